@@ -1,0 +1,84 @@
+# Shared build rules. Each folder's CMakeLists.txt names its targets with
+# kv_library / kv_tests; sources are picked up by glob so that adding a file
+# never needs a build-file edit.
+
+set(KV_COMMON_FLAGS -Wall -Wextra -finput-charset=UTF-8 -fexec-charset=CP932)
+
+if(KV_CI)
+  set(CMAKE_BUILD_TYPE "CI" CACHE STRING "" FORCE)
+  set(CMAKE_CXX_FLAGS_CI "-O1 -g0")
+  set(CMAKE_C_FLAGS_CI "-O1 -g0")
+elseif(NOT CMAKE_BUILD_TYPE)
+  set(CMAKE_BUILD_TYPE "RelWithDebInfo" CACHE STRING "" FORCE)
+endif()
+
+function(kv_subdir dir)
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    add_subdirectory(${dir})
+  endif()
+endfunction()
+
+# kv_library(<target> SHARED|STATIC [OUTPUT_NAME name] [LINK libs...])
+# Sources: src/**/*.cpp|*.c of the calling folder; public headers: include/.
+function(kv_library target kind)
+  cmake_parse_arguments(KV "" "OUTPUT_NAME" "LINK;PRIVATE_LINK" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/*.c)
+  add_library(${target} ${kind} ${srcs})
+  target_include_directories(${target}
+    PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+    PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_compile_options(${target} PRIVATE ${KV_COMMON_FLAGS})
+  if(KV_OUTPUT_NAME)
+    set_target_properties(${target} PROPERTIES OUTPUT_NAME ${KV_OUTPUT_NAME})
+  endif()
+  if(KV_LINK)
+    target_link_libraries(${target} PUBLIC ${KV_LINK})
+  endif()
+  if(KV_PRIVATE_LINK)
+    target_link_libraries(${target} PRIVATE ${KV_PRIVATE_LINK})
+  endif()
+  if(kind STREQUAL "SHARED")
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
+endfunction()
+
+# kv_tests(<target> LINK libs... [DIR subdir])
+# One GoogleTest executable from tests/**/*.cpp of the calling folder.
+# Tests find their fixtures through KV_TEST_DATA (the folder's tests/data).
+function(kv_tests target)
+  if(NOT KV_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(KV "" "DIR" "LINK" ${ARGN})
+  if(NOT KV_DIR)
+    set(KV_DIR tests)
+  endif()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/${KV_DIR}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${target} ${srcs})
+  target_link_libraries(${target} PRIVATE ${KV_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_options(${target} PRIVATE ${KV_COMMON_FLAGS})
+  target_compile_definitions(${target} PRIVATE
+    KV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${KV_DIR}/data")
+  target_precompile_headers(${target} PRIVATE
+    <gtest/gtest.h> <string> <vector> <cstring> <cstdint>)
+  gtest_discover_tests(${target}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 300)
+endfunction()
+
+# kv_bench(<target> source... LINK libs...): a Google Benchmark program, built not run by CI.
+function(kv_bench target)
+  if(NOT KV_BUILD_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(KV "" "" "LINK" ${ARGN})
+  add_executable(${target} ${KV_UNPARSED_ARGUMENTS})
+  target_link_libraries(${target} PRIVATE ${KV_LINK} benchmark::benchmark benchmark::benchmark_main)
+  target_compile_options(${target} PRIVATE ${KV_COMMON_FLAGS})
+endfunction()

@@ -1,0 +1,1 @@
+// Work-buffer manager: see the family headers in include/hlwad/.
