@@ -24,6 +24,9 @@ function(kv_library target kind)
   cmake_parse_arguments(KV "" "OUTPUT_NAME" "LINK;PRIVATE_LINK" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/*.c)
+  if(NOT srcs)
+    return()  # a folder whose first sources have not landed yet
+  endif()
   add_library(${target} ${kind} ${srcs})
   target_include_directories(${target}
     PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
@@ -59,6 +62,11 @@ function(kv_tests target)
   if(NOT srcs)
     return()
   endif()
+  foreach(lib ${KV_LINK})
+    if(NOT TARGET ${lib})
+      return()
+    endif()
+  endforeach()
   add_executable(${target} ${srcs})
   target_link_libraries(${target} PRIVATE ${KV_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_options(${target} PRIVATE ${KV_COMMON_FLAGS})
