@@ -1,0 +1,18 @@
+// Geometry kernel hlwa6: every family header.
+#pragma once
+#include "hlwa6/tolerance.h"
+#include "hlwa6/vector.h"
+#include "hlwa6/matrix.h"
+#include "hlwa6/transform.h"
+#include "hlwa6/coordsys.h"
+#include "hlwa6/plane.h"
+#include "hlwa6/pointlist.h"
+#include "hlwa6/triangulate.h"
+#include "hlwa6/inpolygon.h"
+#include "hlwa6/clip.h"
+#include "hlwa6/line3.h"
+#include "hlwa6/segment.h"
+#include "hlwa6/distance.h"
+#include "hlwa6/pointgroup.h"
+#include "hlwa6/box.h"
+#include "hlwa6/segset.h"
