@@ -53,6 +53,8 @@ TEST(Tolerance, SetsCornerAndAngleTolerances)
     EXPECT_EQ(limit, 2.5);
     EXPECT_EQ(ratio, 0.01);
     EXPECT_EQ(angle, 0.02);
+    m_a6z7ds(1.0, 0.001);
+    m_a6z7rs(0.001);
 }
 
 TEST(AngleUnits, ExactAtHalfTurn)
