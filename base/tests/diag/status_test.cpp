@@ -13,6 +13,15 @@ TEST(StatusWord, SentinelsHaveTheirExactBitPatterns) {
     EXPECT_EQ(azeof, -1);
     EXPECT_EQ(azenew, 10);
     EXPECT_EQ(azeold, 29);
+    EXPECT_EQ(azpmod, 2);
+    EXPECT_EQ(azsun, -1);
+    EXPECT_EQ(azvax, 1);
+    EXPECT_EQ(azwin, 2);
+    EXPECT_EQ(azhp, 0);
+    EXPECT_EQ(azfid, 0);
+    EXPECT_EQ(azvjob, 0);
+    EXPECT_EQ(sizeof azhp, 8u);
+    EXPECT_EQ(sizeof azfid, 8u);
 }
 
 TEST(StatusWord, SetAndQuery) {
