@@ -1,1 +1,0 @@
-// Work-buffer manager: see the family headers in include/hlwad/.
