@@ -110,13 +110,13 @@ int32_t readField(const char* line, int32_t length, int32_t* pos, char* buf, int
         return 0;
     }
     if (line[i] == '"') {
-        std::string text;
-        int32_t j = i + 1;
+        // First pass: find the closing quote and the quoted text's extent.
+        const int32_t open = i + 1;
+        int32_t j = open;
         bool closed = false;
         while (j < length) {
             if (line[j] == '"') {
                 if (j + 1 < length && line[j + 1] == '"') {
-                    text.push_back('"');
                     j += 2;
                     continue;
                 }
@@ -125,20 +125,31 @@ int32_t readField(const char* line, int32_t length, int32_t* pos, char* buf, int
             }
             int32_t step = Enc::charLen(line, length, j);
             if (step == 0) return kv::fail(2);
-            text.append(line + j, static_cast<size_t>(step));
             j += step;
         }
         if (!closed) return kv::fail(2);
-        j = skipSpaces<Enc>(line, length, j + 1);
-        if (j < length && line[j] != ',') return kv::fail(3);
-        std::string_view kept = text;
-        if (Enc::kTrimInsideQuotes) kept = trimSpaces<Enc>(kept);
-        auto n = static_cast<int32_t>(kept.size());
-        if (n > size) return kv::fail(1);
-        std::memcpy(buf, kept.data(), kept.size());
+        int32_t from = open, to = j;
+        int32_t next = skipSpaces<Enc>(line, length, j + 1);
+        if (next < length && line[next] != ',') return kv::fail(3);
+        if (Enc::kTrimInsideQuotes) {
+            std::string_view kept = trimSpaces<Enc>(std::string_view(line + from, static_cast<size_t>(to - from)));
+            from = static_cast<int32_t>(kept.data() - line);
+            to = from + static_cast<int32_t>(kept.size());
+        }
+        // Second pass: copy with each doubled quote written once.
+        int32_t n = 0;
+        for (int32_t k = from; k < to;) {
+            const bool quote = line[k] == '"';  // always doubled inside the quotes
+            const int32_t step = quote ? 2 : Enc::charLen(line, length, k);
+            const int32_t width = quote ? 1 : step;
+            if (n + width > size) return kv::fail(1);
+            std::memcpy(buf + n, line + k, static_cast<size_t>(width));
+            n += width;
+            k += step;
+        }
         terminate(buf, size, n);
         *fieldLength = n;
-        *pos = j < length ? j + 1 : length;
+        *pos = next < length ? next + 1 : length;
         return 0;
     }
     int32_t start = i, end = i, j = i;
@@ -299,21 +310,26 @@ int32_t m_aastrtok(const char* line, int32_t length, int32_t* pos, const char* d
 int32_t m_aaChgStrCsv(char* field, int32_t capacity, int32_t* length)
 {
     if (*length <= 0) return 0;
-    std::string quoted;
-    quoted.push_back('"');
-    for (int32_t i = 0; i < *length;) {
-        int32_t step = ShiftJis::charLen(field, *length, i);
-        if (step == 1 && field[i] == '"') quoted.push_back('"');
-        quoted.append(field + i, static_cast<size_t>(step));
-        i += step;
+    try {
+        // The input is copied aside: the quoted form overwrites it in place.
+        std::string quoted;
+        quoted.push_back('"');
+        for (int32_t i = 0; i < *length;) {
+            int32_t step = ShiftJis::charLen(field, *length, i);
+            if (step == 1 && field[i] == '"') quoted.push_back('"');
+            quoted.append(field + i, static_cast<size_t>(step));
+            i += step;
+        }
+        quoted.push_back('"');
+        // The quoted form is terminated, so it needs one byte more than its length.
+        quoted.push_back('\0');
+        if (static_cast<int64_t>(quoted.size()) > capacity) return kv::fail(1);
+        std::memcpy(field, quoted.data(), quoted.size());
+        *length = static_cast<int32_t>(quoted.size()) - 1;
+        return 0;
+    } catch (const std::bad_alloc&) {
+        return kv::fail(2);
     }
-    quoted.push_back('"');
-    // The quoted form is terminated, so it needs one byte more than its length.
-    quoted.push_back('\0');
-    if (static_cast<int64_t>(quoted.size()) > capacity) return kv::fail(1);
-    std::memcpy(field, quoted.data(), quoted.size());
-    *length = static_cast<int32_t>(quoted.size()) - 1;
-    return 0;
 }
 
 int32_t m_aaShapingToCSV(const char* text, const int32_t* offsets, int32_t count, const char* sep,

@@ -5,8 +5,9 @@
 //    m_aalltoa_ either writes the whole value or fills the field with '*'.
 //  - Parsers never read past the given length and leave their out value alone
 //    on failure, except the integer overflow, which stores the clamped value.
-//  - Texts are built in std::string, so no field size or decimal count can
-//    overflow a working buffer.
+//  - Formatted texts are built in std::string, so no field size or decimal
+//    count can overflow a working buffer; when memory for one cannot be had
+//    the writer treats the value as not fitting. Parsers use no heap.
 #include "hlwaz/numtext.h"
 
 #include <cstdarg>
@@ -14,7 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "hlwaz/status.h"
@@ -29,30 +32,31 @@ constexpr int32_t kMaxLongText = 40;
 
 bool isDigit(unsigned c) { return c >= '0' && c <= '9'; }
 
-// Filters a decimal text unit by unit; false on a byte the format does not allow.
+// Filters a decimal text unit by unit into kept (room for length + 1 bytes,
+// NUL-terminated); false on a byte the format does not allow. The conversion
+// that follows skips leading blanks and stops where the number ends.
 template <typename Unit>
-bool filterDecimal(const Unit* text, int32_t length, std::string* kept)
+bool filterDecimal(const Unit* text, int32_t length, char* kept)
 {
     bool seenPoint = false;
+    int32_t n = 0;
     for (int32_t i = 0; i < length; ++i) {
         unsigned c = static_cast<std::make_unsigned_t<Unit>>(text[i]);
-        if (isDigit(c) || c == ' ') kept->push_back(static_cast<char>(c));
+        if (isDigit(c) || c == ' ') kept[n++] = static_cast<char>(c);
         else if (c == ',') continue;
-        else if (c == '.' && !seenPoint) { seenPoint = true; kept->push_back('.'); }
+        else if (c == '.' && !seenPoint) { seenPoint = true; kept[n++] = '.'; }
         else if (i == 0 && c == '+') continue;
-        else if (i == 0 && c == '-') kept->push_back('-');
+        else if (i == 0 && c == '-') kept[n++] = '-';
         else return false;
     }
+    kept[n] = '\0';
     return true;
 }
-
-// The run-time conversion: leading blanks skipped, stops where the number ends.
-double convertDecimal(const std::string& kept) { return std::strtod(kept.c_str(), nullptr); }
 
 // atoi-like conversion with saturation: blanks, a sign, digits up to the first
 // other byte. *overflow tells that the value was clamped.
 template <typename Int>
-Int convertInteger(const std::string& text, bool* overflow)
+Int convertInteger(std::string_view text, bool* overflow)
 {
     *overflow = false;
     size_t i = 0;
@@ -78,16 +82,17 @@ int32_t parseInteger(const char* text, int32_t length, int32_t maxLength, Int* o
 {
     if (length <= 0) { *out = 0; return 0; }
     if (length >= maxLength) return kv::fail(1);
-    std::string kept;
+    char kept[kMaxLongText];
+    size_t n = 0;
     for (int32_t i = 0; i < length; ++i) {
         char c = text[i];
         if (i == 0 && c == '+') continue;
-        if (i == 0 && c == '-') { kept.push_back(c); continue; }
-        if (isDigit(static_cast<unsigned char>(c)) || c == ' ') kept.push_back(c);
+        if (i == 0 && c == '-') { kept[n++] = c; continue; }
+        if (isDigit(static_cast<unsigned char>(c)) || c == ' ') kept[n++] = c;
         else if (c != ',') return kv::fail(1);
     }
     bool overflow = false;
-    Int value = convertInteger<Int>(kept, &overflow);
+    Int value = convertInteger<Int>(std::string_view(kept, n), &overflow);
     *out = value;
     return overflow ? kv::fail(1) : 0;
 }
@@ -97,13 +102,13 @@ int32_t parseList(const char* text, int32_t length, char sep, Int* values, int32
                   int32_t* count)
 {
     *count = 0;
-    std::string copy(text, length > 0 ? static_cast<size_t>(length) : 0);
+    std::string_view list(text, length > 0 ? static_cast<size_t>(length) : 0);
     // Split at the separator, character by character so a trail byte never splits.
     size_t start = 0;
-    auto handlePiece = [&](std::string piece) -> bool {
+    auto handlePiece = [&](std::string_view piece) -> bool {
         size_t skip = piece.find_first_not_of(' ');
         if (skip == std::string::npos) return true;
-        piece.erase(0, skip);
+        piece.remove_prefix(skip);
         size_t dash = piece.find('-', 1);
         bool overflow = false;
         Int first = convertInteger<Int>(piece.substr(0, dash), &overflow);
@@ -118,16 +123,16 @@ int32_t parseList(const char* text, int32_t length, char sep, Int* values, int32
         return true;
     };
     size_t i = 0;
-    while (i < copy.size()) {
-        auto b = static_cast<uint8_t>(copy[i]);
-        if (kv::sjis::isLead(b) && i + 1 < copy.size()) { i += 2; continue; }
-        if (copy[i] == sep) {
-            if (!handlePiece(copy.substr(start, i - start))) return 1;
+    while (i < list.size()) {
+        auto b = static_cast<uint8_t>(list[i]);
+        if (kv::sjis::isLead(b) && i + 1 < list.size()) { i += 2; continue; }
+        if (list[i] == sep) {
+            if (!handlePiece(list.substr(start, i - start))) return 1;
             start = i + 1;
         }
         ++i;
     }
-    if (!handlePiece(copy.substr(start))) return 1;
+    if (!handlePiece(list.substr(start))) return 1;
     return 0;
 }
 
@@ -140,6 +145,18 @@ void fillStars(char* field, int32_t size, int32_t* count)
     size = fieldSize(size);
     std::memset(field, '*', static_cast<size_t>(size));
     *count = size;
+}
+
+// Runs a writer; when its text cannot be had for want of memory the field is
+// filled with '*' like any other value that cannot be written.
+template <typename Body>
+void guardWrite(int32_t size, char* field, int32_t* count, Body body)
+{
+    try {
+        body();
+    } catch (const std::bad_alloc&) {
+        fillStars(field, size, count);
+    }
 }
 
 std::string format(const char* fmt, ...)
@@ -217,9 +234,9 @@ KV_BEGIN_C
 int32_t m_aaatof(const char* text, int32_t length, double* out)
 {
     if (length >= kMaxFloatText) return kv::fail(1);
-    std::string kept;
-    if (!filterDecimal(text, length, &kept)) return kv::fail(1);
-    *out = convertDecimal(kept);
+    char kept[kMaxFloatText + 1];
+    if (!filterDecimal(text, length, kept)) return kv::fail(1);
+    *out = std::strtod(kept, nullptr);
     return 0;
 }
 
@@ -227,9 +244,9 @@ int32_t m_aaatofW(const char16_t* text, int32_t length, double* out)
 {
     int32_t units = length / 2;
     if (units >= kMaxFloatTextW) return kv::fail(1);
-    std::string kept;
-    if (!filterDecimal(text, units, &kept)) return kv::fail(1);
-    *out = convertDecimal(kept);
+    char kept[kMaxFloatTextW + 1];
+    if (!filterDecimal(text, units, kept)) return kv::fail(1);
+    *out = std::strtod(kept, nullptr);
     return 0;
 }
 
@@ -277,7 +294,9 @@ int32_t m_aaatomoney(const char* text, int32_t length, double* value, int32_t* k
 {
     using namespace kv::sjis;
     *kind = 0;
-    std::string kept;
+    // A kept text this long would fail as a decimal text anyway.
+    char kept[kMaxFloatText];
+    int32_t n = 0;
     int32_t i = 0;
     while (i < length) {
         uint8_t b = at(text, i);
@@ -286,100 +305,107 @@ int32_t m_aaatomoney(const char* text, int32_t length, double* value, int32_t* k
             i += 2;
         } else if (isSingle(b)) {
             if (b == '\\') *kind = 1;
-            else if (b != ',') kept.push_back(static_cast<char>(b));
+            else if (b != ',') {
+                if (n == kMaxFloatText) return kv::fail(1);
+                kept[n++] = static_cast<char>(b);
+            }
             i += 1;
         } else {
             i += 1;
         }
     }
-    return m_aaatof(kept.data(), static_cast<int32_t>(kept.size()), value) == 0 ? 0 : 1;
+    return m_aaatof(kept, n, value) == 0 ? 0 : 1;
 }
 
 void m_aaitoa(int32_t value, int32_t size, char* field, int32_t* count)
 {
-    writeLeft(decimalText(value), size, field, count, true);
+    guardWrite(size, field, count, [&] { writeLeft(decimalText(value), size, field, count, true); });
 }
 
 void m_aaitoa0(int32_t value, int32_t size, char* field, int32_t* count)
 {
-    writeZeroPadded(value, size, field, count);
+    guardWrite(size, field, count, [&] { writeZeroPadded(value, size, field, count); });
 }
 
 void m_aaitoa2(int32_t value, int32_t size, char* field, int32_t* count)
 {
-    writeRight(decimalText(value), size, field, count, false);
+    guardWrite(size, field, count, [&] { writeRight(decimalText(value), size, field, count, false); });
 }
 
 void m_aaitoaC(int32_t value, int32_t size, char* field, int32_t* count)
 {
-    writeLeft(grouped(decimalText(value)), size, field, count, false);
+    guardWrite(size, field, count, [&] { writeLeft(grouped(decimalText(value)), size, field, count, false); });
 }
 
 void m_aaitoa2C(int32_t value, int32_t size, char* field, int32_t* count)
 {
-    writeRight(grouped(decimalText(value)), size, field, count, true);
+    guardWrite(size, field, count, [&] { writeRight(grouped(decimalText(value)), size, field, count, true); });
 }
 
 void m_aalltoa(int64_t value, int32_t size, char* field, int32_t* count)
 {
-    writeLeft(decimalText(value), size, field, count, true);
+    guardWrite(size, field, count, [&] { writeLeft(decimalText(value), size, field, count, true); });
 }
 
 void m_aalltoa0(int64_t value, int32_t size, char* field, int32_t* count)
 {
-    writeZeroPadded(value, size, field, count);
+    guardWrite(size, field, count, [&] { writeZeroPadded(value, size, field, count); });
 }
 
 void m_aalltoa2(int64_t value, int32_t size, char* field, int32_t* count)
 {
-    writeRight(decimalText(value), size, field, count, false);
+    guardWrite(size, field, count, [&] { writeRight(decimalText(value), size, field, count, false); });
 }
 
 void m_aalltoaC(int64_t value, int32_t size, char* field, int32_t* count)
 {
-    writeLeft(grouped(decimalText(value)), size, field, count, false);
+    guardWrite(size, field, count, [&] { writeLeft(grouped(decimalText(value)), size, field, count, false); });
 }
 
 void m_aalltoa2C(int64_t value, int32_t size, char* field, int32_t* count)
 {
-    writeRight(grouped(decimalText(value)), size, field, count, true);
+    guardWrite(size, field, count, [&] { writeRight(grouped(decimalText(value)), size, field, count, true); });
 }
 
 void m_aalltoa_(int64_t value, int32_t size, char* field, int32_t* count)
 {
-    std::string text = decimalText(value);
-    if (static_cast<int32_t>(text.size()) > fieldSize(size)) { *count = -1; return; }
-    writeLeft(text, size, field, count, true);
+    try {
+        std::string text = decimalText(value);
+        if (static_cast<int32_t>(text.size()) > fieldSize(size)) { *count = -1; return; }
+        writeLeft(text, size, field, count, true);
+    } catch (const std::bad_alloc&) {
+        *count = -1;
+    }
 }
 
 void m_aaftoa(double value, int32_t size, int32_t decimals, char* field, int32_t* count)
 {
-    writeLeft(format("%-.*f", decimals, value), size, field, count, true);
+    guardWrite(size, field, count, [&] { writeLeft(format("%-.*f", decimals, value), size, field, count, true); });
 }
 
 void m_aaftoa2(double value, int32_t size, int32_t decimals, char* field, int32_t* count)
 {
-    writeRight(format("%*.*f", fieldSize(size), decimals, value), size, field, count, false);
+    guardWrite(size, field, count, [&] { writeRight(format("%*.*f", fieldSize(size), decimals, value), size, field, count, false); });
 }
 
 void m_aaetoa(double value, int32_t size, int32_t decimals, char* field, int32_t* count)
 {
-    writeLeft(format("%-.*e", decimals, value), size, field, count, true);
+    guardWrite(size, field, count, [&] { writeLeft(format("%-.*e", decimals, value), size, field, count, true); });
 }
 
 void m_aaetoa2(double value, int32_t size, int32_t decimals, char* field, int32_t* count)
 {
-    writeRight(format("%*.*e", fieldSize(size), decimals, value), size, field, count, false);
+    guardWrite(size, field, count, [&] { writeRight(format("%*.*e", fieldSize(size), decimals, value), size, field, count, false); });
 }
 
 void m_aaftoaC(double value, int32_t size, int32_t decimals, char* field, int32_t* count)
 {
-    writeLeft(grouped(format("%-.*f", decimals, value)), size, field, count, false);
+    guardWrite(size, field, count, [&] { writeLeft(grouped(format("%-.*f", decimals, value)), size, field, count, false); });
 }
 
 void m_aaftoa2C(double value, int32_t size, int32_t decimals, char* field, int32_t* count)
 {
-    writeRight(grouped(format("%-.*f", decimals, value)), size, field, count, false);
+    guardWrite(size, field, count, [&] { writeRight(grouped(format("%-.*f", decimals, value)), size, field, count, false); });
 }
 
 void m_aaftoa_45(double value, int32_t size, int32_t decimals, char* field, int32_t* count)

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <initializer_list>
+#include <new>
 #include <vector>
 
 #include "hlwaz/status.h"
@@ -288,12 +289,16 @@ int32_t m_aakjak(const char* text, int32_t length, char* out, int32_t size, int3
 
 int32_t m_aambcmp(const char* a, const char* b)
 {
-    std::vector<uint16_t> wa = widenedCodes(a);
-    std::vector<uint16_t> wb = widenedCodes(b);
-    if (wa.size() != wb.size()) return 1;
-    for (std::size_t i = 0; i < wa.size(); ++i)
-        if (wa[i] != wb[i]) return wa[i] < wb[i] ? -1 : 1;
-    return 0;
+    try {
+        std::vector<uint16_t> wa = widenedCodes(a);
+        std::vector<uint16_t> wb = widenedCodes(b);
+        if (wa.size() != wb.size()) return 1;
+        for (std::size_t i = 0; i < wa.size(); ++i)
+            if (wa[i] != wb[i]) return wa[i] < wb[i] ? -1 : 1;
+        return 0;
+    } catch (const std::bad_alloc&) {
+        return 1;  // texts that cannot be compared are not equal
+    }
 }
 
 int32_t m_aamcmp(const char* a, const char* b, int32_t n)

@@ -434,21 +434,21 @@ int32_t m_aapa2r(const char* base, int32_t baseLength, const char* target, int32
         baseRest = baseNext;
         targetRest = targetNext;
     }
-    std::string relative;
-    int32_t up = countComponents(baseRest);
-    if (up == 0) {
-        relative = ".\\";
-    } else {
-        for (int32_t i = 0; i < up; ++i) relative += "..\\";
-    }
-    relative += targetRest;
-    if (static_cast<int32_t>(relative.size()) + 1 > size) {
+    const int32_t up = countComponents(baseRest);
+    const int64_t total = (up == 0 ? 2 : 3 * int64_t{up}) + static_cast<int64_t>(targetRest.size());
+    if (total + 1 > size) {
         *length = 0;
         return kv::fail(2);
     }
-    std::memcpy(out, relative.data(), relative.size());
-    out[relative.size()] = '\0';
-    *length = static_cast<int32_t>(relative.size());
+    char* p = out;
+    if (up == 0) {
+        std::memcpy(p, ".\\", 2);
+        p += 2;
+    }
+    for (int32_t i = 0; i < up; ++i, p += 3) std::memcpy(p, "..\\", 3);
+    std::memcpy(p, targetRest.data(), targetRest.size());
+    p[targetRest.size()] = '\0';
+    *length = static_cast<int32_t>(total);
     return 0;
 }
 

@@ -38,8 +38,8 @@ KV_EXPORT int32_t m_aastrtok(const char* line, int32_t length, int32_t* pos, con
                              int32_t delimLength, char* out, int32_t size, int32_t* count);
 // Quotes a field in place: '"', the bytes with each '"' doubled, '"', then a
 // NUL. *length (in and out) in bytes, without the NUL; a length of 0 is left
-// alone. 1 (azerr 1) when the result and its NUL exceed capacity (the field is
-// then unchanged).
+// alone. 1 (azerr 1) when the result and its NUL exceed capacity, 2 (azerr 2)
+// when no memory can be had for the copy (the field is then unchanged).
 KV_EXPORT int32_t m_aaChgStrCsv(char* field, int32_t capacity, int32_t* length);
 // One line from count fields: field i starts at text + offsets[i] and holds
 // offsets[i+1] - offsets[i] - 1 bytes (the last is NUL-terminated). Fields are
