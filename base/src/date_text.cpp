@@ -19,6 +19,7 @@
 
 #include "date_calendar.h"
 #include "hlwaz/date.h"
+#include "hlwaz/numtext.h"
 #include "hlwaz/status.h"
 
 namespace {
@@ -64,36 +65,14 @@ size_t findChar(std::string_view text, size_t from, std::string_view ch)
     return std::string_view::npos;
 }
 
-// The integer field reading of the number routines: an empty field is 0; a
-// leading '+' is dropped and '-' kept; then digits and blanks, ',' ignored;
-// anything else, 20 bytes or more, or a value past 32 bits is unreadable. The
-// value is that of the leading blanks, sign and digits (reading stops at a
-// blank after a digit).
+// Numbers are read as integer fields (an empty field is 0). A failure there
+// leaves its own code in azerr; the parse then fails as a whole and stores
+// its code over it.
 std::optional<int32_t> readInt(std::string_view field)
 {
-    if (field.empty()) return 0;
-    if (field.size() >= 20) return std::nullopt;
-    std::string kept;
-    for (size_t i = 0; i < field.size(); ++i) {
-        const char c = field[i];
-        if (i == 0 && c == '+') continue;
-        if (i == 0 && c == '-') { kept += c; continue; }
-        if (c == ',') continue;
-        if ((c >= '0' && c <= '9') || c == ' ') { kept += c; continue; }
-        return std::nullopt;
-    }
-    size_t p = kept.find_first_not_of(' ');
-    if (p == std::string::npos) return 0;
-    bool negative = false;
-    if (kept[p] == '-') { negative = true; ++p; }
-    int64_t value = 0;
-    for (; p < kept.size() && kept[p] >= '0' && kept[p] <= '9'; ++p) {
-        value = value * 10 + (kept[p] - '0');
-        if (value > int64_t{INT32_MAX} + 1) return std::nullopt;
-    }
-    if (negative) value = -value;
-    if (value > INT32_MAX || value < INT32_MIN) return std::nullopt;
-    return static_cast<int32_t>(value);
+    int32_t value = 0;
+    if (m_aaatoi(field.data(), static_cast<int32_t>(field.size()), &value) != 0) return std::nullopt;
+    return value;
 }
 
 std::optional<int32_t> readBetween(std::string_view text, size_t begin, size_t end)
