@@ -102,6 +102,19 @@ TEST_F(WorkBuffers, WordAndByteLevelsNestIndependently) {
     EXPECT_EQ(takeOutput(), "");
 }
 
+TEST_F(WorkBuffers, AreasTakenOutsideAnyLevelStayUntilTerm) {
+    int32_t* loose = nullptr;
+    ASSERT_EQ(m_adgwbi(3, &loose), 0);       // words 0..2, no guard before them
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(loose) % 4096, 0u);
+    m_adowbn("after");
+    EXPECT_EQ(loose[3], kWordGuard);
+    m_adcwbn("after");
+    EXPECT_EQ(wordTop(), 3);
+    m_adterm();
+    m_adinit();
+    EXPECT_EQ(wordTop(), 0);
+}
+
 TEST_F(WorkBuffers, MemoryIsNotClearedBetweenLevels) {
     m_adowbn("writer");
     int32_t* first = nullptr;

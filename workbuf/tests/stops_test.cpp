@@ -11,18 +11,12 @@
 namespace {
 
 using wbtest::kByteLimit;
+using wbtest::num;
+using wbtest::text;
 using wbtest::kWordLimit;
 using wbtest::leading;
 using wbtest::outputOfStop;
 using wbtest::WorkBuffers;
-
-std::string num(const char* label, int32_t value) {
-    char line[128];
-    std::snprintf(line, sizeof line, "%s = %10d\n", label, value);
-    return line;
-}
-
-std::string text(const char* label, const std::string& value) { return std::string(label) + " = " + value + "\n"; }
 
 TEST_F(WorkBuffers, HundredAndFirstLevelStops) {
     std::string expected = text("adowbn", "レベルオーバーフロー") + text("sname", "deep") + num("cur level", 100) +

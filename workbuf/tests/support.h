@@ -79,6 +79,16 @@ std::string outputOfStop(Body body) {
     return kvtest::readFile(file);
 }
 
+// Expected report lines: "<label> = <value, 10 wide>" and "<label> = <text>".
+inline std::string num(const char* label, int32_t value) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%s = %10d\n", label, value);
+    return line;
+}
+inline std::string text(const char* label, const std::string& value) {
+    return std::string(label) + " = " + value + "\n";
+}
+
 // The first lines of text, as many as expected has.
 inline std::string leading(const std::string& text, const std::string& expected) {
     return text.substr(0, expected.size());

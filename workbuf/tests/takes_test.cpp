@@ -14,17 +14,11 @@
 namespace {
 
 using wbtest::kByteLimit;
+using wbtest::num;
+using wbtest::text;
 using wbtest::kWordGuard;
 using wbtest::kWordLimit;
 using wbtest::WorkBuffers;
-
-std::string num(const char* label, int32_t value) {
-    char line[128];
-    std::snprintf(line, sizeof line, "%s = %10d\n", label, value);
-    return line;
-}
-
-std::string text(const char* label, const std::string& value) { return std::string(label) + " = " + value + "\n"; }
 
 // Opens a word level and takes words until the top is at top (top >= 1).
 int32_t* openAtTop(const char* name, int32_t top) {
@@ -219,10 +213,10 @@ TEST_F(WorkBuffers, TakesFillTheStacksExactlyToTheirLimits) {
     m_adcwbn("fill");
 
     m_adobnc("fill");
-    char* text = nullptr;
-    ASSERT_EQ(m_adgwbc(kByteLimit - 1, &text), 0);
-    text[kByteLimit - 2] = 'z';
-    EXPECT_EQ(m_adgwbc(1, &text), 1);
+    char* chars = nullptr;
+    ASSERT_EQ(m_adgwbc(kByteLimit - 1, &chars), 0);
+    chars[kByteLimit - 2] = 'z';
+    EXPECT_EQ(m_adgwbc(1, &chars), 1);
     m_adcbnc("fill");
 }
 
