@@ -1,0 +1,391 @@
+// Compressed container of database files: coding a plain file into chunks of
+// method-2 streams and expanding it back, in memory or in place on disk.
+//
+// Invariants
+//  - Every container written here expands to exactly the plain bytes it was
+//    made from (bytes 4 to 7 aside, which the format defines): a chunk is
+//    stored unchanged only where the reading rule in container.h reads it as
+//    stored.
+//  - A file is replaced only by renaming a complete, synced new file over it;
+//    every failure leaves the original file as it was.
+#include "codec/container.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <utility>
+
+#include "codec/bits.h"
+#include "codec/methods.h"
+#include "hlwaz/status.h"
+
+namespace kv::codec {
+namespace {
+
+// The longest chunk a block of `block` bytes can give: its method-2 form when
+// every byte goes out as a 9-bit literal.
+size_t longestChunk(int32_t block) { return 4 + (size_t(9) * size_t(block) + 7) / 8; }
+
+void setExpansionMarker(std::span<uint8_t> firstBytes)
+{
+    uint8_t marker[4];
+    storeInt32(marker, kExpansionMarker);
+    for (size_t i = 4; i < 8 && i < firstBytes.size(); ++i) firstBytes[i] = marker[i - 4];
+}
+
+void clearExpansionMarker(std::span<uint8_t> firstBytes)
+{
+    for (size_t i = 4; i < 8 && i < firstBytes.size(); ++i) firstBytes[i] = 0;
+}
+
+class ChunkCodec {
+public:
+    explicit ChunkCodec(int32_t block)
+        : block_(size_t(block)), coded_(longestChunk(block)), scratch_(size_t(block)) {}
+
+    // The chunk body for one plain block; nothing when memory runs out.
+    std::optional<std::span<const uint8_t>> code(std::span<const uint8_t> plain, bool last)
+    {
+        const size_t n = plain.size();
+        if (n > 1) {
+            if (auto size = codePhrases(plain, std::span(coded_.data(), n - 1)))
+                return std::span<const uint8_t>(coded_.data(), *size);
+        }
+        if (!last || !readsAsStream(plain)) return plain;
+        // Stored unchanged, this last block would be taken for a coded stream.
+        if (auto size = codePhrases(plain, std::span(coded_)))
+            return std::span<const uint8_t>(coded_.data(), *size);
+        return std::nullopt;
+    }
+
+    // The plain bytes of one chunk; nothing when the chunk is damaged.
+    std::optional<std::span<const uint8_t>> expand(std::span<const uint8_t> chunk, bool last)
+    {
+        if (!last) {
+            if (chunk.size() == block_) return chunk;
+            if (chunk.size() > block_) return std::nullopt;
+            auto e = expandPhrases(chunk, scratch_.data(), block_);
+            if (!e) return std::nullopt;
+            return std::span<const uint8_t>(scratch_.data(), e->produced);
+        }
+        if (auto n = completeStream(chunk)) return std::span<const uint8_t>(scratch_.data(), *n);
+        if (chunk.size() <= block_) return chunk;
+        return std::nullopt;
+    }
+
+private:
+    bool readsAsStream(std::span<const uint8_t> bytes) { return completeStream(bytes).has_value(); }
+
+    // The plain length when bytes are exactly one method-2 stream of 1..block
+    // plain bytes: every byte used, zero bits after the last item.
+    std::optional<size_t> completeStream(std::span<const uint8_t> bytes)
+    {
+        if (bytes.size() < 5) return std::nullopt;
+        const int32_t n = loadInt32(bytes.data());
+        if (n <= 0 || size_t(n) > block_) return std::nullopt;
+        auto e = expandPhrases(bytes, scratch_.data(), block_);
+        if (!e) return std::nullopt;
+        if (4 + (e->bitsUsed + 7) / 8 != bytes.size()) return std::nullopt;
+        const unsigned spare = unsigned(8 - e->bitsUsed % 8) % 8;
+        if (spare != 0 && (bytes.back() & ((1u << spare) - 1)) != 0) return std::nullopt;
+        return e->produced;
+    }
+
+    size_t block_;
+    std::vector<uint8_t> coded_;
+    std::vector<uint8_t> scratch_;
+};
+
+// Reads until n bytes are in or the file ends; false on a read error.
+bool readFull(int fd, uint8_t* p, size_t n, size_t& got)
+{
+    got = 0;
+    while (got < n) {
+        ssize_t r = ::read(fd, p + got, n - got);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (r == 0) break;
+        got += size_t(r);
+    }
+    return true;
+}
+
+bool writeFull(int fd, const uint8_t* p, size_t n)
+{
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += w;
+        n -= size_t(w);
+    }
+    return true;
+}
+
+bool writeWord(int fd, int32_t value)
+{
+    uint8_t bytes[4];
+    storeInt32(bytes, value);
+    return writeFull(fd, bytes, 4);
+}
+
+struct Descriptor {
+    int fd = -1;
+    Descriptor() = default;
+    explicit Descriptor(int f) : fd(f) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor()
+    {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+std::string folderOf(const std::string& path)
+{
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// A new file written beside the one it will replace.
+class Replacement {
+public:
+    explicit Replacement(std::string target) : target_(std::move(target)) {}
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+    ~Replacement()
+    {
+        if (fd_ >= 0) ::close(fd_);
+        if (!temp_.empty() && !done_) ::unlink(temp_.c_str());
+    }
+
+    // Creates the temporary file exclusively; false when no name can be had.
+    bool create()
+    {
+        const std::string folder = folderOf(target_);
+        static uint32_t serial = [] {
+            struct timespec now {};
+            ::clock_gettime(CLOCK_MONOTONIC, &now);
+            return uint32_t(::getpid()) * 2654435761u ^ uint32_t(now.tv_nsec);
+        }();
+        for (int attempt = 0; attempt < 0x10000; ++attempt) {
+            char name[16];
+            std::snprintf(name, sizeof name, "KLV%04X.TMP", unsigned(serial++ & 0xFFFF));
+            std::string candidate = folder + name;
+            int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd >= 0) {
+                fd_ = fd;
+                temp_ = std::move(candidate);
+                return true;
+            }
+            if (errno != EEXIST) return false;
+        }
+        return false;
+    }
+
+    int fd() const { return fd_; }
+
+    // Syncs the new file, gives it the original's permission bits and times
+    // and renames it over the target; false leaves the target untouched.
+    bool commit(const struct stat& original)
+    {
+        ::fchmod(fd_, original.st_mode & 07777);
+        const struct timespec times[2] = {original.st_atim, original.st_mtim};
+        ::futimens(fd_, times);
+        if (::fsync(fd_) != 0) return false;
+        int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) return false;
+        if (::rename(temp_.c_str(), target_.c_str()) != 0) return false;
+        done_ = true;
+        std::string folder = folderOf(target_);
+        Descriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (dir.fd >= 0) ::fsync(dir.fd);
+        return true;
+    }
+
+private:
+    std::string target_;
+    std::string temp_;
+    int fd_ = -1;
+    bool done_ = false;
+};
+
+int32_t expandFile(const std::string& path)
+{
+    Descriptor in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.fd < 0) return 2;
+    uint8_t head[8];
+    size_t got = 0;
+    if (!readFull(in.fd, head, 8, got)) return 3;
+    if (got < 4 || loadInt32(head) != kContainerMark) return 5;
+    if (got < 8) return 1;
+    const int32_t block = loadInt32(head + 4);
+    if (block <= 0 || block > kContainerMaxBlock) return 1;
+    struct stat st {};
+    if (::fstat(in.fd, &st) != 0) return 3;
+
+    try {
+        ChunkCodec codec(block);
+        std::vector<uint8_t> chunk(longestChunk(block));
+        Replacement out(path);
+        if (!out.create()) return 2;
+        off_t offset = 8;
+        bool first = true;
+        for (;;) {
+            uint8_t word[4];
+            if (!readFull(in.fd, word, 4, got)) return 3;
+            if (got == 0) break;
+            if (got < 4) return 3;
+            const int32_t length = loadInt32(word);
+            if (length < 0 || size_t(length) > chunk.size()) return 3;
+            if (!readFull(in.fd, chunk.data(), size_t(length), got) || got < size_t(length)) return 3;
+            offset += 4 + length;
+            const bool last = offset >= st.st_size;
+            auto plain = codec.expand(std::span<const uint8_t>(chunk.data(), size_t(length)), last);
+            if (!plain) return 3;
+            std::span<const uint8_t> rest = *plain;
+            if (first) {
+                uint8_t lead[8];
+                const size_t leadSize = std::min(rest.size(), sizeof lead);
+                std::memcpy(lead, rest.data(), leadSize);
+                setExpansionMarker(std::span(lead, leadSize));
+                if (!writeFull(out.fd(), lead, leadSize)) return 4;
+                rest = rest.subspan(leadSize);
+                first = false;
+            }
+            if (!writeFull(out.fd(), rest.data(), rest.size())) return 4;
+        }
+        if (!out.commit(st)) return 4;
+        return 0;
+    } catch (const std::bad_alloc&) {
+        return 11;
+    }
+}
+
+int32_t codeFile(const std::string& path)
+{
+    Descriptor in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.fd < 0) return 2;
+    struct stat st {};
+    if (::fstat(in.fd, &st) != 0) return 3;
+    try {
+        ChunkCodec codec(kContainerBlock);
+        std::vector<uint8_t> current(size_t{kContainerBlock}), next(size_t{kContainerBlock});
+        Replacement out(path);
+        if (!out.create()) return 2;
+        if (!writeWord(out.fd(), kContainerMark) || !writeWord(out.fd(), kContainerBlock)) return 4;
+        size_t currentSize = 0, nextSize = 0;
+        if (!readFull(in.fd, current.data(), current.size(), currentSize)) return 3;
+        bool first = true;
+        while (currentSize > 0) {
+            if (!readFull(in.fd, next.data(), next.size(), nextSize)) return 3;
+            std::span<uint8_t> plain(current.data(), currentSize);
+            if (first) clearExpansionMarker(plain);
+            auto body = codec.code(plain, nextSize == 0);
+            if (!body) return 11;
+            if (!writeWord(out.fd(), static_cast<int32_t>(body->size())) ||
+                !writeFull(out.fd(), body->data(), body->size()))
+                return 4;
+            std::swap(current, next);
+            currentSize = nextSize;
+            first = false;
+        }
+        if (!out.commit(st)) return 4;
+        return 0;
+    } catch (const std::bad_alloc&) {
+        return 11;
+    }
+}
+
+}  // namespace
+
+bool isContainerHead(std::span<const uint8_t> head)
+{
+    return head.size() >= 4 && loadInt32(head.data()) < 0;
+}
+
+int32_t expandContainerFile(const std::string& path)
+{
+    int32_t status = expandFile(path);
+    return status == 0 ? 0 : kv::fail(status);
+}
+
+int32_t codeContainerFile(const std::string& path)
+{
+    int32_t status = codeFile(path);
+    return status == 0 ? 0 : kv::fail(status);
+}
+
+int32_t codeContainer(std::span<const uint8_t> plain, std::vector<uint8_t>& container)
+{
+    try {
+        container.clear();
+        container.resize(8);
+        storeInt32(container.data(), kContainerMark);
+        storeInt32(container.data() + 4, kContainerBlock);
+        ChunkCodec codec(kContainerBlock);
+        std::vector<uint8_t> block(size_t{kContainerBlock});
+        for (size_t offset = 0; offset < plain.size();) {
+            const size_t take = std::min(plain.size() - offset, size_t{kContainerBlock});
+            std::memcpy(block.data(), plain.data() + offset, take);
+            std::span<uint8_t> part(block.data(), take);
+            if (offset == 0) clearExpansionMarker(part);
+            offset += take;
+            auto body = codec.code(part, offset == plain.size());
+            if (!body) return 11;
+            const size_t at = container.size();
+            container.resize(at + 4 + body->size());
+            storeInt32(container.data() + at, static_cast<int32_t>(body->size()));
+            std::memcpy(container.data() + at + 4, body->data(), body->size());
+        }
+        return 0;
+    } catch (const std::bad_alloc&) {
+        return 11;
+    }
+}
+
+int32_t expandContainer(std::span<const uint8_t> container, std::vector<uint8_t>& plain)
+{
+    plain.clear();
+    if (container.size() < 4 || loadInt32(container.data()) != kContainerMark) return 5;
+    if (container.size() < 8) return 1;
+    const int32_t block = loadInt32(container.data() + 4);
+    if (block <= 0 || block > kContainerMaxBlock) return 1;
+    try {
+        ChunkCodec codec(block);
+        size_t pos = 8;
+        while (pos < container.size()) {
+            if (container.size() - pos < 4) return 3;
+            const int32_t length = loadInt32(container.data() + pos);
+            pos += 4;
+            if (length < 0 || size_t(length) > longestChunk(block) ||
+                size_t(length) > container.size() - pos)
+                return 3;
+            const bool last = pos + size_t(length) == container.size();
+            auto part = codec.expand(container.subspan(pos, size_t(length)), last);
+            if (!part) return 3;
+            const bool first = plain.empty() && pos == 12;
+            plain.insert(plain.end(), part->begin(), part->end());
+            if (first) setExpansionMarker(plain);
+            pos += size_t(length);
+        }
+        return 0;
+    } catch (const std::bad_alloc&) {
+        return 11;
+    }
+}
+
+}  // namespace kv::codec
