@@ -134,12 +134,12 @@ TEST_F(Dumps, EightByteWordTable) {
 }
 
 TEST_F(Dumps, EightByteWordIsThreeWrites) {
-    std::vector<std::string> pieces;
-    auto previous = kvsys::setDebugSink([&](std::string_view t) { pieces.emplace_back(t); });
+    std::vector<std::string> writes;
+    auto previous = kvsys::setDebugSink([&](std::string_view t) { writes.emplace_back(t); });
     const int64_t word = 0;
     m_azzout("z", &word, 1);
     kvsys::setDebugSink(std::move(previous));
-    ASSERT_EQ(pieces.size(), 4u);
-    EXPECT_EQ(pieces[3], "\n");
-    EXPECT_EQ(pieces[2].substr(0, 2), "[ ");
+    ASSERT_EQ(writes.size(), 4u);
+    EXPECT_EQ(writes[3], "\n");
+    EXPECT_EQ(writes[2].substr(0, 2), "[ ");
 }
