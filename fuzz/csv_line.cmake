@@ -1,0 +1,1 @@
+kv_fuzz(csv_line LINK hlwaz)
