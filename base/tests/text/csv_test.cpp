@@ -258,3 +258,36 @@ TEST(CsvWrite, LineReadsBack)
 }
 
 }  // namespace
+
+namespace {
+
+// Seeded round trip: lines shaped from random Shift-JIS fields read back field
+// for field. Fields never start or end with white space (unquoted fields lose
+// it on reading) and are never empty (a trailing empty field reads as none).
+TEST(CsvWrite, RandomFieldsReadBack)
+{
+    const std::vector<std::string> inner = {"a", "表", "ソ", ",", "\"", "ｱ", "9", "\x83\x5C\x83\x5C"};
+    const std::vector<std::string> spaces = {" ", "\t", "\x81\x40"};
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) { seed = seed * 1103515245u + 12345u; return (seed >> 16) % n; };
+    for (int round = 0; round < 500; ++round) {
+        std::vector<std::string> fields(1 + next(5));
+        for (auto& f : fields) {
+            int pieces = 1 + static_cast<int>(next(4));
+            for (int p = 0; p < pieces; ++p) {
+                if (p > 0 && next(3) == 0) f += spaces[next(static_cast<uint32_t>(spaces.size()))];
+                f += inner[next(static_cast<uint32_t>(inner.size()))];
+            }
+        }
+        std::vector<const char*> pointers;
+        for (const auto& f : fields) pointers.push_back(f.c_str());
+        char line[256];
+        int32_t n = 0;
+        ASSERT_EQ(m_aaShapingToCSVpp(pointers.data(), static_cast<int32_t>(pointers.size()), ",", line, 256, &n), 0);
+        Read r = readAll(m_aaGetStrCsv, std::string(line, static_cast<size_t>(n)), 64);
+        ASSERT_EQ(r.result, 0) << std::string(line, static_cast<size_t>(n));
+        EXPECT_EQ(r.fields, fields) << std::string(line, static_cast<size_t>(n));
+    }
+}
+
+}  // namespace
