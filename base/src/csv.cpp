@@ -204,15 +204,15 @@ int32_t shapeLine(int32_t count, const char* sep, char* out, int32_t size, int32
     try {
         std::string line;
         for (int32_t i = 0; i < count; ++i) {
-            std::string piece;
-            if (i > 0) piece.push_back(sep[0]);
-            appendField(&piece, fieldAt(i), sep[0]);
-            if (line.size() + piece.size() > static_cast<size_t>(std::max(size, 0))) {
+            std::string entry;
+            if (i > 0) entry.push_back(sep[0]);
+            appendField(&entry, fieldAt(i), sep[0]);
+            if (line.size() + entry.size() > static_cast<size_t>(std::max(size, 0))) {
                 std::memcpy(out, line.data(), line.size());
                 *lineLength = static_cast<int32_t>(line.size());
                 return 5;
             }
-            line += piece;
+            line += entry;
         }
         std::memcpy(out, line.data(), line.size());
         *lineLength = static_cast<int32_t>(line.size());

@@ -105,15 +105,15 @@ int32_t parseList(const char* text, int32_t length, char sep, Int* values, int32
     std::string_view list(text, length > 0 ? static_cast<size_t>(length) : 0);
     // Split at the separator, character by character so a trail byte never splits.
     size_t start = 0;
-    auto handlePiece = [&](std::string_view piece) -> bool {
-        size_t skip = piece.find_first_not_of(' ');
+    auto handleItem = [&](std::string_view item) -> bool {
+        size_t skip = item.find_first_not_of(' ');
         if (skip == std::string::npos) return true;
-        piece.remove_prefix(skip);
-        size_t dash = piece.find('-', 1);
+        item.remove_prefix(skip);
+        size_t dash = item.find('-', 1);
         bool overflow = false;
-        Int first = convertInteger<Int>(piece.substr(0, dash), &overflow);
+        Int first = convertInteger<Int>(item.substr(0, dash), &overflow);
         Int last = first;
-        if (dash != std::string::npos) last = convertInteger<Int>(piece.substr(dash + 1), &overflow);
+        if (dash != std::string::npos) last = convertInteger<Int>(item.substr(dash + 1), &overflow);
         const int step = first <= last ? 1 : -1;
         for (Int v = first;; v += step) {
             if (*count >= capacity) return false;
@@ -127,12 +127,12 @@ int32_t parseList(const char* text, int32_t length, char sep, Int* values, int32
         auto b = static_cast<uint8_t>(list[i]);
         if (kv::sjis::isLead(b) && i + 1 < list.size()) { i += 2; continue; }
         if (list[i] == sep) {
-            if (!handlePiece(list.substr(start, i - start))) return 1;
+            if (!handleItem(list.substr(start, i - start))) return 1;
             start = i + 1;
         }
         ++i;
     }
-    if (!handlePiece(list.substr(start))) return 1;
+    if (!handleItem(list.substr(start))) return 1;
     return 0;
 }
 

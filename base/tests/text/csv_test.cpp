@@ -273,8 +273,8 @@ TEST(CsvWrite, RandomFieldsReadBack)
     for (int round = 0; round < 500; ++round) {
         std::vector<std::string> fields(1 + next(5));
         for (auto& f : fields) {
-            int pieces = 1 + static_cast<int>(next(4));
-            for (int p = 0; p < pieces; ++p) {
+            int chunks = 1 + static_cast<int>(next(4));
+            for (int p = 0; p < chunks; ++p) {
                 if (p > 0 && next(3) == 0) f += spaces[next(static_cast<uint32_t>(spaces.size()))];
                 f += inner[next(static_cast<uint32_t>(inner.size()))];
             }
