@@ -284,8 +284,6 @@ void moveWords(const Pool& pool, const char* name, int32_t item, int32_t p, int3
 
 }  // namespace kv::area
 
-using kv::area::ChainCursor;
-using kv::area::Pool;
 using namespace kv::area;
 
 KV_BEGIN_C
@@ -339,7 +337,7 @@ void m_a0cut(int32_t* desc, int32_t* area, int32_t item, int32_t p)
     // The first cell whose first position is p or later.
     const int32_t perCell = pool.dataPerCell();
     int32_t cell = item;
-    for (int32_t hops = (p - 1 + perCell - 1) / perCell; hops > 0 && cell > 0; --hops)
+    for (int64_t hops = (int64_t{p} - 1 + perCell - 1) / perCell; hops > 0 && cell > 0; --hops)
         cell = pool.next(cell);
     if (cell > 0) pool.releaseChain(cell, "a0cut");
 }
