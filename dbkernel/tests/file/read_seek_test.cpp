@@ -64,6 +64,7 @@ TEST_F(FileLayerRead, RelativeMovesInsideTheBufferReadTheSameBytesAgain) {
     EXPECT_EQ(lseek(static_cast<int>(m_aicGetFileHandle(n)), 0, SEEK_CUR), kBuffer);
     EXPECT_EQ(m_aiclsk(n, -100, 1), 0);
     EXPECT_EQ(m_aicqcur(n), 0);
+    EXPECT_EQ(lseek(static_cast<int>(m_aicGetFileHandle(n)), 0, SEEK_CUR), kBuffer);  // not moved
     EXPECT_EQ(readBytes(n, 100), first);
     // Backwards past the start of the buffered data: lands at position + distance.
     EXPECT_EQ(readBytes(n, kBuffer), data.substr(100, kBuffer));
