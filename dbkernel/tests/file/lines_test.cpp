@@ -37,7 +37,9 @@ TEST_F(FileLayer, CharacterReaderEndsLinesAtCrLfCrAndLf) {
             int32_t got = -1;
             EXPECT_EQ(m_aifgetc(f, buffer.data(), c.size, &got), want.status);
             EXPECT_EQ(got, static_cast<int32_t>(want.text.size()));
-            if (c.size > 2) EXPECT_STREQ(buffer.data(), want.text.c_str());
+            if (c.size > 2) {
+                EXPECT_STREQ(buffer.data(), want.text.c_str());
+            }
         }
         EXPECT_EQ(m_aifcls(f), 0);
     }

@@ -56,7 +56,9 @@ TEST_F(FileLayer, ModesAndDispositionsDecideWhatIsOpened) {
             EXPECT_EQ(m_aiccls0(n), 0);
         }
         EXPECT_EQ(std::filesystem::exists(path("f.dat")), c.existsAfter);
-        if (c.contentAfter) EXPECT_EQ(read("f.dat"), c.contentAfter);
+        if (c.contentAfter) {
+            EXPECT_EQ(read("f.dat"), c.contentAfter);
+        }
     }
 }
 
@@ -80,7 +82,9 @@ TEST_F(FileLayer, OpensRespectWhatOtherOpensShare) {
         EXPECT_EQ(m_aicopn0(path("s.dat").c_str(), c.second, "OVER", &b), c.status);
         if (c.status == 0) m_aiccls0(b);
         m_aiccls0(a);
-        if (c.status != 0) EXPECT_EQ(read("s.dat"), "keep");  // a refused OVER empties nothing
+        if (c.status != 0) {
+            EXPECT_EQ(read("s.dat"), "keep");  // a refused OVER empties nothing
+        }
         // Once the first is closed the second gets in.
         ASSERT_EQ(m_aicopn0(path("s.dat").c_str(), c.second, "INTO", &b), 0);
         m_aiccls0(b);
