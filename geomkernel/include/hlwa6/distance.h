@@ -61,8 +61,8 @@ KV_EXPORT int32_t m_a6bppd(const double* x, const double* line, double* segment)
 KV_EXPORT void m_a6bpro(const double* a, const double* b, double* common, int32_t* code);
 KV_EXPORT void m_a6bpr3(const double* a, const double* b, double* common, int32_t* code);
 // n + 1 points dividing the segment into n equal parts (the last exactly
-// S.P2); the part length is written first. n < 1 or parts not longer than
-// eps: 1.
+// S.P2); dim 3 is 3D, any other value 2D. The part length is written
+// first. n < 1 or parts not longer than eps: 1.
 KV_EXPORT int32_t m_a6bdvn(int32_t dim, const double* segment, int32_t n, double* partLength,
                            double* points);
 
