@@ -103,7 +103,7 @@ int32_t openPlain(const char* name, const char* mode, const char* disposition, i
     if (disp == Disposition::CreateNew) flags |= O_CREAT | O_EXCL;
     if (disp == Disposition::CreateAlways || disp == Disposition::OpenAlways) flags |= O_CREAT;
 
-    std::string path = kvsys::resolve(name);
+    std::string path = nativeName(name);
     int fd;
     do {
         fd = ::open(path.c_str(), flags, 0666);
@@ -483,7 +483,7 @@ KV_EXPORT int32_t m_aicctl(int32_t /*number*/, int32_t /*request*/) { return 0; 
 
 KV_EXPORT int32_t m_aicacc(const char* name, int32_t mode) {
     struct stat st;
-    if (!name || ::stat(kvsys::resolve(name).c_str(), &st) != 0) return fail(2);
+    if (!name || ::stat(nativeName(name).c_str(), &st) != 0) return fail(2);
     if (mode == 2 && (st.st_mode & 0222) == 0) return fail(2);
     return 0;
 }

@@ -68,6 +68,10 @@ size_t folderPartLength(std::string_view path);
 bool matchesPattern(std::string_view pattern, std::string_view name);
 // True when the text holds * or ?.
 bool hasWildcard(std::string_view text);
+// The native name a program path opens or creates: the exact name when it
+// exists, else the entry found case-insensitively, else a new name in the
+// folder found case-insensitively.
+std::string nativeName(std::string_view programPath);
 // Joins a native folder (may be empty: the current folder) and a name.
 std::string joinNative(const std::string& folder, std::string_view name);
 // True when a Shift-JIS byte starts a double-byte character.

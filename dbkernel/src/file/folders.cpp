@@ -126,7 +126,7 @@ KV_BEGIN_C
 KV_EXPORT int32_t m_aichdir(const char* path, int32_t length) {
     std::string_view text = pathText(path, length);
     if (text.size() > kMaxPath) return fail(2);
-    if (text.empty() || ::chdir(kvsys::resolve(text).c_str()) != 0) return fail(1);
+    if (text.empty() || ::chdir(nativeName(text).c_str()) != 0) return fail(1);
     return 0;
 }
 
@@ -141,7 +141,7 @@ KV_EXPORT int32_t m_aicrdir(const char* path, int32_t length) {
         }
         if (c != '\\' && c != '/') continue;
         if (i == 0) continue;  // the root
-        std::string native = kvsys::resolve(text.substr(0, i));
+        std::string native = nativeName(text.substr(0, i));
         if (!exists(native) && ::mkdir(native.c_str(), 0777) != 0 && errno != EEXIST) return fail(1);
     }
     return 0;
@@ -186,7 +186,7 @@ KV_EXPORT int32_t m_aiGetAppDataPath(const char* subfolder, char* path) {
     if (subfolder && *subfolder) text.append("/").append(subfolder);
     if (text.size() >= kMaxPath) return fail(1);
     if (subfolder && *subfolder) {
-        std::string native = kvsys::resolve(text);
+        std::string native = nativeName(text);
         if (!isFolder(native) && ::mkdir(native.c_str(), 0777) != 0) return fail(1);
     }
     std::memcpy(path, text.c_str(), text.size() + 1);

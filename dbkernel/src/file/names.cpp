@@ -42,7 +42,7 @@ struct Split {
 Split splitPath(std::string_view path) {
     size_t f = folderPartLength(path);
     Split s{std::string(path.substr(0, f)), std::string(path.substr(f)), {}};
-    s.nativeFolder = f ? kvsys::resolve(s.folder) : std::string();
+    s.nativeFolder = f ? nativeName(s.folder) : std::string();
     return s;
 }
 
@@ -78,7 +78,7 @@ std::optional<struct stat> findFile(const char* name) {
             return std::nullopt;
         return st;
     }
-    if (::stat(kvsys::resolve(text).c_str(), &st) != 0) return std::nullopt;
+    if (::stat(nativeName(text).c_str(), &st) != 0) return std::nullopt;
     return st;
 }
 
@@ -124,7 +124,7 @@ KV_EXPORT int32_t m_aiqfsz2(const char* name, uint32_t* high, uint32_t* low) {
 
 KV_EXPORT int32_t m_aidate(const char* name, int32_t* date) {
     if (!name) return fail(-1);
-    int fd = ::open(kvsys::resolve(name).c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(nativeName(name).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return fail(-1);
     struct stat st;
     bool ok = lockForSharing(fd, true, false, Sharing{}) && ::fstat(fd, &st) == 0;
@@ -138,15 +138,15 @@ KV_EXPORT int32_t m_aidate(const char* name, int32_t* date) {
 }
 
 KV_EXPORT int32_t m_aifren(const char* oldName, const char* newName) {
-    if (!oldName || !newName || ::rename(kvsys::resolve(oldName).c_str(), kvsys::resolve(newName).c_str()) != 0)
+    if (!oldName || !newName || ::rename(nativeName(oldName).c_str(), nativeName(newName).c_str()) != 0)
         return fail(-1);
     return 0;
 }
 
 KV_EXPORT int32_t m_aifcpy(const char* existing, const char* newName, int32_t fail_if_exists) {
     if (!existing || !newName) return fail(1000 + 87);
-    std::string from = kvsys::resolve(existing);
-    std::string to = kvsys::resolve(newName);
+    std::string from = nativeName(existing);
+    std::string to = nativeName(newName);
     int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return fail(1000 + systemErrorCode(errno));
     struct stat st;
@@ -222,7 +222,7 @@ KV_EXPORT int32_t m_aigtph(char* buffer, int32_t size, int32_t* length) {
 KV_EXPORT int32_t m_aigtmp(const char* folder, char* name) {
     std::string prefix = folder ? folder : "";
     if (!prefix.empty() && folderPartLength(prefix) != prefix.size()) prefix += '\\';
-    std::string nativeFolder = prefix.empty() ? std::string() : kvsys::resolve(prefix);
+    std::string nativeFolder = prefix.empty() ? std::string() : nativeName(prefix);
     for (uint32_t tries = 0; tries < 0x10000; ++tries) {
         uint32_t unique = nextTempNumber() & 0xFFFF;
         if (unique == 0) continue;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "file/filetable.h"
 #include "hlwa4/fileutil.h"
 #include "hlwaz/status.h"
 #include "kvsys/path.h"
@@ -14,7 +15,7 @@ KV_BEGIN_C
 KV_EXPORT int32_t m_aifopn(FILE** stream, const char* name, const char* mode) {
     *stream = nullptr;
     if (!name || !mode) return fail(-1);
-    FILE* f = std::fopen(kvsys::resolve(name).c_str(), mode);
+    FILE* f = std::fopen(kv::file::nativeName(name).c_str(), mode);
     if (!f) return fail(-1);
     *stream = f;
     return 0;

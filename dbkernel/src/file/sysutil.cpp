@@ -13,9 +13,11 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "file/filetable.h"
+#include "kvsys/path.h"
 
 namespace kv::file {
 namespace {
@@ -143,6 +145,17 @@ bool matchesPattern(std::string_view pattern, std::string_view name) {
     }
     while (p < pattern.size() && pattern[p] == '*') ++p;
     return p == pattern.size();
+}
+
+std::string nativeName(std::string_view programPath) {
+    struct stat st;
+    std::string native = kvsys::nativePath(programPath);
+    if (native.empty() || ::lstat(native.c_str(), &st) == 0) return native;
+    std::string found = kvsys::findCaseInsensitive(native);
+    if (::lstat(found.c_str(), &st) == 0) return found;
+    size_t slash = native.find_last_of('/', native.size() - 2);  // a trailing '/' belongs to the leaf
+    if (slash == std::string::npos || slash == 0) return native;
+    return kvsys::findCaseInsensitive(native.substr(0, slash)) + native.substr(slash);
 }
 
 std::string joinNative(const std::string& folder, std::string_view name) {

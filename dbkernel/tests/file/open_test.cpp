@@ -289,3 +289,39 @@ TEST_F(FileLayer, TermClosesEveryFileAndTheTableComesBack) {
 
 }  // namespace
 }  // namespace filetest
+
+namespace filetest {
+namespace {
+
+TEST_F(FileLayer, NamesAreFoundAndCreatedWhateverTheirCase) {
+    kvtest::ScopedCwd here(dir.path());
+    std::filesystem::create_directory("Sub");
+    write("Sub/Old.Dat", "old");
+    struct Case {
+        const char* name;
+        const char* mode;
+        const char* disposition;
+        const char* onDisk;  // the file that was written
+    } cases[] = {
+        {"SUB\\OLD.DAT", "O", "INTO", "Sub/Old.Dat"},
+        {"sub/new.dat", "O", "TO", "Sub/new.dat"},
+        {"SUB\\NEW.DAT", "O", "INTO", "Sub/new.dat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t n = 0;
+        ASSERT_EQ(m_aicopn0(c.name, c.mode, c.disposition, &n), 0);
+        EXPECT_EQ(m_aicwr(n, "+", 1), 0);
+        m_aiccls0(n);
+        EXPECT_EQ(read(c.onDisk).back(), '+');
+    }
+    EXPECT_EQ(read("Sub/Old.Dat"), "old+");
+    EXPECT_EQ(read("Sub/new.dat"), "++");
+    char name[260];
+    ASSERT_EQ(m_aigtmp("SUB", name), 0);
+    EXPECT_EQ(std::string(name).substr(0, 7), "SUB\\KLV");
+    EXPECT_TRUE(std::filesystem::exists(std::string("Sub/") + (name + 4)));
+}
+
+}  // namespace
+}  // namespace filetest
