@@ -61,6 +61,10 @@ struct Conversion {
     Run run;
     const CodePageTables* (*tables)();   // null: needs none
     CopyWhen copyWhen;
+    size_t sourceUnit;   // bytes of one source code unit: 2 for UTF-16, else 1
+    // Output bytes per source byte at most, as a fraction (UTF-16 to EUC-JP:
+    // 3 bytes for 2); an output at least that big needs no measuring pass.
+    int boundNumerator, boundDenominator;
 };
 
 size_t sjisToUtf16(const uint8_t* in, size_t bytes, uint8_t* out)
@@ -82,12 +86,17 @@ size_t utf16ToEuc(const uint8_t* in, size_t bytes, uint8_t* out)
 size_t utf8ToUtf16Bytes(const uint8_t* in, size_t bytes, uint8_t* out) { return 2 * utf8ToUtf16(in, bytes, out); }
 size_t utf16ToUtf8Bytes(const uint8_t* in, size_t bytes, uint8_t* out) { return utf16ToUtf8(in, bytes / 2, out); }
 
-constexpr Conversion kSjisToUtf16 = {sjisToUtf16, shiftJisTables, CopyWhen::BeforeMeasure};
-constexpr Conversion kUtf16ToSjis = {utf16ToSjis, shiftJisTables, CopyWhen::BeforeMeasure};
-constexpr Conversion kEucToUtf16 = {eucToUtf16, eucJpTables, CopyWhen::BeforeMeasure};
-constexpr Conversion kUtf16ToEuc = {utf16ToEuc, eucJpTables, CopyWhen::BeforeMeasure};
-constexpr Conversion kUtf8ToUtf16 = {utf8ToUtf16Bytes, nullptr, CopyWhen::AfterSizeCheck};
-constexpr Conversion kUtf16ToUtf8 = {utf16ToUtf8Bytes, nullptr, CopyWhen::AfterSizeCheck};
+constexpr Conversion kSjisToUtf16 = {sjisToUtf16, shiftJisTables, CopyWhen::BeforeMeasure, 1, 2, 1};
+constexpr Conversion kUtf16ToSjis = {utf16ToSjis, shiftJisTables, CopyWhen::BeforeMeasure, 2, 1, 1};
+constexpr Conversion kEucToUtf16 = {eucToUtf16, eucJpTables, CopyWhen::BeforeMeasure, 1, 2, 1};
+constexpr Conversion kUtf16ToEuc = {utf16ToEuc, eucJpTables, CopyWhen::BeforeMeasure, 2, 3, 2};
+constexpr Conversion kUtf8ToUtf16 = {utf8ToUtf16Bytes, nullptr, CopyWhen::AfterSizeCheck, 1, 2, 1};
+constexpr Conversion kUtf16ToUtf8 = {utf16ToUtf8Bytes, nullptr, CopyWhen::AfterSizeCheck, 2, 3, 2};
+
+size_t outputBound(const Conversion& c, size_t bytes)
+{
+    return bytes / c.boundDenominator * c.boundNumerator + c.boundNumerator;
+}
 
 // Measure, answer a size query or check the room, convert. Returns the
 // result code without touching azerr.
@@ -97,11 +106,19 @@ int32_t convert(const Conversion& c, const void* source, int32_t length, void* o
     if (c.tables && !c.tables()) return kCannotMeasure;
     const auto* src = static_cast<const uint8_t*>(source);
     const auto bytes = static_cast<size_t>(length);
+    // Every character gives at least one output unit, so only a source
+    // without a character measures 0.
+    if (bytes < c.sourceUnit) return kCannotMeasure;
     std::vector<uint8_t> copy;
     const bool overlapping = overlaps(src, bytes, output, size);
     if (overlapping && c.copyWhen == CopyWhen::BeforeMeasure) {
         if (!copyInto(copy, src, bytes)) return kNoMemoryForCopy;
         src = copy.data();
+    }
+    if (size > 0 && static_cast<size_t>(size) >= outputBound(c, bytes) && !overlapping) {
+        // Room for any text of this length: convert without measuring first.
+        *count = static_cast<int32_t>(c.run(src, bytes, static_cast<uint8_t*>(output)));
+        return 0;
     }
     const size_t needed = c.run(src, bytes, nullptr);
     if (needed == 0 || needed > INT32_MAX) return kCannotMeasure;
@@ -128,15 +145,16 @@ int32_t convertTwoSteps(const Conversion& first, const Conversion& second, const
     if (first.tables && !first.tables()) return kCannotMeasure;
     const auto* src = static_cast<const uint8_t*>(source);
     const auto bytes = static_cast<size_t>(length);
-    const size_t middleBytes = first.run(src, bytes, nullptr);
-    if (middleBytes == 0 || middleBytes > INT32_MAX) return kCannotMeasure;
+    if (bytes < first.sourceUnit) return kCannotMeasure;
+    // The intermediate text is sized by the bound, which saves measuring it.
     std::vector<uint8_t> middle;
     try {
-        middle.resize(middleBytes);
+        middle.resize(outputBound(first, bytes));
     } catch (const std::bad_alloc&) {
         return kNoMemory;
     }
-    if (first.run(src, bytes, middle.data()) != middleBytes) return kConversionFailed;
+    const size_t middleBytes = first.run(src, bytes, middle.data());
+    if (middleBytes == 0 || middleBytes > INT32_MAX) return kCannotMeasure;
     if (convert(second, middle.data(), static_cast<int32_t>(middleBytes), output, size, count) != 0)
         return kSecondStepFailed;
     return 0;

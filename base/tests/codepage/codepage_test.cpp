@@ -49,6 +49,15 @@ Bytes run(Routine routine, const Bytes& in)
     int32_t count = -1;
     EXPECT_EQ(routine(in.data(), static_cast<int32_t>(in.size()), out.data(), needed, &count), 0) << hex(in);
     EXPECT_EQ(count, needed) << hex(in);
+    // With room for any text of this length the routine may skip measuring;
+    // the result must be the same.
+    Bytes roomy(4 * in.size() + 8, 0xEE);
+    count = -1;
+    EXPECT_EQ(routine(in.data(), static_cast<int32_t>(in.size()), roomy.data(), static_cast<int32_t>(roomy.size()),
+                      &count),
+              0)
+        << hex(in);
+    EXPECT_EQ(hex(Bytes(roomy.begin(), roomy.begin() + (count > 0 ? count : 0))), hex(out)) << hex(in);
     return out;
 }
 
