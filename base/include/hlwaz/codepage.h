@@ -11,7 +11,7 @@
 //    little-endian and needs no alignment; an odd last byte of a UTF-16
 //    source is ignored.
 //  - Output size 0 is a size query: *count gets the bytes the output needs,
-//    nothing is written, the result is 0.
+//    nothing is written, the result is 0. A negative size is too small.
 //  - Otherwise the whole text is converted or nothing is: on success *count
 //    gets the bytes written (no terminator is added); on failure *count is
 //    left alone and the output may hold part of the text.
