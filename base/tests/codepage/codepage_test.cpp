@@ -160,6 +160,9 @@ TEST(CodePageConvert, SizeQueryTooSmallAndUnmeasurable)
     EXPECT_EQ(azerr, 5);
     EXPECT_EQ(count, -1);
     EXPECT_EQ(out[0], 0xEE);
+    EXPECT_EQ(m_aaConvSJIStoUTF16(a.data(), 2, out, -4, &count), 5);
+    EXPECT_EQ(m_aaConvSJIStoEUC(a.data(), 2, out, -4, &count), 5);
+    EXPECT_EQ(count, -1);
 
     // An odd last byte of UTF-16 is ignored; nothing left cannot be measured.
     const Bytes ab = bytes({0x41, 0x00, 0x42});
