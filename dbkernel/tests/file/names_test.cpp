@@ -176,6 +176,15 @@ TEST_F(FileLayer, ArchiverIsNotAvailableWithoutItsLibrary) {
     kvsys::setLibraryFolder(saved);
 }
 
+TEST_F(FileLayer, ArchiverWaitsUntilItsLibraryIsFreeAndRunsTheCommand) {
+    std::string saved = kvsys::setLibraryFolder(KV_UNLHA_FIXTURE_DIR);
+    // Busy for three polls, then run with a 1,000-byte output area.
+    EXPECT_EQ(m_aiunlha(reinterpret_cast<void*>(0x1234), "x archive.lzh"), 4 * 10000 + 1000);
+    EXPECT_EQ(m_aiunlha(reinterpret_cast<void*>(0x1234), "x archive.lzh"), 5 * 10000 + 1000);
+    EXPECT_EQ(m_aiunlha(reinterpret_cast<void*>(0x1234), "other"), -1);  // the library's own result
+    kvsys::setLibraryFolder(saved);
+}
+
 }  // namespace
 }  // namespace filetest
 
