@@ -1,0 +1,1 @@
+kv_fuzz(file_lines LINK hlwa4)
