@@ -1,0 +1,1 @@
+kv_fuzz(text_encoding LINK hlwaz)
