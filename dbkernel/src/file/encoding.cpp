@@ -21,10 +21,10 @@ KV_EXPORT int32_t m_aiGetFileEncoding(const char* name, int32_t length) {
     std::vector<char> data;
     int32_t status = 0;
     try {
-        char piece[65536];
+        char chunk[65536];
         for (;;) {
             int32_t got = 0;
-            if (m_aicrd(n, piece, sizeof piece, &got) != 0) {
+            if (m_aicrd(n, chunk, sizeof chunk, &got) != 0) {
                 status = -10;
                 break;
             }
@@ -33,7 +33,7 @@ KV_EXPORT int32_t m_aiGetFileEncoding(const char* name, int32_t length) {
                 status = -11;
                 break;
             }
-            data.insert(data.end(), piece, piece + got);
+            data.insert(data.end(), chunk, chunk + got);
         }
     } catch (const std::bad_alloc&) {
         status = -11;

@@ -14,16 +14,16 @@ KV_EXPORT int32_t m_aimerge(const char* target, const char* source) {
         m_aiccls(out);
         return fail(2);
     }
-    char piece[4096];
+    char chunk[4096];
     int32_t result = 0;
     for (;;) {
         int32_t got = 0;
-        if (m_aicrd(in, piece, sizeof piece, &got) != 0) {
+        if (m_aicrd(in, chunk, sizeof chunk, &got) != 0) {
             result = 3;
             break;
         }
         if (got == 0) break;
-        m_aicwr(out, piece, got);  // a failed write has had its question; the copy goes on
+        m_aicwr(out, chunk, got);  // a failed write has had its question; the copy goes on
     }
     m_aiccls(in);
     m_aiccls(out);

@@ -21,9 +21,9 @@ std::string words(std::initializer_list<int32_t> values) {
 
 std::string readAll(int32_t n) {
     std::string out;
-    char piece[50000];
+    char chunk[50000];
     int32_t got = 0;
-    while (m_aicrd(n, piece, sizeof piece, &got) == 0 && got > 0) out.append(piece, got);
+    while (m_aicrd(n, chunk, sizeof chunk, &got) == 0 && got > 0) out.append(chunk, got);
     return out;
 }
 
