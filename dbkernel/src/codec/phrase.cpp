@@ -78,15 +78,19 @@ public:
     {
         int a = q;
         int length = lq;
+        bool fresh = false;   // a was just created, so it has no children yet
         for (int i = 0; i < m; ++i) {
             if (++length > kMaxPhrase) return;
-            int child = find(a, p[i]);
-            if (child >= 0) {
-                a = child;
-                continue;
+            if (!fresh) {
+                int child = find(a, p[i]);
+                if (child >= 0) {
+                    a = child;
+                    continue;
+                }
             }
             if (count_ >= capacity_ && a == head_) return;
             a = createChild(a, p[i], length);
+            fresh = true;
         }
     }
 
