@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -223,8 +224,22 @@ private:
     bool done_ = false;
 };
 
-int32_t expandFile(const std::string& path)
+// The file a name stands for: a symbolic link is followed, so that the
+// replacement lands on the linked file and the link stays.
+std::string fileBehind(const std::string& path)
 {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) return path;
+    std::string target(resolved);
+    std::free(resolved);
+    return target;
+}
+
+int32_t expandFile(const std::string& name)
+{
+    const std::string path = fileBehind(name);
     Descriptor in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.fd < 0) return 2;
     uint8_t head[8];
@@ -275,8 +290,9 @@ int32_t expandFile(const std::string& path)
     }
 }
 
-int32_t codeFile(const std::string& path)
+int32_t codeFile(const std::string& name)
 {
+    const std::string path = fileBehind(name);
     Descriptor in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.fd < 0) return 2;
     struct stat st {};

@@ -314,6 +314,25 @@ TEST(Container, ReplacedFileKeepsPermissionsAndTimes)
     }
 }
 
+TEST(Container, LinkedFileIsReplacedAndTheLinkStays)
+{
+    kvtest::TempDir dir;
+    const std::string real = dir.file("REAL.KLV3");
+    const std::string link = dir.file("LINK.KLV3");
+    const Bytes plain = databaseBytes(30'000, 92);
+    kvtest::writeFile(real, std::string(plain.begin(), plain.end()));
+    std::filesystem::create_symlink("REAL.KLV3", link);
+
+    ASSERT_EQ(codeContainerFile(link), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(kvtest::readFile(real).substr(0, 4), std::string("\xFE\xFF\xFF\xFF", 4));
+    ASSERT_EQ(expandContainerFile(link), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    const std::string back = kvtest::readFile(real);
+    EXPECT_TRUE(Bytes(back.begin(), back.end()) == asExpanded(plain));
+    EXPECT_EQ(filesIn(dir.path()), 2u);
+}
+
 TEST(Container, HeadWithNegativeFirstWordIsAContainer)
 {
     struct Case {
