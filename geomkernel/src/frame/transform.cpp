@@ -7,10 +7,10 @@
 //  - Only m_a6tr32a and m_a6tpck compare with the tolerance, and only
 //    m_a6tr32a and m_a6trppx report a failure.
 #include <cstring>
-#include <new>
-#include <vector>
 
 #include "hlwa6/transform.h"
+#include "hlwad/takes.h"
+#include "hlwad/worklevel.h"
 #include "kernel.h"
 
 using kv::fail;
@@ -345,22 +345,20 @@ KV_EXPORT void m_a6mzoom(double sx, double sy, double sz, double* m)
 KV_EXPORT int32_t m_a6trppx(const int32_t* idx, int32_t npt, const int32_t* cnt, int32_t nloop,
                             int32_t* start, int32_t* list)
 {
-    std::vector<int32_t> counts;
-    try {
-        counts.assign(static_cast<std::size_t>(npt > 0 ? npt : 0), 0);
-    } catch (const std::bad_alloc&) {
-        return fail(10);
-    }
+    kv::WorkLevel level("a6trppx");
+    int32_t* counts = nullptr;
+    if (m_adgwbl(npt > 0 ? npt : 0, &counts) != 0) return fail(10);
+    for (int32_t v = 0; v < npt; ++v) counts[v] = 0;
     Index pos = 0;
     for (int32_t i = 0; i < nloop; ++i) {
-        for (int32_t k = 0; k < cnt[i] - 1; ++k) ++counts[static_cast<std::size_t>(idx[pos + k])];
+        for (int32_t k = 0; k < cnt[i] - 1; ++k) ++counts[idx[pos + k]];
         pos += cnt[i];
     }
     int32_t position = 0;
     for (int32_t v = 0; v < npt; ++v) {
         start[v] = position;
         list[position] = 0;
-        position += counts[static_cast<std::size_t>(v)] + 1;
+        position += counts[v] + 1;
     }
     pos = 0;
     for (int32_t i = 0; i < nloop; ++i) {

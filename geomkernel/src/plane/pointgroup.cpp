@@ -10,14 +10,15 @@
 //    nothing for m_a6bim3), never non-finite values.
 #include <cmath>
 #include <cstring>
-#include <new>
-#include <vector>
+#include <utility>
 
 #include "hlwa6/coordsys.h"
 #include "hlwa6/matrix.h"
 #include "hlwa6/pointgroup.h"
 #include "hlwa6/transform.h"
 #include "hlwa6/vector.h"
+#include "hlwad/takes.h"
+#include "hlwad/worklevel.h"
 #include "kernel.h"
 
 using kv::fail;
@@ -89,27 +90,26 @@ void scaleInFrame(int dims, const double* frame, const double* factors, const do
     }
 }
 
-// Elements of A (size doubles each) without a partner in B, in order.
+// Elements of A (size doubles each) without a partner in B, in order. The
+// partners still free are kept as addresses; a matched one is replaced by
+// the last still free.
 template <typename Match>
 int32_t subtract(const double* a, int32_t na, const double* b, int32_t nb, int size, Match match,
                  double* out, int32_t* count)
 {
-    std::vector<int32_t> remaining;
-    try {
-        remaining.resize(static_cast<std::size_t>(nb > 0 ? nb : 0));
-    } catch (const std::bad_alloc&) {
-        return fail(10);
-    }
-    for (int32_t j = 0; j < nb; ++j) remaining[static_cast<std::size_t>(j)] = j;
+    kv::WorkLevel level("a6bufp");
+    void** remaining = nullptr;
+    if (m_adgwba(nb > 0 ? nb : 0, &remaining) != 0) return fail(10);
     int32_t left = nb > 0 ? nb : 0;
+    for (int32_t j = 0; j < left; ++j)
+        remaining[j] = const_cast<double*>(b + static_cast<Index>(size) * j);
     int32_t written = 0;
     for (int32_t i = 0; i < na; ++i) {
         const double* e = a + static_cast<Index>(size) * i;
         bool found = false;
         for (int32_t r = 0; r < left; ++r) {
-            const double* f = b + static_cast<Index>(size) * remaining[static_cast<std::size_t>(r)];
-            if (match(e, f)) {
-                remaining[static_cast<std::size_t>(r)] = remaining[static_cast<std::size_t>(left - 1)];
+            if (match(e, static_cast<const double*>(remaining[r]))) {
+                remaining[r] = remaining[left - 1];
                 --left;
                 found = true;
                 break;

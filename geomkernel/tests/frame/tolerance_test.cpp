@@ -43,6 +43,27 @@ TEST(Tolerance, SetterKeepsSquareInStepAndReturnsIt)
     }
 }
 
+TEST(Tolerance, TestsReadTheRecordWhenTheyRun)
+{
+    DefaultEps restore;
+    // The angle at C needs both legs longer than eps (squared, against eps2).
+    struct Case { double eps; double leg; int32_t status; };
+    const Case cases[] = {
+        {0.0001, 0.00005, 1},  // 2.5e-9 <= 1e-8
+        {0.0001, 0.0002, 0},   // 4e-8 > 1e-8
+        {0.001, 0.0002, 1},
+        {0.0, 1e-100, 0},      // eps 0: any positive length passes
+        {0.0, 0.0, 1},         // ... and a zero length still fails
+    };
+    const double c[2] = {0, 0}, p2[2] = {0, 1};
+    for (const auto& k : cases) {
+        m_a6z7es(k.eps);
+        const double p1[2] = {k.leg, 0};
+        double angle = 0;
+        EXPECT_EQ(m_a6vag2(p1, c, p2, 1, &angle), k.status) << k.eps << " " << k.leg;
+    }
+}
+
 TEST(Tolerance, SetsCornerAndAngleTolerances)
 {
     m_a6z7ds(2.5, 0.01);

@@ -8,6 +8,7 @@
 #include "hlwa6/matrix.h"
 #include "hlwa6/transform.h"
 #include "hlwaz/status.h"
+#include "../support/workmem.h"
 
 namespace {
 
@@ -225,7 +226,9 @@ TEST(Transform, MirrorsAndSimpleOperations)
     EXPECT_EQ(flat[3], 5);
 }
 
-TEST(Transform, PointUseLists)
+class TransformWork : public a6test::WorkMemory {};
+
+TEST_F(TransformWork, PointUseLists)
 {
     const int32_t idx[8] = {0, 1, 2, 0, 2, 1, 3, 2};
     const int32_t cnt[2] = {4, 4};
@@ -241,6 +244,21 @@ TEST(Transform, PointUseLists)
     int32_t s1[1], l1[1];
     EXPECT_EQ(m_a6trppx(lone, 1, one, 1, s1, l1), 0);
     EXPECT_EQ(l1[0], 0);
+}
+
+TEST_F(TransformWork, PointUseListsWithoutWorkMemory)
+{
+    const int32_t idx[4] = {0, 1, 2, 0};
+    const int32_t cnt[1] = {4};
+    int32_t start[3] = {-7, -7, -7}, list[6] = {-7, -7, -7, -7, -7, -7};
+    {
+        a6test::ExhaustedWords full;
+        EXPECT_EQ(m_a6trppx(idx, 3, cnt, 1, start, list), 10);
+        EXPECT_EQ(azerr, 10);
+        EXPECT_EQ(a6test::openLevels(), 1);  // only the exhausting level
+    }
+    EXPECT_EQ(start[0], -7);
+    EXPECT_EQ(list[0], -7);
 }
 
 TEST(Transform, CurvePieceChain)

@@ -7,6 +7,7 @@
 #include "hlwa6/matrix.h"
 #include "hlwa6/pointgroup.h"
 #include "hlwaz/status.h"
+#include "../support/workmem.h"
 
 namespace {
 
@@ -240,7 +241,9 @@ TEST(PointGroup, Offsets)
     EXPECT_EQ(m_a6bmdpnv(2, base, v, 2, p), 1);
 }
 
-TEST(PointGroup, JoinsAndSubtraction)
+class PointGroupWork : public a6test::WorkMemory {};
+
+TEST_F(PointGroupWork, JoinsAndSubtraction)
 {
     struct Case { double a[4], b[4], out[4]; };
     const Case cases[] = {
@@ -273,6 +276,19 @@ TEST(PointGroup, JoinsAndSubtraction)
     expectNear(sout, {5, 5, 5, 6, 6, 6}, 0);
     EXPECT_EQ(m_a6bsubl(7, sa, 2, sb, 0, sout, &count), 0);
     EXPECT_EQ(count, 2);
+}
+
+TEST_F(PointGroupWork, SubtractionWithoutWorkMemory)
+{
+    const double pa[4] = {0, 0, 1, 1}, pb[4] = {0, 0, 1, 1};
+    double out[4] = {9, 9, 9, 9};
+    int32_t count = -1;
+    a6test::ExhaustedWords full;
+    EXPECT_EQ(m_a6bsubp(2, pa, 2, pb, 2, out, &count), 10);
+    EXPECT_EQ(azerr, 10);
+    EXPECT_EQ(count, -1);
+    EXPECT_EQ(m_a6bsubl(2, pa, 1, pb, 1, out, &count), 10);
+    EXPECT_EQ(out[0], 9);
 }
 
 TEST(PointGroup, FrameAngles)
