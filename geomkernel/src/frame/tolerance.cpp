@@ -86,6 +86,13 @@ KV_EXPORT void m_a6imov(const int32_t* source, int32_t n, int32_t* destination)
         for (int32_t i = -n - 1; i >= 0; --i) destination[i] = fill;
         return;
     }
+    if (n == 2) {
+        // A pair moves as one 8-byte unit: both values are read first.
+        const int32_t first = source[0], second = source[1];
+        destination[0] = first;
+        destination[1] = second;
+        return;
+    }
     // Lowest index first, also when the ranges overlap (a destination one
     // place above the source repeats the first value).
     for (int32_t i = 0; i < n; ++i) destination[i] = source[i];

@@ -131,10 +131,10 @@ TEST(WordCopies, IntegerMovesWithOverlap)
     m_a6imov(fill, -3, fill + 1);
     const int32_t filled[4] = {7, 7, 7, 7};
     EXPECT_EQ(std::memcmp(fill, filled, sizeof fill), 0);
-    int32_t pair[2] = {0, 0};
-    const int32_t two[2] = {5, 6};
-    m_a6imov(two, 2, pair);
-    EXPECT_EQ(pair[1], 6);
+    int32_t pair[3] = {5, 6, 0};
+    m_a6imov(pair, 2, pair + 1);  // the pair moves as a whole
+    const int32_t movedPair[3] = {5, 5, 6};
+    EXPECT_EQ(std::memcmp(pair, movedPair, sizeof pair), 0);
     // Moving down by one with the overlap-safe move.
     int32_t down[4] = {0, 1, 2, 3};
     m_a6izmv(down + 1, 3, down);
