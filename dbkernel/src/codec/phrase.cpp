@@ -51,13 +51,18 @@ public:
 
     int length(int code) const { return code < 256 ? 1 : len_[code]; }
 
-    // Writes the phrase of code into bytes (room for 100) and returns its length.
-    int phrase(int code, uint8_t* bytes) const
+    // Writes the phrase of code into bytes (room for 100) and moves its path
+    // to the recent end as touchPath does, in one walk up the parents.
+    int takePhrase(int code, uint8_t* bytes)
     {
         int n = length(code);
         int i = n - 1;
         int x = code;
-        for (; x >= 256; x = parent_[x]) bytes[i--] = byte_[x];
+        for (; x >= 256; x = parent_[x]) {
+            bytes[i--] = byte_[x];
+            unlink(x);
+            pushTail(x);
+        }
         bytes[0] = static_cast<uint8_t>(x);
         return n;
     }
@@ -243,11 +248,10 @@ std::optional<PhraseExpansion> expandPhrases(std::span<const uint8_t> in, uint8_
             code = 256 + static_cast<int>(value);
             if (code >= dict->count()) return std::nullopt;
         }
-        const int length = dict->phrase(code, phrase.data());
+        const int length = dict->takePhrase(code, phrase.data());
         const size_t take = std::min(size_t(length), size_t(n) - produced);
         std::memcpy(out + produced, phrase.data(), take);
         produced += take;
-        dict->touchPath(code);
         if (prev >= 0) dict->update(prev, prevLength, phrase.data(), length);
         prev = code;
         prevLength = length;
