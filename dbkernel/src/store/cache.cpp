@@ -1,0 +1,745 @@
+// Page cache: maps (database, page) to one of n slots of 8192 bytes.
+//
+// Invariants
+//  - A dirty slot belongs to exactly one database and is written only to that
+//    database's work file, never to its master.
+//  - A non-zero handle field of an index entry names the slot holding the
+//    child; a child leaving by eviction has its parent's field set to 0.
+//  - The lookup memo is cleared by every eviction and every release, so it
+//    never names a slot that has been reused since it was filled.
+//  - Every buffer handed out is all zeros; no stale words of an evicted page
+//    reach a new page.
+//  - Slots of type 19 are on no recency list and are never evicted.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "hlwa4/area.h"
+#include "hlwa4/cache.h"
+#include "hlwa4/database.h"
+#include "hlwa4/fileio.h"
+#include "hlwaz/diag.h"
+#include "hlwaz/fatal.h"
+#include "hlwaz/status.h"
+#include "kvsys/memory.h"
+#include "store/kernel.h"
+
+namespace kv::store {
+namespace {
+
+constexpr int32_t kMain = 0, kPartL1 = 1, kPartL2 = 2, kPartRoot = 3;
+
+struct Cache {
+    bool ready = false;
+    int32_t forced = 0;
+    SlotTables t;
+    std::vector<int32_t> tables;
+    std::array<int32_t, 32> pmh{};      // four partition descriptors of 8 words
+    std::array<int32_t, 20> pmid{};     // page type -> partition
+    std::array<int32_t, 12> afh{};      // recency list headers, type t at t, t + 1
+    std::array<int32_t, 8> pph{};       // page-memory descriptor
+    int32_t* memory = nullptr;          // reservation of n pages
+    int32_t committed = 0;
+    std::array<int32_t, kMaxDatabases> saveMark{};
+    std::array<int32_t, kMaxDatabases> sessionMark{};
+};
+
+Cache& cache() {
+    static Cache c;
+    return c;
+}
+
+int64_t availableBytes() {
+    std::ifstream in("/proc/meminfo");
+    std::string key;
+    int64_t kb = 0;
+    std::string unit;
+    while (in >> key >> kb) {
+        std::getline(in, unit);
+        if (key == "MemAvailable:") return kb * 1024;
+    }
+    long pages = sysconf(_SC_AVPHYS_PAGES);
+    long size = sysconf(_SC_PAGESIZE);
+    return pages > 0 && size > 0 ? int64_t{pages} * size : 0;
+}
+
+int32_t slotCountFromMemory() {
+    double n = static_cast<double>(availableBytes()) * (5 / 100.0) / kPageBytes;
+    if (n > kMaxSlots) return kMaxSlots;
+    return std::max(static_cast<int32_t>(n), kMinSlots);
+}
+
+int32_t* partition(int32_t part) { return cache().pmh.data() + 8 * part; }
+
+int32_t takeSlot(int32_t part) {
+    int32_t* d = partition(part);
+    auto& t = cache().t;
+    int32_t slot;
+    if (d[6] != 0) {
+        slot = -d[6];
+        d[6] = t.pmp[slot];
+        --d[2];
+    } else {
+        if (d[1] <= 0) return 0;
+        slot = d[5];
+        ++d[5];
+        --d[1];
+    }
+    return slot;
+}
+
+void releaseSlot(int32_t part, int32_t slot) {
+    int32_t* d = partition(part);
+    cache().t.pmp[slot] = d[6];
+    d[6] = -slot;
+    ++d[2];
+}
+
+int32_t takeBuffer() {
+    auto& h = cache().pph;
+    if (h[6] != 0) {
+        int32_t pos = -h[6];
+        h[6] = *pageWord(pos);
+        *pageWord(pos) = 0;
+        --h[2];
+        return pos;
+    }
+    if (h[1] <= 0) return 0;
+    int32_t pos = h[5];
+    h[5] += kPageWords;
+    --h[1];
+    return pos;
+}
+
+// Commits one more buffer; 1 when all n are committed.
+int32_t grow() {
+    Cache& c = cache();
+    if (!c.memory) {
+        c.memory = static_cast<int32_t*>(kvsys::reserveAddressSpace(size_t(c.t.n) * kPageBytes));
+        if (!c.memory) {
+            m_azext3("a1grow", 1);
+            m_azxxx();
+        }
+        c.pph[5] = 1;
+    }
+    if (c.committed >= c.t.n) return 1;
+    if (!kvsys::commitPages(c.memory + size_t(c.committed) * kPageWords, kPageBytes)) return 1;
+    ++c.committed;
+    ++c.pph[0];
+    ++c.pph[1];
+    return 0;
+}
+
+int32_t* listHeader(int32_t type) { return cache().afh.data() + type; }
+void makeFirst(int32_t type, int32_t slot) {
+    auto& t = cache().t;
+    m_a0an(listHeader(type), t.pmn + 1, t.pmo + 1, slot);
+}
+void unlist(int32_t type, int32_t slot) {
+    auto& t = cache().t;
+    m_a0ad(listHeader(type), t.pmn + 1, t.pmo + 1, slot);
+}
+
+int32_t& word(int32_t pos) { return *pageWord(pos); }
+
+const char* entryName(int32_t type) { return type == kCellPage ? "a1va" : "a1va1"; }
+
+// Evicts a page of the list of type t (0, 3 or 6) and hands its slot back.
+int32_t evict(int32_t t, int32_t* out) {
+    auto& s = cache().t;
+    const int32_t first = listHeader(t)[0];
+    const int32_t last = listHeader(t)[1];
+    if (last == 0) return kv::fail(4);
+    const int32_t limit = t == kCellPage ? 400 : 1000;
+    int32_t victim = 0;
+    int32_t examined = 0;
+    for (int32_t e = last; e != 0 && examined < limit; e = s.pmo[e], ++examined) {
+        if (s.pml[e] > 0 && e != first) {
+            victim = e;
+            break;
+        }
+    }
+    const bool write = victim == 0;
+    if (write) {
+        for (int32_t e = last; e != 0; e = s.pmo[e]) {
+            if (s.pml[e] != 0) {
+                victim = e;
+                break;
+            }
+        }
+        if (victim == 0) return kv::fail(4);
+    }
+    CurrentDbGuard guard;
+    const int32_t owner = s.pmv[victim];
+    if (owner != cur().slot) {
+        const int32_t id = idOfSlot(owner);
+        a2uswap(cur().id, id);
+        selectDb(id);
+    }
+    if (write && s.pml[victim] < 0) {
+        if (int32_t st = writeToWork(victim); st != 0) return st;
+    }
+    const int32_t number = std::abs(s.pml[victim]);
+    int32_t pos = 0, parent = 0;
+    if (int32_t st = entryPos(t, number, &pos, &parent); st != 0) stop(entryName(t), st * 1000 + 3);
+    word(pos) = 0;
+    markDirty(parent);
+    unlist(t, victim);
+    clearMemo();
+    *out = victim;
+    return 0;
+}
+
+// Reads the page of an index entry into slot: from the work file when the
+// entry names a work page, else from the master.
+int32_t loadInto(int32_t slot, int32_t entry, int32_t type) {
+    const int32_t workPage = word(entry + 2 * kEntries);
+    const int32_t masterPage = word(entry + kEntries);
+    int32_t* buffer = slotPage(slot);
+    if (workPage != 0) {
+        if (int32_t st = composed(readPage(cur().work, workPage, buffer), 8, 9); st != 0) return st;
+        if (type != kCellPage && workPage < workSessionMark(cur().slot)) std::fill_n(buffer, kEntries, 0);
+        return 0;
+    }
+    if (masterPage <= 0) return kv::failFrom(-1, 6);
+    return composed(readPage(cur().master, masterPage, buffer), 5, 6);
+}
+
+int32_t load(int32_t type, int32_t number, int32_t* out, const char* label) {
+    int32_t slot = 0;
+    if (int32_t st = a1gslot(type, &slot); st != 0) return st;
+    int32_t pos = 0, parent = 0;
+    int32_t st = entryPos(type, number, &pos, &parent);
+    if (st == 0) st = loadInto(slot, pos, type);
+    if (st != 0) {
+        m_aziout(label, &number, 1);
+        m_a1fpm(slot);
+        return st;
+    }
+    // The entry may have moved while the page was read? No: reading takes no slot.
+    cache().t.pml[slot] = number;
+    word(pos) = slot;
+    markDirty(parent);
+    *out = slot;
+    return 0;
+}
+
+// Lookup of a cell; 0 or a code (1, 2, loader * 1000 + 3).
+int32_t lookup(int32_t cell, bool write, int32_t* out) {
+    CurrentDb& c = cur();
+    if (cell <= 0) return 1;
+    if (cell == c.lastCell && c.lastCell != 0) {
+        if (write) markDirty(c.cpHandle);
+        *out = c.lastPos;
+        return 0;
+    }
+    if (cell >= pool(1, 6)) return 2;
+    const int32_t k = c.cellsPerPage;
+    const int32_t p = (cell - 1) / k + 1;
+    int32_t h = 0;
+    if (int32_t st = pageHandle(kCellPage, p, &h); st != 0) return st * 1000 + 3;
+    const int32_t pos = cache().t.pmp[h] + ((cell - 1) - (p - 1) * k) * c.cellSize;
+    c.lastCell = cell;
+    c.lastPos = pos;
+    if (write) markDirty(h);
+    *out = pos;
+    return 0;
+}
+
+int32_t entryFatal(int32_t type, int32_t number, const char* name) {
+    const int32_t block = type == kCellPage ? 2 : 3;
+    if (number < 1) stop(name, 1);
+    if (number >= pool(block, 6)) stop(name, 2);
+    int32_t pos = 0, parent = 0;
+    if (int32_t st = entryPos(type, number, &pos, &parent); st != 0) stop(name, st * 1000 + 3);
+    return pos;
+}
+
+}  // namespace
+
+SlotTables& slots() { return cache().t; }
+int32_t* pageWord(int32_t pos) { return cache().memory + (pos - 1); }
+int32_t listFirst(int32_t type) { return listHeader(type)[0]; }
+int32_t listLast(int32_t type) { return listHeader(type)[1]; }
+int32_t& workSaveMark(int32_t dbSlot) { return cache().saveMark[dbIndex(dbSlot)]; }
+int32_t& workSessionMark(int32_t dbSlot) { return cache().sessionMark[dbIndex(dbSlot)]; }
+
+Io readAt(int32_t file, int64_t offset, void* buffer, int32_t bytes, int32_t* got, bool shortOk) {
+    int32_t high = static_cast<int32_t>(offset >> 32);
+    if (m_aiclsk2(file, static_cast<int32_t>(offset & 0xFFFFFFFF), &high, 0) != 0) return {1, azerr};
+    int32_t n = 0;
+    if (int32_t st = m_aicrd(file, buffer, bytes, &n); st != 0) return {2, st};
+    if (got) *got = n;
+    if (n < bytes && !shortOk) return {2, -1};
+    return {};
+}
+
+Io writeAt(int32_t file, int64_t offset, const void* buffer, int32_t bytes) {
+    int32_t high = static_cast<int32_t>(offset >> 32);
+    if (m_aiclsk2(file, static_cast<int32_t>(offset & 0xFFFFFFFF), &high, 0) != 0) return {1, azerr};
+    if (int32_t st = m_aicwr(file, buffer, bytes); st != 0) return {2, st};
+    return {};
+}
+
+int32_t composed(Io io, int32_t seekStep, int32_t ioStep) {
+    if (!io) return 0;
+    return kv::failFrom(io.code, io.failed == 1 ? seekStep : ioStep);
+}
+
+int32_t plain(Io io, int32_t seekCode, int32_t ioCode) {
+    if (!io) return 0;
+    return kv::fail(io.failed == 1 ? seekCode : ioCode);
+}
+
+int32_t pageHandle(int32_t type, int32_t number, int32_t* handle) {
+    CurrentDb& c = cur();
+    auto& t = cache().t;
+    switch (type) {
+    case kRoot:
+        *handle = c.root;
+        return 0;
+    case kLevel2: {
+        if (c.l2Num == number && c.l2Num != 0) {
+            *handle = c.l2Handle;
+            return 0;
+        }
+        int32_t h = word(t.pmp[c.root] + number - 1);
+        if (h == 0) {
+            if (int32_t st = a1ldl2(number, &h); st != 0) return st;
+        }
+        c.l2Num = number;
+        c.l2Handle = h;
+        makeFirst(kLevel2, h);
+        *handle = h;
+        return 0;
+    }
+    case kLevel1:
+    case kCellPage: {
+        const bool level1 = type == kLevel1;
+        int32_t& memoNum = level1 ? c.l1Num : c.cpNum;
+        if (memoNum == number && number != 0) {
+            *handle = level1 ? c.l1Handle : c.cpHandle;
+            return 0;
+        }
+        int32_t pos = 0, parent = 0;
+        if (int32_t st = entryPos(type, number, &pos, &parent); st != 0) return st;
+        int32_t h = word(pos);
+        if (h == 0) {
+            int32_t st = level1 ? a1ldl1(number, &h) : a1ldcp(number, &h);
+            if (st != 0) return st;
+        }
+        if (level1) {
+            c.l1Num = number;
+            c.l1Handle = h;
+        } else {
+            c.cpNum = number;
+            c.cpHandle = h;
+        }
+        makeFirst(type, h);
+        *handle = h;
+        return 0;
+    }
+    default:
+        return kv::fail(1);
+    }
+}
+
+int32_t entryPos(int32_t type, int32_t number, int32_t* position, int32_t* parentSlot) {
+    auto& t = cache().t;
+    if (type == kLevel2) {
+        *parentSlot = cur().root;
+        *position = t.pmp[cur().root] + number - 1;
+        return 0;
+    }
+    const int32_t up = (number - 1) / kEntries + 1;
+    int32_t h = 0;
+    if (int32_t st = pageHandle(type == kLevel1 ? kLevel2 : kLevel1, up, &h); st != 0) return st;
+    *parentSlot = h;
+    *position = t.pmp[h] + (number - 1) - (up - 1) * kEntries;
+    return 0;
+}
+
+Io writeToWorkIo(int32_t slot) {
+    auto& t = cache().t;
+    const int32_t type = t.pmt[slot];
+    const int32_t number = std::abs(t.pml[slot]);
+    int32_t pos = 0, parent = 0;
+    if (int32_t st = entryPos(type, number, &pos, &parent); st != 0) stop(entryName(type), st * 1000 + 3);
+    int32_t page = word(pos + 2 * kEntries);
+    if (page < 1 || page < workSaveMark(cur().slot)) {
+        a1nwpn(&page);
+        word(pos + 2 * kEntries) = page;
+        markDirty(parent);
+    }
+    Io io = writePage(cur().work, page, slotPage(slot));
+    if (!io) markClean(slot);
+    return io;
+}
+
+int32_t writeToWork(int32_t slot) { return composed(writeToWorkIo(slot), 8, 9); }
+
+void releaseDbPages(int32_t dbSlot) {
+    auto& t = cache().t;
+    for (int32_t s = 1; s <= t.n; ++s)
+        if (t.pmv[s] == dbSlot) m_a1fpm(s);
+    poolWord(dbSlot, 5, 9) = 0;
+    poolWord(dbSlot, 5, 10) = 0;
+}
+
+int32_t a1gslot(int32_t type, int32_t* out) {
+    Cache& c = cache();
+    auto& t = c.t;
+    const int32_t part = c.pmid[std::clamp(type, 0, 19)];
+    int32_t slot = takeSlot(part);
+    if (slot != 0) {
+        int32_t buffer = takeBuffer();
+        if (buffer == 0 && grow() == 0) buffer = takeBuffer();
+        if (buffer == 0) {
+            releaseSlot(part, slot);
+            slot = 0;
+        } else {
+            t.pmp[slot] = buffer;
+        }
+    }
+    if (slot == 0) {
+        const int32_t list = type == kLevel2 ? kLevel2 : type == kLevel1 ? kLevel1 : kCellPage;
+        if (int32_t st = evict(list, &slot); st != 0) return st;
+        std::fill_n(slotPage(slot), kPageWords, 0);
+    }
+    t.pmt[slot] = type;
+    t.pmv[slot] = cur().slot;
+    t.pml[slot] = 0;
+    t.pmn[slot] = t.pmo[slot] = 0;
+    if (type < kPinned) makeFirst(type, slot);
+    *out = slot;
+    return 0;
+}
+
+int32_t a1ldcp(int32_t p, int32_t* slot) { return load(kCellPage, p, slot, " p-page idx1 "); }
+int32_t a1ldl1(int32_t q, int32_t* slot) { return load(kLevel1, q, slot, " a-page idx "); }
+int32_t a1ldl2(int32_t r, int32_t* slot) { return load(kLevel2, r, slot, " a1-page idx "); }
+
+int32_t a1vp(int32_t cell) {
+    int32_t pos = 0;
+    if (int32_t st = lookup(cell, false, &pos); st != 0) stop("a1vp", st);
+    return pos;
+}
+
+int32_t a1vw(int32_t cell) {
+    int32_t pos = 0;
+    if (int32_t st = lookup(cell, true, &pos); st != 0) {
+        m_aziout("idx", &cell, 1);
+        stop("a1vw", st);
+    }
+    return pos;
+}
+
+int32_t a1va(int32_t p) { return entryFatal(kCellPage, p, "a1va"); }
+int32_t a1va1(int32_t q) { return entryFatal(kLevel1, q, "a1va1"); }
+
+namespace {
+// Sets a new child's entry: handle, no file pages, made in memory.
+void setNewEntry(int32_t type, int32_t number, int32_t slot) {
+    int32_t pos = 0, parent = 0;
+    if (int32_t st = entryPos(type, number, &pos, &parent); st != 0) stop(entryName(type), st * 1000 + 3);
+    word(pos) = slot;
+    word(pos + kEntries) = 0;
+    word(pos + 2 * kEntries) = 0;
+    word(pos + 3 * kEntries) = kNewStamp;
+    markDirty(parent);
+}
+}  // namespace
+
+int32_t a1newcp() {
+    int32_t slot = 0, p = 0;
+    if (int32_t st = a1gslot(kCellPage, &slot); st != 0) return st;
+    if (int32_t st = a1ncpn(&p); st != 0) {
+        m_a1fpm(slot);
+        return st;
+    }
+    cache().t.pml[slot] = -p;
+    setNewEntry(kCellPage, p, slot);
+    cur().cpNum = p;
+    cur().cpHandle = slot;
+    pool(1, 1) += cur().cellsPerPage;
+    pool(1, 2) = cur().cellsPerPage;
+    return 0;
+}
+
+int32_t a1newl1() {
+    int32_t slot = 0, q = 0;
+    if (int32_t st = a1gslot(kLevel1, &slot); st != 0) return st;
+    if (int32_t st = a1nl1n(&q); st != 0) {
+        m_a1fpm(slot);
+        return st;
+    }
+    cache().t.pml[slot] = -q;
+    setNewEntry(kLevel1, q, slot);
+    cur().l1Num = q;
+    cur().l1Handle = slot;
+    pool(2, 1) += kEntries;
+    pool(2, 2) = kEntries;
+    return 0;
+}
+
+int32_t a1newl2() {
+    int32_t slot = 0, r = 0;
+    if (int32_t st = a1gslot(kLevel2, &slot); st != 0) return st;
+    if (int32_t st = a1nl2n(&r); st != 0) {
+        m_a1fpm(slot);
+        return st;
+    }
+    cache().t.pml[slot] = -r;
+    setNewEntry(kLevel2, r, slot);
+    cur().l2Num = r;
+    cur().l2Handle = slot;
+    pool(3, 1) += kEntries;
+    pool(3, 2) = kEntries;
+    return 0;
+}
+
+int32_t a1newrt() {
+    int32_t slot = 0;
+    if (int32_t st = a1gslot(kRoot, &slot); st != 0) return st;
+    cb(3) = slot;
+    cur().root = slot;
+    cache().t.pml[slot] = -1;
+    pool(4, 1) += kEntries;
+    pool(4, 2) = kEntries;
+    return 0;
+}
+
+int32_t a1ncpn(int32_t* p) {
+    if (pool(2, 2) == 0 && a1newl1() != 0) return kv::fail(1);
+    *p = pool(2, 6);
+    ++pool(2, 6);
+    --pool(2, 2);
+    return 0;
+}
+
+int32_t a1nl1n(int32_t* q) {
+    if (pool(3, 2) == 0 && a1newl2() != 0) return kv::fail(1);
+    *q = pool(3, 6);
+    ++pool(3, 6);
+    --pool(3, 2);
+    return 0;
+}
+
+int32_t a1nl2n(int32_t* r) {
+    if (pool(4, 2) == 0) return kv::fail(1);
+    *r = pool(4, 6);
+    ++pool(4, 6);
+    --pool(4, 2);
+    return 0;
+}
+
+void a1nwpn(int32_t* page) {
+    *page = pool(6, 6);
+    ++pool(6, 6);
+}
+
+int32_t a1fpop(int32_t* page) {
+    if (pool(5, 7) == 0) {
+        *page = pool(5, 6);
+        ++pool(5, 6);
+        return 0;
+    }
+    int32_t h = pool(5, 9);
+    if (h == 0) {
+        if (int32_t st = a1gslot(kPinned, &h); st != 0) return st;
+        if (int32_t st = composed(readPage(cur().master, pool(5, 7), slotPage(h)), 5, 6); st != 0) {
+            m_a1fpm(h);
+            return st;
+        }
+        pool(5, 9) = h;
+    }
+    int32_t* stack = slotPage(h);
+    const int32_t m = stack[1];
+    *page = stack[m + 1];
+    --stack[1];
+    --pool(5, 3);
+    if (stack[1] == 0) {
+        pool(5, 7) = stack[0];
+        if (pool(5, 7) == 0) {
+            m_a1fpm(h);
+            pool(5, 9) = 0;
+        } else if (int32_t st = composed(readPage(cur().master, pool(5, 7), stack), 5, 6); st != 0) {
+            m_a1fpm(h);
+            pool(5, 9) = 0;
+            return st;
+        }
+    }
+    return 0;
+}
+
+int32_t a1fpush(int32_t page) {
+    int32_t h = pool(5, 9);
+    if (h != 0 && slotPage(h)[1] < kDirectoryPerPage) {
+        int32_t* stack = slotPage(h);
+        stack[stack[1] + 2] = page;
+        ++stack[1];
+        ++pool(5, 3);
+        return 0;
+    }
+    if (h != 0) {
+        int32_t* stack = slotPage(h);
+        if (int32_t st = composed(writePage(cur().master, stack[2], stack), 5, 6); st != 0) return st;
+    } else if (int32_t st = a1gslot(kPinned, &h); st != 0) {
+        return st;
+    }
+    int32_t* stack = slotPage(h);
+    std::fill_n(stack, kPageWords, 0);
+    stack[0] = pool(5, 7);
+    stack[1] = 1;
+    stack[2] = page;
+    pool(5, 7) = page;
+    pool(5, 9) = h;
+    ++pool(5, 3);
+    return 0;
+}
+
+int32_t a1seek(int32_t file, int32_t page0, int32_t method) {
+    const int64_t offset = int64_t{page0} * kPageBytes;
+    int32_t high = static_cast<int32_t>(offset >> 32);
+    return m_aiclsk2(file, static_cast<int32_t>(offset & 0xFFFFFFFF), &high, method);
+}
+
+const int32_t* blockDescriptor();
+
+int32_t a1dump(int32_t item, const int32_t* range, int32_t level) {
+    Cache& c = cache();
+    auto& t = c.t;
+    const int32_t offset = range ? range[0] : 0;
+    const int32_t count = range ? range[1] : 0;
+    auto table = [&](const char* name, const int32_t* base, int32_t size) {
+        if (level <= 1) return;
+        const int32_t from = std::clamp(offset, 0, size);
+        m_aziout(name, base + from, std::clamp(count, 0, size - from));
+    };
+    const int32_t n1 = t.n + 1;
+    switch (item) {
+    case 1: m_aziout("a1vcbb", reinterpret_cast<const int32_t*>(&cur()), 21); return 0;
+    case 2: m_aziout("a1hh", blockDescriptor(), 10); return 0;
+    case 3: table("a1h", blockTable(), kTableWords); return 0;
+    case 4: m_aziout("a1pmid", c.pmid.data(), 20); return 0;
+    case 5: m_aziout("a1afh", c.afh.data(), 12); return 0;
+    case 6: m_aziout("a1pmh", c.pmh.data(), 32); return 0;
+    case 7: if (t.pmp) table("a1pmp", t.pmp + 1, n1 - 1); return 0;
+    case 8: if (t.pml) table("a1pml", t.pml + 1, n1 - 1); return 0;
+    case 9: if (t.pmt) table("a1pmt", t.pmt + 1, n1 - 1); return 0;
+    case 10: if (t.pmv) table("a1pmv", t.pmv + 1, n1 - 1); return 0;
+    case 11: if (t.pmn) table("a1pmn", t.pmn + 1, n1 - 1); return 0;
+    case 12: if (t.pmo) table("a1pmo", t.pmo + 1, n1 - 1); return 0;
+    case 13: m_aziout("a1pph", c.pph.data(), 8); return 0;
+    case 14: if (c.memory) table("a1pp", c.memory, c.committed * kPageWords); return 0;
+    case 15:
+        if (level > 0 && range) m_aziout1("a1pp", m_a1vc(range[0]));
+        return 0;
+    case 16:
+        if (cur().slot != 0) m_aziout("plh", &pool(1, 1), 10);
+        return 0;
+    default: return 1;
+    }
+}
+
+}  // namespace kv::store
+
+using namespace kv::store;
+
+KV_BEGIN_C
+
+void m_a1init(void) {
+    Cache& c = cache();
+    if (c.ready) return;
+    const int32_t n = c.forced > 0 ? std::clamp(c.forced, kMinSlots, kMaxSlots) : slotCountFromMemory();
+    c.tables.assign(size_t(6) * (n + 1), 0);
+    int32_t* base = c.tables.data();
+    c.t = SlotTables{n, base, base + (n + 1), base + 2 * (n + 1), base + 3 * (n + 1),
+                     base + 4 * (n + 1), base + 5 * (n + 1)};
+    const int32_t sizes[4] = {n - 40, 20, 10, 10};
+    const int32_t firsts[4] = {1, n - 39, n - 19, n - 9};
+    for (int32_t p = 0; p < 4; ++p) {
+        int32_t* d = partition(p);
+        d[0] = d[1] = sizes[p];
+        d[2] = 0;
+        d[3] = 1;
+        d[4] = 1;
+        d[5] = firsts[p];
+        d[6] = 0;
+        d[7] = 0;
+    }
+    c.pmid.fill(kMain);
+    c.pmid[kLevel1] = kPartL1;
+    c.pmid[kLevel2] = kPartL2;
+    c.pmid[kRoot] = kPartRoot;
+    c.afh.fill(0);
+    c.pph = {0, 0, 0, kPageWords, 1, 0, 0, 0};
+    c.memory = nullptr;
+    c.committed = 0;
+    c.ready = true;
+}
+
+void m_a1term(void) {
+    Cache& c = cache();
+    if (!c.ready) return;
+    if (c.memory) kvsys::releaseAddressSpace(c.memory, size_t(c.t.n) * kPageBytes);
+    c.memory = nullptr;
+    c.committed = 0;
+    c.tables.clear();
+    c.tables.shrink_to_fit();
+    c.t = SlotTables{};
+    c.pph[0] = c.pph[1] = c.pph[2] = c.pph[5] = c.pph[6] = 0;
+    c.ready = false;
+    clearMemo();
+}
+
+int32_t m_a1SetSlotCount(int32_t count) {
+    const int32_t previous = cache().forced;
+    cache().forced = std::max(count, 0);
+    return previous;
+}
+
+int32_t m_a1QuerySlotCount(void) { return cache().ready ? cache().t.n : 0; }
+
+int32_t m_a1vc(int32_t cell) {
+    m_a2Protect(1);
+    int32_t pos = 0;
+    if (int32_t st = lookup(cell, false, &pos); st != 0) {
+        m_a2Protect(0);
+        azerr = st;
+        return 0;
+    }
+    m_a2Protect(0);
+    if (word(pos + 1) == 0) {
+        azerr = 4;
+        return 0;
+    }
+    return pos;
+}
+
+void m_a1fpm(int32_t slot) {
+    Cache& c = cache();
+    auto& t = c.t;
+    if (!c.ready || slot < 1 || slot > t.n || t.pmv[slot] == 0) return;
+    const int32_t pos = t.pmp[slot];
+    int32_t* buffer = pageWord(pos);
+    std::fill_n(buffer + 1, kPageWords - 1, 0);
+    buffer[0] = c.pph[6];
+    c.pph[6] = -pos;
+    ++c.pph[2];
+    const int32_t type = t.pmt[slot];
+    if (type < kPinned) unlist(type, slot);
+    releaseSlot(c.pmid[std::clamp(type, 0, 19)], slot);
+    t.pml[slot] = 0;
+    t.pmv[slot] = 0;
+    clearMemo();
+}
+
+KV_END_C

@@ -1,0 +1,484 @@
+// Cells and cell chains of the current database.
+//
+// Invariants
+//  - An allocated cell has word 2 != 0: a negative mark in a record's first
+//    cell, the previous cell's id in every later cell; word 1 links to the
+//    next cell, a value < 1 ending the chain.
+//  - A free cell has words 2 to S cleared and word 1 = minus the next free
+//    cell; pool block 1 word 7 holds minus the most recently freed cell.
+//  - Positions from the page cache are used only until the next lookup of
+//    another cell; every routine looks a cell up again after such a call.
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "hlwa4/cell.h"
+#include "hlwa4/database.h"
+#include "hlwaz/status.h"
+#include "store/kernel.h"
+
+namespace kv::store {
+namespace {
+
+int32_t cellSize() { return cur().cellSize; }
+int32_t dataPerCell() { return cur().cellSize - 2; }
+int32_t* cellAt(int32_t pos) { return pageWord(pos); }
+int32_t readWord(int32_t cell, int32_t k) { return cellAt(a1vp(cell))[k - 1]; }
+void writeWord(int32_t cell, int32_t k, int32_t value) { cellAt(a1vw(cell))[k - 1] = value; }
+
+// The checks every position routine makes on the cell it is given.
+void checkCell(const char* name, int32_t cell) {
+    requireCurrent(name);
+    if (cell <= 0) stop(name, 1);
+}
+void checkAllocated(const char* name, int32_t cell) {
+    if (readWord(cell, 2) == 0) stop(name, 3);
+}
+void checkChained(const char* name) {
+    if (pool(1, 5) != 2) stop(name, 2);
+}
+
+// Takes one cell without journaling; 0 when no page can be added.
+int32_t allocate() {
+    int32_t cell;
+    if (pool(1, 7) != 0) {
+        cell = -pool(1, 7);
+        int32_t* w = cellAt(a1vw(cell));
+        pool(1, 7) = w[0];
+        w[0] = 0;
+        --pool(1, 3);
+    } else {
+        if (pool(1, 2) == 0) {
+            pool(1, 8) = 1;
+            const int32_t st = a1newcp();
+            pool(1, 8) = 0;
+            if (st != 0) return 0;
+        }
+        cell = pool(1, 6);
+        ++pool(1, 6);
+        --pool(1, 2);
+    }
+    writeWord(cell, 2, kMarkNew);
+    return cell;
+}
+
+// Puts one cell on the free list, clearing words 2 to S.
+void release(int32_t cell) {
+    int32_t* w = cellAt(a1vw(cell));
+    w[0] = pool(1, 7);
+    std::fill_n(w + 1, cellSize() - 1, 0);
+    pool(1, 7) = -cell;
+    ++pool(1, 3);
+}
+
+// Frees cell and the rest of its chain; the previous cell's chain ends.
+void releaseChain(const char* name, int32_t cell) {
+    const int32_t before = readWord(cell, 2);
+    if (before > 0) writeWord(before, 1, 0);
+    int32_t guard = pool(1, 6);
+    while (cell >= 1) {
+        const int32_t* w = cellAt(a1vp(cell));
+        if (w[1] == 0) stop(name, 3);
+        const int32_t next = w[0];
+        release(cell);
+        cell = next;
+        if (--guard < 0) stop(name, 3);
+    }
+}
+
+struct Cursor {
+    int32_t cell;
+    int32_t pos;   // position inside the cell, 1 to S - 2
+};
+
+// Walks from (cell, pos) to the cell holding pos. extend: add cells at the
+// end. Returns false when the chain ends first (cursor: last cell reached and
+// the position still to walk) or a cell could not be added (*failed).
+bool walk(Cursor& at, bool extend, bool* failed = nullptr) {
+    const int32_t d = dataPerCell();
+    while (at.pos > d) {
+        int32_t link = readWord(at.cell, 1);
+        if (link < 1) {
+            if (!extend) return false;
+            if (a2ea(at.cell, &link) != 0) {
+                if (failed) *failed = true;
+                return false;
+            }
+        }
+        at.cell = link;
+        at.pos -= d;
+    }
+    return true;
+}
+
+// Reads up to n words from the cursor; returns the count and leaves the
+// cursor after the last word read.
+int32_t readRun(Cursor& at, int32_t n, int32_t* values) {
+    const int32_t d = dataPerCell();
+    if (!walk(at, false)) return 0;
+    int32_t done = 0;
+    while (done < n) {
+        const int32_t* w = cellAt(a1vp(at.cell));
+        const int32_t take = std::min(n - done, d - at.pos + 1);
+        if (take <= 3) {
+            for (int32_t i = 0; i < take; ++i) values[done + i] = w[at.pos + 1 + i];
+        } else {
+            std::memcpy(values + done, w + at.pos + 1, size_t(take) * sizeof(int32_t));
+        }
+        done += take;
+        at.pos += take;
+        if (done < n) {
+            const int32_t link = w[0];
+            if (link < 1) break;
+            at.cell = link;
+            at.pos = 1;
+        }
+    }
+    return done;
+}
+
+// Writes n words from the cursor, extending the chain; 1 when a cell could
+// not be added. The cursor ends after the last word written.
+int32_t writeRun(Cursor& at, int32_t n, const int32_t* values) {
+    const int32_t d = dataPerCell();
+    bool failed = false;
+    if (!walk(at, true, &failed)) return 1;
+    int32_t done = 0;
+    while (done < n) {
+        int32_t* w = cellAt(a1vw(at.cell));
+        const int32_t take = std::min(n - done, d - at.pos + 1);
+        if (take <= 3) {
+            for (int32_t i = 0; i < take; ++i) w[at.pos + 1 + i] = values[done + i];
+        } else {
+            std::memcpy(w + at.pos + 1, values + done, size_t(take) * sizeof(int32_t));
+        }
+        done += take;
+        at.pos += take;
+        if (done < n) {
+            int32_t link = w[0];
+            if (link < 1 && a2ea(at.cell, &link) != 0) return 1;
+            at.cell = link;
+            at.pos = 1;
+        }
+    }
+    return 0;
+}
+
+// Common entry of the position writers.
+int32_t putWords(const char* name, int32_t cell, int32_t pos, int32_t n, const int32_t* values,
+                 Cursor* after) {
+    m_a2Protect(1);
+    checkCell(name, cell);
+    if (pos <= 0 || n < 0) stop(name, 5);
+    checkAllocated(name, cell);
+    checkChained(name);
+    a2urput0(cell, pos, n);
+    Cursor at{cell, pos};
+    const int32_t st = n == 0 ? 0 : writeRun(at, n, values);
+    if (st != 0) {
+        a2urputx();
+        m_a2Protect(0);
+        return kv::fail(1);
+    }
+    a2urput();
+    if (after) *after = at;
+    m_a2Protect(0);
+    return 0;
+}
+
+void getWords(const char* name, int32_t cell, int32_t pos, int32_t n, int32_t* values, int32_t* got,
+              Cursor* after) {
+    m_a2Protect(1);
+    checkCell(name, cell);
+    if (pos <= 0 || n < 0) stop(name, 5);
+    checkAllocated(name, cell);
+    checkChained(name);
+    Cursor at{cell, pos};
+    *got = n == 0 ? 0 : readRun(at, n, values);
+    if (after) *after = at;
+    m_a2Protect(0);
+}
+
+// Number of positions the chain from cell holds.
+int64_t chainPositions(int32_t cell) {
+    int64_t cells = 0;
+    int32_t guard = pool(1, 6);
+    for (int32_t c = cell; c >= 1 && guard-- > 0; c = readWord(c, 1)) ++cells;
+    return cells * dataPerCell();
+}
+
+void blockRead(const char* name, int32_t cell, int32_t word, int32_t n, int32_t* values, int32_t* got,
+               bool allocatedOnly) {
+    requireCurrent(name);
+    if (cell <= 0) stop(name, 1);
+    if (word <= 0 || word > cellSize()) stop(name, 5);
+    const int32_t* w = cellAt(a1vp(cell));
+    if (allocatedOnly && w[1] == 0) stop(name, 3);
+    const int32_t count = std::max(0, std::min(n, cellSize() - word + 1));
+    std::copy_n(w + word - 1, count, values);
+    *got = count;
+}
+
+void blockWrite(const char* name, int32_t cell, int32_t word, int32_t n, const int32_t* values,
+                bool allocatedOnly) {
+    requireCurrent(name);
+    if (cell <= 0) stop(name, 1);
+    if (word <= 0 || word > cellSize() || n < 0 || word + n - 1 > cellSize()) stop(name, 5);
+    if (allocatedOnly && readWord(cell, 2) == 0) stop(name, 3);
+    int32_t* w = cellAt(a1vw(cell));
+    std::copy_n(values, n, w + word - 1);
+}
+
+}  // namespace
+
+int32_t a2ea(int32_t cell, int32_t* added) {
+    checkCell("a2ea", cell);
+    checkAllocated("a2ea", cell);
+    const int32_t fresh = allocate();
+    if (fresh == 0) return kv::fail(1);
+    const int32_t follower = readWord(cell, 1);
+    writeWord(fresh, 1, follower);
+    writeWord(fresh, 2, cell);
+    writeWord(cell, 1, fresh);
+    if (follower >= 1) writeWord(follower, 2, fresh);
+    a2urins(cell, fresh);
+    *added = fresh;
+    return 0;
+}
+
+void a2ca(int32_t cell) {
+    m_a2Protect(1);
+    checkCell("a2ca", cell);
+    const int32_t before = readWord(cell, 2);
+    if (before == 0) stop("a2ca", 3);
+    if (before < 0) stop("a2ca", 4);
+    const int32_t after = readWord(cell, 1);
+    writeWord(before, 1, after);
+    if (after >= 1) writeWord(after, 2, before);
+    writeWord(cell, 1, 0);
+    if (a2urecording()) a2urcut1(cell);
+    else release(cell);
+    m_a2Protect(0);
+}
+
+void a2gn2b(int32_t cell, int32_t pos, int32_t n, int32_t* values, int32_t* ignored, int32_t* nextCell,
+            int32_t* nextPos) {
+    checkCell("a2gn2", cell);
+    checkAllocated("a2gn2", cell);
+    checkChained("a2gn2");
+    const int32_t d = dataPerCell();
+    *ignored = 0;
+    Cursor at{cell, pos};
+    bool ended = false;
+    while (at.pos < 1) {
+        const int32_t before = readWord(at.cell, 2);
+        if (before <= 0) {
+            ended = true;
+            break;
+        }
+        at.cell = before;
+        at.pos += d;
+    }
+    for (int32_t i = n - 1; i >= 0 && !ended; --i) {
+        values[i] = readWord(at.cell, at.pos + 2);
+        if (--at.pos < 1) {
+            const int32_t before = readWord(at.cell, 2);
+            if (before <= 0) break;
+            at.cell = before;
+            at.pos = d;
+        }
+    }
+    *nextCell = at.cell;
+    *nextPos = at.pos;
+}
+
+void a2bgnu(int32_t cell, int32_t word, int32_t n, int32_t* values, int32_t* got) {
+    blockRead("a2bgn", cell, word, n, values, got, false);
+}
+
+void a2bpn(int32_t cell, int32_t word, int32_t n, const int32_t* values) {
+    blockWrite("a2bpn", cell, word, n, values, true);
+}
+
+void a2bpnu(int32_t cell, int32_t word, int32_t n, const int32_t* values) {
+    blockWrite("a2bpn", cell, word, n, values, false);
+}
+
+int32_t a2qdsz() {
+    requireCurrent("a2qdsz");
+    return (pool(1, 1) - pool(1, 2) - pool(1, 3)) * cellSize() * 4;
+}
+
+}  // namespace kv::store
+
+using namespace kv::store;
+
+KV_BEGIN_C
+
+int32_t m_a2ga(int32_t* cell) {
+    m_a2Protect(1);
+    requireCurrent("a2ga");
+    const int32_t fresh = allocate();
+    if (fresh == 0) {
+        m_a2Protect(0);
+        return kv::fail(1);
+    }
+    a2urcre(fresh);
+    *cell = fresh;
+    m_a2Protect(0);
+    return 0;
+}
+
+void m_a2fa(int32_t cell) {
+    m_a2Protect(1);
+    checkCell("a2fa", cell);
+    const int32_t mark = readWord(cell, 2);
+    if (mark == 0) stop("a2fa", 3);
+    if (mark < 0 && a2urecording()) {
+        a2urdel(cell);
+    } else {
+        releaseChain("a2fa", cell);
+    }
+    m_a2Protect(0);
+}
+
+void m_a2get(int32_t cell, int32_t pos, int32_t* value, int32_t* got) {
+    int32_t v = 0;
+    getWords("a2get", cell, pos, 1, &v, got, nullptr);
+    if (*got == 1) *value = v;
+}
+
+void m_a2getn(int32_t cell, int32_t pos, int32_t n, int32_t* values, int32_t* got) {
+    getWords("a2getn", cell, pos, n, values, got, nullptr);
+}
+
+void m_a2gn2(int32_t cell, int32_t pos, int32_t n, int32_t* values, int32_t* got, int32_t* nextCell,
+             int32_t* nextPos) {
+    Cursor at{};
+    getWords("a2gn2", cell, pos, n, values, got, &at);
+    *nextCell = at.cell;
+    *nextPos = at.pos;
+}
+
+int32_t m_a2put(int32_t cell, int32_t pos, int32_t value) {
+    return putWords("a2put", cell, pos, 1, &value, nullptr);
+}
+
+int32_t m_a2putn(int32_t cell, int32_t pos, int32_t n, const int32_t* values) {
+    return putWords("a2putn", cell, pos, n, values, nullptr);
+}
+
+int32_t m_a2pn2(int32_t cell, int32_t pos, int32_t n, const int32_t* values, int32_t* nextCell,
+                int32_t* nextPos) {
+    Cursor at{cell, pos};
+    const int32_t st = putWords("a2pn2", cell, pos, n, values, &at);
+    *nextCell = at.cell;
+    *nextPos = at.pos;
+    return st;
+}
+
+void m_a2bgn(int32_t cell, int32_t word, int32_t n, int32_t* values, int32_t* got) {
+    m_a2Protect(1);
+    blockRead("a2bgn", cell, word, n, values, got, true);
+    m_a2Protect(0);
+}
+
+void m_a2bgnf(int32_t cell, int32_t word, int32_t n, int32_t* values, int32_t* got) {
+    m_a2Protect(1);
+    requireCurrent("a2bgn");
+    if (cell <= 0) stop("a2bgn", 1);
+    if (word <= 0 || word > cellSize()) stop("a2bgn", 5);
+    *got = 0;
+    const int32_t k = cur().cellsPerPage;
+    const int32_t p = (cell - 1) / k + 1;
+    if (cell < pool(1, 6) && p < pool(2, 6)) {
+        const int32_t masterPage = pageWord(a1va(p))[kEntries];
+        const int32_t count = std::max(0, std::min(n, cellSize() - word + 1));
+        if (masterPage > 0 && count > 0) {
+            const int64_t offset = int64_t{masterPage - 1} * kPageBytes +
+                                   int64_t{(cell - 1) % k} * cellSize() * 4 + int64_t{word - 1} * 4;
+            int32_t bytes = 0;
+            if (!readAt(cur().master, offset, values, count * 4, &bytes, true)) *got = bytes / 4;
+        }
+    }
+    m_a2Protect(0);
+}
+
+void m_a2mv(int32_t cell, int32_t pos, int32_t count, int32_t distance) {
+    m_a2Protect(1);
+    checkCell("a2mv", cell);
+    if (pos <= 0 || count < 0 || pos + distance <= 0) stop("a2mv", 5);
+    checkChained("a2mv");
+    checkAllocated("a2mv", cell);
+    if (count == 0) {
+        m_a2Protect(0);
+        return;
+    }
+    constexpr int32_t kChunk = 100;
+    std::array<int32_t, kChunk> buffer{};
+    a2urput0(cell, std::min(pos, pos + distance), count + std::abs(distance));
+    if (distance < 0) {
+        // The target start must exist; copy upward from the low end as far as
+        // the source reaches.
+        if (chainPositions(cell) < pos + distance) stop("a2mv", 9);
+        for (int32_t done = 0; done < count;) {
+            const int32_t take = std::min(kChunk, count - done);
+            Cursor from{cell, pos + done};
+            const int32_t got = readRun(from, take, buffer.data());
+            Cursor to{cell, pos + distance + done};
+            if (got > 0 && writeRun(to, got, buffer.data()) != 0) stop("a2mv", 7);
+            if (got < take) break;
+            done += take;
+        }
+    } else if (count <= kChunk) {
+        Cursor from{cell, pos};
+        const int32_t got = readRun(from, count, buffer.data());
+        Cursor to{cell, pos + distance};
+        if (got > 0 && writeRun(to, got, buffer.data()) != 0) stop("a2mv", 7);
+    } else {
+        if (chainPositions(cell) < int64_t{pos} + count - 1) stop("a2mv", 9);
+        // Downward from the high end, so that no source word is overwritten
+        // before it has been copied.
+        for (int32_t end = count; end > 0;) {
+            const int32_t take = std::min(kChunk, end);
+            const int32_t start = end - take;
+            Cursor from{cell, pos + start};
+            if (readRun(from, take, buffer.data()) != take) stop("a2mv", 9);
+            Cursor to{cell, pos + distance + start};
+            if (writeRun(to, take, buffer.data()) != 0) stop("a2mv", 7);
+            end = start;
+        }
+    }
+    a2urput();
+    m_a2Protect(0);
+}
+
+void m_a2cut(int32_t cell, int32_t pos) {
+    m_a2Protect(1);
+    checkCell("a2cut", cell);
+    if (pos < 2) stop("a2cut", 5);
+    checkChained("a2cut");
+    checkAllocated("a2cut", cell);
+    Cursor at{cell, pos};
+    if (!walk(at, false)) {
+        m_a2Protect(0);
+        return;
+    }
+    int32_t lastKept = at.cell;
+    int32_t tail = readWord(at.cell, 1);
+    if (at.pos == 1) {
+        lastKept = readWord(at.cell, 2);
+        tail = at.cell;
+    }
+    if (tail >= 1) {
+        if (a2urecording()) {
+            writeWord(lastKept, 1, 0);
+            a2urcutl(tail);
+        } else {
+            releaseChain("a2cut", tail);
+        }
+    }
+    m_a2Protect(0);
+}
+
+KV_END_C

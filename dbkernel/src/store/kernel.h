@@ -1,0 +1,243 @@
+// Internal interface of the database store: control blocks and the current
+// database, the page cache, cells and database files. The record, relation,
+// journal and key-file layers build on these routines.
+//
+// Invariants
+//  - Exactly one database, or none, is current; cur() describes it and its
+//    lookup memo names only slots that still hold the memo's pages.
+//  - A non-zero handle field of an index entry always names the slot that
+//    holds the child page.
+//  - Pages named by the last saved work-file header are never written in
+//    place again: a page whose work-file page lies below the database's save
+//    mark goes to a fresh work-file page.
+//  - Routines that switch the current database restore the caller's before
+//    they return (CurrentDbGuard).
+#pragma once
+#include <cstdint>
+
+namespace kv::store {
+
+constexpr int32_t kPageWords = 2048;
+constexpr int32_t kPageBytes = 8192;
+constexpr int32_t kEntries = 512;
+constexpr int32_t kMaxDatabases = 25;
+constexpr int32_t kBlockWords = 70;
+constexpr int32_t kTableWords = kMaxDatabases * kBlockWords;
+constexpr int32_t kMagic = 0x0E5F0D4D;
+constexpr int32_t kNewStamp = static_cast<int32_t>(0x80000001u);
+constexpr int32_t kMarkNew = static_cast<int32_t>(0x80000001u);    // created after the base point
+constexpr int32_t kMarkBase = static_cast<int32_t>(0x80000000u);   // created before the base point
+constexpr int32_t kDirectoryInPage1 = 2033;
+constexpr int32_t kDirectoryPerPage = 2046;
+constexpr int32_t kMaxDataBytes = 7928;
+constexpr int32_t kMaxSlots = 140000;
+constexpr int32_t kMinSlots = 50;   // partitions need 41; a few main slots serve as buffers
+
+// Page types of the cache.
+enum PageType : int32_t { kCellPage = 0, kLevel1 = 3, kLevel2 = 6, kRoot = 9, kPinned = 19 };
+
+// ---- control blocks (control.cpp) ----
+
+// The control-block table, 1750 words; block words are 1-based per slot.
+int32_t* blockTable();
+inline int32_t& cbWord(int32_t slot, int32_t k) { return blockTable()[slot + k - 2]; }
+inline int32_t& poolWord(int32_t slot, int32_t block, int32_t k) { return cbWord(slot, 10 * block + k); }
+inline int32_t slotOf(int32_t id) { return id / 100000; }
+inline int32_t dbIndex(int32_t slot) { return (slot - 1) / kBlockWords; }
+// The id handed out for a slot (0 when the block is free).
+int32_t idOfSlot(int32_t slot);
+// True when the slot's block is allocated.
+bool blockInUse(int32_t slot);
+
+// The current database record, 21 words.
+struct CurrentDb {
+    int32_t slot;
+    int32_t id;
+    int32_t lastCell;
+    int32_t lastPos;
+    int32_t cpNum, cpHandle;
+    int32_t l1Num, l1Handle;
+    int32_t l2Num, l2Handle;
+    int32_t root;
+    int32_t cellsPerPage;
+    int32_t poolPos[6];
+    int32_t master, work;
+    int32_t cellSize;
+};
+static_assert(sizeof(CurrentDb) == 21 * sizeof(int32_t));
+CurrentDb& cur();
+// Pool block word of the current database.
+inline int32_t& pool(int32_t block, int32_t k) { return poolWord(cur().slot, block, k); }
+inline int32_t& cb(int32_t k) { return cbWord(cur().slot, k); }
+
+void clearMemo();
+// Makes id current unconditionally (0: none), reloading every item.
+void selectDb(int32_t id);
+// Refreshes the current record from the block (cell size, handle, files).
+void refreshCurrent();
+// The high-water snapshot of m_a2hsid.
+int32_t& highWaterSnapshot();
+int32_t dbVersion();
+
+// Restores the database that was current at construction, on every path.
+class CurrentDbGuard {
+public:
+    CurrentDbGuard();
+    ~CurrentDbGuard();
+    CurrentDbGuard(const CurrentDbGuard&) = delete;
+    CurrentDbGuard& operator=(const CurrentDbGuard&) = delete;
+    int32_t saved() const { return saved_; }
+
+private:
+    int32_t saved_;
+};
+
+// Reports name and code through the debugger output and ends the process.
+[[noreturn]] void stop(const char* name, int32_t code);
+// Stops with 6 when no database is current.
+inline void requireCurrent(const char* name) { if (cur().slot == 0) stop(name, 6); }
+
+// ---- page cache (cache.cpp) ----
+
+struct SlotTables {
+    int32_t n = 0;
+    int32_t* pmp = nullptr;   // 1-based tables of n + 1 entries
+    int32_t* pml = nullptr;
+    int32_t* pmt = nullptr;
+    int32_t* pmv = nullptr;
+    int32_t* pmn = nullptr;
+    int32_t* pmo = nullptr;
+};
+SlotTables& slots();
+// Word position pos (1-based) of page memory.
+int32_t* pageWord(int32_t pos);
+inline int32_t* slotPage(int32_t slot) { return pageWord(slots().pmp[slot]); }
+inline void markDirty(int32_t slot) { int32_t& l = slots().pml[slot]; if (l > 0) l = -l; }
+inline void markClean(int32_t slot) { int32_t& l = slots().pml[slot]; if (l < 0) l = -l; }
+inline bool isDirty(int32_t slot) { return slots().pml[slot] < 0; }
+// Head of the recency list of a type (0 = empty) and the next older slot.
+int32_t listFirst(int32_t type);
+int32_t listLast(int32_t type);
+// Save mark of a database slot: work-file pages below it belong to the
+// saved state and are not overwritten.
+int32_t& workSaveMark(int32_t dbSlot);
+// Pages loaded from work-file pages below this mark carry handles of an
+// earlier session in their first column.
+int32_t& workSessionMark(int32_t dbSlot);
+
+int32_t a1vp(int32_t cell);
+int32_t a1vw(int32_t cell);
+int32_t a1va(int32_t p);
+int32_t a1va1(int32_t q);
+int32_t a1gslot(int32_t type, int32_t* slot);
+int32_t a1ldcp(int32_t p, int32_t* slot);
+int32_t a1ldl1(int32_t q, int32_t* slot);
+int32_t a1ldl2(int32_t r, int32_t* slot);
+int32_t a1newcp();
+int32_t a1newl1();
+int32_t a1newl2();
+int32_t a1newrt();
+int32_t a1ncpn(int32_t* p);
+int32_t a1nl1n(int32_t* q);
+int32_t a1nl2n(int32_t* r);
+void a1nwpn(int32_t* page);
+int32_t a1fpop(int32_t* page);
+int32_t a1fpush(int32_t page);
+int32_t a1seek(int32_t file, int32_t page0, int32_t method);
+int32_t a1dump(int32_t item, const int32_t* range, int32_t level);
+
+// Status-returning walks of the index of the current database. The handle of
+// a page (loaded when needed) or the position of its entry in its parent.
+// Failures give the loader's code.
+int32_t pageHandle(int32_t type, int32_t number, int32_t* handle);
+int32_t entryPos(int32_t type, int32_t number, int32_t* position, int32_t* parentSlot);
+// Releases every cached page of a database slot without writing.
+void releaseDbPages(int32_t dbSlot);
+// Writes a dirty page of the current database to the work file (fresh page
+// when it has none or its page belongs to the saved state) and marks it
+// clean. 0, or the file code * 1000 + 8 (seek) / + 9 (write).
+int32_t writeToWork(int32_t slot);
+struct Io;
+Io writeToWorkIo(int32_t slot);
+
+// Page I/O through the file layer, pages numbered from 1. failed: 0 done,
+// 1 positioning failed, 2 reading or writing failed; code: the file layer's
+// code (-1 for a short read).
+struct Io {
+    int32_t failed = 0;
+    int32_t code = 0;
+    explicit operator bool() const { return failed != 0; }
+};
+// Reads bytes at a byte offset; got receives the bytes read. A short read is
+// a failure unless shortOk.
+Io readAt(int32_t file, int64_t offset, void* buffer, int32_t bytes, int32_t* got = nullptr,
+          bool shortOk = false);
+Io writeAt(int32_t file, int64_t offset, const void* buffer, int32_t bytes);
+inline Io readPage(int32_t file, int32_t page, void* buffer, int32_t* got = nullptr, bool shortOk = false) {
+    return readAt(file, int64_t{page - 1} * kPageBytes, buffer, kPageBytes, got, shortOk);
+}
+inline Io writePage(int32_t file, int32_t page, const void* buffer) {
+    return writeAt(file, int64_t{page - 1} * kPageBytes, buffer, kPageBytes);
+}
+// A failure as the file code * 1000 + step (stored in azerr), 0 when none.
+int32_t composed(Io io, int32_t seekStep, int32_t ioStep);
+// A failure as a plain code (stored in azerr), 0 when none.
+int32_t plain(Io io, int32_t seekCode, int32_t ioCode);
+
+// ---- cells (cells.cpp) ----
+
+int32_t a2ea(int32_t cell, int32_t* added);
+void a2ca(int32_t cell);
+void a2gn2b(int32_t cell, int32_t pos, int32_t n, int32_t* values, int32_t* ignored,
+            int32_t* nextCell, int32_t* nextPos);
+void a2bgnu(int32_t cell, int32_t word, int32_t n, int32_t* values, int32_t* got);
+void a2bpn(int32_t cell, int32_t word, int32_t n, const int32_t* values);
+void a2bpnu(int32_t cell, int32_t word, int32_t n, const int32_t* values);
+int32_t a2qdsz();
+
+// ---- database files (dbfile.cpp) ----
+
+int32_t a2FindGeneration(const char* operation, int32_t* generation);
+int32_t a2OpenWork(int32_t id);
+int32_t a2CopyDb(int32_t source, int32_t target);
+void a2QueryFiles(int32_t id, int32_t* master, int32_t* work);
+int32_t a2KernelInfo(int32_t ignored1, int32_t* info, int32_t ignored2, int32_t ignored3, int32_t* flag);
+// Flushes every changed page, a new root, a header and page 1 to the work
+// file of the current database. fromMaster: build the header on the master
+// generation's header (work-file save) instead of a clean page (close).
+// 0, 5, 6, 8, 9 or 10.
+int32_t flushToWork(bool fromMaster);
+
+// ---- change scan and checks (changes.cpp, checks.cpp) ----
+
+int32_t a2ChangeScan(int32_t minId, int32_t* newList, int32_t newCapacity, int32_t* newCount,
+                     int32_t* changedList, int32_t changedCapacity, int32_t* changedCount,
+                     int32_t* resume);
+int32_t a2ChangeNote(int32_t minId, int32_t* newList, int32_t newCapacity, int32_t* newCount,
+                     int32_t* changedList, int32_t changedCapacity, int32_t* changedCount,
+                     int32_t cell);
+int32_t a2ChangeBase();
+int32_t a2FileCheck();
+int32_t a2FreeListCheck();
+void a2CellDump(int32_t cell);
+int32_t a2ChainDump(int32_t cell);
+
+// ---- undo journal hooks (journal.cpp): do nothing until the journal exists ----
+
+bool a2urecording();
+void a2uinit(int32_t dbNumber);
+void a2uswap(int32_t oldId, int32_t newId);
+void a2umove(int32_t source, int32_t target);
+void a2uclose(int32_t id);
+int32_t a2uchain();       // the chain value kept in pool block 1 word 9 at close
+int32_t a2ulistHead();    // the list-A head copied into a saved header
+void a2urput0(int32_t cell, int32_t pos, int32_t n);
+void a2urput();
+void a2urputx();
+void a2urcre(int32_t cell);
+void a2urdel(int32_t cell);
+void a2urins(int32_t cell, int32_t added);
+void a2urcut1(int32_t cell);
+void a2urcutl(int32_t cell);
+
+}  // namespace kv::store
