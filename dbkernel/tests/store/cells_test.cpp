@@ -1,0 +1,273 @@
+// Cells and chains: positions over a chain, allocation order, freeing,
+// moving and truncating, block access and the fatal stops.
+#include <functional>
+
+#include "store_fixture.h"
+
+namespace storetest {
+namespace {
+
+class CellTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        files = openFiles("cells");
+        id = openDb(files);
+    }
+    static int32_t cellWord(int32_t cell, int32_t k) { return pageWord(a1vp(cell))[k - 1]; }
+    static std::vector<int32_t> chain(int32_t cell) {
+        std::vector<int32_t> cells;
+        for (int32_t c = cell; c >= 1; c = cellWord(c, 1)) cells.push_back(c);
+        return cells;
+    }
+    // A record whose chain holds n cells (S = 32: 30 positions each).
+    static int32_t recordOfCells(int32_t n) {
+        int32_t r = 0;
+        EXPECT_EQ(m_a2ga(&r), 0);
+        EXPECT_EQ(m_a2put(r, 30 * (n - 1) + 1, 1), 0);
+        return r;
+    }
+    Files files;
+    int32_t id = 0;
+};
+
+TEST_F(CellTest, PositionsMapOntoCellWordsAcrossTheChain) {
+    int32_t r = 0;
+    ASSERT_EQ(m_a2ga(&r), 0);
+    EXPECT_EQ(cellWord(r, 2), kMarkNew);
+    int32_t value = -1, got = -1;
+    m_a2get(r, 31, &value, &got);   // beyond a one-cell record
+    EXPECT_EQ(got, 0);
+    EXPECT_EQ(value, -1);
+    ASSERT_EQ(m_a2put(r, 30, 300), 0);
+    ASSERT_EQ(m_a2put(r, 31, 310), 0);
+    EXPECT_EQ(cellWord(r, 32), 300);   // position 30 is word 32 of the first cell
+    const int32_t second = cellWord(r, 1);
+    EXPECT_EQ(cellWord(second, 3), 310);   // position 31 is word 3 of the second
+    EXPECT_EQ(cellWord(second, 2), r);
+    EXPECT_EQ(cellWord(second, 1), 0);
+    m_a2get(r, 31, &value, &got);
+    EXPECT_EQ(got, 1);
+    EXPECT_EQ(value, 310);
+
+    int32_t one = 0;
+    ASSERT_EQ(m_a2ga(&one), 0);
+    std::vector<int32_t> words(10, -1);
+    m_a2getn(one, 25, 10, words.data(), &got);
+    EXPECT_EQ(got, 6);   // positions 25 to 30
+}
+
+TEST_F(CellTest, CursorsContinueWhereTheLastCallStopped) {
+    int32_t r = 0;
+    ASSERT_EQ(m_a2ga(&r), 0);
+    std::vector<int32_t> in(75);
+    for (int32_t i = 0; i < 75; ++i) in[size_t(i)] = 500 + i;
+    int32_t cell = 0, pos = 0;
+    ASSERT_EQ(m_a2pn2(r, 1, 30, in.data(), &cell, &pos), 0);
+    EXPECT_EQ(cell, r);
+    EXPECT_EQ(pos, 31);   // just past the cell's last position
+    ASSERT_EQ(m_a2pn2(cell, pos, 45, in.data() + 30, &cell, &pos), 0);
+    EXPECT_EQ(pos, 16);   // 45 words: a whole cell and 15 more
+    EXPECT_EQ(chain(r).size(), 3u);
+    std::vector<int32_t> out(80, 0);
+    int32_t got = 0;
+    m_a2gn2(r, 1, 40, out.data(), &got, &cell, &pos);
+    EXPECT_EQ(got, 40);
+    EXPECT_EQ(pos, 11);
+    m_a2gn2(cell, pos, 40, out.data() + 40, &got, &cell, &pos);
+    EXPECT_EQ(got, 40);   // the chain holds 90 positions; 76 to 80 were never written
+    EXPECT_EQ(out[79], 0);
+    out.resize(75);
+    EXPECT_EQ(out, in);
+    // A start beyond the chain: nothing read, the cursor at the last cell.
+    m_a2gn2(r, 200, 5, out.data(), &got, &cell, &pos);
+    EXPECT_EQ(got, 0);
+    EXPECT_EQ(cell, chain(r).back());
+    EXPECT_EQ(pos, 200 - 60);
+    // Backward reads fill from the end and stop at the first cell.
+    std::vector<int32_t> back(5, -1);
+    int32_t ignored = -1;
+    a2gn2b(chain(r)[1], 3, 5, back.data(), &ignored, &cell, &pos);
+    // Positions 29 to 33: two words of the first cell, three of the second.
+    EXPECT_EQ(back, (std::vector<int32_t>{528, 529, 530, 531, 532}));
+    EXPECT_EQ(cell, r);
+    EXPECT_EQ(pos, 28);
+    EXPECT_EQ(ignored, 0);
+    back.assign(5, -1);
+    a2gn2b(chain(r)[1], -28, 5, back.data(), &ignored, &cell, &pos);   // walks back to position 2 first
+    EXPECT_EQ(back, (std::vector<int32_t>{-1, -1, -1, 500, 501}));
+    EXPECT_EQ(cell, r);
+    EXPECT_EQ(pos, 0);
+}
+
+TEST_F(CellTest, FreedCellsAreReusedLastFreedFirst) {
+    int32_t a = 0, b = 0, c = 0;
+    ASSERT_EQ(m_a2ga(&a), 0);
+    ASSERT_EQ(m_a2ga(&b), 0);
+    ASSERT_EQ(m_a2put(a, 1, 5), 0);
+    m_a2fa(a);
+    EXPECT_EQ(cellWord(a, 2), 0);
+    EXPECT_EQ(cellWord(a, 3), 0);
+    EXPECT_EQ(pool(1, 7), -a);
+    EXPECT_EQ(pool(1, 3), 1);
+    m_a2fa(b);
+    EXPECT_EQ(cellWord(b, 1), -a);
+    ASSERT_EQ(m_a2ga(&c), 0);
+    EXPECT_EQ(c, b);
+    EXPECT_EQ(cellWord(c, 1), 0);
+    ASSERT_EQ(m_a2ga(&c), 0);
+    EXPECT_EQ(c, a);
+    EXPECT_EQ(pool(1, 3), 0);
+    ASSERT_EQ(m_a2ga(&c), 0);
+    EXPECT_EQ(c, 3);
+    EXPECT_EQ(a2qdsz(), 3 * 32 * 4);
+}
+
+TEST_F(CellTest, FreeingAChainTailEndsTheRemainingChain) {
+    const int32_t r = recordOfCells(3);
+    const std::vector<int32_t> cells = chain(r);
+    m_a2fa(cells[1]);
+    EXPECT_EQ(chain(r), std::vector<int32_t>{r});
+    EXPECT_EQ(cellWord(r, 1), 0);
+    EXPECT_EQ(pool(1, 3), 2);
+    EXPECT_EQ(a2FreeListCheck(), 0);
+}
+
+TEST_F(CellTest, InsertingAndRemovingCellsKeepsBothLinks) {
+    const int32_t r = recordOfCells(2);
+    const int32_t second = chain(r)[1];
+    int32_t added = 0;
+    ASSERT_EQ(a2ea(r, &added), 0);
+    EXPECT_EQ(chain(r), (std::vector<int32_t>{r, added, second}));
+    EXPECT_EQ(cellWord(added, 2), r);
+    EXPECT_EQ(cellWord(second, 2), added);
+    a2ca(added);
+    EXPECT_EQ(chain(r), (std::vector<int32_t>{r, second}));
+    EXPECT_EQ(cellWord(second, 2), r);
+    EXPECT_EQ(cellWord(added, 2), 0);
+    EXPECT_EXIT(a2ca(r), ::testing::ExitedWithCode(1), "\\* a2ca   4");
+}
+
+TEST_F(CellTest, CutKeepsOnlyCellsBeforeThePosition) {
+    struct Case {
+        int32_t pos;
+        size_t kept;
+    };
+    const Case cases[] = {{31, 1}, {32, 2}, {61, 2}, {62, 3}, {200, 3}, {2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pos);
+        const int32_t r = recordOfCells(3);
+        m_a2cut(r, c.pos);
+        EXPECT_EQ(chain(r).size(), c.kept);
+        EXPECT_EQ(a2FreeListCheck(), 0);
+    }
+    EXPECT_EXIT(m_a2cut(1, 1), ::testing::ExitedWithCode(1), "\\* a2cut   5");
+}
+
+TEST_F(CellTest, MovesHandleOverlapInBothDirections) {
+    struct Case {
+        int32_t pos, count, distance;
+    };
+    const Case cases[] = {
+        {5, 0, 3}, {1, 10, 40}, {3, 20, 5}, {30, 150, 7}, {40, 150, -25}, {10, 60, -9}, {1, 120, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pos << " " << c.count << " " << c.distance);
+        int32_t r = 0;
+        ASSERT_EQ(m_a2ga(&r), 0);
+        std::vector<int32_t> model(200);
+        for (int32_t i = 0; i < 200; ++i) model[size_t(i)] = i + 1;
+        ASSERT_EQ(m_a2putn(r, 1, 200, model.data()), 0);
+        model.resize(400, 0);
+        std::vector<int32_t> moved(model.begin() + c.pos - 1, model.begin() + c.pos - 1 + c.count);
+        std::copy(moved.begin(), moved.end(), model.begin() + c.pos - 1 + c.distance);
+        m_a2mv(r, c.pos, c.count, c.distance);
+        const int32_t held = std::max(200, c.pos - 1 + c.count + c.distance);
+        std::vector<int32_t> out = readRecord(r, held);
+        model.resize(out.size());
+        EXPECT_EQ(out, model);
+    }
+    // A one-cell record grows to hold positions 41 to 50.
+    int32_t one = 0;
+    ASSERT_EQ(m_a2ga(&one), 0);
+    m_a2mv(one, 1, 10, 40);
+    EXPECT_EQ(chain(one).size(), 2u);
+    EXPECT_EXIT(m_a2mv(one, 1, 200, 10), ::testing::ExitedWithCode(1), "\\* a2mv   9");
+}
+
+TEST_F(CellTest, BlockAccessReadsAndWritesOneCell) {
+    int32_t c = 0;
+    ASSERT_EQ(m_a2ga(&c), 0);
+    const int32_t words[3] = {7, 8, 9};
+    a2bpn(c, 30, 3, words);
+    std::vector<int32_t> out(5, -1);
+    int32_t got = 0;
+    m_a2bgn(c, 30, 5, out.data(), &got);
+    EXPECT_EQ(got, 3);
+    EXPECT_EQ(out, (std::vector<int32_t>{7, 8, 9, -1, -1}));
+    m_a2bgn(c, 1, 2, out.data(), &got);
+    EXPECT_EQ(got, 2);
+    EXPECT_EQ(out[1], kMarkNew);
+    // A page added since opening has no master copy.
+    m_a2bgnf(c, 1, 4, out.data(), &got);
+    EXPECT_EQ(got, 0);
+    m_a2fa(c);
+    a2bgnu(c, 1, 3, out.data(), &got);   // reads a free cell
+    EXPECT_EQ(got, 3);
+    struct Death {
+        std::function<void()> call;
+        const char* report;
+    };
+    const Death deaths[] = {
+        {[&] { m_a2bgn(c, 1, 1, out.data(), &got); }, "\\* a2bgn   3"},
+        {[&] { m_a2bgn(1, 33, 1, out.data(), &got); }, "\\* a2bgn   5"},
+        {[&] { a2bpn(1, 31, 3, words); }, "\\* a2bpn   5"},
+        {[&] { a2bpn(0, 1, 1, words); }, "\\* a2bpn   1"},
+        {[&] { m_a2get(c, 1, &got, &got); }, "\\* a2get   3"},
+        {[&] { m_a2getn(1, 0, 1, out.data(), &got); }, "\\* a2getn   5"},
+        {[&] { m_a2fa(0); }, "\\* a2fa   1"},
+        {[&] { m_a2fa(c); }, "\\* a2fa   3"},
+        {[&] { m_a2put(-1, 1, 1); }, "\\* a2put   1"},
+    };
+    for (const Death& d : deaths) EXPECT_EXIT(d.call(), ::testing::ExitedWithCode(1), d.report);
+}
+
+TEST_F(CellTest, MasterCopyOfACellIsReadFromTheMasterFile) {
+    int32_t c = makeRecord(4, 3);
+    int32_t g = 0;
+    ASSERT_EQ(m_a2clos(id, "TO", nullptr, 0, &g), 0);
+    ASSERT_EQ(m_a2open(id, "M", 0), 0);
+    select(id);
+    ASSERT_EQ(m_a2put(c, 1, 42), 0);
+    std::vector<int32_t> out(4, -1);
+    int32_t got = 0;
+    m_a2bgnf(c, 2, 4, out.data(), &got);
+    EXPECT_EQ(got, 4);
+    EXPECT_EQ(out, (std::vector<int32_t>{-1, 3000, 3001, 3002}));   // generation 1's mark
+    m_a2bgn(c, 3, 1, out.data(), &got);
+    EXPECT_EQ(out[0], 42);
+}
+
+TEST_F(CellTest, KindsOtherThanChainsStopThePositionRoutines) {
+    Files f = openFiles("kind1");
+    int32_t single = makeDb(f);
+    ASSERT_EQ(m_a2ccsz(single, 1, 8), 0);
+    ASSERT_EQ(m_a2open(single, "M", 0), 0);
+    select(single);
+    int32_t c = 0;
+    ASSERT_EQ(m_a2ga(&c), 0);
+    int32_t value = 0, got = 0;
+    EXPECT_EXIT(m_a2get(c, 1, &value, &got), ::testing::ExitedWithCode(1), "\\* a2get   2");
+    const int32_t w = 5;
+    a2bpn(c, 3, 1, &w);
+    m_a2bgn(c, 3, 1, &value, &got);
+    EXPECT_EQ(value, 5);
+    int32_t none = 0;
+    m_a2xvcb(0, &none);
+    select(single);
+    m_a2term(single);
+    EXPECT_EXIT(m_a2ga(&c), ::testing::ExitedWithCode(1), "\\* a2ga   6");
+}
+
+}  // namespace
+}  // namespace storetest
