@@ -29,6 +29,8 @@ public:
     // something may have been queued, Timer when the clock reached a timer,
     // Exhausted when nothing will ever come (a headless run out of script).
     virtual Wake wait(uint64_t nextTimerDue) = 0;
+    // Called by peeks: take in whatever input has arrived, without waiting.
+    virtual void poll() {}
     // Notifications for a backend with a display.
     virtual void windowChanged(Hwnd) {}
     virtual void surfaceChanged(Hwnd, const Rect& /*windowArea*/) {}
@@ -51,8 +53,9 @@ bool inputDropFiles(Point screen, const std::vector<std::string>& names);
 
 // Dropped files: the handle in WM_DROPFILES's wParam.
 using Hdrop = uintptr_t;
-// index 0xFFFFFFFF: the count. Otherwise copies the name (bounded, terminated)
-// and returns its full length without terminator; a null buffer only measures.
+// index 0xFFFFFFFF: the count. With a null buffer: the name's length. Otherwise
+// copies at most capacity - 1 bytes, terminates, and returns the number copied
+// (0 for an index past the count).
 uint32_t dragQueryFile(Hdrop drop, uint32_t index, char* buffer, uint32_t capacity);
 bool dragQueryPoint(Hdrop drop, Point* clientPoint);
 void dragFinish(Hdrop drop);

@@ -1,0 +1,226 @@
+// The message box: a small modal window with the text and its buttons,
+// and the modal loop it runs in. While it is up its owner (every top-level
+// window for a task-modal box) is disabled; the program's own waits may be
+// running further down the stack, and the box's loop nests inside them.
+//
+// The answer comes from a button (click, Enter on the default button, Esc
+// or closing for the box's cancel answer), from a scripted answer
+// (pushModalAnswer), or, when a headless run has no more input, is the
+// box's unattended answer (Cancel, else No, else Abort, else OK). A box that
+// cannot be made answers kNoAnswer.
+#include <algorithm>
+#include <vector>
+
+#include "core/state.h"
+#include "kvsys/prompt.h"
+
+namespace kvui {
+namespace core {
+
+namespace {
+constexpr const char* kBoxClass = "KvMessageBox";
+constexpr const char* kButtonClass = "KvMessageBoxButton";
+constexpr const char* kTextClass = "KvMessageBoxText";
+constexpr uint32_t kMsgAnswer = WM_USER + 0x7A1;
+
+struct BoxData {
+    uint32_t type = 0;
+    int answer = kNoAnswer;
+    bool done = false;
+    int defaultId = IDOK;
+    int cancelId = 0;  // 0: the box cannot be closed without a choice
+};
+
+std::vector<int> buttonsOf(uint32_t type) {
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO: return {IDYES, IDNO};
+    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
+    default: return {IDOK};
+    }
+}
+
+const char* labelOf(int id) {
+    switch (id) {
+    case IDOK: return "OK";
+    case IDCANCEL: return "キャンセル";
+    case IDABORT: return "中止(&A)";
+    case IDRETRY: return "再試行(&R)";
+    case IDIGNORE: return "無視(&I)";
+    case IDYES: return "はい(&Y)";
+    case IDNO: return "いいえ(&N)";
+    default: return "";
+    }
+}
+
+BoxData* dataOf(Hwnd box) { return reinterpret_cast<BoxData*>(getWindowLongPtr(box, GWLP_USERDATA)); }
+
+void finish(Hwnd box, int answer) {
+    if (BoxData* d = dataOf(box); d && !d->done) {
+        d->answer = answer;
+        d->done = true;
+    }
+}
+
+LResult boxProc(Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam) {
+    BoxData* d = dataOf(hwnd);
+    switch (message) {
+    case WM_COMMAND:
+        if (d && loWord(wParam) != 0) finish(hwnd, loWord(wParam));
+        return 0;
+    case kMsgAnswer:
+        finish(hwnd, static_cast<int>(wParam));
+        return 0;
+    case WM_CLOSE:
+        if (d && d->cancelId) finish(hwnd, d->cancelId);
+        return 0;
+    case WM_KEYDOWN:
+        if (!d) return 0;
+        if (wParam == VK_RETURN) finish(hwnd, d->defaultId);
+        else if (wParam == VK_ESCAPE && d->cancelId) finish(hwnd, d->cancelId);
+        return 0;
+    default: return defWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+LResult buttonProc(Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam) {
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        setCapture(hwnd);
+        setFocus(hwnd);
+        return 0;
+    case WM_LBUTTONUP:
+        if (getCapture() == hwnd) {
+            releaseCapture();
+            Rect r;
+            getClientRect(hwnd, &r);
+            if (r.contains({xFromLParam(lParam), yFromLParam(lParam)}))
+                sendMessage(getParent(hwnd), WM_COMMAND, makeWParam(static_cast<int>(getWindowLongPtr(hwnd, GWLP_ID)), 0),
+                            reinterpret_cast<LParam>(hwnd));
+        }
+        return 0;
+    case WM_KEYDOWN:
+        if (wParam == VK_SPACE || wParam == VK_RETURN) {
+            sendMessage(getParent(hwnd), WM_COMMAND, makeWParam(static_cast<int>(getWindowLongPtr(hwnd, GWLP_ID)), 0),
+                        reinterpret_cast<LParam>(hwnd));
+            return 0;
+        }
+        return sendMessage(getParent(hwnd), message, wParam, lParam);
+    case WM_NCPAINT: {
+        LResult r = defWindowProc(hwnd, message, wParam, lParam);
+        return r;
+    }
+    default: return defWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+}  // namespace
+
+void registerMessageBoxClasses() {
+    WndClass box;
+    box.className = kBoxClass;
+    box.wndProc = boxProc;
+    box.background = COLOR_BTNFACE + 1;
+    box.cursor = IDC_ARROW;
+    registerClass(box);
+    WndClass button;
+    button.className = kButtonClass;
+    button.wndProc = buttonProc;
+    button.background = COLOR_BTNFACE + 1;
+    button.cursor = IDC_ARROW;
+    registerClass(button);
+    WndClass text;
+    text.className = kTextClass;
+    text.wndProc = defWindowProc;
+    text.background = COLOR_BTNFACE + 1;
+    registerClass(text);
+}
+
+}  // namespace core
+
+using namespace core;
+
+bool runModalLoop(Hwnd modal, const bool* done) {
+    if (!done) return false;
+    while (!*done) {
+        if (!isWindow(modal)) return false;
+        Msg m;
+        WaitResult r = waitNext(&m, nullptr, 0, 0);
+        if (r == WaitResult::Quit) {
+            postQuitMessage(static_cast<int>(m.wParam));
+            return false;
+        }
+        if (r == WaitResult::Exhausted) return false;
+        translateMessage(&m);
+        dispatchMessage(&m);
+    }
+    return true;
+}
+
+int messageBox(Hwnd owner, const char* text, const char* caption, uint32_t type) {
+    startWindowSystem();
+    State& s = state();
+    Hwnd ownerRoot = find(owner) ? rootOf(owner) : nullptr;
+    std::vector<Hwnd> disabled;
+    if (type & (MB_TASKMODAL | MB_SYSTEMMODAL)) {
+        for (Hwnd h : topLevelWindows())
+            if (isWindowEnabled(h)) disabled.push_back(h);
+    } else if (ownerRoot && isWindowEnabled(ownerRoot)) {
+        disabled.push_back(ownerRoot);
+    }
+    for (Hwnd h : disabled) enableWindow(h, false);
+    Hwnd previous = getActiveWindow();
+
+    BoxData data;
+    data.type = type;
+    std::vector<int> ids = buttonsOf(type);
+    size_t def = std::min<size_t>((type & MB_DEFMASK) >> 8, ids.size() - 1);
+    data.defaultId = ids[def];
+    switch (type & MB_TYPEMASK) {
+    case MB_OK: data.cancelId = IDOK; break;
+    case MB_OKCANCEL: case MB_YESNOCANCEL: case MB_RETRYCANCEL: data.cancelId = IDCANCEL; break;
+    default: data.cancelId = 0; break;
+    }
+
+    const int buttonW = 75, buttonH = 23, gap = 8;
+    int contentW = std::max(260, static_cast<int>(ids.size()) * (buttonW + gap) + 2 * gap);
+    int contentH = 96;
+    Rect r{0, 0, contentW, contentH};
+    uint32_t style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS;
+    uint32_t ex = WS_EX_DLGMODALFRAME | ((type & (MB_TOPMOST | MB_SYSTEMMODAL)) ? WS_EX_TOPMOST : 0u);
+    adjustWindowRectEx(&r, style, false, ex);
+    Rect around = s.screen.workArea;
+    if (ownerRoot && isWindowVisible(ownerRoot) && !isIconic(ownerRoot)) getWindowRect(ownerRoot, &around);
+    int x = around.left + (around.width() - r.width()) / 2, y = around.top + (around.height() - r.height()) / 2;
+    Hwnd box = createWindowEx(ex, kBoxClass, caption ? caption : "", style, x, y, r.width(), r.height(), ownerRoot, 0, 0, nullptr);
+    int answer = kNoAnswer;
+    if (box) {
+        setWindowLongPtr(box, GWLP_USERDATA, reinterpret_cast<intptr_t>(&data));
+        createWindowEx(0, kTextClass, text ? text : "", WS_CHILD | WS_VISIBLE, gap, gap, contentW - 2 * gap,
+                       contentH - buttonH - 3 * gap, box, 0xFFFF, 0, nullptr);
+        int bx = (contentW - static_cast<int>(ids.size()) * (buttonW + gap) + gap) / 2;
+        Hwnd defButton = nullptr;
+        for (size_t i = 0; i < ids.size(); ++i) {
+            Hwnd b = createWindowEx(0, kButtonClass, labelOf(ids[i]), WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP,
+                                    bx + static_cast<int>(i) * (buttonW + gap), contentH - buttonH - gap, buttonW, buttonH,
+                                    box, static_cast<uintptr_t>(ids[i]), 0, nullptr);
+            if (i == def) defButton = b;
+        }
+        showWindow(box, SW_SHOW);
+        if (defButton) setFocus(defButton);
+        if (!s.modalAnswers.empty()) {
+            postMessage(box, kMsgAnswer, static_cast<WParam>(s.modalAnswers.front()), 0);
+            s.modalAnswers.pop_front();
+        }
+        bool done = runModalLoop(box, &data.done) && data.done;
+        answer = done ? data.answer : kvsys::unattendedAnswer(type);
+        if (isWindow(box)) setWindowLongPtr(box, GWLP_USERDATA, 0);
+    }
+    for (auto it = disabled.rbegin(); it != disabled.rend(); ++it) enableWindow(*it, true);
+    if (box) destroyWindow(box);
+    if (find(previous) && isWindowVisible(previous) && isWindowEnabled(previous)) setActiveWindow(previous);
+    return answer;
+}
+
+}  // namespace kvui
