@@ -204,7 +204,11 @@ void defaultMinMax(Hwnd hwnd, MinMaxInfo* info) {
     Rect area;
     if (isTopLevel(*w)) area = state().screen.workArea;
     else if (Window* p = find(w->parent)) area = {0, 0, p->client.width(), p->client.height()};
-    Rect in = nonClientInsets(w->style, w->exStyle, isTopLevel(*w) && w->idOrMenu != 0);
+    // A maximized top-level window keeps its caption on screen and puts only
+    // its border outside the area; a maximized child hides its whole frame.
+    Rect in = isTopLevel(*w) ? nonClientInsets(w->style & (WS_THICKFRAME | WS_DLGFRAME | WS_BORDER), w->exStyle & WS_EX_DLGMODALFRAME, false)
+                             : nonClientInsets(w->style, w->exStyle, false);
+    if (isTopLevel(*w)) in.top = in.bottom = in.left;
     info->maxSize = {area.width() + in.left + in.right, area.height() + in.top + in.bottom};
     info->maxPosition = {area.left - in.left, area.top - in.top};
     info->minTrackSize = {getSystemMetrics(SM_CXMINTRACK), getSystemMetrics(SM_CYMINTRACK)};
