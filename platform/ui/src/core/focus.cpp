@@ -107,17 +107,18 @@ Hwnd getForegroundWindow() { return getActiveWindow(); }
 
 Hwnd setFocus(Hwnd hwnd) {
     State& s = state();
-    Hwnd old = find(s.focus) ? s.focus : nullptr;
+    const Hwnd previous = find(s.focus) ? s.focus : nullptr;  // what the caller is told
+    Hwnd old = previous;
     if (hwnd) {
         Window* w = find(hwnd);
         if (!w || hwnd == s.desktop) return nullptr;
-        if (hwnd == old) return old;
+        if (hwnd == old) return previous;
         Hwnd root = rootOf(hwnd);
         if (root != s.active) {
             activate(root, WA_ACTIVE);
             if (s.active != root || !find(hwnd)) return nullptr;
             old = find(s.focus) ? s.focus : nullptr;
-            if (hwnd == old) return old;
+            if (hwnd == old) return previous;
         }
     } else if (!old) {
         return nullptr;
@@ -125,7 +126,7 @@ Hwnd setFocus(Hwnd hwnd) {
     s.focus = hwnd;
     if (old) sendMessage(old, WM_KILLFOCUS, reinterpret_cast<WParam>(hwnd), 0);
     if (hwnd && s.focus == hwnd) sendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WParam>(old), 0);
-    return old;
+    return previous;
 }
 
 Hwnd getFocus() { return find(state().focus) ? state().focus : nullptr; }
