@@ -1060,7 +1060,7 @@ bool showWindow(Hwnd hwnd, int command) {
     }
     if (stateChanged) {
         flags |= SWP_FRAMECHANGED | SWP_STATECHANGED;
-        flags &= ~SWP_NOZORDER;
+        if (activate) flags &= ~SWP_NOZORDER;  // only a window being activated comes to the top
     }
     (void)sizeType;
     setWindowPos(hwnd, HWND_TOP, r.left, r.top, r.width(), r.height(), flags);
