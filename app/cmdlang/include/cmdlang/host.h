@@ -1,0 +1,28 @@
+// Services the command language takes from subsystems that sit above it:
+// the action levels of queued command text, and the catalogue message
+// reporter. Each is a function pointer installed by its owner at start-up;
+// until then the built-in that needs it writes a diagnostic line and the
+// text runs on (nothing pretends to have run).
+#pragma once
+#include <stdint.h>
+
+extern "C" {
+
+struct ClHostServices {
+    // RUN: queues the lines of a command file as a new action level; 0 or a status.
+    int32_t (*runCommandFile)(const char* name, int32_t length);
+    // ACDEC: leaves the current action level; 0 or a status.
+    int32_t (*leaveLevel)(void);
+    // ACCXMD: the command value becomes value; *previous receives the old one.
+    int32_t (*swapCommandValue)(int32_t value, int32_t* previous);
+    // ACLVLC: the named program (8 bytes, blank-padded) owns the current level.
+    void (*setLevelOwner)(const char* name8);
+    // AZEMSG: shows catalogue message number with value for the routine (NUL-terminated).
+    void (*showError)(const char* routine, int32_t number, int32_t value);
+};
+
+// Installs the services (copied); nullptr removes them all.
+void acSetHostServices(const ClHostServices* services);
+const ClHostServices* acHostServices(void);
+
+}

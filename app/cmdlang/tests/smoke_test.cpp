@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "cmdlang/compiler.h"
+TEST(Smoke, Builds) { EXPECT_EQ(acCompileMode(), 3); }
