@@ -1,0 +1,298 @@
+// Block transfers: PatBlt, BitBlt, StretchBlt (with the stretch modes), the
+// transfers of DIBs onto a DC, TransparentBlt and AlphaBlend.
+//
+// Invariants
+//  - Any of the 256 ternary raster operations is carried out bit for bit
+//    from the truth table in bits 16-23 of the code (P = 0xF0, S = 0xCC,
+//    D = 0xAA); the customary ones take a direct path.
+//  - The source rectangle is read before anything is written, so a transfer
+//    within one surface (scrolling) sees the picture as it was.
+//  - Destination pixels whose source pixel lies outside the source are left
+//    alone.
+//  - Monochrome source onto colour: black pixels take the destination DC's
+//    text colour, white ones its background colour. Colour source onto
+//    monochrome: pixels of the source DC's background colour become white,
+//    all others black.
+#include <algorithm>
+#include <cmath>
+
+#include "gdi/blit_internal.h"
+
+namespace kvui {
+namespace {
+
+uint32_t rop3Generic(uint8_t code, uint32_t p, uint32_t s, uint32_t d) {
+    uint32_t r = 0;
+    for (int k = 0; k < 8; ++k)
+        if ((code >> k) & 1) r |= ((k & 4) ? p : ~p) & ((k & 2) ? s : ~s) & ((k & 1) ? d : ~d);
+    return r & 0xFFFFFF;
+}
+
+bool usesSource(uint8_t code) { return ((code >> 2) & 0x33) != (code & 0x33); }
+bool usesPattern(uint8_t code) { return ((code >> 4) & 0x0F) != (code & 0x0F); }
+
+// Column and row look-ups of a transfer: for each destination offset, the
+// first source offset and how many source pixels it covers.
+struct Axis {
+    std::vector<int> first;
+    std::vector<int> count;
+};
+
+Axis mapAxis(int dstLen, int srcLen, bool flip, bool combine) {
+    Axis a;
+    a.first.resize(static_cast<size_t>(dstLen));
+    a.count.assign(static_cast<size_t>(dstLen), 1);
+    for (int u = 0; u < dstLen; ++u) {
+        int v = flip ? dstLen - 1 - u : u;
+        if (combine && srcLen > dstLen) {
+            int f = static_cast<int>(static_cast<int64_t>(v) * srcLen / dstLen);
+            int l = static_cast<int>(static_cast<int64_t>(v + 1) * srcLen / dstLen);
+            a.first[static_cast<size_t>(u)] = f;
+            a.count[static_cast<size_t>(u)] = std::max(1, l - f);
+        } else {
+            // Nearest: the source pixel under the destination pixel's centre.
+            a.first[static_cast<size_t>(u)] =
+                static_cast<int>((static_cast<int64_t>(2 * v + 1) * srcLen) / (2 * static_cast<int64_t>(dstLen)));
+        }
+    }
+    return a;
+}
+
+}  // namespace
+
+uint32_t rop3(uint8_t code, uint32_t p, uint32_t s, uint32_t d) {
+    switch (code) {
+        case 0xCC: return s & 0xFFFFFF;
+        case 0xEE: return (s | d) & 0xFFFFFF;
+        case 0x88: return s & d & 0xFFFFFF;
+        case 0x66: return (s ^ d) & 0xFFFFFF;
+        case 0xF0: return p & 0xFFFFFF;
+        case 0x55: return ~d & 0xFFFFFF;
+        case 0x00: return 0;
+        case 0xFF: return 0xFFFFFF;
+        case 0x5A: return (p ^ d) & 0xFFFFFF;
+        case 0x33: return ~s & 0xFFFFFF;
+        case 0xAA: return d & 0xFFFFFF;
+        default: return rop3Generic(code, p, s, d);
+    }
+}
+
+BlitSource sourceOf(DeviceContext* dc) {
+    BlitSource s;
+    Target t = targetOf(dc);
+    s.px = t.px;
+    s.mono = t.mono;
+    s.bkPixel = resolvePixel(dc, dc->st.bkColour) & 0xFFFFFF;
+    // A source is read within its surface, not its clip.
+    if (dc->memory) {
+        if (dc->st.bitmap) s.bounds = RECT{0, 0, dc->st.bitmap->width, dc->st.bitmap->height};
+        if (t.shadowOf) s.shadowOf = t.shadowOf;
+    } else {
+        RECT sb = intersect(dc->surfaceBounds, RECT{0, 0, dc->surface->width, dc->surface->height});
+        s.bounds = RECT{sb.left - dc->surfaceOrigin.x, sb.top - dc->surfaceOrigin.y, sb.right - dc->surfaceOrigin.x,
+                        sb.bottom - dc->surfaceOrigin.y};
+    }
+    return s;
+}
+
+bool transfer(DeviceContext* dst, int x, int y, int w, int h, const BlitSource* src, int sx, int sy, int sw, int sh,
+              const TransferOp& op) {
+    if (w == 0 || h == 0) return true;
+    bool flipX = false, flipY = false;
+    if (w < 0) {
+        x += w;
+        w = -w;
+        flipX = !flipX;
+    }
+    if (h < 0) {
+        y += h;
+        h = -h;
+        flipY = !flipY;
+    }
+    if (src) {
+        if (sw == 0 || sh == 0) return false;
+        if (sw < 0) {
+            sx += sw;
+            sw = -sw;
+            flipX = !flipX;
+        }
+        if (sh < 0) {
+            sy += sh;
+            sh = -sh;
+            flipY = !flipY;
+        }
+    }
+    Target t = targetOf(dst);
+    if (!t.ok()) return true;
+    RECT dr = intersect(RECT{x, y, x + w, y + h}, t.limit);
+    if (isEmpty(dr)) return true;
+
+    bool combine = op.kind == TransferOp::Rop && (dst->st.stretchMode != COLORONCOLOR);
+    Axis ax, ay;
+    // Snapshot of the source rectangle, already in the destination's terms.
+    std::vector<uint32_t> snap;
+    std::vector<uint8_t> present;
+    if (src) {
+        ax = mapAxis(w, sw, flipX, combine);
+        ay = mapAxis(h, sh, flipY, combine);
+        RECT sr = intersect(RECT{sx, sy, sx + sw, sy + sh}, src->bounds);
+        if (src->shadowOf) src->shadowOf->pull(sr);
+        snap.assign(static_cast<size_t>(sw) * static_cast<size_t>(sh), 0);
+        present.assign(snap.size(), 0);
+        uint32_t fg = resolvePixel(dst, dst->st.textColour), bg = resolvePixel(dst, dst->st.bkColour);
+        for (int v = sr.top; v < sr.bottom; ++v) {
+            const uint32_t* row = src->px.row(v);
+            for (int u = sr.left; u < sr.right; ++u) {
+                uint32_t p = row[u];
+                if (src->mono && !t.mono && op.kind != TransferOp::Alpha) p = (p & 0xFFFFFF) ? bg : fg;
+                else if (!src->mono && t.mono) p = (p & 0xFFFFFF) == src->bkPixel ? 0xFFFFFF : 0;
+                size_t i = static_cast<size_t>(v - sy) * sw + (u - sx);
+                snap[i] = p;
+                present[i] = 1;
+            }
+        }
+    }
+    BrushPaint brush;
+    uint8_t code = static_cast<uint8_t>(op.rop >> 16);
+    if (op.kind == TransferOp::Rop && usesPattern(code)) {
+        brush = brushPaint(dst, dst->st.brush, R2_COPYPEN);
+        brush.opaque = true;
+        if (brush.none()) return true;   // nothing to draw the pattern with
+    }
+    int mode = dst->st.stretchMode;
+    beginTouch(t, dr);
+    for (int py = dr.top; py < dr.bottom; ++py) {
+        uint32_t* drow = t.px.row(py);
+        int v = py - y;
+        for (int px = dr.left; px < dr.right; ++px) {
+            int u = px - x;
+            uint32_t s = 0;
+            if (src) {
+                int fu = ax.first[static_cast<size_t>(u)], fv = ay.first[static_cast<size_t>(v)];
+                int cu = ax.count[static_cast<size_t>(u)], cv = ay.count[static_cast<size_t>(v)];
+                size_t i0 = static_cast<size_t>(fv) * sw + fu;
+                if (!present[i0]) continue;
+                s = snap[i0];
+                if (cu > 1 || cv > 1) {
+                    uint32_t andv = 0xFFFFFFFF, orv = 0;
+                    unsigned sr = 0, sg = 0, sb = 0, n = 0;
+                    for (int j = 0; j < cv; ++j)
+                        for (int k = 0; k < cu; ++k) {
+                            size_t i = static_cast<size_t>(fv + j) * sw + fu + k;
+                            if (!present[i]) continue;
+                            uint32_t q = snap[i];
+                            andv &= q;
+                            orv |= q;
+                            sr += (q >> 16) & 0xFF;
+                            sg += (q >> 8) & 0xFF;
+                            sb += q & 0xFF;
+                            ++n;
+                        }
+                    if (mode == BLACKONWHITE) s = andv;
+                    else if (mode == WHITEONBLACK) s = orv;
+                    else if (n) s = ((sr / n) << 16) | ((sg / n) << 8) | (sb / n);
+                }
+            }
+            uint32_t& d = drow[px];
+            switch (op.kind) {
+                case TransferOp::Rop: {
+                    if (code == 0xCC) {   // SRCCOPY keeps alpha
+                        d = t.mono ? (s & 0xFFFFFF) : s;
+                        break;
+                    }
+                    uint32_t p = 0;
+                    if (!brush.none() && !brushPixel(brush, px, py, &p)) continue;
+                    d = rop3(code, p, s, d);
+                    break;
+                }
+                case TransferOp::Transparent:
+                    if ((s & 0xFFFFFF) != op.key) d = s & 0xFFFFFF;
+                    break;
+                case TransferOp::Alpha: {
+                    unsigned ca = op.blend.SourceConstantAlpha;
+                    auto ch = [](uint32_t v, int sh2) { return (v >> sh2) & 0xFFu; };
+                    uint32_t out = 0;
+                    if (op.blend.AlphaFormat & AC_SRC_ALPHA) {
+                        // Premultiplied source: dst = src * ca + dst * (1 - srcA * ca).
+                        unsigned sa = (ch(s, 24) * ca + 127) / 255;
+                        for (int k = 0; k < 32; k += 8) {
+                            unsigned c = (ch(s, k) * ca + 127) / 255 + (ch(d, k) * (255 - sa) + 127) / 255;
+                            out |= std::min(c, 255u) << k;
+                        }
+                    } else {
+                        for (int k = 0; k < 32; k += 8) {
+                            unsigned c = (ch(s, k) * ca + ch(d, k) * (255 - ca) + 127) / 255;
+                            out |= std::min(c, 255u) << k;
+                        }
+                    }
+                    d = out;
+                    break;
+                }
+            }
+        }
+    }
+    endTouch(t, dr);
+    return true;
+}
+
+BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
+    if (!isLiveDC(hdc)) return 0;
+    uint8_t code = static_cast<uint8_t>(rop >> 16);
+    if (usesSource(code)) return 0;
+    DeviceContext* dc = hdc;
+    TransferOp op;
+    op.rop = rop;
+    return transfer(dc, devX(dc, x), devY(dc, y), width, height, nullptr, 0, 0, 0, 0, op) ? 1 : 0;
+}
+
+BOOL StretchBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int sx, int sy, int swidth, int sheight,
+                DWORD rop) {
+    if (!isLiveDC(hdst)) return 0;
+    uint8_t code = static_cast<uint8_t>(rop >> 16);
+    if (!usesSource(code)) return PatBlt(hdst, x, y, width, height, rop);
+    if (!isLiveDC(hsrc)) return 0;
+    BlitSource s = sourceOf(hsrc);
+    if (!s.px.origin) return 0;
+    TransferOp op;
+    op.rop = rop;
+    return transfer(hdst, devX(hdst, x), devY(hdst, y), width, height, &s, devX(hsrc, sx), devY(hsrc, sy), swidth,
+                    sheight, op)
+               ? 1
+               : 0;
+}
+
+BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, DWORD rop) {
+    return StretchBlt(dst, x, y, width, height, src, sx, sy, width, height, rop);
+}
+
+BOOL TransparentBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int sx, int sy, int swidth,
+                    int sheight, unsigned transparent) {
+    if (!isLiveDC(hdst) || !isLiveDC(hsrc) || width <= 0 || height <= 0 || swidth <= 0 || sheight <= 0) return 0;
+    BlitSource s = sourceOf(hsrc);
+    if (!s.px.origin) return 0;
+    TransferOp op;
+    op.kind = TransferOp::Transparent;
+    op.key = pixelFromColorRef(transparent & 0xFFFFFF);
+    return transfer(hdst, devX(hdst, x), devY(hdst, y), width, height, &s, devX(hsrc, sx), devY(hsrc, sy), swidth,
+                    sheight, op)
+               ? 1
+               : 0;
+}
+
+BOOL AlphaBlend(HDC hdst, int x, int y, int width, int height, HDC hsrc, int sx, int sy, int swidth, int sheight,
+                BLENDFUNCTION blend) {
+    if (!isLiveDC(hdst) || !isLiveDC(hsrc) || width <= 0 || height <= 0 || swidth <= 0 || sheight <= 0) return 0;
+    if (blend.BlendOp != AC_SRC_OVER) return 0;
+    BlitSource s = sourceOf(hsrc);
+    if (!s.px.origin) return 0;
+    int dsx = devX(hsrc, sx), dsy = devY(hsrc, sy);
+    // A source rectangle reaching outside the source is refused, as customary.
+    if (dsx < s.bounds.left || dsy < s.bounds.top || dsx + swidth > s.bounds.right || dsy + sheight > s.bounds.bottom)
+        return 0;
+    TransferOp op;
+    op.kind = TransferOp::Alpha;
+    op.blend = blend;
+    return transfer(hdst, devX(hdst, x), devY(hdst, y), width, height, &s, dsx, dsy, swidth, sheight, op) ? 1 : 0;
+}
+
+}  // namespace kvui
