@@ -310,6 +310,7 @@ int32_t acDeclare(const char* name12, int32_t kind, const int32_t* extraWords, i
     }
 
     const int32_t d = descAt + 1;
+    *descriptor = d;
     int32_t* w = g.desc + (d - 1);
     w[0] = kind;
     if (valueUnits > 0) {

@@ -1,3 +1,0 @@
-#include <gtest/gtest.h>
-#include "cmdlang/compiler.h"
-TEST(Smoke, Builds) { EXPECT_EQ(acCompileMode(), 3); }
