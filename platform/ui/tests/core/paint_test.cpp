@@ -1,0 +1,141 @@
+// The paint cycle and the headless pictures: update areas, erasing with the
+// class background, paint order, the drawn frame, composites and PNG files.
+#include "fixture.h"
+#include "kvtest/tempdir.h"
+
+namespace kvtest_ui {
+namespace {
+
+using Paint = UiTest;
+
+TEST_F(Paint, UpdateAreasGatherAndBeginPaintValidates) {
+    Hwnd w = topLevel(0, 0, 208, 127, WS_OVERLAPPEDWINDOW | WS_VISIBLE);  // client 200 x 100
+    pumpAll();
+    Rect u;
+    EXPECT_FALSE(getUpdateRect(w, &u, false));
+    Rect a{10, 10, 20, 20}, b{50, 5, 60, 15};
+    invalidateRect(w, &a, false);
+    invalidateRect(w, &b, true);
+    EXPECT_TRUE(getUpdateRect(w, &u, false));
+    EXPECT_EQ(u, (Rect{10, 5, 60, 20}));
+    Rect outside{300, 300, 400, 400};
+    invalidateRect(w, &outside, false);  // clipped away
+    getUpdateRect(w, &u, false);
+    EXPECT_EQ(u, (Rect{10, 5, 60, 20}));
+    PaintStruct ps;
+    seen().clear();
+    ASSERT_TRUE(beginPaint(w, &ps, 0x1234));
+    EXPECT_EQ(ps.rcPaint, (Rect{10, 5, 60, 20}));
+    EXPECT_EQ(ps.erase, 0);  // the default erased it
+    EXPECT_EQ(ps.hdc, 0x1234u);
+    EXPECT_EQ(messagesOf(w, {WM_ERASEBKGND}).size(), 1u);
+    endPaint(w, &ps);
+    EXPECT_FALSE(getUpdateRect(w, &u, false));
+    // Validating a whole side shrinks the area.
+    invalidateRect(w, nullptr, false);
+    Rect left{0, 0, 50, 100};
+    validateRect(w, &left);
+    getUpdateRect(w, &u, false);
+    EXPECT_EQ(u, (Rect{50, 0, 200, 100}));
+}
+
+TEST_F(Paint, ErasingFillsOnlyTheAreaWithTheClassBackground) {
+    Hwnd w = topLevel(0, 0, 208, 127, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    pumpAll();
+    Surface* s = windowSurface(w);
+    Point o = clientOrigin(w);
+    EXPECT_EQ(o, (Point{4, 23}));
+    for (auto& px : s->pixels) px = 0x123456;
+    Rect a{10, 10, 13, 12};
+    invalidateRect(w, &a, true);
+    updateWindow(w);
+    int white = 0;
+    for (uint32_t px : s->pixels) white += px == 0xFFFFFF;
+    EXPECT_EQ(white, 6);  // 3 x 2 pixels in COLOR_WINDOW
+    EXPECT_EQ(s->at(o.x + 10, o.y + 10), 0xFFFFFFu);
+    EXPECT_EQ(s->at(o.x + 13, o.y + 10), 0x123456u);
+}
+
+TEST_F(Paint, ParentsPaintBeforeTheirChildrenAndHiddenWindowsNotAtAll) {
+    Hwnd w = topLevel(0, 0, 300, 300);
+    Hwnd k = child(w, 10, 10, 50, 50);
+    Hwnd hidden = child(w, 100, 10, 50, 50, 2, WS_CHILD);
+    pumpAll();
+    invalidateRect(k, nullptr, true);
+    invalidateRect(hidden, nullptr, true);
+    invalidateRect(w, nullptr, true);
+    seen().clear();
+    pumpAll();
+    auto t = trace({WM_PAINT});
+    const std::vector<std::pair<Hwnd, uint32_t>> expected = {{w, WM_PAINT}, {k, WM_PAINT}};
+    EXPECT_EQ(t, expected);
+    Msg m;
+    EXPECT_FALSE(peekMessage(&m, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+}
+
+TEST_F(Paint, CompositesShowChildrenOverParentsAndWindowsOverTheDesktop) {
+    ScreenInfo screen;
+    screen.width = 64;
+    screen.height = 48;
+    screen.workArea = {0, 0, 64, 48};
+    setScreenInfo(screen);
+    Hwnd w = createWindowEx(0, "TestWindow", "", WS_POPUP | WS_VISIBLE, 8, 8, 40, 30, nullptr, 0, 0, nullptr);
+    Hwnd k = child(w, 5, 5, 10, 10);
+    Hwnd beyond = child(w, 35, 25, 10, 10, 2);  // sticks out of the parent: clipped
+    pumpAll();
+    for (auto& px : windowSurface(w)->pixels) px = 0x0000FF;
+    for (auto& px : windowSurface(k)->pixels) px = 0x00FF00;
+    for (auto& px : windowSurface(beyond)->pixels) px = 0xFF0000;
+    Surface shot = headless::composeScreen();
+    ASSERT_EQ(shot.width, 64);
+    const uint32_t desk = pixelFromColorRef(getSysColor(COLOR_BACKGROUND));
+    struct Case { int x, y; uint32_t px; };
+    const Case cases[] = {{0, 0, desk}, {8, 8, 0x0000FF}, {13, 13, 0x00FF00}, {22, 22, 0x00FF00}, {23, 23, 0x0000FF},
+                          {47, 37, 0xFF0000}, {48, 38, desk}, {47, 38, desk}};
+    for (const Case& c : cases) EXPECT_EQ(shot.at(c.x, c.y), c.px) << c.x << "," << c.y;
+    kvtest::TempDir dir;
+    std::string path = dir.file("screen.png");
+    ASSERT_TRUE(headless::snapshotScreen(path));
+    Surface back;
+    ASSERT_TRUE(headless::loadPng(path, &back));
+    EXPECT_EQ(back.width, 64);
+    EXPECT_EQ(back.pixels, shot.pixels);
+    ASSERT_TRUE(headless::snapshotWindow(w, dir.file("w.png")));
+    ASSERT_TRUE(headless::loadPng(dir.file("w.png"), &back));
+    EXPECT_EQ(back.width, 40);
+    EXPECT_EQ(back.at(5, 5), 0x00FF00u);
+    EXPECT_FALSE(headless::snapshotWindow(hwndFromValue(0x99), dir.file("none.png")));
+}
+
+TEST_F(Paint, TheFrameShowsTheActiveCaption) {
+    Hwnd a = topLevel(0, 0, 208, 127);
+    Hwnd b = topLevel(300, 0, 208, 127);
+    pumpAll();
+    auto captionPixel = [](Hwnd h) { return windowSurface(h)->at(50, 10); };
+    EXPECT_EQ(captionPixel(b), pixelFromColorRef(getSysColor(COLOR_ACTIVECAPTION)));
+    EXPECT_EQ(captionPixel(a), pixelFromColorRef(getSysColor(COLOR_INACTIVECAPTION)));
+    setActiveWindow(a);
+    EXPECT_EQ(captionPixel(a), pixelFromColorRef(getSysColor(COLOR_ACTIVECAPTION)));
+    EXPECT_EQ(captionPixel(b), pixelFromColorRef(getSysColor(COLOR_INACTIVECAPTION)));
+}
+
+TEST_F(Paint, ListingShowsEveryWindowWithItsState) {
+    Hwnd a = topLevel(0, 0, 208, 127);
+    setWindowText(a, "メイン");
+    Hwnd k = child(a, 1, 2, 30, 40);
+    setFocus(k);
+    auto list = headless::listWindows();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].hwnd, a);
+    EXPECT_EQ(list[0].text, "メイン");
+    EXPECT_TRUE(list[0].active);
+    EXPECT_EQ(list[0].client, (Rect{4, 23, 204, 123}));
+    EXPECT_EQ(list[1].hwnd, k);
+    EXPECT_EQ(list[1].depth, 1);
+    EXPECT_EQ(list[1].parent, a);
+    EXPECT_TRUE(list[1].focused);
+    EXPECT_EQ(list[1].window, (Rect{5, 25, 35, 65}));
+}
+
+}  // namespace
+}  // namespace kvtest_ui
