@@ -1,0 +1,224 @@
+// The writer's sinks: choosing a sink by name, the memory block's room, the
+// binary buffer's blocks and order, failed writes, the writer parameter.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "hlwaz/status.h"
+#include "hlwcn/qvf.h"
+#include "kvtest/tempdir.h"
+
+namespace {
+
+int32_t start(const std::string& path) { return m_cdoini1(path.c_str(), static_cast<int32_t>(path.size())); }
+
+long fileSize(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
+}
+
+// n words, each a record of count 0 whose code is its index.
+std::vector<uint64_t> headRecords(size_t n, uint32_t first = 0)
+{
+    std::vector<uint64_t> w(n);
+    for (size_t i = 0; i < n; ++i) w[i] = first + i;
+    return w;
+}
+
+TEST(QvfWriter, NameChoosesSinkOrIsRefused)
+{
+    struct Case {
+        const char* name;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"a.QvT", 0}, {"b.qvb", 0}, {"c.QVB", 0}, {".qvt", 0},
+        {"a.dxf", 1}, {"a.qv", 1}, {"qvb", 1}, {"a.qvbx", 1},
+    };
+    kvtest::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        azerr = 0;
+        EXPECT_EQ(start(path), c.result);
+        EXPECT_EQ(azerr, c.result);
+        EXPECT_EQ(std::filesystem::exists(path), c.result == 0);
+        if (c.result == 0) EXPECT_EQ(m_cdotrm1(), 0);
+    }
+    // Length limits: 260 bytes and a negative length are refused before the
+    // file system is touched; 259 bytes are accepted as a name.
+    std::string longName = dir.file("");
+    longName += std::string(260 - longName.size() - 4, 'x') + ".qvb";
+    const auto entries = [&] { return std::distance(std::filesystem::directory_iterator(dir.path()), {}); };
+    const auto before = entries();
+    EXPECT_EQ(m_cdoini1(longName.c_str(), 260), 1);
+    EXPECT_EQ(m_cdoini1(longName.c_str(), -1), 1);
+    EXPECT_EQ(m_cdoini1("a.qvb", 3), 1);
+    EXPECT_EQ(entries(), before);
+    const std::string missing = dir.file("no/such/folder/a.qvb");
+    EXPECT_EQ(start(missing), 2);
+    EXPECT_EQ(azerr, 2);
+}
+
+TEST(QvfWriter, MemoryBlockTakesWhatFits)
+{
+    std::vector<uint64_t> block(10, 0xAAAAAAAAAAAAAAAAull);
+    const auto six = headRecords(6, 100), four = headRecords(4, 200), one = headRecords(1, 300);
+    ASSERT_EQ(m_cdoini2(block.data(), 10), 0);
+    EXPECT_EQ(m_cdoout(six.data(), 6), 0);
+    EXPECT_EQ(m_cdoout(nullptr, 0), 0);  // changes nothing in memory
+    EXPECT_EQ(m_cdoout(four.data(), 4), 0);
+    azerr = 0;
+    EXPECT_EQ(m_cdoout(one.data(), 1), -9);
+    EXPECT_EQ(azerr, -9);
+    int32_t count = 0;
+    EXPECT_EQ(m_cdotrm2(&count), 0);
+    EXPECT_EQ(count, 10);
+    EXPECT_EQ(block[0], 100u);
+    EXPECT_EQ(block[6], 200u);
+    EXPECT_EQ(block[9], 203u);
+    // Ending memory output as a file leaves the block and its count alone.
+    EXPECT_EQ(m_cdotrm1(), -1);
+    EXPECT_EQ(m_cdotrm2(&count), 0);
+    EXPECT_EQ(count, 10);
+    EXPECT_EQ(block[9], 203u);
+    EXPECT_EQ(m_cdoini2(block.data(), 0), 1);
+}
+
+TEST(QvfWriter, BinaryBufferWritesBlocksInCallOrder)
+{
+    kvtest::TempDir dir;
+    const std::string path = dir.file("big.qvb");
+    ASSERT_EQ(start(path), 0);
+    const auto words = headRecords(10000);
+    for (size_t i = 0; i < words.size(); ++i) ASSERT_EQ(m_cdoout(&words[i], 1), 0);
+    EXPECT_EQ(fileSize(path), 0);  // all 10,000 words still buffered
+    const uint64_t next = 10000;
+    ASSERT_EQ(m_cdoout(&next, 1), 0);
+    EXPECT_EQ(fileSize(path), 80000);  // one block; the new word buffered
+
+    // A record larger than the buffer goes out directly after what is buffered.
+    const auto big = headRecords(12000, 20000);
+    const auto few = headRecords(4, 10001);
+    ASSERT_EQ(m_cdoout(few.data(), 4), 0);
+    ASSERT_EQ(m_cdoout(big.data(), 12000), 0);
+    EXPECT_EQ(fileSize(path), 80000 + 5 * 8 + 12000 * 8);
+    // A count of 0 flushes at once.
+    ASSERT_EQ(m_cdoout(&next, 1), 0);
+    ASSERT_EQ(m_cdoout(nullptr, 0), 0);
+    EXPECT_EQ(fileSize(path), 80000 + 5 * 8 + 12001 * 8);
+    EXPECT_EQ(m_cdotrm1(), 0);
+
+    const std::string bytes = kvtest::readFile(path);
+    ASSERT_EQ(bytes.size(), 80000u + 5 * 8 + 12001 * 8);
+    std::vector<uint64_t> got(bytes.size() / 8);
+    std::memcpy(got.data(), bytes.data(), bytes.size());
+    for (size_t i = 0; i <= 10004; ++i) ASSERT_EQ(got[i], i) << i;
+    for (size_t i = 0; i < 12000; ++i) ASSERT_EQ(got[10005 + i], 20000 + i) << i;
+    EXPECT_EQ(got.back(), 10000u);
+}
+
+TEST(QvfWriter, EmptyStreamIsAnEmptyFileAndRestartDropsStaleWords)
+{
+    kvtest::TempDir dir;
+    const std::string first = dir.file("first.qvb"), second = dir.file("second.qvb");
+    ASSERT_EQ(start(first), 0);
+    const auto stale = headRecords(3, 70);
+    ASSERT_EQ(m_cdoout(stale.data(), 3), 0);
+    // Started again without an end: the stale words go nowhere.
+    ASSERT_EQ(start(second), 0);
+    EXPECT_EQ(m_cdotrm1(), 0);
+    EXPECT_EQ(fileSize(first), 0);
+    EXPECT_EQ(fileSize(second), 0);
+    // After the end nothing reaches a file.
+    azerr = 0;
+    EXPECT_EQ(m_cdoout(stale.data(), 3), -9);
+    EXPECT_EQ(azerr, -9);
+    EXPECT_EQ(m_cdotrm1(), -1);
+}
+
+TEST(QvfWriter, OutputBeforeAnyStartIsRefused)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: no output ever started
+    EXPECT_EXIT(
+        {
+            const uint64_t word = 30006;
+            const int32_t rc = m_cdoout(&word, 1);
+            std::_Exit(rc == -9 && azerr == -9 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// A file whose writes fail: a link named like the output to /dev/full.
+std::string fullDevice(const kvtest::TempDir& dir, const char* name)
+{
+    const std::string path = dir.file(name);
+    if (::symlink("/dev/full", path.c_str()) != 0) return {};
+    return path;
+}
+
+TEST(QvfWriter, FailedBinaryWriteIsReportedAndStopsTheOutput)
+{
+    kvtest::TempDir dir;
+    const std::string path = fullDevice(dir, "full.qvb");
+    if (path.empty() || !std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    ASSERT_EQ(start(path), 0);
+    const auto words = headRecords(10000);
+    ASSERT_EQ(m_cdoout(words.data(), 10000), 0);  // buffered
+    azerr = 0;
+    EXPECT_EQ(m_cdoout(words.data(), 1), -9);     // the block's write fails
+    EXPECT_EQ(azerr, -9);
+    EXPECT_EQ(m_cdoout(words.data(), 1), -9);     // nothing more is written
+    EXPECT_EQ(m_cdotrm1(), -9);
+    EXPECT_EQ(m_cdotrm1(), -1);                   // already closed
+}
+
+TEST(QvfWriter, FailedFinalFlushFailsTheEnd)
+{
+    kvtest::TempDir dir;
+    const std::string path = fullDevice(dir, "full.qvb");
+    if (path.empty() || !std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    ASSERT_EQ(start(path), 0);
+    const auto words = headRecords(3);
+    ASSERT_EQ(m_cdoout(words.data(), 3), 0);
+    azerr = 0;
+    EXPECT_EQ(m_cdotrm1(), -9);
+    EXPECT_EQ(azerr, -9);
+}
+
+TEST(QvfWriter, FailedTextWriteIsReportedAndStopsTheOutput)
+{
+    kvtest::TempDir dir;
+    const std::string path = fullDevice(dir, "full.qvt");
+    if (path.empty() || !std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    ASSERT_EQ(start(path), 0);
+    // Enough lines to pass the stream's buffer.
+    std::vector<uint64_t> records;
+    for (int i = 0; i < 2000; ++i) records.push_back(static_cast<uint64_t>(30006) | (1ull << 32)), records.push_back(7);
+    int32_t rc = 0;
+    for (int i = 0; i < 20 && rc == 0; ++i) rc = m_cdoout(records.data(), static_cast<int32_t>(records.size()));
+    EXPECT_EQ(rc, -9);
+    EXPECT_EQ(m_cdoout(records.data(), 2), -9);
+    EXPECT_EQ(m_cdotrm1(), -9);
+}
+
+TEST(QvfWriter, ParameterOneIsTheOnlyParameter)
+{
+    m_cdosparam(2, 1);
+    EXPECT_EQ(m_cdogparam(2), 0);
+    EXPECT_EQ(m_cdogparam(1), 0);
+    m_cdosparam(1, 1);
+    EXPECT_EQ(m_cdogparam(1), 1);
+    EXPECT_EQ(m_cdogparam(0), 0);
+    m_cdosparam(1, 0);
+    EXPECT_EQ(m_cdogparam(1), 0);
+}
+
+}  // namespace
