@@ -38,21 +38,21 @@ struct Axis {
     std::vector<int> count;
 };
 
-Axis mapAxis(int dstLen, int srcLen, bool flip, bool combine) {
+// Offsets u0 <= u < u1 of a destination run of dstLen pixels.
+Axis mapAxis(int dstLen, int srcLen, bool flip, bool combine, int u0, int u1) {
     Axis a;
-    a.first.resize(static_cast<size_t>(dstLen));
-    a.count.assign(static_cast<size_t>(dstLen), 1);
-    for (int u = 0; u < dstLen; ++u) {
-        int v = flip ? dstLen - 1 - u : u;
+    a.first.resize(static_cast<size_t>(u1 - u0));
+    a.count.assign(static_cast<size_t>(u1 - u0), 1);
+    for (int u = u0; u < u1; ++u) {
+        int64_t v = flip ? dstLen - 1 - u : u;
+        size_t i = static_cast<size_t>(u - u0);
         if (combine && srcLen > dstLen) {
-            int f = static_cast<int>(static_cast<int64_t>(v) * srcLen / dstLen);
-            int l = static_cast<int>(static_cast<int64_t>(v + 1) * srcLen / dstLen);
-            a.first[static_cast<size_t>(u)] = f;
-            a.count[static_cast<size_t>(u)] = std::max(1, l - f);
+            int64_t f = v * srcLen / dstLen, l = (v + 1) * srcLen / dstLen;
+            a.first[i] = static_cast<int>(f);
+            a.count[i] = static_cast<int>(std::max<int64_t>(1, l - f));
         } else {
             // Nearest: the source pixel under the destination pixel's centre.
-            a.first[static_cast<size_t>(u)] =
-                static_cast<int>((static_cast<int64_t>(2 * v + 1) * srcLen) / (2 * static_cast<int64_t>(dstLen)));
+            a.first[i] = static_cast<int>(((2 * v + 1) * srcLen) / (2 * static_cast<int64_t>(dstLen)));
         }
     }
     return a;
@@ -124,34 +124,42 @@ bool transfer(DeviceContext* dst, int x, int y, int w, int h, const BlitSource* 
     }
     Target t = targetOf(dst);
     if (!t.ok()) return true;
+    // Rectangles far beyond any surface are refused rather than overflowed.
+    constexpr int64_t kFar = int64_t{1} << 29;
+    if (std::llabs(int64_t{x}) > kFar || std::llabs(int64_t{y}) > kFar || w > kFar || h > kFar) return false;
+    if (src && (std::llabs(int64_t{sx}) > kFar || std::llabs(int64_t{sy}) > kFar || sw > kFar || sh > kFar)) return false;
     RECT dr = intersect(RECT{x, y, x + w, y + h}, t.limit);
     if (isEmpty(dr)) return true;
 
     bool combine = op.kind == TransferOp::Rop && (dst->st.stretchMode != COLORONCOLOR);
     Axis ax, ay;
-    // Snapshot of the source rectangle, already in the destination's terms.
+    // Snapshot of the readable part of the source rectangle, already in the
+    // destination's terms.
     std::vector<uint32_t> snap;
-    std::vector<uint8_t> present;
+    RECT sr{};
+    int snapW = 0;
     if (src) {
-        ax = mapAxis(w, sw, flipX, combine);
-        ay = mapAxis(h, sh, flipY, combine);
-        RECT sr = intersect(RECT{sx, sy, sx + sw, sy + sh}, src->bounds);
-        if (src->shadowOf) src->shadowOf->pull(sr);
-        snap.assign(static_cast<size_t>(sw) * static_cast<size_t>(sh), 0);
-        present.assign(snap.size(), 0);
+        ax = mapAxis(w, sw, flipX, combine, dr.left - x, dr.right - x);
+        ay = mapAxis(h, sh, flipY, combine, dr.top - y, dr.bottom - y);
+        sr = intersect(RECT{0, 0, sw, sh}, RECT{src->bounds.left - sx, src->bounds.top - sy, src->bounds.right - sx,
+                                                 src->bounds.bottom - sy});
+        if (isEmpty(sr)) return true;
+        if (src->shadowOf) src->shadowOf->pull(RECT{sr.left + sx, sr.top + sy, sr.right + sx, sr.bottom + sy});
+        snapW = sr.right - sr.left;
+        snap.assign(static_cast<size_t>(snapW) * static_cast<size_t>(sr.bottom - sr.top), 0);
         uint32_t fg = resolvePixel(dst, dst->st.textColour), bg = resolvePixel(dst, dst->st.bkColour);
         for (int v = sr.top; v < sr.bottom; ++v) {
-            const uint32_t* row = src->px.row(v);
+            const uint32_t* row = src->px.row(v + sy - src->shift.y);
             for (int u = sr.left; u < sr.right; ++u) {
-                uint32_t p = row[u];
+                uint32_t p = row[u + sx - src->shift.x];
                 if (src->mono && !t.mono && op.kind != TransferOp::Alpha) p = (p & 0xFFFFFF) ? bg : fg;
                 else if (!src->mono && t.mono) p = (p & 0xFFFFFF) == src->bkPixel ? 0xFFFFFF : 0;
-                size_t i = static_cast<size_t>(v - sy) * sw + (u - sx);
-                snap[i] = p;
-                present[i] = 1;
+                snap[static_cast<size_t>(v - sr.top) * snapW + (u - sr.left)] = p;
             }
         }
     }
+    auto present = [&](int u, int v) { return u >= sr.left && u < sr.right && v >= sr.top && v < sr.bottom; };
+    auto sample = [&](int u, int v) { return snap[static_cast<size_t>(v - sr.top) * snapW + (u - sr.left)]; };
     BrushPaint brush;
     uint8_t code = static_cast<uint8_t>(op.rop >> 16);
     if (op.kind == TransferOp::Rop && usesPattern(code)) {
@@ -163,34 +171,31 @@ bool transfer(DeviceContext* dst, int x, int y, int w, int h, const BlitSource* 
     beginTouch(t, dr);
     for (int py = dr.top; py < dr.bottom; ++py) {
         uint32_t* drow = t.px.row(py);
-        int v = py - y;
         for (int px = dr.left; px < dr.right; ++px) {
-            int u = px - x;
             uint32_t s = 0;
             if (src) {
-                int fu = ax.first[static_cast<size_t>(u)], fv = ay.first[static_cast<size_t>(v)];
-                int cu = ax.count[static_cast<size_t>(u)], cv = ay.count[static_cast<size_t>(v)];
-                size_t i0 = static_cast<size_t>(fv) * sw + fu;
-                if (!present[i0]) continue;
-                s = snap[i0];
+                size_t ui = static_cast<size_t>(px - dr.left), vi = static_cast<size_t>(py - dr.top);
+                int fu = ax.first[ui], fv = ay.first[vi];
+                int cu = ax.count[ui], cv = ay.count[vi];
+                if (!present(fu, fv)) continue;
+                s = sample(fu, fv);
                 if (cu > 1 || cv > 1) {
                     uint32_t andv = 0xFFFFFFFF, orv = 0;
-                    unsigned sr = 0, sg = 0, sb = 0, n = 0;
+                    unsigned sr8 = 0, sg = 0, sb = 0, n = 0;
                     for (int j = 0; j < cv; ++j)
                         for (int k = 0; k < cu; ++k) {
-                            size_t i = static_cast<size_t>(fv + j) * sw + fu + k;
-                            if (!present[i]) continue;
-                            uint32_t q = snap[i];
+                            if (!present(fu + k, fv + j)) continue;
+                            uint32_t q = sample(fu + k, fv + j);
                             andv &= q;
                             orv |= q;
-                            sr += (q >> 16) & 0xFF;
+                            sr8 += (q >> 16) & 0xFF;
                             sg += (q >> 8) & 0xFF;
                             sb += q & 0xFF;
                             ++n;
                         }
                     if (mode == BLACKONWHITE) s = andv;
                     else if (mode == WHITEONBLACK) s = orv;
-                    else if (n) s = ((sr / n) << 16) | ((sg / n) << 8) | (sb / n);
+                    else if (n) s = ((sr8 / n) << 16) | ((sg / n) << 8) | (sb / n);
                 }
             }
             uint32_t& d = drow[px];

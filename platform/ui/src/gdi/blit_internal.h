@@ -9,6 +9,7 @@ struct BlitSource {
     bool mono = false;
     uint32_t bkPixel = 0xFFFFFF;   // the source DC's background colour (colour -> mono)
     RECT bounds{};                 // readable pixels, source device coordinates
+    POINT shift{};                 // pixel (x, y) is px.row(y - shift.y)[x - shift.x]
     BitmapData* shadowOf = nullptr;
 };
 

@@ -452,6 +452,9 @@ int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int sx, 
     int w = static_cast<int>(width), h = static_cast<int>(height);
     Target t = targetOf(dc);
     int dx0 = devX(dc, x), dy0 = devY(dc, y);
+    if (std::abs(static_cast<int64_t>(dx0)) > (1 << 29) || std::abs(static_cast<int64_t>(dy0)) > (1 << 29) ||
+        std::abs(static_cast<int64_t>(sx)) > (1 << 29) || std::abs(static_cast<int64_t>(sy)) > (1 << 29))
+        return 0;
     RECT dr = intersect(RECT{dx0, dy0, dx0 + w, dy0 + h}, t.limit);
     int available = static_cast<int>(std::min<unsigned>(lines, static_cast<unsigned>(L.height)));
     if (!t.ok() || isEmpty(dr)) return available;
@@ -484,6 +487,10 @@ int StretchDIBits(HDC hdc, int x, int y, int width, int height, int sx, int sy, 
     DeviceContext* dc = hdc;
     DibLayout L = parseDib(info, usage, dc);
     if (!L.ok || swidth == 0 || sheight == 0) return 0;
+    constexpr int kFar = 1 << 29;
+    if (std::abs(static_cast<int64_t>(sx)) > kFar || std::abs(static_cast<int64_t>(sy)) > kFar ||
+        std::abs(static_cast<int64_t>(swidth)) > kFar || std::abs(static_cast<int64_t>(sheight)) > kFar)
+        return 0;
     if (swidth < 0) {
         sx += swidth;
         swidth = -swidth;
@@ -496,16 +503,18 @@ int StretchDIBits(HDC hdc, int x, int y, int width, int height, int sx, int sy, 
     }
     // Source rectangle in top-down rows: a bottom-up DIB measures sy from its bottom.
     int top = L.topDown ? sy : L.height - (sy + sheight);
-    std::vector<uint32_t> pixels(static_cast<size_t>(swidth) * static_cast<size_t>(sheight), 0);
-    BlitSource s;
-    s.px.origin = pixels.data();
-    s.px.stride = swidth;
-    s.px.width = swidth;
-    s.px.height = sheight;
-    // Rows and columns outside the DIB are not part of the source.
+    // Only rows and columns inside the DIB are part of the source.
     int rowLo = std::max(0, -top), rowHi = std::min(sheight, L.height - top);
     int colLo = std::max(0, -sx), colHi = std::min(swidth, L.width - sx);
     if (rowLo >= rowHi || colLo >= colHi) return sheight;
+    int bw = colHi - colLo;
+    std::vector<uint32_t> pixels(static_cast<size_t>(bw) * static_cast<size_t>(rowHi - rowLo), 0);
+    BlitSource s;
+    s.px.origin = pixels.data();
+    s.px.stride = bw;
+    s.px.width = bw;
+    s.px.height = rowHi - rowLo;
+    s.shift = POINT{colLo, rowLo};
     s.bounds = RECT{colLo, rowLo, colHi, rowHi};
     const auto* src = static_cast<const uint8_t*>(bits);
     for (int j = rowLo; j < rowHi; ++j) {
@@ -514,13 +523,11 @@ int StretchDIBits(HDC hdc, int x, int y, int width, int height, int sx, int sy, 
         const uint8_t* row = src + static_cast<size_t>(scan) * L.stride;
         for (int i = colLo; i < colHi; ++i) {
             uint32_t v = readPixel(L, row, sx + i);
-            pixels[static_cast<size_t>(j) * swidth + i] = L.alpha ? v : v & 0xFFFFFF;
+            pixels[static_cast<size_t>(j - rowLo) * bw + (i - colLo)] = L.alpha ? v : v & 0xFFFFFF;
         }
     }
     TransferOp op;
     op.rop = rop;
-    uint8_t code = static_cast<uint8_t>(rop >> 16);
-    (void)code;
     transfer(dc, devX(dc, x), devY(dc, y), width, height, &s, 0, 0, swidth, sheight, op);
     return sheight;
 }

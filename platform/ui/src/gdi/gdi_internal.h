@@ -144,9 +144,17 @@ Target targetOf(DeviceContext* dc);
 void beginTouch(const Target& t, const RECT& r);
 void endTouch(const Target& t, const RECT& r);
 
-// Logical -> device.
-inline int devX(const DeviceContext* dc, int x) { return x - dc->st.windowOrg.x + dc->st.viewportOrg.x; }
-inline int devY(const DeviceContext* dc, int y) { return y - dc->st.windowOrg.y + dc->st.viewportOrg.y; }
+// Logical -> device, held within +-2^30 so that no later sum overflows.
+inline int clampCoord(int64_t v) {
+    constexpr int64_t kMax = int64_t{1} << 30;
+    return static_cast<int>(v < -kMax ? -kMax : v > kMax ? kMax : v);
+}
+inline int devX(const DeviceContext* dc, int x) {
+    return clampCoord(int64_t{x} - dc->st.windowOrg.x + dc->st.viewportOrg.x);
+}
+inline int devY(const DeviceContext* dc, int y) {
+    return clampCoord(int64_t{y} - dc->st.windowOrg.y + dc->st.viewportOrg.y);
+}
 
 // ---- colour ------------------------------------------------------------------------------
 // COLORREF (palette-relative forms resolved against the DC's palette) -> pixel.

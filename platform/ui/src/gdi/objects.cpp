@@ -438,7 +438,7 @@ HPEN CreatePen(int style, int width, COLORREF colour) {
     if (s > PS_INSIDEFRAME) return nullptr;
     auto p = std::make_unique<PenData>();
     p->style = s;
-    p->width = width < 1 ? 1 : width;
+    p->width = std::clamp(width, 1, 4096);   // wider pens are drawn 4096 pixels wide
     p->colour = colour;
     return static_cast<HPEN>(registerObject(std::move(p)));
 }

@@ -171,43 +171,57 @@ void paintPixel(const Target& t, int rop2, uint32_t colour, int x, int y) {
 }
 
 // One-pixel line from a to b, the end pixel left out; dashes advance `pos`.
+// Only the steps whose major coordinate lies inside the limit are walked, so
+// a line from far outside costs no more than its visible part.
 void thinLine(const Target& t, int rop2, PenPaint& pen, POINT a, POINT b) {
-    int dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
+    int64_t dx = std::llabs(static_cast<int64_t>(b.x) - a.x), dy = std::llabs(static_cast<int64_t>(b.y) - a.y);
     int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
-    int steps = std::max(dx, dy);
-    int x = a.x, y = a.y;
-    int err = 0;
+    bool xMajor = dx >= dy;
+    int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    int64_t steps = major;
+    // Steps i in [lo, hi) keep the major coordinate inside the limit.
+    int64_t m0 = xMajor ? a.x : a.y;
+    int sm = xMajor ? sx : sy;
+    int64_t lim0 = xMajor ? t.limit.left : t.limit.top, lim1 = xMajor ? t.limit.right : t.limit.bottom;
+    int64_t lo = sm > 0 ? lim0 - m0 : m0 - lim1 + 1;
+    int64_t hi = sm > 0 ? lim1 - m0 : m0 - lim0 + 1;
+    lo = std::max<int64_t>(lo, 0);
+    hi = std::min<int64_t>(hi, steps);
     int patLen = 0;
     if (pen.dashes)
         for (int i = 0; i < pen.dashes->n; ++i) patLen += pen.dashes->len[i];
-    for (int i = 0; i < steps; ++i) {
-        bool on = true;
-        if (pen.dashes) {
-            int pos = pen.dashPos % patLen;
-            int k = 0;
-            while (pos >= pen.dashes->len[k]) pos -= pen.dashes->len[k++];
-            on = (k & 1) == 0;
-            ++pen.dashPos;
-        }
-        if (on) paintPixel(t, rop2, pen.colour, x, y);
-        else if (pen.opaque) paintPixel(t, rop2, pen.bk, x, y);
-        // Bresenham step along the major axis.
-        if (dx >= dy) {
-            x += sx;
-            err += 2 * dy;
-            if (err > dx) {
-                y += sy;
-                err -= 2 * dx;
+    if (lo < hi) {
+        // Bresenham's state after `lo` steps, in closed form.
+        int64_t k = lo > 0 ? (2 * lo * minor + major - 1) / (2 * major) : 0;
+        int64_t err = 2 * lo * minor - 2 * major * k;
+        int64_t x = a.x + (xMajor ? sx * lo : sx * k), y = a.y + (xMajor ? sy * k : sy * lo);
+        for (int64_t i = lo; i < hi; ++i) {
+            bool on = true;
+            if (pen.dashes) {
+                int pos = static_cast<int>((pen.dashPos + i) % patLen);
+                int j = 0;
+                while (pos >= pen.dashes->len[j]) pos -= pen.dashes->len[j++];
+                on = (j & 1) == 0;
             }
-        } else {
-            y += sy;
-            err += 2 * dx;
-            if (err > dy) {
+            if (on) paintPixel(t, rop2, pen.colour, static_cast<int>(x), static_cast<int>(y));
+            else if (pen.opaque) paintPixel(t, rop2, pen.bk, static_cast<int>(x), static_cast<int>(y));
+            err += 2 * minor;
+            if (xMajor) {
                 x += sx;
-                err -= 2 * dy;
+                if (err > major) {
+                    y += sy;
+                    err -= 2 * major;
+                }
+            } else {
+                y += sy;
+                if (err > major) {
+                    x += sx;
+                    err -= 2 * major;
+                }
             }
         }
     }
+    if (pen.dashes) pen.dashPos = static_cast<int>((pen.dashPos + steps) % patLen);
 }
 
 RECT boundsOf(const std::vector<POINT>& pts, int grow) {
@@ -513,7 +527,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
             return 1;
         }
         Mask m(touched);
-        for (int y = fb.outer.top; y < fb.outer.bottom; ++y) {
+        for (int y = touched.top; y < touched.bottom; ++y) {
             if (y >= fb.inner.top && y < fb.inner.bottom && fb.inner.left < fb.inner.right) {
                 m.span(y, fb.outer.left, fb.inner.left);
                 m.span(y, fb.inner.right, fb.outer.right);
@@ -542,7 +556,7 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
         double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
         double a = (box.right - box.left) / 2.0, b = (box.bottom - box.top) / 2.0;
         if (a <= 0 || b <= 0) return;
-        for (int y = box.top; y < box.bottom; ++y) {
+        for (int y = std::max(box.top, m.box.top); y < std::min(box.bottom, m.box.bottom); ++y) {
             double dy = (y + 0.5 - cy) / b;
             double d = 1 - dy * dy;
             if (d < 0) continue;
@@ -551,14 +565,14 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
         }
     };
     beginTouch(t, touched);
-    Mask outer(fb.outer), inner(fb.outer);
+    Mask outer(touched), inner(touched);
     inside(fb.outer, outer);
     inside(fb.inner, inner);
     BrushPaint b = brushPaint(dc, dc->st.brush, dc->st.rop2);
     if (!b.none()) paintMaskBrush(t, b, inner);
     const PenData* pen = dc->st.pen;
     if (pen && pen->style != PS_NULL) {
-        Mask ring(fb.outer);
+        Mask ring(touched);
         for (size_t i = 0; i < ring.bits.size(); ++i) ring.bits[i] = outer.bits[i] && !inner.bits[i];
         paintMask(t, dc->st.rop2, penPaint(dc, t).colour, ring);
     }

@@ -217,3 +217,38 @@ TEST(GdiLines, LinesAreClippedToSurfaceAndClipRectangle) {
 
 }  // namespace
 }  // namespace kvgditest
+
+namespace kvgditest {
+namespace {
+
+TEST(GdiLines, FarCoordinatesAreClippedNotWalked) {
+    // Each call must finish at once and draw only what crosses the canvas.
+    Canvas cv(10, 10, kWhite);
+    MoveToEx(cv.dc(), -1000000000, -1000000000, nullptr);
+    LineTo(cv.dc(), 1000000000, 1000000000);
+    EXPECT_EQ(cv.countNot(kWhite), 10);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(cv.at(i, i), kBlack) << i;
+    cv.fill(kWhite);
+    HPEN dot = CreatePen(PS_DOT, 1, RGB(0, 0, 0));
+    SelectObject(cv.dc(), dot);
+    SetBkMode(cv.dc(), TRANSPARENT);
+    // 2^31 - 7 steps before x = 0: the dot pattern stands at step 2^31 - 7 there.
+    MoveToEx(cv.dc(), -2147483641, 0, nullptr);
+    LineTo(cv.dc(), 10, 0);
+    SelectObject(cv.dc(), GetStockObject(BLACK_PEN));
+    DeleteObject(dot);
+    EXPECT_GT(cv.countNot(kWhite), 0);
+    cv.fill(kWhite);
+    Rectangle(cv.dc(), -2147483647, -2147483647, 2147483647, 2147483647);
+    Ellipse(cv.dc(), -2000000000, -2000000000, 2000000000, 2000000000);
+    const POINT far[] = {{-2147483647, 5}, {2147483647, 5}, {0, 2147483647}};
+    Polygon(cv.dc(), far, 3);
+    StretchBlt(cv.dc(), -1000000000, 0, 2000000000, 10, cv.dc(), 0, 0, 10, 10, SRCCOPY);
+    // The white brushes cover everything; the polygon's top edge runs along
+    // row 5 in black; the stretch copies source column 5 into every column.
+    EXPECT_EQ(cv.count(kWhite), 90);
+    for (int x = 0; x < 10; ++x) EXPECT_EQ(cv.at(x, 5), kBlack) << x;
+}
+
+}  // namespace
+}  // namespace kvgditest
