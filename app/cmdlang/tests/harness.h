@@ -72,7 +72,7 @@ inline std::vector<int32_t> compile(const std::string& text, int32_t* status = n
     const int32_t r = acCompileText(text.data(), static_cast<int32_t>(text.size()), code.data(),
                                     static_cast<int32_t>(code.size()), &n);
     if (status) *status = r;
-    else EXPECT_EQ(r, 0) << text;
+    else EXPECT_TRUE(r == 0 || r == 5) << text << " status " << r;  // 5: declarations only
     code.resize(static_cast<size_t>(n));
     return code;
 }
