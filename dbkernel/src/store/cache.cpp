@@ -234,6 +234,7 @@ int32_t load(int32_t type, int32_t number, int32_t* out, const char* label) {
 // Lookup of a cell; 0 or a code (1, 2, loader * 1000 + 3).
 int32_t lookup(int32_t cell, bool write, int32_t* out) {
     CurrentDb& c = cur();
+    if (c.slot == 0) return 6;
     if (cell <= 0) return 1;
     if (cell == c.lastCell && c.lastCell != 0) {
         if (write) markDirty(c.cpHandle);

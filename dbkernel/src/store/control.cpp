@@ -171,6 +171,12 @@ int32_t m_a2term(int32_t id) {
         azerr = 1;
         return 1;
     }
+    // A database released while still open would leave pages in the cache
+    // that an eviction could later try to write for a block that is gone.
+    if (blockInUse(slot) && cbWord(slot, 3) != 0) {
+        releaseDbPages(slot);
+        cbWord(slot, 3) = 0;
+    }
     releaseBlock(slot);
     blocks().ids[dbIndex(slot)] = 0;
     --blocks().desc[8];

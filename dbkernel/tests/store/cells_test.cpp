@@ -248,6 +248,29 @@ TEST_F(CellTest, MasterCopyOfACellIsReadFromTheMasterFile) {
     EXPECT_EQ(out[0], 42);
 }
 
+TEST_F(CellTest, AllocationFailsWhenNoPageCanBeAdded) {
+    int32_t c = 0;
+    ASSERT_EQ(m_a2ga(&c), 0);
+    // Every number pool used up: no cell page, level-1 or level-2 page can be added.
+    for (int32_t block : {1, 2, 3, 4}) pool(block, 2) = 0;
+    const int32_t slotsBefore = [] {
+        int32_t n = 0;
+        for (int32_t s = 1; s <= slots().n; ++s) n += slots().pmv[s] != 0;
+        return n;
+    }();
+    azerr = 0;
+    EXPECT_EQ(m_a2ga(&c), 1);
+    EXPECT_EQ(azerr, 1);
+    EXPECT_EQ(pool(1, 8), 0);
+    EXPECT_EQ(m_a2put(1, 31, 5), 1);   // a second cell is needed
+    int32_t n = 0;
+    for (int32_t s = 1; s <= slots().n; ++s) n += slots().pmv[s] != 0;
+    EXPECT_EQ(n, slotsBefore);   // the slots taken for the failed pages went back
+    m_a2fa(1);
+    ASSERT_EQ(m_a2ga(&c), 0);    // freed cells are still handed out
+    EXPECT_EQ(c, 1);
+}
+
 TEST_F(CellTest, KindsOtherThanChainsStopThePositionRoutines) {
     Files f = openFiles("kind1");
     int32_t single = makeDb(f);

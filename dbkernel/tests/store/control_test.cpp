@@ -60,7 +60,21 @@ TEST_F(StoreTest, TermRejectsEmptyIdsAndLeavesNoCurrentDatabase) {
     EXPECT_EQ(m_a2qvcb(&current), 0);
     EXPECT_EQ(current, 0);
     EXPECT_EXIT(m_a2qcsz(), ::testing::ExitedWithCode(1), "\\* a2qcsz   6");
+    azerr = 0;
+    EXPECT_EQ(m_a1vc(1), 0);
+    EXPECT_EQ(azerr, 6);
     EXPECT_EXIT(m_a2qpcn(), ::testing::ExitedWithCode(1), "\\* a2qpcn   6");
+}
+
+TEST_F(StoreTest, TermOfAnOpenDatabaseDropsItsCachedPages) {
+    Files f = openFiles("open"), g = openFiles("other");
+    int32_t a = openDb(f);
+    for (int32_t i = 0; i < 5000; ++i) makeRecord(30, i);   // dirty pages of a
+    ASSERT_EQ(m_a2term(a), 0);
+    for (int32_t s = 1; s <= slots().n; ++s) EXPECT_NE(slots().pmv[s], slotOf(a));
+    openDb(g);
+    for (int32_t i = 0; i < 20000; ++i) makeRecord(30, i);   // evicts only its own pages
+    EXPECT_EQ(readRecord(1, 30)[29], 29);
 }
 
 TEST_F(StoreTest, SelectingIgnoresZeroFreeAndCurrentIds) {

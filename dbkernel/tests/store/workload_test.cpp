@@ -50,6 +50,14 @@ TEST_F(StoreTest, HundredThousandRecordsThroughATwoHundredSlotCache) {
     verify();
     EXPECT_EQ(kvtest::readFile(f.masterPath).size(), 0u);
 
+    // A close's work-file header starts from a cleared page: nothing of the
+    // pages that went through its slot before reaches the file.
+    ASSERT_EQ(m_a2clos(id, "WORK", nullptr, 0, nullptr), 0);
+    const auto header = pageOnDisk(f.workPath, pageOnDisk(f.workPath, 1)[15]);
+    EXPECT_TRUE(std::all_of(header.begin() + 52, header.end(), [](int32_t w) { return w == 0; }));
+    ASSERT_EQ(m_a2open(id, "W", 0), 0);
+    select(id);
+    verify();
     int32_t g = 0;
     ASSERT_EQ(m_a2clos(id, "TO", nullptr, 0, &g), 0);
     ASSERT_EQ(m_a2open(id, "M", 0), 0);
