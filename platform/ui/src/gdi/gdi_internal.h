@@ -33,6 +33,7 @@ struct BrushData : GdiBrush {
     int hatch = 0;
     COLORREF colour = 0;
     bool dcBrush = false;
+    int sysColour = -1;   // a system-colour brush: the colour is read when drawing
     // BS_PATTERN: the pattern's pixels; a monochrome pattern draws its black
     // pixels in the DC's text colour and its white ones in the bk colour.
     int patWidth = 0;
@@ -155,6 +156,11 @@ inline int devX(const DeviceContext* dc, int x) {
 inline int devY(const DeviceContext* dc, int y) {
     return clampCoord(int64_t{y} - dc->st.windowOrg.y + dc->st.viewportOrg.y);
 }
+
+// ---- window side ----
+// A system-colour brush for FillRect's "index + 1" form, else null.
+const BrushData* sysColourBrushOf(HBRUSH value);
+uint32_t sysColourPixel(int index);
 
 // ---- colour ------------------------------------------------------------------------------
 // COLORREF (palette-relative forms resolved against the DC's palette) -> pixel.

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "gdi/gdi_internal.h"
+#include "kvui/gdi_window.h"
 
 namespace kvui {
 namespace {
@@ -171,6 +172,7 @@ BitmapData* stockMonoBitmap() {
 }
 
 HGDIOBJ GetStockObject(int index) {
+    InstallGdiBrushResolver();
     std::lock_guard g(reg().lock);
     initStock();
     if (index < 0 || index >= 20) return nullptr;
@@ -449,6 +451,7 @@ HPEN CreatePenIndirect(const LOGPEN* pen) {
 }
 
 HBRUSH CreateSolidBrush(COLORREF colour) {
+    InstallGdiBrushResolver();   // class backgrounds may be made of it
     auto b = std::make_unique<BrushData>();
     b->colour = colour;
     return static_cast<HBRUSH>(registerObject(std::move(b)));

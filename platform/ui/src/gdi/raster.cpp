@@ -356,7 +356,8 @@ BrushPaint brushPaint(DeviceContext* dc, const BrushData* brush, int rop2) {
         b.bg = resolvePixel(dc, dc->st.bkColour);
         b.opaque = true;
     } else {
-        b.fg = resolvePixel(dc, brush->dcBrush ? dc->st.dcBrushColour : brush->colour);
+        b.fg = brush->sysColour >= 0 ? sysColourPixel(brush->sysColour)
+                                     : resolvePixel(dc, brush->dcBrush ? dc->st.dcBrushColour : brush->colour);
         b.bg = resolvePixel(dc, dc->st.bkColour);
     }
     Target t = targetOf(dc);
@@ -617,6 +618,7 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     DeviceContext* dc = checked(hdc);
     const BrushData* br = live<BrushData>(brush);
+    if (!br) br = sysColourBrushOf(brush);
     if (!dc || !rect || !br) return 0;
     Target t = targetOf(dc);
     if (!t.ok()) return 1;
