@@ -1,0 +1,79 @@
+// Private to hlwa6: helpers shared by the arc, circle and ellipse families.
+//
+// Invariants
+//  - Arcs are a6Arc2 (start, end, centre, signed radius) or a6Arc3 (start,
+//    end, centre, signed radius, unit normal); start == end exactly is the
+//    full circle, in every routine, without tolerance.
+//  - Nothing here keeps state; tolerances are read at each comparison.
+#pragma once
+#include <cmath>
+#include <cstdint>
+#include "kernel.h"
+
+namespace kv::a6 {
+
+inline double cross2(const double* a, const double* b) { return a[0] * b[1] - a[1] * b[0]; }
+inline double dot2(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1]; }
+inline double dot3(const double* a, const double* b)
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+inline double dist2sq(const double* a, const double* b)
+{
+    const double dx = b[0] - a[0], dy = b[1] - a[1];
+    return dx * dx + dy * dy;
+}
+inline double dist3sq(const double* a, const double* b)
+{
+    const double dx = b[0] - a[0], dy = b[1] - a[1], dz = b[2] - a[2];
+    return dx * dx + dy * dy + dz * dz;
+}
+inline void copy2(const double* from, double* to) { to[0] = from[0]; to[1] = from[1]; }
+inline void copy3(const double* from, double* to)
+{
+    to[0] = from[0]; to[1] = from[1]; to[2] = from[2];
+}
+inline bool isFullArc2(const double* arc) { return arc[0] == arc[2] && arc[1] == arc[3]; }
+inline bool isFullArc3(const double* arc)
+{
+    return arc[0] == arc[3] && arc[1] == arc[4] && arc[2] == arc[5];
+}
+
+// r * sweep of a 2D arc: |r| times the absolute sweep, 2 pi |r| for a full
+// circle.
+double arcSignedLength(const double* arc);
+void arcSignedLength(const double* arc, double* out);
+
+// The counter-clockwise form of an arc: itself for r > 0, else start and
+// end exchanged and the radius negated.
+void ccwForm(const double* arc, double* out);
+
+// m_a6apck answered in the a6PointPos codes of m_a6acnp (0 -> 2, 1 -> -1,
+// 2 -> 0, 3 -> 1), without the inside and outside tests.
+int32_t arcPointPos(const double* arc, const double* point);
+
+// Points taken into frame A, each local coordinate scaled by s, and taken
+// out of frame B (a6CoordSys2 / a6CoordSys3). out may be the input.
+void a6ehmap2(const double* frameA, double s, const double* frameB, const double* points,
+              int32_t n, double* out);
+void a6ehmap3(const double* frameA, double s, const double* frameB, const double* points,
+              int32_t n, double* out);
+
+// Centre and radius of the arc from a chord P1, P2 and a bulge b (5
+// doubles: x1, y1, x2, y2, b); b must not be 0.
+void bulgeToArc(const double* chordBulge, double* centre, double* radius);
+
+// Nearest point of an a6Arc3 / a6Circle3 (worked in the curve's plane),
+// with the squared 3D distance; codes as m_a6adf0 / m_a6cdf0.
+void nearestOnArc3(const double* point, const double* arc, double* nearest, double* distance2,
+                   int32_t* code);
+void nearestOnCircle3(const double* point, const double* circle, double* nearest,
+                      double* distance2, int32_t* code);
+
+// Refines the crossings of a circle with the span of an ellipse that an
+// a6EllArc2 gives (overwritten), appending points at out; the tolerance is
+// left at the value of its level. Returns the count appended.
+int32_t a6ecref(double* arc, const double* circle, double target, double* out, int32_t room,
+                int32_t* overflow);
+
+}  // namespace kv::a6

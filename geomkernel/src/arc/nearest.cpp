@@ -1,0 +1,322 @@
+// Arcs: nearest points, the common part of two arcs of one circle, the
+// cutting of two point-listed arcs at each other and coincidence classes.
+//
+// Invariants
+//  - A point joins a coincidence class only within eps of the class's first
+//    point; closeness to another member is not enough.
+//  - The coincidence routines close their work level on every path and fall
+//    back to the quadratic comparison when work memory runs out.
+#include <cmath>
+#include <cstring>
+
+#include "arc/curves.h"
+#include "hlwa4/sort.h"
+#include "hlwa6/arc.h"
+#include "hlwa6/coordsys.h"
+#include "hlwa6/transform.h"
+#include "hlwa6/vector.h"
+#include "hlwad/stacks.h"
+#include "hlwad/takes.h"
+#include "hlwad/worklevel.h"
+
+using kv::fail;
+using namespace kv::a6;
+
+namespace {
+
+double sq(double x) { return x * x; }
+
+bool close(int32_t dim, const double* a, const double* b)
+{
+    const double dxy = sq(b[0] - a[0]) + sq(b[1] - a[1]);
+    if (dim != 3) return dxy <= eps2();
+    return dxy <= eps2() && dxy + sq(b[2] - a[2]) <= eps2();
+}
+
+template <typename PointAt>
+int32_t quadraticClasses(int32_t dim, PointAt at, int32_t* classes, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i) classes[i] = -1;
+    int32_t next = 0;
+    for (int32_t k = n - 1; k >= 0; --k) {
+        if (classes[k] != -1) continue;
+        classes[k] = next;
+        const double* p = at(k);
+        for (int32_t i = 0; i < k; ++i) {
+            if (classes[i] != -1) continue;
+            const double* q = at(i);
+            if (std::fabs(q[0] - p[0]) <= eps() && close(dim, p, q)) classes[i] = next;
+        }
+        ++next;
+    }
+    return next;
+}
+
+// Nearest point of a 2D circle given by centre and radius.
+void nearestOnCircle2(const double* point, const double* c, double r, double* nearest,
+                      double* distance2, int32_t* code)
+{
+    const double R = std::fabs(r);
+    if (point[0] == c[0] && point[1] == c[1]) {
+        if (nearest) { nearest[0] = c[0] + R; nearest[1] = c[1]; }
+        if (distance2) *distance2 = R * R;
+        *code = -2;
+        return;
+    }
+    const double d = std::sqrt(dist2sq(point, c));
+    if (nearest) {
+        nearest[0] = c[0] + R * (point[0] - c[0]) / d;
+        nearest[1] = c[1] + R * (point[1] - c[1]) / d;
+    }
+    if (distance2) *distance2 = sq(d - R);
+    *code = 0;
+}
+
+// One pass of the mutual cutting: the arc of `of` against every point of
+// `from`; inserts into `of`. Returns false when `of` is full.
+bool cutPass(double* from, int32_t* tagsFrom, int32_t countFrom, double* of, int32_t* tagsOf,
+             int32_t capOf, int32_t* countOf, int32_t* firstOf, int32_t* classes)
+{
+    for (int32_t i = 0; i <= countFrom - 3; ++i) {
+        const int32_t k = *countOf;
+        const double arc[7] = {of[0], of[1], of[2 * (k - 3)], of[2 * (k - 3) + 1],
+                               of[2 * (k - 2)], of[2 * (k - 2) + 1], of[2 * (k - 1)]};
+        int32_t pos = 0;
+        m_a6apck(arc, from + 2 * i, &pos);
+        if (pos == 0) continue;
+        int32_t index = 0;
+        if (pos == 1) {
+            index = 0;
+        } else if (pos == 3) {
+            index = k - 3;
+        } else {
+            if (k >= capOf) return false;
+            m_a6aisr(of, tagsOf, countOf, from + 2 * i, &index);
+            if (index < 0) continue;
+        }
+        int32_t& ta = tagsFrom[i];
+        int32_t& tb = tagsOf[index];
+        if (ta == 0 && tb == 0) {
+            ++*classes;
+            ta = tb = *classes;
+        } else if (ta == 0) {
+            ta = tb;
+        } else if (tb == 0) {
+            tb = ta;
+        }
+        if (*firstOf < 0 || index < *firstOf) *firstOf = index;
+    }
+    return true;
+}
+
+}  // namespace
+
+namespace kv::a6 {
+
+void nearestOnArc3(const double* point, const double* arc, double* nearest, double* distance2,
+                   int32_t* code)
+{
+    double frame[12], a2[7], p[2], n2[2];
+    m_a6tm3z(arc + 6, arc, arc + 10, frame);
+    m_a6tr32(frame, arc, 3, a2);
+    a2[6] = arc[9];
+    m_a6tr32(frame, point, 1, p);
+    m_a6adf0(p, a2, n2, nullptr, code);
+    double n3[3];
+    m_a6tri23(frame, n2, 1, n3);
+    if (nearest) copy3(n3, nearest);
+    if (distance2) *distance2 = dist3sq(point, n3);
+}
+
+void nearestOnCircle3(const double* point, const double* circle, double* nearest,
+                      double* distance2, int32_t* code)
+{
+    double frame[12], p[2], n2[2];
+    m_a6tm3z(circle, point, circle + 4, frame);
+    m_a6tr32(frame, point, 1, p);
+    const double origin[2] = {0, 0};
+    nearestOnCircle2(p, origin, circle[3], n2, nullptr, code);
+    double n3[3];
+    m_a6tri23(frame, n2, 1, n3);
+    if (nearest) copy3(n3, nearest);
+    if (distance2) *distance2 = dist3sq(point, n3);
+}
+
+}  // namespace kv::a6
+
+extern "C" {
+
+KV_EXPORT void m_a6cdf0(const double* point, const double* circle, double* nearest,
+                        double* distance2, int32_t* code)
+{
+    nearestOnCircle2(point, circle, circle[2], nearest, distance2, code);
+}
+
+KV_EXPORT void m_a6adf0(const double* point, const double* arc, double* nearest,
+                        double* distance2, int32_t* code)
+{
+    const double* c = arc + 4;
+    const double r = arc[6];
+    if (point[0] == c[0] && point[1] == c[1]) {
+        if (distance2) *distance2 = r * r;
+        if (nearest) copy2(arc, nearest);
+        *code = -2;
+        return;
+    }
+    if (isFullArc2(arc)) {
+        nearestOnCircle2(point, c, r, nearest, distance2, code);
+        return;
+    }
+    const double* A = r > 0 ? arc : arc + 2;
+    const double* B = r > 0 ? arc + 2 : arc;
+    const double a[2] = {A[0] - c[0], A[1] - c[1]};
+    const double b[2] = {B[0] - c[0], B[1] - c[1]};
+    const double x[2] = {point[0] - c[0], point[1] - c[1]};
+    double kx = 0, kb = 0;
+    m_a6vsagl(a, x, &kx);
+    m_a6vsagl(a, b, &kb);
+    if (kx <= kb) {
+        nearestOnCircle2(point, c, r, nearest, distance2, code);
+        return;
+    }
+    const double da = dist2sq(point, A), db = dist2sq(point, B);
+    const bool takeA = da <= db;
+    if (nearest) copy2(takeA ? A : B, nearest);
+    if (distance2) *distance2 = takeA ? da : db;
+    int32_t k = takeA ? -1 : 1;
+    if (r < 0) k = -k;
+    *code = k;
+}
+
+KV_EXPORT double m_a6adf1(const double* point, const double* arc, double* nearest,
+                          double* distance)
+{
+    double d2 = 0;
+    int32_t code = 0;
+    m_a6adf0(point, arc, nearest, &d2, &code);
+    *distance = std::sqrt(d2);
+    return *distance;
+}
+
+KV_EXPORT void m_a6apra(const double* a, const double* b, double* result, int32_t* code)
+{
+    double A[7], B[7];
+    ccwForm(a, A);
+    ccwForm(b, B);
+    int32_t pa = 0, pb = 0;
+    m_a6apck(A, B, &pa);
+    m_a6apck(A, B + 2, &pb);
+    auto piece = [&](double* out, const double* s, const double* e, const double* circle) {
+        copy2(s, out);
+        copy2(e, out + 2);
+        out[4] = circle[4];
+        out[5] = circle[5];
+        out[6] = std::fabs(circle[6]);
+    };
+    auto whole = [&](const double* arc) { std::memcpy(result, arc, 7 * sizeof(double)); };
+    switch (pa * 4 + pb) {
+    case 1 * 4 + 2: *code = 3; whole(b); return;
+    case 1 * 4 + 3: *code = 5; whole(a); return;
+    case 1 * 4 + 0: *code = 4; whole(a); return;
+    case 1 * 4 + 1: *code = 1; return;  // both ends of B at A's start: they only touch
+    case 2 * 4 + 0:
+    case 2 * 4 + 1: *code = 2; piece(result, B, A + 2, A); return;
+    case 2 * 4 + 2: {
+        double ks = 0, ke = 0;
+        m_a6vsag2(A, A + 4, B, 1, &ks);
+        m_a6vsag2(A, A + 4, B + 2, 1, &ke);
+        if (ke > ks) {
+            *code = 3;
+            whole(b);
+        } else {
+            *code = 6;
+            piece(result, B, A + 2, A);
+            piece(result + 7, A, B + 2, B);
+        }
+        return;
+    }
+    case 2 * 4 + 3: *code = 3; whole(b); return;
+    case 3 * 4 + 0:
+    case 3 * 4 + 1: *code = 1; return;
+    case 3 * 4 + 2: *code = 2; piece(result, A, B + 2, B); return;
+    case 3 * 4 + 3: *code = 4; whole(a); return;
+    case 0 * 4 + 1: *code = 1; return;
+    case 0 * 4 + 2: *code = 2; piece(result, A, B + 2, B); return;
+    case 0 * 4 + 3: *code = 4; whole(a); return;
+    default: {
+        int32_t p = 0;
+        m_a6apck(B, A, &p);
+        if (p == 2) {
+            *code = 4;
+            whole(a);
+        } else {
+            *code = 0;
+        }
+        return;
+    }
+    }
+}
+
+KV_EXPORT int32_t m_a6siaa(double* listA, int32_t* tagsA, int32_t capA, int32_t* countA,
+                           int32_t* firstA, double* listB, int32_t* tagsB, int32_t capB,
+                           int32_t* countB, int32_t* firstB, int32_t* classes)
+{
+    *firstA = -1;
+    *firstB = -1;
+    if (!cutPass(listA, tagsA, *countA, listB, tagsB, capB, countB, firstB, classes))
+        return fail(4);
+    if (!cutPass(listB, tagsB, *countB, listA, tagsA, capA, countA, firstA, classes))
+        return fail(3);
+    return 0;
+}
+
+KV_EXPORT void m_a6avccp(int32_t dim, const double* const* points, int32_t* classes, int32_t n,
+                         int32_t* nclasses)
+{
+    kv::WorkLevel level("a6avccp");
+    double* keys = nullptr;
+    int32_t* order = nullptr;
+    int32_t* stack = nullptr;
+    if (n > 0 && (m_adgwbd(n, &keys) != 0 || m_adgwbl(n, &order) != 0 ||
+                  m_adgwbl(n, &stack) != 0)) {
+        *nclasses = quadraticClasses(dim, [&](int32_t i) { return points[i]; }, classes, n);
+        return;
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        keys[i] = points[i][0];
+        order[i] = i;
+        classes[i] = -1;
+    }
+    if (n > 0) m_k0qsd1(keys, order, n, stack, n);
+    int32_t next = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t p = order[i];
+        if (classes[p] != -1) continue;
+        classes[p] = next;
+        const double* head = points[p];
+        for (int32_t j = i + 1; j < n; ++j) {
+            const int32_t q = order[j];
+            if (points[q][0] - head[0] > eps()) break;
+            if (classes[q] == -1 && close(dim, head, points[q])) classes[q] = next;
+        }
+        ++next;
+    }
+    *nclasses = next;
+}
+
+KV_EXPORT void m_a6avcc(int32_t dim, const double* coords, const int32_t* offsets,
+                        int32_t* classes, int32_t n, int32_t* nclasses)
+{
+    kv::WorkLevel level("a6avcc");
+    void** slots = nullptr;
+    if (n > 0 && m_adgwba(n, &slots) != 0) {
+        *nclasses = quadraticClasses(dim, [&](int32_t i) { return coords + offsets[i]; },
+                                     classes, n);
+        return;
+    }
+    auto** addresses = reinterpret_cast<const double**>(const_cast<const void**>(slots));
+    for (int32_t i = 0; i < n; ++i) addresses[i] = coords + offsets[i];
+    m_a6avccp(dim, addresses, classes, n, nclasses);
+}
+
+}  // extern "C"

@@ -1,0 +1,163 @@
+// Arcs: nearest points, common parts of arcs of one circle, mutual cutting
+// of point-listed arcs and coincidence classes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "../support/workmem.h"
+#include "hlwa6/arc.h"
+#include "hlwaz/status.h"
+
+namespace {
+
+constexpr double kTol = 1e-9;
+const double kR2 = std::sqrt(0.5);
+
+TEST(NearestPoint, CircleAndArc)
+{
+    double n[2], d2 = 0;
+    int32_t code = 9;
+    m_a6cdf0((const double[]){0, 0}, (const double[]){0, 0, -2}, n, &d2, &code);
+    EXPECT_EQ(code, -2);
+    EXPECT_EQ(n[0], 2.0);
+    EXPECT_EQ(d2, 4.0);
+    m_a6cdf0((const double[]){3, 4}, (const double[]){0, 0, 1}, n, &d2, &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_NEAR(n[0], 0.6, kTol);
+    EXPECT_NEAR(d2, 16, kTol);
+
+    struct Case {
+        double arc[7];
+        double p[2];
+        double nx, ny, d2;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {{1, 0, 0, 1, 0, 0, 1}, {2, 2}, kR2, kR2, (std::sqrt(8.0) - 1) * (std::sqrt(8.0) - 1), 0},
+        {{1, 0, 0, 1, 0, 0, 1}, {0, -2}, 1, 0, 5, -1},
+        {{1, 0, 0, 1, 0, 0, 1}, {-2, 0.1}, 0, 1, 4 + 0.81, 1},
+        {{1, 0, 0, 1, 0, 0, -1}, {0, -2}, 0, -1, 1, 0},
+        {{1, 0, 0, 1, 0, 0, 1}, {-1, -1}, 1, 0, 5, -1},        // a tie goes to the first end
+        {{0, 1, 1, 0, 0, 0, -1}, {0, -2}, 1, 0, 5, 1},         // clockwise: 1 names the end
+        {{1, 0, 0, 1, 0, 0, 1}, {0, 0}, 1, 0, 1, -2},
+        {{1, 0, 1, 0, 0, 0, 1}, {0, -3}, 0, -1, 4, 0},          // full circle
+    };
+    for (const auto& c : cases) {
+        m_a6adf0(c.p, c.arc, n, &d2, &code);
+        EXPECT_EQ(code, c.code) << c.p[0] << "," << c.p[1];
+        EXPECT_NEAR(n[0], c.nx, kTol);
+        EXPECT_NEAR(n[1], c.ny, kTol);
+        EXPECT_NEAR(d2, c.d2, kTol);
+        m_a6adf0(c.p, c.arc, nullptr, nullptr, &code);  // outputs are optional
+        double d = 0;
+        EXPECT_NEAR(m_a6adf1(c.p, c.arc, n, &d), std::sqrt(c.d2), kTol);
+        EXPECT_NEAR(d, std::sqrt(c.d2), kTol);
+    }
+}
+
+TEST(CommonPart, ArcsOfOneCircle)
+{
+    const double upper[7] = {1, 0, -1, 0, 0, 0, 1};
+    struct Case {
+        double b[7];
+        int32_t code;
+        std::vector<double> result;
+    };
+    const Case cases[] = {
+        {{0, 1, -1, 0, 0, 0, 1}, 3, {0, 1, -1, 0, 0, 0, 1}},
+        {{1, 0, 0, -1, 0, 0, -1}, 1, {}},
+        {{1, 0, -1, 0, 0, 0, 1}, 5, {1, 0, -1, 0, 0, 0, 1}},
+        {{0, 1, 0, -1, 0, 0, 1}, 2, {0, 1, -1, 0, 0, 0, 1}},
+        {{0, -1, 0, 1, 0, 0, 1}, 2, {1, 0, 0, 1, 0, 0, 1}},
+        {{0, -1, 0, 1, 0, 0, -1}, 2, {0, 1, -1, 0, 0, 0, 1}},  // clockwise B
+        {{kR2, -kR2, -kR2, -kR2, 0, 0, 1}, 4, {1, 0, -1, 0, 0, 0, 1}},
+        {{kR2, -kR2, -kR2, -kR2, 0, 0, -1}, 0, {}},
+        {{-kR2, kR2, kR2, kR2, 0, 0, 1}, 6, {-kR2, kR2, -1, 0, 0, 0, 1, 1, 0, kR2, kR2, 0, 0, 1}},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        double out[14] = {};
+        int32_t code = -9;
+        m_a6apra(upper, cases[i].b, out, &code);
+        EXPECT_EQ(code, cases[i].code) << "case " << i;
+        for (size_t k = 0; k < cases[i].result.size(); ++k)
+            EXPECT_NEAR(out[k], cases[i].result[k], kTol) << "case " << i << " value " << k;
+    }
+}
+
+class PointClasses : public a6test::WorkMemory {};
+
+TEST_F(PointClasses, WithinEpsOfTheFirstMember)
+{
+    const double pts[6] = {0, 0, 0.0005, 0, 0.0012, 0};
+    const double* addr[3] = {pts, pts + 2, pts + 4};
+    int32_t classes[3], n = 0;
+    m_a6avccp(2, addr, classes, 3, &n);
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(classes[0], 0);
+    EXPECT_EQ(classes[1], 0);
+    EXPECT_EQ(classes[2], 1);
+    // Indexed points, 3D: z counts.
+    const double coords[12] = {5, 5, 0, 9, 1, 1, 1, 1, 1.0009, 5, 5, 0.002};
+    const int32_t offsets[4] = {0, 4, 6, 9};
+    int32_t c4[4];
+    m_a6avcc(3, coords, offsets, c4, 4, &n);
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(c4[1], c4[2]);
+    EXPECT_NE(c4[0], c4[3]);
+    EXPECT_NE(c4[0], c4[1]);
+}
+
+TEST_F(PointClasses, QuadraticFallbackWithoutWorkMemory)
+{
+    const double pts[8] = {0, 0, 0.0005, 0, 0.0012, 0, 0, 0.0002};
+    const double* addr[4] = {pts, pts + 2, pts + 4, pts + 6};
+    int32_t classes[4], n = 0;
+    {
+        a6test::ExhaustedWords full;
+        m_a6avccp(2, addr, classes, 4, &n);
+        const int32_t offsets[4] = {0, 2, 4, 6};
+        int32_t again[4], m = 0;
+        m_a6avcc(2, pts, offsets, again, 4, &m);
+        EXPECT_EQ(m, n);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(again[i], classes[i]);
+    }
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(classes[3], classes[1]);  // the last point opens a class first
+    EXPECT_EQ(classes[0], classes[1]);
+    EXPECT_NE(classes[2], classes[1]);
+}
+
+TEST(CutArcs, OverlappingArcsShareTaggedPoints)
+{
+    double a[16] = {1, 0, -1, 0, 0, 0, 1, 0};   // upper half
+    double b[16] = {0, 1, 0, -1, 0, 0, 1, 0};   // left half
+    int32_t ta[8] = {}, tb[8] = {};
+    int32_t na = 4, nb = 4, firstA = 0, firstB = 0, classes = 0;
+    ASSERT_EQ(m_a6siaa(a, ta, 8, &na, &firstA, b, tb, 8, &nb, &firstB, &classes), 0);
+    ASSERT_EQ(na, 5);
+    ASSERT_EQ(nb, 5);
+    const double wantA[6] = {1, 0, 0, 1, -1, 0}, wantB[6] = {0, 1, -1, 0, 0, -1};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(a[i], wantA[i]);
+        EXPECT_EQ(b[i], wantB[i]);
+    }
+    EXPECT_EQ(classes, 2);
+    EXPECT_EQ(ta[0], 0);
+    EXPECT_EQ(ta[1], 2);
+    EXPECT_EQ(ta[2], 1);
+    EXPECT_EQ(tb[0], 2);
+    EXPECT_EQ(tb[1], 1);
+    EXPECT_EQ(tb[2], 0);
+    EXPECT_EQ(firstA, 1);
+    EXPECT_EQ(firstB, 1);
+
+    double c[8] = {1, 0, -1, 0, 0, 0, 1, 0};
+    double d[8] = {0, 1, 0, -1, 0, 0, 1, 0};
+    int32_t tc[4] = {}, td[4] = {};
+    int32_t nc = 4, nd = 4;
+    azerr = 0;
+    EXPECT_EQ(m_a6siaa(c, tc, 4, &nc, &firstA, d, td, 4, &nd, &firstB, &classes), 4);
+    EXPECT_EQ(azerr, 4);
+}
+
+}  // namespace
