@@ -1,0 +1,129 @@
+// Built-in statements, run from command text as the interpreter step runs them.
+#include "cmdlang/builtins.h"
+#include "cmdlang/host.h"
+#include "harness.h"
+#include "hlwaz/diag.h"
+
+using namespace cltest;
+
+namespace {
+
+// Runs text; built-ins are carried out, other commands collected.
+int32_t runWithBuiltins(const std::string& text, std::vector<Command>* others = nullptr,
+                        int32_t* moveStatus = nullptr)
+{
+    return runText(text, nullptr, [&](const Command& c) {
+        int32_t handled = 0;
+        const int32_t r = acRunBuiltin(c.name.data(), static_cast<int32_t>(c.slots.size()), c.slots.data(),
+                                       c.kinds.data(), &handled);
+        if (moveStatus && c.name == "MOV     ") *moveStatus = r;
+        if (!handled && others) others->push_back(c);
+    });
+}
+
+// Diagnostic lines written while f runs.
+template <class F>
+std::string diagnostics(F f)
+{
+    int32_t saved = 0;
+    m_azqoflg(&saved);
+    m_azsoflg(9);
+    testing::internal::CaptureStdout();
+    f();
+    std::string out = testing::internal::GetCapturedStdout();
+    m_azsoflg(saved);
+    return out;
+}
+
+class Builtins : public Fresh {
+protected:
+    void TearDown() override { acSetHostServices(nullptr); }
+};
+
+TEST_F(Builtins, MovConvertsBetweenKinds)
+{
+    int32_t status = -1;
+    ASSERT_EQ(runWithBuiltins("INT N, K; REAL4 F; REAL8 R, W; CHAR A*5, B*3; R = -2.7; F = 2.9; "
+                              "MOV N, R; MOV K, F; MOV W, N; B = 'XYZ'; A = 'QQQQQ'; MOV A, B;",
+                              nullptr, &status),
+              1);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(intOf("N"), -2);
+    EXPECT_EQ(intOf("K"), 2);
+    EXPECT_EQ(realOf("W"), -2.0);
+    EXPECT_EQ(textOf("A"), "XYZ  ");
+
+    resetAll();
+    ASSERT_EQ(runWithBuiltins("INT N; CHAR B*3; MOV N, B;", nullptr, &status), 1);
+    EXPECT_EQ(status, 4);
+}
+
+TEST_F(Builtins, OtherNamesAreLeftToTheHost)
+{
+    std::vector<Command> others;
+    ASSERT_EQ(runWithBuiltins("INT N; PRINTX N; CKDT 1; MOVE N;", &others), 1);
+    ASSERT_EQ(others.size(), 2u);
+    EXPECT_EQ(others[0].name, "CKDT    ");
+    EXPECT_EQ(others[1].name, "MOVE    ");
+    EXPECT_EQ(acIsBuiltin("ACLVLC  "), 1);
+    EXPECT_EQ(acIsBuiltin("ACLVL   "), 0);
+}
+
+TEST_F(Builtins, PrintWritesVariablesAndElementRanges)
+{
+    const std::string unknown = diagnostics([] { runWithBuiltins("PRINT 'ABC';"); });
+    EXPECT_NE(unknown.find("変数は存在しません = ABC"), std::string::npos) << unknown;
+
+    const std::string range = diagnostics([] {
+        runWithBuiltins("INT A(5), I; DO I = 1, 5; A(I) = I * 10; ENDDO; PRINT 'A', 2, 4;");
+    });
+    EXPECT_NE(range.find("A[0] =         20"), std::string::npos) << range;
+    EXPECT_NE(range.find("A[2] =         40"), std::string::npos) << range;
+    EXPECT_EQ(range.find("50"), std::string::npos) << range;
+
+    const std::string scalar = diagnostics([] { runWithBuiltins("INT N; N = 7; PRINT 'N'; PRINTX N, 'hi';"); });
+    EXPECT_NE(scalar.find("N =          7"), std::string::npos) << scalar;
+    EXPECT_NE(scalar.find("PRINTX = hi"), std::string::npos) << scalar;
+}
+
+std::string gRun;
+int32_t gCommandValue = 0;
+std::string gOwner;
+std::string gMessage;
+
+TEST_F(Builtins, LevelAndMessageBuiltinsUseTheHostServices)
+{
+    // Without the services nothing pretends to have run.
+    const std::string missing = diagnostics([] { runWithBuiltins("RUN 'x.cmd'; ACDEC;"); });
+    EXPECT_NE(missing.find("ERROR =         -1"), std::string::npos) << missing;
+    EXPECT_NE(missing.find("ACDEC ERROR STAT = "), std::string::npos) << missing;
+
+    ClHostServices services{};
+    services.runCommandFile = [](const char* name, int32_t length) {
+        gRun.assign(name, static_cast<size_t>(length));
+        return 5;
+    };
+    services.leaveLevel = [] { return 0; };
+    services.swapCommandValue = [](int32_t value, int32_t* previous) {
+        *previous = gCommandValue;
+        gCommandValue = value;
+        return value;
+    };
+    services.setLevelOwner = [](const char* name8) { gOwner.assign(name8, 8); };
+    services.showError = [](const char* routine, int32_t number, int32_t value) {
+        gMessage = std::string(routine) + "/" + std::to_string(number) + "/" + std::to_string(value);
+    };
+    acSetHostServices(&services);
+    gCommandValue = 3;
+    const std::string out = diagnostics([] {
+        runWithBuiltins("INT OLD; RUN 'x.cmd'; ACCXMD 1, OLD; ACLVLC 'KLVMAIN'; AZEMSG 'rtn', 10018, 2;");
+    });
+    EXPECT_EQ(gRun, "x.cmd");
+    EXPECT_NE(out.find("ERROR =          5"), std::string::npos) << out;  // the file was not found
+    EXPECT_EQ(gCommandValue, 1);
+    EXPECT_EQ(intOf("OLD"), 3);
+    EXPECT_EQ(gOwner, "KLVMAIN ");
+    EXPECT_EQ(gMessage, "rtn/10018/2");
+}
+
+}  // namespace
