@@ -34,6 +34,7 @@ public:
     // Notifications for a backend with a display.
     virtual void windowChanged(Hwnd) {}
     virtual void surfaceChanged(Hwnd, const Rect& /*windowArea*/) {}
+    virtual void beep(uint32_t /*frequency*/, uint32_t milliseconds) { sleep(milliseconds); }
 };
 
 // Installs a backend (null: the headless one). The core does not own it.

@@ -75,6 +75,11 @@ struct WindowInfo {
 // children (depth first, top first).
 std::vector<WindowInfo> listWindows();
 Hcursor currentCursor();
+struct Tone {
+    uint32_t frequency;
+    uint32_t milliseconds;
+};
+std::vector<Tone> beeps();  // every beep since the last reset
 
 // Composites: a window with its visible children, or the screen.
 Surface composeWindow(Hwnd hwnd);

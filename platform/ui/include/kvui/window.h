@@ -170,6 +170,10 @@ bool isWindow(Hwnd hwnd);
 Hwnd getDesktopWindow();
 
 LResult defWindowProc(Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam);
+// The MDI keys of the active child: Ctrl+F4 closes it, Ctrl+F6 / Ctrl+Tab go
+// to the next child and with Shift to the previous. Returns true when the
+// message was such a key (it is then handled and must not be dispatched).
+bool translateMdiSysAccel(Hwnd mdiClient, const Msg* msg);
 LResult defFrameProc(Hwnd hwnd, Hwnd mdiClient, uint32_t message, WParam wParam, LParam lParam);
 LResult defMdiChildProc(Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam);
 LResult callWindowProc(WndProc proc, Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam);
@@ -226,6 +230,11 @@ bool getRestoredRect(Hwnd hwnd, Rect* out);
 uintptr_t getMenu(Hwnd hwnd);
 bool setMenu(Hwnd hwnd, uintptr_t menu);
 bool flashWindow(Hwnd hwnd, bool invert);
+// Layered windows (WS_EX_LAYERED): pixels of colorKey are transparent
+// (LWA_COLORKEY) and the window is blended with alpha (LWA_ALPHA) on screen.
+enum : uint32_t { LWA_COLORKEY = 0x1, LWA_ALPHA = 0x2 };
+bool setLayeredWindowAttributes(Hwnd hwnd, uint32_t colorKey, uint8_t alpha, uint32_t flags);
+bool getLayeredWindowAttributes(Hwnd hwnd, uint32_t* colorKey, uint8_t* alpha, uint32_t* flags);
 
 // ---- activation, focus, capture ----------------------------------------
 Hwnd setActiveWindow(Hwnd hwnd);  // returns the previously active window
@@ -265,6 +274,8 @@ uintptr_t setTimer(Hwnd hwnd, uintptr_t id, uint32_t milliseconds, TimerProc pro
 bool killTimer(Hwnd hwnd, uintptr_t id);
 uint32_t getTickCount();
 void sleep(uint32_t milliseconds);
+// A tone; like the system's, it takes its duration (virtual time when headless).
+bool beep(uint32_t frequency, uint32_t milliseconds);
 
 // ---- painting ----------------------------------------------------------
 Surface* windowSurface(Hwnd hwnd);  // valid until the window is destroyed

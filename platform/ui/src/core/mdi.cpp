@@ -302,6 +302,14 @@ LResult mdiClientProc(Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam)
     case WM_SETFOCUS:
         if (w->mdi && find(w->mdi->active) && !isIconic(w->mdi->active)) setFocus(w->mdi->active);
         return 0;
+    case WM_PARENTNOTIFY: {
+        int what = loWord(wParam);
+        if (what == WM_LBUTTONDOWN || what == WM_RBUTTONDOWN || what == WM_MBUTTONDOWN) {
+            Hwnd at = childWindowFromPoint(hwnd, {xFromLParam(lParam), yFromLParam(lParam)});
+            if (at && at != hwnd && clientOfChild(at) == hwnd && find(at)->exStyle & WS_EX_MDICHILD) activateChild(hwnd, at);
+        }
+        return 0;
+    }
     default: return defWindowProc(hwnd, message, wParam, lParam);
     }
 }
@@ -325,6 +333,23 @@ Hwnd createMdiWindow(std::string_view clsName, const char* title, uint32_t style
     std::string name(clsName);
     MdiCreateStruct mcs{name.c_str(), title, instance, x, y, width, height, style, lParam};
     return reinterpret_cast<Hwnd>(sendMessage(mdiClient, WM_MDICREATE, 0, reinterpret_cast<LParam>(&mcs)));
+}
+
+bool translateMdiSysAccel(Hwnd mdiClient, const Msg* msg) {
+    MdiClientData* d = dataOf(mdiClient);
+    if (!d || !msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return false;
+    Hwnd child = find(d->active) ? d->active : nullptr;
+    if (!child || !isWindowEnabled(child)) return false;
+    if (!(getKeyState(VK_CONTROL) & 0x8000) || (getKeyState(VK_MENU) & 0x8000)) return false;
+    uint32_t command;
+    switch (msg->wParam) {
+    case VK_F1 + 3: command = SC_CLOSE; break;  // F4
+    case VK_F1 + 5:                             // F6
+    case VK_TAB: command = (getKeyState(VK_SHIFT) & 0x8000) ? SC_PREVWINDOW : SC_NEXTWINDOW; break;
+    default: return false;
+    }
+    sendMessage(child, WM_SYSCOMMAND, command, static_cast<LParam>(msg->wParam));
+    return true;
 }
 
 LResult defFrameProc(Hwnd hwnd, Hwnd mdiClient, uint32_t message, WParam wParam, LParam lParam) {
@@ -385,6 +410,10 @@ LResult defMdiChildProc(Hwnd hwnd, uint32_t message, WParam wParam, LParam lPara
         case SC_PREVWINDOW: sendMessage(client, WM_MDINEXT, 0, 1); return 0;
         default: break;
         }
+        break;
+    case WM_NCLBUTTONDOWN:
+        activateChild(client, hwnd);  // pressing its frame brings the child forward first
+        if (!find(hwnd)) return 0;
         break;
     case WM_CLOSE: sendMessage(client, WM_MDIDESTROY, reinterpret_cast<WParam>(hwnd), 0); return 0;
     case WM_CHILDACTIVATE: activateChild(client, hwnd); return 0;

@@ -123,6 +123,8 @@ Window* paintableIn(Hwnd hwnd, Hwnd filter, bool inFilter) {
     return nullptr;
 }
 
+}  // namespace
+
 void paintPendingFrames(Hwnd hwnd) {
     Window* w = find(hwnd);
     if (!w || !(w->style & WS_VISIBLE)) return;
@@ -133,7 +135,6 @@ void paintPendingFrames(Hwnd hwnd) {
     if (!(w = find(hwnd))) return;
     for (Hwnd c : std::vector<Hwnd>(w->children)) paintPendingFrames(c);
 }
-}  // namespace
 
 Window* nextWindowToPaint(Hwnd filter) {
     paintPendingFrames(getDesktopWindow());

@@ -113,6 +113,23 @@ Converted convert(const RawInput& in, bool commit) {
             keyOf(s.keyState, kButtonVk[lb]) = in.down ? 0x80 : 0;
             if (in.down) s.lastClick = dbl ? ClickMemory{} : ClickMemory{target, message, in.time, in.pt, true};
         }
+        if (in.kind == RawInput::MouseButton && in.down && client) {
+            // Every ancestor hears of a press in a child (this is how an MDI client
+            // learns that one of its children was clicked).
+            Hwnd h = target;
+            while (Window* x = find(h)) {
+                if (!(x->style & WS_CHILD) || (x->exStyle & WS_EX_NOPARENTNOTIFY)) break;
+                Hwnd parent = x->parent;
+                Point p = in.pt;
+                screenToClient(parent, &p);
+                sendMessage(parent, WM_PARENTNOTIFY, makeWParam(static_cast<int>(kDownMsg[lb]), 0), makeLParam(p.x, p.y));
+                h = parent;
+            }
+            if (!find(target)) {
+                c.valid = false;
+                return c;
+            }
+        }
         if (in.kind == RawInput::MouseButton && in.down) {
             Hwnd root = rootOf(target);
             if (root && root != s.active && !(find(root)->exStyle & WS_EX_NOACTIVATE)) {
@@ -503,6 +520,12 @@ bool killTimer(Hwnd hwnd, uintptr_t id) {
 }
 
 uint32_t getTickCount() { return nowMs(); }
+
+bool beep(uint32_t frequency, uint32_t milliseconds) {
+    if (frequency < 37 || frequency > 32767) return false;
+    backend().beep(frequency, milliseconds);
+    return true;
+}
 void sleep(uint32_t milliseconds) { backend().sleep(milliseconds); }
 
 // ---- input from the backend ------------------------------------------------

@@ -64,6 +64,9 @@ struct Window {
     bool ncPaintNeeded = false;
     bool internalPaint = false;
     bool captionActive = false;
+    uint32_t layeredKey = 0;
+    uint8_t layeredAlpha = 255;
+    uint32_t layeredFlags = 0;
     bool destroying = false;
     bool created = false;
     std::unique_ptr<MdiClientData> mdi;
@@ -192,6 +195,7 @@ void invalidateClient(Window& w, const Rect* r, bool erase);
 void paintNonClient(Hwnd hwnd);
 bool eraseBackground(Hwnd hwnd, const Rect& area);
 Window* nextWindowToPaint(Hwnd filter);
+void paintPendingFrames(Hwnd hwnd);  // WM_NCPAINT to every visible window whose frame is stale
 
 // Activation (focus.cpp).
 void activate(Hwnd hwnd, uint32_t how);

@@ -235,6 +235,7 @@ Rect offset(const Rect& r, int dx, int dy) { return {r.left + dx, r.top + dy, r.
 
 uint16_t registerClass(const WndClass& cls) {
     if (cls.className.empty() || !cls.wndProc) return 0;
+    startWindowSystem();  // the program's first class registration starts the window system
     State& s = state();
     std::string key = lowerName(cls.className);
     if (s.classes.count(key)) return 0;
@@ -881,6 +882,25 @@ bool flashWindow(Hwnd hwnd, bool invert) {
         paintNonClient(hwnd);
     }
     return was;
+}
+
+bool setLayeredWindowAttributes(Hwnd hwnd, uint32_t colorKey, uint8_t alpha, uint32_t flags) {
+    Window* w = find(hwnd);
+    if (!w || !(w->exStyle & WS_EX_LAYERED)) return false;
+    w->layeredKey = colorKey & 0xFFFFFFu;
+    w->layeredAlpha = alpha;
+    w->layeredFlags = flags & (LWA_COLORKEY | LWA_ALPHA);
+    backend().surfaceChanged(hwnd, {0, 0, w->rect.width(), w->rect.height()});
+    return true;
+}
+
+bool getLayeredWindowAttributes(Hwnd hwnd, uint32_t* colorKey, uint8_t* alpha, uint32_t* flags) {
+    Window* w = find(hwnd);
+    if (!w || !(w->exStyle & WS_EX_LAYERED)) return false;
+    if (colorKey) *colorKey = w->layeredKey;
+    if (alpha) *alpha = w->layeredAlpha;
+    if (flags) *flags = w->layeredFlags;
+    return true;
 }
 
 // ---- setWindowPos -------------------------------------------------------

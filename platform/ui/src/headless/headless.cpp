@@ -23,8 +23,13 @@ public:
     uint64_t lastInput = 1000;
     uint32_t idleLimit = 60000;
     std::function<bool()> idle;
+    std::vector<Tone> tones;
 
     uint64_t now() override { return clock; }
+    void beep(uint32_t frequency, uint32_t milliseconds) override {
+        tones.push_back({frequency, milliseconds});
+        clock += milliseconds;
+    }
     void sleep(uint32_t milliseconds) override { clock += milliseconds; }
     Wake wait(uint64_t nextTimerDue) override {
         if (idle && idle()) {
@@ -51,8 +56,31 @@ void blitTree(Surface& dst, Hwnd hwnd, Point at, Rect clip) {
     if (!w) return;
     const Surface& src = w->surface;
     Rect area = intersect(intersect(clip, {at.x, at.y, at.x + src.width, at.y + src.height}), {0, 0, dst.width, dst.height});
-    for (int y = area.top; y < area.bottom; ++y)
-        std::memcpy(dst.row(y) + area.left, src.row(y - at.y) + (area.left - at.x), sizeof(uint32_t) * static_cast<size_t>(area.width()));
+    bool keyed = (w->exStyle & WS_EX_LAYERED) && (w->layeredFlags & LWA_COLORKEY);
+    bool blended = (w->exStyle & WS_EX_LAYERED) && (w->layeredFlags & LWA_ALPHA) && w->layeredAlpha != 255;
+    uint32_t key = pixelFromColorRef(w->layeredKey);
+    uint32_t a = w->layeredAlpha;
+    for (int y = area.top; y < area.bottom; ++y) {
+        uint32_t* d = dst.row(y) + area.left;
+        const uint32_t* s = src.row(y - at.y) + (area.left - at.x);
+        if (!keyed && !blended) {
+            std::memcpy(d, s, sizeof(uint32_t) * static_cast<size_t>(area.width()));
+            continue;
+        }
+        for (int x = 0; x < area.width(); ++x) {
+            uint32_t p = s[x] & 0xFFFFFFu;
+            if (keyed && p == key) continue;
+            if (blended) {
+                uint32_t q = d[x], out = 0;
+                for (int sh = 0; sh <= 16; sh += 8) {
+                    uint32_t c = (((p >> sh) & 0xFF) * a + ((q >> sh) & 0xFF) * (255 - a) + 127) / 255;
+                    out |= c << sh;
+                }
+                p = out;
+            }
+            d[x] = p;
+        }
+    }
     Point origin{at.x + w->client.left, at.y + w->client.top};
     Rect childClip = intersect(clip, {origin.x, origin.y, origin.x + w->client.width(), origin.y + w->client.height()});
     if (childClip.empty()) return;
@@ -100,6 +128,7 @@ void reset() {
     b.lastInput = 1000;
     b.idleLimit = 60000;
     b.idle = {};
+    b.tones.clear();
     resetWindowSystem();
 }
 
@@ -186,8 +215,10 @@ std::vector<WindowInfo> listWindows() {
 }
 
 Hcursor currentCursor() { return getCursor(); }
+std::vector<Tone> beeps() { return instance().tones; }
 
 Surface composeWindow(Hwnd hwnd) {
+    core::paintPendingFrames(getDesktopWindow());
     core::Window* w = core::find(hwnd);
     if (!w) return {};
     Surface out(w->surface.width, w->surface.height);
@@ -196,6 +227,7 @@ Surface composeWindow(Hwnd hwnd) {
 }
 
 Surface composeScreen() {
+    core::paintPendingFrames(getDesktopWindow());
     core::Window& d = core::desktopWindow();
     Surface out = d.surface;
     std::vector<Hwnd> tops = d.children;

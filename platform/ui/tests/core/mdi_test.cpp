@@ -161,5 +161,65 @@ TEST_F(Mdi, MinimizedChildrenLineUpAtTheBottomAndLeaveTheTilingArea) {
     EXPECT_EQ(active(), a);
 }
 
+TEST_F(Mdi, PressingAnInactiveChildActivatesIt) {
+    Hwnd a = newChild("a");
+    Hwnd inner = child(a, 10, 10, 100, 80);  // a canvas inside the child
+    Hwnd b = newChild("b");
+    sendMessage(client, WM_MDITILE, MDITILE_VERTICAL, 0);  // side by side: nothing overlaps
+    pumpAll();
+    ASSERT_EQ(active(), b);
+    headless::advance(1000);
+    headless::clickAt(inner, MouseButton::Left, 5, 5);
+    pumpAll();
+    EXPECT_EQ(active(), a);
+    EXPECT_EQ(getFocus(), a);
+    EXPECT_EQ(messagesOf(inner, {WM_LBUTTONDOWN}).size(), 1u);  // the press itself still arrives
+    // Pressing the caption of the other one.
+    Rect rb;
+    getWindowRect(b, &rb);
+    headless::advance(1000);
+    headless::click(MouseButton::Left, rb.left + 100, rb.top + 10);
+    pumpAll();
+    EXPECT_EQ(active(), b);
+}
+
+TEST_F(Mdi, ControlKeysSwitchAndCloseChildrenBeforeDispatch) {
+    Hwnd a = newChild("a");
+    Hwnd b = newChild("b");
+    Hwnd c = newChild("c");
+    pumpAll();
+    ASSERT_EQ(active(), c);
+    struct Case { std::vector<int> held; int key; Hwnd activeAfter; bool translated; };
+    // The z-order is c, b, a: "next" brings up the bottom one, "previous" the one below.
+    const Case cases[] = {
+        {{VK_CONTROL}, VK_F1 + 5, a, true},
+        {{VK_CONTROL, VK_SHIFT}, VK_F1 + 5, c, true},
+        {{VK_CONTROL}, VK_TAB, b, true},
+        {{}, VK_F1 + 5, b, false},               // F6 alone is an ordinary key
+        {{VK_CONTROL}, 'X', b, false},
+    };
+    for (const Case& k : cases) {
+        for (int h : k.held) headless::keyDown(h);
+        headless::keyDown(k.key);
+        Msg m;
+        bool translated = false;
+        while (peekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (m.message == WM_KEYDOWN && m.wParam == static_cast<WParam>(k.key)) translated = translateMdiSysAccel(client, &m);
+            else if (!translateMdiSysAccel(client, &m)) dispatchMessage(&m);
+        }
+        headless::keyUp(k.key);
+        for (int h : k.held) headless::keyUp(h);
+        pumpAll();
+        EXPECT_EQ(translated, k.translated) << k.key;
+        EXPECT_EQ(active(), k.activeAfter) << k.key;
+    }
+    headless::keyDown(VK_CONTROL);
+    headless::keyDown(VK_F1 + 3);  // Ctrl+F4 closes the active child
+    Msg m;
+    while (peekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+        if (!translateMdiSysAccel(client, &m)) dispatchMessage(&m);
+    EXPECT_FALSE(isWindow(b));
+}
+
 }  // namespace
 }  // namespace kvtest_ui

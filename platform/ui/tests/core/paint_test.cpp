@@ -107,6 +107,38 @@ TEST_F(Paint, CompositesShowChildrenOverParentsAndWindowsOverTheDesktop) {
     EXPECT_FALSE(headless::snapshotWindow(hwndFromValue(0x99), dir.file("none.png")));
 }
 
+TEST_F(Paint, LayeredWindowsLetTheirKeyColourThroughAndBlend) {
+    ScreenInfo screen;
+    screen.width = 16;
+    screen.height = 8;
+    screen.workArea = {0, 0, 16, 8};
+    setScreenInfo(screen);
+    Hwnd under = createWindowEx(0, "TestWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 16, 8, nullptr, 0, 0, nullptr);
+    Hwnd over = createWindowEx(WS_EX_LAYERED | WS_EX_TOPMOST, "TestWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 16, 8, nullptr, 0, 0, nullptr);
+    Hwnd plain = createWindowEx(0, "TestWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 4, 4, nullptr, 0, 0, nullptr);
+    EXPECT_FALSE(setLayeredWindowAttributes(plain, 0, 0, LWA_ALPHA));  // not a layered window
+    pumpAll();
+    for (auto& px : windowSurface(under)->pixels) px = 0x0000FF;
+    Surface& o = *windowSurface(over);
+    for (auto& px : o.pixels) px = 0xFFFFFF;
+    o.set(1, 1, 0xFF0000);
+    ASSERT_TRUE(setLayeredWindowAttributes(over, rgb(255, 255, 255), 255, LWA_COLORKEY));
+    setWindowPos(plain, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Surface shot = headless::composeScreen();
+    EXPECT_EQ(shot.at(0, 0), 0x0000FFu);  // white is the key: the window below shows
+    EXPECT_EQ(shot.at(1, 1), 0xFF0000u);
+    ASSERT_TRUE(setLayeredWindowAttributes(over, 0, 128, LWA_ALPHA));
+    shot = headless::composeScreen();
+    // White at 128/255 over blue: red and green (255 * 128 + 127) / 255 = 128, blue stays 255.
+    EXPECT_EQ(shot.at(0, 0), 0x8080FFu);
+    uint32_t key;
+    uint8_t alpha;
+    uint32_t flags;
+    ASSERT_TRUE(getLayeredWindowAttributes(over, &key, &alpha, &flags));
+    EXPECT_EQ(alpha, 128);
+    EXPECT_EQ(flags, static_cast<uint32_t>(LWA_ALPHA));
+}
+
 TEST_F(Paint, TheFrameShowsTheActiveCaption) {
     Hwnd a = topLevel(0, 0, 208, 127);
     Hwnd b = topLevel(300, 0, 208, 127);

@@ -97,10 +97,18 @@ TEST_F(Timers, ARunWithoutInputEndsAfterTheIdleLimit) {
     EXPECT_EQ(got, (std::vector<WParam>{1, 2}));
 }
 
-TEST_F(Timers, SleepAdvancesTheClockAtOnce) {
+TEST_F(Timers, SleepAndBeepsTakeTheirTimeAtOnce) {
     uint32_t t0 = getTickCount();
     kvui::sleep(2500);
     EXPECT_EQ(getTickCount() - t0, 2500u);
+    EXPECT_TRUE(beep(440, 100));
+    EXPECT_FALSE(beep(36, 100));     // below the audible range the system refuses
+    EXPECT_FALSE(beep(32768, 100));
+    EXPECT_EQ(getTickCount() - t0, 2600u);
+    auto tones = headless::beeps();
+    ASSERT_EQ(tones.size(), 1u);
+    EXPECT_EQ(tones[0].frequency, 440u);
+    EXPECT_EQ(tones[0].milliseconds, 100u);
 }
 
 }  // namespace
