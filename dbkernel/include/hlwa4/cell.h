@@ -4,7 +4,9 @@
 // Fatal stops ("* <name>   <code>"): 1 bad cell id, 2 cell kind not
 // supported, 3 cell not allocated, 5 bad position or count, 6 no current
 // database, 7 chain not extendable, 9 chain ends before a needed position.
-// Cell kind 3 (trees) is not supported by the position routines (stop 2).
+// Kind 1 cells are reached by the block routines only; kind 3 tree records
+// by m_a2get, m_a2getn, m_a2put and m_a2putn (cells of 6 words or more); the
+// cursor routines, moves and cuts take chains (kind 2) only (stop 2).
 #pragma once
 #include <stdint.h>
 #include "hlwaz/export.h"

@@ -10,7 +10,9 @@
 //    another cell; every routine looks a cell up again after such a call.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "hlwa4/cell.h"
 #include "hlwa4/database.h"
@@ -164,6 +166,127 @@ int32_t writeRun(Cursor& at, int32_t n, const int32_t* values) {
     return 0;
 }
 
+// ---- kind 3: tree records ----
+//
+// First cell: word 4 the depth d, word 5 the last cell of the tree's chain
+// (0: the first cell itself), words 6 to S the positions 1 to S - 5 (d = 0)
+// or the ids of up to S - 5 children (d >= 1), each covering (S - 2)^d
+// positions. Inner cells hold S - 2 child ids in words 3 to S, leaves S - 2
+// positions. Every cell of a tree lies in one chain, new cells at its end.
+
+constexpr int32_t kTreeDepthWord = 4;
+constexpr int32_t kTreeLastWord = 5;
+
+int64_t treeCapacity(int32_t depth) {
+    int64_t capacity = cellSize() - 5;
+    for (int32_t d = 0; d < depth && capacity < INT32_MAX; ++d) capacity *= dataPerCell();
+    return std::min<int64_t>(capacity, INT32_MAX);
+}
+
+// A new cell at the end of the tree's chain; 0 when none can be had.
+int32_t newTreeCell(int32_t first) {
+    int32_t last = readWord(first, kTreeLastWord);
+    if (last < 1) last = first;
+    int32_t added = 0;
+    if (a2ea(last, &added) != 0) return 0;
+    writeWord(first, kTreeLastWord, added);
+    return added;
+}
+
+// Moves the first cell's content into a new first child; false when no cell.
+bool addTreeLevel(int32_t first) {
+    const int32_t child = newTreeCell(first);
+    if (child == 0) return false;
+    const int32_t count = cellSize() - 5;
+    std::vector<int32_t> moved(static_cast<size_t>(count));
+    std::copy_n(cellAt(a1vp(first)) + 5, count, moved.begin());
+    std::copy_n(moved.begin(), count, cellAt(a1vw(child)) + 2);
+    int32_t* w = cellAt(a1vw(first));
+    std::fill_n(w + 5, count, 0);
+    w[5] = child;
+    ++w[kTreeDepthWord - 1];
+    return true;
+}
+
+struct TreeWord {
+    int32_t cell;
+    int32_t word;
+};
+
+// The cell word holding position p (within the capacity). create: missing
+// cells are added (false with *failed when none can be had); else false
+// when the subtree does not exist.
+bool locateTree(int32_t first, int32_t p, bool create, TreeWord* out, bool* failed) {
+    const int32_t depth = readWord(first, kTreeDepthWord);
+    if (depth == 0) {
+        *out = {first, 5 + p};
+        return true;
+    }
+    int64_t span = treeCapacity(depth) / (cellSize() - 5);
+    int64_t rest = p - 1;
+    int32_t holder = first;
+    int32_t word = 6 + static_cast<int32_t>(rest / span);
+    rest %= span;
+    for (int32_t level = depth; level > 0; --level) {
+        int32_t child = readWord(holder, word);
+        if (child == 0) {
+            if (!create) return false;
+            child = newTreeCell(first);
+            if (child == 0) {
+                *failed = true;
+                return false;
+            }
+            writeWord(holder, word, child);
+        }
+        if (level == 1) {
+            *out = {child, 3 + static_cast<int32_t>(rest)};
+            return true;
+        }
+        span /= dataPerCell();
+        holder = child;
+        word = 3 + static_cast<int32_t>(rest / span);
+        rest %= span;
+    }
+    return false;
+}
+
+void checkTree(const char* name) {
+    if (cellSize() < 6) stop(name, 2);
+}
+
+}  // namespace
+
+// Reads n positions of a tree record from p; positions in missing subtrees
+// read as 0. Returns the number of positions within the tree's capacity.
+int32_t a2TreeRead(int32_t first, int32_t p, int32_t n, int32_t* values) {
+    checkTree("a2TreeRead");
+    const int64_t capacity = treeCapacity(readWord(first, kTreeDepthWord));
+    const int32_t count = static_cast<int32_t>(std::clamp<int64_t>(capacity - p + 1, 0, n));
+    for (int32_t i = 0; i < count; ++i) {
+        TreeWord at{};
+        bool failed = false;
+        values[i] = locateTree(first, p + i, false, &at, &failed) ? readWord(at.cell, at.word) : 0;
+    }
+    return count;
+}
+
+// Writes n positions of a tree record from p, adding levels and cells as
+// needed. 0, or 1 when a cell could not be had.
+int32_t a2TreeWrite(int32_t first, int32_t p, int32_t n, const int32_t* values) {
+    checkTree("a2TreeWrite");
+    for (int32_t i = 0; i < n; ++i) {
+        while (p + i > treeCapacity(readWord(first, kTreeDepthWord)))
+            if (!addTreeLevel(first)) return 1;
+        TreeWord at{};
+        bool failed = false;
+        if (!locateTree(first, p + i, true, &at, &failed)) return 1;
+        writeWord(at.cell, at.word, values[i]);
+    }
+    return 0;
+}
+
+namespace {
+
 // Common entry of the position writers.
 int32_t putWords(const char* name, int32_t cell, int32_t pos, int32_t n, const int32_t* values,
                  Cursor* after) {
@@ -171,10 +294,11 @@ int32_t putWords(const char* name, int32_t cell, int32_t pos, int32_t n, const i
     checkCell(name, cell);
     if (pos <= 0 || n < 0) stop(name, 5);
     checkAllocated(name, cell);
-    checkChained(name);
+    const bool tree = pool(1, 5) == 3 && after == nullptr;
+    if (!tree) checkChained(name);
     a2urput0(cell, pos, n);
     Cursor at{cell, pos};
-    const int32_t st = n == 0 ? 0 : writeRun(at, n, values);
+    const int32_t st = n == 0 ? 0 : tree ? a2TreeWrite(cell, pos, n, values) : writeRun(at, n, values);
     if (st != 0) {
         a2urputx();
         m_a2Protect(0);
@@ -192,6 +316,11 @@ void getWords(const char* name, int32_t cell, int32_t pos, int32_t n, int32_t* v
     checkCell(name, cell);
     if (pos <= 0 || n < 0) stop(name, 5);
     checkAllocated(name, cell);
+    if (pool(1, 5) == 3 && after == nullptr) {
+        *got = n == 0 ? 0 : a2TreeRead(cell, pos, n, values);
+        m_a2Protect(0);
+        return;
+    }
     checkChained(name);
     Cursor at{cell, pos};
     *got = n == 0 ? 0 : readRun(at, n, values);

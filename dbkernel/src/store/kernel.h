@@ -194,6 +194,8 @@ void a2bgnu(int32_t cell, int32_t word, int32_t n, int32_t* values, int32_t* got
 void a2bpn(int32_t cell, int32_t word, int32_t n, const int32_t* values);
 void a2bpnu(int32_t cell, int32_t word, int32_t n, const int32_t* values);
 int32_t a2qdsz();
+int32_t a2TreeRead(int32_t first, int32_t p, int32_t n, int32_t* values);
+int32_t a2TreeWrite(int32_t first, int32_t p, int32_t n, const int32_t* values);
 
 // ---- database files (dbfile.cpp) ----
 

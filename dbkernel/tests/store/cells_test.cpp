@@ -271,6 +271,51 @@ TEST_F(CellTest, AllocationFailsWhenNoPageCanBeAdded) {
     EXPECT_EQ(c, 1);
 }
 
+TEST_F(CellTest, TreeRecordsGrowByLevelsAndReadMissingSubtreesAsZero) {
+    Files f = openFiles("tree");
+    int32_t tree = makeDb(f);
+    ASSERT_EQ(m_a2ccsz(tree, 3, 8), 0);   // 3 positions in the first cell, 6 per leaf
+    ASSERT_EQ(m_a2open(tree, "M", 0), 0);
+    select(tree);
+    int32_t first = 0;
+    ASSERT_EQ(m_a2ga(&first), 0);
+    const int32_t in[3] = {11, 12, 13};
+    ASSERT_EQ(m_a2putn(first, 1, 3, in), 0);
+    EXPECT_EQ(cellWord(first, 4), 0);   // depth 0: positions in words 6 to 8
+    EXPECT_EQ(cellWord(first, 6), 11);
+    ASSERT_EQ(m_a2put(first, 4, 14), 0);    // capacity 3 * 6: one level
+    EXPECT_EQ(cellWord(first, 4), 1);
+    const int32_t leaf = cellWord(first, 6);
+    EXPECT_EQ(leaf, 2);
+    EXPECT_EQ(cellWord(leaf, 3), 11);       // the old content moved into the first child
+    EXPECT_EQ(cellWord(leaf, 6), 14);
+    ASSERT_EQ(m_a2put(first, 100, 99), 0);  // capacity 3 * 36: two levels
+    EXPECT_EQ(cellWord(first, 4), 2);
+    // Position 100: child 2 of the first cell (cell 4), its child 4 (cell 5), word 6.
+    EXPECT_EQ(cellWord(first, 6), 3);
+    EXPECT_EQ(cellWord(first, 8), 4);
+    EXPECT_EQ(cellWord(4, 7), 5);
+    EXPECT_EQ(cellWord(5, 6), 99);
+    EXPECT_EQ(cellWord(first, 5), 5);       // the chain's last cell
+    EXPECT_EQ(chain(first), (std::vector<int32_t>{1, 2, 3, 4, 5}));
+    std::vector<int32_t> out(110, -1);
+    int32_t got = 0;
+    m_a2getn(first, 1, 110, out.data(), &got);
+    EXPECT_EQ(got, 108);
+    std::vector<int32_t> expected(108, 0);
+    expected[0] = 11, expected[1] = 12, expected[2] = 13, expected[3] = 14, expected[99] = 99;
+    out.resize(108);
+    EXPECT_EQ(out, expected);
+    int32_t value = -1;
+    m_a2get(first, 109, &value, &got);
+    EXPECT_EQ(got, 0);
+    int32_t cell = 0, pos = 0;
+    EXPECT_EXIT(m_a2gn2(first, 1, 1, &value, &got, &cell, &pos), ::testing::ExitedWithCode(1), "\\* a2gn2   2");
+    m_a2fa(first);   // one chain: every cell of the tree is freed
+    EXPECT_EQ(pool(1, 3), 5);
+    EXPECT_EQ(a2FreeListCheck(), 0);
+}
+
 TEST_F(CellTest, KindsOtherThanChainsStopThePositionRoutines) {
     Files f = openFiles("kind1");
     int32_t single = makeDb(f);
