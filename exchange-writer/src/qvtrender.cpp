@@ -258,9 +258,9 @@ private:
         d2("%sY軸v %.16G,%.16G\n", w + 4);
     }
     // Every word from..end as an integer pair line.
-    void pairLines(int64_t from, int64_t end)
+    void pairLines(int64_t from, int64_t end, const char* format = "%sI %d,%d\n")
     {
-        for (int64_t w = from; w < end && ok(); ++w) pairWord("%sI %d,%d\n", w);
+        for (int64_t w = from; w < end && ok(); ++w) pairWord(format, w);
     }
     // m 32-bit values from value index first: two to a line, an odd last alone.
     void intList(int64_t first, int64_t m)
@@ -704,6 +704,18 @@ private:
             break;
         case 213:
             return polyface(r);
+        case 191: case 192: case 193: case 194: case 195: case 196: case 197: case 198: case 199: case 200:
+        case 201: case 202: case 203: case 204: case 205: case 206: case 207: case 208: case 209: case 210:
+        case 211: case 212: {
+            // Steel sections: axes, then the section values; three kinds end
+            // with a roughness.
+            axes3(r.w(1));
+            const bool rough = kind == 194 || kind == 210 || kind == 211;
+            const int64_t valuesEnd = std::max(r.w(13), rough ? r.end - 1 : r.end);
+            doubleList(r.w(13), valuesEnd);
+            if (rough) d1("%s粗さ %.16G\n", valuesEnd);
+            break;
+        }
         case 42:
             d3("%s位置 %.16G,%.16G,%.16G\n", r.w(1));
             d3("%sUPv %.16G,%.16G,%.16G\n", r.w(4));
@@ -952,7 +964,7 @@ private:
             line("%s形式 %d %d %d\n", P(), a, b, c);
             const int32_t length = ib(p + 2);
             if (length == -1) {
-                pairLines(p + 3, r.end);
+                pairLines(p + 3, r.end, "%sID %d,%d\n");
                 return r.end;
             }
             splitText((p + 3) * 8, length, !twoD, twoD, utf16_ != 0);
