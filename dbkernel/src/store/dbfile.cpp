@@ -62,6 +62,13 @@ bool headerValid(const int32_t* page) {
     return page[2] == kMagic && page[3] <= dbVersion() + 100;
 }
 
+// A generation header whose cell pool names an impossible cell size or kind
+// would make every lookup divide by zero or walk nonsense.
+bool cellPoolValid(const int32_t* header) {
+    const int32_t size = header[12 + 3], kind = header[12 + 4];
+    return size >= 1 && size <= kPageWords && kind >= 1 && kind <= 3;
+}
+
 // Sets up an empty database: templates and a new root.
 int32_t newDatabase() {
     const int32_t size = pool(1, 4), kind = pool(1, 5);
@@ -442,6 +449,7 @@ int32_t a2OpenWork(int32_t id) {
     setPool(6, b.words() + 4);
     if (Io io = readPage(cur().work, b.words()[15], b.words())) return composed(io, 8, 9);
     const int32_t* h = b.words();
+    if (!cellPoolValid(h)) return kv::fail(11);
     for (int32_t blk = 1; blk <= 4; ++blk) setPool(blk, h + 12 + 10 * (blk - 1));
     std::copy_n(h + 4, 8, &cb(3));
     cb(3) = 0;
@@ -581,6 +589,7 @@ int32_t m_a2open(int32_t id, const char* mode, int32_t generation) {
     if (dirIo) return composed(dirIo, 6, 7);
     if (headerPage == 0) return kv::fail(3);
     if (Io io = readPage(cur().master, headerPage, page)) return composed(io, 6, 7);
+    if (!cellPoolValid(page)) return kv::fail(11);
     for (int32_t b = 1; b <= 4; ++b) setPool(b, page + 12 + 10 * (b - 1));
     templatePool(5, 2);
     templatePool(6, 2);

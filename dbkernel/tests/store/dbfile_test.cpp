@@ -128,6 +128,17 @@ TEST_F(DbFileTest, OpeningChecksIdGenerationModeAndFileHeader) {
     kvtest::writeFile(other.masterPath, std::string(8192, 'x'));
     int32_t junk = makeDb(other);
     EXPECT_EQ(m_a2open(junk, "M", 0), 11);
+    // A header whose cell size is impossible is refused, not divided by.
+    closeFiles(files);
+    std::string bytes = kvtest::readFile(files.masterPath);
+    const int32_t header = pageOnDisk(files.masterPath, 1)[15];
+    const int32_t zero = 0;
+    std::memcpy(&bytes[size_t(header - 1) * 8192 + 15 * 4], &zero, 4);
+    kvtest::writeFile(files.masterPath, bytes);
+    files = openFiles("db");
+    int32_t spoiled = makeDb(files);
+    EXPECT_EQ(m_a2open(spoiled, "M", 1), 11);
+    EXPECT_EQ(cbWord(slotOf(spoiled), 3), 0);
 }
 
 TEST_F(DbFileTest, ToRecordsParentAndDerivedAndBlocksOverOfTheParent) {
