@@ -66,5 +66,7 @@ void dragAcceptFiles(Hwnd hwnd, bool accept);
 void pushModalAnswer(int answer);
 void clearModalAnswers();
 int pendingModalAnswers();
+// For modal loops built on the core (dialogs): takes the next scripted answer.
+bool takeModalAnswer(int* answer);
 
 }  // namespace kvui

@@ -34,10 +34,7 @@ void activate(Hwnd hwnd, uint32_t how) {
         if (find(s.focus)) setFocus(nullptr);
         return;
     }
-    Window* w = find(hwnd);
-    if (w && !w->children.empty() && desktopWindow().children.front() != hwnd)
-        setWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    else if (w && desktopWindow().children.front() != hwnd)
+    if (find(hwnd) && desktopWindow().children.front() != hwnd)
         setWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (s.active != hwnd) return;
     sendMessage(hwnd, WM_NCACTIVATE, 1, 0);

@@ -209,10 +209,7 @@ int messageBox(Hwnd owner, const char* text, const char* caption, uint32_t type)
         }
         showWindow(box, SW_SHOW);
         if (defButton) setFocus(defButton);
-        if (!s.modalAnswers.empty()) {
-            postMessage(box, kMsgAnswer, static_cast<WParam>(s.modalAnswers.front()), 0);
-            s.modalAnswers.pop_front();
-        }
+        if (int scripted; takeModalAnswer(&scripted)) postMessage(box, kMsgAnswer, static_cast<WParam>(scripted), 0);
         bool done = runModalLoop(box, &data.done) && data.done;
         answer = done ? data.answer : kvsys::unattendedAnswer(type);
         if (isWindow(box)) setWindowLongPtr(box, GWLP_USERDATA, 0);

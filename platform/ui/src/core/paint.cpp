@@ -19,6 +19,7 @@ void invalidateClient(Window& w, const Rect* r, bool erase) {
     Rect area = r ? intersect(*r, all) : all;
     if (area.empty()) return;
     w.update = unite(w.update, area);
+    state().paintMaybe = true;
     if (erase) w.eraseNeeded = true;
 }
 
@@ -137,8 +138,14 @@ void paintPendingFrames(Hwnd hwnd) {
 }
 
 Window* nextWindowToPaint(Hwnd filter) {
+    State& s = state();
+    if (!s.paintMaybe) return nullptr;
     paintPendingFrames(getDesktopWindow());
-    return paintableIn(getDesktopWindow(), filter, false);
+    Window* w = paintableIn(getDesktopWindow(), filter, false);
+    // Only a full look that found nothing may say that nothing needs painting
+    // (hidden windows keep their areas and are looked at again when shown).
+    if (!w && !filter) s.paintMaybe = false;
+    return w;
 }
 
 }  // namespace core
@@ -221,8 +228,8 @@ bool redrawWindow(Hwnd hwnd, const Rect* rect, uint32_t flags) {
     if (!w) return false;
     Hwnd h = w->handle;
     if (flags & RDW_INVALIDATE) invalidateClient(*w, rect, (flags & RDW_ERASE) != 0);
-    if (flags & RDW_INTERNALPAINT) w->internalPaint = true;
-    if (flags & RDW_FRAME) w->ncPaintNeeded = true;
+    if (flags & RDW_INTERNALPAINT) w->internalPaint = true, state().paintMaybe = true;
+    if (flags & RDW_FRAME) w->ncPaintNeeded = true, state().paintMaybe = true;
     if (flags & RDW_VALIDATE) validateRect(h, rect);
     if (flags & RDW_NOERASE) w->eraseNeeded = false;
     if ((flags & RDW_ALLCHILDREN) && !(flags & RDW_NOCHILDREN)) {

@@ -632,6 +632,13 @@ void dragAcceptFiles(Hwnd hwnd, bool accept) {
 void pushModalAnswer(int answer) { state().modalAnswers.push_back(answer); }
 void clearModalAnswers() { state().modalAnswers.clear(); }
 int pendingModalAnswers() { return static_cast<int>(state().modalAnswers.size()); }
+bool takeModalAnswer(int* answer) {
+    auto& q = state().modalAnswers;
+    if (q.empty()) return false;
+    if (answer) *answer = q.front();
+    q.pop_front();
+    return true;
+}
 
 // ---- input state ----------------------------------------------------------
 

@@ -133,6 +133,7 @@ struct State {
     Hwnd capture = nullptr;
 
     std::deque<QueueEntry> queue;
+    bool paintMaybe = false;  // some window may need WM_NCPAINT or WM_PAINT (false: none does)
     uint64_t nextSeq = 1;
     std::deque<IncomingSend> incoming;
     bool quitPending = false;

@@ -380,7 +380,7 @@ Hwnd createWindowEx(uint32_t exStyle, std::string_view clsName, const char* name
             ww->client = offset(r, -ww->rect.left, -ww->rect.top);
             ww->client = intersect(ww->client, {0, 0, ww->rect.width(), ww->rect.height()});
             resizeSurface(*ww, false);
-            ww->ncPaintNeeded = true;
+            ww->ncPaintNeeded = true, state().paintMaybe = true;
         }
     } else {
         return nullptr;
@@ -783,6 +783,17 @@ bool adjustWindowRectEx(Rect* rect, uint32_t style, bool menu, uint32_t exStyle)
 }
 
 namespace {
+// A layered window lets the mouse through where it is see-through: its key
+// colour, or everywhere when it is WS_EX_TRANSPARENT.
+bool passesMouse(const Window& k, Point screen) {
+    if (k.exStyle & WS_EX_TRANSPARENT) return true;
+    if (!(k.exStyle & WS_EX_LAYERED) || !(k.layeredFlags & LWA_COLORKEY)) return false;
+    Rect r = windowScreenRect(k);
+    int x = screen.x - r.left, y = screen.y - r.top;
+    if (!k.surface.contains(x, y)) return false;
+    return (k.surface.at(x, y) & 0xFFFFFFu) == pixelFromColorRef(k.layeredKey);
+}
+
 Hwnd deepestAt(Hwnd hwnd, Point screen, bool skipDisabled) {
     Window* w = find(hwnd);
     if (!w) return nullptr;
@@ -793,6 +804,7 @@ Hwnd deepestAt(Hwnd hwnd, Point screen, bool skipDisabled) {
         Window* k = find(c);
         if (!k || !(k->style & WS_VISIBLE)) continue;
         if (!windowScreenRect(*k).contains(screen)) continue;
+        if (passesMouse(*k, screen)) continue;
         if (skipDisabled && (k->style & WS_DISABLED) && (k->style & WS_CHILD)) return hwnd;
         return deepestAt(c, screen, skipDisabled);
     }
@@ -937,7 +949,7 @@ bool setWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy, uin
         w->client = intersect(offset(p.rgrc[0], -w->rect.left, -w->rect.top), {0, 0, w->rect.width(), w->rect.height()});
         if (w->client.empty()) w->client = {0, 0, 0, 0};
         resizeSurface(*w, true);
-        w->ncPaintNeeded = true;
+        w->ncPaintNeeded = true, state().paintMaybe = true;
         bool clientSized = w->client.width() != oldClient.width() || w->client.height() != oldClient.height();
         uint32_t cs = w->cls->info.style;
         if (clientSized && (cs & (CS_HREDRAW | CS_VREDRAW))) {
@@ -960,7 +972,7 @@ bool setWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy, uin
     }
     if (wp.flags & SWP_SHOWWINDOW) {
         w->style |= WS_VISIBLE;
-        w->ncPaintNeeded = true;
+        w->ncPaintNeeded = true, state().paintMaybe = true;
         invalidateClient(*w, nullptr, true);
     }
     if (wp.flags & SWP_HIDEWINDOW) {

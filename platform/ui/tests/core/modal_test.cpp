@@ -124,6 +124,17 @@ TEST_F(Modal, WithoutInputTheBoxGivesItsUnattendedAnswer) {
     EXPECT_EQ(acts, 3);
 }
 
+TEST_F(Modal, ScriptedAnswersAreTakenInOrderByAnyModalLoop) {
+    headless::answerNextModal(IDYES);
+    headless::answerNextModal(IDNO);
+    EXPECT_EQ(pendingModalAnswers(), 2);
+    int a = 0;
+    ASSERT_TRUE(takeModalAnswer(&a));  // a dialog loop built on the core takes the first
+    EXPECT_EQ(a, IDYES);
+    EXPECT_EQ(messageBox(nullptr, "t", "c", MB_YESNO), IDNO);
+    EXPECT_FALSE(takeModalAnswer(&a));
+}
+
 TEST_F(Modal, ABoxThatCannotBeShownGivesNoAnswerAndLeavesTheOwnerEnabled) {
     Hwnd owner = topLevel(0, 0, 400, 300);
     ASSERT_TRUE(unregisterClass("KvMessageBox", 0));

@@ -127,6 +127,8 @@ TEST_F(Paint, LayeredWindowsLetTheirKeyColourThroughAndBlend) {
     Surface shot = headless::composeScreen();
     EXPECT_EQ(shot.at(0, 0), 0x0000FFu);  // white is the key: the window below shows
     EXPECT_EQ(shot.at(1, 1), 0xFF0000u);
+    EXPECT_EQ(windowFromPoint({0, 0}), under);  // and the mouse goes through there
+    EXPECT_EQ(windowFromPoint({1, 1}), over);
     ASSERT_TRUE(setLayeredWindowAttributes(over, 0, 128, LWA_ALPHA));
     shot = headless::composeScreen();
     // White at 128/255 over blue: red and green (255 * 128 + 127) / 255 = 128, blue stays 255.
