@@ -72,6 +72,7 @@ std::vector<std::pair<std::string, Points>> shapes()
         {"comb, teeth up", comb(6, false)},
         {"comb, teeth along x", comb(6, true)},
         {"zig-zag", zigzag(7)},
+        {"zig-zag, spikes along x", zigzag(7, true)},
         {"square with collinear runs", squareWithRuns(4)},
         {"staircase", staircase()},
     };

@@ -31,6 +31,7 @@ std::vector<Shape> shapes()
         {"comb, teeth up", comb(8, false)},
         {"comb, teeth along x", comb(8, true)},
         {"zig-zag", zigzag(9)},
+        {"zig-zag, spikes along x", zigzag(9, true)},
         {"square with collinear runs", squareWithRuns(5)},
         {"staircase", staircase()},
         {"bridged hole", bridgedHole()},

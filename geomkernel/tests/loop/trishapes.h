@@ -96,13 +96,17 @@ inline Points comb(int teeth, bool right)
     return q;
 }
 
-// A rectangle whose top runs in a zig-zag of `teeth` spikes.
-inline Points zigzag(int teeth)
+// A rectangle whose top runs in a zig-zag of `teeth` spikes; `right` turns
+// it so that the spikes point along +x (a split vertex in every notch).
+inline Points zigzag(int teeth, bool right = false)
 {
     Points p = {0, 0, double(teeth), 0};
     for (int k = teeth; k >= 1; --k) p.insert(p.end(), {double(k), 3, k - 0.5, 1});
     p.insert(p.end(), {0, 3});
-    return p;
+    if (!right) return p;
+    Points q;  // (x, y) -> (y, -x) keeps the orientation
+    for (size_t i = 0; i < p.size(); i += 2) q.insert(q.end(), {p[i + 1], -p[i]});
+    return q;
 }
 
 // A square whose sides carry `per` collinear points each, and a staircase
