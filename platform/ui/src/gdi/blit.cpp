@@ -15,6 +15,7 @@
 //    all others black.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "gdi/blit_internal.h"
 
@@ -131,6 +132,44 @@ bool transfer(DeviceContext* dst, int x, int y, int w, int h, const BlitSource* 
     RECT dr = intersect(RECT{x, y, x + w, y + h}, t.limit);
     if (isEmpty(dr)) return true;
 
+    uint8_t code = static_cast<uint8_t>(op.rop >> 16);
+    // Same-size transfers without mirroring or conversion: row by row.
+    if (src && op.kind == TransferOp::Rop && w == sw && h == sh && !flipX && !flipY && src->mono == t.mono) {
+        RECT sb{src->bounds.left - sx + x, src->bounds.top - sy + y, src->bounds.right - sx + x,
+                src->bounds.bottom - sy + y};
+        RECT r = intersect(dr, sb);
+        if (isEmpty(r)) return true;
+        int du = sx - x, dv = sy - y;   // destination -> source
+        if (src->shadowOf) src->shadowOf->pull(RECT{r.left + du, r.top + dv, r.right + du, r.bottom + dv});
+        BrushPaint pat;
+        if (usesPattern(code)) {
+            pat = brushPaint(dst, dst->st.brush, R2_COPYPEN);
+            pat.opaque = true;
+            if (pat.none()) return true;
+        }
+        auto srcRow = [&](int py) { return src->px.row(py + dv - src->shift.y) + (r.left + du - src->shift.x); };
+        // Rows go in the order that reads every source row before it is overwritten.
+        bool descending = (t.px.row(r.top) + r.left > srcRow(r.top)) == (t.px.stride > 0);
+        int n = r.right - r.left;
+        std::vector<uint32_t> tmp(static_cast<size_t>(n));
+        beginTouch(t, r);
+        for (int k = 0; k < r.bottom - r.top; ++k) {
+            int py = descending ? r.bottom - 1 - k : r.top + k;
+            std::memcpy(tmp.data(), srcRow(py), static_cast<size_t>(n) * 4);
+            uint32_t* d = t.px.row(py) + r.left;
+            if (code == 0xCC) {
+                std::memcpy(d, tmp.data(), static_cast<size_t>(n) * 4);   // SRCCOPY keeps alpha
+                continue;
+            }
+            for (int i = 0; i < n; ++i) {
+                uint32_t p = 0;
+                if (!pat.none() && !brushPixel(pat, r.left + i, py, &p)) continue;
+                d[i] = rop3(code, p, tmp[static_cast<size_t>(i)], d[i]);
+            }
+        }
+        endTouch(t, r);
+        return true;
+    }
     bool combine = op.kind == TransferOp::Rop && (dst->st.stretchMode != COLORONCOLOR);
     Axis ax, ay;
     // Snapshot of the readable part of the source rectangle, already in the
@@ -161,7 +200,6 @@ bool transfer(DeviceContext* dst, int x, int y, int w, int h, const BlitSource* 
     auto present = [&](int u, int v) { return u >= sr.left && u < sr.right && v >= sr.top && v < sr.bottom; };
     auto sample = [&](int u, int v) { return snap[static_cast<size_t>(v - sr.top) * snapW + (u - sr.left)]; };
     BrushPaint brush;
-    uint8_t code = static_cast<uint8_t>(op.rop >> 16);
     if (op.kind == TransferOp::Rop && usesPattern(code)) {
         brush = brushPaint(dst, dst->st.brush, R2_COPYPEN);
         brush.opaque = true;

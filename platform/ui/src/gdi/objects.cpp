@@ -572,6 +572,7 @@ Target targetOf(DeviceContext* dc) {
         bounds = RECT{0, 0, bm->width, bm->height};
     } else {
         Surface* s = dc->surface;
+        if (s->pixels.empty()) return Target{};
         RECT sb = intersect(dc->surfaceBounds, RECT{0, 0, s->width, s->height});
         // Device (0, 0) is the surface's `origin`.
         t.px.origin = s->pixels.data() + static_cast<ptrdiff_t>(dc->surfaceOrigin.y) * s->stride + dc->surfaceOrigin.x;
@@ -580,7 +581,6 @@ Target targetOf(DeviceContext* dc) {
         t.px.height = s->height - dc->surfaceOrigin.y;
         bounds = RECT{sb.left - dc->surfaceOrigin.x, sb.top - dc->surfaceOrigin.y, sb.right - dc->surfaceOrigin.x,
                       sb.bottom - dc->surfaceOrigin.y};
-        if (s->pixels.empty()) return Target{};
     }
     t.limit = dc->st.hasClip ? intersect(bounds, dc->st.clip) : bounds;
     return t;

@@ -65,8 +65,44 @@ struct Pt {
     double x, y;
 };
 
+// Coverage kept as sorted, merged runs per row: cheap for long thin figures
+// whose bounding box is large.
+struct SpanMask {
+    RECT box{};
+    std::vector<std::vector<std::pair<int, int>>> rows;
+    explicit SpanMask(RECT b) : box(b) {
+        if (isEmpty(b)) box = RECT{};
+        rows.resize(static_cast<size_t>(box.bottom - box.top));
+    }
+    void span(int y, int x0, int x1) {
+        if (y < box.top || y >= box.bottom) return;
+        x0 = std::max(x0, static_cast<int>(box.left));
+        x1 = std::min(x1, static_cast<int>(box.right));
+        if (x0 < x1) rows[static_cast<size_t>(y - box.top)].push_back({x0, x1});
+    }
+    template <class F> void runs(F f) {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            auto& r = rows[i];
+            if (r.empty()) continue;
+            std::sort(r.begin(), r.end());
+            int y = box.top + static_cast<int>(i);
+            int s0 = r[0].first, s1 = r[0].second;
+            for (size_t k = 1; k < r.size(); ++k) {
+                if (r[k].first <= s1) {
+                    s1 = std::max(s1, r[k].second);
+                } else {
+                    f(y, s0, s1);
+                    s0 = r[k].first;
+                    s1 = r[k].second;
+                }
+            }
+            f(y, s0, s1);
+        }
+    }
+};
+
 // Fills the polygons into `m` by sampling pixel centres.
-void fillPolygons(Mask& m, const std::vector<std::vector<Pt>>& polys, int fillMode) {
+template <class M> void fillPolygons(M& m, const std::vector<std::vector<Pt>>& polys, int fillMode) {
     struct Edge {
         double x0, y0, x1, y1;
         int dir;
@@ -81,8 +117,16 @@ void fillPolygons(Mask& m, const std::vector<std::vector<Pt>>& polys, int fillMo
             else edges.push_back({b.x, b.y, a.x, a.y, -1});
         }
     }
+    if (edges.empty()) return;
+    double lo = edges[0].y0, hi = edges[0].y1;
+    for (const Edge& e : edges) {
+        lo = std::min(lo, e.y0);
+        hi = std::max(hi, e.y1);
+    }
+    int yStart = static_cast<int>(std::max<double>(m.box.top, std::floor(lo - 0.5)));
+    int yEnd = static_cast<int>(std::min<double>(m.box.bottom, std::ceil(hi + 0.5)));
     std::vector<std::pair<double, int>> xs;
-    for (int y = m.box.top; y < m.box.bottom; ++y) {
+    for (int y = yStart; y < yEnd; ++y) {
         double sy = y + 0.5;
         xs.clear();
         for (const Edge& e : edges)
@@ -102,7 +146,7 @@ void fillPolygons(Mask& m, const std::vector<std::vector<Pt>>& polys, int fillMo
     }
 }
 
-void fillDisc(Mask& m, double cx, double cy, double r) {
+template <class M> void fillDisc(M& m, double cx, double cy, double r) {
     int y0 = static_cast<int>(std::floor(cy - r)), y1 = static_cast<int>(std::ceil(cy + r));
     for (int y = y0; y <= y1; ++y) {
         double dy = y + 0.5 - cy;
@@ -235,7 +279,7 @@ RECT boundsOf(const std::vector<POINT>& pts, int grow) {
     return RECT{r.left - grow, r.top - grow, r.right + grow + 1, r.bottom + grow + 1};
 }
 
-void paintMask(const Target& t, int rop2, uint32_t colour, const Mask& m) {
+template <class M> void paintMask(const Target& t, int rop2, uint32_t colour, M& m) {
     m.runs([&](int y, int x0, int x1) {
         x0 = std::max(x0, static_cast<int>(t.limit.left));
         x1 = std::min(x1, static_cast<int>(t.limit.right));
@@ -243,7 +287,7 @@ void paintMask(const Target& t, int rop2, uint32_t colour, const Mask& m) {
     });
 }
 
-void paintMaskBrush(const Target& t, const BrushPaint& b, const Mask& m) {
+template <class M> void paintMaskBrush(const Target& t, const BrushPaint& b, M& m) {
     m.runs([&](int y, int x0, int x1) {
         x0 = std::max(x0, static_cast<int>(t.limit.left));
         x1 = std::min(x1, static_cast<int>(t.limit.right));
@@ -254,7 +298,7 @@ void paintMaskBrush(const Target& t, const BrushPaint& b, const Mask& m) {
 // Wide pen: segments as quadrilaterals with round ends and joins.
 void wideLines(const Target& t, int rop2, const PenPaint& pen, const std::vector<POINT>& pts, bool closed) {
     double r = pen.width / 2.0;
-    Mask m(intersect(boundsOf(pts, pen.width), t.limit));
+    SpanMask m(intersect(boundsOf(pts, pen.width), t.limit));
     if (isEmpty(m.box)) return;
     size_t n = pts.size();
     size_t segs = closed ? n : n - 1;
@@ -484,7 +528,7 @@ BOOL PolyPolygon(HDC hdc, const POINT* points, const int* counts, int polygons) 
     beginTouch(t, touched);
     BrushPaint b = brushPaint(dc, dc->st.brush, dc->st.rop2);
     if (!b.none()) {
-        Mask m(touched);
+        SpanMask m(touched);
         std::vector<std::vector<Pt>> polys;
         for (auto& p : devPolys) {
             std::vector<Pt> q;

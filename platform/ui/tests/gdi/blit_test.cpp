@@ -126,11 +126,27 @@ TEST(GdiBlit, StretchingUpRepeatsAndNegativeWidthMirrors) {
 }
 
 TEST(GdiBlit, OverlappingTransferWithinOneBitmapScrolls) {
-    Canvas cv(5, 1);
-    for (int i = 0; i < 5; ++i) cv.surface().set(i, 0, static_cast<uint32_t>(i + 1));
-    BitBlt(cv.dc(), 1, 0, 4, 1, cv.dc(), 0, 0, SRCCOPY);
-    const uint32_t expected[5] = {1, 1, 2, 3, 4};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(cv.at(i, 0), expected[i]) << i;
+    // A 5 x 5 picture numbered 1..25 row by row, moved by one pixel each way.
+    const struct {
+        const char* what;
+        int dx, dy;
+        DWORD rop;
+    } cases[] = {{"right", 1, 0, SRCCOPY}, {"left", -1, 0, SRCCOPY}, {"down", 0, 1, SRCCOPY},
+                 {"up", 0, -1, SRCCOPY},   {"down, XOR", 0, 1, SRCINVERT}};
+    for (const auto& c : cases) {
+        Canvas cv(5, 5);
+        for (int i = 0; i < 25; ++i) cv.surface().set(i % 5, i / 5, static_cast<uint32_t>(i + 1));
+        BitBlt(cv.dc(), c.dx, c.dy, 5, 5, cv.dc(), 0, 0, c.rop);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 5; ++x) {
+                uint32_t before = static_cast<uint32_t>(y * 5 + x + 1);
+                int sx = x - c.dx, sy = y - c.dy;
+                bool moved = sx >= 0 && sx < 5 && sy >= 0 && sy < 5;
+                uint32_t from = static_cast<uint32_t>(sy * 5 + sx + 1);
+                uint32_t want = !moved ? before : c.rop == SRCCOPY ? from : (from ^ before);
+                EXPECT_EQ(cv.at(x, y), want) << c.what << " " << x << "," << y;
+            }
+    }
 }
 
 TEST(GdiBlit, SourceOutsideItsBitmapLeavesDestinationAlone) {
