@@ -12,11 +12,11 @@
 KV_BEGIN_C
 
 // 1 when name8 is one of the built-in names.
-int32_t acIsBuiltin(const char* name8);
+KV_EXPORT int32_t acIsBuiltin(const char* name8);
 // Runs the built-in. *handled is 1 when name8 was a built-in (else nothing
 // ran). Result 0; 4 (also in azerr) when MOV cannot copy between the kinds.
 // Every other failure is written to the diagnostic channel and the text runs on.
-int32_t acRunBuiltin(const char* name8, int32_t count, const int32_t* slots, const int32_t* kinds,
+KV_EXPORT int32_t acRunBuiltin(const char* name8, int32_t count, const int32_t* slots, const int32_t* kinds,
                      int32_t* handled);
 
 KV_END_C

@@ -30,43 +30,43 @@
 
 KV_BEGIN_C
 
-int32_t acCompileText(const char* text, int32_t length, int32_t* code, int32_t capacity,
+KV_EXPORT int32_t acCompileText(const char* text, int32_t length, int32_t* code, int32_t capacity,
                       int32_t* codeLength);
-int32_t acCompileNext(const char* text, int32_t length, int32_t* position, int32_t* code,
+KV_EXPORT int32_t acCompileNext(const char* text, int32_t length, int32_t* position, int32_t* code,
                       int32_t capacity, int32_t* codeLength);
 // 3 at rest, 1 while acCompileText runs.
-int32_t acCompileMode(void);
+KV_EXPORT int32_t acCompileMode(void);
 
 // Word reader. Skips blanks (and tabs unless a tab is a delimiter), then
 // copies characters until a delimiter (consumed, given in *delimiter), a
 // CR (LF) or a blank followed by another character (*delimiter blank).
 // Double-byte characters are taken whole. 0; 1 the word does not fit
 // capacity; 2 only blanks are left.
-int32_t acNextWord(const char* text, int32_t length, int32_t* position, char* word,
+KV_EXPORT int32_t acNextWord(const char* text, int32_t length, int32_t* position, char* word,
                    int32_t capacity, int32_t* wordLength, const char* delimiters,
                    int32_t delimiterCount, char* delimiter);
 // Text literal from just after its opening quote (at *position - 1). A
 // doubled quote of either kind stands for itself; the closing quote must
 // match the opening one. *position ends just after the closing quote.
 // 0; 1 does not fit; 2 unclosed or mismatched.
-int32_t acQuotedText(const char* text, int32_t length, int32_t* position, char* out,
+KV_EXPORT int32_t acQuotedText(const char* text, int32_t length, int32_t* position, char* out,
                      int32_t capacity, int32_t* textLength, char* closingQuote);
 // Run of decimal digits after blanks and tabs; *position ends on the first
 // other character, given in *delimiter (blank at the end). 0; 1 does not
 // fit; 2 only blanks are left.
-int32_t acScanDigits(const char* text, int32_t length, int32_t* position, char* out,
+KV_EXPORT int32_t acScanDigits(const char* text, int32_t length, int32_t* position, char* out,
                      int32_t capacity, int32_t* count, char* delimiter);
-int32_t acDecimalDigits(const char* digits, int32_t count, int32_t* value);
-int32_t acFractionDigits(const char* digits, int32_t count, double* value);
-int32_t acHexDigits(const char* digits, int32_t count, int32_t* value);
+KV_EXPORT int32_t acDecimalDigits(const char* digits, int32_t count, int32_t* value);
+KV_EXPORT int32_t acFractionDigits(const char* digits, int32_t count, double* value);
+KV_EXPORT int32_t acHexDigits(const char* digits, int32_t count, int32_t* value);
 // First occurrence of key at or after *position. 0 found; 1 absent.
-int32_t acFindText(const char* text, int32_t length, int32_t* position, const char* key,
+KV_EXPORT int32_t acFindText(const char* text, int32_t length, int32_t* position, const char* key,
                    int32_t keyLength);
 // Numeric literal: kind 1 (32-bit value in the first 4 bytes of value8) or
 // kind 3 (double). *position is stepped back onto the character that ended
 // the literal (onto its last character when it runs to the end of the text).
 // 0; 1 more than 80 digits in a run; 2 malformed.
-int32_t acScanNumber(const char* text, int32_t length, int32_t* position, int32_t* kind,
+KV_EXPORT int32_t acScanNumber(const char* text, int32_t length, int32_t* position, int32_t* kind,
                      void* value8, char* delimiter);
 
 // One step of the operator-precedence machine over ClOperatorStack (100
@@ -74,9 +74,9 @@ int32_t acScanNumber(const char* text, int32_t length, int32_t* position, int32_
 // 131-134 operands (appended); 116 "(" ; 117 ")" ; 118 ","; other codes by
 // priority. 0; 1 code array full; 2 stack full; 3 no "(" for ")" or ",",
 // a "(" left at a flush, or an item of priority 0.
-int32_t acPushOperator(const int32_t* item, int32_t itemLength, int32_t* code, int32_t capacity,
+KV_EXPORT int32_t acPushOperator(const int32_t* item, int32_t itemLength, int32_t* code, int32_t capacity,
                        int32_t* codeLength);
 // Empties ClOperatorStack.
-void acClearOperators(void);
+KV_EXPORT void acClearOperators(void);
 
 KV_END_C

@@ -5,6 +5,7 @@
 // text runs on (nothing pretends to have run).
 #pragma once
 #include <stdint.h>
+#include "hlwaz/export.h"
 
 extern "C" {
 
@@ -22,7 +23,7 @@ struct ClHostServices {
 };
 
 // Installs the services (copied); nullptr removes them all.
-void acSetHostServices(const ClHostServices* services);
-const ClHostServices* acHostServices(void);
+KV_EXPORT void acSetHostServices(const ClHostServices* services);
+KV_EXPORT const ClHostServices* acHostServices(void);
 
 }

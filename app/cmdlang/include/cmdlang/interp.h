@@ -50,37 +50,37 @@ enum {
     kClCodeWords = 30000,
 };
 
-int32_t acExecCode(int32_t* code, int32_t codeLength, int32_t* position, char* name8,
+KV_EXPORT int32_t acExecCode(int32_t* code, int32_t codeLength, int32_t* position, char* name8,
                    int32_t* argumentCount, int32_t* argumentSlots, int32_t* argumentKinds);
 // Evaluates one postfix block, leaving one operand; 0 or an error above.
-int32_t acEvalExpression(const int32_t* block, int32_t length, int32_t* numericArea,
+KV_EXPORT int32_t acEvalExpression(const int32_t* block, int32_t length, int32_t* numericArea,
                          char* textArea);
 // Walks instruction by instruction from the one at *position (not compared)
 // to the first whose opcode is a target: 0 with its position; 1 at the end
 // (position = codeLength + 1); 2 on a word that is no instruction.
-int32_t acFindOpcode(const int32_t* code, int32_t codeLength, int32_t* position,
+KV_EXPORT int32_t acFindOpcode(const int32_t* code, int32_t codeLength, int32_t* position,
                      const int32_t* targets, int32_t targetCount);
 
-int32_t acCurrentLine(void);
-void acResetLine(void);
+KV_EXPORT int32_t acCurrentLine(void);
+KV_EXPORT void acResetLine(void);
 
 // IF / DO stack depths in words, and the marks of the current action level.
-int32_t acIfDepth(void);
-int32_t acDoDepth(void);
-void acSetBlockDepths(int32_t ifDepth, int32_t doDepth);
-void acSetBlockMarks(int32_t ifMark, int32_t doMark);
+KV_EXPORT int32_t acIfDepth(void);
+KV_EXPORT int32_t acDoDepth(void);
+KV_EXPORT void acSetBlockDepths(int32_t ifDepth, int32_t doDepth);
+KV_EXPORT void acSetBlockMarks(int32_t ifMark, int32_t doMark);
 
 // CALL: libraries are searched last first. The lookup defaults to the
 // platform's symbol lookup; a test may install its own.
 typedef void* (*ClSymbolLookup)(void* library, const char* name);
-int32_t acAddCallLibrary(void* library);
-void acClearCallLibraries(void);
-void acSetSymbolLookup(ClSymbolLookup lookup);
+KV_EXPORT int32_t acAddCallLibrary(void* library);
+KV_EXPORT void acClearCallLibraries(void);
+KV_EXPORT void acSetSymbolLookup(ClSymbolLookup lookup);
 
 // ClCodeBuffer (30,000 words) and its two-ended work area.
-int32_t* acCodeBuffer(void);
-int32_t* acCodeWork(void);
+KV_EXPORT int32_t* acCodeBuffer(void);
+KV_EXPORT int32_t* acCodeWork(void);
 // Takes n words from the top end; *first their 1-based index. 0; 3 no room.
-int32_t acReserveCode(int32_t n, int32_t* first);
+KV_EXPORT int32_t acReserveCode(int32_t n, int32_t* first);
 
 KV_END_C

@@ -43,23 +43,23 @@ struct ClProgramStore {
 };
 
 // The process-wide store (read-only after start-up).
-const struct ClProgramStore* acProgramStore(void);
+KV_EXPORT const struct ClProgramStore* acProgramStore(void);
 // Command entries of program p (1-based): first .. last (last < first: none).
-void acProgramCommandRange(int32_t program, int32_t* first, int32_t* last);
+KV_EXPORT void acProgramCommandRange(int32_t program, int32_t* first, int32_t* last);
 
 // Start-up: loads the store file or, when it cannot be opened, compiles the
 // source and writes the store file. Names NUL-terminated, trailing blanks
 // ignored. 0; 1 the store file opened but cannot be used, or a name is too
 // long; 2 the source cannot be compiled or the store cannot be written.
-int32_t acLoadPrograms(const char* sourceName, const char* storeName);
+KV_EXPORT int32_t acLoadPrograms(const char* sourceName, const char* storeName);
 // Names with a length (negative: up to the NUL).
 // 0; 1 cannot open; 2 name of 260 characters or more; 4 the file is not a
 // valid store (size, counts, offsets); n x 1000 + 3 read failure n.
-int32_t acLoadProgramStore(const char* name, int32_t length);
+KV_EXPORT int32_t acLoadProgramStore(const char* name, int32_t length);
 // 0; 1 cannot open; 2 name too long; 3 read error; 4 bad command number;
 // 6 more than 200 programs or 5000 command entries.
-int32_t actset(const char* name, int32_t length);
+KV_EXPORT int32_t actset(const char* name, int32_t length);
 // 0; 1 name too long; 2 cannot open; n x 1000 + 3 write failure n.
-int32_t acSaveProgramStore(const char* name, int32_t length);
+KV_EXPORT int32_t acSaveProgramStore(const char* name, int32_t length);
 
 KV_END_C
