@@ -43,7 +43,8 @@ double dist2(const double* a, const double* b)
 bool sameExactly(const double* a, const double* b) { return a[0] == b[0] && a[1] == b[1]; }
 
 // The edges of a closed polygon: n - 1 between neighbours, then the
-// closing edge unless `closed` says the last point repeats the first.
+// closing edge unless the last point repeats the first (a single point
+// always repeats itself and has no edge).
 int32_t edgeCount(int32_t n, bool closingRepeat)
 {
     if (n <= 0) return 0;
@@ -124,7 +125,7 @@ int32_t collectAxis(Axis axis, const double* points, int32_t n, double c, bool c
 int32_t collectLine(const double* line, const double* points, int32_t n, PointOut& out,
                     bool* touch)
 {
-    const bool closingRepeat = n >= 2 && sameExactly(at(points, n - 1), points);
+    const bool closingRepeat = n >= 1 && sameExactly(at(points, n - 1), points);
     double closing[4];
     for (int32_t k = 0; k < edgeCount(n, closingRepeat); ++k) {
         double p[2];
@@ -143,7 +144,7 @@ int32_t collectLine(const double* line, const double* points, int32_t n, PointOu
 // `out` has room for two points an edge.
 void collectSegment(const double* segment, const double* points, int32_t n, PointOut& out)
 {
-    const bool closingRepeat = n >= 2 && sameExactly(at(points, n - 1), points);
+    const bool closingRepeat = n >= 1 && sameExactly(at(points, n - 1), points);
     double closing[4];
     for (int32_t k = 0; k < edgeCount(n, closingRepeat); ++k) {
         const double* e = edge(points, n, k, closing);
@@ -184,7 +185,7 @@ int32_t axisInside(const char* name, Axis axis, const double* points, int32_t n,
     kv::WorkLevel level(name);
     double* scratch = nullptr;
     if (m_adgwbd(2 * (n > 0 ? n : 0), &scratch) != 0) return fail(10);
-    const bool closingRepeat = n >= 2 && sameExactly(at(points, n - 1), points);
+    const bool closingRepeat = n >= 1 && sameExactly(at(points, n - 1), points);
     PointOut found{scratch, n};
     bool touch = false;
     if (const int32_t status = collectAxis(axis, points, n, c, closingRepeat, found, &touch))
@@ -295,7 +296,7 @@ KV_EXPORT int32_t m_a6lcr1(const double* line, const double* points, int32_t n, 
     if (vertical || line[1] == line[3]) {
         // The axis variants close the polygon unless its last point lies
         // within eps of the first, a looser test than the general form's.
-        const bool closingRepeat = n >= 2 && dist2(at(points, n - 1), points) <= eps2();
+        const bool closingRepeat = n >= 1 && dist2(at(points, n - 1), points) <= eps2();
         const Axis axis = vertical ? Axis::Vertical : Axis::Horizontal;
         const double c = vertical ? line[0] : line[1];
         if (const int32_t status = collectAxis(axis, points, n, c, closingRepeat, found, nullptr))
@@ -316,7 +317,7 @@ KV_EXPORT int32_t m_a6lcr1h(const double* line, const double* points, int32_t n,
     const double d[2] = {line[2] - line[0], line[3] - line[1]};
     const double length = std::sqrt(d[0] * d[0] + d[1] * d[1]);
     PointOut found{out, capacity};
-    const int32_t last = n >= 2 && dist2(at(points, n - 1), points) <= eps2() ? n - 1 : n;
+    const int32_t last = n >= 1 && dist2(at(points, n - 1), points) <= eps2() ? n - 1 : n;
     for (int32_t i = 0; i < last; ++i) {
         const double* v = at(points, i);
         const double* w = at(points, i + 1 < n ? i + 1 : 0);
@@ -361,7 +362,7 @@ KV_EXPORT int32_t m_a6lcrx(const double* line, const double* points, int32_t n, 
         }
         return 0;
     }
-    const bool closingRepeat = n >= 2 && sameExactly(at(points, n - 1), points);
+    const bool closingRepeat = n >= 1 && sameExactly(at(points, n - 1), points);
     double closing[4];
     int32_t stored = 0;
     for (int32_t k = 0; k < edgeCount(n, closingRepeat); ++k) {

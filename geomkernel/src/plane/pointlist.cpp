@@ -306,12 +306,12 @@ KV_EXPORT void m_a6psort(const double* centre, const double* points, int32_t* id
     *code = 0;
     if (n <= 1) return;
     if (n == 2) {
-        // Two ids are in angular order either way round; only the code is set.
+        // Two ids are in angular order either way round; only equal keys are
+        // reported (a point at the centre has no key: 99, as below).
         double k0 = 99, k1 = 99;
-        const bool z0 = !keyOf(points[0] - centre[0], points[1] - centre[1], &k0);
-        const bool z1 = !keyOf(points[2] - centre[0], points[3] - centre[1], &k1);
-        if (z0 || z1) *code += 2;
-        if (k0 == k1) *code += 1;
+        keyOf(points[0] - centre[0], points[1] - centre[1], &k0);
+        keyOf(points[2] - centre[0], points[3] - centre[1], &k1);
+        if (k0 == k1) *code = 1;
         return;
     }
     kv::WorkLevel level("a6psort");

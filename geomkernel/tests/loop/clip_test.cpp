@@ -60,6 +60,8 @@ TEST(LineCrossings, SortedAlongTheLine)
         {"closing point repeated", {0, 0, 10, 0, 10, 10, 0, 10, 0, 0}, {15, 5, -5, 0},
          {10, 3.75, 0, 1.25}},
         {"missing the polygon", kSquare, {0, 20, 10, 30}, {}},
+        {"a single point has no edge", {5, 5}, {0, 5, 10, 5}, {}},
+        {"a single point, slanted line", {5, 5}, {0, 0, 10, 10}, {}},
     };
     for (const auto& c : cases) {
         Points out(8, -1);

@@ -208,6 +208,9 @@ TEST_F(WorkMemory, AngularSortAboutACentre)
     const Points twoSame = {1, 1, 3, 3};
     m_a6psort(centre, twoSame.data(), ids2, 2, 1.0, &code);
     EXPECT_EQ(code, 1);
+    const Points oneAtCentre = {0, 0, 3, 3};
+    m_a6psort(centre, oneAtCentre.data(), ids2, 2, 1.0, &code);
+    EXPECT_EQ(code, 0);
     EXPECT_EQ(azerr, 0);
 }
 
