@@ -150,6 +150,44 @@ TEST_F(RemoteTest, FailedSendsReturnPromptlyOrAtTheirTimeout)
     EXPECT_FALSE(postMessage(frame, Outgoing {0xC000})) << "its process has ended";
 }
 
+TEST_F(RemoteTest, LargeBlocksAndSendsToItselfArriveWhole)
+{
+    // 3 MiB is far more than a socket buffer: it arrives over many drains.
+    std::vector<unsigned char> block(3u << 20);
+    for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<unsigned char>(i * 7 + (i >> 12));
+    Child receiver([&](int, int out) {
+        if (!registerWindow(3, "Sink")) return 1;
+        int64_t result = -1;
+        setHandler([&](Incoming& in) {
+            result = in.hasData && in.data == block ? static_cast<int64_t>(in.data.size()) : 0;
+        });
+        Child::writeWord(out, 1);
+        if (!pumpUntil([&] { return result >= 0; })) return 2;
+        Child::writeWord(out, result);
+        return 0;
+    });
+    int64_t ready = 0, size = 0;
+    ASSERT_TRUE(receiver.receive(&ready));
+    ASSERT_TRUE(postMessage(findWindow("Sink"), Outgoing {0xC001, 0, 0, true, block}));
+    ASSERT_TRUE(receiver.receive(&size));
+    EXPECT_EQ(size, static_cast<int64_t>(block.size()));
+    EXPECT_EQ(receiver.wait(), 0);
+
+    // A window of this very process: the send is handled while it waits.
+    ASSERT_TRUE(registerWindow(8, "Self"));
+    setHandler([](Incoming& in) {
+        if (in.reply) in.reply(static_cast<int64_t>(in.wParam) * 2);
+    });
+    int64_t result = 0;
+    ASSERT_TRUE(sendMessage(findWindow("Self"), Outgoing {0xC002, 21}, 5000, &result));
+    EXPECT_EQ(result, 42);
+    // An empty data block is still a data block.
+    bool hadData = false;
+    setHandler([&](Incoming& in) { hadData = in.hasData && in.data.empty(); });
+    ASSERT_TRUE(postMessage(findWindow("Self"), Outgoing {0xC003, 0, 0, true, {}}));
+    EXPECT_TRUE(pumpUntil([&] { return hadData; }));
+}
+
 TEST_F(RemoteTest, FindWindowPrefersTheNewestMatch)
 {
     ASSERT_TRUE(registerWindow(1, "MyFrame", "First"));
