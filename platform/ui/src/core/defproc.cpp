@@ -206,8 +206,16 @@ LResult defWindowProc(Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam)
         return 0;
     case WM_QUERYENDSESSION: return 1;
     case WM_DROPFILES: dragFinish(wParam); return 0;
-    case WM_CHILDACTIVATE:
     case WM_SHOWWINDOW:
+        if (lParam == SW_PARENTCLOSING && !wParam && (w->style & WS_VISIBLE)) {
+            w->hiddenWithOwner = true;
+            setWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        } else if (lParam == SW_PARENTOPENING && wParam && w->hiddenWithOwner) {
+            w->hiddenWithOwner = false;
+            setWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        return 0;
+    case WM_CHILDACTIVATE:
     case WM_GETMINMAXINFO:
     default: return 0;
     }

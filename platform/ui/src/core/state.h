@@ -64,6 +64,7 @@ struct Window {
     bool ncPaintNeeded = false;
     bool internalPaint = false;
     bool captionActive = false;
+    bool hiddenWithOwner = false;  // hidden because its owner was minimized
     uint32_t layeredKey = 0;
     uint8_t layeredAlpha = 255;
     uint32_t layeredFlags = 0;

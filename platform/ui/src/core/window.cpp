@@ -1031,6 +1031,7 @@ bool showWindow(Hwnd hwnd, int command) {
     State& s = state();
     if (!w || hwnd == s.desktop) return false;
     bool wasVisible = (w->style & WS_VISIBLE) != 0;
+    w->hiddenWithOwner = false;  // the program decides from now on
     uint32_t flags = SWP_NOZORDER | SWP_NOACTIVATE;
     bool show = true;
     bool activate = false;
@@ -1098,6 +1099,20 @@ bool showWindow(Hwnd hwnd, int command) {
     setWindowPos(hwnd, HWND_TOP, r.left, r.top, r.width(), r.height(), flags);
     if (!(w = find(hwnd))) return wasVisible;
     bool topLevel = isTopLevel(*w);
+    // Owned windows go away while their owner is minimized and come back with it.
+    if (topLevel && stateChanged) {
+        bool closing = (w->style & WS_MINIMIZE) != 0;
+        std::vector<Hwnd> owned;
+        for (Hwnd h : desktopWindow().children)
+            if (Window* o = find(h); o && o->owner == hwnd) owned.push_back(h);
+        for (Hwnd h : owned) {
+            Window* o = find(h);
+            if (!o) continue;
+            if (closing && (o->style & WS_VISIBLE)) sendMessage(h, WM_SHOWWINDOW, 0, SW_PARENTCLOSING);
+            else if (!closing && o->hiddenWithOwner) sendMessage(h, WM_SHOWWINDOW, 1, SW_PARENTOPENING);
+        }
+        if (!(w = find(hwnd))) return wasVisible;
+    }
     if (topLevel && (command == SW_MINIMIZE || (target == Min && s.active == hwnd && command != SW_SHOWMINIMIZED)))
         activateNextAfterLosing(hwnd);
     else if (activate && (w->style & WS_VISIBLE)) {

@@ -234,6 +234,25 @@ TEST_F(Windows, MaximizeMinimizeRestoreWithSizeTypes) {
     EXPECT_EQ(cr.height(), work.height() - 19);  // the caption stays on the screen
 }
 
+TEST_F(Windows, OwnedWindowsHideWithTheirMinimizedOwner) {
+    Hwnd owner = topLevel(0, 0, 400, 300);
+    Hwnd palette = topLevel(10, 10, 100, 100, WS_POPUP | WS_VISIBLE, owner);
+    Hwnd hiddenBefore = topLevel(10, 10, 100, 100, WS_POPUP, owner);
+    seen().clear();
+    showWindow(owner, SW_MINIMIZE);
+    EXPECT_FALSE(isWindowVisible(palette));
+    ASSERT_EQ(messagesOf(palette, {WM_SHOWWINDOW}).size(), 1u);
+    EXPECT_TRUE(messagesOf(hiddenBefore, {WM_SHOWWINDOW}).empty());
+    showWindow(owner, SW_RESTORE);
+    EXPECT_TRUE(isWindowVisible(palette));
+    EXPECT_FALSE(isWindowVisible(hiddenBefore));  // only what went away comes back
+    for (const Seen& s : seen())
+        if (s.hwnd == palette && s.message == WM_SHOWWINDOW) {
+            EXPECT_EQ(s.lParam, s.wParam ? SW_PARENTOPENING : SW_PARENTCLOSING);
+        }
+    EXPECT_EQ(getActiveWindow(), owner);
+}
+
 TEST_F(Windows, MinimumTrackingSizeLimitsResizing) {
     Hwnd w = topLevel(0, 0, 600, 400);
     handlers()[w] = [](Hwnd, uint32_t m, WParam, LParam l, LResult* r) {
