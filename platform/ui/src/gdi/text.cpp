@@ -129,7 +129,8 @@ struct Glyph {
     int left = 0, top = 0, width = 0, rows = 0;
     bool aa = false;
     std::vector<uint8_t> cover;   // width * rows, 0..255
-    FT_Vector advance{};          // 26.6
+    int step = 0;                 // advance along the baseline, whole pixels
+    FT_Vector advance{};          // the same as a device vector, 26.6
 };
 
 struct Realized {
@@ -227,12 +228,12 @@ const Glyph& glyphOf(Realized& r, uint32_t cp) {
     if (FT_Load_Glyph(r.face, gi, FT_LOAD_DEFAULT | flags) == 0) {
         FT_GlyphSlot slot = r.face->glyph;
         if (r.bold) FT_GlyphSlot_Embolden(slot);
-        g.advance = slot->advance;
-        if (r.angle == 0) {
-            // Whole pixels, so that extents add up.
-            g.advance.x = ((g.advance.x + 32) >> 6) << 6;
-            g.advance.y = 0;
-        }
+        // Whole pixels, so that extents add up; a turned font measures its
+        // unturned advance and steps along the turned baseline.
+        if (r.angle == 0) g.step = static_cast<int>((slot->advance.x + 32) >> 6);
+        else g.step = static_cast<int>((slot->linearHoriAdvance + 0x8000) >> 16);
+        g.advance.x = static_cast<FT_Pos>(std::lround(g.step * 64 * std::cos(r.angle)));
+        g.advance.y = static_cast<FT_Pos>(std::lround(g.step * 64 * std::sin(r.angle)));
         if (FT_Render_Glyph(slot, r.aa ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) == 0) {
             const FT_Bitmap& bm = slot->bitmap;
             g.left = slot->bitmap_left;
@@ -296,7 +297,7 @@ Realized* fontOf(DeviceContext* dc) {
 // Width in pixels of a run (unturned), character extra included.
 int runWidth(Realized& r, const std::u32string& cps, int extra) {
     int64_t w = 0;
-    for (char32_t c : cps) w += (glyphOf(r, c).advance.x >> 6) + extra;
+    for (char32_t c : cps) w += glyphOf(r, c).step + extra;
     return static_cast<int>(w);
 }
 
@@ -362,7 +363,7 @@ void drawRun(DeviceContext* dc, Realized& r, int x, int y, const std::u32string&
         for (int row = 0; row < g.rows; ++row)
             for (int col = 0; col < g.width; ++col)
                 blendPixel(t, gx + g.left + col, gy - g.top + row, fg, g.cover[static_cast<size_t>(row) * g.width + col]);
-        int adv = static_cast<int>(g.advance.x >> 6);
+        int adv = g.step;
         if (r.angle == 0 && underlineMask && i < underlineMask->size() && (*underlineMask)[i])
             fillBox(t, RECT{gx, gy + r.underlinePos, gx + adv, gy + r.underlinePos + r.underlineThick}, fg);
         pen.x += g.advance.x + static_cast<FT_Pos>(extra * 64 * c);
@@ -450,7 +451,7 @@ int drawText(HDC hdc, const std::u16string& text, RECT* rect, unsigned format) {
         int w = 0;
         for (char32_t c : s) {
             if (c == U'\t' && (format & DT_EXPANDTABS)) w = (w / tabWidth + 1) * tabWidth;
-            else w += static_cast<int>(glyphOf(*r, c).advance.x >> 6) + extra;
+            else w += glyphOf(*r, c).step + extra;
         }
         return w;
     };
@@ -695,7 +696,7 @@ BOOL GetCharWidth32A(HDC hdc, unsigned first, unsigned last, int* out) {
         char b = static_cast<char>(c);
         std::u16string u = fromSjis(&b, 1);
         char32_t cp = u.empty() ? U'?' : u[0];
-        out[c - first] = static_cast<int>(glyphOf(*r, cp).advance.x >> 6);
+        out[c - first] = glyphOf(*r, cp).step;
     }
     return 1;
 }

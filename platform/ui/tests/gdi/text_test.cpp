@@ -169,6 +169,33 @@ TEST(GdiText, AlignmentPlacesTheTextAroundItsReferencePoint) {
         }
 }
 
+TEST(GdiText, TurnedTextKeepsItsExtentAndRunsUpTheScreen) {
+    Canvas cv(120, 120, kWhite);
+    int flat = 0;
+    {
+        WithFont f(cv.dc(), -16, "ＭＳ ゴシック");
+        flat = extentA(cv.dc(), "ABCD").cx;
+    }
+    HFONT turned = CreateFontA(-16, 0, 900, 900, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "ＭＳ ゴシック");
+    HGDIOBJ old = SelectObject(cv.dc(), turned);
+    EXPECT_EQ(extentA(cv.dc(), "ABCD").cx, flat);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(cv.dc(), &tm);
+    SetBkMode(cv.dc(), TRANSPARENT);
+    const int x = 40, y = 100;
+    TextOutA(cv.dc(), x, y, "ABCD", 4);
+    // A quarter turn counter-clockwise: the baseline runs up from (x, y) and
+    // the cell's top lies to the left, so the text fills x..x+height, y-extent..y.
+    RECT ink = cv.inkBox(kWhite);
+    EXPECT_GE(ink.left, x);
+    EXPECT_LE(ink.right, x + tm.tmHeight);
+    EXPECT_LE(ink.bottom, y + 1);
+    EXPECT_GE(ink.top, y - flat - 1);
+    EXPECT_GE(ink.bottom - ink.top, flat - 4);
+    SelectObject(cv.dc(), old);
+    DeleteObject(turned);
+}
+
 TEST(GdiText, OpaqueBackgroundFillsTheTextCell) {
     for (int mode : {OPAQUE, TRANSPARENT}) {
         Canvas cv(80, 40, kWhite);
