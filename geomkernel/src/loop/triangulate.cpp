@@ -308,9 +308,10 @@ int32_t sweepAndTriangulate(const double* callerPoints, const double* pts, const
 
     std::memcpy(sorted, pts, sizeof(double) * 2 * n);
     m_k0qsd2(sorted, order, n, stack, n + 64);
+    // Sorted by x, then y: the vertices on one point stand side by side.
     for (int32_t i = 0; i < n; ++i) {
-        for (int32_t j = i + 1; j < n && sorted[2 * j] == sorted[2 * i]; ++j) {
-            if (sorted[2 * j + 1] != sorted[2 * i + 1]) continue;
+        for (int32_t j = i + 1;
+             j < n && sorted[2 * j] == sorted[2 * i] && sorted[2 * j + 1] == sorted[2 * i + 1]; ++j) {
             const int32_t a = order[i], b = order[j];
             if (!pieces.sameRing(a, b)) std::swap(ring[a], ring[b]);  // one ring a point
         }
