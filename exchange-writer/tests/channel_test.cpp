@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -107,6 +110,17 @@ TEST_F(Channel, RequestsAreLaidOutAsTheServingSideReadsThem)
     int32_t seq2 = 0;
     ASSERT_EQ(setRequest("LONGERNAME", {text}, {4}, {9}, &seq2), 0);
     EXPECT_EQ(seq2, 2);
+
+    // The area is the user's alone.
+    const std::string object = kvipc::sharedObjectName("QUORVANESHARE");
+    EXPECT_NE(object.find("." + std::to_string(geteuid()) + "."), std::string::npos) << object;
+    int fd = shm_open(object.c_str(), O_RDONLY, 0);
+    ASSERT_GE(fd, 0);
+    struct stat st {};
+    ASSERT_EQ(fstat(fd, &st), 0);
+    ::close(fd);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_uid, geteuid());
 
     int32_t* u = area();
     ASSERT_NE(u, nullptr);
