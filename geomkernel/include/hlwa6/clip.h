@@ -49,6 +49,8 @@ KV_EXPORT int32_t m_a6lcr3a(const double* points, int32_t n, const double* box,
 // Rectangle (4 corners, 8 doubles; rectBox its a6Box2) against the polygon
 // of n edges given as n + 1 points (the last a copy of the first): 0 apart,
 // 1 boundaries cross, 2 rectangle inside, 3 polygon inside the rectangle.
+// More than 48 edges take a work level; without one azerr is 10 and the
+// result 1.
 KV_EXPORT void m_a6lcRect(const double* points, int32_t n, const double* box,
                           const double* rectangle, const double* rectBox, int32_t* result);
 // A point inside the polygon near an edge, ratio the fraction along it.
