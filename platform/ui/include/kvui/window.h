@@ -194,6 +194,11 @@ bool setWindowText(Hwnd hwnd, const char* text);
 int getWindowText(Hwnd hwnd, char* buffer, int capacity);
 int getWindowTextLength(Hwnd hwnd);
 std::string windowText(Hwnd hwnd);
+// The UTF-16 forms (converted from and to Shift-JIS). getWindowTextW copies at
+// most capacity - 1 units and terminates; it returns the number copied.
+std::u16string windowTextW(Hwnd hwnd);
+bool setWindowTextW(Hwnd hwnd, std::u16string_view text);
+int getWindowTextW(Hwnd hwnd, char16_t* buffer, int capacity);
 
 // ---- tree and geometry -------------------------------------------------
 Hwnd getParent(Hwnd hwnd);  // parent of a child, owner of an owned top-level window

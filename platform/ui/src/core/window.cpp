@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "core/state.h"
+#include "hlwaz/codepage.h"
 #include "kvsys/prompt.h"
 
 namespace kvui {
@@ -544,6 +545,9 @@ intptr_t setWindowLongPtr(Hwnd hwnd, int index, intptr_t value) {
         if (!(w = find(hwnd))) return old;
         if (index == GWL_STYLE) {
             // The state bits stay as the window is; visibility goes through showWindow.
+            // WS_MAXIMIZE given to a minimized window makes it come back maximized.
+            if ((w->style & WS_MINIMIZE) && ((ss.newStyle ^ ss.oldStyle) & WS_MAXIMIZE))
+                w->maximizedBeforeMinimize = (ss.newStyle & WS_MAXIMIZE) != 0;
             uint32_t keep = WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE | WS_CHILD;
             w->style = (ss.newStyle & ~keep) | (w->style & keep);
         } else {
@@ -614,6 +618,28 @@ int getWindowTextLength(Hwnd hwnd) {
 std::string windowText(Hwnd hwnd) {
     Window* w = find(hwnd);
     return w ? w->text : std::string();
+}
+
+std::u16string windowTextW(Hwnd hwnd) {
+    if (!find(hwnd)) return {};
+    int n = getWindowTextLength(hwnd);
+    std::string text(static_cast<size_t>(n) + 1, '\0');
+    text.resize(static_cast<size_t>(getWindowText(hwnd, text.data(), n + 1)));
+    return kv::codepage::sjisToUtf16(text);
+}
+
+bool setWindowTextW(Hwnd hwnd, std::u16string_view text) {
+    std::string sjis = kv::codepage::utf16ToSjis(text);
+    return setWindowText(hwnd, sjis.c_str());
+}
+
+int getWindowTextW(Hwnd hwnd, char16_t* buffer, int capacity) {
+    if (!buffer || capacity < 1) return 0;
+    std::u16string text = windowTextW(hwnd);
+    int n = std::min<int>(static_cast<int>(text.size()), capacity - 1);
+    std::copy_n(text.data(), n, buffer);
+    buffer[n] = 0;
+    return n;
 }
 
 // ---- tree ---------------------------------------------------------------

@@ -282,6 +282,24 @@ TEST_F(Windows, TextsAreBoundedAndTerminated) {
     }
     EXPECT_EQ(getWindowText(w, buf, 0), 0);
     EXPECT_EQ(getWindowText(nullptr, buf, 16), 0);
+    // UTF-16 forms: Shift-JIS inside, converted at the edge.
+    ASSERT_TRUE(setWindowTextW(w, u"図面A"));
+    EXPECT_EQ(windowText(w), "図面A");  // this source is compiled to Shift-JIS
+    EXPECT_EQ(getWindowTextLength(w), 5);
+    char16_t wide[3];
+    EXPECT_EQ(getWindowTextW(w, wide, 3), 2);
+    EXPECT_EQ(std::u16string(wide), u"図面");
+    EXPECT_EQ(windowTextW(w), u"図面A");
+}
+
+TEST_F(Windows, AMinimizedWindowGivenTheMaximizedStyleComesBackMaximized) {
+    Hwnd w = topLevel(10, 10, 300, 200);
+    showWindow(w, SW_MINIMIZE);
+    setWindowLong(w, GWL_STYLE, static_cast<int32_t>(windowStyle(w) | WS_MAXIMIZE));
+    EXPECT_TRUE(isIconic(w));
+    EXPECT_FALSE(isZoomed(w));
+    showWindow(w, SW_RESTORE);
+    EXPECT_TRUE(isZoomed(w));
 }
 
 TEST_F(Windows, StyleChangesTakeEffectWithFrameChanged) {
