@@ -1,6 +1,6 @@
 // Services the command language takes from subsystems that sit above it:
-// the action levels of queued command text, and the catalogue message
-// reporter. Each is a function pointer installed by its owner at start-up;
+// the action levels of queued command text, the catalogue message reporter
+// and the guidance line. Each is a function pointer installed by its owner at start-up;
 // until then the built-in that needs it writes a diagnostic line and the
 // text runs on (nothing pretends to have run).
 #pragma once
@@ -20,6 +20,8 @@ struct ClHostServices {
     void (*setLevelOwner)(const char* name8);
     // AZEMSG: shows catalogue message number with value for the routine (NUL-terminated).
     void (*showError)(const char* routine, int32_t number, int32_t value);
+    // The guidance line's tag area: text (NUL-terminated) from position on.
+    void (*guideSetTag)(int32_t position, const char* text);
 };
 
 // Installs the services (copied); nullptr removes them all.
