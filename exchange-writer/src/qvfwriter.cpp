@@ -15,6 +15,7 @@
 #include <new>
 
 #include "hlwa4/fileio.h"
+#include "hlwa4/fileutil.h"
 #include "hlwaz/status.h"
 #include "hlwcn/qvf.h"
 #include "hlwcn/qvt.h"
@@ -138,8 +139,8 @@ extern "C" KV_EXPORT int32_t m_cdoini1(const char* name, int32_t length)
         s.mode = Mode::Binary;
     } else {
         // Binary stream: the renderer writes CR LF itself.
-        FILE* f = std::fopen(path, "wb");
-        if (!f) return kv::fail(2);
+        FILE* f = nullptr;
+        if (m_aifopn(&f, path, "wb") != 0 || !f) return kv::fail(2);
         s.text = f;
         s.mode = Mode::Text;
         m_cdtini(1, 1);

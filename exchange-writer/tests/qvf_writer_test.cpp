@@ -62,6 +62,13 @@ TEST(QvfWriter, NameChoosesSinkOrIsRefused)
     EXPECT_EQ(m_cdoini1(longName.c_str(), -1), 1);
     EXPECT_EQ(m_cdoini1("a.qvb", 3), 1);
     EXPECT_EQ(entries(), before);
+    // Program paths: either separator.
+    for (const char* name : {"\\win.qvb", "\\win.qvt"}) {
+        const std::string path = dir.path().string() + name;
+        EXPECT_EQ(start(path), 0) << name;
+        EXPECT_EQ(m_cdotrm1(), 0);
+        EXPECT_TRUE(std::filesystem::exists(dir.path() / (name + 1))) << name;
+    }
     const std::string missing = dir.file("no/such/folder/a.qvb");
     EXPECT_EQ(start(missing), 2);
     EXPECT_EQ(azerr, 2);
