@@ -62,7 +62,7 @@ TEST_F(Invariants, RandomOperationsKeepTheCoreConsistent) {
         for (int step = 0; step < 1500; ++step) {
             live.erase(std::remove_if(live.begin(), live.end(), [](Hwnd h) { return !isWindow(h); }), live.end());
             Hwnd any = live.empty() ? nullptr : live[static_cast<size_t>(pick(static_cast<int>(live.size())))];
-            switch (pick(14)) {
+            switch (pick(17)) {
             case 0:
             case 1: {
                 uint32_t styles[] = {WS_OVERLAPPEDWINDOW, WS_POPUP | WS_BORDER, WS_POPUP | WS_CAPTION | WS_SYSMENU};
@@ -93,6 +93,19 @@ TEST_F(Invariants, RandomOperationsKeepTheCoreConsistent) {
             case 11: if (any) postMessage(any, 0x600, 0, 0); break;
             case 12: headless::keyPress(pick(2) ? static_cast<int>(VK_ESCAPE) : 'A'); break;
             case 13: if (any) setWindowLong(any, GWL_STYLE, static_cast<int32_t>(windowStyle(any) ^ WS_THICKFRAME)); break;
+            case 14:  // a modal box, sometimes answered, over whatever is queued
+                if (pick(2)) headless::answerNextModal(IDNO);
+                messageBox(any, "t", "c", MB_YESNOCANCEL);
+                break;
+            case 15:
+                if (any) {
+                    Rect r;
+                    getWindowRect(any, &r);
+                    headless::mouseMove(r.left + pick(50), r.top + pick(50));
+                    sendMessage(any, WM_SYSCOMMAND, pick(2) ? SC_MOVE + 2u : SC_SIZE + 8u, makeLParam(r.left, r.top));
+                }
+                break;
+            case 16: if (any) sendMessage(any, WM_SYSCOMMAND, std::array{SC_CLOSE, SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE}[static_cast<size_t>(pick(4))], 0); break;
             }
             if (pick(3) == 0) pumpAll();
             std::set<Hwnd> listed;
