@@ -42,44 +42,6 @@ int32_t quadrant(const double* p, const double* right, const double* top, const 
     return side == -3 ? 1 : 2;
 }
 
-// Crossings of an elliptic arc E with a full circle (eps raised per level).
-void ellArcCircle(const double* e, const double* circle, PointSink& sink)
-{
-    EpsGuard guard;
-    const double eps0 = eps();
-    double pts[2 * 51];
-    int32_t n = 50;
-    double d2 = 0;
-    for (; n >= 2; --n) {
-        m_a6odvn(e, n, pts);
-        d2 = dist2sq(pts, pts + 2);
-        if (d2 > 3 * eps0 * eps0) break;
-    }
-    if (n >= 2) {
-        const double s = sagitta(pts, pts + 2, pts + 4);
-        if (s > eps0) m_a6z7es(s);
-    } else {
-        n = 1;
-        m_a6odvn(e, 1, pts);
-    }
-    for (int32_t i = 0; i < n; ++i) {
-        const double chord[4] = {pts[2 * i], pts[2 * i + 1], pts[2 * i + 2], pts[2 * i + 3]};
-        double found[4] = {};
-        int32_t kind = 0, sub = 0;
-        if (m_a6ccn3(circle, chord, found, &kind, &sub) != 0 || kind < 4) continue;
-        if (eps() > eps0 || d2 > 3 * eps0 * eps0) {
-            double piece[10];
-            std::memcpy(piece, e, sizeof piece);
-            copy2(chord, piece);
-            copy2(chord + 2, piece + 2);
-            ellipseCircleRefine(piece, circle, eps0, sink);
-        } else {
-            sink.add(found);
-            if (kind >= 9) sink.add(found + 2);
-        }
-    }
-}
-
 // B mapped onto its circle, for crossing A's chords with it.
 struct MappedB {
     double frame[6];
@@ -87,41 +49,42 @@ struct MappedB {
     double arc[7];
 };
 
-// Crossings of the sub-arc `a` of A with B's mapped arc, refined to x;
-// points stay in B's mapped space. Returns 0, 2 (a chord crossing failed)
-// or 3 (a deeper level failed).
-int32_t refineEllArcs(const double* a, const MappedB& b, double x, PointSink& sink)
+// Crossings of the sub-arc `a` of A (world) with B's mapped arc, cut into
+// chords in B's mapped space until each chord that may meet B's circle lies
+// within x of A; points stay in B's mapped space. Returns 0, 2 (a chord
+// crossing failed) or 3 (a deeper level failed).
+int32_t refineEllArcs(const double* a, const MappedB& b, double x, PointSink& sink, int depth = 0)
 {
-    double world[2 * 11], pts[2 * 11];
-    int32_t n = 10;
-    double d2 = 0;
-    for (; n >= 2; --n) {
-        m_a6odvn(a, n, world);
-        d2 = dist2sq(world, world + 2);
-        if (d2 > 4 * x * x) break;
-    }
-    if (n < 2) {
-        n = 1;
-        m_a6odvn(a, 1, world);
-    }
-    toMapped(b.frame, b.m, world, n + 1, pts);
-    m_a6z7es(n >= 2 ? std::max(x, sagitta(pts, pts + 2, pts + 4)) : x);
-    for (int32_t i = 0; i < n; ++i) {
-        const double chord[4] = {pts[2 * i], pts[2 * i + 1], pts[2 * i + 2], pts[2 * i + 3]};
+    constexpr int32_t kChords = 8;
+    double world[2 * (2 * kChords + 1)], pts[2 * (2 * kChords + 1)];
+    if (m_a6odvn(a, 2 * kChords, world) != 0) return 2;
+    toMapped(b.frame, b.m, world, 2 * kChords + 1, pts);
+    const double origin[2] = {0, 0};
+    const double r = std::fabs(b.arc[6]);
+    for (int32_t i = 0; i < kChords; ++i) {
+        const double* p0 = pts + 4 * i;
+        const double chord[4] = {p0[0], p0[1], p0[4], p0[5]};
+        const double s = sagitta(p0, p0 + 2, p0 + 4);
+        const double len2 = dist2sq(chord, chord + 2);
+        if (!chordNearCircle(chord, origin, r, s + x)) continue;
+        if (s > x && len2 > x * x && depth < 60) {
+            double piece[10];
+            std::memcpy(piece, a, sizeof piece);
+            copy2(world + 4 * i, piece);
+            copy2(world + 4 * i + 4, piece + 2);
+            if (refineEllArcs(piece, b, x, sink, depth + 1) != 0) return 3;
+            continue;
+        }
+        if (len2 <= eps2()) {
+            const double mid[2] = {(chord[0] + chord[2]) / 2, (chord[1] + chord[3]) / 2};
+            int32_t pos = 0;
+            if (m_a6acnp(b.arc, mid, &pos) == 0 && pos >= -1 && pos <= 1) sink.add(mid);
+            continue;
+        }
         double found[4];
         int32_t count = 0, kind = 0;
         if (m_a6acr3(b.arc, chord, found, &count, &kind) != 0) return 2;
-        if (count == 0) continue;
-        if (eps() > x || d2 > 4 * x * x) {
-            double piece[10];
-            std::memcpy(piece, a, sizeof piece);
-            copy2(world + 2 * i, piece);
-            copy2(world + 2 * i + 2, piece + 2);
-            if (refineEllArcs(piece, b, x, sink) != 0) return 3;
-        } else {
-            sink.add(found);
-            if (count == 2) sink.add(found + 2);
-        }
+        for (int32_t k = 0; k < count; ++k) sink.add(found + 2 * k);
     }
     return 0;
 }
@@ -311,7 +274,7 @@ KV_EXPORT int32_t m_a6ocra0(const double* e, const double* c, double* points, in
     double found[16];
     PointSink sink{found, 8};
     sink.tol2 = eps2();
-    ellArcCircle(e, circle, sink);
+    ellipseCircleRefine(e, circle, eps(), sink);
     int32_t n = 0;
     for (int32_t i = 0; i < sink.count && n < 4; ++i) {
         int32_t pos = 0;
@@ -360,44 +323,10 @@ KV_EXPORT int32_t m_a6ocro0(const double* a, const double* b, double* points, in
     if (std::fabs(a[6]) <= eps() || std::fabs(b[6]) <= eps()) return fail(1);
     MappedB mb;
     mappedArc(b, mb.frame, &mb.m, mb.arc);
-    double world[2 * 21], pts[2 * 21];
-    int32_t n = 20;
-    double d2 = 0;
-    for (; n >= 2; --n) {
-        m_a6odvn(a, n, world);
-        d2 = dist2sq(world, world + 2);
-        if (d2 > 3 * eps0 * eps0) break;
-    }
-    if (n < 2) {
-        n = 1;
-        m_a6odvn(a, 1, world);
-    }
-    toMapped(mb.frame, mb.m, world, n + 1, pts);
-    m_a6z7es(eps0);
-    if (n >= 2) {
-        const double s = sagitta(pts, pts + 2, pts + 4);
-        if (s > eps0) m_a6z7es(s);
-    }
     double found[16];
     PointSink sink{found, 8};
     sink.tol2 = eps0 * eps0;
-    for (int32_t i = 0; i < n; ++i) {
-        const double chord[4] = {pts[2 * i], pts[2 * i + 1], pts[2 * i + 2], pts[2 * i + 3]};
-        double cross[4];
-        int32_t k = 0, kind = 0;
-        if (m_a6acr3(mb.arc, chord, cross, &k, &kind) != 0) return fail(2);
-        if (k == 0) continue;
-        if (eps() > eps0 || d2 > 3 * eps0 * eps0) {
-            double piece[10];
-            std::memcpy(piece, a, sizeof piece);
-            copy2(world + 2 * i, piece);
-            copy2(world + 2 * i + 2, piece + 2);
-            if (int32_t st = refineEllArcs(piece, mb, eps0, sink); st != 0) return fail(st);
-        } else {
-            sink.add(cross);
-            if (k == 2) sink.add(cross + 2);
-        }
-    }
+    if (int32_t st = refineEllArcs(a, mb, eps0, sink); st != 0) return fail(st);
     fromMapped(mb.frame, mb.m, found, sink.count, points);
     *count = sink.count;
     return 0;

@@ -27,39 +27,37 @@ using namespace kv::a6;
 
 namespace kv::a6 {
 
-void ellipseCircleRefine(const double* arc, const double* circle, double target, PointSink& sink)
+void ellipseCircleRefine(const double* arc, const double* circle, double target, PointSink& sink,
+                         int depth)
 {
-    const double x = target;
-    double pts[2 * 11];
-    int32_t n = 10;
-    double d2 = 0;
-    for (; n >= 2; --n) {
-        m_a6odvn(arc, n, pts);
-        d2 = dist2sq(pts, pts + 2);
-        if (d2 > 3 * x * x) break;
-    }
-    if (n >= 2) {
-        m_a6z7es(std::max(sagitta(pts, pts + 2, pts + 4), x));
-    } else {
-        m_a6z7es(x);
-        n = 1;
-        m_a6odvn(arc, 1, pts);
-    }
-    for (int32_t i = 0; i < n; ++i) {
-        const double chord[4] = {pts[2 * i], pts[2 * i + 1], pts[2 * i + 2], pts[2 * i + 3]};
-        double found[4] = {};
-        int32_t kind = 0, sub = 0;
-        if (m_a6ccn3(circle, chord, found, &kind, &sub) != 0 || kind < 4) continue;
-        if (eps() > x || d2 > 3 * x * x) {
+    constexpr int32_t kChords = 8;
+    double pts[2 * (2 * kChords + 1)];
+    if (m_a6odvn(arc, 2 * kChords, pts) != 0) return;
+    const double r = std::fabs(circle[2]);
+    for (int32_t i = 0; i < kChords; ++i) {
+        const double* p0 = pts + 4 * i;
+        const double chord[4] = {p0[0], p0[1], p0[4], p0[5]};
+        const double s = sagitta(p0, p0 + 2, p0 + 4);
+        const double len2 = dist2sq(chord, chord + 2);
+        if (!chordNearCircle(chord, circle, r, s + target)) continue;
+        if ((s > target && len2 > target * target) && depth < 60) {
             double piece[10];
             std::memcpy(piece, arc, sizeof piece);
             copy2(chord, piece);
             copy2(chord + 2, piece + 2);
-            ellipseCircleRefine(piece, circle, x, sink);
-        } else {
-            sink.add(found);
-            if (kind >= 9) sink.add(found + 2);
+            ellipseCircleRefine(piece, circle, target, sink, depth + 1);
+            continue;
         }
+        double found[4] = {};
+        int32_t kind = 0, sub = 0;
+        if (len2 <= eps2()) {
+            const double mid[2] = {(chord[0] + chord[2]) / 2, (chord[1] + chord[3]) / 2};
+            if (std::fabs(std::sqrt(dist2sq(mid, circle)) - r) <= eps()) sink.add(mid);
+            continue;
+        }
+        if (m_a6ccn3(circle, chord, found, &kind, &sub) != 0 || kind < 4) continue;
+        sink.add(found);
+        if (kind >= 9) sink.add(found + 2);
     }
 }
 
@@ -177,6 +175,7 @@ KV_EXPORT int32_t m_a6ecn3(const double* ellipse, const double* segment, double*
 KV_EXPORT int32_t m_a6ecnc(const double* ellipse, const double* circle, double* points,
                            int32_t* count)
 {
+    if (std::fabs(circle[2]) <= eps()) return fail(1);
     if (ellipse[2] == ellipse[3]) {
         const double asCircle[3] = {ellipse[0], ellipse[1], ellipse[2]};
         int32_t kind = 0;
@@ -186,44 +185,19 @@ KV_EXPORT int32_t m_a6ecnc(const double* ellipse, const double* circle, double* 
     }
     EpsGuard guard;
     const double eps0 = eps();
-    double pts[2 * 21];
-    int32_t n = 20;
-    bool searched = false;
-    for (; n >= 2; --n) {
-        m_a6edvn(ellipse, n, pts);
-        const double d2 = dist2sq(pts, pts + 2);
-        if (d2 > eps0 * eps0) {
-            m_a6z7es(std::sqrt(d2));
-            searched = true;
-            break;
-        }
-    }
-    if (!searched) {
-        m_a6edvn(ellipse, 2, pts);
-        n = 1;
-    }
-    // Points that adjacent chords share are reported once.
-    PointSink sink{points, 4};
-    sink.tol2 = eps0 * eps0;
-    for (int32_t i = 0; i < n; ++i) {
-        const double chord[4] = {pts[2 * i], pts[2 * i + 1], pts[2 * i + 2], pts[2 * i + 3]};
-        double found[4] = {};
-        int32_t kind = 0, sub = 0;
-        if (int32_t st = m_a6ccn3(circle, chord, found, &kind, &sub); st != 0) return st;
-        if (kind < 4) continue;
-        if (searched || eps() > eps0) {
-            double piece[10];
-            copy2(chord, piece);
-            copy2(chord + 2, piece + 2);
-            std::memcpy(piece + 4, ellipse, 6 * sizeof(double));
-            ellipseCircleRefine(piece, circle, eps0, sink);
-        } else {
-            sink.add(found);
-            if (kind >= 9) sink.add(found + 2);
-        }
-    }
-    *count = sink.count;
-    if (sink.overflow) return fail(1);
+    // The whole ellipse as an arc from its start point back to it.
+    double whole[10];
+    whole[0] = whole[2] = ellipse[0] + ellipse[2] * ellipse[4];
+    whole[1] = whole[3] = ellipse[1] + ellipse[2] * ellipse[5];
+    std::memcpy(whole + 4, ellipse, 6 * sizeof(double));
+    double found[2 * 16];
+    PointSink sink{found, 16};
+    sink.tol2 = eps0 * eps0;  // points that adjacent chords share come once
+    ellipseCircleRefine(whole, circle, eps0, sink);
+    const int32_t n = std::min<int32_t>(sink.count, 4);
+    std::memcpy(points, found, sizeof(double) * 2 * n);
+    *count = n;
+    if (sink.count > 4) return fail(1);
     return 0;
 }
 

@@ -83,9 +83,29 @@ struct PointSink {
     }
 };
 
-// Crossings of a circle with the span of an ellipse given as an a6EllArc2,
-// refined on chords to the target; appends to the sink. eps is left at the
-// value of its deepest level.
-void ellipseCircleRefine(const double* arc, const double* circle, double target, PointSink& sink);
+// True when some point of the chord lies within band of the circle: the
+// chord's distances from the centre run from its foot (clamped) to its
+// farther end. A piece of curve within s of its chord can meet the circle
+// only when the chord passes this test with band s (and eps).
+inline bool chordNearCircle(const double* chord, const double* c, double r, double band)
+{
+    const double d[2] = {chord[2] - chord[0], chord[3] - chord[1]};
+    const double dd = dot2(d, d);
+    double t = dd == 0 ? 0 : ((c[0] - chord[0]) * d[0] + (c[1] - chord[1]) * d[1]) / dd;
+    t = t < 0 ? 0 : (t > 1 ? 1 : t);
+    const double foot[2] = {chord[0] + t * d[0], chord[1] + t * d[1]};
+    const double dmin = std::sqrt(dist2sq(foot, c));
+    const double dmax = std::sqrt(std::max(dist2sq(chord, c), dist2sq(chord + 2, c)));
+    return dmin <= r + band && dmax >= r - band;
+}
+
+// Crossings of a circle with the span of an ellipse given as an a6EllArc2
+// (start == end exactly: the whole ellipse). The span is cut into chords;
+// a chord that comes within its sagitta of the circle is cut again until
+// its sagitta is at most the target, and there the chord's own crossings
+// (m_a6ccn3) are the points, each within the target of both curves.
+// Appends to the sink; eps is the caller's throughout.
+void ellipseCircleRefine(const double* arc, const double* circle, double target, PointSink& sink,
+                         int depth = 0);
 
 }  // namespace kv::a6
