@@ -115,6 +115,89 @@ BOOL GetCharWidth32A(HDC dc, unsigned first, unsigned last, int* out);
 int DrawTextA(HDC dc, const char* text, int length, RECT* rect, unsigned format);
 int DrawTextW(HDC dc, const char16_t* text, int length, RECT* rect, unsigned format);
 
+// ---- outlines ----------------------------------------------------------------
+struct FIXED {
+    uint16_t fract = 0;
+    int16_t value = 0;
+};
+struct POINTFX {
+    FIXED x, y;
+};
+struct MAT2 {
+    FIXED eM11, eM12, eM21, eM22;
+};
+struct GLYPHMETRICS {
+    uint32_t gmBlackBoxX = 0;
+    uint32_t gmBlackBoxY = 0;
+    POINT gmptGlyphOrigin{};
+    int16_t gmCellIncX = 0;
+    int16_t gmCellIncY = 0;
+};
+// An outline is a run of polygons: a header, then curve records up to cb bytes.
+struct TTPOLYGONHEADER {
+    uint32_t cb = 0;
+    uint32_t dwType = 0;
+    POINTFX pfxStart;
+};
+struct TTPOLYCURVE {
+    uint16_t wType = 0;
+    uint16_t cpfx = 0;
+    POINTFX apfx[1];
+};
+constexpr unsigned GGO_METRICS = 0, GGO_BITMAP = 1, GGO_NATIVE = 2, GGO_BEZIER = 3, GGO_GLYPH_INDEX = 0x80,
+                   GGO_UNHINTED = 0x100;
+constexpr uint32_t TT_POLYGON_TYPE = 24;
+constexpr uint16_t TT_PRIM_LINE = 1, TT_PRIM_QSPLINE = 2, TT_PRIM_CSPLINE = 3;
+
+struct PANOSE {
+    uint8_t bytes[10] = {};
+};
+// The four name fields are byte offsets from the start of the record to
+// terminated texts stored behind it.
+struct OUTLINETEXTMETRICA {
+    uint32_t otmSize = 0;
+    TEXTMETRICA otmTextMetrics;
+    uint8_t otmFiller = 0;
+    PANOSE otmPanoseNumber;
+    uint32_t otmfsSelection = 0;
+    uint32_t otmfsType = 0;
+    int32_t otmsCharSlopeRise = 1;
+    int32_t otmsCharSlopeRun = 0;
+    int32_t otmItalicAngle = 0;
+    uint32_t otmEMSquare = 0;   // design units per em
+    int32_t otmAscent = 0;      // pixels, typographic
+    int32_t otmDescent = 0;     // pixels, negative below the baseline
+    uint32_t otmLineGap = 0;
+    uint32_t otmsCapEmHeight = 0;
+    uint32_t otmsXHeight = 0;
+    RECT otmrcFontBox{};
+    int32_t otmMacAscent = 0;
+    int32_t otmMacDescent = 0;
+    uint32_t otmMacLineGap = 0;
+    uint32_t otmusMinimumPPEM = 0;
+    POINT otmptSubscriptSize{}, otmptSubscriptOffset{}, otmptSuperscriptSize{}, otmptSuperscriptOffset{};
+    uint32_t otmsStrikeoutSize = 0;
+    int32_t otmsStrikeoutPosition = 0;
+    int32_t otmsUnderscoreSize = 0;
+    int32_t otmsUnderscorePosition = 0;
+    uintptr_t otmpFamilyName = 0, otmpFaceName = 0, otmpStyleName = 0, otmpFullName = 0;
+};
+
+// With out null: the bytes the record and its names need. Otherwise fills
+// at most `size` bytes and returns that need, 0 on failure.
+unsigned GetOutlineTextMetricsA(HDC dc, unsigned size, OUTLINETEXTMETRICA* out);
+// Outlines in device pixels of the selected font, y up from the baseline, as
+// 16.16 fixed values (GGO_NATIVE: lines and quadratic splines; GGO_BEZIER:
+// lines and cubic Beziers; GGO_BITMAP: rows of one bit padded to 4 bytes,
+// top row first). With no buffer (or size 0) returns the bytes needed;
+// GDI_ERROR (as DWORD) when the buffer is too small or the font cannot be
+// had. `ch` for the A form is a Shift-JIS code: lead byte x 256 + trail
+// byte, or a single byte; with GGO_GLYPH_INDEX a glyph index.
+DWORD GetGlyphOutlineA(HDC dc, unsigned ch, unsigned format, GLYPHMETRICS* metrics, DWORD size, void* buffer,
+                       const MAT2* matrix);
+DWORD GetGlyphOutlineW(HDC dc, unsigned ch, unsigned format, GLYPHMETRICS* metrics, DWORD size, void* buffer,
+                       const MAT2* matrix);
+
 // The font file a face name maps to (for diagnostics and tests); empty when
 // none can be found.
 const char* FontFileForFace(const char* sjisFace);

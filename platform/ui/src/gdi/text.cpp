@@ -14,6 +14,7 @@
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_GLYPH_H
+#include FT_OUTLINE_H
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
@@ -184,7 +185,7 @@ Realized* realize(const LOGFONTA& lf) {
     if (lf.lfHeight < 0) em = -static_cast<double>(lf.lfHeight);
     else if (lf.lfHeight > 0) em = lf.lfHeight * upem / (winAsc + winDesc);
     else em = 12;
-    em = std::clamp(em, 1.0, 2000.0);
+    em = std::clamp(em, 1.0, 16384.0);
     r->emY = em;
     r->ascent = static_cast<int>(std::lround(winAsc * em / upem));
     if (lf.lfHeight > 0) {
@@ -198,7 +199,7 @@ Realized* realize(const LOGFONTA& lf) {
     double avgUnits = os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : upem / 2;
     double naturalAve = avgUnits * em / upem;
     r->emX = lf.lfWidth > 0 && naturalAve > 0 ? em * lf.lfWidth / naturalAve : em;
-    r->emX = std::clamp(r->emX, 1.0, 4000.0);
+    r->emX = std::clamp(r->emX, 1.0, 32768.0);
     r->aveWidth = lf.lfWidth > 0 ? lf.lfWidth : static_cast<int>(std::lround(naturalAve));
     r->maxWidth = static_cast<int>(std::lround(face->max_advance_width * r->emX / upem));
     r->weight = lf.lfWeight == FW_DONTCARE ? FW_NORMAL : lf.lfWeight;
@@ -572,6 +573,174 @@ int drawText(HDC hdc, const std::u16string& text, RECT* rect, unsigned format) {
     return totalH;
 }
 
+// ---- outlines ------------------------------------------------------------------------------
+// Builds the customary outline record stream from FreeType's contours.
+class OutlineWriter {
+public:
+    OutlineWriter(bool cubic) : cubic_(cubic) {}
+    std::vector<uint8_t> bytes;
+
+    void moveTo(const FT_Vector& p) {
+        closeContour();
+        header_ = bytes.size();
+        TTPOLYGONHEADER h;
+        h.dwType = TT_POLYGON_TYPE;
+        h.pfxStart = fx(p);
+        append(&h, sizeof h);
+        last_ = p;
+        record_ = kNone;
+    }
+    void lineTo(const FT_Vector& p) {
+        point(TT_PRIM_LINE, p);
+        last_ = p;
+    }
+    void conicTo(const FT_Vector& c, const FT_Vector& p) {
+        if (!cubic_) {
+            // One quadratic record per piece: its off-curve point and its end.
+            record_ = kNone;
+            point(TT_PRIM_QSPLINE, c);
+            point(TT_PRIM_QSPLINE, p);
+        } else {
+            FT_Vector c1{last_.x + (2 * (c.x - last_.x)) / 3, last_.y + (2 * (c.y - last_.y)) / 3};
+            FT_Vector c2{p.x + (2 * (c.x - p.x)) / 3, p.y + (2 * (c.y - p.y)) / 3};
+            point(TT_PRIM_CSPLINE, c1);
+            point(TT_PRIM_CSPLINE, c2);
+            point(TT_PRIM_CSPLINE, p);
+        }
+        last_ = p;
+    }
+    void cubicTo(const FT_Vector& c1, const FT_Vector& c2, const FT_Vector& p) {
+        point(TT_PRIM_CSPLINE, c1);
+        point(TT_PRIM_CSPLINE, c2);
+        point(TT_PRIM_CSPLINE, p);
+        last_ = p;
+    }
+    void finish() { closeContour(); }
+
+private:
+    static constexpr size_t kNone = SIZE_MAX;
+    bool cubic_;
+    size_t header_ = kNone;
+    size_t record_ = kNone;
+    uint16_t recordType_ = 0;
+    FT_Vector last_{};
+
+    static POINTFX fx(const FT_Vector& p) {
+        // 26.6 -> 16.16
+        auto f = [](FT_Pos v) {
+            int32_t w = static_cast<int32_t>(v * 1024);
+            FIXED r;
+            r.fract = static_cast<uint16_t>(w & 0xFFFF);
+            r.value = static_cast<int16_t>(w >> 16);
+            return r;
+        };
+        return POINTFX{f(p.x), f(p.y)};
+    }
+    void append(const void* p, size_t n) {
+        const auto* b = static_cast<const uint8_t*>(p);
+        bytes.insert(bytes.end(), b, b + n);
+    }
+    void point(uint16_t type, const FT_Vector& p) {
+        if (header_ == kNone) return;
+        if (record_ == kNone || recordType_ != type) {
+            record_ = bytes.size();
+            recordType_ = type;
+            uint16_t head[2] = {type, 0};
+            append(head, sizeof head);
+        }
+        POINTFX q = fx(p);
+        append(&q, sizeof q);
+        uint16_t count;
+        std::memcpy(&count, &bytes[record_ + 2], 2);
+        ++count;
+        std::memcpy(&bytes[record_ + 2], &count, 2);
+    }
+    void closeContour() {
+        if (header_ == kNone) return;
+        auto cb = static_cast<uint32_t>(bytes.size() - header_);
+        std::memcpy(&bytes[header_], &cb, 4);
+        header_ = kNone;
+        record_ = kNone;
+    }
+};
+
+int32_t fixedValue(const FIXED& f) { return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(f.value)) << 16) | f.fract); }
+
+DWORD glyphOutline(HDC hdc, char32_t cp, bool byIndex, unsigned format, GLYPHMETRICS* gm, DWORD size, void* buffer,
+                   const MAT2* mat) {
+    constexpr DWORD kError = static_cast<DWORD>(GDI_ERROR);
+    if (!isLiveDC(hdc)) return kError;
+    unsigned kind = format & 0x0F;
+    if (kind > GGO_BEZIER) return kError;
+    std::lock_guard g(engineLock);
+    Realized* r = fontOf(hdc);
+    if (!r) return kError;
+    FT_Face face = r->face;
+    applySize(*r);
+    FT_Set_Transform(face, nullptr, nullptr);   // outlines come upright; the matrix below turns them
+    FT_UInt gi = byIndex ? static_cast<FT_UInt>(cp) : FT_Get_Char_Index(face, cp);
+    FT_Int32 flags = FT_LOAD_NO_BITMAP | ((format & GGO_UNHINTED) ? FT_LOAD_NO_HINTING : FT_LOAD_DEFAULT);
+    if (FT_Load_Glyph(face, gi, flags) != 0 || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return kError;
+    FT_GlyphSlot slot = face->glyph;
+    if (r->bold) FT_Outline_Embolden(&slot->outline, std::max<FT_Pos>(1, static_cast<FT_Pos>(r->emY * 64 / 24)));
+    if (r->italic) {
+        FT_Matrix shear{0x10000, static_cast<FT_Fixed>(0.2 * 0x10000), 0, 0x10000};
+        FT_Outline_Transform(&slot->outline, &shear);
+    }
+    if (mat) {
+        FT_Matrix m{fixedValue(mat->eM11), fixedValue(mat->eM21), fixedValue(mat->eM12), fixedValue(mat->eM22)};
+        FT_Outline_Transform(&slot->outline, &m);
+    }
+    FT_BBox box;
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    GLYPHMETRICS m;
+    m.gmptGlyphOrigin = POINT{static_cast<int32_t>(box.xMin >> 6), static_cast<int32_t>((box.yMax + 63) >> 6)};
+    m.gmBlackBoxX = static_cast<uint32_t>(std::max<FT_Pos>(1, ((box.xMax + 63) >> 6) - (box.xMin >> 6)));
+    m.gmBlackBoxY = static_cast<uint32_t>(std::max<FT_Pos>(1, ((box.yMax + 63) >> 6) - (box.yMin >> 6)));
+    m.gmCellIncX = static_cast<int16_t>((slot->advance.x + 32) >> 6);
+    std::vector<uint8_t> out;
+    if (kind == GGO_NATIVE || kind == GGO_BEZIER) {
+        OutlineWriter w(kind == GGO_BEZIER);
+        FT_Outline_Funcs funcs{};
+        funcs.move_to = [](const FT_Vector* to, void* u) {
+            static_cast<OutlineWriter*>(u)->moveTo(*to);
+            return 0;
+        };
+        funcs.line_to = [](const FT_Vector* to, void* u) {
+            static_cast<OutlineWriter*>(u)->lineTo(*to);
+            return 0;
+        };
+        funcs.conic_to = [](const FT_Vector* c, const FT_Vector* to, void* u) {
+            static_cast<OutlineWriter*>(u)->conicTo(*c, *to);
+            return 0;
+        };
+        funcs.cubic_to = [](const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* u) {
+            static_cast<OutlineWriter*>(u)->cubicTo(*c1, *c2, *to);
+            return 0;
+        };
+        FT_Outline_Decompose(&slot->outline, &funcs, &w);
+        w.finish();
+        out = std::move(w.bytes);
+    } else if (kind == GGO_BITMAP) {
+        if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return kError;
+        const FT_Bitmap& bm = slot->bitmap;
+        m.gmBlackBoxX = std::max(1u, bm.width);
+        m.gmBlackBoxY = std::max(1u, bm.rows);
+        m.gmptGlyphOrigin = POINT{slot->bitmap_left, slot->bitmap_top};
+        size_t pitch = ((m.gmBlackBoxX + 31) / 32) * 4;
+        out.assign(pitch * m.gmBlackBoxY, 0);
+        for (unsigned y = 0; y < bm.rows; ++y)
+            std::memcpy(&out[y * pitch], bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch,
+                        std::min<size_t>(pitch, static_cast<size_t>(std::abs(bm.pitch))));
+    }
+    if (gm) *gm = m;
+    if (kind == GGO_METRICS) return 1;
+    if (!buffer || size == 0) return static_cast<DWORD>(out.size());
+    if (size < out.size()) return kError;
+    std::memcpy(buffer, out.data(), out.size());
+    return static_cast<DWORD>(out.size());
+}
+
 }  // namespace
 
 // ---- fonts ------------------------------------------------------------------------------------------
@@ -711,6 +880,80 @@ int DrawTextW(HDC dc, const char16_t* text, int length, RECT* rect, unsigned for
     if (!text) return 0;
     int n = u16Length(text, length);
     return drawText(dc, std::u16string(text, static_cast<size_t>(n)), rect, format);
+}
+
+}  // namespace kvui
+
+namespace kvui {
+
+unsigned GetOutlineTextMetricsA(HDC hdc, unsigned size, OUTLINETEXTMETRICA* out) {
+    if (!isLiveDC(hdc)) return 0;
+    TEXTMETRICA tm;
+    if (!GetTextMetricsA(hdc, &tm)) return 0;
+    std::lock_guard g(engineLock);
+    Realized* r = fontOf(hdc);
+    if (!r) return 0;
+    FT_Face face = r->face;
+    std::string family = face->family_name ? face->family_name : "";
+    std::string style = face->style_name ? face->style_name : "";
+    std::string full = family + (style.empty() ? "" : " " + style);
+    const std::string names[4] = {family, family, style, full};
+    size_t need = sizeof(OUTLINETEXTMETRICA);
+    for (const auto& n : names) need += n.size() + 1;
+    if (!out) return static_cast<unsigned>(need);
+    double upem = face->units_per_EM ? face->units_per_EM : 1000;
+    double scale = r->emY / upem;
+    auto px = [&](double units) { return static_cast<int32_t>(std::lround(units * scale)); };
+    auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    OUTLINETEXTMETRICA o;
+    o.otmSize = static_cast<uint32_t>(need);
+    o.otmTextMetrics = tm;
+    if (os2) std::memcpy(o.otmPanoseNumber.bytes, os2->panose, 10);
+    o.otmfsSelection = os2 ? os2->fsSelection : 0;
+    o.otmfsType = os2 ? os2->fsType : 0;
+    o.otmEMSquare = static_cast<uint32_t>(upem);
+    o.otmAscent = px(os2 ? os2->sTypoAscender : face->ascender);
+    o.otmDescent = px(os2 ? os2->sTypoDescender : face->descender);
+    o.otmLineGap = static_cast<uint32_t>(std::max(0, px(os2 ? os2->sTypoLineGap : 0)));
+    o.otmsCapEmHeight = static_cast<uint32_t>(std::max(0, px(os2 ? os2->sCapHeight : 0)));
+    o.otmsXHeight = static_cast<uint32_t>(std::max(0, px(os2 ? os2->sxHeight : 0)));
+    o.otmrcFontBox = RECT{px(face->bbox.xMin), px(face->bbox.yMax), px(face->bbox.xMax), px(face->bbox.yMin)};
+    o.otmMacAscent = px(face->ascender);
+    o.otmMacDescent = px(face->descender);
+    o.otmMacLineGap = static_cast<uint32_t>(std::max(0, px(face->height - face->ascender + face->descender)));
+    o.otmusMinimumPPEM = 1;
+    o.otmsStrikeoutSize = static_cast<uint32_t>(std::max(1, px(os2 ? os2->yStrikeoutSize : 0)));
+    o.otmsStrikeoutPosition = px(os2 ? os2->yStrikeoutPosition : 0);
+    o.otmsUnderscoreSize = px(face->underline_thickness);
+    o.otmsUnderscorePosition = px(face->underline_position);
+    std::vector<uint8_t> all(need, 0);
+    size_t at = sizeof(OUTLINETEXTMETRICA);
+    uintptr_t* fields[4] = {&o.otmpFamilyName, &o.otmpFaceName, &o.otmpStyleName, &o.otmpFullName};
+    for (int i = 0; i < 4; ++i) {
+        *fields[i] = at;
+        std::memcpy(&all[at], names[i].c_str(), names[i].size() + 1);
+        at += names[i].size() + 1;
+    }
+    std::memcpy(all.data(), &o, sizeof o);
+    std::memcpy(out, all.data(), std::min<size_t>(size, need));
+    return size < sizeof(OUTLINETEXTMETRICA) ? 0 : static_cast<unsigned>(need);
+}
+
+DWORD GetGlyphOutlineA(HDC dc, unsigned ch, unsigned format, GLYPHMETRICS* metrics, DWORD size, void* buffer,
+                       const MAT2* matrix) {
+    if (format & GGO_GLYPH_INDEX) return glyphOutline(dc, ch, true, format, metrics, size, buffer, matrix);
+    char bytes[2];
+    int n = 0;
+    if (ch > 0xFF) bytes[n++] = static_cast<char>(ch >> 8);
+    bytes[n++] = static_cast<char>(ch & 0xFF);
+    std::u16string u = fromSjis(bytes, n);
+    std::u32string cps = codePoints(u.data(), static_cast<int>(u.size()));
+    return glyphOutline(dc, cps.empty() ? U'?' : cps[0], false, format, metrics, size, buffer, matrix);
+}
+
+DWORD GetGlyphOutlineW(HDC dc, unsigned ch, unsigned format, GLYPHMETRICS* metrics, DWORD size, void* buffer,
+                       const MAT2* matrix) {
+    return glyphOutline(dc, ch & 0xFFFF, (format & GGO_GLYPH_INDEX) != 0, format, metrics, size, buffer, matrix);
 }
 
 }  // namespace kvui

@@ -124,7 +124,9 @@ bool readPng(const std::string& path, Surface* out) {
 }
 
 ::testing::AssertionResult matchesReference(const Surface& actual, const std::string& name, int tol, int maxBad) {
-    std::string ref = std::string(KV_TEST_DATA) + "/" + name;
+    std::string ref = KV_TEST_DATA;
+    ref += '/';
+    ref += name;
     const char* update = std::getenv("KV_UPDATE_REFERENCE");
     if (update && std::string(update) == "1") {
         if (!writePng(actual, ref)) return ::testing::AssertionFailure() << "cannot write " << ref;
@@ -151,7 +153,9 @@ bool readPng(const std::string& path, Surface* out) {
         }
     if (bad <= maxBad) return ::testing::AssertionSuccess();
     auto dir = std::filesystem::temp_directory_path();
-    std::string stem = name.substr(0, name.rfind('.')) + "-" + std::to_string(getpid());
+    std::string stem = name.substr(0, name.rfind('.'));
+    stem += '-';
+    stem += std::to_string(getpid());
     std::string diffPath = (dir / (stem + "-diff.png")).string(), actualPath = (dir / (stem + "-actual.png")).string();
     writePng(diff, diffPath);
     writePng(actual, actualPath);
