@@ -601,10 +601,12 @@ KV_EXPORT void m_a6lcRect(const double* points, int32_t n, const double* box,
         // No side meets the polygon: the rectangle lies inside it or apart
         // from it. Within a concave polygon's box it may still lie outside,
         // so one corner decides.
+        // The boxes are compared without eps here, unlike the tests above.
         const bool boxInside = rectBox[0] > box[0] && rectBox[1] > box[1] &&
                                rectBox[2] < box[2] && rectBox[3] < box[3];
         *result = boxInside && classify(rectangle, points, npoints, box) == -1 ? 2 : 0;
     } else if (state == 1) {
+        // Bounds included, without eps.
         const bool firstInRect = points[0] >= rectBox[0] && points[0] <= rectBox[2] &&
                                  points[1] >= rectBox[1] && points[1] <= rectBox[3];
         *result = firstInRect ? 3 : 0;
