@@ -35,8 +35,12 @@ Hwnd setUp() {
 
 void PostGetDispatch(benchmark::State& state) {
     Hwnd w = setUp();
-    g_count = 0;
+    // Extra child windows: the frames and canvases of a running program.
+    for (int i = 1; i < state.range(0); ++i)
+        createWindowEx(0, "BenchWindow", "", WS_CHILD | WS_VISIBLE, i % 300, i % 200, 50, 40, w, static_cast<uintptr_t>(i), 0, nullptr);
     Msg m;
+    while (peekMessage(&m, nullptr, 0, 0, PM_REMOVE)) dispatchMessage(&m);
+    g_count = 0;
     for (auto _ : state) {
         postMessage(w, 0x500, 1, 2);
         getMessage(&m, nullptr, 0, 0);
@@ -45,7 +49,7 @@ void PostGetDispatch(benchmark::State& state) {
     }
     state.counters["round_trips_per_s"] = benchmark::Counter(static_cast<double>(g_count), benchmark::Counter::kIsRate);
 }
-BENCHMARK(PostGetDispatch);
+BENCHMARK(PostGetDispatch)->Arg(1)->Arg(200);
 
 void Send(benchmark::State& state) {
     Hwnd w = setUp();
