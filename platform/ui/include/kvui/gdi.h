@@ -307,6 +307,13 @@ BOOL TransparentBlt(HDC dst, int x, int y, int width, int height, HDC src, int s
 BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, int swidth,
                 int sheight, BLENDFUNCTION blend);
 
+// Maps the source rectangle onto the parallelogram whose upper-left,
+// upper-right and lower-left corners are points[0..2] (nearest source pixel
+// under each destination pixel's centre). With a monochrome mask bitmap only
+// pixels whose mask pixel is white are copied.
+BOOL PlgBlt(HDC dst, const POINT* points, HDC src, int sx, int sy, int width, int height, HBITMAP mask, int mx,
+            int my);
+
 // ---- bitmaps and DIBs -------------------------------------------------------------------
 HBITMAP CreateBitmap(int width, int height, unsigned planes, unsigned bitsPerPixel, const void* bits);
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);

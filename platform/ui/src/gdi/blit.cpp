@@ -338,4 +338,65 @@ BOOL AlphaBlend(HDC hdst, int x, int y, int width, int height, HDC hsrc, int sx,
     return transfer(hdst, devX(hdst, x), devY(hdst, y), width, height, &s, dsx, dsy, swidth, sheight, op) ? 1 : 0;
 }
 
+BOOL PlgBlt(HDC hdst, const POINT* points, HDC hsrc, int sx, int sy, int width, int height, HBITMAP mask, int mx,
+            int my) {
+    if (!isLiveDC(hdst) || !isLiveDC(hsrc) || !points || width <= 0 || height <= 0) return 0;
+    BitmapData* mk = nullptr;
+    if (mask && !(mk = live<BitmapData>(mask))) return 0;
+    BlitSource s = sourceOf(hsrc);
+    if (!s.px.origin) return 0;
+    Target t = targetOf(hdst);
+    if (!t.ok()) return 1;
+    double p0x = devX(hdst, points[0].x), p0y = devY(hdst, points[0].y);
+    double ax = devX(hdst, points[1].x) - p0x, ay = devY(hdst, points[1].y) - p0y;   // along the source's rows
+    double bx = devX(hdst, points[2].x) - p0x, by = devY(hdst, points[2].y) - p0y;   // down its columns
+    double det = ax * by - ay * bx;
+    if (det == 0) return 1;   // a flat parallelogram covers no pixel centre
+    double lo = std::min({0.0, ax, bx, ax + bx}), hi = std::max({0.0, ax, bx, ax + bx});
+    double top = std::min({0.0, ay, by, ay + by}), bottom = std::max({0.0, ay, by, ay + by});
+    RECT box = intersect(RECT{static_cast<int>(std::floor(p0x + lo)), static_cast<int>(std::floor(p0y + top)),
+                              static_cast<int>(std::ceil(p0x + hi)) + 1, static_cast<int>(std::ceil(p0y + bottom)) + 1},
+                         t.limit);
+    if (isEmpty(box)) return 1;
+    int ssx = devX(hsrc, sx), ssy = devY(hsrc, sy);
+    if (s.shadowOf) s.shadowOf->pull(RECT{ssx, ssy, ssx + width, ssy + height});
+    if (mk && mk->isDib && !mk->direct) mk->pull(RECT{mx, my, mx + width, my + height});
+    PixelView mv = mk ? mk->view() : PixelView{};
+    uint32_t fg = resolvePixel(hdst, hdst->st.textColour), bg = resolvePixel(hdst, hdst->st.bkColour);
+    // Read everything first: the source may be the destination.
+    std::vector<uint32_t> out;
+    std::vector<uint8_t> hit;
+    int bw = box.right - box.left;
+    out.assign(static_cast<size_t>(bw) * (box.bottom - box.top), 0);
+    hit.assign(out.size(), 0);
+    for (int py = box.top; py < box.bottom; ++py)
+        for (int px = box.left; px < box.right; ++px) {
+            double dx = px + 0.5 - p0x, dy = py + 0.5 - p0y;
+            double u = (dx * by - dy * bx) / det, v = (ax * dy - ay * dx) / det;
+            if (u < 0 || u >= 1 || v < 0 || v >= 1) continue;
+            int cu = static_cast<int>(u * width), cv = static_cast<int>(v * height);
+            int x = ssx + cu, y = ssy + cv;
+            if (x < s.bounds.left || x >= s.bounds.right || y < s.bounds.top || y >= s.bounds.bottom) continue;
+            if (mk) {
+                int qx = mx + cu, qy = my + cv;
+                if (qx < 0 || qy < 0 || qx >= mk->width || qy >= mk->height) continue;
+                if (!(mv.row(qy)[qx] & 0xFFFFFF)) continue;
+            }
+            uint32_t p = s.px.row(y - s.shift.y)[x - s.shift.x];
+            if (s.mono && !t.mono) p = (p & 0xFFFFFF) ? bg : fg;
+            else if (!s.mono && t.mono) p = (p & 0xFFFFFF) == s.bkPixel ? 0xFFFFFF : 0;
+            size_t i = static_cast<size_t>(py - box.top) * bw + (px - box.left);
+            out[i] = p;
+            hit[i] = 1;
+        }
+    beginTouch(t, box);
+    for (int py = box.top; py < box.bottom; ++py)
+        for (int px = box.left; px < box.right; ++px) {
+            size_t i = static_cast<size_t>(py - box.top) * bw + (px - box.left);
+            if (hit[i]) t.px.row(py)[px] = out[i];
+        }
+    endTouch(t, box);
+    return 1;
+}
+
 }  // namespace kvui

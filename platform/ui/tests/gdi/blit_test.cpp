@@ -158,6 +158,37 @@ TEST(GdiBlit, SourceOutsideItsBitmapLeavesDestinationAlone) {
     EXPECT_EQ(dst.at(3, 3), kWhite);
 }
 
+TEST(GdiBlit, PlgBltMapsOntoAParallelogram) {
+    Canvas src(2, 2);
+    load(src, kS);
+    const struct {
+        const char* what;
+        POINT pts[3];
+        int expected[4];   // source index per destination pixel (0,0) (1,0) (0,1) (1,1)
+    } cases[] = {
+        {"upright", {{0, 0}, {2, 0}, {0, 2}}, {0, 1, 2, 3}},
+        // A quarter turn: the source's top edge runs down the right side.
+        {"quarter turn", {{2, 0}, {2, 2}, {0, 0}}, {2, 0, 3, 1}},
+        {"mirrored", {{2, 0}, {0, 0}, {2, 2}}, {1, 0, 3, 2}},
+    };
+    for (const auto& c : cases) {
+        Canvas dst(3, 3, 0x777777);
+        EXPECT_TRUE(PlgBlt(dst.dc(), c.pts, src.dc(), 0, 0, 2, 2, nullptr, 0, 0)) << c.what;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(dst.at(i % 2, i / 2), kS[c.expected[i]]) << c.what << " pixel " << i;
+        EXPECT_EQ(dst.count(0x777777), 5) << c.what;
+    }
+    // A mask lets through only its white pixels: here the top row.
+    const uint8_t maskBits[4] = {0xC0, 0, 0x00, 0};
+    HBITMAP mask = CreateBitmap(2, 2, 1, 1, maskBits);
+    Canvas dst(2, 2, 0x777777);
+    const POINT up[3] = {{0, 0}, {2, 0}, {0, 2}};
+    PlgBlt(dst.dc(), up, src.dc(), 0, 0, 2, 2, mask, 0, 0);
+    EXPECT_EQ(dst.at(0, 0), kS[0]);
+    EXPECT_EQ(dst.at(1, 0), kS[1]);
+    EXPECT_EQ(dst.at(0, 1), 0x777777u);
+    DeleteObject(mask);
+}
+
 TEST(GdiBlit, TransparentBltLeavesOutTheKeyColour) {
     Canvas src(2, 2), dst(2, 2, 0x777777);
     load(src, kS);
