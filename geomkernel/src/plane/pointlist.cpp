@@ -509,6 +509,9 @@ KV_EXPORT int32_t m_a6sls1(const double* records, int32_t nrecords, int32_t samp
 {
     const int32_t m = nrecords - 1;
     if (m < 1) return fail(1);
+    // Without a sample a piece the knots alone would overrun the caller's
+    // room of (records - 1) * samples + 1 points.
+    if (samples < 1) return fail(1);
     constexpr int kRecord = 15;
     const double* last = records + kRecord * m;
     const int32_t b = samples;

@@ -388,6 +388,8 @@ TEST(PointListSpline, SamplesEveryPiece)
     azerr = 0;
     EXPECT_EQ(m_a6sls1(r.data(), 1, 2, out.data()), 1);
     EXPECT_EQ(azerr, 1);
+    Points room(3, -1);  // (3 - 1) * 0 + 1 points
+    EXPECT_EQ(m_a6sls1(r.data(), 3, 0, room.data()), 1);
 }
 
 }  // namespace
