@@ -89,6 +89,7 @@ BlitSource sourceOf(DeviceContext* dc) {
         if (dc->st.bitmap) s.bounds = RECT{0, 0, dc->st.bitmap->width, dc->st.bitmap->height};
         if (t.shadowOf) s.shadowOf = t.shadowOf;
     } else {
+        if (!t.px.origin) return s;   // its window is gone
         RECT sb = intersect(dc->surfaceBounds, RECT{0, 0, dc->surface->width, dc->surface->height});
         s.bounds = RECT{sb.left - dc->surfaceOrigin.x, sb.top - dc->surfaceOrigin.y, sb.right - dc->surfaceOrigin.x,
                         sb.bottom - dc->surfaceOrigin.y};

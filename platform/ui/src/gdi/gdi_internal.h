@@ -115,6 +115,9 @@ struct DcState {
 struct DeviceContext {
     bool memory = true;
     Surface* surface = nullptr;   // a surface DC's target
+    // A window DC asks whether its window (and so its surface) still exists.
+    bool (*ownerAlive)(const void* owner) = nullptr;
+    const void* owner = nullptr;
     POINT surfaceOrigin{};
     RECT surfaceBounds{};
     DcState st;

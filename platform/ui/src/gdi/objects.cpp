@@ -285,7 +285,7 @@ BOOL DeleteDC(HDC dc) {
 
 Surface* DCSurface(HDC dc) {
     if (!liveDC(dc)) return nullptr;
-    if (!dc->memory) return dc->surface;
+    if (!dc->memory) return dc->ownerAlive && !dc->ownerAlive(dc->owner) ? nullptr : dc->surface;
     return dc->st.bitmap ? &dc->st.bitmap->surface : nullptr;
 }
 
@@ -571,6 +571,7 @@ Target targetOf(DeviceContext* dc) {
         if (bm->isDib && !bm->direct) t.shadowOf = bm;
         bounds = RECT{0, 0, bm->width, bm->height};
     } else {
+        if (dc->ownerAlive && !dc->ownerAlive(dc->owner)) return Target{};   // its window is gone
         Surface* s = dc->surface;
         if (s->pixels.empty()) return Target{};
         RECT sb = intersect(dc->surfaceBounds, RECT{0, 0, s->width, s->height});

@@ -32,7 +32,11 @@ HDC makeWindowDc(Hwnd hwnd, bool client) {
         bounds = RECT{o.x, o.y, o.x + c.width(), o.y + c.height()};
     }
     HDC dc = CreateSurfaceDC(s, origin, &bounds);
-    if (dc) windowDcs()[dc] = hwnd;
+    if (dc) {
+        windowDcs()[dc] = hwnd;
+        dc->owner = hwnd;
+        dc->ownerAlive = [](const void* w) { return isWindow(static_cast<Hwnd>(const_cast<void*>(w))); };
+    }
     return dc;
 }
 

@@ -56,6 +56,23 @@ TEST_F(WindowDc, ClientDcStartsAtTheClientOriginAndStaysInside) {
     EXPECT_EQ(GetDC(nullptr), nullptr);
 }
 
+TEST_F(WindowDc, ADcOutlivingItsWindowDrawsNothing) {
+    Hwnd w = make(0);
+    HDC dc = GetDC(w);
+    ASSERT_NE(dc, nullptr);
+    destroyWindow(w);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT all{0, 0, 50, 50};
+    EXPECT_TRUE(FillRect(dc, &all, red));   // nothing to draw on, nothing touched
+    EXPECT_EQ(GetPixel(dc, 1, 1), CLR_INVALID);
+    EXPECT_EQ(DCSurface(dc), nullptr);
+    Canvas cv(4, 4, 0);
+    BitBlt(cv.dc(), 0, 0, 4, 4, dc, 0, 0, SRCCOPY);
+    EXPECT_EQ(cv.count(0), 16);
+    EXPECT_EQ(ReleaseDC(w, dc), 1);
+    DeleteObject(red);
+}
+
 TEST_F(WindowDc, PaintDcIsClippedToTheUpdateRectangle) {
     Hwnd w = make(0);
     Surface* s = windowSurface(w);
