@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/frametext.h"
 #include "core/state.h"
 #include "kvsys/prompt.h"
 
@@ -108,12 +109,34 @@ LResult buttonProc(Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam) {
             return 0;
         }
         return sendMessage(getParent(hwnd), message, wParam, lParam);
-    case WM_NCPAINT: {
-        LResult r = defWindowProc(hwnd, message, wParam, lParam);
-        return r;
+    case WM_PAINT: {
+        PaintStruct ps;
+        beginPaint(hwnd, &ps);
+        if (Surface* s = windowSurface(hwnd)) {
+            Point o = clientOrigin(hwnd);
+            Rect r;
+            getClientRect(hwnd, &r);
+            drawLabel(*s, offset(r, o.x, o.y), windowText(hwnd), getSysColor(COLOR_BTNTEXT));
+        }
+        endPaint(hwnd, &ps);
+        return 0;
     }
     default: return defWindowProc(hwnd, message, wParam, lParam);
     }
+}
+
+LResult textProc(Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam) {
+    if (message != WM_PAINT) return defWindowProc(hwnd, message, wParam, lParam);
+    PaintStruct ps;
+    beginPaint(hwnd, &ps);
+    if (Surface* s = windowSurface(hwnd)) {
+        Point o = clientOrigin(hwnd);
+        Rect r;
+        getClientRect(hwnd, &r);
+        drawParagraph(*s, offset(r, o.x, o.y), windowText(hwnd), getSysColor(COLOR_WINDOWTEXT));
+    }
+    endPaint(hwnd, &ps);
+    return 0;
 }
 }  // namespace
 
@@ -132,7 +155,7 @@ void registerMessageBoxClasses() {
     registerClass(button);
     WndClass text;
     text.className = kTextClass;
-    text.wndProc = defWindowProc;
+    text.wndProc = textProc;
     text.background = COLOR_BTNFACE + 1;
     registerClass(text);
 }

@@ -9,6 +9,7 @@
 //    and some window has an update area, parents before their children.
 #include <algorithm>
 
+#include "core/frametext.h"
 #include "core/state.h"
 
 namespace kvui {
@@ -80,6 +81,7 @@ void paintNonClient(Hwnd hwnd) {
         int edge = insets.left;
         Rect cap{edge, edge, all.right - edge, edge + capH - 1};
         fillRect(s, cap, sysPixel(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+        int textRight = cap.right - 2;
         if (style & WS_SYSMENU) {
             int bs = capH - 4;
             int x = cap.right - 2 - bs;
@@ -88,9 +90,13 @@ void paintNonClient(Hwnd hwnd) {
                 Rect b{x, cap.top + 2, x + bs, cap.top + 2 + bs - 2};
                 fillRect(s, b, sysPixel(COLOR_BTNFACE));
                 frameRect(s, b, sysPixel(COLOR_BTNHIGHLIGHT), sysPixel(COLOR_3DDKSHADOW));
+                textRight = x - 2;
                 x -= bs + (i == 0 ? 2 : 0);
             }
         }
+        drawCaptionText(s, {cap.left + 4, cap.top, textRight, cap.bottom}, w->text,
+                        getSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+        if (!(w = find(hwnd))) return;
     }
     if (ex & WS_EX_CLIENTEDGE) {
         Rect e{w->client.left - 2, w->client.top - 2, w->client.right + 2, w->client.bottom + 2};

@@ -169,6 +169,34 @@ TEST_F(Modal, BoxesNestInsideTheProgramsOwnWait) {
     EXPECT_EQ(log, expected);
 }
 
+TEST_F(Modal, TheBoxShowsItsCaptionTextAndButtons) {
+    Hwnd owner = topLevel(0, 0, 400, 300);
+    pumpAll();
+    int dark = 0, captionLight = 0, buttons = 0;
+    headless::setIdleHandler([&] {
+        Hwnd box = findBox();
+        if (!box || buttons) return false;
+        Surface shot = headless::composeWindow(box);
+        for (Hwnd k : childWindows(box)) {
+            Rect r, b;
+            getWindowRect(k, &r);
+            getWindowRect(box, &b);
+            if (className(k) == "KvMessageBoxButton") ++buttons;
+            if (className(k) != "KvMessageBoxText") continue;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x) dark += shot.at(x - b.left, y - b.top) == 0;
+        }
+        for (int y = 4; y < 20; ++y)
+            for (int x = 8; x < 60; ++x) captionLight += shot.at(x, y) == 0xFFFFFF;
+        headless::keyPress(VK_ESCAPE);
+        return true;
+    });
+    EXPECT_EQ(messageBox(owner, "ファイルに書き込めません。", "Kelvane", MB_RETRYCANCEL), IDCANCEL);
+    EXPECT_EQ(buttons, 2);
+    EXPECT_GT(dark, 20);          // the text in the window text colour
+    EXPECT_GT(captionLight, 10);  // the caption in the caption text colour
+}
+
 TEST_F(Modal, SystemPromptsComeUpAsMessageBoxes) {
     Hwnd w = topLevel(0, 0, 400, 300);
     pumpAll();

@@ -1,0 +1,17 @@
+// Texts the core draws itself (captions, the message box), kept in one file
+// so that the rest of the core does not depend on the drawing layer.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "kvui/surface.h"
+#include "kvui/window.h"
+
+namespace kvui::core {
+
+// area in surface pixels; colorRef 0x00BBGGRR.
+void drawCaptionText(Surface& surface, const Rect& area, const std::string& text, uint32_t colorRef);
+void drawLabel(Surface& surface, const Rect& area, const std::string& text, uint32_t colorRef);
+void drawParagraph(Surface& surface, const Rect& area, const std::string& text, uint32_t colorRef);
+
+}  // namespace kvui::core
