@@ -113,3 +113,41 @@ TEST_F(WorkMemory, RandomPolygonsTriangulate)
 }
 
 }  // namespace
+
+namespace {
+
+// Self-crossing, collinear and repeated points: no simple polygon, so no
+// answer is promised, but every call ends with a status and stays inside
+// its output.
+TEST_F(WorkMemory, NonSimpleInputEndsWithAStatus)
+{
+    std::mt19937 random(23);
+    std::uniform_int_distribution<int> grid(0, 6);
+    for (int round = 0; round < 400; ++round) {
+        const int n = 3 + round % 17;
+        Points p;
+        for (int i = 0; i < n; ++i) p.insert(p.end(), {double(grid(random)), double(grid(random))});
+        const int32_t capacity = 3 * n;
+        std::vector<int32_t> out(capacity + 8, -7);
+        int32_t count = -1;
+        const int32_t status = m_a6ldv3idx(p.data(), n, out.data(), capacity, &count);
+        EXPECT_TRUE(status == 0 || status == 1 || status == 2 || status == 3) << round;
+        if (status == 0) EXPECT_LE(count, capacity);
+        for (int k = capacity; k < capacity + 8; ++k) EXPECT_EQ(out[k], -7) << round;
+
+        std::vector<int32_t> sizes(n + 4, -7);
+        int32_t pieces = -1;
+        const int32_t ears = m_a6ldvcnidx(p.data(), n, 4, out.data(), capacity, &count,
+                                          sizes.data(), n, &pieces);
+        EXPECT_TRUE(ears == 0 || ears == 1 || ears == 2) << round;
+        for (int k = n; k < n + 4; ++k) EXPECT_EQ(sizes[k], -7) << round;
+        for (int k = capacity; k < capacity + 8; ++k) EXPECT_EQ(out[k], -7) << round;
+
+        std::vector<double> triangles(6 * n + 8, -7);
+        const int32_t front = m_a6ldvt2(p.data(), n, triangles.data(), 6 * n, &count);
+        EXPECT_TRUE(front == 0 || front == 1 || front == 2 || front == 3) << round;
+        for (int k = 6 * n; k < 6 * n + 8; ++k) EXPECT_EQ(triangles[k], -7) << round;
+    }
+}
+
+}  // namespace
