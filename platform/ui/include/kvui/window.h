@@ -256,7 +256,8 @@ Hwnd getCapture();
 LResult sendMessage(Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam);
 bool postMessage(Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam);
 void postQuitMessage(int exitCode);
-// Returns 0 for WM_QUIT, 1 otherwise (never -1 here: waits cannot fail).
+// Returns 1 with a message, 0 for WM_QUIT (also when a headless run has no
+// more input to give: msg then holds WM_QUIT with wParam 0).
 int getMessage(Msg* msg, Hwnd hwnd, uint32_t first, uint32_t last);
 bool peekMessage(Msg* msg, Hwnd hwnd, uint32_t first, uint32_t last, uint32_t remove);
 bool translateMessage(const Msg* msg);
@@ -274,7 +275,9 @@ void queueIncomingSend(Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam
                        std::function<void(LResult)> done = {});
 
 // ---- timers and time ---------------------------------------------------
-// Returns the timer id (non-zero) or 0 when refused (no window, period < 0).
+// Starts or restarts a timer (periods below 10 ms count as 10). Returns the
+// timer id (for a window timer with id 0: 1), a new id for a timer without a
+// window, or 0 when the window does not exist.
 uintptr_t setTimer(Hwnd hwnd, uintptr_t id, uint32_t milliseconds, TimerProc proc);
 bool killTimer(Hwnd hwnd, uintptr_t id);
 uint32_t getTickCount();
@@ -332,7 +335,9 @@ void setScreenInfo(const ScreenInfo& screen);
 // ---- modal loops -------------------------------------------------------
 // A message box: disables its owner (every top-level window for
 // MB_TASKMODAL) while it is up and returns the answer (IDOK...), or
-// kNoAnswer when it could not be shown. text and caption are Shift-JIS.
+// kNoAnswer when it could not be shown. Scripted answers (pushModalAnswer)
+// are taken first; a headless run without input gets the box's unattended
+// answer (Cancel, else No, else Abort, else OK). text and caption are Shift-JIS.
 int messageBox(Hwnd owner, const char* text, const char* caption, uint32_t type);
 // Runs a modal loop for a window until *done is true, the window is destroyed
 // or WM_QUIT arrives (which is posted again). Returns false when it ended

@@ -159,10 +159,7 @@ Converted convert(const RawInput& in, bool commit) {
     case RawInput::Key: {
         bool noFocus = !find(s.focus);
         Hwnd target = noFocus ? s.active : s.focus;
-        if (!find(target)) {
-            if (commit) keyOf(s.keyState, in.vk) = in.down ? static_cast<uint8_t>(0x80 | (keyOf(s.keyState, in.vk) & 1)) : static_cast<uint8_t>(keyOf(s.keyState, in.vk) & 1);
-            return c;
-        }
+        if (!find(target)) return c;  // nobody to tell: the event is dropped
         bool alt = (keyOf(s.keyState, VK_MENU) & 0x80) || (in.vk == VK_MENU && in.down);
         bool ctrl = (keyOf(s.keyState, VK_CONTROL) & 0x80) != 0;
         bool sys = noFocus || in.vk == VK_F10 || (alt && !ctrl);

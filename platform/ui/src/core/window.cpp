@@ -297,15 +297,13 @@ Hwnd createWindowEx(uint32_t exStyle, std::string_view clsName, const char* name
     Window& desk = desktopWindow();
     Hwnd parent = desk.handle, owner = nullptr;
     if (style & WS_CHILD) {
-        if (!find(parentOrOwner) || parentOrOwner == desk.handle) {
-            if (parentOrOwner != desk.handle) return nullptr;
-        }
+        if (!find(parentOrOwner)) return nullptr;
         parent = parentOrOwner;
     } else if (parentOrOwner && parentOrOwner != desk.handle) {
         if (!find(parentOrOwner)) return nullptr;
         owner = rootOf(parentOrOwner);
     }
-    // Top-level windows always carry a caption or a border line of some kind.
+    // An overlapped window always has a caption.
     if (!(style & (WS_CHILD | WS_POPUP))) style |= WS_CAPTION | WS_CLIPSIBLINGS;
     if (style & WS_CHILD) exStyle &= ~WS_EX_TOPMOST;
 
@@ -1092,14 +1090,12 @@ bool showWindow(Hwnd hwnd, int command) {
     }
     Rect r = w->rect;
     bool stateChanged = false;
-    uint32_t sizeType = SIZE_RESTORED;
     if (target == Min && !(w->style & WS_MINIMIZE)) {
         if (!(w->style & WS_MAXIMIZE)) { w->restore = w->rect; w->restoreValid = true; }
         w->maximizedBeforeMinimize = (w->style & WS_MAXIMIZE) != 0;
         w->style = (w->style & ~WS_MAXIMIZE) | WS_MINIMIZE;
         r = minimizedRect(*w);
         stateChanged = true;
-        sizeType = SIZE_MINIMIZED;
     } else if (target == Max && !(w->style & WS_MAXIMIZE)) {
         if (!(w->style & WS_MINIMIZE)) { w->restore = w->rect; w->restoreValid = true; }
         MinMaxInfo mm;
@@ -1109,7 +1105,6 @@ bool showWindow(Hwnd hwnd, int command) {
         w->style = (w->style & ~WS_MINIMIZE) | WS_MAXIMIZE;
         r = {mm.maxPosition.x, mm.maxPosition.y, mm.maxPosition.x + mm.maxSize.x, mm.maxPosition.y + mm.maxSize.y};
         stateChanged = true;
-        sizeType = SIZE_MAXIMIZED;
     } else if (target == Normal) {
         w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
         if (w->restoreValid) r = w->restore;
@@ -1121,7 +1116,6 @@ bool showWindow(Hwnd hwnd, int command) {
         flags |= SWP_FRAMECHANGED | SWP_STATECHANGED;
         if (activate) flags &= ~SWP_NOZORDER;  // only a window being activated comes to the top
     }
-    (void)sizeType;
     setWindowPos(hwnd, HWND_TOP, r.left, r.top, r.width(), r.height(), flags);
     if (!(w = find(hwnd))) return wasVisible;
     bool topLevel = isTopLevel(*w);
