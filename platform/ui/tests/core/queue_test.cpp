@@ -1,6 +1,8 @@
 // The message queue: delivery order, filters, program message numbers,
 // registered messages, sends from outside running inside the wait, raw input
 // turned into window messages.
+#include <csignal>
+
 #include "fixture.h"
 
 namespace kvtest_ui {
@@ -228,6 +230,21 @@ TEST_F(Queue, DroppedFilesGoToTheWindowThatAcceptsThem) {
     EXPECT_EQ(at, (Point{20, 20}));
     dragFinish(d);
     EXPECT_EQ(dragQueryFile(d, 0xFFFFFFFF, nullptr, 0), 0u);
+}
+
+TEST_F(Queue, AProgramThatIgnoresTheEndOfInputIsStoppedInsteadOfHanging) {
+    Hwnd w = topLevel(10, 10, 200, 100);
+    pumpAll();
+    Msg m;
+    EXPECT_EQ(getMessage(&m, nullptr, 0, 0), 0);  // the end of input reads as WM_QUIT
+    EXPECT_EQ(m.message, static_cast<uint32_t>(WM_QUIT));
+    postMessage(w, 0x500, 0, 0);
+    EXPECT_EQ(getMessage(&m, nullptr, 0, 0), 1);  // input that comes later still arrives
+    EXPECT_EXIT(
+        {
+            for (;;) getMessage(&m, nullptr, 0, 0);
+        },
+        ::testing::KilledBySignal(SIGABRT), "waiting for input that will never come");
 }
 
 }  // namespace
