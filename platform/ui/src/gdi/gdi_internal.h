@@ -148,9 +148,9 @@ Target targetOf(DeviceContext* dc);
 void beginTouch(const Target& t, const RECT& r);
 void endTouch(const Target& t, const RECT& r);
 
-// Logical -> device, held within +-2^30 so that no later sum overflows.
+// Logical -> device, held within +-2^29 so that no later sum or difference overflows.
 inline int clampCoord(int64_t v) {
-    constexpr int64_t kMax = int64_t{1} << 30;
+    constexpr int64_t kMax = int64_t{1} << 29;
     return static_cast<int>(v < -kMax ? -kMax : v > kMax ? kMax : v);
 }
 inline int devX(const DeviceContext* dc, int x) {
