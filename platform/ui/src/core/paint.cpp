@@ -199,6 +199,7 @@ bool validateRect(Hwnd hwnd, const Rect* rect) {
     }
     if (w->update.empty()) w->eraseNeeded = false;
     w->internalPaint = false;
+    if (state().lastPainted == hwnd) state().paintedInARow = 0;
     return true;
 }
 
@@ -271,6 +272,7 @@ bool beginPaint(Hwnd hwnd, PaintStruct* ps, uintptr_t hdc) {
     }
     ps->hdc = hdc;
     ps->rcPaint = w->update;
+    if (state().lastPainted == hwnd) state().paintedInARow = 0;
     ps->erase = 0;
     bool erase = w->eraseNeeded;
     w->update = {};

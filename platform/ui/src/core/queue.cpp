@@ -26,6 +26,7 @@ namespace core {
 
 namespace {
 constexpr int kExhaustedLimit = 100000;
+constexpr int kPaintRepeatLimit = 1000;
 
 uint8_t& keyOf(std::array<uint8_t, 256>& a, int vk) { return a[static_cast<size_t>(vk & 0xFF)]; }
 
@@ -261,12 +262,23 @@ bool scan(Msg* msg, Hwnd filter, uint32_t first, uint32_t last, bool remove) {
         if (remove) s.quitPending = false;
         return true;
     }
-    if (matchesFilter(nullptr, WM_PAINT, nullptr, first, last)) {
-        if (Window* w = nextWindowToPaint(filter == hwndFromValue(-1) ? nullptr : filter)) {
-            if (filter != hwndFromValue(-1)) {
-                *msg = Msg{w->handle, WM_PAINT, 0, 0, nowMs(), s.cursor};
-                return true;
+    if (matchesFilter(nullptr, WM_PAINT, nullptr, first, last) && filter != hwndFromValue(-1)) {
+        Window* w = nextWindowToPaint(filter);
+        if (w && remove) {
+            // A procedure that never validates would get WM_PAINT forever and
+            // starve everything behind it; after many rounds its area is dropped.
+            s.paintedInARow = (s.lastPainted == w->handle) ? s.paintedInARow + 1 : 1;
+            s.lastPainted = w->handle;
+            if (s.paintedInARow > kPaintRepeatLimit) {
+                std::fputs("kvui: a window keeps its update area after WM_PAINT; it is validated\n", stderr);
+                validateRect(w->handle, nullptr);
+                s.paintedInARow = 0;
+                w = nextWindowToPaint(filter);
             }
+        }
+        if (w) {
+            *msg = Msg{w->handle, WM_PAINT, 0, 0, nowMs(), s.cursor};
+            return true;
         }
     }
     uint64_t now = backend().now();

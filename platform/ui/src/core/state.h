@@ -141,6 +141,8 @@ struct State {
     int quitCode = 0;
     int sendDepth = 0;
     int exhaustedInARow = 0;
+    Hwnd lastPainted = nullptr;  // WM_PAINT given to the same window again and again
+    int paintedInARow = 0;
 
     std::vector<Timer> timers;
     uintptr_t nextThreadTimerId = 0x7FFF0000;

@@ -39,6 +39,24 @@ TEST_F(Paint, UpdateAreasGatherAndBeginPaintValidates) {
     EXPECT_EQ(u, (Rect{50, 0, 200, 100}));
 }
 
+TEST_F(Paint, AWindowThatNeverValidatesDoesNotStarveTheQueue) {
+    Hwnd w = topLevel(0, 0, 208, 127);
+    pumpAll();
+    handlers()[w] = [](Hwnd, uint32_t m, WParam, LParam, LResult* r) {
+        if (m != WM_PAINT) return false;
+        *r = 0;  // forgets beginPaint
+        return true;
+    };
+    invalidateRect(w, nullptr, false);
+    int paints = 0;
+    Msg m;
+    while (getMessage(&m, nullptr, 0, 0)) {
+        paints += m.message == WM_PAINT;
+        dispatchMessage(&m);
+    }
+    EXPECT_EQ(paints, 1000);  // then its area is dropped and the wait goes on
+}
+
 TEST_F(Paint, ErasingFillsOnlyTheAreaWithTheClassBackground) {
     Hwnd w = topLevel(0, 0, 208, 127, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     pumpAll();
