@@ -207,6 +207,32 @@ bool transfer(DeviceContext* dst, int x, int y, int w, int h, const BlitSource* 
         if (brush.none()) return true;   // nothing to draw the pattern with
     }
     int mode = dst->st.stretchMode;
+    if (!src && op.kind == TransferOp::Rop) {
+        // Pattern and destination only: one period of the brush per row.
+        beginTouch(t, dr);
+        int period = 1;
+        if (!brush.none() && brush.brush->style == BS_HATCHED) period = 8;
+        if (!brush.none() && brush.brush->style == BS_PATTERN) period = brush.brush->patWidth;
+        std::vector<uint32_t> rowPat(static_cast<size_t>(period));
+        std::vector<uint8_t> rowOn(static_cast<size_t>(period), 1);
+        for (int py = dr.top; py < dr.bottom; ++py) {
+            if (!brush.none())
+                for (int k = 0; k < period; ++k) {
+                    // Column k of the period is the one device x = dr.left + k falls on.
+                    uint32_t c = 0;
+                    rowOn[static_cast<size_t>(k)] = brushPixel(brush, dr.left + k, py, &c);
+                    rowPat[static_cast<size_t>(k)] = c;
+                }
+            uint32_t* d = t.px.row(py);
+            int k = 0;
+            for (int px = dr.left; px < dr.right; ++px, k = (k + 1 == period ? 0 : k + 1)) {
+                if (!rowOn[static_cast<size_t>(k)]) continue;
+                d[px] = rop3(code, rowPat[static_cast<size_t>(k)], 0, d[px]);
+            }
+        }
+        endTouch(t, dr);
+        return true;
+    }
     beginTouch(t, dr);
     for (int py = dr.top; py < dr.bottom; ++py) {
         uint32_t* drow = t.px.row(py);
