@@ -66,6 +66,33 @@ TEST(GdiBlit, PatBltRefusesSourceOperationsAndClips) {
     EXPECT_EQ(cv.count(0xFFFFFF), 10);
 }
 
+TEST(GdiBlit, PatBltDrawsBrushPatternsAsFillRectDoes) {
+    const uint8_t bits[] = {0x40, 0, 0x80, 0, 0x00, 0};   // a 3-row monochrome pattern
+    HBITMAP pat = CreateBitmap(2, 3, 1, 1, bits);
+    HBRUSH brushes[] = {CreateHatchBrush(HS_DIAGCROSS, RGB(200, 0, 0)), CreatePatternBrush(pat),
+                        CreateSolidBrush(RGB(1, 2, 3))};
+    for (HBRUSH b : brushes) {
+        Canvas a(13, 11, 0x445566), c(13, 11, 0x445566);
+        for (Canvas* cv : {&a, &c}) {
+            SetBrushOrgEx(cv->dc(), 3, 1, nullptr);
+            SetBkColor(cv->dc(), RGB(0, 0, 255));
+        }
+        RECT r{1, 2, 12, 10};
+        FillRect(a.dc(), &r, b);
+        HGDIOBJ old = SelectObject(c.dc(), b);
+        PatBlt(c.dc(), 1, 2, 11, 8, PATCOPY);
+        EXPECT_EQ(a.snapshot(), c.snapshot());
+        // PATINVERT twice gives the picture back.
+        PatBlt(c.dc(), 0, 0, 13, 11, PATINVERT);
+        EXPECT_NE(a.snapshot(), c.snapshot());
+        PatBlt(c.dc(), 0, 0, 13, 11, PATINVERT);
+        EXPECT_EQ(a.snapshot(), c.snapshot());
+        SelectObject(c.dc(), old);
+        DeleteObject(b);
+    }
+    DeleteObject(pat);
+}
+
 TEST(GdiBlit, MonochromeAndColourConvertThroughTextAndBackgroundColours) {
     // Monochrome onto colour: black -> text colour, white -> background colour.
     const uint8_t bits[] = {0x40, 0};   // pixel 0 black, pixel 1 white
