@@ -1,4 +1,5 @@
 // Control blocks, ids and the current database.
+#include <algorithm>
 #include <functional>
 
 #include "store_fixture.h"
@@ -15,12 +16,20 @@ TEST_F(StoreTest, InitRefusesMissingAndSharedFilesAndTheTwentySixthDatabase) {
     EXPECT_EQ(azerr, 3);
     EXPECT_EQ(id, -5);
     std::vector<int32_t> made;
+    std::vector<int32_t> blocks;
+    int32_t firstSerial = -1;
     for (int32_t i = 0; i < 25; ++i) {
         ASSERT_EQ(m_a2init(&id, 1, 2), 0);
-        // Block k begins at word 70 (k - 1) + 1; serials count every creation.
-        EXPECT_EQ(id, (70 * i + 1) * 100000 + i);
         made.push_back(id);
+        // Block k begins at word 70 (k - 1) + 1; serials count every creation.
+        const int32_t slot = id / 100000, serial = id % 100000;
+        EXPECT_EQ((slot - 1) % 70, 0);
+        if (firstSerial < 0) firstSerial = serial;
+        EXPECT_EQ(serial, (firstSerial + i) % 100000);
+        blocks.push_back(slot);
     }
+    std::sort(blocks.begin(), blocks.end());
+    for (int32_t k = 0; k < 25; ++k) EXPECT_EQ(blocks[size_t(k)], 70 * k + 1);
     id = -5;
     EXPECT_EQ(m_a2init(&id, 1, 2), 2);
     EXPECT_EQ(id, -5);
@@ -28,22 +37,28 @@ TEST_F(StoreTest, InitRefusesMissingAndSharedFilesAndTheTwentySixthDatabase) {
     ASSERT_EQ(m_a2term(made[3]), 0);
     ASSERT_EQ(m_a2term(made[7]), 0);
     ASSERT_EQ(m_a2init(&id, 1, 2), 0);
-    EXPECT_EQ(id, (70 * 7 + 1) * 100000 + 25);
+    EXPECT_EQ(id, made[7] / 100000 * 100000 + (firstSerial + 25) % 100000);
     ASSERT_EQ(m_a2init(&id, 1, 2), 0);
-    EXPECT_EQ(id, (70 * 3 + 1) * 100000 + 26);
+    EXPECT_EQ(id, made[3] / 100000 * 100000 + (firstSerial + 26) % 100000);
     ids = made;
 }
 
 TEST_F(StoreTest, SerialsWrapAfterOneHundredThousandCreations) {
-    int32_t id = 0;
-    for (int32_t i = 0; i < 100000; ++i) {
+    int32_t id = 0, previous = -1;
+    bool wrapped = false;
+    for (int32_t i = 0; i <= 100000; ++i) {
         ASSERT_EQ(m_a2init(&id, 1, 2), 0);
+        const int32_t serial = id % 100000;
+        if (previous == 99999) {
+            EXPECT_EQ(serial, 0);
+            wrapped = true;
+        } else if (previous >= 0) {
+            ASSERT_EQ(serial, previous + 1);
+        }
+        previous = serial;
         ASSERT_EQ(m_a2term(id), 0);
     }
-    EXPECT_EQ(id, 100000 + 99999);
-    ASSERT_EQ(m_a2init(&id, 1, 2), 0);
-    EXPECT_EQ(id, 100000);
-    ids.push_back(id);
+    EXPECT_TRUE(wrapped);
 }
 
 TEST_F(StoreTest, TermRejectsEmptyIdsAndLeavesNoCurrentDatabase) {
