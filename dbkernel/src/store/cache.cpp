@@ -223,7 +223,6 @@ int32_t load(int32_t type, int32_t number, int32_t* out, const char* label) {
         m_a1fpm(slot);
         return st;
     }
-    // The entry may have moved while the page was read? No: reading takes no slot.
     cache().t.pml[slot] = number;
     word(pos) = slot;
     markDirty(parent);
