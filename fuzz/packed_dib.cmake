@@ -1,0 +1,1 @@
+kv_fuzz(packed_dib LINK kvui)
