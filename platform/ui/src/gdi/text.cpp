@@ -522,15 +522,8 @@ int drawText(HDC hdc, const std::u16string& text, RECT* rect, unsigned format) {
     if (single && (format & DT_VCENTER)) top = rect->top + (rect->bottom - rect->top - lineH) / 2;
     else if (single && (format & DT_BOTTOM)) top = rect->bottom - lineH;
     if (format & DT_CALCRECT) {
-        if (format & DT_CENTER) {
-            int mid = (rect->left + rect->right) / 2;
-            rect->left = mid - maxW / 2;
-            rect->right = rect->left + maxW;
-        } else if (format & DT_RIGHT) {
-            rect->left = rect->right - maxW;
-        } else {
-            rect->right = rect->left + maxW;
-        }
+        // The left and top stay; the right and bottom bound the text.
+        rect->right = rect->left + maxW;
         rect->bottom = rect->top + totalH;
         return totalH;
     }

@@ -259,6 +259,8 @@ TEST(GdiText, DrawTextCalcRectMeasuresLinesWrapsAndPrefixes) {
         {"doubled ampersand", "A&&B", 100, 0, 24, H},
         {"end ellipsis", "ABCDEFGH", 40, DT_END_ELLIPSIS | DT_SINGLELINE, 40, H},
         {"a word wider than the box stays whole", "ABCDEFGH", 20, DT_WORDBREAK, 64, H},
+        {"centred keeps the left edge", "AB", 100, DT_CENTER | DT_SINGLELINE, 16, H},
+        {"right-aligned keeps the left edge", "AB", 100, DT_RIGHT, 16, H},
     };
     for (const auto& c : cases) {
         RECT r{10, 20, 10 + c.boxWidth, 200};
