@@ -159,8 +159,9 @@ TEST(JoinArcs, TableCases)
         int32_t answer = -1;
         ASSERT_EQ(m_a6abind(c.a, c.b, j, &answer), 0);
         EXPECT_EQ(answer, c.answer);
-        if (c.answer == 0)
+        if (c.answer == 0) {
             for (int i = 0; i < 7; ++i) EXPECT_NEAR(j[i], c.joined[i], kTol) << i;
+        }
     }
     int32_t answer = 0;
     double j[7];

@@ -83,8 +83,11 @@ TEST(ArcMeasures, ThreeDSweepAgreesWithTwoD)
         double sweep = 0;
         azerr = 0;
         EXPECT_EQ(m_a6aagl(c.arc, &sweep), c.status);
-        if (c.status == 0) EXPECT_NEAR(sweep, c.sweep, kTol);
-        else EXPECT_EQ(azerr, c.status);
+        if (c.status == 0) {
+            EXPECT_NEAR(sweep, c.sweep, kTol);
+        } else {
+            EXPECT_EQ(azerr, c.status);
+        }
     }
 }
 

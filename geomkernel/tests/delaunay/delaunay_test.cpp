@@ -162,7 +162,9 @@ TEST_F(Delaunay, InsertionArraysAndTolerance)
     for (int32_t t = 0; t < used; t += 3)
         for (int32_t k = 0; k < 3; ++k) {
             const int32_t o = n2[t + k];
-            if (o >= 0) EXPECT_TRUE(n2[o] == t || n2[o + 1] == t || n2[o + 2] == t);
+            if (o >= 0) {
+                EXPECT_TRUE(n2[o] == t || n2[o + 1] == t || n2[o + 2] == t);
+            }
         }
     // Break the relation between the first two, then insert a point into
     // the first: the split finds its neighbour not naming it. The point
