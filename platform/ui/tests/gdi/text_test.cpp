@@ -118,6 +118,63 @@ TEST(GdiText, ProportionalExtentsAddUpAndWidthScales) {
     }
 }
 
+TEST(GdiText, StylesQualityAndSpacing) {
+    Canvas cv(4, 4);
+    {
+        WithFont f(cv.dc(), -16, "ＭＳ ゴシック");
+        int widths[3] = {};
+        EXPECT_TRUE(GetCharWidth32A(cv.dc(), 'A', 'C', widths));
+        for (int w : widths) EXPECT_EQ(w, 8);
+        // Character extra spacing adds to every character's advance.
+        SetTextCharacterExtra(cv.dc(), 3);
+        EXPECT_EQ(extentA(cv.dc(), "ABCD").cx, 4 * 8 + 4 * 3);
+        SetTextCharacterExtra(cv.dc(), 0);
+    }
+    // Underline and strike-out add full-width rows of ink; anti-aliasing adds
+    // shades between the text and background colours, one-bit text none.
+    struct Look {
+        const char* what;
+        unsigned underline, strike, quality;
+    };
+    const Look looks[] = {{"plain", 0, 0, PROOF_QUALITY},
+                          {"underlined", 1, 0, PROOF_QUALITY},
+                          {"struck out", 0, 1, PROOF_QUALITY},
+                          {"anti-aliased", 0, 0, ANTIALIASED_QUALITY}};
+    auto fullRows = [](const Canvas& c, int from, int to) {
+        int n = 0;
+        for (int y = 0; y < c.surface().height; ++y) {
+            bool full = true;
+            for (int x = from; x < to; ++x) full = full && c.at(x, y) == 0;
+            n += full;
+        }
+        return n;
+    };
+    int plainRows = -1;
+    for (const Look& l : looks) {
+        Canvas c(80, 30, kWhite);
+        HFONT font = CreateFontA(-16, 0, 0, 0, FW_NORMAL, 0, l.underline, l.strike, DEFAULT_CHARSET, 0, 0, l.quality, 0,
+                                 "ＭＳ ゴシック");
+        HGDIOBJ old = SelectObject(c.dc(), font);
+        SetBkMode(c.dc(), TRANSPARENT);
+        TextOutA(c.dc(), 4, 4, "o-o-o", 5);
+        int shades = 0;
+        for (uint32_t p : c.surface().pixels) shades += (p & 0xFFFFFF) != 0 && (p & 0xFFFFFF) != kWhite;
+        int rows = fullRows(c, 4, 4 + extentA(c.dc(), "o-o-o").cx);
+        if (l.quality == ANTIALIASED_QUALITY) {
+            EXPECT_GT(shades, 0) << l.what;
+        } else {
+            EXPECT_EQ(shades, 0) << l.what;
+        }
+        if (plainRows < 0) plainRows = rows;
+        if (l.underline || l.strike) {
+            EXPECT_GT(rows, plainRows) << l.what;
+        }
+        SelectObject(c.dc(), old);
+        DeleteObject(font);
+    }
+    EXPECT_EQ(plainRows, 0);
+}
+
 TEST(GdiText, ShiftJisAndUtf16DrawTheSamePixels) {
     Canvas a(120, 24, kWhite), b(120, 24, kWhite);
     WithFont fa(a.dc(), -16, "ＭＳ ゴシック"), fb(b.dc(), -16, "ＭＳ ゴシック");
