@@ -239,6 +239,24 @@ void thinLine(const Target& t, int rop2, PenPaint& pen, POINT a, POINT b) {
         int64_t k = lo > 0 ? (2 * lo * minor + major - 1) / (2 * major) : 0;
         int64_t err = 2 * lo * minor - 2 * major * k;
         int64_t x = a.x + (xMajor ? sx * lo : sx * k), y = a.y + (xMajor ? sy * k : sy * lo);
+        const RECT& L = t.limit;
+        if (!pen.dashes && rop2 == R2_COPYPEN) {
+            // The common solid copy: no pattern, no raster operation.
+            uint32_t c = pen.colour & 0xFFFFFF;
+            for (int64_t i = lo; i < hi; ++i) {
+                if (y >= L.top && y < L.bottom && x >= L.left && x < L.right)
+                    t.px.row(static_cast<int>(y))[x] = c;
+                err += 2 * minor;
+                if (err > major) {
+                    err -= 2 * major;
+                    if (xMajor) y += sy;
+                    else x += sx;
+                }
+                if (xMajor) x += sx;
+                else y += sy;
+            }
+            hi = lo;   // done
+        }
         for (int64_t i = lo; i < hi; ++i) {
             bool on = true;
             if (pen.dashes) {
