@@ -10,6 +10,7 @@
 //    (mySetPixelSize alone stores them directly).
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "hlwaz/export.h"
