@@ -2,6 +2,7 @@
 // segments and arcs; crossings checked against sampled curves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -306,9 +307,14 @@ TEST_F(ArcArc, AgreesWithSampledCurves)
                 for (int e = 0; e < 2; ++e)
                     if (std::hypot(q[0] - arc[2 * e], q[1] - arc[2 * e + 1]) < 0.01) nearEnd = true;
             if (nearEnd) continue;
+            // Circles within eps of touching give their touching point for
+            // two crossings up to sqrt(2 r eps) away from it.
+            const double reach =
+                kind == 2 || kind == 3 ? std::sqrt(2 * std::max(std::fabs(a[6]), std::fabs(b[6])) * eps) + 0.01
+                                       : 0.01;
             bool found = false;
             for (int32_t i = 0; i < n; ++i)
-                if (std::hypot(pts[2 * i] - q[0], pts[2 * i + 1] - q[1]) < 0.01) found = true;
+                if (std::hypot(pts[2 * i] - q[0], pts[2 * i + 1] - q[1]) < reach) found = true;
             EXPECT_TRUE(found) << "missed crossing near " << q[0] << "," << q[1] << " round "
                                << round;
             ++checked;
