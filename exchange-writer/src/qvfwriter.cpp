@@ -8,17 +8,26 @@
 //  - Once a write of a file output has failed, nothing more is written to
 //    that file; every later m_cdoout and the final m_cdotrm1 report -9.
 //  - A text stream or file number is used only while this state owns it.
+//  - A file is written under a temporary name beside the file it replaces
+//    and renamed over it only when the output ends without a failure; the
+//    file it replaces is never touched before.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "hlwa4/fileio.h"
 #include "hlwa4/fileutil.h"
 #include "hlwaz/status.h"
 #include "hlwcn/qvf.h"
 #include "hlwcn/qvt.h"
+#include "kvsys/path.h"
 
 namespace {
 
@@ -38,6 +47,8 @@ struct QvfSink {
     std::unique_ptr<unsigned char[]> buffer;
     int32_t buffered = 0;
     int32_t param1 = 0;
+    std::string target;  // program path of the file the output replaces
+    std::string temp;    // program path it is written under until the end
 };
 
 QvfSink& sink()
@@ -52,6 +63,13 @@ void releaseBuffer(QvfSink& s)
     s.buffered = 0;
 }
 
+void removeTemp(QvfSink& s)
+{
+    if (!s.temp.empty()) ::unlink(kvsys::resolve(s.temp).c_str());
+    s.temp.clear();
+    s.target.clear();
+}
+
 // Drops an output that was never ended: its words are not wanted any more.
 void dropStaleOutput(QvfSink& s)
 {
@@ -64,7 +82,50 @@ void dropStaleOutput(QvfSink& s)
         std::fclose(s.text);
         s.text = nullptr;
     }
+    removeTemp(s);
     s.failed = false;
+}
+
+// The program path of the file a name stands for: an existing name found
+// without regard to letter case, a symbolic link followed to its file.
+std::string replacedFile(const std::string& programPath)
+{
+    const std::string native = kvsys::resolve(programPath);
+    struct stat st {};
+    if (::lstat(native.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return programPath;
+    char* resolved = ::realpath(native.c_str(), nullptr);
+    if (!resolved) return programPath;
+    const std::string behind(resolved);
+    std::free(resolved);
+    const std::string program = kvsys::programPath(behind);
+    return kvsys::nativePath(program) == behind ? program : programPath;
+}
+
+// Opens a fresh temporary name beside target through open; false when none
+// can be had.
+template <class Open>
+bool openBeside(QvfSink& s, const std::string& target, Open open)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string temp = target + ".~" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        if (open(temp.c_str())) {
+            s.target = target;
+            s.temp = std::move(temp);
+            return true;
+        }
+        struct stat st {};
+        if (::stat(kvsys::resolve(temp).c_str(), &st) != 0) return false;  // not a name clash
+    }
+    return false;
+}
+
+// Puts the finished file, already on disk, in place of the one it replaces.
+bool replaceTarget(QvfSink& s)
+{
+    if (m_aifren(s.temp.c_str(), s.target.c_str()) != 0) return false;
+    s.temp.clear();
+    s.target.clear();
+    return true;
 }
 
 int32_t writeFailed(QvfSink& s)
@@ -132,15 +193,18 @@ extern "C" KV_EXPORT int32_t m_cdoini1(const char* name, int32_t length)
 
     QvfSink& s = sink();
     dropStaleOutput(s);
+    const std::string target = replacedFile(path);
     if (binary) {
         int32_t number = 0;
-        if (m_aicopn(path, "O", "OVER", &number) != 0) return kv::fail(2);
+        if (!openBeside(s, target, [&](const char* temp) { return m_aicopn(temp, "O", "TO", &number) == 0; }))
+            return kv::fail(2);
         s.fileNumber = number;
         s.mode = Mode::Binary;
     } else {
         // Binary stream: the renderer writes CR LF itself.
         FILE* f = nullptr;
-        if (m_aifopn(&f, path, "wb") != 0 || !f) return kv::fail(2);
+        if (!openBeside(s, target, [&](const char* temp) { return m_aifopn(&f, temp, "wbx") == 0 && f; }))
+            return kv::fail(2);
         s.text = f;
         s.mode = Mode::Text;
         m_cdtini(1, 1);
@@ -152,6 +216,7 @@ extern "C" KV_EXPORT int32_t m_cdoini2(void* block, int32_t size)
 {
     if (size < 1 || !block) return kv::fail(1);
     QvfSink& s = sink();
+    dropStaleOutput(s);  // a file output left open could never be ended now
     s.memStart = static_cast<unsigned char*>(block);
     s.memPos = s.memStart;
     s.memEnd = s.memStart + static_cast<size_t>(size) * 8;
@@ -195,23 +260,28 @@ extern "C" KV_EXPORT int32_t m_cdotrm1(void)
         if (s.fileNumber == 0) return kv::fail(-1);
         if (!s.failed && s.buffered > 0) cdobuf(s, nullptr, 0);
         releaseBuffer(s);
+        if (!s.failed) ::fsync(static_cast<int>(m_aicGetFileHandle(s.fileNumber)));
         const bool closed = m_aiccls(s.fileNumber) == 0;
         s.fileNumber = 0;
         if (s.failed) result = -9;
-        else if (!closed) result = -1;
+        else if (!closed || !replaceTarget(s)) result = -1;
         break;
     }
     case Mode::Text: {
         if (!s.text) return kv::fail(-1);
+        if (std::fflush(s.text) != 0) s.failed = true;  // the last lines did not reach the file
+        if (!s.failed) ::fsync(fileno(s.text));
         const bool closed = std::fclose(s.text) == 0;
         s.text = nullptr;
         if (s.failed) result = -9;
-        else if (!closed) result = -1;
+        else if (!closed || !replaceTarget(s)) result = -1;
         break;
     }
     case Mode::Memory:
         return kv::fail(-1);
     }
+    // A failed output leaves the replaced file as it was.
+    removeTemp(s);
     s.failed = false;
     return result == 0 ? 0 : kv::fail(result);
 }

@@ -2,8 +2,11 @@
 // binary buffer's blocks and order, failed writes, the writer parameter.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstring>
 #include <filesystem>
@@ -23,6 +26,38 @@ long fileSize(const std::string& path)
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
 }
+
+// The file an unfinished output is being written to: the one beside target
+// whose name continues target's.
+std::string inProgress(const std::string& target)
+{
+    const std::filesystem::path t(target);
+    for (const auto& e : std::filesystem::directory_iterator(t.parent_path()))
+        if (e.path().filename().string().rfind(t.filename().string() + ".~", 0) == 0) return e.path().string();
+    return {};
+}
+
+// Writes past a size fail (EFBIG) while this lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int);
+};
 
 // n words, each a record of count 0 whose code is its index.
 std::vector<uint64_t> headRecords(size_t n, uint32_t first = 0)
@@ -49,8 +84,10 @@ TEST(QvfWriter, NameChoosesSinkOrIsRefused)
         azerr = 0;
         EXPECT_EQ(start(path), c.result);
         EXPECT_EQ(azerr, c.result);
+        if (c.result == 0) {
+            EXPECT_EQ(m_cdotrm1(), 0);
+        }
         EXPECT_EQ(std::filesystem::exists(path), c.result == 0);
-        if (c.result == 0) EXPECT_EQ(m_cdotrm1(), 0);
     }
     // Length limits: 260 bytes and a negative length are refused before the
     // file system is touched; 259 bytes are accepted as a name.
@@ -106,22 +143,26 @@ TEST(QvfWriter, BinaryBufferWritesBlocksInCallOrder)
     ASSERT_EQ(start(path), 0);
     const auto words = headRecords(10000);
     for (size_t i = 0; i < words.size(); ++i) ASSERT_EQ(m_cdoout(&words[i], 1), 0);
-    EXPECT_EQ(fileSize(path), 0);  // all 10,000 words still buffered
+    const std::string temp = inProgress(path);
+    ASSERT_FALSE(temp.empty());
+    EXPECT_FALSE(std::filesystem::exists(path));  // appears when the output ends
+    EXPECT_EQ(fileSize(temp), 0);  // all 10,000 words still buffered
     const uint64_t next = 10000;
     ASSERT_EQ(m_cdoout(&next, 1), 0);
-    EXPECT_EQ(fileSize(path), 80000);  // one block; the new word buffered
+    EXPECT_EQ(fileSize(temp), 80000);  // one block; the new word buffered
 
     // A record larger than the buffer goes out directly after what is buffered.
     const auto big = headRecords(12000, 20000);
     const auto few = headRecords(4, 10001);
     ASSERT_EQ(m_cdoout(few.data(), 4), 0);
     ASSERT_EQ(m_cdoout(big.data(), 12000), 0);
-    EXPECT_EQ(fileSize(path), 80000 + 5 * 8 + 12000 * 8);
+    EXPECT_EQ(fileSize(temp), 80000 + 5 * 8 + 12000 * 8);
     // A count of 0 flushes at once.
     ASSERT_EQ(m_cdoout(&next, 1), 0);
     ASSERT_EQ(m_cdoout(nullptr, 0), 0);
-    EXPECT_EQ(fileSize(path), 80000 + 5 * 8 + 12001 * 8);
+    EXPECT_EQ(fileSize(temp), 80000 + 5 * 8 + 12001 * 8);
     EXPECT_EQ(m_cdotrm1(), 0);
+    EXPECT_FALSE(std::filesystem::exists(temp));
 
     const std::string bytes = kvtest::readFile(path);
     ASSERT_EQ(bytes.size(), 80000u + 5 * 8 + 12001 * 8);
@@ -142,9 +183,19 @@ TEST(QvfWriter, EmptyStreamIsAnEmptyFileAndRestartDropsStaleWords)
     // Started again without an end: the stale words go nowhere.
     ASSERT_EQ(start(second), 0);
     EXPECT_EQ(m_cdotrm1(), 0);
-    EXPECT_EQ(fileSize(first), 0);
+    EXPECT_FALSE(std::filesystem::exists(first));  // never finished, never written
+    EXPECT_TRUE(inProgress(first).empty());
     EXPECT_EQ(fileSize(second), 0);
+    // Memory output started over an unended file output drops it.
+    ASSERT_EQ(start(first), 0);
+    ASSERT_EQ(m_cdoout(stale.data(), 3), 0);
+    uint64_t block[4];
+    ASSERT_EQ(m_cdoini2(block, 4), 0);
+    EXPECT_TRUE(inProgress(first).empty());
+    EXPECT_FALSE(std::filesystem::exists(first));
     // After the end nothing reaches a file.
+    ASSERT_EQ(start(second), 0);
+    ASSERT_EQ(m_cdotrm1(), 0);
     azerr = 0;
     EXPECT_EQ(m_cdoout(stale.data(), 3), -9);
     EXPECT_EQ(azerr, -9);
@@ -163,19 +214,29 @@ TEST(QvfWriter, OutputBeforeAnyStartIsRefused)
         testing::ExitedWithCode(0), "");
 }
 
-// A file whose writes fail: a link named like the output to /dev/full.
-std::string fullDevice(const kvtest::TempDir& dir, const char* name)
+TEST(QvfWriter, FinishedFileReplacesTheOldOneAndKeepsALink)
 {
-    const std::string path = dir.file(name);
-    if (::symlink("/dev/full", path.c_str()) != 0) return {};
-    return path;
+    kvtest::TempDir dir;
+    const std::string real = dir.file("real.qvb"), link = dir.file("link.qvb");
+    kvtest::writeFile(real, "old");
+    ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
+    ASSERT_EQ(start(link), 0);
+    const auto words = headRecords(2);
+    ASSERT_EQ(m_cdoout(words.data(), 2), 0);
+    ASSERT_EQ(m_cdoout(nullptr, 0), 0);
+    EXPECT_EQ(kvtest::readFile(real), "old");  // untouched until the end
+    ASSERT_EQ(m_cdotrm1(), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(fileSize(real), 16);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
 }
 
 TEST(QvfWriter, FailedBinaryWriteIsReportedAndStopsTheOutput)
 {
     kvtest::TempDir dir;
-    const std::string path = fullDevice(dir, "full.qvb");
-    if (path.empty() || !std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const std::string path = dir.file("out.qvb");
+    kvtest::writeFile(path, "old");
+    FileSizeLimit limit(40000);
     ASSERT_EQ(start(path), 0);
     const auto words = headRecords(10000);
     ASSERT_EQ(m_cdoout(words.data(), 10000), 0);  // buffered
@@ -184,27 +245,31 @@ TEST(QvfWriter, FailedBinaryWriteIsReportedAndStopsTheOutput)
     EXPECT_EQ(azerr, -9);
     EXPECT_EQ(m_cdoout(words.data(), 1), -9);     // nothing more is written
     EXPECT_EQ(m_cdotrm1(), -9);
-    EXPECT_EQ(m_cdotrm1(), -1);                   // already closed
+    EXPECT_EQ(m_cdotrm1(), -1);                   // already ended
+    EXPECT_EQ(kvtest::readFile(path), "old");     // the old file stays
+    EXPECT_TRUE(inProgress(path).empty());
 }
 
 TEST(QvfWriter, FailedFinalFlushFailsTheEnd)
 {
     kvtest::TempDir dir;
-    const std::string path = fullDevice(dir, "full.qvb");
-    if (path.empty() || !std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const std::string path = dir.file("out.qvb");
+    FileSizeLimit limit(16);
     ASSERT_EQ(start(path), 0);
     const auto words = headRecords(3);
     ASSERT_EQ(m_cdoout(words.data(), 3), 0);
     azerr = 0;
     EXPECT_EQ(m_cdotrm1(), -9);
     EXPECT_EQ(azerr, -9);
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST(QvfWriter, FailedTextWriteIsReportedAndStopsTheOutput)
 {
     kvtest::TempDir dir;
-    const std::string path = fullDevice(dir, "full.qvt");
-    if (path.empty() || !std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const std::string path = dir.file("out.qvt");
+    kvtest::writeFile(path, "old");
+    FileSizeLimit limit(100);
     ASSERT_EQ(start(path), 0);
     // Enough lines to pass the stream's buffer.
     std::vector<uint64_t> records;
@@ -214,6 +279,12 @@ TEST(QvfWriter, FailedTextWriteIsReportedAndStopsTheOutput)
     EXPECT_EQ(rc, -9);
     EXPECT_EQ(m_cdoout(records.data(), 2), -9);
     EXPECT_EQ(m_cdotrm1(), -9);
+    EXPECT_EQ(kvtest::readFile(path), "old");
+    // A failure only at the last flush is reported by the end.
+    ASSERT_EQ(start(path), 0);
+    EXPECT_EQ(m_cdoout(records.data(), 20), 0);  // 10 short blocks stay in the stream's buffer
+    EXPECT_EQ(m_cdotrm1(), -9);
+    EXPECT_EQ(kvtest::readFile(path), "old");
 }
 
 TEST(QvfWriter, ParameterOneIsTheOnlyParameter)

@@ -95,7 +95,9 @@ TEST(QvtRobust, RandomWordsNeverReadOutsideAndCloseWhatTheyOpen)
         // Exactly n words: the renderer gets no slack to read past.
         const auto out = render(w, round % 2, round % 3 == 0);
         ASSERT_TRUE(out.result == 0 || out.result == 9) << round;
-        if (out.result == 0) EXPECT_EQ(openBlocks(out.text), 0) << round;
+        if (out.result == 0) {
+            EXPECT_EQ(openBlocks(out.text), 0) << round;
+        }
     }
 }
 

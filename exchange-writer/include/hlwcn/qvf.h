@@ -71,12 +71,16 @@ enum QvfRecordCode {
 #define QVF_STREAM_VERSION 5
 
 // Starts file output. name: length bytes of a path (no zero byte needed)
-// ending in ".qvb" (binary) or ".qvt" (text), any letter case; the file is
-// created or emptied. 0; 1 bad length (not 4..259) or extension, nothing
-// touched; 2 the file cannot be opened. An output left unended before is
-// dropped: its buffered words are discarded and its file closed.
+// ending in ".qvb" (binary) or ".qvt" (text), any letter case. The file is
+// written under a temporary name beside the file it replaces (a symbolic
+// link is followed) and takes its place when m_cdotrm1 ends the output
+// without a failure; a failed output leaves the old file as it was.
+// 0; 1 bad length (not 4..259) or extension, nothing touched; 2 the file
+// cannot be created. An output left unended is dropped: its buffered words
+// are discarded and its file removed.
 KV_EXPORT int32_t m_cdoini1(const char* name, int32_t length);
 // Starts output into caller memory of size 8-byte words. 0; 1 size below 1.
+// A file output left unended is dropped as by m_cdoini1.
 KV_EXPORT int32_t m_cdoini2(void* block, int32_t size);
 // Hands count words (one or more whole records) to the current sink.
 // 0; -9 refused: no output started or the file already closed, the memory
@@ -85,9 +89,10 @@ KV_EXPORT int32_t m_cdoini2(void* block, int32_t size);
 // failed: later calls write nothing and return -9. A count of 0 flushes the
 // binary sink.
 KV_EXPORT int32_t m_cdoout(const void* words, int32_t count);
-// Ends file output: flushes and closes. 0; -9 some write of this output
-// failed (the file is still closed); -1 the close failed or the sink is not
-// an open file (memory output is ended with m_cdotrm2).
+// Ends file output: flushes, closes and puts the file in place. 0; -9 some
+// write of this output failed; -1 the close or the replacement failed, or
+// the sink is not an open file (memory output is ended with m_cdotrm2).
+// On -9 and -1 the temporary file is removed and the old file stays.
 KV_EXPORT int32_t m_cdotrm1(void);
 // Ends memory output: *count gets the words written since m_cdoini2. 0.
 KV_EXPORT int32_t m_cdotrm2(int32_t* count);
