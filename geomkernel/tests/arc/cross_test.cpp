@@ -126,6 +126,25 @@ TEST(ArcRay, CodesOfHorizontalVerticalAndSlantedRays)
     }
 }
 
+TEST(ArcRay, AxisFormsDirectly)
+{
+    double pts[4];
+    int32_t codes[2], n = 0;
+    ASSERT_EQ(m_a6acr1x((const double[]){5, 0.5, 6, 0.5}, kQuarter, pts, codes, &n), 0);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(codes[0], 2);
+    expectNear(pts, {kH, 0.5});
+    // x = 0.5 against the quarter: the arc runs from x > c (upper) to x < c.
+    ASSERT_EQ(m_a6acr1y((const double[]){0.5, -5, 0.5, 6}, kQuarter, pts, codes, &n), 0);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(codes[0], 1);
+    expectNear(pts, {0.5, kH});
+    azerr = 0;
+    EXPECT_EQ(m_a6acr1y((const double[]){0, -5, 0, 6}, (const double[]){0, 0, 0, 0, 0, 0, 0.001},
+                        pts, codes, &n),
+              2);
+}
+
 TEST(ArcAxisLine, CodesWithTheBox)
 {
     double box[4];

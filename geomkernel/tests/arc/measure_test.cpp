@@ -91,6 +91,26 @@ TEST(ArcMeasures, ThreeDSweepAgreesWithTwoD)
     }
 }
 
+TEST(ArcMeasures, ThreeDMidpoint)
+{
+    struct Case {
+        double arc[13];
+        double mid[3];
+    };
+    const Case cases[] = {
+        {{0, 1, 5, 0, 0, 6, 0, 0, 5, 1, 1, 0, 0}, {0, kR2, 5 + kR2}},
+        {{0, 1, 5, 0, 0, 6, 0, 0, 5, -1, 1, 0, 0}, {0, -kR2, 5 - kR2}},
+        {{0, 1, 5, 0, -1, 5, 0, 0, 5, 1, 1, 0, 0}, {0, 0, 6}},   // nearly half: by the sign
+        {{0, 1, 5, 0, -1, 5, 0, 0, 5, -1, 1, 0, 0}, {0, 0, 4}},
+        {{0, 1, 5, 0, 1, 5, 0, 0, 5, 1, 1, 0, 0}, {0, -1, 5}},   // full circle
+    };
+    for (const auto& c : cases) {
+        double m[3];
+        m_a6amp3(c.arc, m);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(m[i], c.mid[i], kTol) << i;
+    }
+}
+
 TEST(ArcPoints, AlongTheCircleAndZeroRadius)
 {
     const double ccw[7] = {1, 0, 0, 1, 0, 0, 1};

@@ -50,6 +50,30 @@ TEST(CircleLine, KindsPointsAndAxisShortcuts)
     }
 }
 
+TEST(CircleLine, AxisParallelLines)
+{
+    const double c[3] = {1, 2, -2};
+    double p[4];
+    int32_t kind = 0;
+    ASSERT_EQ(m_a6ccn1y(c, 2, p, &kind), 0);
+    EXPECT_EQ(kind, 3);
+    const double h = std::sqrt(3.0);
+    expectPoints(p, {2, 2 - h, 2, 2 + h});
+    ASSERT_EQ(m_a6ccn1y(c, 3.0005, p, &kind), 0);
+    EXPECT_EQ(kind, 0);
+    EXPECT_EQ(p[0], 3.0005);
+    EXPECT_EQ(p[1], 2.0);
+    ASSERT_EQ(m_a6ccn1y(c, -1.0011, p, &kind), 0);
+    EXPECT_EQ(kind, -3);
+    ASSERT_EQ(m_a6ccn1x(c, 2, p, &kind), 0);
+    EXPECT_EQ(kind, 3);
+    EXPECT_NEAR(p[0], -1, kTol);
+    EXPECT_NEAR(p[2], 3, kTol);
+    azerr = 0;
+    EXPECT_EQ(m_a6ccn1y((const double[]){0, 0, -0.001}, 0, p, &kind), 2);
+    EXPECT_EQ(azerr, 2);
+}
+
 TEST(CircleLine, DegenerateRadiusDependsOnTheLine)
 {
     const double tiny[3] = {0, 0, 0.0005};
