@@ -1,0 +1,330 @@
+// Member chains: insertion at the head, removal, member hubs for records in
+// several chains through one word, and named-set membership.
+//
+// Invariants
+//  - The owner's head word names the first member side; the last member's
+//    next word is minus the member count and the first member's previous
+//    word is minus the last member side.
+//  - A record with a hub holds the hub's id in all three words of its
+//    triple; every chain names the hub, never the record, as member side.
+//  - Lookups that can fail happen before the first word is changed.
+#include <algorithm>
+
+#include "hlwa4/cell.h"
+#include "hlwa4/database.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
+#include "hlwaz/status.h"
+#include "record/links.h"
+
+namespace kv::record {
+namespace {
+
+constexpr int32_t kHubTriples = 13;
+
+// Lengthens a record to `last` words, the new words zero.
+void growTo(int32_t rec, int32_t last) {
+    const int32_t total = header(rec).total;
+    if (last <= total) return;
+    for (int32_t k = total + 1; k <= last; ++k) put(rec, k, 0);
+    put(rec, 2, 4 * last);
+    forgetCached(rec);
+}
+
+void raiseHighWater(int32_t rec, int32_t layout, int32_t value) {
+    if (layout == 10 && get(rec, 9) < value) put(rec, 9, value);
+}
+
+// Owner side of a chain: the head word (appending a named head entry when
+// `create`); 0 with *missing for an absent named entry.
+int32_t headWord(int32_t a, int32_t ra, const char* name, bool insert, bool* missing) {
+    const Header h = header(a);
+    const int32_t layout = layoutType(h.type);
+    *missing = false;
+    if (ra > 0) {
+        const int32_t cls = dataClass(layout);
+        if (cls < 1 || cls > 2) stopWith(name, 4, a);
+        return inSlotMode(a) ? slotWord(a, ra) : h.prefix + ra;
+    }
+    if (ra == -4 && h.type > kSetBase && (layout == 2 || layout == 10)) return 4;
+    if (!insert && ra < 0 && ra != -4) stopWith(name, 1, a);
+    stopWith(name, 4, a);
+}
+
+int32_t memberWord(int32_t c, int32_t rc, const char* name, bool insert) {
+    const Header h = header(c);
+    const int32_t layout = layoutType(h.type);
+    if (rc > 0) {
+        const int32_t cls = dataClass(layout);
+        if (cls < 1 || cls > 2) stopWith(name, 4, c);
+        return inSlotMode(c) ? slotWord(c, rc) : h.prefix + rc;
+    }
+    if (rc == 0 || -rc > h.prefix) stopWith(name, 4, c);
+    if (rc == -4 && slotKind(layout, 4) == Kind::M) return 4;
+    if (!insert && slotKind(layout, -rc) == Kind::None && rc != -4) return -rc;
+    stopWith(name, 4, c);
+}
+
+// Where the old owner o keeps its head naming c (0 when not found).
+int32_t oldHead(int32_t o, int32_t c, int32_t ra, int32_t sameAs) {
+    if (modes().schemaLookup != 0) {
+        const int32_t s = schemaBackPos(o, 0, c);
+        if (s != 0 && get(o, s) == c) return s;
+    }
+    int32_t w = 0;
+    if (modes().linkMode == 2) {
+        m_a4bs(o, c, &w);
+        if (w != 0) return w;
+    }
+    w = (ra > 0 && inSlotMode(o)) ? slotWord(o, ra) : sameAs;
+    if (w >= 1 && w <= header(o).total && get(o, w) == c) return w;
+    m_a4bs(o, c, &w);
+    return w;
+}
+
+void insertMember(int32_t a, int32_t ra, int32_t hw, int32_t c, int32_t rc, int32_t tw) {
+    const int32_t v = get(a, hw);
+    int32_t t[3];
+    int32_t got = 0;
+    getn(c, tw, 3, t, &got);
+
+    // Look everything up before changing anything.
+    Triple vt, lastT;
+    if (v > 0) {
+        vt = tripleOf(v, a, rc);
+        if (vt.holder == 0) stopWith("a4bl", 80, a, c);
+        const int32_t m = get(vt.holder, vt.pos + 2);
+        if (m != 0) {
+            lastT = -m == v ? vt : tripleOf(-m, a, rc);
+            if (lastT.holder == 0) stopWith("a4bl", 80, a, c);
+        }
+    }
+    bool makeHub = false;
+    int32_t hub = 0;
+    Triple nextT, prevT, firstT;
+    int32_t oldHeadPos = 0;
+    if (t[0] != 0 && get(t[0], 1) == 5) {
+        hub = t[0];
+    } else if (t[0] != 0) {
+        makeHub = true;
+        const int32_t o = t[0];
+        if (t[1] > 0) {
+            nextT = tripleOf(t[1], o, rc);
+            if (nextT.holder == 0) stopWith("a4bl", 80, a, c);
+        }
+        if (t[2] < 1) {
+            oldHeadPos = oldHead(o, c, ra, hw);
+            if (oldHeadPos == 0) stopWith("a4bl", 80, a, c);
+        } else {
+            prevT = tripleOf(t[2], o, rc);
+            if (prevT.holder == 0) stopWith("a4bl", 80, a, c);
+        }
+    } else if (modes().linkMode == 2) {
+        int32_t w1 = 0, w2 = 0;
+        m_a4bs(c, a, &w1);
+        if (v > 0) m_a4bs(c, v, &w2);
+        makeHub = w1 != 0 || w2 != 0;
+    }
+    if (makeHub && m_a4chk(&hub) != 0) stopWith("a4bl", 3, a, c);
+
+    int32_t x = c, at = tw;
+    if (hub != 0) {
+        if (makeHub && t[0] != 0) {
+            const int32_t o = t[0];
+            int32_t copy[3] = {t[0], t[1], t[2] == -c ? -hub : t[2]};
+            growTo(hub, kHubTriples + 2);
+            putn(hub, kHubTriples, 3, copy);
+            if (t[1] > 0) put(nextT.holder, nextT.pos + 2, hub);
+            if (t[2] < 1) put(o, oldHeadPos, hub);
+            else put(prevT.holder, prevT.pos + 1, hub);
+            if (t[1] < 0 && t[2] > 0) {
+                // c was the last of several: the old chain's first member
+                // names it as the last side and must name the hub instead.
+                Triple walk = prevT;
+                for (int32_t guard = m_a2qpcn(); walk.holder != 0 && guard > 0; --guard) {
+                    const int32_t before = get(walk.holder, walk.pos + 2);
+                    if (before <= 0) break;
+                    walk = tripleOf(before, o, rc);
+                }
+                if (walk.holder != 0 && get(walk.holder, walk.pos + 2) == -c)
+                    put(walk.holder, walk.pos + 2, -hub);
+            }
+        }
+        const int32_t end = header(hub).total;
+        at = std::max(end + 1, kHubTriples);
+        growTo(hub, at + 2);
+        const int32_t ids[3] = {hub, hub, hub};
+        putn(c, tw, 3, ids);
+        const int32_t owner[2] = {c, inSlotMode(c) ? rc : tw};
+        putn(hub, 9, 2, owner);
+        x = hub;
+    }
+    put(a, hw, x);
+    const int32_t holder = hub != 0 ? hub : c;
+    if (v <= 0) {
+        const int32_t triple[3] = {a, -1, -x};
+        putn(holder, at, 3, triple);
+        return;
+    }
+    const int32_t m = get(vt.holder, vt.pos + 2);
+    const int32_t triple[3] = {a, v, m};
+    putn(holder, at, 3, triple);
+    put(vt.holder, vt.pos + 2, x);
+    if (m != 0) put(lastT.holder, lastT.pos + 1, get(lastT.holder, lastT.pos + 1) - 1);
+}
+
+void removeMember(int32_t a, int32_t hw, int32_t c, int32_t rc, int32_t tw) {
+    const bool strict = modes().strict != 0;
+    auto quiet = [&]() {
+        if (strict) linkErrorStop(true, a, hw, c, tw);
+    };
+    const int32_t v = hw >= 1 && hw <= header(a).total ? get(a, hw) : 0;
+    if (v <= 0) return quiet();
+    int32_t t[3], got = 0;
+    getn(c, tw, 3, t, &got);
+    int32_t hub = 0;
+    Triple xt;
+    if (t[0] != 0 && get(t[0], 1) == 5) {
+        hub = t[0];
+        xt = tripleOf(hub, a, rc);
+        if (xt.holder == 0) return quiet();
+    } else if (t[0] == a) {
+        xt = {c, tw};
+    } else {
+        return quiet();
+    }
+    const int32_t x = hub != 0 ? hub : c;
+    if (strict) {
+        // The member side must be reachable from the head.
+        bool found = false;
+        int32_t side = v;
+        for (int32_t guard = m_a2qpcn(); side > 0 && guard > 0; --guard) {
+            if (side == x) {
+                found = true;
+                break;
+            }
+            const Triple st = tripleOf(side, a, rc);
+            if (st.holder == 0) break;
+            side = get(st.holder, st.pos + 1);
+        }
+        if (!found) linkErrorStop(true, a, hw, c, tw);
+    }
+    const int32_t n = get(xt.holder, xt.pos + 1);
+    const int32_t p = get(xt.holder, xt.pos + 2);
+    Triple nt, pt, lt, vt;
+    if (n > 0 && (nt = tripleOf(n, a, rc)).holder == 0) findBack(n, 0, a, hw);
+    if (p > 0 && (pt = tripleOf(p, a, rc)).holder == 0) findBack(p, 0, a, hw);
+    const bool only = n < 0 && p < 0;
+    if (!only && n != 0 && p != 0) {
+        if (p < 0) {
+            if ((lt = tripleOf(-p, a, rc)).holder == 0) findBack(-p, 0, a, hw);
+        } else {
+            if ((vt = tripleOf(v, a, rc)).holder == 0) findBack(v, 0, a, hw);
+            if (n > 0) {
+                const int32_t last = -get(vt.holder, vt.pos + 2);
+                if ((lt = tripleOf(last, a, rc)).holder == 0) findBack(last, 0, a, hw);
+            }
+        }
+    }
+    if (n > 0) put(nt.holder, nt.pos + 2, p);
+    if (p > 0) put(pt.holder, pt.pos + 1, n < 0 ? n + 1 : n);
+    else put(a, hw, n >= 1 ? n : 0);
+    if (!only && n != 0 && p != 0) {
+        if (p < 0) {
+            if (-p != x) put(lt.holder, lt.pos + 1, get(lt.holder, lt.pos + 1) + 1);
+        } else if (n < 0) {
+            put(vt.holder, vt.pos + 2, -p);
+        } else {
+            put(lt.holder, lt.pos + 1, get(lt.holder, lt.pos + 1) + 1);
+        }
+    }
+    const int32_t zero[3] = {0, 0, 0};
+    if (hub != 0) {
+        if (listRemoveEntry(hub, xt.pos)) {
+            putn(c, tw, 3, zero);
+            freeChain(hub);
+        }
+    } else {
+        putn(c, tw, 3, zero);
+    }
+}
+
+}  // namespace
+}  // namespace kv::record
+
+using namespace kv::record;
+
+KV_BEGIN_C
+
+void m_a4lh(int32_t a, int32_t ra, int32_t c, int32_t rc) {
+    m_a2Protect(1);
+    ensureState();
+    const Header ha = header(a);
+    const int32_t la = layoutType(ha.type);
+    if (la >= kSetBase + 1) stopWith("a4lh", 1, a, c);
+    bool missing = false;
+    int32_t hw = headWord(a, ra, "a4lh", true, &missing);
+    const Header hc = header(c);
+    const int32_t lc = layoutType(hc.type);
+    if (lc >= kSetBase + 1) stopWith("a4lh", 1, a, c);
+    int32_t tw = memberWord(c, rc, "a4lh", true);
+    // Both sides are usable: append missing named entries, raise high-water
+    // marks and lengthen the records to their words.
+    if (ra > 0 && hw == 0) {
+        const int32_t at = header(a).total + 1;
+        growTo(a, at + 1);
+        put(a, at, tagWord(kSlotHead, ra));
+        hw = at + 1;
+    }
+    if (ra > 0) raiseHighWater(a, la, ra);
+    growTo(a, hw);
+    if (rc > 0 && tw == 0) {
+        const int32_t at = header(c).total + 1;
+        growTo(c, at + 3);
+        put(c, at, tagWord(kSlotMember, rc));
+        tw = at + 1;
+    }
+    if (rc > 0) raiseHighWater(c, lc, rc + 2);
+    growTo(c, tw + 2);
+    insertMember(a, ra, hw, c, rc, tw);
+    m_a2Protect(0);
+}
+
+void m_a4dh(int32_t a, int32_t ra, int32_t c, int32_t rc) {
+    m_a2Protect(1);
+    ensureState();
+    const bool strict = modes().strict != 0;
+    if (layoutType(get(a, 1)) > kSetBase + 1) stopWith("a4dh", 1, a, c);
+    if (ra == 0) stopWith("a4dh", 4, a, c);
+    bool missing = false;
+    const int32_t hw = headWord(a, ra, "a4dh", false, &missing);
+    if (layoutType(get(c, 1)) > kSetBase + 1) stopWith("a4dh", 1, a, c);
+    const int32_t tw = memberWord(c, rc, "a4dh", false);
+    if ((ra > 0 && hw == 0) || (rc > 0 && tw == 0)) {
+        if (strict) stopWith("a4dh", 7, a, c);
+        m_a2Protect(0);
+        return;
+    }
+    removeMember(a, hw, c, rc, tw);
+    const bool slotA = ra > 0 && inSlotMode(a);
+    const bool slotC = rc > 0 && inSlotMode(c);
+    const Header ha = header(a);
+    if (hw <= ha.total && get(a, hw) == 0) {
+        if (slotA) cutSlotEntry(a, hw, 2);
+        else if (hw == ha.total) setTotal(a, ha.total - 1);
+    }
+    const Header hc = header(c);
+    if (tw <= hc.total && get(c, tw) == 0) {
+        if (slotC) cutSlotEntry(c, tw, 4);
+        else if (tw + 2 == hc.total && tw > hc.prefix) setTotal(c, tw - 1);
+    }
+    m_a2Protect(0);
+}
+
+void m_a4ls(int32_t a, int32_t b) {
+    const int32_t t = get(a, 1) - kSetBase;
+    if (get(b, 1) != t) stopWith("a4ls", 11, a, b);
+    m_a4lh(a, -setHeadWord(t), b, -setMemberWord(t));
+}
+
+KV_END_C

@@ -1,0 +1,83 @@
+// Internal interface of the record layer: record headers, typed prefix
+// positions, the sequential position cache, the process-wide modes and the
+// per-database state that the relation routines read.
+//
+// Invariants
+//  - A record is a cell chain whose words 1 to 3 are [type, total bytes,
+//    prefix bytes]; every length is handled in whole words.
+//  - The sequential cache never names a record whose length was changed or
+//    that was freed since it was filled: such routines forget it.
+//  - The per-database state belongs to the database named in it; routines
+//    that read the named-slot modes reload it when another one is current.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace kv::record {
+
+constexpr int32_t kSetBase = 10000000;
+
+// ---- words of a record through the cell layer ----
+int32_t get(int32_t rec, int32_t k);                 // 0 beyond the chain
+void put(int32_t rec, int32_t k, int32_t value);
+void getn(int32_t rec, int32_t k, int32_t n, int32_t* values, int32_t* got);
+void putn(int32_t rec, int32_t k, int32_t n, const int32_t* values);
+
+struct Header {
+    int32_t type;
+    int32_t total;    // T, words
+    int32_t prefix;   // P, words
+};
+Header header(int32_t rec);
+inline int32_t words(int32_t bytes) { return (bytes + 3) / 4; }
+// Type with the named-set offset taken off.
+inline int32_t layoutType(int32_t type) { return type > kSetBase ? type - kSetBase : type; }
+// Initial prefix in bytes of a type (1-11 and the set types), 0 when none.
+int32_t initialPrefixBytes(int32_t type);
+
+// Sets the total length to n words (Part of the size family), cutting or
+// extending the chain; stops fatally when no cell can be had.
+void setTotal(int32_t rec, int32_t n);
+// Frees a record's chain, forgetting it in the sequential cache first.
+void freeChain(int32_t rec);
+
+// ---- sequential cache ----
+void forgetCached(int32_t rec);   // only when it is this record of the current database
+void forgetAll();
+
+// ---- fatal reports ----
+[[noreturn]] void stop(const char* name, int32_t code);
+// Index path of a record to the debug channel.
+void dumpPath(int32_t rec);
+[[noreturn]] void stopWith(const char* name, int32_t code, int32_t a, int32_t b = 0);
+
+// ---- modes and per-database state ----
+struct Modes {
+    int32_t strict = 0;        // a4StrictLinks
+    int32_t schemaLookup = 0;  // a4SchemaLookup
+    int32_t linkMode = 1;      // a4LinkMode
+};
+Modes& modes();
+
+struct DbState {
+    int32_t schemaDb = 0;      // database whose state is loaded
+    int32_t schemaKeyFile = 0; // opened by the record-level open (not here)
+    int32_t slotType2 = 0;     // named-slot mode of type 2
+    int32_t slotSets = 0;      // named-slot mode of type 10000002
+};
+DbState& dbState();
+// Loads the state of the current database when another one's is loaded.
+void ensureState();
+// True when record of this type word is in named-slot mode.
+bool namedSlot(int32_t type);
+
+struct ChangeCheck {
+    int32_t db = 0;
+    int32_t mark = 0;
+    int32_t deleted = 0;
+};
+ChangeCheck& changeCheck();
+
+int32_t currentDb();
+
+}  // namespace kv::record

@@ -1,0 +1,638 @@
+// Relations and link lists: resolving relation codes, making and removing
+// links, back words, root caches and list entry removal.
+//
+// Invariants
+//  - Both ends of a link point at each other: a relation word holds the
+//    partner, the partner's link list, or its own link list (type 4 whose
+//    word 11 names the record) whose entries name the partners' sides.
+//  - A link is made or removed whole: every check on both sides (list cells,
+//    back words, list entries) happens before the first word is changed.
+//  - A root cache (types 3 and 4) names only a record of type 2 or 10.
+#include <algorithm>
+#include <array>
+#include <set>
+#include <vector>
+
+#include "hlwa4/cache.h"
+#include "hlwa4/cell.h"
+#include "hlwa4/database.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
+#include "hlwa4/variable.h"
+#include "hlwaz/diag.h"
+#include "hlwaz/fatal.h"
+#include "hlwaz/status.h"
+#include "record/links.h"
+
+namespace kv::record {
+namespace {
+
+// Kinds of prefix words 4 to 13 (rows) for layout types 1 to 11 (columns).
+constexpr std::array<const char*, 10> kKinds = {
+    "MMMMM--MMM-",   // 4
+    "NNNNN--NNN-",   // 5
+    "PPPPP--PPP-",   // 6
+    "FFFFFFFFFFF",   // 7
+    "KKKK---K-K-",   // 8
+    "--S-H--SS--",   // 9
+    "---------S-",   // 10
+    "--CS---R---",   // 11
+    "-----------",   // 12
+    "---C-------",   // 13
+};
+constexpr std::array<int8_t, 11> kDefault = {0, 0, 9, 11, 0, 0, 0, 9, 9, 10, 0};
+constexpr std::array<int8_t, 11> kClass = {1, 1, 3, 3, 4, 0, 0, 0, 5, 2, 1};
+
+bool validLayout(int32_t layout) { return layout >= 1 && layout <= 11; }
+
+int32_t wordAt(int32_t rec, int32_t pos, int32_t total) { return pos >= 1 && pos <= total ? get(rec, pos) : 0; }
+
+void forgetAndSetLength(int32_t rec, int32_t words) {
+    put(rec, 2, 4 * words);
+    forgetCached(rec);
+}
+
+// Writes a word, lengthening the record when it lies beyond the end.
+void putGrow(int32_t rec, int32_t pos, int32_t value) {
+    const int32_t total = header(rec).total;
+    put(rec, pos, value);
+    if (pos > total) forgetAndSetLength(rec, pos);
+}
+
+// Position named by a stored back word in partner v.
+int32_t decodeBack(int32_t v, int32_t bw) {
+    if (bw < 0) return -bw;
+    if (bw == 0) return 0;
+    if (inSlotMode(v)) return slotWord(v, bw);
+    if (dbState().slotType2 == 1) return header(v).prefix + bw;
+    return bw;
+}
+
+[[noreturn]] void linkFail(const char* name, int32_t code, int32_t a, int32_t c) { stopWith(name, code, a, c); }
+
+}  // namespace
+
+Kind slotKind(int32_t layout, int32_t word) {
+    if (!validLayout(layout) || word < 4 || word > 13) return Kind::None;
+    return static_cast<Kind>(kKinds[size_t(word - 4)][layout - 1]);
+}
+
+int32_t defaultWord(int32_t layout) { return validLayout(layout) ? kDefault[size_t(layout - 1)] : 0; }
+
+int32_t dataClass(int32_t layout) { return validLayout(layout) ? kClass[size_t(layout - 1)] : 0; }
+
+int32_t setHeadWord(int32_t memberType) {
+    switch (memberType) {
+    case 1: case 2: case 3: case 10: return 4;
+    case 11: return 6;
+    default: return 0;
+    }
+}
+
+int32_t setMemberWord(int32_t memberType) { return memberType >= 1 && memberType <= 10 ? 4 : 0; }
+
+bool inSlotMode(int32_t rec) {
+    ensureState();
+    return namedSlot(get(rec, 1));
+}
+
+int32_t slotWord(int32_t rec, int32_t name) {
+    int32_t word = 0;
+    m_a4sid(rec, name, &word);
+    return word;
+}
+
+void cutSlotEntry(int32_t rec, int32_t word, int32_t size) {
+    const Header h = header(rec);
+    const int32_t tag = word - 1;
+    const int32_t after = tag + size;
+    if (after <= h.total) m_a2mv(rec, after, h.total - after + 1, -size);
+    setTotal(rec, h.total - size);
+}
+
+bool ownList(int32_t v, int32_t owner) { return v > 0 && get(v, 1) == 4 && get(v, 11) == owner; }
+
+int32_t resolvePartner(int32_t id, int32_t keep) {
+    if (id > 0 && get(id, 1) == 4) {
+        const int32_t owner = get(id, 11);
+        if (owner != keep) return owner;
+    }
+    return id;
+}
+
+int32_t backForm(int32_t r, int32_t word, int32_t code) {
+    if (inSlotMode(r)) return code;
+    if (dbState().slotType2 == 1) return code != 0 ? code : -word;
+    return word;
+}
+
+int32_t locateBack(int32_t v, int32_t candidate, int32_t owner, int32_t ownerWord) {
+    const int32_t vt = get(v, 1);
+    if (vt == 4 || vt == 5) {
+        int32_t w = 0;
+        m_a4bs(v, owner, &w);
+        return w;
+    }
+    if (modes().schemaLookup != 0) {
+        const int32_t s = schemaBackPos(owner, ownerWord, v);
+        if (s != 0) return s;
+    }
+    // The candidate is taken only when it really names the owner: a word
+    // taken on trust would receive the new list in the wrong place.
+    if (candidate >= 1 && candidate <= header(v).total && get(v, candidate) == owner) return candidate;
+    int32_t w = 0;
+    m_a4bs(v, owner, &w);
+    return w;
+}
+
+int32_t findBack(int32_t v, int32_t candidate, int32_t owner, int32_t ownerWord) {
+    const int32_t w = locateBack(v, candidate, owner, ownerWord);
+    if (w != 0) return w;
+    if (modes().strict) linkErrorStop(true, v, candidate, owner, ownerWord);
+    linkFail("a4bsx", 7, v, owner);
+}
+
+void fillRootCache(int32_t x) {
+    const int32_t xt = get(x, 1);
+    if (xt != 3 && xt != 4) return;
+    const int32_t cacheWord = xt == 3 ? 11 : 13;
+    if (get(x, cacheWord) != 0) return;
+    std::vector<int32_t> path{x};
+    std::set<int32_t> seen{x};
+    int32_t result[2] = {0, 0};
+    for (int32_t r = x;;) {
+        const int32_t d = defaultWord(layoutType(get(r, 1)));
+        if (d == 0) return;
+        const int32_t partner = get(r, d);
+        if (partner <= 0 || !seen.insert(partner).second) return;
+        const int32_t pt = get(partner, 1);
+        const int32_t pl = layoutType(pt);
+        if (pl == 2 || pl == 10) {
+            result[0] = partner;
+            result[1] = get(r, d + 1);
+            break;
+        }
+        if (pt == 3 || pt == 4) {
+            const int32_t pc = pt == 3 ? 11 : 13;
+            if (get(partner, pc) != 0) {
+                result[0] = get(partner, pc);
+                result[1] = get(partner, pc + 1);
+                break;
+            }
+            path.push_back(partner);
+        }
+        r = partner;   // an intermediate record with an empty cache: climb on
+    }
+    for (int32_t r : path) {
+        const int32_t pc = get(r, 1) == 3 ? 11 : 13;
+        putn(r, pc, 2, result);
+    }
+}
+
+void clearRootCache(int32_t x) {
+    const int32_t xt = get(x, 1);
+    if (xt != 3 && xt != 4) return;
+    const int32_t zero[2] = {0, 0};
+    putn(x, xt == 3 ? 11 : 13, 2, zero);
+}
+
+bool listRemoveEntry(int32_t list, int32_t k) {
+    const Header h = header(list);
+    if (k > h.total || k <= h.prefix) return false;
+    int32_t size = 1, first = k;
+    bool empty = false;
+    if (h.type == 4) {
+        if (pairMode(list)) {
+            size = 2;
+            first = k - 1;
+        }
+        const bool only = h.total - h.prefix == size;
+        if (only && !keepsOrder(list)) empty = true;
+        if (first + size - 1 < h.total) {
+            if (keepsOrder(list)) {
+                m_a2mv(list, first + size, h.total - (first + size) + 1, -size);
+            } else {
+                std::vector<int32_t> last(size_t(size), 0);
+                int32_t got = 0;
+                getn(list, h.total - size + 1, size, last.data(), &got);
+                putn(list, first, size, last.data());
+            }
+        }
+    } else {
+        size = 3;
+        if (h.total - h.prefix == 3) empty = true;
+        if (k + 2 < h.total) {
+            int32_t last[3] = {0, 0, 0}, got = 0;
+            getn(list, h.total - 2, 3, last, &got);
+            putn(list, k, 3, last);
+        }
+    }
+    setTotal(list, h.total - size);
+    return empty;
+}
+
+void linkErrorDump(bool relative, int32_t x, int32_t px, int32_t y, int32_t py) {
+    auto one = [&](int32_t r, int32_t p) {
+        m_aziout1("LINK ERROR INF", r);
+        int32_t number = p;
+        if (relative && r > 0) {
+            const int32_t prefix = header(r).prefix;
+            number = p > prefix ? p - prefix : -p;
+        }
+        if (r > 0 && get(r, 1) == 2 && number > 0) m_aziout1("LINK ERROR 関係", number);
+    };
+    one(x, px);
+    one(y, py);
+}
+
+void linkErrorStop(bool relative, int32_t x, int32_t px, int32_t y, int32_t py) {
+    linkErrorDump(relative, x, px, y, py);
+    azerr = 7;
+    m_azxxx();
+}
+
+int32_t dataIdStart(int32_t number) {
+    static constexpr int32_t kFour[] = {2,  3,  10, 11, 12, 13, 16, 17,  24,  25,  26,  42,  43,  44, 45,
+                                        48, 54, 55, 56, 57, 101, 102, 104, 105, 121, 122, 123, 124, 125,
+                                        126, 127, 132};
+    return std::find(std::begin(kFour), std::end(kFour), number) != std::end(kFour) ? 4 : 1;
+}
+
+int32_t schemaBackPos(int32_t a, int32_t aWord, int32_t c) {
+    const int32_t initialA = words(initialPrefixBytes(layoutType(get(a, 1))));
+    const int32_t r = aWord > initialA ? aWord - initialA : 0;
+    const int32_t setA = get(a, 4);
+    const int32_t setC = get(c, 4);
+    if (setA == 0 || setC == 0) return 0;
+    int32_t cursor = 0;
+    int32_t number = -1;
+    do {
+        int32_t key[64], keyLength = 0, value[5] = {0, 0, 0, 0, 0}, valueLength = 0;
+        m_a4gsvl(setA, 0, key, 64, &keyLength, value, 5, &valueLength, &cursor);
+        if (keyLength == 0) break;
+        if (valueLength < 1 || value[0] != r) continue;
+        if (value[2] == setC) {
+            number = value[3];
+        } else if (value[2] > 0 && get(value[2], 1) == kSetBase + 1001) {
+            const Header h = header(value[2]);
+            std::vector<int32_t> pairs(size_t(std::max(0, h.total - h.prefix)));
+            int32_t got = 0;
+            if (!pairs.empty()) getn(value[2], h.prefix + 1, int32_t(pairs.size()), pairs.data(), &got);
+            for (size_t i = 0; i + 1 < size_t(got); i += 2) {
+                if (pairs[i] == setC) {
+                    number = pairs[i + 1];
+                    break;
+                }
+            }
+        }
+        break;
+    } while (cursor != 0);
+    if (number < 0) return 0;
+    const int32_t cl = layoutType(get(c, 1));
+    if (number == 0) return defaultWord(cl);
+    return number + words(initialPrefixBytes(cl));
+}
+
+Side resolveSide(int32_t rec, int32_t code, bool first, int32_t partner, Use use, const char* name) {
+    Side s;
+    s.rec = rec;
+    s.code = code;
+    const Header h = header(rec);
+    s.type = h.type;
+    s.layout = layoutType(h.type);
+    const int32_t limit = use == Use::Unlink ? kSetBase : kSetBase + 1;
+    if (s.layout > limit) linkFail(name, 1, rec, partner);
+    if (code == 0) {
+        s.word = defaultWord(s.layout);
+        if (s.word == 0) linkFail(name, 4, rec, partner);
+        s.back = true;
+        s.single = !defaultMany(s.layout);
+        if (use == Use::Link && s.single && get(rec, s.word) != 0) linkFail(name, 5, rec, partner);
+        return s;
+    }
+    if (code < 0) {
+        const int32_t k = -code;
+        if (k > h.prefix) linkFail(name, 4, rec, partner);
+        s.word = k;
+        if (first && h.type > kSetBase && (k == 5 || k == 6)) return s;
+        switch (slotKind(s.layout, k)) {
+        case Kind::S:
+            s.back = true;
+            s.single = true;
+            if (use == Use::Link && get(rec, k) != 0) linkFail(name, 5, rec, partner);
+            return s;
+        case Kind::F:
+            return s;
+        case Kind::K: {
+            const int32_t other = layoutType(get(partner, 1));
+            const bool ok = first ? other == 8 : (s.layout == 4 && other == 8);
+            if (!ok) linkFail(name, 6, rec, partner);
+            return s;
+        }
+        default:
+            linkFail(name, 4, rec, partner);
+        }
+    }
+    // Data side.
+    const int32_t cls = dataClass(s.layout);
+    if (cls < 1 || cls > 3) linkFail(name, 4, rec, partner);
+    if (inSlotMode(rec)) {
+        s.slot = true;
+        s.word = slotWord(rec, code);
+        if (s.word == 0) {
+            if (use == Use::Link) {
+                s.newSlot = true;
+                s.word = h.total + 2;
+            } else {
+                s.missing = true;
+            }
+        }
+        return s;
+    }
+    s.word = s.layout == 4 ? h.total + 1 : h.prefix + code;
+    if (s.word > h.total && use != Use::Link) s.missing = true;
+    return s;
+}
+
+namespace {
+
+// What one side of a new link needs, found before anything changes.
+struct Plan {
+    int32_t side = 0;       // record whose word receives the partner's side
+    int32_t entry = 0;      // that word
+    bool newList = false;
+    int32_t oldPartner = 0; // first entry of a new list (0: none)
+    int32_t oldBackWord = 0;
+    bool pairZero = false;
+};
+
+Plan planSide(const Side& s, int32_t partner, bool first) {
+    Plan p;
+    const int32_t total = header(s.rec).total;
+    const int32_t v = s.newSlot ? 0 : wordAt(s.rec, s.word, total);
+    if (v != 0) {
+        if (ownList(v, s.rec)) {
+            const int32_t lt = header(v).total;
+            p.side = v;
+            p.pairZero = pairMode(v);
+            p.entry = lt + (p.pairZero ? 2 : 1);
+            return p;
+        }
+        p.newList = true;
+        p.oldPartner = v;
+        const int32_t candidate = s.back ? decodeBack(v, get(s.rec, s.word + 1)) : 0;
+        p.oldBackWord = findBack(v, candidate, s.rec, s.word);
+        return p;
+    }
+    int32_t named = 0;
+    if (first && modes().linkMode == 2 && s.layout != 4) m_a4bs(s.rec, partner, &named);
+    if (named != 0) {
+        p.newList = true;
+        return p;
+    }
+    p.side = s.rec;
+    p.entry = s.word;
+    return p;
+}
+
+// Builds the planned list in cell x and hangs it into the side's word.
+void buildList(const Side& s, Plan& p, int32_t x) {
+    forgetCached(x);
+    if (s.newSlot) {
+        putGrow(s.rec, s.word - 1, tagWord(kSlotPlain, s.code));
+    }
+    const int32_t owner[2] = {s.rec, backForm(s.rec, s.word, s.code)};
+    putn(x, 11, 2, owner);
+    if (p.oldPartner != 0) {
+        put(x, 15, p.oldPartner);
+        forgetAndSetLength(x, 15);
+        put(p.oldPartner, p.oldBackWord, x);
+        p.entry = 16;
+    } else {
+        p.entry = 15;
+    }
+    putGrow(s.rec, s.word, x);
+    p.side = x;
+    fillRootCache(x);
+}
+
+}  // namespace
+
+void makeLink(const Side& a, const Side& c) {
+    Plan pa = planSide(a, c.rec, true);
+    Plan pc = planSide(c, a.rec, false);
+    int32_t xa = 0, xc = 0;
+    if (pa.newList && m_a4crk(&xa) != 0) linkFail("a4bl", 3, a.rec, c.rec);
+    if (pc.newList && m_a4crk(&xc) != 0) {
+        if (xa != 0) freeChain(xa);
+        linkFail("a4bl", 3, a.rec, c.rec);
+    }
+    if (pa.newList) buildList(a, pa, xa);
+    if (pc.newList) buildList(c, pc, xc);
+    if (a.newSlot && !pa.newList) putGrow(a.rec, a.word - 1, tagWord(kSlotPlain, a.code));
+    if (c.newSlot && !pc.newList) putGrow(c.rec, c.word - 1, tagWord(kSlotPlain, c.code));
+    if (pa.pairZero) putGrow(pa.side, pa.entry - 1, 0);
+    putGrow(pa.side, pa.entry, pc.side);
+    if (pc.pairZero) putGrow(pc.side, pc.entry - 1, 0);
+    putGrow(pc.side, pc.entry, pa.side);
+    if (a.back) {
+        put(a.rec, a.word + 1, backForm(c.rec, c.word, c.code));
+        fillRootCache(a.rec);
+    }
+    if (c.back) {
+        put(c.rec, c.word + 1, backForm(a.rec, a.word, a.code));
+        fillRootCache(c.rec);
+    }
+}
+
+// Tidies one side after a removal: an empty named slot is cut out, a back
+// word and root cache cleared, a trailing empty word dropped.
+void tidySide(const Side& s) {
+    const Header h = header(s.rec);
+    if (s.word > h.total || get(s.rec, s.word) != 0) return;
+    if (s.slot) {
+        cutSlotEntry(s.rec, s.word, 2);
+        return;
+    }
+    if (s.back) {
+        put(s.rec, s.word + 1, 0);
+        clearRootCache(s.rec);
+    }
+    if (s.word == h.total) setTotal(s.rec, h.total - 1);
+}
+
+// Removes the link between the two resolved words; false when, without
+// strict links, there was nothing consistent to remove.
+bool removeLink(const Side& a, const Side& c, const char* name) {
+    const bool strict = modes().strict != 0;
+    auto quiet = [&]() {
+        if (strict) linkErrorStop(true, a.rec, a.word, c.rec, c.word);
+        return false;
+    };
+    const int32_t v = a.missing ? 0 : wordAt(a.rec, a.word, header(a.rec).total);
+    if (v == 0) return quiet();
+    const int32_t w = c.missing ? 0 : wordAt(c.rec, c.word, header(c.rec).total);
+    if (v == c.rec && !ownList(v, a.rec)) {
+        if (w != a.rec) {
+            if (strict) linkErrorStop(true, a.rec, a.word, c.rec, c.word);
+            linkFail(name == nullptr ? "a4bd" : name, 7, a.rec, c.rec);
+        }
+        put(a.rec, a.word, 0);
+        put(c.rec, c.word, 0);
+        return true;
+    }
+    const int32_t x = ownList(v, a.rec) ? v : a.rec;
+    if (w == 0) return quiet();
+    const int32_t y = ownList(w, c.rec) ? w : c.rec;
+    int32_t inX = 0, inY = 0;
+    if (x != a.rec) {
+        m_a4bs(x, y, &inX);
+        if (inX == 0) return quiet();
+    } else if (v != y) {
+        return quiet();
+    }
+    if (y != c.rec) {
+        m_a4bs(y, x, &inY);
+        if (inY == 0) linkFail("a4bd", 7, a.rec, c.rec);
+    } else if (w != x) {
+        linkFail("a4bd", 7, a.rec, c.rec);
+    }
+    // Both sides checked: change them now.
+    if (x != a.rec) {
+        if (listRemoveEntry(x, inX)) {
+            put(a.rec, a.word, 0);
+            freeChain(x);
+        }
+    } else {
+        put(a.rec, a.word, 0);
+    }
+    if (y != c.rec) {
+        if (listRemoveEntry(y, inY)) {
+            put(c.rec, c.word, 0);
+            freeChain(y);
+        }
+    } else {
+        put(c.rec, c.word, 0);
+    }
+    return true;
+}
+
+}  // namespace kv::record
+
+using namespace kv::record;
+
+KV_BEGIN_C
+
+void m_a4l(int32_t a, int32_t ra, int32_t c, int32_t rc) {
+    m_a2Protect(1);
+    ensureState();
+    const Side sa = resolveSide(a, ra, true, c, Use::Link, "a4l");
+    const Side sc = resolveSide(c, rc, false, a, Use::Link, "a4l");
+    makeLink(sa, sc);
+    m_a2Protect(0);
+}
+
+void m_a4d(int32_t a, int32_t ra, int32_t c, int32_t rc) {
+    m_a2Protect(1);
+    ensureState();
+    const bool strict = modes().strict != 0;
+    if (strict) {
+        const int32_t saved = azerr;
+        const bool ok = a > 0 && c > 0 && m_a1vc(a) != 0 && m_a1vc(c) != 0;
+        azerr = saved;
+        if (!ok) linkErrorStop(false, a, ra, c, rc);
+    }
+    const Side sa = resolveSide(a, ra, true, c, Use::Unlink, "a4d");
+    const Side sc = resolveSide(c, rc, false, a, Use::Unlink, "a4d");
+    if (sa.missing || sc.missing) {
+        if (strict) linkErrorStop(false, a, ra, c, rc);
+        if ((sa.slot && sa.word == 0) || (sc.slot && sc.word == 0)) {
+            m_a2Protect(0);
+            return;
+        }
+    }
+    removeLink(sa, sc, nullptr);
+    tidySide(sa);
+    tidySide(sc);
+    m_a2Protect(0);
+}
+
+void m_a4bs(int32_t a, int32_t b, int32_t* word) {
+    m_a2Protect(1);
+    *word = 0;
+    const Header h = header(a);
+    const int32_t layout = layoutType(h.type);
+    if (layout > kSetBase + 1) stopWith("a4bs", 1, a, b);
+    for (int32_t k = 4; k <= std::min(h.prefix, 13); ++k) {
+        const Kind kind = slotKind(layout, k);
+        if ((kind == Kind::S || kind == Kind::H) && get(a, k) == b) {
+            *word = k;
+            m_a2Protect(0);
+            return;
+        }
+    }
+    if (dataClass(layout) != 0 && h.total > h.prefix) {
+        std::vector<int32_t> data(size_t(h.total - h.prefix));
+        int32_t got = 0;
+        getn(a, h.prefix + 1, int32_t(data.size()), data.data(), &got);
+        const auto n = size_t(got);
+        if (inSlotMode(a)) {
+            for (size_t i = 0; i + 1 < n; i += size_t(slotEntrySize(data[i]))) {
+                if (data[i + 1] == b) {
+                    *word = h.prefix + int32_t(i) + 2;
+                    break;
+                }
+            }
+        } else {
+            size_t from = 0, step = 1;
+            if (h.type == 4 && pairMode(a)) {
+                from = 1;
+                step = 2;
+            }
+            if (h.type == 10 && get(a, 12) == 1 && dataIdStart(get(a, 13)) == 4) {
+                if (n >= 1 && data[0] == b) {
+                    *word = h.prefix + 1;
+                    m_a2Protect(0);
+                    return;
+                }
+                from = 3;
+            }
+            for (size_t i = from; i < n; i += step) {
+                if (data[i] == b) {
+                    *word = h.prefix + int32_t(i) + 1;
+                    break;
+                }
+            }
+        }
+    }
+    m_a2Protect(0);
+}
+
+void m_a4sid(int32_t a, int32_t name, int32_t* word) {
+    m_a2Protect(1);
+    *word = 0;
+    const Header h = header(a);
+    constexpr int32_t kBlock = 100;
+    std::array<int32_t, kBlock> block{};
+    int32_t pos = h.prefix + 1;
+    while (pos <= h.total) {
+        int32_t got = 0;
+        const int32_t take = std::min(kBlock, h.total - pos + 1);
+        getn(a, pos, take, block.data(), &got);
+        if (got == 0) break;
+        int32_t i = 0;
+        while (i < got) {
+            const int32_t tag = block[size_t(i)];
+            if (tagName(tag) == name) {
+                *word = pos + i + 1;
+                m_a2Protect(0);
+                return;
+            }
+            i += slotEntrySize(tag);
+        }
+        pos += i;
+    }
+    m_a2Protect(0);
+}
+
+KV_END_C

@@ -1,0 +1,130 @@
+// Process-wide state of the record layer: the link modes, the per-database
+// state read from record 1 (named-slot modes) and the change-check mark.
+#include <cstring>
+
+#include "hlwa4/cache.h"
+#include "hlwa4/cell.h"
+#include "hlwa4/database.h"
+#include "hlwa4/recmode.h"
+#include "hlwa4/record.h"
+#include "hlwa4/variable.h"
+#include "hlwaz/diag.h"
+#include "hlwaz/fatal.h"
+#include "hlwaz/status.h"
+#include "record/internal.h"
+#include "store/kernel.h"
+
+namespace kv::record {
+
+Modes& modes() {
+    static Modes m;
+    return m;
+}
+
+DbState& dbState() {
+    static DbState s;
+    return s;
+}
+
+ChangeCheck& changeCheck() {
+    static ChangeCheck c;
+    return c;
+}
+
+int32_t currentDb() { return kv::store::cur().id; }
+
+void stop(const char* name, int32_t code) { kv::store::stop(name, code); }
+
+void dumpPath(int32_t rec) { kv::store::a2ChainDump(rec); }
+
+void stopWith(const char* name, int32_t code, int32_t a, int32_t b) {
+    if (a != 0) dumpPath(a);
+    if (b != 0) dumpPath(b);
+    stop(name, code);
+}
+
+namespace {
+// "SCHEMER " as the two key words of the variable in record 1.
+void schemaKey(int32_t key[2]) { std::memcpy(key, "SCHEMER ", 8); }
+}  // namespace
+
+void ensureState() {
+    DbState& s = dbState();
+    const int32_t db = currentDb();
+    if (s.schemaDb == db) return;
+    s.schemaDb = db;
+    s.schemaKeyFile = 0;
+    if (db == 0) return;
+    const int32_t saved = azerr;
+    if (m_a4vc(1) == 1) {
+        int32_t key[2];
+        schemaKey(key);
+        int32_t value[2] = {0, 0};
+        int32_t length = 0;
+        if (m_a4gvlp(1, 0, key, 2, value, 2, &length) == 0 && length == 2) {
+            uint8_t bytes[4];
+            std::memcpy(bytes, &value[1], 4);
+            s.slotSets = bytes[2];
+            s.slotType2 = bytes[3];
+        }
+    }
+    azerr = saved;
+}
+
+bool namedSlot(int32_t type) {
+    const DbState& s = dbState();
+    return (type == 2 && s.slotType2 == 1) || (type == kSetBase + 2 && s.slotSets == 1);
+}
+
+}  // namespace kv::record
+
+using namespace kv::record;
+
+KV_BEGIN_C
+
+int32_t m_a4sdmod(int32_t value) {
+    modes().strict = value;
+    return value;
+}
+
+int32_t m_a4gdmod(void) { return modes().strict; }
+
+void m_a4smod(int32_t schemaLookup, int32_t linkMode) {
+    modes().schemaLookup = schemaLookup;
+    modes().linkMode = linkMode;
+}
+
+void m_a4qmod(int32_t* schemaLookup, int32_t* linkMode) {
+    *schemaLookup = modes().schemaLookup;
+    *linkMode = modes().linkMode;
+}
+
+void m_a4rtrm(void) {
+    DbState& s = dbState();
+    if (s.schemaDb != 0 && s.schemaDb == currentDb()) {
+        s.schemaDb = 0;
+        s.schemaKeyFile = 0;
+    }
+}
+
+int32_t m_a4dbg1(int32_t record) { return kv::store::a2ChainDump(record); }
+
+void m_a4hset(void) {
+    ChangeCheck& c = changeCheck();
+    c.db = currentDb();
+    c.mark = 0;
+    c.deleted = 0;
+    if (kv::store::a2ChangeBase() != 0) c.mark = m_a2qpcn() + 1;
+}
+
+void m_a4hflg(int32_t value) {
+    ChangeCheck& c = changeCheck();
+    if (c.db != 0 && c.db == currentDb()) c.deleted = value;
+}
+
+void m_a4hck2(int32_t* flag) {
+    const ChangeCheck& c = changeCheck();
+    *flag = c.db != 0 && c.db == currentDb() ? c.deleted : -1;
+}
+
+KV_END_C

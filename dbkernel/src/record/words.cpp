@@ -1,0 +1,380 @@
+// Record word access: prefix and data words, doubles, reals, characters and
+// sizes, with the one-entry sequential position cache.
+//
+// Invariants
+//  - The cache names (database, record, next index) and the chain cursor
+//    (cell, offset) where data word `next` begins; an access at an index
+//    >= next starts there instead of at the first cell.
+//  - Every routine that shortens, moves or frees a record's words forgets
+//    the cache when it names that record; writes that lengthen it keep the
+//    cursor (the cells already walked stay) and the new total length.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "hlwa4/cell.h"
+#include "hlwa4/database.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
+#include "hlwaz/diag.h"
+#include "hlwaz/fatal.h"
+#include "hlwaz/status.h"
+#include "record/internal.h"
+#include "store/kernel.h"
+
+namespace kv::record {
+namespace {
+
+struct SeqCache {
+    int32_t db = 0;
+    int32_t record = 0;
+    int32_t next = 0;
+    int32_t cell = 0;
+    int32_t offset = 0;
+    int32_t total = 0;
+    int32_t prefix = 0;
+    int32_t stale = 1;
+};
+
+SeqCache& seq() {
+    static SeqCache c;
+    return c;
+}
+
+bool cachedHere(int32_t rec) {
+    const SeqCache& c = seq();
+    return c.record == rec && c.record != 0 && c.db == currentDb();
+}
+
+// Where a data access at index i starts: the cached cursor, or the first
+// cell after (re)filling the cache. T and P are loaded when stale.
+struct Start {
+    int32_t cell;
+    int32_t pos;
+};
+
+Start startAt(int32_t rec, int32_t i) {
+    SeqCache& c = seq();
+    if (cachedHere(rec) && i >= c.next) {
+        if (c.stale) {
+            const Header h = header(rec);
+            c.total = h.total;
+            c.prefix = h.prefix;
+            c.stale = 0;
+        }
+        return {c.cell, c.offset + (i - c.next)};
+    }
+    c.db = currentDb();
+    c.record = rec;
+    const Header h = header(rec);
+    c.total = h.total;
+    c.prefix = h.prefix;
+    c.stale = 0;
+    return {rec, h.prefix + i};
+}
+
+// Reads n data words from i (n fixed: the whole run must lie in the record).
+bool readRun(int32_t rec, int32_t i, int32_t n, int32_t* values) {
+    const Start s = startAt(rec, i);
+    SeqCache& c = seq();
+    if (c.total < c.prefix + i + n - 1) {
+        c.record = 0;
+        return false;
+    }
+    int32_t got = 0;
+    m_a2gn2(s.cell, s.pos, n, values, &got, &c.cell, &c.offset);
+    c.next = i + n;
+    return true;
+}
+
+int32_t readData(int32_t rec, int32_t i) {
+    if (i < 0) return m_a4gc(rec, -i);
+    int32_t v = 0;
+    return readRun(rec, i, 1, &v) ? v : 0;
+}
+
+// Writes n data words from i, lengthening the record; 1 when the chain cannot
+// be extended (the header keeps the old length then).
+int32_t writeRun(int32_t rec, int32_t i, int32_t n, const int32_t* values) {
+    const Start s = startAt(rec, i);
+    SeqCache& c = seq();
+    const int32_t end = c.prefix + i + n - 1;
+    int32_t cell = 0, offset = 0;
+    if (m_a2pn2(s.cell, s.pos, n, values, &cell, &offset) != 0) {
+        c.record = 0;
+        return kv::fail(1);
+    }
+    c.cell = cell;
+    c.offset = offset;
+    c.next = i + n;
+    if (c.total < end) {
+        put(rec, 2, 4 * end);
+        c.total = end;
+        c.stale = 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void forgetCached(int32_t rec) {
+    if (cachedHere(rec)) seq().record = 0;
+}
+
+void forgetAll() { seq().record = 0; }
+
+void setTotal(int32_t rec, int32_t n) {
+    m_a2Protect(1);
+    if (4 * n < get(rec, 3)) {
+        m_a2Protect(0);
+        return;
+    }
+    put(rec, 2, 4 * n);
+    const int32_t perCell = m_a2qcsz() - 2;
+    int32_t cell = rec;
+    for (int32_t walked = 1; n - walked * perCell > 0; ++walked) {
+        int32_t link = kv::store::pageWord(kv::store::a1vp(cell))[0];
+        if (link < 1) {
+            if (kv::store::a2ea(cell, &link) != 0) {
+                dumpPath(rec);
+                stop("a4bpsz", 1);
+            }
+        }
+        cell = link;
+    }
+    m_a2cut(rec, std::max(n + 1, 2));
+    forgetCached(rec);
+    m_a2Protect(0);
+}
+
+}  // namespace kv::record
+
+using namespace kv::record;
+
+KV_BEGIN_C
+
+int32_t m_a4gc(int32_t record, int32_t k) {
+    if (k < 1) stop("a4gc", 2);
+    m_a2Protect(1);
+    const int32_t v = k > header(record).prefix ? 0 : get(record, k);
+    m_a2Protect(0);
+    return v;
+}
+
+void m_a4pc(int32_t record, int32_t k, int32_t value) {
+    m_a2Protect(1);
+    if (k < 1 || k > header(record).prefix) stop("a4pc", 2);
+    put(record, k, value);
+    m_a2Protect(0);
+}
+
+int32_t m_a4gcn(int32_t record, int32_t k, int32_t n, int32_t* buffer, int32_t* got) {
+    if (k < 1 || n < 1) return kv::fail(2);
+    m_a2Protect(1);
+    const int32_t p = header(record).prefix;
+    *got = 0;
+    if (k <= p) getn(record, k, std::min(n, p - k + 1), buffer, got);
+    m_a2Protect(0);
+    return 0;
+}
+
+int32_t m_a4pcn(int32_t record, int32_t k, int32_t n, const int32_t* buffer) {
+    m_a2Protect(1);
+    if (k < 1 || n < 1 || k + n - 1 > header(record).prefix) {
+        m_a2Protect(0);
+        m_azext3("a4pcn", 2);
+        return kv::fail(2);
+    }
+    putn(record, k, n, buffer);
+    m_a2Protect(0);
+    return 0;
+}
+
+int32_t m_a4gd(int32_t record, int32_t i) {
+    if (i < 0) return m_a4gc(record, -i);
+    ensureState();
+    if (namedSlot(get(record, 1))) m_azxxx();
+    return readData(record, i);
+}
+
+int32_t m_a4gdx(int32_t record, int32_t i) { return readData(record, i); }
+
+int32_t m_a4gds(int32_t record, int32_t i) {
+    ensureState();
+    if (i > 0 && namedSlot(get(record, 1))) {
+        int32_t word = 0;
+        m_a4sid(record, i, &word);
+        if (word == 0) return 0;
+        return readData(record, word - get(record, 3) / 4);
+    }
+    return readData(record, i);
+}
+
+void m_a4gdn(int32_t record, int32_t i, int32_t n, int32_t* buffer, int32_t* got) {
+    if (n < 1) stop("a4gdn", 2);
+    if (i <= 0) {
+        *got = 0;
+        m_a4gcn(record, -i, n, buffer, got);
+        return;
+    }
+    const Start s = startAt(record, i);
+    auto& c = seq();
+    const int32_t available = c.total - c.prefix - i + 1;
+    if (available <= 0) {
+        *got = 0;
+        c.record = 0;
+        return;
+    }
+    const int32_t take = std::min(n, available);
+    int32_t read = 0;
+    m_a2gn2(s.cell, s.pos, take, buffer, &read, &c.cell, &c.offset);
+    c.next = i + take;
+    *got = take;
+}
+
+double m_a4gdd(int32_t record, int32_t i) {
+    int32_t w[2] = {0, 0};
+    if (!readRun(record, i, 2, w)) return 0.0;
+    double d;
+    std::memcpy(&d, w, sizeof d);
+    return d;
+}
+
+float m_a4gdr(int32_t record, int32_t i) {
+    int32_t w = 0;
+    if (!readRun(record, i, 1, &w)) return 0.0f;
+    float f;
+    std::memcpy(&f, &w, sizeof f);
+    return f;
+}
+
+int32_t m_a4pd(int32_t record, int32_t i, int32_t value) {
+    if (i <= 0) {
+        m_a4pc(record, -i, value);
+        return 0;
+    }
+    return writeRun(record, i, 1, &value);
+}
+
+int32_t m_a4pdn(int32_t record, int32_t i, int32_t n, const int32_t* buffer) {
+    if (n < 1) stop("a4pdn", 2);
+    if (i < 1) return m_a4pcn(record, -i, n, buffer);
+    return writeRun(record, i, n, buffer);
+}
+
+int32_t m_a4pdd(int32_t record, int32_t i, double value) {
+    int32_t w[2];
+    std::memcpy(w, &value, sizeof value);
+    return m_a4pdn(record, i, 2, w);
+}
+
+int32_t m_a4aclr(void) {
+    forgetAll();
+    return 0;
+}
+
+void m_a4gdcn(int32_t record, int32_t k, int32_t n, char* buffer) {
+    if (record <= 0) stop("a4gdcn", 1);
+    if (k <= 0) stop("a4gdcn", 2);
+    if (n <= 0) stop("a4gdcn", 3);
+    m_a2Protect(1);
+    std::fill_n(buffer, n, ' ');
+    const Header h = header(record);
+    const int32_t d = h.total - h.prefix;
+    if (d >= k) {
+        constexpr int32_t kBlock = 1024;
+        std::vector<int32_t> block(size_t(std::min(kBlock, n / 4 + 1)));
+        const int32_t whole = std::min(n / 4, d - k + 1);
+        int32_t done = 0;
+        while (done < whole) {
+            const int32_t take = std::min(kBlock, whole - done);
+            int32_t got = 0;
+            getn(record, h.prefix + k + done, take, block.data(), &got);
+            std::memcpy(buffer + 4 * done, block.data(), size_t(got) * 4);
+            done += take;
+        }
+        if (n % 4 != 0 && whole == n / 4 && d >= k + whole) {
+            const int32_t w = get(record, h.prefix + k + whole);
+            std::memcpy(buffer + 4 * whole, &w, size_t(n % 4));
+        }
+    }
+    m_a2Protect(0);
+}
+
+int32_t m_a4pdcn(int32_t record, int32_t k, int32_t n, const char* buffer) {
+    if (record <= 0) stop("A4PDCN", 1);
+    if (k <= 0) stop("A4PDCN", 2);
+    if (n <= 0) stop("A4PDCN", 3);
+    m_a2Protect(1);
+    const Header h = header(record);
+    const int32_t count = (n + 3) / 4;
+    std::vector<int32_t> block(size_t(count), 0x20202020);
+    std::memcpy(block.data(), buffer, size_t(n));
+    constexpr int32_t kBlock = 1024;
+    int32_t cell = record, pos = h.prefix + k;
+    for (int32_t done = 0; done < count;) {
+        const int32_t take = std::min(kBlock, count - done);
+        if (m_a2pn2(cell, pos, take, block.data() + done, &cell, &pos) != 0) {
+            forgetCached(record);
+            m_a2Protect(0);
+            return kv::fail(1);
+        }
+        done += take;
+    }
+    const int32_t last = h.prefix + k + count - 1;
+    if (last > h.total) {
+        put(record, 2, 4 * last);
+        forgetCached(record);
+    }
+    m_a2Protect(0);
+    return 0;
+}
+
+int32_t m_a4gcsz(int32_t record) {
+    m_a2Protect(1);
+    const int32_t p = header(record).prefix;
+    m_a2Protect(0);
+    return p;
+}
+
+int32_t m_a4gdsz(int32_t record) {
+    m_a2Protect(1);
+    const Header h = header(record);
+    m_a2Protect(0);
+    return h.total - h.prefix;
+}
+
+void m_a4pdsz(int32_t record, int32_t n) { setTotal(record, header(record).prefix + n); }
+
+void m_a4bpsz(int32_t record, int32_t n) { setTotal(record, n); }
+
+void m_a4pcsz(int32_t record, int32_t n) {
+    if (n < 3) stop("a4pcsz", 1);
+    m_a2Protect(1);
+    const Header h = header(record);
+    const int32_t d = h.total - h.prefix;
+    if (n < h.prefix) {
+        if (d > 0) m_a2mv(record, h.prefix + 1, d, n - h.prefix);
+        put(record, 3, 4 * n);
+        setTotal(record, h.total - (h.prefix - n));
+    } else if (n > h.prefix) {
+        if (d > 0) m_a2mv(record, h.prefix + 1, d, n - h.prefix);
+        const int32_t grow = 4 * (n - h.prefix);
+        const int32_t w[2] = {get(record, 2) + grow, get(record, 3) + grow};
+        putn(record, 2, 2, w);
+    }
+    forgetCached(record);
+    m_a2Protect(0);
+}
+
+int32_t m_a4gokk(int32_t record) {
+    for (int32_t r = record;;) {
+        if (get(r, 1) == 2) return r;
+        int32_t id = 0, n = 0, cursor = 0;
+        m_a4sf(r, 0, &id, 1, &n, &cursor);
+        if (n == 0 || id == 0) return 0;
+        r = id;
+    }
+}
+
+KV_END_C
