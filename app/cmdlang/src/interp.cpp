@@ -439,6 +439,12 @@ private:
     {
         if (target < 1 || target > len_ + 1) raise(2);
     }
+    // Cached distances lead forward only; stored code saying otherwise is malformed.
+    void forwardCheck(int32_t from, int32_t target) const
+    {
+        if (target <= from) raise(2);
+        jumpCheck(target);
+    }
     int32_t scanFor(int32_t from, const int32_t* targets, int32_t count, int32_t open, int32_t close,
                     bool branches)
     {
@@ -465,7 +471,7 @@ private:
             code_[p + 1] = q + 2 - p;
         }
         const int32_t target = p + word(p + 2);
-        jumpCheck(target);
+        forwardCheck(p, target);
         return target;
     }
     int32_t afterEndIf(int32_t p)
@@ -476,7 +482,7 @@ private:
             code_[p + 1] = q + 1 - p;
         }
         const int32_t target = p + word(p + 2);
-        jumpCheck(target);
+        forwardCheck(p, target);
         return target;
     }
     int32_t nextBranch(int32_t p)
@@ -488,7 +494,7 @@ private:
             if (word(p) == 145 && word(q) == 148 && word(p + 2) == 0) code_[p + 1] = q + 1 - p;
         }
         const int32_t target = p + word(p + 1);
-        jumpCheck(target);
+        forwardCheck(p, target);
         return target;
     }
     bool insideDo(int32_t entry, int32_t p) { return p >= gDo[entry] && p < doExit(gDo[entry]); }
