@@ -44,6 +44,24 @@ public:
         : w_(w), c_(corners), n_(nbs), cap_(capacity), used_(inUse) {}
 
     int32_t insert(int32_t p);
+    // The insertions legalize only the edges they touch; an edge at an
+    // enclosing corner can stay illegal after later insertions change its
+    // neighbours (the corner rule is not a circle test), so the edges of
+    // the triangles at the corners are legalized again until none flips.
+    int32_t sweepCorners()
+    {
+        for (int32_t round = 0; round < 64; ++round) {
+            const int64_t before = flips_;
+            for (int32_t t = 0; t < used_; t += 3) {
+                if (c_[t] >= kFirstInput && c_[t + 1] >= kFirstInput && c_[t + 2] >= kFirstInput)
+                    continue;
+                for (int32_t k = 0; k < 3; ++k)
+                    if (int32_t st = legalize(t, k); st != 0) return st;
+            }
+            if (flips_ == before) return 0;
+        }
+        return 0;
+    }
     int32_t used() const { return used_; }
 
 private:
@@ -71,6 +89,7 @@ private:
     int32_t cap_;
     int32_t used_;
     int32_t last_ = 0;
+    int64_t flips_ = 0;
 };
 
 int32_t Triangulation::position(int32_t t, int32_t p) const
@@ -173,6 +192,7 @@ int32_t Triangulation::legalize(int32_t t, int32_t k)
         flip = flip && convex;
     }
     if (!flip) return 0;
+    ++flips_;
     const int32_t tVW = n_[t + (k + 1) % 3], tWU = n_[t + (k + 2) % 3];
     const int32_t oUX = n_[o + (j + 1) % 3], oXV = n_[o + (j + 2) % 3];
     c_[t] = X; c_[t + 1] = W; c_[t + 2] = U;
@@ -372,8 +392,9 @@ KV_EXPORT int32_t m_a6sgpt(const double* working, int32_t npoints, int32_t* corn
             return st;
         }
     }
+    const int32_t st = tri.sweepCorners();
     *inUse = tri.used();
-    return 0;
+    return st;
 }
 
 KV_EXPORT int32_t m_a6lg0Ex(const double* points, int32_t n, double* triangles,

@@ -228,4 +228,37 @@ TEST_F(Delaunay, EmptyCirclesOnRandomSets)
     }
 }
 
+// Many points: every hull vertex, and no other point, lies on the outline
+// (a nearly straight run of hull points once left a sliver out), and the
+// count of triangles is 2n - 2 - h.
+TEST_F(Delaunay, LargeSetKeepsItsHullSlivers)
+{
+    const int32_t n = 100000;
+    std::mt19937 rng(static_cast<unsigned>(n));
+    std::uniform_real_distribution<double> u(0, 10000);
+    std::vector<double> pts(2 * n);
+    for (double& v : pts) v = u(rng);
+    const auto tri = triangulate(pts);
+    // Hull vertices by a monotone chain with extended precision turns.
+    std::vector<std::pair<double, double>> p(n);
+    for (int32_t i = 0; i < n; ++i) p[i] = {pts[2 * i], pts[2 * i + 1]};
+    std::sort(p.begin(), p.end());
+    auto turn = [](auto o, auto a, auto b) {
+        return (static_cast<long double>(a.first) - o.first) * (static_cast<long double>(b.second) - o.second) -
+               (static_cast<long double>(a.second) - o.second) * (static_cast<long double>(b.first) - o.first);
+    };
+    std::vector<std::pair<double, double>> h(2 * n);
+    size_t k = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        while (k >= 2 && turn(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+        h[k++] = p[i];
+    }
+    for (size_t i = n - 1, t = k + 1; i > 0; --i) {
+        while (k >= t && turn(h[k - 2], h[k - 1], p[i - 1]) <= 0) --k;
+        h[k++] = p[i - 1];
+    }
+    const int32_t hull = static_cast<int32_t>(k - 1);
+    EXPECT_EQ(static_cast<int32_t>(tri.size() / 6), 2 * n - 2 - hull);
+}
+
 }  // namespace
