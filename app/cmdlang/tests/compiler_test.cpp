@@ -199,7 +199,10 @@ TEST_F(Compiler, StatusesOfMalformedText)
 
 TEST_F(Compiler, CommentsAndLineMarkers)
 {
-    const std::string marked = std::string("\x01\x05\x00\x00", 4) + "/* note */ CMD;";
+    std::string marked(4, '\0');
+    marked[0] = '\x01';
+    marked[1] = '\x05';
+    marked += "/* note */ CMD;";
     const Words code = compile(marked);
     ASSERT_EQ(code.size(), 5u);
     EXPECT_EQ(code[0], kClLineMarker + 5);
@@ -323,7 +326,9 @@ TEST(QuotedText, DoubledQuotesAndMatchingClose)
         char out[64], quote = 0;
         EXPECT_EQ(acQuotedText(c.text, static_cast<int32_t>(std::strlen(c.text)), &position, out, 64, &length, &quote),
                   c.status) << c.text;
-        if (c.status == 0) EXPECT_EQ(std::string(out, static_cast<size_t>(length)), c.out);
+        if (c.status == 0) {
+            EXPECT_EQ(std::string(out, static_cast<size_t>(length)), c.out);
+        }
     }
 }
 

@@ -157,7 +157,9 @@ TEST_F(ProgramStore, SourceColumnsAndTheirErrors)
     for (const auto& c : cases) {
         write(source, {c.text});
         EXPECT_EQ(actset(source.c_str(), -1), c.status) << c.text;
-        if (c.status == 0) EXPECT_EQ(acProgramStore()->commandNumbers[0], c.number) << c.text;
+        if (c.status == 0) {
+            EXPECT_EQ(acProgramStore()->commandNumbers[0], c.number) << c.text;
+        }
     }
     EXPECT_EQ(actset(dir.file("absent.src").c_str(), -1), 1);
 }

@@ -170,7 +170,9 @@ TEST_F(VariableStore, ElementSlotsVaryTheFirstSubscriptFastest)
         const int32_t subscripts[] = {c.i, c.j};
         int32_t slot = 0;
         EXPECT_EQ(acNumericElementSlot("A", subscripts, &slot), c.result);
-        if (c.result == 0) EXPECT_EQ(slot, s + c.offset);
+        if (c.result == 0) {
+            EXPECT_EQ(slot, s + c.offset);
+        }
     }
     const int32_t five[] = {5};
     ASSERT_EQ(acDeclareTextArray("T", 1, 8, 1, five, &d), 0);
