@@ -687,6 +687,14 @@ int32_t acgood(int32_t firstName, int32_t count)
         case 11: case 12: case 13: case 14: d += 2; break;
         default: m_azext3("acgood", 2); m_azxxx();
         }
+        // A hidden constant brought back is a constant again (its name begins below the blank).
+        const auto first = static_cast<unsigned char>(g.names[firstName + i - 1][0]);
+        if (first < ' ' && w[0] >= 1 && w[0] <= 4) {
+            if (w[0] == 4)
+                g.constText[static_cast<size_t>(std::clamp(w[1], 0, int32_t{kClTextChars}))] = w[2] > 0;
+            else
+                markConstantWords(std::clamp(w[0] == 3 ? 2 * w[1] - 1 : w[1], 0, int32_t{kClNumericWords}), true);
+        }
     }
     const int32_t lastName = firstName + count - 1;
     if (lastName > g.nameWork[kLowLimit] || d - 1 > g.descWork[kLowLimit] ||
