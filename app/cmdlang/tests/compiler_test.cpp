@@ -102,6 +102,11 @@ TEST_F(Compiler, LoopsJumpsCallsAndData)
     EXPECT_EQ(loop, (Words{142, 133, slotOf("X"), 141, 2, 121, intConstantSlot(1), 149, -7}));
 
     EXPECT_EQ(compile("CALL F();"), (Words{154, 1, nameWord("F   "), 0}));
+    EXPECT_EQ(compile("CALL LONGNAME(X);"),
+              (Words{154, 8, nameWord("LONG"), nameWord("NAME"), 1, 133, slotOf("X")}));
+    EXPECT_EQ(compile("ENDIF;"), (Words{148}));  // no IF open: nothing to link
+    EXPECT_EQ(compile("ELSEIF (X = 1) THEN; ELSE;"),
+              (Words{146, 0, 141, 5, 123, slotOf("X"), 121, intConstantSlot(1), 107, 147}));
 
     compile("REAL4 B(2);");
     EXPECT_EQ(compile("DATA B/-1.5, 2/;"),
