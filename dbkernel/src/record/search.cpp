@@ -212,6 +212,9 @@ void collectLock(int32_t a, const int32_t* ids, int32_t count, std::vector<int32
             int32_t got = 0;
             if (m_a4rsf(r, names.data(), int32_t(names.size()), &got, &cursor) != 0) break;
             for (int32_t k = 0; k < got; ++k) {
+                // A name below 1 is no data-side code: as a relation code it
+                // would address a prefix word and stop the process.
+                if (names[size_t(k)] < 1) continue;
                 const int32_t first = m_a4sf1(r, names[size_t(k)]);
                 if (first == 0 || get(first, 1) == 2) continue;
                 int32_t c2 = 0;

@@ -69,6 +69,14 @@ protected:
         EXPECT_EQ(m_a4cinf(type, &r), 0);
         return r;
     }
+    // A named-set record of type 10000000 + member type, made by hand.
+    static int32_t makeSet(int32_t memberType, int32_t bytes = 36) {
+        int32_t r = 0;
+        EXPECT_EQ(m_a2ga(&r), 0);
+        const int32_t head[3] = {10000000 + memberType, bytes, bytes};
+        m_a2putn(r, 1, 3, head);
+        return r;
+    }
     // Words 1..n of a record as the cell layer holds them.
     static std::vector<int32_t> raw(int32_t rec, int32_t from, int32_t n) {
         std::vector<int32_t> w(size_t(n), -1);

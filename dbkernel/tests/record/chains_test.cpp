@@ -1,0 +1,131 @@
+// Member chains: insertion at the head with the end markers, removal from
+// any place, hubs for several chains through one word, and named sets.
+#include "record_fixture.h"
+
+namespace recordtest {
+namespace {
+
+TEST_F(RecordTest, InsertionKeepsCountAndLastInTheEnds) {
+    const int32_t o = makeSet(2);
+    const int32_t m1 = make(2), m2 = make(2), m3 = make(2);
+    m_a4ls(o, m1);
+    EXPECT_EQ(word(o, 4), m1);
+    EXPECT_EQ(raw(m1, 4, 3), (Ids{o, -1, -m1}));
+    m_a4ls(o, m2);
+    EXPECT_EQ(word(o, 4), m2);
+    EXPECT_EQ(raw(m2, 4, 3), (Ids{o, m1, -m1}));
+    EXPECT_EQ(raw(m1, 4, 3), (Ids{o, -2, m2}));
+    m_a4ls(o, m3);
+    EXPECT_EQ(word(o, 4), m3);
+    EXPECT_EQ(raw(m3, 4, 3), (Ids{o, m2, -m1}));
+    EXPECT_EQ(word(m2, 6), m3);
+    EXPECT_EQ(word(m1, 5), -3);
+    // Middle, then first, then the last one left.
+    m_a4dh(o, -4, m2, -4);
+    EXPECT_EQ(word(m3, 5), m1);
+    EXPECT_EQ(raw(m1, 4, 3), (Ids{o, -2, m3}));
+    EXPECT_EQ(raw(m2, 4, 3), (Ids{0, 0, 0}));
+    m_a4dh(o, -4, m3, -4);
+    EXPECT_EQ(word(o, 4), m1);
+    EXPECT_EQ(raw(m1, 4, 3), (Ids{o, -1, -m1}));
+    m_a4dh(o, -4, m1, -4);
+    EXPECT_EQ(word(o, 4), 0);
+    EXPECT_EQ(raw(m1, 4, 3), (Ids{0, 0, 0}));
+    // Removing a record that is not in the chain changes nothing.
+    m_a4ls(o, m1);
+    m_a4dh(o, -4, m2, -4);
+    EXPECT_EQ(raw(m1, 4, 3), (Ids{o, -1, -m1}));
+}
+
+TEST_F(RecordTest, RemovingTheLastKeepsTheFirstPointingAtTheNewLast) {
+    const int32_t o = makeSet(10, 44);
+    const int32_t m1 = make(10), m2 = make(10), m3 = make(10);
+    for (int32_t m : {m1, m2, m3}) m_a4ls(o, m);
+    m_a4dh(o, -4, m1, -4);   // the oldest, at the tail
+    EXPECT_EQ(raw(m3, 4, 3), (Ids{o, m2, -m2}));
+    EXPECT_EQ(raw(m2, 4, 3), (Ids{o, -2, m3}));
+    EXPECT_EQ(m_a4sfhn(o, -4, -4), 2);
+}
+
+TEST_F(RecordTest, ASecondMembershipMovesTheTripleIntoAHub) {
+    const int32_t s1 = makeSet(2), s2 = makeSet(2);
+    const int32_t before = make(2), r = make(2), after = make(2);
+    m_a4ls(s1, after);
+    m_a4ls(s1, r);
+    m_a4ls(s1, before);   // chain of s1: before, r, after
+    m_a4ls(s2, r);
+    const int32_t hub = word(r, 4);
+    EXPECT_EQ(m_a4gcc(hub), 5);
+    EXPECT_EQ(raw(r, 4, 3), (Ids{hub, hub, hub}));
+    EXPECT_EQ(raw(hub, 9, 2), (Ids{r, 4}));
+    EXPECT_EQ(raw(hub, 13, 6), (Ids{s1, after, before, s2, -1, -hub}));
+    EXPECT_EQ(word(before, 5), hub);
+    EXPECT_EQ(word(after, 6), hub);
+    EXPECT_EQ(word(s2, 4), hub);
+    // Leaving one set keeps the hub with one triple; leaving both frees it.
+    m_a4dh(s1, -4, r, -4);
+    EXPECT_EQ(raw(hub, 13, 3), (Ids{s2, -1, -hub}));
+    EXPECT_EQ(total(hub), 15);
+    EXPECT_EQ(raw(before, 4, 3), (Ids{s1, after, -after}));
+    m_a4dh(s2, -4, r, -4);
+    EXPECT_EQ(raw(r, 4, 3), (Ids{0, 0, 0}));
+    EXPECT_EQ(m_a4vc(hub), 0);
+    EXPECT_EQ(word(s2, 4), 0);
+}
+
+TEST_F(RecordTest, TheLastMemberMovingIntoAHubStaysTheLast) {
+    const int32_t s1 = makeSet(2), s2 = makeSet(2);
+    const int32_t r = make(2), newer = make(2);
+    m_a4ls(s1, r);
+    m_a4ls(s1, newer);   // r is the last of s1
+    m_a4ls(s2, r);
+    const int32_t hub = word(r, 4);
+    EXPECT_EQ(word(newer, 6), -hub);
+    int32_t ids[4], n = 0, cursor = 0;
+    m_a4sgf(s1, ids, 4, &n, &cursor);
+    EXPECT_EQ(Ids(ids, ids + n), (Ids{r, newer}));
+}
+
+TEST_F(RecordTest, DataSideChainsRaiseTheHighWaterOfTypeTen) {
+    const int32_t o = make(10), m = make(10);
+    m_a4pci1(o, 0);
+    m_a2put(o, 9, 1);
+    m_a4lh(o, 3, m, 5);
+    EXPECT_EQ(word(o, 9), 3);
+    EXPECT_EQ(word(m, 9), 7);
+    EXPECT_EQ(m_a4gd(o, 3), m);
+    EXPECT_EQ(m_a4gdsz(m), 7);
+    EXPECT_EQ(raw(m, 14 + 5, 3), (Ids{o, -1, -m}));
+    m_a4dh(o, 3, m, 5);
+    EXPECT_EQ(m_a4gdsz(o), 2);   // the head was the last word
+    EXPECT_EQ(m_a4gdsz(m), 4);   // the triple was the last three words
+}
+
+TEST_F(RecordTest, NamedSlotEntriesHoldHeadsAndTriples) {
+    setSlotModes(1, 0);
+    const int32_t o = make(2), m = make(2);
+    m_a4lh(o, 4, m, 6);
+    EXPECT_EQ(raw(o, 13, 2), (Ids{3 | 4 << 16, m}));
+    EXPECT_EQ(raw(m, 13, 4), (Ids{2 | 6 << 16, o, -1, -m}));
+    int32_t ids[2], n = 0, cursor = 0;
+    m_a4sbh(o, 4, ids, 2, 6, &n, &cursor);
+    EXPECT_EQ(Ids(ids, ids + n), (Ids{m}));
+    m_a4sfp(m, 6, ids, 2, &n, &cursor);
+    EXPECT_EQ(Ids(ids, ids + n), (Ids{o}));
+    m_a4dh(o, 4, m, 6);
+    EXPECT_EQ(total(o), 12);
+    EXPECT_EQ(total(m), 12);
+}
+
+TEST_F(RecordTest, MembershipFailuresStop) {
+    const int32_t set2 = makeSet(2);
+    EXPECT_EXIT(m_a4ls(set2, make(3)), ::testing::ExitedWithCode(1), "\\* a4ls   11");
+    const int32_t set1 = makeSet(1);
+    EXPECT_EXIT(m_a4ls(set1, make(1)), ::testing::ExitedWithCode(1), "\\* a4lh   4");
+    EXPECT_EXIT(m_a4lh(make(6), 1, make(2), -4), ::testing::ExitedWithCode(1), "\\* a4lh   4");
+    EXPECT_EXIT(m_a4dh(make(2), -5, make(2), -4), ::testing::ExitedWithCode(1), "\\* a4dh   1");
+    EXPECT_EXIT(m_a4dh(make(2), 0, make(2), -4), ::testing::ExitedWithCode(1), "\\* a4dh   4");
+}
+
+}  // namespace
+}  // namespace recordtest
