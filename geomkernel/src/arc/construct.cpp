@@ -20,20 +20,6 @@
 using kv::fail;
 using namespace kv::a6;
 
-namespace kv::a6 {
-
-void bulgeToArc(const double* cb, double* centre, double* radius)
-{
-    const double b = cb[4];
-    const double k = (1 / b - b) / 2;
-    centre[0] = (cb[0] + cb[2] - k * (cb[3] - cb[1])) / 2;
-    centre[1] = (cb[1] + cb[3] + k * (cb[2] - cb[0])) / 2;
-    const double chord = std::sqrt(dist2sq(cb, cb + 2));
-    *radius = (b + 1 / b) / 4 * chord;
-}
-
-}  // namespace kv::a6
-
 namespace {
 
 // 2D frame at origin o with X = unit(x) and Y = X turned +90 degrees.

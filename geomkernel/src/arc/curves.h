@@ -39,11 +39,6 @@ inline bool isFullArc3(const double* arc)
     return arc[0] == arc[3] && arc[1] == arc[4] && arc[2] == arc[5];
 }
 
-// r * sweep of a 2D arc: |r| times the absolute sweep, 2 pi |r| for a full
-// circle.
-double arcSignedLength(const double* arc);
-void arcSignedLength(const double* arc, double* out);
-
 // The counter-clockwise form of an arc: itself for r > 0, else start and
 // end exchanged and the radius negated.
 void ccwForm(const double* arc, double* out);
@@ -58,22 +53,5 @@ void a6ehmap2(const double* frameA, double s, const double* frameB, const double
               int32_t n, double* out);
 void a6ehmap3(const double* frameA, double s, const double* frameB, const double* points,
               int32_t n, double* out);
-
-// Centre and radius of the arc from a chord P1, P2 and a bulge b (5
-// doubles: x1, y1, x2, y2, b); b must not be 0.
-void bulgeToArc(const double* chordBulge, double* centre, double* radius);
-
-// Nearest point of an a6Arc3 / a6Circle3 (worked in the curve's plane),
-// with the squared 3D distance; codes as m_a6adf0 / m_a6cdf0.
-void nearestOnArc3(const double* point, const double* arc, double* nearest, double* distance2,
-                   int32_t* code);
-void nearestOnCircle3(const double* point, const double* circle, double* nearest,
-                      double* distance2, int32_t* code);
-
-// Refines the crossings of a circle with the span of an ellipse that an
-// a6EllArc2 gives (overwritten), appending points at out; the tolerance is
-// left at the value of its level. Returns the count appended.
-int32_t a6ecref(double* arc, const double* circle, double target, double* out, int32_t room,
-                int32_t* overflow);
 
 }  // namespace kv::a6

@@ -25,16 +25,6 @@ using namespace kv::a6;
 
 namespace kv::a6 {
 
-double arcSignedLength(const double* arc)
-{
-    return arc[6] * m_a6aagl2f(arc);
-}
-
-void arcSignedLength(const double* arc, double* out)
-{
-    *out = arcSignedLength(arc);
-}
-
 void ccwForm(const double* arc, double* out)
 {
     double a[7];

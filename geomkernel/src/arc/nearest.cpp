@@ -111,39 +111,6 @@ bool cutPass(double* from, int32_t* tagsFrom, int32_t countFrom, double* of, int
 
 }  // namespace
 
-namespace kv::a6 {
-
-void nearestOnArc3(const double* point, const double* arc, double* nearest, double* distance2,
-                   int32_t* code)
-{
-    double frame[12], a2[7], p[2], n2[2];
-    m_a6tm3z(arc + 6, arc, arc + 10, frame);
-    m_a6tr32(frame, arc, 3, a2);
-    a2[6] = arc[9];
-    m_a6tr32(frame, point, 1, p);
-    m_a6adf0(p, a2, n2, nullptr, code);
-    double n3[3];
-    m_a6tri23(frame, n2, 1, n3);
-    if (nearest) copy3(n3, nearest);
-    if (distance2) *distance2 = dist3sq(point, n3);
-}
-
-void nearestOnCircle3(const double* point, const double* circle, double* nearest,
-                      double* distance2, int32_t* code)
-{
-    double frame[12], p[2], n2[2];
-    m_a6tm3z(circle, point, circle + 4, frame);
-    m_a6tr32(frame, point, 1, p);
-    const double origin[2] = {0, 0};
-    nearestOnCircle2(p, origin, circle[3], n2, nullptr, code);
-    double n3[3];
-    m_a6tri23(frame, n2, 1, n3);
-    if (nearest) copy3(n3, nearest);
-    if (distance2) *distance2 = dist3sq(point, n3);
-}
-
-}  // namespace kv::a6
-
 extern "C" {
 
 KV_EXPORT void m_a6cdf0(const double* point, const double* circle, double* nearest,
