@@ -11,9 +11,11 @@
 // a6EllipseS3: start then an a6Ellipse3 (14).
 // Work on an ellipse maps it onto a circle: in its frame the second
 // coordinate is scaled by |r1 / r2|; eps applies in that mapped space.
-// Crossings without a closed form are found on chords and refined, the
-// tolerance raised to the chord's sagitta while a level runs; the caller's
-// eps is restored before every return.
+// Crossings without a closed form are found on chords: a chord that comes
+// within its sagitta of the other curve is cut again until its sagitta is
+// at most eps, and its own crossings are the points (each within eps of
+// both curves; points shared by neighbouring chords come once). eps is the
+// caller's throughout.
 // Statuses: 0, or the code also stored in azerr.
 #pragma once
 #include <stdint.h>

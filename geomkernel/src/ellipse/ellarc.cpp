@@ -6,9 +6,8 @@
 //  - Most work maps the ellipse onto the circle of radius |r1| in its own
 //    frame and hands it to the circular-arc routines; results are mapped
 //    back. eps applies in the mapped space.
-//  - m_a6oboxp sets eps2 to 0 while it runs; m_a6ocro0 and the circle
-//    search raise eps for their chords; both put the caller's values back
-//    on every exit.
+//  - m_a6oboxp sets eps2 to 0 while it runs and puts it back; the chord
+//    searches of the crossings leave eps as the caller set it.
 #include <algorithm>
 #include <cmath>
 #include <cstring>

@@ -5,9 +5,8 @@
 // Invariants
 //  - An ellipse is circular only when r1 and r2 are exactly equal (a
 //    negative r1 never is).
-//  - m_a6ecnc restores the caller's eps on every exit; the refinement below
-//    it leaves eps at its own level's value for its caller, as the chord
-//    tests of the next chords expect.
+//  - The chord search of m_a6ecnc leaves eps as the caller set it; a chord
+//    is cut again while its sagitta exceeds eps, never by raising eps.
 #include <algorithm>
 #include <cmath>
 #include <cstring>

@@ -4,8 +4,8 @@
 //  - The frame of an a6Ellipse2 is origin the centre, X the axis, Y the axis
 //    turned +90 degrees; the circle map multiplies the local y by
 //    m = |r1 / r2| and the way back divides by it.
-//  - Chord searches raise eps to a chord's sagitta for their level; every
-//    exported routine that does so restores the caller's eps on exit.
+//  - Chord searches never change eps: a chord stands for its piece of
+//    curve within its own sagitta, measured here.
 #pragma once
 #include <cmath>
 #include <cstdint>
