@@ -263,4 +263,79 @@ TEST(QvtElements, AttributesLightsMembersAndHatchings)
     check(std::begin(cases), std::end(cases));
 }
 
+// Payload words 1..n hold the values 1..n, so a field read from the wrong
+// word shows its number.
+Words seq(int from, int to)
+{
+    Words w;
+    for (int i = from; i <= to; ++i) w.reals({static_cast<double>(i)});
+    return w;
+}
+
+TEST(QvtElements, FixedLayoutsReadEveryFieldFromItsWord)
+{
+    const std::string axes12 = "\t原点 1,2,3\n\tX軸v 4,5,6\n\tY軸v 7,8,9\n\tZ軸v 10,11,12\n";
+    const Case cases[] = {
+        {"circle", rec(10, seq(1, 11)), "PMT 10{\n\t始点 1,2,3\n\t中心点 4,5,6\n\t半径 7\n\t法線v 8,9,10\n\t粗さ 11\n}\n"},
+        {"arc", rec(11, seq(1, 14)),
+         "PMT 11{\n\t始点 1,2,3\n\t終点 4,5,6\n\t中心点 7,8,9\n\t半径 10\n\t法線v 11,12,13\n\t粗さ 14\n}\n"},
+        {"ellipse", rec(12, seq(1, 15)),
+         "PMT 12{\n\t始点 1,2,3\n\t中心点 4,5,6\n\t長軸長 7\n\t短軸長 8\n\t長軸v 9,10,11\n\t法線v 12,13,14\n\t粗さ 15\n}\n"},
+        {"elliptic arc", rec(13, seq(1, 18)),
+         "PMT 13{\n\t始点 1,2,3\n\t終点 4,5,6\n\t中心点 7,8,9\n\t長軸長 10\n\t短軸長 11\n\t長軸v 12,13,14\n"
+         "\t法線v 15,16,17\n\t粗さ 18\n}\n"},
+        {"2D elliptic arc", rec(10013, seq(1, 11)),
+         "PMT 10013{\n\t始点 1,2\n\t終点 3,4\n\t中心点 5,6\n\t長軸長 7\n\t短軸長 8\n\t長軸v 9,10\n\t粗さ 11\n}\n"},
+        {"2D arc", rec(10011, seq(1, 8)), "PMT 10011{\n\t始点 1,2\n\t終点 3,4\n\t中心点 5,6\n\t半径 7\n\t粗さ 8\n}\n"},
+        {"infinite plane", rec(24, seq(1, 6)), "PMT 24{\n\t点 1,2,3\n\t法線v 4,5,6\n}\n"},
+        {"work plane", rec(45, seq(1, 18)), "PMT 45{\n" + axes12 + "\t範囲 13,14,15,16\n\tMESH間隔 17,18\n}\n"},
+        {"round column", rec(119, seq(1, 16)), "PMT 119{\n" + axes12 + "\t半径 13\n\t偏芯XY 14,15\n\t粗さ 16\n}\n"},
+        {"H-beam", rec(121, seq(1, 18)),
+         "PMT 121{\n" + axes12 + "\t幅 13\n\t奥行 14\n\tWEB 15\n\tFRA 16\n\t偏芯XY 17,18\n}\n"},
+        {"polygon", rec(124, seq(1, 11)), "PMT 124{\n\t始点 1,2,3\n\t中心点 4,5,6\n\t半径 7\n\t法線v 8,9,10\n\t角数 11\n}\n"},
+        {"2D polygon", rec(10124, seq(1, 6)), "PMT 10124{\n\t始点 1,2\n\t中心点 3,4\n\t半径 5\n\t角数 6\n}\n"},
+        {"sphere", rec(128, seq(1, 11)), "PMT 128{\n\t始点 1,2,3\n\t中心点 4,5,6\n\t半径 7\n\t法線v 8,9,10\n\t粗さ 11\n}\n"},
+        {"mesh with vectors", rec(54, Words().pair(1, 2).append(seq(1, 6))), "PMT 54{\n\tM 1\n\tN 2\n\t点 1,2,3\n\t点v 4,5,6\n}\n"},
+        {"height surface", rec(104, point2(1, 2).append(seq(1, 4))), "PMT 104{\n" + P2 + "\t高さv 1,2,3\n\t高さ 4\n}\n"},
+        {"board", rec(105, point2(1, 2).append(seq(1, 6))), "PMT 105{\n" + P2 + "\t幅1 1\n\t幅2 2\n\t高さ 3\n\tY軸v 4,5,6\n}\n"},
+        {"width solid", rec(106, point2(1, 2).append(seq(1, 2))), "PMT 106{\n" + P2 + "\t幅1 1\n\t幅2 2\n}\n"},
+        {"width surface", rec(107, point2(1, 2).append(seq(1, 5))), "PMT 107{\n" + P2 + "\t幅v 1,2,3\n\t幅1 4\n\t幅2 5\n}\n"},
+        {"2D width surface", rec(10107, point2(1, 2).append(seq(1, 4))), "PMT 10107{\n" + P2 + "\t幅v 1,2\n\t幅1 3\n\t幅2 4\n}\n"},
+        {"width and height solid", rec(109, point2(1, 2).append(seq(1, 9))),
+         "PMT 109{\n" + P2 + "\t幅v 1,2,3\n\t高さv 4,5,6\n\t幅1 7\n\t幅2 8\n\t高さ 9\n}\n"},
+        {"scaled sweep", rec(116, point2(1, 2).append(seq(1, 1))), "PMT 116{\n" + P2 + "\t倍率 1\n}\n"},
+        {"frustum", rec(127, point2(1, 2).append(seq(1, 1))), "PMT 127{\n" + P2 + "\t切断高さ 1\n}\n"},
+        {"fixed-axis sweep", rec(41, point2(1, 2).append(seq(1, 3))), "PMT 41{\n" + P2 + "\t法線v 1,2,3\n}\n"},
+        {"source text", rec(154, seq(1, 6).append(point2(1, 2))), "PMT 154{\n\tUPv 1,2,3\n\tBASEv 4,5,6\n" + P2 + "}\n"},
+        {"distance text", rec(148, Words().pair(9, 0).append(seq(1, 3)).append(point2(1, 2))),
+         "PMT 148{\n\tID 9\n\t点 1,2,3\n" + P2 + "}\n"},
+        {"2D distance text", rec(10148, Words().pair(9, 0).append(seq(1, 2)).append(point2(1, 2))),
+         "PMT 10148{\n\tID 9\n\t点 1,2\n" + P2 + "}\n"},
+        {"2D text", rec(10042, seq(1, 6).pair(1, 2).intFloat(3, 4.5f).floats(5.5f, 6.5f).pair(0, 3).text("ABC")),
+         "PMT 10042{\n\t位置 1,2\n\tUPv 3,4\n\tBASEv 5,6\n\t種類 1\n\t方向 2\n\t基準位置 3\n\t文字高 4.5\n\t文字幅 5.5\n"
+         "\t文字間隔 6.5\n\t文字長 3\n\t文字列 'ABC'\n}\n"},
+        {"text content", rec(43, Words().pair(7, 2).text("Hi")), "PMT 43{\n\tFontID 7\n\t文字列 'Hi'\n}\n"},
+        {"2D linear dimension",
+         rec(10140, point2(1, 2).append(axes2Words()).reals({10, 2.5}).intFloat(1, 0.5f).floatInt(0.25f, 2)
+                        .append(seq(1, 6)).reals({1, 2, 3}).pair(0, 1).reals({4, 5, 6})),
+         "PMT 10140{\n" + P2 + AX2 + "\t寸法H 10 \n\t寸文字高 2.5 \n\t矢印type 1 \n\ttype値 0.5,0.25\n\t小数点数 2 \n"
+         "\t寸法始点 1,2\n\t寸法線v 3,4\n\t補助線v 5,6\n\t寸法点 1,2\n\t長さ 3\n\t寸値mode 0\n\t位置mode 1\n\t寸法値 4\n"
+         "\t表示位置 5,6\n}\n"},
+        {"marker", rec(71, Words().intFloat(3, 1.5f)), "PMT 71{\n\tTYPE 3\n\t大きさ 1.5\n}\n"},
+        {"transparency", rec(75, seq(1, 1)), "PMT 75{\n\t率 1\n}\n"},
+        {"line width", rec(91, Words().floatInt(1.5f, 0)), "PMT 91{\n\t線幅 1.5\n}\n"},
+        {"texture parameters",
+         rec(84, Words().pair(1, 2).pair(3, 4).pair(5, 6).intFloat(7, 0.5f).floats(0.25f, 1).intFloat(8, 2).floats(3, 4)),
+         "PMT 84{\n\t関数 1\n\tモード 2\n\tラップp 3 4\n\tフィルタ 5 6\n\t境界線色 7,0.5,0.25,1\n\t環境色 8,2,3,4\n}\n"},
+        {"bitmap", rec(110, Words().pair(1, 2).pair(3, 4)), "PMT 110{\n\tI 1,2\n\tI 3,4\n}\n"},
+        {"ambient light", rec(112, Words().intFloat(0, 0.5f).floats(0.25f, 1).reals({2})),
+         "PMT 112{\n\tTYPE 0\n\tRGB 0.5,0.25,1\n\t強さ 2\n}\n"},
+        {"2D program primitive", rec(10131, Words().pair(1, 2)), "PMT 10131{\n\tI 1,2\n}\n"},
+        {"bitmap reference: four words", rec(189, Words().pair(1, 2).pair(3, 4).pair(5, 6).pair(7, 8).pair(9, 9)),
+         "PMT 189{\n\tI 1,2\n\tI 3,4\n\tI 5,6\n\tI 7,8\n}\n"},
+        {"relation", rec(145, Words().pair(3, 0)), "PMT 145{\n\t変位 3\n}\n"},
+    };
+    check(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
