@@ -16,3 +16,7 @@
 #include "hlwa6/pointgroup.h"
 #include "hlwa6/box.h"
 #include "hlwa6/segset.h"
+#include "hlwa6/circle.h"
+#include "hlwa6/arc.h"
+#include "hlwa6/ellipse.h"
+#include "hlwa6/delaunay.h"
