@@ -86,7 +86,7 @@ void myRaiseKeyEvent(Hwnd window, int32_t keyCode, kvui::WParam wParam, kvui::LP
 // A message from 0x500 on: code = the message number, window also as control.
 void myRaiseRegistered(Hwnd window, uint32_t message, kvui::WParam wParam, kvui::LParam lParam);
 // Activation (17): raised only when nothing is pending or 17 is.
-void myRaiseActivation(Hwnd window);
+void myRaiseActivation(Hwnd window, kvui::WParam wParam, kvui::LParam lParam);
 // True when code 11-13 stands.
 bool mySizeEventPending();
 
