@@ -1,0 +1,326 @@
+// Splitting a loose set of 2D segments at their crossings, snapping their
+// ends to shared points, and the incidence lists of those points.
+//
+// Invariants
+//  - The split pieces of a segment keep its upward direction (y1 <= y2) and
+//    follow one another along it; the first piece stays at the segment's
+//    own place, the others are appended behind all copies.
+//  - After merging, no kept segment has both ends at one point and no two
+//    kept segments join the same two points.
+//  - Incidence groups are laid out point by point; the members of a group
+//    stand in decreasing end order unless they were ordered by direction.
+//  - Every work level is closed on every path, under the routine's name.
+#include <algorithm>
+#include <cstring>
+
+#include "hlwa4/sort.h"
+#include "hlwa6/arc.h"
+#include "hlwa6/coordsys.h"
+#include "hlwa6/incidence.h"
+#include "hlwa6/pointlist.h"
+#include "hlwa6/segment.h"
+#include "hlwa6/transform.h"
+#include "hlwad/takes.h"
+#include "hlwad/worklevel.h"
+#include "kernel.h"
+
+using kv::fail;
+using kv::a6::eps;
+
+namespace {
+
+struct Entries {
+    int32_t* copy;    // output position of the copy that is cut
+    void** point;     // its crossing point, a slot of 2 doubles
+    int32_t count;
+};
+
+// Sweeps the x-ranges of the copies (widened by eps) and records every
+// crossing that cuts a copy's inside. 0, 2 (store full) or 10.
+int32_t findCrossings(double* out, int32_t n, Entries* entries, int32_t store, double* slots)
+{
+    kv::WorkLevel level("a6dixlns");
+    double* keys = nullptr;
+    int32_t* events = nullptr;
+    int32_t* stack = nullptr;
+    int32_t* active = nullptr;
+    const int32_t room = std::max(n, 1);
+    if (m_adgwbd(2 * room, &keys) != 0 || m_adgwbl(2 * room, &events) != 0 ||
+        m_adgwbl(2 * room, &stack) != 0 || m_adgwbl(room, &active) != 0)
+        return fail(10);
+    // The event's kind travels with it: an end event sorted among starts of
+    // equal value must not be mistaken for one.
+    for (int32_t k = 0; k < n; ++k) {
+        const double* s = out + 4 * k;
+        keys[2 * k] = std::min(s[0], s[2]) - eps();
+        keys[2 * k + 1] = std::max(s[0], s[2]) + eps();
+        events[2 * k] = 2 * k;
+        events[2 * k + 1] = 2 * k + 1;
+    }
+    m_k0qsd1(keys, events, 2 * n, stack, 2 * n);
+
+    int32_t nactive = 0, slotsUsed = 0;
+    for (int32_t ev = 0; ev < 2 * n; ++ev) {
+        const int32_t c = events[ev] >> 1;
+        if (events[ev] & 1) {
+            for (int32_t i = 0; i < nactive; ++i) {
+                if (active[i] == c) {
+                    active[i] = active[--nactive];
+                    break;
+                }
+            }
+            continue;
+        }
+        double* own = out + 4 * c;
+        for (int32_t i = 0; i < nactive; ++i) {
+            const int32_t a = active[i];
+            const double* other = out + 4 * a;
+            if (other[1] > own[3] + eps() || other[3] < own[1] - eps()) continue;
+            double* p = slots + 2 * slotsUsed;
+            int32_t kind = -1, sub = 0;
+            m_a6bcc3(own, other, p, &kind, &sub);
+            if (kind < 1 || kind > 3) continue;
+            const int32_t need = kind == 1 ? 2 : 1;
+            if (entries->count + need > store) return fail(2);
+            ++slotsUsed;
+            if (kind == 1 || kind == 2) {
+                entries->copy[entries->count] = c;
+                entries->point[entries->count++] = p;
+            }
+            if (kind == 1 || kind == 3) {
+                entries->copy[entries->count] = a;
+                entries->point[entries->count++] = p;
+            }
+        }
+        active[nactive++] = c;
+    }
+    return 0;
+}
+
+// First stage: the copies run upward, cut at their crossings; the pieces
+// beyond the first are appended. 0, 1, 2 or 10; *count = segments written.
+int32_t splitSegments(const double* in, int32_t n, double* out, int32_t m, int32_t* count)
+{
+    if (n > m) return fail(1);
+    kv::WorkLevel level("a6dixln");
+    for (int32_t k = 0; k < n; ++k) {
+        const double* s = in + 4 * k;
+        double* c = out + 4 * k;
+        if (s[3] < s[1]) {
+            const double t[4] = {s[2], s[3], s[0], s[1]};
+            std::memcpy(c, t, sizeof t);
+        } else if (c != s) {
+            std::memmove(c, s, 4 * sizeof(double));
+        }
+    }
+    const int32_t store = 2 * m;
+    Entries entries{nullptr, nullptr, 0};
+    double* slots = nullptr;
+    double* along = nullptr;
+    int32_t* stack = nullptr;
+    const int32_t room = std::max(store, 1);
+    if (m_adgwbl(room, &entries.copy) != 0 || m_adgwba(room, &entries.point) != 0 ||
+        m_adgwbd(2 * room, &slots) != 0 || m_adgwbd(2 * room, &along) != 0 ||
+        m_adgwbl(room, &stack) != 0)
+        return fail(10);
+    if (const int32_t s = findCrossings(out, n, &entries, store, slots); s != 0) return s;
+
+    m_k0qsi1a(entries.copy, entries.point, entries.count, stack, entries.count);
+    int32_t total = n;
+    for (int32_t first = 0; first < entries.count;) {
+        const int32_t c = entries.copy[first];
+        int32_t last = first;
+        while (last < entries.count && entries.copy[last] == c) ++last;
+        const int32_t k = last - first;
+        for (int32_t i = 0; i < k; ++i)
+            std::memcpy(along + 2 * i, entries.point[first + i], 2 * sizeof(double));
+        double* s = out + 4 * c;
+        m_a6sort(s, along, k);
+        if (total + k > m) return fail(1);
+        const double end[2] = {s[2], s[3]};
+        for (int32_t i = 0; i < k; ++i) {
+            double* piece = out + 4 * total++;
+            piece[0] = along[2 * i];
+            piece[1] = along[2 * i + 1];
+            piece[2] = i + 1 < k ? along[2 * i + 2] : end[0];
+            piece[3] = i + 1 < k ? along[2 * i + 3] : end[1];
+        }
+        s[2] = along[0];
+        s[3] = along[1];
+        first = last;
+    }
+    *count = total;
+    return 0;
+}
+
+// Second stage: ends snapped to their points, degenerate and repeated
+// segments dropped. 0 or 10.
+int32_t mergeEnds(double* out, int32_t s, int32_t* classes, int32_t* nEnds, int32_t* nPoints)
+{
+    kv::WorkLevel level("a6dixln2");
+    const int32_t ends = 2 * s;
+    void** addresses = nullptr;
+    int32_t* cls = nullptr;
+    int32_t* keys = nullptr;
+    int32_t* order = nullptr;
+    int32_t* stack = nullptr;
+    int32_t* keptClasses = nullptr;
+    double* coords = nullptr;
+    double* kept = nullptr;
+    const int32_t room = std::max(s, 1);
+    if (m_adgwba(2 * room, &addresses) != 0 || m_adgwbl(2 * room, &cls) != 0 ||
+        m_adgwbl(room, &keys) != 0 || m_adgwbl(room, &order) != 0 ||
+        m_adgwbl(room, &stack) != 0 || m_adgwbl(2 * room, &keptClasses) != 0 ||
+        m_adgwbd(4 * room, &coords) != 0 || m_adgwbd(4 * room, &kept) != 0)
+        return fail(10);
+    for (int32_t e = 0; e < ends; ++e) addresses[e] = out + 2 * e;
+    int32_t classCount = 0;
+    m_a6avccp(2, reinterpret_cast<const double* const*>(addresses), cls, ends, &classCount);
+    for (int32_t e = 0; e < ends; ++e) std::memcpy(coords + 2 * cls[e], out + 2 * e, 2 * sizeof(double));
+    for (int32_t k = 0; k < s; ++k) {
+        keys[k] = std::min(cls[2 * k], cls[2 * k + 1]);
+        order[k] = k;
+    }
+    m_k0qsi1(keys, order, s, stack, s);
+
+    int32_t written = 0;
+    for (int32_t i = 0; i < s; ++i) {
+        const int32_t a = cls[2 * order[i]], b = cls[2 * order[i] + 1];
+        if (a == b) continue;
+        bool repeated = false;
+        for (int32_t j = i + 1; j < s && keys[j] == keys[i] && !repeated; ++j) {
+            const int32_t c = cls[2 * order[j]], d = cls[2 * order[j] + 1];
+            repeated = (c == a && d == b) || (c == b && d == a);
+        }
+        if (repeated) continue;
+        double* piece = kept + 4 * written;
+        std::memcpy(piece, coords + 2 * a, 2 * sizeof(double));
+        std::memcpy(piece + 2, coords + 2 * b, 2 * sizeof(double));
+        keptClasses[2 * written] = a;
+        keptClasses[2 * written + 1] = b;
+        ++written;
+    }
+    std::memcpy(out, kept, 4 * sizeof(double) * written);
+    std::memcpy(classes, keptClasses, 2 * sizeof(int32_t) * written);
+    *nEnds = 2 * written;
+    *nPoints = classCount;
+    return 0;
+}
+
+// Lays out the groups and enters the ends; pointOffsets gets each point's
+// group offset. 0 or 1.
+int32_t layOut(const int32_t* classes, int32_t ends, int32_t points, int32_t* groupOffsets,
+               int32_t* incidence, int32_t capacity, int32_t* used, int32_t* pointOffsets)
+{
+    if (int64_t{ends} + 2 * int64_t{points} > capacity) return fail(1);
+    std::fill(pointOffsets, pointOffsets + points, 0);
+    for (int32_t e = ends - 1; e >= 0; --e) ++pointOffsets[classes[e]];
+    int32_t offset = 0;
+    for (int32_t k = 0; k < points; ++k) {
+        const int32_t degree = pointOffsets[k];
+        incidence[offset] = 0;
+        incidence[offset + 1] = degree;
+        pointOffsets[k] = offset;
+        offset += 2 + degree;
+    }
+    *used = offset;
+    for (int32_t e = ends - 1; e >= 0; --e) {
+        const int32_t g = pointOffsets[classes[e]];
+        groupOffsets[e] = g;
+        incidence[g + 2 + incidence[g]++] = e;
+    }
+    return 0;
+}
+
+// Orders the members of a group by the pseudo-angle of their other ends
+// around the centre; 2 when two leave in one direction.
+int32_t orderGroup(const double* centre, const double* others, int32_t* members, int32_t degree)
+{
+    int32_t code = 0;
+    m_a6psort(centre, others, members, degree, 1.0, &code);
+    return code == 1 ? fail(2) : 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+KV_EXPORT int32_t m_a6dixln(const double* segments, int32_t n, double* out, int32_t* classes,
+                            int32_t capacity, int32_t* nEnds, int32_t* nPoints)
+{
+    int32_t split = 0;
+    if (const int32_t s = splitSegments(segments, n, out, capacity / 2, &split); s != 0) return s;
+    return mergeEnds(out, split, classes, nEnds, nPoints);
+}
+
+KV_EXPORT int32_t m_a6di(const double* endPoints, const int32_t* classes, int32_t ends,
+                         int32_t points, int32_t* groupOffsets, int32_t* incidence,
+                         int32_t capacity, int32_t* used)
+{
+    kv::WorkLevel level("a6di");
+    int32_t* pointOffsets = nullptr;
+    double* others = nullptr;
+    if (m_adgwbl(std::max(points, 1), &pointOffsets) != 0 ||
+        m_adgwbd(std::max(2 * ends, 1), &others) != 0)
+        return fail(1);
+    if (const int32_t s = layOut(classes, ends, points, groupOffsets, incidence, capacity, used,
+                                 pointOffsets);
+        s != 0)
+        return s;
+    if (endPoints == nullptr) return 0;
+    for (int32_t k = 0; k < points; ++k) {
+        const int32_t g = pointOffsets[k];
+        const int32_t degree = incidence[g + 1];
+        if (degree <= 2) continue;
+        int32_t* members = incidence + g + 2;
+        for (int32_t i = 0; i < degree; ++i)
+            std::memcpy(others + 2 * i, endPoints + 2 * (members[i] ^ 1), 2 * sizeof(double));
+        if (const int32_t s = orderGroup(endPoints + 2 * members[0], others, members, degree);
+            s != 0)
+            return s;
+    }
+    return 0;
+}
+
+KV_EXPORT int32_t m_a6diadr(const double* normal, const double* const* endPoints,
+                            const int32_t* classes, int32_t ends, int32_t points,
+                            int32_t* groupOffsets, int32_t* incidence, int32_t capacity,
+                            int32_t* used)
+{
+    kv::WorkLevel level("a6diadr");
+    int32_t* pointOffsets = nullptr;
+    double* others = nullptr;
+    if (m_adgwbl(std::max(points, 1), &pointOffsets) != 0 ||
+        m_adgwbd(std::max(2 * ends, 1), &others) != 0)
+        return fail(1);
+    if (const int32_t s = layOut(classes, ends, points, groupOffsets, incidence, capacity, used,
+                                 pointOffsets);
+        s != 0)
+        return s;
+    double frame[12];
+    bool framed = false;
+    for (int32_t k = 0; k < points; ++k) {
+        const int32_t g = pointOffsets[k];
+        const int32_t degree = incidence[g + 1];
+        if (degree <= 2) continue;
+        int32_t* members = incidence + g + 2;
+        const double* centre = endPoints[members[0]];
+        double local[2] = {centre[0], centre[1]};
+        if (normal != nullptr) {
+            if (!framed) {
+                m_a6tm3z(centre, endPoints[members[0] ^ 1], normal, frame);
+                framed = true;
+            }
+            m_a6tr32(frame, centre, 1, local);
+            for (int32_t i = 0; i < degree; ++i)
+                m_a6tr32(frame, endPoints[members[i] ^ 1], 1, others + 2 * i);
+        } else {
+            for (int32_t i = 0; i < degree; ++i)
+                std::memcpy(others + 2 * i, endPoints[members[i] ^ 1], 2 * sizeof(double));
+        }
+        if (const int32_t s = orderGroup(local, others, members, degree); s != 0) return s;
+    }
+    return 0;
+}
+
+}  // extern "C"

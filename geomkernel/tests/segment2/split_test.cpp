@@ -1,0 +1,211 @@
+// Splitting segment sets at their crossings and the incidence of their ends.
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../support/workmem.h"
+#include "hlwa6/incidence.h"
+
+namespace {
+
+using Seg = std::array<double, 4>;
+
+// A segment with its ends in a fixed order, so that sets can be compared.
+Seg normalised(const double* s)
+{
+    if (s[0] < s[2] || (s[0] == s[2] && s[1] <= s[3])) return {s[0], s[1], s[2], s[3]};
+    return {s[2], s[3], s[0], s[1]};
+}
+
+struct SplitCase {
+    const char* name;
+    std::vector<double> in;
+    std::vector<Seg> expect;  // normalised, any order
+    int32_t points;
+};
+
+class Split : public a6test::WorkMemory {};
+
+TEST_F(Split, PiecesPointsAndClasses)
+{
+    const SplitCase cases[] = {
+        {"X-shaped pair", {0, 0, 2, 2, 0, 2, 2, 0},
+         {{0, 0, 1, 1}, {1, 1, 2, 2}, {0, 2, 1, 1}, {1, 1, 2, 0}}, 5},
+        {"touching end to end, not split", {0, 0, 1, 0, 1, 0, 2, 0},
+         {{0, 0, 1, 0}, {1, 0, 2, 0}}, 3},
+        {"T-junction splits only the bar", {0, 0, 2, 0, 1, 0, 1, 1},
+         {{0, 0, 1, 0}, {1, 0, 2, 0}, {1, 0, 1, 1}}, 4},
+        {"three through one point",
+         {-1, 0, 1, 0, 0, -1, 0, 1, -1, -1, 1, 1},
+         {{-1, 0, 0, 0}, {0, 0, 1, 0}, {0, -1, 0, 0}, {0, 0, 0, 1}, {-1, -1, 0, 0}, {0, 0, 1, 1}},
+         7},
+        {"repeated, reversed and too short",
+         {0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 5, 5, 5.0004, 5},
+         {{0, 0, 1, 0}}, 3},
+        {"end within eps of an inside snaps", {0, 0, 2, 0, 1, 0.0004, 1, 1},
+         {{0, 0, 1, 0.0004}, {1, 0.0004, 2, 0}, {1, 0.0004, 1, 1}}, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t n = static_cast<int32_t>(c.in.size() / 4);
+        std::vector<double> out(4 * 16, -99);
+        std::vector<int32_t> classes(32, -99);
+        int32_t ends = -1, points = -1;
+        ASSERT_EQ(m_a6dixln(c.in.data(), n, out.data(), classes.data(), 32, &ends, &points), 0);
+        EXPECT_EQ(points, c.points);
+        ASSERT_EQ(ends, 2 * static_cast<int32_t>(c.expect.size()));
+        std::vector<Seg> got;
+        for (int32_t k = 0; k < ends / 2; ++k) got.push_back(normalised(&out[4 * k]));
+        std::vector<Seg> want = c.expect;
+        std::sort(got.begin(), got.end());
+        std::sort(want.begin(), want.end());
+        for (size_t i = 0; i < want.size(); ++i)
+            for (int j = 0; j < 4; ++j) EXPECT_NEAR(got[i][j], want[i][j], 1e-9) << i << "," << j;
+        // Ends at one place share a class, ends apart do not.
+        for (int32_t e = 0; e < ends; ++e) {
+            EXPECT_GE(classes[e], 0);
+            EXPECT_LT(classes[e], points);
+            for (int32_t f = 0; f < ends; ++f) {
+                const bool same = out[2 * e] == out[2 * f] && out[2 * e + 1] == out[2 * f + 1];
+                EXPECT_EQ(classes[e] == classes[f], same) << e << " " << f;
+            }
+        }
+    }
+}
+
+TEST_F(Split, CopiesRunUpward)
+{
+    const double in[] = {0, 2, 0, 0, 3, 5, 4, 1};
+    double out[8];
+    int32_t classes[4], ends = 0, points = 0;
+    ASSERT_EQ(m_a6dixln(in, 2, out, classes, 4, &ends, &points), 0);
+    ASSERT_EQ(ends, 4);
+    for (int k = 0; k < 2; ++k) EXPECT_LE(out[4 * k + 1], out[4 * k + 3]);
+}
+
+TEST_F(Split, Failures)
+{
+    const double x[] = {0, 0, 2, 2, 0, 2, 2, 0};
+    // A comb: three bars crossed by three teeth, nine crossings.
+    const double comb[] = {0, 1, 4, 1, 0, 2, 4, 2, 0, 3, 4, 3,
+                           1, 0, 1, 4, 2, 0, 2, 4, 3, 0, 3, 4};
+    double out[64];
+    int32_t classes[64], ends = 0, points = 0;
+    struct Case { const char* name; const double* in; int32_t n; int32_t capacity; int32_t status; };
+    const Case cases[] = {
+        {"more segments than room", x, 2, 3, 1},
+        {"pieces do not fit", x, 2, 6, 1},
+        {"crossing store full", comb, 6, 12, 2},
+        {"comb fits", comb, 6, 48, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        azerr = 0;
+        EXPECT_EQ(m_a6dixln(c.in, c.n, out, classes, c.capacity, &ends, &points), c.status);
+        EXPECT_EQ(azerr, c.status);
+    }
+    EXPECT_EQ(ends, 2 * 24);  // each bar and tooth in four pieces
+    EXPECT_EQ(points, 21);    // 9 crossings and 12 free ends
+    {
+        a6test::ExhaustedWords full;
+        EXPECT_EQ(m_a6dixln(x, 2, out, classes, 16, &ends, &points), 10);
+    }
+}
+
+// A star at the origin: segments up, right, from the left, down.
+//   ends: e0 (0,0) e1 (0,1) e2 (0,0) e3 (1,0) e4 (-1,0) e5 (0,0) e6 (0,0) e7 (0,-1)
+constexpr double kStar[] = {0, 0, 0, 1, 0, 0, 1, 0, -1, 0, 0, 0, 0, 0, 0, -1};
+constexpr int32_t kStarClasses[] = {0, 1, 0, 2, 3, 0, 0, 4};
+
+class Incidence : public a6test::WorkMemory {};
+
+TEST_F(Incidence, GroupsOrderedByDirection)
+{
+    int32_t offsets[8], inc[18], used = 0;
+    ASSERT_EQ(m_a6di(kStar, kStarClasses, 8, 5, offsets, inc, 18, &used), 0);
+    EXPECT_EQ(used, 18);
+    const int32_t expectInc[18] = {4, 4, 2, 0, 5, 6, 1, 1, 1, 1, 1, 3, 1, 1, 4, 1, 1, 7};
+    const int32_t expectOffsets[8] = {0, 6, 0, 9, 12, 0, 0, 15};
+    for (int i = 0; i < 18; ++i) EXPECT_EQ(inc[i], expectInc[i]) << i;
+    for (int e = 0; e < 8; ++e) EXPECT_EQ(offsets[e], expectOffsets[e]) << e;
+
+    // Without end points the members stay in decreasing end order.
+    ASSERT_EQ(m_a6di(nullptr, kStarClasses, 8, 5, offsets, inc, 18, &used), 0);
+    EXPECT_EQ(inc[2], 6);
+    EXPECT_EQ(inc[3], 5);
+    EXPECT_EQ(inc[4], 2);
+    EXPECT_EQ(inc[5], 0);
+}
+
+TEST_F(Incidence, DegreeTwoKeepsDecreasingOrder)
+{
+    // An L: (0,0)-(1,0) and (0,1)-(0,0): point (0,0) has ends 0 and 3.
+    const double l[] = {0, 0, 1, 0, 0, 1, 0, 0};
+    const int32_t classes[] = {0, 1, 2, 0};
+    int32_t offsets[4], inc[10], used = 0;
+    ASSERT_EQ(m_a6di(l, classes, 4, 3, offsets, inc, 10, &used), 0);
+    EXPECT_EQ(inc[0], 2);
+    EXPECT_EQ(inc[1], 2);
+    EXPECT_EQ(inc[2], 3);
+    EXPECT_EQ(inc[3], 0);
+}
+
+TEST_F(Incidence, Failures)
+{
+    int32_t offsets[10], inc[24], used = 0;
+    azerr = 0;
+    EXPECT_EQ(m_a6di(kStar, kStarClasses, 8, 5, offsets, inc, 17, &used), 1);
+    EXPECT_EQ(azerr, 1);
+    // A fifth segment leaves the origin upward again.
+    double star[20];
+    std::copy(std::begin(kStar), std::end(kStar), star);
+    const double again[] = {0, 0, 0, 2};
+    std::copy(std::begin(again), std::end(again), star + 16);
+    const int32_t classes[] = {0, 1, 0, 2, 3, 0, 0, 4, 0, 5};
+    EXPECT_EQ(m_a6di(star, classes, 10, 6, offsets, inc, 24, &used), 2);
+    EXPECT_EQ(inc[1], 5);  // laid out before the sort stopped
+    {
+        a6test::ExhaustedWords full;
+        EXPECT_EQ(m_a6di(kStar, kStarClasses, 8, 5, offsets, inc, 18, &used), 1);
+    }
+}
+
+TEST_F(Incidence, ByAddressInTheNormalsPlane)
+{
+    double pts[8][3];
+    const double* addr[8];
+    for (int e = 0; e < 8; ++e) {
+        pts[e][0] = kStar[2 * e];
+        pts[e][1] = kStar[2 * e + 1];
+        pts[e][2] = 5;
+        addr[e] = pts[e];
+    }
+    struct Case { const char* name; std::array<double, 3> normal; bool useNormal; std::array<int32_t, 4> members; };
+    const Case cases[] = {
+        {"2D addresses", {0, 0, 0}, false, {2, 0, 5, 6}},
+        // The local X axis runs to the first gathered other end, (0,-1).
+        {"normal +Z", {0, 0, 1}, true, {6, 2, 0, 5}},
+        // Seen from below the turn reverses.
+        {"normal -Z", {0, 0, -1}, true, {6, 5, 0, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t offsets[8], inc[18], used = 0;
+        double twoD[8][2];
+        const double* addr2[8];
+        for (int e = 0; e < 8; ++e) {
+            twoD[e][0] = kStar[2 * e];
+            twoD[e][1] = kStar[2 * e + 1];
+            addr2[e] = twoD[e];
+        }
+        ASSERT_EQ(m_a6diadr(c.useNormal ? c.normal.data() : nullptr, c.useNormal ? addr : addr2,
+                            kStarClasses, 8, 5, offsets, inc, 18, &used),
+                  0);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(inc[2 + i], c.members[i]) << i;
+        EXPECT_EQ(used, 18);
+    }
+}
+
+}  // namespace
