@@ -26,6 +26,7 @@
 #include "hlwaz/textfield.h"
 #include "hlwcn/qvf.h"
 #include "hlwcn/qvt.h"
+#include "qvtformat.h"
 #include "qvtnames.h"
 
 static_assert(std::endian::native == std::endian::little, "QVF words are read in place as little-endian");
@@ -198,7 +199,7 @@ private:
         if (!ok()) return;
         va_list args;
         va_start(args, format);
-        const int n = std::vsnprintf(line_, kLineSize, format, args);
+        const int n = hlwcn::formatLineV(line_, kLineSize, format, args);
         va_end(args);
         emit(n);
     }
@@ -210,17 +211,17 @@ private:
         const char* name = comment_ ? hlwcn::qvtRecordName(code) : nullptr;
         int n;
         if (code == QVF_VERSION && comment_ && utf8_)
-            n = std::snprintf(line_, kLineSize, "%sPMT %d{%c%s\n", P(), code, 9, "/* Ｖｅｒ番号設定 UTF8形式 */");
+            n = hlwcn::formatLine(line_, kLineSize, "%sPMT %d{%c%s\n", P(), code, 9, "/* Ｖｅｒ番号設定 UTF8形式 */");
         else if (name)
-            n = std::snprintf(line_, kLineSize, "%sPMT %d{%c%s%s%s\n", P(), code, 9, "/*", name, "*/");
+            n = hlwcn::formatLine(line_, kLineSize, "%sPMT %d{%c%s%s%s\n", P(), code, 9, "/*", name, "*/");
         else
-            n = std::snprintf(line_, kLineSize, "%sPMT %d{\n", P(), code);
+            n = hlwcn::formatLine(line_, kLineSize, "%sPMT %d{\n", P(), code);
         emit(n);
     }
     void endLine()
     {
         if (stop_ == Stop::Failed) return;
-        emit(std::snprintf(line_, kLineSize, "%s}\n", P()));
+        emit(hlwcn::formatLine(line_, kLineSize, "%s}\n", P()));
     }
     void openBlock()
     {
