@@ -234,12 +234,13 @@ bool listRemoveEntry(int32_t list, int32_t k) {
 void linkErrorDump(bool relative, int32_t x, int32_t px, int32_t y, int32_t py) {
     auto one = [&](int32_t r, int32_t p) {
         m_aziout1("LINK ERROR INF", r);
+        if (m_a4vc(r) != 1) return;   // nothing more to read from a bad id
         int32_t number = p;
-        if (relative && r > 0) {
+        if (relative) {
             const int32_t prefix = header(r).prefix;
             number = p > prefix ? p - prefix : -p;
         }
-        if (r > 0 && get(r, 1) == 2 && number > 0) m_aziout1("LINK ERROR 関係", number);
+        if (get(r, 1) == 2 && number > 0) m_aziout1("LINK ERROR 関係", number);
     };
     one(x, px);
     one(y, py);

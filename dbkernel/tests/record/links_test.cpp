@@ -228,3 +228,41 @@ TEST_F(RecordTest, RootCachesClimbThroughRecordsWithEmptyCaches) {
 
 }  // namespace
 }  // namespace recordtest
+
+namespace recordtest {
+namespace {
+
+TEST_F(RecordTest, SchemaLookupNamesThePartnersWordPointingBack) {
+    const int32_t setA = makeSet(2), setB = makeSet(2);
+    const int32_t a = make(2), b = make(2), c = make(2);
+    m_a4ls(setA, a);
+    m_a4ls(setB, b);
+    // Relation 1 of setA's members meets relation 3 of setB's members.
+    int32_t key[2];
+    std::memcpy(key, "REL1    ", 8);
+    const int32_t value[5] = {1, 0, setB, 3, 0};
+    m_a4pvlp(setA, 0, key, 2, value, 5);
+    m_a4l(b, 1, a, 2);   // b names a first in its word 13
+    m_a4l(a, 1, b, 3);   // the link the schema describes: b's word 15
+    m_a4smod(1, 1);
+    m_a4l(a, 1, c, 1);   // a's word 13 becomes a list; b's word 15 must name it
+    const int32_t list = m_a4gd(a, 1);
+    EXPECT_EQ(m_a4gcc(list), 4);
+    EXPECT_EQ(m_a4gd(b, 3), list);
+    EXPECT_EQ(m_a4gd(b, 1), a);
+    EXPECT_EQ(partners(a, 1), (Ids{b, c}));
+}
+
+TEST_F(RecordTest, StrictLinksStopOnWhatIsOtherwiseQuiet) {
+    m_a4sdmod(1);
+    const int32_t a = make(2), b = make(3);
+    EXPECT_EXIT(m_a4d(a, 1, b, 0), ::testing::ExitedWithCode(1), "LINK ERROR INF");
+    m_a4l(a, 1, b, 0);
+    EXPECT_EXIT(m_a4d(a, 1, 999999, 0), ::testing::ExitedWithCode(1), "LINK ERROR INF");
+    m_a4d(a, 1, b, 0);
+    EXPECT_EQ(word(b, 9), 0);
+    EXPECT_EQ(m_a4gdsz(a), 0);
+}
+
+}  // namespace
+}  // namespace recordtest
