@@ -466,6 +466,7 @@ void tidySide(const Side& s) {
 // strict links, there was nothing consistent to remove.
 bool removeLink(const Side& a, const Side& c, const char* name) {
     const bool strict = modes().strict != 0;
+    const char* report = name == nullptr ? "a4bd" : name;
     auto quiet = [&]() {
         if (strict) linkErrorStop(true, a.rec, a.word, c.rec, c.word);
         return false;
@@ -476,7 +477,7 @@ bool removeLink(const Side& a, const Side& c, const char* name) {
     if (v == c.rec && !ownList(v, a.rec)) {
         if (w != a.rec) {
             if (strict) linkErrorStop(true, a.rec, a.word, c.rec, c.word);
-            linkFail(name == nullptr ? "a4bd" : name, 7, a.rec, c.rec);
+            linkFail(report, 7, a.rec, c.rec);
         }
         put(a.rec, a.word, 0);
         put(c.rec, c.word, 0);
@@ -494,9 +495,9 @@ bool removeLink(const Side& a, const Side& c, const char* name) {
     }
     if (y != c.rec) {
         m_a4bs(y, x, &inY);
-        if (inY == 0) linkFail("a4bd", 7, a.rec, c.rec);
+        if (inY == 0) linkFail(report, 7, a.rec, c.rec);
     } else if (w != x) {
-        linkFail("a4bd", 7, a.rec, c.rec);
+        linkFail(report, 7, a.rec, c.rec);
     }
     // Both sides checked: change them now.
     if (x != a.rec) {

@@ -97,6 +97,17 @@ Triple tripleOf(int32_t x, int32_t owner, int32_t rc);
 // Member record of a side (a hub's word 9).
 int32_t memberOf(int32_t side);
 
+// Making, removing and tidying links between resolved words (links.cpp).
+void makeLink(const Side& a, const Side& c);
+bool removeLink(const Side& a, const Side& c, const char* name);
+void tidySide(const Side& s);
+
+// Removes relation ra of a from n partners through their relation rc.
+void a4dn(int32_t a, int32_t ra, const int32_t* ids, int32_t n, int32_t rc);
+// Gives the link between named slots ra of a and rc of c a value word,
+// turning a's list into pairs; 0, 2 (missing slot or entry) or 1.
+int32_t a4SetPairValue(int32_t a, int32_t ra, int32_t c, int32_t rc, int32_t value);
+
 // Relation word for the reading routines; 0 when the relation is empty
 // (missing named slot, word beyond the end).
 enum class ReadKind { Partners, Backward, Chain, Owners };

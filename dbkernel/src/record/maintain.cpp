@@ -26,6 +26,86 @@ Side orderSide(int32_t a, int32_t rel, const char* name) {
 }
 
 }  // namespace
+
+void a4dn(int32_t a, int32_t ra, const int32_t* ids, int32_t n, int32_t rc) {
+    if (n < 1) return;
+    m_a2Protect(1);
+    ensureState();
+    Side sc;
+    int32_t previousType = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t c = ids[i];
+        const Side sa = resolveSide(a, ra, true, c, Use::Unlink, "a4dn");
+        const int32_t type = get(c, 1);
+        if (i == 0 || type != previousType || inSlotMode(c)) sc = resolveSide(c, rc, false, a, Use::Unlink, "a4dn");
+        sc.rec = c;
+        previousType = type;
+        if (sa.missing || sc.missing) {
+            if (modes().strict) stopWith("a4dn", 7, a, c);
+            continue;
+        }
+        removeLink(sa, sc, "a4dn");
+        tidySide(sc);
+    }
+    tidySide(resolveSide(a, ra, true, ids[n - 1], Use::Unlink, "a4dn"));
+    m_a2Protect(0);
+}
+
+int32_t a4SetPairValue(int32_t a, int32_t ra, int32_t c, int32_t rc, int32_t value) {
+    m_a2Protect(1);
+    ensureState();
+    auto result = [](int32_t code) {
+        m_a2Protect(0);
+        return code == 0 ? 0 : kv::fail(code);
+    };
+    const int32_t aw = inSlotMode(a) ? slotWord(a, ra) : 0;
+    const int32_t cw = inSlotMode(c) ? slotWord(c, rc) : 0;
+    if (aw == 0 || cw == 0) return result(2);
+    const int32_t v = get(a, aw);
+    const int32_t cv = get(c, cw);
+    const int32_t y = ownList(cv, c) ? cv : c;
+    if (ownList(v, a)) {
+        int32_t pos = 0;
+        m_a4bs(v, y, &pos);
+        if (pos == 0) return result(2);
+        if (pairMode(v)) {
+            put(v, pos - 1, value);
+            return result(0);
+        }
+        const Header h = header(v);
+        const int32_t count = h.total - h.prefix;
+        std::vector<int32_t> entries(static_cast<size_t>(count));
+        std::vector<int32_t> pairs(static_cast<size_t>(2 * count), 0);
+        int32_t got = 0;
+        getn(v, h.prefix + 1, count, entries.data(), &got);
+        for (int32_t i = 0; i < count; ++i) pairs[size_t(2 * i + 1)] = entries[size_t(i)];
+        pairs[size_t(2 * (pos - h.prefix - 1))] = value;
+        putn(v, h.prefix + 1, 2 * count, pairs.data());
+        put(v, 9, 1);
+        put(v, 2, 4 * (h.prefix + 2 * count));
+        forgetCached(v);
+        return result(0);
+    }
+    if (v != y) return result(2);
+    int32_t back = cw;
+    if (y != c) {
+        m_a4bs(y, a, &back);
+        if (back == 0) return result(2);
+    } else if (get(c, cw) != a) {
+        return result(2);
+    }
+    int32_t list = 0;
+    if (m_a4crk(&list) != 0) stopWith("a4bl", 3, a, c);
+    const int32_t words[8] = {1, 0, a, backForm(a, aw, ra), 0, 0, value, y};
+    putn(list, 9, 8, words);
+    put(list, 2, 4 * 16);
+    forgetCached(list);
+    put(a, aw, list);
+    put(y, back, list);
+    fillRootCache(list);
+    return result(0);
+}
+
 }  // namespace kv::record
 
 using namespace kv::record;
