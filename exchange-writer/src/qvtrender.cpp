@@ -304,9 +304,14 @@ private:
     }
     int64_t textFailed(int64_t after)
     {
+        pieceFailed();
+        return after;
+    }
+    int32_t pieceFailed()
+    {
         kv::fail(9);
         failed();
-        return after;
+        return 9;
     }
 
     // One piece of a split text as a text line.
@@ -318,17 +323,14 @@ private:
             if (utf8_) {
                 line("%s文字列 '", P());
                 if (!ok()) return 9;
-                if (m_aaConvUTF16toUTF8(piece, length, text2_, kMaxText, &n) != 0) return textFailed(0), 9;
-                if (!writeRaw(text2_, static_cast<size_t>(n))) {
-                    kv::fail(2);
-                    return textFailed(0), 9;
-                }
+                if (m_aaConvUTF16toUTF8(piece, length, text2_, kMaxText, &n) != 0) return pieceFailed();
+                if (!writeRaw(text2_, static_cast<size_t>(n))) return pieceFailed();
                 line("'\n");
                 return ok() ? 0 : 9;
             }
-            if (m_aaConvUTF16toSJIS(piece, length, text2_, kMaxText, &n) != 0) return textFailed(0), 9;
+            if (m_aaConvUTF16toSJIS(piece, length, text2_, kMaxText, &n) != 0) return pieceFailed();
         } else {
-            if (length > kMaxText) return textFailed(0), 9;
+            if (length > kMaxText) return pieceFailed();
             n = std::max(length, 0);
             std::memcpy(text2_, piece, static_cast<size_t>(n));
         }
@@ -357,7 +359,7 @@ private:
                                                        reinterpret_cast<char16_t*>(text_), kMaxText, &out)
                                          : m_aasqconv(reinterpret_cast<const char*>(p), n, text_, kMaxText, &out);
                 if (rc != 0) {
-                    textFailed(0);
+                    pieceFailed();
                     return;
                 }
                 p = reinterpret_cast<const unsigned char*>(text_);
