@@ -35,19 +35,17 @@ void raiseHighWater(int32_t rec, int32_t layout, int32_t value) {
     if (layout == 10 && get(rec, 9) < value) put(rec, 9, value);
 }
 
-// Owner side of a chain: the head word (appending a named head entry when
-// `create`); 0 with *missing for an absent named entry.
-int32_t headWord(int32_t a, int32_t ra, const char* name, bool insert, bool* missing) {
+// Owner side of a chain: the head word; 0 for an absent named head entry.
+int32_t headWord(int32_t a, int32_t ra, const char* name, bool insert) {
     const Header h = header(a);
     const int32_t layout = layoutType(h.type);
-    *missing = false;
     if (ra > 0) {
         const int32_t cls = dataClass(layout);
         if (cls < 1 || cls > 2) stopWith(name, 4, a);
         return inSlotMode(a) ? slotWord(a, ra) : h.prefix + ra;
     }
-    if (ra == -4 && h.type > kSetBase && (layout == 2 || layout == 10)) return 4;
-    if (!insert && ra < 0 && ra != -4) stopWith(name, 1, a);
+    if (ra == -4 && (!insert || (h.type > kSetBase && (layout == 2 || layout == 10)))) return 4;
+    if (!insert && ra < 0) stopWith(name, 1, a);
     stopWith(name, 4, a);
 }
 
@@ -262,8 +260,7 @@ void m_a4lh(int32_t a, int32_t ra, int32_t c, int32_t rc) {
     const Header ha = header(a);
     const int32_t la = layoutType(ha.type);
     if (la >= kSetBase + 1) stopWith("a4lh", 1, a, c);
-    bool missing = false;
-    int32_t hw = headWord(a, ra, "a4lh", true, &missing);
+    int32_t hw = headWord(a, ra, "a4lh", true);
     const Header hc = header(c);
     const int32_t lc = layoutType(hc.type);
     if (lc >= kSetBase + 1) stopWith("a4lh", 1, a, c);
@@ -296,8 +293,7 @@ void m_a4dh(int32_t a, int32_t ra, int32_t c, int32_t rc) {
     const bool strict = modes().strict != 0;
     if (layoutType(get(a, 1)) > kSetBase + 1) stopWith("a4dh", 1, a, c);
     if (ra == 0) stopWith("a4dh", 4, a, c);
-    bool missing = false;
-    const int32_t hw = headWord(a, ra, "a4dh", false, &missing);
+    const int32_t hw = headWord(a, ra, "a4dh", false);
     if (layoutType(get(c, 1)) > kSetBase + 1) stopWith("a4dh", 1, a, c);
     const int32_t tw = memberWord(c, rc, "a4dh", false);
     if ((ra > 0 && hw == 0) || (rc > 0 && tw == 0)) {
