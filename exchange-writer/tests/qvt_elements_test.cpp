@@ -202,6 +202,20 @@ TEST(QvtElements, Utf16TextsAfterATextAttribute)
     EXPECT_EQ(utf8.text, crlf(reinterpret_cast<const char*>(expected)));
 }
 
+TEST(QvtElements, Utf16TextsSplitAtCarriageReturnCharactersOnly)
+{
+    // 「A」 CR LF: the closing bracket U+300D holds the byte 0x0D but is no
+    // carriage return; the text ends with a line break, so an empty line follows.
+    const std::string utf16("\x0C\x30\x41\x00\x0D\x30\x0D\x00\x0A\x00", 10);
+    const Words words = rec(46, Words().bytes4(8, 0, 0, 0, fbits(1)).floats(1, 1).floats(0, 0).pair(0, 1).text("F"))
+                            .append(rec(10047, point2(1, 2).append(axes2Words()).pair(0, 10).text(utf16)));
+    const auto out = render(words);
+    EXPECT_EQ(out.result, 0);
+    EXPECT_EQ(out.text, crlf("PMT 46{\n\t形式 0 0 0 0\n\t文字高 1\n\t文字幅 1\n\t文字間隔 1\n\tU角度 0\n\tB角度 0\n"
+                             "\tボールド 0\n\tFONT名 'F'\n}\n"
+                             "PMT 10047{\n" + P2 + AX2 + "\t文字列 '「A」'\n\t文字列 ''\n}\n"));
+}
+
 TEST(QvtElements, AttributesLightsMembersAndHatchings)
 {
     const std::string lightHead = "PMT 111{\n" + AX3 + "\t長さ 10\n";
