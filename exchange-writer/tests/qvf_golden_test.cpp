@@ -14,7 +14,12 @@
 
 namespace {
 
-std::string fixture(const char* name) { return kvtest::readFile(std::string(KV_TEST_DATA) + "/" + name); }
+std::string fixture(const char* name)
+{
+    std::string path = KV_TEST_DATA;
+    path.append("/").append(name);
+    return kvtest::readFile(path);
+}
 
 // 8-byte words laid out by the test: a head, int pairs, doubles.
 struct Words {

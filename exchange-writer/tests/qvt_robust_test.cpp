@@ -43,7 +43,9 @@ Words fromBytes(const std::string& bytes, size_t words)
 
 TEST(QvtRobust, StreamCutAtEveryWordStaysBalanced)
 {
-    const std::string stream = kvtest::readFile(std::string(KV_TEST_DATA) + "/control-records.qvb");
+    std::string path = KV_TEST_DATA;
+    path.append("/control-records.qvb");
+    const std::string stream = kvtest::readFile(path);
     const size_t total = stream.size() / 8;
     ASSERT_GT(total, 100u);
     // Top-level record boundaries of the stream.
