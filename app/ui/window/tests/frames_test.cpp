@@ -1,0 +1,368 @@
+// Frames as the layer creates them, the main frame with its MDI client and
+// shared windows, and the rules of the frame procedures.
+#include "kvtest/tempdir.h"
+#include "kvui/gdi.h"
+#include "layer_fixture.h"
+
+namespace kvwin_test {
+namespace {
+
+using FrameTest = LayerTest;
+
+int slotKind(Hwnd h)
+{
+    int32_t i = myFrameIndex(h);
+    return i < 0 ? 0 : myWindowTables().frames[i].kind;
+}
+
+TEST_F(FrameTest, MainFrameMakesItsMdiClientAndSharedWindows)
+{
+    Hwnd main = makeMain(800, 600);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(className(main), "DiZiruveFrame");
+    Hwnd first = nullptr;
+    EXPECT_EQ(myFrameFromSlot(1, &first), 0);
+    EXPECT_EQ(first, main);
+    EXPECT_EQ(slotKind(main), -1);
+    EXPECT_EQ(windowStyle(main) & WS_OVERLAPPEDWINDOW, static_cast<uint32_t>(WS_OVERLAPPEDWINDOW));
+    EXPECT_NE(windowExStyle(main) & WS_EX_ACCEPTFILES, 0u);
+
+    const MainWindowRefs& refs = myMainRefs();
+    ASSERT_NE(refs.mdiClient, nullptr);
+    EXPECT_EQ(className(refs.mdiClient), "MDICLIENT");
+    EXPECT_EQ(getParent(refs.mdiClient), main);
+    EXPECT_TRUE(isWindowVisible(refs.mdiClient));
+    ASSERT_NE(refs.overlay, nullptr);  // made whatever the version
+    EXPECT_EQ(className(refs.overlay), "MyDesktopFrame");
+    EXPECT_NE(windowExStyle(refs.overlay) & WS_EX_LAYERED, 0u);
+    EXPECT_FALSE(isWindowVisible(refs.overlay));
+    Rect v;
+    getWindowRect(refs.overlay, &v);
+    EXPECT_EQ(v, (Rect{0, 0, getSystemMetrics(SM_CXVIRTUALSCREEN), getSystemMetrics(SM_CYVIRTUALSCREEN)}));
+    EXPECT_EQ(refs.windowsVersion, 61);
+
+    // The MDI client fills the client area once the main frame is laid out.
+    Rect client, mdi;
+    getClientRect(main, &client);
+    getClientRect(refs.mdiClient, &mdi);
+    EXPECT_EQ(mdi.width(), client.width());
+    EXPECT_EQ(mdi.height(), client.height());
+
+    MinMaxInfo info;
+    sendMessage(main, WM_GETMINMAXINFO, 0, reinterpret_cast<LParam>(&info));
+    EXPECT_EQ(info.minTrackSize, (Point{480, 360}));
+
+    destroyWindow(main);
+    EXPECT_EQ(myMainRefs().mdiClient, nullptr);
+    EXPECT_EQ(myMainRefs().overlay, nullptr);
+    EXPECT_FALSE(isWindow(refs.mdiClient));
+    Hwnd none = main;
+    myFrameFromSlot(1, &none);
+    EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(FrameTest, SnapshotShowsFrameAndClientArea)
+{
+    Hwnd main = makeMain(640, 480);
+    ASSERT_NE(main, nullptr);
+    kvtest::TempDir dir;
+    std::string path = dir.file("main.png");
+    ASSERT_TRUE(headless::snapshotWindow(main, path));
+    Surface shot;
+    ASSERT_TRUE(headless::loadPng(path, &shot));
+    Rect window;
+    getWindowRect(main, &window);
+    ASSERT_EQ(shot.width, window.width());
+    ASSERT_EQ(shot.height, window.height());
+    // The client area is the MDI client's work-space colour; the caption
+    // band above it is the frame's own drawing.
+    Point origin = clientOrigin(main);
+    Rect client;
+    getClientRect(main, &client);
+    uint32_t workspace = pixelFromColorRef(getSysColor(COLOR_APPWORKSPACE));
+    EXPECT_EQ(shot.at(origin.x + client.width() / 2, origin.y + client.height() / 2) & 0xFFFFFF, workspace);
+    EXPECT_EQ(shot.at(origin.x + 1, origin.y + client.height() - 2) & 0xFFFFFF, workspace);
+    uint32_t caption = shot.at(window.width() / 2, origin.y / 2) & 0xFFFFFF;
+    EXPECT_NE(caption, workspace);
+    EXPECT_GT(origin.y, getSystemMetrics(SM_CYCAPTION) - 1);
+}
+
+TEST_F(FrameTest, FrameStylesFollowKindStyleAndDockSide)
+{
+    Hwnd main = makeMain();
+    ASSERT_NE(main, nullptr);
+    constexpr uint32_t kClip = WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    constexpr uint32_t kPopup = WS_POPUP | WS_BORDER | WS_SYSMENU;
+    struct Case {
+        int kind, resizable, style, minBox, maxBox, dock, flags;
+        const char* cls;
+        uint32_t wantStyle;  // without WS_VISIBLE
+        int tableStyle;
+        bool child, mdiChild;
+    };
+    const Case cases[] = {
+        {2, 0, 1, 0, 0, 0, 0, "MyWindowFrame", kClip | WS_CAPTION | WS_SYSMENU, 1, true, true},
+        {2, 1, 0, 1, 1, 0, 0, "MyWindowFrame", kClip | WS_THICKFRAME, 2, true, true},
+        {3, 0, 0, 0, 0, 0, 0, "MyHyoFrame", kClip | kPopup, 0, false, false},
+        {-3, 0, 1, 1, 0, 0, 0, "MyHyoFrame", kClip | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 1, false, false},
+        {4, 0, 2, 0, 0, 0, 0, "MyHyoFrame", kClip, 2, true, true},
+        {7, 1, 0, 0, 0, 0, 0, "MyMenuFrame", kClip | kPopup | WS_THICKFRAME, 0, false, false},
+        {8, 0, 9, 0, 0, 0, 0, "MyZumenFrame", kClip | kPopup, 2, false, false},
+        {9, 0, 1, 0, 1, 0, 0, "MyWindowHyoFrame", kClip | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MAXIMIZEBOX, 1, false, false},
+        {11, 0, 0, 0, 0, 0, 0, "MyHyoFrame", kClip | WS_CHILD, 2, true, false},
+        {12, 0, 2, 0, 0, 0, 0, "MyHyoFrame", kClip, 2, false, false},
+        {7, 1, 1, 1, 1, 3, 0, "MyMenuFrame", kClip | WS_CHILD, 2, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " style " << c.style << " dock " << c.dock);
+        Hwnd f = nullptr;
+        myCreateFrame(&f, 20, 20, 200, 100, c.kind, c.resizable, c.style, c.minBox, c.maxBox, c.dock, c.flags);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(className(f), c.cls);
+        // MDI children are children by nature; a top-level window without
+        // WS_POPUP is an overlapped one, which always has a caption.
+        uint32_t extra = c.mdiChild ? WS_CHILD : (c.wantStyle & (WS_POPUP | WS_CHILD)) ? 0 : WS_CAPTION;
+        EXPECT_EQ(windowStyle(f) & ~(WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE), c.wantStyle | extra);
+        int32_t i = myFrameIndex(f);
+        ASSERT_GE(i, 0);
+        const FrameSlot& s = myWindowTables().frames[i];
+        EXPECT_EQ(s.kind, c.kind);
+        EXPECT_EQ(s.style, c.tableStyle);
+        EXPECT_EQ(s.resizable, c.dock ? 0 : c.resizable);
+        EXPECT_EQ(s.dockSide, c.dock);
+        Hwnd parent = getParent(f);
+        if (c.mdiChild)
+            EXPECT_EQ(parent, myMainRefs().mdiClient);
+        else if (c.dock)
+            EXPECT_EQ(parent, myMainRefs().dockBars[c.dock]);
+        else
+            EXPECT_EQ(parent, main);  // owned by, or a child of, the main frame
+        destroyWindow(f);
+        EXPECT_LT(myFrameIndex(f), 0);
+    }
+    // Kinds without a class create nothing.
+    for (int kind : {5, 6, 10, 0, 13}) {
+        Hwnd f = main;
+        myCreateFrame(&f, 0, 0, 100, 100, kind, 0, 1, 0, 0, 0, 0);
+        EXPECT_EQ(f, nullptr) << kind;
+    }
+}
+
+TEST_F(FrameTest, CaptionlessFrameHasAStripAboveItsContents)
+{
+    ASSERT_NE(makeMain(), nullptr);
+    Hwnd f = makeFrame(kKindDrawing, 0, 100, 100, 300, 200);
+    ASSERT_NE(f, nullptr);
+    Rect client;
+    getClientRect(f, &client);
+    EXPECT_EQ(client.width(), 300);
+    EXPECT_EQ(client.height(), 210);
+    Point top = screenOf(f, 0, 0);
+    EXPECT_EQ(top, (Point{100, 90}));
+    int32_t x, y, w, h;
+    myWindowArea(f, &x, &y, &w, &h);
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 100);
+    EXPECT_EQ(w, 300);
+    EXPECT_EQ(h, 200);
+    // Its canvases sit below the strip.
+    Hwnd c = makeCanvas(f, 8, 0, 0, 0, 300, 200);
+    Point p{0, 0};
+    mapWindowPoints(c, f, &p, 1);
+    EXPECT_EQ(p, (Point{0, 10}));
+    // Placing it again gives its contents the area asked for.
+    myPlaceFrame(f, 40, 50, 120, 80);
+    myWindowArea(f, &x, &y, &w, &h);
+    EXPECT_EQ((std::vector<int32_t>{x, y, w, h}), (std::vector<int32_t>{40, 50, 120, 80}));
+    EXPECT_TRUE(isWindowVisible(f));
+}
+
+TEST_F(FrameTest, MainFrameNeverExceedsTheWorkArea)
+{
+    Rect work;
+    systemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    Hwnd main = nullptr;
+    myCreateFrame(&main, 0, 0, work.width() + 500, work.height() + 500, 1, 1, 1, 1, 1, 0, 0);
+    ASSERT_NE(main, nullptr);
+    Rect r;
+    getWindowRect(main, &r);
+    EXPECT_LE(r.right, work.width());
+    EXPECT_LE(r.bottom, work.height());
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 0);
+}
+
+TEST_F(FrameTest, DockedFrameCountsNegativeXFromTheRightOfTheMdiClient)
+{
+    Hwnd main = makeMain();
+    ASSERT_NE(main, nullptr);
+    Rect mdi;
+    getClientRect(myMainRefs().mdiClient, &mdi);
+    for (int noEdge : {0, 1}) {
+        mySetNoDockEdge(noEdge);
+        Hwnd f = nullptr;
+        myCreateFrame(&f, -50, 0, 40, 100, kKindPalette, 1, 1, 1, 1, 3, 0);
+        ASSERT_NE(f, nullptr);
+        int32_t i = myFrameIndex(f);
+        EXPECT_EQ(myWindowTables().frames[i].style, 2);
+        EXPECT_EQ(myWindowTables().frames[i].resizable, 0);
+        uint32_t ws = windowStyle(f);
+        EXPECT_EQ(ws & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CAPTION), 0u);
+        EXPECT_EQ((windowExStyle(f) & WS_EX_CLIENTEDGE) != 0, noEdge == 0);
+        // Its client area starts 50 pixels left of the MDI client's right edge
+        // (in the coordinates of its dock bar, where it was created).
+        Point c{0, 0};
+        mapWindowPoints(f, getParent(f), &c, 1);
+        EXPECT_EQ(c.x, mdi.right - 50) << noEdge;
+        destroyWindow(f);
+    }
+}
+
+TEST_F(FrameTest, MdiChildIsActivatedAndTheMainFrameKeepsTheFocus)
+{
+    Hwnd main = makeMain();
+    Hwnd a = makeFrame(kKindMdi, 1, 0, 0, 200, 150);
+    Hwnd b = makeFrame(kKindMdi, 1, 30, 30, 200, 150);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(sendMessage(myMainRefs().mdiClient, WM_MDIGETACTIVE, 0, 0), reinterpret_cast<LResult>(b));
+    // The main frame took the focus; its MDI default passes it to the active child.
+    EXPECT_EQ(getFocus(), b);
+    (void)main;
+    // Its area is in MDI-client coordinates.
+    int32_t x, y, w, h;
+    myWindowArea(a, &x, &y, &w, &h);
+    Point p{0, 0};
+    mapWindowPoints(a, myMainRefs().mdiClient, &p, 1);
+    EXPECT_EQ(x, p.x);
+    EXPECT_EQ(y, p.y);
+}
+
+TEST_F(FrameTest, SizeAndMoveEventsKeepThePendingOne)
+{
+    Hwnd main = makeMain();
+    Hwnd child = makeFrame(kKindMdi, 1, 0, 0, 200, 150);
+    Hwnd table = makeFrame(kKindTable, 1, 300, 300, 100, 100);
+    drain();
+    EventState& st = myEventState();
+    struct Step { Hwnd window; uint32_t message; WParam w; };
+    struct Case { Step first, second; int32_t code; Hwnd window; };
+    const Case cases[] = {
+        // A pending maximize of an MDI child survives the main frame's resize.
+        {{child, WM_SIZE, SIZE_MAXIMIZED}, {main, WM_SIZE, SIZE_RESTORED}, 12, child},
+        // A table frame's resize does not overwrite a pending size event either.
+        {{main, WM_SIZE, SIZE_RESTORED}, {table, WM_SIZE, SIZE_MINIMIZED}, 11, main},
+        // A pending size event of a table frame gives way to the main frame's.
+        {{table, WM_SIZE, SIZE_RESTORED}, {main, WM_SIZE, SIZE_MAXIMIZED}, 12, main},
+        // Moves never replace a size event; activation never replaces anything.
+        {{child, WM_SIZE, SIZE_RESTORED}, {table, WM_MOVE, 0}, 11, child},
+        {{table, WM_MOVE, 0}, {child, WM_MDIACTIVATE, 0}, 14, table},
+    };
+    for (const Case& c : cases) {
+        st.code = -1;
+        sendMessage(c.first.window, c.first.message, c.first.w, makeLParam(100, 100));
+        sendMessage(c.second.window, c.second.message, c.second.w, makeLParam(100, 100));
+        EXPECT_EQ(st.code, c.code);
+        EXPECT_EQ(st.window, c.window);
+    }
+    // A move of a minimized frame raises nothing.
+    showWindow(table, SW_MINIMIZE);
+    st.code = -1;
+    sendMessage(table, WM_MOVE, 0, makeLParam(5, 5));
+    EXPECT_EQ(st.code, -1);
+}
+
+TEST_F(FrameTest, RegisteredMessagesSentToFramesRaiseWithoutDefaultProcessing)
+{
+    Hwnd main = makeMain();
+    Hwnd palette = makeFrame(kKindPalette, 0, 10, 10, 100, 60);
+    Hwnd table = makeFrame(kKindWindowTable, 1, 10, 10, 100, 60);
+    Hwnd child = makeFrame(kKindMdi, 1, 10, 10, 100, 60);
+    struct Case { Hwnd window; LResult result; };
+    const Case cases[] = {{palette, 0}, {table, 0}, {child, 0}, {main, 1}};
+    for (const Case& c : cases) {
+        myEventState().code = -1;
+        EXPECT_EQ(sendMessage(c.window, 0x500, 1, 2), c.result);
+        EXPECT_EQ(myEventState().code, 1280);
+        EXPECT_EQ(myEventState().window, c.window);
+    }
+}
+
+TEST_F(FrameTest, FirstShowOfTheMainFrameShowsHiddenFramesOnce)
+{
+    Hwnd main = nullptr;
+    myCreateFrame(&main, 0, 0, 800, 600, -1, 1, 1, 1, 1, 0, 0);
+    ASSERT_NE(main, nullptr);
+    Hwnd hidden = makeFrame(kKindTable, 1, 100, 100, 100, 100);
+    Hwnd minimized = makeFrame(kKindOwnedTable, 1, 200, 200, 100, 100);
+    showWindow(minimized, SW_SHOWMINNOACTIVE);
+    ASSERT_FALSE(isWindowVisible(hidden));
+    showWindow(main, SW_SHOWNORMAL);
+    sendMessage(main, WM_SIZE, SIZE_RESTORED, makeLParam(700, 500));
+    EXPECT_TRUE(isWindowVisible(hidden));
+    EXPECT_NE(getActiveWindow(), hidden);
+    EXPECT_TRUE(isIconic(minimized));
+    EXPECT_EQ(myMainRefs().showMode, 1);
+    // Later restores leave hidden frames hidden.
+    showWindow(hidden, SW_HIDE);
+    sendMessage(main, WM_SIZE, SIZE_RESTORED, makeLParam(700, 500));
+    EXPECT_FALSE(isWindowVisible(hidden));
+    int32_t show = -1;
+    myGetMainShow(&show);
+    EXPECT_EQ(show, 0);
+    sendMessage(main, WM_SIZE, SIZE_MAXIMIZED, makeLParam(700, 500));
+    myGetMainShow(&show);
+    EXPECT_EQ(show, 2);
+}
+
+TEST_F(FrameTest, DestroyingADockedFramePostsARelayout)
+{
+    Hwnd main = makeMain();
+    Hwnd f = nullptr;
+    myCreateFrame(&f, 0, 0, 60, 200, kKindPalette, 0, 1, 0, 0, 3, 0);
+    ASSERT_NE(f, nullptr);
+    drain();
+    Hwnd bar = myMainRefs().dockBars[3];
+    ASSERT_NE(bar, nullptr);
+    Rect r;
+    getWindowRect(bar, &r);
+    EXPECT_GT(r.width(), 0);
+    destroyWindow(f);
+    Msg m;
+    ASSERT_TRUE(peekMessage(&m, main, WM_SIZE, WM_SIZE, PM_NOREMOVE));
+    auto events = drain();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().code, 11);
+    // With its only frame gone the left bar has no width.
+    getWindowRect(bar, &r);
+    EXPECT_EQ(r.width(), 0);
+}
+
+TEST_F(FrameTest, DragStripClickClosesAtTheRightEndAndMovesElsewhere)
+{
+    makeMain();
+    Hwnd f = makeFrame(kKindTable, 0, 100, 100, 200, 100);
+    showWindow(f, SW_SHOW);
+    drain();
+    // Right-most 10 pixels: close requested, frame kept.
+    Point p = screenOf(f, 195, 3);
+    headless::click(MouseButton::Left, p.x, p.y);
+    auto events = drain();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events[0].code, 15);
+    EXPECT_TRUE(isWindow(f));
+    // Elsewhere: the frame follows the mouse as if its caption were dragged.
+    Rect before;
+    getWindowRect(f, &before);
+    Point q = screenOf(f, 50, 3);
+    headless::mouseDown(MouseButton::Left, q.x, q.y);
+    headless::mouseMove(q.x + 30, q.y + 20);
+    headless::mouseUp(MouseButton::Left, q.x + 30, q.y + 20);
+    drain();
+    Rect after;
+    getWindowRect(f, &after);
+    EXPECT_EQ(after.left - before.left, 30);
+    EXPECT_EQ(after.top - before.top, 20);
+}
+
+}  // namespace
+}  // namespace kvwin_test
