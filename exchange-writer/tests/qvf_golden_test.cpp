@@ -174,4 +174,32 @@ TEST(QvfGolden, EveryRecordKindToMemory)
     EXPECT_EQ(std::memcmp(block.data(), expected.data(), expected.size()), 0);
 }
 
+// Element records pass through the writer as they are; the text form shows
+// each with its kind's name, brackets and nesting.
+TEST(QvfGolden, ElementRecordsToFile)
+{
+    const std::string stream = fixture("element-records.qvb");
+    struct Case {
+        const char* file;
+        const char* expected;
+    };
+    const Case cases[] = {{"figure.qvb", "element-records.qvb"}, {"figure.qvt", "element-records.qvt"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        kvtest::TempDir dir;
+        const std::string path = dir.file(c.file);
+        ASSERT_EQ(m_cdoini1(path.c_str(), static_cast<int32_t>(path.size())), 0);
+        // One top-level record per call, as an exporter hands them over.
+        for (size_t pos = 0; pos < stream.size() / 8;) {
+            int32_t count;
+            std::memcpy(&count, stream.data() + pos * 8 + 4, 4);
+            const size_t words = 1 + static_cast<size_t>(count);
+            ASSERT_EQ(m_cdoout(stream.data() + pos * 8, static_cast<int32_t>(words)), 0);
+            pos += words;
+        }
+        EXPECT_EQ(m_cdotrm1(), 0);
+        EXPECT_EQ(kvtest::readFile(path), fixture(c.expected));
+    }
+}
+
 }  // namespace
