@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/state.h"
+#include "menu/hooks.h"
 
 namespace kvui {
 namespace core {
@@ -118,6 +119,10 @@ LResult defWindowProc(Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam)
         case SC_MINIMIZE: showWindow(hwnd, SW_MINIMIZE); return 0;
         case SC_MAXIMIZE: showWindow(hwnd, SW_SHOWMAXIMIZED); return 0;
         case SC_RESTORE: showWindow(hwnd, SW_RESTORE); return 0;
+        case SC_KEYMENU:
+        case SC_MOUSEMENU: systemMenuCommand(hwnd, cmd, lParam); return 0;
+        case SC_HSCROLL:
+        case SC_VSCROLL: trackWindowScrollBar(hwnd, cmd == SC_HSCROLL ? 0 : 1, pt); return 0;
         default: return 0;
         }
     }
@@ -126,9 +131,16 @@ LResult defWindowProc(Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam)
         if (hit == HTCAPTION) sendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE + static_cast<uint32_t>(HTCAPTION), lParam);
         else if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT) sendMessage(hwnd, WM_SYSCOMMAND, SC_SIZE + static_cast<uint32_t>(hit - HTLEFT + 1), lParam);
         else if (hit == HTCLOSE || hit == HTMINBUTTON || hit == HTMAXBUTTON) trackCaptionButton(hwnd, hit);
+        else if (hit == HTMENU || hit == HTSYSMENU) sendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU + static_cast<uint32_t>(hit), lParam);
+        else if (hit == HTHSCROLL) sendMessage(hwnd, WM_SYSCOMMAND, SC_HSCROLL + static_cast<uint32_t>(hit), lParam);
+        else if (hit == HTVSCROLL) sendMessage(hwnd, WM_SYSCOMMAND, SC_VSCROLL + static_cast<uint32_t>(hit), lParam);
         return 0;
     }
     case WM_NCLBUTTONDBLCLK:
+        if (static_cast<intptr_t>(wParam) == HTSYSMENU) {
+            sendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+            return 0;
+        }
         if (static_cast<intptr_t>(wParam) == HTCAPTION && (w->style & WS_MAXIMIZEBOX))
             sendMessage(hwnd, WM_SYSCOMMAND, (w->style & (WS_MAXIMIZE | WS_MINIMIZE)) ? SC_RESTORE : SC_MAXIMIZE, lParam);
         return 0;
@@ -194,7 +206,12 @@ LResult defWindowProc(Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam)
         return n;
     }
     case WM_GETTEXTLENGTH: return static_cast<LResult>(w->text.size());
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
+        menuSysKey(hwnd, message, wParam, lParam);
+        return 0;
     case WM_SYSKEYDOWN:
+        menuSysKey(hwnd, message, wParam, lParam);
         if (wParam == VK_F10 || wParam == VK_MENU) return 0;
         if (wParam == VK_F1 + 3 && (lParam & (1 << 29))) {  // Alt+F4
             Hwnd root = rootOf(hwnd);

@@ -11,6 +11,7 @@
 
 #include "core/frametext.h"
 #include "core/state.h"
+#include "menu/hooks.h"
 
 namespace kvui {
 namespace core {
@@ -98,6 +99,9 @@ void paintNonClient(Hwnd hwnd) {
                         getSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
         if (!(w = find(hwnd))) return;
     }
+    paintMenuBar(hwnd, s);
+    paintWindowScrollBars(hwnd, s);
+    if (!(w = find(hwnd))) return;
     if (ex & WS_EX_CLIENTEDGE) {
         Rect e{w->client.left - 2, w->client.top - 2, w->client.right + 2, w->client.bottom + 2};
         if (style & WS_VSCROLL) e.right += getSystemMetrics(SM_CXVSCROLL);

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "core/state.h"
+#include "menu/hooks.h"
 #include "hlwaz/codepage.h"
 #include "kvsys/prompt.h"
 
@@ -424,6 +425,8 @@ void finalDestroy(Hwnd hwnd) {
     sendMessage(hwnd, WM_NCDESTROY, 0, 0);
     w = find(hwnd);
     if (!w) return;
+    forgetWindowExtras(hwnd);
+    mdiChildStateChanged(hwnd);
     killTimersOf(hwnd);
     dropMessagesOf(hwnd);
     forgetWindow(hwnd);
@@ -1117,6 +1120,7 @@ bool showWindow(Hwnd hwnd, int command) {
         if (activate) flags &= ~SWP_NOZORDER;  // only a window being activated comes to the top
     }
     setWindowPos(hwnd, HWND_TOP, r.left, r.top, r.width(), r.height(), flags);
+    if (stateChanged) mdiChildStateChanged(hwnd);
     if (!(w = find(hwnd))) return wasVisible;
     bool topLevel = isTopLevel(*w);
     // Owned windows go away while their owner is minimized and come back with it.
@@ -1259,6 +1263,7 @@ void startWindowSystem() {
     desktopWindow();
     registerMdiClientClass();
     registerMessageBoxClasses();
+    registerControlClasses();
     kvsys::setPromptHandler([](std::string_view text, std::string_view caption, uint32_t style) {
         std::string t(text), c(caption);
         return messageBox(getActiveWindow(), t.c_str(), c.c_str(), style | MB_TASKMODAL);
@@ -1281,6 +1286,7 @@ void resetWindowSystem() {
             }
         }
     }
+    resetExtras();
     Backend* keepBackend = s.backend;
     uint32_t serial = s.nextSerial;
     if (s.started) kvsys::setPromptHandler({});

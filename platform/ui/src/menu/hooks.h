@@ -1,0 +1,39 @@
+// What the window core asks of the menus, the scroll bars and the tool tips:
+// drawing their parts of the non-client area, entering their tracking loops
+// from the default procedure, and forgetting a window that goes.
+#pragma once
+#include <cstddef>
+
+#include "kvui/surface.h"
+#include "kvui/window.h"
+
+namespace kvui::core {
+
+// Non-client painting: the menu bar (below the caption) and the window's own
+// scroll bars, into the window's surface.
+void paintMenuBar(Hwnd hwnd, Surface& surface);
+void paintWindowScrollBars(Hwnd hwnd, Surface& surface);
+
+// The default procedure's menu commands: SC_KEYMENU (lParam: the character,
+// 0 for the bar itself, ' ' for the system menu) and SC_MOUSEMENU (lParam:
+// the screen point pressed).
+void systemMenuCommand(Hwnd hwnd, uint32_t command, LParam lParam);
+// The default procedure's WM_SYSKEYDOWN, WM_SYSKEYUP and WM_SYSCHAR: Alt
+// pressed and released alone or F10 select the menu bar, Alt+key opens the
+// menu of that mnemonic.
+void menuSysKey(Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam);
+// SC_HSCROLL / SC_VSCROLL: tracks the window's own bar from a press at a screen point.
+void trackWindowScrollBar(Hwnd hwnd, int bar, Point screen);
+
+// Classes of the window system that live outside the core.
+void registerControlClasses();
+// A window being destroyed (WM_NCDESTROY has been sent): its menu bar, system
+// menu and scroll state go with it.
+void forgetWindowExtras(Hwnd hwnd);
+// An MDI child was maximized, restored or went: the frame's menu bar shows
+// the child's buttons only while it is maximized.
+void mdiChildStateChanged(Hwnd child);
+// resetWindowSystem: every menu and control state goes.
+void resetExtras();
+
+}  // namespace kvui::core
