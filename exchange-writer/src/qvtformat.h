@@ -5,7 +5,6 @@
 // numbers.
 #pragma once
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdarg>
 #include <cstring>
@@ -48,7 +47,8 @@ inline int formatLineV(char* out, int size, const char* format, va_list args)
             f += precision == 8 ? 3 : 4;
             const auto r = std::to_chars(number, number + sizeof number, va_arg(args, double),
                                          std::chars_format::general, precision);
-            for (char* p = number; p != r.ptr; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+            for (char* p = number; p != r.ptr; ++p)  // only e, inf and nan have letters
+                if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
             put(number, static_cast<size_t>(r.ptr - number));
         } else {
             return -1;
