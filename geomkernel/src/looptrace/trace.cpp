@@ -1,0 +1,249 @@
+// Segment sets traced into the faces of their arrangement.
+//
+// Invariants
+//  - The caller's eps is in force again on every exit of m_a6lstr, set
+//    through m_a6z7es so that eps2 follows it.
+//  - Every piece is walked at most once in each direction; a second walk
+//    means the links are inconsistent and ends the trace with 4.
+//  - A point or a loop is written only after its room was checked; what
+//    was written before a full output stays, the total only on success.
+#include <cstring>
+
+#include "hlwa6/incidence.h"
+#include "hlwa6/inpolygon.h"
+#include "hlwa6/loop.h"
+#include "hlwa6/segment2.h"
+#include "hlwa6/tolerance.h"
+#include "hlwad/takes.h"
+#include "hlwad/worklevel.h"
+#include "kernel.h"
+#include "looptrace.h"
+
+using kv::fail;
+
+namespace {
+
+// Sets eps back through the setter so that eps2 is recomputed from it.
+class EpsRestore {
+public:
+    EpsRestore() { m_a6z7eg(&eps_); }
+    ~EpsRestore() { m_a6z7es(eps_); }
+    EpsRestore(const EpsRestore&) = delete;
+    EpsRestore& operator=(const EpsRestore&) = delete;
+    double value() const { return eps_; }
+
+private:
+    double eps_ = 0;
+};
+
+struct Split {
+    double* pieces = nullptr;  // ends, 2 doubles each, 2 per piece
+    int32_t* ids = nullptr;
+    int32_t nEnds = 0;
+    int32_t nPoints = 0;
+};
+
+// Splits n segments into a room of `room` points, growing it by 1000
+// points while the split asks for more, up to a room that holds every
+// piece n segments can make (n + n(n - 1) pieces). 0, 10, or s x 100 + 1.
+int32_t splitGrowing(const double* segments, int32_t n, int32_t room, Split* split)
+{
+    const int64_t most = 2 * (static_cast<int64_t>(n) * n + n) + 2000;
+    for (;;) {
+        if (m_adgwbd(2 * room, &split->pieces) != 0) return 10;
+        if (m_adgwbl(room, &split->ids) != 0) return 10;
+        const int32_t s = m_a6dixln(segments, n, split->pieces, split->ids, room,
+                                    &split->nEnds, &split->nPoints);
+        if (s == 0) return 0;
+        if (s != 1) return s * 100 + 1;
+        if (room >= most) return 10;
+        m_adfwb(room + 4 * room);
+        room += 1000;
+    }
+}
+
+}  // namespace
+
+namespace kv::a6 {
+
+int32_t traceSegments(const double* segments, int32_t n, double* points, int32_t* counts,
+                      int32_t* loops, int32_t pointCapacity, int32_t loopCapacity,
+                      int32_t* total)
+{
+    EpsRestore restore;
+    WorkLevel level("a6lstr");
+    *loops = 0;
+    if (n <= 0) {
+        *total = 0;
+        return 0;
+    }
+    double* copy = nullptr;
+    if (m_adgwbd(4 * n, &copy) != 0) return 10;
+    std::memcpy(copy, segments, sizeof(double) * 4 * static_cast<size_t>(n));
+    int32_t merged = n;
+    if (const int32_t s = m_a6elns(copy, n, &merged); s != 0) return s;
+
+    const int32_t room = pointCapacity > 0 ? pointCapacity : 0;
+    Split split;
+    int32_t* offsets = nullptr;
+    int32_t* uses = nullptr;
+    for (int attempt = 1;; ++attempt) {
+        if (const int32_t s = splitGrowing(copy, merged, room, &split); s != 0) return s;
+        const int32_t np = split.nEnds, nq = split.nPoints;
+        if (m_adgwbl(np > 0 ? np : 1, &offsets) != 0) return 10;
+        if (m_adgwbl(np + 2 * nq + 1, &uses) != 0) return 10;
+        int32_t used = 0;
+        const int32_t s = m_a6di(split.pieces, split.ids, np, nq, offsets, uses, np + 2 * nq,
+                                 &used);
+        if (s == 0) break;
+        if (s != 2) return s;
+        if (attempt == 3) return 2;
+        // Two pieces leave one point in the same direction: merge the pieces
+        // again, the last time with a tenfold smaller eps.
+        if (attempt == 2) m_a6z7es(restore.value() * 0.1);
+        merged = np / 2;
+        if (m_adgwbd(4 * merged + 4, &copy) != 0) return 10;
+        std::memcpy(copy, split.pieces, sizeof(double) * 4 * static_cast<size_t>(merged));
+        int32_t again = merged;
+        if (m_a6elns(copy, merged, &again) == 0) merged = again;
+    }
+    return m_a6lpst(split.pieces, offsets, split.nEnds, uses, points, counts, loops,
+                    pointCapacity, loopCapacity, total);
+}
+
+}  // namespace kv::a6
+
+extern "C" {
+
+KV_EXPORT int32_t m_a6lstr(const double* segments, int32_t n, double* points, int32_t* counts,
+                           int32_t* loops, int32_t pointCapacity, int32_t loopCapacity,
+                           int32_t* total)
+{
+    const int32_t s = kv::a6::traceSegments(segments, n, points, counts, loops, pointCapacity,
+                                            loopCapacity, total);
+    return s == 0 ? 0 : fail(s);
+}
+
+KV_EXPORT int32_t m_a6lpst(const double* ends, const int32_t* offsets, int32_t nEnds,
+                           const int32_t* uses, double* points, int32_t* counts,
+                           int32_t* loops, int32_t pointCapacity, int32_t loopCapacity,
+                           int32_t* total)
+{
+    kv::WorkLevel level("a6lpst");
+    const int32_t pieces = nEnds / 2;
+    *loops = 0;
+    int32_t* flags = nullptr;
+    if (m_adgwbl(pieces > 0 ? pieces : 1, &flags) != 0) return fail(10);
+    std::memset(flags, 0, sizeof(int32_t) * static_cast<size_t>(pieces > 0 ? pieces : 1));
+    int32_t written = 0;
+    auto put = [&](int32_t end) {
+        if (written >= pointCapacity) return false;
+        points[2 * written] = ends[2 * end];
+        points[2 * written + 1] = ends[2 * end + 1];
+        ++written;
+        return true;
+    };
+    for (int32_t i = 0; i < pieces; ++i) {
+        if (offsets[2 * i] < -1) flags[i] = 3;
+        while (flags[i] != 3) {
+            const int32_t startEnd = flags[i] == 1 ? 2 * i + 1 : 2 * i;
+            const int32_t first = written;
+            int32_t e = startEnd;
+            do {
+                if (!put(e)) return fail(1);
+                const int32_t s = e / 2;
+                if (flags[s] == 3) return fail(4);
+                if (e % 2 == 0) {
+                    if (flags[s] & 1) return fail(4);
+                    flags[s] += 1;
+                    e = e + 1;
+                } else {
+                    if (flags[s] & 2) return fail(4);
+                    flags[s] += 2;
+                    e = e - 1;
+                }
+                const int32_t off = offsets[e];
+                if (off >= 0 && uses[off + 1] > 1) {
+                    const int32_t degree = uses[off + 1];
+                    const int32_t* members = uses + off + 2;
+                    int32_t at = -1;
+                    for (int32_t k = 0; k < degree; ++k)
+                        if (members[k] == e) at = k;
+                    if (at < 0) return fail(4);
+                    e = members[at == 0 ? degree - 1 : at - 1];
+                }
+            } while (e != startEnd);
+            if (*loops >= loopCapacity) return fail(1);
+            if (written >= pointCapacity) return fail(1);
+            points[2 * written] = points[2 * first];
+            points[2 * written + 1] = points[2 * first + 1];
+            ++written;
+            counts[*loops] = written - first;
+            ++*loops;
+        }
+    }
+    *total = written;
+    return 0;
+}
+
+KV_EXPORT int32_t m_a6lGetLoopA(const double* const* polylines, const int32_t* counts,
+                                int32_t nPolylines, int32_t orientation, double* points,
+                                int32_t* loopCounts, int32_t* loops, int32_t pointCapacity,
+                                int32_t loopCapacity, int32_t* total)
+{
+    kv::WorkLevel level("a6lGLA");
+    int64_t e = 0;
+    for (int32_t i = 0; i < nPolylines; ++i) e += counts[i] > 0 ? counts[i] : 0;
+    if (e > (int64_t{1} << 26)) return fail(10);
+    const int32_t ne = static_cast<int32_t>(e) + 1;
+    double* segments = nullptr;
+    double* scratch = nullptr;
+    int32_t* scratchCounts = nullptr;
+    if (m_adgwbd(4 * ne, &segments) != 0 || m_adgwbd(16 * ne, &scratch) != 0 ||
+        m_adgwbl(4 * ne, &scratchCounts) != 0)
+        return fail(10);
+    int32_t m = 0;
+    for (int32_t i = nPolylines - 1; i >= 0; --i) {
+        const double* p = polylines[i];
+        const int32_t n = counts[i];
+        if (n <= 0) continue;
+        const double* last = p + 2 * (n - 1);
+        if (last[0] != p[0] || last[1] != p[1]) {
+            double* s = segments + 4 * m++;
+            s[0] = last[0], s[1] = last[1], s[2] = p[0], s[3] = p[1];
+        }
+        for (int32_t k = 0; k + 1 < n; ++k) {
+            double* s = segments + 4 * m++;
+            std::memcpy(s, p + 2 * k, sizeof(double) * 4);
+        }
+    }
+    if (orientation == 0) {
+        const int32_t s = kv::a6::traceSegments(segments, m, points, loopCounts, loops,
+                                                pointCapacity, loopCapacity, total);
+        return s == 0 ? 0 : fail(s * 1000 + 2);
+    }
+    int32_t traced = 0, tracedTotal = 0;
+    if (const int32_t s = kv::a6::traceSegments(segments, m, scratch, scratchCounts, &traced,
+                                                8 * ne, 4 * ne, &tracedTotal);
+        s != 0)
+        return fail(s * 1000 + 2);
+    *loops = 0;
+    int32_t written = 0;
+    const double* loop = scratch;
+    for (int32_t i = 0; i < traced; ++i) {
+        const int32_t n = scratchCounts[i];
+        int32_t sense = 0;
+        m_a6llft(loop, n, &sense);
+        if (sense == orientation) {
+            if (*loops >= loopCapacity || written + n > pointCapacity) return fail(1);
+            std::memcpy(points + 2 * written, loop, sizeof(double) * 2 * static_cast<size_t>(n));
+            loopCounts[(*loops)++] = n;
+            written += n;
+        }
+        loop += 2 * n;
+    }
+    *total = written;
+    return 0;
+}
+
+}  // extern "C"

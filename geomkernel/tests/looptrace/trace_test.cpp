@@ -1,0 +1,320 @@
+// Segment sets traced into loops, outlines joined from closed polylines,
+// and the segment-list helpers.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../support/workmem.h"
+#include "hlwa6/loop.h"
+#include "hlwa6/plane.h"
+#include "hlwa6/tolerance.h"
+#include "hlwaz/status.h"
+
+namespace {
+
+using a6test::ExhaustedWords;
+using a6test::WorkMemory;
+using Doubles = std::vector<double>;
+
+class Trace : public WorkMemory {};
+
+struct Loops {
+    int32_t status = -1;
+    std::vector<Doubles> loops;  // each with its closing copy
+};
+
+Loops trace(const Doubles& segments, int32_t pointCapacity = 200, int32_t loopCapacity = 50)
+{
+    Doubles points(2 * pointCapacity + 2);
+    std::vector<int32_t> counts(loopCapacity + 1);
+    int32_t n = 0, total = -1;
+    Loops r;
+    r.status = m_a6lstr(segments.data(), static_cast<int32_t>(segments.size() / 4), points.data(),
+                        counts.data(), &n, pointCapacity, loopCapacity, &total);
+    if (r.status != 0) return r;
+    int32_t at = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        r.loops.emplace_back(points.begin() + 2 * at, points.begin() + 2 * (at + counts[i]));
+        at += counts[i];
+    }
+    EXPECT_EQ(total, at);
+    return r;
+}
+
+double area(const Doubles& loop)
+{
+    double a = 0;
+    m_a6par(loop.data(), static_cast<int32_t>(loop.size() / 2), &a);
+    return a;
+}
+
+// Segments of a closed polygon given by its corners.
+Doubles edgesOf(const Doubles& corners)
+{
+    Doubles s;
+    const size_t n = corners.size() / 2;
+    for (size_t k = 0; k < n; ++k) {
+        const size_t j = (k + 1) % n;
+        s.insert(s.end(), {corners[2 * k], corners[2 * k + 1], corners[2 * j], corners[2 * j + 1]});
+    }
+    return s;
+}
+
+Doubles concat(Doubles a, const Doubles& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const Doubles kUnit = {0, 0, 1, 0, 1, 1, 0, 1};
+const Doubles kUnitRight = {1, 0, 2, 0, 2, 1, 1, 1};
+
+TEST_F(Trace, FacesOfSmallArrangements)
+{
+    struct Case {
+        const char* name;
+        Doubles segments;
+        std::vector<double> areas;  // signed, in loop order-independent sorted form
+        std::vector<int> sizes;     // points per loop, closing copy included, sorted
+    };
+    const Case cases[] = {
+        {"square", edgesOf(kUnit), {-1, 1}, {5, 5}},
+        {"squares sharing an edge", concat(edgesOf(kUnit), edgesOf(kUnitRight)), {-2, 1, 1},
+         {5, 5, 7}},
+        {"lone segment", {0, 0, 3, 0}, {0}, {3}},
+        {"X crossing", {0, 0, 2, 2, 0, 2, 2, 0}, {0}, {9}},
+        // The overlap of two collinear segments is merged before splitting.
+        {"overlapping pair", {0, 0, 2, 0, 1, 0, 3, 0}, {0}, {3}},
+        // A square with a free segment inside hanging off a corner: the
+        // segment is walked out and back inside the face.
+        {"square with a whisker", concat(edgesOf(kUnit), {0, 0, 0.5, 0.5}), {-1, 1}, {5, 7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Loops r = trace(c.segments);
+        ASSERT_EQ(r.status, 0);
+        std::vector<double> areas;
+        std::vector<int> sizes;
+        for (const auto& l : r.loops) {
+            areas.push_back(area(l));
+            sizes.push_back(static_cast<int>(l.size() / 2));
+            EXPECT_EQ(l[0], l[l.size() - 2]);
+            EXPECT_EQ(l[1], l[l.size() - 1]);
+        }
+        std::sort(areas.begin(), areas.end());
+        std::sort(sizes.begin(), sizes.end());
+        ASSERT_EQ(areas.size(), c.areas.size());
+        for (size_t k = 0; k < areas.size(); ++k) EXPECT_NEAR(areas[k], c.areas[k], 1e-12);
+        EXPECT_EQ(sizes, c.sizes);
+    }
+}
+
+TEST_F(Trace, LoneSegmentRunsOutAndBack)
+{
+    const Loops r = trace({0, 0, 3, 0});
+    ASSERT_EQ(r.status, 0);
+    ASSERT_EQ(r.loops.size(), 1u);
+    EXPECT_EQ(r.loops[0], (Doubles{0, 0, 3, 0, 0, 0}));
+}
+
+TEST_F(Trace, EmptySetAndFullOutputs)
+{
+    EXPECT_EQ(trace({}).status, 0);
+    EXPECT_TRUE(trace({}).loops.empty());
+    azerr = 0;
+    // A square needs 10 points and 2 loops.
+    EXPECT_EQ(trace(edgesOf(kUnit), 9, 2).status, 1);
+    EXPECT_EQ(azerr, 1);
+    EXPECT_EQ(trace(edgesOf(kUnit), 10, 1).status, 1);
+    EXPECT_EQ(trace(edgesOf(kUnit), 10, 2).status, 0);
+}
+
+TEST_F(Trace, EpsIsTheCallersAfterwards)
+{
+    m_a6z7es(1e-7);
+    double before = 0, after = 0;
+    m_a6z7eg(&before);
+    // Two pieces leaving one point in exactly the same direction and
+    // merged only on a retry are not easy to build; any trace must leave
+    // eps alone.
+    trace(concat(edgesOf(kUnit), {0, 0, 2, 2, 0, 2, 2, 0}));
+    m_a6z7eg(&after);
+    EXPECT_EQ(after, before);
+    m_a6z7es(1e-3);
+}
+
+TEST_F(Trace, NoWorkMemory)
+{
+    ExhaustedWords hold;
+    EXPECT_EQ(trace(edgesOf(kUnit)).status, 10);
+}
+
+// Several closed polylines, optionally one orientation only.
+TEST_F(Trace, LoopsOfSeveralPolylines)
+{
+    const Doubles a = kUnit, b = kUnitRight;
+    const double* lists[] = {a.data(), b.data()};
+    const int32_t counts[] = {4, 4};
+    struct Case {
+        int32_t orientation;
+        int loops;
+    };
+    for (const Case c : {Case{0, 3}, Case{1, 2}, Case{-1, 1}}) {
+        Doubles points(200);
+        int32_t sizes[10], n = 0, total = 0;
+        ASSERT_EQ(m_a6lGetLoopA(lists, counts, 2, c.orientation, points.data(), sizes, &n, 100, 10,
+                                &total),
+                  0);
+        EXPECT_EQ(n, c.loops) << c.orientation;
+    }
+}
+
+// Stream helpers.
+uint64_t head(int32_t code, int32_t count)
+{
+    return static_cast<uint32_t>(code) | (static_cast<uint64_t>(count) << 32);
+}
+
+std::vector<uint64_t> stream(const std::vector<Doubles>& loops)
+{
+    std::vector<uint64_t> s;
+    for (const auto& l : loops) {
+        s.push_back(head(10008, static_cast<int32_t>(l.size())));
+        for (double v : l) {
+            uint64_t w;
+            std::memcpy(&w, &v, 8);
+            s.push_back(w);
+        }
+    }
+    return s;
+}
+
+std::vector<Doubles> records(const uint64_t* s, int32_t words)
+{
+    std::vector<Doubles> out;
+    for (int32_t w = 0; w < words;) {
+        const int32_t c = static_cast<int32_t>(s[w] >> 32);
+        EXPECT_EQ(static_cast<int32_t>(s[w] & 0xffffffff), 10008);
+        Doubles d(c);
+        std::memcpy(d.data(), s + w + 1, sizeof(double) * c);
+        out.push_back(d);
+        w += 1 + c;
+    }
+    return out;
+}
+
+TEST_F(Trace, JoinerCancelsSharedEdges)
+{
+    struct Case {
+        const char* name;
+        std::vector<Doubles> in;
+        std::vector<size_t> sizes;  // doubles per output record
+    };
+    const Case cases[] = {
+        // The ends of the shared edge stay as points on the long sides.
+        {"adjacent squares", {kUnit, kUnitRight}, {14}},
+        // The chain turns furthest left at the shared corner.
+        {"corner contact", {kUnit, {1, 1, 2, 1, 2, 2, 1, 2}}, {10, 10}},
+        {"with closing copies", {concat(kUnit, {0, 0}), concat(kUnitRight, {1, 0})}, {14}},
+        // Last point within eps of the first: a zero-length closing edge.
+        {"near closing point", {concat(kUnit, {1e-9, 0})}, {10}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto in = stream(c.in);
+        std::vector<uint64_t> out(100);
+        int32_t written = -1;
+        ASSERT_EQ(m_a6gtl(in.data(), static_cast<int32_t>(in.size()), out.data(), 100, &written), 0);
+        const auto recs = records(out.data(), written);
+        ASSERT_EQ(recs.size(), c.sizes.size());
+        double sum = 0;
+        for (size_t k = 0; k < recs.size(); ++k) {
+            EXPECT_EQ(recs[k].size(), c.sizes[k]);
+            sum += area(recs[k]);
+        }
+        double expected = 0;
+        for (const auto& l : c.in) expected += area(l);
+        EXPECT_NEAR(sum, expected, 1e-9);
+    }
+    int32_t written = -1;
+    EXPECT_EQ(m_a6gtl(nullptr, 0, nullptr, 0, &written), 0);
+    EXPECT_EQ(written, 0);
+    // One word short of the outline.
+    const auto in = stream({kUnit, kUnitRight});
+    std::vector<uint64_t> out(14);
+    EXPECT_EQ(m_a6gtl(in.data(), static_cast<int32_t>(in.size()), out.data(), 14, &written), 1);
+}
+
+TEST_F(Trace, OppositeSegmentPairs)
+{
+    // A-B, B-C, C-B, B-A: both pairs go.
+    Doubles s = {0, 0, 1, 0, 1, 0, 2, 0, 2, 0, 1, 0, 1, 0, 0, 0};
+    int32_t n = 4;
+    EXPECT_EQ(m_a6ldssNorm(s.data(), &n), 2);
+    EXPECT_EQ(n, 0);
+    // Reverses only within eps remove nothing.
+    Doubles near = {0, 0, 1, 0, 1, 1e-9, 0, 0};
+    n = 2;
+    azerr = 0;
+    EXPECT_EQ(m_a6ldssNorm(near.data(), &n), 0);
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(azerr, 0);
+    // The survivors keep their order.
+    Doubles mixed = {5, 5, 6, 6, 0, 0, 1, 0, 7, 7, 8, 8, 1, 0, 0, 0};
+    n = 4;
+    EXPECT_EQ(m_a6ldssNorm(mixed.data(), &n), 2);
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(Doubles(mixed.begin(), mixed.begin() + 8), (Doubles{5, 5, 6, 6, 7, 7, 8, 8}));
+
+    Doubles out(8);
+    int32_t pairs = -1;
+    const Doubles twice = {0, 0, 1, 0, 3, 3, 4, 4, 1, 0, 0, 0};
+    EXPECT_EQ(m_a6lgdssNorm(twice.data(), 3, out.data(), 8, &pairs), 0);
+    EXPECT_EQ(pairs, 1);
+    EXPECT_EQ(m_a6lgdssNorm(twice.data(), 3, out.data(), 3, &pairs), 1);
+    // A polyline out to a point and back: its closing edge is a pair too.
+    const Doubles outAndBack = {0, 0, 1, 0, 0, 0};
+    EXPECT_EQ(m_a6lgdssNormx(outAndBack.data(), 3, out.data(), 8, &pairs), 0);
+    EXPECT_EQ(pairs, 1);
+}
+
+TEST_F(Trace, PolylineSegments)
+{
+    Doubles s(16);
+    int32_t n = -1;
+    const Doubles open = {0, 0, 1, 0, 1, 1};
+    EXPECT_EQ(m_a6ldss(1, open.data(), 3, s.data(), &n), 3);
+    EXPECT_EQ(Doubles(s.begin() + 8, s.begin() + 12), (Doubles{1, 1, 0, 0}));
+    const Doubles closed = {0, 0, 1, 0, 0, 0};
+    EXPECT_EQ(m_a6ldss(1, closed.data(), 3, s.data(), &n), 2);
+    EXPECT_EQ(m_a6ldss(0, open.data(), 3, s.data(), &n), 2);
+    EXPECT_EQ(m_a6ldss(1, open.data(), 1, s.data(), &n), 0);
+}
+
+TEST_F(Trace, BridgedPolygonFallsApart)
+{
+    // Outline 0..10 with a hole 4..6, joined by a bridge from (0,0)... the
+    // bridge runs from outline corner (10,5) to hole corner (6,5) and back.
+    const Doubles bridged = {0, 0, 10, 0, 10, 5, 6, 5, 6, 4, 4, 4, 4, 6, 6, 6, 6, 5, 10, 5, 10, 10, 0, 10};
+    Doubles out(60);
+    int32_t counts[4], loops = 0, written = 0;
+    ASSERT_EQ(m_a6lReconst(bridged.data(), 12, out.data(), 60, &written, counts, 4, &loops), 0);
+    ASSERT_EQ(loops, 2);
+    EXPECT_EQ(counts[0] + counts[1], 10);
+    EXPECT_EQ(written, 20);
+    double a = 0;
+    m_a6par(out.data(), counts[0], &a);
+    double b = 0;
+    m_a6par(out.data() + 2 * counts[0], counts[1], &b);
+    EXPECT_NEAR(a + b, 100 - 4, 1e-12);
+    EXPECT_EQ(m_a6lReconst(bridged.data(), 12, out.data(), 60, &written, counts, 1, &loops), 1);
+    EXPECT_EQ(m_a6lReconst(bridged.data(), 12, out.data(), 12, &written, counts, 4, &loops), 2);
+    // No bridge: the input as one loop.
+    ASSERT_EQ(m_a6lReconst(kUnit.data(), 4, out.data(), 60, &written, counts, 4, &loops), 0);
+    EXPECT_EQ(loops, 1);
+    EXPECT_EQ(Doubles(out.begin(), out.begin() + 8), kUnit);
+}
+
+}  // namespace
