@@ -1,0 +1,572 @@
+// Loop nesting, holes bridged into their outer loops, and loop tests.
+//
+// Invariants
+//  - A merged loop is outer points 0..C, hole points H..last, 0..H, outer
+//    points C..last: n_outer + n_hole + 2 points, no closing copy.
+//  - m_a6llinxEx writes nothing unless it found both a bridge edge above
+//    and one below the hole's leftmost point.
+//  - m_a6llsx alternates its merges between a scratch array and the output
+//    slot so that the last merge lands in the output.
+#include <cmath>
+#include <cstring>
+
+#include "hlwa6/box.h"
+#include "hlwa6/clip.h"
+#include "hlwa6/inpolygon.h"
+#include "hlwa6/loop.h"
+#include "hlwa6/plane.h"
+#include "hlwa6/pointlist.h"
+#include "hlwa6/vector.h"
+#include "hlwad/takes.h"
+#include "hlwad/worklevel.h"
+#include "hlwaz/status.h"
+#include "kernel.h"
+#include "looptrace.h"
+
+using kv::fail;
+using kv::a6::eps;
+using kv::a6::eps2;
+
+namespace {
+
+const double* pt(const double* p, int32_t i) { return p + 2 * static_cast<std::ptrdiff_t>(i); }
+
+bool boxesApart(const double* a, const double* b)
+{
+    return a[0] > b[2] || a[1] > b[3] || b[0] > a[2] || b[1] > a[3];
+}
+
+uint64_t header(int32_t count)
+{
+    return 10008u | (static_cast<uint64_t>(static_cast<uint32_t>(count)) << 32);
+}
+int32_t countOf(uint64_t word) { return static_cast<int32_t>(word >> 32); }
+
+// -1 inside (a midpoint of loop's edges lies inside holder), 1 outside, 0
+// every midpoint on the boundary.
+int32_t midpointsInside(const double* loop, int32_t n, const double* holder, int32_t nh,
+                        const double* box)
+{
+    for (int32_t k = 0; k + 1 < n; ++k) {
+        const double mid[2] = {(loop[2 * k] + loop[2 * k + 2]) / 2,
+                               (loop[2 * k + 1] + loop[2 * k + 3]) / 2};
+        int32_t r = 1;
+        m_a6lcp2(mid, holder, nh, box, &r);
+        if (r == -1) return -1;
+        if (r == 1) return 1;
+    }
+    return 0;
+}
+
+int32_t withoutRepeat(const double* p, int32_t n)
+{
+    if (n > 1 && p[2 * (n - 1)] == p[0] && p[2 * (n - 1) + 1] == p[1]) return n - 1;
+    return n;
+}
+
+// Writes the merged loop outer[0..c], hole[h..], hole[0..h], outer[c..].
+int32_t merge(const double* outer, int32_t no, int32_t c, const double* hole, int32_t nh,
+              int32_t h, double* out)
+{
+    int32_t w = 0;
+    auto put = [&](const double* p) {
+        out[2 * w] = p[0];
+        out[2 * w + 1] = p[1];
+        ++w;
+    };
+    for (int32_t k = 0; k <= c; ++k) put(pt(outer, k));
+    for (int32_t k = h; k < nh; ++k) put(pt(hole, k));
+    for (int32_t k = 0; k <= h; ++k) put(pt(hole, k));
+    for (int32_t k = c; k < no; ++k) put(pt(outer, k));
+    return w;
+}
+
+}  // namespace
+
+namespace kv::a6 {
+
+// m_a6llinxEx without touching azerr. out may not overlap the inputs.
+int32_t bridgeHole(const double* outer, int32_t nOuter, const double* hole, int32_t nHole,
+                   double* out, int32_t capacity, int32_t* count)
+{
+    const int32_t no = withoutRepeat(outer, nOuter);
+    const int32_t nh = withoutRepeat(hole, nHole);
+    if (no + nh + 2 > capacity) return 1;
+    if (no < 1 || nh < 1) return 2;
+    int32_t hi = 0;
+    for (int32_t k = 1; k < nh; ++k) {
+        const double* p = pt(hole, k);
+        const double* b = pt(hole, hi);
+        if (p[0] < b[0] || (p[0] == b[0] && p[1] < b[1])) hi = k;
+    }
+    const double* H = pt(hole, hi);
+    double up = azdmax, down = azdmin;
+    int32_t upEdge = -1, downEdge = -1;
+    for (int32_t k = 0; k < no; ++k) {
+        const double* a = pt(outer, k);
+        const double* b = pt(outer, (k + 1) % no);
+        const double da = a[0] - H[0], db = b[0] - H[0];
+        if (da * db > 0 || db == 0) continue;
+        const double h = (da * b[1] - db * a[1]) / (da - db) - H[1];
+        if (h > 0) {
+            if (h < up) up = h, upEdge = k;
+        } else if (h > down) {
+            down = h, downEdge = k;
+        }
+    }
+    // No outer edge above or below: the hole is not inside the outer loop.
+    if (upEdge < 0 || downEdge < 0) return 2;
+    const double A[2] = {H[0], H[1] + up};
+    const double B[2] = {H[0], H[1] + down};
+    auto leftEnd = [&](int32_t k) { return pt(outer, (k + 1) % no)[0] < H[0] ? (k + 1) % no : k; };
+    const int32_t ul = leftEnd(upEdge), dl = leftEnd(downEdge);
+    const double* DL = pt(outer, dl);
+    int32_t c = dl;
+    int32_t list[100];
+    int32_t listed = 0;
+    for (int32_t k = 0; k < no; ++k) {
+        if (k == ul || k == dl) continue;
+        const double* v = pt(outer, k);
+        const double* cp = pt(outer, c);
+        if (v[0] > H[0] || v[0] < cp[0]) continue;
+        if (m_a6lcp30(v, A, DL, B) >= 0) continue;
+        if (v[0] > cp[0] || (v[0] == cp[0] && v[1] < cp[1])) {
+            c = k;
+            list[0] = k;
+            listed = 1;
+        } else {
+            if (listed >= 100) return 1;
+            list[listed++] = k;
+        }
+    }
+    if (listed == 1) {
+        c = list[0];
+    } else if (listed > 1) {
+        double best = -1.0;
+        for (int32_t m = 0; m < listed; ++m) {
+            const double* v = pt(outer, list[m]);
+            double angle = -1.0;
+            if (m_a6vsag2(H, v, pt(outer, (list[m] + 1) % no), 1.0, &angle) != 0) continue;
+            if (angle > best) best = angle, c = list[m];
+        }
+    }
+    *count = merge(outer, no, c, hole, nh, hi, out);
+    return 0;
+}
+
+}  // namespace kv::a6
+
+extern "C" {
+
+KV_EXPORT void m_a6llRelation(const double* const* loops, const int32_t* counts, int32_t n,
+                              const double* areas, const double* boxes, int32_t* parents)
+{
+    for (int32_t i = n - 1; i >= 0; --i) {
+        parents[i] = -1;
+        if (areas[i] > 0) continue;
+        for (int32_t j = n - 1; j >= 0; --j) {
+            if (areas[j] <= -areas[i]) continue;
+            if (parents[i] >= 0 && areas[j] > areas[parents[i]]) continue;
+            if (boxesApart(boxes + 4 * i, boxes + 4 * j)) continue;
+            if (midpointsInside(loops[i], counts[i], loops[j], counts[j], boxes + 4 * j) == -1)
+                parents[i] = j;
+        }
+    }
+}
+
+KV_EXPORT int32_t m_a6llRelation2(const double* const* loops, const int32_t* counts, int32_t n,
+                                  const double* areas, const double* boxes, int32_t* parents,
+                                  int32_t* depths)
+{
+    for (int32_t i = 0; i < n; ++i) parents[i] = depths[i] = -1;
+    auto tryHold = [&](int32_t inner, int32_t holder) {
+        if (parents[inner] >= 0 && areas[holder] > areas[parents[inner]]) return;
+        if (boxesApart(boxes + 4 * inner, boxes + 4 * holder)) return;
+        if (midpointsInside(loops[inner], counts[inner], loops[holder], counts[holder],
+                            boxes + 4 * holder) == -1)
+            parents[inner] = holder;
+    };
+    for (int32_t i = n - 1; i >= 1; --i)
+        for (int32_t j = i - 1; j >= 0; --j) {
+            if (areas[j] > areas[i])
+                tryHold(i, j);
+            else
+                tryHold(j, i);
+        }
+    for (int32_t i = 0; i < n; ++i)
+        if (parents[i] < 0) depths[i] = 1;
+    for (bool open = true; open;) {
+        open = false;
+        for (int32_t i = n - 1; i >= 0; --i) {
+            if (depths[i] >= 0) continue;
+            if (depths[parents[i]] >= 0)
+                depths[i] = depths[parents[i]] + 1;
+            else
+                open = true;
+        }
+    }
+    return n;
+}
+
+KV_EXPORT int32_t m_a6llinx(const double* outer, int32_t nOuter, int32_t cPosition,
+                            const double* hole, int32_t nHole, int32_t hPosition, double* out,
+                            int32_t capacity, int32_t* count)
+{
+    if (nOuter + nHole + 2 > capacity) return fail(1);
+    const int32_t no = withoutRepeat(outer, nOuter);
+    const int32_t nh = withoutRepeat(hole, nHole);
+    const int32_t c = cPosition / 2, h = hPosition / 2;
+    if (c < 0 || c >= no || h < 0 || h >= nh) return fail(2);
+    *count = merge(outer, no, c, hole, nh, h, out);
+    return 0;
+}
+
+KV_EXPORT int32_t m_a6llinxEx(const double* outer, int32_t nOuter, const double* hole,
+                              int32_t nHole, double* out, int32_t capacity, int32_t* count)
+{
+    const int32_t s = kv::a6::bridgeHole(outer, nOuter, hole, nHole, out, capacity, count);
+    return s == 0 ? 0 : fail(s);
+}
+
+KV_EXPORT int32_t m_a6llin(const double* outer, int32_t nOuter, const double* hole,
+                           int32_t nHole, double* out, int32_t capacity, int32_t* count)
+{
+    return m_a6llinxEx(outer, nOuter, hole, nHole, out, capacity, count);
+}
+
+KV_EXPORT int32_t m_a6llsx(const uint64_t* in, int32_t inWords, uint64_t* out,
+                           int32_t capacity, int32_t* written)
+{
+    auto copyThrough = [&]() -> int32_t {
+        if (inWords > capacity) return fail(1);
+        if (out != in) std::memmove(out, in, sizeof(uint64_t) * static_cast<size_t>(inWords));
+        *written = inWords;
+        return 0;
+    };
+    if (inWords <= 0 || countOf(in[0]) + 1 >= inWords) return copyThrough();
+    bool anyHole = false;
+    for (int32_t w = 0; w < inWords; w += 1 + countOf(in[w])) {
+        double area = 0;
+        if (m_a6par(reinterpret_cast<const double*>(in + w + 1), countOf(in[w]) / 2, &area) == 0 &&
+            area < 0)
+            anyHole = true;
+    }
+    if (!anyHole) return copyThrough();
+
+    kv::WorkLevel level("a6llsx");
+    int32_t records = 0;
+    for (int32_t w = 0; w < inWords; w += 1 + countOf(in[w])) ++records;
+    const uint64_t* src = in;
+    if (out == in) {
+        double* copy = nullptr;
+        if (m_adgwbd(inWords, &copy) != 0) return fail(10);
+        std::memcpy(copy, in, sizeof(uint64_t) * static_cast<size_t>(inWords));
+        src = reinterpret_cast<const uint64_t*>(copy);
+    }
+    void** addr = nullptr;
+    int32_t* counts = nullptr;
+    double* areas = nullptr;
+    double* boxes = nullptr;
+    int32_t* parents = nullptr;
+    int32_t* holes = nullptr;
+    double* mergeArea = nullptr;
+    if (m_adgwba(records, &addr) != 0 || m_adgwbd(records, &areas) != 0 ||
+        m_adgwbd(4 * records, &boxes) != 0 || m_adgwbl(records, &counts) != 0 ||
+        m_adgwbl(records, &parents) != 0 || m_adgwbl(records, &holes) != 0 ||
+        m_adgwbd(capacity > 0 ? capacity : 1, &mergeArea) != 0)
+        return fail(10);
+    int32_t kept = 0;
+    for (int32_t w = 0; w < inWords; w += 1 + countOf(src[w])) {
+        const double* p = reinterpret_cast<const double*>(src + w + 1);
+        const int32_t n = countOf(src[w]) / 2;
+        double area = 0;
+        if (n < 3 || m_a6par(p, n, &area) != 0) continue;
+        addr[kept] = const_cast<double*>(p);
+        counts[kept] = n;
+        areas[kept] = area;
+        m_a6lsq(p, n, boxes + 4 * kept);
+        ++kept;
+    }
+    const double* const* loops = reinterpret_cast<const double* const*>(addr);
+    m_a6llRelation(loops, counts, kept, areas, boxes, parents);
+
+    int32_t words = 0;
+    for (int32_t j = kept - 1; j >= 0; --j) {
+        if (areas[j] < 0) continue;
+        int32_t nh = 0;
+        for (int32_t k = kept - 1; k >= 0; --k)
+            if (parents[k] == j) holes[nh++] = k;
+        const double* current = loops[j];
+        int32_t c = counts[j];
+        double* slot = reinterpret_cast<double*>(out + words + 1);
+        bool toSlot = nh % 2 == 1;
+        while (nh > 0) {
+            int32_t best = nh - 1;
+            for (int32_t k = nh - 1; k >= 0; --k) {
+                const double* bk = boxes + 4 * holes[k];
+                const double* bb = boxes + 4 * holes[best];
+                if (bk[0] < bb[0] || (bk[0] == bb[0] && bk[1] < bb[1])) best = k;
+            }
+            const int32_t hole = holes[best];
+            holes[best] = holes[--nh];
+            double* dest = toSlot ? slot : mergeArea;
+            const int32_t room = toSlot ? (capacity - words - 1) / 2 : capacity / 2;
+            int32_t merged = 0;
+            if (const int32_t s = kv::a6::bridgeHole(current, c, loops[hole], counts[hole], dest,
+                                                     room, &merged))
+                return fail(s);
+            current = dest;
+            c = merged;
+            toSlot = !toSlot;
+        }
+        if (words + 1 + 2 * c > capacity) return fail(1);
+        out[words] = header(2 * c);
+        if (current != slot) std::memmove(slot, current, sizeof(double) * 2 * static_cast<size_t>(c));
+        words += 1 + 2 * c;
+    }
+    *written = words;
+    return 0;
+}
+
+KV_EXPORT int32_t m_a6llss(const double* outer, int32_t nOuter, const double* hole,
+                           int32_t nHole, double* out, int32_t capacity, int32_t* counts,
+                           int32_t loopCapacity, int32_t* loops)
+{
+    kv::WorkLevel level("a6llss");
+    const int32_t streamWords = 2 * (nOuter + nHole) + 2;
+    const int32_t resultWords = 2 * capacity + 2000;
+    double* stream = nullptr;
+    double* result = nullptr;
+    if (m_adgwbd(streamWords, &stream) != 0 || m_adgwbd(resultWords, &result) != 0)
+        return fail(10);
+    double outerArea = 0, holeArea = 0;
+    m_a6par(outer, nOuter, &outerArea);
+    m_a6par(hole, nHole, &holeArea);
+    uint64_t* s = reinterpret_cast<uint64_t*>(stream);
+    s[0] = header(2 * nOuter);
+    if (outerArea < 0)
+        m_a6rvrs(outer, 2 * nOuter, 2, stream + 1);
+    else
+        std::memcpy(stream + 1, outer, sizeof(double) * 2 * static_cast<size_t>(nOuter));
+    s[1 + 2 * nOuter] = header(2 * nHole);
+    if (holeArea >= 0)
+        m_a6rvrs(hole, 2 * nHole, 2, stream + 2 + 2 * nOuter);
+    else
+        std::memcpy(stream + 2 + 2 * nOuter, hole, sizeof(double) * 2 * static_cast<size_t>(nHole));
+    uint64_t* r = reinterpret_cast<uint64_t*>(result);
+    int32_t words = 0;
+    if (const int32_t st = m_a6llsx(s, streamWords, r, resultWords, &words)) return fail(st);
+    *loops = 0;
+    int32_t left = capacity, used = 0;
+    for (int32_t w = 0; w < words; w += 1 + countOf(r[w])) {
+        const int32_t nd = countOf(r[w]);
+        left -= nd;
+        if (left < 0 || *loops >= loopCapacity) return fail(1);
+        const double* p = result + w + 1;
+        if (outerArea > 0)
+            std::memcpy(out + used, p, sizeof(double) * static_cast<size_t>(nd));
+        else
+            m_a6rvrs(p, nd, 2, out + used);
+        counts[(*loops)++] = nd / 2;
+        used += nd;
+    }
+    return 0;
+}
+
+KV_EXPORT int32_t m_a6llcn(const double* p1, int32_t n1, const double* p2, int32_t n2,
+                           int32_t* result)
+{
+    double a1 = 0, a2 = 0;
+    m_a6par(p1, n1, &a1);
+    m_a6par(p2, n2, &a2);
+    if (std::fabs(a1 - a2) > eps2()) {
+        *result = 1;
+        return 0;
+    }
+    *result = 0;
+    kv::WorkLevel level("a6llcn");
+    struct Clean {
+        double* pts;
+        double* turn;
+        double* len;
+        int32_t n;
+    } loop[2];
+    const double* src[2] = {p1, p2};
+    const int32_t cnt[2] = {n1, n2};
+    for (int t = 0; t < 2; ++t) {
+        const int32_t n = cnt[t];
+        if (n < 2) {
+            *result = 1;
+            return 0;
+        }
+        Clean& c = loop[t];
+        if (m_adgwbd(2 * (n + 1), &c.pts) != 0 || m_adgwbd(2 * (n + 1), &c.turn) != 0 ||
+            m_adgwbd(n + 1, &c.len) != 0)
+            return fail(10);
+        std::memcpy(c.pts, src[t], sizeof(double) * 2 * static_cast<size_t>(n));
+        int32_t m = n;
+        const double dx = c.pts[2 * (n - 1)] - c.pts[0], dy = c.pts[2 * (n - 1) + 1] - c.pts[1];
+        if (dx * dx + dy * dy > eps2()) {
+            c.pts[2 * n] = c.pts[0];
+            c.pts[2 * n + 1] = c.pts[1];
+            m = n + 1;
+        }
+        auto unit = [](double x, double y, double* u) {
+            const double l = std::sqrt(x * x + y * y);
+            u[0] = l > 0 ? x / l : 0;
+            u[1] = l > 0 ? y / l : 0;
+        };
+        double first[2];
+        unit(c.pts[2] - c.pts[0], c.pts[3] - c.pts[1], first);
+        double u[2] = {first[0], first[1]};
+        int32_t corners = 0;
+        for (int32_t k = 1; k < m; ++k) {
+            const double v[2] = {c.pts[2 * k], c.pts[2 * k + 1]};
+            double e[2];
+            if (k + 1 < m) {
+                e[0] = c.pts[2 * k + 2] - v[0];
+                e[1] = c.pts[2 * k + 3] - v[1];
+            } else {
+                e[0] = first[0];
+                e[1] = first[1];
+            }
+            const double cross = u[0] * e[1] - u[1] * e[0];
+            if (std::fabs(cross) <= eps()) continue;
+            const double le = std::sqrt(e[0] * e[0] + e[1] * e[1]);
+            c.pts[2 * corners] = v[0];
+            c.pts[2 * corners + 1] = v[1];
+            c.turn[2 * corners] = (u[0] * e[0] + u[1] * e[1]) / le;
+            c.turn[2 * corners + 1] = cross / le;
+            ++corners;
+            u[0] = e[0] / le;
+            u[1] = e[1] / le;
+        }
+        c.n = corners;
+    }
+    if (loop[0].n != loop[1].n) {
+        *result = 1;
+        return 0;
+    }
+    const int32_t n = loop[0].n;
+    for (auto& c : loop)
+        for (int32_t k = 0; k < n; ++k) {
+            const double* a = c.pts + 2 * k;
+            const double* b = c.pts + 2 * ((k + 1) % n);
+            c.len[k] = (b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]);
+        }
+    constexpr double kLimit = 1e-4;
+    for (int32_t s = 0; s < n; ++s) {
+        bool same = true;
+        for (int32_t m = 0; m < n && same; ++m) {
+            const int32_t q = (s + m) % n;
+            same = std::fabs(loop[0].turn[2 * m] - loop[1].turn[2 * q]) <= kLimit &&
+                   std::fabs(loop[0].turn[2 * m + 1] - loop[1].turn[2 * q + 1]) <= kLimit &&
+                   std::fabs(loop[0].len[m] - loop[1].len[q]) <= kLimit;
+        }
+        if (same) return 0;
+    }
+    *result = 1;
+    return 0;
+}
+
+KV_EXPORT int32_t m_a6llrs(const double* p1, int32_t n1, const double* box1, const double* p2,
+                           int32_t n2, const double* box2, const double* line, double* out,
+                           int32_t capacity, int32_t* written)
+{
+    kv::WorkLevel level("a6llrs");
+    *written = 0;
+    double* in1 = nullptr;
+    double* in2 = nullptr;
+    if (m_adgwbd(4 * n1 + 4, &in1) != 0 || m_adgwbd(4 * n2 + 4, &in2) != 0) return fail(10);
+    int32_t c1 = 0, c2 = 0;
+    if (const int32_t s = m_a6lcr2(p1, n1, box1, line, in1, 4 * n1 + 4, &c1)) return fail(s);
+    if (c1 < 4) return 0;
+    if (const int32_t s = m_a6lcr2(p2, n2, box2, line, in2, 4 * n2 + 4, &c2)) return fail(s);
+    if (c2 < 4) return 0;
+    const double L[2] = {line[2] - line[0], line[3] - line[1]};
+    auto along = [&](const double* a, const double* b) {
+        return L[0] * (a[0] - b[0]) + L[1] * (a[1] - b[1]);
+    };
+    int32_t w = 0;
+    for (int32_t r = 0; r + 4 <= c1; r += 4) {
+        const double* R0 = in1 + r;
+        const double* R1 = in1 + r + 2;
+        for (int32_t s = 0; s + 4 <= c2; s += 4) {
+            const double* S0 = in2 + s;
+            const double* S1 = in2 + s + 2;
+            const double* from;
+            if (along(S0, R0) < 0) {
+                if (along(S1, R0) < 0) continue;
+                from = R0;
+            } else {
+                if (along(S0, R1) > 0) break;
+                from = S0;
+            }
+            const double* to = along(S1, R1) < 0 ? S1 : R1;
+            if (w + 4 > capacity) return fail(1);
+            out[w] = from[0], out[w + 1] = from[1], out[w + 2] = to[0], out[w + 3] = to[1];
+            const double dx = to[0] - from[0], dy = to[1] - from[1];
+            if (dx * dx + dy * dy >= eps()) w += 4;
+        }
+    }
+    *written = w;
+    return 0;
+}
+
+KV_EXPORT int32_t m_a6lglp(const double* points, int32_t n, int32_t flag, double* out,
+                           int32_t* counts, int32_t* loops, int32_t pointCapacity,
+                           int32_t loopCapacity, int32_t* total)
+{
+    kv::WorkLevel level("a6lglp");
+    const int32_t e = n > 1 ? n - 1 : 0;
+    double* segments = nullptr;
+    double* traced = nullptr;
+    int32_t* tracedCounts = nullptr;
+    if (m_adgwbd(4 * e + 4, &segments) != 0 || m_adgwbd(16 * e + 16, &traced) != 0 ||
+        m_adgwbl(4 * e + 4, &tracedCounts) != 0)
+        return fail(10);
+    int32_t m = 0;
+    m_a6ldss(0, points, n, segments, &m);
+    int32_t nt = 0, tt = 0;
+    if (const int32_t s = kv::a6::traceSegments(segments, m, traced, tracedCounts, &nt, 8 * e,
+                                                4 * e, &tt))
+        return fail(s);
+    *loops = 0;
+    *total = 0;
+    const double* p = traced;
+    for (int32_t i = 0; i < nt; ++i) {
+        const int32_t c = tracedCounts[i];
+        double area = 0;
+        if (m_a6par(p, c, &area) == 0) {
+            if (flag == -1) area = -area;
+            if (area > eps2()) {
+                if (*loops + 1 > loopCapacity) return fail(1);
+                if (*total + c > pointCapacity) return fail(1);
+                std::memcpy(out + 2 * *total, p, sizeof(double) * 2 * static_cast<size_t>(c));
+                counts[(*loops)++] = c;
+                *total += c;
+            }
+        }
+        p += 2 * c;
+    }
+    return 0;
+}
+
+KV_EXPORT int32_t m_a6lgvz(const double* points, int32_t n, double* normal)
+{
+    if (n < 3) return fail(1);
+    const double* a = points;
+    const double* b = points + 3;
+    const double* c = points + 6;
+    const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const double v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+    const double w[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                         u[0] * v[1] - u[1] * v[0]};
+    if (std::fabs(w[2]) <= eps()) return fail(1);
+    double len = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+    if (w[2] <= -eps()) len = -len;
+    for (int k = 0; k < 3; ++k) normal[k] = w[k] / len;
+    return 0;
+}
+
+}  // extern "C"
