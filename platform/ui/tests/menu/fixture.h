@@ -50,7 +50,12 @@ inline LResult recordingProc(Hwnd h, uint32_t m, WParam w, LParam l) {
 
 class MenuTest : public ::testing::Test {
 protected:
-    std::deque<std::function<void()>> script;
+    struct Step {
+        std::function<void()> run;
+        uint64_t notBefore = 0;  // virtual time; until then waits let the clock run
+        Step(std::function<void()> f, uint64_t t = 0) : run(std::move(f)), notBefore(t) {}
+    };
+    std::deque<Step> script;
 
     void SetUp() override {
         headless::reset();
@@ -64,9 +69,13 @@ protected:
         registerClass(c);
         headless::setIdleHandler([this] {
             if (script.empty()) return false;
+            if (script.front().notBefore > headless::now()) {
+                headless::advance(1);  // time passes a millisecond at a time, so timers fall due in order
+                return true;
+            }
             auto step = std::move(script.front());
             script.pop_front();
-            step();
+            step.run();
             return true;
         });
     }
@@ -89,9 +98,13 @@ protected:
                 continue;
             }
             if (script.empty()) return;
+            if (script.front().notBefore > headless::now()) {
+                headless::advance(1);
+                continue;
+            }
             auto step = std::move(script.front());
             script.pop_front();
-            step();
+            step.run();
         }
     }
     std::vector<Seen> of(Hwnd h, std::initializer_list<uint32_t> only) const {

@@ -69,7 +69,7 @@ TEST_F(MenuTracking, TheMenuBarLiesBelowTheCaptionAndTakesItsHeightFromTheClient
 
 TEST_F(MenuTracking, ClickingTheBarThenAnItemPostsItsCommandAfterTheLoopMessages) {
     clickItem(bar, 0);                        // opens File
-    script.push_back([&] { clickItem(file, 0); });  // Open, once the popup is up
+    script.emplace_back([&] { clickItem(file, 0); });  // Open, once the popup is up
     pumpAll();
     EXPECT_EQ(commands(frame), std::vector<uint32_t>{101});
     std::vector<uint32_t> order;
@@ -97,8 +97,8 @@ TEST_F(MenuTracking, ClickingTheBarThenAnItemPostsItsCommandAfterTheLoopMessages
 TEST_F(MenuTracking, AGreyItemIsNotChosenAndTheMenuStaysOpen) {
     int popupsAfterClick = -1;
     clickItem(bar, 0);
-    script.push_back([&] { clickItem(file, 1); });  // Save is grey
-    script.push_back([&] { popupsAfterClick = visibleWindowsOfClass(kMenuClassName); keys({VK_ESCAPE, VK_ESCAPE}); });
+    script.emplace_back([&] { clickItem(file, 1); });  // Save is grey
+    script.emplace_back([&] { popupsAfterClick = visibleWindowsOfClass(kMenuClassName); keys({VK_ESCAPE, VK_ESCAPE}); });
     pumpAll();
     EXPECT_EQ(popupsAfterClick, 1);
     EXPECT_TRUE(commands(frame).empty());
@@ -107,11 +107,11 @@ TEST_F(MenuTracking, AGreyItemIsNotChosenAndTheMenuStaysOpen) {
 
 TEST_F(MenuTracking, HoveringASubmenuOpensItAndItsItemCanBeChosen) {
     clickItem(bar, 0);
-    script.push_back([&] {
+    script.emplace_back([&] {
         Point p = centre(itemRect(file, 3));
         headless::mouseMove(p.x, p.y);
     });
-    script.push_back([&] { clickItem(recent, 0); });
+    script.emplace_back([&] { clickItem(recent, 0); });
     pumpAll();
     EXPECT_EQ(commands(frame), std::vector<uint32_t>{111});
     auto popups = of(frame, {WM_INITMENUPOPUP});
@@ -130,7 +130,7 @@ TEST_F(MenuTracking, PressingOutsideOrOnTheOpenTitleCancels) {
         seen().clear();
         headless::advance(1000);
         clickItem(bar, 0);
-        script.push_back([&] { Point p = c.where(); headless::click(MouseButton::Left, p.x, p.y); });
+        script.emplace_back([&] { Point p = c.where(); headless::click(MouseButton::Left, p.x, p.y); });
         pumpAll();
         EXPECT_TRUE(commands(frame).empty()) << c.name;
         EXPECT_FALSE(isMenuTracking()) << c.name;
@@ -199,13 +199,13 @@ TEST_F(MenuTracking, PopupMenusReturnOrPostTheirChoice) {
     for (const Case& c : cases) {
         seen().clear();
         headless::advance(1000);
-        script.push_back([&] {
+        script.emplace_back([&] {
             Rect r;
             ASSERT_TRUE(getMenuItemRect(frame, popup, c.pick, &r));
             Point p = centre(r);
             headless::click(c.button, p.x, p.y);
         });
-        script.push_back([&] { headless::keyPress(VK_ESCAPE); });
+        script.emplace_back([&] { headless::keyPress(VK_ESCAPE); });
         int result = trackPopupMenu(popup, c.flags, 300, 300, frame);
         script.clear();
         pumpAll();
@@ -216,12 +216,12 @@ TEST_F(MenuTracking, PopupMenusReturnOrPostTheirChoice) {
         EXPECT_EQ(enter[0].wParam, 1u);  // a popup loop
     }
     // The right button does not choose without TPM_RIGHTBUTTON.
-    script.push_back([&] {
+    script.emplace_back([&] {
         Rect r;
         getMenuItemRect(frame, popup, 0, &r);
         headless::click(MouseButton::Right, centre(r).x, centre(r).y);
     });
-    script.push_back([&] { headless::keyPress(VK_ESCAPE); });
+    script.emplace_back([&] { headless::keyPress(VK_ESCAPE); });
     EXPECT_EQ(trackPopupMenu(popup, TPM_RETURNCMD, 300, 300, frame), 0);
 }
 
@@ -233,7 +233,7 @@ TEST_F(MenuTracking, ASecondLoopIsRefusedWhileOneRuns) {
         if (m == WM_INITMENUPOPUP) nested = trackPopupMenu(popup, TPM_RETURNCMD, 0, 0, frame);
         return false;
     };
-    script.push_back([&] { EXPECT_TRUE(isMenuTracking()); endMenu(); });
+    script.emplace_back([&] { EXPECT_TRUE(isMenuTracking()); endMenu(); });
     EXPECT_EQ(trackPopupMenu(popup, TPM_RETURNCMD, 10, 10, frame), 0);
     EXPECT_EQ(nested, 0);
     EXPECT_EQ(trackPopupMenu(popup, TPM_RETURNCMD, 10, 10, nullptr), 0);  // no owner
@@ -244,7 +244,7 @@ TEST_F(MenuTracking, APopupNearTheScreenEdgeStaysOnTheScreen) {
     Hmenu popup = createPopupMenu();
     appendMenu(popup, MF_STRING, 1, "&Item");
     Rect seenRect;
-    script.push_back([&] { getMenuItemRect(frame, popup, 0, &seenRect); endMenu(); });
+    script.emplace_back([&] { getMenuItemRect(frame, popup, 0, &seenRect); endMenu(); });
     trackPopupMenu(popup, TPM_RETURNCMD, 1919, 1079, frame);
     ScreenInfo sc = screenInfo();
     EXPECT_LE(seenRect.right, sc.width);
@@ -283,7 +283,7 @@ TEST_F(MenuTracking, TheSystemMenuGreysWhatTheWindowCannotDo) {
     getWindowRect(fixed, &wr);
     int edge = getSystemMetrics(SM_CXDLGFRAME);
     headless::click(MouseButton::Left, wr.left + edge + 4, wr.top + edge + 4);
-    script.push_back([&] { keys({VK_ESCAPE}); });
+    script.emplace_back([&] { keys({VK_ESCAPE}); });
     pumpAll();
     EXPECT_NE(maxState & MF_GRAYED, 0u);
     EXPECT_NE(restoreState & MF_GRAYED, 0u);
