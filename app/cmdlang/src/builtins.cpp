@@ -10,6 +10,7 @@
 #include <string>
 #include "cmdlang/builtins.h"
 #include "cmdlang/host.h"
+#include "cmdlang/levels.h"
 #include "cmdlang/varstore.h"
 #include "hlwaz/diag.h"
 #include "hlwaz/status.h"
@@ -198,12 +199,13 @@ int32_t acRunBuiltin(const char* name8, int32_t count, const int32_t* slots, con
             unusable("RUN");
             return 0;
         }
-        const int32_t r = gServices.runCommandFile ? gServices.runCommandFile(a.text(0), a.textLength(0)) : -1;
+        const int32_t r = gServices.runCommandFile ? gServices.runCommandFile(a.text(0), a.textLength(0))
+                                                    : acRunCommandFile(a.text(0), a.textLength(0));
         if (r != 0) m_aziout1("ERROR", r);
         return 0;
     }
     case 3: {
-        const int32_t r = gServices.leaveLevel ? gServices.leaveLevel() : -1;
+        const int32_t r = gServices.leaveLevel ? gServices.leaveLevel() : acLeaveLevel();
         if (r != 0) m_aziout1("ACDEC ERROR STAT = ", r);
         return 0;
     }
@@ -212,12 +214,9 @@ int32_t acRunBuiltin(const char* name8, int32_t count, const int32_t* slots, con
             unusable("ACCXMD");
             return 0;
         }
-        if (!gServices.swapCommandValue) {
-            unavailable("ACCXMD");
-            return 0;
-        }
         int32_t previous = 0;
-        gServices.swapCommandValue(a.intValue(0), &previous);
+        if (gServices.swapCommandValue) gServices.swapCommandValue(a.intValue(0), &previous);
+        else acSwapCommandValue(a.intValue(0), &previous);
         acNumericArea()[slots[1] - 1] = previous;
         return 0;
     }
@@ -239,14 +238,11 @@ int32_t acRunBuiltin(const char* name8, int32_t count, const int32_t* slots, con
             unusable("ACLVLC");
             return 0;
         }
-        if (!gServices.setLevelOwner) {
-            unavailable("ACLVLC");
-            return 0;
-        }
         char owner[8];
         std::memset(owner, ' ', 8);
         std::memcpy(owner, a.text(0), static_cast<size_t>(std::min(8, a.textLength(0))));
-        gServices.setLevelOwner(owner);
+        if (gServices.setLevelOwner) gServices.setLevelOwner(owner);
+        else acSetLevelOwner(owner);
         return 0;
     }
     case 7: printx(a); return 0;

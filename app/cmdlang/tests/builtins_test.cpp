@@ -93,9 +93,10 @@ std::string gMessage;
 
 TEST_F(Builtins, LevelAndMessageBuiltinsUseTheHostServices)
 {
-    // Without the services nothing pretends to have run.
-    const std::string missing = diagnostics([] { runWithBuiltins("RUN 'x.cmd'; ACDEC;"); });
-    EXPECT_NE(missing.find("ERROR =         -1"), std::string::npos) << missing;
+    // Without installed services the library's own action levels answer:
+    // no such file (5) and no level to leave (1).
+    const std::string missing = diagnostics([] { runWithBuiltins("RUN 'no-such-file.cmd'; ACDEC;"); });
+    EXPECT_NE(missing.find("ERROR =          5"), std::string::npos) << missing;
     EXPECT_NE(missing.find("ACDEC ERROR STAT = "), std::string::npos) << missing;
 
     ClHostServices services{};

@@ -1,8 +1,8 @@
 // Services the command language takes from subsystems that sit above it:
 // the action levels of queued command text, the catalogue message reporter
-// and the guidance line. Each is a function pointer installed by its owner at start-up;
-// until then the built-in that needs it writes a diagnostic line and the
-// text runs on (nothing pretends to have run).
+// and the guidance line. Each is a function pointer installed by its owner at start-up.
+// The level services default to the library's own action levels (levels.h);
+// without a message reporter AZEMSG writes a diagnostic line and the text runs on.
 #pragma once
 #include <stdint.h>
 #include "hlwaz/export.h"
