@@ -15,12 +15,6 @@
 
 using namespace kvui;
 
-// The canvas, panel and dock-bar procedures and the cursor and palette
-// services live in their own family; until it is linked in, the classes fall
-// back to the plain default procedure and the main frame skips them.
-#pragma weak myCanvasProc
-#pragma weak myPanelProc
-#pragma weak myDockBarProc
 
 namespace {
 
@@ -134,7 +128,7 @@ int32_t myRegisterDockBarClass(void)
     InstallGdiBrushResolver();
     WndClass c;
     c.className = "MyDockBarFrame";
-    c.wndProc = myDockBarProc ? myDockBarProc : defWindowProc;
+    c.wndProc = myDockBarProc;
     c.style = kRedraw;
     c.instance = gRefs.instance;
     c.background = reinterpret_cast<uintptr_t>(CreateSolidBrush(RGB(r, g, b)));

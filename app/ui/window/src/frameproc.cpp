@@ -21,9 +21,6 @@
 
 using namespace kvui;
 
-#pragma weak myCursorTableStart
-#pragma weak myCursorTableStop
-#pragma weak myDeletePalette
 
 namespace {
 
@@ -134,7 +131,7 @@ void mainCreate(Hwnd h, const CreateStruct* cs)
     refs.mdiClient = createWindowEx(0, "MDICLIENT", "",
                                     WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | MDIS_ALLCHILDSTYLES, 0,
                                     0, client.width(), client.height(), h, 0, refs.instance, &ccs);
-    if (myCursorTableStart) myCursorTableStart();
+    myCursorTableStart();
     if (sv.textFontStart) sv.textFontStart();
     PALETTEENTRY e{255, 255, 255, 0};
     if (HPALETTE pal = myPalettes()[1].handle) GetPaletteEntries(pal, 0, 1, &e);
@@ -146,17 +143,9 @@ void mainDestroy(Hwnd h)
 {
     MainWindowRefs& refs = myMainRefs();
     const WindowServices& sv = myWindowServices();
-    for (int n = 0; n < 3; ++n) {
-        if (myDeletePalette) {
-            myDeletePalette(n);
-        } else {
-            PaletteSlot& p = myPalettes()[n];
-            if (p.handle) DeleteObject(p.handle);
-            p = {};
-        }
-    }
+    for (int n = 0; n < 3; ++n) myDeletePalette(n);
     if (sv.textFontStop) sv.textFontStop();
-    if (myCursorTableStop) myCursorTableStop();
+    myCursorTableStop();
     for (Hwnd* w : {&refs.mdiClient, &refs.toolTip, &refs.overlay}) {
         if (*w) destroyWindow(*w);
         *w = nullptr;

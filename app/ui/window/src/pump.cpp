@@ -21,8 +21,6 @@
 
 using namespace kvui;
 
-#pragma weak myShowCurrentCursor
-#pragma weak myShowFixedCursor
 
 namespace {
 
@@ -35,11 +33,11 @@ int32_t packPosition(int x, int y) { return static_cast<int32_t>(makeLParam(x, y
 
 void showCurrentCursor()
 {
-    if (myShowCurrentCursor) myShowCurrentCursor();
+    myShowCurrentCursor();
 }
 void showFixedCursor()
 {
-    if (myShowFixedCursor) myShowFixedCursor();
+    myShowFixedCursor();
 }
 
 // What a canvas of a kind (with its flags) raises of its own accord.
