@@ -49,7 +49,7 @@ inline LResult recordingProc(Hwnd h, uint32_t m, WParam w, LParam l) {
 }
 
 class MenuTest : public ::testing::Test {
-protected:
+public:
     struct Step {
         std::function<void()> run;
         uint64_t notBefore = 0;  // virtual time; until then waits let the clock run
