@@ -1,0 +1,395 @@
+// Union, difference and intersection of two sets of closed loops over the
+// arrangement of their edges.
+//
+// Invariants
+//  - Every bounded face of the arrangement lies wholly inside or wholly
+//    outside each input loop, so one test point decides it.
+//  - The caller's eps and eps2 are back in force on every exit; while the
+//    faces are classified eps is the working tolerance W, lowered only for
+//    the attempts at a test point and set back to W after each edge.
+//  - A record is written only when its last coordinate fits the capacity;
+//    out words are set only on success (and with the status 2 result).
+#include <cstring>
+#include <optional>
+
+#include "hlwa6/box.h"
+#include "hlwa6/inpolygon.h"
+#include "hlwa6/loop.h"
+#include "hlwa6/loopbool.h"
+#include "hlwa6/plane.h"
+#include "hlwa6/pointlist.h"
+#include "hlwa6/segment.h"
+#include "hlwa6/tolerance.h"
+#include "hlwad/takes.h"
+#include "hlwad/worklevel.h"
+#include "kernel.h"
+#include "looptrace/looptrace.h"
+
+using kv::fail;
+
+namespace {
+
+int32_t g_testSwitch = 0;
+
+struct LoopSet {
+    const double* const* loops;
+    const int32_t* counts;
+    int32_t n;
+    double* boxes = nullptr;
+    int32_t* flags = nullptr;  // 1 overlaps nothing, -1 overlaps the other set
+};
+
+uint64_t header(int32_t count)
+{
+    return 10008u | (static_cast<uint64_t>(static_cast<uint32_t>(count)) << 32);
+}
+int32_t countOf(uint64_t word) { return static_cast<int32_t>(word >> 32); }
+
+// Appends a record of n points; false when it would pass the capacity.
+bool putRecord(uint64_t* out, int32_t capacity, int32_t* words, const double* points, int32_t n)
+{
+    if (*words + 1 + 2 * n > capacity) return false;
+    out[*words] = header(2 * n);
+    std::memcpy(out + *words + 1, points, sizeof(double) * 2 * static_cast<size_t>(n));
+    *words += 1 + 2 * n;
+    return true;
+}
+
+bool apart(const double* grown, const double* b)
+{
+    return grown[0] > b[2] || grown[1] > b[3] || b[0] > grown[2] || b[1] > grown[3];
+}
+
+// Some edge of a touches or crosses some edge of b (closing edges included).
+bool edgesMeet(const double* a, int32_t na, const double* b, int32_t nb)
+{
+    for (int32_t i = 0; i < na; ++i) {
+        const double ea[4] = {a[2 * i], a[2 * i + 1], a[2 * ((i + 1) % na)],
+                              a[2 * ((i + 1) % na) + 1]};
+        for (int32_t j = 0; j < nb; ++j) {
+            const double eb[4] = {b[2 * j], b[2 * j + 1], b[2 * ((j + 1) % nb)],
+                                  b[2 * ((j + 1) % nb) + 1]};
+            int32_t kind = -1, sub = 0;
+            m_a6bcc3(ea, eb, nullptr, &kind, &sub);
+            if (kind != -1) return true;
+        }
+    }
+    return false;
+}
+
+// One lies inside the other: a first point strictly inside the other loop.
+bool contains(const double* a, int32_t na, const double* boxA, const double* b, int32_t nb,
+              const double* boxB)
+{
+    int32_t r = 1;
+    if (nb > 0 && m_a6lcp2(b, a, na, boxA, &r) == 0 && r == -1) return true;
+    r = 1;
+    return na > 0 && m_a6lcp2(a, b, nb, boxB, &r) == 0 && r == -1;
+}
+
+bool insideAny(const double* t, const LoopSet& set, bool all)
+{
+    for (int32_t i = set.n - 1; i >= 0; --i) {
+        if (!all && set.flags[i] != -1) continue;
+        int32_t r = 1;
+        m_a6lcp2(t, set.loops[i], set.counts[i], set.boxes + 4 * i, &r);
+        if (r == -1) return true;
+    }
+    return false;
+}
+
+struct Faces {
+    const double* points = nullptr;
+    const int32_t* counts = nullptr;
+    int32_t n = 0;
+    void** addr = nullptr;
+    int32_t* kept = nullptr;  // face index of each kept face
+    int32_t* sizes = nullptr;
+    double* areas = nullptr;
+    double* boxes = nullptr;
+    int32_t* parents = nullptr;
+    int32_t m = 0;
+};
+
+// A point just left of some edge of face i, inside it and outside its
+// holes; eps is W on return. false when no edge gives one.
+bool testPoint(const Faces& f, int32_t i, double w, double* t)
+{
+    const double* p = static_cast<const double*>(f.addr[i]);
+    const int32_t n = f.sizes[i];
+    for (int32_t k = 0; k < n; ++k) {
+        const double* a = p + 2 * k;
+        const double* b = p + 2 * ((k + 1) % n);
+        if (k == n - 1 && b[0] == a[0] && b[1] == a[1]) break;
+        double d[2] = {b[0] - a[0], b[1] - a[1]};
+        const double big = d[0] * d[0] >= d[1] * d[1] ? (d[0] < 0 ? -d[0] : d[0])
+                                                       : (d[1] < 0 ? -d[1] : d[1]);
+        if (big == 0) continue;
+        d[0] /= big, d[1] /= big;
+        const double mid[2] = {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2};
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            const double e = kv::a6::eps();
+            t[0] = mid[0] - 2 * e * d[1];
+            t[1] = mid[1] + 2 * e * d[0];
+            int32_t r = 1;
+            m_a6lcp2(t, p, n, f.boxes + 4 * i, &r);
+            bool ok = r == -1;
+            for (int32_t h = f.m - 1; ok && h >= 0; --h) {
+                if (f.parents[h] != i) continue;
+                int32_t rh = -1;
+                m_a6lcp2(t, static_cast<const double*>(f.addr[h]), f.sizes[h], f.boxes + 4 * h,
+                         &rh);
+                ok = rh == 1;
+            }
+            if (ok) return true;
+            m_a6z7es(e * 0.1);
+        }
+        m_a6z7es(w);
+    }
+    return false;
+}
+
+int32_t operate(int32_t op, LoopSet s1, LoopSet s2, uint64_t* out, int32_t capacity,
+                int32_t* outWords, int32_t* state)
+{
+    if (op < 1 || op > 3) return 6;
+    const bool variant = state != nullptr;
+    kv::a6::EpsGuard callerEps;
+    std::optional<kv::WorkLevel> level;
+    level.emplace("a6llop");
+    int64_t sum = 0;
+    for (LoopSet* s : {&s1, &s2}) {
+        if (m_adgwbd(4 * s->n + 4, &s->boxes) != 0 || m_adgwbl(s->n + 1, &s->flags) != 0)
+            return 10;
+        for (int32_t i = 0; i < s->n; ++i) {
+            m_a6lsq(s->loops[i], s->counts[i], s->boxes + 4 * i);
+            s->flags[i] = 1;
+            sum += s->counts[i] > 0 ? s->counts[i] : 0;
+        }
+    }
+    if (sum > (int64_t{1} << 24)) return 10;
+    const double e0 = kv::a6::eps();
+    bool any = false;
+    for (int32_t i = 0; i < s1.n; ++i) {
+        const double* b = s1.boxes + 4 * i;
+        const double grown[4] = {b[0] - e0, b[1] - e0, b[2] + e0, b[3] + e0};
+        for (int32_t j = 0; j < s2.n; ++j) {
+            if (apart(grown, s2.boxes + 4 * j)) continue;
+            if (variant && !edgesMeet(s1.loops[i], s1.counts[i], s2.loops[j], s2.counts[j]) &&
+                !contains(s1.loops[i], s1.counts[i], b, s2.loops[j], s2.counts[j],
+                          s2.boxes + 4 * j))
+                continue;
+            s1.flags[i] = s2.flags[j] = -1;
+            any = true;
+        }
+    }
+    int32_t words = 0;
+    if (!any) {
+        if (variant) {
+            *state = 2;
+            *outWords = 0;
+            return 0;
+        }
+        if (op != 3) {
+            for (int32_t i = 0; i < s1.n; ++i)
+                if (!putRecord(out, capacity, &words, s1.loops[i], s1.counts[i])) return 1;
+        }
+        if (op == 1) {
+            for (int32_t j = 0; j < s2.n; ++j)
+                if (!putRecord(out, capacity, &words, s2.loops[j], s2.counts[j])) return 1;
+        }
+        *outWords = words;
+        return op == 2 ? 2 : 0;
+    }
+    // Loops that bypass the arrangement.
+    if (op == 2 || (variant && op == 1)) {
+        for (int32_t i = 0; i < s1.n; ++i)
+            if (s1.flags[i] == 1 && !putRecord(out, capacity, &words, s1.loops[i], s1.counts[i]))
+                return 1;
+    }
+    if (variant && op == 1) {
+        for (int32_t j = 0; j < s2.n; ++j)
+            if (s2.flags[j] == 1 && !putRecord(out, capacity, &words, s2.loops[j], s2.counts[j]))
+                return 1;
+    }
+    const int32_t copied = words;
+    const bool allTakePart = op == 1 && !variant;
+
+    double* segments = nullptr;
+    if (m_adgwbd(static_cast<int32_t>(4 * sum + 4), &segments) != 0) return 10;
+    int32_t m = 0;
+    for (const LoopSet* s : {&s1, &s2})
+        for (int32_t i = s->n - 1; i >= 0; --i) {
+            if (!allTakePart && s->flags[i] != -1) continue;
+            int32_t c = 0;
+            m_a6ldss(1, s->loops[i], s->counts[i], segments + 4 * m, &c);
+            m += c;
+        }
+    Faces f;
+    double* facePoints = nullptr;
+    int32_t* faceCounts = nullptr;
+    if (static_cast<int64_t>(m) * 60 > (int64_t{1} << 30)) return 10;
+    if (m_adgwbd(60 * m + 2, &facePoints) != 0 || m_adgwbl(20 * m + 1, &faceCounts) != 0)
+        return 10;
+    int32_t total = 0;
+    if (kv::a6::traceSegments(segments, m, facePoints, faceCounts, &f.n, 30 * m, 20 * m,
+                              &total) != 0)
+        return 4;
+    if (m_adgwba(f.n + 1, &f.addr) != 0 || m_adgwbl(f.n + 1, &f.sizes) != 0 ||
+        m_adgwbd(f.n + 1, &f.areas) != 0 || m_adgwbd(4 * f.n + 4, &f.boxes) != 0 ||
+        m_adgwbl(f.n + 1, &f.parents) != 0)
+        return 10;
+    const double* p = facePoints;
+    for (int32_t k = 0; k < f.n; ++k) {
+        const int32_t c = faceCounts[k];
+        double area = 0;
+        if (m_a6par(p, c, &area) == 0) {
+            f.addr[f.m] = const_cast<double*>(p);
+            f.sizes[f.m] = c;
+            f.areas[f.m] = area;
+            m_a6lsq(p, c, f.boxes + 4 * f.m);
+            ++f.m;
+        }
+        p += 2 * c;
+    }
+    m_a6llRelation(reinterpret_cast<const double* const*>(f.addr), f.sizes, f.m, f.areas,
+                   f.boxes, f.parents);
+
+    if (kv::a6::eps() == 0) kv::a6::g_tol.eps = 1e-13;
+    const double w = kv::a6::eps();
+    for (int32_t i = 0; i < f.m; ++i) {
+        if (f.areas[i] <= 0) continue;
+        double t[2];
+        if (!testPoint(f, i, w, t)) return 3;
+        bool keep;
+        if (insideAny(t, s2, allTakePart)) {
+            keep = op == 1 ? true : op == 2 ? false : insideAny(t, s1, allTakePart);
+        } else {
+            keep = op == 3 ? false : insideAny(t, s1, allTakePart);
+        }
+        m_a6z7es(w);
+        if (!keep) continue;
+        if (!putRecord(out, capacity, &words, static_cast<const double*>(f.addr[i]), f.sizes[i]))
+            return 1;
+        for (int32_t h = f.m - 1; h >= 0; --h)
+            if (f.parents[h] == i &&
+                !putRecord(out, capacity, &words, static_cast<const double*>(f.addr[h]),
+                           f.sizes[h]))
+                return 1;
+    }
+    kv::a6::g_tol.eps = e0;
+    m_a6z7es(e0);
+    // Clean-up: variant works on the traced part alone.
+    uint64_t* part = out + (variant ? copied : 0);
+    const int32_t partWords = words - (variant ? copied : 0);
+    const int32_t partCapacity = capacity - (variant ? copied : 0);
+    if (partWords == 0 || partWords <= countOf(part[0]) + 1) {
+        *outWords = words;
+        if (variant) *state = 0;
+        return 0;
+    }
+    level.reset();
+    level.emplace("a6llop");
+    int32_t cleaned = 0;
+    if (op == 1) {
+        double* chained = nullptr;
+        if (m_adgwbd(partCapacity, &chained) != 0) return 10;
+        uint64_t* c = reinterpret_cast<uint64_t*>(chained);
+        int32_t chainedWords = 0;
+        if (m_a6gtl(part, partWords, c, partCapacity, &chainedWords) != 0) return 5;
+        if (m_a6llsx(c, chainedWords, part, partCapacity, &cleaned) != 0) return 14;
+    } else {
+        if (m_a6llsx(part, partWords, part, partCapacity, &cleaned) != 0) return 14;
+    }
+    *outWords = (variant ? copied : 0) + cleaned;
+    if (variant) *state = 0;
+    return 0;
+}
+
+int32_t oneAgainstOne(int32_t op, const double* p1, int32_t n1, const double* p2, int32_t n2,
+                      double* out, int32_t capacity, int32_t* counts, int32_t loopCapacity,
+                      int32_t* loops)
+{
+    kv::WorkLevel level("a6lxxx");
+    const double* loop[2] = {p1, p2};
+    const int32_t n[2] = {n1, n2};
+    for (int k = 0; k < 2; ++k) {
+        double area = 0;
+        m_a6par(loop[k], n[k], &area);
+        if (area < 0) {
+            double* reversed = nullptr;
+            if (m_adgwbd(2 * n[k] + 2, &reversed) != 0) return fail(10);
+            m_a6rvrs(loop[k], 2 * n[k], 2, reversed);
+            loop[k] = reversed;
+        }
+    }
+    uint64_t* stream = reinterpret_cast<uint64_t*>(out);
+    int32_t words = 0;
+    const int32_t s = m_a6llop(op, &loop[0], &n[0], 1, &loop[1], &n[1], 1, stream,
+                               2 * capacity, &words);
+    if (s != 0 && !(s == 2 && op == 2)) return fail(s + 1000);
+    *loops = 0;
+    int32_t at = 0;
+    for (int32_t w = 0; w < words;) {
+        const int32_t nd = countOf(stream[w]);
+        if (*loops >= loopCapacity) return fail(1);
+        counts[(*loops)++] = nd / 2;
+        std::memmove(out + at, out + w + 1, sizeof(double) * static_cast<size_t>(nd));
+        at += nd;
+        w += 1 + nd;
+    }
+    return s == 2 ? fail(2) : 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+KV_EXPORT int32_t m_a6llop(int32_t operation, const double* const* loops1,
+                           const int32_t* counts1, int32_t n1, const double* const* loops2,
+                           const int32_t* counts2, int32_t n2, uint64_t* out,
+                           int32_t capacity, int32_t* outWords)
+{
+    const int32_t s = operate(operation, {loops1, counts1, n1}, {loops2, counts2, n2}, out,
+                              capacity, outWords, nullptr);
+    return s == 0 ? 0 : fail(s);
+}
+
+KV_EXPORT int32_t m_a6llop0(int32_t operation, const double* const* loops1,
+                            const int32_t* counts1, int32_t n1, const double* const* loops2,
+                            const int32_t* counts2, int32_t n2, uint64_t* out,
+                            int32_t capacity, int32_t* outWords, int32_t* state)
+{
+    int32_t st = 0;
+    const int32_t s = operate(operation, {loops1, counts1, n1}, {loops2, counts2, n2}, out,
+                              capacity, outWords, &st);
+    if (s != 0) return fail(s);
+    *state = st;
+    return 0;
+}
+
+KV_EXPORT int32_t m_a6ladd(const double* p1, int32_t n1, const double* p2, int32_t n2,
+                           double* out, int32_t capacity, int32_t* counts,
+                           int32_t loopCapacity, int32_t* loops)
+{
+    return oneAgainstOne(1, p1, n1, p2, n2, out, capacity, counts, loopCapacity, loops);
+}
+
+KV_EXPORT int32_t m_a6lsub(const double* p1, int32_t n1, const double* p2, int32_t n2,
+                           double* out, int32_t capacity, int32_t* counts,
+                           int32_t loopCapacity, int32_t* loops)
+{
+    return oneAgainstOne(2, p1, n1, p2, n2, out, capacity, counts, loopCapacity, loops);
+}
+
+KV_EXPORT int32_t m_a6lprd(const double* p1, int32_t n1, const double* p2, int32_t n2,
+                           double* out, int32_t capacity, int32_t* counts,
+                           int32_t loopCapacity, int32_t* loops)
+{
+    return oneAgainstOne(3, p1, n1, p2, n2, out, capacity, counts, loopCapacity, loops);
+}
+
+KV_EXPORT void m_a6lloptestGo(void) { g_testSwitch = 1; }
+KV_EXPORT void m_a6lloptestStop(void) { g_testSwitch = 0; }
+
+}  // extern "C"
