@@ -15,6 +15,7 @@
 #include "cmdlang/menuctl.h"
 #include "cmdlang/programstack.h"
 #include "hlwaz/status.h"
+#include "argcells_internal.h"
 
 namespace kv::cl {
 namespace {
@@ -57,6 +58,17 @@ struct MenuArgs {
 struct Failed {};
 
 }  // namespace
+
+ArgumentCells& pendingCells()
+{
+    static ArgumentCells cells;
+    return cells;
+}
+ArgumentCells& asideCells()
+{
+    static ArgumentCells cells;
+    return cells;
+}
 }  // namespace kv::cl
 
 using namespace kv::cl;
@@ -246,6 +258,7 @@ int32_t acInterpreterStep(int32_t* number, int32_t* count, int32_t* positions, i
         if (n == 0) return kv::fail(1);
         const ClPendingCommand p = *pending;
         *pending = ClPendingCommand{};
+        pendingCells().restore();
         *number = n;
         deliver(p.count, p.positions, p.kinds, count, positions, kinds);
         return 0;
@@ -281,6 +294,7 @@ int32_t acInterpreterStep(int32_t* number, int32_t* count, int32_t* positions, i
                 pending->count = n;
                 std::copy(slots, slots + n, pending->positions);
                 std::copy(argKinds, argKinds + n, pending->kinds);
+                pendingCells().keep();
                 return kv::fail(1);
             }
             *pending = ClPendingCommand{};

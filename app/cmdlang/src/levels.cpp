@@ -25,6 +25,7 @@
 #include "hlwa4/record.h"
 #include "hlwaz/diag.h"
 #include "hlwaz/status.h"
+#include "argcells_internal.h"
 
 namespace kv::cl {
 namespace {
@@ -557,6 +558,7 @@ int32_t acSaveCommand(void)
         return kv::fail(2);
     }
     gAside = *pending;
+    asideCells() = pendingCells();
     *pending = ClPendingCommand{};
     return 0;
 }
@@ -565,6 +567,7 @@ void acRestoreCommand(void)
 {
     if (gAside.position == 0) return;
     *acPendingCommand() = gAside;
+    pendingCells() = asideCells();
     gAside = ClPendingCommand{};
     if (gRecorded >= 0)
         while (gCount > gRecorded) dropTop();
