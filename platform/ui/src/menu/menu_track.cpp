@@ -700,24 +700,26 @@ void systemMenuCommand(Hwnd hwnd, uint32_t command, LParam lParam) {
 }
 
 void menuSysKey(Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam) {
-    static bool altAlone = false;
+    // Only a press that reached the default procedure counts: a program that
+    // takes F10 or Alt for itself keeps the menu bar out of it.
+    static int pressedAlone = 0;  // VK_MENU or VK_F10 pressed with no other key since
     Hwnd root = rootOf(hwnd);
     if (message == WM_SYSKEYDOWN) {
-        if (wParam == VK_MENU) {
-            if (!(lParam & (1 << 30))) altAlone = true;
+        if (wParam == VK_MENU || wParam == VK_F10) {
+            if (!(lParam & (1 << 30))) pressedAlone = static_cast<int>(wParam);
         } else {
-            altAlone = false;
+            pressedAlone = 0;
         }
         return;
     }
     if (message == WM_SYSKEYUP) {
-        bool alone = altAlone;
-        altAlone = false;
-        if ((wParam == VK_MENU && alone) || wParam == VK_F10) sendMessage(root, WM_SYSCOMMAND, SC_KEYMENU, 0);
+        bool alone = pressedAlone != 0 && pressedAlone == static_cast<int>(wParam);
+        pressedAlone = 0;
+        if (alone) sendMessage(root, WM_SYSCOMMAND, SC_KEYMENU, 0);
         return;
     }
     if (message == WM_SYSCHAR) {
-        altAlone = false;
+        pressedAlone = 0;
         if (wParam == 27 || wParam == u'\r') return;
         sendMessage(root, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LParam>(wParam));
     }

@@ -169,6 +169,44 @@ TEST_F(MenuTracking, TheKeyboardOpensMenusAndChoosesItems) {
     }
 }
 
+TEST_F(MenuTracking, AProgramThatTakesF10OrAltForItselfKeepsTheMenuOut) {
+    handlers()[frame] = [&](Hwnd, uint32_t m, WParam w, LParam, LResult*) {
+        return m == WM_SYSKEYDOWN && (w == VK_F10 || w == VK_MENU);  // eaten: the default procedure never sees it
+    };
+    keys({VK_F10, VK_MENU});
+    pumpAll();
+    EXPECT_TRUE(of(frame, {WM_ENTERMENULOOP}).empty());
+    handlers().erase(frame);
+    keys({VK_F10});
+    script.emplace_back([&] { keys({VK_ESCAPE}); });
+    pumpAll();
+    EXPECT_EQ(of(frame, {WM_ENTERMENULOOP}).size(), 1u);
+}
+
+TEST_F(MenuTracking, TheBarIsPaintedInTheMenuColourWithTheOpenTitleHighlighted) {
+    auto pixelAt = [&](Point screen) {
+        Surface s = headless::composeScreen();
+        return s.at(screen.x, screen.y);
+    };
+    Rect title = itemRect(bar, 0), edit0 = itemRect(bar, 1);
+    Point titleCorner{title.left + 1, title.top + 1};
+    Point barEnd{edit0.right + 20, edit0.top + 2};
+    EXPECT_EQ(pixelAt(titleCorner), pixelFromColorRef(getSysColor(COLOR_MENU)));
+    uint32_t during = 0, popupTop = 0;
+    clickItem(bar, 0);
+    script.emplace_back([&] {
+        during = pixelAt(titleCorner);
+        Rect open = itemRect(file, 0);
+        popupTop = pixelAt({open.left + 1, open.top + 1});
+        keys({VK_ESCAPE, VK_ESCAPE});
+    });
+    pumpAll();
+    EXPECT_EQ(during, pixelFromColorRef(getSysColor(COLOR_HIGHLIGHT)));
+    EXPECT_EQ(popupTop, pixelFromColorRef(getSysColor(COLOR_MENU)));  // nothing selected yet with the mouse
+    EXPECT_EQ(pixelAt(titleCorner), pixelFromColorRef(getSysColor(COLOR_MENU)));
+    EXPECT_EQ(pixelAt(barEnd), pixelFromColorRef(getSysColor(COLOR_MENU)));
+}
+
 TEST_F(MenuTracking, WMMenuCharAnswersAKeyThatIsNoMnemonic) {
     handlers()[frame] = [&](Hwnd, uint32_t m, WParam w, LParam l, LResult* r) {
         if (m != WM_MENUCHAR) return false;
