@@ -20,6 +20,7 @@
 #include "kvui/backend.h"
 #include "kvui/font.h"
 #include "kvui/gdi_window.h"
+#include "kvui/tooltip.h"
 #include "window/events.h"
 #include "window/frames.h"
 #include "window/modal.h"
@@ -325,6 +326,26 @@ DialogUnits dialogUnits() {
     return u;
 }
 
+// ---- tool tips -------------------------------------------------------------------------
+
+ToolInfo toolOf(Hwnd window, int32_t id) {
+    ToolInfo ti;
+    ti.hwnd = window;
+    ti.id = static_cast<uintptr_t>(static_cast<uint32_t>(id));
+    return ti;
+}
+
+// Adds a tool to the one tool-tip window, replacing one of the same window and id.
+void addTool(ToolInfo ti, const char* text) {
+    Hwnd tip = myMainRefs().toolTip;
+    if (!ti.hwnd || !tip) return;
+    ToolInfo existing = toolOf(ti.hwnd, static_cast<int32_t>(ti.id));
+    if (sendMessage(tip, TTM_GETTOOLINFOA, 0, reinterpret_cast<LParam>(&existing)))
+        sendMessage(tip, TTM_DELTOOLA, 0, reinterpret_cast<LParam>(&existing));
+    ti.text = text ? text : "";
+    sendMessage(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LParam>(&ti));
+}
+
 }  // namespace
 
 void mySetDocumentStarter(DocumentStarter s) { starter() = s; }
@@ -487,6 +508,36 @@ KV_EXPORT int32_t mySetTimer(Hwnd window, int32_t id, int32_t milliseconds) {
     if (!window) return 1;
     const uint32_t period = milliseconds < 0 ? 0u : static_cast<uint32_t>(milliseconds);
     return setTimer(window, static_cast<uintptr_t>(static_cast<uint32_t>(id)), period, nullptr) != 0 ? 0 : 1;
+}
+
+KV_EXPORT void myAddTipRect(Hwnd window, int32_t id, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                            const char* text) {
+    ToolInfo ti = toolOf(window, id);
+    ti.rect = {left, top, right, bottom};
+    addTool(ti, text);
+}
+
+KV_EXPORT void myAddTipWindow(Hwnd window, int32_t id, const char* text) {
+    ToolInfo ti = toolOf(window, id);
+    // The whole client area, watched by the tool-tip window itself.
+    ti.flags = TTF_SUBCLASS;
+    if (window) getClientRect(window, &ti.rect);
+    addTool(ti, text);
+}
+
+KV_EXPORT void mySetTipText(Hwnd window, int32_t id, const char* text) {
+    Hwnd tip = myMainRefs().toolTip;
+    if (!window || !tip) return;
+    ToolInfo ti = toolOf(window, id);
+    ti.text = text ? text : "";
+    sendMessage(tip, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LParam>(&ti));
+}
+
+KV_EXPORT void myDeleteTip(Hwnd window, int32_t id) {
+    Hwnd tip = myMainRefs().toolTip;
+    if (!window || !tip) return;
+    ToolInfo ti = toolOf(window, id);
+    sendMessage(tip, TTM_DELTOOLA, 0, reinterpret_cast<LParam>(&ti));
 }
 
 }  // extern "C"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kvtest/tempdir.h"
+#include "kvui/tooltip.h"
 #include "wb_fixture.h"
 #include "window/winops.h"
 
@@ -269,6 +270,57 @@ TEST_F(ModalTest, AboutBoxShowsTheTitleAndClosesOnOkOrEnter) {
     headless::answerNextModal(IDCANCEL);
     myShowAbout();
     EXPECT_EQ(findByClass("KvAboutBox"), nullptr);
+}
+
+class ToolTips : public LayerTest {
+protected:
+    void SetUp() override {
+        LayerTest::SetUp();
+        tip = createWindowEx(WS_EX_TOPMOST, kToolTipClassName, "", WS_POPUP | TTS_ALWAYSTIP | TTS_BALLOON, 0, 0, 0, 0,
+                             top, 0, 0, nullptr);
+        ASSERT_NE(tip, nullptr);
+        myMainRefs().toolTip = tip;
+    }
+    int count() { return static_cast<int>(sendMessage(tip, TTM_GETTOOLCOUNT, 0, 0)); }
+    std::string textOf(Hwnd window, int32_t id) {
+        char buffer[64] = {};
+        ToolInfo ti;
+        ti.hwnd = window;
+        ti.id = static_cast<uintptr_t>(id);
+        ti.text = buffer;
+        sendMessage(tip, TTM_GETTEXTA, sizeof buffer, reinterpret_cast<LParam>(&ti));
+        return buffer;
+    }
+    Hwnd tip = nullptr;
+};
+
+TEST_F(ToolTips, AddingTwiceReplacesAndToolsAreNamedByWindowAndId) {
+    Hwnd a = canvas(50, 50), b = canvas(50, 50);
+    myAddTipRect(a, 5, 0, 0, 10, 10, "one");
+    myAddTipRect(a, 5, 0, 0, 20, 20, "two");
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(textOf(a, 5), "two");
+    myAddTipRect(a, 6, 0, 0, 10, 10, "six");
+    myAddTipWindow(b, 5, "bee");
+    EXPECT_EQ(count(), 3);
+    mySetTipText(a, 6, "changed");
+    EXPECT_EQ(textOf(a, 6), "changed");
+    EXPECT_EQ(textOf(b, 5), "bee");
+    myDeleteTip(a, 5);
+    EXPECT_EQ(count(), 2);
+    myAddTipRect(nullptr, 1, 0, 0, 1, 1, "none");
+    myAddTipWindow(nullptr, 1, "none");
+    EXPECT_EQ(count(), 2);
+}
+
+TEST_F(ToolTips, AWindowToolSeesTheMouseItself) {
+    Hwnd child = createWindowEx(0, "WbPlain", "", WS_CHILD | WS_VISIBLE, 20, 20, 80, 40, top, 0, 0, nullptr);
+    myAddTipWindow(child, 9, "hint");
+    headless::moveAt(child, 10, 10);
+    Hwnd w = nullptr;
+    int32_t code = 0;
+    for (int i = 0; i < 10 && !isWindowVisible(tip); ++i) myEventWait(&w, &code);
+    EXPECT_TRUE(isWindowVisible(tip));
 }
 
 }  // namespace
