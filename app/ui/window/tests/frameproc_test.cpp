@@ -72,7 +72,9 @@ TEST_F(FrameProcTest, NotificationsOfToolBarsAndExtendedComboBoxes)
         myEventState().code = -1;
         EXPECT_EQ(sendMessage(main, WM_NOTIFY, 0, reinterpret_cast<LParam>(&ee)), 0);
         EXPECT_EQ(myEventState().code, c.code) << c.why;
-        if (c.code > 0) EXPECT_EQ(myEventState().control, combo);
+        if (c.code > 0) {
+            EXPECT_EQ(myEventState().control, combo);
+        }
     }
 }
 
