@@ -14,6 +14,7 @@
 
 #include "kvui/backend.h"
 #include "kvui/gdi_window.h"
+#include "window/backbuffer.h"
 #include "window/events.h"
 #include "window/frames.h"
 #include "window/services.h"
@@ -78,14 +79,6 @@ void raiseWheelUnderCursor(Hwnd under, const Msg& msg)
     myRaiseMouseEvent(under, kEvWheel, static_cast<uint32_t>(msg.wParam), packPosition(p.x, p.y));
 }
 
-int paletteOfCanvas(const CanvasSlot& s)
-{
-    if (!s.palette[0]) return -1;
-    for (int n : {2, 1, 0})
-        if (std::strncmp(myPalettes()[n].name, s.palette, 8) == 0 && myPalettes()[n].name[0]) return n;
-    return -1;
-}
-
 void paintCanvas(Hwnd canvas, int32_t index)
 {
     PaintStruct ps;
@@ -99,7 +92,7 @@ void paintCanvas(Hwnd canvas, int32_t index)
     } else {
         const CanvasSlot& s = myWindowTables().canvases[index];
         if (s.dc) {
-            int n = paletteOfCanvas(s);
+            int n = myCanvasPalette(canvas);
             HPALETTE old = nullptr;
             if (n >= 0 && myPalettes()[n].handle) {
                 old = SelectPalette(dc, myPalettes()[n].handle, 0);
