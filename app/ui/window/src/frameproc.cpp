@@ -247,6 +247,10 @@ LResult hyoDefault(Hwnd h, uint32_t m, WParam w, LParam l)
     return defWindowProc(h, m, w, l);
 }
 
+// A frame that found the table full is treated as unknown: after its
+// creation message everything goes to the default procedure.
+bool unknownFrame(Hwnd h, uint32_t m) { return m != WM_CREATE && myFrameIndex(h) < 0; }
+
 // The tool-palette drag: whether the strip hook took the palette.
 bool gDragTaken = false;
 
@@ -312,6 +316,7 @@ extern "C" {
 
 LResult myFrameWindowProc(Hwnd h, uint32_t m, WParam w, LParam l)
 {
+    if (unknownFrame(h, m)) return defFrameProc(h, myMainRefs().mdiClient, m, w, l);
     switch (m) {
     case WM_CREATE: mainCreate(h, reinterpret_cast<const CreateStruct*>(l)); return 0;
     case WM_DESTROY: mainDestroy(h); return 0;
@@ -353,6 +358,7 @@ LResult myFrameWindowProc(Hwnd h, uint32_t m, WParam w, LParam l)
 
 LResult myMdiWindowProc(Hwnd h, uint32_t m, WParam w, LParam l)
 {
+    if (unknownFrame(h, m)) return defMdiChildProc(h, m, w, l);
     switch (m) {
     case WM_CREATE: {
         const WindowServices& sv = myWindowServices();
@@ -399,6 +405,7 @@ LResult myMdiWindowProc(Hwnd h, uint32_t m, WParam w, LParam l)
 
 LResult myWindowHyoFrameProc(Hwnd h, uint32_t m, WParam w, LParam l)
 {
+    if (unknownFrame(h, m)) return defWindowProc(h, m, w, l);
     switch (m) {
     case WM_CREATE:
         myAddFrame(h);
@@ -430,6 +437,7 @@ LResult myWindowHyoFrameProc(Hwnd h, uint32_t m, WParam w, LParam l)
 static LResult stripFrameProc(Hwnd h, uint32_t m, WParam w, LParam l, bool palette)
 {
     MainWindowRefs& refs = myMainRefs();
+    if (unknownFrame(h, m)) return defWindowProc(h, m, w, l);
     switch (m) {
     case WM_CREATE: stripCreate(h, reinterpret_cast<const CreateStruct*>(l)); return 0;
     case WM_DESTROY: stripDestroy(h); return 0;

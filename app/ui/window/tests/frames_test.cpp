@@ -366,3 +366,26 @@ TEST_F(FrameTest, DragStripClickClosesAtTheRightEndAndMovesElsewhere)
 
 }  // namespace
 }  // namespace kvwin_test
+
+namespace kvwin_test {
+namespace {
+
+TEST_F(FrameTest, AFrameBeyondAFullTableIsMadeButRaisesNothing)
+{
+    Hwnd main = makeMain();
+    ASSERT_NE(main, nullptr);
+    for (int n = 2; n <= kTableSlots; ++n) ASSERT_EQ(myAddFrame(hwndFromValue(0x20000 + n)), 0);
+    for (int kind : {kKindTable, kKindWindowTable, kKindPalette}) {
+        Hwnd f = makeFrame(kind, 0, 10, 10, 100, 100);
+        ASSERT_NE(f, nullptr) << kind;
+        EXPECT_LT(myFrameIndex(f), 0);
+        EXPECT_EQ(myFrameStripDC(f), nullptr);
+        showWindow(f, SW_SHOWNA);
+        postMessage(f, 0x500, 0, 0);
+        postMessage(f, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        EXPECT_TRUE(drain().empty()) << kind;
+    }
+}
+
+}  // namespace
+}  // namespace kvwin_test
