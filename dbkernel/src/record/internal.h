@@ -35,7 +35,7 @@ inline int32_t layoutType(int32_t type) { return type > kSetBase ? type - kSetBa
 // Initial prefix in bytes of a type (1-11 and the set types), 0 when none.
 int32_t initialPrefixBytes(int32_t type);
 
-// Sets the total length to n words (Part of the size family), cutting or
+// Sets the total length to n words (as m_a4bpsz), cutting or
 // extending the chain; stops fatally when no cell can be had.
 void setTotal(int32_t rec, int32_t n);
 // Frees a record's chain, forgetting it in the sequential cache first.
