@@ -101,6 +101,14 @@ void repaintLevel(const Level& l) {
     updateWindow(l.window);
 }
 
+// An item by place, or null when the menu or the place is gone (a procedure
+// may change a menu while it is open).
+const Item* itemAt(Hmenu h, int index) {
+    Menu* m = findMenu(h);
+    if (!m || index < 0 || static_cast<size_t>(index) >= m->items.size()) return nullptr;
+    return &m->items[static_cast<size_t>(index)];
+}
+
 int firstSelectable(const Menu& m, int from, int step) {
     int n = static_cast<int>(m.items.size());
     if (n == 0) return -1;
@@ -170,9 +178,9 @@ void openSubmenuOf(size_t level, bool selectFirst) {
     Tracker& t = tracker();
     if (level >= t.levels.size()) return;
     Level& l = t.levels[level];
-    Menu* m = findMenu(l.menu);
-    if (!m || l.selected < 0) return;
-    const Item& it = m->items[static_cast<size_t>(l.selected)];
+    const Item* found = itemAt(l.menu, l.selected);
+    if (!found || static_cast<size_t>(l.selected) >= l.rects.size()) return;
+    const Item& it = *found;
     if (!it.sub || it.grayed()) return;
     if (t.levels.size() > level + 1 && t.levels[level + 1].menu == it.sub) return;  // already open
     closeFrom(level + 1);
@@ -198,18 +206,18 @@ void selectIn(size_t level, int index, bool openSub) {
 
 void openBarItem(int index, bool selectFirst) {
     Tracker& t = tracker();
-    Menu* bar = findMenu(t.bar);
     closeFrom(0);
     t.barSel = index;
     repaintBar();
-    if (!bar || index < 0 || static_cast<size_t>(index) >= bar->items.size()) return;
+    if (!itemAt(t.bar, index)) return;
     sendMenuSelect(t.bar, index);
-    const Item& it = bar->items[static_cast<size_t>(index)];
-    if (!it.sub || it.grayed()) return;
-    BarLayout lay = layoutBar(t.barWindow, *bar);
+    const Item* it = itemAt(t.bar, index);  // looked up again: the owner heard of the selection
+    if (!it || !it->sub || it->grayed() || !t.barWindow) return;
+    Hmenu sub = it->sub;
+    BarLayout lay = layoutBar(t.barWindow, *findMenu(t.bar));
     Rect b = barScreenRect();
     Rect ir = offset(lay.items[static_cast<size_t>(index)], b.left, b.top);
-    openPopup(it.sub, index, ir.left, ir.bottom, INT32_MIN, selectFirst);
+    openPopup(sub, index, ir.left, ir.bottom, INT32_MIN, selectFirst);
 }
 
 void choose(Hmenu menu, int index) {
@@ -245,7 +253,7 @@ bool popupAt(Point screen, size_t* level, int* item) {
         *item = -1;
         Point c = clientScreen(t.levels[k].window);
         Menu* m = findMenu(t.levels[k].menu);
-        for (size_t i = 0; m && i < t.levels[k].rects.size(); ++i)
+        for (size_t i = 0; m && i < t.levels[k].rects.size() && i < m->items.size(); ++i)
             if (!m->items[i].separator() && offset(t.levels[k].rects[i], c.x, c.y).contains(screen)) *item = static_cast<int>(i);
         return true;
     }
@@ -303,8 +311,8 @@ void onMouse(const Msg& m) {
         if (inPopup && item >= 0) {
             choose(t.levels[level].menu, item);
         } else if (barItem >= 0 && barItem == t.barSel) {
-            Menu* bar = findMenu(t.bar);
-            if (bar && !bar->items[static_cast<size_t>(barItem)].sub) choose(t.bar, barItem);
+            const Item* it = itemAt(t.bar, barItem);
+            if (it && !it->sub) choose(t.bar, barItem);
         }
     }
 }
@@ -341,13 +349,15 @@ void onChar(char16_t ch) {
     }
     if (t.levels.empty()) {
         openBarItem(pick, true);
-        if (execute && (m = findMenu(menu)) && !m->items[static_cast<size_t>(pick)].sub) choose(menu, pick);
+        const Item* it = itemAt(menu, pick);
+        if (execute && it && !it->sub) choose(menu, pick);
         return;
     }
     size_t level = t.levels.size() - 1;
     selectIn(level, pick, false);
-    if (!execute || !(m = findMenu(menu))) return;
-    if (m->items[static_cast<size_t>(pick)].sub) openSubmenuOf(level, true);
+    const Item* it = itemAt(menu, pick);
+    if (!execute || !it) return;
+    if (it->sub) openSubmenuOf(level, true);
     else choose(menu, pick);
 }
 
@@ -397,9 +407,8 @@ bool onKey(int vk) {
         return true;
     case VK_RIGHT: {
         if (!t.levels.empty()) {
-            Level& l = t.levels.back();
-            Menu* m = findMenu(l.menu);
-            if (m && l.selected >= 0 && m->items[static_cast<size_t>(l.selected)].sub && !m->items[static_cast<size_t>(l.selected)].grayed()) {
+            const Item* it = itemAt(t.levels.back().menu, t.levels.back().selected);
+            if (it && it->sub && !it->grayed()) {
                 openSubmenuOf(t.levels.size() - 1, true);
                 return true;
             }
@@ -417,12 +426,12 @@ bool onKey(int vk) {
     case VK_RETURN:
         if (!t.levels.empty()) {
             Level& l = t.levels.back();
-            Menu* m = findMenu(l.menu);
-            if (!m || l.selected < 0) return true;
-            if (m->items[static_cast<size_t>(l.selected)].sub) openSubmenuOf(t.levels.size() - 1, true);
+            const Item* it = itemAt(l.menu, l.selected);
+            if (!it) return true;
+            if (it->sub) openSubmenuOf(t.levels.size() - 1, true);
             else choose(l.menu, l.selected);
-        } else if (bar && t.barSel >= 0) {
-            if (bar->items[static_cast<size_t>(t.barSel)].sub) openBarItem(t.barSel, true);
+        } else if (const Item* it = itemAt(t.bar, t.barSel)) {
+            if (it->sub) openBarItem(t.barSel, true);
             else choose(t.bar, t.barSel);
         }
         return true;
@@ -603,7 +612,7 @@ bool getMenuItemRect(Hwnd hwnd, Hmenu menuHandle, int pos, Rect* out) {
         return true;
     }
     for (const Level& l : tracker().levels)
-        if (l.menu == menuHandle) {
+        if (l.menu == menuHandle && static_cast<size_t>(pos) < l.rects.size()) {
             Point c = clientScreen(l.window);
             *out = offset(l.rects[static_cast<size_t>(pos)], c.x, c.y);
             return true;
@@ -644,7 +653,8 @@ void systemMenuCommand(Hwnd hwnd, uint32_t command, LParam lParam) {
         // The maximized MDI child's own parts of the bar.
         Rect wr = screenRectOf(hwnd);
         Rect b = offset(barRect(hwnd), wr.left, wr.top);
-        BarLayout lay = layoutBar(hwnd, *findMenu(bar));
+        Menu* barMenu = findMenu(bar);
+        BarLayout lay = layoutBar(hwnd, *barMenu);
         if (lay.mdiChild) {
             Point local{pt.x - b.left, pt.y - b.top};
             if (lay.childIcon.contains(local)) {
@@ -660,7 +670,7 @@ void systemMenuCommand(Hwnd hwnd, uint32_t command, LParam lParam) {
         }
         int index = -1;
         for (size_t i = 0; i < lay.items.size(); ++i)
-            if (!findMenu(bar)->items[i].separator() && offset(lay.items[i], b.left, b.top).contains(pt)) index = static_cast<int>(i);
+            if (!barMenu->items[i].separator() && offset(lay.items[i], b.left, b.top).contains(pt)) index = static_cast<int>(i);
         if (index < 0) return;
         track(hwnd, 0, false, false, hwnd, bar, bar, [&] {
             openBarItem(index, false);
@@ -689,8 +699,8 @@ void systemMenuCommand(Hwnd hwnd, uint32_t command, LParam lParam) {
     track(hwnd, 0, false, false, hwnd, bar, bar, [&] {
         if (open) {
             openBarItem(index, true);
-            Menu* mm = findMenu(bar);
-            if (mm && !mm->items[static_cast<size_t>(index)].sub) choose(bar, index);
+            const Item* it = itemAt(bar, index);
+            if (it && !it->sub) choose(bar, index);
         } else {
             tracker().barSel = index;
             repaintBar();

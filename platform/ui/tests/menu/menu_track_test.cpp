@@ -207,6 +207,35 @@ TEST_F(MenuTracking, TheBarIsPaintedInTheMenuColourWithTheOpenTitleHighlighted) 
     EXPECT_EQ(pixelAt(barEnd), pixelFromColorRef(getSysColor(COLOR_MENU)));
 }
 
+TEST_F(MenuTracking, TheOwnerMayRebuildOrDestroyAMenuWhileItIsOpen) {
+    // Rebuilt on WM_INITMENUPOPUP, as a program refreshing its items does.
+    handlers()[frame] = [&](Hwnd, uint32_t m, WParam w, LParam, LResult*) {
+        if (m == WM_INITMENUPOPUP && static_cast<Hmenu>(w) == file) {
+            while (getMenuItemCount(file) > 0) deleteMenu(file, 0, MF_BYPOSITION);
+            appendMenu(file, MF_STRING, 501, "&Alpha");
+            appendMenu(file, MF_STRING, 502, "&Beta");
+        }
+        return false;
+    };
+    altKey('F');
+    keys({'B'});
+    pumpAll();
+    EXPECT_EQ(commands(frame), std::vector<uint32_t>{502});
+    // Destroyed when an item is selected: nothing more can be chosen, Esc still ends the loop.
+    seen().clear();
+    handlers()[frame] = [&](Hwnd, uint32_t m, WParam w, LParam, LResult*) {
+        if (m == WM_MENUSELECT && loWord(w) == 501) destroyMenu(bar);
+        return false;
+    };
+    altKey('F');
+    keys({VK_RETURN, VK_DOWN, VK_RIGHT, VK_ESCAPE, VK_ESCAPE});
+    pumpAll();
+    EXPECT_TRUE(commands(frame).empty());
+    EXPECT_FALSE(isMenuTracking());
+    EXPECT_EQ(visibleWindowsOfClass(kMenuClassName), 0);
+    EXPECT_EQ(getMenu(frame), 0u);
+}
+
 TEST_F(MenuTracking, WMMenuCharAnswersAKeyThatIsNoMnemonic) {
     handlers()[frame] = [&](Hwnd, uint32_t m, WParam w, LParam l, LResult* r) {
         if (m != WM_MENUCHAR) return false;
