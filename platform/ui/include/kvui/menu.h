@@ -105,7 +105,11 @@ bool setMenuDefaultItem(Hmenu menu, uint32_t item, bool byPosition);
 
 // ---- menu bars and popups -------------------------------------------------
 // getMenu / setMenu of window.h attach a menu bar; the non-client area then
-// reserves one line of SM_CYMENU for it.
+// reserves one line of SM_CYMENU for it. While the active child of an MDI
+// client in the window is maximized, the bar also shows that child's
+// system-menu icon at its left and its minimize, restore and close buttons
+// at its right (the bar's own items are left as they are). A window's menu
+// bar and system menu are destroyed with the window.
 bool drawMenuBar(Hwnd hwnd);
 // The screen rectangle of an item of the window's menu bar (menu = the bar) or
 // of an open popup menu.

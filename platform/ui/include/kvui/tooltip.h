@@ -1,8 +1,8 @@
 // Tool tips: the "tooltips_class32" window class. A tool-tip window holds
 // tools (a window and an id, with a rectangle of the window's client area or,
-// with TTF_IDISHWND, a whole window) and shows a tool's text near the cursor
-// once the cursor has rested on the tool for the initial delay (virtual time
-// when headless). It learns of the mouse from TTM_RELAYEVENT or, for tools
+// with TTF_IDISHWND, a whole window) and shows a tool's text below the cursor
+// once the cursor has stayed on the tool for the initial delay (500 ms unless
+// set; virtual time when headless; moves within the tool do not restart it). It learns of the mouse from TTM_RELAYEVENT or, for tools
 // with TTF_SUBCLASS, by subclassing the tool's window. It hides when the
 // cursor leaves the tool, on a button press, and after the auto-pop delay.
 //
