@@ -105,6 +105,30 @@ TEST_F(ScrollBars, AWindowBarComesWhenItCanScrollAndGoesOrGreysWhenItCannot) {
     EXPECT_TRUE(of(parent, {WM_HSCROLL}).empty());
 }
 
+TEST_F(ScrollBars, TheThumbIsAsLongAsThePageIsOfTheRange) {
+    // A track of 168 pixels (200 less two arrows of 16).
+    struct Case { uint32_t page; int pos; int top, bottom; };
+    const Case cases[] = {
+        {20, 0, 16, 49},     // 168 * 20 / 101 = 33 pixels, at the track's start
+        {20, 81, 151, 184},  // the last position puts it at the track's end
+        {20, 40, 82, 115},   // (168 - 33) * 40 / 81 = 66 pixels in
+        {1, 0, 16, 24},      // never shorter than 8 pixels
+        {0, 50, 92, 108},    // no page: a square thumb, (168 - 16) * 50 / 100 = 76 pixels in
+    };
+    for (const Case& c : cases) {
+        ScrollInfo si;
+        si.mask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        si.min = 0, si.max = 100, si.page = c.page, si.pos = c.pos;
+        setScrollInfo(bar, SB_CTL, si, true);
+        ScrollBarLayout lay;
+        ASSERT_TRUE(getScrollBarLayout(bar, SB_CTL, &lay));
+        EXPECT_TRUE(lay.vertical);
+        EXPECT_EQ(lay.thumb, (Rect{0, c.top, 16, c.bottom})) << c.page << " " << c.pos;
+        EXPECT_EQ(lay.lineUp, (Rect{0, 0, 16, 16}));
+        EXPECT_EQ(lay.lineDown, (Rect{0, 184, 16, 200}));
+    }
+}
+
 TEST_F(ScrollBars, DraggingTheThumbSendsTrackPositionsThenThePositionAndTheEnd) {
     // 200 pixels: arrows of 16, a track of 168, a thumb of 16 (no page), so
     // 152 pixels of travel for positions 0..100. The press is 8 pixels into the thumb.
