@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "layer_fixture.h"
+#include "window/modal.h"
 
 namespace kvwin_test {
 namespace {
@@ -212,6 +213,41 @@ TEST_F(PumpTest, MovesAreCollapsedAndRepeatsSuppressed)
     EXPECT_TRUE(drain().empty());
     postMessage(canvas, WM_MOUSEMOVE, 0, makeLParam(8, 10));
     EXPECT_EQ(codes(drain()), std::vector<int32_t>{10});
+}
+
+TEST_F(PumpTest, MovesWithTheSwitchOffStillSetTheCursorAndReachTheToolTips)
+{
+    ASSERT_NE(myMainRefs().toolTip, nullptr);
+    showWindow(frame, SW_HIDE);  // out of the way of the MDI children
+    struct Case { int kind; int32_t shape; int32_t shownShape; bool tips; };
+    const Case cases[] = {
+        {2, 2, 2, true},    // follows the current cursor
+        {3, 2, 0, true},    // fixed cursors: shape 2 shows as shape 0
+        {3, 1, 1, true},    // ... shape 1 as itself
+        {8, 76, 76, false}, // no tool tips on kind 8
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " shape " << c.shape);
+        sendMessage(myMainRefs().toolTip, WM_USER + 28, 0, 0);  // hide what the last case showed
+        ASSERT_FALSE(isWindowVisible(myMainRefs().toolTip));
+        Hwnd canvas = canvasIn(c.kind, 0);
+        myAddTipRect(canvas, 1, 0, 0, 200, 150, "tip");
+        mySetCursorShape(c.shownShape);
+        Hcursor shown = headless::currentCursor();
+        mySetCursorShape(c.shape);
+        setCursor(0);
+        Point p = screenOf(canvas, 40, 40);
+        headless::mouseMove(p.x, p.y);
+        EXPECT_TRUE(drain().empty());
+        EXPECT_EQ(headless::currentCursor(), shown);
+        // The tip shows once its delay has passed in virtual time.
+        for (int i = 0; i < 5 && !isWindowVisible(myMainRefs().toolTip); ++i) wait();
+        EXPECT_EQ(isWindowVisible(myMainRefs().toolTip), c.tips);
+        destroyWindow(getParent(canvas));
+        drain();
+        headless::mouseMove(0, 0);
+        drain();
+    }
 }
 
 TEST_F(PumpTest, DoubleClicksAndButtonsOnAFrameOfKind9)
