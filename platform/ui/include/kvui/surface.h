@@ -8,6 +8,7 @@
 //    routine says so and is otherwise ignored and written as 0.
 //  - Row 0 is the top row.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
