@@ -389,3 +389,80 @@ TEST_F(FrameTest, AFrameBeyondAFullTableIsMadeButRaisesNothing)
 
 }  // namespace
 }  // namespace kvwin_test
+
+namespace kvwin_test {
+namespace {
+
+TEST_F(FrameTest, MainFrameStyleByFrameStyle)
+{
+    constexpr uint32_t kClip = WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    struct Case { int style, resizable, minBox, maxBox; uint32_t want; int tableStyle; };
+    const Case cases[] = {
+        {0, 0, 0, 0, kClip | WS_POPUP | WS_BORDER | WS_SYSMENU, 2},  // no strip on the main frame
+        {1, 0, 0, 0, kClip | WS_OVERLAPPEDWINDOW, 1},                 // boxes and sizing border regardless
+        {2, 1, 1, 1, kClip | WS_POPUP | WS_BORDER | WS_SYSMENU | WS_THICKFRAME, 2},
+    };
+    for (const Case& c : cases) {
+        Hwnd main = nullptr;
+        myCreateFrame(&main, 10, 10, 400, 300, 1, c.resizable, c.style, c.minBox, c.maxBox, 0, 0);
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(windowStyle(main) & ~WS_VISIBLE, c.want) << c.style;
+        EXPECT_EQ(myWindowTables().frames[myFrameIndex(main)].style, c.tableStyle);
+        EXPECT_EQ(getParent(main), nullptr);
+        destroyWindow(main);
+        EXPECT_EQ(myMainRefs().mdiClient, nullptr);
+    }
+}
+
+TEST_F(FrameTest, SmallServicesOfTheLayer)
+{
+    Hwnd main = makeMain();
+    // Dock bars exist only for sides 1-4.
+    for (int side : {0, 5, -1}) {
+        Hwnd bar = main;
+        myEnsureDockBar(&bar, side, 10, 10);
+        EXPECT_EQ(bar, nullptr) << side;
+    }
+    Hwnd top = nullptr, again = nullptr;
+    myEnsureDockBar(&top, 1, 0, 20);
+    myEnsureDockBar(&again, 1, 0, 50);
+    EXPECT_EQ(top, again);
+    EXPECT_EQ(className(top), "MyDockBarFrame");
+    // Canvases made while the switch is on keep no back buffer.
+    Hwnd f = makeFrame(kKindWindowTable, 1, 10, 10, 200, 200);
+    mySetCanvasNoBackBuffer(1);
+    int32_t on = 0;
+    myGetCanvasNoBackBuffer(&on);
+    EXPECT_EQ(on, 1);
+    Hwnd bare = makeCanvas(f, 9, 0);
+    mySetCanvasNoBackBuffer(0);
+    Hwnd backed = makeCanvas(f, 9, 0);
+    EXPECT_GE(myCanvasIndex(bare), 0);
+    EXPECT_EQ(myCanvasDC(bare), nullptr);
+    EXPECT_NE(myCanvasDC(backed), nullptr);
+    // Canvas and panel creation need a parent.
+    Hwnd none = main;
+    myCreateCanvas(nullptr, &none, 0, 0, 10, 10, 2, 0, 0);
+    myCreatePanel(nullptr, &none, 0, 0, 10, 10);
+    EXPECT_EQ(none, main);  // untouched
+    // A canvas press captures; releasing the canvas capture clears the marks.
+    showWindow(f, SW_SHOW);
+    drain();
+    Point p = screenOf(backed, 5, 5);
+    headless::mouseDown(MouseButton::Left, p.x, p.y);
+    drain();
+    ASSERT_EQ(getCapture(), backed);
+    myReleaseCanvasCapture();
+    EXPECT_EQ(getCapture(), nullptr);
+    EXPECT_EQ(myEventState().heldMarks, 0);
+    headless::mouseUp(MouseButton::Left, p.x, p.y);
+    drain();
+    // The overlay hides itself on a right press.
+    Hwnd overlay = myMainRefs().overlay;
+    showWindow(overlay, SW_SHOWNA);
+    sendMessage(overlay, WM_RBUTTONDOWN, 0, 0);
+    EXPECT_FALSE(isWindowVisible(overlay));
+}
+
+}  // namespace
+}  // namespace kvwin_test
