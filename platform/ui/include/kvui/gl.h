@@ -1,0 +1,140 @@
+// OpenGL on windows: pixel formats, rendering contexts, buffer swaps and the
+// display-list numbers of each context.
+//
+// Every GL window renders through EGL (Mesa, compatibility profile, no
+// window-system surface) into a framebuffer object: a front and a back
+// colour attachment and a depth attachment, all owned by the window and
+// sized to its client area. A swap copies back to front and composites the
+// front into the window's Surface, where the backend and snapshots see it.
+//
+// Invariants
+//  - Every context lives in one EGL share group (a hidden root context is
+//    its first member and lives for the run), so attachments and display
+//    lists are reachable from each of them.
+//  - Framebuffer objects are not shared: one is made per context and
+//    window, on the window's attachments, the first time the context draws
+//    to that window.
+//  - Each context has its own space of display-list numbers: the list
+//    wrappers below translate the program's numbers to names of the share
+//    group, so list 5 of one context is never list 5 of another.
+//  - A window's Surface shows the front attachment as of the last swap,
+//    present or flush; nothing else of GL reaches it.
+//
+// Calls that name a buffer (GL_FRONT, GL_BACK) or flush must go through
+// the wrappers here; every other GL call is made directly on the current
+// context. Single user-interface thread.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "kvui/gdi.h"
+#include "kvui/window.h"
+
+namespace kvui {
+
+// ---- pixel formats ----------------------------------------------------------
+constexpr uint32_t PFD_DOUBLEBUFFER = 0x1, PFD_STEREO = 0x2, PFD_DRAW_TO_WINDOW = 0x4,
+                   PFD_DRAW_TO_BITMAP = 0x8, PFD_SUPPORT_GDI = 0x10, PFD_SUPPORT_OPENGL = 0x20,
+                   PFD_GENERIC_FORMAT = 0x40, PFD_NEED_PALETTE = 0x80, PFD_SWAP_EXCHANGE = 0x200,
+                   PFD_SWAP_COPY = 0x400, PFD_GENERIC_ACCELERATED = 0x1000;
+constexpr uint8_t PFD_TYPE_RGBA = 0, PFD_TYPE_COLORINDEX = 1;
+constexpr uint8_t PFD_MAIN_PLANE = 0;
+
+#pragma pack(push, 1)
+struct PIXELFORMATDESCRIPTOR {
+    uint16_t nSize = 40;
+    uint16_t nVersion = 1;
+    uint32_t dwFlags = 0;
+    uint8_t iPixelType = 0;
+    uint8_t cColorBits = 0;
+    uint8_t cRedBits = 0, cRedShift = 0, cGreenBits = 0, cGreenShift = 0, cBlueBits = 0, cBlueShift = 0;
+    uint8_t cAlphaBits = 0, cAlphaShift = 0;
+    uint8_t cAccumBits = 0, cAccumRedBits = 0, cAccumGreenBits = 0, cAccumBlueBits = 0, cAccumAlphaBits = 0;
+    uint8_t cDepthBits = 0, cStencilBits = 0, cAuxBuffers = 0;
+    uint8_t iLayerType = 0, bReserved = 0;
+    uint32_t dwLayerMask = 0, dwVisibleMask = 0, dwDamageMask = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(PIXELFORMATDESCRIPTOR) == 40, "PIXELFORMATDESCRIPTOR is 40 bytes");
+
+// Formats are numbered from 1. The table is the same for every device: window
+// formats (double buffer, swap copy) and window-and-bitmap formats (single
+// buffer), colour 24 or 32, alpha 0 or 8, depth 16, 24 or 32, all generic
+// (the software renderer).
+// Returns the number of formats, or 0 when the DC is not live or format is out
+// of range; fills out (size bytes at most) when given.
+int DescribePixelFormat(HDC dc, int format, uint32_t size, PIXELFORMATDESCRIPTOR* out);
+// The format closest to the request: 0 when none offers the requested
+// buffers (double buffer, window, bitmap, OpenGL) and pixel type.
+int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* request);
+// Sets the format of the DC's window (or of a memory DC). A window keeps its
+// first format: setting another fails, setting the same again succeeds.
+BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* descriptor);
+int GetPixelFormat(HDC dc);  // 0 when none is set
+
+// ---- rendering contexts -----------------------------------------------------
+struct GlContext;
+using HGLRC = GlContext*;
+// Null when the DC has no pixel format or EGL cannot make a context.
+HGLRC wglCreateContext(HDC dc);
+BOOL wglDeleteContext(HGLRC context);  // releases it first when it is current
+// Null context: makes no context current. Fails for a dead context, a DC
+// without a window (or memory DC) or one whose format differs from the
+// context's.
+BOOL wglMakeCurrent(HDC dc, HGLRC context);
+HGLRC wglGetCurrentContext();
+HDC wglGetCurrentDC();
+// "glAddSwapHintRectWIN" (see addSwapHintRect) and GL entry points.
+void* wglGetProcAddress(const char* name);
+// Copies back to front (the whole client area, or the hinted rectangles) and
+// composites into the window's surface. FALSE for a window without GL.
+BOOL SwapBuffers(HDC dc);
+
+namespace gl {
+// The swap-hint extension: the next swap of the current window copies only
+// the rectangles given since the last swap (GL coordinates, origin bottom left).
+void addSwapHintRect(int x, int y, int width, int height);
+// Copies a rectangle of the back to the front attachment and composites it
+// (GL coordinates, clipped to the client area). False without a current window.
+bool presentRect(int x, int y, int width, int height);
+// GL_FRONT, GL_BACK, GL_FRONT_AND_BACK (and GL_LEFT, GL_FRONT_LEFT, ...) map
+// to the window's attachments; GL_NONE draws nothing.
+void drawBuffer(uint32_t mode);
+void readBuffer(uint32_t mode);
+// glFlush / glFinish; when the front attachment was drawn since the last
+// composite, composites it again.
+void flush();
+void finish();
+// glReadPixels from the read buffer of the current window.
+void readPixels(int x, int y, int width, int height, uint32_t format, uint32_t type, void* pixels);
+// Follows a change of the current window's client size (the attachments are
+// re-made, contents lost). Swaps and make-current call it themselves.
+void syncDrawable();
+
+// Display lists in the current context's space of numbers.
+uint32_t genLists(int range);
+void newList(uint32_t list, uint32_t mode);
+void endList();
+void callList(uint32_t list);
+// type GL_UNSIGNED_INT, GL_INT, GL_UNSIGNED_SHORT, GL_SHORT, GL_UNSIGNED_BYTE or GL_BYTE.
+void callLists(int count, uint32_t type, const void* lists);
+void listBase(uint32_t base);
+void deleteLists(uint32_t list, int range);
+bool isList(uint32_t list);
+
+// For tests: what the current context is drawing into, and the name of the
+// share group's list behind one of its numbers (0 when unmapped).
+Hwnd currentWindow();
+uint32_t sharedListName(uint32_t list);
+}  // namespace gl
+
+namespace gl::testing {
+// Replaces the format table (empty: the built-in one) and lets a test refuse
+// SetPixelFormat for chosen formats. Both stay until reset.
+void setFormatTable(std::vector<PIXELFORMATDESCRIPTOR> formats);
+void setRefusal(std::function<bool(int format)> refuse);
+void reset();
+}  // namespace gl::testing
+
+}  // namespace kvui

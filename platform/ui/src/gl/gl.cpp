@@ -1,0 +1,752 @@
+// OpenGL surfaces: pixel formats, EGL contexts in one share group, the
+// per-window attachments and per-context framebuffer objects, swaps and the
+// composite into window surfaces, and per-context display-list numbers.
+//
+// Invariants
+//  - The root context is made first and destroyed never; every other context
+//    shares with it. Window attachments are made while some context of the
+//    group is current, so every context can attach them.
+//  - A Drawable's renderbuffers have the window's client size as of its
+//    generation; an Fbo whose generation differs re-attaches before use.
+//  - A program list number maps to one share-group name for the life of its
+//    space. Deleting a list empties that name instead of freeing it, so lists
+//    compiled earlier that call the number still reach whatever the number
+//    names next, and no other space can be handed the name meanwhile.
+//  - Whatever GL state a composite touches (framebuffer bindings, read and
+//    draw buffers, scissor, pack state) is what the program had afterwards.
+#define GL_GLEXT_PROTOTYPES 1
+#define EGL_EGLEXT_PROTOTYPES 1
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "gdi/gdi_internal.h"
+#include "kvui/gl.h"
+
+namespace kvui {
+
+struct ListSpace {
+    struct Entry {
+        GLuint name = 0;
+        bool defined = false;
+    };
+    std::map<uint32_t, Entry> lists;
+};
+
+struct Fbo {
+    GLuint name = 0;
+    int generation = -1;
+    GLenum drawMode = GL_BACK;
+    GLenum readMode = GL_BACK;
+};
+
+struct GlContext {
+    EGLContext egl = EGL_NO_CONTEXT;
+    int format = 0;
+    std::shared_ptr<ListSpace> space;
+    std::map<Hwnd, Fbo> fbos;
+    std::vector<GLuint> staleFbos;  // of destroyed windows, deleted when next current
+    uint32_t listBase = 0;
+    bool everCurrent = false;
+    bool compiling = false;
+    HDC dc = nullptr;
+    Hwnd window = nullptr;
+};
+
+namespace {
+
+struct Drawable {
+    int format = 0;
+    PIXELFORMATDESCRIPTOR pfd{};
+    int width = 0;
+    int height = 0;
+    int generation = 0;
+    GLuint front = 0, back = 0, depth = 0;
+    bool frontDirty = false;
+    std::vector<Rect> hints;  // GL coordinates
+};
+
+struct GlState {
+    EGLDisplay display = EGL_NO_DISPLAY;
+    bool tried = false;
+    std::unique_ptr<GlContext> root;
+    std::set<GlContext*> contexts;
+    std::vector<std::unique_ptr<GlContext>> owned;
+    GlContext* current = nullptr;
+    std::map<Hwnd, int> windowFormats;
+    std::map<const DeviceContext*, int> memoryFormats;
+    std::map<Hwnd, Drawable> drawables;
+    std::vector<PIXELFORMATDESCRIPTOR> table;  // test override
+    std::function<bool(int)> refuse;
+};
+
+GlState& st() {
+    static auto* s = new GlState;
+    return *s;
+}
+
+// ---- the format table -------------------------------------------------------
+
+PIXELFORMATDESCRIPTOR makeFormat(uint32_t flags, int colour, int alpha, int depth) {
+    PIXELFORMATDESCRIPTOR p{};
+    p.dwFlags = flags;
+    p.iPixelType = PFD_TYPE_RGBA;
+    p.cColorBits = static_cast<uint8_t>(colour);
+    p.cRedBits = p.cGreenBits = p.cBlueBits = 8;
+    p.cRedShift = 16;
+    p.cGreenShift = 8;
+    p.cBlueShift = 0;
+    p.cAlphaBits = static_cast<uint8_t>(alpha);
+    p.cAlphaShift = alpha ? 24 : 0;
+    p.cDepthBits = static_cast<uint8_t>(depth);
+    p.cStencilBits = depth == 24 ? 8 : 0;
+    p.iLayerType = PFD_MAIN_PLANE;
+    return p;
+}
+
+const std::vector<PIXELFORMATDESCRIPTOR>& builtInFormats() {
+    static const std::vector<PIXELFORMATDESCRIPTOR> formats = [] {
+        std::vector<PIXELFORMATDESCRIPTOR> v;
+        constexpr uint32_t kWindow = PFD_DOUBLEBUFFER | PFD_SWAP_COPY | PFD_DRAW_TO_WINDOW |
+                                     PFD_SUPPORT_OPENGL | PFD_GENERIC_FORMAT;
+        constexpr uint32_t kBitmap = PFD_DRAW_TO_WINDOW | PFD_DRAW_TO_BITMAP | PFD_SUPPORT_OPENGL |
+                                     PFD_SUPPORT_GDI | PFD_GENERIC_FORMAT;
+        for (uint32_t flags : {kWindow, kBitmap})
+            for (int colour : {32, 24})
+                for (int alpha : {8, 0})
+                    for (int depth : {32, 24, 16}) v.push_back(makeFormat(flags, colour, alpha, depth));
+        return v;
+    }();
+    return formats;
+}
+
+const std::vector<PIXELFORMATDESCRIPTOR>& formats() {
+    return st().table.empty() ? builtInFormats() : st().table;
+}
+
+// ---- EGL ---------------------------------------------------------------------
+
+EGLContext makeEglContext(EGLContext share) {
+    const EGLint attrs[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
+                            EGL_NONE};
+    return eglCreateContext(st().display, EGL_NO_CONFIG_KHR, share, attrs);
+}
+
+bool startEgl() {
+    GlState& s = st();
+    if (s.root) return true;
+    if (s.tried) return false;
+    s.tried = true;
+    auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+        eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (!getDisplay) return false;
+    s.display = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    EGLint major = 0, minor = 0;
+    if (s.display == EGL_NO_DISPLAY || !eglInitialize(s.display, &major, &minor)) return false;
+    if (!eglBindAPI(EGL_OPENGL_API)) return false;
+    auto root = std::make_unique<GlContext>();
+    root->egl = makeEglContext(EGL_NO_CONTEXT);
+    if (root->egl == EGL_NO_CONTEXT) return false;
+    root->space = std::make_shared<ListSpace>();
+    s.root = std::move(root);
+    return true;
+}
+
+bool eglCurrent(GlContext* c) {
+    EGLContext e = c ? c->egl : EGL_NO_CONTEXT;
+    return eglMakeCurrent(st().display, EGL_NO_SURFACE, EGL_NO_SURFACE, e) == EGL_TRUE;
+}
+
+// ---- drawables ----------------------------------------------------------------
+
+Hwnd windowOfDc(HDC dc) {
+    if (!dc || !isLiveDC(dc) || dc->memory || !dc->owner) return nullptr;
+    auto hwnd = static_cast<Hwnd>(const_cast<void*>(dc->owner));
+    return isWindow(hwnd) ? hwnd : nullptr;
+}
+
+GLenum depthFormat(int bits) {
+    if (bits >= 32) return GL_DEPTH_COMPONENT32;
+    if (bits >= 24) return GL_DEPTH24_STENCIL8;
+    return GL_DEPTH_COMPONENT16;
+}
+
+void storeRenderbuffers(Drawable& d) {
+    const int w = std::max(d.width, 1), h = std::max(d.height, 1);
+    auto store = [&](GLuint& rb, GLenum fmt) {
+        if (!rb) glGenRenderbuffers(1, &rb);
+        glBindRenderbuffer(GL_RENDERBUFFER, rb);
+        glRenderbufferStorage(GL_RENDERBUFFER, fmt, w, h);
+    };
+    store(d.front, GL_RGBA8);
+    if (d.pfd.dwFlags & PFD_DOUBLEBUFFER) store(d.back, GL_RGBA8);
+    if (d.pfd.cDepthBits) store(d.depth, depthFormat(d.pfd.cDepthBits));
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    ++d.generation;
+}
+
+// Drops what belongs to destroyed windows; a context must be current.
+void sweepDestroyed() {
+    GlState& s = st();
+    for (auto it = s.drawables.begin(); it != s.drawables.end();) {
+        if (isWindow(it->first)) {
+            ++it;
+            continue;
+        }
+        GLuint rbs[3] = {it->second.front, it->second.back, it->second.depth};
+        glDeleteRenderbuffers(3, rbs);
+        auto park = [&](GlContext* c) {
+            auto f = c->fbos.find(it->first);
+            if (f == c->fbos.end()) return;
+            c->staleFbos.push_back(f->second.name);
+            c->fbos.erase(f);
+        };
+        park(s.root.get());
+        for (GlContext* c : s.contexts) park(c);
+        it = s.drawables.erase(it);
+    }
+    for (auto it = s.windowFormats.begin(); it != s.windowFormats.end();)
+        it = isWindow(it->first) ? std::next(it) : s.windowFormats.erase(it);
+}
+
+Drawable* drawableOf(Hwnd hwnd) {
+    auto it = st().drawables.find(hwnd);
+    return it == st().drawables.end() ? nullptr : &it->second;
+}
+
+// The window's drawable at its present client size; a context must be current.
+Drawable* syncWindow(Hwnd hwnd) {
+    GlState& s = st();
+    auto f = s.windowFormats.find(hwnd);
+    if (f == s.windowFormats.end()) return nullptr;
+    Rect client;
+    if (!getClientRect(hwnd, &client)) return nullptr;
+    Drawable& d = s.drawables[hwnd];
+    if (d.format == 0) {
+        d.format = f->second;
+        d.pfd = formats()[static_cast<size_t>(f->second - 1)];
+        d.width = client.width();
+        d.height = client.height();
+        storeRenderbuffers(d);
+    } else if (d.width != client.width() || d.height != client.height()) {
+        d.width = client.width();
+        d.height = client.height();
+        d.hints.clear();
+        storeRenderbuffers(d);
+    }
+    return &d;
+}
+
+GLenum attachmentsFor(const Drawable& d, GLenum mode, GLenum out[2]) {
+    const bool dbl = (d.pfd.dwFlags & PFD_DOUBLEBUFFER) != 0;
+    switch (mode) {
+    case GL_FRONT: case GL_FRONT_LEFT: case GL_LEFT:
+        out[0] = GL_COLOR_ATTACHMENT0;
+        return 1;
+    case GL_BACK: case GL_BACK_LEFT:
+        out[0] = dbl ? GL_COLOR_ATTACHMENT1 : GL_NONE;
+        return 1;
+    case GL_FRONT_AND_BACK:
+        out[0] = GL_COLOR_ATTACHMENT0;
+        if (!dbl) return 1;
+        out[1] = GL_COLOR_ATTACHMENT1;
+        return 2;
+    default:
+        out[0] = GL_NONE;
+        return 1;
+    }
+}
+
+bool includesFront(GLenum mode) {
+    return mode == GL_FRONT || mode == GL_FRONT_LEFT || mode == GL_LEFT || mode == GL_FRONT_AND_BACK;
+}
+
+void applyBuffers(const Drawable& d, const Fbo& f) {
+    GLenum draw[2];
+    glDrawBuffers(static_cast<GLsizei>(attachmentsFor(d, f.drawMode, draw)), draw);
+    GLenum read[2];
+    attachmentsFor(d, f.readMode == GL_FRONT_AND_BACK ? GL_FRONT : f.readMode, read);
+    glReadBuffer(read[0]);
+}
+
+// Binds the context's framebuffer object on the window, making or
+// re-attaching it as needed. The context must be current.
+Fbo* bindFbo(GlContext* c, Hwnd hwnd, Drawable& d) {
+    Fbo& f = c->fbos[hwnd];
+    if (!f.name) {
+        glGenFramebuffers(1, &f.name);
+        const bool dbl = (d.pfd.dwFlags & PFD_DOUBLEBUFFER) != 0;
+        f.drawMode = f.readMode = dbl ? GL_BACK : GL_FRONT;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, f.name);
+    if (f.generation != d.generation) {
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.front);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_RENDERBUFFER, d.back);
+        const bool stencil = d.pfd.cDepthBits == 24;
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                                  GL_RENDERBUFFER, d.depth);
+        applyBuffers(d, f);
+        f.generation = d.generation;
+    }
+    return &f;
+}
+
+// Copies GL rectangles of the front attachment into the window's surface.
+// The context is current with the window's framebuffer object bound.
+void composite(Hwnd hwnd, const Drawable& d, const Fbo& f, const std::vector<Rect>& rects) {
+    Surface* surface = windowSurface(hwnd);
+    if (!surface) return;
+    const Point origin = clientOrigin(hwnd);
+    GLint packBuffer = 0;
+    glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &packBuffer);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPushAttrib(GL_PIXEL_MODE_BIT);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_PACK_SWAP_BYTES, GL_FALSE);
+    glPixelStorei(GL_PACK_LSB_FIRST, GL_FALSE);
+    glPixelTransferi(GL_MAP_COLOR, GL_FALSE);
+    for (GLenum p : {GL_RED_SCALE, GL_GREEN_SCALE, GL_BLUE_SCALE, GL_ALPHA_SCALE}) glPixelTransferf(p, 1.0f);
+    for (GLenum p : {GL_RED_BIAS, GL_GREEN_BIAS, GL_BLUE_BIAS, GL_ALPHA_BIAS}) glPixelTransferf(p, 0.0f);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    std::vector<uint32_t> rows;
+    Rect drawn{};
+    for (Rect r : rects) {
+        r = intersect(r, Rect{0, 0, d.width, d.height});
+        if (r.empty()) continue;
+        rows.resize(static_cast<size_t>(r.width()) * static_cast<size_t>(r.height()));
+        glReadPixels(r.left, r.top, r.width(), r.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
+        for (int gy = r.top; gy < r.bottom; ++gy) {
+            const int sy = origin.y + d.height - 1 - gy;
+            if (sy < 0 || sy >= surface->height) continue;
+            const uint32_t* src = rows.data() + static_cast<size_t>(gy - r.top) * static_cast<size_t>(r.width());
+            uint32_t* dst = surface->row(sy);
+            const int x0 = std::max(0, origin.x + r.left), x1 = std::min(surface->width, origin.x + r.right);
+            for (int sx = x0; sx < x1; ++sx) dst[sx] = src[sx - origin.x - r.left] & 0xFFFFFFu;
+        }
+        drawn = unite(drawn, Rect{r.left, d.height - r.bottom, r.right, d.height - r.top});
+    }
+    glPopAttrib();
+    glPopClientAttrib();
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(packBuffer));
+    applyBuffers(d, f);
+    if (!drawn.empty()) noteSurfaceDrawn(hwnd, drawn);
+}
+
+// Copies GL rectangles of the back attachment to the front.
+void copyBackToFront(const Drawable& d, const Fbo& f, const std::vector<Rect>& rects) {
+    if (!(d.pfd.dwFlags & PFD_DOUBLEBUFFER)) return;
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    if (scissor) glDisable(GL_SCISSOR_TEST);
+    glReadBuffer(GL_COLOR_ATTACHMENT1);
+    const GLenum front = GL_COLOR_ATTACHMENT0;
+    glDrawBuffers(1, &front);
+    for (Rect r : rects) {
+        r = intersect(r, Rect{0, 0, d.width, d.height});
+        if (r.empty()) continue;
+        glBlitFramebuffer(r.left, r.top, r.right, r.bottom, r.left, r.top, r.right, r.bottom, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+    }
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+    applyBuffers(d, f);
+}
+
+// Runs fn with a context of the group current and bound on the window: the
+// current context when it draws there, else the root for the moment.
+template <class Fn> bool onWindow(Hwnd hwnd, Fn fn) {
+    GlState& s = st();
+    if (!s.root) return false;
+    GlContext* c = s.current && s.current->window == hwnd ? s.current : s.root.get();
+    const bool borrowed = c != s.current;
+    if (borrowed && !eglCurrent(c)) return false;
+    bool ok = false;
+    if (Drawable* d = syncWindow(hwnd)) {
+        Fbo* f = bindFbo(c, hwnd, *d);
+        fn(*d, *f);
+        ok = true;
+    }
+    if (borrowed) {
+        if (s.current) {
+            eglCurrent(s.current);
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            eglCurrent(nullptr);
+        }
+    }
+    return ok;
+}
+
+// The current context's drawable and framebuffer object, synced.
+bool currentTarget(Drawable** d, Fbo** f) {
+    GlContext* c = st().current;
+    if (!c || !c->window || !isWindow(c->window)) return false;
+    Drawable* dr = syncWindow(c->window);
+    if (!dr) return false;
+    *f = bindFbo(c, c->window, *dr);
+    *d = dr;
+    return true;
+}
+
+GLuint mapList(GlContext* c, uint32_t list, bool define) {
+    auto& e = c->space->lists[list];
+    if (!e.name) e.name = glGenLists(1);
+    if (define) e.defined = true;
+    return e.name;
+}
+
+int formatOfDc(HDC dc) {
+    if (Hwnd hwnd = windowOfDc(dc)) {
+        auto it = st().windowFormats.find(hwnd);
+        return it == st().windowFormats.end() ? 0 : it->second;
+    }
+    if (!dc || !isLiveDC(dc)) return 0;
+    auto it = st().memoryFormats.find(dc);
+    return it == st().memoryFormats.end() ? 0 : it->second;
+}
+
+void deleteSpaceLists(ListSpace& space) {
+    for (auto& [number, e] : space.lists)
+        if (e.name) glDeleteLists(e.name, 1);
+    space.lists.clear();
+}
+
+}  // namespace
+
+// ---- pixel formats -------------------------------------------------------------
+
+int DescribePixelFormat(HDC dc, int format, uint32_t size, PIXELFORMATDESCRIPTOR* out) {
+    if (!dc || !isLiveDC(dc)) return 0;
+    const auto& table = formats();
+    const int n = static_cast<int>(table.size());
+    if (format < 1 || format > n) return 0;
+    if (out) std::memcpy(out, &table[static_cast<size_t>(format - 1)], std::min<size_t>(size, sizeof(*out)));
+    return n;
+}
+
+int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* request) {
+    if (!dc || !isLiveDC(dc) || !request) return 0;
+    constexpr uint32_t kRequired = PFD_DOUBLEBUFFER | PFD_DRAW_TO_WINDOW | PFD_DRAW_TO_BITMAP | PFD_SUPPORT_OPENGL |
+                                   PFD_SUPPORT_GDI | PFD_STEREO;
+    const uint32_t need = request->dwFlags & kRequired;
+    const auto& table = formats();
+    int best = 0;
+    long bestScore = 0;
+    for (size_t i = 0; i < table.size(); ++i) {
+        const auto& p = table[i];
+        if ((p.dwFlags & need) != need || p.iPixelType != request->iPixelType) continue;
+        // Short colour or depth weighs most, then distance, then the hints.
+        auto gap = [](int have, int want) { return have < want ? 1000L * (want - have) : long(have - want); };
+        long score = gap(p.cColorBits, request->cColorBits) * 4 + gap(p.cDepthBits, request->cDepthBits) * 2 +
+                     gap(p.cAlphaBits, request->cAlphaBits);
+        const uint32_t hints = PFD_SWAP_COPY | PFD_GENERIC_FORMAT;
+        score += 10L * __builtin_popcount((p.dwFlags ^ request->dwFlags) & request->dwFlags & hints);
+        if (!(request->dwFlags & PFD_DOUBLEBUFFER) && (p.dwFlags & PFD_DOUBLEBUFFER)) score += 5;
+        if (!best || score < bestScore) {
+            best = static_cast<int>(i) + 1;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*) {
+    if (!dc || !isLiveDC(dc)) return 0;
+    if (format < 1 || format > static_cast<int>(formats().size())) return 0;
+    if (st().refuse && st().refuse(format)) return 0;
+    const int set = formatOfDc(dc);
+    if (set) return set == format;
+    if (Hwnd hwnd = windowOfDc(dc)) {
+        if (!(formats()[static_cast<size_t>(format - 1)].dwFlags & PFD_DRAW_TO_WINDOW)) return 0;
+        st().windowFormats[hwnd] = format;
+        return 1;
+    }
+    if (!dc->memory) return 0;
+    if (!(formats()[static_cast<size_t>(format - 1)].dwFlags & PFD_DRAW_TO_BITMAP)) return 0;
+    st().memoryFormats[dc] = format;
+    return 1;
+}
+
+int GetPixelFormat(HDC dc) { return formatOfDc(dc); }
+
+// ---- contexts -------------------------------------------------------------------
+
+HGLRC wglCreateContext(HDC dc) {
+    const int format = formatOfDc(dc);
+    if (!format || !windowOfDc(dc) || !startEgl()) return nullptr;
+    GlState& s = st();
+    auto c = std::make_unique<GlContext>();
+    c->egl = makeEglContext(s.root->egl);
+    if (c->egl == EGL_NO_CONTEXT) return nullptr;
+    c->format = format;
+    c->space = std::make_shared<ListSpace>();
+    GlContext* raw = c.get();
+    s.contexts.insert(raw);
+    s.owned.push_back(std::move(c));
+    return raw;
+}
+
+BOOL wglDeleteContext(HGLRC context) {
+    GlState& s = st();
+    if (!context || !s.contexts.count(context)) return 0;
+    const bool wasCurrent = s.current == context;
+    if (!eglCurrent(context)) return 0;
+    if (context->space.use_count() == 1) deleteSpaceLists(*context->space);
+    for (auto& [hwnd, f] : context->fbos) glDeleteFramebuffers(1, &f.name);
+    glDeleteFramebuffers(static_cast<GLsizei>(context->staleFbos.size()), context->staleFbos.data());
+    eglCurrent(wasCurrent ? nullptr : s.current);
+    if (wasCurrent) s.current = nullptr;
+    eglDestroyContext(s.display, context->egl);
+    s.contexts.erase(context);
+    std::erase_if(s.owned, [&](const auto& p) { return p.get() == context; });
+    return 1;
+}
+
+BOOL wglMakeCurrent(HDC dc, HGLRC context) {
+    GlState& s = st();
+    if (!context) {
+        if (s.current) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            eglCurrent(nullptr);
+            s.current->dc = nullptr;
+            s.current->window = nullptr;
+        }
+        s.current = nullptr;
+        return 1;
+    }
+    if (!s.contexts.count(context)) return 0;
+    Hwnd hwnd = windowOfDc(dc);
+    if (!hwnd || formatOfDc(dc) != context->format) return 0;
+    if (!eglCurrent(context)) return 0;
+    if (s.current && s.current != context) {
+        s.current->dc = nullptr;
+        s.current->window = nullptr;
+    }
+    s.current = context;
+    context->dc = dc;
+    context->window = hwnd;
+    sweepDestroyed();
+    if (!context->staleFbos.empty()) {
+        glDeleteFramebuffers(static_cast<GLsizei>(context->staleFbos.size()), context->staleFbos.data());
+        context->staleFbos.clear();
+    }
+    Drawable* d = syncWindow(hwnd);
+    if (!d) return 0;
+    bindFbo(context, hwnd, *d);
+    if (!context->everCurrent) {
+        // As with a window-system drawable: viewport and scissor start on the window.
+        glViewport(0, 0, d->width, d->height);
+        glScissor(0, 0, d->width, d->height);
+        context->everCurrent = true;
+    }
+    return 1;
+}
+
+HGLRC wglGetCurrentContext() { return st().current; }
+HDC wglGetCurrentDC() { return st().current ? st().current->dc : nullptr; }
+
+void* wglGetProcAddress(const char* name) {
+    if (!name) return nullptr;
+    if (std::strcmp(name, "glAddSwapHintRectWIN") == 0) {
+        using Hint = void (*)(int, int, int, int);
+        return reinterpret_cast<void*>(static_cast<Hint>(&gl::addSwapHintRect));
+    }
+    return reinterpret_cast<void*>(eglGetProcAddress(name));
+}
+
+BOOL SwapBuffers(HDC dc) {
+    Hwnd hwnd = windowOfDc(dc);
+    if (!hwnd || !st().windowFormats.count(hwnd)) return 0;
+    return onWindow(hwnd, [&](Drawable& d, Fbo& f) {
+        std::vector<Rect> rects = d.hints;
+        if (rects.empty()) rects.push_back(Rect{0, 0, d.width, d.height});
+        d.hints.clear();
+        copyBackToFront(d, f, rects);
+        composite(hwnd, d, f, rects);
+        d.frontDirty = false;
+    });
+}
+
+namespace gl {
+
+void addSwapHintRect(int x, int y, int width, int height) {
+    GlContext* c = st().current;
+    if (!c || width <= 0 || height <= 0) return;
+    if (Drawable* d = drawableOf(c->window)) d->hints.push_back(Rect{x, y, x + width, y + height});
+}
+
+bool presentRect(int x, int y, int width, int height) {
+    Drawable* d = nullptr;
+    Fbo* f = nullptr;
+    if (!currentTarget(&d, &f)) return false;
+    const std::vector<Rect> rects{Rect{x, y, x + width, y + height}};
+    copyBackToFront(*d, *f, rects);
+    composite(st().current->window, *d, *f, rects);
+    return true;
+}
+
+void drawBuffer(uint32_t mode) {
+    Drawable* d = nullptr;
+    Fbo* f = nullptr;
+    if (!currentTarget(&d, &f)) return;
+    f->drawMode = mode;
+    if (includesFront(mode)) d->frontDirty = true;
+    applyBuffers(*d, *f);
+}
+
+void readBuffer(uint32_t mode) {
+    Drawable* d = nullptr;
+    Fbo* f = nullptr;
+    if (!currentTarget(&d, &f)) return;
+    f->readMode = mode;
+    applyBuffers(*d, *f);
+}
+
+namespace {
+void flushWith(void (*glCall)()) {
+    glCall();
+    Drawable* d = nullptr;
+    Fbo* f = nullptr;
+    if (!currentTarget(&d, &f)) return;
+    if (!d->frontDirty && !includesFront(f->drawMode)) return;
+    composite(st().current->window, *d, *f, {Rect{0, 0, d->width, d->height}});
+    d->frontDirty = false;
+}
+}  // namespace
+
+void flush() {
+    if (st().current) flushWith([] { glFlush(); });
+}
+void finish() {
+    if (st().current) flushWith([] { glFinish(); });
+}
+
+void readPixels(int x, int y, int width, int height, uint32_t format, uint32_t type, void* pixels) {
+    Drawable* d = nullptr;
+    Fbo* f = nullptr;
+    if (!currentTarget(&d, &f)) return;
+    glReadPixels(x, y, width, height, format, type, pixels);
+}
+
+void syncDrawable() {
+    Drawable* d = nullptr;
+    Fbo* f = nullptr;
+    currentTarget(&d, &f);
+}
+
+uint32_t genLists(int range) {
+    GlContext* c = st().current;
+    if (!c || range <= 0) return 0;
+    auto& lists = c->space->lists;
+    uint32_t first = 1;
+    for (auto it = lists.lower_bound(first); it != lists.end() && it->first < first + static_cast<uint32_t>(range);
+         it = lists.lower_bound(first))
+        first = it->first + 1;
+    const GLuint names = glGenLists(range);
+    if (!names) return 0;
+    for (int i = 0; i < range; ++i) lists[first + static_cast<uint32_t>(i)] = {names + static_cast<GLuint>(i), true};
+    return first;
+}
+
+void newList(uint32_t list, uint32_t mode) {
+    GlContext* c = st().current;
+    if (!c) return;
+    if (list == 0) {
+        glNewList(0, mode);  // let GL report the error
+        return;
+    }
+    glNewList(mapList(c, list, true), mode);
+    c->compiling = true;
+}
+
+void endList() {
+    GlContext* c = st().current;
+    if (!c) return;
+    glEndList();
+    c->compiling = false;
+}
+
+void callList(uint32_t list) {
+    GlContext* c = st().current;
+    if (!c || list == 0) return;
+    glCallList(mapList(c, list, false));
+}
+
+void callLists(int count, uint32_t type, const void* lists) {
+    GlContext* c = st().current;
+    if (!c || count <= 0 || !lists) return;
+    for (int i = 0; i < count; ++i) {
+        int64_t v = 0;
+        switch (type) {
+        case GL_UNSIGNED_INT: v = static_cast<const uint32_t*>(lists)[i]; break;
+        case GL_INT: v = static_cast<const int32_t*>(lists)[i]; break;
+        case GL_UNSIGNED_SHORT: v = static_cast<const uint16_t*>(lists)[i]; break;
+        case GL_SHORT: v = static_cast<const int16_t*>(lists)[i]; break;
+        case GL_UNSIGNED_BYTE: v = static_cast<const uint8_t*>(lists)[i]; break;
+        case GL_BYTE: v = static_cast<const int8_t*>(lists)[i]; break;
+        default: return;
+        }
+        const int64_t n = v + c->listBase;
+        if (n > 0 && n <= UINT32_MAX) glCallList(mapList(c, static_cast<uint32_t>(n), false));
+    }
+}
+
+void listBase(uint32_t base) {
+    if (GlContext* c = st().current) c->listBase = base;
+}
+
+void deleteLists(uint32_t list, int range) {
+    GlContext* c = st().current;
+    if (!c || range <= 0) return;
+    auto& lists = c->space->lists;
+    for (int64_t n = list; n < int64_t{list} + range; ++n) {
+        auto it = lists.find(static_cast<uint32_t>(n));
+        if (it == lists.end()) continue;
+        if (c->compiling) {
+            glDeleteLists(it->second.name, 1);
+            lists.erase(it);
+        } else {
+            glNewList(it->second.name, GL_COMPILE);
+            glEndList();
+            it->second.defined = false;
+        }
+    }
+}
+
+bool isList(uint32_t list) {
+    GlContext* c = st().current;
+    if (!c) return false;
+    auto it = c->space->lists.find(list);
+    return it != c->space->lists.end() && it->second.defined && glIsList(it->second.name);
+}
+
+Hwnd currentWindow() { return st().current ? st().current->window : nullptr; }
+
+uint32_t sharedListName(uint32_t list) {
+    GlContext* c = st().current;
+    if (!c) return 0;
+    auto it = c->space->lists.find(list);
+    return it == c->space->lists.end() ? 0 : it->second.name;
+}
+
+}  // namespace gl
+
+namespace gl::testing {
+void setFormatTable(std::vector<PIXELFORMATDESCRIPTOR> table) { st().table = std::move(table); }
+void setRefusal(std::function<bool(int)> refuse) { st().refuse = std::move(refuse); }
+void reset() {
+    st().table.clear();
+    st().refuse = nullptr;
+}
+}  // namespace gl::testing
+
+}  // namespace kvui

@@ -1,0 +1,255 @@
+// GL windows: a tessellated face drawn from a display list reaches the
+// window surface on a swap; logic ops, front-buffer overlays, present
+// rectangles, resizing, and display-list numbers kept per context.
+#include "gl_fixture.h"
+
+namespace kvgltest {
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFF, kBlue = 0x0000FF, kRed = 0xFF0000;
+
+// The square face (8,8)-(56,40) with the hole (24,16)-(40,32), through GLU.
+void tessellateFaceWithHole() {
+    GLUtesselator* tess = gluNewTess();
+    gluTessCallback(tess, GLU_TESS_BEGIN, reinterpret_cast<_GLUfuncptr>(&glBegin));
+    gluTessCallback(tess, GLU_TESS_VERTEX, reinterpret_cast<_GLUfuncptr>(&glVertex3dv));
+    gluTessCallback(tess, GLU_TESS_END, reinterpret_cast<_GLUfuncptr>(&glEnd));
+    gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_ODD);
+    gluTessNormal(tess, 0, 0, 1);
+    GLdouble outer[4][3] = {{8, 8, 0}, {56, 8, 0}, {56, 40, 0}, {8, 40, 0}};
+    GLdouble hole[4][3] = {{24, 16, 0}, {24, 32, 0}, {40, 32, 0}, {40, 16, 0}};
+    gluTessBeginPolygon(tess, nullptr);
+    for (auto* contour : {&outer, &hole}) {
+        gluTessBeginContour(tess);
+        for (auto& v : *contour) gluTessVertex(tess, v, v);
+        gluTessEndContour(tess);
+    }
+    gluTessEndPolygon(tess);
+    gluDeleteTess(tess);
+}
+
+TEST_F(GlWindow, TessellatedFaceWithHoleFromADisplayListMatchesTheReference) {
+    HDC dc;
+    Hwnd w = window(64, 48, &dc);
+    HGLRC rc = context(dc);
+    ASSERT_NE(rc, nullptr);
+    ASSERT_TRUE(wglMakeCurrent(dc, rc));
+    pixelProjection(64, 48);
+    gl::newList(7, GL_COMPILE);
+    glColor3ub(0, 0, 255);
+    tessellateFaceWithHole();
+    gl::endList();
+    EXPECT_TRUE(gl::isList(7));
+
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl::callList(7);
+    // Nothing reaches the window before the swap.
+    EXPECT_NE(clientPixel(w, 10, 10), kBlue);
+    ASSERT_TRUE(SwapBuffers(dc));
+    EXPECT_TRUE(matchesReference(clientPicture(w), KV_TEST_DATA "/face-with-hole.png", 2, 0));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GlWindow, XorLogicOpInvertsTwiceToTheOriginal) {
+    HDC dc;
+    Hwnd w = window(32, 32, &dc);
+    HGLRC rc = context(dc);
+    ASSERT_TRUE(wglMakeCurrent(dc, rc));
+    pixelProjection(32, 32);
+    struct Case {
+        int times;
+        uint32_t expected;
+    } cases[] = {
+        {0, 0x204080},
+        {1, 0x204080 ^ 0xFFFF00},  // 0xDFBF80
+        {2, 0x204080},
+    };
+    for (const auto& c : cases) {
+        glClearColor(0x20 / 255.0f, 0x40 / 255.0f, 0x80 / 255.0f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_COLOR_LOGIC_OP);
+        glLogicOp(GL_XOR);
+        glColor3ub(0xFF, 0xFF, 0x00);
+        for (int i = 0; i < c.times; ++i) fillRect(4, 4, 28, 28);
+        glDisable(GL_COLOR_LOGIC_OP);
+        SwapBuffers(dc);
+        EXPECT_EQ(clientPixel(w, 16, 16), c.expected) << c.times;
+        EXPECT_EQ(clientPixel(w, 1, 1), 0x204080u) << c.times;
+    }
+}
+
+TEST_F(GlWindow, FrontBufferOverlayShowsOnFlushAndLeavesTheBackAlone) {
+    HDC dc;
+    Hwnd w = window(40, 30, &dc);
+    HGLRC rc = context(dc);
+    ASSERT_TRUE(wglMakeCurrent(dc, rc));
+    pixelProjection(40, 30);
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SwapBuffers(dc);
+    ASSERT_EQ(clientPixel(w, 20, 15), kWhite);
+
+    // Overlay on the front: (10,10)-(20,20) in GL coordinates is surface rows 10-19.
+    gl::drawBuffer(GL_FRONT);
+    glColor3ub(255, 0, 0);
+    fillRect(10, 10, 20, 20);
+    EXPECT_EQ(clientPixel(w, 15, 15), kWhite);  // not before the flush
+    gl::flush();
+    gl::drawBuffer(GL_BACK);
+    EXPECT_EQ(clientPixel(w, 15, 15), kRed);
+    EXPECT_EQ(clientPixel(w, 15, 25), kWhite);
+
+    // The back buffer never saw the overlay; the next swap removes it.
+    uint8_t back[3] = {};
+    gl::readBuffer(GL_BACK);
+    gl::readPixels(15, 15, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, back);
+    EXPECT_EQ(back[0] | back[1] << 8 | back[2] << 16, 0xFFFFFF);
+    uint8_t front[3] = {};
+    gl::readBuffer(GL_FRONT);
+    gl::readPixels(15, 15, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, front);
+    EXPECT_EQ(front[0], 255);
+    EXPECT_EQ(front[1], 0);
+    gl::readBuffer(GL_BACK);
+    SwapBuffers(dc);
+    EXPECT_EQ(clientPixel(w, 15, 15), kWhite);
+}
+
+TEST_F(GlWindow, PresentRectangleAndSwapHintsCopyOnlyTheirArea) {
+    HDC dc;
+    Hwnd w = window(40, 40, &dc);
+    HGLRC rc = context(dc);
+    ASSERT_TRUE(wglMakeCurrent(dc, rc));
+    pixelProjection(40, 40);
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SwapBuffers(dc);
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    // GL (0,0)-(10,10) is the bottom-left corner: client rows 30-39.
+    ASSERT_TRUE(gl::presentRect(0, 0, 10, 10));
+    EXPECT_EQ(clientPixel(w, 5, 35), kBlue);
+    EXPECT_EQ(clientPixel(w, 15, 35), kWhite);
+    EXPECT_EQ(clientPixel(w, 5, 25), kWhite);
+
+    using Hint = void (*)(int, int, int, int);
+    auto hint = reinterpret_cast<Hint>(wglGetProcAddress("glAddSwapHintRectWIN"));
+    ASSERT_NE(hint, nullptr);
+    hint(30, 30, 10, 10);  // top-right corner: client rows 0-9
+    SwapBuffers(dc);
+    EXPECT_EQ(clientPixel(w, 35, 5), kBlue);
+    EXPECT_EQ(clientPixel(w, 20, 20), kWhite);
+    SwapBuffers(dc);  // hints are spent: the whole area
+    EXPECT_EQ(clientPixel(w, 20, 20), kBlue);
+}
+
+TEST_F(GlWindow, AttachmentsFollowTheClientSize) {
+    HDC dc;
+    Hwnd w = window(20, 20, &dc);
+    HGLRC rc = context(dc);
+    ASSERT_TRUE(wglMakeCurrent(dc, rc));
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 20);
+    EXPECT_EQ(viewport[3], 20);
+    ASSERT_TRUE(moveWindow(w, 0, 0, 50, 30, true));
+    gl::syncDrawable();
+    pixelProjection(50, 30);
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SwapBuffers(dc);
+    EXPECT_EQ(clientPixel(w, 49, 29), kRed);
+    EXPECT_EQ(clientPixel(w, 0, 0), kRed);
+    GLint depth = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depth);
+    EXPECT_EQ(depth, 24);
+}
+
+// Draws list 5 of the context into the window and returns the centre pixel.
+uint32_t drawListFive(Hwnd w, HDC dc, HGLRC rc) {
+    wglMakeCurrent(dc, rc);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    gl::callList(5);
+    SwapBuffers(dc);
+    Rect c;
+    getClientRect(w, &c);
+    Point o = clientOrigin(w);
+    return windowSurface(w)->at(o.x + c.width() / 2, o.y + c.height() / 2) & 0xFFFFFF;
+}
+
+void recordQuad(uint32_t list, uint8_t r, uint8_t g, uint8_t b) {
+    gl::newList(list, GL_COMPILE);
+    glColor3ub(r, g, b);
+    glRectd(-1, -1, 1, 1);
+    gl::endList();
+}
+
+TEST_F(GlWindow, DisplayListNumbersStaySeparatePerContext) {
+    HDC dcA, dcB;
+    Hwnd a = window(16, 16, &dcA);
+    Hwnd b = window(16, 16, &dcB, 100);
+    HGLRC rcA = context(dcA), rcB = context(dcB);
+    ASSERT_TRUE(rcA && rcB);
+    ASSERT_TRUE(wglMakeCurrent(dcA, rcA));
+    recordQuad(5, 255, 0, 0);
+    const uint32_t nameA = gl::sharedListName(5);
+    ASSERT_TRUE(wglMakeCurrent(dcB, rcB));
+    EXPECT_FALSE(gl::isList(5));
+    recordQuad(5, 0, 255, 0);
+    EXPECT_NE(gl::sharedListName(5), nameA);
+    EXPECT_EQ(drawListFive(a, dcA, rcA), kRed);
+    EXPECT_EQ(drawListFive(b, dcB, rcB), 0x00FF00u);
+    // One context drawing into a second window (a master window's context)
+    // calls its own list there.
+    EXPECT_EQ(drawListFive(b, dcB, rcA), kRed);
+    // genLists hands out numbers unused in the context's own space.
+    wglMakeCurrent(dcA, rcA);
+    EXPECT_EQ(gl::genLists(3), 1u);
+    EXPECT_EQ(gl::genLists(2), 6u);  // 1-3 and 5 are taken
+}
+
+TEST_F(GlWindow, AListCompiledEarlierCallsTheNumberAsRedefinedLater) {
+    HDC dc;
+    Hwnd w = window(16, 16, &dc);
+    HGLRC rc = context(dc);
+    ASSERT_TRUE(wglMakeCurrent(dc, rc));
+    gl::newList(9, GL_COMPILE);  // calls 5, which does not exist yet
+    gl::callList(5);
+    gl::endList();
+    EXPECT_FALSE(gl::isList(5));
+    recordQuad(5, 255, 0, 0);
+    struct Step {
+        const char* what;
+        int action;  // 0 draw, 1 delete 5, 2 redefine 5 blue
+        uint32_t centre;
+    } steps[] = {
+        {"defined", 0, kRed}, {"deleted", 1, 0x000000}, {"redefined", 2, kBlue},
+    };
+    for (const auto& s : steps) {
+        wglMakeCurrent(dc, rc);
+        if (s.action == 1) gl::deleteLists(5, 1);
+        if (s.action == 2) recordQuad(5, 0, 0, 255);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        gl::callList(9);
+        SwapBuffers(dc);
+        EXPECT_EQ(clientPixel(w, 8, 8), s.centre) << s.what;
+        EXPECT_EQ(gl::isList(5), s.action != 1) << s.what;
+    }
+    // callLists adds the list base to each entry.
+    gl::listBase(4);
+    const uint8_t one[] = {1};
+    glClear(GL_COLOR_BUFFER_BIT);
+    gl::callLists(1, GL_UNSIGNED_BYTE, one);
+    SwapBuffers(dc);
+    EXPECT_EQ(clientPixel(w, 8, 8), kBlue);
+}
+
+}  // namespace
+}  // namespace kvgltest
