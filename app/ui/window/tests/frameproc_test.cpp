@@ -219,3 +219,29 @@ TEST_F(FrameProcTest, HostModeMakesTheMainFrameAChildAndItsEndAClose)
 
 }  // namespace
 }  // namespace kvwin_test
+
+namespace kvwin_test {
+namespace {
+
+TEST_F(LayerTest, WindowsVersionGoesToTheReferencesAndToWWWVER)
+{
+    static int32_t wwwver = 0;
+    WindowServices sv{};
+    sv.windowsVersion = [](int32_t* major, int32_t* minor) {
+        *major = 10, *minor = 0;
+        return 0;
+    };
+    sv.variableAddress = [](const char* name) -> int32_t* {
+        return std::string(name) == "WWWVER" ? &wwwver : nullptr;
+    };
+    mySetWindowServices(&sv);
+    Hwnd main = makeMain();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(myMainRefs().windowsVersion, 100);
+    EXPECT_EQ(wwwver, 0);  // set by MDI children only
+    makeFrame(kKindMdi, 1, 0, 0, 100, 100);
+    EXPECT_EQ(wwwver, 100);
+}
+
+}  // namespace
+}  // namespace kvwin_test
