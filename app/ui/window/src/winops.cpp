@@ -8,6 +8,8 @@
 //  - Copies into callers' buffers never pass capacity - 1 bytes (UTF-16:
 //    units) and are always terminated.
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -65,9 +67,87 @@ void copyTextW(const std::u16string& text, char16_t* buffer, int32_t capacityByt
     if (lengthBytes) *lengthBytes = 2 * n;
 }
 
+// ---- image lists ----------------------------------------------------------------------
+
+struct ImageList {
+    int32_t width = 0, height = 0;
+    uint32_t flags = 0;
+    std::vector<HBITMAP> images;
+    ~ImageList() {
+        for (HBITMAP b : images) DeleteObject(b);
+    }
+};
+struct ImageLists {
+    std::map<ImageListHandle, std::unique_ptr<ImageList>> lists;
+    ImageListHandle next = 1;
+};
+ImageLists& imageLists() {
+    static ImageLists l;
+    return l;
+}
+ImageList* imageList(ImageListHandle h) {
+    auto it = imageLists().lists.find(h);
+    return it == imageLists().lists.end() ? nullptr : it->second.get();
+}
+
 }  // namespace
 
+HBITMAP myImageListImage(ImageListHandle list, int32_t index) {
+    ImageList* l = imageList(list);
+    if (!l || index < 0 || index >= static_cast<int32_t>(l->images.size())) return nullptr;
+    return l->images[static_cast<size_t>(index)];
+}
+
+int32_t myImageListCount(ImageListHandle list) {
+    ImageList* l = imageList(list);
+    return l ? static_cast<int32_t>(l->images.size()) : -1;
+}
+
 extern "C" {
+
+KV_EXPORT void ajwImageListCreate(ImageListHandle* list, int32_t width, int32_t height, uint32_t flags) {
+    if (!list) return;
+    *list = 0;
+    if (width <= 0 || height <= 0) return;
+    ImageLists& all = imageLists();
+    auto l = std::make_unique<ImageList>();
+    l->width = width;
+    l->height = height;
+    l->flags = flags;
+    *list = all.next++;
+    all.lists.emplace(*list, std::move(l));
+}
+
+KV_EXPORT int32_t ajwImageListAdd(ImageListHandle list, HBITMAP bitmap) {
+    ImageList* l = imageList(list);
+    BITMAP info{};
+    if (!l || !bitmap || !GetObject(bitmap, sizeof info, &info)) return -1;
+    const int32_t count = info.bmWidth / l->width;
+    if (count <= 0 || info.bmHeight < 1) return -1;
+    HDC source = CreateCompatibleDC(nullptr);
+    HDC target = CreateCompatibleDC(nullptr);
+    const int32_t first = static_cast<int32_t>(l->images.size());
+    if (source && target) {
+        HGDIOBJ oldSource = SelectObject(source, bitmap);
+        for (int32_t i = 0; i < count; ++i) {
+            // Each image gets a bitmap of its own, of the list's size and the source's depth.
+            HBITMAP image = CreateCompatibleBitmap(source, l->width, l->height);
+            if (!image) break;
+            HGDIOBJ oldTarget = SelectObject(target, image);
+            BitBlt(target, 0, 0, l->width, l->height, source, i * l->width, 0, SRCCOPY);
+            SelectObject(target, oldTarget);
+            l->images.push_back(image);
+        }
+        SelectObject(source, oldSource);
+    }
+    if (source) DeleteDC(source);
+    if (target) DeleteDC(target);
+    return static_cast<int32_t>(l->images.size()) > first ? first : -1;
+}
+
+KV_EXPORT int32_t ajwImageListDestroy(ImageListHandle list) {
+    return imageLists().lists.erase(list) ? 1 : 0;
+}
 
 KV_EXPORT void ajwActivateFrame(Hwnd window) {
     const FrameSlot* slot = frameSlotOf(window);

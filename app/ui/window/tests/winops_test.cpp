@@ -357,5 +357,38 @@ TEST_F(WindowOps, PointsConvertOneByOneInPlace) {
     EXPECT_EQ(cursor.y, r.top + 4);
 }
 
+TEST_F(WindowOps, ImageListsCutBitmapsIntoImagesOfTheirSize) {
+    ImageListHandle list = 0;
+    ajwImageListCreate(&list, 4, 3, 0);
+    ASSERT_NE(list, 0u);
+    // A strip of three 4 x 3 images: red, green, blue.
+    HBITMAP strip = CreateBitmap(12, 3, 1, 32, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, strip);
+    const COLORREF colours[3] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
+    for (int i = 0; i < 3; ++i) {
+        HBRUSH b = CreateSolidBrush(colours[i]);
+        RECT r{4 * i, 0, 4 * i + 4, 3};
+        FillRect(dc, &r, b);
+        DeleteObject(b);
+    }
+    SelectObject(dc, old);
+    EXPECT_EQ(ajwImageListAdd(list, strip), 0);
+    EXPECT_EQ(ajwImageListAdd(list, strip), 3);
+    EXPECT_EQ(myImageListCount(list), 6);
+    HGDIOBJ keep = SelectObject(dc, myImageListImage(list, 4));
+    EXPECT_EQ(GetPixel(dc, 3, 2), RGB(0, 255, 0));
+    SelectObject(dc, keep);
+    HBITMAP narrow = CreateBitmap(3, 3, 1, 32, nullptr);
+    EXPECT_EQ(ajwImageListAdd(list, narrow), -1);  // narrower than one image
+    EXPECT_EQ(ajwImageListAdd(list, nullptr), -1);
+    EXPECT_EQ(ajwImageListDestroy(list), 1);
+    EXPECT_EQ(ajwImageListDestroy(list), 0);
+    EXPECT_EQ(ajwImageListAdd(list, strip), -1);
+    DeleteDC(dc);
+    DeleteObject(strip);
+    DeleteObject(narrow);
+}
+
 }  // namespace
 }  // namespace wbtest

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "hlwaz/export.h"
+#include "kvui/gdi.h"
 #include "kvui/window.h"
 
 using kvui::Hwnd;
@@ -30,7 +31,19 @@ inline constexpr uint32_t PBM_SETPOS = 0x0402, PBM_SETRANGE32 = 0x0406;
 inline constexpr uint32_t TB_AUTOSIZE = 0x0421;
 inline constexpr uint32_t EM_LIMITTEXT = 0x00C5;
 
+// Image lists: images of one size, added from bitmaps that hold one or more
+// of them side by side. A handle stays invalid after its list is destroyed.
+using ImageListHandle = uintptr_t;
+// The image's bitmap (owned by the list), null for none.
+kvui::HBITMAP myImageListImage(ImageListHandle list, int32_t index);
+int32_t myImageListCount(ImageListHandle list);
+
 extern "C" {
+KV_EXPORT void ajwImageListCreate(ImageListHandle* list, int32_t width, int32_t height, uint32_t flags);
+// The index of the first image added, -1 when nothing could be added.
+KV_EXPORT int32_t ajwImageListAdd(ImageListHandle list, kvui::HBITMAP bitmap);
+// 1 destroyed, 0 for no such list.
+KV_EXPORT int32_t ajwImageListDestroy(ImageListHandle list);
 KV_EXPORT void ajwActivateFrame(Hwnd window);
 KV_EXPORT void ajwMaximizeMdi(Hwnd window, int32_t on);
 KV_EXPORT void ajwShowMaximized(Hwnd window, int32_t on);
