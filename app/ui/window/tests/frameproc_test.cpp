@@ -223,7 +223,9 @@ TEST_F(FrameProcTest, HostModeMakesTheMainFrameAChildAndItsEndAClose)
 namespace kvwin_test {
 namespace {
 
-TEST_F(LayerTest, WindowsVersionGoesToTheReferencesAndToWWWVER)
+using VersionTest = LayerTest;
+
+TEST_F(VersionTest, WindowsVersionGoesToTheReferencesAndToWWWVER)
 {
     static int32_t wwwver = 0;
     WindowServices sv{};
