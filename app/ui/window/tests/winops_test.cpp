@@ -5,6 +5,7 @@
 #include "window/backbuffer.h"
 #include "window/gditext.h"
 #include "window/winops.h"
+#include "window/wrappers.h"
 
 namespace wbtest {
 namespace {
@@ -388,6 +389,69 @@ TEST_F(WindowOps, ImageListsCutBitmapsIntoImagesOfTheirSize) {
     DeleteDC(dc);
     DeleteObject(strip);
     DeleteObject(narrow);
+}
+
+TEST_F(WindowOps, FrameBoxesFollowTheSubWindowDefinition) {
+    ASSERT_EQ(myAddFrame(top), 0);
+    static Hwnd sTop;
+    sTop = top;
+    WindowServices ws{};
+    ws.frameToWindow = [](Hwnd f) -> int32_t { return f == sTop ? 5 : 0; };
+    mySetWindowServices(&ws);
+    StatusLineServices sv{};
+    sv.windowStyle = [](int32_t sub, int32_t* resizable, int32_t* minimizeBox, int32_t* maximizeBox) -> int32_t {
+        if (sub != 5) return 1;
+        *resizable = 1;
+        *minimizeBox = 0;
+        *maximizeBox = 1;
+        return 0;
+    };
+    mySetStatusLineServices(&sv);
+    const uint32_t boxes = WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+    ajwSetFrameBoxes(0);
+    EXPECT_EQ(windowStyle(top) & boxes, 0u);
+    ajwSetFrameBoxes(1);
+    EXPECT_EQ(windowStyle(top) & boxes, WS_THICKFRAME | WS_MAXIMIZEBOX);
+    Hwnd stranger = createWindowEx(0, "WbPlain", "", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr, 0, 0, nullptr);
+    ajwSetFrameBoxesOf(stranger, 0);
+    EXPECT_EQ(windowStyle(stranger) & boxes, boxes);
+    mySetStatusLineServices(nullptr);
+}
+
+TEST_F(WindowOps, MdiChildrenOfTheMainFrame) {
+    Hwnd main = nullptr, child = nullptr, table = nullptr;
+    myCreateFrame(&main, 0, 0, 800, 600, -1, 1, 1, 1, 1, 0, 0);
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(myMainRefs().mdiClient, nullptr);
+    showWindow(main, SW_SHOW);
+    myCreateFrame(&child, 10, 10, 200, 100, 2, 1, 1, 1, 1, 0, 0);
+    myCreateFrame(&table, 30, 30, 200, 100, 4, 1, 1, 1, 1, 0, 0);
+    ASSERT_NE(child, nullptr);
+    ASSERT_NE(table, nullptr);
+    ajwActivateFrame(child);
+    Hwnd active = nullptr;
+    ajwActiveMdiChild(&active);
+    EXPECT_EQ(active, child);
+    ajwMaximizeMdi(table, 1);
+    EXPECT_TRUE(isZoomed(table));
+    ajwMaximizeMdi(table, 0);
+    EXPECT_FALSE(isZoomed(table));
+    ajwDestroyFrame(child);
+    EXPECT_FALSE(isWindow(child));
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    ajwMdiClientRect(&x, &y, &w, &h);
+    Rect client;
+    getClientRect(myMainRefs().mdiClient, &client);
+    EXPECT_EQ(w, client.width());
+    EXPECT_EQ(h, client.height());
+    int32_t caption = 0, menu = 0, fw = 0, fh = 0;
+    ajwFrameMetrics(&caption, &menu, &fw, &fh);
+    EXPECT_GT(caption, 0);
+    EXPECT_GT(fw, 0);
+    int32_t uw = 0, uh = 0;
+    ajwUsableArea(&uw, &uh);
+    EXPECT_EQ(uw, screenInfo().workArea.width() - 2 * fw);
+    EXPECT_EQ(uh, screenInfo().workArea.height() - caption - 2 * fh);
 }
 
 }  // namespace
