@@ -262,6 +262,25 @@ TEST_F(Wrappers, TitleStripOfACaptionlessFrame) {
     EXPECT_EQ(windowText(top), "top");
 }
 
+TEST_F(Wrappers, WindowUnderTheLastMessagesCursor) {
+    Hwnd child = createWindowEx(0, "WbPlain", "", WS_CHILD | WS_VISIBLE, 30, 20, 100, 50, top, 0, 0, nullptr);
+    Msg m;
+    while (peekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {}
+    headless::moveAt(child, 7, 9);
+    ASSERT_TRUE(peekMessage(&m, nullptr, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE));
+    Hwnd under = nullptr;
+    int32_t x = 0, y = 0;
+    ajwWindowAtCursor(&under, &x, &y);
+    EXPECT_EQ(under, child);
+    EXPECT_EQ(x, 7);
+    EXPECT_EQ(y, 9);
+
+    ASSERT_EQ(myAddFrame(top), 0);  // the main frame
+    showWindow(top, SW_MINIMIZE);
+    ajwRestoreMain();
+    EXPECT_FALSE(isIconic(top));
+}
+
 TEST_F(Wrappers, TextMetricsOfTheFirstCanvas) {
     int32_t width = -1, height = -1;
     ajwTextMetrics(&width, &height);
