@@ -1,0 +1,1 @@
+kv_fuzz(cmdlang_compile LINK kvcmdlang)

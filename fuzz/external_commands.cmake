@@ -1,0 +1,1 @@
+kv_fuzz(external_commands LINK kvcmdlang)
