@@ -70,12 +70,15 @@ TEST_F(HostLoop, StatusesFollowTheOwnerOfEachCommand)
 TEST_F(HostLoop, ErrorsOfTheTextAreStatusFour)
 {
     push("KLVMAIN");
+    std::string many = "LINE 0";
+    for (int i = 1; i <= 50; ++i) many += ", " + std::to_string(i);
     struct Case {
-        const char* text;
+        std::string text;
         int32_t status;
     };
     const Case cases[] = {
         {"LINE (;", 4},                           // compile error
+        {many + ";", 4},                          // 51 arguments
         {"INT Z; Z = 1 / 0; LINE;", 4},           // run-time error, then the text goes on
         {"REAL8 R; INT I; MOV R, 'X'; LINE;", 4}, // MOV of a text into a number
     };
