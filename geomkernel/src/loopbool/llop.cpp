@@ -37,7 +37,72 @@ struct LoopSet {
     int32_t n;
     double* boxes = nullptr;
     int32_t* flags = nullptr;  // 1 overlaps nothing, -1 overlaps the other set
+    // A grid over the loops' boxes: cell c holds the loops whose box (grown
+    // by eps) meets it, highest index first, in members[start[c] .. start[c + 1]).
+    int32_t side = 0;
+    double x0 = 0, y0 = 0, cellW = 1, cellH = 1;
+    int32_t* start = nullptr;
+    int32_t* members = nullptr;
 };
+
+int32_t cellOf(double v, double origin, double size, int32_t side)
+{
+    const double c = (v - origin) / size;
+    if (!(c > 0)) return 0;
+    if (c >= side) return side - 1;
+    return static_cast<int32_t>(c);
+}
+
+// Builds the grid of a set. 0 or 10.
+int32_t indexLoops(LoopSet* s, double e)
+{
+    int32_t side = 1;
+    while (side < 1024 && side * side < s->n) ++side;
+    s->side = side;
+    double box[4] = {azdmax, azdmax, azdmin, azdmin};
+    for (int32_t i = 0; i < s->n; ++i) {
+        const double* b = s->boxes + 4 * i;
+        for (int k = 0; k < 2; ++k) {
+            if (b[k] < box[k]) box[k] = b[k];
+            if (b[2 + k] > box[2 + k]) box[2 + k] = b[2 + k];
+        }
+    }
+    if (s->n == 0) box[0] = box[1] = box[2] = box[3] = 0;
+    s->x0 = box[0] - e;
+    s->y0 = box[1] - e;
+    s->cellW = (box[2] - box[0] + 2 * e) / side;
+    s->cellH = (box[3] - box[1] + 2 * e) / side;
+    if (!(s->cellW > 0)) s->cellW = 1;
+    if (!(s->cellH > 0)) s->cellH = 1;
+    const int32_t cells = side * side;
+    if (m_adgwbl(cells + 2, &s->start) != 0) return 10;
+    for (int32_t c = 0; c <= cells + 1; ++c) s->start[c] = 0;
+    auto span = [&](int32_t i, int32_t* r) {
+        const double* b = s->boxes + 4 * i;
+        r[0] = cellOf(b[0] - e, s->x0, s->cellW, side);
+        r[1] = cellOf(b[1] - e, s->y0, s->cellH, side);
+        r[2] = cellOf(b[2] + e, s->x0, s->cellW, side);
+        r[3] = cellOf(b[3] + e, s->y0, s->cellH, side);
+    };
+    int64_t total = 0;
+    for (int32_t i = 0; i < s->n; ++i) {
+        int32_t r[4];
+        span(i, r);
+        for (int32_t y = r[1]; y <= r[3]; ++y)
+            for (int32_t x = r[0]; x <= r[2]; ++x) ++s->start[y * side + x + 2];
+        total += static_cast<int64_t>(r[2] - r[0] + 1) * (r[3] - r[1] + 1);
+    }
+    if (total > (int64_t{1} << 28) || m_adgwbl(static_cast<int32_t>(total) + 1, &s->members) != 0)
+        return 10;
+    for (int32_t c = 2; c <= cells + 1; ++c) s->start[c] += s->start[c - 1];
+    for (int32_t i = s->n - 1; i >= 0; --i) {
+        int32_t r[4];
+        span(i, r);
+        for (int32_t y = r[1]; y <= r[3]; ++y)
+            for (int32_t x = r[0]; x <= r[2]; ++x) s->members[s->start[y * side + x + 1]++] = i;
+    }
+    return 0;
+}
 
 uint64_t header(int32_t count)
 {
@@ -87,10 +152,19 @@ bool contains(const double* a, int32_t na, const double* boxA, const double* b, 
     return na > 0 && m_a6lcp2(a, b, nb, boxB, &r) == 0 && r == -1;
 }
 
+// Inside some loop of the set: only the loops listed in the point's cell
+// can hold it.
 bool insideAny(const double* t, const LoopSet& set, bool all)
 {
-    for (int32_t i = set.n - 1; i >= 0; --i) {
+    if (set.n == 0) return false;
+    const int32_t cell = cellOf(t[1], set.y0, set.cellH, set.side) * set.side +
+                         cellOf(t[0], set.x0, set.cellW, set.side);
+    for (int32_t q = set.start[cell]; q < set.start[cell + 1]; ++q) {
+        const int32_t i = set.members[q];
         if (!all && set.flags[i] != -1) continue;
+        const double* b = set.boxes + 4 * i;
+        const double e = kv::a6::eps();
+        if (t[0] < b[0] - e || t[0] > b[2] + e || t[1] < b[1] - e || t[1] > b[3] + e) continue;
         int32_t r = 1;
         m_a6lcp2(t, set.loops[i], set.counts[i], set.boxes + 4 * i, &r);
         if (r == -1) return true;
@@ -109,7 +183,24 @@ struct Faces {
     double* boxes = nullptr;
     int32_t* parents = nullptr;
     int32_t m = 0;
+    // Holes of each face, last to first: holes[holeStart[i] .. holeStart[i + 1]).
+    int32_t* holeStart = nullptr;
+    int32_t* holes = nullptr;
 };
+
+// Lists each face's holes, from the last face to the first, so that a face
+// finds them without a pass over every face. 0 or 10.
+int32_t listHoles(Faces* f)
+{
+    if (m_adgwbl(f->m + 2, &f->holeStart) != 0 || m_adgwbl(f->m + 1, &f->holes) != 0) return 10;
+    for (int32_t i = 0; i <= f->m + 1; ++i) f->holeStart[i] = 0;
+    for (int32_t h = 0; h < f->m; ++h)
+        if (f->parents[h] >= 0) ++f->holeStart[f->parents[h] + 2];
+    for (int32_t i = 2; i <= f->m + 1; ++i) f->holeStart[i] += f->holeStart[i - 1];
+    for (int32_t h = f->m - 1; h >= 0; --h)
+        if (f->parents[h] >= 0) f->holes[f->holeStart[f->parents[h] + 1]++] = h;
+    return 0;
+}
 
 // A point just left of some edge of face i, inside it and outside its
 // holes; eps is W on return. false when no edge gives one.
@@ -134,8 +225,8 @@ bool testPoint(const Faces& f, int32_t i, double w, double* t)
             int32_t r = 1;
             m_a6lcp2(t, p, n, f.boxes + 4 * i, &r);
             bool ok = r == -1;
-            for (int32_t h = f.m - 1; ok && h >= 0; --h) {
-                if (f.parents[h] != i) continue;
+            for (int32_t q = f.holeStart[i]; ok && q < f.holeStart[i + 1]; ++q) {
+                const int32_t h = f.holes[q];
                 int32_t rh = -1;
                 m_a6lcp2(t, static_cast<const double*>(f.addr[h]), f.sizes[h], f.boxes + 4 * h,
                          &rh);
@@ -169,18 +260,35 @@ int32_t operate(int32_t op, LoopSet s1, LoopSet s2, uint64_t* out, int32_t capac
     }
     if (sum > (int64_t{1} << 24)) return 10;
     const double e0 = kv::a6::eps();
+    // Pairs are found through the grid of set 2; a stamp per set-2 loop
+    // keeps a loop met in several cells from being tested twice.
+    if (indexLoops(&s1, e0) != 0 || indexLoops(&s2, e0) != 0) return 10;
+    int32_t* seen = nullptr;
+    if (m_adgwbl(s2.n + 1, &seen) != 0) return 10;
+    for (int32_t j = 0; j < s2.n; ++j) seen[j] = -1;
     bool any = false;
     for (int32_t i = 0; i < s1.n; ++i) {
         const double* b = s1.boxes + 4 * i;
         const double grown[4] = {b[0] - e0, b[1] - e0, b[2] + e0, b[3] + e0};
-        for (int32_t j = 0; j < s2.n; ++j) {
-            if (apart(grown, s2.boxes + 4 * j)) continue;
-            if (variant && !edgesMeet(s1.loops[i], s1.counts[i], s2.loops[j], s2.counts[j]) &&
-                !contains(s1.loops[i], s1.counts[i], b, s2.loops[j], s2.counts[j],
-                          s2.boxes + 4 * j))
-                continue;
-            s1.flags[i] = s2.flags[j] = -1;
-            any = true;
+        if (s2.n == 0) break;
+        const int32_t cx0 = cellOf(grown[0], s2.x0, s2.cellW, s2.side);
+        const int32_t cy0 = cellOf(grown[1], s2.y0, s2.cellH, s2.side);
+        const int32_t cx1 = cellOf(grown[2], s2.x0, s2.cellW, s2.side);
+        const int32_t cy1 = cellOf(grown[3], s2.y0, s2.cellH, s2.side);
+        for (int32_t cell = 0; cell < (cy1 - cy0 + 1) * (cx1 - cx0 + 1); ++cell) {
+            const int32_t c = (cy0 + cell / (cx1 - cx0 + 1)) * s2.side + cx0 + cell % (cx1 - cx0 + 1);
+            for (int32_t q = s2.start[c]; q < s2.start[c + 1]; ++q) {
+                const int32_t j = s2.members[q];
+                if (seen[j] == i) continue;
+                seen[j] = i;
+                if (apart(grown, s2.boxes + 4 * j)) continue;
+                if (variant && !edgesMeet(s1.loops[i], s1.counts[i], s2.loops[j], s2.counts[j]) &&
+                    !contains(s1.loops[i], s1.counts[i], b, s2.loops[j], s2.counts[j],
+                              s2.boxes + 4 * j))
+                    continue;
+                s1.flags[i] = s2.flags[j] = -1;
+                any = true;
+            }
         }
     }
     int32_t words = 0;
@@ -254,6 +362,7 @@ int32_t operate(int32_t op, LoopSet s1, LoopSet s2, uint64_t* out, int32_t capac
     }
     m_a6llRelation(reinterpret_cast<const double* const*>(f.addr), f.sizes, f.m, f.areas,
                    f.boxes, f.parents);
+    if (listHoles(&f) != 0) return 10;
 
     if (kv::a6::eps() == 0) kv::a6::g_tol.eps = 1e-13;
     const double w = kv::a6::eps();
@@ -271,11 +380,12 @@ int32_t operate(int32_t op, LoopSet s1, LoopSet s2, uint64_t* out, int32_t capac
         if (!keep) continue;
         if (!putRecord(out, capacity, &words, static_cast<const double*>(f.addr[i]), f.sizes[i]))
             return 1;
-        for (int32_t h = f.m - 1; h >= 0; --h)
-            if (f.parents[h] == i &&
-                !putRecord(out, capacity, &words, static_cast<const double*>(f.addr[h]),
+        for (int32_t q = f.holeStart[i]; q < f.holeStart[i + 1]; ++q) {
+            const int32_t h = f.holes[q];
+            if (!putRecord(out, capacity, &words, static_cast<const double*>(f.addr[h]),
                            f.sizes[h]))
                 return 1;
+        }
     }
     kv::a6::g_tol.eps = e0;
     m_a6z7es(e0);

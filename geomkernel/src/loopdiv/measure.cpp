@@ -14,6 +14,7 @@
 #include "hlwa6/line3.h"
 #include "hlwa6/loopdiv.h"
 #include "hlwa6/plane.h"
+#include "hlwa6/polyline.h"
 #include "hlwa6/segment.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
@@ -256,6 +257,23 @@ KV_EXPORT void m_a6lpa2(const double* points, int32_t n, double* out, int32_t* c
         ++c;
     }
     *count = c;
+}
+
+KV_EXPORT void m_a6lnrm(const double* points, int32_t n, double* out, int32_t* count,
+                        int32_t* flag)
+{
+    m_a6lpa2(points, n, out, count);
+    if (*count <= 1) {
+        *flag = 2;
+        return;
+    }
+    *flag = *count < n ? 1 : 0;
+    if (*count <= 3) return;
+    int32_t m = *count;
+    if (within(out + 2 * (m - 1), out, 2)) --m;
+    if (m <= 3) return;
+    int32_t crosses = 0;
+    if (m_a6lcnj(out, m, &crosses) == 0 && crosses == 1) *flag = -1;
 }
 
 KV_EXPORT int32_t m_a6lelns(const double* points, int32_t n, double* out, int32_t* count)

@@ -116,6 +116,31 @@ TEST_F(LoopMeasure, RepeatedPointsAndPolygonCheck)
     }
 }
 
+TEST_F(LoopMeasure, PolygonCheckFlags)
+{
+    struct Case {
+        const char* name;
+        Doubles in;
+        int32_t count, flag;
+    };
+    const Case cases[] = {
+        {"bow tie", {0, 0, 2, 2, 2, 0, 0, 2}, 4, -1},
+        {"square with a doubled corner", {0, 0, 2, 0, 2, 0, 2, 2, 0, 2}, 4, 1},
+        {"square", {0, 0, 2, 0, 2, 2, 0, 2}, 4, 0},
+        {"closed bow tie", {0, 0, 2, 2, 2, 0, 0, 2, 0, 0}, 5, -1},
+        {"two coincident points", {1, 1, 1, 1}, 1, 2},
+        {"triangle", {0, 0, 2, 0, 1, 1}, 3, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doubles out(c.in.size());
+        int32_t count = -1, flag = -9;
+        m_a6lnrm(c.in.data(), n2(c.in), out.data(), &count, &flag);
+        EXPECT_EQ(count, c.count);
+        EXPECT_EQ(flag, c.flag);
+    }
+}
+
 TEST_F(LoopMeasure, CollinearPointsAcrossTheStart)
 {
     struct Case {
