@@ -67,6 +67,15 @@ KV_EXPORT int32_t m_a6dill(double* p1, int32_t* ids1, int32_t cap1, int32_t* cou
 KV_EXPORT int32_t m_a6dl(const double* p1, int32_t n1, const double* p2, int32_t n2,
                          double* out1, int32_t cap1, int32_t* count1, double* out2, int32_t cap2,
                          int32_t* count2);
+// Every line of a set (points and ids back to back, counts per line) cut
+// at its common points with every later line, written one after another
+// into the output (capacity in points); outCounts gets each line's final
+// count, total the points written. The input ids receive the marks of
+// lines that did not grow. 1 output or the 500-point temporary full, or no
+// work memory; 3 spill store or collinear overlap failed.
+KV_EXPORT int32_t m_a6diln(const double* points, int32_t* ids, const int32_t* counts,
+                           int32_t nLines, double* outPoints, int32_t* outIds, int32_t capacity,
+                           int32_t* outCounts, int32_t* total, int32_t* counter);
 // Groups of the entries of two id arrays by id (1..largest): count, 0, then
 // -(index + 1) of list 2 and index + 1 of list 1, rising. positions: the
 // offset of each entry's group's second word (0 for id 0). Capacity in

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "hlwa4/area.h"
 #include "hlwa6/arc.h"
 #include "hlwa6/circle.h"
 #include "hlwa6/marks.h"
@@ -527,3 +528,134 @@ KV_EXPORT int32_t m_a6dii(const int32_t* ids1, int32_t n1, const int32_t* ids2, 
 }
 
 }  // extern "C"
+
+namespace {
+
+// A line that grew is kept in two chained-cell areas (points as pairs of
+// words, ids) until its turn comes to be written out.
+struct Spill {
+    int32_t pointDesc[8];
+    int32_t idDesc[8];
+    int32_t* pointArea;
+    int32_t* idArea;
+};
+
+void freshArea(int32_t* desc, int32_t words, int32_t cellSize)
+{
+    const int32_t cells = words / cellSize;
+    const int32_t d[8] = {cells, cells, 0, cellSize, 2, 0, 0, 0};
+    std::memcpy(desc, d, sizeof d);
+}
+
+// Writes a line into its chains, taking them the first time; false when
+// the areas run out.
+bool spillLine(Spill& s, int32_t* cells, const double* p, const int32_t* ids, int32_t count)
+{
+    if (cells[0] < 0) {
+        if (m_a0ga(s.pointDesc, s.pointArea, &cells[0]) != 0) return false;
+        if (m_a0ga(s.idDesc, s.idArea, &cells[1]) != 0) return false;
+    }
+    return m_a0putn(s.pointDesc, s.pointArea, cells[0], 1, 4 * count,
+                    reinterpret_cast<const int32_t*>(p)) == 0 &&
+           m_a0putn(s.idDesc, s.idArea, cells[1], 1, count, ids) == 0;
+}
+
+void readLine(Spill& s, const int32_t* cells, int32_t count, double* p, int32_t* ids)
+{
+    int32_t got = 0;
+    m_a0getn(s.pointDesc, s.pointArea, cells[0], 1, 4 * count, reinterpret_cast<int32_t*>(p), &got);
+    m_a0getn(s.idDesc, s.idArea, cells[1], 1, count, ids, &got);
+}
+
+}  // namespace
+
+extern "C" KV_EXPORT int32_t m_a6diln(const double* points, int32_t* ids, const int32_t* counts,
+                                      int32_t nLines, double* outPoints, int32_t* outIds,
+                                      int32_t capacity, int32_t* outCounts, int32_t* total,
+                                      int32_t* counter)
+{
+    constexpr int32_t kTemporary = 500;
+    kv::WorkLevel level("a6diln");
+    const int32_t lines = std::max(nLines, 0);
+    const int32_t max = std::max(4000, capacity);
+    Spill spill{};
+    double* tempPoints = nullptr;
+    int32_t* tempIds = nullptr;
+    double* ends = nullptr;
+    double* boxes = nullptr;
+    int32_t* cells = nullptr;
+    int32_t* offsets = nullptr;
+    if (m_adgwbl(max, &spill.pointArea) != 0 || m_adgwbl(std::max(max / 4, 6), &spill.idArea) != 0 ||
+        m_adgwbd(2 * kTemporary, &tempPoints) != 0 || m_adgwbl(kTemporary, &tempIds) != 0 ||
+        m_adgwbd(4 * std::max(lines, 1), &ends) != 0 || m_adgwbd(4 * std::max(lines, 1), &boxes) != 0 ||
+        m_adgwbl(2 * std::max(lines, 1), &cells) != 0 || m_adgwbl(std::max(lines, 1), &offsets) != 0)
+        return fail(1);
+    freshArea(spill.pointDesc, max, 18);
+    freshArea(spill.idDesc, std::max(max / 4, 6), 6);
+    int32_t offset = 0;
+    for (int32_t k = 0; k < lines; ++k) {
+        const double* first = points + 2 * offset;
+        const double* last = points + 2 * (offset + counts[k] - 1);
+        double* e = ends + 4 * k;
+        e[0] = first[0];
+        e[1] = first[1];
+        e[2] = last[0];
+        e[3] = last[1];
+        double* b = boxes + 4 * k;
+        b[0] = std::min(e[0], e[2]);
+        b[1] = std::min(e[1], e[3]);
+        b[2] = std::max(e[0], e[2]);
+        b[3] = std::max(e[1], e[3]);
+        cells[2 * k] = cells[2 * k + 1] = -1;
+        offsets[k] = offset;
+        outCounts[k] = counts[k];
+        offset += counts[k];
+    }
+    const double e = kv::a6::eps();
+    int32_t position = 0;
+    for (int32_t i = 0; i < lines; ++i) {
+        const int32_t rest = capacity - position;
+        if (outCounts[i] > rest) return fail(1);
+        double* lp = outPoints + 2 * position;
+        int32_t* li = outIds + position;
+        if (cells[2 * i] >= 0) {
+            readLine(spill, cells + 2 * i, outCounts[i], lp, li);
+            m_a0fa(spill.pointDesc, spill.pointArea, cells[2 * i]);
+            m_a0fa(spill.idDesc, spill.idArea, cells[2 * i + 1]);
+            cells[2 * i] = cells[2 * i + 1] = -1;
+        } else {
+            std::memcpy(lp, points + 2 * offsets[i], sizeof(double) * 2 * outCounts[i]);
+            std::memcpy(li, ids + offsets[i], sizeof(int32_t) * outCounts[i]);
+        }
+        const double* bi = boxes + 4 * i;
+        for (int32_t j = i + 1; j < lines; ++j) {
+            const double* bj = boxes + 4 * j;
+            if (bi[0] - e > bj[2] || bj[0] > bi[2] + e || bi[1] - e > bj[3] || bj[1] > bi[3] + e)
+                continue;
+            int32_t kind = -1, sub = 0;
+            m_a6bcc3(ends + 4 * i, ends + 4 * j, nullptr, &kind, &sub);
+            if (kind == -1) continue;
+            int32_t countJ = outCounts[j];
+            if (cells[2 * j] >= 0) {
+                readLine(spill, cells + 2 * j, countJ, tempPoints, tempIds);
+            } else {
+                std::memcpy(tempPoints, points + 2 * offsets[j], sizeof(double) * 2 * countJ);
+                std::memcpy(tempIds, ids + offsets[j], sizeof(int32_t) * countJ);
+            }
+            int32_t first1 = -1, first2 = -1;
+            const int32_t s = m_a6dil2(lp, li, rest, &outCounts[i], &first1, tempPoints, tempIds,
+                                       kTemporary, &countJ, &first2, counter);
+            if (s == 1 || s == 2) return fail(1);
+            if (s != 0) return fail(3);
+            if (countJ <= counts[j] && cells[2 * j] < 0) {
+                std::memcpy(ids + offsets[j], tempIds, sizeof(int32_t) * countJ);
+            } else {
+                if (!spillLine(spill, cells + 2 * j, tempPoints, tempIds, countJ)) return fail(3);
+                outCounts[j] = countJ;
+            }
+        }
+        position += outCounts[i];
+    }
+    *total = position;
+    return 0;
+}

@@ -315,3 +315,38 @@ TEST_F(Marks, GroupedIndexOfIds)
 }
 
 }  // namespace
+
+namespace {
+
+class LineSets : public a6test::WorkMemory {};
+
+TEST_F(LineSets, EveryPairCutAndMarked)
+{
+    // A bar, two posts crossing it, a rail crossing the posts, and a stub
+    // touching the bar's end.
+    const double points[] = {0, 0, 4, 0, 1, -1, 1, 1, 3, -1, 3, 1, 0, 0.5, 4, 0.5, 4, 0, 5, 1};
+    int32_t ids[10] = {};
+    const int32_t counts[5] = {2, 2, 2, 2, 2};
+    double out[64];
+    int32_t outIds[32], outCounts[5], total = -1, counter = 0;
+    ASSERT_EQ(m_a6diln(points, ids, counts, 5, out, outIds, 32, outCounts, &total, &counter), 0);
+    EXPECT_EQ(total, 18);
+    EXPECT_EQ(counter, 5);
+    const int32_t wantCounts[5] = {4, 4, 4, 4, 2};
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(outCounts[k], wantCounts[k]) << k;
+    const double wantPoints[36] = {0, 0, 1, 0, 3, 0, 4, 0,  1, -1, 1, 0, 1, 0.5, 1, 1,
+                                   3, -1, 3, 0, 3, 0.5, 3, 1, 0, 0.5, 1, 0.5, 3, 0.5, 4, 0.5,
+                                   4, 0, 5, 1};
+    for (int i = 0; i < 36; ++i) EXPECT_NEAR(out[i], wantPoints[i], 1e-12) << i;
+    const int32_t wantIds[18] = {0, 1, 2, 3, 0, 1, 4, 0, 0, 2, 5, 0, 0, 4, 5, 0, 3, 0};
+    for (int i = 0; i < 18; ++i) EXPECT_EQ(outIds[i], wantIds[i]) << i;
+    EXPECT_EQ(ids[8], 3);  // the stub did not grow: its mark went back to the input
+
+    int32_t again[10] = {};
+    counter = 0;
+    azerr = 0;
+    EXPECT_EQ(m_a6diln(points, again, counts, 5, out, outIds, 5, outCounts, &total, &counter), 1);
+    EXPECT_EQ(azerr, 1);
+}
+
+}  // namespace
