@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include "cmdlang/builtins.h"
+#include "cmdlang/host.h"
 #include "cmdlang/hostloop.h"
 #include "cmdlang/interp.h"
 #include "cmdlang/levels.h"
@@ -56,6 +57,34 @@ struct MenuArgs {
 };
 
 struct Failed {};
+
+// ACGCMD's push and pull leave the guidance tag alone: the host's program is
+// on top before and after the turn, and a tag a command wrote stays.
+class QuietGuidance {
+public:
+    QuietGuidance() : saved_(*acHostServices())
+    {
+        ClHostServices quiet = saved_;
+        quiet.guideSetTag = nullptr;
+        acSetHostServices(&quiet);
+    }
+    ~QuietGuidance() { acSetHostServices(&saved_); }
+
+private:
+    ClHostServices saved_;
+};
+
+int32_t pushQuietly(int32_t index)
+{
+    QuietGuidance quiet;
+    return pushProgram(index);
+}
+
+void pullQuietly()
+{
+    QuietGuidance quiet;
+    pullProgram();
+}
 
 }  // namespace
 
@@ -325,22 +354,22 @@ int32_t ACGCMD(int32_t* number, int32_t* count, int32_t* positions, int32_t* kin
         gAcgcmd = 0;
         return kv::fail(4);
     }
-    if (pushProgram(gAcgcmd) != 0) return kv::fail(4);
+    if (pushQuietly(gAcgcmd) != 0) return kv::fail(4);
     if (gMenu.menuDbId) gMenu.menuDbId();
     for (;;) {
         const int32_t s = acInterpreterStep(number, count, positions, kinds);
         if (s == 1) {
-            pullProgram();
+            pullQuietly();
             const int32_t r = acInterpreterStep(number, count, positions, kinds);
             return r == 0 ? 0 : kv::fail(r);
         }
         if (s != 0) {
-            pullProgram();
+            pullQuietly();
             return kv::fail(s);
         }
         const int32_t n = *number;
         if (n >= 1 && n <= 29 && acMenuControl(n, *count, positions, kinds) != 0) {
-            pullProgram();
+            pullQuietly();
             *number = 0;
             *count = 0;
             return kv::fail(4);

@@ -332,3 +332,30 @@ TEST_F(ActionLevels, TheDumpWritesLevelsStackAndStore)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace cltest;
+
+class ActionLevelsFull : public HostFixture {};
+
+TEST_F(ActionLevelsFull, ASaveWithoutRoomForItsLevelPutsNothingAside)
+{
+    push("KLVMAIN");
+    push("ZSUB");
+    for (int i = 1; i < kClMaxLevels; ++i) queue("EDIT;");
+    queue("LINE 3;");
+    ASSERT_EQ(acLevelCount(), kClMaxLevels);
+    EXPECT_EQ(next().status, 1);
+    EXPECT_EQ(acSaveCommand(), 2);
+    EXPECT_EQ(acRecordedLevelCount(), -1);
+    EXPECT_NE(acPendingCommand()->position, 0);  // still pending, not aside
+    acRestoreCommand();
+    EXPECT_EQ(acLevelCount(), kClMaxLevels);
+    ASSERT_EQ(pullProgram(), 0);
+    const Got g = next();
+    EXPECT_EQ(g.number, 301);
+    EXPECT_EQ(g.intArg(0), 3);
+}
+
+}  // namespace

@@ -118,6 +118,11 @@ TEST_F(HostLoop, ProgramStackLimitsAndGuidanceTitles)
                                                std::string("Sub") + std::string(17, ' '),
                                                std::string("Main") + std::string(16, ' ')};
     EXPECT_EQ(tags, expected);
+    // ACGCMD's turn before each command leaves the tag as it is.
+    queue("LINE;");
+    EXPECT_EQ(next().number, 301);
+    EXPECT_EQ(tags, expected);
+    acResetLevels();
     for (int i = 1; i < kClProgramStackCapacity; ++i) ASSERT_EQ(pushProgram(programIndex("ZSUB")), 0);
     EXPECT_EQ(pushProgram(programIndex("ZSUB")), 1);
     EXPECT_EQ(acProgramStackDepth(), 30);
