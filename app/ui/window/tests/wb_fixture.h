@@ -31,10 +31,6 @@ protected:
         mySetWindowServices(nullptr);
         mySetDocumentStarter(nullptr);
         myCursorTableStop();
-        // The class registration refers to these weakly; name them so they link.
-        ASSERT_NE(reinterpret_cast<void*>(&myCanvasProc), nullptr);
-        ASSERT_NE(reinterpret_cast<void*>(&myPanelProc), nullptr);
-        ASSERT_NE(reinterpret_cast<void*>(&myDockBarProc), nullptr);
         ASSERT_EQ(myRegisterClasses(1, 0, "", SW_SHOWNORMAL, nullptr), 1);
         WndClass c;
         c.className = "WbPlain";
