@@ -337,12 +337,35 @@ int32_t operate(int32_t op, LoopSet s1, LoopSet s2, uint64_t* out, int32_t capac
     double* facePoints = nullptr;
     int32_t* faceCounts = nullptr;
     if (static_cast<int64_t>(m) * 60 > (int64_t{1} << 30)) return 10;
-    if (m_adgwbd(60 * m + 2, &facePoints) != 0 || m_adgwbl(20 * m + 1, &faceCounts) != 0)
-        return 10;
+    // 30 points and 20 loops an edge let one trace suffice, but for large
+    // sets that room passes the work memory: then start from 8 and 4 and
+    // double while the trace reports its output full.
     int32_t total = 0;
-    if (kv::a6::traceSegments(segments, m, facePoints, faceCounts, &f.n, 30 * m, 20 * m,
-                              &total) != 0)
+    for (int32_t perEdge = 30, loopsPerEdge = 20;;) {
+        const int32_t words = 2 * (2 * perEdge * m + 2) + loopsPerEdge * m + 1;
+        const bool havePoints = m_adgwbd(2 * perEdge * m + 2, &facePoints) == 0;
+        if (!havePoints || m_adgwbl(loopsPerEdge * m + 1, &faceCounts) != 0) {
+            if (perEdge != 30) return 10;
+            if (havePoints) m_adfwb(2 * (2 * perEdge * m + 2));
+            perEdge = 8, loopsPerEdge = 4;
+            continue;
+        }
+        const int32_t s = kv::a6::traceSegments(segments, m, facePoints, faceCounts, &f.n,
+                                                perEdge * m, loopsPerEdge * m, &total);
+        if (s == 0) break;
+        const bool memory = s == 10 || s == 1001 || (s == 1 && perEdge == 30);
+        if (perEdge == 30 && memory) {
+            m_adfwb(words);
+            perEdge = 8, loopsPerEdge = 4;
+            continue;
+        }
+        if (s == 1 && perEdge < 30) {
+            m_adfwb(words);
+            perEdge *= 2, loopsPerEdge *= 2;
+            continue;
+        }
         return 4;
+    }
     if (m_adgwba(f.n + 1, &f.addr) != 0 || m_adgwbl(f.n + 1, &f.sizes) != 0 ||
         m_adgwbd(f.n + 1, &f.areas) != 0 || m_adgwbd(4 * f.n + 4, &f.boxes) != 0 ||
         m_adgwbl(f.n + 1, &f.parents) != 0)

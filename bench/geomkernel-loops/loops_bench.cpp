@@ -1,0 +1,204 @@
+// Loop Booleans of the kernel beside Clipper on the same input in the same
+// run, and the tracing of a large segment set into loops.
+//
+// Clipper works on integers: coordinates are scaled by 1e6. Each pair of
+// benchmarks builds its input once, outside the timed loop.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <polyclipping/clipper.hpp>
+
+#include "hlwa6/loop.h"
+#include "hlwa6/loopbool.h"
+#include "hlwad/stacks.h"
+
+namespace {
+
+using Loop = std::vector<double>;
+
+struct Sets {
+    std::vector<Loop> a, b;
+};
+
+Loop rectangle(double x0, double y0, double x1, double y1)
+{
+    return {x0, y0, x1, y0, x1, y1, x0, y1};
+}
+
+// 10,000 unit squares at random in a 60 x 60 field, alternately in A and B.
+Sets overlappingSquares()
+{
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> at(0, 60);
+    Sets s;
+    for (int i = 0; i < 10000; ++i) {
+        const double x = at(rng), y = at(rng);
+        (i % 2 ? s.b : s.a).push_back(rectangle(x, y, x + 1, y + 1));
+    }
+    return s;
+}
+
+// 100 buildings of 10 x 10 rooms, walls 0.2 thick: 20,000 strips, the
+// horizontal ones in A, the vertical ones in B.
+Sets wallStrips()
+{
+    Sets s;
+    const double t = 0.1;
+    for (int bx = 0; bx < 10; ++bx)
+        for (int by = 0; by < 10; ++by) {
+            const double ox = bx * 12.0, oy = by * 12.0;
+            for (int line = 0; line < 10; ++line)
+                for (int cell = 0; cell < 10; ++cell) {
+                    s.a.push_back(rectangle(ox + cell - t, oy + line - t, ox + cell + 1 + t, oy + line + t));
+                    s.b.push_back(rectangle(ox + line - t, oy + cell - t, ox + line + t, oy + cell + 1 + t));
+                }
+        }
+    return s;
+}
+
+// A star-shaped polygon of n corners about (cx, cy), counter-clockwise.
+Loop star(std::mt19937& rng, double cx, double cy, int n)
+{
+    const double step = 2 * M_PI / n;
+    std::uniform_real_distribution<double> jitter(0, 0.9 * step), radius(9, 10);
+    Loop p;
+    for (int k = 0; k < n; ++k) {
+        const double a = k * step + jitter(rng), r = radius(rng);
+        p.push_back(cx + r * std::cos(a));
+        p.push_back(cy + r * std::sin(a));
+    }
+    return p;
+}
+
+Sets twoStars()
+{
+    std::mt19937 rng(11);
+    Sets s;
+    s.a.push_back(star(rng, 0, 0, 5000));
+    s.b.push_back(star(rng, 3, 1, 5000));
+    return s;
+}
+
+void kernelOperation(benchmark::State& state, const Sets& s, int32_t op)
+{
+    m_adinit();
+    std::vector<const double*> pa, pb;
+    std::vector<int32_t> ca, cb;
+    int64_t points = 0;
+    for (const auto& l : s.a) pa.push_back(l.data()), ca.push_back(static_cast<int32_t>(l.size() / 2)), points += ca.back();
+    for (const auto& l : s.b) pb.push_back(l.data()), cb.push_back(static_cast<int32_t>(l.size() / 2)), points += cb.back();
+    const int32_t capacity = static_cast<int32_t>(points * 40 + 100000);
+    std::vector<uint64_t> out(capacity);
+    int32_t words = 0;
+    for (auto _ : state) {
+        const int32_t status = m_a6llop(op, pa.data(), ca.data(), static_cast<int32_t>(pa.size()),
+                                        pb.data(), cb.data(), static_cast<int32_t>(pb.size()),
+                                        out.data(), capacity, &words);
+        if (status != 0) {
+            state.SkipWithError(("m_a6llop failed: " + std::to_string(status)).c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["words"] = words;
+    m_adterm();
+}
+
+ClipperLib::Paths toClipper(const std::vector<Loop>& loops)
+{
+    ClipperLib::Paths paths;
+    for (const auto& l : loops) {
+        ClipperLib::Path p;
+        for (size_t k = 0; k < l.size(); k += 2)
+            p.emplace_back(static_cast<ClipperLib::cInt>(std::llround(l[k] * 1e6)),
+                           static_cast<ClipperLib::cInt>(std::llround(l[k + 1] * 1e6)));
+        paths.push_back(std::move(p));
+    }
+    return paths;
+}
+
+void clipperOperation(benchmark::State& state, const Sets& s, ClipperLib::ClipType type)
+{
+    const ClipperLib::Paths a = toClipper(s.a), b = toClipper(s.b);
+    size_t loops = 0;
+    for (auto _ : state) {
+        ClipperLib::Clipper c;
+        c.AddPaths(a, ClipperLib::ptSubject, true);
+        c.AddPaths(b, ClipperLib::ptClip, true);
+        ClipperLib::Paths result;
+        c.Execute(type, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        loops = result.size();
+        benchmark::DoNotOptimize(result.data());
+    }
+    state.counters["loops"] = static_cast<double>(loops);
+}
+
+const Sets& squares()
+{
+    static const Sets s = overlappingSquares();
+    return s;
+}
+const Sets& walls()
+{
+    static const Sets s = wallStrips();
+    return s;
+}
+const Sets& stars()
+{
+    static const Sets s = twoStars();
+    return s;
+}
+
+void kernelUnionSquares(benchmark::State& st) { kernelOperation(st, squares(), 1); }
+void clipperUnionSquares(benchmark::State& st) { clipperOperation(st, squares(), ClipperLib::ctUnion); }
+void kernelUnionWalls(benchmark::State& st) { kernelOperation(st, walls(), 1); }
+void clipperUnionWalls(benchmark::State& st) { clipperOperation(st, walls(), ClipperLib::ctUnion); }
+void kernelIntersectStars(benchmark::State& st) { kernelOperation(st, stars(), 3); }
+void clipperIntersectStars(benchmark::State& st)
+{
+    clipperOperation(st, stars(), ClipperLib::ctIntersection);
+}
+
+BENCHMARK(kernelUnionSquares)->Unit(benchmark::kMillisecond);
+BENCHMARK(clipperUnionSquares)->Unit(benchmark::kMillisecond);
+BENCHMARK(kernelUnionWalls)->Unit(benchmark::kMillisecond);
+BENCHMARK(clipperUnionWalls)->Unit(benchmark::kMillisecond);
+BENCHMARK(kernelIntersectStars)->Unit(benchmark::kMillisecond);
+BENCHMARK(clipperIntersectStars)->Unit(benchmark::kMillisecond);
+
+// The edges of a grid of 224 x 224 cells: 100,800 segments meeting four
+// at a point, traced into 50,176 cells and one outside loop.
+void traceGrid(benchmark::State& state)
+{
+    m_adinit();
+    const int cells = 224;
+    std::vector<double> segments;
+    for (int i = 0; i <= cells; ++i)
+        for (int j = 0; j < cells; ++j) {
+            segments.insert(segments.end(), {double(j), double(i), double(j + 1), double(i)});
+            segments.insert(segments.end(), {double(i), double(j), double(i), double(j + 1)});
+        }
+    const int32_t n = static_cast<int32_t>(segments.size() / 4);
+    const int32_t pointCapacity = 3 * n + 1000, loopCapacity = n;
+    std::vector<double> points(2 * static_cast<size_t>(pointCapacity));
+    std::vector<int32_t> counts(loopCapacity);
+    int32_t loops = 0, total = 0;
+    for (auto _ : state) {
+        if (m_a6lstr(segments.data(), n, points.data(), counts.data(), &loops, pointCapacity,
+                     loopCapacity, &total) != 0) {
+            state.SkipWithError("m_a6lstr failed");
+            break;
+        }
+    }
+    state.counters["segments"] = n;
+    state.counters["loops"] = loops;
+    m_adterm();
+}
+BENCHMARK(traceGrid)->Unit(benchmark::kMillisecond);
+
+}  // namespace
