@@ -105,7 +105,18 @@ void kernelOperation(benchmark::State& state, const Sets& s, int32_t op)
         }
         benchmark::DoNotOptimize(out.data());
     }
-    state.counters["words"] = words;
+    // The area of the result, to set beside Clipper's.
+    double area = 0;
+    for (int32_t w = 0; w < words;) {
+        const int32_t c = static_cast<int32_t>(out[w] >> 32) / 2;
+        const double* p = reinterpret_cast<const double*>(out.data() + w + 1);
+        for (int32_t k = 0; k < c; ++k) {
+            const int32_t j = (k + 1) % c;
+            area += (p[2 * k] * p[2 * j + 1] - p[2 * j] * p[2 * k + 1]) / 2;
+        }
+        w += 1 + 2 * c;
+    }
+    state.counters["area"] = area;
     m_adterm();
 }
 
@@ -136,6 +147,14 @@ void clipperOperation(benchmark::State& state, const Sets& s, ClipperLib::ClipTy
         benchmark::DoNotOptimize(result.data());
     }
     state.counters["loops"] = static_cast<double>(loops);
+    ClipperLib::Clipper c;
+    c.AddPaths(a, ClipperLib::ptSubject, true);
+    c.AddPaths(b, ClipperLib::ptClip, true);
+    ClipperLib::Paths result;
+    c.Execute(type, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    double area = 0;
+    for (const auto& p : result) area += ClipperLib::Area(p) / 1e12;
+    state.counters["area"] = area;
 }
 
 const Sets& squares()
