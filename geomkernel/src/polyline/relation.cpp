@@ -273,6 +273,13 @@ KV_EXPORT int32_t m_a6lcnj(const double* points, int32_t n, int32_t* flag)
                 // The pair list is the last take of the level: it grows in place.
                 int32_t* more = nullptr;
                 if (m_adgwbl(events, &more) != 0) return fail(10);
+                if (more != pairs + pairRoom) {
+                    // Not adjacent after all: move the list into a room of its own.
+                    int32_t* moved = nullptr;
+                    if (m_adgwbl(pairRoom + events, &moved) != 0) return fail(10);
+                    std::memcpy(moved, pairs, sizeof(int32_t) * npairs);
+                    pairs = moved;
+                }
                 pairRoom += events;
             }
             pairs[npairs++] = e;

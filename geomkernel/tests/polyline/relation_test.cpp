@@ -1,5 +1,6 @@
 // Polyline against polyline: self-intersection, crossing of open polylines,
 // relations of closed polygons, lines and segments through polygons.
+#include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -42,6 +43,27 @@ TEST_F(SelfIntersection, Table)
         m_a6z7eg(&now);
         EXPECT_EQ(now, before);
     }
+}
+
+// Petals that meet only at the centre: many undecided touches there, more
+// than the pair list first holds.
+TEST_F(SelfIntersection, FlowerOfPetalsMeetingAtOnePoint)
+{
+    constexpr int kPetals = 16;
+    std::vector<double> p;
+    for (int k = 0; k < kPetals; ++k) {
+        const double a = 2 * M_PI * k / kPetals;
+        const double b = a + 2 * M_PI / kPetals * 0.6;
+        p.insert(p.end(), {0, 0, 10 * std::cos(a), 10 * std::sin(a), 10 * std::cos(b), 10 * std::sin(b)});
+    }
+    int32_t flag = -1;
+    ASSERT_EQ(m_a6lcnj(p.data(), count(p), &flag), 0);
+    EXPECT_EQ(flag, 0);
+    // Turning one petal's tip across its neighbour makes the outline cross.
+    p[4] = 10 * std::cos(2 * M_PI * 1.3 / kPetals);
+    p[5] = 10 * std::sin(2 * M_PI * 1.3 / kPetals);
+    ASSERT_EQ(m_a6lcnj(p.data(), count(p), &flag), 0);
+    EXPECT_EQ(flag, 1);
 }
 
 TEST_F(SelfIntersection, NoWorkMemory)
