@@ -120,12 +120,17 @@ int32_t splitSegments(const double* in, int32_t n, double* out, int32_t m, int32
     int32_t* stack = nullptr;
     const int32_t room = std::max(store, 1);
     if (m_adgwbl(room, &entries.copy) != 0 || m_adgwba(room, &entries.point) != 0 ||
-        m_adgwbd(2 * room, &slots) != 0 || m_adgwbd(2 * room, &along) != 0 ||
-        m_adgwbl(room, &stack) != 0)
+        m_adgwbd(2 * room, &slots) != 0 || m_adgwbl(room, &stack) != 0)
         return fail(10);
     if (const int32_t s = findCrossings(out, n, &entries, store, slots); s != 0) return s;
 
     m_k0qsi1a(entries.copy, entries.point, entries.count, stack, entries.count);
+    int32_t longest = 1;
+    for (int32_t first = 0, last = 0; first < entries.count; first = last) {
+        while (last < entries.count && entries.copy[last] == entries.copy[first]) ++last;
+        longest = std::max(longest, last - first);
+    }
+    if (m_adgwbd(2 * longest, &along) != 0) return fail(10);
     int32_t total = n;
     for (int32_t first = 0; first < entries.count;) {
         const int32_t c = entries.copy[first];
