@@ -1,0 +1,84 @@
+// What the OpenGL wrappers take from the renderer, the materials, the view
+// core, the expansion engine and the print output. Each is a function pointer
+// installed by its owner at start-up; while one is missing the layer does the
+// least the operation allows (stated per entry).
+#pragma once
+#include <cstdint>
+
+#include "hlwaz/export.h"
+
+// The renderer's state words that the wrappers set around overlays and state
+// lists. The renderer owns them (rendererState); until it is installed the
+// layer keeps its own copy.
+struct RendererState {
+    int32_t recording = 0;       // a display list is being recorded
+    int32_t pass = 0;            // the pass word
+    int32_t lineWidthMode = 0;   // 0 widths follow the pixel size; < 0 fixed width of that many pixels
+    int32_t rendererSwitch = 1;  // cleared by the front-buffer overlay for its duration
+    int32_t materialEmission = 0;
+    int32_t textureOn = 0;
+    int32_t textureNumber = 0;
+    uint32_t textureObject = 0;  // GL texture name
+};
+
+struct GlServices {
+    // ajNewList / ajEndList; missing: the layer deletes and compiles the list
+    // itself (GL_COMPILE) and keeps the recording flag.
+    void (*newList)(int32_t list);
+    void (*endList)(void);
+    // ajDeleteLists; missing: the layer deletes them.
+    void (*deleteLists)(const int32_t* lists, int32_t count);
+    // ajdcrt, ajdpln, ajDrawLines (length in 32-bit words); missing: nothing drawn, status 0.
+    void (*playStream)(const int32_t* stream, int32_t length, int32_t* status);
+    void (*drawFaces)(const int32_t* stream, int32_t length, int32_t* status);
+    void (*drawLines)(const int32_t* stream, int32_t length, int32_t* status);
+    // ajTempBracket (1 open, 0 close; level kind 1); missing: nothing.
+    void (*tempBracket)(int32_t open, int32_t kind);
+    // ajSetLineWidth; missing: glLineWidth with the width (1 when not positive).
+    void (*setLineWidth)(float width);
+    // ajSetArrowAttr; missing: nothing.
+    void (*setArrowAttr)(const int32_t* record);
+    // ajMouseMovePending; missing: a peek of the queue for WM_MOUSEMOVE.
+    int32_t (*mouseMovePending)(void);
+    RendererState* (*rendererState)(void);
+    // Forgets the renderer's two cached words (the texture state is cleared by
+    // the layer in RendererState); missing: nothing more.
+    void (*forgetCachedWords)(void);
+
+    // bcGetPaletteColors: count RGB triples (0-255) from first; 0 ok; missing: failure.
+    int32_t (*paletteColors)(const char* table, int32_t first, int32_t count, int32_t* rgb);
+    // bcColourMaterialList / bcRgbMaterialList; missing: 0 (no list).
+    int32_t (*colourMaterialList)(int32_t number);
+    int32_t (*rgbMaterialList)(float red, float green, float blue);
+    // bcStipplePattern: 32 x 32 bits (128 bytes); 0 when it exists; missing: none.
+    int32_t (*stipplePattern)(int32_t number, uint8_t* bits);
+    // bcLoadTexture (slot, number) -> texture object; missing: 0.
+    void (*loadTexture)(int32_t slot, int32_t number, uint32_t* object);
+
+    // awAllocFixedIds: one number of the permanent list range; missing: the
+    // layer's own numbers from 2000000001 on.
+    int32_t (*allocFixedId)(void);
+    // The view-copy flag of the view commands, the print flag and print mode
+    // of the print output; missing: 0.
+    int32_t (*viewCopy)(void);
+    int32_t (*printing)(void);
+    int32_t (*printMode)(void);
+
+    // Expansion options (integer 17, real 101) and agExpand into a primitive
+    // stream of at most room words; missing: options 0, expansion fails (non-zero).
+    int32_t (*intOption)(int32_t number, int32_t set, int32_t value);
+    double (*realOption)(int32_t number, int32_t set, double value);
+    int32_t (*expand)(const int32_t* elements, int32_t length, int32_t* out, int32_t room, int32_t* outLength);
+    // a8Stream2Back: maps a primitive stream in a local 2D frame back to world
+    // coordinates in place; missing: left as it is.
+    void (*stream2Back)(const double* frame, int32_t* stream, int32_t length);
+    // The background-figure generator: the figure of a kind into 200 words;
+    // 0 ok; missing: failure (nothing drawn).
+    int32_t (*backFigure)(int32_t kind, int32_t value, int32_t* buffer, int32_t room, int32_t* length);
+};
+
+// Installs the services (copied); nullptr removes them all.
+void ajwSetGlServices(const GlServices* services);
+const GlServices& ajwGlServices();
+// The renderer's state words: the renderer's own once installed.
+RendererState& ajwRendererState();

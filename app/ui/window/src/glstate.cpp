@@ -1,0 +1,503 @@
+// OpenGL state wrappers and the nine state display lists.
+//
+// Invariants
+//  - The state list numbers are taken once (the first context) and never
+//    given back; until then a wrapper updates its word and records nothing.
+//  - Every routine that brackets a drawing (overlay, XOR preview) restores
+//    the words it cleared and the draw buffer on its way out.
+//  - Buffers are named through the window system's GL wrappers, so GL_FRONT
+//    and GL_BACK reach the window's attachments.
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+
+#include <cstring>
+
+#include "hlwaz/status.h"
+#include "kvui/gl.h"
+#include "window/gllight.h"
+#include "window/glservices.h"
+#include "window/glstate.h"
+
+namespace {
+
+constexpr int32_t kTagRenderParam = 20026, kTagLineWidthMode = 20044;
+
+struct LayerState {
+    GlWrapperWords words;
+    int32_t lists[10] = {};
+    int32_t ownNextId = 2000000001;
+    bool overlayColourLoaded = false;
+    int32_t overlayRgb[3] = {};
+};
+LayerState& ls() {
+    static LayerState s;
+    return s;
+}
+
+// ajNewList / ajEndList, or the layer's own compile when the renderer is absent.
+void openList(int32_t list) {
+    if (ajwGlServices().newList) return ajwGlServices().newList(list);
+    kvui::gl::newList(static_cast<uint32_t>(list), GL_COMPILE);
+    ajwRendererState().recording = 1;
+}
+void closeList() {
+    if (ajwGlServices().endList) return ajwGlServices().endList();
+    kvui::gl::endList();
+    ajwRendererState().recording = 0;
+}
+void deleteList(int32_t list) {
+    if (ajwGlServices().deleteLists) return ajwGlServices().deleteLists(&list, 1);
+    kvui::gl::deleteLists(static_cast<uint32_t>(list), 1);
+}
+
+// Records state list k with body; nothing before the numbers are taken.
+template <class Body> void record(int k, Body body) {
+    const int32_t n = ls().lists[k];
+    if (!n) return;
+    openList(n);
+    body();
+    closeList();
+}
+
+void playStream(const int32_t* stream, int32_t length) {
+    int32_t status = 0;
+    if (ajwGlServices().playStream) ajwGlServices().playStream(stream, length, &status);
+}
+
+void setLineWidth(float width) {
+    if (ajwGlServices().setLineWidth) return ajwGlServices().setLineWidth(width);
+    glLineWidth(width > 0 ? width : 1.0f);
+}
+
+GLenum capability(int32_t code) {
+    switch (code) {
+    case 1: return GL_DEPTH_TEST;
+    case 2: return GL_COLOR_LOGIC_OP;
+    case 3: return GL_LIGHTING;
+    case 4: return GL_COLOR_MATERIAL;
+    case 5: return GL_SCISSOR_TEST;
+    case 6: return GL_LINE_SMOOTH;  // and polygon smoothing
+    case 7: return GL_POLYGON_SMOOTH;
+    case 8: return GL_CULL_FACE;
+    default: return 0;
+    }
+}
+
+void colourAndMaterial(float r, float g, float b) {
+    const GLfloat c[4] = {r, g, b, 1.0f};
+    glColor4fv(c);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, c);
+}
+
+void writeRecord(int64_t* buffer, int32_t tag, const void* payload) {
+    const int32_t head[2] = {tag, 1};
+    std::memcpy(buffer, head, 8);
+    std::memcpy(buffer + 1, payload, 8);
+}
+
+void loadOverlayColour() {
+    LayerState& s = ls();
+    if (s.overlayColourLoaded) return;
+    s.overlayColourLoaded = true;
+    int32_t rgb[3] = {};
+    if (ajwGlServices().paletteColors &&
+        ajwGlServices().paletteColors("NORIXCOL", s.words.overlayColour, 1, rgb) == 0)
+        std::memcpy(s.overlayRgb, rgb, sizeof rgb);
+}
+
+}  // namespace
+
+GlWrapperWords& ajwGlWords() { return ls().words; }
+
+void ajwTakeStateLists() {
+    LayerState& s = ls();
+    if (s.lists[1]) return;
+    for (int k = 1; k <= 9; ++k)
+        s.lists[k] = ajwGlServices().allocFixedId ? ajwGlServices().allocFixedId() : s.ownNextId++;
+}
+
+void ajwResetGlState() { ls() = LayerState{}; }
+
+extern "C" {
+
+KV_EXPORT int32_t ajwGetStateList(int32_t k) { return k >= 1 && k <= 9 ? ls().lists[k] : 0; }
+
+KV_EXPORT void ajwGlEnable(int32_t code) {
+    if (const GLenum c = capability(code)) glEnable(c);
+    if (code == 6) glEnable(GL_POLYGON_SMOOTH);
+}
+KV_EXPORT void ajwGlDisable(int32_t code) {
+    if (const GLenum c = capability(code)) glDisable(c);
+    if (code == 6) glDisable(GL_POLYGON_SMOOTH);
+}
+
+KV_EXPORT void ajwNop(void) {}
+KV_EXPORT void ajwSetDrawDepth(double depth) { ls().words.drawDepth = depth; }
+KV_EXPORT double ajwGetDrawDepth(void) { return ls().words.drawDepth; }
+
+KV_EXPORT void ajwDepthMode(int32_t mode) {
+    if (mode > 0) {
+        glDepthFunc(GL_LEQUAL);
+        glDepthRange(0.0, 1.0);
+    } else {
+        // OpenGL clamps the range to 0-1: -1 is the nearest depth, 1 the farthest.
+        glDepthFunc(GL_ALWAYS);
+        const double z = mode == 0 ? -1.0 : 1.0;
+        glDepthRange(z, z);
+    }
+}
+
+KV_EXPORT void ajwPolygonMode(int32_t mode) { ajwPolygonModeFill(mode, nullptr); }
+
+KV_EXPORT void ajwPolygonModeFill(int32_t mode, const void* fill) {
+    GlWrapperWords& w = ls().words;
+    record(3, [&] {
+        auto wire = [&] {
+            glShadeModel(GL_FLAT);
+            glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+            if (w.lightingModel == 3) glDisable(GL_LIGHTING);
+            glDisable(GL_TEXTURE_2D);
+            glDisable(GL_BLEND);
+        };
+        auto shaded = [&] {
+            if (w.smoothLines) {
+                glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+            } else {
+                glShadeModel(GL_SMOOTH);
+                glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+            }
+        };
+        switch (mode) {
+        case 0: wire(); break;
+        case 1: shaded(); break;
+        case -1: shaded(); glDisable(GL_POLYGON_STIPPLE); break;
+        case -4: glEdgeFlag(GL_FALSE); wire(); break;
+        default: if (w.smoothLines) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); break;
+        }
+        if (fill) {
+            float f[3];
+            std::memcpy(f, fill, sizeof f);
+            if (f[0] >= 0) {
+                glColor3f(f[0], f[1], f[2]);
+                glLineWidth(1.0f);
+                glDisable(GL_LINE_STIPPLE);
+            } else {
+                glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+                int32_t pattern = 0;
+                std::memcpy(&pattern, static_cast<const char*>(fill) + 4, 4);
+                GLubyte bits[128];
+                if (ajwGlServices().stipplePattern && ajwGlServices().stipplePattern(pattern, bits) == 0) {
+                    glEnable(GL_POLYGON_STIPPLE);
+                    glPolygonStipple(bits);
+                }
+            }
+        }
+    });
+    w.polygonMode = mode;
+}
+
+KV_EXPORT void ajwSetLighting(int32_t on) {
+    record(2, [&] { on ? glEnable(GL_LIGHTING) : glDisable(GL_LIGHTING); });
+    ls().words.lightingOn = on;
+}
+
+KV_EXPORT void ajwSetTexturing(int32_t on) {
+    record(6, [&] {
+        if (!on) return;
+        glEnable(GL_TEXTURE_2D);
+        glTexCoord2f(0, 0);
+    });
+    ls().words.texturing = on;
+}
+
+KV_EXPORT void ajwSetTranslucency(int32_t on) {
+    ls().words.translucency = on;
+    ajwBlendLists(on);
+}
+
+KV_EXPORT void ajwSetSmoothLines(int32_t on) {
+    if (on) {
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_LINE_SMOOTH);
+    } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_LINE_SMOOTH);
+    }
+    ls().words.smoothLines = on;
+    ajwBlendLists(ls().words.blendRequest);
+}
+
+KV_EXPORT void ajwBlendLists(int32_t request) {
+    GlWrapperWords& w = ls().words;
+    w.blendRequest = request;
+    const bool mode3 = w.lightingModel == 3;
+    if (!w.smoothLines && request && w.translucency) {
+        record(4, [&] {
+            glEnable(GL_BLEND);
+            if (mode3) glDepthMask(GL_FALSE);
+        });
+        record(5, [&] {
+            glDisable(GL_BLEND);
+            if (mode3) glDepthMask(GL_TRUE);
+        });
+        return;
+    }
+    if (!w.smoothLines) {
+        // Blending off at once; smooth lines keep it on for everything.
+        glDisable(GL_BLEND);
+        if (mode3) glDepthMask(GL_TRUE);
+    }
+    record(4, [] {});
+    record(5, [] {});
+}
+
+KV_EXPORT void ajwSetColour(float red, float green, float blue) {
+    const GLfloat c[4] = {red, green, blue, 1.0f};
+    glColor4fv(c);
+    if (ls().words.lightingModel == 3) glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, c);
+}
+
+KV_EXPORT void ajwSetColourRgb(const int32_t* rgb) {
+    if (!rgb) return;
+    ajwSetColour(rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f);
+}
+
+KV_EXPORT void ajwSetBackColourA(float red, float green, float blue) {
+    record(8, [&] { colourAndMaterial(red, green, blue); });
+}
+KV_EXPORT void ajwSetBackColourB(float red, float green, float blue) {
+    record(9, [&] { colourAndMaterial(red, green, blue); });
+}
+
+KV_EXPORT void ajwClearColor(float red, float green, float blue) { glClearColor(red, green, blue, 1.0f); }
+
+KV_EXPORT void ajwClearBuffers(void) {
+    if (ls().words.callsSuppressed == 1) return;
+    kvui::gl::syncDrawable();
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+KV_EXPORT void ajwCallLists(const int32_t* lists, int32_t count) {
+    const GlWrapperWords& w = ls().words;
+    const bool call = ajwRendererState().recording || (w.listCallMode != 3 && w.callsSuppressed != 1);
+    if (!call || !lists) return;
+    for (int32_t i = 0; i < count; ++i)
+        if (lists[i] > 0) kvui::gl::callList(static_cast<uint32_t>(lists[i]));
+}
+
+KV_EXPORT int32_t ajwIsList(int32_t list) { return list > 0 && kvui::gl::isList(static_cast<uint32_t>(list)); }
+
+KV_EXPORT void ajwScissor(int32_t x, int32_t y, int32_t width, int32_t height) { glScissor(x, y, width, height); }
+KV_EXPORT void ajwViewport(int32_t x, int32_t y, int32_t width, int32_t height) {
+    kvui::gl::syncDrawable();
+    glViewport(x, y, width, height);
+}
+
+KV_EXPORT void ajwLoadProjection(const double* projection) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixd(projection);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslated(0, 0, -1);
+}
+
+KV_EXPORT void ajwLoadMatrices(const double* modelView, const double* projection) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixd(projection);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixd(modelView);
+}
+
+KV_EXPORT void ajwOrthoMatrix(const double* r, double a, double b, double* m) {
+    const double l = r[0], bottom = r[1], right = r[2], top = r[3], n = -a, f = -b;
+    std::memset(m, 0, 16 * sizeof(double));
+    m[0] = 2 / (right - l);
+    m[5] = 2 / (top - bottom);
+    m[10] = -2 / (f - n);
+    m[12] = -(right + l) / (right - l);
+    m[13] = -(top + bottom) / (top - bottom);
+    m[14] = -(f + n) / (f - n);
+    m[15] = 1;
+}
+
+KV_EXPORT void ajwFrustumMatrix(const double* r, double a, double b, double* m) {
+    const double l = r[0], bottom = r[1], right = r[2], top = r[3], n = -a, f = -b;
+    std::memset(m, 0, 16 * sizeof(double));
+    m[0] = 2 * n / (right - l);
+    m[5] = 2 * n / (top - bottom);
+    m[8] = (right + l) / (right - l);
+    m[9] = (top + bottom) / (top - bottom);
+    m[10] = -(f + n) / (f - n);
+    m[11] = -1;
+    m[14] = -2 * f * n / (f - n);
+}
+
+KV_EXPORT void ajwInitGlState(void) {
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (ls().words.lightingModel == 3) {
+        glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 64.0f);
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    ajwClearBuffers();
+}
+
+KV_EXPORT void ajwSetShadeModel(int32_t value) { ls().words.lightingModel = value; }
+KV_EXPORT void ajwSetListCallMode(int32_t value) { ls().words.listCallMode = value; }
+KV_EXPORT void ajwSetRenderPass(int32_t pass) { ajwRendererState().pass = pass; }
+KV_EXPORT int32_t ajwGetRenderPass(void) { return ajwRendererState().pass; }
+KV_EXPORT void ajwSetDisplayFlag(int32_t flag) { ls().words.displayFlag = flag; }
+KV_EXPORT int32_t ajwGetDisplayFlag(void) { return ls().words.displayFlag; }
+KV_EXPORT void ajwSetRenderParam(double value) { ls().words.renderParam = value; }
+KV_EXPORT double ajwGetRenderParam(void) { return ls().words.renderParam; }
+KV_EXPORT float ajwGetDrawFactor(void) { return ls().words.drawFactor; }
+
+KV_EXPORT int32_t ajwSaveGlSettings(int64_t* buffer, int32_t capacity, int32_t* used) {
+    if (!buffer || capacity < 2) return kv::fail(1);
+    writeRecord(buffer, kTagRenderParam, &ls().words.renderParam);
+    if (used) *used = 2;
+    return 0;
+}
+
+KV_EXPORT int32_t ajwSaveLineWidthMode(int64_t* buffer, int32_t capacity, int32_t* used) {
+    if (!buffer || capacity < 2) return kv::fail(1);
+    const int32_t payload[2] = {ajwRendererState().lineWidthMode, 0};
+    writeRecord(buffer, kTagLineWidthMode, payload);
+    if (used) *used = 2;
+    return 0;
+}
+
+KV_EXPORT void ajwLoadGlSettings(const int64_t* records, int32_t count) {
+    if (!records) return;
+    for (int32_t i = 0; i < count;) {
+        int32_t head[2];
+        std::memcpy(head, records + i, 8);
+        const int32_t tag = head[0], words = head[1];
+        if (words < 0 || int64_t{i} + 1 + words > count) break;  // a cut record ends the walk
+        if (words >= 1 && tag == kTagRenderParam) std::memcpy(&ls().words.renderParam, records + i + 1, 8);
+        if (words >= 1 && tag == kTagLineWidthMode) std::memcpy(&ajwRendererState().lineWidthMode, records + i + 1, 4);
+        i += 1 + words;
+    }
+}
+
+KV_EXPORT int32_t ajwGetPollEvery(void) { return ls().words.pollEvery; }
+KV_EXPORT void ajwSetPollEvery(int32_t count) { ls().words.pollEvery = count == 0 ? 10 : count; }
+
+KV_EXPORT void ajwDrawOverlay(int32_t flags, int32_t unitMatrix, const int32_t* stream, int32_t length) {
+    LayerState& s = ls();
+    GlWrapperWords& w = s.words;
+    RendererState& r = ajwRendererState();
+    const bool keepDepth = flags & 1, interruptible = flags & 2;
+    w.overlayMode = 1;
+    const int32_t savedSwitch = r.rendererSwitch, savedWidthMode = r.lineWidthMode, savedPass = r.pass;
+    const int32_t savedPolygonMode = w.polygonMode;
+    r.rendererSwitch = r.lineWidthMode = r.pass = 0;
+    kvui::gl::drawBuffer(GL_FRONT);
+    if (!keepDepth) {
+        glDisable(GL_DEPTH_TEST);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    }
+    if (unitMatrix == 1) {
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadIdentity();
+    }
+    GlAttrState& attr = ajwAttrState();
+    const int32_t savedFill = attr.fill[0];
+    attr.fill[0] = 0;
+    const int32_t lineType[4] = {73, 1, w.overlayLineType, 0};
+    playStream(lineType, 4);
+    loadOverlayColour();
+    const bool listOne = interruptible && s.lists[1];
+    if (listOne) openList(s.lists[1]);
+    glDisable(GL_LIGHTING);
+    ajwSetColourRgb(s.overlayRgb);
+    setLineWidth(static_cast<float>(w.overlayWidth) * 0.3f);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    if (listOne) closeList();
+    if (interruptible) w.overlayMode = 2;
+    const auto& sv = ajwGlServices();
+    const int32_t option17 = sv.intOption ? sv.intOption(17, 0, 0) : 0;
+    if (!keepDepth && sv.intOption) sv.intOption(17, 1, 1);
+    playStream(stream, length);
+    if (sv.intOption) sv.intOption(17, 1, option17);
+    kvui::gl::flush();
+    if (listOne) deleteList(s.lists[1]);
+    attr.fill[0] = savedFill;
+    if (unitMatrix == 1) {
+        glMatrixMode(GL_MODELVIEW);
+        glPopMatrix();
+    }
+    if (!keepDepth) {
+        glEnable(GL_DEPTH_TEST);
+        if (savedPolygonMode != 0) glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    }
+    kvui::gl::drawBuffer(GL_BACK);
+    r.rendererSwitch = savedSwitch;
+    r.lineWidthMode = savedWidthMode;
+    r.pass = savedPass;
+    w.overlayMode = 0;
+}
+
+KV_EXPORT void ajwDrawXorPreview(int32_t xorOn, const double* frame, const int32_t* elements, int32_t length) {
+    GlWrapperWords& w = ls().words;
+    RendererState& r = ajwRendererState();
+    const auto& sv = ajwGlServices();
+    w.overlayMode = 1;
+    const int32_t savedLighting = w.lightingOn, savedPolygonMode = w.polygonMode;
+    const int32_t savedWidthMode = r.lineWidthMode, savedPass = r.pass;
+    r.lineWidthMode = r.pass = 0;
+    kvui::gl::drawBuffer(GL_FRONT);
+    glDisable(GL_DEPTH_TEST);
+    if (xorOn == 1) {
+        glEnable(GL_COLOR_LOGIC_OP);
+        glLogicOp(GL_XOR);
+    }
+    const bool lightingChanged = savedLighting != 0, modeChanged = savedPolygonMode != 2;
+    if (lightingChanged) ajwSetLighting(0);
+    if (modeChanged) ajwPolygonMode(2);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+
+    constexpr int32_t kRoom = 1000;
+    int32_t stream[kRoom];
+    int32_t streamLength = 0;
+    int32_t failed = 1;
+    if (sv.expand) {
+        const double chord = sv.realOption ? sv.realOption(101, 0, 0.0) : 0.0;
+        if (sv.realOption) sv.realOption(101, 1, chord * w.scaleFactor);
+        failed = sv.expand(elements, length, stream, kRoom, &streamLength);
+        if (sv.realOption) sv.realOption(101, 1, chord);
+    }
+    if (failed == 0 && streamLength > 0 && streamLength <= kRoom) {
+        if (sv.stream2Back && frame) sv.stream2Back(frame, stream, streamLength);
+        playStream(stream, streamLength);
+        kvui::gl::flush();
+    }
+
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    if (xorOn == 1) {
+        glDisable(GL_COLOR_LOGIC_OP);
+        glLogicOp(GL_COPY);
+    }
+    if (modeChanged) ajwPolygonMode(savedPolygonMode);
+    if (lightingChanged) ajwSetLighting(savedLighting);
+    glEnable(GL_DEPTH_TEST);
+    kvui::gl::drawBuffer(GL_BACK);
+    r.lineWidthMode = savedWidthMode;
+    r.pass = savedPass;
+    w.overlayMode = 0;
+}
+
+}  // extern "C"
