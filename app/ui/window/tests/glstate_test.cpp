@@ -1,0 +1,587 @@
+// The GL state wrappers: capabilities by code, depth modes, the nine state
+// lists, matrices, settings records, list calls and front-buffer overlays.
+#include <cmath>
+#include <cstring>
+
+#include "gl_fixture.h"
+
+namespace gltest {
+namespace {
+
+bool on(GLenum cap) { return glIsEnabled(cap) == GL_TRUE; }
+GLint intOf(GLenum what) {
+    GLint v[4] = {};
+    glGetIntegerv(what, v);
+    return v[0];
+}
+void callState(int k) { gl::callList(static_cast<uint32_t>(ajwGetStateList(k))); }
+
+TEST_F(GlLayer, CapabilityCodes) {
+    current();
+    const struct {
+        int32_t code;
+        std::vector<GLenum> caps;
+    } cases[] = {
+        {1, {GL_DEPTH_TEST}}, {2, {GL_COLOR_LOGIC_OP}}, {3, {GL_LIGHTING}}, {4, {GL_COLOR_MATERIAL}},
+        {5, {GL_SCISSOR_TEST}}, {6, {GL_LINE_SMOOTH, GL_POLYGON_SMOOTH}}, {7, {GL_POLYGON_SMOOTH}},
+        {8, {GL_CULL_FACE}},
+    };
+    const GLenum all[] = {GL_DEPTH_TEST, GL_COLOR_LOGIC_OP, GL_LIGHTING, GL_COLOR_MATERIAL, GL_SCISSOR_TEST,
+                          GL_LINE_SMOOTH, GL_POLYGON_SMOOTH, GL_CULL_FACE};
+    for (const auto& c : cases) {
+        for (GLenum a : all) glDisable(a);
+        ajwGlEnable(c.code);
+        for (GLenum a : all) {
+            const bool want = std::find(c.caps.begin(), c.caps.end(), a) != c.caps.end();
+            EXPECT_EQ(on(a), want) << "code " << c.code << " cap " << a;
+        }
+        ajwGlDisable(c.code);
+        for (GLenum a : c.caps) EXPECT_FALSE(on(a)) << "code " << c.code;
+    }
+    for (GLenum a : all) glDisable(a);
+    ajwGlEnable(9);
+    ajwGlEnable(0);
+    for (GLenum a : all) EXPECT_FALSE(on(a));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GlLayer, DepthModes) {
+    current();
+    const struct {
+        int32_t mode;
+        GLenum func;
+        double nearZ, farZ;
+    } cases[] = {{1, GL_LEQUAL, 0, 1}, {0, GL_ALWAYS, 0, 0}, {-1, GL_ALWAYS, 1, 1}, {5, GL_LEQUAL, 0, 1}};
+    for (const auto& c : cases) {
+        ajwDepthMode(c.mode);
+        GLdouble range[2];
+        glGetDoublev(GL_DEPTH_RANGE, range);
+        EXPECT_EQ(intOf(GL_DEPTH_FUNC), static_cast<GLint>(c.func)) << c.mode;
+        EXPECT_EQ(range[0], c.nearZ) << c.mode;
+        EXPECT_EQ(range[1], c.farZ) << c.mode;
+    }
+}
+
+TEST_F(GlLayer, PolygonModesRecordStateListThree) {
+    current();
+    static bool patternFound;
+    GlServices s{};
+    s.stipplePattern = [](int32_t number, uint8_t* bits) {
+        std::memset(bits, number, 128);
+        return patternFound ? 0 : 1;
+    };
+    ajwSetGlServices(&s);
+    struct Case {
+        const char* name;
+        int32_t mode;
+        int32_t smooth;
+        GLenum shade, polygon;
+        bool lighting, texture, blend, stipple;
+        GLboolean edge;
+    } cases[] = {
+        // Starting from smooth shading, fill, lighting, texturing, blending, stipple, edge flag on.
+        {"wire frame", 0, 0, GL_FLAT, GL_LINE, false, false, false, true, GL_TRUE},
+        {"shaded", 1, 0, GL_SMOOTH, GL_FILL, true, true, true, true, GL_TRUE},
+        {"shaded with smooth lines", 1, 1, GL_SMOOTH, GL_LINE, true, true, true, true, GL_TRUE},
+        {"shaded without stipple", -1, 0, GL_SMOOTH, GL_FILL, true, true, true, false, GL_TRUE},
+        {"wire frame without edges", -4, 0, GL_FLAT, GL_LINE, false, false, false, true, GL_FALSE},
+        {"other mode", 2, 0, GL_SMOOTH, GL_FILL, true, true, true, true, GL_TRUE},
+        {"other mode with smooth lines", 2, 1, GL_SMOOTH, GL_LINE, true, true, true, true, GL_TRUE},
+    };
+    for (const auto& c : cases) {
+        ajwGlWords().smoothLines = c.smooth;
+        ajwPolygonMode(c.mode);
+        EXPECT_EQ(ajwGlWords().polygonMode, c.mode);
+        glShadeModel(GL_SMOOTH);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        for (GLenum a : {GL_LIGHTING, GL_TEXTURE_2D, GL_BLEND, GL_POLYGON_STIPPLE}) glEnable(a);
+        glEdgeFlag(GL_TRUE);
+        callState(3);
+        EXPECT_EQ(intOf(GL_SHADE_MODEL), static_cast<GLint>(c.shade)) << c.name;
+        GLint modes[2];
+        glGetIntegerv(GL_POLYGON_MODE, modes);
+        EXPECT_EQ(modes[0], static_cast<GLint>(c.polygon)) << c.name;
+        EXPECT_EQ(modes[1], static_cast<GLint>(c.polygon)) << c.name;
+        EXPECT_EQ(on(GL_LIGHTING), c.lighting) << c.name;
+        EXPECT_EQ(on(GL_TEXTURE_2D), c.texture) << c.name;
+        EXPECT_EQ(on(GL_BLEND), c.blend) << c.name;
+        EXPECT_EQ(on(GL_POLYGON_STIPPLE), c.stipple) << c.name;
+        GLboolean edge;
+        glGetBooleanv(GL_EDGE_FLAG, &edge);
+        EXPECT_EQ(edge, c.edge) << c.name;
+    }
+    ajwGlWords().smoothLines = 0;
+
+    // A colour fill record: current colour, line width 1, no line stipple.
+    const float colour[3] = {0.25f, 0.5f, 0.75f};
+    ajwPolygonModeFill(1, colour);
+    glLineWidth(3);
+    glEnable(GL_LINE_STIPPLE);
+    callState(3);
+    GLfloat cur[4];
+    glGetFloatv(GL_CURRENT_COLOR, cur);
+    EXPECT_FLOAT_EQ(cur[0], 0.25f);
+    EXPECT_FLOAT_EQ(cur[2], 0.75f);
+    GLfloat width;
+    glGetFloatv(GL_LINE_WIDTH, &width);
+    EXPECT_EQ(width, 1.0f);
+    EXPECT_FALSE(on(GL_LINE_STIPPLE));
+
+    // A pattern fill record: GL_FILL, and the stipple when the pattern exists.
+    struct {
+        float first;
+        int32_t pattern;
+    } record{-1.0f, 0x11};
+    for (bool found : {true, false}) {
+        patternFound = found;
+        ajwPolygonModeFill(0, &record);
+        glDisable(GL_POLYGON_STIPPLE);
+        callState(3);
+        GLint modes[2];
+        glGetIntegerv(GL_POLYGON_MODE, modes);
+        EXPECT_EQ(modes[0], GL_FILL);
+        EXPECT_EQ(on(GL_POLYGON_STIPPLE), found);
+        if (found) {
+            GLubyte bits[128];
+            glGetPolygonStipple(bits);
+            EXPECT_EQ(bits[0], 0x11);
+            EXPECT_EQ(bits[127], 0x11);
+        }
+    }
+}
+
+TEST_F(GlLayer, LightingTexturingAndBackColourLists) {
+    current();
+    for (int32_t v : {1, 0}) {
+        ajwSetLighting(v);
+        EXPECT_EQ(ajwGlWords().lightingOn, v);
+        glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 0);
+        v ? glDisable(GL_LIGHTING) : glEnable(GL_LIGHTING);
+        callState(2);
+        EXPECT_EQ(on(GL_LIGHTING), v == 1);
+    }
+
+    ajwSetTexturing(1);
+    glDisable(GL_TEXTURE_2D);
+    glTexCoord2f(0.5f, 0.5f);
+    callState(6);
+    EXPECT_TRUE(on(GL_TEXTURE_2D));
+    GLfloat tc[4];
+    glGetFloatv(GL_CURRENT_TEXTURE_COORDS, tc);
+    EXPECT_EQ(tc[0], 0.0f);
+    EXPECT_EQ(tc[1], 0.0f);
+    ajwSetTexturing(0);  // an empty list
+    EXPECT_EQ(ajwGlWords().texturing, 0);
+    glDisable(GL_TEXTURE_2D);
+    glTexCoord2f(0.5f, 0.5f);
+    callState(6);
+    EXPECT_FALSE(on(GL_TEXTURE_2D));
+    glGetFloatv(GL_CURRENT_TEXTURE_COORDS, tc);
+    EXPECT_EQ(tc[0], 0.5f);
+
+    ajwSetBackColourA(0.25f, 0.5f, 1.0f);
+    ajwSetBackColourB(1.0f, 0.0f, 0.5f);
+    const struct {
+        int list;
+        float r, g, b;
+    } backs[] = {{8, 0.25f, 0.5f, 1.0f}, {9, 1.0f, 0.0f, 0.5f}};
+    for (const auto& b : backs) {
+        glColor3f(0, 0, 0);
+        callState(b.list);
+        GLfloat c[4], amb[4], dif[4];
+        glGetFloatv(GL_CURRENT_COLOR, c);
+        glGetMaterialfv(GL_FRONT, GL_AMBIENT, amb);
+        glGetMaterialfv(GL_BACK, GL_DIFFUSE, dif);
+        for (const GLfloat* v : {c, amb, dif}) {
+            EXPECT_FLOAT_EQ(v[0], b.r) << b.list;
+            EXPECT_FLOAT_EQ(v[1], b.g) << b.list;
+            EXPECT_FLOAT_EQ(v[2], b.b) << b.list;
+            EXPECT_FLOAT_EQ(v[3], 1.0f) << b.list;
+        }
+    }
+}
+
+TEST_F(GlLayer, BlendListsFollowTranslucencySmoothLinesAndTheLightingModel) {
+    current();
+    struct Case {
+        const char* name;
+        int32_t model, smooth, translucency, request;
+        bool recorded;     // lists 4 and 5 hold blending on and off
+        bool depthWrites;  // list 4 turns depth writes off
+        bool blendNow;     // blending right after the call
+    } cases[] = {
+        {"translucent faces", 3, 0, 1, 1, true, true, true},  // nothing at once
+        {"translucent faces, other model", 0, 0, 1, 1, true, false, true},
+        {"not requested", 3, 0, 1, 0, false, false, false},
+        {"no translucency", 3, 0, 0, 1, false, false, false},
+        {"smooth lines keep blending on", 3, 1, 1, 1, false, false, true},
+    };
+    for (const auto& c : cases) {
+        ajwSetShadeModel(c.model);
+        ajwSetSmoothLines(c.smooth);  // sets blending and the depth mask directly
+        ajwGlWords().translucency = c.translucency;
+        glEnable(GL_BLEND);
+        ajwBlendLists(c.request);
+        EXPECT_EQ(ajwGlWords().blendRequest, c.request) << c.name;
+        EXPECT_EQ(on(GL_BLEND), c.blendNow) << c.name;
+
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        callState(4);
+        EXPECT_EQ(on(GL_BLEND), c.recorded) << c.name;
+        GLboolean mask;
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+        EXPECT_EQ(mask == GL_FALSE, c.recorded && c.depthWrites) << c.name;
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        callState(5);
+        EXPECT_EQ(on(GL_BLEND), !c.recorded) << c.name;
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+        EXPECT_EQ(mask == GL_TRUE, c.recorded && c.depthWrites) << c.name;
+    }
+    // Translucency stores its word and rebuilds the lists with it.
+    ajwSetShadeModel(3);
+    ajwSetSmoothLines(0);
+    ajwSetTranslucency(1);
+    EXPECT_EQ(ajwGlWords().translucency, 1);
+    glDisable(GL_BLEND);
+    callState(4);
+    EXPECT_TRUE(on(GL_BLEND));
+    // Smooth lines on: translucency leaves both lists empty.
+    ajwSetSmoothLines(1);
+    EXPECT_TRUE(on(GL_LINE_SMOOTH));
+    ajwSetTranslucency(1);
+    glDisable(GL_BLEND);
+    callState(4);
+    EXPECT_FALSE(on(GL_BLEND));
+    ajwSetSmoothLines(0);
+    EXPECT_FALSE(on(GL_BLEND));
+    EXPECT_FALSE(on(GL_LINE_SMOOTH));
+}
+
+TEST_F(GlLayer, ColourSetsTheMaterialOnlyInLightingModelThree) {
+    current();
+    for (int32_t model : {3, 1}) {
+        ajwSetShadeModel(model);
+        const GLfloat grey[4] = {0.5f, 0.5f, 0.5f, 1};
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, grey);
+        const int32_t rgb[3] = {255, 0, 51};
+        ajwSetColourRgb(rgb);
+        GLfloat c[4], amb[4];
+        glGetFloatv(GL_CURRENT_COLOR, c);
+        glGetMaterialfv(GL_BACK, GL_AMBIENT, amb);
+        EXPECT_FLOAT_EQ(c[0], 1.0f);
+        EXPECT_FLOAT_EQ(c[2], 0.2f);
+        EXPECT_FLOAT_EQ(amb[0], model == 3 ? 1.0f : 0.5f);
+        EXPECT_FLOAT_EQ(amb[2], model == 3 ? 0.2f : 0.5f);
+    }
+}
+
+TEST_F(GlLayer, MatricesOfOrthoFrustumAndProjection) {
+    current();
+    double m[16];
+    const double box[4] = {0, 0, 200, 100};
+    ajwOrthoMatrix(box, -1, -11, m);  // near 1, far 11
+    const double ortho[16] = {0.01, 0, 0, 0, 0, 0.02, 0, 0, 0, 0, -0.2, 0, -1, -1, -1.2, 1};
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(m[i], ortho[i], 1e-12) << i;
+    const double unit[4] = {-1, -1, 1, 1};
+    ajwFrustumMatrix(unit, -1, -3, m);  // near 1, far 3
+    const double frustum[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -2, -1, 0, 0, -3, 0};
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(m[i], frustum[i], 1e-12) << i;
+
+    ajwLoadProjection(frustum);
+    double mv[16], pr[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+    glGetDoublev(GL_PROJECTION_MATRIX, pr);
+    EXPECT_EQ(mv[14], -1.0);
+    EXPECT_EQ(mv[0], 1.0);
+    EXPECT_EQ(pr[10], -2.0);
+    EXPECT_EQ(intOf(GL_MATRIX_MODE), GL_MODELVIEW);
+    ajwLoadMatrices(ortho, frustum);
+    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+    EXPECT_NEAR(mv[0], 0.01, 1e-9);
+}
+
+TEST_F(GlLayer, SettingsRecordsAndPlainWords) {
+    ajwSetRenderParam(2.5);
+    ajwRendererState().lineWidthMode = -3;
+    int64_t buffer[4] = {};
+    int32_t used = 0;
+    EXPECT_EQ(ajwSaveGlSettings(buffer, 1, &used), 1);
+    EXPECT_EQ(azerr, 1);
+    azerr = 0;
+    ASSERT_EQ(ajwSaveGlSettings(buffer, 2, &used), 0);
+    EXPECT_EQ(used, 2);
+    int32_t head[2];
+    std::memcpy(head, buffer, 8);
+    EXPECT_EQ(head[0], 20026);
+    EXPECT_EQ(head[1], 1);
+    double param;
+    std::memcpy(&param, buffer + 1, 8);
+    EXPECT_EQ(param, 2.5);
+    EXPECT_EQ(ajwSaveLineWidthMode(buffer + 2, 1, &used), 1);
+    ASSERT_EQ(ajwSaveLineWidthMode(buffer + 2, 2, &used), 0);
+    int32_t words[2];
+    std::memcpy(head, buffer + 2, 8);
+    std::memcpy(words, buffer + 3, 8);
+    EXPECT_EQ(head[0], 20044);
+    EXPECT_EQ(words[0], -3);
+    EXPECT_EQ(words[1], 0);
+    EXPECT_EQ(azerr, 1);  // success left it alone
+
+    // Loading: an unknown record is stepped over, a cut one ends the walk.
+    ajwSetRenderParam(0);
+    ajwRendererState().lineWidthMode = 0;
+    int64_t stream[7];
+    const int32_t other[2] = {12345, 1};
+    std::memcpy(stream, other, 8);
+    stream[1] = 77;
+    std::memcpy(stream + 2, buffer, 16);
+    std::memcpy(stream + 4, buffer + 2, 16);
+    const int32_t cut[2] = {20026, 5};
+    std::memcpy(stream + 6, cut, 8);
+    ajwLoadGlSettings(stream, 7);
+    EXPECT_EQ(ajwGetRenderParam(), 2.5);
+    EXPECT_EQ(ajwRendererState().lineWidthMode, -3);
+
+    const struct {
+        int32_t set, got;
+    } polls[] = {{0, 10}, {25, 25}, {-1, -1}};
+    for (const auto& p : polls) {
+        ajwSetPollEvery(p.set);
+        EXPECT_EQ(ajwGetPollEvery(), p.got) << p.set;
+    }
+    ajwSetDrawDepth(0.75);
+    EXPECT_EQ(ajwGetDrawDepth(), 0.75);
+    ajwSetRenderPass(4);
+    EXPECT_EQ(ajwGetRenderPass(), 4);
+    ajwSetDisplayFlag(9);
+    EXPECT_EQ(ajwGetDisplayFlag(), 9);
+    EXPECT_EQ(ajwGetDrawFactor(), 1.0f);
+}
+
+// A list that turns GL_LIGHT7 on, to see whether it was called.
+void recordProbe(int32_t list) {
+    gl::newList(static_cast<uint32_t>(list), GL_COMPILE);
+    glEnable(GL_LIGHT7);
+    gl::endList();
+}
+
+TEST_F(GlLayer, ListCallsFollowTheCallModeSuppressionAndRecording) {
+    current();
+    recordProbe(40);
+    const int32_t lists[] = {40};
+    struct Case {
+        const char* name;
+        int32_t mode, suppressed, recording;
+        bool called;
+    } cases[] = {
+        {"plain", 0, 0, 0, true},
+        {"call mode 3", 3, 0, 0, false},
+        {"suppressed", 0, 1, 0, false},
+        {"call mode 3 while recording", 3, 1, 1, true},
+    };
+    for (const auto& c : cases) {
+        ajwSetListCallMode(c.mode);
+        ajwGlWords().callsSuppressed = c.suppressed;
+        ajwRendererState().recording = c.recording;
+        glDisable(GL_LIGHT7);
+        ajwCallLists(lists, 1);
+        EXPECT_EQ(on(GL_LIGHT7), c.called) << c.name;
+    }
+    EXPECT_EQ(ajwIsList(40), 1);
+    EXPECT_EQ(ajwIsList(41), 0);
+
+    // Clearing is skipped while calls are suppressed.
+    ajwGlWords().callsSuppressed = 1;
+    ajwClearColor(1, 0, 0);
+    glDepthMask(GL_FALSE);
+    ajwClearBuffers();
+    GLboolean mask;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+    EXPECT_EQ(mask, GL_FALSE);
+    ajwGlWords().callsSuppressed = 0;
+    ajwClearBuffers();
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+    EXPECT_EQ(mask, GL_TRUE);
+    uint8_t px[3];
+    gl::readPixels(0, 0, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, px);
+    EXPECT_EQ(px[0], 255);
+    EXPECT_EQ(px[1], 0);
+}
+
+TEST_F(GlLayer, InitialStateOfLitDrawing) {
+    current();
+    glDisable(GL_DEPTH_TEST);
+    ajwInitGlState();
+    EXPECT_TRUE(on(GL_DEPTH_TEST));
+    EXPECT_EQ(intOf(GL_DEPTH_FUNC), GL_LEQUAL);
+    EXPECT_EQ(intOf(GL_BLEND_SRC), GL_SRC_ALPHA);
+    EXPECT_EQ(intOf(GL_BLEND_DST), GL_ONE_MINUS_SRC_ALPHA);
+    EXPECT_EQ(intOf(GL_LIGHT_MODEL_TWO_SIDE), GL_TRUE);
+    GLfloat shininess;
+    glGetMaterialfv(GL_BACK, GL_SHININESS, &shininess);
+    EXPECT_EQ(shininess, 64.0f);
+}
+
+// A stand-in renderer: a stream of {1000, x0, y0, x1, y1} draws that
+// rectangle in pixels (GL coordinates); records what it saw.
+struct Seen {
+    int32_t overlayMode = -1, option17 = -1, rendererSwitch = -1, lineType = -1;
+    bool depthTest = true;
+    int calls = 0;
+};
+Seen seen;
+int32_t option17 = 0;
+
+void playTest(const int32_t* s, int32_t length, int32_t* status) {
+    *status = 0;
+    if (length >= 4 && s[0] == 73) {
+        seen.lineType = s[2];
+        return;
+    }
+    if (length < 5 || s[0] != 1000) return;
+    ++seen.calls;
+    seen.overlayMode = ajwGlWords().overlayMode;
+    seen.option17 = option17;
+    seen.rendererSwitch = ajwRendererState().rendererSwitch;
+    seen.depthTest = glIsEnabled(GL_DEPTH_TEST);
+    // An interruptible overlay's state waits in state list 1.
+    if (seen.overlayMode == 2) gl::callList(static_cast<uint32_t>(ajwGetStateList(1)));
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glRecti(s[1], s[2], s[3], s[4]);
+}
+
+class Overlay : public GlLayer {
+protected:
+    void SetUp() override {
+        GlLayer::SetUp();
+        seen = Seen{};
+        option17 = 0;
+        GlServices s{};
+        s.playStream = &playTest;
+        s.paletteColors = [](const char* table, int32_t first, int32_t count, int32_t* rgb) -> int32_t {
+            if (std::strcmp(table, "NORIXCOL") != 0 || first != 127 || count != 1) return 1;
+            rgb[0] = 0, rgb[1] = 255, rgb[2] = 0;
+            return 0;
+        };
+        s.intOption = [](int32_t number, int32_t set, int32_t value) -> int32_t {
+            if (number == 17 && set) option17 = value;
+            return number == 17 ? option17 : 0;
+        };
+        ajwSetGlServices(&s);
+        dc_ = current(32, 32);
+        w_ = windowOf(dc_);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, 32, 0, 32, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        ajwClearColor(1, 1, 1);
+        ajwClearBuffers();
+        SwapBuffers(dc_);
+    }
+    uint32_t pixel(int x, int y) {
+        Point o = clientOrigin(w_);
+        return windowSurface(w_)->at(o.x + x, o.y + y) & 0xFFFFFF;
+    }
+    HDC dc_ = nullptr;
+    Hwnd w_ = nullptr;
+};
+
+TEST_F(Overlay, DrawsOnTheFrontInTheOverlayColourAndRestoresEverything) {
+    const int32_t rect[] = {1000, 8, 8, 24, 24};  // client rows 8-23
+    ajwGlWords().overlayLineType = 4;
+    ajwGlWords().polygonMode = 1;
+    ajwRendererState().rendererSwitch = 1;
+    ajwRendererState().pass = 6;
+    ajwRendererState().lineWidthMode = -2;
+    ajwAttrState().fill[0] = 5;
+    option17 = 9;
+    glEnable(GL_DEPTH_TEST);
+    ajwDrawOverlay(0, 1, rect, 5);
+    EXPECT_EQ(pixel(16, 16), 0x00FF00u);
+    EXPECT_EQ(pixel(2, 2), 0xFFFFFFu);
+    EXPECT_EQ(seen.lineType, 4);
+    EXPECT_EQ(seen.overlayMode, 1);
+    EXPECT_EQ(seen.option17, 1);
+    EXPECT_EQ(seen.rendererSwitch, 0);
+    EXPECT_FALSE(seen.depthTest);
+    EXPECT_EQ(option17, 9);
+    EXPECT_EQ(ajwGlWords().overlayMode, 0);
+    EXPECT_EQ(ajwRendererState().rendererSwitch, 1);
+    EXPECT_EQ(ajwRendererState().pass, 6);
+    EXPECT_EQ(ajwRendererState().lineWidthMode, -2);
+    EXPECT_EQ(ajwAttrState().fill[0], 5);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    GLint modes[2];
+    glGetIntegerv(GL_POLYGON_MODE, modes);
+    EXPECT_EQ(modes[0], GL_FILL);
+    // Drawing goes to the back again, which never saw the overlay.
+    uint8_t px[3];
+    gl::readPixels(16, 16, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, px);
+    EXPECT_EQ(px[1] | px[0] << 8, 0xFFFF);
+    SwapBuffers(dc_);
+    EXPECT_EQ(pixel(16, 16), 0xFFFFFFu);
+}
+
+TEST_F(Overlay, InterruptibleOverlayKeepsDepthWhenAsked) {
+    const int32_t rect[] = {1000, 0, 0, 4, 4};
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glColor3ub(0, 0, 0);
+    ajwDrawOverlay(3, 0, rect, 5);  // keep depth, interruptible
+    EXPECT_EQ(seen.overlayMode, 2);
+    EXPECT_EQ(seen.option17, 0);  // left alone with depth kept
+    EXPECT_TRUE(seen.depthTest);
+    EXPECT_EQ(pixel(1, 30), 0x00FF00u);
+    EXPECT_EQ(ajwIsList(ajwGetStateList(1)), 0);  // list 1 deleted again
+    EXPECT_EQ(ajwGlWords().overlayMode, 0);
+}
+
+TEST_F(Overlay, XorPreviewTwiceRestoresTheFront) {
+    GlServices s = ajwGlServices();
+    s.expand = [](const int32_t*, int32_t, int32_t* out, int32_t room, int32_t* length) -> int32_t {
+        const int32_t rect[] = {1000, -1, -1, 0, 0};  // lower-left quarter in unit coordinates
+        if (room < 5) return 1;
+        std::memcpy(out, rect, sizeof rect);
+        *length = 5;
+        return 0;
+    };
+    static double chordSeen;
+    s.realOption = [](int32_t number, int32_t set, double value) -> double {
+        static double chord = 0.5;
+        if (number != 101) return 0;
+        if (set) {
+            chordSeen = value;
+            chord = value;
+        }
+        return chord;
+    };
+    ajwSetGlServices(&s);
+    ajwGlWords().scaleFactor = 4;
+    ajwGlWords().lightingOn = 1;
+    const int32_t element[2] = {5, 0};
+    const double frame[4] = {0, 0, 1, 0};
+    const struct {
+        int times;
+        uint32_t expected;
+    } steps[] = {{1, 0xFFFFFF ^ 0xFFFF00}, {1, 0xFFFFFF}};
+    glColor3ub(255, 255, 0);
+    for (const auto& st : steps) {
+        for (int i = 0; i < st.times; ++i) {
+            glColor3ub(255, 255, 0);
+            ajwDrawXorPreview(1, frame, element, 2);
+        }
+        EXPECT_EQ(pixel(8, 24), st.expected);
+        EXPECT_EQ(pixel(24, 8), 0xFFFFFFu);
+    }
+    EXPECT_EQ(ajwGlWords().lightingOn, 1);
+    EXPECT_FALSE(glIsEnabled(GL_COLOR_LOGIC_OP));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_EQ(ajwGlWords().overlayMode, 0);
+    EXPECT_EQ(chordSeen, 0.5);  // restored after the expansion at 2.0
+}
+
+}  // namespace
+}  // namespace gltest
