@@ -26,3 +26,6 @@
 #include "hlwa6/marks.h"
 #include "hlwa6/polyline.h"
 #include "hlwa6/cut.h"
+#include "hlwa6/loop.h"
+#include "hlwa6/loopbool.h"
+#include "hlwa6/loopdiv.h"

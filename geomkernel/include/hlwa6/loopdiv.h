@@ -50,6 +50,19 @@ KV_EXPORT void m_a6ldc3(const double* points, int32_t n, int32_t* groups, int32_
 KV_EXPORT int32_t m_a6lpvc(const double* points, int32_t n, double* plane);
 
 // --- division
+// Pieces of a polygon left of the infinite line (seen from its first point
+// to its second), then those right of it; capacity in points. 0; 1 more
+// pieces or points than the capacities; 10 no work memory; or the status
+// of m_a6ldv2.
+KV_EXPORT int32_t m_a6ldv1(const double* points, int32_t n, const double* line, double* out,
+                           int32_t capacity, int32_t* counts, int32_t pieceCapacity,
+                           int32_t* pieces);
+// Faces of a polygon cut by several infinite lines (lines: nLinePoints
+// points taken in pairs); outputs as m_a6ldv4 (capacity in doubles). 0;
+// 20 no work memory; or the status of m_a6lcr2 or m_a6ldv4.
+KV_EXPORT int32_t m_a6ldv3(const double* points, int32_t n, const double* lines,
+                           int32_t nLinePoints, double* out, int32_t capacity, int32_t* counts,
+                           int32_t faceCapacity, int32_t* faces);
 // Triangles (9 doubles) halved until every squared edge is at most limit;
 // count in doubles, in and out. 0; 1 list full; 2 limit <= 0 or not
 // finite, or the halving would go deeper than 200 levels.
