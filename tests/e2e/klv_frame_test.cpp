@@ -33,7 +33,7 @@ KlvRun runKlv(const kvtest::TempDir& dir, std::vector<std::string> args)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    args.insert(args.begin(), KLV_PROGRAM);
+    args.insert(args.begin(), {KLV_PROGRAM, "--backend=headless"});
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -8,6 +8,8 @@
 //    CF_BITMAP available too, as the system synthesises it.
 #pragma once
 #include <cstdint>
+#include <map>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,5 +34,22 @@ uint32_t registerClipboardFormat(std::string_view name);
 bool putClipboardData(Hwnd owner, uint32_t format, const void* bytes, size_t size);
 // Forgets everything (tests).
 void resetClipboard();
+
+// The system's clipboard, shared with other programs, behind the store: a
+// backend with a display installs one. The store takes in what another
+// program put there when it is opened or asked about a format, and hands
+// over everything it holds when it is closed after a change.
+using ClipboardFormats = std::map<uint32_t, std::vector<uint8_t>>;
+class SystemClipboard {
+public:
+    virtual ~SystemClipboard() = default;
+    // True with the formats filled when another program has put something
+    // there since the last call or publish; false keeps the store as it is.
+    virtual bool fetch(ClipboardFormats* formats) = 0;
+    virtual void publish(const ClipboardFormats& formats) = 0;
+};
+void setSystemClipboard(SystemClipboard* system);  // null: the store alone
+// The name a format was registered under; empty for another format.
+std::string clipboardFormatName(uint32_t format);
 
 }  // namespace kvui

@@ -1,0 +1,562 @@
+// The desktop backend on Qt's GUI module.
+//
+// Invariants
+//  - One native window per visible top-level window of the core; it is made
+//    when the core's window first shows and goes when the core's goes.
+//  - Native windows are undecorated: the core draws captions and borders in
+//    its own surfaces and runs its own moves and sizing.
+//  - Native events never call window procedures directly: they queue raw
+//    input or mark windows for drawing, and the core takes them in its wait.
+//  - A geometry the core set is not sent back to it when the native window
+//    reports it; only a change the window manager made is.
+#include <QBackingStore>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QExposeEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QUrl>
+#include <QWindow>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "hlwaz/codepage.h"
+#include "keys.h"
+#include "kvui/backend.h"
+#include "kvui/clipboard.h"
+#include "kvui/desktop.h"
+#include "kvui/gdi.h"
+#include "kvui/headless.h"
+#include "kvui/window.h"
+
+namespace kvui::desktop {
+namespace {
+
+using kv::codepage::sjisToUtf8;
+using kv::codepage::utf16ToSjis;
+using kv::codepage::utf8ToSjis;
+
+class NativeWindow;
+
+// ---- clipboard ---------------------------------------------------------------------------
+
+constexpr const char* kPrivateMimePrefix = "application/x-kelvane-";
+
+QImage imageFromDib(const std::vector<uint8_t>& dib) {
+    if (dib.size() < sizeof(BITMAPINFOHEADER)) return {};
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, dib.data(), sizeof h);
+    const int width = h.biWidth, height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+    if (h.biSize < sizeof h || width <= 0 || height <= 0 || width > 32768 || height > 32768) return {};
+    size_t colours = h.biClrUsed ? h.biClrUsed : (h.biBitCount <= 8 ? size_t{1} << h.biBitCount : 0);
+    if (h.biCompression == 3) colours = 3;  // three masks
+    const size_t bitsAt = h.biSize + colours * 4;
+    const size_t need = bitsAt + static_cast<size_t>(DibRowBytes(width, h.biBitCount)) * height;
+    if (need > dib.size()) return {};
+    Surface s(width, height);
+    HDC dc = CreateSurfaceDC(&s);
+    const auto* info = reinterpret_cast<const BITMAPINFO*>(dib.data());
+    const int lines = SetDIBitsToDevice(dc, 0, 0, width, height, 0, 0, 0, height, dib.data() + bitsAt, info,
+                                        DIB_RGB_COLORS);
+    DeleteDC(dc);
+    if (lines <= 0) return {};
+    QImage out(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* d = reinterpret_cast<uint32_t*>(out.scanLine(y));
+        const uint32_t* r = s.row(y);
+        for (int x = 0; x < width; ++x) d[x] = r[x] | 0xFF000000u;
+    }
+    return out;
+}
+
+// A 32-bit DIB, rows bottom first, as the clipboard's CF_DIB.
+std::vector<uint8_t> dibFromImage(const QImage& image) {
+    QImage img = image.convertToFormat(QImage::Format_RGB32);
+    BITMAPINFOHEADER h{};
+    h.biSize = sizeof h;
+    h.biWidth = img.width();
+    h.biHeight = img.height();
+    h.biPlanes = 1;
+    h.biBitCount = 32;
+    h.biSizeImage = static_cast<uint32_t>(img.width()) * img.height() * 4;
+    std::vector<uint8_t> out(sizeof h + h.biSizeImage);
+    std::memcpy(out.data(), &h, sizeof h);
+    uint8_t* bits = out.data() + sizeof h;
+    for (int y = 0; y < img.height(); ++y) {
+        const uchar* row = img.constScanLine(img.height() - 1 - y);
+        auto* d = reinterpret_cast<uint32_t*>(bits + static_cast<size_t>(y) * img.width() * 4);
+        std::memcpy(d, row, static_cast<size_t>(img.width()) * 4);
+        for (int x = 0; x < img.width(); ++x) d[x] &= 0xFFFFFFu;
+    }
+    return out;
+}
+
+std::string withoutTerminator(const std::vector<uint8_t>& bytes) {
+    std::string s(bytes.begin(), bytes.end());
+    if (auto z = s.find('\0'); z != std::string::npos) s.resize(z);
+    return s;
+}
+
+class QtClipboard final : public SystemClipboard {
+public:
+    bool changed = true;  // what is there at start belongs to someone else
+
+    bool fetch(ClipboardFormats* formats) override {
+        QClipboard* cb = QGuiApplication::clipboard();
+        if (!changed || cb->ownsClipboard()) return false;
+        changed = false;
+        const QMimeData* md = cb->mimeData();
+        if (!md) return true;
+        for (const QString& mime : md->formats()) {
+            if (!mime.startsWith(kPrivateMimePrefix)) continue;
+            std::string name = mime.mid(static_cast<int>(std::strlen(kPrivateMimePrefix))).toStdString();
+            if (uint32_t f = registerClipboardFormat(name)) {
+                QByteArray b = md->data(mime);
+                (*formats)[f].assign(b.begin(), b.end());
+            }
+        }
+        if (md->hasText()) {
+            std::u16string u(reinterpret_cast<const char16_t*>(md->text().utf16()), md->text().size());
+            std::string sjis = utf16ToSjis(u);
+            (*formats)[CF_TEXT].assign(sjis.begin(), sjis.end());
+            (*formats)[CF_TEXT].push_back(0);
+            auto& w = (*formats)[CF_UNICODETEXT];
+            w.resize((u.size() + 1) * 2, 0);
+            std::memcpy(w.data(), u.data(), u.size() * 2);
+        }
+        if (md->hasImage()) {
+            QImage img = qvariant_cast<QImage>(md->imageData());
+            if (!img.isNull()) (*formats)[CF_DIB] = dibFromImage(img);
+        }
+        return true;
+    }
+
+    void publish(const ClipboardFormats& formats) override {
+        auto md = std::make_unique<QMimeData>();
+        for (const auto& [format, bytes] : formats) {
+            if (format == CF_TEXT) {
+                md->setText(QString::fromStdString(sjisToUtf8(withoutTerminator(bytes))));
+            } else if (format == CF_UNICODETEXT && !formats.count(CF_TEXT)) {
+                std::u16string u(bytes.size() / 2, u'\0');
+                std::memcpy(u.data(), bytes.data(), u.size() * 2);
+                if (auto z = u.find(u'\0'); z != std::u16string::npos) u.resize(z);
+                md->setText(QString::fromUtf16(u.data(), static_cast<qsizetype>(u.size())));
+            } else if (format == CF_DIB) {
+                QImage img = imageFromDib(bytes);
+                if (!img.isNull()) md->setImageData(img);
+            } else if (std::string name = clipboardFormatName(format); !name.empty()) {
+                md->setData(QString(kPrivateMimePrefix) + QString::fromStdString(name),
+                            QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+            }
+        }
+        QGuiApplication::clipboard()->setMimeData(md.release());
+        changed = false;
+    }
+};
+
+// ---- the backend -------------------------------------------------------------------------
+
+class DesktopBackend final : public Backend {
+public:
+    std::unique_ptr<QGuiApplication> app;
+    QElapsedTimer clock;
+    std::map<Hwnd, std::unique_ptr<NativeWindow>> natives;
+    std::set<Hwnd> dirty;
+    bool inputArrived = false;
+    bool presenting = false;
+    QtClipboard clipboard;
+    std::vector<std::unique_ptr<QSocketNotifier>> notifiers;
+    QTimer wakeTimer;
+
+    uint64_t now() override { return 1000 + static_cast<uint64_t>(clock.elapsed()); }
+    void sleep(uint32_t milliseconds) override {
+        present();
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
+    void poll() override {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        present();
+    }
+    Wake wait(uint64_t nextTimerDue) override {
+        for (;;) {
+            present();
+            if (inputArrived) {
+                inputArrived = false;
+                return Wake::Input;
+            }
+            if (nextTimerDue != kNoTimer && now() >= nextTimerDue) return Wake::Timer;
+            if (nextTimerDue != kNoTimer) wakeTimer.start(static_cast<int>(std::min<uint64_t>(nextTimerDue - now(), 1u << 30)));
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+            wakeTimer.stop();
+        }
+    }
+    void windowChanged(Hwnd hwnd) override { markDirty(hwnd); }
+    void surfaceChanged(Hwnd hwnd, const Rect&) override { markDirty(hwnd); }
+    void beep(uint32_t, uint32_t milliseconds) override { sleep(milliseconds); }
+
+    void markDirty(Hwnd hwnd) {
+        Hwnd root = getAncestor(hwnd, GA_ROOT);
+        dirty.insert(root ? root : hwnd);
+    }
+    void present();
+    void syncScreens();
+};
+
+DesktopBackend* g_backend = nullptr;
+
+Point screenPoint(const QPointF& p) { return {static_cast<int>(p.x()), static_cast<int>(p.y())}; }
+
+class NativeWindow final : public QWindow {
+public:
+    Hwnd hwnd;
+    QBackingStore store{this};
+    QRect placed;  // the geometry last set from the core
+
+    NativeWindow(Hwnd h, Qt::WindowFlags flags) : hwnd(h) {
+        setSurfaceType(QSurface::RasterSurface);
+        setFlags(flags | Qt::FramelessWindowHint);
+    }
+
+    void place(const Rect& r) {
+        QRect g(r.left, r.top, std::max(1, r.width()), std::max(1, r.height()));
+        if (g == placed) return;
+        placed = g;
+        setGeometry(g);
+        store.resize(g.size());
+    }
+
+    void paintFrom(const Surface& s) {
+        if (!isExposed() || s.width <= 0 || s.height <= 0) return;
+        if (store.size() != QSize(s.width, s.height)) store.resize(QSize(s.width, s.height));
+        QRect all(0, 0, s.width, s.height);
+        store.beginPaint(all);
+        if (QPaintDevice* dev = store.paintDevice()) {
+            QImage view(reinterpret_cast<const uchar*>(s.pixels.data()), s.width, s.height, s.stride * 4,
+                        QImage::Format_RGB32);
+            QPainter p(dev);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(0, 0, view);
+        }
+        store.endPaint();
+        store.flush(all, this);
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::InputMethodQuery: {
+            auto* q = static_cast<QInputMethodQueryEvent*>(e);
+            if (q->queries() & Qt::ImEnabled) q->setValue(Qt::ImEnabled, true);
+            if (q->queries() & Qt::ImCursorRectangle) {
+                Point c;
+                getCursorPos(&c);
+                q->setValue(Qt::ImCursorRectangle, QRect(c.x - x(), c.y - y(), 1, 16));
+            }
+            q->accept();
+            return true;
+        }
+        case QEvent::InputMethod: {
+            auto* im = static_cast<QInputMethodEvent*>(e);
+            const QString text = im->commitString();
+            for (QChar ch : text) inputChar(static_cast<char16_t>(ch.unicode()));
+            if (!text.isEmpty()) g_backend->inputArrived = true;
+            im->accept();
+            return true;
+        }
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* d = static_cast<QDragMoveEvent*>(e);
+            if (d->mimeData() && d->mimeData()->hasUrls()) d->acceptProposedAction();
+            else d->ignore();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* d = static_cast<QDropEvent*>(e);
+            std::vector<std::string> names;
+            if (d->mimeData())
+                for (const QUrl& u : d->mimeData()->urls())
+                    if (u.isLocalFile()) names.push_back(utf8ToSjis(u.toLocalFile().toStdString()));
+            QPoint at = mapToGlobal(d->position().toPoint());
+            if (!names.empty() && inputDropFiles({at.x(), at.y()}, names)) {
+                d->acceptProposedAction();
+                g_backend->inputArrived = true;
+            } else {
+                d->ignore();
+            }
+            return true;
+        }
+        case QEvent::Close:
+            e->ignore();
+            postMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+            g_backend->inputArrived = true;
+            return true;
+        default:
+            return QWindow::event(e);
+        }
+    }
+
+    void exposeEvent(QExposeEvent*) override {
+        if (isExposed()) g_backend->dirty.insert(hwnd);
+    }
+
+    void moveEvent(QMoveEvent*) override { fromWindowManager(); }
+    void resizeEvent(QResizeEvent*) override { fromWindowManager(); }
+
+    void mouseMoveEvent(QMouseEvent* e) override {
+        inputMouseMove(screenPoint(e->globalPosition()));
+        g_backend->inputArrived = true;
+    }
+    void mousePressEvent(QMouseEvent* e) override { button(e, true); }
+    void mouseReleaseEvent(QMouseEvent* e) override { button(e, false); }
+    void mouseDoubleClickEvent(QMouseEvent*) override {}  // the core times its own double clicks
+    void wheelEvent(QWheelEvent* e) override {
+        const int steps = e->angleDelta().y();
+        if (steps == 0) return;
+        inputMouseMove(screenPoint(e->globalPosition()));
+        inputWheel(steps);  // Qt counts eighths of a degree, 120 a notch, as WHEEL_DELTA does
+        g_backend->inputArrived = true;
+    }
+    void keyPressEvent(QKeyEvent* e) override { key(e, true); }
+    void keyReleaseEvent(QKeyEvent* e) override { key(e, false); }
+
+private:
+    void fromWindowManager() {
+        QRect g = geometry();
+        if (g == placed) return;
+        placed = g;
+        store.resize(g.size());
+        setWindowPos(hwnd, nullptr, g.x(), g.y(), g.width(), g.height(), SWP_NOZORDER | SWP_NOACTIVATE);
+        g_backend->dirty.insert(hwnd);
+        g_backend->inputArrived = true;
+    }
+
+    void button(QMouseEvent* e, bool down) {
+        MouseButton b;
+        switch (e->button()) {
+        case Qt::LeftButton: b = MouseButton::Left; break;
+        case Qt::RightButton: b = MouseButton::Right; break;
+        case Qt::MiddleButton: b = MouseButton::Middle; break;
+        default: return;
+        }
+        inputMouseMove(screenPoint(e->globalPosition()));
+        inputMouseButton(b, down);
+        g_backend->inputArrived = true;
+    }
+
+    void key(QKeyEvent* e, bool down) {
+        const bool keypad = (e->modifiers() & Qt::KeypadModifier) != 0;
+        const int vk = virtualKeyOf(e->key(), keypad);
+        const QString text = e->text();
+        const bool printable = !text.isEmpty() && text.at(0).unicode() >= 0x20 && text.at(0).unicode() != 0x7F;
+        const bool shifted = (e->modifiers() & Qt::ShiftModifier) != 0;
+        if (vk && (!printable || coreTranslates(vk, shifted))) {
+            inputKey(vk, down, e->isAutoRepeat());
+        } else if (down && printable) {
+            // A character the keyboard layout makes: it comes as typed.
+            for (QChar ch : text) inputChar(static_cast<char16_t>(ch.unicode()));
+        } else if (vk) {
+            inputKey(vk, down, e->isAutoRepeat());
+        } else {
+            return;
+        }
+        g_backend->inputArrived = true;
+    }
+};
+
+Qt::WindowFlags flagsFor(Hwnd hwnd) {
+    const uint32_t style = windowStyle(hwnd);
+    const uint32_t ex = windowExStyle(hwnd);
+    Qt::WindowFlags f;
+    // Captionless pop-ups (menus, tips, drop-downs) are placed exactly where
+    // the core says, outside the window manager's placement.
+    if ((style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION) f = Qt::ToolTip;
+    else if (ex & WS_EX_TOOLWINDOW) f = Qt::Tool;
+    else f = Qt::Window;
+    if (ex & WS_EX_TOPMOST) f |= Qt::WindowStaysOnTopHint;
+    return f;
+}
+
+void DesktopBackend::present() {
+    if (presenting) return;
+    presenting = true;
+    std::vector<Hwnd> tops = topLevelWindows();
+    std::set<Hwnd> live(tops.begin(), tops.end());
+    for (auto it = natives.begin(); it != natives.end();) {
+        if (!live.count(it->first)) it = natives.erase(it);
+        else ++it;
+    }
+    // Bottom of the z-order first, so that raising keeps the core's order.
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+        Hwnd h = *it;
+        const bool visible = (windowStyle(h) & WS_VISIBLE) != 0;
+        auto found = natives.find(h);
+        if (found == natives.end()) {
+            if (!visible) continue;
+            found = natives.emplace(h, std::make_unique<NativeWindow>(h, flagsFor(h))).first;
+            if (Hwnd owner = getWindow(h, GW_OWNER))
+                if (auto o = natives.find(owner); o != natives.end()) found->second->setTransientParent(o->second.get());
+            dirty.insert(h);
+        }
+        NativeWindow& n = *found->second;
+        Rect r;
+        getWindowRect(h, &r);
+        n.place(r);
+        const std::string title = windowText(h);
+        if (QString t = QString::fromStdString(sjisToUtf8(title)); n.title() != t) n.setTitle(t);
+        if (visible != n.isVisible()) {
+            n.setVisible(visible);
+            if (visible) {
+                dirty.insert(h);
+                if (getActiveWindow() == h) n.requestActivate();
+            }
+        }
+    }
+    std::set<Hwnd> todo;
+    todo.swap(dirty);
+    for (Hwnd h : todo) {
+        auto found = natives.find(h);
+        if (found == natives.end() || !found->second->isVisible() || !isWindow(h)) continue;
+        found->second->paintFrom(headless::composeWindow(h));
+    }
+    presenting = false;
+}
+
+void DesktopBackend::syncScreens() {
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary) return;
+    ScreenInfo info;
+    QRect all = primary->virtualGeometry();
+    QRect work = primary->availableVirtualGeometry();
+    info.width = all.x() + all.width();
+    info.height = all.y() + all.height();
+    info.workArea = {work.x(), work.y(), work.x() + work.width(), work.y() + work.height()};
+    QSizeF mm = primary->physicalSize();
+    if (mm.width() > 0 && mm.height() > 0) {
+        info.widthMm = mm.width() * info.width / std::max(1, primary->geometry().width());
+        info.heightMm = mm.height() * info.height / std::max(1, primary->geometry().height());
+    }
+    setScreenInfo(info);
+}
+
+// A named X display is reachable: its local socket accepts a connection, or
+// it is a remote display (left to Qt).
+bool displayReachable() {
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* x = std::getenv("DISPLAY");
+    if (wayland && *wayland) return true;
+    if (!x || !*x) return false;
+    std::string d = x;
+    if (d[0] != ':') return true;
+    std::string number = d.substr(1, d.find('.') == std::string::npos ? std::string::npos : d.find('.') - 1);
+    std::string path = "/tmp/.X11-unix/X" + number;
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    if (!ok) {
+        // Linux also listens on the abstract name.
+        sockaddr_un abs{};
+        abs.sun_family = AF_UNIX;
+        std::strncpy(abs.sun_path + 1, path.c_str(), sizeof abs.sun_path - 2);
+        ok = ::connect(fd, reinterpret_cast<sockaddr*>(&abs),
+                       static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size())) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+bool start(int& argc, char** argv) {
+    if (g_backend) return true;
+    if (!displayReachable()) return false;
+    auto b = std::make_unique<DesktopBackend>();
+    b->app = std::make_unique<QGuiApplication>(argc, argv);
+    b->clock.start();
+    b->wakeTimer.setSingleShot(true);
+    g_backend = b.release();
+    startWindowSystem();
+    setBackend(g_backend);
+    g_backend->syncScreens();
+    auto resync = [] {
+        if (g_backend) g_backend->syncScreens();
+    };
+    QObject::connect(g_backend->app.get(), &QGuiApplication::primaryScreenChanged, resync);
+    QObject::connect(g_backend->app.get(), &QGuiApplication::screenAdded, [resync](QScreen* s) {
+        QObject::connect(s, &QScreen::geometryChanged, resync);
+        QObject::connect(s, &QScreen::availableGeometryChanged, resync);
+        resync();
+    });
+    QObject::connect(g_backend->app.get(), &QGuiApplication::screenRemoved, resync);
+    for (QScreen* s : QGuiApplication::screens()) {
+        QObject::connect(s, &QScreen::geometryChanged, resync);
+        QObject::connect(s, &QScreen::availableGeometryChanged, resync);
+    }
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, [] {
+        if (g_backend) g_backend->clipboard.changed = true;
+    });
+    setSystemClipboard(&g_backend->clipboard);
+    return true;
+}
+
+bool running() { return g_backend != nullptr; }
+
+void stop() {
+    if (!g_backend) return;
+    setSystemClipboard(nullptr);
+    setBackend(nullptr);
+    g_backend->natives.clear();
+    g_backend->notifiers.clear();
+    delete g_backend;
+    g_backend = nullptr;
+}
+
+void addWakeDescriptor(int fd, std::function<void()> onReady) {
+    if (!g_backend || fd < 0) return;
+    auto n = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(n.get(), &QSocketNotifier::activated, [onReady] {
+        if (onReady) onReady();
+        if (g_backend) g_backend->inputArrived = true;
+    });
+    g_backend->notifiers.push_back(std::move(n));
+}
+
+void present() {
+    if (g_backend) g_backend->present();
+}
+
+bool screenshot(const std::string& pngPath) {
+    if (!g_backend) return false;
+    g_backend->present();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return false;
+    QPixmap shot = screen->grabWindow(0);
+    return !shot.isNull() && shot.save(QString::fromStdString(pngPath), "PNG");
+}
+
+}  // namespace kvui::desktop
