@@ -1,23 +1,25 @@
-// The undo journal's recorder calls. Until the journal exists no change is
-// being recorded, so every call here does nothing and cells are freed at once.
+// The cell routines' calls into the undo journal.
+#include "journal/journal.h"
 #include "store/kernel.h"
 
 namespace kv::store {
 
-bool a2urecording() { return false; }
-void a2uinit(int32_t) {}
-void a2uswap(int32_t, int32_t) {}
-void a2umove(int32_t, int32_t) {}
-void a2uclose(int32_t) {}
-int32_t a2uchain() { return pool(1, 9); }
-int32_t a2ulistHead() { return 0; }
-void a2urput0(int32_t, int32_t, int32_t) {}
-void a2urput() {}
-void a2urputx() {}
-void a2urcre(int32_t) {}
-void a2urdel(int32_t) {}
-void a2urins(int32_t, int32_t) {}
-void a2urcut1(int32_t) {}
-void a2urcutl(int32_t) {}
+namespace j = kv::journal;
+
+bool a2urecording() { return j::isRecording(); }
+void a2uinit(int32_t dbNumber) { j::initState(dbNumber); }
+void a2uswap(int32_t oldId, int32_t newId) { j::swapState(oldId, newId); }
+void a2umove(int32_t source, int32_t target) { j::moveState(source, target); }
+void a2uclose(int32_t) { j::forgetCancelled(); }
+int32_t a2uchain() { return j::savedListHead(); }
+int32_t a2ulistHead() { return j::savedListHead(); }
+void a2urput0(int32_t cell, int32_t pos, int32_t n) { j::recordWriteBefore(cell, pos, n); }
+void a2urput() { j::recordWriteAfter(); }
+void a2urputx() { j::recordWriteFailed(); }
+void a2urcre(int32_t cell) { j::recordCreate(cell); }
+void a2urdel(int32_t cell) { j::recordDelete(cell); }
+void a2urins(int32_t, int32_t added) { j::recordInsert(added); }
+void a2urcut1(int32_t cell) { j::recordTakeOut(cell); }
+void a2urcutl(int32_t cell) { j::recordCut(cell); }
 
 }  // namespace kv::store
