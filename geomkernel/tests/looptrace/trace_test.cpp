@@ -318,3 +318,100 @@ TEST_F(Trace, BridgedPolygonFallsApart)
 }
 
 }  // namespace
+
+namespace {
+
+// A triangle A(0,0) B(1,0) C(0,1) as three linked pieces A-B, B-C, C-A,
+// and a fourth piece D-E that is marked removed.
+struct Linked {
+    Doubles ends = {0, 0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 0, 5, 5, 6, 6};
+    std::vector<int32_t> offsets = {0, 4, 4, 8, 8, 0, -2, -1};
+    std::vector<int32_t> uses = {2, 2, 0, 5, 2, 2, 1, 2, 2, 2, 3, 4};
+};
+
+TEST_F(Trace, FaceWalkOfLinkedPieces)
+{
+    Linked l;
+    Doubles points(40);
+    int32_t counts[4], loops = 0, total = 0;
+    ASSERT_EQ(m_a6lpst(l.ends.data(), l.offsets.data(), 8, l.uses.data(), points.data(), counts,
+                       &loops, 20, 4, &total),
+              0);
+    ASSERT_EQ(loops, 2);
+    EXPECT_EQ(total, 8);
+    EXPECT_EQ(Doubles(points.begin(), points.begin() + 16),
+              (Doubles{0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0}));
+    // The closing copy needs its own slot.
+    EXPECT_EQ(m_a6lpst(l.ends.data(), l.offsets.data(), 8, l.uses.data(), points.data(), counts,
+                       &loops, 7, 4, &total),
+              1);
+    EXPECT_EQ(m_a6lpst(l.ends.data(), l.offsets.data(), 8, l.uses.data(), points.data(), counts,
+                       &loops, 20, 1, &total),
+              1);
+    // B's list names end 1 twice and never end 2: the links are inconsistent.
+    l.uses[7] = 1;
+    azerr = 0;
+    EXPECT_EQ(m_a6lpst(l.ends.data(), l.offsets.data(), 8, l.uses.data(), points.data(), counts,
+                       &loops, 20, 4, &total),
+              4);
+    EXPECT_EQ(azerr, 4);
+}
+
+TEST_F(Trace, OppositeEdgesWrittenAndBrokenChains)
+{
+    // Two unit squares sharing the edge (1,0)-(1,1), each closed by its
+    // first point: positions 0..4 and 5..9.
+    const Doubles pts = {0, 0, 1, 0, 1, 1, 0, 1, 0, 0, 1, 0, 2, 0, 2, 1, 1, 1, 1, 0};
+    std::vector<const double*> at;
+    for (size_t k = 0; k < pts.size(); k += 2) at.push_back(pts.data() + k);
+    const std::vector<int32_t> classes = {0, 1, 2, 3, 0, 1, 4, 5, 2, 1};
+    const std::vector<int32_t> start = {0, 2, 5, 8, 10, 12};
+    std::vector<int32_t> uses = {1, 0, 2, 1, 5, 2, 2, 8, 1, 3, 1, 6, 1, 7};
+    std::vector<uint64_t> out(40);
+    int32_t written = -1;
+    std::vector<int32_t> spare = uses;
+    EXPECT_EQ(m_a6gtlcx(2, at.data(), classes.data(), start.data(), spare.data(), 6, out.data(), 4,
+                        &written),
+              1);
+    ASSERT_EQ(m_a6gtlcx(2, at.data(), classes.data(), start.data(), uses.data(), 6, out.data(), 40,
+                        &written),
+              0);
+    ASSERT_EQ(written, 5);
+    EXPECT_EQ(out[0], head(10005, 4));
+    double seg[4];
+    std::memcpy(seg, out.data() + 1, sizeof seg);
+    EXPECT_EQ(Doubles(seg, seg + 4), (Doubles{1, 0, 1, 1}));
+    ASSERT_EQ(m_a6gtlax(2, at.data(), classes.data(), 10, start.data(), uses.data(), 6, out.data(),
+                        40, &written),
+              0);
+    EXPECT_EQ(written, 15);
+    EXPECT_EQ(out[0], head(10008, 14));
+
+    // An open path: the chain reaches a class with no use left.
+    const std::vector<int32_t> pathClasses = {0, 1, 2};
+    const std::vector<int32_t> pathStart = {0, 2, 4};
+    std::vector<int32_t> pathUses = {1, 0, 1, 1, 0};
+    azerr = 0;
+    EXPECT_EQ(m_a6gtlax(2, at.data(), pathClasses.data(), 3, pathStart.data(), pathUses.data(), 3,
+                        out.data(), 40, &written),
+              7);
+    EXPECT_EQ(azerr, 7);
+}
+
+TEST_F(Trace, PolylineLoopsFoldTracerFailures)
+{
+    const Doubles a = kUnit;
+    const double* lists[] = {a.data()};
+    const int32_t counts[] = {4};
+    Doubles points(20);
+    int32_t sizes[4], n = 0, total = 0;
+    // Two loops of 5 points need 10; the tracer's full output comes back
+    // as 1 x 1000 + 2.
+    EXPECT_EQ(m_a6lGetLoopA(lists, counts, 1, 0, points.data(), sizes, &n, 9, 4, &total), 1002);
+    // Filtered: the kept loop itself does not fit.
+    EXPECT_EQ(m_a6lGetLoopA(lists, counts, 1, 1, points.data(), sizes, &n, 4, 4, &total), 1);
+    ASSERT_EQ(m_a6lGetLoopA(lists, counts, 1, 1, points.data(), sizes, &n, 5, 1, &total), 0);
+    EXPECT_EQ(sizes[0], 5);
+}
+
+}  // namespace
