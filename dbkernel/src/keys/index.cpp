@@ -1,0 +1,227 @@
+// Key indexes whose nodes are cells of the current database. Each level is a
+// chain headed by a cell whose first data word is -1, so that the level can be
+// freed as one chain.
+#include "keys/index.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "hlwa4/cell.h"
+#include "hlwa4/database.h"
+#include "hlwa4/keyindex.h"
+#include "hlwaz/status.h"
+#include "keys/tree.h"
+#include "store/kernel.h"
+
+namespace kv::keys {
+namespace {
+
+class DbStore final : public NodeStore {
+public:
+    DbStore() : C_(m_a2qcsz() - 2) {}
+    int32_t dataPerCell() const override { return C_; }
+    bool read(int32_t cell, int32_t pos, int32_t n, int32_t* out) override {
+        int32_t got = 0;
+        m_a2getn(cell, pos, n, out, &got);
+        return got == n;
+    }
+    bool write(int32_t cell, int32_t pos, int32_t n, const int32_t* in) override {
+        return m_a2putn(cell, pos, n, in) == 0;
+    }
+    int32_t next(int32_t cell) override { return link(cell, 0); }
+    int32_t prev(int32_t cell) override { return link(cell, 1); }
+    bool isLevelHead(int32_t cell) override { return prev(cell) <= 0; }
+    int32_t newLevel(int32_t cells) override {
+        int32_t head = 0;
+        if (m_a2ga(&head) != 0) return 0;
+        if (m_a2put(head, 1, -1) != 0 || m_a2put(head, C_ * (cells + 1), 0) != 0) {
+            m_a2fa(head);
+            return 0;
+        }
+        return next(head);
+    }
+    int32_t newNodeAfter(int32_t last, int32_t cells) override {
+        int32_t c = last, first = 0;
+        for (int32_t i = 0; i < cells; ++i) {
+            int32_t added = 0;
+            if (store::a2ea(c, &added) != 0) {
+                if (first != 0) freeNode(first, i);
+                return 0;
+            }
+            if (first == 0) first = added;
+            c = added;
+        }
+        return first;
+    }
+    void freeNode(int32_t node, int32_t cells) override {
+        int32_t c = node;
+        for (int32_t i = 0; i < cells && c > 0; ++i) {
+            const int32_t following = next(c);
+            store::a2ca(c);
+            c = following;
+        }
+    }
+    void freeLevel(int32_t firstNode) override { m_a2fa(prev(firstNode)); }
+
+private:
+    int32_t link(int32_t cell, int32_t which) {
+        int32_t words[2] = {0, 0}, got = 0;
+        m_a2bgn(cell, 1, 2, words, &got);
+        return words[which];
+    }
+    int32_t C_;
+};
+
+constexpr StopNames kNames{"K2Find", "K2FNDG", "k2FNDD", "K2FNDP", "K2FNDC", "K2ADEL", "K2SPOS",
+                           "K2COUN"};
+
+int32_t record(int32_t* block, int32_t status)
+{
+    if (status != 0) {
+        block[kStatus - 1] = status;
+        azerr = status;
+    }
+    return status;
+}
+
+}  // namespace
+
+int32_t k2cput(int32_t* block, const int32_t* entry)
+{
+    DbStore store;
+    return record(block, Tree(block, store, kNames, true).rewriteLast(entry));
+}
+
+int32_t k2cchk(int32_t* block, int32_t fix)
+{
+    DbStore store;
+    const int32_t count = Tree(block, store, kNames, true).countEntries();
+    if (count == block[kEntries - 1]) return 0;
+    if (fix == 1) block[kEntries - 1] = count;
+    return 1;
+}
+
+int32_t k2kchk(int32_t* block)
+{
+    DbStore store;
+    return Tree(block, store, kNames, true).checkOrder();
+}
+
+void k2kpos(int32_t* block, const void* fullKey, int32_t n)
+{
+    DbStore store;
+    Tree tree(block, store, kNames, true);
+    const int32_t K = block[kKeyWords - 1], E = block[kEntryWords - 1];
+    std::vector<int32_t> first(static_cast<size_t>(E)), next(static_cast<size_t>(E));
+    if (tree.get(static_cast<const int32_t*>(fullKey),
+                 fullUnits(block[kKeyType - 1], K), first.data()) != 0)
+        return;
+    int32_t crossed = 0;
+    for (int32_t i = 0;; ++i) {
+        if (i == n) break;
+        if (tree.get(nullptr, 0, next.data()) != 0) return;
+        if (!std::equal(first.begin(), first.begin() + K, next.begin())) break;
+    }
+    tree.move(1, -1, &crossed);
+}
+
+}  // namespace kv::keys
+
+using namespace kv::keys;
+
+extern "C" {
+
+int32_t m_k2init(int32_t* b, int32_t length, int32_t reserveFlag, int32_t reserve1,
+                 int32_t reserve2, const char* access, const char* modeText, int32_t keyLength,
+                 int32_t keyType, int32_t entryLength, int32_t nodeSize)
+{
+    if (length <= 20) return kv::fail(1);
+    b[kLength - 1] = length;
+    const int32_t mode = parseMode(modeText, false);
+    if (mode < 0) return kv::fail(4);
+    b[kMode - 1] = mode;
+    if (mode == kOut || mode == kOutIn) {
+        if (reserveFlag != 0 && reserveFlag != 1) return kv::fail(2);
+        b[kReserve - 1] = reserveFlag;
+        b[kReserve1 - 1] = reserveFlag ? reserve1 : 0;
+        b[kReserve2 - 1] = reserveFlag ? reserve2 : 0;
+        b[kReserveCell - 1] = 0;
+        if (reserveFlag == 1 && m_a2ga(&b[kReserveCell - 1]) != 0) return kv::fail(9);
+        if (keyType < 1 || keyType > 4) return kv::fail(6);
+        b[kKeyType - 1] = keyType;
+        if (keyLength < 1) return kv::fail(5);
+        const int32_t K = keyType == 3 ? 2 * keyLength : keyType == 4 ? (keyLength + 3) / 4 : keyLength;
+        b[kKeyWords - 1] = K;
+        if (K >= entryLength) return kv::fail(7);
+        if (entryLength > 100) return kv::fail(10);
+        b[kEntryWords - 1] = entryLength;
+        b[kCellData - 1] = m_a2qcsz() - 2;
+        if (nodeSize < entryLength || nodeSize % entryLength != 0) return kv::fail(8);
+        b[kNodeWords - 1] = nodeSize;
+        b[kRoot - 1] = 0;
+        b[kHeightLimit - 1] = (length - 16) / 4;
+        b[kEntries - 1] = 0;
+    }
+    const int32_t acc = parseAccess(access, false);
+    if (acc < 0) return kv::fail(3);
+    b[kAccess - 1] = acc;
+    b[kStatus - 1] = 0;
+    for (int32_t k = kCursor; k < kCursor + 4; ++k) b[k - 1] = 0;
+    return 0;
+}
+
+int32_t m_k2fput(int32_t* b, const void* key, int32_t count, int32_t* entry, const char* disposition)
+{
+    DbStore store;
+    Tree tree(b, store, kNames, true);
+    const int32_t d = parseDisposition(disposition);
+    if (b[kMode - 1] == kIn) return record(b, 1);
+    return record(b, tree.put(static_cast<const int32_t*>(key), count, entry, d));
+}
+
+int32_t m_k2fget(int32_t* b, const void* key, int32_t count, int32_t* entry)
+{
+    DbStore store;
+    return record(b, Tree(b, store, kNames, true).get(static_cast<const int32_t*>(key), count, entry));
+}
+
+int32_t m_k2fdel(int32_t* b, const void* key, int32_t count, int32_t* entry)
+{
+    DbStore store;
+    return record(b, Tree(b, store, kNames, true).del(static_cast<const int32_t*>(key), count, entry));
+}
+
+void m_k2adel(int32_t* b)
+{
+    DbStore store;
+    Tree(b, store, kNames, true).deleteAll();
+}
+
+int32_t m_k2spos(int32_t* b)
+{
+    DbStore store;
+    if (Tree(b, store, kNames, true).startPositions() != 0) return kv::fail(1);
+    return 0;
+}
+
+void m_k2pos(int32_t* b, int32_t n, int32_t* moved)
+{
+    DbStore store;
+    int32_t crossed = 0;
+    *moved = Tree(b, store, kNames, true).move(1, n, &crossed);
+}
+
+int32_t m_k2qrn(const int32_t* b, int32_t* count)
+{
+    *count = b[kEntries - 1];
+    return *count;
+}
+
+int32_t m_k2sts(const int32_t* b)
+{
+    const int32_t s = b[kStatus - 1];
+    if (s != 0) azerr = s;
+    return s;
+}
+
+}  // extern "C"

@@ -1,0 +1,747 @@
+// Key-index tree algorithms shared by the database and area variants.
+#include "keys/tree.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "hlwaz/diag.h"
+#include "hlwaz/fatal.h"
+#include "hlwaz/status.h"
+
+namespace kv::keys {
+namespace {
+
+[[noreturn]] void stop(const char* name, int32_t code)
+{
+    azerr = code;
+    m_azext3(name, code);
+    m_azxxx();
+}
+
+int32_t floatBits(float f) { int32_t v; std::memcpy(&v, &f, 4); return v; }
+
+template <class T>
+int cmpNum(T a, T b) { return a < b ? -1 : (b < a ? 1 : 0); }
+
+}  // namespace
+
+int32_t fullUnits(int32_t type, int32_t K)
+{
+    switch (type) {
+    case 3: return K / 2;
+    case 4: return 4 * K;
+    default: return K;
+    }
+}
+
+void padKey(int32_t type, int32_t K, const void* key, int32_t count, int32_t* full)
+{
+    count = std::clamp(count, 0, fullUnits(type, K));
+    switch (type) {
+    case 1:
+        std::memcpy(full, key, 4 * size_t(count));
+        std::fill(full + count, full + K, azimin);
+        break;
+    case 2:
+        std::memcpy(full, key, 4 * size_t(count));
+        std::fill(full + count, full + K, floatBits(azrmin));
+        break;
+    case 3:
+        std::memcpy(full, key, 8 * size_t(count));
+        for (int32_t d = count; d < K / 2; ++d) std::memcpy(full + 2 * d, &azdmin, 8);
+        break;
+    default: {
+        auto* bytes = reinterpret_cast<unsigned char*>(full);
+        std::memcpy(bytes, key, size_t(count));
+        std::fill(bytes + count, bytes + 4 * K, static_cast<unsigned char>(' '));
+    }
+    }
+}
+
+int compareKey(int32_t type, int32_t K, const int32_t* a, int32_t n, const int32_t* b,
+               bool prefixBlanks)
+{
+    n = std::clamp(n, 0, fullUnits(type, K));
+    if (type == 1) {
+        for (int32_t i = 0; i < n; ++i)
+            if (int c = cmpNum(a[i], b[i])) return c;
+        return 0;
+    }
+    if (type == 2) {
+        for (int32_t i = 0; i < n; ++i) {
+            float x, y;
+            std::memcpy(&x, a + i, 4);
+            std::memcpy(&y, b + i, 4);
+            if (int c = cmpNum(x, y)) return c;
+        }
+        return 0;
+    }
+    if (type == 3) {
+        for (int32_t i = 0; i < n; ++i) {
+            double x, y;
+            std::memcpy(&x, a + 2 * i, 8);
+            std::memcpy(&y, b + 2 * i, 8);
+            if (int c = cmpNum(x, y)) return c;
+        }
+        return 0;
+    }
+    const auto* x = reinterpret_cast<const unsigned char*>(a);
+    const auto* y = reinterpret_cast<const unsigned char*>(b);
+    const int32_t width = 4 * K;
+    for (int32_t i = 0; i < n; ++i)
+        if (int c = cmpNum(x[i], y[i])) return c;
+    if (n >= width || !prefixBlanks) return 0;
+    // A shorter search key matches only a stored key that goes on with blanks.
+    if (y[n] != ' ') return -1;
+    if (n + 1 < width && y[n + 1] != ' ') return -1;
+    return 0;
+}
+
+int32_t parseMode(const char* text, bool exact)
+{
+    if (exact) {
+        constexpr const char* kNames[] = {"IN", "OUT", "INOUT", "OUTIN"};
+        for (int32_t m = 0; m < 4; ++m)
+            if (std::strcmp(text, kNames[m]) == 0) return m;
+        return -1;
+    }
+    if (std::strncmp(text, "INOUT", 5) == 0) return kInOut;
+    if (std::strncmp(text, "IN", 2) == 0) return kIn;
+    if (std::strncmp(text, "OUTIN", 5) == 0) return kOutIn;
+    if (std::strncmp(text, "OUT", 3) == 0) return kOut;
+    return -1;
+}
+
+int32_t parseAccess(const char* text, bool exact)
+{
+    auto same = [&](const char* name) {
+        return exact ? std::strcmp(text, name) == 0 : std::strncmp(text, name, 6) == 0;
+    };
+    if (same("SEQUEN")) return 0;
+    if (same("DIRECT")) return 1;
+    return -1;
+}
+
+int32_t parseDisposition(const char* text)
+{
+    if (std::strncmp(text, "TO", 2) == 0) return kTo;
+    if (std::strncmp(text, "INTO", 4) == 0) return kInto;
+    if (std::strncmp(text, "OVER", 4) == 0) return kOver;
+    return -1;
+}
+
+// ---------------------------------------------------------------------------
+
+int32_t Tree::cellsPerNode() const
+{
+    const int32_t C = b_[kCellData - 1];
+    return (b_[kNodeWords - 1] + 2 + C - 1) / C;
+}
+
+int32_t Tree::S(int32_t level) const
+{
+    return level == 1 ? b_[kEntryWords - 1] : b_[kKeyWords - 1] + 1;
+}
+
+void Tree::setCursor(int32_t l, int32_t node, int32_t wordPos)
+{
+    curNode(l) = node;
+    curPos(l) = wordPos;
+    int32_t cell = node;
+    const int32_t C = w(kCellData);
+    const int32_t steps = node > 0 ? (wordPos - 1) / C : 0;
+    for (int32_t i = 0; i < steps && cell > 0; ++i) cell = store_.next(cell);
+    b_[kCursor + 1 + 4 * (l - 1)] = cell;
+    b_[kCursor + 2 + 4 * (l - 1)] = wordPos - steps * C;
+}
+
+int32_t Tree::height()
+{
+    if (w(kRoot) == 0) return 0;
+    int32_t level = 0;
+    if (!store_.read(w(kRoot), 2, 1, &level)) stop(names_.find, 1);
+    return level;
+}
+
+int32_t Tree::nextNode(int32_t node)
+{
+    int32_t c = node;
+    for (int32_t i = cellsPerNode(); i > 0; --i) {
+        c = store_.next(c);
+        if (c <= 0) return 0;
+    }
+    return c;
+}
+
+int32_t Tree::prevNode(int32_t node)
+{
+    int32_t c = node;
+    for (int32_t i = cellsPerNode(); i > 0; --i) {
+        c = store_.prev(c);
+        if (c <= 0) return 0;
+    }
+    return store_.isLevelHead(c) ? 0 : c;
+}
+
+int32_t Tree::lastCell(int32_t node)
+{
+    int32_t c = node;
+    for (int32_t i = cellsPerNode(); i > 1; --i) c = store_.next(c);
+    return c;
+}
+
+void Tree::load(int32_t node, std::vector<int32_t>& words, const char* who)
+{
+    const int32_t n = w(kNodeWords) + 2;
+    words.resize(size_t(n));
+    if (!store_.read(node, 1, n, words.data())) stop(who, 1);
+}
+
+bool Tree::readNode(int32_t node, std::vector<int32_t>& words)
+{
+    const int32_t n = w(kNodeWords) + 2;
+    words.resize(size_t(n));
+    return store_.read(node, 1, n, words.data());
+}
+
+void Tree::store(int32_t node, const std::vector<int32_t>& words, const char* who)
+{
+    if (!store_.write(node, 1, words[0] + 2, words.data())) stop(who, 1);
+}
+
+int32_t Tree::findInNode(const std::vector<int32_t>& node, int32_t s, const int32_t* key, int32_t n,
+                         int32_t mode, bool* equal)
+{
+    const int32_t type = w(kKeyType), K = w(kKeyWords);
+    const int32_t count = node[0] / s;
+    auto at = [&](int32_t i) { return node.data() + 2 + size_t(i - 1) * s; };
+    // lower: first entry not less than the key; upper: first entry greater.
+    int32_t lo = 1, hi = count + 1;
+    while (lo < hi) {
+        int32_t mid = (lo + hi) / 2;
+        if (compareKey(type, K, key, n, at(mid), prefixBlanks_) > 0) lo = mid + 1;
+        else hi = mid;
+    }
+    const int32_t lower = lo;
+    hi = count + 1;
+    while (lo < hi) {
+        int32_t mid = (lo + hi) / 2;
+        if (compareKey(type, K, key, n, at(mid), prefixBlanks_) >= 0) lo = mid + 1;
+        else hi = mid;
+    }
+    const int32_t upper = lo;
+    *equal = lower < upper;
+    switch (mode) {
+    case 1: return *equal && lower == 1 ? 1 : lower - 1;
+    case 2: return lower;
+    case 3: return *equal ? upper - 1 : lower - 1;
+    default: return upper;
+    }
+}
+
+bool Tree::search(const int32_t* key, int32_t n, int32_t upperMode, int32_t leafMode,
+                  bool wholePath, bool walkRun, const char* who)
+{
+    if (w(kRoot) == 0) return false;
+    std::vector<int32_t> words;
+    int32_t node = w(kRoot);
+    bool matchedAbove = false;
+    for (int32_t l = height(); l >= 2; --l) {
+        const int32_t s = S(l);
+        load(node, words, who);
+        bool eq = false;
+        const int32_t i = findInNode(words, s, key, n, upperMode, &eq);
+        matchedAbove = matchedAbove || eq;
+        if (i == 0) {
+            startPositions();
+            return false;
+        }
+        if (wholePath) setCursor(l, node, 3 + (i - 1) * s);
+        node = words[size_t(2 + (i - 1) * s + s - 1)];
+    }
+    const int32_t E = S(1);
+    load(node, words, who);
+    bool eq = false;
+    int32_t i = findInNode(words, E, key, n, leafMode, &eq);
+    setCursor(1, node, 3 + (i - 1) * E);
+    if (eq) return true;
+    if (!walkRun || !matchedAbove) return false;
+    // The equal run begins in a later leaf than the one the upper levels named.
+    for (int32_t passed = 1;; ++passed) {
+        node = nextNode(node);
+        if (node == 0) stop(who, 2);
+        load(node, words, who);
+        i = findInNode(words, E, key, n, 2, &eq);
+        if (eq) {
+            setCursor(1, node, 3 + (i - 1) * E);
+            if (wholePath) carryUp(2, passed);
+            return true;
+        }
+    }
+}
+
+void Tree::carryUp(int32_t level, int32_t passed)
+{
+    const int32_t h = height();
+    for (int32_t l = level; passed > 0 && l <= h; ++l) {
+        int32_t crossed = 0;
+        move(l, passed, &crossed);
+        passed = crossed;
+    }
+}
+
+int32_t Tree::move(int32_t l, int32_t n, int32_t* crossed)
+{
+    *crossed = 0;
+    if (w(kRoot) == 0) return 0;
+    if (curNode(l) == 0) startPositions();
+    const int32_t s = S(l);
+    std::vector<int32_t> words;
+    int32_t node = curNode(l);
+    int32_t idx = (curPos(l) - 3) / s + 1;
+    load(node, words, "K2LPOS");
+    int32_t count = words[0] / s;
+    int32_t moved = 0;
+    if (n >= 0) {
+        for (;;) {
+            if (idx > count) {
+                const int32_t next = nextNode(node);
+                if (next <= 0) break;
+                node = next;
+                idx = 1;
+                ++*crossed;
+                load(node, words, "K2LPOS");
+                count = words[0] / s;
+                continue;
+            }
+            if (n == 0) break;
+            const int32_t step = std::min(n, count + 1 - idx);
+            idx += step;
+            n -= step;
+            moved += step;
+        }
+        if (count == 0) {
+            if (const int32_t prev = prevNode(node); prev > 0) {
+                node = prev;
+                load(node, words, "K2LPOS");
+                idx = words[0] / s + 1;
+            }
+        }
+    } else {
+        int32_t m = -n;
+        idx = std::min(idx, count + 1);
+        while (m > 0) {
+            if (idx - 1 >= m) {
+                idx -= m;
+                moved -= m;
+                break;
+            }
+            moved -= idx - 1;
+            m -= idx - 1;
+            idx = 1;
+            const int32_t prev = prevNode(node);
+            if (prev <= 0) break;
+            node = prev;
+            load(node, words, "K2LPOS");
+            idx = words[0] / s + 1;
+            ++*crossed;
+        }
+    }
+    setCursor(l, node, 3 + (idx - 1) * s);
+    return moved;
+}
+
+int32_t Tree::startPositions()
+{
+    if (w(kRoot) == 0) return 1;
+    int32_t node = w(kRoot);
+    const int32_t K = w(kKeyWords);
+    for (int32_t l = height(); l >= 1; --l) {
+        setCursor(l, node, 3);
+        if (l > 1 && !store_.read(node, 3 + K, 1, &node)) stop(names_.spos, 1);
+    }
+    return 0;
+}
+
+void Tree::rightmostPath()
+{
+    std::vector<int32_t> words;
+    int32_t node = w(kRoot);
+    for (int32_t l = height(); l >= 1; --l) {
+        const int32_t s = S(l);
+        load(node, words, names_.ins);
+        const int32_t count = words[0] / s;
+        if (l == 1) {
+            setCursor(1, node, 3 + count * s);
+        } else {
+            setCursor(l, node, 3 + (count - 1) * s);
+            node = words[size_t(2 + count * s - 1)];
+        }
+    }
+}
+
+int32_t Tree::readAtCursor(int32_t* entry)
+{
+    if (w(kRoot) == 0) return 2;
+    if (curNode(1) == 0) startPositions();
+    const int32_t E = S(1);
+    std::vector<int32_t> words;
+    load(curNode(1), words, names_.get);
+    if ((curPos(1) - 3) / E + 1 > words[0] / E) {
+        int32_t crossed = 0;
+        move(1, 0, &crossed);
+        load(curNode(1), words, names_.get);
+        if ((curPos(1) - 3) / E + 1 > words[0] / E) return 1;
+    }
+    std::copy_n(words.data() + curPos(1) - 1, E, entry);
+    return 0;
+}
+
+int32_t Tree::get(const int32_t* key, int32_t count, int32_t* entry)
+{
+    if (w(kMode) == kOut) return 2;
+    if (count < 0) return 5;
+    int32_t crossed = 0;
+    if (count == 0) {
+        const int32_t r = readAtCursor(entry);
+        if (r != 0) return r == 1 ? 9 : 10;
+        move(1, 1, &crossed);
+        return 0;
+    }
+    const int32_t type = w(kKeyType), K = w(kKeyWords);
+    std::vector<int32_t> full(size_t(K) + 1);
+    padKey(type, K, key, count, full.data());
+    const int32_t n = prefixBlanks_ ? count : fullUnits(type, K);
+    if (!search(full.data(), n, 1, 2, false, true, names_.get)) return 11;
+    if (readAtCursor(entry) != 0) stop(names_.get, 3);
+    move(1, 1, &crossed);
+    return 0;
+}
+
+int32_t Tree::planInsert(int32_t* cellsNeeded)
+{
+    const int32_t cpn = cellsPerNode();
+    if (w(kRoot) == 0) {
+        *cellsNeeded = cpn + 1;
+        return store_.canTake(cpn + 1) ? 0 : 6;
+    }
+    const int32_t h = height(), N = w(kNodeWords);
+    std::vector<int32_t> words;
+    int32_t need = 0;
+    for (int32_t l = 1; l <= h; ++l) {
+        const int32_t s = S(l);
+        load(curNode(l), words, names_.ins);
+        if (words[0] + s <= N) break;
+        if (const int32_t next = nextNode(curNode(l)); next > 0) {
+            load(next, words, names_.ins);
+            if (words[0] + s <= N) break;
+        }
+        need += cpn;
+        if (l == h) {
+            // A new root must hold two entries and stay within the height limit.
+            if (h + 1 > w(kHeightLimit) || N / (w(kKeyWords) + 1) < 2) return 7;
+            need += cpn + 1;
+        }
+    }
+    *cellsNeeded = need;
+    return store_.canTake(need) ? 0 : 6;
+}
+
+void Tree::updateKey(int32_t l, bool nextOfPath, const int32_t* key)
+{
+    if (l >= height()) return;
+    const int32_t s = S(l + 1), K = w(kKeyWords);
+    std::vector<int32_t> words;
+    int32_t node = curNode(l + 1);
+    int32_t idx = (curPos(l + 1) - 3) / s + 1;
+    load(node, words, names_.ins);
+    bool upNext = false;
+    if (nextOfPath) {
+        if (idx < words[0] / s) {
+            ++idx;
+        } else {
+            node = nextNode(node);
+            if (node <= 0) stop("K2iinS", 2);
+            idx = 1;
+            upNext = true;
+        }
+    }
+    if (!store_.write(node, 3 + (idx - 1) * s, K, key)) stop(names_.ins, 1);
+    if (idx == 1) updateKey(l + 1, upNext, key);
+}
+
+int32_t Tree::insertAt(int32_t l, std::vector<int32_t> entry)
+{
+    const int32_t s = S(l), N = w(kNodeWords), h = height(), K = w(kKeyWords);
+    std::vector<int32_t> words;
+    const int32_t node = curNode(l);
+    const int32_t idx = (curPos(l) - 3) / s + 1;
+    load(node, words, names_.ins);
+    const int32_t count = words[0] / s;
+    auto at = [s](int32_t i) { return size_t(2 + (i - 1) * s); };
+    if (words[0] + s <= N) {
+        words.insert(words.begin() + std::ptrdiff_t(at(idx)), entry.begin(), entry.end());
+        words[0] += s;
+        store(node, words, names_.ins);
+        setCursor(l, node, 3 + (idx - 1) * s);
+        if (idx == 1) updateKey(l, false, entry.data());
+        return 0;
+    }
+    // Full: share with the next node when it has room, else with a new one.
+    std::vector<int32_t> partner;
+    int32_t next = nextNode(node);
+    if (next > 0) {
+        load(next, partner, names_.ins);
+        if (partner[0] + s > N) next = 0;
+    }
+    const bool fresh = next == 0;
+    if (fresh) {
+        next = store_.newNodeAfter(lastCell(node), cellsPerNode());
+        if (next == 0) return 6;
+        partner.assign(size_t(N + 2), 0);
+        partner[1] = l;
+    }
+    std::vector<int32_t> all(words.begin() + 2, words.begin() + 2 + count * s);
+    all.insert(all.begin() + std::ptrdiff_t(at(idx) - 2), entry.begin(), entry.end());
+    all.insert(all.end(), partner.begin() + 2, partner.begin() + 2 + partner[0]);
+    const int32_t total = int32_t(all.size()) / s;
+    const int32_t keep = total / 2;
+    words[0] = keep * s;
+    std::copy_n(all.begin(), keep * s, words.begin() + 2);
+    partner[0] = (total - keep) * s;
+    std::copy(all.begin() + keep * s, all.end(), partner.begin() + 2);
+    store(node, words, names_.ins);
+    store(next, partner, names_.ins);
+    if (idx <= keep) setCursor(l, node, 3 + (idx - 1) * s);
+    else setCursor(l, next, 3 + (idx - keep - 1) * s);
+
+    if (idx == 1) updateKey(l, false, entry.data());
+    const int32_t* partnerKey = partner.data() + 2;
+    if (!fresh) {
+        updateKey(l, true, partnerKey);
+        return 0;
+    }
+    std::vector<int32_t> pending(partnerKey, partnerKey + K);
+    pending.push_back(next);
+    if (l == h) {
+        newRoot(std::move(pending));
+        return 0;
+    }
+    const int32_t upper = curPos(l + 1) + (K + 1);
+    const int32_t saveNode = curNode(l), savePos = curPos(l);
+    setCursor(l + 1, curNode(l + 1), upper);
+    const int32_t r = insertAt(l + 1, std::move(pending));
+    setCursor(l, saveNode, savePos);
+    return r;
+}
+
+void Tree::newRoot(std::vector<int32_t> pending)
+{
+    const int32_t old = w(kRoot), h = height(), K = w(kKeyWords);
+    const int32_t root = store_.newLevel(cellsPerNode());
+    if (root == 0) stop("K2CMID", 1);
+    std::vector<int32_t> words(size_t(w(kNodeWords) + 2), 0);
+    words[0] = 2 * (K + 1);
+    words[1] = h + 1;
+    if (!store_.read(old, 3, K, words.data() + 2)) stop("K2CMID", 2);
+    words[size_t(2 + K)] = old;
+    std::copy(pending.begin(), pending.end(), words.begin() + 3 + K);
+    store(root, words, "K2CMID");
+    w(kRoot) = root;
+    setCursor(h + 1, root, 3 + (K + 1));
+}
+
+int32_t Tree::put(const int32_t* key, int32_t count, int32_t* entry, int32_t disposition)
+{
+    if (w(kMode) == kIn) return 1;
+    if (disposition < 0) return 4;
+    if (count <= 0) return 5;
+    const int32_t type = w(kKeyType), K = w(kKeyWords), E = w(kEntryWords);
+    padKey(type, K, key, count, entry);
+    int32_t crossed = 0;
+    const bool loading = w(kAccess) == 0 && w(kMode) == kOut;
+    if (w(kRoot) != 0) {
+        if (loading) {
+            rightmostPath();
+        } else {
+            const int32_t n = fullUnits(type, K);
+            const bool found = disposition == kInto
+                                   ? search(entry, n, 3, 4, true, false, names_.ins)
+                                   : search(entry, n, 1, 2, true, true, names_.ins);
+            if (found && disposition == kTo) {
+                move(1, 1, &crossed);
+                return 8;
+            }
+            if (found && disposition == kOver) {
+                if (!store_.write(curNode(1), curPos(1), E, entry)) return 6;
+                move(1, 1, &crossed);
+                return 0;
+            }
+        }
+    }
+    int32_t cells = 0;
+    if (const int32_t r = planInsert(&cells); r != 0) return r;
+    if (w(kRoot) == 0) {
+        const int32_t root = store_.newLevel(cellsPerNode());
+        if (root == 0) return 6;
+        const int32_t head[2] = {0, 1};
+        if (!store_.write(root, 1, 2, head)) stop("K2CMID", 2);
+        w(kRoot) = root;
+        setCursor(1, root, 3);
+    }
+    if (const int32_t r = insertAt(1, std::vector<int32_t>(entry, entry + E)); r != 0) return r;
+    ++w(kEntries);
+    move(1, 1, &crossed);
+    return 0;
+}
+
+void Tree::deleteAt(int32_t l)
+{
+    const int32_t s = S(l), h = height(), K = w(kKeyWords);
+    std::vector<int32_t> words;
+    const int32_t node = curNode(l);
+    const int32_t idx = (curPos(l) - 3) / s + 1;
+    load(node, words, names_.del);
+    if (idx > words[0] / s || idx < 1) stop(names_.del, 1);
+    words.erase(words.begin() + 2 + (idx - 1) * s, words.begin() + 2 + idx * s);
+    words[0] -= s;
+    if (words[0] > 0) {
+        store(node, words, names_.del);
+        if (idx == 1) updateKey(l, false, words.data() + 2);
+        if (l == h && h > 1 && words[0] == s) {
+            // A root with a single child gives way to that child.
+            const int32_t child = words[size_t(2 + K)];
+            store_.freeLevel(node);
+            w(kRoot) = child;
+            curNode(h) = 0;
+        }
+        return;
+    }
+    if (node == w(kRoot)) {
+        store_.freeLevel(node);
+        w(kRoot) = 0;
+        std::fill(b_ + kCursor - 1, b_ + kCursor + 3, 0);
+        return;
+    }
+    if (l == 1) {
+        if (const int32_t next = nextNode(node); next > 0) {
+            setCursor(1, next, 3);
+        } else {
+            const int32_t prev = prevNode(node);
+            load(prev, words, names_.del);
+            setCursor(1, prev, 3 + words[0]);
+        }
+    }
+    store_.freeNode(node, cellsPerNode());
+    deleteAt(l + 1);
+}
+
+int32_t Tree::findLastRead(int32_t* entry)
+{
+    if (w(kRoot) == 0) return 10;
+    int32_t crossed = 0;
+    move(1, -1, &crossed);
+    if (const int32_t r = readAtCursor(entry); r != 0) return r == 1 ? 9 : 10;
+    const int32_t node = curNode(1), pos = curPos(1);
+    const int32_t type = w(kKeyType), K = w(kKeyWords);
+    if (!search(entry, fullUnits(type, K), 1, 2, true, true, names_.lastRead))
+        stop(names_.lastRead, 2);
+    // Walk the path forward to the entry that was read among its equals.
+    while (curNode(1) != node || curPos(1) != pos) {
+        if (move(1, 1, &crossed) == 0 && crossed == 0) stop(names_.lastRead, 1);
+        carryUp(2, crossed);
+    }
+    return 0;
+}
+
+int32_t Tree::del(const int32_t* key, int32_t count, int32_t* entry)
+{
+    if (w(kMode) == kIn) return 3;
+    if (count < 0) return 5;
+    if (count > 0) {
+        const int32_t type = w(kKeyType), K = w(kKeyWords);
+        std::vector<int32_t> full(size_t(K) + 1);
+        padKey(type, K, key, count, full.data());
+        const int32_t n = prefixBlanks_ ? count : fullUnits(type, K);
+        if (!search(full.data(), n, 1, 2, true, true, names_.del)) return 11;
+        if (readAtCursor(entry) != 0) stop(names_.del, 1);
+    } else if (const int32_t r = findLastRead(entry); r != 0) {
+        return r;
+    }
+    deleteAt(1);
+    --w(kEntries);
+    return 0;
+}
+
+int32_t Tree::rewriteLast(const int32_t* entry)
+{
+    if (w(kRoot) == 0) return 0;
+    int32_t crossed = 0;
+    move(1, -1, &crossed);
+    std::vector<int32_t> scratch(size_t(w(kEntryWords)));
+    if (readAtCursor(scratch.data()) != 0) return 0;
+    if (!store_.write(curNode(1), curPos(1), w(kEntryWords), entry)) return 6;
+    move(1, 1, &crossed);
+    return 0;
+}
+
+void Tree::deleteAll()
+{
+    if (w(kRoot) != 0) {
+        int32_t node = w(kRoot);
+        const int32_t K = w(kKeyWords);
+        for (int32_t l = height(); l >= 1; --l) {
+            int32_t child = 0;
+            if (l > 1 && !store_.read(node, 3 + K, 1, &child)) stop(names_.adel, 2);
+            store_.freeLevel(node);
+            node = child;
+        }
+    }
+    w(kRoot) = 0;
+    w(kEntries) = 0;
+    w(kStatus) = 0;
+    std::fill(b_ + kCursor - 1, b_ + kCursor + 3, 0);
+}
+
+int32_t Tree::firstLeaf()
+{
+    int32_t node = w(kRoot);
+    if (node == 0) return 0;
+    const int32_t K = w(kKeyWords);
+    for (int32_t l = height(); l > 1; --l)
+        if (!store_.read(node, 3 + K, 1, &node)) stop(names_.count, 2);
+    return node;
+}
+
+int32_t Tree::countEntries()
+{
+    std::vector<int32_t> words;
+    int64_t used = 0;
+    for (int32_t node = firstLeaf(); node > 0; node = nextNode(node)) {
+        if (!readNode(node, words)) stop(names_.count, 3);
+        used += words[0];
+    }
+    return int32_t(used / w(kEntryWords));
+}
+
+int32_t Tree::checkOrder()
+{
+    const int32_t type = w(kKeyType), K = w(kKeyWords), E = w(kEntryWords);
+    std::vector<int32_t> words, previous;
+    const int32_t n = fullUnits(type, K);
+    for (int32_t node = firstLeaf(); node > 0; node = nextNode(node)) {
+        int32_t head[2];
+        if (!store_.read(node, 1, 2, head)) stop("K2KCHK", 1);
+        if (head[0] > 10000) return kv::fail(2);
+        if (!readNode(node, words)) stop("K2KCHK", 1);
+        for (int32_t i = 0; i < words[0] / E; ++i) {
+            const int32_t* key = words.data() + 2 + size_t(i) * E;
+            if (!previous.empty() && compareKey(type, K, key, n, previous.data(), false) < 0)
+                return kv::fail(1);
+            previous.assign(key, key + K);
+        }
+    }
+    return 0;
+}
+
+}  // namespace kv::keys

@@ -1,0 +1,135 @@
+// Key-index tree: a B+-tree of fixed-length entries kept in ascending key
+// order, whose nodes are runs of cells of a chain, one chain per level. The
+// same algorithms serve the indexes in database cells (m_k2*) and the keyed
+// lists in caller areas (m_k0*); only the cell store differs.
+//
+// Invariants
+//  - Within a level the entries run in ascending key order across the nodes;
+//    the key of an entry above level 1 equals the first key of its child.
+//  - Only the root may be empty, and an empty root is removed at once.
+//  - The root's level word is the height and never exceeds block word 15; an
+//    insertion that would need a higher root is refused before any node is
+//    split, so no entry ever becomes unreachable.
+//  - The cursor of each level names (node, word position); positions one past
+//    a node's last entry are allowed and are moved on before use.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace kv::keys {
+
+// Where the nodes live. Cells are chained through link words (next, previous);
+// node words are the data words of a node's cells, C per cell.
+class NodeStore {
+public:
+    virtual ~NodeStore() = default;
+    virtual int32_t dataPerCell() const = 0;
+    // n words from data position pos of the chain starting at cell; false on a short read.
+    virtual bool read(int32_t cell, int32_t pos, int32_t n, int32_t* out) = 0;
+    virtual bool write(int32_t cell, int32_t pos, int32_t n, const int32_t* in) = 0;
+    virtual int32_t next(int32_t cell) = 0;      // <= 0: none
+    virtual int32_t prev(int32_t cell) = 0;      // <= 0: none
+    virtual bool isLevelHead(int32_t cell) = 0;  // the head cell before a level's first node
+    // A new level of one node of `cells` cells; its first node cell, 0 when none can be had.
+    virtual int32_t newLevel(int32_t cells) = 0;
+    // `cells` new cells after `last`; the first of them, 0 when none can be had.
+    virtual int32_t newNodeAfter(int32_t last, int32_t cells) = 0;
+    virtual void freeNode(int32_t node, int32_t cells) = 0;
+    virtual void freeLevel(int32_t firstNode) = 0;
+    // Whether `cells` more cells can be had (checked before an insertion).
+    virtual bool canTake(int32_t /*cells*/) { return true; }
+};
+
+// Names reported with the internal-failure stop.
+struct StopNames {
+    const char* find;
+    const char* get;
+    const char* del;
+    const char* ins;
+    const char* lastRead;
+    const char* adel;
+    const char* spos;
+    const char* count;
+};
+
+// Block word numbers (1-based).
+enum BlockWord : int32_t {
+    kLength = 1, kReserve = 2, kAccess = 3, kMode = 4, kKeyType = 5, kKeyWords = 6,
+    kEntryWords = 7, kCellData = 8, kNodeWords = 9, kReserve1 = 10, kReserveCell = 11,
+    kReserve2 = 12, kStatus = 13, kRoot = 14, kHeightLimit = 15, kEntries = 16, kCursor = 17,
+};
+enum Mode : int32_t { kIn = 0, kOut = 1, kInOut = 2, kOutIn = 3 };
+enum Disposition : int32_t { kTo = 0, kInto = 1, kOver = 2 };
+
+// Pads `count` units of a key into a full key of K words.
+void padKey(int32_t type, int32_t K, const void* key, int32_t count, int32_t* full);
+// The number of units that make up the full key of K words.
+int32_t fullUnits(int32_t type, int32_t K);
+// Search key a of n units against stored key b (K words). prefixBlanks: the
+// character rule that a shorter search key matches a stored key continuing
+// with blanks; without it n is always the full key.
+int compareKey(int32_t type, int32_t K, const int32_t* a, int32_t n, const int32_t* b,
+               bool prefixBlanks);
+
+// Reads a mode text: 0-3, or -1. exact: the whole text must match.
+int32_t parseMode(const char* text, bool exact);
+int32_t parseAccess(const char* text, bool exact);     // 0, 1 or -1
+int32_t parseDisposition(const char* text);            // 0-2 or -1
+
+class Tree {
+public:
+    Tree(int32_t* block, NodeStore& store, const StopNames& names, bool prefixBlanks)
+        : b_(block), store_(store), names_(names), prefixBlanks_(prefixBlanks) {}
+
+    // Operations return the statuses of the key index (0, 1-11); they do not
+    // store them in the block or in azerr.
+    int32_t put(const int32_t* key, int32_t count, int32_t* entry, int32_t disposition);
+    int32_t get(const int32_t* key, int32_t count, int32_t* entry);
+    int32_t del(const int32_t* key, int32_t count, int32_t* entry);
+    int32_t rewriteLast(const int32_t* entry);
+    void deleteAll();
+    int32_t startPositions();                 // 0, or 1 when empty
+    int32_t move(int32_t level, int32_t n, int32_t* crossed);   // entries moved (signed)
+    int32_t countEntries();
+    int32_t checkOrder();                     // 0, 1 out of order, 2 node too large
+    // Bulk read of the level-1 entries from a (node, word) position.
+    int32_t firstLeaf();
+    bool readNode(int32_t node, std::vector<int32_t>& words);
+
+    int32_t& w(int32_t k) { return b_[k - 1]; }
+    int32_t cellsPerNode() const;
+
+private:
+    struct Path { bool found = false; };
+    int32_t S(int32_t level) const;
+    int32_t& curNode(int32_t l) { return b_[kCursor - 1 + 4 * (l - 1)]; }
+    int32_t& curPos(int32_t l) { return b_[kCursor + 4 * (l - 1)]; }
+    void setCursor(int32_t l, int32_t node, int32_t wordPos);
+    int32_t height();
+    int32_t nextNode(int32_t node);
+    int32_t prevNode(int32_t node);
+    int32_t lastCell(int32_t node);
+    void load(int32_t node, std::vector<int32_t>& words, const char* who);
+    void store(int32_t node, const std::vector<int32_t>& words, const char* who);
+    int32_t findInNode(const std::vector<int32_t>& node, int32_t s, const int32_t* key,
+                       int32_t n, int32_t mode, bool* equal);
+    bool search(const int32_t* key, int32_t n, int32_t upperMode, int32_t leafMode, bool wholePath,
+                bool walkRun, const char* who);
+    void carryUp(int32_t level, int32_t nodesPassed);
+    int32_t readAtCursor(int32_t* entry);
+    int32_t planInsert(int32_t* cells);
+    int32_t insertAt(int32_t level, std::vector<int32_t> entry);
+    void newRoot(std::vector<int32_t> pending);
+    void updateKey(int32_t level, bool nextOfPath, const int32_t* key);
+    void deleteAt(int32_t level);
+    int32_t findLastRead(int32_t* entry);
+    void rightmostPath();
+
+    int32_t* b_;
+    NodeStore& store_;
+    const StopNames& names_;
+    bool prefixBlanks_;
+};
+
+}  // namespace kv::keys
