@@ -1,4 +1,5 @@
 // Monotone pieces of polygons with a vertex limit.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -154,6 +155,24 @@ TEST_F(Monotone, SquareWithBridgedHole)
         for (int32_t i = 0; i < n; ++i) cx += piece[2 * i] / n, cy += piece[2 * i + 1] / n;
         EXPECT_FALSE(cx > 4 && cx < 6 && cy > 4 && cy < 6);
     }
+    EXPECT_NEAR(sum, 96, 1e-9);
+}
+
+TEST_F(Monotone, EqualEventCountsCutHorizontally)
+{
+    // Hole 4..6 x 2..4 bridged from (10,3): two events along each axis.
+    // Horizontal cuts at y = 2 and 4 leave a top band of 10 x 6; vertical
+    // cuts at x = 4 and 6 would leave no piece larger than 40.
+    const Doubles p = {0, 0, 10, 0, 10, 3, 6, 3, 6, 2, 4, 2, 4, 4, 6, 4, 6, 3, 10, 3, 10, 10, 0, 10};
+    const Pieces r = cut(p, 8);
+    ASSERT_EQ(r.status, 0);
+    double largest = 0, sum = 0;
+    for (const auto& piece : r.pieces) {
+        const double a = shoelace(piece.data(), static_cast<int32_t>(piece.size() / 2));
+        largest = std::max(largest, a);
+        sum += a;
+    }
+    EXPECT_NEAR(largest, 60, 1e-9);
     EXPECT_NEAR(sum, 96, 1e-9);
 }
 
