@@ -310,4 +310,34 @@ TEST_F(LoopBool, RandomPolygonsKeepTheAreaIdentity)
     m_a6z7es(1e-3);
 }
 
+TEST_F(LoopBool, RandomSetsOfSeveralLoops)
+{
+    // Set 1: two stars far enough apart not to meet and a loop far away
+    // that bypasses the arrangement; set 2: one star between the two.
+    m_a6z7es(1e-8);
+    std::mt19937 rng(4242);
+    std::uniform_int_distribution<int> corners(4, 12);
+    std::uniform_real_distribution<double> shift(-1, 1);
+    for (int round = 0; round < 100; ++round) {
+        SCOPED_TRACE(round);
+        const std::vector<Doubles> a = {randomStar(rng, 0, 0, corners(rng)),
+                                        randomStar(rng, 9, 0, corners(rng)), square(100, 100, 101, 101)};
+        const std::vector<Doubles> b = {randomStar(rng, 4.5 + shift(rng), shift(rng), corners(rng))};
+        double areaA = 0;
+        for (const auto& l : a) areaA += shoelace(l);
+        const double areaB = shoelace(b[0]);
+        const double tol = 1e-6 * (areaA + areaB);
+        for (bool variant : {false, true}) {
+            const Result u = run(1, a, b, variant), d = run(2, a, b, variant), i = run(3, a, b, variant);
+            ASSERT_EQ(u.status, 0);
+            ASSERT_TRUE(d.status == 0 || d.status == 2);
+            ASSERT_EQ(i.status, 0);
+            if (variant && u.state == 2) continue;  // nothing met: nothing written
+            EXPECT_NEAR(u.area() + i.area(), areaA + areaB, tol) << variant;
+            EXPECT_NEAR(d.area() + i.area(), areaA, tol) << variant;
+        }
+    }
+    m_a6z7es(1e-3);
+}
+
 }  // namespace
