@@ -181,15 +181,17 @@ KV_EXPORT int32_t m_a6gtl(const uint64_t* in, int32_t inWords, uint64_t* out,
     int32_t positions = 0, r = 0;
     for (int32_t w = 0; w < inWords; w += 1 + countOf(in[w])) {
         const int32_t n = countOf(in[w]) / 2;
+        if (n <= 0) continue;  // a record without points has no edge
         const double* pts = reinterpret_cast<const double*>(in + w + 1);
         for (int32_t k = 0; k < n; ++k) addresses[positions++] = const_cast<double*>(pts + 2 * k);
         int32_t c = n;
-        if (n > 0 && (pts[2 * (n - 1)] != pts[0] || pts[2 * (n - 1) + 1] != pts[1])) {
+        if ((pts[2 * (n - 1)] != pts[0] || pts[2 * (n - 1) + 1] != pts[1])) {
             addresses[positions++] = const_cast<double*>(pts);
             ++c;
         }
         counts[r++] = c;
     }
+    records = r;
     const double* const* pts = reinterpret_cast<const double* const*>(addresses);
     int32_t nClasses = 0;
     m_a6avccp(2, pts, classes, positions, &nClasses);

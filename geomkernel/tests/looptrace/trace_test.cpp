@@ -181,7 +181,7 @@ std::vector<uint64_t> stream(const std::vector<Doubles>& loops)
 {
     std::vector<uint64_t> s;
     for (const auto& l : loops) {
-        s.push_back(head(10008, static_cast<int32_t>(l.size())));
+        s.push_back(head(10008, static_cast<int32_t>(l.size())));  // count in words
         for (double v : l) {
             uint64_t w;
             std::memcpy(&w, &v, 8);
@@ -220,6 +220,7 @@ TEST_F(Trace, JoinerCancelsSharedEdges)
         {"with closing copies", {concat(kUnit, {0, 0}), concat(kUnitRight, {1, 0})}, {14}},
         // Last point within eps of the first: a zero-length closing edge.
         {"near closing point", {concat(kUnit, {1e-9, 0})}, {10}},
+        {"an empty record between", {kUnit, {}, kUnitRight}, {14}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -235,7 +236,8 @@ TEST_F(Trace, JoinerCancelsSharedEdges)
             sum += area(recs[k]);
         }
         double expected = 0;
-        for (const auto& l : c.in) expected += area(l);
+        for (const auto& l : c.in)
+            if (!l.empty()) expected += area(l);
         EXPECT_NEAR(sum, expected, 1e-9);
     }
     int32_t written = -1;
