@@ -1,0 +1,310 @@
+// Key files: persistence across close and reopen, the 50-block cache with
+// swap records, database selection, write-back rules, the stored-count repair,
+// re-positioning by stamp, the table queries, and a seeded random sequence
+// over more key files than the cache holds, checked against std::map.
+#include <map>
+#include <random>
+
+#include "keys_fixture.h"
+
+namespace keystest {
+namespace {
+
+class KeyFile : public KeysTest {
+protected:
+    int32_t makeRecord() {
+        int32_t rec = 0;
+        EXPECT_EQ(m_a4ckcb(&rec), 0);
+        return rec;
+    }
+    // An int32 key file of entries [key, a, b].
+    int32_t openNew(int32_t* rec, const char* mode = "OUTIN") {
+        *rec = makeRecord();
+        int32_t id = 0;
+        EXPECT_EQ(m_k4open(&id, *rec, 0, 0, 0, "DIRECT", mode, 1, 1, 3, 9), 0);
+        return id;
+    }
+    static int32_t reopenId(int32_t rec, const char* mode = "INOUT") {
+        int32_t id = 0;
+        EXPECT_EQ(m_k4open(&id, rec, 0, 0, 0, "DIRECT", mode, 0, 0, 0, 0), 0);
+        return id;
+    }
+    static int32_t put(int32_t id, int32_t key, int32_t a, const char* d = "TO") {
+        int32_t e[3] = {0, a, -a};
+        return m_k4fput(id, &key, 1, e, d);
+    }
+    static int32_t get(int32_t id, int32_t key, int32_t* a) {
+        int32_t e[3] = {0, 0, 0};
+        const int32_t r = m_k4fget(id, &key, 1, e);
+        *a = e[1];
+        return r;
+    }
+};
+
+TEST_F(KeyFile, EntriesSurviveCloseAndReopen)
+{
+    Db& d = openDb("kf");
+    int32_t rec = 0;
+    const int32_t id = openNew(&rec);
+    for (int32_t k = 0; k < 300; ++k) ASSERT_EQ(put(id, (k * 37) % 300, k), 0);
+    m_k4clos(id);
+    EXPECT_EQ(m_a4gd(rec, 1), 16);
+    EXPECT_EQ(m_a4gd(rec, 16), 300);
+    reopen(d);
+    m_k4init();
+    const int32_t again = reopenId(rec);
+    EXPECT_EQ(again, 1);
+    int32_t count = 0, kw = 0, kt = 0, el = 0;
+    EXPECT_EQ(m_k4qrn(again, &count), 300);
+    EXPECT_EQ(m_k4qsiz(again, &kw, &kt, &el), 3);
+    EXPECT_EQ(kw, 1);
+    EXPECT_EQ(kt, 1);
+    for (int32_t k = 0; k < 300; ++k) {
+        int32_t a = -1;
+        ASSERT_EQ(get(again, (k * 37) % 300, &a), 0);
+        EXPECT_EQ(a, k);
+    }
+    EXPECT_EQ(m_k4kchk(again), 0);
+    EXPECT_EQ(m_k4nchk(again, 0), 0);
+}
+
+TEST_F(KeyFile, FiftyFirstOpenSwapsOutTheOldestBlock)
+{
+    openDb("many");
+    std::vector<int32_t> ids, recs;
+    for (int32_t i = 0; i < 51; ++i) {
+        int32_t rec = 0;
+        ids.push_back(openNew(&rec));
+        recs.push_back(rec);
+        ASSERT_EQ(put(ids.back(), i, 100 + i), 0);
+    }
+    // Key file 1 went out to a swap record; using it brings it back and key
+    // file 2 (the next oldest) goes out in its place.
+    int32_t counter = 0;
+    m_k4qst(ids[0], &counter);
+    EXPECT_EQ(counter, 2);   // opened, one put
+    int32_t cell = 0;
+    ASSERT_EQ(m_k4kin(ids[0], &cell), 0);
+    EXPECT_GT(cell, 0);
+    for (int32_t round = 0; round < 3; ++round) {
+        for (int32_t i = 0; i < 51; ++i) {
+            int32_t a = 0;
+            ASSERT_EQ(get(ids[size_t(i)], i, &a), 0);
+            EXPECT_EQ(a, 100 + i);
+        }
+    }
+    m_k4qst(ids[0], &counter);
+    EXPECT_EQ(counter, 5);
+    // Swap records are gone once every file is closed: the records made after
+    // the key files' own are all freed again.
+    const int32_t before = m_a2qpcn();
+    for (int32_t id : ids) m_k4clos(id);
+    int32_t probe = 0;
+    ASSERT_EQ(m_a4cwk(&probe), 0);
+    EXPECT_LE(probe, before);
+    for (int32_t i = 0; i < 51; ++i) EXPECT_EQ(m_a4gd(recs[size_t(i)], 16), 1);
+}
+
+TEST_F(KeyFile, CallsGiveTheCallersDatabaseBack)
+{
+    const int32_t a = openDb("a").id;
+    int32_t rec = 0;
+    const int32_t id = openNew(&rec);
+    const int32_t b = openDb("b").id;
+    ASSERT_EQ(current(), b);
+    ASSERT_EQ(put(id, 1, 11), 0);
+    EXPECT_EQ(current(), b);
+    int32_t v = 0;
+    ASSERT_EQ(get(id, 1, &v), 0);
+    EXPECT_EQ(v, 11);
+    EXPECT_EQ(get(id, 2, &v), 11);
+    EXPECT_EQ(azerr, 11);
+    EXPECT_EQ(current(), b);
+    int32_t database = 0, record = 0;
+    EXPECT_EQ(m_k4qkcb(id, &database, &record), rec);
+    EXPECT_EQ(database, a);
+    m_k4clos(id);
+    EXPECT_EQ(current(), b);
+    select(a);
+    EXPECT_EQ(m_a4gd(rec, 16), 1);
+}
+
+TEST_F(KeyFile, WriteBackOnlyWhenTheRootOrCountMoved)
+{
+    openDb("wb");
+    int32_t rec = 0;
+    m_k4clos(openNew(&rec));
+    struct Case {
+        bool change;
+        int32_t word1;   // data word 1 after the close: 99 untouched, 16 written
+    };
+    for (const Case c : {Case{false, 99}, Case{true, 16}}) {
+        m_a4pd(rec, 1, 99);
+        const int32_t id = reopenId(rec);
+        int32_t v = 0;
+        EXPECT_EQ(get(id, 1, &v), 11);
+        if (c.change) {
+            ASSERT_EQ(put(id, 1, 1), 0);
+        }
+        m_k4clos(id);
+        EXPECT_EQ(m_a4gd(rec, 1), c.word1) << c.change;
+    }
+}
+
+TEST_F(KeyFile, WrongStoredCountIsRepairedAtOpen)
+{
+    openDb("count");
+    std::string text;
+    kvsys::setDebugSink([&](std::string_view t) { text += t; });
+    int32_t rec = 0;
+    const int32_t id = openNew(&rec);
+    for (int32_t k = 1; k <= 5; ++k) ASSERT_EQ(put(id, k, k), 0);
+    m_k4clos(id);
+    EXPECT_EQ(text.find("KEY ERROR !!!"), std::string::npos);
+    m_a4pd(rec, 16, 9);
+    const int32_t again = reopenId(rec);
+    int32_t count = 0;
+    EXPECT_EQ(m_k4qrn(again, &count), 5);
+    EXPECT_NE(text.find("KEY ERROR !!!"), std::string::npos);
+    m_a4pd(rec, 16, 9);
+    int32_t id2 = 0;
+    EXPECT_EQ(m_k4nchk(again, 0), 0);
+    m_k4clos(again);
+    id2 = reopenId(rec);
+    EXPECT_EQ(m_k4qrn(id2, &count), 5);
+}
+
+TEST_F(KeyFile, RepositioningByStampAndKey)
+{
+    openDb("kpos");
+    int32_t rec = 0;
+    const int32_t id = openNew(&rec);
+    for (int32_t a = 1; a <= 4; ++a) ASSERT_EQ(put(id, 5, a, "INTO"), 0);
+    ASSERT_EQ(put(id, 7, 9), 0);
+    int32_t v = 0;
+    ASSERT_EQ(get(id, 7, &v), 0);   // the cursor is now at the end
+    int32_t stamp = 0;
+    m_k4qst(id, &stamp);
+    const int32_t five = 5;
+    m_k4kpos(id, &five, 2, stamp);
+    int32_t e[3];
+    EXPECT_EQ(m_k4fget(id, nullptr, 0, e), 9);   // nothing was done
+    struct Case { int32_t key, n, status, a; };
+    const Case cases[] = {{5, 0, 0, 1}, {5, 2, 0, 3}, {5, 3, 0, 4}, {5, 10, 0, 9}, {6, 0, 0, 9}, {8, 0, 9, 0}};
+    for (const Case& c : cases) {
+        m_k4kpos(id, &c.key, c.n, -1);
+        e[1] = 0;
+        EXPECT_EQ(m_k4fget(id, nullptr, 0, e), c.status) << c.key << " " << c.n;
+        EXPECT_EQ(e[1], c.a) << c.key << " " << c.n;
+    }
+}
+
+TEST_F(KeyFile, WriteAllWithFreeKeepsUnchangedFilesOpen)
+{
+    const int32_t db = openDb("w2").id;
+    int32_t r1 = 0, r2 = 0;
+    const int32_t changed = openNew(&r1);
+    m_k4clos(openNew(&r2));
+    const int32_t unchanged = reopenId(r2);
+    ASSERT_EQ(put(changed, 1, 1), 0);
+    m_k4writ2(db, 1);
+    int32_t id = 0;
+    EXPECT_EQ(m_k4qkid(db, r1, &id), 2);   // none; two ids handed out
+    EXPECT_EQ(id, 0);
+    EXPECT_EQ(m_k4qkid(db, r2, &id), unchanged);
+    EXPECT_EQ(m_a4gd(r1, 16), 1);
+    EXPECT_EQ(m_k4cvcb(db, 777), 2);
+    int32_t database = 0, record = 0;
+    m_k4qkcb(unchanged, &database, &record);
+    EXPECT_EQ(database, 777);
+    m_k4cvcb(777, db);
+    m_k4term(db);
+    EXPECT_EQ(m_k4qkid(db, r2, &id), 2);
+    EXPECT_EQ(id, 0);
+}
+
+TEST_F(KeyFile, FailedOpenKeepsNothing)
+{
+    openDb("fail");
+    const int32_t rec = makeRecord();
+    int32_t id = 0;
+    const struct { const char* mode; int32_t E; int32_t code; } cases[] = {
+        {"BAD", 3, 4}, {"OUT", 1, 7}, {"OUT", 3, 0}};
+    for (const auto& c : cases) {
+        azerr = 0;
+        EXPECT_EQ(m_k4open(&id, rec, 0, 0, 0, "DIRECT", c.mode, 1, 1, c.E, 3 * c.E), c.code);
+    }
+    EXPECT_EQ(id, 1);   // the failed opens gave their id back
+}
+
+using KeyFileDeath = KeyFile;
+
+TEST_F(KeyFileDeath, ClosedOrUnknownIdsStopTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    openDb("dead");
+    int32_t rec = 0;
+    const int32_t id = openNew(&rec);
+    m_k4clos(id);
+    m_k4clos(id);   // a second close does nothing
+    int32_t e[3];
+    EXPECT_DEATH(m_k4fget(id, nullptr, 0, e), "k4fget");
+    EXPECT_DEATH(m_k4fput(7, nullptr, 1, e, "TO"), "k4fput");
+    EXPECT_EQ(m_k4nchk(id, 0), 2);
+    EXPECT_EQ(m_k4nchk(9, 0), 1);
+}
+
+TEST_F(KeyFile, RandomSequenceOverManyFilesAgreesWithMaps)
+{
+    Db& d = openDb("rand");
+    constexpr int32_t kFiles = 60;
+    std::vector<int32_t> ids, recs;
+    std::vector<std::map<int32_t, int32_t>> model(kFiles);
+    for (int32_t i = 0; i < kFiles; ++i) {
+        int32_t rec = 0;
+        ids.push_back(openNew(&rec));
+        recs.push_back(rec);
+    }
+    std::mt19937 rng(20261216);
+    for (int32_t step = 0; step < 20000; ++step) {
+        const int32_t f = int32_t(rng() % kFiles);
+        auto& m = model[size_t(f)];
+        const int32_t key = int32_t(rng() % 200), a = int32_t(rng() % 1000);
+        int32_t e[3] = {0, a, -a};
+        const auto it = m.find(key);
+        switch (rng() % 3) {
+        case 0:
+            ASSERT_EQ(m_k4fput(ids[size_t(f)], &key, 1, e, "OVER"), 0);
+            m[key] = a;
+            break;
+        case 1:
+            ASSERT_EQ(m_k4fdel(ids[size_t(f)], &key, 1, e), it == m.end() ? 11 : 0);
+            if (it != m.end()) m.erase(it);
+            break;
+        default:
+            ASSERT_EQ(m_k4fget(ids[size_t(f)], &key, 1, e), it == m.end() ? 11 : 0);
+            if (it != m.end()) {
+                ASSERT_EQ(e[1], it->second);
+            }
+        }
+    }
+    for (int32_t id : ids) m_k4clos(id);
+    reopen(d);
+    m_k4init();
+    for (int32_t i = 0; i < kFiles; ++i) {
+        const int32_t id = reopenId(recs[size_t(i)], "IN");
+        int32_t count = 0;
+        ASSERT_EQ(m_k4qrn(id, &count), int32_t(model[size_t(i)].size()));
+        ASSERT_EQ(m_k4spos(id), model[size_t(i)].empty() ? 1 : 0);
+        for (const auto& [key, a] : model[size_t(i)]) {
+            int32_t e[3];
+            ASSERT_EQ(m_k4fget(id, nullptr, 0, e), 0);
+            ASSERT_EQ(e[0], key);
+            ASSERT_EQ(e[1], a);
+        }
+        m_k4clos(id);
+    }
+}
+
+}  // namespace
+}  // namespace keystest
