@@ -1,0 +1,243 @@
+// Records created inside a step, cancelled steps, parked lists across a save,
+// database switches and the key-file layer's part in a step.
+#include "journal_fixture.h"
+
+namespace journaltest {
+namespace {
+
+TEST_F(JournalTest, RecordCreatedAndWrittenInOneStepComesBackUnderItsId) {
+    journal();
+    ASSERT_EQ(m_a2ustart(), 0);
+    const std::vector<int32_t> words(70, 5);   // three cells of 30 data words
+    const int32_t a = create(words);
+    ASSERT_EQ(m_a2put(a, 1, 6), 0);
+    int32_t size = 0;
+    ASSERT_EQ(m_a2urdsiz(&size), 0);
+    // The allocation and the two inserted cells; no write is recorded.
+    EXPECT_EQ(size, 6 + 9 + 9);
+    ASSERT_EQ(m_a2uend(), 0);
+    ASSERT_EQ(m_a2uundo(), 0);
+    EXPECT_EQ(raw(a, 2), 0) << "an undone record reads as not in use";
+    EXPECT_EQ(W(15), 3);
+    const int32_t other = create({1});
+    EXPECT_NE(other, a) << "a parked id is not handed out again";
+    m_a2fa(other);
+    ASSERT_EQ(m_a2uredo(), 0);
+    std::vector<int32_t> expected = words;
+    expected[0] = 6;
+    EXPECT_EQ(read(a, 70), expected);
+    EXPECT_LT(raw(a, 2), 0);
+    EXPECT_EQ(W(15), 0);
+}
+
+TEST_F(JournalTest, WritesAreRecordedOnceAStepHasCreatedMoreThanFiveHundredRecords) {
+    journal();
+    ASSERT_EQ(m_a2ustart(), 0);
+    std::vector<int32_t> made;
+    auto make = [&made] {
+        int32_t cell = 0;
+        ASSERT_EQ(m_a2ga(&cell), 0);
+        made.push_back(cell);
+    };
+    auto wordsAdded = [](int32_t record, int32_t value) {
+        int32_t before = 0, after = 0;
+        m_a2urdsiz(&before);
+        EXPECT_EQ(m_a2put(record, 1, value), 0);
+        m_a2urdsiz(&after);
+        return after - before;
+    };
+    for (int i = 0; i < 500; ++i) make();
+    EXPECT_EQ(jn::createdCount(), 500);
+    EXPECT_EQ(wordsAdded(made[0], 1), 0);
+    EXPECT_EQ(wordsAdded(made[499], 1), 0);
+    make();
+    EXPECT_EQ(jn::createdCount(), -501);
+    make();
+    EXPECT_EQ(jn::createdCount(), -502) << "a negative count only decreases";
+    struct Case {
+        int32_t record;
+        int32_t added;
+    };
+    const Case cases[] = {{made[0], 9}, {made[499], 9}, {made[500], 9}, {made[501], 9}};
+    for (const Case& c : cases) EXPECT_EQ(wordsAdded(c.record, 2), c.added) << c.record;
+    ASSERT_EQ(m_a2uend(), 0);
+}
+
+TEST_F(JournalTest, CancelRollsBackFreesWhatItCreatedAndLeavesNoStep) {
+    journal();
+    const int32_t kept = create({1, 2, 3});
+    const int32_t doomed = create(std::vector<int32_t>(40, 8));
+    ASSERT_EQ(m_a2ustart(), 0);
+    ASSERT_EQ(m_a2put(kept, 2, 22), 0);
+    ASSERT_EQ(m_a2uend(), 0);
+    const int32_t step = W(4);
+    const int32_t freeBefore = pool(1, 3);
+
+    ASSERT_EQ(m_a2ustart(), 0);
+    const int32_t fresh = create(std::vector<int32_t>(50, 9));
+    ASSERT_EQ(m_a2put(kept, 3, 33), 0);
+    m_a2fa(doomed);
+    EXPECT_EQ(raw(doomed, 2), 0);
+    EXPECT_EQ(W(9), 2);
+    m_a2ucan();
+    EXPECT_EQ(W(2), 0);
+    EXPECT_EQ(W(4), step) << "the step before the cancel is current again";
+    EXPECT_EQ(W(9), 0);
+    EXPECT_EQ(W(15), 0);
+    EXPECT_EQ(read(kept, 3), (std::vector<int32_t>{1, 22, 3}));
+    EXPECT_EQ(read(doomed, 40), std::vector<int32_t>(40, 8));
+    EXPECT_EQ(raw(fresh, 2), 0) << "the record created in the cancelled step looks alive";
+    EXPECT_EQ(pool(1, 3), freeBefore + 2) << "its two cells went to the free list";
+    // The cancelled step is not in the chain: one undo, then nothing.
+    ASSERT_EQ(m_a2uundo(), 0);
+    EXPECT_EQ(read(kept, 3), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(m_a2uundo(), -1);
+}
+
+TEST_F(JournalTest, DeletedRecordReadsNotInUseAlsoAfterAnEarlierCancel) {
+    journal();
+    ASSERT_EQ(m_a2ustart(), 0);
+    create({1});
+    m_a2ucan();
+    const int32_t a = create({4, 5});
+    ASSERT_EQ(m_a2ustart(), 0);
+    m_a2fa(a);
+    ASSERT_EQ(m_a2uend(), 0);
+    EXPECT_EQ(raw(a, 2), 0);
+    EXPECT_EXIT(read(a, 2), ::testing::ExitedWithCode(1), "a2getn   3");
+}
+
+TEST_F(JournalTest, SaveBracketJoinsTheListsAndSeparatesThemAgain) {
+    journal();
+    std::vector<int32_t> a;
+    for (int i = 0; i < 4; ++i) a.push_back(create({i}));
+    // List A: two records deleted; list B: three cells undone.
+    ASSERT_EQ(m_a2ustart(), 0);
+    m_a2fa(a[0]);
+    m_a2fa(a[1]);
+    ASSERT_EQ(m_a2uend(), 0);
+    ASSERT_EQ(m_a2ustart(), 0);
+    create(std::vector<int32_t>(70, 1));
+    ASSERT_EQ(m_a2uend(), 0);
+    ASSERT_EQ(m_a2uundo(), 0);
+    ASSERT_EQ(W(9), 2);
+    ASSERT_EQ(W(15), 3);
+    const int32_t headA = W(8), headB = W(14);
+    ASSERT_EQ(m_a2usav(0), 0);
+    EXPECT_EQ(listLength(W(8)), 5) << "one list names every parked cell";
+    EXPECT_EQ(a2ulistHead(), W(8));
+    ASSERT_EQ(m_a2usav(1), 0);
+    EXPECT_EQ(W(8), headA);
+    EXPECT_EQ(W(14), headB);
+    EXPECT_EQ(listLength(headA), 2);
+    EXPECT_EQ(listLength(headB), 3);
+    EXPECT_EQ(pool(1, 9), 0);
+}
+
+TEST_F(JournalTest, StateFollowsItsDatabaseExceptWhileSuspended) {
+    journal();
+    const int32_t other = openDb("other");
+    select(db);
+    ASSERT_EQ(m_a2ustart(), 0);
+    select(other);
+    EXPECT_EQ(W(1), 0) << "the other database is not journaled";
+    EXPECT_EQ(m_a2ustart(), 3);
+    select(db);
+    EXPECT_EQ(W(1), jdb);
+    EXPECT_EQ(W(2), 1);
+    jn::recordSwitch() = 1;
+    select(other);
+    EXPECT_EQ(W(1), jdb) << "a suspended switch keeps the working state";
+    select(db);
+    jn::recordSwitch() = 0;
+    ASSERT_EQ(m_a2uend(), 0);
+}
+
+TEST_F(JournalTest, ParkedListOfASavedFileIsFreedWhenJournaledAgain) {
+    journal();
+    const int32_t a = create(std::vector<int32_t>(40, 3));
+    ASSERT_EQ(m_a2ustart(), 0);
+    m_a2fa(a);
+    ASSERT_EQ(m_a2uend(), 0);
+    ASSERT_EQ(m_a2usav(0), 0);
+    const int32_t head = W(8);
+    ASSERT_EQ(m_a2ucls(2), 0);   // steps go, parked cells stay with the file
+    EXPECT_EQ(W(1), 0);
+    pool(1, 9) = head;
+    const int32_t freeBefore = pool(1, 3);
+    ASSERT_EQ(m_a2usvcb(jdb), 0);
+    EXPECT_EQ(pool(1, 9), 0);
+    EXPECT_EQ(pool(1, 3), freeBefore + 2);
+}
+
+TEST_F(JournalTest, TakingBackAChainThatIsNotParkedStops) {
+    journal();
+    const int32_t a = create({1, 2});
+    ASSERT_EQ(m_a2ustart(), 0);
+    m_a2fa(a);
+    ASSERT_EQ(m_a2uend(), 0);
+    const int32_t marked = 77;
+    a2bpnu(a, 2, 1, &marked);
+    EXPECT_EXIT(m_a2uundo(), ::testing::ExitedWithCode(1), "a2ura   1");
+}
+
+// Key-file layer stand-in: an id table of two ids, a log of what it is given.
+struct FakeKeys {
+    static inline std::vector<int32_t> table{5, 6, 7, 8};
+    static inline int32_t used = 2;
+    static inline bool failSnap = false;
+    static inline std::vector<std::vector<int32_t>> applied;
+    static bool snap(std::vector<int32_t>& t, int32_t* u) {
+        if (failSnap) return false;
+        t = table;
+        *u = used;
+        return true;
+    }
+    static void apply(int32_t kind, const int32_t* d, int32_t n, int32_t direction) {
+        std::vector<int32_t> e{kind, direction};
+        e.insert(e.end(), d, d + n);
+        applied.push_back(e);
+    }
+};
+
+TEST_F(JournalTest, KeyFileChangesAndSnapshotsReachTheKeyLayerInReplayOrder) {
+    journal();
+    jn::setKeyFileHooks({FakeKeys::snap, FakeKeys::apply, nullptr, nullptr});
+    FakeKeys::applied.clear();
+    EXPECT_EQ(jn::a2urkey(3, 10, 20, 30), 0) << "nothing recorded outside a step";
+    ASSERT_EQ(m_a2ustart(), 0);
+    FakeKeys::table = {5, 6, 7, 8, 9, 10};   // the table grows inside the step
+    FakeKeys::used = 3;
+    ASSERT_EQ(jn::a2urkey(3, 10, 20, 30), 0);
+    int32_t size = 0;
+    m_a2urdsiz(&size);
+    EXPECT_EQ(size, 8);
+    ASSERT_EQ(m_a2uend(), 0);
+    EXPECT_EQ(W(5), 10 + 8 + 9) << "closing entry of the snapshot taken at the start";
+    ASSERT_EQ(m_a2uundo(), 0);
+    const std::vector<std::vector<int32_t>> expected = {
+        {23, 1, 3, 10, 20, 30},
+        {24, 1, 2, 5, 6, 7, 8},
+    };
+    EXPECT_EQ(FakeKeys::applied, expected);
+    EXPECT_EQ(W(4), -W(10));
+    // The entry grew to hold the larger table taken at the undo.
+    const int32_t step = W(10);
+    select(jdb);
+    const std::vector<int32_t> tail = read(step, 10 + 8 + 11);
+    select(db);
+    EXPECT_EQ(std::vector<int32_t>(tail.begin() + 18, tail.end()),
+              (std::vector<int32_t>{24, 7, 3, 5, 6, 7, 8, 9, 10, 24, 7}));
+    FakeKeys::applied.clear();
+    ASSERT_EQ(m_a2uredo(), 0);
+    EXPECT_EQ(FakeKeys::applied.back(), (std::vector<int32_t>{24, -1, 3, 5, 6, 7, 8, 9, 10}));
+    FakeKeys::failSnap = true;
+    azerr = 0;
+    EXPECT_EQ(m_a2uundo(), 4);
+    EXPECT_EQ(azerr, 4);
+    FakeKeys::failSnap = false;
+    EXPECT_GT(W(4), 0) << "a failed snapshot replays nothing and keeps the step";
+}
+
+}  // namespace
+}  // namespace journaltest
