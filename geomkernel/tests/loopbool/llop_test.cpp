@@ -120,7 +120,9 @@ TEST_F(LoopBool, SmallFixtures)
             for (size_t k = 0; k < c.points.size(); ++k) EXPECT_EQ(r.loops[k].size() / 2, c.points[k]);
         }
         EXPECT_NEAR(r.area(), c.area, 1e-9);
-        if (c.area == 0) EXPECT_EQ(r.words, 0);
+        if (c.area == 0) {
+            EXPECT_EQ(r.words, 0);
+        }
         for (const auto& l : r.loops) EXPECT_GT(shoelace(l), 0);  // outer loops counter-clockwise
     }
 }
@@ -160,7 +162,9 @@ TEST_F(LoopBool, VariantLooksAtEdgesAndContainment)
         ASSERT_EQ(r.status, 0);
         EXPECT_EQ(r.state, c.state);
         EXPECT_NEAR(r.area(), c.area, 1e-9);
-        if (c.state == 2) EXPECT_EQ(r.words, 0);
+        if (c.state == 2) {
+            EXPECT_EQ(r.words, 0);
+        }
     }
 }
 

@@ -292,8 +292,9 @@ TEST_F(LoopMeasure, SegmentsAgainstAPlane)
             EXPECT_EQ(code, c.code);
             m_a6lzck(c.seg.data(), plane, out, &state);
             EXPECT_EQ(state, c.state);
-            if (state == 2)
+            if (state == 2) {
                 for (int k = 0; k < 6; ++k) EXPECT_NEAR(out[k], c.above[k], 1e-12);
+            }
         }
 }
 

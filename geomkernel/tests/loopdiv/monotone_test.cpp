@@ -45,7 +45,9 @@ Pieces cut(const Doubles& polygon, int32_t most, int32_t capacity = 400, int32_t
         r.pieces.emplace_back(out.begin() + 2 * at, out.begin() + 2 * (at + counts[i]));
         at += counts[i];
     }
-    if (r.status == 0) EXPECT_EQ(r.total, at);
+    if (r.status == 0) {
+        EXPECT_EQ(r.total, at);
+    }
     return r;
 }
 

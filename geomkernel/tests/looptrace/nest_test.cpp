@@ -327,8 +327,9 @@ TEST_F(Nest, NormalThroughThreePoints)
     for (const auto& c : cases) {
         double n[3] = {9, 9, 9};
         EXPECT_EQ(m_a6lgvz(c.p.data(), static_cast<int32_t>(c.p.size() / 3), n), c.status);
-        if (c.status == 0)
+        if (c.status == 0) {
             for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(n[k], c.normal[k]);
+        }
     }
 }
 
