@@ -11,6 +11,9 @@
 #include <cstdint>
 
 #include "hlwaz/export.h"
+#include "kvui/window.h"
+
+using kvui::Hwnd;
 
 // The words of this layer (one per program; the view core sets the
 // per-window ones whenever a window's context becomes current).
@@ -103,4 +106,24 @@ KV_EXPORT void ajwSetPollEvery(int32_t count);  // 0 stores 10; negative: no pol
 KV_EXPORT void ajwDrawOverlay(int32_t flags, int32_t unitMatrix, const int32_t* stream, int32_t length);
 // frame: origin x, origin y and the axis (two values) of the figure's 2D system.
 KV_EXPORT void ajwDrawXorPreview(int32_t xorOn, const double* frame, const int32_t* elements, int32_t length);
+
+// GDI drawing loops on a window. Records of 32-bit words: code, count n, n
+// coordinates (x, y pairs in client pixels); codes 5 and 10005 are separate
+// segments of four words, any other code one polyline. Styles: 0 solid,
+// 1 dash, 2 dot, 3-4 dash-dot, 5-7 dash-dot-dot, other solid. The XOR forms
+// draw colour a XOR b, so drawing the same records twice restores the
+// picture; palette colours come from the window's palette (0 without one).
+// With a copy buffer each drawn record is copied to the same place in it and
+// *length becomes the words drawn; every poll-every records a waiting mouse
+// move stops the loop.
+KV_EXPORT void ajwXorSegments(Hwnd window, const int32_t* records, int32_t* length, int32_t* copy, int32_t width,
+                              int32_t style, int32_t colourA, int32_t colourB);
+KV_EXPORT void ajwXorSegmentsRgb(Hwnd window, const int32_t* records, int32_t* length, int32_t* copy, int32_t width,
+                                 int32_t style, const int32_t* rgbA, const int32_t* rgbB);
+KV_EXPORT void ajwXorSegmentsOnce(Hwnd window, const int32_t* records, int32_t length, int32_t width, int32_t style,
+                                  int32_t colourA, int32_t colourB);
+KV_EXPORT void ajwDrawSegmentsRgb(Hwnd window, const int32_t* records, int32_t length, int32_t width, int32_t style,
+                                  const int32_t* rgb);
+// A filled polygon of count / 2 points, 1-pixel solid pen and solid brush of the colour.
+KV_EXPORT void ajwFillPolygonRgb(Hwnd window, const int32_t* points, int32_t count, const int32_t* rgb);
 }
