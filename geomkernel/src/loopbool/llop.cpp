@@ -341,7 +341,12 @@ int32_t operate(int32_t op, LoopSet s1, LoopSet s2, uint64_t* out, int32_t capac
     // sets that room passes the work memory: then start from 8 and 4 and
     // double while the trace reports its output full.
     int32_t total = 0;
-    for (int32_t perEdge = 30, loopsPerEdge = 20;;) {
+    // The trace and its split take some 400 words an edge at 30 points an
+    // edge; when that is plainly more than is free, start small at once.
+    int32_t freeWords = 0;
+    m_adlwb(1, &freeWords);
+    const bool roomy = static_cast<int64_t>(m) * 400 <= freeWords;
+    for (int32_t perEdge = roomy ? 30 : 8, loopsPerEdge = roomy ? 20 : 4;;) {
         const int32_t words = 2 * (2 * perEdge * m + 2) + loopsPerEdge * m + 1;
         const bool havePoints = m_adgwbd(2 * perEdge * m + 2, &facePoints) == 0;
         if (!havePoints || m_adgwbl(loopsPerEdge * m + 1, &faceCounts) != 0) {
