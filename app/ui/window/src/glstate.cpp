@@ -500,4 +500,33 @@ KV_EXPORT void ajwDrawXorPreview(int32_t xorOn, const double* frame, const int32
     w.overlayMode = 0;
 }
 
+KV_EXPORT void ajwDrawBackFigure(int32_t kind, int32_t value) {
+    const GlServices& sv = ajwGlServices();
+    if (kind == 6 || kind == 14 || !sv.backFigure) return;
+    constexpr int32_t kRoom = 400;  // 200 eight-byte words
+    int32_t figure[kRoom];
+    int32_t length = 0;
+    if (sv.backFigure(kind, value, figure, kRoom, &length) != 0 || length <= 0 || length > kRoom) return;
+    if (sv.tempBracket) sv.tempBracket(1, 1);
+    int32_t status = 0;
+    if (kind == 1 || kind == 11) {
+        if (sv.drawFaces) sv.drawFaces(figure, length, &status);
+    } else if (kind == 9 || kind == 10) {
+        // The first element holds the three points; a 2D element two values a point.
+        const int32_t code = figure[0], words = figure[1];
+        const int per = code >= 10000 ? 2 : 3;
+        if (length >= 2 + 2 * words && words >= 3 * per) {
+            double v[9];
+            std::memcpy(v, figure + 2, sizeof(double) * static_cast<size_t>(3 * per));
+            glBegin(GL_TRIANGLES);
+            for (int k = 0; k < 3; ++k)
+                glVertex3d(v[k * per], v[k * per + 1], per == 3 ? v[k * per + 2] : ls().words.drawDepth);
+            glEnd();
+        }
+    } else if (sv.drawLines) {
+        sv.drawLines(figure, length, &status);
+    }
+    if (sv.tempBracket) sv.tempBracket(0, 1);
+}
+
 }  // extern "C"

@@ -585,3 +585,67 @@ TEST_F(Overlay, XorPreviewTwiceRestoresTheFront) {
 
 }  // namespace
 }  // namespace gltest
+
+namespace gltest {
+namespace {
+
+struct FigureLog {
+    std::vector<std::string> calls;
+};
+FigureLog figureLog;
+
+TEST_F(Overlay, BackgroundFiguresByKind) {
+    figureLog = FigureLog{};
+    GlServices s = ajwGlServices();
+    s.backFigure = [](int32_t kind, int32_t value, int32_t* buffer, int32_t room, int32_t* length) -> int32_t {
+        figureLog.calls.push_back("figure " + std::to_string(kind) + " " + std::to_string(value));
+        if (room != 400) return 1;
+        // A 2D triangle element (code 10006, 6 words) over the lower-left half in unit coordinates.
+        const double pts[6] = {-1, -1, 1, -1, -1, 1};
+        buffer[0] = 10006;
+        buffer[1] = 6;
+        std::memcpy(buffer + 2, pts, sizeof pts);
+        *length = 14;
+        return 0;
+    };
+    s.tempBracket = [](int32_t open, int32_t kind) {
+        figureLog.calls.push_back("bracket " + std::to_string(open) + " " + std::to_string(kind));
+    };
+    s.drawFaces = [](const int32_t*, int32_t length, int32_t*) {
+        figureLog.calls.push_back("faces " + std::to_string(length));
+    };
+    s.drawLines = [](const int32_t*, int32_t length, int32_t*) {
+        figureLog.calls.push_back("lines " + std::to_string(length));
+    };
+    ajwSetGlServices(&s);
+    const struct {
+        int32_t kind;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {6, {}},
+        {14, {}},
+        {1, {"figure 1 3", "bracket 1 1", "faces 14", "bracket 0 1"}},
+        {11, {"figure 11 3", "bracket 1 1", "faces 14", "bracket 0 1"}},
+        {2, {"figure 2 3", "bracket 1 1", "lines 14", "bracket 0 1"}},
+        {9, {"figure 9 3", "bracket 1 1", "bracket 0 1"}},
+    };
+    for (const auto& c : cases) {
+        figureLog = FigureLog{};
+        ajwDrawBackFigure(c.kind, 3);
+        EXPECT_EQ(figureLog.calls, c.calls) << c.kind;
+    }
+    // Kind 9 drew its triangle: the lower-left corner of the back buffer.
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glColor3ub(0, 0, 255);
+    ajwClearBuffers();
+    ajwDrawBackFigure(10, 0);
+    SwapBuffers(dc_);
+    EXPECT_EQ(pixel(2, 29), 0x0000FFu);
+    EXPECT_EQ(pixel(29, 2), 0xFFFFFFu);
+}
+
+}  // namespace
+}  // namespace gltest

@@ -28,7 +28,8 @@ struct GlServices {
     void (*endList)(void);
     // ajDeleteLists; missing: the layer deletes them.
     void (*deleteLists)(const int32_t* lists, int32_t count);
-    // ajdcrt, ajdpln, ajDrawLines (length in 32-bit words); missing: nothing drawn, status 0.
+    // ajdcrt, ajdpln, ajDrawLines (streams of element records, lengths in
+    // 32-bit units); missing: nothing drawn, status 0.
     void (*playStream)(const int32_t* stream, int32_t length, int32_t* status);
     void (*drawFaces)(const int32_t* stream, int32_t length, int32_t* status);
     void (*drawLines)(const int32_t* stream, int32_t length, int32_t* status);
@@ -72,8 +73,9 @@ struct GlServices {
     // a8Stream2Back: maps a primitive stream in a local 2D frame back to world
     // coordinates in place; missing: left as it is.
     void (*stream2Back)(const double* frame, int32_t* stream, int32_t length);
-    // The background-figure generator: the figure of a kind into 200 words;
-    // 0 ok; missing: failure (nothing drawn).
+    // agBackgroundFigure: the figure of a kind as an element stream into a
+    // buffer of room 32-bit units (200 eight-byte words); length in 32-bit
+    // units; 0 ok; missing: failure (nothing drawn).
     int32_t (*backFigure)(int32_t kind, int32_t value, int32_t* buffer, int32_t room, int32_t* length);
 };
 

@@ -107,6 +107,12 @@ KV_EXPORT void ajwDrawOverlay(int32_t flags, int32_t unitMatrix, const int32_t* 
 // frame: origin x, origin y and the axis (two values) of the figure's 2D system.
 KV_EXPORT void ajwDrawXorPreview(int32_t xorOn, const double* frame, const int32_t* elements, int32_t length);
 
+// The background figure of a kind (for the view background colours), inside
+// the renderer's temporary drawing bracket: kinds 6 and 14 nothing; 1 faces;
+// 9 and 10 one triangle of the figure's three points; 11 the loop and its
+// faces as faces; others lines.
+KV_EXPORT void ajwDrawBackFigure(int32_t kind, int32_t value);
+
 // GDI drawing loops on a window. Records of 32-bit words: code, count n, n
 // coordinates (x, y pairs in client pixels); codes 5 and 10005 are separate
 // segments of four words, any other code one polyline. Styles: 0 solid,
