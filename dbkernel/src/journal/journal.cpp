@@ -31,11 +31,43 @@
 #include "hlwaz/status.h"
 #include "store/kernel.h"
 
+// The key-file layer, when it is linked in.
+namespace kv::keys {
+__attribute__((weak)) int32_t k4snap(int32_t** buffer, int32_t* capacity, int32_t* count);
+__attribute__((weak)) int32_t k4urec(const int32_t* entry, int32_t direction);
+__attribute__((weak)) void k4rels(int32_t id);
+__attribute__((weak)) void k4uclr();
+}  // namespace kv::keys
+
 namespace kv::journal {
 
 using namespace kv::store;
 
 namespace {
+
+// The key-file layer's id table as the journal keeps it: the databases and
+// the records of the ids in use, one array after the other.
+bool keysSnap(std::vector<int32_t>& table, int32_t* used) {
+    static int32_t* buffer = nullptr;
+    static int32_t capacity = 0;
+    if (kv::keys::k4snap(&buffer, &capacity, used) != 0) return false;
+    const int32_t n = std::clamp(*used, 0, capacity);
+    *used = n;
+    table.assign(buffer, buffer + n);
+    table.insert(table.end(), buffer + capacity, buffer + capacity + n);
+    return true;
+}
+// The data words follow the entry's kind and count.
+void keysApply(int32_t, const int32_t* data, int32_t, int32_t direction) { kv::keys::k4urec(data - 2, direction); }
+
+KeyFileHooks linkedKeyFiles() {
+    KeyFileHooks h;
+    if (kv::keys::k4snap) h.snap = keysSnap;
+    if (kv::keys::k4urec) h.apply = keysApply;
+    if (kv::keys::k4rels) h.release = kv::keys::k4rels;
+    if (kv::keys::k4uclr) h.releaseKept = kv::keys::k4uclr;
+    return h;
+}
 
 using State = std::array<int32_t, kStateWords + 1>;
 
@@ -50,7 +82,7 @@ struct Process {
     int32_t createdLimit = kCreatedLimit;
     std::vector<int32_t> snapshot;   // 2 x capacity words
     int32_t snapshotUsed = 0;
-    KeyFileHooks hooks;
+    KeyFileHooks hooks = linkedKeyFiles();
     // The write being recorded: [3, c + 4, r, p, c, m, c values, 3, c + 4].
     bool pending = false;
     std::vector<int32_t> write;
@@ -595,7 +627,10 @@ int32_t& recordSwitch() { return P().recordSwitch; }
 int32_t& replayMode() { return P().mode; }
 int32_t& stepFailed() { return P().failed; }
 int32_t& createdCount() { return P().createdCount; }
-void setKeyFileHooks(const KeyFileHooks& hooks) { P().hooks = hooks; }
+void setKeyFileHooks(const KeyFileHooks& hooks) {
+    const bool any = hooks.snap || hooks.apply || hooks.release || hooks.releaseKept;
+    P().hooks = any ? hooks : linkedKeyFiles();
+}
 
 // ---- recorders ----
 
@@ -749,6 +784,8 @@ int32_t a2urexec() {
     }
     return last;
 }
+
+bool isJournaled() { return W(1) != 0; }
 
 int32_t a2uqroot() { return W(1) != 0 ? W(3) : 0; }
 void a2usroot(int32_t root) { W(3) = root; }

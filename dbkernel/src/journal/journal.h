@@ -34,8 +34,8 @@ int32_t& createdCount();
 // What the journal needs of the key-file layer. Without hooks the key files
 // hold nothing the journal must keep: the snapshot is empty.
 struct KeyFileHooks {
-    // Fills table (2 x capacity words: two arrays of one word per id) and
-    // the number of ids in use; false on failure.
+    // Fills table (two arrays of one word per id in use: databases, then
+    // records) and the number of ids in use; false on failure.
     bool (*snap)(std::vector<int32_t>& table, int32_t* used) = nullptr;
     // Applies a kind-23 entry (data words: id, three block words) or a
     // kind-24 snapshot (data words: used, table) in a replay direction
@@ -44,7 +44,10 @@ struct KeyFileHooks {
     void (*release)(int32_t id) = nullptr;   // a key-file id given back
     void (*releaseKept)() = nullptr;          // key files kept for the current database
 };
+// Replaces the key-file layer's hooks (all empty: back to the linked layer).
 void setKeyFileHooks(const KeyFileHooks& hooks);
+// Whether the current database is journaled.
+bool isJournaled();
 
 // Hooks of the store layer (store/journal.cpp forwards to these).
 bool isRecording();

@@ -1,5 +1,6 @@
 // The cell routines' calls into the undo journal.
 #include "journal/journal.h"
+#include "keys/keyfile.h"
 #include "store/kernel.h"
 
 namespace kv::store {
@@ -21,5 +22,11 @@ void a2urdel(int32_t cell) { j::recordDelete(cell); }
 void a2urins(int32_t, int32_t added) { j::recordInsert(added); }
 void a2urcut1(int32_t cell) { j::recordTakeOut(cell); }
 void a2urcutl(int32_t cell) { j::recordCut(cell); }
+
+// The key files' calls.
+bool a2ujournaled() { return j::isJournaled(); }
+int32_t a2urkey(int32_t id, int32_t root, int32_t limit, int32_t count) {
+    return j::a2urkey(id, root, limit, count);
+}
 
 }  // namespace kv::store
