@@ -1,0 +1,285 @@
+// Keyed lists in caller areas, the array searches and the set merge.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <vector>
+
+#include "hlwa4/area.h"
+#include "hlwa4/keylist.h"
+#include "hlwaz/status.h"
+
+namespace {
+
+// A chained area of `cells` cells of `size` words.
+struct Area {
+    Area(int32_t cells, int32_t size)
+        : desc{cells, cells, 0, size, 2, 1, 0, 1}, words(size_t(cells) * size_t(size), 0) {}
+    int32_t desc[8];
+    std::vector<int32_t> words;
+    int32_t* d() { return desc; }
+    int32_t* a() { return words.data(); }
+};
+
+struct List {
+    explicit List(Area& area, int32_t length = 50, int32_t perNode = 3, const char* mode = "OUTIN")
+        : area(area), block(size_t(length), 0) {
+        status = m_k0init(area.d(), area.a(), block.data(), length, 0, 0, 0, "DIRECT", mode, 1, 1, 2,
+                          2 * perNode);
+    }
+    int32_t put(int32_t key, int32_t data, const char* d = "TO") {
+        int32_t e[2] = {0, data};
+        return m_k0fput(area.d(), area.a(), block.data(), &key, 1, e, d);
+    }
+    std::vector<std::pair<int32_t, int32_t>> all() {
+        std::vector<std::pair<int32_t, int32_t>> out;
+        if (m_k0spos(area.d(), area.a(), block.data()) != 0) return out;
+        int32_t e[2];
+        while (m_k0fget(area.d(), area.a(), block.data(), nullptr, 0, e) == 0) out.emplace_back(e[0], e[1]);
+        return out;
+    }
+    Area& area;
+    std::vector<int32_t> block;
+    int32_t status = -1;
+};
+
+TEST(KeyList, InitComparesWholeTexts)
+{
+    struct Case { int32_t length; const char *access, *mode; int32_t code; };
+    const Case cases[] = {
+        {19, "DIRECT", "OUT", 1},   {20, "DIRECT", "OUT", 0},    {20, "DIRECT", "INOUX", 4},
+        {20, "DIRECT", "IO", 4},    {20, "DIRECT", "IN ", 4},    {20, "DIRECT", "OUTX", 4},
+        {20, "DIRECTX", "OUT", 3},  {20, "SEQUEN", "INOUT", 0},  {20, "DIRECT", "IN", 0},
+    };
+    for (const Case& c : cases) {
+        Area area(50, 8);
+        std::vector<int32_t> b(50, 0);
+        EXPECT_EQ(m_k0init(area.d(), area.a(), b.data(), c.length, 0, 0, 0, c.access, c.mode, 1, 1, 2, 4),
+                  c.code)
+            << c.length << " " << c.access << " " << c.mode;
+    }
+    Area area(50, 8);
+    std::vector<int32_t> b(50, 0);
+    ASSERT_EQ(m_k0init(area.d(), area.a(), b.data(), 50, 1, 3, 4, "DIRECT", "OUT", 1, 1, 2, 4), 0);
+    EXPECT_EQ(b[7], 6);          // cell size minus the two links
+    EXPECT_GT(b[10], 0);         // the reserve cell came from the area
+    EXPECT_EQ(area.desc[1], 49);
+}
+
+TEST(KeyList, TwentyWordBlockHoldsOneLevel)
+{
+    Area area(100, 10);
+    List list(area, 20);
+    ASSERT_EQ(list.status, 0);
+    for (int32_t k : {3, 1, 2}) ASSERT_EQ(list.put(k, k * 10), 0);
+    EXPECT_EQ(list.put(4, 40), 7);
+    EXPECT_EQ(m_k0sts(list.block.data()), 7);
+    EXPECT_EQ(list.all(), (std::vector<std::pair<int32_t, int32_t>>{{1, 10}, {2, 20}, {3, 30}}));
+    int32_t count = 0;
+    EXPECT_EQ(m_k0qrn(list.block.data(), &count), 3);
+}
+
+TEST(KeyList, ShortKeysArePaddedAndComparedWhole)
+{
+    Area area(100, 10);
+    std::vector<int32_t> b(50, 0);
+    ASSERT_EQ(m_k0init(area.d(), area.a(), b.data(), 50, 0, 0, 0, "DIRECT", "OUTIN", 3, 1, 4, 8), 0);
+    const int32_t keys[][3] = {{4, 1, 2}, {4, azimin, azimin}, {6, 0, 0}};
+    for (int32_t i = 0; i < 3; ++i) {
+        int32_t e[4] = {0, 0, 0, i};
+        ASSERT_EQ(m_k0fput(area.d(), area.a(), b.data(), keys[i], 3, e, "TO"), 0);
+    }
+    struct Case { int32_t first, status, data; };   // data found, or read next after a miss
+    const Case cases[] = {{4, 0, 1}, {5, 11, 2}, {3, 11, 1}};
+    for (const Case& c : cases) {
+        int32_t e[4] = {0, 0, 0, -1};
+        EXPECT_EQ(m_k0fget(area.d(), area.a(), b.data(), &c.first, 1, e), c.status) << c.first;
+        if (c.status != 0) {
+            ASSERT_EQ(m_k0fget(area.d(), area.a(), b.data(), nullptr, 0, e), 0);
+        }
+        EXPECT_EQ(e[3], c.data) << c.first;
+    }
+}
+
+TEST(KeyList, PutThatCannotHaveItsCellsChangesNothing)
+{
+    // 3 entries per node of two cells of 4 data words, 9 cells in all.
+    Area area(9, 6);
+    List list(area);
+    // Leaves [1 2] [3 4] [5 6 7] under a full root, one cell left.
+    for (int32_t k = 1; k <= 7; ++k) ASSERT_EQ(list.put(k, k), 0);
+    ASSERT_EQ(area.desc[1] + area.desc[2], 1);
+    const std::vector<int32_t> before = area.words;
+    const std::vector<int32_t> descBefore(area.desc, area.desc + 8);
+    const auto entries = list.all();
+    std::vector<int32_t> blockBefore(list.block.begin(), list.block.begin() + 16);
+    blockBefore[12] = 0;   // the status word, set by the reads
+    EXPECT_EQ(list.put(8, 8), 6);
+    EXPECT_EQ(std::vector<int32_t>(area.desc, area.desc + 8), descBefore);
+    EXPECT_EQ(area.words, before);
+    EXPECT_EQ(list.all(), entries);
+    list.block[12] = 0;
+    EXPECT_EQ(std::vector<int32_t>(list.block.begin(), list.block.begin() + 16), blockBefore);
+}
+
+TEST(KeyList, RewriteOfTheEntryLastRead)
+{
+    Area area(100, 8);
+    List list(area);
+    for (int32_t k = 1; k <= 8; ++k) ASSERT_EQ(list.put(k, k), 0);
+    int32_t key = 5, e[2];
+    ASSERT_EQ(m_k0fget(area.d(), area.a(), list.block.data(), &key, 1, e), 0);
+    int32_t replacement[2] = {5, 555};
+    EXPECT_EQ(m_k0fput(area.d(), area.a(), list.block.data(), nullptr, 0, replacement, "XX"), 4);
+    ASSERT_EQ(m_k0fput(area.d(), area.a(), list.block.data(), nullptr, 0, replacement, "TO"), 0);
+    ASSERT_EQ(m_k0fget(area.d(), area.a(), list.block.data(), nullptr, 0, e), 0);
+    EXPECT_EQ(e[0], 6);
+    auto all = list.all();
+    for (auto [k, v] : all) EXPECT_EQ(v, k == 5 ? 555 : k);
+    EXPECT_EQ(m_k0fput(area.d(), area.a(), list.block.data(), nullptr, -1, replacement, "TO"), 5);
+}
+
+TEST(KeyList, BulkReadInPiecesLosesAndRepeatsNothing)
+{
+    Area area(200, 8);
+    List list(area);
+    for (int32_t k = 1; k <= 25; ++k) ASSERT_EQ(list.put(26 - k, 100 + k), 0);
+    for (int32_t capacity : {1, 3, 50, 60}) {
+        std::vector<int32_t> got;
+        int32_t resume = 0, count = 0, calls = 0;
+        do {
+            std::vector<int32_t> buffer(size_t(capacity), 0);
+            const int32_t n = m_k0aget(area.d(), area.a(), list.block.data(), buffer.data(), capacity,
+                                       &count, &resume);
+            EXPECT_EQ(n, count);
+            got.insert(got.end(), buffer.begin(), buffer.begin() + n);
+            ASSERT_LT(++calls, 100);
+        } while (resume != 0);
+        ASSERT_EQ(got.size(), 50u) << capacity;
+        for (int32_t k = 1; k <= 25; ++k) {
+            EXPECT_EQ(got[size_t(2 * (k - 1))], k);
+            EXPECT_EQ(got[size_t(2 * k - 1)], 126 - k);
+        }
+    }
+    Area empty(10, 8);
+    List none(empty);
+    int32_t buffer[4], resume = 0, count = 7;
+    EXPECT_EQ(m_k0aget(empty.d(), empty.a(), none.block.data(), buffer, 4, &count, &resume), 0);
+    EXPECT_EQ(resume, 0);
+}
+
+TEST(KeyList, RandomSequenceAgreesWithAMapAndFreesEveryCell)
+{
+    Area area(3000, 9);
+    List list(area, 50, 4);
+    std::map<int32_t, int32_t> model;
+    std::mt19937 rng(99);
+    for (int32_t step = 0; step < 5000; ++step) {
+        const int32_t key = int32_t(rng() % 400), v = int32_t(rng() % 1000);
+        int32_t e[2] = {0, v};
+        const auto it = model.find(key);
+        if (rng() % 2 == 0) {
+            ASSERT_EQ(m_k0fput(area.d(), area.a(), list.block.data(), &key, 1, e, "OVER"), 0);
+            model[key] = v;
+        } else {
+            ASSERT_EQ(m_k0fdel(area.d(), area.a(), list.block.data(), &key, 1, e), it == model.end() ? 11 : 0);
+            if (it != model.end()) model.erase(it);
+        }
+    }
+    auto all = list.all();
+    ASSERT_EQ(all.size(), model.size());
+    auto it = model.begin();
+    for (auto& [k, v] : all) {
+        EXPECT_EQ(k, it->first);
+        EXPECT_EQ(v, it->second);
+        ++it;
+    }
+    m_k0adel(area.d(), area.a(), list.block.data());
+    EXPECT_EQ(area.desc[1] + area.desc[2], 3000);
+    EXPECT_EQ(list.block[13], 0);
+}
+
+TEST(KeySearch, SortedArrays)
+{
+    const int32_t values[] = {1, 2, 2, 2, 3};
+    struct Case { int32_t x, n, result, pos; };
+    const Case cases[] = {{2, 5, 0, 1}, {4, 5, 1, 5}, {0, 5, 1, 0}, {3, 5, 0, 4}, {2, 0, 1, 0}};
+    for (const Case& c : cases) {
+        int32_t pos = -1;
+        EXPECT_EQ(m_k0sri1(c.x, values, c.n, &pos), c.result) << c.x;
+        EXPECT_EQ(pos, c.pos) << c.x;
+    }
+    const double d[] = {0.5, 1.5, 1.5, 9.0};
+    int32_t pos = -1;
+    EXPECT_EQ(m_k0srd1(1.5, d, 4, &pos), 0);
+    EXPECT_EQ(pos, 1);
+    EXPECT_EQ(m_k0srd1(2.0, d, 4, &pos), 1);
+    EXPECT_EQ(pos, 3);
+}
+
+TEST(KeySearch, IndexArraysCompareFieldByField)
+{
+    // Records of 3 words; fields (2,1) then (1,1).
+    const int32_t records[] = {5, 1, 0, 3, 2, 0, 9, 1, 0, 1, 2, 0};
+    const int32_t index[] = {1, 3, 4, 2};   // (1,5) (1,9) (2,1) (2,3)
+    const int32_t fields[] = {2, 1, 1, 1};
+    struct Case { int32_t first, second, result, pos; };
+    const Case cases[] = {{9, 1, 0, 2}, {1, 2, 0, 3}, {6, 1, 1, 2}, {0, 3, 1, 5}, {0, 0, 1, 1}};
+    for (const Case& c : cases) {
+        const int32_t key[3] = {c.first, c.second, 0};
+        int32_t pos = 0;
+        azerr = 0;
+        EXPECT_EQ(m_k0srhi(records, 3, index, 4, fields, 2, key, &pos), c.result);
+        EXPECT_EQ(pos, c.pos);
+        EXPECT_EQ(azerr, c.result);
+    }
+    int32_t pos = 0;
+    EXPECT_EQ(m_k0srhi(records, 3, index, 0, fields, 2, records, &pos), 1);
+    EXPECT_EQ(pos, 1);
+
+    // Character records of 4 bytes, field (1, 3) compares three bytes.
+    const char text[] = "abcXabdYabcZ";
+    const int32_t charIndex[] = {1, 3, 2};
+    const int32_t charField[] = {1, 3};
+    EXPECT_EQ(m_k0srhc(text, 4, charIndex, 3, charField, 1, "abd?", &pos), 0);
+    EXPECT_EQ(pos, 3);
+    EXPECT_EQ(m_k0srhc(text, 4, charIndex, 3, charField, 1, "abb?", &pos), 1);
+    EXPECT_EQ(pos, 1);
+
+    // Insertion keeps the order and refuses an equal key.
+    std::vector<int32_t> idx(5, 0);
+    int32_t n = 0;
+    for (int32_t r : {3, 1, 4, 2}) ASSERT_EQ(m_k0insi(records, 3, idx.data(), &n, fields, 2, r), 0);
+    EXPECT_EQ(std::vector<int32_t>(idx.begin(), idx.begin() + 4), (std::vector<int32_t>{1, 3, 4, 2}));
+    EXPECT_EQ(m_k0insi(records, 3, idx.data(), &n, fields, 2, 1), 1);
+    EXPECT_EQ(n, 4);
+}
+
+TEST(KeySearch, MergeIntoASet)
+{
+    struct Case {
+        int32_t flag, capacity;
+        std::vector<int32_t> set, list;
+        int32_t result;
+        std::vector<int32_t> setAfter, common, listAfter;
+    };
+    const Case cases[] = {
+        {0, 10, {2, 4, 6}, {5, 4, 1}, 0, {1, 2, 5, 6}, {4}, {1, 5}},
+        {1, 10, {2, 4, 6}, {5, 4, 1}, 0, {1, 2, 4, 5, 6}, {4}, {1, 5}},
+        {1, 3, {2, 4, 6}, {4}, 0, {2, 4, 6}, {4}, {}},
+        {1, 3, {2, 4, 6}, {}, 0, {2, 4, 6}, {}, {}},
+        {0, 3, {2, 4, 6}, {7, 8}, 1, {2, 4, 6}, {}, {7, 8}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int32_t> set = c.set, list = c.list, common(8, 0);
+        set.resize(10, 0);
+        list.resize(std::max<size_t>(list.size(), 1), 0);
+        int32_t ns = int32_t(c.set.size()), nl = int32_t(c.list.size()), nc = -1;
+        EXPECT_EQ(m_k0mbbb(c.flag, set.data(), c.capacity, &ns, list.data(), &nl, common.data(), &nc), c.result);
+        EXPECT_EQ(std::vector<int32_t>(set.begin(), set.begin() + ns), c.setAfter);
+        EXPECT_EQ(std::vector<int32_t>(common.begin(), common.begin() + nc), c.common);
+        EXPECT_EQ(std::vector<int32_t>(list.begin(), list.begin() + nl), c.listAfter);
+    }
+}
+
+}  // namespace
