@@ -18,7 +18,8 @@
 //    wrappers below translate the program's numbers to names of the share
 //    group, so list 5 of one context is never list 5 of another.
 //  - A window's Surface shows the front attachment as of the last swap,
-//    present or flush; nothing else of GL reaches it.
+//    present or flush; nothing else of GL reaches it. The same holds for the
+//    bitmap of a memory DC with a bitmap format.
 //
 // Calls that name a buffer (GL_FRONT, GL_BACK) or flush must go through
 // the wrappers here; every other GL call is made directly on the current
@@ -68,8 +69,10 @@ int DescribePixelFormat(HDC dc, int format, uint32_t size, PIXELFORMATDESCRIPTOR
 // The format closest to the request: 0 when none offers the requested
 // buffers (double buffer, window, bitmap, OpenGL) and pixel type.
 int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* request);
-// Sets the format of the DC's window (or of a memory DC). A window keeps its
-// first format: setting another fails, setting the same again succeeds.
+// Sets the format of the DC's window (or of a memory DC: then the bitmap
+// selected into it is what a context renders into, and a flush or swap
+// writes the picture into its bits). A window keeps its first format:
+// setting another fails, setting the same again succeeds.
 BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* descriptor);
 int GetPixelFormat(HDC dc);  // 0 when none is set
 
@@ -77,6 +80,7 @@ int GetPixelFormat(HDC dc);  // 0 when none is set
 struct GlContext;
 using HGLRC = GlContext*;
 // Null when the DC has no pixel format or EGL cannot make a context.
+// A memory DC renders into its selected bitmap (not a monochrome one).
 HGLRC wglCreateContext(HDC dc);
 BOOL wglDeleteContext(HGLRC context);  // releases it first when it is current
 // Null context: makes no context current. Fails for a dead context, a DC

@@ -47,22 +47,33 @@ struct Fbo {
     GLenum readMode = GL_BACK;
 };
 
+// What a DC draws into: a window (its client area) or the bitmap selected
+// into a memory DC. key names the attachments: the Hwnd or the bitmap.
+struct GlTarget {
+    const void* key = nullptr;
+    Hwnd hwnd = nullptr;
+    BitmapData* bitmap = nullptr;
+    int format = 0;
+};
+
 struct GlContext {
     EGLContext egl = EGL_NO_CONTEXT;
     int format = 0;
     std::shared_ptr<ListSpace> space;
-    std::map<Hwnd, Fbo> fbos;
+    std::map<const void*, Fbo> fbos;
     std::vector<GLuint> staleFbos;  // of destroyed windows, deleted when next current
     uint32_t listBase = 0;
     bool everCurrent = false;
     bool compiling = false;
     HDC dc = nullptr;
-    Hwnd window = nullptr;
+    GlTarget target;
 };
 
 namespace {
 
 struct Drawable {
+    Hwnd hwnd = nullptr;
+    BitmapData* bitmap = nullptr;
     int format = 0;
     PIXELFORMATDESCRIPTOR pfd{};
     int width = 0;
@@ -82,7 +93,7 @@ struct GlState {
     GlContext* current = nullptr;
     std::map<Hwnd, int> windowFormats;
     std::map<const DeviceContext*, int> memoryFormats;
-    std::map<Hwnd, Drawable> drawables;
+    std::map<const void*, Drawable> drawables;
     std::vector<PIXELFORMATDESCRIPTOR> table;  // test override
     std::function<bool(int)> refuse;
 };
@@ -196,7 +207,8 @@ void storeRenderbuffers(Drawable& d) {
 void sweepDestroyed() {
     GlState& s = st();
     for (auto it = s.drawables.begin(); it != s.drawables.end();) {
-        if (isWindow(it->first)) {
+        const Drawable& d = it->second;
+        if (d.hwnd ? isWindow(d.hwnd) : isLive(d.bitmap)) {
             ++it;
             continue;
         }
@@ -214,30 +226,42 @@ void sweepDestroyed() {
     }
     for (auto it = s.windowFormats.begin(); it != s.windowFormats.end();)
         it = isWindow(it->first) ? std::next(it) : s.windowFormats.erase(it);
+    for (auto it = s.memoryFormats.begin(); it != s.memoryFormats.end();)
+        it = isLiveDC(it->first) ? std::next(it) : s.memoryFormats.erase(it);
 }
 
-Drawable* drawableOf(Hwnd hwnd) {
-    auto it = st().drawables.find(hwnd);
+Drawable* drawableOf(const void* key) {
+    auto it = st().drawables.find(key);
     return it == st().drawables.end() ? nullptr : &it->second;
 }
 
-// The window's drawable at its present client size; a context must be current.
-Drawable* syncWindow(Hwnd hwnd) {
+// The target's drawable at its present size; a context must be current.
+Drawable* syncTarget(const GlTarget& t) {
     GlState& s = st();
-    auto f = s.windowFormats.find(hwnd);
-    if (f == s.windowFormats.end()) return nullptr;
-    Rect client;
-    if (!getClientRect(hwnd, &client)) return nullptr;
-    Drawable& d = s.drawables[hwnd];
+    if (!t.key || !t.format || t.format > static_cast<int>(formats().size())) return nullptr;
+    int width = 0, height = 0;
+    if (t.hwnd) {
+        Rect client;
+        if (!getClientRect(t.hwnd, &client)) return nullptr;
+        width = client.width();
+        height = client.height();
+    } else {
+        if (!isLive(t.bitmap)) return nullptr;
+        width = t.bitmap->width;
+        height = t.bitmap->height;
+    }
+    Drawable& d = s.drawables[t.key];
     if (d.format == 0) {
-        d.format = f->second;
-        d.pfd = formats()[static_cast<size_t>(f->second - 1)];
-        d.width = client.width();
-        d.height = client.height();
+        d.hwnd = t.hwnd;
+        d.bitmap = t.bitmap;
+        d.format = t.format;
+        d.pfd = formats()[static_cast<size_t>(t.format - 1)];
+        d.width = width;
+        d.height = height;
         storeRenderbuffers(d);
-    } else if (d.width != client.width() || d.height != client.height()) {
-        d.width = client.width();
-        d.height = client.height();
+    } else if (d.width != width || d.height != height) {
+        d.width = width;
+        d.height = height;
         d.hints.clear();
         storeRenderbuffers(d);
     }
@@ -251,7 +275,7 @@ GLenum attachmentsFor(const Drawable& d, GLenum mode, GLenum out[2]) {
         out[0] = GL_COLOR_ATTACHMENT0;
         return 1;
     case GL_BACK: case GL_BACK_LEFT:
-        out[0] = dbl ? GL_COLOR_ATTACHMENT1 : GL_NONE;
+        out[0] = dbl ? GL_COLOR_ATTACHMENT1 : GL_COLOR_ATTACHMENT0;  // single buffer: the front
         return 1;
     case GL_FRONT_AND_BACK:
         out[0] = GL_COLOR_ATTACHMENT0;
@@ -278,8 +302,8 @@ void applyBuffers(const Drawable& d, const Fbo& f) {
 
 // Binds the context's framebuffer object on the window, making or
 // re-attaching it as needed. The context must be current.
-Fbo* bindFbo(GlContext* c, Hwnd hwnd, Drawable& d) {
-    Fbo& f = c->fbos[hwnd];
+Fbo* bindFbo(GlContext* c, const void* key, Drawable& d) {
+    Fbo& f = c->fbos[key];
     if (!f.name) {
         glGenFramebuffers(1, &f.name);
         const bool dbl = (d.pfd.dwFlags & PFD_DOUBLEBUFFER) != 0;
@@ -298,12 +322,22 @@ Fbo* bindFbo(GlContext* c, Hwnd hwnd, Drawable& d) {
     return &f;
 }
 
-// Copies GL rectangles of the front attachment into the window's surface.
-// The context is current with the window's framebuffer object bound.
-void composite(Hwnd hwnd, const Drawable& d, const Fbo& f, const std::vector<Rect>& rects) {
-    Surface* surface = windowSurface(hwnd);
-    if (!surface) return;
-    const Point origin = clientOrigin(hwnd);
+// Copies GL rectangles of the front attachment into the window's surface
+// (or the bitmap's pixels). The context is current with the target's
+// framebuffer object bound.
+void composite(const Drawable& d, const Fbo& f, const std::vector<Rect>& rects) {
+    PixelView view;
+    Point origin{};
+    if (d.hwnd) {
+        Surface* surface = windowSurface(d.hwnd);
+        if (!surface) return;
+        view = PixelView{surface->pixels.data(), surface->stride, surface->width, surface->height};
+        origin = clientOrigin(d.hwnd);
+    } else {
+        if (!isLive(d.bitmap)) return;
+        view = d.bitmap->view();
+    }
+    if (!view.origin) return;
     GLint packBuffer = 0;
     glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &packBuffer);
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
@@ -328,10 +362,10 @@ void composite(Hwnd hwnd, const Drawable& d, const Fbo& f, const std::vector<Rec
         glReadPixels(r.left, r.top, r.width(), r.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
         for (int gy = r.top; gy < r.bottom; ++gy) {
             const int sy = origin.y + d.height - 1 - gy;
-            if (sy < 0 || sy >= surface->height) continue;
+            if (sy < 0 || sy >= view.height) continue;
             const uint32_t* src = rows.data() + static_cast<size_t>(gy - r.top) * static_cast<size_t>(r.width());
-            uint32_t* dst = surface->row(sy);
-            const int x0 = std::max(0, origin.x + r.left), x1 = std::min(surface->width, origin.x + r.right);
+            uint32_t* dst = view.row(sy);
+            const int x0 = std::max(0, origin.x + r.left), x1 = std::min(view.width, origin.x + r.right);
             for (int sx = x0; sx < x1; ++sx) dst[sx] = src[sx - origin.x - r.left] & 0xFFFFFFu;
         }
         drawn = unite(drawn, Rect{r.left, d.height - r.bottom, r.right, d.height - r.top});
@@ -340,7 +374,12 @@ void composite(Hwnd hwnd, const Drawable& d, const Fbo& f, const std::vector<Rec
     glPopClientAttrib();
     glBindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(packBuffer));
     applyBuffers(d, f);
-    if (!drawn.empty()) noteSurfaceDrawn(hwnd, drawn);
+    if (drawn.empty()) return;
+    if (d.hwnd) {
+        noteSurfaceDrawn(d.hwnd, drawn);
+    } else if (d.bitmap->isDib && !d.bitmap->direct) {
+        d.bitmap->push(RECT{drawn.left, drawn.top, drawn.right, drawn.bottom});
+    }
 }
 
 // Copies GL rectangles of the back attachment to the front.
@@ -363,15 +402,15 @@ void copyBackToFront(const Drawable& d, const Fbo& f, const std::vector<Rect>& r
 
 // Runs fn with a context of the group current and bound on the window: the
 // current context when it draws there, else the root for the moment.
-template <class Fn> bool onWindow(Hwnd hwnd, Fn fn) {
+template <class Fn> bool onTarget(const GlTarget& t, Fn fn) {
     GlState& s = st();
     if (!s.root) return false;
-    GlContext* c = s.current && s.current->window == hwnd ? s.current : s.root.get();
+    GlContext* c = s.current && s.current->target.key == t.key ? s.current : s.root.get();
     const bool borrowed = c != s.current;
     if (borrowed && !eglCurrent(c)) return false;
     bool ok = false;
-    if (Drawable* d = syncWindow(hwnd)) {
-        Fbo* f = bindFbo(c, hwnd, *d);
+    if (Drawable* d = syncTarget(t)) {
+        Fbo* f = bindFbo(c, t.key, *d);
         fn(*d, *f);
         ok = true;
     }
@@ -389,10 +428,11 @@ template <class Fn> bool onWindow(Hwnd hwnd, Fn fn) {
 // The current context's drawable and framebuffer object, synced.
 bool currentTarget(Drawable** d, Fbo** f) {
     GlContext* c = st().current;
-    if (!c || !c->window || !isWindow(c->window)) return false;
-    Drawable* dr = syncWindow(c->window);
+    if (!c || !c->target.key) return false;
+    if (c->target.hwnd && !isWindow(c->target.hwnd)) return false;
+    Drawable* dr = syncTarget(c->target);
     if (!dr) return false;
-    *f = bindFbo(c, c->window, *dr);
+    *f = bindFbo(c, c->target.key, *dr);
     *d = dr;
     return true;
 }
@@ -402,6 +442,25 @@ GLuint mapList(GlContext* c, uint32_t list, bool define) {
     if (!e.name) e.name = glGenLists(1);
     if (define) e.defined = true;
     return e.name;
+}
+
+GlTarget targetOfDc(HDC dc) {
+    GlTarget t;
+    if (Hwnd hwnd = windowOfDc(dc)) {
+        auto it = st().windowFormats.find(hwnd);
+        t.key = hwnd;
+        t.hwnd = hwnd;
+        t.format = it == st().windowFormats.end() ? 0 : it->second;
+        return t;
+    }
+    if (!dc || !isLiveDC(dc) || !dc->memory) return t;
+    auto it = st().memoryFormats.find(dc);
+    BitmapData* b = dc->st.bitmap;
+    if (it == st().memoryFormats.end() || !b || b == stockMonoBitmap() || b->mono) return t;
+    t.key = b;
+    t.bitmap = b;
+    t.format = it->second;
+    return t;
 }
 
 int formatOfDc(HDC dc) {
@@ -481,8 +540,8 @@ int GetPixelFormat(HDC dc) { return formatOfDc(dc); }
 // ---- contexts -------------------------------------------------------------------
 
 HGLRC wglCreateContext(HDC dc) {
-    const int format = formatOfDc(dc);
-    if (!format || !windowOfDc(dc) || !startEgl()) return nullptr;
+    const int format = targetOfDc(dc).format;
+    if (!format || !startEgl()) return nullptr;
     GlState& s = st();
     auto c = std::make_unique<GlContext>();
     c->egl = makeEglContext(s.root->egl);
@@ -518,30 +577,30 @@ BOOL wglMakeCurrent(HDC dc, HGLRC context) {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             eglCurrent(nullptr);
             s.current->dc = nullptr;
-            s.current->window = nullptr;
+            s.current->target = GlTarget{};
         }
         s.current = nullptr;
         return 1;
     }
     if (!s.contexts.count(context)) return 0;
-    Hwnd hwnd = windowOfDc(dc);
-    if (!hwnd || formatOfDc(dc) != context->format) return 0;
+    const GlTarget target = targetOfDc(dc);
+    if (!target.key || target.format != context->format) return 0;
     if (!eglCurrent(context)) return 0;
     if (s.current && s.current != context) {
         s.current->dc = nullptr;
-        s.current->window = nullptr;
+        s.current->target = GlTarget{};
     }
     s.current = context;
     context->dc = dc;
-    context->window = hwnd;
+    context->target = target;
     sweepDestroyed();
     if (!context->staleFbos.empty()) {
         glDeleteFramebuffers(static_cast<GLsizei>(context->staleFbos.size()), context->staleFbos.data());
         context->staleFbos.clear();
     }
-    Drawable* d = syncWindow(hwnd);
+    Drawable* d = syncTarget(target);
     if (!d) return 0;
-    bindFbo(context, hwnd, *d);
+    bindFbo(context, target.key, *d);
     if (!context->everCurrent) {
         // As with a window-system drawable: viewport and scissor start on the window.
         glViewport(0, 0, d->width, d->height);
@@ -564,14 +623,14 @@ void* wglGetProcAddress(const char* name) {
 }
 
 BOOL SwapBuffers(HDC dc) {
-    Hwnd hwnd = windowOfDc(dc);
-    if (!hwnd || !st().windowFormats.count(hwnd)) return 0;
-    return onWindow(hwnd, [&](Drawable& d, Fbo& f) {
+    const GlTarget target = targetOfDc(dc);
+    if (!target.key || !target.format) return 0;
+    return onTarget(target, [&](Drawable& d, Fbo& f) {
         std::vector<Rect> rects = d.hints;
         if (rects.empty()) rects.push_back(Rect{0, 0, d.width, d.height});
         d.hints.clear();
         copyBackToFront(d, f, rects);
-        composite(hwnd, d, f, rects);
+        composite(d, f, rects);
         d.frontDirty = false;
     });
 }
@@ -581,7 +640,7 @@ namespace gl {
 void addSwapHintRect(int x, int y, int width, int height) {
     GlContext* c = st().current;
     if (!c || width <= 0 || height <= 0) return;
-    if (Drawable* d = drawableOf(c->window)) d->hints.push_back(Rect{x, y, x + width, y + height});
+    if (Drawable* d = drawableOf(c->target.key)) d->hints.push_back(Rect{x, y, x + width, y + height});
 }
 
 bool presentRect(int x, int y, int width, int height) {
@@ -590,7 +649,7 @@ bool presentRect(int x, int y, int width, int height) {
     if (!currentTarget(&d, &f)) return false;
     const std::vector<Rect> rects{Rect{x, y, x + width, y + height}};
     copyBackToFront(*d, *f, rects);
-    composite(st().current->window, *d, *f, rects);
+    composite(*d, *f, rects);
     return true;
 }
 
@@ -617,8 +676,9 @@ void flushWith(void (*glCall)()) {
     Drawable* d = nullptr;
     Fbo* f = nullptr;
     if (!currentTarget(&d, &f)) return;
-    if (!d->frontDirty && !includesFront(f->drawMode)) return;
-    composite(st().current->window, *d, *f, {Rect{0, 0, d->width, d->height}});
+    const bool single = !(d->pfd.dwFlags & PFD_DOUBLEBUFFER);
+    if (!d->frontDirty && !single && !includesFront(f->drawMode)) return;
+    composite(*d, *f, {Rect{0, 0, d->width, d->height}});
     d->frontDirty = false;
 }
 }  // namespace
@@ -729,7 +789,7 @@ bool isList(uint32_t list) {
     return it != c->space->lists.end() && it->second.defined && glIsList(it->second.name);
 }
 
-Hwnd currentWindow() { return st().current ? st().current->window : nullptr; }
+Hwnd currentWindow() { return st().current ? st().current->target.hwnd : nullptr; }
 
 uint32_t sharedListName(uint32_t list) {
     GlContext* c = st().current;

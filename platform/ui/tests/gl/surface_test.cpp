@@ -253,3 +253,56 @@ TEST_F(GlWindow, AListCompiledEarlierCallsTheNumberAsRedefinedLater) {
 
 }  // namespace
 }  // namespace kvgltest
+
+namespace kvgltest {
+namespace {
+
+// Rendering into the bitmap of a memory DC (the print path), for a 32-bit
+// section drawn in place and a 24-bit one kept through its shadow.
+TEST_F(GlWindow, BitmapFormatsRenderIntoTheSelectedBitmap) {
+    for (int bits : {32, 24}) {
+        BITMAPINFO info{};
+        info.bmiHeader.biWidth = 20;
+        info.bmiHeader.biHeight = 10;  // bottom-up rows
+        info.bmiHeader.biBitCount = static_cast<uint16_t>(bits);
+        void* pixels = nullptr;
+        HDC mem = CreateCompatibleDC(nullptr);
+        HBITMAP section = CreateDIBSection(mem, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+        ASSERT_NE(section, nullptr);
+        HGDIOBJ old = SelectObject(mem, section);
+        PIXELFORMATDESCRIPTOR want{};
+        want.dwFlags = PFD_DRAW_TO_BITMAP | PFD_SUPPORT_OPENGL;
+        want.cColorBits = 24;
+        want.cDepthBits = 32;
+        const int format = ChoosePixelFormat(mem, &want);
+        ASSERT_TRUE(SetPixelFormat(mem, format, &want)) << bits;
+        HGLRC rc = wglCreateContext(mem);
+        ASSERT_NE(rc, nullptr) << bits;
+        ASSERT_TRUE(wglMakeCurrent(mem, rc)) << bits;
+        pixelProjection(20, 10);
+        glClearColor(1, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColor3ub(0, 0, 255);
+        fillRect(0, 0, 5, 5);  // GL rows 0-4: the first rows of a bottom-up DIB
+        gl::flush();
+        // Row 0 of the DIB's bits is the bottom row of the picture.
+        const auto* p = static_cast<const uint8_t*>(pixels);
+        const int stride = DibRowBytes(20, bits), step = bits / 8;
+        auto bgr = [&](int x, int row) {
+            const uint8_t* q = p + row * stride + x * step;
+            return uint32_t(q[2]) << 16 | uint32_t(q[1]) << 8 | q[0];
+        };
+        EXPECT_EQ(bgr(2, 0), kBlue) << bits;
+        EXPECT_EQ(bgr(2, 9), kRed) << bits;
+        EXPECT_EQ(bgr(10, 2), kRed) << bits;
+        EXPECT_EQ(GetPixel(mem, 2, 9), RGB(0, 0, 255)) << bits;  // top-down through GDI
+        wglMakeCurrent(nullptr, nullptr);
+        wglDeleteContext(rc);
+        SelectObject(mem, old);
+        DeleteObject(section);
+        DeleteDC(mem);
+    }
+}
+
+}  // namespace
+}  // namespace kvgltest
