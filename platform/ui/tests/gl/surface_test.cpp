@@ -306,3 +306,39 @@ TEST_F(GlWindow, BitmapFormatsRenderIntoTheSelectedBitmap) {
 
 }  // namespace
 }  // namespace kvgltest
+
+namespace kvgltest {
+namespace {
+
+TEST_F(GlWindow, SwappingAWindowThatIsNotCurrentKeepsTheCurrentContext) {
+    HDC dcA, dcB;
+    Hwnd a = window(16, 16, &dcA);
+    Hwnd b = window(16, 16, &dcB, 100);
+    HGLRC rcA = context(dcA), rcB = context(dcB);
+    ASSERT_TRUE(wglMakeCurrent(dcB, rcB));
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ASSERT_TRUE(wglMakeCurrent(dcA, rcA));
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_TRUE(SwapBuffers(dcB));  // drawn by another context, swapped from here
+    EXPECT_EQ(clientPixel(b, 8, 8), 0x00FF00u);
+    EXPECT_EQ(wglGetCurrentContext(), rcA);
+    EXPECT_EQ(gl::currentWindow(), a);
+    EXPECT_TRUE(SwapBuffers(dcA));
+    EXPECT_EQ(clientPixel(a, 8, 8), kRed);
+    // Deleting a context that is not current leaves the current one working.
+    EXPECT_TRUE(wglDeleteContext(rcB));
+    contexts_.erase(std::find(contexts_.begin(), contexts_.end(), rcB));
+    EXPECT_EQ(wglGetCurrentContext(), rcA);
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SwapBuffers(dcA);
+    EXPECT_EQ(clientPixel(a, 8, 8), kBlue);
+    // A destroyed window's DC no longer swaps.
+    destroyWindow(b);
+    EXPECT_FALSE(SwapBuffers(dcB));
+}
+
+}  // namespace
+}  // namespace kvgltest
