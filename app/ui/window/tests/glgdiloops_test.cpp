@@ -80,7 +80,9 @@ TEST_F(Loops, PollingStopsAfterTheTenthRecordWhenAMouseMoveWaits) {
                           std::array<int32_t, 3>{0, 0, 0}.data());
         EXPECT_EQ(length, c.words) << c.name;
         EXPECT_TRUE(std::equal(copy.begin(), copy.begin() + c.words, records.begin())) << c.name;
-        if (c.words < 72) EXPECT_EQ(copy[static_cast<size_t>(c.words)], -1) << c.name;
+        if (c.words < 72) {
+            EXPECT_EQ(copy[static_cast<size_t>(c.words)], -1) << c.name;
+        }
         // Erase exactly what was drawn.
         ajwXorSegmentsOnce(w_, copy.data(), length, 1, 0, 0, 0);
         int32_t erase = length;

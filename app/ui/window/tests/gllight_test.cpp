@@ -257,8 +257,12 @@ TEST_F(Materials, LightsOfEachKind) {
                                   lightValue(light, GL_LINEAR_ATTENUATION, 1)[0],
                                   lightValue(light, GL_QUADRATIC_ATTENUATION, 1)[0]};
         EXPECT_EQ(att, c.attenuation) << c.name;
-        if (c.kind != 0) EXPECT_EQ(lightValue(light, GL_SPOT_DIRECTION, 3), (std::vector<float>{0, 0, -1})) << c.name;
-        if (c.kind == 2) EXPECT_EQ(lightValue(light, GL_SPOT_EXPONENT, 1)[0], 4.0f);
+        if (c.kind != 0) {
+            EXPECT_EQ(lightValue(light, GL_SPOT_DIRECTION, 3), (std::vector<float>{0, 0, -1})) << c.name;
+        }
+        if (c.kind == 2) {
+            EXPECT_EQ(lightValue(light, GL_SPOT_EXPONENT, 1)[0], 4.0f);
+        }
         EXPECT_EQ(lightValue(light, GL_AMBIENT, 4), (std::vector<float>{0.5f, 0.25f, 0, 1})) << c.name;
         EXPECT_EQ(lightValue(light, GL_DIFFUSE, 4), (std::vector<float>{0.4f, 0.8f, 1.2f, 1})) << c.name;
         EXPECT_EQ(lightValue(light, GL_SPECULAR, 4), (std::vector<float>{0.1f, 0.1f, 0.1f, 1})) << c.name;
