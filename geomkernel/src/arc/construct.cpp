@@ -22,15 +22,6 @@ using namespace kv::a6;
 
 namespace {
 
-// 2D frame at origin o with X = unit(x) and Y = X turned +90 degrees.
-void frame2(const double* o, const double* x, double* frame)
-{
-    const double len = std::sqrt(dot2(x, x));
-    frame[0] = o[0]; frame[1] = o[1];
-    frame[2] = x[0] / len; frame[3] = x[1] / len;
-    frame[4] = -frame[3]; frame[5] = frame[2];
-}
-
 // Line through a and b moved by o, as an a6Segment2.
 void movedLine(const double* a, const double* b, const double* o, double* line)
 {
@@ -296,14 +287,8 @@ KV_EXPORT int32_t m_a6ahenkei2(int32_t flag, double* arc, const double* p)
 {
     double* fixed = flag != 0 ? arc : arc + 2;
     double* moving = flag != 0 ? arc + 2 : arc;
-    const double v[2] = {moving[0] - fixed[0], moving[1] - fixed[1]};
-    const double w[2] = {p[0] - fixed[0], p[1] - fixed[1]};
-    const double lv = std::sqrt(dot2(v, v)), lw = std::sqrt(dot2(w, w));
-    if (lv == 0 || lw == 0) return fail(2);
-    double f1[6], f2[6];
-    frame2(fixed, v, f1);
-    frame2(fixed, w, f2);
-    const double s = lw / lv;
+    double f1[6], f2[6], s = 0;
+    if (int32_t st = a6reframe2(fixed, moving, p, f1, f2, &s); st != 0) return st;
     a6ehmap2(f1, s, f2, arc + 4, 1, arc + 4);
     arc[6] *= s;
     copy2(p, moving);
@@ -314,21 +299,8 @@ KV_EXPORT int32_t m_a6ahenkei(int32_t flag, double* arc, const double* p)
 {
     double* fixed = flag != 0 ? arc : arc + 3;
     double* moving = flag != 0 ? arc + 3 : arc;
-    double v[3], w[3];
-    for (int k = 0; k < 3; ++k) {
-        v[k] = moving[k] - fixed[k];
-        w[k] = p[k] - fixed[k];
-    }
-    const double lv = std::sqrt(dot3(v, v)), lw = std::sqrt(dot3(w, w));
-    if (lv == 0 || lw == 0) return fail(2);
-    for (int k = 0; k < 3; ++k) {
-        v[k] /= lv;
-        w[k] /= lw;
-    }
-    double f1[12], f2[12];
-    m_a6tmxz(fixed, v, arc + 10, f1);
-    m_a6tmxz(fixed, w, arc + 10, f2);
-    const double s = lw / lv;
+    double f1[12], f2[12], s = 0;
+    if (int32_t st = a6reframe3(fixed, moving, p, arc + 10, f1, f2, &s); st != 0) return st;
     a6ehmap3(f1, s, f2, arc + 6, 1, arc + 6);
     arc[9] *= s;
     copy3(p, moving);

@@ -54,4 +54,13 @@ void a6ehmap2(const double* frameA, double s, const double* frameB, const double
 void a6ehmap3(const double* frameA, double s, const double* frameB, const double* points,
               int32_t n, double* out);
 
+// Moving one end of a curve to p about its other, fixed end: frames at the
+// fixed end along the old chord (frameA) and the new one (frameB), and the
+// scale new over old. 2 when either chord has no length. The 3D frames take
+// their Z from normal.
+int32_t a6reframe2(const double* fixed, const double* moving, const double* p, double* frameA,
+                   double* frameB, double* scale);
+int32_t a6reframe3(const double* fixed, const double* moving, const double* p,
+                   const double* normal, double* frameA, double* frameB, double* scale);
+
 }  // namespace kv::a6

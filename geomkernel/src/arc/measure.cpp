@@ -70,6 +70,41 @@ void a6ehmap3(const double* frameA, double s, const double* frameB, const double
     }
 }
 
+int32_t a6reframe2(const double* fixed, const double* moving, const double* p, double* frameA,
+                   double* frameB, double* scale)
+{
+    const double v[2] = {moving[0] - fixed[0], moving[1] - fixed[1]};
+    const double w[2] = {p[0] - fixed[0], p[1] - fixed[1]};
+    const double lv = std::sqrt(dot2(v, v)), lw = std::sqrt(dot2(w, w));
+    if (lv == 0 || lw == 0) return fail(2);
+    const double a[6] = {fixed[0], fixed[1], v[0] / lv, v[1] / lv, -v[1] / lv, v[0] / lv};
+    const double b[6] = {fixed[0], fixed[1], w[0] / lw, w[1] / lw, -w[1] / lw, w[0] / lw};
+    std::memcpy(frameA, a, sizeof a);
+    std::memcpy(frameB, b, sizeof b);
+    *scale = lw / lv;
+    return 0;
+}
+
+int32_t a6reframe3(const double* fixed, const double* moving, const double* p,
+                   const double* normal, double* frameA, double* frameB, double* scale)
+{
+    double v[3], w[3];
+    for (int k = 0; k < 3; ++k) {
+        v[k] = moving[k] - fixed[k];
+        w[k] = p[k] - fixed[k];
+    }
+    const double lv = std::sqrt(dot3(v, v)), lw = std::sqrt(dot3(w, w));
+    if (lv == 0 || lw == 0) return fail(2);
+    for (int k = 0; k < 3; ++k) {
+        v[k] /= lv;
+        w[k] /= lw;
+    }
+    m_a6tmxz(fixed, v, normal, frameA);
+    m_a6tmxz(fixed, w, normal, frameB);
+    *scale = lw / lv;
+    return 0;
+}
+
 }  // namespace kv::a6
 
 namespace {

@@ -306,13 +306,8 @@ KV_EXPORT int32_t m_a6ehenkei2(int32_t flag, double* arc, const double* p)
 {
     double* fixed = flag != 0 ? arc : arc + 2;
     double* moving = flag != 0 ? arc + 2 : arc;
-    const double v[2] = {moving[0] - fixed[0], moving[1] - fixed[1]};
-    const double w[2] = {p[0] - fixed[0], p[1] - fixed[1]};
-    const double lv = std::sqrt(dot2(v, v)), lw = std::sqrt(dot2(w, w));
-    if (lv == 0 || lw == 0) return fail(2);
-    const double f1[6] = {fixed[0], fixed[1], v[0] / lv, v[1] / lv, -v[1] / lv, v[0] / lv};
-    const double f2[6] = {fixed[0], fixed[1], w[0] / lw, w[1] / lw, -w[1] / lw, w[0] / lw};
-    const double g = lw / lv;
+    double f1[6], f2[6], g = 0;
+    if (int32_t st = a6reframe2(fixed, moving, p, f1, f2, &g); st != 0) return st;
     a6ehmap2(f1, g, f2, arc + 4, 1, arc + 4);
     arc[6] *= g;
     arc[7] *= g;
@@ -327,21 +322,8 @@ KV_EXPORT int32_t m_a6ehenkei(int32_t flag, double* arc, const double* p)
 {
     double* fixed = flag != 0 ? arc : arc + 3;
     double* moving = flag != 0 ? arc + 3 : arc;
-    double v[3], w[3];
-    for (int k = 0; k < 3; ++k) {
-        v[k] = moving[k] - fixed[k];
-        w[k] = p[k] - fixed[k];
-    }
-    const double lv = std::sqrt(dot3(v, v)), lw = std::sqrt(dot3(w, w));
-    if (lv == 0 || lw == 0) return fail(2);
-    for (int k = 0; k < 3; ++k) {
-        v[k] /= lv;
-        w[k] /= lw;
-    }
-    double f1[12], f2[12];
-    m_a6tmxz(fixed, v, arc + 14, f1);
-    m_a6tmxz(fixed, w, arc + 14, f2);
-    const double g = lw / lv;
+    double f1[12], f2[12], g = 0;
+    if (int32_t st = a6reframe3(fixed, moving, p, arc + 14, f1, f2, &g); st != 0) return st;
     a6ehmap3(f1, g, f2, arc + 6, 1, arc + 6);
     arc[9] *= g;
     arc[10] *= g;
