@@ -67,19 +67,8 @@ KV_EXPORT int32_t m_a6acnp(const double* arc, const double* point, int32_t* pos)
 
 KV_EXPORT int32_t m_a63acnp(const double* arc, const double* point, int32_t* pos)
 {
-    const double R = std::fabs(arc[9]);
-    if (R <= eps()) return fail(1);
-    double frame[12];
-    copy3(arc + 6, frame);
-    for (int k = 0; k < 3; ++k) frame[3 + k] = (arc[k] - arc[6 + k]) / R;
-    m_a6vep3(arc + 10, frame + 3, frame + 6);
-    copy3(arc + 10, frame + 9);
-    double local[3];
-    m_a6tr3(frame, point, local);
-    if (local[2] > eps() || local[2] < -eps()) return fail(2);
-    double a2[7];
-    m_a6tr32(frame, arc, 3, a2);
-    a2[6] = arc[9];
+    double a2[7], local[3];
+    if (int32_t st = arcInPlane3(arc, point, a2, local); st != 0) return st;
     return m_a6acnp(a2, local, pos);
 }
 

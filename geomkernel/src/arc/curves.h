@@ -54,6 +54,11 @@ void a6ehmap2(const double* frameA, double s, const double* frameB, const double
 void a6ehmap3(const double* frameA, double s, const double* frameB, const double* points,
               int32_t n, double* out);
 
+// An a6Arc3 taken into its own plane (origin the centre, X towards the
+// start) as an a6Arc2, with the point in the same frame. 1 when the radius
+// is within eps, 2 when the point lies off the plane by more than eps.
+int32_t arcInPlane3(const double* arc, const double* point, double* arc2, double* local);
+
 // Moving one end of a curve to p about its other, fixed end: frames at the
 // fixed end along the old chord (frameA) and the new one (frameB), and the
 // scale new over old. 2 when either chord has no length. The 3D frames take

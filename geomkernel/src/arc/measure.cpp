@@ -70,6 +70,22 @@ void a6ehmap3(const double* frameA, double s, const double* frameB, const double
     }
 }
 
+int32_t arcInPlane3(const double* arc, const double* point, double* arc2, double* local)
+{
+    const double R = std::fabs(arc[9]);
+    if (R <= eps()) return fail(1);
+    double frame[12];
+    copy3(arc + 6, frame);
+    for (int k = 0; k < 3; ++k) frame[3 + k] = (arc[k] - arc[6 + k]) / R;
+    m_a6vep3(arc + 10, frame + 3, frame + 6);
+    copy3(arc + 10, frame + 9);
+    m_a6tr3(frame, point, local);
+    if (local[2] > eps() || local[2] < -eps()) return fail(2);
+    m_a6tr32(frame, arc, 3, arc2);
+    arc2[6] = arc[9];
+    return 0;
+}
+
 int32_t a6reframe2(const double* fixed, const double* moving, const double* p, double* frameA,
                    double* frameB, double* scale)
 {
@@ -419,19 +435,8 @@ KV_EXPORT void m_a6apn1(const double* arc, const double* point, int32_t* pos)
 
 KV_EXPORT int32_t m_a63apck(const double* arc, const double* point, int32_t* pos)
 {
-    const double R = std::fabs(arc[9]);
-    if (R <= eps()) return fail(1);
-    double frame[12];
-    copy3(arc + 6, frame);
-    for (int k = 0; k < 3; ++k) frame[3 + k] = (arc[k] - arc[6 + k]) / R;
-    m_a6vep3(arc + 10, frame + 3, frame + 6);
-    copy3(arc + 10, frame + 9);
-    double local[3];
-    m_a6tr3(frame, point, local);
-    if (local[2] > eps() || local[2] < -eps()) return fail(2);
-    double a2[7];
-    m_a6tr32(frame, arc, 3, a2);
-    a2[6] = arc[9];
+    double a2[7], local[3];
+    if (int32_t st = arcInPlane3(arc, point, a2, local); st != 0) return st;
     m_a6apck(a2, local, pos);
     return 0;
 }
