@@ -1,0 +1,159 @@
+// Record-level open and close, the schema and its named-slot modes, the
+// generation query and the consistency check.
+#include "recordlayer_fixture.h"
+
+namespace recordlayertest {
+namespace {
+
+TEST_F(RecordLayerTest, NewFileGetsWorkRecordOneOnlyOnce) {
+    const Db d = open("fresh");
+    EXPECT_EQ(m_a4gcc(1), 11);
+    EXPECT_EQ(m_a2qpcn(), 1);
+    int32_t id = 0;
+    EXPECT_EQ(m_a4qvcb(&id), d.id);
+    EXPECT_EQ(id, d.id);
+    reopen(d);
+    EXPECT_EQ(m_a2qpcn(), 1) << "an existing file gets no second work record";
+    EXPECT_EQ(m_a4gcc(1), 11);
+}
+
+TEST_F(RecordLayerTest, SchemaIsCreatedOnlyByRoutinesThatMayCreateIt) {
+    open("schema");
+    int32_t value[2] = {};
+    m_a4set();
+    EXPECT_FALSE(schemer(value));
+    EXPECT_EQ(kv::record::dbState().schemaKeyFile, 0);
+    EXPECT_EQ(m_a4qrmod(), 0);
+    ASSERT_TRUE(schemer(value));
+    EXPECT_EQ(m_a4gcc(value[0]), 8);
+    const uint8_t expected[4] = {3, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(&value[1], expected, 4), 0);
+    const int32_t keyFile = kv::record::dbState().schemaKeyFile;
+    ASSERT_NE(keyFile, 0);
+    int32_t count = -1;
+    EXPECT_EQ(m_k4qrn(keyFile, &count), 0) << "a new schema key file is empty";
+    m_a4rtrm();
+    m_a4set();
+    EXPECT_EQ(kv::record::dbState().schemaKeyFile, keyFile) << "the open key file is found again";
+}
+
+TEST_F(RecordLayerTest, NamedSlotModesAreStoredPerDatabaseAndSurviveReopen) {
+    const Db a = open("a");
+    const Db b = open("b");
+    struct Step {
+        int32_t db;
+        int32_t type2, sets;   // modes to set
+    };
+    const Step steps[] = {{a.id, 1, 0}, {b.id, 0, 1}};
+    for (const Step& s : steps) {
+        m_a4svcb(s.db);
+        m_a4srmod(s.type2);
+        m_a4srmods(s.sets);
+    }
+    for (const Step& s : steps) {
+        m_a4svcb(s.db);
+        EXPECT_EQ(m_a4qrmod(), s.type2) << s.db;
+        EXPECT_EQ(m_a4qrmods(), s.sets) << s.db;
+        int32_t value[2] = {};
+        ASSERT_TRUE(schemer(value));
+        const uint8_t bytes[4] = {3, 0, uint8_t(s.sets), uint8_t(s.type2)};
+        EXPECT_EQ(std::memcmp(&value[1], bytes, 4), 0);
+    }
+    reopen(a);
+    m_k4init();
+    EXPECT_EQ(m_a4qrmod(), 1);
+    EXPECT_EQ(m_a4qrmods(), 0);
+}
+
+TEST_F(RecordLayerTest, CloseModesDecideWhatHappensToKeyFiles) {
+    const Db d = open("close");
+    int32_t rec = 0;
+    ASSERT_EQ(m_a4ckcb(&rec), 0);
+    int32_t id = 0;
+    ASSERT_EQ(m_k4open(&id, rec, 0, 0, 0, "DIRECT", "OUTIN", 1, 1, 3, 9), 0);
+    int32_t key = 7, e[3] = {0, 70, 700};
+    ASSERT_EQ(m_k4fput(id, &key, 1, e, "TO"), 0);
+    int32_t generation = 0;
+    ASSERT_EQ(m_a4clos("OVERC", nullptr, 0, &generation), 0);
+    int32_t again = 0;
+    m_k4qkid(d.id, rec, &again);
+    EXPECT_EQ(again, id) << "OVERC keeps the key file open";
+    ASSERT_EQ(m_a4open(0), 0);
+    key = 8;
+    ASSERT_EQ(m_k4fput(id, &key, 1, e, "TO"), 0);
+    ASSERT_EQ(m_a4clos("CANCEL", nullptr, 0, &generation), 0);
+    m_k4qkid(d.id, rec, &again);
+    EXPECT_EQ(again, 0) << "CANCEL releases the key file";
+    ASSERT_EQ(m_a4open(0), 0);
+    ASSERT_EQ(m_k4open(&id, rec, 0, 0, 0, "DIRECT", "INOUT", 0, 0, 0, 0), 0);
+    int32_t count = 0;
+    EXPECT_EQ(m_k4qrn(id, &count), 1) << "the put before CANCEL is not in the file";
+}
+
+TEST_F(RecordLayerTest, GenerationQueries) {
+    const Db d = open("gen");
+    reopen(d);
+    reopen(d);
+    struct Case {
+        const char* mode;
+        int32_t generation;
+        int32_t status;
+        int32_t found;
+    };
+    const Case cases[] = {
+        {"ON", 0, 0, 2}, {"ON", 1, 0, 1}, {"NEXT", 1, 0, 2}, {"NEXT", 2, 1, 0},
+        {"REV", 2, 0, 1}, {"REV", 1, 1, 0}, {"UP", 1, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.generation));
+        int32_t g = c.generation;
+        EXPECT_EQ(m_a4qver(c.mode, &g), c.status);
+        EXPECT_EQ(g, c.found);
+    }
+    int32_t info[4] = {}, flag = -1;
+    EXPECT_EQ(m_a4qinf(0, info, 0, 0, &flag), 0);
+    EXPECT_EQ(std::vector<int32_t>(info, info + 4), (std::vector<int32_t>{9, 5, 7, 26}));
+    EXPECT_EQ(flag, 0);
+}
+
+TEST_F(RecordLayerTest, CheckReportsTheFirstFaultAndSavesNothing) {
+    const Db d = open("check");
+    int32_t rec = 0;
+    ASSERT_EQ(m_a4ck(&rec), 0);
+    m_a4finf(rec);
+    azerr = 0;
+    EXPECT_EQ(m_a4dbchk(), 0);
+    EXPECT_EQ(azerr, 0);
+    const auto workSize = [&] { return kvtest::readFile(dir.file("check.wrk")).size(); };
+    const size_t before = workSize();
+    ++kv::store::pool(1, 3);   // the free count no longer matches the list
+    EXPECT_EQ(m_a4dbchk(), 16);
+    EXPECT_EQ(azerr, 16);
+    EXPECT_EQ(workSize(), before) << "a damaged store was saved";
+    --kv::store::pool(1, 3);
+    (void)d;
+}
+
+TEST_F(RecordLayerTest, WorkSaveKeepsKeyFilesOpenAndReopensFromTheWorkFile) {
+    const Db d = open("save");
+    int32_t rec = 0;
+    ASSERT_EQ(m_a4ckcb(&rec), 0);
+    int32_t id = 0;
+    ASSERT_EQ(m_k4open(&id, rec, 0, 0, 0, "DIRECT", "OUTIN", 1, 1, 3, 9), 0);
+    int32_t key = 5, e[3] = {0, 1, 2};
+    ASSERT_EQ(m_k4fput(id, &key, 1, e, "TO"), 0);
+    ASSERT_EQ(m_a4wsav(), 0);
+    int32_t again = 0;
+    m_k4qkid(d.id, rec, &again);
+    EXPECT_EQ(again, id);
+    EXPECT_EQ(m_a4gd(rec, 16), 1) << "the block's entry count was written back";
+    ASSERT_EQ(m_a4cls2("CANCEL", nullptr, 0, nullptr), 0);
+    m_k4init();
+    ASSERT_EQ(m_a4opnw(), 0);
+    ASSERT_EQ(m_k4open(&id, rec, 0, 0, 0, "DIRECT", "INOUT", 0, 0, 0, 0), 0);
+    int32_t count = 0;
+    EXPECT_EQ(m_k4qrn(id, &count), 1);
+}
+
+}  // namespace
+}  // namespace recordlayertest
