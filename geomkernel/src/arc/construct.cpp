@@ -211,19 +211,7 @@ KV_EXPORT int32_t m_a6aan1(const double* a, const double* b, int32_t* count, dou
         return 0;
     }
     const int32_t n = kind == 8 ? 2 : (kind >= 5 ? 1 : 0);
-    int32_t kept = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        int32_t pa = 0, pb = 0;
-        m_a6apck(a, found + 2 * i, &pa);
-        if (pa == 0) continue;
-        m_a6apck(b, found + 2 * i, &pb);
-        if (pb == 0) continue;
-        copy2(found + 2 * i, points + 2 * kept);
-        posA[kept] = pa;
-        posB[kept] = pb;
-        ++kept;
-    }
-    *count = kept;
+    *count = keepOnBoth(found, n, m_a6apck, a, m_a6apck, b, points, posA, posB);
     return 0;
 }
 

@@ -332,16 +332,7 @@ KV_EXPORT int32_t m_a6acr3(const double* arc, const double* segment, double* poi
         return 0;
     }
     const int32_t m = k == 3 ? 2 : 1;
-    int32_t n = 0;
-    for (int32_t i = 0; i < m; ++i) {
-        int32_t ps = 0, pa = 0;
-        m_a6spck(segment, found + 2 * i, &ps);
-        if (ps == 0) continue;
-        m_a6apck(arc, found + 2 * i, &pa);
-        if (pa == 0) continue;
-        copy2(found + 2 * i, points + 2 * n);
-        ++n;
-    }
+    const int32_t n = keepOnBoth(found, m, m_a6spck, segment, m_a6apck, arc, points);
     *count = n;
     *kind = k == 0 ? n : (n != 0 ? 2 : 0);
     return 0;
@@ -362,19 +353,7 @@ KV_EXPORT void m_a6aln1(const double* arc, const double* segment, int32_t* count
         else if (atArcEnd(segment + 2)) copy2(segment + 2, found);
     }
     const int32_t m = k == 3 ? 2 : 1;
-    int32_t n = 0;
-    for (int32_t i = 0; i < m; ++i) {
-        int32_t ps = 0, pa = 0;
-        m_a6spck(segment, found + 2 * i, &ps);
-        if (ps == 0) continue;
-        m_a6apck(arc, found + 2 * i, &pa);
-        if (pa == 0) continue;
-        copy2(found + 2 * i, points + 2 * n);
-        posArc[n] = pa;
-        posSegment[n] = ps;
-        ++n;
-    }
-    *count = n;
+    *count = keepOnBoth(found, m, m_a6spck, segment, m_a6apck, arc, points, posSegment, posArc);
 }
 
 KV_EXPORT int32_t m_a6acra0(const double* a, const double* b, double* points, int32_t* count)
@@ -385,17 +364,7 @@ KV_EXPORT int32_t m_a6acra0(const double* a, const double* b, double* points, in
     int32_t k = 0;
     if (int32_t st = m_a6ccnc(a + 4, b + 4, found, &k); st != 0) return st;
     const int32_t m = k == 8 ? 2 : (k >= 5 ? 1 : 0);
-    int32_t n = 0;
-    for (int32_t i = 0; i < m; ++i) {
-        int32_t pa = 0, pb = 0;
-        m_a6apck(a, found + 2 * i, &pa);
-        if (pa == 0) continue;
-        m_a6apck(b, found + 2 * i, &pb);
-        if (pb == 0) continue;
-        copy2(found + 2 * i, points + 2 * n);
-        ++n;
-    }
-    *count = n;
+    *count = keepOnBoth(found, m, m_a6apck, a, m_a6apck, b, points);
     return 0;
 }
 
@@ -425,15 +394,8 @@ KV_EXPORT int32_t m_a6acra(const double* a, const double* b, double* points, int
         if (p == 2) copy2(b + 2, points + 2 * n++);
     } else {
         *kind = k == 7 ? 3 : (k == 8 ? 4 : 2);
-        const int32_t m = k == 8 ? 2 : 1;
-        for (int32_t i = 0; i < m; ++i) {
-            int32_t pa = 0, pb = 0;
-            m_a6apck(a, found + 2 * i, &pa);
-            if (pa == 0) continue;
-            m_a6apck(b, found + 2 * i, &pb);
-            if (pb == 0) continue;
-            copy2(found + 2 * i, points + 2 * n++);
-        }
+        // n is still 0 here: the candidates are the only points.
+        n = keepOnBoth(found, k == 8 ? 2 : 1, m_a6apck, a, m_a6apck, b, points);
     }
     if (n == 0) *kind = 0;
     if (n >= 2) {

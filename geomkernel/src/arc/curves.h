@@ -54,6 +54,16 @@ void a6ehmap2(const double* frameA, double s, const double* frameB, const double
 void a6ehmap3(const double* frameA, double s, const double* frameB, const double* points,
               int32_t n, double* out);
 
+// A position test of the m_a6apck kind: pos 0 for a point off the figure.
+using PosCheck = void (*)(const double* figure, const double* point, int32_t* pos);
+
+// Keeps, in order, those of the m candidate points that both tests place on
+// their figure; their codes go to firstPos and secondPos when given.
+// Returns how many were kept.
+int32_t keepOnBoth(const double* found, int32_t m, PosCheck firstCheck, const double* first,
+                   PosCheck secondCheck, const double* second, double* points,
+                   int32_t* firstPos = nullptr, int32_t* secondPos = nullptr);
+
 // An a6Arc3 taken into its own plane (origin the centre, X towards the
 // start) as an a6Arc2, with the point in the same frame. 1 when the radius
 // is within eps, 2 when the point lies off the plane by more than eps.

@@ -70,6 +70,25 @@ void a6ehmap3(const double* frameA, double s, const double* frameB, const double
     }
 }
 
+int32_t keepOnBoth(const double* found, int32_t m, PosCheck firstCheck, const double* first,
+                   PosCheck secondCheck, const double* second, double* points,
+                   int32_t* firstPos, int32_t* secondPos)
+{
+    int32_t n = 0;
+    for (int32_t i = 0; i < m; ++i) {
+        int32_t pf = 0, ps = 0;
+        firstCheck(first, found + 2 * i, &pf);
+        if (pf == 0) continue;
+        secondCheck(second, found + 2 * i, &ps);
+        if (ps == 0) continue;
+        copy2(found + 2 * i, points + 2 * n);
+        if (firstPos != nullptr) firstPos[n] = pf;
+        if (secondPos != nullptr) secondPos[n] = ps;
+        ++n;
+    }
+    return n;
+}
+
 int32_t arcInPlane3(const double* arc, const double* point, double* arc2, double* local)
 {
     const double R = std::fabs(arc[9]);
