@@ -11,6 +11,7 @@
 //    takes (L + 7) / 8 words, blank-filled; a list of c values (c + 1) / 2.
 //  - A refused buffered builder leaves its count as the record's table says:
 //    set to 0, set to the needed size, or not written.
+#include <array>
 #include <cstring>
 #include <initializer_list>
 
@@ -145,6 +146,52 @@ int32_t fixedRecord(int32_t code, std::initializer_list<int32_t> halves, void* b
     return 0;
 }
 
+// Records of a head, leading words of two halves each and a tail: c 32-bit
+// values or n whole words. The buffered form copies the tail after the
+// leading words; the in-place form frames the tail the caller keeps right
+// after its free words.
+using Pairs = std::initializer_list<std::array<int32_t, 2>>;
+
+int64_t leadWords(Pairs lead) { return 1 + static_cast<int64_t>(lead.size()); }
+
+void frame(Layout& r, int32_t code, int64_t size, Pairs lead)
+{
+    r.head(code, size);
+    int64_t word = 1;
+    for (const auto& p : lead) r.pair(word++, p[0], p[1]);
+}
+
+int32_t listRecord(int32_t code, Pairs lead, const int32_t* list, int32_t c, bool zeroOddHalf, void* buffer,
+                   int32_t capacity, int32_t* count)
+{
+    const int64_t size = listWords(c) + leadWords(lead);
+    if (int32_t rc = admit(true, size, capacity, count, OnRefusal::Needed, OnRefusal::Needed)) return rc;
+    Layout r(buffer);
+    frame(r, code, size, lead);
+    r.list(leadWords(lead), list, c, zeroOddHalf);
+    return 0;
+}
+
+int32_t wordsRecord(int32_t code, Pairs lead, const void* data, int64_t n, OnRefusal onSmall, void* buffer,
+                    int32_t capacity, int32_t* count)
+{
+    const int64_t size = n + leadWords(lead);
+    if (int32_t rc = admit(true, size, capacity, count, onSmall, onSmall)) return rc;
+    Layout r(buffer);
+    frame(r, code, size, lead);
+    r.words(leadWords(lead), data, n);
+    return 0;
+}
+
+// In place, before tailWords words of data.
+int32_t framedInPlace(int32_t code, Pairs lead, void* data, int64_t tailWords)
+{
+    Layout r(before(data, leadWords(lead)));
+    const int64_t size = tailWords + leadWords(lead);
+    frame(r, code, size, lead);
+    return handOver(r.at(0), size);
+}
+
 }  // namespace
 
 // 30001 group creation.
@@ -227,13 +274,7 @@ extern "C" KV_EXPORT int32_t m_cdosks(const char* name, int32_t length, int32_t 
 extern "C" KV_EXPORT int32_t m_cdmolyc(const void* data, int32_t n, int32_t id, void* buffer, int32_t capacity,
                                        int32_t* count)
 {
-    const int64_t size = static_cast<int64_t>(n) + 2;
-    if (int32_t rc = admit(true, size, capacity, count, OnRefusal::Zero, OnRefusal::Zero)) return rc;
-    Layout r(buffer);
-    r.head(QVF_LAYER_CREATE, size);
-    r.pair(1, id, n);
-    r.words(2, data, n);
-    return 0;
+    return wordsRecord(QVF_LAYER_CREATE, {{id, n}}, data, n, OnRefusal::Zero, buffer, capacity, count);
 }
 
 extern "C" KV_EXPORT int32_t m_cdolyc(const void* data, int32_t n, int32_t id)
@@ -256,22 +297,12 @@ extern "C" KV_EXPORT int32_t m_cdolys(int32_t id)
 extern "C" KV_EXPORT int32_t m_cdmodat(const void* data, int32_t n, int32_t id, int32_t secondId, void* buffer,
                                        int32_t capacity, int32_t* count)
 {
-    const int64_t size = static_cast<int64_t>(n) + 2;
-    if (int32_t rc = admit(true, size, capacity, count, OnRefusal::Needed, OnRefusal::Needed)) return rc;
-    Layout r(buffer);
-    r.head(QVF_OBJECT_CREATE, size);
-    r.pair(1, id, secondId);
-    r.words(2, data, n);
-    return 0;
+    return wordsRecord(QVF_OBJECT_CREATE, {{id, secondId}}, data, n, OnRefusal::Needed, buffer, capacity, count);
 }
 
 extern "C" KV_EXPORT int32_t m_cdodat(void* data, int32_t n, int32_t id, int32_t secondId)
 {
-    Layout r(before(data, 2));
-    const int64_t size = static_cast<int64_t>(n) + 2;
-    r.head(QVF_OBJECT_CREATE, size);
-    r.pair(1, id, secondId);
-    return handOver(r.at(0), size);
+    return framedInPlace(QVF_OBJECT_CREATE, {{id, secondId}}, data, n);
 }
 
 // 30008 version.
@@ -289,23 +320,13 @@ extern "C" KV_EXPORT int32_t m_cdover(int32_t version)
 extern "C" KV_EXPORT int32_t m_cdmokai(int32_t id, const void* element, void* buffer, int32_t capacity,
                                        int32_t* count)
 {
-    const int64_t m = elementCount(element);
-    const int64_t size = m + 3;
-    if (int32_t rc = admit(true, size, capacity, count, OnRefusal::Needed, OnRefusal::Needed)) return rc;
-    Layout r(buffer);
-    r.head(QVF_OPENING_CREATE, size);
-    r.pair(1, id, 0);
-    r.words(2, element, m + 1);
-    return 0;
+    return wordsRecord(QVF_OPENING_CREATE, {{id, 0}}, element, static_cast<int64_t>(elementCount(element)) + 1,
+                       OnRefusal::Needed, buffer, capacity, count);
 }
 
 extern "C" KV_EXPORT int32_t m_cdokai(int32_t id, void* element)
 {
-    Layout r(before(element, 2));
-    const int64_t size = static_cast<int64_t>(elementCount(element)) + 3;
-    r.head(QVF_OPENING_CREATE, size);
-    r.pair(1, id, 0);
-    return handOver(r.at(0), size);
+    return framedInPlace(QVF_OPENING_CREATE, {{id, 0}}, element, static_cast<int64_t>(elementCount(element)) + 1);
 }
 
 // 30010 texture registration: file name, then texture name.
@@ -439,56 +460,31 @@ extern "C" KV_EXPORT int32_t m_cdodbs(const char* name, int32_t length)
 extern "C" KV_EXPORT int32_t m_cdmomdp(int32_t id, int32_t c, const int32_t* list, void* buffer,
                                        int32_t capacity, int32_t* count)
 {
-    const int64_t size = listWords(c) + 2;
-    if (int32_t rc = admit(true, size, capacity, count, OnRefusal::Needed, OnRefusal::Needed)) return rc;
-    Layout r(buffer);
-    r.head(QVF_MEMO_DB_NAME, size);
-    r.pair(1, id, c);
-    r.list(2, list, c, false);
-    return 0;
+    return listRecord(QVF_MEMO_DB_NAME, {{id, c}}, list, c, false, buffer, capacity, count);
 }
 
 extern "C" KV_EXPORT int32_t m_cdomdp(int32_t id, int32_t c, int32_t* list)
 {
-    Layout r(before(list, 2));
-    const int64_t size = listWords(c) + 2;
-    r.head(QVF_MEMO_DB_NAME, size);
-    r.pair(1, id, c);
-    return handOver(r.at(0), size);
+    return framedInPlace(QVF_MEMO_DB_NAME, {{id, c}}, list, listWords(c));
 }
 
 // 30017 tenant name move.
 extern "C" KV_EXPORT int32_t m_cdmojmv(int32_t objectId, int32_t id, const void* data, int32_t n, void* buffer,
                                        int32_t capacity, int32_t* count)
 {
-    const int64_t size = static_cast<int64_t>(n) + 2;
-    if (int32_t rc = admit(true, size, capacity, count, OnRefusal::Needed, OnRefusal::Needed)) return rc;
-    Layout r(buffer);
-    r.head(QVF_TENANT_NAME_MOVE, size);
-    r.pair(1, objectId, id);
-    r.words(2, data, n);
-    return 0;
+    return wordsRecord(QVF_TENANT_NAME_MOVE, {{objectId, id}}, data, n, OnRefusal::Needed, buffer, capacity, count);
 }
 
 extern "C" KV_EXPORT int32_t m_cdojmv(int32_t objectId, int32_t id, void* data, int32_t n)
 {
-    Layout r(before(data, 2));
-    const int64_t size = static_cast<int64_t>(n) + 2;
-    r.head(QVF_TENANT_NAME_MOVE, size);
-    r.pair(1, objectId, id);
-    return handOver(r.at(0), size);
+    return framedInPlace(QVF_TENANT_NAME_MOVE, {{objectId, id}}, data, n);
 }
 
 // 30018 attribute setting, in place only.
 extern "C" KV_EXPORT int32_t m_cdozst(int32_t objectId, int32_t firstCode, int32_t secondCode, int32_t* list,
                                       int32_t c)
 {
-    Layout r(before(list, 3));
-    const int64_t size = listWords(c) + 3;
-    r.head(QVF_ATTRIBUTE_SET, size);
-    r.pair(1, objectId, c);
-    r.pair(2, firstCode, secondCode);
-    return handOver(r.at(0), size);
+    return framedInPlace(QVF_ATTRIBUTE_SET, {{objectId, c}, {firstCode, secondCode}}, list, listWords(c));
 }
 
 // 30019 schema deletion.
@@ -558,27 +554,14 @@ extern "C" KV_EXPORT int32_t m_cdmoopd(int32_t objectId, int32_t id, int32_t rel
                                        const int32_t* list, int32_t c, void* buffer, int32_t capacity,
                                        int32_t* count)
 {
-    const int64_t size = listWords(c) + 4;
-    if (int32_t rc = admit(true, size, capacity, count, OnRefusal::Needed, OnRefusal::Needed)) return rc;
-    Layout r(buffer);
-    r.head(QVF_KEY_DPR, size);
-    r.pair(1, objectId, id);
-    r.pair(2, relationId, identification);
-    r.pair(3, 0, c);
-    r.list(4, list, c, true);
-    return 0;
+    return listRecord(QVF_KEY_DPR, {{objectId, id}, {relationId, identification}, {0, c}}, list, c, true, buffer,
+                      capacity, count);
 }
 
 extern "C" KV_EXPORT int32_t m_cdoopd(int32_t objectId, int32_t id, int32_t relationId, int32_t identification,
                                       int32_t* list, int32_t c)
 {
-    Layout r(before(list, 4));
-    const int64_t size = listWords(c) + 4;
-    r.head(QVF_KEY_DPR, size);
-    r.pair(1, objectId, id);
-    r.pair(2, relationId, identification);
-    r.pair(3, 0, c);
-    return handOver(r.at(0), size);
+    return framedInPlace(QVF_KEY_DPR, {{objectId, id}, {relationId, identification}, {0, c}}, list, listWords(c));
 }
 
 // 30024 option creation.
@@ -643,24 +626,13 @@ extern "C" KV_EXPORT int32_t m_cdosg(int32_t objectId, int32_t id)
 extern "C" KV_EXPORT int32_t m_cdmoszk(int32_t objectId, int32_t code, const int32_t* list, int32_t c,
                                        void* buffer, int32_t capacity, int32_t* count)
 {
-    const int64_t size = listWords(c) + 3;
-    if (int32_t rc = admit(true, size, capacity, count, OnRefusal::Needed, OnRefusal::Needed)) return rc;
-    Layout r(buffer);
-    r.head(QVF_SHEET_SYNONYM_ATTRIBUTE, size);
-    r.pair(1, objectId, c);
-    r.pair(2, code, 0);
-    r.list(3, list, c, true);
-    return 0;
+    return listRecord(QVF_SHEET_SYNONYM_ATTRIBUTE, {{objectId, c}, {code, 0}}, list, c, true, buffer, capacity,
+                      count);
 }
 
 extern "C" KV_EXPORT int32_t m_cdoszk(int32_t objectId, int32_t code, int32_t* list, int32_t c)
 {
-    Layout r(before(list, 3));
-    const int64_t size = listWords(c) + 3;
-    r.head(QVF_SHEET_SYNONYM_ATTRIBUTE, size);
-    r.pair(1, objectId, c);
-    r.pair(2, code, 0);
-    return handOver(r.at(0), size);
+    return framedInPlace(QVF_SHEET_SYNONYM_ATTRIBUTE, {{objectId, c}, {code, 0}}, list, listWords(c));
 }
 
 // 30029 attribute structure sub-item creation.
@@ -712,11 +684,7 @@ extern "C" KV_EXPORT int32_t m_cdobend(const char* name, int32_t length, int32_t
 // 30032 set creation, in place only.
 extern "C" KV_EXPORT int32_t m_cdoUnion(int32_t id, int32_t* list, int32_t c)
 {
-    Layout r(before(list, 2));
-    const int64_t size = listWords(c) + 2;
-    r.head(QVF_SET_CREATE, size);
-    r.pair(1, id, c);
-    return handOver(r.at(0), size);
+    return framedInPlace(QVF_SET_CREATE, {{id, c}}, list, listWords(c));
 }
 
 // 30033 set current option.
@@ -776,11 +744,7 @@ extern "C" KV_EXPORT int32_t m_cdol(int32_t firstId, int32_t firstSlot, int32_t 
 // 30104 figure creation, in place only.
 extern "C" KV_EXPORT int32_t m_cdozki(void* data, int32_t n, int32_t id)
 {
-    Layout r(before(data, 2));
-    const int64_t size = static_cast<int64_t>(n) + 2;
-    r.head(QVF_FIGURE_CREATE, size);
-    r.pair(1, id, n);
-    return handOver(r.at(0), size);
+    return framedInPlace(QVF_FIGURE_CREATE, {{id, n}}, data, n);
 }
 
 // 30106 write identification code.
@@ -799,24 +763,12 @@ extern "C" KV_EXPORT int32_t m_cdoscd(int32_t id, int32_t ordinal, int32_t code)
 extern "C" KV_EXPORT int32_t m_cdmopdn(int32_t id, int32_t position, int32_t c, const int32_t* list,
                                        void* buffer, int32_t capacity, int32_t* count)
 {
-    const int64_t size = listWords(c) + 3;
-    if (int32_t rc = admit(true, size, capacity, count, OnRefusal::Needed, OnRefusal::Needed)) return rc;
-    Layout r(buffer);
-    r.head(QVF_WRITE_DATA, size);
-    r.pair(1, id, position);
-    r.pair(2, 0, c);
-    r.list(3, list, c, false);
-    return 0;
+    return listRecord(QVF_WRITE_DATA, {{id, position}, {0, c}}, list, c, false, buffer, capacity, count);
 }
 
 extern "C" KV_EXPORT int32_t m_cdopdn(int32_t id, int32_t position, int32_t c, int32_t* list)
 {
-    Layout r(before(list, 3));
-    const int64_t size = listWords(c) + 3;
-    r.head(QVF_WRITE_DATA, size);
-    r.pair(1, id, position);
-    r.pair(2, 0, c);
-    return handOver(r.at(0), size);
+    return framedInPlace(QVF_WRITE_DATA, {{id, position}, {0, c}}, list, listWords(c));
 }
 
 // 30108 object name.
