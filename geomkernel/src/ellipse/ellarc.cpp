@@ -88,6 +88,31 @@ int32_t refineEllArcs(const double* a, const MappedB& b, double x, PointSink& si
     return 0;
 }
 
+// The n - 1 inner points of n equal steps along the mapped circle from l to
+// l + 2 (local, y divided by k), in the turn of r1 and a whole turn when
+// full; each goes to put(i, q) with y multiplied by k again.
+template <class Put>
+void innerSteps(const double* l, double r1, bool full, int32_t n, double k, Put put)
+{
+    double theta;
+    if (full) {
+        theta = r1 < 0 ? -twoPi() : twoPi();
+    } else {
+        theta = std::atan2(cross2(l, l + 2), dot2(l, l + 2));
+        if (r1 > 0 && theta < 0) theta += twoPi();
+        if (r1 < 0 && theta > 0) theta -= twoPi();
+    }
+    const double c = std::cos(theta / n), s = std::sin(theta / n);
+    double p[2] = {l[0], l[1]};
+    for (int32_t i = 1; i < n; ++i) {
+        const double x = p[0] * c - p[1] * s;
+        p[1] = p[0] * s + p[1] * c;
+        p[0] = x;
+        const double q[2] = {p[0], p[1] * k};
+        put(i, q);
+    }
+}
+
 }  // namespace
 
 extern "C" {
@@ -347,23 +372,8 @@ KV_EXPORT int32_t m_a6odvn(const double* arc, int32_t n, double* points)
     m_a6tr2n(frame, arc, 2, l);
     l[1] /= k;
     l[3] /= k;
-    double theta;
-    if (dist2sq(arc, arc + 2) <= eps2()) {
-        theta = r1 < 0 ? -twoPi() : twoPi();
-    } else {
-        theta = std::atan2(cross2(l, l + 2), dot2(l, l + 2));
-        if (r1 > 0 && theta < 0) theta += twoPi();
-        if (r1 < 0 && theta > 0) theta -= twoPi();
-    }
-    const double c = std::cos(theta / n), s = std::sin(theta / n);
-    double p[2] = {l[0], l[1]};
-    for (int32_t i = 1; i < n; ++i) {
-        const double x = p[0] * c - p[1] * s;
-        p[1] = p[0] * s + p[1] * c;
-        p[0] = x;
-        const double q[2] = {p[0], p[1] * k};
-        m_a6tri2(frame, q, 1, points + 2 * i);
-    }
+    innerSteps(l, r1, dist2sq(arc, arc + 2) <= eps2(), n, k,
+               [&](int32_t i, const double* q) { m_a6tri2(frame, q, 1, points + 2 * i); });
     copy2(arc, points);
     copy2(arc + 2, points + 2 * n);
     return 0;
@@ -380,23 +390,8 @@ KV_EXPORT int32_t m_a6odv3(const double* arc, int32_t n, double* points)
     m_a6tr32(frame, arc, 2, l);
     l[1] /= k;
     l[3] /= k;
-    double theta;
-    if (l[0] == l[2] && l[1] == l[3]) {
-        theta = r1 < 0 ? -twoPi() : twoPi();
-    } else {
-        theta = std::atan2(cross2(l, l + 2), dot2(l, l + 2));
-        if (r1 > 0 && theta < 0) theta += twoPi();
-        if (r1 < 0 && theta > 0) theta -= twoPi();
-    }
-    const double c = std::cos(theta / n), s = std::sin(theta / n);
-    double p[2] = {l[0], l[1]};
-    for (int32_t i = 1; i < n; ++i) {
-        const double x = p[0] * c - p[1] * s;
-        p[1] = p[0] * s + p[1] * c;
-        p[0] = x;
-        const double q[2] = {p[0], p[1] * k};
-        m_a6tri23(frame, q, 1, points + 3 * i);
-    }
+    innerSteps(l, r1, l[0] == l[2] && l[1] == l[3], n, k,
+               [&](int32_t i, const double* q) { m_a6tri23(frame, q, 1, points + 3 * i); });
     copy3(arc, points);
     copy3(arc + 3, points + 3 * n);
     return 0;
