@@ -116,19 +116,6 @@ int32_t elementCount(const void* element)
     return count;
 }
 
-// Records of a head, one word (a, L) and a name: 30002, 30004, 30011, 30012,
-// 30016, 30019, 30024, 30026, 30030, 30031, 30108, 39999.
-int32_t namedRecord(int32_t code, int32_t first, const char* name, int32_t length, void* buffer,
-                    int32_t capacity, int32_t* count, OnRefusal onBadText, OnRefusal onSmall)
-{
-    const int64_t size = textWords(length) + 2;
-    if (int32_t rc = admit(length > 0, size, capacity, count, onBadText, onSmall)) return rc;
-    Layout r(buffer);
-    r.head(code, size);
-    r.pair(1, first, length);
-    r.text(2, name, length);
-    return 0;
-}
 
 // Records of a head and fixed words of two halves each.
 int32_t fixedRecord(int32_t code, std::initializer_list<int32_t> halves, void* buffer, int32_t capacity,
@@ -146,9 +133,9 @@ int32_t fixedRecord(int32_t code, std::initializer_list<int32_t> halves, void* b
     return 0;
 }
 
-// Records of a head, leading words of two halves each and a tail: c 32-bit
-// values or n whole words. The buffered form copies the tail after the
-// leading words; the in-place form frames the tail the caller keeps right
+// Records of a head, leading words of two halves each and a tail: a name,
+// c 32-bit values or n whole words. The buffered form copies the tail after
+// the leading words; the in-place form frames the tail the caller keeps right
 // after its free words.
 using Pairs = std::initializer_list<std::array<int32_t, 2>>;
 
@@ -159,6 +146,25 @@ void frame(Layout& r, int32_t code, int64_t size, Pairs lead)
     r.head(code, size);
     int64_t word = 1;
     for (const auto& p : lead) r.pair(word++, p[0], p[1]);
+}
+
+int32_t textRecord(int32_t code, Pairs lead, const char* name, int32_t length, void* buffer, int32_t capacity,
+                   int32_t* count, OnRefusal onBadText, OnRefusal onSmall)
+{
+    const int64_t size = textWords(length) + leadWords(lead);
+    if (int32_t rc = admit(length > 0, size, capacity, count, onBadText, onSmall)) return rc;
+    Layout r(buffer);
+    frame(r, code, size, lead);
+    r.text(leadWords(lead), name, length);
+    return 0;
+}
+
+// Records of a head, one word (a, L) and a name: 30002, 30004, 30011, 30012,
+// 30016, 30019, 30024, 30026, 30030, 30031, 30108, 39999.
+int32_t namedRecord(int32_t code, int32_t first, const char* name, int32_t length, void* buffer,
+                    int32_t capacity, int32_t* count, OnRefusal onBadText, OnRefusal onSmall)
+{
+    return textRecord(code, {{first, length}}, name, length, buffer, capacity, count, onBadText, onSmall);
 }
 
 int32_t listRecord(int32_t code, Pairs lead, const int32_t* list, int32_t c, bool zeroOddHalf, void* buffer,
@@ -426,14 +432,8 @@ extern "C" KV_EXPORT int32_t m_cdotxz(int32_t id, const char* name, int32_t leng
 extern "C" KV_EXPORT int32_t m_cdmomem(int32_t id, int32_t type, const char* name, int32_t length, void* buffer,
                                        int32_t capacity, int32_t* count)
 {
-    const int64_t size = textWords(length) + 3;
-    if (int32_t rc = admit(length > 0, size, capacity, count, OnRefusal::Zero, OnRefusal::Zero)) return rc;
-    Layout r(buffer);
-    r.head(QVF_ATTRIBUTE_ITEM_CREATE, size);
-    r.pair(1, id, type);
-    r.pair(2, 0, length);
-    r.text(3, name, length);
-    return 0;
+    return textRecord(QVF_ATTRIBUTE_ITEM_CREATE, {{id, type}, {0, length}}, name, length, buffer, capacity,
+                      count, OnRefusal::Zero, OnRefusal::Zero);
 }
 
 extern "C" KV_EXPORT int32_t m_cdomem(int32_t id, int32_t type, const char* name, int32_t length)
@@ -515,14 +515,8 @@ extern "C" KV_EXPORT int32_t m_cdodim(int32_t mode)
 extern "C" KV_EXPORT int32_t m_cdmobpst(int32_t partId, int32_t parameterId, int32_t type, const char* name,
                                         int32_t length, void* buffer, int32_t capacity, int32_t* count)
 {
-    const int64_t size = textWords(length) + 3;
-    if (int32_t rc = admit(length > 0, size, capacity, count, OnRefusal::Zero, OnRefusal::Zero)) return rc;
-    Layout r(buffer);
-    r.head(QVF_PART_PARAMETER, size);
-    r.pair(1, partId, parameterId);
-    r.pair(2, type, length);
-    r.text(3, name, length);
-    return 0;
+    return textRecord(QVF_PART_PARAMETER, {{partId, parameterId}, {type, length}}, name, length, buffer, capacity,
+                      count, OnRefusal::Zero, OnRefusal::Zero);
 }
 
 extern "C" KV_EXPORT int32_t m_cdobpst(int32_t partId, int32_t parameterId, int32_t type, const char* name,
@@ -581,14 +575,8 @@ extern "C" KV_EXPORT int32_t m_cdoop(const char* name, int32_t length, int32_t i
 extern "C" KV_EXPORT int32_t m_cdmoopk(int32_t id, const char* name, int32_t length, int32_t identification,
                                        void* buffer, int32_t capacity, int32_t* count)
 {
-    const int64_t size = textWords(length) + 3;
-    if (int32_t rc = admit(length > 0, size, capacity, count, OnRefusal::Zero, OnRefusal::Zero)) return rc;
-    Layout r(buffer);
-    r.head(QVF_OPTION_KEY_CREATE, size);
-    r.pair(1, id, identification);
-    r.pair(2, 0, length);
-    r.text(3, name, length);
-    return 0;
+    return textRecord(QVF_OPTION_KEY_CREATE, {{id, identification}, {0, length}}, name, length, buffer, capacity,
+                      count, OnRefusal::Zero, OnRefusal::Zero);
 }
 
 extern "C" KV_EXPORT int32_t m_cdoopk(int32_t id, const char* name, int32_t length, int32_t identification)
@@ -639,14 +627,8 @@ extern "C" KV_EXPORT int32_t m_cdoszk(int32_t objectId, int32_t code, int32_t* l
 extern "C" KV_EXPORT int32_t m_cdmomems(int32_t id, int32_t type, int32_t size, const char* name,
                                         int32_t length, void* buffer, int32_t capacity, int32_t* count)
 {
-    const int64_t words = textWords(length) + 3;
-    if (int32_t rc = admit(length > 0, words, capacity, count, OnRefusal::Zero, OnRefusal::Zero)) return rc;
-    Layout r(buffer);
-    r.head(QVF_ATTRIBUTE_SUB_ITEM_CREATE, words);
-    r.pair(1, id, type);
-    r.pair(2, size, length);
-    r.text(3, name, length);
-    return 0;
+    return textRecord(QVF_ATTRIBUTE_SUB_ITEM_CREATE, {{id, type}, {size, length}}, name, length, buffer, capacity,
+                      count, OnRefusal::Zero, OnRefusal::Zero);
 }
 
 extern "C" KV_EXPORT int32_t m_cdomems(int32_t id, int32_t type, int32_t size, const char* name, int32_t length)
