@@ -237,6 +237,56 @@ TEST_F(KeyFile, FailedOpenKeepsNothing)
     EXPECT_EQ(id, 1);   // the failed opens gave their id back
 }
 
+TEST_F(KeyFile, ReleaseWithoutWritingAndExplicitSwaps)
+{
+    const int32_t a = openDb("rel-a").id;
+    int32_t ra = 0, rb = 0, rc = 0;
+    const int32_t ia = openNew(&ra);
+    const int32_t ib = openNew(&rb);
+    const int32_t b = openDb("rel-b").id;
+    const int32_t ic = openNew(&rc);
+    for (int32_t id : {ia, ib, ic}) ASSERT_EQ(put(id, 1, 1), 0);
+
+    // An explicit eviction takes the block loaded first; a reload brings it back.
+    int32_t cell = 0;
+    ASSERT_EQ(m_k4kout(&cell), 0);
+    EXPECT_EQ(cell, 1);   // slot 1 held key file ia
+    int32_t v = 0;
+    ASSERT_EQ(get(ia, 1, &v), 0);
+    EXPECT_EQ(v, 1);
+    EXPECT_EQ(current(), b);
+
+    // Re-reading the stored words forgets the count not yet written back.
+    m_k4writ(b);
+    ASSERT_EQ(put(ic, 2, 2), 0);
+    int32_t count = 0;
+    EXPECT_EQ(m_k4qrn(ic, &count), 2);
+    EXPECT_EQ(m_k4kin0(ic), 0);
+    EXPECT_EQ(m_k4qrn(ic, &count), 1);
+
+    // Releasing a database's key files writes nothing.
+    m_k4free(a);
+    int32_t id = 0;
+    EXPECT_EQ(m_k4qkid(a, ra, &id), 3);
+    EXPECT_EQ(id, 0);
+    select(a);
+    EXPECT_EQ(m_a4gd(ra, 16), 0);
+    EXPECT_EQ(m_a4gd(rb, 16), 0);
+    EXPECT_EQ(m_k4qkid(b, rc, &id), ic);
+    m_k4free0(ic);
+    EXPECT_EQ(m_k4qkid(b, rc, &id), 3);
+    EXPECT_EQ(current(), a);
+
+    // Ids come back last freed first.
+    int32_t again = 0;
+    ASSERT_EQ(m_k4open(&again, ra, 0, 0, 0, "DIRECT", "OUTIN", 1, 1, 3, 9), 0);
+    EXPECT_EQ(again, ic);
+    m_k4term(0);
+    EXPECT_EQ(m_a4gd(ra, 1), 16);
+    ASSERT_EQ(m_k4open(&again, ra, 0, 0, 0, "DIRECT", "INOUT", 0, 0, 0, 0), 0);
+    EXPECT_EQ(again, 1);
+}
+
 using KeyFileDeath = KeyFile;
 
 TEST_F(KeyFileDeath, ClosedOrUnknownIdsStopTheProgram)
