@@ -40,6 +40,15 @@ KV_EXPORT int32_t m_a4qver(const char* mode, int32_t* generation);
 // Stores 9, 5, 7, 26 and flag 0.
 KV_EXPORT int32_t m_a4qinf(int32_t any1, int32_t* info, int32_t any2, int32_t any3, int32_t* flag);
 
+// Lists the type-2 and type-10 records created (new) or changed since the
+// change-check mark (m_a4hset), in ascending order, scanning changed pages
+// from *cursor (0 at the start; 0 again when the scan is complete). A list
+// of capacity 0 is not collected. The scan stops before a page when a list
+// of capacity >= cells per page has less room than that (*cursor = that
+// page, result 0). 1 (azerr 1) when an entry does not fit.
+KV_EXPORT int32_t m_a4hck1(int32_t* newIds, int32_t newCapacity, int32_t* newCount, int32_t* changedIds,
+                           int32_t changedCapacity, int32_t* changedCount, int32_t* cursor);
+
 // Loads the schema of the current database: mode 2 never creates it, 1 and 3
 // create it when missing. m_a4set = mode 2, m_a4setc = mode 3.
 KV_EXPORT void m_a4rint0(int32_t mode);

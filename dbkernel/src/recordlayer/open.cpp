@@ -135,6 +135,18 @@ int32_t m_a4dbchk(void) {
     return code != 0 ? kv::fail(code) : 0;
 }
 
+int32_t m_a4hck1(int32_t* newIds, int32_t newCapacity, int32_t* newCount, int32_t* changedIds,
+                 int32_t changedCapacity, int32_t* changedCount, int32_t* cursor) {
+    kv::store::requireCurrent("a4hck1");
+    const auto& check = kv::record::changeCheck();
+    const int32_t mark = check.db != 0 && check.db == current() ? check.mark : 0;
+    *newCount = 0;
+    *changedCount = 0;
+    const int32_t st = kv::store::a2ChangeScan(mark, newIds, newCapacity, newCount, changedIds,
+                                               changedCapacity, changedCount, cursor);
+    return st != 0 ? kv::fail(st) : 0;
+}
+
 int32_t m_a4ngdb(int32_t from, int32_t to) { return kv::store::a2CopyDb(from, to); }
 
 int32_t m_a4qver(const char* mode, int32_t* generation) {

@@ -157,3 +157,47 @@ TEST_F(RecordLayerTest, WorkSaveKeepsKeyFilesOpenAndReopensFromTheWorkFile) {
 
 }  // namespace
 }  // namespace recordlayertest
+
+namespace recordlayertest {
+namespace {
+
+TEST_F(RecordLayerTest, ChangeCheckListsNewAndChangedRecordsOfTypesTwoAndTen) {
+    const Db d = open("changes");
+    int32_t old2 = 0, old10 = 0, old3 = 0;
+    ASSERT_EQ(m_a4ck(&old2), 0);
+    ASSERT_EQ(m_a4cd(&old10), 0);
+    ASSERT_EQ(m_a4cek(&old3), 0);
+    reopen(d);
+    m_a4hset();
+    int32_t new2 = 0, new3 = 0, new10 = 0;
+    ASSERT_EQ(m_a4ck(&new2), 0);
+    ASSERT_EQ(m_a4cek(&new3), 0);
+    ASSERT_EQ(m_a4cd(&new10), 0);
+    ASSERT_EQ(m_a4pd(old2, 1, 5), 0);
+    ASSERT_EQ(m_a4pd(old3, 1, 5), 0);
+    std::vector<int32_t> fresh(10, 0), changed(10, 0);
+    int32_t nNew = -1, nChanged = -1, cursor = 0;
+    ASSERT_EQ(m_a4hck1(fresh.data(), 10, &nNew, changed.data(), 10, &nChanged, &cursor), 0);
+    fresh.resize(size_t(nNew));
+    changed.resize(size_t(nChanged));
+    EXPECT_EQ(fresh, (std::vector<int32_t>{new2, new10}));
+    EXPECT_EQ(changed, (std::vector<int32_t>{old2}));
+    EXPECT_EQ(cursor, 0);
+    // One slot too few: the entry that does not fit gives 1.
+    std::vector<int32_t> small(1, 0);
+    int32_t none = 0;
+    azerr = 0;
+    EXPECT_EQ(m_a4hck1(small.data(), 1, &nNew, nullptr, 0, &none, &cursor), 1);
+    EXPECT_EQ(azerr, 1);
+    EXPECT_EQ(cursor, 0);
+    // The deletion note.
+    int32_t flag = -1;
+    m_a4hck2(&flag);
+    EXPECT_EQ(flag, 0);
+    m_a4finf(old10);
+    m_a4hck2(&flag);
+    EXPECT_EQ(flag, 1);
+}
+
+}  // namespace
+}  // namespace recordlayertest
