@@ -19,25 +19,6 @@ namespace {
 
 COLORREF colourOfRecord(const int32_t* rgb) { return rgb ? RGB(rgb[0] & 0xFF, rgb[1] & 0xFF, rgb[2] & 0xFF) : 0; }
 
-int penStyleOf(int32_t code) {
-    switch (code) {
-    case 1: return PS_DASH;
-    case 2: return PS_DOT;
-    case 3: case 4: return PS_DASHDOT;
-    case 5: case 6: case 7: return PS_DASHDOTDOT;
-    default: return PS_INSIDEFRAME;
-    }
-}
-
-DWORD ropOf(int32_t mode) {
-    switch (mode) {
-    case 1: return SRCAND;
-    case 2: return SRCPAINT;
-    case 3: return SRCINVERT;
-    default: return SRCCOPY;
-    }
-}
-
 int32_t paletteNamed(const char* name) {
     if (!name || !name[0]) return -1;
     auto& palettes = myPalettes();
@@ -85,7 +66,7 @@ void blitMono(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height, int32
     HDC memory = CreateCompatibleDC(dc);
     if (memory) {
         HGDIOBJ old = SelectObject(memory, bitmap);
-        BitBlt(dc, x, y, width, height, memory, 0, 0, ropOf(rasterMode));
+        BitBlt(dc, x, y, width, height, memory, 0, 0, myRasterOp(rasterMode));
         SelectObject(memory, old);
         DeleteDC(memory);
     }
@@ -93,6 +74,25 @@ void blitMono(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height, int32
 }
 
 }  // namespace
+
+int myPenStyle(int32_t code) {
+    switch (code) {
+    case 1: return PS_DASH;
+    case 2: return PS_DOT;
+    case 3: case 4: return PS_DASHDOT;
+    case 5: case 6: case 7: return PS_DASHDOTDOT;
+    default: return PS_INSIDEFRAME;
+    }
+}
+
+DWORD myRasterOp(int32_t mode) {
+    switch (mode) {
+    case 1: return SRCAND;
+    case 2: return SRCPAINT;
+    case 3: return SRCINVERT;
+    default: return SRCCOPY;
+    }
+}
 
 int32_t myWindowPalette(Hwnd window) {
     const int32_t canvas = myCanvasPalette(window);
@@ -135,7 +135,7 @@ KV_EXPORT void myDrawLine(Hwnd window, int32_t x1, int32_t y1, int32_t x2, int32
         c = RGB(255 - GetRValue(c), 255 - GetGValue(c), 255 - GetBValue(c));
     }
     const int oldBk = SetBkMode(dc, TRANSPARENT);
-    HPEN pen = CreatePen(penStyleOf(penStyle), penWidth, c);
+    HPEN pen = CreatePen(myPenStyle(penStyle), penWidth, c);
     HGDIOBJ oldPen = SelectObject(dc, pen);
     MoveToEx(dc, x1, y1, nullptr);
     LineTo(dc, x2, y2);
@@ -170,7 +170,7 @@ KV_EXPORT int32_t myStretchDibDC(HDC dc, int32_t x, int32_t y, int32_t width, in
     if (!dib) return 0;
     const int oldMode = SetStretchBltMode(dc, COLORONCOLOR);
     StretchDIBits(dc, x, y, width, height, sx, sy, swidth, sheight, myDibPixels(dib),
-                  static_cast<const BITMAPINFO*>(dib), DIB_RGB_COLORS, ropOf(rasterMode));
+                  static_cast<const BITMAPINFO*>(dib), DIB_RGB_COLORS, myRasterOp(rasterMode));
     SetStretchBltMode(dc, oldMode);
     return 0;
 }

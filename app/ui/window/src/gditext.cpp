@@ -53,25 +53,6 @@ void drawText(Hwnd window, int32_t x, int32_t y, const char* text, int32_t lengt
     myShowInvalidate(window);
 }
 
-int penStyleOf(int32_t code) {
-    switch (code) {
-    case 1: return PS_DASH;
-    case 2: return PS_DOT;
-    case 3: case 4: return PS_DASHDOT;
-    case 5: case 6: case 7: return PS_DASHDOTDOT;
-    default: return PS_INSIDEFRAME;
-    }
-}
-
-DWORD ropOf(int32_t mode) {
-    switch (mode) {
-    case 1: return SRCAND;
-    case 2: return SRCPAINT;
-    case 3: return SRCINVERT;
-    default: return SRCCOPY;
-    }
-}
-
 int32_t dibHeight(const BITMAPINFOHEADER* h) { return h->biHeight < 0 ? -h->biHeight : h->biHeight; }
 
 // ---- status line -------------------------------------------------------------------
@@ -227,7 +208,7 @@ KV_EXPORT int32_t ajwDrawDibDirect(Hwnd window, int32_t x, int32_t y, int32_t sx
     if (dib) {
         const auto* h = static_cast<const BITMAPINFOHEADER*>(dib);
         StretchDIBits(dc, x, y, h->biWidth, dibHeight(h), sx, sy, h->biWidth, dibHeight(h), myDibPixels(dib),
-                      static_cast<const BITMAPINFO*>(dib), DIB_RGB_COLORS, ropOf(rasterMode));
+                      static_cast<const BITMAPINFO*>(dib), DIB_RGB_COLORS, myRasterOp(rasterMode));
     }
     ReleaseDC(window, dc);
     return 0;
@@ -284,7 +265,7 @@ KV_EXPORT void ajwPolylineWindow(Hwnd window, const int32_t* points, int32_t cou
         c = RGB(255 - GetRValue(c), 255 - GetGValue(c), 255 - GetBValue(c));
     }
     const int oldBk = SetBkMode(dc, TRANSPARENT);
-    HPEN pen = CreatePen(penStyleOf(penStyle), penWidth, c);
+    HPEN pen = CreatePen(myPenStyle(penStyle), penWidth, c);
     HGDIOBJ oldPen = SelectObject(dc, pen);
     std::vector<POINT> pts(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) pts[static_cast<size_t>(i)] = {points[2 * i], points[2 * i + 1]};

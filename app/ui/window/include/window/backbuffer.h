@@ -27,6 +27,11 @@ bool myPaletteColour(int32_t number, int32_t index, kvui::COLORREF* colour);
 // 16, 256 entries; none otherwise) and the start of its pixel rows.
 int32_t myDibColourEntries(int32_t bitsPerPixel);
 const uint8_t* myDibPixels(const void* dib);
+// Pen style of a line-style code (1 dash, 2 dot, 3-4 dash-dot, 5-7
+// dash-dot-dot, other solid inside the frame) and raster operation of a
+// raster mode (1 AND, 2 OR, 3 XOR, other copy).
+int myPenStyle(int32_t code);
+kvui::DWORD myRasterOp(int32_t mode);
 
 extern "C" {
 KV_EXPORT void myDrawLine(Hwnd window, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t penWidth,
