@@ -400,5 +400,46 @@ TEST_F(KeyIndex, RandomSequenceAgreesWithAMap)
     }
 }
 
+TEST_F(KeyIndex, RandomEqualKeysAgreeWithAMultimap)
+{
+    // Few distinct keys, so that runs of equal keys cross node boundaries.
+    makeInt(6);
+    std::multimap<int32_t, int32_t> model;
+    std::mt19937 rng(1234);
+    int32_t serial = 0;
+    for (int32_t step = 0; step < 3000; ++step) {
+        const int32_t key = int32_t(rng() % 12);
+        int32_t e[2] = {0, ++serial};
+        if (rng() % 3 != 0 || model.empty()) {
+            ASSERT_EQ(m_k2fput(block.data(), &key, 1, e, "INTO"), 0);
+            model.emplace(key, serial);   // after the existing equal keys
+            continue;
+        }
+        // Delete the n-th entry of a run by reading up to it, or miss.
+        const auto [first, last] = model.equal_range(key);
+        const int32_t run = int32_t(std::distance(first, last));
+        if (run == 0) {
+            ASSERT_EQ(m_k2fdel(block.data(), &key, 1, e), 11);
+            continue;
+        }
+        const int32_t nth = int32_t(rng() % uint32_t(run));
+        ASSERT_EQ(m_k2fget(block.data(), &key, 1, e), 0);
+        for (int32_t i = 0; i < nth; ++i) ASSERT_EQ(m_k2fget(block.data(), nullptr, 0, e), 0);
+        auto it = std::next(first, nth);
+        ASSERT_EQ(e[1], it->second);
+        ASSERT_EQ(m_k2fdel(block.data(), nullptr, 0, e), 0);
+        ASSERT_EQ(e[1], it->second);
+        model.erase(it);
+    }
+    auto tree = walkTree(block.data(), kC);
+    ASSERT_EQ(tree.size(), model.size());
+    auto it = model.begin();
+    for (auto& t : tree) {
+        ASSERT_EQ(t[0], it->first);
+        ASSERT_EQ(t[1], it->second);
+        ++it;
+    }
+}
+
 }  // namespace
 }  // namespace keystest
