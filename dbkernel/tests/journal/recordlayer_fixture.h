@@ -12,6 +12,7 @@
 #include "hlwa4/cache.h"
 #include "hlwa4/database.h"
 #include "hlwa4/fileio.h"
+#include "hlwa4/journal.h"
 #include "hlwa4/keyfile.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/recmode.h"
@@ -20,6 +21,7 @@
 #include "hlwa4/variable.h"
 #include "hlwaz/status.h"
 #include "kvtest/tempdir.h"
+#include "journal/journal.h"
 #include "record/internal.h"
 #include "store/kernel.h"
 

@@ -201,3 +201,55 @@ TEST_F(RecordLayerTest, ChangeCheckListsNewAndChangedRecordsOfTypesTwoAndTen) {
 
 }  // namespace
 }  // namespace recordlayertest
+
+namespace recordlayertest {
+namespace {
+
+TEST_F(RecordLayerTest, OpenFailuresReportOrStop) {
+    const Db d = open("fail");
+    reopen(d);
+    ASSERT_EQ(m_a4cls2("WORK", nullptr, 0, nullptr), 0);
+    azerr = 0;
+    EXPECT_EQ(m_a4open(7), 3) << "no generation 7";
+    EXPECT_EQ(azerr, 3);
+    ASSERT_EQ(m_a4open(0), 0);
+    EXPECT_EXIT(m_a4opnw(), ::testing::ExitedWithCode(1), "") << "the database is open already";
+}
+
+TEST_F(RecordLayerTest, ParkedCellsSurviveAWorkSaveAndAreFreedWhenJournaledAgain) {
+    const Db journalDb = open("jnl");
+    const Db d = open("parked");
+    int32_t gone = 0;
+    ASSERT_EQ(m_a4ck(&gone), 0);
+    ASSERT_EQ(m_a4pdn(gone, 1, 3, std::vector<int32_t>{1, 2, 3}.data()), 0);
+    ASSERT_EQ(m_a2usvcb(journalDb.id), 0);
+    ASSERT_EQ(m_a2ustart(), 0);
+    m_a4finf(gone);                                 // list A: its one cell
+    ASSERT_EQ(m_a2uend(), 0);
+    ASSERT_EQ(m_a2ustart(), 0);
+    int32_t undone = 0;
+    ASSERT_EQ(m_a4ck(&undone), 0);
+    ASSERT_EQ(m_a4pdn(undone, 1, 40, std::vector<int32_t>(40, 9).data()), 0);
+    ASSERT_EQ(m_a2uend(), 0);
+    ASSERT_EQ(m_a2uundo(), 0);                      // list B: its two cells
+    const int32_t* state = kv::journal::state();
+    ASSERT_EQ(state[9], 1);
+    ASSERT_EQ(state[15], 2);
+    ASSERT_EQ(m_a4wsav(), 0);
+    EXPECT_EQ(state[9], 1) << "the lists are separate again after the save";
+    EXPECT_EQ(state[15], 2);
+
+    ASSERT_EQ(m_a4cls2("CANCEL", nullptr, 0, nullptr), 0);
+    m_a2ucls(3);
+    ASSERT_EQ(m_a4opnw(), 0);
+    EXPECT_NE(kv::store::pool(1, 9), 0) << "the saved file names its parked cells";
+    const int32_t freeBefore = kv::store::pool(1, 3);
+    ASSERT_EQ(m_a2usvcb(journalDb.id), 0);
+    EXPECT_EQ(kv::store::pool(1, 9), 0);
+    EXPECT_EQ(kv::store::pool(1, 3), freeBefore + 3);
+    EXPECT_EQ(m_a4dbchk(), 0);
+    (void)d;
+}
+
+}  // namespace
+}  // namespace recordlayertest
