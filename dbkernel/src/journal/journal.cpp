@@ -770,17 +770,16 @@ int32_t a2ustart2() {
 
 int32_t a2urexec() {
     if (W(1) == 0 || W(2) != 0 || W(3) == 0) return 0;
-    int32_t step = 0;
+    // Oldest first: a step's changes rest on those of the steps before it.
+    std::vector<int32_t> steps;
     {
         InJournal j;
-        step = readWordAt(W(3), 8);
+        for (int32_t step = readWordAt(W(3), 8); step > 0; step = readWordAt(step, 6)) steps.push_back(step);
     }
     int32_t last = 0;
-    while (step > 0) {
-        loadCurrentStep(step);
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+        loadCurrentStep(*it);
         if (const int32_t st = replay(kReexecute); st != 0) last = st;
-        InJournal j;
-        step = readWordAt(step, 6);
     }
     return last;
 }

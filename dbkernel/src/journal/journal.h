@@ -74,7 +74,7 @@ int32_t a2urkrel(int32_t id);
 
 // A step in after-image mode: writes record the new words, frees are real.
 int32_t a2ustart2();
-// Replays every step, newest first, in re-execute mode; the last non-zero
+// Replays every step, oldest first, in re-execute mode; the last non-zero
 // status.
 int32_t a2urexec();
 // Word 3 of the working state (the journal root); 0 without a journal.
