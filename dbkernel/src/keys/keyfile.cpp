@@ -22,6 +22,7 @@
 #include "hlwa4/keyfile.h"
 #include "hlwa4/keyindex.h"
 #include "hlwa4/record.h"
+#include "hlwa4/recordlayer.h"
 #include "hlwaz/diag.h"
 #include "hlwaz/fatal.h"
 #include "hlwaz/status.h"
@@ -80,9 +81,8 @@ public:
 private:
     static void make(int32_t db) {
         if (db == currentDb()) return;
-        int32_t previous = 0;
         if (db == 0) store::selectDb(0);
-        else m_a2xvcb(db, &previous);
+        else m_a4svcb(db);
     }
     int32_t saved_;
 };
