@@ -232,34 +232,9 @@ LResult aboutTextProc(Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam)
 }
 
 LResult aboutButtonProc(Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam) {
-    auto click = [hwnd] {
-        sendMessage(getParent(hwnd), WM_COMMAND, makeWParam(static_cast<int>(getWindowLongPtr(hwnd, GWLP_ID)), 0),
-                    reinterpret_cast<LParam>(hwnd));
-    };
-    switch (message) {
-    case WM_LBUTTONDOWN:
-        setCapture(hwnd);
-        setFocus(hwnd);
-        return 0;
-    case WM_LBUTTONUP:
-        if (getCapture() == hwnd) {
-            releaseCapture();
-            Rect r;
-            getClientRect(hwnd, &r);
-            if (r.contains({xFromLParam(lParam), yFromLParam(lParam)})) click();
-        }
-        return 0;
-    case WM_KEYDOWN:
-        if (wParam == VK_RETURN || wParam == VK_SPACE) {
-            click();
-            return 0;
-        }
-        return sendMessage(getParent(hwnd), message, wParam, lParam);
-    case WM_PAINT:
-        paintText(hwnd, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-        return 0;
-    default: return defWindowProc(hwnd, message, wParam, lParam);
-    }
+    if (message != WM_PAINT) return pushButtonInput(hwnd, message, wParam, lParam);
+    paintText(hwnd, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    return 0;
 }
 
 LResult aboutProc(Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam) {
@@ -280,26 +255,21 @@ LResult aboutProc(Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam) {
     }
 }
 
+void registerAboutClass(const char* name, WndProc proc, bool arrow) {
+    WndClass c;
+    c.className = name;
+    c.wndProc = proc;
+    c.background = COLOR_BTNFACE + 1;
+    if (arrow) c.cursor = IDC_ARROW;
+    registerClass(c);
+}
+
 void registerAboutClasses() {
     WndClass c;
     if (!getClassInfo(kAboutClass, &c)) {
-        WndClass box;
-        box.className = kAboutClass;
-        box.wndProc = aboutProc;
-        box.background = COLOR_BTNFACE + 1;
-        box.cursor = IDC_ARROW;
-        registerClass(box);
-        WndClass text;
-        text.className = kAboutTextClass;
-        text.wndProc = aboutTextProc;
-        text.background = COLOR_BTNFACE + 1;
-        registerClass(text);
-        WndClass button;
-        button.className = kAboutButtonClass;
-        button.wndProc = aboutButtonProc;
-        button.background = COLOR_BTNFACE + 1;
-        button.cursor = IDC_ARROW;
-        registerClass(button);
+        registerAboutClass(kAboutClass, aboutProc, true);
+        registerAboutClass(kAboutTextClass, aboutTextProc, false);
+        registerAboutClass(kAboutButtonClass, aboutButtonProc, true);
     }
 }
 

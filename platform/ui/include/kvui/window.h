@@ -343,6 +343,11 @@ int messageBox(Hwnd owner, const char* text, const char* caption, uint32_t type)
 // or WM_QUIT arrives (which is posted again). Returns false when it ended
 // without *done (destroyed, quit, or input ran out in the headless backend).
 bool runModalLoop(Hwnd modal, const bool* done);
+// The input of a dialog push button, for its window procedure to hand on:
+// a press and a release inside, Enter or Space send WM_COMMAND with the
+// button's id to the parent; other keys go to the parent; the rest to
+// defWindowProc. Painting stays with the caller.
+LResult pushButtonInput(Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam);
 
 // ---- start and end -----------------------------------------------------
 // Starts the window system (idempotent): system classes ("MDICLIENT", the

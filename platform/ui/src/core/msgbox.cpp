@@ -86,7 +86,56 @@ LResult boxProc(Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam) {
     }
 }
 
+// Paints the window's text over its client area with draw in a system colour.
+void paintText(Hwnd hwnd, void (*draw)(Surface&, const Rect&, const std::string&, uint32_t), int colourIndex) {
+    PaintStruct ps;
+    beginPaint(hwnd, &ps);
+    if (Surface* s = windowSurface(hwnd)) {
+        Point o = clientOrigin(hwnd);
+        Rect r;
+        getClientRect(hwnd, &r);
+        draw(*s, offset(r, o.x, o.y), windowText(hwnd), getSysColor(colourIndex));
+    }
+    endPaint(hwnd, &ps);
+}
+
 LResult buttonProc(Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam) {
+    if (message != WM_PAINT) return pushButtonInput(hwnd, message, wParam, lParam);
+    paintText(hwnd, drawLabel, COLOR_BTNTEXT);
+    return 0;
+}
+
+LResult textProc(Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam) {
+    if (message != WM_PAINT) return defWindowProc(hwnd, message, wParam, lParam);
+    paintText(hwnd, drawParagraph, COLOR_WINDOWTEXT);
+    return 0;
+}
+
+void registerBoxClass(const char* name, WndProc proc, bool arrow) {
+    WndClass c;
+    c.className = name;
+    c.wndProc = proc;
+    c.background = COLOR_BTNFACE + 1;
+    if (arrow) c.cursor = IDC_ARROW;
+    registerClass(c);
+}
+}  // namespace
+
+void registerMessageBoxClasses() {
+    registerBoxClass(kBoxClass, boxProc, true);
+    registerBoxClass(kButtonClass, buttonProc, true);
+    registerBoxClass(kTextClass, textProc, false);
+}
+
+}  // namespace core
+
+using namespace core;
+
+LResult pushButtonInput(Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam) {
+    auto click = [hwnd] {
+        sendMessage(getParent(hwnd), WM_COMMAND, makeWParam(static_cast<int>(getWindowLongPtr(hwnd, GWLP_ID)), 0),
+                    reinterpret_cast<LParam>(hwnd));
+    };
     switch (message) {
     case WM_LBUTTONDOWN:
         setCapture(hwnd);
@@ -97,72 +146,18 @@ LResult buttonProc(Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam) {
             releaseCapture();
             Rect r;
             getClientRect(hwnd, &r);
-            if (r.contains({xFromLParam(lParam), yFromLParam(lParam)}))
-                sendMessage(getParent(hwnd), WM_COMMAND, makeWParam(static_cast<int>(getWindowLongPtr(hwnd, GWLP_ID)), 0),
-                            reinterpret_cast<LParam>(hwnd));
+            if (r.contains({xFromLParam(lParam), yFromLParam(lParam)})) click();
         }
         return 0;
     case WM_KEYDOWN:
         if (wParam == VK_SPACE || wParam == VK_RETURN) {
-            sendMessage(getParent(hwnd), WM_COMMAND, makeWParam(static_cast<int>(getWindowLongPtr(hwnd, GWLP_ID)), 0),
-                        reinterpret_cast<LParam>(hwnd));
+            click();
             return 0;
         }
         return sendMessage(getParent(hwnd), message, wParam, lParam);
-    case WM_PAINT: {
-        PaintStruct ps;
-        beginPaint(hwnd, &ps);
-        if (Surface* s = windowSurface(hwnd)) {
-            Point o = clientOrigin(hwnd);
-            Rect r;
-            getClientRect(hwnd, &r);
-            drawLabel(*s, offset(r, o.x, o.y), windowText(hwnd), getSysColor(COLOR_BTNTEXT));
-        }
-        endPaint(hwnd, &ps);
-        return 0;
-    }
     default: return defWindowProc(hwnd, message, wParam, lParam);
     }
 }
-
-LResult textProc(Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam) {
-    if (message != WM_PAINT) return defWindowProc(hwnd, message, wParam, lParam);
-    PaintStruct ps;
-    beginPaint(hwnd, &ps);
-    if (Surface* s = windowSurface(hwnd)) {
-        Point o = clientOrigin(hwnd);
-        Rect r;
-        getClientRect(hwnd, &r);
-        drawParagraph(*s, offset(r, o.x, o.y), windowText(hwnd), getSysColor(COLOR_WINDOWTEXT));
-    }
-    endPaint(hwnd, &ps);
-    return 0;
-}
-}  // namespace
-
-void registerMessageBoxClasses() {
-    WndClass box;
-    box.className = kBoxClass;
-    box.wndProc = boxProc;
-    box.background = COLOR_BTNFACE + 1;
-    box.cursor = IDC_ARROW;
-    registerClass(box);
-    WndClass button;
-    button.className = kButtonClass;
-    button.wndProc = buttonProc;
-    button.background = COLOR_BTNFACE + 1;
-    button.cursor = IDC_ARROW;
-    registerClass(button);
-    WndClass text;
-    text.className = kTextClass;
-    text.wndProc = textProc;
-    text.background = COLOR_BTNFACE + 1;
-    registerClass(text);
-}
-
-}  // namespace core
-
-using namespace core;
 
 bool runModalLoop(Hwnd modal, const bool* done) {
     if (!done) return false;
