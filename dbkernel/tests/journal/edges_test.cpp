@@ -241,3 +241,58 @@ TEST_F(JournalTest, KeyFileChangesAndSnapshotsReachTheKeyLayerInReplayOrder) {
 
 }  // namespace
 }  // namespace journaltest
+
+namespace journaltest {
+namespace {
+
+TEST_F(JournalTest, ClearingFreesParkedCellsAndStepsAsAsked) {
+    struct Case {
+        int32_t flags;
+        bool listsFreed, stepsFreed;
+    };
+    const Case cases[] = {{1, true, false}, {2, false, true}, {3, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        journal();
+        const int32_t a = create(std::vector<int32_t>(40, 1));
+        ASSERT_EQ(m_a2ustart(), 0);
+        m_a2fa(a);
+        ASSERT_EQ(m_a2uend(), 0);
+        const int32_t step = W(4), root = W(3);
+        const int32_t freeBefore = pool(1, 3);
+        ASSERT_EQ(m_a2uclr(c.flags), 0);
+        EXPECT_EQ(W(4), 0);
+        EXPECT_EQ(m_a2uundo(), -1);
+        EXPECT_EQ(W(9), c.listsFreed ? 0 : 2);
+        EXPECT_EQ(pool(1, 3), freeBefore + (c.listsFreed ? 2 : 0));
+        select(jdb);
+        EXPECT_EQ(raw(step, 2) == 0, c.stepsFreed);
+        select(db);
+        ASSERT_EQ(m_a2ucls(c.flags ^ 3), 0);
+        EXPECT_EQ(W(1), 0);
+        EXPECT_EQ(W(8), 0);
+        select(jdb);
+        EXPECT_EQ(raw(root, 2), 0) << "the journal root is freed";
+        EXPECT_EQ(raw(step, 2), 0);
+        select(db);
+        EXPECT_EQ(pool(1, 3), freeBefore + 2);
+    }
+}
+
+TEST_F(JournalTest, EndingJournalingWithAStepOpenKeepsItsChanges) {
+    journal();
+    const int32_t a = create({1, 2});
+    ASSERT_EQ(m_a2ustart(), 0);
+    ASSERT_EQ(m_a2put(a, 1, 10), 0);
+    const int32_t open = W(10);
+    ASSERT_EQ(m_a2ucls(3), 0);
+    EXPECT_EQ(read(a, 2), (std::vector<int32_t>{10, 2}));
+    select(jdb);
+    EXPECT_EQ(raw(open, 2), 0) << "the open step's record is freed";
+    select(db);
+    EXPECT_EQ(m_a2uundo(), 0) << "not journaled any more";
+    EXPECT_EQ(m_a2usvcb(jdb), 0);
+}
+
+}  // namespace
+}  // namespace journaltest
