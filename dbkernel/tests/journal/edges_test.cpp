@@ -296,3 +296,35 @@ TEST_F(JournalTest, EndingJournalingWithAStepOpenKeepsItsChanges) {
 
 }  // namespace
 }  // namespace journaltest
+
+namespace journaltest {
+namespace {
+
+TEST_F(JournalTest, MovedStateFollowsTheTargetDatabase) {
+    const int32_t target = openDb("target");
+    const int32_t other = openDb("other");
+    struct Case {
+        int32_t currentDuringMove;
+    };
+    const Case cases[] = {{0}, {1}, {2}};   // the source, the target, another database
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.currentDuringMove);
+        select(db);
+        journal();
+        ASSERT_EQ(m_a2ustart(), 0);
+        const int32_t ids[] = {db, target, other};
+        select(ids[c.currentDuringMove]);
+        a2umove(db, target);
+        select(target);
+        EXPECT_EQ(W(1), jdb);
+        EXPECT_EQ(W(2), 1);
+        ASSERT_EQ(m_a2uend(), 0);
+        select(db);
+        EXPECT_EQ(W(1), 0) << "the source keeps no state";
+        select(target);
+        ASSERT_EQ(m_a2ucls(3), 0);
+    }
+}
+
+}  // namespace
+}  // namespace journaltest
