@@ -1,5 +1,5 @@
 // Internal interface of the undo journal: the state words of the journaled
-// databases, the key-file layer's part in a step and the routines no
+// databases, the key-file layer's share in a step and the routines no
 // exported operation reaches (after-image steps, re-execution).
 #pragma once
 #include <cstdint>

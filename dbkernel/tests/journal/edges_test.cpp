@@ -1,5 +1,5 @@
 // Records created inside a step, cancelled steps, parked lists across a save,
-// database switches and the key-file layer's part in a step.
+// database switches and the key-file layer's share in a step.
 #include "journal_fixture.h"
 
 namespace journaltest {
