@@ -94,6 +94,24 @@ DWORD myRasterOp(int32_t mode) {
     }
 }
 
+MyLinePen::MyLinePen(HDC dc, int32_t penStyle, int32_t penWidth, COLORREF colour, int32_t xorFlag)
+    : dc_(dc), xor_(xorFlag == 1), colour_(colour) {
+    if (xor_) {
+        oldRop_ = SetROP2(dc_, R2_XORPEN);
+        colour_ = RGB(255 - GetRValue(colour_), 255 - GetGValue(colour_), 255 - GetBValue(colour_));
+    }
+    oldBk_ = SetBkMode(dc_, TRANSPARENT);
+    pen_ = CreatePen(myPenStyle(penStyle), penWidth, colour_);
+    oldPen_ = SelectObject(dc_, pen_);
+}
+
+MyLinePen::~MyLinePen() {
+    SelectObject(dc_, oldPen_);
+    DeleteObject(pen_);
+    SetBkMode(dc_, oldBk_);
+    if (xor_) SetROP2(dc_, oldRop_);
+}
+
 int32_t myWindowPalette(Hwnd window) {
     const int32_t canvas = myCanvasPalette(window);
     return canvas >= 0 ? canvas : myControlPalette(window);
@@ -128,22 +146,12 @@ KV_EXPORT void myDrawLine(Hwnd window, int32_t x1, int32_t y1, int32_t x2, int32
                           int32_t penStyle, const int32_t* colour, int32_t xorFlag) {
     HDC dc = myCanvasDC(window);
     if (!dc) return;
-    COLORREF c = colourOfRecord(colour);
-    int oldRop = 0;
-    if (xorFlag == 1) {
-        oldRop = SetROP2(dc, R2_XORPEN);
-        c = RGB(255 - GetRValue(c), 255 - GetGValue(c), 255 - GetBValue(c));
+    {
+        MyLinePen pen(dc, penStyle, penWidth, colourOfRecord(colour), xorFlag);
+        MoveToEx(dc, x1, y1, nullptr);
+        LineTo(dc, x2, y2);
+        SetPixel(dc, x2, y2, pen.colour());  // the end pixel, which LineTo leaves out
     }
-    const int oldBk = SetBkMode(dc, TRANSPARENT);
-    HPEN pen = CreatePen(myPenStyle(penStyle), penWidth, c);
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    MoveToEx(dc, x1, y1, nullptr);
-    LineTo(dc, x2, y2);
-    SetPixel(dc, x2, y2, c);  // the end pixel, which LineTo leaves out
-    SetBkMode(dc, oldBk);
-    if (xorFlag == 1) SetROP2(dc, oldRop);
-    SelectObject(dc, oldPen);
-    DeleteObject(pen);
     myShowInvalidate(window);
 }
 

@@ -259,21 +259,12 @@ KV_EXPORT void ajwPolylineWindow(Hwnd window, const int32_t* points, int32_t cou
     HDC back = myCanvasDC(window);
     HDC dc = back ? back : GetDC(window);
     if (!dc) return;
-    int oldRop = 0;
-    if (xorFlag == 1) {
-        oldRop = SetROP2(dc, R2_XORPEN);
-        c = RGB(255 - GetRValue(c), 255 - GetGValue(c), 255 - GetBValue(c));
+    {
+        MyLinePen pen(dc, penStyle, penWidth, c, xorFlag);
+        std::vector<POINT> pts(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i) pts[static_cast<size_t>(i)] = {points[2 * i], points[2 * i + 1]};
+        Polyline(dc, pts.data(), count);
     }
-    const int oldBk = SetBkMode(dc, TRANSPARENT);
-    HPEN pen = CreatePen(myPenStyle(penStyle), penWidth, c);
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    std::vector<POINT> pts(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) pts[static_cast<size_t>(i)] = {points[2 * i], points[2 * i + 1]};
-    Polyline(dc, pts.data(), count);
-    SelectObject(dc, oldPen);
-    DeleteObject(pen);
-    SetBkMode(dc, oldBk);
-    if (xorFlag == 1) SetROP2(dc, oldRop);
     if (back) myShowInvalidate(window);
     else ReleaseDC(window, dc);
 }

@@ -33,6 +33,29 @@ const uint8_t* myDibPixels(const void* dib);
 int myPenStyle(int32_t code);
 kvui::DWORD myRasterOp(int32_t mode);
 
+// A line pen (style code, width, colour) selected into dc over a
+// transparent background; for xorFlag 1 with the XOR mix and the colour
+// inverted. Going out of scope puts the device context back as it was and
+// deletes the pen.
+class MyLinePen {
+public:
+    MyLinePen(kvui::HDC dc, int32_t penStyle, int32_t penWidth, kvui::COLORREF colour, int32_t xorFlag);
+    ~MyLinePen();
+    MyLinePen(const MyLinePen&) = delete;
+    MyLinePen& operator=(const MyLinePen&) = delete;
+    // The colour the pen draws in (inverted for XOR).
+    kvui::COLORREF colour() const { return colour_; }
+
+private:
+    kvui::HDC dc_;
+    bool xor_;
+    kvui::COLORREF colour_;
+    int oldRop_ = 0;
+    int oldBk_ = 0;
+    kvui::HPEN pen_ = nullptr;
+    kvui::HGDIOBJ oldPen_ = nullptr;
+};
+
 extern "C" {
 KV_EXPORT void myDrawLine(Hwnd window, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t penWidth,
                           int32_t penStyle, const int32_t* colour, int32_t xorFlag);
