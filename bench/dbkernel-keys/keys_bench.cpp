@@ -2,7 +2,7 @@
 // shuffled order and then got back in another, through a key file of the
 // database store and through SQLite (a table with an index on its key column,
 // prepared statements, one transaction for the inserts). Both sides keep
-// everything in memory and do not sync.
+// everything in memory, do not sync and hold their files alone.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -97,7 +97,8 @@ struct Sql {
     Sql() {
         if (sqlite3_open((root() + "/keys.sqlite").c_str(), &db) != SQLITE_OK) std::abort();
         sqlite3_exec(db,
-                     "PRAGMA synchronous=OFF; PRAGMA journal_mode=OFF; PRAGMA cache_size=-1000000;"
+                     "PRAGMA page_size=8192; PRAGMA synchronous=OFF; PRAGMA journal_mode=OFF;"
+                     "PRAGMA locking_mode=EXCLUSIVE; PRAGMA cache_size=-1000000;"
                      "CREATE TABLE t(k BLOB NOT NULL, v INTEGER); CREATE INDEX tk ON t(k);",
                      nullptr, nullptr, nullptr);
         sqlite3_prepare_v2(db, "INSERT INTO t(k, v) VALUES(?, ?)", -1, &insert, nullptr);
