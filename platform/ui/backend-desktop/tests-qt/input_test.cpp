@@ -1,0 +1,201 @@
+// Native events of the display reach the core as its own input: clicks,
+// wheel turns, keys, input-method text and dropped files at their point,
+// and moves made by the window system.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QUrl>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "../tests/virtual_display.h"
+#include "kvui/backend.h"
+#include "kvui/desktop.h"
+#include "kvui/window.h"
+
+namespace {
+
+using namespace kvui;
+
+struct Seen {
+    uint32_t message;
+    WParam wParam;
+    LParam lParam;
+};
+std::vector<Seen> g_seen;
+std::string g_dropped;
+
+LResult probeProc(Hwnd h, uint32_t m, WParam w, LParam l) {
+    switch (m) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_MOUSEWHEEL:
+    case WM_KEYDOWN:
+    case WM_CHAR:
+    case WM_DROPFILES:
+    case WM_MOVE:
+        g_seen.push_back({m, w, l});
+        if (m == WM_DROPFILES) {
+            char name[256] = {};
+            dragQueryFile(static_cast<Hdrop>(w), 0, name, sizeof name);
+            Point at;
+            dragQueryPoint(static_cast<Hdrop>(w), &at);
+            g_seen.back().lParam = makeLParam(at.x, at.y);
+            g_dropped = name;
+            dragFinish(static_cast<Hdrop>(w));
+        }
+        return 0;
+    default:
+        return defWindowProc(h, m, w, l);
+    }
+}
+
+class DesktopInput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (display.display().empty()) GTEST_SKIP() << "no virtual display (Xvfb could not start)";
+        setenv("DISPLAY", display.display().c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        ASSERT_TRUE(desktop::start(argc, argv));
+        WndClass c;
+        c.className = "DesktopProbe";
+        c.wndProc = probeProc;
+        c.background = COLOR_WINDOW + 1;
+        registerClass(c);
+        g_seen.clear();
+        probe = createWindowEx(WS_EX_ACCEPTFILES, "DesktopProbe", "probe", WS_POPUP | WS_VISIBLE, 100, 80, 200, 150,
+                               nullptr, 0, 0, nullptr);
+        ASSERT_NE(probe, nullptr);
+        pump();
+        for (QWindow* w : QGuiApplication::topLevelWindows())
+            if (w->title() == "probe") native = w;
+        ASSERT_NE(native, nullptr);
+        for (int i = 0; i < 200 && !native->isExposed(); ++i) pump();
+        ASSERT_TRUE(native->isExposed());
+        g_seen.clear();
+    }
+    void TearDown() override {
+        if (desktop::running()) {
+            destroyWindow(probe);
+            desktop::stop();
+        }
+    }
+    // Lets the display's events in and runs every queued message.
+    void pump() {
+        Msg m;
+        for (int i = 0; i < 20; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            while (peekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+                translateMessage(&m);
+                dispatchMessage(&m);
+            }
+        }
+    }
+    std::vector<Seen> seenOf(uint32_t message) {
+        std::vector<Seen> out;
+        for (const Seen& s : g_seen)
+            if (s.message == message) out.push_back(s);
+        return out;
+    }
+    void send(QEvent* e) { QCoreApplication::sendEvent(native, e); }
+
+    kvdesk_test::VirtualDisplay display;
+    int argc = 1;
+    char name[6] = "input";
+    char* argv[2] = {name, nullptr};
+    Hwnd probe = nullptr;
+    QWindow* native = nullptr;
+};
+
+TEST_F(DesktopInput, ClicksAndWheelTurnsArriveAtTheirPoint) {
+    const QPointF local(30, 40), global(100 + 30, 80 + 40);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    send(&press);
+    send(&release);
+    QMouseEvent right(QEvent::MouseButtonPress, QPointF(5, 6), QPointF(105, 86), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    send(&right);
+    QWheelEvent wheel(local, global, QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    send(&wheel);
+    pump();
+    auto down = seenOf(WM_LBUTTONDOWN);
+    ASSERT_EQ(down.size(), 1u);
+    EXPECT_EQ(xFromLParam(down[0].lParam), 30);
+    EXPECT_EQ(yFromLParam(down[0].lParam), 40);
+    EXPECT_EQ(seenOf(WM_LBUTTONUP).size(), 1u);
+    auto r = seenOf(WM_RBUTTONDOWN);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(xFromLParam(r[0].lParam), 5);
+    auto turns = seenOf(WM_MOUSEWHEEL);
+    ASSERT_EQ(turns.size(), 1u);
+    EXPECT_EQ(static_cast<int16_t>(hiWord(turns[0].wParam)), -240);  // two notches toward the user
+}
+
+TEST_F(DesktopInput, KeysAndInputMethodTextBecomeCharactersOnce) {
+    struct Key {
+        int qtKey;
+        Qt::KeyboardModifiers modifiers;
+        const char* text;
+    };
+    const Key keys[] = {
+        {Qt::Key_A, Qt::NoModifier, "a"},
+        {Qt::Key_1, Qt::NoModifier, "1"},
+        {Qt::Key_Exclam, Qt::ShiftModifier, "!"},  // a character the layout makes
+        {Qt::Key_Left, Qt::NoModifier, ""},
+    };
+    for (const Key& k : keys) {
+        QKeyEvent press(QEvent::KeyPress, k.qtKey, k.modifiers, QString::fromUtf8(k.text));
+        QKeyEvent release(QEvent::KeyRelease, k.qtKey, k.modifiers, QString::fromUtf8(k.text));
+        send(&press);
+        send(&release);
+        pump();
+    }
+    QInputMethodEvent composed;
+    composed.setCommitString(QString::fromUtf8(u8"日本"));
+    send(&composed);
+    pump();
+    std::u16string chars;
+    for (const Seen& s : seenOf(WM_CHAR)) chars.push_back(static_cast<char16_t>(s.wParam));
+    EXPECT_EQ(chars, u"a1!日本");
+    std::vector<int> vks;
+    for (const Seen& s : seenOf(WM_KEYDOWN)) vks.push_back(static_cast<int>(s.wParam));
+    EXPECT_EQ(vks, (std::vector<int>{'A', '1', VK_LEFT}));
+}
+
+TEST_F(DesktopInput, DroppedFilesArriveWithTheirPointAndWindowManagerMovesReachTheCore) {
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromUtf8(u8"/tmp/図面.klv3"))});
+    QDropEvent drop(QPointF(12, 14), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    send(&drop);
+    pump();
+    auto drops = seenOf(WM_DROPFILES);
+    ASSERT_EQ(drops.size(), 1u);
+    EXPECT_EQ(xFromLParam(drops[0].lParam), 12);
+    EXPECT_EQ(yFromLParam(drops[0].lParam), 14);
+    EXPECT_EQ(g_dropped, "/tmp/\x90\x7D\x96\xCA.klv3");  // Shift-JIS inside the program
+
+    native->setPosition(300, 250);
+    for (int i = 0; i < 50; ++i) {
+        pump();
+        Rect r;
+        getWindowRect(probe, &r);
+        if (r.left == 300) break;
+    }
+    Rect r;
+    getWindowRect(probe, &r);
+    EXPECT_EQ(r.left, 300);
+    EXPECT_EQ(r.top, 250);
+    EXPECT_EQ(r.width(), 200);
+}
+
+}  // namespace
