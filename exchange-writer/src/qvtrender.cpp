@@ -20,6 +20,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <span>
 
 #include "hlwaz/codepage.h"
 #include "hlwaz/status.h"
@@ -47,6 +49,49 @@ Switches& switches()
 {
     static Switches s;
     return s;
+}
+
+// A field of a fixed layout, read in sequence. A point or vector (kVec)
+// takes as many words as the record has axes; kVec3 is one that only 3D
+// records have; kReal2 is two reals in either; kInt is the first half of
+// its word; kRealSpaced2 is a real whose 2D line keeps a space before its end.
+enum FieldKind : uint8_t { kVec, kVec3, kReal, kReal2, kInt, kRealSpaced2 };
+
+struct Field {
+    FieldKind kind;
+    const char* label;
+};
+
+// Layouts 3D and 2D records share.
+constexpr Field kAxes[] = {{kVec, "原点"}, {kVec, "X軸v"}, {kVec, "Y軸v"}, {kVec3, "Z軸v"}};
+constexpr Field kLocalAxes[] = {{kVec, "座標原点"}, {kVec, "座標X軸v"}};
+constexpr Field kPlacement[] = {{kVec, "座標原点"}, {kVec, "座標X軸v"}, {kReal, "拡大率"}};
+constexpr Field kArc[] = {{kVec, "始点"}, {kVec, "中心点"}, {kReal, "半径"}, {kVec3, "法線v"}, {kReal, "粗さ"}};
+constexpr Field kArcEnds[] = {{kVec, "始点"}, {kVec, "終点"}, {kVec, "中心点"},
+                              {kReal, "半径"}, {kVec3, "法線v"}, {kReal, "粗さ"}};
+constexpr Field kEllipse[] = {{kVec, "始点"}, {kVec, "中心点"}, {kRealSpaced2, "長軸長"}, {kReal, "短軸長"},
+                              {kVec, "長軸v"}, {kVec3, "法線v"}, {kReal, "粗さ"}};
+constexpr Field kEllipseArc[] = {{kVec, "始点"}, {kVec, "終点"}, {kVec, "中心点"}, {kReal, "長軸長"},
+                                 {kReal, "短軸長"}, {kVec, "長軸v"}, {kVec3, "法線v"}, {kReal, "粗さ"}};
+constexpr Field kPolygon[] = {{kVec, "始点"}, {kVec, "中心点"}, {kReal, "半径"}, {kVec3, "法線v"}, {kReal, "角数"}};
+constexpr Field kRevolution[] = {{kVec, "軸点1"}, {kVec3, "軸点2"}, {kReal, "回転角"}, {kReal, "粗さ"}};
+constexpr Field kTaper[] = {{kReal, "幅1"}, {kReal, "幅2"}, {kReal, "高さ"}, {kVec, "Y軸v"}};
+constexpr Field kWidening[] = {{kVec, "幅v"}, {kReal, "幅1"}, {kReal, "幅2"}};
+
+int64_t width(const Field& f, int dim)
+{
+    switch (f.kind) {
+    case kVec: return dim;
+    case kVec3: return dim == 3 ? 3 : 0;
+    case kReal2: return 2;
+    default: return 1;
+    }
+}
+int64_t width(std::span<const Field> fields, int dim)
+{
+    int64_t n = 0;
+    for (const Field& f : fields) n += width(f, dim);
+    return n;
 }
 
 // One record: the word of its head and the word after its last word.
@@ -245,19 +290,43 @@ private:
     void f1(const char* f, double v) { line(f, P(), v); }
     void pairWord(const char* f, int64_t w) { int32_t a = ia(w), b = ib(w); line(f, P(), a, b); }
 
-    void axes3(int64_t w)
+    // One line of n reals (0 to 3) from word w.
+    void reals(const char* label, int64_t w, int64_t n)
     {
-        d3("%s原点 %.16G,%.16G,%.16G\n", w);
-        d3("%sX軸v %.16G,%.16G,%.16G\n", w + 3);
-        d3("%sY軸v %.16G,%.16G,%.16G\n", w + 6);
-        d3("%sZ軸v %.16G,%.16G,%.16G\n", w + 9);
+        if (n == 1) {
+            double a = d(w);
+            line("%s%s %.16G\n", P(), label, a);
+        } else if (n == 2) {
+            double a = d(w), b = d(w + 1);
+            line("%s%s %.16G,%.16G\n", P(), label, a, b);
+        } else if (n == 3) {
+            double a = d(w), b = d(w + 1), c = d(w + 2);
+            line("%s%s %.16G,%.16G,%.16G\n", P(), label, a, b, c);
+        }
     }
-    void axes2(int64_t w)
+    // The fields of a layout from word w in a record of dim axes; returns the
+    // word after them.
+    int64_t fields(int64_t w, int dim, std::span<const Field> layout)
     {
-        d2("%s原点 %.16G,%.16G\n", w);
-        d2("%sX軸v %.16G,%.16G\n", w + 2);
-        d2("%sY軸v %.16G,%.16G\n", w + 4);
+        for (const Field& f : layout) {
+            if (f.kind == kInt) {
+                const int32_t v = ia(w);
+                line("%s%s %d\n", P(), f.label, v);
+            } else if (f.kind == kRealSpaced2 && dim == 2) {
+                double a = d(w);
+                line("%s%s %.16G \n", P(), f.label, a);
+            } else {
+                reals(f.label, w, width(f, dim));
+            }
+            w += width(f, dim);
+        }
+        return w;
     }
+    int64_t fields(int64_t w, int dim, std::initializer_list<Field> layout)
+    {
+        return fields(w, dim, std::span(layout.begin(), layout.size()));
+    }
+    int64_t axes(int64_t w, int dim) { return fields(w, dim, kAxes); }
     // Every word from..end as an integer pair line.
     void pairLines(int64_t from, int64_t end, const char* format = "%sI %d,%d\n")
     {
@@ -474,6 +543,15 @@ private:
         nested(from, stop);
         return stop;
     }
+    // Nested part from from up to a trailing layout, then that layout.
+    void trailing(const Rec& r, int64_t from, int dim, std::span<const Field> layout)
+    {
+        fields(nestedUpToLast(r, from, width(layout, dim)), dim, layout);
+    }
+    void trailing(const Rec& r, int64_t from, int dim, std::initializer_list<Field> layout)
+    {
+        trailing(r, from, dim, std::span(layout.begin(), layout.size()));
+    }
 
     int64_t element(int kind, const Rec& r, bool twoD)
     {
@@ -486,41 +564,19 @@ private:
         const int64_t n = r.end - r.pos - 1;
         switch (kind) {
         case 1:
-            axes3(r.w(1));
+            axes(r.w(1), 3);
             break;
-        case 10:
-            d3("%s始点 %.16G,%.16G,%.16G\n", r.w(1));
-            d3("%s中心点 %.16G,%.16G,%.16G\n", r.w(4));
-            d1("%s半径 %.16G\n", r.w(7));
-            d3("%s法線v %.16G,%.16G,%.16G\n", r.w(8));
-            d1("%s粗さ %.16G\n", r.w(11));
+        case 10: case 128:
+            fields(r.w(1), 3, kArc);
             break;
         case 11:
-            d3("%s始点 %.16G,%.16G,%.16G\n", r.w(1));
-            d3("%s終点 %.16G,%.16G,%.16G\n", r.w(4));
-            d3("%s中心点 %.16G,%.16G,%.16G\n", r.w(7));
-            d1("%s半径 %.16G\n", r.w(10));
-            d3("%s法線v %.16G,%.16G,%.16G\n", r.w(11));
-            d1("%s粗さ %.16G\n", r.w(14));
+            fields(r.w(1), 3, kArcEnds);
             break;
         case 12:
-            d3("%s始点 %.16G,%.16G,%.16G\n", r.w(1));
-            d3("%s中心点 %.16G,%.16G,%.16G\n", r.w(4));
-            d1("%s長軸長 %.16G\n", r.w(7));
-            d1("%s短軸長 %.16G\n", r.w(8));
-            d3("%s長軸v %.16G,%.16G,%.16G\n", r.w(9));
-            d3("%s法線v %.16G,%.16G,%.16G\n", r.w(12));
-            d1("%s粗さ %.16G\n", r.w(15));
+            fields(r.w(1), 3, kEllipse);
             break;
         case 13:
-            d3("%s始点 %.16G,%.16G,%.16G\n", r.w(1));
-            d3("%s終点 %.16G,%.16G,%.16G\n", r.w(4));
-            d3("%s中心点 %.16G,%.16G,%.16G\n", r.w(7));
-            d1("%s長軸長 %.16G\n", r.w(10));
-            d1("%s短軸長 %.16G\n", r.w(11));
-            d3("%s長軸v %.16G,%.16G,%.16G\n", r.w(12));
-            d3("%s法線v %.16G,%.16G,%.16G\n", r.w(15));
-            d1("%s粗さ %.16G\n", r.w(18));
+            fields(r.w(1), 3, kEllipseArc);
             break;
         case 2: case 4: case 5: case 6: case 8: case 52: case 214: case 55:
             groups(r, 3, kind == 8, [&](int64_t w) { d3("%s点 %.16G,%.16G,%.16G\n", w); });
@@ -563,32 +619,22 @@ private:
             for (int64_t i = 0; i < n / 3 && ok(); ++i) d3("%s点 %.16G,%.16G,%.16G\n", r.w(3) + 3 * i);
             break;
         }
-        case 20: case 29: case 30: case 33: case 34: {
-            const int64_t t = nestedUpToLast(r, r.w(1), 8);
-            d3("%s軸点1 %.16G,%.16G,%.16G\n", t);
-            d3("%s軸点2 %.16G,%.16G,%.16G\n", t + 3);
-            d1("%s回転角 %.16G\n", t + 6);
-            d1("%s粗さ %.16G\n", t + 7);
+        case 20: case 29: case 30: case 33: case 34:
+            trailing(r, r.w(1), 3, kRevolution);
             break;
-        }
         case 24:
-            d3("%s点 %.16G,%.16G,%.16G\n", r.w(1));
-            d3("%s法線v %.16G,%.16G,%.16G\n", r.w(4));
+            fields(r.w(1), 3, {{kVec, "点"}, {kVec, "法線v"}});
             break;
         case 25: case 65:
             nestedUpToLast(r, r.w(1), 3);
             break;
-        case 40: case 41: {
-            const int64_t t = nestedUpToLast(r, r.w(1), 3);
-            d3("%s法線v %.16G,%.16G,%.16G\n", t);
+        case 40: case 41:
+            trailing(r, r.w(1), 3, {{kVec, "法線v"}});
             break;
-        }
-        case 159: {
+        case 159:
             i1("%s立体PMT %d\n", ia(r.w(1)));
-            const int64_t t = nestedUpToLast(r, r.w(2), 3);
-            d3("%s法線v %.16G,%.16G,%.16G\n", t);
+            trailing(r, r.w(2), 3, {{kVec, "法線v"}});
             break;
-        }
         case 61: case 62: {
             d3("%s軸点1　%.16G,%.16G,%.16G \n\n", r.w(1));
             d3("%s軸点2 %.16G,%.16G,%.16G \n\n", r.w(4));
@@ -597,98 +643,49 @@ private:
             d1("%s回転角 %.16G\n", t);
             break;
         }
-        case 101: {
-            const int64_t t = nestedUpToLast(r, r.w(1), 9);
-            d3("%s軸点1 %.16G,%.16G,%.16G\n", t);
-            d3("%s軸点2 %.16G,%.16G,%.16G\n", t + 3);
-            d1("%s回転角 %.16G\n", t + 6);
-            i1("%s個数 %d\n", ia(t + 7));
+        case 101:  // the ninth trailing word is not shown
+            fields(nestedUpToLast(r, r.w(1), 9), 3,
+                   {{kVec, "軸点1"}, {kVec, "軸点2"}, {kReal, "回転角"}, {kInt, "個数"}});
             break;
-        }
-        case 104: case 108: {
-            const int64_t t = nestedUpToLast(r, r.w(1), 4);
-            d3("%s高さv %.16G,%.16G,%.16G\n", t);
-            d1("%s高さ %.16G\n", t + 3);
+        case 104: case 108:
+            trailing(r, r.w(1), 3, {{kVec, "高さv"}, {kReal, "高さ"}});
             break;
-        }
-        case 105: {
-            const int64_t t = nestedUpToLast(r, r.w(1), 6);
-            d1("%s幅1 %.16G\n", t);
-            d1("%s幅2 %.16G\n", t + 1);
-            d1("%s高さ %.16G\n", t + 2);
-            d3("%sY軸v %.16G,%.16G,%.16G\n", t + 3);
+        case 105:
+            trailing(r, r.w(1), 3, kTaper);
             break;
-        }
-        case 106: {
-            const int64_t t = nestedUpToLast(r, r.w(1), 2);
-            d1("%s幅1 %.16G\n", t);
-            d1("%s幅2 %.16G\n", t + 1);
+        case 106:
+            trailing(r, r.w(1), 3, {{kReal, "幅1"}, {kReal, "幅2"}});
             break;
-        }
-        case 107: {
-            const int64_t t = nestedUpToLast(r, r.w(1), 5);
-            d3("%s幅v %.16G,%.16G,%.16G\n", t);
-            d1("%s幅1 %.16G\n", t + 3);
-            d1("%s幅2 %.16G\n", t + 4);
+        case 107:
+            trailing(r, r.w(1), 3, kWidening);
             break;
-        }
-        case 109: {
-            const int64_t t = nestedUpToLast(r, r.w(1), 9);
-            d3("%s幅v %.16G,%.16G,%.16G\n", t);
-            d3("%s高さv %.16G,%.16G,%.16G\n", t + 3);
-            d1("%s幅1 %.16G\n", t + 6);
-            d1("%s幅2 %.16G\n", t + 7);
-            d1("%s高さ %.16G\n", t + 8);
+        case 109:
+            trailing(r, r.w(1), 3,
+                     {{kVec, "幅v"}, {kVec, "高さv"}, {kReal, "幅1"}, {kReal, "幅2"}, {kReal, "高さ"}});
             break;
-        }
-        case 116: case 123: {
-            const int64_t t = nestedUpToLast(r, r.w(1), 1);
-            d1("%s倍率 %.16G\n", t);
+        case 116: case 123:
+            trailing(r, r.w(1), 3, {{kReal, "倍率"}});
             break;
-        }
-        case 127: {
-            const int64_t t = nestedUpToLast(r, r.w(1), 1);
-            d1("%s切断高さ %.16G\n", t);
+        case 127:
+            trailing(r, r.w(1), 3, {{kReal, "切断高さ"}});
             break;
-        }
         case 45:
-            axes3(r.w(1));
+            axes(r.w(1), 3);
             line("%s範囲 %.16G,%.16G,%.16G,%.16G\n", P(), d(r.w(13)), d(r.w(14)), d(r.w(15)), d(r.w(16)));
             d2("%sMESH間隔 %.16G,%.16G\n", r.w(17));
             break;
         case 117: case 118:
-            axes3(r.w(1));
-            d1("%s幅 %.16G\n", r.w(13));
-            d1("%s奥行 %.16G\n", r.w(14));
-            d2("%s偏芯XY %.16G,%.16G\n", r.w(15));
+            fields(axes(r.w(1), 3), 3, {{kReal, "幅"}, {kReal, "奥行"}, {kReal2, "偏芯XY"}});
             break;
         case 119: case 120:
-            axes3(r.w(1));
-            d1("%s半径 %.16G\n", r.w(13));
-            d2("%s偏芯XY %.16G,%.16G\n", r.w(14));
-            d1("%s粗さ %.16G\n", r.w(16));
+            fields(axes(r.w(1), 3), 3, {{kReal, "半径"}, {kReal2, "偏芯XY"}, {kReal, "粗さ"}});
             break;
         case 121: case 122:
-            axes3(r.w(1));
-            d1("%s幅 %.16G\n", r.w(13));
-            d1("%s奥行 %.16G\n", r.w(14));
-            d1("%sWEB %.16G\n", r.w(15));
-            d1("%sFRA %.16G\n", r.w(16));
-            d2("%s偏芯XY %.16G,%.16G\n", r.w(17));
+            fields(axes(r.w(1), 3), 3,
+                   {{kReal, "幅"}, {kReal, "奥行"}, {kReal, "WEB"}, {kReal, "FRA"}, {kReal2, "偏芯XY"}});
             break;
         case 124:
-            d3("%s始点 %.16G,%.16G,%.16G\n", r.w(1));
-            d3("%s中心点 %.16G,%.16G,%.16G\n", r.w(4));
-            d1("%s半径 %.16G\n", r.w(7));
-            d3("%s法線v %.16G,%.16G,%.16G\n", r.w(8));
-            d1("%s角数 %.16G\n", r.w(11));
-            break;
-        case 128:
-            d3("%s始点 %.16G,%.16G,%.16G\n", r.w(1));
-            d3("%s中心点 %.16G,%.16G,%.16G\n", r.w(4));
-            d1("%s半径 %.16G\n", r.w(7));
-            d3("%s法線v %.16G,%.16G,%.16G\n", r.w(8));
-            d1("%s粗さ %.16G\n", r.w(11));
+            fields(r.w(1), 3, kPolygon);
             break;
         case 53:
             i1("%sM %d\n", ia(r.w(1)));
@@ -712,7 +709,7 @@ private:
         case 211: case 212: {
             // Steel sections: axes, then the section values; three kinds end
             // with a roughness.
-            axes3(r.w(1));
+            axes(r.w(1), 3);
             const bool rough = kind == 194 || kind == 210 || kind == 211;
             const int64_t valuesEnd = std::max(r.w(13), rough ? r.end - 1 : r.end);
             doubleList(r.w(13), valuesEnd);
@@ -720,16 +717,7 @@ private:
             break;
         }
         case 42:
-            d3("%s位置 %.16G,%.16G,%.16G\n", r.w(1));
-            d3("%sUPv %.16G,%.16G,%.16G\n", r.w(4));
-            d3("%sBASEv %.16G,%.16G,%.16G\n", r.w(7));
-            i1("%s種類 %d\n", ia(r.w(10)));
-            i1("%s方向 %d\n", ib(r.w(10)));
-            i1("%s基準位置 %d\n", ia(r.w(11)));
-            f1("%s文字高 %.8G\n", fb(r.w(11)));
-            f1("%s文字幅 %.8G\n", fa(r.w(12)));
-            f1("%s文字間隔 %.8G\n", fb(r.w(12)));
-            name("%s文字列 '%s'\n", ib(r.w(13)), r.w(14), false);
+            placedText(r, 3);
             break;
         case 43:
             i1("%sFontID %d\n", ia(r.w(1)));
@@ -743,25 +731,18 @@ private:
         case 50: {
             i1("%s幅 %d\n", ia(r.w(1)));
             i1("%s高さ %d\n", ib(r.w(1)));
-            const int64_t t = nestedOne(r.w(3));
-            axes3(t);
-            pairWord("%sメモID %d,%d\n", t + 12);
+            pairWord("%sメモID %d,%d\n", axes(nestedOne(r.w(3)), 3));
             break;
         }
         case 51:
             i1("%s幅 %d\n", ia(r.w(1)));
             i1("%s高さ %d\n", ib(r.w(1)));
-            axes3(r.w(2));
-            pairWord("%sメモID %d,%d\n", r.w(14));
+            pairWord("%sメモID %d,%d\n", axes(r.w(2), 3));
             break;
         case 148:
-            i1("%sID %d\n", ia(r.w(1)));
-            d3("%s点 %.16G,%.16G,%.16G\n", r.w(2));
-            return nested(r.w(5), r.end);
+            return markedPoint(r, 3);
         case 154:
-            d3("%sUPv %.16G,%.16G,%.16G\n", r.w(1));
-            d3("%sBASEv %.16G,%.16G,%.16G\n", r.w(4));
-            return nested(r.w(7), r.end);
+            return nested(fields(r.w(1), 3, {{kVec, "UPv"}, {kVec, "BASEv"}}), r.end);
         case 149:
             return dimensionExtension(r);
         case 140: case 141: case 142: case 143:
@@ -777,34 +758,16 @@ private:
         const int64_t n = r.end - r.pos - 1;
         switch (kind) {
         case 10:
-            d2("%s始点 %.16G,%.16G\n", r.w(1));
-            d2("%s中心点 %.16G,%.16G\n", r.w(3));
-            d1("%s半径 %.16G\n", r.w(5));
-            d1("%s粗さ %.16G\n", r.w(6));
+            fields(r.w(1), 2, kArc);
             break;
         case 11:
-            d2("%s始点 %.16G,%.16G\n", r.w(1));
-            d2("%s終点 %.16G,%.16G\n", r.w(3));
-            d2("%s中心点 %.16G,%.16G\n", r.w(5));
-            d1("%s半径 %.16G\n", r.w(7));
-            d1("%s粗さ %.16G\n", r.w(8));
+            fields(r.w(1), 2, kArcEnds);
             break;
         case 12:
-            d2("%s始点 %.16G,%.16G\n", r.w(1));
-            d2("%s中心点 %.16G,%.16G\n", r.w(3));
-            d1("%s長軸長 %.16G \n", r.w(5));
-            d1("%s短軸長 %.16G\n", r.w(6));
-            d2("%s長軸v %.16G,%.16G\n", r.w(7));
-            d1("%s粗さ %.16G\n", r.w(9));
+            fields(r.w(1), 2, kEllipse);
             break;
         case 13:
-            d2("%s始点 %.16G,%.16G\n", r.w(1));
-            d2("%s終点 %.16G,%.16G\n", r.w(3));
-            d2("%s中心点 %.16G,%.16G\n", r.w(5));
-            d1("%s長軸長 %.16G\n", r.w(7));
-            d1("%s短軸長 %.16G\n", r.w(8));
-            d2("%s長軸v %.16G,%.16G\n", r.w(9));
-            d1("%s粗さ %.16G\n", r.w(11));
+            fields(r.w(1), 2, kEllipseArc);
             break;
         case 2:
             d2("%s点 %.16G,%.16G\n", r.w(1));
@@ -823,58 +786,28 @@ private:
             i1("%sセ数 %d\n", ia(r.w(2)));
             for (int64_t i = 0; i < (n - 2) / 2 && ok(); ++i) d2("%s点 %.16G,%.16G\n", r.w(3) + 2 * i);
             break;
-        case 29: {
-            const int64_t t = nestedUpToLast(r, r.w(1), 4);
-            d2("%s軸点1 %.16G,%.16G\n", t);
-            d1("%s回転角 %.16G\n", t + 2);
-            d1("%s粗さ %.16G\n", t + 3);
+        case 29:
+            trailing(r, r.w(1), 2, kRevolution);
             break;
-        }
-        case 105: {
-            const int64_t t = nestedUpToLast(r, r.w(1), 5);
-            d1("%s幅1 %.16G\n", t);
-            d1("%s幅2 %.16G\n", t + 1);
-            d1("%s高さ %.16G\n", t + 2);
-            d2("%sY軸v %.16G,%.16G\n", t + 3);
+        case 105:
+            trailing(r, r.w(1), 2, kTaper);
             break;
-        }
-        case 107: {
-            const int64_t t = nestedUpToLast(r, r.w(1), 4);
-            d2("%s幅v %.16G,%.16G\n", t);
-            d1("%s幅1 %.16G\n", t + 2);
-            d1("%s幅2 %.16G\n", t + 3);
+        case 107:
+            trailing(r, r.w(1), 2, kWidening);
             break;
-        }
         case 124:
-            d2("%s始点 %.16G,%.16G\n", r.w(1));
-            d2("%s中心点 %.16G,%.16G\n", r.w(3));
-            d1("%s半径 %.16G\n", r.w(5));
-            d1("%s角数 %.16G\n", r.w(6));
+            fields(r.w(1), 2, kPolygon);
             break;
-        case 42: {
-            d2("%s位置 %.16G,%.16G\n", r.w(1));
-            d2("%sUPv %.16G,%.16G\n", r.w(3));
-            d2("%sBASEv %.16G,%.16G\n", r.w(5));
-            i1("%s種類 %d\n", ia(r.w(7)));
-            i1("%s方向 %d\n", ib(r.w(7)));
-            i1("%s基準位置 %d\n", ia(r.w(8)));
-            f1("%s文字高 %.8G\n", fb(r.w(8)));
-            f1("%s文字幅 %.8G\n", fa(r.w(9)));
-            f1("%s文字間隔 %.8G\n", fb(r.w(9)));
-            const int32_t length = ib(r.w(10));
-            i1("%s文字長 %d\n", length);
-            name("%s文字列 '%s'\n", length, r.w(11), false);
+        case 42:
+            placedText(r, 2);
             break;
-        }
         case 46:
             textAttribute(r);
             break;
         case 44: case 47:
             return boxedText(kind, r, true);
         case 148:
-            i1("%sID %d\n", ia(r.w(1)));
-            d2("%s点 %.16G,%.16G\n", r.w(2));
-            return nested(r.w(4), r.end);
+            return markedPoint(r, 2);
         case 149:
             return dimensionExtension(r);
         case 140: case 141: case 142: case 143:
@@ -885,6 +818,29 @@ private:
             break;  // no 2D form: an unlisted code
         }
         return r.end;
+    }
+
+    // 42 text: position and directions, the style halves, then the text; the
+    // 2D form also shows the text's length.
+    void placedText(const Rec& r, int dim)
+    {
+        const int64_t p = fields(r.w(1), dim, {{kVec, "位置"}, {kVec, "UPv"}, {kVec, "BASEv"}});
+        i1("%s種類 %d\n", ia(p));
+        i1("%s方向 %d\n", ib(p));
+        i1("%s基準位置 %d\n", ia(p + 1));
+        f1("%s文字高 %.8G\n", fb(p + 1));
+        f1("%s文字幅 %.8G\n", fa(p + 2));
+        f1("%s文字間隔 %.8G\n", fb(p + 2));
+        const int32_t length = ib(p + 3);
+        if (dim == 2) i1("%s文字長 %d\n", length);
+        name("%s文字列 '%s'\n", length, p + 4, false);
+    }
+
+    // 148: an id and a point, then nested records.
+    int64_t markedPoint(const Rec& r, int dim)
+    {
+        i1("%sID %d\n", ia(r.w(1)));
+        return nested(fields(r.w(2), dim, {{kVec, "点"}}), r.end);
     }
 
     void rgba(int64_t w)
@@ -952,14 +908,7 @@ private:
     // 44 boxed text and 47 new text, 3D or 2D.
     int64_t boxedText(int kind, const Rec& r, bool twoD)
     {
-        int64_t p = nestedOne(r.w(1));
-        if (twoD) {
-            axes2(p);
-            p += 6;
-        } else {
-            axes3(p);
-            p += 12;
-        }
+        int64_t p = axes(nestedOne(r.w(1)), twoD ? 2 : 3);
         if (kind == 44) {
             d1("%s幅 %.16G\n", p);
             d1("%s高さ %.16G\n", p + 1);
@@ -1008,35 +957,21 @@ private:
 
     int64_t dimension(int kind, const Rec& r, bool twoD)
     {
-        int64_t p = nestedOne(r.w(1));
         const int dim = twoD ? 2 : 3;
-        auto vec = [&](const char* f3, const char* f2, int64_t w) {
-            if (twoD) d2(f2, w);
-            else d3(f3, w);
-        };
-        if (twoD) axes2(p);
-        else axes3(p);
-        p += dim == 2 ? 6 : 12;
+        int64_t p = axes(nestedOne(r.w(1)), dim);
         switch (kind) {
         case 140:
             dimensionStyle(p, true);
-            p += 4;
-            vec("%s寸法始点 %.16G,%.16G,%.16G\n", "%s寸法始点 %.16G,%.16G\n", p);
-            vec("%s寸法線v %.16G,%.16G,%.16G\n", "%s寸法線v %.16G,%.16G\n", p + dim);
-            vec("%s補助線v %.16G,%.16G,%.16G\n", "%s補助線v %.16G,%.16G\n", p + 2 * dim);
-            p += 3 * dim;
+            p = fields(p + 4, dim, {{kVec, "寸法始点"}, {kVec, "寸法線v"}, {kVec, "補助線v"}});
             for (const int64_t size = dim == 3 ? 9 : 7; p + size <= r.end && ok(); p += size) {
-                vec("%s寸法点 %.16G,%.16G,%.16G\n", "%s寸法点 %.16G,%.16G\n", p);
-                d1("%s長さ %.16G\n", p + dim);
-                dimensionValue(p + dim + 1);
-                vec("%s表示位置 %.16G,%.16G,%.16G\n", "%s表示位置 %.16G,%.16G\n", p + dim + 3);
+                const int64_t value = fields(p, dim, {{kVec, "寸法点"}, {kReal, "長さ"}});
+                dimensionValue(value);
+                reals("表示位置", value + 2, dim);
             }
             return r.end;
         case 141:
             dimensionStyle(p, true);
-            p += 4;
-            vec("%s寸法始点 %.16G,%.16G,%.16G\n", "%s寸法始点 %.16G,%.16G\n", p);
-            p += dim;
+            p = fields(p + 4, dim, {{kVec, "寸法始点"}});
             i1("%s線1方向 %d \n", ia(p));
             i1("%s線2方向 %d \n", ib(p));
             p = nestedOne(p + 1);
@@ -1045,9 +980,7 @@ private:
             return r.end;
         default:  // 142, 143
             dimensionStyle(p, false);
-            p += 3;
-            vec("%s寸法線v %.16G,%.16G,%.16G\n", "%s寸法線v %.16G,%.16G\n", p);
-            p = nestedOne(p + dim);
+            p = nestedOne(fields(p + 3, dim, {{kVec, "寸法線v"}}));
             dimensionValue(p);
             return r.end;
         }
@@ -1088,7 +1021,7 @@ private:
             i1("%sModeB %d\n", ib(r.w(1)));
             d1("%s寸法横 %.16G\n", r.w(2));
             d1("%s寸法縦 %.16G\n", r.w(3));
-            axes3(r.w(4));
+            axes(r.w(4), 3);
             break;
         case 84:
             i1("%s関数 %d\n", ia(r.w(1)));
@@ -1170,16 +1103,7 @@ private:
             break;
         case 134: {
             i1("%s部品ID %d\n", ia(r.w(1)));
-            const int64_t t = nestedUpToLast(r, r.w(2), twoD ? 5 : 7);
-            if (twoD) {
-                d2("%s座標原点 %.16G,%.16G\n", t);
-                d2("%s座標X軸v %.16G,%.16G\n", t + 2);
-                d1("%s拡大率 %.16G\n", t + 4);
-            } else {
-                d3("%s座標原点 %.16G,%.16G,%.16G\n", t);
-                d3("%s座標X軸v %.16G,%.16G,%.16G\n", t + 3);
-                d1("%s拡大率 %.16G\n", t + 6);
-            }
+            trailing(r, r.w(2), twoD ? 2 : 3, kPlacement);
             break;
         }
         default:
@@ -1219,7 +1143,7 @@ private:
 
     void light(const Rec& r)
     {
-        axes3(r.w(1));
+        axes(r.w(1), 3);
         d1("%s長さ %.16G\n", r.w(13));
         for (int64_t g = r.w(14); g < r.w(23) && ok(); g += 3) {
             i1("%sTYPE %d\n", ia(g));
@@ -1239,18 +1163,11 @@ private:
         const int32_t form = ib(r.w(1));
         i1("%s部品ID %d\n", ia(r.w(1)));
         i1("%s形式 %d\n", form);
-        if (!twoD) {
-            axes3(r.w(2));
-            d3("%s拡大率 %.16G,%.16G,%.16G\n", r.w(14));
-            pairLines(r.w(17), r.end);
-            return;
-        }
-        axes2(r.w(2));
-        d2("%s拡大率 %.16G,%.16G\n", r.w(8));
-        if (form == 1) {
-            pairLines(r.w(10), r.end);
+        const int64_t p = fields(axes(r.w(2), twoD ? 2 : 3), twoD ? 2 : 3, {{kVec, "拡大率"}});
+        if (!twoD || form == 1) {
+            pairLines(p, r.end);
         } else {
-            for (int64_t w = r.w(10); w < r.end && ok(); ++w) d1("%sdouble %.16G\n", w);
+            for (int64_t w = p; w < r.end && ok(); ++w) d1("%sdouble %.16G\n", w);
         }
     }
 
@@ -1287,16 +1204,7 @@ private:
     {
         if (kind == 136) i1("%sコード %d\n", ia(r.w(1)));
         i1("%s単位系 %d\n", ib(r.w(1)));
-        int64_t p = nestedOne(r.w(2));
-        if (twoD) {
-            d2("%s座標原点 %.16G,%.16G\n", p);
-            d2("%s座標X軸v %.16G,%.16G\n", p + 2);
-            p += 4;
-        } else {
-            d3("%s座標原点 %.16G,%.16G,%.16G\n", p);
-            d3("%s座標X軸v %.16G,%.16G,%.16G\n", p + 3);
-            p += 6;
-        }
+        int64_t p = fields(nestedOne(r.w(2)), twoD ? 2 : 3, kLocalAxes);
         line("%s拡大率 %.8G,%.8G\n", P(), fa(p), fb(p));
         ++p;
         while (p < r.end && ok()) {
@@ -1315,7 +1223,7 @@ private:
         constexpr bool kDoubled = true;
         switch (code) {
         case QVF_GROUP_CREATE: {
-            axes3(r.w(1));
+            axes(r.w(1), 3);
             d1("%s階高 %.16G\n", r.w(13));
             i1("%sID %d\n", ia(r.w(14)));
             const int64_t after = name("%s名前 '%s'\n", ib(r.w(14)), r.w(15), kDoubled);
