@@ -1054,9 +1054,7 @@ private:
             light(r);
             break;
         case 112:
-            i1("%sTYPE %d\n", ia(r.w(1)));
-            line("%sRGB %.8G,%.8G,%.8G\n", P(), fb(r.w(1)), fa(r.w(2)), fb(r.w(2)));
-            d1("%s強さ %.16G\n", r.w(3));
+            lightColour(r.w(1));
             break;
         case 135:
             i1("%s幅 %d\n", ia(r.w(1)));
@@ -1137,19 +1135,26 @@ private:
     {
         const int32_t type = ia(w);
         i1("%sTYPE %d\n", type);
-        if (type == 0) line("%sRGB %.8G,%.8G,%.8G\n", P(), fb(w), fa(w + 1), fb(w + 1));
+        if (type == 0) rgb(w);
         else i1("%sパレット %d\n", ib(w));
+    }
+
+    // Three floats from the second half of word w.
+    void rgb(int64_t w) { line("%sRGB %.8G,%.8G,%.8G\n", P(), fb(w), fa(w + 1), fb(w + 1)); }
+
+    // A type, a colour and a strength in three words.
+    void lightColour(int64_t w)
+    {
+        i1("%sTYPE %d\n", ia(w));
+        rgb(w);
+        d1("%s強さ %.16G\n", w + 2);
     }
 
     void light(const Rec& r)
     {
         axes(r.w(1), 3);
         d1("%s長さ %.16G\n", r.w(13));
-        for (int64_t g = r.w(14); g < r.w(23) && ok(); g += 3) {
-            i1("%sTYPE %d\n", ia(g));
-            line("%sRGB %.8G,%.8G,%.8G\n", P(), fb(g), fa(g + 1), fb(g + 1));
-            d1("%s強さ %.16G\n", g + 2);
-        }
+        for (int64_t g = r.w(14); g < r.w(23) && ok(); g += 3) lightColour(g);
         i1("%s光源type %d\n", ia(r.w(23)));
         i1("%s光源 %d\n", ib(r.w(23)));
         d1("%s角度 %.16G\n", r.w(24));
