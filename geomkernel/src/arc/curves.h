@@ -8,16 +8,11 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include "frame/vecops.h"
 #include "kernel.h"
 
 namespace kv::a6 {
 
-inline double cross2(const double* a, const double* b) { return a[0] * b[1] - a[1] * b[0]; }
-inline double dot2(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1]; }
-inline double dot3(const double* a, const double* b)
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
 inline double dist2sq(const double* a, const double* b)
 {
     const double dx = b[0] - a[0], dy = b[1] - a[1];

@@ -12,26 +12,17 @@
 #include "hlwa6/matrix.h"
 #include "hlwa6/plane.h"
 #include "hlwa6/vector.h"
+#include "frame/vecops.h"
 #include "kernel.h"
 
 using kv::fail;
 using kv::a6::eps2;
+using kv::a6::dot3;
+using kv::a6::cross3;
 
 namespace {
 
 using Index = std::ptrdiff_t;
-
-double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-void cross(const double* a, const double* b, double* out)
-{
-    const double x = a[1] * b[2] - a[2] * b[1];
-    const double y = a[2] * b[0] - a[0] * b[2];
-    const double z = a[0] * b[1] - a[1] * b[0];
-    out[0] = x;
-    out[1] = y;
-    out[2] = z;
-}
 
 void sub(const double* a, const double* b, double* out)
 {
@@ -113,16 +104,16 @@ void frameFromTwo(const double* o, const double* xin, const double* vin, double 
     double xp[3] = {xin[0], xin[1], xin[2]};
     double v[3] = {vin[0], vin[1], vin[2]};
     double zp[3];
-    cross(xp, v, zp);
-    if (dot(zp, zp) <= limit) {
+    cross3(xp, v, zp);
+    if (dot3(zp, zp) <= limit) {
         if (isZero(xp)) xp[0] = 1;
         auxiliaryInPlane(xp, v);
-        cross(xp, v, zp);
+        cross3(xp, v, zp);
     }
     unit(zp);
     unit(xp);
     double y[3];
-    cross(zp, xp, y);
+    cross3(zp, xp, y);
     write(out, o, xp, y, zp);
 }
 
@@ -131,16 +122,16 @@ void frameFromZ(const double* o, const double* p, const double* z, double* out)
 {
     double xp[3], yp[3];
     sub(p, o, xp);
-    cross(z, xp, yp);
-    if (dot(yp, yp) <= eps2()) {
+    cross3(z, xp, yp);
+    if (dot3(yp, yp) <= eps2()) {
         const double a = z[0] * z[0], b = z[1] * z[1], c = z[2] * z[2];
         if (a > b) xp[b > c ? 2 : 1] = 1;
         else xp[a <= c ? 0 : 2] = 1;
-        cross(z, xp, yp);
+        cross3(z, xp, yp);
     }
     unit(yp);
     double x[3];
-    cross(yp, z, x);
+    cross3(yp, z, x);
     write(out, o, x, yp, z);
 }
 
@@ -150,9 +141,9 @@ void frameFromX(const double* o, const double* d, double* out)
     if (isZero(d)) return identityAt(o, out);
     double h[3], z[3], y[3];
     auxiliaryFromSquares(d, h);
-    cross(d, h, z);
+    cross3(d, h, z);
     unit(z);
-    cross(z, d, y);
+    cross3(z, d, y);
     write(out, o, d, y, z);
 }
 
@@ -202,7 +193,7 @@ KV_EXPORT void m_a6tm3xzv(const double* o, const double* d, const double* w, dou
     if (isZero(d)) return frameFromZ(o, o, z, out);
     double x[3] = {d[0], d[1], d[2]}, y[3];
     unit(x);
-    cross(z, x, y);
+    cross3(z, x, y);
     write(out, o, x, y, z);
 }
 
@@ -213,14 +204,14 @@ KV_EXPORT void m_a6tm3y(const double* o, const double* p, const double* yaxis, d
     if (isZero(yaxis)) return identityAt(o, out);
     double xp[3], z[3], x[3];
     sub(p, o, xp);
-    cross(xp, yaxis, z);
+    cross3(xp, yaxis, z);
     if (isZero(z)) {
         double h[3];
         auxiliaryFromSquares(yaxis, h);
-        cross(h, yaxis, z);
+        cross3(h, yaxis, z);
     }
     unit(z);
-    cross(yaxis, z, x);
+    cross3(yaxis, z, x);
     write(out, o, x, yaxis, z);
 }
 
@@ -238,7 +229,7 @@ KV_EXPORT int32_t m_a6tm3z(const double* o, const double* p, const double* zaxis
 KV_EXPORT void m_a6tmxz(const double* o, const double* xaxis, const double* zaxis, double* out)
 {
     double y[3];
-    cross(zaxis, xaxis, y);
+    cross3(zaxis, xaxis, y);
     write(out, o, xaxis, y, zaxis);
 }
 
@@ -253,17 +244,17 @@ KV_EXPORT void m_a6tvm(const double* eye, const double* target, const double* up
     back[2] = -z[2];
     if (!(target[0] == eye[0] && target[1] == eye[1] && target[2] == eye[2])) sub(eye, target, back);
     sub(up, eye, u);
-    cross(u, back, x);
+    cross3(u, back, x);
     if (isZero(x)) {
         const double worldZ[3] = {0, 0, 1};
-        cross(worldZ, back, x);
+        cross3(worldZ, back, x);
         if (isZero(x)) {
             const double worldY[3] = {0, 1, 0};
-            cross(worldY, back, x);
+            cross3(worldY, back, x);
         }
     }
     unit(x);
-    cross(back, x, y);
+    cross3(back, x, y);
     unit(y);
     write(out, eye, x, y, z);
 }
@@ -298,7 +289,7 @@ KV_EXPORT int32_t m_a6tmlxx(const double* points, int32_t n, int32_t stride, dou
     for (int32_t k = 1; k < n; ++k) {
         double w[3];
         sub(at(k), p0, w);
-        if (dot(w, w) > eps2()) {
+        if (dot3(w, w) > eps2()) {
             qi = k;
             break;
         }
@@ -319,8 +310,8 @@ KV_EXPORT int32_t m_a6tmlxx(const double* points, int32_t n, int32_t stride, dou
     for (int32_t k = qi + 1; k < n; ++k) {
         double w[3], c[3];
         sub(at(k), p0, w);
-        cross(e, w, c);
-        if (dot(c, c) > eps2()) {
+        cross3(e, w, c);
+        if (dot3(c, c) > eps2()) {
             third = at(k);
             break;
         }
@@ -353,7 +344,7 @@ KV_EXPORT int32_t m_a6tmlzx(const double* points, int32_t n, int32_t stride,
         const double* p = points + static_cast<Index>(stride) * k;
         double w[3];
         sub(p, p0, w);
-        if (dot(w, w) > eps2()) {
+        if (dot3(w, w) > eps2()) {
             q = p;
             break;
         }
@@ -380,7 +371,7 @@ KV_EXPORT int32_t m_a6tml(const double* points, int32_t n, double hint, double* 
         for (int32_t k = 1; k < n; ++k) {
             double w[3];
             sub(at(k), p0, w);
-            const double d = dot(w, w);
+            const double d = dot3(w, w);
             if (d > best) {
                 best = d;
                 p = at(k);
@@ -395,8 +386,8 @@ KV_EXPORT int32_t m_a6tml(const double* points, int32_t n, double hint, double* 
             for (int32_t k = 1; k < n; ++k) {
                 double w[3], c[3];
                 sub(at(k), p0, w);
-                cross(x, w, c);
-                const double v = dot(c, c);
+                cross3(x, w, c);
+                const double v = dot3(c, c);
                 if (v > bestCross) {
                     bestCross = v;
                     q = at(k);

@@ -11,16 +11,16 @@
 
 #include "hlwa6/matrix.h"
 #include "hlwa6/vector.h"
+#include "frame/vecops.h"
 #include "kernel.h"
 
 using kv::fail;
 using kv::a6::eps;
 using kv::a6::eps2;
 using kv::a6::g_tol;
+using kv::a6::dot3;
 
 namespace {
-
-double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // Inverse of a 3x3 matrix by rows; false when the determinant is exactly 0.
 bool invert33(const double* m, double* out)

@@ -11,17 +11,17 @@
 #include "hlwa6/transform.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
+#include "frame/vecops.h"
 #include "kernel.h"
 
 using kv::fail;
 using kv::a6::eps;
 using kv::a6::eps2;
+using kv::a6::dot3;
 
 namespace {
 
 using Index = std::ptrdiff_t;
-
-double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // M (p - O) of a 3D system; origin null for vectors.
 void toLocal3(const double* s, const double* p, bool point, double* out)

@@ -8,28 +8,19 @@
 #include <cmath>
 
 #include "hlwa6/vector.h"
+#include "frame/vecops.h"
 #include "kernel.h"
 
 using kv::fail;
 using kv::a6::eps;
 using kv::a6::eps2;
 using kv::a6::g_tol;
+using kv::a6::dot2;
+using kv::a6::dot3;
+using kv::a6::cross2;
+using kv::a6::cross3;
 
 namespace {
-
-double dot2(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1]; }
-double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-double cross2(const double* a, const double* b) { return a[0] * b[1] - a[1] * b[0]; }
-
-void cross3(const double* a, const double* b, double* out)
-{
-    const double x = a[1] * b[2] - a[2] * b[1];
-    const double y = a[2] * b[0] - a[0] * b[2];
-    const double z = a[0] * b[1] - a[1] * b[0];
-    out[0] = x;
-    out[1] = y;
-    out[2] = z;
-}
 
 double positiveAngle(double a) { return a < 0 ? a + g_tol.twoPi : a; }
 

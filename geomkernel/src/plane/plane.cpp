@@ -11,27 +11,18 @@
 
 #include "hlwa6/box.h"
 #include "hlwa6/plane.h"
+#include "frame/vecops.h"
 #include "kernel.h"
 
 using kv::fail;
 using kv::a6::eps;
 using kv::a6::eps2;
+using kv::a6::dot3;
+using kv::a6::cross3;
 
 namespace {
 
 using Index = std::ptrdiff_t;
-
-double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-void cross3(const double* a, const double* b, double* out)
-{
-    const double x = a[1] * b[2] - a[2] * b[1];
-    const double y = a[2] * b[0] - a[0] * b[2];
-    const double z = a[0] * b[1] - a[1] * b[0];
-    out[0] = x;
-    out[1] = y;
-    out[2] = z;
-}
 
 // Point k of a strided list.
 const double* at(const double* points, int32_t stride, int32_t k)

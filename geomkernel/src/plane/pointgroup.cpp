@@ -19,16 +19,16 @@
 #include "hlwa6/vector.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
+#include "frame/vecops.h"
 #include "kernel.h"
 
 using kv::fail;
 using kv::a6::eps2;
+using kv::a6::dot3;
 
 namespace {
 
 using Index = std::ptrdiff_t;
-
-double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // p M + T (with T when `point`), 3D.
 void apply3(const double* m, const double* p, bool point, double* out)
