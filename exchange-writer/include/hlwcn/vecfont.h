@@ -29,8 +29,8 @@ KV_EXPORT int32_t m_befopn(const char* fontName, const char* workName, const cha
                            const char* disposition);
 // Closes the open font: save 1 writes the index and keeps the changes, any
 // other value discards them; free 1 also releases the in-memory index.
-// 2 the index record cannot be created, 6 the index cannot be written, 7 the
-// kernel refused the close (kernel code in the log): in all three cases the
+// 2 the index record cannot be created, 6 the index cannot be written,
+// kernel code * 1000 + 7 the kernel refused the close: in all three cases the
 // font stays open and can be closed again, with save or without.
 KV_EXPORT int32_t m_befcls(int32_t save, int32_t free);
 // Copies the glyph of the character into buffer (capacity in 8-byte words);
