@@ -139,7 +139,7 @@ int main(int argc, char** argv)
 #else
     if (screenshotPath) {
         std::fprintf(stderr, "klv: built without the desktop backend\n");
-        return 5;
+        return 6;
     }
 #endif
     std::printf("Kelvane %s\n", KV_VERSION);

@@ -118,7 +118,9 @@ TEST(KlvDesktop, MainFrameOnAVirtualDisplay) {
     pid_t klv = spawn({KLV_PROGRAM, "--backend=desktop", "--screenshot", png, "--settle", "1500"}, env, &actions);
     posix_spawn_file_actions_destroy(&actions);
     ASSERT_GT(klv, 0);
-    ASSERT_EQ(waitFor(klv, 60000), 0);
+    const int status = waitFor(klv, 60000);
+    if (status == 6) GTEST_SKIP() << "klv was built without the desktop backend (Qt 6 Gui missing)";
+    ASSERT_EQ(status, 0);
 
     std::ifstream in(out);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
