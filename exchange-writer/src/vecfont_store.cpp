@@ -112,9 +112,11 @@ void loadIndex(Store& s)
     int32_t got = 0;
     m_a4gdn(record, 1, kSlots, index, &got);
 
+    // The kernel counts the numbers it has handed out, so the highest record
+    // number equals the count and is a candidate too.
     const std::unordered_set<int32_t> named(index, index + kSlots);
-    const int32_t records = m_a2qpcn();
-    for (int32_t r = 0; r < records; ++r) {
+    const int32_t highest = m_a2qpcn();
+    for (int32_t r = 1; r <= highest; ++r) {
         if (m_a4vc(r) == 1 && m_a4gcc(r) == kGlyphType && m_a4gci1(r) == 1 && !named.contains(r))
             m_a4finf(r);
     }

@@ -251,7 +251,7 @@ TEST_F(FontStore, OpenSweepsOnlyUnreferencedGlyphRecordsOfType10)
 {
     create();
     ASSERT_EQ(m_befcls(1, 1), 0);
-    int32_t named = 0, orphan = 0, otherField = 0, workRecord = 0;
+    int32_t named = 0, orphan = 0, otherField = 0, workRecord = 0, lastOrphan = 0;
     const auto g = glyphOf(3, 40);
     {
         RawFont raw(font, work);
@@ -264,6 +264,9 @@ TEST_F(FontStore, OpenSweepsOnlyUnreferencedGlyphRecordsOfType10)
         m_a4pci1(otherField, 2);
         ASSERT_EQ(m_a4pdn(named, 1, 6, reinterpret_cast<const int32_t*>(g.data())), 0);
         ASSERT_EQ(m_a4pd(RawFont::indexRecord(), 'G' + 1, named), 0);
+        ASSERT_EQ(m_a4cd(&lastOrphan), 0);   // the highest record number of all
+        m_a4pci1(lastOrphan, 1);
+        ASSERT_EQ(lastOrphan, m_a2qpcn());
         raw.keep();
     }
     reopen();
@@ -274,6 +277,7 @@ TEST_F(FontStore, OpenSweepsOnlyUnreferencedGlyphRecordsOfType10)
     EXPECT_EQ(m_a4vc(orphan), 0);
     EXPECT_EQ(m_a4vc(otherField), 1);
     EXPECT_EQ(m_a4vc(workRecord), 1);
+    EXPECT_EQ(m_a4vc(lastOrphan), 0);
 }
 
 TEST_F(FontStore, NoFontOpen)
