@@ -178,6 +178,47 @@ void midpoint(const double* a, const double* b, double* mid)
     mid[1] = (a[1] + b[1]) / 2;
 }
 
+// The pieces of a line inside the polygon from its k crossings in scratch:
+// none, a lone crossing as it stands, or, once sort has put them in order
+// along the line, the steps between them that are not too short: with
+// touches those whose midpoint (put back on the line by onLine) is not
+// outside, without every other one.
+template <class Sort, class TooShort, class OnLine>
+int32_t insidePieces(double* scratch, int32_t k, bool touch, const double* points, int32_t n,
+                     const double* box, double* out, int32_t capacity, int32_t* count, Sort sort,
+                     TooShort tooShort, OnLine onLine)
+{
+    if (k == 0) {
+        *count = 0;
+        return 0;
+    }
+    if (k == 1) {
+        if (capacity < 2) return fail(1);
+        out[0] = scratch[0];
+        out[1] = scratch[1];
+        *count = 2;
+        return 0;
+    }
+    sort();
+    PieceOut pieces{out, capacity};
+    for (int32_t i = 1; i < k; ++i) {
+        const double* a = at(scratch, i - 1);
+        const double* b = at(scratch, i);
+        if (tooShort(a, b)) continue;
+        if (touch) {
+            double mid[2];
+            midpoint(a, b, mid);
+            onLine(mid);
+            if (classify(mid, points, n, box) == 1) continue;
+        } else if (i % 2 == 0) {
+            continue;
+        }
+        if (const int32_t status = pieces.add(a, b)) return status;
+    }
+    *count = pieces.written;
+    return 0;
+}
+
 // Parts of an axis line inside the polygon (m_a6lcr2x / m_a6lcr2y).
 int32_t axisInside(const char* name, Axis axis, const double* points, int32_t n,
                    const double* box, double c, double* out, int32_t capacity, int32_t* count)
@@ -191,36 +232,14 @@ int32_t axisInside(const char* name, Axis axis, const double* points, int32_t n,
     if (const int32_t status = collectAxis(axis, points, n, c, closingRepeat, found, &touch))
         return status;
     const int along = axis == Axis::Horizontal ? 0 : 1;
-    if (found.count == 0) {
-        *count = 0;
-        return 0;
-    }
-    if (found.count == 1) {
-        if (capacity < 2) return fail(1);
-        out[0] = scratch[0];
-        out[1] = scratch[1];
-        *count = 2;
-        return 0;
-    }
-    m_a6sortxy(along, scratch, found.count);
-    PieceOut pieces{out, capacity};
-    for (int32_t i = 1; i < found.count; ++i) {
-        const double* a = at(scratch, i - 1);
-        const double* b = at(scratch, i);
-        const double d = b[along] - a[along];
-        if (d * d <= eps2()) continue;
-        if (touch) {
-            double mid[2];
-            midpoint(a, b, mid);
-            mid[1 - along] = c;
-            if (classify(mid, points, n, box) == 1) continue;
-        } else if (i % 2 == 0) {
-            continue;
-        }
-        if (const int32_t status = pieces.add(a, b)) return status;
-    }
-    *count = pieces.written;
-    return 0;
+    return insidePieces(
+        scratch, found.count, touch, points, n, box, out, capacity, count,
+        [&] { m_a6sortxy(along, scratch, found.count); },
+        [&](const double* a, const double* b) {
+            const double d = b[along] - a[along];
+            return d * d <= eps2();
+        },
+        [&](double* mid) { mid[1 - along] = c; });
 }
 
 // Walks from the segment's start through the sorted points to its end and
@@ -396,34 +415,13 @@ KV_EXPORT int32_t m_a6lcr2(const double* points, int32_t n, const double* box,
     PointOut found{scratch, n};
     bool touch = false;
     if (const int32_t status = collectLine(line, points, n, found, &touch)) return status;
-    if (found.count == 0) {
-        *count = 0;
-        return 0;
-    }
-    if (found.count == 1) {
-        if (capacity < 2) return fail(1);
-        out[0] = scratch[0];
-        out[1] = scratch[1];
-        *count = 2;
-        return 0;
-    }
-    m_a6sort(line, scratch, found.count);
-    PieceOut pieces{out, capacity};
-    for (int32_t i = 1; i < found.count; ++i) {
-        const double* a = at(scratch, i - 1);
-        const double* b = at(scratch, i);
-        if ((a[0] == b[0] && a[1] == b[1]) || dist2(a, b) <= eps2()) continue;
-        if (touch) {
-            double mid[2];
-            midpoint(a, b, mid);
-            if (classify(mid, points, n, box) == 1) continue;
-        } else if (i % 2 == 0) {
-            continue;
-        }
-        if (const int32_t status = pieces.add(a, b)) return status;
-    }
-    *count = pieces.written;
-    return 0;
+    return insidePieces(
+        scratch, found.count, touch, points, n, box, out, capacity, count,
+        [&] { m_a6sort(line, scratch, found.count); },
+        [](const double* a, const double* b) {
+            return (a[0] == b[0] && a[1] == b[1]) || dist2(a, b) <= eps2();
+        },
+        [](double*) {});
 }
 
 KV_EXPORT int32_t m_a6lcr2x(const double* points, int32_t n, const double* box, double y,
