@@ -245,50 +245,13 @@ int32_t eachStatement(const std::string& line, bool firstOnly, F&& onStatement)
     return status;
 }
 
-int32_t addFrom(const std::string& file)
+// Runs the statements of every line of a definition file, as eachStatement
+// does for one line. 4 when the file cannot be opened or read.
+template <typename F>
+int32_t eachDefinitionLine(const std::string& file, bool firstOnly, F&& onStatement)
 {
-    ExternalCommandTable& t = externalCommandTable();
-    if (!t.commandNames.empty()) return 9;
-    // Pass one: groups and outside programs.
-    int32_t definitions = 0;
-    {
-        FILE* f = nullptr;
-        if (m_aifopn(&f, file.c_str(), "r") != 0 || f == nullptr) return 4;
-        Name8 previous{};
-        bool any = false;
-        char raw[kLineBytes];
-        int32_t status = 0;
-        for (;;) {
-            const int32_t r = m_aifgets(f, raw, kLineBytes);
-            if (r == 1) break;
-            if (r != 0) {
-                status = 4;
-                break;
-            }
-            bool comment = false;
-            const std::string line = prepareLine(raw, comment);
-            if (comment) continue;
-            status = eachStatement(line, true, [&](const Definition& d) -> int32_t {
-                ++definitions;
-                if (any && d.program == previous) return 0;
-                any = true;
-                previous = d.program;
-                return startGroup(t, d.program);
-            });
-            if (status != 0) break;
-        }
-        m_aifcls(f);
-        if (status != 0) return status;
-    }
-    sortOutside(t);
-    // Pass two: the commands.
-    const size_t capacity = static_cast<size_t>(definitions) + 50;
-    std::vector<Name8> names;
-    std::vector<int32_t> values;
     FILE* f = nullptr;
     if (m_aifopn(&f, file.c_str(), "r") != 0 || f == nullptr) return 4;
-    Name8 previous{};
-    bool any = false;
     char raw[kLineBytes];
     int32_t status = 0;
     for (;;) {
@@ -301,37 +264,66 @@ int32_t addFrom(const std::string& file)
         bool comment = false;
         const std::string line = prepareLine(raw, comment);
         if (comment) continue;
-        status = eachStatement(line, false, [&](const Definition& d) -> int32_t {
-            if (!any || d.program != previous) {
-                any = true;
-                previous = d.program;
-                const int32_t store = storeProgram(d.program);
-                const int32_t g = store > 0 ? t.storeProgramGroup[store - 1] : outsideGroup(t, d.program);
-                if (g < 1 || g > t.groupCount) return 12;
-                t.groupFirst[g - 1] = static_cast<int32_t>(names.size()) + 1;
-            }
-            int32_t value = 0;
-            if (storeProgram(d.program) > 0) {
-                int32_t number = 0;
-                const int32_t saved = azerr;
-                if (ccRegisterFunction(d.library.data(), static_cast<int32_t>(d.library.size()), d.function.data(),
-                                       static_cast<int32_t>(d.function.size()), &number) != 0) {
-                    azerr = saved;
-                    return 0;  // a library that cannot be named skips its definition
-                }
-                value = -number;
-            } else {
-                if (!d.hasNumber) return 5;
-                value = d.number;
-            }
-            if (names.size() >= capacity) return 6;
-            names.push_back(d.command);
-            values.push_back(value);
-            return 0;
-        });
+        status = eachStatement(line, firstOnly, onStatement);
         if (status != 0) break;
     }
     m_aifcls(f);
+    return status;
+}
+
+int32_t addFrom(const std::string& file)
+{
+    ExternalCommandTable& t = externalCommandTable();
+    if (!t.commandNames.empty()) return 9;
+    // Pass one: groups and outside programs.
+    int32_t definitions = 0;
+    {
+        Name8 previous{};
+        bool any = false;
+        const int32_t status = eachDefinitionLine(file, true, [&](const Definition& d) -> int32_t {
+            ++definitions;
+            if (any && d.program == previous) return 0;
+            any = true;
+            previous = d.program;
+            return startGroup(t, d.program);
+        });
+        if (status != 0) return status;
+    }
+    sortOutside(t);
+    // Pass two: the commands.
+    const size_t capacity = static_cast<size_t>(definitions) + 50;
+    std::vector<Name8> names;
+    std::vector<int32_t> values;
+    Name8 previous{};
+    bool any = false;
+    const int32_t status = eachDefinitionLine(file, false, [&](const Definition& d) -> int32_t {
+        if (!any || d.program != previous) {
+            any = true;
+            previous = d.program;
+            const int32_t store = storeProgram(d.program);
+            const int32_t g = store > 0 ? t.storeProgramGroup[store - 1] : outsideGroup(t, d.program);
+            if (g < 1 || g > t.groupCount) return 12;
+            t.groupFirst[g - 1] = static_cast<int32_t>(names.size()) + 1;
+        }
+        int32_t value = 0;
+        if (storeProgram(d.program) > 0) {
+            int32_t number = 0;
+            const int32_t saved = azerr;
+            if (ccRegisterFunction(d.library.data(), static_cast<int32_t>(d.library.size()), d.function.data(),
+                                   static_cast<int32_t>(d.function.size()), &number) != 0) {
+                azerr = saved;
+                return 0;  // a library that cannot be named skips its definition
+            }
+            value = -number;
+        } else {
+            if (!d.hasNumber) return 5;
+            value = d.number;
+        }
+        if (names.size() >= capacity) return 6;
+        names.push_back(d.command);
+        values.push_back(value);
+        return 0;
+    });
     if (status != 0) return status;
     t.commandNames = std::move(names);
     t.commandValues = std::move(values);
