@@ -137,6 +137,16 @@ void startLevel(int32_t kind)
     gValue = 0;
 }
 
+// A level over the current one, keeping the current value. 1 when every
+// level is in use.
+int32_t pushLevel()
+{
+    if (gCount >= kClMaxLevels) return 1;
+    gLevels[gCount].saved = gValue;
+    ++gCount;
+    return 0;
+}
+
 // Makes room for a new text level: takes over a used-up current level or
 // pushes one. The new region's pair is the top of the text-region stack.
 int32_t openForText()
@@ -161,14 +171,8 @@ int32_t openForText()
         return 0;
     }
     if (gTextTop >= 200) return 2;
-    if (usedUp()) {
-        gCodeTop -= 2;
-        recomputeCodeUsed();
-    } else {
-        if (gCount >= kClMaxLevels) return 1;
-        gLevels[gCount].saved = gValue;
-        ++gCount;
-    }
+    if (usedUp()) releaseTopRegion();
+    else if (const int32_t rc = pushLevel()) return rc;
     gTextTop += 2;
     return 0;
 }
@@ -230,23 +234,8 @@ int32_t openForCode()
         return 0;
     }
     if (gCodeTop >= 200) return 2;
-    if (gLevels[gCount].kind == 1) {
-        if (usedUp()) {
-            gTextTop -= 2;
-            gTextUsed = topTextEnd();
-        } else {
-            if (gCount >= kClMaxLevels) return 1;
-            gLevels[gCount].saved = gValue;
-            ++gCount;
-        }
-    } else if (usedUp()) {
-        gCodeTop -= 2;
-        recomputeCodeUsed();
-    } else {
-        if (gCount >= kClMaxLevels) return 1;
-        gLevels[gCount].saved = gValue;
-        ++gCount;
-    }
+    if (usedUp()) releaseTopRegion();
+    else if (const int32_t rc = pushLevel()) return rc;
     gCodeTop += 2;
     return 0;
 }
