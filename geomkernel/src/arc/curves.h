@@ -34,6 +34,21 @@ inline bool isFullArc3(const double* arc)
     return arc[0] == arc[3] && arc[1] == arc[4] && arc[2] == arc[5];
 }
 
+// The slots of an m_a6cctl answer that hold lines, in order; returns how
+// many. The single outer line of the near-internal case leaves slot 2
+// empty: the lines found then sit in slots 1, 3 and 4.
+inline int32_t tangentSlots(const double* lines, int32_t n, int32_t* slots)
+{
+    for (int32_t i = 0; i < 4; ++i) slots[i] = i;
+    const bool slot2Empty = lines[4] == 0 && lines[5] == 0 && lines[6] == 0 && lines[7] == 0;
+    if (n >= 3 && slot2Empty) {
+        slots[1] = 2;
+        slots[2] = 3;
+        return n - 1;
+    }
+    return n;
+}
+
 // The counter-clockwise form of an arc: itself for r > 0, else start and
 // end exchanged and the radius negated.
 void ccwForm(const double* arc, double* out);

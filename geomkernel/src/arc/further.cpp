@@ -41,14 +41,8 @@ KV_EXPORT int32_t m_a6aatl(const double* a, const double* b, double* segments, i
     double lines[16] = {};
     int32_t n = 0;
     if (int32_t st = m_a6cctl(a + 4, b + 4, lines, &n); st != 0) return st;
-    int32_t slots[4] = {0, 1, 2, 3};
-    int32_t nslots = n;
-    const bool slot2Empty = lines[4] == 0 && lines[5] == 0 && lines[6] == 0 && lines[7] == 0;
-    if (n >= 3 && slot2Empty) {
-        slots[1] = 2;
-        slots[2] = 3;
-        nslots = n - 1;
-    }
+    int32_t slots[4];
+    const int32_t nslots = tangentSlots(lines, n, slots);
     int32_t kept = 0;
     for (int32_t i = 0; i < nslots; ++i) {
         const double* l = lines + 4 * slots[i];

@@ -378,16 +378,8 @@ KV_EXPORT int32_t m_a6catl(const double* circle, const double* arc, double* line
     double all[16] = {};
     int32_t n = 0;
     if (int32_t s = m_a6cctl(circle, arc + 4, all, &n); s != 0) return s;
-    // The single outer line of the near-internal case leaves slot 2 empty:
-    // the lines found sit in slots 1, 3 and 4.
-    int32_t slots[4] = {0, 1, 2, 3};
-    int32_t nslots = n;
-    const bool slot2Empty = all[4] == 0 && all[5] == 0 && all[6] == 0 && all[7] == 0;
-    if (n >= 3 && slot2Empty) {
-        slots[1] = 2;
-        slots[2] = 3;
-        nslots = n - 1;
-    }
+    int32_t slots[4];
+    const int32_t nslots = tangentSlots(all, n, slots);
     int32_t kept = 0;
     for (int32_t i = 0; i < nslots; ++i) {
         const double* l = all + 4 * slots[i];
