@@ -191,14 +191,8 @@ KV_EXPORT void m_a6obox3(const double* arc, double* box, int32_t flag)
             copy3(arc, hi[k]);
             continue;
         }
-        double e[3] = {0, 0, 0};
-        e[k] = 1;
-        double d[3], dl[3];
-        m_a6vep3(n, e, d);
-        m_a6tr3v(frame, d, 1, dl);
-        double p2[4], p3[6];
-        m_a6etlt(local, dl[0], dl[1], p2);
-        m_a6tri23(frame, p2, 2, p3);
+        double p3[6];
+        axisTangents3(frame, local, n, k, p3);
         const bool firstLower = p3[k] <= p3[3 + k];
         copy3(firstLower ? p3 : p3 + 3, lo[k]);
         copy3(firstLower ? p3 + 3 : p3, hi[k]);

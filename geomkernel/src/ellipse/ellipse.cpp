@@ -60,6 +60,19 @@ void ellipseCircleRefine(const double* arc, const double* circle, double target,
     }
 }
 
+
+void axisTangents3(const double* frame, const double* local, const double* n, int k, double* p3)
+{
+    double e[3] = {0, 0, 0};
+    e[k] = 1;
+    double d[3], dl[3];
+    m_a6vep3(n, e, d);
+    m_a6tr3v(frame, d, 1, dl);
+    double p2[4];
+    m_a6etlt(local, dl[0], dl[1], p2);
+    m_a6tri23(frame, p2, 2, p3);
+}
+
 }  // namespace kv::a6
 
 namespace {
@@ -117,14 +130,8 @@ KV_EXPORT void m_a6ebox3(const double* ellipse, double* box, int32_t flag)
             b[k] = b[k + 3] = c[k];
             continue;
         }
-        double e[3] = {0, 0, 0};
-        e[k] = 1;
-        double d[3], dl[3];
-        m_a6vep3(n, e, d);
-        m_a6tr3v(frame, d, 1, dl);
-        double p2[4], p3[6];
-        m_a6etlt(local, dl[0], dl[1], p2);
-        m_a6tri23(frame, p2, 2, p3);
+        double p3[6];
+        axisTangents3(frame, local, n, k, p3);
         b[k] = std::min(p3[k], p3[3 + k]);
         b[k + 3] = std::max(p3[k], p3[3 + k]);
     }

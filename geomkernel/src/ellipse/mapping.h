@@ -108,4 +108,8 @@ inline bool chordNearCircle(const double* chord, const double* c, double r, doub
 void ellipseCircleRefine(const double* arc, const double* circle, double target, PointSink& sink,
                          int depth = 0);
 
+// The two points (3D, one after the other) where a 3D ellipse with normal n
+// runs square to world axis k, found on its local a6Ellipse2 in frame.
+void axisTangents3(const double* frame, const double* local, const double* n, int k, double* p3);
+
 }  // namespace kv::a6
