@@ -462,29 +462,22 @@ private:
             }
         }
     }
-    // Word after the ENDDO of the DO at p, cached in its exit distance.
-    int32_t doExit(int32_t p)
+    // Word after the closer matching the opener at p (the closer takes
+    // closerWords words), cached in the opener's exit distance.
+    int32_t blockExit(int32_t p, int32_t open, int32_t close, int32_t closerWords)
     {
         if (word(p + 2) == 0) {
-            static constexpr int32_t targets[] = {143, 144};
-            const int32_t q = scanFor(p, targets, 2, 143, 144, false);
-            code_[p + 1] = q + 2 - p;
+            const int32_t targets[] = {open, close};
+            const int32_t q = scanFor(p, targets, 2, open, close, false);
+            code_[p + 1] = q + closerWords - p;
         }
         const int32_t target = p + word(p + 2);
         forwardCheck(p, target);
         return target;
     }
-    int32_t afterEndIf(int32_t p)
-    {
-        if (word(p + 2) == 0) {
-            static constexpr int32_t targets[] = {145, 148};
-            const int32_t q = scanFor(p, targets, 2, 145, 148, false);
-            code_[p + 1] = q + 1 - p;
-        }
-        const int32_t target = p + word(p + 2);
-        forwardCheck(p, target);
-        return target;
-    }
+    // Word after the ENDDO of the DO at p.
+    int32_t doExit(int32_t p) { return blockExit(p, 143, 144, 2); }
+    int32_t afterEndIf(int32_t p) { return blockExit(p, 145, 148, 1); }
     int32_t nextBranch(int32_t p)
     {
         if (word(p + 1) == 0) {
