@@ -85,26 +85,24 @@ void print(const Args& a)
     const int64_t last = std::min<int64_t>(a.intValue(2), elements);
     if (first > last) return;
     const auto count = static_cast<int32_t>(last - first + 1);
+    // Reals are unpacked and printed 64 at a time.
+    auto realsInPieces = [&](auto* values, auto load, auto print) {
+        for (int32_t done = 0; done < count; done += 64) {
+            const int32_t k = std::min(64, count - done);
+            for (int32_t i = 0; i < k; ++i) values[i] = load(num, slot + static_cast<int32_t>(first - 1) + done + i);
+            print(label, values, k);
+        }
+    };
     switch (base) {
     case 1: m_aziout(label, num + slot - 1 + (first - 1), count); break;
     case 2: {
         float values[64];
-        for (int32_t done = 0; done < count; done += 64) {
-            const int32_t k = std::min(64, count - done);
-            for (int32_t i = 0; i < k; ++i)
-                values[i] = loadReal4(num, slot + static_cast<int32_t>(first - 1) + done + i);
-            m_azrout(label, values, k);
-        }
+        realsInPieces(values, loadReal4, m_azrout);
         break;
     }
     case 3: {
         double values[64];
-        for (int32_t done = 0; done < count; done += 64) {
-            const int32_t k = std::min(64, count - done);
-            for (int32_t i = 0; i < k; ++i)
-                values[i] = loadReal8(num, slot + static_cast<int32_t>(first - 1) + done + i);
-            m_azdout(label, values, k);
-        }
+        realsInPieces(values, loadReal8, m_azdout);
         break;
     }
     default: {
