@@ -107,6 +107,16 @@ bool findIn(int32_t low, int32_t high, const char* key, int32_t keyLength, int32
     return true;
 }
 
+// A padded name among the common names, then the current level's.
+bool findVisible(const char* key, int32_t& entry)
+{
+    int32_t low, high;
+    commonRange(low, high);
+    if (findIn(low, high, key, 12, entry)) return true;
+    localRange(low, high);
+    return findIn(low, high, key, 12, entry);
+}
+
 // First entry of low .. high that sorts after key (high + 1 when none).
 int32_t insertionPoint(int32_t low, int32_t high, const char* key)
 {
@@ -149,13 +159,8 @@ int32_t findHost(const char* name, int32_t& descriptor)
     char key[12];
     const int32_t length = static_cast<int32_t>(strnlen(name, 12));
     padName(name, length, key);
-    int32_t low, high, entry = 0;
-    commonRange(low, high);
-    bool found = findIn(low, high, key, 12, entry);
-    if (!found) {
-        localRange(low, high);
-        found = findIn(low, high, key, 12, entry);
-    }
+    int32_t entry = 0;
+    const bool found = findVisible(key, entry);
     descriptor = 0;
     if (!found) return kv::fail(1);
     const int32_t d = g.nameIndex[entry - 1];
@@ -461,14 +466,8 @@ int32_t acFindVariable(const char* name, int32_t length, int32_t* descriptor)
 {
     char key[12];
     padName(name, length, key);
-    int32_t low, high, entry = 0;
-    commonRange(low, high);
-    bool found = findIn(low, high, key, 12, entry);
-    if (!found) {
-        localRange(low, high);
-        found = findIn(low, high, key, 12, entry);
-    }
-    if (!found) {
+    int32_t entry = 0;
+    if (!findVisible(key, entry)) {
         *descriptor = 0;
         return kv::fail(1);
     }
