@@ -383,12 +383,7 @@ KV_EXPORT int32_t m_a6el2(const double* arc, double* length)
     double frame[6], local[10];
     ellipseFrame2(arc + 4, frame);
     m_a6tr2n(frame, arc, 2, local);
-    local[4] = 0;
-    local[5] = 0;
-    local[6] = arc[6];
-    local[7] = arc[7];
-    local[8] = 1;
-    local[9] = 0;
+    ownFrameArc(arc[6], arc[7], local);
     return m_a6el20(local, length);
 }
 
@@ -398,12 +393,7 @@ KV_EXPORT int32_t m_a6el3(const double* arc, double* length)
     double frame[12], local[10];
     m_a6tmxz(arc + 6, arc + 11, arc + 14, frame);
     m_a6tr32(frame, arc, 2, local);
-    local[4] = 0;
-    local[5] = 0;
-    local[6] = arc[9];
-    local[7] = arc[10];
-    local[8] = 1;
-    local[9] = 0;
+    ownFrameArc(arc[9], arc[10], local);
     return m_a6el20(local, length);
 }
 

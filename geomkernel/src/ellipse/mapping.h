@@ -26,6 +26,18 @@ inline void ellipseFrame2(const double* ellipse, double* frame)
     frame[5] = ellipse[4];
 }
 
+// Completes an a6EllArc2 whose start and end are already in the ellipse's
+// own frame: centre at the origin, radii r1 and r2, axis along X.
+inline void ownFrameArc(double r1, double r2, double* local)
+{
+    local[4] = 0;
+    local[5] = 0;
+    local[6] = r1;
+    local[7] = r2;
+    local[8] = 1;
+    local[9] = 0;
+}
+
 // Points into the mapped space of an ellipse (frame, then y * m).
 inline void toMapped(const double* frame, double m, const double* points, int32_t n, double* out)
 {
