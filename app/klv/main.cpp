@@ -22,17 +22,17 @@
 
 namespace {
 
-// Registers the classes, opens the main frame with one MDI child, lets every
-// queued message run through the event pump, and snapshots the frame.
-int headlessFrameTest(const char* pngPath)
+// Registers the classes and shows the main frame at (x, y) with one MDI
+// child. 0; 2 when the classes cannot be registered, 3 when the frame
+// cannot be created.
+int openMainFrame(int x, int y, kvui::Hwnd& main)
 {
     using namespace kvui;
     if (myRegisterClasses(1, 0, "", SW_SHOWNORMAL, nullptr) != 1 || myRegisterDockBarClass() != 1) {
         std::fprintf(stderr, "klv: window classes could not be registered\n");
         return 2;
     }
-    Hwnd main = nullptr;
-    myCreateFrame(&main, 0, 0, 800, 600, -1, 1, 1, 1, 1, 0, 0);
+    myCreateFrame(&main, x, y, 800, 600, -1, 1, 1, 1, 1, 0, 0);
     if (!main) {
         std::fprintf(stderr, "klv: the main frame could not be created\n");
         return 3;
@@ -41,6 +41,16 @@ int headlessFrameTest(const char* pngPath)
     Hwnd child = nullptr;
     myCreateFrame(&child, 20, 20, 320, 200, kKindMdi, 1, 1, 1, 1, 0, 0);
     if (child) showWindow(child, SW_SHOWNORMAL);
+    return 0;
+}
+
+// Opens the main frame, lets every queued message run through the event
+// pump, and snapshots the frame.
+int headlessFrameTest(const char* pngPath)
+{
+    using namespace kvui;
+    Hwnd main = nullptr;
+    if (const int status = openMainFrame(0, 0, main)) return status;
     Msg pending;
     for (int i = 0; i < 1000 && peekMessage(&pending, nullptr, 0, 0, PM_NOREMOVE); ++i) {
         Hwnd window = nullptr;
@@ -69,20 +79,8 @@ int headlessFrameTest(const char* pngPath)
 int desktopFrame(const char* screenshotPath, int settleMs)
 {
     using namespace kvui;
-    if (myRegisterClasses(1, 0, "", SW_SHOWNORMAL, nullptr) != 1 || myRegisterDockBarClass() != 1) {
-        std::fprintf(stderr, "klv: window classes could not be registered\n");
-        return 2;
-    }
     Hwnd main = nullptr;
-    myCreateFrame(&main, 40, 40, 800, 600, -1, 1, 1, 1, 1, 0, 0);
-    if (!main) {
-        std::fprintf(stderr, "klv: the main frame could not be created\n");
-        return 3;
-    }
-    showWindow(main, SW_SHOWNORMAL);
-    Hwnd child = nullptr;
-    myCreateFrame(&child, 20, 20, 320, 200, kKindMdi, 1, 1, 1, 1, 0, 0);
-    if (child) showWindow(child, SW_SHOWNORMAL);
+    if (const int status = openMainFrame(40, 40, main)) return status;
     constexpr uintptr_t kShotTimer = 0x4B56;
     if (screenshotPath) setTimer(main, kShotTimer, static_cast<uint32_t>(settleMs), nullptr);
     for (;;) {
