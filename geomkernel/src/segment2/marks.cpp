@@ -82,6 +82,25 @@ int32_t insertInto(Piece& x, const double* point, int32_t* index, bool* inserted
     return 0;
 }
 
+// Marks a point where m_a6bcn3 placed it against the piece: on its start
+// (-1), on its end (1) or inserted between (0); anywhere else, nothing.
+int32_t markPointOn(Piece& piece, int32_t pos, const double* point, int32_t* pointId,
+                    int32_t* counter)
+{
+    int32_t index = -1;
+    bool inserted = false;
+    if (pos == -1) index = piece.s;
+    else if (pos == 1) index = piece.e;
+    else if (pos == 0) {
+        if (const int32_t s = insertInto(piece, point, &index, &inserted); s != 0) return s;
+    } else {
+        return 0;
+    }
+    markIds(piece.ids[index], *pointId, counter);
+    lower(piece.first, index);
+    return 0;
+}
+
 void markAt(Piece& a, int32_t i, Piece& b, int32_t j, int32_t* counter)
 {
     markIds(a.ids[i], b.ids[j], counter);
@@ -226,18 +245,7 @@ KV_EXPORT int32_t m_a6dip2(double* p, int32_t* ids, int32_t cap, int32_t* count,
     int32_t pos = 99;
     if (const int32_t s = m_a6bcn3(point, seg, &pos); s != 0) return s;
     Piece line = lineOf(p, ids, cap, count, first, 3);
-    int32_t index = -1;
-    bool inserted = false;
-    if (pos == -1) index = 0;
-    else if (pos == 1) index = *count - 1;
-    else if (pos == 0) {
-        if (const int32_t s = insertInto(line, point, &index, &inserted); s != 0) return s;
-    } else {
-        return 0;
-    }
-    markIds(ids[index], *pointId, counter);
-    lower(first, index);
-    return 0;
+    return markPointOn(line, pos, point, pointId, counter);
 }
 
 KV_EXPORT int32_t m_a6dls2(double* p1, int32_t* ids1, int32_t cap1, int32_t* count1,
@@ -262,18 +270,7 @@ KV_EXPORT int32_t m_a6dps2(double* p, int32_t* ids, int32_t cap, int32_t* count,
         segmentOf(piece, seg);
         int32_t pos = 99;
         if (const int32_t s = m_a6bcn3(point, seg, &pos); s != 0) return s;
-        int32_t index = -1;
-        bool inserted = false;
-        if (pos == -1) index = piece.s;
-        else if (pos == 1) index = piece.e;
-        else if (pos == 0) {
-            if (const int32_t s = insertInto(piece, point, &index, &inserted); s != 0) return s;
-        } else {
-            return 0;
-        }
-        markIds(ids[index], *pointId, counter);
-        lower(first, index);
-        return 0;
+        return markPointOn(piece, pos, point, pointId, counter);
     });
 }
 
