@@ -524,35 +524,27 @@ KV_EXPORT void m_a6mtmsagl(double* frame, double angle)
 KV_EXPORT int32_t m_a6ttagl(const double* a, const double* b, double* angles)
 {
     constexpr double kDegrees = 180.0 / 3.141592653589793;
-    auto decompose = [](const double* frame, double* out3) {
+    // The angle of (x, y), 0 where it has none; w is turned back by it about
+    // axis when one is given.
+    auto turnBack = [](double* w, double x, double y, const double* axis) {
+        const double v2[2] = {x, y};
+        double angle = 0;
+        if (m_a6vax2(v2, &angle) != 0) return 0.0;
+        if (axis != nullptr) {
+            double m[12];
+            m_a6bgrm(axis, -angle, m);
+            m_a6bm3v(w, 2, m, w);
+        }
+        return angle;
+    };
+    auto decompose = [&](const double* frame, double* out3) {
+        constexpr double xAxis[6] = {0, 0, 0, 1, 0, 0};
+        constexpr double zAxis[6] = {0, 0, 0, 0, 0, 1};
         double w[6];
         std::memcpy(w, frame, sizeof w);
-        double v2[2] = {w[1], w[2]};
-        double a1 = 0;
-        if (m_a6vax2(v2, &a1) != 0) a1 = 0;
-        else {
-            const double xAxis[6] = {0, 0, 0, 1, 0, 0};
-            double m[12];
-            m_a6bgrm(xAxis, -a1, m);
-            m_a6bm3v(w, 2, m, w);
-        }
-        v2[0] = w[0];
-        v2[1] = w[1];
-        double a2 = 0;
-        if (m_a6vax2(v2, &a2) != 0) a2 = 0;
-        else {
-            const double zAxis[6] = {0, 0, 0, 0, 0, 1};
-            double m[12];
-            m_a6bgrm(zAxis, -a2, m);
-            m_a6bm3v(w, 2, m, w);
-        }
-        v2[0] = w[4];
-        v2[1] = w[5];
-        double a3 = 0;
-        if (m_a6vax2(v2, &a3) != 0) a3 = 0;
-        out3[0] = a1;
-        out3[1] = a2;
-        out3[2] = a3;
+        out3[0] = turnBack(w, w[1], w[2], xAxis);
+        out3[1] = turnBack(w, w[0], w[1], zAxis);
+        out3[2] = turnBack(w, w[4], w[5], nullptr);
     };
     double fa[3], fb[3];
     decompose(a, fa);
