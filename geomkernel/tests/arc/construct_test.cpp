@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "../support/near.h"
 #include "hlwa6/arc.h"
 #include "hlwaz/status.h"
 
@@ -13,14 +14,7 @@ constexpr double kTol = 1e-9;
 const double kR2 = std::sqrt(0.5);
 const double kH = std::sqrt(0.75);
 
-void expectNear(const double* got, std::initializer_list<double> want, double tol = kTol)
-{
-    int i = 0;
-    for (double w : want) {
-        EXPECT_NEAR(got[i], w, tol) << "value " << i;
-        ++i;
-    }
-}
+using a6test::expectNear;
 
 TEST(ArcThroughPoints, CentreRadiusAndCollinearity)
 {

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "../support/near.h"
 #include "../support/workmem.h"
 #include "hlwa6/arc.h"
 #include "hlwa6/tolerance.h"
@@ -21,14 +22,7 @@ const double kH = std::sqrt(0.75);
 const double kQuarter[7] = {1, 0, 0, 1, 0, 0, 1};
 const double kUpper[7] = {1, 0, -1, 0, 0, 0, 1};
 
-void expectNear(const double* got, std::initializer_list<double> want, double tol = kTol)
-{
-    int i = 0;
-    for (double w : want) {
-        EXPECT_NEAR(got[i], w, tol) << "value " << i;
-        ++i;
-    }
-}
+using a6test::expectNear;
 
 TEST(ArcClassify, PointPositions)
 {

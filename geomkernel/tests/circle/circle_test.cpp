@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "../support/near.h"
 #include "hlwa6/circle.h"
 #include "hlwa6/tolerance.h"
 #include "hlwaz/status.h"
@@ -15,14 +16,7 @@ constexpr double kTol = 1e-9;
 const double kH = std::sqrt(0.75);  // sin 60 degrees
 const double kR2 = std::sqrt(0.5);  // sin 45 degrees
 
-void expectPoints(const double* got, std::initializer_list<double> want, double tol = kTol)
-{
-    int i = 0;
-    for (double w : want) {
-        EXPECT_NEAR(got[i], w, tol) << "coordinate " << i;
-        ++i;
-    }
-}
+using a6test::expectNear;
 
 TEST(CircleLine, KindsPointsAndAxisShortcuts)
 {
@@ -46,7 +40,7 @@ TEST(CircleLine, KindsPointsAndAxisShortcuts)
         int32_t kind = 99;
         ASSERT_EQ(m_a6ccn1(unit, c.line, pts, &kind), 0);
         EXPECT_EQ(kind, c.kind);
-        expectPoints(pts, c.points);
+        expectNear(pts, c.points);
     }
 }
 
@@ -58,7 +52,7 @@ TEST(CircleLine, AxisParallelLines)
     ASSERT_EQ(m_a6ccn1y(c, 2, p, &kind), 0);
     EXPECT_EQ(kind, 3);
     const double h = std::sqrt(3.0);
-    expectPoints(p, {2, 2 - h, 2, 2 + h});
+    expectNear(p, {2, 2 - h, 2, 2 + h});
     ASSERT_EQ(m_a6ccn1y(c, 3.0005, p, &kind), 0);
     EXPECT_EQ(kind, 0);
     EXPECT_EQ(p[0], 3.0005);
@@ -117,7 +111,7 @@ TEST(CircleSegment, KindTable)
         ASSERT_EQ(m_a6ccn3(unit, c.seg, pts, &kind, &sub), 0);
         EXPECT_EQ(kind, c.kind) << c.seg[0] << "," << c.seg[1] << " " << c.seg[2];
         EXPECT_EQ(sub, c.sub) << c.seg[0] << "," << c.seg[1] << " " << c.seg[2];
-        expectPoints(pts, c.points);
+        expectNear(pts, c.points);
     }
 }
 
@@ -144,7 +138,7 @@ TEST(CircleCircle, KindsInTestOrder)
         int32_t kind = 0;
         ASSERT_EQ(m_a6ccnc(c.a, c.b, pts, &kind), 0);
         EXPECT_EQ(kind, c.kind);
-        expectPoints(pts, c.points);
+        expectNear(pts, c.points);
         EXPECT_EQ(m_a6ccnc(c.a, c.b, nullptr, &kind), 0);  // points are optional
     }
     int32_t kind = 0;
@@ -174,10 +168,10 @@ TEST(CircleTangents, FromAPoint)
     int32_t kind = 0;
     ASSERT_EQ(m_a6ctl(unit, (const double[]){2, 0}, pts, &kind), 0);
     EXPECT_EQ(kind, 2);
-    expectPoints(pts, {0.5, -kH, 0.5, kH});
+    expectNear(pts, {0.5, -kH, 0.5, kH});
     ASSERT_EQ(m_a6ctl(unit, (const double[]){1, 0}, pts, &kind), 0);
     EXPECT_EQ(kind, 1);
-    expectPoints(pts, {1, -1});
+    expectNear(pts, {1, -1});
     ASSERT_EQ(m_a6ctl(unit, (const double[]){0.2, 0}, pts, &kind), 0);
     EXPECT_EQ(kind, 0);
 }
@@ -189,10 +183,10 @@ TEST(CircleTangents, CommonTangentsOfTwoCircles)
     int32_t n = 0;
     ASSERT_EQ(m_a6cctl(a, (const double[]){4, 0, 1}, l, &n), 0);  // apart: 4 lines
     ASSERT_EQ(n, 4);
-    expectPoints(l, {0, -1, 4, -1, 0, 1, 4, 1, 0.5, -kH, 3.5, kH, 0.5, kH, 3.5, -kH});
+    expectNear(l, {0, -1, 4, -1, 0, 1, 4, 1, 0.5, -kH, 3.5, kH, 0.5, kH, 3.5, -kH});
     ASSERT_EQ(m_a6cctl(a, (const double[]){2, 0, 1}, l, &n), 0);  // touching: 3
     ASSERT_EQ(n, 3);
-    expectPoints(l + 8, {1, 0, 1, -1});
+    expectNear(l + 8, {1, 0, 1, -1});
     ASSERT_EQ(m_a6cctl(a, (const double[]){1, 0, 1}, l, &n), 0);  // cutting: 2
     EXPECT_EQ(n, 2);
     ASSERT_EQ(m_a6cctl((const double[]){0, 0, 3}, (const double[]){0.5, 0, 1}, l, &n), 0);
@@ -221,7 +215,7 @@ TEST(CircleTangents, KeptToTheArc)
     int32_t n = 0;
     ASSERT_EQ(m_a6catl(circle, upperArc, l, &n), 0);
     ASSERT_EQ(n, 2);
-    expectPoints(l, {0, 1, 4, 1, 0.5, -kH, 3.5, kH});
+    expectNear(l, {0, 1, 4, 1, 0.5, -kH, 3.5, kH});
 }
 
 TEST(CircleDivision, FromTheStartPoint)
@@ -229,17 +223,17 @@ TEST(CircleDivision, FromTheStartPoint)
     double p[10];
     const double ccw[5] = {2, 0, 0, 0, 2};
     ASSERT_EQ(m_a6cdvnx(ccw, 4, p), 0);
-    expectPoints(p, {2, 0, 0, 2, -2, 0, 0, -2});
+    expectNear(p, {2, 0, 0, 2, -2, 0, 0, -2});
     EXPECT_EQ(p[8], p[0]);
     EXPECT_EQ(p[9], p[1]);
     const double cw[5] = {2, 0, 0, 0, -2};
     ASSERT_EQ(m_a6cdvnx(cw, 4, p), 0);
-    expectPoints(p, {2, 0, 0, -2, -2, 0, 0, 2, 2, 0});
+    expectNear(p, {2, 0, 0, -2, -2, 0, 0, 2, 2, 0});
     ASSERT_EQ(m_a6cdvnx(ccw, 1, p), 0);
-    expectPoints(p, {2, 0, 2, 0});
+    expectNear(p, {2, 0, 2, 0});
     const double atCentre[5] = {0, 0, 0, 0, 2};  // start at the centre: from (|r|, 0)
     ASSERT_EQ(m_a6cdvnx(atCentre, 2, p), 0);
-    expectPoints(p, {2, 0, -2, 0, 2, 0});
+    expectNear(p, {2, 0, -2, 0, 2, 0});
     azerr = 0;
     EXPECT_EQ(m_a6cdvnx(ccw, 0, p), 1);
     EXPECT_EQ(m_a6cdvnx((const double[]){1, 0, 0, 0, 0.001}, 3, p), 1);
@@ -251,12 +245,12 @@ TEST(CircleDivision, ThreeDAndFromAnAngle)
     const double c3[10] = {1, 0, 2, 1, 0, 0, 2, 1, 0, 0};
     double p[15];
     ASSERT_EQ(m_a6cdv3(c3, 4, p), 0);
-    expectPoints(p, {1, 0, 2, 1, -2, 0, 1, 0, -2, 1, 2, 0, 1, 0, 2});
+    expectNear(p, {1, 0, 2, 1, -2, 0, 1, 0, -2, 1, 2, 0, 1, 0, 2});
     double q[10];
     ASSERT_EQ(m_a6cdvn((const double[]){0, 0, 1}, 4, std::acos(-1.0) / 2, q), 0);
-    expectPoints(q, {0, 1, -1, 0, 0, -1, 1, 0, 0, 1});
+    expectNear(q, {0, 1, -1, 0, 0, -1, 1, 0, 0, 1});
     ASSERT_EQ(m_a6cdvn((const double[]){0, 0, -1}, 2, 0, q), 0);
-    expectPoints(q, {1, 0, -1, 0, 1, 0});
+    expectNear(q, {1, 0, -1, 0, 1, 0});
 }
 
 TEST(CircleInAngle, SideOfThePointAndFailures)
@@ -264,11 +258,11 @@ TEST(CircleInAngle, SideOfThePointAndFailures)
     const double l1[4] = {0, 0, 1, 0}, l2[4] = {0, 0, 0, 1};
     double out[4];
     ASSERT_EQ(m_a6cia(l1, l2, 1, (const double[]){2, 3}, out), 0);
-    expectPoints(out, {1, 0, 1, 1});
+    expectNear(out, {1, 0, 1, 1});
     ASSERT_EQ(m_a6cia(l1, l2, 1, (const double[]){-2, 3}, out), 0);
-    expectPoints(out, {-1, 0, -1, 1});
+    expectNear(out, {-1, 0, -1, 1});
     ASSERT_EQ(m_a6cia(l1, l2, 1, (const double[]){-2, -3}, out), 0);
-    expectPoints(out, {-1, 0, -1, -1});
+    expectNear(out, {-1, 0, -1, -1});
     EXPECT_EQ(m_a6cia(l1, (const double[]){0, 1, 1, 1}, 1, out, out), 3);
     EXPECT_EQ(m_a6cia(l1, (const double[]){2, 0, 3, 0}, 1, out, out), 2);
     EXPECT_EQ(m_a6cia(l1, (const double[]){0, 0, 0, 0}, 1, out, out), 1);
@@ -303,12 +297,12 @@ TEST(CircleBox, TwoAndThreeD)
 {
     double b[4] = {-5, -5, -4, -4};
     m_a6cbox((const double[]){1, 2, -3}, b, 1);
-    expectPoints(b, {-5, -5, 4, 5});
+    expectNear(b, {-5, -5, 4, 5});
     double b3[6];
     m_a6cbox3((const double[]){1, 2, 3, -2, 0, 0, 1}, b3, 0);  // clockwise: same box
-    expectPoints(b3, {-1, 0, 3, 3, 4, 3});
+    expectNear(b3, {-1, 0, 3, 3, 4, 3});
     m_a6cbox3((const double[]){0, 0, 0, 1, 1, 0, 0}, b3, 0);   // in the plane x = 0
-    expectPoints(b3, {0, -1, -1, 0, 1, 1});
+    expectNear(b3, {0, -1, -1, 0, 1, 1});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "../support/near.h"
 #include "hlwa6/ellipse.h"
 
 namespace {
@@ -10,14 +11,7 @@ namespace {
 constexpr double kTol = 1e-9;
 const double kPi = std::acos(-1.0);
 
-void expectNear(const double* got, std::initializer_list<double> want, double tol = kTol)
-{
-    int i = 0;
-    for (double w : want) {
-        EXPECT_NEAR(got[i], w, tol) << "value " << i;
-        ++i;
-    }
-}
+using a6test::expectNear;
 
 TEST(WordMoves, OverlapFillAndBackwards)
 {

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "../support/near.h"
 #include "../support/workmem.h"
 #include "hlwa6/arc.h"
 #include "hlwa6/ellipse.h"
@@ -22,14 +23,7 @@ const double kH = std::sqrt(0.75);
 // Upper half of x^2/4 + y^2 = 1.
 const double kUpper[10] = {2, 0, -2, 0, 0, 0, 2, 1, 1, 0};
 
-void expectNear(const double* got, std::initializer_list<double> want, double tol = kTol)
-{
-    int i = 0;
-    for (double w : want) {
-        EXPECT_NEAR(got[i], w, tol) << "value " << i;
-        ++i;
-    }
-}
+using a6test::expectNear;
 
 TEST(BoxRule, QuadrantsOfTheEnds)
 {

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "../support/near.h"
 #include "../support/workmem.h"
 #include "hlwa6/circle.h"
 #include "hlwa6/ellipse.h"
@@ -18,14 +19,7 @@ constexpr double kTol = 1e-9;
 const double kPi = std::acos(-1.0);
 const double kR2 = std::sqrt(0.5);
 
-void expectNear(const double* got, std::initializer_list<double> want, double tol = kTol)
-{
-    int i = 0;
-    for (double w : want) {
-        EXPECT_NEAR(got[i], w, tol) << "value " << i;
-        ++i;
-    }
-}
+using a6test::expectNear;
 
 // Distance of p from the ellipse (centre, r1, r2, axis), to first order.
 double ellipseDistance(const double* e, const double* p)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/near.h"
 #include "hlwa6/matrix.h"
 #include "hlwa6/transform.h"
 #include "hlwaz/status.h"
@@ -20,10 +21,7 @@ void sampleSystem(double* s)
     std::memcpy(s, r, sizeof r);
 }
 
-void expectNear(const double* a, const double* b, int n, double tol = 1e-12)
-{
-    for (int i = 0; i < n; ++i) EXPECT_NEAR(a[i], b[i], tol) << "at " << i;
-}
+using a6test::expectNear;
 
 TEST(Matrix, GaussJordanInverse)
 {

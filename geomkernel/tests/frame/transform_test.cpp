@@ -8,6 +8,7 @@
 #include "hlwa6/matrix.h"
 #include "hlwa6/transform.h"
 #include "hlwaz/status.h"
+#include "../support/near.h"
 #include "../support/workmem.h"
 
 namespace {
@@ -19,10 +20,7 @@ void tilted(double* s)
     std::memcpy(s, r, sizeof r);
 }
 
-void expectNear(const double* a, const double* b, int n, double tol = 1e-12)
-{
-    for (int i = 0; i < n; ++i) EXPECT_NEAR(a[i], b[i], tol) << "at " << i;
-}
+using a6test::expectNear;
 
 TEST(Transform, RoundTripsThroughASystem)
 {

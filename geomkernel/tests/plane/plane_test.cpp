@@ -4,15 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/near.h"
 #include "hlwa6/plane.h"
 #include "hlwaz/status.h"
 
 namespace {
 
-void expectNear(const double* a, const double* b, int n, double tol = 1e-12)
-{
-    for (int i = 0; i < n; ++i) EXPECT_NEAR(a[i], b[i], tol) << "at " << i;
-}
+using a6test::expectNear;
 
 TEST(PlaneArea, SignedAreaOfPolygons)
 {

@@ -5,19 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/near.h"
 #include "../support/workmem.h"
 #include "hlwa6/segment3.h"
 
 namespace {
 
-void expectNear(const double* got, std::initializer_list<double> want, double tol = 1e-9)
-{
-    int i = 0;
-    for (double w : want) {
-        EXPECT_NEAR(got[i], w, tol) << "at " << i;
-        ++i;
-    }
-}
+using a6test::expectNear;
 
 TEST(Space3, JoinCollinearSegments)
 {
