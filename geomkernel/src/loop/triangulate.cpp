@@ -319,6 +319,13 @@ int32_t sweepAndTriangulate(const double* callerPoints, const double* pts, const
 
     Status status{pts, n, entries};
     auto diagonalTo = [&](int32_t c, int32_t a) { return pieces.diagonal(c, a) ? 0 : fail(3); };
+    // Edge e's helper, when a merge vertex, is joined to c before it is
+    // given up; 2 for an edge without a helper.
+    auto fixUp = [&](int32_t c, int32_t e) -> int32_t {
+        if (anchor[e] < 0) return fail(2);
+        if (cls[anchor[e]] == kMerge) return diagonalTo(c, anchor[e]);
+        return 0;
+    };
     for (int32_t i = 0; i < n; ++i) {
         const int32_t c = order[i];
         const int32_t d = c == 0 ? n - 1 : c - 1;
@@ -329,9 +336,7 @@ int32_t sweepAndTriangulate(const double* callerPoints, const double* pts, const
             anchor[c] = c;
             break;
         case kEnd:
-            if (anchor[d] < 0) return fail(2);
-            if (cls[anchor[d]] == kMerge)
-                if (const int32_t s = diagonalTo(c, anchor[d])) return s;
+            if (const int32_t s = fixUp(c, d)) return s;
             status.remove(d);
             break;
         case kSplit: {
@@ -344,30 +349,24 @@ int32_t sweepAndTriangulate(const double* callerPoints, const double* pts, const
             break;
         }
         case kMerge: {
-            if (anchor[d] < 0) return fail(2);
-            if (cls[anchor[d]] == kMerge)
-                if (const int32_t s = diagonalTo(c, anchor[d])) return s;
+            if (const int32_t s = fixUp(c, d)) return s;
             status.remove(d);
             const int32_t j = status.below(c);
-            if (j < 0 || anchor[j] < 0) return fail(2);
-            if (cls[anchor[j]] == kMerge)
-                if (const int32_t s = diagonalTo(c, anchor[j])) return s;
+            if (j < 0) return fail(2);
+            if (const int32_t s = fixUp(c, j)) return s;
             anchor[j] = c;
             break;
         }
         default:
             if (before(pts + 2 * c, pts + 2 * after)) {
-                if (anchor[d] < 0) return fail(2);
-                if (cls[anchor[d]] == kMerge)
-                    if (const int32_t s = diagonalTo(c, anchor[d])) return s;
+                if (const int32_t s = fixUp(c, d)) return s;
                 status.remove(d);
                 status.insert(c);
                 anchor[c] = c;
             } else {
                 const int32_t j = status.below(c);
-                if (j < 0 || anchor[j] < 0) return fail(2);
-                if (cls[anchor[j]] == kMerge)
-                    if (const int32_t s = diagonalTo(c, anchor[j])) return s;
+                if (j < 0) return fail(2);
+                if (const int32_t s = fixUp(c, j)) return s;
                 anchor[j] = c;
             }
             break;
