@@ -245,10 +245,10 @@ int32_t eachStatement(const std::string& line, bool firstOnly, F&& onStatement)
     return status;
 }
 
-// Runs the statements of every line of a definition file, as eachStatement
-// does for one line. 4 when the file cannot be opened or read.
+// Hands every line of a file but its comments, prepared, to onLine until it
+// gives a status. 4 when the file cannot be opened or read.
 template <typename F>
-int32_t eachDefinitionLine(const std::string& file, bool firstOnly, F&& onStatement)
+int32_t eachFileLine(const std::string& file, F&& onLine)
 {
     FILE* f = nullptr;
     if (m_aifopn(&f, file.c_str(), "r") != 0 || f == nullptr) return 4;
@@ -264,11 +264,19 @@ int32_t eachDefinitionLine(const std::string& file, bool firstOnly, F&& onStatem
         bool comment = false;
         const std::string line = prepareLine(raw, comment);
         if (comment) continue;
-        status = eachStatement(line, firstOnly, onStatement);
+        status = onLine(line);
         if (status != 0) break;
     }
     m_aifcls(f);
     return status;
+}
+
+// Runs the statements of every line of a definition file, as eachStatement
+// does for one line.
+template <typename F>
+int32_t eachDefinitionLine(const std::string& file, bool firstOnly, F&& onStatement)
+{
+    return eachFileLine(file, [&](const std::string& line) { return eachStatement(line, firstOnly, onStatement); });
 }
 
 int32_t addFrom(const std::string& file)
@@ -521,30 +529,13 @@ int32_t loadUserCommands(const std::string& file)
     ExternalCommandTable& t = externalCommandTable();
     if (!t.commandNames.empty()) return 9;
     auto eachLine = [&](auto&& onLine) -> int32_t {
-        FILE* f = nullptr;
-        if (m_aifopn(&f, file.c_str(), "r") != 0 || f == nullptr) return 4;
-        char raw[kLineBytes];
-        int32_t status = 0, number = 0;
-        for (;;) {
-            const int32_t r = m_aifgets(f, raw, kLineBytes);
-            if (r == 1) break;
-            if (r != 0) {
-                status = 4;
-                break;
-            }
-            bool comment = false;
-            const std::string line = prepareLine(raw, comment);
-            if (comment) continue;
+        int32_t number = 0;
+        return eachFileLine(file, [&](const std::string& line) -> int32_t {
             ++number;
             UserLine u;
-            if (!splitUserLine(line, u)) {
-                status = 5;
-                break;
-            }
-            if ((status = onLine(u, number)) != 0) break;
-        }
-        m_aifcls(f);
-        return status;
+            if (!splitUserLine(line, u)) return 5;
+            return onLine(u, number);
+        });
     };
     int32_t lines = 0;
     Name8 previous{};
