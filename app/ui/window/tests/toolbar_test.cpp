@@ -186,4 +186,29 @@ TEST_F(ToolBars, ImagesShowAndGreyedImagesFade) {
     EXPECT_GT(greyed & 0xFF, 0u);  // moved toward the face colour
 }
 
+TEST_F(ToolBars, PalettedBitmapsBecomeImages) {
+    Hwnd tb = nullptr;
+    ajwCreateToolBar(main, 1, 24, 22, &tb);
+    // 8 bits per pixel: a table of 256 entries (whatever the header counts), then rows of 4 bytes.
+    std::vector<uint8_t> dib(40 + 256 * 4 + 22 * 24, 1);
+    BITMAPINFOHEADER h{};
+    h.biSize = 40;
+    h.biWidth = 24;
+    h.biHeight = 22;
+    h.biPlanes = 1;
+    h.biBitCount = 8;
+    h.biClrUsed = 2;  // the table still takes 256 places before the rows
+    std::memcpy(dib.data(), &h, 40);
+    std::memset(dib.data() + 40, 0, 256 * 4);
+    const uint8_t green[4] = {0, 255, 0, 0};  // blue, green, red, reserved
+    std::memcpy(dib.data() + 40 + 4, green, 4);
+    ASSERT_EQ(ajwToolBarAddBitmap(tb, dib.data()), 0);
+    ASSERT_EQ(ajwToolBarAddButton(0, tb, 0, 7, 0, "Green"), 0);
+    drain();
+    headless::composeWindow(main);
+    const Surface* s = windowSurface(tb);
+    const Point o = clientOrigin(tb);
+    EXPECT_EQ(s->at(o.x + 12, o.y + 11) & 0xFFFFFF, 0x00FF00u);
+}
+
 }  // namespace
