@@ -144,6 +144,35 @@ int32_t startGroup(ExternalCommandTable& t, const Name8& program)
     return 0;
 }
 
+// Marks where a program's commands begin in its group (second pass): first
+// is the number of commands before them plus one. 0, or 12 when the program
+// has no group.
+int32_t markGroupStart(ExternalCommandTable& t, const Name8& program, int32_t first)
+{
+    const int32_t store = storeProgram(program);
+    const int32_t g = store > 0 ? t.storeProgramGroup[store - 1] : outsideGroup(t, program);
+    if (g < 1 || g > t.groupCount) return 12;
+    t.groupFirst[g - 1] = first;
+    return 0;
+}
+
+// Follows the program of successive lines: a line's commands belong to the
+// group of the line before when their programs are the same.
+class ProgramRun {
+public:
+    bool changesTo(const Name8& program)
+    {
+        if (any_ && program == previous_) return false;
+        any_ = true;
+        previous_ = program;
+        return true;
+    }
+
+private:
+    bool any_ = false;
+    Name8 previous_{};
+};
+
 // ---- user libraries ----
 
 struct UserLibraries {
@@ -286,14 +315,10 @@ int32_t addFrom(const std::string& file)
     // Pass one: groups and outside programs.
     int32_t definitions = 0;
     {
-        Name8 previous{};
-        bool any = false;
+        ProgramRun run;
         const int32_t status = eachDefinitionLine(file, true, [&](const Definition& d) -> int32_t {
             ++definitions;
-            if (any && d.program == previous) return 0;
-            any = true;
-            previous = d.program;
-            return startGroup(t, d.program);
+            return run.changesTo(d.program) ? startGroup(t, d.program) : 0;
         });
         if (status != 0) return status;
     }
@@ -302,16 +327,10 @@ int32_t addFrom(const std::string& file)
     const size_t capacity = static_cast<size_t>(definitions) + 50;
     std::vector<Name8> names;
     std::vector<int32_t> values;
-    Name8 previous{};
-    bool any = false;
+    ProgramRun run;
     const int32_t status = eachDefinitionLine(file, false, [&](const Definition& d) -> int32_t {
-        if (!any || d.program != previous) {
-            any = true;
-            previous = d.program;
-            const int32_t store = storeProgram(d.program);
-            const int32_t g = store > 0 ? t.storeProgramGroup[store - 1] : outsideGroup(t, d.program);
-            if (g < 1 || g > t.groupCount) return 12;
-            t.groupFirst[g - 1] = static_cast<int32_t>(names.size()) + 1;
+        if (run.changesTo(d.program)) {
+            if (const int32_t rc = markGroupStart(t, d.program, static_cast<int32_t>(names.size()) + 1)) return rc;
         }
         int32_t value = 0;
         if (storeProgram(d.program) > 0) {
@@ -538,14 +557,10 @@ int32_t loadUserCommands(const std::string& file)
         });
     };
     int32_t lines = 0;
-    Name8 previous{};
-    bool any = false;
+    ProgramRun firstRun;
     if (const int32_t s = eachLine([&](const UserLine& u, int32_t number) -> int32_t {
             lines = number;
-            if (any && u.program == previous) return 0;
-            any = true;
-            previous = u.program;
-            return startGroup(t, u.program);
+            return firstRun.changesTo(u.program) ? startGroup(t, u.program) : 0;
         });
         s != 0)
         return s;
@@ -556,15 +571,11 @@ int32_t loadUserCommands(const std::string& file)
     std::vector<bool> present(capacity, false);
     std::vector<Name8> names;
     std::vector<int32_t> values;
-    any = false;
+    ProgramRun run;
     if (const int32_t s = eachLine([&](const UserLine& u, int32_t number) -> int32_t {
-            if (!any || u.program != previous) {
-                any = true;
-                previous = u.program;
-                const int32_t store = storeProgram(u.program);
-                const int32_t g = store > 0 ? t.storeProgramGroup[store - 1] : outsideGroup(t, u.program);
-                if (g < 1 || g > t.groupCount) return 12;
-                t.groupFirst[g - 1] = static_cast<int32_t>(names.size()) + 1;
+            if (run.changesTo(u.program)) {
+                if (const int32_t rc = markGroupStart(t, u.program, static_cast<int32_t>(names.size()) + 1))
+                    return rc;
             }
             int32_t value = -number;
             if (storeProgram(u.program) == 0) {
