@@ -270,8 +270,11 @@ protected:
             auto* q = static_cast<QInputMethodQueryEvent*>(e);
             if (q->queries() & Qt::ImEnabled) q->setValue(Qt::ImEnabled, true);
             if (q->queries() & Qt::ImCursorRectangle) {
+                // The core keeps no caret: the candidates go below the
+                // focus window's top-left, or below the mouse without one.
                 Point c;
-                getCursorPos(&c);
+                if (Hwnd focus = getFocus()) clientToScreen(focus, &c);
+                else getCursorPos(&c);
                 q->setValue(Qt::ImCursorRectangle, QRect(c.x - x(), c.y - y(), 1, 16));
             }
             q->accept();
