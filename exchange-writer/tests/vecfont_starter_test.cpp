@@ -29,7 +29,7 @@ protected:
         m_adinit();
         m_a1SetSlotCount(200);
         m_a2sdbver(1);
-        const std::string font = dir.file("kanji12.vec"), work = dir.file("kanji12.wrk");
+        const std::string font = dir.file("kanji12.vfd"), work = dir.file("kanji12.wrk");
         std::filesystem::copy_file(KV_VECFONT_SHIPPED, font);
         std::ofstream(work, std::ios::binary);
         ASSERT_EQ(m_befopn(font.c_str(), work.c_str(), "I", "INTO"), 0);
