@@ -12,6 +12,8 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -185,8 +187,9 @@ TEST_F(DesktopInput, DroppedFilesArriveWithTheirPointAndWindowManagerMovesReachT
     EXPECT_EQ(g_dropped, "/tmp/\x90\x7D\x96\xCA.klv3");  // Shift-JIS inside the program
 
     native->setPosition(300, 250);
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < 1000; ++i) {  // up to ten seconds for the server's answer
         pump();
+        usleep(10000);
         Rect r;
         getWindowRect(probe, &r);
         if (r.left == 300) break;
