@@ -19,6 +19,7 @@
 #include "kvui/window.h"
 #include "window/events.h"
 #include "window/frames.h"
+#include "window/process_messages.h"
 
 namespace {
 
@@ -81,6 +82,9 @@ int desktopFrame(const char* screenshotPath, int settleMs)
     using namespace kvui;
     Hwnd main = nullptr;
     if (const int status = openMainFrame(40, 40, main)) return status;
+    // Other programs find the main frame by its class and reach it while it waits.
+    if (myExposeWindow(main, "DiZiruveFrame"))
+        desktop::addWakeDescriptor(myProcessMessageDescriptor(), [] { myTakeProcessMessages(); });
     constexpr uintptr_t kShotTimer = 0x4B56;
     if (screenshotPath) setTimer(main, kShotTimer, static_cast<uint32_t>(settleMs), nullptr);
     for (;;) {
