@@ -14,7 +14,12 @@
 //    undo parked. Undo and cancel take back from A, redo from B.
 //  - An entry is [kind, n, n data words, kind, n], readable from both ends.
 //    After a replay both kind words name the inverse operation, so the same
-//    entry replayed the other way performs the opposite change.
+//    entry replayed the other way performs the opposite change. Entries that
+//    hold words (writes by position, words of a cell written in place) swap
+//    their stored words with the current ones instead.
+//  - Every word a step changes in a cell that lived before the step is
+//    named by one of its entries, tree links included: undo and redo give
+//    back each cell word for word, not only what the positions read.
 //  - Routines that make the journal database current set the recording
 //    switch to 1 first and restore both before they return.
 #include "journal/journal.h"
@@ -477,6 +482,20 @@ void handle(int32_t kind, int32_t* d, int32_t n, int32_t mode) {
             setWord(previous, 1, cell);
             break;
         }
+        case kCellWords: {
+            const int32_t cell = d[0], from = d[1], c = d[2];
+            int32_t* values = d + 3;
+            if (again) {
+                a2bpnu(cell, from, c, values);
+                break;
+            }
+            std::vector<int32_t> now(static_cast<size_t>(c));
+            int32_t got = 0;
+            a2bgnu(cell, from, c, now.data(), &got);
+            a2bpnu(cell, from, c, values);
+            std::copy_n(now.begin(), c, values);
+            break;
+        }
         case kKeyChange:
             if (P().hooks.apply) P().hooks.apply(kKeyChange, d, n, mode == kCancel ? kUndo : mode);
             break;
@@ -681,6 +700,27 @@ void recordWriteAfter() {
 }
 
 void recordWriteFailed() { P().pending = false; }
+
+void recordCellWords(int32_t first, int32_t cell, int32_t word, int32_t n, const int32_t* values) {
+    if (!recording() || n <= 0) return;
+    // Like a write by position: a record made in this step goes back whole.
+    if (!afterImage() && createdInStep(first)) return;
+    std::vector<int32_t> e(size_t(n) + 7);
+    e[0] = kCellWords;
+    e[1] = n + 3;
+    e[2] = cell;
+    e[3] = word;
+    e[4] = n;
+    if (afterImage()) {
+        std::copy_n(values, n, e.begin() + 5);
+    } else {
+        int32_t got = 0;
+        a2bgnu(cell, word, n, e.data() + 5, &got);
+    }
+    e[size_t(n) + 5] = kCellWords;
+    e[size_t(n) + 6] = n + 3;
+    append(e.data(), n + 7);
+}
 
 void recordInsert(int32_t added) {
     if (!recording()) return;

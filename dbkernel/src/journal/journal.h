@@ -16,6 +16,7 @@ constexpr int32_t kCreatedLimit = 500;
 // Entry kinds.
 enum Kind : int32_t {
     kAlloc = 1, kFree = 2, kWrite = 3, kInsert = 4, kTakeOut = 5, kUncut = 6, kCut = 7,
+    kCellWords = 8,
     kKeyIdTaken = 21, kKeyIdGiven = 22, kKeyChange = 23, kStepEnd = 24,
 };
 // Replay modes.
@@ -59,6 +60,9 @@ void recordWriteFailed();
 void recordInsert(int32_t added);             // a cell inserted into a chain
 void recordTakeOut(int32_t cell);             // a cell taken out: parked instead
 void recordCut(int32_t tail);                 // a chain's tail cut: parked instead
+// Words of one cell about to be overwritten in place (a tree's links and
+// moved content), inside the record whose first cell is first.
+void recordCellWords(int32_t first, int32_t cell, int32_t word, int32_t n, const int32_t* values);
 void swapState(int32_t oldId, int32_t newId);
 void moveState(int32_t source, int32_t target);
 void initState(int32_t dbNumber);

@@ -183,13 +183,22 @@ int64_t treeCapacity(int32_t depth) {
     return std::min<int64_t>(capacity, INT32_MAX);
 }
 
+// Writes words of a cell of the tree in place: depth, last cell, child ids
+// and content moved down a level. These never go through the position
+// writers, so the journal is told here; otherwise undoing a step that grew
+// the tree would leave links naming cells the undo parked.
+void writeTreeWords(int32_t first, int32_t cell, int32_t word, int32_t n, const int32_t* values) {
+    a2urcell(first, cell, word, n, values);
+    std::copy_n(values, n, cellAt(a1vw(cell)) + word - 1);
+}
+
 // A new cell at the end of the tree's chain; 0 when none can be had.
 int32_t newTreeCell(int32_t first) {
     int32_t last = readWord(first, kTreeLastWord);
     if (last < 1) last = first;
     int32_t added = 0;
     if (a2ea(last, &added) != 0) return 0;
-    writeWord(first, kTreeLastWord, added);
+    writeTreeWords(first, first, kTreeLastWord, 1, &added);
     return added;
 }
 
@@ -197,14 +206,17 @@ int32_t newTreeCell(int32_t first) {
 bool addTreeLevel(int32_t first) {
     const int32_t child = newTreeCell(first);
     if (child == 0) return false;
+    // Words 4 to S of the first cell: depth, last cell, then content.
+    const int32_t headCount = cellSize() - kTreeDepthWord + 1;
+    std::vector<int32_t> head(static_cast<size_t>(headCount));
+    std::copy_n(cellAt(a1vp(first)) + kTreeDepthWord - 1, headCount, head.begin());
+    int32_t* content = head.data() + 2;
     const int32_t count = cellSize() - 5;
-    std::vector<int32_t> moved(static_cast<size_t>(count));
-    std::copy_n(cellAt(a1vp(first)) + 5, count, moved.begin());
-    std::copy_n(moved.begin(), count, cellAt(a1vw(child)) + 2);
-    int32_t* w = cellAt(a1vw(first));
-    std::fill_n(w + 5, count, 0);
-    w[5] = child;
-    ++w[kTreeDepthWord - 1];
+    writeTreeWords(first, child, 3, count, content);
+    ++head[0];
+    std::fill_n(content, count, 0);
+    content[0] = child;
+    writeTreeWords(first, first, kTreeDepthWord, headCount, head.data());
     return true;
 }
 
@@ -236,7 +248,7 @@ bool locateTree(int32_t first, int32_t p, bool create, TreeWord* out, bool* fail
                 *failed = true;
                 return false;
             }
-            writeWord(holder, word, child);
+            writeTreeWords(first, holder, word, 1, &child);
         }
         if (level == 1) {
             *out = {child, 3 + static_cast<int32_t>(rest)};
@@ -274,9 +286,15 @@ int32_t a2TreeRead(int32_t first, int32_t p, int32_t n, int32_t* values) {
 // needed. 0, or 1 when a cell could not be had.
 int32_t a2TreeWrite(int32_t first, int32_t p, int32_t n, const int32_t* values) {
     checkTree("a2TreeWrite");
-    for (int32_t i = 0; i < n; ++i) {
-        while (p + i > treeCapacity(readWord(first, kTreeDepthWord)))
+    // All levels first: a level moves the first cell's words down, and the
+    // journal notes them as they stand. Were positions of this write already
+    // in them, undo would bring back the half-written words instead of those
+    // the write found.
+    if (int64_t{p} + n - 1 > INT32_MAX) stop("a2TreeWrite", 5);
+    if (n > 0)
+        while (int64_t{p} + n - 1 > treeCapacity(readWord(first, kTreeDepthWord)))
             if (!addTreeLevel(first)) return 1;
+    for (int32_t i = 0; i < n; ++i) {
         TreeWord at{};
         bool failed = false;
         if (!locateTree(first, p + i, true, &at, &failed)) return 1;

@@ -22,6 +22,9 @@ void a2urdel(int32_t cell) { j::recordDelete(cell); }
 void a2urins(int32_t, int32_t added) { j::recordInsert(added); }
 void a2urcut1(int32_t cell) { j::recordTakeOut(cell); }
 void a2urcutl(int32_t cell) { j::recordCut(cell); }
+void a2urcell(int32_t first, int32_t cell, int32_t word, int32_t n, const int32_t* values) {
+    j::recordCellWords(first, cell, word, n, values);
+}
 
 // The key files' calls.
 bool a2ujournaled() { return j::isJournaled(); }

@@ -241,5 +241,8 @@ void a2urdel(int32_t cell);
 void a2urins(int32_t cell, int32_t added);
 void a2urcut1(int32_t cell);
 void a2urcutl(int32_t cell);
+// n words of cell from word on, about to be overwritten in place in the tree
+// whose first cell is first; values are the new words.
+void a2urcell(int32_t first, int32_t cell, int32_t word, int32_t n, const int32_t* values);
 
 }  // namespace kv::store
