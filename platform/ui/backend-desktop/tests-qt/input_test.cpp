@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "../tests/virtual_display.h"
+#include "../tests/display/virtual_display.h"
 #include "kvui/backend.h"
 #include "kvui/desktop.h"
 #include "kvui/window.h"
