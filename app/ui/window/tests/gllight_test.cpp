@@ -247,8 +247,8 @@ TEST_F(Materials, LightsOfEachKind) {
         l.w[24] = 30, l.w[25] = 4;
         l.w[26] = 0.5, l.w[27] = 0.25, l.w[28] = 0.125;
         const GLenum light = GL_LIGHT0 + static_cast<GLenum>(n + 1);
-        const GLfloat spec[4] = {0.1f, 0.1f, 0.1f, 1};
-        glLightfv(light, GL_SPECULAR, spec);
+        const GLfloat specular[4] = {0.1f, 0.1f, 0.1f, 1};
+        glLightfv(light, GL_SPECULAR, specular);
         ajwSetLight(n + 1, l.w);
         EXPECT_EQ(glIsEnabled(light) == GL_TRUE, n % 2 == 0) << c.name;
         EXPECT_EQ(lightValue(light, GL_POSITION, 4), c.position) << c.name;
