@@ -58,3 +58,5 @@ void myHideWindowFromProcesses(Hwnd window) { kvipc::unregisterWindow(idOf(windo
 int myProcessMessageDescriptor() { return kvipc::waitDescriptor(); }
 
 int myTakeProcessMessages() { return kvipc::drain(); }
+
+void myShareMessageNumbers() { setMessageRegistry(kvipc::registerMessage); }

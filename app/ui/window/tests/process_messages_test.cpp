@@ -89,4 +89,43 @@ TEST_F(ProcessMessages, BlocksAndPostsFromAnotherProcessArrive) {
     myHideWindowFromProcesses(receiver);
 }
 
+// Registered messages: with the process layer's numbers every process gets
+// the same number for a name, whatever it registered before.
+TEST_F(ProcessMessages, RegisteredMessagesAgreeBetweenProcesses) {
+    kvtest::TempDir scope;
+    ASSERT_TRUE(kvipc::useScope(scope.path().string()));
+    myShareMessageNumbers();
+    const uint32_t toquor = registerWindowMessage("TOQUORVANEL");
+    ASSERT_GE(toquor, kFirstRegisteredMessage);
+    ASSERT_LE(toquor, 0xFFFFu);
+    EXPECT_EQ(kvipc::registerMessage("toquorvanel"), toquor);
+    EXPECT_EQ(registerWindowMessage("ToquorVanel"), toquor);
+
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        // The other process registers a name the first has not seen yet.
+        close(fds[0]);
+        const uint32_t numbers[2] = {registerWindowMessage("KvFromTheOtherProcess"),
+                                     registerWindowMessage("TOQUORVANEL")};
+        _exit(write(fds[1], numbers, sizeof numbers) == sizeof numbers ? 0 : 1);
+    }
+    close(fds[1]);
+    uint32_t theirs[2] = {};
+    const ssize_t got = read(fds[0], theirs, sizeof theirs);
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_EQ(got, static_cast<ssize_t>(sizeof theirs));
+    EXPECT_EQ(theirs[1], toquor);
+    EXPECT_NE(theirs[0], toquor);
+    // Registered here after a name of this process's own, the other process's
+    // name still keeps the number it was given there.
+    const uint32_t ours = registerWindowMessage("KvOnlyInThisProcess");
+    EXPECT_EQ(registerWindowMessage("KvFromTheOtherProcess"), theirs[0]);
+    EXPECT_NE(ours, theirs[0]);
+    setMessageRegistry(nullptr);
+}
+
 }  // namespace

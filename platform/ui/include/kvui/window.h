@@ -264,7 +264,13 @@ bool translateMessage(const Msg* msg);
 LResult dispatchMessage(const Msg* msg);
 bool waitMessage();
 // Messages 0xC000-0xFFFF, the same number for the same name (case-insensitive).
+// Numbers come from the installed registry; without one they are this
+// process's own.
 uint32_t registerWindowMessage(std::string_view name);
+// A registry that agrees numbers with other processes (0 for a name it
+// refuses); null restores this process's own numbering.
+using MessageRegistry = uint32_t (*)(std::string_view name);
+void setMessageRegistry(MessageRegistry registry);
 uint32_t getMessageTime();
 Point getMessagePos();
 bool inSendMessage();

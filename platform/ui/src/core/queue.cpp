@@ -478,8 +478,20 @@ LResult dispatchMessage(const Msg* msg) {
     return sendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
+namespace {
+MessageRegistry gMessageRegistry = nullptr;
+}
+
+void setMessageRegistry(MessageRegistry registry) { gMessageRegistry = registry; }
+
 uint32_t registerWindowMessage(std::string_view name) {
     if (name.empty()) return 0;
+    if (gMessageRegistry) {
+        // Only numbers in the registered range may come back: anything else
+        // would alias a system or private message.
+        const uint32_t number = gMessageRegistry(name);
+        return number >= kFirstRegisteredMessage && number <= 0xFFFF ? number : 0;
+    }
     State& s = state();
     std::string key(name);
     for (auto& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -2,6 +2,8 @@
 // registered messages, sends from outside running inside the wait, raw input
 // turned into window messages.
 #include <csignal>
+#include <string>
+#include <vector>
 
 #include "fixture.h"
 
@@ -34,6 +36,40 @@ TEST_F(Queue, ProgramAndRegisteredMessagesPassWithTheirNumbers) {
         ASSERT_EQ(seen().size(), 1u);
         EXPECT_EQ(seen()[0].message, c.message);
     }
+}
+
+// A registry shared with other processes, as the program installs it: its
+// numbers are taken as they come, and a number outside the registered range
+// counts as a refusal.
+std::vector<std::string>& asked() {
+    static std::vector<std::string> names;
+    return names;
+}
+
+uint32_t fakeRegistry(std::string_view name) {
+    asked().emplace_back(name);
+    if (name == "TOQUORVANEL") return 0xC123;
+    if (name == "Last") return 0xFFFF;
+    if (name == "Low") return 0x0400;
+    if (name == "High") return 0x10000;
+    return 0;
+}
+
+TEST_F(Queue, RegisteredNumbersComeFromTheInstalledRegistry) {
+    const uint32_t local = registerWindowMessage("Kept");
+    setMessageRegistry(fakeRegistry);
+    struct Case { const char* name; uint32_t number; };
+    const Case cases[] = {{"TOQUORVANEL", 0xC123}, {"Last", 0xFFFF}, {"Low", 0}, {"High", 0}, {"Refused", 0}};
+    for (const Case& c : cases) EXPECT_EQ(registerWindowMessage(c.name), c.number) << c.name;
+    EXPECT_EQ(registerWindowMessage(""), 0u);
+    EXPECT_EQ(asked(), (std::vector<std::string>{"TOQUORVANEL", "Last", "Low", "High", "Refused"}));
+    // Without it the process's own numbers are back, the earlier ones kept.
+    setMessageRegistry(nullptr);
+    EXPECT_EQ(registerWindowMessage("kept"), local);
+    const uint32_t own = registerWindowMessage("TOQUORVANEL");
+    EXPECT_GE(own, 0xC000u);
+    EXPECT_NE(own, local);
+    EXPECT_EQ(asked().size(), 5u);
 }
 
 TEST_F(Queue, PostedBeforeQuitBeforePaintBeforeTimer) {

@@ -20,3 +20,6 @@ void myHideWindowFromProcesses(kvui::Hwnd window);
 // wait (-1 without the process layer), and taking them in without waiting.
 int myProcessMessageDescriptor();
 int myTakeProcessMessages();
+// Registered window messages take their numbers from the process layer from
+// now on, so that every process gets the same number for the same name.
+void myShareMessageNumbers();
