@@ -4,31 +4,114 @@
 // system and writes a picture of it. On a display (or with --backend=desktop)
 // it opens its main frame there and runs until the frame is closed;
 // --screenshot grabs the screen once the frame has been up for a while
-// and ends the run.
+// and ends the run. --gl-canvas-test R,G,B adds an OpenGL canvas to the
+// MDI child, cleared to that colour, and reports where it lies.
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "hlwad/stacks.h"
 #include "hlwaz/status.h"
 #include "hlwdc/hlwdc.h"
 #if KLV_HAVE_DESKTOP
 #include "kvui/desktop.h"
 #endif
+#include "kvui/gdi_window.h"
+#include "kvui/gl.h"
 #include "kvui/headless.h"
 #include "kvui/window.h"
 #include "window/events.h"
 #include "window/frames.h"
+#include "window/glformat.h"
 #include "window/process_messages.h"
 
 namespace {
 
+// "R,G,B" with each part 0-255.
+bool parseColour(const char* text, int rgb[3])
+{
+    char tail = 0;
+    if (!text || std::sscanf(text, "%d,%d,%d%c", &rgb[0], &rgb[1], &rgb[2], &tail) != 3) return false;
+    for (int i = 0; i < 3; ++i)
+        if (rgb[i] < 0 || rgb[i] > 255) return false;
+    return true;
+}
+
+// A canvas drawn through OpenGL: cleared to one colour and presented.
+class GlCanvas {
+public:
+    // Opens the canvas in parent at (x, y) of its client area. 0; 7 when it
+    // cannot be made or GL cannot draw into it.
+    int open(kvui::Hwnd parent, int x, int y, int width, int height, const int rgb[3])
+    {
+        using namespace kvui;
+        int32_t noBackBuffer = 0;
+        myGetCanvasNoBackBuffer(&noBackBuffer);
+        // GL presents into the window itself; a back buffer would paint over it.
+        mySetCanvasNoBackBuffer(1);
+        myCreateCanvas(parent, &window_, x, y, width, height, 1, 0, 0);
+        mySetCanvasNoBackBuffer(noBackBuffer);
+        if (!window_) return fail("the canvas could not be created");
+        showWindow(window_, SW_SHOWNORMAL);
+        dc_ = GetDC(window_);
+        if (!dc_ || ajwPixelFormatNew(dc_) != 0) return fail("no pixel format could be set on the canvas");
+        ajwCreateContext(dc_, &context_);
+        if (!context_ || ajwMakeCurrent(dc_, context_) != 0) return fail("no GL context for the canvas");
+        for (int i = 0; i < 3; ++i) rgb_[i] = rgb[i];
+        draw();
+        return 0;
+    }
+    // Clears to the colour and swaps, which composites into the window.
+    void draw() const
+    {
+        if (!context_) return;
+        glClearColor(rgb_[0] / 255.0f, rgb_[1] / 255.0f, rgb_[2] / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        kvui::SwapBuffers(dc_);
+    }
+    // Its window rectangle less (originX, originY).
+    void report(int originX, int originY) const
+    {
+        kvui::Rect r;
+        kvui::getWindowRect(window_, &r);
+        std::printf("canvas %d %d %d %d\n", r.left - originX, r.top - originY, r.width(), r.height());
+        std::fflush(stdout);
+    }
+    ~GlCanvas()
+    {
+        if (context_) {
+            kvui::wglMakeCurrent(nullptr, nullptr);
+            ajwDeleteContext(context_);
+        }
+        if (dc_) kvui::ReleaseDC(window_, dc_);
+    }
+
+private:
+    int fail(const char* why)
+    {
+        std::fprintf(stderr, "klv: %s\n", why);
+        return 7;
+    }
+    kvui::Hwnd window_ = nullptr;
+    kvui::HDC dc_ = nullptr;
+    kvui::HGLRC context_ = nullptr;
+    int rgb_[3] = {};
+};
+
 // Registers the classes and shows the main frame at (x, y) with one MDI
-// child. 0; 2 when the classes cannot be registered, 3 when the frame
-// cannot be created.
-int openMainFrame(int x, int y, kvui::Hwnd& main)
+// child (in *child when asked). 0; 2 when the classes cannot be registered,
+// 3 when the frame cannot be created.
+int openMainFrame(int x, int y, kvui::Hwnd& main, kvui::Hwnd* child = nullptr)
 {
     using namespace kvui;
+    // The window layer's drawing (GL formats and contexts among it) takes its arrays from the work buffer.
+    m_adinit();
+    // Registered messages of this program must mean the same in the programs it talks to.
+    myShareMessageNumbers();
     if (myRegisterClasses(1, 0, "", SW_SHOWNORMAL, nullptr) != 1 || myRegisterDockBarClass() != 1) {
         std::fprintf(stderr, "klv: window classes could not be registered\n");
         return 2;
@@ -39,19 +122,30 @@ int openMainFrame(int x, int y, kvui::Hwnd& main)
         return 3;
     }
     showWindow(main, SW_SHOWNORMAL);
-    Hwnd child = nullptr;
-    myCreateFrame(&child, 20, 20, 320, 200, kKindMdi, 1, 1, 1, 1, 0, 0);
-    if (child) showWindow(child, SW_SHOWNORMAL);
+    Hwnd mdiChild = nullptr;
+    myCreateFrame(&mdiChild, 20, 20, 320, 200, kKindMdi, 1, 1, 1, 1, 0, 0);
+    if (mdiChild) showWindow(mdiChild, SW_SHOWNORMAL);
+    if (child) *child = mdiChild;
     return 0;
 }
 
-// Opens the main frame, lets every queued message run through the event
-// pump, and snapshots the frame.
-int headlessFrameTest(const char* pngPath)
+// Where the GL canvas goes in the MDI child, and its size.
+constexpr int kCanvasX = 10, kCanvasY = 10, kCanvasWidth = 160, kCanvasHeight = 100;
+
+// Opens the main frame (with a GL canvas cleared to glColour when given),
+// lets every queued message run through the event pump, and snapshots the
+// frame.
+int headlessFrameTest(const char* pngPath, const int* glColour)
 {
     using namespace kvui;
-    Hwnd main = nullptr;
-    if (const int status = openMainFrame(0, 0, main)) return status;
+    Hwnd main = nullptr, child = nullptr;
+    if (const int status = openMainFrame(0, 0, main, &child)) return status;
+    GlCanvas canvas;
+    if (glColour) {
+        if (!child) return 7;
+        if (const int status = canvas.open(child, kCanvasX, kCanvasY, kCanvasWidth, kCanvasHeight, glColour))
+            return status;
+    }
     Msg pending;
     for (int i = 0; i < 1000 && peekMessage(&pending, nullptr, 0, 0, PM_NOREMOVE); ++i) {
         Hwnd window = nullptr;
@@ -65,6 +159,10 @@ int headlessFrameTest(const char* pngPath)
     std::printf("frame %s %dx%d client %dx%d mdi %s children %zu\n", className(main).c_str(), frame.width(),
                 frame.height(), client.width(), client.height(), mdi ? className(mdi).c_str() : "none",
                 mdi ? childWindows(mdi).size() : 0u);
+    if (glColour) {
+        canvas.draw();
+        canvas.report(frame.left, frame.top);
+    }
     if (pngPath && !headless::snapshotWindow(main, pngPath)) {
         std::fprintf(stderr, "klv: the snapshot could not be written\n");
         return 4;
@@ -77,11 +175,19 @@ int headlessFrameTest(const char* pngPath)
 // The main frame with one MDI child on the display, until the frame is
 // closed; with a screenshot path, until the screen has been grabbed after
 // settleMs of the frame being up.
-int desktopFrame(const char* screenshotPath, int settleMs)
+int desktopFrame(const char* screenshotPath, int settleMs, const int* glColour)
 {
     using namespace kvui;
-    Hwnd main = nullptr;
-    if (const int status = openMainFrame(40, 40, main)) return status;
+    Hwnd main = nullptr, child = nullptr;
+    if (const int status = openMainFrame(40, 40, main, &child)) return status;
+    GlCanvas canvas;
+    if (glColour) {
+        if (!child) return 7;
+        if (const int status = canvas.open(child, kCanvasX, kCanvasY, kCanvasWidth, kCanvasHeight, glColour)) {
+            destroyWindow(main);
+            return status;
+        }
+    }
     // Other programs find the main frame by its class and reach it while it waits.
     if (myExposeWindow(main, "DiZiruveFrame"))
         desktop::addWakeDescriptor(myProcessMessageDescriptor(), [] { myTakeProcessMessages(); });
@@ -98,6 +204,7 @@ int desktopFrame(const char* screenshotPath, int settleMs)
             getWindowRect(main, &frame);
             std::printf("frame %d %d %d %d\n", frame.left, frame.top, frame.width(), frame.height());
             std::fflush(stdout);
+            if (glColour) canvas.report(0, 0);
             if (!ok) std::fprintf(stderr, "klv: the screen could not be grabbed\n");
             destroyWindow(main);
             return ok ? 0 : 4;
@@ -115,23 +222,36 @@ int main(int argc, char** argv)
 {
     const char* screenshotPath = nullptr;
     int settleMs = 1500;
+    bool frameTest = false;
+    const char* framePath = nullptr;
+    int glColour[3] = {};
+    bool glCanvas = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::printf("usage: klv [--version] [--backend=desktop|headless] [--headless-frame-test picture.png]\n"
-                        "           [--screenshot picture.png [--settle milliseconds]] [drawing...]\n");
+                        "           [--screenshot picture.png [--settle milliseconds]] [--gl-canvas-test R,G,B]\n"
+                        "           [drawing...]\n");
             return 0;
         }
-        if (std::strcmp(argv[i], "--headless-frame-test") == 0)
-            return headlessFrameTest(i + 1 < argc ? argv[i + 1] : nullptr);
-        if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) screenshotPath = argv[++i];
+        if (std::strcmp(argv[i], "--headless-frame-test") == 0) {
+            frameTest = true;
+            if (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) framePath = argv[++i];
+        } else if (std::strcmp(argv[i], "--gl-canvas-test") == 0) {
+            if (i + 1 >= argc || !parseColour(argv[++i], glColour)) {
+                std::fprintf(stderr, "klv: --gl-canvas-test takes a colour R,G,B with parts 0-255\n");
+                return 1;
+            }
+            glCanvas = true;
+        } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) screenshotPath = argv[++i];
         else if (std::strcmp(argv[i], "--settle") == 0 && i + 1 < argc) settleMs = std::atoi(argv[++i]);
     }
+    if (frameTest) return headlessFrameTest(framePath, glCanvas ? glColour : nullptr);
 #if KLV_HAVE_DESKTOP
     if (kvui::desktop::choose(argc, argv) == kvui::desktop::Choice::Desktop) {
         if (kvui::desktop::start(argc, argv)) {
             std::printf("Kelvane %s\n", KV_VERSION);
             std::fflush(stdout);
-            const int status = desktopFrame(screenshotPath, settleMs);
+            const int status = desktopFrame(screenshotPath, settleMs, glCanvas ? glColour : nullptr);
             kvui::desktop::stop();
             return status;
         }

@@ -1,7 +1,8 @@
 // klv on a display: under a virtual X server it opens its main frame as a
 // native window, and a grab of the screen shows the frame where the window
 // system placed it, with the MDI client's work-space colour in its client
-// area and the caption above it.
+// area and the caption above it, and an OpenGL canvas of the MDI child shows
+// the colour it was cleared to.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -115,7 +117,9 @@ TEST(KlvDesktop, MainFrameOnAVirtualDisplay) {
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<std::string> env{"DISPLAY=" + x.display(), "HOME=" + dir.path().string(),
                                  "XDG_RUNTIME_DIR=" + dir.path().string(), "QT_QPA_PLATFORM=xcb"};
-    pid_t klv = spawn({KLV_PROGRAM, "--backend=desktop", "--screenshot", png, "--settle", "1500"}, env, &actions);
+    pid_t klv = spawn({KLV_PROGRAM, "--backend=desktop", "--screenshot", png, "--settle", "1500", "--gl-canvas-test",
+                       "200,40,90"},
+                      env, &actions);
     posix_spawn_file_actions_destroy(&actions);
     ASSERT_GT(klv, 0);
     const int status = waitFor(klv, 60000);
@@ -148,6 +152,29 @@ TEST(KlvDesktop, MainFrameOnAVirtualDisplay) {
     EXPECT_TRUE(band == caption || band == inactiveCaption) << std::hex << band;
     // Outside the frame the screen shows the server's own background.
     EXPECT_NE(shot.at(left + width + 50, top + height + 50) & 0xFFFFFF, workspace);
+
+    // The GL canvas, where klv reports it on the screen, in its clear colour.
+    const size_t canvasAt = text.find("canvas ");
+    ASSERT_NE(canvasAt, std::string::npos) << text;
+    int cx = 0, cy = 0, cw = 0, ch = 0;
+    ASSERT_EQ(std::sscanf(text.c_str() + canvasAt, "canvas %d %d %d %d", &cx, &cy, &cw, &ch), 4) << text;
+    ASSERT_EQ(cw, 160);
+    ASSERT_EQ(ch, 100);
+    ASSERT_TRUE(cx >= left && cy >= top && cx + cw <= left + width && cy + ch <= top + height) << text;
+    const int cleared[3] = {200, 40, 90};
+    auto near = [&](uint32_t pixel) {
+        const int got[3] = {static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF),
+                            static_cast<int>(pixel & 0xFF)};
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(got[i] - cleared[i]) > 2) return false;
+        return true;
+    };
+    const int points[][2] = {{0, 0}, {cw - 1, 0}, {0, ch - 1}, {cw - 1, ch - 1}, {cw / 2, ch / 2}};
+    for (const auto& p : points)
+        EXPECT_TRUE(near(shot.at(cx + p[0], cy + p[1]))) << "at " << p[0] << "," << p[1] << ": " << std::hex
+                                                         << shot.at(cx + p[0], cy + p[1]);
+    EXPECT_FALSE(near(shot.at(cx - 1, cy + ch / 2)));
+    EXPECT_FALSE(near(shot.at(cx + cw, cy + ch / 2)));
 }
 
 }  // namespace

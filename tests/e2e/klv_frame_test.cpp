@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -83,6 +84,64 @@ TEST(KlvHeadless, MainFrameSnapshotShowsFrameAndClientArea)
     EXPECT_EQ(shot.at(border, top + 599) & 0xFFFFFF, workspace);
     EXPECT_NE(shot.at(width / 2, top / 2) & 0xFFFFFF, workspace);
     EXPECT_NE(shot.at(0, height / 2) & 0xFFFFFF, workspace);
+}
+
+// Each channel of the pixel within tolerance of the colour.
+bool near(uint32_t pixel, const int rgb[3], int tolerance)
+{
+    const int got[3] = {static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF),
+                        static_cast<int>(pixel & 0xFF)};
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(got[i] - rgb[i]) > tolerance) return false;
+    return true;
+}
+
+TEST(KlvHeadless, GlCanvasClearedToAColourShowsItInTheSnapshot)
+{
+    struct Case {
+        const char* option;
+        int rgb[3];
+    };
+    // Channels that differ, so that swapped red and blue show.
+    const Case cases[] = {{"200,40,90", {200, 40, 90}}, {"0,160,255", {0, 160, 255}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        kvtest::TempDir dir;
+        std::string png = dir.file("frame.png");
+        KlvRun run = runKlv(dir, {"--headless-frame-test", png, "--gl-canvas-test", c.option});
+        ASSERT_EQ(run.status, 0) << run.out;
+        const size_t at = run.out.find("canvas ");
+        ASSERT_NE(at, std::string::npos) << run.out;
+        int x = 0, y = 0, width = 0, height = 0;
+        ASSERT_EQ(std::sscanf(run.out.c_str() + at, "canvas %d %d %d %d", &x, &y, &width, &height), 4) << run.out;
+        EXPECT_EQ(width, 160);
+        EXPECT_EQ(height, 100);
+
+        kvui::Surface shot;
+        ASSERT_TRUE(kvui::headless::loadPng(png, &shot));
+        ASSERT_GE(x, 0);
+        ASSERT_GE(y, 0);
+        ASSERT_LE(x + width, shot.width);
+        ASSERT_LE(y + height, shot.height);
+        const int points[][2] = {{0, 0}, {width - 1, 0}, {0, height - 1}, {width - 1, height - 1}, {width / 2, height / 2}};
+        for (const auto& p : points)
+            EXPECT_TRUE(near(shot.at(x + p[0], y + p[1]), c.rgb, 2))
+                << "at " << p[0] << "," << p[1] << ": " << std::hex << shot.at(x + p[0], y + p[1]);
+        // Around the canvas the MDI child's own client area shows.
+        EXPECT_FALSE(near(shot.at(x - 1, y + height / 2), c.rgb, 2));
+        EXPECT_FALSE(near(shot.at(x + width, y + height / 2), c.rgb, 2));
+        EXPECT_FALSE(near(shot.at(x + width / 2, y + height), c.rgb, 2));
+    }
+}
+
+TEST(KlvHeadless, AColourOutOfRangeIsRefused)
+{
+    const char* bad[] = {"256,0,0", "1,2", "1,2,3,4", "-1,0,0", "red"};
+    for (const char* colour : bad) {
+        kvtest::TempDir dir;
+        KlvRun run = runKlv(dir, {"--headless-frame-test", dir.file("frame.png"), "--gl-canvas-test", colour});
+        EXPECT_EQ(run.status, 1) << colour;
+    }
 }
 
 TEST(KlvHeadless, WithoutTheOptionItStillReportsItsVersion)
