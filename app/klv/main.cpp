@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "cmdlang/programs.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
 #include "hlwdc/hlwdc.h"
@@ -23,6 +24,7 @@
 #include "kvui/gdi_window.h"
 #include "kvui/gl.h"
 #include "kvui/headless.h"
+#include "kvsys/path.h"
 #include "kvui/window.h"
 #include "window/events.h"
 #include "window/frames.h"
@@ -216,6 +218,21 @@ int desktopFrame(const char* screenshotPath, int settleMs, const int* glColour)
 }
 #endif
 
+// The command language's program store ships beside the program; it is
+// compiled from its source and written out again when the store is missing or
+// unreadable. Without it no command can run, so start-up stops.
+bool loadProgramStore()
+{
+    m_adinit();
+    const std::string folder = kvsys::programPath(kvsys::programFolder());
+    const std::string source = folder + "/B1MAIN.SRC", store = folder + "/B1MAIN.DAT";
+    if (acLoadPrograms(source.c_str(), store.c_str()) != 0) {
+        std::fprintf(stderr, "B1INIT2 ERROR\n");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -245,6 +262,7 @@ int main(int argc, char** argv)
         } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) screenshotPath = argv[++i];
         else if (std::strcmp(argv[i], "--settle") == 0 && i + 1 < argc) settleMs = std::atoi(argv[++i]);
     }
+    if (!loadProgramStore()) return 2;
     if (frameTest) return headlessFrameTest(framePath, glCanvas ? glColour : nullptr);
 #if KLV_HAVE_DESKTOP
     if (kvui::desktop::choose(argc, argv) == kvui::desktop::Choice::Desktop) {
@@ -265,5 +283,5 @@ int main(int argc, char** argv)
     }
 #endif
     std::printf("Kelvane %s\n", KV_VERSION);
-    return m_dcStart(azerr);
+    return m_dcStart(0);
 }
