@@ -15,43 +15,17 @@
 #include <vector>
 
 #include "codec/container.h"
+#include "codec_samples.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using codectest::Bytes;
 constexpr size_t kPlainSize = 50u << 20;
 
-// Pages of 8192 bytes: a header, records of small numbers, ids, coordinates,
-// blank-padded names, and unused space of zeros.
+// Pages of 8192 bytes as a drawing database holds them (the codec tests' sample).
 const Bytes& databaseFile()
 {
-    static const Bytes data = [] {
-        std::mt19937 rng(2024);
-        Bytes b;
-        b.reserve(kPlainSize + 8192);
-        int32_t nextId = 1;
-        while (b.size() < kPlainSize) {
-            std::vector<int32_t> page(2048, 0);
-            page[0] = static_cast<int32_t>(b.size() / 8192 + 1);
-            page[1] = 101;
-            size_t used = 16 + rng() % 1900;
-            for (size_t w = 4; w < used; w += 8) {
-                page[w] = nextId++;
-                page[w + 1] = static_cast<int32_t>(rng() % 12);
-                page[w + 2] = static_cast<int32_t>(rng() % 4);
-                float x = static_cast<float>(rng() % 20000) * 0.5f;
-                float y = static_cast<float>(rng() % 20000) * 0.5f;
-                std::memcpy(&page[w + 3], &x, 4);
-                std::memcpy(&page[w + 4], &y, 4);
-                page[w + 5] = 0x20202020;
-                page[w + 6] = rng() % 3 == 0 ? nextId + 1 : 0;
-            }
-            const auto* p = reinterpret_cast<const uint8_t*>(page.data());
-            b.insert(b.end(), p, p + 8192);
-        }
-        b.resize(kPlainSize);
-        return b;
-    }();
+    static const Bytes data = codectest::databaseBytes(kPlainSize, 2024);
     return data;
 }
 

@@ -40,27 +40,11 @@ public:
         }
         return next(head);
     }
-    int32_t newNodeAfter(int32_t last, int32_t cells) override {
-        int32_t c = last, first = 0;
-        for (int32_t i = 0; i < cells; ++i) {
-            int32_t added = 0;
-            if (store::a2ea(c, &added) != 0) {
-                if (first != 0) freeNode(first, i);
-                return 0;
-            }
-            if (first == 0) first = added;
-            c = added;
-        }
-        return first;
+    int32_t chainCellAfter(int32_t cell) override {
+        int32_t added = 0;
+        return store::a2ea(cell, &added) != 0 ? 0 : added;
     }
-    void freeNode(int32_t node, int32_t cells) override {
-        int32_t c = node;
-        for (int32_t i = 0; i < cells && c > 0; ++i) {
-            const int32_t following = next(c);
-            store::a2ca(c);
-            c = following;
-        }
-    }
+    void releaseCell(int32_t cell) override { store::a2ca(cell); }
     void freeLevel(int32_t firstNode) override { m_a2fa(prev(firstNode)); }
 
 private:

@@ -42,27 +42,11 @@ public:
         }
         return item;
     }
-    int32_t newNodeAfter(int32_t last, int32_t cells) override {
-        int32_t c = last, first = 0;
-        for (int32_t i = 0; i < cells; ++i) {
-            int32_t added = 0;
-            if (m_a0ea(desc_, area_, c, &added) != 0) {
-                if (first != 0) freeNode(first, i);
-                return 0;
-            }
-            if (first == 0) first = added;
-            c = added;
-        }
-        return first;
+    int32_t chainCellAfter(int32_t cell) override {
+        int32_t added = 0;
+        return m_a0ea(desc_, area_, cell, &added) != 0 ? 0 : added;
     }
-    void freeNode(int32_t node, int32_t cells) override {
-        int32_t c = node;
-        for (int32_t i = 0; i < cells && c > 0; ++i) {
-            const int32_t following = next(c);
-            m_a0ca(desc_, area_, c);
-            c = following;
-        }
-    }
+    void releaseCell(int32_t cell) override { m_a0ca(desc_, area_, cell); }
     void freeLevel(int32_t firstNode) override { m_a0fa(desc_, area_, firstNode); }
     bool canTake(int32_t cells) override { return desc_[1] + desc_[2] >= cells; }
 

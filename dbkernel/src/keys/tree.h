@@ -33,10 +33,34 @@ public:
     virtual bool isLevelHead(int32_t cell) = 0;  // the head cell before a level's first node
     // A new level of one node of `cells` cells; its first node cell, 0 when none can be had.
     virtual int32_t newLevel(int32_t cells) = 0;
-    // `cells` new cells after `last`; the first of them, 0 when none can be had.
-    virtual int32_t newNodeAfter(int32_t last, int32_t cells) = 0;
-    virtual void freeNode(int32_t node, int32_t cells) = 0;
+    // `cells` new cells chained after `last`; the first of them, 0 when none can
+    // be had (the cells already chained are given back).
+    int32_t newNodeAfter(int32_t last, int32_t cells) {
+        int32_t c = last, first = 0;
+        for (int32_t i = 0; i < cells; ++i) {
+            const int32_t added = chainCellAfter(c);
+            if (added == 0) {
+                if (first != 0) freeNode(first, i);
+                return 0;
+            }
+            if (first == 0) first = added;
+            c = added;
+        }
+        return first;
+    }
+    void freeNode(int32_t node, int32_t cells) {
+        int32_t c = node;
+        for (int32_t i = 0; i < cells && c > 0; ++i) {
+            const int32_t following = next(c);
+            releaseCell(c);
+            c = following;
+        }
+    }
     virtual void freeLevel(int32_t firstNode) = 0;
+    // One new cell chained after `cell`; 0 when none can be had.
+    virtual int32_t chainCellAfter(int32_t cell) = 0;
+    // Unchains and frees one cell.
+    virtual void releaseCell(int32_t cell) = 0;
     // Whether `cells` more cells can be had (checked before an insertion).
     virtual bool canTake(int32_t /*cells*/) { return true; }
 };
