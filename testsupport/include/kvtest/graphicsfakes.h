@@ -44,6 +44,7 @@ public:
     std::vector<int32_t> marked;                         // lists waiting to be compiled
     int compiles = 0;                                    // bcCompileMarkedLists calls
     std::vector<LineTypeStipple> lineTypes;              // entry k - 1: line type k
+    std::map<int32_t, std::vector<int32_t>> lineTypeDefs;  // number -> kind, count, length, values
     std::vector<CachedWidth> widths;
     double pixelSize = 0.291015;                         // for the width lists it compiles
 
@@ -139,6 +140,17 @@ public:
             return 0;
         };
         s.bcCompileMarkedLists = [] { get().compileMarked(); };
+        s.bcLineTypeDef = [](int32_t number, int32_t* cells, int32_t capacity) -> int32_t {
+            auto it = get().lineTypeDefs.find(number);
+            if (it == get().lineTypeDefs.end()) {
+                const int32_t solid[3] = {1, 0, 0};
+                std::memcpy(cells, solid, sizeof(int32_t) * static_cast<size_t>(capacity < 3 ? capacity : 3));
+                return kv::fail(1);
+            }
+            if (static_cast<int32_t>(it->second.size()) > capacity) return kv::fail(2);
+            std::memcpy(cells, it->second.data(), it->second.size() * sizeof(int32_t));
+            return 0;
+        };
         s.bcLineTypeTable = [](int32_t* n) -> LineTypeStipple* {
             *n = static_cast<int32_t>(get().lineTypes.size());
             return get().lineTypes.data();
