@@ -62,6 +62,19 @@ bool materialColour(const void* record, float out[4], float alpha) {
     return true;
 }
 
+// Specular and emission: black without a payload, alpha 1; nothing in flat
+// unlit drawing or when a numbered colour is missing.
+void opaqueMaterial(const void* record, float* colour, GLenum which) {
+    if (R().ShadingMode == 2) return;
+    if (Cells<2>(record).count() == 0) {
+        colour[0] = colour[1] = colour[2] = 0.0f;
+        colour[3] = 1.0f;
+    } else if (!materialColour(record, colour, 1.0f)) {
+        return;
+    }
+    glMaterialfv(GL_FRONT_AND_BACK, which, colour);
+}
+
 void setEndMark(LineEndMark& mark, int32_t kind, float size, float third) {
     if (kind >= 0 && kind <= 13) {
         mark = {kind, size, third};
@@ -289,29 +302,8 @@ KV_EXPORT void ajSetDiffuse(const void* record) {
     d.diffuseSet = 1;
 }
 
-KV_EXPORT void ajSetSpecular(const void* record) {
-    if (R().ShadingMode == 2) return;
-    float* s = D().specular;
-    if (Cells<2>(record).count() == 0) {
-        s[0] = s[1] = s[2] = 0.0f;
-        s[3] = 1.0f;
-    } else if (!materialColour(record, s, 1.0f)) {
-        return;
-    }
-    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, s);
-}
-
-KV_EXPORT void ajSetEmission(const void* record) {
-    if (R().ShadingMode == 2) return;
-    float* e = D().emission;
-    if (Cells<2>(record).count() == 0) {
-        e[0] = e[1] = e[2] = 0.0f;
-        e[3] = 1.0f;
-    } else if (!materialColour(record, e, 1.0f)) {
-        return;
-    }
-    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, e);
-}
+KV_EXPORT void ajSetSpecular(const void* record) { opaqueMaterial(record, D().specular, GL_SPECULAR); }
+KV_EXPORT void ajSetEmission(const void* record) { opaqueMaterial(record, D().emission, GL_EMISSION); }
 
 KV_EXPORT void ajSetShininess(const void* record) {
     if (R().ShadingMode == 2) return;

@@ -71,11 +71,7 @@ KV_EXPORT void ajBeginLines(int32_t* linesFlag, int32_t* translucentFlag, int32_
     if (!elementClass || *elementClass == 1) return;
     ajTextureOff();
     *elementClass = 1;
-    if (r.ShadingMode == 3) {
-        glDisable(GL_LIGHTING);
-    } else if (D().ambientSet && D().colourList == 1) {
-        glColor4fv(D().colour);
-    }
+    unlitColour();
     glDisable(GL_BLEND);
     glDisable(GL_TEXTURE_2D);
     if (r.NestState == 0) callOverrideList();

@@ -463,11 +463,7 @@ End Player::texts(int32_t code, int32_t count) {
             if (r.ShadingMode == 3) glDepthMask(GL_TRUE);
         }
         if (translucent && k < 5) translucentFlag_ = 1;
-        if (r.ShadingMode == 3) {
-            glDisable(GL_LIGHTING);
-        } else if (D().ambientSet && D().colourList == 1) {
-            glColor4fv(D().colour);
-        }
+        unlitColour();
         callOverrideList();
         class_ = 4;
     }
@@ -668,11 +664,7 @@ End Player::screenUnion(int32_t count) {
         return End::Go;
     }
     if (class_ != 4) {
-        if (r.ShadingMode == 3) {
-            glDisable(GL_LIGHTING);
-        } else if (D().ambientSet && D().colourList == 1) {
-            glColor4fv(D().colour);
-        }
+        unlitColour();
         callOverrideList();
         class_ = 4;
     }

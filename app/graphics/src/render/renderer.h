@@ -120,6 +120,16 @@ template <int N> bool recordColour(const Cells<N>& r, float rgb[3]) {
 
 inline bool translucentNow() { return D().colour[3] != 1.0f || D().textureTranslucent == 1; }
 
+// Lines and texts are drawn unlit: lighting off when lit, else the plain
+// colour again where a face took the ambient one.
+inline void unlitColour() {
+    if (R().ShadingMode == 3) {
+        glDisable(GL_LIGHTING);
+    } else if (D().ambientSet && D().colourList == 1) {
+        glColor4fv(D().colour);
+    }
+}
+
 // A line-width record (code 76) of the width.
 struct WidthRecord {
     int32_t cells[4] = {76, 1, 0, 0};
