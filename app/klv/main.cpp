@@ -15,6 +15,7 @@
 #include <string>
 
 #include "cmdlang/programs.h"
+#include "graphics/render.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
 #include "hlwdc/hlwdc.h"
@@ -112,6 +113,8 @@ int openMainFrame(int x, int y, kvui::Hwnd& main, kvui::Hwnd* child = nullptr)
     using namespace kvui;
     // The window layer's drawing (GL formats and contexts among it) takes its arrays from the work buffer.
     m_adinit();
+    // The GL wrappers compile and play through the renderer.
+    ajStartRenderer();
     // Registered messages of this program must mean the same in the programs it talks to.
     myShareMessageNumbers();
     if (myRegisterClasses(1, 0, "", SW_SHOWNORMAL, nullptr) != 1 || myRegisterDockBarClass() != 1) {

@@ -175,11 +175,13 @@ TEST_F(GlLayer, ContextsTakeTheStateListsOnceAndMakeCurrentReportsRefusal) {
     EXPECT_EQ(ajwGetStateList(9), 508);  // not taken again
     EXPECT_EQ(ajwGetStateList(10), 0);
 
-    ajwRendererState().textureOn = 1;
-    ajwRendererState().textureObject = 7;
+    ajwAttrState().textureOn = 1;
+    ajwAttrState().textureNumber = 4;
+    ajwAttrState().textureObject = 7;
     EXPECT_EQ(ajwMakeCurrent(dc, second), 0);
-    EXPECT_EQ(ajwRendererState().textureOn, 0);
-    EXPECT_EQ(ajwRendererState().textureObject, 0u);
+    EXPECT_EQ(ajwAttrState().textureOn, 0);
+    EXPECT_EQ(ajwAttrState().textureNumber, 0);
+    EXPECT_EQ(ajwAttrState().textureObject, 0u);
     HDC bare = newDc();
     EXPECT_EQ(ajwMakeCurrent(bare, second), 1);  // no pixel format there
     EXPECT_EQ(ajwDeleteContext(second), 1);
