@@ -978,6 +978,7 @@ bool setWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy, uin
         resizeSurface(*w, true);
         w->ncPaintNeeded = true, state().paintMaybe = true;
         bool clientSized = w->client.width() != oldClient.width() || w->client.height() != oldClient.height();
+        if (clientSized) glClientResized(hwnd);
         uint32_t cs = w->cls->info.style;
         if (clientSized && (cs & (CS_HREDRAW | CS_VREDRAW))) {
             invalidateClient(*w, nullptr, true);
