@@ -70,6 +70,7 @@ struct Window {
     uint32_t layeredFlags = 0;
     bool destroying = false;
     bool created = false;
+    bool needSize = false;  // an overlapped window learns its size and place at its first show
     std::unique_ptr<MdiClientData> mdi;
 };
 

@@ -286,6 +286,17 @@ int getClassName(Hwnd hwnd, char* buffer, int capacity) {
 
 bool isWindow(Hwnd hwnd) { return find(hwnd) != nullptr; }
 
+namespace {
+// WM_SIZE of the window's state and WM_MOVE of its client origin.
+void sendSizeAndMove(Hwnd hwnd) {
+    Window* w = find(hwnd);
+    if (!w) return;
+    const uint32_t type = (w->style & WS_MINIMIZE) ? SIZE_MINIMIZED : (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+    sendMessage(hwnd, WM_SIZE, type, makeLParam(w->client.width(), w->client.height()));
+    if ((w = find(hwnd))) sendMessage(hwnd, WM_MOVE, 0, makeLParam(w->rect.left + w->client.left, w->rect.top + w->client.top));
+}
+}  // namespace
+
 Hwnd getDesktopWindow() { return desktopWindow().handle; }
 
 Hwnd createWindowEx(uint32_t exStyle, std::string_view clsName, const char* name, uint32_t style, int x, int y,
@@ -392,11 +403,10 @@ Hwnd createWindowEx(uint32_t exStyle, std::string_view clsName, const char* name
     Window* ww = find(hwnd);
     if (!ww) return nullptr;
     ww->created = true;
-    sendMessage(hwnd, WM_SIZE, SIZE_RESTORED, makeLParam(ww->client.width(), ww->client.height()));
-    if ((ww = find(hwnd))) {
-        Point o{ww->rect.left + ww->client.left, ww->rect.top + ww->client.top};
-        sendMessage(hwnd, WM_MOVE, 0, makeLParam(o.x, o.y));
-    }
+    if (style & (WS_CHILD | WS_POPUP))
+        sendSizeAndMove(hwnd);
+    else
+        ww->needSize = true;
     if ((style & WS_CHILD) && !(exStyle & WS_EX_NOPARENTNOTIFY) && find(hwnd))
         sendMessage(parent, WM_PARENTNOTIFY, makeWParam(WM_CREATE, static_cast<int>(menuOrId)), reinterpret_cast<LParam>(hwnd));
     if (!find(hwnd)) return nullptr;
@@ -1123,6 +1133,11 @@ bool showWindow(Hwnd hwnd, int command) {
     setWindowPos(hwnd, HWND_TOP, r.left, r.top, r.width(), r.height(), flags);
     if (stateChanged) mdiChildStateChanged(hwnd);
     if (!(w = find(hwnd))) return wasVisible;
+    if (w->needSize) {
+        w->needSize = false;
+        sendSizeAndMove(hwnd);
+        if (!(w = find(hwnd))) return wasVisible;
+    }
     bool topLevel = isTopLevel(*w);
     // Owned windows go away while their owner is minimized and come back with it.
     if (topLevel && stateChanged) {
