@@ -221,6 +221,11 @@ bool clientToScreen(Hwnd hwnd, Point* p);
 bool screenToClient(Hwnd hwnd, Point* p);
 int mapWindowPoints(Hwnd from, Hwnd to, Point* points, int count);
 bool adjustWindowRectEx(Rect* rect, uint32_t style, bool menu, uint32_t exStyle);
+// How far the window's own frame (border and caption, without the menu bar,
+// scroll bars or client edge) reaches in from each side of its rectangle.
+// A backend whose window manager decorates a top-level window shows what lies
+// inside, so the client and menu-bar layout stays the core's.
+bool getFrameInsets(Hwnd hwnd, Rect* insets);
 Hwnd windowFromPoint(Point screen);
 Hwnd childWindowFromPoint(Hwnd parent, Point client);
 bool isWindowVisible(Hwnd hwnd);  // the window and all its ancestors

@@ -98,6 +98,10 @@ Rect nonClientInsets(uint32_t style, uint32_t exStyle, bool menu) {
     return in;
 }
 
+Rect frameInsets(const Window& w) {
+    return nonClientInsets(w.style & ~(WS_VSCROLL | WS_HSCROLL), w.exStyle & ~(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE), false);
+}
+
 Point clientScreenOrigin(const Window& w) {
     if (w.handle == state().desktop) return {0, 0};
     Point base{0, 0};
@@ -816,6 +820,13 @@ bool adjustWindowRectEx(Rect* rect, uint32_t style, bool menu, uint32_t exStyle)
     rect->top -= in.top;
     rect->right += in.right;
     rect->bottom += in.bottom;
+    return true;
+}
+
+bool getFrameInsets(Hwnd hwnd, Rect* insets) {
+    Window* w = find(hwnd);
+    if (!w || !insets) return false;
+    *insets = frameInsets(*w);
     return true;
 }
 
