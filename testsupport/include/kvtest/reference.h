@@ -17,11 +17,31 @@
 
 namespace kvtest {
 
+// Whether two pixels differ by more than tolerance in a channel.
+inline bool pixelsDiffer(uint32_t p, uint32_t q, int tolerance) {
+    for (int k = 0; k < 24; k += 8)
+        if (std::abs(static_cast<int>((p >> k) & 0xFF) - static_cast<int>((q >> k) & 0xFF)) > tolerance) return true;
+    return false;
+}
+
+// How many pixels differ by more than tolerance; -1 for pictures of different sizes.
+inline int differingPixels(const kvui::Surface& a, const kvui::Surface& b, int tolerance) {
+    if (a.width != b.width || a.height != b.height) return -1;
+    int bad = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) bad += pixelsDiffer(a.at(x, y), b.at(x, y), tolerance);
+    return bad;
+}
+
+inline bool updatingReferences() {
+    const char* update = std::getenv("KV_UPDATE_REFERENCE");
+    return update && std::string(update) == "1";
+}
+
 // At most maxBad pixels may differ by more than tolerance in a channel.
 inline ::testing::AssertionResult matchesReference(const kvui::Surface& actual, const std::string& referencePath,
                                                    int tolerance, int maxBad) {
-    const char* update = std::getenv("KV_UPDATE_REFERENCE");
-    if (update && std::string(update) == "1") {
+    if (updatingReferences()) {
         if (!kvui::headless::savePng(actual, referencePath))
             return ::testing::AssertionFailure() << "cannot write " << referencePath;
         return ::testing::AssertionSuccess();
@@ -32,20 +52,15 @@ inline ::testing::AssertionResult matchesReference(const kvui::Surface& actual, 
     if (expected.width != actual.width || expected.height != actual.height)
         return ::testing::AssertionFailure() << "size " << actual.width << "x" << actual.height << ", reference "
                                              << expected.width << "x" << expected.height;
+    const int bad = differingPixels(actual, expected, tolerance);
+    if (bad <= maxBad) return ::testing::AssertionSuccess();
     kvui::Surface diff(actual.width, actual.height);
-    int bad = 0;
     for (int y = 0; y < actual.height; ++y)
         for (int x = 0; x < actual.width; ++x) {
-            const uint32_t a = actual.at(x, y), e = expected.at(x, y);
-            int worst = 0;
-            for (int k = 0; k < 24; k += 8)
-                worst = std::max(worst, std::abs(static_cast<int>((a >> k) & 0xFF) - static_cast<int>((e >> k) & 0xFF)));
-            const bool off = worst > tolerance;
-            bad += off;
+            const uint32_t e = expected.at(x, y);
             const uint32_t g = ((e >> 16 & 0xFF) + (e >> 8 & 0xFF) + (e & 0xFF)) / 6 + 128;
-            diff.set(x, y, off ? 0xFF0000u : (g << 16) | (g << 8) | g);
+            diff.set(x, y, pixelsDiffer(actual.at(x, y), e, tolerance) ? 0xFF0000u : (g << 16) | (g << 8) | g);
         }
-    if (bad <= maxBad) return ::testing::AssertionSuccess();
     const std::string name = std::filesystem::path(referencePath).stem().string() + "-" + std::to_string(getpid());
     const auto dir = std::filesystem::temp_directory_path();
     const std::string diffPath = (dir / (name + "-diff.png")).string(), actualPath = (dir / (name + "-actual.png")).string();

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "../tests/display/virtual_display.h"
+#include "kvtest/xvfb.h"
 #include "kvui/backend.h"
 #include "kvui/desktop.h"
 #include "kvui/window.h"
@@ -110,7 +110,7 @@ protected:
     }
     void send(QEvent* e) { QCoreApplication::sendEvent(native, e); }
 
-    kvdesk_test::VirtualDisplay display;
+    kvtest::VirtualDisplay display;
     int argc = 1;
     char name[6] = "input";
     char* argv[2] = {name, nullptr};
