@@ -265,6 +265,16 @@ public:
     QRect placed;                               // the geometry last set from the core
     Qt::WindowStates asked = Qt::WindowNoState;  // the state last asked of, or told by, the manager
     Qt::WindowFlags given;                       // the flags last set from the core's styles
+    // A state the manager gave the window is the core's to carry out: until
+    // it has, the core's geometry is not imposed on the manager, and the
+    // manager's is held back (coreFollowed takes it in).
+    bool awaitingCore = false;
+    bool managerGeometryHeld = false;
+    // A manager that moves a window before it says it maximised or minimised
+    // it: the core's normal rectangle from before such a move, while nothing
+    // has been presented since.
+    Rect beforeManager;
+    bool managerMoveFresh = false;
 
     NativeWindow(Hwnd h, Qt::WindowFlags flags) : hwnd(h) {
         setSurfaceType(QSurface::RasterSurface);
@@ -298,6 +308,7 @@ public:
     // window is in its normal state and so placed by the core.
     bool followState() {
         if (!decorated(hwnd)) return true;
+        if (awaitingCore) return false;
         const Qt::WindowStates want = stateOf(hwnd);
         if (want != asked) {
             asked = want;
@@ -381,11 +392,18 @@ protected:
             // The manager's minimise, maximise or restore, carried out by the core.
             const Qt::WindowStates now = windowStates();
             if (now != asked && decorated(hwnd)) {
+                if (asked == Qt::WindowNoState && managerMoveFresh) {
+                    // The core keeps its normal rectangle to restore to.
+                    const Rect& r = beforeManager;
+                    setWindowPos(hwnd, nullptr, r.left, r.top, r.width(), r.height(), SWP_NOZORDER | SWP_NOACTIVATE);
+                }
+                managerMoveFresh = false;
                 asked = now;
                 const WParam command = (now & Qt::WindowMinimized)   ? SC_MINIMIZE
                                        : (now & Qt::WindowMaximized) ? SC_MAXIMIZE
                                                                      : SC_RESTORE;
-                postMessage(hwnd, WM_SYSCOMMAND, command, 0);
+                awaitingCore = true;
+                queueIncomingSend(hwnd, WM_SYSCOMMAND, command, 0, [h = hwnd](LResult) { coreFollowed(h); });
                 g_backend->inputArrived = true;
             }
             return QWindow::event(e);
@@ -420,11 +438,25 @@ protected:
     void keyReleaseEvent(QKeyEvent* e) override { key(e, false); }
 
 private:
+public:
+    // The core has carried out the state the manager gave the window (or
+    // refused it, and the next present asks the manager for the core's).
+    static void coreFollowed(Hwnd h);
+
+private:
     void fromWindowManager() {
+        if (awaitingCore) {
+            managerGeometryHeld = true;
+            return;
+        }
         QRect g = geometry();
         if (g == placed || (windowStyle(hwnd) & WS_MINIMIZE)) return;
         placed = g;
         store.resize(g.size());
+        if (!(windowStyle(hwnd) & WS_MAXIMIZE)) {
+            getWindowRect(hwnd, &beforeManager);
+            managerMoveFresh = true;
+        }
         const Rect in = shownInsets(hwnd);
         setWindowPos(hwnd, nullptr, g.x() - in.left, g.y() - in.top, g.width() + in.left + in.right,
                      g.height() + in.top + in.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -464,6 +496,18 @@ private:
         g_backend->inputArrived = true;
     }
 };
+
+void NativeWindow::coreFollowed(Hwnd h) {
+    if (!g_backend) return;
+    auto it = g_backend->natives.find(h);
+    if (it == g_backend->natives.end()) return;
+    NativeWindow& n = *it->second;
+    n.awaitingCore = false;
+    if (n.managerGeometryHeld) {
+        n.managerGeometryHeld = false;
+        n.fromWindowManager();
+    }
+}
 
 Qt::WindowFlags flagsFor(Hwnd hwnd) {
     const uint32_t style = windowStyle(hwnd);
@@ -530,6 +574,7 @@ void DesktopBackend::present() {
             getWindowRect(h, &r);
             n.place({r.left + in.left, r.top + in.top, r.right - in.right, r.bottom - in.bottom});
         }
+        n.managerMoveFresh = false;
         const std::string title = windowText(h);
         if (QString t = QString::fromStdString(sjisToUtf8(title)); n.title() != t) n.setTitle(t);
         if (visible != n.isVisible()) {
