@@ -325,8 +325,14 @@ public:
         QRect all(0, 0, width, height);
         store.beginPaint(all);
         if (QPaintDevice* dev = store.paintDevice()) {
-            const uint32_t* first = s.pixels.data() + static_cast<ptrdiff_t>(insets.top) * s.stride + insets.left;
-            QImage view(reinterpret_cast<const uchar*>(first), width, height, s.stride * 4, QImage::Format_RGB32);
+            // The core's pixels leave the alpha byte unset; a display server
+            // that blends (Wayland) must see them opaque.
+            QImage view(width, height, QImage::Format_RGB32);
+            for (int y = 0; y < height; ++y) {
+                const uint32_t* from = s.row(y + insets.top) + insets.left;
+                auto* to = reinterpret_cast<uint32_t*>(view.scanLine(y));
+                for (int x = 0; x < width; ++x) to[x] = from[x] | 0xFF000000u;
+            }
             QPainter p(dev);
             p.setCompositionMode(QPainter::CompositionMode_Source);
             p.drawImage(0, 0, view);
