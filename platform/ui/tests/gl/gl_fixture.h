@@ -8,7 +8,6 @@
 
 #include <string>
 
-#include "kvtest/reference.h"
 #include "kvtest/tempdir.h"
 #include "kvui/gdi_window.h"
 #include "kvui/gl.h"
@@ -89,6 +88,32 @@ protected:
     std::vector<std::pair<Hwnd, HDC>> dcs_;
 };
 
-using kvtest::matchesReference;
+// Compares with a reference PNG: at most maxBad pixels may differ by more than
+// tolerance in a channel. On failure writes the picture and a difference image
+// (differing pixels red on grey) into a folder kept for inspection.
+inline ::testing::AssertionResult matchesReference(const Surface& got, const std::string& reference, int tolerance,
+                                                   int maxBad) {
+    Surface want;
+    if (!headless::loadPng(reference, &want)) return ::testing::AssertionFailure() << "cannot read " << reference;
+    if (want.width != got.width || want.height != got.height)
+        return ::testing::AssertionFailure() << "size " << got.width << "x" << got.height << ", reference "
+                                             << want.width << "x" << want.height;
+    Surface diff(got.width, got.height);
+    int bad = 0;
+    for (int y = 0; y < got.height; ++y)
+        for (int x = 0; x < got.width; ++x) {
+            const uint32_t a = got.at(x, y), b = want.at(x, y);
+            bool off = false;
+            for (int sh : {0, 8, 16}) off |= std::abs(int((a >> sh) & 0xFF) - int((b >> sh) & 0xFF)) > tolerance;
+            bad += off;
+            diff.set(x, y, off ? 0xFF0000u : 0x808080u);
+        }
+    if (bad <= maxBad) return ::testing::AssertionSuccess();
+    char dir[] = "/tmp/kvgl-diff-XXXXXX";
+    std::string where = mkdtemp(dir) ? dir : "/tmp";
+    headless::savePng(got, where + "/got.png");
+    headless::savePng(diff, where + "/diff.png");
+    return ::testing::AssertionFailure() << bad << " pixels differ; picture and difference in " << where;
+}
 
 }  // namespace kvgltest
