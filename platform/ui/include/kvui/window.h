@@ -211,7 +211,10 @@ std::vector<Hwnd> childWindows(Hwnd parent);  // direct children, top of z-order
 std::vector<Hwnd> topLevelWindows();          // top of z-order first
 Hwnd findWindow(const char* className, const char* title);
 
-bool showWindow(Hwnd hwnd, int command);  // returns whether the window was visible before
+// Returns whether the window was visible before. An overlapped window gets
+// its first WM_SIZE and WM_MOVE from its first show (pop-ups and children as
+// they are made).
+bool showWindow(Hwnd hwnd, int command);
 bool setWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy, uint32_t flags);
 bool moveWindow(Hwnd hwnd, int x, int y, int width, int height, bool repaint);
 bool bringWindowToTop(Hwnd hwnd);
