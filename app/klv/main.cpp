@@ -5,7 +5,9 @@
 // it opens its main frame there and runs until the frame is closed;
 // --screenshot grabs the screen once the frame has been up for a while
 // and ends the run. --gl-canvas-test R,G,B adds an OpenGL canvas to the
-// MDI child, cleared to that colour, and reports where it lies.
+// MDI child, cleared to that colour, and reports where it lies;
+// --child-size W,H resizes the MDI child (as a user would) before the
+// headless picture is taken.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 
@@ -25,6 +27,7 @@
 #include "kvui/gdi_window.h"
 #include "kvui/gl.h"
 #include "kvui/headless.h"
+#include "kvui/menu.h"
 #include "kvsys/path.h"
 #include "kvui/window.h"
 #include "window/events.h"
@@ -105,9 +108,57 @@ private:
     int rgb_[3] = {};
 };
 
-// Registers the classes and shows the main frame at (x, y) with one MDI
-// child (in *child when asked). 0; 2 when the classes cannot be registered,
-// 3 when the frame cannot be created.
+// The demonstration frame's menu commands.
+enum MenuCommand : uintptr_t { kMenuExit = 1, kMenuCascade = 2, kMenuTile = 3 };
+
+// The main frame's menu bar: File (Exit) and Window (Cascade, Tile).
+kvui::Hmenu demoMenuBar()
+{
+    using namespace kvui;
+    Hmenu file = createPopupMenu(), windows = createPopupMenu(), bar = createMenu();
+    appendMenu(file, MF_STRING, kMenuExit, "終了(&X)");
+    appendMenu(windows, MF_STRING, kMenuCascade, "重ねて表示(&C)");
+    appendMenu(windows, MF_STRING, kMenuTile, "並べて表示(&T)");
+    appendMenu(bar, MF_POPUP, file, "ファイル(&F)");
+    appendMenu(bar, MF_POPUP, windows, "ウィンドウ(&W)");
+    return bar;
+}
+
+// Until the shell's windows fill the demonstration MDI child, a plain pane
+// in the window colour does: the child's own class draws no background and
+// would keep stale pixels when it grows.
+kvui::Hwnd gDemoPane = nullptr;
+kvui::WndProc gDemoChildProc = nullptr;
+constexpr const char* kDemoPaneClass = "KlvDemoPane";
+
+kvui::LResult demoChildProc(kvui::Hwnd h, uint32_t m, kvui::WParam w, kvui::LParam l)
+{
+    if (m == kvui::WM_SIZE && gDemoPane)
+        kvui::moveWindow(gDemoPane, 0, 0, kvui::loWord(static_cast<uintptr_t>(l)), kvui::hiWord(static_cast<uintptr_t>(l)),
+                         true);
+    return kvui::callWindowProc(gDemoChildProc, h, m, w, l);
+}
+
+void fillWithPane(kvui::Hwnd child)
+{
+    using namespace kvui;
+    WndClass c;
+    c.className = kDemoPaneClass;
+    c.wndProc = defWindowProc;
+    c.style = CS_HREDRAW | CS_VREDRAW;
+    c.background = COLOR_WINDOW + 1;
+    registerClass(c);
+    Rect client;
+    getClientRect(child, &client);
+    gDemoPane = createWindowEx(WS_EX_NOPARENTNOTIFY, kDemoPaneClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0,
+                               client.width(), client.height(), child, 0, 0, nullptr);
+    if (gDemoPane) gDemoChildProc = subclassWindow(child, demoChildProc);
+}
+
+// Registers the classes and shows the main frame at (x, y), titled, with its
+// menu bar and a client area of 800 x 600, and one MDI child (in *child when
+// asked). 0; 2 when the classes cannot be registered, 3 when the frame cannot
+// be created.
 int openMainFrame(int x, int y, kvui::Hwnd& main, kvui::Hwnd* child = nullptr)
 {
     using namespace kvui;
@@ -126,10 +177,20 @@ int openMainFrame(int x, int y, kvui::Hwnd& main, kvui::Hwnd* child = nullptr)
         std::fprintf(stderr, "klv: the main frame could not be created\n");
         return 3;
     }
+    setWindowText(main, "Kelvane");
+    setMenu(main, demoMenuBar());
+    // The menu bar comes on top of the client area asked for.
+    Rect frame{0, 0, 800, 600};
+    adjustWindowRectEx(&frame, windowStyle(main), true, windowExStyle(main));
+    setWindowPos(main, nullptr, 0, 0, frame.width(), frame.height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     showWindow(main, SW_SHOWNORMAL);
     Hwnd mdiChild = nullptr;
     myCreateFrame(&mdiChild, 20, 20, 320, 200, kKindMdi, 1, 1, 1, 1, 0, 0);
-    if (mdiChild) showWindow(mdiChild, SW_SHOWNORMAL);
+    if (mdiChild) {
+        setWindowText(mdiChild, "無題");
+        fillWithPane(mdiChild);
+        showWindow(mdiChild, SW_SHOWNORMAL);
+    }
     if (child) *child = mdiChild;
     return 0;
 }
@@ -140,7 +201,7 @@ constexpr int kCanvasX = 10, kCanvasY = 10, kCanvasWidth = 160, kCanvasHeight = 
 // Opens the main frame (with a GL canvas cleared to glColour when given),
 // lets every queued message run through the event pump, and snapshots the
 // frame.
-int headlessFrameTest(const char* pngPath, const int* glColour)
+int headlessFrameTest(const char* pngPath, const int* glColour, const int* childSize)
 {
     using namespace kvui;
     Hwnd main = nullptr, child = nullptr;
@@ -151,11 +212,23 @@ int headlessFrameTest(const char* pngPath, const int* glColour)
         if (const int status = canvas.open(child, kCanvasX, kCanvasY, kCanvasWidth, kCanvasHeight, glColour))
             return status;
     }
-    Msg pending;
-    for (int i = 0; i < 1000 && peekMessage(&pending, nullptr, 0, 0, PM_NOREMOVE); ++i) {
-        Hwnd window = nullptr;
-        int32_t code = 0;
-        myEventWait(&window, &code);
+    auto settle = [] {
+        Msg pending;
+        for (int i = 0; i < 1000 && peekMessage(&pending, nullptr, 0, 0, PM_NOREMOVE); ++i) {
+            Hwnd window = nullptr;
+            int32_t code = 0;
+            myEventWait(&window, &code);
+        }
+    };
+    settle();
+    if (childSize && child) {
+        // Grown after it was painted, as a user would grow it.
+        Rect r;
+        getWindowRect(child, &r);
+        Point at{r.left, r.top};
+        screenToClient(myMainRefs().mdiClient, &at);
+        moveWindow(child, at.x, at.y, childSize[0], childSize[1], true);
+        settle();
     }
     Rect frame, client;
     getWindowRect(main, &frame);
@@ -198,11 +271,30 @@ int desktopFrame(const char* screenshotPath, int settleMs, const int* glColour)
         desktop::addWakeDescriptor(myProcessMessageDescriptor(), [] { myTakeProcessMessages(); });
     constexpr uintptr_t kShotTimer = 0x4B56;
     if (screenshotPath) setTimer(main, kShotTimer, static_cast<uint32_t>(settleMs), nullptr);
+    // Where the frame's first menu lies on the screen, for whoever drives it from outside.
+    Rect item;
+    if (getMenuItemRect(main, getMenu(main), 0, &item)) {
+        std::printf("menu %d %d %d %d\n", item.left, item.top, item.width(), item.height());
+        std::fflush(stdout);
+    }
     for (;;) {
         Hwnd window = nullptr;
         int32_t code = 0;
         myEventWait(&window, &code);
-        if (code == 15 && window == main) break;
+        if (code == 15 && window == main) {
+            // The frame's own close command (its caption's button, or the window manager's).
+            const bool systemClose = (myEventState().wParam & 0xFFF0) == SC_CLOSE;
+            std::printf("closed%s\n", systemClose ? " by SC_CLOSE" : "");
+            std::fflush(stdout);
+            break;
+        }
+        if (code == 16 && window == main) {
+            if (myEventState().value == static_cast<int32_t>(kMenuExit)) break;
+            const Hwnd mdi = myMainRefs().mdiClient;
+            if (myEventState().value == static_cast<int32_t>(kMenuCascade)) sendMessage(mdi, WM_MDICASCADE, 0, 0);
+            if (myEventState().value == static_cast<int32_t>(kMenuTile)) sendMessage(mdi, WM_MDITILE, 0, 0);
+            continue;
+        }
         if (code == 18 && screenshotPath && window == main) {
             const bool ok = desktop::screenshot(screenshotPath);
             Rect frame;
@@ -246,10 +338,13 @@ int main(int argc, char** argv)
     const char* framePath = nullptr;
     int glColour[3] = {};
     bool glCanvas = false;
+    int childSize[2] = {};
+    bool childSized = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::printf("usage: klv [--version] [--backend=desktop|headless] [--headless-frame-test picture.png]\n"
                         "           [--screenshot picture.png [--settle milliseconds]] [--gl-canvas-test R,G,B]\n"
+                        "           [--child-size W,H]\n"
                         "           [drawing...]\n");
             return 0;
         }
@@ -262,11 +357,20 @@ int main(int argc, char** argv)
                 return 1;
             }
             glCanvas = true;
+        } else if (std::strcmp(argv[i], "--child-size") == 0) {
+            char tail = 0;
+            if (i + 1 >= argc || std::sscanf(argv[++i], "%d,%d%c", &childSize[0], &childSize[1], &tail) != 2 ||
+                childSize[0] < 1 || childSize[1] < 1 || childSize[0] > 4000 || childSize[1] > 4000) {
+                std::fprintf(stderr, "klv: --child-size takes a size W,H of 1-4000 pixels each\n");
+                return 1;
+            }
+            childSized = true;
         } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) screenshotPath = argv[++i];
         else if (std::strcmp(argv[i], "--settle") == 0 && i + 1 < argc) settleMs = std::atoi(argv[++i]);
     }
     if (!loadProgramStore()) return 2;
-    if (frameTest) return headlessFrameTest(framePath, glCanvas ? glColour : nullptr);
+    if (frameTest)
+        return headlessFrameTest(framePath, glCanvas ? glColour : nullptr, childSized ? childSize : nullptr);
 #if KLV_HAVE_DESKTOP
     if (kvui::desktop::choose(argc, argv) == kvui::desktop::Choice::Desktop) {
         if (kvui::desktop::start(argc, argv)) {

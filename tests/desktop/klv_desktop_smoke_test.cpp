@@ -1,16 +1,10 @@
 // klv on a display: under a virtual X server it opens its main frame as a
 // native window, and a grab of the screen shows the frame where the window
 // system placed it, with the MDI client's work-space colour in its client
-// area and the caption above it, and an OpenGL canvas of the MDI child shows
-// the colour it was cleared to.
+// area; the caption above it is the window manager's (the server runs none,
+// so nothing is drawn there), and an OpenGL canvas of the MDI child shows the
+// colour it was cleared to.
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,109 +14,25 @@
 #include <vector>
 
 #include "kvtest/tempdir.h"
+#include "kvtest/xvfb.h"
 #include "kvui/headless.h"
 #include "kvui/window.h"
 
-extern char** environ;
-
 namespace {
 
-constexpr const char* kXvfb = "/usr/bin/Xvfb";
-
-pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
-            posix_spawn_file_actions_t* actions) {
-    std::vector<char*> argv, envp;
-    std::vector<std::string> a = args, e = env;
-    for (auto& s : a) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    for (auto& s : e) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, a[0].c_str(), actions, nullptr, argv.data(), envp.data()) != 0) return 0;
-    return pid;
-}
-
-// Waits for a child up to the limit; kills it past the limit. Exit status, or -1.
-int waitFor(pid_t pid, int limitMs) {
-    for (int waited = 0;; waited += 20) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        if (waited > limitMs) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        usleep(20000);
-    }
-}
-
-// A virtual X server on a display number of its own choosing.
-class VirtualDisplay {
-public:
-    VirtualDisplay() {
-        if (access(kXvfb, X_OK) != 0) {
-            why_ = "Xvfb is not installed (scripts/install-deps installs it)";
-            return;
-        }
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) env.emplace_back(*e);
-        pid_ = spawn({kXvfb, "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, env, &actions);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        char buf[16];
-        while (poll(&p, 1, 10000) > 0) {
-            ssize_t n = read(fds[0], buf, sizeof buf);
-            if (n <= 0) break;
-            number.append(buf, static_cast<size_t>(n));
-            if (number.find('\n') != std::string::npos) break;
-        }
-        close(fds[0]);
-        if (number.empty() || number.find('\n') == std::string::npos) {
-            why_ = "Xvfb did not start";
-            return;
-        }
-        display_ = ":" + number.substr(0, number.find('\n'));
-    }
-    ~VirtualDisplay() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitFor(pid_, 5000);
-        }
-    }
-    const std::string& display() const { return display_; }
-    const std::string& why() const { return why_; }
-
-private:
-    pid_t pid_ = 0;
-    std::string display_;
-    std::string why_;
-};
-
 TEST(KlvDesktop, MainFrameOnAVirtualDisplay) {
-    VirtualDisplay x;
+    kvtest::VirtualDisplay x;
     if (x.display().empty()) GTEST_SKIP() << "no virtual display: " << x.why();
 
     kvtest::TempDir dir;
     const std::string png = dir.file("screen.png"), out = dir.file("stdout.txt");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<std::string> env{"DISPLAY=" + x.display(), "HOME=" + dir.path().string(),
                                  "XDG_RUNTIME_DIR=" + dir.path().string(), "QT_QPA_PLATFORM=xcb"};
-    pid_t klv = spawn({KLV_PROGRAM, "--backend=desktop", "--screenshot", png, "--settle", "1500", "--gl-canvas-test",
-                       "200,40,90"},
-                      env, &actions);
-    posix_spawn_file_actions_destroy(&actions);
+    pid_t klv = kvtest::spawnProcess({KLV_PROGRAM, "--backend=desktop", "--screenshot", png, "--settle", "1500",
+                                      "--gl-canvas-test", "200,40,90"},
+                                     env, out);
     ASSERT_GT(klv, 0);
-    const int status = waitFor(klv, 60000);
+    const int status = kvtest::waitForExit(klv, 60000);
     if (status == 6) GTEST_SKIP() << "klv was built without the desktop backend (Qt 6 Gui missing)";
     ASSERT_EQ(status, 0);
 
@@ -147,9 +57,13 @@ TEST(KlvDesktop, MainFrameOnAVirtualDisplay) {
     const uint32_t inactiveCaption = kvui::pixelFromColorRef(kvui::getSysColor(kvui::COLOR_INACTIVECAPTION));
     EXPECT_EQ(shot.at(left + border + 700, clientTop + 550) & 0xFFFFFF, workspace);
     EXPECT_EQ(shot.at(left + border + 5, clientTop + 595) & 0xFFFFFF, workspace);
-    const uint32_t band = shot.at(left + width - 200, top + (clientTop - top) / 2) & 0xFFFFFF;
+    // Above the menu bar the core draws no caption of its own on the display.
+    const int menuTop = clientTop - kvui::getSystemMetrics(kvui::SM_CYMENU);
+    const uint32_t band = shot.at(left + width - 200, top + (menuTop - top) / 2) & 0xFFFFFF;
     EXPECT_NE(band, workspace);
-    EXPECT_TRUE(band == caption || band == inactiveCaption) << std::hex << band;
+    EXPECT_FALSE(band == caption || band == inactiveCaption) << std::hex << band;
+    EXPECT_EQ(shot.at(left + width - 200, menuTop + 5) & 0xFFFFFF,
+              kvui::pixelFromColorRef(kvui::getSysColor(kvui::COLOR_MENU)));
     // Outside the frame the screen shows the server's own background.
     EXPECT_NE(shot.at(left + width + 50, top + height + 50) & 0xFFFFFF, workspace);
 

@@ -191,10 +191,18 @@ TEST_F(GlLayer, ContextsTakeTheStateListsOnceAndMakeCurrentReportsRefusal) {
     ajwCreateContext(bare, &none);
     EXPECT_EQ(none, nullptr);
 
+    // The screen the backend reports, not the window the DC draws into.
     int32_t w = -1, h = -1;
     ajwGetScreenPixels(dc, &w, &h);
-    EXPECT_EQ(w, GetDeviceCaps(dc, HORZRES));
-    EXPECT_EQ(h, GetDeviceCaps(dc, VERTRES));
+    EXPECT_EQ(w, 1920);
+    EXPECT_EQ(h, 1080);
+    ScreenInfo other = screenInfo();
+    other.width = 1280;
+    other.height = 1024;
+    setScreenInfo(other);
+    ajwGetScreenPixels(dc, &w, &h);
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 1024);
     w = h = -1;
     ajwGetScreenPixels(nullptr, &w, &h);  // nothing for a null DC
     EXPECT_EQ(w, -1);

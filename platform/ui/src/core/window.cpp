@@ -98,6 +98,10 @@ Rect nonClientInsets(uint32_t style, uint32_t exStyle, bool menu) {
     return in;
 }
 
+Rect frameInsets(const Window& w) {
+    return nonClientInsets(w.style & ~(WS_VSCROLL | WS_HSCROLL), w.exStyle & ~(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE), false);
+}
+
 Point clientScreenOrigin(const Window& w) {
     if (w.handle == state().desktop) return {0, 0};
     Point base{0, 0};
@@ -286,6 +290,17 @@ int getClassName(Hwnd hwnd, char* buffer, int capacity) {
 
 bool isWindow(Hwnd hwnd) { return find(hwnd) != nullptr; }
 
+namespace {
+// WM_SIZE of the window's state and WM_MOVE of its client origin.
+void sendSizeAndMove(Hwnd hwnd) {
+    Window* w = find(hwnd);
+    if (!w) return;
+    const uint32_t type = (w->style & WS_MINIMIZE) ? SIZE_MINIMIZED : (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+    sendMessage(hwnd, WM_SIZE, type, makeLParam(w->client.width(), w->client.height()));
+    if ((w = find(hwnd))) sendMessage(hwnd, WM_MOVE, 0, makeLParam(w->rect.left + w->client.left, w->rect.top + w->client.top));
+}
+}  // namespace
+
 Hwnd getDesktopWindow() { return desktopWindow().handle; }
 
 Hwnd createWindowEx(uint32_t exStyle, std::string_view clsName, const char* name, uint32_t style, int x, int y,
@@ -392,11 +407,10 @@ Hwnd createWindowEx(uint32_t exStyle, std::string_view clsName, const char* name
     Window* ww = find(hwnd);
     if (!ww) return nullptr;
     ww->created = true;
-    sendMessage(hwnd, WM_SIZE, SIZE_RESTORED, makeLParam(ww->client.width(), ww->client.height()));
-    if ((ww = find(hwnd))) {
-        Point o{ww->rect.left + ww->client.left, ww->rect.top + ww->client.top};
-        sendMessage(hwnd, WM_MOVE, 0, makeLParam(o.x, o.y));
-    }
+    if (style & (WS_CHILD | WS_POPUP))
+        sendSizeAndMove(hwnd);
+    else
+        ww->needSize = true;
     if ((style & WS_CHILD) && !(exStyle & WS_EX_NOPARENTNOTIFY) && find(hwnd))
         sendMessage(parent, WM_PARENTNOTIFY, makeWParam(WM_CREATE, static_cast<int>(menuOrId)), reinterpret_cast<LParam>(hwnd));
     if (!find(hwnd)) return nullptr;
@@ -809,6 +823,13 @@ bool adjustWindowRectEx(Rect* rect, uint32_t style, bool menu, uint32_t exStyle)
     return true;
 }
 
+bool getFrameInsets(Hwnd hwnd, Rect* insets) {
+    Window* w = find(hwnd);
+    if (!w || !insets) return false;
+    *insets = frameInsets(*w);
+    return true;
+}
+
 namespace {
 // A layered window lets the mouse through where it is see-through: its key
 // colour, or everywhere when it is WS_EX_TRANSPARENT.
@@ -978,6 +999,7 @@ bool setWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy, uin
         resizeSurface(*w, true);
         w->ncPaintNeeded = true, state().paintMaybe = true;
         bool clientSized = w->client.width() != oldClient.width() || w->client.height() != oldClient.height();
+        if (clientSized) glClientResized(hwnd);
         uint32_t cs = w->cls->info.style;
         if (clientSized && (cs & (CS_HREDRAW | CS_VREDRAW))) {
             invalidateClient(*w, nullptr, true);
@@ -1122,6 +1144,11 @@ bool showWindow(Hwnd hwnd, int command) {
     setWindowPos(hwnd, HWND_TOP, r.left, r.top, r.width(), r.height(), flags);
     if (stateChanged) mdiChildStateChanged(hwnd);
     if (!(w = find(hwnd))) return wasVisible;
+    if (w->needSize) {
+        w->needSize = false;
+        sendSizeAndMove(hwnd);
+        if (!(w = find(hwnd))) return wasVisible;
+    }
     bool topLevel = isTopLevel(*w);
     // Owned windows go away while their owner is minimized and come back with it.
     if (topLevel && stateChanged) {

@@ -42,9 +42,6 @@ private:
     HGDIOBJ old_ = nullptr;
 };
 
-bool writePng(const Surface& s, const std::string& path);
-bool readPng(const std::string& path, Surface* out);
-
 // Compares with tests/gdi/data/<name>. A channel may differ by up to
 // `channelTolerance`, and at most `maxBadPixels` pixels may exceed it. On
 // failure a difference image (red where pixels differ) and the actual
