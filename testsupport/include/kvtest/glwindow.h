@@ -1,6 +1,6 @@
 // Test helper: headless GL windows (EGL without a window-system surface,
-// through the window system's headless backend) and the picture comparison
-// of rendering tests.
+// through the window system's headless backend); rendering tests compare
+// pictures through kvtest/reference.h.
 //
 // GlWindow makes windows and contexts on demand; GlCanvas is a 64 x 64 RGBA8
 // window with a depth buffer whose context is current, with the projection
@@ -19,6 +19,7 @@
 #include "kvui/gl.h"
 #include "kvui/headless.h"
 #include "kvtest/glpopup.h"
+#include "kvtest/reference.h"
 
 namespace kvtest {
 
@@ -104,34 +105,5 @@ protected:
     kvui::Hwnd window_ = nullptr;
     kvui::HDC dc_ = nullptr;
 };
-
-// Compares with a reference PNG: at most maxBad pixels may differ by more than
-// tolerance in a channel. On failure writes the picture and a difference image
-// (differing pixels red on grey) into a folder kept for inspection.
-inline ::testing::AssertionResult matchesReference(const kvui::Surface& got, const std::string& reference,
-                                                   int tolerance, int maxBad) {
-    kvui::Surface want;
-    if (!kvui::headless::loadPng(reference, &want))
-        return ::testing::AssertionFailure() << "cannot read " << reference;
-    if (want.width != got.width || want.height != got.height)
-        return ::testing::AssertionFailure() << "size " << got.width << "x" << got.height << ", reference "
-                                             << want.width << "x" << want.height;
-    kvui::Surface diff(got.width, got.height);
-    int bad = 0;
-    for (int y = 0; y < got.height; ++y)
-        for (int x = 0; x < got.width; ++x) {
-            const uint32_t a = got.at(x, y), b = want.at(x, y);
-            bool off = false;
-            for (int sh : {0, 8, 16}) off |= std::abs(int((a >> sh) & 0xFF) - int((b >> sh) & 0xFF)) > tolerance;
-            bad += off;
-            diff.set(x, y, off ? 0xFF0000u : 0x808080u);
-        }
-    if (bad <= maxBad) return ::testing::AssertionSuccess();
-    char dir[] = "/tmp/kvgl-diff-XXXXXX";
-    std::string where = mkdtemp(dir) ? dir : "/tmp";
-    kvui::headless::savePng(got, where + "/got.png");
-    kvui::headless::savePng(diff, where + "/diff.png");
-    return ::testing::AssertionFailure() << bad << " pixels differ; picture and difference in " << where;
-}
 
 }  // namespace kvtest
