@@ -17,8 +17,8 @@
 #include "db/kindtables.h"
 #include "db/stream.h"
 #include "hlwad/stacks.h"
-#include "hlwaz/diag.h"
 #include "hlwaz/status.h"
+#include "kvtest/diagnostics.h"
 #include "kvtest/elementtext.h"
 #include "kvtest/tempdir.h"
 
@@ -115,18 +115,6 @@ protected:
     kvtest::TempDir dir_;
 };
 
-// Diagnostic lines written while f runs.
-template <class F>
-std::string captureDiagnostics(F f)
-{
-    int32_t saved = 0;
-    m_azqoflg(&saved);
-    m_azsoflg(9);
-    testing::internal::CaptureStdout();
-    f();
-    std::string out = testing::internal::GetCapturedStdout();
-    m_azsoflg(saved);
-    return out;
-}
+using kvtest::captureDiagnostics;
 
 }  // namespace dbtest

@@ -129,6 +129,23 @@ KindLayout kindLayout(int32_t code);
 inline int32_t itemType(const ElementKindTables& t, int32_t i) { return t.layoutType[i - 1]; }
 inline int32_t itemOffset(const ElementKindTables& t, int32_t i) { return t.layoutOffset[i - 1]; }
 
+// Entries of a list with repeats, shared by the field and real-field walks:
+// a repeat entry -k goes back k entries, and the next repetition starts
+// `after` + the entry's position value behind the last position used; later
+// entries of a repetition keep their nominal distances.
+struct RepeatCursor {
+    int32_t first = 0, last = 0, i = 0;
+    int32_t lastUsed = 0, prevNominal = 0, prevPos = 0, start = 0, repeatEntry = 0;
+    bool inRepeat = false, pending = false;
+
+    void reset(const int32_t range[2]);
+    // The next entry: its index, position and, when it begins a repetition,
+    // the repeat entry that began it (else 0). False at the end, or at a
+    // repeat that would not advance.
+    bool next(const int32_t* kinds, const int32_t* positions, int32_t after, int32_t& index, int32_t& position,
+              int32_t& startedBy);
+};
+
 // Field walk over a slot's integer fields with their repeats: each call of
 // next() yields the field (list index, position, partner, kind) in the order
 // a record holds them. Ends (false) when the fields run out or a repeat
@@ -144,14 +161,11 @@ public:
     FieldWalk(const ElementKindTables& tables, int32_t slot);
     bool next(FieldStep& step);
     // True when the walk has taken at least one repeat step.
-    bool repeated() const { return repeated_; }
+    bool repeated() const { return c_.inRepeat; }
 
 private:
     const ElementKindTables& t_;
-    int32_t first_ = 0, last_ = 0, i_ = 0;
-    int32_t lastPos_ = 0, prevNominal_ = 0, prevPos_ = 0;
-    bool inRepeat_ = false, pendingRepeatStart_ = false, repeated_ = false;
-    int32_t repeatGap_ = 0, repeatPartner_ = 0;
+    RepeatCursor c_;
 };
 
 // Real-field walk: each next() yields one entry (list index, data word,
@@ -169,10 +183,8 @@ public:
 
 private:
     const ElementKindTables& t_;
-    int32_t first_ = 0, last_ = 0, i_ = 0;
-    int32_t lastUsed_ = 0, prevNominal_ = 0, prevPos_ = 0;
-    bool inRepeat_ = false, pendingRepeatStart_ = false, ended_ = false;
-    int32_t repeatGap_ = 0;
+    RepeatCursor c_;
+    bool ended_ = false;
 };
 
 // Layout walk as record positions: items in order with their repeats; a

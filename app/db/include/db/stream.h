@@ -204,30 +204,19 @@ struct ElementCodeTable {
 using EC = ElementCodeTable;
 
 // ---- words ----
-inline int32_t lowInt(const double* w)
+// The 32-bit half of a word at byte offset 0 (low) or 4 (high).
+template <class T>
+inline T halfOf(const double* w, int offset)
 {
-    int32_t v;
-    std::memcpy(&v, w, 4);
+    static_assert(sizeof(T) == 4);
+    T v;
+    std::memcpy(&v, reinterpret_cast<const char*>(w) + offset, 4);
     return v;
 }
-inline int32_t highInt(const double* w)
-{
-    int32_t v;
-    std::memcpy(&v, reinterpret_cast<const char*>(w) + 4, 4);
-    return v;
-}
-inline float lowFloat(const double* w)
-{
-    float v;
-    std::memcpy(&v, w, 4);
-    return v;
-}
-inline float highFloat(const double* w)
-{
-    float v;
-    std::memcpy(&v, reinterpret_cast<const char*>(w) + 4, 4);
-    return v;
-}
+inline int32_t lowInt(const double* w) { return halfOf<int32_t>(w, 0); }
+inline int32_t highInt(const double* w) { return halfOf<int32_t>(w, 4); }
+inline float lowFloat(const double* w) { return halfOf<float>(w, 0); }
+inline float highFloat(const double* w) { return halfOf<float>(w, 4); }
 inline void setLowInt(double* w, int32_t v) { std::memcpy(w, &v, 4); }
 inline void setHighInt(double* w, int32_t v) { std::memcpy(reinterpret_cast<char*>(w) + 4, &v, 4); }
 inline void setLowFloat(double* w, float v) { std::memcpy(w, &v, 4); }

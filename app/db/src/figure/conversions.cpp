@@ -17,8 +17,7 @@
 #include "db/services.h"
 #include "db/stream.h"
 #include "hlwaz/status.h"
-#include "layoutwalk.h"
-#include "nested_internal.h"
+#include "copywalk_internal.h"
 #include "output_internal.h"
 #include "rebuild_internal.h"
 
@@ -114,156 +113,30 @@ bool isDimensionLine(int32_t code)
 }
 bool isDimExtension(int32_t code) { return code == EC::DimExtension || code == to2DCode(EC::DimExtension); }
 
-class Converter {
-public:
-    Converter(bool (*selects)(int32_t), ConvertOne convert, bool keepWrapped, const double* src, int64_t n,
-              OutStream& out)
-        : selects_(selects), convert_(convert), keepWrapped_(keepWrapped), src_(src), n_(n), out_(out),
-          t_(*a7KindTables())
-    {
-    }
+// Takes the elements of the converted kind (and keeps wrapped dimension
+// lines as they are).
+struct ConvertPolicy {
+    bool (*selects)(int32_t);
+    ConvertOne convert;
+    bool keepWrapped;
+    int32_t converted = 0;
 
-    int32_t run()
+    int32_t special(const double* h, int64_t words, OutStream& out, bool& handled)
     {
-        int64_t p = 0;
-        for (;;) {
-            if (depth_ == 0) {
-                if (p >= n_) return converted_ == 0 ? 2 : 0;
-                if (const int32_t r = element(p, n_)) return r;
-                continue;
-            }
-            Level& l = stack_[depth_ - 1];
-            if (l.item > l.last || p >= l.end) {
-                if (p < l.end && !out_.put(src_ + p, l.end - p)) return 1;  // words the layout does not name
-                p = l.end;
-                *out_.at(l.outStart) = makeHeaderKeepingTag(out_.at(l.outStart), l.code,
-                                                           static_cast<int32_t>(out_.size() - l.outStart - 1));
-                --depth_;
-                if (depth_ > 0) nestedDone(stack_[depth_ - 1]);
-                continue;
-            }
-            if (const int32_t r = step(l, p)) return r;
-        }
-    }
-
-private:
-    struct Level {
-        int32_t code, dim, item, first, last, headForm;
-        int64_t end, outStart, lastRepeatAt;
-        NestedLengths nested;
-        int32_t pendingType;
-    };
-
-    void nestedDone(Level& l)
-    {
-        l.nested.done(out_, l.outStart, l.headForm);
-        if (l.pendingType == 3) ++l.item;
-    }
-
-    int32_t afterInline()
-    {
-        if (depth_ > 0) nestedDone(stack_[depth_ - 1]);
-        return 0;
-    }
-
-    int32_t element(int64_t& p, int64_t limit)
-    {
-        if (!elementFits(src_, limit, p)) return 3;
-        const double* h = src_ + p;
         const int32_t code = headerCode32(h);
-        if (isBracketCode(code)) {
-            const int64_t span = bracketSpan(h, limit - p);
-            if (span < 1 || span > limit - p) return 3;
-            if (!out_.put(h, span)) return 1;
-            p += span;
-            return afterInline();
+        if (keepWrapped && isDimExtension(code)) {
+            handled = true;
+            return out.put(h, words) ? 0 : 1;
         }
-        const int64_t words = elementWords(h);
-        if (isAttributeCode(code) || (keepWrapped_ && isDimExtension(code))) {
-            if (!out_.put(h, words)) return 1;
-            p += words;
-            return afterInline();
-        }
-        if (selects_(code)) {
-            if (const int32_t r = convert_(h, out_)) return r;
-            ++converted_;
-            p += words;
-            return afterInline();
-        }
-        const KindLayout k = kindLayout(code);
-        if (!k.usable()) return 3;
-        if (depth_ >= kMaxLevels) return 3;
-        const int64_t outStart = out_.size();
-        if (!out_.put(*h)) return 1;
-        int64_t q = p + 1;
-        if (k.headForm != 1) {
-            if (words < 2 || !out_.put(src_[q])) return words < 2 ? 3 : 1;
-            ++q;
-        }
-        stack_[depth_++] = Level{code, dimOf(code), k.first, k.first, k.last, k.headForm, p + words, outStart, -1,
-                                 NestedLengths{}, 0};
-        p = q;
-        return 0;
+        if (!selects(code)) return 0;
+        handled = true;
+        ++converted;
+        return convert(h, out);
     }
-
-    int32_t step(Level& l, int64_t& p)
-    {
-        const int32_t type = t_.layoutType[l.item - 1];
-        const int64_t left = l.end - p;
-        auto take = [&](int64_t n) -> int32_t {
-            n = std::min(n, left);
-            if (!out_.put(src_ + p, n)) return 1;
-            p += n;
-            return 0;
-        };
-        switch (type) {
-        case 1: case 2: case 12: case 13: ++l.item; return 0;
-        case 3: case 15:
-            l.pendingType = type;
-            return element(p, l.end);
-        case 4: case 5: case 8: case 14: ++l.item; return take(l.dim);
-        case 10: ++l.item; return take(2 * l.dim);
-        case 9: ++l.item; return take(12);
-        case 7: case 18: ++l.item; return take(1);
-        case 6: case 11: case 17: case 19: case 20: case 21: case 22: case 23: case 25: {
-            ++l.item;
-            if (const int32_t r = take(1)) return r;
-            if (l.item <= l.last) {
-                const int32_t next = t_.layoutType[l.item - 1];
-                if (halfWordType(next)) {
-                    ++l.item;
-                } else if (next == 25) {
-                    ++l.item;
-                    return take(1);
-                }
-            }
-            return 0;
-        }
-        case 16: case 24:
-            l.item = l.last + 1;
-            return take(left);
-        case 26: {
-            if (!elementFits(src_, l.end, p) || headerCode16(src_ + p) != EC::LineType) return 3;
-            ++l.item;
-            return take(elementWords(src_ + p));
-        }
-        default:
-            if (type < 0) return takeRepeat(l.item, l.first, type, p, l.lastRepeatAt) ? 0 : 3;
-            return 3;
-        }
-    }
-
-    bool (*selects_)(int32_t);
-    ConvertOne convert_;
-    bool keepWrapped_;
-    const double* src_;
-    int64_t n_;
-    OutStream& out_;
-    const ElementKindTables& t_;
-    Level stack_[kMaxLevels] = {};
-    int32_t depth_ = 0;
-    int32_t converted_ = 0;
+    int32_t atEnd() { return converted == 0 ? 2 : 0; }
 };
+
+constexpr CopyRules kConversionRules{kMaxLevels, 3, 0, false};
 
 int32_t convertStream(const char* routine, bool (*selects)(int32_t), ConvertOne convert, bool keepWrapped,
                       const double* source, int32_t sourceWords, double* destination, int32_t capacity,
@@ -274,7 +147,8 @@ int32_t convertStream(const char* routine, bool (*selects)(int32_t), ConvertOne 
     RebuildTarget target(routine, source, sourceWords, destination, capacity);
     if (!target.ready()) return kv::fail(10);
     OutStream out(target.words(), capacity);
-    Converter walk(selects, convert, keepWrapped, source, sourceWords, out);
+    ConvertPolicy policy{selects, convert, keepWrapped};
+    CopyWalker<ConvertPolicy> walk(policy, kConversionRules, source, sourceWords, out);
     if (const int32_t r = walk.run()) return kv::fail(r);
     target.finish(out.size());
     *outWords = static_cast<int32_t>(out.size());

@@ -18,6 +18,7 @@
 #include "hlwa4/fileio.h"
 #include "hlwa4/fileutil.h"
 #include "hlwaz/status.h"
+#include "hlwaz/textfield.h"
 #include "kindtables_internal.h"
 
 static_assert(sizeof(ElementKindTables) == kA7TablesBytes, "the compiled file is the table image");
@@ -111,99 +112,87 @@ KindLayout kindLayout(int32_t code)
 
 // ---- walks ----
 
+void RepeatCursor::reset(const int32_t range[2])
+{
+    first = range[0];
+    last = first == 0 ? 0 : range[1];
+    i = first;
+}
+
+bool RepeatCursor::next(const int32_t* kinds, const int32_t* positions, int32_t after, int32_t& index,
+                        int32_t& position, int32_t& startedBy)
+{
+    while (first > 0 && i >= first && i <= last) {
+        const int32_t k = kinds[i - 1];
+        if (k < 0) {
+            // The next repetition starts behind the last position used; it
+            // must lie beyond where the repeated group began last time.
+            const int32_t target = i + k;
+            const int32_t next = lastUsed + after + positions[i - 1];
+            const int32_t groupStart = prevPos - (positions[i - 2] - positions[target - 1]);
+            if (i - 1 < target || next <= groupStart || next > kMaxPosition) return false;
+            start = next;
+            repeatEntry = i;
+            i = target;
+            inRepeat = pending = true;
+            continue;
+        }
+        const int32_t nominal = positions[i - 1];
+        startedBy = 0;
+        if (!inRepeat) {
+            position = nominal;
+        } else if (pending) {
+            position = start;
+            startedBy = repeatEntry;
+            pending = false;
+        } else {
+            position = prevPos + (nominal - prevNominal);
+        }
+        if (position > kMaxPosition || position < -kMaxPosition) return false;
+        prevNominal = nominal;
+        prevPos = lastUsed = position;
+        index = i++;
+        return true;
+    }
+    return false;
+}
+
 FieldWalk::FieldWalk(const ElementKindTables& tables, int32_t slot) : t_(tables)
 {
-    if (slot < 1 || slot > kA7Slots) return;
-    first_ = t_.fieldRange[slot - 1][0];
-    last_ = first_ == 0 ? 0 : t_.fieldRange[slot - 1][1];
-    i_ = first_;
+    if (slot >= 1 && slot <= kA7Slots) c_.reset(t_.fieldRange[slot - 1]);
 }
 
 bool FieldWalk::next(FieldStep& step)
 {
-    while (first_ > 0 && i_ >= first_ && i_ <= last_) {
-        const int32_t k = t_.fieldKind[i_ - 1];
-        if (k < 0) {
-            // The next repetition starts behind the last position used; it
-            // must lie beyond where the repeated group began last time.
-            const int32_t target = i_ + k;
-            const int32_t start = lastPos_ + 1 + t_.fieldPosition[i_ - 1];
-            const int32_t lastGroupStart =
-                prevPos_ - (t_.fieldPosition[i_ - 2] - t_.fieldPosition[target - 1]);
-            if (i_ - 1 < target || start <= lastGroupStart || start > kMaxPosition) return false;
-            repeatGap_ = start;
-            const int32_t p = t_.fieldPartner[i_ - 1];
-            repeatPartner_ = p != 0 ? p + lastPos_ + 1 : 0;
-            i_ = target;
-            inRepeat_ = pendingRepeatStart_ = repeated_ = true;
-            continue;
-        }
-        int32_t pos, partner;
-        const int32_t nominal = t_.fieldPosition[i_ - 1], nominalPartner = t_.fieldPartner[i_ - 1];
-        if (!inRepeat_) {
-            pos = nominal;
-            partner = nominalPartner;
-        } else if (pendingRepeatStart_) {
-            pos = repeatGap_;
-            partner = repeatPartner_;
-            pendingRepeatStart_ = false;
-        } else {
-            pos = prevPos_ + (nominal - prevNominal_);
-            partner = nominalPartner == 0 ? 0 : pos + (nominalPartner - nominal);
-        }
-        if (pos > kMaxPosition || pos < -kMaxPosition) return false;
-        prevNominal_ = nominal;
-        prevPos_ = lastPos_ = pos;
-        step = FieldStep{i_, pos, partner, k};
-        ++i_;
-        return true;
+    const int32_t lastUsed = c_.lastUsed;
+    int32_t i = 0, pos = 0, startedBy = 0;
+    if (!c_.next(t_.fieldKind, t_.fieldPosition, 1, i, pos, startedBy)) return false;
+    const int32_t nominal = t_.fieldPosition[i - 1], nominalPartner = t_.fieldPartner[i - 1];
+    int32_t partner = nominalPartner;
+    if (startedBy != 0) {
+        const int32_t value = t_.fieldPartner[startedBy - 1];
+        partner = value != 0 ? value + lastUsed + 1 : 0;
+    } else if (c_.inRepeat) {
+        partner = nominalPartner == 0 ? 0 : pos + (nominalPartner - nominal);
     }
-    return false;
+    step = FieldStep{i, pos, partner, t_.fieldKind[i - 1]};
+    return true;
 }
 
 RealFieldWalk::RealFieldWalk(const ElementKindTables& tables, int32_t slot) : t_(tables)
 {
-    if (slot < 1 || slot > kA7Slots) return;
-    first_ = t_.realRange[slot - 1][0];
-    last_ = first_ == 0 ? 0 : t_.realRange[slot - 1][1];
-    i_ = first_;
+    if (slot >= 1 && slot <= kA7Slots) c_.reset(t_.realRange[slot - 1]);
 }
 
 bool RealFieldWalk::next(RealStep& step)
 {
-    while (!ended_ && first_ > 0 && i_ >= first_ && i_ <= last_) {
-        const int32_t k = t_.realType[i_ - 1];
-        if (k < 0) {
-            const int32_t target = i_ + k;
-            const int32_t start = lastUsed_ + 2 + t_.realPosition[i_ - 1];
-            const int32_t lastGroupStart =
-                prevPos_ - (t_.realPosition[i_ - 2] - t_.realPosition[target - 1]);
-            if (i_ - 1 < target || start <= lastGroupStart || start > kMaxPosition) return false;
-            repeatGap_ = start;
-            i_ = target;
-            inRepeat_ = pendingRepeatStart_ = true;
-            continue;
-        }
-        const int32_t nominal = t_.realPosition[i_ - 1];
-        int32_t pos;
-        if (!inRepeat_) {
-            pos = nominal;
-        } else if (pendingRepeatStart_) {
-            pos = repeatGap_;
-            pendingRepeatStart_ = false;
-        } else {
-            pos = prevPos_ + (nominal - prevNominal_);
-        }
-        if (pos > kMaxPosition || pos < -kMaxPosition) return false;
-        prevNominal_ = nominal;
-        prevPos_ = pos;
-        lastUsed_ = k == 3 ? pos + 22 : pos;
-        if (k == 4) ended_ = true;
-        step = RealStep{i_, pos, k};
-        ++i_;
-        return true;
-    }
-    return false;
+    int32_t i = 0, pos = 0, startedBy = 0;
+    if (ended_ || !c_.next(t_.realType, t_.realPosition, 2, i, pos, startedBy)) return false;
+    const int32_t type = t_.realType[i - 1];
+    if (type == 3) c_.lastUsed = pos + 22;  // a frame takes 24 words
+    if (type == 4) ended_ = true;
+    step = RealStep{i, pos, type};
+    return true;
 }
 
 LayoutPositionWalk::LayoutPositionWalk(const ElementKindTables& tables, int32_t slot) : t_(tables)
@@ -277,21 +266,13 @@ uint32_t getLittle(const unsigned char* in)
     return v;
 }
 
-struct FileNumber {
-    int32_t number = 0;
-    ~FileNumber()
-    {
-        if (number > 0) m_aiccls(number);
-    }
-};
 
 }  // namespace
 
 std::string fileNameOf(const char* name, int32_t length)
 {
-    size_t n = length < 0 ? std::strlen(name) : strnlen(name, static_cast<size_t>(length));
-    while (n > 0 && name[n - 1] == ' ') --n;
-    return std::string(name, n);
+    const size_t size = length < 0 ? std::strlen(name) : static_cast<size_t>(length);
+    return std::string(name, static_cast<size_t>(m_aalen(name, static_cast<int32_t>(std::min<size_t>(size, INT32_MAX)))));
 }
 
 }  // namespace kv::db
@@ -345,7 +326,7 @@ int32_t a7ReadTypeTables(const char* name, int32_t length)
     const std::string path = fileNameOf(name, length);
     m_aiinit();
     const int32_t saved = azerr;
-    FileNumber file;
+    kv::NumberedFile file;
     if (m_aicopn(path.c_str(), "I", "INTO", &file.number) != 0) {
         file.number = 0;
         azerr = saved;

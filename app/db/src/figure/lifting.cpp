@@ -20,6 +20,7 @@
 #include "hlwa6/vector.h"
 #include "hlwaz/status.h"
 #include "layoutwalk.h"
+#include "nestedwalk_internal.h"
 #include "nested_internal.h"
 #include "output_internal.h"
 #include "rebuild_internal.h"
@@ -31,7 +32,18 @@ constexpr int32_t kMaxLevels = 11;
 
 enum class Member { Transform2d, LiftTo3d };
 
-class Lifter {
+struct LiftLevel {
+    int32_t srcCode, tgtCode, s, sFirst, sLast, t, tFirst, tLast, tHead;
+    bool flat;  // the source element is in the 2D form
+    int64_t srcStart, srcEnd, outStart, lastRepeatAt;
+    NestedLengths nested;
+    bool union49;
+    int32_t pendingType;
+    int32_t previousType;  // the target item written just before
+    int64_t previousAt;    // where its words start in the output
+};
+
+class Lifter : public NestedWalk<Lifter, LiftLevel, kMaxLevels> {
 public:
     Lifter(Member member, bool accept3d, const double* system, const double* src, int64_t n, OutStream& out)
         : member_(member), accept3d_(accept3d), m_(system), src_(src), n_(n), out_(out), t_(*a7KindTables())
@@ -44,38 +56,14 @@ public:
         std::copy(part, part + 6, part2_);
     }
 
-    int32_t run()
-    {
-        int64_t p = 0;
-        for (;;) {
-            if (depth_ == 0) {
-                if (p >= n_) return 0;
-                if (const int32_t r = element(p, n_)) return r;
-                continue;
-            }
-            Level& l = stack_[depth_ - 1];
-            if (l.t > l.tLast || finished(l, p)) {
-                p = l.srcEnd;
-                close(l);
-                --depth_;
-                if (depth_ > 0) nestedDone(stack_[depth_ - 1]);
-                continue;
-            }
-            if (const int32_t r = step(l, p)) return r;
-        }
-    }
+    int32_t run() { return walk(n_); }
 
 private:
-    struct Level {
-        int32_t srcCode, tgtCode, s, sFirst, sLast, t, tFirst, tLast, tHead;
-        bool flat;  // the source element is in the 2D form
-        int64_t srcStart, srcEnd, outStart, lastRepeatAt;
-        NestedLengths nested;
-        bool union49;
-        int32_t pendingType;
-        int32_t previousType;  // the target item written just before
-        int64_t previousAt;    // where its words start in the output
-    };
+    friend class NestedWalk<Lifter, LiftLevel, kMaxLevels>;
+    using Level = LiftLevel;
+
+    int32_t atEnd() { return 0; }
+    bool levelDone(const Level& l, int64_t p) const { return l.t > l.tLast || finished(l, p); }
 
     // The element ends when its source is used up: for a 3D source at once,
     // for a 2D one when the target reaches a repeat or items that may take
@@ -101,12 +89,6 @@ private:
             ++l.s;
             ++l.t;
         }
-    }
-
-    int32_t afterInline()
-    {
-        if (depth_ > 0) nestedDone(stack_[depth_ - 1]);
-        return 0;
     }
 
     int32_t element(int64_t& p, int64_t limit)
@@ -148,7 +130,7 @@ private:
         if (a7CodeIndex(code) == 0 || a7CodeIndex(target) == 0) return 2;
         const KindLayout sk = kindLayout(code), tk = kindLayout(target);
         if (!sk.usable() || !tk.usable()) return 2;
-        if (depth_ >= kMaxLevels) return 3;
+        if (full()) return 3;
         const int64_t outStart = out_.size();
         if (!out_.put(makeHeader(target, 0))) return 1;
         int64_t q = p + 1;
@@ -157,18 +139,20 @@ private:
             if (!out_.put(0.0)) return 1;
             ++q;
         }
-        stack_[depth_++] = Level{code, target, sk.first, sk.first, sk.last, tk.first, tk.first, tk.last, tk.headForm,
-                                 flat && code != EC::Bitmap, p, p + words, outStart, -1, NestedLengths{},
-                                 kindOf(code) == EC::ScreenUnion, 0, 0, 0};
+        open(Level{code, target, sk.first, sk.first, sk.last, tk.first, tk.first, tk.last, tk.headForm,
+                   flat && code != EC::Bitmap, p, p + words, outStart, -1, NestedLengths{},
+                   kindOf(code) == EC::ScreenUnion, 0, 0, 0});
         p = q;
         return 0;
     }
 
-    void close(Level& l)
+    int32_t close(Level& l, int64_t& p)
     {
+        p = l.srcEnd;
         const int64_t count = out_.size() - l.outStart - 1;
         *out_.at(l.outStart) = makeHeader(l.tgtCode, static_cast<int32_t>(count));
         if (kindOf(l.srcCode) == EC::MemoText) relabelMemo(out_, l.outStart, EC::Text);
+        return 0;
     }
 
     // A point of the source: 2D lifted, 3D re-expressed.
@@ -327,25 +311,13 @@ private:
             return 0;
         case 26: {
             if (!equal) return 2;
-            if (!elementFits(src_, l.srcEnd, p) || headerCode16(src_ + p) != EC::LineType) return 5;
-            const int64_t w = elementWords(src_ + p);
-            if (!out_.put(src_ + p, w)) return 1;
-            p += w;
-            ++l.s;
-            ++l.t;
-            return 0;
+            return copyLineType(src_, l.srcEnd, p, out_, l.s, l.t);
         }
         default:
             if (tt < 0) {
                 if (st >= 0) return 2;
-                int32_t t = l.t;
-                if (!takeRepeat(t, l.tFirst, tt, p, l.lastRepeatAt)) return 4;
-                const int32_t sTarget = l.s + st;
-                if (sTarget < l.sFirst || sTarget < 1) return 4;
-                l.t = t;
-                l.s = sTarget;
                 l.previousType = 0;
-                return 0;
+                return repeatBoth(l.t, l.tFirst, tt, l.s, l.sFirst, st, p, l.lastRepeatAt);
             }
             return 2;
         }
@@ -360,8 +332,6 @@ private:
     int64_t n_;
     OutStream& out_;
     const ElementKindTables& t_;
-    Level stack_[kMaxLevels] = {};
-    int32_t depth_ = 0;
 };
 
 int32_t lift(Member member, bool accept3d, const char* routine, const double* system, const double* source,

@@ -21,6 +21,7 @@
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
 #include "layoutwalk.h"
+#include "nestedwalk_internal.h"
 
 namespace kv::db {
 namespace {
@@ -144,7 +145,12 @@ int32_t onlyRelated(int32_t id, int32_t relation)
 
 // ---- comparison ----
 
-class Comparison {
+struct CompareLevel {
+    int32_t code, dim, item, first, last, pendingType, valueMode, positionMode;
+    int64_t start, end, lastRepeatAt;
+};
+
+class Comparison : public NestedWalk<Comparison, CompareLevel, 21> {
 public:
     Comparison(const double* a, const double* b, int64_t n) : a_(a), b_(b), n_(n), t_(*a7KindTables())
     {
@@ -153,32 +159,23 @@ public:
         tol2_ = tol * tol;
     }
 
-    int32_t run(int32_t* offset)
-    {
-        int64_t p = 0;
-        for (;;) {
-            if (depth_ == 0) {
-                if (p >= n_) return 0;
-                if (const int32_t r = open(p, n_)) return finish(r, offset);
-                continue;
-            }
-            Level& l = stack_[depth_ - 1];
-            if (l.item > l.last || p >= l.end) {
-                p = l.end;
-                --depth_;
-                if (depth_ > 0 && stack_[depth_ - 1].pendingType == 3) ++stack_[depth_ - 1].item;
-                continue;
-            }
-            if (const int32_t r = step(l, p)) return finish(r, offset);
-        }
-    }
+    int32_t run(int32_t* offset) { return finish(walk(n_), offset); }
 
 private:
-    struct Level {
-        int32_t code, dim, item, first, last, pendingType, valueMode, positionMode;
-        int64_t start, end, lastRepeatAt;
-    };
-    static constexpr int32_t kMaxLevels = 21;
+    friend class NestedWalk<Comparison, CompareLevel, 21>;
+    using Level = CompareLevel;
+
+    int32_t atEnd() { return 0; }
+    bool levelDone(const Level& l, int64_t p) const { return l.item > l.last || p >= l.end; }
+    int32_t close(Level& l, int64_t& p)
+    {
+        p = l.end;
+        return 0;
+    }
+    void nestedDone(Level& l)
+    {
+        if (l.pendingType == 3) ++l.item;
+    }
 
     int32_t finish(int32_t r, int32_t* offset)
     {
@@ -198,14 +195,14 @@ private:
         return true;
     }
 
-    int32_t open(int64_t& p, int64_t limit)
+    int32_t element(int64_t& p, int64_t limit)
     {
         if (!elementFits(a_, limit, p)) return 3;
         if (!sameBytes(a_ + p, b_ + p)) return differ(p);
         const int32_t code = headerCode16(a_ + p);
         const KindLayout k = kindLayout(code);
         if (!k.usable()) return 3;
-        if (depth_ >= kMaxLevels) return 3;
+        if (full()) return 3;
         const int64_t end = p + elementWords(a_ + p);
         int64_t q = p + 1;
         if (k.headForm != 1) {
@@ -213,7 +210,7 @@ private:
             if (!sameBytes(a_ + q, b_ + q)) return differ(q);
             ++q;
         }
-        stack_[depth_++] = Level{code, dimOf(code), k.first, k.first, k.last, 0, 0, 0, p, end, -1};
+        open(Level{code, dimOf(code), k.first, k.first, k.last, 0, 0, 0, p, end, -1});
         p = q;
         return 0;
     }
@@ -270,7 +267,7 @@ private:
         case 1: case 2: case 12: case 13: ++l.item; return 0;
         case 3: case 15:
             l.pendingType = type;
-            return open(p, l.end);
+            return element(p, l.end);
         case 4: case 5: case 8: case 14: return values(l.dim);
         case 10: return values(2 * l.dim);
         case 9: return values(12);
@@ -333,8 +330,6 @@ private:
     int64_t n_;
     const ElementKindTables& t_;
     double tol2_ = 0;
-    Level stack_[kMaxLevels] = {};
-    int32_t depth_ = 0;
     int64_t differAt_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include "db/stream.h"
+#include "layoutwalk.h"
 #include "output_internal.h"
 
 namespace kv::db {
@@ -37,6 +38,35 @@ inline void relabelMemo(OutStream& out, int64_t start, int32_t textCode)
     if (count < 2) return;
     out.erase(start + 1, 2);
     *out.at(start) = makeHeader(textCode, static_cast<int32_t>(count - 2));
+}
+
+// A type-26 item met in both layouts of a rebuilt element: the embedded
+// line-type element at p (inside [p, end)) copied whole and both item
+// indexes advanced. 0; 5 not a line-type element; 1 no room.
+inline int32_t copyLineType(const double* src, int64_t end, int64_t& p, OutStream& out, int32_t& s, int32_t& t)
+{
+    if (!elementFits(src, end, p) || headerCode16(src + p) != ElementCodeTable::LineType) return 5;
+    const int64_t w = elementWords(src + p);
+    if (!out.put(src + p, w)) return 1;
+    p += w;
+    ++s;
+    ++t;
+    return 0;
+}
+
+// Repeat items met together in the two layouts of a rebuilt element: each
+// index moves back by its own amount. The leading walk's repeat is guarded
+// against repeating without progress. 0, or 4 for a step before a layout.
+inline int32_t repeatBoth(int32_t& lead, int32_t leadFirst, int32_t leadType, int32_t& other, int32_t otherFirst,
+                          int32_t otherType, int64_t position, int64_t& lastRepeatAt)
+{
+    int32_t l = lead;
+    if (!takeRepeat(l, leadFirst, leadType, position, lastRepeatAt)) return 4;
+    const int32_t o = other + otherType;
+    if (o < otherFirst || o < 1) return 4;
+    lead = l;
+    other = o;
+    return 0;
 }
 
 }  // namespace kv::db

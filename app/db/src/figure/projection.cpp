@@ -20,6 +20,7 @@
 #include "hlwa6/vector.h"
 #include "hlwaz/status.h"
 #include "layoutwalk.h"
+#include "nestedwalk_internal.h"
 #include "nested_internal.h"
 #include "output_internal.h"
 #include "rebuild_internal.h"
@@ -40,7 +41,15 @@ void turn2(const double* m, const double* v, double* out)
     out[1] = r[1];
 }
 
-class Projector {
+struct ProjectLevel {
+    int32_t srcCode, tgtCode, s, sFirst, sLast, t, tFirst, tLast, tHead;
+    int64_t srcStart, srcEnd, outStart, lastRepeatAt;
+    NestedLengths nested;
+    bool union49;
+    int32_t pendingType;  // the item a nested element stands for
+};
+
+class Projector : public NestedWalk<Projector, ProjectLevel, kMaxLevels> {
 public:
     Projector(const double* system, const double* src, int64_t n, OutStream& out)
         : m_(system), src_(src), n_(n), out_(out), t_(*a7KindTables())
@@ -48,35 +57,14 @@ public:
         m_a6tnrm(system, unit_);
     }
 
-    int32_t run()
-    {
-        int64_t p = 0;
-        for (;;) {
-            if (depth_ == 0) {
-                if (p >= n_) return 0;
-                if (const int32_t r = element(p, n_)) return r;
-                continue;
-            }
-            Level& l = stack_[depth_ - 1];
-            if (l.s > l.sLast || p >= l.srcEnd) {
-                p = l.srcEnd;
-                if (const int32_t r = close(l)) return r;
-                --depth_;
-                if (depth_ > 0) nestedDone(stack_[depth_ - 1]);
-                continue;
-            }
-            if (const int32_t r = step(l, p)) return r;
-        }
-    }
+    int32_t run() { return walk(n_); }
 
 private:
-    struct Level {
-        int32_t srcCode, tgtCode, s, sFirst, sLast, t, tFirst, tLast, tHead;
-        int64_t srcStart, srcEnd, outStart, lastRepeatAt;
-        NestedLengths nested;
-        bool union49;
-        int32_t pendingType;  // the item a nested element stands for
-    };
+    friend class NestedWalk<Projector, ProjectLevel, kMaxLevels>;
+    using Level = ProjectLevel;
+
+    int32_t atEnd() { return 0; }
+    bool levelDone(const Level& l, int64_t p) const { return l.s > l.sLast || p >= l.srcEnd; }
 
     int32_t targetType(const Level& l) const { return l.t <= l.tLast && l.t >= l.tFirst ? t_.layoutType[l.t - 1] : 0; }
 
@@ -133,7 +121,7 @@ private:
         if (a7CodeIndex(target) == 0) return 6;
         const KindLayout sk = kindLayout(code), tk = kindLayout(target);
         if (!sk.usable() || !tk.usable()) return 2;
-        if (depth_ >= kMaxLevels) return 3;
+        if (full()) return 3;
         const int64_t outStart = out_.size();
         if (!out_.put(makeHeaderKeepingTag(h, target, 0))) return 1;
         int64_t q = p + 1;
@@ -142,21 +130,16 @@ private:
             if (!out_.put(0.0)) return 1;
             ++q;
         }
-        stack_[depth_++] = Level{code, target, sk.first, sk.first, sk.last, tk.first, tk.first, tk.last, tk.headForm,
-                                 p, p + words, outStart, -1, NestedLengths{}, code == EC::ScreenUnion, 0};
+        open(Level{code, target, sk.first, sk.first, sk.last, tk.first, tk.first, tk.last, tk.headForm, p, p + words,
+                   outStart, -1, NestedLengths{}, code == EC::ScreenUnion, 0});
         p = q;
         return 0;
     }
 
-    int32_t afterInline()
-    {
-        if (depth_ > 0) nestedDone(stack_[depth_ - 1]);
-        return 0;
-    }
-
     // The element of l is complete: sign fixes, count, memo relabel.
-    int32_t close(Level& l)
+    int32_t close(Level& l, int64_t& p)
     {
+        p = l.srcEnd;
         double* oh = out_.at(l.outStart);
         const int64_t count = out_.size() - l.outStart - 1;
         const double* sh = src_ + l.srcStart;
@@ -282,24 +265,12 @@ private:
             return 0;
         case 26: {
             if (tt != st) return 2;
-            if (!elementFits(src_, l.srcEnd, p) || headerCode16(src_ + p) != EC::LineType) return 5;
-            const int64_t w = elementWords(src_ + p);
-            if (!out_.put(src_ + p, w)) return 1;
-            p += w;
-            ++l.s;
-            ++l.t;
-            return 0;
+            return copyLineType(src_, l.srcEnd, p, out_, l.s, l.t);
         }
         default:
             if (st < 0) {
                 if (tt >= 0) return 2;
-                int32_t s = l.s, t = l.t;
-                if (!takeRepeat(s, l.sFirst, st, p, l.lastRepeatAt)) return 4;
-                const int32_t tTarget = t + tt;
-                if (tTarget < l.tFirst || tTarget < 1) return 4;
-                l.s = s;
-                l.t = tTarget;
-                return 0;
+                return repeatBoth(l.s, l.sFirst, st, l.t, l.tFirst, tt, p, l.lastRepeatAt);
             }
             return 2;
         }
@@ -319,8 +290,6 @@ private:
     int64_t n_;
     OutStream& out_;
     const ElementKindTables& t_;
-    Level stack_[kMaxLevels] = {};
-    int32_t depth_ = 0;
 };
 
 }  // namespace

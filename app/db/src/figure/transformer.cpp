@@ -19,6 +19,7 @@
 #include "hlwa6/matrix.h"
 #include "hlwa6/transform.h"
 #include "layoutwalk.h"
+#include "nestedwalk_internal.h"
 
 namespace kv::db {
 namespace {
@@ -241,7 +242,12 @@ void scaleHatchPattern(double* e, double factor)
     }
 }
 
-class Transformer {
+struct TransformLevel {
+    int32_t code, dim, item, first, last;
+    int64_t start, end, lastRepeatAt;
+};
+
+class Transformer : public NestedWalk<Transformer, TransformLevel, kMaxOpen> {
 public:
     Transformer(const Op& op, const double* src, int64_t n, double* dst)
         : op_(op), t_(*a7KindTables()), src_(src), n_(n), dst_(dst)
@@ -249,33 +255,25 @@ public:
     }
 
     // False when the walk had to stop.
-    bool run()
-    {
-        int64_t p = 0;
-        for (;;) {
-            if (depth_ == 0) {
-                if (p >= n_) return true;
-                if (!begin(p, n_)) return false;
-                continue;
-            }
-            Level& l = stack_[depth_ - 1];
-            if (l.item > l.last || p >= l.end) {
-                copy(p, l.end);
-                p = l.end;
-                finish(l.start);
-                --depth_;
-                continue;
-            }
-            const int32_t type = t_.layoutType[l.item - 1];
-            if (!item(l, type, p)) return false;
-        }
-    }
+    bool run() { return walk(n_) == 0; }
 
 private:
-    struct Level {
-        int32_t code, dim, item, first, last;
-        int64_t start, end, lastRepeatAt;
-    };
+    friend class NestedWalk<Transformer, TransformLevel, kMaxOpen>;
+    using Level = TransformLevel;
+
+    int32_t atEnd() { return 0; }
+    bool levelDone(const Level& l, int64_t p) const { return l.item > l.last || p >= l.end; }
+    int32_t close(Level& l, int64_t& p)
+    {
+        copy(p, l.end);
+        p = l.end;
+        finish(l.start);
+        return 0;
+    }
+    // Every nested item advanced before its element began.
+    void nestedDone(Level&) {}
+    int32_t element(int64_t& p, int64_t limit) { return begin(p, limit) ? 0 : 1; }
+    int32_t step(Level& l, int64_t& p) { return item(l, t_.layoutType[l.item - 1], p) ? 0 : 1; }
 
     void copy(int64_t from, int64_t to)
     {
@@ -313,7 +311,7 @@ private:
             p += words;
             return true;
         }
-        if (depth_ >= kMaxOpen) return false;
+        if (full()) return false;
         dst_[p] = *h;
         int64_t q = p + 1;
         if (k.headForm != 1) {
@@ -321,7 +319,7 @@ private:
             dst_[q] = src_[q];
             ++q;
         }
-        stack_[depth_++] = Level{code, dimOf(code), k.first, k.first, k.last, p, p + words, -1};
+        open(Level{code, dimOf(code), k.first, k.first, k.last, p, p + words, -1});
         p = q;
         return true;
     }
@@ -465,8 +463,6 @@ private:
     const double* src_;
     int64_t n_;
     double* dst_;
-    Level stack_[kMaxOpen] = {};
-    int32_t depth_ = 0;
 };
 
 }  // namespace
