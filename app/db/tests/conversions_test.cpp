@@ -125,6 +125,10 @@ TEST_F(Conversions, FailuresLeaveTheStream)
                            static_cast<int32_t>(text.size()), &n),
               1);
     EXPECT_EQ(text, textBefore);
+    // A count past the end of the stream: 2.
+    Words cut = sample(47);
+    kv::db::setHeaderCount(&cut[0], kv::db::headerCount(cut.data()) + 1);
+    EXPECT_EQ(run(a7Conv47to44, cut).status, 2);
     // A text whose word 1 is not a text attribute: 3.
     EXPECT_EQ(run(a7Conv47to44, parse("( 47 ( 4 0 0 0 1 1 0 ) 0 0 0 1 0 0 0 1 0 0 0 1 i:0:0 )")).status, 3);
     // Without the text geometry no box can be measured: 4.

@@ -5,7 +5,8 @@
 // push and pull brackets are not.
 //
 // Statuses (returned and stored in azerr; *outWords 0 on failure): 1 the
-// output is full; 2 nothing of the converted kind in the stream; 3 a code
+// output is full; 2 nothing of the converted kind in the stream, or an
+// element that runs past its container or the stream; 3 a code
 // without kind or layout, a bad layout item, a repeat before the first item,
 // a type-26 item without a line-type element, more than 20 nesting levels,
 // or a text whose word 1 is not a text attribute; 4 the extent of a text

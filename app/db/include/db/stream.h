@@ -233,21 +233,36 @@ inline double intPair(int32_t low, int32_t high)
 inline bool sameBytes(const double* a, const double* b) { return std::memcmp(a, b, 8) == 0; }
 
 // ---- ElementHeader ----
+// The header word of an element, unpacked.
+struct ElementHeader {
+    int16_t code;   // ElementCode, signed
+    uint16_t tag;   // 0 in every element the system builds
+    int32_t count;  // payload words that follow
+
+    static ElementHeader read(const double* w)
+    {
+        ElementHeader h;
+        std::memcpy(&h.code, w, 2);
+        std::memcpy(&h.tag, reinterpret_cast<const char*>(w) + 2, 2);
+        std::memcpy(&h.count, reinterpret_cast<const char*>(w) + 4, 4);
+        return h;
+    }
+    double word() const
+    {
+        double w;
+        std::memcpy(&w, &code, 2);
+        std::memcpy(reinterpret_cast<char*>(&w) + 2, &tag, 2);
+        std::memcpy(reinterpret_cast<char*>(&w) + 4, &count, 4);
+        return w;
+    }
+};
+static_assert(sizeof(ElementHeader) == 8);
+
 // Code as a signed 16-bit value (bytes 0-1); what classifying walkers read.
-inline int32_t headerCode16(const double* h)
-{
-    int16_t v;
-    std::memcpy(&v, h, 2);
-    return v;
-}
+inline int32_t headerCode16(const double* h) { return ElementHeader::read(h).code; }
 // Code as the whole low half; equals headerCode16 while the tag is 0.
 inline int32_t headerCode32(const double* h) { return lowInt(h); }
-inline uint16_t headerTag(const double* h)
-{
-    uint16_t v;
-    std::memcpy(&v, reinterpret_cast<const char*>(h) + 2, 2);
-    return v;
-}
+inline uint16_t headerTag(const double* h) { return ElementHeader::read(h).tag; }
 inline int32_t headerCount(const double* h) { return highInt(h); }
 inline void setHeaderCount(double* h, int32_t count) { setHighInt(h, count); }
 // A header word with a tag of 0.
@@ -255,10 +270,7 @@ inline double makeHeader(int32_t code, int32_t count) { return intPair(code, cou
 // A header keeping the tag of `from` beside a new 16-bit code.
 inline double makeHeaderKeepingTag(const double* from, int32_t code, int32_t count)
 {
-    double h = intPair(code & 0xFFFF, count);
-    const uint16_t tag = headerTag(from);
-    std::memcpy(reinterpret_cast<char*>(&h) + 2, &tag, 2);
-    return h;
+    return ElementHeader{static_cast<int16_t>(code), headerTag(from), count}.word();
 }
 
 // ---- codes and the 2D form ----

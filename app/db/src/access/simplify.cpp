@@ -64,7 +64,7 @@ struct SimplifyPolicy {
     int32_t atEnd() { return 0; }
 };
 
-constexpr CopyRules kSimplifyRules{kMaxLevels, 4, 2, true};
+constexpr CopyRules kSimplifyRules{3, kMaxLevels, 4, 2, true};
 
 }  // namespace
 }  // namespace kv::db

@@ -136,7 +136,7 @@ struct ConvertPolicy {
     int32_t atEnd() { return converted == 0 ? 2 : 0; }
 };
 
-constexpr CopyRules kConversionRules{kMaxLevels, 3, 0, false};
+constexpr CopyRules kConversionRules{2, kMaxLevels, 3, 0, false};
 
 int32_t convertStream(const char* routine, bool (*selects)(int32_t), ConvertOne convert, bool keepWrapped,
                       const double* source, int32_t sourceWords, double* destination, int32_t capacity,

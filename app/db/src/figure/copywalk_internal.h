@@ -22,6 +22,7 @@
 namespace kv::db {
 
 struct CopyRules {
+    int32_t pastEnd;      // the status of an element running past its container
     int32_t maxLevels;    // open elements at most (up to 20)
     int32_t tooDeep;      // the status beyond them
     int32_t frameStatus;  // the status of a type-9 item; 0: its 12 words are copied
@@ -67,12 +68,12 @@ private:
 
     int32_t element(int64_t& p, int64_t limit)
     {
-        if (!elementFits(src_, limit, p)) return 3;
+        if (!elementFits(src_, limit, p)) return rules_.pastEnd;
         const double* h = src_ + p;
         const int32_t code = headerCode32(h);
         if (isBracketCode(code)) {
             const int64_t span = bracketSpan(h, limit - p);
-            if (span < 1 || span > limit - p) return 3;
+            if (span < 1 || span > limit - p) return rules_.pastEnd;
             if (!out_.put(h, span)) return 1;
             p += span;
             return this->afterInline();
@@ -148,7 +149,8 @@ private:
             l.item = l.last + 1;
             return take(left);
         case 26:
-            if (!elementFits(src_, l.end, p) || headerCode16(src_ + p) != EC::LineType) return 3;
+            if (!elementFits(src_, l.end, p)) return rules_.pastEnd;
+            if (headerCode16(src_ + p) != EC::LineType) return 3;
             ++l.item;
             return take(elementWords(src_ + p));
         default:

@@ -24,9 +24,9 @@
 namespace kv::db {
 namespace {
 
-int32_t gKeepTextSize = 0;
-int32_t gPlanScaling = 0;
-int32_t gMemberScaling = 1;
+int32_t KeepTextSize = 0;
+int32_t PlanScaling = 0;
+int32_t MemberScalingSwitch = 1;  // also the text-size scaling switch
 
 constexpr int32_t kMaxOpen = 21;  // the top element and 20 saved outer ones
 
@@ -64,7 +64,7 @@ struct Op {
             case 3:
                 q[0] = p[0] + factor * (q[0] - p[0]);
                 q[1] = p[1] + factor * (q[1] - p[1]);
-                if (gPlanScaling == 0) q[2] = p[2] + factor * (q[2] - p[2]);
+                if (PlanScaling == 0) q[2] = p[2] + factor * (q[2] - p[2]);
                 break;
             case 4: m_a6mirr(p, q, 1, q); break;
             case 5: {
@@ -426,7 +426,7 @@ private:
             return true;
         case 14:
             if (words(dim)) {
-                if (op_.scaling() && gMemberScaling != 0 && gKeepTextSize == 0)
+                if (op_.scaling() && MemberScalingSwitch != 0 && KeepTextSize == 0)
                     for (int32_t i = 0; i < dim; ++i) dst_[p + i] *= op_.factor;
                 p += dim;
             }
@@ -502,18 +502,18 @@ void a7ScaleKeepText(const double* c, const double* s, int32_t n, double* d)
 
 int32_t a7SetKeepTextSize(int32_t on)
 {
-    const int32_t previous = gKeepTextSize;
-    gKeepTextSize = on;
+    const int32_t previous = KeepTextSize;
+    KeepTextSize = on;
     return previous;
 }
-int32_t a7GetPlanScaling(void) { return gPlanScaling; }
-void a7SetPlanScaling(int32_t on) { gPlanScaling = on; }
-int32_t a7StreamScaleZGet(void) { return gPlanScaling == 0 ? 1 : 0; }
-void a7StreamScaleZSet(int32_t flag) { gPlanScaling = flag == 0 ? 1 : 0; }
-int32_t a7GetMemberScaling(void) { return gMemberScaling; }
-void a7SetMemberScaling(int32_t value) { gMemberScaling = value; }
-int32_t cwGetTextScaling(void) { return gMemberScaling; }
-void cwSetTextScaling(int32_t value) { gMemberScaling = value; }
+int32_t a7GetPlanScaling(void) { return PlanScaling; }
+void a7SetPlanScaling(int32_t on) { PlanScaling = on; }
+int32_t a7StreamScaleZGet(void) { return PlanScaling == 0 ? 1 : 0; }
+void a7StreamScaleZSet(int32_t flag) { PlanScaling = flag == 0 ? 1 : 0; }
+int32_t a7GetMemberScaling(void) { return MemberScalingSwitch; }
+void a7SetMemberScaling(int32_t value) { MemberScalingSwitch = value; }
+int32_t cwGetTextScaling(void) { return MemberScalingSwitch; }
+void cwSetTextScaling(int32_t value) { MemberScalingSwitch = value; }
 
 void a7TransformGrid(const double* frame, const double* element, double* out)
 {
