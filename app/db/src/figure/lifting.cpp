@@ -134,8 +134,9 @@ private:
         const int64_t outStart = out_.size();
         if (!out_.put(makeHeader(target, 0))) return 1;
         int64_t q = p + 1;
+        if ((sk.headForm != 1) != (tk.headForm != 1)) return 2;  // both forms have a head word or neither
         if (sk.headForm != 1) {
-            if (tk.headForm == 1 || words < 2) return 2;
+            if (words < 2) return 2;
             if (!out_.put(0.0)) return 1;
             ++q;
         }
