@@ -99,17 +99,7 @@ private:
         const int64_t words = elementWords(h);
         if (code < 1) return 2;
         if (isBracketCode(code) || isAttributeCode(code)) {
-            if (code == EC::TextureCoords && words > 12) {
-                if (!out_.fits(words)) return 1;
-                const int64_t at = out_.size();
-                out_.put(h, words);
-                double* e = out_.at(at);
-                m_a6tr3(m_, e + 4, e + 4);
-                const double* axes = member_ == Member::LiftTo3d ? unit_ : m_;
-                for (int64_t w = 7; w + 3 <= words; w += 3) m_a6tr3v(axes, e + w, 1, e + w);
-            } else if (!out_.put(h, words)) {
-                return 1;
-            }
+            if (const int32_t r = copyAttribute(h, words, out_, m_, member_ == Member::LiftTo3d ? unit_ : m_)) return r;
             p += words;
             return afterInline();
         }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include "db/stream.h"
+#include "hlwa6/transform.h"
 #include "layoutwalk.h"
 #include "output_internal.h"
 
@@ -38,6 +39,21 @@ inline void relabelMemo(OutStream& out, int64_t start, int32_t textCode)
     if (count < 2) return;
     out.erase(start + 1, 2);
     *out.at(start) = makeHeader(textCode, static_cast<int32_t>(count - 2));
+}
+
+// Attribute records and brackets pass both conversions between the forms
+// whole; texture coordinates of more than 12 words stay 3D, their point
+// re-expressed by `system` and their directions turned by `axes`. 0; 1 no room.
+inline int32_t copyAttribute(const double* h, int64_t words, OutStream& out, const double* system,
+                             const double* axes)
+{
+    const int64_t at = out.size();
+    if (!out.put(h, words)) return 1;
+    if (headerCode32(h) != ElementCodeTable::TextureCoords || words <= 12) return 0;
+    double* e = out.at(at);
+    m_a6tr3(system, e + 4, e + 4);
+    for (int64_t w = 7; w + 3 <= words; w += 3) m_a6tr3v(axes, e + w, 1, e + w);
+    return 0;
 }
 
 // A type-26 item met in both layouts of a rebuilt element: the embedded

@@ -78,8 +78,6 @@ private:
         }
     }
 
-    int32_t copyWhole(const double* e, int64_t words) { return out_.put(e, words) ? 0 : 1; }
-
     // Converts the element at p (inside [p, limit)): whole elements are
     // written at once, layout-driven ones open a level.
     int32_t element(int64_t& p, int64_t limit)
@@ -100,16 +98,7 @@ private:
             return afterInline();
         }
         if (isBracketCode(code) || isAttributeCode(code)) {
-            if (code == EC::TextureCoords && words > 12) {
-                if (!out_.fits(words)) return 1;
-                const int64_t at = out_.size();
-                out_.put(h, words);
-                double* e = out_.at(at);
-                m_a6tr3(m_, e + 4, e + 4);
-                for (int64_t w = 7; w + 3 <= words; w += 3) m_a6tr3v(unit_, e + w, 1, e + w);
-            } else if (const int32_t r = copyWhole(h, words)) {
-                return r;
-            }
+            if (const int32_t r = copyAttribute(h, words, out_, m_, unit_)) return r;
             p += words;
             return afterInline();
         }
