@@ -17,6 +17,7 @@
 #include <string>
 
 #include "cmdlang/programs.h"
+#include "db/kindtables.h"
 #include "graphics/render.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
@@ -328,6 +329,20 @@ bool loadProgramStore()
     return true;
 }
 
+// The element-kind tables ship beside the program too (the configuration's
+// ZUKEI.DAT and ZUKEI.SRC with their default names); every figure operation
+// reads them, so start-up stops without them.
+bool loadElementTables()
+{
+    const std::string folder = kvsys::programPath(kvsys::programFolder());
+    const std::string source = folder + "/A7TBL.SRC", tables = folder + "/A7TBL.DAT";
+    if (a7ElementTables(source.c_str(), -1, tables.c_str(), -1) != 0) {
+        std::fprintf(stderr, "B1INIT3 ERROR\n");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -369,6 +384,7 @@ int main(int argc, char** argv)
         else if (std::strcmp(argv[i], "--settle") == 0 && i + 1 < argc) settleMs = std::atoi(argv[++i]);
     }
     if (!loadProgramStore()) return 2;
+    if (!loadElementTables()) return 3;
     if (frameTest)
         return headlessFrameTest(framePath, glCanvas ? glColour : nullptr, childSized ? childSize : nullptr);
 #if KLV_HAVE_DESKTOP

@@ -3,6 +3,7 @@
 #include "cmdlang/host.h"
 #include "harness.h"
 #include "hlwaz/diag.h"
+#include "kvtest/diagnostics.h"
 
 using namespace cltest;
 
@@ -25,14 +26,7 @@ int32_t runWithBuiltins(const std::string& text, std::vector<Command>* others = 
 template <class F>
 std::string diagnostics(F f)
 {
-    int32_t saved = 0;
-    m_azqoflg(&saved);
-    m_azsoflg(9);
-    testing::internal::CaptureStdout();
-    f();
-    std::string out = testing::internal::GetCapturedStdout();
-    m_azsoflg(saved);
-    return out;
+    return kvtest::captureDiagnostics(f);
 }
 
 class Builtins : public Fresh {

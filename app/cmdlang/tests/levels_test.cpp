@@ -4,22 +4,17 @@
 #include "harness.h"
 #include "hlwaz/diag.h"
 #include "kvtest/tempdir.h"
+#include "kvtest/diagnostics.h"
 
 using namespace cltest;
 
 namespace {
 
+// Diagnostic lines written while f runs.
 template <class F>
 std::string diagnostics(F f)
 {
-    int32_t saved = 0;
-    m_azqoflg(&saved);
-    m_azsoflg(9);
-    testing::internal::CaptureStdout();
-    f();
-    std::string out = testing::internal::GetCapturedStdout();
-    m_azsoflg(saved);
-    return out;
+    return kvtest::captureDiagnostics(f);
 }
 
 using StoredLevel = Fresh;
