@@ -115,10 +115,11 @@ struct Canvas {
         rc = wglCreateContext(dc);
         wglMakeCurrent(dc, rc);
         kvtest::glPixelProjection(kSize, kSize);
-        GraphicsServices s{};
+        setGraphicsServices(nullptr);
+        ajStartRenderer();
+        GraphicsServices s = graphicsServices();
         s.ajdpln = drawFaces;
         setGraphicsServices(&s);
-        ajStartRenderer();
         ajwTakeStateLists();
     }
     ~Canvas() {
