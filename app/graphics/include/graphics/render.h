@@ -47,7 +47,7 @@ struct AjRenderer {
     double DisplayScale = 1.0;
     double ViewScale = 1.0;             // paper lengths become model lengths by division by it
     float DefaultLineWidth = 0;         // paper mm, 0 one pixel
-    int32_t VertexColoursOn = 0;
+    int32_t VertexColoursOn = 1;        // per-vertex colours of vertex lists used; overlays clear it
     int32_t DirectPlay = 0;             // 1 while a generator plays its output straight into the list
     int32_t WidthListsFollowScale = 0;
     double LineWidthReference = 0;      // the line-width scale pair (ajSetLineWidthScale)
@@ -203,6 +203,10 @@ KV_EXPORT void ajDrawPointMember(const void* element);
 // A run of vertex lists (214-217; 35, 38, 39 entered) as points: 0, or 3 no
 // memory for the index array (dumped).
 KV_EXPORT int32_t ajdVertexPoints(const void* stream, int32_t words, int32_t* out, int32_t* flags);
+// Tests: the allocation of those index arrays (m_adallocl unless set; null
+// restores it). Returns the one in force before.
+typedef int32_t (*AjIndexAllocator)(int32_t n, int32_t** out);
+KV_EXPORT AjIndexAllocator ajSetIndexAllocator(AjIndexAllocator allocate);
 
 // ---- display lists, scale-dependent lists, GL errors ----------------------------------
 KV_EXPORT int32_t ajNewList(int32_t list);

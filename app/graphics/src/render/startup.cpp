@@ -75,6 +75,17 @@ void installDrawers() {
     GraphicsServices g = G();
     g.ajdpln = ajdpln;
     g.ajdplv = ajdplv;
+    g.ajdply = ajdply;
+    g.ajdVertexPoints = ajdVertexPoints;
+    g.ajdmsh = ajdmsh;
+    g.ajdmeshvtEntry = ajdmeshvtEntry;
+    g.ajdslv = ajdslv;
+    g.ajdsmv = ajdsmv;
+    g.ajdsmv1 = ajdsmv1;
+    g.ajdsmvjTwin = ajdsmvjTwin;
+    g.ajdsph = ajdsph;
+    g.ajdsrv = ajdsrv;
+    g.ajDrawPointMember = ajDrawPointMember;
     setGraphicsServices(&g);
 }
 
