@@ -118,8 +118,9 @@ private:
     int32_t facesWithNormals(const Polyface& p);
     // One face through the tessellator, as one contour.
     void tessellate(const Polyface& p, const FaceCells& f, bool vertexNormals);
-    // Closes an open glBegin bracket and opens one of mode (0: none).
-    void bracket(GLenum mode);
+    // Closes an open glBegin bracket and opens one of mode (kNone: none).
+    static constexpr int64_t kNone = -1;
+    void bracket(int64_t mode);
     // The absolute values of n index cells, in work memory; null without memory.
     uint32_t* absolutes(const int32_t* cells, int32_t n);
 
@@ -131,7 +132,7 @@ private:
     ClientArrays arrays_;
     std::unique_ptr<GLUtesselator, TessDeleter> tess_;
     int32_t tessNormals_ = -1;
-    GLenum open_ = 0;
+    int64_t open_ = kNone;
 };
 
 int32_t Run::play(int32_t* out) {
@@ -149,7 +150,7 @@ int32_t Run::play(int32_t* out) {
         }
         if (code != 213) break;
         if (const int32_t status = polyface(wordAt(s_, pos))) {
-            bracket(0);
+            bracket(kNone);
             glEdgeFlag(GL_TRUE);
             *out = count + 1;
             if (status != 9999) dumpFailingFace(wordAt(s_, pos), count + 1);
@@ -236,7 +237,7 @@ int32_t Run::points(const Polyface& p) {
         eachFace(p, [&](const FaceCells& f) {
             for (int32_t i = 0; i < f.n; ++i) glArrayElement(static_cast<GLint>(absolute(f.index[i])));
         });
-        bracket(0);
+        bracket(kNone);
     }
     arrays_.colour(false);
     return 0;
@@ -269,10 +270,10 @@ int32_t Run::solid(const Polyface& p) {
     return status;
 }
 
-void Run::bracket(GLenum mode) {
+void Run::bracket(int64_t mode) {
     if (open_ == mode) return;
-    if (open_ != 0) glEnd();
-    if (mode != 0) glBegin(mode);
+    if (open_ != kNone) glEnd();
+    if (mode != kNone) glBegin(static_cast<GLenum>(mode));
     open_ = mode;
 }
 
@@ -300,8 +301,7 @@ void Run::facesWithoutNormals(const Polyface& p) {
             glArrayElement(static_cast<GLint>(absolute(f.index[i])));
         }
     });
-    bracket(0);
-    glEdgeFlag(GL_TRUE);
+    bracket(kNone);
     glDisable(GL_NORMALIZE);
 }
 
@@ -345,7 +345,7 @@ int32_t Run::facesWithNormals(const Polyface& p) {
 }
 
 void Run::tessellate(const Polyface& p, const FaceCells& f, bool vertexNormals) {
-    bracket(0);
+    bracket(kNone);
     if (!tess_) {
         tess_.reset(gluNewTess());
         if (!tess_) return;
