@@ -109,7 +109,13 @@ TEST_F(Faces, EachFaceTakesItsPath) {
         std::vector<std::string> calls;
         bool dumped;
     };
-    StreamBuilder polyface, line, kind7, kind10006, hex2d;
+    StreamBuilder polyface, line, kind7, kind10006, hex2d, notANumber, notANumber2d;
+    Values damaged = flat3d(hexagon());
+    damaged[4] = std::nan("");
+    addFace(notANumber, 26, 8, damaged);
+    Values damaged2d = hexagon();
+    damaged2d[3] = std::nan("");
+    addFace2d(notANumber2d, damaged2d);
     polyface.open(38);
     addFace(polyface, 26, 8, flat3d(hexagon())).append(closedSquare(25));
     polyface.close();
@@ -128,6 +134,8 @@ TEST_F(Faces, EachFaceTakesItsPath) {
         {"a run starting with a line consumes nothing", line, false, 0, 0, 0, {}, false},
         {"point kind 7 in 3D", kind7, false, 0, 2, -1, fourVertices, true},
         {"point kind 10006 in 2D", kind10006, true, 0, 3, 0, {}, true},
+        {"a coordinate that is no number, which GLU cannot take", notANumber, false, 0, 2, -1, {}, true},
+        {"the same in 2D", notANumber2d, true, 0, 3, 0, {}, true},
         {"a 2D hexagon at depth 0", hex2d, true, 0, 0, -1,
          {"glVertex2dv(20, 10)", "glVertex2dv(40, 10)", "glVertex2dv(50, 30)", "glVertex2dv(40, 50)",
           "glVertex2dv(20, 50)", "glVertex2dv(10, 30)"},

@@ -211,8 +211,11 @@ TEST_F(Polyfaces, BadPolyfacesAreRefused) {
         payload[1] = W::ints(220, 24);
         unknownFormat.element(213, std::vector<W::Word>(payload.begin() + 1, payload.end()));
     }
+    Values notANumber = eight();
+    notANumber[7] = std::nan("");
     const Case cases[] = {
         {"index 9 of 8 vertices", polyface(214, eight(), 3, {0, 1, 9})},
+        {"a vertex that is no number", polyface(214, notANumber, 0, {5, 0, 1, 2, 3, 4})},
         {"index -8 of 8 vertices", polyface(214, eight(), 0, {-3, 0, 1, -8})},
         {"a count cell past the record's end", polyface(214, eight(), 0, {9, 0, 1, 2})},
         {"an unknown vertex format", unknownFormat},

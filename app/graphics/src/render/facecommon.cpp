@@ -1,4 +1,6 @@
 // Helpers shared by the face, mesh and polyface drawers.
+#include <cmath>
+
 #include "hlwa6/tolerance.h"
 #include "hlwaz/diag.h"
 #include "render/faces.h"
@@ -42,6 +44,13 @@ int32_t stride2d(int32_t kind) {
     }
 }
 
+bool finitePoints(const double* points, int64_t n, int32_t stride, int dimension) {
+    for (int64_t i = 0; i < n; ++i)
+        for (int k = 0; k < dimension; ++k)
+            if (!std::isfinite(points[i * stride + k])) return false;
+    return true;
+}
+
 int32_t withoutTrailingCopies(const double* points, int32_t n, int32_t stride, int dimension) {
     auto same = [&](int32_t i) {
         const double* p = points + int64_t{i} * stride;
@@ -69,6 +78,22 @@ void ClientArrays::set(GLenum array, bool& state, bool on) {
         glDisableClientState(array);
     }
     state = on;
+}
+
+void faceTexturing(const Face& f, bool ownCoordinates, bool twoD) {
+    if (D().textureOn == 0) return;
+    if (ownCoordinates) {
+        texGenOff();
+        return;
+    }
+    if (D().texPlaneMapping == 0) {
+        if (twoD) {
+            ajFaceTexPlanes2d(f.at);
+        } else {
+            ajFaceTexPlanes(f.at);
+        }
+    }
+    texGenOn();
 }
 
 void texGenOff() {

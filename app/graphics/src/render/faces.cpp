@@ -93,24 +93,6 @@ void textOutline(const Face& f) {
     G().ajdLines(f.pointList(), f.values + 1, &used);
 }
 
-// Points and words of a face's texturing (strides with coordinates of
-// their own switch automatic coordinates off; the others load the planes).
-void texturing(const Face& f, bool ownCoordinates, bool twoD) {
-    if (D().textureOn == 0) return;
-    if (ownCoordinates) {
-        texGenOff();
-        return;
-    }
-    if (D().texPlaneMapping == 0) {
-        if (twoD) {
-            ajFaceTexPlanes2d(f.at);
-        } else {
-            ajFaceTexPlanes(f.at);
-        }
-    }
-    texGenOn();
-}
-
 void setHeader(double* at, int32_t code, int32_t count) {
     const int32_t head[2] = {code, count};
     std::memcpy(at, head, 8);
@@ -139,6 +121,36 @@ protected:
         ToleranceScope tolerance(1e-11);
         OptionScope split(18, 2);
         return G().agpchkEntry(copy_, copyRoom_, length);
+    }
+    // Hands each face of the repaired copy (length words, containers
+    // entered) to feedFace; false as soon as feedFace answers false.
+    template <class F> bool eachRepairedFace(int32_t length, bool twoD, F feedFace) {
+        for (int32_t pos = 0; pos < length;) {
+            const void* at = wordAt(copy_, pos);
+            const int32_t code = word(at, 0).lo(), count = word(at, 0).hi();
+            if (count < 0 || count >= length - pos) break;
+            if (twoD ? code == 10035 || code == 10038 : code == 35 || code == 38 || code == 39) {
+                ++pos;
+                continue;
+            }
+            Face g;
+            const FaceRead read =
+                twoD ? readFace(at, length - pos, {10026}, &g) : readFace(at, length - pos, {25, 26, 65}, &g);
+            if (read == FaceRead::Ok && !feedFace(g)) return false;
+            pos += count + 1;
+        }
+        return true;
+    }
+    // The last resort for a face the tessellator still rejects: own
+    // triangulation in fill mode 4; 9 when that fails or draws nothing.
+    static int32_t ownTriangulation(const Face& f, AjRunDrawer draw) {
+        R().LastGlError = 0;
+        int32_t used = 0, status;
+        {
+            WordScope<int32_t> fill(D().fill[0], 4);
+            status = draw(f.at, f.words(), &used);
+        }
+        return status != 0 || used == 0 ? 9 : 0;
     }
     // The element heads of a run: 0 code, count; false past the end.
     bool head(int32_t pos, int32_t* code, int32_t* count) const {
@@ -238,9 +250,10 @@ int32_t SolidFaces::circle(const Face& f) {
 }
 
 int32_t SolidFaces::tessellate(const Face& f, int32_t stride, int32_t n) {
+    const double* p = f.points();
+    if (!finitePoints(p, n, stride, 3)) return 2;  // damaged coordinates
     FaceTess& t = solidTess();
     if (!ready(t)) return 10;
-    const double* p = f.points();
     double normal[3];
     const bool computed = f.code == 26;
     if (computed) {
@@ -252,7 +265,7 @@ int32_t SolidFaces::tessellate(const Face& f, int32_t stride, int32_t n) {
     const int32_t last = stride == 3 && n > 1 && sameXYZ(p, p + int64_t{n - 1} * 3) ? n - 1 : n;
     install(t, stride, vertexCallback(stride));
     if (stride == 3 || stride == 5) glNormal3dv(normal);
-    texturing(f, stride == 5 || stride == 8, false);
+    faceTexturing(f, stride == 5 || stride == 8, false);
     feed(t.tess, p, last, stride);
     glEdgeFlag(GL_TRUE);
     int32_t status = 0;
@@ -280,35 +293,16 @@ int32_t SolidFaces::repair(const Face& f) {
         }
         return r + 100;
     }
-    length = std::clamp(length, 0, copyRoom_);
     FaceTess& t = solidTess();
-    for (int32_t pos = 0; pos < length;) {
-        Face g;
-        const void* at = wordAt(copy_, pos);
-        const int32_t code = word(at, 0).lo(), count = word(at, 0).hi();
-        if (count < 0 || count >= length - pos) break;
-        if (code == 35 || code == 38 || code == 39) {
-            ++pos;
-            continue;
+    eachRepairedFace(std::clamp(length, 0, copyRoom_), false, [&](const Face& g) {
+        if (const int32_t stride = stride3d(g.kind)) {
+            install(t, stride, vertexCallback(stride));
+            feed(t.tess, g.points(), g.values / stride, stride);
+            glEdgeFlag(GL_TRUE);
         }
-        if (readFace(at, length - pos, {25, 26, 65}, &g) == FaceRead::Ok) {
-            if (const int32_t stride = stride3d(g.kind)) {
-                install(t, stride, vertexCallback(stride));
-                feed(t.tess, g.points(), g.values / stride, stride);
-                glEdgeFlag(GL_TRUE);
-            }
-        }
-        pos += count + 1;
-    }
-    if (R().LastGlError) {
-        R().LastGlError = 0;
-        int32_t used = 0, status;
-        {
-            WordScope<int32_t> fill(D().fill[0], 4);
-            status = ajtria(f.at, words, &used);
-        }
-        return status != 0 || used == 0 ? 9 : 0;
-    }
+        return true;
+    });
+    if (R().LastGlError) return ownTriangulation(f, ajtria);
     textOutline(f);
     return 0;
 }
@@ -430,12 +424,13 @@ bool FlatFaces::feedFlat(const double* points, int32_t n, int32_t stride) {
 }
 
 int32_t FlatFaces::tessellate(const Face& f, int32_t stride, int32_t n) {
-    if (!ready(flatTess())) return 10;
     const double* p = f.points();
+    if (!finitePoints(p, n, stride, 2)) return 3;  // damaged coordinates
+    if (!ready(flatTess())) return 10;
     auto withoutClosingCopy = [](const double* points, int32_t count, int32_t step) {
         return count > 1 && sameXY(points, points + int64_t{count - 1} * step) ? count - 1 : count;
     };
-    texturing(f, stride == 4, true);
+    faceTexturing(f, stride == 4, true);
     if (!feedFlat(p, stride == 2 ? withoutClosingCopy(p, n, 2) : n, stride)) return 10;
     if (!R().LastGlError) {
         textOutline(f);
@@ -457,32 +452,12 @@ int32_t FlatFaces::tessellate(const Face& f, int32_t stride, int32_t n) {
     R().LastGlError = 0;
     int32_t length = words;
     if (planarityRepair(&length) != 0) return 9;
-    length = std::clamp(length, 0, copyRoom_);
-    for (int32_t pos = 0; pos < length;) {
-        const void* at = wordAt(copy_, pos);
-        const int32_t code = word(at, 0).lo(), count = word(at, 0).hi();
-        if (count < 0 || count >= length - pos) break;
-        if (code == 10035 || code == 10038) {
-            ++pos;
-            continue;
-        }
-        Face g;
-        if (readFace(at, length - pos, {10026}, &g) == FaceRead::Ok) {
-            if (const int32_t s = stride2d(g.kind)) {
-                if (!feedFlat(g.points(), withoutClosingCopy(g.points(), g.values / s, s), s)) return 10;
-            }
-        }
-        pos += count + 1;
-    }
-    if (R().LastGlError) {
-        R().LastGlError = 0;
-        int32_t used = 0, status;
-        {
-            WordScope<int32_t> fill(D().fill[0], 4);
-            status = ajtria2(f.at, words, &used);
-        }
-        return status != 0 || used == 0 ? 9 : 0;
-    }
+    const bool fed = eachRepairedFace(std::clamp(length, 0, copyRoom_), true, [&](const Face& g) {
+        const int32_t s = stride2d(g.kind);
+        return s == 0 || feedFlat(g.points(), withoutClosingCopy(g.points(), g.values / s, s), s);
+    });
+    if (!fed) return 10;
+    if (R().LastGlError) return ownTriangulation(f, ajtria2);
     textOutline(f);
     return 0;
 }
@@ -535,8 +510,8 @@ KV_EXPORT void ajdple(const void* stream, int32_t words, int32_t* out) {
             } else if (code == 25) {
                 if (G().a8gtl(at, f.words(), area, room, &written) == 0 && written > 0)
                     G().ajdLines(area, written, &used);
-            } else if (m_a6gtl(static_cast<const uint64_t*>(f.pointList()), f.count, reinterpret_cast<uint64_t*>(area),
-                               room, &written) == 0 &&
+            } else if (m_a6gtl(static_cast<const uint64_t*>(f.pointList()), f.values + 1,
+                               reinterpret_cast<uint64_t*>(area), room, &written) == 0 &&
                        written > 0) {
                 G().ajdLines(area, written, &used);
             }

@@ -48,6 +48,10 @@ inline bool sameXYZ(const double* a, const double* b) { return a[0] == b[0] && a
 inline bool sameXY(const double* a, const double* b) { return a[0] == b[0] && a[1] == b[1]; }
 inline double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
+// Whether the first `dimension` coordinates of n points stride doubles apart
+// are all finite (the GLU tessellator cannot take others).
+bool finitePoints(const double* points, int64_t n, int32_t stride, int dimension);
+
 // Vertices left when trailing copies of the first are dropped (dimension 2
 // compares x and y, 3 also z).
 int32_t withoutTrailingCopies(const double* points, int32_t n, int32_t stride, int dimension);
@@ -75,6 +79,10 @@ private:
     bool vertex_ = false, normal_ = false, texCoord_ = false, colour_ = false, edgeFlag_ = false;
 };
 
+// The texturing of a face before it is drawn: a face whose vertices carry
+// texture coordinates switches automatic coordinates off; the others load
+// their planes (per-face mapping) and switch them on.
+void faceTexturing(const Face& f, bool ownCoordinates, bool twoD);
 // Texturing of a face whose vertices carry texture coordinates: automatic
 // coordinates off unless already off (TexGenState -1).
 void texGenOff();
@@ -116,33 +124,6 @@ public:
 
 private:
     double kept_ = 0;
-};
-
-// An integer option of the expansion engine set for a scope.
-class OptionScope {
-public:
-    OptionScope(int32_t number, int32_t value) : number_(number), kept_(intOption(number)) {
-        setIntOption(number, value);
-    }
-    ~OptionScope() { setIntOption(number_, kept_); }
-    OptionScope(const OptionScope&) = delete;
-    OptionScope& operator=(const OptionScope&) = delete;
-
-private:
-    int32_t number_, kept_;
-};
-
-// A word set for a scope and given back.
-template <class T> class WordScope {
-public:
-    WordScope(T& word, T value) : word_(word), kept_(word) { word_ = value; }
-    ~WordScope() { word_ = kept_; }
-    WordScope(const WordScope&) = delete;
-    WordScope& operator=(const WordScope&) = delete;
-
-private:
-    T& word_;
-    T kept_;
 };
 
 // A work-buffer level opened on first need and closed when the owner leaves.

@@ -43,7 +43,6 @@ private:
     // 3D: the normal N of the face; false when it cannot be had.
     void normalOf(const Face& f, int32_t n, double* normal) const;
     bool concave(const Face& f, int32_t n, const double* normal) const;
-    void texturing(const Face& f);
     // Vertex, normal and texture-coordinate arrays of the face; the vertex
     // array on depthCopies (x, y, depth) when given.
     void arraysFor(const Face& f, const double* normal, const double* depthCopies);
@@ -130,27 +129,10 @@ bool OwnDrawer::concave(const Face& f, int32_t n, const double* normal) const {
     return false;
 }
 
-void OwnDrawer::texturing(const Face& f) {
-    if (D().textureOn == 0) return;
-    const bool ownCoordinates = twoD_ ? stride_ == 4 : (stride_ == 5 || stride_ == 8);
-    if (ownCoordinates) {
-        texGenOff();
-        return;
-    }
-    if (D().texPlaneMapping == 0) {
-        if (twoD_) {
-            ajFaceTexPlanes2d(f.at);
-        } else {
-            ajFaceTexPlanes(f.at);
-        }
-    }
-    texGenOn();
-}
-
 void OwnDrawer::arraysFor(const Face& f, const double* normal, const double* copies) {
     const double* p = f.points();
     const bool textured = D().textureOn != 0;
-    texturing(f);
+    faceTexturing(f, twoD_ ? stride_ == 4 : stride_ == 5 || stride_ == 8, twoD_);
     arrays_.vertex(true);
     const GLsizei bytes = stride_ * 8;
     if (twoD_) {

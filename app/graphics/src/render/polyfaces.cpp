@@ -61,6 +61,7 @@ int32_t readPolyface(const void* e, Polyface* p) {
     if (!p->format || c < 0 || int64_t{c} + 2 > count) return 2;
     p->vertices = static_cast<const double*>(wordAt(e, 2));
     p->vertexCount = c / p->format->stride;
+    if (!finitePoints(p->vertices, p->vertexCount, p->format->stride, 3)) return 2;  // the tessellator takes them
     const Word sizes = word(e, c + 2);
     p->k = sizes.lo();
     p->g = sizes.hi();
