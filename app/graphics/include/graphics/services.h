@@ -168,7 +168,9 @@ struct GraphicsServices {
     // drawFigureBufferStub: receives a figure buffer and does nothing.
     void (*drawFigureBufferStub)(void* buffer);
 
-    // ---- renderer drawers that land later ---------------------------------------
+    // ---- renderer drawers ---------------------------------------------------------
+    // The renderer's start-up (ajStartRenderer) installs those it has: faces,
+    // polyfaces, vertex lists, meshes, solids and point members.
     // Runs: 3D and 2D faces, lines, curves, point marks; vertex-list polyfaces
     // and vertex lists. Default: consume the first element, draw nothing, 0.
     AjRunDrawer ajdpln, ajdplv, ajdLines, ajdcir, ajdPointMark;

@@ -74,8 +74,9 @@ int32_t readPolyface(const void* e, Polyface* p) {
         return 0;
     }
     for (int32_t at = 0; at < p->k;) {
+        if (p->cells[at] == INT32_MIN) return 2;
         const int32_t n = std::abs(p->cells[at]);
-        if (p->cells[at] == INT32_MIN || int64_t{at} + 1 + n > p->k) return 2;
+        if (int64_t{at} + 1 + n > p->k) return 2;
         for (int32_t i = 1; i <= n; ++i)
             if (!valid(p->cells[at + i])) return 2;
         at += 1 + n;
