@@ -1,6 +1,7 @@
 // klv loads the command language's program store from its own folder at
 // start: it compiles the shipped source and writes the store when the store is
-// missing, and stops with "B1INIT2 ERROR" when neither can be had.
+// missing, and stops with "B1INIT2 ERROR" when neither can be had; without
+// the message catalogue beside it, it stops with "B1INIT3 ERROR".
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -29,7 +30,8 @@ fs::path installProgram(const kvtest::TempDir& dir)
     fs::create_directory(to);
     fs::copy_file(KLV_PROGRAM, to / "klv");
     for (const auto& entry : fs::directory_iterator(from))
-        if (entry.path().extension() == ".so") fs::copy_file(entry.path(), to / entry.path().filename());
+        if (entry.path().extension() == ".so" || entry.path().filename() == "MESSAGE.KLV")
+            fs::copy_file(entry.path(), to / entry.path().filename());
     return to;
 }
 
@@ -86,6 +88,17 @@ TEST(KlvStart, MissingStoreIsCompiledFromTheSourceAndThenReused)
     StartRun second = runFrom(dir, program);
     EXPECT_EQ(second.status, 0) << second.output;
     EXPECT_NE(second.output.find("Kelvane"), std::string::npos) << second.output;
+}
+
+TEST(KlvStart, WithoutTheMessageCatalogueStartUpStops)
+{
+    kvtest::TempDir dir;
+    const fs::path program = installProgram(dir);
+    fs::copy_file(fs::path(KLV_PROGRAM).parent_path() / "B1MAIN.SRC", program / "B1MAIN.SRC");
+    fs::remove(program / "MESSAGE.KLV");
+    const StartRun run = runFrom(dir, program);
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find("B1INIT3 ERROR"), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -234,6 +234,8 @@ LResult forward(const Combo& c, uint32_t lbMessage, WParam w, LParam l) { return
 LResult comboProc(Hwnd h, uint32_t m, WParam w, LParam l) {
     if (m == WM_NCCREATE) {
         combos().make(h);
+        // The scroll-bar styles belong to the list, not to the field.
+        setWindowLongPtr(h, GWL_STYLE, static_cast<intptr_t>(windowStyle(h) & ~(uint32_t{WS_VSCROLL} | WS_HSCROLL)));
         return defWindowProc(h, m, w, l);
     }
     Combo* cp = combos().get(h);

@@ -114,6 +114,8 @@ LResult insertItem(ComboEx& c, const ComboBoxExItemA* item) {
 LResult comboExProc(Hwnd h, uint32_t m, WParam w, LParam l) {
     if (m == WM_NCCREATE) {
         combos().make(h);
+        // The scroll-bar styles belong to the list, not to the field.
+        setWindowLongPtr(h, GWL_STYLE, static_cast<intptr_t>(windowStyle(h) & ~(uint32_t{WS_VSCROLL} | WS_HSCROLL)));
         return defWindowProc(h, m, w, l);
     }
     ComboEx* cp = combos().get(h);
