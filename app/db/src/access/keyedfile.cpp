@@ -80,6 +80,10 @@ bool kindOf(const char* kind, int32_t n, Kind* out) {
     return true;
 }
 
+// A data record an entry may own: never record 1 (the database's own work
+// record), whatever a damaged entry names.
+bool isTextRecord(int32_t record) { return record > 1 && m_a4vc(record) == 1 && m_a4gcc(record) == 10; }
+
 // Deletes the data record of every entry and then the entries; the status
 // of a read that did not end with end of file, else 0.
 int32_t clearEntries(int32_t file) {
@@ -94,7 +98,7 @@ int32_t clearEntries(int32_t file) {
     int32_t none = 0;
     while (m_k4fget(file, &none, 0, entry.data()) == 0) {
         const int32_t record = entry[static_cast<size_t>(keyWords)];
-        if (record > 0 && m_a4vc(record) == 1) m_a4finf(record);
+        if (isTextRecord(record)) m_a4finf(record);
     }
     const int32_t status = m_k4sts(file);
     if (status != 9) return status;
@@ -248,7 +252,7 @@ KV_EXPORT int32_t b4KeyedFileClose(int32_t handle, const char* disposition) {
         }
         if (value == control && nameWords > 0) {
             m_a4dvlp(list, 0, name.data(), nameWords);
-            if (m_a4vc(control) == 1) m_a4finf(control);
+            if (control > 1 && m_a4vc(control) == 1 && m_a4gcc(control) == 8) m_a4finf(control);
             keep.restore();
             return 0;
         }
@@ -305,7 +309,7 @@ KV_EXPORT int32_t b4KeyedTextPut(int32_t handle, const void* key, int32_t keyLen
         m_a4finf(record);
         return kv::fail(status * 1000 + 2);
     }
-    if (old > 0 && m_a4vc(old) == 1) m_a4finf(old);
+    if (isTextRecord(old)) m_a4finf(old);
     keep.restore();
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "forms/pool.h"
 #include "hlwa4/record.h"
 #include "hlwaz/numtext.h"
+#include "hlwaz/sjis.h"
 #include "hlwaz/status.h"
 #include "window/gditext.h"
 
@@ -43,23 +44,11 @@ bool load(int32_t n) {
     BxWindowDbScope scope;
     if (bxEnsureWindowRoots() != 0) return false;
     const int32_t record = m_a4gd(bxWindowRoots().fonts, n);
-    if (record <= 0 || m_a4vc(record) != 1) return false;
+    if (record <= 1 || m_a4vc(record) != 1) return false;
     auto& d = gDefinitions[slot(n)];
     d.fill(0);
     m_a4gdcn(record, 1, static_cast<int32_t>(kDefinitionBytes), d.data());
     return inMemory(n);
-}
-
-// Bytes of a Shift-JIS text that fit in room, never splitting a character.
-size_t fitting(std::string_view s, size_t room) {
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        const size_t w = ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) ? 2 : 1;
-        if (i + w > room || i + w > s.size()) break;
-        i += w;
-    }
-    return i;
 }
 
 kvui::HFONT make(int32_t n, int32_t angle) {
@@ -69,7 +58,7 @@ kvui::HFONT make(int32_t n, int32_t angle) {
     if (text.size() >= 2 && m_aaatoi(text.data(), 2, &height) != 0) height = 0;
     azerr = saved;
     const std::string face = text.size() > 2 ? text.substr(2) : std::string();
-    const std::string cut = face.substr(0, fitting(face, kFaceBytes));
+    const std::string cut = face.substr(0, static_cast<size_t>(kv::sjis::wholeCharacters(face, kFaceBytes)));
     kvui::HFONT font = nullptr;
     ajwCreateFont(cut.c_str(), 0, height, angle, &font);
     return font;
@@ -127,7 +116,7 @@ KV_EXPORT int32_t bxDeleteFont(int32_t n) {
     const int32_t table = bxWindowRoots().fonts;
     const int32_t record = m_a4gd(table, n);
     if (record != 0) {
-        if (record > 0 && m_a4vc(record) == 1) m_a4finf(record);
+        if (record > 1 && m_a4vc(record) == 1 && m_a4gcc(record) == 11 && record != table) m_a4finf(record);
         m_a4pd(table, n, 0);
     }
     return 0;

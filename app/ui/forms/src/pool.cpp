@@ -11,7 +11,8 @@
 //    leaves no new records and the old tree stored.
 //  - Outside a load, making room never drops the most recently used
 //    definition (the one being edited): the write fails instead.
-//  - Stored trees are outside input: record ids are checked before use,
+//  - Stored trees are outside input: record ids are checked before use (a
+//    definition record is a work record other than record 1 and the roots),
 //    each record is visited once, and counts never run past the words read.
 #include "forms/pool.h"
 
@@ -58,8 +59,16 @@ int32_t magnitude(int32_t v) { return v == INT32_MIN ? 0 : std::abs(v); }
 
 using Reader = std::function<int32_t(int32_t record, int32_t first, int32_t count, int32_t* out)>;
 
+// Definition records are work records of their own: never record 1 (the
+// database's own) nor a root, whatever a damaged tree names.
+bool isDefinitionRecord(int32_t record) {
+    if (record <= 1 || m_a4vc(record) != 1 || m_a4gcc(record) != 11) return false;
+    const WindowRoots& r = gRoots;
+    return record != r.directory && record != r.titles && record != r.sizes && record != r.spare && record != r.fonts;
+}
+
 int32_t readStored(int32_t record, int32_t first, int32_t count, int32_t* out) {
-    if (record <= 0 || m_a4vc(record) != 1) return -1;
+    if (!isDefinitionRecord(record)) return -1;
     int32_t got = 0;
     m_a4gdn(record, first, count, out, &got);
     return std::max(got, 0);
@@ -274,9 +283,11 @@ int32_t copyOut(int32_t pooled, int32_t* buffer, NewRecords& out) {
 }
 
 void deleteStoredTree(int32_t window) {
-    walkTree(readStored, window, [](int32_t r) {
-        if (m_a4vc(r) == 1) m_a4finf(r);
+    std::vector<int32_t> doomed;
+    walkTree(readStored, window, [&](int32_t r) {
+        if (isDefinitionRecord(r)) doomed.push_back(r);
     });
+    for (int32_t r : doomed) m_a4finf(r);
 }
 
 int32_t ensureRootsForWindowDb() { return bxEnsureWindowRoots() == 0 ? 0 : kv::fail(1); }

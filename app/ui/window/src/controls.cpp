@@ -18,6 +18,7 @@
 #include <map>
 #include <string>
 
+#include "hlwaz/sjis.h"
 #include "kvui/controls.h"
 #include "kvui/scrollbar.h"
 #include "window/events.h"
@@ -286,29 +287,23 @@ int paletteOfName(const char* name, int32_t length) {
     return -1;
 }
 
-void applyPalette(char (&slotName)[9], HDC dc, int number) {
+// Gives slot `index` of a table (a control or canvas slot) the palette of
+// that name and realises it in the slot's back buffer; nothing when either is missing.
+template <class Slots>
+void takePalette(Slots& slots, int32_t index, const char* name, int32_t length) {
+    const int number = paletteOfName(name, length);
+    if (number < 0 || index < 0) return;
+    auto& slot = slots[static_cast<size_t>(index)];
     const PaletteSlot& p = myPalettes()[static_cast<size_t>(number)];
-    std::memset(slotName, 0, sizeof slotName);
-    std::memcpy(slotName, p.name, strnlen(p.name, 8));
-    if (dc) {
-        SelectPalette(dc, p.handle, 0);
-        RealizePalette(dc);
+    std::memset(slot.palette, 0, sizeof slot.palette);
+    std::memcpy(slot.palette, p.name, strnlen(p.name, 8));
+    if (slot.dc) {
+        SelectPalette(slot.dc, p.handle, 0);
+        RealizePalette(slot.dc);
     }
 }
 
 // ---- font chooser -----------------------------------------------------------------------------
-
-// Bytes of a Shift-JIS text that fit in room, never splitting a character.
-size_t fitting(const char* s, size_t available, size_t room) {
-    size_t i = 0;
-    while (i < available && s[i] != '\0') {
-        const auto c = static_cast<unsigned char>(s[i]);
-        const size_t w = ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) ? 2 : 1;
-        if (i + w > room || i + w > available || (w == 2 && s[i + 1] == '\0')) break;
-        i += w;
-    }
-    return i;
-}
 
 constexpr int kHiddenFontItems[] = {kFontStyleLabel, kFontStyleList, kFontSizeLabel, kFontSizeList,
                                     kFontEffectsGroup, kFontStrikeOut, kFontUnderline, kFontColourLabel,
@@ -374,21 +369,11 @@ KV_EXPORT void ajwCreateControl(Hwnd parent, Hwnd* control, int32_t x, int32_t y
 }
 
 KV_EXPORT void ajwControlPalette(Hwnd control, const char* name, int32_t length) {
-    if (!control) return;
-    const int n = paletteOfName(name, length);
-    const int32_t i = myControlIndex(control);
-    if (n < 0 || i < 0) return;
-    ControlSlot& s = myWindowTables().controls[static_cast<size_t>(i)];
-    applyPalette(s.palette, s.dc, n);
+    if (control) takePalette(myWindowTables().controls, myControlIndex(control), name, length);
 }
 
 KV_EXPORT void ajwCanvasPalette(Hwnd canvas, const char* name, int32_t length) {
-    if (!canvas) return;
-    const int n = paletteOfName(name, length);
-    const int32_t i = myCanvasIndex(canvas);
-    if (n < 0 || i < 0) return;
-    CanvasSlot& s = myWindowTables().canvases[static_cast<size_t>(i)];
-    applyPalette(s.palette, s.dc, n);
+    if (canvas) takePalette(myWindowTables().canvases, myCanvasIndex(canvas), name, length);
 }
 
 KV_EXPORT int32_t ajwDateSetFormat(Hwnd picker, const char* format) {
@@ -443,8 +428,8 @@ KV_EXPORT int32_t ajwChooseFont(char* face, int32_t capacity, int32_t* length, i
     myEnableFrames(0);
     LOGFONTA lf;
     if (face && capacity > 0) {
-        const size_t n = fitting(face, static_cast<size_t>(capacity), LF_FACESIZE - 1);
-        std::memcpy(lf.lfFaceName, face, n);
+        const int32_t n = kv::sjis::wholeCharacters(std::string_view(face, static_cast<size_t>(capacity)), LF_FACESIZE - 1);
+        std::memcpy(lf.lfFaceName, face, static_cast<size_t>(n));
     }
     lf.lfItalic = italic && *italic == 1 ? 1 : 0;
     lf.lfWeight = bold && *bold == 1 ? FW_BOLD : FW_DONTCARE;
@@ -457,7 +442,8 @@ KV_EXPORT int32_t ajwChooseFont(char* face, int32_t capacity, int32_t* length, i
     const bool chosen = chooseFontA(&cf);
     if (chosen) {
         if (face && capacity > 0) {
-            const size_t n = fitting(lf.lfFaceName, LF_FACESIZE, static_cast<size_t>(capacity - 1));
+            const auto n = static_cast<size_t>(
+                kv::sjis::wholeCharacters(std::string_view(lf.lfFaceName, LF_FACESIZE), capacity - 1));
             std::memcpy(face, lf.lfFaceName, n);
             face[n] = '\0';
             if (length) *length = static_cast<int32_t>(n);

@@ -175,122 +175,120 @@ bool inside(Hwnd h, LParam l) {
 }
 
 LResult buttonProc(Hwnd h, uint32_t m, WParam w, LParam l) {
-    if (m == WM_NCCREATE) {
-        buttons().make(h);
-        return defWindowProc(h, m, w, l);
-    }
-    Button* bp = buttons().get(h);
-    if (!bp) return defWindowProc(h, m, w, l);
-    Button& b = *bp;
-    const uint32_t type = typeOf(h);
-    switch (m) {
-    case WM_NCDESTROY: buttons().drop(h); return defWindowProc(h, m, w, l);
-    case WM_NCHITTEST: return type == BS_GROUPBOX ? LResult{HTTRANSPARENT} : defWindowProc(h, m, w, l);
-    case WM_PAINT: paint(h, b); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_SETFONT:
-        b.font = reinterpret_cast<HFONT>(w);
-        if (l) invalidateRect(h, nullptr, true);
-        return 0;
-    case WM_GETFONT: return reinterpret_cast<LResult>(b.font);
-    case WM_SETTEXT: {
-        const LResult r = defWindowProc(h, m, w, l);
-        invalidateRect(h, nullptr, true);
-        return r;
-    }
-    case WM_ENABLE: invalidateRect(h, nullptr, true); return 0;
-    case WM_GETDLGCODE:
-        return isRadioType(type) ? 0x0100 | 0x0040 : (type == BS_DEFPUSHBUTTON ? 0x0010 : type == BS_GROUPBOX ? 0x0100 : 0x0020);
-    case WM_SETFOCUS:
-        b.focused = true;
-        invalidateRect(h, nullptr, true);
-        if (windowStyle(h) & BS_NOTIFY) notifyCommand(h, BN_SETFOCUS);
-        return 0;
-    case WM_KILLFOCUS:
-        b.focused = false;
-        b.spaceDown = false;
-        if (b.tracking && getCapture() == h) releaseCapture();
-        b.pushed = false;
-        invalidateRect(h, nullptr, true);
-        if (windowStyle(h) & BS_NOTIFY) notifyCommand(h, BN_KILLFOCUS);
-        return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        if (type == BS_GROUPBOX) return 0;
-        if (getFocus() != h) setFocus(h);
-        if (!(bp = buttons().get(h))) return 0;
-        bp->tracking = bp->pushed = true;
-        setCapture(h);
-        invalidateRect(h, nullptr, true);
-        return 0;
-    case WM_MOUSEMOVE:
-        if (b.tracking && b.pushed != inside(h, l)) {
-            b.pushed = !b.pushed;
-            invalidateRect(h, nullptr, true);
-        }
-        return 0;
-    case WM_LBUTTONUP: {
-        if (!b.tracking) return 0;
-        b.tracking = b.pushed = false;
-        if (getCapture() == h) releaseCapture();
-        invalidateRect(h, nullptr, true);
-        if (inside(h, l)) click(h);
-        return 0;
-    }
-    case WM_CAPTURECHANGED:
-        if (b.tracking) {
-            b.tracking = b.pushed = false;
-            invalidateRect(h, nullptr, true);
-        }
-        return 0;
-    case WM_KEYDOWN:
-        if (w == VK_SPACE && type != BS_GROUPBOX) {
-            if (!(l & (LParam{1} << 30))) {
-                b.spaceDown = b.pushed = true;
+    return withRecord(
+        buttons(), h, m, w, l,
+        [&](Button& record) -> LResult {
+            Button* bp = &record;
+            Button& b = *bp;
+            const uint32_t type = typeOf(h);
+            switch (m) {
+            case WM_NCHITTEST: return type == BS_GROUPBOX ? LResult{HTTRANSPARENT} : defWindowProc(h, m, w, l);
+            case WM_PAINT: paint(h, b); return 0;
+            case WM_ERASEBKGND: return 1;
+            case WM_SETFONT:
+                b.font = reinterpret_cast<HFONT>(w);
+                if (l) invalidateRect(h, nullptr, true);
+                return 0;
+            case WM_GETFONT: return reinterpret_cast<LResult>(b.font);
+            case WM_SETTEXT: {
+                const LResult r = defWindowProc(h, m, w, l);
                 invalidateRect(h, nullptr, true);
+                return r;
             }
-            return 0;
-        }
-        return defWindowProc(h, m, w, l);
-    case WM_KEYUP:
-        if (w == VK_SPACE && b.spaceDown) {
-            b.spaceDown = b.pushed = false;
-            invalidateRect(h, nullptr, true);
-            click(h);
-            return 0;
-        }
-        return defWindowProc(h, m, w, l);
-    case BM_CLICK:
-        if (type != BS_GROUPBOX && isWindowEnabled(h)) click(h);
-        return 0;
-    case BM_GETCHECK: return (isCheckType(type) || isRadioType(type)) ? b.check : 0;
-    case BM_SETCHECK: {
-        if (!isCheckType(type) && !isRadioType(type)) return 0;
-        int v = static_cast<int>(w);
-        if (v == BST_INDETERMINATE && type != BS_3STATE && type != BS_AUTO3STATE) v = BST_CHECKED;
-        b.check = std::clamp(v, 0, 2);
-        invalidateRect(h, nullptr, true);
-        return 0;
-    }
-    case BM_GETSTATE: return b.check | (b.pushed ? BST_PUSHED : 0) | (b.focused ? BST_FOCUS : 0);
-    case BM_SETSTATE:
-        b.pushed = w != 0;
-        invalidateRect(h, nullptr, true);
-        return 0;
-    case BM_SETSTYLE:
-        setWindowLongPtr(h, GWL_STYLE, static_cast<intptr_t>((windowStyle(h) & ~0xFFFFu) | (static_cast<uint32_t>(w) & 0xFFFF)));
-        if (l) invalidateRect(h, nullptr, true);
-        return 0;
-    case BM_SETIMAGE: {
-        if (w != IMAGE_BITMAP) return 0;
-        HBITMAP old = b.image;
-        b.image = reinterpret_cast<HBITMAP>(l);
-        invalidateRect(h, nullptr, true);
-        return reinterpret_cast<LResult>(old);
-    }
-    case BM_GETIMAGE: return w == IMAGE_BITMAP ? reinterpret_cast<LResult>(b.image) : 0;
-    default: return defWindowProc(h, m, w, l);
-    }
+            case WM_ENABLE: invalidateRect(h, nullptr, true); return 0;
+            case WM_GETDLGCODE:
+                return isRadioType(type) ? 0x0100 | 0x0040 : (type == BS_DEFPUSHBUTTON ? 0x0010 : type == BS_GROUPBOX ? 0x0100 : 0x0020);
+            case WM_SETFOCUS:
+                b.focused = true;
+                invalidateRect(h, nullptr, true);
+                if (windowStyle(h) & BS_NOTIFY) notifyCommand(h, BN_SETFOCUS);
+                return 0;
+            case WM_KILLFOCUS:
+                b.focused = false;
+                b.spaceDown = false;
+                if (b.tracking && getCapture() == h) releaseCapture();
+                b.pushed = false;
+                invalidateRect(h, nullptr, true);
+                if (windowStyle(h) & BS_NOTIFY) notifyCommand(h, BN_KILLFOCUS);
+                return 0;
+            case WM_LBUTTONDOWN:
+            case WM_LBUTTONDBLCLK:
+                if (type == BS_GROUPBOX) return 0;
+                if (getFocus() != h) setFocus(h);
+                if (!(bp = buttons().get(h))) return 0;
+                bp->tracking = bp->pushed = true;
+                setCapture(h);
+                invalidateRect(h, nullptr, true);
+                return 0;
+            case WM_MOUSEMOVE:
+                if (b.tracking && b.pushed != inside(h, l)) {
+                    b.pushed = !b.pushed;
+                    invalidateRect(h, nullptr, true);
+                }
+                return 0;
+            case WM_LBUTTONUP: {
+                if (!b.tracking) return 0;
+                b.tracking = b.pushed = false;
+                if (getCapture() == h) releaseCapture();
+                invalidateRect(h, nullptr, true);
+                if (inside(h, l)) click(h);
+                return 0;
+            }
+            case WM_CAPTURECHANGED:
+                if (b.tracking) {
+                    b.tracking = b.pushed = false;
+                    invalidateRect(h, nullptr, true);
+                }
+                return 0;
+            case WM_KEYDOWN:
+                if (w == VK_SPACE && type != BS_GROUPBOX) {
+                    if (!(l & (LParam{1} << 30))) {
+                        b.spaceDown = b.pushed = true;
+                        invalidateRect(h, nullptr, true);
+                    }
+                    return 0;
+                }
+                return defWindowProc(h, m, w, l);
+            case WM_KEYUP:
+                if (w == VK_SPACE && b.spaceDown) {
+                    b.spaceDown = b.pushed = false;
+                    invalidateRect(h, nullptr, true);
+                    click(h);
+                    return 0;
+                }
+                return defWindowProc(h, m, w, l);
+            case BM_CLICK:
+                if (type != BS_GROUPBOX && isWindowEnabled(h)) click(h);
+                return 0;
+            case BM_GETCHECK: return (isCheckType(type) || isRadioType(type)) ? b.check : 0;
+            case BM_SETCHECK: {
+                if (!isCheckType(type) && !isRadioType(type)) return 0;
+                int v = static_cast<int>(w);
+                if (v == BST_INDETERMINATE && type != BS_3STATE && type != BS_AUTO3STATE) v = BST_CHECKED;
+                b.check = std::clamp(v, 0, 2);
+                invalidateRect(h, nullptr, true);
+                return 0;
+            }
+            case BM_GETSTATE: return b.check | (b.pushed ? BST_PUSHED : 0) | (b.focused ? BST_FOCUS : 0);
+            case BM_SETSTATE:
+                b.pushed = w != 0;
+                invalidateRect(h, nullptr, true);
+                return 0;
+            case BM_SETSTYLE:
+                setWindowLongPtr(h, GWL_STYLE, static_cast<intptr_t>((windowStyle(h) & ~0xFFFFu) | (static_cast<uint32_t>(w) & 0xFFFF)));
+                if (l) invalidateRect(h, nullptr, true);
+                return 0;
+            case BM_SETIMAGE: {
+                if (w != IMAGE_BITMAP) return 0;
+                HBITMAP old = b.image;
+                b.image = reinterpret_cast<HBITMAP>(l);
+                invalidateRect(h, nullptr, true);
+                return reinterpret_cast<LResult>(old);
+            }
+            case BM_GETIMAGE: return w == IMAGE_BITMAP ? reinterpret_cast<LResult>(b.image) : 0;
+            default: return defWindowProc(h, m, w, l);
+            }
+        });
 }
 
 // ---- static ---------------------------------------------------------------------------
@@ -304,46 +302,44 @@ Records<Static>& statics() {
 }
 
 LResult staticProc(Hwnd h, uint32_t m, WParam w, LParam l) {
-    if (m == WM_NCCREATE) {
-        statics().make(h);
-        return defWindowProc(h, m, w, l);
-    }
-    Static* s = statics().get(h);
-    if (!s) return defWindowProc(h, m, w, l);
-    switch (m) {
-    case WM_NCDESTROY: statics().drop(h); return defWindowProc(h, m, w, l);
-    case WM_NCHITTEST: return (windowStyle(h) & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
-    case WM_SETFONT:
-        s->font = reinterpret_cast<HFONT>(w);
-        if (l) invalidateRect(h, nullptr, true);
-        return 0;
-    case WM_GETFONT: return reinterpret_cast<LResult>(s->font);
-    case WM_SETTEXT: {
-        const LResult r = defWindowProc(h, m, w, l);
-        invalidateRect(h, nullptr, true);
-        return r;
-    }
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        PaintDC p(h, s->font);
-        HDC dc = p.dc();
-        if (!dc) return 0;
-        RECT c = p.client();
-        SetTextColor(dc, getSysColor(isWindowEnabled(h) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
-        HBRUSH back = nullptr;
-        if (Hwnd parent = getParent(h))
-            back = reinterpret_cast<HBRUSH>(
-                sendMessage(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WParam>(dc), reinterpret_cast<LParam>(h)));
-        if (back) FillRect(dc, &c, back);
-        else fillSys(dc, c, COLOR_BTNFACE);
-        const std::string text = windowText(h);
-        const uint32_t align = windowStyle(h) & 3;
-        DrawTextA(dc, text.data(), static_cast<int>(text.size()), &c,
-                  DT_WORDBREAK | DT_EXPANDTABS | (align == SS_CENTER ? DT_CENTER : align == SS_RIGHT ? DT_RIGHT : DT_LEFT));
-        return 0;
-    }
-    default: return defWindowProc(h, m, w, l);
-    }
+    return withRecord(
+        statics(), h, m, w, l,
+        [&](Static& record) -> LResult {
+            Static* s = &record;
+            switch (m) {
+            case WM_NCHITTEST: return (windowStyle(h) & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
+            case WM_SETFONT:
+                s->font = reinterpret_cast<HFONT>(w);
+                if (l) invalidateRect(h, nullptr, true);
+                return 0;
+            case WM_GETFONT: return reinterpret_cast<LResult>(s->font);
+            case WM_SETTEXT: {
+                const LResult r = defWindowProc(h, m, w, l);
+                invalidateRect(h, nullptr, true);
+                return r;
+            }
+            case WM_ERASEBKGND: return 1;
+            case WM_PAINT: {
+                PaintDC p(h, s->font);
+                HDC dc = p.dc();
+                if (!dc) return 0;
+                RECT c = p.client();
+                SetTextColor(dc, getSysColor(isWindowEnabled(h) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+                HBRUSH back = nullptr;
+                if (Hwnd parent = getParent(h))
+                    back = reinterpret_cast<HBRUSH>(
+                        sendMessage(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WParam>(dc), reinterpret_cast<LParam>(h)));
+                if (back) FillRect(dc, &c, back);
+                else fillSys(dc, c, COLOR_BTNFACE);
+                const std::string text = windowText(h);
+                const uint32_t align = windowStyle(h) & 3;
+                DrawTextA(dc, text.data(), static_cast<int>(text.size()), &c,
+                          DT_WORDBREAK | DT_EXPANDTABS | (align == SS_CENTER ? DT_CENTER : align == SS_RIGHT ? DT_RIGHT : DT_LEFT));
+                return 0;
+            }
+            default: return defWindowProc(h, m, w, l);
+            }
+        });
 }
 
 }  // namespace

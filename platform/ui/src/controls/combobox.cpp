@@ -232,196 +232,191 @@ void paint(Hwnd h, Combo& c) {
 LResult forward(const Combo& c, uint32_t lbMessage, WParam w, LParam l) { return sendMessage(c.list, lbMessage, w, l); }
 
 LResult comboProc(Hwnd h, uint32_t m, WParam w, LParam l) {
-    if (m == WM_NCCREATE) {
-        combos().make(h);
-        // The scroll-bar styles belong to the list, not to the field.
-        setWindowLongPtr(h, GWL_STYLE, static_cast<intptr_t>(windowStyle(h) & ~(uint32_t{WS_VSCROLL} | WS_HSCROLL)));
-        return defWindowProc(h, m, w, l);
-    }
-    Combo* cp = combos().get(h);
-    if (!cp) return defWindowProc(h, m, w, l);
-    Combo& c = *cp;
-    switch (m) {
-    case WM_CREATE: {
-        const auto* cs = reinterpret_cast<const CreateStruct*>(l);
-        c.dropHeight = cs ? cs->cy : 100;
-        c.list = createComboList(h, typeOf(h) == CBS_SIMPLE, c.font);
-        if (!(cp = combos().get(h))) return -1;
-        if (hasEdit(h)) {
-            uint32_t es = WS_CHILD | WS_VISIBLE | ((windowStyle(h) & CBS_AUTOHSCROLL) ? ES_AUTOHSCROLL : 0u);
-            Hwnd e = createWindowEx(0, kEditClass, "", es, 0, 0, 10, 10, h, kComboEditId, 0, nullptr);
-            if (!(cp = combos().get(h))) return -1;
-            cp->edit = e;
-        }
-        setFieldHeight(h, *cp);
-        return 0;
-    }
-    case WM_NCDESTROY:
-        combos().drop(h);
-        return defWindowProc(h, m, w, l);
-    case WM_DESTROY:
-        if (isWindow(c.list) && !(windowStyle(c.list) & WS_CHILD)) destroyWindow(c.list);
-        return 0;
-    case WM_PAINT: paint(h, c); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_SIZE: layout(h, c); return 0;
-    case WM_SETFONT:
-        c.font = reinterpret_cast<HFONT>(w);
-        if (c.edit) sendMessage(c.edit, WM_SETFONT, w, l);
-        if (c.list) sendMessage(c.list, WM_SETFONT, w, 0);
-        setFieldHeight(h, c);
-        if (l) invalidateRect(h, nullptr, true);
-        return 0;
-    case WM_GETFONT: return reinterpret_cast<LResult>(c.font);
-    case WM_ENABLE:
-        if (c.edit) enableWindow(c.edit, w != 0);
-        invalidateRect(h, nullptr, true);
-        return 0;
-    case WM_SETFOCUS:
-        if (c.edit) {
-            setFocus(c.edit);
-            return 0;
-        }
-        focusEntered(h);
-        return 0;
-    case WM_KILLFOCUS: focusLeft(h); return 0;
-    case WM_COMMAND:
-        if (reinterpret_cast<Hwnd>(l) == c.edit && c.edit) {
-            switch (hiWord(w)) {
-            case EN_SETFOCUS: focusEntered(h); break;
-            case EN_KILLFOCUS: focusLeft(h); break;
-            case EN_UPDATE: notifyCommand(h, CBN_EDITUPDATE); break;
-            case EN_CHANGE:
-                defWindowProc(h, WM_SETTEXT, 0, reinterpret_cast<LParam>(windowText(c.edit).c_str()));
-                notifyCommand(h, CBN_EDITCHANGE);
-                break;
-            default: break;
+    return withRecord(
+        combos(), h, m, w, l,
+        [&](auto&, const CreateStruct*) { leaveScrollStylesToTheList(h); },
+        [&](Combo& record) -> LResult {
+            Combo* cp = &record;
+            Combo& c = *cp;
+            switch (m) {
+            case WM_CREATE: {
+                const auto* cs = reinterpret_cast<const CreateStruct*>(l);
+                c.dropHeight = cs ? cs->cy : 100;
+                c.list = createComboList(h, typeOf(h) == CBS_SIMPLE, c.font);
+                if (!(cp = combos().get(h))) return -1;
+                if (hasEdit(h)) {
+                    uint32_t es = WS_CHILD | WS_VISIBLE | ((windowStyle(h) & CBS_AUTOHSCROLL) ? ES_AUTOHSCROLL : 0u);
+                    Hwnd e = createWindowEx(0, kEditClass, "", es, 0, 0, 10, 10, h, kComboEditId, 0, nullptr);
+                    if (!(cp = combos().get(h))) return -1;
+                    cp->edit = e;
+                }
+                setFieldHeight(h, *cp);
+                return 0;
             }
-        }
-        return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-        const bool onButton = xFromLParam(l) >= [&] {
-            Rect r;
-            getClientRect(h, &r);
-            return r.right - buttonWidth() - 2;
-        }();
-        if (typeOf(h) == CBS_SIMPLE) return 0;
-        if (typeOf(h) == CBS_DROPDOWN && !onButton) return 0;
-        if (getFocus() != h && !(c.edit && getFocus() == c.edit)) setFocus(c.edit ? c.edit : h);
-        if (!(cp = combos().get(h))) return 0;
-        if (cp->dropped) close(h, false);
-        else drop(h);
-        return 0;
-    }
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-        if (comboKey(h, static_cast<int>(w), m == WM_SYSKEYDOWN)) return 0;
-        return defWindowProc(h, m, w, l);
-    case WM_CHAR: {
-        if (hasEdit(h)) return 0;
-        const char16_t ch = static_cast<char16_t>(w);
-        if (ch < 0x20 || ch > 0x7E) return 0;
-        const std::string prefix(1, static_cast<char>(ch));
-        const auto at = sendMessage(c.list, LB_FINDSTRING, static_cast<WParam>(currentSel(c)), reinterpret_cast<LParam>(prefix.c_str()));
-        if (at >= 0 && at != currentSel(c)) {
-            sendMessage(c.list, LB_SETCURSEL, static_cast<WParam>(at), 0);
-            showSelection(h, c);
-            if (!c.dropped) notifySelChange(h);
-        }
-        return 0;
-    }
-    case WM_KV_COMBOKEY: return comboKey(h, static_cast<int>(w), l != 0) ? 1 : 0;
-    case WM_SETTEXT:
-        if (c.edit) return setWindowText(c.edit, reinterpret_cast<const char*>(l)) ? 1 : 0;
-        else {
-            const auto at = sendMessage(c.list, LB_FINDSTRINGEXACT, static_cast<WParam>(-1), l);
-            if (at < 0) return CB_ERR;
-            sendMessage(c.list, LB_SETCURSEL, static_cast<WParam>(at), 0);
-            showSelection(h, c);
-            return 1;
-        }
-    case WM_GETTEXT:
-    case WM_GETTEXTLENGTH: {
-        if (c.edit) return sendMessage(c.edit, m, w, l);
-        const int sel = currentSel(c);
-        const std::string t = sel >= 0 ? entryText(c, sel) : std::string();
-        if (m == WM_GETTEXTLENGTH) return static_cast<LResult>(t.size());
-        auto* buffer = reinterpret_cast<char*>(l);
-        const int cap = static_cast<int>(w);
-        if (!buffer || cap < 1) return 0;
-        const int n = std::min(static_cast<int>(t.size()), cap - 1);
-        std::memcpy(buffer, t.data(), static_cast<size_t>(n));
-        buffer[n] = 0;
-        return n;
-    }
-    case CB_ADDSTRING: return forward(c, LB_ADDSTRING, w, l);
-    case CB_INSERTSTRING: return forward(c, LB_INSERTSTRING, w, l);
-    case CB_DELETESTRING: {
-        const bool wasSel = currentSel(c) == static_cast<int>(w);
-        const LResult r = forward(c, LB_DELETESTRING, w, l);
-        if (r >= 0 && wasSel && !c.edit) showSelection(h, c);
-        return r;
-    }
-    case CB_RESETCONTENT:
-        forward(c, LB_RESETCONTENT, 0, 0);
-        c.notified = -1;
-        if (c.edit) setWindowText(c.edit, "");
-        defWindowProc(h, WM_SETTEXT, 0, reinterpret_cast<LParam>(""));
-        invalidateRect(h, nullptr, true);
-        return 0;
-    case CB_GETCOUNT: return forward(c, LB_GETCOUNT, 0, 0);
-    case CB_GETLBTEXT: return forward(c, LB_GETTEXT, w, l);
-    case CB_GETLBTEXTLEN: return forward(c, LB_GETTEXTLEN, w, l);
-    case CB_FINDSTRING: return forward(c, LB_FINDSTRING, w, l);
-    case CB_FINDSTRINGEXACT: return forward(c, LB_FINDSTRINGEXACT, w, l);
-    case CB_GETITEMDATA: return forward(c, LB_GETITEMDATA, w, l);
-    case CB_SETITEMDATA: return forward(c, LB_SETITEMDATA, w, l);
-    case CB_GETCURSEL: return currentSel(c);
-    case CB_SETCURSEL: {
-        const LResult r = forward(c, LB_SETCURSEL, w, 0);
-        c.notified = currentSel(c);
-        showSelection(h, c);
-        return r;
-    }
-    case CB_SELECTSTRING: {
-        const LResult r = forward(c, LB_SELECTSTRING, w, l);
-        if (r >= 0) {
-            c.notified = currentSel(c);
-            showSelection(h, c);
-        }
-        return r;
-    }
-    case CB_SHOWDROPDOWN:
-        if (w) drop(h);
-        else close(h, true);
-        return 1;
-    case CB_GETDROPPEDSTATE: return c.dropped ? 1 : 0;
-    case CB_GETDROPPEDCONTROLRECT:
-        if (auto* r = reinterpret_cast<RECT*>(l)) {
-            Rect wr;
-            getWindowRect(h, &wr);
-            *r = RECT{wr.left, wr.top, wr.right, wr.top + std::max(c.dropHeight, c.fieldHeight)};
-        }
-        return 1;
-    case CB_LIMITTEXT:
-        if (!c.edit) return CB_ERR;
-        sendMessage(c.edit, EM_SETLIMITTEXT, w, 0);
-        return 1;
-    case CB_GETEDITSEL:
-        if (!c.edit) return CB_ERR;
-        return sendMessage(c.edit, EM_GETSEL, w, l);
-    case CB_SETEDITSEL:
-        if (!c.edit) return CB_ERR;
-        sendMessage(c.edit, EM_SETSEL, static_cast<WParam>(static_cast<int16_t>(loWord(static_cast<uintptr_t>(l)))),
-                    static_cast<int16_t>(hiWord(static_cast<uintptr_t>(l))));
-        return 1;
-    case CB_SETITEMHEIGHT:
-        if (static_cast<intptr_t>(w) == -1) return CB_ERR;
-        return forward(c, LB_SETITEMHEIGHT, 0, l);
-    case CB_GETITEMHEIGHT: return listItemHeight(c.list);
-    default: return defWindowProc(h, m, w, l);
-    }
+            case WM_DESTROY:
+                if (isWindow(c.list) && !(windowStyle(c.list) & WS_CHILD)) destroyWindow(c.list);
+                return 0;
+            case WM_PAINT: paint(h, c); return 0;
+            case WM_ERASEBKGND: return 1;
+            case WM_SIZE: layout(h, c); return 0;
+            case WM_SETFONT:
+                c.font = reinterpret_cast<HFONT>(w);
+                if (c.edit) sendMessage(c.edit, WM_SETFONT, w, l);
+                if (c.list) sendMessage(c.list, WM_SETFONT, w, 0);
+                setFieldHeight(h, c);
+                if (l) invalidateRect(h, nullptr, true);
+                return 0;
+            case WM_GETFONT: return reinterpret_cast<LResult>(c.font);
+            case WM_ENABLE:
+                if (c.edit) enableWindow(c.edit, w != 0);
+                invalidateRect(h, nullptr, true);
+                return 0;
+            case WM_SETFOCUS:
+                if (c.edit) {
+                    setFocus(c.edit);
+                    return 0;
+                }
+                focusEntered(h);
+                return 0;
+            case WM_KILLFOCUS: focusLeft(h); return 0;
+            case WM_COMMAND:
+                if (reinterpret_cast<Hwnd>(l) == c.edit && c.edit) {
+                    switch (hiWord(w)) {
+                    case EN_SETFOCUS: focusEntered(h); break;
+                    case EN_KILLFOCUS: focusLeft(h); break;
+                    case EN_UPDATE: notifyCommand(h, CBN_EDITUPDATE); break;
+                    case EN_CHANGE:
+                        defWindowProc(h, WM_SETTEXT, 0, reinterpret_cast<LParam>(windowText(c.edit).c_str()));
+                        notifyCommand(h, CBN_EDITCHANGE);
+                        break;
+                    default: break;
+                    }
+                }
+                return 0;
+            case WM_LBUTTONDOWN:
+            case WM_LBUTTONDBLCLK: {
+                const bool onButton = xFromLParam(l) >= [&] {
+                    Rect r;
+                    getClientRect(h, &r);
+                    return r.right - buttonWidth() - 2;
+                }();
+                if (typeOf(h) == CBS_SIMPLE) return 0;
+                if (typeOf(h) == CBS_DROPDOWN && !onButton) return 0;
+                if (getFocus() != h && !(c.edit && getFocus() == c.edit)) setFocus(c.edit ? c.edit : h);
+                if (!(cp = combos().get(h))) return 0;
+                if (cp->dropped) close(h, false);
+                else drop(h);
+                return 0;
+            }
+            case WM_KEYDOWN:
+            case WM_SYSKEYDOWN:
+                if (comboKey(h, static_cast<int>(w), m == WM_SYSKEYDOWN)) return 0;
+                return defWindowProc(h, m, w, l);
+            case WM_CHAR: {
+                if (hasEdit(h)) return 0;
+                const char16_t ch = static_cast<char16_t>(w);
+                if (ch < 0x20 || ch > 0x7E) return 0;
+                const std::string prefix(1, static_cast<char>(ch));
+                const auto at = sendMessage(c.list, LB_FINDSTRING, static_cast<WParam>(currentSel(c)), reinterpret_cast<LParam>(prefix.c_str()));
+                if (at >= 0 && at != currentSel(c)) {
+                    sendMessage(c.list, LB_SETCURSEL, static_cast<WParam>(at), 0);
+                    showSelection(h, c);
+                    if (!c.dropped) notifySelChange(h);
+                }
+                return 0;
+            }
+            case WM_KV_COMBOKEY: return comboKey(h, static_cast<int>(w), l != 0) ? 1 : 0;
+            case WM_SETTEXT:
+                if (c.edit) return setWindowText(c.edit, reinterpret_cast<const char*>(l)) ? 1 : 0;
+                else {
+                    const auto at = sendMessage(c.list, LB_FINDSTRINGEXACT, static_cast<WParam>(-1), l);
+                    if (at < 0) return CB_ERR;
+                    sendMessage(c.list, LB_SETCURSEL, static_cast<WParam>(at), 0);
+                    showSelection(h, c);
+                    return 1;
+                }
+            case WM_GETTEXT:
+            case WM_GETTEXTLENGTH: {
+                if (c.edit) return sendMessage(c.edit, m, w, l);
+                const int sel = currentSel(c);
+                const std::string t = sel >= 0 ? entryText(c, sel) : std::string();
+                if (m == WM_GETTEXTLENGTH) return static_cast<LResult>(t.size());
+                auto* buffer = reinterpret_cast<char*>(l);
+                const int cap = static_cast<int>(w);
+                if (!buffer || cap < 1) return 0;
+                const int n = std::min(static_cast<int>(t.size()), cap - 1);
+                std::memcpy(buffer, t.data(), static_cast<size_t>(n));
+                buffer[n] = 0;
+                return n;
+            }
+            case CB_ADDSTRING: return forward(c, LB_ADDSTRING, w, l);
+            case CB_INSERTSTRING: return forward(c, LB_INSERTSTRING, w, l);
+            case CB_DELETESTRING: {
+                const bool wasSel = currentSel(c) == static_cast<int>(w);
+                const LResult r = forward(c, LB_DELETESTRING, w, l);
+                if (r >= 0 && wasSel && !c.edit) showSelection(h, c);
+                return r;
+            }
+            case CB_RESETCONTENT:
+                forward(c, LB_RESETCONTENT, 0, 0);
+                c.notified = -1;
+                if (c.edit) setWindowText(c.edit, "");
+                defWindowProc(h, WM_SETTEXT, 0, reinterpret_cast<LParam>(""));
+                invalidateRect(h, nullptr, true);
+                return 0;
+            case CB_GETCOUNT: return forward(c, LB_GETCOUNT, 0, 0);
+            case CB_GETLBTEXT: return forward(c, LB_GETTEXT, w, l);
+            case CB_GETLBTEXTLEN: return forward(c, LB_GETTEXTLEN, w, l);
+            case CB_FINDSTRING: return forward(c, LB_FINDSTRING, w, l);
+            case CB_FINDSTRINGEXACT: return forward(c, LB_FINDSTRINGEXACT, w, l);
+            case CB_GETITEMDATA: return forward(c, LB_GETITEMDATA, w, l);
+            case CB_SETITEMDATA: return forward(c, LB_SETITEMDATA, w, l);
+            case CB_GETCURSEL: return currentSel(c);
+            case CB_SETCURSEL: {
+                const LResult r = forward(c, LB_SETCURSEL, w, 0);
+                c.notified = currentSel(c);
+                showSelection(h, c);
+                return r;
+            }
+            case CB_SELECTSTRING: {
+                const LResult r = forward(c, LB_SELECTSTRING, w, l);
+                if (r >= 0) {
+                    c.notified = currentSel(c);
+                    showSelection(h, c);
+                }
+                return r;
+            }
+            case CB_SHOWDROPDOWN:
+                if (w) drop(h);
+                else close(h, true);
+                return 1;
+            case CB_GETDROPPEDSTATE: return c.dropped ? 1 : 0;
+            case CB_GETDROPPEDCONTROLRECT:
+                if (auto* r = reinterpret_cast<RECT*>(l)) {
+                    Rect wr;
+                    getWindowRect(h, &wr);
+                    *r = RECT{wr.left, wr.top, wr.right, wr.top + std::max(c.dropHeight, c.fieldHeight)};
+                }
+                return 1;
+            case CB_LIMITTEXT:
+                if (!c.edit) return CB_ERR;
+                sendMessage(c.edit, EM_SETLIMITTEXT, w, 0);
+                return 1;
+            case CB_GETEDITSEL:
+                if (!c.edit) return CB_ERR;
+                return sendMessage(c.edit, EM_GETSEL, w, l);
+            case CB_SETEDITSEL:
+                if (!c.edit) return CB_ERR;
+                sendMessage(c.edit, EM_SETSEL, static_cast<WParam>(static_cast<int16_t>(loWord(static_cast<uintptr_t>(l)))),
+                            static_cast<int16_t>(hiWord(static_cast<uintptr_t>(l))));
+                return 1;
+            case CB_SETITEMHEIGHT:
+                if (static_cast<intptr_t>(w) == -1) return CB_ERR;
+                return forward(c, LB_SETITEMHEIGHT, 0, l);
+            case CB_GETITEMHEIGHT: return listItemHeight(c.list);
+            default: return defWindowProc(h, m, w, l);
+            }
+        });
 }
 
 }  // namespace

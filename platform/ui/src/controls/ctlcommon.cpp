@@ -57,6 +57,10 @@ void resetStandardControls() {
         if (c.reset) c.reset();
 }
 
+void leaveScrollStylesToTheList(Hwnd combo) {
+    setWindowLongPtr(combo, GWL_STYLE, static_cast<intptr_t>(windowStyle(combo) & ~(uint32_t{WS_VSCROLL} | WS_HSCROLL)));
+}
+
 int controlId(Hwnd hwnd) { return static_cast<int>(getWindowLongPtr(hwnd, GWLP_ID)); }
 
 void notifyCommand(Hwnd hwnd, int code) {

@@ -40,6 +40,29 @@ private:
     std::map<Hwnd, std::unique_ptr<T>> map_;
 };
 
+// A control's procedure around its record: the record is made at
+// WM_NCCREATE (init may fill it from the creation record) and dropped at
+// WM_NCDESTROY; a window without one gets the default procedure; every
+// other message goes to body with the record.
+template <class T, class Init, class Body>
+LResult withRecord(Records<T>& records, Hwnd h, uint32_t m, WParam w, LParam l, Init&& init, Body&& body) {
+    if (m == WM_NCCREATE) {
+        init(records.make(h), reinterpret_cast<const CreateStruct*>(l));
+        return defWindowProc(h, m, w, l);
+    }
+    T* record = records.get(h);
+    if (!record) return defWindowProc(h, m, w, l);
+    if (m == WM_NCDESTROY) {
+        records.drop(h);
+        return defWindowProc(h, m, w, l);
+    }
+    return body(*record);
+}
+template <class T, class Body>
+LResult withRecord(Records<T>& records, Hwnd h, uint32_t m, WParam w, LParam l, Body&& body) {
+    return withRecord(records, h, m, w, l, [](T&, const CreateStruct*) {}, body);
+}
+
 // A class of the window system: registered once per start, its records
 // dropped with their windows and at reset.
 struct ControlClass {
@@ -57,6 +80,8 @@ void resetStandardControls();
 bool creatingUnicodeWindow();
 
 int controlId(Hwnd hwnd);
+// A combo box's scroll-bar styles belong to its list, not to its field.
+void leaveScrollStylesToTheList(Hwnd combo);
 // WM_COMMAND to the parent: id | code << 16, lParam the control.
 void notifyCommand(Hwnd hwnd, int code);
 // WM_NOTIFY to the parent with the header filled in.

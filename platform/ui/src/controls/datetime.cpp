@@ -157,80 +157,81 @@ void calPaint(Hwnd h, Calendar& c) {
 }
 
 LResult calendarProc(Hwnd h, uint32_t m, WParam w, LParam l) {
-    if (m == WM_NCCREATE) {
-        Calendar& c = calendars().make(h);
-        c.today = c.sel = localTimeNow();
-        c.sel.wHour = c.sel.wMinute = c.sel.wSecond = c.sel.wMilliseconds = 0;
-        return defWindowProc(h, m, w, l);
-    }
-    Calendar* cp = calendars().get(h);
-    if (!cp) return defWindowProc(h, m, w, l);
-    Calendar& c = *cp;
-    switch (m) {
-    case WM_NCDESTROY: calendars().drop(h); return defWindowProc(h, m, w, l);
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: calPaint(h, c); return 0;
-    case WM_SETFONT: c.font = reinterpret_cast<HFONT>(w); invalidateRect(h, nullptr, true); return 0;
-    case WM_GETFONT: return reinterpret_cast<LResult>(c.font);
-    case WM_MOUSEACTIVATE: return (windowStyle(h) & WS_POPUP) ? LResult{MA_NOACTIVATE} : defWindowProc(h, m, w, l);
-    case WM_SETFOCUS: c.focused = true; return 0;
-    case WM_KILLFOCUS: c.focused = false; return 0;
-    case WM_LBUTTONDOWN: {
-        if (!(windowStyle(h) & WS_POPUP) && getFocus() != h) setFocus(h);
-        if (!(cp = calendars().get(h))) return 0;
-        const Point pt{xFromLParam(l), yFromLParam(l)};
-        const CalLayout L = calLayout(h, *cp);
-        if (L.prev.contains(pt) || L.next.contains(pt)) {
-            addMonths(&cp->sel, L.prev.contains(pt) ? -1 : 1);
-            invalidateRect(h, nullptr, true);
-            calNotify(h, false);
-            return 0;
-        }
-        if (pt.y < L.top || pt.x < L.left) return 0;
-        const int row = (pt.y - L.top) / L.cellH, col = (pt.x - L.left) / L.cellW;
-        if (row > 5 || col > 6) return 0;
-        cp->sel = cellDate(*cp, row, col);
-        invalidateRect(h, nullptr, true);
-        calNotify(h, true);
-        return 0;
-    }
-    case WM_KEYDOWN: {
-        int days = 0, months = 0;
-        switch (w) {
-        case VK_LEFT: days = -1; break;
-        case VK_RIGHT: days = 1; break;
-        case VK_UP: days = -7; break;
-        case VK_DOWN: days = 7; break;
-        case VK_PRIOR: months = -1; break;
-        case VK_NEXT: months = 1; break;
-        default: return defWindowProc(h, m, w, l);
-        }
-        if (days) addDays(&c.sel, days);
-        else addMonths(&c.sel, months);
-        invalidateRect(h, nullptr, true);
-        calNotify(h, true);
-        return 0;
-    }
-    case MCM_GETCURSEL:
-        if (auto* s = reinterpret_cast<SYSTEMTIME*>(l)) *s = c.sel;
-        return 1;
-    case MCM_SETCURSEL: {
-        const auto* s = reinterpret_cast<const SYSTEMTIME*>(l);
-        if (!s || !validDate(*s)) return 0;
-        c.sel = *s;
-        c.sel.wDayOfWeek = static_cast<uint16_t>(weekday(s->wYear, s->wMonth, s->wDay));
-        invalidateRect(h, nullptr, true);
-        return 1;
-    }
-    case MCM_GETTODAY:
-        if (auto* s = reinterpret_cast<SYSTEMTIME*>(l)) *s = c.today;
-        return 1;
-    case MCM_SETTODAY:
-        if (const auto* s = reinterpret_cast<const SYSTEMTIME*>(l); s && validDate(*s)) c.today = *s;
-        invalidateRect(h, nullptr, true);
-        return 0;
-    default: return defWindowProc(h, m, w, l);
-    }
+    return withRecord(
+        calendars(), h, m, w, l,
+        [&](Calendar& made, const CreateStruct* cs) {
+            made.today = made.sel = localTimeNow();
+            made.sel.wHour = made.sel.wMinute = made.sel.wSecond = made.sel.wMilliseconds = 0;
+            (void)cs;
+        },
+        [&](Calendar& record) -> LResult {
+            Calendar* cp = &record;
+            Calendar& c = *cp;
+            switch (m) {
+            case WM_ERASEBKGND: return 1;
+            case WM_PAINT: calPaint(h, c); return 0;
+            case WM_SETFONT: c.font = reinterpret_cast<HFONT>(w); invalidateRect(h, nullptr, true); return 0;
+            case WM_GETFONT: return reinterpret_cast<LResult>(c.font);
+            case WM_MOUSEACTIVATE: return (windowStyle(h) & WS_POPUP) ? LResult{MA_NOACTIVATE} : defWindowProc(h, m, w, l);
+            case WM_SETFOCUS: c.focused = true; return 0;
+            case WM_KILLFOCUS: c.focused = false; return 0;
+            case WM_LBUTTONDOWN: {
+                if (!(windowStyle(h) & WS_POPUP) && getFocus() != h) setFocus(h);
+                if (!(cp = calendars().get(h))) return 0;
+                const Point pt{xFromLParam(l), yFromLParam(l)};
+                const CalLayout L = calLayout(h, *cp);
+                if (L.prev.contains(pt) || L.next.contains(pt)) {
+                    addMonths(&cp->sel, L.prev.contains(pt) ? -1 : 1);
+                    invalidateRect(h, nullptr, true);
+                    calNotify(h, false);
+                    return 0;
+                }
+                if (pt.y < L.top || pt.x < L.left) return 0;
+                const int row = (pt.y - L.top) / L.cellH, col = (pt.x - L.left) / L.cellW;
+                if (row > 5 || col > 6) return 0;
+                cp->sel = cellDate(*cp, row, col);
+                invalidateRect(h, nullptr, true);
+                calNotify(h, true);
+                return 0;
+            }
+            case WM_KEYDOWN: {
+                int days = 0, months = 0;
+                switch (w) {
+                case VK_LEFT: days = -1; break;
+                case VK_RIGHT: days = 1; break;
+                case VK_UP: days = -7; break;
+                case VK_DOWN: days = 7; break;
+                case VK_PRIOR: months = -1; break;
+                case VK_NEXT: months = 1; break;
+                default: return defWindowProc(h, m, w, l);
+                }
+                if (days) addDays(&c.sel, days);
+                else addMonths(&c.sel, months);
+                invalidateRect(h, nullptr, true);
+                calNotify(h, true);
+                return 0;
+            }
+            case MCM_GETCURSEL:
+                if (auto* s = reinterpret_cast<SYSTEMTIME*>(l)) *s = c.sel;
+                return 1;
+            case MCM_SETCURSEL: {
+                const auto* s = reinterpret_cast<const SYSTEMTIME*>(l);
+                if (!s || !validDate(*s)) return 0;
+                c.sel = *s;
+                c.sel.wDayOfWeek = static_cast<uint16_t>(weekday(s->wYear, s->wMonth, s->wDay));
+                invalidateRect(h, nullptr, true);
+                return 1;
+            }
+            case MCM_GETTODAY:
+                if (auto* s = reinterpret_cast<SYSTEMTIME*>(l)) *s = c.today;
+                return 1;
+            case MCM_SETTODAY:
+                if (const auto* s = reinterpret_cast<const SYSTEMTIME*>(l); s && validDate(*s)) c.today = *s;
+                invalidateRect(h, nullptr, true);
+                return 0;
+            default: return defWindowProc(h, m, w, l);
+            }
+        });
 }
 
 // ---- date/time picker --------------------------------------------------------------------------
@@ -460,124 +461,125 @@ int fieldAt(Hwnd h, const Picker& p, int px) {
 }
 
 LResult pickerProc(Hwnd h, uint32_t m, WParam w, LParam l) {
-    if (m == WM_NCCREATE) {
-        Picker& p = pickers().make(h);
-        p.st = localTimeNow();
-        p.st.wMilliseconds = 0;
-        return defWindowProc(h, m, w, l);
-    }
-    Picker* pp = pickers().get(h);
-    if (!pp) return defWindowProc(h, m, w, l);
-    Picker& p = *pp;
-    switch (m) {
-    case WM_NCDESTROY: pickers().drop(h); return defWindowProc(h, m, w, l);
-    case WM_DESTROY: closeCalendar(h); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: pickerPaint(h, p); return 0;
-    case WM_SETFONT: p.font = reinterpret_cast<HFONT>(w); if (l) invalidateRect(h, nullptr, true); return 0;
-    case WM_GETFONT: return reinterpret_cast<LResult>(p.font);
-    case WM_SETFOCUS: p.focused = true; p.typed = -1; invalidateRect(h, nullptr, true); return 0;
-    case WM_KILLFOCUS:
-        p.focused = false;
-        invalidateRect(h, nullptr, true);
-        closeCalendar(h);
-        return 0;
-    case WM_NOTIFY: {
-        const auto* hdr = reinterpret_cast<const NmHdr*>(l);
-        if (!hdr || hdr->hwndFrom != p.calendar || hdr->code != MCN_SELECT) return 0;
-        const auto* sel = reinterpret_cast<const NmSelChange*>(l);
-        const SYSTEMTIME before = p.st;
-        const bool wasValid = p.valid;
-        p.st.wYear = sel->selStart.wYear, p.st.wMonth = sel->selStart.wMonth, p.st.wDay = sel->selStart.wDay;
-        p.st.wDayOfWeek = sel->selStart.wDayOfWeek;
-        p.valid = true;
-        closeCalendar(h);
-        invalidateRect(h, nullptr, true);
-        if (!wasValid || std::memcmp(&before, &p.st, sizeof before) != 0) pickerNotify(h);
-        return 0;
-    }
-    case WM_LBUTTONDOWN: {
-        if (getFocus() != h) setFocus(h);
-        if (!(pp = pickers().get(h))) return 0;
-        Rect c;
-        getClientRect(h, &c);
-        const int x = xFromLParam(l), y = yFromLParam(l);
-        if (showNone(h) && x < 3 + kCheck) {
-            pp->valid = !pp->valid;
-            invalidateRect(h, nullptr, true);
-            pickerNotify(h);
-            return 0;
-        }
-        if (x >= c.right - pickerButton() - 2) {
-            if (upDownStyle(h)) userChange(h, *pp, y < c.height() / 2 ? 1 : -1, false, 0);
-            else if (pp->calendar) closeCalendar(h);
-            else dropCalendar(h, *pp);
-            return 0;
-        }
-        const int f = fieldAt(h, *pp, x);
-        if (f >= 0) {
-            pp->field = f;
-            pp->typed = -1;
-            invalidateRect(h, nullptr, true);
-        }
-        return 0;
-    }
-    case WM_SYSKEYDOWN:
-        if (w == VK_DOWN) {
-            dropCalendar(h, p);
-            return 0;
-        }
-        return defWindowProc(h, m, w, l);
-    case WM_KEYDOWN: {
-        const int n = static_cast<int>(fieldIndices(parseFormat(formatOf(h, p))).size());
-        switch (w) {
-        case VK_LEFT: p.field = std::max(0, p.field - 1); p.typed = -1; invalidateRect(h, nullptr, true); return 0;
-        case VK_RIGHT: p.field = std::min(std::max(0, n - 1), p.field + 1); p.typed = -1; invalidateRect(h, nullptr, true); return 0;
-        case VK_UP: userChange(h, p, 1, false, 0); return 0;
-        case VK_DOWN: userChange(h, p, -1, false, 0); return 0;
-        case VK_ESCAPE: closeCalendar(h); return 0;
-        default:
-            if (w == VK_F1 + 3) {
-                if (p.calendar) closeCalendar(h);
-                else dropCalendar(h, p);
+    return withRecord(
+        pickers(), h, m, w, l,
+        [&](Picker& made, const CreateStruct* cs) {
+            made.st = localTimeNow();
+            made.st.wMilliseconds = 0;
+            (void)cs;
+        },
+        [&](Picker& record) -> LResult {
+            Picker* pp = &record;
+            Picker& p = *pp;
+            switch (m) {
+            case WM_DESTROY: closeCalendar(h); return 0;
+            case WM_ERASEBKGND: return 1;
+            case WM_PAINT: pickerPaint(h, p); return 0;
+            case WM_SETFONT: p.font = reinterpret_cast<HFONT>(w); if (l) invalidateRect(h, nullptr, true); return 0;
+            case WM_GETFONT: return reinterpret_cast<LResult>(p.font);
+            case WM_SETFOCUS: p.focused = true; p.typed = -1; invalidateRect(h, nullptr, true); return 0;
+            case WM_KILLFOCUS:
+                p.focused = false;
+                invalidateRect(h, nullptr, true);
+                closeCalendar(h);
+                return 0;
+            case WM_NOTIFY: {
+                const auto* hdr = reinterpret_cast<const NmHdr*>(l);
+                if (!hdr || hdr->hwndFrom != p.calendar || hdr->code != MCN_SELECT) return 0;
+                const auto* sel = reinterpret_cast<const NmSelChange*>(l);
+                const SYSTEMTIME before = p.st;
+                const bool wasValid = p.valid;
+                p.st.wYear = sel->selStart.wYear, p.st.wMonth = sel->selStart.wMonth, p.st.wDay = sel->selStart.wDay;
+                p.st.wDayOfWeek = sel->selStart.wDayOfWeek;
+                p.valid = true;
+                closeCalendar(h);
+                invalidateRect(h, nullptr, true);
+                if (!wasValid || std::memcmp(&before, &p.st, sizeof before) != 0) pickerNotify(h);
                 return 0;
             }
-            return defWindowProc(h, m, w, l);
-        }
-    }
-    case WM_CHAR: {
-        const char16_t ch = static_cast<char16_t>(w);
-        if (ch < u'0' || ch > u'9') return 0;
-        p.typed = (p.typed < 0 ? 0 : p.typed * 10) + (ch - u'0');
-        if (p.typed > 9999) p.typed = ch - u'0';
-        userChange(h, p, 0, true, p.typed);
-        return 0;
-    }
-    case DTM_GETSYSTEMTIME:
-        if (!p.valid) return GDT_NONE;
-        if (auto* s = reinterpret_cast<SYSTEMTIME*>(l)) *s = p.st;
-        return GDT_VALID;
-    case DTM_SETSYSTEMTIME: {
-        if (w == static_cast<WParam>(GDT_NONE)) {
-            p.valid = false;
-            invalidateRect(h, nullptr, true);
-            return 1;
-        }
-        const auto* s = reinterpret_cast<const SYSTEMTIME*>(l);
-        if (w != GDT_VALID || !s || !validDate(*s) || !validTime(*s)) return 0;
-        p.st = *s;
-        p.st.wDayOfWeek = static_cast<uint16_t>(weekday(s->wYear, s->wMonth, s->wDay));
-        p.valid = true;
-        invalidateRect(h, nullptr, true);
-        return 1;
-    }
-    case DTM_SETFORMATA:
-        p.format = l ? reinterpret_cast<const char*>(l) : "";
-        p.field = 0;
-        invalidateRect(h, nullptr, true);
-        return 1;
-    default: return defWindowProc(h, m, w, l);
-    }
+            case WM_LBUTTONDOWN: {
+                if (getFocus() != h) setFocus(h);
+                if (!(pp = pickers().get(h))) return 0;
+                Rect c;
+                getClientRect(h, &c);
+                const int x = xFromLParam(l), y = yFromLParam(l);
+                if (showNone(h) && x < 3 + kCheck) {
+                    pp->valid = !pp->valid;
+                    invalidateRect(h, nullptr, true);
+                    pickerNotify(h);
+                    return 0;
+                }
+                if (x >= c.right - pickerButton() - 2) {
+                    if (upDownStyle(h)) userChange(h, *pp, y < c.height() / 2 ? 1 : -1, false, 0);
+                    else if (pp->calendar) closeCalendar(h);
+                    else dropCalendar(h, *pp);
+                    return 0;
+                }
+                const int f = fieldAt(h, *pp, x);
+                if (f >= 0) {
+                    pp->field = f;
+                    pp->typed = -1;
+                    invalidateRect(h, nullptr, true);
+                }
+                return 0;
+            }
+            case WM_SYSKEYDOWN:
+                if (w == VK_DOWN) {
+                    dropCalendar(h, p);
+                    return 0;
+                }
+                return defWindowProc(h, m, w, l);
+            case WM_KEYDOWN: {
+                const int n = static_cast<int>(fieldIndices(parseFormat(formatOf(h, p))).size());
+                switch (w) {
+                case VK_LEFT: p.field = std::max(0, p.field - 1); p.typed = -1; invalidateRect(h, nullptr, true); return 0;
+                case VK_RIGHT: p.field = std::min(std::max(0, n - 1), p.field + 1); p.typed = -1; invalidateRect(h, nullptr, true); return 0;
+                case VK_UP: userChange(h, p, 1, false, 0); return 0;
+                case VK_DOWN: userChange(h, p, -1, false, 0); return 0;
+                case VK_ESCAPE: closeCalendar(h); return 0;
+                default:
+                    if (w == VK_F1 + 3) {
+                        if (p.calendar) closeCalendar(h);
+                        else dropCalendar(h, p);
+                        return 0;
+                    }
+                    return defWindowProc(h, m, w, l);
+                }
+            }
+            case WM_CHAR: {
+                const char16_t ch = static_cast<char16_t>(w);
+                if (ch < u'0' || ch > u'9') return 0;
+                p.typed = (p.typed < 0 ? 0 : p.typed * 10) + (ch - u'0');
+                if (p.typed > 9999) p.typed = ch - u'0';
+                userChange(h, p, 0, true, p.typed);
+                return 0;
+            }
+            case DTM_GETSYSTEMTIME:
+                if (!p.valid) return GDT_NONE;
+                if (auto* s = reinterpret_cast<SYSTEMTIME*>(l)) *s = p.st;
+                return GDT_VALID;
+            case DTM_SETSYSTEMTIME: {
+                if (w == static_cast<WParam>(GDT_NONE)) {
+                    p.valid = false;
+                    invalidateRect(h, nullptr, true);
+                    return 1;
+                }
+                const auto* s = reinterpret_cast<const SYSTEMTIME*>(l);
+                if (w != GDT_VALID || !s || !validDate(*s) || !validTime(*s)) return 0;
+                p.st = *s;
+                p.st.wDayOfWeek = static_cast<uint16_t>(weekday(s->wYear, s->wMonth, s->wDay));
+                p.valid = true;
+                invalidateRect(h, nullptr, true);
+                return 1;
+            }
+            case DTM_SETFORMATA:
+                p.format = l ? reinterpret_cast<const char*>(l) : "";
+                p.field = 0;
+                invalidateRect(h, nullptr, true);
+                return 1;
+            default: return defWindowProc(h, m, w, l);
+            }
+        });
 }
 
 }  // namespace

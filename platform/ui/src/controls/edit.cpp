@@ -18,6 +18,7 @@
 #include "controls/combo_internal.h"
 #include "controls/ctlcommon.h"
 #include "hlwaz/codepage.h"
+#include "hlwaz/sjis.h"
 #include "kvui/clipboard.h"
 #include "kvui/scrollbar.h"
 
@@ -498,18 +499,10 @@ void scroll(Hwnd h, Edit& e, bool vertical, uint32_t action, int thumb) {
 
 int copyOut(const std::string& s, char* buffer, int capacity) {
     if (!buffer || capacity < 1) return 0;
-    int n = std::min(static_cast<int>(s.size()), capacity - 1);
-    // Never a lead byte without its trail byte.
-    int i = 0;
-    while (i < n) {
-        const auto c = static_cast<unsigned char>(s[static_cast<size_t>(i)]);
-        const int w = ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) ? 2 : 1;
-        if (i + w > n) break;
-        i += w;
-    }
-    std::memcpy(buffer, s.data(), static_cast<size_t>(i));
-    buffer[i] = 0;
-    return i;
+    const int32_t n = kv::sjis::wholeCharacters(s, capacity - 1);  // never a lead byte without its trail
+    std::memcpy(buffer, s.data(), static_cast<size_t>(n));
+    buffer[n] = 0;
+    return n;
 }
 
 void setText(Hwnd h, Edit& e, std::u16string t) {
@@ -533,195 +526,195 @@ bool comboKey(Hwnd h, WParam vk, bool system) {
 }
 
 LResult editProc(Hwnd h, uint32_t m, WParam w, LParam l) {
-    if (m == WM_NCCREATE) {
-        Edit& e = edits().make(h);
-        e.unicode = creatingUnicodeWindow();
-        const auto* cs = reinterpret_cast<const CreateStruct*>(l);
-        if (cs && cs->name) e.text = kept(e, kv::codepage::sjisToUtf16(cs->name));
-        return defWindowProc(h, m, w, l);
-    }
-    Edit* ep = edits().get(h);
-    if (!ep) return defWindowProc(h, m, w, l);
-    Edit& e = *ep;
-    switch (m) {
-    case WM_CREATE: syncCoreText(h, e); return 0;
-    case WM_NCDESTROY: edits().drop(h); return defWindowProc(h, m, w, l);
-    case WM_PAINT: paint(h, e); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_SETFONT:
-        e.font = reinterpret_cast<HFONT>(w);
-        if (l) invalidateRect(h, nullptr, true);
-        return 0;
-    case WM_GETFONT: return reinterpret_cast<LResult>(e.font);
-    case WM_SIZE: scrollToCaret(h, e); return 0;
-    case WM_ENABLE: invalidateRect(h, nullptr, true); return 0;
-    case WM_GETDLGCODE: return 0x0001 | 0x0004 | 0x0008 | 0x0080 | (multiLine(h) ? 0x0004 : 0);
-    case WM_SETFOCUS:
-        e.focused = true;
-        invalidateRect(h, nullptr, true);
-        notifyCommand(h, EN_SETFOCUS);
-        return 0;
-    case WM_KILLFOCUS:
-        e.focused = false;
-        e.dragging = false;
-        invalidateRect(h, nullptr, true);
-        notifyCommand(h, EN_KILLFOCUS);
-        return 0;
-    case WM_KEYDOWN:
-        if (comboKey(h, w, false)) return 0;
-        keyDown(h, e, static_cast<int>(w));
-        return 0;
-    case WM_SYSKEYDOWN:
-        if (comboKey(h, w, true)) return 0;
-        return defWindowProc(h, m, w, l);
-    case WM_CHAR: character(h, e, static_cast<char16_t>(w)); return 0;
-    case WM_LBUTTONDOWN: {
-        if (getFocus() != h) setFocus(h);
-        Edit* again = edits().get(h);
-        if (!again) return 0;
-        const int at = indexAt(h, *again, {xFromLParam(l), yFromLParam(l)});
-        moveCaret(h, *again, at, (w & MK_SHIFT) != 0);
-        again->dragging = true;
-        setCapture(h);
-        return 0;
-    }
-    case WM_MOUSEMOVE:
-        if (e.dragging && getCapture() == h) moveCaret(h, e, indexAt(h, e, {xFromLParam(l), yFromLParam(l)}), true);
-        return 0;
-    case WM_LBUTTONUP:
-        if (e.dragging) {
-            e.dragging = false;
-            if (getCapture() == h) releaseCapture();
-        }
-        return 0;
-    case WM_LBUTTONDBLCLK: {
-        const int at = indexAt(h, e, {xFromLParam(l), yFromLParam(l)});
-        e.anchor = wordLeft(e, std::min(static_cast<int>(e.text.size()), at + 1));
-        e.caret = at;
-        while (e.caret < static_cast<int>(e.text.size()) && isWordChar(e.text[static_cast<size_t>(e.caret)])) ++e.caret;
-        invalidateRect(h, nullptr, true);
-        return 0;
-    }
-    case WM_CAPTURECHANGED: e.dragging = false; return 0;
-    case WM_HSCROLL: case WM_VSCROLL:
-        scroll(h, e, m == WM_VSCROLL, static_cast<uint32_t>(loWord(w)), static_cast<int16_t>(hiWord(w)));
-        return 0;
-    case WM_MOUSEWHEEL:
-        if (multiLine(h)) scroll(h, e, true, static_cast<int16_t>(hiWord(w)) > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
-        return 0;
-    case WM_SETTEXT: setText(h, e, l ? kv::codepage::sjisToUtf16(reinterpret_cast<const char*>(l)) : u""); return 1;
-    case WM_KV_SETTEXTW: setText(h, e, l ? std::u16string(reinterpret_cast<const char16_t*>(l)) : u""); return 2;
-    case WM_GETTEXT: return copyOut(sjisOf(e.text), reinterpret_cast<char*>(l), static_cast<int>(w));
-    case WM_GETTEXTLENGTH: return static_cast<LResult>(sjisOf(e.text).size());
-    case WM_KV_GETTEXTW: {
-        auto* buffer = reinterpret_cast<char16_t*>(l);
-        const int cap = static_cast<int>(w);
-        if (!buffer || cap < 1) return 1;
-        int n = std::min(static_cast<int>(e.text.size()), cap - 1);
-        if (n > 0 && n < static_cast<int>(e.text.size()) && e.text[static_cast<size_t>(n - 1)] >= 0xD800 &&
-            e.text[static_cast<size_t>(n - 1)] <= 0xDBFF)
-            --n;
-        std::copy_n(e.text.data(), n, buffer);
-        buffer[n] = 0;
-        return n + 1;
-    }
-    case WM_KV_GETTEXTLENGTHW: return static_cast<LResult>(e.text.size()) + 1;
-    case WM_COPY: copySelection(e, h); return 0;
-    case WM_CUT:
-        if (readOnly(h)) return 0;
-        copySelection(e, h);
-        deleteRange(h, e, selMin(e), selMax(e));
-        return 0;
-    case WM_CLEAR:
-        if (!readOnly(h)) deleteRange(h, e, selMin(e), selMax(e));
-        return 0;
-    case WM_PASTE:
-        if (!readOnly(h)) {
-            std::u16string t = clipboardText(h);
-            if (Edit* again = edits().get(h); again && !t.empty()) replaceSelection(h, *again, t, false, true);
-        }
-        return 0;
-    case WM_UNDO:
-    case EM_UNDO: {
-        if (!e.canUndo) return 0;
-        std::swap(e.text, e.undoText);
-        std::swap(e.caret, e.undoCaret);
-        e.anchor = e.caret = std::min(e.caret, static_cast<int>(e.text.size()));
-        e.modified = true;
-        changed(h, e, true);
-        return 1;
-    }
-    case EM_CANUNDO: return e.canUndo ? 1 : 0;
-    case EM_GETSEL: {
-        const int a = selMin(e), b = selMax(e);
-        if (w) *reinterpret_cast<uint32_t*>(w) = static_cast<uint32_t>(a);
-        if (l) *reinterpret_cast<uint32_t*>(l) = static_cast<uint32_t>(b);
-        return static_cast<LResult>(makeWParam(std::min(a, 0xFFFF), std::min(b, 0xFFFF)));
-    }
-    case EM_SETSEL: {
-        const int n = static_cast<int>(e.text.size());
-        const auto start = static_cast<int>(static_cast<intptr_t>(w)), end = static_cast<int>(l);
-        if (start == -1) {
-            e.anchor = e.caret;
-        } else {
-            e.anchor = std::clamp(start, 0, n);
-            e.caret = end < 0 ? n : std::clamp(end, 0, n);
-        }
-        scrollToCaret(h, e);
-        invalidateRect(h, nullptr, true);
-        return 0;
-    }
-    case EM_REPLACESEL:
-        replaceSelection(h, e, l ? kv::codepage::sjisToUtf16(reinterpret_cast<const char*>(l)) : u"", false, w != 0);
-        return 0;
-    case EM_SETLIMITTEXT: {
-        const auto v = static_cast<intptr_t>(w);
-        e.limit = v <= 0 ? 0x7FFFFFFE : static_cast<int>(std::min<intptr_t>(v, 0x7FFFFFFE));
-        return 0;
-    }
-    case EM_GETLIMITTEXT: return limitOf(e);
-    case EM_GETMODIFY: return e.modified ? 1 : 0;
-    case EM_SETMODIFY: e.modified = w != 0; return 0;
-    case EM_SETREADONLY:
-        setWindowLongPtr(h, GWL_STYLE, static_cast<intptr_t>(w ? (windowStyle(h) | ES_READONLY) : (windowStyle(h) & ~ES_READONLY)));
-        invalidateRect(h, nullptr, true);
-        return 1;
-    case EM_GETLINECOUNT: return static_cast<LResult>(lines(e, multiLine(h)).size());
-    case EM_LINEINDEX: {
-        const auto ls = lines(e, multiLine(h));
-        const auto line = static_cast<intptr_t>(w) < 0 ? lineOf(ls, e.caret) : static_cast<int>(w);
-        return line < static_cast<int>(ls.size()) ? ls[static_cast<size_t>(line)].start : -1;
-    }
-    case EM_LINEFROMCHAR: {
-        const auto ls = lines(e, multiLine(h));
-        return lineOf(ls, static_cast<intptr_t>(w) < 0 ? e.caret : static_cast<int>(w));
-    }
-    case EM_LINELENGTH: {
-        const auto ls = lines(e, multiLine(h));
-        return ls[static_cast<size_t>(lineOf(ls, static_cast<intptr_t>(w) < 0 ? e.caret : static_cast<int>(w)))].length;
-    }
-    case EM_GETLINE: {
-        const auto ls = lines(e, multiLine(h));
-        auto* buffer = reinterpret_cast<char*>(l);
-        if (!buffer || w >= ls.size()) return 0;
-        uint16_t cap = 0;
-        std::memcpy(&cap, buffer, 2);
-        const Line& line = ls[w];
-        const std::string s = sjisOf(std::u16string_view(e.text).substr(static_cast<size_t>(line.start), static_cast<size_t>(line.length)));
-        const size_t n = std::min<size_t>(s.size(), cap);
-        std::memcpy(buffer, s.data(), n);
-        return static_cast<LResult>(n);
-    }
-    case EM_GETFIRSTVISIBLELINE: return multiLine(h) ? e.firstLine : 0;
-    case EM_SCROLLCARET: scrollToCaret(h, e); invalidateRect(h, nullptr, true); return 1;
-    case EM_GETRECT:
-        if (auto* r = reinterpret_cast<RECT*>(l)) {
-            const Rect a = textArea(h);
-            *r = RECT{a.left, a.top, a.right, a.bottom};
-        }
-        return 0;
-    default: return defWindowProc(h, m, w, l);
-    }
+    return withRecord(
+        edits(), h, m, w, l,
+        [&](Edit& made, const CreateStruct* cs) {
+            made.unicode = creatingUnicodeWindow();
+            if (cs && cs->name) made.text = kept(made, kv::codepage::sjisToUtf16(cs->name));
+            (void)cs;
+        },
+        [&](Edit& record) -> LResult {
+            Edit* ep = &record;
+            Edit& e = *ep;
+            switch (m) {
+            case WM_CREATE: syncCoreText(h, e); return 0;
+            case WM_PAINT: paint(h, e); return 0;
+            case WM_ERASEBKGND: return 1;
+            case WM_SETFONT:
+                e.font = reinterpret_cast<HFONT>(w);
+                if (l) invalidateRect(h, nullptr, true);
+                return 0;
+            case WM_GETFONT: return reinterpret_cast<LResult>(e.font);
+            case WM_SIZE: scrollToCaret(h, e); return 0;
+            case WM_ENABLE: invalidateRect(h, nullptr, true); return 0;
+            case WM_GETDLGCODE: return 0x0001 | 0x0004 | 0x0008 | 0x0080 | (multiLine(h) ? 0x0004 : 0);
+            case WM_SETFOCUS:
+                e.focused = true;
+                invalidateRect(h, nullptr, true);
+                notifyCommand(h, EN_SETFOCUS);
+                return 0;
+            case WM_KILLFOCUS:
+                e.focused = false;
+                e.dragging = false;
+                invalidateRect(h, nullptr, true);
+                notifyCommand(h, EN_KILLFOCUS);
+                return 0;
+            case WM_KEYDOWN:
+                if (comboKey(h, w, false)) return 0;
+                keyDown(h, e, static_cast<int>(w));
+                return 0;
+            case WM_SYSKEYDOWN:
+                if (comboKey(h, w, true)) return 0;
+                return defWindowProc(h, m, w, l);
+            case WM_CHAR: character(h, e, static_cast<char16_t>(w)); return 0;
+            case WM_LBUTTONDOWN: {
+                if (getFocus() != h) setFocus(h);
+                Edit* again = edits().get(h);
+                if (!again) return 0;
+                const int at = indexAt(h, *again, {xFromLParam(l), yFromLParam(l)});
+                moveCaret(h, *again, at, (w & MK_SHIFT) != 0);
+                again->dragging = true;
+                setCapture(h);
+                return 0;
+            }
+            case WM_MOUSEMOVE:
+                if (e.dragging && getCapture() == h) moveCaret(h, e, indexAt(h, e, {xFromLParam(l), yFromLParam(l)}), true);
+                return 0;
+            case WM_LBUTTONUP:
+                if (e.dragging) {
+                    e.dragging = false;
+                    if (getCapture() == h) releaseCapture();
+                }
+                return 0;
+            case WM_LBUTTONDBLCLK: {
+                const int at = indexAt(h, e, {xFromLParam(l), yFromLParam(l)});
+                e.anchor = wordLeft(e, std::min(static_cast<int>(e.text.size()), at + 1));
+                e.caret = at;
+                while (e.caret < static_cast<int>(e.text.size()) && isWordChar(e.text[static_cast<size_t>(e.caret)])) ++e.caret;
+                invalidateRect(h, nullptr, true);
+                return 0;
+            }
+            case WM_CAPTURECHANGED: e.dragging = false; return 0;
+            case WM_HSCROLL: case WM_VSCROLL:
+                scroll(h, e, m == WM_VSCROLL, static_cast<uint32_t>(loWord(w)), static_cast<int16_t>(hiWord(w)));
+                return 0;
+            case WM_MOUSEWHEEL:
+                if (multiLine(h)) scroll(h, e, true, static_cast<int16_t>(hiWord(w)) > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
+                return 0;
+            case WM_SETTEXT: setText(h, e, l ? kv::codepage::sjisToUtf16(reinterpret_cast<const char*>(l)) : u""); return 1;
+            case WM_KV_SETTEXTW: setText(h, e, l ? std::u16string(reinterpret_cast<const char16_t*>(l)) : u""); return 2;
+            case WM_GETTEXT: return copyOut(sjisOf(e.text), reinterpret_cast<char*>(l), static_cast<int>(w));
+            case WM_GETTEXTLENGTH: return static_cast<LResult>(sjisOf(e.text).size());
+            case WM_KV_GETTEXTW: {
+                auto* buffer = reinterpret_cast<char16_t*>(l);
+                const int cap = static_cast<int>(w);
+                if (!buffer || cap < 1) return 1;
+                int n = std::min(static_cast<int>(e.text.size()), cap - 1);
+                if (n > 0 && n < static_cast<int>(e.text.size()) && e.text[static_cast<size_t>(n - 1)] >= 0xD800 &&
+                    e.text[static_cast<size_t>(n - 1)] <= 0xDBFF)
+                    --n;
+                std::copy_n(e.text.data(), n, buffer);
+                buffer[n] = 0;
+                return n + 1;
+            }
+            case WM_KV_GETTEXTLENGTHW: return static_cast<LResult>(e.text.size()) + 1;
+            case WM_COPY: copySelection(e, h); return 0;
+            case WM_CUT:
+                if (readOnly(h)) return 0;
+                copySelection(e, h);
+                deleteRange(h, e, selMin(e), selMax(e));
+                return 0;
+            case WM_CLEAR:
+                if (!readOnly(h)) deleteRange(h, e, selMin(e), selMax(e));
+                return 0;
+            case WM_PASTE:
+                if (!readOnly(h)) {
+                    std::u16string t = clipboardText(h);
+                    if (Edit* again = edits().get(h); again && !t.empty()) replaceSelection(h, *again, t, false, true);
+                }
+                return 0;
+            case WM_UNDO:
+            case EM_UNDO: {
+                if (!e.canUndo) return 0;
+                std::swap(e.text, e.undoText);
+                std::swap(e.caret, e.undoCaret);
+                e.anchor = e.caret = std::min(e.caret, static_cast<int>(e.text.size()));
+                e.modified = true;
+                changed(h, e, true);
+                return 1;
+            }
+            case EM_CANUNDO: return e.canUndo ? 1 : 0;
+            case EM_GETSEL: {
+                const int a = selMin(e), b = selMax(e);
+                if (w) *reinterpret_cast<uint32_t*>(w) = static_cast<uint32_t>(a);
+                if (l) *reinterpret_cast<uint32_t*>(l) = static_cast<uint32_t>(b);
+                return static_cast<LResult>(makeWParam(std::min(a, 0xFFFF), std::min(b, 0xFFFF)));
+            }
+            case EM_SETSEL: {
+                const int n = static_cast<int>(e.text.size());
+                const auto start = static_cast<int>(static_cast<intptr_t>(w)), end = static_cast<int>(l);
+                if (start == -1) {
+                    e.anchor = e.caret;
+                } else {
+                    e.anchor = std::clamp(start, 0, n);
+                    e.caret = end < 0 ? n : std::clamp(end, 0, n);
+                }
+                scrollToCaret(h, e);
+                invalidateRect(h, nullptr, true);
+                return 0;
+            }
+            case EM_REPLACESEL:
+                replaceSelection(h, e, l ? kv::codepage::sjisToUtf16(reinterpret_cast<const char*>(l)) : u"", false, w != 0);
+                return 0;
+            case EM_SETLIMITTEXT: {
+                const auto v = static_cast<intptr_t>(w);
+                e.limit = v <= 0 ? 0x7FFFFFFE : static_cast<int>(std::min<intptr_t>(v, 0x7FFFFFFE));
+                return 0;
+            }
+            case EM_GETLIMITTEXT: return limitOf(e);
+            case EM_GETMODIFY: return e.modified ? 1 : 0;
+            case EM_SETMODIFY: e.modified = w != 0; return 0;
+            case EM_SETREADONLY:
+                setWindowLongPtr(h, GWL_STYLE, static_cast<intptr_t>(w ? (windowStyle(h) | ES_READONLY) : (windowStyle(h) & ~ES_READONLY)));
+                invalidateRect(h, nullptr, true);
+                return 1;
+            case EM_GETLINECOUNT: return static_cast<LResult>(lines(e, multiLine(h)).size());
+            case EM_LINEINDEX: {
+                const auto ls = lines(e, multiLine(h));
+                const auto line = static_cast<intptr_t>(w) < 0 ? lineOf(ls, e.caret) : static_cast<int>(w);
+                return line < static_cast<int>(ls.size()) ? ls[static_cast<size_t>(line)].start : -1;
+            }
+            case EM_LINEFROMCHAR: {
+                const auto ls = lines(e, multiLine(h));
+                return lineOf(ls, static_cast<intptr_t>(w) < 0 ? e.caret : static_cast<int>(w));
+            }
+            case EM_LINELENGTH: {
+                const auto ls = lines(e, multiLine(h));
+                return ls[static_cast<size_t>(lineOf(ls, static_cast<intptr_t>(w) < 0 ? e.caret : static_cast<int>(w)))].length;
+            }
+            case EM_GETLINE: {
+                const auto ls = lines(e, multiLine(h));
+                auto* buffer = reinterpret_cast<char*>(l);
+                if (!buffer || w >= ls.size()) return 0;
+                uint16_t cap = 0;
+                std::memcpy(&cap, buffer, 2);
+                const Line& line = ls[w];
+                const std::string s = sjisOf(std::u16string_view(e.text).substr(static_cast<size_t>(line.start), static_cast<size_t>(line.length)));
+                const size_t n = std::min<size_t>(s.size(), cap);
+                std::memcpy(buffer, s.data(), n);
+                return static_cast<LResult>(n);
+            }
+            case EM_GETFIRSTVISIBLELINE: return multiLine(h) ? e.firstLine : 0;
+            case EM_SCROLLCARET: scrollToCaret(h, e); invalidateRect(h, nullptr, true); return 1;
+            case EM_GETRECT:
+                if (auto* r = reinterpret_cast<RECT*>(l)) {
+                    const Rect a = textArea(h);
+                    *r = RECT{a.left, a.top, a.right, a.bottom};
+                }
+                return 0;
+            default: return defWindowProc(h, m, w, l);
+            }
+        });
 }
 
 }  // namespace

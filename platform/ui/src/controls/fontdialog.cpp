@@ -19,6 +19,7 @@
 
 #include "controls/ctlcommon.h"
 #include "hlwaz/codepage.h"
+#include "hlwaz/sjis.h"
 #include "kvui/backend.h"
 #include "kvui/font.h"
 #include "kvsys/prompt.h"
@@ -36,18 +37,6 @@ struct Dialog {
 Records<Dialog>& dialogs() {
     static Records<Dialog> r;
     return r;
-}
-
-// Bytes of a Shift-JIS text that fit in `room`, never splitting a character.
-size_t fitting(std::string_view s, size_t room) {
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        const size_t w = ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) ? 2 : 1;
-        if (i + w > room || i + w > s.size()) break;
-        i += w;
-    }
-    return i;
 }
 
 std::string comboText(Hwnd dialog, int id) {
@@ -72,7 +61,7 @@ void accept(Hwnd h, Dialog& d) {
     cf.iPointSize = tenths;
     if (lf) {
         std::memset(lf->lfFaceName, 0, sizeof lf->lfFaceName);
-        std::memcpy(lf->lfFaceName, face.data(), fitting(face, LF_FACESIZE - 1));
+        std::memcpy(lf->lfFaceName, face.data(), static_cast<size_t>(kv::sjis::wholeCharacters(face, LF_FACESIZE - 1)));
         lf->lfHeight = -static_cast<int32_t>(std::lround(tenths * 96.0 / 720.0));
         if (!(cf.Flags & CF_NOSTYLESEL)) {
             const std::string style = comboText(h, kFontStyleList);

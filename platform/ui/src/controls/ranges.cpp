@@ -41,63 +41,61 @@ LResult setPos(Hwnd h, Progress& p, int pos) {
 }
 
 LResult progressProc(Hwnd h, uint32_t m, WParam w, LParam l) {
-    if (m == WM_NCCREATE) {
-        bars().make(h);
-        return defWindowProc(h, m, w, l);
-    }
-    Progress* pp = bars().get(h);
-    if (!pp) return defWindowProc(h, m, w, l);
-    Progress& p = *pp;
-    switch (m) {
-    case WM_NCDESTROY: bars().drop(h); return defWindowProc(h, m, w, l);
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        PaintDC d(h, nullptr);
-        if (!d.dc()) return 0;
-        const RECT c = d.client();
-        fillSys(d.dc(), c, COLOR_BTNFACE);
-        bevel(d.dc(), c, false);
-        const int span = std::max(1, p.max - p.min);
-        const bool vertical = (windowStyle(h) & PBS_VERTICAL) != 0;
-        RECT inner{c.left + 2, c.top + 2, c.right - 2, c.bottom - 2};
-        if (vertical) inner.top = inner.bottom - static_cast<int>(int64_t{inner.bottom - inner.top} * (p.pos - p.min) / span);
-        else inner.right = inner.left + static_cast<int>(int64_t{inner.right - inner.left} * (p.pos - p.min) / span);
-        if (inner.right > inner.left && inner.bottom > inner.top) fillSys(d.dc(), inner, COLOR_HIGHLIGHT);
-        return 0;
-    }
-    case PBM_SETRANGE: {
-        const LResult old = makeLParam(p.min, p.max);
-        p.min = loWord(static_cast<uintptr_t>(l));
-        p.max = hiWord(static_cast<uintptr_t>(l));
-        setPos(h, p, p.pos);
-        return old;
-    }
-    case PBM_SETRANGE32: {
-        const LResult old = makeLParam(p.min, p.max);
-        p.min = static_cast<int>(static_cast<intptr_t>(w));
-        p.max = static_cast<int>(l);
-        if (p.min > p.max) std::swap(p.min, p.max);
-        setPos(h, p, p.pos);
-        return old;
-    }
-    case PBM_GETRANGE:
-        if (auto* r = reinterpret_cast<int*>(l)) r[0] = p.min, r[1] = p.max;
-        return w ? p.min : p.max;
-    case PBM_SETPOS: return setPos(h, p, static_cast<int>(static_cast<intptr_t>(w)));
-    case PBM_DELTAPOS: return setPos(h, p, p.pos + static_cast<int>(static_cast<intptr_t>(w)));
-    case PBM_SETSTEP: {
-        const int old = p.step;
-        p.step = static_cast<int>(static_cast<intptr_t>(w));
-        return old;
-    }
-    case PBM_STEPIT: {
-        int next = p.pos + p.step;
-        if (next > p.max) next = p.min + (next - p.max);
-        return setPos(h, p, next);
-    }
-    case PBM_GETPOS: return p.pos;
-    default: return defWindowProc(h, m, w, l);
-    }
+    return withRecord(
+        bars(), h, m, w, l,
+        [&](Progress& record) -> LResult {
+            Progress* pp = &record;
+            Progress& p = *pp;
+            switch (m) {
+            case WM_ERASEBKGND: return 1;
+            case WM_PAINT: {
+                PaintDC d(h, nullptr);
+                if (!d.dc()) return 0;
+                const RECT c = d.client();
+                fillSys(d.dc(), c, COLOR_BTNFACE);
+                bevel(d.dc(), c, false);
+                const int span = std::max(1, p.max - p.min);
+                const bool vertical = (windowStyle(h) & PBS_VERTICAL) != 0;
+                RECT inner{c.left + 2, c.top + 2, c.right - 2, c.bottom - 2};
+                if (vertical) inner.top = inner.bottom - static_cast<int>(int64_t{inner.bottom - inner.top} * (p.pos - p.min) / span);
+                else inner.right = inner.left + static_cast<int>(int64_t{inner.right - inner.left} * (p.pos - p.min) / span);
+                if (inner.right > inner.left && inner.bottom > inner.top) fillSys(d.dc(), inner, COLOR_HIGHLIGHT);
+                return 0;
+            }
+            case PBM_SETRANGE: {
+                const LResult old = makeLParam(p.min, p.max);
+                p.min = loWord(static_cast<uintptr_t>(l));
+                p.max = hiWord(static_cast<uintptr_t>(l));
+                setPos(h, p, p.pos);
+                return old;
+            }
+            case PBM_SETRANGE32: {
+                const LResult old = makeLParam(p.min, p.max);
+                p.min = static_cast<int>(static_cast<intptr_t>(w));
+                p.max = static_cast<int>(l);
+                if (p.min > p.max) std::swap(p.min, p.max);
+                setPos(h, p, p.pos);
+                return old;
+            }
+            case PBM_GETRANGE:
+                if (auto* r = reinterpret_cast<int*>(l)) r[0] = p.min, r[1] = p.max;
+                return w ? p.min : p.max;
+            case PBM_SETPOS: return setPos(h, p, static_cast<int>(static_cast<intptr_t>(w)));
+            case PBM_DELTAPOS: return setPos(h, p, p.pos + static_cast<int>(static_cast<intptr_t>(w)));
+            case PBM_SETSTEP: {
+                const int old = p.step;
+                p.step = static_cast<int>(static_cast<intptr_t>(w));
+                return old;
+            }
+            case PBM_STEPIT: {
+                int next = p.pos + p.step;
+                if (next > p.max) next = p.min + (next - p.max);
+                return setPos(h, p, next);
+            }
+            case PBM_GETPOS: return p.pos;
+            default: return defWindowProc(h, m, w, l);
+            }
+        });
 }
 
 // ---- trackbar -------------------------------------------------------------------------------
@@ -156,122 +154,120 @@ Rect thumbRect(Hwnd h, const Track& t) {
 }
 
 LResult trackProc(Hwnd h, uint32_t m, WParam w, LParam l) {
-    if (m == WM_NCCREATE) {
-        tracks().make(h);
-        return defWindowProc(h, m, w, l);
-    }
-    Track* tp = tracks().get(h);
-    if (!tp) return defWindowProc(h, m, w, l);
-    Track& t = *tp;
-    const bool redraw = w != 0;
-    switch (m) {
-    case WM_NCDESTROY: tracks().drop(h); return defWindowProc(h, m, w, l);
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        PaintDC d(h, nullptr);
-        if (!d.dc()) return 0;
-        const RECT c = d.client();
-        fillSys(d.dc(), c, COLOR_BTNFACE);
-        const int mid = vertical(h) ? (c.left + c.right) / 2 : (c.top + c.bottom) / 2;
-        const RECT groove = vertical(h) ? RECT{mid - 2, c.top + kInset, mid + 2, c.bottom - kInset}
-                                        : RECT{c.left + kInset, mid - 2, c.right - kInset, mid + 2};
-        fillSys(d.dc(), groove, COLOR_WINDOW);
-        bevel(d.dc(), groove, false);
-        if (windowStyle(h) & TBS_AUTOTICKS) {
-            const int freq = std::max(1, t.ticFreq);
-            for (int64_t v = t.min; v <= t.max && (t.max - t.min) / freq < 1000; v += freq) {
-                const int at = pixelOf(h, t, static_cast<int>(v));
-                const RECT tick = vertical(h) ? RECT{c.right - 4, at, c.right - 1, at + 1} : RECT{at, c.bottom - 4, at + 1, c.bottom - 1};
-                fillSys(d.dc(), tick, COLOR_BTNTEXT);
+    return withRecord(
+        tracks(), h, m, w, l,
+        [&](Track& record) -> LResult {
+            Track* tp = &record;
+            Track& t = *tp;
+            const bool redraw = w != 0;
+            switch (m) {
+            case WM_ERASEBKGND: return 1;
+            case WM_PAINT: {
+                PaintDC d(h, nullptr);
+                if (!d.dc()) return 0;
+                const RECT c = d.client();
+                fillSys(d.dc(), c, COLOR_BTNFACE);
+                const int mid = vertical(h) ? (c.left + c.right) / 2 : (c.top + c.bottom) / 2;
+                const RECT groove = vertical(h) ? RECT{mid - 2, c.top + kInset, mid + 2, c.bottom - kInset}
+                                                : RECT{c.left + kInset, mid - 2, c.right - kInset, mid + 2};
+                fillSys(d.dc(), groove, COLOR_WINDOW);
+                bevel(d.dc(), groove, false);
+                if (windowStyle(h) & TBS_AUTOTICKS) {
+                    const int freq = std::max(1, t.ticFreq);
+                    for (int64_t v = t.min; v <= t.max && (t.max - t.min) / freq < 1000; v += freq) {
+                        const int at = pixelOf(h, t, static_cast<int>(v));
+                        const RECT tick = vertical(h) ? RECT{c.right - 4, at, c.right - 1, at + 1} : RECT{at, c.bottom - 4, at + 1, c.bottom - 1};
+                        fillSys(d.dc(), tick, COLOR_BTNTEXT);
+                    }
+                }
+                const Rect th = thumbRect(h, t);
+                const RECT thumb{th.left, th.top, th.right, th.bottom};
+                fillSys(d.dc(), thumb, COLOR_BTNFACE);
+                bevel(d.dc(), thumb, true);
+                if (t.focused) frameColour(d.dc(), RECT{c.left, c.top, c.right, c.bottom}, getSysColor(COLOR_BTNSHADOW));
+                return 0;
             }
-        }
-        const Rect th = thumbRect(h, t);
-        const RECT thumb{th.left, th.top, th.right, th.bottom};
-        fillSys(d.dc(), thumb, COLOR_BTNFACE);
-        bevel(d.dc(), thumb, true);
-        if (t.focused) frameColour(d.dc(), RECT{c.left, c.top, c.right, c.bottom}, getSysColor(COLOR_BTNSHADOW));
-        return 0;
-    }
-    case WM_SETFOCUS: t.focused = true; invalidateRect(h, nullptr, true); return 0;
-    case WM_KILLFOCUS: t.focused = false; invalidateRect(h, nullptr, true); return 0;
-    case WM_LBUTTONDOWN: {
-        if (getFocus() != h) setFocus(h);
-        if (!(tp = tracks().get(h))) return 0;
-        const Point p{xFromLParam(l), yFromLParam(l)};
-        if (thumbRect(h, *tp).contains(p)) {
-            tp->dragging = true;
-            setCapture(h);
-            return 0;
-        }
-        const int target = posAt(h, *tp, p);
-        if (target > tp->pos) moveTo(h, *tp, std::min(target, tp->pos + tp->page), TB_PAGEDOWN);
-        else if (target < tp->pos) moveTo(h, *tp, std::max(target, tp->pos - tp->page), TB_PAGEUP);
-        if ((tp = tracks().get(h))) tell(h, TB_ENDTRACK, 0);
-        return 0;
-    }
-    case WM_MOUSEMOVE:
-        if (t.dragging) moveTo(h, t, posAt(h, t, {xFromLParam(l), yFromLParam(l)}), TB_THUMBTRACK);
-        return 0;
-    case WM_LBUTTONUP:
-        if (!t.dragging) return 0;
-        t.dragging = false;
-        if (getCapture() == h) releaseCapture();
-        tell(h, TB_THUMBPOSITION, t.pos);
-        tell(h, TB_ENDTRACK, 0);
-        return 0;
-    case WM_CAPTURECHANGED: t.dragging = false; return 0;
-    case WM_KEYDOWN: {
-        uint32_t code;
-        int to;
-        switch (w) {
-        case VK_LEFT: case VK_UP: code = TB_LINEUP, to = t.pos - t.line; break;
-        case VK_RIGHT: case VK_DOWN: code = TB_LINEDOWN, to = t.pos + t.line; break;
-        case VK_PRIOR: code = TB_PAGEUP, to = t.pos - t.page; break;
-        case VK_NEXT: code = TB_PAGEDOWN, to = t.pos + t.page; break;
-        case VK_HOME: code = TB_TOP, to = t.min; break;
-        case VK_END: code = TB_BOTTOM, to = t.max; break;
-        default: return defWindowProc(h, m, w, l);
-        }
-        moveTo(h, t, to, code);
-        return 0;
-    }
-    case WM_KEYUP:
-        if (w == VK_LEFT || w == VK_RIGHT || w == VK_UP || w == VK_DOWN || w == VK_PRIOR || w == VK_NEXT || w == VK_HOME ||
-            w == VK_END)
-            tell(h, TB_ENDTRACK, 0);
-        return 0;
-    case WM_GETDLGCODE: return 0x0001;
-    case TBM_GETPOS: return t.pos;
-    case TBM_GETRANGEMIN: return t.min;
-    case TBM_GETRANGEMAX: return t.max;
-    case TBM_SETPOS:
-        t.pos = std::clamp(static_cast<int>(l), t.min, t.max);
-        if (redraw) invalidateRect(h, nullptr, true);
-        return 0;
-    case TBM_SETRANGE:
-        t.min = static_cast<int16_t>(loWord(static_cast<uintptr_t>(l)));
-        t.max = static_cast<int16_t>(hiWord(static_cast<uintptr_t>(l)));
-        if (t.min > t.max) std::swap(t.min, t.max);
-        t.pos = std::clamp(t.pos, t.min, t.max);
-        if (redraw) invalidateRect(h, nullptr, true);
-        return 0;
-    case TBM_SETRANGEMIN:
-        t.min = std::min(static_cast<int>(l), t.max);
-        t.pos = std::clamp(t.pos, t.min, t.max);
-        if (redraw) invalidateRect(h, nullptr, true);
-        return 0;
-    case TBM_SETRANGEMAX:
-        t.max = std::max(static_cast<int>(l), t.min);
-        t.pos = std::clamp(t.pos, t.min, t.max);
-        if (redraw) invalidateRect(h, nullptr, true);
-        return 0;
-    case TBM_SETTICFREQ: t.ticFreq = std::max(1, static_cast<int>(static_cast<intptr_t>(w))); invalidateRect(h, nullptr, true); return 0;
-    case TBM_SETPAGESIZE: { const int old = t.page; t.page = static_cast<int>(l); return old; }
-    case TBM_GETPAGESIZE: return t.page;
-    case TBM_SETLINESIZE: { const int old = t.line; t.line = static_cast<int>(l); return old; }
-    case TBM_GETLINESIZE: return t.line;
-    default: return defWindowProc(h, m, w, l);
-    }
+            case WM_SETFOCUS: t.focused = true; invalidateRect(h, nullptr, true); return 0;
+            case WM_KILLFOCUS: t.focused = false; invalidateRect(h, nullptr, true); return 0;
+            case WM_LBUTTONDOWN: {
+                if (getFocus() != h) setFocus(h);
+                if (!(tp = tracks().get(h))) return 0;
+                const Point p{xFromLParam(l), yFromLParam(l)};
+                if (thumbRect(h, *tp).contains(p)) {
+                    tp->dragging = true;
+                    setCapture(h);
+                    return 0;
+                }
+                const int target = posAt(h, *tp, p);
+                if (target > tp->pos) moveTo(h, *tp, std::min(target, tp->pos + tp->page), TB_PAGEDOWN);
+                else if (target < tp->pos) moveTo(h, *tp, std::max(target, tp->pos - tp->page), TB_PAGEUP);
+                if ((tp = tracks().get(h))) tell(h, TB_ENDTRACK, 0);
+                return 0;
+            }
+            case WM_MOUSEMOVE:
+                if (t.dragging) moveTo(h, t, posAt(h, t, {xFromLParam(l), yFromLParam(l)}), TB_THUMBTRACK);
+                return 0;
+            case WM_LBUTTONUP:
+                if (!t.dragging) return 0;
+                t.dragging = false;
+                if (getCapture() == h) releaseCapture();
+                tell(h, TB_THUMBPOSITION, t.pos);
+                tell(h, TB_ENDTRACK, 0);
+                return 0;
+            case WM_CAPTURECHANGED: t.dragging = false; return 0;
+            case WM_KEYDOWN: {
+                uint32_t code;
+                int to;
+                switch (w) {
+                case VK_LEFT: case VK_UP: code = TB_LINEUP, to = t.pos - t.line; break;
+                case VK_RIGHT: case VK_DOWN: code = TB_LINEDOWN, to = t.pos + t.line; break;
+                case VK_PRIOR: code = TB_PAGEUP, to = t.pos - t.page; break;
+                case VK_NEXT: code = TB_PAGEDOWN, to = t.pos + t.page; break;
+                case VK_HOME: code = TB_TOP, to = t.min; break;
+                case VK_END: code = TB_BOTTOM, to = t.max; break;
+                default: return defWindowProc(h, m, w, l);
+                }
+                moveTo(h, t, to, code);
+                return 0;
+            }
+            case WM_KEYUP:
+                if (w == VK_LEFT || w == VK_RIGHT || w == VK_UP || w == VK_DOWN || w == VK_PRIOR || w == VK_NEXT || w == VK_HOME ||
+                    w == VK_END)
+                    tell(h, TB_ENDTRACK, 0);
+                return 0;
+            case WM_GETDLGCODE: return 0x0001;
+            case TBM_GETPOS: return t.pos;
+            case TBM_GETRANGEMIN: return t.min;
+            case TBM_GETRANGEMAX: return t.max;
+            case TBM_SETPOS:
+                t.pos = std::clamp(static_cast<int>(l), t.min, t.max);
+                if (redraw) invalidateRect(h, nullptr, true);
+                return 0;
+            case TBM_SETRANGE:
+                t.min = static_cast<int16_t>(loWord(static_cast<uintptr_t>(l)));
+                t.max = static_cast<int16_t>(hiWord(static_cast<uintptr_t>(l)));
+                if (t.min > t.max) std::swap(t.min, t.max);
+                t.pos = std::clamp(t.pos, t.min, t.max);
+                if (redraw) invalidateRect(h, nullptr, true);
+                return 0;
+            case TBM_SETRANGEMIN:
+                t.min = std::min(static_cast<int>(l), t.max);
+                t.pos = std::clamp(t.pos, t.min, t.max);
+                if (redraw) invalidateRect(h, nullptr, true);
+                return 0;
+            case TBM_SETRANGEMAX:
+                t.max = std::max(static_cast<int>(l), t.min);
+                t.pos = std::clamp(t.pos, t.min, t.max);
+                if (redraw) invalidateRect(h, nullptr, true);
+                return 0;
+            case TBM_SETTICFREQ: t.ticFreq = std::max(1, static_cast<int>(static_cast<intptr_t>(w))); invalidateRect(h, nullptr, true); return 0;
+            case TBM_SETPAGESIZE: { const int old = t.page; t.page = static_cast<int>(l); return old; }
+            case TBM_GETPAGESIZE: return t.page;
+            case TBM_SETLINESIZE: { const int old = t.line; t.line = static_cast<int>(l); return old; }
+            case TBM_GETLINESIZE: return t.line;
+            default: return defWindowProc(h, m, w, l);
+            }
+        });
 }
 
 // ---- up-down ----------------------------------------------------------------------------------
@@ -354,96 +350,94 @@ void align(Hwnd h, UpDown& u) {
 }
 
 LResult upDownProc(Hwnd h, uint32_t m, WParam w, LParam l) {
-    if (m == WM_NCCREATE) {
-        spinners().make(h);
-        return defWindowProc(h, m, w, l);
-    }
-    UpDown* up = spinners().get(h);
-    if (!up) return defWindowProc(h, m, w, l);
-    UpDown& u = *up;
-    switch (m) {
-    case WM_NCDESTROY: spinners().drop(h); return defWindowProc(h, m, w, l);
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        PaintDC d(h, nullptr);
-        if (!d.dc()) return 0;
-        const RECT c = d.client();
-        const bool horz = horizontal(h);
-        const RECT first = horz ? RECT{c.left, c.top, (c.left + c.right) / 2, c.bottom} : RECT{c.left, c.top, c.right, (c.top + c.bottom) / 2};
-        const RECT second = horz ? RECT{first.right, c.top, c.right, c.bottom} : RECT{c.left, first.bottom, c.right, c.bottom};
-        const COLORREF ink = getSysColor(isWindowEnabled(h) ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
-        fillSys(d.dc(), first, COLOR_BTNFACE);
-        bevel(d.dc(), first, u.pressed != 1);
-        arrow(d.dc(), first, horz ? Arrow::Left : Arrow::Up, ink);
-        fillSys(d.dc(), second, COLOR_BTNFACE);
-        bevel(d.dc(), second, u.pressed != -1);
-        arrow(d.dc(), second, horz ? Arrow::Right : Arrow::Down, ink);
-        return 0;
-    }
-    case WM_LBUTTONDOWN: {
-        Rect c;
-        getClientRect(h, &c);
-        const bool firstHalf = horizontal(h) ? xFromLParam(l) < c.width() / 2 : yFromLParam(l) < c.height() / 2;
-        // The left arrow of a horizontal control and the top arrow count down, the others up.
-        const int direction = horizontal(h) ? (firstHalf ? -1 : 1) : (firstHalf ? 1 : -1);
-        u.pressed = firstHalf ? 1 : -1;
-        setCapture(h);
-        invalidateRect(h, nullptr, true);
-        step(h, direction);
-        return 0;
-    }
-    case WM_LBUTTONUP:
-        if (!u.pressed) return 0;
-        u.pressed = 0;
-        if (getCapture() == h) releaseCapture();
-        invalidateRect(h, nullptr, true);
-        if (Hwnd parent = getParent(h))
-            sendMessage(parent, horizontal(h) ? WM_HSCROLL : WM_VSCROLL, makeWParam(SB_ENDSCROLL, u.pos), reinterpret_cast<LParam>(h));
-        return 0;
-    case WM_CAPTURECHANGED: if (u.pressed) { u.pressed = 0; invalidateRect(h, nullptr, true); } return 0;
-    case UDM_SETRANGE:
-        u.min = static_cast<int16_t>(hiWord(static_cast<uintptr_t>(l)));
-        u.max = static_cast<int16_t>(loWord(static_cast<uintptr_t>(l)));
-        u.pos = std::clamp(u.pos, low(u), high(u));
-        return 0;
-    case UDM_SETRANGE32:
-        u.min = static_cast<int>(static_cast<intptr_t>(w));
-        u.max = static_cast<int>(l);
-        u.pos = std::clamp(u.pos, low(u), high(u));
-        return 0;
-    case UDM_GETRANGE: return makeLParam(static_cast<int16_t>(u.max), static_cast<int16_t>(u.min));
-    case UDM_GETRANGE32:
-        if (w) *reinterpret_cast<int*>(w) = u.min;
-        if (l) *reinterpret_cast<int*>(l) = u.max;
-        return 0;
-    case UDM_SETPOS:
-    case UDM_SETPOS32: {
-        const int old = u.pos;
-        u.pos = std::clamp(static_cast<int>(m == UDM_SETPOS ? static_cast<int16_t>(loWord(static_cast<uintptr_t>(l))) : l), low(u), high(u));
-        writeBuddy(h, u);
-        return old;
-    }
-    case UDM_GETPOS:
-    case UDM_GETPOS32: {
-        int v = u.pos;
-        const bool ok = !(windowStyle(h) & UDS_SETBUDDYINT) || !isWindow(u.buddy) || readBuddy(h, u, &v);
-        if (ok) u.pos = std::clamp(v, low(u), high(u));
-        if (m == UDM_GETPOS32) {
-            if (l) *reinterpret_cast<int*>(l) = ok ? 0 : 1;
-            return u.pos;
-        }
-        return makeLParam(u.pos, ok ? 0 : 1);
-    }
-    case UDM_SETBUDDY: {
-        Hwnd old = u.buddy;
-        u.buddy = reinterpret_cast<Hwnd>(w);
-        align(h, u);
-        writeBuddy(h, u);
-        return reinterpret_cast<LResult>(old);
-    }
-    case UDM_GETBUDDY: return reinterpret_cast<LResult>(u.buddy);
-    default: return defWindowProc(h, m, w, l);
-    }
+    return withRecord(
+        spinners(), h, m, w, l,
+        [&](UpDown& record) -> LResult {
+            UpDown* up = &record;
+            UpDown& u = *up;
+            switch (m) {
+            case WM_ERASEBKGND: return 1;
+            case WM_PAINT: {
+                PaintDC d(h, nullptr);
+                if (!d.dc()) return 0;
+                const RECT c = d.client();
+                const bool horz = horizontal(h);
+                const RECT first = horz ? RECT{c.left, c.top, (c.left + c.right) / 2, c.bottom} : RECT{c.left, c.top, c.right, (c.top + c.bottom) / 2};
+                const RECT second = horz ? RECT{first.right, c.top, c.right, c.bottom} : RECT{c.left, first.bottom, c.right, c.bottom};
+                const COLORREF ink = getSysColor(isWindowEnabled(h) ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+                fillSys(d.dc(), first, COLOR_BTNFACE);
+                bevel(d.dc(), first, u.pressed != 1);
+                arrow(d.dc(), first, horz ? Arrow::Left : Arrow::Up, ink);
+                fillSys(d.dc(), second, COLOR_BTNFACE);
+                bevel(d.dc(), second, u.pressed != -1);
+                arrow(d.dc(), second, horz ? Arrow::Right : Arrow::Down, ink);
+                return 0;
+            }
+            case WM_LBUTTONDOWN: {
+                Rect c;
+                getClientRect(h, &c);
+                const bool firstHalf = horizontal(h) ? xFromLParam(l) < c.width() / 2 : yFromLParam(l) < c.height() / 2;
+                // The left arrow of a horizontal control and the top arrow count down, the others up.
+                const int direction = horizontal(h) ? (firstHalf ? -1 : 1) : (firstHalf ? 1 : -1);
+                u.pressed = firstHalf ? 1 : -1;
+                setCapture(h);
+                invalidateRect(h, nullptr, true);
+                step(h, direction);
+                return 0;
+            }
+            case WM_LBUTTONUP:
+                if (!u.pressed) return 0;
+                u.pressed = 0;
+                if (getCapture() == h) releaseCapture();
+                invalidateRect(h, nullptr, true);
+                if (Hwnd parent = getParent(h))
+                    sendMessage(parent, horizontal(h) ? WM_HSCROLL : WM_VSCROLL, makeWParam(SB_ENDSCROLL, u.pos), reinterpret_cast<LParam>(h));
+                return 0;
+            case WM_CAPTURECHANGED: if (u.pressed) { u.pressed = 0; invalidateRect(h, nullptr, true); } return 0;
+            case UDM_SETRANGE:
+                u.min = static_cast<int16_t>(hiWord(static_cast<uintptr_t>(l)));
+                u.max = static_cast<int16_t>(loWord(static_cast<uintptr_t>(l)));
+                u.pos = std::clamp(u.pos, low(u), high(u));
+                return 0;
+            case UDM_SETRANGE32:
+                u.min = static_cast<int>(static_cast<intptr_t>(w));
+                u.max = static_cast<int>(l);
+                u.pos = std::clamp(u.pos, low(u), high(u));
+                return 0;
+            case UDM_GETRANGE: return makeLParam(static_cast<int16_t>(u.max), static_cast<int16_t>(u.min));
+            case UDM_GETRANGE32:
+                if (w) *reinterpret_cast<int*>(w) = u.min;
+                if (l) *reinterpret_cast<int*>(l) = u.max;
+                return 0;
+            case UDM_SETPOS:
+            case UDM_SETPOS32: {
+                const int old = u.pos;
+                u.pos = std::clamp(static_cast<int>(m == UDM_SETPOS ? static_cast<int16_t>(loWord(static_cast<uintptr_t>(l))) : l), low(u), high(u));
+                writeBuddy(h, u);
+                return old;
+            }
+            case UDM_GETPOS:
+            case UDM_GETPOS32: {
+                int v = u.pos;
+                const bool ok = !(windowStyle(h) & UDS_SETBUDDYINT) || !isWindow(u.buddy) || readBuddy(h, u, &v);
+                if (ok) u.pos = std::clamp(v, low(u), high(u));
+                if (m == UDM_GETPOS32) {
+                    if (l) *reinterpret_cast<int*>(l) = ok ? 0 : 1;
+                    return u.pos;
+                }
+                return makeLParam(u.pos, ok ? 0 : 1);
+            }
+            case UDM_SETBUDDY: {
+                Hwnd old = u.buddy;
+                u.buddy = reinterpret_cast<Hwnd>(w);
+                align(h, u);
+                writeBuddy(h, u);
+                return reinterpret_cast<LResult>(old);
+            }
+            case UDM_GETBUDDY: return reinterpret_cast<LResult>(u.buddy);
+            default: return defWindowProc(h, m, w, l);
+            }
+        });
 }
 
 }  // namespace
