@@ -337,6 +337,9 @@ uintptr_t fontHook(Hwnd dialog, uint32_t message, WParam, LParam) {
     return 1;
 }
 
+// Extended combo boxes find their images in the layer's image lists.
+HBITMAP imageOfList(uintptr_t list, int index) { return myImageListImage(list, index); }
+
 }  // namespace
 
 extern "C" {
@@ -345,6 +348,7 @@ KV_EXPORT void ajwCreateControl(Hwnd parent, Hwnd* control, int32_t x, int32_t y
                                 int32_t kind, HFONT font) {
     if (!parent || kind < 1 || kind > kControlKinds || !kKinds[kind].cls) return;
     const KindSpec& k = kKinds[kind];
+    if (kind == 25 || kind == 30) setImageListResolver(imageOfList);
     const uint32_t style = WS_CHILD | WS_VISIBLE | k.style;
     const uintptr_t instance = myMainRefs().instance;
     Hwnd h = k.unicode ? createWindowExW(k.exStyle, k.cls, u"", style, x, y, width, height, parent, 0, instance, nullptr)
