@@ -27,10 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (biReadImage(path.c_str(), element.data(), capacity, &words) == 0) {
         if (words < 1 || words > capacity) std::abort();
         const auto* info = reinterpret_cast<const kvui::BITMAPINFO*>(element.data() + 1);
-        const auto* bits = reinterpret_cast<const uint8_t*>(element.data() + 1) + info->bmiHeader.biSize +
-                           4 * (info->bmiHeader.biBitCount <= 8
-                                    ? (info->bmiHeader.biClrUsed ? info->bmiHeader.biClrUsed : (1u << info->bmiHeader.biBitCount))
-                                    : 0);
+        const kvui::BITMAPINFOHEADER& h = info->bmiHeader;
+        // The table holds biClrUsed entries when fewer than the depth allows, else 2^depth.
+        uint32_t entries = h.biBitCount <= 8 ? (1u << h.biBitCount) : 0;
+        if (h.biClrUsed && h.biClrUsed < entries) entries = h.biClrUsed;
+        const auto* bits = reinterpret_cast<const uint8_t*>(element.data() + 1) + h.biSize + 4 * entries;
         kvui::HDC dc = kvui::CreateCompatibleDC(nullptr);
         kvui::HBITMAP target = kvui::CreateCompatibleBitmap(nullptr, 32, 32);
         kvui::HGDIOBJ old = kvui::SelectObject(dc, target);

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int i = 0; i < records && at < size; ++i) {
         const size_t words = std::min<size_t>(data[at++] % 65, (size - at) / 4);
         std::vector<int32_t> w(words);
-        std::memcpy(w.data(), data + at, words * 4);
+        if (words) std::memcpy(w.data(), data + at, words * 4);
         at += words * 4;
         for (int32_t& v : w)
             if ((static_cast<uint32_t>(v) >> 24) == 0xA5) {
