@@ -348,6 +348,7 @@ KV_EXPORT int32_t bxOpenWindowRoots(void) {
 }
 
 KV_EXPORT int32_t bxEnsureWindowRoots(void) {
+    if (gWindowDb == 0) return kv::fail(1);  // no window database: nothing to read or write
     if (gRoots.database == gWindowDb && gRoots.directory != 0) return 0;
     return bxOpenWindowRoots();
 }

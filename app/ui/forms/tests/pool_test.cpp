@@ -93,6 +93,8 @@ TEST_F(Pool, UndefinedAndOutOfRangeNumbersLoadNothing) {
     EXPECT_EQ(bxPaneRecordId(17, 1, &id), 0);
     EXPECT_GT(id, 0);
     EXPECT_EQ(pooled(id, 4), 1);  // the pane's own number
+    bxSetWindowDatabase(0);
+    EXPECT_EQ(bxLoadWindowDef(18), 1001);  // no window database
 }
 
 TEST_F(Pool, FieldsStayPositiveAndControlsNegativeInMixedPanesBothWays) {

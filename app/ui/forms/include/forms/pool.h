@@ -68,7 +68,8 @@ KV_EXPORT int32_t bxWindowDatabase(void);
 // cannot be made.
 KV_EXPORT int32_t bxOpenWindowRoots(void);
 // The roots for the window database (made current by the caller), opened
-// again when they belong to another database; 0 or 1.
+// again when they belong to another database; 0, or 1 (also without a
+// window database).
 KV_EXPORT int32_t bxEnsureWindowRoots(void);
 
 // Loads n when it is not loaded: 0 (also when loaded); 1 n out of range or
