@@ -148,29 +148,22 @@ private:
 
 bool xdotool(const std::vector<std::string>& env, std::vector<std::string> args) {
     args.insert(args.begin(), "/usr/bin/xdotool");
-    const pid_t pid = spawn(args, env, nullptr);
-    return pid > 0 && waitFor(pid, 10000) == 0;
+    const pid_t pid = kvtest::spawnProcess(args, env);
+    return pid > 0 && kvtest::waitForExit(pid, 10000) == 0;
 }
 
 TEST(KlvDesktop, ControlPanelTakesTypingAndPicksAndTheReporterIsAnswered) {
     if (access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps installs it)";
-    VirtualDisplay x;
+    kvtest::VirtualDisplay x;
     if (x.display().empty()) GTEST_SKIP() << "no virtual display: " << x.why();
     kvtest::TempDir dir;
     const std::string png = "controls-check-screen.png";  // kept in the test's folder
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
     const std::vector<std::string> env{"DISPLAY=" + x.display(), "HOME=" + dir.path().string(),
                                        "XDG_RUNTIME_DIR=" + dir.path().string(), "QT_QPA_PLATFORM=xcb"};
-    const pid_t klv = spawn({KLV_PROGRAM, "--backend=desktop", "--controls-check", png}, env, &actions);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
+    int outFd = -1;
+    const pid_t klv = kvtest::spawnIntoPipe({KLV_PROGRAM, "--backend=desktop", "--controls-check", png}, env, &outFd);
     ASSERT_GT(klv, 0);
-    LineReader out(fds[0]);
+    LineReader out(outFd);
     std::string line;
     int ex = 0, ey = 0, ew = 0, eh = 0, cx = 0, cy = 0, cw = 0, ch = 0;
     const bool ready = out.until("edit ", &line, 30000) &&
@@ -180,8 +173,8 @@ TEST(KlvDesktop, ControlPanelTakesTypingAndPicksAndTheReporterIsAnswered) {
                        out.until("ready", &line, 5000);
     if (!ready) {
         kill(klv, SIGKILL);
-        const int status = waitFor(klv, 5000);
-        close(fds[0]);
+        const int status = kvtest::waitForExit(klv, 5000);
+        close(outFd);
         if (status == 6) GTEST_SKIP() << "klv was built without the desktop backend (Qt 6 Gui missing)";
         FAIL() << out.all();
     }
@@ -200,8 +193,8 @@ TEST(KlvDesktop, ControlPanelTakesTypingAndPicksAndTheReporterIsAnswered) {
         EXPECT_TRUE(xdotool(env, {"key", "Return"}));
     }
     out.until("combo selection", &line, 20000);
-    const int status = waitFor(klv, 20000);
-    close(fds[0]);
+    const int status = kvtest::waitForExit(klv, 20000);
+    close(outFd);
     std::ofstream("controls-check-events.txt") << out.all();
     ASSERT_EQ(status, 0) << out.all();
     const std::string& events = out.all();
