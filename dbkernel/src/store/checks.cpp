@@ -45,7 +45,7 @@ bool dataCleared(const int32_t* w) {
 }  // namespace
 
 int32_t a2FileCheck() {
-    if (cur().slot == 0) return 0;
+    if (!currentOpen()) return 0;
     std::array<int32_t, 12> words{};
     int32_t got = 0;
     Io io = readAt(cur().master, 16, words.data(), 48, &got, true);
@@ -97,7 +97,7 @@ int32_t a2FileCheck() {
 }
 
 int32_t a2FreeListCheck() {
-    if (cur().slot == 0) return 0;
+    if (!currentOpen()) return 0;
     const int32_t highWater = pool(1, 6);
     Bits seen(highWater);
     int32_t count = 0;
@@ -141,7 +141,7 @@ using namespace kv::store;
 KV_BEGIN_C
 
 int32_t m_a2wchk(void) {
-    if (cur().slot == 0) return 0;
+    if (!currentOpen()) return 0;
     const int32_t highWater = pool(1, 6);
     Bits seen(highWater);
     int32_t bits = 0, count = 0;
