@@ -3,6 +3,7 @@
 // never taken for what they claim; nothing of it ends the process.
 #include <fstream>
 
+#include "hlwa4/journal.h"
 #include "store_fixture.h"
 
 namespace storetest {
@@ -191,6 +192,25 @@ TEST_F(DamagedTest, WorkOpenRefusesSavesThatDoNotFitTheFiles) {
     ASSERT_EQ(m_a2open(id, "W", 0), 0);
     select(id);
     EXPECT_EQ(readRecord(record, 1), std::vector<int32_t>{-1});
+}
+
+// The cells a journal parked hang from the header; a saved list that leads
+// round is ended where it turns back when a journal takes the database over.
+TEST_F(DamagedTest, ParkedCellsThatLeadRoundAreFreedOnce) {
+    int32_t id = openDb(files);
+    const int32_t a = makeRecord(3, 1), b = makeRecord(3, 2);
+    a2bpnu(a, 1, 1, &b);
+    a2bpnu(b, 1, 1, &a);
+    ASSERT_EQ(m_a2clos(id, "TO", nullptr, 0, nullptr), 0);
+    const int32_t header = pageOnDisk(files.masterPath, 1)[16];   // generation 2's header
+    patch(files.masterPath, header, 21, a);                        // pool block 1 word 9
+    id = openDb(files);
+    Files journalFiles = openFiles("journal");
+    const int32_t journal = openDb(journalFiles);
+    select(id);
+    EXPECT_EQ(m_a2usvcb(journal), 0);
+    EXPECT_EQ(a2FreeListCheck(), 0);
+    EXPECT_EQ(readRecord(record, kRecordWords), expectedRecord());
 }
 
 // A database closed by a successful save may still be made current; cell
