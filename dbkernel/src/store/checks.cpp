@@ -1,11 +1,14 @@
 // Consistency checks of the current database and cell dumps to the debug
 // channel. The checks report; they change nothing that reaches a file.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <vector>
 
 #include "hlwa4/cache.h"
 #include "hlwa4/database.h"
+#include "hlwa4/fileio.h"
 #include "hlwaz/diag.h"
 #include "hlwaz/status.h"
 #include "store/kernel.h"
@@ -52,6 +55,11 @@ int32_t a2FileCheck() {
     if (io.failed == 1) return 3;
     if (!io && got == 48) {
         const int32_t n = words[5];
+        // Pages the file claims but does not hold lie beyond its end.
+        struct stat st {};
+        const aiFileHandle fd = m_aicGetFileHandle(cur().master);
+        if (fd < 0 || ::fstat(static_cast<int>(fd), &st) != 0) return 3;
+        if (n < 1 || int64_t{n - 1} * kPageBytes > st.st_size) return 4;
         std::vector<char> used(size_t(std::max(n, 1)), 0);
         auto mark = [&](int32_t page) {
             if (page >= n || page < 1 || used[size_t(page)]) return false;

@@ -194,6 +194,15 @@ TEST_F(DamagedTest, WorkOpenRefusesSavesThatDoNotFitTheFiles) {
     EXPECT_EQ(readRecord(record, 1), std::vector<int32_t>{-1});
 }
 
+// The page-use check maps the pages page 1 claims; a claim beyond the end of
+// the file is a page beyond the end, not a map of two thousand million pages.
+TEST_F(DamagedTest, PageCheckRefusesPagesTheFileDoesNotHold) {
+    openDb(files);
+    EXPECT_EQ(a2FileCheck(), 0);
+    patch(files.masterPath, 1, 10, 2000000000);
+    EXPECT_EQ(a2FileCheck(), 4);
+}
+
 // The cells a journal parked hang from the header; a saved list that leads
 // round is ended where it turns back when a journal takes the database over.
 TEST_F(DamagedTest, ParkedCellsThatLeadRoundAreFreedOnce) {
