@@ -311,8 +311,11 @@ int32_t k2check(const int32_t* b, int32_t record, int32_t length, int32_t* entri
         std::vector<int32_t> children;
         std::vector<std::vector<int32_t>> childKeys;
         int32_t id = expected.front();
-        // The level's head cell: the first cell of its record, data word 1 = -1.
-        if (!cells.cell(id, w) || !cells.cell(w[1], w) || w[1] >= 0 || w[2] != -1) return kDamaged;
+        // The level's head cell: the first cell of its record, data word 1 = -1,
+        // linked to the level's first node both ways.
+        if (!cells.cell(id, w)) return kDamaged;
+        const int32_t head = w[1];
+        if (!cells.cell(head, w) || w[1] >= 0 || w[2] != -1 || w[0] != id) return kDamaged;
         for (size_t i = 0; i < expected.size(); ++i) {
             if (id != expected[i] || !cells.firstMeeting(id) || !readNode(cells, id, int32_t(P), C, node))
                 return kDamaged;
