@@ -271,7 +271,7 @@ public:
     bool read(uint8_t* p, size_t n, size_t& got) override
     {
         got = std::min(n, bytes_.size() - pos_);
-        std::memcpy(p, bytes_.data() + pos_, got);
+        if (got > 0) std::memcpy(p, bytes_.data() + pos_, got);
         pos_ += got;
         return true;
     }
