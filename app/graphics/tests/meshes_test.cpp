@@ -4,6 +4,9 @@
 namespace rendertest {
 namespace {
 
+using ::testing::AnyOf;
+using ::testing::Each;
+
 // A code-53 mesh of m rows of n points (x = column, y = row, z = 0).
 StreamBuilder mesh53(int32_t m, int32_t n, int32_t a = 0, int32_t b = 0) {
     std::vector<W::Word> payload{W::ints(m, n), W::ints(a, b)};
@@ -238,11 +241,26 @@ TEST_F(Meshes, VertexArrayMeshesByFillModeAndWireOption) {
     ajwGlWords().lightingOn = 1;
     draw().fill[0] = 1;
     GraphicsFakes::get().intOptions[17] = 0;
+    draw().textureOn = 1;
     GlRecording rec;
     EXPECT_EQ(ajdmeshvtEntry(mesh64(2, 3, 1 | 2 | 4 | 8).data()), 0);
     EXPECT_THAT(rec->texts({"glDisable", "glEnable", "glColorPointer", "glDrawElements"}),
-                ElementsAre("glDisable(GL_LIGHTING)", "glColorPointer(4, GL_FLOAT, 0)",
+                ElementsAre("glDisable(GL_TEXTURE_GEN_S)", "glDisable(GL_TEXTURE_GEN_T)", "glDisable(GL_LIGHTING)",
+                            "glColorPointer(4, GL_FLOAT, 0)",
                             "glDrawElements(GL_QUAD_STRIP, 6, GL_UNSIGNED_INT)", "glEnable(GL_LIGHTING)"));
+    // Each array is read from its own place in the record: the points after
+    // the flags word, then normals, texture coordinates and colours.
+    const auto strip = callsOf(*rec, "glDrawElements");
+    ASSERT_EQ(strip.size(), 1u);
+    EXPECT_THAT(drawnPoints(strip[0]), ElementsAre(ElementsAre(0, 1, 0), ElementsAre(0, 0, 0), ElementsAre(1, 1, 0),
+                                                   ElementsAre(1, 0, 0), ElementsAre(2, 1, 0), ElementsAre(2, 0, 0)));
+    ASSERT_NE(arrayOf(strip[0], "normal"), nullptr);
+    EXPECT_THAT(*arrayOf(strip[0], "normal"), Each(AnyOf(0.0, 1.0)));
+    EXPECT_EQ(std::count(arrayOf(strip[0], "normal")->begin(), arrayOf(strip[0], "normal")->end(), 1.0), 6);
+    ASSERT_NE(arrayOf(strip[0], "texcoord"), nullptr);
+    EXPECT_THAT(*arrayOf(strip[0], "texcoord"), Each(0.5));
+    ASSERT_NE(arrayOf(strip[0], "colour"), nullptr);
+    EXPECT_THAT(*arrayOf(strip[0], "colour"), Each(AnyOf(1.0, 0.5)));
 }
 
 TEST_F(Meshes, InBoxModeTheMeshWidensTheRunningBox) {

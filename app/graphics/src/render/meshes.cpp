@@ -326,13 +326,15 @@ KV_EXPORT int32_t ajdmeshvtEntry(const void* element) {
     if (!gridSizes(element, &m, &n, &vertices)) return refuse(element);
     const int32_t flags = Cells<6>(element)[4];
     const int32_t components = flags & 8 ? 4 : 3;
-    const int64_t normalsAt = 2 + 3 * vertices;
+    // Word 2 holds the flags; the points follow from word 3.
+    const int64_t pointsAt = 3;
+    const int64_t normalsAt = pointsAt + 3 * vertices;
     const int64_t texAt = normalsAt + (flags & 1 ? 3 * vertices : 0);
     const int64_t coloursAt = texAt + (flags & 2 ? 2 * vertices : 0);
     const int64_t end = coloursAt + (flags & 4 ? (components * vertices + 1) / 2 : 0);
     if (end - 1 > Cells<2>(element).count() || vertices > INT32_MAX / 4) return refuse(element);
     auto doubles = [&](int64_t word) { return static_cast<const double*>(wordAt(element, word)); };
-    return ajdmeshvt(doubles(2), flags & 1 ? doubles(normalsAt) : nullptr, flags & 2 ? doubles(texAt) : nullptr,
+    return ajdmeshvt(doubles(pointsAt), flags & 1 ? doubles(normalsAt) : nullptr, flags & 2 ? doubles(texAt) : nullptr,
                      flags & 4 ? static_cast<const float*>(wordAt(element, coloursAt)) : nullptr, components, m, n);
 }
 
