@@ -127,7 +127,8 @@ TEST_F(Polyfaces, LargerFacesByTheirFormat) {
 // Faces of varying size: triangles and quadrilaterals share their brackets
 // without vertex normals and go in one draw each with them.
 TEST_F(Polyfaces, FacesOfVaryingSize) {
-    const std::vector<int32_t> cells{3, 0, 1, 5, -3, 1, 2, -5, 4, 0, 1, 2, 3, 3, 2, 3, 5};
+    // Only the face of size -3 hides an edge; a face of 3 reads its marks as plain indices.
+    const std::vector<int32_t> cells{3, 0, 1, -5, -3, 1, 2, -5, 4, 0, 1, 2, 3, 3, 2, 3, 5};
     int32_t out = -1, flags = 0;
     {
         GlRecording rec;
@@ -136,6 +137,11 @@ TEST_F(Polyfaces, FacesOfVaryingSize) {
                                                                   "glEnd()", "glBegin(GL_TRIANGLES)", "glEnd()"));
         EXPECT_EQ(rec->count("glNormal3dv"), 4);
         EXPECT_EQ(rec->count("glArrayElement"), 13);
+        const auto flagsDrawn = rec->texts({"glEdgeFlag"});
+        EXPECT_EQ(std::count(flagsDrawn.begin(), flagsDrawn.end(), "glEdgeFlag(GL_FALSE)"), 1);
+        EXPECT_THAT(std::vector<std::string>(flagsDrawn.begin(), flagsDrawn.begin() + 6),
+                    ElementsAre("glEdgeFlag(GL_TRUE)", "glEdgeFlag(GL_TRUE)", "glEdgeFlag(GL_TRUE)",
+                                "glEdgeFlag(GL_TRUE)", "glEdgeFlag(GL_TRUE)", "glEdgeFlag(GL_FALSE)"));
     }
     // With vertex normals the face of size -3 goes through the tessellator.
     GlRecording rec;

@@ -296,10 +296,12 @@ void Run::facesWithoutNormals(const Polyface& p) {
         } else {
             m_a6par3P4(p.vertex(f.index[0]), p.vertex(f.index[1]), p.vertex(f.index[2]), p.vertex(f.index[3]), normal);
         }
+        // Hidden-edge marks count in triangle lists and in faces of size -3.
+        const bool marks = p.g == 3 || f.sizeCell == -3;
         bracket(triangle ? GL_TRIANGLES : GL_QUADS);
         glNormal3dv(normal);
         for (int32_t i = 0; i < f.n; ++i) {
-            glEdgeFlag(f.index[i] < 0 && triangle ? GL_FALSE : GL_TRUE);
+            glEdgeFlag(f.index[i] < 0 && marks ? GL_FALSE : GL_TRUE);
             glArrayElement(static_cast<GLint>(absolute(f.index[i])));
         }
     });
