@@ -74,11 +74,11 @@ void leaveDib(void*, int32_t, int32_t, int32_t) {}
 
 void noWeld(void*, int32_t) {}
 int32_t noFaceCheck(void*, int32_t, int32_t*) { return kv::fail(1); }
-int32_t noOutline(const void*, int32_t, void*, int32_t, int32_t* count) {
-    if (count) *count = 0;
+int32_t noPolyline(const double*, int32_t, double*, int32_t, int32_t* lengthOut) {
+    if (lengthOut) *lengthOut = 0;
     return kv::fail(1);
 }
-void noBox(const void*, int32_t, double*, int32_t) {}
+int32_t noBox(const double*, int32_t, double*, int32_t) { return 2; }
 
 int32_t noSolid(const void*, void*, int32_t, int32_t* wordsOut) {
     if (wordsOut) *wordsOut = 0;
@@ -156,9 +156,9 @@ GraphicsServices makeDefaults() {
     d.bcDibMarkTransparent = leaveDib;
     d.agFaceWeldVertices = noWeld;
     d.agpchkEntry = noFaceCheck;
-    d.agOutlineToPolyline = d.agOutlineToPolyline2d = noOutline;
+    d.agOutlineToPolyline = d.agOutlineToPolyline2d = noPolyline;
     d.agBoxElements3 = noBox;
-    d.a8gtl = noOutline;
+    d.a8gtl = noPolyline;
     d.agslvn = d.agsmv = d.agsmv1 = d.agsmvj = d.agsphe = d.agsrv = noSolid;
     d.agmeshv = upNormals;
     d.agMeshTexCoords = d.agsmtexvv = zeroTexCoords;

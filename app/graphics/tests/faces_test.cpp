@@ -271,7 +271,7 @@ TEST_F(Faces, TwoDimensionalRepairsWorkOnCopies) {
 // Circles and ellipses become polylines; a stored normal is kept.
 TEST_F(Faces, FacesBoundedByCirclesAreDrawnAsTheirPolylines) {
     services([](GraphicsServices& g) {
-        g.agOutlineToPolyline = [](const void*, int32_t, void* out, int32_t, int32_t* count) -> int32_t {
+        g.agOutlineToPolyline = [](const double*, int32_t, double* out, int32_t, int32_t* count) -> int32_t {
             StreamBuilder p;
             p.element(8, {W::real(0), W::real(0), W::real(0), W::real(1), W::real(0), W::real(0), W::real(1),
                           W::real(1), W::real(0), W::real(0), W::real(1), W::real(0), W::real(0), W::real(0),
@@ -375,7 +375,7 @@ TEST_F(Faces, EdgesOfARunOfFaces) {
     static int outlines = 0;
     outlines = 0;
     services([](GraphicsServices& g) {
-        g.a8gtl = [](const void*, int32_t, void* out, int32_t, int32_t* count) -> int32_t {
+        g.a8gtl = [](const double*, int32_t, double* out, int32_t, int32_t* count) -> int32_t {
             ++outlines;
             const int32_t segment[2] = {5, 6};
             std::memset(out, 0, 7 * 8);

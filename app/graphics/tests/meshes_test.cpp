@@ -267,7 +267,10 @@ TEST_F(Meshes, InBoxModeTheMeshWidensTheRunningBox) {
     static int boxes = 0;
     boxes = 0;
     services([](GraphicsServices& s) {
-        s.agBoxElements3 = [](const void*, int32_t words, double*, int32_t mode) { boxes += words == 15 && mode == 1; };
+        s.agBoxElements3 = [](const double*, int32_t words, double*, int32_t mode) {
+            boxes += words == 15 && mode == 1;
+            return 0;
+        };
     });
     GraphicsFakes::get().intOptions[12] = 1;
     EXPECT_EQ(ajdmsh(mesh53(2, 2).data()), 0);

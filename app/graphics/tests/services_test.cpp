@@ -89,8 +89,11 @@ TEST_F(GraphicsEntries, DefaultsAreNeutral) {
     int64_t face[4] = {};
     words = 4;
     EXPECT_EQ(g.agpchkEntry(face, 4, &words), 1);
-    EXPECT_NE(g.agOutlineToPolyline(face, 1, out, 4, &words), 0);
-    EXPECT_NE(g.a8gtl(face, 1, out, 4, &words), 0);
+    EXPECT_NE(g.agOutlineToPolyline(reinterpret_cast<const double*>(face), 1, reinterpret_cast<double*>(out), 4, &words), 0);
+    double box[6] = {1, 2, 3, 4, 5, 6};
+    EXPECT_EQ(g.agBoxElements3(reinterpret_cast<const double*>(face), 1, box, 1), 2);
+    EXPECT_EQ(box[5], 6);
+    EXPECT_NE(g.a8gtl(reinterpret_cast<const double*>(face), 1, reinterpret_cast<double*>(out), 4, &words), 0);
     words = 9;
     EXPECT_EQ(g.agslvn(face, out, 4, &words), 0);
     EXPECT_EQ(words, 0);

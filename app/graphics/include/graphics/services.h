@@ -131,17 +131,20 @@ struct GraphicsServices {
     // one polyline record at out (3D: code 8; 2D: 10008 closed, 10006 open;
     // header and points, first point repeated at the end), *count its words.
     // 0, or non-zero also when capacity is too small. Default: fails with 1.
-    int32_t (*agOutlineToPolyline)(const void* outline, int32_t words, void* out, int32_t capacity, int32_t* count);
-    int32_t (*agOutlineToPolyline2d)(const void* outline, int32_t words, void* out, int32_t capacity, int32_t* count);
-    // The box (x min, y min, z min, x max, y max, z max) of a 3D stream; mode 1
-    // also widens the engine's running box. Default: nothing.
-    void (*agBoxElements3)(const void* stream, int32_t words, double* box, int32_t mode);
+    int32_t (*agOutlineToPolyline)(const double* element, int32_t length, double* buffer, int32_t capacity,
+                                   int32_t* lengthOut);
+    int32_t (*agOutlineToPolyline2d)(const double* element, int32_t length, double* buffer, int32_t capacity,
+                                     int32_t* lengthOut);
+    // Widens a box (x min, y min, z min, x max, y max, z max) by a 3D stream's
+    // elements; mode 1 also widens the engine's running box. 0 or a status.
+    // Default: 2, the box unchanged.
+    int32_t (*agBoxElements3)(const double* stream, int32_t length, double* box, int32_t mode);
 
     // ---- planar loops ------------------------------------------------------------
     // The outline of a run of faces: edges used twice dropped, the rest chained
     // into polyline and line records at out (*count words). 0, or non-zero on
     // failure. Default: fails with 1.
-    int32_t (*a8gtl)(const void* faces, int32_t words, void* out, int32_t capacity, int32_t* count);
+    int32_t (*a8gtl)(const double* faces, int32_t words, double* out, int32_t capacity, int32_t* count);
 
     // ---- solid and surface generators --------------------------------------------
     // One solid element expanded into faces in buffer (at most capacity words,

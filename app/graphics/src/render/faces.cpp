@@ -237,7 +237,7 @@ int32_t SolidFaces::circle(const Face& f) {
     level_.open();
     if (!outline_ && m_adgwbd(1 + kRoom + 3, &outline_) != 0) return 10;
     int32_t count = 0;
-    if (G().agOutlineToPolyline(f.pointList(), f.values + 1, outline_ + 1, kRoom, &count) != 0 || count < 1 ||
+    if (G().agOutlineToPolyline(static_cast<const double*>(f.pointList()), f.values + 1, outline_ + 1, kRoom, &count) != 0 || count < 1 ||
         count > kRoom) {
         dumpFailingFace(f.at, f.words());  // skipped
         return 0;
@@ -380,7 +380,8 @@ int32_t FlatFaces::circle(const Face& f) {
     level_.open();
     if (!outline_ && m_adgwbd(1 + kRoom, &outline_) != 0) return 10;
     int32_t count = 0;
-    if (G().agOutlineToPolyline2d(f.pointList(), f.values + 1, outline_ + 1, kRoom, &count) != 0 || count < 1 ||
+    if (G().agOutlineToPolyline2d(static_cast<const double*>(f.pointList()), f.values + 1, outline_ + 1, kRoom,
+                                   &count) != 0 || count < 1 ||
         count > kRoom) {
         dumpFailingFace(f.at, f.words());  // skipped
         return 0;
@@ -508,7 +509,7 @@ KV_EXPORT void ajdple(const void* stream, int32_t words, int32_t* out) {
             if (code == 65) {
                 G().ajdLines(f.pointList(), f.values + 1, &used);
             } else if (code == 25) {
-                if (G().a8gtl(at, f.words(), area, room, &written) == 0 && written > 0)
+                if (G().a8gtl(static_cast<const double*>(at), f.words(), area, room, &written) == 0 && written > 0)
                     G().ajdLines(area, written, &used);
             } else if (m_a6gtl(static_cast<const uint64_t*>(f.pointList()), f.values + 1,
                                reinterpret_cast<uint64_t*>(area), room, &written) == 0 &&
