@@ -295,6 +295,15 @@ int32_t ensureRootsForWindowDb() { return bxEnsureWindowRoots() == 0 ? 0 : kv::f
 }  // namespace
 
 WindowPool& bxWindowPool() { return gPool; }
+
+int32_t bxPoolTake(int32_t* record) { return takeRecord(record); }
+
+bool bxIsDefinitionRecord(int32_t record) { return isDefinitionRecord(record); }
+
+void bxPoolTouch(BxWindowNo n) {
+    if (inRange(n) && gPool.loaded[slot(n)] != 0)
+        m_a0an(gPool.recency.data(), gPool.older.data(), gPool.newer.data(), n);
+}
 WindowRoots& bxWindowRoots() { return gRoots; }
 
 void bxResetWindowPool() {
