@@ -2,8 +2,8 @@
 // definition records, and the shapes of the records they hold.
 //
 // Invariants
-//  - A record id is read only when it names a block of the pool (1 to the
-//    pool's block count); anything else reads as missing, never as a fault.
+//  - A record id is read only when it can name a record of the pool (the word
+//    index of a cell's first word); anything else reads as missing.
 //  - Writes go through bxPoolPut/bxPoolPutN, which make room by dropping
 //    definitions but never the most recently used one: an operation that
 //    edits sub-window n makes n the most recently used first (bx::use).
@@ -23,7 +23,7 @@ inline bool inRange(int32_t n) { return n >= 1 && n <= kBxWindows; }
 inline size_t slot(int32_t n) { return static_cast<size_t>(n - 1); }
 inline int32_t* desc() { return bxWindowPool().descriptor.data(); }
 inline int32_t* area() { return bxWindowPool().area.data(); }
-inline bool validRecord(int32_t r) { return r >= 1 && r <= bxWindowPool().descriptor[0]; }
+inline bool validRecord(int32_t r) { return bxPoolRecordValid(r); }
 
 inline int32_t low16(int32_t w) { return static_cast<int16_t>(w & 0xFFFF); }
 inline int32_t high16(int32_t w) { return static_cast<int16_t>((static_cast<uint32_t>(w) >> 16) & 0xFFFF); }

@@ -62,6 +62,8 @@ void bxPoolTouch(BxWindowNo n);
 // a definition or title: a work record of its own, never record 1 nor a root
 // (the window database current, its roots open).
 bool bxIsDefinitionRecord(int32_t record);
+// Whether an id can name a pool record: the word index of a cell's first word.
+bool bxPoolRecordValid(int32_t record);
 
 // Makes the window database current for a scope and gives the previous one back.
 class BxWindowDbScope {
