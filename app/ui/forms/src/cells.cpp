@@ -31,8 +31,8 @@ struct Cell {
     int32_t field = 0;
     int32_t left = 0, top = 0, right = 0, bottom = 0;
     kvui::HFONT font = nullptr;
-    int32_t width() const { return right - left; }
-    int32_t height() const { return bottom - top; }
+    int32_t width() const { return coord(int64_t{right} - left); }
+    int32_t height() const { return coord(int64_t{bottom} - top); }
 };
 bool findCell(int32_t n, int32_t p, int32_t f, int32_t row, int32_t column, Cell* cell) {
     bxFieldRecord(n, p, f, &cell->canvas, &cell->field);
@@ -71,8 +71,8 @@ void drawText(const Cell& c, int32_t x, int32_t y, const char* text, int32_t len
 void textOrigin(const Cell& c, int32_t* x, int32_t* y) {
     int32_t ox = 0, oy = 0;
     bxFieldRecordTextOrigin(c.field, &ox, &oy);
-    *x = c.left + ox;
-    *y = c.top + oy;
+    *x = coord(int64_t{c.left} + ox);
+    *y = coord(int64_t{c.top} + oy);
 }
 
 std::string narrow(const char16_t* text, int32_t bytes) {
@@ -166,7 +166,8 @@ void geometry(int32_t n, int32_t p, int32_t f, bool scrolled, int32_t* out) {
         const int32_t saved = azerr;
         if (bxPaneScrollOffset(n, p, &sx, &sy) != 0) sx = sy = 0;
         azerr = saved;
-        out[0] -= sx, out[1] -= sy, out[6] -= sx, out[7] -= sy;
+        out[0] = coord(int64_t{out[0]} - sx), out[1] = coord(int64_t{out[1]} - sy);
+        out[6] = coord(int64_t{out[6]} - sx), out[7] = coord(int64_t{out[7]} - sy);
     }
 }
 
@@ -258,7 +259,7 @@ KV_EXPORT void bxFieldRect(BxWindowNo n, int32_t p, int32_t f, int32_t* x, int32
         getN(field, 1, 4, r);
         int32_t sx = 0, sy = 0;
         const int32_t saved = azerr;
-        if (bxPaneScrollOffset(n, p, &sx, &sy) == 0) r[0] -= sx, r[1] -= sy;
+        if (bxPaneScrollOffset(n, p, &sx, &sy) == 0) r[0] = coord(int64_t{r[0]} - sx), r[1] = coord(int64_t{r[1]} - sy);
         azerr = saved;
     }
     if (x) *x = r[0];
@@ -299,18 +300,18 @@ KV_EXPORT int32_t bxCellRect(int32_t field, int32_t row, int32_t column, int32_t
     if (fieldKind(field) == 1) {
         const int32_t rows = w[6], columns = w[7];
         if (row < 1 || row > rows || column < 1 || column > columns) return kv::fail(1);
-        l = w[0] + (column - 1) * (w[2] / columns) + w[8] - sx;
-        t = w[1] + (row - 1) * (w[3] / rows) + w[9] - sy;
-        r = l + w[10];
-        b = t + w[11];
+        l = coord(int64_t{w[0]} + int64_t{column - 1} * (w[2] / columns) + w[8] - sx);
+        t = coord(int64_t{w[1]} + int64_t{row - 1} * (w[3] / rows) + w[9] - sy);
+        r = coord(int64_t{l} + w[10]);
+        b = coord(int64_t{t} + w[11]);
         bxFontHandle(lowByte(w[12]), &handle);
     } else {
         const int32_t saved = azerr;
         const int32_t placed = bxtrsb(field, row, column, &l, &t, &r, &b, &handle);
         azerr = saved;
         if (placed != 0) return kv::fail(1);
-        l -= sx, r -= sx, t -= sy, b -= sy;
-        l += 1, t += 1;
+        l = coord(int64_t{l} - sx + 1), r = coord(int64_t{r} - sx);
+        t = coord(int64_t{t} - sy + 1), b = coord(int64_t{b} - sy);
     }
     if (left) *left = l;
     if (top) *top = t;

@@ -447,7 +447,7 @@ KV_EXPORT int32_t bxListFieldNumbers(BxWindowNo n, int32_t p, int32_t* numbers, 
         if (resume) *resume = 0;
         return kv::fail(3);
     }
-    const int32_t entries = word(paneRec, 13);
+    const int32_t entries = entryCount(paneRec);
     int32_t f = resume ? std::max(*resume, 1) : 1;
     int32_t given = 0;
     for (; f <= entries; ++f) {
@@ -470,7 +470,7 @@ KV_EXPORT void bxDeletePane(BxWindowNo n, int32_t p) {
     const int32_t paneRec = pane(n, p);
     if (!paneRec) return;
     use(n);
-    const int32_t entries = word(paneRec, 13);
+    const int32_t entries = entryCount(paneRec);
     for (int32_t f = 1; f <= entries; ++f) bxDeleteField(n, p, f);
     bxClearPaneDrawing(n, p);
     release(paneRec);

@@ -40,7 +40,7 @@ Hwnd controlWindow(int32_t controlRecord) {
 // Row or column of a list field hit at `offset` pixels into the field.
 int32_t listLine(const std::vector<int32_t>& shown, const std::vector<int32_t>& size, int32_t scroll,
                  int32_t offset) {
-    int32_t m = scroll + offset;
+    int64_t m = int64_t{scroll} + offset;
     for (const int32_t k : shown) {
         if (k < 1 || k > static_cast<int32_t>(size.size())) continue;
         m -= size[static_cast<size_t>(k - 1)];
@@ -173,17 +173,18 @@ KV_EXPORT void bxtrs6(BxWindowNo n, int32_t p, int32_t x, int32_t y, int32_t* f,
             const int32_t field = magnitude(id);
             int32_t g[4] = {};
             if (getN(field, 1, 4, g) < 4) continue;
-            if (x < g[0] || x > g[0] + g[2] || y < g[1] || y > g[1] + g[3]) continue;
+            if (x < g[0] || x > int64_t{g[0]} + g[2] || y < g[1] || y > int64_t{g[1]} + g[3]) continue;
             hitField = e;
             const int32_t rows = word(field, 7), columns = word(field, 8);
             if (fieldKind(field) == 1) {
                 if (rows <= 0 || columns <= 0 || g[2] / columns == 0 || g[3] / rows == 0) break;
-                hitColumn = std::min((x - g[0]) / (g[2] / columns) + 1, columns);
-                hitRow = std::min((y - g[1]) / (g[3] / rows) + 1, rows);
+                hitColumn = coord(std::min<int64_t>((int64_t{x} - g[0]) / (g[2] / columns) + 1, columns));
+                hitRow = coord(std::min<int64_t>((int64_t{y} - g[1]) / (g[3] / rows) + 1, rows));
             } else {
                 kv::WorkLevel level("bxtrs6");
-                hitRow = listLine(bxListRowOrder(field), bxListRowHeights(field), word(field, 14), y - g[1]);
-                hitColumn = listLine(bxListColumnOrder(field), bxListColumnWidths(field), word(field, 13), x - g[0]);
+                hitRow = listLine(bxListRowOrder(field), bxListRowHeights(field), word(field, 14), coord(int64_t{y} - g[1]));
+                hitColumn =
+                    listLine(bxListColumnOrder(field), bxListColumnWidths(field), word(field, 13), coord(int64_t{x} - g[0]));
             }
         }
     }

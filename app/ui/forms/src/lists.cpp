@@ -53,7 +53,7 @@ std::vector<int32_t> order(int32_t field, int32_t recordWord, int32_t countWord)
 // false when the line is not shown.
 bool place(const std::vector<int32_t>& shown, const std::vector<int32_t>& size, int32_t scroll, int32_t extent,
            int32_t line, int32_t* at, int32_t* length, bool* outOfView) {
-    int32_t a = -scroll;
+    int64_t a = -int64_t{scroll};
     for (const int32_t k : shown) {
         if (k < 1 || k > static_cast<int32_t>(size.size())) continue;
         const int32_t s = size[static_cast<size_t>(k - 1)];
@@ -63,7 +63,7 @@ bool place(const std::vector<int32_t>& shown, const std::vector<int32_t>& size, 
             continue;
         }
         if (a + s < 0) *outOfView = true;
-        *at = a;
+        *at = coord(a);
         *length = s;
         return true;
     }
@@ -102,10 +102,10 @@ KV_EXPORT int32_t bxtrsb(int32_t field, int32_t row, int32_t column, int32_t* le
     if (fieldKind(field) == 1) {
         bxFontHandle(lowByte(w[12]), &handle);
         const int32_t across = w[2] / w[7], down = w[3] / w[6];
-        l = w[0] + (column - 1) * across;
-        t = w[1] + (row - 1) * down;
-        r = l + across;
-        b = t + down;
+        l = coord(int64_t{w[0]} + int64_t{column - 1} * across);
+        t = coord(int64_t{w[1]} + int64_t{row - 1} * down);
+        r = coord(int64_t{l} + across);
+        b = coord(int64_t{t} + down);
     } else {
         bxFontHandle(lowByte(w[14]), &handle);
         int32_t a = 0, width = 0, d = 0, height = 0;
@@ -113,8 +113,8 @@ KV_EXPORT int32_t bxtrsb(int32_t field, int32_t row, int32_t column, int32_t* le
             return kv::fail(2);
         if (!place(bxListRowOrder(field), bxListRowHeights(field), w[13], w[3], row, &d, &height, &outOfView))
             return kv::fail(2);
-        l = w[0] + a, r = l + width;
-        t = w[1] + d, b = t + height;
+        l = coord(int64_t{w[0]} + a), r = coord(int64_t{l} + width);
+        t = coord(int64_t{w[1]} + d), b = coord(int64_t{t} + height);
     }
     if (left) *left = l;
     if (top) *top = t;

@@ -104,18 +104,18 @@ int32_t makeFrame(int32_t n, int32_t w, const int32_t* v, Hwnd* frame) {
     } else if (k == 12) {
         int32_t ax = 0, ay = 0, aw = 0, ah = 0;
         myMainClientArea(&ax, &ay, &aw, &ah);
-        if (width == 0 && (d == 1 || d == 2)) width = aw - x;
-        if (height == 0 && (d == 3 || d == 4)) height = ah - y;
+        if (width == 0 && (d == 1 || d == 2)) width = coord(int64_t{aw} - x);
+        if (height == 0 && (d == 3 || d == 4)) height = coord(int64_t{ah} - y);
     } else {
         int32_t sw = 0, sh = 0;
         myWorkArea(&ox, &oy, &sw, &sh);
         if (d == 0) {
             if (x < 0) {
-                if (x <= -width) x = sw + x;
+                if (x <= -int64_t{width}) x = coord(int64_t{sw} + x);
                 if (x < 0) x = 0;
             }
             if (y < 0) {
-                if (y <= -height) y = sh + y;
+                if (y <= -int64_t{height}) y = coord(int64_t{sh} + y);
                 if (y < 20) y = 20;
             }
             if (x > sw - 10) x = sw - 50;
@@ -127,8 +127,8 @@ int32_t makeFrame(int32_t n, int32_t w, const int32_t* v, Hwnd* frame) {
     if (viewCopying()) ox = oy = 0;
     const bool asGiven = k == 11 || d != 0 || (std::abs(k) == 1 && ajwGetHostWindow() != nullptr);
     Hwnd made = nullptr;
-    myCreateFrame(&made, asGiven ? x : x + ox, asGiven ? y : y + oy, width, height, k, r, v[8], v[9], v[10], d,
-                  flags);
+    myCreateFrame(&made, asGiven ? x : coord(int64_t{x} + ox), asGiven ? y : coord(int64_t{y} + oy), width,
+                  height, k, r, v[8], v[9], v[10], d, flags);
     if (!made) return 3;
     int32_t frameSlot = 0;
     if (myFrameSlot(made, &frameSlot) != 0 || put(w, 1, frameSlot) != 0) {
@@ -177,12 +177,12 @@ int32_t makePaneWindow(int32_t n, int32_t p, bool raw) {
     int32_t x = pw[4], y = pw[5], width = pw[6], height = pw[7];
     const int32_t bigW = v[4], bigH = v[5];
     if (!raw) {
-        if (x < 0) x = bigW + x;
-        if (y < 0) y = bigH + y;
+        if (x < 0) x = coord(int64_t{bigW} + x);
+        if (y < 0) y = coord(int64_t{bigH} + y);
     }
     if (width <= 0 || height <= 0) {
-        width = bigW - x + width;
-        height = bigH - y + height;
+        width = coord(int64_t{bigW} - x + width);
+        height = coord(int64_t{bigH} - y + height);
     }
     Hwnd made = nullptr;
     int32_t madeSlot = 0;
@@ -236,7 +236,7 @@ KV_EXPORT int32_t bxhopn(BxWindowNo n, int32_t withPanes) {
     }
     const int32_t k = low16(v[6]);
     if (withPanes) {
-        const int32_t count = word(w, 12);
+        const int32_t count = paneCount(w);
         const std::vector<int32_t> ids = count > 0 ? words(w, 13, count) : std::vector<int32_t>{};
         if (count != 0 && !ids.empty()) {
             for (int32_t p = 1; p <= static_cast<int32_t>(ids.size()); ++p) {
@@ -274,13 +274,13 @@ KV_EXPORT int32_t bxhdsp(BxWindowNo n) {
     }
     pool().opening = 0;
     const int32_t w = window(n);
-    const int32_t count = word(w, 12);
+    const int32_t count = paneCount(w);
     for (int32_t p = 1; p <= count; ++p) {
         const int32_t paneRec = pane(n, p);
         if (!paneRec) continue;
         myRefreshWindow(paneWindowOf(paneRec));
         if (paneKind(paneRec) != 3) continue;
-        const int32_t entries = word(paneRec, 13);
+        const int32_t entries = entryCount(paneRec);
         for (int32_t f = 1; f <= entries; ++f)
             if (const int32_t control = controlOf(paneRec, f)) myShowInvalidate(controlWindowOf(control));
     }
@@ -382,7 +382,7 @@ KV_EXPORT void bxscls(BxWindowNo n, int32_t p) {
     if (!paneWindow) return;
     ajwDestroyWindow(paneWindow);
     const int32_t w = window(n);
-    const int32_t count = word(w, 12);
+    const int32_t count = paneCount(w);
     if (attachment != 0 && p <= count) {
         for (int32_t q = count; q >= 1; --q) {
             const int32_t other = pane(n, q);
@@ -397,7 +397,7 @@ KV_EXPORT void bxscls(BxWindowNo n, int32_t p) {
     put(paneRec, 1, 0);
     const int32_t kind = paneKind(paneRec);
     if (kind != 1) {
-        const int32_t entries = word(paneRec, 13);
+        const int32_t entries = entryCount(paneRec);
         for (int32_t f = 1; f <= entries; ++f) {
             const int32_t control = controlOf(paneRec, f);
             if (control && put(control, 1, 0) != 0) break;
@@ -423,7 +423,7 @@ KV_EXPORT int32_t bxcitm(Hwnd paneWindow, int32_t paneRecord) {
         if (bxPaneScrollOffset(n, p, &x0, &y0) != 0) x0 = y0 = 0;
         azerr = saved;
     }
-    const int32_t entries = word(paneRecord, 13);
+    const int32_t entries = entryCount(paneRecord);
     if (entries == 0) return 0;
     for (int32_t f = 1; f <= entries; ++f) {
         const int32_t control = controlOf(paneRecord, f);
@@ -451,7 +451,7 @@ KV_EXPORT void bxRedrawPanes(BxWindowNo n) {
         bxOpenWindow(n);
         return;
     }
-    const int32_t count = word(window(n), 12);
+    const int32_t count = paneCount(window(n));
     for (int32_t p = 1; p <= count; ++p) bxRedrawPane(n, p);
 }
 
@@ -464,8 +464,8 @@ KV_EXPORT int32_t bxMoveWindow(BxWindowNo n, int32_t x, int32_t y) {
     if (!frame) return 0;
     int32_t sw = 0, sh = 0;
     myScreenPixels(&sw, &sh);
-    if (x < 0 && x <= -v[4]) x = std::max(sw + x, 0);
-    if (y < 0 && y <= -v[5]) y = std::max(sh + y, 0);
+    if (x < 0 && x <= -int64_t{v[4]}) x = std::max(coord(int64_t{sw} + x), 0);
+    if (y < 0 && y <= -int64_t{v[5]}) y = std::max(coord(int64_t{sh} + y), 0);
     if (x > sw - 10) x = sw - 50;
     if (y > sh - 10) y = sh - 50;
     ajwMoveFrameTo(frame, x, y);
@@ -490,11 +490,11 @@ KV_EXPORT void bxWindowRectScreen(BxWindowNo n, int32_t* x, int32_t* y, int32_t*
             int32_t ax = 0, ay = 0, sw = 0, sh = 0;
             myWorkArea(&ax, &ay, &sw, &sh);
             if (rx < 0) {
-                if (rx <= -rw) rx = sw + rx;
+                if (rx <= -int64_t{rw}) rx = coord(int64_t{sw} + rx);
                 rx = std::max(rx, 0);
             }
             if (ry < 0) {
-                if (ry <= -rh) ry = sh + ry;
+                if (ry <= -int64_t{rh}) ry = coord(int64_t{sh} + ry);
                 if (ry < 20) ry = 20;
             }
         } else {

@@ -129,7 +129,7 @@ KV_EXPORT void bxPaintPaneAndFields(BxWindowNo n, int32_t p) {
     bxFillPaneBackground(n, p);
     const int32_t paneRec = pane(n, p);
     if (!paneRec || !isCanvas(paneKind(paneRec))) return;
-    const int32_t entries = word(paneRec, 13);
+    const int32_t entries = entryCount(paneRec);
     for (int32_t f = 1; f <= entries; ++f) bxPaintField(n, p, f);
 }
 
@@ -146,7 +146,7 @@ KV_EXPORT void bxPaintField(BxWindowNo n, int32_t p, int32_t f) {
     azerr = saved;
     int32_t colour = 0;
     bxFieldCellColour(field, &colour);
-    myFillRectPalette(h, w[0] - sx, w[1] - sy, w[2], w[3], colour);
+    myFillRectPalette(h, coord(int64_t{w[0]} - sx), coord(int64_t{w[1]} - sy), w[2], w[3], colour);
 }
 
 KV_EXPORT void bxxdsp(BxWindowNo n, int32_t p) {
@@ -198,10 +198,10 @@ KV_EXPORT void bxxdsp(BxWindowNo n, int32_t p) {
             case 4: {
                 if (length < 11 || kind == 2) break;
                 storedText(e, at, 8, 12, length, &text);
-                int32_t x = v[3], y = v[4];
                 const int32_t times = std::clamp(v[8], 0, kBxMostRepeats);
-                for (int32_t k = 0; k < times; ++k, x += v[9], y += v[10])
-                    bxPaneText(n, p, x, y, v[5], text.data(), static_cast<int32_t>(text.size()), v[6]);
+                for (int64_t k = 0; k < times; ++k)
+                    bxPaneText(n, p, coord(v[3] + k * v[9]), coord(v[4] + k * v[10]), v[5], text.data(),
+                               static_cast<int32_t>(text.size()), v[6]);
                 break;
             }
             case 5: {
@@ -250,8 +250,9 @@ KV_EXPORT int32_t bxPaneTextFill(BxWindowNo n, int32_t p, int32_t x, int32_t y, 
 KV_EXPORT void bxDrawLineRepeat(Hwnd window, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t penWidth,
                                 int32_t penStyle, int32_t count, int32_t dx, int32_t dy, int32_t colour) {
     if (!window) return;
-    for (int32_t k = 0; k < count; ++k, x1 += dx, y1 += dy, x2 += dx, y2 += dy)
-        ajwDrawLineWindow(window, x1, y1, x2, y2, penWidth, penStyle, colour);
+    for (int64_t k = 0; k < count; ++k)
+        ajwDrawLineWindow(window, coord(x1 + k * dx), coord(y1 + k * dy), coord(x2 + k * dx), coord(y2 + k * dy),
+                          penWidth, penStyle, colour);
 }
 
 KV_EXPORT int32_t bxdspa(BxWindowNo n, int32_t p, int32_t f, int32_t row, int32_t column, const char* name) {

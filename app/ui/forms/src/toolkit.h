@@ -31,6 +31,13 @@ inline int32_t withHigh16(int32_t w, int32_t high) {
     return static_cast<int32_t>((static_cast<uint32_t>(w) & 0xFFFFu) | (static_cast<uint32_t>(high) << 16));
 }
 inline int32_t lowByte(int32_t w) { return w & 0xFF; }
+// Geometry of stored definitions is added in 64 bits and brought back within
+// +-2^29 pixels, far beyond any screen, so that the small offsets added to it
+// later stay within 32 bits.
+inline int32_t coord(int64_t v) {
+    constexpr int64_t kFar = int64_t{1} << 29;
+    return static_cast<int32_t>(std::clamp<int64_t>(v, -kFar, kFar));
+}
 inline int32_t magnitude(int32_t v) { return v == INT32_MIN ? 0 : std::abs(v); }
 
 // One word of a pool record; false (and *value 0) when it is not there.
@@ -55,9 +62,10 @@ inline int32_t getN(int32_t record, int32_t first, int32_t count, int32_t* out) 
     m_a0getn(desc(), area(), record, first, count, out, &got);
     return std::max(got, 0);
 }
+// (No record holds more words than the pool has, whatever a count word says.)
 inline std::vector<int32_t> words(int32_t record, int32_t first, int32_t count) {
-    std::vector<int32_t> v(static_cast<size_t>(std::max(count, 0)));
-    v.resize(static_cast<size_t>(getN(record, first, count, v.data())));
+    std::vector<int32_t> v(static_cast<size_t>(std::clamp(count, 0, static_cast<int32_t>(bxWindowPool().area.size()))));
+    v.resize(static_cast<size_t>(getN(record, first, static_cast<int32_t>(v.size()), v.data())));
     return v;
 }
 inline int32_t put(int32_t record, int32_t w, int32_t value) {
@@ -92,6 +100,10 @@ inline int32_t pane(int32_t n, int32_t p) {
     const int32_t r = word(w, 12 + p);
     return validRecord(r) ? r : 0;
 }
+// The pane count of a window record and the entry count of a pane record,
+// within what a definition can hold (a stored definition is outside input).
+inline int32_t paneCount(int32_t windowRecord) { return std::clamp(word(windowRecord, 12), 0, 988); }
+inline int32_t entryCount(int32_t paneRecord) { return std::clamp(word(paneRecord, 13), 0, 987); }
 inline int32_t paneKind(int32_t paneRecord) { return low16(word(paneRecord, 2)); }
 inline int32_t paneAttachment(int32_t paneRecord) { return high16(word(paneRecord, 2)); }
 inline bool isCanvas(int32_t kind) { return (kind & 1) != 0; }
