@@ -230,3 +230,36 @@ TEST_F(Opening, ClosingDeletesAttachedScrollBarPanes) {
 
 }  // namespace
 }  // namespace kvforms_test
+
+namespace kvforms_test {
+namespace {
+
+TEST_F(Opening, TheWindowLayerAsksTheToolkitAboutSubWindows) {
+    const WindowServices& sv = myWindowServices();
+    ASSERT_TRUE(sv.paneRecord && sv.frameToWindow && sv.windowRect && sv.mainSubWindowFrame && sv.opening &&
+                sv.subWindowOpen);
+    defineWindow(40, 10, 40, 200, 100);
+    definePane(40, 1, 1, 0, 0, 200, 100);
+    EXPECT_EQ(sv.subWindowOpen(40), 0);
+    ASSERT_EQ(bxOpenWindow(40), 0);
+    EXPECT_EQ(sv.opening(), 1) << "opened, not yet shown";
+    EXPECT_EQ(sv.subWindowOpen(40), 1);
+    EXPECT_EQ(sv.frameToWindow(frame(40)), 40);
+    int32_t n = 0, p = 0;
+    EXPECT_EQ(sv.paneRecord(paneWindow(40, 1), &n, &p), 0);
+    EXPECT_EQ(std::vector<int32_t>({n, p}), std::vector<int32_t>({40, 1}));
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    EXPECT_EQ(sv.windowRect(40, &x, &y, &w, &h), 0);
+    EXPECT_EQ(w, 200);
+    EXPECT_EQ(sv.windowRect(41, &x, &y, &w, &h), 1);
+    ASSERT_EQ(bxhdsp(40), 0);
+    EXPECT_EQ(sv.opening(), 0);
+    EXPECT_EQ(sv.mainSubWindowFrame(), myMainFrame()) << "the main frame while 151 has none";
+    defineWindow(151, 0, 0, 400, 300);
+    ASSERT_EQ(bxSetWindowStyle(151, -1, 1, 1, 1, 1), 0);
+    ASSERT_EQ(bxhdsp(151), 0);
+    EXPECT_EQ(sv.mainSubWindowFrame(), frame(151));
+}
+
+}  // namespace
+}  // namespace kvforms_test
