@@ -3,8 +3,6 @@
 // shipped program store into a scratch window database; then every
 // definition it left is saved, loaded again and opened headless. Picture
 // files are not read: the image reader and the figure store are doubles.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +23,7 @@
 #include "hlwad/stacks.h"
 #include "kvtest/scratchdb.h"
 #include "kvui/headless.h"
+#include "tempfile.h"
 #include "window/frames.h"
 #include "window/tables.h"
 
@@ -33,19 +32,6 @@ namespace {
 int32_t noImage(const char*, double*, int32_t, int32_t*) { return 2; }
 int32_t keepNothing(int32_t*, const double*, int32_t) { return 1; }
 
-std::string writeTemp(const uint8_t* data, size_t size) {
-    std::string name = "/tmp/kvfuzz-script-XXXXXX";
-    const int fd = mkstemp(name.data());
-    if (fd < 0) return {};
-    for (size_t done = 0; done < size;) {
-        const ssize_t n = write(fd, data + done, size - done);
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    close(fd);
-    return name;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -53,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = (m_adinit(), actset(KV_PROGRAM_SOURCE, -1) == 0);
     if (!ready) return 0;
     acForgetAcgcmd();
-    const std::string name = writeTemp(data, size);
+    const std::string name = kvfuzz::writeTemp("kvfuzz-script", data, size);
     if (name.empty()) return 0;
     kvui::headless::reset();
     myResetTables();

@@ -91,35 +91,28 @@ std::string narrow(const char16_t* text, int32_t bytes) {
     return out;
 }
 
-void boxedText(int32_t n, int32_t p, int32_t f, int32_t row, int32_t column, int32_t fill, const char* text,
-               int32_t length, int32_t textColour, int32_t topLeft, int32_t bottomRight, int32_t outer) {
+// A text in a cell inset by 2 pixels and framed by a bevel; the swapped
+// bevel draws the text at the origin, the other aligns it by the field's mode.
+void boxedText(bool swapped, int32_t n, int32_t p, int32_t f, int32_t row, int32_t column, int32_t fill,
+               const char* text, int32_t length, int32_t textColour, int32_t topLeft, int32_t bottomRight,
+               int32_t outer) {
     Cell c;
     if (!findCell(n, p, f, row, column, &c)) return;
     myFillRectPalette(c.canvas, c.left + 2, c.top + 2, c.width() - 4, c.height() - 4, fill);
-    ajwDrawBevel(c.canvas, c.left, c.top, c.width(), c.height(), topLeft, bottomRight, outer);
+    if (swapped) ajwDrawBevelSwapped(c.canvas, c.left, c.top, c.width(), c.height(), topLeft, bottomRight, outer);
+    else ajwDrawBevel(c.canvas, c.left, c.top, c.width(), c.height(), topLeft, bottomRight, outer);
     const int32_t bytes = textLength(text, length);
     if (bytes == 0) return;
     int32_t ox = 0, oy = 0;
     bxFieldRecordTextOrigin(c.field, &ox, &oy);
-    int32_t x = c.left + ox, y = c.top + oy;
-    const int32_t mode = lowByte(word(c.field, 6) >> 8);
+    int32_t x = coord(int64_t{c.left} + ox), y = coord(int64_t{c.top} + oy);
+    const int32_t mode = swapped ? 0 : lowByte(word(c.field, 6) >> 8);
     if (mode != 0) {
         bxAlignTextPoint(mode, &x, &y, c.right - ox, c.bottom - oy);
         ajwSetTextAlignMode(c.canvas, mode);
     }
     drawText(c, x, y, text, bytes, textColour);
     if (mode != 0) ajwSetTextAlignMode(c.canvas, 0);
-}
-
-void boxedSwappedText(int32_t n, int32_t p, int32_t f, int32_t row, int32_t column, int32_t fill, const char* text,
-                      int32_t length, int32_t textColour, int32_t topLeft, int32_t bottomRight, int32_t outer) {
-    Cell c;
-    if (!findCell(n, p, f, row, column, &c)) return;
-    myFillRectPalette(c.canvas, c.left + 2, c.top + 2, c.width() - 4, c.height() - 4, fill);
-    ajwDrawBevelSwapped(c.canvas, c.left, c.top, c.width(), c.height(), topLeft, bottomRight, outer);
-    int32_t x = 0, y = 0;
-    textOrigin(c, &x, &y);
-    drawText(c, x, y, text, length, textColour);
 }
 
 void buttonCell(bool pressed, int32_t n, int32_t p, int32_t f, int32_t row, int32_t column, int32_t fill,
@@ -488,29 +481,29 @@ KV_EXPORT void bxCellTextClip(BxWindowNo n, int32_t p, int32_t f, int32_t row, i
 KV_EXPORT void bxCellTextBoxed(BxWindowNo n, int32_t p, int32_t f, int32_t row, int32_t column, int32_t fill,
                                const char* text, int32_t length, int32_t textColour, int32_t topLeft,
                                int32_t bottomRight, int32_t outer) {
-    boxedText(n, p, f, row, column, fill, text, length, textColour, topLeft, bottomRight, outer);
+    boxedText(false, n, p, f, row, column, fill, text, length, textColour, topLeft, bottomRight, outer);
 }
 
 KV_EXPORT void bxCellTextBoxedW(BxWindowNo n, int32_t p, int32_t f, int32_t row, int32_t column, int32_t fill,
                                 const char16_t* text, int32_t length, int32_t textColour, int32_t topLeft,
                                 int32_t bottomRight, int32_t outer) {
     const std::string t = narrow(text, length);
-    boxedText(n, p, f, row, column, fill, t.data(), static_cast<int32_t>(t.size()), textColour, topLeft, bottomRight,
-              outer);
+    boxedText(false, n, p, f, row, column, fill, t.data(), static_cast<int32_t>(t.size()), textColour, topLeft,
+              bottomRight, outer);
 }
 
 KV_EXPORT void bxCellTextBoxedSwapped(BxWindowNo n, int32_t p, int32_t f, int32_t row, int32_t column, int32_t fill,
                                       const char* text, int32_t length, int32_t textColour, int32_t topLeft,
                                       int32_t bottomRight, int32_t outer) {
-    boxedSwappedText(n, p, f, row, column, fill, text, length, textColour, topLeft, bottomRight, outer);
+    boxedText(true, n, p, f, row, column, fill, text, length, textColour, topLeft, bottomRight, outer);
 }
 
 KV_EXPORT void bxCellTextBoxedSwappedW(BxWindowNo n, int32_t p, int32_t f, int32_t row, int32_t column,
                                        int32_t fill, const char16_t* text, int32_t length, int32_t textColour,
                                        int32_t topLeft, int32_t bottomRight, int32_t outer) {
     const std::string t = narrow(text, length);
-    boxedSwappedText(n, p, f, row, column, fill, t.data(), static_cast<int32_t>(t.size()), textColour, topLeft,
-                     bottomRight, outer);
+    boxedText(true, n, p, f, row, column, fill, t.data(), static_cast<int32_t>(t.size()), textColour, topLeft,
+              bottomRight, outer);
 }
 
 KV_EXPORT void bxDrawButtonCell(BxWindowNo n, int32_t p, int32_t f, int32_t row, int32_t column, int32_t fill,

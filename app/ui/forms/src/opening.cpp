@@ -202,6 +202,28 @@ int32_t makePaneWindow(int32_t n, int32_t p, bool raw) {
     return 0;
 }
 
+// The common start of showing: n shown on the stack (opened first when it has
+// no frame there) and the opening switch cleared; 0 or the code.
+int32_t showStart(int32_t n, Hwnd* frame) {
+    if (!inRange(n) || pool().openCount >= kBxOpenMost || !window(n)) return kv::fail(1);
+    *frame = frameOf(n);
+    if (*frame && findFromTop(n, false) >= 0) {
+        for (int32_t i = 0; i < pool().openCount; ++i)
+            if (magnitude(pool().openStack[static_cast<size_t>(i)]) == n) {
+                pool().openStack[static_cast<size_t>(i)] = n;
+                break;
+            }
+    } else {
+        if (const int32_t code = bxOpenWindow(n); code != 0) {
+            pool().opening = 0;
+            return kv::fail(code);
+        }
+        *frame = frameOf(n);
+    }
+    pool().opening = 0;
+    return 0;
+}
+
 }  // namespace
 
 int32_t bxOpeningSwitch() { return (pool().opening != 0 || gRefreshHeld != 0) ? 1 : 0; }
@@ -256,23 +278,8 @@ KV_EXPORT int32_t bxhopn(BxWindowNo n, int32_t withPanes) {
 
 KV_EXPORT int32_t bxhdsp(BxWindowNo n) {
     kv::WorkLevel level("bxhdsp");
-    if (!inRange(n) || pool().openCount >= kBxOpenMost || !window(n)) return kv::fail(1);
-    Hwnd frame = frameOf(n);
-    const int32_t at = findFromTop(n, false);
-    if (frame && at >= 0) {
-        for (int32_t i = 0; i < pool().openCount; ++i)
-            if (magnitude(pool().openStack[static_cast<size_t>(i)]) == n) {
-                pool().openStack[static_cast<size_t>(i)] = n;
-                break;
-            }
-    } else {
-        if (const int32_t code = bxOpenWindow(n); code != 0) {
-            pool().opening = 0;
-            return kv::fail(code);
-        }
-        frame = frameOf(n);
-    }
-    pool().opening = 0;
+    Hwnd frame = nullptr;
+    if (const int32_t code = showStart(n, &frame); code != 0) return code;
     const int32_t w = window(n);
     const int32_t count = paneCount(w);
     for (int32_t p = 1; p <= count; ++p) {
@@ -290,22 +297,8 @@ KV_EXPORT int32_t bxhdsp(BxWindowNo n) {
 
 KV_EXPORT int32_t bxhdspi(BxWindowNo n) {
     kv::WorkLevel level("bxhdsp");
-    if (!inRange(n) || pool().openCount >= kBxOpenMost || !window(n)) return kv::fail(1);
-    Hwnd frame = frameOf(n);
-    if (frame && findFromTop(n, false) >= 0) {
-        for (int32_t i = 0; i < pool().openCount; ++i)
-            if (magnitude(pool().openStack[static_cast<size_t>(i)]) == n) {
-                pool().openStack[static_cast<size_t>(i)] = n;
-                break;
-            }
-    } else {
-        if (const int32_t code = bxOpenWindow(n); code != 0) {
-            pool().opening = 0;
-            return kv::fail(code);
-        }
-        frame = frameOf(n);
-    }
-    pool().opening = 0;
+    Hwnd frame = nullptr;
+    if (const int32_t code = showStart(n, &frame); code != 0) return code;
     myMinimizeWindow(frame);
     return 0;
 }
