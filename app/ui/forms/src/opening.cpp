@@ -247,6 +247,7 @@ KV_EXPORT int32_t bxhopn(BxWindowNo n, int32_t withPanes) {
     if (pool().openCount >= kBxOpenMost) return endOpen(4);
     const int32_t w = window(n);
     if (!w) return endOpen(4);
+    use(n);
     setBits(n, kBitOpen);
     int32_t v[11] = {};
     if (getN(w, 1, 11, v) < 11) return endOpen(3);

@@ -261,5 +261,28 @@ TEST_F(Opening, TheWindowLayerAsksTheToolkitAboutSubWindows) {
     EXPECT_EQ(sv.mainSubWindowFrame(), frame(151));
 }
 
+TEST_F(Opening, FrameWindowsAreTheShownMdiChildren) {
+    Hwnd main = nullptr;
+    myCreateFrame(&main, 0, 0, 800, 600, -1, 1, 1, 1, 1, 0, 0);
+    ASSERT_NE(main, nullptr);
+    struct Def {
+        int32_t n, kind;
+    };
+    constexpr Def kDefs[] = {{40, -3}, {41, 3}, {42, 2}, {43, 2}, {151, 2}};
+    for (const Def& d : kDefs) {
+        ASSERT_EQ(bxDefineWindow(d.n, 10, 10, 100, 80), 0);
+        ASSERT_EQ(bxSetWindowStyle(d.n, d.kind, 0, 1, 0, 0), 0);
+        ASSERT_EQ(bxhdsp(d.n), 0) << d.n;
+    }
+    bxHideWindow(43);
+    int32_t numbers[4] = {}, count = -1;
+    ASSERT_EQ(bxListFrameWindows(numbers, 4, &count), 0);
+    EXPECT_EQ(std::vector<int32_t>(numbers, numbers + count), std::vector<int32_t>({42, 40}))
+        << "from the top; hidden ones, the main one and other kinds left out";
+    count = -1;
+    EXPECT_EQ(bxListFrameWindows(numbers, 1, &count), 1);
+    EXPECT_EQ(count, -1) << "the count is not written when they do not fit";
+}
+
 }  // namespace
 }  // namespace kvforms_test
