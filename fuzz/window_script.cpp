@@ -34,6 +34,12 @@ int32_t keepNothing(int32_t*, const double*, int32_t) { return 1; }
 
 }  // namespace
 
+// Fonts made for the controls start fontconfig, which keeps its
+// configuration for the life of the process.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 100000) return 0;
     static bool ready = (m_adinit(), actset(KV_PROGRAM_SOURCE, -1) == 0);
