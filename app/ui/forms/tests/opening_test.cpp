@@ -73,6 +73,8 @@ TEST_F(Opening, OpeningHidesUntilShown) {
     int32_t state = 0;
     bxWindowOpenState(40, &state);
     EXPECT_EQ(state, 1);
+    EXPECT_EQ(bxSetDockSide(40, 2), 4) << "an open window keeps its dock side";
+    EXPECT_EQ(storedWord(40, 7) >> 16, 0);
     ASSERT_EQ(bxhdsp(40), 0);
     EXPECT_EQ(pool().opening, 0);
     EXPECT_TRUE(isWindowVisible(frame(40)));
