@@ -1,6 +1,7 @@
 // A fresh drawing database for tests of the routines that read stored
 // figures: figure records with their class words, data words and links.
 #pragma once
+#include <algorithm>
 #include <memory>
 
 #include "dbtest.h"
@@ -34,6 +35,26 @@ protected:
         std::vector<int32_t> data(4 + 2 * stream.size());
         std::memcpy(data.data() + 4, stream.data(), stream.size() * 8);
         return figure(48, data);
+    }
+    // n doubles kept from data word `word` on.
+    static std::vector<double> storedDoubles(int32_t id, int32_t word, int32_t n)
+    {
+        std::vector<int32_t> raw(static_cast<size_t>(2 * n));
+        int32_t got = 0;
+        m_a4gdn(id, word, 2 * n, raw.data(), &got);
+        std::vector<double> out(static_cast<size_t>(n));
+        std::memcpy(out.data(), raw.data(), static_cast<size_t>(std::min(got, 2 * n)) * 4);
+        return out;
+    }
+    // Puts record c in the member chain of a's data-side slot ra (c's triple
+    // at its slot rc), in the schema mode the figure store uses.
+    static void chain(int32_t a, int32_t ra, int32_t c, int32_t rc)
+    {
+        int32_t lookup = 0, link = 0;
+        m_a4qmod(&lookup, &link);
+        m_a4smod(0, 2);
+        m_a4lh(a, ra, c, rc);
+        m_a4smod(lookup, link);
     }
     kvtest::TempDir dir_;
     std::unique_ptr<kvtest::ScratchDatabase> db_;
