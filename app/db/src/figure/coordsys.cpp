@@ -120,11 +120,9 @@ int32_t obtainEntry(DocFrameState& s)
     return i;
 }
 
-bool isSystemRecord(int32_t id) { return isFigureRecord(id) && m_a4gci1(id) == 1 && m_a4gci2(id) == 1; }
-
 bool storedFrame(int32_t id, double* frame)
 {
-    return isSystemRecord(id) && readDoubles(id, kFrameWord, 12, frame);
+    return isSystemFigure(id) && readDoubles(id, kFrameWord, 12, frame);
 }
 
 void storeFrame(int32_t id, const double* frame) { writeDoubles(id, kFrameWord, 12, frame); }
@@ -200,7 +198,7 @@ void reroot(DocFrameState& s, int32_t cs)
     if (w == cs) return;
     s.workFrame = cs;
     double r[12];
-    if (!isSystemRecord(w) || !storedFrame(cs, r)) return;
+    if (!isSystemFigure(w) || !storedFrame(cs, r)) return;
     FigureSchemaMode mode;
     double inverse[12];
     invert(r, inverse);
@@ -262,7 +260,7 @@ int32_t a7NewCoordSystem(int32_t parent, const double* frame, int32_t* id)
     *id = 0;
     DocFrameState* s = currentState();
     if (!s) return kv::fail(kNoSystem);
-    if (parent > 1 && !isSystemRecord(parent)) return kv::fail(2);
+    if (parent > 1 && !isSystemFigure(parent)) return kv::fail(2);
     FigureSchemaMode mode;
     int32_t rec = 0;
     if (m_a4cd(&rec) != 0) return kv::fail(1);
@@ -297,7 +295,7 @@ int32_t a7NewCoordSystem(int32_t parent, const double* frame, int32_t* id)
     }
     if (linked) {
         m_a4l(parent, 2, rec, 1);
-        if (isSystemRecord(w)) m_a4l(w, 4, rec, 3);
+        if (isSystemFigure(w)) m_a4l(w, 4, rec, 3);
     }
     *id = rec;
     return 0;
@@ -308,7 +306,7 @@ void a7MakeWorkFrame(int32_t cs)
     DocFrameState* s = currentState();
     if (!s) return;
     if (s->workFrame == 0) {
-        const int32_t w = isSystemRecord(cs) ? m_a4sf1(cs, 3) : 0;
+        const int32_t w = isSystemFigure(cs) ? m_a4sf1(cs, 3) : 0;
         if (cs < 1 || w <= 0) {
             s->workFrame = cs;
         } else {

@@ -31,6 +31,8 @@ private:
 
 // An allocated record of type 10 (a figure or one of its records).
 inline bool isFigureRecord(int32_t id) { return id >= 1 && m_a4vc(id) != 0 && m_a4gcc(id) == 10; }
+// A coordinate-system figure: integer fields 1 and 2 both 1.
+inline bool isSystemFigure(int32_t id) { return isFigureRecord(id) && m_a4gci1(id) == 1 && m_a4gci2(id) == 1; }
 
 // Partners through a relation, at most max of them (all when max < 0);
 // pairForm reads chain memberships (owners) instead of links.
