@@ -56,6 +56,22 @@ protected:
         m_a4lh(a, ra, c, rc);
         m_a4smod(lookup, link);
     }
+    // The records related to id through relation rel (owners of the chains
+    // it belongs to when pairForm), in the figure store's schema mode.
+    static std::vector<int32_t> related(int32_t id, int32_t rel, bool pairForm = false)
+    {
+        int32_t lookup = 0, link = 0;
+        m_a4qmod(&lookup, &link);
+        m_a4smod(0, 2);
+        std::vector<int32_t> out(64);
+        int32_t n = 0, cursor = 0;
+        if (pairForm) m_a4sfp(id, rel, out.data(), 64, &n, &cursor);
+        else m_a4sf(id, rel, out.data(), 64, &n, &cursor);
+        m_a4smod(lookup, link);
+        out.resize(static_cast<size_t>(n));
+        return out;
+    }
+    static int32_t owner(int32_t id) { return related(id, 1, true).empty() ? 0 : related(id, 1, true)[0]; }
     kvtest::TempDir dir_;
     std::unique_ptr<kvtest::ScratchDatabase> db_;
 };
