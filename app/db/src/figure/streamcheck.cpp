@@ -381,7 +381,7 @@ private:
         if ((next == 17 || next == 22 || next == 25) && !finiteFloat(highFloat(w))) return f = {5, p - 1}, 0;
         ++o.item;
         if (next == 25) {
-            if (p >= o.end) return f = {2, p}, 0;
+            if (p >= o.end) return 0;  // a palette colour: the element ends here
             if (!finiteFloat(lowFloat(s_ + p)) || !finiteFloat(highFloat(s_ + p))) return f = {5, p}, 0;
             ++p;
         }

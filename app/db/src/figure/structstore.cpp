@@ -357,7 +357,7 @@ private:
                 }
                 if (next == 25) {
                     ++i;
-                    if (q >= end) return 7;
+                    if (q >= end) break;  // a palette colour: the element ends here
                     if (!a_.putInt(lowInt(s_ + q)) || !a_.putInt(highInt(s_ + q))) return 6;
                     ++q;
                 }
