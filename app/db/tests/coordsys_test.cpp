@@ -203,6 +203,21 @@ TEST_F(CoordSystems, SlotWithThreeOrMoreGivesOneAway)
     EXPECT_TRUE(missed(1, 1));
 }
 
+TEST_F(CoordSystems, CacheReferencesLiveUntilTheNextEvictingCall)
+{
+    const double* kept = nullptr;
+    ASSERT_EQ(a7FrameTransformIndex(-11, 1, &kept), 0);
+    EXPECT_EQ(kept[0], -1);  // back from window 1, whose origin is (1, 0, 0)
+    // Hits and other entries taken leave it alone.
+    for (int32_t w = 2; w <= 20; ++w) ASSERT_TRUE(missed(1, w));
+    EXPECT_FALSE(missed(1, 1));
+    EXPECT_EQ(kept[0], -1);
+    // Once the pool is full, the least recent entry is reused: window 2's
+    // lookup now evicts window 3, and so on, until window 1's entry goes too.
+    for (int32_t w = 21; w <= 40; ++w) ASSERT_TRUE(missed(1, w));
+    EXPECT_NE(kept[0], -1);
+}
+
 TEST_F(CoordSystems, DroppingBySourceRemovesEveryTargetAndTheViewMatrices)
 {
     const double* f = nullptr;

@@ -234,6 +234,7 @@ TEST_F(FigureWrite, StoreRefusesWhatItCannotPlace)
         {"nothing but attribute records", parse("( 74 i:1:3 )"), 7},
         {"a type-26 word that is no line type", parse("( 130 i:0:1 ( 8 0 0 0 1 0 0 1 1 0 ) 0 0 0 1 0 0 f:1:1 0.7 0 0 0 0.2 fi:0.18:0 ( 74 i:1:0 ) )"), 7},
         {"a kind without layout", parse("( 180 1 )"), 5},
+        {"elements nested deeper than 40", nestedSets(41), 6},
     };
     for (const Case& c : cases) {
         int32_t status = 0;
@@ -275,6 +276,12 @@ TEST_F(FigureWrite, RewriteReplacesAFiguresRecords)
     int32_t fig = placed, position = 0;
     ASSERT_EQ(a7WriteFigure(&fig, again.data(), static_cast<int32_t>(again.size()), &position), 0);
     EXPECT_EQ(read(placed).words, dbtest::sample(4));
+    // A composite given to A7CPU keeps every element.
+    a7SetSkipCheck(1);
+    const int32_t whole = write(dbtest::sample(4));
+    const Words two = parse("( 4 0 0 0 5 5 5 ) ( 2 1 1 1 )");
+    ASSERT_EQ(A7CPU(whole, two.data(), static_cast<int32_t>(two.size())), 0);
+    EXPECT_EQ(read(whole).words, two);
     int32_t none = 0;
     EXPECT_EQ(a7RewriteStructured(nullptr, again.data(), 1), 1);
     EXPECT_EQ(a7RewriteStructured(&none, again.data(), 1), 1);

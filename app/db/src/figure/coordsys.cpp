@@ -177,17 +177,20 @@ bool computeFrame(const DocFrameState& s, int32_t a, int32_t b, double* out)
     return true;
 }
 
-// Frames mapping 3D and 2D coordinates from a to c; false with the lookup's
-// status in *status. *copy when the move is a plain copy.
-bool lookup(int32_t a, int32_t c, const double** frame, int32_t* status)
+// n values of `width` doubles each moved from system a to system c by
+// apply(frame, in, n, out); a plain copy for equal systems other than -1,
+// and (with the lookup's status) when the frame cannot be had.
+template <class Apply>
+int32_t moveBetween(int32_t a, const double* in, int32_t n, int32_t c, double* out, int32_t width, Apply apply)
 {
-    *status = a7FrameTransformIndex(a, c, frame);
-    return *status == 0;
-}
-
-int32_t copyOut(const double* in, int32_t values, double* out)
-{
-    if (values > 0 && in != out) std::memmove(out, in, static_cast<size_t>(values) * 8);
+    if (n < 1) return 0;
+    auto copy = [&] {
+        if (in != out) std::memmove(out, in, static_cast<size_t>(width) * n * 8);
+    };
+    if (a == c && a != -1) return copy(), 0;
+    const double* f = nullptr;
+    if (const int32_t status = a7FrameTransformIndex(a, c, &f)) return copy(), status;
+    apply(f, in, n, out);
     return 0;
 }
 
@@ -415,52 +418,38 @@ void a7GetWorkFrameMatrix(int32_t* flag, int32_t cs, double* frame)
 
 int32_t a7PointsBetween(int32_t a, const double* points, int32_t n, int32_t c, double* out)
 {
-    if (n < 1) return 0;
-    if (a == c && a != -1) return copyOut(points, 3 * n, out);
-    const double* f = nullptr;
-    int32_t status = 0;
-    if (!lookup(a, c, &f, &status)) return (copyOut(points, 3 * n, out), status);
-    m_a6tr3n(f, points, n, out);
-    return 0;
+    return moveBetween(a, points, n, c, out, 3, [](const double* f, const double* in, int32_t k, double* o) {
+        m_a6tr3n(f, in, k, o);
+    });
 }
 
 int32_t a7NormalsBetween(int32_t a, const double* vectors, int32_t n, int32_t c, double* out)
 {
-    if (n < 1) return 0;
-    if (a == c && a != -1) return copyOut(vectors, 3 * n, out);
-    const double* f = nullptr;
-    int32_t status = 0;
-    if (!lookup(a, c, &f, &status)) return (copyOut(vectors, 3 * n, out), status);
-    m_a6tr3v(f, vectors, n, out);
-    return 0;
+    return moveBetween(a, vectors, n, c, out, 3, [](const double* f, const double* in, int32_t k, double* o) {
+        m_a6tr3v(f, in, k, o);
+    });
 }
 
 int32_t a7PointsBetween2d(int32_t a, const double* points, int32_t n, int32_t c, double* out)
 {
-    if (n < 1) return 0;
-    if (a == c && a != -1) return copyOut(points, 2 * n, out);
-    const double* f = nullptr;
-    int32_t status = 0;
-    if (!lookup(a, c, &f, &status)) return (copyOut(points, 2 * n, out), status);
-    const double plane[6] = {f[0], f[1], f[3], f[4], f[6], f[7]};
-    m_a6tr2n(plane, points, n, out);
-    return 0;
+    return moveBetween(a, points, n, c, out, 2, [](const double* f, const double* in, int32_t k, double* o) {
+        const double plane[6] = {f[0], f[1], f[3], f[4], f[6], f[7]};
+        m_a6tr2n(plane, in, k, o);
+    });
 }
 
 int32_t a7VectorsBetween2d(int32_t a, const double* vectors, int32_t n, int32_t c, double* out)
 {
-    if (n < 1) return 0;
-    if (a == c && a != -1) return copyOut(vectors, 2 * n, out);
-    const double* f = nullptr;
-    int32_t status = 0;
-    if (!lookup(a, c, &f, &status)) return (copyOut(vectors, 2 * n, out), status);
-    const double cs = f[3], sn = f[4];
-    for (int32_t i = 0; i < n; ++i) {
-        const double x = vectors[2 * i], y = vectors[2 * i + 1];
-        out[2 * i] = cs * x + sn * y;
-        out[2 * i + 1] = -sn * x + cs * y;
-    }
-    return 0;
+    // Only the x axis row turns the vectors: a mirrored or sheared frame
+    // turns them as a pure rotation.
+    return moveBetween(a, vectors, n, c, out, 2, [](const double* f, const double* in, int32_t k, double* o) {
+        const double cs = f[3], sn = f[4];
+        for (int32_t i = 0; i < k; ++i) {
+            const double x = in[2 * i], y = in[2 * i + 1];
+            o[2 * i] = cs * x + sn * y;
+            o[2 * i + 1] = -sn * x + cs * y;
+        }
+    });
 }
 
 int32_t a7FramePoints(int32_t a, const double* points, int32_t n, int32_t c, double* out)

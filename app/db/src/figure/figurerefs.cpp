@@ -32,21 +32,6 @@ constexpr int32_t kReadWords = 300000;
 
 bool is(int32_t code, int32_t kind) { return code == kind || code == to2DCode(kind); }
 
-// The stream of a stored composite, from data word 5.
-std::vector<double> compositeStream(int32_t id)
-{
-    const int32_t words = std::max(0, (m_a4gdsz(id) - 4) / 2);
-    std::vector<double> s(static_cast<size_t>(words));
-    if (words > 0) {
-        std::vector<int32_t> raw(static_cast<size_t>(2 * words));
-        int32_t got = 0;
-        m_a4gdn(id, 5, 2 * words, raw.data(), &got);
-        std::memcpy(s.data(), raw.data(), static_cast<size_t>(got / 2) * 8);
-        s.resize(static_cast<size_t>(got / 2));
-    }
-    return s;
-}
-
 void writeStream(int32_t id, const std::vector<double>& s)
 {
     if (s.empty()) return;
@@ -375,16 +360,6 @@ int32_t restWord(int32_t code)
     return 0;
 }
 
-std::vector<int32_t> dataFrom(int32_t id, int32_t word)
-{
-    const int32_t n = m_a4gdsz(id) - word + 1;
-    std::vector<int32_t> w(static_cast<size_t>(std::max(0, n)));
-    int32_t got = 0;
-    if (n > 0) m_a4gdn(id, word, n, w.data(), &got);
-    w.resize(static_cast<size_t>(std::max(0, got)));
-    return w;
-}
-
 }  // namespace
 }  // namespace kv::db
 
@@ -595,7 +570,7 @@ int32_t a7arzr(int32_t mode, int32_t id)
     if (kindOf(code) == EC::Composite || (mode == 0 && isAttributeCode(code))) {
         std::vector<double> s = kindOf(code) == EC::Composite ? compositeStream(id) : std::vector<double>();
         if (isAttributeCode(code)) {
-            const std::vector<int32_t> data = dataFrom(id, 1);
+            const std::vector<int32_t> data = recordData(id, 1);
             s.resize(data.size() / 2);
             std::memcpy(s.data(), data.data(), s.size() * 8);
         }
@@ -613,7 +588,7 @@ int32_t a7arzr(int32_t mode, int32_t id)
     if (is(code, EC::BoxedText)) {
         const int32_t marker = restWord(code) - 1;
         if (marker < 1) return 1;
-        std::vector<int32_t> w = dataFrom(id, marker);
+        std::vector<int32_t> w = recordData(id, marker);
         if (w.empty() || w[0] >= 0) return 1;
         bool changed = false;
         for (size_t i = 1; i + 1 < w.size(); i += 2) {
@@ -640,7 +615,7 @@ int32_t a7arzr(int32_t mode, int32_t id)
     if (is(code, EC::FigureRef)) {
         const int32_t at = restWord(code);
         if (at < 1) return 1;
-        std::vector<int32_t> w = dataFrom(id, at);
+        std::vector<int32_t> w = recordData(id, at);
         if (w.empty() || w[0] < 0) return 1;
         bool changed = false;
         for (int64_t i = 1; i <= w[0] && i < static_cast<int64_t>(w.size()); ++i)

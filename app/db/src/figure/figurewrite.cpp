@@ -54,26 +54,11 @@ bool hasTopLevel2d(const double* s, int32_t n)
     return false;
 }
 
-// The stream words of a stored composite.
-std::vector<double> storedStream(int32_t id)
-{
-    const int32_t dataWords = m_a4gdsz(id) - 4;
-    std::vector<double> s(static_cast<size_t>(std::max(0, dataWords / 2)));
-    if (!s.empty()) {
-        std::vector<int32_t> raw(s.size() * 2);
-        int32_t got = 0;
-        m_a4gdn(id, 5, static_cast<int32_t>(raw.size()), raw.data(), &got);
-        std::memcpy(s.data(), raw.data(), static_cast<size_t>(got) * 4);
-        s.resize(static_cast<size_t>(got / 2));
-    }
-    return s;
-}
-
 // The work copy to write instead of the caller's stream when the old
 // elements' tags carry over (empty when they do not).
 std::vector<double> carryTags(int32_t id, const double* stream, int32_t n)
 {
-    const std::vector<double> old = storedStream(id);
+    const std::vector<double> old = compositeStream(id);
     const int32_t capacity = static_cast<int32_t>(old.size() / 2);
     if (capacity < 1) return {};
     std::vector<int32_t> oldList(static_cast<size_t>(capacity)), newList(static_cast<size_t>(capacity));
@@ -198,6 +183,14 @@ int32_t a7WriteFigure(int32_t* figure, double* stream, int32_t n, int32_t* posit
 int32_t A7CPU(int32_t figure, const double* stream, int32_t n)
 {
     if (n < 1 || figure < 1) return kv::fail(n < 1 ? 2 : 1);
+    // A composite keeps every element of the stream: it is rewritten whole
+    // rather than cut to its first element as a structured figure would be.
+    if (isFigureRecord(figure) && isComposite(m_a4gci2(figure))) {
+        std::vector<double> copy(stream, stream + n);
+        int32_t id = figure, position = 0;
+        FigureSchemaMode mode;
+        return writeComposite(&id, copy.data(), n, &position);
+    }
     ReadSettingsScope scope;
     ReadSettings settings = readSettings();
     const int32_t target = settings.target;

@@ -73,6 +73,27 @@ inline bool readDoubles(int32_t record, int32_t word, int32_t n, double* out)
     return true;
 }
 
+// The data words of a record from data word `from` to its end.
+inline std::vector<int32_t> recordData(int32_t record, int32_t from = 1)
+{
+    const int32_t n = m_a4gdsz(record) - from + 1;
+    std::vector<int32_t> w(static_cast<size_t>(n > 0 ? n : 0));
+    int32_t got = 0;
+    if (n > 0) m_a4gdn(record, from, n, w.data(), &got);
+    w.resize(static_cast<size_t>(got > 0 ? got : 0));
+    return w;
+}
+
+// The stream of a stored composite: its data words from word 5, two a
+// stream word.
+inline std::vector<double> compositeStream(int32_t record)
+{
+    const std::vector<int32_t> raw = recordData(record, 5);
+    std::vector<double> s(raw.size() / 2);
+    if (!s.empty()) std::memcpy(s.data(), raw.data(), s.size() * 8);
+    return s;
+}
+
 inline int32_t writeDoubles(int32_t record, int32_t word, int32_t n, const double* values)
 {
     if (n <= 0) return 0;

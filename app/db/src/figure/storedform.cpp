@@ -40,6 +40,17 @@ constexpr StoredShape role(StoredShape s, StoredRole r)
     return s;
 }
 
+// The roles of kinds the composite reader converts or completes, the same
+// in both forms.
+constexpr void setRoles(Table& t)
+{
+    t[42].role = StoredRole::OldText;
+    t[44].role = StoredRole::BoxedText;
+    t[50].role = StoredRole::MemoText;
+    t[51].role = StoredRole::MemoBitmap;
+    for (int32_t c : {147, 151, 152}) t[static_cast<size_t>(c)].role = StoredRole::OldDimension;
+}
+
 constexpr Table build3d()
 {
     Table t{};
@@ -73,11 +84,7 @@ constexpr Table build3d()
     set(t, {{70, 70}, {77, 86}, {94, 99}}, role({StoredForm::Attribute}, StoredRole::Display));
     set(t, {{137, 137}}, {StoredForm::Push});
     set(t, {{138, 138}}, {StoredForm::Pull});
-    t[42].role = StoredRole::OldText;
-    t[44].role = StoredRole::BoxedText;
-    t[50].role = StoredRole::MemoText;
-    t[51].role = StoredRole::MemoBitmap;
-    for (int32_t c : {147, 151, 152}) t[static_cast<size_t>(c)].role = StoredRole::OldDimension;
+    setRoles(t);
     return t;
 }
 
@@ -106,11 +113,7 @@ constexpr Table build2d()
     set(t, {{151, 151}}, headTail(14, 2));
     set(t, {{152, 152}}, headTail(12, 2));
     set(t, {{153, 153}}, tail(9));
-    t[42].role = StoredRole::OldText;
-    t[44].role = StoredRole::BoxedText;
-    t[50].role = StoredRole::MemoText;
-    t[51].role = StoredRole::MemoBitmap;
-    for (int32_t c : {147, 151, 152}) t[static_cast<size_t>(c)].role = StoredRole::OldDimension;
+    setRoles(t);
     return t;
 }
 

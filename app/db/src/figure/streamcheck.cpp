@@ -509,12 +509,9 @@ bool recordSizeValues(int32_t rec, int32_t depth)
         case 16: case 24: return false;
         case 15: {
             // The rest of the record holds nested elements as raw words.
-            const int64_t words = (dataWords - pos + 1) / 2;
-            std::vector<int32_t> raw(static_cast<size_t>(2 * words));
-            int32_t got = 0;
-            if (words > 0) m_a4gdn(rec, static_cast<int32_t>(pos), static_cast<int32_t>(2 * words), raw.data(), &got);
-            std::vector<double> stream(static_cast<size_t>(got / 2));
-            std::memcpy(stream.data(), raw.data(), stream.size() * 8);
+            const std::vector<int32_t> raw = recordData(rec, static_cast<int32_t>(pos));
+            std::vector<double> stream(raw.size() / 2);
+            if (!stream.empty()) std::memcpy(stream.data(), raw.data(), stream.size() * 8);
             return sizeValues(stream.data(), static_cast<int64_t>(stream.size()));
         }
         case 3: case 19: {

@@ -42,15 +42,6 @@ constexpr int32_t kPointWord = 5;
 constexpr int32_t kFrameRunWords = 25;
 constexpr int32_t kLiftWords = 3000;
 
-std::vector<int32_t> recordData(int32_t rec)
-{
-    std::vector<int32_t> w(static_cast<size_t>(std::max(0, m_a4gdsz(rec))));
-    int32_t got = 0;
-    if (!w.empty()) m_a4gdn(rec, 1, static_cast<int32_t>(w.size()), w.data(), &got);
-    w.resize(static_cast<size_t>(std::max(0, got)));
-    return w;
-}
-
 // Whether an attribute record of the given code stays under the mode.
 bool keptAttr(int32_t code, const int32_t* rec, const ReadSettings& r)
 {

@@ -430,15 +430,6 @@ int32_t attributeSlot(int32_t code)
     return 0;
 }
 
-std::vector<int32_t> dataWords(int32_t rec)
-{
-    std::vector<int32_t> w(static_cast<size_t>(std::max(0, m_a4gdsz(rec))));
-    int32_t got = 0;
-    if (!w.empty()) m_a4gdn(rec, 1, static_cast<int32_t>(w.size()), w.data(), &got);
-    w.resize(static_cast<size_t>(std::max(0, got)));
-    return w;
-}
-
 // Attaches the reading settings' attribute record for new figures.
 int32_t attachNewFigureAttributes(int32_t figure, int32_t attrRecord)
 {
@@ -450,7 +441,7 @@ int32_t attachNewFigureAttributes(int32_t figure, int32_t attrRecord)
         m_a4l(figure, pos, attrRecord, 0);
         return 0;
     }
-    const std::vector<int32_t> shared = dataWords(attrRecord), mine = dataWords(own);
+    const std::vector<int32_t> shared = recordData(attrRecord), mine = recordData(own);
     std::vector<int32_t> merged = shared;
     auto codes = [](const std::vector<int32_t>& w) {
         std::vector<int32_t> c;
