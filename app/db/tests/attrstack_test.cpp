@@ -9,7 +9,7 @@
 #include "dbtest.h"
 #include "hlwaz/status.h"
 
-namespace {
+namespace kvdb_attrstack_test {
 
 using Ints = std::vector<int32_t>;
 using dbtest::Words;
@@ -242,4 +242,4 @@ TEST_F(AttrMerge, FailuresPassTheInputThrough)
     EXPECT_EQ(current(), kColourA);
 }
 
-}  // namespace
+}  // namespace kvdb_attrstack_test

@@ -13,7 +13,7 @@
 #include "hlwa6/matrix.h"
 #include "hlwa6/transform.h"
 
-namespace {
+namespace kvdb_coordsys_test {
 
 using Frame = std::array<double, 12>;
 
@@ -364,4 +364,4 @@ TEST_F(CoordSystems, FigureFrameAndWorkFrameAdoption)
     EXPECT_EQ(adopted, w);
 }
 
-}  // namespace
+}  // namespace kvdb_coordsys_test

@@ -10,7 +10,7 @@
 #include "db/streamcheck.h"
 #include "figurestore.h"
 
-namespace {
+namespace kvdb_customkinds_test {
 
 using dbtest::parse;
 using dbtest::Words;
@@ -120,4 +120,4 @@ TEST_F(CustomKinds, RewriteToAKindWithMoreFieldsThanValuesDeletesTheFigure)
     EXPECT_EQ(m_a4vc(id), 0);
 }
 
-}  // namespace
+}  // namespace kvdb_customkinds_test

@@ -10,7 +10,7 @@
 #include "figurestore.h"
 #include "hlwa6/matrix.h"
 
-namespace {
+namespace kvdb_figureread_test {
 
 using dbtest::parse;
 using dbtest::Words;
@@ -381,4 +381,4 @@ TEST_F(Targets, WorkPlaneTargetMovesPointsButNotUnlinkedPointRecords)
     EXPECT_EQ(read(point).words, parse("( 2 1 2 3 )"));
 }
 
-}  // namespace
+}  // namespace kvdb_figureread_test

@@ -8,7 +8,7 @@
 #include "db/figurerefs.h"
 #include "figurestore.h"
 
-namespace {
+namespace kvdb_figurerefs_test {
 
 using dbtest::parse;
 using dbtest::Words;
@@ -237,4 +237,4 @@ TEST_F(Translation, StructuredRecordsAreTranslatedInPlace)
     EXPECT_EQ(a7arzr(0, 0), 1);
 }
 
-}  // namespace
+}  // namespace kvdb_figurerefs_test

@@ -7,7 +7,7 @@
 #include "db/streamcheck.h"
 #include "figurestore.h"
 
-namespace {
+namespace kvdb_figurewrite_test {
 
 using dbtest::parse;
 using dbtest::Words;
@@ -333,4 +333,4 @@ TEST_F(FigureWrite, CheckBeforeStoringAStreamFromOutside)
     EXPECT_EQ(m_a4gci2(id), EC::Composite);
 }
 
-}  // namespace
+}  // namespace kvdb_figurewrite_test

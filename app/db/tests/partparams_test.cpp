@@ -7,7 +7,7 @@
 #include "db/partparams.h"
 #include "figuredb.h"
 
-namespace {
+namespace kvdb_partparams_test {
 
 using kv::db::EC;
 
@@ -117,4 +117,4 @@ TEST(FirstIsMember, FirstGeometricElementDecides)
     EXPECT_EQ(a7FirstIsMember(dbtest::parse("h:74:5 ( 100 i:12:1 )").data(), 3), 0);
 }
 
-}  // namespace
+}  // namespace kvdb_partparams_test

@@ -6,7 +6,7 @@
 
 #include "figurestore.h"
 
-namespace {
+namespace kvdb_roundtrip_test {
 
 using dbtest::Words;
 using kv::db::EC;
@@ -95,4 +95,4 @@ TEST_F(RoundTrip, CompositeElementsInBothFormsReadBackWrapped)
     }
 }
 
-}  // namespace
+}  // namespace kvdb_roundtrip_test

@@ -7,7 +7,7 @@
 #include "db/services.h"
 #include "dbtest.h"
 
-namespace {
+namespace kvdb_storedform_test {
 
 enum Form { Bad, Whole, List, Head, Tail, NestedTail, HeadTail, HeadNestedTail };
 
@@ -131,4 +131,4 @@ TEST(FigureServicesEntries, EveryEntryStartsOnItsDefault)
     EXPECT_EQ(kv::db::serviceImportMapPacked(5), 5);
 }
 
-}  // namespace
+}  // namespace kvdb_storedform_test

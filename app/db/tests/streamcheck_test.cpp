@@ -10,7 +10,7 @@
 #include "figurestore.h"
 #include "hlwa6/tolerance.h"
 
-namespace {
+namespace kvdb_streamcheck_test {
 
 using dbtest::parse;
 using dbtest::Words;
@@ -208,4 +208,4 @@ TEST_F(StreamCheck, SizeValuesInStoredFigures)
     EXPECT_EQ(a7cksi(0), 1);
 }
 
-}  // namespace
+}  // namespace kvdb_streamcheck_test
