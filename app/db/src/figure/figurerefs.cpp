@@ -349,16 +349,7 @@ private:
 
 // The data word of a structured kind's first rest item (16 or 24), 0 when
 // it has none.
-int32_t restWord(int32_t code)
-{
-    const int32_t slot = a7CodeIndex(code);
-    if (slot == 0) return 0;
-    LayoutPositionWalk walk(*a7KindTables(), slot);
-    LayoutStep step{};
-    while (walk.next(step))
-        if (step.type == 16 || step.type == 24) return step.position;
-    return 0;
-}
+int32_t restWord(int32_t code) { return firstItemPosition(code, {16, 24}); }
 
 }  // namespace
 }  // namespace kv::db

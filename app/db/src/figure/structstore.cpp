@@ -419,16 +419,7 @@ private:
 
 // The figure's first attribute-record slot (the position of its kind's first
 // type-2 item), 0 when it has none.
-int32_t attributeSlot(int32_t code)
-{
-    const int32_t slot = a7CodeIndex(code);
-    if (slot == 0) return 0;
-    LayoutPositionWalk walk(*a7KindTables(), slot);
-    LayoutStep step{};
-    while (walk.next(step))
-        if (step.type == 2) return step.position;
-    return 0;
-}
+int32_t attributeSlot(int32_t code) { return firstItemPosition(code, {2}); }
 
 // Attaches the reading settings' attribute record for new figures.
 int32_t attachNewFigureAttributes(int32_t figure, int32_t attrRecord)
