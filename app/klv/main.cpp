@@ -27,6 +27,7 @@
 #include "graphics/render.h"
 #include "controlpanel.h"
 #include "forms/install.h"
+#include "services.h"
 #include "forms/messages.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
@@ -504,6 +505,7 @@ int main(int argc, char** argv)
         ~CloseCatalogue() { azmClose("CANCEL"); }
     } closeCatalogue;
     if (!loadElementTables()) return 3;
+    klvstart::bindServices();
     if (frameTest)
         return headlessFrameTest(framePath, glCanvas ? glColour : nullptr, childSized ? childSize : nullptr);
     if (controlsTest) return controlsCheck(controlsPath, false);

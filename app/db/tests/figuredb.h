@@ -1,6 +1,7 @@
 // A fresh drawing database for tests of the routines that read stored
 // figures: figure records with their class words, data words and links.
 #pragma once
+#include <algorithm>
 #include <memory>
 
 #include "dbtest.h"
@@ -35,6 +36,42 @@ protected:
         std::memcpy(data.data() + 4, stream.data(), stream.size() * 8);
         return figure(48, data);
     }
+    // n doubles kept from data word `word` on.
+    static std::vector<double> storedDoubles(int32_t id, int32_t word, int32_t n)
+    {
+        std::vector<int32_t> raw(static_cast<size_t>(2 * n));
+        int32_t got = 0;
+        m_a4gdn(id, word, 2 * n, raw.data(), &got);
+        std::vector<double> out(static_cast<size_t>(n));
+        std::memcpy(out.data(), raw.data(), static_cast<size_t>(std::min(got, 2 * n)) * 4);
+        return out;
+    }
+    // Puts record c in the member chain of a's data-side slot ra (c's triple
+    // at its slot rc), in the schema mode the figure store uses.
+    static void chain(int32_t a, int32_t ra, int32_t c, int32_t rc)
+    {
+        int32_t lookup = 0, link = 0;
+        m_a4qmod(&lookup, &link);
+        m_a4smod(0, 2);
+        m_a4lh(a, ra, c, rc);
+        m_a4smod(lookup, link);
+    }
+    // The records related to id through relation rel (owners of the chains
+    // it belongs to when pairForm), in the figure store's schema mode.
+    static std::vector<int32_t> related(int32_t id, int32_t rel, bool pairForm = false)
+    {
+        int32_t lookup = 0, link = 0;
+        m_a4qmod(&lookup, &link);
+        m_a4smod(0, 2);
+        std::vector<int32_t> out(64);
+        int32_t n = 0, cursor = 0;
+        if (pairForm) m_a4sfp(id, rel, out.data(), 64, &n, &cursor);
+        else m_a4sf(id, rel, out.data(), 64, &n, &cursor);
+        m_a4smod(lookup, link);
+        out.resize(static_cast<size_t>(n));
+        return out;
+    }
+    static int32_t owner(int32_t id) { return related(id, 1, true).empty() ? 0 : related(id, 1, true)[0]; }
     kvtest::TempDir dir_;
     std::unique_ptr<kvtest::ScratchDatabase> db_;
 };

@@ -1,6 +1,8 @@
 // Late-bound services of later subsystems, installed by their owners.
 #include "db/services.h"
 
+#include "hlwaz/status.h"
+
 namespace kv::db {
 namespace {
 FigureServices gServices{};
@@ -18,6 +20,70 @@ int32_t serviceTextCorners(const double* textElement, double* corners)
 int32_t serviceIntOption(int32_t number, int32_t* value)
 {
     return gServices.intOption ? gServices.intOption(number, value) : 1;
+}
+
+int32_t serviceDrawingSlot() { return gServices.currentDrawingSlot ? gServices.currentDrawingSlot() : 1; }
+
+int32_t serviceViewFrame(int32_t window, int32_t* system, double* frame)
+{
+    return gServices.viewFrame ? gServices.viewFrame(window, system, frame) : 1;
+}
+
+void serviceDropViewMatrices(int32_t window, int32_t system)
+{
+    if (gServices.dropViewMatrices) gServices.dropViewMatrices(window, system);
+}
+
+int32_t serviceExpand(const double* stream, int32_t length, double* buffer, int32_t capacity, int32_t* outLength)
+{
+    return gServices.expand ? gServices.expand(stream, length, buffer, capacity, outLength) : 2;
+}
+
+int32_t servicePlaneCheck(const double* face, int32_t* notPlanar)
+{
+    return gServices.planeCheck ? gServices.planeCheck(face, notPlanar) : 1;
+}
+
+int32_t serviceOutlineArea2d(const double* outline, int32_t length, double* area)
+{
+    return gServices.outlineArea2d ? gServices.outlineArea2d(outline, length, area) : 1;
+}
+
+int32_t serviceOutlineArea3d(const double* outline, int32_t length, double* areaVector)
+{
+    return gServices.outlineArea3d ? gServices.outlineArea3d(outline, length, areaVector) : 1;
+}
+
+int32_t serviceConvertOldText(const double* element, double* out, int32_t capacity, int32_t* words)
+{
+    if (gServices.convertOldText) return gServices.convertOldText(element, out, capacity, words);
+    return kv::fail(5);
+}
+
+int32_t serviceConvertOldDimension(const double* element, double* out, int32_t capacity, int32_t* words)
+{
+    if (gServices.convertOldDimension) return gServices.convertOldDimension(element, out, capacity, words);
+    return kv::fail(5);
+}
+
+int32_t serviceAttributeText(int32_t element, int32_t item, char* buffer, int32_t capacity, int32_t* length)
+{
+    if (gServices.attributeText) return gServices.attributeText(element, item, 1, buffer, capacity, length);
+    return kv::fail(9);
+}
+
+int32_t serviceDeleteTree(const int32_t* ids, int32_t n)
+{
+    return gServices.deleteTree ? gServices.deleteTree(ids, n) : 1;
+}
+
+int32_t serviceMarkedOwner(int32_t record) { return gServices.markedOwner ? gServices.markedOwner(record) : 0; }
+
+int32_t serviceImportMapId(int32_t id) { return gServices.importMapId ? gServices.importMapId(id) : 0; }
+
+int32_t serviceImportMapPacked(int32_t value)
+{
+    return gServices.importMapPacked ? gServices.importMapPacked(value) : value;
 }
 
 }  // namespace kv::db

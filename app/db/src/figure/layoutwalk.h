@@ -2,6 +2,7 @@
 // progress guard and the pairing rule of half-word items.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include "db/kindtables.h"
 
 namespace kv::db {
@@ -23,6 +24,20 @@ inline bool takeRepeat(int32_t& item, int32_t first, int32_t type, int64_t posit
     lastRepeatAt = position;
     item = target;
     return true;
+}
+
+// The data-word position of the first layout item of a kind whose type one
+// of `types` is; 0 when the code has no kind or the kind no such item.
+inline int32_t firstItemPosition(int32_t code, std::initializer_list<int32_t> types)
+{
+    const int32_t slot = a7CodeIndex(code);
+    if (slot == 0) return 0;
+    LayoutPositionWalk walk(*a7KindTables(), slot);
+    LayoutStep step{};
+    while (walk.next(step))
+        for (const int32_t t : types)
+            if (step.type == t) return step.position;
+    return 0;
 }
 
 }  // namespace kv::db

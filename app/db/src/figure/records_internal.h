@@ -1,0 +1,105 @@
+// Shared access to figure records: the schema-mode bracket the figure store
+// runs its record work in, record checks, relations read as lists, and
+// doubles kept in data words.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "hlwa4/record.h"
+#include "hlwa4/recmode.h"
+#include "hlwa4/relation.h"
+
+namespace kv::db {
+
+// Schema mode (0, 2) for the life of the guard; the caller's words come back
+// on every path.
+class FigureSchemaMode {
+public:
+    FigureSchemaMode()
+    {
+        m_a4qmod(&lookup_, &link_);
+        m_a4smod(0, 2);
+    }
+    ~FigureSchemaMode() { m_a4smod(lookup_, link_); }
+    FigureSchemaMode(const FigureSchemaMode&) = delete;
+    FigureSchemaMode& operator=(const FigureSchemaMode&) = delete;
+
+private:
+    int32_t lookup_ = 0, link_ = 1;
+};
+
+// An allocated record of type 10 (a figure or one of its records).
+inline bool isFigureRecord(int32_t id) { return id >= 1 && m_a4vc(id) != 0 && m_a4gcc(id) == 10; }
+// A coordinate-system figure: integer fields 1 and 2 both 1.
+inline bool isSystemFigure(int32_t id) { return isFigureRecord(id) && m_a4gci1(id) == 1 && m_a4gci2(id) == 1; }
+
+// Partners through a relation, at most max of them (all when max < 0);
+// pairForm reads chain memberships (owners) instead of links.
+inline std::vector<int32_t> relatedRecords(int32_t record, int32_t rel, bool pairForm = false, int32_t max = -1)
+{
+    std::vector<int32_t> out;
+    int32_t ids[64];
+    int32_t n = 0, cursor = 0;
+    do {
+        if (pairForm) m_a4sfp(record, rel, ids, 64, &n, &cursor);
+        else m_a4sf(record, rel, ids, 64, &n, &cursor);
+        for (int32_t i = 0; i < n; ++i) {
+            if (max >= 0 && static_cast<int32_t>(out.size()) >= max) return out;
+            out.push_back(ids[i]);
+        }
+    } while (cursor != 0 && n > 0);
+    return out;
+}
+
+// The one partner of a relation: 0 with none, -1 with more than one.
+inline int32_t soleRelated(int32_t record, int32_t rel, bool pairForm = false)
+{
+    const std::vector<int32_t> ids = relatedRecords(record, rel, pairForm, 2);
+    if (ids.empty()) return 0;
+    return ids.size() == 1 ? ids[0] : -1;
+}
+
+// n doubles from data word `word` (two data words each); false when the
+// record holds fewer.
+inline bool readDoubles(int32_t record, int32_t word, int32_t n, double* out)
+{
+    if (n <= 0) return true;
+    std::vector<int32_t> raw(static_cast<size_t>(2 * n));
+    int32_t got = 0;
+    m_a4gdn(record, word, 2 * n, raw.data(), &got);
+    if (got < 2 * n) return false;
+    std::memcpy(out, raw.data(), static_cast<size_t>(n) * 8);
+    return true;
+}
+
+// The data words of a record from data word `from` to its end.
+inline std::vector<int32_t> recordData(int32_t record, int32_t from = 1)
+{
+    const int32_t n = m_a4gdsz(record) - from + 1;
+    std::vector<int32_t> w(static_cast<size_t>(n > 0 ? n : 0));
+    int32_t got = 0;
+    if (n > 0) m_a4gdn(record, from, n, w.data(), &got);
+    w.resize(static_cast<size_t>(got > 0 ? got : 0));
+    return w;
+}
+
+// The stream of a stored composite: its data words from word 5, two a
+// stream word.
+inline std::vector<double> compositeStream(int32_t record)
+{
+    const std::vector<int32_t> raw = recordData(record, 5);
+    std::vector<double> s(raw.size() / 2);
+    if (!s.empty()) std::memcpy(s.data(), raw.data(), s.size() * 8);
+    return s;
+}
+
+inline int32_t writeDoubles(int32_t record, int32_t word, int32_t n, const double* values)
+{
+    if (n <= 0) return 0;
+    std::vector<int32_t> raw(static_cast<size_t>(2 * n));
+    std::memcpy(raw.data(), values, static_cast<size_t>(n) * 8);
+    return m_a4pdn(record, word, 2 * n, raw.data());
+}
+
+}  // namespace kv::db

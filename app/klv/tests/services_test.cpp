@@ -1,0 +1,125 @@
+// What klv binds at start-up: the screen toolkit's pictures are stored and
+// read back through the figure store.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "db/kindtables.h"
+#include "forms/imageread.h"
+#include "forms/pictures.h"
+#include "forms/services.h"
+#include "hlwad/stacks.h"
+#include "hlwaz/status.h"
+#include "kvtest/scratchdb.h"
+#include "services.h"
+
+namespace klv_services_test {
+
+// An uncompressed 2 x 2 BMP of 24 bits whose pixels carry the seed.
+std::vector<uint8_t> bmp(uint8_t seed)
+{
+    std::vector<uint8_t> f(14 + 40 + 2 * 8, 0);
+    auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&f[at], &v, 4); };
+    f[0] = 'B', f[1] = 'M';
+    put32(2, static_cast<uint32_t>(f.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 2);
+    put32(22, 2);
+    f[26] = 1;
+    f[28] = 24;
+    for (size_t i = 54; i < f.size(); ++i) f[i] = static_cast<uint8_t>(seed + i);
+    return f;
+}
+
+class KlvServices : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_adinit();
+        azerr = 0;
+        ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
+        bxSetFormsServices(nullptr);
+        bxResetPictureIndex();
+        dbs_.open("drawing");
+    }
+    void TearDown() override
+    {
+        bxResetPictureIndex();
+        bxSetFormsServices(nullptr);
+    }
+    std::string file(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        const std::string path = dir_.file(name);
+        FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        return path;
+    }
+    static std::vector<double> picture(const std::string& path)
+    {
+        std::vector<double> words(64);
+        int32_t n = 0;
+        EXPECT_EQ(biReadImage(path.c_str(), words.data(), 64, &n), 0);
+        words.resize(static_cast<size_t>(n));
+        return words;
+    }
+    static std::vector<double> readBack(int32_t record)
+    {
+        std::vector<double> words(256);
+        int32_t n = 0, cursor = 0;
+        EXPECT_EQ(bxFormsServices().readFigure(record, words.data(), 256, &n, &cursor), 0);
+        EXPECT_EQ(cursor, 0);
+        words.resize(static_cast<size_t>(n));
+        return words;
+    }
+    kvtest::TempDir dir_;
+    kvtest::ScratchDatabases dbs_;
+};
+
+TEST_F(KlvServices, FigureEntriesAreBoundAndTheOthersKept)
+{
+    FormsServices own{};
+    own.dbInit = [] {};
+    bxSetFormsServices(&own);
+    klvstart::bindServices();
+    EXPECT_EQ(bxMissingFormsServices(), (std::vector<std::string>{"readImage", "dbTerm"}));
+    EXPECT_EQ(bxFormsServices().dbInit, own.dbInit);
+}
+
+TEST_F(KlvServices, PicturesAreStoredReplacedAndReadAsFigures)
+{
+    klvstart::bindServices();
+    const std::string first = file("first.bmp", bmp(1)), second = file("second.bmp", bmp(90));
+    int32_t record = 0;
+    ASSERT_EQ(BIKFC3(first.c_str(), static_cast<int32_t>(first.size()), "LOGO", 4, &record), 0);
+    ASSERT_GT(record, 0);
+    EXPECT_EQ(readBack(record), picture(first));
+
+    // The same name again replaces the figure's stream in place.
+    int32_t again = 0;
+    ASSERT_EQ(BIKFC3(second.c_str(), static_cast<int32_t>(second.size()), "LOGO", 4, &again), 0);
+    EXPECT_EQ(again, record);
+    EXPECT_EQ(readBack(record), picture(second));
+}
+
+TEST_F(KlvServices, RefusedStreamsStoreNothingAndStayAsGiven)
+{
+    klvstart::bindServices();
+    // A picture element claiming more words than the stream holds.
+    const int32_t header[2] = {kPictureElementCode, 5};
+    std::vector<double> cut(3);
+    std::memcpy(cut.data(), header, 8);
+    const std::vector<double> given = cut;
+    int32_t record = 0;
+    EXPECT_EQ(bxFormsServices().checkStream(&record, cut.data(), 3), 102);
+    EXPECT_EQ(record, 0);
+    EXPECT_EQ(std::memcmp(cut.data(), given.data(), 24), 0);
+    EXPECT_EQ(bxFormsServices().checkStream(&record, nullptr, 0), 2);
+    EXPECT_EQ(record, 0);
+}
+
+}  // namespace klv_services_test

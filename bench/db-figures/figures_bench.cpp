@@ -1,0 +1,296 @@
+// 100,000 figures of mixed kinds (lines, polylines, circles, arcs,
+// ellipses, Bezier curves, faces, sets, texts, members, polygons, spheres,
+// dimension lines, hatchings), one element each:
+//
+//  - Write: each stream stored as a new figure, as a composite (the stream's
+//    words in one record) or as structured records (one record per element
+//    and point); beside it SQLite inserting the same streams as BLOBs in one
+//    transaction.
+//  - Read: every figure read back into a stream; SQLite selecting each BLOB
+//    by its row id.
+//  - Frames: the frame between two systems while the cache holds it, and
+//    while 30 pairs take turns through a cache of 20 (every lookup a miss).
+//
+// Throughput is counted in stream bytes. Both stores keep everything in
+// memory and do not sync.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "db/coordsys.h"
+#include "db/figureread.h"
+#include "db/figurewrite.h"
+#include "db/kindtables.h"
+#include "db/readsettings.h"
+#include "db/stream.h"
+#include "hlwa4/cache.h"
+#include "hlwa4/database.h"
+#include "hlwa4/fileio.h"
+#include "hlwa4/recmode.h"
+#include "hlwa4/record.h"
+#include "hlwad/stacks.h"
+#include "kvtest/elementtext.h"
+#include "kvtest/tempdir.h"
+
+namespace {
+
+constexpr int32_t kFigures = 100000;
+
+const std::string& root()
+{
+    static const kvtest::TempDir dir;
+    static const std::string path = dir.path().string();
+    return path;
+}
+
+bool ready()
+{
+    static const bool loaded = (m_adinit(), a7ReadTypeTables(KV_KIND_TABLES, -1) == 0);
+    return loaded;
+}
+
+// The streams, one figure each, cycling through the kinds.
+const std::vector<std::vector<double>>& streams()
+{
+    static const std::vector<std::vector<double>> all = [] {
+        const int32_t kinds[] = {4, 6, 8, 10, 11, 12, 16, 25, 26, 35, 47, 100, 124, 128, 140, 142, 130};
+        std::vector<std::vector<double>> picked;
+        for (const auto& s : kvtest::readElementSamples(KV_ELEMENT_SAMPLES))
+            for (int32_t k : kinds)
+                if (kv::db::headerCode32(s.words.data()) == k) picked.push_back(s.words);
+        std::vector<std::vector<double>> out;
+        out.reserve(kFigures);
+        for (int32_t i = 0; i < kFigures; ++i) out.push_back(picked[size_t(i) % picked.size()]);
+        return out;
+    }();
+    return all;
+}
+
+int64_t streamBytes()
+{
+    int64_t n = 0;
+    for (const auto& s : streams()) n += int64_t(s.size()) * 8;
+    return n;
+}
+
+// A fresh drawing database, current while the object lives.
+struct Drawing {
+    int32_t master = 0, work = 0, id = 0;
+    std::string path;
+    explicit Drawing(const char* name) : path(root() + "/" + name)
+    {
+        m_a1SetSlotCount(60000);
+        m_a2sdbver(1);
+        m_aicopn0(path.c_str(), "OI", "INTO", &master);
+        m_aicopn0((path + ".wrk").c_str(), "OI", "INTO", &work);
+        if (m_a2init(&id, master, work) != 0 || m_a2open(id, "M", 0) != 0) std::abort();
+        int32_t previous = 0, first = 0;
+        m_a2xvcb(id, &previous);
+        m_a4cwk(&first);
+    }
+    ~Drawing()
+    {
+        m_a4smod(0, 1);
+        m_a4aclr();
+        m_a4rtrm();
+        m_a2clos(id, "CANCEL", nullptr, 0, nullptr);
+        m_a2term(id);
+        m_aiccls0(master);
+        m_aiccls0(work);
+        m_a1term();
+        std::filesystem::remove(path);
+        std::filesystem::remove(path + ".wrk");
+    }
+    std::vector<int32_t> write(int32_t composite)
+    {
+        a7SetSkipCheck(composite);
+        std::vector<int32_t> ids;
+        ids.reserve(kFigures);
+        std::vector<double> copy;
+        for (const auto& s : streams()) {
+            copy = s;
+            int32_t figure = 0, position = 0;
+            if (a7WriteFigure(&figure, copy.data(), int32_t(copy.size()), &position) != 0) std::abort();
+            ids.push_back(figure);
+        }
+        a7SetSkipCheck(1);
+        return ids;
+    }
+};
+
+void Write(benchmark::State& state, int32_t composite)
+{
+    if (!ready()) return state.SkipWithError("no kind tables");
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            Drawing d("write.mst");
+            state.ResumeTiming();
+            benchmark::DoNotOptimize(d.write(composite).back());
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * streamBytes());
+    state.counters["figures"] = kFigures;
+}
+
+void Read(benchmark::State& state, int32_t composite)
+{
+    if (!ready()) return state.SkipWithError("no kind tables");
+    Drawing d("read.mst");
+    const std::vector<int32_t> ids = d.write(composite);
+    a7SetAttrMode(1);
+    std::vector<double> out(4000);
+    int64_t words = 0;
+    for (auto _ : state) {
+        for (int32_t id : ids) {
+            int32_t length = 0, cursor = 0;
+            if (a7ReadFigure(id, out.data(), 4000, &length, &cursor) != 0) return state.SkipWithError("read failed");
+            words += length;
+        }
+    }
+    a7SetAttrMode(0);
+    benchmark::DoNotOptimize(words);
+    state.SetBytesProcessed(state.iterations() * streamBytes());
+    state.counters["figures"] = kFigures;
+}
+
+struct Lite {
+    sqlite3* db = nullptr;
+    std::string path = root() + "/figures.sqlite";
+    Lite()
+    {
+        std::filesystem::remove(path);
+        if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) std::abort();
+        sqlite3_exec(db,
+                     "PRAGMA page_size=8192; PRAGMA synchronous=OFF; PRAGMA journal_mode=OFF;"
+                     "PRAGMA locking_mode=EXCLUSIVE; PRAGMA cache_size=-1000000;"
+                     "CREATE TABLE fig(id INTEGER PRIMARY KEY, words BLOB);",
+                     nullptr, nullptr, nullptr);
+    }
+    ~Lite()
+    {
+        sqlite3_close(db);
+        std::filesystem::remove(path);
+    }
+    void write()
+    {
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO fig(words) VALUES(?)", -1, &st, nullptr);
+        for (const auto& s : streams()) {
+            sqlite3_bind_blob(st, 1, s.data(), int(s.size() * 8), SQLITE_STATIC);
+            if (sqlite3_step(st) != SQLITE_DONE) std::abort();
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+};
+
+void SqliteWrite(benchmark::State& state)
+{
+    if (!ready()) return state.SkipWithError("no kind tables");
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            Lite l;
+            state.ResumeTiming();
+            l.write();
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * streamBytes());
+    state.counters["figures"] = kFigures;
+}
+
+void SqliteRead(benchmark::State& state)
+{
+    if (!ready()) return state.SkipWithError("no kind tables");
+    Lite l;
+    l.write();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(l.db, "SELECT words FROM fig WHERE id = ?", -1, &st, nullptr);
+    std::vector<double> out(4000);
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        for (int32_t i = 1; i <= kFigures; ++i) {
+            sqlite3_bind_int(st, 1, i);
+            if (sqlite3_step(st) != SQLITE_ROW) return state.SkipWithError("row missing");
+            const int n = sqlite3_column_bytes(st, 0);
+            std::memcpy(out.data(), sqlite3_column_blob(st, 0), size_t(n));
+            bytes += n;
+            sqlite3_reset(st);
+        }
+    }
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(bytes);
+    state.SetBytesProcessed(state.iterations() * streamBytes());
+    state.counters["figures"] = kFigures;
+}
+
+// Frame lookups between coordinate-system figures of one drawing.
+struct Systems {
+    Drawing d{"frames.mst"};
+    std::vector<int32_t> ids;
+    Systems()
+    {
+        a7ResetDocFrames();
+        const double identity[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+        int32_t work = 0;
+        a7NewCoordSystem(0, identity, &work);
+        for (int32_t i = 0; i < 30; ++i) {
+            const double frame[12] = {double(i), 1, 2, 0, 1, 0, -1, 0, 0, 0, 0, 1};
+            int32_t id = 0;
+            a7NewCoordSystem(work, frame, &id);
+            ids.push_back(id);
+        }
+    }
+    ~Systems() { a7ResetDocFrames(); }
+};
+
+void FrameHit(benchmark::State& state)
+{
+    if (!ready()) return state.SkipWithError("no kind tables");
+    Systems s;
+    const double* f = nullptr;
+    for (auto _ : state) {
+        a7FrameTransformIndex(s.ids[0], s.ids[1], &f);
+        benchmark::DoNotOptimize(f);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void FrameMiss(benchmark::State& state)
+{
+    if (!ready()) return state.SkipWithError("no kind tables");
+    Systems s;
+    const double* f = nullptr;
+    size_t i = 0;
+    for (auto _ : state) {
+        a7FrameTransformIndex(s.ids[i], 1, &f);
+        benchmark::DoNotOptimize(f);
+        i = (i + 1) % s.ids.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(Write, composite, 1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(Write, structured, 0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SqliteWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(Read, composite, 1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(Read, structured, 0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SqliteRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(FrameHit);
+BENCHMARK(FrameMiss);
+

@@ -1,0 +1,7 @@
+kv_fuzz(composite_read LINK kvdb)
+if(TARGET fuzz_composite_read)
+  target_compile_definitions(fuzz_composite_read PRIVATE KV_KIND_TABLES="${CMAKE_BINARY_DIR}/bin/A7TBL.DAT")
+  if(TARGET kv_data_kindtables)
+    add_dependencies(fuzz_composite_read kv_data_kindtables)
+  endif()
+endif()

@@ -1,0 +1,7 @@
+kv_fuzz(stream_check LINK kvdb)
+if(TARGET fuzz_stream_check)
+  target_compile_definitions(fuzz_stream_check PRIVATE KV_KIND_TABLES="${CMAKE_BINARY_DIR}/bin/A7TBL.DAT")
+  if(TARGET kv_data_kindtables)
+    add_dependencies(fuzz_stream_check kv_data_kindtables)
+  endif()
+endif()
