@@ -85,8 +85,11 @@ TEST_F(KlvServices, FigureEntriesAreBoundAndTheOthersKept)
     FormsServices own{};
     own.dbInit = [] {};
     bxSetFormsServices(&own);
+    std::vector<std::string> expected;
+    for (const std::string& name : bxMissingFormsServices())
+        if (name != "readFigure" && name != "checkStream" && name != "replaceStream") expected.push_back(name);
     klvstart::bindServices();
-    EXPECT_EQ(bxMissingFormsServices(), (std::vector<std::string>{"readImage", "dbTerm"}));
+    EXPECT_EQ(bxMissingFormsServices(), expected);
     EXPECT_EQ(bxFormsServices().dbInit, own.dbInit);
 }
 
