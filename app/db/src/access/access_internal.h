@@ -1,0 +1,43 @@
+// Helpers shared by the database-access routines: record tests, variable
+// keys and a guard that gives the caller's current database back.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "hlwa4/database.h"
+#include "hlwa4/record.h"
+
+namespace kv::db {
+
+// A valid record of the current database.
+inline bool validRecord(int32_t id) { return id > 0 && m_a4vc(id) != 0; }
+// Type of a valid record, 0 for anything else.
+inline int32_t recordType(int32_t id) { return validRecord(id) ? m_a4gcc(id) : 0; }
+
+// The key words of a named variable of record 1: the bytes, zero-padded to
+// whole words ("OPTION  " two words, "集合" one).
+template <size_t N>
+std::array<int32_t, (N - 1 + 3) / 4> variableKey(const char (&text)[N])
+{
+    std::array<int32_t, (N - 1 + 3) / 4> key{};
+    std::memcpy(key.data(), text, N - 1);
+    return key;
+}
+
+// Makes db current for its life (0 or the current one: no change) and the
+// database current before it current again at the end.
+class CurrentDb {
+public:
+    explicit CurrentDb(int32_t db) { m_a2xvcb(db, &previous_); }
+    ~CurrentDb() { int32_t ignored = 0; m_a2xvcb(previous_, &ignored); }
+    CurrentDb(const CurrentDb&) = delete;
+    CurrentDb& operator=(const CurrentDb&) = delete;
+    int32_t previous() const { return previous_; }
+
+private:
+    int32_t previous_ = 0;
+};
+
+}  // namespace kv::db
