@@ -128,6 +128,29 @@ TEST_F(AltSets, AKeyedSetChoosesTheFirstEntryThatHolds)
     EXPECT_EQ(b4ksfFirst(a, 5, range, keys, &result), x);
 }
 
+TEST_F(AltSets, AMalformedConditionNeverSelectsAndANewSearchRestartsTheOld)
+{
+    options({{1, 2}});
+    const int32_t a = record(2), x = figure(), y = figure();
+    const int32_t s = altSet(3, {4, 1, 2, 0, 114, 0, 2, 1, 2, 0}, {{6, x}, {10, y}});
+    m_a4l(a, 5, s, 0);
+    int32_t range[2], keys[2], result = 0;
+    EXPECT_EQ(b4ksfFirst(a, 5, range, keys, &result), y);
+
+    // The search state is the program's: starting another enumeration ends
+    // the one in progress, whose cursor then continues the new one.
+    const int32_t b = record(2), m1 = figure(), m2 = figure(), m3 = figure();
+    const int32_t three = altSet(3, {2, 1, 2, 0}, {{4, m1}, {4, m2}, {4, m3}});
+    m_a4l(b, 5, three, 0);
+    int32_t id = 0, n = 0, first = 0, second = 0;
+    b4SearchRel(b, 5, &id, 1, &n, &first);
+    ASSERT_NE(first, 0);
+    b4SearchRel(a, 5, &id, 1, &n, &second);
+    EXPECT_EQ(id, x);
+    b4SearchRel(b, 5, &id, 1, &n, &first);
+    EXPECT_EQ(id, x);   // a's set from the cursor's place, not b's next member
+}
+
 TEST_F(AltSets, KeyedMembersComeOneByOneWithTheirConditions)
 {
     const int32_t a = record(2), m1 = figure(), m2 = figure(), m3 = figure(), m4 = figure();

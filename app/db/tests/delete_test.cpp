@@ -266,6 +266,43 @@ TEST_F(Delete, NotWhileARecordCopyIsOpen)
     EXPECT_EQ(del({e}), 0);
 }
 
+TEST_F(Delete, AListLongerThanTheQueueSpillsAndAFailedSpillRestoresEveryMark)
+{
+    kv::db::copyLimitForTest(4);
+    const int32_t root = record(2);
+    Words children;
+    for (int i = 0; i < 12; ++i) {
+        children.push_back(record(2));
+        m_a4l(root, 8, children.back(), 7);
+    }
+    kv::db::copyFailSpillForTest(true);
+    EXPECT_EQ(del({root}), 2);
+    kv::db::copyFailSpillForTest(false);
+    EXPECT_TRUE(alive(root));
+    for (int32_t c : children) {
+        EXPECT_TRUE(alive(c));
+        EXPECT_EQ(m_a4gc(c, 4), 0);
+    }
+    EXPECT_EQ(m_a4gc(root, 4), 0);
+
+    // Links cut before the failure stay cut (the Part's rule): list every
+    // record this time, which also fills the overflow record while seeding.
+    Words all = children;
+    all.push_back(root);
+    ASSERT_EQ(del(all), 0);
+    for (int32_t c : all) EXPECT_FALSE(alive(c));
+    kv::db::copyLimitForTest(0);
+}
+
+TEST_F(Delete, RecordsOfTypesNoRuleNamesAreUnlinkedAndKept)
+{
+    const int32_t p = record(2), odd = record(9);
+    m_a4l(p, 5, odd, 0);
+    ASSERT_EQ(del({p}), 0);
+    EXPECT_TRUE(alive(odd));
+    EXPECT_EQ(m_a4gc(odd, 9), 0);
+}
+
 TEST_F(Delete, NamedSetsGoWithEveryMember)
 {
     int32_t set = 0;

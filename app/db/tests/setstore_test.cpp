@@ -5,7 +5,9 @@
 
 #include "accessdb.h"
 #include "db/setstore.h"
+#include "hlwa4/keyfile.h"
 #include "hlwa4/variable.h"
+#include "kvtest/debugcapture.h"
 
 namespace {
 
@@ -234,6 +236,19 @@ TEST_F(SetStore, AListThatContradictsItselfOpensRepaired)
     b5term(2);
     storeList({1, 1, e1, 1, 1, e2});
     EXPECT_EQ(b5init(), 1);
+}
+
+TEST_F(SetStore, AnIndexThatContradictsItsSetsIsAStatusNotAStop)
+{
+    storeList({1, 1, 5});
+    ASSERT_EQ(b5init(), 0);
+    int32_t entry[2] = {9, 1};
+    const int32_t key = 9;
+    ASSERT_EQ(m_k4fput(kv::db::setStoreState().indexHandle, &key, 1, entry, "TO"), 0);
+    kvtest::DebugCapture debug;
+    EXPECT_EQ(b5RemoveMember(9), 105);   // the index names set 1, which does not hold 9
+    EXPECT_NE(debug.text().find("b5fid"), std::string::npos);
+    EXPECT_EQ(members(-1), (Words{5}));
 }
 
 TEST_F(SetStore, ACycleOfSetsEndsTheRootLookup)

@@ -86,6 +86,9 @@ namespace kv::db {
 bool isAlternativeSet(int32_t id);
 // Type-10 record of kind 1 (a figure).
 bool isFigureRecord(int32_t id);
+// The members a link word value of record stands for, in batches (a value
+// that names no record stands for nothing).
+void linkMembers(int32_t record, int32_t linkValue, int32_t* ids, int32_t room, int32_t* count, int32_t* cursor);
 // The first member that a link word value of record stands for, 0 none.
 int32_t firstMember(int32_t record, int32_t linkValue);
 // All data words of a valid record.

@@ -90,8 +90,10 @@ void copyForEachWord(F f)
 bool copySessionOpen();
 // Total words in the queue (overflow and memory), for tests.
 int64_t copyQueuedWords();
-// Test hook: the spill fails while set (a full disk, no cells).
+// Test hooks: the spill fails while set (a full disk, no cells); the queue
+// and its windows hold `words` words (0: the real 150,000).
 void copyFailSpillForTest(bool fail);
+void copyLimitForTest(int32_t words);
 
 }  // namespace kv::db
 #endif

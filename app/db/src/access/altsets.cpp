@@ -61,16 +61,37 @@ int32_t holdingSet(int32_t x)
     return 0;
 }
 
+// Whether record m's default relation lists s.
+bool pointsBack(int32_t m, int32_t s)
+{
+    int32_t ids[100], n = 0, cursor = 0;
+    do {
+        m_a4sf(m, 0, ids, 100, &n, &cursor);
+        for (int32_t i = 0; i < n; ++i)
+            if (ids[i] == s) return true;
+    } while (cursor != 0 && n > 0);
+    return false;
+}
+
 }  // namespace
 
 bool isAlternativeSet(int32_t id) { return validRecord(id) && m_a4gcc(id) == 10 && m_a4gc(id, 12) == 2; }
 bool isFigureRecord(int32_t id) { return validRecord(id) && m_a4gcc(id) == 10 && m_a4gc(id, 12) == 1; }
 
+void linkMembers(int32_t record, int32_t linkValue, int32_t* ids, int32_t room, int32_t* count, int32_t* cursor)
+{
+    *count = 0;
+    if (!validRecord(linkValue)) {
+        *cursor = 0;   // a link word that names no record stands for nothing
+        return;
+    }
+    m_a4sfd(record, linkValue, ids, room, count, cursor);
+}
+
 int32_t firstMember(int32_t record, int32_t linkValue)
 {
-    if (linkValue == 0 || !validRecord(linkValue)) return 0;
     int32_t id = 0, n = 0, cursor = 0;
-    m_a4sfd(record, linkValue, &id, 1, &n, &cursor);
+    linkMembers(record, linkValue, &id, 1, &n, &cursor);
     return n > 0 ? id : 0;
 }
 
@@ -148,7 +169,7 @@ int32_t b4ksf(int32_t a, int32_t r, int32_t* range, int32_t* keys, int32_t* resu
             int32_t value = 0;
             if (b4CondEval(&w[p + 1], c, &value) == 0 && value == 1) {
                 int32_t id = 0, count = 0;
-                m_a4sfd(s, w[p + size_t(c) + 1], &id, 1, &count, cursor);
+                linkMembers(s, w[p + size_t(c) + 1], &id, 1, &count, cursor);
                 return *result = count > 0 ? id : 0;
             }
             p += size_t(c) + 2;
@@ -203,7 +224,7 @@ int32_t b4ksf(int32_t a, int32_t r, int32_t* range, int32_t* keys, int32_t* resu
     if (flag == 0) return 0;
     const RangeEntry& c = entries[chosen];
     int32_t id = 0, count = 0;
-    m_a4sfd(s, c.link, &id, 1, &count, cursor);
+    linkMembers(s, c.link, &id, 1, &count, cursor);
     *result = count > 0 ? id : 0;
     keys[0] = c.k0;
     keys[1] = c.k1;
@@ -226,7 +247,10 @@ void b4RangeUpgrade(int32_t s)
     m_a4gdn(s, 1, 5, w, &got);
     const int32_t from = w[0], to = w[1];
     int32_t ref1 = w[2], ref2 = w[3];
-    const int32_t m = m_a4sf1(s, 5);
+    // The member is taken over only when it points back at the set: a
+    // damaged word 5 is dropped, never unlinked.
+    int32_t m = validRecord(m_a4gdx(s, 5)) ? m_a4sf1(s, 5) : 0;
+    if (m != 0 && (!validRecord(m) || m_a4gcc(m) != 10 || !pointsBack(m, s))) m = 0;
     if (m != 0) m_a4d(s, 5, m, 0);
     if (ref1 == 0) ref1 = ref2;
     auto keysOf = [](int32_t ref, int32_t* k) {

@@ -38,6 +38,7 @@ struct Session {
     int32_t copiedList = 0, copiedCount = 0;
     bool open = false;
     bool failSpill = false;
+    int32_t limit = kCopyQueueWords;   // smaller only in tests
 };
 
 Session& session()
@@ -119,7 +120,7 @@ int32_t addIds(int32_t form, const int32_t* ids, const int32_t* reach, int32_t n
             saved = w;
         }
         // Room first, so that a record is never marked without its entry.
-        if (s.count + entryWords > kCopyQueueWords && a5CopySpill() != 0) return 1;
+        if (s.count + entryWords > s.limit && a5CopySpill() != 0) return 1;
         if (w >= 0) m_a4pc(r, 4, w == 0 ? -1 : -w);
         s.queue[size_t(s.count++)] = id;
         if (form == 1) {
@@ -187,6 +188,11 @@ bool copySessionOpen() { return session().open; }
 int64_t copyQueuedWords() { return session().ovWritten + session().count; }
 
 void copyFailSpillForTest(bool fail) { session().failSpill = fail; }
+
+void copyLimitForTest(int32_t words)
+{
+    session().limit = words >= 3 && words <= kCopyQueueWords ? words : kCopyQueueWords;
+}
 
 }  // namespace kv::db
 
@@ -282,7 +288,7 @@ int32_t a5CopyNextWindow(void)
         m_azext3("a5CopyNextWindow", 1);
         result = 2;
     } else if (s.ovWritten > s.ovRead) {
-        const int32_t n = static_cast<int32_t>(std::min<int64_t>(s.ovWritten - s.ovRead, kCopyQueueWords));
+        const int32_t n = static_cast<int32_t>(std::min<int64_t>(s.ovWritten - s.ovRead, s.limit));
         const int32_t got = readOverflow(s.ovRead + 1, n, s.window.data());
         s.winStart = 0;
         s.winEnd = got;

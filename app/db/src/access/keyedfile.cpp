@@ -72,6 +72,10 @@ int32_t listRecord(bool make)
     return list;
 }
 
+// Texts live in work records of their own; an entry that names anything
+// else (a damaged file) never makes the delete reach another record.
+bool isTextRecord(int32_t id) { return id != kWorkRecord && recordType(id) == 11; }
+
 // Deletes the data record of every entry, then every entry. 0, or the key
 // file's status when the read did not end at the end of the file.
 int32_t clearEntries(int32_t handle)
@@ -90,7 +94,7 @@ int32_t clearEntries(int32_t handle)
                 break;
             }
             const int32_t data = entry[static_cast<size_t>(keyWords)];
-            if (validRecord(data)) m_a4finf(data);
+            if (isTextRecord(data)) m_a4finf(data);
         }
     }
     m_k4adel(handle);
@@ -302,7 +306,7 @@ int32_t b4KeyedTextPut(int32_t handle, const void* key, int32_t keyLength, const
         return kv::fail(s);
     }
     const std::string_view d = disposition ? disposition : "";
-    if (d.substr(0, 4) == "OVER" && old != 0 && old != data && validRecord(old)) m_a4finf(old);
+    if (d.substr(0, 4) == "OVER" && old != 0 && old != data && isTextRecord(old)) m_a4finf(old);
     return 0;
 }
 

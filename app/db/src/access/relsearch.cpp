@@ -64,8 +64,9 @@ void expandKeyed(int32_t* ids, int32_t room, int32_t* count, int32_t* cursor)
             return;
         }
         int32_t n = 0;
-        if (e.link != 0) m_a4sfd(s, e.link, ids + *count, room - *count, &n, &gSearch.inner);
-        *count += n;
+        linkMembers(s, e.link, ids + *count, room - *count, &n, &gSearch.inner);
+        if (n <= 0) gSearch.inner = 0;   // a listing that stalls ends the link word
+        *count += std::max(n, 0);
         if (gSearch.inner != 0) {
             *cursor = e.offset + 1;
             return;
@@ -151,7 +152,7 @@ int32_t b4FirstRelatedEx(int32_t a, int32_t r, int32_t* x, int32_t* cursor)
     const int32_t subkind = m_a4gc(s, 13);
     if (subkind == 0) {
         b4RangeUpgrade(s);
-        *x = m_a4sf1(s, 6);
+        *x = firstMember(s, m_a4gdx(s, 6));
         if (isFigureRecord(*x) && m_a4gc(*x, 13) == 103) {
             const int32_t via = *x;
             m_a4sf(via, 5, x, 1, &n, cursor);
@@ -200,12 +201,14 @@ int32_t b4FirstRelatedKeyed(int32_t a, int32_t r, int32_t* lists, int32_t* keys,
         }
         while (e.link != 0) {
             int32_t id = 0, got = 0;
-            m_a4sfd(s, e.link, &id, 1, &got, &gKeyedInner);
-            if (got > 0) {
-                lists[*count] = e.list;
-                keys[*count] = e.key;
-                ids[(*count)++] = id;
+            linkMembers(s, e.link, &id, 1, &got, &gKeyedInner);
+            if (got <= 0) {
+                gKeyedInner = 0;
+                break;
             }
+            lists[*count] = e.list;
+            keys[*count] = e.key;
+            ids[(*count)++] = id;
             if (gKeyedInner == 0) break;
             if (*count >= room) {
                 *cursor = e.offset + 1;
