@@ -91,8 +91,6 @@ bool isFigureRecord(int32_t id);
 void linkMembers(int32_t record, int32_t linkValue, int32_t* ids, int32_t room, int32_t* count, int32_t* cursor);
 // The first member that a link word value of record stands for, 0 none.
 int32_t firstMember(int32_t record, int32_t linkValue);
-// All data words of a valid record.
-std::vector<int32_t> recordData(int32_t id);
 
 }  // namespace kv::db
 #endif

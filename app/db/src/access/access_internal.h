@@ -1,10 +1,12 @@
 // Helpers shared by the database-access routines: record tests, variable
 // keys and a guard that gives the caller's current database back.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "hlwa4/database.h"
 #include "hlwa4/record.h"
@@ -15,6 +17,18 @@ namespace kv::db {
 inline bool validRecord(int32_t id) { return id > 0 && m_a4vc(id) != 0; }
 // Type of a valid record, 0 for anything else.
 inline int32_t recordType(int32_t id) { return validRecord(id) ? m_a4gcc(id) : 0; }
+
+// All data words of a valid record (none for anything else).
+inline std::vector<int32_t> recordWords(int32_t id)
+{
+    std::vector<int32_t> w;
+    if (!validRecord(id)) return w;
+    w.resize(static_cast<size_t>(std::max(0, m_a4gdsz(id))));
+    int32_t got = 0;
+    if (!w.empty()) m_a4gdn(id, 1, static_cast<int32_t>(w.size()), w.data(), &got);
+    w.resize(static_cast<size_t>(std::max(0, got)));
+    return w;
+}
 
 // The key words of a named variable of record 1: the bytes, zero-padded to
 // whole words ("OPTION  " two words, "集合" one).

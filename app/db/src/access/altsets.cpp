@@ -38,7 +38,7 @@ struct RangeEntry {
 
 std::vector<RangeEntry> rangeEntries(int32_t set)
 {
-    const std::vector<int32_t> w = recordData(set);
+    const std::vector<int32_t> w = recordWords(set);
     std::vector<RangeEntry> out;
     for (size_t p = 0; p + 6 <= w.size(); p += 6)
         out.push_back({w[p], w[p + 1], w[p + 2], w[p + 3], w[p + 4], w[p + 5], static_cast<int32_t>(p + 6)});
@@ -95,16 +95,6 @@ int32_t firstMember(int32_t record, int32_t linkValue)
     return n > 0 ? id : 0;
 }
 
-std::vector<int32_t> recordData(int32_t id)
-{
-    std::vector<int32_t> w;
-    if (!validRecord(id)) return w;
-    w.resize(size_t(std::max(0, m_a4gdsz(id))));
-    int32_t got = 0;
-    if (!w.empty()) m_a4gdn(id, 1, static_cast<int32_t>(w.size()), w.data(), &got);
-    w.resize(size_t(std::max(0, got)));
-    return w;
-}
 
 }  // namespace kv::db
 
@@ -162,7 +152,7 @@ int32_t b4ksf(int32_t a, int32_t r, int32_t* range, int32_t* keys, int32_t* resu
             b4FirstRelatedKeyed(a, r, &list, &key, &id, 1, &count, cursor);
             return *result = count > 0 ? id : 0;
         }
-        const std::vector<int32_t> w = recordData(s);
+        const std::vector<int32_t> w = recordWords(s);
         for (size_t p = 0; p < w.size();) {
             const int32_t c = w[p];
             if (c < 0 || p + size_t(c) + 1 >= w.size()) break;
@@ -325,7 +315,7 @@ int32_t b4EntryOfRecord(int32_t x, int32_t* words, int32_t* count)
     if (s == 0) return 0;
     const int32_t subkind = m_a4gc(s, 13);
     if (subkind == 3) {
-        const std::vector<int32_t> w = recordData(s);
+        const std::vector<int32_t> w = recordWords(s);
         for (size_t p = 0; p < w.size();) {
             const int32_t c = w[p];
             if (c < 0 || p + size_t(c) + 1 >= w.size()) break;

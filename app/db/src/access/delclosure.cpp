@@ -389,7 +389,7 @@ bool holderType(int32_t t) { return t == 2 || t == 3 || t == 10; }
 // Walks the link words of an alternative set.
 std::vector<std::pair<int32_t, int32_t>> linkWords(int32_t s, int32_t subkind)
 {
-    const std::vector<int32_t> w = recordData(s);
+    const std::vector<int32_t> w = recordWords(s);
     std::vector<std::pair<int32_t, int32_t>> out;   // (position, value)
     if (subkind == 3) {
         for (size_t p = 0; p < w.size();) {
@@ -477,7 +477,7 @@ int32_t b4DelEntity(int32_t entry)
 {
     const int32_t p = entry < 0 ? -entry : entry;
     try {
-        const std::vector<int32_t> words = recordData(p);
+        const std::vector<int32_t> words = recordWords(p);
         if (namedSlots()) {
             for (size_t i = 0; i + 1 < words.size();) {
                 const int32_t tag = words[i];
@@ -509,7 +509,7 @@ int32_t b4DelList(int32_t entry)
     try {
         const int32_t h = m_a4gc(a, 9);
         if (h != 0) listSide(a, 0, h, true, false);
-        const std::vector<int32_t> words = recordData(a);
+        const std::vector<int32_t> words = recordWords(a);
         for (size_t i = 0; i < words.size(); ++i) {
             const int32_t n = static_cast<int32_t>(i + 1);
             const int32_t m = m_a4gdx(a, n);   // earlier unlinks may have moved it

@@ -47,16 +47,6 @@ int32_t currentDatabase()
     return db;
 }
 
-std::vector<int32_t> readData(int32_t record)
-{
-    std::vector<int32_t> w;
-    if (!validRecord(record)) return w;
-    w.resize(size_t(std::max(0, m_a4gdsz(record))));
-    int32_t got = 0;
-    if (!w.empty()) m_a4gdn(record, 1, static_cast<int32_t>(w.size()), w.data(), &got);
-    w.resize(size_t(std::max(0, got)));
-    return w;
-}
 
 // Current-key pairs as stored, damaged pairs dropped: an odd last word, an
 // option not above 0, an option met before; the pairs sorted.
@@ -171,13 +161,13 @@ int32_t b4OptLoad(void)
             if (!validRecord(id)) id = 0;
         b.keyRecord = ids[0];
         b.optionRecord = ids[1];
-        const std::vector<int32_t> stored = readData(b.keyRecord);
+        const std::vector<int32_t> stored = recordWords(b.keyRecord);
         if (!b.hasKeyTable) b.keyCapacity = 1000;
         if (static_cast<int32_t>(stored.size()) > b.keyCapacity)
             b.keyCapacity = static_cast<int32_t>(stored.size()) + 1000;
         b.hasKeyTable = true;
         b.currentKeys = cleanPairs(stored);
-        const std::vector<int32_t> list = readData(b.optionRecord);
+        const std::vector<int32_t> list = recordWords(b.optionRecord);
         std::vector<Option> options = parseOptions(list);
         if (list.empty() && !b.hasOptionTable) b.optionCapacity = 100;
         if (static_cast<int32_t>(options.size()) > b.optionCapacity)

@@ -56,7 +56,7 @@ void expandKeyed(int32_t* ids, int32_t room, int32_t* count, int32_t* cursor)
 {
     const int32_t s = gSearch.set;
     const int32_t start = *cursor == 0 ? 1 : *cursor;
-    const std::vector<int32_t> w = recordData(s);
+    const std::vector<int32_t> w = recordWords(s);
     for (const KeyedEntry& e : keyedEntries(w)) {
         if (e.offset + 1 < start) continue;
         if (*count >= room) {
@@ -78,7 +78,7 @@ void expandKeyed(int32_t* ids, int32_t room, int32_t* count, int32_t* cursor)
 void expandRanged(int32_t* ids, int32_t room, int32_t* count, int32_t* cursor)
 {
     const int32_t s = gSearch.set;
-    const std::vector<int32_t> w = recordData(s);
+    const std::vector<int32_t> w = recordWords(s);
     for (int32_t p = *cursor == 0 ? 6 : *cursor; p <= static_cast<int32_t>(w.size()); p += 6) {
         if (*count >= room) {
             *cursor = p;
@@ -191,7 +191,7 @@ int32_t b4FirstRelatedKeyed(int32_t a, int32_t r, int32_t* lists, int32_t* keys,
     int32_t start = 0;
     if (*cursor == 0) gKeyedInner = 0;
     else start = *cursor - 1;
-    const std::vector<int32_t> w = recordData(s);
+    const std::vector<int32_t> w = recordWords(s);
     for (const KeyedEntry& e : keyedEntries(w)) {
         if (e.offset < start) continue;
         if (e.c != 2) return kv::fail(4);
@@ -236,7 +236,7 @@ int32_t b4getkidl3(int32_t a, int32_t* lists, int32_t room, int32_t* count)
             for (int32_t j = 0; j < n; ++j) {
                 const int32_t s = ids[j];
                 if (!isAlternativeSet(s) || m_a4gc(s, 13) != 3) continue;
-                for (const KeyedEntry& e : keyedEntries(recordData(s))) {
+                for (const KeyedEntry& e : keyedEntries(recordWords(s))) {
                     if (e.c != 2) return kv::fail(4);
                     if (std::find(lists, lists + *count, e.list) != lists + *count) continue;
                     if (*count >= room) return kv::fail(1);
@@ -302,7 +302,7 @@ int32_t b4RelSlots(int32_t a, int32_t* relations, int32_t room, int32_t* count, 
     *count = 0;
     if (room < 1) return kv::fail(2);
     if (m_a4qrmod() == 1) return m_a4rsf(a, relations, room, count, cursor);
-    const std::vector<int32_t> w = recordData(a);
+    const std::vector<int32_t> w = recordWords(a);
     auto wanted = [&](size_t i) {
         const int32_t kind = relKind(static_cast<int32_t>(i + 1));
         return w[i] != 0 && kind != kRelForward && kind != kRelBackward;

@@ -82,14 +82,6 @@ int32_t loadWords(const std::vector<int32_t>& words)
     return 0;
 }
 
-std::vector<int32_t> readAll(int32_t record)
-{
-    std::vector<int32_t> w(size_t(std::max(0, m_a4gdsz(record))));
-    int32_t got = 0;
-    if (!w.empty()) m_a4gdn(record, 1, static_cast<int32_t>(w.size()), w.data(), &got);
-    w.resize(size_t(std::max(0, got)));
-    return w;
-}
 
 int32_t lookup(int32_t member, int32_t* number)
 {
@@ -156,12 +148,12 @@ int32_t b5init(void)
     m_a4qvcb(&db);
     const int32_t list = storedList();
     if (list != 0) {
-        int32_t r = loadWords(readAll(list));
+        int32_t r = loadWords(recordWords(list));
         if (r == 5) {
             // A list that contradicts itself is mended and loaded again.
             releaseStore();
             b5repa();
-            r = loadWords(readAll(list));
+            r = loadWords(recordWords(list));
             if (r == 0) {
                 m_aziout1("b5init repaired", list);
                 s.loadedDb = db;
@@ -178,7 +170,7 @@ void b5repa(void)
 {
     const int32_t list = storedList();
     if (list == 0) return;
-    std::vector<int32_t> words = readAll(list);
+    std::vector<int32_t> words = recordWords(list);
     if (words.empty()) return;
     // First pass: members that name no entity record, or were met before.
     std::vector<int32_t> kept, removed;
@@ -446,7 +438,7 @@ int32_t b5term(int32_t mode)
                 for (int32_t i = 0; i < s.highest; ++i) {
                     const int32_t slot = s.slots[size_t(i)];
                     if (slot <= 0) continue;
-                    const std::vector<int32_t> w = readAll(slot);
+                    const std::vector<int32_t> w = recordWords(slot);
                     words.insert(words.end(), w.begin(), w.end());
                 }
             }

@@ -98,6 +98,31 @@ Rule ruleOf(int32_t code)
     return r;
 }
 
+// The record whose fields hold a reference list (rule 2 followed down),
+// with its rule, code and integer fields.
+struct RefHolder {
+    int32_t record = 0, code = 0, count = 0;
+    Rule rule;
+    std::vector<int32_t> ints = std::vector<int32_t>(kReadFields);
+};
+// 0; 2 no kind slot, rule or pair, a rule other than 1-4, or a descent
+// that does not end; 3 fields unreadable.
+int32_t refListHolder(int32_t record, RefHolder& h)
+{
+    h.record = record;
+    for (int32_t hops = 0; hops < kDescentLimit; ++hops) {
+        int32_t w[3] = {};
+        if (!classWords(h.record, w)) return 3;
+        h.rule = ruleOf(w[1]);
+        if (h.rule.slot == 0 || h.rule.rule == 0 || h.rule.first < 1 || h.rule.rule > 4) return 2;
+        if (a7GetIntFields(h.record, &h.code, h.ints.data(), kReadFields, &h.count) != 0) return 3;
+        if (h.rule.rule != 2) return 0;
+        if (h.rule.first > h.count) return 3;
+        h.record = h.ints[size_t(h.rule.first - 1)];
+    }
+    return 2;
+}
+
 int32_t baseCode(int32_t code) { return is2DCode(code) ? kindOf(code) : code; }
 
 // The record whose data word 5 holds a member figure's part key, with the
@@ -274,65 +299,36 @@ int32_t a7IsUnowned(int32_t record)
 int32_t a7GetRefList(int32_t record, int32_t* ids, int32_t capacity, int32_t* count)
 {
     *count = 0;
-    std::vector<int32_t> ints(kReadFields);
-    std::vector<double> doubles(kReadFields);
-    for (int32_t hops = 0, r = record; hops < kDescentLimit; ++hops) {
-        int32_t w[3] = {};
-        if (!classWords(r, w)) return kv::fail(3);
-        const Rule rule = ruleOf(w[1]);
-        if (rule.slot == 0 || rule.rule == 0 || rule.first < 1 || rule.rule > 4) return kv::fail(2);
-        int32_t code = 0, ni = 0, nd = 0;
-        if (a7GetFields(r, &code, ints.data(), kReadFields, &ni, doubles.data(), kReadFields, &nd) != 0)
-            return kv::fail(3);
-        if (rule.rule == 2) {
-            if (rule.first > ni) return kv::fail(3);
-            r = ints[size_t(rule.first - 1)];
-            continue;
-        }
-        std::vector<int32_t> list;
-        if (rule.second < 1) {
-            for (int32_t i = rule.first; i <= ni; ++i) list.push_back(ints[size_t(i - 1)]);
-        } else {
-            if (rule.first <= ni) list.push_back(ints[size_t(rule.first - 1)]);
-            if (rule.second <= ni) list.push_back(ints[size_t(rule.second - 1)]);
-        }
-        if (static_cast<int32_t>(list.size()) > capacity) return kv::fail(1);
-        std::copy(list.begin(), list.end(), ids);
-        *count = static_cast<int32_t>(list.size());
-        return 0;
+    RefHolder h;
+    if (const int32_t r = refListHolder(record, h); r != 0) return kv::fail(r);
+    std::vector<int32_t> list;
+    if (h.rule.second < 1) {
+        for (int32_t i = h.rule.first; i <= h.count; ++i) list.push_back(h.ints[size_t(i - 1)]);
+    } else {
+        if (h.rule.first <= h.count) list.push_back(h.ints[size_t(h.rule.first - 1)]);
+        if (h.rule.second <= h.count) list.push_back(h.ints[size_t(h.rule.second - 1)]);
     }
-    return kv::fail(2);
+    if (static_cast<int32_t>(list.size()) > capacity) return kv::fail(1);
+    std::copy(list.begin(), list.end(), ids);
+    *count = static_cast<int32_t>(list.size());
+    return 0;
 }
 
 int32_t a7SetRefList(int32_t record, const int32_t* ids, int32_t count)
 {
-    std::vector<int32_t> ints(kReadFields);
-    std::vector<double> doubles(kReadFields);
-    for (int32_t hops = 0, r = record; hops < kDescentLimit; ++hops) {
-        int32_t w[3] = {};
-        if (!classWords(r, w)) return kv::fail(3);
-        const Rule rule = ruleOf(w[1]);
-        if (rule.slot == 0 || rule.rule == 0 || rule.first < 1 || rule.rule > 4) return kv::fail(2);
-        int32_t code = 0, ni = 0, nd = 0;
-        if (a7GetFields(r, &code, ints.data(), kReadFields, &ni, doubles.data(), kReadFields, &nd) != 0)
-            return kv::fail(3);
-        if (rule.rule == 2) {
-            if (rule.first > ni) return kv::fail(3);
-            r = ints[size_t(rule.first - 1)];
-            continue;
-        }
-        if (ni < rule.first) return kv::fail(2);
-        if (rule.second < 1) {
-            const int32_t run = ni - rule.first + 1;
-            if (count >= run) std::copy(ids, ids + run, ints.begin() + (rule.first - 1));
-        } else {
-            if (count != 2) return kv::fail(1);
-            ints[size_t(rule.first - 1)] = ids[0];
-            if (rule.second <= ni) ints[size_t(rule.second - 1)] = ids[1];
-        }
-        return a7PutFields(r, code, 1, ints.data(), ni) != 0 ? kv::fail(4) : 0;
+    RefHolder h;
+    if (const int32_t r = refListHolder(record, h); r != 0) return kv::fail(r);
+    const Rule& rule = h.rule;
+    if (h.count < rule.first) return kv::fail(2);
+    if (rule.second < 1) {
+        const int32_t run = h.count - rule.first + 1;
+        if (count >= run) std::copy(ids, ids + run, h.ints.begin() + (rule.first - 1));
+    } else {
+        if (count != 2) return kv::fail(1);
+        h.ints[size_t(rule.first - 1)] = ids[0];
+        if (rule.second <= h.count) h.ints[size_t(rule.second - 1)] = ids[1];
     }
-    return kv::fail(2);
+    return a7PutFields(h.record, h.code, 1, h.ints.data(), h.count) != 0 ? kv::fail(4) : 0;
 }
 
 int32_t a7RefEntities(int32_t record, int32_t* ids, int32_t capacity, int32_t* count)
