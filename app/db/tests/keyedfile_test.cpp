@@ -178,6 +178,19 @@ TEST_F(KeyedFiles, DeleteRemovesEntriesTextsAndTheListEntryOfALongName)
 
 TEST_F(KeyedFiles, DamagedEntriesAreRefusedWithoutReadingAnythingElse)
 {
+    // A list entry naming no control record cannot be opened or made over.
+    int32_t bad = 0;
+    ASSERT_EQ(open("LOST", "CHAR", 4, "TO", &bad), 0);
+    b4KeyedFileClose(bad, "KEEP");
+    const int32_t list = listRecord();
+    int32_t key = 0, entity = 0;
+    std::memcpy(&key, "LOST", 4);
+    m_a4ck(&entity);
+    m_a4pvlp(list, 0, &key, 1, &entity, 1);
+    EXPECT_EQ(open("LOST", "CHAR", 4, "INTO", &bad), 4);
+    EXPECT_EQ(open("LOST", "CHAR", 4, "OVER", &bad), 4);
+    EXPECT_EQ(m_a4gcc(entity), 2);
+
     int32_t h = 0, status = 0, length = 0;
     ASSERT_EQ(open("ERRMSG", "CHAR", 4, "TO", &h), 0);
     int32_t entry[3] = {0, 999999, 10};   // names no record

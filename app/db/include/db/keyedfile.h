@@ -23,7 +23,7 @@ KV_BEGIN_C
 // disposition for a listed file, or a name that is empty or longer than 256
 // bytes; 3 "TO" for a listed file; status * 1000 + 4 the control record or
 // the open failed (a new file's list entry and control record are taken
-// back); 5 no list record; status * 1000 + 6 "OVER" cannot open the old
+// back; 4 alone when the list names no control record); 5 no list record; status * 1000 + 6 "OVER" cannot open the old
 // file; status * 1000 + 7 clearing it failed; 8 already open (*handle is the
 // open file's handle).
 KV_EXPORT int32_t b4KeyedFileOpen(int32_t* handle, const char* name, int32_t nameLength, const char* kind,

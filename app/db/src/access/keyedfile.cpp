@@ -146,6 +146,9 @@ int32_t b4KeyedFileOpen(int32_t* handle, const char* name, int32_t nameLength, c
 
     const char* mode = "OUTIN";
     KeyKind k;
+    // A list entry that names no key-file control record is damage: the file
+    // cannot be opened, and nothing is made over it.
+    if (listed && recordType(control) != 8) return kv::fail(4);
     if (listed) {
         const std::string_view d = disposition ? disposition : "";
         if (d.substr(0, 4) == "INTO") {

@@ -208,8 +208,15 @@ int32_t b4term(int32_t mode)
     OptionBank& b = liveBank();
     const bool bankOne = banks().current <= 1;
     const bool release = mode == 2 || mode == 3;
+    auto releaseKeys = [&] {
+        b.currentKeys.clear();
+        b.currentKeys.shrink_to_fit();
+        b.hasKeyTable = false;
+        b.keyCapacity = 0;
+    };
     if (b.loadedDb != currentDatabase()) {
         if (mode != 2) return 0;
+        if (bankOne) releaseKeys();
     } else {
         const auto key = variableKey("OPTION  ");
         int32_t ids[2] = {0, 0}, got = 0;
@@ -226,12 +233,7 @@ int32_t b4term(int32_t mode)
             if (fill > 0) m_a4pdn(b.keyRecord, 1, fill, b.currentKeys.data());
             if (existed) m_a4pdsz(b.keyRecord, fill);
         }
-        if (release && bankOne) {
-            b.currentKeys.clear();
-            b.currentKeys.shrink_to_fit();
-            b.hasKeyTable = false;
-            b.keyCapacity = 0;
-        }
+        if (release && bankOne) releaseKeys();
         if (mode != 2) {
             std::vector<int32_t> image;
             try {
