@@ -8,7 +8,9 @@
 //   2  a keyed file's entries [key, data record, length] and a text record;
 //      every key read back into small buffers;
 //   3  an alternative set (first word: its subkind) held by an entity, and
-//      every search and choice over it.
+//      every search and choice over it;
+//   4  a figure's data words (first word: its element code): part keys read
+//      and replaced, the kind name of a composite.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "db/altsets.h"
+#include "db/fields.h"
 #include "db/keyedfile.h"
 #include "db/options.h"
 #include "db/services.h"
@@ -183,6 +186,27 @@ void alternatives(const std::vector<int32_t>& w)
     kv::db::resetOptionStore();
 }
 
+void figureFields(const std::vector<int32_t>& w)
+{
+    int32_t f = 0;
+    m_a4cd(&f);
+    m_a4pci1(f, 1);
+    m_a4pci2(f, w.empty() ? 133 : w[0]);
+    if (w.size() > 1) m_a4pdn(f, 1, static_cast<int32_t>(w.size() - 1), w.data() + 1);
+    int32_t keys[4], n = 0, cursor = 0, calls = 0;
+    do a7MemberRefs(f, keys, 4, &n, &cursor);
+    while (cursor != 0 && ++calls < 10000);
+    a7SetMemberRef(f, w.size() > 5 ? w[5] : 0, 1);
+    char name[24];
+    int32_t length = 0;
+    a7FigureKindName(f, name, 24, &length);
+    int32_t code = 0, ints[16], ni = 0, nd = 0;
+    double reals[8];
+    a7GetFields(f, &code, ints, 16, &ni, reals, 8, &nd);
+    int32_t position = 0;
+    a7FindFieldPos(f, w.size() > 1 ? w[1] : 0, &position);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -201,11 +225,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         kv::db::setFigureServices(&s);
         int32_t previous = 0;
         m_a2xvcb(dbs.ids[1], &previous);
-        switch (data[0] % 4) {
+        switch (data[0] % 5) {
         case 0: sets(words); break;
         case 1: options(words); break;
         case 2: keyedTexts(words); break;
-        default: alternatives(words); break;
+        case 3: alternatives(words); break;
+        default: figureFields(words); break;
         }
         kv::db::setFigureServices(nullptr);
         m_k4init();

@@ -10,6 +10,7 @@
 
 #include "hlwa4/database.h"
 #include "hlwa4/record.h"
+#include "hlwa4/relation.h"
 
 namespace kv::db {
 
@@ -17,6 +18,16 @@ namespace kv::db {
 inline bool validRecord(int32_t id) { return id > 0 && m_a4vc(id) != 0; }
 // Type of a valid record, 0 for anything else.
 inline int32_t recordType(int32_t id) { return validRecord(id) ? m_a4gcc(id) : 0; }
+
+// The first record related through the default relation, 0 for a record
+// whose type has none (asking the kernel would stop the program).
+inline int32_t defaultRelated(int32_t id)
+{
+    switch (recordType(id)) {
+    case 3: case 4: case 8: case 9: case 10: return m_a4sf1(id, 0);
+    default: return 0;
+    }
+}
 
 // All data words of a valid record (none for anything else).
 inline std::vector<int32_t> recordWords(int32_t id)

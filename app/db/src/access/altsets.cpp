@@ -172,7 +172,7 @@ int32_t b4ksf(int32_t a, int32_t r, int32_t* range, int32_t* keys, int32_t* resu
     if (gKeys.count == 0) {
         int32_t x = 0;
         b4FirstRelated(a, r, &x);
-        const int32_t up = x != 0 ? m_a4sf1(x, 0) : 0;
+        const int32_t up = defaultRelated(x);
         if (isFigureRecord(up) && m_a4gc(up, 13) == kCode103) x = up;
         return *result = x;
     }
@@ -244,7 +244,7 @@ void b4RangeUpgrade(int32_t s)
     if (m != 0) m_a4d(s, 5, m, 0);
     if (ref1 == 0) ref1 = ref2;
     auto keysOf = [](int32_t ref, int32_t* k) {
-        const int32_t attr = validRecord(ref) ? m_a4sf1(ref, 6) : 0;
+        const int32_t attr = recordType(ref) == 2 ? m_a4sf1(ref, 6) : 0;
         k[0] = validRecord(attr) ? m_a4gdx(attr, 1) : 0;
         k[1] = validRecord(attr) ? m_a4gdx(attr, 2) : 0;
     };

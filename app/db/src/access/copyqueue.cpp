@@ -10,6 +10,7 @@
 //  - Routines that switch the current database give the caller's back.
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -90,7 +91,7 @@ int32_t addIds(int32_t form, const int32_t* ids, const int32_t* reach, int32_t n
     const int32_t entryWords = form == 1 ? 3 : 1;
     for (int32_t i = 0; i < n; ++i) {
         const int32_t id = ids[i];
-        if (id == 0) continue;
+        if (id == 0 || id == std::numeric_limits<int32_t>::min()) continue;
         const int32_t r = id < 0 ? -id : id;
         if (!validRecord(r)) continue;   // an id that names no record is never queued
         if (form == 2 && isCoordinateSystem(r)) continue;

@@ -63,7 +63,7 @@ int32_t b5NewSet(int32_t* id, int32_t count, const int32_t* members)
 int32_t b5AddMember(int32_t id, int32_t member)
 {
     SetStore& s = store();
-    const int32_t n = -id;
+    const int32_t n = setNumberOf(id);
     if (n > s.highest) return kv::fail(1);
     if (n <= 0 || s.slots[size_t(n - 1)] <= 0) return kv::fail(2);
     if (memberIndexNumber(member) != 0 || s.indexHandle == 0) return kv::fail(4);
@@ -124,7 +124,7 @@ int32_t b5DeleteSet(int32_t id)
 {
     SetStore& s = store();
     if (b5SetOf(id) != 0) return inconsistent(3);
-    const int32_t n = -id;
+    const int32_t n = setNumberOf(id);
     if (n <= 0 || n > s.highest || s.slots[size_t(n - 1)] == 0) return kv::fail(1);
     const int32_t slot = s.slots[size_t(n - 1)];
     if (slot < 0) {

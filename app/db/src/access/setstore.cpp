@@ -10,6 +10,7 @@
 //  - freeCount equals the number of 0 slots at or below the highest number.
 //  - Routines that switch to the scratch database give the caller's back.
 #include <algorithm>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -72,7 +73,7 @@ int32_t loadWords(const std::vector<int32_t>& words)
         if (p + 1 >= n) return 5;   // a number without its count
         const int32_t number = words[size_t(p)], k = words[size_t(p + 1)];
         if (k < 0 || k > n - p - 2) return 5;
-        int32_t id = -number;
+        int32_t id = number == std::numeric_limits<int32_t>::min() ? number : -number;
         if (b5TakeNumber(&id) != 0) return 1;
         const int32_t r = b5put(id, k, k > 0 ? &words[size_t(p + 2)] : nullptr);
         if (r == 5 || r == 4) return 5;
@@ -238,7 +239,7 @@ void b5repa(void)
 int32_t b5TakeNumber(int32_t* id)
 {
     SetStore& s = store();
-    if (*id > 0) return kv::fail(2);
+    if (*id > 0 || (*id != 0 && setNumberOf(*id) == 0)) return kv::fail(2);
     int32_t n = 0;
     if (*id == 0) {
         if (s.freeCount > 0) {
@@ -252,7 +253,7 @@ int32_t b5TakeNumber(int32_t* id)
             s.slots[size_t(n - 1)] = 0;
         }
     } else {
-        n = -*id;
+        n = setNumberOf(*id);
         if (s.capacity < n) growSlots(n + kGrowth);
         if (n <= s.highest) {
             if (s.slots[size_t(n - 1)] > 0) return kv::fail(3);
@@ -272,7 +273,7 @@ int32_t b5TakeNumber(int32_t* id)
 int32_t b5put(int32_t id, int32_t count, const int32_t* members)
 {
     SetStore& s = store();
-    const int32_t n = -id;
+    const int32_t n = setNumberOf(id);
     if (n > s.highest) return kv::fail(1);
     if (n <= 0) return kv::fail(2);
     const int32_t work = serviceSessionWorkDb();
@@ -339,7 +340,7 @@ int32_t b5Members(int32_t id, int32_t* buffer, int32_t size, int32_t* count)
 {
     const SetStore& s = store();
     *count = 0;
-    const int32_t n = -id;
+    const int32_t n = setNumberOf(id);
     if (n < 1 || n > s.highest || s.slots[size_t(n - 1)] == 0) return kv::fail(2);
     const int32_t slot = s.slots[size_t(n - 1)];
     if (slot < 0) return 0;

@@ -58,6 +58,26 @@ bool classWords(int32_t record, int32_t out[3])
     return got >= 3;
 }
 
+// The records in a record's default relation, for the types that have one.
+void defaultListing(int32_t record, int32_t* ids, int32_t room, int32_t* n, int32_t* cursor)
+{
+    *n = 0;
+    const int32_t type = valid(record) ? m_a4gcc(record) : 0;
+    if (type != 3 && type != 4 && type != 8 && type != 9 && type != 10) {
+        *cursor = 0;
+        return;
+    }
+    m_a4sf(record, 0, ids, room, n, cursor);
+}
+
+// The record a single link at data position `relation` leads to; a word
+// that names no record (stored damage) leads nowhere.
+int32_t related1(int32_t record, int32_t relation)
+{
+    if (relation > 0 && !valid(m_a4gdx(record, relation))) return 0;
+    return m_a4sf1(record, relation);
+}
+
 int32_t firstOf(void (*lister)(int32_t, int32_t, int32_t*, int32_t, int32_t*, int32_t*), int32_t a, int32_t r)
 {
     int32_t id = 0, n = 0, cursor = 0;
@@ -76,7 +96,7 @@ int32_t firstChainMember(int32_t a, int32_t r, int32_t partner)
 int32_t fieldTarget(int32_t record, const FieldStep& f)
 {
     switch (f.kind) {
-    case 1: return firstOf(m_a4sf, record, f.position);
+    case 1: return related1(record, f.position);
     case 2: return firstOf(m_a4sbp, record, f.position);
     case 3: return firstChainMember(record, f.position, f.partner);
     default: return 0;
@@ -143,7 +163,7 @@ KeyHolder resolveMember(int32_t figure)
         }
         k.code = baseCode(w[1]);
         if (k.code != EC::MemberLink && k.code != EC::OptionMember) return k;
-        k.figure = m_a4sf1(k.figure, k.code == EC::MemberLink ? 5 : 2);
+        k.figure = related1(k.figure, k.code == EC::MemberLink ? 5 : 2);
         if (!valid(k.figure)) {
             k.redirected = false;
             return k;
@@ -159,8 +179,8 @@ int32_t singleKeyRecord(int32_t figure, int32_t code)
 {
     switch (code) {
     case EC::PointMember: case EC::UserHatching: case EC::Headed150: return figure;
-    case EC::LineMember: case EC::PitchMember: return m_a4sf1(figure, 7);
-    case EC::CutStructure: return m_a4sf1(figure, 5);
+    case EC::LineMember: case EC::PitchMember: return related1(figure, 7);
+    case EC::CutStructure: return related1(figure, 5);
     default: return -1;
     }
 }
@@ -362,7 +382,7 @@ int32_t a7RefEntities(int32_t record, int32_t* ids, int32_t capacity, int32_t* c
     for (const int32_t value : fields) {
         if (!valid(value)) continue;
         int32_t listed[100], n = 0, cursor = 0;
-        m_a4sf(value, 0, listed, 100, &n, &cursor);
+        defaultListing(value, listed, 100, &n, &cursor);
         if (cursor != 0) return kv::fail(1);
         for (int32_t i = 0; i < n; ++i) {
             int32_t x = listed[i];
@@ -370,7 +390,7 @@ int32_t a7RefEntities(int32_t record, int32_t* ids, int32_t capacity, int32_t* c
             std::set<int32_t> passed{x};
             for (;;) {
                 int32_t up[2] = {0, 0}, m = 0, c = 0;
-                m_a4sf(x, 0, up, 2, &m, &c);
+                defaultListing(x, up, 2, &m, &c);
                 if (m != 1 || c != 0) return kv::fail(1);
                 if (!valid(up[0]) || m_a4gcc(up[0]) != 10 || !passed.insert(up[0]).second) break;
                 x = up[0];
@@ -492,7 +512,7 @@ void a7MemberRefs(int32_t figure, int32_t* keys, int32_t capacity, int32_t* coun
                 *cursor = p;
                 return;
             }
-            const int32_t base = m_a4sf1(k.figure, p + 4);
+            const int32_t base = related1(k.figure, p + 4);
             const int32_t key = valid(base) ? m_a4gdx(base, 5) : 0;
             if (key <= 0) {
                 *count = 0;
@@ -521,7 +541,7 @@ int32_t a7SetMemberRef(int32_t figure, int32_t oldKey, int32_t newKey)
         if (oldKey == 0) return kv::fail(1);
         const int32_t size = m_a4gdsz(k.figure);
         for (int32_t r = 17; r < size; r += 12) {
-            const int32_t base = m_a4sf1(k.figure, r);
+            const int32_t base = related1(k.figure, r);
             if (!valid(base)) return kv::fail(2);
             if (m_a4gdx(base, 5) == oldKey) {
                 m_a4pd(base, 5, newKey);
