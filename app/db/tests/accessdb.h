@@ -21,7 +21,7 @@
 #include "kvtest/diagnostics.h"
 #include "kvtest/tempdir.h"
 
-namespace dbtest {
+namespace accesstest {
 
 // Undo steps of restore entries. An entry added while a step is open, or
 // while a step is replayed, joins that step; undo and redo replay a step's
@@ -192,4 +192,4 @@ protected:
 
 using kvtest::captureDiagnostics;
 
-}  // namespace dbtest
+}  // namespace accesstest

@@ -10,9 +10,9 @@
 #include "db/relations.h"
 #include "hlwa4/recordlayer.h"
 
-namespace {
+namespace altsets_cases {
 
-using dbtest::AccessDatabase;
+using accesstest::AccessDatabase;
 using Words = std::vector<int32_t>;
 
 class AltSets : public AccessDatabase {
@@ -307,4 +307,4 @@ TEST_F(AltSets, SlotsLeavesAndClosedLists)
     EXPECT_EQ(b4SharedRecord(a, &owner), 0);
 }
 
-}  // namespace
+}  // namespace altsets_cases

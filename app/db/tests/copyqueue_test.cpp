@@ -6,9 +6,9 @@
 #include "db/copyqueue.h"
 #include "kvtest/debugcapture.h"
 
-namespace {
+namespace copyqueue_cases {
 
-using dbtest::AccessDatabase;
+using accesstest::AccessDatabase;
 
 class CopyQueue : public AccessDatabase {
 protected:
@@ -150,4 +150,4 @@ TEST_F(CopyQueue, CrossingFollowsTheStoredDatabasesExceptInLocalSessions)
     EXPECT_EQ(s, 0);
 }
 
-}  // namespace
+}  // namespace copyqueue_cases

@@ -19,10 +19,10 @@
 #include "deletedb.h"
 #include "hlwa4/namedset.h"
 
-namespace {
+namespace delete_model_cases {
 
-using dbtest::Delete;
-using dbtest::kOwner;
+using accesstest::Delete;
+using accesstest::kOwner;
 using Words = std::vector<int32_t>;
 
 enum class Kind { Entity, Figure, AltSet, List };
@@ -222,4 +222,4 @@ TEST_F(DeleteModel, SurvivorsAndTheirLinksMatchTheFollowRules)
     }
 }
 
-}  // namespace
+}  // namespace delete_model_cases

@@ -12,10 +12,10 @@
 #include "hlwa4/recordlayer.h"
 #include "deletedb.h"
 
-namespace {
+namespace delete_cases {
 
-using dbtest::Delete;
-using dbtest::kOwner;
+using accesstest::Delete;
+using accesstest::kOwner;
 using Words = std::vector<int32_t>;
 
 TEST_F(Delete, ListedOnceAndCoordinateSystemsKept)
@@ -328,4 +328,4 @@ TEST_F(Delete, NamedSetsGoWithEveryMember)
     EXPECT_EQ(m_a5iqsi("EMPTY", 5, &found), 1);
 }
 
-}  // namespace
+}  // namespace delete_cases

@@ -11,7 +11,7 @@
 #include "hlwa4/recordlayer.h"
 #include "kindbuilder.h"
 
-namespace dbtest {
+namespace accesstest {
 
 using Words = std::vector<int32_t>;
 
@@ -24,7 +24,7 @@ protected:
         AccessDatabase::SetUp();
         kv::db::resetRelationTables();
         b4DbInit();
-        dbtest::KindBuilder()
+        accesstest::KindBuilder()
             .kind(kOwner, {{5, 0, 1, 1}, {6, 8, 1, 0}, {8, 6, 1, 0}, {42, 43, 1, 0}})
             .kind(201, {{5, 5, 3, 1}})   // a chain of figures held at word 5
             .kind(202, {{5, 5, 2, 0}})   // a member of such a chain, its triple at word 5
@@ -53,4 +53,4 @@ protected:
     static int32_t del(Words ids) { return b4DeleteTree(ids.data(), static_cast<int32_t>(ids.size())); }
 };
 
-}  // namespace dbtest
+}  // namespace accesstest

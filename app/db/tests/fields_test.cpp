@@ -11,9 +11,9 @@
 #include "hlwa4/recordlayer.h"
 #include "kindbuilder.h"
 
-namespace {
+namespace fields_cases {
 
-using dbtest::AccessDatabase;
+using accesstest::AccessDatabase;
 using Words = std::vector<int32_t>;
 
 constexpr int32_t kLinks = 140;    // 5, 6 single links; 7 a chain (members at their 5)
@@ -30,7 +30,7 @@ protected:
     {
         AccessDatabase::SetUp();
         b4DbInit();
-        dbtest::KindBuilder()
+        accesstest::KindBuilder()
             .kind(kLinks, {{5, 0, 1, 1}, {6, 0, 1, 1}, {7, 5, 3, 1}}, "LINKS   ")
             .kind(kMember, {{5, 7, 2, 0}})
             .kind(kGroups, {{1, 0, 0, 0}, {2, 0, 0, 0}, {0, 0, -1, 0}})
@@ -296,4 +296,4 @@ TEST_F(Fields, KindNamesComeWithoutTrailingBlanks)
     EXPECT_EQ(std::string(text, size_t(length)), "LINKS");
 }
 
-}  // namespace
+}  // namespace fields_cases

@@ -8,7 +8,7 @@
 
 #include "db/kindtables.h"
 
-namespace dbtest {
+namespace accesstest {
 
 class KindBuilder {
 public:
@@ -65,4 +65,4 @@ private:
     int32_t next_ = 1, nextReal_ = 1;
 };
 
-}  // namespace dbtest
+}  // namespace accesstest

@@ -8,9 +8,9 @@
 #include "db/options.h"
 #include "hlwa4/variable.h"
 
-namespace {
+namespace options_cases {
 
-using dbtest::AccessDatabase;
+using accesstest::AccessDatabase;
 using Words = std::vector<int32_t>;
 
 class Options : public AccessDatabase {
@@ -333,4 +333,4 @@ TEST_F(Options, KeyedSetsThatTestAnOptionAreFound)
     EXPECT_EQ(b4OptKeyDelete(5, 7), 3);
 }
 
-}  // namespace
+}  // namespace options_cases

@@ -7,9 +7,9 @@
 #include "accessdb.h"
 #include "db/relations.h"
 
-namespace {
+namespace relations_cases {
 
-using dbtest::AccessDatabase;
+using accesstest::AccessDatabase;
 
 class Relations : public AccessDatabase {
 protected:
@@ -181,4 +181,4 @@ TEST_F(Relations, HandlesAreFreedWithTheirListRecords)
     EXPECT_EQ(b4SetCopyGet(), 0);
 }
 
-}  // namespace
+}  // namespace relations_cases

@@ -6,7 +6,7 @@
 #include "db/services.h"
 #include "gtest/gtest.h"
 
-namespace {
+namespace services_cases {
 
 TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
 {
@@ -42,4 +42,4 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
     kv::db::setFigureServices(nullptr);
 }
 
-}  // namespace
+}  // namespace services_cases

@@ -9,9 +9,9 @@
 #include "hlwa4/variable.h"
 #include "kvtest/debugcapture.h"
 
-namespace {
+namespace setstore_cases {
 
-using dbtest::AccessDatabase;
+using accesstest::AccessDatabase;
 using Words = std::vector<int32_t>;
 
 class SetStore : public AccessDatabase {
@@ -207,7 +207,7 @@ TEST_F(SetStore, NewSetsAddedMembersAndDeletedSetsJournalTheirInverse)
 TEST_F(SetStore, RepairDropsWhatNamesNoEntityAndTheSetsLeftEmpty)
 {
     const int32_t list = storeList({5, 2, 77777, -6, 6, 1, 88888});
-    const std::string out = dbtest::captureDiagnostics([] { b5repa(); });
+    const std::string out = accesstest::captureDiagnostics([] { b5repa(); });
     EXPECT_NE(out.find("NG"), std::string::npos);
     EXPECT_NE(out.find("77777"), std::string::npos);
     EXPECT_NE(out.find("88888"), std::string::npos);
@@ -224,7 +224,7 @@ TEST_F(SetStore, AListThatContradictsItselfOpensRepaired)
     const int32_t e1 = record(2), e2 = record(2);
     const int32_t list = storeList({1, 2, e1, e2, 2, 1, e1, 3, 1, -1, 4, 5, e2});   // e1 twice; 4's count runs past
     int32_t r = -1;
-    const std::string out = dbtest::captureDiagnostics([&] { r = b5init(); });
+    const std::string out = accesstest::captureDiagnostics([&] { r = b5init(); });
     EXPECT_EQ(r, 3);
     EXPECT_NE(out.find("NG"), std::string::npos);
     EXPECT_EQ(members(-1), (Words{e1, e2}));
@@ -256,7 +256,7 @@ TEST_F(SetStore, ACycleOfSetsEndsTheRootLookup)
     storeList({1, 1, -2, 2, 1, -1, 3, 1, 55});
     ASSERT_EQ(b5init(), 0);
     int32_t root = 0;
-    const std::string out = dbtest::captureDiagnostics([&] { root = b5RootSetOf(-1); });
+    const std::string out = accesstest::captureDiagnostics([&] { root = b5RootSetOf(-1); });
     EXPECT_EQ(root, -1);   // -1 is in 2, 2 in 1, then 1 again
     EXPECT_NE(out.find("b5RootSetOf"), std::string::npos);
     EXPECT_EQ(b5RootSetOf(55), -3);
@@ -306,4 +306,4 @@ TEST_F(SetStore, SavingWritesEverySetAndDeletedSetsStayDeleted)
     EXPECT_EQ(data(storedListRecord()), (Words{1, 1, e1}));
 }
 
-}  // namespace
+}  // namespace setstore_cases

@@ -6,11 +6,15 @@
 //    exists, and a failed make takes both back.
 //  - Nothing is cleared or created before the kind and the disposition have
 //    been accepted.
+//  - Every entry's data record belongs to that entry alone: clearing a file
+//    deletes the records its entries name, replacing an entry deletes the
+//    record it named.
 //  - A text read never writes beyond the caller's buffer, whatever the entry
 //    or its data record say.
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -72,9 +76,15 @@ int32_t listRecord(bool make)
     return list;
 }
 
-// Texts live in work records of their own; an entry that names anything
-// else (a damaged file) never makes the delete reach another record.
-bool isTextRecord(int32_t id) { return id != kWorkRecord && recordType(id) == 11; }
+// Texts live in data records of their own (type 10 of kind 0; work records
+// in files made by earlier builds); an entry that names anything else (a
+// damaged file) never makes a delete reach another record.
+bool isTextRecord(int32_t id)
+{
+    if (id == kWorkRecord) return false;
+    const int32_t type = recordType(id);
+    return type == 11 || (type == 10 && m_a4gci1(id) == 0);
+}
 
 // Deletes the data record of every entry, then every entry. 0, or the key
 // file's status when the read did not end at the end of the file.
@@ -233,10 +243,13 @@ int32_t b4KeyedFileClose(int32_t handle, const char* disposition)
     return kv::fail(3);
 }
 
-int32_t b4KeyedTextGet(int32_t handle, const void* key, int32_t keyLength, char* buffer, int32_t size,
+int32_t b4KeyedTextGet(int32_t handle, const void* key, int32_t keyLength, void* out, int32_t size,
                        int32_t* length)
 {
+    int32_t ignored = 0;
+    if (length == nullptr) length = &ignored;
     *length = 0;
+    auto* buffer = static_cast<char*>(out);
     const SearchKey k = searchKey(handle, key, keyLength);
     std::vector<int32_t> entry(static_cast<size_t>(std::max(k.entryWords, k.keyWords + 2)));
     if (const int32_t s = m_k4fget(handle, k.words.data(), k.units, entry.data()); s != 0)
@@ -245,7 +258,7 @@ int32_t b4KeyedTextGet(int32_t handle, const void* key, int32_t keyLength, char*
     const int32_t bytes = entry[static_cast<size_t>(k.keyWords) + 1];
     if (bytes < 0 || !validRecord(data)) return kv::fail(2);
     *length = bytes;
-    const int32_t take = std::min(bytes, std::max(size, 0));
+    const int32_t take = buffer != nullptr ? std::min(bytes, std::max(size, 0)) : 0;
     // Whole words in chunks, then the bytes of a last partial word; a
     // record shorter than its entry says ends the copy early.
     constexpr int32_t kChunk = 1024;
@@ -265,51 +278,51 @@ int32_t b4KeyedTextGet(int32_t handle, const void* key, int32_t keyLength, char*
     return bytes > size ? kv::fail(4) : 0;
 }
 
-int32_t b4KeyedTextGetBytes(int32_t handle, const void* key, int32_t keyLength, char* buffer, int32_t size,
+int32_t b4KeyedTextGetBytes(int32_t handle, const void* key, int32_t keyLength, void* buffer, int32_t size,
                             int32_t* length)
 {
     return b4KeyedTextGet(handle, key, keyLength, buffer, size, length);
 }
 
-int32_t b4KeyedTextGetWords(int32_t handle, const void* key, int32_t keyLength, int32_t* buffer, int32_t sizeWords,
+int32_t b4KeyedTextGetWords(int32_t handle, const void* key, int32_t keyLength, void* buffer, int32_t sizeWords,
                             int32_t* lengthWords)
 {
     int32_t bytes = 0;
-    const int32_t r = b4KeyedTextGet(handle, key, keyLength, reinterpret_cast<char*>(buffer),
-                                     4 * std::max(sizeWords, 0), &bytes);
-    *lengthWords = (bytes + 3) / 4;
+    // Room past 2^31 bytes is never needed and must not wrap.
+    const int32_t room = std::min(std::max(sizeWords, 0), std::numeric_limits<int32_t>::max() / 4) * 4;
+    const int32_t r = b4KeyedTextGet(handle, key, keyLength, buffer, room, &bytes);
+    if (lengthWords != nullptr) *lengthWords = (bytes + 3) / 4;
     return r;
 }
 
-int32_t b4KeyedTextGetWords2(int32_t handle, const void* key, int32_t keyLength, int32_t* buffer, int32_t sizeWords,
+int32_t b4KeyedTextGetWords2(int32_t handle, const void* key, int32_t keyLength, void* buffer, int32_t sizeWords,
                              int32_t* lengthWords)
 {
     return b4KeyedTextGetWords(handle, key, keyLength, buffer, sizeWords, lengthWords);
 }
 
-int32_t b4KeyedTextPut(int32_t handle, const void* key, int32_t keyLength, const char* text, int32_t textLength,
-                       const char* disposition)
+int32_t b4KeyedTextPut(int32_t handle, const void* key, int32_t keyLength, const void* text, int32_t length)
 {
-    if (textLength < 0) return kv::fail(2);
+    if (length < 0 || (length > 0 && text == nullptr)) return kv::fail(5);
     const SearchKey k = searchKey(handle, key, keyLength);
     std::vector<int32_t> entry(static_cast<size_t>(std::max(k.entryWords, k.keyWords + 2)));
-    int32_t old = 0;
-    if (m_k4fget(handle, k.words.data(), k.units, entry.data()) == 0) old = entry[static_cast<size_t>(k.keyWords)];
+    const bool replacing = m_k4fget(handle, k.words.data(), k.units, entry.data()) == 0;
+    const int32_t old = replacing ? entry[static_cast<size_t>(k.keyWords)] : 0;
     int32_t data = 0;
-    if (m_a4cwk(&data) != 0 || data == 0) return kv::fail(5);
-    if (textLength > 0 && m_a4pdcn(data, 1, textLength, text) != 0) {
+    if (m_a4cd(&data) != 0 || data == 0) return kv::fail(3);
+    if (length > 0 && m_a4pdcn(data, 1, length, static_cast<const char*>(text)) != 0) {
         m_a4finf(data);
-        return kv::fail(5);
+        return kv::fail(3);
     }
     std::fill(entry.begin(), entry.end(), 0);
     entry[static_cast<size_t>(k.keyWords)] = data;
-    entry[static_cast<size_t>(k.keyWords) + 1] = textLength;
-    if (const int32_t s = m_k4fput(handle, k.words.data(), k.units, entry.data(), disposition); s != 0) {
+    entry[static_cast<size_t>(k.keyWords) + 1] = length;
+    if (m_k4fput(handle, k.words.data(), k.units, entry.data(), replacing ? "OVER" : "INTO") != 0) {
+        const int32_t s = m_k4sts(handle);
         m_a4finf(data);
-        return kv::fail(s);
+        return kv::failFrom(s, 2);
     }
-    const std::string_view d = disposition ? disposition : "";
-    if (d.substr(0, 4) == "OVER" && old != 0 && old != data && isTextRecord(old)) m_a4finf(old);
+    if (old != data && isTextRecord(old)) m_a4finf(old);
     return 0;
 }
 
