@@ -128,6 +128,12 @@ TEST_F(KeyedFiles, DispositionsOfAListedFile)
     ASSERT_EQ(open("GDCMSG", "INT", 1, "INTO", &h), 0);
     int32_t status = 0, length = 0;
     EXPECT_EQ(get(h, "0001", 8, &status, &length).substr(0, 5), "first");
+    // "OVER" of the file while it is open clears nothing under the open handle.
+    int32_t second = 0;
+    EXPECT_EQ(open("GDCMSG", "CHAR", 4, "OVER", &second), 8);
+    EXPECT_EQ(second, h);
+    EXPECT_EQ(m_a4vc(text), 1);
+    EXPECT_EQ(get(h, "0001", 8, &status, &length).substr(0, 5), "first");
     b4KeyedFileClose(h, "KEEP");
 
     // "OVER" deletes the data records and makes the file again, empty.
