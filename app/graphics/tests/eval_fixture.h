@@ -162,6 +162,20 @@ inline int32_t traceLoops(const double* segs, int32_t n, double* out, int32_t ca
     return 0;
 }
 
+// A polyline through the defining points of a curve: start and centre of a
+// circle or ellipse (closed), start, end and centre of an arc (open).
+inline int32_t curveAsPolyline(const double* e, int32_t, double* out, int32_t capacity, int32_t* len)
+{
+    const int32_t c = code(e);
+    const bool closed = c == 10 || c == 12;
+    const int32_t n = closed ? 2 : 3;
+    if (capacity < 3 * n + 1) return kv::fail(1);
+    out[0] = kv::db::makeHeader(closed ? 8 : 6, 3 * n);
+    std::memcpy(out + 1, e + 1, sizeof(double) * 3 * n);
+    *len = 3 * n + 1;
+    return 0;
+}
+
 // Drops attribute push/pull pairs with nothing between them.
 inline void dropEmptyLevels(const double* s, int32_t n, double* out, int32_t* wordsOut)
 {

@@ -11,12 +11,13 @@
 // words written, or a status (also in azerr) with the output holding what was
 // written so far:
 //   1  a record does not fit the output
-//   2  an element code below 1 or of 20000 and more, or an element that
-//      runs past its stream or its container
+//   2  an element code below 1 or of 20000 and more, an element that runs
+//      past its stream or its container, a union (49, 129) that does not
+//      start with its anchor point
 //   3  one level more than the stack holds; a projection type other than 1
 //      and 2
 //   9  the display scale is 0 (ae3gmm always; aegp when it needs it); a
-//      hatching whose face cannot be expanded
+//      hatching whose face cannot be expanded (want of room stays 1)
 //   10 a work buffer cannot be taken
 // A failing call drops the levels it opened. The record 999 is a marker:
 // polyhedra after it keep their edge-on faces in culling views.
@@ -82,8 +83,9 @@ KV_EXPORT int32_t aearc(const double* frame, double d, const struct DepthRange* 
 KV_EXPORT int32_t aePolyhedronFaces(int32_t projection, double d, const struct DepthRange* range,
                                     const double* segments, int32_t words, double* out, int32_t capacity,
                                     int32_t* outLength);
-// Hatchings (130, 136, and 134): one hatching record per 2D face of its
-// expanded boundary, each with the projected parameter block.
+// Hatchings (130, 136): one hatching record per 2D face of its expanded
+// boundary (a closed point list is taken as the face it bounds), each with
+// the projected parameter block. 9 when the face cannot be expanded.
 KV_EXPORT int32_t aehatc(const double* frame, double d, const struct DepthRange* range, const double* element,
                          double* out, int32_t capacity, int32_t* outLength);
 // Dimension lines 140-143.
@@ -153,7 +155,8 @@ KV_EXPORT int32_t ae3MemoBox(const double* frame, double d, double displayScale,
                              double* out, int32_t capacity, int32_t* outLength);
 KV_EXPORT int32_t ae3MemoBoxFlat(double displayScale, const double* element, double* out, int32_t capacity,
                                  int32_t* outLength);
-// Hatchings (130, 134, 136): every failure is reported as 9.
+// Hatchings (130, 134, 136): every failure is reported as 9 but want of
+// room (1).
 KV_EXPORT int32_t ae3hatc(const double* frame, double d, const struct DepthRange* range, const double* element,
                           double* out, int32_t capacity, int32_t* outLength);
 

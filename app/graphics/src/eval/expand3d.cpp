@@ -233,7 +233,7 @@ private:
     // about the anchor and expanded by a nested call behind a 10129 header.
     int32_t scaleUnion(int32_t k)
     {
-        if (k < 4) return 2;
+        if (!anchored(k)) return 2;
         if (room() < 1) return 1;
         const double* e = p_;
         int32_t j = 0;
@@ -254,7 +254,7 @@ private:
 
     int32_t screenUnion(int32_t k)
     {
-        if (k < 4) return 2;
+        if (!anchored(k)) return 2;
         double a[3];
         if (const int32_t s = aeProjectPoints3(3, w_.options.projection, w_.frame, w_.d, p_ + 2, 1, a)) return s;
         const bool bracketed = aeExpandTextFlag == 0;

@@ -188,7 +188,10 @@ KV_EXPORT int32_t aehatc(const double* frame, double d, const DepthRange* range,
     }
     if (capacity < 2) return kv::fail(1);
     int32_t len = 0, used = 0;
-    if (aemen(0, frame, d, range, face, out + 2, capacity - 2, &len, nullptr, 0, &used, 0) != 0) return kv::fail(9);
+    // The face expander's failures are the hatching's 9, but for want of
+    // room, which stays 1 so that the caller can retry with more.
+    if (const int32_t s = aemen(0, frame, d, range, face, out + 2, capacity - 2, &len, nullptr, 0, &used, 0))
+        return kv::fail(s == 1 ? 1 : 9);
     if (len == 0) return 0;
     // The faces written, and the parameter block made once.
     double* faces = nullptr;

@@ -429,9 +429,11 @@ extern "C" KV_EXPORT int32_t ae3hatc(const double* frame, double d, const DepthR
                                      double* out, int32_t capacity, int32_t* outLength)
 {
     *outLength = 0;
-    if (hatching3d(frame, d, range, element, out, capacity, outLength) != 0) {
+    // Every failure is 9 but want of room, which stays 1 so that the caller
+    // can retry with more.
+    if (const int32_t s = hatching3d(frame, d, range, element, out, capacity, outLength)) {
         *outLength = 0;
-        return kv::fail(9);
+        return kv::fail(s == 1 ? 1 : 9);
     }
     return 0;
 }

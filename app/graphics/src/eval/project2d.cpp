@@ -253,7 +253,7 @@ private:
     int32_t scaleUnion(int32_t k)
     {
         if (w_.scale == 0) return 9;
-        if (k < 4) return 2;
+        if (!anchored(k)) return 2;
         if (room() < 4) return 1;
         const double* e = p_;
         int32_t j = 0;
@@ -287,7 +287,7 @@ private:
     // size around the anchor.
     int32_t screenUnion(int32_t k)
     {
-        if (k < 4) return 2;
+        if (!anchored(k)) return 2;
         double xy[2], z;
         if (const int32_t s = aeProjectPoints(3, w_.options.projection, w_.frame, w_.d, p_ + 2, 1, xy, &z)) return s;
         const bool bracketed = aeExpandTextFlag == 0;

@@ -290,6 +290,13 @@ protected:
         return 0;
     }
 
+    // A union (49, 129) starts with its anchor, a point record of three
+    // values.
+    bool anchored(int32_t k) const
+    {
+        return k >= 4 && codeOf(p_ + 1) == EC::Point && countOf(p_ + 1) == 3;
+    }
+
     // A source text (154) is skipped when its vectors, as the screen shows
     // them, have no length or are parallel.
     bool sourceTextVisible(const double* a2, const double* b2) const
