@@ -233,4 +233,16 @@ protected:
     }
 };
 
+// The same with curves drawn as polylines through their defining points.
+class CurveTest : public EvalTest {
+protected:
+    void SetUp() override
+    {
+        EvalTest::SetUp();
+        GraphicsServices s = graphicsServices();
+        s.agOutlineToPolyline = curveAsPolyline;
+        setGraphicsServices(&s);
+    }
+};
+
 }  // namespace evaltest

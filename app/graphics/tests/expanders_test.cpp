@@ -7,15 +7,8 @@ namespace {
 
 using namespace evaltest;
 
-class Expanders : public EvalTest {
+class Expanders : public CurveTest {
 protected:
-    void SetUp() override
-    {
-        EvalTest::SetUp();
-        GraphicsServices s = graphicsServices();
-        s.agOutlineToPolyline = curveAsPolyline;
-        setGraphicsServices(&s);
-    }
     template <class F>
     Words run(F f, int32_t capacity = 256)
     {

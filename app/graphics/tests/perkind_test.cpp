@@ -150,15 +150,8 @@ void slots(Walker w, const double* e, std::vector<Slot>& out, bool inUnion = fal
     }
 }
 
-class PerKind : public EvalTest {
+class PerKind : public CurveTest {
 protected:
-    void SetUp() override
-    {
-        EvalTest::SetUp();
-        GraphicsServices s = graphicsServices();
-        s.agOutlineToPolyline = curveAsPolyline;
-        setGraphicsServices(&s);
-    }
     int32_t walk(Walker w, int32_t projection, const Frame& fr, const Words& in, double* out, int32_t capacity,
                  int32_t* len)
     {

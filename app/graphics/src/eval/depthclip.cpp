@@ -305,6 +305,17 @@ int32_t divide(const double* points, int32_t n, const double* line, Division* ou
     return 0;
 }
 
+// The pieces of one side of a division.
+struct Side {
+    const double* points;
+    const int32_t* counts;
+    int32_t n;
+};
+Side sideOf(const Division& d, bool left)
+{
+    return left ? Side{d.left, d.leftCounts, d.nLeft} : Side{d.right, d.rightCounts, d.nRight};
+}
+
 // Appends the end points of a local cut (x1, 0, x2, 0) to the scratch list
 // as view x, y.
 bool scratchCut(const double* P0, const double* X, const double* cut, double* scratch, int32_t room, int32_t* used)
@@ -406,10 +417,16 @@ KV_EXPORT int32_t ae3m1(int32_t polyhedron, int32_t depthMode, const DepthRange*
     Division cut;
     if (const int32_t s = divide(local, n, axis, &cut)) return s;
     const bool belowIsLeft = Y[2] < 0;
-    const double* below = belowIsLeft ? cut.left : cut.right;
-    const int32_t* belowCounts = belowIsLeft ? cut.leftCounts : cut.rightCounts;
-    const int32_t nBelow = belowIsLeft ? cut.nLeft : cut.nRight;
+    const Side below = sideOf(cut, belowIsLeft);
     int64_t at = 0;
+    auto write = [&](const Side& side) {
+        int32_t len = 0;
+        if (aeLocalPieces(frame, face + at, static_cast<int32_t>(capacity - at), &len, side.points, side.counts,
+                          side.n))
+            return false;
+        at += len;
+        return true;
+    };
     if (depthMode & kDepthBetween) {
         // The line of depth L in the face's plane, in local coordinates; its
         // side towards U is left when going along it turns depth upwards.
@@ -418,30 +435,16 @@ KV_EXPORT int32_t ae3m1(int32_t polyhedron, int32_t depthMode, const DepthRange*
         m_a6pcpp(lowerPlane, facePlane, lowerLine, &flag);
         m_a6tr32(frame, lowerLine, 2, ends);
         const bool upIsLeft = (ends[2] - ends[0]) * Y[2] > 0;
-        const double* piece = below;
-        for (int32_t i = 0; i < nBelow; ++i) {
-            const int32_t m = belowCounts[i];
+        const double* piece = below.points;
+        for (int32_t i = 0; i < below.n; ++i) {
+            const int32_t m = below.counts[i];
             Division second;
             if (const int32_t s = divide(piece, m, ends, &second)) return s;
-            const double* keep = upIsLeft ? second.left : second.right;
-            const int32_t* keepCounts = upIsLeft ? second.leftCounts : second.rightCounts;
-            const int32_t nKeep = upIsLeft ? second.nLeft : second.nRight;
-            int32_t len = 0;
-            if (aeLocalPieces(frame, face + at, static_cast<int32_t>(capacity - at), &len, keep, keepCounts, nKeep))
-                return kv::fail(1);
-            at += len;
+            if (!write(sideOf(second, upIsLeft))) return kv::fail(1);
             piece += 2 * m;
         }
     }
-    if (depthMode & kDepthBeyond) {
-        const double* beyond = belowIsLeft ? cut.right : cut.left;
-        const int32_t* beyondCounts = belowIsLeft ? cut.rightCounts : cut.leftCounts;
-        const int32_t nBeyond = belowIsLeft ? cut.nRight : cut.nLeft;
-        int32_t len = 0;
-        if (aeLocalPieces(frame, face + at, static_cast<int32_t>(capacity - at), &len, beyond, beyondCounts, nBeyond))
-            return kv::fail(1);
-        at += len;
-    }
+    if ((depthMode & kDepthBeyond) && !write(sideOf(cut, !belowIsLeft))) return kv::fail(1);
     if (polyhedron == 1)
         for (int32_t i = 0; i < cut.nCuts; ++i)
             if (!scratchCut(P0, X, cut.cuts + 4 * i, scratch, scratchRoom, scratchUsed)) return kv::fail(1);

@@ -83,13 +83,9 @@ public:
         const double d = w_.d;
         const DepthRange* r = w_.range;
         switch (kind) {
-        case kCopy: return copy(k, true);
-        case kAttribute: return copy(k, false);
-        case kTexture: return textureFrame(k);
-        case kMember: return pointMember(k);
         case kLine: return expand(k, [&](double* o, int32_t c, int32_t* n) { return ae3l(f, d, r, e, o, c, n); });
         case kCircle: return expand(k, [&](double* o, int32_t c, int32_t* n) { return ae3arc(f, d, r, e, o, c, n); });
-        case kFace: return face(k);
+        case kFace: return face(k, ae3m);
         case kPlane:
             return expand(k, [&](double* o, int32_t c, int32_t* n) { return ae3InfinitePlane(f, d, e, o, c, n); });
         case kText: return expand(k, [&](double* o, int32_t c, int32_t* n) { return ae3Text(f, d, e, o, c, n); });
@@ -110,19 +106,13 @@ public:
         case kHatching:
             return expand(k, [&](double* o, int32_t c, int32_t* n) { return ae3hatc(f, d, r, e, o, c, n); });
         case kDimExtension: return dimensionExtension(k);
-        case kContainer: ++p_; return 0;
         case kSet: return enter(k, 1, kLevelSet);
-        case kPush:
-        case kPull: return bracket(k);
-        case kComposite: return enter(k, 1, kLevelComposite);
-        case kPiece: return enter(k, 2, kLevelPiece);
         case kSourceText: return sourceText(k);
-        case kPolyhedron: return polyhedron(k);
         case kScaleUnion: return scaleUnion(k);
         case kScreenUnion: return screenUnion(k);
         case kMemoText:
         case kMemoImage: return memo(kind, k);
-        default: return copy(k, true);
+        default: return sharedKind(kind, k);
         }
     }
 
@@ -134,63 +124,13 @@ public:
         case kLevelSet:
         case kLevelPiece:
         case kLevelSourceText: kv::db::setHeaderCount(start, static_cast<int32_t>(o_ - start - 1)); return 0;
-        case kLevelScreenUnion:
-            if (aeExpandTextFlag == 0) kv::db::setHeaderCount(start, static_cast<int32_t>(o_ - start - 1));
-            inUnion_ = false;
-            return 0;
-        case kLevelPolyhedron: {
-            if (scratchUsed_ > 0) {
-                int32_t w = 0;
-                if (const int32_t s =
-                        ae3dan(w_.options.projection, w_.d, w_.range, scratch_, scratchUsed_, o_, roomInt(), &w))
-                    return s;
-                o_ += w;
-                drawn_ = drawn_ || w > 0;
-            }
-            scratchUsed_ = 0;
-            inPolyhedron_ = false;
-            return 0;
-        }
+        case kLevelScreenUnion: closeScreenUnion(start); return 0;
+        case kLevelPolyhedron: return closePolyhedron(ae3dan);
         default: return 0;
         }
     }
 
 private:
-    template <class F>
-    int32_t expand(int32_t k, F f)
-    {
-        int32_t len = 0;
-        if (const int32_t s = f(o_, roomInt(), &len)) return s;
-        o_ += len;
-        drawn_ = drawn_ || len > 0;
-        p_ += int64_t{k} + 1;
-        return 0;
-    }
-
-    int32_t face(int32_t k)
-    {
-        int32_t len = 0, used = 0;
-        const int32_t poly = inPolyhedron_ ? 1 : 0;
-        double* scratch = scratch_ ? scratch_ + scratchUsed_ : nullptr;
-        if (const int32_t s = ae3m(poly, w_.frame, w_.d, w_.range, p_, o_, roomInt(), &len, scratch,
-                                   scratchRoom_ - scratchUsed_, &used, keepEdge_ ? 1 : 0))
-            return s;
-        scratchUsed_ += used;
-        o_ += len;
-        drawn_ = drawn_ || len > 0;
-        p_ += int64_t{k} + 1;
-        return 0;
-    }
-
-    Expander nested(const double* in, int32_t length, double* out, int32_t capacity) const
-    {
-        WalkInput w = w_;
-        w.in = in;
-        w.length = length;
-        w.out = out;
-        w.capacity = capacity;
-        return Expander(w);
-    }
 
     // 149: the embedded dimension expanded by a nested call, the words
     // behind it kept.

@@ -136,6 +136,14 @@ int32_t precheck(const double* element, int32_t words, int32_t capacity, int32_t
     return 0;
 }
 
+// The count t of a new dimension's text attribute (word 1), with the words
+// and room its fixed part needs beyond it. 0 or the status.
+int32_t dimensionHead(const double* element, int32_t fixed, int32_t capacity, int32_t* t)
+{
+    if (countOf(element) < 1 || (*t = highInt(element + 1)) < 0) return kv::fail(2);
+    return precheck(element, *t + fixed, capacity, *t + fixed);
+}
+
 int32_t memoBox3(const double* p, const double* element, double displayScale, const double* normal, double* out,
                  int32_t capacity, int32_t* outLength)
 {
@@ -258,10 +266,8 @@ KV_EXPORT int32_t ae3DimAngle(const double* frame, double d, const DepthRange* r
                               double* out, int32_t capacity, int32_t* outLength)
 {
     *outLength = 0;
-    if (countOf(element) < 1) return kv::fail(2);
-    const int32_t t = highInt(element + 1);
-    if (t < 0) return kv::fail(2);
-    if (const int32_t s = precheck(element, t + 21, capacity, t + 21)) return s;
+    int32_t t = 0;
+    if (const int32_t s = dimensionHead(element, 21, capacity, &t)) return s;
     auto line = [&](const double* m, double* o, int32_t c, int32_t* n) { return ae3l(frame, d, range, m, o, c, n); };
     Rewrite r(frame, d, element, out, capacity);
     r.C(t + 1).F().C(4).P().C(1).member(line).member(line).trailingC(2).trailingC(r.left());
@@ -272,10 +278,8 @@ KV_EXPORT int32_t ae3DimRadial(const double* frame, double d, const DepthRange* 
                                double* out, int32_t capacity, int32_t* outLength)
 {
     *outLength = 0;
-    if (countOf(element) < 1) return kv::fail(2);
-    const int32_t t = highInt(element + 1);
-    if (t < 0) return kv::fail(2);
-    if (const int32_t s = precheck(element, t + 20, capacity, t + 20)) return s;
+    int32_t t = 0;
+    if (const int32_t s = dimensionHead(element, 20, capacity, &t)) return s;
     auto curve = [&](const double* m, double* o, int32_t c, int32_t* n) { return ae3arc(frame, d, range, m, o, c, n); };
     Rewrite r(frame, d, element, out, capacity);
     r.C(t + 1).F().C(3).V().member(curve).trailingC(2).trailingC(r.left());

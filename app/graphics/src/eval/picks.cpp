@@ -126,16 +126,18 @@ KV_EXPORT void bqNarrowPicks(int32_t* ids, int32_t* count)
         keep = {t.ids[selected(0)]};
         return narrowed();
     }
-    if (t.mode == 3) {
-        for (int32_t s = t.selectedCount - 1; s >= 0; --s) {
-            if (!validEntry(selected(s))) continue;
-            const int32_t id = t.ids[selected(s)];
-            if (id != 0 && picked(id)) {
-                keep = {id};
-                return narrowed();
-            }
+    // The last selected entry with an id of its own among the picks; 0 none.
+    auto selectedPick = [&]() {
+        for (int32_t s = t.selectedCount - 1; s >= 0; --s)
+            if (validEntry(selected(s)) && t.ids[selected(s)] != 0 && picked(t.ids[selected(s)]))
+                return t.ids[selected(s)];
+        return 0;
+    };
+    if (t.mode == 3)
+        if (const int32_t id = selectedPick()) {
+            keep = {id};
+            return narrowed();
         }
-    }
     for (int32_t i = 0; i < n && keep.size() < kMaxPicks; ++i)
         for (int32_t e = t.count - 1; e >= 0 && keep.size() < kMaxPicks; --e) {
             if (t.ids[e] != ids[i]) continue;
@@ -152,13 +154,9 @@ KV_EXPORT void bqNarrowPicks(int32_t* ids, int32_t* count)
         keep.resize(1);
     }
     if (!keep.empty()) return narrowed();
-    for (int32_t s = t.selectedCount - 1; s >= 0; --s) {
-        if (!validEntry(selected(s))) continue;
-        const int32_t id = t.ids[selected(s)];
-        if (id != 0 && picked(id)) {
-            keep = {id};
-            return narrowed();
-        }
+    if (const int32_t id = selectedPick()) {
+        keep = {id};
+        return narrowed();
     }
     // No selection helps: the entries from the last, each group's members
     // before their head.

@@ -542,15 +542,24 @@ private:
         *kind_ = 7;
         return 0;
     }
-    int32_t sweep()
+    // An element built on a profile at word 1 (m its count): its handles
+    // from the profile's start point, once the words they read are there.
+    template <class Need, class Handles>
+    int32_t onProfile(bool only3d, Need need, Handles handles)
     {
-        if (dim_ != 3) return 0;
+        if (only3d && dim_ != 3) return 0;
         double s[3];
         int32_t m = 0;
         const int32_t st = profileStart(s, &m);
-        if (st < 0 || !has(m + 2, 3)) return 0;
+        if (st < 0 || !need(m)) return 0;
         if (st) return kv::fail(st);
-        return nearestHandle(s, {{2000, 20}}, at(m + 2));
+        return handles(s, m);
+    }
+    int32_t sweep()
+    {
+        return onProfile(
+            true, [&](int32_t m) { return has(m + 2, 3); },
+            [&](const double* s, int32_t m) { return nearestHandle(s, {{2000, 20}}, at(m + 2)); });
     }
     int32_t member()
     {
@@ -563,58 +572,50 @@ private:
     }
     int32_t height()
     {
-        if (dim_ != 3) return 0;
-        double s[3];
-        int32_t m = 0;
-        const int32_t st = profileStart(s, &m);
-        if (st < 0 || !has(m + 2, 4)) return 0;
-        if (st) return kv::fail(st);
-        const double h = at(m + 5)[0];
-        return nearestHandle(s, {{h, 19}, {h / 2, 21}}, at(m + 2));
+        return onProfile(
+            true, [&](int32_t m) { return has(m + 2, 4); },
+            [&](const double* s, int32_t m) {
+                const double h = at(m + 5)[0];
+                return nearestHandle(s, {{h, 19}, {h / 2, 21}}, at(m + 2));
+            });
     }
     int32_t width()
     {
-        double s[3];
-        int32_t m = 0;
-        const int32_t st = profileStart(s, &m);
-        if (st < 0 || !has(m + 2, dim_ + 2)) return 0;
-        if (st) return kv::fail(st);
-        const double w1 = at(m + 2 + dim_)[0], w2 = at(m + 3 + dim_)[0];
-        const double a = w1 == 0 ? w2 / 2 : w1 / 2;
-        return nearestHandle(s, {{a, 22}}, at(m + 2));
+        return onProfile(
+            false, [&](int32_t m) { return has(m + 2, dim_ + 2); },
+            [&](const double* s, int32_t m) {
+                const double w1 = at(m + 2 + dim_)[0], w2 = at(m + 3 + dim_)[0];
+                return nearestHandle(s, {{w1 == 0 ? w2 / 2 : w1 / 2, 22}}, at(m + 2));
+            });
     }
     int32_t board()
     {
-        if (dim_ != 3 || !has(k_ - 3, 4)) return 0;
-        double s[3];
-        int32_t m = 0;
-        const int32_t st = profileStart(s, &m);
-        if (st < 0) return 0;
-        if (st) return kv::fail(st);
-        const double h = at(k_ - 3)[0];
-        return nearestHandle(s, {{h, 19}, {h / 2, 20}}, at(k_ - 2));
+        return onProfile(
+            true, [&](int32_t) { return has(k_ - 3, 4); },
+            [&](const double* s, int32_t) {
+                const double h = at(k_ - 3)[0];
+                return nearestHandle(s, {{h, 19}, {h / 2, 20}}, at(k_ - 2));
+            });
     }
     int32_t widthHeight()
     {
-        if (dim_ != 3) return 0;
-        double s[3];
-        int32_t m = 0;
-        const int32_t st = profileStart(s, &m);
-        if (st < 0 || !has(m + 2, 9)) return 0;
-        if (st) return kv::fail(st);
-        const double *W = at(m + 2), *H = at(m + 5);
-        const double w1 = at(m + 8)[0];
-        struct Handle {
-            const double* vector;
-            double length;
-            int32_t kind;
-        };
-        for (const Handle& h : {Handle{W, 2000, 22}, Handle{H, 2000, 21}, Handle{H, w1, 19}}) {
-            const Vec q = along(s, h.length, h.vector, 3);
-            if (within(q.data())) return hit(h.kind, 0), 0;
-        }
-        *kind_ = 7;
-        return 0;
+        return onProfile(
+            true, [&](int32_t m) { return has(m + 2, 9); },
+            [&](const double* s, int32_t m) {
+                const double *W = at(m + 2), *H = at(m + 5);
+                const double w1 = at(m + 8)[0];
+                struct Handle {
+                    const double* vector;
+                    double length;
+                    int32_t kind;
+                };
+                for (const Handle& h : {Handle{W, 2000, 22}, Handle{H, 2000, 21}, Handle{H, w1, 19}}) {
+                    const Vec q = along(s, h.length, h.vector, 3);
+                    if (within(q.data())) return hit(h.kind, 0), 0;
+                }
+                *kind_ = 7;
+                return 0;
+            });
     }
 
     int32_t linearDim()
@@ -706,7 +707,10 @@ KV_EXPORT int32_t aeTestPointOnElement(const double* point, const double* elemen
     if (*kind != 0) return 0;
     *word = 0;
     const int32_t code = kv::db::kindOf(codeOf(element));
-    if (code == EC::DimExtension) ++element;  // the dimension line behind the extension's header
+    if (code == EC::DimExtension) {  // the dimension line behind the extension's header
+        if (countOf(element) < 1 || !fits(element + 1, element + countOf(element) + 1)) return 0;
+        ++element;
+    }
     return Test(point, element, word, kind).handler();
 }
 

@@ -117,6 +117,92 @@ protected:
 
     // ---- kinds both walkers handle alike ----
 
+    // The kinds both kind tables number and handle alike: copies (1),
+    // attribute records (10), texture frames (11), point members (9),
+    // attribute brackets (13, 14), composite curves (22), containers whose
+    // header goes (30), polyhedra (34) and 68 records (68).
+    int32_t sharedKind(int32_t kind, int32_t k)
+    {
+        switch (kind) {
+        case 10: return copy(k, false);
+        case 11: return textureFrame(k);
+        case 9: return pointMember(k);
+        case 13:
+        case 14: return bracket(k);
+        case 22: return enter(k, 1, kLevelComposite);
+        case 30: ++p_; return 0;
+        case 34: return polyhedron(k);
+        case 68: return enter(k, 2, kLevelPiece);
+        default: return copy(k, true);
+        }
+    }
+
+    // Closing a screen-dependent union: its record counts what it holds.
+    void closeScreenUnion(double* start)
+    {
+        if (aeExpandTextFlag == 0) kv::db::setHeaderCount(start, static_cast<int32_t>(o_ - start - 1));
+        inUnion_ = false;
+    }
+
+    // An element through its expander, written at the output cursor.
+    template <class F>
+    int32_t expand(int32_t k, F f)
+    {
+        int32_t len = 0;
+        if (const int32_t s = f(o_, roomInt(), &len)) return s;
+        o_ += len;
+        drawn_ = drawn_ || len > 0;
+        p_ += int64_t{k} + 1;
+        return 0;
+    }
+
+    // A face through its expander (aemen or ae3m), with the polyhedron's
+    // scratch list and the keep-edge flag.
+    template <class F>
+    int32_t face(int32_t k, F faceExpander)
+    {
+        int32_t len = 0, used = 0;
+        double* scratch = scratch_ ? scratch_ + scratchUsed_ : nullptr;
+        if (const int32_t s = faceExpander(inPolyhedron_ ? 1 : 0, w_.frame, w_.d, w_.range, p_, o_, roomInt(), &len,
+                                           scratch, scratchRoom_ - scratchUsed_, &used, keepEdge_ ? 1 : 0))
+            return s;
+        scratchUsed_ += used;
+        o_ += len;
+        drawn_ = drawn_ || len > 0;
+        p_ += int64_t{k} + 1;
+        return 0;
+    }
+
+    // Closing a polyhedron: its section segments become faces through the
+    // section writer (ae3dan or its 2D form).
+    template <class F>
+    int32_t closePolyhedron(F sectionWriter)
+    {
+        if (scratchUsed_ > 0) {
+            int32_t w = 0;
+            if (const int32_t s = sectionWriter(w_.options.projection, w_.d, w_.range, scratch_, scratchUsed_, o_,
+                                                roomInt(), &w))
+                return s;
+            o_ += w;
+            drawn_ = drawn_ || w > 0;
+        }
+        scratchUsed_ = 0;
+        inPolyhedron_ = false;
+        return 0;
+    }
+
+    // A walker of the same kind over other words (unions, lifted 2D
+    // elements, dimension extensions).
+    Derived nested(const double* in, int32_t length, double* out, int32_t capacity) const
+    {
+        WalkInput w = w_;
+        w.in = in;
+        w.length = length;
+        w.out = out;
+        w.capacity = capacity;
+        return Derived(w);
+    }
+
     // Attribute push and pull: alone (count 0, or another count than the
     // bracket form: copied whole), or a bracket level over its attribute
     // words.
