@@ -4,6 +4,7 @@
 
 #include "eval_fixture.h"
 #include "graphics/picking.h"
+#include "hlwad/takes.h"
 
 namespace {
 
@@ -238,6 +239,26 @@ TEST_F(EditorPicks, AGroupGivesTheMemberUnderThePoint)
     ASSERT_EQ(bqaqec(p, id, 1, out.data(), 64, &written), 0);
     ASSERT_EQ(written, 14);
     EXPECT_EQ(out[2], 5.0);
+}
+
+TEST_F(EditorPicks, AGroupSearchWithoutItsWorkArrayAnswers10)
+{
+    Table& t = table();
+    t.stream = parse("( 35 ( 5 0 0 0 1 0 0 ) )");
+    t.ids = {3, 0}, t.offsets = {0, 1}, t.levels = {1, 2}, t.codes = {35, 5};
+    t.fill(1);
+    m_adowbn("hog");
+    int32_t free = 0;
+    m_adlwb(2, &free);
+    double* hog = nullptr;
+    ASSERT_EQ(m_adgwbd(free - 100000, &hog), 0);  // leaves a third of what the search takes
+    const double p[3] = {0, 0, 0};
+    Words out(16);
+    int32_t written = -1;
+    const int32_t id[1] = {3};
+    EXPECT_EQ(bqaqec(p, id, 1, out.data(), 16, &written), 10);
+    EXPECT_EQ(written, 0);
+    m_adcwbn("hog");
 }
 
 TEST_F(EditorPicks, NarrowingKeepsOneIdAndItsSnapGroups)

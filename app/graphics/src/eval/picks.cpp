@@ -151,7 +151,7 @@ KV_EXPORT void bqNarrowPicks(int32_t* ids, int32_t* count)
                     keep = {*r};
                     return narrowed();
                 }
-        keep.resize(1);
+        keep.erase(keep.begin() + 1, keep.end());
     }
     if (!keep.empty()) return narrowed();
     if (const int32_t id = selectedPick()) {
