@@ -126,6 +126,98 @@ TEST_F(PointTest, LinearDimensionHandles)
     EXPECT_EQ(test(dim, 7, 7).word, 1) << "no hit: the word holds the number of entries";
 }
 
+// The classes whose handles lie along their own axes and vectors; the start
+// and mid points of nested elements and the text box come from doubles.
+TEST_F(PointTest, HandlesOfFramesTextsSolidsLightsAndDimensions)
+{
+    GraphicsServices s = graphicsServices();
+    s.aegstn = [](const double* e, int32_t, double* p) { return std::memcpy(p, e + 1, 3 * sizeof(double)), 0; };
+    s.aeMidPoint = [](const double* e, double* p) {
+        for (int i = 0; i < 3; ++i) p[i] = (e[1 + i] + e[4 + i]) / 2;
+        return 0;
+    };
+    s.agmojnR = [](const double*, double* c) {
+        const double corners[12] = {0, 0, 0, 4, 0, 0, 4, 1, 0, 0, 1, 0};
+        return std::memcpy(c, corners, sizeof corners), 0;
+    };
+    setGraphicsServices(&s);
+    const std::string attr = "( 46 if:0:2.5 f:2.5:0.5 f:0:0 i:0:4 s:GOTH ) ";
+    const std::string boxed = "( 44 " + attr + "0 0 0 1 0 0 0 1 0 0 0 1 4 1 ";
+    const std::string text = "( 47 " + attr + "0 0 0 1 0 0 0 1 0 0 0 1 )";
+    const std::string light = "( 111 0 0 5 1 0 0 0 1 0 0 0 -1 10 if:0:1 f:1:1 1 if:0:1 f:1:1 1 if:0:1 f:1:1 1 i:";
+    const std::string lightTail = ":1 30 1 1 0 0 i:1:0 )";
+    const std::string angular = "( 141 " + attr + "1 1 0 1 0 0 0 1 0 0 0 1 0 0 0 0 3 4 0 0 ( 5 1 1 0 3 4 0 )"
+                                                 " ( 5 1 1 0 4 1 0 ) i:0:";
+    const std::string radial = "( 142 " + attr + "1 1 0 1 0 0 0 1 0 0 0 1 0 0 0 0.6 0.8 0"
+                                                " ( 10 5 0 0 0 0 0 5 0 0 1 0.01 ) i:0:";
+    const double coneBase = 5 - 10 * std::cos(M_PI / 6);
+    struct Case {
+        const char* what;
+        std::string element;
+        double x, y, z;
+        int32_t kind, word;
+    };
+    const Case cases[] = {
+        {"polygon: start-centre line", "( 124 2 0 0 0 0 0 2 0 0 1 6 )", 1, 0, 0, 5, 0},
+        {"polygon: in its plane, no handle", "( 124 2 0 0 0 0 0 2 0 0 1 6 )", 0, 1, 0, 4, 0},
+        {"polygon: off its plane", "( 124 2 0 0 0 0 0 2 0 0 1 6 )", 1, 0, 1, 0, 0},
+        {"texture frame: origin", "( 83 i:0:0 2 3 0 0 0 1 0 0 0 1 0 0 0 1 )", 0, 0, 0, 18, 4},
+        {"texture frame: U tip", "( 83 i:0:0 2 3 0 0 0 1 0 0 0 1 0 0 0 1 )", 6000, 0, 0, 27, 3},
+        {"texture frame: U handle", "( 83 i:0:0 2 3 0 0 0 1 0 0 0 1 0 0 0 1 )", 100, 0, 0, 15, 0},
+        {"texture frame: V tip", "( 83 i:0:0 2 3 0 0 0 1 0 0 0 1 0 0 0 1 )", 0, 6000, 0, 28, 6},
+        {"texture frame: V handle", "( 83 i:0:0 2 3 0 0 0 1 0 0 0 1 0 0 0 1 )", 0, 100, 0, 16, 0},
+        {"texture frame: far corner", "( 83 i:0:0 2 3 0 0 0 1 0 0 0 1 0 0 0 1 )", 2, 3, 0, 31, 0},
+        {"texture frame: edge at full U", "( 83 i:0:0 2 3 0 0 0 1 0 0 0 1 0 0 0 1 )", 2, 1, 0, 32, 2},
+        {"texture frame: edge at full V", "( 83 i:0:0 2 3 0 0 0 1 0 0 0 1 0 0 0 1 )", 1, 3, 0, 32, 3},
+        {"boxed text: a corner", boxed + "i:0:0 )", 4, 1, 0, 21, 0},
+        {"boxed text: an edge", boxed + "i:0:0 )", 2, 0, 0, 23, 0},
+        {"boxed text without box handles: its X axis", boxed + "i:65536:0 )", 2, 0, 0, 15, 0},
+        {"boxed text: -Y handle", boxed + "i:0:0 )", 0, -3000, 0, 13, 0},
+        {"text: behind its origin on X", text, -100, 0, 0, 15, 0},
+        {"text: Y handle", text, 0, 100, 0, 16, 0},
+        {"text: below its origin on Z", text, 0, 0, -1000, 17, 0},
+        {"text: below its origin on Y", text, 0, -100, 0, 0, 0},
+        {"height: full", "( 104 ( 6 1 1 0 5 1 0 5 5 0 ) 0 0 1 3 )", 1, 1, 3, 19, 0},
+        {"height: half", "( 108 ( 6 1 1 0 5 1 0 5 5 0 ) 0 0 1 3 )", 1, 1, 1.5, 21, 0},
+        {"height: elsewhere", "( 104 ( 6 1 1 0 5 1 0 5 5 0 ) 0 0 1 3 )", 1, 1, 1, 7, 0},
+        {"width: half of width 1", "( 107 ( 6 1 1 0 5 1 0 ) 0 1 0 4 6 )", 1, 3, 0, 22, 0},
+        {"width: half of width 2 when width 1 is 0", "( 107 ( 6 1 1 0 5 1 0 ) 0 1 0 0 6 )", 1, 4, 0, 22, 0},
+        {"board: height", "( 105 ( 6 1 1 0 5 1 0 ) 1 1 2 0 1 0 )", 1, 3, 0, 19, 0},
+        {"board: half height", "( 105 ( 6 1 1 0 5 1 0 ) 1 1 2 0 1 0 )", 1, 2, 0, 20, 0},
+        {"width and height: width handle", "( 109 ( 6 1 1 0 5 1 0 ) 1 0 0 0 0 1 0.5 0.7 2 )", 2001, 1, 0, 22, 0},
+        {"width and height: height handle", "( 109 ( 6 1 1 0 5 1 0 ) 1 0 0 0 0 1 0.5 0.7 2 )", 1, 1, 2000, 21, 0},
+        {"width and height: width 1 up the height", "( 109 ( 6 1 1 0 5 1 0 ) 1 0 0 0 0 1 0.5 0.7 2 )", 1, 1, 0.5,
+         19, 0},
+        {"sweep: from its profile's start", "( 40 ( 5 0 0 0 0 0 5 ) ( 6 1 1 0 5 1 0 ) 0 0 1 )", 1, 1, 2000, 20, 0},
+        {"sweep: not from its path's start", "( 41 ( 5 0 0 0 0 0 5 ) ( 6 1 1 0 5 1 0 ) 0 0 1 )", 0, 0, 2000, 7, 0},
+        {"member: from its axis' middle", "( 159 i:7:0 ( 6 0 0 0 1 0 0 1 1 0 ) ( 5 0 0 0 4 0 0 ) 0 1 0 )", 2, 2000, 0,
+         20, 0},
+        {"member: not from its solid's middle", "( 159 i:7:0 ( 6 0 0 0 1 0 0 1 1 0 ) ( 5 0 0 0 4 0 0 ) 0 1 0 )", 0.5,
+         2000, 0, 7, 0},
+        {"spot light: base plane", light + "2" + lightTail, 3, 3, coneBase, 4, 0},
+        {"spot light: direction", light + "2" + lightTail, 0, 0, 0, 5, 0},
+        {"spot light: elsewhere", light + "2" + lightTail, 3, 3, 3, 7, 0},
+        {"light of type 3: off its direction", light + "3" + lightTail, 3, 3, 3, 18, 0},
+        {"light of type 3: on its direction", light + "3" + lightTail, 0, 0, 0, 7, 0},
+        {"angular dimension: start", angular + "1 0 )", 3, 4, 0, 24, 0},
+        {"angular dimension: value shown", angular + "1 0 )", 1, 1, 0, 40, 0},
+        {"angular dimension: value hidden", angular + "0 0 )", 1, 1, 0, 0, 0},
+        {"radius dimension: centre", radial + "1 0 )", 0, 0, 0, 26, 0},
+        {"radius dimension: on the circle along its line", radial + "1 0 )", 3, 4, 0, 25, 0},
+        {"radius dimension: value shown", radial + "1 0 )", 1, 1, 0, 40, 0},
+        {"2D elliptic arc: twice the major radius", "( 10013 3 0 0 1.5 0 0 3 1.5 1 0 0.01 )", 4.5, 0, 0, 10, 0},
+        {"3D elliptic arc: the major radius once", "( 13 3 0 0 0 1.5 0 0 0 0 3 1.5 1 0 0 0 0 1 0.01 )", 4.5, 0, 0,
+         4, 0},
+    };
+    for (const Case& c : cases) {
+        const Answer a = test(c.element, c.x, c.y, c.z);
+        EXPECT_EQ(a.status, 0) << c.what;
+        EXPECT_EQ(a.kind, c.kind) << c.what;
+        EXPECT_EQ(a.word, c.word) << c.what;
+    }
+    setGraphicsServices(nullptr);
+}
+
 // ---- the small utilities ----
 
 TEST(EvalUtilities, TableSearchNarrowsKeyByKey)

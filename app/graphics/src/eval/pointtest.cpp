@@ -555,20 +555,35 @@ private:
         if (st) return kv::fail(st);
         return handles(s, m);
     }
+    // The nested element that follows the first one (its count read at word
+    // w): its word, or 0 when the element does not hold it whole.
+    int32_t secondNested(int32_t w) const
+    {
+        if (!has(w, 1) || !fits(at(w), at(k_ + 1))) return 0;
+        const int32_t next = w + countOf(at(w)) + 1;
+        return has(next, 1) && fits(at(next), at(k_ + 1)) ? next : 0;
+    }
+    // Sweeps: the path at word 1, then the profile; the direction follows it.
     int32_t sweep()
     {
-        return onProfile(
-            true, [&](int32_t m) { return has(m + 2, 3); },
-            [&](const double* s, int32_t m) { return nearestHandle(s, {{2000, 20}}, at(m + 2)); });
+        const int32_t profile = dim_ == 3 ? secondNested(1) : 0;
+        if (profile == 0) return 0;
+        const int32_t v = profile + countOf(at(profile)) + 1;
+        if (!has(v, 3)) return 0;
+        double s[3];
+        if (const int32_t st = G().aegstn(at(profile), countOf(at(profile)) + 1, s)) return kv::fail(st);
+        return nearestHandle(s, {{2000, 20}}, at(v));
     }
+    // Line members: the solid at word 2, then the axis; the direction follows it.
     int32_t member()
     {
-        if (dim_ != 3 || !has(2, 1) || !fits(at(2), at(k_ + 1))) return 0;
-        const int32_t m = countOf(at(2));
-        if (!has(m + 3, 3)) return 0;
+        const int32_t axis = dim_ == 3 ? secondNested(2) : 0;
+        if (axis == 0) return 0;
+        const int32_t v = axis + countOf(at(axis)) + 1;
+        if (!has(v, 3)) return 0;
         double mid[3];
-        if (const int32_t s = G().aeMidPoint(at(2), mid)) return kv::fail(s);
-        return nearestHandle(mid, {{2000, 20}}, at(m + 3));
+        if (const int32_t s = G().aeMidPoint(at(axis), mid)) return kv::fail(s);
+        return nearestHandle(mid, {{2000, 20}}, at(v));
     }
     int32_t height()
     {
