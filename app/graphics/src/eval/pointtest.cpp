@@ -563,27 +563,28 @@ private:
         const int32_t next = w + countOf(at(w)) + 1;
         return has(next, 1) && fits(at(next), at(k_ + 1)) ? next : 0;
     }
-    // Sweeps: the path at word 1, then the profile; the direction follows it.
+    // A handle 2000 along the 3 words behind the second nested element (the
+    // first's count read at word w), from that element's point `from`.
+    template <class From>
+    int32_t handleBehindSecond(int32_t w, From from)
+    {
+        const int32_t second = dim_ == 3 ? secondNested(w) : 0;
+        if (second == 0) return 0;
+        const int32_t v = second + countOf(at(second)) + 1;
+        if (!has(v, 3)) return 0;
+        double q[3];
+        if (const int32_t s = from(at(second), q)) return kv::fail(s);
+        return nearestHandle(q, {{2000, 20}}, at(v));
+    }
+    // Sweeps: the path at word 1, then the profile, whose start leads.
     int32_t sweep()
     {
-        const int32_t profile = dim_ == 3 ? secondNested(1) : 0;
-        if (profile == 0) return 0;
-        const int32_t v = profile + countOf(at(profile)) + 1;
-        if (!has(v, 3)) return 0;
-        double s[3];
-        if (const int32_t st = G().aegstn(at(profile), countOf(at(profile)) + 1, s)) return kv::fail(st);
-        return nearestHandle(s, {{2000, 20}}, at(v));
+        return handleBehindSecond(1, [](const double* e, double* q) { return G().aegstn(e, countOf(e) + 1, q); });
     }
-    // Line members: the solid at word 2, then the axis; the direction follows it.
+    // Line members: the solid at word 2, then the axis, whose middle leads.
     int32_t member()
     {
-        const int32_t axis = dim_ == 3 ? secondNested(2) : 0;
-        if (axis == 0) return 0;
-        const int32_t v = axis + countOf(at(axis)) + 1;
-        if (!has(v, 3)) return 0;
-        double mid[3];
-        if (const int32_t s = G().aeMidPoint(at(axis), mid)) return kv::fail(s);
-        return nearestHandle(mid, {{2000, 20}}, at(v));
+        return handleBehindSecond(2, [](const double* e, double* q) { return G().aeMidPoint(e, q); });
     }
     int32_t height()
     {
