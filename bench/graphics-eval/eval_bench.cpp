@@ -196,6 +196,11 @@ void BM_PointOnElement(benchmark::State& state)
         "( 140 ( 46 if:0:2.5 f:2.5:0.5 f:0:0 i:0:4 s:GOTH ) 0 0 0 1 0 0 0 1 0 0 0 1 1 2.5 if:196609:0 fi:0:2"
         " 0 0 0 1 0 0 0 1 0 2 -5 0 4 i:0:1 1000 5 1 0 2 -5 0 4 i:0:1 1000 5 1 0 )",
         "( 20 ( 5 1 0 0 2 0 0 ) 0 0 0 0 0 1 1.5707963267948966 0.01 )",
+        "( 10 2 0 0 0 0 0 2 0 0 1 0.01 )",
+        "( 124 2 0 0 0 0 0 2 0 0 1 6 )",
+        "( 128 1 0 0 0 0 0 1 0 0 1 0.01 )",
+        "( 83 i:0:0 2 3 0 0 0 1 0 0 0 1 0 0 0 1 )",
+        "( 47 ( 46 if:0:2.5 f:2.5:0.5 f:0:0 i:0:4 s:GOTH ) 0 0 0 1 0 0 0 1 0 0 0 1 )",
     };
     if (!ready()) return;
     const Words e = kvtest::ElementText::parse(kElements[state.range(0)]);
@@ -207,6 +212,6 @@ void BM_PointOnElement(benchmark::State& state)
     state.SetLabel(kElements[state.range(0)] + 2);
     state.counters["tests"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_PointOnElement)->DenseRange(0, 6);
+BENCHMARK(BM_PointOnElement)->DenseRange(0, 11);
 
 }  // namespace
