@@ -105,6 +105,18 @@ TEST_F(Expanders, MemoTextRelabelsItsEmbeddedTextAndDropsTheZAxis)
     EXPECT_EQ(tail[5], 1);  // y axis, y
 }
 
+TEST_F(Expanders, PerspectiveMemoImagesScaleTheirOriginButNotTheirAxes)
+{
+    useOptions(kViewPerspective, 1);
+    // Origin (1, 2) at depth -5 with d = 10: factor 2; the axes stay as they lie.
+    const Words memo = parse("( 51 f:20:10 1 2 -5 2 0 0 0 3 0 0 0 1 i:7:1 )");
+    const Words expected = parse("( 10051 f:20:10 2 4 2 0 0 3 i:7:1 )");
+    EXPECT_EQ(run([&](double* o, int32_t n, int32_t* len) { return aeMemoImage(kPlan, 10, memo.data(), o, n, len); }),
+              expected);
+    EXPECT_EQ(run([&](double* o, int32_t n, int32_t* len) { return ae3MemoImage(kPlan, 10, memo.data(), o, n, len); }),
+              expected);
+}
+
 TEST_F(Expanders, TextsAndDimensionsSeenEdgeOnDrawNothing)
 {
     useOptions(kViewParallel, 1);
