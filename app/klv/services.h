@@ -4,8 +4,10 @@
 
 namespace klvstart {
 
-// The screen toolkit's figure entries (reading, storing and replacing a
-// figure) go to the figure store; its other entries are left as they are.
+// The screen toolkit's figure entries (reading, storing, replacing a figure
+// and deleting a record tree) go to the figure store and database access,
+// as do the figure store's record-tree delete and copy-session owner; all
+// other entries are left as they are.
 void bindServices();
 
 }  // namespace klvstart

@@ -31,7 +31,9 @@ protected:
     void SetUp() override
     {
         ShippedTables::SetUp();
-        const FigureServices services{textCorners, intOption};
+        FigureServices services{};
+        services.textCorners = textCorners;
+        services.intOption = intOption;
         kv::db::setFigureServices(&services);
     }
     void TearDown() override { kv::db::setFigureServices(nullptr); }

@@ -29,6 +29,48 @@ double readRealOption(int32_t) { return 0.0; }
 void writeRealOption(int32_t, double) {}
 void ignoreDimValue(float) {}
 int32_t writeVectorOption(int32_t number, const double*) { return number == 200 || number == 201 ? 0 : 1; }
+int32_t noStartPoint(const double*, int32_t, double*) { return kv::fail(2); }
+int32_t noMidPoint(const double*, double*) { return kv::fail(2); }
+int32_t noBox(const double*, int32_t, double*, int32_t) { return kv::fail(2); }
+int32_t noOutline(const double*, int32_t, double*, int32_t, int32_t* lengthOut) {
+    if (lengthOut) *lengthOut = 0;
+    return kv::fail(2);
+}
+int32_t noPointList(const double*, int32_t, int32_t, double*, int32_t, int32_t* written) {
+    if (written) *written = 0;
+    return kv::fail(2);
+}
+int32_t noTextCorners(const double*, double*) { return kv::fail(1); }
+double markerOff() { return 0.0; }
+
+SnapStream* ownSnapStream() {
+    static SnapStream stream;
+    return &stream;
+}
+int32_t snapStreamCannotGrow(int32_t) { return kv::fail(1); }
+const StructureTable* noStructureTable() { return nullptr; }
+
+int32_t unknownPointKind(int32_t code, int32_t* dimension, int32_t*) {
+    if (dimension) *dimension = code > 10000 ? 2 : 3;
+    return kv::fail(5);
+}
+int32_t facesUnchanged(const double*, const double* faces, int32_t words, double* out, int32_t capacity,
+                       int32_t* written) {
+    if (written) *written = 0;
+    if (words < 0 || words > capacity) return kv::fail(1);
+    if (words > 0 && out != faces) std::memmove(out, faces, sizeof(double) * static_cast<size_t>(words));
+    if (written) *written = words;
+    return 0;
+}
+int32_t noFaceInFrame(const double*, const double*, double*) { return kv::fail(5); }
+void streamAsItIs(const double* stream, int32_t words, double* out, int32_t* wordsOut) {
+    if (words > 0 && out != stream) std::memmove(out, stream, sizeof(double) * static_cast<size_t>(words));
+    if (wordsOut) *wordsOut = words > 0 ? words : 0;
+}
+int32_t noLoops(const double*, int32_t, double*, int32_t, int32_t* written) {
+    if (written) *written = 0;
+    return kv::fail(9);
+}
 
 // The window layer numbers its own lists from 2000000001 up while no view
 // core is there; the renderer start-up hands it this sequence too.
@@ -74,11 +116,6 @@ void leaveDib(void*, int32_t, int32_t, int32_t) {}
 
 void noWeld(void*, int32_t) {}
 int32_t noFaceCheck(void*, int32_t, int32_t*) { return kv::fail(1); }
-int32_t noPolyline(const double*, int32_t, double*, int32_t, int32_t* lengthOut) {
-    if (lengthOut) *lengthOut = 0;
-    return kv::fail(1);
-}
-int32_t noBox(const double*, int32_t, double*, int32_t) { return 2; }
 
 int32_t noSolid(const void*, void*, int32_t, int32_t* wordsOut) {
     if (wordsOut) *wordsOut = 0;
@@ -133,6 +170,22 @@ GraphicsServices makeDefaults() {
     d.agSetRealOption = writeRealOption;
     d.agSetDimAttrValue = ignoreDimValue;
     d.agSetVectorOption = writeVectorOption;
+    d.aegstn = noStartPoint;
+    d.aeMidPoint = noMidPoint;
+    d.agBoxElements2 = d.agBoxElements3 = noBox;
+    d.agOutlineToPolyline = noOutline;
+    d.agstol0 = noPointList;
+    d.agmojnR = noTextCorners;
+    d.apMarkerLength = markerOff;
+    d.aqSnapStream = ownSnapStream;
+    d.aqGrowSnapStream = snapStreamCannotGrow;
+    d.bqStructureTable = noStructureTable;
+    d.a8StrideOf = unknownPointKind;
+    d.a8ampvv = facesUnchanged;
+    d.a8StreamBox = noBox;
+    d.a8FaceToView = noFaceInFrame;
+    d.a8DropEmptyLevels = streamAsItIs;
+    d.a8lglp2 = noLoops;
     d.awAllocFixedIds = ownIds;
     d.awAllocRingIds = ownIds;
     d.bcGetPaletteColors = noPalette;
@@ -156,9 +209,8 @@ GraphicsServices makeDefaults() {
     d.bcDibMarkTransparent = leaveDib;
     d.agFaceWeldVertices = noWeld;
     d.agpchkEntry = noFaceCheck;
-    d.agOutlineToPolyline = d.agOutlineToPolyline2d = noPolyline;
-    d.agBoxElements3 = noBox;
-    d.a8gtl = noPolyline;
+    d.agOutlineToPolyline2d = noOutline;
+    d.a8gtl = noOutline;
     d.agslvn = d.agsmv = d.agsmv1 = d.agsmvj = d.agsphe = d.agsrv = noSolid;
     d.agmeshv = upNormals;
     d.agMeshTexCoords = d.agsmtexvv = zeroTexCoords;
@@ -177,20 +229,22 @@ GraphicsServices makeDefaults() {
     return d;
 }
 
-#define KV_GRAPHICS_ENTRIES(X)                                                                                 \
-    X(agExpand) X(agGetIntOption) X(agSetIntOption) X(agGetRealOption) X(agSetRealOption) X(agSetDimAttrValue) \
-    X(agSetVectorOption) X(awAllocFixedIds) X(awAllocRingIds) X(bcGetPaletteColors) X(bcForegroundColourNo)    \
-    X(bcColourNoList) X(bcRgbList) X(bcWidthList) X(bcLineTypeList) X(bcFillPatternList) X(bcMarkSymbolList)   \
-    X(bcFillPatternBits) X(bcCompileMarkedLists) X(bcLineTypeDef) X(bcLineTypeTable) X(bcWidthTable)           \
-    X(bcTextureImageSize) X(bcLoadTextureImage) X(bcMarkTextureUsed) X(bcTextureHasAlpha)                      \
-    X(bcDibFirstClearPixel) X(bcDibMarkTransparent) X(agFaceWeldVertices) X(agpchkEntry)                       \
-    X(agOutlineToPolyline) X(agOutlineToPolyline2d) X(agBoxElements3) X(a8gtl) X(agslvn) X(agsmv) X(agsmv1)    \
-    X(agsmvj) X(agsphe) X(agsrv) X(agmeshv) X(agMeshTexCoords) X(agsmtexvv) X(agSweepTexture)                   \
-    X(agTextureFrame) X(arrayDisplayWords) X(drawFigureBufferStub) X(ajdpln)                                    \
-    X(ajdplv) X(ajdLines) X(ajdcir) X(ajdPointMark) X(ajdply) X(ajdVertexPoints) X(ajdmsh) X(ajdmeshvtEntry)  \
-    X(ajdsmvjTwin) X(ajdsmv1) X(ajdsmv) X(ajdsph) X(ajdsrv) X(ajdslv) X(ajdsmvj) X(ajdTextBox)                 \
-    X(ajdTextFaces) X(ajdmjn) X(ajHatchBackFill) X(ajdhat2) X(ajdhatTwin) X(ajdhatTwin2) X(ajsagy)            \
-    X(ajdTextBitmap) X(ajDrawPointMember) X(ajdSetPointMark) X(agmtz) X(ajArrayLevelLists)
+#define KV_GRAPHICS_ENTRIES(X)                                                                                   \
+    X(agExpand) X(agGetIntOption) X(agSetIntOption) X(agGetRealOption) X(agSetRealOption) X(agSetDimAttrValue)   \
+    X(agSetVectorOption) X(aegstn) X(aeMidPoint) X(agBoxElements2) X(agBoxElements3) X(agOutlineToPolyline)      \
+    X(agstol0) X(agmojnR) X(apMarkerLength) X(aqSnapStream) X(aqGrowSnapStream) X(bqStructureTable)              \
+    X(a8StrideOf) X(a8ampvv) X(a8StreamBox) X(a8FaceToView) X(a8DropEmptyLevels) X(a8lglp2) X(awAllocFixedIds)   \
+    X(awAllocRingIds) X(bcGetPaletteColors) X(bcForegroundColourNo) X(bcColourNoList) X(bcRgbList)               \
+    X(bcWidthList) X(bcLineTypeList) X(bcFillPatternList) X(bcMarkSymbolList) X(bcFillPatternBits)               \
+    X(bcCompileMarkedLists) X(bcLineTypeDef) X(bcLineTypeTable) X(bcWidthTable) X(bcTextureImageSize)            \
+    X(bcLoadTextureImage) X(bcMarkTextureUsed) X(bcTextureHasAlpha) X(bcDibFirstClearPixel)                      \
+    X(bcDibMarkTransparent) X(agFaceWeldVertices) X(agpchkEntry) X(agOutlineToPolyline2d) X(a8gtl) X(agslvn) \
+    X(agsmv) X(agsmv1) X(agsmvj) X(agsphe) X(agsrv) X(agmeshv) X(agMeshTexCoords) X(agsmtexvv) X(agSweepTexture) \
+    X(agTextureFrame) X(arrayDisplayWords) X(drawFigureBufferStub) X(ajdpln) X(ajdplv) X(ajdLines)         \
+    X(ajdcir) X(ajdPointMark) X(ajdply) X(ajdVertexPoints) X(ajdmsh) X(ajdmeshvtEntry) X(ajdsmvjTwin) X(ajdsmv1) \
+    X(ajdsmv) X(ajdsph) X(ajdsrv) X(ajdslv) X(ajdsmvj) X(ajdTextBox) X(ajdTextFaces) X(ajdmjn)                   \
+    X(ajHatchBackFill) X(ajdhat2) X(ajdhatTwin) X(ajdhatTwin2) X(ajsagy) X(ajdTextBitmap) X(ajDrawPointMember)   \
+    X(ajdSetPointMark) X(agmtz) X(ajArrayLevelLists)
 
 #define KV_COUNT_ENTRY(name) +1
 static_assert(sizeof(GraphicsServices) == (0 KV_GRAPHICS_ENTRIES(KV_COUNT_ENTRY)) * sizeof(void (*)()),

@@ -26,7 +26,7 @@ TEST_F(GraphicsEntries, ListsTheEntriesStillOnTheirDefaults) {
     std::string list;
     for (auto n : names) list += std::string(n) + " ";
     std::printf("entries on their defaults: %s\n", list.c_str());
-    EXPECT_EQ(names.size(), 76u);
+    EXPECT_EQ(names.size(), 91u);
     EXPECT_EQ(names.front(), "agExpand");
     EXPECT_EQ(names.back(), "ajArrayLevelLists");
 
@@ -34,7 +34,7 @@ TEST_F(GraphicsEntries, ListsTheEntriesStillOnTheirDefaults) {
     s.bcForegroundColourNo = [] { return 7; };
     setGraphicsServices(&s);
     EXPECT_THAT(graphicsServicesOnDefault(), Not(Contains("bcForegroundColourNo")));
-    EXPECT_EQ(graphicsServicesOnDefault().size(), 75u);
+    EXPECT_EQ(graphicsServicesOnDefault().size(), 90u);
     EXPECT_EQ(graphicsServices().bcForegroundColourNo(), 7);
     EXPECT_NE(graphicsServices().agExpand, nullptr);  // the rest keep their defaults
 }
@@ -114,6 +114,38 @@ TEST_F(GraphicsEntries, DefaultsAreNeutral) {
     EXPECT_EQ(used, 3);
     EXPECT_EQ(g.ajdpln(stream, 2, &used), 0);  // a count past the end takes what is there
     EXPECT_EQ(used, 2);
+}
+
+// The neighbours of the element evaluation answer as their callers' failures
+// until their owners land; the stream tidying leaves a stream as it is.
+TEST_F(GraphicsEntries, EvaluationNeighboursAnswerWithTheirFailures)
+{
+    const GraphicsServices& g = graphicsServices();
+    int32_t dim = 0, stride = -1;
+    EXPECT_EQ(g.a8StrideOf(10008, &dim, &stride), 5);
+    EXPECT_EQ(dim, 2);
+    EXPECT_EQ(stride, -1);
+    double words[4] = {1, 2, 3, 4}, out[4] = {};
+    int32_t n = -1;
+    g.a8DropEmptyLevels(words, 4, words, &n);
+    EXPECT_EQ(n, 4);
+    EXPECT_EQ(g.a8ampvv(words, words, 4, out, 4, &n), 0) << "no values to carry: the faces as they are";
+    EXPECT_EQ(out[3], 4);
+    EXPECT_EQ(g.a8ampvv(words, words, 4, out, 3, &n), 1);
+    EXPECT_EQ(g.a8lglp2(words, 1, out, 4, &n), 9);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(g.a8FaceToView(words, words, out), 5);
+    double box[6] = {9, 9, 9, 9, 9, 9};
+    EXPECT_EQ(g.a8StreamBox(words, 4, box, 0), 2);
+    EXPECT_EQ(g.agBoxElements3(words, 4, box, 0), 2);
+    EXPECT_EQ(box[0], 9);
+    EXPECT_EQ(g.agOutlineToPolyline(words, 4, out, 4, &n), 2);
+    EXPECT_EQ(g.agmojnR(words, out), 1);
+    EXPECT_EQ(g.aegstn(words, 4, out), 2);
+    EXPECT_EQ(g.apMarkerLength(), 0);
+    EXPECT_EQ(g.aqSnapStream()->length, 0);
+    EXPECT_EQ(g.aqGrowSnapStream(10), 1);
+    EXPECT_EQ(g.bqStructureTable(), nullptr);
 }
 
 }  // namespace

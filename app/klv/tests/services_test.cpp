@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "db/copyqueue.h"
+#include "db/delete.h"
 #include "db/kindtables.h"
+#include "db/services.h"
 #include "forms/imageread.h"
 #include "forms/pictures.h"
 #include "forms/services.h"
@@ -85,9 +88,15 @@ TEST_F(KlvServices, FigureEntriesAreBoundAndTheOthersKept)
     FormsServices own{};
     own.dbInit = [] {};
     bxSetFormsServices(&own);
+    std::vector<std::string> expected;
+    for (const std::string& name : bxMissingFormsServices())
+        if (name != "readFigure" && name != "checkStream" && name != "replaceStream" && name != "deleteRecordTree")
+            expected.push_back(name);
     klvstart::bindServices();
-    EXPECT_EQ(bxMissingFormsServices(), (std::vector<std::string>{"readImage", "dbTerm"}));
+    EXPECT_EQ(bxMissingFormsServices(), expected);
     EXPECT_EQ(bxFormsServices().dbInit, own.dbInit);
+    EXPECT_EQ(kv::db::figureServices().deleteTree, &b4DeleteTree);
+    EXPECT_EQ(kv::db::figureServices().markedOwner, &b4MarkedOwner);
 }
 
 TEST_F(KlvServices, PicturesAreStoredReplacedAndReadAsFigures)

@@ -1,6 +1,7 @@
 // Test helper: a fresh drawing database on two files of a test folder, open
 // and current while the object lives, its record 1 the work record; closed
-// with CANCEL and the kernel's tables released at the end.
+// with CANCEL. Several may live at once (a drawing and a scratch database);
+// the last one to go releases the kernel's tables.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ public:
     // stem: the two files are stem + ".mst" and stem + ".wrk".
     explicit ScratchDatabase(const std::string& stem)
     {
-        m_a1SetSlotCount(200);
+        if (live()++ == 0) m_a1SetSlotCount(200);
         m_a2sdbver(1);
         int32_t master = 0, work = 0;
         EXPECT_EQ(m_aicopn0((stem + ".mst").c_str(), "OI", "INTO", &master), 0);
@@ -41,6 +42,7 @@ public:
         m_a4rtrm();
         m_a2clos(id_, "CANCEL", nullptr, 0, nullptr);
         m_a2term(id_);
+        if (--live() > 0) return;
         m_aiterm();
         m_a1term();
         m_a1SetSlotCount(0);
@@ -50,6 +52,11 @@ public:
     int32_t id() const { return id_; }
 
 private:
+    static int& live()
+    {
+        static int count = 0;
+        return count;
+    }
     int32_t id_ = 0;
 };
 

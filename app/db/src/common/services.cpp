@@ -86,4 +86,98 @@ int32_t serviceImportMapPacked(int32_t value)
     return gServices.importMapPacked ? gServices.importMapPacked(value) : value;
 }
 
+int32_t serviceUndoBegin(const char* caption) { return gServices.undoBegin ? gServices.undoBegin(caption) : 1; }
+
+void serviceUndoEndMerge()
+{
+    if (gServices.undoEndMerge) gServices.undoEndMerge();
+}
+
+void serviceUndoAbort()
+{
+    if (gServices.undoAbort) gServices.undoAbort();
+}
+
+int32_t serviceUndoIsOpen() { return gServices.undoIsOpen ? gServices.undoIsOpen() : 0; }
+
+void serviceUndoAddRestore(UndoRestoreCallback callback, const int32_t* words, int32_t count)
+{
+    if (gServices.undoAddRestoreCallback) gServices.undoAddRestoreCallback(callback, 0, words, count);
+}
+
+int32_t serviceSessionWorkDb() { return gServices.sessionWorkDb ? gServices.sessionWorkDb() : 0; }
+
+int32_t serviceSystemFilePath(const char* key, int32_t keyLength, char* buffer, int32_t capacity, int32_t* length)
+{
+    *length = 0;
+    return gServices.systemFilePath ? gServices.systemFilePath(key, keyLength, buffer, capacity, length) : 1;
+}
+
+int32_t serviceOpenDbEntry(int32_t n) { return gServices.openDbEntry ? gServices.openDbEntry(n) : 0; }
+
+int32_t serviceWorkListAppend(int32_t kind, const int32_t* ids, int32_t count)
+{
+    return gServices.workListAppend ? gServices.workListAppend(kind, ids, count) : 1;
+}
+
+void serviceClearSavedSelection()
+{
+    if (gServices.clearSavedSelection) gServices.clearSavedSelection();
+}
+
+void serviceSheetDeleteNotice(const int32_t* ids, int32_t count)
+{
+    if (gServices.sheetDeleteNotice) gServices.sheetDeleteNotice(ids, count);
+}
+
+void serviceWinDbScope(int32_t window, int32_t* values, int32_t* count)
+{
+    *count = 0;
+    if (gServices.winDbScope) gServices.winDbScope(window, values, count);
+}
+
+int32_t emptyFigureServices(const char** names, int32_t room)
+{
+    const struct {
+        const char* name;
+        bool set;
+    } entries[] = {
+        {"textCorners", gServices.textCorners != nullptr},
+        {"intOption", gServices.intOption != nullptr},
+        {"currentDrawingSlot", gServices.currentDrawingSlot != nullptr},
+        {"viewFrame", gServices.viewFrame != nullptr},
+        {"dropViewMatrices", gServices.dropViewMatrices != nullptr},
+        {"expand", gServices.expand != nullptr},
+        {"planeCheck", gServices.planeCheck != nullptr},
+        {"outlineArea2d", gServices.outlineArea2d != nullptr},
+        {"outlineArea3d", gServices.outlineArea3d != nullptr},
+        {"convertOldText", gServices.convertOldText != nullptr},
+        {"convertOldDimension", gServices.convertOldDimension != nullptr},
+        {"attributeText", gServices.attributeText != nullptr},
+        {"deleteTree", gServices.deleteTree != nullptr},
+        {"markedOwner", gServices.markedOwner != nullptr},
+        {"importMapId", gServices.importMapId != nullptr},
+        {"importMapPacked", gServices.importMapPacked != nullptr},
+        {"undoBegin", gServices.undoBegin != nullptr},
+        {"undoEndMerge", gServices.undoEndMerge != nullptr},
+        {"undoAbort", gServices.undoAbort != nullptr},
+        {"undoIsOpen", gServices.undoIsOpen != nullptr},
+        {"undoAddRestoreCallback", gServices.undoAddRestoreCallback != nullptr},
+        {"sessionWorkDb", gServices.sessionWorkDb != nullptr},
+        {"systemFilePath", gServices.systemFilePath != nullptr},
+        {"openDbEntry", gServices.openDbEntry != nullptr},
+        {"workListAppend", gServices.workListAppend != nullptr},
+        {"clearSavedSelection", gServices.clearSavedSelection != nullptr},
+        {"sheetDeleteNotice", gServices.sheetDeleteNotice != nullptr},
+        {"winDbScope", gServices.winDbScope != nullptr},
+    };
+    int32_t n = 0;
+    for (const auto& e : entries) {
+        if (e.set) continue;
+        if (n < room && names != nullptr) names[n] = e.name;
+        ++n;
+    }
+    return n;
+}
+
 }  // namespace kv::db

@@ -1,7 +1,8 @@
 // What the graphics subsystems take from subsystems that are not built yet
 // (the expansion engine, the view core, the colour tables and attribute list
-// cache, the hatching and part-group display, the shell) and from drawers of
-// the renderer that land later.
+// cache, the hatching and part-group display, the shell, the text geometry,
+// the figure settings, the point input, the transform editor, the planar
+// loops) and from drawers of the renderer that land later.
 //
 // Each entry is a function pointer with a neutral default: the absent value
 // the caller expects, else a failure status and no effect (stated per entry).
@@ -53,6 +54,34 @@ using AjElementAction = void (*)(const void* element);
 using AjGenerator = int32_t (*)(const void* element, void* buffer, int32_t capacity, int32_t* wordsOut);
 using AjMeshTexCoords = void (*)(const void* firstRow, const void* firstColumn, const void* frame, double* out);
 
+// The point input's growable snap stream: groups opened by marker records
+// (144) whose word 1 holds in its low half the id of the element the group
+// belongs to. length and capacity in words.
+struct SnapStream {
+    double* words = nullptr;
+    int32_t capacity = 0;
+    int32_t length = 0;
+};
+
+// The transform editor's structure table (read only). Entry i (0-based
+// arrays, entry numbers 1-based) describes one element of the edited
+// stream: its id (0 for members without an id of their own), the word
+// offset of its element, its nesting level (1 for top-level entries and
+// group heads) and its code (signed; the absolute value is the code).
+struct StructureTable {
+    int32_t mode = 0;     // 1 or 3 while the editor is active
+    int32_t filled = 0;   // non-zero once the table is filled
+    int32_t count = 0;    // entries
+    const int32_t* ids = nullptr;
+    const int32_t* offsets = nullptr;
+    const int32_t* levels = nullptr;
+    const int32_t* codes = nullptr;
+    int32_t selectedCount = 0;
+    const int32_t* selected = nullptr;  // entry numbers, 1-based
+    const double* stream = nullptr;     // the edited stream
+    int32_t streamLength = 0;           // its words
+};
+
 struct GraphicsServices {
     // ---- graphics expansion engine ----------------------------------------
     // agExpand: expands stream into a primitive stream of at most capacity
@@ -70,6 +99,69 @@ struct GraphicsServices {
     // Vector option 200 (three doubles) or 201 (two); 0, or 1 for another
     // number. Default: ignored, 0.
     int32_t (*agSetVectorOption)(int32_t number, const double* values);
+    // Start point of the first element of a stream (2 or 3 coordinates by its
+    // form); 0, or 1 length below 1, 2 the expansion fails, 10 no work
+    // memory. Default: 2.
+    int32_t (*aegstn)(const double* stream, int32_t length, double* point);
+    // The point dividing the element's first span in two; 0, 1 a 2D
+    // element, 2 the division gives nothing. Default: 2.
+    int32_t (*aeMidPoint)(const double* element, double* point);
+    // Widen a box (x min, y min, z min, x max, y max, z max) by a 2D / 3D
+    // stream's elements (mode 0: the engine's running box is left alone); 0
+    // or a status. Default: 2, the box unchanged.
+    int32_t (*agBoxElements2)(const double* stream, int32_t length, double* box, int32_t mode);
+    int32_t (*agBoxElements3)(const double* stream, int32_t length, double* box, int32_t mode);
+    // One 3D polyline (8 closed, 6 open) from a curve element at the chord
+    // tolerance; 0, 1 (azerr 1) the buffer is too small. Default: 2.
+    int32_t (*agOutlineToPolyline)(const double* element, int32_t length, double* buffer, int32_t capacity,
+                                   int32_t* lengthOut);
+    // An outline as one list of points without header, stride values a
+    // point; written in words. Default: 2.
+    int32_t (*agstol0)(const double* outline, int32_t length, int32_t stride, double* out, int32_t capacity,
+                       int32_t* written);
+
+    // ---- annotation and text geometry -------------------------------------------
+    // agmojnR: the four corners of a text's frame (12 doubles 3D, 8 2D), in
+    // order around the frame; 0 or a status. Default: 1.
+    int32_t (*agmojnR)(const double* text, double* corners);
+
+    // ---- figure settings ------------------------------------------------------------
+    // apMarkerLength: the line-end marker length setting. Default: 0 (off).
+    double (*apMarkerLength)(void);
+
+    // ---- point input and the transform editor -----------------------------------------
+    // The snap stream; default: the library's own, empty. Growing it by n
+    // words (0: 20000) keeping its contents: 0, or 1 (capacity and contents
+    // unchanged); default: 1.
+    SnapStream* (*aqSnapStream)(void);
+    int32_t (*aqGrowSnapStream)(int32_t n);
+    // The structure table; default: none (the editor is not active).
+    const StructureTable* (*bqStructureTable)(void);
+
+    // ---- planar loops -----------------------------------------------------------------
+    // Dimension (3, or 2 above 10000) and doubles a point of a point-list
+    // code; 5 (azerr 5) for a code it does not know, dimension written.
+    // Default: knows no code.
+    int32_t (*a8StrideOf)(int32_t code, int32_t* dimension, int32_t* stride);
+    // The new faces (words of stream) with the per-vertex values of the
+    // source face; written in words; 0 or a status. Default: the faces
+    // copied unchanged (no values to carry), 0; 1 when they do not fit.
+    int32_t (*a8ampvv)(const double* source, const double* faces, int32_t words, double* out, int32_t capacity,
+                       int32_t* written);
+    // Box (6 doubles) of a stream, or widened by it when widen is not 0; 0
+    // or a status. Default: 2, the box unchanged.
+    int32_t (*a8StreamBox)(const double* stream, int32_t words, double* box, int32_t widen);
+    // A face record in the local coordinates of a frame (vertices, vertex
+    // normals and the face normal; texture values copied); 0 or a status.
+    // Default: 5.
+    int32_t (*a8FaceToView)(const double* frame, const double* face, double* out);
+    // Copies a stream without the attribute levels that enclose nothing and
+    // without empty groups; out may be stream. Default: the stream as it is.
+    void (*a8DropEmptyLevels)(const double* stream, int32_t words, double* out, int32_t* wordsOut);
+    // The closed loops of n 2D segments (4 doubles each), holes merged, as 2D
+    // faces (10026, 2m + 1) (10008, 2m) m points; written in words; 0, 1 out
+    // full, 9 tracing failed, 10 no work memory. Default: 9.
+    int32_t (*a8lglp2)(const double* segments, int32_t n, double* out, int32_t capacity, int32_t* written);
 
     // ---- view window core ---------------------------------------------------
     // n consecutive display-list numbers of the permanent / recyclable range
@@ -127,23 +219,17 @@ struct GraphicsServices {
     // *words: the stream's length in, its new length out (on a failure the
     // offset of the element where it stopped). 0, or 1-8. Default: 1.
     int32_t (*agpchkEntry)(void* stream, int32_t capacity, int32_t* words);
-    // A circle or ellipse outline (point-kind word and values, words long) as
-    // one polyline record at out (3D: code 8; 2D: 10008 closed, 10006 open;
-    // header and points, first point repeated at the end), *count its words.
-    // 0, or non-zero also when capacity is too small. Default: fails with 1.
-    int32_t (*agOutlineToPolyline)(const double* element, int32_t length, double* buffer, int32_t capacity,
-                                   int32_t* lengthOut);
+    // The 2D form of agOutlineToPolyline: one 2D polyline record (10008
+    // closed, 10006 open; first point repeated at the end of a closed one)
+    // from a 2D circle or ellipse. 0, or non-zero also when capacity is too
+    // small. Default: 2.
     int32_t (*agOutlineToPolyline2d)(const double* element, int32_t length, double* buffer, int32_t capacity,
                                      int32_t* lengthOut);
-    // Widens a box (x min, y min, z min, x max, y max, z max) by a 3D stream's
-    // elements; mode 1 also widens the engine's running box. 0 or a status.
-    // Default: 2, the box unchanged.
-    int32_t (*agBoxElements3)(const double* stream, int32_t length, double* box, int32_t mode);
 
     // ---- planar loops ------------------------------------------------------------
     // The outline of a run of faces: edges used twice dropped, the rest chained
     // into polyline and line records at out (*count words). 0, or non-zero on
-    // failure. Default: fails with 1.
+    // failure. Default: 2.
     int32_t (*a8gtl)(const double* faces, int32_t words, double* out, int32_t capacity, int32_t* count);
 
     // ---- solid and surface generators --------------------------------------------

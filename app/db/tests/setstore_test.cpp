@@ -1,0 +1,309 @@
+// The set store: loading the stored list (with repair), set numbers, reads,
+// editing with its journal and undo, and the write-back at save.
+#include <cstring>
+#include <vector>
+
+#include "accessdb.h"
+#include "db/setstore.h"
+#include "hlwa4/keyfile.h"
+#include "hlwa4/variable.h"
+#include "kvtest/debugcapture.h"
+
+namespace setstore_cases {
+
+using accesstest::AccessDatabase;
+using Words = std::vector<int32_t>;
+
+class SetStore : public AccessDatabase {
+protected:
+    void TearDown() override
+    {
+        makeCurrent(drawing());
+        b5term(2);
+        kv::db::setRepairSwitch(0);
+        AccessDatabase::TearDown();
+    }
+    // Stores words under "集合" of the drawing.
+    static int32_t storeList(const Words& words)
+    {
+        int32_t list = 0, key = 0;
+        EXPECT_EQ(m_a4cwk(&list), 0);
+        if (!words.empty()) m_a4pdn(list, 1, static_cast<int32_t>(words.size()), words.data());
+        std::memcpy(&key, "集合", 4);
+        m_a4pvlp(1, 0, &key, 1, &list, 1);
+        return list;
+    }
+    static int32_t storedListRecord()
+    {
+        int32_t key = 0, list = 0, got = 0;
+        std::memcpy(&key, "集合", 4);
+        return m_a4gvlp(1, 0, &key, 1, &list, 1, &got) == 0 ? list : 0;
+    }
+    static Words members(int32_t id)
+    {
+        Words w(64);
+        int32_t n = 0;
+        EXPECT_EQ(b5Members(id, w.data(), 64, &n), 0);
+        w.resize(size_t(n));
+        return w;
+    }
+    // The set record of number n in the scratch database.
+    Words setRecord(int32_t n) const
+    {
+        const int32_t slot = kv::db::setSlot(n);
+        if (slot <= 0) return {};
+        makeCurrent(scratch());
+        Words w = data(slot);
+        makeCurrent(drawing());
+        return w;
+    }
+    Words journal(size_t step) const
+    {
+        Words all;
+        for (const auto& e : shell_.undo.done()[step]) {
+            all.insert(all.end(), e.words.begin(), e.words.end());
+            all.push_back(999);   // entry separator
+        }
+        return all;
+    }
+};
+
+TEST_F(SetStore, LoadsTheStoredListAndTakesNumbers)
+{
+    storeList({3, 2, 101, 102, 1, 1, -3});
+    ASSERT_EQ(b5init(), 0);
+    const auto s = kv::db::setStoreState();
+    EXPECT_EQ(s.highest, 3);
+    EXPECT_EQ(s.freeCount, 1);
+    EXPECT_EQ(s.loadedDb, drawing());
+    EXPECT_EQ(members(-3), (Words{101, 102}));
+    EXPECT_EQ(members(-1), (Words{-3}));
+    EXPECT_EQ(kv::db::setSlot(2), 0);
+    EXPECT_EQ(b5SetOf(101), -3);
+    EXPECT_EQ(b5SetOf(-3), -1);
+    EXPECT_EQ(b5RootSetOf(101), -1);
+    EXPECT_EQ(b5SetOf(555), 0);
+    EXPECT_EQ(b5RootSetOf(555), 0);
+
+    Words buf(10);
+    int32_t n = 0;
+    ASSERT_EQ(b5get2(-1, buf.data(), 10, &n), 0);
+    EXPECT_EQ(Words(buf.begin(), buf.begin() + n), (Words{101, 102}));
+    ASSERT_EQ(b5get2Sets(-1, buf.data(), 10, &n), 0);
+    EXPECT_EQ(Words(buf.begin(), buf.begin() + n), (Words{-3}));
+    EXPECT_EQ(b5Members(-3, buf.data(), 1, &n), 1);
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(b5Members(-2, buf.data(), 10, &n), 2);
+
+    int32_t id = 0;
+    ASSERT_EQ(b5TakeNumber(&id), 0);
+    EXPECT_EQ(id, -2);
+    EXPECT_EQ(b5Members(-2, buf.data(), 10, &n), 0);   // taken, not written: no members
+    EXPECT_EQ(n, 0);
+    id = 0;
+    ASSERT_EQ(b5TakeNumber(&id), 0);
+    EXPECT_EQ(id, -4);
+    id = -3;
+    EXPECT_EQ(b5TakeNumber(&id), 3);
+    id = 5;
+    EXPECT_EQ(b5TakeNumber(&id), 2);
+    id = -9;
+    ASSERT_EQ(b5TakeNumber(&id), 0);
+    EXPECT_EQ(kv::db::setStoreState().freeCount, 4);   // 5-8 skipped
+}
+
+TEST_F(SetStore, AMissingListLoadsEmptyAndStillRecordsTheDrawing)
+{
+    ASSERT_EQ(b5init(), 0);
+    EXPECT_EQ(kv::db::setStoreState().highest, 0);
+    EXPECT_EQ(kv::db::setStoreState().loadedDb, drawing());
+    EXPECT_EQ(b5term(1), 0);
+    EXPECT_EQ(storedListRecord(), 0);   // nothing to write
+}
+
+TEST_F(SetStore, MembersComeOutOfTheMiddleByTheLastOne)
+{
+    struct Case {
+        int32_t removed;
+        Words left;
+    };
+    const Case cases[] = {{12, {9, 2, 11, 13}}, {11, {9, 2, 13, 12}}, {13, {9, 2, 11, 12}}};
+    for (const auto& c : cases) {
+        b5term(2);
+        storeList({9, 3, 11, 12, 13});
+        ASSERT_EQ(b5init(), 0);
+        step([&] { EXPECT_EQ(b5RemoveMember(c.removed), 0); });
+        EXPECT_EQ(setRecord(9), c.left) << c.removed;
+        EXPECT_EQ(b5SetOf(c.removed), 0);
+        EXPECT_EQ(journal(shell_.undo.done().size() - 1), (Words{3, -9, c.removed, 999}));
+    }
+    step([&] { EXPECT_EQ(b5RemoveMember(4242), 0); });
+    EXPECT_TRUE(shell_.undo.lastStep().empty());
+}
+
+TEST_F(SetStore, EmptiedSetsGoUpwardAndUndoMakesThemAgain)
+{
+    storeList({2, 3, 7, 8, -4, 4, 1, 101});
+    ASSERT_EQ(b5init(), 0);
+    step([&] { EXPECT_EQ(b5RemoveMember(101), 0); });
+    EXPECT_EQ(kv::db::setSlot(4), 0);
+    EXPECT_EQ(members(-2), (Words{7, 8}));
+    EXPECT_EQ(journal(0), (Words{3, -2, -4, 999, 2, -4, 1, 101, 999}));
+
+    EXPECT_EQ(shell_.undo.undo(), (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(members(-4), (Words{101}));
+    EXPECT_EQ(members(-2), (Words{7, 8, -4}));
+    EXPECT_EQ(b5SetOf(101), -4);
+    EXPECT_EQ(b5SetOf(-4), -2);
+
+    EXPECT_EQ(shell_.undo.redo(), (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(kv::db::setSlot(4), 0);
+    EXPECT_EQ(members(-2), (Words{7, 8}));
+    EXPECT_EQ(b5SetOf(101), 0);
+    EXPECT_EQ(shell_.undo.undo(), (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(b5SetOf(101), -4);
+}
+
+TEST_F(SetStore, NewSetsAddedMembersAndDeletedSetsJournalTheirInverse)
+{
+    ASSERT_EQ(b5init(), 0);
+    int32_t id = 0;
+    const Words m{21, 22};
+    step([&] { ASSERT_EQ(b5NewSet(&id, 2, m.data()), 0); });
+    EXPECT_EQ(id, -1);
+    EXPECT_EQ(journal(0), (Words{1, -1, 999}));
+    shell_.undo.undo();
+    EXPECT_EQ(kv::db::setSlot(1), 0);
+    shell_.undo.redo();
+    EXPECT_EQ(members(-1), m);
+
+    // A refused add leaves the set as it was and journals nothing.
+    int32_t other = 0;
+    const Words n{31};
+    step([&] { ASSERT_EQ(b5NewSet(&other, 1, n.data()), 0); });
+    step([&] {
+        EXPECT_EQ(b5AddMember(-1, 31), 4);
+        EXPECT_EQ(b5AddMember(-7, 40), 1);
+        EXPECT_EQ(b5AddMember(0, 40), 2);
+        EXPECT_EQ(b5AddMember(-1, 23), 0);
+    });
+    EXPECT_EQ(members(-1), (Words{21, 22, 23}));
+    EXPECT_EQ(journal(shell_.undo.done().size() - 1), (Words{4, 23, 999}));
+
+    step([&] { ASSERT_EQ(b5DeleteSet(-1), 0); });
+    EXPECT_EQ(b5SetOf(21), 0);
+    EXPECT_EQ(journal(shell_.undo.done().size() - 1), (Words{2, -1, 3, 21, 22, 23, 999}));
+    shell_.undo.undo();
+    EXPECT_EQ(members(-1), (Words{21, 22, 23}));
+
+    // A number taken but never written is simply freed.
+    int32_t taken = 0;
+    ASSERT_EQ(b5TakeNumber(&taken), 0);
+    step([&] { EXPECT_EQ(b5DeleteSet(taken), 0); });
+    EXPECT_TRUE(shell_.undo.lastStep().empty());
+    EXPECT_EQ(b5DeleteSet(-30), 1);
+}
+
+TEST_F(SetStore, RepairDropsWhatNamesNoEntityAndTheSetsLeftEmpty)
+{
+    const int32_t list = storeList({5, 2, 77777, -6, 6, 1, 88888});
+    const std::string out = accesstest::captureDiagnostics([] { b5repa(); });
+    EXPECT_NE(out.find("NG"), std::string::npos);
+    EXPECT_NE(out.find("77777"), std::string::npos);
+    EXPECT_NE(out.find("88888"), std::string::npos);
+    EXPECT_TRUE(data(list).empty());
+
+    const int32_t e1 = record(2), e2 = record(2);
+    const int32_t keep = storeList({4, 2, e1, 99999, 2, 1, e2});
+    b5repa();
+    EXPECT_EQ(data(keep), (Words{4, 1, e1, 2, 1, e2}));
+}
+
+TEST_F(SetStore, AListThatContradictsItselfOpensRepaired)
+{
+    const int32_t e1 = record(2), e2 = record(2);
+    const int32_t list = storeList({1, 2, e1, e2, 2, 1, e1, 3, 1, -1, 4, 5, e2});   // e1 twice; 4's count runs past
+    int32_t r = -1;
+    const std::string out = accesstest::captureDiagnostics([&] { r = b5init(); });
+    EXPECT_EQ(r, 3);
+    EXPECT_NE(out.find("NG"), std::string::npos);
+    EXPECT_EQ(members(-1), (Words{e1, e2}));
+    EXPECT_EQ(members(-3), (Words{-1}));
+    EXPECT_EQ(kv::db::setSlot(2), 0);
+    EXPECT_EQ(data(list), (Words{1, 2, e1, e2, 3, 1, -1}));
+
+    // A number given twice is still refused with 1.
+    b5term(2);
+    storeList({1, 1, e1, 1, 1, e2});
+    EXPECT_EQ(b5init(), 1);
+}
+
+TEST_F(SetStore, AnIndexThatContradictsItsSetsIsAStatusNotAStop)
+{
+    storeList({1, 1, 5});
+    ASSERT_EQ(b5init(), 0);
+    int32_t entry[2] = {9, 1};
+    const int32_t key = 9;
+    ASSERT_EQ(m_k4fput(kv::db::setStoreState().indexHandle, &key, 1, entry, "TO"), 0);
+    kvtest::DebugCapture debug;
+    EXPECT_EQ(b5RemoveMember(9), 105);   // the index names set 1, which does not hold 9
+    EXPECT_NE(debug.text().find("b5fid"), std::string::npos);
+    EXPECT_EQ(members(-1), (Words{5}));
+}
+
+TEST_F(SetStore, ACycleOfSetsEndsTheRootLookup)
+{
+    storeList({1, 1, -2, 2, 1, -1, 3, 1, 55});
+    ASSERT_EQ(b5init(), 0);
+    int32_t root = 0;
+    const std::string out = accesstest::captureDiagnostics([&] { root = b5RootSetOf(-1); });
+    EXPECT_EQ(root, -1);   // -1 is in 2, 2 in 1, then 1 again
+    EXPECT_NE(out.find("b5RootSetOf"), std::string::npos);
+    EXPECT_EQ(b5RootSetOf(55), -3);
+    Words buf(8);
+    int32_t n = 0;
+    EXPECT_EQ(b5get2(-1, buf.data(), 8, &n), 2);   // the queue fills, no hang
+}
+
+TEST_F(SetStore, SavingWritesEverySetAndDeletedSetsStayDeleted)
+{
+    const int32_t e1 = record(2), e2 = record(2);
+    ASSERT_EQ(b5init(), 0);
+    int32_t a = 0, b = 0;
+    const Words m1{e1}, m2{e2, -1};
+    ASSERT_EQ(b5NewSet(&a, 1, m1.data()), 0);
+    ASSERT_EQ(b5NewSet(&b, 2, m2.data()), 0);
+    ASSERT_EQ(b5term(1), 0);
+    const int32_t list = storedListRecord();
+    ASSERT_NE(list, 0);
+    EXPECT_EQ(data(list), (Words{1, 1, e1, 2, 2, e2, -1}));
+    EXPECT_EQ(b5term(3), 0);
+    EXPECT_EQ(kv::db::setStoreState().highest, 0);
+    EXPECT_EQ(kv::db::setStoreState().loadedDb, 0);
+
+    // Reopen, delete everything, save, reopen: nothing comes back.
+    ASSERT_EQ(b5init(), 0);
+    EXPECT_EQ(b5RemoveMember(e2), 0);
+    EXPECT_EQ(b5DeleteSet(-2), 0);
+    EXPECT_EQ(b5SetOf(-1), 0);
+    EXPECT_EQ(b5DeleteSet(-1), 0);
+    ASSERT_EQ(b5term(3), 0);
+    EXPECT_TRUE(data(list).empty());
+    ASSERT_EQ(b5init(), 0);
+    EXPECT_EQ(kv::db::setStoreState().highest, 0);
+
+    // A "集合" that names an entity record gets a work record instead.
+    b5term(2);
+    int32_t key = 0;
+    std::memcpy(&key, "集合", 4);
+    const int32_t entity = record(2);
+    m_a4pvlp(1, 0, &key, 1, &entity, 1);
+    ASSERT_EQ(b5init(), 0);
+    int32_t c = 0;
+    ASSERT_EQ(b5NewSet(&c, 1, m1.data()), 0);
+    ASSERT_EQ(b5term(1), 0);
+    EXPECT_EQ(m_a4gcc(storedListRecord()), 11);   // (its cell may be the entity's, freed first)
+    EXPECT_EQ(data(storedListRecord()), (Words{1, 1, e1}));
+}
+
+}  // namespace setstore_cases

@@ -1,0 +1,232 @@
+// Per-kind expanders of the 2D projection and the 3D view expansion.
+#include <algorithm>
+
+#include "eval_fixture.h"
+
+namespace {
+
+using namespace evaltest;
+
+class Expanders : public CurveTest {
+protected:
+    template <class F>
+    Words run(F f, int32_t capacity = 256)
+    {
+        Words out(capacity);
+        int32_t len = -1;
+        status = f(out.data(), capacity, &len);
+        out.resize(status == 0 ? std::max(len, 0) : 0);
+        return out;
+    }
+    int32_t status = 0;
+    DepthRange range{10, -10};
+};
+
+TEST_F(Expanders, CirclesKeepTheirSignArcsSeenFromBehindTurn)
+{
+    useOptions(kViewParallel, 1);
+    struct Case {
+        const char* element;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"( 10 2 0 0 0 0 0 -2 0 0 -1 0.01 )", "( 10010 2 0 0 0 -2 0.01 )"},
+        {"( 11 2 0 0 0 2 0 0 0 0 2 0 0 -1 0.01 )", "( 10011 2 0 0 2 0 0 -2 0.01 )"},
+        {"( 11 2 0 0 0 2 0 0 0 0 2 0 0 1 0.01 )", "( 10011 2 0 0 2 0 0 2 0.01 )"},
+    };
+    for (const Case& c : cases) {
+        const Words e = parse(c.element);
+        EXPECT_EQ(run([&](double* o, int32_t n, int32_t* len) { return aearc(kPlan, 10, &range, e.data(), o, n, len); }),
+                  parse(c.expected))
+            << c.element;
+    }
+}
+
+TEST_F(Expanders, PerspectiveCirclesAndArcsBecomePolylines)
+{
+    useOptions(kViewPerspective, 1);
+    const Words circle = parse("( 10 2 0 -5 0 1 -5 1 0 0 1 0.01 )");
+    const Words arc = parse("( 11 2 0 -5 0 2 -5 0 0 -5 2 0 0 1 0.01 )");
+    Words out = run([&](double* o, int32_t n, int32_t* len) { return aearc(kPlan, 10, &range, circle.data(), o, n, len); });
+    // Two distinct points of a closed polyline leave as a segment; a three-point
+    // arc polyline as an open polyline.
+    EXPECT_EQ(codes(out), std::vector<int32_t>{10005});
+    out = run([&](double* o, int32_t n, int32_t* len) { return aearc(kPlan, 10, &range, arc.data(), o, n, len); });
+    EXPECT_EQ(codes(out), std::vector<int32_t>{10006});
+    EXPECT_DOUBLE_EQ(out[1], 4);  // 2 × 10 / 5
+    const Words ring = parse("( 10 2 0 -5 0 2 -5 0 0 -5 2 0 0 1 0.01 )");  // the double gives three points
+    GraphicsServices s = graphicsServices();
+    s.agOutlineToPolyline = [](const double* e, int32_t, double* o, int32_t, int32_t* len) {
+        o[0] = kv::db::makeHeader(8, 9);
+        std::memcpy(o + 1, e + 1, 9 * sizeof(double));
+        *len = 10;
+        return 0;
+    };
+    setGraphicsServices(&s);
+    out = run([&](double* o, int32_t n, int32_t* len) { return aearc(kPlan, 10, &range, ring.data(), o, n, len); });
+    EXPECT_EQ(codes(out), std::vector<int32_t>{10008});
+}
+
+TEST_F(Expanders, MemoBoxHangsRightAndDownFromItsOrigin)
+{
+    useOptions(kViewParallel, 1);
+    const Words memo = parse("( 51 f:5:2 1 1 0 1 0 0 0 1 0 0 0 1 i:7:2 )");
+    const Words expected = parse("( 10026 ( 10008 1 1 1 0.98 1.05 0.98 1.05 1 ) )");
+    auto near = [](const Words& a, const Words& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (std::fabs(a[i] - b[i]) > 1e-12 && std::memcmp(&a[i], &b[i], 8) != 0) return false;
+        return true;
+    };
+    EXPECT_TRUE(near(run([&](double* o, int32_t n, int32_t* len) { return aeMemoBoxFlat(100, memo.data(), o, n, len); }),
+                     expected));
+    EXPECT_TRUE(near(run([&](double* o, int32_t n, int32_t* len) { return aeMemoBox(kPlan, 0, 100, memo.data(), o, n, len); }),
+                     expected));
+    run([&](double* o, int32_t, int32_t* len) { return aeMemoBoxFlat(100, memo.data(), o, 9, len); });
+    EXPECT_EQ(status, 1);
+}
+
+TEST_F(Expanders, MemoTextRelabelsItsEmbeddedTextAndDropsTheZAxis)
+{
+    useOptions(kViewParallel, 1);
+    // Word 2 heads the text element that runs to the memo's end.
+    const Words memo = parse("( 50 f:20:10 h:47:19 ( 46 if:0:2.5 f:2.5:0.5 f:0:0 i:0:4 s:GOTH )"
+                             " 3 4 5 1 0 0 0 1 0 0 0 1 i:7:1 )");
+    const Words out = run([&](double* o, int32_t n, int32_t* len) { return aeMemoText(kPlan, 0, memo.data(), o, n, len); });
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(out.size(), memo.size() - 6);
+    EXPECT_EQ(code(&out[0]), 10050);
+    EXPECT_EQ(code(&out[2]), 10047);
+    EXPECT_EQ(count(&out[2]), 13);
+    const Words tail = {out.end() - 7, out.end()};
+    EXPECT_EQ(tail[0], 3);
+    EXPECT_EQ(tail[1], 4);
+    EXPECT_EQ(tail[2], 1);  // x axis, x and y
+    EXPECT_EQ(tail[5], 1);  // y axis, y
+}
+
+TEST_F(Expanders, PerspectiveMemoImagesScaleTheirOriginButNotTheirAxes)
+{
+    useOptions(kViewPerspective, 1);
+    // Origin (1, 2) at depth -5 with d = 10: factor 2; the axes stay as they lie.
+    const Words memo = parse("( 51 f:20:10 1 2 -5 2 0 0 0 3 0 0 0 1 i:7:1 )");
+    const Words expected = parse("( 10051 f:20:10 2 4 2 0 0 3 i:7:1 )");
+    EXPECT_EQ(run([&](double* o, int32_t n, int32_t* len) { return aeMemoImage(kPlan, 10, memo.data(), o, n, len); }),
+              expected);
+    EXPECT_EQ(run([&](double* o, int32_t n, int32_t* len) { return ae3MemoImage(kPlan, 10, memo.data(), o, n, len); }),
+              expected);
+}
+
+TEST_F(Expanders, TextsAndDimensionsSeenEdgeOnDrawNothing)
+{
+    useOptions(kViewParallel, 1);
+    const Words upright = parse("( 42 0 0 0 0 0 1 1 0 0 i:1:0 if:1:2.5 f:2.5:0.5 i:0:5 s:HELLO )");
+    EXPECT_TRUE(run([&](double* o, int32_t n, int32_t* len) { return aeText(kPlan, 0, upright.data(), o, n, len); }).empty());
+    EXPECT_EQ(status, 0);
+    const Words flat = parse("( 42 1 2 3 0 1 0 1 0 0 i:1:0 if:1:2.5 f:2.5:0.5 i:0:5 s:HELLO )");
+    const Words text = run([&](double* o, int32_t n, int32_t* len) { return aeText(kPlan, 0, flat.data(), o, n, len); });
+    EXPECT_EQ(code(text.data()), 10042);
+    EXPECT_EQ(Words(text.begin() + 1, text.begin() + 7), (Words{1, 2, 0, 1, 1, 0}));
+    EXPECT_EQ(count(text.data()), count(flat.data()) - 3);
+    // A dimension whose frame stands upright against the screen.
+    const Words dim = parse("( 140 ( 46 if:0:2.5 f:2.5:0.5 f:0:0 i:0:4 s:GOTH ) 0 0 0 1 0 0 0 0 1 0 -1 0"
+                            " 1 2.5 if:196609:0 fi:0:2 0 0 0 1 0 0 0 1 0 0 0 0 1 i:1:0 1000 0 1 0 )");
+    EXPECT_TRUE(run([&](double* o, int32_t n, int32_t* len) { return aeDimension(kPlan, 0, &range, dim.data(), o, n, len); })
+                    .empty());
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(Expanders, InfinitePlanesShowOnlyEdgeOnWithTheirOwnThresholds)
+{
+    useOptions(kViewParallel, 1);
+    // A vertical plane in a plan view: a segment 2e6 times the normal's
+    // screen length, through the projected point.
+    const Words vertical = parse("( 24 1 2 3 0.6 0.8 0 )");
+    EXPECT_EQ(run([&](double* o, int32_t n, int32_t* len) { return aeInfinitePlane(kPlan, 0, vertical.data(), o, n, len); }),
+              parse("( 10005 -799999 600002 800001 -599998 )"));
+    const Words view3 = run([&](double* o, int32_t n, int32_t* len) {
+        return ae3InfinitePlane(kPlan, 0, vertical.data(), o, n, len);
+    });
+    EXPECT_EQ(view3, parse("( 5 -799999 600002 0 800001 -599998 0 )"));
+    // Depth component 5e-4 of the normal: below tol for the 2D expander,
+    // above tol / 1000 for the 3D one.
+    const Words tilted = parse("( 24 0 0 0 1 0 0.0005 )");
+    EXPECT_FALSE(run([&](double* o, int32_t n, int32_t* len) { return aeInfinitePlane(kPlan, 0, tilted.data(), o, n, len); })
+                     .empty());
+    EXPECT_TRUE(run([&](double* o, int32_t n, int32_t* len) { return ae3InfinitePlane(kPlan, 0, tilted.data(), o, n, len); })
+                    .empty());
+    const Words facing = parse("( 24 0 0 0 0 0 1 )");
+    EXPECT_TRUE(run([&](double* o, int32_t n, int32_t* len) { return aeInfinitePlane(kPlan, 0, facing.data(), o, n, len); })
+                    .empty());
+}
+
+TEST_F(Expanders, HatchingClippedIntoTwoPiecesGivesTwoRecordsWithOneParameterBlock)
+{
+    // An arch in the plane z = y: below U = 5 its two legs remain.
+    useOptions(kViewParallel, 1);
+    const Words hatch = parse(
+        "( 130 i:0:1 ( 26 ( 8 0 0 0 10 0 0 10 7 7 20 7 7 20 0 0 30 0 0 30 10 10 0 10 10 ) )"
+        " 1 2 0 1 0 0 f:1:1 0.5 0 0 0 0.2 fi:0.18:0 ( 73 i:1:0 ) )");
+    const DepthRange r{5, -100};
+    const Words out = run([&](double* o, int32_t n, int32_t* len) { return aehatc(kPlan, 0, &r, hatch.data(), o, n, len); });
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(codes(out), (std::vector<int32_t>{10130, 10130}));
+    const size_t second = count(&out[0]) + 1;
+    const Words block = parse("( 1 2 1 0 f:1:1 0.5 0 0 0 0.2 fi:0.18:0 ( 73 i:1:0 ) )");
+    const Words tail1(out.begin() + second - (block.size() - 1), out.begin() + second);
+    const Words tail2(out.end() - (block.size() - 1), out.end());
+    EXPECT_EQ(tail1, Words(block.begin() + 1, block.end()));
+    EXPECT_EQ(tail2, tail1);
+    EXPECT_EQ(low(&out[1]), 0);
+    EXPECT_EQ(high(&out[1]), 1);
+    const Words view3 =
+        run([&](double* o, int32_t n, int32_t* len) { return ae3hatc(kPlan, 0, &r, hatch.data(), o, n, len); });
+    EXPECT_EQ(codes(view3), (std::vector<int32_t>{130, 130}));
+    // A boundary given as a closed polyline is taken as the face it bounds.
+    const Words polylineBoundary = parse("( 136 i:3:1 ( 8 0 0 0 1 0 0 1 1 0 ) 0 0 0 1 0 0 f:1:1 0 0 0 0 0.2 fi:0.18:0 )");
+    EXPECT_EQ(codes(run([&](double* o, int32_t n, int32_t* len) {
+                  return aehatc(kPlan, 0, &range, polylineBoundary.data(), o, n, len);
+              })),
+              std::vector<int32_t>{10136});
+}
+
+TEST_F(Expanders, FlatteningTakesEachPointListAtItsOwnStride)
+{
+    struct Case {
+        const char* element;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"( 7 1 2 3 0 0 1 4 5 6 0 0 1 )", "( 10006 1 2 4 5 )"},
+        {"( 3 1 2 3 0 1 0 )", "( 10003 1 2 0 1 )"},  // a point with vector keeps its vector as a pair
+        {"( 14 0 0 0 0.5 0.5 1 0 0 1 0 1 1 0 1 1 )", "( 10008 0 0 1 0 1 1 )"},
+        {"( 15 0 0 0 0 0 1 0 0 1 0 0 0 0 1 1 0 )", "( 10008 0 0 1 0 )"},
+    };
+    for (const Case& c : cases) {
+        Words e = parse(c.element);
+        EXPECT_EQ(run([&](double* o, int32_t n, int32_t* len) { return aeFlattenLine(e.data(), o, n, len); }),
+                  parse(c.expected))
+            << c.element;
+        int32_t len = 0;  // in place
+        ASSERT_EQ(aeFlattenLine(e.data(), e.data(), static_cast<int32_t>(e.size()), &len), 0);
+        e.resize(len);
+        EXPECT_EQ(e, parse(c.expected));
+    }
+}
+
+TEST_F(Expanders, OldRadiusDimensionsHoldTheirCurveFirst)
+{
+    useOptions(kViewParallel, 1);
+    const Words old = parse("( 153 ( 10 2 0 0 0 0 0 2 0 0 1 0.01 ) 1 2 3 1 0 0 0 1 0 2.5 if:196609:0 fi:0:2 2 )");
+    const double shifted[12] = {0, 0, -1, 1, 0, 0, 0, 1, 0, 0, 0, 1};  // origin (0, 0, -1)
+    const Words out = run([&](double* o, int32_t n, int32_t* len) {
+        return ae3OldDimRadial(shifted, 0, &range, old.data(), o, n, len);
+    });
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(Words(out.begin() + 1, out.begin() + 13), parse("( 10 2 0 1 0 0 1 2 0 0 1 0.01 )"));
+    EXPECT_EQ(out[13], 1);
+    EXPECT_EQ(out[15], 4);  // the origin's depth
+    EXPECT_EQ(out.size(), old.size());
+}
+
+}  // namespace

@@ -1,0 +1,1 @@
+kv_fuzz(db_stores LINK kvdb)
