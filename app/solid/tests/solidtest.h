@@ -5,6 +5,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -64,6 +65,23 @@ inline std::vector<Record> records(const double* s, int32_t words)
     return out;
 }
 inline std::vector<Record> records(const Words& s) { return records(s.data(), size32(s)); }
+// The same with the containers of the given codes entered: each gives a
+// record of its own (payload empty) and its members follow.
+inline std::vector<Record> recordsEntering(const double* s, int32_t words, std::initializer_list<int32_t> containers)
+{
+    std::vector<Record> out;
+    for (int32_t pos = 0; pos < words;) {
+        const int32_t code = codeOf(s + pos), n = countOf(s + pos);
+        if (std::find(containers.begin(), containers.end(), code) != containers.end()) {
+            out.push_back({code, {}});
+            pos += 1;
+            continue;
+        }
+        out.push_back({code, std::vector<double>(s + pos + 1, s + pos + 1 + n)});
+        pos += n + 1;
+    }
+    return out;
+}
 inline std::vector<Record> records(const Words& s, int32_t words) { return records(s.data(), words); }
 
 inline void expectNear(const std::vector<double>& got, const std::vector<double>& want, const char* what,

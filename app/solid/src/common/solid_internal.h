@@ -164,7 +164,7 @@ inline int32_t takeAddresses(int64_t n, T*** out)
     if (n > INT32_MAX / 2) return kv::fail(10);
     void** p = nullptr;
     if (m_adgwba(static_cast<int32_t>(n < 1 ? 1 : n), &p) != 0) return kv::fail(10);
-    *out = reinterpret_cast<T**>(p);
+    *out = static_cast<T**>(static_cast<void*>(p));
     return 0;
 }
 
@@ -218,5 +218,10 @@ int32_t expandGrowing(GrowingBuffer& buffer, int64_t step, int32_t& words, Expan
         if (buffer.grow(step) != 0) return kv::fail(10);
     }
 }
+
+// ---- routines shared between the files of the library -------------------------
+// a8lTr32a with the words reached written even when it fails.
+int32_t localize32a(const double* system, const double* stream, int32_t words, double* out, int32_t capacity,
+                    int32_t* reached);
 
 }  // namespace kv::solid
