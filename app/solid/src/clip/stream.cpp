@@ -93,10 +93,12 @@ private:
         w_ += n;
         return 0;
     }
-    // A record clipper writing at the current position.
-    int32_t clipped(int32_t status, int32_t got)
+    // A record clipper writing at the current position with the room left.
+    template <class Clipper>
+    int32_t clipped(Clipper clipper)
     {
-        if (status != 0) return status;
+        int32_t got = 0;
+        if (const int32_t status = clipper(out_ + w_, room32(), &got); status != 0) return status;
         w_ += got;
         return 0;
     }
@@ -106,7 +108,9 @@ private:
         const int32_t code = codeAt(h);
         const int32_t n = countAt(h);
         const Region& r = region_;
-        int32_t got = 0;
+        auto with = [&](RecordClip routine) {
+            return clipped([&](double* o, int32_t c, int32_t* g) { return routine(h, r.words, r.count, r.box, o, c, g); });
+        };
         switch (code - EC::Plane2D) {
         case EC::Point: {
             if (n < 2) return kv::fail(2);
@@ -115,13 +119,13 @@ private:
             return cls == side_.keepPointClass ? copy(h, 3) : 0;
         }
         case EC::Segment:
-            return clipped(side_.segment(0, h, r.words, r.count, r.box, out_ + w_, room32(), &got), got);
+            return clipped([&](double* o, int32_t c, int32_t* g) { return side_.segment(0, h, r.words, r.count, r.box, o, c, g); });
         case EC::OpenPolyline: case EC::ClosedPolyline: case EC::TexturedLoop:
-            return clipped(side_.polyline(h, r.words, r.count, r.box, out_ + w_, room32(), &got), got);
+            return with(side_.polyline);
         case EC::Circle: case EC::Arc:
-            return clipped(side_.arc(h, r.words, r.count, r.box, out_ + w_, room32(), &got), got);
+            return with(side_.arc);
         case EC::Ellipse: case EC::EllipticArc:
-            return clipped(side_.ellipse(h, r.words, r.count, r.box, out_ + w_, room32(), &got), got);
+            return with(side_.ellipse);
         case EC::FaceNoNormal:
             return face(h);
         case EC::Hatching:
