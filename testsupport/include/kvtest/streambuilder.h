@@ -188,11 +188,15 @@ public:
         return group(k2D + 26, [&](StreamBuilder& b) { b.poly(k2D + 8, xy); });
     }
     // Face with normal (25) or convex face (65): vertex block then normal.
-    StreamBuilder& faceN(int32_t code, int32_t vertexKind, std::initializer_list<double> values, const Point& n) {
+    StreamBuilder& faceN(int32_t code, int32_t vertexKind, const std::vector<double>& values, const Point& n) {
         open(code);
         poly(vertexKind, values);
-        for (double v : n) words_.push_back(real(v));
-        return close();
+        return raw({n[0], n[1], n[2]}).close();
+    }
+    // Bare doubles appended (inside an open container: words after its members).
+    StreamBuilder& raw(std::initializer_list<double> values) {
+        for (double v : values) words_.push_back(real(v));
+        return *this;
     }
 
     // ---- brackets ----
