@@ -2,6 +2,7 @@
 #include "solid/region.h"
 
 #include "solidtest.h"
+#include "window/glservices.h"
 
 namespace soltest {
 namespace {
@@ -62,6 +63,22 @@ TEST_F(Hatching, RoutinesWithoutCapacityKeepTheLengthOfDamagedStreams)
         EXPECT_EQ(std::vector<double>(o.begin() + 5, o.begin() + 10), std::vector<double>(s.begin() + 5, s.end())) << c.what;
         EXPECT_EQ(std::vector<double>(o.begin() + 10, o.end()), Words(4, -9)) << c.what << ": nothing beyond";
     }
+}
+
+TEST_F(Hatching, TheWindowLayerTakesLocalStreamsBackThroughIt)
+{
+    ajwSetGlServices(nullptr);
+    a8StartPlanarLoops();
+    ASSERT_NE(ajwGlServices().stream2Back, nullptr);
+    // The window layer's buffer: 32-bit units, aligned to 4 bytes only.
+    const Words s = StreamBuilder().seg(1, 0, 2, 0).build();
+    std::vector<int32_t> units(2 * s.size() + 1);
+    std::memcpy(units.data() + 1, s.data(), s.size() * sizeof(double));
+    ajwGlServices().stream2Back(kTurned, units.data() + 1, static_cast<int32_t>(2 * s.size()));
+    Words back(s.size());
+    std::memcpy(back.data(), units.data() + 1, s.size() * sizeof(double));
+    expectNear(records(back)[0].payload, {10, 21, 10, 22}, "segment in world coordinates");
+    ajwSetGlServices(nullptr);
 }
 
 TEST_F(Hatching, IntoThreeD)

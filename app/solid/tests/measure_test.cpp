@@ -69,6 +69,21 @@ TEST_F(Measure, AreaVectorsInThreeD)
     const Words circle = StreamBuilder().circle({2, 0, 0}, {0, 0, 0}, 2, {0, 0, -1}).build();
     ASSERT_EQ(a6lgs3(circle.data(), size32(circle), v), 0);
     expectNear({v[0], v[1], v[2]}, {0, 0, -4 * kPi}, "circle");
+    // Another record is expanded with option 6 cleared and option 101 at
+    // most 10; both are back after a failing expansion.
+    static int32_t seen6 = -1;
+    services_.agOutlineToPolyline = [](const double*, int32_t, double*, int32_t, int32_t*) {
+        seen6 = options().ints[6];
+        return kv::fail(4);
+    };
+    install();
+    options().ints[6] = 3;
+    options().reals[101] = 12;
+    const Words bezier = StreamBuilder().bez(16, {0, 0, 0, 1, 1, 0, 2, 1, 0, 3, 0, 0}).build();
+    EXPECT_EQ(a6lgs3(bezier.data(), size32(bezier), v), 4);
+    EXPECT_EQ(seen6, 0);
+    EXPECT_EQ(options().ints[6], 3);
+    EXPECT_EQ(options().reals[101], 12);
 }
 
 TEST_F(Measure, ExpandedOutlinesWithTheChordToleranceLimited)
@@ -142,6 +157,15 @@ TEST_F(Measure, FaceAreas)
     services_.agExpand = [](const double*, int32_t, double*, int32_t, int32_t*) { return kv::fail(6); };
     install();
     EXPECT_EQ(a8area(surfaceAndSolid.data(), size32(surfaceAndSolid), &area), 6);
+    EXPECT_EQ(options().ints[6], 1);
+    EXPECT_EQ(options().reals[101], 50);
+    // An expansion that never fits grows the buffer to the work-buffer limit: 10.
+    services_.agExpand = [](const double*, int32_t, double*, int32_t, int32_t*) { return kv::fail(1); };
+    install();
+    {
+        ExhaustedWords nearlyFull(2 * 300000 + 2 * 10000 * 3 + 16);
+        EXPECT_EQ(a8area(surfaceAndSolid.data(), size32(surfaceAndSolid), &area), 10);
+    }
     EXPECT_EQ(options().ints[6], 1);
     EXPECT_EQ(options().reals[101], 50);
 }

@@ -4,6 +4,8 @@
 // variants read the members of a face (10026) as boundary records too.
 #pragma once
 #include "common/solid_internal.h"
+#include "hlwa6/arc.h"
+#include "hlwa6/segment.h"
 
 namespace kv::solid {
 
@@ -70,6 +72,30 @@ private:
     double pts_[Doubles];
     int32_t n_ = 0;
 };
+
+// The points where the circle of an arc meets the line through a segment,
+// kept where they lie on the segment (ends included), each handed to add. A
+// pair the kernel cannot cross (a radius or a segment within eps) gives no
+// points and leaves azerr as found.
+template <class Add>
+int32_t arcMeetsSegment(const double* arc, const double* segment, Add add)
+{
+    double c[4];
+    int32_t kind = 1, sub = 0;
+    {
+        StatusKeeper keep;
+        if (m_a6acn1(arc, segment, c, &kind, &sub) != 0 || kind < 2 || kind > 8) return 0;
+    }
+    for (int i = 0; i < (kind >= 6 ? 2 : 1); ++i) {
+        int32_t at = 9;
+        {
+            StatusKeeper keep;
+            if (m_a6bcn3(c + 2 * i, segment, &at) != 0 || at < -1 || at > 1) continue;
+        }
+        if (const int32_t st = add(c + 2 * i); st != 0) return st;
+    }
+    return 0;
+}
 
 // The class of a point against the region (status of a8lcp2 on failure).
 int32_t classOf(const double* point, const double* region, int32_t words, const double* box, int32_t* cls);

@@ -24,19 +24,21 @@ using CurveCuts = CutPoints<992>;
 // lie on the side.
 int32_t crossSide(const double* arc, const double* side, CurveCuts& cuts)
 {
-    double c[4];
-    int32_t kind = 1, sub = 0;
-    {
-        StatusKeeper keep;  // a side or arc the kernel cannot cross gives no cut points
-        if (m_a6acn1(arc, side, c, &kind, &sub) != 0 || kind < 2 || kind > 8) return 0;
-    }
-    for (int i = 0; i < (kind >= 6 ? 2 : 1); ++i) {
-        int32_t at = 9;
-        StatusKeeper keep;
-        if (m_a6bcn3(c + 2 * i, side, &at) == 0 && at >= -1 && at <= 1)
-            if (const int32_t st = cuts.add(c + 2 * i); st != 0) return st;
-    }
-    return 0;
+    return arcMeetsSegment(arc, side, [&](const double* c) { return cuts.add(c); });
+}
+
+// Adds the arc's start and end to the cut points and orders them along it
+// from its start; a full curve (start equal to end) gets its end once more,
+// so that the last piece closes it. 0, 1 (the area is full) or 10.
+int32_t orderAlong(const double* arc, CurveCuts& cuts)
+{
+    if (const int32_t st = cuts.add(arc); st != 0) return st;
+    if (const int32_t st = cuts.add(arc + 2); st != 0) return st;
+    if (m_a6psorta(arc, cuts.data(), cuts.count()) != 0) return kv::fail(10);
+    int32_t length = 2 * cuts.count();
+    m_a6rpa2(cuts.data(), &length);
+    cuts.count() = length / 2;
+    return samePoint(arc, arc + 2, 2) ? cuts.add(arc + 2) : 0;
 }
 
 // The kept pieces of a curve, written as records of `pieceWords` (arcs) or
@@ -126,14 +128,7 @@ int32_t clipArc(bool outside, const double* record, const double* region, int32_
             return 0;
         });
     if (walk != 0) return walk;
-    if (const int32_t st = cuts.add(arc); st != 0) return st;
-    if (const int32_t st = cuts.add(arc + 2); st != 0) return st;
-    if (m_a6psorta(arc, cuts.data(), cuts.count()) != 0) return kv::fail(10);
-    int32_t length = 2 * cuts.count();
-    m_a6rpa2(cuts.data(), &length);
-    cuts.count() = length / 2;
-    if (samePoint(arc, arc + 2, 2))
-        if (const int32_t st = cuts.add(arc + 2); st != 0) return st;
+    if (const int32_t st = orderAlong(arc, cuts); st != 0) return st;
 
     PieceWriter pieces(out, capacity, 9);
     const int32_t keep = outside ? 1 : -1;
@@ -292,14 +287,7 @@ int32_t clipEllipse(bool outside, const double* record, const double* region, in
         },
         [&](const double* arc) { return crossRegionArc(mappedArc, m, arc, cuts); });
     if (walk != 0) return walk;
-    if (const int32_t st = cuts.add(mappedArc); st != 0) return st;
-    if (const int32_t st = cuts.add(mappedArc + 2); st != 0) return st;
-    if (m_a6psorta(mappedArc, cuts.data(), cuts.count()) != 0) return kv::fail(10);
-    int32_t length = 2 * cuts.count();
-    m_a6rpa2(cuts.data(), &length);
-    cuts.count() = length / 2;
-    if (samePoint(mappedArc, mappedArc + 2, 2))
-        if (const int32_t st = cuts.add(mappedArc + 2); st != 0) return st;
+    if (const int32_t st = orderAlong(mappedArc, cuts); st != 0) return st;
 
     PieceWriter pieces(out, capacity, 12);
     const int32_t keep = outside ? 1 : -1;

@@ -48,19 +48,7 @@ int32_t clipSegment(bool outside, int32_t keepOnBoundary, const double* record, 
             }
             return 0;
         },
-        [&](const double* arc) {
-            double c[4];
-            int32_t kind = 1, sub = 0;
-            StatusKeeper keep;  // an arc the kernel cannot cross gives no cut points
-            if (m_a6acn1(arc, s, c, &kind, &sub) != 0 || kind < 2 || kind > 8) return 0;
-            const int points = kind >= 6 ? 2 : 1;
-            for (int i = 0; i < points; ++i) {
-                int32_t at = 9;
-                if (m_a6bcn3(c + 2 * i, s, &at) == 0 && at >= -1 && at <= 1)
-                    if (const int32_t st = cuts.add(c + 2 * i); st != 0) return st;
-            }
-            return 0;
-        });
+        [&](const double* arc) { return arcMeetsSegment(arc, s, [&](const double* c) { return cuts.add(c); }); });
     if (walk != 0) return walk;
     if (const int32_t st = cuts.add(s); st != 0) return st;
     if (const int32_t st = cuts.add(s + 2); st != 0) return st;
@@ -148,18 +136,7 @@ public:
                     m_a6bcc3(s, side, c, &kind, &sub);
                     return kind > 0 ? add(c) : 0;
                 },
-                [&](const double* arc) {
-                    double c[4];
-                    int32_t kind = 1, sub = 0;
-                    StatusKeeper keep;
-                    if (m_a6acn1(arc, s, c, &kind, &sub) != 0 || kind < 2 || kind > 8) return 0;
-                    for (int j = 0; j < (kind >= 6 ? 2 : 1); ++j) {
-                        int32_t at = 9;
-                        if (m_a6bcn3(c + 2 * j, s, &at) == 0 && at >= -1 && at <= 1)
-                            if (const int32_t st = add(c + 2 * j); st != 0) return st;
-                    }
-                    return 0;
-                });
+                [&](const double* arc) { return arcMeetsSegment(arc, s, add); });
             if (walk != 0) return walk;
             if (const int32_t st = add(s + 2); st != 0) return st;
             m_a6sort(s, crossings, static_cast<int32_t>(k));

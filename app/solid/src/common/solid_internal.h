@@ -46,6 +46,25 @@ inline int64_t bracketWords(const double* s, int64_t end, int64_t pos)
     return p - pos;
 }
 
+// Walks the records of a stream: a container that enter(code) names is
+// entered (its header passed over alone, its members read next); visit(h)
+// gets every other record. 0; 2 for a damaged stream; or visit's status.
+template <class Enter, class Visit>
+int32_t forEachRecord(const double* s, int64_t words, Enter enter, Visit visit)
+{
+    for (int64_t pos = 0; pos < words;) {
+        if (!fits(s, words, pos)) return kv::fail(2);
+        const double* h = s + pos;
+        if (enter(codeAt(h))) {
+            pos += 1;
+            continue;
+        }
+        if (const int32_t st = visit(h); st != 0) return st;
+        pos += recordWords(h);
+    }
+    return 0;
+}
+
 // Exact comparisons of points of n coordinates.
 inline bool samePoint(const double* a, const double* b, int n)
 {

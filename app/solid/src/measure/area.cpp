@@ -54,8 +54,25 @@ class Expansions {
 public:
     explicit Expansions(const char* level) : name_(level) {}
 
-    // Expands one record; 0 with *out the engine's record (nullptr when it
-    // wrote nothing), 10, or the engine's status.
+    // One polyline approximating the outline record h (2D or 3D) with the
+    // chord tolerance at most 10 (and in 3D option 6 cleared) for the call.
+    // 0 with *out the polyline (nullptr when the engine wrote nothing), 10,
+    // or the engine's status.
+    int32_t outline(const double* h, bool threeD, const double** out)
+    {
+        return run(
+            [h, threeD](double* o, int32_t capacity, int32_t* words) {
+                RealOptionScope chord(101);
+                chord.atMost(kLargestChordTolerance);
+                const int32_t length = static_cast<int32_t>(recordWords(h));
+                if (!threeD) return services().agOutlineToPolyline2d(h, length, o, capacity, words);
+                IntOptionScope option6(6, 0);
+                return services().agOutlineToPolyline(h, length, o, capacity, words);
+            },
+            out);
+    }
+
+private:
     template <class Expand>
     int32_t run(Expand expand, const double** out)
     {
@@ -76,7 +93,6 @@ public:
         }
     }
 
-private:
     const char* name_;
     std::optional<kv::WorkLevel> level_;
     GrowingBuffer buffer_;
@@ -86,19 +102,13 @@ class Area2 {
 public:
     int32_t run(const double* s, int64_t words)
     {
-        for (int64_t pos = 0; pos < words;) {
-            if (!fits(s, words, pos)) return kv::fail(2);
-            const double* h = s + pos;
-            const int32_t code = codeAt(h);
-            if (code == EC::Plane2D + EC::CompositeCurve || code == EC::Plane2D + EC::ClosedCompositeCurve ||
-                code == EC::Plane2D + EC::FaceNoNormal) {
-                pos += 1;
-                continue;
-            }
-            if (const int32_t st = record(h); st != 0) return st;
-            pos += recordWords(h);
-        }
-        return 0;
+        return forEachRecord(
+            s, words,
+            [](int32_t code) {
+                return code == EC::Plane2D + EC::CompositeCurve || code == EC::Plane2D + EC::ClosedCompositeCurve ||
+                       code == EC::Plane2D + EC::FaceNoNormal;
+            },
+            [this](const double* h) { return record(h); });
     }
     double area() const { return twice_ / 2; }
 
@@ -161,14 +171,7 @@ private:
     int32_t expanded(const double* h)
     {
         const double* polyline = nullptr;
-        const int32_t status = expansions_.run(
-            [h](double* out, int32_t capacity, int32_t* words) {
-                RealOptionScope chord(101);
-                chord.atMost(kLargestChordTolerance);
-                return services().agOutlineToPolyline2d(h, static_cast<int32_t>(recordWords(h)), out, capacity, words);
-            },
-            &polyline);
-        if (status != 0) return status;
+        if (const int32_t st = expansions_.outline(h, false, &polyline); st != 0) return st;
         if (polyline) piece(polyline + 1, countAt(polyline) / 2);
         return 0;
     }
@@ -183,18 +186,9 @@ class Area3 {
 public:
     int32_t run(const double* s, int64_t words)
     {
-        for (int64_t pos = 0; pos < words;) {
-            if (!fits(s, words, pos)) return kv::fail(2);
-            const double* h = s + pos;
-            const int32_t code = codeAt(h);
-            if (code == EC::CompositeCurve || code == EC::ClosedCompositeCurve) {
-                pos += 1;
-                continue;
-            }
-            if (const int32_t st = record(h); st != 0) return st;
-            pos += recordWords(h);
-        }
-        return 0;
+        return forEachRecord(
+            s, words, [](int32_t code) { return code == EC::CompositeCurve || code == EC::ClosedCompositeCurve; },
+            [this](const double* h) { return record(h); });
     }
     void vector(double* out) const
     {
@@ -290,15 +284,7 @@ private:
     int32_t expanded(const double* h)
     {
         const double* polyline = nullptr;
-        const int32_t status = expansions_.run(
-            [h](double* out, int32_t capacity, int32_t* words) {
-                RealOptionScope chord(101);
-                chord.atMost(kLargestChordTolerance);
-                IntOptionScope option6(6, 0);
-                return services().agOutlineToPolyline(h, static_cast<int32_t>(recordWords(h)), out, capacity, words);
-            },
-            &polyline);
-        if (status != 0) return status;
+        if (const int32_t st = expansions_.outline(h, true, &polyline); st != 0) return st;
         if (polyline) piece(polyline + 1, countAt(polyline) / 3);
         return 0;
     }

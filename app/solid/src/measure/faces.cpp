@@ -41,33 +41,26 @@ public:
     int32_t run(const double* s, int64_t words, double& total, int depth)
     {
         if (depth > kMaxNesting) return kv::fail(2);
-        for (int64_t pos = 0; pos < words;) {
-            if (!fits(s, words, pos)) return kv::fail(2);
-            const double* h = s + pos;
-            const int32_t kind = kindOf(codeAt(h));
-            switch (kind) {
-            case EC::Set: case EC::Polyface: case EC::Polyhedron: case EC::Composite:
-                pos += 1;
-                continue;
+        auto enter = [](int32_t code) {
+            const int32_t kind = kindOf(code);
+            return kind == EC::Set || kind == EC::Polyface || kind == EC::Polyhedron || kind == EC::Composite;
+        };
+        return forEachRecord(s, words, enter, [&](const double* h) {
+            switch (kindOf(codeAt(h))) {
             case EC::Face: case EC::FaceNoNormal: case EC::ConvexFace:
-                if (const int32_t st = face(h, total); st != 0) return st;
-                break;
+                return face(h, total);
             case EC::ParallelSweepSurface: case EC::RevolutionSurface: case EC::RotatingSweepSurface:
             case EC::AxisSweepSurface:
-                if (const int32_t st = surface(h, total, depth); st != 0) return st;
-                break;
+                return surface(h, total, depth);
             case EC::ParallelSweepSolid: case EC::RevolutionSolid: case EC::RotatingSweepSolid: case EC::AxisSweepSolid: {
                 const int64_t n = countAt(h);
                 if (n < 1 || !fits(h + 1, n, 0)) return kv::fail(2);
-                if (const int32_t st = run(h + 1, recordWords(h + 1), total, depth + 1); st != 0) return st;
-                break;
+                return run(h + 1, recordWords(h + 1), total, depth + 1);
             }
             default:
-                break;
+                return 0;
             }
-            pos += recordWords(h);
-        }
-        return 0;
+        });
     }
 
 private:
@@ -287,7 +280,7 @@ int32_t care(const double* stream, int32_t words, const double* direction, doubl
             RealOptionScope chord(101, kCareChordTolerance);
             return sv.agExpand(stream, words, out, capacity, w);
         });
-        if (st == 10) return kv::fail(1);
+        if (st == 10) return kv::fail(10);  // the growth reached the work-buffer limit
         if (st != 0) return kv::fail(2);
     }
     expanded = std::clamp(expanded, 0, expansion.capacity());
@@ -307,7 +300,7 @@ int32_t care(const double* stream, int32_t words, const double* direction, doubl
         return sv.aegp(system, 0.0, range, options, 0.01, expansion.data(), expanded, out, capacity, w);
     });
     sv.aeSetProjFlag(0);
-    if (st == 10) return kv::fail(1);
+    if (st == 10) return kv::fail(10);
     if (st != 0) return kv::fail(3);
     double s = 0;
     if (const int32_t status = silhouetteArea(projection.data(), std::clamp(projected, 0, projection.capacity()), s);

@@ -18,19 +18,19 @@ struct FaceView {
 // Calls face(const FaceView&) for each face in stream order. 0; 2 for a
 // damaged stream; 4 (azerr 4) for a vertex kind outside the point-list
 // kinds; or face's non-zero status.
+// Sets, polyfaces, polyhedra and figure-information composites, either form.
+inline bool isFaceContainer(int32_t code)
+{
+    const int32_t kind = kindOf(code);
+    return kind == EC::Set || kind == EC::Polyface || kind == EC::Polyhedron || kind == EC::Composite;
+}
+
 template <class Face>
 int32_t eachFace(const double* s, int64_t words, Face face)
 {
-    for (int64_t pos = 0; pos < words;) {
-        if (!fits(s, words, pos)) return kv::fail(2);
-        const double* h = s + pos;
+    return forEachRecord(s, words, isFaceContainer, [&](const double* h) {
         const int32_t kind = kindOf(codeAt(h));
-        if (kind == EC::Set || kind == EC::Polyface || kind == EC::Polyhedron || kind == EC::Composite) {
-            pos += 1;
-            continue;
-        }
-        pos += recordWords(h);
-        if (kind != EC::Face && kind != EC::FaceNoNormal && kind != EC::ConvexFace) continue;
+        if (kind != EC::Face && kind != EC::FaceNoNormal && kind != EC::ConvexFace) return 0;
         const int64_t n = countAt(h);
         if (n < 1 || !fits(h + 1, n, 0)) return kv::fail(2);
         FaceView v{h, h + 2, codeAt(h + 1), 0, 0, 0};
@@ -39,9 +39,8 @@ int32_t eachFace(const double* s, int64_t words, Face face)
             if (a8StrideOf(v.vertexCode, &v.dim, &v.stride) != 0) return kv::fail(4);
         }
         v.vertices = countAt(h + 1) / v.stride;
-        if (const int32_t st = face(v); st != 0) return st;
-    }
-    return 0;
+        return face(v);
+    });
 }
 
 // 1 when the face's last vertex repeats its first in its coordinates.

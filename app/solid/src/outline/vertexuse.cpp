@@ -48,8 +48,7 @@ int32_t outline(const double* s, int64_t words, double* out, int32_t capacity, i
         status = expandGrowing(*expansion, kExpansionGrowth, expanded, [&](double* o, int32_t cap, int32_t* w) {
             return services().agExpand(s, static_cast<int32_t>(words), o, cap, w);
         });
-        if (status == 10) return kv::fail(1);
-        if (status != 0) return kv::fail(status);
+        if (status != 0) return kv::fail(status);  // 10 when the growth reaches the work-buffer limit
         s = expansion->data();
         words = std::clamp(expanded, 0, expansion->capacity());
         status = census(s, words, c);  // a bad kind left after the expansion ends with 4

@@ -66,6 +66,14 @@ int32_t rewritePieces(const double* s, int64_t words, double* out, int64_t capac
     return 0;
 }
 
+// The input copied as it stands (a source the routines cannot use).
+int32_t copyUnchanged(const double* stream, int32_t words, double* out, int32_t* written)
+{
+    if (words > 0) std::memcpy(out, stream, static_cast<size_t>(words) * sizeof(double));
+    if (written) *written = words;
+    return 0;
+}
+
 double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // ---- 3D sources ---------------------------------------------------------------------
@@ -192,11 +200,7 @@ bool hasNormal(int32_t code) { return code == EC::Face || code == EC::ConvexFace
 int32_t carry3(const double* source, const double* stream, int32_t words, double* out, int32_t capacity,
                int32_t* written)
 {
-    auto unchanged = [&] {
-        std::memcpy(out, stream, static_cast<size_t>(std::max(words, 0)) * sizeof(double));
-        if (written) *written = words;
-        return 0;
-    };
+    auto unchanged = [&] { return copyUnchanged(stream, words, out, written); };
     const int32_t code = codeAt(source);
     if (code != EC::Face && code != EC::ConvexFace && code != EC::FaceNoNormal) return unchanged();
     if (countAt(source) < 1 || !fits(source + 1, countAt(source), 0)) return kv::fail(2);
@@ -331,11 +335,7 @@ int32_t carry2(const double* source, const double* stream, int32_t words, double
     constexpr int32_t kTextured = EC::Plane2D + EC::TexturedLoop;
     const bool usable = codeAt(source) == kFace && countAt(source) >= 1 && fits(source + 1, countAt(source), 0) &&
                         codeAt(source + 1) == kTextured;
-    if (!usable) {
-        std::memcpy(out, stream, static_cast<size_t>(std::max(words, 0)) * sizeof(double));
-        if (written) *written = words;
-        return 0;
-    }
+    if (!usable) return copyUnchanged(stream, words, out, written);
     const double* values = source + 2;
     int32_t n = countAt(source + 1) / 4;
     if (n >= 2 && samePoint(values + 4 * (n - 1), values, 2)) --n;

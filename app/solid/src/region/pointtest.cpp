@@ -23,7 +23,7 @@ namespace kv::solid {
 namespace {
 
 // Polygons of more sides are taken as damaged and skipped.
-constexpr double kMostPolygonSides = 1e7;
+constexpr double kMostPolygonSides = 1e5;
 
 enum class Side { None, A, B };
 enum class Event { Go, Abandon, OnBoundary };
