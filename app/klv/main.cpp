@@ -7,7 +7,9 @@
 // and ends the run. --gl-canvas-test R,G,B adds an OpenGL canvas to the
 // MDI child, cleared to that colour, and reports where it lies;
 // --child-size W,H resizes the MDI child (as a user would) before the
-// headless picture is taken.
+// headless picture is taken. --controls-test [picture.png] checks a panel
+// with a control of every kind headless; --controls-check does the same on a
+// display for outside input.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 
@@ -16,9 +18,15 @@
 #include <cstring>
 #include <string>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "cmdlang/programs.h"
 #include "db/kindtables.h"
 #include "graphics/render.h"
+#include "controlpanel.h"
+#include "forms/messages.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
 #include "hlwdc/hlwdc.h"
@@ -346,6 +354,103 @@ bool loadElementTables()
     return true;
 }
 
+// The message catalogue ships beside the program and is only read; its
+// work copy is this run's own file in the temporary folder. Without it no
+// failure could be reported, so start-up stops.
+bool openMessageCatalogue()
+{
+    const std::string master = kvsys::programPath(kvsys::programFolder()) + "/MESSAGE.KLV";
+    std::error_code ec;
+    const std::string temp = kvsys::programPath(std::filesystem::temp_directory_path(ec).string());
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const std::string work = temp + "/KLVMSG" + std::to_string(getpid()) + "_" + std::to_string(attempt) + ".TMP";
+        azmSetFiles(master.c_str(), 0, work.c_str(), 0);
+        if (azmOpen() == 0) {
+            azmInstallHostReporter();
+            return true;
+        }
+        if (!std::filesystem::exists(kvsys::nativePath(work), ec)) break;  // not a name clash: give up
+    }
+    std::fprintf(stderr, "B1INIT3 ERROR\n");
+    return false;
+}
+
+// The control panel check. Headless, input is injected: text typed into the
+// edit and an entry picked in the combo box. On a display it waits for
+// outside input until a combo entry is picked. Then the reporter shows a
+// catalogue message (answered by the unattended run, or on a display by the
+// user, after the screen has been grabbed into pngPath).
+int controlsCheck(const char* pngPath, bool display)
+{
+    using namespace kvui;
+    Hwnd main = nullptr;
+    if (const int status = openMainFrame(display ? 20 : 0, display ? 20 : 0, main)) return status;
+    Hwnd child = nullptr;
+    myCreateFrame(&child, 10, 10, 790, 540, kKindMdi, 1, 1, 1, 1, 0, 0);
+    klvcheck::ControlPanel panel;
+    if (!child || !klvcheck::buildControlPanel(child, &panel)) {
+        std::fprintf(stderr, "klv: the control panel could not be made\n");
+        return 7;
+    }
+    showWindow(child, SW_SHOWNORMAL);
+    auto pump = [] {
+        Hwnd window = nullptr;
+        int32_t code = 0;
+        myEventWait(&window, &code);
+        klvcheck::reportEvent(window, code);
+        return code;
+    };
+    if (!display) {
+        Msg pending;
+        for (int i = 0; i < 1000 && peekMessage(&pending, nullptr, 0, 0, PM_NOREMOVE); ++i) pump();
+        headless::clickAt(panel.edit, MouseButton::Left, 5, 5);
+        headless::typeText(u"abc");
+        for (int i = 0; i < 100 && peekMessage(&pending, nullptr, 0, 0, PM_NOREMOVE); ++i) pump();
+        setFocus(panel.combo);
+        headless::keyPress(VK_DOWN);
+        for (int i = 0; i < 100 && peekMessage(&pending, nullptr, 0, 0, PM_NOREMOVE); ++i) pump();
+        azmShowError("klvcheck", 10018, 1);
+        std::printf("reporter answered\n");
+        klvcheck::reportState(panel);
+        const bool ok = !pngPath || headless::snapshotWindow(main, pngPath);
+        destroyWindow(main);
+        return ok ? 0 : 4;
+    }
+#if KLV_HAVE_DESKTOP
+    klvcheck::reportPlace("edit", panel.edit);
+    klvcheck::reportPlace("combo", panel.combo);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    static std::string shotPath;
+    shotPath = pngPath ? pngPath : "";
+    constexpr uintptr_t kGiveUp = 0x4B57, kShot = 0x4B58;
+    setTimer(main, kGiveUp, 60000, nullptr);
+    for (;;) {
+        Hwnd window = nullptr;
+        int32_t code = pump();
+        myEventControl(&window);
+        if (code == kEvClose || code == kEvTimer || !isWindow(main)) {
+            std::fprintf(stderr, "klv: the check ended before a combo entry was picked\n");
+            return 8;
+        }
+        if (code == kEvComboSelect && window == panel.combo) break;
+    }
+    setTimer(main, kShot, 800, [](Hwnd, uint32_t, uintptr_t id, uint32_t) {
+        killTimer(myMainFrame(), id);
+        const bool ok = shotPath.empty() || desktop::screenshot(shotPath);
+        std::printf("shot %d\n", ok ? 1 : 0);
+        std::fflush(stdout);
+    });
+    azmShowError("klvcheck", 10018, 1);
+    std::printf("reporter answered\n");
+    klvcheck::reportState(panel);
+    destroyWindow(main);
+    return 0;
+#else
+    return 6;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -358,17 +463,24 @@ int main(int argc, char** argv)
     bool glCanvas = false;
     int childSize[2] = {};
     bool childSized = false;
+    bool controlsTest = false, controlsCheckOnDisplay = false;
+    const char* controlsPath = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::printf("usage: klv [--version] [--backend=desktop|headless] [--headless-frame-test picture.png]\n"
                         "           [--screenshot picture.png [--settle milliseconds]] [--gl-canvas-test R,G,B]\n"
                         "           [--child-size W,H]\n"
+                        "           [--controls-test [picture.png]] [--controls-check [screen.png]]\n"
                         "           [drawing...]\n");
             return 0;
         }
         if (std::strcmp(argv[i], "--headless-frame-test") == 0) {
             frameTest = true;
             if (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) framePath = argv[++i];
+        } else if (std::strcmp(argv[i], "--controls-test") == 0 || std::strcmp(argv[i], "--controls-check") == 0) {
+            controlsTest = std::strcmp(argv[i], "--controls-test") == 0;
+            controlsCheckOnDisplay = !controlsTest;
+            if (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) controlsPath = argv[++i];
         } else if (std::strcmp(argv[i], "--gl-canvas-test") == 0) {
             if (i + 1 >= argc || !parseColour(argv[++i], glColour)) {
                 std::fprintf(stderr, "klv: --gl-canvas-test takes a colour R,G,B with parts 0-255\n");
@@ -387,15 +499,21 @@ int main(int argc, char** argv)
         else if (std::strcmp(argv[i], "--settle") == 0 && i + 1 < argc) settleMs = std::atoi(argv[++i]);
     }
     if (!loadProgramStore()) return 2;
+    if (!openMessageCatalogue()) return 2;
+    struct CloseCatalogue {
+        ~CloseCatalogue() { azmClose("CANCEL"); }
+    } closeCatalogue;
     if (!loadElementTables()) return 3;
     if (frameTest)
         return headlessFrameTest(framePath, glCanvas ? glColour : nullptr, childSized ? childSize : nullptr);
+    if (controlsTest) return controlsCheck(controlsPath, false);
 #if KLV_HAVE_DESKTOP
     if (kvui::desktop::choose(argc, argv) == kvui::desktop::Choice::Desktop) {
         if (kvui::desktop::start(argc, argv)) {
             std::printf("Kelvane %s\n", KV_VERSION);
             std::fflush(stdout);
-            const int status = desktopFrame(screenshotPath, settleMs, glCanvas ? glColour : nullptr);
+            const int status = controlsCheckOnDisplay ? controlsCheck(controlsPath, true)
+                                                      : desktopFrame(screenshotPath, settleMs, glCanvas ? glColour : nullptr);
             kvui::desktop::stop();
             return status;
         }

@@ -3,9 +3,20 @@
 // system placed it, with the MDI client's work-space colour in its client
 // area; the caption above it is the window manager's (the server runs none,
 // so nothing is drawn there), and an OpenGL canvas of the MDI child shows the
-// colour it was cleared to.
+// colour it was cleared to. A panel with a control of every kind takes
+// text typed by xdotool and a combo entry picked with the mouse, and the
+// reporter's box is answered with Enter; the events and a grab of the screen
+// with the box up are kept in the test's folder.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -89,6 +100,110 @@ TEST(KlvDesktop, MainFrameOnAVirtualDisplay) {
                                                          << shot.at(cx + p[0], cy + p[1]);
     EXPECT_FALSE(near(shot.at(cx - 1, cy + ch / 2)));
     EXPECT_FALSE(near(shot.at(cx + cw, cy + ch / 2)));
+}
+
+int64_t nowMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// Lines of a child's output through a pipe, read as they come.
+class LineReader {
+public:
+    explicit LineReader(int fd) : fd_(fd) {}
+    // The next line, or false when none came before the limit.
+    bool next(std::string* line, int limitMs) {
+        const int64_t end = nowMs() + limitMs;
+        for (;;) {
+            const size_t at = buffer_.find('\n');
+            if (at != std::string::npos) {
+                *line = buffer_.substr(0, at);
+                buffer_.erase(0, at + 1);
+                all_ += *line + "\n";
+                return true;
+            }
+            const int64_t left = end - nowMs();
+            if (left <= 0) return false;
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(left)) <= 0) return false;
+            char chunk[512];
+            const ssize_t n = read(fd_, chunk, sizeof chunk);
+            if (n <= 0) return false;
+            buffer_.append(chunk, static_cast<size_t>(n));
+        }
+    }
+    // Reads until a line beginning with prefix.
+    bool until(const std::string& prefix, std::string* line, int limitMs) {
+        while (next(line, limitMs))
+            if (line->rfind(prefix, 0) == 0) return true;
+        return false;
+    }
+    const std::string& all() const { return all_; }
+
+private:
+    int fd_;
+    std::string buffer_, all_;
+};
+
+bool xdotool(const std::vector<std::string>& env, std::vector<std::string> args) {
+    args.insert(args.begin(), "/usr/bin/xdotool");
+    const pid_t pid = kvtest::spawnProcess(args, env);
+    return pid > 0 && kvtest::waitForExit(pid, 10000) == 0;
+}
+
+TEST(KlvDesktop, ControlPanelTakesTypingAndPicksAndTheReporterIsAnswered) {
+    if (access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps installs it)";
+    kvtest::VirtualDisplay x;
+    if (x.display().empty()) GTEST_SKIP() << "no virtual display: " << x.why();
+    kvtest::TempDir dir;
+    const std::string png = "controls-check-screen.png";  // kept in the test's folder
+    const std::vector<std::string> env{"DISPLAY=" + x.display(), "HOME=" + dir.path().string(),
+                                       "XDG_RUNTIME_DIR=" + dir.path().string(), "QT_QPA_PLATFORM=xcb"};
+    int outFd = -1;
+    const pid_t klv = kvtest::spawnIntoPipe({KLV_PROGRAM, "--backend=desktop", "--controls-check", png}, env, &outFd);
+    ASSERT_GT(klv, 0);
+    LineReader out(outFd);
+    std::string line;
+    int ex = 0, ey = 0, ew = 0, eh = 0, cx = 0, cy = 0, cw = 0, ch = 0;
+    const bool ready = out.until("edit ", &line, 30000) &&
+                       std::sscanf(line.c_str(), "edit %d %d %d %d", &ex, &ey, &ew, &eh) == 4 &&
+                       out.until("combo ", &line, 5000) &&
+                       std::sscanf(line.c_str(), "combo %d %d %d %d", &cx, &cy, &cw, &ch) == 4 &&
+                       out.until("ready", &line, 5000);
+    if (!ready) {
+        kill(klv, SIGKILL);
+        const int status = kvtest::waitForExit(klv, 5000);
+        close(outFd);
+        if (status == 6) GTEST_SKIP() << "klv was built without the desktop backend (Qt 6 Gui missing)";
+        FAIL() << out.all();
+    }
+    auto text = [](int v) { return std::to_string(v); };
+    usleep(300000);  // let the window manager-less server map the frame
+    EXPECT_TRUE(xdotool(env, {"mousemove", text(ex + 10), text(ey + eh / 2), "click", "1"}));
+    EXPECT_TRUE(xdotool(env, {"type", "--delay", "30", "abc"}));
+    EXPECT_TRUE(xdotool(env, {"mousemove", text(cx + 10), text(cy + ch / 2), "click", "1"}));
+    usleep(300000);
+    // The second entry of the dropped list, below the field.
+    EXPECT_TRUE(xdotool(env, {"mousemove", text(cx + 10), text(cy + ch + 22), "click", "1"}));
+    const bool shot = out.until("shot ", &line, 20000);
+    EXPECT_TRUE(shot) << out.all();
+    EXPECT_EQ(line, "shot 1");
+    if (shot) {
+        EXPECT_TRUE(xdotool(env, {"key", "Return"}));
+    }
+    out.until("combo selection", &line, 20000);
+    const int status = kvtest::waitForExit(klv, 20000);
+    close(outFd);
+    std::ofstream("controls-check-events.txt") << out.all();
+    ASSERT_EQ(status, 0) << out.all();
+    const std::string& events = out.all();
+    EXPECT_NE(events.find("event 307 97 kind 1\nevent 307 98 kind 1\nevent 307 99 kind 1\n"), std::string::npos) << events;
+    EXPECT_NE(events.find("event 309 0 kind 13\n"), std::string::npos) << events;
+    EXPECT_NE(events.find("reporter answered\nedit text \"abc\"\ncombo selection 1\n"), std::string::npos) << events;
+    kvui::Surface screen;
+    ASSERT_TRUE(kvui::headless::loadPng(png, &screen));
+    EXPECT_EQ(screen.width, 1280);
 }
 
 }  // namespace

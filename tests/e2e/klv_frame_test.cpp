@@ -167,3 +167,20 @@ TEST(KlvHeadless, WithoutTheOptionItStillReportsItsVersion)
 }
 
 }  // namespace
+
+// A panel with a control of every kind: typing into its edit and picking in
+// its combo box reach the event pump, and the reporter shows its box.
+TEST(KlvHeadless, ControlPanelEventsAndReporter)
+{
+    kvtest::TempDir dir;
+    const std::string png = dir.file("controls.png");
+    KlvRun run = runKlv(dir, {"--controls-test", png});
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("event 307 97 kind 1\nevent 307 98 kind 1\nevent 307 99 kind 1\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("event 309 0 kind 13\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("reporter answered\nedit text \"abc\"\ncombo selection 0\n"), std::string::npos) << run.out;
+    kvui::Surface shot;
+    ASSERT_TRUE(kvui::headless::loadPng(png, &shot));
+    EXPECT_GT(shot.width, 700);
+}

@@ -2,7 +2,8 @@
 // from its own folder at start: it compiles the shipped source and writes the
 // compiled file when that is missing, and stops with "B1INIT2 ERROR" (store)
 // or "B1INIT3 ERROR" (kind tables) when neither can be had or the compiled
-// file is damaged.
+// file is damaged; without the message catalogue beside it, it stops with
+// "B1INIT3 ERROR".
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -31,7 +32,8 @@ fs::path installProgram(const kvtest::TempDir& dir)
     fs::create_directory(to);
     fs::copy_file(KLV_PROGRAM, to / "klv");
     for (const auto& entry : fs::directory_iterator(from))
-        if (entry.path().extension() == ".so") fs::copy_file(entry.path(), to / entry.path().filename());
+        if (entry.path().extension() == ".so" || entry.path().filename() == "MESSAGE.KLV")
+            fs::copy_file(entry.path(), to / entry.path().filename());
     return to;
 }
 
@@ -124,6 +126,17 @@ TEST(KlvStart, DamagedKindTablesStopStartUp)
     EXPECT_EQ(run.status, 3) << run.output;
     EXPECT_NE(run.output.find("B1INIT3 ERROR"), std::string::npos) << run.output;
     EXPECT_EQ(fs::file_size(program / "A7TBL.DAT"), 225211u) << "not rebuilt over";
+}
+
+TEST(KlvStart, WithoutTheMessageCatalogueStartUpStops)
+{
+    kvtest::TempDir dir;
+    const fs::path program = installProgram(dir);
+    fs::copy_file(fs::path(KLV_PROGRAM).parent_path() / "B1MAIN.SRC", program / "B1MAIN.SRC");
+    fs::remove(program / "MESSAGE.KLV");
+    const StartRun run = runFrom(dir, program);
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find("B1INIT3 ERROR"), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -10,12 +10,6 @@ using namespace cltest;
 
 namespace {
 
-// Diagnostic lines written while f runs.
-template <class F>
-std::string diagnostics(F f)
-{
-    return kvtest::captureDiagnostics(f);
-}
 
 using StoredLevel = Fresh;
 
@@ -98,7 +92,7 @@ TEST_F(StoredLevel, ClearValuesZeroesWordsAndBlanksTextBlocks)
 
 TEST_F(StoredLevel, FailuresWriteTheirDiagnosticLines)
 {
-    const std::string compileFailure = diagnostics([] {
+    const std::string compileFailure = kvtest::captureDiagnostics([] {
         int32_t status = 0;
         compile("X = (1;", &status);
         EXPECT_EQ(status, 2);
@@ -110,7 +104,7 @@ TEST_F(StoredLevel, FailuresWriteTheirDiagnosticLines)
     for (int i = 0; i < 34; ++i) pushes.insert(pushes.end(), {121, 1});
     std::vector<int32_t> code = {141, static_cast<int32_t>(pushes.size())};
     code.insert(code.end(), pushes.begin(), pushes.end());
-    const std::string execFailure = diagnostics([&] { EXPECT_EQ(run(code), 9); });
+    const std::string execFailure = kvtest::captureDiagnostics([&] { EXPECT_EQ(run(code), 9); });
     for (const char* label : {"code", "mcbuf", "START INDEX", "INDEX"})
         EXPECT_NE(execFailure.find(label), std::string::npos) << label << execFailure;
 }

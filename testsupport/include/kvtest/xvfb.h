@@ -38,6 +38,30 @@ inline pid_t spawnProcess(const std::vector<std::string>& args, const std::vecto
     return pid;
 }
 
+// As spawnProcess, with the child's standard output into a pipe whose read
+// end is stored in *readFd (the caller closes it). The process id, or 0.
+inline pid_t spawnIntoPipe(const std::vector<std::string>& args, const std::vector<std::string>& env, int* readFd) {
+    int fds[2];
+    if (pipe(fds) != 0) return 0;
+    std::vector<std::string> a = args, e = env;
+    std::vector<char*> argv, envp;
+    for (auto& s : a) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    for (auto& s : e) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, a[0].c_str(), &actions, nullptr, argv.data(), e.empty() ? environ : envp.data()) != 0) pid = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (pid == 0) close(fds[0]);
+    else *readFd = fds[0];
+    return pid;
+}
+
 // The exit status of the child, waiting up to limitMs; past that the child
 // is killed and -1 returned (also for a child ended by a signal).
 inline int waitForExit(pid_t pid, int limitMs) {

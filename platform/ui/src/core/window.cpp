@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "core/state.h"
+#include "kvui/controls.h"
 #include "menu/hooks.h"
 #include "hlwaz/codepage.h"
 #include "kvsys/prompt.h"
@@ -637,6 +638,13 @@ std::string windowText(Hwnd hwnd) {
 
 std::u16string windowTextW(Hwnd hwnd) {
     if (!find(hwnd)) return {};
+    // A window that keeps UTF-16 (an edit) answers in UTF-16.
+    if (const LResult units = sendMessage(hwnd, WM_KV_GETTEXTLENGTHW, 0, 0); units > 0) {
+        std::u16string wide(static_cast<size_t>(units), u'\0');
+        const LResult got = sendMessage(hwnd, WM_KV_GETTEXTW, static_cast<WParam>(units), reinterpret_cast<LParam>(wide.data()));
+        wide.resize(got > 0 ? static_cast<size_t>(got - 1) : 0);
+        return wide;
+    }
     int n = getWindowTextLength(hwnd);
     std::string text(static_cast<size_t>(n) + 1, '\0');
     text.resize(static_cast<size_t>(getWindowText(hwnd, text.data(), n + 1)));
@@ -644,6 +652,10 @@ std::u16string windowTextW(Hwnd hwnd) {
 }
 
 bool setWindowTextW(Hwnd hwnd, std::u16string_view text) {
+    if (!find(hwnd)) return false;
+    const std::u16string terminated(text);
+    if (const LResult r = sendMessage(hwnd, WM_KV_SETTEXTW, 0, reinterpret_cast<LParam>(terminated.c_str())); r > 0)
+        return r == 2;
     std::string sjis = kv::codepage::utf16ToSjis(text);
     return setWindowText(hwnd, sjis.c_str());
 }

@@ -6,7 +6,6 @@
 namespace kvgditest {
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
 
 // Source, destination and pattern of the worked table (pixels 0xRRGGBB).
 constexpr uint32_t kS[4] = {0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF};

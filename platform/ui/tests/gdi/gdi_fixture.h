@@ -12,6 +12,10 @@
 
 namespace kvgditest {
 
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kRed = 0xFF0000;
+
 using namespace kvui;
 
 // A w x h colour bitmap selected into a memory DC, filled with `fill` (a pixel).

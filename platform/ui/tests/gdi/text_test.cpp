@@ -8,8 +8,6 @@
 namespace kvgditest {
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kRed = 0xFF0000;
 
 // Selects a font into a DC for the life of the object.
 class WithFont {
