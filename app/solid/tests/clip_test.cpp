@@ -6,7 +6,7 @@
 #include "solidtest.h"
 
 namespace soltest {
-namespace {
+namespace clip_tests {
 
 class Clip : public SolidTest {
 protected:
@@ -315,5 +315,5 @@ TEST_F(Clip, LinkingPieces)
     EXPECT_EQ(tolerance(), 0.001);
 }
 
-}  // namespace
+}  // namespace clip_tests
 }  // namespace soltest

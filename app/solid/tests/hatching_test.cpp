@@ -5,7 +5,7 @@
 #include "window/glservices.h"
 
 namespace soltest {
-namespace {
+namespace hatching_tests {
 
 class Hatching : public SolidTest {};
 
@@ -194,5 +194,5 @@ TEST_F(Hatching, TileClasses)
     EXPECT_EQ(cls, 1);
 }
 
-}  // namespace
+}  // namespace hatching_tests
 }  // namespace soltest

@@ -3,7 +3,7 @@
 #include "solidtest.h"
 
 namespace soltest {
-namespace {
+namespace kinds_tests {
 
 class Kinds : public SolidTest {};
 
@@ -221,5 +221,5 @@ TEST_F(Kinds, ServicesStartOnTheirDefaults)
     EXPECT_EQ(kv::solid::solidServicesOnDefault().size(), 12u);  // options, hatch mode, boxes
 }
 
-}  // namespace
+}  // namespace kinds_tests
 }  // namespace soltest

@@ -4,7 +4,7 @@
 #include "solidtest.h"
 
 namespace soltest {
-namespace {
+namespace measure_tests {
 
 class Measure : public SolidTest {};
 
@@ -247,5 +247,5 @@ TEST_F(Measure, FacingAndSilhouetteAreas)
     EXPECT_EQ(a8care(cube.data(), size32(cube), up, &facing, &silhouette), 3);
 }
 
-}  // namespace
+}  // namespace measure_tests
 }  // namespace soltest

@@ -4,7 +4,7 @@
 #include "solidtest.h"
 
 namespace soltest {
-namespace {
+namespace outline_tests {
 
 class Outline : public SolidTest {
 protected:
@@ -272,5 +272,5 @@ TEST_F(Outline, TwoDimensionalSources)
     EXPECT_EQ(azerr, 0);
 }
 
-}  // namespace
+}  // namespace outline_tests
 }  // namespace soltest

@@ -4,7 +4,7 @@
 #include "solidtest.h"
 
 namespace soltest {
-namespace {
+namespace region_tests {
 
 class Region : public SolidTest {};
 
@@ -274,5 +274,5 @@ TEST_F(Region, DamagedStreamsAreRefused)
     EXPECT_EQ(a8lTr32a(kIdentity3, s.data(), size32(s), out.data(), 40, &written), 2);
 }
 
-}  // namespace
+}  // namespace region_tests
 }  // namespace soltest

@@ -6,7 +6,7 @@
 #include "solidtest.h"
 
 namespace soltest {
-namespace {
+namespace streamclip_tests {
 
 // A double of the loop kernel's face clips. By default it cuts every face
 // along x = 5 into two faces (the "cut" mode); other modes fail, or re-enter
@@ -197,5 +197,5 @@ TEST_F(StreamClipTest, PlanarThreeDStreams)
     expectNear(r[0].payload, {-5, 5, 0, 5}, "outside");
 }
 
-}  // namespace
+}  // namespace streamclip_tests
 }  // namespace soltest
