@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
@@ -82,13 +83,18 @@ void regionClip(benchmark::State& state)
 {
     const Data& d = data();
     m_adinit();
-    const int32_t capacity = static_cast<int32_t>(2 * d.segments.size());
+    // The star's spikes cut many segments several times: room for 8 words a
+    // segment (about 2 pieces each).
+    const int32_t capacity = static_cast<int32_t>(8 * d.segments.size());
     Words out(static_cast<size_t>(capacity));
     int32_t written = 0;
     for (auto _ : state) {
-        if (a8lGZ2IL(d.segments.data(), static_cast<int32_t>(d.segments.size()), d.region.data(),
-                     static_cast<int32_t>(d.region.size()), d.box, out.data(), capacity, &written) != 0)
-            state.SkipWithError("a8lGZ2IL failed");
+        const int32_t status = a8lGZ2IL(d.segments.data(), static_cast<int32_t>(d.segments.size()), d.region.data(),
+                                        static_cast<int32_t>(d.region.size()), d.box, out.data(), capacity, &written);
+        if (status != 0) {
+            state.SkipWithError(("a8lGZ2IL failed with " + std::to_string(status)).c_str());
+            break;
+        }
         benchmark::DoNotOptimize(written);
     }
     state.counters["pieces"] = written / 5.0;
@@ -122,17 +128,21 @@ void pointInRegion(benchmark::State& state)
 {
     const Data& d = data();
     m_adinit();
-    int64_t inside = 0;
+    // Points within the tolerance of the boundary count as on it (2), which
+    // CGAL's exact test splits between inside and outside.
+    int64_t inside = 0, boundary = 0;
     for (auto _ : state) {
-        inside = 0;
+        inside = boundary = 0;
         for (size_t k = 0; k < d.points.size(); k += 2) {
             int32_t result = 0;
             a8lcp2(&d.points[k], d.region.data(), static_cast<int32_t>(d.region.size()), d.box, &result);
             inside += result == -1;
+            boundary += result == 2;
         }
         benchmark::DoNotOptimize(inside);
     }
     state.counters["inside"] = static_cast<double>(inside);
+    state.counters["boundary"] = static_cast<double>(boundary);
 }
 BENCHMARK(pointInRegion)->Unit(benchmark::kMillisecond);
 
