@@ -40,6 +40,7 @@
 #include "kvui/headless.h"
 #include "kvui/menu.h"
 #include "kvsys/path.h"
+#include "solid/region.h"
 #include "kvui/window.h"
 #include "window/events.h"
 #include "window/frames.h"
@@ -175,8 +176,10 @@ int openMainFrame(int x, int y, kvui::Hwnd& main, kvui::Hwnd* child = nullptr)
     using namespace kvui;
     // The window layer's drawing (GL formats and contexts among it) takes its arrays from the work buffer.
     m_adinit();
-    // The GL wrappers compile and play through the renderer.
+    // The GL wrappers compile and play through the renderer, and take local
+    // 2D streams back to world coordinates through the planar-loop routines.
     ajStartRenderer();
+    a8StartPlanarLoops();
     // Registered messages of this program must mean the same in the programs it talks to.
     myShareMessageNumbers();
     if (myRegisterClasses(1, 0, "", SW_SHOWNORMAL, nullptr) != 1 || myRegisterDockBarClass() != 1) {

@@ -8,6 +8,10 @@
 #include "db/figurewrite.h"
 #include "db/services.h"
 #include "forms/services.h"
+#include "graphics/services.h"
+#include "solid/kinds.h"
+#include "solid/measure.h"
+#include "solid/outline.h"
 
 namespace klvstart {
 namespace {
@@ -30,7 +34,14 @@ void bindServices()
     FigureServices figures = kv::db::figureServices();
     figures.deleteTree = b4DeleteTree;
     figures.markedOwner = b4MarkedOwner;
+    figures.outlineArea2d = a6lgs2;
+    figures.outlineArea3d = a6lgs3;
     kv::db::setFigureServices(&figures);
+
+    GraphicsServices graphics = graphicsServices();
+    graphics.a8StrideOf = a8StrideOf;
+    graphics.a8ampvv = a8ampvv;
+    setGraphicsServices(&graphics);
 
     FormsServices forms = bxFormsServices();
     forms.readFigure = a7ReadFigure;

@@ -14,6 +14,10 @@
 #include "forms/imageread.h"
 #include "forms/pictures.h"
 #include "forms/services.h"
+#include "graphics/services.h"
+#include "solid/kinds.h"
+#include "solid/measure.h"
+#include "solid/outline.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
 #include "kvtest/scratchdb.h"
@@ -97,6 +101,10 @@ TEST_F(KlvServices, FigureEntriesAreBoundAndTheOthersKept)
     EXPECT_EQ(bxFormsServices().dbInit, own.dbInit);
     EXPECT_EQ(kv::db::figureServices().deleteTree, &b4DeleteTree);
     EXPECT_EQ(kv::db::figureServices().markedOwner, &b4MarkedOwner);
+    EXPECT_EQ(kv::db::figureServices().outlineArea2d, &a6lgs2);
+    EXPECT_EQ(kv::db::figureServices().outlineArea3d, &a6lgs3);
+    EXPECT_EQ(graphicsServices().a8StrideOf, &a8StrideOf);
+    EXPECT_EQ(graphicsServices().a8ampvv, &a8ampvv);
 }
 
 TEST_F(KlvServices, PicturesAreStoredReplacedAndReadAsFigures)

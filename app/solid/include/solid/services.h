@@ -1,0 +1,114 @@
+// What the loop, plane and region kernels take from subsystems that are built
+// elsewhere or later: the graphics expansion engine, the curve tessellation,
+// the element evaluator, the loop kernel's face clip and two flags of the
+// figure commands and the material settings.
+//
+// Each entry is a function pointer with a neutral default (stated per entry):
+// the absent value the caller expects, else a failure status and no effect.
+// Owners install theirs at start-up (the graphics subsystems from their own
+// start-up: this library never links them); tests install doubles. An entry
+// left null in what is installed keeps its default, so callers never meet a
+// null.
+//
+// Streams are arrays of 8-byte words (held as doubles); lengths and
+// capacities count 8-byte words.
+#pragma once
+#include <stdint.h>
+
+#ifdef __cplusplus
+#include <string_view>
+#include <vector>
+#endif
+
+#include "hlwaz/export.h"
+
+KV_BEGIN_C
+
+struct SolidServices {
+    // ---- graphics expansion engine -------------------------------------------
+    // agExpand: the stream expanded into a primitive stream of at most
+    // capacity words; *wordsOut its length. 1 when the capacity is too small.
+    // Default: 2 (azerr 2), nothing written.
+    int32_t (*agExpand)(const double* stream, int32_t words, double* out, int32_t capacity, int32_t* wordsOut);
+    // agOutlineToPolyline: one 3D polyline record (8 closed, 6 open) for an
+    // outline record of `length` words. Default: 2.
+    int32_t (*agOutlineToPolyline)(const double* record, int32_t length, double* out, int32_t capacity,
+                                   int32_t* written);
+    // agOutlineToPolyline2d: one 2D polyline element (10008, 10006) for a 2D
+    // outline stream; *wordsOut 0 when nothing came out. Default: 2.
+    int32_t (*agOutlineToPolyline2d)(const double* stream, int32_t words, double* out, int32_t capacity,
+                                     int32_t* wordsOut);
+    // agOutlineToPointElement2d: one 2D point element for a 2D outline record.
+    // Default: 2.
+    int32_t (*agOutlineToPointElement2d)(const double* record, int32_t length, double* out, int32_t capacity,
+                                         int32_t* written);
+    // agstol2d: a bare list of 2D points (no header) for a 2D outline record;
+    // *doubles the number of doubles written. Default: 2.
+    int32_t (*agstol2d)(const double* record, int32_t length, double* out, int32_t capacity, int32_t* doubles);
+    // agBoxElements2 / agBoxElements3: the box (xmin, ymin, zmin, xmax, ymax,
+    // zmax) of a 2D / 3D stream, written only when something was boxed; flag
+    // or mode 0 starts afresh, else widens. Default: 2, nothing boxed.
+    int32_t (*agBoxElements2)(const double* stream, int32_t words, double* box, int32_t flag);
+    int32_t (*agBoxElements3)(const double* stream, int32_t words, double* box, int32_t mode);
+    // Integer options (0 compound records kept, 6, 7, 16, 17, 21, ...): 0, or
+    // 1 for an unknown number. Default: every option reads 0, writes ignored.
+    int32_t (*agGetIntOption)(int32_t number, int32_t* value);
+    int32_t (*agSetIntOption)(int32_t number, int32_t value);
+    // Real options (101 the base chord tolerance). Default: 0, writes ignored.
+    double (*agGetRealOption)(int32_t number);
+    void (*agSetRealOption)(int32_t number, double value);
+    // The engine's hatch mode (0 filled, 1 hatch lines, 2 records with their
+    // outline flattened). Default: reads 0, writes ignored.
+    int32_t (*agGetHatchMode)(void);
+    void (*agSetHatchMode)(int32_t mode);
+
+    // ---- curve tessellation ----------------------------------------------------
+    // agNurbsRev: a NURBS record (18, 19, 10018, 10019) of `length` words
+    // copied to out and reversed there; 5 for another code. Default: 5,
+    // nothing written.
+    int32_t (*agNurbsRev)(const double* record, int32_t length, double* out);
+
+    // ---- element evaluation ---------------------------------------------------------
+    // aegp: the stream projected into the view plane of system (12 doubles)
+    // as a 2D stream; range = two single-precision limits, options = six
+    // option words. 1 when the capacity is too small. Default: 2.
+    int32_t (*aegp)(const double* system, double value, const float* range, const int32_t* options,
+                    double tolerance, const double* stream, int32_t words, double* out, int32_t capacity,
+                    int32_t* wordsOut);
+    // aeSetProjFlag: the evaluator's projection flag. Default: ignored.
+    void (*aeSetProjFlag)(int32_t value);
+
+    // ---- loop and plane kernel ------------------------------------------------------
+    // Face clips of a 2D face record (10026) against a region stream and its
+    // box, written as 2D face records. Note the names: a8lGPILTwin keeps the
+    // part INSIDE the region, a8lGPIL the part OUTSIDE (the reverse of the
+    // stream clippers a8lGZ2IL / a8lGZ2ILTwin). Default: 2, nothing written
+    // (the stream clippers then pass the face on unchanged).
+    int32_t (*a8lGPILTwin)(const double* face, const double* region, int32_t regionWords, const double* box,
+                           double* out, int32_t capacity, int32_t* written);
+    int32_t (*a8lGPIL)(const double* face, const double* region, int32_t regionWords, const double* box,
+                       double* out, int32_t capacity, int32_t* written);
+
+    // ---- figure commands and material settings --------------------------------------
+    // FigPointsAdmitted: 1 while point elements count as curves and surfaces.
+    // FigDimMode: the current window's figure dimension mode (2: 2D forms).
+    // Default: 0 both.
+    int32_t (*figPointsAdmitted)(void);
+    int32_t (*figDimMode)(void);
+};
+
+// Installs the entries (copied); null entries, or a null table, keep or
+// restore the defaults.
+KV_EXPORT void a8SetSolidServices(const struct SolidServices* services);
+// The installed entries, every one callable.
+KV_EXPORT const struct SolidServices* a8GetSolidServices(void);
+
+KV_END_C
+
+#ifdef __cplusplus
+namespace kv::solid {
+inline const SolidServices& services() { return *a8GetSolidServices(); }
+// The names of the entries still on their defaults, in table order.
+std::vector<std::string_view> solidServicesOnDefault();
+}  // namespace kv::solid
+#endif

@@ -1,0 +1,330 @@
+// A 2D point against a region given as a stream of boundary records.
+//
+// The simple boundary records (segments, polylines, circles, arcs, ellipses,
+// elliptic arcs) are read as one chain by two ray passes, horizontal then
+// vertical; the second pass runs only when the first cannot decide (the
+// counts left and right of the point differ in parity). Regular polygons,
+// closed composite curves and faces are tested one by one, each ending the
+// test when it holds the point.
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "common/solid_internal.h"
+#include "hlwa6/arc.h"
+#include "hlwa6/box.h"
+#include "hlwa6/circle.h"
+#include "hlwa6/segment.h"
+#include "hlwa6/transform.h"
+#include "hlwad/worklevel.h"
+#include "solid/region.h"
+
+namespace kv::solid {
+namespace {
+
+// Polygons of more sides are taken as damaged and skipped.
+constexpr double kMostPolygonSides = 1e5;
+
+enum class Side { None, A, B };
+enum class Event { Go, Abandon, OnBoundary };
+
+// The state of one ray pass over the chain.
+struct Pass {
+    int axis;        // 0: horizontal ray (x compared), 1: vertical (y)
+    double at;       // the point's coordinate along the axis
+    int positive = 0, negative = 0;
+    Side side = Side::None;
+    int firstCode = 0;
+    double firstAt = 0;
+
+    void count(double coordinate)
+    {
+        if (coordinate > at) ++positive;
+        else ++negative;
+    }
+    Event crossing(int32_t code, const double* point)
+    {
+        if (code == -3) return Event::OnBoundary;
+        if (code <= 0) return Event::Go;
+        const double c = point[axis];
+        switch (code) {
+        case 1:
+            if (side == Side::B) return Event::Abandon;
+            count(c);
+            side = Side::B;
+            break;
+        case 2:
+            if (side == Side::A) return Event::Abandon;
+            count(c);
+            side = Side::A;
+            break;
+        case 3:
+            if (side == Side::A) count(c);
+            else if (side == Side::None) firstCode = 3, firstAt = c;
+            side = Side::B;
+            break;
+        case 4:
+            if (side == Side::B) count(c);
+            else if (side == Side::None) firstCode = 4, firstAt = c;
+            side = Side::A;
+            break;
+        case 5:
+            if (side == Side::B) return Event::Abandon;
+            side = Side::A;
+            break;
+        case 6:
+            if (side == Side::A) return Event::Abandon;
+            side = Side::B;
+            break;
+        default:
+            break;
+        }
+        return Event::Go;
+    }
+    // The remembered first event closes the chain.
+    void close()
+    {
+        if ((firstCode == 3 && side == Side::A) || (firstCode == 4 && side == Side::B)) count(firstAt);
+    }
+};
+
+// Distance of a closed curve from the point (negative inside): both counts
+// go up when the point lies inside it.
+Event measure(Pass& pass, double d, double eps)
+{
+    if (d < -eps) {
+        ++pass.positive;
+        ++pass.negative;
+        return Event::Go;
+    }
+    return d > eps ? Event::Go : Event::OnBoundary;
+}
+
+// The frame of an ellipse (origin its centre, X its major direction) and the
+// ratio |minor / major| by which its second coordinates are divided.
+struct EllipseFrame {
+    double frame[6];
+    double ratio;
+    bool usable;
+    EllipseFrame(const double* centre, double major, double minor, const double* u)
+    {
+        frame[0] = centre[0], frame[1] = centre[1];
+        frame[2] = u[0], frame[3] = u[1], frame[4] = -u[1], frame[5] = u[0];
+        ratio = major != 0 ? std::fabs(minor / major) : 0;
+        usable = ratio > 0 && std::isfinite(ratio);
+    }
+    void toCircle(const double* p, int n, double* out) const
+    {
+        m_a6tr2n(frame, p, n, out);
+        for (int i = 0; i < n; ++i) out[2 * i + 1] /= ratio;
+    }
+    void fromCircle(double* p) const
+    {
+        p[1] *= ratio;
+        m_a6tri2(frame, p, 1, p);
+    }
+};
+
+Event crossArc(Pass& pass, const double* point, const double* arc, const EllipseFrame* ellipse)
+{
+    double line[4] = {point[0], point[1], point[0] + (pass.axis == 0 ? 1 : 0), point[1] + (pass.axis == 1 ? 1 : 0)};
+    double circleArc[7];
+    const double* a = arc;
+    if (ellipse) {
+        double mapped[4];
+        ellipse->toCircle(line, 2, mapped);
+        std::memcpy(line, mapped, sizeof mapped);
+        ellipse->toCircle(arc, 2, circleArc);
+        circleArc[4] = circleArc[5] = 0;
+        circleArc[6] = arc[6];
+        a = circleArc;
+    }
+    double points[16];
+    int32_t codes[8] = {}, n = 0;
+    {
+        StatusKeeper keep;  // a degenerate arc gives no crossing
+        if (m_a6acr1(line, a, points, codes, &n) != 0) return Event::Go;
+    }
+    for (int32_t i = 0; i < n && i < 8; ++i) {
+        double* c = points + 2 * i;
+        if (ellipse) ellipse->fromCircle(c);
+        const Event e = pass.crossing(codes[i], c);
+        if (e != Event::Go) return e;
+    }
+    return Event::Go;
+}
+
+Event crossPieces(Pass& pass, const double* point, const double* p, int64_t n, bool closed)
+{
+    double crossing[2];
+    int32_t code = 0;
+    auto piece = [&](const double* a, const double* b) {
+        const double seg[4] = {a[0], a[1], b[0], b[1]};
+        if (pass.axis == 0) m_a6bcr13x(point, seg, crossing, &code);
+        else m_a6bcr13y(point, seg, crossing, &code);
+        return pass.crossing(code, crossing);
+    };
+    for (int64_t i = 1; i < n; ++i)
+        if (const Event e = piece(p + 2 * (i - 1), p + 2 * i); e != Event::Go) return e;
+    if (closed && n >= 2 && !samePoint(p + 2 * (n - 1), p, 2)) return piece(p + 2 * (n - 1), p);
+    return Event::Go;
+}
+
+Event visit(Pass& pass, const double* point, const double* h, double eps)
+{
+    const double* p = h + 1;
+    const int32_t n = countAt(h);
+    switch (codeAt(h) - EC::Plane2D) {
+    case EC::Segment:
+        return crossPieces(pass, point, p, 2, false);
+    case EC::OpenPolyline:
+        return crossPieces(pass, point, p, n / 2, false);
+    case EC::ClosedPolyline:
+        return crossPieces(pass, point, p, n / 2, true);
+    case EC::Circle:
+        return measure(pass, std::hypot(point[0] - p[2], point[1] - p[3]) - std::fabs(p[4]), eps);
+    case EC::Arc:
+        if (samePoint(p, p + 2, 2)) return measure(pass, std::hypot(point[0] - p[4], point[1] - p[5]) - std::fabs(p[6]), eps);
+        return crossArc(pass, point, p, nullptr);
+    case EC::Ellipse: case EC::EllipticArc: {
+        const bool full = codeAt(h) == EC::Plane2D + EC::Ellipse || samePoint(p, p + 2, 2);
+        const double* e = codeAt(h) == EC::Plane2D + EC::Ellipse ? p + 2 : p + 4;  // the a6Ellipse2
+        const EllipseFrame frame(e, e[2], e[3], e + 4);
+        if (!frame.usable) return Event::Go;
+        if (!full) {
+            const double arc[7] = {p[0], p[1], p[2], p[3], 0, 0, e[2]};
+            return crossArc(pass, point, arc, &frame);
+        }
+        double q[2];
+        frame.toCircle(point, 1, q);
+        return measure(pass, std::hypot(q[0], q[1]) - std::fabs(e[2]), eps);
+    }
+    default:
+        return Event::Go;
+    }
+}
+
+// Payload words a simple boundary record must hold.
+int32_t leastPayload(int32_t code)
+{
+    switch (code - EC::Plane2D) {
+    case EC::Segment: return 4;
+    case EC::OpenPolyline: case EC::ClosedPolyline: return 0;
+    case EC::Circle: return 5;
+    case EC::Arc: return 7;
+    case EC::Ellipse: return 8;
+    case EC::EllipticArc: return 10;
+    default: return -1;
+    }
+}
+
+// A regular polygon: 0 with *decided set when it ends the test.
+int32_t testPolygon(const double* point, const double* h, int32_t* result, bool* decided)
+{
+    *decided = false;
+    const double* p = h + 1;
+    const double sides = std::trunc(p[5]);
+    if (!(sides >= 1 && sides <= kMostPolygonSides)) return 0;  // no vertices: skipped
+    const int32_t n = static_cast<int32_t>(sides);
+    std::vector<double> block;
+    try {
+        block.resize(2 * static_cast<size_t>(n) + 3);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    block[0] = header(EC::Plane2D + EC::ClosedPolyline, 2 * n + 2);
+    {
+        StatusKeeper keep;  // a radius within eps gives no vertices: skipped
+        if (m_a6cdvnx(p, n, block.data() + 1) != 0) return 0;
+    }
+    double box[4];
+    m_a6lsq(block.data() + 1, n + 1, box);
+    const double* record = block.data();
+    int32_t r = 1;
+    if (const int32_t status = a8lcpRay(point, &record, 1, box, &r); status != 0) return status;
+    if (p[4] > 0) {
+        if (r != 1) *result = r, *decided = true;
+    } else if (r == 1 || r == 2) {
+        // A polygon of negative radius counts inverted.
+        *result = r == 1 ? -1 : 2;
+        *decided = true;
+    }
+    return 0;
+}
+
+int32_t classify(const double* point, const double* s, int64_t words, const double* box, int32_t* result, int depth)
+{
+    *result = 0;
+    kv::WorkLevel level("a8lcp2");
+    const double** table = nullptr;
+    if (takeAddresses(words / 2, &table) != 0) return kv::fail(10);
+    int32_t n = 0;
+    for (int64_t pos = 0; pos < words;) {
+        const double* h = s + pos;
+        if (!fits(s, words, pos)) return kv::fail(2);
+        const int32_t code = codeAt(h);
+        const int32_t least = leastPayload(code);
+        if (least >= 0) {
+            if (countAt(h) < least) return kv::fail(2);
+            // a polyline of fewer than two points bounds nothing
+            if (least > 0 || countAt(h) >= 4) table[n++] = h;
+        } else if (code == EC::Plane2D + EC::Polygon) {
+            if (countAt(h) < 6) return kv::fail(2);
+            bool decided = false;
+            if (const int32_t status = testPolygon(point, h, result, &decided); status != 0) return status;
+            if (decided) return 0;
+        } else if (code == EC::Plane2D + EC::ClosedCompositeCurve || code == EC::Plane2D + EC::FaceNoNormal) {
+            if (depth >= kMaxNesting) return kv::fail(2);
+            double nested[4];
+            a8Box2D(h + 1, countAt(h), nested, 0);
+            int32_t r = 0;
+            // A nested region that cannot be tested ends the test with its status.
+            if (const int32_t status = classify(point, h + 1, countAt(h), nested, &r, depth + 1); status != 0)
+                return status;
+            if (r != 1) {
+                *result = r;
+                return 0;
+            }
+        } else if (code == EC::Plane2D + EC::CompositeCurve) {
+            pos += 1;
+            continue;
+        }
+        pos += recordWords(h);
+    }
+    return a8lcpRay(point, table, n, box, result);
+}
+
+}  // namespace
+}  // namespace kv::solid
+
+using namespace kv::solid;
+
+extern "C" KV_EXPORT int32_t a8lcpRay(const double* point, const double* const* records, int32_t count,
+                                      const double* box, int32_t* result)
+{
+    *result = 1;
+    const double eps = kernelEps();
+    const double x = point[0], y = point[1];
+    if (x < box[0] - eps || x > box[2] + eps || y < box[1] - eps || y > box[3] + eps) return 0;
+    for (int axis = 0; axis < 2; ++axis) {
+        Pass pass{axis, point[axis]};
+        for (int32_t i = 0; i < count; ++i) {
+            if (visit(pass, point, records[i], eps) == Event::OnBoundary) {
+                *result = 2;
+                return 0;
+            }
+        }
+        pass.close();
+        if (pass.positive % 2 == pass.negative % 2) {
+            *result = pass.positive % 2 == 1 ? -1 : 1;
+            return 0;
+        }
+    }
+    return kv::fail(2);
+}
+
+extern "C" KV_EXPORT int32_t a8lcp2(const double* point, const double* stream, int32_t words, const double* box,
+                                    int32_t* result)
+{
+    return classify(point, stream, words, box, result, 0);
+}
