@@ -4,6 +4,7 @@
 #include <GL/glu.h>
 
 #include "face_fixture.h"
+#include "solid/outline.h"
 
 namespace rendertest {
 namespace {
@@ -407,6 +408,31 @@ TEST_F(Faces, EdgesOfARunOfFaces) {
     ajdple(s.data(), s.size(), &out);
     EXPECT_EQ(out, 0);
     EXPECT_TRUE(fakes_.lines.empty());
+}
+
+// The edges of a 3D face with a bridged hole through the planar loops'
+// outline: the outer boundary and the hole as closed polylines, the bridge
+// walked out and back left out.
+TEST_F(Faces, EdgesOfABridgedFaceThroughTheLoopOutline) {
+    lineRecorder();
+    services([](GraphicsServices& g) { g.a8gtl = a8gtl; });
+    StreamBuilder s;
+    addFace(s, 25, 8, flat3d({10, 10, 54, 10, 54, 54, 10, 54, 10, 10, 24, 24, 24, 40, 40, 40, 40, 24, 24, 24}),
+            {0, 0, 1});
+    int32_t out = -1;
+    ajdple(s.data(), s.size(), &out);
+    EXPECT_EQ(out, s.size());
+    ASSERT_EQ(fakes_.lines.size(), 1u);
+    std::vector<std::set<std::pair<double, double>>> loops;
+    for (const Record& r : fakes_.lines[0]) {
+        ASSERT_EQ(r.code, 8);
+        std::set<std::pair<double, double>> corners;
+        for (size_t i = 0; i + 2 < r.values.size(); i += 3) corners.insert({r.values[i], r.values[i + 1]});
+        loops.push_back(corners);
+    }
+    using Corners = std::set<std::pair<double, double>>;
+    EXPECT_THAT(loops, ::testing::UnorderedElementsAre(Corners{{10, 10}, {54, 10}, {54, 54}, {10, 54}},
+                                                       Corners{{24, 24}, {24, 40}, {40, 40}, {40, 24}}));
 }
 
 TEST_F(Faces, TheErrorCallbackRaisesTheFlagAndCombinedVerticesInterpolate) {
