@@ -41,6 +41,7 @@ void bindServices()
     GraphicsServices graphics = graphicsServices();
     graphics.a8StrideOf = a8StrideOf;
     graphics.a8ampvv = a8ampvv;
+    graphics.a8gtl = a8gtl;
     setGraphicsServices(&graphics);
 
     FormsServices forms = bxFormsServices();

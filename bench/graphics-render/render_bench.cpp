@@ -11,14 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "graphics/render.h"
-#include "graphics/services.h"
-#include "hlwad/stacks.h"
-#include "kvui/gdi_window.h"
-#include "kvui/gl.h"
-#include "kvui/headless.h"
-#include "kvtest/glpopup.h"
-#include "window/glstate.h"
+#include "render_canvas.h"
 
 namespace {
 using namespace kvui;
@@ -103,29 +96,12 @@ int32_t drawFaces(const void* at, int32_t words, int32_t* consumed) {
     return 0;
 }
 
-struct Canvas {
-    Hwnd hwnd = nullptr;
-    HDC dc = nullptr;
-    HGLRC rc = nullptr;
-    Canvas() {
-        headless::reset();
-        m_adinit();
-        kvtest::registerGlClass("RenderBench");
-        kvtest::glPopup("RenderBench", 0, kSize, kSize, &hwnd, &dc);
-        rc = wglCreateContext(dc);
-        wglMakeCurrent(dc, rc);
-        kvtest::glPixelProjection(kSize, kSize);
-        GraphicsServices s{};
+// The renderer's canvas with the polygon drawer in place of the face drawer.
+struct Canvas : kvbench::RenderCanvas {
+    Canvas() : RenderCanvas("RenderBench", kSize) {
+        GraphicsServices s = graphicsServices();
         s.ajdpln = drawFaces;
         setGraphicsServices(&s);
-        ajStartRenderer();
-        ajwTakeStateLists();
-    }
-    ~Canvas() {
-        wglMakeCurrent(nullptr, nullptr);
-        wglDeleteContext(rc);
-        ReleaseDC(hwnd, dc);
-        headless::reset();
     }
 };
 

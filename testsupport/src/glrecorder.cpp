@@ -107,7 +107,7 @@ constexpr EnumName kEnums[] = {
     KVREC_NAME(GLU_TESS_COMBINE_DATA), KVREC_NAME(GLU_TESS_WINDING_RULE), KVREC_NAME(GLU_TESS_BOUNDARY_ONLY),
     KVREC_NAME(GLU_TESS_TOLERANCE), KVREC_NAME(GLU_TESS_WINDING_ODD), KVREC_NAME(GLU_TESS_WINDING_NONZERO),
     KVREC_NAME(GLU_TESS_WINDING_POSITIVE), KVREC_NAME(GLU_TESS_WINDING_NEGATIVE),
-    KVREC_NAME(GLU_TESS_WINDING_ABS_GEQ_TWO),
+    KVREC_NAME(GLU_TESS_WINDING_ABS_GEQ_TWO), KVREC_NAME(GL_CW), KVREC_NAME(GL_CCW),
 };
 constexpr EnumName kModes[] = {
     KVREC_NAME(GL_POINTS),         KVREC_NAME(GL_LINES),        KVREC_NAME(GL_LINE_LOOP),
@@ -206,8 +206,15 @@ private:
     std::string text_;
 };
 
-// The next definition of an entry point.
-template <class F> F next(const char* name) { return reinterpret_cast<F>(dlsym(RTLD_NEXT, name)); }
+// The next definition of an entry point. A program whose own code calls no
+// GLU routine but through these entry points is linked without the system's
+// GLU, which is then opened here.
+template <class F> F next(const char* name) {
+    if (void* f = dlsym(RTLD_NEXT, name)) return reinterpret_cast<F>(f);
+    if (std::strncmp(name, "glu", 3) != 0) return nullptr;
+    static void* glu = dlopen("libGLU.so.1", RTLD_NOW | RTLD_GLOBAL);
+    return glu ? reinterpret_cast<F>(dlsym(glu, name)) : nullptr;
+}
 #define KVREC_REAL(name) ([] { static const auto f = next<decltype(&name)>(#name); return f; }())
 
 // ---- client arrays ----------------------------------------------------------------
@@ -220,7 +227,7 @@ struct ClientArray {
     const void* pointer = nullptr;
 };
 struct ClientArrays {
-    ClientArray vertex, normal, colour, texcoord;
+    ClientArray vertex, normal, colour, texcoord, edgeflag;
 } arrays;
 
 ClientArray* arrayOf(GLenum cap) {
@@ -229,6 +236,7 @@ ClientArray* arrayOf(GLenum cap) {
     case GL_NORMAL_ARRAY: return &arrays.normal;
     case GL_COLOR_ARRAY: return &arrays.colour;
     case GL_TEXTURE_COORD_ARRAY: return &arrays.texcoord;
+    case GL_EDGE_FLAG_ARRAY: return &arrays.edgeflag;
     default: return nullptr;
     }
 }
@@ -275,6 +283,7 @@ void copyArrays(Call& call, const std::vector<int64_t>& elements) {
     copyArray(call, "normal", arrays.normal, elements);
     copyArray(call, "colour", arrays.colour, elements);
     copyArray(call, "texcoord", arrays.texcoord, elements);
+    copyArray(call, "edgeflag", arrays.edgeflag, elements);
 }
 
 void setPointer(ClientArray& a, GLint size, GLenum type, GLsizei stride, const void* pointer) {
@@ -392,6 +401,13 @@ KVREC_ENTRY void glTexGendv(GLenum coord, GLenum pname, const GLdouble* params) 
     Call("glTexGendv").e(coord).e(pname).v(params, pname == GL_TEXTURE_GEN_MODE ? 1 : 4);
     KVREC_REAL(glTexGendv)(coord, pname, params);
 }
+KVREC_ENTRY void glTexGenfv(GLenum coord, GLenum pname, const GLfloat* params) {
+    Call("glTexGenfv").e(coord).e(pname).v(params, pname == GL_TEXTURE_GEN_MODE ? 1 : 4);
+    KVREC_REAL(glTexGenfv)(coord, pname, params);
+}
+KVREC_ENTRY void glPushAttrib(GLbitfield mask) { Call("glPushAttrib").hex(mask); KVREC_REAL(glPushAttrib)(mask); }
+KVREC_ENTRY void glPopAttrib(void) { Call("glPopAttrib"); KVREC_REAL(glPopAttrib)(); }
+KVREC_ENTRY void glFrontFace(GLenum mode) { Call("glFrontFace").e(mode); KVREC_REAL(glFrontFace)(mode); }
 KVREC_ENTRY void glTexEnvi(GLenum target, GLenum pname, GLint param) {
     Call("glTexEnvi").e(target).e(pname).e(static_cast<GLenum>(param));
     KVREC_REAL(glTexEnvi)(target, pname, param);
@@ -485,6 +501,19 @@ KVREC_ENTRY void glTexCoordPointer(GLint size, GLenum type, GLsizei stride, cons
     setPointer(arrays.texcoord, size, type, stride, pointer);
     Call("glTexCoordPointer").n(size).e(type).n(stride);
     KVREC_REAL(glTexCoordPointer)(size, type, stride, pointer);
+}
+KVREC_ENTRY void glEdgeFlagPointer(GLsizei stride, const void* pointer) {
+    setPointer(arrays.edgeflag, 1, GL_UNSIGNED_BYTE, stride, pointer);
+    Call("glEdgeFlagPointer").n(stride);
+    KVREC_REAL(glEdgeFlagPointer)(stride, pointer);
+}
+KVREC_ENTRY void glArrayElement(GLint i) {
+    {
+        Call c("glArrayElement");
+        c.n(i);
+        if (c.on()) copyArrays(c, {i});
+    }
+    KVREC_REAL(glArrayElement)(i);
 }
 KVREC_ENTRY void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
     {

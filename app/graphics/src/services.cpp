@@ -114,6 +114,32 @@ int32_t noAlpha(int32_t) { return 0; }
 int32_t notA32BitDib(const void*, int32_t, int32_t*) { return -1; }
 void leaveDib(void*, int32_t, int32_t, int32_t) {}
 
+void noWeld(void*, int32_t) {}
+int32_t noFaceCheck(void*, int32_t, int32_t*) { return kv::fail(1); }
+
+int32_t noSolid(const void*, void*, int32_t, int32_t* wordsOut) {
+    if (wordsOut) *wordsOut = 0;
+    return 0;
+}
+void upNormals(const double*, int32_t m, int32_t n, double* normals) {
+    for (int64_t k = 0; normals && m > 0 && n > 0 && k < int64_t{m} * n; ++k) {
+        normals[3 * k] = normals[3 * k + 1] = 0;
+        normals[3 * k + 2] = 1;
+    }
+}
+// The points of an open polyline record (header and 3 doubles a point).
+int32_t polylinePoints(const void* record) {
+    int32_t count = 0;
+    if (record) std::memcpy(&count, static_cast<const char*>(record) + 4, 4);
+    return count > 0 ? count / 3 : 0;
+}
+void zeroTexCoords(const void* firstRow, const void* firstColumn, const void*, double* out) {
+    const int64_t vertices = int64_t{polylinePoints(firstRow)} * polylinePoints(firstColumn);
+    if (out && vertices > 0) std::memset(out, 0, static_cast<size_t>(vertices) * 2 * sizeof(double));
+}
+int32_t noSweepTexture() { return 0; }
+const void* noTextureFrame() { return nullptr; }
+
 ArrayDisplayWords* ownArrayWords() {
     static ArrayDisplayWords words;
     return &words;
@@ -181,6 +207,15 @@ GraphicsServices makeDefaults() {
     d.bcTextureHasAlpha = noAlpha;
     d.bcDibFirstClearPixel = notA32BitDib;
     d.bcDibMarkTransparent = leaveDib;
+    d.agFaceWeldVertices = noWeld;
+    d.agpchkEntry = noFaceCheck;
+    d.agOutlineToPolyline2d = noOutline;
+    d.a8gtl = noOutline;
+    d.agslvn = d.agsmv = d.agsmv1 = d.agsmvj = d.agsphe = d.agsrv = noSolid;
+    d.agmeshv = upNormals;
+    d.agMeshTexCoords = d.agsmtexvv = zeroTexCoords;
+    d.agSweepTexture = noSweepTexture;
+    d.agTextureFrame = noTextureFrame;
     d.arrayDisplayWords = ownArrayWords;
     d.drawFigureBufferStub = ignoreFigureBuffer;
     d.ajdpln = d.ajdplv = d.ajdLines = d.ajdcir = d.ajdPointMark = consumeOne;
@@ -203,7 +238,9 @@ GraphicsServices makeDefaults() {
     X(bcWidthList) X(bcLineTypeList) X(bcFillPatternList) X(bcMarkSymbolList) X(bcFillPatternBits)               \
     X(bcCompileMarkedLists) X(bcLineTypeDef) X(bcLineTypeTable) X(bcWidthTable) X(bcTextureImageSize)            \
     X(bcLoadTextureImage) X(bcMarkTextureUsed) X(bcTextureHasAlpha) X(bcDibFirstClearPixel)                      \
-    X(bcDibMarkTransparent) X(arrayDisplayWords) X(drawFigureBufferStub) X(ajdpln) X(ajdplv) X(ajdLines)         \
+    X(bcDibMarkTransparent) X(agFaceWeldVertices) X(agpchkEntry) X(agOutlineToPolyline2d) X(a8gtl) X(agslvn) \
+    X(agsmv) X(agsmv1) X(agsmvj) X(agsphe) X(agsrv) X(agmeshv) X(agMeshTexCoords) X(agsmtexvv) X(agSweepTexture) \
+    X(agTextureFrame) X(arrayDisplayWords) X(drawFigureBufferStub) X(ajdpln) X(ajdplv) X(ajdLines)         \
     X(ajdcir) X(ajdPointMark) X(ajdply) X(ajdVertexPoints) X(ajdmsh) X(ajdmeshvtEntry) X(ajdsmvjTwin) X(ajdsmv1) \
     X(ajdsmv) X(ajdsph) X(ajdsrv) X(ajdslv) X(ajdsmvj) X(ajdTextBox) X(ajdTextFaces) X(ajdmjn)                   \
     X(ajHatchBackFill) X(ajdhat2) X(ajdhatTwin) X(ajdhatTwin2) X(ajsagy) X(ajdTextBitmap) X(ajDrawPointMember)   \

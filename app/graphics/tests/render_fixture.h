@@ -76,8 +76,8 @@ protected:
         GraphicsFakes::get().reset();
         GraphicsFakes::get().install();
         facesDrawn = 0;
-        withFaceDrawer();
         ajStartRenderer();
+        withFaceDrawer();
         ajwTakeStateLists();
         // Flat, unlit drawing unless a test asks for more.
         ajwGlWords().lightingOn = 0;

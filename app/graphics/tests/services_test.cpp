@@ -26,7 +26,7 @@ TEST_F(GraphicsEntries, ListsTheEntriesStillOnTheirDefaults) {
     std::string list;
     for (auto n : names) list += std::string(n) + " ";
     std::printf("entries on their defaults: %s\n", list.c_str());
-    EXPECT_EQ(names.size(), 76u);
+    EXPECT_EQ(names.size(), 91u);
     EXPECT_EQ(names.front(), "agExpand");
     EXPECT_EQ(names.back(), "ajArrayLevelLists");
 
@@ -34,7 +34,7 @@ TEST_F(GraphicsEntries, ListsTheEntriesStillOnTheirDefaults) {
     s.bcForegroundColourNo = [] { return 7; };
     setGraphicsServices(&s);
     EXPECT_THAT(graphicsServicesOnDefault(), Not(Contains("bcForegroundColourNo")));
-    EXPECT_EQ(graphicsServicesOnDefault().size(), 75u);
+    EXPECT_EQ(graphicsServicesOnDefault().size(), 90u);
     EXPECT_EQ(graphicsServices().bcForegroundColourNo(), 7);
     EXPECT_NE(graphicsServices().agExpand, nullptr);  // the rest keep their defaults
 }
@@ -83,6 +83,29 @@ TEST_F(GraphicsEntries, DefaultsAreNeutral) {
     EXPECT_EQ(g.bcLineTypeDef(2, cells, 3), 1);
     EXPECT_EQ(cells[0], 1);  // solid
     EXPECT_EQ(g.arrayDisplayWords()->ArrayListNo, 0);
+
+    // The face repair fails, outlines cannot be converted, generators write
+    // nothing, mesh normals point up and texture coordinates are 0.
+    int64_t face[4] = {};
+    words = 4;
+    EXPECT_EQ(g.agpchkEntry(face, 4, &words), 1);
+    EXPECT_NE(g.agOutlineToPolyline(reinterpret_cast<const double*>(face), 1, reinterpret_cast<double*>(out), 4, &words), 0);
+    double box[6] = {1, 2, 3, 4, 5, 6};
+    EXPECT_EQ(g.agBoxElements3(reinterpret_cast<const double*>(face), 1, box, 1), 2);
+    EXPECT_EQ(box[5], 6);
+    EXPECT_NE(g.a8gtl(reinterpret_cast<const double*>(face), 1, reinterpret_cast<double*>(out), 4, &words), 0);
+    words = 9;
+    EXPECT_EQ(g.agslvn(face, out, 4, &words), 0);
+    EXPECT_EQ(words, 0);
+    double normals[6] = {};
+    g.agmeshv(nullptr, 1, 2, normals);
+    EXPECT_THAT(std::vector<double>(normals, normals + 6), ::testing::ElementsAre(0, 0, 1, 0, 0, 1));
+    const int32_t row[2] = {6, 6}, column[2] = {6, 9};  // polylines of 2 and 3 points
+    double coords[12];
+    std::fill(coords, coords + 12, 7.0);
+    g.agMeshTexCoords(row, column, nullptr, coords);
+    EXPECT_EQ(std::count(coords, coords + 12, 0.0), 12);
+    EXPECT_EQ(g.agSweepTexture(), 0);
 
     // A drawer that has not landed consumes the element it is handed.
     const int32_t stream[6] = {26, 2, 8, 0, 26, 0};

@@ -105,6 +105,7 @@ TEST_F(KlvServices, FigureEntriesAreBoundAndTheOthersKept)
     EXPECT_EQ(kv::db::figureServices().outlineArea3d, &a6lgs3);
     EXPECT_EQ(graphicsServices().a8StrideOf, &a8StrideOf);
     EXPECT_EQ(graphicsServices().a8ampvv, &a8ampvv);
+    EXPECT_EQ(graphicsServices().a8gtl, &a8gtl);
 }
 
 TEST_F(KlvServices, PicturesAreStoredReplacedAndReadAsFigures)

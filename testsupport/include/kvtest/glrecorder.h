@@ -27,7 +27,7 @@ struct GlCall {
     std::vector<double> args;  // as logged (list names as program numbers)
     std::string text;
     // Client arrays copied at a draw: "vertex", "normal", "colour",
-    // "texcoord", "indices", each with its values in draw order.
+    // "texcoord", "edgeflag", "indices", each with its values in draw order.
     std::vector<std::pair<std::string, std::vector<double>>> arrays;
 };
 

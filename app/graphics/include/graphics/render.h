@@ -47,7 +47,7 @@ struct AjRenderer {
     double DisplayScale = 1.0;
     double ViewScale = 1.0;             // paper lengths become model lengths by division by it
     float DefaultLineWidth = 0;         // paper mm, 0 one pixel
-    int32_t VertexColoursOn = 0;
+    int32_t VertexColoursOn = 1;        // per-vertex colours of vertex lists used; overlays clear it
     int32_t DirectPlay = 0;             // 1 while a generator plays its output straight into the list
     int32_t WidthListsFollowScale = 0;
     double LineWidthReference = 0;      // the line-width scale pair (ajSetLineWidthScale)
@@ -129,6 +129,84 @@ KV_EXPORT void ajTextureOff(void);
 // A drawer's glBegin and glEnd, so that the error end closes only an open one.
 KV_EXPORT void ajOpenBracket(uint32_t mode);
 KV_EXPORT void ajCloseBracket(void);
+
+// ---- faces ---------------------------------------------------------------------------
+// The face drawers take the stream at the first element of a run, the words
+// from there to the stream's end, and write the words consumed; they draw
+// the run of elements they handle and stop at the first they do not.
+// 3D faces (25, 26, 65; sets 35, 38, 39 entered): 0, or 2 a point kind
+// outside the table, 9 a face that failed every repair, 10 no work buffer,
+// 101-108 the planarity repair failed (its status + 100); a failing face is
+// dumped under "エラーの面" and counted in *out.
+KV_EXPORT int32_t ajdpln(const void* stream, int32_t words, int32_t* out);
+// 2D faces (10026; 10035, 10038 entered) at the depth TextDepthOffset: 0, or
+// 3 a point kind outside the table, 9, 10; *out is not written on an error.
+KV_EXPORT int32_t ajdplv(const void* stream, int32_t words, int32_t* out);
+// The edges of a run of faces (25 and 10026 without their bridge edges, 65
+// as stored); *out 0 when no work buffer could be had.
+KV_EXPORT void ajdple(const void* stream, int32_t words, int32_t* out);
+// Own drawing of a run of faces with vertex arrays: triangles, quadrilaterals
+// and convex faces directly, concave ones triangulated in fill mode 4 only.
+// *out: the words drawn (0: the first face is left to the caller). 0, or 2
+// no plane for a concave face, 3 a point kind outside the table, 9 the
+// triangulation failed, 10 no work buffer; *out is not written on an error.
+KV_EXPORT int32_t ajtria(const void* stream, int32_t words, int32_t* out);
+KV_EXPORT int32_t ajtria2(const void* stream, int32_t words, int32_t* out);
+// A run of faces of 3 and 4 vertices (25, 26; point kinds 8, 9) drawn from
+// shared-vertex arrays; faces of 5 and more through ajdpln one by one. 0, or
+// 10 no work buffer (then nothing is drawn and *out is 0).
+KV_EXPORT int32_t agpl2pl(const void* stream, int32_t words, int32_t* out);
+// GLU callbacks of the face and text tessellators. The error callback
+// raises LastGlError; the vertex callbacks take the vertex data handed to
+// gluTessVertex: x y z nx ny nz; x y z u v; x y u v; x y z nx ny nz u v.
+KV_EXPORT void ajTessError(uint32_t error);
+KV_EXPORT void ajTessVertexNormal(void* vertex);
+KV_EXPORT void ajTessVertexTexture(void* vertex);
+KV_EXPORT void ajTessVertexTexture2d(void* vertex);
+KV_EXPORT void ajTessVertexNormalTexture(void* vertex);
+// The combine callback: a new vertex record (x y z, four interpolated
+// values) on the list that ajFreeCombinedVertices empties.
+KV_EXPORT void ajTessCombine(const double* coords, void* const* neighbours, const float* weights, void** out);
+KV_EXPORT void ajFreeCombinedVertices(void);
+// Texture planes of a face (25, 26, 65 / 10026): 0 loaded or nothing to
+// do, 1 not such a face, or a face without a direction (zero area).
+KV_EXPORT int32_t ajFaceTexPlanes(const void* element);
+KV_EXPORT int32_t ajFaceTexPlanes2d(const void* element);
+// record: 12 doubles, the face normal in 9-11; receives the turned U and V
+// axes in 3-5 and 6-8.
+KV_EXPORT void ajSetTexPlanes(double* record);
+
+// ---- meshes, polyfaces, solids, point members, vertex lists --------------------------------
+// An m x n grid: points (3 doubles), normals (3 doubles) or null, texture
+// coordinates (2 doubles) or null, colours (components floats) or null.
+// 0, or 10 no work buffer.
+KV_EXPORT int32_t ajdmeshvt(const double* points, const double* normals, const double* texCoords,
+                            const float* colours, int32_t components, int32_t m, int32_t n);
+// Meshes of code 64, and of codes 53 and 54: 0, 2 a mesh whose sizes do not
+// match its words (dumped), or 10.
+KV_EXPORT int32_t ajdmeshvtEntry(const void* element);
+KV_EXPORT int32_t ajdmsh(const void* element);
+// A run of polyfaces of a vertex list (213; 35, 38, 39 entered); *flags gets
+// 0x200000 for vertex lists with colours or texture coordinates. 0, or 2 an
+// unknown vertex format, an index outside the vertex list or a count cell
+// past the record (dumped), 10.
+KV_EXPORT int32_t ajdply(const void* stream, int32_t words, int32_t* out, int32_t* flags);
+// Solids expanded by their generators and played: 0 or the generator's status (10 no work buffer).
+KV_EXPORT int32_t ajdslv(const void* element);
+KV_EXPORT int32_t ajdsmv(const void* element);
+KV_EXPORT int32_t ajdsmv1(const void* element);
+KV_EXPORT int32_t ajdsmvjTwin(const void* element);
+KV_EXPORT int32_t ajdsph(const void* element);
+KV_EXPORT int32_t ajdsrv(const void* element);
+// The list of a point member (100, 10100) called under its placement.
+KV_EXPORT void ajDrawPointMember(const void* element);
+// A run of vertex lists (214-217; 35, 38, 39 entered) as points: 0, or 3 no
+// memory for the index array (dumped).
+KV_EXPORT int32_t ajdVertexPoints(const void* stream, int32_t words, int32_t* out, int32_t* flags);
+// Tests: the allocation of those index arrays (m_adallocl unless set; null
+// restores it). Returns the one in force before.
+typedef int32_t (*AjIndexAllocator)(int32_t n, int32_t** out);
+KV_EXPORT AjIndexAllocator ajSetIndexAllocator(AjIndexAllocator allocate);
 
 // ---- display lists, scale-dependent lists, GL errors ----------------------------------
 KV_EXPORT int32_t ajNewList(int32_t list);

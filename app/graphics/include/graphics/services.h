@@ -50,6 +50,10 @@ using AjRunFlagsDrawer = int32_t (*)(const void* stream, int32_t words, int32_t*
 using AjElementDrawer = int32_t (*)(const void* element);
 using AjElementAction = void (*)(const void* element);
 
+// A solid generator: one element into faces (see agslvn below).
+using AjGenerator = int32_t (*)(const void* element, void* buffer, int32_t capacity, int32_t* wordsOut);
+using AjMeshTexCoords = void (*)(const void* firstRow, const void* firstColumn, const void* frame, double* out);
+
 // The point input's growable snap stream: groups opened by marker records
 // (144) whose word 1 holds in its low half the id of the element the group
 // belongs to. length and capacity in words.
@@ -206,6 +210,45 @@ struct GraphicsServices {
     int32_t (*bcDibFirstClearPixel)(const void* dib, int32_t bytes, int32_t* colour);
     void (*bcDibMarkTransparent)(void* dib, int32_t bytes, int32_t colour, int32_t tolerance);
 
+    // ---- expansion engine: face repair and outlines ------------------------------
+    // Makes near-coincident vertices of the faces of a stream exactly equal,
+    // in place. Default: nothing.
+    void (*agFaceWeldVertices)(void* stream, int32_t words);
+    // Drops repeated vertices of the faces in place and checks them by option
+    // 18 (2: splits non-planar or non-simple faces within capacity words).
+    // *words: the stream's length in, its new length out (on a failure the
+    // offset of the element where it stopped). 0, or 1-8. Default: 1.
+    int32_t (*agpchkEntry)(void* stream, int32_t capacity, int32_t* words);
+    // The 2D form of agOutlineToPolyline: one 2D polyline record (10008
+    // closed, 10006 open; first point repeated at the end of a closed one)
+    // from a 2D circle or ellipse. 0, or non-zero also when capacity is too
+    // small. Default: 2.
+    int32_t (*agOutlineToPolyline2d)(const double* element, int32_t length, double* buffer, int32_t capacity,
+                                     int32_t* lengthOut);
+
+    // ---- planar loops ------------------------------------------------------------
+    // The outline of a run of faces: edges used twice dropped, the rest chained
+    // into polyline and line records at out (*count words). 0, or non-zero on
+    // failure. Default: 2.
+    int32_t (*a8gtl)(const double* faces, int32_t words, double* out, int32_t capacity, int32_t* count);
+
+    // ---- solid and surface generators --------------------------------------------
+    // One solid element expanded into faces in buffer (at most capacity words,
+    // *wordsOut written); while DirectPlay is 1 a generator may play parts
+    // straight into the open list. 0, or a status also in azerr. Default: 0
+    // words, 0.
+    AjGenerator agslvn, agsmv, agsmv1, agsmvj, agsphe, agsrv;
+    // Vertex normals (3 doubles each) of an m x n grid of points. Default: (0, 0, 1).
+    void (*agmeshv)(const double* points, int32_t m, int32_t n, double* normals);
+    // Texture coordinates (2 doubles a vertex, row after row) of a mesh from its
+    // first row and first column (open polyline records, code 6) and the
+    // generator's texture frame; agsmtexvv is the sweep variant. Default: 0s.
+    AjMeshTexCoords agMeshTexCoords, agsmtexvv;
+    // Whether the generator state asks for the sweep variant; its texture frame
+    // (null when there is none). Default: 0, null.
+    int32_t (*agSweepTexture)(void);
+    const void* (*agTextureFrame)(void);
+
     // ---- hatching and part-group display --------------------------------------
     // The array display words; default: the library's own record, all 0.
     ArrayDisplayWords* (*arrayDisplayWords)(void);
@@ -214,7 +257,9 @@ struct GraphicsServices {
     // drawFigureBufferStub: receives a figure buffer and does nothing.
     void (*drawFigureBufferStub)(void* buffer);
 
-    // ---- renderer drawers that land later ---------------------------------------
+    // ---- renderer drawers ---------------------------------------------------------
+    // The renderer's start-up (ajStartRenderer) installs those it has: faces,
+    // polyfaces, vertex lists, meshes, solids and point members.
     // Runs: 3D and 2D faces, lines, curves, point marks; vertex-list polyfaces
     // and vertex lists. Default: consume the first element, draw nothing, 0.
     AjRunDrawer ajdpln, ajdplv, ajdLines, ajdcir, ajdPointMark;

@@ -37,18 +37,6 @@ struct TexCoordEntry {
     int32_t planesSet;
 };
 
-// Gives an integer option back when the scope ends.
-class SavedIntOption {
-public:
-    explicit SavedIntOption(int32_t number) : number_(number), value_(intOption(number)) {}
-    ~SavedIntOption() { setIntOption(number_, value_); }
-    SavedIntOption(const SavedIntOption&) = delete;
-    SavedIntOption& operator=(const SavedIntOption&) = delete;
-
-private:
-    int32_t number_, value_;
-};
-
 // Real option 101 (chord tolerance) times DisplayScale while content drawn
 // at screen scale plays.
 class ScaledChord {
@@ -60,19 +48,6 @@ public:
 
 private:
     double value_;
-};
-
-// Sets a word for a scope and gives the old value back.
-template <class T> class Scoped {
-public:
-    Scoped(T& word, T value) : word_(word), saved_(word) { word_ = value; }
-    ~Scoped() { word_ = saved_; }
-    Scoped(const Scoped&) = delete;
-    Scoped& operator=(const Scoped&) = delete;
-
-private:
-    T& word_;
-    T saved_;
 };
 
 // The status an element leaves for the call's ending.
@@ -273,8 +248,7 @@ End Player::attribute(int32_t code, int32_t count) {
     }
     case 88: case 89: case 90: case 91: case 92: case 93: {
         // The engine keeps dimension colours and widths for the dimensions it expands.
-        SavedIntOption option0(0);
-        setIntOption(0, 0);
+        OptionScope option0(0, 0);
         int64_t discard[3];
         int32_t words = 0;
         G().agExpand(rec, count + 1, discard, 3, &words);
@@ -323,7 +297,7 @@ End Player::drawable(int32_t code, bool twoD, int32_t count) {
         if (!twoD) {
             status = g.ajdpln(e, toEnd(), &used);
         } else {
-            Scoped<int32_t> edges(r.FaceEdgeMode, r.NestState != 0 ? 2 : r.FaceEdgeMode);
+            WordScope<int32_t> edges(r.FaceEdgeMode, r.NestState != 0 ? 2 : r.FaceEdgeMode);
             status = g.ajdplv(e, toEnd(), &used);
         }
         if (status) return fail(status);
@@ -470,7 +444,7 @@ End Player::texts(int32_t code, int32_t count) {
     ajPushAttrs(k == 2 || k == 6 ? 3 : 1, class_);
     End end = End::Go;
     {
-        Scoped<int32_t> faces(r.TextFaceMode, 1);
+        WordScope<int32_t> faces(r.TextFaceMode, 1);
         if (geometry) {
             // Drawn as the geometry of its expansion, from a work buffer.
             kv::WorkLevel level("ajdcrt");
@@ -478,7 +452,7 @@ End Player::texts(int32_t code, int32_t count) {
             int32_t words = 0;
             bool expanded;
             {
-                Scoped<int32_t> boxes(r.TextBoxOutput, k == 6 ? 1 : r.TextBoxOutput);
+                WordScope<int32_t> boxes(r.TextBoxOutput, k == 6 ? 1 : r.TextBoxOutput);
                 expanded = expandHere(count, &buffer, &words);
             }
             if (!buffer) {
@@ -523,8 +497,8 @@ End Player::sourceText(bool twoD, int32_t count) {
     ajPushAttrs(faces ? 1 : 3, class_);
     int32_t status;
     {
-        Scoped<int32_t> pattern(r.ContinuousPattern, faces ? r.ContinuousPattern : 1);
-        Scoped<int32_t> textFaces(r.TextFaceMode, 1);
+        WordScope<int32_t> pattern(r.ContinuousPattern, faces ? r.ContinuousPattern : 1);
+        WordScope<int32_t> textFaces(r.TextFaceMode, 1);
         const double depth = ajwGetDrawDepth();
         if (r.TextLift == 1) ajwSetDrawDepth(depth + G().agGetRealOption(108));
         status = G().ajdTextFaces(here());
@@ -545,9 +519,7 @@ End Player::dimension(int32_t count) {
     int32_t words = 0;
     bool expanded;
     {
-        SavedIntOption option0(0), option16(16);
-        setIntOption(0, 0);
-        setIntOption(16, intOption(28) == 0 ? 1 : 0);
+        OptionScope option0(0, 0), option16(16, intOption(28) == 0 ? 1 : 0);
         G().agSetDimAttrValue(r.DefaultLineWidth);
         double lastColour[2];
         std::memcpy(lastColour, D().colourRecord, sizeof lastColour);
@@ -588,7 +560,7 @@ End Player::wrapper(int32_t count) {
         r.NestState = 0;
     } else if (w == 25 || w == 26) {
         beginFaces();
-        Scoped<int32_t> start(d.lineEndStart.kind, 0), end(d.lineEndEnd.kind, 0);
+        WordScope<int32_t> start(d.lineEndStart.kind, 0), end(d.lineEndEnd.kind, 0);
         int32_t used = 0;
         G().ajdLines(wordAt(s_, inner), innerWords, &used);
     } else if (w == 44 || w == 47) {
@@ -602,7 +574,7 @@ End Player::wrapper(int32_t count) {
         const bool twoPasses = (flags & 0x20) != 0;
         if (twoPasses) {
             {
-                Scoped<int32_t> pass(r.WrapperPass, 2);
+                WordScope<int32_t> pass(r.WrapperPass, 2);
                 playNested(q, n);
             }
             r.WrapperPass = 0;
@@ -612,7 +584,7 @@ End Player::wrapper(int32_t count) {
         ajPushAttrs(1, class_);
         callStateList(kBackground);
         {
-            Scoped<int32_t> pass(r.WrapperPass, twoPasses ? 2 : 1);
+            WordScope<int32_t> pass(r.WrapperPass, twoPasses ? 2 : 1);
             playNested(q, n);
         }
         r.WrapperPass = 0;
@@ -626,7 +598,7 @@ End Player::wrapper(int32_t count) {
         if (r.NestState == 0) callOverrideList();
         ajPushAttrs(w == 87 ? 3 : 1, class_);
         {
-            Scoped<int32_t> nest(r.NestState, 2);
+            WordScope<int32_t> nest(r.NestState, 2);
             playNested(inner, innerWords);
         }
         ajPushAttrs(0, class_);
@@ -669,7 +641,7 @@ End Player::screenUnion(int32_t count) {
         class_ = 4;
     }
     {
-        Scoped<int32_t> fixed(r.InScreenFixed, 1);
+        WordScope<int32_t> fixed(r.InScreenFixed, 1);
         glPushMatrix();
         glEnable(GL_NORMALIZE);
         glTranslated(u.anchor[0], u.anchor[1], u.anchor[2]);

@@ -142,4 +142,31 @@ const char* glErrorText(GLenum e, const char* prefix, char* buffer, size_t size)
 int32_t intOption(int32_t number);
 void setIntOption(int32_t number, int32_t value);
 
+// An integer option of the expansion engine set for a scope.
+class OptionScope {
+public:
+    OptionScope(int32_t number, int32_t value) : number_(number), kept_(intOption(number)) {
+        setIntOption(number, value);
+    }
+    ~OptionScope() { setIntOption(number_, kept_); }
+    OptionScope(const OptionScope&) = delete;
+    OptionScope& operator=(const OptionScope&) = delete;
+
+private:
+    int32_t number_, kept_;
+};
+
+// A word set for a scope and given back.
+template <class T> class WordScope {
+public:
+    WordScope(T& word, T value) : word_(word), kept_(word) { word_ = value; }
+    ~WordScope() { word_ = kept_; }
+    WordScope(const WordScope&) = delete;
+    WordScope& operator=(const WordScope&) = delete;
+
+private:
+    T& word_;
+    T kept_;
+};
+
 }  // namespace kvrender

@@ -69,9 +69,30 @@ int32_t allocFixedId() {
     return number;
 }
 
+// The renderer's own drawers into the graphics table, so that the player
+// and the window layer reach them.
+void installDrawers() {
+    GraphicsServices g = G();
+    g.ajdpln = ajdpln;
+    g.ajdplv = ajdplv;
+    g.ajdply = ajdply;
+    g.ajdVertexPoints = ajdVertexPoints;
+    g.ajdmsh = ajdmsh;
+    g.ajdmeshvtEntry = ajdmeshvtEntry;
+    g.ajdslv = ajdslv;
+    g.ajdsmv = ajdsmv;
+    g.ajdsmv1 = ajdsmv1;
+    g.ajdsmvjTwin = ajdsmvjTwin;
+    g.ajdsph = ajdsph;
+    g.ajdsrv = ajdsrv;
+    g.ajDrawPointMember = ajDrawPointMember;
+    setGraphicsServices(&g);
+}
+
 }  // namespace
 
 extern "C" KV_EXPORT void ajStartRenderer(void) {
+    installDrawers();
     // Words the layer kept before the renderer came (settings loaded early) stay.
     R().Window = ajwRendererState();
     GlServices s = ajwGlServices();
