@@ -141,6 +141,15 @@ void gridSize(int32_t menu, int32_t* width, int32_t* height)
         *height = kStripCellHeight;
     }
 }
+// Length of a strip along its items: a shortened strip (negative grip) keeps
+// its stored size, the others follow the grid.
+int32_t stripLength(int32_t menu, bool column)
+{
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    bnMenuGeometry(1, menu, &x, &y, &w, &h);
+    if (bnGripCode(menu) >= 0 || (column ? h : w) <= 0) gridSize(menu, &w, &h);
+    return column ? h : w;
+}
 }  // namespace
 
 KV_EXPORT void bnMenuExtent(int32_t menu, int32_t* x, int32_t* y, int32_t* width, int32_t* height)
@@ -189,12 +198,8 @@ KV_EXPORT void bnItemRect(int32_t menu, int32_t item, int32_t* x, int32_t* y, in
     else *x = g + kStripCellWidth * k;
     *width = kStripCellWidth;
     *height = kStripCellHeight;
-    if (grip < 0) {
-        int32_t w = 0, h = 0;
-        gridSize(menu, &w, &h);
-        const int32_t length = vertical(menu) ? h : w;
-        if ((vertical(menu) ? *y : *x) > length - kStripFarEnd) *width = *height = 0;
-    }
+    if (grip < 0 && (vertical(menu) ? *y : *x) > stripLength(menu, vertical(menu)) - kStripFarEnd)
+        *width = *height = 0;
 }
 
 KV_EXPORT void bnItemAtPoint(int32_t menu, int32_t x, int32_t y, int32_t* item)
@@ -210,10 +215,7 @@ KV_EXPORT void bnItemAtPoint(int32_t menu, int32_t x, int32_t y, int32_t* item)
             return;
         }
         if (grip < 0) {
-            int32_t w = 0, h = 0;
-            gridSize(menu, &w, &h);
-            const int32_t length = std::abs(grip) > 2 ? h : w;
-            if (along > length - kStripFarEnd) {
+            if (along > stripLength(menu, std::abs(grip) > 2) - kStripFarEnd) {
                 *item = -2;
                 return;
             }

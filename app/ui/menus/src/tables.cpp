@@ -219,7 +219,9 @@ KV_EXPORT void bnSetItemDisabledOne(int32_t menu, int32_t item, int32_t flag)
         if (state == -2) bnAttachTree(menu, item);
     } else if (state >= 0 && flag == 1) {
         if (state == 1) {
-            bnReleaseItem(menu, item);
+            // Only this item leaves its on-list: its twins grey to -2 in
+            // their own pass, so that enabling brings them all back on.
+            bnsuatTwin(menu, item);
             m_a4pci1(item, -2);
         } else {
             m_a4pci1(item, -1);
