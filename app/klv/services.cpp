@@ -9,6 +9,8 @@
 #include "db/services.h"
 #include "forms/services.h"
 #include "graphics/services.h"
+#include "menus/menuwin.h"
+#include "menus/scripts.h"
 #include "solid/kinds.h"
 #include "solid/measure.h"
 #include "solid/outline.h"
@@ -49,7 +51,10 @@ void bindServices()
     forms.checkStream = checkStreamCopy;
     forms.replaceStream = A7CPU;
     forms.deleteRecordTree = deleteOneTree;
+    forms.setWindowStyleFull = bxSetWindowStyleFull;
     bxSetFormsServices(&forms);
+
+    bnInstallMenuControl();
 }
 
 }  // namespace klvstart

@@ -15,6 +15,7 @@
 #include "forms/pictures.h"
 #include "forms/services.h"
 #include "graphics/services.h"
+#include "menus/menuwin.h"
 #include "solid/kinds.h"
 #include "solid/measure.h"
 #include "solid/outline.h"
@@ -94,7 +95,8 @@ TEST_F(KlvServices, FigureEntriesAreBoundAndTheOthersKept)
     bxSetFormsServices(&own);
     std::vector<std::string> expected;
     for (const std::string& name : bxMissingFormsServices())
-        if (name != "readFigure" && name != "checkStream" && name != "replaceStream" && name != "deleteRecordTree")
+        if (name != "readFigure" && name != "checkStream" && name != "replaceStream" && name != "deleteRecordTree" &&
+            name != "setWindowStyleFull")
             expected.push_back(name);
     klvstart::bindServices();
     EXPECT_EQ(bxMissingFormsServices(), expected);
@@ -106,6 +108,7 @@ TEST_F(KlvServices, FigureEntriesAreBoundAndTheOthersKept)
     EXPECT_EQ(graphicsServices().a8StrideOf, &a8StrideOf);
     EXPECT_EQ(graphicsServices().a8ampvv, &a8ampvv);
     EXPECT_EQ(graphicsServices().a8gtl, &a8gtl);
+    EXPECT_EQ(bxFormsServices().setWindowStyleFull, &bxSetWindowStyleFull);
 }
 
 TEST_F(KlvServices, PicturesAreStoredReplacedAndReadAsFigures)

@@ -1,0 +1,45 @@
+// Painting menu items from their faces and styles, and the geometry of menus
+// and items: stored rectangles, button-strip grids, hit tests.
+#pragma once
+#include <stdint.h>
+#include "hlwaz/export.h"
+
+KV_BEGIN_C
+
+enum { kStripCellWidth = 35, kStripCellHeight = 20, kStripGrip = 10, kStripFarEnd = 10 };
+
+// Draw types: 0 full with tool tip, 1 state, 2 state without fill, 3 as on, 4 as off.
+KV_EXPORT int32_t bnDrawItem(int32_t type, int32_t menu, int32_t item);
+KV_EXPORT int32_t bnPaintItem(int32_t menu, int32_t item);
+KV_EXPORT int32_t bnPaintItemState(int32_t menu, int32_t item);
+KV_EXPORT int32_t bnRepaintItemTwins(int32_t menu, int32_t item);
+// Draws one face into pane 1 of sub-window `window`. colourMode 0 palette,
+// 1 RGB; colours: background, text. 0; 1 a text face cannot be read; 6 no work buffer.
+KV_EXPORT int32_t bnddpr(int32_t window, int32_t x, int32_t y, int32_t width, int32_t height, int32_t colourMode,
+                         const int32_t* colours, int32_t face, int32_t flyout);
+KV_EXPORT void bnItemFace(int32_t record, int32_t state, int32_t* face);
+KV_EXPORT void bnItemFrameStyle(int32_t record, int32_t* kind, int32_t* bevel1, int32_t* bevel2);
+KV_EXPORT void bnItemColours(int32_t record, int32_t* offBack, int32_t* offText, int32_t* onBack, int32_t* onText);
+KV_EXPORT void bnMenuGeometry(int32_t rectangle, int32_t menu, int32_t* x, int32_t* y, int32_t* width, int32_t* height);
+KV_EXPORT void bnMenuExtent(int32_t menu, int32_t* x, int32_t* y, int32_t* width, int32_t* height);
+KV_EXPORT void bnItemExtent(int32_t menu, int32_t* x, int32_t* y, int32_t* width, int32_t* height);
+KV_EXPORT void bnMenuExtentLocal(int32_t menu, int32_t* x, int32_t* y, int32_t* width, int32_t* height);
+KV_EXPORT void bnWindowNaturalRect(int32_t window, int32_t* x, int32_t* y, int32_t* width, int32_t* height);
+KV_EXPORT void bnMenuRectB(int32_t menu, int32_t* x, int32_t* y, int32_t* width, int32_t* height);
+KV_EXPORT void bnMenuRectC(int32_t menu, int32_t* x, int32_t* y, int32_t* width, int32_t* height);
+KV_EXPORT void bnWindowMenuExtent(int32_t window, int32_t* x, int32_t* y, int32_t* width, int32_t* height);
+KV_EXPORT void bnItemRect(int32_t menu, int32_t item, int32_t* x, int32_t* y, int32_t* width, int32_t* height);
+// *item: the item, -1 grip, -2 far-end zone, 0 nothing.
+KV_EXPORT void bnItemAtPoint(int32_t menu, int32_t x, int32_t y, int32_t* item);
+
+// ---- pixel helpers ----
+// Brightens a bitmap element (code 110) by amount, saturating at 255.
+KV_EXPORT void bnBrightenDib(void* element, int32_t amount);
+KV_EXPORT void bnLightenBitmap(void* element, int32_t amount);
+// place: x, y (1-based), source width, height.
+KV_EXPORT void bnStampPixels(uint8_t* target, int32_t width, int32_t height, const int32_t* place,
+                             const uint8_t* source, int32_t from, int32_t to);
+KV_EXPORT void bnStampImage(uint8_t* target, int32_t width, int32_t height, const int32_t* place,
+                            const uint8_t* source, int32_t from, int32_t to);
+
+KV_END_C

@@ -1,0 +1,45 @@
+// What the menus take from parts of the menu machinery that come later (the
+// native menus and tool bar, tree windows, docking, strip dragging and
+// customisation) and from the window layer where tests put doubles. Each
+// entry has a neutral default: the native and tree parts are entered but not
+// shown, a grip or far-end press and a right press on a strip are consumed.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct MenusServices {
+    // ajwFrameMetrics: caption, menu-bar and frame heights; missing: 18, 18, 1.
+    void (*frameMetrics)(int32_t* caption, int32_t* menuBar, int32_t* frame);
+    // bnRefreshMenuBar: brings the native menus up to date; missing: 0, nothing.
+    int32_t (*refreshMenuBar)(void);
+    // bndtrw / bndtri: a native menu or tool-bar item; missing: 0, nothing drawn.
+    int32_t (*nativeItem)(int32_t menu, int32_t item, int32_t type);
+    // bndwti: the native tool bar from a kind -4 menu; missing: 1 (not made).
+    int32_t (*buildToolBar)(int32_t menu);
+    // bnOpenTreeWindow: a tree window for the ids; missing: 1 (not opened).
+    int32_t (*openTreeWindow)(int32_t window, int32_t dock, int32_t x, int32_t y, int32_t width, int32_t height,
+                              const int32_t* ids, int32_t count);
+    // Closing a tree window; missing: nothing.
+    void (*closeTreeWindow)(int32_t window);
+    // bnDragStrip / bnFarEndPopup / bnCustomizeStrip; missing: nothing (consumed).
+    void (*dragStrip)(int32_t entry);
+    void (*farEndPopup)(int32_t entry);
+    void (*customizeStrip)(int32_t entry, const int32_t* sources, int32_t count);
+    // bndocks: docks a dropped strip; missing: nothing.
+    void (*dockStrip)(int32_t entry, int32_t type);
+    // The screen size for popups; missing: the window layer's usable area.
+    void (*screenSize)(int32_t* width, int32_t* height);
+};
+
+void bnSetMenusServices(const MenusServices* services);
+const MenusServices& bnMenusServices();
+std::vector<std::string> bnMissingMenusServices();
+
+// The floating-menu word: the plain popup's entry, or the switch of the
+// floating-menu dialog that comes later (0 at start).
+extern "C" int32_t FloatingMenuWord;
+
+// Puts every table and cached value of the menus back to its start value
+// (tests, and a menu database attached anew).
+void bnResetMenuState();

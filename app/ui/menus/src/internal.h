@@ -1,0 +1,92 @@
+// Shared helpers of the menu routines: the scope that makes the menu
+// database current, relation numbers, and small record readers.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hlwa4/database.h"
+#include "hlwa4/recordlayer.h"
+
+namespace kv::menus {
+
+// Relation numbers of the menu database.
+enum Rel : int32_t {
+    kRelGeometry = 5,
+    kRelCondition = 6,
+    kRelPages = 7,
+    kRelPageMenu = 8,
+    kRelItems = 9,
+    kRelItemPage = 10,
+    kRelState = 11,
+    kRelOffFace = 13,
+    kRelOnFace = 14,
+    kRelOpeners = 15,
+    kRelSubmenu = 16,
+    kRelText0 = 17,
+    kRelText1 = 26,
+    kRelCode0 = 27,
+    kRelCode1 = 28,
+    kRelPalette = 29,
+    kRelStyle = 30,
+    kRelTip = 31,
+    kRelText2 = 32,
+    kRelCode2 = 33,
+    kRelTreeOf = 34,
+    kRelTreeRef = 35,
+    kRelTwinA = 36,
+    kRelTwinB = 37,
+};
+
+inline int32_t textRelation(int32_t mode) { return mode == 0 ? kRelText0 : mode == 1 ? kRelText1 : kRelText2; }
+inline int32_t codeRelation(int32_t mode) { return mode == 0 ? kRelCode0 : mode == 1 ? kRelCode1 : kRelCode2; }
+
+int32_t menuDb();
+
+// Makes the menu database current for its lifetime and gives the caller's
+// database back on every way out (when it differs).
+class MenuDbScope {
+public:
+    MenuDbScope();
+    ~MenuDbScope();
+    MenuDbScope(const MenuDbScope&) = delete;
+    MenuDbScope& operator=(const MenuDbScope&) = delete;
+
+private:
+    int32_t previous_ = 0;
+};
+
+// First partner through a relation; 0 none (also for record 0).
+int32_t first(int32_t record, int32_t relation);
+// Every partner through a relation, in stored order.
+std::vector<int32_t> all(int32_t record, int32_t relation);
+// A record's name without trailing blanks.
+std::string nameOf(int32_t record);
+// The page of an item and that page's menu; 0 when missing.
+int32_t pageOf(int32_t item);
+int32_t menuOfItem(int32_t item);
+// Twins of an item through both twin relations.
+std::vector<int32_t> twinsOf(int32_t item);
+// Unlinks record's relation from each partner (whose side is `back`), and
+// deletes a partner that no other record still owns when `drop` says so.
+void unlinkAll(int32_t record, int32_t relation, int32_t back, bool deleteWhenFree);
+// Number of records that own the record through its default relation.
+int32_t ownerCount(int32_t record);
+// Links record's relation to partner's default relation, letting the partner
+// have several owners.
+void linkShared(int32_t record, int32_t relation, int32_t partner);
+
+// Internal pieces other files reach.
+void forgetName(int32_t menu);
+void resetRegistry();
+int32_t dataRecord(int32_t record, int32_t relation, bool make);
+bool conditionHolds(int32_t record);
+int32_t menuOfItemScoped(int32_t item);
+void resetRecordsState();
+void resetTables();
+void resetScripts();
+void resetOpenState();
+void resetShowState();
+void resetPaintState();
+
+}  // namespace kv::menus

@@ -1,0 +1,486 @@
+// Painting menu items from their faces and styles into pane 1 of their
+// windows, the geometry of menus and items (stored rectangles, the button
+// strip grid, hit tests), and the pixel helpers of item pictures.
+//
+// Invariants
+//  - An item is drawn only while its menu is open in a created window and
+//    the item lies on the page that window shows.
+//  - A missing geometry record reads as an empty rectangle: the item is
+//    neither drawn nor hit.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "db/figureread.h"
+#include "forms/fonts.h"
+#include "forms/opening.h"
+#include "hlwa4/record.h"
+#include "hlwad/takes.h"
+#include "hlwad/worklevel.h"
+#include "hlwaz/status.h"
+#include "internal.h"
+#include "menus/menudb.h"
+#include "menus/menuwin.h"
+#include "menus/paint.h"
+#include "menus/scripts.h"
+#include "menus/services.h"
+#include "window/backbuffer.h"
+#include "window/dock.h"
+#include "window/gditext.h"
+#include "window/modal.h"
+
+namespace kv::menus {
+namespace {
+
+struct Style {
+    int32_t menu = 0;
+    int32_t frame = -1, bevel1 = 0, bevel2 = 0;
+    int32_t colours[4] = {-1, -1, -1, -1};  // off bg, off text, on bg, on text
+};
+Style gStyle;
+
+constexpr int32_t kFaceWords = 250000;
+
+bool readStyle(int32_t record, int32_t words[7])
+{
+    const int32_t rec = first(record, kRelStyle);
+    if (rec == 0) return false;
+    int32_t got = 0;
+    std::fill(words, words + 7, 0);
+    m_a4gdn(rec, 1, 7, words, &got);
+    return true;
+}
+
+int32_t entryOf(int32_t menu)
+{
+    int32_t index = 0;
+    bnWindowIndex(menu, &index);
+    return index;
+}
+
+Hwnd paneOf(int32_t window)
+{
+    Hwnd pane{};
+    bxPaneHandle(window, 1, &pane);
+    return pane;
+}
+
+int32_t itemIndex(int32_t item)
+{
+    const std::vector<int32_t> items = all(pageOf(item), kRelItems);
+    const auto at = std::find(items.begin(), items.end(), item);
+    return at == items.end() ? -1 : static_cast<int32_t>(at - items.begin());
+}
+
+int32_t itemCount(int32_t menu)
+{
+    int32_t page = 0;
+    bnGetCurrentPage(menu, &page);
+    if (page == 0) bnFindPage(menu, 1, &page);
+    return static_cast<int32_t>(all(page, kRelItems).size());
+}
+
+bool vertical(int32_t menu) { return bnOrientation(menu) > 1; }
+
+// Pixels of a DIB after its header and colour table; 0 when not 24/32 bits.
+int32_t headerBytes(const uint8_t* dib)
+{
+    int32_t size = 0;
+    std::memcpy(&size, dib, 4);
+    return size;
+}
+
+}  // namespace
+
+void resetPaintState() { gStyle = Style{}; }
+
+}  // namespace kv::menus
+
+using namespace kv::menus;
+
+extern "C" {
+
+// ---- geometry ----
+
+KV_EXPORT void bnMenuGeometry(int32_t rectangle, int32_t menu, int32_t* x, int32_t* y, int32_t* width, int32_t* height)
+{
+    *x = *y = *width = *height = 0;
+    const int32_t c = std::abs(menu);
+    if (c == 0 || menuDb() == 0) return;
+    MenuDbScope scope;
+    const int32_t rec = first(c, kRelGeometry);
+    if (rec != 0) {
+        *x = m_a4gd(rec, rectangle);
+        *y = m_a4gd(rec, rectangle + 1);
+        *width = m_a4gd(rec, rectangle + 2);
+        *height = m_a4gd(rec, rectangle + 3);
+    }
+    if (menu < 0 && bnGripCode(c) > 0) {
+        int32_t window = 0;
+        bnMenuWindowOf(c, &window);
+        if (window > 0) {
+            int32_t w = 0, h = 0;
+            bxWindowRectScreen(window, x, y, &w, &h);
+        }
+    }
+}
+
+KV_EXPORT void bnMenuRectB(int32_t menu, int32_t* x, int32_t* y, int32_t* w, int32_t* h) { bnMenuGeometry(5, menu, x, y, w, h); }
+KV_EXPORT void bnMenuRectC(int32_t menu, int32_t* x, int32_t* y, int32_t* w, int32_t* h) { bnMenuGeometry(9, menu, x, y, w, h); }
+
+namespace {
+void gridSize(int32_t menu, int32_t* width, int32_t* height)
+{
+    const int32_t n = itemCount(menu);
+    const int32_t grip = bnGripCode(menu) != 0 ? kStripGrip : 0;
+    if (vertical(menu)) {
+        *width = kStripCellWidth;
+        *height = kStripCellHeight * n + grip;
+    } else {
+        *width = kStripCellWidth * n + grip;
+        *height = kStripCellHeight;
+    }
+}
+// Length of a strip along its items: a shortened strip (negative grip) keeps
+// its stored size, the others follow the grid.
+int32_t stripLength(int32_t menu, bool column)
+{
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    bnMenuGeometry(1, menu, &x, &y, &w, &h);
+    if (bnGripCode(menu) >= 0 || (column ? h : w) <= 0) gridSize(menu, &w, &h);
+    return column ? h : w;
+}
+}  // namespace
+
+KV_EXPORT void bnMenuExtent(int32_t menu, int32_t* x, int32_t* y, int32_t* width, int32_t* height)
+{
+    bnMenuGeometry(1, menu, x, y, width, height);
+    const int32_t c = std::abs(menu);
+    if (c != 0 && menuDb() != 0 && bnKind(c) == 5 && bnGripCode(c) >= 0) gridSize(c, width, height);
+}
+KV_EXPORT void bnItemExtent(int32_t menu, int32_t* x, int32_t* y, int32_t* w, int32_t* h) { bnMenuExtent(menu, x, y, w, h); }
+
+KV_EXPORT void bnMenuExtentLocal(int32_t menu, int32_t* x, int32_t* y, int32_t* width, int32_t* height)
+{
+    bnMenuGeometry(1, std::abs(menu), x, y, width, height);
+    const int32_t c = std::abs(menu);
+    if (c != 0 && menuDb() != 0 && bnKind(c) == 5) gridSize(c, width, height);
+}
+
+KV_EXPORT void bnWindowMenuExtent(int32_t window, int32_t* x, int32_t* y, int32_t* width, int32_t* height)
+{
+    *x = *y = *width = *height = 0;
+    int32_t menu = 0;
+    if (bnMenuOfWindow(window, &menu) >= 0) bnMenuExtent(menu, x, y, width, height);
+}
+
+KV_EXPORT void bnWindowNaturalRect(int32_t window, int32_t* x, int32_t* y, int32_t* width, int32_t* height)
+{
+    *x = *y = *width = *height = 0;
+    int32_t menu = 0;
+    if (bnMenuOfWindow(window, &menu) >= 0) bnMenuExtentLocal(menu, x, y, width, height);
+}
+
+KV_EXPORT void bnItemRect(int32_t menu, int32_t item, int32_t* x, int32_t* y, int32_t* width, int32_t* height)
+{
+    *x = *y = *width = *height = 0;
+    if (menu <= 0 || item <= 0) return;
+    MenuDbScope scope;
+    if (bnKind(menu) != 5) {
+        bnMenuGeometry(1, item, x, y, width, height);
+        return;
+    }
+    const int32_t k = itemIndex(item);
+    if (k < 0) return;
+    const int32_t grip = bnGripCode(menu);
+    const int32_t g = grip != 0 ? kStripGrip : 0;
+    if (vertical(menu)) *y = g + kStripCellHeight * k;
+    else *x = g + kStripCellWidth * k;
+    *width = kStripCellWidth;
+    *height = kStripCellHeight;
+    if (grip < 0 && (vertical(menu) ? *y : *x) > stripLength(menu, vertical(menu)) - kStripFarEnd)
+        *width = *height = 0;
+}
+
+KV_EXPORT void bnItemAtPoint(int32_t menu, int32_t x, int32_t y, int32_t* item)
+{
+    *item = 0;
+    if (menu <= 0) return;
+    MenuDbScope scope;
+    const int32_t grip = bnKind(menu) == 5 ? bnGripCode(menu) : 0;
+    if (grip != 0) {
+        const int32_t along = std::abs(grip) > 2 ? y : x;
+        if (along <= kStripGrip) {
+            *item = -1;
+            return;
+        }
+        if (grip < 0) {
+            if (along > stripLength(menu, std::abs(grip) > 2) - kStripFarEnd) {
+                *item = -2;
+                return;
+            }
+        }
+    }
+    int32_t index = entryOf(menu);
+    int32_t page = index > 0 ? bnMenuWindowEntry(index)->page : 0;
+    if (page == 0) bnGetCurrentPage(menu, &page);
+    for (int32_t it : all(page, kRelItems)) {
+        int32_t ix = 0, iy = 0, iw = 0, ih = 0;
+        bnItemRect(menu, it, &ix, &iy, &iw, &ih);
+        if (iw == 0 || ih == 0) return;
+        if (x >= ix && x <= ix + iw && y >= iy && y <= iy + ih) {
+            *item = it;
+            return;
+        }
+    }
+}
+
+// ---- styles and faces ----
+
+KV_EXPORT void bnItemFace(int32_t record, int32_t state, int32_t* face)
+{
+    MenuDbScope scope;
+    const bool on = state == 1 || state == -2;
+    *face = first(record, on ? kRelOnFace : kRelOffFace);
+    if (state < 0) *face = -*face;
+}
+
+KV_EXPORT void bnItemFrameStyle(int32_t record, int32_t* kind, int32_t* bevel1, int32_t* bevel2)
+{
+    MenuDbScope scope;
+    int32_t w[7];
+    *kind = -1;
+    *bevel1 = *bevel2 = 0;
+    if (!readStyle(record, w)) return;
+    *kind = w[0];
+    if (w[0] == 1 || w[0] == 3) {
+        *bevel1 = w[5];
+        *bevel2 = w[6];
+    }
+}
+
+KV_EXPORT void bnItemColours(int32_t record, int32_t* offBack, int32_t* offText, int32_t* onBack, int32_t* onText)
+{
+    MenuDbScope scope;
+    int32_t w[7];
+    *offBack = *offText = *onBack = *onText = -1;
+    if (!readStyle(record, w) || w[1] < 0) return;
+    *offBack = w[1];
+    *onBack = w[2];
+    *offText = w[3];
+    *onText = w[4];
+}
+
+// ---- pixel helpers ----
+
+KV_EXPORT void bnBrightenDib(void* element, int32_t amount)
+{
+    auto* bytes = static_cast<uint8_t*>(element);
+    int32_t code = 0;
+    std::memcpy(&code, bytes, 4);
+    if (code != 110) return;
+    uint8_t* dib = bytes + 8;
+    int32_t width = 0, height = 0;
+    int16_t bits = 0;
+    std::memcpy(&width, dib + 4, 4);
+    std::memcpy(&height, dib + 8, 4);
+    std::memcpy(&bits, dib + 14, 2);
+    const int32_t a = amount & 0xff;
+    auto up = [a](uint8_t& v) { v = static_cast<uint8_t>(std::min(255, v + a)); };
+    uint8_t* data = dib + headerBytes(dib);
+    if (bits == 24 || bits == 32) {
+        const int32_t bpp = bits / 8;
+        const int32_t row = (bpp * width + 3) / 4 * 4;
+        for (int32_t r = 0; r < height; ++r)
+            for (int32_t c = 0; c < width; ++c)
+                for (int32_t k = 0; k < 3; ++k) up(data[static_cast<size_t>(r) * row + static_cast<size_t>(c) * bpp + k]);
+        return;
+    }
+    const int32_t entries = bits == 1 ? 2 : bits == 4 ? 16 : 256;
+    for (int32_t e = 0; e < entries; ++e)
+        for (int32_t k = 0; k < 3; ++k) up(data[static_cast<size_t>(e) * 4 + k]);
+}
+KV_EXPORT void bnLightenBitmap(void* element, int32_t amount) { bnBrightenDib(element, amount); }
+
+KV_EXPORT void bnStampPixels(uint8_t* target, int32_t tw, int32_t th, const int32_t* place, const uint8_t* source,
+                             int32_t from, int32_t to)
+{
+    const int32_t x = place[0], y = place[1], w = place[2], h = place[3];
+    if (x > tw || y > th) return;
+    for (int32_t i = 1; i <= h && y + i - 1 <= th; ++i)
+        for (int32_t j = 1; j <= w && x + j - 1 <= tw; ++j)
+            if (source[(i - 1) * w + j - 1] == static_cast<uint8_t>(from))
+                target[(y + i - 2) * tw + x + j - 2] = static_cast<uint8_t>(to);
+}
+KV_EXPORT void bnStampImage(uint8_t* t, int32_t tw, int32_t th, const int32_t* place, const uint8_t* s, int32_t f, int32_t c)
+{
+    bnStampPixels(t, tw, th, place, s, f, c);
+}
+
+// ---- drawing ----
+
+KV_EXPORT int32_t bnddpr(int32_t window, int32_t x, int32_t y, int32_t width, int32_t height, int32_t colourMode,
+                         const int32_t* colours, int32_t face, int32_t flyout)
+{
+    if (face == 0) return 0;
+    MenuDbScope scope;
+    kv::WorkLevel level("bnddpr");
+    double* stream = nullptr;
+    if (m_adgwbd(kFaceWords, &stream) != 0) return kv::fail(6);
+    int32_t length = 0, cursor = 0;
+    const int32_t saved = azerr;
+    const int32_t st = a7ReadFigure(std::abs(face), stream, kFaceWords, &length, &cursor);
+    azerr = saved;
+    int32_t head[2] = {};
+    if (st == 0 && length > 0) std::memcpy(head, stream, sizeof head);
+    const Hwnd pane = paneOf(window);
+    if (head[0] == 43) {
+        if (length < 2) return kv::fail(1);
+        int32_t words[2];
+        std::memcpy(words, stream + 1, sizeof words);
+        const int32_t font = words[0] == 0 ? 1 : words[0];
+        const int32_t n = std::clamp(words[1], 0, (length - 2) * 8);
+        const char* text = reinterpret_cast<const char*>(stream + 2);
+        kvui::HFONT handle{};
+        bxFontHandle(font, &handle);
+        const int32_t ty = y + std::max(0, (height - 12) / 2);
+        if (colourMode == 1) {
+            const int32_t rgb[3] = {colours[1] & 0xff, (colours[1] >> 8) & 0xff, (colours[1] >> 16) & 0xff};
+            const int32_t back[3] = {colours[0] & 0xff, (colours[0] >> 8) & 0xff, (colours[0] >> 16) & 0xff};
+            myFillRectRgb(pane, x, y, width, height, back);
+            ajwDrawTextRgb(pane, x + 4, ty, text, n, rgb, handle);
+        } else {
+            myFillRectPalette(pane, x, y, width, height, colours[0]);
+            if (face < 0) {
+                ajwDrawTextPalette(pane, x + 5, ty + 1, text, n, 2, handle);
+                ajwDrawTextPalette(pane, x + 4, ty, text, n, 4, handle);
+            } else {
+                ajwDrawTextPalette(pane, x + 4, ty, text, n, colours[1], handle);
+            }
+        }
+        return 0;
+    }
+    if (head[0] == 110) {
+        auto* element = reinterpret_cast<uint8_t*>(stream);
+        if (face < 0) bnBrightenDib(element, 150);
+        int32_t w = 0, h = 0;
+        ajwDibWidthHeight(element + 8, &w, &h);
+        const int32_t dw = std::min(w, width), dh = std::min(std::abs(h), height);
+        ajwDrawDib(pane, x + (width - dw) / 2, y + (height - dh) / 2, (w - dw) / 2, (std::abs(h) - dh) / 2, element + 8, 0);
+        (void)flyout;
+        return 0;
+    }
+    return 0;
+}
+
+KV_EXPORT int32_t bnDrawItem(int32_t type, int32_t menu, int32_t item)
+{
+    if (menu <= 0 || item <= 0 || menuDb() == 0) return 0;
+    MenuDbScope scope;
+    const int32_t kind = bnKind(menu);
+    if (kind < 0) return bnMenusServices().nativeItem ? bnMenusServices().nativeItem(menu, item, type) : 0;
+    const int32_t index = entryOf(menu);
+    if (index == 0) return 0;
+    const MenuWindowEntry& e = *bnMenuWindowEntry(index);
+    if (e.window == 0 || pageOf(item) != e.page) return 0;
+    if (gStyle.menu != menu) {
+        gStyle = Style{};
+        gStyle.menu = menu;
+        bnItemFrameStyle(menu, &gStyle.frame, &gStyle.bevel1, &gStyle.bevel2);
+        bnItemColours(menu, &gStyle.colours[0], &gStyle.colours[1], &gStyle.colours[2], &gStyle.colours[3]);
+    }
+    // Flyout: the face of the item on in the submenu.
+    int32_t shown = item, flyout = 0;
+    for (int depth = 0; depth < 20; ++depth) {
+        const int32_t sub = first(shown, kRelSubmenu);
+        if (sub == 0) break;
+        int32_t on[1] = {}, count = 0, cursor = 0;
+        bnReadOnList(sub, on, 1, &count, &cursor);
+        if (count == 0) {
+            int32_t page = 0;
+            bnGetCurrentPage(sub, &page);
+            if (page == 0 && bnSetCurrentPage(sub, 0) == 0) bnGetCurrentPage(sub, &page);
+            on[0] = first(page, kRelItems);
+            if (on[0] == 0) break;
+            bnsuat(sub, on[0]);
+        }
+        flyout = item;
+        shown = on[0];
+    }
+    int32_t frame = -1, b1 = 0, b2 = 0;
+    bnItemFrameStyle(shown, &frame, &b1, &b2);
+    if (frame == -1 && (gStyle.frame == 1 || gStyle.frame == 4)) {
+        frame = gStyle.frame;
+        b1 = gStyle.bevel1;
+        b2 = gStyle.bevel2;
+    }
+    int32_t state = m_a4gci1(item);
+    if (type == 3) state = 1;
+    if (type == 4) state = 0;
+    int32_t c[4];
+    bnItemColours(shown, &c[0], &c[1], &c[2], &c[3]);
+    if (c[0] < 0) std::copy(gStyle.colours, gStyle.colours + 4, c);
+    const bool onPair = state == 1 && frame == 1;
+    int32_t colours[2] = {onPair ? c[2] : c[0], onPair ? c[3] : c[1]};
+    if (colours[0] < 0) colours[0] = 0;
+    if (colours[1] < 0) colours[1] = 1;
+    const int32_t mode = frame == 3 || frame == 4 ? 1 : 0;
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    bnItemRect(menu, item, &x, &y, &w, &h);
+    if (w == 0 || h == 0) return kv::fail(-1);
+    const Hwnd pane = paneOf(e.window);
+    int32_t face = 0;
+    bnItemFace(shown, state, &face);
+    int32_t r = 0;
+    if (face != 0) {
+        if (type != 0 && type != 2) {
+            if (mode == 1) {
+                const int32_t rgb[3] = {colours[0] & 0xff, (colours[0] >> 8) & 0xff, (colours[0] >> 16) & 0xff};
+                myFillRectRgb(pane, x, y, w, h, rgb);
+            } else {
+                myFillRectPalette(pane, x, y, w, h, colours[0]);
+            }
+        }
+        r = bnddpr(e.window, x, y, w, h, mode, colours, face, flyout);
+    } else {
+        bnItemFace(shown, state == 1 ? 0 : state == -2 ? -1 : state == 0 ? 1 : -2, &face);
+        r = bnddpr(e.window, x, y, w, h, mode, colours, face, flyout);
+        if (state >= 0 && frame != 4 && face != 0) ajwInvertRect(pane, x, y, w, h);
+    }
+    const bool sunken = state == 1 || state == -2;
+    if (frame == 1 || frame == 3) {
+        if (sunken) ajwDrawBevelSwapped(pane, x, y, w, h, b1, b2, 1);
+        else ajwDrawBevel(pane, x, y, w, h, b1, b2, 1);
+    } else if (frame == 4) {
+        if (sunken) ajwDrawFrameSunken(pane, x, y, w, h);
+        else ajwDrawFrameRaised(pane, x, y, w, h);
+    }
+    if (type == 0) {
+        char tip[101];
+        int32_t n = 0;
+        if (bnReadItemTip(shown, tip, 100, &n) != 0 || n <= 0) {
+            const std::string name = nameOf(shown).substr(0, 99);
+            std::memcpy(tip, name.data(), name.size());
+            n = static_cast<int32_t>(name.size());
+        }
+        tip[n] = 0;
+        myAddTipRect(pane, item, x, y, x + w, y + h, tip);
+    }
+    return r;
+}
+
+KV_EXPORT int32_t bnPaintItem(int32_t menu, int32_t item) { return bnDrawItem(0, menu, item); }
+KV_EXPORT int32_t bnPaintItemState(int32_t menu, int32_t item) { return bnDrawItem(1, menu, item); }
+
+KV_EXPORT int32_t bnRepaintItemTwins(int32_t menu, int32_t item)
+{
+    MenuDbScope scope;
+    int32_t r = bnDrawItem(2, menu, item);
+    for (int32_t t : twinsOf(item)) {
+        const int32_t s = bnDrawItem(2, menuOfItem(t), t);
+        if (s != 0) r = s;
+    }
+    return r;
+}
+
+}  // extern "C"

@@ -1,0 +1,66 @@
+// The table of late-bound entries of the menus.
+#include "menus/services.h"
+
+#include "hlwaz/export.h"
+#include "window/winops.h"
+
+extern "C" {
+KV_EXPORT int32_t FloatingMenuWord = 0;
+}
+
+namespace {
+
+void defaultFrameMetrics(int32_t* caption, int32_t* menuBar, int32_t* frame)
+{
+    *caption = 18;
+    *menuBar = 18;
+    *frame = 1;
+}
+
+void defaultScreenSize(int32_t* width, int32_t* height) { ajwUsableArea(width, height); }
+
+MenusServices defaults()
+{
+    MenusServices s{};
+    s.frameMetrics = defaultFrameMetrics;
+    s.screenSize = defaultScreenSize;
+    return s;
+}
+
+MenusServices gServices = defaults();
+
+}  // namespace
+
+void bnSetMenusServices(const MenusServices* services) { gServices = services ? *services : defaults(); }
+
+const MenusServices& bnMenusServices() { return gServices; }
+
+std::vector<std::string> bnMissingMenusServices()
+{
+    std::vector<std::string> out;
+    const MenusServices& s = gServices;
+    if (!s.refreshMenuBar) out.push_back("refreshMenuBar");
+    if (!s.nativeItem) out.push_back("nativeItem");
+    if (!s.buildToolBar) out.push_back("buildToolBar");
+    if (!s.openTreeWindow) out.push_back("openTreeWindow");
+    if (!s.closeTreeWindow) out.push_back("closeTreeWindow");
+    if (!s.dragStrip) out.push_back("dragStrip");
+    if (!s.farEndPopup) out.push_back("farEndPopup");
+    if (!s.customizeStrip) out.push_back("customizeStrip");
+    if (!s.dockStrip) out.push_back("dockStrip");
+    return out;
+}
+
+#include "internal.h"
+
+void bnResetMenuState()
+{
+    kv::menus::resetRegistry();
+    kv::menus::resetTables();
+    kv::menus::resetRecordsState();
+    kv::menus::resetScripts();
+    kv::menus::resetOpenState();
+    kv::menus::resetShowState();
+    kv::menus::resetPaintState();
+    FloatingMenuWord = 0;
+}

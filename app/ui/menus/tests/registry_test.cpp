@@ -1,0 +1,129 @@
+// The name index and the enumeration of items by name.
+#include "menus_fixture.h"
+
+namespace kvmenus_registry_test {
+using kvmenus_test::MenusTest;
+
+TEST_F(MenusTest, NamesSharingTwelveBytesAreFoundByTheirFullNames)
+{
+    int32_t twelve = 0, thirteen = 0, found = 0;
+    ASSERT_EQ(bnRegisterName("ABCDEFGHIJKL", 12, &twelve), 0);
+    ASSERT_EQ(bnRegisterName("ABCDEFGHIJKLM", 13, &thirteen), 0);
+    EXPECT_NE(twelve, thirteen);
+    bnFindCommand("ABCDEFGHIJKL", 12, &found);
+    EXPECT_EQ(found, twelve);
+    bnFindCommand("ABCDEFGHIJKLM", 13, &found);
+    EXPECT_EQ(found, thirteen);
+    bnFindCommand("ABCDEFGHIJKLN", 13, &found);
+    EXPECT_EQ(found, 0);
+    bnFindCommand("ABCDEFGHIJKL   ", 15, &found);  // trailing blanks do not count
+    EXPECT_EQ(found, twelve);
+    // A double-byte name whose 12th byte splits a character still decides by its full name.
+    int32_t kanji = 0;
+    ASSERT_EQ(bnRegisterName("基本補正ツールバ", 16, &kanji), 0);
+    bnFindCommand("基本補正ツールバ", 16, &found);
+    EXPECT_EQ(found, kanji);
+}
+
+TEST_F(MenusTest, RegistrationRefusesRepeatsAndBlanks)
+{
+    int32_t first = 0, again = 77;
+    ASSERT_EQ(bnRegisterName("POPUNDO", 7, &first), 0);
+    EXPECT_EQ(bnRegisterName("POPUNDO   ", 10, &again), 1);
+    EXPECT_EQ(again, 77);
+    EXPECT_EQ(azerr, 1);
+    int32_t found = 0;
+    bnFindCommand("POPUNDO", -1, &found);
+    EXPECT_EQ(found, first);
+    EXPECT_EQ(bnRegisterName("    ", 4, &again), 2);
+    bnFindCommand("    ", 4, &found);
+    EXPECT_EQ(found, 0);
+}
+
+TEST_F(MenusTest, ItemsByNameComeInPageAndItemOrderOnePerCall)
+{
+    const int32_t m = menu("TOOLS", 3);
+    const int32_t p1 = page(m, 1), p2 = page(m, 2);
+    const int32_t a = item(p1, "X"), b = item(p1, "Y"), c = item(p1, "X"), d = item(p2, "X");
+    (void)b;
+    std::vector<int32_t> got;
+    int32_t ids[1], count = 0, more = 0;
+    do {
+        bnFindItemsByName(m, "X", 1, ids, 1, &count, &more);
+        if (count) got.push_back(ids[0]);
+    } while (more);
+    EXPECT_EQ(got, (std::vector<int32_t>{a, c, d}));
+    got.clear();
+    int32_t all[10];
+    more = 0;
+    bnFindItemsByName(m, "*", 1, all, 10, &count, &more);
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(more, 0);
+}
+
+TEST_F(MenusTest, AContinuationOfAnotherSearchStartsThatSearchAfresh)
+{
+    const int32_t m = menu("TOOLS", 3);
+    const int32_t p = page(m, 1);
+    const int32_t a1 = item(p, "A"), a2 = item(p, "A"), b1 = item(p, "B");
+    (void)a2;
+    int32_t ids[1], count = 0, more = 0;
+    bnFindItemsByName(m, "A", 1, ids, 1, &count, &more);
+    ASSERT_EQ(ids[0], a1);
+    ASSERT_EQ(more, 1);
+    // A script that searches for B with "more" set must not get A's batch.
+    bnFindItemsByName(m, "B", 1, ids, 1, &count, &more);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(ids[0], b1);
+    EXPECT_EQ(more, 0);
+}
+
+TEST_F(MenusTest, ClassWordFieldsKeepEachOther)
+{
+    const int32_t m = menu("STRIP", 5);
+    bnSetOrientation(m, 2);
+    bnSetGripCode(m, -3);
+    EXPECT_EQ(bnKind(m), 5);
+    EXPECT_EQ(bnOrientation(m), 2);
+    EXPECT_EQ(bnGripCode(m), -3);
+    bnSetKind(m, -2);
+    EXPECT_EQ(bnKind(m), -2);
+    EXPECT_EQ(bnGripCode(m), -3);
+    const int32_t it = item(page(m, 1), "I");
+    bnSetItemGroup(it, -2);
+    bnSetItemMenuFlag(it, 1);
+    EXPECT_EQ(bnItemGroup(it), -2);
+    EXPECT_EQ(bnItemMenuFlag(it), 1);
+}
+
+// Frame metrics move floating menus by their difference from 18 + 18 + 1.
+TEST_F(MenusTest, AttachingMovesFloatingMenusByTheFrameMetrics)
+{
+    const int32_t floating = menu("FLOAT", 0), docked = menu("DOCK", 5);
+    bnSetGripCode(docked, 1);
+    bnSetWindowRect(floating, 10, 100, 50, 60);
+    bnSetWindowRect(docked, 10, 100, 50, 60);
+    struct Case {
+        int32_t caption, bar, frame, y;
+    };
+    for (const Case c : {Case{18, 18, 1, 100}, Case{20, 19, 2, 104}}) {
+        static Case current;
+        current = c;
+        MenusServices s = bnMenusServices();
+        s.frameMetrics = [](int32_t* a, int32_t* b, int32_t* f) {
+            *a = current.caption;
+            *b = current.bar;
+            *f = current.frame;
+        };
+        bnSetMenusServices(&s);
+        bnCloseMenuDb();
+        ASSERT_EQ(bnOpenMenuDb(menuDb.id), 0);
+        int32_t x = 0, y = 0, w = 0, h = 0;
+        bnMenuGeometry(1, floating, &x, &y, &w, &h);
+        EXPECT_EQ(y, c.y);
+        bnMenuGeometry(1, docked, &x, &y, &w, &h);
+        EXPECT_EQ(y, 100);
+    }
+}
+
+}  // namespace kvmenus_registry_test
