@@ -23,6 +23,27 @@ Answer ask(Test2 test, const Words& a, const Words& b)
     return {st, touch};
 }
 
+// One row of a table of pair tests: the test, its records and the answer.
+struct Case {
+    const char* what;
+    Test2 test;
+    Words a, b;
+    Answer want;
+};
+void check(std::initializer_list<Case> cases)
+{
+    for (const Case& c : cases) {
+        const Answer got = ask(c.test, c.a, c.b);
+        EXPECT_EQ(got.status, c.want.status) << c.what;
+        if (c.want.status == 0) {
+            EXPECT_EQ(got.touch, c.want.touch) << c.what;
+        } else {
+            EXPECT_EQ(azerr, c.want.status) << c.what;
+        }
+        azerr = 0;
+    }
+}
+
 Words rec(int32_t code, std::initializer_list<double> v) { return StreamBuilder().record(code, v).build(); }
 // The unit square face (0,0)-(10,10) at z = 0 with its normal.
 Words square25() { return StreamBuilder().faceN(25, 8, {0, 0, 0, 10, 0, 0, 10, 10, 0, 0, 10, 0}, {0, 0, 1}).build(); }
@@ -31,13 +52,7 @@ Words square26() { return StreamBuilder().square(0, 0, 10, 10).build(); }
 TEST_F(Contact, PointsSegmentsPolylinesAndFacesFollowTheTolerance)
 {
     const double e = 0.001;
-    struct Case {
-        const char* what;
-        Test2 test;
-        Words a, b;
-        Answer want;
-    };
-    const Case cases[] = {
+    check({
         {"2D point at a segment's end", a8TouchSegPoint, rec(10005, {0, 0, 10, 0}), rec(10002, {10, 0}), {0, 1}},
         {"2D point 2 eps beyond the end", a8TouchSegPoint, rec(10005, {0, 0, 10, 0}), rec(10002, {10 + 2 * e, 0}), {0, 0}},
         {"3D point on the segment", a8TouchSegPoint, rec(5, {0, 0, 0, 0, 0, 4}), rec(2, {0, 0, 2}), {0, 1}},
@@ -70,28 +85,18 @@ TEST_F(Contact, PointsSegmentsPolylinesAndFacesFollowTheTolerance)
          StreamBuilder().face2({3, 3, 4, 3, 4, 4}).build(), {0, 1}},
         {"face of zero area", a8TouchFaceSeg, StreamBuilder().face({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}).build(),
          rec(5, {1, 0.0009, 0.0009, 1.5, 0.0009, 0.0009}), {3, 0}},
-    };
-    for (const Case& c : cases) {
-        const Answer got = ask(c.test, c.a, c.b);
-        EXPECT_EQ(got.status, c.want.status) << c.what;
-        if (c.want.status == 0) {
-            EXPECT_EQ(got.touch, c.want.touch) << c.what;
-        } else {
-            EXPECT_EQ(azerr, c.want.status) << c.what;
-        }
-        azerr = 0;
-    }
+    });
 }
 
 TEST_F(Contact, InfinitePlanesTouchByDistanceWhicheverWayTheyFace)
 {
     const Words plane = rec(24, {0, 0, 0, 0, 0, 1});
-    struct Case {
+    struct PlaneCase {
         const char* what;
         Words other;
         int32_t touch;
     };
-    const Case cases[] = {
+    const PlaneCase cases[] = {
         {"same normal 0.0011 apart", rec(24, {0, 0, 0.0011, 0, 0, 1}), 0},
         {"opposite normals 100 apart", rec(24, {0, 0, 100, 0, 0, -1}), 0},
         {"opposite normals 0.0005 apart", rec(24, {0, 0, 0.0005, 0, 0, -1}), 1},
@@ -104,7 +109,7 @@ TEST_F(Contact, InfinitePlanesTouchByDistanceWhicheverWayTheyFace)
         {"upright arc whose sweep misses the plane", rec(11, {1, 0, 2, -1, 0, 2, 0, 0, 2, 1, 0, 1, 0, 1}), 0},
         {"face 26 through the plane", StreamBuilder().face({{0, 0, -1}, {1, 0, 1}, {1, 1, 1}}).build(), 1},
     };
-    for (const Case& c : cases) {
+    for (const PlaneCase& c : cases) {
         EXPECT_EQ((ask(a8TouchPlane, plane, c.other).touch), c.touch) << c.what;
         EXPECT_EQ((ask(a8TouchPlane, c.other, plane).touch), c.touch) << c.what << " (plane second)";
     }
@@ -132,13 +137,7 @@ TEST_F(Contact, CirclesAndArcs)
     const double e = 0.001;
     const Words circle2 = rec(10010, {1, 0, 0, 0, 1});
     const Words face = square25();
-    struct Case {
-        const char* what;
-        Test2 test;
-        Words a, b;
-        Answer want;
-    };
-    const Case cases[] = {
+    check({
         {"2D point on a circle", a8TouchArcPoint, circle2, rec(10002, {0, 1 + e / 2}), {0, 1}},
         {"point in an arc's sweep off its circle", a8TouchArcPoint,
          rec(11, {1, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 1, 1}), rec(2, {0.5, 0.5, 0}), {0, 0}},
@@ -176,15 +175,7 @@ TEST_F(Contact, CirclesAndArcs)
         {"circles whose planes cross apart", a8chpcTwin, rec(10, {1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 1}),
          rec(10, {5, 0, 0, 5, 0, 1, 1, 1, 0, 0, 1}), {0, 0}},
         {"2D curve with a 3D curve", a8chpcTwin, circle2, rec(10, {1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 1}), {2, 0}},
-    };
-    for (const Case& c : cases) {
-        const Answer got = ask(c.test, c.a, c.b);
-        EXPECT_EQ(got.status, c.want.status) << c.what;
-        if (c.want.status == 0) {
-            EXPECT_EQ(got.touch, c.want.touch) << c.what;
-        }
-        azerr = 0;
-    }
+    });
 }
 
 TEST_F(Contact, FaceTestsGiveUpTheirWorkLevelWhenMemoryIsShort)
