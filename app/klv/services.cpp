@@ -14,6 +14,7 @@
 #include "solid/kinds.h"
 #include "solid/measure.h"
 #include "solid/outline.h"
+#include "solid/solidtables.h"
 
 namespace klvstart {
 namespace {
@@ -38,6 +39,7 @@ void bindServices()
     figures.markedOwner = b4MarkedOwner;
     figures.outlineArea2d = a6lgs2;
     figures.outlineArea3d = a6lgs3;
+    figures.planeCheck = a8PlChk;
     kv::db::setFigureServices(&figures);
 
     GraphicsServices graphics = graphicsServices();

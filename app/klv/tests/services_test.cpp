@@ -19,6 +19,7 @@
 #include "solid/kinds.h"
 #include "solid/measure.h"
 #include "solid/outline.h"
+#include "solid/solidtables.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
 #include "kvtest/scratchdb.h"
@@ -105,6 +106,7 @@ TEST_F(KlvServices, FigureEntriesAreBoundAndTheOthersKept)
     EXPECT_EQ(kv::db::figureServices().markedOwner, &b4MarkedOwner);
     EXPECT_EQ(kv::db::figureServices().outlineArea2d, &a6lgs2);
     EXPECT_EQ(kv::db::figureServices().outlineArea3d, &a6lgs3);
+    EXPECT_EQ(kv::db::figureServices().planeCheck, &a8PlChk);
     EXPECT_EQ(graphicsServices().a8StrideOf, &a8StrideOf);
     EXPECT_EQ(graphicsServices().a8ampvv, &a8ampvv);
     EXPECT_EQ(graphicsServices().a8gtl, &a8gtl);

@@ -95,6 +95,17 @@ struct SolidServices {
     // Default: 0 both.
     int32_t (*figPointsAdmitted)(void);
     int32_t (*figDimMode)(void);
+
+    // ---- point input and figure settings --------------------------------------------
+    // aqSnapProj: the projection of the window the snap search is searching
+    // (1 parallel, 2 perspective); *distance its perspective distance.
+    // Default: 1, distance 1.
+    int32_t (*aqSnapProj)(double* distance);
+    // apmcnv / apDimCnv: an old text (42, 10042) / old dimension line (147,
+    // 10147) rewritten in the current layout at out (room in words), *words
+    // written; 0, 1 or 2 no room, 5 another code. Default: 5.
+    int32_t (*apmcnv)(const double* record, double* out, int32_t room, int32_t* words);
+    int32_t (*apDimCnv)(const double* record, double* out, int32_t room, int32_t* words);
 };
 
 // Installs the entries (copied); null entries, or a null table, keep or

@@ -47,6 +47,16 @@ int32_t noFaceClip(const double*, const double*, int32_t, const double*, double*
     return kv::fail(2);
 }
 int32_t flagOff() { return 0; }
+int32_t parallelSnap(double* distance)
+{
+    if (distance) *distance = 1.0;
+    return 1;
+}
+int32_t noConversion(const double*, double*, int32_t, int32_t* words)
+{
+    if (words) *words = 0;
+    return kv::fail(5);
+}
 
 SolidServices makeDefaults()
 {
@@ -71,6 +81,9 @@ SolidServices makeDefaults()
     d.a8lGPIL = noFaceClip;
     d.figPointsAdmitted = flagOff;
     d.figDimMode = flagOff;
+    d.aqSnapProj = parallelSnap;
+    d.apmcnv = noConversion;
+    d.apDimCnv = noConversion;
     return d;
 }
 
@@ -78,7 +91,8 @@ SolidServices makeDefaults()
     X(agExpand) X(agOutlineToPolyline) X(agOutlineToPolyline2d) X(agOutlineToPointElement2d) X(agstol2d) \
     X(agBoxElements2) X(agBoxElements3) X(agGetIntOption) X(agSetIntOption) X(agGetRealOption)           \
     X(agSetRealOption) X(agGetHatchMode) X(agSetHatchMode) X(agNurbsRev) X(aegp) X(aeSetProjFlag)        \
-    X(a8lGPILTwin) X(a8lGPIL) X(figPointsAdmitted) X(figDimMode)
+    X(a8lGPILTwin) X(a8lGPIL) X(figPointsAdmitted) X(figDimMode)                                        \
+    X(aqSnapProj) X(apmcnv) X(apDimCnv)
 
 #define KV_COUNT_ENTRY(name) +1
 static_assert(sizeof(SolidServices) == (0 KV_SOLID_ENTRIES(KV_COUNT_ENTRY)) * sizeof(void (*)()),
