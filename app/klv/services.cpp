@@ -8,6 +8,9 @@
 #include "db/figurewrite.h"
 #include "db/services.h"
 #include "forms/services.h"
+#include "graphics/agoptions.h"
+#include "graphics/boxes.h"
+#include "graphics/expand.h"
 #include "graphics/services.h"
 #include "menus/menuwin.h"
 #include "menus/scripts.h"
@@ -15,6 +18,8 @@
 #include "solid/measure.h"
 #include "solid/outline.h"
 #include "solid/solidtables.h"
+#include "solid/services.h"
+#include "window/glservices.h"
 
 namespace klvstart {
 namespace {
@@ -30,6 +35,44 @@ int32_t checkStreamCopy(int32_t* record, const double* stream, int32_t length)
 
 int32_t deleteOneTree(int32_t record) { return b4DeleteTree(&record, 1); }
 
+// The engine's options in the forms its callers' tables speak.
+double realOption(int32_t number)
+{
+    double value = 0;
+    agGetRealOption(number, &value);
+    return value;
+}
+void setRealOption(int32_t number, double value) { agSetRealOption(number, value); }
+void setDimValue(float value) { agSetDimAttrValue(300, value); }
+int32_t expandWords(const void* in, int32_t n, void* out, int32_t capacity, int32_t* written)
+{
+    return agExpand(static_cast<const double*>(in), n, static_cast<double*>(out), capacity, written);
+}
+int32_t hatchMode() { return agHatchMode; }
+void setHatchMode(int32_t mode) { agHatchMode = mode; }
+
+// The window layer counts in 32-bit units.
+int32_t glIntOption(int32_t number, int32_t set, int32_t value)
+{
+    if (set) agSetIntOption(number, value);
+    int32_t now = 0;
+    agGetIntOption(number, &now);
+    return now;
+}
+double glRealOption(int32_t number, int32_t set, double value)
+{
+    if (set) agSetRealOption(number, value);
+    return realOption(number);
+}
+int32_t glExpand(const int32_t* elements, int32_t length, int32_t* out, int32_t room, int32_t* outLength)
+{
+    int32_t words = 0;
+    const int32_t s = agExpand(reinterpret_cast<const double*>(elements), length / 2, reinterpret_cast<double*>(out),
+                               room / 2, &words);
+    if (s == 0 && outLength) *outLength = 2 * words;
+    return s;
+}
+
 }  // namespace
 
 void bindServices()
@@ -40,13 +83,44 @@ void bindServices()
     figures.outlineArea2d = a6lgs2;
     figures.outlineArea3d = a6lgs3;
     figures.planeCheck = a8PlChk;
+    figures.expand = agExpand;
+    figures.intOption = agGetIntOption;
     kv::db::setFigureServices(&figures);
 
     GraphicsServices graphics = graphicsServices();
     graphics.a8StrideOf = a8StrideOf;
     graphics.a8ampvv = a8ampvv;
     graphics.a8gtl = a8gtl;
+    graphics.agExpand = expandWords;
+    graphics.agGetIntOption = agGetIntOption;
+    graphics.agSetIntOption = agSetIntOption;
+    graphics.agGetRealOption = realOption;
+    graphics.agSetRealOption = setRealOption;
+    graphics.agSetDimAttrValue = setDimValue;
+    graphics.agSetVectorOption = agSetVectorOption;
+    graphics.aegstn = aegstn;
+    graphics.aeMidPoint = aeMidPoint;
+    graphics.agBoxElements2 = agBoxElements2;
+    graphics.agBoxElements3 = agBoxElements3;
     setGraphicsServices(&graphics);
+
+    SolidServices solid = kv::solid::services();
+    solid.agExpand = agExpand;
+    solid.agBoxElements2 = agBoxElements2;
+    solid.agBoxElements3 = agBoxElements3;
+    solid.agGetIntOption = agGetIntOption;
+    solid.agSetIntOption = agSetIntOption;
+    solid.agGetRealOption = realOption;
+    solid.agSetRealOption = setRealOption;
+    solid.agGetHatchMode = hatchMode;
+    solid.agSetHatchMode = setHatchMode;
+    a8SetSolidServices(&solid);
+
+    GlServices gl = ajwGlServices();
+    gl.intOption = glIntOption;
+    gl.realOption = glRealOption;
+    gl.expand = glExpand;
+    ajwSetGlServices(&gl);
 
     FormsServices forms = bxFormsServices();
     forms.readFigure = a7ReadFigure;

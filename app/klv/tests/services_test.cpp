@@ -14,12 +14,17 @@
 #include "forms/imageread.h"
 #include "forms/pictures.h"
 #include "forms/services.h"
+#include "graphics/agoptions.h"
+#include "graphics/boxes.h"
+#include "graphics/expand.h"
 #include "graphics/services.h"
 #include "menus/menuwin.h"
 #include "solid/kinds.h"
 #include "solid/measure.h"
 #include "solid/outline.h"
 #include "solid/solidtables.h"
+#include "solid/services.h"
+#include "window/glservices.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
 #include "kvtest/scratchdb.h"
@@ -111,6 +116,45 @@ TEST_F(KlvServices, FigureEntriesAreBoundAndTheOthersKept)
     EXPECT_EQ(graphicsServices().a8ampvv, &a8ampvv);
     EXPECT_EQ(graphicsServices().a8gtl, &a8gtl);
     EXPECT_EQ(bxFormsServices().setWindowStyleFull, &bxSetWindowStyleFull);
+}
+
+TEST_F(KlvServices, ExpansionEngineEntriesReachTheEngine)
+{
+    agResetEngine();
+    klvstart::bindServices();
+    EXPECT_EQ(kv::db::figureServices().expand, &agExpand);
+    EXPECT_EQ(kv::db::figureServices().intOption, &agGetIntOption);
+    EXPECT_EQ(graphicsServices().aegstn, &aegstn);
+    EXPECT_EQ(graphicsServices().agBoxElements3, &agBoxElements3);
+    EXPECT_EQ(kv::solid::services().agBoxElements2, &agBoxElements2);
+
+    // Options set through one table read back through the others.
+    graphicsServices().agSetIntOption(21, 1);
+    int32_t v = 0;
+    EXPECT_EQ(kv::solid::services().agGetIntOption(21, &v), 0);
+    EXPECT_EQ(v, 1);
+    EXPECT_EQ(ajwGlServices().intOption(21, 0, 0), 1);
+    ajwGlServices().realOption(101, 1, 5.0);
+    EXPECT_EQ(graphicsServices().agGetRealOption(101), 5.0);
+    kv::solid::services().agSetHatchMode(2);
+    EXPECT_EQ(agHatchMode, 2);
+
+    // A point element expands unchanged through every table, lengths in their own units.
+    const int32_t point[8] = {2, 3, 0, 0, 0, 0, 0, 0};
+    double in[4];
+    std::memcpy(in, point, sizeof point);
+    in[1] = 1, in[2] = 2, in[3] = 3;
+    double out[8] = {};
+    int32_t n = 0;
+    EXPECT_EQ(graphicsServices().agExpand(in, 4, out, 8, &n), 0);
+    EXPECT_EQ(n, 4);
+    EXPECT_EQ(kv::solid::services().agExpand(in, 4, out, 8, &n), 0);
+    EXPECT_EQ(n, 4);
+    int32_t halves[16] = {};
+    EXPECT_EQ(ajwGlServices().expand(reinterpret_cast<const int32_t*>(in), 8, halves, 16, &n), 0);
+    EXPECT_EQ(n, 8);
+    EXPECT_EQ(std::memcmp(halves, in, sizeof in), 0);
+    agResetEngine();
 }
 
 TEST_F(KlvServices, PicturesAreStoredReplacedAndReadAsFigures)

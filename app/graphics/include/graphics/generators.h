@@ -1,0 +1,63 @@
+// The generators and converters the expansion engine hands elements to, as
+// one table of late-bound entries filled at start-up by their owners (the
+// text and dimension geometry, the solid and surface generators, the point
+// input, the solid Booleans, and the engine's own later converters). An
+// empty entry writes nothing and returns 5 (azerr 5); tests install fakes.
+//
+// Element generators take (element, output, room in words, words written)
+// or, the "n" form, (element, element words, output, room, words written);
+// they return 0 or a status also left in azerr (1: the output is full).
+#pragma once
+#include <stdint.h>
+
+#ifdef __cplusplus
+#include <string_view>
+#include <vector>
+#endif
+
+typedef int32_t (*AgGen)(const double* element, double* out, int32_t room, int32_t* written);
+typedef int32_t (*AgGenN)(const double* element, int32_t words, double* out, int32_t room, int32_t* written);
+
+struct AgGenerators {
+    // ---- the engine's own later converters ----
+    AgGenN agOutlineToPointElement, agOutlineToPointElement2d, agPolygonToPoints;
+    // 2D outline stream to a bare list of 2D points; *written doubles.
+    AgGenN agstol2d;
+    AgGen agCoordSysAxes3, agCoordSysAxes2, agHatchRegion;
+    // The running box widened by a 2D memo bitmap (10051).
+    int32_t (*agBoxBitmap2)(const double* element);
+    // A texture attribute record (82, 83, 84) into TextureMapState.
+    int32_t (*agTextureAttr)(const double* record);
+    // ---- solid and surface generators ----
+    AgGenN agpln3, agpln2, agLineMember;
+    AgGen agslvn, agsmv, agsrv, agsmv1, agsmvj, agsphe, agsmrv, agsmrc, agsbv2, agsgsp;
+    AgGen agshat, agshatTwin, agUserHatch3, agUserHatch2, agHatchRegion2;
+    AgGen agWorkPlaneGrid, agWorkPlaneGrid2d;
+    // ---- text and annotation geometry ----
+    AgGenN agOldText3, agfmoj, agmojnTwin, agfmjn;
+    AgGen agmojn, agLightSymbol, agcsrb, agfcsrb, aghan, aghir, aghbr;
+    AgGen agDimLinear, aghsua, agDimCircle, agDimCircle2d;
+    AgGenN agDimOldLinear, aghvgl, agDimOldDiameter;
+    AgGenN agDimLinear2d, agfhsa, agDimOldLinear2d, agDimOldAngle2d, agDimOldDiameter2d;
+    // Line-end marks for a written point element (which it may shorten in
+    // place) with the six arrow settings.
+    int32_t (*agarrow)(double* element, const float* settings, double* out, int32_t room, int32_t* written);
+    // Extent of a text (44, 47): minimum then maximum corner (6 doubles).
+    int32_t (*agTextBox)(const double* text, double* box);
+    // ---- point input ----
+    // Divides a line, polyline or arc record into n parts: n + 1 points.
+    int32_t (*aqgdvn)(const double* element, int32_t n, double* points, double* second, int32_t* count);
+    // ---- solid Booleans ----
+    // type 1 union, 2 difference, 3 intersection of two primitive streams.
+    int32_t (*avBooleanOp)(int32_t type, const double* a, int32_t na, const double* b, int32_t nb, double* out,
+                           int32_t capacity, int32_t* written);
+};
+
+#ifdef __cplusplus
+// Installs the entries (copied); null entries, or a null table, restore the defaults.
+void agSetGenerators(const AgGenerators* generators);
+// The installed entries, every one callable.
+const AgGenerators& agGenerators();
+// The names of the entries still on their defaults, in table order.
+std::vector<std::string_view> agGeneratorsOnDefault();
+#endif
