@@ -8,6 +8,9 @@
 // A policy provides
 //   int32_t special(const double* element, int64_t words, OutStream&, bool& handled)
 //   int32_t atEnd()
+// and may provide
+//   int32_t attribute(const double* src, int64_t limit, OutStream&, int64_t& p)
+// to write (or leave out) the bracket or attribute record at p itself.
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -71,6 +74,15 @@ private:
         if (!elementFits(src_, limit, p)) return rules_.pastEnd;
         const double* h = src_ + p;
         const int32_t code = headerCode32(h);
+        // A policy that filters attributes takes brackets and records itself.
+        if constexpr (requires(Policy& q, const double* s, int64_t e, OutStream& o, int64_t& at) {
+                          q.attribute(s, e, o, at);
+                      }) {
+            if (isBracketCode(code) || isAttributeCode(code)) {
+                if (const int32_t r = policy_.attribute(src_, limit, out_, p)) return r;
+                return this->afterInline();
+            }
+        }
         if (isBracketCode(code)) {
             const int64_t span = bracketSpan(h, limit - p);
             if (span < 1 || span > limit - p) return rules_.pastEnd;
