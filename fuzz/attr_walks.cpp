@@ -1,6 +1,6 @@
 // Fuzz entry point: element streams as stored figures deliver them, as
 // arbitrary words, through the attribute walks: the attribute class, the
-// stream filters by mode and by mask, and the stripping walk. Outputs are
+// stream filters by mode and by mask, the stripping walk and the colour walk. Outputs are
 // exact-size so that any write past them is caught by the sanitizers.
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "db/attrfilter.h"
+#include "db/colours.h"
 #include "db/kindtables.h"
 #include "db/readsettings.h"
 #include "hlwad/stacks.h"
@@ -51,5 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<double> merged(s.size());
     const int32_t half = n / 2;
     a7z0add(9, s.data(), half, s.data() + half, n - half, merged.data(), n, &m);
+    std::vector<double> coloured = s;
+    a7ImportColours(1, coloured.data(), n, &m);
+    a7ImportColours(0, coloured.data(), n, &m);
     return 0;
 }
