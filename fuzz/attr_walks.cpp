@@ -1,6 +1,7 @@
 // Fuzz entry point: element streams as stored figures deliver them, as
 // arbitrary words, through the attribute walks: the attribute class, the
-// stream filters by mode and by mask, the stripping walk and the colour walk. Outputs are
+// stream filters by mode and by mask, the stripping walk, the colour walk and
+// the split into single elements. Outputs are
 // exact-size so that any write past them is caught by the sanitizers.
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "db/colours.h"
 #include "db/kindtables.h"
 #include "db/readsettings.h"
+#include "db/split.h"
 #include "hlwad/stacks.h"
 
 namespace {
@@ -55,5 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<double> coloured = s;
     a7ImportColours(1, coloured.data(), n, &m);
     a7ImportColours(0, coloured.data(), n, &m);
+
+    int32_t resume = 0;
+    for (int i = 0; i < 64; ++i) {
+        if (a7SplitStream(s.data(), n, out.data(), n, &m, &resume) != 0 || resume == 0) break;
+        if (m < 0 || m > n) std::abort();
+    }
     return 0;
 }
