@@ -1,7 +1,7 @@
 // Fuzz entry point: element streams as stored figures deliver them, as
 // arbitrary words, through the attribute walks: the attribute class, the
-// stream filters by mode and by mask, the stripping walk, the colour walk and
-// the split into single elements. Outputs are
+// stream filters by mode and by mask, the stripping walk, the colour walk, the
+// split into single elements and the stream conversions of the upgrade steps. Outputs are
 // exact-size so that any write past them is caught by the sanitizers.
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include "db/kindtables.h"
 #include "db/readsettings.h"
 #include "db/split.h"
+#include "db/upgrade.h"
 #include "hlwad/stacks.h"
 
 namespace {
@@ -63,5 +64,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (a7SplitStream(s.data(), n, out.data(), n, &m, &resume) != 0 || resume == 0) break;
         if (m < 0 || m > n) std::abort();
     }
+
+    std::vector<double> upgraded(s.size() + 64);
+    a7cnv17Stream(s.data(), n, upgraded.data(), n + 64, &m);
+    std::vector<double> angled = s;
+    a7TextAngleToH(angled.data(), n);
+    std::vector<double> hatched = s;
+    hatched.resize(s.size() * 2 + 8);
+    int32_t length = n;
+    if (a7htoi1(hatched.data(), static_cast<int32_t>(hatched.size()), &length) == 0 &&
+        (length < 0 || size_t(length) > hatched.size()))
+        std::abort();
     return 0;
 }
