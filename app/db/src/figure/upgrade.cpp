@@ -751,8 +751,20 @@ int32_t a7cnv17Stream(const double* input, int32_t length, double* output, int32
 int32_t a7DBcnv17(void)
 {
     return eachFigure("a7DBcnv1", [](int32_t id, double* s, int32_t n, int32_t capacity) {
+        // The output goes behind the figure in the same buffer; only a
+        // figure whose result does not fit there takes memory of its own.
+        int32_t w = 0;
+        const int32_t first = a7cnv17Stream(s, n, s + n, capacity - n, &w);
+        if (first == 0) {
+            if (w > 0) writeBack(id, s + n, w);
+            return;
+        }
+        if (first != 1) {
+            report("DPR ERROR !!", id);
+            return;
+        }
         std::vector<double> out;
-        int32_t room = std::max(capacity - n, n + 64);
+        int32_t room = capacity - n + kGrowth;
         for (int attempt = 0; attempt < 64; ++attempt) {
             out.assign(static_cast<size_t>(room), 0.0);
             int32_t w = 0;
