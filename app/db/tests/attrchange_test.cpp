@@ -1,6 +1,7 @@
 // Attribute changes of stored figures and the attribute optimiser, on
 // structured and composite figures written by the figure store.
 #include "db/attrchange.h"
+#include "attrtext.h"
 #include "figurestore.h"
 
 namespace attrchangetest {
@@ -9,26 +10,7 @@ using dbtest::parse;
 using dbtest::Words;
 using Ints = std::vector<int32_t>;
 
-const char* const kLine = "(4 0 0 0 1 0 0)";
-const char* const kColour = "(74 i:0:5 i:0:0)";
-const char* const kColour2 = "(74 i:0:6 i:0:0)";
-const char* const kLineType = "(73 i:2:0)";
-const char* const kWidth = "(76 i:0:3)";
-const char* const kMaterial = "(77 i:0:1 i:0:0)";
-
-std::string join(std::initializer_list<std::string> parts)
-{
-    std::string s;
-    for (const auto& p : parts) s += p + " ";
-    return s;
-}
-Ints ints(const std::string& text)
-{
-    const Words w = parse(text);
-    Ints out(w.size() * 2);
-    std::memcpy(out.data(), w.data(), w.size() * 8);
-    return out;
-}
+using namespace attrtext;
 
 class AttrChange : public dbtest::FigureStore {
 protected:
@@ -46,15 +28,7 @@ protected:
         const std::vector<int32_t> r = related(figure, 4);
         return r.empty() ? 0 : r[0];
     }
-    static Ints attrs(int32_t figure)
-    {
-        const int32_t a = attrRecord(figure);
-        if (a == 0) return {};
-        Ints w(static_cast<size_t>(m_a4gdsz(a)));
-        int32_t got = 0;
-        if (!w.empty()) m_a4gdn(a, 1, static_cast<int32_t>(w.size()), w.data(), &got);
-        return w;
-    }
+    static Ints attrs(int32_t figure) { return relatedData(figure, 4); }
     static Words stored(int32_t figure) { return storedDoubles(figure, 5, (m_a4gdsz(figure) - 4) / 2); }
     int32_t compositeOf(const std::string& text) { return write(parse(text)); }
 };

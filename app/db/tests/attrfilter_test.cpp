@@ -2,6 +2,7 @@
 // and the stripping walk, on hand-written streams.
 #include "db/attrfilter.h"
 #include "db/readsettings.h"
+#include "attrtext.h"
 #include "dbtest.h"
 
 namespace attrfiltertest {
@@ -10,26 +11,7 @@ using dbtest::parse;
 using dbtest::Words;
 using Ints = std::vector<int32_t>;
 
-const char* const kLine = "(4 0 0 0 1 0 0)";
-const char* const kColour = "(74 i:0:5 i:0:0)";
-const char* const kColour2 = "(74 i:0:6 i:0:0)";
-const char* const kWidth = "(76 i:0:3)";
-const char* const kMaterial = "(77 i:0:1 i:0:0)";
-
-std::string join(std::initializer_list<std::string> parts)
-{
-    std::string s;
-    for (const auto& p : parts) s += p + " ";
-    return s;
-}
-
-// A stream's words as int32 words (attribute lists of a7FilterAttrs).
-Ints ints(const Words& w)
-{
-    Ints out(w.size() * 2);
-    std::memcpy(out.data(), w.data(), w.size() * 8);
-    return out;
-}
+using namespace attrtext;
 
 class AttrFilter : public dbtest::ShippedTables {};
 

@@ -2,6 +2,7 @@
 // structured line figures, with a double for the store of its defaults.
 #include "db/attrchange.h"
 #include "db/cellopt.h"
+#include "attrtext.h"
 #include "figurestore.h"
 
 namespace cellopttest {
@@ -10,19 +11,13 @@ using dbtest::parse;
 using dbtest::Words;
 using Ints = std::vector<int32_t>;
 
-const char* const kLine = "(4 0 0 0 1 0 0)";
 const char* const kRed = "(74 i:0:1 i:0:0)";
 const char* const kBlue = "(74 i:0:4 i:0:0)";
 const char* const kMaterial = "(77 i:0:1 i:0:0)";
 const char* const kMaterial2 = "(77 i:0:2 i:0:0)";
 
-Ints ints(const std::string& text)
-{
-    const Words w = parse(text);
-    Ints out(w.size() * 2);
-    std::memcpy(out.data(), w.data(), w.size() * 8);
-    return out;
-}
+using attrtext::ints;
+using attrtext::kLine;
 
 struct Stored {
     int32_t calls = 0;
@@ -68,24 +63,7 @@ protected:
         link(member, 5, f, 0);
         return f;
     }
-    // m_a4l in the figure store's schema mode.
-    static void link(int32_t a, int32_t ra, int32_t c, int32_t rc)
-    {
-        int32_t lookup = 0, mode = 0;
-        m_a4qmod(&lookup, &mode);
-        m_a4smod(0, 2);
-        m_a4l(a, ra, c, rc);
-        m_a4smod(lookup, mode);
-    }
-    static Ints attrs(int32_t f)
-    {
-        const std::vector<int32_t> r = related(f, 4);
-        if (r.empty()) return {};
-        Ints w(static_cast<size_t>(m_a4gdsz(r[0])));
-        int32_t got = 0;
-        m_a4gdn(r[0], 1, static_cast<int32_t>(w.size()), w.data(), &got);
-        return w;
-    }
+    static Ints attrs(int32_t f) { return relatedData(f, 4); }
 };
 
 TEST_F(CellOptimiser, TheMostShownValueBecomesTheDefault)

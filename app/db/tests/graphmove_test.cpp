@@ -45,14 +45,6 @@ protected:
         link(id, 5, part, 0);
         return id;
     }
-    static void link(int32_t a, int32_t ra, int32_t c, int32_t rc)
-    {
-        int32_t lookup = 0, mode = 0;
-        m_a4qmod(&lookup, &mode);
-        m_a4smod(0, 2);
-        m_a4l(a, ra, c, rc);
-        m_a4smod(lookup, mode);
-    }
     int32_t root_ = 0, shifted_ = 0;
 };
 

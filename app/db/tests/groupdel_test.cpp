@@ -9,14 +9,6 @@ using Ints = std::vector<int32_t>;
 
 class GroupDel : public dbtest::FigureDatabase {
 protected:
-    static void link(int32_t a, int32_t ra, int32_t c, int32_t rc)
-    {
-        int32_t lookup = 0, mode = 0;
-        m_a4qmod(&lookup, &mode);
-        m_a4smod(0, 2);
-        m_a4l(a, ra, c, rc);
-        m_a4smod(lookup, mode);
-    }
     // A set figure with a group list at its slot 4 and, when part > 0, a member.
     int32_t set(const Ints& groups, int32_t part = 0)
     {
@@ -25,15 +17,7 @@ protected:
         if (part > 0) link(id, 5, part, 0);
         return id;
     }
-    static Ints list(int32_t figure)
-    {
-        const std::vector<int32_t> r = related(figure, 4);
-        if (r.empty()) return {};
-        Ints w(static_cast<size_t>(m_a4gdsz(r[0])));
-        int32_t got = 0;
-        m_a4gdn(r[0], 1, int32_t(w.size()), w.data(), &got);
-        return w;
-    }
+    static Ints list(int32_t figure) { return relatedData(figure, 4); }
 };
 
 TEST_F(GroupDel, GroupsGoFromTheFigureAndItsMembers)

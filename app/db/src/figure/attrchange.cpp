@@ -26,17 +26,13 @@ namespace {
 
 constexpr int32_t kMaxNested = 46;
 
-// The list cut to the kinds the figure's class accepts, read through a
-// buffer of `room` words. 10 no work memory; else 0 with `list` replaced
-// (empty: nothing applies) or left whole.
-int32_t filterByClass(int32_t figure, int32_t room, std::vector<int32_t>& list)
+// The list cut to the kinds a stream's class accepts (classes 1 and 2; a
+// stream without a class leaves it whole; empty: nothing applies).
+void filterForStream(const double* stream, int32_t n, std::vector<int32_t>& list)
 {
-    double* buffer = nullptr;
-    if (m_adgwbd(room, &buffer) != 0) return 10;
     const int32_t saved = azerr;
-    int32_t length = 0, cursor = 0, cls = -1;
-    if (a7ReadFigure(figure, buffer, room, &length, &cursor) == 0 && cursor == 0 &&
-        a7StreamAttrClass(buffer, length, &cls) == 0 && (cls == 1 || cls == 2)) {
+    int32_t cls = -1;
+    if (a7StreamAttrClass(stream, n, &cls) == 0 && (cls == 1 || cls == 2)) {
         std::vector<int32_t> out(list.size());
         int32_t m = 0;
         if (a7FilterAttrs(list.data(), static_cast<int32_t>(list.size()), cls, out.data(), &m) == 0) {
@@ -44,6 +40,18 @@ int32_t filterByClass(int32_t figure, int32_t room, std::vector<int32_t>& list)
             list = out;
         }
     }
+    azerr = saved;
+}
+
+// The same for a stored figure, read through a buffer of `room` words. 10
+// no work memory, else 0.
+int32_t filterByClass(int32_t figure, int32_t room, std::vector<int32_t>& list)
+{
+    double* buffer = nullptr;
+    if (m_adgwbd(room, &buffer) != 0) return 10;
+    const int32_t saved = azerr;
+    int32_t length = 0, cursor = 0;
+    if (a7ReadFigure(figure, buffer, room, &length, &cursor) == 0 && cursor == 0) filterForStream(buffer, length, list);
     azerr = saved;
     return 0;
 }
@@ -243,17 +251,7 @@ int32_t a7zchz(int32_t figure, const int32_t* list, int32_t n)
     if (!eachRecord32(l.data(), n, [](const int32_t*, int64_t) {})) return kv::fail(1);
     std::vector<double> s = compositeStream(figure);
     const bool split = !beginsWithPush(s) || leadingBracketSplits(s);
-    int32_t cls = -1;
-    const int32_t saved = azerr;
-    if (a7StreamAttrClass(s.data(), static_cast<int32_t>(s.size()), &cls) == 0 && (cls == 1 || cls == 2)) {
-        std::vector<int32_t> out(l.size());
-        int32_t m = 0;
-        if (a7FilterAttrs(l.data(), static_cast<int32_t>(l.size()), cls, out.data(), &m) == 0) {
-            out.resize(static_cast<size_t>(m));
-            l = out;
-        }
-    }
-    azerr = saved;
+    filterForStream(s.data(), static_cast<int32_t>(s.size()), l);
     if (l.empty()) return 0;
     std::vector<double> w(s.size() + 1);
     int32_t m = 0;

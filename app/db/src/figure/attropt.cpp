@@ -73,6 +73,20 @@ int32_t classOfCode(int32_t code)
     return cls;
 }
 
+// The figure's attribute slot and the one record related there (0 none):
+// 0; 3 a kind or layout error; 4 more than one record.
+int32_t slotRecord(int32_t figure, int32_t& pos, int32_t& attr)
+{
+    attr = 0;
+    if (attributeSlotOf(figure, pos) != 0) return 3;
+    if (pos == 0) return 0;
+    FigureSchemaMode schema;
+    const std::vector<int32_t> related = relatedRecords(figure, pos, false, 2);
+    if (related.size() > 1) return 4;
+    attr = related.empty() ? 0 : related[0];
+    return 0;
+}
+
 bool sameWords(const Words& a, const Words& b)
 {
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * 8) == 0);
@@ -118,14 +132,10 @@ int32_t A7Z2CHG(int32_t figure, double* out, int32_t cap, int32_t* n)
         const Words s = compositeStream(figure);
         return a7LeadingAttrs(s.data(), static_cast<int32_t>(s.size()), out, cap, n);
     }
-    int32_t pos = 0;
-    if (attributeSlotOf(figure, pos) != 0) return kv::fail(3);
-    if (pos == 0) return 0;
-    FigureSchemaMode schema;
-    const std::vector<int32_t> related = relatedRecords(figure, pos, false, 2);
-    if (related.size() > 1) return kv::fail(4);
-    if (related.empty()) return 0;
-    const std::vector<int32_t> data = recordData(related[0]);
+    int32_t pos = 0, attr = 0;
+    if (const int32_t r = slotRecord(figure, pos, attr)) return kv::fail(r);
+    if (attr == 0) return 0;
+    const std::vector<int32_t> data = recordData(attr);
     const int32_t words = static_cast<int32_t>(data.size() / 2);
     if (words > cap) return kv::fail(1);
     if (words > 0) std::memcpy(out, data.data(), static_cast<size_t>(words) * 8);
@@ -220,24 +230,21 @@ int32_t a7z2OptL(int32_t figure, const double* newDefaults, int32_t newCount, co
         if (sameWords(out, s)) return 0;
         return writeCompositeStream(figure, out);
     }
-    int32_t pos = 0;
-    if (attributeSlotOf(figure, pos) != 0) return kv::fail(3);
+    int32_t pos = 0, attr = 0;
+    if (const int32_t r = slotRecord(figure, pos, attr)) return kv::fail(r);
     if (pos == 0) return 0;
     FigureSchemaMode schema;
-    const std::vector<int32_t> related = relatedRecords(figure, pos, false, 2);
-    if (related.size() > 1) return kv::fail(4);
     const int32_t cls = classOfCode(m_a4gci2(figure));
     const Words nw = filtered(wordsOf(newDefaults, newCount), cls);
     const Words ow = filtered(wordsOf(oldDefaults, oldCount), cls);
     const Words kw = wordsOf(keptDefaults, keptCount);
-    if (related.empty()) {
+    if (attr == 0) {
         if (ow.empty()) return 0;
         int32_t id = 0;
         if (a7StoreAttrRecord(&id, ow.data(), static_cast<int32_t>(ow.size())) != 0) return kv::fail(4);
         m_a4l(figure, pos, id, 0);
         return 0;
     }
-    const int32_t attr = related[0];
     const std::vector<int32_t> data = recordData(attr);
     Words c(data.size() / 2);
     if (!c.empty()) std::memcpy(c.data(), data.data(), c.size() * 8);

@@ -139,20 +139,8 @@ private:
             ++l.item;
             return take(12);
         case 7: case 18: ++l.item; return take(1);
-        case 6: case 11: case 17: case 19: case 20: case 21: case 22: case 23: case 25: {
-            ++l.item;
-            if (const int32_t r = take(1)) return r;
-            if (l.item <= l.last) {
-                const int32_t next = t_.layoutType[l.item - 1];
-                if (halfWordType(next)) {
-                    ++l.item;
-                } else if (next == 25) {
-                    ++l.item;
-                    return take(1);
-                }
-            }
-            return 0;
-        }
+        case 6: case 11: case 17: case 19: case 20: case 21: case 22: case 23: case 25:
+            return take(halfWordItems(t_, l.item, l.last));
         case 16: case 24:
             if (rules_.unionNested && kindOf(l.code) == EC::ScreenUnion) {
                 l.pendingType = 15;

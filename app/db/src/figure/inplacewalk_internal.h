@@ -87,17 +87,7 @@ int32_t visitInPlace(double* s, int64_t n, V& visitor, const VisitRules& rules)
         case 7: case 18: ++l.item; take(1); break;
         case 9: return rules.frame;
         case 6: case 11: case 17: case 19: case 20: case 21: case 22: case 23: case 25:
-            ++l.item;
-            take(1);
-            if (l.item <= l.last) {
-                const int32_t next = t.layoutType[l.item - 1];
-                if (halfWordType(next)) {
-                    ++l.item;
-                } else if (next == 25) {
-                    ++l.item;
-                    take(1);
-                }
-            }
+            take(halfWordItems(t, l.item, l.last));
             break;
         case 16: case 24:
             if (rules.unionNested && kindOf(l.code) == EC::ScreenUnion) {

@@ -558,17 +558,7 @@ int32_t roughStream(const std::vector<double>& s, std::vector<double>& out)
         case 7: case 18: ++l.item; take(1); break;
         case 9: ++l.item; take(12); break;
         case 6: case 11: case 17: case 19: case 20: case 21: case 22: case 23: case 25:
-            ++l.item;
-            take(1);
-            if (l.item <= l.last) {
-                const int32_t next = t.layoutType[l.item - 1];
-                if (halfWordType(next)) {
-                    ++l.item;
-                } else if (next == 25) {
-                    ++l.item;
-                    take(1);
-                }
-            }
+            take(halfWordItems(t, l.item, l.last));
             break;
         case 16: case 24: l.item = l.last + 1; take(left); break;
         case 26: l.item = l.last + 1; break;
