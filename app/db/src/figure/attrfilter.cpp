@@ -128,7 +128,7 @@ int32_t modeWord(int32_t code)
 
 // ---- attribute lists of int32 words ----
 
-constexpr int32_t recordWords32(const int32_t* r) { return 2 + 2 * r[1]; }
+constexpr int64_t recordWords32(const int32_t* r) { return 2 + 2 * int64_t{r[1]}; }
 
 bool acceptedByClass(int32_t code, int32_t attrClass)
 {
