@@ -10,6 +10,10 @@
 //    by its row id.
 //  - Frames: the frame between two systems while the cache holds it, and
 //    while 30 pairs take turns through a cache of 20 (every lookup a miss).
+//  - Attribute changes of 100,000 structured lines, 10,000 lines with their
+//    point records moved between systems, the colours stripped from a
+//    1,000,000-word stream, and upgrade steps 14, 16 and 17 over 100,000
+//    composite texts.
 //
 // Throughput is counted in stream bytes. Both stores keep everything in
 // memory and do not sync.
@@ -23,7 +27,11 @@
 #include <string>
 #include <vector>
 
+#include "db/attrchange.h"
+#include "db/attrfilter.h"
 #include "db/coordsys.h"
+#include "db/graphmove.h"
+#include "db/upgrade.h"
 #include "db/figureread.h"
 #include "db/figurewrite.h"
 #include "db/kindtables.h"
@@ -283,6 +291,106 @@ void FrameMiss(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// ---- attribute changes, graph moves, stripping and upgrade steps ----
+
+std::vector<double> wordsOf(const char* text) { return kvtest::ElementText::parse(text); }
+
+// The figures of `stream`, n times, stored in the given form.
+std::vector<int32_t> storeMany(const std::vector<double>& stream, int32_t n, int32_t composite)
+{
+    a7SetSkipCheck(composite);
+    std::vector<int32_t> ids;
+    ids.reserve(size_t(n));
+    std::vector<double> copy;
+    for (int32_t i = 0; i < n; ++i) {
+        copy = stream;
+        int32_t figure = 0, position = 0;
+        if (a7WriteFigure(&figure, copy.data(), int32_t(copy.size()), &position) != 0) std::abort();
+        ids.push_back(figure);
+    }
+    a7SetSkipCheck(1);
+    return ids;
+}
+
+// a7zchg setting a colour on 100,000 structured lines that carry a colour
+// and a line type.
+void ChangeColour(benchmark::State& state)
+{
+    if (!ready()) return state.SkipWithError("no kind tables");
+    Drawing d("zchg.mst");
+    const std::vector<int32_t> ids =
+        storeMany(wordsOf("(74 i:0:5 i:0:0) (73 i:2:0) (4 0 0 0 1 0 0)"), kFigures, 0);
+    const std::vector<double> colour = wordsOf("(74 i:0:6 i:0:0)");
+    std::vector<int32_t> list(6);
+    std::memcpy(list.data(), colour.data(), 24);
+    for (auto _ : state)
+        for (int32_t id : ids)
+            if (a7zchg(id, list.data(), 6) != 0) return state.SkipWithError("a7zchg failed");
+    state.SetItemsProcessed(state.iterations() * kFigures);
+}
+
+// A7CCC2 moving 10,000 structured lines with their point records between
+// two systems, back and forth.
+void Reexpress(benchmark::State& state)
+{
+    if (!ready()) return state.SkipWithError("no kind tables");
+    Drawing d("ccc2.mst");
+    a7ResetDocFrames();
+    const double identity[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const double shifted[12] = {10, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    int32_t a = 0, b = 0;
+    if (a7NewCoordSystem(1, identity, &a) != 0 || a7NewCoordSystem(a, shifted, &b) != 0) std::abort();
+    const std::vector<int32_t> ids = storeMany(wordsOf("(4 0 0 0 1 0 0)"), 10000, 0);
+    for (int32_t id : ids)
+        if (A7CCC2(a, id) != 0) return state.SkipWithError("A7CCC2 failed");
+    int32_t target = b;
+    for (auto _ : state) {
+        for (int32_t id : ids)
+            if (A7CCC2(target, id) != 0) return state.SkipWithError("A7CCC2 failed");
+        target = target == a ? b : a;
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+    a7ResetDocFrames();
+}
+
+// a7StripAttrKinds taking the colours out of a 1,000,000-word stream of
+// bracketed and bare colours, lines and sets.
+void StripColours(benchmark::State& state)
+{
+    if (!ready()) return state.SkipWithError("no kind tables");
+    const std::vector<double> unit = wordsOf(
+        "(137 i:5:0) (74 i:0:5 i:0:0) (76 i:0:3) (4 0 0 0 1 0 0) (138 i:0:0) (35 (74 i:0:5 i:0:0) (4 0 0 0 1 0 0))");
+    std::vector<double> stream;
+    while (stream.size() + unit.size() <= 1000000) stream.insert(stream.end(), unit.begin(), unit.end());
+    std::vector<double> out(stream.size());
+    const int32_t kinds[2] = {74, 0};
+    for (auto _ : state) {
+        int32_t m = 0;
+        if (a7StripAttrKinds(stream.data(), int32_t(stream.size()), out.data(), int32_t(out.size()), &m, kinds, 2) != 0)
+            return state.SkipWithError("strip failed");
+        benchmark::DoNotOptimize(m);
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(stream.size()) * 8);
+}
+
+// An upgrade step over 100,000 composite texts of font kind 6.
+void UpgradeStep(benchmark::State& state, int32_t (*step)())
+{
+    if (!ready()) return state.SkipWithError("no kind tables");
+    Drawing d("upgrade.mst");
+    std::vector<double> text(21, 0.0);
+    text[0] = kv::db::makeHeader(47, 20);
+    text[1] = kv::db::makeHeader(46, 6);
+    kv::db::setLowInt(&text[2], 6 | 1 << 8 | 8 << 16);
+    kv::db::setHighFloat(&text[2], 7.0f);
+    kv::db::setHighFloat(&text[3], 2.0f);
+    text[11] = text[15] = text[19] = 1;
+    storeMany(text, kFigures, 1);
+    for (auto _ : state)
+        if (step() != 0) return state.SkipWithError("step failed");
+    state.SetItemsProcessed(state.iterations() * kFigures);
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(Write, composite, 1)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -293,4 +401,10 @@ BENCHMARK_CAPTURE(Read, structured, 0)->Unit(benchmark::kMillisecond)->Iteration
 BENCHMARK(SqliteRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(FrameHit);
 BENCHMARK(FrameMiss);
+BENCHMARK(ChangeColour)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Reexpress)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(StripColours)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(UpgradeStep, step14, a7DBcnv14)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(UpgradeStep, step16, a7DBcnv16)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(UpgradeStep, step17, a7DBcnv17)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -46,15 +46,26 @@ protected:
         std::memcpy(out.data(), raw.data(), static_cast<size_t>(std::min(got, 2 * n)) * 4);
         return out;
     }
+    // Runs f in the schema mode the figure store uses.
+    template <class F>
+    static void inFigureMode(F f)
+    {
+        int32_t lookup = 0, mode = 0;
+        m_a4qmod(&lookup, &mode);
+        m_a4smod(0, 2);
+        f();
+        m_a4smod(lookup, mode);
+    }
     // Puts record c in the member chain of a's data-side slot ra (c's triple
-    // at its slot rc), in the schema mode the figure store uses.
+    // at its slot rc).
     static void chain(int32_t a, int32_t ra, int32_t c, int32_t rc)
     {
-        int32_t lookup = 0, link = 0;
-        m_a4qmod(&lookup, &link);
-        m_a4smod(0, 2);
-        m_a4lh(a, ra, c, rc);
-        m_a4smod(lookup, link);
+        inFigureMode([&] { m_a4lh(a, ra, c, rc); });
+    }
+    // Links a's relation ra with c's relation rc.
+    static void link(int32_t a, int32_t ra, int32_t c, int32_t rc)
+    {
+        inFigureMode([&] { m_a4l(a, ra, c, rc); });
     }
     // The records related to id through relation rel (owners of the chains
     // it belongs to when pairForm), in the figure store's schema mode.
@@ -70,6 +81,17 @@ protected:
         m_a4smod(lookup, link);
         out.resize(static_cast<size_t>(n));
         return out;
+    }
+    // The data words of the first record related to id through rel (empty
+    // when none).
+    static std::vector<int32_t> relatedData(int32_t id, int32_t rel)
+    {
+        const std::vector<int32_t> r = related(id, rel);
+        if (r.empty()) return {};
+        std::vector<int32_t> w(static_cast<size_t>(m_a4gdsz(r[0])));
+        int32_t got = 0;
+        if (!w.empty()) m_a4gdn(r[0], 1, static_cast<int32_t>(w.size()), w.data(), &got);
+        return w;
     }
     static int32_t owner(int32_t id) { return related(id, 1, true).empty() ? 0 : related(id, 1, true)[0]; }
     kvtest::TempDir dir_;

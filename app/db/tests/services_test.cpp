@@ -11,8 +11,8 @@ namespace services_cases {
 TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
 {
     kv::db::setFigureServices(nullptr);
-    const char* names[32];
-    const int32_t n = kv::db::emptyFigureServices(names, 32);
+    const char* names[48];
+    const int32_t n = kv::db::emptyFigureServices(names, 48);
     const std::vector<std::string> empty(names, names + n);
     EXPECT_EQ(empty, (std::vector<std::string>{"textCorners", "intOption", "currentDrawingSlot", "viewFrame", "dropViewMatrices",
                                                "expand", "planeCheck", "outlineArea2d", "outlineArea3d",
@@ -21,7 +21,11 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
                                                "undoBegin", "undoEndMerge", "undoAbort",
                                                "undoIsOpen", "undoAddRestoreCallback", "sessionWorkDb",
                                                "systemFilePath", "openDbEntry", "workListAppend",
-                                               "clearSavedSelection", "sheetDeleteNotice", "winDbScope"}));
+                                               "clearSavedSelection", "sheetDeleteNotice", "winDbScope",
+                                               "putCellAttributes", "nearestColor", "paletteColors",
+                                               "hatchListIndex", "lineTypeRecord", "trueTypeFont",
+                                               "forgetTrueTypeFace", "jpegToBitmap", "codedToBitmap",
+                                               "runLengthToBitmap", "dibWords"}));
     EXPECT_EQ(kv::db::serviceUndoBegin("x"), 1);
     EXPECT_EQ(kv::db::serviceUndoIsOpen(), 0);
     EXPECT_EQ(kv::db::serviceSessionWorkDb(), 0);
@@ -37,11 +41,18 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
     kv::db::serviceUndoAddRestore(nullptr, nullptr, 0);   // dropped, no effect
     kv::db::serviceClearSavedSelection();
     kv::db::serviceSheetDeleteNotice(nullptr, 0);
+    int32_t index = 7, words = 0;
+    EXPECT_EQ(kv::db::serviceHatchListIndex(nullptr, &index), 0);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(kv::db::servicePutCellAttributes(1, nullptr, 0), 1);
+    EXPECT_EQ(kv::db::serviceLineTypeRecord(3, nullptr, 0, &words), 2);
+    EXPECT_EQ(kv::db::serviceExpandPicture(-1, nullptr, 0, nullptr, 0, &words), 2);
+    EXPECT_EQ(kv::db::serviceDibWords(24, 2, 2), 0);
 
     FigureServices s{};
     s.sessionWorkDb = [] { return int32_t{7}; };
     kv::db::setFigureServices(&s);
-    EXPECT_EQ(kv::db::emptyFigureServices(nullptr, 0), 27);
+    EXPECT_EQ(kv::db::emptyFigureServices(nullptr, 0), 38);
     EXPECT_EQ(kv::db::serviceSessionWorkDb(), 7);
     kv::db::setFigureServices(nullptr);
 }

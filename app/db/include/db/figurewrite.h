@@ -81,7 +81,7 @@ KV_EXPORT int32_t a7RewriteKindRecord(int32_t id, int32_t code, const int32_t* i
 KV_EXPORT int32_t a7KindRecordShape(int32_t code, int32_t* integerCount, int32_t* doubleCount);
 // An attribute record (type 10, class words (1, code of its first record,
 // 0)) holding a copy of n 8-byte words of attribute records. 0 with *id; 1
-// no record can be created.
+// n <= 0, a first record outside codes 70-99, or no record can be created.
 KV_EXPORT int32_t a7StoreAttrRecord(int32_t* id, const double* records, int32_t n);
 
 // The stored form of a code, for tools and tests: *form 0 bad, 1 whole, 2

@@ -103,6 +103,47 @@ struct FigureServices {
     // up to two values and their count (0 when no window is open).
     // Missing: count 0.
     void (*winDbScope)(int32_t window, int32_t* values, int32_t* count);
+
+    // ---- layers, colour and hatch tables, fonts, pictures ----
+    // b0PutFigExtras: merges attribute elements (int32 words) into a cell's
+    // display attributes, codes 77-99 not stored; 0. Missing: 1 (nothing
+    // stored).
+    int32_t (*putCellAttributes)(int32_t cell, const int32_t* elements, int32_t words);
+    // bcNearestColor: the "NORIXCOL" number nearest to an RGB colour (three
+    // values 0-1); 0. Missing: 1.
+    int32_t (*nearestColor)(const float* rgb, int32_t* number);
+    // bcGetPaletteColors: n colours (3 integers 0-255 each) from a named
+    // colour table from number `first`; 0, 1 past the table or an unknown
+    // name. Missing: 1.
+    int32_t (*paletteColors)(const char* table, int32_t first, int32_t n, int32_t* rgb);
+    // bcHatchListIndex: the hatch-list entry a hatching element matches, 0
+    // none; 0, 2 not a hatching. Missing: 0 with index 0 (no list).
+    int32_t (*hatchListIndex)(const double* element, int32_t* index);
+    // bcLineTypeRecord: the line-type record (code 73) of a line type into
+    // out (room in 8-byte words), *words written; 0, 1 no room, 2 a negative
+    // line type or room below 2. Missing: 2.
+    int32_t (*lineTypeRecord)(int32_t lineType, double* out, int32_t room, int32_t* words);
+    // agTrueTypeFont with agTextAscent and agTextDescent: sets the face up
+    // and gives its ascent and descent (negative below the baseline); 0.
+    // Missing: 1 (no TrueType faces).
+    int32_t (*trueTypeFont)(const char* face, int32_t length, int32_t italic, int32_t weight, int32_t* ascent,
+                            int32_t* descent);
+    // agTextFaceLength = 0: the next trueTypeFont call sets its face up
+    // again. Missing: nothing.
+    void (*forgetTrueTypeFace)(void);
+    // biJpegToBmp2, biCodedToBmp, biRunLengthToBmp: a bitmap element whose
+    // picture is JPEG-coded (-1), kernel-compressed (-2) or run-length packed
+    // (-3) as a plain bitmap element in out (capacity in words, may be the
+    // element's place), *length its words; 0 or the expander's status.
+    // Missing: 2 (another coding).
+    int32_t (*jpegToBitmap)(const double* element, int32_t length, double* out, int32_t capacity, int32_t* outLength);
+    int32_t (*codedToBitmap)(const double* element, int32_t length, double* out, int32_t capacity,
+                             int32_t* outLength);
+    int32_t (*runLengthToBitmap)(const double* element, int32_t length, double* out, int32_t capacity,
+                                 int32_t* outLength);
+    // bxDibWords: the 8-byte words a bitmap element of that depth and size
+    // takes once expanded. Missing: 0 (unknown).
+    int32_t (*dibWords)(int32_t bitDepth, int32_t width, int32_t height);
 };
 
 }
@@ -141,6 +182,18 @@ int32_t serviceWorkListAppend(int32_t kind, const int32_t* ids, int32_t count);
 void serviceClearSavedSelection();
 void serviceSheetDeleteNotice(const int32_t* ids, int32_t count);
 void serviceWinDbScope(int32_t window, int32_t* values, int32_t* count);
+int32_t servicePutCellAttributes(int32_t cell, const int32_t* elements, int32_t words);
+int32_t serviceNearestColor(const float* rgb, int32_t* number);
+int32_t servicePaletteColors(const char* table, int32_t first, int32_t n, int32_t* rgb);
+int32_t serviceHatchListIndex(const double* element, int32_t* index);
+int32_t serviceLineTypeRecord(int32_t lineType, double* out, int32_t room, int32_t* words);
+int32_t serviceTrueTypeFont(const char* face, int32_t length, int32_t italic, int32_t weight, int32_t* ascent,
+                            int32_t* descent);
+void serviceForgetTrueTypeFace();
+// coding -1, -2 or -3 picks the expander.
+int32_t serviceExpandPicture(int32_t coding, const double* element, int32_t length, double* out, int32_t capacity,
+                             int32_t* outLength);
+int32_t serviceDibWords(int32_t bitDepth, int32_t width, int32_t height);
 // Names of the entries still empty, for the start-up check and its test.
 int32_t emptyFigureServices(const char** names, int32_t room);
 

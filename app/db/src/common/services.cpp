@@ -136,6 +136,59 @@ void serviceWinDbScope(int32_t window, int32_t* values, int32_t* count)
     if (gServices.winDbScope) gServices.winDbScope(window, values, count);
 }
 
+int32_t servicePutCellAttributes(int32_t cell, const int32_t* elements, int32_t words)
+{
+    return gServices.putCellAttributes ? gServices.putCellAttributes(cell, elements, words) : 1;
+}
+
+int32_t serviceNearestColor(const float* rgb, int32_t* number)
+{
+    return gServices.nearestColor ? gServices.nearestColor(rgb, number) : 1;
+}
+
+int32_t servicePaletteColors(const char* table, int32_t first, int32_t n, int32_t* rgb)
+{
+    return gServices.paletteColors ? gServices.paletteColors(table, first, n, rgb) : 1;
+}
+
+int32_t serviceHatchListIndex(const double* element, int32_t* index)
+{
+    if (gServices.hatchListIndex) return gServices.hatchListIndex(element, index);
+    *index = 0;
+    return 0;
+}
+
+int32_t serviceLineTypeRecord(int32_t lineType, double* out, int32_t room, int32_t* words)
+{
+    return gServices.lineTypeRecord ? gServices.lineTypeRecord(lineType, out, room, words) : 2;
+}
+
+int32_t serviceTrueTypeFont(const char* face, int32_t length, int32_t italic, int32_t weight, int32_t* ascent,
+                            int32_t* descent)
+{
+    return gServices.trueTypeFont ? gServices.trueTypeFont(face, length, italic, weight, ascent, descent) : 1;
+}
+
+void serviceForgetTrueTypeFace()
+{
+    if (gServices.forgetTrueTypeFace) gServices.forgetTrueTypeFace();
+}
+
+int32_t serviceExpandPicture(int32_t coding, const double* element, int32_t length, double* out, int32_t capacity,
+                             int32_t* outLength)
+{
+    auto* expander = coding == -1 ? gServices.jpegToBitmap
+                     : coding == -2 ? gServices.codedToBitmap
+                     : coding == -3 ? gServices.runLengthToBitmap
+                                    : nullptr;
+    return expander ? expander(element, length, out, capacity, outLength) : 2;
+}
+
+int32_t serviceDibWords(int32_t bitDepth, int32_t width, int32_t height)
+{
+    return gServices.dibWords ? gServices.dibWords(bitDepth, width, height) : 0;
+}
+
 int32_t emptyFigureServices(const char** names, int32_t room)
 {
     const struct {
@@ -170,6 +223,17 @@ int32_t emptyFigureServices(const char** names, int32_t room)
         {"clearSavedSelection", gServices.clearSavedSelection != nullptr},
         {"sheetDeleteNotice", gServices.sheetDeleteNotice != nullptr},
         {"winDbScope", gServices.winDbScope != nullptr},
+        {"putCellAttributes", gServices.putCellAttributes != nullptr},
+        {"nearestColor", gServices.nearestColor != nullptr},
+        {"paletteColors", gServices.paletteColors != nullptr},
+        {"hatchListIndex", gServices.hatchListIndex != nullptr},
+        {"lineTypeRecord", gServices.lineTypeRecord != nullptr},
+        {"trueTypeFont", gServices.trueTypeFont != nullptr},
+        {"forgetTrueTypeFace", gServices.forgetTrueTypeFace != nullptr},
+        {"jpegToBitmap", gServices.jpegToBitmap != nullptr},
+        {"codedToBitmap", gServices.codedToBitmap != nullptr},
+        {"runLengthToBitmap", gServices.runLengthToBitmap != nullptr},
+        {"dibWords", gServices.dibWords != nullptr},
     };
     int32_t n = 0;
     for (const auto& e : entries) {

@@ -8,6 +8,9 @@
 // A policy provides
 //   int32_t special(const double* element, int64_t words, OutStream&, bool& handled)
 //   int32_t atEnd()
+// and may provide
+//   int32_t attribute(const double* src, int64_t limit, OutStream&, int64_t& p)
+// to write (or leave out) the bracket or attribute record at p itself.
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -71,6 +74,15 @@ private:
         if (!elementFits(src_, limit, p)) return rules_.pastEnd;
         const double* h = src_ + p;
         const int32_t code = headerCode32(h);
+        // A policy that filters attributes takes brackets and records itself.
+        if constexpr (requires(Policy& q, const double* s, int64_t e, OutStream& o, int64_t& at) {
+                          q.attribute(s, e, o, at);
+                      }) {
+            if (isBracketCode(code) || isAttributeCode(code)) {
+                if (const int32_t r = policy_.attribute(src_, limit, out_, p)) return r;
+                return this->afterInline();
+            }
+        }
         if (isBracketCode(code)) {
             const int64_t span = bracketSpan(h, limit - p);
             if (span < 1 || span > limit - p) return rules_.pastEnd;
@@ -127,20 +139,8 @@ private:
             ++l.item;
             return take(12);
         case 7: case 18: ++l.item; return take(1);
-        case 6: case 11: case 17: case 19: case 20: case 21: case 22: case 23: case 25: {
-            ++l.item;
-            if (const int32_t r = take(1)) return r;
-            if (l.item <= l.last) {
-                const int32_t next = t_.layoutType[l.item - 1];
-                if (halfWordType(next)) {
-                    ++l.item;
-                } else if (next == 25) {
-                    ++l.item;
-                    return take(1);
-                }
-            }
-            return 0;
-        }
+        case 6: case 11: case 17: case 19: case 20: case 21: case 22: case 23: case 25:
+            return take(halfWordItems(t_, l.item, l.last));
         case 16: case 24:
             if (rules_.unionNested && kindOf(l.code) == EC::ScreenUnion) {
                 l.pendingType = 15;

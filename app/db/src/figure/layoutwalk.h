@@ -12,6 +12,23 @@ inline bool halfWordType(int32_t type) { return a7FormatTakesWord(type) != 0; }
 // Item types that take one word and look at the next item (pairing rule).
 inline bool pairingType(int32_t type) { return halfWordType(type) || type == 25; }
 
+// A half-word item at `item`: moves past it and the partner that shares its
+// word (a second half-word item, or a type-25 item, which takes one word
+// more). The words taken: 1, or 2 with a type-25 partner.
+inline int32_t halfWordItems(const ElementKindTables& t, int32_t& item, int32_t last)
+{
+    ++item;
+    if (item > last) return 1;
+    const int32_t next = t.layoutType[item - 1];
+    if (halfWordType(next)) {
+        ++item;
+    } else if (next == 25) {
+        ++item;
+        return 2;
+    }
+    return 1;
+}
+
 // A repeat item -k at `item`: moves item back k places. False when the
 // target lies before `first`, or when no word was taken since the last
 // repeat of this element (a group that takes no words would repeat for

@@ -537,19 +537,18 @@ int32_t a7RewriteKindRecord(int32_t id, int32_t code, const int32_t* integers, i
 
 int32_t a7StoreAttrRecord(int32_t* id, const double* records, int32_t n)
 {
+    if (n <= 0 || !isAttributeCode(headerCode16(records))) return kv::fail(1);
     FigureSchemaMode schema;
     int32_t rec = 0;
     if (m_a4cd(&rec) != 0) return kv::fail(1);
     m_a4pci1(rec, 1);
-    m_a4pci2(rec, n > 0 ? headerCode16(records) : EC::DisplayAttr);
+    m_a4pci2(rec, headerCode16(records));
     m_a4pci3(rec, 0);
-    if (n > 0) {
-        std::vector<int32_t> raw(static_cast<size_t>(2 * n));
-        std::memcpy(raw.data(), records, static_cast<size_t>(n) * 8);
-        if (m_a4pdn(rec, 1, 2 * n, raw.data()) != 0) {
-            m_a4finf(rec);
-            return kv::fail(1);
-        }
+    std::vector<int32_t> raw(static_cast<size_t>(2 * n));
+    std::memcpy(raw.data(), records, static_cast<size_t>(n) * 8);
+    if (m_a4pdn(rec, 1, 2 * n, raw.data()) != 0) {
+        m_a4finf(rec);
+        return kv::fail(1);
     }
     *id = rec;
     return 0;

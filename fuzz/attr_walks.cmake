@@ -1,0 +1,7 @@
+kv_fuzz(attr_walks LINK kvdb)
+if(TARGET fuzz_attr_walks)
+  target_compile_definitions(fuzz_attr_walks PRIVATE KV_KIND_TABLES="${CMAKE_BINARY_DIR}/bin/A7TBL.DAT")
+  if(TARGET kv_data_kindtables)
+    add_dependencies(fuzz_attr_walks kv_data_kindtables)
+  endif()
+endif()
