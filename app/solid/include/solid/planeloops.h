@@ -68,3 +68,65 @@ KV_EXPORT int32_t a8CrossEllArcEllArc(const double* a, const double* b, const do
 KV_EXPORT void a8SortOnPiece(const double* record, double* points, int32_t n);
 
 KV_END_C
+
+KV_BEGIN_C
+
+// ---- plane frame ---------------------------------------------------------------------------
+// The a6CoordSys3 (12 doubles) of the plane of the first element of a 3D
+// stream: origin and X from its first two points (an arc's or circle's
+// centre and start), Z from a face's stored normal, else the element's own
+// normal; an ellipse gives its centre, first axis and normal at once. An
+// element without a normal is flattened through agstol0 for one. When the
+// first element gives no point, the first one that does is used. 0; 2 no
+// element gives two points (the frame is then the identity), or a damaged
+// stream; 10; the status of agstol0.
+KV_EXPORT int32_t a8tm3(const double* stream, int32_t words, double* frame);
+// A 3D stream in the 2D coordinates of the frame (codes + 10000): faces,
+// composites and sets recursively, point lists, arcs, circles, polygons,
+// ellipses, elliptic arcs and Bezier curves; other records dropped. An arc's
+// radius turns sign when its normal points against the frame's Z, an
+// ellipse's first radius when it points along it. 0; 1 out is full; 2 an
+// ellipse point off the plane, or a damaged stream.
+KV_EXPORT int32_t a8Stream3To2(const double* frame, const double* in, int32_t nIn, double* out, int32_t room,
+                               int32_t* written);
+
+KV_END_C
+
+KV_BEGIN_C
+
+// ---- nesting -------------------------------------------------------------------------------------
+// For n closed loops (10023 composites or closed polylines, by address): the
+// signed area and box (a6Box2) of each, and for each loop of area 0 or less
+// the smallest counter-clockwise loop holding it (the last of equal areas),
+// -1 for none. Always 0.
+KV_EXPORT int32_t a8lNest(const double* const* loops, int32_t n, double* areas, double* boxes, int32_t* parents);
+
+KV_END_C
+
+KV_BEGIN_C
+
+// ---- edges and loop chaining --------------------------------------------------------------
+// The records of a 2D stream as edges appended to out: segments, arcs and
+// elliptic arcs as they are, polylines as one segment a side (a closed one
+// with its closing side unless its last point repeats its first), circles
+// and ellipses as full arcs from their point, Bezier curves as one piece
+// (10016) a cubic span; composites and sets entered, others skipped.
+// 0; 1 out is full (*written the words so far); 2 a damaged stream.
+KV_EXPORT int32_t a8lToEdges(const double* stream, int32_t words, double* out, int32_t room, int32_t* written);
+// The n edges (record addresses) chained into closed loops: lists receives
+// per loop its edge count and the signed edge numbers, +(e+1) walked from
+// start to end, -(e+1) the other way. Every bounded face comes out
+// counter-clockwise, the outside of each connected group clockwise.
+// 0; 1 lists full; 5 a loop cannot be walked; 10.
+KV_EXPORT int32_t a8lGLp0(const double* const* table, int32_t n, int32_t* lists, int32_t room, int32_t* written);
+// One vertex block [count, capacity, end numbers] ordered by the direction
+// the ends leave in (counter-clockwise from +x); ends leaving in one
+// direction by curvature: clockwise bends first, then straight, then
+// counter-clockwise bends.
+KV_EXPORT void a8lVertexOrder(const double* const* table, int32_t* block);
+// The walk of a8lGLp0 over ordered blocks (endBlock: each end's block
+// position). 0; 1 lists full; 4 an edge would be walked twice one way; 10.
+KV_EXPORT int32_t a8lpst(const double* const* table, int32_t n, const int32_t* endBlock, const int32_t* blocks,
+                         int32_t* lists, int32_t room, int32_t* written);
+
+KV_END_C

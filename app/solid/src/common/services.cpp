@@ -8,6 +8,8 @@
 //    compile time by size), so the list of entries on their defaults is whole.
 #include "solid/services.h"
 
+#include <cstring>
+
 #include "hlwaz/status.h"
 
 namespace {
@@ -47,6 +49,19 @@ int32_t noFaceClip(const double*, const double*, int32_t, const double*, double*
     return kv::fail(2);
 }
 int32_t flagOff() { return 0; }
+int32_t noPointList(const double*, int32_t, int32_t*, double*, int32_t, int32_t* count)
+{
+    if (count) *count = 0;
+    return kv::fail(2);
+}
+int32_t noPathEnds(const double*, int32_t, double*, double*, double*, double*) { return kv::fail(2); }
+int32_t copyRegion(const double* stream, int32_t words, double* out, int32_t capacity, int32_t* written)
+{
+    if (words < 0 || words > capacity) return kv::fail(1);
+    if (words > 0 && out != stream) std::memmove(out, stream, static_cast<size_t>(words) * sizeof(double));
+    if (written) *written = words;
+    return 0;
+}
 
 SolidServices makeDefaults()
 {
@@ -69,6 +84,9 @@ SolidServices makeDefaults()
     d.aeSetProjFlag = ignoreProjFlag;
     d.a8lGPILTwin = noFaceClip;
     d.a8lGPIL = noFaceClip;
+    d.agstol0 = noPointList;
+    d.agrdGetSETwin = noPathEnds;
+    d.a8AdjustMode0 = copyRegion;
     d.figPointsAdmitted = flagOff;
     d.figDimMode = flagOff;
     return d;
@@ -78,7 +96,7 @@ SolidServices makeDefaults()
     X(agExpand) X(agOutlineToPolyline) X(agOutlineToPolyline2d) X(agOutlineToPointElement2d) X(agstol2d) \
     X(agBoxElements2) X(agBoxElements3) X(agGetIntOption) X(agSetIntOption) X(agGetRealOption)           \
     X(agSetRealOption) X(agGetHatchMode) X(agSetHatchMode) X(agNurbsRev) X(aegp) X(aeSetProjFlag)        \
-    X(a8lGPILTwin) X(a8lGPIL) X(figPointsAdmitted) X(figDimMode)
+    X(a8lGPILTwin) X(a8lGPIL) X(agstol0) X(agrdGetSETwin) X(a8AdjustMode0) X(figPointsAdmitted) X(figDimMode)
 
 #define KV_COUNT_ENTRY(name) +1
 static_assert(sizeof(SolidServices) == (0 KV_SOLID_ENTRIES(KV_COUNT_ENTRY)) * sizeof(void (*)()),

@@ -7,6 +7,7 @@
 //    are repeatable whatever the input order of equal pieces.
 #pragma once
 #include <algorithm>
+#include <optional>
 #include <cstdint>
 
 #include "../common/solid_internal.h"
