@@ -130,3 +130,32 @@ KV_EXPORT int32_t a8lpst(const double* const* table, int32_t n, const int32_t* e
                          int32_t* lists, int32_t room, int32_t* written);
 
 KV_END_C
+
+KV_BEGIN_C
+
+// ---- union binding and piece merge --------------------------------------------------------
+// The closed composite curves (10023) of the regions of a union bound into
+// the union's loops: an edge and its reversed twin between the same two
+// vertices cancel, the rest is walked turning as far right as possible at
+// every vertex (the sharper right bend first among edges leaving in one
+// direction). 0; 1 out full; 7 a walk reached a vertex with no edge left;
+// 10.
+KV_EXPORT int32_t a8lgBl(const double* loops, int32_t n, double* out, int32_t room, int32_t* written);
+// Cancellation of twins in the vertex lists (count-prefixed at starts[v]);
+// members of entries, classes of their start points. Cancelled records are
+// copied to `cancelled` when given (1 when it is full).
+KV_EXPORT int32_t a8lgBlCancel(const double* const* members, const int32_t* classes, const int32_t* starts,
+                               int32_t* lists, int32_t nv, double* cancelled, int32_t room, int32_t* written);
+// Cancels, then walks the loops into out.
+KV_EXPORT int32_t a8lgBlWalk(const double* const* members, const int32_t* classes, const int32_t* starts,
+                             int32_t* lists, int32_t nv, double* out, int32_t room, int32_t* written);
+// 0 when two edge records agree in every compared value within the fixed
+// squared difference 0.001 (not the kernel tolerance), 1 when they differ,
+// -1 for kinds that are not compared.
+KV_EXPORT int32_t a8EdgeSame(const double* a, const double* b);
+// Consecutive pieces of each face loop (2D or 3D faces 25, 26) that continue
+// each other joined: segments on one line end to end, arcs on one circle,
+// the last and the first piece of a loop too. in and out may be one array.
+KV_EXPORT void a8FaceEdgeMerge(const double* in, int32_t nIn, double* out, int32_t room, int32_t* written);
+
+KV_END_C

@@ -35,6 +35,14 @@ void leavingDirection(const double* edge, int end, double* t)
         else t[0] = c[4] - c[6], t[1] = c[5] - c[7];
         return;
     }
+    case kPoly: {
+        const int32_t pts = countAt(edge) / 2;
+        const double* a = end == 0 ? v : v + 2 * (pts - 1);
+        const double* b = end == 0 ? v + 2 : v + 2 * (pts - 2);
+        t[0] = pts > 1 ? b[0] - a[0] : 0;
+        t[1] = pts > 1 ? b[1] - a[1] : 0;
+        return;
+    }
     default: {
         const double* other = end == 0 ? endOf(edge) : startOf(edge);
         t[0] = other[0] - at[0];

@@ -21,11 +21,15 @@ inline constexpr int32_t kSeg = 10005, kPoly = 10006, kClosedPoly = 10008, kCirc
 inline constexpr int32_t kSegWords = 5, kArcWords = 9, kEllArcWords = 12;
 
 // Start and end point of an edge record (segment, arc, elliptic arc, Bezier
-// piece), by header address.
+// piece, open polyline), by header address.
 inline const double* startOf(const double* h) { return codeAt(h) == kBezier ? h + 3 : h + 1; }
-inline const double* endOf(const double* h) { return codeAt(h) == kBezier ? h + 9 : h + 3; }
+inline const double* endOf(const double* h)
+{
+    if (codeAt(h) == kPoly) return h + 1 + 2 * (countAt(h) / 2 - 1);
+    return codeAt(h) == kBezier ? h + 9 : h + 3;
+}
 inline double* startOf(double* h) { return codeAt(h) == kBezier ? h + 3 : h + 1; }
-inline double* endOf(double* h) { return codeAt(h) == kBezier ? h + 9 : h + 3; }
+inline double* endOf(double* h) { return const_cast<double*>(endOf(static_cast<const double*>(h))); }
 inline bool isFullArc(const double* h) { return h[1] == h[3] && h[2] == h[4]; }
 
 // The 2D frame of an ellipse's circle space: origin its centre, x its first
