@@ -159,3 +159,30 @@ KV_EXPORT int32_t a8EdgeSame(const double* a, const double* b);
 KV_EXPORT void a8FaceEdgeMerge(const double* in, int32_t nIn, double* out, int32_t room, int32_t* written);
 
 KV_END_C
+
+KV_BEGIN_C
+
+// ---- hole bridging --------------------------------------------------------------------------
+// A stream of loops (closed composites, closed polylines or faces around
+// them): holes (negative area) found inside an outer loop are, in mode 0,
+// joined into it through a pair of opposite horizontal bridge segments from
+// the hole's leftmost point to the nearest outer edge on its left, one
+// closed composite (10023) per outer loop; in mode 2 refused (2); in other
+// modes written after their outer loop. Without holes the input is copied.
+// A hole without a parent is not written. in and out may be one array.
+// 0; 1 out full; 2 holes in mode 2; 3 a hole cannot be bridged (nothing
+// usable is written); 10.
+KV_EXPORT int32_t a8llsx(int32_t mode, const double* in, int32_t n, double* out, int32_t room, int32_t* written);
+// The bridge of a hole (10023 of edges; closed exactly in place) into an
+// outer loop: *distance holds the value to beat (azdmax) and receives the
+// distance found; the landing edge of the outer loop and the hole edge the
+// bridge starts at. Unchanged *distance: no bridge. 0; 2 an arc of the hole
+// misses the line through its leftmost side.
+KV_EXPORT int32_t a8lBridgeFind(const double* outer, double* hole, const double** landing, const double** holeEdge,
+                                double* distance);
+// One closed composite curve: the outer loop with the hole bridged in at
+// the landing edge. 0; 1 out full.
+KV_EXPORT int32_t a8lBridgeJoin(const double* outer, const double* landing, const double* hole,
+                                const double* holeEdge, double* out, int32_t room, int32_t* written);
+
+KV_END_C
