@@ -186,3 +186,27 @@ KV_EXPORT int32_t a8lBridgeJoin(const double* outer, const double* landing, cons
                                 const double* holeEdge, double* out, int32_t room, int32_t* written);
 
 KV_END_C
+
+KV_BEGIN_C
+
+// ---- Boolean of coplanar face sets --------------------------------------------------------
+// The operation of a8lp2da.
+enum avOpType { avOpUnion = 1, avOpDivision = 2, avOpIntersection = 3 };
+
+// Two sets of faces in one plane (2D when A's first element has a 2D code,
+// else 3D in the plane of A's first face) combined: a union keeps every
+// region of A or B, joined; a division keeps the regions of A, each region
+// lying in both sets as a face of its own; an intersection the regions
+// lying in both. holeMode as a8llsx (0: holes bridged into their faces).
+// Faces (10026, or 26 in 3D) are written to out, loops of either set whose
+// box meets none of the other set's boxes copied unchanged (union: both
+// sets', division: A's). The kernel tolerance is lowered for test points
+// and put back on every exit. 0 with *nOut; 1 out full; 2 the sets neither
+// overlap nor cross (for a division or an intersection also when they only
+// touch): nothing written; 3 a region could not be classified; 10 no work
+// buffer, or holes could not be bridged; else the status of the edge,
+// split or chaining step.
+KV_EXPORT int32_t a8lp2da(int32_t op, int32_t holeMode, const double* A, int32_t nA, const double* B, int32_t nB,
+                          double* out, int32_t cap, int32_t* nOut);
+
+KV_END_C
