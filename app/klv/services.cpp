@@ -9,6 +9,7 @@
 #include "db/services.h"
 #include "forms/services.h"
 #include "graphics/services.h"
+#include "solid/faceclip.h"
 #include "solid/kinds.h"
 #include "solid/measure.h"
 #include "solid/outline.h"
@@ -42,6 +43,12 @@ void bindServices()
     graphics.a8StrideOf = a8StrideOf;
     graphics.a8ampvv = a8ampvv;
     setGraphicsServices(&graphics);
+
+    // The region clippers cut faces through the loop kernel's face clips.
+    SolidServices solid = *a8GetSolidServices();
+    solid.a8lGPILTwin = a8lGPILTwin;
+    solid.a8lGPIL = a8lGPIL;
+    a8SetSolidServices(&solid);
 
     FormsServices forms = bxFormsServices();
     forms.readFigure = a7ReadFigure;

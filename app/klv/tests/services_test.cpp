@@ -15,7 +15,9 @@
 #include "forms/pictures.h"
 #include "forms/services.h"
 #include "graphics/services.h"
+#include "solid/faceclip.h"
 #include "solid/kinds.h"
+#include "solid/services.h"
 #include "solid/measure.h"
 #include "solid/outline.h"
 #include "hlwad/stacks.h"
@@ -105,6 +107,17 @@ TEST_F(KlvServices, FigureEntriesAreBoundAndTheOthersKept)
     EXPECT_EQ(kv::db::figureServices().outlineArea3d, &a6lgs3);
     EXPECT_EQ(graphicsServices().a8StrideOf, &a8StrideOf);
     EXPECT_EQ(graphicsServices().a8ampvv, &a8ampvv);
+}
+
+TEST_F(KlvServices, FaceClipsOfTheLoopKernelAreBound)
+{
+    a8SetSolidServices(nullptr);
+    const auto before = kv::solid::solidServicesOnDefault();
+    klvstart::bindServices();
+    EXPECT_EQ(a8GetSolidServices()->a8lGPILTwin, &a8lGPILTwin);
+    EXPECT_EQ(a8GetSolidServices()->a8lGPIL, &a8lGPIL);
+    EXPECT_EQ(kv::solid::solidServicesOnDefault().size(), before.size() - 2);
+    a8SetSolidServices(nullptr);
 }
 
 TEST_F(KlvServices, PicturesAreStoredReplacedAndReadAsFigures)
