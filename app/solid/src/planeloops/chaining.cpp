@@ -123,6 +123,7 @@ extern "C" KV_EXPORT int32_t a8lToEdges(const double* stream, int32_t words, dou
         case 5:
         case 11:
         case 13: {
+            if (n != (kind == 5 ? 4 : kind == 11 ? 8 : 11)) break;  // damaged: no edge
             double* o = reserve(n);
             if (!o) status = 1;
             else std::memcpy(o, h, static_cast<size_t>(n + 1) * sizeof(double));
@@ -149,7 +150,7 @@ extern "C" KV_EXPORT int32_t a8lToEdges(const double* stream, int32_t words, dou
         }
         case 10:
         case 12: {
-            if (n < 3) break;
+            if (n != (kind == 10 ? 6 : 9)) break;
             double* o = reserve(n + 2);
             if (!o) {
                 status = 1;

@@ -35,7 +35,7 @@ RegionCache& cache()
 // Start and end point of a chain record (a composite's first and last member).
 const double* chainStart(const double* h)
 {
-    if (codeAt(h) == kOpenChain || codeAt(h) == kLoop) return h + 2;
+    if ((codeAt(h) == kOpenChain || codeAt(h) == kLoop) && countAt(h) >= 3) return h + 2;
     return h + 1;
 }
 const double* recordEnd(const double* h)
@@ -475,9 +475,11 @@ extern "C" KV_EXPORT int32_t a8lRslv2(const double* region, int32_t words, doubl
         }
         pos += recordWords(h);
         bool ok = true;
-        if (code == kSeg || code == kArc || code == kEllArc) ok = copy(h, n + 1);
+        if (code == kSeg || code == kArc || code == kEllArc) {
+            if (n == (code == kSeg ? 4 : code == kArc ? 8 : 11)) ok = copy(h, n + 1);
+        }
         else if (code == kPoly || code == kClosedPoly) ok = polySegs(h + 1, n / 2, code == kClosedPoly);
-        else if ((code == kCircle || code == kEllipse) && n >= 3) {
+        else if ((code == kCircle && n == 6) || (code == kEllipse && n == 9)) {
             ok = w + n + 3 <= room;
             if (ok) {
                 double* o = out + w;

@@ -232,6 +232,7 @@ extern "C" KV_EXPORT int32_t a8LoopEdges3(const double* stream, int32_t words, d
         switch (code) {
         case 5:
         case 11: {
+            if (n != (code == 5 ? 6 : 14)) break;  // damaged: no edge
             double* o = reserve(n);
             if (!o) return kv::fail(12);
             std::memcpy(o, h, static_cast<size_t>(n + 1) * sizeof(double));
@@ -255,7 +256,7 @@ extern "C" KV_EXPORT int32_t a8LoopEdges3(const double* stream, int32_t words, d
             break;
         }
         case 10: {
-            if (n < 10) break;
+            if (n != 11) break;
             const double opposite[3] = {2 * v[3] - v[0], 2 * v[4] - v[1], 2 * v[5] - v[2]};
             for (int half = 0; half < 2; ++half) {
                 double* o = reserve(n + 3);
@@ -268,7 +269,7 @@ extern "C" KV_EXPORT int32_t a8LoopEdges3(const double* stream, int32_t words, d
             break;
         }
         case 12: {
-            if (n < 3) break;
+            if (n != 15) break;
             double* o = reserve(n + 3);
             if (!o) return kv::fail(12);
             o[0] = header(13, n + 3);
@@ -345,6 +346,7 @@ extern "C" KV_EXPORT int32_t a8gtllsx(const double* stream, int32_t words, doubl
             const int32_t values = countAt(pl);
             if (values + 1 + (code == 25 ? 3 : 0) > n) return kv::fail(2);
             const int32_t pts = values / 3;
+            if (pts < 3) continue;
             if (!framed) {
                 StatusKeeper keep;
                 const int32_t st = code == 25 ? m_a6tmlz(pl + 1, pts, h + 1 + n - 3, frame)
