@@ -12,7 +12,16 @@
 namespace soltest {
 namespace boolean_tests {
 
-class FaceBoolean : public SolidTest {};
+// The Boolean asks nothing of the expansion engine: it runs on the
+// services' defaults.
+class FaceBoolean : public SolidTest {
+protected:
+    void SetUp() override
+    {
+        SolidTest::SetUp();
+        a8SetSolidServices(nullptr);
+    }
+};
 
 Words squareFace(double x0, double y0, double x1, double y1)
 {

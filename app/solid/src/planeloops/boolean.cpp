@@ -63,7 +63,7 @@ int32_t collectLoops(const double* s, int32_t words, LoopSet& set)
         if (codeAt(h) == kFace && countAt(h) >= 1 && fits(h, recordWords(h), 1)) h += 1;
         set.loop[k] = h;
         const int32_t lw = static_cast<int32_t>(recordWords(h));
-        a8Box2D(h, lw, set.box + 4 * k, 0);
+        boundaryBox(h, lw, set.box + 4 * k);
         set.area[k] = 0;
         StatusKeeper keep;
         if (a6lgs2(h, lw, set.area + k) != 0) set.area[k] = 0;
@@ -77,7 +77,7 @@ int32_t classIn(const double* p, const double* loop, const double* box)
 {
     int32_t r = 1;
     StatusKeeper keep;
-    if (a8lcp2(p, loop, static_cast<int32_t>(recordWords(loop)), box, &r) != 0) return 2;
+    if (pointInLoop(p, loop, box, &r) != 0) return 2;
     return r;
 }
 
@@ -160,11 +160,14 @@ int32_t decide(Classifier& c, int32_t k, const double* t, bool fromArc)
     return rB == -1 && c.op == 1 ? 0 : 1;
 }
 
-// Keep (0), drop (1) or no test point (3) for result loop k.
+// Keep (0), drop (1) or no test point (3) for result loop k: the first
+// member that gives a test point decides; members whose every attempt
+// fails hand over to the next one.
 int32_t classify(Classifier& c, int32_t k, ToleranceScope& tol)
 {
     const double* loop = c.result[k];
     const int64_t end = recordWords(loop);
+    bool tested = false;
     for (int64_t at = 1; at < end && fits(loop, end, at);) {
         const double* h = loop + at;
         const int32_t code = codeAt(h), n = countAt(h);
@@ -206,13 +209,17 @@ int32_t classify(Classifier& c, int32_t k, ToleranceScope& tol)
                 });
                 if (r != 2) return r;
             }
-            return 3;
+            tested = true;  // a short edge of a sliver: the next member is tried
+            continue;
         }
         if (code == kArc) {
             double m[2];
             {
                 StatusKeeper keep;
-                if (m_a6amp(h + 1, m) != 0) return 3;
+                if (m_a6amp(h + 1, m) != 0) {
+                    tested = true;
+                    continue;
+                }
             }
             const double r = h[7];
             const double u[2] = {(m[0] - h[5]) / r, (m[1] - h[6]) / r};
@@ -220,10 +227,11 @@ int32_t classify(Classifier& c, int32_t k, ToleranceScope& tol)
                 t[0] = m[0] - 2 * e * u[0];
                 t[1] = m[1] - 2 * e * u[1];
             });
-            return d == 2 ? 3 : d;
+            if (d != 2) return d;
+            tested = true;
         }
     }
-    return 0;  // no member to test: kept
+    return tested ? 3 : 0;  // no member to test: kept
 }
 
 int32_t boolean2d(int32_t op, int32_t holeMode, const double* A, int32_t nA, const double* B, int32_t nB,

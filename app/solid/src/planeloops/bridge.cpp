@@ -147,17 +147,30 @@ extern "C" KV_EXPORT int32_t a8lBridgeFind(const double* outer, double* hole, co
                                            const double** holeEdge, double* distance)
 {
     const double e = kernelEps();
-    // Hole edges whose boxes reach furthest left.
-    std::vector<const double*> left;
-    double xmin = azdmax;
+    // The hole is closed exactly first: its ends were joined within the
+    // tolerance, and its leftmost edges are judged on the closed loop.
     const double* firstEdge = nullptr;
     const double* lastEdge = nullptr;
     forEdges(hole, [&](const double* h) {
         if (!isEdge(codeAt(h))) return true;
         if (!firstEdge) firstEdge = h;
         lastEdge = h;
+        return true;
+    });
+    if (!firstEdge) return 0;
+    if (!samePoint(startOf(firstEdge), endOf(lastEdge), 2)) {
+        double* s = startOf(const_cast<double*>(firstEdge));
+        const double* t = endOf(lastEdge);
+        s[0] = t[0];
+        s[1] = t[1];
+    }
+    // Hole edges whose boxes reach furthest left.
+    std::vector<const double*> left;
+    double xmin = azdmax;
+    forEdges(hole, [&](const double* h) {
+        if (!isEdge(codeAt(h))) return true;
         double box[4];
-        a8Box2D(h, static_cast<int32_t>(recordWords(h)), box, 0);
+        boundaryBox(h, static_cast<int32_t>(recordWords(h)), box);
         if (box[0] < xmin) {
             xmin = box[0];
             left.clear();
@@ -165,14 +178,6 @@ extern "C" KV_EXPORT int32_t a8lBridgeFind(const double* outer, double* hole, co
         if (box[0] == xmin) left.push_back(h);
         return true;
     });
-    if (!firstEdge) return 0;
-    // The hole is closed exactly.
-    if (!samePoint(startOf(firstEdge), endOf(lastEdge), 2)) {
-        double* s = startOf(const_cast<double*>(firstEdge));
-        const double* t = endOf(lastEdge);
-        s[0] = t[0];
-        s[1] = t[1];
-    }
     std::vector<const double*> ties;
     double best = *distance;
     for (const double* he : left) {
@@ -410,7 +415,8 @@ extern "C" KV_EXPORT int32_t a8llsx(int32_t mode, const double* in, int32_t n, d
     }
     // Bridging: the merged loop alternates between two work arrays.
     double *bufA = nullptr, *bufB = nullptr;
-    const int64_t mergeRoom = cw + 10 * int64_t(loops) + 16;
+    // Each bridge adds two segments and cuts a landing edge and a hole arc.
+    const int64_t mergeRoom = cw + 32 * int64_t(loops) + 16;
     if (takeDoubles(mergeRoom, &bufA) || takeDoubles(mergeRoom, &bufB)) return kv::fail(10);
     for (int32_t i = 0; i < loops; ++i) {
         if (areas[i] < 0) continue;

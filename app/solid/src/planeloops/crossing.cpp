@@ -434,7 +434,7 @@ extern "C" KV_EXPORT int32_t a8lDC0(double* stream, int32_t capacity, int32_t* c
         for (int64_t pos = 0; pos < n && fits(stream, n, pos); pos += recordWords(stream + pos), ++k) {
             recs[k] = stream + pos;
             double* b = boxes + 4 * k;
-            a8Box2D(recs[k], static_cast<int32_t>(recordWords(recs[k])), b, 0);
+            boundaryBox(recs[k], static_cast<int32_t>(recordWords(recs[k])), b);
             evKeys[2 * k] = b[0] - eps;
             evRec[2 * k] = k;
             evKeys[2 * k + 1] = b[2] + eps;

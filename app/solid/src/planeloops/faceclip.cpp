@@ -333,7 +333,7 @@ int32_t clipFace(bool outside, const double* face, const double* region, int32_t
     // 9. Nothing of the face inside: the region may lie inside the face.
     if (!outside && o.w == 0) {
         double faceBox[4];
-        a8Box2D(face + 1, countAt(face), faceBox, 0);
+        boundaryBox(face + 1, countAt(face), faceBox);
         if (box[0] >= faceBox[0] && box[1] >= faceBox[1] && box[2] <= faceBox[2] && box[3] <= faceBox[3]) {
             double probe[2];
             bool have = false;
@@ -352,7 +352,7 @@ int32_t clipFace(bool outside, const double* face, const double* region, int32_t
             int32_t where = 1;
             if (have) {
                 StatusKeeper keep;
-                a8lcp2(probe, face + 1, countAt(face), faceBox, &where);
+                pointInLoop(probe, face, faceBox, &where);
             }
             if (have && where == -1) {
                 const int32_t records = [&] {
@@ -372,14 +372,14 @@ int32_t clipFace(bool outside, const double* face, const double* region, int32_t
     // Outside clip: region records lying on the result become its holes.
     if (outside && o.w > 0) {
         double outBox[4];
-        a8Box2D(out, static_cast<int32_t>(o.w), outBox, 0);
+        boundaryBox(out, static_cast<int32_t>(o.w), outBox);
         if (boxesMeet(outBox, box)) {
             RegionCache& c = cache();
             if (c.boxes.empty() && !c.perRecord.empty()) {
                 c.boxes.resize(4 * c.perRecord.size());
                 for (size_t r = 0; r < c.perRecord.size(); ++r)
-                    a8Box2D(c.pieces.data() + c.perRecord[r].first, static_cast<int32_t>(c.perRecord[r].second),
-                            c.boxes.data() + 4 * r, 0);
+                    boundaryBox(c.pieces.data() + c.perRecord[r].first, static_cast<int32_t>(c.perRecord[r].second),
+                            c.boxes.data() + 4 * r);
             }
             double* loops = nullptr;
             const int64_t loopRoom = 4 * (o.w + int64_t(c.pieces.size())) + 64;

@@ -59,6 +59,15 @@ void orderBy(int32_t* order, int32_t n, Key key)
     std::stable_sort(order, order + n, [&](int32_t a, int32_t b) { return key(a) < key(b); });
 }
 
+// The box (xmin, ymin, xmax, ymax) of the boundary records of a stream,
+// composites and faces entered; inverted (azdmax, -azdmax) when empty.
+void boundaryBox(const double* stream, int64_t words, double* box);
+
+// a8lcp2 of a point against one loop record with its box; a closed
+// composite is read as the chain of its members, so that its own box is
+// not asked of the expansion engine. 0; or a8lcp2's status.
+int32_t pointInLoop(const double* point, const double* loop, const double* box, int32_t* result);
+
 // The tangent of an edge leaving the given end (0 start, 1 end).
 void leavingDirection(const double* edge, int end, double* t);
 // Signed curvature key of an edge end among ends leaving a vertex in one

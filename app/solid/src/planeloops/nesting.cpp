@@ -12,11 +12,10 @@ namespace {
 // outside, 0 when every point lies on its boundary.
 int32_t holeAgainst(const double* hole, const double* region, const double* box)
 {
-    const int32_t regionWords = static_cast<int32_t>(recordWords(region));
     auto classify = [&](const double* m) {
         int32_t r = 0;
         StatusKeeper keep;
-        if (a8lcp2(m, region, regionWords, box, &r) != 0) return 2;
+        if (pointInLoop(m, region, box, &r) != 0) return 2;
         return r;
     };
     const int64_t end = recordWords(hole);
@@ -65,7 +64,7 @@ extern "C" KV_EXPORT int32_t a8lNest(const double* const* loops, int32_t n, doub
             StatusKeeper keep;
             if (a6lgs2(loops[i], words, areas + i) != 0) areas[i] = 0;
         }
-        a8Box2D(loops[i], words, boxes + 4 * i, 0);
+        boundaryBox(loops[i], words, boxes + 4 * i);
     }
     for (int32_t i = 0; i < n; ++i) {
         parents[i] = -1;
