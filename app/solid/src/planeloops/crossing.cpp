@@ -44,6 +44,29 @@ struct Cursor {
     }
 };
 
+// A point lying on pieces a and b: an entry for each piece it lies strictly
+// inside, the point stored being the other piece's end when it lies there
+// (null otherwise), so that the pieces meet exactly. False without room.
+bool recordPoint(Cursor& c, const double* a, bool inA, const double* endOfA, const double* b, bool inB,
+                 const double* endOfB, const double* x)
+{
+    if (inA) {
+        if (!c.fits(inB ? 2 : 1, 2)) return false;
+        double* at = c.store(endOfB ? endOfB : x);
+        c.entry(a, at);
+        if (inB) c.entry(b, at);
+    } else if (inB) {
+        if (!c.fits(1, 2)) return false;
+        c.entry(b, c.store(endOfA ? endOfA : x));
+    }
+    return true;
+}
+// The end of a piece a place code names (start, end), else null.
+const double* endAt(const double* piece, int32_t place, int32_t atStart, int32_t atEnd)
+{
+    return place == atStart ? piece + 1 : place == atEnd ? piece + 3 : nullptr;
+}
+
 int32_t finish(const Cursor& c, int32_t* added, int32_t* addedDoubles, int32_t status)
 {
     *added = c.added;
@@ -147,18 +170,8 @@ extern "C" KV_EXPORT int32_t a8CrossSegArc(const double* s, const double* arc, c
         int32_t onS = 0, onA = 0;
         m_a6spck(s + 1, x, &onS);
         m_a6apck(arc + 1, x, &onA);
-        if (onS == 2) {
-            const int32_t need = onA == 2 ? 2 : 1;
-            if (!c.fits(need, 2)) return finish(c, added, addedDoubles, 1);
-            const double* exact = onA == 1 ? arc + 1 : onA == 3 ? arc + 3 : x;
-            double* at = c.store(exact);
-            c.entry(s, at);
-            if (onA == 2) c.entry(arc, at);
-        } else if (onA == 2) {
-            if (!c.fits(1, 2)) return finish(c, added, addedDoubles, 1);
-            const double* exact = onS == 1 ? s + 1 : onS == 3 ? s + 3 : x;
-            c.entry(arc, c.store(exact));
-        }
+        if (!recordPoint(c, s, onS == 2, endAt(s, onS, 1, 3), arc, onA == 2, endAt(arc, onA, 1, 3), x))
+            return finish(c, added, addedDoubles, 1);
     }
     return finish(c, added, addedDoubles, 0);
 }
@@ -183,16 +196,8 @@ extern "C" KV_EXPORT int32_t a8CrossArcArc(const double* a, const double* b, con
         m_a6apck(a + 1, x, &onA);
         m_a6apck(b + 1, x, &onB);
         if (onA == 0 || onB == 0) continue;
-        if (onA == 2) {
-            const int32_t need = onB == 2 ? 2 : 1;
-            if (!c.fits(need, 2)) return finish(c, added, addedDoubles, 1);
-            double* at = c.store(onB == 1 ? b + 1 : onB == 3 ? b + 3 : x);
-            c.entry(a, at);
-            if (onB == 2) c.entry(b, at);
-        } else if (onB == 2) {
-            if (!c.fits(1, 2)) return finish(c, added, addedDoubles, 1);
-            c.entry(b, c.store(onA == 1 ? a + 1 : a + 3));
-        }
+        if (!recordPoint(c, a, onA == 2, endAt(a, onA, 1, 3), b, onB == 2, endAt(b, onB, 1, 3), x))
+            return finish(c, added, addedDoubles, 1);
     }
     return finish(c, added, addedDoubles, 0);
 }
@@ -258,16 +263,8 @@ extern "C" KV_EXPORT int32_t a8CrossArcEllArc(const double* a, const double* e, 
             if (m_a6ocnp(e + 1, x, &onE) != 0) continue;
         }
         if (onA == 0 || onE < -1 || onE > 1) continue;
-        if (onA == 2) {
-            const int32_t need = onE == 0 ? 2 : 1;
-            if (!c.fits(need, 2)) return finish(c, added, addedDoubles, 1);
-            double* at = c.store(onE == -1 ? e + 1 : onE == 1 ? e + 3 : x);
-            c.entry(a, at);
-            if (onE == 0) c.entry(e, at);
-        } else if (onE == 0) {
-            if (!c.fits(1, 2)) return finish(c, added, addedDoubles, 1);
-            c.entry(e, c.store(onA == 1 ? a + 1 : a + 3));
-        }
+        if (!recordPoint(c, a, onA == 2, endAt(a, onA, 1, 3), e, onE == 0, endAt(e, onE, -1, 1), x))
+            return finish(c, added, addedDoubles, 1);
     }
     return finish(c, added, addedDoubles, 0);
 }
@@ -294,16 +291,8 @@ extern "C" KV_EXPORT int32_t a8CrossEllArcEllArc(const double* a, const double* 
             m_a6ocnp(b + 1, x, &onB);
         }
         if (onA < -1 || onA > 1 || onB < -1 || onB > 1) continue;
-        if (onA == 0) {
-            const int32_t need = onB == 0 ? 2 : 1;
-            if (!c.fits(need, 2)) return finish(c, added, addedDoubles, 1);
-            double* at = c.store(onB == -1 ? b + 1 : onB == 1 ? b + 3 : x);
-            c.entry(a, at);
-            if (onB == 0) c.entry(b, at);
-        } else if (onB == 0) {
-            if (!c.fits(1, 2)) return finish(c, added, addedDoubles, 1);
-            c.entry(b, c.store(onA == -1 ? a + 1 : a + 3));
-        }
+        if (!recordPoint(c, a, onA == 0, endAt(a, onA, -1, 1), b, onB == 0, endAt(b, onB, -1, 1), x))
+            return finish(c, added, addedDoubles, 1);
     }
     return finish(c, added, addedDoubles, 0);
 }

@@ -42,26 +42,16 @@ bool searchElement(const double* h, const double* end, FrameSearch& f, double* f
     };
     switch (code) {
     case 25:
-    case 26: {
+    case 26:
+    case 22:
+    case 23:
+    case 35: {
         if (code == 25 && n >= 4 && !f.haveZ) {
             copy3(f.z, v + n - 3);
             f.haveZ = true;
         }
         const double* inner = v;
         const double* innerEnd = h + 1 + n - (code == 25 ? 3 : 0);
-        while (inner < innerEnd && depth < kMaxNesting) {
-            if (!fits(inner, innerEnd - inner, 0)) return false;
-            if (searchElement(inner, innerEnd, f, frame, depth + 1)) return true;
-            if (f.havePoints) return false;
-            inner += recordWords(inner);
-        }
-        return false;
-    }
-    case 22:
-    case 23:
-    case 35: {
-        const double* inner = v;
-        const double* innerEnd = h + 1 + n;
         while (inner < innerEnd && depth < kMaxNesting) {
             if (!fits(inner, innerEnd - inner, 0)) return false;
             if (searchElement(inner, innerEnd, f, frame, depth + 1)) return true;
