@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t words = (size - 4) / 8;
     bWords = static_cast<uint32_t>(bWords % (words + 1));
     Words all(words);
-    std::memcpy(all.data(), data + 4, words * 8);
+    if (words > 0) std::memcpy(all.data(), data + 4, words * 8);
     const Words b(all.begin(), all.begin() + bWords);
     const Words a(all.begin() + bWords, all.end());
     walk(a, b);
