@@ -13,6 +13,7 @@
 #include "solid/kinds.h"
 #include "solid/measure.h"
 #include "solid/outline.h"
+#include "solid/services.h"
 
 namespace klvstart {
 namespace {

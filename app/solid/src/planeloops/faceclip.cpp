@@ -271,6 +271,9 @@ int32_t clipFace(bool outside, const double* face, const double* region, int32_t
     kv::WorkLevel level("a8lGPIL");
     const double eps = kernelEps();
     const double tol2 = outside ? 1e-12 : eps * eps;
+    // The outside clip holds the region resolved, for its chains and holes.
+    if (outside)
+        if (const int32_t st = refreshCache(region, regionWords)) return st;
     // 1. The face's loops clipped to the region.
     double* clipped = nullptr;
     if (takeDoubles(room, &clipped)) return kv::fail(10);
@@ -310,14 +313,12 @@ int32_t clipFace(bool outside, const double* face, const double* region, int32_t
         const int64_t pieceRoom = std::max<int64_t>(room, 4 * int64_t(regionWords) + 64 + 24 * int64_t(open));
         if (takeDoubles(pieceRoom, &pieces)) return kv::fail(10);
         if (outside) {
-            if (const int32_t st = refreshCache(region, regionWords)) return st;
             const auto& cp = cache().pieces;
             if (static_cast<int64_t>(cp.size()) > pieceRoom) return kv::fail(1);
             moveWords(pieces, cp.data(), static_cast<int64_t>(cp.size()));
             pw = static_cast<int32_t>(cp.size());
-        } else {
-            StatusKeeper keep;
-            a8lRslv2(region, regionWords, pieces, static_cast<int32_t>(pieceRoom), &pw);
+        } else if (const int32_t st = a8lRslv2(region, regionWords, pieces, static_cast<int32_t>(pieceRoom), &pw)) {
+            return st;  // a region not resolved whole would leave chains open
         }
         for (int32_t i = 0; i < open; ++i) {
             double s[2] = {chainStart(table[i])[0], chainStart(table[i])[1]};

@@ -209,23 +209,19 @@ int32_t toPlane(const double* frame, const double* s, int64_t n, double* out, in
             m_a6tr32(frame, v, pts, o);
             break;
         }
-        case 11: {
-            if (c < 14) return kv::fail(2);
-            double* o = open(8);
-            if (!o) return kv::fail(1);
-            m_a6tr32(frame, v, 3, o);
-            o[6] = v[9] * localZ(v + 10) < 0 ? -v[9] : v[9];
-            o[7] = v[13];
-            break;
-        }
+        case 11:
         case 10:
         case 124: {
-            if (c < 11) return kv::fail(2);
-            double* o = open(6);
+            // Points, then the radius, the unit normal and one more value; the
+            // radius turns sign when the curve is seen from the back.
+            const int32_t pts = code == 11 ? 3 : 2;
+            if (c < 3 * pts + 5) return kv::fail(2);
+            double* o = open(2 * pts + 2);
             if (!o) return kv::fail(1);
-            m_a6tr32(frame, v, 2, o);
-            o[4] = v[6] * localZ(v + 7) < 0 ? -v[6] : v[6];
-            o[5] = v[10];
+            m_a6tr32(frame, v, pts, o);
+            const double r = v[3 * pts];
+            o[2 * pts] = r * localZ(v + 3 * pts + 1) < 0 ? -r : r;
+            o[2 * pts + 1] = v[3 * pts + 4];
             break;
         }
         case 12:
