@@ -14,11 +14,12 @@
 #include "graphics/services.h"
 #include "menus/menuwin.h"
 #include "menus/scripts.h"
+#include "solid/faceclip.h"
 #include "solid/kinds.h"
 #include "solid/measure.h"
 #include "solid/outline.h"
-#include "solid/solidtables.h"
 #include "solid/services.h"
+#include "solid/solidtables.h"
 #include "window/glservices.h"
 
 namespace klvstart {
@@ -121,6 +122,12 @@ void bindServices()
     gl.realOption = glRealOption;
     gl.expand = glExpand;
     ajwSetGlServices(&gl);
+
+    // The region clippers cut faces through the loop kernel's face clips.
+    SolidServices solid = *a8GetSolidServices();
+    solid.a8lGPILTwin = a8lGPILTwin;
+    solid.a8lGPIL = a8lGPIL;
+    a8SetSolidServices(&solid);
 
     FormsServices forms = bxFormsServices();
     forms.readFigure = a7ReadFigure;

@@ -19,6 +19,7 @@
 #include "graphics/expand.h"
 #include "graphics/services.h"
 #include "menus/menuwin.h"
+#include "solid/faceclip.h"
 #include "solid/kinds.h"
 #include "solid/measure.h"
 #include "solid/outline.h"
@@ -155,6 +156,17 @@ TEST_F(KlvServices, ExpansionEngineEntriesReachTheEngine)
     EXPECT_EQ(n, 8);
     EXPECT_EQ(std::memcmp(halves, in, sizeof in), 0);
     agResetEngine();
+}
+
+TEST_F(KlvServices, FaceClipsOfTheLoopKernelAreBound)
+{
+    a8SetSolidServices(nullptr);
+    const auto before = kv::solid::solidServicesOnDefault();
+    klvstart::bindServices();
+    EXPECT_EQ(a8GetSolidServices()->a8lGPILTwin, &a8lGPILTwin);
+    EXPECT_EQ(a8GetSolidServices()->a8lGPIL, &a8lGPIL);
+    EXPECT_EQ(kv::solid::solidServicesOnDefault().size(), before.size() - 2);
+    a8SetSolidServices(nullptr);
 }
 
 TEST_F(KlvServices, PicturesAreStoredReplacedAndReadAsFigures)

@@ -209,7 +209,8 @@ TEST_F(Kinds, ServicesStartOnTheirDefaults)
 {
     a8SetSolidServices(nullptr);
     const auto names = kv::solid::solidServicesOnDefault();
-    EXPECT_EQ(names.size(), 23u);
+    const size_t entries = sizeof(SolidServices) / sizeof(void (*)());
+    EXPECT_EQ(names.size(), entries);
     double out[4];
     int32_t written = 7;
     EXPECT_EQ(a8GetSolidServices()->a8lGPILTwin(nullptr, nullptr, 0, nullptr, out, 4, &written), 2);
@@ -218,7 +219,7 @@ TEST_F(Kinds, ServicesStartOnTheirDefaults)
     EXPECT_EQ(a8GetSolidServices()->agGetIntOption(17, &value), 0);
     EXPECT_EQ(value, 0);
     install();
-    EXPECT_EQ(kv::solid::solidServicesOnDefault().size(), 15u);  // options, hatch mode, boxes, snap, converters
+    EXPECT_EQ(kv::solid::solidServicesOnDefault().size(), entries - 8);  // options, hatch mode, boxes, snap, converters
 }
 
 }  // namespace kinds_tests

@@ -89,6 +89,20 @@ struct SolidServices {
     int32_t (*a8lGPIL)(const double* face, const double* region, int32_t regionWords, const double* box,
                        double* out, int32_t capacity, int32_t* written);
 
+    // agstol0: one 3D outline record (circle, arc, ellipse, Bezier, spline) of
+    // `words` words flattened at the current chord tolerance into a bare
+    // point list, *stride doubles a point (3 asked, the stride used back);
+    // *count the points. Default: 2, nothing written.
+    int32_t (*agstol0)(const double* record, int32_t words, int32_t* stride, double* points, int32_t capacity,
+                       int32_t* count);
+    // agrdGetSETwin: the start and end point of a 2D path and the directions
+    // of travel there; any output may be null. Default: 2, nothing written.
+    int32_t (*agrdGetSETwin)(const double* stream, int32_t words, double* start, double* startDirection,
+                             double* end, double* endDirection);
+    // a8AdjustMode0: a region boundary stream tidied into the form the hatch
+    // builder uses. Default: copies its input (1 when it does not fit).
+    int32_t (*a8AdjustMode0)(const double* stream, int32_t words, double* out, int32_t capacity, int32_t* written);
+
     // ---- figure commands and material settings --------------------------------------
     // FigPointsAdmitted: 1 while point elements count as curves and surfaces.
     // FigDimMode: the current window's figure dimension mode (2: 2D forms).

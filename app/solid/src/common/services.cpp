@@ -8,6 +8,8 @@
 //    compile time by size), so the list of entries on their defaults is whole.
 #include "solid/services.h"
 
+#include <cstring>
+
 #include "hlwaz/status.h"
 
 namespace {
@@ -57,6 +59,19 @@ int32_t noConversion(const double*, double*, int32_t, int32_t* words)
     if (words) *words = 0;
     return kv::fail(5);
 }
+int32_t noPointList(const double*, int32_t, int32_t*, double*, int32_t, int32_t* count)
+{
+    if (count) *count = 0;
+    return kv::fail(2);
+}
+int32_t noPathEnds(const double*, int32_t, double*, double*, double*, double*) { return kv::fail(2); }
+int32_t copyRegion(const double* stream, int32_t words, double* out, int32_t capacity, int32_t* written)
+{
+    if (words < 0 || words > capacity) return kv::fail(1);
+    if (words > 0 && out != stream) std::memmove(out, stream, static_cast<size_t>(words) * sizeof(double));
+    if (written) *written = words;
+    return 0;
+}
 
 SolidServices makeDefaults()
 {
@@ -79,6 +94,9 @@ SolidServices makeDefaults()
     d.aeSetProjFlag = ignoreProjFlag;
     d.a8lGPILTwin = noFaceClip;
     d.a8lGPIL = noFaceClip;
+    d.agstol0 = noPointList;
+    d.agrdGetSETwin = noPathEnds;
+    d.a8AdjustMode0 = copyRegion;
     d.figPointsAdmitted = flagOff;
     d.figDimMode = flagOff;
     d.aqSnapProj = parallelSnap;
@@ -92,7 +110,7 @@ SolidServices makeDefaults()
     X(agBoxElements2) X(agBoxElements3) X(agGetIntOption) X(agSetIntOption) X(agGetRealOption)           \
     X(agSetRealOption) X(agGetHatchMode) X(agSetHatchMode) X(agNurbsRev) X(aegp) X(aeSetProjFlag)        \
     X(a8lGPILTwin) X(a8lGPIL) X(figPointsAdmitted) X(figDimMode)                                        \
-    X(aqSnapProj) X(apmcnv) X(apDimCnv)
+    X(aqSnapProj) X(apmcnv) X(apDimCnv) X(agstol0) X(agrdGetSETwin) X(a8AdjustMode0)
 
 #define KV_COUNT_ENTRY(name) +1
 static_assert(sizeof(SolidServices) == (0 KV_SOLID_ENTRIES(KV_COUNT_ENTRY)) * sizeof(void (*)()),

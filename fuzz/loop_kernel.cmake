@@ -1,0 +1,1 @@
+kv_fuzz(loop_kernel LINK kvsolid)
