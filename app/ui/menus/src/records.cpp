@@ -76,7 +76,7 @@ int32_t failed(int32_t r) { return kv::fail(r + 100000000); }
 void dropRecord(int32_t record)
 {
     if (record <= 0 || m_a4vc(record) != 1) return;
-    if (m_a4gcc(record) == 10) {
+    if (m_a4gcc(record) == kDataRecordType) {
         m_a4finf(record);
         return;
     }
@@ -111,13 +111,21 @@ int32_t ownerCount(int32_t record)
     return total;
 }
 
-void linkShared(int32_t record, int32_t relation, int32_t partner)
+bool sharable(int32_t record) { return record > 0 && m_a4vc(record) == 1 && m_a4gcc(record) == kDataRecordType; }
+
+bool linkShared(int32_t record, int32_t relation, int32_t partner)
 {
+    // Only data records (faces, texts, codes) take several owners through
+    // their default relation; the kernel stops on a second owner of any
+    // other record, and a damaged database or a command may name one.
+    if (!sharable(partner) || record <= 0 || m_a4vc(record) != 1 || m_a4gcc(record) != kNamedRecordType)
+        return false;
     int32_t lookupMode = 0, linkMode = 1;
     m_a4qmod(&lookupMode, &linkMode);
     m_a4smod(0, 2);
     m_a4l(record, relation, partner, 0);
     m_a4smod(lookupMode, linkMode);
+    return true;
 }
 
 void unlinkAll(int32_t record, int32_t relation, int32_t back, bool deleteWhenFree)
