@@ -227,7 +227,10 @@ private:
             return bnAddNamedItem(page_, l.rest.data(), static_cast<int32_t>(l.rest.size()), &item_) == 0 ||
                    fail(l, "the item cannot be made");
         }
-        if (item_ == 0) return fail(l, "'" + k + "' needs an item, or is not known");
+        static const std::set<std::string> kItemStatements = {"text", "picture", "tip", "script0", "script1",
+                                                              "script2", "group", "mask", "state", "submenu", "twin"};
+        if (kItemStatements.count(k) == 0) return fail(l, "'" + k + "' is not a statement or its values are wrong");
+        if (item_ == 0) return fail(l, "'" + k + "' needs an item");
         if (k == "text") {
             int32_t face = 0;
             if (bncdpr(l.rest.data(), static_cast<int32_t>(l.rest.size()), 0, 0, &face) != 0)
