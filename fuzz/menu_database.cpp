@@ -51,7 +51,8 @@ struct Input {
     // Up to 40 words, their count from the next byte.
     std::vector<int32_t> words()
     {
-        const size_t n = std::min<size_t>(static_cast<size_t>(byte()) % 41, (size - std::min(at, size)) / 4);
+        const size_t wanted = static_cast<size_t>(byte()) % 41;
+        const size_t n = std::min(wanted, (size - std::min(at, size)) / 4);
         std::vector<int32_t> w(n);
         if (n) std::memcpy(w.data(), data + at, n * 4);
         at += n * 4;

@@ -40,6 +40,7 @@ struct Style {
 Style gStyle;
 
 constexpr int32_t kFaceWords = 250000;
+constexpr int32_t kMostCoordinate = 1 << 20;
 
 bool readStyle(int32_t record, int32_t words[7])
 {
@@ -147,10 +148,13 @@ KV_EXPORT void bnMenuGeometry(int32_t rectangle, int32_t menu, int32_t* x, int32
     MenuDbScope scope;
     const int32_t rec = first(c, kRelGeometry);
     if (rec != 0) {
-        *x = m_a4gd(rec, rectangle);
-        *y = m_a4gd(rec, rectangle + 1);
-        *width = m_a4gd(rec, rectangle + 2);
-        *height = m_a4gd(rec, rectangle + 3);
+        // Screen coordinates: stored values beyond them are damage, clamped
+        // so that the sums made of them cannot overflow.
+        auto word = [rec](int32_t k, int32_t low) { return std::clamp(m_a4gd(rec, k), low, kMostCoordinate); };
+        *x = word(rectangle, -kMostCoordinate);
+        *y = word(rectangle + 1, -kMostCoordinate);
+        *width = word(rectangle + 2, 0);
+        *height = word(rectangle + 3, 0);
     }
     if (menu < 0 && bnGripCode(c) > 0) {
         int32_t window = 0;

@@ -37,15 +37,6 @@ constexpr int32_t kMargin = 10;
 
 int32_t stateRecord(int32_t menu) { return first(menu, kRelState); }
 
-std::vector<int32_t> onList(int32_t menu)
-{
-    std::vector<int32_t> out;
-    const int32_t rec = stateRecord(menu);
-    if (rec == 0) return out;
-    const int32_t n = m_a4gdsz(rec);
-    for (int32_t i = 2; i <= n; ++i) out.push_back(m_a4gd(rec, i));
-    return out;
-}
 
 void writeOnList(int32_t rec, const std::vector<int32_t>& items)
 {
@@ -109,6 +100,22 @@ int32_t ownerCount(int32_t record)
         total += n;
     } while (cursor != 0 && n > 0);
     return total;
+}
+
+bool isNamedRecord(int32_t record)
+{
+    return record > 0 && m_a4vc(record) == 1 && m_a4gcc(record) == kNamedRecordType;
+}
+
+std::vector<int32_t> onList(int32_t menu)
+{
+    std::vector<int32_t> out;
+    const int32_t rec = stateRecord(menu);
+    if (rec == 0) return out;
+    const int32_t n = m_a4gdsz(rec);
+    for (int32_t i = 2; i <= n; ++i)
+        if (const int32_t item = m_a4gd(rec, i); isNamedRecord(item)) out.push_back(item);
+    return out;
 }
 
 bool sharable(int32_t record) { return record > 0 && m_a4vc(record) == 1 && m_a4gcc(record) == kDataRecordType; }
@@ -501,7 +508,9 @@ KV_EXPORT void bnGetCurrentPage(int32_t menu, int32_t* page)
     if (menu <= 0) return;
     MenuDbScope scope;
     const int32_t rec = stateRecord(menu);
-    if (rec != 0) *page = m_a4gd(rec, 1);
+    if (rec == 0) return;
+    const int32_t stored = m_a4gd(rec, 1);
+    if (isNamedRecord(stored)) *page = stored;
 }
 
 KV_EXPORT void bnLinkSubmenu(int32_t item, int32_t submenu)
