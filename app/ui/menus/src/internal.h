@@ -72,9 +72,22 @@ std::vector<int32_t> twinsOf(int32_t item);
 void unlinkAll(int32_t record, int32_t relation, int32_t back, bool deleteWhenFree);
 // Number of records that own the record through its default relation.
 int32_t ownerCount(int32_t record);
+// Record types of the menu database: menus, pages and items are named
+// records; faces, texts, codes and the small data hang off them as data
+// records.
+constexpr int32_t kNamedRecordType = 2, kDataRecordType = 10;
+// A live data record, the only kind that can have several owners.
+bool sharable(int32_t record);
+// A live menu, page or item record. Ids read from data words or the name
+// index are checked with it before any record routine sees them: the kernel
+// stops on an id that names no record.
+bool isNamedRecord(int32_t record);
+// The menu's on-list (items that are on), ids that name no record left out.
+std::vector<int32_t> onList(int32_t menu);
 // Links record's relation to partner's default relation, letting the partner
-// have several owners.
-void linkShared(int32_t record, int32_t relation, int32_t partner);
+// have several owners. false (nothing linked) when record is not a live named
+// record or partner not a live data record.
+bool linkShared(int32_t record, int32_t relation, int32_t partner);
 
 // Internal pieces other files reach.
 void forgetName(int32_t menu);

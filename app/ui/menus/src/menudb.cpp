@@ -68,7 +68,7 @@ int32_t lookup(const char* name, int32_t n, int32_t* status)
     int32_t entry[4] = {};
     int32_t st = m_k4fget(gNameIndex, key.words, kKeyBytes, entry);
     while (st == 0 && sameKey(entry, key)) {
-        if (nameOf(entry[3]) == std::string(name, static_cast<size_t>(n))) {
+        if (isNamedRecord(entry[3]) && nameOf(entry[3]) == std::string(name, static_cast<size_t>(n))) {
             azerr = saved;
             return entry[3];
         }
@@ -93,7 +93,8 @@ void shiftFloatingMenus(int32_t d)
     std::vector<int32_t> records;
     int32_t entry[4] = {};
     const Key none{};
-    while (m_k4fget(gNameIndex, none.words, 0, entry) == 0) records.push_back(entry[3]);
+    while (m_k4fget(gNameIndex, none.words, 0, entry) == 0)
+        if (isNamedRecord(entry[3])) records.push_back(entry[3]);
     azerr = saved;
     for (int32_t r : records) {
         if (m_a4gcc(r) != 2 || bnGripCode(r) != 0) continue;

@@ -40,6 +40,7 @@ struct Style {
 Style gStyle;
 
 constexpr int32_t kFaceWords = 250000;
+constexpr int32_t kMostCoordinate = 1 << 20;
 
 bool readStyle(int32_t record, int32_t words[7])
 {
@@ -82,12 +83,49 @@ int32_t itemCount(int32_t menu)
 
 bool vertical(int32_t menu) { return bnOrientation(menu) > 1; }
 
-// Pixels of a DIB after its header and colour table; 0 when not 24/32 bits.
-int32_t headerBytes(const uint8_t* dib)
+// Where a picture face's DIB keeps its pixels (header and full colour table
+// before them), and whether all of it lies within the `available` bytes the
+// element holds. The drawing layer reads what the header claims, so a face
+// from a damaged database is refused unless every claimed byte is there.
+struct DibShape {
+    int32_t width = 0, height = 0, bits = 0, table = 0;
+    int64_t bytes = 0;
+};
+
+bool dibShape(const uint8_t* dib, int64_t available, DibShape* shape)
 {
-    int32_t size = 0;
-    std::memcpy(&size, dib, 4);
-    return size;
+    if (available < 40) return false;
+    int32_t header = 0, width = 0, height = 0, compression = 0, used = 0;
+    int16_t planes = 0, bits = 0;
+    std::memcpy(&header, dib, 4);
+    std::memcpy(&width, dib + 4, 4);
+    std::memcpy(&height, dib + 8, 4);
+    std::memcpy(&planes, dib + 12, 2);
+    std::memcpy(&bits, dib + 14, 2);
+    std::memcpy(&compression, dib + 16, 4);
+    std::memcpy(&used, dib + 32, 4);
+    constexpr int32_t kSide = 8192;
+    if (header < 40 || header > 124 || planes != 1 || compression != 0) return false;
+    if (width < 1 || width > kSide || height == 0 || height < -kSide || height > kSide) return false;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return false;
+    const int32_t entries = myDibColourEntries(bits);
+    if (used < 0 || used > entries) return false;
+    shape->width = width;
+    shape->height = std::abs(height);
+    shape->bits = bits;
+    shape->table = header + 4 * entries;
+    const int64_t stride = (static_cast<int64_t>(width) * bits + 31) / 32 * 4;
+    shape->bytes = shape->table + stride * shape->height;
+    return shape->bytes <= available;
+}
+
+// Bytes an element of `words` stream words (header included) holds after
+// its header word.
+int64_t elementBytes(const uint8_t* element)
+{
+    int32_t head[2];
+    std::memcpy(head, element, sizeof head);
+    return head[1] > 0 ? static_cast<int64_t>(head[1]) * 8 : 0;
 }
 
 }  // namespace
@@ -110,10 +148,13 @@ KV_EXPORT void bnMenuGeometry(int32_t rectangle, int32_t menu, int32_t* x, int32
     MenuDbScope scope;
     const int32_t rec = first(c, kRelGeometry);
     if (rec != 0) {
-        *x = m_a4gd(rec, rectangle);
-        *y = m_a4gd(rec, rectangle + 1);
-        *width = m_a4gd(rec, rectangle + 2);
-        *height = m_a4gd(rec, rectangle + 3);
+        // Screen coordinates: stored values beyond them are damage, clamped
+        // so that the sums made of them cannot overflow.
+        auto word = [rec](int32_t k, int32_t low) { return std::clamp(m_a4gd(rec, k), low, kMostCoordinate); };
+        *x = word(rectangle, -kMostCoordinate);
+        *y = word(rectangle + 1, -kMostCoordinate);
+        *width = word(rectangle + 2, 0);
+        *height = word(rectangle + 3, 0);
     }
     if (menu < 0 && bnGripCode(c) > 0) {
         int32_t window = 0;
@@ -280,25 +321,22 @@ KV_EXPORT void bnBrightenDib(void* element, int32_t amount)
     std::memcpy(&code, bytes, 4);
     if (code != 110) return;
     uint8_t* dib = bytes + 8;
-    int32_t width = 0, height = 0;
-    int16_t bits = 0;
-    std::memcpy(&width, dib + 4, 4);
-    std::memcpy(&height, dib + 8, 4);
-    std::memcpy(&bits, dib + 14, 2);
+    DibShape d;
+    if (!dibShape(dib, elementBytes(bytes), &d)) return;
     const int32_t a = amount & 0xff;
     auto up = [a](uint8_t& v) { v = static_cast<uint8_t>(std::min(255, v + a)); };
-    uint8_t* data = dib + headerBytes(dib);
-    if (bits == 24 || bits == 32) {
-        const int32_t bpp = bits / 8;
-        const int32_t row = (bpp * width + 3) / 4 * 4;
-        for (int32_t r = 0; r < height; ++r)
-            for (int32_t c = 0; c < width; ++c)
+    uint8_t* data = dib + d.table;
+    if (d.bits == 24 || d.bits == 32) {
+        const int32_t bpp = d.bits / 8;
+        const int32_t row = (bpp * d.width + 3) / 4 * 4;
+        for (int32_t r = 0; r < d.height; ++r)
+            for (int32_t c = 0; c < d.width; ++c)
                 for (int32_t k = 0; k < 3; ++k) up(data[static_cast<size_t>(r) * row + static_cast<size_t>(c) * bpp + k]);
         return;
     }
-    const int32_t entries = bits == 1 ? 2 : bits == 4 ? 16 : 256;
-    for (int32_t e = 0; e < entries; ++e)
-        for (int32_t k = 0; k < 3; ++k) up(data[static_cast<size_t>(e) * 4 + k]);
+    uint8_t* table = data - 4 * myDibColourEntries(d.bits);
+    for (int32_t e = 0; e < myDibColourEntries(d.bits); ++e)
+        for (int32_t k = 0; k < 3; ++k) up(table[static_cast<size_t>(e) * 4 + k]);
 }
 KV_EXPORT void bnLightenBitmap(void* element, int32_t amount) { bnBrightenDib(element, amount); }
 
@@ -362,11 +400,12 @@ KV_EXPORT int32_t bnddpr(int32_t window, int32_t x, int32_t y, int32_t width, in
     }
     if (head[0] == 110) {
         auto* element = reinterpret_cast<uint8_t*>(stream);
+        DibShape d;
+        if (head[1] < 1 || head[1] >= length || !dibShape(element + 8, elementBytes(element), &d)) return kv::fail(1);
         if (face < 0) bnBrightenDib(element, 150);
-        int32_t w = 0, h = 0;
-        ajwDibWidthHeight(element + 8, &w, &h);
-        const int32_t dw = std::min(w, width), dh = std::min(std::abs(h), height);
-        ajwDrawDib(pane, x + (width - dw) / 2, y + (height - dh) / 2, (w - dw) / 2, (std::abs(h) - dh) / 2, element + 8, 0);
+        const int32_t w = d.width, h = d.height;
+        const int32_t dw = std::min(w, width), dh = std::min(h, height);
+        ajwDrawDib(pane, x + (width - dw) / 2, y + (height - dh) / 2, (w - dw) / 2, (h - dh) / 2, element + 8, 0);
         (void)flyout;
         return 0;
     }

@@ -37,15 +37,6 @@ constexpr int32_t kMargin = 10;
 
 int32_t stateRecord(int32_t menu) { return first(menu, kRelState); }
 
-std::vector<int32_t> onList(int32_t menu)
-{
-    std::vector<int32_t> out;
-    const int32_t rec = stateRecord(menu);
-    if (rec == 0) return out;
-    const int32_t n = m_a4gdsz(rec);
-    for (int32_t i = 2; i <= n; ++i) out.push_back(m_a4gd(rec, i));
-    return out;
-}
 
 void writeOnList(int32_t rec, const std::vector<int32_t>& items)
 {
@@ -76,7 +67,7 @@ int32_t failed(int32_t r) { return kv::fail(r + 100000000); }
 void dropRecord(int32_t record)
 {
     if (record <= 0 || m_a4vc(record) != 1) return;
-    if (m_a4gcc(record) == 10) {
+    if (m_a4gcc(record) == kDataRecordType) {
         m_a4finf(record);
         return;
     }
@@ -111,13 +102,37 @@ int32_t ownerCount(int32_t record)
     return total;
 }
 
-void linkShared(int32_t record, int32_t relation, int32_t partner)
+bool isNamedRecord(int32_t record)
 {
+    return record > 0 && m_a4vc(record) == 1 && m_a4gcc(record) == kNamedRecordType;
+}
+
+std::vector<int32_t> onList(int32_t menu)
+{
+    std::vector<int32_t> out;
+    const int32_t rec = stateRecord(menu);
+    if (rec == 0) return out;
+    const int32_t n = m_a4gdsz(rec);
+    for (int32_t i = 2; i <= n; ++i)
+        if (const int32_t item = m_a4gd(rec, i); isNamedRecord(item)) out.push_back(item);
+    return out;
+}
+
+bool sharable(int32_t record) { return record > 0 && m_a4vc(record) == 1 && m_a4gcc(record) == kDataRecordType; }
+
+bool linkShared(int32_t record, int32_t relation, int32_t partner)
+{
+    // Only data records (faces, texts, codes) take several owners through
+    // their default relation; the kernel stops on a second owner of any
+    // other record, and a damaged database or a command may name one.
+    if (!sharable(partner) || record <= 0 || m_a4vc(record) != 1 || m_a4gcc(record) != kNamedRecordType)
+        return false;
     int32_t lookupMode = 0, linkMode = 1;
     m_a4qmod(&lookupMode, &linkMode);
     m_a4smod(0, 2);
     m_a4l(record, relation, partner, 0);
     m_a4smod(lookupMode, linkMode);
+    return true;
 }
 
 void unlinkAll(int32_t record, int32_t relation, int32_t back, bool deleteWhenFree)
@@ -493,7 +508,9 @@ KV_EXPORT void bnGetCurrentPage(int32_t menu, int32_t* page)
     if (menu <= 0) return;
     MenuDbScope scope;
     const int32_t rec = stateRecord(menu);
-    if (rec != 0) *page = m_a4gd(rec, 1);
+    if (rec == 0) return;
+    const int32_t stored = m_a4gd(rec, 1);
+    if (isNamedRecord(stored)) *page = stored;
 }
 
 KV_EXPORT void bnLinkSubmenu(int32_t item, int32_t submenu)

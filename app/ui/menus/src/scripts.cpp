@@ -208,10 +208,10 @@ KV_EXPORT void bnReadOnList(int32_t menu, int32_t* buffer, int32_t capacity, int
 {
     *count = 0;
     MenuDbScope scope;
-    const int32_t rec = first(menu, kRelState);
-    const int32_t n = rec != 0 ? m_a4gdsz(rec) - 1 : 0;
+    const std::vector<int32_t> on = onList(menu);
+    const int32_t n = static_cast<int32_t>(on.size());
     int32_t at = std::max(*cursor, 0);
-    while (at < n && *count < capacity) buffer[(*count)++] = m_a4gd(rec, 2 + at++);
+    while (at < n && *count < capacity) buffer[(*count)++] = on[static_cast<size_t>(at++)];
     *cursor = at < n ? at : 0;
 }
 

@@ -79,11 +79,12 @@ TEST_F(MenusTest, APopupAtTheRightEdgeIsKeptOnTheScreen)
 TEST_F(MenusTest, BrighteningSaturatesPixelsAndTouchesOnlyThePalette)
 {
     // 24 bits, 3 x 1: rows of 12 bytes, 3 of them padding.
-    std::vector<uint8_t> e(8 + 40 + 12, 0);
-    int32_t head[2] = {110, 0};
+    std::vector<uint8_t> e(8 + 56, 0);
+    int32_t head[2] = {110, 7};
     std::memcpy(e.data(), head, 8);
     const int32_t info[3] = {40, 3, 1};
     std::memcpy(e.data() + 8, info, 12);
+    e[8 + 12] = 1;  // planes
     e[8 + 14] = 24;
     uint8_t* px = e.data() + 48;
     px[0] = 10, px[1] = 200, px[2] = 250;
@@ -94,17 +95,35 @@ TEST_F(MenusTest, BrighteningSaturatesPixelsAndTouchesOnlyThePalette)
     EXPECT_EQ(px[2], 255);
     EXPECT_EQ(px[9], 7);  // padding
     // 4 bits: the 16 palette entries change, the pixel bytes do not.
-    std::vector<uint8_t> f(8 + 40 + 64 + 4, 1);
+    std::vector<uint8_t> f(8 + 112, 1);
+    head[1] = 14;
     std::memcpy(f.data(), head, 8);
     std::memcpy(f.data() + 8, info, 12);
     f[8 + 14] = 4;
     f[8 + 15] = 0;
+    f[8 + 13] = 0;
+    for (int k = 16; k < 40; ++k) f[8 + k] = 0;
     bnBrightenDib(f.data(), 100);
     EXPECT_EQ(f[48], 101);
     EXPECT_EQ(f[48 + 63], 1);  // reserved byte of the last entry
     EXPECT_EQ(f[48 + 64], 1);  // first pixel byte
+    // A picture claiming more than its element holds, and other elements,
+    // are left alone.
+    for (const int32_t bad : {13, 0, -1}) {
+        head[1] = bad;
+        std::memcpy(f.data(), head, 8);
+        bnBrightenDib(f.data(), 100);
+        EXPECT_EQ(f[48], 101) << bad;
+    }
     head[0] = 43;
+    head[1] = 14;
     std::memcpy(f.data(), head, 8);
+    bnBrightenDib(f.data(), 100);
+    EXPECT_EQ(f[48], 101);
+    const int32_t huge = 1 << 20;  // width
+    head[0] = 110;
+    std::memcpy(f.data(), head, 8);
+    std::memcpy(f.data() + 12, &huge, 4);
     bnBrightenDib(f.data(), 100);
     EXPECT_EQ(f[48], 101);
 }

@@ -14,7 +14,8 @@ KV_EXPORT int32_t bnPaintItem(int32_t menu, int32_t item);
 KV_EXPORT int32_t bnPaintItemState(int32_t menu, int32_t item);
 KV_EXPORT int32_t bnRepaintItemTwins(int32_t menu, int32_t item);
 // Draws one face into pane 1 of sub-window `window`. colourMode 0 palette,
-// 1 RGB; colours: background, text. 0; 1 a text face cannot be read; 6 no work buffer.
+// 1 RGB; colours: background, text. 0; 1 a face cannot be read or its picture
+// claims more than the face holds; 6 no work buffer.
 KV_EXPORT int32_t bnddpr(int32_t window, int32_t x, int32_t y, int32_t width, int32_t height, int32_t colourMode,
                          const int32_t* colours, int32_t face, int32_t flyout);
 KV_EXPORT void bnItemFace(int32_t record, int32_t state, int32_t* face);
@@ -33,7 +34,9 @@ KV_EXPORT void bnItemRect(int32_t menu, int32_t item, int32_t* x, int32_t* y, in
 KV_EXPORT void bnItemAtPoint(int32_t menu, int32_t x, int32_t y, int32_t* item);
 
 // ---- pixel helpers ----
-// Brightens a bitmap element (code 110) by amount, saturating at 255.
+// Brightens a bitmap element (code 110) by amount, saturating at 255; an
+// element whose picture claims more bytes than its header word count gives
+// is left as it is.
 KV_EXPORT void bnBrightenDib(void* element, int32_t amount);
 KV_EXPORT void bnLightenBitmap(void* element, int32_t amount);
 // place: x, y (1-based), source width, height.

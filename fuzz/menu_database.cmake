@@ -1,0 +1,7 @@
+kv_fuzz(menu_database LINK kvmenus kvtest)
+if(TARGET fuzz_menu_database)
+  target_compile_definitions(fuzz_menu_database PRIVATE KV_KIND_TABLES="${CMAKE_BINARY_DIR}/bin/A7TBL.DAT")
+  if(TARGET kv_data_kindtables)
+    add_dependencies(fuzz_menu_database kv_data_kindtables)
+  endif()
+endif()
