@@ -115,6 +115,9 @@ void bindServices()
     solid.agSetRealOption = setRealOption;
     solid.agGetHatchMode = hatchMode;
     solid.agSetHatchMode = setHatchMode;
+    // The region clippers cut faces through the loop kernel's face clips.
+    solid.a8lGPILTwin = a8lGPILTwin;
+    solid.a8lGPIL = a8lGPIL;
     a8SetSolidServices(&solid);
 
     GlServices gl = ajwGlServices();
@@ -122,12 +125,6 @@ void bindServices()
     gl.realOption = glRealOption;
     gl.expand = glExpand;
     ajwSetGlServices(&gl);
-
-    // The region clippers cut faces through the loop kernel's face clips.
-    SolidServices solid = *a8GetSolidServices();
-    solid.a8lGPILTwin = a8lGPILTwin;
-    solid.a8lGPIL = a8lGPIL;
-    a8SetSolidServices(&solid);
 
     FormsServices forms = bxFormsServices();
     forms.readFigure = a7ReadFigure;
