@@ -165,7 +165,11 @@ TEST_F(KlvServices, FaceClipsOfTheLoopKernelAreBound)
     klvstart::bindServices();
     EXPECT_EQ(a8GetSolidServices()->a8lGPILTwin, &a8lGPILTwin);
     EXPECT_EQ(a8GetSolidServices()->a8lGPIL, &a8lGPIL);
-    EXPECT_EQ(kv::solid::solidServicesOnDefault().size(), before.size() - 2);
+    for (const auto& name : kv::solid::solidServicesOnDefault()) {
+        EXPECT_NE(std::string(name), "a8lGPILTwin");
+        EXPECT_NE(std::string(name), "a8lGPIL");
+    }
+    EXPECT_LT(kv::solid::solidServicesOnDefault().size(), before.size());
     a8SetSolidServices(nullptr);
 }
 
