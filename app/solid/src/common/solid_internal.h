@@ -242,5 +242,8 @@ int32_t expandGrowing(GrowingBuffer& buffer, int64_t step, int32_t& words, Expan
 // a8lTr32a with the words reached written even when it fails.
 int32_t localize32a(const double* system, const double* stream, int32_t words, double* out, int32_t capacity,
                     int32_t* reached);
+// The box of one record (words long) into six doubles (z 0 for a 2D form),
+// started afresh; the engine's box routine's status.
+int32_t boxOfRecord(const double* record, int64_t words, double* box);
 
 }  // namespace kv::solid
