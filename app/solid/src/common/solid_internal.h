@@ -163,6 +163,15 @@ private:
     int32_t saved_;
 };
 
+// The status of a kernel call whose failure the caller reports in its own
+// terms: azerr is left as found.
+template <class F>
+int32_t quiet(F f)
+{
+    StatusKeeper keep;
+    return f();
+}
+
 // n doubles (at least one) from the innermost work level; 0, or 10 (azerr 10).
 inline int32_t takeDoubles(int64_t n, double** out)
 {
