@@ -144,7 +144,7 @@ int32_t Analysis::scan(const double* s, int64_t words)
         const int32_t code = codeAt(h);
         if (code == 137 || code == 138) {
             const int64_t span = kv::db::bracketSpan(h, words - pos);
-            if (span < 1) return 0;
+            if (span < 1 || span > words - pos) return 0;  // a damaged tail is not looked at
             if (code == 138) {
                 current_.len = 0;
             } else {

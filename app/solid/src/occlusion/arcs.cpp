@@ -28,7 +28,6 @@ public:
     {
         circle_ = codeAt(rec) == 10;
         centre_ = rec + (circle_ ? 4 : 7);
-        zc_ = centre_[2];
     }
     int32_t run(const double* g, const double* gBox, const double* gPlane, int32_t* written, int32_t* changed);
 
@@ -43,7 +42,7 @@ private:
     int64_t capacity_;
     bool circle_;
     const double* centre_;
-    double zc_;
+    double zc_ = 0;
     int64_t w_ = 0;
     bool changed_ = false;
 };
@@ -176,6 +175,7 @@ int32_t ArcCut::run(const double* g, const double* gBox, const double* gPlane, i
     if (perspective()) return kv::fail(2);
     const int32_t need = circle_ ? 11 : 14;
     if (countAt(rec_) < need) return kv::fail(2);
+    zc_ = centre_[2];
     const double* normal = rec_ + (circle_ ? 8 : 11);
     const double radius = rec_[circle_ ? 7 : 10];
     double curvePlane[6] = {centre_[0], centre_[1], centre_[2], normal[0], normal[1], normal[2]};

@@ -145,10 +145,13 @@ int32_t ContextWalk::attributes(int64_t& pos, bool& handled)
     handled = true;
     if (kind == 137 || kind == 138) {
         const int64_t span = kv::db::bracketSpan(h, words_ - pos);
-        if (span < 1) return kv::fail(3);
+        if (span < 1 || span > words_ - pos) return kv::fail(3);
         if (kind == 137) {
-            if (span * 2 > INT32_MAX) return kv::fail(1);
-            if (a7AttrPush(reinterpret_cast<const int32_t*>(h), static_cast<int32_t>(span * 2)) != 0)
+            // The enclosed records alone: a bracket without its word (count
+            // not 1) opens an empty level.
+            const int64_t enclosed = span >= 2 ? span - 2 : 0;
+            if (enclosed * 2 > INT32_MAX) return kv::fail(1);
+            if (a7AttrPush(reinterpret_cast<const int32_t*>(h + (span >= 2 ? 2 : 1)), static_cast<int32_t>(enclosed * 2)) != 0)
                 return kv::fail(1);
         } else {
             int32_t n = 0;
