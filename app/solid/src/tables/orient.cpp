@@ -161,9 +161,20 @@ int32_t orient(const double* source, int32_t words, double* dest)
     int32_t acceptedCount = 0;
     accepted[acceptedCount++] = order[0];
     order[0] = -1 - order[0];
+    // A face whose box starts more than the widest box before A's cannot
+    // reach it: each scan starts there.
+    double widest = 0;
+    for (int32_t f = 0; f < n; ++f) widest = std::max(widest, faces[f].box[3] - faces[f].box[0]);
+    const auto xminAt = [&](int32_t j) { return faces[order[j] < 0 ? -1 - order[j] : order[j]].box[0]; };
     for (int32_t i = 0; i < acceptedCount; ++i) {
         const Face& a = faces[accepted[i]];
-        for (int32_t j = 0; j < n; ++j) {
+        int32_t lo = 0, hi = n;
+        while (lo < hi) {
+            const int32_t mid = lo + (hi - lo) / 2;
+            if (xminAt(mid) < a.box[0] - widest - eps) lo = mid + 1;
+            else hi = mid;
+        }
+        for (int32_t j = lo; j < n; ++j) {
             if (order[j] < 0) continue;
             Face& b = faces[order[j]];
             if (b.box[0] - eps > a.box[3]) break;
