@@ -160,6 +160,8 @@ TEST_F(ElemTables, StackIsGivenBackWithInheritZero)
                              .build();
     const Words solid = StreamBuilder().colourNo(3).record(31, {0, 0}).build();
     const Words pullTooMany = StreamBuilder().push(138, [](StreamBuilder&) {}).square(0, 0, 1, 1).build();
+    Words cutBracket = StreamBuilder().push(137, [](StreamBuilder& b) { b.colourNo(2); }).build();
+    cutBracket.pop_back();  // its word still claims the whole colour record
     struct Case {
         const char* what;
         const Words* s;
@@ -173,6 +175,7 @@ TEST_F(ElemTables, StackIsGivenBackWithInheritZero)
         {"fewer records than count", &pushes, 0, 2, 200, 3},
         {"context table too small", &pushes, 0, 1, 4, 2},
         {"a pull with no level open", &pullTooMany, 0, 1, 200, 1},
+        {"a push running past the end", &cutBracket, 0, 0, 200, 3},
     };
     for (const Case& c : cases) {
         Words table(200, 0);

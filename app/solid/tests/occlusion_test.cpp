@@ -56,6 +56,14 @@ Result occlude(const Words& stream, const double* own, const Occluder& g, int32_
 
 const double kUp[6] = {0, 0, 0, 0, 0, 1};
 
+// The records of a result that must have changed (none when it did not).
+std::vector<Record> changedRecords(const Result& r)
+{
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.changed, 1);
+    return r.status == 0 && r.changed == 1 ? records(r.out) : std::vector<Record>{};
+}
+
 TEST_F(Occlusion, FacesAgainstFaces)
 {
     // G inside F's outline and in front: F keeps one face around a hole.
@@ -63,9 +71,7 @@ TEST_F(Occlusion, FacesAgainstFaces)
         const Words f = square25(0, 0, 10, 10, 0);
         const Occluder g(square25(3, 3, 6, 6, 5));
         const Result r = occlude(f, kUp, g);
-        ASSERT_EQ(r.status, 0);
-        ASSERT_EQ(r.changed, 1);
-        const auto recs = records(r.out);
+        const auto recs = changedRecords(r);
         ASSERT_EQ(recs.size(), 1u);
         EXPECT_EQ(recs[0].code, 25);
         // Both squares' corners appear, each at z 0, and the bridge doubles
@@ -110,9 +116,7 @@ TEST_F(Occlusion, OverlappingFacesKeepTheUncoveredRegion)
     const Words f = square25(0, 0, 10, 10, 0);
     const Occluder g(square25(5, -5, 15, 15, 5));
     const Result r = occlude(f, kUp, g);
-    ASSERT_EQ(r.status, 0);
-    ASSERT_EQ(r.changed, 1);
-    const auto recs = records(r.out);
+    const auto recs = changedRecords(r);
     ASSERT_EQ(recs.size(), 1u);
     double area = 0;
     const int32_t n = kv::db::highInt(r.out.data() + 1) / 3;
@@ -133,9 +137,7 @@ TEST_F(Occlusion, SegmentsAndPolylines)
         const Occluder tri(StreamBuilder().faceN(25, 8, {0, 0, 0, 10, 0, 0, 10, 10, 0}, {0, 0, 1}).build());
         const Words seg = StreamBuilder().seg({-5, 5, 10}, {5, 5, -10}).build();
         const Result r = occlude(seg, kUp, tri);
-        ASSERT_EQ(r.status, 0);
-        ASSERT_EQ(r.changed, 1);
-        const auto recs = records(r.out);
+        const auto recs = changedRecords(r);
         ASSERT_EQ(recs.size(), 1u);
         EXPECT_EQ(recs[0].code, 6);
         expectNear(recs[0].payload, {-5, 5, 10, 5, 5, -10}, "rejoined polyline");
@@ -150,9 +152,7 @@ TEST_F(Occlusion, SegmentsAndPolylines)
                             .record(2, {60, 60, 0})
                             .build();
         const Result r = occlude(s, kUp, g);
-        ASSERT_EQ(r.status, 0);
-        ASSERT_EQ(r.changed, 1);
-        const auto recs = records(r.out);
+        const auto recs = changedRecords(r);
         ASSERT_EQ(recs.size(), 6u);
         const auto in = records(s);
         EXPECT_EQ(recs[0].payload, in[0].payload);
@@ -217,9 +217,7 @@ TEST_F(Occlusion, CirclesAndArcs)
     // A circle half under the occluder: the outer half stays as one arc.
     const Words half = StreamBuilder().circle({12, 5, -1}, {10, 5, -1}, 2, {0, 0, 1}).build();
     const Result r = occlude(half, kUp, g);
-    ASSERT_EQ(r.status, 0);
-    ASSERT_EQ(r.changed, 1);
-    const auto recs = records(r.out);
+    const auto recs = changedRecords(r);
     ASSERT_EQ(recs.size(), 1u);
     EXPECT_EQ(recs[0].code, 11);
     expectNear({recs[0].payload.begin(), recs[0].payload.begin() + 6}, {10, 3, -1, 10, 7, -1}, "visible half");
@@ -257,9 +255,7 @@ TEST_F(Occlusion, PerspectiveFacesAndSegments)
     const Occluder wide(square25(0, 0, 10, 10, -10));
     const Words seg = StreamBuilder().seg({-5, 5, -20}, {15, 5, -20}).build();
     const Result cut = occlude(seg, kUp, wide);
-    ASSERT_EQ(cut.status, 0);
-    ASSERT_EQ(cut.changed, 1);
-    const auto recs = records(cut.out);
+    const auto recs = changedRecords(cut);
     ASSERT_EQ(recs.size(), 2u);
     expectNear(recs[0].payload, {-5, 5, -20, 0, 5, -20}, "left piece");
     expectNear(recs[1].payload, {10, 5, -20, 15, 5, -20}, "right piece");
