@@ -163,6 +163,15 @@ private:
     int32_t saved_;
 };
 
+// The status of a kernel call whose failure the caller reports in its own
+// terms: azerr is left as found.
+template <class F>
+int32_t quiet(F f)
+{
+    StatusKeeper keep;
+    return f();
+}
+
 // n doubles (at least one) from the innermost work level; 0, or 10 (azerr 10).
 inline int32_t takeDoubles(int64_t n, double** out)
 {
@@ -242,5 +251,8 @@ int32_t expandGrowing(GrowingBuffer& buffer, int64_t step, int32_t& words, Expan
 // a8lTr32a with the words reached written even when it fails.
 int32_t localize32a(const double* system, const double* stream, int32_t words, double* out, int32_t capacity,
                     int32_t* reached);
+// The box of one record (words long) into six doubles (z 0 for a 2D form),
+// started afresh; the engine's box routine's status.
+int32_t boxOfRecord(const double* record, int64_t words, double* box);
 
 }  // namespace kv::solid

@@ -14,15 +14,6 @@
 
 namespace kv::solid::contact {
 
-// The status of a kernel call whose failure the caller reports in its own
-// terms: azerr is left as found.
-template <class F>
-int32_t quiet(F f)
-{
-    StatusKeeper keep;
-    return f();
-}
-
 // a8StrideOf asked as a question: azerr is left as found.
 inline int32_t a8StrideOfChecked(int32_t code, int32_t& dim, int32_t& stride)
 {

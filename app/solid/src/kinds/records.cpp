@@ -79,6 +79,8 @@ int32_t walkClasses(const std::array<int16_t, 66>& classes, const double* stream
     return 0;
 }
 
+}  // namespace
+
 // The box of one record into six doubles, started afresh.
 int32_t boxOfRecord(const double* record, int64_t words, double* box)
 {
@@ -94,7 +96,6 @@ int32_t boxOfRecord(const double* record, int64_t words, double* box)
     return sv.agBoxElements3(record, static_cast<int32_t>(words), box, 0);
 }
 
-}  // namespace
 }  // namespace kv::solid
 
 using namespace kv::solid;
