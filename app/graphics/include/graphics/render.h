@@ -71,6 +71,8 @@ struct AjRenderer {
     int32_t CurrentColourNo = -1;       // colour number of the current colour, -1 given as RGB
     int32_t CurrentColourCacheList = 0; // cached colour list called for it, 0 set directly
     int32_t BracketOpen = 0;            // a drawer's glBegin is open (ajOpenBracket)
+    double HatchFrame[9] = {};          // the rotation (X, Y, Z axes) of the hatching being drawn,
+    int32_t HatchFrameActive = 0;       // into whose plane point marks then turn
 
     // ---- counters ----
     int32_t OpenedListCount = 0;
@@ -233,6 +235,36 @@ KV_EXPORT void ajGetDrawFlags(int32_t* out);
 // The wheel probe leaves an *out of 1 as it is.
 KV_EXPORT void ajMouseMovePending(int32_t* out);
 KV_EXPORT void ajMouseWheelPending(int32_t* out);
+
+// ---- lines, marks and curves --------------------------------------------------------------
+// Line records (5-9, 14, 15; 10005, 10006, 10008, 10014) from words, at most
+// n words; stops at any other record; *consumed the words used. Lines of a
+// software line type or with end marks go through ajdcdcE; records it does
+// not take (with vectors, textured) are drawn plainly here.
+KV_EXPORT void ajdLines(const void* words, int32_t n, int32_t* consumed);
+// Segments and polylines (5, 6, 8 and their 2D forms) with end marks, cut
+// back for them, and patterned by the current line type; the flags say
+// whether each record's start and end are real line ends. 0, or 10 no work
+// buffer; stops at any other code.
+KV_EXPORT int32_t ajdcdcE(const void* words, int32_t startEnd, int32_t endEnd, int32_t n, int32_t* consumed);
+// Point marks: a code-71 record; one point record, or the run when the mark
+// is a GL point (16 for a symbol mark, 0 else); a run of point records.
+KV_EXPORT void ajdSetPointMark(const void* record);
+KV_EXPORT int32_t ajdPointMark(const void* record, int32_t n, int32_t* consumed);
+KV_EXPORT void ajdPointList(const void* records, int32_t n, int32_t* consumed);
+// A line-end mark (int32 kind, float size, float third) at end, pointing
+// away from neighbour (dim 2 or 3 coordinates). 0, 1 its shape cannot be
+// had, or the curve drawer's status.
+KV_EXPORT int32_t ajdLineEndMark(int32_t dim, const double* end, const double* neighbour, const void* mark);
+// Curves (10-13, 16-19, 21, 55, composites 22 and 23 and their line
+// members; 2D forms but 10021): 0, 10 no work buffer, or ajdcdcE's status.
+// The end marks are as on entry when it returns.
+KV_EXPORT int32_t ajdcir(const void* words, int32_t n, int32_t* consumed);
+// The cubic segments of a Bezier record (16, 17, 55) through GL evaluators.
+KV_EXPORT void ajdBezierEval(const void* record);
+// The offset, column step and row step of an array record (153, 158 and
+// their 2D forms); 0, or 2 a record too short.
+KV_EXPORT int32_t ajArraySteps(const void* array, double* offset, double* columnStep, double* rowStep);
 
 // ---- attribute records (each takes the record's address) --------------------------------
 KV_EXPORT void ajSetMaterialColour(const void* record);  // 74

@@ -86,6 +86,13 @@ void installDrawers() {
     g.ajdsph = ajdsph;
     g.ajdsrv = ajdsrv;
     g.ajDrawPointMember = ajDrawPointMember;
+    g.ajdLines = [](const void* stream, int32_t words, int32_t* consumed) -> int32_t {
+        ajdLines(stream, words, consumed);
+        return 0;
+    };
+    g.ajdcir = ajdcir;
+    g.ajdPointMark = ajdPointMark;
+    g.ajdSetPointMark = ajdSetPointMark;
     setGraphicsServices(&g);
 }
 
