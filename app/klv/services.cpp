@@ -9,9 +9,11 @@
 #include "db/services.h"
 #include "forms/services.h"
 #include "graphics/services.h"
+#include "solid/clip.h"
 #include "solid/kinds.h"
 #include "solid/measure.h"
 #include "solid/outline.h"
+#include "solid/region.h"
 
 namespace klvstart {
 namespace {
@@ -42,6 +44,9 @@ void bindServices()
     graphics.a8StrideOf = a8StrideOf;
     graphics.a8ampvv = a8ampvv;
     graphics.a8gtl = a8gtl;
+    graphics.a8lTr2b = a8lTr2b;
+    graphics.a8lTr32b = a8lTr32b;
+    graphics.a8ClipSegment = a8ClipSegment;
     setGraphicsServices(&graphics);
 
     FormsServices forms = bxFormsServices();

@@ -18,6 +18,8 @@
 #include "solid/kinds.h"
 #include "solid/measure.h"
 #include "solid/outline.h"
+#include "solid/clip.h"
+#include "solid/region.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
 #include "kvtest/scratchdb.h"
@@ -106,6 +108,9 @@ TEST_F(KlvServices, FigureEntriesAreBoundAndTheOthersKept)
     EXPECT_EQ(graphicsServices().a8StrideOf, &a8StrideOf);
     EXPECT_EQ(graphicsServices().a8ampvv, &a8ampvv);
     EXPECT_EQ(graphicsServices().a8gtl, &a8gtl);
+    EXPECT_EQ(graphicsServices().a8lTr2b, &a8lTr2b);
+    EXPECT_EQ(graphicsServices().a8lTr32b, &a8lTr32b);
+    EXPECT_EQ(graphicsServices().a8ClipSegment, &a8ClipSegment);
 }
 
 TEST_F(KlvServices, PicturesAreStoredReplacedAndReadAsFigures)

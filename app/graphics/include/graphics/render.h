@@ -266,6 +266,25 @@ KV_EXPORT void ajdBezierEval(const void* record);
 // their 2D forms); 0, or 2 a record too short.
 KV_EXPORT int32_t ajArraySteps(const void* array, double* offset, double* columnStep, double* rowStep);
 
+// ---- hatching and work planes --------------------------------------------------------------
+// Note: ajdhat2 draws the renderer's hatching records; the planar-loop
+// subsystem's ajdhat is another routine. Hatching (130, 10130): 0, 1 a
+// family's pattern of 100 or more words (azerr 1), 10 no work buffer.
+KV_EXPORT int32_t ajdhat2(const void* record);
+// User-pattern hatching (134) in chunks and two-scale (150) in one go through
+// their generators, then played: 0, 1 no work buffer, or the generator's or
+// the player's status.
+KV_EXPORT int32_t ajdhatTwin(const void* record);
+KV_EXPORT int32_t ajdhatTwin2(const void* record);
+// A work plane (45, 10045) played straight into the list by its builder: 0,
+// 10 no work buffer, or the builder's status.
+KV_EXPORT int32_t ajsagy(const void* record);
+// With HatchBackFill set, the region of a hatching (130, 134) filled with the
+// background colour behind its lines: 0 or the face drawer's status.
+KV_EXPORT int32_t ajHatchBackFill(const void* element);
+KV_EXPORT int32_t ajGetHatchBackFill(void);
+KV_EXPORT void ajSetHatchBackFill(int32_t value);
+
 // ---- attribute records (each takes the record's address) --------------------------------
 KV_EXPORT void ajSetMaterialColour(const void* record);  // 74
 KV_EXPORT void ajApplyLineWidth(const void* record);     // 76

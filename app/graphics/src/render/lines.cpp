@@ -279,7 +279,7 @@ void drawPointsPlain(const double* points, int32_t n, int32_t stride, int32_t di
 }
 
 void patternRun(int32_t dim, const double* start, const double* unit, double length, const LinePattern& p,
-                PatternPos& pos) {
+                PatternPos& pos, Dashes only) {
     if (!p.patterned() || p.m < 1 || !(length > 0)) return;
     auto at = [&](double t, double* out) {
         for (int k = 0; k < dim; ++k) out[k] = start[k] + t * unit[k];
@@ -303,7 +303,8 @@ void patternRun(int32_t dim, const double* start, const double* unit, double len
         double t = 0;
         for (;;) {
             const double end = t + std::max(0.0, s[i] - c);
-            const bool dash = (i + g) % 2 == 0;
+            const bool dash = (i + g) % 2 == 0 &&
+                              (only == Dashes::All || (only == Dashes::Dots) == (s[i] == 0));
             if (end > length) {
                 if (dash) {
                     double a[3], b[3];

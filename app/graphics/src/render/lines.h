@@ -54,9 +54,11 @@ void fitPattern(LinePattern& p, PatternPos& pos, double t, double a, double b, b
 
 // Walks a fitted pattern along one straight piece: dash patterns emit
 // vertex pairs into the GL_LINES (or GL_POINTS) bracket the caller opened,
-// mark patterns draw point marks. pos is carried to the next piece.
+// mark patterns draw point marks. pos is carried to the next piece. only:
+// which dashes are emitted (all, those of length 0, the others).
+enum class Dashes { All, Dots, Long };
 void patternRun(int32_t dim, const double* start, const double* unit, double length, const LinePattern& p,
-                PatternPos& pos);
+                PatternPos& pos, Dashes only = Dashes::All);
 
 // One vertex of a line: 3D, or 2D at TextDepthOffset when it is not 0.
 void lineVertex(int32_t dim, const double* p);

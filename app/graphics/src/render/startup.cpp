@@ -93,6 +93,11 @@ void installDrawers() {
     g.ajdcir = ajdcir;
     g.ajdPointMark = ajdPointMark;
     g.ajdSetPointMark = ajdSetPointMark;
+    g.ajdhat2 = ajdhat2;
+    g.ajdhatTwin = ajdhatTwin;
+    g.ajdhatTwin2 = ajdhatTwin2;
+    g.ajsagy = ajsagy;
+    g.ajHatchBackFill = ajHatchBackFill;
     setGraphicsServices(&g);
 }
 
