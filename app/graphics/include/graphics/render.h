@@ -79,8 +79,9 @@ struct AjRenderer {
     int32_t DeletedListCount = 0;
 
     // ---- array bookkeeping shared with the array drawer ----
-    int64_t PendingArray[50] = {};      // a copy of the array element whose list is compiled
+    std::vector<int64_t> PendingArray;  // a copy of the array element whose list is compiled
     int32_t RowLevelLists[10] = {};
+    int32_t ColumnLevelLists[10] = {};
 
     // ---- the attribute level (ajPushAttrs): one entry per open level ----
     std::vector<AjAttrLevel> AttrLevels;
@@ -265,6 +266,13 @@ KV_EXPORT void ajdBezierEval(const void* record);
 // The offset, column step and row step of an array record (153, 158 and
 // their 2D forms); 0, or 2 a record too short.
 KV_EXPORT int32_t ajArraySteps(const void* array, double* offset, double* columnStep, double* rowStep);
+// An array element (153, 158 and their 2D forms): simplified (ArraySimplifyMode),
+// instanced (ArrayListNo set: calls of its level lists) or plain; adds its
+// DrawFlags bits (0x40 simplified, 0x20 instanced point members). 0, 10 no
+// work buffer, or the player's status.
+KV_EXPORT int32_t agmtz(const void* record, int32_t* flags);
+// The level lists of the pending array, compiled when the element's list closes.
+KV_EXPORT void ajArrayLevelLists(void);
 
 // ---- hatching and work planes --------------------------------------------------------------
 // Note: ajdhat2 draws the renderer's hatching records; the planar-loop

@@ -98,6 +98,8 @@ void installDrawers() {
     g.ajdhatTwin2 = ajdhatTwin2;
     g.ajsagy = ajsagy;
     g.ajHatchBackFill = ajHatchBackFill;
+    g.agmtz = agmtz;
+    g.ajArrayLevelLists = ajArrayLevelLists;
     setGraphicsServices(&g);
 }
 
