@@ -274,6 +274,24 @@ KV_EXPORT int32_t agmtz(const void* record, int32_t* flags);
 // The level lists of the pending array, compiled when the element's list closes.
 KV_EXPORT void ajArrayLevelLists(void);
 
+// ---- text outlines ---------------------------------------------------------------------------
+// Face streams of the text builder: 3D faces of point kind 8 with their
+// normals, and 2D faces of 10008, filled under the non-zero rule (a face the
+// tessellator refuses is triangulated by the kernel; with option 2 of the
+// engine not 2 the 3D outlines are drawn as lines too). 0, 1 a triangle
+// refused, 10 no work buffer, or the kernel's status.
+KV_EXPORT int32_t ajdplnmoj(const void* stream, int32_t words);
+KV_EXPORT int32_t ajdplvmoj(const void* stream, int32_t words);
+// Contour sets (points contour after contour, points per contour). Always
+// 0: a set the tessellator rejects is left incomplete and not reported.
+KV_EXPORT int32_t ajTextContours(const double* normal, const double* points, const int32_t* counts,
+                                 int32_t contours);
+// The 2D form; its outlines are always drawn. 0, or 10 no work buffer.
+KV_EXPORT int32_t ajdplvmojTwin(const double* points, const int32_t* counts, int32_t contours);
+// A source-text record (154, 10154): strokes or outline faces. 0, or the
+// face drawers' status.
+KV_EXPORT int32_t ajdTextFaces(const void* record);
+
 // ---- hatching and work planes --------------------------------------------------------------
 // Note: ajdhat2 draws the renderer's hatching records; the planar-loop
 // subsystem's ajdhat is another routine. Hatching (130, 10130): 0, 1 a

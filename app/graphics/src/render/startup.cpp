@@ -99,6 +99,7 @@ void installDrawers() {
     g.ajsagy = ajsagy;
     g.ajHatchBackFill = ajHatchBackFill;
     g.agmtz = agmtz;
+    g.ajdTextFaces = ajdTextFaces;
     g.ajArrayLevelLists = ajArrayLevelLists;
     setGraphicsServices(&g);
 }
