@@ -292,6 +292,29 @@ KV_EXPORT int32_t ajdplvmojTwin(const double* points, const int32_t* counts, int
 // face drawers' status.
 KV_EXPORT int32_t ajdTextFaces(const void* record);
 
+// ---- texts and bitmaps ------------------------------------------------------------------------
+// Note: ajdsmvj draws texts; the sweep solid drawer is ajdsmvjTwin.
+// Texts (44, 47, and the text of a memo) through the text builder, played
+// straight into the list: 0, 10 no work buffer, or the builder's status.
+KV_EXPORT int32_t ajdsmvj(const void* record);
+KV_EXPORT int32_t ajdsmvjEntry(const void* record);
+// The box of a text (kind bit 0x04) through the text-box builder, in colour
+// number 0, or (bit 0x20) in the text's colour leaving colour number 0 for
+// the text; lighting is left off. 0 or the builder's status.
+KV_EXPORT int32_t ajdTextBox(const void* record);
+// An old text (42) as a screen bitmap at its point, placed by its alignment 1-9.
+KV_EXPORT void ajdTextBitmap(const void* record);
+// A memo picture (51): its 1-bit picture scaled to its size on the screen
+// and drawn with glBitmap. 0, 4 a picture that cannot be read or is not 1
+// bit a pixel, 10 no work buffer.
+KV_EXPORT int32_t ajdmjn(const void* record);
+// Resizes a packed DIB in place in a buffer of bufferBytes to width x height
+// (mode 1 black on white, 2 colour on colour, 3 white on black, else
+// halftone). 0 with *newBytes; 1 the buffer is too small (*newBytes 0, the
+// header already gives the new size); 4 not a picture it can read.
+KV_EXPORT int32_t ajStretchDib(int32_t mode, int32_t width, int32_t height, void* dib, int32_t bufferBytes,
+                               int32_t* newBytes);
+
 // ---- hatching and work planes --------------------------------------------------------------
 // Note: ajdhat2 draws the renderer's hatching records; the planar-loop
 // subsystem's ajdhat is another routine. Hatching (130, 10130): 0, 1 a

@@ -100,6 +100,10 @@ void installDrawers() {
     g.ajHatchBackFill = ajHatchBackFill;
     g.agmtz = agmtz;
     g.ajdTextFaces = ajdTextFaces;
+    g.ajdsmvj = ajdsmvj;
+    g.ajdTextBox = ajdTextBox;
+    g.ajdmjn = ajdmjn;
+    g.ajdTextBitmap = ajdTextBitmap;
     g.ajArrayLevelLists = ajArrayLevelLists;
     setGraphicsServices(&g);
 }
