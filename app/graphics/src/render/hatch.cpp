@@ -9,8 +9,9 @@
 //  - ajdhat2 gives back the line type, width, point mark and hatch frame it
 //    found on every path out.
 //  - Every family ends: a step of 0 across the lines draws the base line
-//    once, and a family of more than kMaxLines lines over its boundary is
-//    left out.
+//    once, a family of more than kMaxLines lines over its boundary is left
+//    out, and a pattern that would take more than kMaxPatternSteps steps
+//    over the whole family draws it solid.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -30,6 +31,7 @@ constexpr int32_t kMoreRoom = 10000;
 constexpr int32_t kUserHatchRoom = 100000;
 constexpr int32_t kWorkPlaneRoom = 250000;
 constexpr double kMaxLines = 100000;
+constexpr double kMaxPatternSteps = 1e7;
 
 // The hatching's plane and the family frame built on it: a point (u, v) of
 // the family's 2D coordinates is origin + u X + v Y in the world (2 or 3
@@ -336,6 +338,11 @@ int32_t Hatching::family(int32_t at, int32_t c) {
         if (start[1] > box[1] - eps_) start[0] -= step[0], start[1] -= step[1];
         lines = std::floor((box[3] + eps_ - start[1]) / step[1]) + 1;
         if (!(lines <= kMaxLines)) return 0;
+    }
+    // A pattern far finer than the boundary over many lines: drawn solid.
+    if (p.patterned() && !((box[2] - box[0]) / p.cycle() * lines <= kMaxPatternSteps)) {
+        p.kind = 1;
+        applyLineType(1);
     }
     // Dotted and dashed families: their dots as points, their dashes as lines.
     bool dots = false, dashes = false;

@@ -49,7 +49,7 @@ void checkPattern(LinePattern& p);
 // of a line fitted alone (mark patterns and patterns beginning with a gap
 // are then used as they are). A length far beyond the pattern's (more than
 // kMaxRepeats repeats) gives a plain pattern.
-constexpr double kMaxRepeats = 1e6;
+constexpr double kMaxRepeats = 1e5;
 void fitPattern(LinePattern& p, PatternPos& pos, double t, double a, double b, bool bySegment);
 
 // Walks a fitted pattern along one straight piece: dash patterns emit
