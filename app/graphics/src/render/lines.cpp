@@ -300,29 +300,24 @@ void patternRun(int32_t dim, const double* start, const double* unit, double len
     if (p.kind != 2) {
         const int32_t g = p.kind == 13 ? 1 : 0;
         if (i < 0 || i >= p.m) i = 0;
+        auto dash = [&](double from, double to) {
+            double a[3], b[3];
+            at(from, a);
+            at(to, b);
+            lineVertex(dim, a);
+            lineVertex(dim, b);
+        };
         double t = 0;
         for (;;) {
             const double end = t + std::max(0.0, s[i] - c);
-            const bool dash = (i + g) % 2 == 0 &&
-                              (only == Dashes::All || (only == Dashes::Dots) == (s[i] == 0));
+            const bool drawn = (i + g) % 2 == 0 &&
+                               (only == Dashes::All || (only == Dashes::Dots) == (s[i] == 0));
             if (end > length) {
-                if (dash) {
-                    double a[3], b[3];
-                    at(t, a);
-                    at(length, b);
-                    lineVertex(dim, a);
-                    lineVertex(dim, b);
-                }
+                if (drawn) dash(t, length);
                 c = s[i] - (end - length);
                 break;
             }
-            if (dash) {
-                double a[3], b[3];
-                at(t, a);
-                at(end, b);
-                lineVertex(dim, a);
-                lineVertex(dim, b);
-            }
+            if (drawn) dash(t, end);
             t = end;
             c = 0;
             i = i + 1 >= p.m ? 0 : i + 1;

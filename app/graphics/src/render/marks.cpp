@@ -67,34 +67,25 @@ double pixelSizeX() {
 }
 
 void glPoints(const void* records, const PointRun& run) {
-    const double depth = ajwGetDrawDepth();
-    if (run.any3d) {
-        if (run.plain3d) {
-            glEnableClientState(GL_VERTEX_ARRAY);
-            glVertexPointer(3, GL_DOUBLE, 32, wordAt(records, 1));
-            glDrawArrays(GL_POINTS, 0, run.words / 4);
-            glDisableClientState(GL_VERTEX_ARRAY);
-        } else {
-            ajOpenBracket(GL_POINTS);
-            eachPoint(records, run.words, [](bool twoD, const double* p) {
-                if (!twoD) glVertex3d(p[0], p[1], p[2]);
-            });
-            ajCloseBracket();
-        }
+    // Bare points lie 4 (3D) or 3 (2D) doubles apart from the first record's point.
+    const double* first = static_cast<const double*>(wordAt(records, 1));
+    if (run.any3d && run.plain3d) {
+        drawPointsPlain(first, run.words / 4, 4, 3, GL_POINTS);
+    } else if (run.any3d) {
+        ajOpenBracket(GL_POINTS);
+        eachPoint(records, run.words, [](bool twoD, const double* p) {
+            if (!twoD) glVertex3d(p[0], p[1], p[2]);
+        });
+        ajCloseBracket();
     }
-    if (run.any2d) {
-        if (run.plain2d && depth == 0) {
-            glEnableClientState(GL_VERTEX_ARRAY);
-            glVertexPointer(2, GL_DOUBLE, 24, wordAt(records, 1));
-            glDrawArrays(GL_POINTS, 0, run.words / 3);
-            glDisableClientState(GL_VERTEX_ARRAY);
-        } else {
-            ajOpenBracket(GL_POINTS);
-            eachPoint(records, run.words, [](bool twoD, const double* p) {
-                if (twoD) lineVertex(2, p);
-            });
-            ajCloseBracket();
-        }
+    if (run.any2d && run.plain2d) {
+        drawPointsPlain(first, run.words / 3, 3, 2, GL_POINTS);
+    } else if (run.any2d) {
+        ajOpenBracket(GL_POINTS);
+        eachPoint(records, run.words, [](bool twoD, const double* p) {
+            if (twoD) lineVertex(2, p);
+        });
+        ajCloseBracket();
     }
 }
 
