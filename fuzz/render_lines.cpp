@@ -3,7 +3,8 @@
 // array, text-outline and picture drawers, and the picture stretch. No GL
 // context is current, so GL calls change nothing; what is checked is that
 // the drawers read only the stream's words (pictures only within their
-// bitmap records) and end.
+// bitmap records) and end. Old texts (42) are left out: their bitmaps are
+// made with the system's fonts, whose library keeps its configuration.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -99,7 +100,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int32_t code = head[0] > 10000 ? head[0] - 10000 : head[0];
         if (code == 130) ajdhat2(words.data());
         if (code == 154) ajdTextFaces(words.data());
-        if (code == 42) ajdTextBitmap(words.data());
         if (code == 51) ajdmjn(words.data());
         if (code == 153 || code == 158) {
             // Plain arrays draw every copy they are asked for: only small ones here.

@@ -156,6 +156,19 @@ TEST_F(Arrays, LevelListsAreCompiledWhenTheElementListClosesAndKeepTheirNumbers)
     EXPECT_EQ(fakes().nextFixed, taken);
 }
 
+TEST_F(Arrays, WithoutListNumbersLeftTheArrayIsDrawnPlainly) {
+    GraphicsServices s = graphicsServices();
+    s.awAllocFixedIds = [](int32_t* numbers, int32_t n) { std::fill(numbers, numbers + n, 0); };
+    setGraphicsServices(&s);
+    words().ArrayListNo = 451;
+    GlRecording rec;
+    int32_t flags = 0;
+    EXPECT_EQ(agmtz(arrayOf(dot(), 2, 12, {2, 0}, {0, 12}).data(), &flags), 0);
+    EXPECT_EQ(rec->count("glDrawArrays"), 24);
+    EXPECT_EQ(rec->count("glCallList"), 0);
+    words().ArrayListNo = 0;
+}
+
 TEST_F(Arrays, PlainArraysDrawEveryCopyAndAZeroStepOnce) {
     for (const auto& [span, draws] : {std::pair{10.0, 12}, std::pair{0.0, 1}}) {
         GlRecording rec;

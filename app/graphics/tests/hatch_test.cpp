@@ -2,14 +2,12 @@
 // of marks, the back fill, user-pattern hatching and work planes.
 #include <cmath>
 
-#include "render_fixture.h"
+#include "face_fixture.h"
 #include "solid/clip.h"
 #include "solid/region.h"
 
 namespace rendertest {
 namespace hatch {
-
-using W = StreamBuilder;
 
 struct Family {
     double angle = 0;
@@ -203,6 +201,15 @@ TEST_F(Hatch, UserPatternHatchingPlaysEveryChunkOfItsGenerator) {
     EXPECT_EQ(ajdhatTwin(StreamBuilder().element(134, {W::ints(0)}).data()), 0);
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(rec->count("glDrawArrays"), 3);
+}
+
+TEST_F(Hatch, UserPatternHatchingWithoutAWorkBufferReportsOne) {
+    const StreamBuilder record = StreamBuilder().element(134, {W::ints(0)});
+    ExhaustedWorkStack full;
+    azerr = 0;
+    EXPECT_EQ(ajdhatTwin(record.data()), 1);
+    EXPECT_EQ(ajdhatTwin2(record.data()), 1);
+    EXPECT_EQ(azerr, 1);
 }
 
 }  // namespace hatch
