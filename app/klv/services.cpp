@@ -14,10 +14,12 @@
 #include "graphics/services.h"
 #include "menus/menuwin.h"
 #include "menus/scripts.h"
+#include "solid/clip.h"
 #include "solid/faceclip.h"
 #include "solid/kinds.h"
 #include "solid/measure.h"
 #include "solid/outline.h"
+#include "solid/region.h"
 #include "solid/services.h"
 #include "solid/solidtables.h"
 #include "window/glservices.h"
@@ -103,6 +105,9 @@ void bindServices()
     graphics.aeMidPoint = aeMidPoint;
     graphics.agBoxElements2 = agBoxElements2;
     graphics.agBoxElements3 = agBoxElements3;
+    graphics.a8lTr2b = a8lTr2b;
+    graphics.a8lTr32b = a8lTr32b;
+    graphics.a8ClipSegment = a8ClipSegment;
     setGraphicsServices(&graphics);
 
     SolidServices solid = kv::solid::services();

@@ -7,6 +7,8 @@
 //    compile time by size), so the list of entries on their defaults is whole.
 #include "graphics/services.h"
 
+#include "graphics/render.h"
+
 #include <cstring>
 
 #include "hlwaz/status.h"
@@ -161,6 +163,60 @@ void doNothing(const void*) {}
 int32_t noArray(const void*, int32_t*) { return 0; }
 void noLevelLists() {}
 
+int32_t noTextGeometry(const void*, void*, int32_t, int32_t* wordsOut) {
+    if (wordsOut) *wordsOut = 0;
+    return kv::fail(2);
+}
+void noMarkerExtent(const void*, double* length) {
+    if (length) *length = 0;
+}
+void pointsUncut(int32_t, int32_t dimension, double, const double* points, int32_t count, double* out,
+                 int32_t* countOut) {
+    if (countOut) *countOut = count;
+    if (out && points && out != points && count > 0)
+        std::memmove(out, points, sizeof(double) * static_cast<size_t>(count) * (dimension == 2 ? 2 : 3));
+}
+int32_t noArrowShape(const double*, const double*, const void*, double, void*, int32_t, int32_t* wordsOut) {
+    if (wordsOut) *wordsOut = 0;
+    return kv::fail(2);
+}
+void unitCurveStep(double, double* step) {
+    if (step) *step = 1.0;
+}
+void noBezierSpeed(double* out, const double*) {
+    if (out) *out = 0;
+}
+const double* upwardMarkPlane() {
+    static const double up[3] = {0, 0, 1};
+    return up;
+}
+int32_t no2dPointList(const double*, int32_t, double*, int32_t, int32_t* count) {
+    if (count) *count = 0;
+    return kv::fail(2);
+}
+void noRunningBox(const double*, int32_t) {}
+int32_t noUserHatching(const void*, void*, int32_t, int32_t* wordsOut, int32_t* more) {
+    if (wordsOut) *wordsOut = 0;
+    if (more) *more = 0;
+    return 0;
+}
+int32_t noAttributeData(int32_t, int32_t, int32_t, void*, int32_t, int32_t* bytesOut) {
+    if (bytesOut) *bytesOut = 0;
+    return kv::fail(2);
+}
+const double* emptyVisibleBox() {
+    static const double box[6] = {0, 0, 0, -1, -1, -1};
+    return box;
+}
+int32_t noLocalStream(const double*, const double*, int32_t, double*, int32_t, int32_t* written) {
+    if (written) *written = 0;
+    return kv::fail(2);
+}
+int32_t noClip(int32_t, const double*, const double*, int32_t, const double*, double*, int32_t, int32_t* written) {
+    if (written) *written = 0;
+    return kv::fail(2);
+}
+
 GraphicsServices makeDefaults() {
     GraphicsServices d{};
     d.agExpand = noExpansion;
@@ -226,6 +282,22 @@ GraphicsServices makeDefaults() {
     d.ajdTextBitmap = d.ajDrawPointMember = d.ajdSetPointMark = doNothing;
     d.agmtz = noArray;
     d.ajArrayLevelLists = noLevelLists;
+    d.agmojn = d.agmojnH = noTextGeometry;
+    d.agMarkerExtent = noMarkerExtent;
+    d.agPolyCutLength = pointsUncut;
+    d.agArrowShape = noArrowShape;
+    d.agSetCurveTol = unitCurveStep;
+    d.agBezMidSpeed = noBezierSpeed;
+    d.agMarkPlaneNormal = upwardMarkPlane;
+    d.agstol2d = no2dPointList;
+    d.agBoxAddPoints3 = noRunningBox;
+    d.agArraySteps = ajArraySteps;
+    d.agdhatu = noUserHatching;
+    d.agdhatu2s = d.agWorkPlaneGrid = d.agWorkPlaneGrid2d = noSolid;
+    d.ARGIDAT = noAttributeData;
+    d.aoVisibleBox = emptyVisibleBox;
+    d.a8lTr2b = d.a8lTr32b = noLocalStream;
+    d.a8ClipSegment = noClip;
     return d;
 }
 
@@ -244,7 +316,10 @@ GraphicsServices makeDefaults() {
     X(ajdcir) X(ajdPointMark) X(ajdply) X(ajdVertexPoints) X(ajdmsh) X(ajdmeshvtEntry) X(ajdsmvjTwin) X(ajdsmv1) \
     X(ajdsmv) X(ajdsph) X(ajdsrv) X(ajdslv) X(ajdsmvj) X(ajdTextBox) X(ajdTextFaces) X(ajdmjn)                   \
     X(ajHatchBackFill) X(ajdhat2) X(ajdhatTwin) X(ajdhatTwin2) X(ajsagy) X(ajdTextBitmap) X(ajDrawPointMember)   \
-    X(ajdSetPointMark) X(agmtz) X(ajArrayLevelLists)
+    X(ajdSetPointMark) X(agmtz) X(ajArrayLevelLists)                                                             \
+    X(agmojn) X(agmojnH) X(agMarkerExtent) X(agPolyCutLength) X(agArrowShape) X(agSetCurveTol) X(agBezMidSpeed) \
+    X(agMarkPlaneNormal) X(agstol2d) X(agBoxAddPoints3) X(agArraySteps) X(agdhatu) X(agdhatu2s)                 \
+    X(agWorkPlaneGrid) X(agWorkPlaneGrid2d) X(ARGIDAT) X(aoVisibleBox) X(a8lTr2b) X(a8lTr32b) X(a8ClipSegment)
 
 #define KV_COUNT_ENTRY(name) +1
 static_assert(sizeof(GraphicsServices) == (0 KV_GRAPHICS_ENTRIES(KV_COUNT_ENTRY)) * sizeof(void (*)()),

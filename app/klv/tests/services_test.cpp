@@ -23,8 +23,10 @@
 #include "solid/kinds.h"
 #include "solid/measure.h"
 #include "solid/outline.h"
-#include "solid/solidtables.h"
+#include "solid/clip.h"
+#include "solid/region.h"
 #include "solid/services.h"
+#include "solid/solidtables.h"
 #include "window/glservices.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
@@ -117,6 +119,9 @@ TEST_F(KlvServices, FigureEntriesAreBoundAndTheOthersKept)
     EXPECT_EQ(graphicsServices().a8ampvv, &a8ampvv);
     EXPECT_EQ(graphicsServices().a8gtl, &a8gtl);
     EXPECT_EQ(bxFormsServices().setWindowStyleFull, &bxSetWindowStyleFull);
+    EXPECT_EQ(graphicsServices().a8lTr2b, &a8lTr2b);
+    EXPECT_EQ(graphicsServices().a8lTr32b, &a8lTr32b);
+    EXPECT_EQ(graphicsServices().a8ClipSegment, &a8ClipSegment);
 }
 
 TEST_F(KlvServices, ExpansionEngineEntriesReachTheEngine)

@@ -71,14 +71,17 @@ struct AjRenderer {
     int32_t CurrentColourNo = -1;       // colour number of the current colour, -1 given as RGB
     int32_t CurrentColourCacheList = 0; // cached colour list called for it, 0 set directly
     int32_t BracketOpen = 0;            // a drawer's glBegin is open (ajOpenBracket)
+    double HatchFrame[9] = {};          // the rotation (X, Y, Z axes) of the hatching being drawn,
+    int32_t HatchFrameActive = 0;       // into whose plane point marks then turn
 
     // ---- counters ----
     int32_t OpenedListCount = 0;
     int32_t DeletedListCount = 0;
 
     // ---- array bookkeeping shared with the array drawer ----
-    int64_t PendingArray[50] = {};      // a copy of the array element whose list is compiled
+    std::vector<int64_t> PendingArray;  // a copy of the array element whose list is compiled
     int32_t RowLevelLists[10] = {};
+    int32_t ColumnLevelLists[10] = {};
 
     // ---- the attribute level (ajPushAttrs): one entry per open level ----
     std::vector<AjAttrLevel> AttrLevels;
@@ -233,6 +236,103 @@ KV_EXPORT void ajGetDrawFlags(int32_t* out);
 // The wheel probe leaves an *out of 1 as it is.
 KV_EXPORT void ajMouseMovePending(int32_t* out);
 KV_EXPORT void ajMouseWheelPending(int32_t* out);
+
+// ---- lines, marks and curves --------------------------------------------------------------
+// Line records (5-9, 14, 15; 10005, 10006, 10008, 10014) from words, at most
+// n words; stops at any other record; *consumed the words used. Lines of a
+// software line type or with end marks go through ajdcdcE; records it does
+// not take (with vectors, textured) are drawn plainly here.
+KV_EXPORT void ajdLines(const void* words, int32_t n, int32_t* consumed);
+// Segments and polylines (5, 6, 8 and their 2D forms) with end marks, cut
+// back for them, and patterned by the current line type; the flags say
+// whether each record's start and end are real line ends. 0, or 10 no work
+// buffer; stops at any other code.
+KV_EXPORT int32_t ajdcdcE(const void* words, int32_t startEnd, int32_t endEnd, int32_t n, int32_t* consumed);
+// Point marks: a code-71 record; one point record, or the run when the mark
+// is a GL point (16 for a symbol mark, 0 else); a run of point records.
+KV_EXPORT void ajdSetPointMark(const void* record);
+KV_EXPORT int32_t ajdPointMark(const void* record, int32_t n, int32_t* consumed);
+KV_EXPORT void ajdPointList(const void* records, int32_t n, int32_t* consumed);
+// A line-end mark (int32 kind, float size, float third) at end, pointing
+// away from neighbour (dim 2 or 3 coordinates). 0, 1 its shape cannot be
+// had, or the curve drawer's status.
+KV_EXPORT int32_t ajdLineEndMark(int32_t dim, const double* end, const double* neighbour, const void* mark);
+// Curves (10-13, 16-19, 21, 55, composites 22 and 23 and their line
+// members; 2D forms but 10021): 0, 10 no work buffer, or ajdcdcE's status.
+// The end marks are as on entry when it returns.
+KV_EXPORT int32_t ajdcir(const void* words, int32_t n, int32_t* consumed);
+// The cubic segments of a Bezier record (16, 17, 55) through GL evaluators.
+KV_EXPORT void ajdBezierEval(const void* record);
+// The offset, column step and row step of an array record (153, 158 and
+// their 2D forms); 0, or 2 a record too short.
+KV_EXPORT int32_t ajArraySteps(const void* array, double* offset, double* columnStep, double* rowStep);
+// An array element (153, 158 and their 2D forms): simplified (ArraySimplifyMode),
+// instanced (ArrayListNo set: calls of its level lists) or plain; adds its
+// DrawFlags bits (0x40 simplified, 0x20 instanced point members). 0, 10 no
+// work buffer, or the player's status.
+KV_EXPORT int32_t agmtz(const void* record, int32_t* flags);
+// The level lists of the pending array, compiled when the element's list closes.
+KV_EXPORT void ajArrayLevelLists(void);
+
+// ---- text outlines ---------------------------------------------------------------------------
+// Face streams of the text builder: 3D faces of point kind 8 with their
+// normals, and 2D faces of 10008, filled under the non-zero rule (a face the
+// tessellator refuses is triangulated by the kernel; with option 2 of the
+// engine not 2 the 3D outlines are drawn as lines too). 0, 1 a triangle
+// refused, 10 no work buffer, or the kernel's status.
+KV_EXPORT int32_t ajdplnmoj(const void* stream, int32_t words);
+KV_EXPORT int32_t ajdplvmoj(const void* stream, int32_t words);
+// Contour sets (points contour after contour, points per contour). Always
+// 0: a set the tessellator rejects is left incomplete and not reported.
+KV_EXPORT int32_t ajTextContours(const double* normal, const double* points, const int32_t* counts,
+                                 int32_t contours);
+// The 2D form; its outlines are always drawn. 0, or 10 no work buffer.
+KV_EXPORT int32_t ajdplvmojTwin(const double* points, const int32_t* counts, int32_t contours);
+// A source-text record (154, 10154): strokes or outline faces. 0, or the
+// face drawers' status.
+KV_EXPORT int32_t ajdTextFaces(const void* record);
+
+// ---- texts and bitmaps ------------------------------------------------------------------------
+// Note: ajdsmvj draws texts; the sweep solid drawer is ajdsmvjTwin.
+// Texts (44, 47, and the text of a memo) through the text builder, played
+// straight into the list: 0, 10 no work buffer, or the builder's status.
+KV_EXPORT int32_t ajdsmvj(const void* record);
+KV_EXPORT int32_t ajdsmvjEntry(const void* record);
+// The box of a text (kind bit 0x04) through the text-box builder, in colour
+// number 0, or (bit 0x20) in the text's colour leaving colour number 0 for
+// the text; lighting is left off. 0 or the builder's status.
+KV_EXPORT int32_t ajdTextBox(const void* record);
+// An old text (42) as a screen bitmap at its point, placed by its alignment 1-9.
+KV_EXPORT void ajdTextBitmap(const void* record);
+// A memo picture (51): its 1-bit picture scaled to its size on the screen
+// and drawn with glBitmap. 0, 4 a picture that cannot be read or is not 1
+// bit a pixel, 10 no work buffer.
+KV_EXPORT int32_t ajdmjn(const void* record);
+// Resizes a packed DIB in place in a buffer of bufferBytes to width x height
+// (mode 1 black on white, 2 colour on colour, 3 white on black, else
+// halftone). 0 with *newBytes; 1 the buffer is too small (*newBytes 0, the
+// header already gives the new size); 4 not a picture it can read.
+KV_EXPORT int32_t ajStretchDib(int32_t mode, int32_t width, int32_t height, void* dib, int32_t bufferBytes,
+                               int32_t* newBytes);
+
+// ---- hatching and work planes --------------------------------------------------------------
+// Note: ajdhat2 draws the renderer's hatching records; the planar-loop
+// subsystem's ajdhat is another routine. Hatching (130, 10130): 0, 1 a
+// family's pattern of 100 or more words (azerr 1), 10 no work buffer.
+KV_EXPORT int32_t ajdhat2(const void* record);
+// User-pattern hatching (134) in chunks and two-scale (150) in one go through
+// their generators, then played: 0, 1 no work buffer, or the generator's or
+// the player's status.
+KV_EXPORT int32_t ajdhatTwin(const void* record);
+KV_EXPORT int32_t ajdhatTwin2(const void* record);
+// A work plane (45, 10045) played straight into the list by its builder: 0,
+// 10 no work buffer, or the builder's status.
+KV_EXPORT int32_t ajsagy(const void* record);
+// With HatchBackFill set, the region of a hatching (130, 134) filled with the
+// background colour behind its lines: 0 or the face drawer's status.
+KV_EXPORT int32_t ajHatchBackFill(const void* element);
+KV_EXPORT int32_t ajGetHatchBackFill(void);
+KV_EXPORT void ajSetHatchBackFill(int32_t value);
 
 // ---- attribute records (each takes the record's address) --------------------------------
 KV_EXPORT void ajSetMaterialColour(const void* record);  // 74

@@ -274,6 +274,63 @@ struct GraphicsServices {
     // The level lists of the array whose list ajEndList has just closed
     // (ArrayListNo set). Default: nothing.
     void (*ajArrayLevelLists)(void);
+
+    // ---- lines, marks, curves, texts, hatching and arrays of the renderer ------------
+    // The text builder (a text as strokes or outlines; while DirectPlay is 1
+    // it plays them straight into the open list) and the text-box builder;
+    // 0 or a status. Default: 2, nothing written.
+    AjGenerator agmojn, agmojnH;
+    // How far a line-end mark (int32 kind, float size, float third) reaches
+    // back along its line, in paper mm. Default: 0.
+    void (*agMarkerExtent)(const void* mark, double* length);
+    // Cuts length off the start (flag 0) or the end (flag 1) of count points
+    // of dimension (2 or 3) coordinates, measured along the line; out may be
+    // points. Nothing for a length that is not positive. Default: the points
+    // as they are.
+    void (*agPolyCutLength)(int32_t flag, int32_t dimension, double length, const double* points, int32_t count,
+                            double* out, int32_t* countOut);
+    // A line-end mark at end pointing away from neighbour (2D points) as a 2D
+    // primitive stream; sizes divided by sizeUnit. 0, or 1 (azerr 1) it does
+    // not fit. Default: 2.
+    int32_t (*agArrowShape)(const double* end, const double* neighbour, const void* mark, double sizeUnit,
+                            void* out, int32_t capacity, int32_t* wordsOut);
+    // Curve tolerance from a scale (0 counts as 1); *step the sampling step
+    // of the evaluators. Default: step 1.
+    void (*agSetCurveTol)(double scale, double* step);
+    // 100 x the distance between the points at t 0.495 and 0.505 of a cubic
+    // Bezier segment (four 3D points). Default: 0.
+    void (*agBezMidSpeed)(double* out, const double* control);
+    // The unit normal of the plane of 3D line-end marks. Default: (0, 0, 1).
+    const double* (*agMarkPlaneNormal)(void);
+    // A 2D outline record flattened into points (2 doubles each; *count
+    // points). Default: 2.
+    int32_t (*agstol2d)(const double* outline, int32_t length, double* out, int32_t capacity, int32_t* count);
+    // Widens the engine's running box by n 3D points. Default: nothing.
+    void (*agBoxAddPoints3)(const double* points, int32_t n);
+    // The offset, column step and row step (3 doubles each; z 0 in 2D) of an
+    // array record; 0, or 2 a record too short. Default: computed here.
+    int32_t (*agArraySteps)(const void* array, double* offset, double* columnStep, double* rowStep);
+    // User-pattern hatching in chunks (*more 1 while more follow) and in one
+    // go; the grid of a work plane in 3D and 2D (played straight into the
+    // open list while DirectPlay is 1). 0 or a status. Default: 0 words, 0.
+    int32_t (*agdhatu)(const void* record, void* buffer, int32_t capacity, int32_t* wordsOut, int32_t* more);
+    AjGenerator agdhatu2s, agWorkPlaneGrid, agWorkPlaneGrid2d;
+    // The data of an attribute item of an element (a picture: a packed DIB);
+    // 0, 1 the buffer is too small, else a failure. Default: 2.
+    int32_t (*ARGIDAT)(int32_t element, int32_t item, int32_t one, void* buffer, int32_t bytes, int32_t* bytesOut);
+    // The visible area (x, y, z min, x, y, z max) of the window being drawn.
+    // Default: an empty box.
+    const double* (*aoVisibleBox)(void);
+    // Planar loops: a 2D / 3D stream into the local 2D coordinates of a
+    // system (curves as segments), and one 2D segment clipped to a region
+    // (see solid/region.h and solid/clip.h). Default: 2.
+    int32_t (*a8lTr2b)(const double* system, const double* stream, int32_t words, double* out, int32_t capacity,
+                       int32_t* written);
+    int32_t (*a8lTr32b)(const double* system, const double* stream, int32_t words, double* out, int32_t capacity,
+                        int32_t* written);
+    int32_t (*a8ClipSegment)(int32_t keepOnBoundary, const double* segment, const double* region,
+                             int32_t regionWords, const double* box, double* out, int32_t capacity,
+                             int32_t* written);
 };
 
 // Installs the entries (copied); null entries, or a null table, keep or

@@ -86,6 +86,25 @@ void installDrawers() {
     g.ajdsph = ajdsph;
     g.ajdsrv = ajdsrv;
     g.ajDrawPointMember = ajDrawPointMember;
+    g.ajdLines = [](const void* stream, int32_t words, int32_t* consumed) -> int32_t {
+        ajdLines(stream, words, consumed);
+        return 0;
+    };
+    g.ajdcir = ajdcir;
+    g.ajdPointMark = ajdPointMark;
+    g.ajdSetPointMark = ajdSetPointMark;
+    g.ajdhat2 = ajdhat2;
+    g.ajdhatTwin = ajdhatTwin;
+    g.ajdhatTwin2 = ajdhatTwin2;
+    g.ajsagy = ajsagy;
+    g.ajHatchBackFill = ajHatchBackFill;
+    g.agmtz = agmtz;
+    g.ajdTextFaces = ajdTextFaces;
+    g.ajdsmvj = ajdsmvj;
+    g.ajdTextBox = ajdTextBox;
+    g.ajdmjn = ajdmjn;
+    g.ajdTextBitmap = ajdTextBitmap;
+    g.ajArrayLevelLists = ajArrayLevelLists;
     setGraphicsServices(&g);
 }
 

@@ -156,6 +156,8 @@ void myAnyCanvasDC(HDC* dc)
         }
 }
 
+void myFirstWindowDc(HDC* dc) { myAnyCanvasDC(dc); }
+
 void myMdiClient(Hwnd* handle) { *handle = myMainRefs().mdiClient; }
 void myStatusBar(Hwnd* handle) { *handle = myMainRefs().statusBar; }
 

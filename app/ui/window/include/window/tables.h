@@ -114,6 +114,8 @@ KV_EXPORT kvui::HDC myFrameStripDC(Hwnd handle);
 KV_EXPORT void myCanvasDCAt(int32_t index, kvui::HDC* dc);
 KV_EXPORT void myFrameAt(int32_t index, Hwnd* handle);
 KV_EXPORT void myAnyCanvasDC(kvui::HDC* dc);
+// The first non-empty device context of the window table (null when none).
+KV_EXPORT void myFirstWindowDc(kvui::HDC* dc);
 KV_EXPORT void myMdiClient(Hwnd* handle);
 KV_EXPORT void myStatusBar(Hwnd* handle);
 KV_EXPORT void myPaletteAt(int32_t number, kvui::HPALETTE* handle);

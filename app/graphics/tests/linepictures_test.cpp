@@ -1,0 +1,114 @@
+// Dashed lines, line-end marks, hatching and arrays drawn into a picture,
+// against reference pictures made from their descriptions
+// (tests/data/make-line-pictures.py).
+#include <cmath>
+
+#include "db/kindtables.h"
+#include "face_fixture.h"
+#include "solid/clip.h"
+#include "solid/region.h"
+
+namespace rendertest {
+namespace linepictures {
+
+class LinePictures : public Drawers {
+protected:
+    void SetUp() override {
+        Drawers::SetUp();
+        // Copies are moved by the figure store, which reads the kind tables.
+        static const bool tables = a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1) == 0;
+        ASSERT_TRUE(tables);
+        services([](GraphicsServices& s) {
+            s.a8lTr2b = a8lTr2b;
+            s.a8lTr32b = a8lTr32b;
+            s.a8ClipSegment = a8ClipSegment;
+        });
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColor3f(1, 1, 1);
+    }
+    // Within 2 a channel; at most 1 % of the pixels off, on the edges.
+    ::testing::AssertionResult matches(const char* reference) {
+        return kvtest::matchesReference(picture(), std::string(KV_TEST_DATA "/") + reference, 2, kSize * kSize / 100);
+    }
+};
+
+TEST_F(LinePictures, ADashedSquareOutline) {
+    const float l = 16, v = 8;
+    std::vector<int32_t> def{3, 3, 0, 0, 0};
+    std::memcpy(&def[2], &l, 4);
+    std::memcpy(&def[3], &v, 4);
+    std::memcpy(&def[4], &v, 4);
+    GraphicsFakes::get().lineTypeDefs[2] = def;
+    state().PatternLineSwitch = 1;
+    draw().lineType = 2;
+    const StreamBuilder s =
+        StreamBuilder().record(8, {8.5, 8.5, 0, 56.5, 8.5, 0, 56.5, 56.5, 0, 8.5, 56.5, 0, 8.5, 8.5, 0});
+    int32_t used = 0;
+    ajdLines(s.data(), s.size(), &used);
+    EXPECT_TRUE(matches("dashed-square.png"));
+}
+
+TEST_F(LinePictures, AnArrowEndedLine) {
+    services([](GraphicsServices& s) {
+        s.agMarkerExtent = [](const void*, double* length) { *length = 8; };
+        s.agPolyCutLength = [](int32_t flag, int32_t dim, double length, const double* points, int32_t count,
+                               double* out, int32_t* countOut) {
+            std::memmove(out, points, sizeof(double) * count * dim);
+            double* p = flag == 0 ? out : out + (count - 1) * dim;
+            const double* q = flag == 0 ? out + dim : out + (count - 2) * dim;
+            const double d = std::hypot(q[0] - p[0], q[1] - p[1]);
+            for (int k = 0; k < 2; ++k) p[k] += (q[k] - p[k]) * length / d;
+            *countOut = count;
+        };
+        s.agArrowShape = [](const double* end, const double* from, const void*, double, void* out, int32_t,
+                            int32_t* words) -> int32_t {
+            const double d = std::hypot(end[0] - from[0], end[1] - from[1]);
+            const double u[2] = {(end[0] - from[0]) / d, (end[1] - from[1]) / d};
+            StreamBuilder b;
+            addFace2d(b, {end[0] - 8 * u[0] + 4 * u[1], end[1] - 8 * u[1] - 4 * u[0], end[0], end[1],
+                          end[0] - 8 * u[0] - 4 * u[1], end[1] - 8 * u[1] + 4 * u[0]});
+            std::memcpy(out, b.data(), b.size() * 8);
+            *words = b.size();
+            return 0;
+        };
+    });
+    draw().lineEndEnd = {6, 8, 0};
+    const StreamBuilder s = StreamBuilder().record(10005, {8.5, 32.5, 56.5, 32.5});
+    int32_t used = 0;
+    glColor3f(1, 1, 1);
+    ajdLines(s.data(), s.size(), &used);
+    EXPECT_EQ(used, s.size());
+    EXPECT_TRUE(matches("arrow-line.png"));
+}
+
+TEST_F(LinePictures, AHatchedRegionWithAHole) {
+    std::vector<W::Word> p{W::ints(0, 0)};
+    const StreamBuilder loops = StreamBuilder().set2([](StreamBuilder& b) {
+        b.poly(10008, {8, 8, 56, 8, 56, 56, 8, 56});
+        b.poly(10008, {24, 24, 24, 40, 40, 40, 40, 24});
+    });
+    p.insert(p.end(), loops.words().begin(), loops.words().end());
+    for (double v : {0.0, 0.0, 1.0, 0.0}) p.push_back(W::real(v));
+    p.push_back(W::floats(1, 1));
+    for (double v : {0.0, 0.0, 10.5, 0.0, 4.0}) p.push_back(W::real(v));
+    p.push_back(W::floats(0));
+    p.push_back(W::ints(0, 1));
+    p.push_back(W::ints(0, 0));
+    EXPECT_EQ(ajdhat2(StreamBuilder().element(10130, p).data()), 0);
+    EXPECT_TRUE(matches("hatched-hole.png"));
+}
+
+TEST_F(LinePictures, AThreeByThreeArray) {
+    StreamBuilder item;
+    addFace(item, 26, 8, flat3d({8, 8, 14, 8, 14, 14, 8, 14}));
+    std::vector<W::Word> p(item.words());
+    for (double v : {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 60.0, 0.0, 0.0, 0.0, 60.0, 0.0}) p.push_back(W::real(v));
+    p.push_back(W::ints(3, 3));
+    int32_t flags = 0;
+    glColor3f(1, 1, 1);
+    EXPECT_EQ(agmtz(StreamBuilder().element(153, p).data(), &flags), 0);
+    EXPECT_TRUE(matches("array-3x3.png"));
+}
+
+}  // namespace linepictures
+}  // namespace rendertest

@@ -1,0 +1,169 @@
+// Lines, hatching and arrays compiling display lists:
+//  - 100,000 dashed segments through ajdcdcE (the pattern walked in software)
+//    beside the same segments drawn with GL's own glLineStipple;
+//  - one hatching of 1,000 families over a square with a square hole;
+//  - an array of 1000 x 1000 copies of a small segment, simplified (the
+//    copies collapse to one face), instanced (level lists) and plain.
+// A 256 x 256 headless GL window; each measures the compile of one list.
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "kvtest/streambuilder.h"
+#include "render_canvas.h"
+#include "solid/clip.h"
+#include "solid/region.h"
+
+namespace {
+
+using kvtest::StreamBuilder;
+using W = StreamBuilder;
+
+constexpr int kSize = 256;
+constexpr int kSegments = 100000;
+constexpr int kFamilies = 1000;
+constexpr uint32_t kList = 600;
+
+ArrayDisplayWords arrayWords;
+
+struct Fixture {
+    kvbench::RenderCanvas canvas{"KvLinesBench", kSize};
+    Fixture() {
+        GraphicsServices s = graphicsServices();
+        s.bcLineTypeDef = [](int32_t, int32_t* cells, int32_t) -> int32_t {
+            const float l = 10, v = 5;
+            cells[0] = 3, cells[1] = 3;
+            std::memcpy(&cells[2], &l, 4);
+            std::memcpy(&cells[3], &v, 4);
+            std::memcpy(&cells[4], &v, 4);
+            return 0;
+        };
+        s.a8lTr2b = a8lTr2b;
+        s.a8lTr32b = a8lTr32b;
+        s.a8ClipSegment = a8ClipSegment;
+        s.arrayDisplayWords = [] { return &arrayWords; };
+        s.agBoxElements3 = [](const double*, int32_t, double* box, int32_t) -> int32_t {
+            const double b[6] = {0, 0, 0, 0.5, 0.5, 0};
+            std::memcpy(box, b, sizeof b);
+            return 0;
+        };
+        s.aoVisibleBox = [] {
+            static const double v[6] = {0, 0, 0, 256, 256, 0};
+            return static_cast<const double*>(v);
+        };
+        setGraphicsServices(&s);
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+// Segments of 40 to 80 units across the window.
+StreamBuilder segments() {
+    StreamBuilder s;
+    for (int i = 0; i < kSegments; ++i) {
+        const double y = (i % 250) + 2, x = (i / 250) % 100;
+        s.record(5, {x, y, 0, x + 40 + (i % 41), y, 0});
+    }
+    return s;
+}
+
+void BM_DashedSegmentsInSoftware(benchmark::State& state) {
+    fixture();
+    const StreamBuilder s = segments();
+    ajState()->PatternLineSwitch = 1;
+    ajwAttrState().lineType = 2;
+    for (auto _ : state) {
+        ajNewList(kList);
+        int32_t used = 0;
+        ajdcdcE(s.data(), 1, 1, s.size(), &used);
+        ajEndList();
+        benchmark::DoNotOptimize(used);
+    }
+    ajState()->PatternLineSwitch = 0;
+    ajwAttrState().lineType = 1;
+}
+BENCHMARK(BM_DashedSegmentsInSoftware)->Unit(benchmark::kMillisecond);
+
+void BM_DashedSegmentsWithGlStipple(benchmark::State& state) {
+    fixture();
+    const StreamBuilder s = segments();
+    std::vector<double> points;
+    for (int32_t pos = 0; pos < s.size(); pos += 7) {
+        const double* v = reinterpret_cast<const double*>(s.data() + pos + 1);
+        points.insert(points.end(), v, v + 6);
+    }
+    for (auto _ : state) {
+        ajNewList(kList);
+        glEnable(GL_LINE_STIPPLE);
+        glLineStipple(5, 0x00FF);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        for (int i = 0; i < kSegments; ++i) {
+            glVertexPointer(3, GL_DOUBLE, 0, points.data() + 6 * i);
+            glDrawArrays(GL_LINES, 0, 2);
+        }
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisable(GL_LINE_STIPPLE);
+        ajEndList();
+    }
+}
+BENCHMARK(BM_DashedSegmentsWithGlStipple)->Unit(benchmark::kMillisecond);
+
+void BM_HatchingOfAThousandFamilies(benchmark::State& state) {
+    fixture();
+    std::vector<W::Word> p{W::ints(0, 0)};
+    const double outline[] = {0, 0, 200, 0, 200, 200, 0, 200, 0, 0, 60, 60, 60, 140, 140, 140, 140, 60, 60, 60};
+    p.push_back(W::ints(10008, 20));
+    for (double v : outline) p.push_back(W::real(v));
+    for (double v : {0.0, 0.0, 1.0, 0.0}) p.push_back(W::real(v));
+    p.push_back(W::floats(1, 1));
+    for (int f = 0; f < kFamilies; ++f) {
+        for (double v : {0.001 * f, 0.0, 0.0, 0.0, 4.0 + f % 7}) p.push_back(W::real(v));
+        p.push_back(W::floats(0));
+        p.push_back(W::ints(0, 1));
+        p.push_back(W::ints(0, 0));
+    }
+    const StreamBuilder hatch = StreamBuilder().element(10130, p);
+    for (auto _ : state) {
+        ajNewList(kList);
+        benchmark::DoNotOptimize(ajdhat2(hatch.data()));
+        ajEndList();
+    }
+}
+BENCHMARK(BM_HatchingOfAThousandFamilies)->Unit(benchmark::kMillisecond);
+
+StreamBuilder bigArray() {
+    std::vector<W::Word> p;
+    const StreamBuilder item = StreamBuilder().record(5, {0, 0, 0, 0.5, 0.5, 0});
+    p.insert(p.end(), item.words().begin(), item.words().end());
+    for (double v : {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 250.0, 0.0, 0.0, 0.0, 250.0, 0.0}) p.push_back(W::real(v));
+    p.push_back(W::ints(1000, 1000));
+    return StreamBuilder().element(153, p);
+}
+
+void BM_ArrayOfAMillion(benchmark::State& state) {
+    fixture();
+    const StreamBuilder a = bigArray();
+    const int mode = static_cast<int>(state.range(0));
+    arrayWords = {};
+    arrayWords.ArraySimplifyMode = mode == 0 ? 1 : 0;
+    arrayWords.ArrayPixelLength = 1;
+    for (auto _ : state) {
+        arrayWords.ArrayListNo = mode == 1 ? 700 : 0;
+        ajNewList(kList);
+        int32_t flags = 0;
+        benchmark::DoNotOptimize(agmtz(a.data(), &flags));
+        ajEndList();
+    }
+    state.SetLabel(mode == 0 ? "simplified" : mode == 1 ? "instanced" : "plain");
+}
+BENCHMARK(BM_ArrayOfAMillion)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,1 @@
+kv_fuzz(render_lines LINK kvgraphics kvsolid)
