@@ -26,7 +26,7 @@ StreamBuilder arrayOf(const StreamBuilder& item, int32_t nx, int32_t ny, std::ar
     return StreamBuilder().element(code, p);
 }
 
-class Arrays : public Renderer {
+class ArrayDrawing : public Renderer {
 protected:
     void SetUp() override {
         Renderer::SetUp();
@@ -58,7 +58,7 @@ protected:
     }
 };
 
-TEST_F(Arrays, SimplifiedArraysCollapseSubPixelCopies) {
+TEST_F(ArrayDrawing, SimplifiedArraysCollapseSubPixelCopies) {
     words().ArraySimplifyMode = 1;
     {
         // Steps of one pixel: one face over the visible part.
@@ -82,7 +82,7 @@ TEST_F(Arrays, SimplifiedArraysCollapseSubPixelCopies) {
     }
 }
 
-TEST_F(Arrays, NothingVisibleDrawsNothingButStillMarksTheListViewDependent) {
+TEST_F(ArrayDrawing, NothingVisibleDrawsNothingButStillMarksTheListViewDependent) {
     words().ArraySimplifyMode = 1;
     ArrayFakes::visible[0] = 5000;
     ArrayFakes::visible[3] = 6000;
@@ -93,7 +93,7 @@ TEST_F(Arrays, NothingVisibleDrawsNothingButStillMarksTheListViewDependent) {
     EXPECT_EQ(flags, 0x40);
 }
 
-TEST_F(Arrays, LargerItemsOfFacesOnlyDrawNothingSimplified) {
+TEST_F(ArrayDrawing, LargerItemsOfFacesOnlyDrawNothingSimplified) {
     words().ArraySimplifyMode = 1;
     ArrayFakes::box[3] = ArrayFakes::box[4] = 5;
     GlRecording rec;
@@ -103,7 +103,7 @@ TEST_F(Arrays, LargerItemsOfFacesOnlyDrawNothingSimplified) {
     EXPECT_EQ(flags, 0x40);
 }
 
-TEST_F(Arrays, InstancedRowsAreCalledByTheirDecimalDigits) {
+TEST_F(ArrayDrawing, InstancedRowsAreCalledByTheirDecimalDigits) {
     struct Case {
         int32_t ny;
         std::vector<int> calls;  // calls of the 100-, 10- and 1-row lists
@@ -127,7 +127,7 @@ TEST_F(Arrays, InstancedRowsAreCalledByTheirDecimalDigits) {
     }
 }
 
-TEST_F(Arrays, LevelListsAreCompiledWhenTheElementListClosesAndKeepTheirNumbers) {
+TEST_F(ArrayDrawing, LevelListsAreCompiledWhenTheElementListClosesAndKeepTheirNumbers) {
     int32_t taken = 0;
     for (int round = 0; round < 1000; ++round) {
         words().ArrayListNo = 460;
@@ -160,7 +160,7 @@ TEST_F(Arrays, LevelListsAreCompiledWhenTheElementListClosesAndKeepTheirNumbers)
     EXPECT_EQ(fakes().nextFixed, taken);
 }
 
-TEST_F(Arrays, WithoutListNumbersLeftTheArrayIsDrawnPlainly) {
+TEST_F(ArrayDrawing, WithoutListNumbersLeftTheArrayIsDrawnPlainly) {
     GraphicsServices s = graphicsServices();
     s.awAllocFixedIds = [](int32_t* numbers, int32_t n) { std::fill(numbers, numbers + n, 0); };
     setGraphicsServices(&s);
@@ -173,7 +173,7 @@ TEST_F(Arrays, WithoutListNumbersLeftTheArrayIsDrawnPlainly) {
     words().ArrayListNo = 0;
 }
 
-TEST_F(Arrays, PlainArraysDrawEveryCopyAndAZeroStepOnce) {
+TEST_F(ArrayDrawing, PlainArraysDrawEveryCopyAndAZeroStepOnce) {
     for (const auto& [span, draws] : {std::pair{10.0, 12}, std::pair{0.0, 1}}) {
         GlRecording rec;
         int32_t flags = 0;
