@@ -7,6 +7,7 @@
 //    and one below the hole's leftmost point.
 //  - m_a6llsx alternates its merges between a scratch array and the output
 //    slot so that the last merge lands in the output.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -22,25 +23,18 @@
 #include "hlwaz/status.h"
 #include "kernel.h"
 #include "looptrace.h"
+#include "plane2.h"
 
 using kv::fail;
+using kv::a6::boxesApart;
 using kv::a6::eps;
 using kv::a6::eps2;
 
 namespace {
 
-const double* pt(const double* p, int32_t i) { return p + 2 * static_cast<std::ptrdiff_t>(i); }
-
-bool boxesApart(const double* a, const double* b)
-{
-    return a[0] > b[2] || a[1] > b[3] || b[0] > a[2] || b[1] > a[3];
-}
-
-uint64_t header(int32_t count)
-{
-    return 10008u | (static_cast<uint64_t>(static_cast<uint32_t>(count)) << 32);
-}
-int32_t countOf(uint64_t word) { return static_cast<int32_t>(word >> 32); }
+const double* pt(const double* p, int32_t i) { return kv::a6::at(p, i); }
+uint64_t header(int32_t count) { return kv::a6::recordHeader(kv::a6::kClosedPolyline2, count); }
+int32_t countOf(uint64_t word) { return kv::a6::recordCount(word); }
 
 // -1 inside (a midpoint of loop's edges lies inside holder), 1 outside, 0
 // every midpoint on the boundary.
@@ -64,10 +58,39 @@ int32_t withoutRepeat(const double* p, int32_t n)
     return n;
 }
 
-// Writes the merged loop outer[0..c], hole[h..], hole[0..h], outer[c..].
-int32_t merge(const double* outer, int32_t no, int32_t c, const double* hole, int32_t nh,
-              int32_t h, double* out)
+// Loop b runs through the points of loop a (within eps) in the opposite
+// order: the clockwise outside that the tracer gives a component made of
+// one face is that face walked backwards, and its area differs from the
+// face's only by rounding. Such a copy never holds the loop or is its hole.
+bool sameLoopReversed(const double* a, int32_t na, const double* b, int32_t nb)
 {
+    const int32_t n = withoutRepeat(a, na);
+    if (n < 1 || withoutRepeat(b, nb) != n) return false;
+    auto same = [](const double* p, const double* q) { return kv::a6::dist2(p, q) <= eps2(); };
+    for (int32_t s = 0; s < n; ++s) {
+        if (!same(pt(a, 0), pt(b, s))) continue;
+        int32_t k = 1;
+        while (k < n && same(pt(a, k), pt(b, (s - k + n) % n))) ++k;
+        if (k == n) return true;
+    }
+    return false;
+}
+
+// Areas of one size up to rounding: the only pairs sameLoopReversed can match.
+bool areasCancel(double a, double b)
+{
+    const double m = std::fabs(a) > std::fabs(b) ? std::fabs(a) : std::fabs(b);
+    return std::fabs(std::fabs(a) - std::fabs(b)) <= 1e-9 * m;
+}
+
+// Writes the merged loop outer[0..c], hole[h..], hole[0..h], outer[c..].
+// With `touching`, a bridge of no length (outer point c is hole point h)
+// is not written: outer[0..c], hole[h + 1..], hole[0..h], outer[c + 1..].
+int32_t merge(const double* outer, int32_t no, int32_t c, const double* hole, int32_t nh,
+              int32_t h, double* out, bool touching = false)
+{
+    const bool touch = touching && pt(outer, c)[0] == pt(hole, h)[0] &&
+                       pt(outer, c)[1] == pt(hole, h)[1];
     int32_t w = 0;
     auto put = [&](const double* p) {
         out[2 * w] = p[0];
@@ -75,10 +98,31 @@ int32_t merge(const double* outer, int32_t no, int32_t c, const double* hole, in
         ++w;
     };
     for (int32_t k = 0; k <= c; ++k) put(pt(outer, k));
-    for (int32_t k = h; k < nh; ++k) put(pt(hole, k));
+    for (int32_t k = touch ? h + 1 : h; k < nh; ++k) put(pt(hole, k));
     for (int32_t k = 0; k <= h; ++k) put(pt(hole, k));
-    for (int32_t k = c; k < no; ++k) put(pt(outer, k));
+    for (int32_t k = touch ? c + 1 : c; k < no; ++k) put(pt(outer, k));
     return w;
+}
+
+// The outer point that hole point h touches (within eps), or -1. Of several,
+// the first whose corner opens towards the hole: the hole's next point lies
+// counter-clockwise from the outgoing edge before the incoming one.
+int32_t touchingPoint(const double* outer, int32_t no, const double* hole, int32_t nh, int32_t h)
+{
+    const double* H = pt(hole, h);
+    const double* towards = pt(hole, (h + 1) % nh);
+    int32_t first = -1;
+    for (int32_t k = 0; k < no; ++k) {
+        const double* v = pt(outer, k);
+        if (kv::a6::dist2(v, H) > eps2()) continue;
+        if (first < 0) first = k;
+        double opening = 0, hole = 0;
+        if (m_a6vsag2(pt(outer, (k + 1) % no), v, pt(outer, (k + no - 1) % no), 1.0, &opening) ==
+                0 &&
+            m_a6vsag2(pt(outer, (k + 1) % no), v, towards, 1.0, &hole) == 0 && hole < opening)
+            return k;
+    }
+    return first;
 }
 
 }  // namespace
@@ -98,6 +142,12 @@ int32_t bridgeHole(const double* outer, int32_t nOuter, const double* hole, int3
         const double* p = pt(hole, k);
         const double* b = pt(hole, hi);
         if (p[0] < b[0] || (p[0] == b[0] && p[1] < b[1])) hi = k;
+    }
+    // A hole that touches its outer loop there is bridged where they touch:
+    // no outer edge need lie above or below the point.
+    if (const int32_t touch = touchingPoint(outer, no, hole, nh, hi); touch >= 0) {
+        *count = merge(outer, no, touch, hole, nh, hi, out, true);
+        return 0;
     }
     const double* H = pt(hole, hi);
     double up = azdmax, down = azdmin;
@@ -168,6 +218,9 @@ KV_EXPORT void m_a6llRelation(const double* const* loops, const int32_t* counts,
             if (areas[j] <= -areas[i]) continue;
             if (parents[i] >= 0 && areas[j] > areas[parents[i]]) continue;
             if (boxesApart(boxes + 4 * i, boxes + 4 * j)) continue;
+            if (areasCancel(areas[i], areas[j]) &&
+                sameLoopReversed(loops[i], counts[i], loops[j], counts[j]))
+                continue;
             if (midpointsInside(loops[i], counts[i], loops[j], counts[j], boxes + 4 * j) == -1)
                 parents[i] = j;
         }
@@ -182,6 +235,9 @@ KV_EXPORT int32_t m_a6llRelation2(const double* const* loops, const int32_t* cou
     auto tryHold = [&](int32_t inner, int32_t holder) {
         if (parents[inner] >= 0 && areas[holder] > areas[parents[inner]]) return;
         if (boxesApart(boxes + 4 * inner, boxes + 4 * holder)) return;
+        if (areasCancel(areas[inner], areas[holder]) &&
+            sameLoopReversed(loops[inner], counts[inner], loops[holder], counts[holder]))
+            return;
         if (midpointsInside(loops[inner], counts[inner], loops[holder], counts[holder],
                             boxes + 4 * holder) == -1)
             parents[inner] = holder;
@@ -270,10 +326,14 @@ KV_EXPORT int32_t m_a6llsx(const uint64_t* in, int32_t inWords, uint64_t* out,
     int32_t* parents = nullptr;
     int32_t* holes = nullptr;
     double* mergeArea = nullptr;
+    // A merged loop holds at most every point of the stream and two more a
+    // hole: no more than inWords + 3 x records doubles, however large the
+    // caller's capacity.
+    const int64_t mergeRoom = std::min<int64_t>(capacity, int64_t{inWords} + 3 * int64_t{records} + 2);
     if (m_adgwba(records, &addr) != 0 || m_adgwbd(records, &areas) != 0 ||
         m_adgwbd(4 * records, &boxes) != 0 || m_adgwbl(records, &counts) != 0 ||
         m_adgwbl(records, &parents) != 0 || m_adgwbl(records, &holes) != 0 ||
-        m_adgwbd(capacity > 0 ? capacity : 1, &mergeArea) != 0)
+        m_adgwbd(mergeRoom > 0 ? static_cast<int32_t>(mergeRoom) : 1, &mergeArea) != 0)
         return fail(10);
     int32_t kept = 0;
     for (int32_t w = 0; w < inWords; w += 1 + countOf(src[w])) {
@@ -310,7 +370,8 @@ KV_EXPORT int32_t m_a6llsx(const uint64_t* in, int32_t inWords, uint64_t* out,
             const int32_t hole = holes[best];
             holes[best] = holes[--nh];
             double* dest = toSlot ? slot : mergeArea;
-            const int32_t room = toSlot ? (capacity - words - 1) / 2 : capacity / 2;
+            const int32_t room =
+                toSlot ? (capacity - words - 1) / 2 : static_cast<int32_t>(mergeRoom / 2);
             int32_t merged = 0;
             if (const int32_t s = kv::a6::bridgeHole(current, c, loops[hole], counts[hole], dest,
                                                      room, &merged))
