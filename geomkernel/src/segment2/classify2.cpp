@@ -19,6 +19,7 @@
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "kernel.h"
+#include "segpairs.h"
 
 using kv::fail;
 using kv::a6::eps;
@@ -445,24 +446,99 @@ bool joinable(const double* a, const double* b)
 }
 
 // Sweeps one group sorted by key; reach from the coordinate axis (0 x, 1 y).
+// Each segment in turn takes up the later ones whose key lies within its
+// reach and that join it, the reach growing with every join. A grid of the
+// group offers only the later segments near the growing segment, in order:
+// the others cannot join it. 0 or 10.
 int32_t sweepGroup(double** segs, const double* keys, int32_t count, int32_t axis,
-                   int32_t* removed, double* out, int32_t written)
+                   int32_t* removed, double* out, int32_t* written)
 {
+    kv::WorkLevel level("a6elnsg");
+    double* group = nullptr;
+    int32_t* near = nullptr;
+    if (m_adgwbd(4 * count + 4, &group) != 0 || m_adgwbl(count + 1, &near) != 0) return 10;
+    for (int32_t i = 0; i < count; ++i) std::memcpy(group + 4 * i, segs[i], 4 * sizeof(double));
+    kv::a6::SegmentGrid grid;
+    if (grid.build(group, count, eps()) != 0) return 10;
     for (int32_t i = 0; i < count; ++i) {
         if (removed[i]) continue;
-        double* current = out + 4 * written;
-        std::memcpy(current, segs[i], 4 * sizeof(double));
+        double* current = out + 4 * *written;
+        std::memcpy(current, group + 4 * i, 4 * sizeof(double));
         double reach = std::max(current[axis], current[2 + axis]);
-        for (int32_t j = i + 1; j < count; ++j) {
-            if (keys[j] > reach) break;
-            if (removed[j] || !joinable(current, segs[j])) continue;
-            m_a6bind(current, segs[j], current);
-            removed[j] = 1;
+        for (int32_t after = i;;) {
+            int32_t found = 0;
+            grid.near(current, [&](int32_t j) {
+                if (j > after && !removed[j] && keys[j] <= reach) near[found++] = j;
+                return true;
+            });
+            std::sort(near, near + found);
+            int32_t joined = -1;
+            for (int32_t q = 0; q < found && joined < 0; ++q)
+                if (joinable(current, group + 4 * near[q])) joined = near[q];
+            if (joined < 0) break;
+            m_a6bind(current, group + 4 * joined, current);
+            removed[joined] = 1;
             reach = std::max(current[axis], current[2 + axis]);
+            after = joined;
         }
-        ++written;
+        ++*written;
     }
-    return written;
+    return 0;
+}
+
+// Joins segments of the two groups that the group sweeps could not see
+// together: for each segment in order, the later ones that join it, each
+// join taking the last segment into the joined one's place; a pass that
+// joined something is made again. The grid offers the segments near the
+// growing one, by their current places. 0 or 10.
+int32_t joinAcrossGroups(double* segments, int32_t* count)
+{
+    kv::WorkLevel level("a6elnsx");
+    const int32_t n = *count;
+    double* grid0 = nullptr;
+    int32_t *at = nullptr, *where = nullptr, *near = nullptr;
+    if (m_adgwbd(4 * n + 4, &grid0) != 0 || m_adgwbl(n + 1, &at) != 0 ||
+        m_adgwbl(n + 1, &where) != 0 || m_adgwbl(n + 1, &near) != 0)
+        return 10;
+    std::memcpy(grid0, segments, sizeof(double) * 4 * static_cast<size_t>(n));
+    for (int32_t k = 0; k < n; ++k) at[k] = where[k] = k;
+    kv::a6::SegmentGrid grid;
+    if (grid.build(grid0, n, eps()) != 0) return 10;
+    int32_t written = n;
+    for (int32_t i = 0; i < written; ++i) {
+        double* current = segments + 4 * i;
+        for (bool again = true; again;) {
+            again = false;
+            for (int32_t from = i + 1;;) {
+                int32_t found = 0;
+                grid.near(current, [&](int32_t g) {
+                    if (where[g] >= from) near[found++] = where[g];
+                    return true;
+                });
+                std::sort(near, near + found);
+                int32_t joined = -1;
+                for (int32_t q = 0; q < found && joined < 0; ++q)
+                    if (joinable(current, segments + 4 * near[q])) joined = near[q];
+                if (joined < 0) break;
+                m_a6bind(current, segments + 4 * joined, current);
+                // The last segment takes the joined one's place.
+                where[at[joined]] = -1;
+                const int32_t last = written - 1;
+                if (joined != last) {
+                    std::memcpy(segments + 4 * joined, segments + 4 * last, 4 * sizeof(double));
+                    at[joined] = at[last];
+                    where[at[joined]] = joined;
+                }
+                --written;
+                from = joined;
+                again = true;
+            }
+        }
+        // The segment at i is now joined; the grid must not offer it again.
+        where[at[i]] = -1;
+    }
+    *count = written;
+    return 0;
 }
 
 }  // namespace
@@ -505,27 +581,15 @@ extern "C" KV_EXPORT int32_t m_a6elns(double* segments, int32_t n, int32_t* coun
     m_k0qsd1a(keys + flat, addresses + flat, steep, stack, n);
     std::fill(flags, flags + n, 0);
     auto segs = reinterpret_cast<double**>(addresses);
-    int32_t written = sweepGroup(segs, keys, flat, 0, flags, out, 0);
-    written = sweepGroup(segs + flat, keys + flat, steep, 1, flags + flat, out, written);
+    int32_t written = 0;
+    if (sweepGroup(segs, keys, flat, 0, flags, out, &written) != 0 ||
+        sweepGroup(segs + flat, keys + flat, steep, 1, flags + flat, out, &written) != 0)
+        return fail(10);
+    // Segments near the split may have a partner in the other group. The
+    // list is joined in a copy, so that it stays as it was when work
+    // memory fails.
+    if (nearSplit && joinAcrossGroups(out, &written) != 0) return fail(10);
     std::memcpy(segments, out, sizeof(double) * 4 * written);
-
-    if (nearSplit) {
-        // Segments near the split may have a partner in the other group.
-        for (int32_t i = 0; i < written; ++i) {
-            double* current = segments + 4 * i;
-            for (bool joined = true; joined;) {
-                joined = false;
-                for (int32_t j = i + 1; j < written; ++j) {
-                    if (!joinable(current, segments + 4 * j)) continue;
-                    m_a6bind(current, segments + 4 * j, current);
-                    std::memcpy(segments + 4 * j, segments + 4 * (written - 1), 4 * sizeof(double));
-                    --written;
-                    --j;
-                    joined = true;
-                }
-            }
-        }
-    }
     *count = written;
     return 0;
 }

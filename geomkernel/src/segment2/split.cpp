@@ -23,6 +23,7 @@
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "kernel.h"
+#include "segpairs.h"
 
 using kv::fail;
 using kv::a6::eps;
@@ -36,7 +37,10 @@ struct Entries {
 };
 
 // Sweeps the x-ranges of the copies (widened by eps) and records every
-// crossing that cuts a copy's inside. 0, 2 (store full) or 10.
+// crossing that cuts a copy's inside. A copy is tested against the active
+// copies in the order of the active list, as a plain sweep would, but only
+// against those that a grid of the copies finds near it. 0, 2 (store full)
+// or 10.
 int32_t findCrossings(double* out, int32_t n, Entries* entries, int32_t store, double* slots)
 {
     kv::WorkLevel level("a6dixlns");
@@ -44,9 +48,12 @@ int32_t findCrossings(double* out, int32_t n, Entries* entries, int32_t store, d
     int32_t* events = nullptr;
     int32_t* stack = nullptr;
     int32_t* active = nullptr;
+    int32_t* place = nullptr;  // a copy's position in the active list, -1 when not in it
+    int32_t* near = nullptr;
     const int32_t room = std::max(n, 1);
     if (m_adgwbd(2 * room, &keys) != 0 || m_adgwbl(2 * room, &events) != 0 ||
-        m_adgwbl(2 * room, &stack) != 0 || m_adgwbl(room, &active) != 0)
+        m_adgwbl(2 * room, &stack) != 0 || m_adgwbl(room, &active) != 0 ||
+        m_adgwbl(room, &place) != 0 || m_adgwbl(room, &near) != 0)
         return fail(10);
     // The event's kind travels with it: an end event sorted among starts of
     // equal value must not be mistaken for one.
@@ -56,24 +63,32 @@ int32_t findCrossings(double* out, int32_t n, Entries* entries, int32_t store, d
         keys[2 * k + 1] = std::max(s[0], s[2]) + eps();
         events[2 * k] = 2 * k;
         events[2 * k + 1] = 2 * k + 1;
+        place[k] = -1;
     }
     m_k0qsd1(keys, events, 2 * n, stack, 2 * n);
+    kv::a6::SegmentGrid grid;
+    if (grid.build(out, n, eps()) != 0) return fail(10);
 
     int32_t nactive = 0, slotsUsed = 0;
     for (int32_t ev = 0; ev < 2 * n; ++ev) {
         const int32_t c = events[ev] >> 1;
         if (events[ev] & 1) {
-            for (int32_t i = 0; i < nactive; ++i) {
-                if (active[i] == c) {
-                    active[i] = active[--nactive];
-                    break;
-                }
+            if (const int32_t i = place[c]; i >= 0) {
+                active[i] = active[--nactive];
+                place[active[i]] = i;
+                place[c] = -1;
             }
             continue;
         }
         double* own = out + 4 * c;
-        for (int32_t i = 0; i < nactive; ++i) {
-            const int32_t a = active[i];
+        int32_t found = 0;
+        grid.near(own, [&](int32_t a) {
+            if (place[a] >= 0) near[found++] = place[a];
+            return true;
+        });
+        std::sort(near, near + found);
+        for (int32_t q = 0; q < found; ++q) {
+            const int32_t a = active[near[q]];
             const double* other = out + 4 * a;
             if (other[1] > own[3] + eps() || other[3] < own[1] - eps()) continue;
             double* p = slots + 2 * slotsUsed;
@@ -92,6 +107,7 @@ int32_t findCrossings(double* out, int32_t n, Entries* entries, int32_t store, d
                 entries->point[entries->count++] = p;
             }
         }
+        place[c] = nactive;
         active[nactive++] = c;
     }
     return 0;

@@ -91,8 +91,8 @@ TEST_F(Split, Failures)
     // A comb: three bars crossed by three teeth, nine crossings.
     const double comb[] = {0, 1, 4, 1, 0, 2, 4, 2, 0, 3, 4, 3,
                            1, 0, 1, 4, 2, 0, 2, 4, 3, 0, 3, 4};
-    double out[64];
-    int32_t classes[64], ends = 0, points = 0;
+    double out[2 * 48];  // room for the largest capacity below, in points
+    int32_t classes[48], ends = 0, points = 0;
     struct Case { const char* name; const double* in; int32_t n; int32_t capacity; int32_t status; };
     const Case cases[] = {
         {"more segments than room", x, 2, 3, 1},
