@@ -29,6 +29,7 @@
 #include "hlwa6/tolerance.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
+#include "boxgrid.h"
 #include "kernel.h"
 #include "looptrace/looptrace.h"
 #include "plane2.h"
@@ -41,77 +42,14 @@ namespace {
 int32_t g_testSwitch = 0;
 
 struct LoopSet {
+    LoopSet(const double* const* l, const int32_t* c, int32_t count) : loops(l), counts(c), n(count) {}
     const double* const* loops;
     const int32_t* counts;
     int32_t n;
     double* boxes = nullptr;
     int32_t* flags = nullptr;  // 1 overlaps nothing, -1 overlaps the other set
-    // A grid over the loops' boxes: cell c holds the loops whose box (grown
-    // by eps) meets it, highest index first, in members[start[c] .. start[c + 1]).
-    int32_t side = 0;
-    double x0 = 0, y0 = 0, cellW = 1, cellH = 1;
-    int32_t* start = nullptr;
-    int32_t* members = nullptr;
+    kv::a6::BoxGrid grid;      // the loops' boxes grown by eps
 };
-
-int32_t cellOf(double v, double origin, double size, int32_t side)
-{
-    const double c = (v - origin) / size;
-    if (!(c > 0)) return 0;
-    if (c >= side) return side - 1;
-    return static_cast<int32_t>(c);
-}
-
-// Builds the grid of a set. 0 or 10.
-int32_t indexLoops(LoopSet* s, double e)
-{
-    int32_t side = 1;
-    while (side < 1024 && side * side < s->n) ++side;
-    s->side = side;
-    double box[4] = {azdmax, azdmax, azdmin, azdmin};
-    for (int32_t i = 0; i < s->n; ++i) {
-        const double* b = s->boxes + 4 * i;
-        for (int k = 0; k < 2; ++k) {
-            if (b[k] < box[k]) box[k] = b[k];
-            if (b[2 + k] > box[2 + k]) box[2 + k] = b[2 + k];
-        }
-    }
-    if (s->n == 0) box[0] = box[1] = box[2] = box[3] = 0;
-    s->x0 = box[0] - e;
-    s->y0 = box[1] - e;
-    s->cellW = (box[2] - box[0] + 2 * e) / side;
-    s->cellH = (box[3] - box[1] + 2 * e) / side;
-    if (!(s->cellW > 0)) s->cellW = 1;
-    if (!(s->cellH > 0)) s->cellH = 1;
-    const int32_t cells = side * side;
-    if (m_adgwbl(cells + 2, &s->start) != 0) return 10;
-    for (int32_t c = 0; c <= cells + 1; ++c) s->start[c] = 0;
-    auto span = [&](int32_t i, int32_t* r) {
-        const double* b = s->boxes + 4 * i;
-        r[0] = cellOf(b[0] - e, s->x0, s->cellW, side);
-        r[1] = cellOf(b[1] - e, s->y0, s->cellH, side);
-        r[2] = cellOf(b[2] + e, s->x0, s->cellW, side);
-        r[3] = cellOf(b[3] + e, s->y0, s->cellH, side);
-    };
-    int64_t total = 0;
-    for (int32_t i = 0; i < s->n; ++i) {
-        int32_t r[4];
-        span(i, r);
-        for (int32_t y = r[1]; y <= r[3]; ++y)
-            for (int32_t x = r[0]; x <= r[2]; ++x) ++s->start[y * side + x + 2];
-        total += static_cast<int64_t>(r[2] - r[0] + 1) * (r[3] - r[1] + 1);
-    }
-    if (total > (int64_t{1} << 28) || m_adgwbl(static_cast<int32_t>(total) + 1, &s->members) != 0)
-        return 10;
-    for (int32_t c = 2; c <= cells + 1; ++c) s->start[c] += s->start[c - 1];
-    for (int32_t i = s->n - 1; i >= 0; --i) {
-        int32_t r[4];
-        span(i, r);
-        for (int32_t y = r[1]; y <= r[3]; ++y)
-            for (int32_t x = r[0]; x <= r[2]; ++x) s->members[s->start[y * side + x + 1]++] = i;
-    }
-    return 0;
-}
 
 // Appends a record of n points; false when it would pass the capacity.
 bool putRecord(uint64_t* out, int32_t capacity, int32_t* words, const double* points, int32_t n)
@@ -155,19 +93,17 @@ bool contains(const double* a, int32_t na, const double* boxA, const double* b, 
 bool insideAny(const double* t, const LoopSet& set, bool all)
 {
     if (set.n == 0) return false;
-    const int32_t cell = cellOf(t[1], set.y0, set.cellH, set.side) * set.side +
-                         cellOf(t[0], set.x0, set.cellW, set.side);
-    for (int32_t q = set.start[cell]; q < set.start[cell + 1]; ++q) {
-        const int32_t i = set.members[q];
-        if (!all && set.flags[i] != -1) continue;
+    bool inside = false;
+    set.grid.holding(t, [&](int32_t i) {
+        if (inside || (!all && set.flags[i] != -1)) return;
         const double* b = set.boxes + 4 * i;
         const double e = kv::a6::eps();
-        if (t[0] < b[0] - e || t[0] > b[2] + e || t[1] < b[1] - e || t[1] > b[3] + e) continue;
+        if (t[0] < b[0] - e || t[0] > b[2] + e || t[1] < b[1] - e || t[1] > b[3] + e) return;
         int32_t r = 1;
         m_a6lcp2(t, set.loops[i], set.counts[i], set.boxes + 4 * i, &r);
-        if (r == -1) return true;
-    }
-    return false;
+        inside = r == -1;
+    });
+    return inside;
 }
 
 // Boxes, overlap flags and grids of both sets; sets the flags of every
@@ -185,37 +121,21 @@ int32_t findOverlaps(LoopSet* s1, LoopSet* s2, bool variant, double e0, int64_t*
         }
     }
     if (*sum > (int64_t{1} << 24)) return 10;
-    // Pairs are found through the grid of set 2; a stamp per set-2 loop
-    // keeps a loop met in several cells from being tested twice.
-    if (indexLoops(s1, e0) != 0 || indexLoops(s2, e0) != 0) return 10;
-    int32_t* seen = nullptr;
-    if (m_adgwbl(s2->n + 1, &seen) != 0) return 10;
-    for (int32_t j = 0; j < s2->n; ++j) seen[j] = -1;
+    if (s1->grid.build(s1->boxes, s1->n, e0) != 0 || s2->grid.build(s2->boxes, s2->n, e0) != 0)
+        return 10;
     *any = false;
     for (int32_t i = 0; i < s1->n && s2->n > 0; ++i) {
         const double* b = s1->boxes + 4 * i;
         const double grown[4] = {b[0] - e0, b[1] - e0, b[2] + e0, b[3] + e0};
-        const int32_t cx0 = cellOf(grown[0], s2->x0, s2->cellW, s2->side);
-        const int32_t cy0 = cellOf(grown[1], s2->y0, s2->cellH, s2->side);
-        const int32_t cx1 = cellOf(grown[2], s2->x0, s2->cellW, s2->side);
-        const int32_t cy1 = cellOf(grown[3], s2->y0, s2->cellH, s2->side);
-        for (int32_t cy = cy0; cy <= cy1; ++cy)
-            for (int32_t cx = cx0; cx <= cx1; ++cx) {
-                const int32_t c = cy * s2->side + cx;
-                for (int32_t q = s2->start[c]; q < s2->start[c + 1]; ++q) {
-                    const int32_t j = s2->members[q];
-                    if (seen[j] == i) continue;
-                    seen[j] = i;
-                    if (boxesApart(grown, s2->boxes + 4 * j)) continue;
-                    if (variant &&
-                        !edgesMeet(s1->loops[i], s1->counts[i], s2->loops[j], s2->counts[j]) &&
-                        !contains(s1->loops[i], s1->counts[i], b, s2->loops[j], s2->counts[j],
-                                  s2->boxes + 4 * j))
-                        continue;
-                    s1->flags[i] = s2->flags[j] = -1;
-                    *any = true;
-                }
-            }
+        s2->grid.meeting(b, [&](int32_t j) {
+            if (boxesApart(grown, s2->boxes + 4 * j)) return;
+            if (variant && !edgesMeet(s1->loops[i], s1->counts[i], s2->loops[j], s2->counts[j]) &&
+                !contains(s1->loops[i], s1->counts[i], b, s2->loops[j], s2->counts[j],
+                          s2->boxes + 4 * j))
+                return;
+            s1->flags[i] = s2->flags[j] = -1;
+            *any = true;
+        });
     }
     return 0;
 }
@@ -640,7 +560,7 @@ KV_EXPORT int32_t m_a6llop(int32_t operation, const double* const* loops1,
                            const int32_t* counts2, int32_t n2, uint64_t* out,
                            int32_t capacity, int32_t* outWords)
 {
-    const int32_t s = operate(operation, {loops1, counts1, n1}, {loops2, counts2, n2}, out,
+    const int32_t s = operate(operation, LoopSet(loops1, counts1, n1), LoopSet(loops2, counts2, n2), out,
                               capacity, outWords, nullptr);
     return s == 0 ? 0 : fail(s);
 }
@@ -651,7 +571,7 @@ KV_EXPORT int32_t m_a6llop0(int32_t operation, const double* const* loops1,
                             int32_t capacity, int32_t* outWords, int32_t* state)
 {
     int32_t st = 0;
-    const int32_t s = operate(operation, {loops1, counts1, n1}, {loops2, counts2, n2}, out,
+    const int32_t s = operate(operation, LoopSet(loops1, counts1, n1), LoopSet(loops2, counts2, n2), out,
                               capacity, outWords, &st);
     if (s != 0) return fail(s);
     *state = st;

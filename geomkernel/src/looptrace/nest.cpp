@@ -21,6 +21,7 @@
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
+#include "boxgrid.h"
 #include "kernel.h"
 #include "looptrace.h"
 #include "plane2.h"
@@ -125,6 +126,47 @@ int32_t touchingPoint(const double* outer, int32_t no, const double* hole, int32
     return first;
 }
 
+// The parents of m_a6llRelation found through a grid of the outer loops'
+// boxes. Its scan keeps, of the outer loops larger than the hole whose
+// boxes meet the hole's and that hold a midpoint of it, the smallest, and
+// of equally small ones the lowest index: here the candidates are tried in
+// that order and the first that holds the hole wins. false, with nothing
+// written, when work memory fails.
+bool relateThroughGrid(const double* const* loops, const int32_t* counts, int32_t n,
+                       const double* areas, const double* boxes, int32_t* parents)
+{
+    kv::WorkLevel level("a6llRel");
+    char* outer = nullptr;
+    int32_t* candidates = nullptr;
+    if (m_adgwbc(n, &outer) != 0 || m_adgwbl(n, &candidates) != 0) return false;
+    for (int32_t j = 0; j < n; ++j) outer[j] = areas[j] > 0;
+    kv::a6::BoxGrid grid;
+    if (grid.build(boxes, n, 0, reinterpret_cast<const bool*>(outer)) != 0) return false;
+    for (int32_t i = n - 1; i >= 0; --i) {
+        parents[i] = -1;
+        if (areas[i] > 0) continue;
+        int32_t found = 0;
+        grid.meeting(boxes + 4 * i, [&](int32_t j) {
+            if (areas[j] > -areas[i] && !boxesApart(boxes + 4 * i, boxes + 4 * j))
+                candidates[found++] = j;
+        });
+        std::sort(candidates, candidates + found, [&](int32_t a, int32_t b) {
+            return areas[a] != areas[b] ? areas[a] < areas[b] : a < b;
+        });
+        for (int32_t q = 0; q < found; ++q) {
+            const int32_t j = candidates[q];
+            if (areasCancel(areas[i], areas[j]) &&
+                sameLoopReversed(loops[i], counts[i], loops[j], counts[j]))
+                continue;
+            if (midpointsInside(loops[i], counts[i], loops[j], counts[j], boxes + 4 * j) == -1) {
+                parents[i] = j;
+                break;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 namespace kv::a6 {
@@ -211,6 +253,7 @@ extern "C" {
 KV_EXPORT void m_a6llRelation(const double* const* loops, const int32_t* counts, int32_t n,
                               const double* areas, const double* boxes, int32_t* parents)
 {
+    if (n > 32 && relateThroughGrid(loops, counts, n, areas, boxes, parents)) return;
     for (int32_t i = n - 1; i >= 0; --i) {
         parents[i] = -1;
         if (areas[i] > 0) continue;
