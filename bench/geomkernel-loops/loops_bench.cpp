@@ -1,10 +1,14 @@
 // Loop Booleans of the kernel beside Clipper on the same input in the same
-// run, and the tracing of a large segment set into loops.
+// run, and the tracing of a large segment set into loops. Inputs: 10,000
+// unit squares, the walls of 100 buildings, two stars of radii 9 to 10, two
+// stars of radii 9.9 to 10, and two random stars of radii 5 to 10 at uneven
+// angles (2,000 and 5,000 corners).
 //
 // Clipper works on integers: coordinates are scaled by 1e6. Each pair of
 // benchmarks builds its input once, outside the timed loop.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -61,14 +65,20 @@ Sets wallStrips()
     return s;
 }
 
-// A star-shaped polygon of n corners about (cx, cy), counter-clockwise.
-Loop star(std::mt19937& rng, double cx, double cy, int n)
+// A star-shaped polygon of n corners about (cx, cy), counter-clockwise,
+// with radii from r0 to r1: at jittered even steps of angle, or with
+// `uneven` at angles drawn at random (long spikes side by side).
+Loop star(std::mt19937& rng, double cx, double cy, int n, double r0 = 9, double r1 = 10,
+          bool uneven = false)
 {
     const double step = 2 * M_PI / n;
-    std::uniform_real_distribution<double> jitter(0, 0.9 * step), radius(9, 10);
+    std::uniform_real_distribution<double> jitter(0, 0.9 * step), turn(0, 2 * M_PI), radius(r0, r1);
+    std::vector<double> angles(n);
+    for (int k = 0; k < n; ++k) angles[k] = uneven ? turn(rng) : k * step + jitter(rng);
+    std::sort(angles.begin(), angles.end());
     Loop p;
-    for (int k = 0; k < n; ++k) {
-        const double a = k * step + jitter(rng), r = radius(rng);
+    for (double a : angles) {
+        const double r = radius(rng);
         p.push_back(cx + r * std::cos(a));
         p.push_back(cy + r * std::sin(a));
     }
@@ -81,6 +91,26 @@ Sets twoStars()
     Sets s;
     s.a.push_back(star(rng, 0, 0, 5000));
     s.b.push_back(star(rng, 3, 1, 5000));
+    return s;
+}
+
+// Two stars of 5,000 corners and radii 9.9 to 10, nearly on one circle.
+Sets thinStars()
+{
+    std::mt19937 rng(12);
+    Sets s;
+    s.a.push_back(star(rng, 0, 0, 5000, 9.9, 10));
+    s.b.push_back(star(rng, 1, 0.5, 5000, 9.9, 10));
+    return s;
+}
+
+// Two random stars of n corners at uneven angles and radii 5 to 10.
+Sets randomStars(int n)
+{
+    std::mt19937 rng(13);
+    Sets s;
+    s.a.push_back(star(rng, 0, 0, n, 5, 10, true));
+    s.b.push_back(star(rng, 1, 0.5, n, 5, 10, true));
     return s;
 }
 
@@ -172,23 +202,41 @@ const Sets& stars()
     static const Sets s = twoStars();
     return s;
 }
-
-void kernelUnionSquares(benchmark::State& st) { kernelOperation(st, squares(), 1); }
-void clipperUnionSquares(benchmark::State& st) { clipperOperation(st, squares(), ClipperLib::ctUnion); }
-void kernelUnionWalls(benchmark::State& st) { kernelOperation(st, walls(), 1); }
-void clipperUnionWalls(benchmark::State& st) { clipperOperation(st, walls(), ClipperLib::ctUnion); }
-void kernelIntersectStars(benchmark::State& st) { kernelOperation(st, stars(), 3); }
-void clipperIntersectStars(benchmark::State& st)
+const Sets& thin()
 {
-    clipperOperation(st, stars(), ClipperLib::ctIntersection);
+    static const Sets s = thinStars();
+    return s;
+}
+const Sets& random2000()
+{
+    static const Sets s = randomStars(2000);
+    return s;
+}
+const Sets& random5000()
+{
+    static const Sets s = randomStars(5000);
+    return s;
 }
 
-BENCHMARK(kernelUnionSquares)->Unit(benchmark::kMillisecond);
-BENCHMARK(clipperUnionSquares)->Unit(benchmark::kMillisecond);
-BENCHMARK(kernelUnionWalls)->Unit(benchmark::kMillisecond);
-BENCHMARK(clipperUnionWalls)->Unit(benchmark::kMillisecond);
-BENCHMARK(kernelIntersectStars)->Unit(benchmark::kMillisecond);
-BENCHMARK(clipperIntersectStars)->Unit(benchmark::kMillisecond);
+// The kernel and Clipper on one input and operation, one after the other.
+#define KV_BOOLEAN_PAIR(name, sets, op, type)                                                  \
+    void kernel##name(benchmark::State& st) { kernelOperation(st, sets(), op); }                \
+    void clipper##name(benchmark::State& st) { clipperOperation(st, sets(), ClipperLib::type); } \
+    BENCHMARK(kernel##name)->Unit(benchmark::kMillisecond);                                     \
+    BENCHMARK(clipper##name)->Unit(benchmark::kMillisecond)
+
+KV_BOOLEAN_PAIR(UnionSquares, squares, 1, ctUnion);
+KV_BOOLEAN_PAIR(UnionWalls, walls, 1, ctUnion);
+KV_BOOLEAN_PAIR(IntersectStars, stars, 3, ctIntersection);
+KV_BOOLEAN_PAIR(UnionThinStars, thin, 1, ctUnion);
+KV_BOOLEAN_PAIR(DifferenceThinStars, thin, 2, ctDifference);
+KV_BOOLEAN_PAIR(IntersectThinStars, thin, 3, ctIntersection);
+KV_BOOLEAN_PAIR(UnionRandomStars2000, random2000, 1, ctUnion);
+KV_BOOLEAN_PAIR(DifferenceRandomStars2000, random2000, 2, ctDifference);
+KV_BOOLEAN_PAIR(IntersectRandomStars2000, random2000, 3, ctIntersection);
+KV_BOOLEAN_PAIR(UnionRandomStars5000, random5000, 1, ctUnion);
+KV_BOOLEAN_PAIR(DifferenceRandomStars5000, random5000, 2, ctDifference);
+KV_BOOLEAN_PAIR(IntersectRandomStars5000, random5000, 3, ctIntersection);
 
 // The edges of a grid of 224 x 224 cells: 100,800 segments meeting four
 // at a point, traced into 50,176 cells and one outside loop.

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "hlwa6/box.h"
 #include "hlwa6/inpolygon.h"
@@ -31,6 +32,7 @@
 #include "hlwad/worklevel.h"
 #include "boxgrid.h"
 #include "kernel.h"
+#include "loopbool/rows.h"
 #include "looptrace/looptrace.h"
 #include "plane2.h"
 
@@ -49,7 +51,26 @@ struct LoopSet {
     double* boxes = nullptr;
     int32_t* flags = nullptr;  // 1 overlaps nothing, -1 overlaps the other set
     kv::a6::BoxGrid grid;      // the loops' boxes grown by eps
+    kv::a6::LoopRows* rows = nullptr;  // rows of the large loops that take part
 };
+
+// Rows for the loops of a set that take part in the arrangement and are
+// large enough to pay for them. 0 or 10.
+int32_t rowLoops(LoopSet* s, bool all)
+{
+    constexpr int32_t kLarge = 48;
+    static_assert(sizeof(kv::a6::LoopRows) % sizeof(double) == 0);
+    if (m_adgwbd(static_cast<int32_t>(sizeof(kv::a6::LoopRows) / sizeof(double)) * (s->n + 1),
+                 reinterpret_cast<double**>(&s->rows)) != 0)
+        return 10;
+    for (int32_t i = 0; i < s->n; ++i) {
+        new (s->rows + i) kv::a6::LoopRows();
+        if ((all || s->flags[i] == -1) && s->counts[i] >= kLarge &&
+            s->rows[i].build(s->loops[i], s->counts[i]) != 0)
+            return 10;
+    }
+    return 0;
+}
 
 // Appends a record of n points; false when it would pass the capacity.
 bool putRecord(uint64_t* out, int32_t capacity, int32_t* words, const double* points, int32_t n)
@@ -99,8 +120,8 @@ bool insideAny(const double* t, const LoopSet& set, bool all)
         const double* b = set.boxes + 4 * i;
         const double e = kv::a6::eps();
         if (t[0] < b[0] - e || t[0] > b[2] + e || t[1] < b[1] - e || t[1] > b[3] + e) return;
-        int32_t r = 1;
-        m_a6lcp2(t, set.loops[i], set.counts[i], set.boxes + 4 * i, &r);
+        int32_t r = set.rows != nullptr ? set.rows[i].classify(t, e) : 0;
+        if (r == 0) m_a6lcp2(t, set.loops[i], set.counts[i], set.boxes + 4 * i, &r);
         inside = r == -1;
     });
     return inside;
@@ -489,6 +510,7 @@ int32_t operate(int32_t op, LoopSet s1, LoopSet s2, uint64_t* out, int32_t capac
         if (variant && op == 1 && !copyLoops(s2, 1, out, capacity, &words)) return 1;
         copied = words;
         const bool all = op == 1 && !variant;
+        if (rowLoops(&s1, all) != 0 || rowLoops(&s2, all) != 0) return 10;
 
         double* segments = nullptr;
         int32_t m = 0;
