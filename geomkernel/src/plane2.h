@@ -21,10 +21,12 @@ inline double dist2(const double* a, const double* b)
     return (a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]);
 }
 
-// Neither overlapping nor touching; no tolerance.
-inline bool boxesApart(const double* a, const double* b)
+// Farther apart than margin on some axis (margin 0: neither overlapping
+// nor touching).
+inline bool boxesApart(const double* a, const double* b, double margin = 0)
 {
-    return a[0] > b[2] || a[1] > b[3] || b[0] > a[2] || b[1] > a[3];
+    return a[0] > b[2] + margin || a[1] > b[3] + margin || b[0] - margin > a[2] ||
+           b[1] - margin > a[3];
 }
 
 inline constexpr int32_t kClosedPolyline2 = 10008;
@@ -34,5 +36,6 @@ inline uint64_t recordHeader(int32_t code, int32_t count)
     return static_cast<uint32_t>(code) | (static_cast<uint64_t>(static_cast<uint32_t>(count)) << 32);
 }
 inline int32_t recordCount(uint64_t word) { return static_cast<int32_t>(word >> 32); }
+inline uint64_t closedPolylineHeader(int32_t count) { return recordHeader(kClosedPolyline2, count); }
 
 }  // namespace kv::a6

@@ -76,7 +76,7 @@ int32_t rowLoops(LoopSet* s, bool all)
 bool putRecord(uint64_t* out, int32_t capacity, int32_t* words, const double* points, int32_t n)
 {
     if (*words + 1 + 2 * n > capacity) return false;
-    out[*words] = kv::a6::recordHeader(kv::a6::kClosedPolyline2, 2 * n);
+    out[*words] = kv::a6::closedPolylineHeader(2 * n);
     std::memcpy(out + *words + 1, points, sizeof(double) * 2 * static_cast<size_t>(n));
     *words += 1 + 2 * n;
     return true;

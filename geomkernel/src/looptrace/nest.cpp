@@ -27,15 +27,14 @@
 #include "plane2.h"
 
 using kv::fail;
+using kv::a6::at;
 using kv::a6::boxesApart;
+using kv::a6::closedPolylineHeader;
+using kv::a6::recordCount;
 using kv::a6::eps;
 using kv::a6::eps2;
 
 namespace {
-
-const double* pt(const double* p, int32_t i) { return kv::a6::at(p, i); }
-uint64_t header(int32_t count) { return kv::a6::recordHeader(kv::a6::kClosedPolyline2, count); }
-int32_t countOf(uint64_t word) { return kv::a6::recordCount(word); }
 
 // -1 inside (a midpoint of loop's edges lies inside holder), 1 outside, 0
 // every midpoint on the boundary.
@@ -69,9 +68,9 @@ bool sameLoopReversed(const double* a, int32_t na, const double* b, int32_t nb)
     if (n < 1 || withoutRepeat(b, nb) != n) return false;
     auto same = [](const double* p, const double* q) { return kv::a6::dist2(p, q) <= eps2(); };
     for (int32_t s = 0; s < n; ++s) {
-        if (!same(pt(a, 0), pt(b, s))) continue;
+        if (!same(at(a, 0), at(b, s))) continue;
         int32_t k = 1;
-        while (k < n && same(pt(a, k), pt(b, (s - k + n) % n))) ++k;
+        while (k < n && same(at(a, k), at(b, (s - k + n) % n))) ++k;
         if (k == n) return true;
     }
     return false;
@@ -90,18 +89,18 @@ bool areasCancel(double a, double b)
 int32_t merge(const double* outer, int32_t no, int32_t c, const double* hole, int32_t nh,
               int32_t h, double* out, bool touching = false)
 {
-    const bool touch = touching && pt(outer, c)[0] == pt(hole, h)[0] &&
-                       pt(outer, c)[1] == pt(hole, h)[1];
+    const bool touch = touching && at(outer, c)[0] == at(hole, h)[0] &&
+                       at(outer, c)[1] == at(hole, h)[1];
     int32_t w = 0;
     auto put = [&](const double* p) {
         out[2 * w] = p[0];
         out[2 * w + 1] = p[1];
         ++w;
     };
-    for (int32_t k = 0; k <= c; ++k) put(pt(outer, k));
-    for (int32_t k = touch ? h + 1 : h; k < nh; ++k) put(pt(hole, k));
-    for (int32_t k = 0; k <= h; ++k) put(pt(hole, k));
-    for (int32_t k = touch ? c + 1 : c; k < no; ++k) put(pt(outer, k));
+    for (int32_t k = 0; k <= c; ++k) put(at(outer, k));
+    for (int32_t k = touch ? h + 1 : h; k < nh; ++k) put(at(hole, k));
+    for (int32_t k = 0; k <= h; ++k) put(at(hole, k));
+    for (int32_t k = touch ? c + 1 : c; k < no; ++k) put(at(outer, k));
     return w;
 }
 
@@ -110,17 +109,17 @@ int32_t merge(const double* outer, int32_t no, int32_t c, const double* hole, in
 // counter-clockwise from the outgoing edge before the incoming one.
 int32_t touchingPoint(const double* outer, int32_t no, const double* hole, int32_t nh, int32_t h)
 {
-    const double* H = pt(hole, h);
-    const double* towards = pt(hole, (h + 1) % nh);
+    const double* H = at(hole, h);
+    const double* towards = at(hole, (h + 1) % nh);
     int32_t first = -1;
     for (int32_t k = 0; k < no; ++k) {
-        const double* v = pt(outer, k);
+        const double* v = at(outer, k);
         if (kv::a6::dist2(v, H) > eps2()) continue;
         if (first < 0) first = k;
         double opening = 0, hole = 0;
-        if (m_a6vsag2(pt(outer, (k + 1) % no), v, pt(outer, (k + no - 1) % no), 1.0, &opening) ==
+        if (m_a6vsag2(at(outer, (k + 1) % no), v, at(outer, (k + no - 1) % no), 1.0, &opening) ==
                 0 &&
-            m_a6vsag2(pt(outer, (k + 1) % no), v, towards, 1.0, &hole) == 0 && hole < opening)
+            m_a6vsag2(at(outer, (k + 1) % no), v, towards, 1.0, &hole) == 0 && hole < opening)
             return k;
     }
     return first;
@@ -181,8 +180,8 @@ int32_t bridgeHole(const double* outer, int32_t nOuter, const double* hole, int3
     if (no < 1 || nh < 1) return 2;
     int32_t hi = 0;
     for (int32_t k = 1; k < nh; ++k) {
-        const double* p = pt(hole, k);
-        const double* b = pt(hole, hi);
+        const double* p = at(hole, k);
+        const double* b = at(hole, hi);
         if (p[0] < b[0] || (p[0] == b[0] && p[1] < b[1])) hi = k;
     }
     // A hole that touches its outer loop there is bridged where they touch:
@@ -191,12 +190,12 @@ int32_t bridgeHole(const double* outer, int32_t nOuter, const double* hole, int3
         *count = merge(outer, no, touch, hole, nh, hi, out, true);
         return 0;
     }
-    const double* H = pt(hole, hi);
+    const double* H = at(hole, hi);
     double up = azdmax, down = azdmin;
     int32_t upEdge = -1, downEdge = -1;
     for (int32_t k = 0; k < no; ++k) {
-        const double* a = pt(outer, k);
-        const double* b = pt(outer, (k + 1) % no);
+        const double* a = at(outer, k);
+        const double* b = at(outer, (k + 1) % no);
         const double da = a[0] - H[0], db = b[0] - H[0];
         if (da * db > 0 || db == 0) continue;
         const double h = (da * b[1] - db * a[1]) / (da - db) - H[1];
@@ -210,16 +209,16 @@ int32_t bridgeHole(const double* outer, int32_t nOuter, const double* hole, int3
     if (upEdge < 0 || downEdge < 0) return 2;
     const double A[2] = {H[0], H[1] + up};
     const double B[2] = {H[0], H[1] + down};
-    auto leftEnd = [&](int32_t k) { return pt(outer, (k + 1) % no)[0] < H[0] ? (k + 1) % no : k; };
+    auto leftEnd = [&](int32_t k) { return at(outer, (k + 1) % no)[0] < H[0] ? (k + 1) % no : k; };
     const int32_t ul = leftEnd(upEdge), dl = leftEnd(downEdge);
-    const double* DL = pt(outer, dl);
+    const double* DL = at(outer, dl);
     int32_t c = dl;
     int32_t list[100];
     int32_t listed = 0;
     for (int32_t k = 0; k < no; ++k) {
         if (k == ul || k == dl) continue;
-        const double* v = pt(outer, k);
-        const double* cp = pt(outer, c);
+        const double* v = at(outer, k);
+        const double* cp = at(outer, c);
         if (v[0] > H[0] || v[0] < cp[0]) continue;
         if (m_a6lcp30(v, A, DL, B) >= 0) continue;
         if (v[0] > cp[0] || (v[0] == cp[0] && v[1] < cp[1])) {
@@ -236,9 +235,9 @@ int32_t bridgeHole(const double* outer, int32_t nOuter, const double* hole, int3
     } else if (listed > 1) {
         double best = -1.0;
         for (int32_t m = 0; m < listed; ++m) {
-            const double* v = pt(outer, list[m]);
+            const double* v = at(outer, list[m]);
             double angle = -1.0;
-            if (m_a6vsag2(H, v, pt(outer, (list[m] + 1) % no), 1.0, &angle) != 0) continue;
+            if (m_a6vsag2(H, v, at(outer, (list[m] + 1) % no), 1.0, &angle) != 0) continue;
             if (angle > best) best = angle, c = list[m];
         }
     }
@@ -342,11 +341,11 @@ KV_EXPORT int32_t m_a6llsx(const uint64_t* in, int32_t inWords, uint64_t* out,
         *written = inWords;
         return 0;
     };
-    if (inWords <= 0 || countOf(in[0]) + 1 >= inWords) return copyThrough();
+    if (inWords <= 0 || recordCount(in[0]) + 1 >= inWords) return copyThrough();
     bool anyHole = false;
-    for (int32_t w = 0; w < inWords; w += 1 + countOf(in[w])) {
+    for (int32_t w = 0; w < inWords; w += 1 + recordCount(in[w])) {
         double area = 0;
-        if (m_a6par(reinterpret_cast<const double*>(in + w + 1), countOf(in[w]) / 2, &area) == 0 &&
+        if (m_a6par(reinterpret_cast<const double*>(in + w + 1), recordCount(in[w]) / 2, &area) == 0 &&
             area < 0)
             anyHole = true;
     }
@@ -354,7 +353,7 @@ KV_EXPORT int32_t m_a6llsx(const uint64_t* in, int32_t inWords, uint64_t* out,
 
     kv::WorkLevel level("a6llsx");
     int32_t records = 0;
-    for (int32_t w = 0; w < inWords; w += 1 + countOf(in[w])) ++records;
+    for (int32_t w = 0; w < inWords; w += 1 + recordCount(in[w])) ++records;
     const uint64_t* src = in;
     if (out == in) {
         double* copy = nullptr;
@@ -379,9 +378,9 @@ KV_EXPORT int32_t m_a6llsx(const uint64_t* in, int32_t inWords, uint64_t* out,
         m_adgwbd(mergeRoom > 0 ? static_cast<int32_t>(mergeRoom) : 1, &mergeArea) != 0)
         return fail(10);
     int32_t kept = 0;
-    for (int32_t w = 0; w < inWords; w += 1 + countOf(src[w])) {
+    for (int32_t w = 0; w < inWords; w += 1 + recordCount(src[w])) {
         const double* p = reinterpret_cast<const double*>(src + w + 1);
-        const int32_t n = countOf(src[w]) / 2;
+        const int32_t n = recordCount(src[w]) / 2;
         double area = 0;
         if (n < 3 || m_a6par(p, n, &area) != 0) continue;
         addr[kept] = const_cast<double*>(p);
@@ -424,7 +423,7 @@ KV_EXPORT int32_t m_a6llsx(const uint64_t* in, int32_t inWords, uint64_t* out,
             toSlot = !toSlot;
         }
         if (words + 1 + 2 * c > capacity) return fail(1);
-        out[words] = header(2 * c);
+        out[words] = closedPolylineHeader(2 * c);
         if (current != slot) std::memmove(slot, current, sizeof(double) * 2 * static_cast<size_t>(c));
         words += 1 + 2 * c;
     }
@@ -447,12 +446,12 @@ KV_EXPORT int32_t m_a6llss(const double* outer, int32_t nOuter, const double* ho
     m_a6par(outer, nOuter, &outerArea);
     m_a6par(hole, nHole, &holeArea);
     uint64_t* s = reinterpret_cast<uint64_t*>(stream);
-    s[0] = header(2 * nOuter);
+    s[0] = closedPolylineHeader(2 * nOuter);
     if (outerArea < 0)
         m_a6rvrs(outer, 2 * nOuter, 2, stream + 1);
     else
         std::memcpy(stream + 1, outer, sizeof(double) * 2 * static_cast<size_t>(nOuter));
-    s[1 + 2 * nOuter] = header(2 * nHole);
+    s[1 + 2 * nOuter] = closedPolylineHeader(2 * nHole);
     if (holeArea >= 0)
         m_a6rvrs(hole, 2 * nHole, 2, stream + 2 + 2 * nOuter);
     else
@@ -462,8 +461,8 @@ KV_EXPORT int32_t m_a6llss(const double* outer, int32_t nOuter, const double* ho
     if (const int32_t st = m_a6llsx(s, streamWords, r, resultWords, &words)) return fail(st);
     *loops = 0;
     int32_t left = capacity, used = 0;
-    for (int32_t w = 0; w < words; w += 1 + countOf(r[w])) {
-        const int32_t nd = countOf(r[w]);
+    for (int32_t w = 0; w < words; w += 1 + recordCount(r[w])) {
+        const int32_t nd = recordCount(r[w]);
         left -= nd;
         if (left < 0 || *loops >= loopCapacity) return fail(1);
         const double* p = result + w + 1;

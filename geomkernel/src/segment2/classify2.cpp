@@ -19,11 +19,13 @@
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "kernel.h"
+#include "plane2.h"
 #include "segpairs.h"
 
 using kv::fail;
 using kv::a6::eps;
 using kv::a6::eps2;
+using kv::a6::dist2;
 
 namespace {
 
@@ -34,11 +36,6 @@ double dotN(int32_t dim, const double* a, const double* b)
     double s = 0;
     for (int32_t i = 0; i < dim; ++i) s += a[i] * b[i];
     return s;
-}
-
-double dist2(const double* a, const double* b)
-{
-    return (a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]);
 }
 
 struct Quantities {
