@@ -20,6 +20,7 @@
 #include "hlwa6/loop.h"
 #include "hlwa6/loopbool.h"
 #include "hlwad/stacks.h"
+#include "shapes.h"
 
 namespace {
 
@@ -66,19 +67,14 @@ Sets wallStrips()
 }
 
 // A star-shaped polygon of n corners about (cx, cy), counter-clockwise,
-// with radii from r0 to r1: at jittered even steps of angle, or with
-// `uneven` at angles drawn at random (long spikes side by side).
-Loop star(std::mt19937& rng, double cx, double cy, int n, double r0 = 9, double r1 = 10,
-          bool uneven = false)
+// at jittered even steps of angle, with radii from r0 to r1.
+Loop star(std::mt19937& rng, double cx, double cy, int n, double r0 = 9, double r1 = 10)
 {
     const double step = 2 * M_PI / n;
-    std::uniform_real_distribution<double> jitter(0, 0.9 * step), turn(0, 2 * M_PI), radius(r0, r1);
-    std::vector<double> angles(n);
-    for (int k = 0; k < n; ++k) angles[k] = uneven ? turn(rng) : k * step + jitter(rng);
-    std::sort(angles.begin(), angles.end());
+    std::uniform_real_distribution<double> jitter(0, 0.9 * step), radius(r0, r1);
     Loop p;
-    for (double a : angles) {
-        const double r = radius(rng);
+    for (int k = 0; k < n; ++k) {
+        const double a = k * step + jitter(rng), r = radius(rng);
         p.push_back(cx + r * std::cos(a));
         p.push_back(cy + r * std::sin(a));
     }
@@ -109,8 +105,8 @@ Sets randomStars(int n)
 {
     std::mt19937 rng(13);
     Sets s;
-    s.a.push_back(star(rng, 0, 0, n, 5, 10, true));
-    s.b.push_back(star(rng, 1, 0.5, n, 5, 10, true));
+    s.a.push_back(a6test::randomStar(rng, n, 0, 0, 5, 10));
+    s.b.push_back(a6test::randomStar(rng, n, 1, 0.5, 5, 10));
     return s;
 }
 
@@ -125,6 +121,9 @@ void kernelOperation(benchmark::State& state, const Sets& s, int32_t op)
     const int32_t capacity = static_cast<int32_t>(points * 40 + 100000);
     std::vector<uint64_t> out(capacity);
     int32_t words = 0;
+    // Once untimed: the first call touches the work memory's pages.
+    m_a6llop(op, pa.data(), ca.data(), static_cast<int32_t>(pa.size()), pb.data(), cb.data(),
+             static_cast<int32_t>(pb.size()), out.data(), capacity, &words);
     for (auto _ : state) {
         const int32_t status = m_a6llop(op, pa.data(), ca.data(), static_cast<int32_t>(pa.size()),
                                         pb.data(), cb.data(), static_cast<int32_t>(pb.size()),
@@ -187,36 +186,21 @@ void clipperOperation(benchmark::State& state, const Sets& s, ClipperLib::ClipTy
     state.counters["area"] = area;
 }
 
-const Sets& squares()
+// Each input is built once, on first use.
+template <Sets (*make)()>
+const Sets& once()
 {
-    static const Sets s = overlappingSquares();
+    static const Sets s = make();
     return s;
 }
-const Sets& walls()
-{
-    static const Sets s = wallStrips();
-    return s;
-}
-const Sets& stars()
-{
-    static const Sets s = twoStars();
-    return s;
-}
-const Sets& thin()
-{
-    static const Sets s = thinStars();
-    return s;
-}
-const Sets& random2000()
-{
-    static const Sets s = randomStars(2000);
-    return s;
-}
-const Sets& random5000()
-{
-    static const Sets s = randomStars(5000);
-    return s;
-}
+Sets randomStars2000() { return randomStars(2000); }
+Sets randomStars5000() { return randomStars(5000); }
+constexpr auto squares = once<overlappingSquares>;
+constexpr auto walls = once<wallStrips>;
+constexpr auto stars = once<twoStars>;
+constexpr auto thin = once<thinStars>;
+constexpr auto random2000 = once<randomStars2000>;
+constexpr auto random5000 = once<randomStars5000>;
 
 // The kernel and Clipper on one input and operation, one after the other.
 #define KV_BOOLEAN_PAIR(name, sets, op, type)                                                  \
@@ -228,15 +212,14 @@ const Sets& random5000()
 KV_BOOLEAN_PAIR(UnionSquares, squares, 1, ctUnion);
 KV_BOOLEAN_PAIR(UnionWalls, walls, 1, ctUnion);
 KV_BOOLEAN_PAIR(IntersectStars, stars, 3, ctIntersection);
-KV_BOOLEAN_PAIR(UnionThinStars, thin, 1, ctUnion);
-KV_BOOLEAN_PAIR(DifferenceThinStars, thin, 2, ctDifference);
-KV_BOOLEAN_PAIR(IntersectThinStars, thin, 3, ctIntersection);
-KV_BOOLEAN_PAIR(UnionRandomStars2000, random2000, 1, ctUnion);
-KV_BOOLEAN_PAIR(DifferenceRandomStars2000, random2000, 2, ctDifference);
-KV_BOOLEAN_PAIR(IntersectRandomStars2000, random2000, 3, ctIntersection);
-KV_BOOLEAN_PAIR(UnionRandomStars5000, random5000, 1, ctUnion);
-KV_BOOLEAN_PAIR(DifferenceRandomStars5000, random5000, 2, ctDifference);
-KV_BOOLEAN_PAIR(IntersectRandomStars5000, random5000, 3, ctIntersection);
+#define KV_BOOLEAN_THREE(name, sets)                                \
+    KV_BOOLEAN_PAIR(Union##name, sets, 1, ctUnion);                   \
+    KV_BOOLEAN_PAIR(Difference##name, sets, 2, ctDifference);         \
+    KV_BOOLEAN_PAIR(Intersect##name, sets, 3, ctIntersection)
+
+KV_BOOLEAN_THREE(ThinStars, thin);
+KV_BOOLEAN_THREE(RandomStars2000, random2000);
+KV_BOOLEAN_THREE(RandomStars5000, random5000);
 
 // The edges of a grid of 224 x 224 cells: 100,800 segments meeting four
 // at a point, traced into 50,176 cells and one outside loop.

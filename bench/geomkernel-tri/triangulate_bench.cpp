@@ -19,6 +19,7 @@
 #include "hlwa6/inpolygon.h"
 #include "hlwa6/triangulate.h"
 #include "hlwad/stacks.h"
+#include "shapes.h"
 
 namespace {
 
@@ -66,16 +67,7 @@ Points zigzag(int n)
 Points randomStar(int n)
 {
     std::mt19937_64 random(20261217);
-    std::uniform_real_distribution<double> turn(0, 2 * kPi), radius(5, 10);
-    std::vector<double> angles(n);
-    for (double& a : angles) a = turn(random);
-    std::sort(angles.begin(), angles.end());
-    Points p;
-    for (double a : angles) {
-        const double r = radius(random);
-        p.insert(p.end(), {r * std::cos(a), r * std::sin(a)});
-    }
-    return p;
+    return a6test::randomStar(random, n, 0, 0, 5, 10);
 }
 
 Points shape(int kind, int n)

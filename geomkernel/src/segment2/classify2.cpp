@@ -442,6 +442,24 @@ bool joinable(const double* a, const double* b)
     return kind == 0 || kind == 5;
 }
 
+// Of the places that the grid offers near `current` and `offer` turns into
+// places (negative: not offered), the first in order whose segment (at
+// segments + 4 x place) joins current, or -1. near: room for every place.
+template <class Offer>
+int32_t firstJoining(kv::a6::SegmentGrid& grid, const double* current, const double* segments,
+                     int32_t* near, Offer offer)
+{
+    int32_t found = 0;
+    grid.near(current, [&](int32_t g) {
+        if (const int32_t place = offer(g); place >= 0) near[found++] = place;
+        return true;
+    });
+    std::sort(near, near + found);
+    for (int32_t q = 0; q < found; ++q)
+        if (joinable(current, segments + 4 * near[q])) return near[q];
+    return -1;
+}
+
 // Sweeps one group sorted by key; reach from the coordinate axis (0 x, 1 y).
 // Each segment in turn takes up the later ones whose key lies within its
 // reach and that join it, the reach growing with every join. A grid of the
@@ -463,15 +481,9 @@ int32_t sweepGroup(double** segs, const double* keys, int32_t count, int32_t axi
         std::memcpy(current, group + 4 * i, 4 * sizeof(double));
         double reach = std::max(current[axis], current[2 + axis]);
         for (int32_t after = i;;) {
-            int32_t found = 0;
-            grid.near(current, [&](int32_t j) {
-                if (j > after && !removed[j] && keys[j] <= reach) near[found++] = j;
-                return true;
+            const int32_t joined = firstJoining(grid, current, group, near, [&](int32_t j) {
+                return j > after && !removed[j] && keys[j] <= reach ? j : -1;
             });
-            std::sort(near, near + found);
-            int32_t joined = -1;
-            for (int32_t q = 0; q < found && joined < 0; ++q)
-                if (joinable(current, group + 4 * near[q])) joined = near[q];
             if (joined < 0) break;
             m_a6bind(current, group + 4 * joined, current);
             removed[joined] = 1;
@@ -507,15 +519,9 @@ int32_t joinAcrossGroups(double* segments, int32_t* count)
         for (bool again = true; again;) {
             again = false;
             for (int32_t from = i + 1;;) {
-                int32_t found = 0;
-                grid.near(current, [&](int32_t g) {
-                    if (where[g] >= from) near[found++] = where[g];
-                    return true;
+                const int32_t joined = firstJoining(grid, current, segments, near, [&](int32_t g) {
+                    return where[g] >= from ? where[g] : -1;
                 });
-                std::sort(near, near + found);
-                int32_t joined = -1;
-                for (int32_t q = 0; q < found && joined < 0; ++q)
-                    if (joinable(current, segments + 4 * near[q])) joined = near[q];
                 if (joined < 0) break;
                 m_a6bind(current, segments + 4 * joined, current);
                 // The last segment takes the joined one's place.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/shapes.h"
 #include "../support/workmem.h"
 #include "hlwa6/box.h"
 #include "hlwa6/inpolygon.h"
@@ -14,6 +15,7 @@
 
 namespace {
 
+using a6test::distanceToBoundary;
 using a6test::Points;
 using a6test::WorkMemory;
 
@@ -29,21 +31,6 @@ Points randomStar(std::mt19937& random, int n)
         p.insert(p.end(), {r * std::cos(a), r * std::sin(a)});
     }
     return p;
-}
-
-double distanceToBoundary(const Points& p, double x, double y)
-{
-    double best = 1e300;
-    const size_t n = p.size() / 2;
-    for (size_t i = 0; i < n; ++i) {
-        const double* a = &p[2 * i];
-        const double* b = &p[2 * ((i + 1) % n)];
-        const double dx = b[0] - a[0], dy = b[1] - a[1];
-        double t = ((x - a[0]) * dx + (y - a[1]) * dy) / (dx * dx + dy * dy);
-        t = std::fmax(0, std::fmin(1, t));
-        best = std::fmin(best, std::hypot(a[0] + t * dx - x, a[1] + t * dy - y));
-    }
-    return best;
 }
 
 TEST_F(WorkMemory, PointInPolygonMatchesTheEvenOddRule)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/shapes.h"
 #include "../support/workmem.h"
 #include "hlwa6/triangulate.h"
 #include "hlwaz/status.h"
@@ -75,18 +76,7 @@ TEST_F(WorkMemory, TriangulatesSimplePolygons)
 TEST_F(WorkMemory, TriangulatesLargePolygons)
 {
     std::mt19937 rng(1217);
-    std::uniform_real_distribution<double> turn(0, 2 * M_PI), radius(5, 10);
-    auto randomStar = [&](int n) {
-        std::vector<double> angles(n);
-        for (double& a : angles) a = turn(rng);
-        std::sort(angles.begin(), angles.end());
-        Points p;
-        for (double a : angles) {
-            const double r = radius(rng);
-            p.insert(p.end(), {r * std::cos(a), r * std::sin(a)});
-        }
-        return p;
-    };
+    auto randomStar = [&](int n) { return a6test::randomStar(rng, n, 0, 0, 5, 10); };
     const std::vector<Shape> large = {
         {"random star, 3000 corners", randomStar(3000)},
         {"random star, 4000 corners", randomStar(4000)},

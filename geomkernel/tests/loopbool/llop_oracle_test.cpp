@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/eps.h"
+#include "../support/shapes.h"
 #include "../support/workmem.h"
 #include "hlwa6/loopbool.h"
 
@@ -34,25 +35,11 @@ namespace {
 
 #if KV_TEST_CLIPPER
 
+using a6test::distanceToBoundary;
 using Doubles = std::vector<double>;
 using Loops = std::vector<Doubles>;
 
 constexpr double kScale = 1e9;
-
-Doubles hostileStar(std::mt19937_64& rng, double cx, double cy, int n)
-{
-    std::uniform_real_distribution<double> turn(0, 2 * M_PI), radius(5, 10);
-    std::vector<double> angles(n);
-    for (double& a : angles) a = turn(rng);
-    std::sort(angles.begin(), angles.end());
-    Doubles p;
-    for (double a : angles) {
-        const double r = radius(rng);
-        p.push_back(cx + r * std::cos(a));
-        p.push_back(cy + r * std::sin(a));
-    }
-    return p;
-}
 
 struct Kernel {
     int32_t status = -1;
@@ -158,21 +145,6 @@ std::vector<std::pair<double, double>> differences(const Loops& p, const Loops& 
     return out;
 }
 
-double distanceToEdges(const Doubles& l, double x, double y)
-{
-    double best = 1e300;
-    const size_t n = l.size() / 2;
-    for (size_t k = 0; k < n; ++k) {
-        const double* a = &l[2 * k];
-        const double* b = &l[2 * ((k + 1) % n)];
-        const double dx = b[0] - a[0], dy = b[1] - a[1];
-        double t = ((x - a[0]) * dx + (y - a[1]) * dy) / (dx * dx + dy * dy);
-        t = std::clamp(t, 0.0, 1.0);
-        best = std::min(best, std::hypot(a[0] + t * dx - x, a[1] + t * dy - y));
-    }
-    return best;
-}
-
 int pairsToRun()
 {
     const char* v = std::getenv("KV_LOOPBOOL_ORACLE_PAIRS");
@@ -206,7 +178,7 @@ void compareWithOracle(const Doubles& a, const Doubles& b, const Limits& limits,
             const double y = height(rng);
             for (const auto& [from, to] : differences(k.loops, c, y)) {
                 const double x = (from + to) / 2;
-                const double d = std::min(distanceToEdges(a, x, y), distanceToEdges(b, x, y));
+                const double d = std::min(distanceToBoundary(a, x, y), distanceToBoundary(b, x, y));
                 far += d > limits.band;
                 farthest = std::max(farthest, d);
             }
@@ -234,7 +206,8 @@ TEST_F(LoopBoolOracle, HostileStars)
     const int pairs = pairsToRun();
     for (int pair = 0; pair < pairs; ++pair) {
         const int n1 = corners(rng), n2 = corners(rng);
-        const Doubles a = hostileStar(rng, 0, 0, n1), b = hostileStar(rng, 1, 0.5, n2);
+        const Doubles a = a6test::randomStar(rng, n1, 0, 0, 5, 10),
+                      b = a6test::randomStar(rng, n2, 1, 0.5, 5, 10);
         const std::string name = "pair " + std::to_string(pair) + " (" + std::to_string(n1) +
                                  " and " + std::to_string(n2) + " corners)";
         compareWithOracle(a, b, {1e-3, 64e-3, 1e-2}, rng, name);
