@@ -86,16 +86,21 @@ int32_t SegmentGrid::build(const double* segments, int32_t n, double margin)
         }
         cols_ = static_cast<int32_t>(cw);
         rows_ = static_cast<int32_t>(ch);
-        int64_t total = 0;
-        for (int32_t k = 0; k < n && total <= registrationLimit(n); ++k) {
+        // The cells of segment k, row by row: visit(row, first column, last).
+        auto cellsOf = [&](int32_t k, auto&& visit) {
             const double* s = segments + 4 * static_cast<std::ptrdiff_t>(k);
             const Rows r = rows(s);
+            const bool straight = s[0] == s[2] || s[1] == s[3];  // same columns in every row
+            int32_t c0 = 0, c1 = -1;
+            if (straight) columns(s, r.first, &c0, &c1);
             for (int32_t row = r.first; row <= r.last; ++row) {
-                int32_t c0 = 0, c1 = -1;
-                columns(s, row, &c0, &c1);
-                total += c1 - c0 + 1;
+                if (!straight) columns(s, row, &c0, &c1);
+                visit(row, c0, c1);
             }
-        }
+        };
+        int64_t total = 0;
+        for (int32_t k = 0; k < n && total <= registrationLimit(n); ++k)
+            cellsOf(k, [&](int32_t, int32_t c0, int32_t c1) { total += c1 - c0 + 1; });
         if (total > registrationLimit(n)) {
             cell *= 2;
             continue;
@@ -106,15 +111,10 @@ int32_t SegmentGrid::build(const double* segments, int32_t n, double margin)
             return 10;
         std::fill(start_, start_ + cells + 2, 0);
         auto each = [&](auto&& put) {
-            for (int32_t k = 0; k < n; ++k) {
-                const double* s = segments + 4 * static_cast<std::ptrdiff_t>(k);
-                const Rows r = rows(s);
-                for (int32_t row = r.first; row <= r.last; ++row) {
-                    int32_t c0 = 0, c1 = -1;
-                    columns(s, row, &c0, &c1);
+            for (int32_t k = 0; k < n; ++k)
+                cellsOf(k, [&](int32_t row, int32_t c0, int32_t c1) {
                     for (int32_t c = c0; c <= c1; ++c) put(row * cols_ + c, k);
-                }
-            }
+                });
         };
         each([&](int32_t c, int32_t) { ++start_[c + 2]; });
         for (int32_t c = 2; c <= cells + 1; ++c) start_[c] += start_[c - 1];

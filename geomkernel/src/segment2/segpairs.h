@@ -61,9 +61,12 @@ bool SegmentGrid::visitCells(const double* s, int32_t below, int32_t self, Visit
         query_ = 1;
     }
     const Rows r = rows(s);
+    // An axis-parallel segment meets the same columns in every row.
+    const bool straight = s[0] == s[2] || s[1] == s[3];
+    int32_t c0 = 0, c1 = -1;
+    if (straight) columns(s, r.first, &c0, &c1);
     for (int32_t row = r.first; row <= r.last; ++row) {
-        int32_t c0 = 0, c1 = -1;
-        columns(s, row, &c0, &c1);
+        if (!straight) columns(s, row, &c0, &c1);
         for (int32_t c = row * cols_ + c0, end = row * cols_ + c1; c <= end; ++c) {
             for (int32_t q = start_[c]; q < start_[c + 1]; ++q) {
                 const int32_t j = members_[q];

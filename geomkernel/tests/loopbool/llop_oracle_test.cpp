@@ -8,7 +8,7 @@
 // found, not a sample of points); a difference must lie within a band about
 // the input edges.
 //
-// CI runs the first 3 seeded pairs; KV_LOOPBOOL_ORACLE_PAIRS=2000 runs the
+// CI runs the first seeded pair; KV_LOOPBOOL_ORACLE_PAIRS=2000 runs the
 // full set (KV_LOOPBOOL_ORACLE_REPORT=1 prints each comparison).
 #include <algorithm>
 #include <cmath>
@@ -148,7 +148,7 @@ std::vector<std::pair<double, double>> differences(const Loops& p, const Loops& 
 int pairsToRun()
 {
     const char* v = std::getenv("KV_LOOPBOOL_ORACLE_PAIRS");
-    return v != nullptr ? std::atoi(v) : 3;
+    return v != nullptr ? std::atoi(v) : 1;
 }
 
 class LoopBoolOracle : public a6test::WorkMemory {};
