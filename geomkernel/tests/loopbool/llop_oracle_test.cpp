@@ -9,7 +9,8 @@
 // the input edges.
 //
 // CI runs the first seeded pair; KV_LOOPBOOL_ORACLE_PAIRS=2000 runs the
-// full set (KV_LOOPBOOL_ORACLE_REPORT=1 prints each comparison).
+// full set, KV_LOOPBOOL_ORACLE_FIRST=k starts at pair k (each pair has its
+// own seed), KV_LOOPBOOL_ORACLE_REPORT=1 prints each comparison.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -145,10 +146,10 @@ std::vector<std::pair<double, double>> differences(const Loops& p, const Loops& 
     return out;
 }
 
-int pairsToRun()
+int fromEnvironment(const char* name, int otherwise)
 {
-    const char* v = std::getenv("KV_LOOPBOOL_ORACLE_PAIRS");
-    return v != nullptr ? std::atoi(v) : 1;
+    const char* v = std::getenv(name);
+    return v != nullptr ? std::atoi(v) : otherwise;
 }
 
 class LoopBoolOracle : public a6test::WorkMemory {};
@@ -201,10 +202,11 @@ void compareWithOracle(const Doubles& a, const Doubles& b, const Limits& limits,
 // same pairs agree to 2 eps and an area within 1e-6.
 TEST_F(LoopBoolOracle, HostileStars)
 {
-    std::mt19937_64 rng(20261217);
     std::uniform_int_distribution<int> corners(2000, 5000);
-    const int pairs = pairsToRun();
-    for (int pair = 0; pair < pairs; ++pair) {
+    const int first = fromEnvironment("KV_LOOPBOOL_ORACLE_FIRST", 0);
+    const int pairs = fromEnvironment("KV_LOOPBOOL_ORACLE_PAIRS", 1);
+    for (int pair = first; pair < first + pairs; ++pair) {
+        std::mt19937_64 rng(20261217 + pair);  // each pair on its own, so that runs can split
         const int n1 = corners(rng), n2 = corners(rng);
         const Doubles a = a6test::randomStar(rng, n1, 0, 0, 5, 10),
                       b = a6test::randomStar(rng, n2, 1, 0.5, 5, 10);
