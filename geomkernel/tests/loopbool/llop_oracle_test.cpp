@@ -10,7 +10,8 @@
 //
 // CI runs the first seeded pair; KV_LOOPBOOL_ORACLE_PAIRS=2000 runs the
 // full set, KV_LOOPBOOL_ORACLE_FIRST=k starts at pair k (each pair has its
-// own seed), KV_LOOPBOOL_ORACLE_REPORT=1 prints each comparison.
+// own seed), KV_LOOPBOOL_ORACLE_DEFAULT_EPS_ONLY=1 leaves out the runs at
+// eps 1e-6, KV_LOOPBOOL_ORACLE_REPORT=1 prints each comparison.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -213,7 +214,8 @@ TEST_F(LoopBoolOracle, HostileStars)
         const std::string name = "pair " + std::to_string(pair) + " (" + std::to_string(n1) +
                                  " and " + std::to_string(n2) + " corners)";
         compareWithOracle(a, b, {1e-3, 64e-3, 1e-2}, rng, name);
-        compareWithOracle(a, b, {1e-6, 2e-6, 1e-6}, rng, name);
+        if (fromEnvironment("KV_LOOPBOOL_ORACLE_DEFAULT_EPS_ONLY", 0) == 0)
+            compareWithOracle(a, b, {1e-6, 2e-6, 1e-6}, rng, name);
     }
 }
 
