@@ -107,15 +107,15 @@ int32_t merge(const double* outer, int32_t no, int32_t c, const double* hole, in
 // The outer point that hole point h touches (within eps), or -1. Of several,
 // the first whose corner opens towards the hole: the hole's next point lies
 // counter-clockwise from the outgoing edge before the incoming one.
-int32_t touchingPoint(const double* outer, int32_t no, const double* hole, int32_t nh, int32_t h)
+// first: the first outer point within eps of it.
+int32_t touchingPoint(const double* outer, int32_t no, const double* hole, int32_t nh, int32_t h,
+                      int32_t first)
 {
     const double* H = at(hole, h);
     const double* towards = at(hole, (h + 1) % nh);
-    int32_t first = -1;
-    for (int32_t k = 0; k < no; ++k) {
+    for (int32_t k = first; k < no; ++k) {
         const double* v = at(outer, k);
         if (kv::a6::dist2(v, H) > eps2()) continue;
-        if (first < 0) first = k;
         double opening = 0, hole = 0;
         if (m_a6vsag2(at(outer, (k + 1) % no), v, at(outer, (k + no - 1) % no), 1.0, &opening) ==
                 0 &&
@@ -184,18 +184,13 @@ int32_t bridgeHole(const double* outer, int32_t nOuter, const double* hole, int3
         const double* b = at(hole, hi);
         if (p[0] < b[0] || (p[0] == b[0] && p[1] < b[1])) hi = k;
     }
-    // A hole that touches its outer loop there is bridged where they touch:
-    // no outer edge need lie above or below the point.
-    if (const int32_t touch = touchingPoint(outer, no, hole, nh, hi); touch >= 0) {
-        *count = merge(outer, no, touch, hole, nh, hi, out, true);
-        return 0;
-    }
     const double* H = at(hole, hi);
     double up = azdmax, down = azdmin;
-    int32_t upEdge = -1, downEdge = -1;
+    int32_t upEdge = -1, downEdge = -1, touch = -1;
     for (int32_t k = 0; k < no; ++k) {
         const double* a = at(outer, k);
-        const double* b = at(outer, (k + 1) % no);
+        const double* b = at(outer, k + 1 < no ? k + 1 : 0);
+        if (touch < 0 && kv::a6::dist2(a, H) <= eps2()) touch = k;
         const double da = a[0] - H[0], db = b[0] - H[0];
         if (da * db > 0 || db == 0) continue;
         const double h = (da * b[1] - db * a[1]) / (da - db) - H[1];
@@ -204,6 +199,13 @@ int32_t bridgeHole(const double* outer, int32_t nOuter, const double* hole, int3
         } else if (h > down) {
             down = h, downEdge = k;
         }
+    }
+    // A hole that touches its outer loop there is bridged where they touch:
+    // no outer edge need lie above or below the point.
+    if (touch >= 0) {
+        *count = merge(outer, no, touchingPoint(outer, no, hole, nh, hi, touch), hole, nh, hi, out,
+                       true);
+        return 0;
     }
     // No outer edge above or below: the hole is not inside the outer loop.
     if (upEdge < 0 || downEdge < 0) return 2;
@@ -220,6 +222,8 @@ int32_t bridgeHole(const double* outer, int32_t nOuter, const double* hole, int3
         const double* v = at(outer, k);
         const double* cp = at(outer, c);
         if (v[0] > H[0] || v[0] < cp[0]) continue;
+        // Strictly inside the triangle lies within its box.
+        if (v[1] < std::min(B[1], DL[1]) || v[1] > std::max(A[1], DL[1])) continue;
         if (m_a6lcp30(v, A, DL, B) >= 0) continue;
         if (v[0] > cp[0] || (v[0] == cp[0] && v[1] < cp[1])) {
             c = k;
