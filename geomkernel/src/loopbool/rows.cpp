@@ -75,7 +75,10 @@ int32_t LoopRows::classify(const double* p, double e) const
         for (int32_t q = start[r]; q < start[r + 1]; ++q) {
             const int32_t k = members[q];
             const double* a = at(pts, k);
-            const double* b = at(pts, (k + 1) % n);
+            const double* b = at(pts, k + 1 < n ? k + 1 : 0);
+            // Wholly left of the point and out of reach: it neither touches
+            // the point nor crosses its ray.
+            if (a[0] < p[0] - reach && b[0] < p[0] - reach) continue;
             const double dx = b[0] - a[0], dy = b[1] - a[1];
             const double len2 = dx * dx + dy * dy;
             double t = len2 > 0 ? ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / len2 : 0;
