@@ -109,22 +109,26 @@ bool contains(const double* a, int32_t na, const double* boxA, const double* b, 
     return na > 0 && m_a6lcp2(a, b, nb, boxB, &r) == 0 && r == -1;
 }
 
-// Inside some loop of the set: only the loops listed in the point's cell
-// can hold it.
-bool insideAny(const double* t, const LoopSet& set, bool all)
+enum class Side { Inside, Outside, Boundary };
+
+// Where t lies against the set: inside some loop, outside every loop, or
+// inside none but within eps of one (on its boundary). Only the loops
+// listed in the point's cell can hold it.
+Side sideOf(const double* t, const LoopSet& set, bool all)
 {
-    if (set.n == 0) return false;
-    bool inside = false;
+    if (set.n == 0) return Side::Outside;
+    Side side = Side::Outside;
     set.grid.holding(t, [&](int32_t i) {
-        if (inside || (!all && set.flags[i] != -1)) return;
+        if (side == Side::Inside || (!all && set.flags[i] != -1)) return;
         const double* b = set.boxes + 4 * i;
         const double e = kv::a6::eps();
         if (t[0] < b[0] - e || t[0] > b[2] + e || t[1] < b[1] - e || t[1] > b[3] + e) return;
         int32_t r = set.rows != nullptr ? set.rows[i].classify(t, e) : 0;
         if (r == 0) m_a6lcp2(t, set.loops[i], set.counts[i], set.boxes + 4 * i, &r);
-        inside = r == -1;
+        if (r == -1) side = Side::Inside;
+        else if (r == 2) side = Side::Boundary;
     });
-    return inside;
+    return side;
 }
 
 // Boxes, overlap flags and grids of both sets; sets the flags of every
@@ -404,41 +408,72 @@ double sliverPoint(const Faces& f, int32_t i, double w, double* t)
     return 0;
 }
 
-// The test point of face i: a point just left of one of its edges, inside
-// it and outside its holes. Every edge is tried at 2W from its midpoint
-// before any is tried closer (0.2W, 0.02W, 0.002W): the faces' edges lie up
-// to eps from the input edges that classify the point, so a point close to
-// one edge of a narrow corner may fall on the wrong side of an input edge
-// while another edge of the face gives one with full clearance. Returns the
-// eps in force for the classification, or 0 when the face has no point.
-double findTestPoint(const Faces& f, int32_t i, double w, double* t)
+// Whether the operation keeps a face whose test point lies at t; false in
+// *decided when t lies on the boundary of a loop that decides it.
+bool keeps(int32_t op, const double* t, const LoopSet& s1, const LoopSet& s2, bool all,
+           bool* decided)
 {
+    *decided = true;
+    const Side in2 = sideOf(t, s2, all);
+    if (in2 == Side::Inside && op != 3) return op == 1;
+    if (in2 == Side::Boundary) *decided = false;
+    if (in2 == Side::Outside && op == 3) return false;
+    const Side in1 = sideOf(t, s1, all);
+    if (in1 == Side::Boundary) *decided = false;
+    return in1 == Side::Inside && (op != 3 || in2 == Side::Inside);
+}
+
+// Decides face i by a test point: a point just left of one of its edges,
+// inside it and outside its holes. Every edge is tried at 2W from its
+// midpoint before any is tried closer (0.2W, 0.02W, 0.002W): the faces'
+// edges lie up to eps from the input edges that classify the point, so a
+// point close to one edge of a narrow corner may fall on the wrong side of
+// an input edge while another edge of the face gives one with full
+// clearance. A point within eps of an input edge (one that the snapping
+// left out of the face's boundary) says nothing about the face: further
+// points are tried, up to kTries, and only when none is clear the first
+// one decides. The eps of each attempt is in force while its point is
+// classified; W again on return. false when the face has no point.
+bool decideFace(int32_t op, const Faces& f, int32_t i, double w, const LoopSet& s1,
+                const LoopSet& s2, bool all, bool* keep)
+{
+    constexpr int kTries = 16;
     const double* p = f.face(i);
     const int32_t n = f.sizes[i];
     double e = w;
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        for (int32_t k = 0; k < n; ++k) {
+    int tries = 0;
+    bool found = false;
+    for (int attempt = 0; attempt < 4 && tries < kTries; ++attempt) {
+        for (int32_t k = 0; k < n && tries < kTries; ++k) {
             const double *a, *b;
             if (!faceEdge(p, n, k, &a, &b)) continue;
             double d[2] = {b[0] - a[0], b[1] - a[1]};
             const double big = d[0] * d[0] >= d[1] * d[1] ? std::fabs(d[0]) : std::fabs(d[1]);
             d[0] /= big, d[1] /= big;
-            t[0] = (a[0] + b[0]) / 2 - 2 * e * d[1];
-            t[1] = (a[1] + b[1]) / 2 + 2 * e * d[0];
-            if (insideFace(f, i, t)) return e;
+            const double t[2] = {(a[0] + b[0]) / 2 - 2 * e * d[1], (a[1] + b[1]) / 2 + 2 * e * d[0]};
+            if (!insideFace(f, i, t)) continue;
+            ++tries;
+            bool decided = false;
+            const bool kept = keeps(op, t, s1, s2, all, &decided);
+            if (!found) *keep = kept;
+            found = true;
+            if (decided) {
+                *keep = kept;
+                m_a6z7es(w);
+                return true;
+            }
         }
         e *= 0.1;
         m_a6z7es(e);
     }
     m_a6z7es(w);
-    return sliverPoint(f, i, w, t);
-}
-
-// Whether the operation keeps a face whose test point is t.
-bool keeps(int32_t op, const double* t, const LoopSet& s1, const LoopSet& s2, bool all)
-{
-    if (insideAny(t, s2, all)) return op == 1 ? true : op == 2 ? false : insideAny(t, s1, all);
-    return op == 3 ? false : insideAny(t, s1, all);
+    if (found) return true;
+    double t[2];
+    if (sliverPoint(f, i, w, t) == 0) return false;
+    bool decided = false;
+    *keep = keeps(op, t, s1, s2, all, &decided);
+    m_a6z7es(w);
+    return true;
 }
 
 // Classifies every face of positive area and writes the kept ones with
@@ -450,10 +485,8 @@ int32_t writeKeptFaces(int32_t op, const Faces& f, const LoopSet& s1, const Loop
     const double w = kv::a6::eps();
     for (int32_t i = 0; i < f.m; ++i) {
         if (f.areas[i] <= 0) continue;
-        double t[2];
-        if (findTestPoint(f, i, w, t) == 0) return 3;
-        const bool keep = keeps(op, t, s1, s2, all);
-        m_a6z7es(w);
+        bool keep = false;
+        if (!decideFace(op, f, i, w, s1, s2, all, &keep)) return 3;
         if (!keep) continue;
         if (!putRecord(out, capacity, words, f.face(i), f.sizes[i])) return 1;
         for (int32_t q = f.holeStart[i]; q < f.holeStart[i + 1]; ++q) {

@@ -8,9 +8,9 @@
 // found, not a sample of points); a difference must lie within a band about
 // the input edges.
 //
-// CI runs the first seeded pair; KV_LOOPBOOL_ORACLE_PAIRS=2000 runs the
-// full set, KV_LOOPBOOL_ORACLE_FIRST=k starts at pair k (each pair has its
-// own seed), KV_LOOPBOOL_ORACLE_DEFAULT_EPS_ONLY=1 leaves out the runs at
+// Each pair has its own seed. CI runs pair 35; KV_LOOPBOOL_ORACLE_FIRST=k
+// and KV_LOOPBOOL_ORACLE_PAIRS=m run pairs k to k + m - 1 (0 and 2000: the
+// full set), KV_LOOPBOOL_ORACLE_DEFAULT_EPS_ONLY=1 leaves out the runs at
 // eps 1e-6, KV_LOOPBOOL_ORACLE_REPORT=1 prints each comparison.
 #include <algorithm>
 #include <cmath>
@@ -204,7 +204,9 @@ void compareWithOracle(const Doubles& a, const Doubles& b, const Limits& limits,
 TEST_F(LoopBoolOracle, HostileStars)
 {
     std::uniform_int_distribution<int> corners(2000, 5000);
-    const int first = fromEnvironment("KV_LOOPBOOL_ORACLE_FIRST", 0);
+    // Pair 35 by default: the first test point of its largest face lies
+    // within eps of an input edge that the snapping kept out of the face.
+    const int first = fromEnvironment("KV_LOOPBOOL_ORACLE_FIRST", 35);
     const int pairs = fromEnvironment("KV_LOOPBOOL_ORACLE_PAIRS", 1);
     for (int pair = first; pair < first + pairs; ++pair) {
         std::mt19937_64 rng(20261217 + pair);  // each pair on its own, so that runs can split
