@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/eps.h"
 #include "../support/workmem.h"
 #include "hlwa6/loop.h"
 #include "hlwa6/plane.h"
@@ -133,7 +134,7 @@ TEST_F(Trace, EmptySetAndFullOutputs)
 
 TEST_F(Trace, EpsIsTheCallersAfterwards)
 {
-    m_a6z7es(1e-7);
+    a6test::EpsScope scope(1e-7);
     double before = 0, after = 0;
     m_a6z7eg(&before);
     // Two pieces leaving one point in exactly the same direction and
@@ -142,7 +143,6 @@ TEST_F(Trace, EpsIsTheCallersAfterwards)
     trace(concat(edgesOf(kUnit), {0, 0, 2, 2, 0, 2, 2, 0}));
     m_a6z7eg(&after);
     EXPECT_EQ(after, before);
-    m_a6z7es(1e-3);
 }
 
 TEST_F(Trace, NoWorkMemory)
