@@ -4,7 +4,8 @@
 // Invariants
 //  - Every bounded face of the arrangement lies wholly inside or wholly
 //    outside each input loop, up to the snapping of ends within eps, so one
-//    test point with clearance decides it.
+//    test point with clearance decides it; a point within eps of an input
+//    edge decides nothing while another point can be had.
 //  - Faces of area within eps2 of zero are no faces: they and the spikes
 //    that run out and back inside a face are dropped before any test.
 //  - A face is never its own hole (see m_a6llRelation).
