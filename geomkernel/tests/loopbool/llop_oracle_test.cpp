@@ -38,6 +38,7 @@ namespace {
 #if KV_TEST_CLIPPER
 
 using a6test::distanceToBoundary;
+using a6test::nearBoundary;
 using Doubles = std::vector<double>;
 using Loops = std::vector<Doubles>;
 
@@ -180,16 +181,18 @@ void compareWithOracle(const Doubles& a, const Doubles& b, const Limits& limits,
             const double y = height(rng);
             for (const auto& [from, to] : differences(k.loops, c, y)) {
                 const double x = (from + to) / 2;
-                const double d = std::min(distanceToBoundary(a, x, y), distanceToBoundary(b, x, y));
-                far += d > limits.band;
-                farthest = std::max(farthest, d);
+                if (nearBoundary(a, x, y, limits.band) || nearBoundary(b, x, y, limits.band))
+                    continue;
+                ++far;
+                farthest = std::max(farthest, std::min(distanceToBoundary(a, x, y),
+                                                       distanceToBoundary(b, x, y)));
             }
         }
         EXPECT_EQ(far, 0) << "the results differ " << farthest << " from the nearest edge";
         const double relative = std::fabs(area(k.loops) - area(c)) / area(c);
         EXPECT_LE(relative, limits.relative);
         if (std::getenv("KV_LOOPBOOL_ORACLE_REPORT"))
-            std::printf("%s eps %g op %d relative area %.3g farthest %.3g\n", name.c_str(),
+            std::printf("%s eps %g op %d relative area %.3g farthest outside the band %.3g\n", name.c_str(),
                         limits.eps, op, relative, farthest);
     }
 }

@@ -27,20 +27,43 @@ std::vector<double> randomStar(Random& rng, int n, double cx, double cy, double 
     return p;
 }
 
-// The distance from (x, y) to the nearest edge of a closed polygon.
-inline double distanceToBoundary(const std::vector<double>& p, double x, double y)
+// The squared distance from (x, y) to the nearest edge of a closed polygon;
+// stops early once an edge lies within sqrt(enough).
+inline double squaredDistanceToBoundary(const std::vector<double>& p, double x, double y,
+                                        double enough = 0)
 {
     double best = 1e300;
     const size_t n = p.size() / 2;
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n && best > enough; ++i) {
         const double* a = &p[2 * i];
-        const double* b = &p[2 * ((i + 1) % n)];
+        const double* b = &p[2 * (i + 1 == n ? 0 : i + 1)];
         const double dx = b[0] - a[0], dy = b[1] - a[1];
-        double t = ((x - a[0]) * dx + (y - a[1]) * dy) / (dx * dx + dy * dy);
-        t = std::fmax(0, std::fmin(1, t));
-        best = std::fmin(best, std::hypot(a[0] + t * dx - x, a[1] + t * dy - y));
+        const double ax = x - a[0], ay = y - a[1];
+        const double along = ax * dx + ay * dy, length2 = dx * dx + dy * dy;
+        double d2;
+        if (along <= 0 || length2 == 0)
+            d2 = ax * ax + ay * ay;
+        else if (along >= length2)
+            d2 = (x - b[0]) * (x - b[0]) + (y - b[1]) * (y - b[1]);
+        else {
+            const double cross = ax * dy - ay * dx;
+            d2 = cross * cross / length2;
+        }
+        if (d2 < best) best = d2;
     }
     return best;
+}
+
+// The distance from (x, y) to the nearest edge of a closed polygon.
+inline double distanceToBoundary(const std::vector<double>& p, double x, double y)
+{
+    return std::sqrt(squaredDistanceToBoundary(p, x, y));
+}
+
+// Whether (x, y) lies within band of an edge of a closed polygon.
+inline bool nearBoundary(const std::vector<double>& p, double x, double y, double band)
+{
+    return squaredDistanceToBoundary(p, x, y, band * band) <= band * band;
 }
 
 }  // namespace a6test
