@@ -46,14 +46,14 @@ function(kv_library target kind)
   endif()
 endfunction()
 
-# kv_tests(<target> LINK libs... [DIR subdir])
+# kv_tests(<target> LINK libs... [DIR subdir] [NO_UNITY])
 # One GoogleTest executable from tests/**/*.cpp of the calling folder.
 # Tests find their fixtures through KV_TEST_DATA (the folder's tests/data).
 function(kv_tests target)
   if(NOT KV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(KV "" "DIR" "LINK" ${ARGN})
+  cmake_parse_arguments(KV "NO_UNITY" "DIR" "LINK" ${ARGN})
   if(NOT KV_DIR)
     set(KV_DIR tests)
   endif()
@@ -74,6 +74,11 @@ function(kv_tests target)
     KV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${KV_DIR}/data")
   target_precompile_headers(${target} PRIVATE
     <gtest/gtest.h> <string> <vector> <cstring> <cstdint>)
+  if(KV_CI AND NOT KV_NO_UNITY)
+    # Test code is most of the build: CI compiles it in batches. A test
+    # program whose files reuse names at file scope says NO_UNITY.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60

@@ -5,7 +5,11 @@
 // it opens its main frame there and runs until the frame is closed;
 // --screenshot grabs the screen once the frame has been up for a while
 // and ends the run. --gl-canvas-test R,G,B adds an OpenGL canvas to the
-// MDI child, cleared to that colour, and reports where it lies.
+// MDI child, cleared to that colour, and reports where it lies;
+// --child-size W,H resizes the MDI child (as a user would) before the
+// headless picture is taken. --controls-test [picture.png] checks a panel
+// with a control of every kind headless; --controls-check does the same on a
+// display for outside input.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 
@@ -14,7 +18,15 @@
 #include <cstring>
 #include <string>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "cmdlang/programs.h"
+#include "db/kindtables.h"
+#include "graphics/render.h"
+#include "controlpanel.h"
+#include "forms/messages.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
 #include "hlwdc/hlwdc.h"
@@ -24,6 +36,7 @@
 #include "kvui/gdi_window.h"
 #include "kvui/gl.h"
 #include "kvui/headless.h"
+#include "kvui/menu.h"
 #include "kvsys/path.h"
 #include "kvui/window.h"
 #include "window/events.h"
@@ -104,14 +117,64 @@ private:
     int rgb_[3] = {};
 };
 
-// Registers the classes and shows the main frame at (x, y) with one MDI
-// child (in *child when asked). 0; 2 when the classes cannot be registered,
-// 3 when the frame cannot be created.
+// The demonstration frame's menu commands.
+enum MenuCommand : uintptr_t { kMenuExit = 1, kMenuCascade = 2, kMenuTile = 3 };
+
+// The main frame's menu bar: File (Exit) and Window (Cascade, Tile).
+kvui::Hmenu demoMenuBar()
+{
+    using namespace kvui;
+    Hmenu file = createPopupMenu(), windows = createPopupMenu(), bar = createMenu();
+    appendMenu(file, MF_STRING, kMenuExit, "終了(&X)");
+    appendMenu(windows, MF_STRING, kMenuCascade, "重ねて表示(&C)");
+    appendMenu(windows, MF_STRING, kMenuTile, "並べて表示(&T)");
+    appendMenu(bar, MF_POPUP, file, "ファイル(&F)");
+    appendMenu(bar, MF_POPUP, windows, "ウィンドウ(&W)");
+    return bar;
+}
+
+// Until the shell's windows fill the demonstration MDI child, a plain pane
+// in the window colour does: the child's own class draws no background and
+// would keep stale pixels when it grows.
+kvui::Hwnd gDemoPane = nullptr;
+kvui::WndProc gDemoChildProc = nullptr;
+constexpr const char* kDemoPaneClass = "KlvDemoPane";
+
+kvui::LResult demoChildProc(kvui::Hwnd h, uint32_t m, kvui::WParam w, kvui::LParam l)
+{
+    if (m == kvui::WM_SIZE && gDemoPane)
+        kvui::moveWindow(gDemoPane, 0, 0, kvui::loWord(static_cast<uintptr_t>(l)), kvui::hiWord(static_cast<uintptr_t>(l)),
+                         true);
+    return kvui::callWindowProc(gDemoChildProc, h, m, w, l);
+}
+
+void fillWithPane(kvui::Hwnd child)
+{
+    using namespace kvui;
+    WndClass c;
+    c.className = kDemoPaneClass;
+    c.wndProc = defWindowProc;
+    c.style = CS_HREDRAW | CS_VREDRAW;
+    c.background = COLOR_WINDOW + 1;
+    registerClass(c);
+    Rect client;
+    getClientRect(child, &client);
+    gDemoPane = createWindowEx(WS_EX_NOPARENTNOTIFY, kDemoPaneClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0,
+                               client.width(), client.height(), child, 0, 0, nullptr);
+    if (gDemoPane) gDemoChildProc = subclassWindow(child, demoChildProc);
+}
+
+// Registers the classes and shows the main frame at (x, y), titled, with its
+// menu bar and a client area of 800 x 600, and one MDI child (in *child when
+// asked). 0; 2 when the classes cannot be registered, 3 when the frame cannot
+// be created.
 int openMainFrame(int x, int y, kvui::Hwnd& main, kvui::Hwnd* child = nullptr)
 {
     using namespace kvui;
     // The window layer's drawing (GL formats and contexts among it) takes its arrays from the work buffer.
     m_adinit();
+    // The GL wrappers compile and play through the renderer.
+    ajStartRenderer();
     // Registered messages of this program must mean the same in the programs it talks to.
     myShareMessageNumbers();
     if (myRegisterClasses(1, 0, "", SW_SHOWNORMAL, nullptr) != 1 || myRegisterDockBarClass() != 1) {
@@ -123,10 +186,20 @@ int openMainFrame(int x, int y, kvui::Hwnd& main, kvui::Hwnd* child = nullptr)
         std::fprintf(stderr, "klv: the main frame could not be created\n");
         return 3;
     }
+    setWindowText(main, "Kelvane");
+    setMenu(main, demoMenuBar());
+    // The menu bar comes on top of the client area asked for.
+    Rect frame{0, 0, 800, 600};
+    adjustWindowRectEx(&frame, windowStyle(main), true, windowExStyle(main));
+    setWindowPos(main, nullptr, 0, 0, frame.width(), frame.height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     showWindow(main, SW_SHOWNORMAL);
     Hwnd mdiChild = nullptr;
     myCreateFrame(&mdiChild, 20, 20, 320, 200, kKindMdi, 1, 1, 1, 1, 0, 0);
-    if (mdiChild) showWindow(mdiChild, SW_SHOWNORMAL);
+    if (mdiChild) {
+        setWindowText(mdiChild, "無題");
+        fillWithPane(mdiChild);
+        showWindow(mdiChild, SW_SHOWNORMAL);
+    }
     if (child) *child = mdiChild;
     return 0;
 }
@@ -137,7 +210,7 @@ constexpr int kCanvasX = 10, kCanvasY = 10, kCanvasWidth = 160, kCanvasHeight = 
 // Opens the main frame (with a GL canvas cleared to glColour when given),
 // lets every queued message run through the event pump, and snapshots the
 // frame.
-int headlessFrameTest(const char* pngPath, const int* glColour)
+int headlessFrameTest(const char* pngPath, const int* glColour, const int* childSize)
 {
     using namespace kvui;
     Hwnd main = nullptr, child = nullptr;
@@ -148,11 +221,23 @@ int headlessFrameTest(const char* pngPath, const int* glColour)
         if (const int status = canvas.open(child, kCanvasX, kCanvasY, kCanvasWidth, kCanvasHeight, glColour))
             return status;
     }
-    Msg pending;
-    for (int i = 0; i < 1000 && peekMessage(&pending, nullptr, 0, 0, PM_NOREMOVE); ++i) {
-        Hwnd window = nullptr;
-        int32_t code = 0;
-        myEventWait(&window, &code);
+    auto settle = [] {
+        Msg pending;
+        for (int i = 0; i < 1000 && peekMessage(&pending, nullptr, 0, 0, PM_NOREMOVE); ++i) {
+            Hwnd window = nullptr;
+            int32_t code = 0;
+            myEventWait(&window, &code);
+        }
+    };
+    settle();
+    if (childSize && child) {
+        // Grown after it was painted, as a user would grow it.
+        Rect r;
+        getWindowRect(child, &r);
+        Point at{r.left, r.top};
+        screenToClient(myMainRefs().mdiClient, &at);
+        moveWindow(child, at.x, at.y, childSize[0], childSize[1], true);
+        settle();
     }
     Rect frame, client;
     getWindowRect(main, &frame);
@@ -195,11 +280,30 @@ int desktopFrame(const char* screenshotPath, int settleMs, const int* glColour)
         desktop::addWakeDescriptor(myProcessMessageDescriptor(), [] { myTakeProcessMessages(); });
     constexpr uintptr_t kShotTimer = 0x4B56;
     if (screenshotPath) setTimer(main, kShotTimer, static_cast<uint32_t>(settleMs), nullptr);
+    // Where the frame's first menu lies on the screen, for whoever drives it from outside.
+    Rect item;
+    if (getMenuItemRect(main, getMenu(main), 0, &item)) {
+        std::printf("menu %d %d %d %d\n", item.left, item.top, item.width(), item.height());
+        std::fflush(stdout);
+    }
     for (;;) {
         Hwnd window = nullptr;
         int32_t code = 0;
         myEventWait(&window, &code);
-        if (code == 15 && window == main) break;
+        if (code == 15 && window == main) {
+            // The frame's own close command (its caption's button, or the window manager's).
+            const bool systemClose = (myEventState().wParam & 0xFFF0) == SC_CLOSE;
+            std::printf("closed%s\n", systemClose ? " by SC_CLOSE" : "");
+            std::fflush(stdout);
+            break;
+        }
+        if (code == 16 && window == main) {
+            if (myEventState().value == static_cast<int32_t>(kMenuExit)) break;
+            const Hwnd mdi = myMainRefs().mdiClient;
+            if (myEventState().value == static_cast<int32_t>(kMenuCascade)) sendMessage(mdi, WM_MDICASCADE, 0, 0);
+            if (myEventState().value == static_cast<int32_t>(kMenuTile)) sendMessage(mdi, WM_MDITILE, 0, 0);
+            continue;
+        }
         if (code == 18 && screenshotPath && window == main) {
             const bool ok = desktop::screenshot(screenshotPath);
             Rect frame;
@@ -233,6 +337,117 @@ bool loadProgramStore()
     return true;
 }
 
+// The element-kind tables ship beside the program too (the configuration's
+// ZUKEI.DAT and ZUKEI.SRC with their default names); every figure operation
+// reads them, so start-up stops without them.
+bool loadElementTables()
+{
+    const std::string folder = kvsys::programPath(kvsys::programFolder());
+    const std::string source = folder + "/A7TBL.SRC", tables = folder + "/A7TBL.DAT";
+    if (a7ElementTables(source.c_str(), -1, tables.c_str(), -1) != 0) {
+        std::fprintf(stderr, "B1INIT3 ERROR\n");
+        return false;
+    }
+    return true;
+}
+
+// The message catalogue ships beside the program and is only read; its
+// work copy is this run's own file in the temporary folder. Without it no
+// failure could be reported, so start-up stops.
+bool openMessageCatalogue()
+{
+    const std::string master = kvsys::programPath(kvsys::programFolder()) + "/MESSAGE.KLV";
+    std::error_code ec;
+    const std::string temp = kvsys::programPath(std::filesystem::temp_directory_path(ec).string());
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const std::string work = temp + "/KLVMSG" + std::to_string(getpid()) + "_" + std::to_string(attempt) + ".TMP";
+        azmSetFiles(master.c_str(), 0, work.c_str(), 0);
+        if (azmOpen() == 0) {
+            azmInstallHostReporter();
+            return true;
+        }
+        if (!std::filesystem::exists(kvsys::nativePath(work), ec)) break;  // not a name clash: give up
+    }
+    std::fprintf(stderr, "B1INIT3 ERROR\n");
+    return false;
+}
+
+// The control panel check. Headless, input is injected: text typed into the
+// edit and an entry picked in the combo box. On a display it waits for
+// outside input until a combo entry is picked. Then the reporter shows a
+// catalogue message (answered by the unattended run, or on a display by the
+// user, after the screen has been grabbed into pngPath).
+int controlsCheck(const char* pngPath, bool display)
+{
+    using namespace kvui;
+    Hwnd main = nullptr;
+    if (const int status = openMainFrame(display ? 20 : 0, display ? 20 : 0, main)) return status;
+    Hwnd child = nullptr;
+    myCreateFrame(&child, 10, 10, 790, 540, kKindMdi, 1, 1, 1, 1, 0, 0);
+    klvcheck::ControlPanel panel;
+    if (!child || !klvcheck::buildControlPanel(child, &panel)) {
+        std::fprintf(stderr, "klv: the control panel could not be made\n");
+        return 7;
+    }
+    showWindow(child, SW_SHOWNORMAL);
+    auto pump = [] {
+        Hwnd window = nullptr;
+        int32_t code = 0;
+        myEventWait(&window, &code);
+        klvcheck::reportEvent(window, code);
+        return code;
+    };
+    if (!display) {
+        Msg pending;
+        for (int i = 0; i < 1000 && peekMessage(&pending, nullptr, 0, 0, PM_NOREMOVE); ++i) pump();
+        headless::clickAt(panel.edit, MouseButton::Left, 5, 5);
+        headless::typeText(u"abc");
+        for (int i = 0; i < 100 && peekMessage(&pending, nullptr, 0, 0, PM_NOREMOVE); ++i) pump();
+        setFocus(panel.combo);
+        headless::keyPress(VK_DOWN);
+        for (int i = 0; i < 100 && peekMessage(&pending, nullptr, 0, 0, PM_NOREMOVE); ++i) pump();
+        azmShowError("klvcheck", 10018, 1);
+        std::printf("reporter answered\n");
+        klvcheck::reportState(panel);
+        const bool ok = !pngPath || headless::snapshotWindow(main, pngPath);
+        destroyWindow(main);
+        return ok ? 0 : 4;
+    }
+#if KLV_HAVE_DESKTOP
+    klvcheck::reportPlace("edit", panel.edit);
+    klvcheck::reportPlace("combo", panel.combo);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    static std::string shotPath;
+    shotPath = pngPath ? pngPath : "";
+    constexpr uintptr_t kGiveUp = 0x4B57, kShot = 0x4B58;
+    setTimer(main, kGiveUp, 60000, nullptr);
+    for (;;) {
+        Hwnd window = nullptr;
+        int32_t code = pump();
+        myEventControl(&window);
+        if (code == kEvClose || code == kEvTimer || !isWindow(main)) {
+            std::fprintf(stderr, "klv: the check ended before a combo entry was picked\n");
+            return 8;
+        }
+        if (code == kEvComboSelect && window == panel.combo) break;
+    }
+    setTimer(main, kShot, 800, [](Hwnd, uint32_t, uintptr_t id, uint32_t) {
+        killTimer(myMainFrame(), id);
+        const bool ok = shotPath.empty() || desktop::screenshot(shotPath);
+        std::printf("shot %d\n", ok ? 1 : 0);
+        std::fflush(stdout);
+    });
+    azmShowError("klvcheck", 10018, 1);
+    std::printf("reporter answered\n");
+    klvcheck::reportState(panel);
+    destroyWindow(main);
+    return 0;
+#else
+    return 6;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -243,33 +458,59 @@ int main(int argc, char** argv)
     const char* framePath = nullptr;
     int glColour[3] = {};
     bool glCanvas = false;
+    int childSize[2] = {};
+    bool childSized = false;
+    bool controlsTest = false, controlsCheckOnDisplay = false;
+    const char* controlsPath = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::printf("usage: klv [--version] [--backend=desktop|headless] [--headless-frame-test picture.png]\n"
                         "           [--screenshot picture.png [--settle milliseconds]] [--gl-canvas-test R,G,B]\n"
+                        "           [--child-size W,H]\n"
+                        "           [--controls-test [picture.png]] [--controls-check [screen.png]]\n"
                         "           [drawing...]\n");
             return 0;
         }
         if (std::strcmp(argv[i], "--headless-frame-test") == 0) {
             frameTest = true;
             if (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) framePath = argv[++i];
+        } else if (std::strcmp(argv[i], "--controls-test") == 0 || std::strcmp(argv[i], "--controls-check") == 0) {
+            controlsTest = std::strcmp(argv[i], "--controls-test") == 0;
+            controlsCheckOnDisplay = !controlsTest;
+            if (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) controlsPath = argv[++i];
         } else if (std::strcmp(argv[i], "--gl-canvas-test") == 0) {
             if (i + 1 >= argc || !parseColour(argv[++i], glColour)) {
                 std::fprintf(stderr, "klv: --gl-canvas-test takes a colour R,G,B with parts 0-255\n");
                 return 1;
             }
             glCanvas = true;
+        } else if (std::strcmp(argv[i], "--child-size") == 0) {
+            char tail = 0;
+            if (i + 1 >= argc || std::sscanf(argv[++i], "%d,%d%c", &childSize[0], &childSize[1], &tail) != 2 ||
+                childSize[0] < 1 || childSize[1] < 1 || childSize[0] > 4000 || childSize[1] > 4000) {
+                std::fprintf(stderr, "klv: --child-size takes a size W,H of 1-4000 pixels each\n");
+                return 1;
+            }
+            childSized = true;
         } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) screenshotPath = argv[++i];
         else if (std::strcmp(argv[i], "--settle") == 0 && i + 1 < argc) settleMs = std::atoi(argv[++i]);
     }
     if (!loadProgramStore()) return 2;
-    if (frameTest) return headlessFrameTest(framePath, glCanvas ? glColour : nullptr);
+    if (!openMessageCatalogue()) return 2;
+    struct CloseCatalogue {
+        ~CloseCatalogue() { azmClose("CANCEL"); }
+    } closeCatalogue;
+    if (!loadElementTables()) return 3;
+    if (frameTest)
+        return headlessFrameTest(framePath, glCanvas ? glColour : nullptr, childSized ? childSize : nullptr);
+    if (controlsTest) return controlsCheck(controlsPath, false);
 #if KLV_HAVE_DESKTOP
     if (kvui::desktop::choose(argc, argv) == kvui::desktop::Choice::Desktop) {
         if (kvui::desktop::start(argc, argv)) {
             std::printf("Kelvane %s\n", KV_VERSION);
             std::fflush(stdout);
-            const int status = desktopFrame(screenshotPath, settleMs, glCanvas ? glColour : nullptr);
+            const int status = controlsCheckOnDisplay ? controlsCheck(controlsPath, true)
+                                                      : desktopFrame(screenshotPath, settleMs, glCanvas ? glColour : nullptr);
             kvui::desktop::stop();
             return status;
         }

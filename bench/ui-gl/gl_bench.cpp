@@ -8,13 +8,12 @@
 #include "kvui/gdi_window.h"
 #include "kvui/gl.h"
 #include "kvui/headless.h"
+#include "kvtest/glpopup.h"
 
 namespace {
 using namespace kvui;
 
 constexpr int kWidth = 1920, kHeight = 1080;
-
-LResult plainProc(Hwnd h, uint32_t m, WParam w, LParam l) { return defWindowProc(h, m, w, l); }
 
 struct GlWindow {
     Hwnd hwnd = nullptr;
@@ -22,26 +21,11 @@ struct GlWindow {
     HGLRC rc = nullptr;
     GlWindow() {
         headless::reset();
-        WndClass c;
-        c.className = "GlBench";
-        c.wndProc = plainProc;
-        registerClass(c);
-        hwnd = createWindowEx(0, "GlBench", "gl", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, 0, 0,
-                              nullptr);
-        dc = GetDC(hwnd);
-        PIXELFORMATDESCRIPTOR want{};
-        want.dwFlags = PFD_DOUBLEBUFFER | PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
-        want.cColorBits = 32;
-        want.cDepthBits = 24;
-        SetPixelFormat(dc, ChoosePixelFormat(dc, &want), &want);
+        kvtest::registerGlClass("GlBench");
+        kvtest::glPopup("GlBench", 0, kWidth, kHeight, &hwnd, &dc);
         rc = wglCreateContext(dc);
         wglMakeCurrent(dc, rc);
-        glViewport(0, 0, kWidth, kHeight);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, kWidth, 0, kHeight, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        kvtest::glPixelProjection(kWidth, kHeight);
         glClearColor(0.2f, 0.3f, 0.4f, 1);
     }
     ~GlWindow() {

@@ -22,27 +22,27 @@ std::string fixture(const char* name)
 }
 
 // 8-byte words laid out by the test: a head, int pairs, doubles.
-struct Words {
+struct GoldenWords {
     std::vector<uint64_t> w;
-    Words& head(int32_t code, int32_t count) { return pair(code, count); }
-    Words& pair(int32_t a, int32_t b)
+    GoldenWords& head(int32_t code, int32_t count) { return pair(code, count); }
+    GoldenWords& pair(int32_t a, int32_t b)
     {
         w.push_back(static_cast<uint32_t>(a) | (static_cast<uint64_t>(static_cast<uint32_t>(b)) << 32));
         return *this;
     }
-    Words& real(double v)
+    GoldenWords& real(double v)
     {
         uint64_t bits;
         std::memcpy(&bits, &v, 8);
         w.push_back(bits);
         return *this;
     }
-    Words& reals(std::initializer_list<double> vs)
+    GoldenWords& reals(std::initializer_list<double> vs)
     {
         for (double v : vs) real(v);
         return *this;
     }
-    Words& append(const Words& o)
+    GoldenWords& append(const GoldenWords& o)
     {
         w.insert(w.end(), o.w.begin(), o.w.end());
         return *this;
@@ -50,7 +50,7 @@ struct Words {
     int32_t size() const { return static_cast<int32_t>(w.size()); }
 };
 
-Words point2() { return Words().head(10002, 2).reals({1.5, -2}); }
+GoldenWords point2() { return GoldenWords().head(10002, 2).reals({1.5, -2}); }
 
 // Caller memory for an in-place builder: free words, then the data.
 struct InPlace {
@@ -71,13 +71,13 @@ void writeEveryRecord()
     ASSERT_EQ(m_cdover(5), 0);
     ASSERT_EQ(m_cdogrc(7, "G1'x", 4, 3000.5, system, members, 3), 0);
     ASSERT_EQ(m_cdogrs("G1", 2), 0);
-    Words p = point2();
+    GoldenWords p = point2();
     ASSERT_EQ(m_cdoskc("LN", 2, p.w.data(), p.size(), 4), 0);
     ASSERT_EQ(m_cdosks("LN", 2, 4), 0);
-    Words line = Words().head(5, 6).reals({0, 0, 0, 1, 1, 1});
+    GoldenWords line = GoldenWords().head(5, 6).reals({0, 0, 0, 1, 1, 1});
     ASSERT_EQ(m_cdolyc(line.w.data(), line.size(), 9), 0);
     ASSERT_EQ(m_cdolys(9), 0);
-    Words circle = Words().head(10010, 6).reals({1, 0, 0, 0, 1, 0.01});
+    GoldenWords circle = GoldenWords().head(10010, 6).reals({1, 0, 0, 0, 1, 0.01});
     InPlace dat(2, circle.w.data(), circle.w.size() * 8);
     ASSERT_EQ(m_cdodat(dat.data(), circle.size(), 21, 0), 0);
     InPlace kai(2, p.w.data(), p.w.size() * 8);
@@ -86,12 +86,12 @@ void writeEveryRecord()
     ASSERT_EQ(m_cdobks("CLS", 3), 0);
     ASSERT_EQ(m_cdobuc("Part1", 5, 40), 0);
     ASSERT_EQ(m_cdobux(40, 21), 0);
-    Words attr = Words().head(70, 1).pair(3, 0);
+    GoldenWords attr = GoldenWords().head(70, 1).pair(3, 0);
     InPlace txz(3, attr.w.data(), attr.w.size() * 8);
     ASSERT_EQ(m_cdotxz(31, "Brick", 5, txz.data()), 0);
     ASSERT_EQ(m_cdomem(50, 2, "Item", 4), 0);
     ASSERT_EQ(m_cdodbs("memo.db", 7), 0);
-    Words move = Words().pair(1, 2).reals({3, 4, 5});
+    GoldenWords move = GoldenWords().pair(1, 2).reals({3, 4, 5});
     InPlace jmv(2, move.w.data(), move.w.size() * 8);
     ASSERT_EQ(m_cdojmv(21, 60, jmv.data(), move.size()), 0);
     const int32_t entry[4] = {5, 6, 1, 2};
@@ -131,7 +131,7 @@ void writeEveryRecord()
     ASSERT_EQ(m_cdoname("Obj'1", 5, 21), 0);
     ASSERT_EQ(m_cdopro(21, 1.5f), 0);
     ASSERT_EQ(m_cdocmt("note", 4), 0);
-    Words passing = Words().head(30034, 1).pair(1, 2).head(30101, 1).pair(5, 0);
+    GoldenWords passing = GoldenWords().head(30034, 1).pair(1, 2).head(30101, 1).pair(5, 0);
     passing.head(30105, 2).pair(1, 2).pair(3, 4).head(30050, 0);
     ASSERT_EQ(m_cdoout(passing.w.data(), passing.size()), 0);
 }

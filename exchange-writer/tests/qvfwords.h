@@ -95,6 +95,9 @@ struct Words {
 
 inline Words rec(int32_t code, const Words& payload) { return Words().rec(code, payload); }
 
+// A 3D line from the origin to (1, 1, 1).
+inline Words line3() { return rec(5, Words().reals({0, 0, 0, 1, 1, 1})); }
+
 struct Rendered {
     int32_t result;
     std::string text;

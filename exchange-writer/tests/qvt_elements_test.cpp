@@ -12,6 +12,7 @@
 namespace {
 
 using qvftest::crlf;
+using qvftest::line3;
 using qvftest::rec;
 using qvftest::render;
 using qvftest::Words;
@@ -36,7 +37,6 @@ Words r(std::initializer_list<double> vs) { return Words().reals(vs); }
 Words axesWords() { return r({0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}); }
 Words axes2Words() { return r({0, 0, 1, 0, 0, 1}); }
 Words point2(double x, double y) { return rec(10002, r({x, y})); }
-Words line3() { return rec(5, r({0, 0, 0, 1, 1, 1})); }
 int32_t fbits(float f)
 {
     int32_t i;

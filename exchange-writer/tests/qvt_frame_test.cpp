@@ -11,13 +11,13 @@
 namespace {
 
 using qvftest::crlf;
+using qvftest::line3;
 using qvftest::rec;
 using qvftest::render;
 using qvftest::Words;
 
 std::string fromU8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 
-Words line3() { return rec(5, Words().reals({0, 0, 0, 1, 1, 1})); }
 
 // 30104 holding a set (35) holding a line (5): the line two levels deep.
 Words nestedTwice()

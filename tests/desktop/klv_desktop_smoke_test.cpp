@@ -1,8 +1,12 @@
 // klv on a display: under a virtual X server it opens its main frame as a
 // native window, and a grab of the screen shows the frame where the window
 // system placed it, with the MDI client's work-space colour in its client
-// area and the caption above it, and an OpenGL canvas of the MDI child shows
-// the colour it was cleared to.
+// area; the caption above it is the window manager's (the server runs none,
+// so nothing is drawn there), and an OpenGL canvas of the MDI child shows the
+// colour it was cleared to. A panel with a control of every kind takes
+// text typed by xdotool and a combo entry picked with the mouse, and the
+// reporter's box is answered with Enter; the events and a grab of the screen
+// with the box up are kept in the test's folder.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -12,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,109 +25,25 @@
 #include <vector>
 
 #include "kvtest/tempdir.h"
+#include "kvtest/xvfb.h"
 #include "kvui/headless.h"
 #include "kvui/window.h"
 
-extern char** environ;
-
 namespace {
 
-constexpr const char* kXvfb = "/usr/bin/Xvfb";
-
-pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
-            posix_spawn_file_actions_t* actions) {
-    std::vector<char*> argv, envp;
-    std::vector<std::string> a = args, e = env;
-    for (auto& s : a) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    for (auto& s : e) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, a[0].c_str(), actions, nullptr, argv.data(), envp.data()) != 0) return 0;
-    return pid;
-}
-
-// Waits for a child up to the limit; kills it past the limit. Exit status, or -1.
-int waitFor(pid_t pid, int limitMs) {
-    for (int waited = 0;; waited += 20) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        if (waited > limitMs) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        usleep(20000);
-    }
-}
-
-// A virtual X server on a display number of its own choosing.
-class VirtualDisplay {
-public:
-    VirtualDisplay() {
-        if (access(kXvfb, X_OK) != 0) {
-            why_ = "Xvfb is not installed (scripts/install-deps installs it)";
-            return;
-        }
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) env.emplace_back(*e);
-        pid_ = spawn({kXvfb, "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, env, &actions);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        char buf[16];
-        while (poll(&p, 1, 10000) > 0) {
-            ssize_t n = read(fds[0], buf, sizeof buf);
-            if (n <= 0) break;
-            number.append(buf, static_cast<size_t>(n));
-            if (number.find('\n') != std::string::npos) break;
-        }
-        close(fds[0]);
-        if (number.empty() || number.find('\n') == std::string::npos) {
-            why_ = "Xvfb did not start";
-            return;
-        }
-        display_ = ":" + number.substr(0, number.find('\n'));
-    }
-    ~VirtualDisplay() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitFor(pid_, 5000);
-        }
-    }
-    const std::string& display() const { return display_; }
-    const std::string& why() const { return why_; }
-
-private:
-    pid_t pid_ = 0;
-    std::string display_;
-    std::string why_;
-};
-
 TEST(KlvDesktop, MainFrameOnAVirtualDisplay) {
-    VirtualDisplay x;
+    kvtest::VirtualDisplay x;
     if (x.display().empty()) GTEST_SKIP() << "no virtual display: " << x.why();
 
     kvtest::TempDir dir;
     const std::string png = dir.file("screen.png"), out = dir.file("stdout.txt");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<std::string> env{"DISPLAY=" + x.display(), "HOME=" + dir.path().string(),
                                  "XDG_RUNTIME_DIR=" + dir.path().string(), "QT_QPA_PLATFORM=xcb"};
-    pid_t klv = spawn({KLV_PROGRAM, "--backend=desktop", "--screenshot", png, "--settle", "1500", "--gl-canvas-test",
-                       "200,40,90"},
-                      env, &actions);
-    posix_spawn_file_actions_destroy(&actions);
+    pid_t klv = kvtest::spawnProcess({KLV_PROGRAM, "--backend=desktop", "--screenshot", png, "--settle", "1500",
+                                      "--gl-canvas-test", "200,40,90"},
+                                     env, out);
     ASSERT_GT(klv, 0);
-    const int status = waitFor(klv, 60000);
+    const int status = kvtest::waitForExit(klv, 60000);
     if (status == 6) GTEST_SKIP() << "klv was built without the desktop backend (Qt 6 Gui missing)";
     ASSERT_EQ(status, 0);
 
@@ -147,9 +68,13 @@ TEST(KlvDesktop, MainFrameOnAVirtualDisplay) {
     const uint32_t inactiveCaption = kvui::pixelFromColorRef(kvui::getSysColor(kvui::COLOR_INACTIVECAPTION));
     EXPECT_EQ(shot.at(left + border + 700, clientTop + 550) & 0xFFFFFF, workspace);
     EXPECT_EQ(shot.at(left + border + 5, clientTop + 595) & 0xFFFFFF, workspace);
-    const uint32_t band = shot.at(left + width - 200, top + (clientTop - top) / 2) & 0xFFFFFF;
+    // Above the menu bar the core draws no caption of its own on the display.
+    const int menuTop = clientTop - kvui::getSystemMetrics(kvui::SM_CYMENU);
+    const uint32_t band = shot.at(left + width - 200, top + (menuTop - top) / 2) & 0xFFFFFF;
     EXPECT_NE(band, workspace);
-    EXPECT_TRUE(band == caption || band == inactiveCaption) << std::hex << band;
+    EXPECT_FALSE(band == caption || band == inactiveCaption) << std::hex << band;
+    EXPECT_EQ(shot.at(left + width - 200, menuTop + 5) & 0xFFFFFF,
+              kvui::pixelFromColorRef(kvui::getSysColor(kvui::COLOR_MENU)));
     // Outside the frame the screen shows the server's own background.
     EXPECT_NE(shot.at(left + width + 50, top + height + 50) & 0xFFFFFF, workspace);
 
@@ -175,6 +100,110 @@ TEST(KlvDesktop, MainFrameOnAVirtualDisplay) {
                                                          << shot.at(cx + p[0], cy + p[1]);
     EXPECT_FALSE(near(shot.at(cx - 1, cy + ch / 2)));
     EXPECT_FALSE(near(shot.at(cx + cw, cy + ch / 2)));
+}
+
+int64_t nowMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// Lines of a child's output through a pipe, read as they come.
+class LineReader {
+public:
+    explicit LineReader(int fd) : fd_(fd) {}
+    // The next line, or false when none came before the limit.
+    bool next(std::string* line, int limitMs) {
+        const int64_t end = nowMs() + limitMs;
+        for (;;) {
+            const size_t at = buffer_.find('\n');
+            if (at != std::string::npos) {
+                *line = buffer_.substr(0, at);
+                buffer_.erase(0, at + 1);
+                all_ += *line + "\n";
+                return true;
+            }
+            const int64_t left = end - nowMs();
+            if (left <= 0) return false;
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(left)) <= 0) return false;
+            char chunk[512];
+            const ssize_t n = read(fd_, chunk, sizeof chunk);
+            if (n <= 0) return false;
+            buffer_.append(chunk, static_cast<size_t>(n));
+        }
+    }
+    // Reads until a line beginning with prefix.
+    bool until(const std::string& prefix, std::string* line, int limitMs) {
+        while (next(line, limitMs))
+            if (line->rfind(prefix, 0) == 0) return true;
+        return false;
+    }
+    const std::string& all() const { return all_; }
+
+private:
+    int fd_;
+    std::string buffer_, all_;
+};
+
+bool xdotool(const std::vector<std::string>& env, std::vector<std::string> args) {
+    args.insert(args.begin(), "/usr/bin/xdotool");
+    const pid_t pid = kvtest::spawnProcess(args, env);
+    return pid > 0 && kvtest::waitForExit(pid, 10000) == 0;
+}
+
+TEST(KlvDesktop, ControlPanelTakesTypingAndPicksAndTheReporterIsAnswered) {
+    if (access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps installs it)";
+    kvtest::VirtualDisplay x;
+    if (x.display().empty()) GTEST_SKIP() << "no virtual display: " << x.why();
+    kvtest::TempDir dir;
+    const std::string png = "controls-check-screen.png";  // kept in the test's folder
+    const std::vector<std::string> env{"DISPLAY=" + x.display(), "HOME=" + dir.path().string(),
+                                       "XDG_RUNTIME_DIR=" + dir.path().string(), "QT_QPA_PLATFORM=xcb"};
+    int outFd = -1;
+    const pid_t klv = kvtest::spawnIntoPipe({KLV_PROGRAM, "--backend=desktop", "--controls-check", png}, env, &outFd);
+    ASSERT_GT(klv, 0);
+    LineReader out(outFd);
+    std::string line;
+    int ex = 0, ey = 0, ew = 0, eh = 0, cx = 0, cy = 0, cw = 0, ch = 0;
+    const bool ready = out.until("edit ", &line, 30000) &&
+                       std::sscanf(line.c_str(), "edit %d %d %d %d", &ex, &ey, &ew, &eh) == 4 &&
+                       out.until("combo ", &line, 5000) &&
+                       std::sscanf(line.c_str(), "combo %d %d %d %d", &cx, &cy, &cw, &ch) == 4 &&
+                       out.until("ready", &line, 5000);
+    if (!ready) {
+        kill(klv, SIGKILL);
+        const int status = kvtest::waitForExit(klv, 5000);
+        close(outFd);
+        if (status == 6) GTEST_SKIP() << "klv was built without the desktop backend (Qt 6 Gui missing)";
+        FAIL() << out.all();
+    }
+    auto text = [](int v) { return std::to_string(v); };
+    usleep(300000);  // let the window manager-less server map the frame
+    EXPECT_TRUE(xdotool(env, {"mousemove", text(ex + 10), text(ey + eh / 2), "click", "1"}));
+    EXPECT_TRUE(xdotool(env, {"type", "--delay", "30", "abc"}));
+    EXPECT_TRUE(xdotool(env, {"mousemove", text(cx + 10), text(cy + ch / 2), "click", "1"}));
+    usleep(300000);
+    // The second entry of the dropped list, below the field.
+    EXPECT_TRUE(xdotool(env, {"mousemove", text(cx + 10), text(cy + ch + 22), "click", "1"}));
+    const bool shot = out.until("shot ", &line, 20000);
+    EXPECT_TRUE(shot) << out.all();
+    EXPECT_EQ(line, "shot 1");
+    if (shot) {
+        EXPECT_TRUE(xdotool(env, {"key", "Return"}));
+    }
+    out.until("combo selection", &line, 20000);
+    const int status = kvtest::waitForExit(klv, 20000);
+    close(outFd);
+    std::ofstream("controls-check-events.txt") << out.all();
+    ASSERT_EQ(status, 0) << out.all();
+    const std::string& events = out.all();
+    EXPECT_NE(events.find("event 307 97 kind 1\nevent 307 98 kind 1\nevent 307 99 kind 1\n"), std::string::npos) << events;
+    EXPECT_NE(events.find("event 309 0 kind 13\n"), std::string::npos) << events;
+    EXPECT_NE(events.find("reporter answered\nedit text \"abc\"\ncombo selection 1\n"), std::string::npos) << events;
+    kvui::Surface screen;
+    ASSERT_TRUE(kvui::headless::loadPng(png, &screen));
+    EXPECT_EQ(screen.width, 1280);
 }
 
 }  // namespace

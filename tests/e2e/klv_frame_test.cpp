@@ -1,5 +1,6 @@
 // klv opens its main frame headless: the frame with its caption and border,
-// and the MDI client filling the client area, appear in its snapshot.
+// its menu bar, and the MDI client filling the client area, appear in its
+// snapshot, which matches its reference picture.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "kvtest/reference.h"
 #include "kvtest/tempdir.h"
 #include "kvui/headless.h"
 #include "kvui/window.h"
@@ -86,6 +88,19 @@ TEST(KlvHeadless, MainFrameSnapshotShowsFrameAndClientArea)
     EXPECT_NE(shot.at(0, height / 2) & 0xFFFFFF, workspace);
 }
 
+TEST(KlvHeadless, TheFrameLooksAsItsReferencePicture)
+{
+    // The whole frame: captions with their symbols and titles, the menu bar,
+    // the MDI child grown by the user without stale borders in it.
+    kvtest::TempDir dir;
+    std::string png = dir.file("frame.png");
+    KlvRun run = runKlv(dir, {"--headless-frame-test", png, "--child-size", "420,260"});
+    ASSERT_EQ(run.status, 0) << run.out;
+    kvui::Surface shot;
+    ASSERT_TRUE(kvui::headless::loadPng(png, &shot));
+    EXPECT_TRUE(kvtest::matchesReference(shot, KV_TEST_DATA "/frame.png", 8, 100));
+}
+
 // Each channel of the pixel within tolerance of the colour.
 bool near(uint32_t pixel, const int rgb[3], int tolerance)
 {
@@ -152,3 +167,20 @@ TEST(KlvHeadless, WithoutTheOptionItStillReportsItsVersion)
 }
 
 }  // namespace
+
+// A panel with a control of every kind: typing into its edit and picking in
+// its combo box reach the event pump, and the reporter shows its box.
+TEST(KlvHeadless, ControlPanelEventsAndReporter)
+{
+    kvtest::TempDir dir;
+    const std::string png = dir.file("controls.png");
+    KlvRun run = runKlv(dir, {"--controls-test", png});
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("event 307 97 kind 1\nevent 307 98 kind 1\nevent 307 99 kind 1\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("event 309 0 kind 13\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("reporter answered\nedit text \"abc\"\ncombo selection 0\n"), std::string::npos) << run.out;
+    kvui::Surface shot;
+    ASSERT_TRUE(kvui::headless::loadPng(png, &shot));
+    EXPECT_GT(shot.width, 700);
+}

@@ -1,6 +1,9 @@
-// klv loads the command language's program store from its own folder at
-// start: it compiles the shipped source and writes the store when the store is
-// missing, and stops with "B1INIT2 ERROR" when neither can be had.
+// klv loads the command language's program store and the element-kind tables
+// from its own folder at start: it compiles the shipped source and writes the
+// compiled file when that is missing, and stops with "B1INIT2 ERROR" (store)
+// or "B1INIT3 ERROR" (kind tables) when neither can be had or the compiled
+// file is damaged; without the message catalogue beside it, it stops with
+// "B1INIT3 ERROR".
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -29,7 +32,8 @@ fs::path installProgram(const kvtest::TempDir& dir)
     fs::create_directory(to);
     fs::copy_file(KLV_PROGRAM, to / "klv");
     for (const auto& entry : fs::directory_iterator(from))
-        if (entry.path().extension() == ".so") fs::copy_file(entry.path(), to / entry.path().filename());
+        if (entry.path().extension() == ".so" || entry.path().filename() == "MESSAGE.KLV")
+            fs::copy_file(entry.path(), to / entry.path().filename());
     return to;
 }
 
@@ -70,11 +74,18 @@ TEST(KlvStart, WithoutSourceOrStoreStartUpStops)
     EXPECT_NE(run.output.find("B1INIT2 ERROR"), std::string::npos) << run.output;
 }
 
+// A shipped data file copied from the build's program folder.
+void ship(const fs::path& program, const char* name)
+{
+    fs::copy_file(fs::path(KLV_PROGRAM).parent_path() / name, program / name);
+}
+
 TEST(KlvStart, MissingStoreIsCompiledFromTheSourceAndThenReused)
 {
     kvtest::TempDir dir;
     const fs::path program = installProgram(dir);
-    fs::copy_file(fs::path(KLV_PROGRAM).parent_path() / "B1MAIN.SRC", program / "B1MAIN.SRC");
+    ship(program, "B1MAIN.SRC");
+    ship(program, "A7TBL.DAT");
 
     StartRun first = runFrom(dir, program);
     ASSERT_EQ(first.status, 0) << first.output;
@@ -86,6 +97,46 @@ TEST(KlvStart, MissingStoreIsCompiledFromTheSourceAndThenReused)
     StartRun second = runFrom(dir, program);
     EXPECT_EQ(second.status, 0) << second.output;
     EXPECT_NE(second.output.find("Kelvane"), std::string::npos) << second.output;
+}
+
+TEST(KlvStart, MissingKindTablesAreCompiledFromTheSourceAndThenReused)
+{
+    kvtest::TempDir dir;
+    const fs::path program = installProgram(dir);
+    ship(program, "B1MAIN.DAT");
+    ship(program, "A7TBL.SRC");
+    const StartRun first = runFrom(dir, program);
+    ASSERT_EQ(first.status, 0) << first.output;
+    ASSERT_TRUE(fs::exists(program / "A7TBL.DAT"));
+    EXPECT_EQ(fs::file_size(program / "A7TBL.DAT"), 225212u);
+    fs::remove(program / "A7TBL.SRC");
+    const StartRun second = runFrom(dir, program);
+    EXPECT_EQ(second.status, 0) << second.output;
+}
+
+TEST(KlvStart, DamagedKindTablesStopStartUp)
+{
+    kvtest::TempDir dir;
+    const fs::path program = installProgram(dir);
+    ship(program, "B1MAIN.DAT");
+    ship(program, "A7TBL.SRC");
+    ship(program, "A7TBL.DAT");
+    fs::resize_file(program / "A7TBL.DAT", 225211);
+    const StartRun run = runFrom(dir, program);
+    EXPECT_EQ(run.status, 3) << run.output;
+    EXPECT_NE(run.output.find("B1INIT3 ERROR"), std::string::npos) << run.output;
+    EXPECT_EQ(fs::file_size(program / "A7TBL.DAT"), 225211u) << "not rebuilt over";
+}
+
+TEST(KlvStart, WithoutTheMessageCatalogueStartUpStops)
+{
+    kvtest::TempDir dir;
+    const fs::path program = installProgram(dir);
+    fs::copy_file(fs::path(KLV_PROGRAM).parent_path() / "B1MAIN.SRC", program / "B1MAIN.SRC");
+    fs::remove(program / "MESSAGE.KLV");
+    const StartRun run = runFrom(dir, program);
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find("B1INIT3 ERROR"), std::string::npos) << run.output;
 }
 
 }  // namespace

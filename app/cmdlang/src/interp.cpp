@@ -490,8 +490,30 @@ private:
         forwardCheck(p, target);
         return target;
     }
-    bool insideDo(int32_t entry, int32_t p) { return p >= gDo[entry] && p < doExit(gDo[entry]); }
-    bool insideIf(int32_t entry, int32_t p) { return p >= gIf[entry] && p < afterEndIf(gIf[entry]); }
+    // An entry is trusted only while the word at its position is still its
+    // opener: queued text compiles each statement over the code of the last,
+    // so an entry left open by earlier code points at words that mean
+    // something else now, and its cached distances are not its own.
+    bool opensAt(int32_t p, int32_t opener) const { return p >= 1 && p + 2 <= len_ && word(p) == opener; }
+    bool insideDo(int32_t entry, int32_t p)
+    {
+        return opensAt(gDo[entry], 143) && p >= gDo[entry] && p < doExit(gDo[entry]);
+    }
+    bool insideIf(int32_t entry, int32_t p)
+    {
+        return opensAt(gIf[entry], 145) && p >= gIf[entry] && p < afterEndIf(gIf[entry]);
+    }
+    // A GOTO out of the piece closes every block opened since this call
+    // started (queued text starts each statement at its opener), and older
+    // ones unless they hold both the start and the GOTO.
+    bool doKeptByGoto(int32_t entry, int32_t here)
+    {
+        return gDo[entry] < start_ && insideDo(entry, start_) && insideDo(entry, here);
+    }
+    bool ifKeptByGoto(int32_t entry, int32_t here)
+    {
+        return gIf[entry] < start_ && insideIf(entry, start_) && insideIf(entry, here);
+    }
 
     int32_t takeArgumentCell()
     {
@@ -886,8 +908,8 @@ int32_t Exec::run()
             need(p, 2);
             const int32_t s = word(p + 1);
             if (s < 1) raise(2);
-            while (gDoTop > gDoMark && !(insideDo(gDoTop - 4, start_) && insideDo(gDoTop - 4, p))) gDoTop -= 4;
-            while (gIfTop > gIfMark && !(insideIf(gIfTop - 2, start_) && insideIf(gIfTop - 2, p))) gIfTop -= 2;
+            while (gDoTop > gDoMark && !doKeptByGoto(gDoTop - 4, p)) gDoTop -= 4;
+            while (gIfTop > gIfMark && !ifKeptByGoto(gIfTop - 2, p)) gIfTop -= 2;
             pos_ += 2;
             return -s;
         }
@@ -922,6 +944,8 @@ int32_t Exec::run()
             const int32_t n = word(p + length - 1);
             if (n < 0 || n > kClMaxArguments) raise(22);
             void* target = nullptr;
+            // No library registered: there is no function at hand at all (16),
+            // which tells a missing registration from a missing name (15).
             if (gLibraryCount == 0) raise(16);
             for (int32_t i = gLibraryCount - 1; i >= 0 && target == nullptr; --i)
                 target = gLookup(gLibraries[i], name);

@@ -41,13 +41,6 @@ bool validStore(const ClProgramStore& s)
     return true;
 }
 
-struct FileNumber {
-    int32_t number = 0;
-    ~FileNumber()
-    {
-        if (number > 0) m_aiccls(number);
-    }
-};
 
 }  // namespace
 }  // namespace kv::cl
@@ -73,7 +66,7 @@ int32_t acLoadProgramStore(const char* name, int32_t length)
     if (given >= 260) return kv::fail(2);
     const std::string path = fileName(name, length);
     m_aiinit();
-    FileNumber file;
+    kv::NumberedFile file;
     const int32_t saved = azerr;
     if (m_aicopn(path.c_str(), "I", "INTO", &file.number) != 0) {
         file.number = 0;

@@ -3,6 +3,7 @@
 #include "cmdlang/host.h"
 #include "harness.h"
 #include "hlwaz/diag.h"
+#include "kvtest/diagnostics.h"
 
 using namespace cltest;
 
@@ -21,19 +22,6 @@ int32_t runWithBuiltins(const std::string& text, std::vector<Command>* others = 
     });
 }
 
-// Diagnostic lines written while f runs.
-template <class F>
-std::string diagnostics(F f)
-{
-    int32_t saved = 0;
-    m_azqoflg(&saved);
-    m_azsoflg(9);
-    testing::internal::CaptureStdout();
-    f();
-    std::string out = testing::internal::GetCapturedStdout();
-    m_azsoflg(saved);
-    return out;
-}
 
 class Builtins : public Fresh {
 protected:
@@ -71,17 +59,17 @@ TEST_F(Builtins, OtherNamesAreLeftToTheHost)
 
 TEST_F(Builtins, PrintWritesVariablesAndElementRanges)
 {
-    const std::string unknown = diagnostics([] { runWithBuiltins("PRINT 'ABC';"); });
+    const std::string unknown = kvtest::captureDiagnostics([] { runWithBuiltins("PRINT 'ABC';"); });
     EXPECT_NE(unknown.find("変数は存在しません = ABC"), std::string::npos) << unknown;
 
-    const std::string range = diagnostics([] {
+    const std::string range = kvtest::captureDiagnostics([] {
         runWithBuiltins("INT A(5), I; DO I = 1, 5; A(I) = I * 10; ENDDO; PRINT 'A', 2, 4;");
     });
     EXPECT_NE(range.find("A[0] =         20"), std::string::npos) << range;
     EXPECT_NE(range.find("A[2] =         40"), std::string::npos) << range;
     EXPECT_EQ(range.find("50"), std::string::npos) << range;
 
-    const std::string scalar = diagnostics([] { runWithBuiltins("INT N; N = 7; PRINT 'N'; PRINTX N, 'hi';"); });
+    const std::string scalar = kvtest::captureDiagnostics([] { runWithBuiltins("INT N; N = 7; PRINT 'N'; PRINTX N, 'hi';"); });
     EXPECT_NE(scalar.find("N =          7"), std::string::npos) << scalar;
     EXPECT_NE(scalar.find("PRINTX = hi"), std::string::npos) << scalar;
 }
@@ -95,7 +83,7 @@ TEST_F(Builtins, LevelAndMessageBuiltinsUseTheHostServices)
 {
     // Without installed services the library's own action levels answer:
     // no such file (5) and no level to leave (1).
-    const std::string missing = diagnostics([] { runWithBuiltins("RUN 'no-such-file.cmd'; ACDEC;"); });
+    const std::string missing = kvtest::captureDiagnostics([] { runWithBuiltins("RUN 'no-such-file.cmd'; ACDEC;"); });
     EXPECT_NE(missing.find("ERROR =          5"), std::string::npos) << missing;
     EXPECT_NE(missing.find("ACDEC ERROR STAT = "), std::string::npos) << missing;
 
@@ -116,7 +104,7 @@ TEST_F(Builtins, LevelAndMessageBuiltinsUseTheHostServices)
     };
     acSetHostServices(&services);
     gCommandValue = 3;
-    const std::string out = diagnostics([] {
+    const std::string out = kvtest::captureDiagnostics([] {
         runWithBuiltins("INT OLD; RUN 'x.cmd'; ACCXMD 1, OLD; ACLVLC 'KLVMAIN'; AZEMSG 'rtn', 10018, 2;");
     });
     EXPECT_EQ(gRun, "x.cmd");

@@ -15,23 +15,12 @@
 #include "harness.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/diag.h"
+#include "kvtest/diagnostics.h"
 #include "kvtest/tempdir.h"
 
 namespace cltest {
 
-// Diagnostic lines written while f runs.
-template <class F>
-std::string captureDiagnostics(F f)
-{
-    int32_t saved = 0;
-    m_azqoflg(&saved);
-    m_azsoflg(9);
-    testing::internal::CaptureStdout();
-    f();
-    std::string out = testing::internal::GetCapturedStdout();
-    m_azsoflg(saved);
-    return out;
-}
+using kvtest::captureDiagnostics;
 
 // One source line of the program store: columns 1, 10, 19 and 25.
 inline std::string storeLine(const std::string& program, const std::string& command, int number,

@@ -44,6 +44,42 @@ TEST_F(HostLoop, CommandsReachTheTopHostWithKindsAndWritableAddresses)
     EXPECT_EQ(acProgramStackDepth(), 1);  // ACGCMD came and went
 }
 
+TEST_F(HostLoop, GotoOutOfBlocksOfQueuedTextClosesThem)
+{
+    // Queued text compiles each statement where the last one was, so a block
+    // a GOTO leaves must be closed however its code is laid out; the same
+    // text compiled whole gives the same value.
+    struct Case { const char* what; std::string body; int32_t value; };
+    const Case cases[] = {
+        {"loop back out of an IF", "N = 0; TOP: N = N + 1; IF (N < 80) THEN; GOTO TOP; ENDIF; LINE N;", 80},
+        {"leave a DO from an IF", "DO N = 1, 3; IF (N = 2) THEN; GOTO OUT; ENDIF; ENDDO; OUT: LINE N;", 2},
+        {"nested IFs", "N = 0; TOP: N = N + 1; IF (N < 60) THEN; IF (N > 0) THEN; GOTO TOP; ENDIF; ENDIF; LINE N;", 60},
+        {"a DO inside a loop", "N = 0; TOP: N = N + 1; DO M = 1, 2; IF (N < 70) THEN; GOTO TOP; ENDIF; ENDDO; LINE N;", 70},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = "INT N, M; " + c.body;
+        resetAll();
+        std::vector<Command> whole;
+        ASSERT_EQ(runText(text, &whole), 1);
+        ASSERT_EQ(whole.size(), 1u);
+        EXPECT_EQ(acNumericArea()[whole[0].slots[0] - 1], c.value);
+
+        resetAll();
+        acResetLevels();
+        acResetProgramStack();
+        push("KLVMAIN");
+        queue(text);
+        Got g = next();
+        EXPECT_EQ(g.status, 0);
+        if (g.status != 0) continue;
+        EXPECT_EQ(g.number, 301);
+        EXPECT_EQ(g.intArg(0), c.value);
+        EXPECT_EQ(acIfDepth(), 0);
+        EXPECT_EQ(acDoDepth(), 0);
+    }
+}
+
 TEST_F(HostLoop, StatusesFollowTheOwnerOfEachCommand)
 {
     push("KLVMAIN");

@@ -233,7 +233,7 @@ void* fakeLookup(void* library, const char* name)
 TEST_F(Interpreter, CallGoesToARegisteredLibrary)
 {
     acClearCallLibraries();
-    EXPECT_EQ(runText("INT N; CALL ADDONE(N);"), 16);
+    EXPECT_EQ(runText("INT N; CALL ADDONE(N);"), 16);  // no library at all: no function at hand
     acSetSymbolLookup(fakeLookup);
     acAddCallLibrary(&gCalls);
     resetAll();

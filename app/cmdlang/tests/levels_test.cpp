@@ -4,23 +4,12 @@
 #include "harness.h"
 #include "hlwaz/diag.h"
 #include "kvtest/tempdir.h"
+#include "kvtest/diagnostics.h"
 
 using namespace cltest;
 
 namespace {
 
-template <class F>
-std::string diagnostics(F f)
-{
-    int32_t saved = 0;
-    m_azqoflg(&saved);
-    m_azsoflg(9);
-    testing::internal::CaptureStdout();
-    f();
-    std::string out = testing::internal::GetCapturedStdout();
-    m_azsoflg(saved);
-    return out;
-}
 
 using StoredLevel = Fresh;
 
@@ -103,7 +92,7 @@ TEST_F(StoredLevel, ClearValuesZeroesWordsAndBlanksTextBlocks)
 
 TEST_F(StoredLevel, FailuresWriteTheirDiagnosticLines)
 {
-    const std::string compileFailure = diagnostics([] {
+    const std::string compileFailure = kvtest::captureDiagnostics([] {
         int32_t status = 0;
         compile("X = (1;", &status);
         EXPECT_EQ(status, 2);
@@ -115,7 +104,7 @@ TEST_F(StoredLevel, FailuresWriteTheirDiagnosticLines)
     for (int i = 0; i < 34; ++i) pushes.insert(pushes.end(), {121, 1});
     std::vector<int32_t> code = {141, static_cast<int32_t>(pushes.size())};
     code.insert(code.end(), pushes.begin(), pushes.end());
-    const std::string execFailure = diagnostics([&] { EXPECT_EQ(run(code), 9); });
+    const std::string execFailure = kvtest::captureDiagnostics([&] { EXPECT_EQ(run(code), 9); });
     for (const char* label : {"code", "mcbuf", "START INDEX", "INDEX"})
         EXPECT_NE(execFailure.find(label), std::string::npos) << label << execFailure;
 }

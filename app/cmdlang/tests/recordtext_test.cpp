@@ -7,7 +7,10 @@
 #include "hlwa4/recmode.h"
 #include "hlwa4/record.h"
 #include "hlwaz/status.h"
+#include <memory>
+
 #include "hostfixture.h"
+#include "kvtest/database.h"
 
 namespace {
 
@@ -19,33 +22,15 @@ protected:
     {
         HostFixture::SetUp();
         azerr = 0;
-        m_a1SetSlotCount(200);
-        m_a2sdbver(1);
-        int32_t master = 0, work = 0;
-        ASSERT_EQ(m_aicopn0(dir_.file("r.mst").c_str(), "OI", "INTO", &master), 0);
-        ASSERT_EQ(m_aicopn0(dir_.file("r.wrk").c_str(), "OI", "INTO", &work), 0);
-        ASSERT_EQ(m_a2init(&db_, master, work), 0);
-        ASSERT_EQ(m_a2open(db_, "M", 0), 0);
-        int32_t previous = 0;
-        m_a2xvcb(db_, &previous);
-        int32_t workRecord = 0;
-        ASSERT_EQ(m_a4cwk(&workRecord), 0);
+        db_ = std::make_unique<kvtest::ScratchDatabase>(dir_.file("r"));
         ASSERT_EQ(m_a4cinf(2, &record_), 0);
     }
     void TearDown() override
     {
-        m_a4aclr();
-        int32_t previous = 0;
-        m_a2xvcb(db_, &previous);
-        m_a4rtrm();
-        m_a2clos(db_, "CANCEL", nullptr, 0, nullptr);
-        m_a2term(db_);
-        m_aiterm();
-        m_a1term();
-        m_a1SetSlotCount(0);
+        db_.reset();
         HostFixture::TearDown();
     }
-    int32_t db_ = 0;
+    std::unique_ptr<kvtest::ScratchDatabase> db_;
     int32_t record_ = 0;
 };
 

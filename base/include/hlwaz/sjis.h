@@ -71,3 +71,20 @@ KV_EXPORT int32_t m_aambcmp(const char* a, const char* b);
 KV_EXPORT int32_t m_aamcmp(const char* a, const char* b, int32_t n);
 
 KV_END_C
+
+#ifdef __cplusplus
+#include <string_view>
+namespace kv::sjis {
+// How many of the first `room` bytes of a text form whole characters: room,
+// or one less when byte room + 1 is the trail byte of a character that the
+// cut would split. The text ends at its length or at a NUL, whichever is first.
+inline int32_t wholeCharacters(std::string_view text, int32_t room) {
+    const size_t nul = text.find('\0');
+    const auto length = static_cast<int32_t>(nul == std::string_view::npos ? text.size() : nul);
+    if (room >= length) return length;
+    if (room <= 0) return 0;
+    return m_aaachkn(text.data(), length, room + 1) == 4 ? room - 1 : room;
+}
+}  // namespace kv::sjis
+#endif
+

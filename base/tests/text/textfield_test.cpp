@@ -10,7 +10,7 @@
 
 namespace {
 
-int32_t len(const std::string& s) { return static_cast<int32_t>(s.size()); }
+int32_t fieldLen(const std::string& s) { return static_cast<int32_t>(s.size()); }
 
 TEST(TextField, EffectiveLengths)
 {
@@ -24,9 +24,9 @@ TEST(TextField, EffectiveLengths)
         {"", 0, 0},
     };
     for (const auto& c : kCases) {
-        EXPECT_EQ(m_aalen(c.field.data(), len(c.field)), c.len);
+        EXPECT_EQ(m_aalen(c.field.data(), fieldLen(c.field)), c.len);
         int32_t out = -1;
-        EXPECT_EQ(m_aastrlx(c.field.data(), len(c.field), &out), c.strlx);
+        EXPECT_EQ(m_aastrlx(c.field.data(), fieldLen(c.field), &out), c.strlx);
         EXPECT_EQ(out, c.strlx);
     }
     char text[] = "abc   ";
@@ -53,7 +53,7 @@ TEST(TextField, TrimBothEnds)
     for (const auto& c : kCases) {
         std::string field = c.field;
         int32_t out = -1;
-        EXPECT_EQ(m_aastrc(field.data(), len(field), &out), 0);
+        EXPECT_EQ(m_aastrc(field.data(), fieldLen(field), &out), 0);
         EXPECT_EQ(out, c.length) << c.field;
         EXPECT_EQ(field, c.after) << c.field;
     }
@@ -71,7 +71,7 @@ TEST(TextField, RemoveEverySpace)
     for (const auto& c : kCases) {
         std::string field = c.field;
         int32_t out = -1;
-        EXPECT_EQ(m_aastrcx(field.data(), len(field), &out), 0);
+        EXPECT_EQ(m_aastrcx(field.data(), fieldLen(field), &out), 0);
         EXPECT_EQ(field, c.after);
         EXPECT_EQ(out, c.length);
     }
@@ -83,7 +83,7 @@ TEST(TextField, BlankTests)
     const Case kCases[] = {
         {"", 0}, {" \t\r\n\x81\x40", 0}, {"  x", 1}, {"\r", 1}, {"\n", 1}, {"\x81\x41", 1},
     };
-    for (const auto& c : kCases) EXPECT_EQ(m_aaChkYuukou(c.field.data(), len(c.field)), c.result) << c.field;
+    for (const auto& c : kCases) EXPECT_EQ(m_aaChkYuukou(c.field.data(), fieldLen(c.field)), c.result) << c.field;
 
     struct WCase { std::u16string field; int32_t result; };
     const WCase kWCases[] = {
@@ -106,7 +106,7 @@ TEST(TextField, FindNthSingleByteCharacter)
     for (const auto& c : kCases) {
         azerr = 0;
         int32_t out = -5;
-        EXPECT_EQ(m_aasmoj(c.field.data(), len(c.field), c.ch, c.n, &out), c.result) << c.field;
+        EXPECT_EQ(m_aasmoj(c.field.data(), fieldLen(c.field), c.ch, c.n, &out), c.result) << c.field;
         EXPECT_EQ(azerr, c.result);
         EXPECT_EQ(out, c.pos) << c.field;
     }
@@ -148,7 +148,7 @@ TEST(TextField, LastPathSeparator)
     for (const auto& c : kCases) {
         azerr = 0;
         int32_t out = -5;
-        EXPECT_EQ(m_aayen(c.path.data(), len(c.path), &out), c.result) << c.path;
+        EXPECT_EQ(m_aayen(c.path.data(), fieldLen(c.path), &out), c.result) << c.path;
         EXPECT_EQ(azerr, c.result);
         EXPECT_EQ(out, c.pos) << c.path;
     }
@@ -162,7 +162,7 @@ TEST(TextField, CutWithoutSplittingCharacters)
     };
     for (const auto& c : kCases) {
         int32_t out = -1;
-        m_aambcut(c.text.data(), len(c.text), c.n, &out);
+        m_aambcut(c.text.data(), fieldLen(c.text), c.n, &out);
         EXPECT_EQ(out, c.out) << c.text << " " << c.n;
     }
 }
@@ -230,7 +230,7 @@ TEST(TextField, DoubleSingleQuotes)
         char out[16];
         int32_t count = -1;
         azerr = 0;
-        EXPECT_EQ(m_aasqconv(c.text.data(), len(c.text), out, c.size, &count), c.result) << c.text;
+        EXPECT_EQ(m_aasqconv(c.text.data(), fieldLen(c.text), out, c.size, &count), c.result) << c.text;
         EXPECT_EQ(azerr, c.result);
         EXPECT_EQ(std::string(out, static_cast<size_t>(count)), c.out) << c.text;
     }
@@ -271,11 +271,11 @@ TEST(TextField, RelativePaths)
         char out[64];
         int32_t length = -1;
         azerr = 0;
-        EXPECT_EQ(m_aapa2r(c.base.data(), len(c.base), c.target.data(), len(c.target), out, 64, &length),
+        EXPECT_EQ(m_aapa2r(c.base.data(), fieldLen(c.base), c.target.data(), fieldLen(c.target), out, 64, &length),
                   c.result) << c.base << " -> " << c.target;
         EXPECT_EQ(azerr, c.result);
         EXPECT_STREQ(out, c.out.c_str()) << c.base << " -> " << c.target;
-        EXPECT_EQ(length, len(c.out));
+        EXPECT_EQ(length, fieldLen(c.out));
     }
 }
 
@@ -293,7 +293,7 @@ TEST(TextField, RelativePathOutputTooSmall)
         std::memset(out, '#', sizeof out);
         int32_t length = -1;
         azerr = 0;
-        EXPECT_EQ(m_aapa2r(c.base.data(), len(c.base), c.target.data(), len(c.target), out, c.size, &length), 2);
+        EXPECT_EQ(m_aapa2r(c.base.data(), fieldLen(c.base), c.target.data(), fieldLen(c.target), out, c.size, &length), 2);
         EXPECT_EQ(azerr, 2);
         EXPECT_EQ(length, 0);
         EXPECT_EQ(out[0], '#');

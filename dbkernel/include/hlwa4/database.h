@@ -41,7 +41,8 @@ KV_EXPORT void m_a2Protect(int32_t on);
 // Opens a database: mode "M" a generation of the master (0 = latest; an
 // empty master gives a new database), "W" the state saved in the work file.
 // 1 bad id; 2 bad mode; 3 no such generation; 4 no files or already open;
-// 5 no cache page; 10 one-file database; 11 not a database file or too new;
+// 5 no cache page; 10 one-file database; 11 not a database file, too new, or
+// headers naming pages, counts or cell pools the files cannot hold;
 // file code * 1000 + 6/7 (master seek/read), + 8/9 (work file seek/read).
 KV_EXPORT int32_t m_a2open(int32_t id, const char* mode, int32_t generation);
 // Closes: "TO" a new generation, "OVER" the opened one again, "WORK" the work
@@ -49,11 +50,16 @@ KV_EXPORT int32_t m_a2open(int32_t id, const char* mode, int32_t generation);
 // generation header (at most 7928); *generation receives the one written.
 // 1 bad id or not open; 2 bad mode; 3 OVER of a generation with a derived
 // one; 4 page not loadable; 5/6 master seek/read-write; 7 no master page;
-// 8/9 work seek/write; 10 no cache page. A failed close leaves it open.
+// 8/9 work seek/write; 10 no cache page. TO and OVER write the changed
+// pages to the master only; when that fails the pages it wrote are given
+// back, the changes go to the work file and the database stays open with
+// its cache as it was.
 KV_EXPORT int32_t m_a2clos(int32_t id, const char* mode, const void* data, int32_t length,
                            int32_t* generation);
 // Whether the work file was made from the master's latest generation:
-// 0 match; 1 mismatch; 2 none recorded; 11/12 open master/work failed;
+// 0 match; 1 mismatch; 2 none recorded (also a work file that holds no
+// save); 11/12 master/work cannot be opened (11 also a master the open would
+// refuse);
 // 15/16 master seek/read; 18/19 work seek/read. Non-zero results go to azerr.
 KV_EXPORT int32_t m_a2mwchk(const char* master, const char* work);
 // Bytes the current database would take as a one-generation master; -1 when

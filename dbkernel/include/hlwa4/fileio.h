@@ -101,3 +101,19 @@ KV_EXPORT int32_t m_aicacc(const char* name, int32_t mode);
 KV_EXPORT int32_t m_aicdel(const char* pattern);
 
 KV_END_C
+
+#ifdef __cplusplus
+namespace kv {
+// A numbered file closed (m_aiccls) when the guard goes; number 0 is none.
+struct NumberedFile {
+    int32_t number = 0;
+    NumberedFile() = default;
+    NumberedFile(const NumberedFile&) = delete;
+    NumberedFile& operator=(const NumberedFile&) = delete;
+    ~NumberedFile()
+    {
+        if (number > 0) m_aiccls(number);
+    }
+};
+}  // namespace kv
+#endif

@@ -18,7 +18,9 @@ KV_BEGIN_C
 // Frees every id and every cache cell.
 KV_EXPORT void m_k4init(void);
 // Opens a key file of the current database from its control-block record.
-// 0; -1 the id table cannot grow; -2 no cache cell; 1-10 as m_k2init.
+// 0; -1 the id table cannot grow; -2 no cache cell; 1-10 as m_k2init, also
+// for stored words (IN, INOUT) that do not fit; 11 a stored root, count or
+// tree that does not hold together. A refused file is not written back.
 KV_EXPORT int32_t m_k4open(int32_t* id, int32_t record, int32_t reserveFlag, int32_t reserve1,
                            int32_t reserve2, const char* access, const char* mode,
                            int32_t keyLength, int32_t keyType, int32_t entryLength,

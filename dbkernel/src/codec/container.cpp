@@ -67,15 +67,16 @@ public:
         return std::nullopt;
     }
 
-    // The plain bytes of one chunk; nothing when the chunk is damaged.
+    // The plain bytes of one chunk; nothing when the chunk is damaged. A chunk
+    // before the last must give exactly one block: stored, or a complete
+    // stream of a block's length that uses every one of its bytes.
     std::optional<std::span<const uint8_t>> expand(std::span<const uint8_t> chunk, bool last)
     {
         if (!last) {
             if (chunk.size() == block_) return chunk;
-            if (chunk.size() > block_) return std::nullopt;
-            auto e = expandPhrases(chunk, scratch_.data(), block_);
-            if (!e) return std::nullopt;
-            return std::span<const uint8_t>(scratch_.data(), e->produced);
+            auto n = completeStream(chunk);
+            if (!n || *n != block_) return std::nullopt;
+            return std::span<const uint8_t>(scratch_.data(), *n);
         }
         if (auto n = completeStream(chunk)) return std::span<const uint8_t>(scratch_.data(), *n);
         if (chunk.size() <= block_) return chunk;
@@ -133,13 +134,6 @@ bool writeFull(int fd, const uint8_t* p, size_t n)
         n -= size_t(w);
     }
     return true;
-}
-
-bool writeWord(int fd, int32_t value)
-{
-    uint8_t bytes[4];
-    storeInt32(bytes, value);
-    return writeFull(fd, bytes, 4);
 }
 
 struct Descriptor {
@@ -237,54 +231,166 @@ std::string fileBehind(const std::string& path)
     return target;
 }
 
+// Where a container's bytes come from: a file or memory.
+class Source {
+public:
+    virtual ~Source() = default;
+    // Reads up to n bytes; false on a read error.
+    virtual bool read(uint8_t* p, size_t n, size_t& got) = 0;
+    // True when nothing is left to read.
+    virtual bool atEnd() const = 0;
+};
+
+// Where the other form goes: a file or memory.
+class Sink {
+public:
+    virtual ~Sink() = default;
+    virtual bool write(const uint8_t* p, size_t n) = 0;
+};
+
+class FileSource final : public Source {
+public:
+    FileSource(int fd, uint64_t size) : fd_(fd), size_(size) {}
+    bool read(uint8_t* p, size_t n, size_t& got) override
+    {
+        const bool ok = readFull(fd_, p, n, got);
+        offset_ += got;
+        return ok;
+    }
+    bool atEnd() const override { return offset_ >= size_; }
+
+private:
+    int fd_;
+    uint64_t size_;
+    uint64_t offset_ = 0;
+};
+
+class MemorySource final : public Source {
+public:
+    explicit MemorySource(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+    bool read(uint8_t* p, size_t n, size_t& got) override
+    {
+        got = std::min(n, bytes_.size() - pos_);
+        if (got > 0) std::memcpy(p, bytes_.data() + pos_, got);
+        pos_ += got;
+        return true;
+    }
+    bool atEnd() const override { return pos_ >= bytes_.size(); }
+
+private:
+    std::span<const uint8_t> bytes_;
+    size_t pos_ = 0;
+};
+
+class FileSink final : public Sink {
+public:
+    explicit FileSink(int fd) : fd_(fd) {}
+    bool write(const uint8_t* p, size_t n) override { return writeFull(fd_, p, n); }
+
+private:
+    int fd_;
+};
+
+class MemorySink final : public Sink {
+public:
+    explicit MemorySink(std::vector<uint8_t>& out) : out_(out) {}
+    bool write(const uint8_t* p, size_t n) override
+    {
+        out_.insert(out_.end(), p, p + n);
+        return true;
+    }
+
+private:
+    std::vector<uint8_t>& out_;
+};
+
+bool writeWord(Sink& out, int32_t value)
+{
+    uint8_t bytes[4];
+    storeInt32(bytes, value);
+    return out.write(bytes, 4);
+}
+
+// Reads the container header: 0 and the block size, or 1, 3 or 5.
+int32_t readHeader(Source& in, int32_t* block)
+{
+    uint8_t head[8];
+    size_t got = 0;
+    if (!in.read(head, 8, got)) return 3;
+    if (got < 4 || loadInt32(head) != kContainerMark) return 5;
+    if (got < 8) return 1;
+    *block = loadInt32(head + 4);
+    if (*block <= 0 || *block > kContainerMaxBlock) return 1;
+    return 0;
+}
+
+// The chunks after the header, expanded into out. 0, 3 or 4.
+int32_t expandChunks(Source& in, int32_t block, Sink& out)
+{
+    ChunkCodec codec(block);
+    std::vector<uint8_t> chunk(longestChunk(block));
+    bool first = true;
+    for (;;) {
+        uint8_t word[4];
+        size_t got = 0;
+        if (!in.read(word, 4, got)) return 3;
+        if (got == 0) return 0;
+        if (got < 4) return 3;
+        const int32_t length = loadInt32(word);
+        if (length < 0 || size_t(length) > chunk.size()) return 3;
+        if (!in.read(chunk.data(), size_t(length), got) || got < size_t(length)) return 3;
+        auto plain = codec.expand(std::span<const uint8_t>(chunk.data(), size_t(length)), in.atEnd());
+        if (!plain) return 3;
+        std::span<const uint8_t> rest = *plain;
+        if (first) {
+            uint8_t lead[8];
+            const size_t leadSize = std::min(rest.size(), sizeof lead);
+            std::memcpy(lead, rest.data(), leadSize);
+            setExpansionMarker(std::span(lead, leadSize));
+            if (!out.write(lead, leadSize)) return 4;
+            rest = rest.subspan(leadSize);
+            first = false;
+        }
+        if (!out.write(rest.data(), rest.size())) return 4;
+    }
+}
+
+// The plain bytes of in, coded into a container in out. 0, 3, 4 or 11.
+int32_t codeBlocks(Source& in, Sink& out)
+{
+    ChunkCodec codec(kContainerBlock);
+    std::vector<uint8_t> block(size_t{kContainerBlock});
+    if (!writeWord(out, kContainerMark) || !writeWord(out, kContainerBlock)) return 4;
+    for (bool first = true; !in.atEnd(); first = false) {
+        size_t size = 0;
+        if (!in.read(block.data(), block.size(), size)) return 3;
+        if (size == 0) break;
+        std::span<uint8_t> plain(block.data(), size);
+        if (first) clearExpansionMarker(plain);
+        auto body = codec.code(plain, in.atEnd());
+        if (!body) return 11;
+        if (!writeWord(out, static_cast<int32_t>(body->size())) || !out.write(body->data(), body->size()))
+            return 4;
+    }
+    return 0;
+}
+
 int32_t expandFile(const std::string& name)
 {
     const std::string path = fileBehind(name);
     Descriptor in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.fd < 0) return 2;
-    uint8_t head[8];
-    size_t got = 0;
-    if (!readFull(in.fd, head, 8, got)) return 3;
-    if (got < 4 || loadInt32(head) != kContainerMark) return 5;
-    if (got < 8) return 1;
-    const int32_t block = loadInt32(head + 4);
-    if (block <= 0 || block > kContainerMaxBlock) return 1;
     struct stat st {};
     if (::fstat(in.fd, &st) != 0) return 3;
-
+    FileSource source(in.fd, uint64_t(st.st_size));
+    int32_t block = 0;
+    if (int32_t status = readHeader(source, &block); status != 0) return status;
     try {
-        ChunkCodec codec(block);
-        std::vector<uint8_t> chunk(longestChunk(block));
         Replacement out(path);
         if (!out.create()) return 2;
-        off_t offset = 8;
-        bool first = true;
-        for (;;) {
-            uint8_t word[4];
-            if (!readFull(in.fd, word, 4, got)) return 3;
-            if (got == 0) break;
-            if (got < 4) return 3;
-            const int32_t length = loadInt32(word);
-            if (length < 0 || size_t(length) > chunk.size()) return 3;
-            if (!readFull(in.fd, chunk.data(), size_t(length), got) || got < size_t(length)) return 3;
-            offset += 4 + length;
-            const bool last = offset >= st.st_size;
-            auto plain = codec.expand(std::span<const uint8_t>(chunk.data(), size_t(length)), last);
-            if (!plain) return 3;
-            std::span<const uint8_t> rest = *plain;
-            if (first) {
-                uint8_t lead[8];
-                const size_t leadSize = std::min(rest.size(), sizeof lead);
-                std::memcpy(lead, rest.data(), leadSize);
-                setExpansionMarker(std::span(lead, leadSize));
-                if (!writeFull(out.fd(), lead, leadSize)) return 4;
-                rest = rest.subspan(leadSize);
-                first = false;
-            }
-            if (!writeFull(out.fd(), rest.data(), rest.size())) return 4;
-        }
-        if (!out.commit(st)) return 4;
-        return 0;
+        FileSink sink(out.fd());
+        if (int32_t status = expandChunks(source, block, sink); status != 0) return status;
+        return out.commit(st) ? 0 : 4;
     } catch (const std::bad_alloc&) {
         return 11;
     }
@@ -298,29 +404,12 @@ int32_t codeFile(const std::string& name)
     struct stat st {};
     if (::fstat(in.fd, &st) != 0) return 3;
     try {
-        ChunkCodec codec(kContainerBlock);
-        std::vector<uint8_t> current(size_t{kContainerBlock}), next(size_t{kContainerBlock});
         Replacement out(path);
         if (!out.create()) return 2;
-        if (!writeWord(out.fd(), kContainerMark) || !writeWord(out.fd(), kContainerBlock)) return 4;
-        size_t currentSize = 0, nextSize = 0;
-        if (!readFull(in.fd, current.data(), current.size(), currentSize)) return 3;
-        bool first = true;
-        while (currentSize > 0) {
-            if (!readFull(in.fd, next.data(), next.size(), nextSize)) return 3;
-            std::span<uint8_t> plain(current.data(), currentSize);
-            if (first) clearExpansionMarker(plain);
-            auto body = codec.code(plain, nextSize == 0);
-            if (!body) return 11;
-            if (!writeWord(out.fd(), static_cast<int32_t>(body->size())) ||
-                !writeFull(out.fd(), body->data(), body->size()))
-                return 4;
-            std::swap(current, next);
-            currentSize = nextSize;
-            first = false;
-        }
-        if (!out.commit(st)) return 4;
-        return 0;
+        FileSource source(in.fd, uint64_t(st.st_size));
+        FileSink sink(out.fd());
+        if (int32_t status = codeBlocks(source, sink); status != 0) return status;
+        return out.commit(st) ? 0 : 4;
     } catch (const std::bad_alloc&) {
         return 11;
     }
@@ -347,27 +436,11 @@ int32_t codeContainerFile(const std::string& path)
 
 int32_t codeContainer(std::span<const uint8_t> plain, std::vector<uint8_t>& container)
 {
+    container.clear();
     try {
-        container.clear();
-        container.resize(8);
-        storeInt32(container.data(), kContainerMark);
-        storeInt32(container.data() + 4, kContainerBlock);
-        ChunkCodec codec(kContainerBlock);
-        std::vector<uint8_t> block(size_t{kContainerBlock});
-        for (size_t offset = 0; offset < plain.size();) {
-            const size_t take = std::min(plain.size() - offset, size_t{kContainerBlock});
-            std::memcpy(block.data(), plain.data() + offset, take);
-            std::span<uint8_t> part(block.data(), take);
-            if (offset == 0) clearExpansionMarker(part);
-            offset += take;
-            auto body = codec.code(part, offset == plain.size());
-            if (!body) return 11;
-            const size_t at = container.size();
-            container.resize(at + 4 + body->size());
-            storeInt32(container.data() + at, static_cast<int32_t>(body->size()));
-            std::memcpy(container.data() + at + 4, body->data(), body->size());
-        }
-        return 0;
+        MemorySource source(plain);
+        MemorySink sink(container);
+        return codeBlocks(source, sink);
     } catch (const std::bad_alloc&) {
         return 11;
     }
@@ -376,29 +449,12 @@ int32_t codeContainer(std::span<const uint8_t> plain, std::vector<uint8_t>& cont
 int32_t expandContainer(std::span<const uint8_t> container, std::vector<uint8_t>& plain)
 {
     plain.clear();
-    if (container.size() < 4 || loadInt32(container.data()) != kContainerMark) return 5;
-    if (container.size() < 8) return 1;
-    const int32_t block = loadInt32(container.data() + 4);
-    if (block <= 0 || block > kContainerMaxBlock) return 1;
+    MemorySource source(container);
+    int32_t block = 0;
+    if (int32_t status = readHeader(source, &block); status != 0) return status;
     try {
-        ChunkCodec codec(block);
-        size_t pos = 8;
-        while (pos < container.size()) {
-            if (container.size() - pos < 4) return 3;
-            const int32_t length = loadInt32(container.data() + pos);
-            pos += 4;
-            if (length < 0 || size_t(length) > longestChunk(block) ||
-                size_t(length) > container.size() - pos)
-                return 3;
-            const bool last = pos + size_t(length) == container.size();
-            auto part = codec.expand(container.subspan(pos, size_t(length)), last);
-            if (!part) return 3;
-            const bool first = plain.empty() && pos == 12;
-            plain.insert(plain.end(), part->begin(), part->end());
-            if (first) setExpansionMarker(plain);
-            pos += size_t(length);
-        }
-        return 0;
+        MemorySink sink(plain);
+        return expandChunks(source, block, sink);
     } catch (const std::bad_alloc&) {
         return 11;
     }

@@ -8,7 +8,9 @@
 // was just expanded.
 //
 // Telling a stored chunk from a coded one (nothing in the chunk marks it):
-//  - any chunk but the last: stored when L == B, coded when L < B;
+//  - any chunk but the last: stored when L == B; otherwise it must be a
+//    complete method-2 stream of exactly B plain bytes that uses all L
+//    bytes (else the container is damaged: status 3);
 //  - the last chunk: coded when it reads as a complete method-2 stream, that
 //    is a plain length 1..B whose expansion uses every byte of the chunk with
 //    zero bits after the last item; stored otherwise.
@@ -55,8 +57,9 @@ int32_t expandContainerFile(const std::string& path);
 // or a status above (2, 3, 4, 11).
 int32_t codeContainerFile(const std::string& path);
 
-// The same two procedures on memory. They return a status like the file
-// routines but leave azerr alone.
+// The same two procedures on memory, through the same chunk reader and
+// writer as the files. They return a status like the file routines but
+// leave azerr alone.
 int32_t codeContainer(std::span<const uint8_t> plain, std::vector<uint8_t>& container);
 int32_t expandContainer(std::span<const uint8_t> container, std::vector<uint8_t>& plain);
 

@@ -8,6 +8,8 @@
 //  - Every phrase code sits in the recency list after all of its children, so
 //    the head of the list never has children and can be reused safely.
 //  - No phrase is longer than 100 bytes.
+//  - The expander writes nothing outside the phrase it takes: a code whose
+//    recorded length disagrees with its path ends the expansion.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -34,13 +36,7 @@ public:
     int count() const { return count_; }
 
     // Width of a phrase code written now: the smallest k >= 1 with count - 256 < 2^k.
-    int codeBits() const
-    {
-        int defined = count_ - 256;
-        int k = 1;
-        while ((1 << k) <= defined) ++k;
-        return k;
-    }
+    int codeBits() const { return bits_; }
 
     int find(int parent, uint8_t b) const
     {
@@ -53,18 +49,22 @@ public:
 
     // Writes the phrase of code into bytes (room for 100) and moves its path
     // to the recent end as touchPath does, in one walk up the parents.
-    int takePhrase(int code, uint8_t* bytes)
+    // Writes the phrase of code into bytes[0, length(code)) and moves its path
+    // to the recent end as touchPath does, in one walk up the parents. False
+    // when the walk does not give exactly length(code) bytes, which only a
+    // damaged stream brings about; nothing is written outside the phrase.
+    bool takePhrase(int code, uint8_t* bytes)
     {
-        int n = length(code);
-        int i = n - 1;
+        int i = length(code) - 1;
         int x = code;
         for (; x >= 256; x = parent_[x]) {
+            if (i <= 0) return false;
             bytes[i--] = byte_[x];
             unlink(x);
             pushTail(x);
         }
         bytes[0] = static_cast<uint8_t>(x);
-        return n;
+        return i == 0;
     }
 
     // Puts the codes of the phrase's prefixes of two bytes and more at the
@@ -111,6 +111,7 @@ private:
         int c;
         if (count_ < capacity_) {
             c = count_++;
+            if (count_ - 256 >= (1 << bits_)) ++bits_;
         } else {
             c = head_;
             unlink(c);
@@ -119,7 +120,7 @@ private:
         parent_[c] = static_cast<uint16_t>(a);
         byte_[c] = b;
         len_[c] = static_cast<uint8_t>(length);
-        int s = slot(a, b);
+        const int s = slot(a, b);
         chain_[c] = bucket_[s];
         bucket_[s] = static_cast<uint16_t>(c);
         if (a >= 256) insertBefore(c, a);
@@ -164,6 +165,7 @@ private:
 
     int capacity_;
     int count_ = 256;
+    int bits_ = 1;
     uint16_t head_ = kNil;
     uint16_t tail_ = kNil;
     std::array<uint16_t, kPhraseCodes> parent_{};
@@ -173,6 +175,49 @@ private:
     std::array<uint16_t, kPhraseCodes> next_{};
     std::array<uint16_t, kPhraseCodes> chain_{};
     std::array<uint16_t, size_t{1} << kBucketBits> bucket_{};
+};
+
+// Items of a method-2 stream (after its length word), most significant bit
+// first, through a 64-bit window that holds the next bits of the input.
+class ItemReader {
+public:
+    ItemReader(const uint8_t* in, size_t size) : in_(in), size_(size), pos_(4) {}
+
+    // One item: a 0 bit and a byte (the code is the byte), or a 1 bit and
+    // `bits` bits (the code is 256 + their value). False when the input
+    // ends inside the item.
+    bool next(int bits, int* code)
+    {
+        if (have_ < 13) refill();
+        if (have_ < 1) return false;
+        const bool phrase = (window_ >> 63) != 0;
+        const int width = phrase ? bits : 8;
+        if (have_ < 1 + width) return false;
+        const uint32_t value = uint32_t((window_ << 1) >> (64 - width));
+        window_ <<= 1 + width;
+        have_ -= 1 + width;
+        used_ += size_t(1 + width);
+        *code = phrase ? 256 + int(value) : int(value);
+        return true;
+    }
+
+    size_t bitsUsed() const { return used_; }
+
+private:
+    void refill()
+    {
+        while (have_ <= 56 && pos_ < size_) {
+            window_ |= uint64_t(in_[pos_++]) << (56 - have_);
+            have_ += 8;
+        }
+    }
+
+    const uint8_t* in_;
+    size_t size_;
+    size_t pos_;
+    uint64_t window_ = 0;
+    int have_ = 0;
+    size_t used_ = 0;
 };
 
 std::unique_ptr<PhraseDictionary> newDictionary(int capacity)
@@ -230,33 +275,29 @@ std::optional<PhraseExpansion> expandPhrases(std::span<const uint8_t> in, uint8_
     auto dict = newDictionary(capacity);
     if (!dict) return std::nullopt;
 
-    BitReader r(in.data(), in.size(), 4);
-    std::array<uint8_t, kMaxPhrase> phrase{};
+    ItemReader items(in.data(), in.size());
+    std::array<uint8_t, kMaxPhrase> spill{};
+    const size_t total = size_t(n);
     size_t produced = 0;
     int prev = -1;
     int prevLength = 0;
-    while (produced < size_t(n)) {
-        int flag = r.bit();
-        if (flag < 0) return std::nullopt;
-        uint32_t value = 0;
-        int code;
-        if (flag == 0) {
-            if (!r.get(8, value)) return std::nullopt;
-            code = static_cast<int>(value);
-        } else {
-            if (!r.get(dict->codeBits(), value)) return std::nullopt;
-            code = 256 + static_cast<int>(value);
-            if (code >= dict->count()) return std::nullopt;
-        }
-        const int length = dict->takePhrase(code, phrase.data());
-        const size_t take = std::min(size_t(length), size_t(n) - produced);
-        std::memcpy(out + produced, phrase.data(), take);
-        produced += take;
-        if (prev >= 0) dict->update(prev, prevLength, phrase.data(), length);
+    while (produced < total) {
+        int code = 0;
+        if (!items.next(dict->codeBits(), &code) || code >= dict->count()) return std::nullopt;
+        const int length = dict->length(code);
+        // The phrase goes straight into the output; only a last phrase that
+        // reaches past the plain length goes through a buffer, and only its
+        // first bytes are kept.
+        const bool whole = total - produced >= size_t(length);
+        uint8_t* phrase = whole ? out + produced : spill.data();
+        if (!dict->takePhrase(code, phrase)) return std::nullopt;
+        if (!whole) std::memcpy(out + produced, phrase, total - produced);
+        produced = whole ? produced + size_t(length) : total;
+        if (prev >= 0) dict->update(prev, prevLength, phrase, length);
         prev = code;
         prevLength = length;
     }
-    return PhraseExpansion{produced, r.bitPosition() - 32};
+    return PhraseExpansion{produced, items.bitsUsed()};
 }
 
 }  // namespace kv::codec

@@ -268,10 +268,16 @@ void freeList(int32_t head) {
     if (head == 0) return;
     const int32_t first = std::abs(head);
     int32_t c = first, back = -1;
-    for (;;) {
+    // The list comes from a saved file: a link outside the cells, or one that
+    // leads round, ends it where it stands.
+    for (int32_t steps = pool(1, 6); ; --steps) {
         const int32_t link = word(c, 1);
         setWord(c, 2, back);
         if (link == 0) break;
+        if (std::abs(link) >= pool(1, 6) || steps <= 0) {
+            setWord(c, 1, 0);
+            break;
+        }
         setWord(c, 1, std::abs(link));
         back = c;
         c = std::abs(link);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "hlwa4/cache.h"
 #include "hlwa4/cell.h"
 #include "hlwa4/database.h"
 #include "hlwa4/keyindex.h"
@@ -209,3 +210,146 @@ int32_t m_k2sts(const int32_t* b)
 }
 
 }  // extern "C"
+
+namespace kv::keys {
+namespace {
+
+// Cells of the current database read for a check: a word that names no
+// allocated cell is an answer, not a reason to stop.
+class CheckedCells {
+public:
+    explicit CheckedCells(int32_t C) : C_(C), cells_(m_a2qpcn()), firsts_(size_t(cells_) + 1, false) {}
+    // Words 1 and 2 (links) and the data words of an allocated cell.
+    bool cell(int32_t id, std::vector<int32_t>& words) {
+        // A sound tree reads each of its cells a few times at most; more
+        // means the links go round.
+        if (id < 1 || id > cells_ || ++visited_ > 4 * int64_t{cells_} + 64) return false;
+        const int32_t saved = azerr;
+        const int32_t pos = m_a1vc(id);
+        azerr = saved;
+        if (pos == 0) return false;
+        const int32_t* w = store::pageWord(pos);
+        words.assign(w, w + C_ + 2);
+        return true;
+    }
+
+    // False when a node starting at this cell was met before.
+    bool firstMeeting(int32_t id) {
+        if (firsts_[size_t(id)]) return false;
+        firsts_[size_t(id)] = true;
+        return true;
+    }
+
+private:
+    int32_t C_;
+    int32_t cells_;
+    int64_t visited_ = 0;
+    std::vector<bool> firsts_;
+};
+
+constexpr int32_t kDamaged = 11;
+
+struct Node {
+    int32_t first = 0, last = 0;   // first and last cell
+    std::vector<int32_t> words;    // node words 1 to N + 2
+};
+
+// Reads the node starting at cell `first`: P cells chained forwards, each
+// naming the one before it. False when a cell is missing or the chain breaks.
+bool readNode(CheckedCells& cells, int32_t first, int32_t P, int32_t C, Node& node) {
+    node.first = first;
+    node.words.clear();
+    std::vector<int32_t> w;
+    int32_t id = first, before = 0;
+    for (int32_t i = 0; i < P; ++i) {
+        if (!cells.cell(id, w) || w[1] == 0) return false;
+        if (i > 0 && w[1] != before) return false;
+        node.words.insert(node.words.end(), w.begin() + 2, w.begin() + 2 + C);
+        before = id;
+        node.last = id;
+        if (i + 1 < P) id = w[0];
+    }
+    return true;
+}
+
+}  // namespace
+
+int32_t k2check(const int32_t* b, int32_t record, int32_t length, int32_t* entries) {
+    *entries = 0;
+    const int32_t type = b[kKeyType - 1], K = b[kKeyWords - 1], E = b[kEntryWords - 1];
+    const int32_t C = b[kCellData - 1], N = b[kNodeWords - 1], H = b[kHeightLimit - 1];
+    if (type < 1 || type > 4) return 6;
+    if (K < 1) return 5;
+    if (K >= E) return 7;
+    if (E > 100) return 10;
+    if (C != m_a2qcsz() - 2 || C < 1 || N < E || N % E != 0) return 8;
+    // A node lies within 100 cells; the cursor of every level in the block.
+    const int64_t P = (int64_t{N} + 2 + C - 1) / C;
+    if (P > 100) return 8;
+    if (H < 1 || H > (length - 16) / 4) return 1;
+    const int32_t root = b[kRoot - 1], count = b[kEntries - 1];
+    if (count < 0) return kDamaged;
+    if (root == 0) return count == 0 ? 0 : kDamaged;
+    if (root == record || root < 1 || root >= m_a2qpcn() + 1) return kDamaged;
+
+    CheckedCells cells(C);
+    std::vector<int32_t> w;
+    Node node;
+    if (!readNode(cells, root, int32_t(P), C, node)) return kDamaged;
+    const int32_t height = node.words[1];
+    if (height < 1 || height > H) return kDamaged;
+    // Each level is walked along its chain from its head cell: its nodes must
+    // be exactly the children the level above names, in order, and each must
+    // begin with the key that names it there.
+    std::vector<int32_t> expected{root};
+    std::vector<std::vector<int32_t>> expectedKeys{{}};
+    const int32_t units = fullUnits(type, K);
+    std::vector<int32_t> previousKey;
+    int64_t counted = 0;
+    for (int32_t level = height; level >= 1; --level) {
+        const int32_t S = level == 1 ? E : K + 1;
+        std::vector<int32_t> children;
+        std::vector<std::vector<int32_t>> childKeys;
+        int32_t id = expected.front();
+        // The level's head cell: the first cell of its record, data word 1 = -1,
+        // linked to the level's first node both ways.
+        if (!cells.cell(id, w)) return kDamaged;
+        const int32_t head = w[1];
+        if (!cells.cell(head, w) || w[1] >= 0 || w[2] != -1 || w[0] != id) return kDamaged;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            if (id != expected[i] || !cells.firstMeeting(id) || !readNode(cells, id, int32_t(P), C, node))
+                return kDamaged;
+            const int32_t used = node.words[0];
+            if (node.words[1] != level || used < 0 || used > N || used % S != 0) return kDamaged;
+            if (used == 0 && level != height) return kDamaged;   // only the root may be empty
+            const int32_t* at = node.words.data() + 2;
+            if (!expectedKeys[i].empty() && !std::equal(at, at + K, expectedKeys[i].begin())) return kDamaged;
+            for (int32_t e = 0; e < used / S; ++e, at += S) {
+                if (level == 1) {
+                    if (!previousKey.empty() && compareKey(type, K, at, units, previousKey.data(), false) < 0)
+                        return kDamaged;
+                    previousKey.assign(at, at + K);
+                } else {
+                    children.push_back(at[K]);
+                    childKeys.emplace_back(at, at + K);
+                }
+            }
+            if (level == 1) counted += used / E;
+            if (!cells.cell(node.last, w)) return kDamaged;
+            const int32_t next = w[0];
+            if (i + 1 < expected.size()) {
+                if (next < 1 || !cells.cell(next, w) || w[1] != node.last) return kDamaged;
+                id = next;
+            } else if (next >= 1) {
+                return kDamaged;   // the level goes on past the last node named
+            }
+        }
+        if (level > 1 && children.empty()) return kDamaged;
+        expected = std::move(children);
+        expectedKeys = std::move(childKeys);
+    }
+    *entries = static_cast<int32_t>(std::min<int64_t>(counted, INT32_MAX));
+    return 0;
+}
+
+}  // namespace kv::keys

@@ -12,6 +12,15 @@ int32_t k2cput(int32_t* block, const int32_t* entry);
 int32_t k2cchk(int32_t* block, int32_t fix);
 // 0 in order, 1 a key below its predecessor, 2 a node with more than 10000 words.
 int32_t k2kchk(int32_t* block);
+// Checks the words a key file keeps in its control-block record (block words
+// 1-16, from `record` of the current database, the block `length` words
+// long) and the tree they name, reading cells without stopping the process.
+// 0 with *entries = the entries the tree holds; otherwise the open's status:
+// as m_k2init gives it for the same word (1 a height limit the block cannot
+// hold, 5 key length, 6 key type, 7 key not shorter than the entry, 8 node
+// size or data words per cell, 10 entry over 100 words), or 11 for a root,
+// count or tree that does not fit the database.
+int32_t k2check(const int32_t* block, int32_t record, int32_t length, int32_t* entries);
 
 }  // namespace kv::keys
 

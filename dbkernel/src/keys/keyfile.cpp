@@ -434,13 +434,20 @@ int32_t m_k4open(int32_t* idOut, int32_t record, int32_t reserveFlag, int32_t re
     int32_t got = 0;
     m_a4gdn(record, 1, 16, block, &got);
     block[0] = 50;
-    if (const int32_t r = m_k2init(block, 50, reserveFlag, reserve1, reserve2, access, mode,
-                                   keyLength, keyType, entryLength, nodeSize);
-        r != 0) {
+    int32_t r = m_k2init(block, 50, reserveFlag, reserve1, reserve2, access, mode, keyLength, keyType,
+                         entryLength, nodeSize);
+    // The words taken from the record are checked, with the tree they name,
+    // before any of them is used.
+    int32_t entries = 0;
+    if (r == 0) r = k2check(block, record, 50, &entries);
+    if (r != 0) {
         t.freeIds.push_back(id);
-        return r;
+        return kv::fail(r);
     }
-    if (k2cchk(block, 1) != 0) m_aziout1("KEY ERROR !!!", record);
+    if (entries != block[kEntries - 1]) {
+        block[kEntries - 1] = entries;
+        m_aziout1("KEY ERROR !!!", record);
+    }
     t.db[size_t(id - 1)] = db;
     t.rec[size_t(id - 1)] = record;
     cell[0] = 1;
@@ -597,8 +604,15 @@ int32_t m_k4kin0(int32_t id)
     int32_t* block = cellWords(slotOfPos(pos)) + 1;
     int32_t words[16], got = 0;
     m_a4gdn(t.rec[size_t(id - 1)], 1, 16, words, &got);
-    // The stored length word (16) is not the cached block's length.
-    std::copy(words + 1, words + std::max(got, 1), block + 1);
+    // The stored length word (16) is not the cached block's length; the
+    // other words replace the cached ones only when they pass the open's check.
+    std::array<int32_t, 16> candidate{};
+    std::copy_n(block, 16, candidate.begin());
+    std::copy(words + 1, words + std::max(got, 1), candidate.begin() + 1);
+    int32_t entries = 0;
+    if (const int32_t r = k2check(candidate.data(), t.rec[size_t(id - 1)], block[0], &entries); r != 0)
+        return kv::fail(r);
+    std::copy_n(candidate.begin(), 16, block);
     return 0;
 }
 

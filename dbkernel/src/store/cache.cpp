@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include <cerrno>
 #include <unistd.h>
 
 #include "hlwa4/area.h"
@@ -32,6 +33,18 @@
 #include "store/kernel.h"
 
 namespace kv::store {
+
+bool workColumnSaved(const int32_t* indexPage, int32_t sessionMark) {
+    const int32_t* work = indexPage + kWorkColumn;
+    return std::all_of(work, work + kEntries,
+                       [&](int32_t page) { return page == 0 || (page >= 2 && page < sessionMark); });
+}
+
+void clearSessionColumns(int32_t* indexPage) {
+    std::fill_n(indexPage + kHandleColumn, kEntries, 0);
+    std::fill_n(indexPage + kWorkColumn, kEntries, 0);
+}
+
 namespace {
 
 constexpr int32_t kMain = 0, kPartL1 = 1, kPartL2 = 2, kPartRoot = 3;
@@ -205,11 +218,20 @@ int32_t loadInto(int32_t slot, int32_t entry, int32_t type) {
     int32_t* buffer = slotPage(slot);
     if (workPage != 0) {
         if (int32_t st = composed(readPage(cur().work, workPage, buffer), 8, 9); st != 0) return st;
-        if (type != kCellPage && workPage < workSessionMark(cur().slot)) std::fill_n(buffer, kEntries, 0);
+        if (type != kCellPage && workPage < workSessionMark(cur().slot)) {
+            // Saved by an earlier session: its handles are stale, and its work
+            // pages must lie among the pages that session saved.
+            std::fill_n(buffer + kHandleColumn, kEntries, 0);
+            if (!workColumnSaved(buffer, workSessionMark(cur().slot))) return kv::failFrom(-1, 9);
+        }
         return 0;
     }
     if (masterPage <= 0) return kv::failFrom(-1, 6);
-    return composed(readPage(cur().master, masterPage, buffer), 5, 6);
+    if (int32_t st = composed(readPage(cur().master, masterPage, buffer), 5, 6); st != 0) return st;
+    // The master keeps no cache handles and no work pages; whatever those
+    // columns hold in the file must not be taken for slots or pages of ours.
+    if (type != kCellPage) clearSessionColumns(buffer);
+    return 0;
 }
 
 int32_t load(int32_t type, int32_t number, int32_t* out, const char* label) {
@@ -233,7 +255,7 @@ int32_t load(int32_t type, int32_t number, int32_t* out, const char* label) {
 // Lookup of a cell; 0 or a code (1, 2, loader * 1000 + 3).
 int32_t lookup(int32_t cell, bool write, int32_t* out) {
     CurrentDb& c = cur();
-    if (c.slot == 0) return 6;
+    if (!currentOpen()) return 6;
     if (cell <= 0) return 1;
     if (cell == c.lastCell && c.lastCell != 0) {
         if (write) markDirty(c.cpHandle);
@@ -271,11 +293,21 @@ int32_t listLast(int32_t type) { return listHeader(type)[1]; }
 int32_t& workSaveMark(int32_t dbSlot) { return cache().saveMark[dbIndex(dbSlot)]; }
 int32_t& workSessionMark(int32_t dbSlot) { return cache().sessionMark[dbIndex(dbSlot)]; }
 
+// Pages are read at their offset straight into their buffers: a miss costs
+// one page of reading, not a refill of the file layer's read buffer. The
+// positioned read leaves the file pointer and that buffer as they were.
 Io readAt(int32_t file, int64_t offset, void* buffer, int32_t bytes, int32_t* got, bool shortOk) {
-    int32_t high = static_cast<int32_t>(offset >> 32);
-    if (m_aiclsk2(file, static_cast<int32_t>(offset & 0xFFFFFFFF), &high, 0) != 0) return {1, azerr};
+    const aiFileHandle fd = m_aicGetFileHandle(file);
+    if (fd < 0 || offset < 0) return {1, kv::fail(fd < 0 ? -1 : -2)};
+    auto* out = static_cast<char*>(buffer);
     int32_t n = 0;
-    if (int32_t st = m_aicrd(file, buffer, bytes, &n); st != 0) return {2, st};
+    while (n < bytes) {
+        const ssize_t r = ::pread(static_cast<int>(fd), out + n, size_t(bytes - n), off_t(offset + n));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return {2, kv::fail(-1)};
+        if (r == 0) break;
+        n += static_cast<int32_t>(r);
+    }
     if (got) *got = n;
     if (n < bytes && !shortOk) return {2, -1};
     return {};

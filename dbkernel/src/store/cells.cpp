@@ -30,7 +30,7 @@ void writeWord(int32_t cell, int32_t k, int32_t value) { cellAt(a1vw(cell))[k - 
 
 // The checks every position routine makes on the cell it is given.
 void checkCell(const char* name, int32_t cell) {
-    requireCurrent(name);
+    requireOpen(name);
     if (cell <= 0) stop(name, 1);
 }
 void checkAllocated(const char* name, int32_t cell) {
@@ -356,7 +356,7 @@ int64_t chainPositions(int32_t cell) {
 
 void blockRead(const char* name, int32_t cell, int32_t word, int32_t n, int32_t* values, int32_t* got,
                bool allocatedOnly) {
-    requireCurrent(name);
+    requireOpen(name);
     if (cell <= 0) stop(name, 1);
     if (word <= 0 || word > cellSize()) stop(name, 5);
     const int32_t* w = cellAt(a1vp(cell));
@@ -368,7 +368,7 @@ void blockRead(const char* name, int32_t cell, int32_t word, int32_t n, int32_t*
 
 void blockWrite(const char* name, int32_t cell, int32_t word, int32_t n, const int32_t* values,
                 bool allocatedOnly) {
-    requireCurrent(name);
+    requireOpen(name);
     if (cell <= 0) stop(name, 1);
     if (word <= 0 || word > cellSize() || n < 0 || word + n - 1 > cellSize()) stop(name, 5);
     if (allocatedOnly && readWord(cell, 2) == 0) stop(name, 3);
@@ -464,7 +464,7 @@ KV_BEGIN_C
 
 int32_t m_a2ga(int32_t* cell) {
     m_a2Protect(1);
-    requireCurrent("a2ga");
+    requireOpen("a2ga");
     const int32_t fresh = allocate();
     if (fresh == 0) {
         m_a2Protect(0);
@@ -532,7 +532,7 @@ void m_a2bgn(int32_t cell, int32_t word, int32_t n, int32_t* values, int32_t* go
 
 void m_a2bgnf(int32_t cell, int32_t word, int32_t n, int32_t* values, int32_t* got) {
     m_a2Protect(1);
-    requireCurrent("a2bgn");
+    requireOpen("a2bgn");
     if (cell <= 0) stop("a2bgn", 1);
     if (word <= 0 || word > cellSize()) stop("a2bgn", 5);
     *got = 0;

@@ -93,7 +93,7 @@ int32_t a2ChangeNote(int32_t minId, int32_t* newList, int32_t newCapacity, int32
 int32_t a2ChangeScan(int32_t minId, int32_t* newList, int32_t newCapacity, int32_t* newCount,
                      int32_t* changedList, int32_t changedCapacity, int32_t* changedCount,
                      int32_t* resume) {
-    if (cur().slot == 0) return 99;
+    if (!currentOpen()) return 99;
     PinnedBuffer buffer;
     if (!buffer.take()) return 10;
     const int32_t k = cur().cellsPerPage;
@@ -144,7 +144,7 @@ int32_t a2ChangeScan(int32_t minId, int32_t* newList, int32_t newCapacity, int32
 }
 
 int32_t a2ChangeBase() {
-    if (cur().slot == 0) return 99;
+    if (!currentOpen()) return 99;
     const int32_t k = cur().cellsPerPage;
     const int32_t size = cur().cellSize;
     const int32_t highWater = pool(1, 6);

@@ -1,11 +1,14 @@
 // Consistency checks of the current database and cell dumps to the debug
 // channel. The checks report; they change nothing that reaches a file.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <vector>
 
 #include "hlwa4/cache.h"
 #include "hlwa4/database.h"
+#include "hlwa4/fileio.h"
 #include "hlwaz/diag.h"
 #include "hlwaz/status.h"
 #include "store/kernel.h"
@@ -45,13 +48,18 @@ bool dataCleared(const int32_t* w) {
 }  // namespace
 
 int32_t a2FileCheck() {
-    if (cur().slot == 0) return 0;
+    if (!currentOpen()) return 0;
     std::array<int32_t, 12> words{};
     int32_t got = 0;
     Io io = readAt(cur().master, 16, words.data(), 48, &got, true);
     if (io.failed == 1) return 3;
     if (!io && got == 48) {
         const int32_t n = words[5];
+        // Pages the file claims but does not hold lie beyond its end.
+        struct stat st {};
+        const aiFileHandle fd = m_aicGetFileHandle(cur().master);
+        if (fd < 0 || ::fstat(static_cast<int>(fd), &st) != 0) return 3;
+        if (n < 1 || int64_t{n - 1} * kPageBytes > st.st_size) return 4;
         std::vector<char> used(size_t(std::max(n, 1)), 0);
         auto mark = [&](int32_t page) {
             if (page >= n || page < 1 || used[size_t(page)]) return false;
@@ -97,7 +105,7 @@ int32_t a2FileCheck() {
 }
 
 int32_t a2FreeListCheck() {
-    if (cur().slot == 0) return 0;
+    if (!currentOpen()) return 0;
     const int32_t highWater = pool(1, 6);
     Bits seen(highWater);
     int32_t count = 0;
@@ -141,7 +149,7 @@ using namespace kv::store;
 KV_BEGIN_C
 
 int32_t m_a2wchk(void) {
-    if (cur().slot == 0) return 0;
+    if (!currentOpen()) return 0;
     const int32_t highWater = pool(1, 6);
     Bits seen(highWater);
     int32_t bits = 0, count = 0;

@@ -5,12 +5,22 @@
 //  - The master changes only in TO and OVER, and every page those write is a
 //    page no committed generation names; page 1 (the directory) is written
 //    last, so a failed close leaves every committed generation as it was.
+//  - A merge into the master only reads the cache: the marks and index
+//    columns of the new generation are set in the copies it writes, so a
+//    failed close leaves every cached page exactly as it was.
 //  - The work file's page 1 is written last in a flush and names a header
 //    whose pages were all written before it.
-//  - A failed close leaves the database open with its changes in the cache.
+//  - A failed close leaves the database open with its changes in the cache,
+//    and the work file holding them.
+//  - No word read from a file is used as a page number, count or pool value
+//    before it is checked against what the file and the cache can hold.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -23,6 +33,29 @@
 #include "store/kernel.h"
 
 namespace kv::store {
+
+bool cellPoolsValid(const int32_t* pools) {
+    auto w = [pools](int32_t block, int32_t k) { return int64_t{pools[10 * (block - 1) + k - 1]}; };
+    const int64_t size = w(1, 4), kind = w(1, 5);
+    if (size < 1 || size > kPageWords || kind < 1 || kind > 3) return false;
+    const int64_t cellsPerPage = kPageWords / size;
+    // Numbers handed out plus numbers left in the current unit must fit the
+    // units the level above has made: cells in cell pages, cell pages in
+    // level-1 pages, level-1 pages in level-2 pages, level-2 pages in the root.
+    const int64_t capacity[4] = {cellsPerPage * (w(2, 6) - 1), kEntries * (w(3, 6) - 1),
+                                 kEntries * (w(4, 6) - 1), kEntries};
+    for (int32_t block = 1; block <= 4; ++block) {
+        const int64_t next = w(block, 6), left = w(block, 2);
+        if (next < 1 || left < 0 || next - 1 + left > capacity[block - 1]) return false;
+    }
+    const int64_t freeHead = w(1, 7), freeCount = w(1, 3), nextCell = w(1, 6);
+    if (freeHead > 0 || -freeHead >= nextCell) return false;
+    if (freeCount < 0 || freeCount >= nextCell) return false;
+    // The journal's parked cells hang from word 9 (as a signed cell id).
+    const int64_t parked = w(1, 9);
+    return parked == 0 || (std::abs(parked) >= 1 && std::abs(parked) < nextCell);
+}
+
 namespace {
 
 using Page = std::array<int32_t, kPageWords>;
@@ -59,15 +92,18 @@ void templatePool(int32_t block, int32_t next) {
 }
 
 bool headerValid(const int32_t* page) {
-    return page[2] == kMagic && page[3] <= dbVersion() + 100;
+    return page[page1::kMagicWord] == kMagic && page[page1::kVersion] <= dbVersion() + 100;
 }
 
-// A generation header whose cell pool names an impossible cell size or kind
-// would make every lookup divide by zero or walk nonsense.
-bool cellPoolValid(const int32_t* header) {
-    const int32_t size = header[12 + 3], kind = header[12 + 4];
-    return size >= 1 && size <= kPageWords && kind >= 1 && kind <= 3;
+// Page 1 of a master with content: magic and version, a page allocator that
+// has handed out at least page 1, and a generation count the pages can hold.
+bool masterPage1Valid(const int32_t* page) {
+    const int32_t next = page[page1::kNextPage], count = page[page1::kGenerations];
+    return headerValid(page) && next >= 2 && count >= 0 && count < next;
 }
+
+// A page number a file's page 1 allows: after page 1, before its next page.
+bool pageInFile(int32_t page, int32_t nextPage) { return page >= 2 && page < nextPage; }
 
 // Sets up an empty database: templates and a new root.
 int32_t newDatabase() {
@@ -86,21 +122,27 @@ int32_t newDatabase() {
     return 0;
 }
 
-// Page number of the header of generation g: page holds page 1 on entry and
-// is used to read continuation pages. 0 with *missing when a continuation
-// page is missing; *io tells a failed read.
+// Page number of the header of generation g (1 to the count of a checked
+// page 1): page holds page 1 on entry and is used to read continuation pages.
+// 0 with *missing when a continuation page is missing or lies outside the
+// file (continuation pages are drawn in turn, so each lies after the one
+// before); *io tells a failed read.
 int32_t directoryEntry(int32_t file, int32_t* page, int32_t g, Io* io, bool* missing = nullptr) {
     *io = Io{};
-    if (g <= kDirectoryInPage1) return page[15 + g - 1];
+    if (g < 1) return 0;
+    if (g <= kDirectoryInPage1) return page[page1::kDirectory + g - 1];
+    const int32_t nextPage = page[page1::kNextPage];
     const int32_t k = 1 + (g - kDirectoryInPage1 - 1) / kDirectoryPerPage;
     const int32_t at = 3 + (g - kDirectoryInPage1 - 1) % kDirectoryPerPage;
+    int32_t previous = 1;
     for (int32_t i = 0; i < k; ++i) {
-        const int32_t next = page[0];
-        if (next == 0) {
+        const int32_t next = page[page1::kContinuation];
+        if (next <= previous || !pageInFile(next, nextPage)) {
             if (missing) *missing = true;
             return 0;
         }
         if ((*io = readPage(file, next, page))) return 0;
+        previous = next;
     }
     return page[at - 1];
 }
@@ -133,17 +175,66 @@ void closeDb() {
     clearMemo();
 }
 
-// Merges the flushed changes into the master as generation g (TO: a new one;
-// OVER: the opened one, written to fresh pages and switched over by the
-// directory). 0, 4, 5, 6, 7 or 10.
+// Whether the child behind an index entry differs from the master: it has a
+// work-file page, or it sits changed in the cache.
+bool changedEntry(const int32_t* entry) {
+    if (entry[kWorkColumn] != 0) return true;
+    return entry[kHandleColumn] != 0 && isDirty(entry[kHandleColumn]);
+}
+
+// Pages bound for consecutive page numbers of a file, gathered and written
+// with one call per run.
+class RunWriter {
+public:
+    RunWriter(int32_t file, int32_t expectedPages)
+        : file_(file), capacity_(std::clamp(expectedPages, 1, kMaxRun)) {}
+
+    // The buffer for page `page`: part of the current run when it follows
+    // it, else the first page of a new run (the current one is written).
+    int32_t* at(int32_t page, Io* io) {
+        *io = Io{};
+        if (count_ > 0 && (page != first_ + count_ || count_ == capacity_)) {
+            if ((*io = flush())) return nullptr;
+        }
+        if (buffer_.empty()) buffer_.resize(size_t(capacity_) * kPageWords);
+        if (count_ == 0) first_ = page;
+        return buffer_.data() + size_t(count_++) * kPageWords;
+    }
+
+    Io flush() {
+        if (count_ == 0) return {};
+        const int64_t bytes = int64_t{count_} * kPageBytes;
+        Io io = writeAt(file_, int64_t{first_ - 1} * kPageBytes, buffer_.data(), static_cast<int32_t>(bytes));
+        count_ = 0;
+        return io;
+    }
+
+private:
+    static constexpr int32_t kMaxRun = 256;   // 2 MB
+    int32_t file_;
+    int32_t capacity_;
+    int32_t first_ = 0, count_ = 0;
+    std::vector<int32_t> buffer_;
+};
+
+// Merges the changed pages of the database into the master as generation g
+// (TO: a new one; OVER: the opened one, written to fresh pages and switched
+// over by the directory). Every changed page is written once, straight from
+// the cache into runs of new master pages; the cache itself is only read.
+// 0, 4, 5, 6, 7 or 10; a failure restores the control block.
 class Merge {
 public:
-    Merge(bool to, const void* data, int32_t length) : to_(to), data_(data), length_(length) {}
+    Merge(bool to, const void* data, int32_t length, int32_t expectedPages)
+        : to_(to), data_(data), length_(length), run_(cur().master, expectedPages + 4),
+          estimate_(std::max(expectedPages + 4, 1)) {}
 
     int32_t run(int32_t* generation) {
         std::copy_n(&cb(1), 10, saved_.begin());
         const int32_t st = body(generation);
-        if (st != 0) std::copy_n(saved_.begin() + 3, 7, &cb(4));
+        if (st != 0) {
+            std::copy_n(saved_.begin() + 3, 7, &cb(4));
+            releaseUncommitted();
+        }
         return st;
     }
 
@@ -157,43 +248,59 @@ private:
             page1_.fill(0);
             templatePool(5, 2);
         } else {
-            if (!headerValid(page1_.data())) return kv::fail(6);
-            setPool(5, &page1_[4]);
+            if (!masterPage1Valid(page1_.data())) return kv::fail(6);
+            setPool(5, &page1_[page1::kPool]);
+            committedEnd_ = int64_t{page1_[page1::kNextPage] - 1} * kPageBytes;
         }
-        count_ = empty_ ? 0 : page1_[14];
+        known_ = true;
+        count_ = empty_ ? 0 : page1_[page1::kGenerations];
         opened_ = cb(7);
         g_ = to_ ? count_ + 1 : opened_;
-        estimate_ = std::max(pool(6, 6), 1);
+        if (g_ < 1 || (!to_ && count_ > 0 && g_ > count_)) return kv::fail(6);
         m_aisdfg(3, estimate_ * 8);
 
+        Page root{};
+        std::copy_n(slotPage(cur().root), kPageWords, root.begin());
         const int32_t levels2 = pool(4, 6) - 1, levels1 = pool(3, 6) - 1, cellPages = pool(2, 6) - 1;
         for (int32_t r = 1; r <= levels2; ++r) {
-            if (pageWord(slots().pmp[cur().root] + r - 1)[2 * kEntries] == 0) continue;
+            if (!changedEntry(slotPage(cur().root) + r - 1)) continue;
+            Written level2;
             for (int32_t q = (r - 1) * kEntries + 1; q <= std::min(r * kEntries, levels1); ++q) {
-                bool changed = false;
-                if (int32_t st = hasWorkPage(kLevel1, q, &changed); st != 0) return st;
-                if (!changed) continue;
-                for (int32_t p = (q - 1) * kEntries + 1; p <= std::min(q * kEntries, cellPages); ++p) {
-                    if (int32_t st = hasWorkPage(kCellPage, p, &changed); st != 0) return st;
-                    if (!changed) continue;
-                    if (int32_t st = writeMaster(kCellPage, p); st != 0) return st;
+                if (int32_t st = visited(kLevel1, q); st <= 0) {
+                    if (st < 0) return -st;
+                    continue;
                 }
-                if (int32_t st = writeMaster(kLevel1, q); st != 0) return st;
+                Written level1;
+                for (int32_t p = (q - 1) * kEntries + 1; p <= std::min(q * kEntries, cellPages); ++p) {
+                    if (int32_t st = visited(kCellPage, p); st <= 0) {
+                        if (st < 0) return -st;
+                        continue;
+                    }
+                    if (int32_t st = writeCopy(kCellPage, p, level1); st != 0) return st;
+                }
+                if (level1.empty()) continue;
+                if (int32_t st = writeCopy(kLevel1, q, level1, &level2); st != 0) return st;
             }
-            if (int32_t st = writeMaster(kLevel2, r); st != 0) return st;
+            if (level2.empty()) continue;
+            if (int32_t st = writeCopy(kLevel2, r, level2, nullptr, &root); st != 0) return st;
         }
-        if (int32_t st = writeRoot(); st != 0) return st;
+        if (int32_t st = writeRoot(root); st != 0) return st;
         if (int32_t st = writeHeader(); st != 0) return st;
+        if (Io io = run_.flush()) return plain(io, 5, 6);
         if (int32_t st = writeDirectory(); st != 0) return st;
         *generation = g_;
         return 0;
     }
 
-    static int32_t hasWorkPage(int32_t type, int32_t number, bool* has) {
+    // The children of one index page given new master pages: (entry, page).
+    using Written = std::vector<std::pair<int32_t, int32_t>>;
+
+    // 1 when the page differs from the master, 0 when not, -4 when its
+    // parent cannot be loaded.
+    static int32_t visited(int32_t type, int32_t number) {
         int32_t pos = 0, parent = 0;
-        if (entryPos(type, number, &pos, &parent) != 0) return kv::fail(4);
-        *has = pageWord(pos)[2 * kEntries] != 0;
-        return 0;
+        if (entryPos(type, number, &pos, &parent) != 0) return -kv::fail(4);
+        return changedEntry(pageWord(pos)) ? 1 : 0;
     }
 
     int32_t drawPage(int32_t* page) {
@@ -203,61 +310,71 @@ private:
         return 0;
     }
 
-    // A copy of an index page as the master keeps it: no handles, no work pages.
-    static void masterForm(Page& copy) {
-        std::fill_n(copy.begin(), kEntries, 0);
-        std::fill_n(copy.begin() + 2 * kEntries, kEntries, 0);
-    }
-
-    int32_t writeMaster(int32_t type, int32_t number) {
-        int32_t h = 0;
-        if (pageHandle(type, number, &h) != 0) return kv::fail(4);
-        if (type == kCellPage) {
-            int32_t* words = slotPage(h);
-            const int32_t size = cur().cellSize;
-            for (int32_t i = 0; i < cur().cellsPerPage; ++i) {
-                int32_t& mark = words[i * size + 1];
-                if (mark == kMarkNew || mark == kMarkBase) mark = -g_;
-            }
-        } else if (!isDirty(h)) {
-            return 0;
-        }
-        int32_t pos = 0, parent = 0;
-        if (entryPos(type, number, &pos, &parent) != 0) return kv::fail(4);
+    // Writes the master form of a page to a new master page and notes it in
+    // `into` (the parent's list). A cell page's creation marks become -g in
+    // the copy; an index page's copy takes the new pages of its children.
+    int32_t writeCopy(int32_t type, int32_t number, Written& children, Written* into = nullptr,
+                      Page* root = nullptr) {
         int32_t page = 0;
         if (int32_t st = drawPage(&page); st != 0) return st;
-        if (entryPos(type, number, &pos, &parent) != 0) return kv::fail(4);
-        pageWord(pos)[kEntries] = page;
-        pageWord(pos)[3 * kEntries] = g_;
-        markDirty(parent);
-        std::copy_n(slotPage(h), kPageWords, copy_.begin());
-        if (type != kCellPage) masterForm(copy_);
-        if (Io io = writePage(cur().master, page, copy_.data())) return plain(io, 5, 6);
-        markClean(h);
+        Io io;
+        int32_t* copy = run_.at(page, &io);
+        if (io) return plain(io, 5, 6);
+        int32_t h = 0;
+        if (pageHandle(type, number, &h) != 0) return kv::fail(4);
+        std::copy_n(slotPage(h), kPageWords, copy);
+        if (type == kCellPage) {
+            const int32_t size = cur().cellSize;
+            for (int32_t i = 0; i < cur().cellsPerPage; ++i) {
+                int32_t& mark = copy[i * size + 1];
+                if (mark == kMarkNew || mark == kMarkBase) mark = -g_;
+            }
+            children.emplace_back((number - 1) % kEntries, page);
+            return 0;
+        }
+        masterForm(copy, children);
+        const int32_t entry = (number - 1) % kEntries;
+        if (root) {
+            (*root)[kMasterColumn + entry] = page;
+            (*root)[kStampColumn + entry] = g_;
+        } else {
+            into->emplace_back(entry, page);
+        }
         return 0;
     }
 
-    int32_t writeRoot() {
+    void masterForm(int32_t* copy, const Written& children) const {
+        clearSessionColumns(copy);
+        for (const auto& [entry, page] : children) {
+            copy[kMasterColumn + entry] = page;
+            copy[kStampColumn + entry] = g_;
+        }
+    }
+
+    int32_t writeRoot(Page& root) {
         int32_t page = 0;
         if (int32_t st = drawPage(&page); st != 0) return st;
         cb(4) = page;
-        std::copy_n(slotPage(cur().root), kPageWords, copy_.begin());
-        masterForm(copy_);
-        if (Io io = writePage(cur().master, page, copy_.data())) return plain(io, 5, 6);
-        markClean(cur().root);
+        Io io;
+        int32_t* copy = run_.at(page, &io);
+        if (io) return plain(io, 5, 6);
+        clearSessionColumns(root.data());
+        std::copy(root.begin(), root.end(), copy);
         return 0;
     }
 
     int32_t writeHeader() {
-        Buffer header;
-        if (!header.take()) return kv::fail(10);
-        int32_t* h = header.words();
         const int32_t oldHeader = saved_[4];
         const bool fresh = to_ || oldHeader == 0;
+        Page previous{};
         if (!fresh) {
-            if (Io io = readPage(cur().master, oldHeader, h)) return plain(io, 5, 6);
+            if (Io io = readPage(cur().master, oldHeader, previous.data())) return plain(io, 5, 6);
         }
         if (int32_t st = drawPage(&headerPage_); st != 0) return st;
+        Io io;
+        int32_t* h = run_.at(headerPage_, &io);
+        if (io) return plain(io, 5, 6);
+        std::copy(previous.begin(), previous.end(), h);
         cb(5) = headerPage_;
         cb(7) = g_;
         if (to_) {
@@ -268,20 +385,20 @@ private:
             cb(8) = std::max(count_, 1);
         }
         h[0] = h[1] = 0;
-        std::copy_n(&cb(1), 10, h + 2);
-        for (int32_t b = 1; b <= 4; ++b) getPool(b, h + 12 + 10 * (b - 1));
+        std::copy_n(&cb(1), 10, h + genheader::kControl);
+        for (int32_t b = 1; b <= 4; ++b) getPool(b, h + genheader::kPools + 10 * (b - 1));
         const kvsys::CivilTime now = kvsys::utcNow();
-        putTime(h + 59, now);
-        if (fresh) putTime(h + 53, now);
+        putTime(h + genheader::kWritten, now);
+        if (fresh) putTime(h + genheader::kCreated, now);
         const int32_t bytes = std::clamp(length_, 0, kMaxDataBytes);
-        std::fill(h + 66, h + kPageWords, 0);
-        h[65] = bytes;
-        if (bytes > 0 && data_) std::memcpy(h + 66, data_, size_t(bytes));
-        if (Io io = writePage(cur().master, headerPage_, h)) return plain(io, 5, 6);
+        std::fill(h + genheader::kData, h + kPageWords, 0);
+        h[genheader::kDataLength] = bytes;
+        if (bytes > 0 && data_) std::memcpy(h + genheader::kData, data_, size_t(bytes));
         // A free-list page being built goes to its own page before the directory.
         if (int32_t top = pool(5, 9); top != 0) {
+            if (Io io2 = run_.flush()) return plain(io2, 5, 6);
             const int32_t* stack = slotPage(top);
-            if (Io io = writePage(cur().master, stack[2], stack)) return plain(io, 5, 6);
+            if (Io io2 = writePage(cur().master, stack[2], stack)) return plain(io2, 5, 6);
         }
         return 0;
     }
@@ -292,22 +409,23 @@ private:
     int32_t writeDirectory() {
         if (empty_) {
             page1_.fill(0);
-            page1_[2] = kMagic;
+            page1_[page1::kMagicWord] = kMagic;
         }
-        page1_[3] = dbVersion() + 100;
-        if (to_) page1_[14] = count_ + 1;
-        else if (empty_ || count_ == 0) page1_[14] = std::max(g_, 1);
+        page1_[page1::kVersion] = dbVersion() + 100;
+        if (to_) page1_[page1::kGenerations] = count_ + 1;
+        else if (empty_ || count_ == 0) page1_[page1::kGenerations] = std::max(g_, 1);
         Page continuation{};
         int32_t continuationPage = 0;
         if (g_ <= kDirectoryInPage1) {
-            page1_[15 + g_ - 1] = headerPage_;
+            page1_[page1::kDirectory + g_ - 1] = headerPage_;
         } else if (int32_t st = placeContinuation(continuation, &continuationPage); st != 0) {
             return st;
         }
         if (to_ && continuationPage != 0) {
             if (Io io = writePage(cur().master, continuationPage, continuation.data())) return plain(io, 5, 6);
         }
-        std::copy_n(&pool(5, 1), 10, &page1_[4]);
+        std::copy_n(&pool(5, 1), 10, &page1_[page1::kPool]);
+        page1Written_ = true;   // from here on the new pages may be named
         if (Io io = writePage(cur().master, 1, page1_.data())) return plain(io, 5, 6);
         if (!to_ && continuationPage != 0) {
             if (Io io = writePage(cur().master, continuationPage, continuation.data())) return plain(io, 5, 6);
@@ -316,7 +434,7 @@ private:
             std::array<int32_t, 12> head{};
             const int64_t at = int64_t{saved_[4] - 1} * kPageBytes;
             if (Io io = readAt(cur().master, at, head.data(), 48)) return plain(io, 5, 6);
-            head[10] = g_;
+            head[genheader::kDerived] = g_;
             if (Io io = writeAt(cur().master, at, head.data(), 48)) return plain(io, 5, 6);
         }
         return 0;
@@ -330,7 +448,7 @@ private:
         const int32_t k = 1 + (g_ - kDirectoryInPage1 - 1) / kDirectoryPerPage;
         const int32_t at = 3 + (g_ - kDirectoryInPage1 - 1) % kDirectoryPerPage;
         int32_t previous = 0;   // 0: page 1
-        int32_t current = page1_[0];
+        int32_t current = page1_[page1::kContinuation];
         Page before{};
         for (int32_t i = 1; i <= k; ++i) {
             if (current == 0) {
@@ -338,13 +456,15 @@ private:
                 int32_t fresh = 0;
                 if (int32_t st = drawPage(&fresh); st != 0) return st;
                 if (previous == 0) {
-                    page1_[0] = fresh;
+                    page1_[page1::kContinuation] = fresh;
                 } else {
                     before[0] = fresh;
                     if (Io io = writePage(cur().master, previous, before.data())) return plain(io, 5, 6);
                 }
                 page.fill(0);
                 current = fresh;
+            } else if (current <= std::max(previous, 1) || !pageInFile(current, pool(5, 6))) {
+                return kv::fail(6);
             } else if (Io io = readPage(cur().master, current, page.data())) {
                 return plain(io, 5, 6);
             }
@@ -359,13 +479,27 @@ private:
         return 0;
     }
 
+    // A failed merge gives back the disk space of the pages it wrote after
+    // the committed end of the master, so that the work file can take the
+    // changes even when the disk ran full; page 1 was not written, so no
+    // generation names them.
+    void releaseUncommitted() const {
+        if (!known_ || page1Written_) return;
+        const aiFileHandle fd = m_aicGetFileHandle(cur().master);
+        struct stat st {};
+        if (fd < 0 || ::fstat(static_cast<int>(fd), &st) != 0 || st.st_size <= committedEnd_) return;
+        [[maybe_unused]] const int rc = ::ftruncate(static_cast<int>(fd), off_t(committedEnd_));
+    }
+
     bool to_;
     const void* data_;
     int32_t length_;
+    RunWriter run_;
     std::array<int32_t, 10> saved_{};
     Page page1_{};
-    Page copy_{};
     bool empty_ = true;
+    bool known_ = false, page1Written_ = false;
+    int64_t committedEnd_ = 0;
     int32_t count_ = 0, opened_ = 0, g_ = 0, estimate_ = 1, headerPage_ = 0;
 };
 
@@ -402,29 +536,53 @@ int32_t flushToWork(bool fromMaster) {
     if (fromMaster) {
         if (cb(5) != 0) {
             if (Io io = readPage(cur().master, cb(5), h)) return plain(io, 5, 6);
-            std::copy_n(h + 12, 10, masterPool.begin());
+            std::copy_n(h + genheader::kPools, 10, masterPool.begin());
             fromHeader = true;
         } else {
-            h[59] = -1;
+            h[genheader::kWritten] = -1;
         }
     }
     h[0] = h[1] = 0;
-    std::copy_n(&cb(1), 10, h + 2);
-    for (int32_t b = 1; b <= 4; ++b) getPool(b, h + 12 + 10 * (b - 1));
-    if (fromMaster) h[12 + 8] = a2ulistHead();
-    if (fromHeader) std::copy_n(masterPool.begin(), 10, h + 65);
+    std::copy_n(&cb(1), 10, h + genheader::kControl);
+    for (int32_t b = 1; b <= 4; ++b) getPool(b, h + genheader::kPools + 10 * (b - 1));
+    if (fromMaster) h[genheader::kPools + 8] = a2ulistHead();
+    if (fromHeader) std::copy_n(masterPool.begin(), 10, h + genheader::kSourcePool);
     int32_t headerPage = 0;
     a1nwpn(&headerPage);
     if (Io io = writePage(cur().work, headerPage, h)) return plain(io, 8, 9);
-    h[2] = kMagic;
-    h[3] = dbVersion() + 100;
-    getPool(6, h + 4);
-    h[14] = 1;
-    h[15] = headerPage;
+    h[page1::kMagicWord] = kMagic;
+    h[page1::kVersion] = dbVersion() + 100;
+    getPool(6, h + page1::kPool);
+    h[page1::kGenerations] = 1;
+    h[page1::kDirectory] = headerPage;
     if (Io io = writePage(cur().work, 1, h)) return plain(io, 8, 9);
     workSaveMark(db) = pool(6, 6);
     return 0;
 }
+
+namespace {
+
+// After a generation reached the master, the work file's own save is of an
+// older state: its page 1 is rewritten to record no generation, so that
+// neither a work open nor the work/master check takes it for the new one.
+void retireWorkSave() {
+    Page page{};
+    page[page1::kMagicWord] = kMagic;
+    page[page1::kVersion] = dbVersion() + 100;
+    getPool(6, &page[page1::kPool]);
+    writePage(cur().work, 1, page.data());
+}
+
+// Dirty pages of the current database in the cache.
+int32_t dirtyPages() {
+    const auto& t = slots();
+    int32_t n = 0;
+    for (int32_t s = 1; s <= t.n; ++s)
+        if (t.pmv[s] == cur().slot && t.pml[s] < 0) ++n;
+    return n;
+}
+
+}  // namespace
 
 int32_t a2OpenWork(int32_t id) {
     const int32_t slot = slotOf(id);
@@ -437,21 +595,32 @@ int32_t a2OpenWork(int32_t id) {
     if (!a.take() || !b.take()) return kv::fail(5);
     int32_t got = 0;
     if (Io io = readPage(cur().master, 1, a.words(), &got, true)) return composed(io, 6, 7);
+    int32_t masterCount = 0;
     if (got == 0) {
         templatePool(5, 2);
     } else {
-        if (got < kPageBytes || !headerValid(a.words())) return kv::fail(11);
-        setPool(5, a.words() + 4);
+        if (got < kPageBytes || !masterPage1Valid(a.words())) return kv::fail(11);
+        setPool(5, a.words() + page1::kPool);
+        masterCount = a.words()[page1::kGenerations];
     }
-    if (Io io = readPage(cur().work, 1, b.words(), &got, true)) return composed(io, 8, 9);
+    const int32_t masterNext = pool(5, 6);
+    int32_t* w = b.words();
+    if (Io io = readPage(cur().work, 1, w, &got, true)) return composed(io, 8, 9);
     if (got == 0) return kv::failFrom(-1, 9);
-    if (got < kPageBytes || !headerValid(b.words()) || b.words()[14] != 1) return kv::fail(11);
-    setPool(6, b.words() + 4);
-    if (Io io = readPage(cur().work, b.words()[15], b.words())) return composed(io, 8, 9);
-    const int32_t* h = b.words();
-    if (!cellPoolValid(h)) return kv::fail(11);
-    for (int32_t blk = 1; blk <= 4; ++blk) setPool(blk, h + 12 + 10 * (blk - 1));
-    std::copy_n(h + 4, 8, &cb(3));
+    if (got < kPageBytes || !headerValid(w) || w[page1::kGenerations] != 1) return kv::fail(11);
+    const int32_t workNext = w[page1::kNextPage];
+    if (workNext < 3 || !pageInFile(w[page1::kDirectory], workNext)) return kv::fail(11);
+    setPool(6, w + page1::kPool);
+    if (Io io = readPage(cur().work, w[page1::kDirectory], w)) return composed(io, 8, 9);
+    // The control words name pages of both files; a master page the save
+    // names must lie in the master, and the opened generation among its own.
+    const int32_t* control = w + genheader::kControl;   // control-block words 1-10
+    auto masterPageOk = [&](int32_t page) { return page == 0 || pageInFile(page, masterNext); };
+    if (!cellPoolsValid(w + genheader::kPools) || !masterPageOk(control[3]) || !masterPageOk(control[4]) ||
+        !pageInFile(control[5], workNext) || control[6] < 1 || control[6] > std::max(masterCount, 1))
+        return kv::fail(11);
+    for (int32_t blk = 1; blk <= 4; ++blk) setPool(blk, w + genheader::kPools + 10 * (blk - 1));
+    std::copy_n(control + 2, 8, &cb(3));
     cb(3) = 0;
     a.release();
     b.release();
@@ -462,7 +631,11 @@ int32_t a2OpenWork(int32_t id) {
         m_a1fpm(root);
         return composed(io, 8, 9);
     }
-    std::fill_n(slotPage(root), kEntries, 0);
+    std::fill_n(slotPage(root) + kHandleColumn, kEntries, 0);
+    if (!workColumnSaved(slotPage(root), workNext)) {
+        m_a1fpm(root);
+        return kv::fail(11);
+    }
     slots().pml[root] = 1;
     cb(3) = root;
     refreshCurrent();
@@ -487,25 +660,27 @@ int32_t a2FindGeneration(const char* operation, int32_t* generation) {
         *generation = 0;
         return 0;
     }
+    if (got < kPageBytes || !masterPage1Valid(page)) return kv::failFrom(-1, 6);
+    const int32_t count = page[page1::kGenerations];
     if (delta == 0 && *generation == 0) {
-        *generation = page[14];
+        *generation = count;
         return 0;
     }
-    const int32_t candidate = *generation + delta;
-    if (candidate <= 0) {
+    const int64_t candidate = int64_t{*generation} + delta;
+    if (candidate <= 0 || candidate > count) {
         *generation = 0;
         return 1;
     }
     Io io;
     bool missing = false;
-    const int32_t entry = directoryEntry(cur().master, page, candidate, &io, &missing);
+    const int32_t entry = directoryEntry(cur().master, page, static_cast<int32_t>(candidate), &io, &missing);
     if (io) return composed(io, 5, 6);
     if (missing) return 1;
     if (entry == 0) {
         *generation = 0;
         return 1;
     }
-    *generation = candidate;
+    *generation = static_cast<int32_t>(candidate);
     return 0;
 }
 
@@ -576,8 +751,9 @@ int32_t m_a2open(int32_t id, const char* mode, int32_t generation) {
         buffer.release();
         return newDatabase();
     }
-    if (got < kPageBytes || !headerValid(page)) return kv::fail(11);
-    const int32_t count = page[14];
+    if (got < kPageBytes || !masterPage1Valid(page)) return kv::fail(11);
+    const int32_t count = page[page1::kGenerations];
+    const int32_t nextPage = page[page1::kNextPage];
     if (generation > count) return kv::fail(3);
     if (generation == 0) generation = count;
     if (generation == 0) {
@@ -588,34 +764,39 @@ int32_t m_a2open(int32_t id, const char* mode, int32_t generation) {
     const int32_t headerPage = directoryEntry(cur().master, page, generation, &dirIo);
     if (dirIo) return composed(dirIo, 6, 7);
     if (headerPage == 0) return kv::fail(3);
+    if (!pageInFile(headerPage, nextPage)) return kv::fail(11);
     if (Io io = readPage(cur().master, headerPage, page)) return composed(io, 6, 7);
-    if (!cellPoolValid(page)) return kv::fail(11);
-    for (int32_t b = 1; b <= 4; ++b) setPool(b, page + 12 + 10 * (b - 1));
+    const int32_t root = page[genheader::kRoot];
+    if (!cellPoolsValid(page + genheader::kPools) || (root != 0 && !pageInFile(root, nextPage)))
+        return kv::fail(11);
+    for (int32_t b = 1; b <= 4; ++b) setPool(b, page + genheader::kPools + 10 * (b - 1));
     templatePool(5, 2);
     templatePool(6, 2);
-    cb(4) = page[5];
+    cb(4) = root;
     cb(5) = headerPage;
     cb(6) = 0;
     cb(7) = generation;
     cb(8) = count;
-    cb(9) = page[10];
-    cb(10) = page[11];
+    cb(9) = page[genheader::kDerived];
+    cb(10) = page[genheader::kParent];
     buffer.release();
     refreshCurrent();
     if (cb(4) == 0) return a1newrt() == 0 ? 0 : kv::fail(5);
-    int32_t root = 0;
-    if (a1gslot(kRoot, &root) != 0) return kv::fail(5);
-    if (Io io = readPage(cur().master, cb(4), slotPage(root))) {
-        m_a1fpm(root);
+    int32_t rootSlot = 0;
+    if (a1gslot(kRoot, &rootSlot) != 0) return kv::fail(5);
+    if (Io io = readPage(cur().master, cb(4), slotPage(rootSlot))) {
+        m_a1fpm(rootSlot);
         return composed(io, 6, 7);
     }
-    std::fill_n(slotPage(root), kEntries, 0);
-    std::fill_n(slotPage(root) + 2 * kEntries, kEntries, 0);
-    slots().pml[root] = 1;
-    cb(3) = root;
+    clearSessionColumns(slotPage(rootSlot));
+    slots().pml[rootSlot] = 1;
+    cb(3) = rootSlot;
     return 0;
 }
 
+// TO and OVER write each changed page once, to the master. Only when that
+// fails do the changes go to the work file (as a close flushes them), so the
+// database stays open with its state saved there for a retry.
 int32_t m_a2clos(int32_t id, const char* mode, const void* data, int32_t length, int32_t* generation) {
     m_a2Protect(1);
     struct Unprotect {
@@ -635,16 +816,25 @@ int32_t m_a2clos(int32_t id, const char* mode, const void* data, int32_t length,
         return 0;
     }
     pool(1, 9) = a2uchain();
-    m_aisdfg(1, 0);
     struct ModeBack {
         ~ModeBack() { m_aisdfg(0, 0); }
     } modeBack;
-    if (int32_t st = flushToWork(false); st != 0) return st;
     if (m != CloseMode::kWork) {
         int32_t written = 0;
-        if (int32_t st = Merge(m == CloseMode::kTo, data, length).run(&written); st != 0) return st;
+        const int32_t expected = pool(6, 6) + dirtyPages();
+        if (int32_t st = Merge(m == CloseMode::kTo, data, length, expected).run(&written); st != 0) {
+            m_aisdfg(1, 0);
+            if (int32_t flushed = flushToWork(false); flushed != 0) return flushed;
+            return kv::fail(st);
+        }
+        m_aisdfg(0, 0);
+        retireWorkSave();
         if (generation) *generation = written;
+        closeDb();
+        return 0;
     }
+    m_aisdfg(1, 0);
+    if (int32_t st = flushToWork(false); st != 0) return st;
     closeDb();
     return 0;
 }
@@ -665,17 +855,20 @@ int32_t m_a2mwchk(const char* master, const char* work) {
     int32_t file = 0, got = 0;
     if (m_aicopn0(work, "I", "INTO", &file) != 0) return kv::fail(12);
     Io io = readPage(file, 1, w.data());
-    if (!io) io = readPage(file, w[15], header.data());
+    // A work file that is no save of ours records no master generation.
+    const bool saved = !io && headerValid(w.data()) && w[page1::kGenerations] == 1 &&
+                       pageInFile(w[page1::kDirectory], w[page1::kNextPage]);
+    if (!io && saved) io = readPage(file, w[page1::kDirectory], header.data());
     m_aiccls0(file);
     if (io) return plain(io, 18, 19);
-    if (header[59] == 0) return kv::fail(2);
+    if (!saved || header[genheader::kWritten] == 0) return kv::fail(2);
     if (m_aicopn0(master, "I", "INTO", &file) != 0) return kv::fail(11);
     io = readPage(file, 1, m.data(), &got, true);
     if (io) {
         m_aiccls0(file);
         return plain(io, 15, 16);
     }
-    if (header[59] == -1) {
+    if (header[genheader::kWritten] == -1) {
         m_aiccls0(file);
         return got == 0 ? 0 : kv::fail(1);
     }
@@ -683,16 +876,24 @@ int32_t m_a2mwchk(const char* master, const char* work) {
         m_aiccls0(file);
         return kv::fail(16);
     }
-    const int32_t latest = directoryEntry(file, m.data(), m[14], &io);
-    if (io || latest == 0) {
+    // Checked as an open checks it: a master the open would refuse.
+    if (!masterPage1Valid(m.data())) {
+        m_aiccls0(file);
+        return kv::fail(11);
+    }
+    const int32_t count = m[page1::kGenerations];
+    const int32_t nextPage = m[page1::kNextPage];
+    const int32_t latest = count == 0 ? 0 : directoryEntry(file, m.data(), count, &io);
+    if (io || !pageInFile(latest, nextPage)) {
         m_aiccls0(file);
         return io ? plain(io, 15, 16) : kv::fail(1);
     }
     io = readPage(file, latest, m.data());
     m_aiccls0(file);
     if (io) return plain(io, 15, 16);
-    const bool same = std::equal(m.begin() + 59, m.begin() + 65, header.begin() + 59) &&
-                      std::equal(m.begin() + 12, m.begin() + 22, header.begin() + 65);
+    using namespace genheader;
+    const bool same = std::equal(m.begin() + kWritten, m.begin() + kWritten + kTimeWords, header.begin() + kWritten) &&
+                      std::equal(m.begin() + kPools, m.begin() + kPools + 10, header.begin() + kSourcePool);
     return same ? 0 : kv::fail(1);
 }
 
@@ -710,12 +911,12 @@ int32_t m_a2qmfsz(void) {
     requireCurrent("a2qmfsz");
     std::array<int32_t, 10> words{};
     int32_t got = 0;
-    if (Io io = readAt(cur().master, 16, words.data(), 40, &got, true)) {
+    if (Io io = readAt(cur().master, int64_t{page1::kPool} * 4, words.data(), 40, &got, true)) {
         plain(io, 5, 6);
         return -1;
     }
     if (got < 40) return 0;
-    return static_cast<int32_t>(std::min<int64_t>(int64_t{words[5] - 1} * kPageBytes, INT32_MAX));
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{words[5] - 1} * kPageBytes, 0, INT32_MAX));
 }
 
 KV_END_C

@@ -36,6 +36,45 @@ constexpr int32_t kMinSlots = 50;   // partitions need 41; a few main slots serv
 // Page types of the cache.
 enum PageType : int32_t { kCellPage = 0, kLevel1 = 3, kLevel2 = 6, kRoot = 9, kPinned = 19 };
 
+// Columns of an index page (offsets of an entry's fields from its handle word).
+constexpr int32_t kHandleColumn = 0;             // cache slot of the child while cached
+constexpr int32_t kMasterColumn = kEntries;      // child's page in the master file
+constexpr int32_t kWorkColumn = 2 * kEntries;    // child's page in the work file
+constexpr int32_t kStampColumn = 3 * kEntries;   // generation that wrote the child
+
+// Word offsets (0-based) of page 1 of a database file.
+namespace page1 {
+constexpr int32_t kContinuation = 0;        // word 1: first directory continuation page
+constexpr int32_t kMagicWord = 2;           // word 3
+constexpr int32_t kVersion = 3;             // word 4: format version + 100
+constexpr int32_t kPool = 4;                // words 5-14: the file's page allocator
+constexpr int32_t kNextPage = kPool + 5;    // word 10: next never-used page
+constexpr int32_t kGenerations = 14;        // word 15
+constexpr int32_t kDirectory = 15;          // words 16-2048: header page of generation g at kDirectory + g - 1
+}  // namespace page1
+
+// Word offsets (0-based) of a generation header.
+namespace genheader {
+constexpr int32_t kControl = 2;               // words 3-12: control-block words 1-10
+constexpr int32_t kRoot = kControl + 3;       // word 6: root index page in the master
+constexpr int32_t kWorkRoot = kControl + 5;   // word 8: root index page in the work file
+constexpr int32_t kDerived = kControl + 8;    // word 11: a generation derived from this one
+constexpr int32_t kParent = kControl + 9;     // word 12
+constexpr int32_t kPools = 12;                // words 13-52: pool blocks 1-4, 10 words each
+constexpr int32_t kCreated = 53;              // words 54-59: creation time (UTC)
+constexpr int32_t kWritten = 59;              // words 60-65: last write (UTC); work header: of the source generation
+constexpr int32_t kDataLength = 65;           // word 66: bytes of caller's data
+constexpr int32_t kData = 66;                 // words 67-2048
+constexpr int32_t kSourcePool = 65;           // work header words 66-75: the source generation's cell pool
+constexpr int32_t kTimeWords = 6;
+}  // namespace genheader
+
+// Whether the pool blocks 1-4 of a generation header (40 words from
+// genheader::kPools) describe a cell store the cache can address: a cell
+// size and kind it knows, and next numbers that stay inside the pages the
+// next level up can hold, with a free-list head inside the pool.
+bool cellPoolsValid(const int32_t* pools);
+
 // ---- control blocks (control.cpp) ----
 
 // The control-block table, 1750 words; block words are 1-based per slot.
@@ -96,6 +135,11 @@ private:
 [[noreturn]] void stop(const char* name, int32_t code);
 // Stops with 6 when no database is current.
 inline void requireCurrent(const char* name) { if (cur().slot == 0) stop(name, 6); }
+// True when a database is current and open (it has a root page in the cache):
+// a database closed while current has no pages to look cells up in.
+inline bool currentOpen() { return cur().slot != 0 && cur().root != 0; }
+// Stops with 6 unless the current database is open.
+inline void requireOpen(const char* name) { if (!currentOpen()) stop(name, 6); }
 
 // ---- page cache (cache.cpp) ----
 
@@ -151,6 +195,12 @@ int32_t a1dump(int32_t item, const int32_t* range, int32_t level);
 // Failures give the loader's code.
 int32_t pageHandle(int32_t type, int32_t number, int32_t* handle);
 int32_t entryPos(int32_t type, int32_t number, int32_t* position, int32_t* parentSlot);
+// Index pages as a file holds them: clears the columns that only mean
+// something inside one session (cache handles and work pages).
+void clearSessionColumns(int32_t* indexPage);
+// True when every work page an index page names lies among the pages saved
+// before sessionMark (0 = none).
+bool workColumnSaved(const int32_t* indexPage, int32_t sessionMark);
 // Releases every cached page of a database slot without writing.
 void releaseDbPages(int32_t dbSlot);
 // Writes a dirty page of the current database to the work file (fresh page

@@ -282,6 +282,49 @@ TEST(Container, FailedExpansionLeavesTheFileAsItWas)
     }
 }
 
+// A chunk before the last stands for exactly one block. One that expands to
+// anything else would shift every later page of the database; the file and
+// the memory expansion both refuse it and leave the container as it was.
+TEST(Container, ChunksBeforeTheLastMustGiveExactlyOneBlock)
+{
+    const Bytes good = describedContainer(databaseBytes(1'200'000, 93));
+    ASSERT_EQ(chunksOf(good).size(), 3u);
+    const size_t firstLength = size_t(wordAt(good, 8));
+    auto withWord = [](Bytes b, size_t at, int32_t value) {
+        std::memcpy(b.data() + at, &value, 4);
+        return b;
+    };
+    // The first chunk with one spare byte after its stream, and its length word one longer.
+    Bytes padded = good;
+    padded.insert(padded.begin() + ptrdiff_t(12 + firstLength), 0x00);
+    padded = withWord(padded, 8, int32_t(firstLength + 1));
+    struct Case {
+        const char* name;
+        Bytes file;
+    };
+    const Case cases[] = {
+        {"first chunk's plain length 1000", withWord(good, 12, 1000)},
+        {"first chunk's plain length one short", withWord(good, 12, int32_t(kBlock) - 1)},
+        {"first chunk with a byte after its stream", padded},
+        {"second chunk's plain length 1000", withWord(good, 12 + firstLength + 4, 1000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes plain;
+        EXPECT_EQ(expandContainer(c.file, plain), 3);
+
+        kvtest::TempDir dir;
+        const std::string path = dir.file("SHIFTED.KLV3");
+        kvtest::writeFile(path, std::string(c.file.begin(), c.file.end()));
+        azerr = 0;
+        EXPECT_EQ(expandContainerFile(path), 3);
+        EXPECT_EQ(azerr, 3);
+        const std::string after = kvtest::readFile(path);
+        EXPECT_TRUE(Bytes(after.begin(), after.end()) == c.file);
+        EXPECT_EQ(filesIn(dir.path()), 1u);
+    }
+}
+
 TEST(Container, MissingFilesAreReported)
 {
     kvtest::TempDir dir;

@@ -82,6 +82,25 @@ TEST_F(FileLayer, BadContainersFailToOpenAndStayAsTheyWere) {
     }
 }
 
+// A container of three chunks whose first chunk claims 1000 plain bytes
+// instead of a block: opening it must not put a shorter file in its place.
+TEST_F(FileLayer, AContainerWhoseFirstChunkIsNoWholeBlockFailsToOpen) {
+    write("shift.KLV3", words({7, 1234}) + pattern(1200000 - 8, 9));
+    const std::string name = path("shift.KLV3");
+    int32_t n = 0;
+    ASSERT_EQ(m_aicopn(name.c_str(), "IO", "TO", &n), 0);
+    ASSERT_EQ(m_aisdbc(n, 1), 0);
+    ASSERT_EQ(m_aiccls(n), 0);
+    std::string container = read("shift.KLV3");
+    ASSERT_EQ(wordAt(container, 12), 523264);   // the first chunk's plain length
+    container.replace(12, 4, words({1000}));
+    write("shift.KLV3", container);
+    azerr = 0;
+    EXPECT_EQ(m_aicopn(name.c_str(), "IO", "TO", &n), 3);
+    EXPECT_EQ(azerr, 3);
+    EXPECT_TRUE(read("shift.KLV3") == container);
+}
+
 TEST_F(FileLayer, AnEmptyOrShortDatabaseFileOpensPlain) {
     for (const std::string& bytes : {std::string(), std::string("\xFE\xFF", 2)}) {
         write("short.klv3", bytes);

@@ -302,7 +302,7 @@ struct Side {
     std::vector<int32_t> everCreated;
 };
 
-struct Boundary {
+struct TreeBoundary {
     Records model[2];
     std::map<int32_t, Image> images[2];
     std::vector<int32_t> gone[2];
@@ -319,8 +319,8 @@ protected:
         sides[1].tree = true;
     }
 
-    Boundary capture() {
-        Boundary b;
+    TreeBoundary capture() {
+        TreeBoundary b;
         for (int k = 0; k < 2; ++k) {
             select(sides[k].id);
             b.model[k] = sides[k].model;
@@ -331,7 +331,7 @@ protected:
         return b;
     }
 
-    void expectAt(const Boundary& b, const std::string& when) {
+    void expectAt(const TreeBoundary& b, const std::string& when) {
         SCOPED_TRACE(when);
         for (int k = 0; k < 2; ++k) {
             SCOPED_TRACE(sides[k].tree ? "tree database" : "chain database");
@@ -426,7 +426,7 @@ TEST_F(TreeAndChainSteps, RandomStepsUndoneAndRedoneMatchTheModel) {
         }
     }
     constexpr int kSteps = 30;
-    std::vector<Boundary> boundaries{capture()};
+    std::vector<TreeBoundary> boundaries{capture()};
     for (int step = 1; step <= kSteps; ++step) {
         both(m_a2ustart, "start");
         for (int c = 0; c < 8; ++c) {
@@ -456,7 +456,7 @@ TEST_F(TreeAndChainSteps, RandomStepsUndoneAndRedoneMatchTheModel) {
     both(m_a2ustart, "start");
     for (int c = 0; c < 8; ++c) change(rng);
     both(m_a2uend, "end");
-    const Boundary last = capture();
+    const TreeBoundary last = capture();
     for (Side& s : sides) {
         select(s.id);
         EXPECT_EQ(W(15), 0) << "the discarded steps' cells are freed";

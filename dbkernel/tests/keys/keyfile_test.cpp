@@ -2,6 +2,7 @@
 // swap records, database selection, write-back rules, the stored-count repair,
 // re-positioning by stamp, the table queries, and a seeded random sequence
 // over more key files than the cache holds, checked against std::map.
+#include <functional>
 #include <map>
 #include <random>
 
@@ -172,6 +173,114 @@ TEST_F(KeyFile, WrongStoredCountIsRepairedAtOpen)
     m_k4clos(again);
     id2 = reopenId(rec);
     EXPECT_EQ(m_k4qrn(id2, &count), 5);
+}
+
+// A key file of 200 entries [k, k, -k] in nodes of one cell (9 entries), so
+// that the tree has several levels; closed, its control-block record kept.
+class DamagedKeyFile : public KeyFile {
+protected:
+    int32_t build() {
+        int32_t rec = makeRecord();
+        int32_t id = 0;
+        EXPECT_EQ(m_k4open(&id, rec, 0, 0, 0, "DIRECT", "OUTIN", 1, 1, 3, 27), 0);
+        for (int32_t k = 1; k <= 200; ++k) EXPECT_EQ(put(id, k, k), 0);
+        m_k4clos(id);
+        return rec;
+    }
+    static std::vector<int32_t> stored(int32_t rec) {
+        std::vector<int32_t> words(16);
+        int32_t got = 0;
+        m_a4gdn(rec, 1, 16, words.data(), &got);
+        return words;
+    }
+    static int32_t word(int32_t node, int32_t k) {
+        int32_t v = 0, got = 0;
+        m_a2get(node, k, &v, &got);
+        return v;
+    }
+    // Node words are the data words of the node's one cell.
+    static void setWord(int32_t node, int32_t k, int32_t value) { ASSERT_EQ(m_a2put(node, k, value), 0); }
+};
+
+// Stored words that the tree code would take for sizes, counts or cells are
+// checked at open; the open fails with its status and writes nothing back.
+TEST_F(DamagedKeyFile, StoredWordsThatDoNotFitAreRefusedAtOpen)
+{
+    openDb("stored");
+    const int32_t rec = build();
+    const std::vector<int32_t> good = stored(rec);
+    ASSERT_NE(good[13], 0);
+    struct Case {
+        const char* name;
+        int32_t word;   // 1-based word of the stored block
+        int32_t value;
+        int32_t status;
+    };
+    const Case cases[] = {
+        {"root is the control-block record", 14, rec, 11},
+        {"root beyond the cells", 14, 1000000, 11},
+        {"root negative", 14, -5, 11},
+        {"root 0 with 200 entries", 14, 0, 11},
+        {"entry count negative", 16, -1, 11},
+        {"node size 100000", 9, 99999, 8},
+        {"node size not a multiple of the entry", 9, 28, 8},
+        {"key length 0", 6, 0, 5},
+        {"key length 5000", 6, 5000, 7},
+        {"entry length -3", 7, -3, 7},
+        {"entry length 200", 7, 200, 10},
+        {"key type 9", 5, 9, 6},
+        {"data words per cell not the database's", 8, 29, 8},
+        {"height limit beyond the block", 15, 9, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_a4pdn(rec, 1, 16, good.data());
+        m_a4pd(rec, c.word, c.value);
+        const std::vector<int32_t> damaged = stored(rec);
+        int32_t id = 0;
+        azerr = 0;
+        EXPECT_EQ(m_k4open(&id, rec, 0, 0, 0, "DIRECT", "INOUT", 0, 0, 0, 0), c.status);
+        EXPECT_EQ(azerr, c.status);
+        EXPECT_EQ(stored(rec), damaged);   // not repaired, not written back
+    }
+    m_a4pdn(rec, 1, 16, good.data());
+    const int32_t id = reopenId(rec);
+    int32_t count = 0, v = 0;
+    EXPECT_EQ(m_k4qrn(id, &count), 200);
+    EXPECT_EQ(get(id, 123, &v), 0);
+    EXPECT_EQ(v, 123);
+}
+
+// The nodes a stored root leads to are checked too: levels, counts, the
+// children each level names and the keys that name them, and key order.
+TEST_F(DamagedKeyFile, TreesThatDoNotHoldTogetherAreRefusedAtOpen)
+{
+    openDb("tree");
+    struct Case {
+        const char* name;
+        std::function<void(int32_t root, int32_t firstChild, int32_t secondChild)> damage;
+    };
+    const Case cases[] = {
+        {"root's level word 0", [](int32_t root, int32_t, int32_t) { setWord(root, 2, 0); }},
+        {"child's level word wrong", [](int32_t, int32_t first, int32_t) { setWord(first, 2, 7); }},
+        {"used words not whole entries", [](int32_t, int32_t first, int32_t) { setWord(first, 1, 5); }},
+        {"used words beyond the node", [](int32_t, int32_t first, int32_t) { setWord(first, 1, 40); }},
+        {"second entry names the first child", [](int32_t root, int32_t first, int32_t) { setWord(root, 6, first); }},
+        {"entry names the control-block record", [](int32_t root, int32_t, int32_t) { setWord(root, 4, 1); }},
+        {"key naming a child is not its first key", [](int32_t root, int32_t, int32_t) { setWord(root, 5, -7); }},
+        {"keys out of order", [](int32_t, int32_t first, int32_t) { setWord(first, 6, 100000); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t rec = build();
+        const std::vector<int32_t> before = stored(rec);
+        const int32_t root = before[13];
+        ASSERT_GE(word(root, 2), 2);   // at least two levels
+        c.damage(root, word(root, 4), word(root, 6));
+        int32_t id = 0;
+        EXPECT_EQ(m_k4open(&id, rec, 0, 0, 0, "DIRECT", "INOUT", 0, 0, 0, 0), 11);
+        EXPECT_EQ(stored(rec), before);
+    }
 }
 
 TEST_F(KeyFile, RepositioningByStampAndKey)

@@ -205,6 +205,7 @@ TEST_F(StoreTest, KernelRoutinesRestoreTheCallersCurrentDatabase) {
         {"open while open", [&] { EXPECT_EQ(m_a2open(b, "M", 0), 4); }},
         {"close TO", [&] { EXPECT_EQ(m_a2clos(b, "TO", nullptr, 0, &generation), 0); }},
         {"open", [&] { EXPECT_EQ(m_a2open(b, "M", 0), 0); }},
+        {"work save", [&] { EXPECT_EQ(m_a2wsav(b), 0); }},
         {"open a missing generation", [&] { EXPECT_EQ(m_a2clos(b, "CANCEL", nullptr, 0, nullptr), 0);
                                              EXPECT_EQ(m_a2open(b, "M", 5), 3); }},
         {"open work", [&] { EXPECT_EQ(m_a2open(b, "W", 0), 0); }},

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <csignal>
 #include <functional>
+#include <map>
 
 #include "kvsys/clock.h"
 #include "store_fixture.h"
@@ -63,7 +64,8 @@ TEST_F(DbFileTest, FirstGenerationPagesHoldTheDocumentedWords) {
     EXPECT_EQ(page1[15], 6);   // its header
     EXPECT_EQ(page1[16], 0);
     const auto header = pageOnDisk(files.masterPath, 6);
-    const std::vector<int32_t> control{files.master, files.work, rootSlot, 5, 6, 5, 1, 1, 0, 0};
+    // Control-block word 6 (the root's work-file page) is 0: a TO writes no work file.
+    const std::vector<int32_t> control{files.master, files.work, rootSlot, 5, 6, 0, 1, 1, 0, 0};
     EXPECT_EQ(std::vector<int32_t>(header.begin() + 2, header.begin() + 12), control);
     const std::vector<int32_t> cells{64, 63, 0, 32, 2, 2, 0, 0, 0, 0};
     EXPECT_EQ(std::vector<int32_t>(header.begin() + 12, header.begin() + 22), cells);
@@ -87,12 +89,12 @@ TEST_F(DbFileTest, FirstGenerationPagesHoldTheDocumentedWords) {
     const auto cellPage = pageOnDisk(files.masterPath, 2);
     EXPECT_EQ(std::vector<int32_t>(cellPage.begin(), cellPage.begin() + 6),
               (std::vector<int32_t>{0, -1, 4000, 4001, 4002, 0}));
-    // The work file: the flushed pages, the root, a header of words 1 to 52 and page 1.
+    // The changed pages went to the master only; the work file's page 1
+    // records no generation, so no older save there passes for this one.
+    EXPECT_EQ(pagesOnDisk(files.workPath), 1);
     const auto work1 = pageOnDisk(files.workPath, 1);
     EXPECT_EQ(work1[2], 0x0E5F0D4D);
-    EXPECT_EQ(work1[14], 1);
-    EXPECT_EQ(work1[15], 6);
-    EXPECT_EQ(pageOnDisk(files.workPath, 6)[59], 0);
+    EXPECT_EQ(work1[14], 0);
 }
 
 TEST_F(DbFileTest, OpeningChecksIdGenerationModeAndFileHeader) {
@@ -379,6 +381,82 @@ TEST_F(DbFileTest, FailedMasterWritesLeaveCommittedGenerationsIntact) {
     EXPECT_EQ(close(id, "OVER"), 1);
     id = reopen(1);
     EXPECT_EQ(recordValue(), 123);
+}
+
+// Every page of a database in the cache, by type and number: the cell pages
+// whole, the index pages without the columns a session keeps to itself
+// (handles, work pages), which a save may fill in.
+int32_t raw(int32_t cell, int32_t word) { return pageWord(a1vp(cell))[word - 1]; }
+
+std::map<std::pair<int32_t, int32_t>, std::vector<int32_t>> cachedPages() {
+    std::map<std::pair<int32_t, int32_t>, std::vector<int32_t>> pages;
+    const auto& t = slots();
+    for (int32_t s = 1; s <= t.n; ++s) {
+        if (t.pmv[s] != cur().slot || t.pmt[s] == kPinned || t.pml[s] == 0) continue;
+        std::vector<int32_t> words(slotPage(s), slotPage(s) + kPageWords);
+        if (t.pmt[s] != kCellPage) {
+            std::fill_n(words.begin(), 512, 0);          // handles
+            std::fill_n(words.begin() + 1024, 512, 0);   // work pages
+        }
+        pages[{t.pmt[s], std::abs(t.pml[s])}] = words;
+    }
+    return pages;
+}
+
+// A TO that fails in the master leaves the cache exactly as it was: creation
+// marks, index columns and all, so the change scan still tells new records
+// from changed ones and a retry writes the same generation.
+TEST_F(DbFileTest, FailedToLeavesTheCachedPagesAsTheyWere) {
+    int32_t id = reopen();
+    const int32_t old = makeRecord(30, 1);
+    ASSERT_EQ(m_a2put(old, 1, 2), 0);   // record type 2: listed by the change scan
+    for (int32_t i = 0; i < 2000; ++i) makeRecord(30, 5);
+    ASSERT_EQ(close(id, "TO"), 1);
+    const std::string before = kvtest::readFile(files.masterPath);
+
+    id = reopen();
+    ASSERT_EQ(m_a2put(old, 2, 77), 0);
+    std::vector<int32_t> added;
+    for (int32_t i = 0; i < 300; ++i) {   // several cell pages of new records
+        added.push_back(makeRecord(30, 10 + i));
+        ASSERT_EQ(m_a2put(added.back(), 1, 2), 0);
+    }
+    const auto pages = cachedPages();
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limit = saved;
+    limit.rlim_cur = before.size() + 3 * 8192;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    int32_t g = 0;
+    const int32_t st = m_a2clos(id, "TO", nullptr, 0, &g);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    ASSERT_EQ(st, 6);
+    // The pages written before the failure are given back.
+    EXPECT_TRUE(kvtest::readFile(files.masterPath) == before);
+
+    EXPECT_TRUE(cachedPages() == pages);
+    EXPECT_EQ(raw(added.front(), 2), kMarkNew);
+    std::vector<int32_t> fresh(400), changed(10);
+    int32_t freshCount = 0, changedCount = 0, resume = 0;
+    ASSERT_EQ(a2ChangeScan(1, fresh.data(), 400, &freshCount, changed.data(), 10, &changedCount, &resume), 0);
+    EXPECT_EQ(freshCount, 300);
+    EXPECT_EQ(fresh[0], added.front());
+    EXPECT_EQ(changedCount, 1);
+    EXPECT_EQ(changed[0], old);
+
+    // The work file holds the changes, as after any close that reaches it.
+    ASSERT_EQ(m_a2clos(id, "CANCEL", nullptr, 0, nullptr), 0);
+    id = makeDb(files);
+    ASSERT_EQ(m_a2open(id, "W", 0), 0);
+    select(id);
+    EXPECT_EQ(readRecord(added.back(), 2), (std::vector<int32_t>{2, 309001}));
+    EXPECT_EQ(raw(added.back(), 2), kMarkNew);
+    ASSERT_EQ(close(id, "TO"), 2);
+    id = reopen();
+    EXPECT_EQ(raw(added.front(), 2), -2);
+    EXPECT_EQ(raw(old, 2), -1);
+    EXPECT_EQ(readRecord(old, 2), (std::vector<int32_t>{2, 77}));
 }
 
 }  // namespace

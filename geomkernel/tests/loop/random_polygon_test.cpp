@@ -13,6 +13,8 @@
 #include "hlwa6/triangulate.h"
 #include "trishapes.h"
 
+namespace t_loop_random_polygon_test {
+
 namespace {
 
 using a6test::distanceToBoundary;
@@ -119,7 +121,9 @@ TEST_F(WorkMemory, NonSimpleInputEndsWithAStatus)
         int32_t count = -1;
         const int32_t status = m_a6ldv3idx(p.data(), n, out.data(), capacity, &count);
         EXPECT_TRUE(status == 0 || status == 1 || status == 2 || status == 3) << round;
-        if (status == 0) EXPECT_LE(count, capacity);
+        if (status == 0) {
+            EXPECT_LE(count, capacity);
+        }
         for (int k = capacity; k < capacity + 8; ++k) EXPECT_EQ(out[k], -7) << round;
 
         std::vector<int32_t> sizes(n + 4, -7);
@@ -138,3 +142,5 @@ TEST_F(WorkMemory, NonSimpleInputEndsWithAStatus)
 }
 
 }  // namespace
+
+}  // namespace t_loop_random_polygon_test

@@ -12,6 +12,8 @@
 #include "hlwaz/status.h"
 #include "trishapes.h"
 
+namespace t_loop_triangulate_test {
+
 namespace {
 
 using a6test::ExhaustedWords;
@@ -155,3 +157,5 @@ TEST_F(WorkMemory, FullOutputAndNoMemory)
 }
 
 }  // namespace
+
+}  // namespace t_loop_triangulate_test

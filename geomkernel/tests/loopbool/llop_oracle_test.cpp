@@ -33,6 +33,8 @@
 #include <polyclipping/clipper.hpp>
 #endif
 
+namespace t_loopbool_llop_oracle_test {
+
 namespace {
 
 #if KV_TEST_CLIPPER
@@ -234,3 +236,5 @@ TEST(LoopBoolOracle, HostileStars)
 #endif
 
 }  // namespace
+
+}  // namespace t_loopbool_llop_oracle_test

@@ -14,6 +14,8 @@
 #include "hlwa6/tolerance.h"
 #include "hlwaz/status.h"
 
+namespace t_loopbool_llop_test {
+
 namespace {
 
 using a6test::EpsScope;
@@ -433,3 +435,5 @@ TEST_F(LoopBool, RandomSetsOfSeveralLoops)
 }
 
 }  // namespace
+
+}  // namespace t_loopbool_llop_test

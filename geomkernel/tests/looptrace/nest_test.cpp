@@ -10,6 +10,8 @@
 #include "hlwa6/plane.h"
 #include "hlwaz/status.h"
 
+namespace t_looptrace_nest_test {
+
 namespace {
 
 using a6test::ExhaustedWords;
@@ -343,3 +345,5 @@ TEST_F(Nest, NoWorkMemory)
 }
 
 }  // namespace
+
+}  // namespace t_looptrace_nest_test

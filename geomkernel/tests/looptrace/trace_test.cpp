@@ -13,6 +13,8 @@
 #include "hlwa6/tolerance.h"
 #include "hlwaz/status.h"
 
+namespace t_looptrace_trace_test {
+
 namespace {
 
 using a6test::ExhaustedWords;
@@ -417,3 +419,5 @@ TEST_F(Trace, PolylineLoopsFoldTracerFailures)
 }
 
 }  // namespace
+
+}  // namespace t_looptrace_trace_test

@@ -11,6 +11,8 @@
 #include "hlwa6/segment2.h"
 #include "hlwa6/tolerance.h"
 
+namespace t_segment2_classify2_test {
+
 namespace {
 
 constexpr double kNo = -77;  // marks a point that must stay unwritten
@@ -307,3 +309,5 @@ TEST_F(Merge, NoWorkMemoryLeavesTheInput)
 }
 
 }  // namespace
+
+}  // namespace t_segment2_classify2_test

@@ -8,6 +8,8 @@
 #include "../support/workmem.h"
 #include "hlwa6/incidence.h"
 
+namespace t_segment2_split_test {
+
 namespace {
 
 using Seg = std::array<double, 4>;
@@ -209,3 +211,5 @@ TEST_F(Incidence, ByAddressInTheNormalsPlane)
 }
 
 }  // namespace
+
+}  // namespace t_segment2_split_test

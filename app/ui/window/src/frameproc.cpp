@@ -471,7 +471,10 @@ static LResult stripFrameProc(Hwnd h, uint32_t m, WParam w, LParam l, bool palet
             const WindowServices& sv = myWindowServices();
             Point p;
             getCursorPos(&p);
-            bool taken = sv.stripDrag && sv.stripDrag(h, 2, p.x, p.y) == 0;
+            // Only a palette the hook took at the start stays in place; any
+            // other moves as the user drags it.
+            if (!gDragTaken) return 0;
+            const bool taken = sv.stripDrag && sv.stripDrag(h, 2, p.x, p.y) == 0;
             if (taken && l) *reinterpret_cast<Rect*>(l) = refs.grabRect;
         }
         return 0;

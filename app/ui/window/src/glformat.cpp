@@ -15,6 +15,7 @@
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
 #include "window/glformat.h"
+#include "window/gllight.h"
 #include "window/glservices.h"
 #include "window/glstate.h"
 
@@ -206,10 +207,11 @@ KV_EXPORT void ajwCreateContext(HDC dc, kvui::HGLRC* context) {
 KV_EXPORT int32_t ajwDeleteContext(kvui::HGLRC context) { return kvui::wglDeleteContext(context); }
 
 KV_EXPORT int32_t ajwMakeCurrent(HDC dc, kvui::HGLRC context) {
-    RendererState& r = ajwRendererState();
-    r.textureOn = 0;
-    r.textureNumber = 0;
-    r.textureObject = 0;
+    GlAttrState& a = ajwAttrState();
+    a.textureOn = 0;
+    a.textureNumber = 0;
+    a.textureObject = 0;
+    a.textureTranslucent = 0;
     if (ajwGlServices().forgetCachedWords) ajwGlServices().forgetCachedWords();
     return kvui::wglMakeCurrent(dc, context) ? 0 : 1;
 }

@@ -151,9 +151,9 @@ KV_EXPORT void ajwSetMaterial(const int32_t* records, int32_t length) {
         case 83:
             if (count >= 1) {
                 a.texCoordMode = w[0];
-                a.texCoordValue = w[1];
+                a.texPlaneMapping = w[1];
                 if (w[0] != 2) {
-                    a.texGen = 0;
+                    a.texPlanesSet = 0;
                     for (int k = 0; k < 2 && k + 2 <= count; ++k) a.texParams[k] = at<double>(w, 8 * (k + 1));
                     for (int k = 0; k < 12 && k + 4 <= count; ++k) a.texPlanes[k] = at<double>(w, 8 * (k + 3));
                 }

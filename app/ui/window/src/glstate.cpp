@@ -21,6 +21,7 @@
 namespace {
 
 constexpr int32_t kTagRenderParam = 20026, kTagLineWidthMode = 20044;
+constexpr int32_t kOverrideList = 1;
 
 struct LayerState {
     GlWrapperWords words;
@@ -412,8 +413,10 @@ KV_EXPORT void ajwDrawOverlay(int32_t flags, int32_t unitMatrix, const int32_t* 
     const int32_t lineType[4] = {73, 1, w.overlayLineType, 0};
     playStream(lineType, 4);
     loadOverlayColour();
-    const bool listOne = interruptible && s.lists[1];
-    if (listOne) openList(s.lists[1]);
+    // An interruptible overlay leaves its look in display list 1, the
+    // override list the renderer calls at every switch of primitive class.
+    const bool listOne = interruptible;
+    if (listOne) openList(kOverrideList);
     glDisable(GL_LIGHTING);
     ajwSetColourRgb(s.overlayRgb);
     setLineWidth(static_cast<float>(w.overlayWidth) * 0.3f);
@@ -426,7 +429,7 @@ KV_EXPORT void ajwDrawOverlay(int32_t flags, int32_t unitMatrix, const int32_t* 
     playStream(stream, length);
     if (sv.intOption) sv.intOption(17, 1, option17);
     kvui::gl::flush();
-    if (listOne) deleteList(s.lists[1]);
+    if (listOne) deleteList(kOverrideList);
     attr.fill[0] = savedFill;
     if (unitMatrix == 1) {
         glMatrixMode(GL_MODELVIEW);

@@ -75,7 +75,7 @@ KV_EXPORT void ajwCreateToolBar(Hwnd parent, int32_t side, int32_t buttonWidth, 
 KV_EXPORT int32_t ajwToolBarAddBitmap(Hwnd toolBar, const void* dib) {
     if (!toolBar || !dib) return -1;
     const auto* header = static_cast<const BITMAPINFOHEADER*>(dib);
-    if (header->biWidth <= 0 || header->biHeight == 0) return -1;
+    if (header->biWidth <= 0 || header->biHeight == 0) return -1;  // no picture to add
     HDC dc = GetDC(toolBar);
     if (!dc) return -1;
     HBITMAP image = CreateDIBitmap(dc, header, CBM_INIT, myDibPixels(dib), static_cast<const BITMAPINFO*>(dib),

@@ -57,6 +57,8 @@ const BITMAPINFOHEADER* clipboardDib(const std::vector<uint8_t>* bytes) {
 
 }  // namespace
 
+kvui::HBITMAP myLoadBitmapResource(int32_t id) { return resourceBitmap(id); }
+
 extern "C" {
 
 // ---- menus -------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 // What the frame procedures raise for commands, notifications, palette drags
 // and activation, and the pump's small services around them.
+#include <algorithm>
+
 #include "kvui/headless.h"
 #include "layer_fixture.h"
 
@@ -81,15 +83,20 @@ TEST_F(FrameProcTest, NotificationsOfToolBarsAndExtendedComboBoxes)
 TEST_F(FrameProcTest, PaletteDragEitherMovesThePaletteOrLeavesItToTheStripHook)
 {
     static std::vector<int32_t> stages;
-    static int32_t answer = 0;
+    static int32_t atStart = 0, later = 0;  // the hook's answers: 0 takes the palette
     WindowServices sv{};
     sv.stripDrag = [](Hwnd, int32_t stage, int32_t, int32_t) {
         stages.push_back(stage);
-        return answer;
+        return stage == 1 ? atStart : later;
     };
     mySetWindowServices(&sv);
-    for (int32_t take : {0, 1}) {
-        answer = take;
+    struct Case { int32_t atStart, later; bool taken; };
+    // The last: a hook that would take a drag it refused at the start is not
+    // asked while the palette moves, and the palette follows the mouse.
+    for (const Case& c : {Case{0, 0, true}, Case{1, 1, false}, Case{1, 0, false}}) {
+        SCOPED_TRACE(testing::Message() << c.atStart << "," << c.later);
+        atStart = c.atStart;
+        later = c.later;
         stages.clear();
         Hwnd palette = makeFrame(kKindPalette, 1, 200, 200, 120, 60);
         showWindow(palette, SW_SHOW);
@@ -103,20 +110,21 @@ TEST_F(FrameProcTest, PaletteDragEitherMovesThePaletteOrLeavesItToTheStripHook)
         auto events = drain();
         Rect after;
         getWindowRect(palette, &after);
-        ASSERT_GE(stages.size(), 3u) << take;
+        ASSERT_GE(stages.size(), 2u);
         EXPECT_EQ(stages.front(), 1);
         EXPECT_EQ(stages.back(), 0);
+        const bool askedWhileMoving = std::count(stages.begin(), stages.end(), 2) > 0;
+        EXPECT_EQ(askedWhileMoving, c.taken);
         EXPECT_FALSE(isWindowVisible(myMainRefs().overlay));
         bool raised34 = false;
         for (const Event& e : events) raised34 |= e.code == 34 && e.window == palette;
-        if (take == 0) {
+        if (c.taken) {
             EXPECT_EQ(after, before) << "the hook took it: only the outline moves";
-            EXPECT_TRUE(raised34);
         } else {
             EXPECT_EQ(after.left - before.left, 40);
             EXPECT_EQ(after.top - before.top, 25);
-            EXPECT_FALSE(raised34);
         }
+        EXPECT_EQ(raised34, c.later == 0);
         destroyWindow(palette);
         drain();
     }

@@ -296,8 +296,8 @@ TEST_F(FrameTest, FirstShowOfTheMainFrameShowsHiddenFramesOnce)
     Hwnd minimized = makeFrame(kKindOwnedTable, 1, 200, 200, 100, 100);
     showWindow(minimized, SW_SHOWMINNOACTIVE);
     ASSERT_FALSE(isWindowVisible(hidden));
-    showWindow(main, SW_SHOWNORMAL);
-    sendMessage(main, WM_SIZE, SIZE_RESTORED, makeLParam(700, 500));
+    EXPECT_EQ(myMainRefs().showMode, SW_SHOWDEFAULT);  // as the classes were registered
+    showWindow(main, SW_SHOWNORMAL);  // its first show brings its first WM_SIZE
     EXPECT_TRUE(isWindowVisible(hidden));
     EXPECT_NE(getActiveWindow(), hidden);
     EXPECT_TRUE(isIconic(minimized));
@@ -312,6 +312,24 @@ TEST_F(FrameTest, FirstShowOfTheMainFrameShowsHiddenFramesOnce)
     sendMessage(main, WM_SIZE, SIZE_MAXIMIZED, makeLParam(700, 500));
     myGetMainShow(&show);
     EXPECT_EQ(show, 2);
+}
+
+TEST_F(FrameTest, AFrameMadeHiddenAfterTheFirstShowStaysHiddenWhenTheMainFrameIsResized)
+{
+    Hwnd main = nullptr;
+    myCreateFrame(&main, 0, 0, 800, 600, -1, 1, 1, 1, 1, 0, 0);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(myMainRefs().showMode, SW_SHOWDEFAULT);  // creation alone is no show
+    showWindow(main, SW_SHOWNORMAL);
+    drain();
+    EXPECT_EQ(myMainRefs().showMode, 1);
+    Hwnd palette = makeFrame(kKindPalette, 0, 10, 10, 100, 60);
+    ASSERT_NE(palette, nullptr);
+    Rect r;
+    getWindowRect(main, &r);
+    moveWindow(main, r.left, r.top, r.width() + 50, r.height() + 40, true);  // the user's first resize
+    drain();
+    EXPECT_FALSE(isWindowVisible(palette));
 }
 
 TEST_F(FrameTest, DestroyingADockedFramePostsARelayout)

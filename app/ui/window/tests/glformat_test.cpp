@@ -175,11 +175,13 @@ TEST_F(GlLayer, ContextsTakeTheStateListsOnceAndMakeCurrentReportsRefusal) {
     EXPECT_EQ(ajwGetStateList(9), 508);  // not taken again
     EXPECT_EQ(ajwGetStateList(10), 0);
 
-    ajwRendererState().textureOn = 1;
-    ajwRendererState().textureObject = 7;
+    ajwAttrState().textureOn = 1;
+    ajwAttrState().textureNumber = 4;
+    ajwAttrState().textureObject = 7;
     EXPECT_EQ(ajwMakeCurrent(dc, second), 0);
-    EXPECT_EQ(ajwRendererState().textureOn, 0);
-    EXPECT_EQ(ajwRendererState().textureObject, 0u);
+    EXPECT_EQ(ajwAttrState().textureOn, 0);
+    EXPECT_EQ(ajwAttrState().textureNumber, 0);
+    EXPECT_EQ(ajwAttrState().textureObject, 0u);
     HDC bare = newDc();
     EXPECT_EQ(ajwMakeCurrent(bare, second), 1);  // no pixel format there
     EXPECT_EQ(ajwDeleteContext(second), 1);
@@ -189,10 +191,18 @@ TEST_F(GlLayer, ContextsTakeTheStateListsOnceAndMakeCurrentReportsRefusal) {
     ajwCreateContext(bare, &none);
     EXPECT_EQ(none, nullptr);
 
+    // The screen the backend reports, not the window the DC draws into.
     int32_t w = -1, h = -1;
     ajwGetScreenPixels(dc, &w, &h);
-    EXPECT_EQ(w, GetDeviceCaps(dc, HORZRES));
-    EXPECT_EQ(h, GetDeviceCaps(dc, VERTRES));
+    EXPECT_EQ(w, 1920);
+    EXPECT_EQ(h, 1080);
+    ScreenInfo other = screenInfo();
+    other.width = 1280;
+    other.height = 1024;
+    setScreenInfo(other);
+    ajwGetScreenPixels(dc, &w, &h);
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 1024);
     w = h = -1;
     ajwGetScreenPixels(nullptr, &w, &h);  // nothing for a null DC
     EXPECT_EQ(w, -1);

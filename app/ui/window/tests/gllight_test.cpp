@@ -168,21 +168,21 @@ TEST_F(Materials, TexturesAndTextureCoordinates) {
         auto w = Records::d(k + 0.5);
         coords.insert(coords.end(), w.begin(), w.end());
     }
-    a.texGen = 1;
+    a.texPlanesSet = 1;
     Records().add(83, coords).apply();
     EXPECT_EQ(a.texCoordMode, 1);
-    EXPECT_EQ(a.texCoordValue, 4);
-    EXPECT_EQ(a.texGen, 0);
+    EXPECT_EQ(a.texPlaneMapping, 4);
+    EXPECT_EQ(a.texPlanesSet, 0);
     EXPECT_EQ(a.texParams[0], 0.5);
     EXPECT_EQ(a.texParams[1], 1.5);
     EXPECT_EQ(a.texPlanes[0], 2.5);
     EXPECT_EQ(a.texPlanes[11], 13.5);
-    a.texGen = 1;
+    a.texPlanesSet = 1;
     coords[0] = 2;
     coords[2] = 0;  // mode 2 takes no parameters
     Records().add(83, coords).apply();
     EXPECT_EQ(a.texCoordMode, 2);
-    EXPECT_EQ(a.texGen, 1);
+    EXPECT_EQ(a.texPlanesSet, 1);
     EXPECT_EQ(a.texParams[0], 0.5);
     Records().add(83, {}).apply();  // ignored
     EXPECT_EQ(a.texCoordMode, 2);

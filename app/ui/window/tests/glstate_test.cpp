@@ -446,8 +446,8 @@ void playTest(const int32_t* s, int32_t length, int32_t* status) {
     seen.option17 = option17;
     seen.rendererSwitch = ajwRendererState().rendererSwitch;
     seen.depthTest = glIsEnabled(GL_DEPTH_TEST);
-    // An interruptible overlay's state waits in state list 1.
-    if (seen.overlayMode == 2) gl::callList(static_cast<uint32_t>(ajwGetStateList(1)));
+    // An interruptible overlay's state waits in display list 1.
+    if (seen.overlayMode == 2) gl::callList(1);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glRecti(s[1], s[2], s[3], s[4]);
 }
@@ -527,6 +527,10 @@ TEST_F(Overlay, DrawsOnTheFrontInTheOverlayColourAndRestoresEverything) {
 
 TEST_F(Overlay, InterruptibleOverlayKeepsDepthWhenAsked) {
     const int32_t rect[] = {1000, 0, 0, 4, 4};
+    const uint32_t unitScale = static_cast<uint32_t>(ajwGetStateList(1));
+    gl::newList(unitScale, GL_COMPILE);
+    glScaled(0.5, 0.5, 0.5);
+    gl::endList();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_ALWAYS);
     glColor3ub(0, 0, 0);
@@ -535,7 +539,8 @@ TEST_F(Overlay, InterruptibleOverlayKeepsDepthWhenAsked) {
     EXPECT_EQ(seen.option17, 0);  // left alone with depth kept
     EXPECT_TRUE(seen.depthTest);
     EXPECT_EQ(pixel(1, 30), 0x00FF00u);
-    EXPECT_EQ(ajwIsList(ajwGetStateList(1)), 0);  // list 1 deleted again
+    EXPECT_EQ(ajwIsList(1), 0);  // list 1 deleted again
+    EXPECT_EQ(ajwIsList(static_cast<int32_t>(unitScale)), 1);  // the first state list untouched
     EXPECT_EQ(ajwGlWords().overlayMode, 0);
 }
 

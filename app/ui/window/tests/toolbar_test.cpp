@@ -116,6 +116,14 @@ TEST_F(ToolBars, ButtonsSeparatorsAndDropDownsStandInARowWithTheirTips) {
     EXPECT_EQ(hwndFromValue(sendMessage(tb, TB_GETTOOLTIPS, 0, 0)), tips);
     EXPECT_EQ(ajwToolBarAddButton(0, nullptr, 0, 5, 0, "x"), -1);
     EXPECT_EQ(ajwToolBarAddBitmap(nullptr, solidDib(2, 2, 0).data()), -1);
+    // A DIB without a picture is refused; a top-down one (negative height) is taken.
+    struct Dib { int32_t width, height, result; };
+    for (const Dib& c : {Dib{0, 2, -1}, Dib{-2, 2, -1}, Dib{2, 0, -1}, Dib{2, -2, 2}}) {
+        std::vector<uint8_t> dib = solidDib(2, 2, 0);
+        std::memcpy(dib.data() + 4, &c.width, 4);
+        std::memcpy(dib.data() + 8, &c.height, 4);
+        EXPECT_EQ(ajwToolBarAddBitmap(tb, dib.data()), c.result) << c.width << "x" << c.height;
+    }
 }
 
 TEST_F(ToolBars, EnableCheckAndImageChanges) {

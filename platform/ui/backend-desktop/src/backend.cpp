@@ -3,8 +3,15 @@
 // Invariants
 //  - One native window per visible top-level window of the core; it is made
 //    when the core's window first shows and goes when the core's goes.
-//  - Native windows are undecorated: the core draws captions and borders in
-//    its own surfaces and runs its own moves and sizing.
+//  - A top-level window with a caption is decorated by the window manager:
+//    its native window shows what lies inside the core's border and caption
+//    (menu bar, scroll bars and client area, laid out by the core), and the
+//    manager's title, minimise, maximise and close reach the core as its
+//    system commands. Every other top-level window is undecorated and shows
+//    the core's whole surface, caption and all.
+//  - Pop-ups (menus, drop-downs, tips) are transient windows of a native
+//    owner, so that a display server that places pop-ups only relative to
+//    their parent puts them where the core does.
 //  - Native events never call window procedures directly: they queue raw
 //    input or mark windows for drawing, and the core takes them in its wait.
 //  - A geometry the core set is not sent back to it when the native window
@@ -228,33 +235,104 @@ DesktopBackend* g_backend = nullptr;
 
 Point screenPoint(const QPointF& p) { return {static_cast<int>(p.x()), static_cast<int>(p.y())}; }
 
+// A top-level window with a caption: the window manager decorates it.
+bool decorated(Hwnd hwnd) {
+    const uint32_t style = windowStyle(hwnd);
+    return !(style & WS_CHILD) && (style & WS_CAPTION) == WS_CAPTION;
+}
+
+// What of the core's window rectangle the native window shows.
+Rect shownInsets(Hwnd hwnd) {
+    Rect in;
+    if (decorated(hwnd)) getFrameInsets(hwnd, &in);
+    return in;
+}
+
+// The window state the core's style asks of the window manager.
+Qt::WindowStates stateOf(Hwnd hwnd) {
+    const uint32_t style = windowStyle(hwnd);
+    if (style & WS_MINIMIZE) return Qt::WindowMinimized;
+    if (style & WS_MAXIMIZE) return Qt::WindowMaximized;
+    return Qt::WindowNoState;
+}
+
+constexpr int kNoLimit = (1 << 24) - 1;  // Qt's largest window size
+
 class NativeWindow final : public QWindow {
 public:
     Hwnd hwnd;
     QBackingStore store{this};
-    QRect placed;  // the geometry last set from the core
+    QRect placed;                               // the geometry last set from the core
+    Qt::WindowStates asked = Qt::WindowNoState;  // the state last asked of, or told by, the manager
+    Qt::WindowFlags given;                       // the flags last set from the core's styles
+    // A state the manager gave the window is the core's to carry out: until
+    // it has, the core's geometry is not imposed on the manager, and the
+    // manager's is held back (coreFollowed takes it in).
+    bool awaitingCore = false;
+    bool managerGeometryHeld = false;
+    // A manager that moves a window before it says it maximised or minimised
+    // it: the core's normal rectangle from before such a move, while nothing
+    // has been presented since.
+    Rect beforeManager;
+    bool managerMoveFresh = false;
 
     NativeWindow(Hwnd h, Qt::WindowFlags flags) : hwnd(h) {
         setSurfaceType(QSurface::RasterSurface);
-        setFlags(flags | Qt::FramelessWindowHint);
+        giveFlags(flags);
     }
 
+    void giveFlags(Qt::WindowFlags flags) {
+        if (flags == given) return;
+        given = flags;
+        setFlags(flags);
+    }
+
+    // r: the part of the core's window that this window shows, on the screen.
     void place(const Rect& r) {
         QRect g(r.left, r.top, std::max(1, r.width()), std::max(1, r.height()));
         if (g == placed) return;
         placed = g;
+        if (!(windowStyle(hwnd) & WS_THICKFRAME) && decorated(hwnd)) {
+            // The manager offers no resizing of a frame the core keeps fixed.
+            setMinimumSize(g.size());
+            setMaximumSize(g.size());
+        } else if (maximumSize() != QSize(kNoLimit, kNoLimit)) {
+            setMinimumSize(QSize(0, 0));
+            setMaximumSize(QSize(kNoLimit, kNoLimit));
+        }
         setGeometry(g);
         store.resize(g.size());
     }
 
-    void paintFrom(const Surface& s) {
-        if (!isExposed() || s.width <= 0 || s.height <= 0) return;
-        if (store.size() != QSize(s.width, s.height)) store.resize(QSize(s.width, s.height));
-        QRect all(0, 0, s.width, s.height);
+    // Asks the manager for the core's state of the window; true when the
+    // window is in its normal state and so placed by the core.
+    bool followState() {
+        if (!decorated(hwnd)) return true;
+        if (awaitingCore) return false;
+        const Qt::WindowStates want = stateOf(hwnd);
+        if (want != asked) {
+            asked = want;
+            setWindowStates(want);
+        }
+        return !(want & Qt::WindowMinimized);
+    }
+
+    // The composite of the core's window, less what the manager decorates.
+    void paintFrom(const Surface& s, const Rect& insets) {
+        const int width = s.width - insets.left - insets.right, height = s.height - insets.top - insets.bottom;
+        if (!isExposed() || width <= 0 || height <= 0) return;
+        if (store.size() != QSize(width, height)) store.resize(QSize(width, height));
+        QRect all(0, 0, width, height);
         store.beginPaint(all);
         if (QPaintDevice* dev = store.paintDevice()) {
-            QImage view(reinterpret_cast<const uchar*>(s.pixels.data()), s.width, s.height, s.stride * 4,
-                        QImage::Format_RGB32);
+            // The core's pixels leave the alpha byte unset; a display server
+            // that blends (Wayland) must see them opaque.
+            QImage view(width, height, QImage::Format_RGB32);
+            for (int y = 0; y < height; ++y) {
+                const uint32_t* from = s.row(y + insets.top) + insets.left;
+                auto* to = reinterpret_cast<uint32_t*>(view.scanLine(y));
+                for (int x = 0; x < width; ++x) to[x] = from[x] | 0xFF000000u;
+            }
             QPainter p(dev);
             p.setCompositionMode(QPainter::CompositionMode_Source);
             p.drawImage(0, 0, view);
@@ -311,10 +389,31 @@ protected:
             return true;
         }
         case QEvent::Close:
+            // The manager's close button (WM_DELETE_WINDOW on X11): the core decides.
             e->ignore();
             postMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
             g_backend->inputArrived = true;
             return true;
+        case QEvent::WindowStateChange: {
+            // The manager's minimise, maximise or restore, carried out by the core.
+            const Qt::WindowStates now = windowStates();
+            if (now != asked && decorated(hwnd)) {
+                if (asked == Qt::WindowNoState && managerMoveFresh) {
+                    // The core keeps its normal rectangle to restore to.
+                    const Rect& r = beforeManager;
+                    setWindowPos(hwnd, nullptr, r.left, r.top, r.width(), r.height(), SWP_NOZORDER | SWP_NOACTIVATE);
+                }
+                managerMoveFresh = false;
+                asked = now;
+                const WParam command = (now & Qt::WindowMinimized)   ? SC_MINIMIZE
+                                       : (now & Qt::WindowMaximized) ? SC_MAXIMIZE
+                                                                     : SC_RESTORE;
+                awaitingCore = true;
+                queueIncomingSend(hwnd, WM_SYSCOMMAND, command, 0, [h = hwnd](LResult) { coreFollowed(h); });
+                g_backend->inputArrived = true;
+            }
+            return QWindow::event(e);
+        }
         default:
             return QWindow::event(e);
         }
@@ -345,12 +444,28 @@ protected:
     void keyReleaseEvent(QKeyEvent* e) override { key(e, false); }
 
 private:
+public:
+    // The core has carried out the state the manager gave the window (or
+    // refused it, and the next present asks the manager for the core's).
+    static void coreFollowed(Hwnd h);
+
+private:
     void fromWindowManager() {
+        if (awaitingCore) {
+            managerGeometryHeld = true;
+            return;
+        }
         QRect g = geometry();
-        if (g == placed) return;
+        if (g == placed || (windowStyle(hwnd) & WS_MINIMIZE)) return;
         placed = g;
         store.resize(g.size());
-        setWindowPos(hwnd, nullptr, g.x(), g.y(), g.width(), g.height(), SWP_NOZORDER | SWP_NOACTIVATE);
+        if (!(windowStyle(hwnd) & WS_MAXIMIZE)) {
+            getWindowRect(hwnd, &beforeManager);
+            managerMoveFresh = true;
+        }
+        const Rect in = shownInsets(hwnd);
+        setWindowPos(hwnd, nullptr, g.x() - in.left, g.y() - in.top, g.width() + in.left + in.right,
+                     g.height() + in.top + in.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
         g_backend->dirty.insert(hwnd);
         g_backend->inputArrived = true;
     }
@@ -388,17 +503,53 @@ private:
     }
 };
 
+void NativeWindow::coreFollowed(Hwnd h) {
+    if (!g_backend) return;
+    auto it = g_backend->natives.find(h);
+    if (it == g_backend->natives.end()) return;
+    NativeWindow& n = *it->second;
+    n.awaitingCore = false;
+    if (n.managerGeometryHeld) {
+        n.managerGeometryHeld = false;
+        n.fromWindowManager();
+    }
+}
+
 Qt::WindowFlags flagsFor(Hwnd hwnd) {
     const uint32_t style = windowStyle(hwnd);
     const uint32_t ex = windowExStyle(hwnd);
     Qt::WindowFlags f;
-    // Captionless pop-ups (menus, tips, drop-downs) are placed exactly where
-    // the core says, outside the window manager's placement.
-    if ((style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION) f = Qt::ToolTip;
-    else if (ex & WS_EX_TOOLWINDOW) f = Qt::Tool;
-    else f = Qt::Window;
+    if (decorated(hwnd)) {
+        // The manager's title bar, with the buttons the core's caption has.
+        f = (ex & WS_EX_TOOLWINDOW) ? Qt::Tool : (style & WS_POPUP) ? Qt::Dialog : Qt::Window;
+        f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (style & WS_SYSMENU) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (style & WS_MINIMIZEBOX) f |= Qt::WindowMinimizeButtonHint;
+        if (style & WS_MAXIMIZEBOX) f |= Qt::WindowMaximizeButtonHint;
+    } else if (style & WS_POPUP) {
+        // Captionless pop-ups (menus, tips, drop-downs, palettes) are placed
+        // where the core says, relative to their owner.
+        f = Qt::ToolTip | Qt::FramelessWindowHint;
+    } else {
+        f = ((ex & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window) | Qt::FramelessWindowHint;
+    }
     if (ex & WS_EX_TOPMOST) f |= Qt::WindowStaysOnTopHint;
     return f;
+}
+
+// The native window a pop-up or dialog belongs to: its owner's, else that of
+// the active window or of any shown one. Null for a main window.
+NativeWindow* parentFor(Hwnd hwnd, const std::map<Hwnd, std::unique_ptr<NativeWindow>>& natives) {
+    if ((flagsFor(hwnd) & Qt::WindowType_Mask) == Qt::Window) return nullptr;
+    auto shown = [&](Hwnd h) -> NativeWindow* {
+        auto it = natives.find(h);
+        return it != natives.end() && it->first != hwnd && it->second->isVisible() ? it->second.get() : nullptr;
+    };
+    if (NativeWindow* n = shown(getWindow(hwnd, GW_OWNER))) return n;
+    if (NativeWindow* n = shown(getActiveWindow())) return n;
+    for (const auto& [h, n] : natives)
+        if (NativeWindow* v = shown(h)) return v;
+    return nullptr;
 }
 
 void DesktopBackend::present() {
@@ -418,14 +569,18 @@ void DesktopBackend::present() {
         if (found == natives.end()) {
             if (!visible) continue;
             found = natives.emplace(h, std::make_unique<NativeWindow>(h, flagsFor(h))).first;
-            if (Hwnd owner = getWindow(h, GW_OWNER))
-                if (auto o = natives.find(owner); o != natives.end()) found->second->setTransientParent(o->second.get());
             dirty.insert(h);
         }
         NativeWindow& n = *found->second;
-        Rect r;
-        getWindowRect(h, &r);
-        n.place(r);
+        n.giveFlags(flagsFor(h));  // boxes the core took away or gave back
+        if (!n.transientParent())
+            if (NativeWindow* parent = parentFor(h, natives)) n.setTransientParent(parent);
+        if (n.followState()) {
+            Rect r, in = shownInsets(h);
+            getWindowRect(h, &r);
+            n.place({r.left + in.left, r.top + in.top, r.right - in.right, r.bottom - in.bottom});
+        }
+        n.managerMoveFresh = false;
         const std::string title = windowText(h);
         if (QString t = QString::fromStdString(sjisToUtf8(title)); n.title() != t) n.setTitle(t);
         if (visible != n.isVisible()) {
@@ -441,7 +596,7 @@ void DesktopBackend::present() {
     for (Hwnd h : todo) {
         auto found = natives.find(h);
         if (found == natives.end() || !found->second->isVisible() || !isWindow(h)) continue;
-        found->second->paintFrom(headless::composeWindow(h));
+        found->second->paintFrom(headless::composeWindow(h), shownInsets(h));
     }
     presenting = false;
 }

@@ -11,6 +11,8 @@
 #include <QUrl>
 #include <QWheelEvent>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
+#include <QCloseEvent>
 
 #include <unistd.h>
 
@@ -18,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "../tests/display/virtual_display.h"
+#include "kvtest/xvfb.h"
 #include "kvui/backend.h"
 #include "kvui/desktop.h"
 #include "kvui/window.h"
@@ -45,7 +47,9 @@ LResult probeProc(Hwnd h, uint32_t m, WParam w, LParam l) {
     case WM_CHAR:
     case WM_DROPFILES:
     case WM_MOVE:
+    case WM_SYSCOMMAND:
         g_seen.push_back({m, w, l});
+        if (m == WM_SYSCOMMAND && (w & 0xFFF0) != SC_CLOSE) return defWindowProc(h, m, w, l);
         if (m == WM_DROPFILES) {
             char name[256] = {};
             dragQueryFile(static_cast<Hdrop>(w), 0, name, sizeof name);
@@ -78,8 +82,7 @@ protected:
                                nullptr, 0, 0, nullptr);
         ASSERT_NE(probe, nullptr);
         pump();
-        for (QWindow* w : QGuiApplication::topLevelWindows())
-            if (w->title() == "probe") native = w;
+        native = nativeTitled("probe");
         ASSERT_NE(native, nullptr);
         for (int i = 0; i < 200 && !native->isExposed(); ++i) pump();
         ASSERT_TRUE(native->isExposed());
@@ -109,8 +112,13 @@ protected:
         return out;
     }
     void send(QEvent* e) { QCoreApplication::sendEvent(native, e); }
+    static QWindow* nativeTitled(const char* title) {
+        for (QWindow* w : QGuiApplication::topLevelWindows())
+            if (w->title() == title) return w;
+        return nullptr;
+    }
 
-    kvdesk_test::VirtualDisplay display;
+    kvtest::VirtualDisplay display;
     int argc = 1;
     char name[6] = "input";
     char* argv[2] = {name, nullptr};
@@ -199,6 +207,63 @@ TEST_F(DesktopInput, DroppedFilesArriveWithTheirPointAndWindowManagerMovesReachT
     EXPECT_EQ(r.left, 300);
     EXPECT_EQ(r.top, 250);
     EXPECT_EQ(r.width(), 200);
+}
+
+TEST_F(DesktopInput, TheWindowManagerDecoratesCaptionedFramesAndItsStatesReachTheCore) {
+    Hwnd framed = createWindowEx(0, "DesktopProbe", "framed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 50, 300, 200,
+                                 nullptr, 0, 0, nullptr);
+    pump();
+    QWindow* frame = nativeTitled("framed");
+    ASSERT_NE(frame, nullptr);
+    // The manager draws the caption and border: the native window shows what
+    // lies inside them. A captionless pop-up stays undecorated.
+    Rect r, in;
+    getWindowRect(framed, &r);
+    getFrameInsets(framed, &in);
+    EXPECT_GT(in.top, in.left);
+    EXPECT_EQ(frame->geometry(), QRect(r.left + in.left, r.top + in.top, r.width() - in.left - in.right,
+                                       r.height() - in.top - in.bottom));
+    EXPECT_FALSE(frame->flags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(frame->flags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(native->flags() & Qt::FramelessWindowHint);
+
+    // The manager's maximise, restore and minimise are carried out by the core.
+    struct Step {
+        Qt::WindowStates state;
+        WParam command;
+        bool zoomed, iconic;
+    };
+    const Step steps[] = {{Qt::WindowMaximized, SC_MAXIMIZE, true, false},
+                          {Qt::WindowNoState, SC_RESTORE, false, false},
+                          {Qt::WindowMinimized, SC_MINIMIZE, false, true},
+                          {Qt::WindowNoState, SC_RESTORE, false, false}};
+    for (const Step& step : steps) {
+        g_seen.clear();
+        const Qt::WindowStates before = frame->windowStates();
+        frame->setWindowStates(step.state);  // as the manager reports it
+        QWindowStateChangeEvent changed(before);
+        QCoreApplication::sendEvent(frame, &changed);
+        pump();
+        auto commands = seenOf(WM_SYSCOMMAND);
+        ASSERT_EQ(commands.size(), 1u) << step.command;
+        EXPECT_EQ(commands[0].wParam, step.command);
+        EXPECT_EQ(isZoomed(framed), step.zoomed) << step.command;
+        EXPECT_EQ(isIconic(framed), step.iconic) << step.command;
+    }
+    Rect after;
+    getWindowRect(framed, &after);
+    EXPECT_EQ(after, r);  // back where it was before the manager maximised it
+
+    // Its close button asks the core, which decides.
+    g_seen.clear();
+    QCloseEvent close;
+    QCoreApplication::sendEvent(frame, &close);
+    pump();
+    auto commands = seenOf(WM_SYSCOMMAND);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].wParam, static_cast<WParam>(SC_CLOSE));
+    EXPECT_TRUE(isWindow(framed));
+    destroyWindow(framed);
 }
 
 }  // namespace

@@ -105,7 +105,8 @@ BOOL TextOutA(HDC dc, int x, int y, const char* text, int length);
 BOOL TextOutW(HDC dc, int x, int y, const char16_t* text, int length);
 BOOL GetTextExtentPoint32A(HDC dc, const char* text, int length, SIZE* out);
 BOOL GetTextExtentPoint32W(HDC dc, const char16_t* text, int length, SIZE* out);
-// Advance widths of the characters first..last (single-byte codes for A).
+// Advance widths of the characters first..last: single-byte codes, or
+// double-byte ones as lead byte * 256 + trail byte.
 BOOL GetCharWidth32A(HDC dc, unsigned first, unsigned last, int* out);
 
 // length < 0: up to the terminator. Returns the height of the text drawn

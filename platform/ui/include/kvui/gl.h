@@ -4,7 +4,7 @@
 // Every GL window renders through EGL (Mesa, compatibility profile, no
 // window-system surface) into a framebuffer object: a front and a back
 // colour attachment and a depth attachment, all owned by the window and
-// sized to its client area. A swap copies back to front and composites the
+// sized to its client area from the moment the window is resized. A swap copies back to front and composites the
 // front into the window's Surface, where the backend and snapshots see it.
 //
 // Invariants
@@ -113,7 +113,8 @@ void finish();
 // glReadPixels from the read buffer of the current window.
 void readPixels(int x, int y, int width, int height, uint32_t format, uint32_t type, void* pixels);
 // Follows a change of the current window's client size (the attachments are
-// re-made, contents lost). Swaps and make-current call it themselves.
+// re-made, contents lost). Resizing a window does this at once, so a caller
+// need not; swaps and make-current check it too.
 void syncDrawable();
 
 // Display lists in the current context's space of numbers.

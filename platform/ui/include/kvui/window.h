@@ -211,7 +211,10 @@ std::vector<Hwnd> childWindows(Hwnd parent);  // direct children, top of z-order
 std::vector<Hwnd> topLevelWindows();          // top of z-order first
 Hwnd findWindow(const char* className, const char* title);
 
-bool showWindow(Hwnd hwnd, int command);  // returns whether the window was visible before
+// Returns whether the window was visible before. An overlapped window gets
+// its first WM_SIZE and WM_MOVE from its first show (pop-ups and children as
+// they are made).
+bool showWindow(Hwnd hwnd, int command);
 bool setWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy, uint32_t flags);
 bool moveWindow(Hwnd hwnd, int x, int y, int width, int height, bool repaint);
 bool bringWindowToTop(Hwnd hwnd);
@@ -221,6 +224,11 @@ bool clientToScreen(Hwnd hwnd, Point* p);
 bool screenToClient(Hwnd hwnd, Point* p);
 int mapWindowPoints(Hwnd from, Hwnd to, Point* points, int count);
 bool adjustWindowRectEx(Rect* rect, uint32_t style, bool menu, uint32_t exStyle);
+// How far the window's own frame (border and caption, without the menu bar,
+// scroll bars or client edge) reaches in from each side of its rectangle.
+// A backend whose window manager decorates a top-level window shows what lies
+// inside, so the client and menu-bar layout stays the core's.
+bool getFrameInsets(Hwnd hwnd, Rect* insets);
 Hwnd windowFromPoint(Point screen);
 Hwnd childWindowFromPoint(Hwnd parent, Point client);
 bool isWindowVisible(Hwnd hwnd);  // the window and all its ancestors

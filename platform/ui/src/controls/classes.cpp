@@ -10,6 +10,9 @@ void registerToolTipClass();
 void forgetScrollBars(Hwnd hwnd);
 void resetScrollBars();
 void resetToolTips();
+void registerStandardControls();
+void forgetStandardControls(Hwnd hwnd);
+void resetStandardControls();
 }  // namespace controls
 
 namespace core {
@@ -18,17 +21,20 @@ void registerControlClasses() {
     menu::registerMenuClass();
     controls::registerScrollBarClass();
     controls::registerToolTipClass();
+    controls::registerStandardControls();
 }
 
 void forgetWindowExtras(Hwnd hwnd) {
     menu::forgetMenusOf(hwnd);
     controls::forgetScrollBars(hwnd);
+    controls::forgetStandardControls(hwnd);
 }
 
 void resetExtras() {
     menu::resetMenus();
     controls::resetScrollBars();
     controls::resetToolTips();
+    controls::resetStandardControls();
 }
 
 }  // namespace core

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/caption.h"
 #include "core/state.h"
 #include "menu/hooks.h"
 
@@ -29,26 +30,21 @@ int hitTest(Window& w, Point screen) {
             return (p.y < corner) ? HTTOPRIGHT : (p.y >= height - corner ? HTBOTTOMRIGHT : HTRIGHT);
         }
     }
-    Rect in = nonClientInsets(style & ~(WS_VSCROLL | WS_HSCROLL), w.exStyle & ~(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE), false);
-    int edge = in.left;
     if ((style & WS_CAPTION) == WS_CAPTION) {
-        int capH = (w.exStyle & WS_EX_TOOLWINDOW) ? getSystemMetrics(SM_CYSMCAPTION) : getSystemMetrics(SM_CYCAPTION);
-        if (p.y >= edge && p.y < edge + capH && p.x >= edge && p.x < width - edge) {
+        const CaptionLayout cap = captionLayout(w);
+        // The caption's rows, one below the band as drawn.
+        const Rect rows{cap.bar.left, cap.bar.top, cap.bar.right, cap.bar.bottom + 1};
+        if (rows.contains(p)) {
             if (style & WS_SYSMENU) {
-                int bs = capH - 4;
-                int x = width - edge - 2 - bs;
-                if (p.x >= x) return HTCLOSE;
-                if (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) {
-                    x -= bs + 2;
-                    if (p.x >= x) return HTMAXBUTTON;
-                    x -= bs;
-                    if (p.x >= x) return HTMINBUTTON;
-                }
-                if (p.x < edge + capH) return HTSYSMENU;
+                // Each button answers from its left edge to the next one.
+                if (p.x >= cap.close.left) return HTCLOSE;
+                if (!cap.maximize.empty() && p.x >= cap.maximize.left) return HTMAXBUTTON;
+                if (!cap.minimize.empty() && p.x >= cap.minimize.left) return HTMINBUTTON;
+                if (p.x < rows.left + rows.height()) return HTSYSMENU;
             }
             return HTCAPTION;
         }
-        if (!(style & WS_CHILD) && w.idOrMenu && p.y >= edge + capH && p.y < edge + capH + getSystemMetrics(SM_CYMENU))
+        if (!(style & WS_CHILD) && w.idOrMenu && p.y >= rows.bottom && p.y < rows.bottom + getSystemMetrics(SM_CYMENU))
             return HTMENU;
     }
     if ((style & WS_VSCROLL) && p.x >= w.client.right && p.y >= w.client.top && p.y < w.client.bottom) return HTVSCROLL;

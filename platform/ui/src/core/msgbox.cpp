@@ -22,6 +22,7 @@ namespace {
 constexpr const char* kBoxClass = "KvMessageBox";
 constexpr const char* kButtonClass = "KvMessageBoxButton";
 constexpr const char* kTextClass = "KvMessageBoxText";
+constexpr const char* kIconClass = "KvMessageBoxIcon";  // its text names the icon
 constexpr uint32_t kMsgAnswer = WM_USER + 0x7A1;
 
 struct BoxData {
@@ -105,6 +106,39 @@ LResult buttonProc(Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam) {
     return 0;
 }
 
+// The icon's name (its window text) and its colour and letter.
+const char* iconName(uint32_t type) {
+    switch (type & MB_ICONMASK) {
+    case MB_ICONHAND: return "error";
+    case MB_ICONQUESTION: return "question";
+    case MB_ICONEXCLAMATION: return "warning";
+    case MB_ICONASTERISK: return "information";
+    default: return nullptr;
+    }
+}
+
+LResult iconProc(Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam) {
+    if (message != WM_PAINT) return defWindowProc(hwnd, message, wParam, lParam);
+    PaintStruct ps;
+    beginPaint(hwnd, &ps);
+    const std::string name = windowText(hwnd);
+    const uint32_t colour = name == "error" ? 0xC00000 : name == "warning" ? 0xE0A000 : 0x2060C0;
+    const char* letter = name == "error" ? "x" : name == "warning" ? "!" : name == "question" ? "?" : "i";
+    if (Surface* s = windowSurface(hwnd)) {
+        const Point o = clientOrigin(hwnd);
+        Rect r;
+        getClientRect(hwnd, &r);
+        const int cx = r.width() / 2, cy = r.height() / 2, radius = std::min(cx, cy);
+        for (int y = 0; y < r.height(); ++y)
+            for (int x = 0; x < r.width(); ++x)
+                if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius && s->contains(o.x + x, o.y + y))
+                    s->set(o.x + x, o.y + y, colour);
+        drawLabel(*s, offset(r, o.x, o.y), letter, rgb(255, 255, 255));
+    }
+    endPaint(hwnd, &ps);
+    return 0;
+}
+
 LResult textProc(Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam) {
     if (message != WM_PAINT) return defWindowProc(hwnd, message, wParam, lParam);
     paintText(hwnd, drawParagraph, COLOR_WINDOWTEXT);
@@ -125,6 +159,7 @@ void registerMessageBoxClasses() {
     registerBoxClass(kBoxClass, boxProc, true);
     registerBoxClass(kButtonClass, buttonProc, true);
     registerBoxClass(kTextClass, textProc, false);
+    registerBoxClass(kIconClass, iconProc, false);
 }
 
 }  // namespace core
@@ -215,7 +250,10 @@ int messageBox(Hwnd owner, const char* text, const char* caption, uint32_t type)
     int answer = kNoAnswer;
     if (box) {
         setWindowLongPtr(box, GWLP_USERDATA, reinterpret_cast<intptr_t>(&data));
-        createWindowEx(0, kTextClass, text ? text : "", WS_CHILD | WS_VISIBLE, gap, gap, contentW - 2 * gap,
+        const char* icon = iconName(type);
+        const int iconSize = icon ? 32 : 0, textX = icon ? 2 * gap + iconSize : gap;
+        if (icon) createWindowEx(0, kIconClass, icon, WS_CHILD | WS_VISIBLE, gap, gap, iconSize, iconSize, box, 0xFFFE, 0, nullptr);
+        createWindowEx(0, kTextClass, text ? text : "", WS_CHILD | WS_VISIBLE, textX, gap, contentW - textX - gap,
                        contentH - buttonH - 3 * gap, box, 0xFFFF, 0, nullptr);
         int bx = (contentW - static_cast<int>(ids.size()) * (buttonW + gap) + gap) / 2;
         Hwnd defButton = nullptr;

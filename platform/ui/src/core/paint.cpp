@@ -9,6 +9,7 @@
 //    and some window has an update area, parents before their children.
 #include <algorithm>
 
+#include "core/caption.h"
 #include "core/frametext.h"
 #include "core/state.h"
 #include "menu/hooks.h"
@@ -25,9 +26,6 @@ void invalidateClient(Window& w, const Rect* r, bool erase) {
     if (erase) w.eraseNeeded = true;
 }
 
-namespace {
-uint32_t sysPixel(int index) { return pixelFromColorRef(getSysColor(index)); }
-
 void fillRect(Surface& s, Rect r, uint32_t px) {
     r = intersect(r, {0, 0, s.width, s.height});
     for (int y = r.top; y < r.bottom; ++y) std::fill(s.row(y) + r.left, s.row(y) + r.right, px);
@@ -39,6 +37,9 @@ void frameRect(Surface& s, Rect r, uint32_t topLeft, uint32_t bottomRight) {
     fillRect(s, {r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);
     fillRect(s, {r.right - 1, r.top, r.right, r.bottom}, bottomRight);
 }
+
+namespace {
+uint32_t sysPixel(int index) { return pixelFromColorRef(getSysColor(index)); }
 
 bool resolveBackground(const Window& w, uint32_t* colorRef) {
     uintptr_t bg = w.cls->info.background;
@@ -76,26 +77,24 @@ void paintNonClient(Hwnd hwnd) {
             frameRect(s, in, sysPixel(COLOR_WINDOWFRAME), sysPixel(COLOR_WINDOWFRAME));
         }
     }
-    Rect insets = nonClientInsets(style & ~(WS_VSCROLL | WS_HSCROLL), ex & ~(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE), false);
     if ((style & WS_CAPTION) == WS_CAPTION) {
-        int capH = (ex & WS_EX_TOOLWINDOW) ? getSystemMetrics(SM_CYSMCAPTION) : getSystemMetrics(SM_CYCAPTION);
-        int edge = insets.left;
-        Rect cap{edge, edge, all.right - edge, edge + capH - 1};
-        fillRect(s, cap, sysPixel(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
-        int textRight = cap.right - 2;
+        const CaptionLayout cap = captionLayout(*w);
+        fillRect(s, cap.bar, sysPixel(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+        int textLeft = cap.bar.left + 4, textRight = cap.bar.right - 2;
         if (style & WS_SYSMENU) {
-            int bs = capH - 4;
-            int x = cap.right - 2 - bs;
-            int n = 1 + ((style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) ? 2 : 0);
-            for (int i = 0; i < n; ++i) {
-                Rect b{x, cap.top + 2, x + bs, cap.top + 2 + bs - 2};
-                fillRect(s, b, sysPixel(COLOR_BTNFACE));
-                frameRect(s, b, sysPixel(COLOR_BTNHIGHLIGHT), sysPixel(COLOR_3DDKSHADOW));
-                textRight = x - 2;
-                x -= bs + (i == 0 ? 2 : 0);
-            }
+            drawSystemIcon(s, cap.icon);
+            textLeft = cap.icon.right + 3;
+            drawCaptionButton(s, cap.close, CaptionGlyph::Close, true);
+            const bool maximized = (style & WS_MAXIMIZE) != 0, minimized = (style & WS_MINIMIZE) != 0;
+            drawCaptionButton(s, cap.maximize, maximized ? CaptionGlyph::Restore : CaptionGlyph::Maximize,
+                              (style & WS_MAXIMIZEBOX) != 0);
+            drawCaptionButton(s, cap.minimize, minimized ? CaptionGlyph::Restore : CaptionGlyph::Minimize,
+                              (style & WS_MINIMIZEBOX) != 0);
+            for (const Rect& b : {cap.close, cap.maximize, cap.minimize})
+                if (!b.empty()) textRight = std::min(textRight, b.left - 2);
         }
-        drawCaptionText(s, {cap.left + 4, cap.top, textRight, cap.bottom}, w->text,
+        const Rect textArea{textLeft, cap.bar.top, textRight, cap.bar.bottom};
+        drawCaptionText(s, textArea, w->text,
                         getSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
         if (!(w = find(hwnd))) return;
     }

@@ -70,6 +70,7 @@ struct Window {
     uint32_t layeredFlags = 0;
     bool destroying = false;
     bool created = false;
+    bool needSize = false;  // an overlapped window learns its size and place at its first show
     std::unique_ptr<MdiClientData> mdi;
 };
 
@@ -184,6 +185,7 @@ uint32_t nowMs();
 
 // Geometry helpers (window.cpp).
 Rect nonClientInsets(uint32_t style, uint32_t exStyle, bool menu);
+Rect frameInsets(const Window& w);  // border and caption alone
 Point clientScreenOrigin(const Window& w);  // screen position of the client area's top-left
 Rect windowScreenRect(const Window& w);
 bool isTopLevel(const Window& w);
@@ -195,6 +197,8 @@ void raiseOwnedAbove(Hwnd owner);
 void removeFromParent(Window& w);
 
 // Painting (paint.cpp).
+void fillRect(Surface& s, Rect r, uint32_t px);  // clipped to the surface
+void frameRect(Surface& s, Rect r, uint32_t topLeft, uint32_t bottomRight);
 void invalidateClient(Window& w, const Rect* r, bool erase);
 void paintNonClient(Hwnd hwnd);
 bool eraseBackground(Hwnd hwnd, const Rect& area);

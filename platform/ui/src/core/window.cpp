@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "core/state.h"
+#include "kvui/controls.h"
 #include "menu/hooks.h"
 #include "hlwaz/codepage.h"
 #include "kvsys/prompt.h"
@@ -96,6 +97,10 @@ Rect nonClientInsets(uint32_t style, uint32_t exStyle, bool menu) {
     if (style & WS_VSCROLL) in.right += getSystemMetrics(SM_CXVSCROLL);
     if (style & WS_HSCROLL) in.bottom += getSystemMetrics(SM_CYHSCROLL);
     return in;
+}
+
+Rect frameInsets(const Window& w) {
+    return nonClientInsets(w.style & ~(WS_VSCROLL | WS_HSCROLL), w.exStyle & ~(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE), false);
 }
 
 Point clientScreenOrigin(const Window& w) {
@@ -286,6 +291,17 @@ int getClassName(Hwnd hwnd, char* buffer, int capacity) {
 
 bool isWindow(Hwnd hwnd) { return find(hwnd) != nullptr; }
 
+namespace {
+// WM_SIZE of the window's state and WM_MOVE of its client origin.
+void sendSizeAndMove(Hwnd hwnd) {
+    Window* w = find(hwnd);
+    if (!w) return;
+    const uint32_t type = (w->style & WS_MINIMIZE) ? SIZE_MINIMIZED : (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+    sendMessage(hwnd, WM_SIZE, type, makeLParam(w->client.width(), w->client.height()));
+    if ((w = find(hwnd))) sendMessage(hwnd, WM_MOVE, 0, makeLParam(w->rect.left + w->client.left, w->rect.top + w->client.top));
+}
+}  // namespace
+
 Hwnd getDesktopWindow() { return desktopWindow().handle; }
 
 Hwnd createWindowEx(uint32_t exStyle, std::string_view clsName, const char* name, uint32_t style, int x, int y,
@@ -392,11 +408,10 @@ Hwnd createWindowEx(uint32_t exStyle, std::string_view clsName, const char* name
     Window* ww = find(hwnd);
     if (!ww) return nullptr;
     ww->created = true;
-    sendMessage(hwnd, WM_SIZE, SIZE_RESTORED, makeLParam(ww->client.width(), ww->client.height()));
-    if ((ww = find(hwnd))) {
-        Point o{ww->rect.left + ww->client.left, ww->rect.top + ww->client.top};
-        sendMessage(hwnd, WM_MOVE, 0, makeLParam(o.x, o.y));
-    }
+    if (style & (WS_CHILD | WS_POPUP))
+        sendSizeAndMove(hwnd);
+    else
+        ww->needSize = true;
     if ((style & WS_CHILD) && !(exStyle & WS_EX_NOPARENTNOTIFY) && find(hwnd))
         sendMessage(parent, WM_PARENTNOTIFY, makeWParam(WM_CREATE, static_cast<int>(menuOrId)), reinterpret_cast<LParam>(hwnd));
     if (!find(hwnd)) return nullptr;
@@ -623,6 +638,13 @@ std::string windowText(Hwnd hwnd) {
 
 std::u16string windowTextW(Hwnd hwnd) {
     if (!find(hwnd)) return {};
+    // A window that keeps UTF-16 (an edit) answers in UTF-16.
+    if (const LResult units = sendMessage(hwnd, WM_KV_GETTEXTLENGTHW, 0, 0); units > 0) {
+        std::u16string wide(static_cast<size_t>(units), u'\0');
+        const LResult got = sendMessage(hwnd, WM_KV_GETTEXTW, static_cast<WParam>(units), reinterpret_cast<LParam>(wide.data()));
+        wide.resize(got > 0 ? static_cast<size_t>(got - 1) : 0);
+        return wide;
+    }
     int n = getWindowTextLength(hwnd);
     std::string text(static_cast<size_t>(n) + 1, '\0');
     text.resize(static_cast<size_t>(getWindowText(hwnd, text.data(), n + 1)));
@@ -630,6 +652,10 @@ std::u16string windowTextW(Hwnd hwnd) {
 }
 
 bool setWindowTextW(Hwnd hwnd, std::u16string_view text) {
+    if (!find(hwnd)) return false;
+    const std::u16string terminated(text);
+    if (const LResult r = sendMessage(hwnd, WM_KV_SETTEXTW, 0, reinterpret_cast<LParam>(terminated.c_str())); r > 0)
+        return r == 2;
     std::string sjis = kv::codepage::utf16ToSjis(text);
     return setWindowText(hwnd, sjis.c_str());
 }
@@ -809,6 +835,13 @@ bool adjustWindowRectEx(Rect* rect, uint32_t style, bool menu, uint32_t exStyle)
     return true;
 }
 
+bool getFrameInsets(Hwnd hwnd, Rect* insets) {
+    Window* w = find(hwnd);
+    if (!w || !insets) return false;
+    *insets = frameInsets(*w);
+    return true;
+}
+
 namespace {
 // A layered window lets the mouse through where it is see-through: its key
 // colour, or everywhere when it is WS_EX_TRANSPARENT.
@@ -978,6 +1011,7 @@ bool setWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy, uin
         resizeSurface(*w, true);
         w->ncPaintNeeded = true, state().paintMaybe = true;
         bool clientSized = w->client.width() != oldClient.width() || w->client.height() != oldClient.height();
+        if (clientSized) glClientResized(hwnd);
         uint32_t cs = w->cls->info.style;
         if (clientSized && (cs & (CS_HREDRAW | CS_VREDRAW))) {
             invalidateClient(*w, nullptr, true);
@@ -1122,6 +1156,11 @@ bool showWindow(Hwnd hwnd, int command) {
     setWindowPos(hwnd, HWND_TOP, r.left, r.top, r.width(), r.height(), flags);
     if (stateChanged) mdiChildStateChanged(hwnd);
     if (!(w = find(hwnd))) return wasVisible;
+    if (w->needSize) {
+        w->needSize = false;
+        sendSizeAndMove(hwnd);
+        if (!(w = find(hwnd))) return wasVisible;
+    }
     bool topLevel = isTopLevel(*w);
     // Owned windows go away while their owner is minimized and come back with it.
     if (topLevel && stateChanged) {

@@ -52,8 +52,9 @@ Axis mapAxis(int dstLen, int srcLen, bool flip, bool combine, int u0, int u1) {
             a.first[i] = static_cast<int>(f);
             a.count[i] = static_cast<int>(std::max<int64_t>(1, l - f));
         } else {
-            // Nearest: the source pixel under the destination pixel's centre.
-            a.first[i] = static_cast<int>(((2 * v + 1) * srcLen) / (2 * static_cast<int64_t>(dstLen)));
+            // The first source pixel of the run the destination pixel covers,
+            // so that a shrunken picture does not shift against its origin.
+            a.first[i] = static_cast<int>(v * srcLen / dstLen);
         }
     }
     return a;

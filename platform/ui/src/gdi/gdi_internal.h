@@ -118,6 +118,10 @@ struct DeviceContext {
     // A window DC asks whether its window (and so its surface) still exists.
     bool (*ownerAlive)(const void* owner) = nullptr;
     const void* owner = nullptr;
+    // A window DC takes its origin and bounds from its window each time it
+    // draws, so that one held across a move or resize follows the window.
+    void (*follow)(DeviceContext* dc) = nullptr;
+    bool clientArea = false;
     POINT surfaceOrigin{};
     RECT surfaceBounds{};
     DcState st;

@@ -7,6 +7,7 @@
 //  - A DC always has a pen, brush, font, palette and (memory DC) bitmap
 //    selected: its defaults are stock objects.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -308,17 +309,19 @@ BOOL RestoreDC(HDC dc, int level) {
     return 1;
 }
 
+// Every DC is one of the display: its resolution and size are the screen's,
+// whatever window or bitmap it draws into.
 int GetDeviceCaps(HDC dc, int index) {
     if (!liveDC(dc)) return 0;
-    Surface* s = DCSurface(dc);
     bool mono = dc->memory && dc->st.bitmap && dc->st.bitmap->mono;
+    const ScreenInfo screen = screenInfo();
     switch (index) {
         case DRIVERVERSION: return 0x4000;
         case TECHNOLOGY: return DT_RASDISPLAY;
-        case HORZRES: return s ? s->width : 0;
-        case VERTRES: return s ? s->height : 0;
-        case HORZSIZE: return s ? (s->width * 254 + 480) / 960 : 0;   // 96 pixels per inch
-        case VERTSIZE: return s ? (s->height * 254 + 480) / 960 : 0;
+        case HORZRES: return screen.width;
+        case VERTRES: return screen.height;
+        case HORZSIZE: return static_cast<int>(std::lround(screen.widthMm));
+        case VERTSIZE: return static_cast<int>(std::lround(screen.heightMm));
         case BITSPIXEL: return mono ? 1 : 32;
         case PLANES: return 1;
         case NUMCOLORS: return mono ? 2 : -1;
@@ -572,6 +575,7 @@ Target targetOf(DeviceContext* dc) {
         bounds = RECT{0, 0, bm->width, bm->height};
     } else {
         if (dc->ownerAlive && !dc->ownerAlive(dc->owner)) return Target{};   // its window is gone
+        if (dc->follow) dc->follow(dc);
         Surface* s = dc->surface;
         if (s->pixels.empty()) return Target{};
         RECT sb = intersect(dc->surfaceBounds, RECT{0, 0, s->width, s->height});

@@ -850,13 +850,14 @@ BOOL GetTextExtentPoint32W(HDC dc, const char16_t* text, int length, SIZE* out) 
 }
 
 BOOL GetCharWidth32A(HDC hdc, unsigned first, unsigned last, int* out) {
-    if (!isLiveDC(hdc) || !out || last < first || last > 0xFF) return 0;
+    if (!isLiveDC(hdc) || !out || last < first || last > 0xFFFF) return 0;
     std::lock_guard g(engineLock);
     Realized* r = fontOf(hdc);
     if (!r) return 0;
     for (unsigned c = first; c <= last; ++c) {
-        char b = static_cast<char>(c);
-        std::u16string u = fromSjis(&b, 1);
+        // A code above 0xFF is a double-byte character: lead byte high.
+        const char bytes[2] = {static_cast<char>(c > 0xFF ? c >> 8 : c), static_cast<char>(c & 0xFF)};
+        std::u16string u = fromSjis(c > 0xFF ? bytes : bytes + 1, c > 0xFF ? 2 : 1);
         char32_t cp = u.empty() ? U'?' : u[0];
         out[c - first] = glyphOf(*r, cp).step;
     }

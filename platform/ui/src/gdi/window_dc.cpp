@@ -3,6 +3,7 @@
 // Invariants
 //  - Every DC handed out by GetDC, GetWindowDC or BeginPaint is listed with
 //    its window until it is released, so ReleaseDC refuses a foreign DC.
+//  - A window DC draws where its window is now, however long it is held.
 //  - A system-colour brush reads the colour when it draws, not when made.
 #include <algorithm>
 #include <map>
@@ -18,24 +19,36 @@ std::map<const DeviceContext*, Hwnd>& windowDcs() {
     return *m;
 }
 
+// Origin and bounds of a window DC as the window is now: its client area or
+// the whole window.
+void placeOnWindow(DeviceContext* dc) {
+    auto hwnd = static_cast<Hwnd>(const_cast<void*>(dc->owner));
+    Surface* s = windowSurface(hwnd);
+    if (!s) return;
+    dc->surface = s;
+    dc->surfaceOrigin = POINT{0, 0};
+    dc->surfaceBounds = RECT{0, 0, s->width, s->height};
+    Rect c;
+    if (!dc->clientArea || !getClientRect(hwnd, &c)) return;
+    Point o = clientOrigin(hwnd);
+    dc->surfaceOrigin = POINT{o.x, o.y};
+    dc->surfaceBounds = RECT{o.x, o.y, o.x + c.width(), o.y + c.height()};
+}
+
 HDC makeWindowDc(Hwnd hwnd, bool client) {
     InstallGdiBrushResolver();
     Surface* s = windowSurface(hwnd);
     if (!s) return nullptr;
-    POINT origin{};
-    RECT bounds{0, 0, s->width, s->height};
-    if (client) {
-        Point o = clientOrigin(hwnd);
-        Rect c;
-        if (!getClientRect(hwnd, &c)) return nullptr;
-        origin = POINT{o.x, o.y};
-        bounds = RECT{o.x, o.y, o.x + c.width(), o.y + c.height()};
-    }
-    HDC dc = CreateSurfaceDC(s, origin, &bounds);
+    Rect c;
+    if (client && !getClientRect(hwnd, &c)) return nullptr;
+    HDC dc = CreateSurfaceDC(s);
     if (dc) {
         windowDcs()[dc] = hwnd;
         dc->owner = hwnd;
         dc->ownerAlive = [](const void* w) { return isWindow(static_cast<Hwnd>(const_cast<void*>(w))); };
+        dc->clientArea = client;
+        dc->follow = placeOnWindow;
+        placeOnWindow(dc);
     }
     return dc;
 }

@@ -29,6 +29,7 @@
 
 #include "gdi/gdi_internal.h"
 #include "kvui/gl.h"
+#include "menu/hooks.h"
 
 namespace kvui {
 
@@ -480,6 +481,20 @@ void deleteSpaceLists(ListSpace& space) {
 }
 
 }  // namespace
+
+// A window's drawable follows its client size when the window is resized,
+// as a window-system surface would: the current context, when it draws
+// there, stays bound on the new attachments; any other context re-attaches
+// when it next binds.
+void core::glClientResized(Hwnd hwnd) {
+    auto it = st().drawables.find(hwnd);
+    if (it == st().drawables.end()) return;
+    GlTarget t;
+    t.key = hwnd;
+    t.hwnd = hwnd;
+    t.format = it->second.format;
+    onTarget(t, [](Drawable&, Fbo&) {});
+}
 
 // ---- pixel formats -------------------------------------------------------------
 

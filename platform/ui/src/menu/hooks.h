@@ -1,6 +1,7 @@
-// What the window core asks of the menus, the scroll bars and the tool tips:
-// drawing their parts of the non-client area, entering their tracking loops
-// from the default procedure, and forgetting a window that goes.
+// What the window core asks of the menus, the scroll bars, the tool tips and
+// OpenGL: drawing their parts of the non-client area, entering their tracking
+// loops from the default procedure, forgetting a window that goes, and
+// following a change of a window's size.
 #pragma once
 #include <cstddef>
 
@@ -35,5 +36,9 @@ void forgetWindowExtras(Hwnd hwnd);
 void mdiChildStateChanged(Hwnd child);
 // resetWindowSystem: every menu and control state goes.
 void resetExtras();
+
+// A window's client area changed size: its OpenGL attachments follow at
+// once, so that what is drawn from now on lands at the new size.
+void glClientResized(Hwnd hwnd);
 
 }  // namespace kvui::core

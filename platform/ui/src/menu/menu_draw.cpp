@@ -2,6 +2,7 @@
 // and the menu colours of the system.
 #include <algorithm>
 
+#include "core/caption.h"
 #include "core/state.h"
 #include "kvui/font.h"
 #include "kvui/gdi.h"
@@ -82,7 +83,7 @@ void drawArrow(Surface& s, Rect cell, uint32_t px) {
 Rect barRect(Hwnd hwnd) {
     core::Window* w = core::find(hwnd);
     if (!w || (w->style & WS_CHILD) || !w->idOrMenu || (w->style & WS_MINIMIZE)) return {};
-    Rect in = core::nonClientInsets(w->style & ~(WS_VSCROLL | WS_HSCROLL), w->exStyle & ~(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE), false);
+    Rect in = core::frameInsets(*w);
     int capH = 0;
     if ((w->style & WS_CAPTION) == WS_CAPTION)
         capH = (w->exStyle & WS_EX_TOOLWINDOW) ? getSystemMetrics(SM_CYSMCAPTION) : getSystemMetrics(SM_CYCAPTION);
@@ -164,19 +165,10 @@ void drawBar(Hwnd hwnd, Surface& s, int selected, bool) {
     }
     if (lay.mdiChild) {
         // The maximized child's system menu and its three buttons.
-        Rect icon = offset(lay.childIcon, bar.left, bar.top);
-        fill(s, {icon.left + 3, icon.top + 3, icon.right - 3, icon.bottom - 3}, sysPixel(COLOR_ACTIVECAPTION));
-        for (Rect b : {lay.childMin, lay.childRestore, lay.childClose}) {
-            b = offset(b, bar.left, bar.top);
-            fill(s, b, sysPixel(COLOR_3DDKSHADOW));
-            fill(s, {b.left, b.top, b.right - 1, b.bottom - 1}, sysPixel(COLOR_BTNHIGHLIGHT));
-            fill(s, {b.left + 1, b.top + 1, b.right - 1, b.bottom - 1}, sysPixel(COLOR_BTNFACE));
-        }
-        Rect c = offset(lay.childClose, bar.left, bar.top);
-        for (int i = 3; i < c.width() - 4; ++i) {
-            fill(s, {c.left + i, c.top + i, c.left + i + 1, c.top + i + 1}, sysPixel(COLOR_BTNTEXT));
-            fill(s, {c.right - 1 - i, c.top + i, c.right - i, c.top + i + 1}, sysPixel(COLOR_BTNTEXT));
-        }
+        core::drawSystemIcon(s, offset(lay.childIcon, bar.left, bar.top));
+        core::drawCaptionButton(s, offset(lay.childMin, bar.left, bar.top), core::CaptionGlyph::Minimize, true);
+        core::drawCaptionButton(s, offset(lay.childRestore, bar.left, bar.top), core::CaptionGlyph::Restore, true);
+        core::drawCaptionButton(s, offset(lay.childClose, bar.left, bar.top), core::CaptionGlyph::Close, true);
     }
 }
 

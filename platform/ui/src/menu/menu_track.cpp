@@ -540,7 +540,7 @@ Point systemMenuPoint(Hwnd hwnd) {
     core::Window* w = core::find(hwnd);
     Rect r = screenRectOf(hwnd);
     if (!w) return {r.left, r.top};
-    Rect in = core::nonClientInsets(w->style & ~(WS_VSCROLL | WS_HSCROLL), w->exStyle & ~(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE), false);
+    Rect in = core::frameInsets(*w);
     int capH = (w->style & WS_CAPTION) == WS_CAPTION ? ((w->exStyle & WS_EX_TOOLWINDOW) ? getSystemMetrics(SM_CYSMCAPTION) : getSystemMetrics(SM_CYCAPTION)) : 0;
     return {r.left + in.left, r.top + in.left + capH};
 }

@@ -1,6 +1,7 @@
 // The paint cycle and the headless pictures: update areas, erasing with the
 // class background, paint order, the drawn frame, composites and PNG files.
 #include "fixture.h"
+#include "kvtest/reference.h"
 #include "kvtest/tempdir.h"
 
 namespace kvtest_ui {
@@ -169,6 +170,44 @@ TEST_F(Paint, TheFrameShowsTheActiveCaption) {
     setActiveWindow(a);
     EXPECT_EQ(captionPixel(a), pixelFromColorRef(getSysColor(COLOR_ACTIVECAPTION)));
     EXPECT_EQ(captionPixel(b), pixelFromColorRef(getSysColor(COLOR_INACTIVECAPTION)));
+}
+
+TEST_F(Paint, CaptionsCarryTheirButtonSymbolsAndTheSystemIcon) {
+    // The caption band of each window against a reference picture: the
+    // system-menu icon at the left, the title, and minimise, maximise (or
+    // restore, greyed without its box) and close symbols at the right.
+    struct Case {
+        const char* picture;
+        uint32_t style, ex;
+        int show;
+    };
+    const Case cases[] = {
+        {"caption-boxes.png", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, SW_SHOWNORMAL},
+        {"caption-maximized.png", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, SW_SHOWMAXIMIZED},
+        {"caption-max-box-only.png", WS_OVERLAPPED | WS_SYSMENU | WS_MAXIMIZEBOX | WS_VISIBLE, 0, SW_SHOWNORMAL},
+        {"caption-tool.png", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, WS_EX_TOOLWINDOW, SW_SHOWNORMAL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        Hwnd w = createWindowEx(c.ex, "TestWindow", "Kelvane", c.style, 10, 10, 240, 90, nullptr, 0, 0, nullptr);
+        ASSERT_NE(w, nullptr);
+        showWindow(w, c.show);
+        pumpAll();
+        Rect r, in;
+        getWindowRect(w, &r);
+        getFrameInsets(w, &in);
+        const Surface& s = *windowSurface(w);
+        // The band's right end, where the buttons are, and its left end with icon and title.
+        const int height = in.top - in.left, width = 120;
+        Surface band(2 * width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                band.set(x, y, s.at(in.left + x, in.left + y));
+                band.set(width + x, y, s.at(r.width() - in.right - width + x, in.left + y));
+            }
+        EXPECT_TRUE(kvtest::matchesReference(band, KV_TEST_DATA "/" + std::string(c.picture), 0, 0));
+        destroyWindow(w);
+    }
 }
 
 TEST_F(Paint, ListingShowsEveryWindowWithItsState) {

@@ -32,10 +32,30 @@ TEST_F(Windows, ClassesRegisterOnceAndAreFoundWithoutCase) {
 }
 
 TEST_F(Windows, CreationSendsTheCustomarySequence) {
+    // An overlapped window learns its size and place at its first show, a
+    // pop-up or child as it is made.
+    const struct {
+        uint32_t style;
+        std::vector<uint32_t> created, firstShow;
+    } cases[] = {
+        {WS_OVERLAPPEDWINDOW, {WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE}, {WM_SIZE, WM_MOVE}},
+        {WS_POPUP | WS_CAPTION, {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE}, {}},
+    };
+    for (const auto& c : cases) {
+        seen().clear();
+        Hwnd made = topLevel(50, 60, 300, 200, c.style);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(messagesOf(made), c.created) << std::hex << c.style;
+        for (int show = 0; show < 2; ++show) {  // the second show sends none
+            seen().clear();
+            showWindow(made, show ? SW_HIDE : SW_SHOWNORMAL);
+            showWindow(made, SW_SHOWNORMAL);
+            EXPECT_EQ(messagesOf(made, {WM_SIZE, WM_MOVE}), show ? std::vector<uint32_t>{} : c.firstShow);
+        }
+        destroyWindow(made);
+    }
+    seen().clear();
     Hwnd w = topLevel(50, 60, 300, 200, WS_OVERLAPPEDWINDOW);
-    ASSERT_NE(w, nullptr);
-    const std::vector<uint32_t> expected = {WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE};
-    EXPECT_EQ(messagesOf(w), expected);
     EXPECT_EQ(windowText(w), "top");
     // A child tells its parent.
     seen().clear();

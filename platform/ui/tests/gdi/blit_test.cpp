@@ -6,7 +6,6 @@
 namespace kvgditest {
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
 
 // Source, destination and pattern of the worked table (pixels 0xRRGGBB).
 constexpr uint32_t kS[4] = {0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF};
@@ -127,7 +126,7 @@ TEST(GdiBlit, StretchModesDecideHowShrunkPixelsCombine) {
     } cases[] = {
         {BLACKONWHITE, 0x000000, 0x000000},   // AND
         {WHITEONBLACK, 0xFFFFFF, 0xC0C0C0},   // OR
-        {COLORONCOLOR, 0x0F0F0F, 0x404040},   // nearest: the second of each pair
+        {COLORONCOLOR, 0xF0F0F0, 0x808080},   // the first of each pair
         {HALFTONE, 0x7F7F7F, 0x606060},       // average
     };
     for (const auto& c : cases) {
@@ -138,6 +137,12 @@ TEST(GdiBlit, StretchModesDecideHowShrunkPixelsCombine) {
         EXPECT_EQ(dst.at(0, 0), c.left) << "mode " << c.mode;
         EXPECT_EQ(dst.at(1, 0), c.right) << "mode " << c.mode;
     }
+    // Two by two to one: the top-left pixel, so a halved picture keeps its origin.
+    Canvas src(2, 2), dst(1, 1);
+    load(src, kS);
+    SetStretchBltMode(dst.dc(), COLORONCOLOR);
+    StretchBlt(dst.dc(), 0, 0, 1, 1, src.dc(), 0, 0, 2, 2, SRCCOPY);
+    EXPECT_EQ(dst.at(0, 0), kS[0]);
 }
 
 TEST(GdiBlit, StretchingUpRepeatsAndNegativeWidthMirrors) {

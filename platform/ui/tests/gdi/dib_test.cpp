@@ -7,7 +7,6 @@
 namespace kvgditest {
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
 
 // A header with room for a 256-entry colour table behind it.
 struct Info {

@@ -12,6 +12,10 @@
 
 namespace kvgditest {
 
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kRed = 0xFF0000;
+
 using namespace kvui;
 
 // A w x h colour bitmap selected into a memory DC, filled with `fill` (a pixel).
@@ -41,9 +45,6 @@ private:
     HBITMAP bm_ = nullptr;
     HGDIOBJ old_ = nullptr;
 };
-
-bool writePng(const Surface& s, const std::string& path);
-bool readPng(const std::string& path, Surface* out);
 
 // Compares with tests/gdi/data/<name>. A channel may differ by up to
 // `channelTolerance`, and at most `maxBadPixels` pixels may exceed it. On

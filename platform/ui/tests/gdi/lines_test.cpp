@@ -7,8 +7,6 @@
 namespace kvgditest {
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kBlack = 0x000000;
 
 using PixelSet = std::set<std::pair<int, int>>;
 

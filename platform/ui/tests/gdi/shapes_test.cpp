@@ -5,9 +5,6 @@
 namespace kvgditest {
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kBlack = 0x000000;
-constexpr uint32_t kRed = 0xFF0000;
 
 TEST(GdiShapes, RectangleWithNullPenFillsWidthTimesHeight) {
     // The fill recipe of the back-buffer wrappers: (x, y)-(x + w + 1, y + h + 1).

@@ -8,8 +8,6 @@
 namespace kvgditest {
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kRed = 0xFF0000;
 
 // Selects a font into a DC for the life of the object.
 class WithFont {
@@ -125,6 +123,11 @@ TEST(GdiText, StylesQualityAndSpacing) {
         int widths[3] = {};
         EXPECT_TRUE(GetCharWidth32A(cv.dc(), 'A', 'C', widths));
         for (int w : widths) EXPECT_EQ(w, 8);
+        // A double-byte code (lead byte high) has its character's advance.
+        int wide = 0;
+        EXPECT_TRUE(GetCharWidth32A(cv.dc(), 0x82A0, 0x82A0, &wide));  // あ
+        EXPECT_EQ(wide, 16);
+        EXPECT_EQ(wide, extentA(cv.dc(), "あ").cx);
         // Character extra spacing adds to every character's advance.
         SetTextCharacterExtra(cv.dc(), 3);
         EXPECT_EQ(extentA(cv.dc(), "ABCD").cx, 4 * 8 + 4 * 3);

@@ -73,6 +73,57 @@ TEST_F(WindowDc, ADcOutlivingItsWindowDrawsNothing) {
     DeleteObject(red);
 }
 
+TEST_F(WindowDc, AHeldDcFollowsItsWindow) {
+    // A popup: no frame, so the client area is the whole window.
+    Hwnd w = make(0, WS_POPUP | WS_VISIBLE);
+    ASSERT_TRUE(moveWindow(w, 0, 0, 100, 100, true));
+    HDC dc = GetDC(w);
+    ASSERT_NE(dc, nullptr);
+    ASSERT_TRUE(moveWindow(w, 30, 40, 300, 200, true));
+    Surface* s = windowSurface(w);
+    for (auto& p : s->pixels) p = 0;
+    SetPixel(dc, 250, 150, RGB(0, 0, 255));
+    EXPECT_EQ(s->at(250, 150) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(GetPixel(dc, 250, 150), RGB(0, 0, 255));
+    // A frame that grows a menu bar moves its client area down: the DC goes with it.
+    ReleaseDC(w, dc);
+    Hwnd framed = make(0);
+    dc = GetDC(framed);
+    const Point before = clientOrigin(framed);
+    setWindowLong(framed, GWL_STYLE, static_cast<int32_t>(windowStyle(framed) | WS_HSCROLL));
+    setWindowPos(framed, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+    Rect c;
+    getClientRect(framed, &c);
+    s = windowSurface(framed);
+    for (auto& p : s->pixels) p = 0;
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT all{-500, -500, 5000, 5000};
+    FillRect(dc, &all, red);
+    EXPECT_EQ(countIn(*s, 0xFF0000), c.width() * c.height());
+    EXPECT_EQ(clientOrigin(framed), before);
+    ReleaseDC(framed, dc);
+    DeleteObject(red);
+}
+
+TEST_F(WindowDc, DeviceCapsDescribeTheScreen) {
+    ScreenInfo screen = screenInfo();
+    screen.width = 1280;
+    screen.height = 1024;
+    screen.widthMm = 338.6;
+    screen.heightMm = 270.9;
+    setScreenInfo(screen);
+    Hwnd w = make(0);
+    HDC window = GetDC(w);
+    Canvas memory(10, 10, 0);
+    for (HDC dc : {window, memory.dc()}) {
+        EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 1280);
+        EXPECT_EQ(GetDeviceCaps(dc, VERTRES), 1024);
+        EXPECT_EQ(GetDeviceCaps(dc, HORZSIZE), 339);
+        EXPECT_EQ(GetDeviceCaps(dc, VERTSIZE), 271);
+    }
+    ReleaseDC(w, window);
+}
+
 TEST_F(WindowDc, PaintDcIsClippedToTheUpdateRectangle) {
     Hwnd w = make(0);
     Surface* s = windowSurface(w);

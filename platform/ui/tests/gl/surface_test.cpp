@@ -153,14 +153,19 @@ TEST_F(GlWindow, AttachmentsFollowTheClientSize) {
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[2], 20);
     EXPECT_EQ(viewport[3], 20);
+    // The first frame after a resize, with no new make-current: the clear and
+    // the drawing land at the new size, and the swap shows both.
     ASSERT_TRUE(moveWindow(w, 0, 0, 50, 30, true));
-    gl::syncDrawable();
     pixelProjection(50, 30);
     glClearColor(1, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
+    glColor3f(0, 0, 1);
+    fillRect(40, 0, 50, 10);  // bottom right
     SwapBuffers(dc);
-    EXPECT_EQ(clientPixel(w, 49, 29), kRed);
     EXPECT_EQ(clientPixel(w, 0, 0), kRed);
+    EXPECT_EQ(clientPixel(w, 30, 15), kRed);
+    EXPECT_EQ(clientPixel(w, 45, 25), kBlue);
+    EXPECT_EQ(clientPixel(w, 49, 29), kBlue);
     GLint depth = 0;
     glGetIntegerv(GL_DEPTH_BITS, &depth);
     EXPECT_EQ(depth, 24);

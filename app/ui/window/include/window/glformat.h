@@ -27,7 +27,8 @@ KV_EXPORT int32_t ajwDeleteContext(kvui::HGLRC context);  // 1 deleted, 0 not
 // Forgets the renderer's cached texture state and words, then makes the
 // context current. 0 done, 1 refused.
 KV_EXPORT int32_t ajwMakeCurrent(kvui::HDC dc, kvui::HGLRC context);
-// HORZRES and VERTRES; nothing for a null DC.
+// HORZRES and VERTRES: the size of the screen in pixels, whatever window
+// the DC draws into; nothing for a null DC.
 KV_EXPORT void ajwGetScreenPixels(kvui::HDC dc, int32_t* width, int32_t* height);
 }
 

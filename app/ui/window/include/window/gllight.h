@@ -5,32 +5,43 @@
 
 #include "hlwaz/export.h"
 
-// The renderer's attribute state of the element being compiled (one per
-// program, overwritten by each ajwSetMaterial; read by the renderer).
+// A line-end mark of the drawing state: kind 0 (none) to 13, size, third value.
+struct LineEndMark {
+    int32_t kind = 0;
+    float size = 0;
+    float third = 0;
+};
+
+// The renderer's attribute state (its DrawState): one per program, written
+// by ajwSetMaterial for the element being compiled and by the attribute
+// records the renderer plays; read by the renderer's drawers.
 struct GlAttrState {
-    float colour[4] = {0, 0, 0, 1};
-    int32_t colourRecord[4] = {};  // w1 and w2 of the last colour record
+    float colour[4] = {0, 0, 0, 1};  // CurrentColour
+    int32_t colourRecord[4] = {};  // LastColourRecord: w1 and w2 of the last colour record
     int32_t backgroundColour = 0;  // a colour record named colour 103
-    int32_t markerKind = 0;
-    float markerSize = 0;
-    int32_t lineType = 0;
-    int32_t fill[3] = {};          // kind and two parameters
-    float lineWidth = 0;
+    int32_t markerKind = 0;        // PointMarkKind
+    float markerSize = 0;          // PointMarkSize
+    int32_t lineType = 0;          // LineType
+    int32_t fill[3] = {};          // FillMode, FillPattern, FillAux
+    float lineWidth = 0;           // CurrentLineWidth (paper mm; 0 one pixel)
     float ambient[4] = {0, 0, 0, 1};
     int32_t ambientSet = 0;
     float diffuse[4] = {0, 0, 0, 1};
     int32_t diffuseSet = 0;
+    float specular[4] = {0, 0, 0, 1};
     float emission[4] = {0, 0, 0, 1};
-    int32_t textureOn = 0;
-    int32_t textureNumber = 0;
+    LineEndMark lineEndStart, lineEndEnd;
+    int32_t textureOn = 0;         // TextureOn
+    int32_t textureNumber = 0;     // TextureNo
     uint32_t textureObject = 0;
-    int32_t texCoordMode = 0;
-    int32_t texCoordValue = 0;
-    int32_t texGen = 0;
-    double texParams[2] = {};
-    double texPlanes[12] = {};
+    int32_t textureTranslucent = 0;  // the texture's image has an alpha channel
+    int32_t texCoordMode = 0;      // 0 eye plane, 1 object plane, 2 sphere map
+    int32_t texPlaneMapping = 0;   // 0 the texture frame turns onto each face, 1 one projection for all
+    int32_t texPlanesSet = 0;      // 1 once the face drawers loaded the planes; cleared by record 83
+    double texParams[2] = {};      // TexCoordParams: S and T sizes,
+    double texPlanes[12] = {};     // and the texture frame (origin, U, V, normal)
     float edge[3] = {};            // colour 121 of "NORIXCOL"
-    int32_t colourList = 0;        // shared material list of the element's colour
+    int32_t colourList = 0;        // ColourList: the list that sets the current colour, 0 set directly
 };
 GlAttrState& ajwAttrState();
 

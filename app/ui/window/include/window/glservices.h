@@ -9,16 +9,13 @@
 
 // The renderer's state words that the wrappers set around overlays and state
 // lists. The renderer owns them (rendererState); until it is installed the
-// layer keeps its own copy.
+// layer keeps its own copy. The texture state lives in GlAttrState alone.
 struct RendererState {
-    int32_t recording = 0;       // a display list is being recorded
+    int32_t recording = 0;       // a display list is being recorded (the renderer's ListOpen)
     int32_t pass = 0;            // the pass word
-    int32_t lineWidthMode = 0;   // 0 widths follow the pixel size; < 0 fixed width of that many pixels
+    int32_t lineWidthMode = 0;   // LineWidthZoom: 0 widths follow the pixel size; < 0 fixed width of that many pixels
     int32_t rendererSwitch = 1;  // cleared by the front-buffer overlay for its duration
     int32_t materialEmission = 0;
-    int32_t textureOn = 0;
-    int32_t textureNumber = 0;
-    uint32_t textureObject = 0;  // GL texture name
 };
 
 struct GlServices {
@@ -43,7 +40,7 @@ struct GlServices {
     int32_t (*mouseMovePending)(void);
     RendererState* (*rendererState)(void);
     // Forgets the renderer's two cached words (the texture state is cleared by
-    // the layer in RendererState); missing: nothing more.
+    // the layer in GlAttrState); missing: nothing more.
     void (*forgetCachedWords)(void);
 
     // bcGetPaletteColors: count RGB triples (0-255) from first; 0 ok; missing: failure.

@@ -28,7 +28,7 @@ struct GlWrapperWords {
     int32_t listCallMode = 0;    // 3: display lists are not called
     int32_t callsSuppressed = 0; // 1: clearing and list calls are skipped
     int32_t overlayMode = 0;     // 1 overlay on the front, 2 interruptible overlay
-    double drawDepth = 0.0;
+    double drawDepth = 1e-10;    // the renderer's TextDepthOffset: z of flat (2D) figures
     int32_t pollEvery = 10;
     double scaleFactor = 1.0;
     int32_t overlayColour = 127; // number in "NORIXCOL"

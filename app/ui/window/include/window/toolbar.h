@@ -70,7 +70,9 @@ extern "C" {
 KV_EXPORT void ajwCreateToolBar(Hwnd parent, int32_t side, int32_t buttonWidth, int32_t buttonHeight,
                                 Hwnd* handle);
 // A packed DIB (header, colour table for 1, 4, 8 bits, bits) as one image:
-// its index, -1 without a tool bar or for a DIB that cannot be read.
+// its index, -1 without a tool bar or for a DIB that cannot be read. A DIB
+// no wider than 0 or of height 0 holds no picture and is refused with -1
+// (a negative height is a top-down DIB and is taken).
 KV_EXPORT int32_t ajwToolBarAddBitmap(Hwnd toolBar, const void* dib);
 // Appends a button (command 0: a separator) and its tip. 0; -1 without a tool
 // bar; -2 when the bar refused the button or its rectangle.

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "hlwaz/export.h"
+#include "kvui/gdi.h"
 #include "kvui/menu.h"
 #include "kvui/window.h"
 
@@ -19,6 +20,8 @@ using kvui::Hmenu;
 
 // Bitmap resources the layer draws itself.
 inline constexpr int32_t kCloseBoxBitmap = 123;  // 10 x 10 close box of a drag strip
+// A new bitmap of a resource (the caller owns it); null for an unknown id.
+kvui::HBITMAP myLoadBitmapResource(int32_t id);
 
 extern "C" {
 KV_EXPORT void ajwCreateMenu(Hmenu* menu);

@@ -19,7 +19,7 @@
 #include "kvui/desktop.h"
 #include "kvui/gdi.h"
 #include "kvui/window.h"
-#include "virtual_display.h"
+#include "kvtest/xvfb.h"
 
 extern char** environ;
 
@@ -78,7 +78,7 @@ int readBack(int go) {
 }
 
 TEST(DesktopClipboard, AnotherProgramReadsWhatWasPut) {
-    kvdesk_test::VirtualDisplay x;
+    kvtest::VirtualDisplay x;
     if (x.display().empty()) GTEST_SKIP() << "no virtual display (Xvfb could not start)";
     setenv("DISPLAY", x.display().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);

@@ -1,0 +1,193 @@
+// Display lists: the bracket around every list, deletion with its counters,
+// the GL error report, the lists whose content follows the display scale
+// (unit scale, view rotation, line-type stipples, widths), and the two
+// message-queue probes that let long drawing stop.
+//
+// Invariants
+//  - ListOpen is 1 exactly between ajNewList and ajEndList.
+//  - Compiling a list number again deletes the old list first, so
+//    recompiling never leaks.
+//  - A scale change recompiles only the renderer's small lists; element
+//    lists call them and follow without being compiled again.
+//  - A scale <= 0 or not finite is refused: the old scale stays.
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "hlwa6/matrix.h"
+#include "hlwaz/diag.h"
+#include "kvui/window.h"
+#include "render/renderer.h"
+#include "window/glformat.h"
+
+using namespace kvrender;
+
+namespace {
+
+// The name of a GL error 1280-1285, or null.
+const char* errorName(GLenum e) {
+    static constexpr const char* kNames[] = {"GL_INVALID_ENUM",    "GL_INVALID_VALUE",    "GL_INVALID_OPERATION",
+                                             "GL_STACK_OVERFLOW", "GL_STACK_UNDERFLOW", "GL_OUT_OF_MEMORY"};
+    return e >= GL_INVALID_ENUM && e <= GL_OUT_OF_MEMORY ? kNames[e - GL_INVALID_ENUM] : nullptr;
+}
+
+bool usableScale(double x) { return std::isfinite(x) && x > 0; }
+
+bool messageWaits(uint32_t message) {
+    kvui::Msg m;
+    return kvui::peekMessage(&m, nullptr, message, message, kvui::PM_NOREMOVE);
+}
+
+// Recompiles one of the renderer's state lists; nothing before the lists exist.
+template <class Body> void compileStateList(StateList k, Body body) {
+    const int32_t list = stateList(k);
+    if (list <= 0) return;
+    ajNewList(list);
+    body();
+    ajEndList();
+}
+
+}  // namespace
+
+namespace kvrender {
+// "<prefix><name>" for GL errors 1280-1285; other codes have no text.
+const char* glErrorText(GLenum e, const char* prefix, char* buffer, size_t size) {
+    const char* name = errorName(e);
+    if (!name) return nullptr;
+    std::snprintf(buffer, size, "%s%s", prefix, name);
+    return buffer;
+}
+}  // namespace kvrender
+
+extern "C" {
+
+KV_EXPORT int32_t ajNewList(int32_t list) {
+    AjRenderer& r = R();
+    ListOpen() = 1;
+    ++r.OpenedListCount;
+    if (list > 0 && kvui::gl::isList(static_cast<uint32_t>(list))) ajDeleteLists(&list, 1);
+    kvui::gl::newList(static_cast<uint32_t>(list), GL_COMPILE);
+    return ajGlErrorReport();
+}
+
+KV_EXPORT void ajEndList(void) {
+    ListOpen() = 0;
+    kvui::gl::endList();
+    G().bcCompileMarkedLists();
+    ArrayDisplayWords* array = G().arrayDisplayWords();
+    if (array && array->ArrayListNo != 0) {
+        G().ajArrayLevelLists();
+        array->ArrayListNo = 0;
+    }
+}
+
+KV_EXPORT void ajDeleteLists(const int32_t* lists, int32_t n) {
+    if (!lists || n <= 0) return;
+    R().DeletedListCount += n;
+    for (int32_t i = n - 1; i >= 0; --i)
+        if (lists[i] > 0) kvui::gl::deleteLists(static_cast<uint32_t>(lists[i]), 1);
+}
+
+KV_EXPORT int32_t ajGlErrorReport(void) {
+    const GLenum e = glGetError();
+    if (e == GL_NO_ERROR) return 0;
+    char text[64];
+    if (glErrorText(e, "ajerr debug ", text, sizeof text)) m_aziout1(text, static_cast<int32_t>(e));
+    R().LastGlError = static_cast<int32_t>(e);
+    return static_cast<int32_t>(e);
+}
+
+KV_EXPORT void ajSetDisplayScale(double x) {
+    if (!usableScale(x)) return;
+    R().DisplayScale = x;
+    ajBuildLineTypeLists(x);
+    ajRebuildWidthLists();
+    compileStateList(kUnitScale, [&] { glScaled(1 / x, 1 / x, 1 / x); });
+    ajGlErrorReport();
+}
+
+KV_EXPORT void ajSetMarkScale(double x) {
+    if (usableScale(x)) R().ViewScale = x;
+}
+
+KV_EXPORT int32_t ajSetViewRotation(const double* frame) {
+    if (!frame) return 0;
+    double m[16];
+    m_a6ttm34(frame, m);
+    m[12] = m[13] = m[14] = 0;
+    // A singular frame leaves the matrix as it is: turned by nothing sensible,
+    // but drawn.
+    m_a6ti44(m, m);
+    compileStateList(kViewRotation, [&] { glMultMatrixd(m); });
+    return ajGlErrorReport();
+}
+
+KV_EXPORT void ajSetLineWidthScale(double reference, double current) {
+    R().LineWidthReference = reference;
+    R().LineWidthCurrent = current;
+}
+
+KV_EXPORT void ajBuildLineTypeLists(double x) {
+    AjRenderer& r = R();
+    int32_t n = 0;
+    LineTypeStipple* types = G().bcLineTypeTable(&n);
+    if (!types || n <= 0) return;
+    const double s = r.ViewScale;
+    if (types[0].list == 0) {
+        std::vector<int32_t> numbers(static_cast<size_t>(n));
+        G().awAllocRingIds(numbers.data(), n);
+        if (numbers[0] <= 0) return;  // the range is exhausted
+        for (int32_t k = 0; k < n; ++k) types[k].list = numbers[0] + k;
+    }
+    for (int32_t k = 0; k < n; ++k) {
+        const LineTypeStipple& t = types[k];
+        const int32_t factor =
+            r.PatternLineSwitch ? t.factor : static_cast<int32_t>(std::floor(t.factor * x / s + 0.5));
+        const int32_t pair[2] = {factor, t.pattern};
+        ajNewList(t.list);
+        ajSetStipple(pair);
+        ajEndList();
+    }
+}
+
+KV_EXPORT void ajSetStipple(const int32_t* pair) {
+    if (!pair) return;
+    if ((pair[1] & 0xFFFF) == 0xFFFF) {
+        glDisable(GL_LINE_STIPPLE);
+        return;
+    }
+    glEnable(GL_LINE_STIPPLE);
+    glLineStipple(pair[0], static_cast<GLushort>(pair[1]));
+}
+
+KV_EXPORT void ajRebuildWidthLists(void) {
+    if (!R().WidthListsFollowScale && !LineWidthZoom()) return;
+    int32_t n = 0;
+    const CachedWidth* widths = G().bcWidthTable(&n);
+    for (int32_t k = n - 1; widths && k >= 0; --k) {
+        if (widths[k].list <= 0) continue;
+        ajNewList(widths[k].list);
+        ajLineWidthPixels(widths[k].width);
+        ajEndList();
+    }
+}
+
+KV_EXPORT void ajSetWidthListsFollowScale(int32_t value) { R().WidthListsFollowScale = value; }
+KV_EXPORT int32_t ajGetLineWidthZoom(void) { return LineWidthZoom(); }
+KV_EXPORT void ajSetLineWidthZoom(int32_t value) {
+    if (LineWidthZoom() != value) LineWidthZoom() = value;
+}
+
+KV_EXPORT void ajGetDrawFlags(int32_t* out) {
+    if (out) *out = ajwGetPixelFormatFlags();
+}
+
+KV_EXPORT void ajMouseMovePending(int32_t* out) {
+    if (out) *out = messageWaits(kvui::WM_MOUSEMOVE) ? 1 : 0;
+}
+
+KV_EXPORT void ajMouseWheelPending(int32_t* out) {
+    if (out && *out == 0) *out = messageWaits(kvui::WM_MOUSEWHEEL) ? 1 : 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,187 @@
+// The graphics subsystems' table of late-bound entries and its defaults.
+//
+// Invariants
+//  - The installed table never holds a null entry: installing fills every
+//    null from the defaults.
+//  - Every entry of GraphicsServices is named in kEntries below (checked at
+//    compile time by size), so the list of entries on their defaults is whole.
+#include "graphics/services.h"
+
+#include <cstring>
+
+#include "hlwaz/status.h"
+
+namespace {
+
+// ---- defaults -------------------------------------------------------------------
+
+int32_t noExpansion(const void*, int32_t, void*, int32_t, int32_t* wordsOut) {
+    if (wordsOut) *wordsOut = 0;
+    return kv::fail(2);
+}
+int32_t readIntOption(int32_t number, int32_t* value) {
+    if (number < 0 || number > 37) return 1;
+    if (value) *value = number == 2 ? 2 : 0;
+    return 0;
+}
+int32_t writeIntOption(int32_t number, int32_t) { return number < 0 || number > 37 ? 1 : 0; }
+double readRealOption(int32_t) { return 0.0; }
+void writeRealOption(int32_t, double) {}
+void ignoreDimValue(float) {}
+int32_t writeVectorOption(int32_t number, const double*) { return number == 200 || number == 201 ? 0 : 1; }
+
+// The window layer numbers its own lists from 2000000001 up while no view
+// core is there; the renderer start-up hands it this sequence too.
+int32_t& nextOwnId() {
+    static int32_t next = 2000000001;
+    return next;
+}
+void ownIds(int32_t* numbers, int32_t n) {
+    for (int32_t i = 0; numbers && i < n; ++i) numbers[i] = nextOwnId()++;
+}
+
+int32_t noPalette(const char*, int32_t, int32_t, int32_t*) { return kv::fail(1); }
+int32_t foregroundColourNo() { return 103; }
+int32_t noListOfNumber(int32_t) { return 0; }
+int32_t noRgbList(const float*) { return 0; }
+int32_t noWidthList(float) { return 0; }
+int32_t noPatternBits(int32_t, uint8_t*) { return 1; }
+void compileNothing() {}
+int32_t solidLineType(int32_t, int32_t* cells, int32_t capacity) {
+    // kind 1 (solid), no values, pattern length 0
+    if (cells && capacity >= 3) {
+        cells[0] = 1;
+        cells[1] = 0;
+        const float length = 0;
+        std::memcpy(&cells[2], &length, sizeof length);
+    }
+    return kv::fail(1);
+}
+LineTypeStipple* noLineTypes(int32_t* count) {
+    if (count) *count = 0;
+    return nullptr;
+}
+CachedWidth* noWidths(int32_t* count) {
+    if (count) *count = 0;
+    return nullptr;
+}
+int32_t noTextureSize(int32_t) { return 0; }
+int32_t noTextureImage(int32_t, void*) { return 1; }
+void markNothing(int32_t) {}
+int32_t noAlpha(int32_t) { return 0; }
+int32_t notA32BitDib(const void*, int32_t, int32_t*) { return -1; }
+void leaveDib(void*, int32_t, int32_t, int32_t) {}
+
+ArrayDisplayWords* ownArrayWords() {
+    static ArrayDisplayWords words;
+    return &words;
+}
+void ignoreFigureBuffer(void*) {}
+
+// A drawer that is not there yet consumes the element it was handed.
+int32_t consumeOne(const void* stream, int32_t words, int32_t* consumed) {
+    int32_t count = 0;
+    if (stream && words > 0) std::memcpy(&count, static_cast<const char*>(stream) + 4, 4);
+    if (consumed) *consumed = count >= 0 && count < words ? count + 1 : words;
+    return 0;
+}
+int32_t consumeOneWithFlags(const void* stream, int32_t words, int32_t* consumed, int32_t*) {
+    return consumeOne(stream, words, consumed);
+}
+int32_t drawNothing(const void*) { return 0; }
+void doNothing(const void*) {}
+int32_t noArray(const void*, int32_t*) { return 0; }
+void noLevelLists() {}
+
+GraphicsServices makeDefaults() {
+    GraphicsServices d{};
+    d.agExpand = noExpansion;
+    d.agGetIntOption = readIntOption;
+    d.agSetIntOption = writeIntOption;
+    d.agGetRealOption = readRealOption;
+    d.agSetRealOption = writeRealOption;
+    d.agSetDimAttrValue = ignoreDimValue;
+    d.agSetVectorOption = writeVectorOption;
+    d.awAllocFixedIds = ownIds;
+    d.awAllocRingIds = ownIds;
+    d.bcGetPaletteColors = noPalette;
+    d.bcForegroundColourNo = foregroundColourNo;
+    d.bcColourNoList = noListOfNumber;
+    d.bcRgbList = noRgbList;
+    d.bcWidthList = noWidthList;
+    d.bcLineTypeList = noListOfNumber;
+    d.bcFillPatternList = noListOfNumber;
+    d.bcMarkSymbolList = noListOfNumber;
+    d.bcFillPatternBits = noPatternBits;
+    d.bcCompileMarkedLists = compileNothing;
+    d.bcLineTypeDef = solidLineType;
+    d.bcLineTypeTable = noLineTypes;
+    d.bcWidthTable = noWidths;
+    d.bcTextureImageSize = noTextureSize;
+    d.bcLoadTextureImage = noTextureImage;
+    d.bcMarkTextureUsed = markNothing;
+    d.bcTextureHasAlpha = noAlpha;
+    d.bcDibFirstClearPixel = notA32BitDib;
+    d.bcDibMarkTransparent = leaveDib;
+    d.arrayDisplayWords = ownArrayWords;
+    d.drawFigureBufferStub = ignoreFigureBuffer;
+    d.ajdpln = d.ajdplv = d.ajdLines = d.ajdcir = d.ajdPointMark = consumeOne;
+    d.ajdply = d.ajdVertexPoints = consumeOneWithFlags;
+    d.ajdmsh = d.ajdmeshvtEntry = d.ajdsmvjTwin = d.ajdsmv1 = d.ajdsmv = d.ajdsph = d.ajdsrv = d.ajdslv = drawNothing;
+    d.ajdsmvj = d.ajdTextBox = d.ajdTextFaces = d.ajdmjn = drawNothing;
+    d.ajHatchBackFill = d.ajdhat2 = d.ajdhatTwin = d.ajdhatTwin2 = d.ajsagy = drawNothing;
+    d.ajdTextBitmap = d.ajDrawPointMember = d.ajdSetPointMark = doNothing;
+    d.agmtz = noArray;
+    d.ajArrayLevelLists = noLevelLists;
+    return d;
+}
+
+#define KV_GRAPHICS_ENTRIES(X)                                                                                 \
+    X(agExpand) X(agGetIntOption) X(agSetIntOption) X(agGetRealOption) X(agSetRealOption) X(agSetDimAttrValue) \
+    X(agSetVectorOption) X(awAllocFixedIds) X(awAllocRingIds) X(bcGetPaletteColors) X(bcForegroundColourNo)    \
+    X(bcColourNoList) X(bcRgbList) X(bcWidthList) X(bcLineTypeList) X(bcFillPatternList) X(bcMarkSymbolList)   \
+    X(bcFillPatternBits) X(bcCompileMarkedLists) X(bcLineTypeDef) X(bcLineTypeTable) X(bcWidthTable)           \
+    X(bcTextureImageSize) X(bcLoadTextureImage) X(bcMarkTextureUsed) X(bcTextureHasAlpha)                      \
+    X(bcDibFirstClearPixel) X(bcDibMarkTransparent) X(arrayDisplayWords) X(drawFigureBufferStub) X(ajdpln)     \
+    X(ajdplv) X(ajdLines) X(ajdcir) X(ajdPointMark) X(ajdply) X(ajdVertexPoints) X(ajdmsh) X(ajdmeshvtEntry)  \
+    X(ajdsmvjTwin) X(ajdsmv1) X(ajdsmv) X(ajdsph) X(ajdsrv) X(ajdslv) X(ajdsmvj) X(ajdTextBox)                 \
+    X(ajdTextFaces) X(ajdmjn) X(ajHatchBackFill) X(ajdhat2) X(ajdhatTwin) X(ajdhatTwin2) X(ajsagy)            \
+    X(ajdTextBitmap) X(ajDrawPointMember) X(ajdSetPointMark) X(agmtz) X(ajArrayLevelLists)
+
+#define KV_COUNT_ENTRY(name) +1
+static_assert(sizeof(GraphicsServices) == (0 KV_GRAPHICS_ENTRIES(KV_COUNT_ENTRY)) * sizeof(void (*)()),
+              "every entry of GraphicsServices is named in KV_GRAPHICS_ENTRIES");
+
+const GraphicsServices& defaults() {
+    static const GraphicsServices d = makeDefaults();
+    return d;
+}
+
+GraphicsServices& installed() {
+    static GraphicsServices s = defaults();
+    return s;
+}
+
+}  // namespace
+
+void setGraphicsServices(const GraphicsServices* services) {
+    GraphicsServices s = services ? *services : GraphicsServices{};
+    const GraphicsServices& d = defaults();
+#define KV_FILL_ENTRY(name) \
+    if (!s.name) s.name = d.name;
+    KV_GRAPHICS_ENTRIES(KV_FILL_ENTRY)
+#undef KV_FILL_ENTRY
+    installed() = s;
+}
+
+const GraphicsServices& graphicsServices() { return installed(); }
+
+std::vector<std::string_view> graphicsServicesOnDefault() {
+    std::vector<std::string_view> names;
+    const GraphicsServices &s = installed(), &d = defaults();
+#define KV_NAME_DEFAULT(name) \
+    if (s.name == d.name) names.push_back(#name);
+    KV_GRAPHICS_ENTRIES(KV_NAME_DEFAULT)
+#undef KV_NAME_DEFAULT
+    return names;
+}

@@ -1,0 +1,245 @@
+// The message catalogue: opening and closing its database, looking texts
+// up by number, and the error reporter that shows them.
+#include "forms/messages.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cmdlang/host.h"
+#include "db/keyedfile.h"
+#include "forms/services.h"
+#include "hlwa4/database.h"
+#include "hlwa4/fileio.h"
+#include "hlwa4/recordlayer.h"
+#include "hlwad/takes.h"
+#include "hlwad/worklevel.h"
+#include "hlwaz/numtext.h"
+#include "hlwaz/status.h"
+#include "kvsys/path.h"
+#include "window/modal.h"
+
+namespace {
+
+MessageCatalog gCatalog;
+
+constexpr int32_t kErrorKeyWidth = 6, kGuideKeyWidth = 4;
+constexpr int32_t kEntryCapacity = 200, kMessageCapacity = 210;
+
+void copyName(char (&to)[261], const char* from) {
+    std::memset(to, 0, sizeof to);
+    if (from) std::memcpy(to, from, strnlen(from, 260));
+}
+
+// Makes the catalogue current for a scope.
+class CatalogScope {
+public:
+    explicit CatalogScope(int32_t database) {
+        m_a2xvcb(database, &previous_);
+    }
+    ~CatalogScope() {
+        int32_t ignored = 0;
+        if (previous_ != 0) m_a2xvcb(previous_, &ignored);
+    }
+    CatalogScope(const CatalogScope&) = delete;
+    CatalogScope& operator=(const CatalogScope&) = delete;
+
+private:
+    int32_t previous_ = 0;
+};
+
+void removeWork() { ::unlink(kvsys::nativePath(gCatalog.workName).c_str()); }
+
+// Undoes a partial open from the step reached.
+void undoOpen(bool database, bool opened) {
+    if (opened) {
+        if (gCatalog.guideTable) b4KeyedFileClose(gCatalog.guideTable, "KEEP");
+        if (gCatalog.errorTable) b4KeyedFileClose(gCatalog.errorTable, "KEEP");
+        m_a4clos("CANCEL", nullptr, 0, nullptr);
+    }
+    if (database) m_a4term(gCatalog.database);
+    if (gCatalog.masterFile) m_aiccls(gCatalog.masterFile);
+    if (gCatalog.workFile) {
+        m_aiccls(gCatalog.workFile);
+        removeWork();
+    }
+    gCatalog.database = gCatalog.errorTable = gCatalog.guideTable = 0;
+    gCatalog.masterFile = gCatalog.workFile = 0;
+}
+
+int32_t lookup(int32_t table, int32_t width, int32_t number, char* buffer, int32_t capacity, int32_t* length) {
+    if (length) *length = 0;
+    if (gCatalog.database == 0 || table == 0) return kv::fail(1);
+    char key[16];
+    const int written = std::snprintf(key, sizeof key, "%0*d", width == kErrorKeyWidth ? 5 : 4, number);
+    // A key longer than the file's cannot name an entry (it would match on its prefix).
+    if (written < 1 || written > width) return kv::fail(1);
+    if (buffer && capacity > 0) std::memset(buffer, ' ', static_cast<size_t>(capacity));
+    CatalogScope scope(gCatalog.database);
+    return b4KeyedTextGet(table, key, written, buffer, std::max(capacity, 0), length);
+}
+
+void showErrorForHost(const char* routine, int32_t number, int32_t value) { azmShowError(routine, number, value); }
+
+}  // namespace
+
+MessageCatalog& azmCatalog() { return gCatalog; }
+
+void azmInstallHostReporter() {
+    ClHostServices services{};
+    if (const ClHostServices* current = acHostServices()) services = *current;
+    services.showError = showErrorForHost;
+    acSetHostServices(&services);
+}
+
+extern "C" {
+
+KV_EXPORT void azmSetFiles(const char* masterName, int32_t masterFile, const char* workName, int32_t workFile) {
+    copyName(gCatalog.masterName, masterName);
+    copyName(gCatalog.workName, workName);
+    gCatalog.masterFile = masterFile;
+    gCatalog.workFile = workFile;
+    gCatalog.database = gCatalog.errorTable = gCatalog.guideTable = 0;
+}
+
+KV_EXPORT int32_t azmOpen(void) {
+    if (gCatalog.database != 0) return 0;
+    int32_t previous = 0;
+    m_a2qvcb(&previous);
+    auto fail = [&](bool database, bool opened) {
+        const int32_t status = azerr ? azerr : 1;
+        undoOpen(database, opened);
+        int32_t ignored = 0;
+        if (previous != 0) m_a2xvcb(previous, &ignored);
+        return kv::fail(status);
+    };
+    gCatalog.masterFile = gCatalog.workFile = 0;
+    if (m_aicopn(gCatalog.masterName, "I", "INTO", &gCatalog.masterFile) != 0) {
+        gCatalog.masterFile = 0;
+        return fail(false, false);
+    }
+    // The work file is this run's own: made new, never an existing file.
+    if (m_aicopn(gCatalog.workName, "OI", "TO", &gCatalog.workFile) != 0) {
+        gCatalog.workFile = 0;
+        return fail(false, false);
+    }
+    if (m_a4init(&gCatalog.database, gCatalog.masterFile, gCatalog.workFile) != 0) {
+        gCatalog.database = 0;
+        return fail(false, false);
+    }
+    if (m_a4open(0) != 0) return fail(true, false);
+    if (const FormsServices& s = bxFormsServices(); s.dbInit) s.dbInit();
+    if (b4KeyedFileOpen(&gCatalog.guideTable, "GDCMSG", 6, "CHAR", kGuideKeyWidth, "INTO") != 0) {
+        gCatalog.guideTable = 0;
+        return fail(true, true);
+    }
+    if (b4KeyedFileOpen(&gCatalog.errorTable, "ERRMSG", 6, "CHAR", kErrorKeyWidth, "INTO") != 0) {
+        gCatalog.errorTable = 0;
+        return fail(true, true);
+    }
+    int32_t ignored = 0;
+    if (previous != 0) m_a2xvcb(previous, &ignored);
+    return 0;
+}
+
+KV_EXPORT void azmClose(const char* disposition) {
+    if (gCatalog.database == 0) return;
+    {
+        CatalogScope scope(gCatalog.database);
+        b4KeyedFileClose(gCatalog.guideTable, "KEEP");
+        b4KeyedFileClose(gCatalog.errorTable, "KEEP");
+        if (const FormsServices& s = bxFormsServices(); s.dbTerm) s.dbTerm();
+        int32_t result = 0;
+        m_a4clos(disposition ? disposition : "CANCEL", nullptr, 0, &result);
+        m_a4term(gCatalog.database);
+    }
+    m_aiccls(gCatalog.masterFile);
+    m_aiccls(gCatalog.workFile);
+    removeWork();
+    gCatalog.database = gCatalog.errorTable = gCatalog.guideTable = 0;
+    gCatalog.masterFile = gCatalog.workFile = 0;
+}
+
+KV_EXPORT int32_t azmErrorLookup(int32_t number, char* buffer, int32_t capacity, int32_t* length) {
+    return lookup(gCatalog.errorTable, kErrorKeyWidth, number, buffer, capacity, length);
+}
+
+KV_EXPORT int32_t azmGuideLookup(int32_t number, char* buffer, int32_t capacity, int32_t* length) {
+    return lookup(gCatalog.guideTable, kGuideKeyWidth, number, buffer, capacity, length);
+}
+
+KV_EXPORT int32_t azmerd2(int32_t number, char* text, int32_t capacity, int32_t* length) {
+    kv::WorkLevel level("azmerd2");
+    const int32_t room = std::max(capacity, 0);
+    int32_t* scratch = nullptr;
+    if (m_adgwbl((room + 12) / 4, &scratch) != 0) return azerr;
+    auto* entry = reinterpret_cast<char*>(scratch);
+    int32_t entryLength = 0;
+    if (azmErrorLookup(number, entry, room + 9, &entryLength) != 0) return azerr;
+    const int32_t n = std::max(entryLength - 9, 0);
+    if (n > 0 && text) std::memcpy(text, entry + 9, static_cast<size_t>(n));
+    if (length) *length = n;
+    return 0;
+}
+
+KV_EXPORT void azmFormatError(const char* routine, int32_t nameLength, int32_t value, int32_t number,
+                              const char* entry, int32_t entryLength, char* out, int32_t capacity, int32_t* length) {
+    if (length) *length = 0;
+    if (!out || capacity <= 0) return;
+    std::memset(out, ' ', static_cast<size_t>(capacity));
+    int32_t p = 0;
+    if (entry && entryLength >= 10) {
+        p = std::min(entryLength - 9, capacity);
+        std::memcpy(out, entry + 9, static_cast<size_t>(p));
+    }
+    if (number >= 10000) {
+        const std::string digits = std::to_string(value);
+        const int32_t nameBytes = std::max(nameLength, 0);
+        const int32_t total = p + 2 + nameBytes + 1 + static_cast<int32_t>(digits.size()) + 1 + 5;
+        if (total <= capacity) {
+            char* at = out + p + 1;
+            *at++ = '\n';
+            if (nameBytes) std::memcpy(at, routine, static_cast<size_t>(nameBytes));
+            at += nameBytes;
+            *at++ = ' ';
+            std::memcpy(at, digits.data(), digits.size());
+            at += digits.size();
+            *at++ = ' ';
+            std::memcpy(at, entry ? entry + 3 : "     ", 5);
+            p = total;
+        }
+    }
+    if (length) *length = p;
+}
+
+KV_EXPORT int32_t azmShowError(const char* routine, int32_t number, int32_t value) {
+    const int32_t nameLength = routine ? static_cast<int32_t>(strnlen(routine, 64)) : 0;
+    int32_t kind = 2;
+    char entry[kEntryCapacity];
+    char message[kMessageCapacity];
+    int32_t entryLength = 0, messageLength = 0;
+    const int32_t found = azmErrorLookup(number, entry, kEntryCapacity, &entryLength);
+    if (found == 0) {
+        azmFormatError(routine, nameLength, value, number, entry, entryLength, message, kMessageCapacity, &messageLength);
+        if (number > 10000) kind = 1;
+    } else if (found == 1) {
+        std::memcpy(message, routine ? routine : "", static_cast<size_t>(nameLength));
+        message[nameLength] = ' ';
+        char digits[8];
+        int32_t count = 0;
+        m_aaitoa(number, 5, digits, &count);
+        std::memcpy(message + nameLength + 1, digits, static_cast<size_t>(count));
+        messageLength = nameLength + 1 + count;
+    } else {
+        return 0;
+    }
+    int32_t answer = 0;
+    myMessageBox(message, messageLength, kind, 1, 1, &answer);
+    return 0;
+}
+
+}  // extern "C"

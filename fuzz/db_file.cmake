@@ -1,0 +1,1 @@
+kv_fuzz(db_file LINK hlwa4)

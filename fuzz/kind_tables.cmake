@@ -1,0 +1,1 @@
+kv_fuzz(kind_tables LINK kvdb)

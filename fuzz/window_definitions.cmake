@@ -1,0 +1,1 @@
+kv_fuzz(window_definitions LINK kvforms kvtest)

@@ -1,0 +1,161 @@
+// Combo boxes (drop-down list, editable, always-shown list) and the extended
+// combo box: dropping, picking, cancelling, keys, focus and the order of the
+// notifications.
+#include "fixture.h"
+
+namespace kvtest_controls {
+namespace {
+
+class Combo : public ControlTest {
+protected:
+    Hwnd filled(uint32_t style, int id = 7) {
+        Hwnd c = make(kComboBoxClass, style | WS_VSCROLL, 20, 20, 160, 200, id);
+        for (const char* t : {"alpha", "beta", "gamma"}) sendMessage(c, CB_ADDSTRING, 0, reinterpret_cast<LParam>(t));
+        return c;
+    }
+    static Hwnd droppedList() {
+        for (const auto& w : headless::listWindows())
+            if (w.className == kComboListClass && w.visible) return w.hwnd;
+        return nullptr;
+    }
+};
+
+TEST_F(Combo, APickInTheDroppedListNotifiesSelEndOkCloseUpThenSelChange) {
+    Hwnd c = filled(CBS_DROPDOWNLIST);
+    Rect r;
+    getClientRect(c, &r);
+    EXPECT_LT(r.height(), 60);  // the field only; the rest of the height is the list's
+    clickAt(c, 10, r.height() / 2);
+    EXPECT_EQ(sendMessage(c, CB_GETDROPPEDSTATE, 0, 0), 1);
+    Hwnd list = droppedList();
+    ASSERT_TRUE(list);
+    const int ih = static_cast<int>(sendMessage(c, CB_GETITEMHEIGHT, 0, 0));
+    clickAt(list, 10, ih + ih / 2);
+    EXPECT_EQ(sendMessage(c, CB_GETDROPPEDSTATE, 0, 0), 0);
+    EXPECT_EQ(sendMessage(c, CB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(text(c), "beta");
+    EXPECT_EQ(codes(c, WM_COMMAND),
+              (std::vector<int>{CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}));
+}
+
+TEST_F(Combo, APressOutsideOrEscCancelsAndRestoresTheSelection) {
+    Hwnd c = filled(CBS_DROPDOWNLIST);
+    sendMessage(c, CB_SETCURSEL, 0, 0);
+    setFocus(c);
+    key(VK_F1 + 3);  // F4 drops the list
+    ASSERT_EQ(sendMessage(c, CB_GETDROPPEDSTATE, 0, 0), 1);
+    Hwnd list = droppedList();
+    ASSERT_TRUE(list);
+    headless::moveAt(list, 10, static_cast<int>(sendMessage(c, CB_GETITEMHEIGHT, 0, 0)) * 2 + 2);  // hover "gamma"
+    pump();
+    clickAt(parent, 400, 400);
+    EXPECT_EQ(sendMessage(c, CB_GETDROPPEDSTATE, 0, 0), 0);
+    EXPECT_EQ(sendMessage(c, CB_GETCURSEL, 0, 0), 0);
+    const std::vector<int> all = codes(c, WM_COMMAND);
+    ASSERT_GE(all.size(), 2u);
+    const std::vector<int> tail(all.end() - 2, all.end());
+    EXPECT_EQ(tail, (std::vector<int>{CBN_SELENDCANCEL, CBN_CLOSEUP}));
+    setFocus(c);
+    key(VK_F1 + 3);
+    key(VK_ESCAPE);
+    EXPECT_EQ(sendMessage(c, CB_GETDROPPEDSTATE, 0, 0), 0);
+}
+
+TEST_F(Combo, ArrowKeysOnAClosedListSelectAndNotify) {
+    Hwnd c = filled(CBS_DROPDOWNLIST);
+    setFocus(c);
+    key(VK_DOWN);
+    key(VK_DOWN);
+    key(VK_DOWN);
+    key(VK_DOWN);  // already at the end: nothing
+    EXPECT_EQ(sendMessage(c, CB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(codes(c, WM_COMMAND), (std::vector<int>{CBN_SETFOCUS, CBN_SELCHANGE, CBN_SELCHANGE, CBN_SELCHANGE}));
+    type(u"a");
+    EXPECT_EQ(text(c), "alpha");
+}
+
+TEST_F(Combo, FocusNotificationsComeOnceForTheComboAndItsEdit) {
+    Hwnd c = filled(CBS_DROPDOWN);
+    Hwnd other = make(kButtonClass, BS_PUSHBUTTON, 300, 20, 80, 24, 9);
+    Hwnd edit = getDlgItem(c, kComboEditId);
+    ASSERT_TRUE(edit);
+    setFocus(c);
+    EXPECT_EQ(getFocus(), edit);
+    setFocus(other);
+    EXPECT_EQ(codes(c, WM_COMMAND), (std::vector<int>{CBN_SETFOCUS, CBN_KILLFOCUS}));
+}
+
+TEST_F(Combo, EditableComboTypesIntoItsEditAndSelectionFillsIt) {
+    Hwnd c = filled(CBS_DROPDOWN | CBS_AUTOHSCROLL);
+    setFocus(c);
+    type(u"xy");
+    EXPECT_EQ(text(c), "xy");
+    EXPECT_EQ(getWindowTextLength(c), 2);
+    EXPECT_EQ(codes(c, WM_COMMAND).back(), CBN_EDITCHANGE);
+    sendMessage(c, CB_SETCURSEL, 2, 0);
+    char buffer[16];
+    getWindowText(c, buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, "gamma");
+    EXPECT_EQ(sendMessage(c, CB_GETLBTEXTLEN, 5, 0), CB_ERR);
+    EXPECT_EQ(sendMessage(c, CB_SETCURSEL, static_cast<WParam>(-1), 0), CB_ERR);
+    EXPECT_EQ(sendMessage(c, CB_GETCURSEL, 0, 0), CB_ERR);
+}
+
+TEST_F(Combo, AlwaysShownListSelectsByClick) {
+    Hwnd c = filled(CBS_SIMPLE);
+    Hwnd list = getDlgItem(c, 1000);
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(isWindowVisible(list));
+    clickAt(list, 5, 2);
+    EXPECT_EQ(sendMessage(c, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(windowText(getDlgItem(c, kComboEditId)), "alpha");
+    EXPECT_EQ(codes(c, WM_COMMAND).back(), CBN_SELCHANGE);
+}
+
+class ComboEx : public ControlTest {};
+
+TEST_F(ComboEx, ItemsGoInAtTheirIndexAndNotificationsComeAsTheExtendedBoxOwn) {
+    Hwnd x = make(kComboBoxExClass, CBS_DROPDOWNLIST, 20, 20, 160, 200);
+    Hwnd inner = reinterpret_cast<Hwnd>(sendMessage(x, CBEM_GETCOMBOCONTROL, 0, 0));
+    ASSERT_TRUE(inner);
+    char b[] = "b", a[] = "a";
+    ComboBoxExItemA item;
+    item.mask = CBEIF_TEXT | CBEIF_IMAGE;
+    item.item = -1;
+    item.text = b;
+    item.image = 3;
+    EXPECT_EQ(sendMessage(x, CBEM_INSERTITEMA, 0, reinterpret_cast<LParam>(&item)), 0);
+    item.item = 0;
+    item.text = a;
+    item.image = 5;
+    EXPECT_EQ(sendMessage(x, CBEM_INSERTITEMA, 0, reinterpret_cast<LParam>(&item)), 0);
+    char out[8] = {};
+    ComboBoxExItemA get;
+    get.mask = CBEIF_TEXT | CBEIF_IMAGE;
+    get.item = 1;
+    get.text = out;
+    get.textMax = sizeof out;
+    ASSERT_EQ(sendMessage(x, CBEM_GETITEMA, 0, reinterpret_cast<LParam>(&get)), 1);
+    EXPECT_STREQ(out, "b");
+    EXPECT_EQ(get.image, 3);
+    setFocus(x);
+    key(VK_DOWN);
+    EXPECT_EQ(codes(x, WM_COMMAND), (std::vector<int>{CBN_SETFOCUS, CBN_SELCHANGE}));
+    EXPECT_TRUE(codes(inner, WM_COMMAND).empty());
+}
+
+TEST_F(ComboEx, EditingEndsWithReturnOrFocusLoss) {
+    Hwnd x = make(kComboBoxExClass, CBS_DROPDOWN, 20, 20, 160, 200);
+    Hwnd other = make(kButtonClass, BS_PUSHBUTTON, 300, 20, 80, 24, 9);
+    setFocus(x);
+    type(u"new");
+    key(VK_RETURN);
+    setFocus(other);
+    std::vector<int> reasons;
+    for (const Note& n : notes())
+        if (n.from == x && n.message == WM_NOTIFY && n.code == CBEN_ENDEDITA) reasons.push_back(n.value);
+    EXPECT_EQ(reasons, (std::vector<int>{CBENF_RETURN, CBENF_KILLFOCUS}));
+}
+
+}  // namespace
+}  // namespace kvtest_controls

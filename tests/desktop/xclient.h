@@ -1,0 +1,36 @@
+// What another program on the same X display sees of klv and does to it, as
+// a window manager or a user would: window names, clicks and keys (through
+// the XTEST extension), WM_DELETE_WINDOW, and pixels of the screen. No X11
+// type shows here, so the tests need not see Xlib's macros.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "kvui/surface.h"
+
+namespace klvtest {
+
+class XClient {
+public:
+    explicit XClient(const std::string& display);
+    ~XClient();
+    XClient(const XClient&) = delete;
+    XClient& operator=(const XClient&) = delete;
+    bool connected() const { return display_ != nullptr; }
+
+    // A top-level window whose WM_NAME is name; 0 for none.
+    unsigned long findWindow(const std::string& name);
+    // The window's _NET_WM_NAME (UTF-8), empty when it has none.
+    std::string netWmName(unsigned long window);
+    void click(int x, int y);              // the first button pressed and released there
+    void pressKey(const char* keysymName);  // e.g. "Escape"
+    // The ClientMessage a window manager's close button sends.
+    void askToClose(unsigned long window);
+    // The screen's pixels in the rectangle, as 0xRRGGBB.
+    bool grab(int x, int y, int width, int height, kvui::Surface* out);
+
+private:
+    void* display_ = nullptr;
+};
+
+}  // namespace klvtest
