@@ -11,29 +11,13 @@
 
 #include "hlwa4/fileio.h"
 #include "hlwa4/fileutil.h"
-
-namespace {
-
-std::string writeTemp(const uint8_t* data, size_t size) {
-    char name[] = "/tmp/kvfuzz-lines-XXXXXX";
-    int fd = mkstemp(name);
-    if (fd < 0) return {};
-    for (size_t done = 0; done < size;) {
-        ssize_t n = write(fd, data + done, size - done);
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    close(fd);
-    return name;
-}
-
-}  // namespace
+#include "tempfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 200000) return 0;
     // The first byte picks the line length; the rest is the file.
     const int32_t length = 1 + data[0] % 64;
-    std::string name = writeTemp(data + 1, size - 1);
+    std::string name = kvfuzz::writeTemp("kvfuzz-lines", data + 1, size - 1);
     if (name.empty()) return 0;
     for (bool csv : {false, true}) {
         int32_t number = 0;

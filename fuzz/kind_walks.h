@@ -15,22 +15,9 @@
 #include "db/simplify.h"
 #include "db/stream.h"
 #include "db/transform.h"
+#include "tempfile.h"
 
 namespace kvfuzz {
-
-inline std::string writeTemp(const char* stem, const uint8_t* data, size_t size)
-{
-    std::string name = std::string("/tmp/") + stem + "-XXXXXX";
-    int fd = mkstemp(name.data());
-    if (fd < 0) return {};
-    for (size_t done = 0; done < size;) {
-        const ssize_t n = write(fd, data + done, size - done);
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    close(fd);
-    return name;
-}
 
 // A line, an arc, a face, a set with a text, a linear dimension and a 2D
 // line, as words.

@@ -26,6 +26,7 @@
 #include "db/kindtables.h"
 #include "graphics/render.h"
 #include "controlpanel.h"
+#include "forms/install.h"
 #include "forms/messages.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
@@ -497,6 +498,8 @@ int main(int argc, char** argv)
     }
     if (!loadProgramStore()) return 2;
     if (!openMessageCatalogue()) return 2;
+    // The screen toolkit answers the window layer and the command language.
+    bxInstallToolkitServices();
     struct CloseCatalogue {
         ~CloseCatalogue() { azmClose("CANCEL"); }
     } closeCatalogue;

@@ -72,6 +72,8 @@ void bxFreeFontHandles() {
     for (int32_t n = 1; n <= kBxFonts; ++n) dropHandle(n);
 }
 
+bool bxFontCached(int32_t n) { return inRange(n) && gHandles[slot(n)] != nullptr; }
+
 void bxResetFonts() {
     bxFreeFontHandles();
     for (auto& d : gDefinitions) d.fill(0);

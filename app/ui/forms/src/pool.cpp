@@ -75,7 +75,7 @@ int32_t readStored(int32_t record, int32_t first, int32_t count, int32_t* out) {
 }
 
 int32_t readPooled(int32_t record, int32_t first, int32_t count, int32_t* out) {
-    if (record < 1 || record > gPool.descriptor[0]) return -1;
+    if (!bxPoolRecordValid(record)) return -1;
     int32_t got = 0;
     m_a0getn(desc(), area(), record, first, count, out, &got);
     return got;
@@ -295,6 +295,21 @@ int32_t ensureRootsForWindowDb() { return bxEnsureWindowRoots() == 0 ? 0 : kv::f
 }  // namespace
 
 WindowPool& bxWindowPool() { return gPool; }
+
+int32_t bxPoolTake(int32_t* record) { return takeRecord(record); }
+
+bool bxIsDefinitionRecord(int32_t record) { return isDefinitionRecord(record); }
+
+bool bxPoolRecordValid(int32_t record) {
+    // Records are named by the word index of their first cell.
+    const int32_t cell = gPool.descriptor[3];
+    return cell > 0 && record >= 1 && record <= gPool.descriptor[0] * cell && (record - 1) % cell == 0;
+}
+
+void bxPoolTouch(BxWindowNo n) {
+    if (inRange(n) && gPool.loaded[slot(n)] != 0)
+        m_a0an(gPool.recency.data(), gPool.older.data(), gPool.newer.data(), n);
+}
 WindowRoots& bxWindowRoots() { return gRoots; }
 
 void bxResetWindowPool() {

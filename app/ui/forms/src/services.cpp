@@ -18,5 +18,14 @@ std::vector<std::string> bxMissingFormsServices() {
     if (!s.readImage) out.emplace_back("readImage");
     if (!s.dbInit) out.emplace_back("dbInit");
     if (!s.dbTerm) out.emplace_back("dbTerm");
+    if (!s.deleteRecordTree) out.emplace_back("deleteRecordTree");
+    if (!s.viewCopying) out.emplace_back("viewCopying");
+    if (!s.setWindowStyleFull) out.emplace_back("setWindowStyleFull");
+    if (!s.pointWait) out.emplace_back("pointWait");
+    if (!s.openFileDialog) out.emplace_back("openFileDialog");
+    if (!s.inputTextBox) out.emplace_back("inputTextBox");
+    if (!s.scrollEvent) out.emplace_back("scrollEvent");
+    if (!s.layoutScrollBars) out.emplace_back("layoutScrollBars");
+    if (!s.checkGuidanceItem) out.emplace_back("checkGuidanceItem");
     return out;
 }

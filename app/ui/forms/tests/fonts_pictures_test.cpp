@@ -288,7 +288,10 @@ TEST_F(Pictures, ADamagedIndexFailsWithItsCodeAndTheProgramGoesOn) {
 TEST_F(Pictures, MissingServicesAreListed) {
     bxSetFormsServices(nullptr);
     EXPECT_EQ(bxMissingFormsServices(),
-              (std::vector<std::string>{"readFigure", "checkStream", "replaceStream", "readImage", "dbInit", "dbTerm"}));
+              (std::vector<std::string>{"readFigure", "checkStream", "replaceStream", "readImage", "dbInit", "dbTerm",
+                                        "deleteRecordTree", "viewCopying", "setWindowStyleFull", "pointWait",
+                                        "openFileDialog", "inputTextBox", "scrollEvent", "layoutScrollBars",
+                                        "checkGuidanceItem"}));
 }
 
 }  // namespace

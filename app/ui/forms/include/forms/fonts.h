@@ -17,6 +17,8 @@
 std::string bxFontDefinition(int32_t n);
 // Deletes every cached handle (no sub-window is open any more); the definitions stay.
 void bxFreeFontHandles();
+// Whether font n has a cached handle.
+bool bxFontCached(int32_t n);
 // Forgets definitions and handles (tests).
 void bxResetFonts();
 

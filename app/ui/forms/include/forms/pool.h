@@ -35,6 +35,11 @@ struct WindowPool {
     std::array<int32_t, 2> recency{};              // most recently used, least recently used
     std::array<int32_t, kBxWindows> newer{};       // the list's links, by number
     std::array<int32_t, kBxWindows> older{};
+    // Open sub-windows, in opening order: +n shown (or being opened), -n hidden.
+    int32_t openCount = 0;
+    std::array<int32_t, 200> openStack{};
+    int32_t opening = 0;                           // the opening switch
+    std::array<int32_t, kBxWindows> scrollRecord{};  // pool record of the pane scroll offsets; 0 none
 };
 WindowPool& bxWindowPool();
 
@@ -47,6 +52,18 @@ WindowRoots& bxWindowRoots();
 // Empties the pool, the per-number tables and the cached roots (tests, and
 // the toolkit when the window database goes).
 void bxResetWindowPool();
+
+// Takes a pool record, dropping definitions while blocks are lacking but
+// never the most recently used one; 0 or the status of the failed drop.
+int32_t bxPoolTake(int32_t* record);
+// Makes n the most recently used loaded definition (nothing when not loaded).
+void bxPoolTouch(BxWindowNo n);
+// Whether a stored id names a record the toolkit may read or free as part of
+// a definition or title: a work record of its own, never record 1 nor a root
+// (the window database current, its roots open).
+bool bxIsDefinitionRecord(int32_t record);
+// Whether an id can name a pool record: the word index of a cell's first word.
+bool bxPoolRecordValid(int32_t record);
 
 // Makes the window database current for a scope and gives the previous one back.
 class BxWindowDbScope {

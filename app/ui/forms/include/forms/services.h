@@ -1,8 +1,9 @@
 // What the screen toolkit takes from subsystems that are not built yet (the
-// figure store, the drawing-database layer's start and end, the image
-// output). Each is a function pointer installed by its owner at start-up;
-// while one is missing the toolkit does what the entry says and claims
-// nothing more.
+// figure store, the drawing-database layer, the image output, the shell's
+// dialogs, the view commands, the point-input driver, the menus and the
+// scroll bars of the toolkit's third part). Each is a function pointer
+// installed by its owner at start-up; while one is missing the toolkit does
+// what the entry says and claims nothing more.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -23,6 +24,32 @@ struct FormsServices {
     // b4DbInit / b4DbTerm on the current database; missing: nothing.
     void (*dbInit)(void);
     void (*dbTerm)(void);
+    // b4DeleteTree with option 1: deletes a record with everything it owns;
+    // missing: the record is left.
+    int32_t (*deleteRecordTree)(int32_t record);
+    // awViewCopying: non-zero while a view window is made as a copy; missing: 0.
+    int32_t (*viewCopying)(void);
+    // bxSetWindowStyleFull (the menus): words 7-11 of sub-window n with dock
+    // side and event flags; missing: 1, nothing written.
+    int32_t (*setWindowStyleFull)(int32_t n, int32_t kind, int32_t resizable, int32_t frameStyle,
+                                  int32_t minimizeBox, int32_t maximizeBox, int32_t dockSide, int32_t eventFlags);
+    // aqPoint: the next input event without picking (source sub-window, code);
+    // missing: bxWaitEvent.
+    int32_t (*pointWait)(int32_t* source, int32_t* code);
+    // openFileDialogDefault: 0 when a file was chosen; missing: 1 (cancelled).
+    int32_t (*openFileDialog)(int32_t kind, int32_t flags, const char* defaultName, char* path, int32_t capacity,
+                              int32_t* length);
+    // b1InputTextBox: one line at a screen point; missing: length 0 (nothing entered).
+    void (*inputTextBox)(int32_t x, int32_t y, const char* prompt, const char* defaultText, const char* title,
+                         int32_t option, char* text, int32_t maximum, int32_t* length);
+    // bxScrollEvent: the cell a scroll event addresses; missing: 3 (not handled).
+    int32_t (*scrollEvent)(int32_t n, int32_t* subWindow, int32_t* pane, int32_t* field, int32_t* row,
+                           int32_t* column);
+    // bxcswscr: lays out the scroll bars of a scrolled pane; missing: nothing.
+    void (*layoutScrollBars)(int32_t n, int32_t p);
+    // The check mark of the menu item "ガイダンスメッセージ" of the menu "表示"
+    // (bnFindCommand, bnFindItemsByName, bnCheckItem); missing: nothing.
+    void (*checkGuidanceItem)(int32_t state);
 };
 
 // Installs the services (copied); nullptr removes them all.

@@ -1,0 +1,12 @@
+// Picture records kept plain: the element stream of a picture stored as the
+// data words of a record (two words per 8-byte word), read back the same
+// way. The figure store, which stores and reads figure records properly, is
+// not built yet; until it is, the build of the window database and the
+// checks that draw its pictures use these, so that the pictures registered by
+// the definition scripts can be drawn. The program itself installs nothing:
+// its pictures report that they cannot be read until the figure store lands.
+#pragma once
+
+// Fills the readFigure, checkStream and replaceStream entries of the
+// toolkit's services (the others are kept).
+void bxUsePlainPictureRecords();

@@ -1,0 +1,110 @@
+// The toolkit's entries in the late-bound tables of the window layer and the
+// command language.
+#include "forms/install.h"
+
+#include <cstring>
+
+#include "cmdlang/host.h"
+#include "forms/cells.h"
+#include "forms/defining.h"
+#include "forms/events.h"
+#include "forms/guidance.h"
+#include "forms/opening.h"
+#include "forms/painting.h"
+#include "toolkit.h"
+#include "window/frames.h"
+#include "window/gditext.h"
+#include "window/services.h"
+#include "window/tables.h"
+
+namespace {
+
+constexpr int32_t kStatusLine = 152;
+
+int32_t paneRecord(kvui::Hwnd window, int32_t* n, int32_t* p) {
+    bxPaneRecord(window, n, p);
+    return *n != 0 ? 0 : 1;
+}
+
+int32_t frameToWindow(kvui::Hwnd frame) {
+    int32_t n = 0;
+    bxFrameToWindow(frame, &n);
+    return n;
+}
+
+int32_t windowRect(int32_t n, int32_t* x, int32_t* y, int32_t* width, int32_t* height) {
+    if (!bx::window(n)) return 1;
+    bxWindowRect(n, x, y, width, height);
+    return 0;
+}
+
+// The frame of the main sub-window; the main frame while it has none.
+kvui::Hwnd mainSubWindowFrame() {
+    int32_t n = 0;
+    bxMainWindowNumber(&n);
+    kvui::Hwnd frame = nullptr;
+    bxWindowHandle(n, &frame);
+    return frame ? frame : myMainFrame();
+}
+
+int32_t subWindowOpen(int32_t n) {
+    return bx::inRange(n) && (bxWindowPool().stateBits[bx::slot(n)] & 2) != 0 ? 1 : 0;
+}
+
+void drawCell(StatusCell kind, int32_t field, const char* text, int32_t length, int32_t fill) {
+    const int32_t f = field + 1;
+    switch (kind) {
+    case StatusCell::Clip: bxCellTextClip(kStatusLine, 1, f, 1, 1, fill, text, length, 1); break;
+    case StatusCell::Boxed: bxCellTextBoxed(kStatusLine, 1, f, 1, 1, fill, text, length, 1, 3, 4, 1); break;
+    case StatusCell::Plain: bxCellText(kStatusLine, 1, f, 1, 1, fill, text, length, 1); break;
+    case StatusCell::BoxedSwapped:
+        bxCellTextBoxedSwapped(kStatusLine, 1, f, 1, 1, fill, text, length, 1, 3, 4, 1);
+        break;
+    }
+}
+
+void drawLamp(int32_t field, const char* picture) {
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    bxFieldRect(kStatusLine, 1, field + 1, &x, &y, &w, &h);
+    const int32_t saved = azerr;
+    bxdspc(kStatusLine, 1, x + 13, y + 4, picture, static_cast<int32_t>(std::strlen(picture)));
+    azerr = saved;
+}
+
+void refreshPane() {
+    kvui::Hwnd pane = nullptr;
+    bxPaneHandle(kStatusLine, 1, &pane);
+    myRefreshWindow(pane);
+}
+
+int32_t windowStyle(int32_t n, int32_t* resizable, int32_t* minimizeBox, int32_t* maximizeBox) {
+    if (!bx::window(n)) return 1;
+    bxWindowStyle(n, nullptr, resizable, nullptr, minimizeBox, maximizeBox);
+    return 0;
+}
+
+}  // namespace
+
+void bxInstallToolkitServices() {
+    WindowServices window = myWindowServices();
+    window.paneRecord = paneRecord;
+    window.frameToWindow = frameToWindow;
+    window.windowRect = windowRect;
+    window.mainSubWindowFrame = mainSubWindowFrame;
+    window.opening = bxOpeningSwitch;
+    window.subWindowOpen = subWindowOpen;
+    mySetWindowServices(&window);
+
+    StatusLineServices status = myStatusLineServices();
+    status.drawCell = drawCell;
+    status.drawLamp = drawLamp;
+    status.setRefresh = bxSetRefresh;
+    status.refreshPane = refreshPane;
+    status.windowStyle = windowStyle;
+    mySetStatusLineServices(&status);
+
+    ClHostServices host{};
+    if (const ClHostServices* current = acHostServices()) host = *current;
+    host.guideSetTag = azmGuideSetTag;
+    acSetHostServices(&host);
+}
