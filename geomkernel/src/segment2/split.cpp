@@ -7,6 +7,10 @@
 //    own place, the others are appended behind all copies.
 //  - After merging, no kept segment has both ends at one point and no two
 //    kept segments join the same two points.
+//  - No two kept segments cross where neither has an end: snapping moves an
+//    end by up to eps, which swings a long piece across a nearly parallel
+//    neighbour far from that end, so the pieces are split and merged again
+//    until none cross (a few rounds at most), or the split fails.
 //  - Incidence groups are laid out point by point; the members of a group
 //    stand in decreasing end order unless they were ordered by direction.
 //  - Every work level is closed on every path, under the routine's name.
@@ -228,6 +232,36 @@ int32_t mergeEnds(double* out, int32_t s, int32_t* classes, int32_t* nEnds, int3
     return 0;
 }
 
+// Sign of the turn a -> b -> c: 1 left, -1 right, 0 straight.
+int orientation(const double* a, const double* b, const double* c)
+{
+    const double t = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+    return (t > 0) - (t < 0);
+}
+
+// Whether two of the s merged segments cross where neither has an end.
+// 0 or 10.
+int32_t anyCrossing(const double* out, const int32_t* classes, int32_t s, bool* any)
+{
+    kv::WorkLevel level("a6dixlnx");
+    *any = false;
+    kv::a6::SegmentGrid grid;
+    if (grid.build(out, s, eps()) != 0) return fail(10);
+    for (int32_t i = 0; i < s && !*any; ++i) {
+        const double* a = out + 4 * static_cast<std::ptrdiff_t>(i);
+        const int32_t ai = classes[2 * i], bi = classes[2 * i + 1];
+        grid.before(i, [&](int32_t j) {
+            const int32_t ci = classes[2 * j], di = classes[2 * j + 1];
+            if (ci == ai || ci == bi || di == ai || di == bi) return true;
+            const double* c = out + 4 * static_cast<std::ptrdiff_t>(j);
+            *any = orientation(a, a + 2, c) * orientation(a, a + 2, c + 2) < 0 &&
+                   orientation(c, c + 2, a) * orientation(c, c + 2, a + 2) < 0;
+            return !*any;
+        });
+    }
+    return 0;
+}
+
 // Lays out the groups and enters the ends; pointOffsets gets each point's
 // group offset. 0 or 1.
 int32_t layOut(const int32_t* classes, int32_t ends, int32_t points, int32_t* groupOffsets,
@@ -269,9 +303,19 @@ extern "C" {
 KV_EXPORT int32_t m_a6dixln(const double* segments, int32_t n, double* out, int32_t* classes,
                             int32_t capacity, int32_t* nEnds, int32_t* nPoints)
 {
+    constexpr int kRounds = 8;
     int32_t split = 0;
     if (const int32_t s = splitSegments(segments, n, out, capacity / 2, &split); s != 0) return s;
-    return mergeEnds(out, split, classes, nEnds, nPoints);
+    if (const int32_t s = mergeEnds(out, split, classes, nEnds, nPoints); s != 0) return s;
+    for (int round = 1;; ++round) {
+        bool crossing = false;
+        if (const int32_t s = anyCrossing(out, classes, *nEnds / 2, &crossing); s != 0) return s;
+        if (!crossing) return 0;
+        if (round == kRounds) return fail(3);
+        if (const int32_t s = splitSegments(out, *nEnds / 2, out, capacity / 2, &split); s != 0)
+            return s;
+        if (const int32_t s = mergeEnds(out, split, classes, nEnds, nPoints); s != 0) return s;
+    }
 }
 
 KV_EXPORT int32_t m_a6di(const double* endPoints, const int32_t* classes, int32_t ends,
