@@ -10,7 +10,9 @@
 //  - No two kept segments cross where neither has an end: snapping moves an
 //    end by up to eps, which swings a long piece across a nearly parallel
 //    neighbour far from that end, so the pieces are split and merged again
-//    until none cross (a few rounds at most), or the split fails.
+//    until none cross (a few rounds at most), or the split fails. In those
+//    rounds pieces that lie along each other within eps are cut at each
+//    other's ends, so that their common part is kept once.
 //  - Incidence groups are laid out point by point; the members of a group
 //    stand in decreasing end order unless they were ordered by direction.
 //  - Every work level is closed on every path, under the routine's name.
@@ -27,6 +29,7 @@
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "kernel.h"
+#include "plane2.h"
 #include "segpairs.h"
 
 using kv::fail;
@@ -40,12 +43,34 @@ struct Entries {
     int32_t count;
 };
 
+// Records in *entries a cut of copy c at each end of `other` that lies
+// inside c, farther than eps from its ends. false when the store is full.
+bool cutAtEnds(const double* own, int32_t c, const double* other, Entries* entries,
+               int32_t store, double* slots, int32_t* slotsUsed)
+{
+    for (const double* e : {other, other + 2}) {
+        const double along = (e[0] - own[0]) * (e[0] - own[2]) + (e[1] - own[1]) * (e[1] - own[3]);
+        if (along >= 0 || kv::a6::dist2(e, own) <= kv::a6::eps2() ||
+            kv::a6::dist2(e, own + 2) <= kv::a6::eps2())
+            continue;
+        if (entries->count + 1 > store) return false;
+        double* p = slots + 2 * (*slotsUsed)++;
+        p[0] = e[0], p[1] = e[1];
+        entries->copy[entries->count] = c;
+        entries->point[entries->count++] = p;
+    }
+    return true;
+}
+
 // Sweeps the x-ranges of the copies (widened by eps) and records every
-// crossing that cuts a copy's inside. A copy is tested against the active
+// crossing that cuts a copy's inside; with `overlaps`, copies that lie
+// along each other within eps are also cut at each other's ends, so that
+// their common part becomes one piece. A copy is tested against the active
 // copies in the order of the active list, as a plain sweep would, but only
 // against those that a grid of the copies finds near it. 0, 2 (store full)
 // or 10.
-int32_t findCrossings(double* out, int32_t n, Entries* entries, int32_t store, double* slots)
+int32_t findCrossings(double* out, int32_t n, Entries* entries, int32_t store, double* slots,
+                      bool overlaps)
 {
     kv::WorkLevel level("a6dixlns");
     double* keys = nullptr;
@@ -98,6 +123,12 @@ int32_t findCrossings(double* out, int32_t n, Entries* entries, int32_t store, d
             double* p = slots + 2 * slotsUsed;
             int32_t kind = -1, sub = 0;
             m_a6bcc3(own, other, p, &kind, &sub);
+            if (kind == 0 && overlaps) {
+                if (!cutAtEnds(own, c, other, entries, store, slots, &slotsUsed) ||
+                    !cutAtEnds(other, a, own, entries, store, slots, &slotsUsed))
+                    return fail(2);
+                continue;
+            }
             if (kind < 1 || kind > 3) continue;
             const int32_t need = kind == 1 ? 2 : 1;
             if (entries->count + need > store) return fail(2);
@@ -119,7 +150,8 @@ int32_t findCrossings(double* out, int32_t n, Entries* entries, int32_t store, d
 
 // First stage: the copies run upward, cut at their crossings; the pieces
 // beyond the first are appended. 0, 1, 2 or 10; *count = segments written.
-int32_t splitSegments(const double* in, int32_t n, double* out, int32_t m, int32_t* count)
+int32_t splitSegments(const double* in, int32_t n, double* out, int32_t m, bool overlaps,
+                      int32_t* count)
 {
     if (n > m) return fail(1);
     kv::WorkLevel level("a6dixln");
@@ -142,7 +174,7 @@ int32_t splitSegments(const double* in, int32_t n, double* out, int32_t m, int32
     if (m_adgwbl(room, &entries.copy) != 0 || m_adgwba(room, &entries.point) != 0 ||
         m_adgwbd(2 * room, &slots) != 0 || m_adgwbl(room, &stack) != 0)
         return fail(10);
-    if (const int32_t s = findCrossings(out, n, &entries, store, slots); s != 0) return s;
+    if (const int32_t s = findCrossings(out, n, &entries, store, slots, overlaps); s != 0) return s;
 
     m_k0qsi1a(entries.copy, entries.point, entries.count, stack, entries.count);
     int32_t longest = 1;
@@ -305,14 +337,15 @@ KV_EXPORT int32_t m_a6dixln(const double* segments, int32_t n, double* out, int3
 {
     constexpr int kRounds = 8;
     int32_t split = 0;
-    if (const int32_t s = splitSegments(segments, n, out, capacity / 2, &split); s != 0) return s;
+    if (const int32_t s = splitSegments(segments, n, out, capacity / 2, false, &split); s != 0) return s;
     if (const int32_t s = mergeEnds(out, split, classes, nEnds, nPoints); s != 0) return s;
     for (int round = 1;; ++round) {
         bool crossing = false;
         if (const int32_t s = anyCrossing(out, classes, *nEnds / 2, &crossing); s != 0) return s;
         if (!crossing) return 0;
         if (round == kRounds) return fail(3);
-        if (const int32_t s = splitSegments(out, *nEnds / 2, out, capacity / 2, &split); s != 0)
+        if (const int32_t s = splitSegments(out, *nEnds / 2, out, capacity / 2, true, &split);
+            s != 0)
             return s;
         if (const int32_t s = mergeEnds(out, split, classes, nEnds, nPoints); s != 0) return s;
     }

@@ -48,6 +48,10 @@ TEST_F(Split, PiecesPointsAndClasses)
          {{0, 0, 1, 0}}, 3},
         {"end within eps of an inside snaps", {0, 0, 2, 0, 1, 0.0004, 1, 1},
          {{0, 0, 1, 0.0004}, {1, 0.0004, 2, 0}, {1, 0.0004, 1, 1}}, 4},
+        // Within eps of each other's line all along, they still cross: the
+        // common part becomes one piece.
+        {"along each other within eps, crossing", {0, 0, 1, 0, 0.2, -0.0006, 0.8, 0.0006},
+         {{0, 0, 0.2, -0.0006}, {0.2, -0.0006, 0.8, 0.0006}, {0.8, 0.0006, 1, 0}}, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
