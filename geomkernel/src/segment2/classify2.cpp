@@ -435,11 +435,33 @@ KV_EXPORT int32_t m_a6bpjl(int32_t dim, const double* segment, const double* lin
 
 namespace {
 
+// The squared distance from p to the segment s.
+double squaredDistance(const double* p, const double* s)
+{
+    const double d[2] = {s[2] - s[0], s[3] - s[1]};
+    const double w[2] = {p[0] - s[0], p[1] - s[1]};
+    const double length2 = d[0] * d[0] + d[1] * d[1];
+    double t = length2 > 0 ? (w[0] * d[0] + w[1] * d[1]) / length2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    const double f[2] = {s[0] + t * d[0], s[1] + t * d[1]};
+    return dist2(p, f);
+}
+
+// Collinear within eps and touching or overlapping, and the joined segment
+// passes within eps of all four ends: it runs from the outermost ends, and
+// where those lie up to eps off the other segment's line it tilts, which
+// could leave an inner end (a corner that the next edge of its loop starts
+// from) beyond eps and so cut the loop open.
 bool joinable(const double* a, const double* b)
 {
     int32_t kind = -1, sub = 0;
     m_a6bcc3(a, b, nullptr, &kind, &sub);
-    return kind == 0 || kind == 5;
+    if (kind != 0 && kind != 5) return false;
+    double joined[4];
+    m_a6bind(a, b, joined);
+    for (const double* p : {a, a + 2, b, b + 2})
+        if (squaredDistance(p, joined) > eps2()) return false;
+    return true;
 }
 
 // Of the places that the grid offers near `current` and `offer` turns into
