@@ -10,13 +10,15 @@
 //  - No two kept segments cross where neither has an end: snapping moves an
 //    end by up to eps, which swings a long piece across a nearly parallel
 //    neighbour far from that end, so the pieces are split and merged again
-//    until none cross (a few rounds at most), or the split fails. In those
-//    rounds pieces that lie along each other within eps are cut at each
-//    other's ends, so that their common part is kept once.
+//    until none cross (a few rounds at most), or the split fails.
+//  - Segments that lie along each other within eps are cut at each other's
+//    ends, so that their common part is kept once.
 //  - Incidence groups are laid out point by point; the members of a group
 //    stand in decreasing end order unless they were ordered by direction.
 //  - Every work level is closed on every path, under the routine's name.
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 
 #include "hlwa4/sort.h"
@@ -63,14 +65,14 @@ bool cutAtEnds(const double* own, int32_t c, const double* other, Entries* entri
 }
 
 // Sweeps the x-ranges of the copies (widened by eps) and records every
-// crossing that cuts a copy's inside; with `overlaps`, copies that lie
-// along each other within eps are also cut at each other's ends, so that
-// their common part becomes one piece. A copy is tested against the active
+// crossing that cuts a copy's inside; copies that lie along each other
+// within eps are cut at each other's ends, so that their common part
+// becomes one piece (pieces merged earlier may still overlap so, and the
+// snapping makes more of them). A copy is tested against the active
 // copies in the order of the active list, as a plain sweep would, but only
 // against those that a grid of the copies finds near it. 0, 2 (store full)
 // or 10.
-int32_t findCrossings(double* out, int32_t n, Entries* entries, int32_t store, double* slots,
-                      bool overlaps)
+int32_t findCrossings(double* out, int32_t n, Entries* entries, int32_t store, double* slots)
 {
     kv::WorkLevel level("a6dixlns");
     double* keys = nullptr;
@@ -123,7 +125,7 @@ int32_t findCrossings(double* out, int32_t n, Entries* entries, int32_t store, d
             double* p = slots + 2 * slotsUsed;
             int32_t kind = -1, sub = 0;
             m_a6bcc3(own, other, p, &kind, &sub);
-            if (kind == 0 && overlaps) {
+            if (kind == 0) {
                 if (!cutAtEnds(own, c, other, entries, store, slots, &slotsUsed) ||
                     !cutAtEnds(other, a, own, entries, store, slots, &slotsUsed))
                     return fail(2);
@@ -150,8 +152,7 @@ int32_t findCrossings(double* out, int32_t n, Entries* entries, int32_t store, d
 
 // First stage: the copies run upward, cut at their crossings; the pieces
 // beyond the first are appended. 0, 1, 2 or 10; *count = segments written.
-int32_t splitSegments(const double* in, int32_t n, double* out, int32_t m, bool overlaps,
-                      int32_t* count)
+int32_t splitSegments(const double* in, int32_t n, double* out, int32_t m, int32_t* count)
 {
     if (n > m) return fail(1);
     kv::WorkLevel level("a6dixln");
@@ -174,7 +175,7 @@ int32_t splitSegments(const double* in, int32_t n, double* out, int32_t m, bool 
     if (m_adgwbl(room, &entries.copy) != 0 || m_adgwba(room, &entries.point) != 0 ||
         m_adgwbd(2 * room, &slots) != 0 || m_adgwbl(room, &stack) != 0)
         return fail(10);
-    if (const int32_t s = findCrossings(out, n, &entries, store, slots, overlaps); s != 0) return s;
+    if (const int32_t s = findCrossings(out, n, &entries, store, slots); s != 0) return s;
 
     m_k0qsi1a(entries.copy, entries.point, entries.count, stack, entries.count);
     int32_t longest = 1;
@@ -264,11 +265,14 @@ int32_t mergeEnds(double* out, int32_t s, int32_t* classes, int32_t* nEnds, int3
     return 0;
 }
 
-// Sign of the turn a -> b -> c: 1 left, -1 right, 0 straight.
+// Sign of the turn a -> b -> c: 1 left, -1 right, 0 straight or too close
+// to straight for the rounding of the products to tell (of nearly collinear
+// pieces apart along their line, the rounded signs may claim a crossing).
 int orientation(const double* a, const double* b, const double* c)
 {
-    const double t = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
-    return (t > 0) - (t < 0);
+    const double l = (b[0] - a[0]) * (c[1] - a[1]), r = (b[1] - a[1]) * (c[0] - a[0]);
+    const double bound = 4 * DBL_EPSILON * (std::fabs(l) + std::fabs(r));
+    return l - r > bound ? 1 : l - r < -bound ? -1 : 0;
 }
 
 // Whether two of the s merged segments cross where neither has an end.
@@ -337,15 +341,14 @@ KV_EXPORT int32_t m_a6dixln(const double* segments, int32_t n, double* out, int3
 {
     constexpr int kRounds = 8;
     int32_t split = 0;
-    if (const int32_t s = splitSegments(segments, n, out, capacity / 2, false, &split); s != 0) return s;
+    if (const int32_t s = splitSegments(segments, n, out, capacity / 2, &split); s != 0) return s;
     if (const int32_t s = mergeEnds(out, split, classes, nEnds, nPoints); s != 0) return s;
     for (int round = 1;; ++round) {
         bool crossing = false;
         if (const int32_t s = anyCrossing(out, classes, *nEnds / 2, &crossing); s != 0) return s;
         if (!crossing) return 0;
         if (round == kRounds) return fail(3);
-        if (const int32_t s = splitSegments(out, *nEnds / 2, out, capacity / 2, true, &split);
-            s != 0)
+        if (const int32_t s = splitSegments(out, *nEnds / 2, out, capacity / 2, &split); s != 0)
             return s;
         if (const int32_t s = mergeEnds(out, split, classes, nEnds, nPoints); s != 0) return s;
     }

@@ -52,6 +52,14 @@ TEST_F(Split, PiecesPointsAndClasses)
         // common part becomes one piece.
         {"along each other within eps, crossing", {0, 0, 1, 0, 0.2, -0.0006, 0.8, 0.0006},
          {{0, 0, 0.2, -0.0006}, {0.2, -0.0006, 0.8, 0.0006}, {0.8, 0.0006, 1, 0}}, 4},
+        // On one line within rounding, 0.0025 apart along it: the rounded
+        // turns of their ends must not be read as a crossing.
+        {"on one line, apart",
+         {0.0058747778442459556, -5.304205880610831, 0.13919713667971967, -4.525137199724603,
+          -0.12644338595970239, -6.0774065517693865, 0.0054523476996425242, -5.3066743495038011},
+         {{0.0058747778442459556, -5.304205880610831, 0.13919713667971967, -4.525137199724603},
+          {-0.12644338595970239, -6.0774065517693865, 0.0054523476996425242, -5.3066743495038011}},
+         4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
