@@ -3,6 +3,8 @@
 // Invariants
 //  - The caller's eps is in force again on every exit of m_a6lstr, set
 //    through m_a6z7es so that eps2 follows it.
+//  - Joining collinear segments never opens a loop: a corner that two
+//    joined segments took in from either side is cut into them again.
 //  - Every piece is walked at most once in each direction; a second walk
 //    means the links are inconsistent and ends the trace with 4.
 //  - A point or a loop is written only after its room was checked; what
@@ -18,8 +20,15 @@
 #include "hlwad/worklevel.h"
 #include "kernel.h"
 #include "looptrace.h"
+#include "plane2.h"
+#include "segment2/segpairs.h"
 
 using kv::fail;
+using kv::a6::dist2;
+using kv::a6::eps;
+using kv::a6::eps2;
+using kv::a6::SegmentGrid;
+using kv::WorkLevel;
 
 namespace {
 
@@ -62,6 +71,46 @@ int32_t splitGrowing(const double* segments, int32_t n, int32_t room, Split* spl
     }
 }
 
+// Where joining collinear segments took in a corner from two sides (the
+// segments before and after it each joined into a different longer one),
+// nothing ends at that corner any more and the two longer segments pass it
+// unconnected, which opens the loop. Such a corner, an input end within
+// eps of no joined end but of two or more joined segments, is appended as
+// a segment of no length: the split cuts the joined segments there and
+// then drops it. copy holds *merged joined segments and room for 2n more.
+// 0 or 10.
+int32_t anchorCorners(const double* segments, int32_t n, double* copy, int32_t* merged)
+{
+    WorkLevel level("a6lstra");
+    SegmentGrid grid;
+    const int32_t m = *merged;
+    if (grid.build(copy, m, eps()) != 0) return 10;
+    for (int32_t e = 0; e < 2 * n; ++e) {
+        const double* p = segments + 2 * static_cast<std::ptrdiff_t>(e);
+        const double point[4] = {p[0], p[1], p[0], p[1]};
+        int32_t passing = 0;
+        bool atEnd = false;
+        grid.near(point, [&](int32_t j) {
+            const double* s = copy + 4 * static_cast<std::ptrdiff_t>(j);
+            if (dist2(p, s) <= eps2() || dist2(p, s + 2) <= eps2()) {
+                atEnd = true;
+                return false;
+            }
+            const double d[2] = {s[2] - s[0], s[3] - s[1]};
+            const double w[2] = {p[0] - s[0], p[1] - s[1]};
+            const double length2 = d[0] * d[0] + d[1] * d[1];
+            const double along = w[0] * d[0] + w[1] * d[1];
+            const double across = w[0] * d[1] - w[1] * d[0];
+            if (along > 0 && along < length2 && across * across <= eps2() * length2) ++passing;
+            return true;
+        });
+        if (atEnd || passing < 2) continue;
+        std::memcpy(copy + 4 * static_cast<std::ptrdiff_t>(*merged), point, sizeof point);
+        ++*merged;
+    }
+    return 0;
+}
+
 }  // namespace
 
 namespace kv::a6 {
@@ -78,10 +127,11 @@ int32_t traceSegments(const double* segments, int32_t n, double* points, int32_t
         return 0;
     }
     double* copy = nullptr;
-    if (m_adgwbd(4 * n, &copy) != 0) return 10;
+    if (m_adgwbd(12 * n, &copy) != 0) return 10;
     std::memcpy(copy, segments, sizeof(double) * 4 * static_cast<size_t>(n));
     int32_t merged = n;
     if (const int32_t s = m_a6elns(copy, n, &merged); s != 0) return s;
+    if (merged < n && anchorCorners(segments, n, copy, &merged) != 0) return 10;
 
     const int32_t room = pointCapacity > 0 ? pointCapacity : 0;
     Split split;
