@@ -14,6 +14,7 @@
 #include "hlwa6/incidence.h"
 #include "hlwa6/inpolygon.h"
 #include "hlwa6/loop.h"
+#include "hlwa6/segment.h"
 #include "hlwa6/segment2.h"
 #include "hlwa6/tolerance.h"
 #include "hlwad/takes.h"
@@ -73,12 +74,13 @@ int32_t splitGrowing(const double* segments, int32_t n, int32_t room, Split* spl
 
 // Where joining collinear segments took in a corner from two sides (the
 // segments before and after it each joined into a different longer one),
-// nothing ends at that corner any more and the two longer segments pass it
-// unconnected, which opens the loop. Such a corner, an input end within
-// eps of no joined end but of two or more joined segments, is appended as
-// a segment of no length: the split cuts the joined segments there and
-// then drops it. copy holds *merged joined segments and room for 2n more.
-// 0 or 10.
+// nothing ends at that corner any more and the two longer segments may pass
+// it without meeting, which opens the loop. Such a corner (an input end
+// within eps of no joined end but of two joined segments that neither
+// cross, touch nor lie along each other within eps) is appended as a
+// segment of no length: the split cuts the joined segments there and then
+// drops it. copy holds *merged joined segments and room for 2n more. 0 or
+// 10.
 int32_t anchorCorners(const double* segments, int32_t n, double* copy, int32_t* merged)
 {
     WorkLevel level("a6lstra");
@@ -88,7 +90,8 @@ int32_t anchorCorners(const double* segments, int32_t n, double* copy, int32_t* 
     for (int32_t e = 0; e < 2 * n; ++e) {
         const double* p = segments + 2 * static_cast<std::ptrdiff_t>(e);
         const double point[4] = {p[0], p[1], p[0], p[1]};
-        int32_t passing = 0;
+        constexpr int32_t kMost = 8;
+        int32_t passing = 0, through[kMost];
         bool atEnd = false;
         grid.near(point, [&](int32_t j) {
             const double* s = copy + 4 * static_cast<std::ptrdiff_t>(j);
@@ -101,10 +104,21 @@ int32_t anchorCorners(const double* segments, int32_t n, double* copy, int32_t* 
             const double length2 = d[0] * d[0] + d[1] * d[1];
             const double along = w[0] * d[0] + w[1] * d[1];
             const double across = w[0] * d[1] - w[1] * d[0];
-            if (along > 0 && along < length2 && across * across <= eps2() * length2) ++passing;
+            if (along > 0 && along < length2 && across * across <= eps2() * length2 &&
+                passing < kMost)
+                through[passing++] = j;
             return true;
         });
-        if (atEnd || passing < 2) continue;
+        if (atEnd) continue;
+        bool apart = false;
+        for (int32_t i = 0; i < passing && !apart; ++i)
+            for (int32_t k = 0; k < i && !apart; ++k) {
+                int32_t kind = -1, sub = 0;
+                m_a6bcc3(copy + 4 * static_cast<std::ptrdiff_t>(through[i]),
+                         copy + 4 * static_cast<std::ptrdiff_t>(through[k]), nullptr, &kind, &sub);
+                apart = kind == -1;
+            }
+        if (!apart) continue;
         std::memcpy(copy + 4 * static_cast<std::ptrdiff_t>(*merged), point, sizeof point);
         ++*merged;
     }
