@@ -279,7 +279,7 @@ int orientation(const double* a, const double* b, const double* c)
 // 0 or 10.
 int32_t anyCrossing(const double* out, const int32_t* classes, int32_t s, bool* any)
 {
-    kv::WorkLevel level("a6dixlnx");
+    kv::WorkLevel level("a6dixlc");
     *any = false;
     kv::a6::SegmentGrid grid;
     if (grid.build(out, s, eps()) != 0) return fail(10);
