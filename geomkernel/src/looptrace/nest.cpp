@@ -135,6 +135,7 @@ bool relateThroughGrid(const double* const* loops, const int32_t* counts, int32_
                        const double* areas, const double* boxes, int32_t* parents)
 {
     kv::WorkLevel level("a6llRel");
+    kv::ByteWorkLevel byteLevel("a6llRel");
     char* outer = nullptr;
     int32_t* candidates = nullptr;
     if (m_adgwbc(n, &outer) != 0 || m_adgwbl(n, &candidates) != 0) return false;
