@@ -112,6 +112,22 @@ bool contains(const double* a, int32_t na, const double* boxA, const double* b, 
 
 enum class Side { Inside, Outside, Boundary };
 
+// t lies within e of an edge of the loop of n points.
+bool nearEdge(const double* t, const double* p, int32_t n, double e)
+{
+    for (int32_t k = 0; k < n; ++k) {
+        const double* a = kv::a6::at(p, k);
+        const double* b = kv::a6::at(p, k + 1 < n ? k + 1 : 0);
+        const double d[2] = {b[0] - a[0], b[1] - a[1]};
+        const double length2 = d[0] * d[0] + d[1] * d[1];
+        double s = length2 > 0 ? ((t[0] - a[0]) * d[0] + (t[1] - a[1]) * d[1]) / length2 : 0;
+        s = std::clamp(s, 0.0, 1.0);
+        const double f[2] = {a[0] + s * d[0], a[1] + s * d[1]};
+        if (kv::a6::dist2(t, f) <= e * e) return true;
+    }
+    return false;
+}
+
 // Where t lies against the set: inside some loop, outside every loop, or
 // inside none but within eps of one (on its boundary). Only the loops
 // listed in the point's cell can hold it.
@@ -124,8 +140,15 @@ Side sideOf(const double* t, const LoopSet& set, bool all)
         const double* b = set.boxes + 4 * i;
         const double e = kv::a6::eps();
         if (t[0] < b[0] - e || t[0] > b[2] + e || t[1] < b[1] - e || t[1] > b[3] + e) return;
-        int32_t r = set.rows != nullptr ? set.rows[i].classify(t, e) : 0;
+        const bool rowed = set.rows != nullptr && set.rows[i].rows > 0;
+        int32_t r = rowed ? set.rows[i].classify(t, e) : 0;
+        // Within reach of an edge of a large loop, or inside a small one
+        // within eps of an edge (where the full test counts a point between
+        // two edges closer than eps, a slit or a thin spike, as inside):
+        // the boundary, so that the point decides nothing.
+        if (r == 0 && rowed) r = 2;
         if (r == 0) m_a6lcp2(t, set.loops[i], set.counts[i], set.boxes + 4 * i, &r);
+        if (r == -1 && !rowed && nearEdge(t, set.loops[i], set.counts[i], e)) r = 2;
         if (r == -1) side = Side::Inside;
         else if (r == 2) side = Side::Boundary;
     });

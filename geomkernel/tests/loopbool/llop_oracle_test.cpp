@@ -8,10 +8,11 @@
 // found, not a sample of points); a difference must lie within a band about
 // the input edges.
 //
-// Each pair has its own seed. CI runs pair 35; KV_LOOPBOOL_ORACLE_FIRST=k
-// and KV_LOOPBOOL_ORACLE_PAIRS=m run pairs k to k + m - 1 (0 and 2000: the
-// full set), KV_LOOPBOOL_ORACLE_DEFAULT_EPS_ONLY=1 leaves out the runs at
-// eps 1e-6, KV_LOOPBOOL_ORACLE_REPORT=1 prints each comparison.
+// Each pair has its own seed. CI runs pairs 35 and 895;
+// KV_LOOPBOOL_ORACLE_FIRST=k and KV_LOOPBOOL_ORACLE_PAIRS=m run pairs k to
+// k + m - 1 (0 and 2000: the full set), KV_LOOPBOOL_ORACLE_DEFAULT_EPS_ONLY=1
+// leaves out the runs at eps 1e-6, KV_LOOPBOOL_ORACLE_REPORT=1 prints each
+// comparison.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -209,11 +210,19 @@ void compareWithOracle(const Doubles& a, const Doubles& b, const Limits& limits,
 TEST_F(LoopBoolOracle, HostileStars)
 {
     std::uniform_int_distribution<int> corners(2000, 5000);
-    // Pair 35 by default: the first test point of its largest face lies
-    // within eps of an input edge that the snapping kept out of the face.
-    const int first = fromEnvironment("KV_LOOPBOOL_ORACLE_FIRST", 35);
-    const int pairs = fromEnvironment("KV_LOOPBOOL_ORACLE_PAIRS", 1);
-    for (int pair = first; pair < first + pairs; ++pair) {
+    // By default pair 35, where the first test point of its largest face
+    // lies within eps of an input edge that the snapping kept out of the
+    // face, and pair 895, where a face's first test point lies inside a spike
+    // of the other star narrower than eps (which the full point test counts
+    // as inside).
+    std::vector<int> chosen = {35, 895};
+    if (std::getenv("KV_LOOPBOOL_ORACLE_FIRST") != nullptr) {
+        const int first = fromEnvironment("KV_LOOPBOOL_ORACLE_FIRST", 0);
+        chosen.clear();
+        for (int k = 0; k < fromEnvironment("KV_LOOPBOOL_ORACLE_PAIRS", 1); ++k)
+            chosen.push_back(first + k);
+    }
+    for (const int pair : chosen) {
         std::mt19937_64 rng(20261217 + pair);  // each pair on its own, so that runs can split
         const int n1 = corners(rng), n2 = corners(rng);
         const Doubles a = a6test::randomStar(rng, n1, 0, 0, 5, 10),
@@ -221,7 +230,10 @@ TEST_F(LoopBoolOracle, HostileStars)
         const std::string name = "pair " + std::to_string(pair) + " (" + std::to_string(n1) +
                                  " and " + std::to_string(n2) + " corners)";
         compareWithOracle(a, b, {1e-3, 64e-3, 1e-2}, rng, name);
-        if (fromEnvironment("KV_LOOPBOOL_ORACLE_DEFAULT_EPS_ONLY", 0) == 0)
+        // Of the default pairs only the first is run at eps 1e-6 as well.
+        const bool secondDefault = std::getenv("KV_LOOPBOOL_ORACLE_FIRST") == nullptr &&
+                                   pair != chosen.front();
+        if (fromEnvironment("KV_LOOPBOOL_ORACLE_DEFAULT_EPS_ONLY", 0) == 0 && !secondDefault)
             compareWithOracle(a, b, {1e-6, 2e-6, 1e-6}, rng, name);
     }
 }
