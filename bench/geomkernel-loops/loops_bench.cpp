@@ -1,10 +1,14 @@
 // Loop Booleans of the kernel beside Clipper on the same input in the same
-// run, and the tracing of a large segment set into loops.
+// run, and the tracing of a large segment set into loops. Inputs: 10,000
+// unit squares, the walls of 100 buildings, two stars of radii 9 to 10, two
+// stars of radii 9.9 to 10, and two random stars of radii 5 to 10 at uneven
+// angles (2,000 and 5,000 corners).
 //
 // Clipper works on integers: coordinates are scaled by 1e6. Each pair of
 // benchmarks builds its input once, outside the timed loop.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -16,6 +20,7 @@
 #include "hlwa6/loop.h"
 #include "hlwa6/loopbool.h"
 #include "hlwad/stacks.h"
+#include "shapes.h"
 
 namespace {
 
@@ -61,11 +66,12 @@ Sets wallStrips()
     return s;
 }
 
-// A star-shaped polygon of n corners about (cx, cy), counter-clockwise.
-Loop star(std::mt19937& rng, double cx, double cy, int n)
+// A star-shaped polygon of n corners about (cx, cy), counter-clockwise,
+// at jittered even steps of angle, with radii from r0 to r1.
+Loop star(std::mt19937& rng, double cx, double cy, int n, double r0 = 9, double r1 = 10)
 {
     const double step = 2 * M_PI / n;
-    std::uniform_real_distribution<double> jitter(0, 0.9 * step), radius(9, 10);
+    std::uniform_real_distribution<double> jitter(0, 0.9 * step), radius(r0, r1);
     Loop p;
     for (int k = 0; k < n; ++k) {
         const double a = k * step + jitter(rng), r = radius(rng);
@@ -84,6 +90,26 @@ Sets twoStars()
     return s;
 }
 
+// Two stars of 5,000 corners and radii 9.9 to 10, nearly on one circle.
+Sets thinStars()
+{
+    std::mt19937 rng(12);
+    Sets s;
+    s.a.push_back(star(rng, 0, 0, 5000, 9.9, 10));
+    s.b.push_back(star(rng, 1, 0.5, 5000, 9.9, 10));
+    return s;
+}
+
+// Two random stars of n corners at uneven angles and radii 5 to 10.
+Sets randomStars(int n)
+{
+    std::mt19937 rng(13);
+    Sets s;
+    s.a.push_back(a6test::randomStar(rng, n, 0, 0, 5, 10));
+    s.b.push_back(a6test::randomStar(rng, n, 1, 0.5, 5, 10));
+    return s;
+}
+
 void kernelOperation(benchmark::State& state, const Sets& s, int32_t op)
 {
     m_adinit();
@@ -95,6 +121,9 @@ void kernelOperation(benchmark::State& state, const Sets& s, int32_t op)
     const int32_t capacity = static_cast<int32_t>(points * 40 + 100000);
     std::vector<uint64_t> out(capacity);
     int32_t words = 0;
+    // Once untimed: the first call touches the work memory's pages.
+    m_a6llop(op, pa.data(), ca.data(), static_cast<int32_t>(pa.size()), pb.data(), cb.data(),
+             static_cast<int32_t>(pb.size()), out.data(), capacity, &words);
     for (auto _ : state) {
         const int32_t status = m_a6llop(op, pa.data(), ca.data(), static_cast<int32_t>(pa.size()),
                                         pb.data(), cb.data(), static_cast<int32_t>(pb.size()),
@@ -157,38 +186,40 @@ void clipperOperation(benchmark::State& state, const Sets& s, ClipperLib::ClipTy
     state.counters["area"] = area;
 }
 
-const Sets& squares()
+// Each input is built once, on first use.
+template <Sets (*make)()>
+const Sets& once()
 {
-    static const Sets s = overlappingSquares();
+    static const Sets s = make();
     return s;
 }
-const Sets& walls()
-{
-    static const Sets s = wallStrips();
-    return s;
-}
-const Sets& stars()
-{
-    static const Sets s = twoStars();
-    return s;
-}
+Sets randomStars2000() { return randomStars(2000); }
+Sets randomStars5000() { return randomStars(5000); }
+constexpr auto squares = once<overlappingSquares>;
+constexpr auto walls = once<wallStrips>;
+constexpr auto stars = once<twoStars>;
+constexpr auto thin = once<thinStars>;
+constexpr auto random2000 = once<randomStars2000>;
+constexpr auto random5000 = once<randomStars5000>;
 
-void kernelUnionSquares(benchmark::State& st) { kernelOperation(st, squares(), 1); }
-void clipperUnionSquares(benchmark::State& st) { clipperOperation(st, squares(), ClipperLib::ctUnion); }
-void kernelUnionWalls(benchmark::State& st) { kernelOperation(st, walls(), 1); }
-void clipperUnionWalls(benchmark::State& st) { clipperOperation(st, walls(), ClipperLib::ctUnion); }
-void kernelIntersectStars(benchmark::State& st) { kernelOperation(st, stars(), 3); }
-void clipperIntersectStars(benchmark::State& st)
-{
-    clipperOperation(st, stars(), ClipperLib::ctIntersection);
-}
+// The kernel and Clipper on one input and operation, one after the other.
+#define KV_BOOLEAN_PAIR(name, sets, op, type)                                                  \
+    void kernel##name(benchmark::State& st) { kernelOperation(st, sets(), op); }                \
+    void clipper##name(benchmark::State& st) { clipperOperation(st, sets(), ClipperLib::type); } \
+    BENCHMARK(kernel##name)->Unit(benchmark::kMillisecond);                                     \
+    BENCHMARK(clipper##name)->Unit(benchmark::kMillisecond)
 
-BENCHMARK(kernelUnionSquares)->Unit(benchmark::kMillisecond);
-BENCHMARK(clipperUnionSquares)->Unit(benchmark::kMillisecond);
-BENCHMARK(kernelUnionWalls)->Unit(benchmark::kMillisecond);
-BENCHMARK(clipperUnionWalls)->Unit(benchmark::kMillisecond);
-BENCHMARK(kernelIntersectStars)->Unit(benchmark::kMillisecond);
-BENCHMARK(clipperIntersectStars)->Unit(benchmark::kMillisecond);
+KV_BOOLEAN_PAIR(UnionSquares, squares, 1, ctUnion);
+KV_BOOLEAN_PAIR(UnionWalls, walls, 1, ctUnion);
+KV_BOOLEAN_PAIR(IntersectStars, stars, 3, ctIntersection);
+#define KV_BOOLEAN_THREE(name, sets)                                \
+    KV_BOOLEAN_PAIR(Union##name, sets, 1, ctUnion);                   \
+    KV_BOOLEAN_PAIR(Difference##name, sets, 2, ctDifference);         \
+    KV_BOOLEAN_PAIR(Intersect##name, sets, 3, ctIntersection)
+
+KV_BOOLEAN_THREE(ThinStars, thin);
+KV_BOOLEAN_THREE(RandomStars2000, random2000);
+KV_BOOLEAN_THREE(RandomStars5000, random5000);
 
 // The edges of a grid of 224 x 224 cells: 100,800 segments meeting four
 // at a point, traced into 50,176 cells and one outside loop.

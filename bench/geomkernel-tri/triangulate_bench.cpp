@@ -1,5 +1,5 @@
-// Triangulation of convex, comb and zig-zag polygons of 20, 1,000 and
-// 50,000 vertices by the monotone sweep, beside the GLU tessellator on the
+// Triangulation of convex, comb, zig-zag and random star polygons of 20,
+// 1,000 and 50,000 vertices by the monotone sweep, beside the GLU tessellator on the
 // same polygons; and the point-in-polygon test for 1,000,000 points against
 // a 1,000-vertex polygon, beside a plain even-odd crossing count.
 //
@@ -9,6 +9,7 @@
 #include <GL/glu.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -18,6 +19,7 @@
 #include "hlwa6/inpolygon.h"
 #include "hlwa6/triangulate.h"
 #include "hlwad/stacks.h"
+#include "shapes.h"
 
 namespace {
 
@@ -60,16 +62,25 @@ Points zigzag(int n)
     return p;  // ends at (1, spikes - 0.5); the closing edge goes back to (0, spikes)
 }
 
+// A random star: corners at random angles and radii 5 to 10 about the
+// origin (so simple); about a third of them are split or merge vertices.
+Points randomStar(int n)
+{
+    std::mt19937_64 random(20261217);
+    return a6test::randomStar(random, n, 0, 0, 5, 10);
+}
+
 Points shape(int kind, int n)
 {
     switch (kind) {
     case 0: return convex(n);
     case 1: return comb(n);
-    default: return zigzag(n);
+    case 2: return zigzag(n);
+    default: return randomStar(n);
     }
 }
 
-const char* kShapeNames[] = {"convex", "comb", "zigzag"};
+const char* kShapeNames[] = {"convex", "comb", "zigzag", "random star"};
 
 void kernelTriangulate(benchmark::State& state)
 {
@@ -131,7 +142,7 @@ void gluTriangulate(benchmark::State& state)
 
 void triangulationArgs(benchmark::internal::Benchmark* b)
 {
-    for (int kind = 0; kind < 3; ++kind)
+    for (int kind = 0; kind < 4; ++kind)
         for (int n : {20, 1000, 50000}) b->Args({kind, n});
 }
 

@@ -14,10 +14,12 @@
 KV_BEGIN_C
 
 // Splits n segments at every crossing, drops pieces shorter than eps and
-// duplicates, and snaps ends lying within eps of each other to one point.
-// out holds capacity / 2 segments, classes capacity ints. Returns 0; 1 more
-// segments than room (input or pieces); 2 the crossing store is full; 10 no
-// work memory. On failure the output must not be used.
+// duplicates, and snaps ends lying within eps of each other to one point;
+// pieces that the snapping made cross are split again. out holds
+// capacity / 2 segments, classes capacity ints. Returns 0; 1 more segments
+// than room (input or pieces); 2 the crossing store is full; 3 pieces still
+// cross after repeated splitting; 10 no work memory. On failure the output
+// must not be used.
 KV_EXPORT int32_t m_a6dixln(const double* segments, int32_t n, double* out, int32_t* classes,
                             int32_t capacity, int32_t* nEnds, int32_t* nPoints);
 // Incidence of `ends` ends at `points` points. With end points (2 doubles an

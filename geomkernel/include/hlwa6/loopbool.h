@@ -3,11 +3,17 @@
 //
 // A set is given as loop addresses, int32 point counts and the number of
 // loops; it is the union of the areas its loops enclose, whatever their
-// orientation. Operation: 1 union, 2 difference (set 1 minus set 2), 3
-// intersection; other codes fail with 6. Results are 10008 records (see
-// loop.h), outer loops counter-clockwise, holes bridged in; capacity and
-// out words count 8-byte words. The caller's eps and eps2 are in force
-// again on every exit.
+// orientation, where its loops go through the arrangement. Loops that
+// bypass it (difference: set-1 loops whose boxes meet no set-2 loop;
+// m_a6llop0: loops whose edges meet none of the other set) are copied as
+// they are, so loops of one set that overlap each other give a result that
+// covers their common part twice. Operation: 1 union, 2 difference (set 1
+// minus set 2), 3 intersection; other codes fail with 6. Results are 10008
+// records (see loop.h), outer loops counter-clockwise, holes bridged in
+// (a hole that touches its outer loop is joined where they touch);
+// capacity and out words count 8-byte words. Faces of area within eps2 of
+// zero count as none. The caller's eps and eps2 are in force again on
+// every exit.
 #pragma once
 #include <stdint.h>
 #include "hlwaz/export.h"

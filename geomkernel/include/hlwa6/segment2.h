@@ -68,8 +68,9 @@ KV_EXPORT int32_t m_a6bdf2(int32_t dim, const double* point, const double* segme
 // they coincide along the line.
 KV_EXPORT int32_t m_a6bpjl(int32_t dim, const double* segment, const double* line,
                            double* points, int32_t* code);
-// Joins collinear touching or overlapping segments in place; *count the
-// number left. 0 or 10 (input unchanged).
+// Joins collinear touching or overlapping segments in place, where the
+// joined segment passes within eps of every end of the segments it takes
+// in; *count the number left. 0 or 10 (input unchanged).
 KV_EXPORT int32_t m_a6elns(double* segments, int32_t n, int32_t* count);
 
 // --- divisions, offsets, moves

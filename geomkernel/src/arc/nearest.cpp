@@ -6,6 +6,7 @@
 //    point; closeness to another member is not enough.
 //  - The coincidence routines close their work level on every path and fall
 //    back to the quadratic comparison when work memory runs out.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -31,6 +32,74 @@ bool close(int32_t dim, const double* a, const double* b)
     const double dxy = sq(b[0] - a[0]) + sq(b[1] - a[1]);
     if (dim != 3) return dxy <= eps2();
     return dxy <= eps2() && dxy + sq(b[2] - a[2]) <= eps2();
+}
+
+// The walk of m_a6avccp over points in x order (order), where each
+// unclassified point in turn claims the later unclassified points within
+// eps of it, on copies of the coordinates laid out in that order. Where
+// many points lie within eps in x of a head (points on one vertical line)
+// the later points that can be close are looked up by y instead, in the
+// head's band of x and the next bands, bands eps wide. false, with nothing
+// changed, when eps is 0 or work memory fails.
+bool bandedClasses(int32_t dim, const double* const* points, const int32_t* order,
+                   int32_t* classes, int32_t n, int32_t* nclasses)
+{
+    constexpr int32_t kShortRun = 48;
+    const double e = eps();
+    if (!(e > 0) || n < 2) return false;
+    const double x0 = points[order[0]][0];
+    if (!((points[order[n - 1]][0] - x0) / e < 1e15)) return false;
+    struct Key {
+        double band, y;
+        int32_t rank, unused;
+    };
+    static_assert(sizeof(Key) == 3 * sizeof(double));
+    double *x = nullptr, *y = nullptr;
+    int32_t* cls = nullptr;
+    if (m_adgwbd(n, &x) != 0 || m_adgwbd(n, &y) != 0 || m_adgwbl(n, &cls) != 0) return false;
+    for (int32_t i = 0; i < n; ++i) {
+        const double* p = points[order[i]];
+        x[i] = p[0];
+        y[i] = p[1];
+        cls[i] = -1;
+    }
+    Key* keys = nullptr;  // taken at the first long run
+    auto claim = [&](int32_t i, int32_t r, int32_t next) {
+        if (r <= i || cls[r] != -1) return;
+        const double dxy = (x[r] - x[i]) * (x[r] - x[i]) + (y[r] - y[i]) * (y[r] - y[i]);
+        if (dim != 3 ? dxy <= eps2() : close(dim, points[order[i]], points[order[r]])) cls[r] = next;
+    };
+    int32_t next = 0;
+    for (int32_t i = 0, end = 0; i < n; ++i) {
+        while (end < n && x[end] - x[i] <= e) ++end;
+        if (cls[i] != -1) continue;
+        cls[i] = next;
+        if (end - i <= kShortRun) {
+            for (int32_t r = i + 1; r < end; ++r) claim(i, r, next);
+        } else {
+            if (keys == nullptr) {
+                if (m_adgwbd(3 * n, reinterpret_cast<double**>(&keys)) != 0) return false;
+                for (int32_t k = 0; k < n; ++k) keys[k] = {std::floor((x[k] - x0) / e), y[k], k, 0};
+                std::sort(keys, keys + n, [](const Key& a, const Key& b) {
+                    if (a.band != b.band) return a.band < b.band;
+                    if (a.y != b.y) return a.y < b.y;
+                    return a.rank < b.rank;
+                });
+            }
+            const double own = std::floor((x[i] - x0) / e);
+            for (double b = own; b <= own + 2; ++b) {
+                const Key low{b, y[i] - e, -1, 0};
+                const Key* k = std::lower_bound(keys, keys + n, low, [](const Key& a, const Key& v) {
+                    return a.band != v.band ? a.band < v.band : a.y < v.y;
+                });
+                for (; k != keys + n && k->band == b && k->y <= y[i] + e; ++k) claim(i, k->rank, next);
+            }
+        }
+        ++next;
+    }
+    for (int32_t i = 0; i < n; ++i) classes[order[i]] = cls[i];
+    *nclasses = next;
+    return true;
 }
 
 template <typename PointAt>
@@ -255,6 +324,7 @@ KV_EXPORT void m_a6avccp(int32_t dim, const double* const* points, int32_t* clas
         classes[i] = -1;
     }
     if (n > 0) m_k0qsd1(keys, order, n, stack, n);
+    if (bandedClasses(dim, points, order, classes, n, nclasses)) return;
     int32_t next = 0;
     for (int32_t i = 0; i < n; ++i) {
         const int32_t p = order[i];

@@ -25,20 +25,17 @@
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "kernel.h"
+#include "plane2.h"
 
 using kv::fail;
 using kv::a6::eps;
 using kv::a6::eps2;
+using kv::a6::at;
+using kv::a6::dist2;
+using kv::a6::boxesApart;
 
 namespace {
 
-const double* at(const double* p, int32_t i) { return p + 2 * static_cast<std::ptrdiff_t>(i); }
-
-double dist2(const double* a, const double* b)
-{
-    const double dx = a[0] - b[0], dy = a[1] - b[1];
-    return dx * dx + dy * dy;
-}
 
 bool sameExactly(const double* a, const double* b) { return a[0] == b[0] && a[1] == b[1]; }
 
@@ -297,11 +294,6 @@ bool classifySidePieces(const double* side, double* list, int32_t contacts, cons
     return false;
 }
 
-bool boxesApart(const double* a, const double* b)
-{
-    return a[0] > b[2] + eps() || a[1] > b[3] + eps() || b[0] - eps() > a[2] ||
-           b[1] - eps() > a[3];
-}
 
 }  // namespace
 
@@ -537,7 +529,7 @@ KV_EXPORT int32_t m_a6lcr3a(const double* points, int32_t n, const double* box,
 KV_EXPORT void m_a6lcRect(const double* points, int32_t n, const double* box,
                           const double* rectangle, const double* rectBox, int32_t* result)
 {
-    if (boxesApart(box, rectBox)) {
+    if (boxesApart(box, rectBox, eps())) {
         *result = 0;
         return;
     }
@@ -570,7 +562,7 @@ KV_EXPORT void m_a6lcRect(const double* points, int32_t n, const double* box,
         std::memcpy(side + 2, rectangle + 2 * ((s + 1) % 4), sizeof(double) * 2);
         const double sideBox[4] = {std::fmin(side[0], side[2]), std::fmin(side[1], side[3]),
                                    std::fmax(side[0], side[2]), std::fmax(side[1], side[3])};
-        if (boxesApart(box, sideBox)) continue;
+        if (boxesApart(box, sideBox, eps())) continue;
         int32_t contacts = 0;
         for (int32_t j = 0; j < n; ++j) {
             double p[2];

@@ -18,24 +18,19 @@
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "kernel.h"
+#include "plane2.h"
 
 using kv::fail;
 using kv::a6::eps;
 using kv::a6::eps2;
+using kv::a6::at;
+using kv::a6::dist2;
 
 namespace {
 
 // cos and sin of the rotation step, filled on first use.
 double g_stepCos = 0;
 double g_stepSin = 0;
-
-const double* at(const double* p, int32_t i) { return p + 2 * static_cast<std::ptrdiff_t>(i); }
-
-double dist2(const double* a, const double* b)
-{
-    const double dx = a[0] - b[0], dy = a[1] - b[1];
-    return dx * dx + dy * dy;
-}
 
 // P on the edge Q-R within eps, between its ends. An edge of zero length
 // holds no point of its own (its ends are tested as vertices).

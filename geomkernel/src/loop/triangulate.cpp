@@ -54,10 +54,12 @@ struct Pieces {
     int32_t* next;
     int32_t* prev;
     int32_t* ring;        // nodes on the same point
-    int32_t* piece;
-    int32_t* pieceStart;
+    int32_t* piece;       // node -> label of its piece
+    int32_t* pieceStart;  // piece number -> a node of it
+    int32_t* number;      // label -> piece number
     int32_t nodes = 0;
     int32_t highest = 0;
+    int32_t labels = 1;
 
     const double* at(int32_t v) const { return pts + 2 * v; }
 
@@ -105,7 +107,8 @@ struct Pieces {
         } while (candidate != w);
         w = chosen;
 
-        pieceStart[old] = u;
+        const int32_t oldNumber = number[old];
+        pieceStart[oldNumber] = u;
         const int32_t fresh = ++highest;
         const int32_t k = nodes, k1 = nodes + 1;
         map[k] = map[u];
@@ -125,70 +128,213 @@ struct Pieces {
         prev[nw] = k1;
         prev[u] = w;
         next[w] = u;
-        int32_t x = k;
-        for (int32_t guard = 0; guard <= nodes + 2; ++guard) {
-            piece[x] = fresh;
-            x = next[x];
-            if (x == k) break;
+        // The cycle through u keeps the old number and the cycle through k
+        // takes the new one; only the shorter cycle is walked to relabel it,
+        // so that a piece cut many times is not walked whole each time.
+        piece[k] = piece[k1] = old;
+        const int32_t label = labels++;
+        if (shorterFromK(u, k)) {
+            relabel(k, label);
+            number[label] = fresh;
+        } else {
+            relabel(u, label);
+            number[label] = oldNumber;
+            number[old] = fresh;
         }
         pieceStart[fresh] = k;
         nodes += 2;
         return true;
     }
-};
 
-// The sweep status: vertex numbers standing for the edge from the vertex
-// to the next one.
-struct Status {
-    const double* pts;
-    int32_t n;
-    int32_t* entries;
-    int32_t count = 0;
-
-    void insert(int32_t v) { entries[count++] = v; }
-    void remove(int32_t v)
+    // Walks the cycles through u and k step for step: true when the one
+    // through k closes first.
+    bool shorterFromK(int32_t u, int32_t k) const
     {
-        for (int32_t i = count - 1; i >= 0; --i) {
-            if (entries[i] == v) {
-                entries[i] = entries[--count];
-                return;
-            }
+        for (int32_t x = next[u], y = next[k];; x = next[x], y = next[y]) {
+            if (y == k) return true;
+            if (x == u) return false;
         }
     }
 
-    // The nearest edge strictly below vertex c, or -1.
+    void relabel(int32_t start, int32_t label)
+    {
+        int32_t x = start;
+        do {
+            piece[x] = label;
+            x = next[x];
+        } while (x != start);
+    }
+};
+
+// The sweep status: the polygon edges that cross the sweep line, each named
+// by the vertex it starts at (the edge runs to the next vertex), in a treap
+// ordered from the bottom to the top of the sweep line. Edges in the status
+// never cross, so the order found when an edge goes in holds while it stays.
+class Status {
+public:
+    // nodes: 3n int32 of work memory.
+    Status(const double* pts, int32_t n, int32_t* nodes)
+        : pts_(pts), n_(n), left_(nodes), right_(nodes + n), up_(nodes + 2 * n)
+    {
+        for (int32_t v = 0; v < n; ++v) up_[v] = kOut;
+    }
+
+    // The edge from vertex c goes in, at the sweep position of c.
+    void insert(int32_t c)
+    {
+        remove(c);
+        left_[c] = right_[c] = -1;
+        int32_t parent = -1;
+        bool rightSide = false;
+        for (int32_t f = root_; f >= 0;) {
+            parent = f;
+            rightSide = belowNew(f, c);
+            f = rightSide ? right_[f] : left_[f];
+        }
+        up_[c] = parent;
+        if (parent < 0) root_ = c;
+        else (rightSide ? right_[parent] : left_[parent]) = c;
+        while (up_[c] >= 0 && priority(c) > priority(up_[c])) rotateUp(c);
+    }
+
+    // The edge from vertex v leaves, when it is in.
+    void remove(int32_t v)
+    {
+        if (up_[v] == kOut) return;
+        for (;;) {
+            const int32_t l = left_[v], r = right_[v];
+            if (l < 0 || r < 0) {
+                replace(v, l >= 0 ? l : r);
+                up_[v] = kOut;
+                return;
+            }
+            rotateUp(priority(l) > priority(r) ? l : r);
+        }
+    }
+
+    // The nearest edge strictly below vertex c, or -1: the edge whose
+    // height at c.x (its start's y when it starts at c.x) lies nearest
+    // below c.y; of edges at the same height the one turning furthest from
+    // c about the common point.
     int32_t below(int32_t c) const
     {
-        const double* pc = pts + 2 * c;
-        const double cx = pc[0], cy = pc[1];
-        double bestGap = DBL_MAX;
+        const double* pc = at(c);
         int32_t best = -1;
-        for (int32_t i = count - 1; i >= 0; --i) {
-            const int32_t v = entries[i];
-            const double* pv = pts + 2 * v;
-            const double* pw = pts + 2 * (v + 1 == n ? 0 : v + 1);
-            double height;
-            if (pv[0] == cx) {
-                height = pv[1];
-            } else if ((pv[0] - cx) * (pw[0] - cx) < 0) {
-                const double a = pv[0] - cx, b = pw[0] - cx;
-                height = (a * pw[1] - b * pv[1]) / (a - b);
+        double bestGap = DBL_MAX;
+        for (int32_t f = root_; f >= 0;) {
+            double height = 0;
+            if (heightBelow(f, pc, &height)) {
+                best = f;
+                bestGap = pc[1] - height;
+                f = right_[f];
             } else {
-                continue;
+                f = left_[f];
             }
-            if (!(cy > height)) continue;
-            const double gap = cy - height;
-            if (gap < bestGap) {
-                bestGap = gap;
-                best = v;
-            } else if (gap == bestGap) {
-                const double q[2] = {cx, height};
-                const double* bestEnd = pts + 2 * (best + 1 == n ? 0 : best + 1);
-                if (cornerAngle(pc, q, pw) > cornerAngle(pc, q, bestEnd)) best = v;
-            }
+        }
+        // Edges at the same height stand next to each other in the order.
+        for (int32_t f = best >= 0 ? before(best) : -1; f >= 0; f = before(f)) {
+            double height = 0;
+            if (!heightBelow(f, pc, &height) || pc[1] - height != bestGap) break;
+            const double q[2] = {pc[0], height};
+            if (cornerAngle(pc, q, end(f)) > cornerAngle(pc, q, end(best))) best = f;
         }
         return best;
     }
+
+private:
+    static constexpr int32_t kOut = -2;  // up_ of an edge not in the status
+
+    const double* at(int32_t v) const { return pts_ + 2 * static_cast<std::ptrdiff_t>(v); }
+    const double* end(int32_t v) const { return at(v + 1 == n_ ? 0 : v + 1); }
+
+    // A fixed pseudo-random priority per vertex, so the tree stays balanced
+    // whatever the order of the sweep.
+    static uint32_t priority(int32_t v)
+    {
+        uint32_t x = static_cast<uint32_t>(v) * 0x9E3779B1u;
+        x ^= x >> 15;
+        x *= 0x85EBCA77u;
+        return x ^ (x >> 13);
+    }
+
+    // The height of edge f at c.x when the edge counts for c and lies
+    // strictly below it (the rule of the linear sweep).
+    bool heightBelow(int32_t f, const double* pc, double* height) const
+    {
+        const double* v = at(f);
+        const double* w = end(f);
+        if (v[0] == pc[0]) {
+            *height = v[1];
+        } else if ((v[0] - pc[0]) * (w[0] - pc[0]) < 0) {
+            const double a = v[0] - pc[0], b = w[0] - pc[0];
+            *height = (a * w[1] - b * v[1]) / (a - b);
+        } else {
+            return false;
+        }
+        return pc[1] > *height;
+    }
+
+    // Edge f lies below the edge that starts at c, on the sweep line at c.
+    bool belowNew(int32_t f, int32_t c) const
+    {
+        const double* pc = at(c);
+        const double* v = at(f);
+        const double* w = end(f);
+        double height;
+        if (v[0] == pc[0]) height = v[1];
+        else if (w[0] == pc[0]) height = w[1];
+        else {
+            const double a = v[0] - pc[0], b = w[0] - pc[0];
+            height = (a * w[1] - b * v[1]) / (a - b);
+        }
+        if (height != pc[1]) return height < pc[1];
+        const double* e = end(c);
+        return (w[0] - v[0]) * (e[1] - pc[1]) - (w[1] - v[1]) * (e[0] - pc[0]) > 0;
+    }
+
+    // The node before f in the order, or -1.
+    int32_t before(int32_t f) const
+    {
+        if (left_[f] >= 0) {
+            f = left_[f];
+            while (right_[f] >= 0) f = right_[f];
+            return f;
+        }
+        while (up_[f] >= 0 && left_[up_[f]] == f) f = up_[f];
+        return up_[f];
+    }
+
+    // Puts node by in node v's place (by may be -1).
+    void replace(int32_t v, int32_t by)
+    {
+        const int32_t parent = up_[v];
+        if (by >= 0) up_[by] = parent;
+        if (parent < 0) root_ = by;
+        else (left_[parent] == v ? left_[parent] : right_[parent]) = by;
+    }
+
+    void rotateUp(int32_t x)
+    {
+        const int32_t p = up_[x];
+        if (left_[p] == x) {
+            left_[p] = right_[x];
+            if (right_[x] >= 0) up_[right_[x]] = p;
+            right_[x] = p;
+        } else {
+            right_[p] = left_[x];
+            if (left_[x] >= 0) up_[left_[x]] = p;
+            left_[x] = p;
+        }
+        replace(p, x);
+        up_[p] = x;
+    }
+
+    const double* pts_;
+    int32_t n_;
+    int32_t* left_;
+    int32_t* right_;
+    int32_t* up_;
+    int32_t root_ = -1;
 };
 
 // Triangulates one x-monotone piece, given as caller indices in polygon
@@ -275,49 +421,63 @@ int32_t triangulateMonotone(const double* points, const int32_t* list, int32_t m
 }
 
 
-// Cuts the counter-clockwise working polygon into monotone pieces and
-// triangulates them. 0, 1, 2, 3 or 10.
-int32_t sweepAndTriangulate(const double* callerPoints, const double* pts, const int32_t* map0,
-                            int32_t n, const int32_t* cls, int32_t* out, int32_t capacity,
-                            bool flip, int32_t* count)
-{
-    int32_t *map = nullptr, *vert = nullptr, *next = nullptr, *prev = nullptr, *ring = nullptr,
-            *piece = nullptr, *pieceStart = nullptr, *order = nullptr, *stack = nullptr,
-            *entries = nullptr, *anchor = nullptr, *list = nullptr;
-    double* sorted = nullptr;
-    const int32_t n3 = 3 * n;
-    if (m_adgwbl(n3, &map) || m_adgwbl(n3, &vert) || m_adgwbl(n3, &next) || m_adgwbl(n3, &prev) ||
-        m_adgwbl(n3, &ring) || m_adgwbl(n3, &piece) || m_adgwbl(n, &pieceStart) ||
-        m_adgwbl(n, &order) || m_adgwbl(n + 64, &stack) || m_adgwbl(n, &entries) ||
-        m_adgwbl(n, &anchor) || m_adgwbl(n3, &list) || m_adgwbd(2 * n, &sorted))
-        return fail(10);
+// The working arrays of the sweep, all from the routine's level.
+struct SweepArrays {
+    int32_t *map, *vert, *next, *prev, *ring, *piece, *pieceStart, *number, *order, *stack,
+        *nodes, *anchor, *list;
+    double* sorted;
 
-    Pieces pieces{pts, n, cls, map, vert, next, prev, ring, piece, pieceStart};
-    for (int32_t v = 0; v < n; ++v) {
-        map[v] = map0[v];
-        vert[v] = v;
-        next[v] = v + 1 == n ? 0 : v + 1;
-        prev[v] = v == 0 ? n - 1 : v - 1;
-        ring[v] = v;
-        piece[v] = 0;
-        order[v] = v;
-        anchor[v] = -1;
+    int32_t take(int32_t n)
+    {
+        const int32_t n3 = 3 * n;
+        if (m_adgwbl(n3, &map) || m_adgwbl(n3, &vert) || m_adgwbl(n3, &next) ||
+            m_adgwbl(n3, &prev) || m_adgwbl(n3, &ring) || m_adgwbl(n3, &piece) ||
+            m_adgwbl(n, &pieceStart) || m_adgwbl(n, &number) || m_adgwbl(n, &order) ||
+            m_adgwbl(n + 64, &stack) ||
+            m_adgwbl(n3, &nodes) || m_adgwbl(n, &anchor) || m_adgwbl(n3, &list) ||
+            m_adgwbd(2 * n, &sorted))
+            return 10;
+        return 0;
     }
-    pieceStart[0] = 0;
-    pieces.nodes = n;
+};
 
-    std::memcpy(sorted, pts, sizeof(double) * 2 * n);
-    m_k0qsd2(sorted, order, n, stack, n + 64);
+// The polygon as its one piece, the vertices in sweep order, and the
+// vertices that stand on one point joined in one ring.
+void startPieces(const double* pts, const int32_t* map0, int32_t n, SweepArrays& w, Pieces& pieces)
+{
+    for (int32_t v = 0; v < n; ++v) {
+        w.map[v] = map0[v];
+        w.vert[v] = v;
+        w.next[v] = v + 1 == n ? 0 : v + 1;
+        w.prev[v] = v == 0 ? n - 1 : v - 1;
+        w.ring[v] = v;
+        w.piece[v] = 0;
+        w.order[v] = v;
+        w.anchor[v] = -1;
+    }
+    w.pieceStart[0] = 0;
+    w.number[0] = 0;
+    pieces.nodes = n;
+    std::memcpy(w.sorted, pts, sizeof(double) * 2 * n);
+    m_k0qsd2(w.sorted, w.order, n, w.stack, n + 64);
     // Sorted by x, then y: the vertices on one point stand side by side.
     for (int32_t i = 0; i < n; ++i) {
-        for (int32_t j = i + 1;
-             j < n && sorted[2 * j] == sorted[2 * i] && sorted[2 * j + 1] == sorted[2 * i + 1]; ++j) {
-            const int32_t a = order[i], b = order[j];
-            if (!pieces.sameRing(a, b)) std::swap(ring[a], ring[b]);  // one ring a point
+        for (int32_t j = i + 1; j < n && w.sorted[2 * j] == w.sorted[2 * i] &&
+                                w.sorted[2 * j + 1] == w.sorted[2 * i + 1];
+             ++j) {
+            const int32_t a = w.order[i], b = w.order[j];
+            if (!pieces.sameRing(a, b)) std::swap(w.ring[a], w.ring[b]);  // one ring a point
         }
     }
+}
 
-    Status status{pts, n, entries};
+// Sweeps the vertices in order, adding the diagonals at split and merge
+// vertices that cut the polygon into x-monotone pieces. 0, 2 or 3.
+int32_t sweepDiagonals(const double* pts, int32_t n, const int32_t* cls, SweepArrays& w,
+                       Pieces& pieces)
+{
+    Status status(pts, n, w.nodes);
+    int32_t* anchor = w.anchor;
     auto diagonalTo = [&](int32_t c, int32_t a) { return pieces.diagonal(c, a) ? 0 : fail(3); };
     // Edge e's helper, when a merge vertex, is joined to c before it is
     // given up; 2 for an edge without a helper.
@@ -327,7 +487,7 @@ int32_t sweepAndTriangulate(const double* callerPoints, const double* pts, const
         return 0;
     };
     for (int32_t i = 0; i < n; ++i) {
-        const int32_t c = order[i];
+        const int32_t c = w.order[i];
         const int32_t d = c == 0 ? n - 1 : c - 1;
         const int32_t after = c + 1 == n ? 0 : c + 1;
         switch (cls[c]) {
@@ -372,23 +532,43 @@ int32_t sweepAndTriangulate(const double* callerPoints, const double* pts, const
             break;
         }
     }
+    return 0;
+}
 
+// Triangulates the pieces in the order of their numbers. 0, 1 or 10.
+int32_t triangulatePieces(const double* callerPoints, const SweepArrays& w, const Pieces& pieces,
+                          int32_t* out, int32_t capacity, bool flip, int32_t* count)
+{
     int32_t position = 0;
     for (int32_t p = 0; p <= pieces.highest; ++p) {
         int32_t m = 0;
-        int32_t x = pieceStart[p];
+        int32_t x = w.pieceStart[p];
         do {
-            list[m++] = map[x];
-            x = next[x];
-        } while (x != pieceStart[p] && m < pieces.nodes);
+            w.list[m++] = w.map[x];
+            x = w.next[x];
+        } while (x != w.pieceStart[p] && m < pieces.nodes);
         int32_t written = 0;
-        if (const int32_t s = triangulateMonotone(callerPoints, list, m, out + position,
-                                                         capacity - position, flip, &written))
+        if (const int32_t s = triangulateMonotone(callerPoints, w.list, m, out + position,
+                                                  capacity - position, flip, &written))
             return s;
         position += written;
     }
     *count = position;
     return 0;
+}
+
+// Cuts the counter-clockwise working polygon into monotone pieces and
+// triangulates them. 0, 1, 2, 3 or 10.
+int32_t sweepAndTriangulate(const double* callerPoints, const double* pts, const int32_t* map0,
+                            int32_t n, const int32_t* cls, int32_t* out, int32_t capacity,
+                            bool flip, int32_t* count)
+{
+    SweepArrays w{};
+    if (w.take(n) != 0) return fail(10);
+    Pieces pieces{pts, n, cls, w.map, w.vert, w.next, w.prev, w.ring, w.piece, w.pieceStart, w.number};
+    startPieces(pts, map0, n, w, pieces);
+    if (const int32_t s = sweepDiagonals(pts, n, cls, w, pieces)) return s;
+    return triangulatePieces(callerPoints, w, pieces, out, capacity, flip, count);
 }
 
 }  // namespace

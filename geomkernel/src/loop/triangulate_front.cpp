@@ -23,12 +23,13 @@
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
 #include "kernel.h"
+#include "plane2.h"
 
 using kv::fail;
+using kv::a6::at;
 
 namespace {
 
-const double* at(const double* p, int32_t i) { return p + 2 * static_cast<std::ptrdiff_t>(i); }
 
 class EarCutter {
 public:

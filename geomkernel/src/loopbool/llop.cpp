@@ -3,14 +3,23 @@
 //
 // Invariants
 //  - Every bounded face of the arrangement lies wholly inside or wholly
-//    outside each input loop, so one test point decides it.
+//    outside each input loop, up to the snapping of ends within eps, so one
+//    test point with clearance decides it; a point within eps of an input
+//    edge decides nothing while another point can be had.
+//  - Faces of area within eps2 of zero are no faces: they and the spikes
+//    that run out and back inside a face are dropped before any test.
+//  - A face is never its own hole (see m_a6llRelation).
 //  - The caller's eps and eps2 are back in force on every exit; while the
 //    faces are classified eps is the working tolerance W, lowered only for
-//    the attempts at a test point and set back to W after each edge.
+//    the attempts at a test point and set back to W after each face.
 //  - A record is written only when its last coordinate fits the capacity;
 //    out words are set only on success (and with the status 2 result).
+//  - Work memory is sized from the input and the traced faces, never from
+//    the caller's capacity.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
-#include <optional>
+#include <new>
 
 #include "hlwa6/box.h"
 #include "hlwa6/inpolygon.h"
@@ -22,107 +31,56 @@
 #include "hlwa6/tolerance.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
+#include "boxgrid.h"
 #include "kernel.h"
+#include "loopbool/rows.h"
 #include "looptrace/looptrace.h"
+#include "plane2.h"
 
 using kv::fail;
+using kv::a6::boxesApart;
 
 namespace {
 
 int32_t g_testSwitch = 0;
 
 struct LoopSet {
+    LoopSet(const double* const* l, const int32_t* c, int32_t count) : loops(l), counts(c), n(count) {}
     const double* const* loops;
     const int32_t* counts;
     int32_t n;
     double* boxes = nullptr;
     int32_t* flags = nullptr;  // 1 overlaps nothing, -1 overlaps the other set
-    // A grid over the loops' boxes: cell c holds the loops whose box (grown
-    // by eps) meets it, highest index first, in members[start[c] .. start[c + 1]).
-    int32_t side = 0;
-    double x0 = 0, y0 = 0, cellW = 1, cellH = 1;
-    int32_t* start = nullptr;
-    int32_t* members = nullptr;
+    kv::a6::BoxGrid grid;      // the loops' boxes grown by eps
+    kv::a6::LoopRows* rows = nullptr;  // rows of the large loops that take part
 };
 
-int32_t cellOf(double v, double origin, double size, int32_t side)
+// Rows for the loops of a set that take part in the arrangement and are
+// large enough to pay for them. 0 or 10.
+int32_t rowLoops(LoopSet* s, bool all)
 {
-    const double c = (v - origin) / size;
-    if (!(c > 0)) return 0;
-    if (c >= side) return side - 1;
-    return static_cast<int32_t>(c);
-}
-
-// Builds the grid of a set. 0 or 10.
-int32_t indexLoops(LoopSet* s, double e)
-{
-    int32_t side = 1;
-    while (side < 1024 && side * side < s->n) ++side;
-    s->side = side;
-    double box[4] = {azdmax, azdmax, azdmin, azdmin};
-    for (int32_t i = 0; i < s->n; ++i) {
-        const double* b = s->boxes + 4 * i;
-        for (int k = 0; k < 2; ++k) {
-            if (b[k] < box[k]) box[k] = b[k];
-            if (b[2 + k] > box[2 + k]) box[2 + k] = b[2 + k];
-        }
-    }
-    if (s->n == 0) box[0] = box[1] = box[2] = box[3] = 0;
-    s->x0 = box[0] - e;
-    s->y0 = box[1] - e;
-    s->cellW = (box[2] - box[0] + 2 * e) / side;
-    s->cellH = (box[3] - box[1] + 2 * e) / side;
-    if (!(s->cellW > 0)) s->cellW = 1;
-    if (!(s->cellH > 0)) s->cellH = 1;
-    const int32_t cells = side * side;
-    if (m_adgwbl(cells + 2, &s->start) != 0) return 10;
-    for (int32_t c = 0; c <= cells + 1; ++c) s->start[c] = 0;
-    auto span = [&](int32_t i, int32_t* r) {
-        const double* b = s->boxes + 4 * i;
-        r[0] = cellOf(b[0] - e, s->x0, s->cellW, side);
-        r[1] = cellOf(b[1] - e, s->y0, s->cellH, side);
-        r[2] = cellOf(b[2] + e, s->x0, s->cellW, side);
-        r[3] = cellOf(b[3] + e, s->y0, s->cellH, side);
-    };
-    int64_t total = 0;
-    for (int32_t i = 0; i < s->n; ++i) {
-        int32_t r[4];
-        span(i, r);
-        for (int32_t y = r[1]; y <= r[3]; ++y)
-            for (int32_t x = r[0]; x <= r[2]; ++x) ++s->start[y * side + x + 2];
-        total += static_cast<int64_t>(r[2] - r[0] + 1) * (r[3] - r[1] + 1);
-    }
-    if (total > (int64_t{1} << 28) || m_adgwbl(static_cast<int32_t>(total) + 1, &s->members) != 0)
+    constexpr int32_t kLarge = 48;
+    static_assert(sizeof(kv::a6::LoopRows) % sizeof(double) == 0);
+    if (m_adgwbd(static_cast<int32_t>(sizeof(kv::a6::LoopRows) / sizeof(double)) * (s->n + 1),
+                 reinterpret_cast<double**>(&s->rows)) != 0)
         return 10;
-    for (int32_t c = 2; c <= cells + 1; ++c) s->start[c] += s->start[c - 1];
-    for (int32_t i = s->n - 1; i >= 0; --i) {
-        int32_t r[4];
-        span(i, r);
-        for (int32_t y = r[1]; y <= r[3]; ++y)
-            for (int32_t x = r[0]; x <= r[2]; ++x) s->members[s->start[y * side + x + 1]++] = i;
+    for (int32_t i = 0; i < s->n; ++i) {
+        new (s->rows + i) kv::a6::LoopRows();
+        if ((all || s->flags[i] == -1) && s->counts[i] >= kLarge &&
+            s->rows[i].build(s->loops[i], s->counts[i]) != 0)
+            return 10;
     }
     return 0;
 }
-
-uint64_t header(int32_t count)
-{
-    return 10008u | (static_cast<uint64_t>(static_cast<uint32_t>(count)) << 32);
-}
-int32_t countOf(uint64_t word) { return static_cast<int32_t>(word >> 32); }
 
 // Appends a record of n points; false when it would pass the capacity.
 bool putRecord(uint64_t* out, int32_t capacity, int32_t* words, const double* points, int32_t n)
 {
     if (*words + 1 + 2 * n > capacity) return false;
-    out[*words] = header(2 * n);
+    out[*words] = kv::a6::closedPolylineHeader(2 * n);
     std::memcpy(out + *words + 1, points, sizeof(double) * 2 * static_cast<size_t>(n));
     *words += 1 + 2 * n;
     return true;
-}
-
-bool apart(const double* grown, const double* b)
-{
-    return grown[0] > b[2] || grown[1] > b[3] || b[0] > grown[2] || b[1] > grown[3];
 }
 
 // Some edge of a touches or crosses some edge of b (closing edges included).
@@ -152,32 +110,100 @@ bool contains(const double* a, int32_t na, const double* boxA, const double* b, 
     return na > 0 && m_a6lcp2(a, b, nb, boxB, &r) == 0 && r == -1;
 }
 
-// Inside some loop of the set: only the loops listed in the point's cell
-// can hold it.
-bool insideAny(const double* t, const LoopSet& set, bool all)
+enum class Side { Inside, Outside, Boundary };
+
+// t lies within e of an edge of the loop of n points.
+bool nearEdge(const double* t, const double* p, int32_t n, double e)
 {
-    if (set.n == 0) return false;
-    const int32_t cell = cellOf(t[1], set.y0, set.cellH, set.side) * set.side +
-                         cellOf(t[0], set.x0, set.cellW, set.side);
-    for (int32_t q = set.start[cell]; q < set.start[cell + 1]; ++q) {
-        const int32_t i = set.members[q];
-        if (!all && set.flags[i] != -1) continue;
-        const double* b = set.boxes + 4 * i;
-        const double e = kv::a6::eps();
-        if (t[0] < b[0] - e || t[0] > b[2] + e || t[1] < b[1] - e || t[1] > b[3] + e) continue;
-        int32_t r = 1;
-        m_a6lcp2(t, set.loops[i], set.counts[i], set.boxes + 4 * i, &r);
-        if (r == -1) return true;
+    for (int32_t k = 0; k < n; ++k) {
+        const double* a = kv::a6::at(p, k);
+        const double* b = kv::a6::at(p, k + 1 < n ? k + 1 : 0);
+        const double d[2] = {b[0] - a[0], b[1] - a[1]};
+        const double length2 = d[0] * d[0] + d[1] * d[1];
+        double s = length2 > 0 ? ((t[0] - a[0]) * d[0] + (t[1] - a[1]) * d[1]) / length2 : 0;
+        s = std::clamp(s, 0.0, 1.0);
+        const double f[2] = {a[0] + s * d[0], a[1] + s * d[1]};
+        if (kv::a6::dist2(t, f) <= e * e) return true;
     }
     return false;
 }
 
+// Where t lies against the set: inside some loop, outside every loop, or
+// inside none but within eps of one (on its boundary). Only the loops
+// listed in the point's cell can hold it.
+Side sideOf(const double* t, const LoopSet& set, bool all)
+{
+    if (set.n == 0) return Side::Outside;
+    Side side = Side::Outside;
+    set.grid.holding(t, [&](int32_t i) {
+        if (side == Side::Inside || (!all && set.flags[i] != -1)) return;
+        const double* b = set.boxes + 4 * i;
+        const double e = kv::a6::eps();
+        if (t[0] < b[0] - e || t[0] > b[2] + e || t[1] < b[1] - e || t[1] > b[3] + e) return;
+        const bool rowed = set.rows != nullptr && set.rows[i].rows > 0;
+        int32_t r = rowed ? set.rows[i].classify(t, e) : 0;
+        // Within reach of an edge of a large loop, or inside a small one
+        // within eps of an edge (where the full test counts a point between
+        // two edges closer than eps, a slit or a thin spike, as inside):
+        // the boundary, so that the point decides nothing.
+        if (r == 0 && rowed) r = 2;
+        if (r == 0) m_a6lcp2(t, set.loops[i], set.counts[i], set.boxes + 4 * i, &r);
+        if (r == -1 && !rowed && nearEdge(t, set.loops[i], set.counts[i], e)) r = 2;
+        if (r == -1) side = Side::Inside;
+        else if (r == 2) side = Side::Boundary;
+    });
+    return side;
+}
+
+// Boxes, overlap flags and grids of both sets; sets the flags of every
+// overlapping pair and *any when there is one. 0 or 10.
+int32_t findOverlaps(LoopSet* s1, LoopSet* s2, bool variant, double e0, int64_t* sum, bool* any)
+{
+    *sum = 0;
+    for (LoopSet* s : {s1, s2}) {
+        if (m_adgwbd(4 * s->n + 4, &s->boxes) != 0 || m_adgwbl(s->n + 1, &s->flags) != 0)
+            return 10;
+        for (int32_t i = 0; i < s->n; ++i) {
+            m_a6lsq(s->loops[i], s->counts[i], s->boxes + 4 * i);
+            s->flags[i] = 1;
+            *sum += s->counts[i] > 0 ? s->counts[i] : 0;
+        }
+    }
+    if (*sum > (int64_t{1} << 24)) return 10;
+    if (s1->grid.build(s1->boxes, s1->n, e0) != 0 || s2->grid.build(s2->boxes, s2->n, e0) != 0)
+        return 10;
+    *any = false;
+    for (int32_t i = 0; i < s1->n && s2->n > 0; ++i) {
+        const double* b = s1->boxes + 4 * i;
+        const double grown[4] = {b[0] - e0, b[1] - e0, b[2] + e0, b[3] + e0};
+        s2->grid.meeting(b, [&](int32_t j) {
+            if (boxesApart(grown, s2->boxes + 4 * j)) return;
+            if (variant && !edgesMeet(s1->loops[i], s1->counts[i], s2->loops[j], s2->counts[j]) &&
+                !contains(s1->loops[i], s1->counts[i], b, s2->loops[j], s2->counts[j],
+                          s2->boxes + 4 * j))
+                return;
+            s1->flags[i] = s2->flags[j] = -1;
+            *any = true;
+        });
+    }
+    return 0;
+}
+
+// Copies the loops of a set whose flag is `flag` (0: all) as records.
+bool copyLoops(const LoopSet& s, int32_t flag, uint64_t* out, int32_t capacity, int32_t* words)
+{
+    for (int32_t i = 0; i < s.n; ++i)
+        if ((flag == 0 || s.flags[i] == flag) &&
+            !putRecord(out, capacity, words, s.loops[i], s.counts[i]))
+            return false;
+    return true;
+}
+
 struct Faces {
-    const double* points = nullptr;
-    const int32_t* counts = nullptr;
+    double* points = nullptr;
+    int32_t* counts = nullptr;
     int32_t n = 0;
     void** addr = nullptr;
-    int32_t* kept = nullptr;  // face index of each kept face
     int32_t* sizes = nullptr;
     double* areas = nullptr;
     double* boxes = nullptr;
@@ -186,7 +212,99 @@ struct Faces {
     // Holes of each face, last to first: holes[holeStart[i] .. holeStart[i + 1]).
     int32_t* holeStart = nullptr;
     int32_t* holes = nullptr;
+
+    const double* face(int32_t i) const { return static_cast<const double*>(addr[i]); }
 };
+
+// The edges of the loops that take part, set 1 and then set 2, each from
+// its last loop to its first. 0 or 10.
+int32_t collectEdges(const LoopSet& s1, const LoopSet& s2, bool all, int64_t sum,
+                     double** segments, int32_t* m)
+{
+    if (m_adgwbd(static_cast<int32_t>(4 * sum + 4), segments) != 0) return 10;
+    *m = 0;
+    for (const LoopSet* s : {&s1, &s2})
+        for (int32_t i = s->n - 1; i >= 0; --i) {
+            if (!all && s->flags[i] != -1) continue;
+            int32_t c = 0;
+            m_a6ldss(1, s->loops[i], s->counts[i], *segments + 4 * *m, &c);
+            *m += c;
+        }
+    return 0;
+}
+
+// Traces the m edges into faces. 30 points and 20 loops an edge let one
+// trace suffice, but for large sets that room passes the work memory: then
+// start from 8 and 4 and double while the trace reports its output full.
+// 0, 4 or 10.
+int32_t traceFaces(const double* segments, int32_t m, Faces* f)
+{
+    if (static_cast<int64_t>(m) * 60 > (int64_t{1} << 30)) return 10;
+    int32_t total = 0;
+    // The trace and its split take some 400 words an edge at 30 points an
+    // edge; when that is plainly more than is free, start small at once.
+    int32_t freeWords = 0;
+    m_adlwb(1, &freeWords);
+    const bool roomy = static_cast<int64_t>(m) * 400 <= freeWords;
+    for (int32_t perEdge = roomy ? 30 : 8, loopsPerEdge = roomy ? 20 : 4;;) {
+        const int32_t words = 2 * (2 * perEdge * m + 2) + loopsPerEdge * m + 1;
+        const bool havePoints = m_adgwbd(2 * perEdge * m + 2, &f->points) == 0;
+        if (!havePoints || m_adgwbl(loopsPerEdge * m + 1, &f->counts) != 0) {
+            if (perEdge != 30) return 10;
+            if (havePoints) m_adfwb(2 * (2 * perEdge * m + 2));
+            perEdge = 8, loopsPerEdge = 4;
+            continue;
+        }
+        const int32_t s = kv::a6::traceSegments(segments, m, f->points, f->counts, &f->n,
+                                                perEdge * m, loopsPerEdge * m, &total);
+        if (s == 0) return 0;
+        const bool memory = s == 10 || s == 1001 || (s == 1 && perEdge == 30);
+        if (perEdge == 30 && memory) {
+            m_adfwb(words);
+            perEdge = 8, loopsPerEdge = 4;
+            continue;
+        }
+        if (s == 1 && perEdge < 30) {
+            m_adfwb(words);
+            perEdge *= 2, loopsPerEdge *= 2;
+            continue;
+        }
+        return 4;
+    }
+}
+
+// Drops the spikes of a traced loop of n points (closing copy included), in
+// place: a point whose two neighbours are one point is the tip of an edge
+// walked out and back. Returns the new count, closing copy included.
+int32_t withoutSpikes(double* p, int32_t n)
+{
+    auto same = [&](int32_t a, int32_t b) {
+        return p[2 * a] == p[2 * b] && p[2 * a + 1] == p[2 * b + 1];
+    };
+    auto move = [&](int32_t to, int32_t from) {
+        p[2 * to] = p[2 * from];
+        p[2 * to + 1] = p[2 * from + 1];
+    };
+    int32_t top = 0;  // points kept: p[0 .. top)
+    for (int32_t k = 0; k + 1 < n; ++k) {
+        if (top >= 2 && same(top - 2, k)) {
+            --top;
+            continue;
+        }
+        move(top++, k);
+    }
+    int32_t first = 0;  // the spikes about the start of the list
+    for (bool again = true; again && top - first >= 3;) {
+        again = false;
+        if (same(top - 2, first)) --top, again = true;
+        else if (same(top - 1, first + 1)) ++first, again = true;
+    }
+    const int32_t kept = top - first;
+    if (first > 0)
+        std::memmove(p, p + 2 * first, sizeof(double) * 2 * static_cast<size_t>(kept));
+    move(kept, 0);
+    return kept + 1;
+}
 
 // Lists each face's holes, from the last face to the first, so that a face
 // finds them without a pass over every face. 0 or 10.
@@ -202,42 +320,222 @@ int32_t listHoles(Faces* f)
     return 0;
 }
 
-// A point just left of some edge of face i, inside it and outside its
-// holes; eps is W on return. false when no edge gives one.
-bool testPoint(const Faces& f, int32_t i, double w, double* t)
+// Keeps the traced faces that have an area beyond eps2 (spikes dropped),
+// with their areas and boxes, and gives each face of area < 0 its parent.
+// 0 or 10.
+int32_t keepFaces(Faces* f)
 {
-    const double* p = static_cast<const double*>(f.addr[i]);
-    const int32_t n = f.sizes[i];
-    for (int32_t k = 0; k < n; ++k) {
-        const double* a = p + 2 * k;
-        const double* b = p + 2 * ((k + 1) % n);
-        if (k == n - 1 && b[0] == a[0] && b[1] == a[1]) break;
-        double d[2] = {b[0] - a[0], b[1] - a[1]};
-        const double big = d[0] * d[0] >= d[1] * d[1] ? (d[0] < 0 ? -d[0] : d[0])
-                                                       : (d[1] < 0 ? -d[1] : d[1]);
-        if (big == 0) continue;
-        d[0] /= big, d[1] /= big;
-        const double mid[2] = {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2};
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            const double e = kv::a6::eps();
-            t[0] = mid[0] - 2 * e * d[1];
-            t[1] = mid[1] + 2 * e * d[0];
-            int32_t r = 1;
-            m_a6lcp2(t, p, n, f.boxes + 4 * i, &r);
-            bool ok = r == -1;
-            for (int32_t q = f.holeStart[i]; ok && q < f.holeStart[i + 1]; ++q) {
-                const int32_t h = f.holes[q];
-                int32_t rh = -1;
-                m_a6lcp2(t, static_cast<const double*>(f.addr[h]), f.sizes[h], f.boxes + 4 * h,
-                         &rh);
-                ok = rh == 1;
-            }
-            if (ok) return true;
-            m_a6z7es(e * 0.1);
+    if (m_adgwba(f->n + 1, &f->addr) != 0 || m_adgwbl(f->n + 1, &f->sizes) != 0 ||
+        m_adgwbd(f->n + 1, &f->areas) != 0 || m_adgwbd(4 * f->n + 4, &f->boxes) != 0 ||
+        m_adgwbl(f->n + 1, &f->parents) != 0)
+        return 10;
+    double* p = f->points;
+    for (int32_t k = 0; k < f->n; ++k) {
+        const int32_t traced = f->counts[k];
+        const int32_t c = withoutSpikes(p, traced);
+        double area = 0;
+        if (m_a6par(p, c, &area) == 0 && std::fabs(area) > kv::a6::eps2()) {
+            f->addr[f->m] = p;
+            f->sizes[f->m] = c;
+            f->areas[f->m] = area;
+            m_a6lsq(p, c, f->boxes + 4 * f->m);
+            ++f->m;
         }
-        m_a6z7es(w);
+        p += 2 * traced;
     }
-    return false;
+    m_a6llRelation(reinterpret_cast<const double* const*>(f->addr), f->sizes, f->m, f->areas,
+                   f->boxes, f->parents);
+    return listHoles(f);
+}
+
+// Inside face i (m_a6lcp2 with the eps in force) and outside its holes.
+bool insideFace(const Faces& f, int32_t i, const double* t)
+{
+    int32_t r = 1;
+    m_a6lcp2(t, f.face(i), f.sizes[i], f.boxes + 4 * i, &r);
+    if (r != -1) return false;
+    for (int32_t q = f.holeStart[i]; q < f.holeStart[i + 1]; ++q) {
+        const int32_t h = f.holes[q];
+        int32_t rh = -1;
+        m_a6lcp2(t, f.face(h), f.sizes[h], f.boxes + 4 * h, &rh);
+        if (rh != 1) return false;
+    }
+    return true;
+}
+
+// Edge k of a face of n points: false for the last edge of a face that
+// repeats its first point, and for an edge of no length.
+bool faceEdge(const double* p, int32_t n, int32_t k, const double** a, const double** b)
+{
+    *a = kv::a6::at(p, k);
+    *b = kv::a6::at(p, (k + 1) % n);
+    if (k == n - 1 && (*b)[0] == (*a)[0] && (*b)[1] == (*a)[1]) return false;
+    return (*a)[0] != (*b)[0] || (*a)[1] != (*b)[1];
+}
+
+// How far the ray from m along the unit vector u runs inside face i before
+// it meets an edge of the face or of its holes (other than its own edge).
+double chordLength(const Faces& f, int32_t i, int32_t own, const double* m, const double* u)
+{
+    double nearest = azdmax;
+    auto cast = [&](const double* p, int32_t n, int32_t skip) {
+        for (int32_t k = 0; k < n; ++k) {
+            const double *a, *b;
+            if (k == skip || !faceEdge(p, n, k, &a, &b)) continue;
+            const double e[2] = {b[0] - a[0], b[1] - a[1]};
+            const double w[2] = {a[0] - m[0], a[1] - m[1]};
+            const double den = u[0] * e[1] - u[1] * e[0];
+            if (den == 0) continue;
+            const double t = (w[0] * e[1] - w[1] * e[0]) / den;
+            const double s = (w[0] * u[1] - w[1] * u[0]) / den;
+            if (t > 0 && s >= 0 && s <= 1 && t < nearest) nearest = t;
+        }
+    };
+    cast(f.face(i), f.sizes[i], own);
+    for (int32_t q = f.holeStart[i]; q < f.holeStart[i + 1]; ++q)
+        cast(f.face(f.holes[q]), f.sizes[f.holes[q]], -1);
+    return nearest;
+}
+
+// A face narrower than the smallest step everywhere (a sliver between edges
+// that nearly meet): the middle of its longest chord square to an edge at
+// the edge's midpoint, with an eps of an eighth of that chord, widest
+// chords first. Returns that eps, or 0 when no chord gives a point.
+double sliverPoint(const Faces& f, int32_t i, double w, double* t)
+{
+    const double* p = f.face(i);
+    const int32_t n = f.sizes[i];
+    double tried = azdmax;
+    for (int32_t round = 0; round < n; ++round) {
+        double best = 0;
+        double mid[2] = {0, 0}, u[2] = {0, 0};
+        for (int32_t k = 0; k < n; ++k) {
+            const double *a, *b;
+            if (!faceEdge(p, n, k, &a, &b)) continue;
+            const double len = std::sqrt(kv::a6::dist2(a, b));
+            const double m[2] = {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2};
+            const double v[2] = {-(b[1] - a[1]) / len, (b[0] - a[0]) / len};
+            const double chord = chordLength(f, i, k, m, v);
+            if (chord == azdmax || !(chord > best) || !(chord < tried)) continue;
+            best = chord;
+            mid[0] = m[0], mid[1] = m[1], u[0] = v[0], u[1] = v[1];
+        }
+        if (!(best > 0)) break;
+        tried = best;
+        const double e = std::min(w, best / 8);
+        m_a6z7es(e);
+        t[0] = mid[0] + best / 2 * u[0];
+        t[1] = mid[1] + best / 2 * u[1];
+        if (insideFace(f, i, t)) return e;
+    }
+    m_a6z7es(w);
+    return 0;
+}
+
+// Whether the operation keeps a face whose test point lies at t; false in
+// *decided when t lies on the boundary of a loop that decides it.
+bool keeps(int32_t op, const double* t, const LoopSet& s1, const LoopSet& s2, bool all,
+           bool* decided)
+{
+    *decided = true;
+    const Side in2 = sideOf(t, s2, all);
+    if (in2 == Side::Inside && op != 3) return op == 1;
+    if (in2 == Side::Boundary) *decided = false;
+    if (in2 == Side::Outside && op == 3) return false;
+    const Side in1 = sideOf(t, s1, all);
+    if (in1 == Side::Boundary) *decided = false;
+    return in1 == Side::Inside && (op != 3 || in2 == Side::Inside);
+}
+
+// Decides face i by a test point: a point just left of one of its edges,
+// inside it and outside its holes. Every edge is tried at 2W from its
+// midpoint before any is tried closer (0.2W, 0.02W, 0.002W): the faces'
+// edges lie up to eps from the input edges that classify the point, so a
+// point close to one edge of a narrow corner may fall on the wrong side of
+// an input edge while another edge of the face gives one with full
+// clearance. A point within eps of an input edge (one that the snapping
+// left out of the face's boundary) says nothing about the face: further
+// points are tried, up to kTries, and only when none is clear the first
+// one decides. The eps of each attempt is in force while its point is
+// classified; W again on return. false when the face has no point.
+bool decideFace(int32_t op, const Faces& f, int32_t i, double w, const LoopSet& s1,
+                const LoopSet& s2, bool all, bool* keep)
+{
+    constexpr int kTries = 16;
+    const double* p = f.face(i);
+    const int32_t n = f.sizes[i];
+    double e = w;
+    int tries = 0;
+    bool found = false;
+    for (int attempt = 0; attempt < 4 && tries < kTries; ++attempt) {
+        for (int32_t k = 0; k < n && tries < kTries; ++k) {
+            const double *a, *b;
+            if (!faceEdge(p, n, k, &a, &b)) continue;
+            double d[2] = {b[0] - a[0], b[1] - a[1]};
+            const double big = d[0] * d[0] >= d[1] * d[1] ? std::fabs(d[0]) : std::fabs(d[1]);
+            d[0] /= big, d[1] /= big;
+            const double t[2] = {(a[0] + b[0]) / 2 - 2 * e * d[1], (a[1] + b[1]) / 2 + 2 * e * d[0]};
+            if (!insideFace(f, i, t)) continue;
+            ++tries;
+            bool decided = false;
+            const bool kept = keeps(op, t, s1, s2, all, &decided);
+            if (!found) *keep = kept;
+            found = true;
+            if (decided) {
+                *keep = kept;
+                m_a6z7es(w);
+                return true;
+            }
+        }
+        e *= 0.1;
+        m_a6z7es(e);
+    }
+    m_a6z7es(w);
+    if (found) return true;
+    double t[2];
+    if (sliverPoint(f, i, w, t) == 0) return false;
+    bool decided = false;
+    *keep = keeps(op, t, s1, s2, all, &decided);
+    m_a6z7es(w);
+    return true;
+}
+
+// Classifies every face of positive area and writes the kept ones with
+// their holes. 0, 1 or 3; eps is W on return.
+int32_t writeKeptFaces(int32_t op, const Faces& f, const LoopSet& s1, const LoopSet& s2,
+                       bool all, uint64_t* out, int32_t capacity, int32_t* words)
+{
+    if (kv::a6::eps() == 0) kv::a6::g_tol.eps = 1e-13;
+    const double w = kv::a6::eps();
+    for (int32_t i = 0; i < f.m; ++i) {
+        if (f.areas[i] <= 0) continue;
+        bool keep = false;
+        if (!decideFace(op, f, i, w, s1, s2, all, &keep)) return 3;
+        if (!keep) continue;
+        if (!putRecord(out, capacity, words, f.face(i), f.sizes[i])) return 1;
+        for (int32_t q = f.holeStart[i]; q < f.holeStart[i + 1]; ++q) {
+            const int32_t h = f.holes[q];
+            if (!putRecord(out, capacity, words, f.face(h), f.sizes[h])) return 1;
+        }
+    }
+    return 0;
+}
+
+// The records of part[0 .. words) cleaned in place: for the union chained
+// into outlines (shared edges cancelled), then holes bridged in. The
+// chaining never writes more than 7/4 of what it reads, so its room comes
+// from the records, not from the capacity. 0, 5, 10 or 14.
+int32_t cleanUp(int32_t op, uint64_t* part, int32_t words, int32_t capacity, int32_t* cleaned)
+{
+    kv::WorkLevel level("a6llop");
+    if (op != 1) return m_a6llsx(part, words, part, capacity, cleaned) != 0 ? 14 : 0;
+    const int32_t room = static_cast<int32_t>(std::min<int64_t>(capacity, 2 * int64_t{words} + 2));
+    double* chained = nullptr;
+    if (m_adgwbd(room, &chained) != 0) return 10;
+    uint64_t* c = reinterpret_cast<uint64_t*>(chained);
+    int32_t chainedWords = 0;
+    if (m_a6gtl(part, words, c, room, &chainedWords) != 0) return 5;
+    return m_a6llsx(c, chainedWords, part, capacity, cleaned) != 0 ? 14 : 0;
 }
 
 int32_t operate(int32_t op, LoopSet s1, LoopSet s2, uint64_t* out, int32_t capacity,
@@ -246,200 +544,53 @@ int32_t operate(int32_t op, LoopSet s1, LoopSet s2, uint64_t* out, int32_t capac
     if (op < 1 || op > 3) return 6;
     const bool variant = state != nullptr;
     kv::a6::EpsGuard callerEps;
-    std::optional<kv::WorkLevel> level;
-    level.emplace("a6llop");
-    int64_t sum = 0;
-    for (LoopSet* s : {&s1, &s2}) {
-        if (m_adgwbd(4 * s->n + 4, &s->boxes) != 0 || m_adgwbl(s->n + 1, &s->flags) != 0)
-            return 10;
-        for (int32_t i = 0; i < s->n; ++i) {
-            m_a6lsq(s->loops[i], s->counts[i], s->boxes + 4 * i);
-            s->flags[i] = 1;
-            sum += s->counts[i] > 0 ? s->counts[i] : 0;
-        }
-    }
-    if (sum > (int64_t{1} << 24)) return 10;
     const double e0 = kv::a6::eps();
-    // Pairs are found through the grid of set 2; a stamp per set-2 loop
-    // keeps a loop met in several cells from being tested twice.
-    if (indexLoops(&s1, e0) != 0 || indexLoops(&s2, e0) != 0) return 10;
-    int32_t* seen = nullptr;
-    if (m_adgwbl(s2.n + 1, &seen) != 0) return 10;
-    for (int32_t j = 0; j < s2.n; ++j) seen[j] = -1;
-    bool any = false;
-    for (int32_t i = 0; i < s1.n; ++i) {
-        const double* b = s1.boxes + 4 * i;
-        const double grown[4] = {b[0] - e0, b[1] - e0, b[2] + e0, b[3] + e0};
-        if (s2.n == 0) break;
-        const int32_t cx0 = cellOf(grown[0], s2.x0, s2.cellW, s2.side);
-        const int32_t cy0 = cellOf(grown[1], s2.y0, s2.cellH, s2.side);
-        const int32_t cx1 = cellOf(grown[2], s2.x0, s2.cellW, s2.side);
-        const int32_t cy1 = cellOf(grown[3], s2.y0, s2.cellH, s2.side);
-        for (int32_t cell = 0; cell < (cy1 - cy0 + 1) * (cx1 - cx0 + 1); ++cell) {
-            const int32_t c = (cy0 + cell / (cx1 - cx0 + 1)) * s2.side + cx0 + cell % (cx1 - cx0 + 1);
-            for (int32_t q = s2.start[c]; q < s2.start[c + 1]; ++q) {
-                const int32_t j = s2.members[q];
-                if (seen[j] == i) continue;
-                seen[j] = i;
-                if (apart(grown, s2.boxes + 4 * j)) continue;
-                if (variant && !edgesMeet(s1.loops[i], s1.counts[i], s2.loops[j], s2.counts[j]) &&
-                    !contains(s1.loops[i], s1.counts[i], b, s2.loops[j], s2.counts[j],
-                              s2.boxes + 4 * j))
-                    continue;
-                s1.flags[i] = s2.flags[j] = -1;
-                any = true;
+    int32_t words = 0, copied = 0;
+    {
+        kv::WorkLevel level("a6llop");
+        int64_t sum = 0;
+        bool any = false;
+        if (findOverlaps(&s1, &s2, variant, e0, &sum, &any) != 0) return 10;
+        if (!any) {
+            if (variant) {
+                *state = 2;
+                *outWords = 0;
+                return 0;
             }
+            if (op != 3 && !copyLoops(s1, 0, out, capacity, &words)) return 1;
+            if (op == 1 && !copyLoops(s2, 0, out, capacity, &words)) return 1;
+            *outWords = words;
+            return op == 2 ? 2 : 0;
         }
-    }
-    int32_t words = 0;
-    if (!any) {
-        if (variant) {
-            *state = 2;
-            *outWords = 0;
-            return 0;
-        }
-        if (op != 3) {
-            for (int32_t i = 0; i < s1.n; ++i)
-                if (!putRecord(out, capacity, &words, s1.loops[i], s1.counts[i])) return 1;
-        }
-        if (op == 1) {
-            for (int32_t j = 0; j < s2.n; ++j)
-                if (!putRecord(out, capacity, &words, s2.loops[j], s2.counts[j])) return 1;
-        }
-        *outWords = words;
-        return op == 2 ? 2 : 0;
-    }
-    // Loops that bypass the arrangement.
-    if (op == 2 || (variant && op == 1)) {
-        for (int32_t i = 0; i < s1.n; ++i)
-            if (s1.flags[i] == 1 && !putRecord(out, capacity, &words, s1.loops[i], s1.counts[i]))
-                return 1;
-    }
-    if (variant && op == 1) {
-        for (int32_t j = 0; j < s2.n; ++j)
-            if (s2.flags[j] == 1 && !putRecord(out, capacity, &words, s2.loops[j], s2.counts[j]))
-                return 1;
-    }
-    const int32_t copied = words;
-    const bool allTakePart = op == 1 && !variant;
+        // Loops that bypass the arrangement.
+        if ((op == 2 || (variant && op == 1)) && !copyLoops(s1, 1, out, capacity, &words)) return 1;
+        if (variant && op == 1 && !copyLoops(s2, 1, out, capacity, &words)) return 1;
+        copied = words;
+        const bool all = op == 1 && !variant;
+        if (rowLoops(&s1, all) != 0 || rowLoops(&s2, all) != 0) return 10;
 
-    double* segments = nullptr;
-    if (m_adgwbd(static_cast<int32_t>(4 * sum + 4), &segments) != 0) return 10;
-    int32_t m = 0;
-    for (const LoopSet* s : {&s1, &s2})
-        for (int32_t i = s->n - 1; i >= 0; --i) {
-            if (!allTakePart && s->flags[i] != -1) continue;
-            int32_t c = 0;
-            m_a6ldss(1, s->loops[i], s->counts[i], segments + 4 * m, &c);
-            m += c;
-        }
-    Faces f;
-    double* facePoints = nullptr;
-    int32_t* faceCounts = nullptr;
-    if (static_cast<int64_t>(m) * 60 > (int64_t{1} << 30)) return 10;
-    // 30 points and 20 loops an edge let one trace suffice, but for large
-    // sets that room passes the work memory: then start from 8 and 4 and
-    // double while the trace reports its output full.
-    int32_t total = 0;
-    // The trace and its split take some 400 words an edge at 30 points an
-    // edge; when that is plainly more than is free, start small at once.
-    int32_t freeWords = 0;
-    m_adlwb(1, &freeWords);
-    const bool roomy = static_cast<int64_t>(m) * 400 <= freeWords;
-    for (int32_t perEdge = roomy ? 30 : 8, loopsPerEdge = roomy ? 20 : 4;;) {
-        const int32_t words = 2 * (2 * perEdge * m + 2) + loopsPerEdge * m + 1;
-        const bool havePoints = m_adgwbd(2 * perEdge * m + 2, &facePoints) == 0;
-        if (!havePoints || m_adgwbl(loopsPerEdge * m + 1, &faceCounts) != 0) {
-            if (perEdge != 30) return 10;
-            if (havePoints) m_adfwb(2 * (2 * perEdge * m + 2));
-            perEdge = 8, loopsPerEdge = 4;
-            continue;
-        }
-        const int32_t s = kv::a6::traceSegments(segments, m, facePoints, faceCounts, &f.n,
-                                                perEdge * m, loopsPerEdge * m, &total);
-        if (s == 0) break;
-        const bool memory = s == 10 || s == 1001 || (s == 1 && perEdge == 30);
-        if (perEdge == 30 && memory) {
-            m_adfwb(words);
-            perEdge = 8, loopsPerEdge = 4;
-            continue;
-        }
-        if (s == 1 && perEdge < 30) {
-            m_adfwb(words);
-            perEdge *= 2, loopsPerEdge *= 2;
-            continue;
-        }
-        return 4;
+        double* segments = nullptr;
+        int32_t m = 0;
+        if (collectEdges(s1, s2, all, sum, &segments, &m) != 0) return 10;
+        Faces f;
+        if (const int32_t s = traceFaces(segments, m, &f); s != 0) return s;
+        if (keepFaces(&f) != 0) return 10;
+        if (const int32_t s = writeKeptFaces(op, f, s1, s2, all, out, capacity, &words); s != 0)
+            return s;
+        m_a6z7es(e0);
     }
-    if (m_adgwba(f.n + 1, &f.addr) != 0 || m_adgwbl(f.n + 1, &f.sizes) != 0 ||
-        m_adgwbd(f.n + 1, &f.areas) != 0 || m_adgwbd(4 * f.n + 4, &f.boxes) != 0 ||
-        m_adgwbl(f.n + 1, &f.parents) != 0)
-        return 10;
-    const double* p = facePoints;
-    for (int32_t k = 0; k < f.n; ++k) {
-        const int32_t c = faceCounts[k];
-        double area = 0;
-        if (m_a6par(p, c, &area) == 0) {
-            f.addr[f.m] = const_cast<double*>(p);
-            f.sizes[f.m] = c;
-            f.areas[f.m] = area;
-            m_a6lsq(p, c, f.boxes + 4 * f.m);
-            ++f.m;
-        }
-        p += 2 * c;
-    }
-    m_a6llRelation(reinterpret_cast<const double* const*>(f.addr), f.sizes, f.m, f.areas,
-                   f.boxes, f.parents);
-    if (listHoles(&f) != 0) return 10;
-
-    if (kv::a6::eps() == 0) kv::a6::g_tol.eps = 1e-13;
-    const double w = kv::a6::eps();
-    for (int32_t i = 0; i < f.m; ++i) {
-        if (f.areas[i] <= 0) continue;
-        double t[2];
-        if (!testPoint(f, i, w, t)) return 3;
-        bool keep;
-        if (insideAny(t, s2, allTakePart)) {
-            keep = op == 1 ? true : op == 2 ? false : insideAny(t, s1, allTakePart);
-        } else {
-            keep = op == 3 ? false : insideAny(t, s1, allTakePart);
-        }
-        m_a6z7es(w);
-        if (!keep) continue;
-        if (!putRecord(out, capacity, &words, static_cast<const double*>(f.addr[i]), f.sizes[i]))
-            return 1;
-        for (int32_t q = f.holeStart[i]; q < f.holeStart[i + 1]; ++q) {
-            const int32_t h = f.holes[q];
-            if (!putRecord(out, capacity, &words, static_cast<const double*>(f.addr[h]),
-                           f.sizes[h]))
-                return 1;
-        }
-    }
-    kv::a6::g_tol.eps = e0;
-    m_a6z7es(e0);
-    // Clean-up: variant works on the traced part alone.
+    // Clean-up: the variant works on the traced part alone, and a part of
+    // at most one record is already clean.
     uint64_t* part = out + (variant ? copied : 0);
     const int32_t partWords = words - (variant ? copied : 0);
     const int32_t partCapacity = capacity - (variant ? copied : 0);
-    if (partWords == 0 || partWords <= countOf(part[0]) + 1) {
-        *outWords = words;
-        if (variant) *state = 0;
-        return 0;
+    if (partWords > 0 && partWords > kv::a6::recordCount(part[0]) + 1) {
+        int32_t cleaned = 0;
+        if (const int32_t s = cleanUp(op, part, partWords, partCapacity, &cleaned); s != 0)
+            return s;
+        words = (variant ? copied : 0) + cleaned;
     }
-    level.reset();
-    level.emplace("a6llop");
-    int32_t cleaned = 0;
-    if (op == 1) {
-        double* chained = nullptr;
-        if (m_adgwbd(partCapacity, &chained) != 0) return 10;
-        uint64_t* c = reinterpret_cast<uint64_t*>(chained);
-        int32_t chainedWords = 0;
-        if (m_a6gtl(part, partWords, c, partCapacity, &chainedWords) != 0) return 5;
-        if (m_a6llsx(c, chainedWords, part, partCapacity, &cleaned) != 0) return 14;
-    } else {
-        if (m_a6llsx(part, partWords, part, partCapacity, &cleaned) != 0) return 14;
-    }
-    *outWords = (variant ? copied : 0) + cleaned;
+    *outWords = words;
     if (variant) *state = 0;
     return 0;
 }
@@ -469,7 +620,7 @@ int32_t oneAgainstOne(int32_t op, const double* p1, int32_t n1, const double* p2
     *loops = 0;
     int32_t at = 0;
     for (int32_t w = 0; w < words;) {
-        const int32_t nd = countOf(stream[w]);
+        const int32_t nd = kv::a6::recordCount(stream[w]);
         if (*loops >= loopCapacity) return fail(1);
         counts[(*loops)++] = nd / 2;
         std::memmove(out + at, out + w + 1, sizeof(double) * static_cast<size_t>(nd));
@@ -488,7 +639,7 @@ KV_EXPORT int32_t m_a6llop(int32_t operation, const double* const* loops1,
                            const int32_t* counts2, int32_t n2, uint64_t* out,
                            int32_t capacity, int32_t* outWords)
 {
-    const int32_t s = operate(operation, {loops1, counts1, n1}, {loops2, counts2, n2}, out,
+    const int32_t s = operate(operation, LoopSet(loops1, counts1, n1), LoopSet(loops2, counts2, n2), out,
                               capacity, outWords, nullptr);
     return s == 0 ? 0 : fail(s);
 }
@@ -499,7 +650,7 @@ KV_EXPORT int32_t m_a6llop0(int32_t operation, const double* const* loops1,
                             int32_t capacity, int32_t* outWords, int32_t* state)
 {
     int32_t st = 0;
-    const int32_t s = operate(operation, {loops1, counts1, n1}, {loops2, counts2, n2}, out,
+    const int32_t s = operate(operation, LoopSet(loops1, counts1, n1), LoopSet(loops2, counts2, n2), out,
                               capacity, outWords, &st);
     if (s != 0) return fail(s);
     *state = st;

@@ -192,58 +192,87 @@ int32_t countEvents(const double* pts, const int32_t* counts, int32_t loops, int
     return 0;
 }
 
-int32_t cutMonotone(const double* points, int32_t n, int32_t most, Output* o)
-{
-    if (most < 3) return 2;
-    kv::WorkLevel level("a8CrlCt");
-    const int32_t room = o->capacity > n ? o->capacity : n;
+// The polygon's loops (bridges taken apart) and its turning vertices along
+// the axis that has fewer of them. The state that the steps of
+// cutMonotone share; every array comes from its level.
+struct Cutting {
+    const double* points;
+    int32_t n;
+    int32_t most;
+    Output* o;
     double* loopPts = nullptr;
     int32_t* loopCounts = nullptr;
-    const int32_t loopRoom = o->pieceCapacity > 0 ? o->pieceCapacity : 1;
-    if (m_adgwbd(2 * room + 2, &loopPts) != 0 || m_adgwbl(loopRoom, &loopCounts) != 0) return 10;
-    int32_t written = 0, loops = 0;
-    if (const int32_t s = m_a6lReconst(points, n, loopPts, 2 * room, &written, loopCounts,
-                                       loopRoom, &loops))
-        return s;
-    const int32_t nPts = written / 2;
+    int32_t loops = 0;
+    int32_t nPts = 0;
     Event* events = nullptr;
-    {
-        double* e = nullptr;
-        if (m_adgwbd(2 * nPts + 2, &e) != 0) return 10;
-        events = reinterpret_cast<Event*>(e);
-    }
-    int32_t first = 0, second = 0;
-    if (countEvents(loopPts, loopCounts, loops, 1, -1, events, nPts + 1, &first) != 0) return 10;
-    int axis = 0;
-    bool monotone = first == 0;
-    if (!monotone) {
-        countEvents(loopPts, loopCounts, loops, 0, first, events, nPts + 1, &second);
-        if (second == 0) {
-            monotone = true;
-            axis = 1;
-        } else if (second < first) {
-            axis = 1;
-        }
-    }
-    if (monotone) {
-        if (n <= most) {
-            if (n > o->capacity || o->pieceCapacity < 1) return 1;
-            std::memcpy(o->out, points, sizeof(double) * 2 * static_cast<size_t>(n));
-            o->counts[0] = n;
-            o->pieces = 1;
-            o->written = n;
-            return 0;
-        }
-        return splitPiece(axis, points, n, most, o);
-    }
-    const int k = axis == 0 ? 1 : 0;
     int32_t nEvents = 0;
-    countEvents(loopPts, loopCounts, loops, k, -1, events, nPts + 1, &nEvents);
-
-    // Boundary segments with their interval ends, then cut segments.
-    const int32_t segRoom = 8 * n + 8;  // doubles
-    double* segs = nullptr;
+    int axis = 0;  // the cut lines run along this axis
+    int k = 1;     // the other axis, across the cut lines
+    bool monotone = false;
+    double* box = nullptr;
+    double* segs = nullptr;  // outline segments, then the cuts after them
     double* cuts = nullptr;
+    int32_t segRoom = 0;     // doubles
+    int32_t nSeg = 0, nCuts = 0;
+};
+
+// The loops of the polygon and the axis to cut along. 0, 10 or the status
+// of the bridge removal.
+int32_t chooseAxis(Cutting* c)
+{
+    const int32_t room = c->o->capacity > c->n ? c->o->capacity : c->n;
+    const int32_t loopRoom = c->o->pieceCapacity > 0 ? c->o->pieceCapacity : 1;
+    if (m_adgwbd(2 * room + 2, &c->loopPts) != 0 || m_adgwbl(loopRoom, &c->loopCounts) != 0) return 10;
+    int32_t written = 0;
+    if (const int32_t s = m_a6lReconst(c->points, c->n, c->loopPts, 2 * room, &written,
+                                       c->loopCounts, loopRoom, &c->loops))
+        return s;
+    c->nPts = written / 2;
+    double* e = nullptr;
+    if (m_adgwbd(2 * c->nPts + 2, &e) != 0) return 10;
+    c->events = reinterpret_cast<Event*>(e);
+    int32_t first = 0, second = 0;
+    if (countEvents(c->loopPts, c->loopCounts, c->loops, 1, -1, c->events, c->nPts + 1, &first) != 0)
+        return 10;
+    c->monotone = first == 0;
+    if (!c->monotone) {
+        countEvents(c->loopPts, c->loopCounts, c->loops, 0, first, c->events, c->nPts + 1, &second);
+        if (second == 0) {
+            c->monotone = true;
+            c->axis = 1;
+        } else if (second < first) {
+            c->axis = 1;
+        }
+    }
+    c->k = c->axis == 0 ? 1 : 0;
+    return 0;
+}
+
+// A polygon monotone along the axis: as it is, or split down its chains.
+int32_t writeMonotone(const Cutting& c)
+{
+    if (c.n <= c.most) {
+        if (c.n > c.o->capacity || c.o->pieceCapacity < 1) return 1;
+        std::memcpy(c.o->out, c.points, sizeof(double) * 2 * static_cast<size_t>(c.n));
+        c.o->counts[0] = c.n;
+        c.o->pieces = 1;
+        c.o->written = c.n;
+        return 0;
+    }
+    return splitPiece(c.axis, c.points, c.n, c.most, c.o);
+}
+
+// The cut segments: at every level of a turning vertex, the pieces of the
+// level line between consecutive outline crossings that lie inside the
+// polygon and end at such a vertex. The outline segments come first in
+// segs. 0, 1, 7, 8 or 10.
+int32_t findCuts(Cutting* c)
+{
+    const int k = c->k, along = 1 - k;
+    countEvents(c->loopPts, c->loopCounts, c->loops, k, -1, c->events, c->nPts + 1, &c->nEvents);
+    const int32_t nEvents = c->nEvents, nPts = c->nPts;
+    // Boundary segments with their interval ends, then cut segments.
+    c->segRoom = 8 * c->n + 8;
     double* ends = nullptr;
     int32_t* endSeg = nullptr;
     double* levels = nullptr;
@@ -251,25 +280,24 @@ int32_t cutMonotone(const double* points, int32_t n, int32_t most, Output* o)
     int32_t* active = nullptr;
     double* crossings = nullptr;
     int32_t* stack = nullptr;
-    double* box = nullptr;
-    if (m_adgwbd(segRoom, &segs) != 0 || m_adgwbd(segRoom, &cuts) != 0 ||
+    if (m_adgwbd(c->segRoom, &c->segs) != 0 || m_adgwbd(c->segRoom, &c->cuts) != 0 ||
         m_adgwbd(2 * nPts + 2, &ends) != 0 || m_adgwbl(2 * nPts + 2, &endSeg) != 0 ||
         m_adgwbd(nEvents + 1, &levels) != 0 || m_adgwbl(nEvents + 1, &order) != 0 ||
         m_adgwbl(nPts + 1, &active) != 0 || m_adgwbd(2 * nPts + 2, &crossings) != 0 ||
-        m_adgwbl(130, &stack) != 0 || m_adgwbd(4, &box) != 0)
+        m_adgwbl(130, &stack) != 0 || m_adgwbd(4, &c->box) != 0)
         return 10;
-    m_a6lsq(points, n, box);
+    m_a6lsq(c->points, c->n, c->box);
     int32_t nSeg = 0, base = 0;
-    for (int32_t l = 0; l < loops; ++l) {
-        const double* q = loopPts + 2 * base;
-        const int32_t c = loopCounts[l];
-        const bool repeats = c > 1 && q[2 * (c - 1)] == q[0] && q[2 * (c - 1) + 1] == q[1];
-        const int32_t edges = repeats ? c - 1 : c;
+    for (int32_t l = 0; l < c->loops; ++l) {
+        const double* q = c->loopPts + 2 * base;
+        const int32_t cnt = c->loopCounts[l];
+        const bool repeats = cnt > 1 && q[2 * (cnt - 1)] == q[0] && q[2 * (cnt - 1) + 1] == q[1];
+        const int32_t edges = repeats ? cnt - 1 : cnt;
         for (int32_t i = 0; i < edges; ++i) {
-            if (4 * (nSeg + 1) > segRoom) return 1;
+            if (4 * (nSeg + 1) > c->segRoom) return 1;
             const double* a = q + 2 * i;
-            const double* b = q + 2 * ((i + 1) % c);
-            double* s = segs + 4 * nSeg;
+            const double* b = q + 2 * ((i + 1) % cnt);
+            double* s = c->segs + 4 * nSeg;
             s[0] = a[0], s[1] = a[1], s[2] = b[0], s[3] = b[1];
             const double lo = a[k] < b[k] ? a[k] : b[k], hi = a[k] < b[k] ? b[k] : a[k];
             ends[2 * nSeg] = lo - eps();
@@ -277,24 +305,23 @@ int32_t cutMonotone(const double* points, int32_t n, int32_t most, Output* o)
             endSeg[2 * nSeg] = endSeg[2 * nSeg + 1] = nSeg;
             ++nSeg;
         }
-        base += c;
+        base += cnt;
     }
     m_k0qsd1(ends, endSeg, 2 * nSeg, stack, 130);
     for (int32_t e = 0; e < nEvents; ++e) {
-        levels[e] = events[e].level;
-        order[e] = events[e].vertex;
+        levels[e] = c->events[e].level;
+        order[e] = c->events[e].vertex;
     }
     m_k0qsd1(levels, order, nEvents, stack, 130);
 
     int32_t nCuts = 0, nActive = 0, nextEnd = 0;
-    const int along = 1 - k;
     for (int32_t e = 0; e < nEvents;) {
         const double L = levels[e];
         int32_t eEnd = e;
         while (eEnd < nEvents && levels[eEnd] == L) ++eEnd;
         for (; nextEnd < 2 * nSeg && ends[nextEnd] <= L; ++nextEnd) {
             const int32_t s = endSeg[nextEnd];
-            const double* sg = segs + 4 * s;
+            const double* sg = c->segs + 4 * s;
             if (sg[k] == sg[2 + k]) continue;
             const double lo = sg[k] < sg[2 + k] ? sg[k] : sg[2 + k];
             if (ends[nextEnd] == lo - eps()) {
@@ -311,42 +338,51 @@ int32_t cutMonotone(const double* points, int32_t n, int32_t most, Output* o)
         for (int32_t a = 0; a < nActive; ++a) {
             double x[2];
             int32_t kind = -1;
-            m_a6bcc2xy(axis, segs + 4 * active[a], L, x, &kind);
+            m_a6bcc2xy(c->axis, c->segs + 4 * active[a], L, x, &kind);
             if (kind < 1 || kind > 3) continue;
             if (nc >= nSeg) return 7;
             crossings[2 * nc] = x[0];
             crossings[2 * nc + 1] = x[1];
             ++nc;
         }
-        m_a6sortxy(axis == 0 ? 0 : 1, crossings, nc);
+        m_a6sortxy(c->axis == 0 ? 0 : 1, crossings, nc);
         for (int32_t i = 1; i < nc; ++i) {
             const double* a = crossings + 2 * (i - 1);
             const double* b = crossings + 2 * i;
             if (a[along] == b[along]) continue;
             const double mid[2] = {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2};
             int32_t in = 1;
-            m_a6lcp2(mid, points, n, box, &in);
+            m_a6lcp2(mid, c->points, c->n, c->box, &in);
             if (in >= 0) continue;
             bool fromEvent = false;
             for (int32_t q = e; q < eEnd && !fromEvent; ++q) {
-                const double v = loopPts[2 * order[q] + along];
+                const double v = c->loopPts[2 * order[q] + along];
                 fromEvent = v == a[along] || v == b[along];
             }
             if (!fromEvent) continue;
-            if (4 * (nCuts + 1) > segRoom) return 8;
-            double* s = cuts + 4 * nCuts++;
+            if (4 * (nCuts + 1) > c->segRoom) return 8;
+            double* s = c->cuts + 4 * nCuts++;
             s[0] = a[0], s[1] = a[1], s[2] = b[0], s[3] = b[1];
         }
         e = eEnd;
     }
-    m_a6ldssNorm(segs, &nSeg);
-    if (4 * (nSeg + nCuts) > segRoom) return 1;
-    std::memcpy(segs + 4 * nSeg, cuts, sizeof(double) * 4 * static_cast<size_t>(nCuts));
-    const int32_t total = nSeg + nCuts;
+    c->nSeg = nSeg;
+    c->nCuts = nCuts;
+    return 0;
+}
 
-    // Faces: the trace room grows while the tracer reports it full.
-    const int64_t bound = 64 * static_cast<int64_t>(total) + 40 * static_cast<int64_t>(nCuts) + 100000;
-    int64_t m = 4 * static_cast<int64_t>(total) + 32 * static_cast<int64_t>(nCuts);
+// Traces the outline and the cuts into faces and writes those inside the
+// polygon, splitting the ones with too many points. The trace room grows
+// while the tracer reports it full. 0, 1, 2, 10 or the tracer's status.
+int32_t writeFaces(Cutting* c)
+{
+    m_a6ldssNorm(c->segs, &c->nSeg);
+    if (4 * (c->nSeg + c->nCuts) > c->segRoom) return 1;
+    std::memcpy(c->segs + 4 * c->nSeg, c->cuts, sizeof(double) * 4 * static_cast<size_t>(c->nCuts));
+    const int32_t total = c->nSeg + c->nCuts;
+    const int64_t bound =
+        64 * static_cast<int64_t>(total) + 40 * static_cast<int64_t>(c->nCuts) + 100000;
+    int64_t m = 4 * static_cast<int64_t>(total) + 32 * static_cast<int64_t>(c->nCuts);
     double* facePts = nullptr;
     int32_t* faceCounts = nullptr;
     int32_t faces = 0, facePoints = 0;
@@ -354,7 +390,7 @@ int32_t cutMonotone(const double* points, int32_t n, int32_t most, Output* o)
         if (m_adgwbd(static_cast<int32_t>(m + 2), &facePts) != 0 ||
             m_adgwbl(static_cast<int32_t>(m / 5 + 1), &faceCounts) != 0)
             return 10;
-        const int32_t s = kv::a6::traceSegments(segs, total, facePts, faceCounts, &faces,
+        const int32_t s = kv::a6::traceSegments(c->segs, total, facePts, faceCounts, &faces,
                                                 static_cast<int32_t>(m / 2),
                                                 static_cast<int32_t>(m / 5), &facePoints);
         if (s == 0) break;
@@ -362,30 +398,42 @@ int32_t cutMonotone(const double* points, int32_t n, int32_t most, Output* o)
         m += 10000;
         if (m > bound) return 10;
     }
+    Output* o = c->o;
     const double* f = facePts;
     for (int32_t i = 0; i < faces; ++i) {
-        const int32_t c = faceCounts[i];
+        const int32_t cnt = faceCounts[i];
         const double* face = f;
-        f += 2 * c;
+        f += 2 * cnt;
         double area = 0;
-        if (m_a6par(face, c, &area) != 0 || !(area > 0)) continue;
+        if (m_a6par(face, cnt, &area) != 0 || !(area > 0)) continue;
         double inner[2];
-        if (m_a6lgip(face, c, 0.5, inner) != 0) continue;
+        if (m_a6lgip(face, cnt, 0.5, inner) != 0) continue;
         int32_t in = 1;
-        m_a6lcp2(inner, points, n, box, &in);
+        m_a6lcp2(inner, c->points, c->n, c->box, &in);
         if (in >= 0) continue;
-        if (c > most) {
-            if (const int32_t s = splitPiece(axis, face, c, most, o)) return s;
+        if (cnt > c->most) {
+            if (const int32_t s = splitPiece(c->axis, face, cnt, c->most, o)) return s;
             continue;
         }
         const int32_t keep =
-            face[2 * (c - 1)] == face[0] && face[2 * (c - 1) + 1] == face[1] ? c - 1 : c;
+            face[2 * (cnt - 1)] == face[0] && face[2 * (cnt - 1) + 1] == face[1] ? cnt - 1 : cnt;
         if (o->written + keep > o->capacity || o->pieces >= o->pieceCapacity) return 1;
         std::memcpy(o->out + 2 * o->written, face, sizeof(double) * 2 * static_cast<size_t>(keep));
         o->written += keep;
         o->counts[o->pieces++] = keep;
     }
     return 0;
+}
+
+int32_t cutMonotone(const double* points, int32_t n, int32_t most, Output* o)
+{
+    if (most < 3) return 2;
+    kv::WorkLevel level("a8CrlCt");
+    Cutting c{points, n, most, o};
+    if (const int32_t s = chooseAxis(&c)) return s;
+    if (c.monotone) return writeMonotone(c);
+    if (const int32_t s = findCuts(&c)) return s;
+    return writeFaces(&c);
 }
 
 }  // namespace

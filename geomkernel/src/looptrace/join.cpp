@@ -18,17 +18,14 @@
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "kernel.h"
+#include "plane2.h"
 
 using kv::fail;
+using kv::a6::recordCount;
+using kv::a6::recordHeader;
 
 namespace {
 
-uint64_t header(int32_t code, int32_t count)
-{
-    return static_cast<uint32_t>(code) | (static_cast<uint64_t>(static_cast<uint32_t>(count)) << 32);
-}
-
-int32_t countOf(uint64_t word) { return static_cast<int32_t>(word >> 32); }
 
 void putDoubles(uint64_t* out, const double* values, int32_t n)
 {
@@ -86,7 +83,7 @@ KV_EXPORT int32_t m_a6gtlcx(int32_t dim, const double* const* points, const int3
             if (out) {
                 const int32_t need = 1 + 2 * dim;
                 if (words + need > capacity) return fail(1);
-                out[words] = header(dim == 2 ? 10005 : 5, 2 * dim);
+                out[words] = recordHeader(dim == 2 ? 10005 : 5, 2 * dim);
                 putDoubles(out + words + 1, points[u], dim);
                 putDoubles(out + words + 1 + dim, points[u + 1], dim);
                 words += need;
@@ -129,7 +126,7 @@ KV_EXPORT int32_t m_a6gtlax(int32_t dim, const double* const* points, const int3
                     if (words + dim > capacity) return fail(1);
                     std::memcpy(out + words, out + firstPoint, sizeof(double) * dim);
                     words += dim;
-                    out[head] = header(dim == 2 ? 10008 : 8, words - head - 1);
+                    out[head] = recordHeader(dim == 2 ? 10008 : 8, words - head - 1);
                     break;
                 }
                 UseList next{uses + start[e]};
@@ -170,7 +167,7 @@ KV_EXPORT int32_t m_a6gtl(const uint64_t* in, int32_t inWords, uint64_t* out,
     if (inWords <= 0) return 0;
     kv::WorkLevel level("a6gtl");
     int32_t records = 0;
-    for (int32_t w = 0; w < inWords; w += 1 + countOf(in[w])) ++records;
+    for (int32_t w = 0; w < inWords; w += 1 + recordCount(in[w])) ++records;
     const int32_t room = records + inWords / 2 + 1;
     int32_t* counts = nullptr;
     void** addresses = nullptr;
@@ -179,8 +176,8 @@ KV_EXPORT int32_t m_a6gtl(const uint64_t* in, int32_t inWords, uint64_t* out,
         m_adgwbl(room, &classes) != 0)
         return fail(10);
     int32_t positions = 0, r = 0;
-    for (int32_t w = 0; w < inWords; w += 1 + countOf(in[w])) {
-        const int32_t n = countOf(in[w]) / 2;
+    for (int32_t w = 0; w < inWords; w += 1 + recordCount(in[w])) {
+        const int32_t n = recordCount(in[w]) / 2;
         if (n <= 0) continue;  // a record without points has no edge
         const double* pts = reinterpret_cast<const double*>(in + w + 1);
         for (int32_t k = 0; k < n; ++k) addresses[positions++] = const_cast<double*>(pts + 2 * k);

@@ -7,6 +7,7 @@
 //    and one below the hole's leftmost point.
 //  - m_a6llsx alternates its merges between a scratch array and the output
 //    slot so that the last merge lands in the output.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -20,27 +21,20 @@
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
+#include "boxgrid.h"
 #include "kernel.h"
 #include "looptrace.h"
+#include "plane2.h"
 
 using kv::fail;
+using kv::a6::at;
+using kv::a6::boxesApart;
+using kv::a6::closedPolylineHeader;
+using kv::a6::recordCount;
 using kv::a6::eps;
 using kv::a6::eps2;
 
 namespace {
-
-const double* pt(const double* p, int32_t i) { return p + 2 * static_cast<std::ptrdiff_t>(i); }
-
-bool boxesApart(const double* a, const double* b)
-{
-    return a[0] > b[2] || a[1] > b[3] || b[0] > a[2] || b[1] > a[3];
-}
-
-uint64_t header(int32_t count)
-{
-    return 10008u | (static_cast<uint64_t>(static_cast<uint32_t>(count)) << 32);
-}
-int32_t countOf(uint64_t word) { return static_cast<int32_t>(word >> 32); }
 
 // -1 inside (a midpoint of loop's edges lies inside holder), 1 outside, 0
 // every midpoint on the boundary.
@@ -64,21 +58,113 @@ int32_t withoutRepeat(const double* p, int32_t n)
     return n;
 }
 
-// Writes the merged loop outer[0..c], hole[h..], hole[0..h], outer[c..].
-int32_t merge(const double* outer, int32_t no, int32_t c, const double* hole, int32_t nh,
-              int32_t h, double* out)
+// Loop b runs through the points of loop a (within eps) in the opposite
+// order: the clockwise outside that the tracer gives a component made of
+// one face is that face walked backwards, and its area differs from the
+// face's only by rounding. Such a copy never holds the loop or is its hole.
+bool sameLoopReversed(const double* a, int32_t na, const double* b, int32_t nb)
 {
+    const int32_t n = withoutRepeat(a, na);
+    if (n < 1 || withoutRepeat(b, nb) != n) return false;
+    auto same = [](const double* p, const double* q) { return kv::a6::dist2(p, q) <= eps2(); };
+    for (int32_t s = 0; s < n; ++s) {
+        if (!same(at(a, 0), at(b, s))) continue;
+        int32_t k = 1;
+        while (k < n && same(at(a, k), at(b, (s - k + n) % n))) ++k;
+        if (k == n) return true;
+    }
+    return false;
+}
+
+// Areas of one size up to rounding: the only pairs sameLoopReversed can match.
+bool areasCancel(double a, double b)
+{
+    const double m = std::fabs(a) > std::fabs(b) ? std::fabs(a) : std::fabs(b);
+    return std::fabs(std::fabs(a) - std::fabs(b)) <= 1e-9 * m;
+}
+
+// Writes the merged loop outer[0..c], hole[h..], hole[0..h], outer[c..].
+// With `touching`, a bridge of no length (outer point c is hole point h)
+// is not written: outer[0..c], hole[h + 1..], hole[0..h], outer[c + 1..].
+int32_t merge(const double* outer, int32_t no, int32_t c, const double* hole, int32_t nh,
+              int32_t h, double* out, bool touching = false)
+{
+    const bool touch = touching && at(outer, c)[0] == at(hole, h)[0] &&
+                       at(outer, c)[1] == at(hole, h)[1];
     int32_t w = 0;
     auto put = [&](const double* p) {
         out[2 * w] = p[0];
         out[2 * w + 1] = p[1];
         ++w;
     };
-    for (int32_t k = 0; k <= c; ++k) put(pt(outer, k));
-    for (int32_t k = h; k < nh; ++k) put(pt(hole, k));
-    for (int32_t k = 0; k <= h; ++k) put(pt(hole, k));
-    for (int32_t k = c; k < no; ++k) put(pt(outer, k));
+    for (int32_t k = 0; k <= c; ++k) put(at(outer, k));
+    for (int32_t k = touch ? h + 1 : h; k < nh; ++k) put(at(hole, k));
+    for (int32_t k = 0; k <= h; ++k) put(at(hole, k));
+    for (int32_t k = touch ? c + 1 : c; k < no; ++k) put(at(outer, k));
     return w;
+}
+
+// The outer point that hole point h touches (within eps), or -1. Of several,
+// the first whose corner opens towards the hole: the hole's next point lies
+// counter-clockwise from the outgoing edge before the incoming one.
+// first: the first outer point within eps of it.
+int32_t touchingPoint(const double* outer, int32_t no, const double* hole, int32_t nh, int32_t h,
+                      int32_t first)
+{
+    const double* H = at(hole, h);
+    const double* towards = at(hole, (h + 1) % nh);
+    for (int32_t k = first; k < no; ++k) {
+        const double* v = at(outer, k);
+        if (kv::a6::dist2(v, H) > eps2()) continue;
+        double opening = 0, hole = 0;
+        if (m_a6vsag2(at(outer, (k + 1) % no), v, at(outer, (k + no - 1) % no), 1.0, &opening) ==
+                0 &&
+            m_a6vsag2(at(outer, (k + 1) % no), v, towards, 1.0, &hole) == 0 && hole < opening)
+            return k;
+    }
+    return first;
+}
+
+// The parents of m_a6llRelation found through a grid of the outer loops'
+// boxes. Its scan keeps, of the outer loops larger than the hole whose
+// boxes meet the hole's and that hold a midpoint of it, the smallest, and
+// of equally small ones the lowest index: here the candidates are tried in
+// that order and the first that holds the hole wins. false, with nothing
+// written, when work memory fails.
+bool relateThroughGrid(const double* const* loops, const int32_t* counts, int32_t n,
+                       const double* areas, const double* boxes, int32_t* parents)
+{
+    kv::WorkLevel level("a6llRel");
+    kv::ByteWorkLevel byteLevel("a6llRel");
+    char* outer = nullptr;
+    int32_t* candidates = nullptr;
+    if (m_adgwbc(n, &outer) != 0 || m_adgwbl(n, &candidates) != 0) return false;
+    for (int32_t j = 0; j < n; ++j) outer[j] = areas[j] > 0;
+    kv::a6::BoxGrid grid;
+    if (grid.build(boxes, n, 0, reinterpret_cast<const bool*>(outer)) != 0) return false;
+    for (int32_t i = n - 1; i >= 0; --i) {
+        parents[i] = -1;
+        if (areas[i] > 0) continue;
+        int32_t found = 0;
+        grid.meeting(boxes + 4 * i, [&](int32_t j) {
+            if (areas[j] > -areas[i] && !boxesApart(boxes + 4 * i, boxes + 4 * j))
+                candidates[found++] = j;
+        });
+        std::sort(candidates, candidates + found, [&](int32_t a, int32_t b) {
+            return areas[a] != areas[b] ? areas[a] < areas[b] : a < b;
+        });
+        for (int32_t q = 0; q < found; ++q) {
+            const int32_t j = candidates[q];
+            if (areasCancel(areas[i], areas[j]) &&
+                sameLoopReversed(loops[i], counts[i], loops[j], counts[j]))
+                continue;
+            if (midpointsInside(loops[i], counts[i], loops[j], counts[j], boxes + 4 * j) == -1) {
+                parents[i] = j;
+                break;
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -95,16 +181,17 @@ int32_t bridgeHole(const double* outer, int32_t nOuter, const double* hole, int3
     if (no < 1 || nh < 1) return 2;
     int32_t hi = 0;
     for (int32_t k = 1; k < nh; ++k) {
-        const double* p = pt(hole, k);
-        const double* b = pt(hole, hi);
+        const double* p = at(hole, k);
+        const double* b = at(hole, hi);
         if (p[0] < b[0] || (p[0] == b[0] && p[1] < b[1])) hi = k;
     }
-    const double* H = pt(hole, hi);
+    const double* H = at(hole, hi);
     double up = azdmax, down = azdmin;
-    int32_t upEdge = -1, downEdge = -1;
+    int32_t upEdge = -1, downEdge = -1, touch = -1;
     for (int32_t k = 0; k < no; ++k) {
-        const double* a = pt(outer, k);
-        const double* b = pt(outer, (k + 1) % no);
+        const double* a = at(outer, k);
+        const double* b = at(outer, k + 1 < no ? k + 1 : 0);
+        if (touch < 0 && kv::a6::dist2(a, H) <= eps2()) touch = k;
         const double da = a[0] - H[0], db = b[0] - H[0];
         if (da * db > 0 || db == 0) continue;
         const double h = (da * b[1] - db * a[1]) / (da - db) - H[1];
@@ -114,21 +201,30 @@ int32_t bridgeHole(const double* outer, int32_t nOuter, const double* hole, int3
             down = h, downEdge = k;
         }
     }
+    // A hole that touches its outer loop there is bridged where they touch:
+    // no outer edge need lie above or below the point.
+    if (touch >= 0) {
+        *count = merge(outer, no, touchingPoint(outer, no, hole, nh, hi, touch), hole, nh, hi, out,
+                       true);
+        return 0;
+    }
     // No outer edge above or below: the hole is not inside the outer loop.
     if (upEdge < 0 || downEdge < 0) return 2;
     const double A[2] = {H[0], H[1] + up};
     const double B[2] = {H[0], H[1] + down};
-    auto leftEnd = [&](int32_t k) { return pt(outer, (k + 1) % no)[0] < H[0] ? (k + 1) % no : k; };
+    auto leftEnd = [&](int32_t k) { return at(outer, (k + 1) % no)[0] < H[0] ? (k + 1) % no : k; };
     const int32_t ul = leftEnd(upEdge), dl = leftEnd(downEdge);
-    const double* DL = pt(outer, dl);
+    const double* DL = at(outer, dl);
     int32_t c = dl;
     int32_t list[100];
     int32_t listed = 0;
     for (int32_t k = 0; k < no; ++k) {
         if (k == ul || k == dl) continue;
-        const double* v = pt(outer, k);
-        const double* cp = pt(outer, c);
+        const double* v = at(outer, k);
+        const double* cp = at(outer, c);
         if (v[0] > H[0] || v[0] < cp[0]) continue;
+        // Strictly inside the triangle lies within its box.
+        if (v[1] < std::min(B[1], DL[1]) || v[1] > std::max(A[1], DL[1])) continue;
         if (m_a6lcp30(v, A, DL, B) >= 0) continue;
         if (v[0] > cp[0] || (v[0] == cp[0] && v[1] < cp[1])) {
             c = k;
@@ -144,9 +240,9 @@ int32_t bridgeHole(const double* outer, int32_t nOuter, const double* hole, int3
     } else if (listed > 1) {
         double best = -1.0;
         for (int32_t m = 0; m < listed; ++m) {
-            const double* v = pt(outer, list[m]);
+            const double* v = at(outer, list[m]);
             double angle = -1.0;
-            if (m_a6vsag2(H, v, pt(outer, (list[m] + 1) % no), 1.0, &angle) != 0) continue;
+            if (m_a6vsag2(H, v, at(outer, (list[m] + 1) % no), 1.0, &angle) != 0) continue;
             if (angle > best) best = angle, c = list[m];
         }
     }
@@ -161,6 +257,7 @@ extern "C" {
 KV_EXPORT void m_a6llRelation(const double* const* loops, const int32_t* counts, int32_t n,
                               const double* areas, const double* boxes, int32_t* parents)
 {
+    if (n > 32 && relateThroughGrid(loops, counts, n, areas, boxes, parents)) return;
     for (int32_t i = n - 1; i >= 0; --i) {
         parents[i] = -1;
         if (areas[i] > 0) continue;
@@ -168,6 +265,9 @@ KV_EXPORT void m_a6llRelation(const double* const* loops, const int32_t* counts,
             if (areas[j] <= -areas[i]) continue;
             if (parents[i] >= 0 && areas[j] > areas[parents[i]]) continue;
             if (boxesApart(boxes + 4 * i, boxes + 4 * j)) continue;
+            if (areasCancel(areas[i], areas[j]) &&
+                sameLoopReversed(loops[i], counts[i], loops[j], counts[j]))
+                continue;
             if (midpointsInside(loops[i], counts[i], loops[j], counts[j], boxes + 4 * j) == -1)
                 parents[i] = j;
         }
@@ -182,6 +282,9 @@ KV_EXPORT int32_t m_a6llRelation2(const double* const* loops, const int32_t* cou
     auto tryHold = [&](int32_t inner, int32_t holder) {
         if (parents[inner] >= 0 && areas[holder] > areas[parents[inner]]) return;
         if (boxesApart(boxes + 4 * inner, boxes + 4 * holder)) return;
+        if (areasCancel(areas[inner], areas[holder]) &&
+            sameLoopReversed(loops[inner], counts[inner], loops[holder], counts[holder]))
+            return;
         if (midpointsInside(loops[inner], counts[inner], loops[holder], counts[holder],
                             boxes + 4 * holder) == -1)
             parents[inner] = holder;
@@ -243,11 +346,11 @@ KV_EXPORT int32_t m_a6llsx(const uint64_t* in, int32_t inWords, uint64_t* out,
         *written = inWords;
         return 0;
     };
-    if (inWords <= 0 || countOf(in[0]) + 1 >= inWords) return copyThrough();
+    if (inWords <= 0 || recordCount(in[0]) + 1 >= inWords) return copyThrough();
     bool anyHole = false;
-    for (int32_t w = 0; w < inWords; w += 1 + countOf(in[w])) {
+    for (int32_t w = 0; w < inWords; w += 1 + recordCount(in[w])) {
         double area = 0;
-        if (m_a6par(reinterpret_cast<const double*>(in + w + 1), countOf(in[w]) / 2, &area) == 0 &&
+        if (m_a6par(reinterpret_cast<const double*>(in + w + 1), recordCount(in[w]) / 2, &area) == 0 &&
             area < 0)
             anyHole = true;
     }
@@ -255,7 +358,7 @@ KV_EXPORT int32_t m_a6llsx(const uint64_t* in, int32_t inWords, uint64_t* out,
 
     kv::WorkLevel level("a6llsx");
     int32_t records = 0;
-    for (int32_t w = 0; w < inWords; w += 1 + countOf(in[w])) ++records;
+    for (int32_t w = 0; w < inWords; w += 1 + recordCount(in[w])) ++records;
     const uint64_t* src = in;
     if (out == in) {
         double* copy = nullptr;
@@ -270,15 +373,19 @@ KV_EXPORT int32_t m_a6llsx(const uint64_t* in, int32_t inWords, uint64_t* out,
     int32_t* parents = nullptr;
     int32_t* holes = nullptr;
     double* mergeArea = nullptr;
+    // A merged loop holds at most every point of the stream and two more a
+    // hole: no more than inWords + 3 x records doubles, however large the
+    // caller's capacity.
+    const int64_t mergeRoom = std::min<int64_t>(capacity, int64_t{inWords} + 3 * int64_t{records} + 2);
     if (m_adgwba(records, &addr) != 0 || m_adgwbd(records, &areas) != 0 ||
         m_adgwbd(4 * records, &boxes) != 0 || m_adgwbl(records, &counts) != 0 ||
         m_adgwbl(records, &parents) != 0 || m_adgwbl(records, &holes) != 0 ||
-        m_adgwbd(capacity > 0 ? capacity : 1, &mergeArea) != 0)
+        m_adgwbd(mergeRoom > 0 ? static_cast<int32_t>(mergeRoom) : 1, &mergeArea) != 0)
         return fail(10);
     int32_t kept = 0;
-    for (int32_t w = 0; w < inWords; w += 1 + countOf(src[w])) {
+    for (int32_t w = 0; w < inWords; w += 1 + recordCount(src[w])) {
         const double* p = reinterpret_cast<const double*>(src + w + 1);
-        const int32_t n = countOf(src[w]) / 2;
+        const int32_t n = recordCount(src[w]) / 2;
         double area = 0;
         if (n < 3 || m_a6par(p, n, &area) != 0) continue;
         addr[kept] = const_cast<double*>(p);
@@ -310,7 +417,8 @@ KV_EXPORT int32_t m_a6llsx(const uint64_t* in, int32_t inWords, uint64_t* out,
             const int32_t hole = holes[best];
             holes[best] = holes[--nh];
             double* dest = toSlot ? slot : mergeArea;
-            const int32_t room = toSlot ? (capacity - words - 1) / 2 : capacity / 2;
+            const int32_t room =
+                toSlot ? (capacity - words - 1) / 2 : static_cast<int32_t>(mergeRoom / 2);
             int32_t merged = 0;
             if (const int32_t s = kv::a6::bridgeHole(current, c, loops[hole], counts[hole], dest,
                                                      room, &merged))
@@ -320,7 +428,7 @@ KV_EXPORT int32_t m_a6llsx(const uint64_t* in, int32_t inWords, uint64_t* out,
             toSlot = !toSlot;
         }
         if (words + 1 + 2 * c > capacity) return fail(1);
-        out[words] = header(2 * c);
+        out[words] = closedPolylineHeader(2 * c);
         if (current != slot) std::memmove(slot, current, sizeof(double) * 2 * static_cast<size_t>(c));
         words += 1 + 2 * c;
     }
@@ -343,12 +451,12 @@ KV_EXPORT int32_t m_a6llss(const double* outer, int32_t nOuter, const double* ho
     m_a6par(outer, nOuter, &outerArea);
     m_a6par(hole, nHole, &holeArea);
     uint64_t* s = reinterpret_cast<uint64_t*>(stream);
-    s[0] = header(2 * nOuter);
+    s[0] = closedPolylineHeader(2 * nOuter);
     if (outerArea < 0)
         m_a6rvrs(outer, 2 * nOuter, 2, stream + 1);
     else
         std::memcpy(stream + 1, outer, sizeof(double) * 2 * static_cast<size_t>(nOuter));
-    s[1 + 2 * nOuter] = header(2 * nHole);
+    s[1 + 2 * nOuter] = closedPolylineHeader(2 * nHole);
     if (holeArea >= 0)
         m_a6rvrs(hole, 2 * nHole, 2, stream + 2 + 2 * nOuter);
     else
@@ -358,8 +466,8 @@ KV_EXPORT int32_t m_a6llss(const double* outer, int32_t nOuter, const double* ho
     if (const int32_t st = m_a6llsx(s, streamWords, r, resultWords, &words)) return fail(st);
     *loops = 0;
     int32_t left = capacity, used = 0;
-    for (int32_t w = 0; w < words; w += 1 + countOf(r[w])) {
-        const int32_t nd = countOf(r[w]);
+    for (int32_t w = 0; w < words; w += 1 + recordCount(r[w])) {
+        const int32_t nd = recordCount(r[w]);
         left -= nd;
         if (left < 0 || *loops >= loopCapacity) return fail(1);
         const double* p = result + w + 1;

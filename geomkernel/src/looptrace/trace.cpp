@@ -3,6 +3,8 @@
 // Invariants
 //  - The caller's eps is in force again on every exit of m_a6lstr, set
 //    through m_a6z7es so that eps2 follows it.
+//  - Joining collinear segments never opens a loop: a corner that two
+//    joined segments took in from either side is cut into them again.
 //  - Every piece is walked at most once in each direction; a second walk
 //    means the links are inconsistent and ends the trace with 4.
 //  - A point or a loop is written only after its room was checked; what
@@ -12,14 +14,22 @@
 #include "hlwa6/incidence.h"
 #include "hlwa6/inpolygon.h"
 #include "hlwa6/loop.h"
+#include "hlwa6/segment.h"
 #include "hlwa6/segment2.h"
 #include "hlwa6/tolerance.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "kernel.h"
 #include "looptrace.h"
+#include "plane2.h"
+#include "segment2/segpairs.h"
 
 using kv::fail;
+using kv::a6::dist2;
+using kv::a6::eps;
+using kv::a6::eps2;
+using kv::a6::SegmentGrid;
+using kv::WorkLevel;
 
 namespace {
 
@@ -62,6 +72,59 @@ int32_t splitGrowing(const double* segments, int32_t n, int32_t room, Split* spl
     }
 }
 
+// Where joining collinear segments took in a corner from two sides (the
+// segments before and after it each joined into a different longer one),
+// nothing ends at that corner any more and the two longer segments may pass
+// it without meeting, which opens the loop. Such a corner (an input end
+// within eps of no joined end but of two joined segments that neither
+// cross, touch nor lie along each other within eps) is appended as a
+// segment of no length: the split cuts the joined segments there and then
+// drops it. copy holds *merged joined segments and room for 2n more. 0 or
+// 10.
+int32_t anchorCorners(const double* segments, int32_t n, double* copy, int32_t* merged)
+{
+    WorkLevel level("a6lstra");
+    SegmentGrid grid;
+    const int32_t m = *merged;
+    if (grid.build(copy, m, eps()) != 0) return 10;
+    for (int32_t e = 0; e < 2 * n; ++e) {
+        const double* p = segments + 2 * static_cast<std::ptrdiff_t>(e);
+        const double point[4] = {p[0], p[1], p[0], p[1]};
+        constexpr int32_t kMost = 8;
+        int32_t passing = 0, through[kMost];
+        bool atEnd = false;
+        grid.near(point, [&](int32_t j) {
+            const double* s = copy + 4 * static_cast<std::ptrdiff_t>(j);
+            if (dist2(p, s) <= eps2() || dist2(p, s + 2) <= eps2()) {
+                atEnd = true;
+                return false;
+            }
+            const double d[2] = {s[2] - s[0], s[3] - s[1]};
+            const double w[2] = {p[0] - s[0], p[1] - s[1]};
+            const double length2 = d[0] * d[0] + d[1] * d[1];
+            const double along = w[0] * d[0] + w[1] * d[1];
+            const double across = w[0] * d[1] - w[1] * d[0];
+            if (along > 0 && along < length2 && across * across <= eps2() * length2 &&
+                passing < kMost)
+                through[passing++] = j;
+            return true;
+        });
+        if (atEnd) continue;
+        bool apart = false;
+        for (int32_t i = 0; i < passing && !apart; ++i)
+            for (int32_t k = 0; k < i && !apart; ++k) {
+                int32_t kind = -1, sub = 0;
+                m_a6bcc3(copy + 4 * static_cast<std::ptrdiff_t>(through[i]),
+                         copy + 4 * static_cast<std::ptrdiff_t>(through[k]), nullptr, &kind, &sub);
+                apart = kind == -1;
+            }
+        if (!apart) continue;
+        std::memcpy(copy + 4 * static_cast<std::ptrdiff_t>(*merged), point, sizeof point);
+        ++*merged;
+    }
+    return 0;
+}
+
 }  // namespace
 
 namespace kv::a6 {
@@ -78,10 +141,11 @@ int32_t traceSegments(const double* segments, int32_t n, double* points, int32_t
         return 0;
     }
     double* copy = nullptr;
-    if (m_adgwbd(4 * n, &copy) != 0) return 10;
+    if (m_adgwbd(12 * n, &copy) != 0) return 10;
     std::memcpy(copy, segments, sizeof(double) * 4 * static_cast<size_t>(n));
     int32_t merged = n;
     if (const int32_t s = m_a6elns(copy, n, &merged); s != 0) return s;
+    if (merged < n && anchorCorners(segments, n, copy, &merged) != 0) return 10;
 
     const int32_t room = pointCapacity > 0 ? pointCapacity : 0;
     Split split;

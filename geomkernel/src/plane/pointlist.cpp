@@ -18,17 +18,13 @@
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "kernel.h"
+#include "plane2.h"
 
 using kv::fail;
 using kv::a6::eps2;
+using kv::a6::dist2;
 
 namespace {
-
-double dist2(const double* a, const double* b)
-{
-    const double dx = a[0] - b[0], dy = a[1] - b[1];
-    return dx * dx + dy * dy;
-}
 
 double dist2_3(const double* a, const double* b)
 {

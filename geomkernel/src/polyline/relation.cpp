@@ -29,19 +29,15 @@
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "kernel.h"
+#include "plane2.h"
 
 using kv::fail;
 using kv::a6::eps;
 using kv::a6::eps2;
+using kv::a6::at;
+using kv::a6::dist2;
 
 namespace {
-
-const double* at(const double* p, int32_t i) { return p + 2 * i; }
-
-double dist2(const double* a, const double* b)
-{
-    return (a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]);
-}
 
 void edgeOf(const double* p, int32_t n, int32_t i, double* seg)
 {

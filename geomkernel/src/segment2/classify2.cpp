@@ -19,10 +19,13 @@
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "kernel.h"
+#include "plane2.h"
+#include "segpairs.h"
 
 using kv::fail;
 using kv::a6::eps;
 using kv::a6::eps2;
+using kv::a6::dist2;
 
 namespace {
 
@@ -33,11 +36,6 @@ double dotN(int32_t dim, const double* a, const double* b)
     double s = 0;
     for (int32_t i = 0; i < dim; ++i) s += a[i] * b[i];
     return s;
-}
-
-double dist2(const double* a, const double* b)
-{
-    return (a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]);
 }
 
 struct Quantities {
@@ -437,32 +435,179 @@ KV_EXPORT int32_t m_a6bpjl(int32_t dim, const double* segment, const double* lin
 
 namespace {
 
-bool joinable(const double* a, const double* b)
+// The squared distance from p to the segment s.
+double squaredDistance(const double* p, const double* s)
+{
+    const double d[2] = {s[2] - s[0], s[3] - s[1]};
+    const double w[2] = {p[0] - s[0], p[1] - s[1]};
+    const double length2 = d[0] * d[0] + d[1] * d[1];
+    double t = length2 > 0 ? (w[0] * d[0] + w[1] * d[1]) / length2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    const double f[2] = {s[0] + t * d[0], s[1] + t * d[1]};
+    return dist2(p, f);
+}
+
+// The input segments joined into each output segment, as lists: head[o]
+// and tail[o] of output o, next[k] after input k (-1 ends a list).
+struct Parts {
+    const double* inputs;  // 4 doubles an input segment
+    int32_t* head;
+    int32_t* tail;
+    int32_t* next;
+
+    void start(int32_t o, int32_t k)
+    {
+        head[o] = tail[o] = k;
+        next[k] = -1;
+    }
+    // List q joins the end of list p.
+    void append(int32_t p, int32_t q)
+    {
+        next[tail[p]] = head[q];
+        tail[p] = tail[q];
+    }
+    void move(int32_t to, int32_t from)
+    {
+        head[to] = head[from];
+        tail[to] = tail[from];
+    }
+    // Every end of the inputs in list o lies within eps of s.
+    bool near(const double* s, int32_t o) const
+    {
+        for (int32_t k = head[o]; k >= 0; k = next[k])
+            for (const double* p : {inputs + 4 * k, inputs + 4 * k + 2})
+                if (squaredDistance(p, s) > eps2()) return false;
+        return true;
+    }
+};
+
+// Collinear within eps and touching or overlapping, and the joined segment
+// passes within eps of every end of the inputs joined into either: it runs
+// between the outermost ends, and where those lie up to eps off the line it
+// tilts, which could leave an inner end (a corner that the next edge of its
+// loop starts from) beyond eps and so cut the loop open.
+bool joinable(const double* a, int32_t la, const double* b, int32_t lb, const Parts& parts)
 {
     int32_t kind = -1, sub = 0;
     m_a6bcc3(a, b, nullptr, &kind, &sub);
-    return kind == 0 || kind == 5;
+    if (kind != 0 && kind != 5) return false;
+    double joined[4];
+    m_a6bind(a, b, joined);
+    return parts.near(joined, la) && parts.near(joined, lb);
+}
+
+// Of the places that the grid offers near `current` and `offer` turns into
+// places (negative: not offered), the first in order that `joins`, or -1.
+// near: room for every place.
+template <class Offer, class Joins>
+int32_t firstJoining(kv::a6::SegmentGrid& grid, const double* current, int32_t* near, Offer offer,
+                     Joins joins)
+{
+    int32_t found = 0;
+    grid.near(current, [&](int32_t g) {
+        if (const int32_t place = offer(g); place >= 0) near[found++] = place;
+        return true;
+    });
+    std::sort(near, near + found);
+    for (int32_t q = 0; q < found; ++q)
+        if (joins(near[q])) return near[q];
+    return -1;
 }
 
 // Sweeps one group sorted by key; reach from the coordinate axis (0 x, 1 y).
+// Each segment in turn takes up the later ones whose key lies within its
+// reach and that join it, the reach growing with every join. A grid of the
+// group offers only the later segments near the growing segment, in order:
+// the others cannot join it. 0 or 10.
 int32_t sweepGroup(double** segs, const double* keys, int32_t count, int32_t axis,
-                   int32_t* removed, double* out, int32_t written)
+                   int32_t* removed, double* out, int32_t* written, Parts* parts)
 {
+    kv::WorkLevel level("a6elnsg");
+    double* group = nullptr;
+    int32_t* near = nullptr;
+    if (m_adgwbd(4 * count + 4, &group) != 0 || m_adgwbl(count + 1, &near) != 0) return 10;
+    for (int32_t i = 0; i < count; ++i) std::memcpy(group + 4 * i, segs[i], 4 * sizeof(double));
+    kv::a6::SegmentGrid grid;
+    if (grid.build(group, count, eps()) != 0) return 10;
     for (int32_t i = 0; i < count; ++i) {
         if (removed[i]) continue;
-        double* current = out + 4 * written;
-        std::memcpy(current, segs[i], 4 * sizeof(double));
+        double* current = out + 4 * *written;
+        std::memcpy(current, group + 4 * i, 4 * sizeof(double));
+        auto input = [&](int32_t j) { return static_cast<int32_t>((segs[j] - parts->inputs) / 4); };
+        parts->start(*written, input(i));
+        // The joined list of a candidate: its input, in the spare slot.
+        const int32_t spare = *written + 1;
         double reach = std::max(current[axis], current[2 + axis]);
-        for (int32_t j = i + 1; j < count; ++j) {
-            if (keys[j] > reach) break;
-            if (removed[j] || !joinable(current, segs[j])) continue;
-            m_a6bind(current, segs[j], current);
-            removed[j] = 1;
+        for (int32_t after = i;;) {
+            const int32_t joined = firstJoining(
+                grid, current, near,
+                [&](int32_t j) { return j > after && !removed[j] && keys[j] <= reach ? j : -1; },
+                [&](int32_t j) {
+                    parts->start(spare, input(j));
+                    return joinable(current, *written, group + 4 * j, spare, *parts);
+                });
+            if (joined < 0) break;
+            m_a6bind(current, group + 4 * joined, current);
+            parts->append(*written, spare);
+            removed[joined] = 1;
             reach = std::max(current[axis], current[2 + axis]);
+            after = joined;
         }
-        ++written;
+        ++*written;
     }
-    return written;
+    return 0;
+}
+
+// Joins segments of the two groups that the group sweeps could not see
+// together: for each segment in order, the later ones that join it, each
+// join taking the last segment into the joined one's place; a pass that
+// joined something is made again. The grid offers the segments near the
+// growing one, by their current places. 0 or 10.
+int32_t joinAcrossGroups(double* segments, int32_t* count, Parts* parts)
+{
+    kv::WorkLevel level("a6elnsx");
+    const int32_t n = *count;
+    double* grid0 = nullptr;
+    int32_t *at = nullptr, *where = nullptr, *near = nullptr;
+    if (m_adgwbd(4 * n + 4, &grid0) != 0 || m_adgwbl(n + 1, &at) != 0 ||
+        m_adgwbl(n + 1, &where) != 0 || m_adgwbl(n + 1, &near) != 0)
+        return 10;
+    std::memcpy(grid0, segments, sizeof(double) * 4 * static_cast<size_t>(n));
+    for (int32_t k = 0; k < n; ++k) at[k] = where[k] = k;
+    kv::a6::SegmentGrid grid;
+    if (grid.build(grid0, n, eps()) != 0) return 10;
+    int32_t written = n;
+    for (int32_t i = 0; i < written; ++i) {
+        double* current = segments + 4 * i;
+        for (bool again = true; again;) {
+            again = false;
+            for (int32_t from = i + 1;;) {
+                const int32_t joined = firstJoining(
+                    grid, current, near,
+                    [&](int32_t g) { return where[g] >= from ? where[g] : -1; },
+                    [&](int32_t j) { return joinable(current, i, segments + 4 * j, j, *parts); });
+                if (joined < 0) break;
+                m_a6bind(current, segments + 4 * joined, current);
+                parts->append(i, joined);
+                // The last segment takes the joined one's place.
+                where[at[joined]] = -1;
+                const int32_t last = written - 1;
+                if (joined != last) {
+                    std::memcpy(segments + 4 * joined, segments + 4 * last, 4 * sizeof(double));
+                    parts->move(joined, last);
+                    at[joined] = at[last];
+                    where[at[joined]] = joined;
+                }
+                --written;
+                from = joined;
+                again = true;
+            }
+        }
+        // The segment at i is now joined; the grid must not offer it again.
+        where[at[i]] = -1;
+    }
+    *count = written;
+    return 0;
 }
 
 }  // namespace
@@ -483,8 +628,11 @@ extern "C" KV_EXPORT int32_t m_a6elns(double* segments, int32_t n, int32_t* coun
     double* keys = nullptr;
     int32_t* flags = nullptr;
     int32_t* stack = nullptr;
+    Parts parts{segments, nullptr, nullptr, nullptr};
     if (m_adgwbd(4 * n, &out) != 0 || m_adgwba(n, &addresses) != 0 ||
-        m_adgwbd(n, &keys) != 0 || m_adgwbl(n, &flags) != 0 || m_adgwbl(n, &stack) != 0)
+        m_adgwbd(n, &keys) != 0 || m_adgwbl(n, &flags) != 0 || m_adgwbl(n, &stack) != 0 ||
+        m_adgwbl(n + 1, &parts.head) != 0 || m_adgwbl(n + 1, &parts.tail) != 0 ||
+        m_adgwbl(n, &parts.next) != 0)
         return fail(10);
     int32_t flat = 0, steep = 0;
     bool nearSplit = false;
@@ -505,27 +653,15 @@ extern "C" KV_EXPORT int32_t m_a6elns(double* segments, int32_t n, int32_t* coun
     m_k0qsd1a(keys + flat, addresses + flat, steep, stack, n);
     std::fill(flags, flags + n, 0);
     auto segs = reinterpret_cast<double**>(addresses);
-    int32_t written = sweepGroup(segs, keys, flat, 0, flags, out, 0);
-    written = sweepGroup(segs + flat, keys + flat, steep, 1, flags + flat, out, written);
+    int32_t written = 0;
+    if (sweepGroup(segs, keys, flat, 0, flags, out, &written, &parts) != 0 ||
+        sweepGroup(segs + flat, keys + flat, steep, 1, flags + flat, out, &written, &parts) != 0)
+        return fail(10);
+    // Segments near the split may have a partner in the other group. The
+    // list is joined in a copy, so that it stays as it was when work
+    // memory fails.
+    if (nearSplit && joinAcrossGroups(out, &written, &parts) != 0) return fail(10);
     std::memcpy(segments, out, sizeof(double) * 4 * written);
-
-    if (nearSplit) {
-        // Segments near the split may have a partner in the other group.
-        for (int32_t i = 0; i < written; ++i) {
-            double* current = segments + 4 * i;
-            for (bool joined = true; joined;) {
-                joined = false;
-                for (int32_t j = i + 1; j < written; ++j) {
-                    if (!joinable(current, segments + 4 * j)) continue;
-                    m_a6bind(current, segments + 4 * j, current);
-                    std::memcpy(segments + 4 * j, segments + 4 * (written - 1), 4 * sizeof(double));
-                    --written;
-                    --j;
-                    joined = true;
-                }
-            }
-        }
-    }
     *count = written;
     return 0;
 }

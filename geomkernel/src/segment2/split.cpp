@@ -7,10 +7,18 @@
 //    own place, the others are appended behind all copies.
 //  - After merging, no kept segment has both ends at one point and no two
 //    kept segments join the same two points.
+//  - No two kept segments cross where neither has an end: snapping moves an
+//    end by up to eps, which swings a long piece across a nearly parallel
+//    neighbour far from that end, so the pieces are split and merged again
+//    until none cross (a few rounds at most), or the split fails.
+//  - Segments that lie along each other within eps are cut at each other's
+//    ends, so that their common part is kept once.
 //  - Incidence groups are laid out point by point; the members of a group
 //    stand in decreasing end order unless they were ordered by direction.
 //  - Every work level is closed on every path, under the routine's name.
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 
 #include "hlwa4/sort.h"
@@ -23,6 +31,8 @@
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "kernel.h"
+#include "plane2.h"
+#include "segpairs.h"
 
 using kv::fail;
 using kv::a6::eps;
@@ -35,8 +45,33 @@ struct Entries {
     int32_t count;
 };
 
+// Records in *entries a cut of copy c at each end of `other` that lies
+// inside c, farther than eps from its ends. false when the store is full.
+bool cutAtEnds(const double* own, int32_t c, const double* other, Entries* entries,
+               int32_t store, double* slots, int32_t* slotsUsed)
+{
+    for (const double* e : {other, other + 2}) {
+        const double along = (e[0] - own[0]) * (e[0] - own[2]) + (e[1] - own[1]) * (e[1] - own[3]);
+        if (along >= 0 || kv::a6::dist2(e, own) <= kv::a6::eps2() ||
+            kv::a6::dist2(e, own + 2) <= kv::a6::eps2())
+            continue;
+        if (entries->count + 1 > store) return false;
+        double* p = slots + 2 * (*slotsUsed)++;
+        p[0] = e[0], p[1] = e[1];
+        entries->copy[entries->count] = c;
+        entries->point[entries->count++] = p;
+    }
+    return true;
+}
+
 // Sweeps the x-ranges of the copies (widened by eps) and records every
-// crossing that cuts a copy's inside. 0, 2 (store full) or 10.
+// crossing that cuts a copy's inside; copies that lie along each other
+// within eps are cut at each other's ends, so that their common part
+// becomes one piece (pieces merged earlier may still overlap so, and the
+// snapping makes more of them). A copy is tested against the active
+// copies in the order of the active list, as a plain sweep would, but only
+// against those that a grid of the copies finds near it. 0, 2 (store full)
+// or 10.
 int32_t findCrossings(double* out, int32_t n, Entries* entries, int32_t store, double* slots)
 {
     kv::WorkLevel level("a6dixlns");
@@ -44,9 +79,12 @@ int32_t findCrossings(double* out, int32_t n, Entries* entries, int32_t store, d
     int32_t* events = nullptr;
     int32_t* stack = nullptr;
     int32_t* active = nullptr;
+    int32_t* place = nullptr;  // a copy's position in the active list, -1 when not in it
+    int32_t* near = nullptr;
     const int32_t room = std::max(n, 1);
     if (m_adgwbd(2 * room, &keys) != 0 || m_adgwbl(2 * room, &events) != 0 ||
-        m_adgwbl(2 * room, &stack) != 0 || m_adgwbl(room, &active) != 0)
+        m_adgwbl(2 * room, &stack) != 0 || m_adgwbl(room, &active) != 0 ||
+        m_adgwbl(room, &place) != 0 || m_adgwbl(room, &near) != 0)
         return fail(10);
     // The event's kind travels with it: an end event sorted among starts of
     // equal value must not be mistaken for one.
@@ -56,29 +94,43 @@ int32_t findCrossings(double* out, int32_t n, Entries* entries, int32_t store, d
         keys[2 * k + 1] = std::max(s[0], s[2]) + eps();
         events[2 * k] = 2 * k;
         events[2 * k + 1] = 2 * k + 1;
+        place[k] = -1;
     }
     m_k0qsd1(keys, events, 2 * n, stack, 2 * n);
+    kv::a6::SegmentGrid grid;
+    if (grid.build(out, n, eps()) != 0) return fail(10);
 
     int32_t nactive = 0, slotsUsed = 0;
     for (int32_t ev = 0; ev < 2 * n; ++ev) {
         const int32_t c = events[ev] >> 1;
         if (events[ev] & 1) {
-            for (int32_t i = 0; i < nactive; ++i) {
-                if (active[i] == c) {
-                    active[i] = active[--nactive];
-                    break;
-                }
+            if (const int32_t i = place[c]; i >= 0) {
+                active[i] = active[--nactive];
+                place[active[i]] = i;
+                place[c] = -1;
             }
             continue;
         }
         double* own = out + 4 * c;
-        for (int32_t i = 0; i < nactive; ++i) {
-            const int32_t a = active[i];
+        int32_t found = 0;
+        grid.near(own, [&](int32_t a) {
+            if (place[a] >= 0) near[found++] = place[a];
+            return true;
+        });
+        std::sort(near, near + found);
+        for (int32_t q = 0; q < found; ++q) {
+            const int32_t a = active[near[q]];
             const double* other = out + 4 * a;
             if (other[1] > own[3] + eps() || other[3] < own[1] - eps()) continue;
             double* p = slots + 2 * slotsUsed;
             int32_t kind = -1, sub = 0;
             m_a6bcc3(own, other, p, &kind, &sub);
+            if (kind == 0) {
+                if (!cutAtEnds(own, c, other, entries, store, slots, &slotsUsed) ||
+                    !cutAtEnds(other, a, own, entries, store, slots, &slotsUsed))
+                    return fail(2);
+                continue;
+            }
             if (kind < 1 || kind > 3) continue;
             const int32_t need = kind == 1 ? 2 : 1;
             if (entries->count + need > store) return fail(2);
@@ -92,6 +144,7 @@ int32_t findCrossings(double* out, int32_t n, Entries* entries, int32_t store, d
                 entries->point[entries->count++] = p;
             }
         }
+        place[c] = nactive;
         active[nactive++] = c;
     }
     return 0;
@@ -212,6 +265,39 @@ int32_t mergeEnds(double* out, int32_t s, int32_t* classes, int32_t* nEnds, int3
     return 0;
 }
 
+// Sign of the turn a -> b -> c: 1 left, -1 right, 0 straight or too close
+// to straight for the rounding of the products to tell (of nearly collinear
+// pieces apart along their line, the rounded signs may claim a crossing).
+int orientation(const double* a, const double* b, const double* c)
+{
+    const double l = (b[0] - a[0]) * (c[1] - a[1]), r = (b[1] - a[1]) * (c[0] - a[0]);
+    const double bound = 4 * DBL_EPSILON * (std::fabs(l) + std::fabs(r));
+    return l - r > bound ? 1 : l - r < -bound ? -1 : 0;
+}
+
+// Whether two of the s merged segments cross where neither has an end.
+// 0 or 10.
+int32_t anyCrossing(const double* out, const int32_t* classes, int32_t s, bool* any)
+{
+    kv::WorkLevel level("a6dixlc");
+    *any = false;
+    kv::a6::SegmentGrid grid;
+    if (grid.build(out, s, eps()) != 0) return fail(10);
+    for (int32_t i = 0; i < s && !*any; ++i) {
+        const double* a = out + 4 * static_cast<std::ptrdiff_t>(i);
+        const int32_t ai = classes[2 * i], bi = classes[2 * i + 1];
+        grid.before(i, [&](int32_t j) {
+            const int32_t ci = classes[2 * j], di = classes[2 * j + 1];
+            if (ci == ai || ci == bi || di == ai || di == bi) return true;
+            const double* c = out + 4 * static_cast<std::ptrdiff_t>(j);
+            *any = orientation(a, a + 2, c) * orientation(a, a + 2, c + 2) < 0 &&
+                   orientation(c, c + 2, a) * orientation(c, c + 2, a + 2) < 0;
+            return !*any;
+        });
+    }
+    return 0;
+}
+
 // Lays out the groups and enters the ends; pointOffsets gets each point's
 // group offset. 0 or 1.
 int32_t layOut(const int32_t* classes, int32_t ends, int32_t points, int32_t* groupOffsets,
@@ -253,9 +339,19 @@ extern "C" {
 KV_EXPORT int32_t m_a6dixln(const double* segments, int32_t n, double* out, int32_t* classes,
                             int32_t capacity, int32_t* nEnds, int32_t* nPoints)
 {
+    constexpr int kRounds = 8;
     int32_t split = 0;
     if (const int32_t s = splitSegments(segments, n, out, capacity / 2, &split); s != 0) return s;
-    return mergeEnds(out, split, classes, nEnds, nPoints);
+    if (const int32_t s = mergeEnds(out, split, classes, nEnds, nPoints); s != 0) return s;
+    for (int round = 1;; ++round) {
+        bool crossing = false;
+        if (const int32_t s = anyCrossing(out, classes, *nEnds / 2, &crossing); s != 0) return s;
+        if (!crossing) return 0;
+        if (round == kRounds) return fail(3);
+        if (const int32_t s = splitSegments(out, *nEnds / 2, out, capacity / 2, &split); s != 0)
+            return s;
+        if (const int32_t s = mergeEnds(out, split, classes, nEnds, nPoints); s != 0) return s;
+    }
 }
 
 KV_EXPORT int32_t m_a6di(const double* endPoints, const int32_t* classes, int32_t ends,

@@ -8,6 +8,8 @@
 #include "hlwa6/arc.h"
 #include "hlwaz/status.h"
 
+namespace t_arc_construct_test {
+
 namespace {
 
 constexpr double kTol = 1e-9;
@@ -183,3 +185,5 @@ TEST(Reshape, MoveOneEnd)
 }
 
 }  // namespace
+
+}  // namespace t_arc_construct_test

@@ -13,6 +13,8 @@
 #include "hlwa6/tolerance.h"
 #include "hlwaz/status.h"
 
+namespace t_arc_cross_test {
+
 namespace {
 
 constexpr double kTol = 1e-9;
@@ -386,3 +388,5 @@ TEST(ArcSegment, AgreesWithSampledCurves)
 }
 
 }  // namespace
+
+}  // namespace t_arc_cross_test

@@ -7,6 +7,8 @@
 #include "hlwa6/arc.h"
 #include "hlwaz/status.h"
 
+namespace t_arc_further_test {
+
 namespace {
 
 constexpr double kTol = 1e-9;
@@ -163,3 +165,5 @@ TEST(CircleCentre3D, ThroughThreePoints)
 }
 
 }  // namespace
+
+}  // namespace t_arc_further_test

@@ -7,6 +7,8 @@
 #include "hlwa6/arc.h"
 #include "hlwaz/status.h"
 
+namespace t_arc_measure_test {
+
 namespace {
 
 constexpr double kTol = 1e-9;
@@ -278,3 +280,5 @@ TEST(ArcPointList, InsertAtItsPlace)
 }
 
 }  // namespace
+
+}  // namespace t_arc_measure_test

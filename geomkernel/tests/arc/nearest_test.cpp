@@ -8,6 +8,8 @@
 #include "hlwa6/arc.h"
 #include "hlwaz/status.h"
 
+namespace t_arc_nearest_test {
+
 namespace {
 
 constexpr double kTol = 1e-9;
@@ -161,3 +163,5 @@ TEST(CutArcs, OverlappingArcsShareTaggedPoints)
 }
 
 }  // namespace
+
+}  // namespace t_arc_nearest_test

@@ -10,6 +10,8 @@
 #include "hlwa6/tolerance.h"
 #include "hlwaz/status.h"
 
+namespace t_circle_circle_test {
+
 namespace {
 
 constexpr double kTol = 1e-9;
@@ -306,3 +308,5 @@ TEST(CircleBox, TwoAndThreeD)
 }
 
 }  // namespace
+
+}  // namespace t_circle_circle_test

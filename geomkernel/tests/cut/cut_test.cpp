@@ -11,6 +11,8 @@
 #include "hlwa6/tolerance.h"
 #include "hlwaz/status.h"
 
+namespace t_cut_cut_test {
+
 namespace {
 
 using Pts = std::vector<double>;
@@ -266,3 +268,5 @@ TEST_F(Bridge, HoleJoinPoints)
 }
 
 }  // namespace
+
+}  // namespace t_cut_cut_test

@@ -12,6 +12,8 @@
 #include "hlwa6/tolerance.h"
 #include "hlwaz/status.h"
 
+namespace t_delaunay_delaunay_test {
+
 namespace {
 
 class Delaunay : public a6test::WorkMemory {};
@@ -262,3 +264,5 @@ TEST_F(Delaunay, LargeSetKeepsItsHullSlivers)
 }
 
 }  // namespace
+
+}  // namespace t_delaunay_delaunay_test

@@ -6,6 +6,8 @@
 #include "../support/near.h"
 #include "hlwa6/ellipse.h"
 
+namespace t_ellipse_dxf_test {
+
 namespace {
 
 constexpr double kTol = 1e-9;
@@ -120,3 +122,5 @@ TEST(DxfEllipse, TwoDArcAndWholeEllipses)
 }
 
 }  // namespace
+
+}  // namespace t_ellipse_dxf_test

@@ -15,6 +15,8 @@
 #include "hlwa6/tolerance.h"
 #include "hlwaz/status.h"
 
+namespace t_ellipse_ellarc_test {
+
 namespace {
 
 constexpr double kTol = 1e-9;
@@ -293,3 +295,5 @@ TEST(EllArcDivision, ExactEndsAndMidpoint)
 }
 
 }  // namespace
+
+}  // namespace t_ellipse_ellarc_test

@@ -13,6 +13,8 @@
 #include "hlwa6/tolerance.h"
 #include "hlwaz/status.h"
 
+namespace t_ellipse_ellipse_test {
+
 namespace {
 
 constexpr double kTol = 1e-9;
@@ -270,3 +272,5 @@ TEST(EllipseTangents, VectorsAndPointsForADirection)
 }
 
 }  // namespace
+
+}  // namespace t_ellipse_ellipse_test

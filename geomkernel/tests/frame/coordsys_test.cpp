@@ -9,6 +9,8 @@
 #include "hlwa6/transform.h"
 #include "hlwaz/status.h"
 
+namespace t_frame_coordsys_test {
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -254,3 +256,5 @@ TEST(CoordSys, PrincipalViewPlanes)
 }
 
 }  // namespace
+
+}  // namespace t_frame_coordsys_test

@@ -9,6 +9,8 @@
 #include "hlwa6/transform.h"
 #include "hlwaz/status.h"
 
+namespace t_frame_matrix_test {
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -278,3 +280,5 @@ TEST(Matrix, ZeroAxesGiveFiniteResults)
 }
 
 }  // namespace
+
+}  // namespace t_frame_matrix_test

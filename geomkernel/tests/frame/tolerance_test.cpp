@@ -8,6 +8,8 @@
 #include "hlwa6/hlwa6.h"
 #include "hlwaz/status.h"
 
+namespace t_frame_tolerance_test {
+
 namespace {
 
 // Restores the defaults a test changed; each test runs in its own process,
@@ -143,3 +145,5 @@ TEST(WordCopies, IntegerMovesWithOverlap)
 }
 
 }  // namespace
+
+}  // namespace t_frame_tolerance_test

@@ -11,6 +11,8 @@
 #include "../support/near.h"
 #include "../support/workmem.h"
 
+namespace t_frame_transform_test {
+
 namespace {
 
 void tilted(double* s)
@@ -299,3 +301,5 @@ TEST(Transform, CurvePieceChain)
 }
 
 }  // namespace
+
+}  // namespace t_frame_transform_test

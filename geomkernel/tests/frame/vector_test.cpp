@@ -7,6 +7,8 @@
 #include "hlwa6/vector.h"
 #include "hlwaz/status.h"
 
+namespace t_frame_vector_test {
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -305,3 +307,5 @@ TEST(Vector, ParallelAndOverlapTests)
 }
 
 }  // namespace
+
+}  // namespace t_frame_vector_test

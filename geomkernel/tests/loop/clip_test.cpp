@@ -9,6 +9,8 @@
 #include "hlwa6/clip.h"
 #include "hlwaz/status.h"
 
+namespace t_loop_clip_test {
+
 namespace {
 
 using a6test::ExhaustedWords;
@@ -367,3 +369,5 @@ TEST_F(WorkMemory, PointsInsideAPolygon)
 }
 
 }  // namespace
+
+}  // namespace t_loop_clip_test

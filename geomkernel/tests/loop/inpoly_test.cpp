@@ -9,6 +9,8 @@
 #include "hlwa6/tolerance.h"
 #include "hlwaz/status.h"
 
+namespace t_loop_inpoly_test {
+
 namespace {
 
 using a6test::ExhaustedWords;
@@ -277,3 +279,5 @@ TEST(PolygonConvexity, TwoAndThreeDimensions)
 }
 
 }  // namespace
+
+}  // namespace t_loop_inpoly_test

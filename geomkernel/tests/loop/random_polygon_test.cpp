@@ -6,14 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/shapes.h"
 #include "../support/workmem.h"
 #include "hlwa6/box.h"
 #include "hlwa6/inpolygon.h"
 #include "hlwa6/triangulate.h"
 #include "trishapes.h"
 
+namespace t_loop_random_polygon_test {
+
 namespace {
 
+using a6test::distanceToBoundary;
 using a6test::Points;
 using a6test::WorkMemory;
 
@@ -29,21 +33,6 @@ Points randomStar(std::mt19937& random, int n)
         p.insert(p.end(), {r * std::cos(a), r * std::sin(a)});
     }
     return p;
-}
-
-double distanceToBoundary(const Points& p, double x, double y)
-{
-    double best = 1e300;
-    const size_t n = p.size() / 2;
-    for (size_t i = 0; i < n; ++i) {
-        const double* a = &p[2 * i];
-        const double* b = &p[2 * ((i + 1) % n)];
-        const double dx = b[0] - a[0], dy = b[1] - a[1];
-        double t = ((x - a[0]) * dx + (y - a[1]) * dy) / (dx * dx + dy * dy);
-        t = std::fmax(0, std::fmin(1, t));
-        best = std::fmin(best, std::hypot(a[0] + t * dx - x, a[1] + t * dy - y));
-    }
-    return best;
 }
 
 TEST_F(WorkMemory, PointInPolygonMatchesTheEvenOddRule)
@@ -132,7 +121,9 @@ TEST_F(WorkMemory, NonSimpleInputEndsWithAStatus)
         int32_t count = -1;
         const int32_t status = m_a6ldv3idx(p.data(), n, out.data(), capacity, &count);
         EXPECT_TRUE(status == 0 || status == 1 || status == 2 || status == 3) << round;
-        if (status == 0) EXPECT_LE(count, capacity);
+        if (status == 0) {
+            EXPECT_LE(count, capacity);
+        }
         for (int k = capacity; k < capacity + 8; ++k) EXPECT_EQ(out[k], -7) << round;
 
         std::vector<int32_t> sizes(n + 4, -7);
@@ -151,3 +142,5 @@ TEST_F(WorkMemory, NonSimpleInputEndsWithAStatus)
 }
 
 }  // namespace
+
+}  // namespace t_loop_random_polygon_test

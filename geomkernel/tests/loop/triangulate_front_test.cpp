@@ -9,6 +9,8 @@
 #include "hlwaz/status.h"
 #include "trishapes.h"
 
+namespace t_loop_triangulate_front_test {
+
 namespace {
 
 using a6test::ExhaustedWords;
@@ -256,3 +258,5 @@ TEST_F(WorkMemory, PlanarPolygonsInSpace)
 }
 
 }  // namespace
+
+}  // namespace t_loop_triangulate_front_test

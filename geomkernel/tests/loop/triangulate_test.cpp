@@ -1,12 +1,18 @@
 // The monotone-sweep triangulation.
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "../support/shapes.h"
 #include "../support/workmem.h"
 #include "hlwa6/triangulate.h"
 #include "hlwaz/status.h"
 #include "trishapes.h"
+
+namespace t_loop_triangulate_test {
 
 namespace {
 
@@ -63,6 +69,31 @@ TEST_F(WorkMemory, TriangulatesSimplePolygons)
         EXPECT_EQ(tri.size(), 3 * (s.points.size() / 2 - 2)) << s.name;
     }
     EXPECT_EQ(azerr, 0);
+}
+
+// Polygons with thousands of split and merge vertices, where the edge below
+// a vertex comes from an ordered status: random stars (angles and radii at
+// random about the origin, so simple), a long comb and zig-zag with their
+// teeth along the sweep.
+TEST_F(WorkMemory, TriangulatesLargePolygons)
+{
+    std::mt19937 rng(1217);
+    auto randomStar = [&](int n) { return a6test::randomStar(rng, n, 0, 0, 5, 10); };
+    const std::vector<Shape> large = {
+        {"random star, 3000 corners", randomStar(3000)},
+        {"random star, 4000 corners", randomStar(4000)},
+        {"comb, 800 teeth along x", a6test::comb(800, true)},
+        {"zig-zag, 1500 spikes along x", a6test::zigzag(1500, true)},
+    };
+    for (const auto& s : large) {
+        for (const Points& p : {s.points, a6test::reversed(s.points)}) {
+            int32_t status = -1;
+            const Indices tri = triangulate(p, &status);
+            ASSERT_EQ(status, 0) << s.name;
+            EXPECT_EQ(tri.size(), 3 * (p.size() / 2 - 2)) << s.name;
+            a6test::expectTriangulation(p, tri, s.name);
+        }
+    }
 }
 
 TEST_F(WorkMemory, RepeatedAndCoincidentPoints)
@@ -126,3 +157,5 @@ TEST_F(WorkMemory, FullOutputAndNoMemory)
 }
 
 }  // namespace
+
+}  // namespace t_loop_triangulate_test

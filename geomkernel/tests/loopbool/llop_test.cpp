@@ -1,18 +1,24 @@
 // Union, difference and intersection of loop sets.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "../support/eps.h"
 #include "../support/workmem.h"
 #include "hlwa6/loopbool.h"
 #include "hlwa6/tolerance.h"
 #include "hlwaz/status.h"
 
+namespace t_loopbool_llop_test {
+
 namespace {
 
+using a6test::EpsScope;
 using a6test::ExhaustedWords;
 using a6test::WorkMemory;
 using Doubles = std::vector<double>;
@@ -109,6 +115,11 @@ TEST_F(LoopBool, SmallFixtures)
         // A set is the union of its loops: two overlapping loops in set 1.
         {"set union against a hole punch", 2, {square(0, 0, 4, 2), square(2, 0, 6, 2)},
          {square(1, 0.5, 5, 1.5)}, 0, {}, 12 - 4},
+        // A set-1 loop whose box meets no set-2 loop is copied as it is, so
+        // the part it shares with another set-1 loop is covered twice: 4 +
+        // (4 - 0.25), where the union of set 1 minus set 2 is 5.75.
+        {"set 1 overlapping itself: difference", 2, {square(0, 0, 2, 2), square(1, 0, 3, 2)},
+         {square(-1, -1, 0.5, 0.5)}, 0, {4, 7}, 7.75},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,8 +181,8 @@ TEST_F(LoopBool, VariantLooksAtEdgesAndContainment)
 
 TEST_F(LoopBool, FullOutputAndTolerance)
 {
+    EpsScope scope(1e-5);
     double before = 0, after = 0;
-    m_a6z7es(1e-5);
     m_a6z7eg(&before);
     // The faces are written before the clean-up: two records of 5 points
     // (22 words) must fit, though the union is one record of 15.
@@ -193,7 +204,6 @@ TEST_F(LoopBool, FullOutputAndTolerance)
     EXPECT_NEAR(r.area(), 3, 1e-12);
     m_a6z7eg(&after);
     EXPECT_EQ(after, 0);
-    m_a6z7es(1e-3);
     EXPECT_EQ(run(7, {square(0, 0, 2, 2)}, {square(1, 1, 3, 3)}).status, 6);
 }
 
@@ -262,6 +272,88 @@ TEST_F(LoopBool, OneLoopAgainstOne)
     EXPECT_EQ(m_a6ladd(a.data(), 4, b.data(), 4, out.data(), 5, counts, 2, &loops), 1001);
 }
 
+// Shapes that once failed a whole operation at the default eps; the areas
+// are those of an independent clipper on the same coordinates.
+TEST_F(LoopBool, NarrowTouchingAndSliverShapes)
+{
+    // a1 has a neck 1.6 eps wide: its face's own clockwise copy must not be
+    // taken for its hole. Only the boxes of a2 and b1 meet.
+    const Doubles a1 = {-2.0452, -8.2454, -0.8462, -8.3339, -1.8101, -11.1870,
+                        -0.5236, -8.9092, 1.8233,  -8.6729, 2.9456,  -8.6073};
+    const Doubles a2 = {-0.2220, 5.5232, -0.2159, 6.7177, -1.1399, 2.2358,
+                        -1.0412, 1.9926, -1.5108, -0.9754, 3.4847, 0.3612};
+    const Doubles b1 = {-2.3549, -2.0660, -1.9515, -1.7266, -1.6525, 0.4958,
+                        -4.6430, 1.0941,  -3.3965, -3.3281, -1.2872, -5.2677};
+    // The union's hole touches its outline at (-7, 3), the hole's leftmost
+    // point, where no outline edge passes above or below it.
+    const Doubles t1 = {3, 3, -7, 3, 4, -2};
+    const Doubles t2 = {1, -3, 1, 3, 0, 3, -1, 1, -4, 2, -6, 4, -5, 0,
+                        -7, 3, -6, -1, -6, -2, -6, -6, -1, -8, 1, -6};
+    // Two wedges of random stars whose edges nearly meet: the arrangement
+    // has faces of no area (three points almost on one line).
+    const Doubles s1 = {0, 0, -3.9330, 4.6583, -4.9925, 5.9051, -4.5618, 5.3868};
+    const Doubles s2 = {1, 0.5, -5.9916, 6.8059, -4.9462, 5.8552, -5.4566, 6.3025};
+    struct Case {
+        const char* name;
+        int32_t op;
+        std::vector<Doubles> a, b;
+        double eps;
+        std::vector<size_t> points;  // per result loop, in ascending order
+        double area, tol;
+    };
+    const Case cases[] = {
+        {"neck: union", 1, {a1, a2}, {b1}, 1e-3, {7, 7, 7}, 28.170740, 1e-6},
+        {"neck: difference", 2, {a1, a2}, {b1}, 1e-3, {6, 7}, 18.301665, 1e-6},
+        {"neck: intersection", 3, {a1, a2}, {b1}, 1e-3, {}, 0, 0},
+        // One loop through the touching point twice: the 13 outline points
+        // (the ends of cut edges stay on them) and the 3 of the hole,
+        // joined where they touch without a bridge edge.
+        {"touching hole: union", 1, {t1}, {t2}, 1e-3, {16}, 81.355186, 1e-6},
+        {"touching hole: union, small eps", 1, {t1}, {t2}, 1e-8, {16}, 81.355186, 1e-6},
+        // Snapping within eps moves these areas by up to a few eps times
+        // the length of the edges that nearly meet (s2's spike, 1.4 long,
+        // thinner than 5 eps, is taken for a line).
+        {"sliver: union", 1, {s1}, {s2}, 1e-3, {}, 0.102128528, 0.005},
+        {"sliver: difference", 2, {s1}, {s2}, 1e-3, {}, 0.037985989, 0.005},
+        {"sliver: intersection", 3, {s1}, {s2}, 1e-3, {}, 0.000059326, 0.005},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EpsScope scope(c.eps);
+        const Result r = run(c.op, c.a, c.b);
+        EXPECT_EQ(r.status, 0);
+        if (r.status != 0) continue;
+        EXPECT_NEAR(r.area(), c.area, c.tol);
+        for (const auto& l : r.loops) EXPECT_GT(std::fabs(shoelace(l)), 1e-6);  // no empty faces
+        if (!c.points.empty() || c.area == 0) {
+            std::vector<size_t> points;
+            for (const auto& l : r.loops) points.push_back(l.size() / 2);
+            std::sort(points.begin(), points.end());
+            EXPECT_EQ(points, c.points);
+        }
+    }
+    // The one-loop form of the touching union, 1014 once.
+    const Lists joined = oneOnOne(m_a6ladd, t1, t2);
+    ASSERT_EQ(joined.status, 0);
+    ASSERT_EQ(joined.loops.size(), 1u);
+    EXPECT_EQ(joined.loops[0].size() / 2, 16u);
+}
+
+// A capacity larger than the whole work stack: the clean-up takes room for
+// what the faces hold, not for the capacity.
+TEST_F(LoopBool, CapacityBeyondWorkMemory)
+{
+    const int32_t capacity = 21000000;
+    const auto out = std::make_unique_for_overwrite<uint64_t[]>(capacity);  // left untouched
+    const Doubles a = square(0, 0, 1, 1), b = square(1, 0, 2, 1);
+    const double* pa = a.data();
+    const double* pb = b.data();
+    const int32_t n = 4;
+    int32_t words = 0;
+    ASSERT_EQ(m_a6llop(1, &pa, &n, 1, &pb, &n, 1, out.get(), capacity, &words), 0);
+    EXPECT_EQ(words, 15);  // one loop of 6 points and its closing copy
+}
+
 TEST_F(LoopBool, TestSwitchChangesNothing)
 {
     const Result off = run(1, {square(0, 0, 2, 2)}, {square(1, 1, 3, 3)});
@@ -292,7 +384,7 @@ TEST_F(LoopBool, RandomPolygonsKeepTheAreaIdentity)
 {
     // Ends within eps snap together, which moves areas by about eps times
     // the perimeter: a small eps keeps the identity tight.
-    m_a6z7es(1e-8);
+    EpsScope scope(1e-8);
     std::mt19937 rng(20261216);
     std::uniform_real_distribution<double> offset(-3, 3);
     std::uniform_int_distribution<int> corners(4, 14);
@@ -311,14 +403,13 @@ TEST_F(LoopBool, RandomPolygonsKeepTheAreaIdentity)
         EXPECT_GE(u.area(), std::max(areaA, areaB) - tol);
         EXPECT_LE(i.area(), std::min(areaA, areaB) + tol);
     }
-    m_a6z7es(1e-3);
 }
 
 TEST_F(LoopBool, RandomSetsOfSeveralLoops)
 {
     // Set 1: two stars far enough apart not to meet and a loop far away
     // that bypasses the arrangement; set 2: one star between the two.
-    m_a6z7es(1e-8);
+    EpsScope scope(1e-8);
     std::mt19937 rng(4242);
     std::uniform_int_distribution<int> corners(4, 12);
     std::uniform_real_distribution<double> shift(-1, 1);
@@ -341,7 +432,8 @@ TEST_F(LoopBool, RandomSetsOfSeveralLoops)
             EXPECT_NEAR(d.area() + i.area(), areaA, tol) << variant;
         }
     }
-    m_a6z7es(1e-3);
 }
 
 }  // namespace
+
+}  // namespace t_loopbool_llop_test

@@ -8,6 +8,8 @@
 #include "hlwa6/loopdiv.h"
 #include "hlwaz/status.h"
 
+namespace t_loopdiv_divide_test {
+
 namespace {
 
 using a6test::WorkMemory;
@@ -83,3 +85,5 @@ TEST_F(LoopDivide, SeveralLinesGiveFaces)
 }
 
 }  // namespace
+
+}  // namespace t_loopdiv_divide_test

@@ -9,6 +9,8 @@
 #include "hlwa6/loopdiv.h"
 #include "hlwaz/status.h"
 
+namespace t_loopdiv_measure_test {
+
 namespace {
 
 using a6test::WorkMemory;
@@ -299,3 +301,5 @@ TEST_F(LoopMeasure, SegmentsAgainstAPlane)
 }
 
 }  // namespace
+
+}  // namespace t_loopdiv_measure_test

@@ -9,6 +9,8 @@
 #include "hlwa6/loopdiv.h"
 #include "hlwaz/status.h"
 
+namespace t_loopdiv_monotone_test {
+
 namespace {
 
 using a6test::WorkMemory;
@@ -189,3 +191,5 @@ TEST_F(Monotone, Limits)
 }
 
 }  // namespace
+
+}  // namespace t_loopdiv_monotone_test

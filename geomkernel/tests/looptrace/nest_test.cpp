@@ -10,6 +10,8 @@
 #include "hlwa6/plane.h"
 #include "hlwaz/status.h"
 
+namespace t_looptrace_nest_test {
+
 namespace {
 
 using a6test::ExhaustedWords;
@@ -73,6 +75,29 @@ TEST_F(Nest, HolesFindTheirSmallestOuterLoop)
                        parents.data());
         EXPECT_EQ(parents, c.parents);
     }
+}
+
+// More loops than the plain scan takes: the parents come through a grid,
+// whose flags live on the byte stack and are given back, so that repeated
+// calls cannot use it up.
+TEST_F(Nest, ManyLoopsThroughTheGridGiveBackTheirWorkMemory)
+{
+    std::vector<Doubles> loops;
+    std::vector<int32_t> expected;
+    for (int k = 0; k < 20; ++k) {
+        loops.push_back(square(3 * k, 0, 3 * k + 2, 2));
+        loops.push_back(square(3 * k + 0.5, 0.5, 3 * k + 1.5, 1.5, true));
+        expected.insert(expected.end(), {-1, 2 * k});
+    }
+    Table t(loops);
+    std::vector<int32_t> parents(t.n(), 99);
+    m_a6llRelation(t.addr.data(), t.counts.data(), t.n(), t.areas.data(), t.boxes.data(),
+                   parents.data());
+    EXPECT_EQ(parents, expected);
+    m_adobnc("check");
+    char* all = nullptr;
+    EXPECT_EQ(m_adgwbc(3'145'728 - 1, &all), 0) << "bytes were left taken";
+    m_adcbnc("check");
 }
 
 TEST_F(Nest, NestingTreeWithDepths)
@@ -343,3 +368,5 @@ TEST_F(Nest, NoWorkMemory)
 }
 
 }  // namespace
+
+}  // namespace t_looptrace_nest_test

@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/eps.h"
 #include "../support/workmem.h"
 #include "hlwa6/loop.h"
 #include "hlwa6/plane.h"
 #include "hlwa6/tolerance.h"
 #include "hlwaz/status.h"
+
+namespace t_looptrace_trace_test {
 
 namespace {
 
@@ -111,6 +114,31 @@ TEST_F(Trace, FacesOfSmallArrangements)
     }
 }
 
+// A zig-zag of a loop at the default eps: the edges Q -> P and P -> V each
+// lie within eps of a longer edge of the loop (the one before Q, the one
+// after V) and are joined into it, so nothing ends at P any more. The loop
+// stays closed there: besides the main face it keeps the narrow second
+// part (0.0025 where the polygon is measured exactly) as a face of its own,
+// instead of walking the long edge out and back.
+TEST_F(Trace, JoiningCollinearEdgesKeepsTheLoopClosed)
+{
+    const Doubles corners = {-5.2446441978937486, -1.7641509632886172,  // before Q
+                             -4.4322827988398927, -1.4723259086226952,  // Q
+                             -4.4588534931919268, -1.4825020193212113,  // P
+                             -3.9587858545593555, -1.3010720685682051,  // V
+                             -8.1672972537223192, -2.8340694181369561,
+                             -4.6653221102811315, -1.5764384912601259};
+    const Loops r = trace(edgesOf(corners));
+    ASSERT_EQ(r.status, 0);
+    std::vector<double> faces;
+    for (const auto& l : r.loops)
+        if (area(l) > 0) faces.push_back(area(l));
+    std::sort(faces.begin(), faces.end());
+    ASSERT_EQ(faces.size(), 2u);
+    EXPECT_NEAR(faces[1], 0.027495, 1e-5);
+    EXPECT_GT(faces[0], 0.001);
+}
+
 TEST_F(Trace, LoneSegmentRunsOutAndBack)
 {
     const Loops r = trace({0, 0, 3, 0});
@@ -133,7 +161,7 @@ TEST_F(Trace, EmptySetAndFullOutputs)
 
 TEST_F(Trace, EpsIsTheCallersAfterwards)
 {
-    m_a6z7es(1e-7);
+    a6test::EpsScope scope(1e-7);
     double before = 0, after = 0;
     m_a6z7eg(&before);
     // Two pieces leaving one point in exactly the same direction and
@@ -142,7 +170,6 @@ TEST_F(Trace, EpsIsTheCallersAfterwards)
     trace(concat(edgesOf(kUnit), {0, 0, 2, 2, 0, 2, 2, 0}));
     m_a6z7eg(&after);
     EXPECT_EQ(after, before);
-    m_a6z7es(1e-3);
 }
 
 TEST_F(Trace, NoWorkMemory)
@@ -417,3 +444,5 @@ TEST_F(Trace, PolylineLoopsFoldTracerFailures)
 }
 
 }  // namespace
+
+}  // namespace t_looptrace_trace_test

@@ -8,6 +8,8 @@
 #include "hlwa6/plane.h"
 #include "hlwaz/status.h"
 
+namespace t_plane_plane_test {
+
 namespace {
 
 using a6test::expectNear;
@@ -325,3 +327,5 @@ TEST(PlaneMeasure, DistancesPerimeterOffsetsAndGroups)
 }
 
 }  // namespace
+
+}  // namespace t_plane_plane_test

@@ -9,6 +9,8 @@
 #include "hlwaz/status.h"
 #include "../support/workmem.h"
 
+namespace t_plane_pointgroup_test {
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -316,3 +318,5 @@ TEST(PointGroup, FrameAngles)
 }
 
 }  // namespace
+
+}  // namespace t_plane_pointgroup_test

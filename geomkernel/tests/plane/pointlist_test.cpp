@@ -8,6 +8,8 @@
 #include "hlwaz/status.h"
 #include "../support/workmem.h"
 
+namespace t_plane_pointlist_test {
+
 namespace {
 
 using a6test::ExhaustedWords;
@@ -393,3 +395,5 @@ TEST(PointListSpline, SamplesEveryPiece)
 }
 
 }  // namespace
+
+}  // namespace t_plane_pointlist_test

@@ -10,6 +10,8 @@
 #include "../support/workmem.h"
 #include "hlwa6/polyline.h"
 
+namespace t_polyline_relation_random_test {
+
 namespace {
 
 struct P { double x, y; };
@@ -68,3 +70,5 @@ TEST_F(SelfIntersectionRandom, AgreesWithPairwiseCrossings)
 }
 
 }  // namespace
+
+}  // namespace t_polyline_relation_random_test

@@ -9,6 +9,8 @@
 #include "hlwa6/polyline.h"
 #include "hlwa6/tolerance.h"
 
+namespace t_polyline_relation_test {
+
 namespace {
 
 using Pts = std::vector<double>;
@@ -297,3 +299,5 @@ TEST(PolylineSmall, CircleArcBoxesAndConvexClip)
 }
 
 }  // namespace
+
+}  // namespace t_polyline_relation_test

@@ -7,6 +7,8 @@
 #include "hlwa6/box.h"
 #include "hlwaz/status.h"
 
+namespace t_segment_box_test {
+
 namespace {
 
 void expectBox(const double* box, std::initializer_list<double> expect, double tol = 0)
@@ -195,3 +197,5 @@ TEST(Box, Scaling)
 }
 
 }  // namespace
+
+}  // namespace t_segment_box_test

@@ -5,6 +5,8 @@
 #include "hlwa6/tolerance.h"
 #include "hlwaz/status.h"
 
+namespace t_segment_classify_test {
+
 namespace {
 
 constexpr double kNo = -999;     // marks a point slot that must stay unwritten
@@ -415,3 +417,5 @@ TEST(SegmentCrossings, SuccessLeavesTheStatusWordAlone)
 }
 
 }  // namespace
+
+}  // namespace t_segment_classify_test

@@ -8,6 +8,8 @@
 #include "hlwa6/segset.h"
 #include "hlwaz/status.h"
 
+namespace t_segment_cutseg_test {
+
 namespace {
 
 using a6test::ExhaustedWords;
@@ -179,3 +181,5 @@ TEST(SharedIds, FullListsStopWithTheirOwnCode)
 }
 
 }  // namespace
+
+}  // namespace t_segment_cutseg_test

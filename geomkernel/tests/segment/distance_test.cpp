@@ -6,6 +6,8 @@
 #include "hlwa6/distance.h"
 #include "hlwaz/status.h"
 
+namespace t_segment_distance_test {
+
 namespace {
 
 const double kSeg[4] = {0, 0, 10, 0};
@@ -220,3 +222,5 @@ TEST(Distance, Division)
 }
 
 }  // namespace
+
+}  // namespace t_segment_distance_test

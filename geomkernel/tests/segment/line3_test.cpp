@@ -6,6 +6,8 @@
 #include "hlwa6/line3.h"
 #include "hlwaz/status.h"
 
+namespace t_segment_line3_test {
+
 namespace {
 
 const double kA[6] = {0, 0, 0, 10, 0, 0};
@@ -181,3 +183,5 @@ TEST(Line3, MatrixProduct)
 }
 
 }  // namespace
+
+}  // namespace t_segment_line3_test

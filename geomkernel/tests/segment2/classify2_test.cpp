@@ -11,6 +11,8 @@
 #include "hlwa6/segment2.h"
 #include "hlwa6/tolerance.h"
 
+namespace t_segment2_classify2_test {
+
 namespace {
 
 constexpr double kNo = -77;  // marks a point that must stay unwritten
@@ -276,6 +278,14 @@ TEST_F(Merge, CollinearSegmentsJoin)
         // About 72.3 degrees: one lies in each group, the last pass joins them.
         {"across the split", {0, 0, 1, 3.1299, 1, 3.1299, 2, 6.26, 10, 0, 11, 0},
          {{0, 0, 2, 6.26}, {10, 0, 11, 0}}},
+        // Each lies within eps of the other's line, but the joined one, to
+        // (10.5, -0.0009), would pass the inner end (4, 0.0009) 0.0012 off:
+        // a loop's corner there would no longer meet its next edge.
+        {"a join that tilts away from an inner end",
+         {0, 0, 10, 0, 4, 0.0009, 10.5, -0.0009, 20, 20, 21, 20},
+         {{0, 0, 10, 0}, {4, 0.0009, 10.5, -0.0009}, {20, 20, 21, 20}}},
+        {"a join within eps of every end", {0, 0, 10, 0, 4, 0.0004, 10.5, -0.0004, 20, 20, 21, 20},
+         {{0, 0, 10.5, -0.0004}, {20, 20, 21, 20}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -307,3 +317,5 @@ TEST_F(Merge, NoWorkMemoryLeavesTheInput)
 }
 
 }  // namespace
+
+}  // namespace t_segment2_classify2_test

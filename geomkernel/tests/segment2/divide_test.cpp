@@ -8,6 +8,8 @@
 #include "hlwa6/segment2.h"
 #include "hlwaz/status.h"
 
+namespace t_segment2_divide_test {
+
 namespace {
 
 void expectPoints(const double* got, const std::vector<double>& want, double tol = 1e-12)
@@ -241,3 +243,5 @@ TEST(Series, RepeatedTransformations)
 }
 
 }  // namespace
+
+}  // namespace t_segment2_divide_test

@@ -7,6 +7,8 @@
 #include "../support/workmem.h"
 #include "hlwa6/marks.h"
 
+namespace t_segment2_marks_test {
+
 namespace {
 
 // A growing list with room to spare.
@@ -350,3 +352,5 @@ TEST_F(LineSets, EveryPairCutAndMarked)
 }
 
 }  // namespace
+
+}  // namespace t_segment2_marks_test

@@ -9,6 +9,8 @@
 #include "../support/workmem.h"
 #include "hlwa6/segment3.h"
 
+namespace t_segment2_space3_test {
+
 namespace {
 
 using a6test::expectNear;
@@ -106,8 +108,12 @@ TEST(Space3, CircleAndLine)
         int32_t count = -1, code = 99;
         EXPECT_EQ(m_a63ccn1(circle, c.line, pts, &count, &code), c.status);
         EXPECT_EQ(count, c.count);
-        if (c.status == 0 && c.code != -1) EXPECT_EQ(code, c.code);
-        if (c.code == -1) EXPECT_TRUE(code == 1 || code == -1);
+        if (c.status == 0 && c.code != -1) {
+            EXPECT_EQ(code, c.code);
+        }
+        if (c.code == -1) {
+            EXPECT_TRUE(code == 1 || code == -1);
+        }
         std::vector<double> got(pts, pts + 3 * std::max(count, 0));
         if (count == 2 && got[0] > got[3]) std::swap_ranges(got.begin(), got.begin() + 3, got.begin() + 3);
         for (size_t i = 0; i < c.pts.size(); ++i) EXPECT_NEAR(got[i], c.pts[i], 1e-9) << i;
@@ -226,3 +232,5 @@ TEST_F(Space3Region, NearestPointOfASquare)
 }
 
 }  // namespace
+
+}  // namespace t_segment2_space3_test

@@ -10,6 +10,8 @@
 #include "../support/workmem.h"
 #include "hlwa6/incidence.h"
 
+namespace t_segment2_split_random_test {
+
 namespace {
 
 struct P { double x, y; };
@@ -91,3 +93,5 @@ TEST_F(SplitRandom, PiecesAndPointsFollowTheCrossings)
 }
 
 }  // namespace
+
+}  // namespace t_segment2_split_random_test

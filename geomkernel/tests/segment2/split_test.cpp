@@ -8,6 +8,8 @@
 #include "../support/workmem.h"
 #include "hlwa6/incidence.h"
 
+namespace t_segment2_split_test {
+
 namespace {
 
 using Seg = std::array<double, 4>;
@@ -46,6 +48,18 @@ TEST_F(Split, PiecesPointsAndClasses)
          {{0, 0, 1, 0}}, 3},
         {"end within eps of an inside snaps", {0, 0, 2, 0, 1, 0.0004, 1, 1},
          {{0, 0, 1, 0.0004}, {1, 0.0004, 2, 0}, {1, 0.0004, 1, 1}}, 4},
+        // Within eps of each other's line all along, they still cross: the
+        // common part becomes one piece.
+        {"along each other within eps, crossing", {0, 0, 1, 0, 0.2, -0.0006, 0.8, 0.0006},
+         {{0, 0, 0.2, -0.0006}, {0.2, -0.0006, 0.8, 0.0006}, {0.8, 0.0006, 1, 0}}, 4},
+        // On one line within rounding, 0.0025 apart along it: the rounded
+        // turns of their ends must not be read as a crossing.
+        {"on one line, apart",
+         {0.0058747778442459556, -5.304205880610831, 0.13919713667971967, -4.525137199724603,
+          -0.12644338595970239, -6.0774065517693865, 0.0054523476996425242, -5.3066743495038011},
+         {{0.0058747778442459556, -5.304205880610831, 0.13919713667971967, -4.525137199724603},
+          {-0.12644338595970239, -6.0774065517693865, 0.0054523476996425242, -5.3066743495038011}},
+         4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,14 +99,48 @@ TEST_F(Split, CopiesRunUpward)
     for (int k = 0; k < 2; ++k) EXPECT_LE(out[4 * k + 1], out[4 * k + 3]);
 }
 
+// Two narrow spikes whose tips overlap, at the default eps: two crossings
+// lie 0.0009 apart and snap together, which swings the piece of one spike
+// edge that runs on to its tip across a nearly parallel edge of the other
+// spike, 0.006 from the moved end. No pieces may cross where neither has an
+// end.
+TEST_F(Split, SnappingLeavesNoCrossing)
+{
+    const double in[] = {
+        -1.8974371217547259, 5.8570684662220227, -3.3808965710738308, 8.5899099862489958,
+        -3.3808965710738308, 8.5899099862489958, -2.2763655191695609, 6.543872728048326,
+        -3.2265713656151847, 8.3227447015822946, -2.4973111112980382, 6.3682338648165517,
+        -2.1824920167566941, 5.6348319697631792, -3.2265713656151847, 8.3227447015822946,
+    };
+    std::vector<double> out(4 * 64);
+    std::vector<int32_t> classes(128);
+    int32_t ends = 0, points = 0;
+    ASSERT_EQ(m_a6dixln(in, 4, out.data(), classes.data(), 128, &ends, &points), 0);
+    auto turn = [](const double* a, const double* b, const double* c) {
+        const double t = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+        return (t > 0) - (t < 0);
+    };
+    for (int32_t i = 0; i < ends / 2; ++i)
+        for (int32_t j = 0; j < i; ++j) {
+            const double* a = &out[4 * i];
+            const double* c = &out[4 * j];
+            if (classes[2 * i] == classes[2 * j] || classes[2 * i] == classes[2 * j + 1] ||
+                classes[2 * i + 1] == classes[2 * j] || classes[2 * i + 1] == classes[2 * j + 1])
+                continue;
+            EXPECT_FALSE(turn(a, a + 2, c) * turn(a, a + 2, c + 2) < 0 &&
+                         turn(c, c + 2, a) * turn(c, c + 2, a + 2) < 0)
+                << "pieces " << i << " and " << j << " cross";
+        }
+}
+
 TEST_F(Split, Failures)
 {
     const double x[] = {0, 0, 2, 2, 0, 2, 2, 0};
     // A comb: three bars crossed by three teeth, nine crossings.
     const double comb[] = {0, 1, 4, 1, 0, 2, 4, 2, 0, 3, 4, 3,
                            1, 0, 1, 4, 2, 0, 2, 4, 3, 0, 3, 4};
-    double out[64];
-    int32_t classes[64], ends = 0, points = 0;
+    double out[2 * 48];  // room for the largest capacity below, in points
+    int32_t classes[48], ends = 0, points = 0;
     struct Case { const char* name; const double* in; int32_t n; int32_t capacity; int32_t status; };
     const Case cases[] = {
         {"more segments than room", x, 2, 3, 1},
@@ -209,3 +257,5 @@ TEST_F(Incidence, ByAddressInTheNormalsPlane)
 }
 
 }  // namespace
+
+}  // namespace t_segment2_split_test

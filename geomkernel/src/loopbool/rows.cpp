@@ -1,0 +1,96 @@
+// LoopRows (rows.h).
+#include "loopbool/rows.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "hlwad/takes.h"
+#include "plane2.h"
+
+namespace kv::a6 {
+
+int32_t LoopRows::row(double y) const
+{
+    const double r = std::floor((y - y0) / height);
+    return static_cast<int32_t>(std::clamp(r, 0.0, static_cast<double>(rows - 1)));
+}
+
+int32_t LoopRows::build(const double* loop, int32_t count)
+{
+    rows = 0;
+    if (count >= 2 && loop[2 * (count - 1)] == loop[0] && loop[2 * (count - 1) + 1] == loop[1]) --count;
+    if (count < 3) return 0;
+    pts = loop;
+    n = count;
+    double lo = loop[1], hi = loop[1];
+    for (int32_t k = 1; k < n; ++k) {
+        lo = std::min(lo, at(loop, k)[1]);
+        hi = std::max(hi, at(loop, k)[1]);
+    }
+    const int32_t wanted = std::clamp(static_cast<int32_t>(2 * std::sqrt(static_cast<double>(n))), 1, 8192);
+    y0 = lo;
+    height = (hi - lo) / wanted;
+    if (!(height > 0)) return 0;
+    auto span = [&](int32_t k, int32_t* r0, int32_t* r1) {
+        const double a = at(loop, k)[1], b = at(loop, (k + 1) % n)[1];
+        *r0 = row(std::min(a, b));
+        *r1 = row(std::max(a, b));
+    };
+    rows = wanted;
+    int64_t total = 0;
+    for (int32_t k = 0; k < n; ++k) {
+        int32_t r0, r1;
+        span(k, &r0, &r1);
+        total += r1 - r0 + 1;
+    }
+    if (total > (int64_t{1} << 28) || m_adgwbl(rows + 2, &start) != 0 ||
+        m_adgwbl(static_cast<int32_t>(total) + 1, &members) != 0) {
+        rows = 0;
+        return 10;
+    }
+    std::fill(start, start + rows + 2, 0);
+    for (int32_t k = 0; k < n; ++k) {
+        int32_t r0, r1;
+        span(k, &r0, &r1);
+        for (int32_t r = r0; r <= r1; ++r) ++start[r + 2];
+    }
+    for (int32_t r = 2; r <= rows + 1; ++r) start[r] += start[r - 1];
+    for (int32_t k = 0; k < n; ++k) {
+        int32_t r0, r1;
+        span(k, &r0, &r1);
+        for (int32_t r = r0; r <= r1; ++r) members[start[r + 1]++] = k;
+    }
+    return 0;
+}
+
+int32_t LoopRows::classify(const double* p, double e) const
+{
+    if (rows == 0) return 0;
+    // A little beyond e, so that rounding never hides an edge the full test
+    // would count as touching the point.
+    const double reach = e * 1.0625 + 1e-12 * (std::fabs(p[0]) + std::fabs(p[1]) + std::fabs(y0) + 1);
+    const int32_t own = row(p[1]);
+    bool inside = false;
+    for (int32_t r = row(p[1] - reach), last = row(p[1] + reach); r <= last; ++r) {
+        for (int32_t q = start[r]; q < start[r + 1]; ++q) {
+            const int32_t k = members[q];
+            const double* a = at(pts, k);
+            const double* b = at(pts, k + 1 < n ? k + 1 : 0);
+            // Wholly left of the point and out of reach: it neither touches
+            // the point nor crosses its ray.
+            if (a[0] < p[0] - reach && b[0] < p[0] - reach) continue;
+            const double dx = b[0] - a[0], dy = b[1] - a[1];
+            const double len2 = dx * dx + dy * dy;
+            double t = len2 > 0 ? ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / len2 : 0;
+            t = std::clamp(t, 0.0, 1.0);
+            const double fx = a[0] + t * dx - p[0], fy = a[1] + t * dy - p[1];
+            if (fx * fx + fy * fy <= reach * reach) return 0;
+            if (r == own && (a[1] > p[1]) != (b[1] > p[1]) &&
+                a[0] + (p[1] - a[1]) * dx / dy > p[0])
+                inside = !inside;
+        }
+    }
+    return inside ? -1 : 1;
+}
+
+}  // namespace kv::a6
