@@ -172,6 +172,36 @@ KV_EXPORT void agReversePointsTangents(int32_t dim, int32_t n, const double* poi
                                        const double* endTangent, double* outPoints, double* outStart,
                                        double* outEnd);
 
+// ---- curve display ----
+// The display control record (amcDisplayControl), 7 doubles owned by the
+// caller: 0 use flag (0: the defaults for everything), 1 patch meshing
+// mode (curves: 0 takes the default step), 2 sampling step (target chord
+// for curves, tolerance for patch meshing), 3 vertex-normal flag, 4 unused,
+// 5 face-normal flag, 6 unused. Curves take field 2 when fields 0 and 1
+// are both non-zero, else the default step. Routines that flatten one
+// curve read fields 0-2 only.
+struct AmcDisplayDefaults {
+    double mode, step, vertexNormals, faceNormals, zero;
+};
+KV_EXPORT extern const struct AmcDisplayDefaults amcDisplayDefaults;
+// Bezier elements (10016, 10017 / 16, 17) to one polyline (10006, 10008 /
+// 6, 8): uniform steps of speed / step + 1 (4..600) a segment, or with int
+// option 9 = 1 adaptive against (real 100 * real 105)^2. room and written
+// in words, header included. 1 full, 4 bad element or (adaptive) a first
+// control leg within the length tolerance, 6 the evaluator failed.
+KV_EXPORT int32_t agBezToPath2d(double* out, int32_t room, int32_t* written, const double* element,
+                                const double* record);
+KV_EXPORT int32_t agBezToPolyline(double* out, int32_t room, int32_t* written, const double* element,
+                                  const double* record);
+KV_EXPORT int32_t agBezToPath(double* out, int32_t room, int32_t* written, const double* element,
+                              const double* record);
+// A stream with its curves flattened: Bezier curves to polylines, curves
+// through points (55) to splines to polylines, patch groups (56) and point
+// grids (57) through the surface displays, everything else copied (2 when
+// a copy does not fit). written words; the converters' statuses passed on.
+KV_EXPORT int32_t amcdsp(const double* record, const double* in, int32_t inWords, double* out, int32_t capacity,
+                         int32_t* written);
+
 // ---- the chord factor in the settings file (record 20039) ----
 // Writes the record (2 words) at buffer; used is 2 also when room < 2 (1).
 KV_EXPORT int32_t agPutCurveFactor(double* buffer, int32_t room, int32_t* used);

@@ -51,6 +51,12 @@ struct AgGenerators {
     // type 1 union, 2 difference, 3 intersection of two primitive streams.
     int32_t (*avBooleanOp)(int32_t type, const double* a, int32_t na, const double* b, int32_t nb, double* out,
                            int32_t capacity, int32_t* written);
+    // ---- curve display of surfaces ----
+    // A bicubic patch group (56) or a point-grid surface (57) to faces or a
+    // mesh at out (room words, written words) under the seven-double
+    // display control record.
+    int32_t (*amcds3)(double* out, int32_t room, int32_t* written, const double* element, const double* record);
+    int32_t (*amcds5)(double* out, int32_t room, int32_t* written, const double* element, const double* record);
 };
 
 #ifdef __cplusplus

@@ -250,8 +250,9 @@ int32_t toPointsTan(double* out, int32_t capacity, int32_t* written, const doubl
             u += 1.0 / n;
         }
     }
+    // The curve's end itself, not the sum of the steps.
     if (w + kRec > capacity) return kv::fail(1);
-    if (!put(u)) return kv::fail(6);
+    if (!put(m)) return kv::fail(6);
     if (code == kClosed) std::memcpy(out + w - kRec, out + 1, sizeof(double) * D);
     const int32_t polyCode = (code == kClosed ? 9 : 7) + (D == 2 ? 10000 : 0);
     out[0] = header(polyCode, static_cast<int32_t>(w - 1));
