@@ -202,6 +202,29 @@ KV_EXPORT int32_t agBezToPath(double* out, int32_t room, int32_t* written, const
 KV_EXPORT int32_t amcdsp(const double* record, const double* in, int32_t inWords, double* out, int32_t capacity,
                          int32_t* written);
 
+// ---- work-plane grid lines ----
+// The grid record (19 doubles): word 0 unread, origin, X axis, Y axis,
+// normal, visible range x0, y0, x1, y1 in plane coordinates, pitches dx,
+// dy. Infinite planes (24: a point and the unit normal) become the segment
+// (5) in which they cut the work plane, clipped to the range snapped one
+// pitch outward; a plane giving no segment writes nothing; other elements
+// are copied. written words; 1 when out is full or the kernel's line
+// crossing fails (written not set).
+KV_EXPORT int32_t agExpandGridLines(const double* in, int32_t inWords, const double* grid, double* out,
+                                    int32_t capacity, int32_t* written);
+// The grid division factor (integer option 23).
+KV_EXPORT void agSetGridDivision(int32_t n);
+KV_EXPORT int32_t agGetGridDivision(void);
+// Two stored work-plane normals (slot 0, or 1 for any other value) and the
+// active one: storing into the active slot (0 at start) also sets it.
+KV_EXPORT void agSetPlaneNormal(int32_t slot, const double* normal);
+KV_EXPORT int32_t agSelectPlaneSlot(int32_t slot);
+KV_EXPORT extern double agWorkPlaneNormal[3];  // (0, 0, 1) at start
+KV_EXPORT extern double agMarkPlaneNormal[3];  // the same three doubles
+KV_EXPORT extern double AgWorkPlaneNormal[3];  // the same three doubles
+// Tests: the normals and the active slot back to their start.
+KV_EXPORT void agResetPlaneNormals(void);
+
 // ---- the chord factor in the settings file (record 20039) ----
 // Writes the record (2 words) at buffer; used is 2 also when room < 2 (1).
 KV_EXPORT int32_t agPutCurveFactor(double* buffer, int32_t room, int32_t* used);
