@@ -160,6 +160,10 @@ int32_t drawNothing(const void*) { return 0; }
 void doNothing(const void*) {}
 int32_t noArray(const void*, int32_t*) { return 0; }
 void noLevelLists() {}
+int32_t noConfigValue(int32_t, int32_t, char*, int32_t, int32_t* length) {
+    if (length) *length = 0;
+    return kv::fail(5);
+}
 
 GraphicsServices makeDefaults() {
     GraphicsServices d{};
@@ -226,6 +230,7 @@ GraphicsServices makeDefaults() {
     d.ajdTextBitmap = d.ajDrawPointMember = d.ajdSetPointMark = doNothing;
     d.agmtz = noArray;
     d.ajArrayLevelLists = noLevelLists;
+    d.b1ConfigValueAt = d.b1ConfigWorkValue = noConfigValue;
     return d;
 }
 
@@ -244,7 +249,8 @@ GraphicsServices makeDefaults() {
     X(ajdcir) X(ajdPointMark) X(ajdply) X(ajdVertexPoints) X(ajdmsh) X(ajdmeshvtEntry) X(ajdsmvjTwin) X(ajdsmv1) \
     X(ajdsmv) X(ajdsph) X(ajdsrv) X(ajdslv) X(ajdsmvj) X(ajdTextBox) X(ajdTextFaces) X(ajdmjn)                   \
     X(ajHatchBackFill) X(ajdhat2) X(ajdhatTwin) X(ajdhatTwin2) X(ajsagy) X(ajdTextBitmap) X(ajDrawPointMember)   \
-    X(ajdSetPointMark) X(agmtz) X(ajArrayLevelLists)
+    X(ajdSetPointMark) X(agmtz) X(ajArrayLevelLists)                                                          \
+    X(b1ConfigValueAt) X(b1ConfigWorkValue)
 
 #define KV_COUNT_ENTRY(name) +1
 static_assert(sizeof(GraphicsServices) == (0 KV_GRAPHICS_ENTRIES(KV_COUNT_ENTRY)) * sizeof(void (*)()),
