@@ -225,6 +225,35 @@ KV_EXPORT extern double AgWorkPlaneNormal[3];  // the same three doubles
 // Tests: the normals and the active slot back to their start.
 KV_EXPORT void agResetPlaneNormals(void);
 
+// ---- dimension value-text anchors ----
+// Elements as stored (word 1's second int32 n: the value text's attribute
+// words, then its frame). Anchors are 3 doubles (2 in the 2D forms);
+// count is in words and 0 on every failure; 5 an element of another kind
+// or too short for its layout.
+// Whether an edited linear dimension (149 wrappers entered) still measures
+// the same two points: same 0 or 1; 2 when not both two-point linear
+// dimensions of one form.
+KV_EXPORT int32_t agLinDimSamePoints(const double* before, const double* after, int32_t* same);
+// An anchor per segment (mode 1) or per segment whose first point is
+// shown: the hand-placed position, else above the middle of the feet on
+// the dimension line by the text offset. 1 out full (capacity words), 9 an
+// extension line not meeting the dimension line.
+KV_EXPORT int32_t agLinDimTextPos3(int32_t mode, const double* element, double* out, int32_t capacity,
+                                   int32_t* count);
+KV_EXPORT int32_t agLinDimTextPos(int32_t mode, const double* element, double* out, int32_t capacity,
+                                  int32_t* count);
+KV_EXPORT int32_t agDimTextPoints(int32_t mode, const double* element, double* out, int32_t capacity,
+                                  int32_t* count);
+KV_EXPORT int32_t agDimTextPoints2(int32_t mode, const double* element, double* out, int32_t capacity,
+                                   int32_t* count);
+// The value text's anchor of an angular dimension: 9 lines not meeting in
+// one point; 3D also the status of the value text or its extent.
+KV_EXPORT int32_t agAngDimTextPos3(const double* element, double* out, int32_t* count);
+KV_EXPORT int32_t agAngDimTextPos(const double* element, double* out, int32_t* count);
+// Diameter (142) and radius (143) dimensions.
+KV_EXPORT int32_t agDiaDimTextPos3(const double* element, double* out, int32_t* count);
+KV_EXPORT int32_t agDiaDimTextPos(const double* element, double* out, int32_t* count);
+
 // ---- the chord factor in the settings file (record 20039) ----
 // Writes the record (2 words) at buffer; used is 2 also when room < 2 (1).
 KV_EXPORT int32_t agPutCurveFactor(double* buffer, int32_t room, int32_t* used);
