@@ -88,7 +88,8 @@ KV_BEGIN_C
 
 // Flattens a curve at the tolerance (largest distance from a chord): the
 // points (dim doubles each) at knots[0] and at the interval splits; written
-// in points. 0, 5 more points than capacity / dim, 9 n below degree + 1.
+// in points. 0, 5 more points than capacity / dim, 9 n below degree + 1
+// or a degree above 16.
 KV_EXPORT int32_t agNurbsToPoints(int32_t dim, int32_t degree, int32_t n, const double* points,
                                   const double* weights, const double* knots, double tolerance, double* out,
                                   int32_t capacity, int32_t* written);

@@ -171,8 +171,14 @@ int32_t diameterTextPos(const double* e, double* out, int32_t* count)
 
 extern "C" KV_EXPORT int32_t agLinDimSamePoints(const double* before, const double* after, int32_t* same)
 {
-    if (codeOf(before) == 149) ++before;
-    if (codeOf(after) == 149) ++after;
+    // A dimension extension (149) holds the dimension right after its header.
+    auto unwrap = [](const double*& e) {
+        if (codeOf(e) != 149) return true;
+        if (countOf(e) < 1 || countOf(e + 1) < 0 || countOf(e + 1) + 1 > countOf(e)) return false;
+        ++e;
+        return true;
+    };
+    if (!unwrap(before) || !unwrap(after)) return kv::fail(2);
     const bool d3 = codeOf(before) < 10000;
     if (d3 ? (codeOf(before) != 140 || codeOf(after) != 140) : (codeOf(before) != 10140 || codeOf(after) != 10140))
         return kv::fail(2);

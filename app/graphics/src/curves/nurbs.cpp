@@ -376,6 +376,10 @@ void amNurbsCurve::reverse()
 namespace {
 
 constexpr int32_t kMaxDepth = 64;
+// The chord-deviation measure works on polynomials of degree 4p - 1 whose
+// roots it brackets one by one; above this degree (far past what drawings
+// and exchange files carry) the cost is out of all proportion: refused (9).
+constexpr int32_t kMaxFlattenDegree = 16;
 
 struct Flattener {
     const amNurbsCurve& curve;
@@ -493,7 +497,7 @@ extern "C" KV_EXPORT int32_t agNurbsToPoints(int32_t dim, int32_t degree, int32_
                                              const double* weights, const double* knots, double tolerance,
                                              double* out, int32_t capacity, int32_t* written)
 {
-    if (degree < 0 || n < degree + 1 || (dim != 2 && dim != 3)) return kv::fail(9);
+    if (degree < 0 || degree > kMaxFlattenDegree || n < degree + 1 || (dim != 2 && dim != 3)) return kv::fail(9);
     // The object only reads through these.
     auto curve = amNurbsCurve::attach(dim, n, degree, const_cast<double*>(points), const_cast<double*>(weights),
                                       const_cast<double*>(knots));
