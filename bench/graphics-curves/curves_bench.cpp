@@ -61,7 +61,9 @@ struct GluCount {
 };
 void GLAPIENTRY gluVertex(GLfloat*, void* data) { ++static_cast<GluCount*>(data)->points; }
 
-void BM_GluNurbsQuarter(benchmark::State& state)
+// GLU's tessellator at a parametric error of 1 with one model unit a pixel
+// (identity matrices on a 2 x 2 viewport), counting the vertices it gives.
+GLUnurbs* gluTessellator()
 {
     GLUnurbs* nurb = gluNewNurbsRenderer();
     gluNurbsProperty(nurb, GLU_NURBS_MODE, GLU_NURBS_TESSELLATOR);
@@ -69,11 +71,16 @@ void BM_GluNurbsQuarter(benchmark::State& state)
     gluNurbsProperty(nurb, GLU_PARAMETRIC_TOLERANCE, 1.0f);
     gluNurbsProperty(nurb, GLU_AUTO_LOAD_MATRIX, GL_FALSE);
     gluNurbsProperty(nurb, GLU_CULLING, GL_FALSE);
-    // One model unit a pixel: identity matrices on a 2 x 2 viewport.
     const GLfloat identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const GLint viewport[4] = {0, 0, 2, 2};
     gluLoadSamplingMatrices(nurb, identity, identity, viewport);
     gluNurbsCallback(nurb, GLU_NURBS_VERTEX_DATA, reinterpret_cast<void(GLAPIENTRY*)()>(gluVertex));
+    return nurb;
+}
+
+void BM_GluNurbsQuarter(benchmark::State& state)
+{
+    GLUnurbs* nurb = gluTessellator();
     GLfloat knots[6] = {0, 0, 0, 1, 1, 1};
     // Homogeneous control points (x w, y w, z w, w).
     GLfloat ctl[12] = {1000, 0, 0, 1, float(1000 * kS), float(1000 * kS), 0, float(kS), 0, 1000, 0, 1};
@@ -115,16 +122,7 @@ BENCHMARK(BM_BezToPolyline)->Arg(0)->Arg(1);
 
 void BM_GluNurbsCubic(benchmark::State& state)
 {
-    GLUnurbs* nurb = gluNewNurbsRenderer();
-    gluNurbsProperty(nurb, GLU_NURBS_MODE, GLU_NURBS_TESSELLATOR);
-    gluNurbsProperty(nurb, GLU_SAMPLING_METHOD, GLU_PARAMETRIC_ERROR);
-    gluNurbsProperty(nurb, GLU_PARAMETRIC_TOLERANCE, 1.0f);
-    gluNurbsProperty(nurb, GLU_AUTO_LOAD_MATRIX, GL_FALSE);
-    gluNurbsProperty(nurb, GLU_CULLING, GL_FALSE);
-    const GLfloat identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    const GLint viewport[4] = {0, 0, 2, 2};
-    gluLoadSamplingMatrices(nurb, identity, identity, viewport);
-    gluNurbsCallback(nurb, GLU_NURBS_VERTEX_DATA, reinterpret_cast<void(GLAPIENTRY*)()>(gluVertex));
+    GLUnurbs* nurb = gluTessellator();
     GLfloat knots[8] = {0, 0, 0, 0, 1, 1, 1, 1};
     GLfloat ctl[12];
     for (int i = 0; i < 12; ++i) ctl[i] = static_cast<GLfloat>(kCubic[i]);

@@ -72,15 +72,21 @@ void arcFrame(const double* arc, double* frame)
     m_a6tmxz(arc + 6, x, arc + 10, frame);
 }
 
-// The 3D arc in its frame as a 2D arc record and the 2D points in out.
-int32_t arcInFrame(const double* arc, const double* frame, double* out, int32_t capacity, int32_t* written)
+// The 3D arc flattened in its own frame: the 2D points in out, their count
+// in *points; the arc routine's status (12 before anything else).
+int32_t arcInFrame(const double* arc, double* frame, double* out, int32_t capacity, int32_t* points)
 {
+    if (!(std::fabs(arc[9]) > lengthTolerance())) return kv::fail(12);
+    arcFrame(arc, frame);
     double flat[8];
     m_a6tr32(frame, arc, 2, flat);
     flat[4] = flat[5] = 0;
     flat[6] = arc[9];
     flat[7] = arc[13];
-    return agArcToPoints(flat, out, capacity / 3 * 2, written);
+    int32_t written = 0;
+    const int32_t status = agArcToPoints(flat, out, capacity / 3 * 2, &written);
+    *points = written / 2;
+    return status;
 }
 
 // A circle record (start, centre, radius, ... with dims coordinates a point
@@ -209,12 +215,9 @@ extern "C" KV_EXPORT int32_t agCircleToPoints(const double* circle, double* out,
 extern "C" KV_EXPORT int32_t agArc3ToPoints(const double* arc, double* out, int32_t capacity, int32_t* written)
 {
     double frame[12];
-    if (!(std::fabs(arc[9]) > lengthTolerance())) return kv::fail(12);
-    arcFrame(arc, frame);
-    int32_t flat = 0;
-    const int32_t status = arcInFrame(arc, frame, out, capacity, &flat);
+    int32_t p = 0;
+    const int32_t status = arcInFrame(arc, frame, out, capacity, &p);
     if (status != 0 && status != 1) return status;
-    const int32_t p = flat / 2;
     if (p > 1) m_a6tri23(frame, out + 2, p - 1, out + 3);
     if (p > 0) std::memcpy(out, arc, sizeof(double) * 3);
     if (status == 0) std::memcpy(out + 3 * (p - 1), arc + 3, sizeof(double) * 3);
@@ -232,12 +235,9 @@ extern "C" KV_EXPORT int32_t agArc3ToPointsCopy(const double* circle, double* ou
 extern "C" KV_EXPORT int32_t agArc3ToPointsTan(const double* arc, double* out, int32_t capacity, int32_t* written)
 {
     double frame[12];
-    if (!(std::fabs(arc[9]) > lengthTolerance())) return kv::fail(12);
-    arcFrame(arc, frame);
-    int32_t flat = 0;
-    const int32_t status = arcInFrame(arc, frame, out, capacity, &flat);
+    int32_t p = 0;
+    const int32_t status = arcInFrame(arc, frame, out, capacity, &p);
     if (status != 0 && status != 1) return status;
-    const int32_t p = flat / 2;
     // All or nothing: the list must fit with room to spare.
     if (int64_t{6} * p >= capacity) return kv::fail(1);
     if (p > 2) m_a6tri23(frame, out + 2, p - 2, out + 3);

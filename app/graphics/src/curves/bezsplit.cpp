@@ -36,22 +36,33 @@ void segPoint(double* out, const double* seg, double t)
     else agBezPoint2d(out, seg, t);
 }
 
+// Coarse search in steps of 0.01 added up from `from` while within `to`:
+// the first parameter of the smallest squared distance; false when no
+// distance compares (undefined coordinates).
+template <int D, class Eval>
+bool coarseNearest(Eval point, double from, double to, const double* q, double* best, double* at)
+{
+    double p[D];
+    bool found = false;
+    for (double u = from; u <= to; u += 0.01) {
+        point(u, p);
+        const double d = d2<D>(p, q);
+        if (!found ? d == d : d < *best) {
+            found = true;
+            *best = d;
+            *at = u;
+        }
+    }
+    return found;
+}
+
 template <int D>
 int32_t segNearest(const double* q, double limit, const double* seg, double* tOut)
 {
     double p[D];
     double best = 0, bestT = 0;
-    bool found = false;
-    for (double t = 0.01; t <= 1; t += 0.01) {
-        segPoint<D>(p, seg, t);
-        const double d = d2<D>(p, q);
-        if (!found ? d == d : d < best) {
-            found = true;
-            best = d;
-            bestT = t;
-        }
-    }
-    if (!found) return kv::fail(8);
+    if (!coarseNearest<D>([&](double t, double* at) { segPoint<D>(at, seg, t); }, 0.01, 1.0, q, &best, &bestT))
+        return kv::fail(8);
     for (double h = 0.005; h > 1e-26; h /= 2) {
         double t = bestT - h;
         if (t < 0) t = 0;
@@ -99,17 +110,8 @@ int32_t elemNearest(const double* record, int32_t m, const double* q, double* uO
 {
     double p[D];
     double best = 0, bestU = 0;
-    bool found = false;
-    for (double u = 0; u <= m; u += 0.01) {
-        agBezEvalRec(p, record, u, 0, 0);
-        const double d = d2<D>(p, q);
-        if (!found ? d == d : d < best) {
-            found = true;
-            best = d;
-            bestU = u;
-        }
-    }
-    if (!found) return kv::fail(8);
+    auto eval = [&](double u, double* at) { agBezEvalRec(at, record, u, 0, 0); };
+    if (!coarseNearest<D>(eval, 0.0, static_cast<double>(m), q, &best, &bestU)) return kv::fail(8);
     for (double h = 0.005; h > 1e-26; h /= 2) {
         double u = bestU - h;
         if (u < 0) u = 0;

@@ -8,6 +8,7 @@
 #include "db/stream.h"
 #include "graphics/agoptions.h"
 #include "graphics/curves.h"
+#include "hlwa6/vector.h"
 #include "hlwaz/status.h"
 
 namespace kv::curves {
@@ -26,15 +27,7 @@ inline int32_t codeOf(const double* h) { return kv::db::headerCode16(h); }
 inline int32_t countOf(const double* h) { return kv::db::headerCount(h); }
 
 inline double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-inline void cross3(const double* a, const double* b, double* out)
-{
-    const double x = a[1] * b[2] - a[2] * b[1];
-    const double y = a[2] * b[0] - a[0] * b[2];
-    const double z = a[0] * b[1] - a[1] * b[0];
-    out[0] = x;
-    out[1] = y;
-    out[2] = z;
-}
+inline void cross3(const double* a, const double* b, double* out) { m_a6vep3(a, b, out); }
 
 // Converters built on the 2D arc: the arc routine with the circumscribed
 // polygon or not.
