@@ -61,24 +61,44 @@ double amPoly::value(double t) const
 namespace {
 
 // One root in a monotone bracket whose end values differ in sign: false
-// position kept inside the middle third, so the bracket shrinks each step.
+// position with the Illinois halving of a stale end's value, and a
+// trisection step whenever a step leaves more than two thirds of the
+// bracket, so the bracket always shrinks.
 double bracketRoot(const amPoly& p, double lo, double hi, double flo, double c)
 {
-    for (int iter = 0; iter < 400; ++iter) {
-        const double fhi = p.value(hi);
+    double fhi = p.value(hi);
+    int side = 0;
+    for (int iter = 0; iter < 200; ++iter) {
         const double w = hi - lo;
         double x = lo - flo * w / (fhi - flo);
-        const double lo3 = lo + w / 3, hi3 = hi - w / 3;
-        if (!(x >= lo3)) x = lo3;
-        if (!(x <= hi3)) x = hi3;
+        if (!(x > lo && x < hi)) x = lo + w / 2;
         if (!(x > lo && x < hi)) return lo + w / 2;  // cannot be divided further
         const double fx = p.value(x);
         if (std::fabs(fx) <= c) return x;
         if ((fx < 0) == (flo < 0)) {
             lo = x;
             flo = fx;
+            if (side == -1) fhi /= 2;
+            side = -1;
         } else {
             hi = x;
+            fhi = fx;
+            if (side == 1) flo /= 2;
+            side = 1;
+        }
+        if (hi - lo > w * (2.0 / 3)) {
+            // Slow progress: cut the bracket at its middle third instead.
+            const double m = lo + (hi - lo) / 2;
+            const double fm = p.value(m);
+            if (std::fabs(fm) <= c) return m;
+            if ((fm < 0) == (flo < 0)) {
+                lo = m;
+                flo = fm;
+            } else {
+                hi = m;
+                fhi = fm;
+            }
+            side = 0;
         }
     }
     return lo + (hi - lo) / 2;
@@ -298,9 +318,14 @@ void amNurbsCurve::transform(const double* m)
 
 amPoly amNurbsCurve::spanBasis(int32_t i, int32_t j) const
 {
+    if (j < i || j > i + order_ - 1) return amPoly(0);
+    return spanBases(j)[static_cast<size_t>(i - (j - order_ + 1))];
+}
+
+std::vector<amPoly> amNurbsCurve::spanBases(int32_t j) const
+{
     // poly(q, k) for q = j - k + 1 .. j, built up from order 1.
     const int32_t m = knotCount();
-    if (j < i || j > i + order_ - 1) return amPoly(0);
     std::vector<amPoly> level(1, amPoly(0));
     level[0][0] = 1;  // poly(j, 1)
     for (int32_t k = 2; k <= order_; ++k) {
@@ -332,26 +357,28 @@ amPoly amNurbsCurve::spanBasis(int32_t i, int32_t j) const
         }
         level.swap(next);
     }
-    return level[static_cast<size_t>(i - (j - order_ + 1))];
+    return level;
 }
 
 amPoly amNurbsCurve::spanNumerator(int32_t c, int32_t j) const
 {
+    std::vector<amPoly> bases = spanBases(j);
     amPoly sum(0);
-    for (int32_t i = j - order_ + 1; i <= j; ++i) {
+    for (int32_t i = j - order_ + 1, q = 0; i <= j; ++i, ++q) {
         if (i < 0 || i >= count_) continue;
         const double v = c < dim_ ? rows_[static_cast<size_t>(i)][c] : 0.0;
-        sum.add(spanBasis(i, j).scale(weights_[i] * v));
+        sum.add(bases[static_cast<size_t>(q)].scale(weights_[i] * v));
     }
     return sum;
 }
 
 amPoly amNurbsCurve::spanDenominator(int32_t j) const
 {
+    std::vector<amPoly> bases = spanBases(j);
     amPoly sum(0);
-    for (int32_t i = j - order_ + 1; i <= j; ++i) {
+    for (int32_t i = j - order_ + 1, q = 0; i <= j; ++i, ++q) {
         if (i < 0 || i >= count_) continue;
-        sum.add(spanBasis(i, j).scale(weights_[i]));
+        sum.add(bases[static_cast<size_t>(q)].scale(weights_[i]));
     }
     return sum;
 }
@@ -389,10 +416,19 @@ struct Flattener {
 
     // The largest squared distance of interval j between a and b from its
     // chord, and the parameters where it peaks, by increasing distance.
-    double deviation(int32_t j, double a, double b, std::vector<double>& candidates) const
+    // The numerators and the denominator of the interval last measured.
+    int32_t spanJ = -1;
+    amPoly X, Y, Z, W;
+
+    double deviation(int32_t j, double a, double b, std::vector<double>& candidates)
     {
-        const amPoly X = curve.spanNumerator(0, j), Y = curve.spanNumerator(1, j), Z = curve.spanNumerator(2, j);
-        const amPoly W = curve.spanDenominator(j);
+        if (j != spanJ) {
+            X = curve.spanNumerator(0, j);
+            Y = curve.spanNumerator(1, j);
+            Z = curve.spanNumerator(2, j);
+            W = curve.spanDenominator(j);
+            spanJ = j;
+        }
         const double wa = W.value(a), wb = W.value(b);
         const double pa[3] = {X.value(a) / wa, Y.value(a) / wa, Z.value(a) / wa};
         const double pb[3] = {X.value(b) / wb, Y.value(b) / wb, Z.value(b) / wb};
@@ -501,7 +537,7 @@ extern "C" KV_EXPORT int32_t agNurbsToPoints(int32_t dim, int32_t degree, int32_
     // The object only reads through these.
     auto curve = amNurbsCurve::attach(dim, n, degree, const_cast<double*>(points), const_cast<double*>(weights),
                                       const_cast<double*>(knots));
-    Flattener f{*curve, tolerance * tolerance, capacity / dim, {knots[0]}};
+    Flattener f{*curve, tolerance * tolerance, capacity / dim, {knots[0]}, -1, amPoly(0), amPoly(0), amPoly(0), amPoly(0)};
     const int32_t m = curve->knotCount();
     for (int32_t j = 0; j + 1 < m; ++j)
         if (knots[j] < knots[j + 1] && !f.subdivide(j, knots[j], knots[j + 1], 0)) return kv::fail(5);
