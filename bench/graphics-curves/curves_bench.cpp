@@ -63,11 +63,13 @@ void GLAPIENTRY gluVertex(GLfloat*, void* data) { ++static_cast<GluCount*>(data)
 
 // GLU's tessellator at a parametric error of 1 with one model unit a pixel
 // (identity matrices on a 2 x 2 viewport), counting the vertices it gives.
-GLUnurbs* gluTessellator()
+// GLU_OBJECT_PARAMETRIC_ERROR (range 1) measures the same tolerance in model
+// units; GLU's screen-space GLU_PARAMETRIC_ERROR hardly samples curves.
+GLUnurbs* gluTessellator(GLfloat method = GLU_PARAMETRIC_ERROR)
 {
     GLUnurbs* nurb = gluNewNurbsRenderer();
     gluNurbsProperty(nurb, GLU_NURBS_MODE, GLU_NURBS_TESSELLATOR);
-    gluNurbsProperty(nurb, GLU_SAMPLING_METHOD, GLU_PARAMETRIC_ERROR);
+    gluNurbsProperty(nurb, GLU_SAMPLING_METHOD, method);
     gluNurbsProperty(nurb, GLU_PARAMETRIC_TOLERANCE, 1.0f);
     gluNurbsProperty(nurb, GLU_AUTO_LOAD_MATRIX, GL_FALSE);
     gluNurbsProperty(nurb, GLU_CULLING, GL_FALSE);
@@ -80,7 +82,7 @@ GLUnurbs* gluTessellator()
 
 void BM_GluNurbsQuarter(benchmark::State& state)
 {
-    GLUnurbs* nurb = gluTessellator();
+    GLUnurbs* nurb = gluTessellator(state.range(0) ? GLU_OBJECT_PARAMETRIC_ERROR : GLU_PARAMETRIC_ERROR);
     GLfloat knots[6] = {0, 0, 0, 1, 1, 1};
     // Homogeneous control points (x w, y w, z w, w).
     GLfloat ctl[12] = {1000, 0, 0, 1, float(1000 * kS), float(1000 * kS), 0, float(kS), 0, 1000, 0, 1};
@@ -95,7 +97,7 @@ void BM_GluNurbsQuarter(benchmark::State& state)
     state.counters["points"] = count.points;
     gluDeleteNurbsRenderer(nurb);
 }
-BENCHMARK(BM_GluNurbsQuarter);
+BENCHMARK(BM_GluNurbsQuarter)->Arg(0)->Arg(1);
 
 void BM_BezToPolyline(benchmark::State& state)
 {
@@ -122,7 +124,7 @@ BENCHMARK(BM_BezToPolyline)->Arg(0)->Arg(1);
 
 void BM_GluNurbsCubic(benchmark::State& state)
 {
-    GLUnurbs* nurb = gluTessellator();
+    GLUnurbs* nurb = gluTessellator(state.range(0) ? GLU_OBJECT_PARAMETRIC_ERROR : GLU_PARAMETRIC_ERROR);
     GLfloat knots[8] = {0, 0, 0, 0, 1, 1, 1, 1};
     GLfloat ctl[12];
     for (int i = 0; i < 12; ++i) ctl[i] = static_cast<GLfloat>(kCubic[i]);
@@ -137,7 +139,7 @@ void BM_GluNurbsCubic(benchmark::State& state)
     state.counters["points"] = count.points;
     gluDeleteNurbsRenderer(nurb);
 }
-BENCHMARK(BM_GluNurbsCubic);
+BENCHMARK(BM_GluNurbsCubic)->Arg(0)->Arg(1);
 
 std::vector<double> wavyPoints(int n)
 {
