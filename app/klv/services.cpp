@@ -10,6 +10,9 @@
 #include "forms/services.h"
 #include "graphics/agoptions.h"
 #include "graphics/boxes.h"
+#include "graphics/curves.h"
+#include "graphics/nurbs.h"
+#include "graphics/textfont.h"
 #include "graphics/expand.h"
 #include "graphics/services.h"
 #include "menus/menuwin.h"
@@ -23,6 +26,7 @@
 #include "solid/services.h"
 #include "solid/solidtables.h"
 #include "window/glservices.h"
+#include "window/services.h"
 
 namespace klvstart {
 namespace {
@@ -140,6 +144,15 @@ void bindServices()
     bxSetFormsServices(&forms);
 
     bnInstallMenuControl();
+
+    // Curve tessellation: NURBS reversal for the loops, the text fonts of the main frame.
+    SolidServices curveSolid = kv::solid::services();
+    curveSolid.agNurbsRev = agNurbsElemReverse;
+    a8SetSolidServices(&curveSolid);
+    WindowServices window = myWindowServices();
+    window.textFontStart = agTextFontStart;
+    window.textFontStop = agTextFontStop;
+    mySetWindowServices(&window);
 }
 
 }  // namespace klvstart

@@ -162,6 +162,10 @@ int32_t drawNothing(const void*) { return 0; }
 void doNothing(const void*) {}
 int32_t noArray(const void*, int32_t*) { return 0; }
 void noLevelLists() {}
+int32_t noConfigValue(int32_t, int32_t, char*, int32_t, int32_t* length) {
+    if (length) *length = 0;
+    return kv::fail(5);
+}
 
 int32_t noTextGeometry(const void*, void*, int32_t, int32_t* wordsOut) {
     if (wordsOut) *wordsOut = 0;
@@ -298,6 +302,7 @@ GraphicsServices makeDefaults() {
     d.aoVisibleBox = emptyVisibleBox;
     d.a8lTr2b = d.a8lTr32b = noLocalStream;
     d.a8ClipSegment = noClip;
+    d.b1ConfigValueAt = d.b1ConfigWorkValue = noConfigValue;
     return d;
 }
 
@@ -319,7 +324,8 @@ GraphicsServices makeDefaults() {
     X(ajdSetPointMark) X(agmtz) X(ajArrayLevelLists)                                                             \
     X(agmojn) X(agmojnH) X(agMarkerExtent) X(agPolyCutLength) X(agArrowShape) X(agSetCurveTol) X(agBezMidSpeed) \
     X(agMarkPlaneNormal) X(agstol2d) X(agBoxAddPoints3) X(agArraySteps) X(agdhatu) X(agdhatu2s)                 \
-    X(agWorkPlaneGrid) X(agWorkPlaneGrid2d) X(ARGIDAT) X(aoVisibleBox) X(a8lTr2b) X(a8lTr32b) X(a8ClipSegment)
+    X(agWorkPlaneGrid) X(agWorkPlaneGrid2d) X(ARGIDAT) X(aoVisibleBox) X(a8lTr2b) X(a8lTr32b) X(a8ClipSegment) \
+    X(b1ConfigValueAt) X(b1ConfigWorkValue)
 
 #define KV_COUNT_ENTRY(name) +1
 static_assert(sizeof(GraphicsServices) == (0 KV_GRAPHICS_ENTRIES(KV_COUNT_ENTRY)) * sizeof(void (*)()),

@@ -18,6 +18,9 @@
 #include "graphics/boxes.h"
 #include "graphics/expand.h"
 #include "graphics/services.h"
+#include "graphics/nurbs.h"
+#include "graphics/textfont.h"
+#include "window/services.h"
 #include "menus/menuwin.h"
 #include "solid/faceclip.h"
 #include "solid/kinds.h"
@@ -211,3 +214,15 @@ TEST_F(KlvServices, RefusedStreamsStoreNothingAndStayAsGiven)
 }
 
 }  // namespace klv_services_test
+
+namespace klvcurves {
+
+TEST(KlvCurveServices, CurveRoutinesAreBound)
+{
+    klvstart::bindServices();
+    EXPECT_EQ(kv::solid::services().agNurbsRev, &agNurbsElemReverse);
+    EXPECT_EQ(myWindowServices().textFontStart, &agTextFontStart);
+    EXPECT_EQ(myWindowServices().textFontStop, &agTextFontStop);
+}
+
+}  // namespace klvcurves

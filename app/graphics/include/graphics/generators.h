@@ -51,6 +51,23 @@ struct AgGenerators {
     // type 1 union, 2 difference, 3 intersection of two primitive streams.
     int32_t (*avBooleanOp)(int32_t type, const double* a, int32_t na, const double* b, int32_t nb, double* out,
                            int32_t capacity, int32_t* written);
+    // ---- curve display of surfaces ----
+    // A bicubic patch group (56) or a point-grid surface (57) to faces or a
+    // mesh at out (room words, written words) under the seven-double
+    // display control record.
+    int32_t (*amcds3)(double* out, int32_t room, int32_t* written, const double* element, const double* record);
+    int32_t (*amcds5)(double* out, int32_t room, int32_t* written, const double* element, const double* record);
+    // ---- text geometry for the curve routines ----
+    // The TrueType face selection (agSelectTrueTypeFace): face name (length
+    // bytes), italic, bold; creates the text-font DC and font when needed.
+    int32_t (*agTrueTypeFontSet)(const char* face, int32_t length, int32_t italic, int32_t bold);
+    // A dimension value text (agValueText; W: UTF-16) of value with the unit
+    // kind and decimals, into a text record (int32, int32 byte length, the
+    // bytes) of at most limit bytes; its length in *length.
+    int32_t (*agDimValueText)(double value, int32_t unit, int32_t decimals, void* text, int32_t limit,
+                              int32_t* length);
+    int32_t (*agDimValueTextW)(double value, int32_t unit, int32_t decimals, void* text, int32_t limit,
+                               int32_t* length);
 };
 
 #ifdef __cplusplus

@@ -331,6 +331,13 @@ struct GraphicsServices {
     int32_t (*a8ClipSegment)(int32_t keepOnBoundary, const double* segment, const double* region,
                              int32_t regionWords, const double* box, double* out, int32_t capacity,
                              int32_t* written);
+    // ---- application shell: configuration keys ----------------------------------------
+    // The value (which 0) or work value (other) of configuration entry index,
+    // blank-trimmed, into buffer (capacity bytes, not terminated) and its
+    // length; 5 and length 0 when it does not fit. b1ConfigValueAt and
+    // b1ConfigWorkValue answer alike. Default: no value (length 0), 5.
+    int32_t (*b1ConfigValueAt)(int32_t index, int32_t which, char* buffer, int32_t capacity, int32_t* length);
+    int32_t (*b1ConfigWorkValue)(int32_t index, int32_t which, char* buffer, int32_t capacity, int32_t* length);
 };
 
 // Installs the entries (copied); null entries, or a null table, keep or

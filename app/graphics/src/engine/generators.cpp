@@ -38,6 +38,17 @@ int32_t noBoolean(int32_t, const double*, int32_t, const double*, int32_t, doubl
     if (written) *written = 0;
     return kv::fail(5);
 }
+int32_t noSurfaceDisplay(double*, int32_t, int32_t* written, const double*, const double*)
+{
+    if (written) *written = 0;
+    return kv::fail(5);
+}
+int32_t noFontSet(const char*, int32_t, int32_t, int32_t) { return kv::fail(5); }
+int32_t noValueText(double, int32_t, int32_t, void*, int32_t, int32_t* length)
+{
+    if (length) *length = 0;
+    return kv::fail(5);
+}
 
 constexpr const char* kNames[] = {
     "agOutlineToPointElement", "agOutlineToPointElement2d", "agPolygonToPoints", "agstol2d",
@@ -52,6 +63,7 @@ constexpr const char* kNames[] = {
     "agDimOldLinear", "aghvgl", "agDimOldDiameter",
     "agDimLinear2d", "agfhsa", "agDimOldLinear2d", "agDimOldAngle2d", "agDimOldDiameter2d",
     "agarrow", "agTextBox", "aqgdvn", "avBooleanOp",
+    "amcds3", "amcds5", "agTrueTypeFontSet", "agDimValueText", "agDimValueTextW",
 };
 constexpr size_t kEntries = sizeof(kNames) / sizeof(kNames[0]);
 static_assert(sizeof(AgGenerators) == kEntries * sizeof(void*), "every entry is named");
@@ -75,6 +87,9 @@ AgGenerators makeDefaults()
     d.agTextBox = noTextBox;
     d.aqgdvn = noDivide;
     d.avBooleanOp = noBoolean;
+    d.amcds3 = d.amcds5 = noSurfaceDisplay;
+    d.agTrueTypeFontSet = noFontSet;
+    d.agDimValueText = d.agDimValueTextW = noValueText;
     return d;
 }
 

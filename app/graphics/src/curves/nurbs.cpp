@@ -1,0 +1,617 @@
+// NURBS curves: Cox-de Boor bases, power polynomials on a knot interval,
+// a real-root finder, and the flattening that splits each knot interval
+// where the curve lies farthest from its chord.
+//
+// Invariants
+//  - Bases are built bottom up (order 1 to the curve's order), never by
+//    the doubly recursive definition, so a high degree costs order^2.
+//  - A parameter whose weighted basis sum is 0 (unclamped knots) gives no
+//    point: nothing is written as 0 / 0.
+//  - The subdivision ends: an interval whose ends coincide is taken
+//    unsplit, and splitting stops at depth 64.
+//  - Element readers check every count against the header before reading.
+#include "graphics/nurbs.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "curves.h"
+
+using namespace kv::curves;
+
+// ---- amPoly ----
+
+amPoly& amPoly::add(const amPoly& other)
+{
+    if (other.c_.size() > c_.size()) c_.resize(other.c_.size(), 0.0);
+    for (size_t i = 0; i < other.c_.size(); ++i) c_[i] += other.c_[i];
+    return *this;
+}
+
+amPoly& amPoly::negate() { return scale(-1); }
+
+amPoly& amPoly::scale(double s)
+{
+    for (double& v : c_) v *= s;
+    return *this;
+}
+
+amPoly amPoly::product(const amPoly& other) const
+{
+    amPoly r(degree() + other.degree());
+    for (size_t i = 0; i < c_.size(); ++i)
+        for (size_t j = 0; j < other.c_.size(); ++j) r.c_[i + j] += c_[i] * other.c_[j];
+    return r;
+}
+
+amPoly amPoly::derivative() const
+{
+    amPoly r(std::max(degree() - 1, 0));
+    for (int32_t i = 1; i <= degree(); ++i) r.c_[static_cast<size_t>(i - 1)] = i * c_[static_cast<size_t>(i)];
+    return r;
+}
+
+double amPoly::value(double t) const
+{
+    double v = 0;
+    for (size_t i = c_.size(); i-- > 0;) v = v * t + c_[i];
+    return v;
+}
+
+namespace {
+
+// One root in a monotone bracket whose end values differ in sign: false
+// position with the Illinois halving of a stale end's value, and a
+// trisection step whenever a step leaves more than two thirds of the
+// bracket, so the bracket always shrinks.
+double bracketRoot(const amPoly& p, double lo, double hi, double flo, double c)
+{
+    double fhi = p.value(hi);
+    int side = 0;
+    for (int iter = 0; iter < 200; ++iter) {
+        const double w = hi - lo;
+        double x = lo - flo * w / (fhi - flo);
+        if (!(x > lo && x < hi)) x = lo + w / 2;
+        if (!(x > lo && x < hi)) return lo + w / 2;  // cannot be divided further
+        const double fx = p.value(x);
+        if (std::fabs(fx) <= c) return x;
+        if ((fx < 0) == (flo < 0)) {
+            lo = x;
+            flo = fx;
+            if (side == -1) fhi /= 2;
+            side = -1;
+        } else {
+            hi = x;
+            fhi = fx;
+            if (side == 1) flo /= 2;
+            side = 1;
+        }
+        if (hi - lo > w * (2.0 / 3)) {
+            // Slow progress: cut the bracket at its middle third instead.
+            const double m = lo + (hi - lo) / 2;
+            const double fm = p.value(m);
+            if (std::fabs(fm) <= c) return m;
+            if ((fm < 0) == (flo < 0)) {
+                lo = m;
+                flo = fm;
+            } else {
+                hi = m;
+                fhi = fm;
+            }
+            side = 0;
+        }
+    }
+    return lo + (hi - lo) / 2;
+}
+
+}  // namespace
+
+std::vector<double> amPoly::roots(double a, double b, double c) const
+{
+    std::vector<double> out;
+    int32_t d = degree();
+    while (d > 0 && c_[static_cast<size_t>(d)] == 0) --d;
+    const double* k = c_.data();
+    if (d == 0) {
+        if (std::fabs(k[0]) <= c) out.push_back(a);
+        return out;
+    }
+    if (d == 1) {
+        const double r = -k[0] / k[1];
+        if (r >= a && r <= b) out.push_back(r);
+        return out;
+    }
+    if (d == 2) {
+        const double disc = k[1] * k[1] - 4 * k[2] * k[0];
+        if (disc < 0) return out;
+        const double s = std::sqrt(disc);
+        double r1 = (-k[1] - s) / (2 * k[2]), r2 = (-k[1] + s) / (2 * k[2]);
+        if (r1 > r2) std::swap(r1, r2);
+        for (double r : {r1, r2})
+            if (r >= a && r <= b) out.push_back(r);
+        return out;
+    }
+    amPoly trimmed(d);
+    std::copy(k, k + d + 1, trimmed.c_.begin());
+    std::vector<double> cuts = trimmed.derivative().roots(a, b, c);
+    cuts.insert(cuts.begin(), a);
+    cuts.push_back(b);
+    std::sort(cuts.begin(), cuts.end());
+    for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+        const double u = cuts[i], v = cuts[i + 1];
+        if (!(u < v)) continue;
+        const double fu = trimmed.value(u), fv = trimmed.value(v);
+        if (fu == 0) out.push_back(u);
+        else if (fv == 0) out.push_back(v);
+        else if ((fu < 0) != (fv < 0)) out.push_back(std::fabs(fu) <= c ? u : bracketRoot(trimmed, u, v, fu, c));
+    }
+    if (std::fabs(trimmed.value(b)) < c) out.push_back(b);
+    return out;
+}
+
+// ---- amNurbsCurve ----
+
+std::unique_ptr<amNurbsCurve> amNurbsCurve::attach(int32_t dim, int32_t n, int32_t degree, double* points,
+                                                   double* weights, double* knots)
+{
+    std::unique_ptr<amNurbsCurve> c(new amNurbsCurve);
+    c->dim_ = dim;
+    c->count_ = n;
+    c->order_ = degree + 1;
+    c->points_ = points;
+    c->weights_ = weights;
+    c->knots_ = knots;
+    c->bindRows();
+    return c;
+}
+
+std::unique_ptr<amNurbsCurve> amNurbsCurve::create(int32_t dim, int32_t n, int32_t degree)
+{
+    std::unique_ptr<amNurbsCurve> c(new amNurbsCurve);
+    c->dim_ = dim;
+    c->count_ = n;
+    c->order_ = degree + 1;
+    c->ownPoints_.assign(static_cast<size_t>(n) * dim, 0.0);
+    c->ownKnots_.assign(static_cast<size_t>(n + degree + 1), 0.0);
+    c->ownWeights_.assign(static_cast<size_t>(n), 1.0);
+    c->points_ = c->ownPoints_.data();
+    c->knots_ = c->ownKnots_.data();
+    c->weights_ = c->ownWeights_.data();
+    c->bindRows();
+    return c;
+}
+
+std::unique_ptr<amNurbsCurve> amNurbsCurve::copy() const
+{
+    auto c = create(dim_, count_, order_ - 1);
+    copyPoints(c->points_);
+    copyWeights(c->weights_);
+    copyKnots(c->knots_);
+    return c;
+}
+
+void amNurbsCurve::bindRows()
+{
+    rows_.resize(static_cast<size_t>(count_));
+    for (int32_t i = 0; i < count_; ++i) rows_[static_cast<size_t>(i)] = points_ + int64_t{dim_} * i;
+}
+
+void amNurbsCurve::range(double* first, double* last) const
+{
+    *first = knots_[order_ - 1];
+    *last = knots_[count_];
+}
+
+void amNurbsCurve::setPoint(int32_t i, const double* values)
+{
+    std::copy(values, values + dim_, rows_[static_cast<size_t>(i)]);
+}
+void amNurbsCurve::copyPoints(double* out) const { std::copy(points_, points_ + int64_t{count_} * dim_, out); }
+void amNurbsCurve::copyWeights(double* out) const { std::copy(weights_, weights_ + count_, out); }
+void amNurbsCurve::copyKnots(double* out) const { std::copy(knots_, knots_ + knotCount(), out); }
+
+namespace {
+
+// N(i, 1)(t) with the end rules of the basis.
+double orderOne(const double* t, int32_t i, int32_t m, double x)
+{
+    if (!(t[i] <= x && x <= t[i + 1]) || t[i] == t[i + 1]) return 0;
+    if (x == t[i + 1] && i + 2 != m && t[i + 2] != x) return 0;
+    return 1;
+}
+
+// N(first .. first + span - 1, k)(x), bottom up from order 1.
+std::vector<double> bases(const double* t, int32_t m, int32_t first, int32_t span, int32_t k, double x)
+{
+    // Order 1 needs span + k - 1 entries; each order drops one.
+    std::vector<double> v(static_cast<size_t>(span + k - 1));
+    for (int32_t q = 0; q < span + k - 1; ++q) {
+        const int32_t i = first + q;
+        v[static_cast<size_t>(q)] = i >= 0 && i + 1 < m ? orderOne(t, i, m, x) : 0.0;
+    }
+    for (int32_t kk = 2; kk <= k; ++kk)
+        for (int32_t q = 0; q < span + k - kk; ++q) {
+            const int32_t i = first + q;
+            double s = 0;
+            const double lo = v[static_cast<size_t>(q)], hi = v[static_cast<size_t>(q + 1)];
+            if (i < 0 || i + kk >= m) {
+                v[static_cast<size_t>(q)] = 0;
+                continue;
+            }
+            if (lo != 0) s += (x - t[i]) / (t[i + kk - 1] - t[i]) * lo;
+            if (hi != 0) s += (t[i + kk] - x) / (t[i + kk] - t[i + 1]) * hi;
+            v[static_cast<size_t>(q)] = s;
+        }
+    v.resize(static_cast<size_t>(span));
+    return v;
+}
+
+}  // namespace
+
+double amNurbsCurve::basis(int32_t i, int32_t k, double t) const
+{
+    return bases(knots_, knotCount(), i, 1, k, t)[0];
+}
+
+double amNurbsCurve::basisDerivative(int32_t i, double t) const
+{
+    const int32_t k = order_;
+    if (k < 2) return 0;
+    const std::vector<double> low = bases(knots_, knotCount(), i, 2, k - 1, t);
+    double d = 0;
+    const double a = knots_[i + k - 1] - knots_[i], b = knots_[i + k] - knots_[i + 1];
+    if (a != 0) d += low[0] / a;
+    if (b != 0) d -= low[1] / b;
+    return (k - 1) * d;
+}
+
+bool amNurbsCurve::pointAt(double t, double* out) const
+{
+    const std::vector<double> n = bases(knots_, knotCount(), 0, count_, order_, t);
+    double den = 0, num[3] = {};
+    for (int32_t i = 0; i < count_; ++i) {
+        const double w = weights_[i] * n[static_cast<size_t>(i)];
+        if (w == 0) continue;
+        den += w;
+        for (int32_t c = 0; c < dim_; ++c) num[c] += w * rows_[static_cast<size_t>(i)][c];
+    }
+    if (den == 0) return false;
+    for (int32_t c = 0; c < dim_; ++c) out[c] = num[c] / den;
+    return true;
+}
+
+bool amNurbsCurve::derivativeAt(double t, double* out) const
+{
+    const std::vector<double> n = bases(knots_, knotCount(), 0, count_, order_, t);
+    double den = 0, dden = 0, num[3] = {}, dnum[3] = {};
+    for (int32_t i = 0; i < count_; ++i) {
+        const double w = weights_[i] * n[static_cast<size_t>(i)];
+        const double dw = weights_[i] * basisDerivative(i, t);
+        den += w;
+        dden += dw;
+        for (int32_t c = 0; c < dim_; ++c) {
+            num[c] += w * rows_[static_cast<size_t>(i)][c];
+            dnum[c] += dw * rows_[static_cast<size_t>(i)][c];
+        }
+    }
+    if (den == 0) {
+        for (int32_t c = 0; c < dim_; ++c) out[c] = 0;
+        return false;
+    }
+    for (int32_t c = 0; c < dim_; ++c) out[c] = (dnum[c] - num[c] / den * dden) / den;
+    return true;
+}
+
+void amNurbsCurve::transform(const double* m)
+{
+    for (int32_t i = 0; i < count_; ++i) {
+        double* p = rows_[static_cast<size_t>(i)];
+        double r[3] = {};
+        for (int32_t row = 0; row < dim_; ++row) {
+            const double* mr = m + int64_t{row} * (dim_ + 1);
+            r[row] = mr[dim_];
+            for (int32_t c = 0; c < dim_; ++c) r[row] += mr[c] * p[c];
+        }
+        std::copy(r, r + dim_, p);
+    }
+}
+
+amPoly amNurbsCurve::spanBasis(int32_t i, int32_t j) const
+{
+    if (j < i || j > i + order_ - 1) return amPoly(0);
+    return spanBases(j)[static_cast<size_t>(i - (j - order_ + 1))];
+}
+
+std::vector<amPoly> amNurbsCurve::spanBases(int32_t j) const
+{
+    // poly(q, k) for q = j - k + 1 .. j, built up from order 1.
+    const int32_t m = knotCount();
+    std::vector<amPoly> level(1, amPoly(0));
+    level[0][0] = 1;  // poly(j, 1)
+    for (int32_t k = 2; k <= order_; ++k) {
+        std::vector<amPoly> next(static_cast<size_t>(k), amPoly(0));
+        for (int32_t q = 0; q < k; ++q) {
+            const int32_t idx = j - k + 1 + q;  // the basis index
+            if (idx < 0 || idx + k >= m + 1) continue;
+            amPoly sum(0);
+            // (t - t_idx) poly(idx, k - 1): poly(idx, k-1) is level[q - 1] when it exists.
+            if (q - 1 >= 0 && idx + k - 1 < m) {
+                const double d = knots_[idx + k - 1] - knots_[idx];
+                if (d != 0) {
+                    amPoly lin(1);
+                    lin[0] = -knots_[idx] / d;
+                    lin[1] = 1 / d;
+                    sum.add(lin.product(level[static_cast<size_t>(q - 1)]));
+                }
+            }
+            if (q < k - 1 && idx + k < m) {
+                const double d = knots_[idx + k] - knots_[idx + 1];
+                if (d != 0) {
+                    amPoly lin(1);
+                    lin[0] = knots_[idx + k] / d;
+                    lin[1] = -1 / d;
+                    sum.add(lin.product(level[static_cast<size_t>(q)]));
+                }
+            }
+            next[static_cast<size_t>(q)] = sum;
+        }
+        level.swap(next);
+    }
+    return level;
+}
+
+amPoly amNurbsCurve::spanNumerator(int32_t c, int32_t j) const
+{
+    std::vector<amPoly> bases = spanBases(j);
+    amPoly sum(0);
+    for (int32_t i = j - order_ + 1, q = 0; i <= j; ++i, ++q) {
+        if (i < 0 || i >= count_) continue;
+        const double v = c < dim_ ? rows_[static_cast<size_t>(i)][c] : 0.0;
+        sum.add(bases[static_cast<size_t>(q)].scale(weights_[i] * v));
+    }
+    return sum;
+}
+
+amPoly amNurbsCurve::spanDenominator(int32_t j) const
+{
+    std::vector<amPoly> bases = spanBases(j);
+    amPoly sum(0);
+    for (int32_t i = j - order_ + 1, q = 0; i <= j; ++i, ++q) {
+        if (i < 0 || i >= count_) continue;
+        sum.add(bases[static_cast<size_t>(q)].scale(weights_[i]));
+    }
+    return sum;
+}
+
+void amNurbsCurve::reverse()
+{
+    for (int32_t i = 0, j = count_ - 1; i < j; ++i, --j) {
+        std::swap_ranges(rows_[static_cast<size_t>(i)], rows_[static_cast<size_t>(i)] + dim_,
+                         rows_[static_cast<size_t>(j)]);
+        std::swap(weights_[i], weights_[j]);
+    }
+    const int32_t m = knotCount();
+    for (int32_t i = 0, j = m - 1; i <= j; ++i, --j) {
+        const double a = knots_[i], b = knots_[j];
+        knots_[i] = -b;
+        knots_[j] = -a;
+    }
+}
+
+// ---- flattening ----
+
+namespace {
+
+constexpr int32_t kMaxDepth = 64;
+// The chord-deviation measure works on polynomials of degree 4p - 1 whose
+// roots it brackets one by one; above this degree (far past what drawings
+// and exchange files carry) the cost is out of all proportion: refused (9).
+constexpr int32_t kMaxFlattenDegree = 16;
+
+struct Flattener {
+    const amNurbsCurve& curve;
+    double tol2;
+    int32_t maxPoints;
+    std::vector<double> params;
+
+    // The largest squared distance of interval j between a and b from its
+    // chord, and the parameters where it peaks, by increasing distance.
+    // The numerators and the denominator of the interval last measured.
+    int32_t spanJ = -1;
+    amPoly X, Y, Z, W;
+
+    double deviation(int32_t j, double a, double b, std::vector<double>& candidates)
+    {
+        if (j != spanJ) {
+            X = curve.spanNumerator(0, j);
+            Y = curve.spanNumerator(1, j);
+            Z = curve.spanNumerator(2, j);
+            W = curve.spanDenominator(j);
+            spanJ = j;
+        }
+        const double wa = W.value(a), wb = W.value(b);
+        const double pa[3] = {X.value(a) / wa, Y.value(a) / wa, Z.value(a) / wa};
+        const double pb[3] = {X.value(b) / wb, Y.value(b) / wb, Z.value(b) / wb};
+        double d[3] = {pb[0] - pa[0], pb[1] - pa[1], pb[2] - pa[2]};
+        const double len = std::sqrt(dot3(d, d));
+        // No chord direction (coincident or undefined ends): taken unsplit.
+        if (!(len > 0) || !std::isfinite(len)) return 0;
+        for (double& v : d) v /= len;
+        double e[3];
+        if (-0.707 < d[2] && d[2] < 0.707) {
+            e[0] = -d[2] * d[0];
+            e[1] = -d[2] * d[1];
+            e[2] = d[0] * d[0] + d[1] * d[1];
+        } else {
+            e[0] = d[1] * d[1] + d[2] * d[2];
+            e[1] = -d[0] * d[1];
+            e[2] = -d[0] * d[2];
+        }
+        double f[3];
+        cross3(d, e, f);
+        // The copy moved by -Pa and turned by the rows D, E, D x E: its
+        // numerators are linear in the original ones.
+        auto rowNumerator = [&](const double* r) {
+            amPoly s = amPoly(X).scale(r[0]);
+            s.add(amPoly(Y).scale(r[1])).add(amPoly(Z).scale(r[2])).add(amPoly(W).scale(-dot3(r, pa)));
+            return s;
+        };
+        const amPoly Yp = rowNumerator(e), Zp = rowNumerator(f);
+        const amPoly N = amPoly(Yp.product(Yp)).add(Zp.product(Zp));
+        const amPoly Q = W.product(W);
+        amPoly F = Q.product(N.derivative());
+        F.add(N.product(Q.derivative()).negate());
+        double best = 0;
+        for (double t : F.roots(a, b, 1e-4)) {
+            const double q = Q.value(t);
+            if (q == 0) continue;
+            const double r = N.value(t) / q;
+            if (r > best) {
+                best = r;
+                candidates.push_back(t);
+            }
+        }
+        return best;
+    }
+
+    bool subdivide(int32_t j, double a, double b, int32_t depth)
+    {
+        if (static_cast<int32_t>(params.size()) >= maxPoints) return false;
+        std::vector<double> candidates;
+        const double g = depth >= kMaxDepth ? 0.0 : deviation(j, a, b, candidates);
+        if (tol2 >= g) {
+            params.push_back(b);
+            return true;
+        }
+        const double step = (b - a) * 0.01;
+        if (!candidates.empty() && b - candidates.back() < step) candidates.pop_back();
+        double cur = a;
+        for (double x : candidates) {
+            if (x - cur < step) continue;
+            if (!subdivide(j, cur, x, depth + 1)) return false;
+            cur = x;
+        }
+        if (cur > a) return subdivide(j, cur, b, depth + 1);
+        params.push_back(b);
+        return true;
+    }
+};
+
+// The parts of a NURBS element, counts checked against its header.
+struct ElementParts {
+    int32_t dim = 0, degree = 0, n = 0;
+    const double* points = nullptr;
+    const double* weights = nullptr;
+    const double* knots = nullptr;
+};
+
+bool isNurbsCode(int32_t code) { return code == 18 || code == 19 || code == 10018 || code == 10019; }
+
+int32_t readElement(const double* e, ElementParts& parts)
+{
+    const int32_t code = codeOf(e);
+    const int64_t words = int64_t{countOf(e)} + 1;
+    parts.dim = code > 10000 ? 2 : 3;
+    if (words < 4) return kv::fail(9);
+    parts.degree = kv::db::lowInt(e + 1);
+    const int32_t m = kv::db::highInt(e + 2);
+    if (parts.degree < 0 || m < 0 || m % parts.dim != 0) return kv::fail(9);
+    parts.n = m / parts.dim;
+    const int64_t weightsAt = 3 + int64_t{m} + 1, knotsAt = weightsAt + parts.n + 1;
+    const int64_t knotCount = int64_t{parts.n} + parts.degree + 1;
+    if (weightsAt > words || kv::db::highInt(e + weightsAt - 1) != parts.n || knotsAt + knotCount > words)
+        return kv::fail(9);
+    parts.points = e + 3;
+    parts.weights = e + weightsAt;
+    parts.knots = e + knotsAt;
+    return 0;
+}
+
+}  // namespace
+
+extern "C" KV_EXPORT int32_t agNurbsToPoints(int32_t dim, int32_t degree, int32_t n, const double* points,
+                                             const double* weights, const double* knots, double tolerance,
+                                             double* out, int32_t capacity, int32_t* written)
+{
+    if (degree < 0 || degree > kMaxFlattenDegree || n < degree + 1 || (dim != 2 && dim != 3)) return kv::fail(9);
+    // The object only reads through these.
+    auto curve = amNurbsCurve::attach(dim, n, degree, const_cast<double*>(points), const_cast<double*>(weights),
+                                      const_cast<double*>(knots));
+    Flattener f{*curve, tolerance * tolerance, capacity / dim, {knots[0]}, -1, amPoly(0), amPoly(0), amPoly(0), amPoly(0)};
+    const int32_t m = curve->knotCount();
+    for (int32_t j = 0; j + 1 < m; ++j)
+        if (knots[j] < knots[j + 1] && !f.subdivide(j, knots[j], knots[j + 1], 0)) return kv::fail(5);
+    int32_t count = 0;
+    for (double t : f.params) {
+        if (count >= f.maxPoints) return kv::fail(5);
+        if (curve->pointAt(t, out + int64_t{dim} * count)) ++count;
+    }
+    *written = count;
+    return 0;
+}
+
+extern "C" KV_EXPORT int32_t agNurbsElemToPoints(const double* element, int32_t, double* out, int32_t capacity,
+                                                 int32_t* written)
+{
+    if (!isNurbsCode(codeOf(element))) return 5;
+    ElementParts p;
+    if (const int32_t s = readElement(element, p)) return s;
+    int32_t count = 0;
+    if (const int32_t s = agNurbsToPoints(p.dim, p.degree, p.n, p.points, p.weights, p.knots, 1.0, out, capacity,
+                                          &count))
+        return s;
+    *written = count * p.dim;
+    return 0;
+}
+
+extern "C" KV_EXPORT int32_t agNurbsDerivAt(int32_t dim, int32_t degree, int32_t n, const double* points,
+                                            const double* weights, const double* knots, double t, double* out)
+{
+    if (degree < 0 || n < degree + 1 || (dim != 2 && dim != 3)) return kv::fail(9);
+    auto curve = amNurbsCurve::attach(dim, n, degree, const_cast<double*>(points), const_cast<double*>(weights),
+                                      const_cast<double*>(knots));
+    curve->derivativeAt(t, out);
+    return 0;
+}
+
+extern "C" KV_EXPORT int32_t agNurbsElemEndTangents(const double* element, double* start, double* end)
+{
+    if (!isNurbsCode(codeOf(element))) return kv::fail(5);
+    ElementParts p;
+    if (const int32_t s = readElement(element, p)) return s;
+    if (p.n < p.degree + 1) return kv::fail(9);
+    const double first = p.knots[p.degree], last = p.knots[p.n];
+    agNurbsDerivAt(p.dim, p.degree, p.n, p.points, p.weights, p.knots, first, start);
+    return agNurbsDerivAt(p.dim, p.degree, p.n, p.points, p.weights, p.knots, last, end);
+}
+
+extern "C" KV_EXPORT void agNurbsReverse(int32_t dim, int32_t degree, int32_t n, const double* points,
+                                         const double* weights, const double* knots, double* outPoints,
+                                         double* outWeights, double* outKnots)
+{
+    if (n < 0 || degree < 0 || dim < 1 || dim > 3) return;
+    const int32_t m = n + degree + 1;
+    if (outPoints != points) std::copy(points, points + int64_t{n} * dim, outPoints);
+    if (outWeights != weights) std::copy(weights, weights + n, outWeights);
+    if (outKnots != knots) std::copy(knots, knots + m, outKnots);
+    auto curve = amNurbsCurve::attach(dim, n, degree, outPoints, outWeights, outKnots);
+    curve->reverse();
+}
+
+extern "C" KV_EXPORT int32_t agNurbsElemReverse(const double* element, int32_t words, double* out)
+{
+    if (words > 0 && out != element) std::copy(element, element + words, out);
+    if (!isNurbsCode(codeOf(element))) return 5;
+    ElementParts p;
+    if (words < countOf(element) + 1) return kv::fail(9);
+    if (const int32_t s = readElement(out, p)) return s;
+    double* base = out;
+    agNurbsReverse(p.dim, p.degree, p.n, p.points, p.weights, p.knots, base + (p.points - out),
+                   base + (p.weights - out), base + (p.knots - out));
+    return 0;
+}
+
+extern "C" KV_EXPORT int32_t agNurbsRev(const double* element, int32_t words, double* out)
+{
+    return agNurbsElemReverse(element, words, out);
+}

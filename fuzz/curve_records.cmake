@@ -1,0 +1,1 @@
+kv_fuzz(curve_records LINK kvgraphics)
