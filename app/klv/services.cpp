@@ -112,6 +112,8 @@ void bindServices()
     graphics.a8lTr2b = a8lTr2b;
     graphics.a8lTr32b = a8lTr32b;
     graphics.a8ClipSegment = a8ClipSegment;
+    graphics.agSetCurveTol = agSetCurveTol;
+    graphics.agBezMidSpeed = agBezMidSpeed;
     setGraphicsServices(&graphics);
 
     SolidServices solid = kv::solid::services();

@@ -16,6 +16,7 @@
 #include "forms/services.h"
 #include "graphics/agoptions.h"
 #include "graphics/boxes.h"
+#include "graphics/curves.h"
 #include "graphics/expand.h"
 #include "graphics/services.h"
 #include "graphics/nurbs.h"
@@ -125,6 +126,8 @@ TEST_F(KlvServices, FigureEntriesAreBoundAndTheOthersKept)
     EXPECT_EQ(graphicsServices().a8lTr2b, &a8lTr2b);
     EXPECT_EQ(graphicsServices().a8lTr32b, &a8lTr32b);
     EXPECT_EQ(graphicsServices().a8ClipSegment, &a8ClipSegment);
+    EXPECT_EQ(graphicsServices().agSetCurveTol, &agSetCurveTol);
+    EXPECT_EQ(graphicsServices().agBezMidSpeed, &agBezMidSpeed);
 }
 
 TEST_F(KlvServices, ExpansionEngineEntriesReachTheEngine)
