@@ -26,16 +26,16 @@
 namespace kvforms_test {
 
 // A field or control of a pane in the fixture's definitions.
-struct EntrySpec {
+struct EntryDef {
     bool control = false;
     int32_t fieldKind = 1;                       // fields: 1 grid, 2 list
     std::vector<int32_t> option;                 // option record words (empty: none)
     std::vector<std::vector<int32_t>> listData;  // list fields: the data records (words 9..12)
     int32_t tag = 0;                             // a word to recognise it by (field word 13, control word 9)
 };
-struct PaneSpec {
+struct PaneDef {
     int32_t kind = 1;  // 1 fields, 2 controls, 3 both
-    std::vector<EntrySpec> entries;
+    std::vector<EntryDef> entries;
     std::vector<int32_t> drawList;  // words of the drawing list (empty: none)
 };
 
@@ -87,30 +87,30 @@ protected:
     static int32_t freeBlocks() { return pool().descriptor[1] + pool().descriptor[2]; }
 
     // Defines n in the pool (edit state "changed"), as the defining operations leave it.
-    static void definePooled(BxWindowNo n, const std::vector<PaneSpec>& panes) {
+    static void definePooled(BxWindowNo n, const std::vector<PaneDef>& panes) {
         std::vector<int32_t> w(12 + panes.size(), 0);
         w[1] = n;
         w[2] = 10, w[3] = 20, w[4] = 300, w[5] = 200, w[6] = 3, w[8] = 1;
         w[11] = static_cast<int32_t>(panes.size());
         const int32_t window = take({});
         for (size_t p = 0; p < panes.size(); ++p) {
-            const PaneSpec& spec = panes[p];
-            std::vector<int32_t> pw(13 + spec.entries.size(), 0);
-            pw[1] = spec.kind;
+            const PaneDef& def = panes[p];
+            std::vector<int32_t> pw(13 + def.entries.size(), 0);
+            pw[1] = def.kind;
             pw[2] = window;
             pw[3] = static_cast<int32_t>(p + 1);
             pw[6] = 100, pw[7] = 80, pw[11] = 7;
-            pw[12] = static_cast<int32_t>(spec.entries.size());
+            pw[12] = static_cast<int32_t>(def.entries.size());
             const int32_t pane = take({});
-            if (!spec.drawList.empty()) pw[8] = take(spec.drawList);
-            for (size_t f = 0; f < spec.entries.size(); ++f) {
-                const EntrySpec& e = spec.entries[f];
+            if (!def.drawList.empty()) pw[8] = take(def.drawList);
+            for (size_t f = 0; f < def.entries.size(); ++f) {
+                const EntryDef& e = def.entries[f];
                 int32_t id = 0;
                 if (e.control) {
                     std::vector<int32_t> c(10, 0);
                     c[1] = pane, c[2] = static_cast<int32_t>(f + 1), c[7] = 1, c[8] = e.tag;
                     id = take(c);
-                    pw[13 + f] = spec.kind == 3 ? -id : id;
+                    pw[13 + f] = def.kind == 3 ? -id : id;
                 } else {
                     std::vector<int32_t> fw(17, 0);
                     fw[0] = 1, fw[2] = 50, fw[3] = 20, fw[4] = pane, fw[5] = e.fieldKind, fw[6] = 2, fw[7] = 3;
@@ -134,7 +134,7 @@ protected:
         m_a0an(pool().recency.data(), pool().older.data(), pool().newer.data(), n);
     }
     // Defines n and writes it to the window database (dropped from the pool).
-    static void defineStored(BxWindowNo n, const std::vector<PaneSpec>& panes) {
+    static void defineStored(BxWindowNo n, const std::vector<PaneDef>& panes) {
         definePooled(n, panes);
         ASSERT_EQ(bxReleaseWindowDef(n), 0);
     }

@@ -87,7 +87,7 @@ TEST_F(Pool, UndefinedAndOutOfRangeNumbersLoadNothing) {
     EXPECT_EQ(bxPaneRecordId(17, 1, &id), 1);
     EXPECT_EQ(id, 0);
     EXPECT_EQ(freeBlocks(), 1000);
-    defineStored(17, {{1, {EntrySpec{}}, {}}});
+    defineStored(17, {{1, {EntryDef{}}, {}}});
     EXPECT_EQ(bxPaneRecordId(17, 0, &id), 1);
     EXPECT_EQ(bxPaneRecordId(17, 2, &id), 1);  // no second pane
     EXPECT_EQ(bxPaneRecordId(17, 1, &id), 0);
@@ -98,7 +98,7 @@ TEST_F(Pool, UndefinedAndOutOfRangeNumbersLoadNothing) {
 }
 
 TEST_F(Pool, FieldsStayPositiveAndControlsNegativeInMixedPanesBothWays) {
-    EntrySpec field, control, list;
+    EntryDef field, control, list;
     control.control = true;
     control.tag = 77;
     field.option = {5, 6, 7};
@@ -172,10 +172,10 @@ TEST_F(Pool, ALongDrawingListGoesBothWaysInChunks) {
 }
 
 TEST_F(Pool, AChangedDefinitionWrittenBackAndReloadedIsPassedOverByTheFirstPass) {
-    defineStored(40, {{1, {EntrySpec{}}, {}}});
+    defineStored(40, {{1, {EntryDef{}}, {}}});
     EXPECT_EQ(pool().editState[39], kBxChanged);  // dropping leaves the edit state
-    defineStored(41, {{1, {EntrySpec{}}, {}}});
-    defineStored(42, {{1, {EntrySpec{}}, {}}});
+    defineStored(41, {{1, {EntryDef{}}, {}}});
+    defineStored(42, {{1, {EntryDef{}}, {}}});
     pool().editState[40] = pool().editState[41] = kBxUnchanged;
     ASSERT_EQ(bxLoadWindowDef(40), 0);
     EXPECT_EQ(pool().editState[39], kBxReloaded);
@@ -213,8 +213,8 @@ TEST_F(Pool, EvictionPassesTakeWindowsIntoAccount) {
     };
     for (const Case& c : cases) {
         bxResetWindowPool();
-        definePooled(50, {{1, {EntrySpec{}}, {}}});
-        definePooled(51, {{1, {EntrySpec{}}, {}}});
+        definePooled(50, {{1, {EntryDef{}}, {}}});
+        definePooled(51, {{1, {EntryDef{}}, {}}});
         pool().editState[49] = c.olderState;
         pool().editState[50] = c.newerState;
         auto putSlot = [&](BxWindowNo n, bool open) {
@@ -232,7 +232,7 @@ TEST_F(Pool, EvictionPassesTakeWindowsIntoAccount) {
 }
 
 TEST_F(Pool, DroppingAChangedDefinitionWritesItAndNotesItsBlocks) {
-    EntrySpec field;
+    EntryDef field;
     field.option = std::vector<int32_t>(40, 1);  // three blocks
     const int32_t before = freeBlocks();
     definePooled(60, {{1, {field, field}, std::vector<int32_t>(50, 2)}});
@@ -246,7 +246,7 @@ TEST_F(Pool, DroppingAChangedDefinitionWritesItAndNotesItsBlocks) {
 }
 
 TEST_F(Pool, WritingBackReplacesTheWholeStoredTree) {
-    EntrySpec field;
+    EntryDef field;
     field.option = {1, 2, 3};
     defineStored(61, {{1, {field}, {}}});
     const auto old = storedTree(61);
@@ -262,7 +262,7 @@ TEST_F(Pool, WritingBackReplacesTheWholeStoredTree) {
 }
 
 TEST_F(Pool, ALoadThatRunsOutOfBlocksLeavesNothingBehind) {
-    EntrySpec field;
+    EntryDef field;
     field.option = std::vector<int32_t>(100, 9);
     defineStored(70, {{1, {field, field, field}, std::vector<int32_t>(300, 4)}});
     {
@@ -295,7 +295,7 @@ TEST_F(Pool, ADamagedDirectoryEntryFailsTheLoad) {
 }
 
 TEST_F(Pool, WritingIntoTheOnlyDefinitionNeverDropsIt) {
-    definePooled(90, {{1, {EntrySpec{}}, {}}});
+    definePooled(90, {{1, {EntryDef{}}, {}}});
     while (freeBlocks() > 0) take({});
     const int32_t window = pool().loaded[89];
     EXPECT_EQ(bxPoolPut(pool().descriptor.data(), pool().area.data(), window, 500, 1), 1);
@@ -303,7 +303,7 @@ TEST_F(Pool, WritingIntoTheOnlyDefinitionNeverDropsIt) {
 }
 
 TEST_F(Pool, DeletingTheStoredTreeClearsItsDirectoryWord) {
-    EntrySpec field;
+    EntryDef field;
     field.option = {1};
     defineStored(95, {{1, {field}, {3}}});
     const auto tree = storedTree(95);
