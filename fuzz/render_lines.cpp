@@ -12,13 +12,13 @@
 #include "graphics/render.h"
 #include "graphics/services.h"
 #include "hlwad/stacks.h"
+#include "render_options.h"
 #include "solid/clip.h"
 #include "solid/region.h"
 #include "window/gllight.h"
 #include "window/glstate.h"
 
 namespace {
-int32_t options[38];
 ArrayDisplayWords arrayWords;
 // Line type 2: dashes 5, gaps 5 over 10 mm; 10001: a mark every 1 mm.
 int32_t lineTypeDef(int32_t number, int32_t* cells, int32_t capacity) {
@@ -44,16 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!ready) {
         m_adinit();
         GraphicsServices s{};
-        s.agGetIntOption = [](int32_t k, int32_t* v) -> int32_t {
-            if (k < 0 || k > 37) return 1;
-            *v = options[k];
-            return 0;
-        };
-        s.agSetIntOption = [](int32_t k, int32_t v) -> int32_t {
-            if (k < 0 || k > 37) return 1;
-            options[k] = v;
-            return 0;
-        };
+        kvfuzz::useOptionTable(s);
         s.bcLineTypeDef = lineTypeDef;
         s.arrayDisplayWords = [] { return &arrayWords; };
         s.a8lTr2b = a8lTr2b;
@@ -83,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     arrayWords.ArraySimplifyMode = steer & 64 ? 1 : 0;
     arrayWords.ArrayPixelLength = 1;
     arrayWords.ArrayListNo = steer & 128 ? 450 : 0;
-    options[2] = steer & 2 ? 2 : 0;
+    kvfuzz::renderOptions[2] = steer & 2 ? 2 : 0;
 
     int32_t out = 0, flags = 0;
     ajdLines(words.data(), n, &out);

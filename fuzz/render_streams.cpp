@@ -10,12 +10,9 @@
 #include "graphics/render.h"
 #include "graphics/services.h"
 #include "hlwad/stacks.h"
+#include "render_options.h"
 #include "window/gllight.h"
 #include "window/glstate.h"
-
-namespace {
-int32_t options[38];
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 9 || size > 65536) return 0;
@@ -23,16 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!ready) {
         m_adinit();
         GraphicsServices s{};
-        s.agGetIntOption = [](int32_t k, int32_t* v) -> int32_t {
-            if (k < 0 || k > 37) return 1;
-            *v = options[k];
-            return 0;
-        };
-        s.agSetIntOption = [](int32_t k, int32_t v) -> int32_t {
-            if (k < 0 || k > 37) return 1;
-            options[k] = v;
-            return 0;
-        };
+        kvfuzz::useOptionTable(s);
         setGraphicsServices(&s);
         ready = true;
     }
@@ -50,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ajwAttrState().texParams[0] = ajwAttrState().texParams[1] = 1;
     ajwAttrState().texPlanes[11] = 1;
     ajwSetDrawDepth(steer & 4 ? 0.5 : 0);
-    options[17] = (steer >> 3) % 3;
-    options[6] = steer >> 7;
+    kvfuzz::renderOptions[17] = (steer >> 3) % 3;
+    kvfuzz::renderOptions[6] = steer >> 7;
     ajState()->TextFaceMode = steer & 32 ? 1 : 0;
     ajState()->FaceEdgeMode = steer & 64 ? 1 : 2;
 
