@@ -24,6 +24,7 @@
 #include "menus/menuwin.h"
 #include "menus/paint.h"
 #include "menus/services.h"
+#include "menus/source.h"
 #include "window/frames.h"
 #include "window/gditext.h"
 #include "window/tables.h"
@@ -84,21 +85,15 @@ struct Menus {
     }
 };
 
+// A bitmap element of one colour, made as the builder makes picture faces.
 std::vector<double> bitmap(int32_t width, int32_t height, uint32_t rgb)
 {
-    const int32_t row = (width * 3 + 3) / 4 * 4;
-    std::vector<uint8_t> dib(40 + static_cast<size_t>(row * height), 0);
-    const int32_t header[4] = {40, width, height, 1 | (24 << 16)};
-    std::memcpy(dib.data(), header, sizeof header);
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) {
-            uint8_t* p = dib.data() + 40 + y * row + x * 3;
-            p[0] = rgb & 0xFF, p[1] = (rgb >> 8) & 0xFF, p[2] = (rgb >> 16) & 0xFF;
-        }
-    std::vector<double> element(1 + (dib.size() + 7) / 8, 0.0);
-    const int32_t head[2] = {110, static_cast<int32_t>(element.size() - 1)};
-    std::memcpy(element.data(), head, sizeof head);
-    std::memcpy(element.data() + 1, dib.data(), dib.size());
+    std::string map = "colour a " + std::to_string(rgb >> 16) + " " + std::to_string((rgb >> 8) & 0xff) + " " +
+                      std::to_string(rgb & 0xff) + "\n";
+    for (int32_t y = 0; y < height; ++y) map += std::string(static_cast<size_t>(width), 'a') + "\n";
+    std::vector<double> element;
+    std::string error;
+    bnPictureElement(map, &element, &error);
     return element;
 }
 
@@ -192,7 +187,7 @@ void PaintStripOfThirtyBitmapButtons(benchmark::State& state)
         items.push_back(Menus::item(page, "B" + std::to_string(i)));
         int32_t previous = 0, face = 0;
         m_a2xvcb(bnMenuDbId(), &previous);
-        std::vector<double> element = bitmap(24, 16, 0x102030u * static_cast<uint32_t>(i + 1));
+        std::vector<double> element = bitmap(24, 16, 0x050709u * static_cast<uint32_t>(i + 1));
         a7CheckStream(&face, element.data(), static_cast<int32_t>(element.size()));
         m_a4svcb(previous);
         bnLinkItem(items.back(), 0, face);

@@ -19,6 +19,7 @@
 #include "hlwa4/recordlayer.h"
 #include "kvtest/tablecolours.h"
 #include "kvui/headless.h"
+#include "menus/source.h"
 #include "menus_fixture.h"
 #include "window/events.h"
 #include "window/frames.h"
@@ -97,22 +98,15 @@ protected:
         m_a4svcb(previous);
         return id;
     }
-    // A bitmap element: a 24-bit DIB of one colour (0xRRGGBB).
+    // A bitmap element of one colour (0xRRGGBB), made as the builder makes picture faces.
     static std::vector<double> bitmap(int32_t width, int32_t height, uint32_t rgb)
     {
-        const int32_t row = (width * 3 + 3) / 4 * 4;
-        std::vector<uint8_t> dib(40 + static_cast<size_t>(row * height), 0);
-        const int32_t header[4] = {40, width, height, 1 | (24 << 16)};
-        std::memcpy(dib.data(), header, sizeof header);
-        for (int32_t y = 0; y < height; ++y)
-            for (int32_t x = 0; x < width; ++x) {
-                uint8_t* p = dib.data() + 40 + y * row + x * 3;
-                p[0] = rgb & 0xFF, p[1] = (rgb >> 8) & 0xFF, p[2] = (rgb >> 16) & 0xFF;
-            }
-        std::vector<double> element(1 + (dib.size() + 7) / 8, 0.0);
-        const int32_t head[2] = {110, static_cast<int32_t>(element.size() - 1)};
-        std::memcpy(element.data(), head, sizeof head);
-        std::memcpy(element.data() + 1, dib.data(), dib.size());
+        std::string map = "colour a " + std::to_string(rgb >> 16) + " " + std::to_string((rgb >> 8) & 0xff) + " " +
+                          std::to_string(rgb & 0xff) + "\n";
+        for (int32_t y = 0; y < height; ++y) map += std::string(static_cast<size_t>(width), 'a') + "\n";
+        std::vector<double> element;
+        std::string error;
+        EXPECT_TRUE(bnPictureElement(map, &element, &error)) << error;
         return element;
     }
     // An image element of format 1, 8 or 24 from its pixel rows as bytes
