@@ -4,7 +4,10 @@
 // close menus and release items, dragging a floating button strip, and the
 // pointer queries of the event pump.
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
+#include "cmdlang/compiler.h"
 #include "cmdlang/levels.h"
 #include "cmdlang/menuctl.h"
 #include "hlwa4/area.h"
@@ -12,6 +15,8 @@
 #include "hlwa4/fileio.h"
 #include "cmdlang/programs.h"
 #include "cmdlang/programstack.h"
+#include "forms/catalogue.h"
+#include "forms/messages.h"
 #include "kvtest/reference.h"
 #include "window/dock.h"
 #include "window_fixture.h"
@@ -492,6 +497,62 @@ TEST_F(WindowedMenus, AShippedMenuOpensFromCommandTextAndAClickRunsItsItem)
     m_a4term(database);
     m_aiccls0(master);
     m_aiccls0(work);
+    acResetLevels();
+    acResetProgramStack();
+}
+#endif
+
+#if defined(KV_PROGRAM_SOURCE_SHIPPED)
+// A command the menu program does not know (30) is reported with message
+// 10025 under "BNACMD", and the program goes on with the next one.
+TEST_F(WindowedMenus, AnUnknownMenuCommandIsReportedAndTheProgramGoesOn)
+{
+    const std::string catalogue = dbs.dir().file("MESSAGE.KLV"), work = dbs.dir().file("KLVMSG.TMP");
+    std::string error;
+    ASSERT_EQ(writeCatalogue(catalogue, {{false, "10025", "xxxBNA25 unknown menu command"}}, &error), 0) << error;
+    azmSetFiles(catalogue.c_str(), 0, work.c_str(), 0);
+    ASSERT_EQ(azmOpen(), 0);
+    static std::string shown;
+    shown.clear();
+    kvui::headless::setIdleHandler([] {
+        for (const auto& w : kvui::headless::listWindows()) {
+            if (w.className != "KvMessageBox" || w.text == "answered") continue;
+            for (const auto& c : kvui::headless::listWindows())
+                if (c.parent == w.hwnd && c.className == "KvMessageBoxText") shown = c.text;
+            kvui::setWindowText(w.hwnd, "answered");
+            kvui::postMessage(w.hwnd, kvui::WM_COMMAND, kvui::IDOK, 0);
+            return true;
+        }
+        return false;
+    });
+    // The shipped program table with one more command of the menu program.
+    std::ifstream in(KV_PROGRAM_SOURCE_SHIPPED, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string source = text.str();
+    const size_t at = source.find("BNMENU   MNGROUP  29");
+    ASSERT_NE(at, std::string::npos);
+    source.insert(source.find('\n', at) + 1, "BNMENU   MNBAD    30\n");
+    const std::string program = dbs.dir().file("B1MAIN.SRC");
+    std::ofstream(program, std::ios::binary) << source;
+    acResetLevels();
+    acResetProgramStack();
+    ASSERT_EQ(actset(program.c_str(), -1), 0);
+
+    const int32_t after = coloured("AFTER", 2);
+    item(page(after, 1), "T");
+    const char script[] = "MNBAD; MNOPEN 'AFTER';";
+    std::vector<int32_t> code(400);
+    int32_t length = 0;
+    ASSERT_EQ(acCompileText(script, static_cast<int32_t>(sizeof script - 1), code.data(), 400, &length), 0);
+    ASSERT_EQ(acPushCode(code.data(), length), 0);
+    EXPECT_EQ(BNACMD(), 0);
+    EXPECT_GT(entryOf(after), 0) << "the program went on";
+    EXPECT_NE(shown.find("unknown menu command"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("BNACMD"), std::string::npos) << shown;
+
+    kvui::headless::setIdleHandler({});
+    azmClose("CANCEL");
     acResetLevels();
     acResetProgramStack();
 }
