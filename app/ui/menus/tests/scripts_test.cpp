@@ -185,6 +185,9 @@ TEST_F(Scripts, MenuProgramOperations)
     // 9999 ends it with azerr kept.
     EXPECT_EQ(run("MNDONE;", 77), 0);
     EXPECT_EQ(azerr, 77);
+    // So does the end of the queued code (status 3).
+    EXPECT_EQ(run("INT Q; Q = 1;", 55), 0);
+    EXPECT_EQ(azerr, 55);
     // Operation 23 ends it with -1.
     EXPECT_EQ(run("MNEND;"), -1);
 }
