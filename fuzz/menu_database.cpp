@@ -1,7 +1,7 @@
 // Fuzz entry point: the menu database as a damaged MENU.KLV may hold it. A
 // small menu tree is made the ordinary way (a menu with two pages, items
 // with texts, tips, scripts, faces, styles and geometry, a submenu and a
-// twin), then the input overwrites the class words of its records and the
+// twin, image faces plain and packed), then the input overwrites the class words of its records and the
 // words of the data records hanging off them, and the first byte picks which
 // stream words of the two faces it also overwrites. Every reader of the
 // menus then runs over it: the name index and item search, texts, tips and
@@ -75,6 +75,32 @@ int32_t pictureFace()
     return id;
 }
 
+// An image face: a 4 x 2 image of palette indexes, or the same packed.
+int32_t imageFace(bool packed)
+{
+    std::vector<double> stream(1 + 4, 0.0);
+    auto* bytes = reinterpret_cast<uint8_t*>(stream.data());
+    const int32_t head[6] = {135, 4, 4, 2, 8, packed ? 1 : 0};
+    std::memcpy(bytes, head, sizeof head);
+    const int32_t n = 8;
+    if (packed) std::memcpy(bytes + 24, &n, 4);
+    std::memset(bytes + (packed ? 28 : 24), 9, packed ? 4 : 8);
+    int32_t id = 0, position = 0;
+    a7WriteFigure(&id, stream.data(), static_cast<int32_t>(stream.size()), &position);
+    return id;
+}
+
+// The packed pixels of image faces: every byte repeated once, which may
+// claim more than the room given.
+int32_t doubleBytes(const uint8_t* packed, int32_t length, int32_t, int32_t, uint8_t* out, int32_t capacity,
+                    int32_t* outLength)
+{
+    if (length < 0 || static_cast<int64_t>(length) * 2 > capacity) return 1;
+    for (int32_t k = 0; k < length; ++k) out[2 * k] = out[2 * k + 1] = packed[k];
+    *outLength = 2 * length;
+    return 0;
+}
+
 void exercise(int32_t menu, int32_t sub)
 {
     int32_t id = 0;
@@ -145,6 +171,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     acResetLevels();
     acResetProgramStack();
     bnSetMenusServices(nullptr);
+    MenusServices services = bnMenusServices();
+    services.expandPixels = doubleBytes;
+    bnSetMenusServices(&services);
     bnResetMenuState();
     kvtest::ScratchDatabases dbs;
     const auto db = dbs.open("menu");
@@ -188,6 +217,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         bnLinkItem(item, 0, text);
         bnLinkItem(item, 1, picture);
     }
+    // Image faces: the flyout item and the item its submenu shows.
+    const int32_t image = imageFace(false), packedImage = imageFace(true);
+    bnLinkItem(b, 0, image);
+    bnLinkItem(s, 0, packedImage);
+    bnSetRectC(b, 1, 1, 9, 3);
     const int32_t code[3] = {0, 0, 0};
     bnWriteItemCode(a, 0, code, 3);
     bnsuat(menu, a);
@@ -210,7 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             m_a4pdn(rec, 1, static_cast<int32_t>(w.size()), w.data());
             m_a4pdsz(rec, static_cast<int32_t>(w.size()));
         }
-    for (int32_t f : {text, picture}) {
+    for (int32_t f : {text, picture, image, packedImage}) {
         const std::vector<int32_t> w = in.words();
         if (w.size() >= 2 && f != 0)
             a7PutStreamWords(f, reinterpret_cast<const double*>(w.data()), static_cast<int32_t>(w.size() / 2),

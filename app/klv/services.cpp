@@ -154,6 +154,7 @@ void bindServices()
     WindowServices window = myWindowServices();
     window.textFontStart = agTextFontStart;
     window.textFontStop = agTextFontStop;
+    window.stripDrag = bnStripDrag;
     mySetWindowServices(&window);
 }
 

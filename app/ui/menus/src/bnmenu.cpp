@@ -296,16 +296,22 @@ KV_EXPORT int32_t BNACMD(void)
     if (findProgram("BNMENU  ", &program) != 0) return kv::fail(2);
     azerr = saved;
     if (const int32_t s = pushProgram(program); s != 0) return kv::fail(s * 1000 + 3);
+    azerr = saved;
     int32_t current = 0, reports = 0;
+    // The program's own bookkeeping (its title, the fetch of each command)
+    // leaves azerr as the operations set it.
     auto finish = [&](int32_t result) {
+        const int32_t kept = azerr;
         pullProgram();
-        if (result != 0) azerr = result;
+        azerr = result != 0 ? result : kept;
         return result;
     };
     for (;;) {
         int32_t number = 0, count = 0;
         Args a;
+        const int32_t before = azerr;
         const int32_t status = nextCommand(&number, &count, a.at, a.kinds);
+        if (status == 0 || status == 3) azerr = before;
         if (status == 0 && count > kMaxArgs) return finish(4);
         if (status == 1) return finish(1);
         if (status == 3) return finish(0);

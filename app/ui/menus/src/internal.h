@@ -101,5 +101,6 @@ void resetScripts();
 void resetOpenState();
 void resetShowState();
 void resetPaintState();
+void resetDragState();
 
 }  // namespace kv::menus

@@ -28,6 +28,7 @@
 #include "window/dock.h"
 #include "window/gditext.h"
 #include "window/modal.h"
+#include "window/wrappers.h"
 
 namespace kv::menus {
 namespace {
@@ -126,6 +127,147 @@ int64_t elementBytes(const uint8_t* element)
     int32_t head[2];
     std::memcpy(head, element, sizeof head);
     return head[1] > 0 ? static_cast<int64_t>(head[1]) * 8 : 0;
+}
+
+// An image face (element 135) with one value per pixel, rows from the top:
+// a bit of a one-bit pattern, a palette index, or a packed colour 0xRRGGBB.
+struct Image {
+    int32_t width = 0, height = 0, format = 0;
+    std::vector<uint32_t> pixels;
+};
+
+constexpr int32_t kImageSide = 4096;
+
+int32_t imageRowBytes(int32_t format, int32_t width)
+{
+    return format == 1 ? (width + 15) / 16 * 2 : format == 8 ? width : 3 * width;
+}
+
+// Decodes the image element at the head of a stream of `length` words; false
+// for another element, a damaged one, or packed pixels without an expander.
+bool readImage(const double* stream, int32_t length, Image* image)
+{
+    if (length < 3) return false;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(stream);
+    int32_t head[6];
+    std::memcpy(head, bytes, sizeof head);
+    if (head[0] != 135 || head[1] < 2 || head[1] >= length) return false;
+    const int64_t available = static_cast<int64_t>(head[1]) * 8 - 16;
+    const int32_t w = head[2], h = head[3], format = head[4], packed = head[5];
+    if (w < 1 || h < 1 || w > kImageSide || h > kImageSide) return false;
+    if (format != 1 && format != 8 && format != 24) return false;
+    const int32_t row = imageRowBytes(format, w);
+    const int64_t size = static_cast<int64_t>(row) * h;
+    std::vector<uint8_t> raw;
+    const uint8_t* data = bytes + 24;
+    if (packed == 1) {
+        const auto expand = bnMenusServices().expandPixels;
+        int32_t n = 0;
+        if (!expand || available < 4) return false;
+        std::memcpy(&n, data, 4);
+        if (n < 1 || n > available - 4) return false;
+        raw.resize(static_cast<size_t>(size));
+        int32_t got = 0;
+        const int32_t saved = azerr;
+        const int32_t st = expand(data + 4, n, w, h, raw.data(), static_cast<int32_t>(size), &got);
+        azerr = saved;
+        if (st != 0 || got != size) return false;
+        data = raw.data();
+    } else if (packed != 0 || size > available) {
+        return false;
+    }
+    image->width = w;
+    image->height = h;
+    image->format = format;
+    image->pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    for (int32_t r = 0; r < h; ++r) {
+        const uint8_t* line = data + static_cast<int64_t>(r) * row;
+        uint32_t* out = image->pixels.data() + static_cast<size_t>(r) * static_cast<size_t>(w);
+        for (int32_t c = 0; c < w; ++c) {
+            if (format == 1) {
+                const uint32_t word = static_cast<uint32_t>(line[c / 16 * 2]) << 8 | line[c / 16 * 2 + 1];
+                out[c] = (word >> (15 - c % 16)) & 1u;
+            } else if (format == 8) {
+                out[c] = line[c];
+            } else {
+                out[c] = static_cast<uint32_t>(line[3 * c]) | static_cast<uint32_t>(line[3 * c + 1]) << 8 |
+                         static_cast<uint32_t>(line[3 * c + 2]) << 16;
+            }
+        }
+    }
+    return true;
+}
+
+// Every pixel of `shown` equal to key sets the pixel of `into` at the same
+// place plus the offset to value; places outside `into` are skipped.
+void stampImage(Image* into, const Image& shown, int32_t dx, int32_t dy, uint32_t key, uint32_t value)
+{
+    for (int32_t r = 0; r < shown.height; ++r)
+        for (int32_t c = 0; c < shown.width; ++c) {
+            if (shown.pixels[static_cast<size_t>(r) * static_cast<size_t>(shown.width) + static_cast<size_t>(c)] != key)
+                continue;
+            const int64_t tr = static_cast<int64_t>(r) + dy, tc = static_cast<int64_t>(c) + dx;
+            if (tr < 0 || tc < 0 || tr >= into->height || tc >= into->width) continue;
+            into->pixels[static_cast<size_t>(tr) * static_cast<size_t>(into->width) + static_cast<size_t>(tc)] = value;
+        }
+}
+
+void drawImage(Hwnd pane, int32_t x, int32_t y, const Image& image)
+{
+    const int32_t w = image.width, h = image.height;
+    if (image.format == 1) {
+        // Groups of 16 pixels, the first 8 in the low byte as the blitter reads them.
+        const int32_t words = (w + 15) / 16;
+        std::vector<uint16_t> pattern(static_cast<size_t>(words) * static_cast<size_t>(h), 0);
+        for (int32_t r = 0; r < h; ++r)
+            for (int32_t c = 0; c < w; ++c)
+                if (image.pixels[static_cast<size_t>(r) * static_cast<size_t>(w) + static_cast<size_t>(c)] != 0) {
+                    const int32_t bit = c % 16;
+                    pattern[static_cast<size_t>(r) * static_cast<size_t>(words) + static_cast<size_t>(c / 16)] |=
+                        static_cast<uint16_t>(bit < 8 ? 0x80u >> bit : 0x8000u >> (bit - 8));
+                }
+        myBlitPatternLE(pane, x, y, w, h, words * 16, h, pattern.data(), 0);
+        return;
+    }
+    const int32_t row = (3 * w + 3) / 4 * 4;
+    std::vector<uint8_t> dib(40 + static_cast<size_t>(row) * static_cast<size_t>(h), 0);
+    const int32_t header[5] = {40, w, h, 1 | (24 << 16), 0};
+    std::memcpy(dib.data(), header, sizeof header);
+    const int32_t palette = image.format == 8 ? myWindowPalette(pane) : -1;
+    for (int32_t r = 0; r < h; ++r)
+        for (int32_t c = 0; c < w; ++c) {
+            uint32_t v = image.pixels[static_cast<size_t>(r) * static_cast<size_t>(w) + static_cast<size_t>(c)];
+            if (image.format == 8) {
+                kvui::COLORREF colour = 0;
+                if (palette < 0 || !myPaletteColour(palette, static_cast<int32_t>(v), &colour)) colour = 0;
+                v = (colour & 0xffu) << 16 | (colour & 0xff00u) | ((colour >> 16) & 0xffu);
+            }
+            // Bottom row first; blue, green, red.
+            uint8_t* p = dib.data() + 40 + static_cast<size_t>(h - 1 - r) * static_cast<size_t>(row) +
+                         static_cast<size_t>(3 * c);
+            p[0] = static_cast<uint8_t>(v & 0xff);
+            p[1] = static_cast<uint8_t>((v >> 8) & 0xff);
+            p[2] = static_cast<uint8_t>((v >> 16) & 0xff);
+        }
+    ajwDrawDib(pane, x, y, 0, 0, dib.data(), 0);
+}
+
+// Reads a face figure into buffer; 0 words when it cannot be read.
+int32_t readFace(int32_t face, double* buffer)
+{
+    int32_t length = 0, cursor = 0;
+    const int32_t saved = azerr;
+    const int32_t st = a7ReadFigure(std::abs(face), buffer, kFaceWords, &length, &cursor);
+    azerr = saved;
+    return st == 0 ? length : 0;
+}
+
+int32_t elementCode(const double* stream, int32_t length)
+{
+    if (length < 1) return 0;
+    int32_t code = 0;
+    std::memcpy(&code, stream, 4);
+    return code;
 }
 
 }  // namespace
@@ -398,15 +540,62 @@ KV_EXPORT int32_t bnddpr(int32_t window, int32_t x, int32_t y, int32_t width, in
         }
         return 0;
     }
+    if (head[0] == 135) {
+        Image image;
+        if (!readImage(stream, length, &image)) return 0;
+        const int32_t off = flyout > 0 ? first(flyout, kRelOffFace) : 0;
+        double* other = nullptr;
+        Image frame;
+        if (off != 0 && m_adgwbd(kFaceWords, &other) == 0) {
+            const int32_t n = readFace(off, other);
+            if (elementCode(other, n) == 135 && readImage(other, n, &frame)) {
+                int32_t ox = 0, oy = 0, key = 0, value = 0;
+                bnMenuRectC(flyout, &ox, &oy, &key, &value);
+                stampImage(&frame, image, ox, oy, static_cast<uint32_t>(key), static_cast<uint32_t>(value));
+                image = std::move(frame);
+            }
+        }
+        drawImage(pane, x, y, image);
+        return 0;
+    }
     if (head[0] == 110) {
         auto* element = reinterpret_cast<uint8_t*>(stream);
         DibShape d;
         if (head[1] < 1 || head[1] >= length || !dibShape(element + 8, elementBytes(element), &d)) return kv::fail(1);
         if (face < 0) bnBrightenDib(element, 150);
+        // A flyout item's own bitmap is drawn first; the face shown goes on
+        // it at the offset of the flyout item's rectangle C.
+        int32_t cornerX = x, cornerY = y, roomW = width, roomH = height;
+        bool under = false;
+        const int32_t off = flyout > 0 ? first(flyout, kRelOffFace) : 0;
+        double* other = nullptr;
+        if (off != 0 && m_adgwbd(kFaceWords, &other) == 0) {
+            const int32_t n = readFace(off, other);
+            auto* back = reinterpret_cast<uint8_t*>(other);
+            DibShape b;
+            int32_t bh[2] = {};
+            if (n > 0) std::memcpy(bh, other, sizeof bh);
+            if (bh[0] == 110 && bh[1] >= 1 && bh[1] < n && dibShape(back + 8, elementBytes(back), &b)) {
+                if (face < 0) bnBrightenDib(back, 150);
+                const int32_t bw = std::min(b.width, width), bhh = std::min(b.height, height);
+                cornerX = x + (width - bw) / 2;
+                cornerY = y + (height - bhh) / 2;
+                roomW = bw;
+                roomH = bhh;
+                ajwDrawDib(pane, cornerX, cornerY, (b.width - bw) / 2, (b.height - bhh) / 2, back + 8, 0);
+                under = true;
+            }
+        }
+        if (flyout > 0) {
+            int32_t ox = 0, oy = 0, unusedW = 0, unusedH = 0;
+            bnMenuRectC(flyout, &ox, &oy, &unusedW, &unusedH);
+            const int32_t dw = std::min(d.width, roomW - ox), dh = std::min(d.height, roomH - oy);
+            if (dw > 0 && dh > 0) ajwDrawDibPart(pane, cornerX + ox, cornerY + oy, 0, 0, dw, dh, element + 8, under ? 1 : 0);
+            return 0;
+        }
         const int32_t w = d.width, h = d.height;
         const int32_t dw = std::min(w, width), dh = std::min(h, height);
         ajwDrawDib(pane, x + (width - dw) / 2, y + (height - dh) / 2, (w - dw) / 2, (h - dh) / 2, element + 8, 0);
-        (void)flyout;
         return 0;
     }
     return 0;

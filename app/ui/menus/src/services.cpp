@@ -48,6 +48,7 @@ std::vector<std::string> bnMissingMenusServices()
     if (!s.farEndPopup) out.push_back("farEndPopup");
     if (!s.customizeStrip) out.push_back("customizeStrip");
     if (!s.dockStrip) out.push_back("dockStrip");
+    if (!s.expandPixels) out.push_back("expandPixels");
     return out;
 }
 
@@ -62,5 +63,6 @@ void bnResetMenuState()
     kv::menus::resetOpenState();
     kv::menus::resetShowState();
     kv::menus::resetPaintState();
+    kv::menus::resetDragState();
     FloatingMenuWord = 0;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "forms/cells.h"
 #include "forms/defining.h"
 #include "forms/events.h"
 #include "forms/opening.h"
@@ -25,6 +26,7 @@
 #include "menus/services.h"
 #include "window/backbuffer.h"
 #include "window/dock.h"
+#include "window/winops.h"
 #include "window/modal.h"
 
 namespace kv::menus {
@@ -129,6 +131,30 @@ KV_EXPORT int32_t bxDockSide(int32_t n)
     azerr = saved;
     const int32_t side = static_cast<int16_t>(static_cast<uint32_t>(word) >> 16);
     return found && side > 0 ? side : 0;
+}
+
+KV_EXPORT void bxLastEventParam(int32_t* out)
+{
+    ajwEventWParam(out);
+}
+
+KV_EXPORT int32_t bxPointerEventPos(int32_t n, int32_t code, int32_t* window, int32_t* pane, int32_t* x, int32_t* y)
+{
+    *window = *pane = *x = *y = 0;
+    if (n <= 0) return kv::fail(2);
+    if (!((code >= 1 && code <= 10) || code == 23)) return kv::fail(3);
+    bxEventPos(window, pane, x, y);
+    if (*pane != 0) {
+        // From the pane's corner to the sub-window's.
+        int32_t px = 0, py = 0;
+        const int32_t saved = azerr;
+        bxPaneFlags(*window, *pane, nullptr, &px, &py, nullptr, nullptr);
+        azerr = saved;
+        *x += px;
+        *y += py;
+    }
+    azerr = 0;
+    return 0;
 }
 
 // ---- menu windows ----
@@ -371,6 +397,21 @@ KV_EXPORT void bnMenuEvent(int32_t* window, int32_t* event)
                 bxWindowRect(n, &x, &y, &w, &h);
                 bnSetWindowRect(menu, x, y, w, h);
                 bnNoteLayoutChange(menu);
+            } else {
+                int32_t drop[7] = {};
+                bnStripDropRecord(drop);
+                if (drop[0] == 1) {
+                    int32_t x = 0, y = 0, w = 0, h = 0;
+                    bnMenuExtent(menu, &x, &y, &w, &h);
+                    bnSetWindowRect(menu, drop[3], drop[4], w, h);
+                    Hwnd frame{};
+                    bxWindowHandle(n, &frame);
+                    ajwMoveFrameTo(frame, drop[3], drop[4]);
+                    bnNoteLayoutChange(menu);
+                } else if (drop[0] >= 2 && drop[0] <= 5 && bnMenusServices().dockStrip) {
+                    bnMenusServices().dockStrip(index, 0);
+                }
+                bnClearStripDrop();
             }
             e = -1;
         } else if (e == 3 && kind == 5) {

@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 
+#include "buildsupport/pixelmap.h"
 #include "cmdlang/compiler.h"
 #include "db/figurewrite.h"
 #include "hlwaz/codepage.h"
@@ -302,36 +303,12 @@ private:
 
 bool bnPictureElement(const std::string& mapText, std::vector<double>* element, std::string* error)
 {
-    struct Rgb {
-        uint8_t r = 0, g = 0, b = 0;
-    };
-    std::map<char, Rgb> colours;
-    std::vector<std::string> rows;
-    std::istringstream in(mapText);
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == ';') continue;
-        if (line.rfind("colour ", 0) == 0) {
-            std::istringstream fields(line.substr(7));
-            char c = 0;
-            int r = -1, g = -1, b = -1;
-            if (!(fields >> c >> r >> g >> b) || r < 0 || r > 255 || g < 0 || g > 255 || b < 0 || b > 255)
-                return *error = std::to_string(number) + ": a colour is C R G B", false;
-            colours[c] = {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)};
-            continue;
-        }
-        if (!rows.empty() && line.size() != rows[0].size())
-            return *error = std::to_string(number) + ": rows differ in length", false;
-        for (char c : line)
-            if (!colours.count(c)) return *error = std::to_string(number) + ": no colour for '" + c + "'", false;
-        rows.push_back(line);
-    }
-    if (rows.empty()) return *error = "no pixels", false;
-    const int32_t width = static_cast<int32_t>(rows[0].size()), height = static_cast<int32_t>(rows.size());
+    kv::buildsupport::PixelMap map;
+    if (!kv::buildsupport::readPixelMap(mapText, &map, error)) return false;
+    const int32_t width = map.width, height = map.height;
     if (width > 1024 || height > 1024) return *error = "larger than 1024 pixels", false;
-    const int32_t stride = (width * 3 + 3) / 4 * 4;
-    const int32_t bytes = 40 + stride * height;
+    const std::vector<uint8_t> rows = kv::buildsupport::dibRows(map);
+    const int32_t bytes = 40 + static_cast<int32_t>(rows.size());
     const int32_t words = (bytes + 7) / 8;
     std::vector<uint8_t> raw(8 + static_cast<size_t>(words) * 8, 0);
     const int32_t head[2] = {110, words};
@@ -340,12 +317,7 @@ bool bnPictureElement(const std::string& mapText, std::vector<double>* element, 
     std::memcpy(raw.data() + 8, info, 12);
     const int16_t planes[2] = {1, 24};
     std::memcpy(raw.data() + 20, planes, 4);
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) {
-            const Rgb c = colours[rows[static_cast<size_t>(height - 1 - y)][static_cast<size_t>(x)]];
-            uint8_t* p = raw.data() + 48 + static_cast<size_t>(y * stride + x * 3);
-            p[0] = c.b, p[1] = c.g, p[2] = c.r;
-        }
+    std::memcpy(raw.data() + 48, rows.data(), rows.size());
     element->assign(static_cast<size_t>(words) + 1, 0.0);
     std::memcpy(element->data(), raw.data(), raw.size());
     return true;

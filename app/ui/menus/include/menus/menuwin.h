@@ -7,6 +7,7 @@
 #pragma once
 #include <stdint.h>
 #include "hlwaz/export.h"
+#include "kvui/window.h"
 
 KV_BEGIN_C
 
@@ -81,6 +82,15 @@ KV_EXPORT void bnRefreshMenuWindow(int32_t menu);
 KV_EXPORT void bnSetSubmenu(int32_t item, int32_t submenu);
 KV_EXPORT int32_t bnPopupItemAtCursor(void);
 
+// ---- dragging a floating button strip ----
+// kind 1 start, 2 move, 0 drop; x, y the cursor on the screen. 0; 1 the
+// frame shows no named button strip of the table, or no drag is active.
+KV_EXPORT int32_t bnStripDrag(kvui::Hwnd frame, int32_t kind, int32_t x, int32_t y);
+// StripDropRecord: drop kind (0 none, 1 floating, 2-5 dock side 1-4), cursor
+// x and y, new top-left x and y, width, height.
+KV_EXPORT void bnStripDropRecord(int32_t* record);
+KV_EXPORT void bnClearStripDrop(void);
+
 // ---- showing, closing, events ----
 // 0-based entry. 0, or the failure (azerr).
 KV_EXPORT int32_t bnShowMenuWindow(int32_t entry);
@@ -107,5 +117,11 @@ KV_EXPORT int32_t bxSetWindowFrame(int32_t n, int32_t kind, int32_t resizable, i
 KV_EXPORT int32_t bxSetWindowStyleFull(int32_t n, int32_t kind, int32_t resizable, int32_t style, int32_t minBox,
                                        int32_t maxBox, int32_t dockSide, int32_t eventFlags);
 KV_EXPORT int32_t bxDockSide(int32_t n);
+// The low 32 bits of the first parameter word of the message behind the last event.
+KV_EXPORT void bxLastEventParam(int32_t* out);
+// 0 with the sub-window, pane and position (from the sub-window's origin) of
+// the last mouse event for codes 1-10 and 23; 2 n <= 0; 3 another code
+// (outputs 0 in both). Also in azerr.
+KV_EXPORT int32_t bxPointerEventPos(int32_t n, int32_t code, int32_t* window, int32_t* pane, int32_t* x, int32_t* y);
 
 KV_END_C

@@ -13,6 +13,16 @@ KV_EXPORT int32_t bnDrawItem(int32_t type, int32_t menu, int32_t item);
 KV_EXPORT int32_t bnPaintItem(int32_t menu, int32_t item);
 KV_EXPORT int32_t bnPaintItemState(int32_t menu, int32_t item);
 KV_EXPORT int32_t bnRepaintItemTwins(int32_t menu, int32_t item);
+// A face is a figure whose first element is a text (43), a bitmap (110) or an
+// image (135). An image element holds, after its header word, the int32
+// words width, height, format (1 a one-bit pattern, 8 palette indexes, 24
+// colours) and packed (1: an int32 byte count and the packed pixels follow,
+// unpacked by the expandPixels entry). Rows run from the top: a pattern row
+// is (width + 15) / 16 16-bit words, high byte first, leftmost pixel in the
+// top bit; a palette row one byte a pixel; a colour row blue, green, red.
+// A flyout item's own face goes under the face shown: a bitmap is drawn
+// first and the shown one ANDed on at the offset of rectangle C (words 1,
+// 2); into an image the shown image is stamped (key word 3, value word 4).
 // Draws one face into pane 1 of sub-window `window`. colourMode 0 palette,
 // 1 RGB; colours: background, text. 0; 1 a face cannot be read or its picture
 // claims more than the face holds; 6 no work buffer.
