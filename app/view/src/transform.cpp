@@ -403,7 +403,7 @@ int32_t awLoadViewMatrices(int32_t w)
 
 int32_t awGetViewFrame(int32_t w, int32_t* cs, double* frame)
 {
-    if (slotOf(w) < 0) return kv::fail(1);
+    if (!exists(w)) return kv::fail(1);
     if (cs) *cs = T().viewFrameCs[w - 1];
     if (frame) std::memcpy(frame, T().viewFrame[w - 1].data(), 12 * sizeof(double));
     return 0;
