@@ -1,0 +1,17 @@
+#!/usr/bin/env python3
+# Writes swap-hint.png from the picture's description: a 64 x 48 drawing
+# area presented red, then its back buffer cleared green and only the hinted
+# rectangle (x 50, y -5, 30 x 15 from the top left) presented. The hint is
+# cut at the right and top edges: columns 50-63, rows 0-9 (top first) green.
+import struct, zlib
+W, H = 64, 48
+def green(x, y):
+    return 50 <= x <= 63 and 0 <= y <= 9
+raw = b''
+for y in range(H):
+    raw += b'\0' + b''.join(b'\x00\xff\x00' if green(x, y) else b'\xff\x00\x00' for x in range(W))
+def chunk(t, d):
+    return struct.pack('>I', len(d)) + t + d + struct.pack('>I', zlib.crc32(t + d) & 0xffffffff)
+png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', W, H, 8, 2, 0, 0, 0)) \
+    + chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b'')
+open('swap-hint.png', 'wb').write(png)
