@@ -37,5 +37,6 @@ void resetTransformCache();
 void resetGlBinding();
 void resetGrid();
 void resetCapture();
+void resetDevice();
 
 }  // namespace kv::view

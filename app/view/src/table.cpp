@@ -95,6 +95,7 @@ void clearSlot(WindowTable& t, int i)
     t.workPlaneState[i] = 1;
     t.clipMode[i] = 0;
     t.clipRect[i] = {};
+    t.hideRegion[i].clear();
     t.viewFrame[i] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
     t.viewFrameCs[i] = 1;
     t.viewTarget[i] = {};
@@ -208,6 +209,7 @@ void resetAll()
     resetGlBinding();
     resetGrid();
     resetCapture();
+    resetDevice();
 }
 
 }  // namespace kv::view

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "hlwaz/export.h"
 #include "kvui/gdi.h"
@@ -67,6 +68,9 @@ struct WindowTable {
     PerWin<int32_t> workPlaneState{};
     PerWin<int32_t> clipMode{};
     PerWin<std::array<double, 4>> clipRect{};
+    // The hide region: a 2D stream of closed outlines inside which the
+    // picture is hidden; its size is the window's awClipCount.
+    PerWin<std::vector<double>> hideRegion{};
 
     // ---- view transforms ---------------------------------------------------------------
     PerWin<std::array<double, 12>> viewFrame{};
