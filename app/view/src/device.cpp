@@ -111,7 +111,7 @@ public:
                 if (points > 0) awRecPointsToPixels(outputWin, d + 2 * (points - 1), 1, last.data());
                 const bool close = code == 8 && points > 0 && first != last;
                 put(code);
-                put(h.count + (close ? 2 : 0));
+                put(2 * points + (close ? 2 : 0));
                 pixels(d, points);
                 if (close) {
                     put(first[0]);
@@ -128,7 +128,7 @@ public:
                 }
                 const bool close = entries > 0 && first != last;
                 put(14);
-                put(h.count + (close ? 4 : 0));
+                put(4 * entries + (close ? 4 : 0));
                 for (int32_t e = 0; e <= entries - (close ? 0 : 1) && status == 0; ++e) {
                     const double* entry = d + 4 * (e < entries ? e : 0);
                     pixels(entry, 1);
@@ -142,11 +142,19 @@ public:
                 break;
             }
             case 10:
+                if (h.count < 4) {
+                    status = 2;
+                    return;
+                }
                 put(10);
                 put(4);
                 pixels(d, 2);
                 break;
             case 11:
+                if (h.count < 6) {
+                    status = 2;
+                    return;
+                }
                 put(11);
                 put(6);
                 pixels(d, 3);
@@ -189,7 +197,9 @@ private:
             if (code != 154) {
                 if (!start) start = d + at + 1;
                 // The end point: last pair of a polyline or segment; the second pair of an arc.
-                end = code == 11 || code == 10 ? d + at + 3 : d + at + 1 + h.count - 2;
+                const bool curve = code == 11 || code == 10;
+                if (curve && h.count < 4) break;
+                end = curve ? d + at + 3 : d + at + 1 + h.count - 2;
             }
             at += 1 + h.count;
         }

@@ -211,7 +211,7 @@ int32_t awrgp(int32_t n, const double* stream, int32_t length, int32_t kind, int
             break;
         }
         case 2:
-            if (marker >= 0) {
+            if (marker >= 0 && h.count >= 2) {
                 toPixels(n, data, 1, px);
                 writeMark(w, marker, px[0], px[1]);
             }
@@ -336,7 +336,8 @@ void awDrawOverlayItem(int32_t n, int32_t* item)
             const int32_t pending = runStart;
             if (code == 10026) {
                 // The face first, then the run before it.
-                if (count >= 2) ajwFillPolygonRgb(canvas, records + at + 4, records[at + 3], pen.rgb);
+                if (count >= 2 && records[at + 3] >= 0 && records[at + 3] <= count - 2)
+                    ajwFillPolygonRgb(canvas, records + at + 4, records[at + 3], pen.rgb);
             }
             if (pending >= 0) drawRun(canvas, item, pending, at, pen, back, &cut);
             runStart = -1;

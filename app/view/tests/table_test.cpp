@@ -1,6 +1,7 @@
 // The window table: enumeration order and batches, accessors, defaults.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "kvtest/viewwindow.h"
@@ -131,6 +132,23 @@ TEST_F(Table, DefaultFrames)
     EXPECT_EQ(table().viewOptions[0][0], 2);
     EXPECT_EQ(table().renderSwitches[0], (std::array<int32_t, 3>{1, 1, 0}));
     EXPECT_EQ(table().drawScaleRatio[0], 0.005);
+}
+
+
+double twoPixels() { return 2.0; }
+
+TEST_F(Table, ServicesOnTheirDefaults)
+{
+    const std::vector<std::string> all = awMissingViewServices();
+    EXPECT_EQ(all.size(), 43u);
+    EXPECT_EQ(awViewServices().snapPixels(), 1.0);
+    EXPECT_EQ(awViewServices().intOption(21), 2);
+    ViewServices s{};
+    s.snapPixels = twoPixels;
+    awSetViewServices(&s);
+    EXPECT_EQ(awMissingViewServices().size(), 42u);
+    EXPECT_EQ(awViewServices().snapPixels(), 2.0);
+    EXPECT_NE(awViewServices().repaint, nullptr);  // the others keep their defaults
 }
 
 }  // namespace viewtable_test
