@@ -197,6 +197,15 @@ TEST_F(Device, Failures)
     s.record(10006, {0, 0, 10, 0, 10, 10});
     EXPECT_EQ(run(s, out, 5), 1);
     EXPECT_TRUE(out.empty());
+    // A circle too short to hold its two points is refused; an odd count
+    // keeps the whole points only.
+    Stream shortCircle;
+    shortCircle.record(10010, {1, 2});
+    EXPECT_EQ(run(shortCircle, out), 2);
+    Stream odd;
+    odd.record(10006, {0, 0, 10, 0, 10});
+    ASSERT_EQ(run(odd, out), 0);
+    EXPECT_EQ(out, (std::vector<int32_t>{6, 4, 100, 50, 110, 50}));
 }
 
 TEST_F(Device, ClipRectangleAndBand)
