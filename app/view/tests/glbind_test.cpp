@@ -256,7 +256,31 @@ TEST_F(GlBinding, UnknownBackgroundColourClearsWhite)
     awApplyBackColour(1);
     glClear(GL_COLOR_BUFFER_BIT);
     present(1);
-    EXPECT_EQ(picture(1).at(10, 10) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_TRUE(kvtest::matchesReference(picture(1), KV_TEST_DATA "/white-background.png", 0, 0));
+}
+
+
+TEST_F(GlBinding, SwapBoxPresentsTheBoxWithAMargin)
+{
+    ASSERT_EQ(open(1, 3, 1, 64, 48), 1);  // one unit a pixel, view (0, 0) at (32, 24)
+    clearTo(1, 1, 0, 0);
+    present(1);
+    clearTo(1, 0, 1, 0);
+    const float box[4] = {-8, -4, 8, 4};  // pixels 24..40 x 20..28
+    table().awWinDrawMode[0] = 1;
+    awSwapBox(1, box);  // in a draw mode: presented when the mode ends
+    EXPECT_EQ(picture(1).at(30, 24) & 0xFFFFFF, 0xFF0000u);
+    table().awWinDrawMode[0] = 0;
+    awSwapBox(1, box);
+    const kvui::Surface p = picture(1);
+    struct Case {
+        int x, y;
+        uint32_t rgb;
+    };
+    for (const Case& c : {Case{30, 24, 0x00FF00u}, Case{22, 18, 0x00FF00u}, Case{41, 29, 0x00FF00u},
+                          Case{21, 24, 0xFF0000u}, Case{42, 24, 0xFF0000u}, Case{30, 17, 0xFF0000u},
+                          Case{30, 30, 0xFF0000u}})
+        EXPECT_EQ(p.at(c.x, c.y) & 0xFFFFFF, c.rgb) << c.x << "," << c.y;
 }
 
 }  // namespace viewglbind_test
