@@ -235,4 +235,27 @@ TEST_F(DrawModes, SetRedrawWithNoWindowRestoresTheCursor)
     EXPECT_TRUE(gRepaints.empty());
 }
 
+
+TEST_F(DrawModes, CullOfASubViewInSheetCoordinates)
+{
+    fake(1, 1, 12, 400, 200);
+    fake(2, 3, 9, 200, 100, 1);  // extents -100..100 x -50..50
+    table().subViewPlacement[1] = {0, 0, 200, 100};
+    table().subViewArea[1] = {-50, -25, 150, 75};
+    int32_t rec[10] = {};
+    const float box[6] = {-50, -25, 3, -40, -15, 4};
+    std::memcpy(&rec[1], box, sizeof box);
+    float out[6];
+    EXPECT_EQ(awCullBox(1, -2, rec, out), 0);
+    EXPECT_EQ((std::vector<float>(out, out + 6)), (std::vector<float>{0, 0, 0, 10, 10, 0}));
+    EXPECT_EQ(awCullBox(1, 2, rec, out), 0);
+    EXPECT_EQ(out[2], 3);  // kept in the sub-view's coordinates
+    // The sheet's clip rectangle, carried into the sub-view, leaves the box out.
+    table().clipMode[0] = 1;
+    table().clipRect[0] = {300, 150, 400, 200};
+    EXPECT_EQ(awCullBox(1, 2, rec, out), 1);
+    table().clipRect[0] = {0, 0, 20, 20};
+    EXPECT_EQ(awCullBox(1, 2, rec, out), 0);
+}
+
 }  // namespace viewdrawmode_test
