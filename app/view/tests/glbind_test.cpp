@@ -283,4 +283,28 @@ TEST_F(GlBinding, SwapBoxPresentsTheBoxWithAMargin)
         EXPECT_EQ(p.at(c.x, c.y) & 0xFFFFFF, c.rgb) << c.x << "," << c.y;
 }
 
+
+int gBackLists = 0;
+void countBackList(float, float, float) { ++gBackLists; }
+int32_t rootIsTwo(int32_t which) { return which == 0 ? 2 : 0; }
+
+TEST_F(GlBinding, BackColourReachesEveryContext)
+{
+    ASSERT_EQ(open(1, 3, 1, 64, 48), 1);
+    ASSERT_EQ(open(2, 3, 1, 64, 48), 2);
+    ASSERT_EQ(open(3, 1, 12, 64, 48), 3);
+    ASSERT_EQ(open(4, 3, 9, 20, 20, 3), 4);
+    ViewServices s{};
+    s.setBackColourList = countBackList;
+    s.slotRootWindow = rootIsTwo;
+    awSetViewServices(&s);
+    gBackLists = 0;
+    awApplyBackColour(1);  // 3D: the slot's context window first, then its own
+    EXPECT_EQ(gBackLists, 2);
+    gBackLists = 0;
+    awApplyBackColour(3);  // a sheet and its sub-view: their own contexts only
+    EXPECT_EQ(gBackLists, 2);
+    EXPECT_EQ(awGlWin, 0);  // bound without the view state: the next selection reloads it
+}
+
 }  // namespace viewglbind_test
