@@ -38,22 +38,13 @@ PenCache gPen;
 int32_t gHideBoxWin = 0;
 double gHideBox[4] = {};
 
-struct Header {
-    int32_t code, count;
-};
-Header headerAt(const double* w)
-{
-    Header h;
-    std::memcpy(&h, w, 8);
-    return h;
-}
 
 void regionBox(const std::vector<double>& region, double* box)
 {
     box[0] = box[1] = 1e300;
     box[2] = box[3] = -1e300;
     for (size_t at = 0; at < region.size();) {
-        const Header h = headerAt(&region[at]);
+        const RecordHeader h = headerAt(&region[at]);
         if (h.count < 0 || at + 1 + h.count > region.size()) break;
         for (int32_t k = 0; k + 1 < h.count; k += 2) {
             box[0] = std::min(box[0], region[at + 1 + k]);
@@ -91,7 +82,7 @@ public:
     void convert(const double* s, int32_t words)
     {
         for (int32_t at = 0; at < words && status == 0;) {
-            const Header h = headerAt(s + at);
+            const RecordHeader h = headerAt(s + at);
             if (h.count < 0 || at + 1 + h.count > words) {
                 status = 2;
                 return;
@@ -191,7 +182,7 @@ private:
         const double* start = nullptr;
         const double* end = nullptr;
         for (int32_t at = 0; at < words;) {
-            const Header h = headerAt(d + at);
+            const RecordHeader h = headerAt(d + at);
             if (h.count < 2 || at + 1 + h.count > words) break;
             const int32_t code = h.code > 10000 ? h.code - 10000 : h.code;
             if (code != 154) {

@@ -2,6 +2,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "view/services.h"
 #include "view/table.h"
@@ -26,6 +27,17 @@ struct DeferredBlock {
     int32_t used = 0;
     std::array<int32_t, 200> pairs{};
 };
+
+// The header word of an element record: code and count of words that follow.
+struct RecordHeader {
+    int32_t code, count;
+};
+inline RecordHeader headerAt(const double* word)
+{
+    RecordHeader h;
+    std::memcpy(&h, word, sizeof h);
+    return h;
+}
 
 // A colour of "NORIXCOL" as three values 0-1; false (and the fallback) when
 // it is not in the table.

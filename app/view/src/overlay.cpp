@@ -30,15 +30,6 @@ int32_t overlayLineWidth = 1;
 namespace kv::view {
 namespace {
 
-struct Header {
-    int32_t code, count;
-};
-Header headerAt(const double* w)
-{
-    Header h;
-    std::memcpy(&h, w, 8);
-    return h;
-}
 int32_t intAt(const double* w, int k)
 {
     int32_t v[2];
@@ -173,7 +164,7 @@ int32_t awrgp(int32_t n, const double* stream, int32_t length, int32_t kind, int
     m_a6z7eg(&eps);
     std::vector<int32_t> px;
     for (int32_t at = 0; at < length && w.ok();) {
-        const Header h = headerAt(stream + at);
+        const RecordHeader h = headerAt(stream + at);
         if (h.count < 0 || at + 1 + h.count > length) break;
         const int32_t code = h.code > 10000 ? h.code - 10000 : h.code;
         const double* data = stream + at + 1;

@@ -156,15 +156,7 @@ TEST_F(GlBinding, RefusedBindingLeavesNoContextCurrent)
     ASSERT_EQ(open(2, 3, 1, 64, 48), 2);
     awSelectGL(2, 0);
     // Window 1's context on the DC of a window without a pixel format.
-    kvui::WndClass c;
-    c.className = "ViewNoFormat";
-    c.wndProc = kvui::defWindowProc;
-    kvui::registerClass(c);
-    kvui::Hwnd plain = kvui::createWindowEx(0, "ViewNoFormat", "", kvui::WS_POPUP | kvui::WS_VISIBLE, 0, 0, 16, 16,
-                                            nullptr, 0, 0, nullptr);
-    kvui::HDC dc = kvui::GetDC(plain);
-    dcs_.push_back({plain, dc});
-    table().awWinDC[0] = dc;
+    table().awWinDC[0] = plainDc();
     azerr = 0;
     awSelectGL(1, 0);
     EXPECT_EQ(azerr, 1);

@@ -233,13 +233,7 @@ TEST_F(Device, ClipRectangleAndBand)
 
 TEST_F(Device, PolylinesShareAPen)
 {
-    kvui::WndClass c;
-    c.className = "ViewDeviceOut";
-    c.wndProc = kvui::defWindowProc;
-    kvui::registerClass(c);
-    kvui::Hwnd wnd = kvui::createWindowEx(0, "ViewDeviceOut", "", kvui::WS_POPUP | kvui::WS_VISIBLE, 0, 0, 40, 40,
-                                          nullptr, 0, 0, nullptr);
-    outputDC = kvui::GetDC(wnd);
+    outputDC = plainDc();
     const int32_t pts[6] = {1, 1, 30, 1, 30, 30};
     const int32_t red[3] = {255, 0, 0}, blue[3] = {0, 0, 255};
     const int32_t before = kv::view::penCreations();
@@ -249,7 +243,6 @@ TEST_F(Device, PolylinesShareAPen)
     awGdiPolyline(6, pts, 3, 1, blue);
     awGdiPolyline(6, pts, 3, 2, blue);
     EXPECT_EQ(kv::view::penCreations(), before + 3);
-    kvui::ReleaseDC(wnd, outputDC);
     outputDC = nullptr;
 }
 

@@ -73,12 +73,7 @@ protected:
     // parent's canvas with a context of its own. 0 when it cannot be made.
     int32_t open(int32_t n, int32_t kind, int32_t func, int32_t width, int32_t height, int32_t parent = 0)
     {
-        ViewWinSpec spec;
-        spec.kind = kind;
-        spec.func = func;
-        spec.width = width;
-        spec.height = height;
-        spec.parentWin = parent;
+        ViewWinSpec spec = specOf(kind, func, width, height, parent);
         if (parent > 0) {
             kvui::HDC dc = kv::view::table().awWinDC[parent - 1];
             if (!dc) return 0;
@@ -116,15 +111,35 @@ protected:
     int32_t fake(int32_t n, int32_t kind, int32_t func, int32_t width = 200, int32_t height = 100, int32_t parent = 0,
                  int32_t slot = 1)
     {
+        ViewWinSpec spec = specOf(kind, func, width, height, parent);
+        spec.drawingSlot = slot;
+        spec.frame = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x1000 + n));
+        return awRegisterWin(n, &spec) == 0 ? n : 0;
+    }
+
+    static ViewWinSpec specOf(int32_t kind, int32_t func, int32_t width, int32_t height, int32_t parent)
+    {
         ViewWinSpec spec;
         spec.kind = kind;
         spec.func = func;
         spec.width = width;
         spec.height = height;
         spec.parentWin = parent;
-        spec.drawingSlot = slot;
-        spec.frame = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x1000 + n));
-        return awRegisterWin(n, &spec) == 0 ? n : 0;
+        return spec;
+    }
+
+    // The DC of a plain popup without a pixel format (GDI output, refused bindings).
+    kvui::HDC plainDc(int width = 40, int height = 40)
+    {
+        kvui::WndClass c;
+        c.className = "ViewPlainWindow";
+        c.wndProc = kvui::defWindowProc;
+        kvui::registerClass(c);
+        kvui::Hwnd w = kvui::createWindowEx(0, "ViewPlainWindow", "", kvui::WS_POPUP | kvui::WS_VISIBLE, 0, 0, width,
+                                            height, nullptr, 0, 0, nullptr);
+        kvui::HDC dc = kvui::GetDC(w);
+        dcs_.push_back({w, dc});
+        return dc;
     }
 
     // The canvas picture of window n (top-left origin), after a present.
