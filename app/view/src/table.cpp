@@ -248,6 +248,13 @@ int32_t awRegisterWin(int32_t n, const ViewWinSpec* spec)
     t.perspDistance[i] = distance > 0 ? distance : 1.0;
     t.depthRange[i] = {row->options[0] == 2 ? -t.perspDistance[i] : 0.0, -400000.0};
     t.viewExtents[i] = {-spec->width / 2.0, -spec->height / 2.0, spec->width / 2.0, spec->height / 2.0};
+    if (WinRestoreMode != 0) {
+        // Restoring a saved layout: the slot is only registered, without a window behind it.
+        t.frameWnd[i] = reinterpret_cast<kvui::Hwnd>(intptr_t{-1});
+        t.canvasWnd[i] = nullptr;
+        t.awWinDC[i] = nullptr;
+        t.propArea[i] = -1;
+    }
     awBuildProjection(n);
     awDropMatrixCache(n, 0);
     return 0;

@@ -7,6 +7,7 @@
 #include "hlwa4/area.h"
 #include "kvtest/viewwindow.h"
 #include "view/checks.h"
+#include "view/glbind.h"
 
 namespace viewchecks_test {
 
@@ -31,12 +32,16 @@ TEST_F(Checks, WindowChecks)
         EXPECT_EQ(awCheckWinOnscreen(c.n), c.onscreen) << c.n;
         EXPECT_EQ(azerr, c.onscreen) << c.n;
     }
-    // A placeholder of a layout restore.
-    table().propArea[0] = -1;
+    // A placeholder of a layout restore: only registered.
     WinRestoreMode = 1;
-    EXPECT_EQ(awCheckWin(1), 1);
+    fake(2, 3, 1);
+    EXPECT_EQ(table().propArea[1], -1);
+    EXPECT_EQ(awCheckWin(2), 1);
+    EXPECT_EQ(awCheckWinOnscreen(2), 1);
+    awSelectGL(2, 0);
+    EXPECT_EQ(awGlWin, 0);  // nothing to bind on
     WinRestoreMode = 0;
-    EXPECT_EQ(awCheckWin(1), 0);
+    EXPECT_EQ(awCheckWin(2), 0);
 }
 
 TEST_F(Checks, SelectionKeysAndTheBoundContext)

@@ -165,7 +165,8 @@ KV_EXPORT extern int32_t awResizeWin;
 // Fills slot n (1..100) from the spec with the function's defaults (view
 // options, frame, target, render switches, scales, grid); a sub-view's
 // frame, canvas and DC are its parent's. 0; 2 (azerr 2) for a bad number,
-// function or parent.
+// function or parent. While WinRestoreMode is on the slot is only
+// registered: frameWnd and propArea -1, no canvas or DC.
 KV_EXPORT int32_t awRegisterWin(int32_t n, const ViewWinSpec* spec);
 // Frees slot n (its fields back to their start values); 0, 2 for a bad number.
 KV_EXPORT int32_t awUnregisterWin(int32_t n);
