@@ -122,6 +122,14 @@ TEST_F(Accessors, PollAndRecolour)
     awSetViewServices(&s);
     awPollAbort(&abort);
     EXPECT_EQ(abort, 1);
+    // A left press waiting in the queue stops a repaint too.
+    awSetViewServices(nullptr);
+    plainDc();
+    kvui::Hwnd target = dcs_.back().first;
+    ASSERT_TRUE(kvui::postMessage(target, kvui::WM_LBUTTONDOWN, 0, 0));
+    awPollAbort(&abort);
+    EXPECT_EQ(abort, 1);
+    awSetViewServices(&s);
     fake(1, 3, 1);
     gRepaints = 0;
     awRecolourWin(1);
