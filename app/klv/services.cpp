@@ -14,6 +14,7 @@
 #include "graphics/nurbs.h"
 #include "graphics/textfont.h"
 #include "graphics/expand.h"
+#include "graphics/render.h"
 #include "graphics/services.h"
 #include "menus/menuwin.h"
 #include "menus/scripts.h"
@@ -25,6 +26,9 @@
 #include "solid/region.h"
 #include "solid/services.h"
 #include "solid/solidtables.h"
+#include "view/services.h"
+#include "view/transform.h"
+#include "view/glbind.h"
 #include "window/glservices.h"
 #include "window/services.h"
 
@@ -78,6 +82,26 @@ int32_t glExpand(const int32_t* elements, int32_t length, int32_t* out, int32_t 
                                room / 2, &words);
     if (s == 0 && outLength) *outLength = 2 * words;
     return s;
+}
+
+// The renderer's state words and the expansion options as the view core asks for them.
+int32_t renderDrawFlags()
+{
+    int32_t flags = 0;
+    ajGetDrawFlags(&flags);
+    return flags;
+}
+int32_t renderMouseMovePending()
+{
+    int32_t pending = 0;
+    ajMouseMovePending(&pending);
+    return pending;
+}
+int32_t viewIntOption(int32_t number)
+{
+    int32_t value = 0;
+    agGetIntOption(number, &value);
+    return value;
 }
 
 }  // namespace
@@ -156,6 +180,24 @@ void bindServices()
     window.textFontStop = agTextFontStop;
     window.stripDrag = bnStripDrag;
     mySetWindowServices(&window);
+
+    // The view window core: the window layer's swap, the figure store's view
+    // frames, and the renderer state it hands on.
+    WindowServices viewWindow = myWindowServices();
+    viewWindow.swapRect = awSwapRect;
+    mySetWindowServices(&viewWindow);
+    FigureServices viewFigures = kv::db::figureServices();
+    viewFigures.viewFrame = awGetViewFrame;
+    viewFigures.dropViewMatrices = awDropMatrixCache;
+    kv::db::setFigureServices(&viewFigures);
+    ViewServices view = awViewServices();
+    view.setMarkScale = ajSetMarkScale;
+    view.setDisplayScale = ajSetDisplayScale;
+    view.drawFlags = renderDrawFlags;
+    view.mouseMovePending = renderMouseMovePending;
+    view.setRealOption = setRealOption;
+    view.intOption = viewIntOption;
+    awSetViewServices(&view);
 }
 
 }  // namespace klvstart

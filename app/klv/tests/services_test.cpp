@@ -2,6 +2,7 @@
 // read back through the figure store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -36,6 +37,9 @@
 #include "hlwaz/status.h"
 #include "kvtest/scratchdb.h"
 #include "services.h"
+#include "view/services.h"
+#include "view/transform.h"
+#include "view/glbind.h"
 
 namespace klv_services_test {
 
@@ -214,6 +218,19 @@ TEST_F(KlvServices, RefusedStreamsStoreNothingAndStayAsGiven)
     EXPECT_EQ(std::memcmp(cut.data(), given.data(), 24), 0);
     EXPECT_EQ(bxFormsServices().checkStream(&record, nullptr, 0), 2);
     EXPECT_EQ(record, 0);
+}
+
+TEST_F(KlvServices, ViewCoreEntriesAreBound)
+{
+    klvstart::bindServices();
+    EXPECT_EQ(myWindowServices().swapRect, &awSwapRect);
+    EXPECT_EQ(kv::db::figureServices().viewFrame, &awGetViewFrame);
+    EXPECT_EQ(kv::db::figureServices().dropViewMatrices, &awDropMatrixCache);
+    const std::vector<std::string> missing = awMissingViewServices();
+    for (const char* bound : {"setMarkScale", "setDisplayScale", "drawFlags", "mouseMovePending", "setRealOption",
+                              "intOption"})
+        EXPECT_EQ(std::find(missing.begin(), missing.end(), bound), missing.end()) << bound;
+    awSetViewServices(nullptr);
 }
 
 }  // namespace klv_services_test

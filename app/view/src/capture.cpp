@@ -1,0 +1,170 @@
+// Window capture, the point-distance test, work plane and view-frame setter.
+//
+// Invariants
+//  - A capture writes nothing unless the whole bitmap fits; the words it
+//    needs are reported either way.
+//  - Pixels are read from the back attachment, which holds the picture as
+//    last presented.
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+
+#include <cstring>
+
+#include "db/coordsys.h"
+#include "hlwaz/status.h"
+#include "internal.h"
+#include "kvui/gl.h"
+#include "view/capture.h"
+#include "view/glbind.h"
+#include "view/transform.h"
+
+namespace kv::view {
+namespace {
+
+double gResolution[2] = {1.0, 1.0};
+
+void put32(uint8_t* at, int32_t v) { std::memcpy(at, &v, 4); }
+void put16(uint8_t* at, int16_t v) { std::memcpy(at, &v, 2); }
+
+int32_t workFrame()
+{
+    int32_t id = 0;
+    a7GetWorkFrame(&id);
+    return id;
+}
+
+}  // namespace
+
+void resetCapture() { gResolution[0] = gResolution[1] = 1.0; }
+
+}  // namespace kv::view
+
+using namespace kv::view;
+
+int32_t awReadPixelsDib(int32_t n, int32_t x, int32_t y, int32_t w, int32_t h, void* out, int32_t capacity,
+                        int32_t* words)
+{
+    if (w < 0 || h < 0) return kv::fail(2);
+    const int64_t stride = 4 * ((3 * static_cast<int64_t>(w) + 3) / 4);
+    const int64_t size = 40 + stride * h;
+    const int64_t need = (size + 7) / 8;
+    if (need > INT32_MAX) return kv::fail(1);
+    *words = static_cast<int32_t>(need);
+    if (capacity < need) return kv::fail(1);
+    auto* bytes = static_cast<uint8_t*>(out);
+    std::memset(bytes, 0, static_cast<size_t>(need) * 8);
+    put32(bytes, 40);
+    put32(bytes + 4, w);
+    put32(bytes + 8, h);
+    put16(bytes + 12, 1);
+    put16(bytes + 14, 24);
+    put32(bytes + 16, 0);
+    put32(bytes + 20, static_cast<int32_t>(stride * h));
+    put32(bytes + 24, static_cast<int32_t>(3780 * gResolution[0]));
+    put32(bytes + 28, static_cast<int32_t>(3780 * gResolution[1]));
+    if (w == 0 || h == 0 || !exists(n)) return 0;
+    awSelectGL(n, 0);
+    uint8_t* bits = bytes + 40;
+    const int32_t H = clientHeight(n);
+    kvui::gl::readBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    kvui::gl::readPixels(x, H - y - h, w, h, GL_RGB, GL_UNSIGNED_BYTE, bits);
+    const bool grey = S().outputMode() == 3;
+    for (int32_t row = 0; row < h; ++row)
+        for (int32_t col = 0; col < w; ++col) {
+            uint8_t* p = bits + row * stride + 3 * col;
+            if (grey) {
+                const auto g = static_cast<uint8_t>(0.30 * p[0] + 0.59 * p[1] + 0.11 * p[2]);
+                p[0] = p[1] = p[2] = g;
+            } else {
+                std::swap(p[0], p[2]);
+            }
+        }
+    return 0;
+}
+
+int32_t awCaptureWinBitmap(int32_t n, void* out, int32_t capacity, int32_t* words)
+{
+    int32_t bitmapWords = 0;
+    *words = 0;
+    if (capacity < 1) {
+        const int32_t s = awReadPixelsDib(n, 0, 0, clientWidth(n), clientHeight(n), nullptr, 0, &bitmapWords);
+        *words = bitmapWords + 1;
+        return s;
+    }
+    auto* bytes = static_cast<uint8_t*>(out);
+    if (awReadPixelsDib(n, 0, 0, clientWidth(n), clientHeight(n), bytes + 8, capacity - 1, &bitmapWords) != 0) {
+        *words = bitmapWords + 1;
+        return azerr;
+    }
+    put32(bytes, 110);
+    put32(bytes + 4, bitmapWords);
+    *words = bitmapWords + 1;
+    return 0;
+}
+
+void awSetDibResolution(double fx, double fy)
+{
+    gResolution[0] = fx;
+    gResolution[1] = fy;
+}
+
+void awPointsApart(int32_t n, const double* points, double distance, int32_t* out)
+{
+    *out = 0;
+    if (!exists(n)) return;
+    if (distance <= 0) distance = 3.5;
+    double view[6];
+    awModelToView(a7CurrentCoordSystem(), points, 2, n, view);
+    const double s = T().viewScale[n - 1];
+    const double dx = view[3] - view[0], dy = view[4] - view[1];
+    const double d = distance / s;
+    *out = d * d < dx * dx + dy * dy ? 1 : 0;
+}
+
+void awGetWorkPlane(int32_t n, double* out)
+{
+    if (slotOf(n) < 0) {
+        static constexpr double kUnit[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+        std::memcpy(out, kUnit, sizeof kUnit);
+        return;
+    }
+    const auto& plane = T().workPlane[n - 1];
+    const int32_t wf = workFrame(), cur = a7CurrentCoordSystem();
+    if (wf == cur) {
+        std::memcpy(out, plane.data(), 12 * sizeof(double));
+        return;
+    }
+    a7PointsBetween(wf, plane.data(), 1, cur, out);
+    a7NormalsBetween(wf, plane.data() + 3, 3, cur, out + 3);
+}
+
+void awGetWorkPlaneNormal(int32_t n, double* out)
+{
+    if (slotOf(n) < 0) {
+        out[0] = out[1] = 0;
+        out[2] = 1;
+        return;
+    }
+    const auto& plane = T().workPlane[n - 1];
+    const int32_t wf = workFrame(), cur = a7CurrentCoordSystem();
+    if (wf == cur) std::memcpy(out, plane.data() + 9, 3 * sizeof(double));
+    else a7NormalsBetween(wf, plane.data() + 9, 1, cur, out);
+}
+
+int32_t awSetViewFrame(int32_t n, int32_t cs, const double* frame)
+{
+    if (slotOf(n) < 0) return kv::fail(2);
+    auto& target = T().viewFrame[n - 1];
+    const int32_t own = T().viewFrameCs[n - 1];
+    if (cs == own) {
+        std::memcpy(target.data(), frame, 12 * sizeof(double));
+    } else {
+        double moved[12];
+        a7PointsBetween(cs, frame, 1, own, moved);
+        a7NormalsBetween(cs, frame + 3, 3, own, moved + 3);
+        std::memcpy(target.data(), moved, sizeof moved);
+    }
+    awDropMatrixCache(n, 0);
+    return 0;
+}

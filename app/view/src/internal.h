@@ -1,0 +1,54 @@
+// Private pieces shared by the view core's sources.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "view/services.h"
+#include "view/table.h"
+
+namespace kv::view {
+
+inline const ViewServices& S() { return awViewServices(); }
+inline WindowTable& T() { return table(); }
+
+// The damage list of a window: up to 100 boxes of 4 floats in its view
+// coordinates; state = words in use (a multiple of 4), or negative for a
+// whole-window repaint (-1, or -99 for a kind-4 layout).
+struct DamageBlock {
+    float capacity = 398.0f;
+    int32_t state = 0;
+    std::array<float, 400> boxes{};
+};
+
+// Display lists waiting while a window is minimised: (list, context window) pairs.
+struct DeferredBlock {
+    int32_t capacity = 200;
+    int32_t used = 0;
+    std::array<int32_t, 200> pairs{};
+};
+
+// The header word of an element record: code and count of words that follow.
+struct RecordHeader {
+    int32_t code, count;
+};
+inline RecordHeader headerAt(const double* word)
+{
+    RecordHeader h;
+    std::memcpy(&h, word, sizeof h);
+    return h;
+}
+
+// A colour of "NORIXCOL" as three values 0-1; false (and the fallback) when
+// it is not in the table.
+bool tableColour(int32_t number, const float fallback[3], float out[3]);
+
+// Forgets the transform cache, the GL number ranges, the axis-mark switch,
+// the capture resolution and the pen cache (resetAll).
+void resetTransformCache();
+void resetGlBinding();
+void resetGrid();
+void resetCapture();
+void resetDevice();
+
+}  // namespace kv::view

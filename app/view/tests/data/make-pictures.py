@@ -1,0 +1,21 @@
+#!/usr/bin/env python3
+# Writes the reference pictures of the view tests from their descriptions,
+# rows top first:
+#  swap-hint.png: a 64 x 48 drawing area presented red, then its back buffer
+#    cleared green and only the hinted rectangle (x 50, y -5, 30 x 15 from the
+#    top left) presented. The hint is cut at the right and top edges: columns
+#    50-63, rows 0-9 green.
+#  white-background.png: a 64 x 48 drawing area cleared with a background
+#    colour that is not in the colour table: white.
+import struct, zlib
+def write(name, W, H, colour):
+    raw = b''
+    for y in range(H):
+        raw += b'\0' + b''.join(colour(x, y) for x in range(W))
+    def chunk(t, d):
+        return struct.pack('>I', len(d)) + t + d + struct.pack('>I', zlib.crc32(t + d) & 0xffffffff)
+    png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', W, H, 8, 2, 0, 0, 0)) \
+        + chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b'')
+    open(name, 'wb').write(png)
+write('swap-hint.png', 64, 48, lambda x, y: b'\x00\xff\x00' if 50 <= x <= 63 and 0 <= y <= 9 else b'\xff\x00\x00')
+write('white-background.png', 64, 48, lambda x, y: b'\xff\xff\xff')

@@ -1,0 +1,302 @@
+// GL binding, presentation, capture and background colours on headless GL
+// windows; the GL number ranges.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "kvtest/reference.h"
+#include "kvtest/viewwindow.h"
+#include "view/capture.h"
+#include "view/checks.h"
+#include "view/glbind.h"
+
+namespace viewglbind_test {
+
+using kv::view::table;
+
+TEST(GlNumbers, PermanentRange)
+{
+    kv::view::resetAll();
+    int32_t first = 0;
+    for (uint32_t k = 0; k < 4096; ++k) {
+        awAllocFixedIds(&first, 1);
+        ASSERT_EQ(static_cast<uint32_t>(first), 0xC0000000u + k);
+    }
+    awAllocFixedIds(&first, 1);
+    EXPECT_EQ(first, 0);
+    awAllocFixedIds(&first, -1);
+    EXPECT_EQ(first, 0);
+    kv::view::resetAll();
+    awAllocFixedIds(&first, 0);  // the next number, none taken
+    awAllocFixedIds(&first, 4096);
+    EXPECT_EQ(static_cast<uint32_t>(first), 0xC0000000u);
+    awAllocFixedIds(&first, 1);
+    EXPECT_EQ(first, 0);
+}
+
+TEST(GlNumbers, RecyclableRangeWraps)
+{
+    kv::view::resetAll();
+    constexpr uint32_t kStart = 0xC0001000u, kEnd = 0xFFFFFFFFu;
+    int32_t first = 0;
+    awAllocRingIds(&first, 0x7FFFFFFF);  // larger than the whole range
+    EXPECT_EQ(first, 0);
+    awAllocRingIds(&first, 1);
+    EXPECT_EQ(static_cast<uint32_t>(first), kStart);  // next was unchanged
+    awAllocRingIds(&first, static_cast<int32_t>(kEnd - kStart - 2));
+    EXPECT_EQ(static_cast<uint32_t>(first), kStart + 1);
+    awAllocRingIds(&first, 1);
+    EXPECT_EQ(static_cast<uint32_t>(first), kEnd - 1);  // the last number handed out
+    awAllocRingIds(&first, 0);
+    EXPECT_EQ(static_cast<uint32_t>(first), kStart);  // never 0xFFFFFFFF: wrapped
+    awAllocRingIds(&first, 3);
+    EXPECT_EQ(static_cast<uint32_t>(first), kStart);
+    kv::view::resetAll();
+}
+
+struct Spy {
+    int calls = 0;
+    std::vector<int32_t> drawStates;
+    double pair[2] = {-1, -1};
+};
+Spy gSpy;
+void spyDrawState(int32_t s)
+{
+    ++gSpy.calls;
+    gSpy.drawStates.push_back(s);
+}
+void spyDimension(int32_t) { ++gSpy.calls; }
+void spyStyle(int32_t) { ++gSpy.calls; }
+void spyPair(double a, double b)
+{
+    ++gSpy.calls;
+    gSpy.pair[0] = a;
+    gSpy.pair[1] = b;
+}
+int32_t greyOutput() { return 3; }
+
+class GlBinding : public kvtest::ViewWindows {
+protected:
+    void SetUp() override
+    {
+        kvtest::ViewWindows::SetUp();
+        gSpy = Spy{};
+        ViewServices s{};
+        s.setDrawState = spyDrawState;
+        s.setDimension = spyDimension;
+        s.setStyleByte = spyStyle;
+        s.setScalePair = spyPair;
+        awSetViewServices(&s);
+    }
+    static std::array<GLint, 4> viewport()
+    {
+        std::array<GLint, 4> v{};
+        glGetIntegerv(GL_VIEWPORT, v.data());
+        return v;
+    }
+    void clearTo(int32_t n, float r, float g, float b)
+    {
+        awSelectGL(n, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(r, g, b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    void present(int32_t n) { kvui::SwapBuffers(table().awWinDC[n - 1]); }
+    // The pixel (B, G, R) of row y (from the bottom), column x of a captured bitmap.
+    static std::array<int, 3> dibPixel(const std::vector<double>& words, int32_t width, int x, int y)
+    {
+        const auto* b = reinterpret_cast<const uint8_t*>(words.data()) + 40;
+        const int stride = 4 * ((3 * width + 3) / 4);
+        const uint8_t* p = b + y * stride + 3 * x;
+        return {p[0], p[1], p[2]};
+    }
+};
+
+TEST_F(GlBinding, SelectLoadsStateOnceAndReselectReloads)
+{
+    ASSERT_EQ(open(1, 3, 1, 64, 48), 1);
+    awSelectGL(1, 0);
+    EXPECT_EQ(awGlWin, 1);
+    EXPECT_EQ(awGlOwner, 1);
+    EXPECT_EQ(gSpy.drawStates, (std::vector<int32_t>{0}));
+    EXPECT_EQ(viewport(), (std::array<GLint, 4>{0, 0, 65, 49}));  // right - left + 1
+    const int before = gSpy.calls;
+    awSelectGL(1, 0);
+    awSelectGL(1, 1);
+    EXPECT_EQ(gSpy.calls, before);
+    table().minimised[0] = 1;
+    awReselectGL(1, 0);
+    EXPECT_EQ(gSpy.drawStates.back(), 3);
+    awSelectGL(0, 0);
+    EXPECT_EQ(awGlWin, 0);
+    EXPECT_EQ(awGlOwner, 0);
+}
+
+TEST_F(GlBinding, SubViewBindsOnItsSheetsCanvas)
+{
+    ASSERT_EQ(open(1, 1, 12, 64, 48), 1);
+    ASSERT_EQ(open(2, 3, 9, 30, 20, 1), 2);
+    table().viewScale[0] = 0.02;
+    awSelectGL(2, 2);
+    EXPECT_EQ(awGlWin, 2);
+    EXPECT_EQ(awGlOwner, 2);
+    EXPECT_EQ(kvui::wglGetCurrentDC(), table().awWinDC[0]);
+    EXPECT_EQ(kvui::wglGetCurrentContext(), table().hglrc[1]);
+    EXPECT_EQ(viewport(), (std::array<GLint, 4>{0, 0, 65, 49}));
+    EXPECT_EQ(gSpy.pair[1], 0.02);
+    awReleaseGL(2, 1);
+    EXPECT_EQ(awGlWin, 0);
+    EXPECT_EQ(kvui::wglGetCurrentContext(), table().hglrc[0]);
+}
+
+TEST_F(GlBinding, RefusedBindingLeavesNoContextCurrent)
+{
+    ASSERT_EQ(open(1, 3, 1, 64, 48), 1);
+    ASSERT_EQ(open(2, 3, 1, 64, 48), 2);
+    awSelectGL(2, 0);
+    // Window 1's context on the DC of a window without a pixel format.
+    table().awWinDC[0] = plainDc();
+    azerr = 0;
+    awSelectGL(1, 0);
+    EXPECT_EQ(azerr, 1);
+    EXPECT_EQ(awGlWin, 0);
+    EXPECT_EQ(kvui::wglGetCurrentContext(), nullptr);
+}
+
+TEST_F(GlBinding, SwapRectPresentsTheHintCutAtTheEdges)
+{
+    ASSERT_EQ(open(1, 3, 1, 64, 48), 1);
+    clearTo(1, 1, 0, 0);
+    present(1);
+    clearTo(1, 0, 1, 0);
+    awSwapRect(1, 50, -5, 30, 15);
+    EXPECT_TRUE(kvtest::matchesReference(picture(1), KV_TEST_DATA "/swap-hint.png", 0, 0));
+    // Nothing to present: no change.
+    clearTo(1, 0, 0, 1);
+    awSwapRect(1, 0, 0, 0, 0);
+    EXPECT_EQ(picture(1).at(0, 47) & 0xFFFFFF, 0xFF0000u);
+}
+
+TEST_F(GlBinding, CaptureSizesAndColours)
+{
+    ASSERT_EQ(open(1, 3, 1, 64, 48), 1);
+    clearTo(1, 10 / 255.0f, 200 / 255.0f, 30 / 255.0f);
+    present(1);
+    std::vector<double> words(2000);
+    int32_t used = 0;
+    ASSERT_EQ(awReadPixelsDib(1, 0, 0, 1, 1, words.data(), 6, &used), 0);
+    EXPECT_EQ(used, 6);
+    int32_t header[6];
+    std::memcpy(header, words.data(), sizeof header);
+    EXPECT_EQ(header[0], 40);
+    EXPECT_EQ(header[5], 4);  // image bytes: one 4-byte row
+    EXPECT_EQ(dibPixel(words, 1, 0, 0), (std::array<int, 3>{30, 200, 10}));
+    struct Size {
+        int32_t width, rowBytes;
+    };
+    for (const Size& s : {Size{3, 12}, Size{5, 16}}) {
+        ASSERT_EQ(awReadPixelsDib(1, 0, 0, s.width, 2, words.data(), 2000, &used), 0);
+        std::memcpy(header, words.data(), sizeof header);
+        EXPECT_EQ(header[5], 2 * s.rowBytes) << s.width;
+    }
+    // Too small: status 1, the words needed reported, nothing written.
+    words.assign(2000, 0);
+    azerr = 0;
+    EXPECT_EQ(awReadPixelsDib(1, 0, 0, 64, 48, words.data(), 10, &used), 1);
+    EXPECT_EQ(azerr, 1);
+    EXPECT_EQ(used, (40 + 192 * 48 + 7) / 8);
+    EXPECT_EQ(words[0], 0);
+    // The whole area as a bitmap element: exactly the cleared colour everywhere.
+    ASSERT_EQ(awCaptureWinBitmap(1, words.data(), 2000, &used), 0);
+    EXPECT_EQ(used, (40 + 192 * 48 + 7) / 8 + 1);
+    int32_t element[2];
+    std::memcpy(element, words.data(), sizeof element);
+    EXPECT_EQ(element[0], 110);
+    EXPECT_EQ(element[1], used - 1);
+    std::vector<double> bitmap(words.begin() + 1, words.end());
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) ASSERT_EQ(dibPixel(bitmap, 64, x, y), (std::array<int, 3>{30, 200, 10}));
+    // A capture of one word too few.
+    EXPECT_EQ(awCaptureWinBitmap(1, words.data(), used - 1, &used), 1);
+}
+
+TEST_F(GlBinding, GreyOutput)
+{
+    ASSERT_EQ(open(1, 3, 1, 64, 48), 1);
+    ViewServices s{};
+    s.outputMode = greyOutput;
+    awSetViewServices(&s);
+    struct Case {
+        float r, g, b;
+        int grey;
+    };
+    for (const Case& c : {Case{1, 0, 0, 76}, Case{0, 1, 0, 150}, Case{0, 0, 1, 28}}) {
+        clearTo(1, c.r, c.g, c.b);
+        present(1);
+        std::vector<double> words(8);
+        int32_t used = 0;
+        ASSERT_EQ(awReadPixelsDib(1, 5, 5, 1, 1, words.data(), 8, &used), 0);
+        EXPECT_EQ(dibPixel(words, 1, 0, 0), (std::array<int, 3>{c.grey, c.grey, c.grey}));
+    }
+}
+
+TEST_F(GlBinding, UnknownBackgroundColourClearsWhite)
+{
+    ASSERT_EQ(open(1, 3, 1, 64, 48), 1);
+    clearTo(1, 0, 0, 0);
+    awApplyBackColour(1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    present(1);
+    EXPECT_TRUE(kvtest::matchesReference(picture(1), KV_TEST_DATA "/white-background.png", 0, 0));
+}
+
+
+TEST_F(GlBinding, SwapBoxPresentsTheBoxWithAMargin)
+{
+    ASSERT_EQ(open(1, 3, 1, 64, 48), 1);  // one unit a pixel, view (0, 0) at (32, 24)
+    clearTo(1, 1, 0, 0);
+    present(1);
+    clearTo(1, 0, 1, 0);
+    const float box[4] = {-8, -4, 8, 4};  // pixels 24..40 x 20..28
+    table().awWinDrawMode[0] = 1;
+    awSwapBox(1, box);  // in a draw mode: presented when the mode ends
+    EXPECT_EQ(picture(1).at(30, 24) & 0xFFFFFF, 0xFF0000u);
+    table().awWinDrawMode[0] = 0;
+    awSwapBox(1, box);
+    const kvui::Surface p = picture(1);
+    struct Case {
+        int x, y;
+        uint32_t rgb;
+    };
+    for (const Case& c : {Case{30, 24, 0x00FF00u}, Case{22, 18, 0x00FF00u}, Case{41, 29, 0x00FF00u},
+                          Case{21, 24, 0xFF0000u}, Case{42, 24, 0xFF0000u}, Case{30, 17, 0xFF0000u},
+                          Case{30, 30, 0xFF0000u}})
+        EXPECT_EQ(p.at(c.x, c.y) & 0xFFFFFF, c.rgb) << c.x << "," << c.y;
+}
+
+
+int gBackLists = 0;
+void countBackList(float, float, float) { ++gBackLists; }
+int32_t rootIsTwo(int32_t which) { return which == 0 ? 2 : 0; }
+
+TEST_F(GlBinding, BackColourReachesEveryContext)
+{
+    ASSERT_EQ(open(1, 3, 1, 64, 48), 1);
+    ASSERT_EQ(open(2, 3, 1, 64, 48), 2);
+    ASSERT_EQ(open(3, 1, 12, 64, 48), 3);
+    ASSERT_EQ(open(4, 3, 9, 20, 20, 3), 4);
+    ViewServices s{};
+    s.setBackColourList = countBackList;
+    s.slotRootWindow = rootIsTwo;
+    awSetViewServices(&s);
+    gBackLists = 0;
+    awApplyBackColour(1);  // 3D: the slot's context window first, then its own
+    EXPECT_EQ(gBackLists, 2);
+    gBackLists = 0;
+    awApplyBackColour(3);  // a sheet and its sub-view: their own contexts only
+    EXPECT_EQ(gBackLists, 2);
+    EXPECT_EQ(awGlWin, 0);  // bound without the view state: the next selection reloads it
+}
+
+}  // namespace viewglbind_test

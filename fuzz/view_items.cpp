@@ -1,0 +1,64 @@
+// Fuzz entry point: the drawing streams the view core turns into overlay
+// items and device records. The first byte chooses the reader (overlay item
+// of kind 1, 2 or -1; device records with or without a clip rectangle); the
+// rest is the stream's words. Output buffers are exactly their capacity, so
+// a write past one is caught by the sanitizers.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "hlwad/stacks.h"
+#include "view/overlay.h"
+#include "view/table.h"
+
+namespace {
+
+bool setup()
+{
+    m_adinit();
+    ViewWinSpec spec;
+    spec.kind = 3;
+    spec.func = 1;
+    spec.width = 200;
+    spec.height = 100;
+    spec.frame = reinterpret_cast<kvui::Hwnd>(uintptr_t{0x1000});
+    return awRegisterWin(1, &spec) == 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool ready = setup();
+    if (!ready || size < 9 || size > 40000) return 0;
+    const uint8_t which = data[0];
+    std::vector<double> in((size - 1) / 8);
+    std::memcpy(in.data(), data + 1, in.size() * 8);
+    const int32_t words = static_cast<int32_t>(in.size());
+    switch (which % 5) {
+    case 0:
+    case 1:
+    case 2: {
+        static constexpr int32_t kKinds[3] = {1, 2, -1};
+        std::vector<int32_t> item(64 + (which >> 3));
+        int32_t length = 0, clipped = 0;
+        awrgp(1, in.data(), words, kKinds[which % 5], item.data(), static_cast<int32_t>(item.size()), &length,
+              &clipped);
+        break;
+    }
+    default: {
+        auto& t = kv::view::table();
+        t.clipMode[0] = which % 5 == 4 ? 1 : 0;
+        t.clipRect[0] = {-20, -10, 30, 40};
+        outputWin = 1;
+        const double band[4] = {-100, -50, 100, 50};
+        std::memcpy(bandBox, band, sizeof band);
+        std::vector<int32_t> out(256 + (which >> 3));
+        int32_t written = 0;
+        awzstop(in.data(), words, out.data(), static_cast<int32_t>(out.size()), &written);
+        break;
+    }
+    }
+    return 0;
+}
