@@ -9,6 +9,7 @@
 #include "boxes_fixture.h"
 #include "forms/guidance.h"
 #include "forms/helpers.h"
+#include "db/stream.h"
 #include "forms_fixture.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
@@ -196,6 +197,55 @@ TEST_F(Helpers, SlotFilesAndUndoData) {
     int32_t got = 0;
     m_a4gdn(data, 1, static_cast<int32_t>(stored.size()), stored.data(), &got);
     EXPECT_EQ(stored, (std::vector<int32_t>{3, 7, 8, 9, 0, 2, 8, 9}));
+}
+
+
+// Light tasks (figure kind 103) under a light whose figure is read back as
+// its element stream; their position and aim point kept by the fake schedule.
+std::map<int32_t, std::array<double, 6>>& tasks() {
+    static std::map<int32_t, std::array<double, 6>> m;
+    return m;
+}
+int32_t readLight(int32_t, double* stream, int32_t capacity, int32_t* length, int32_t*) {
+    if (capacity < 4) return 1;
+    stream[0] = kv::db::makeHeader(111, 3);
+    stream[1] = 10, stream[2] = 20, stream[3] = 30;
+    *length = 4;
+    return 0;
+}
+int32_t taskGet(int32_t record, double* position, double* aim) {
+    const auto it = tasks().find(record);
+    if (it == tasks().end()) return 1;
+    std::copy(it->second.begin(), it->second.begin() + 3, position);
+    std::copy(it->second.begin() + 3, it->second.end(), aim);
+    return 0;
+}
+int32_t taskPut(int32_t record, const double* position, const double* aim) {
+    auto& t = tasks()[record];
+    std::copy(position, position + 3, t.begin());
+    std::copy(aim, aim + 3, t.begin() + 3);
+    return 0;
+}
+
+TEST_F(Helpers, LightTasksFollowTheirLight) {
+    FormsServices s = bxFormsServices();
+    s.readFigure = readLight;
+    s.lightTaskGet = taskGet;
+    s.lightTaskPut = taskPut;
+    bxSetFormsServices(&s);
+    tasks().clear();
+    const int32_t light = record(1, 111), first = record(1, 103), other = record(1, 5), second = record(1, 103);
+    for (int32_t r : {first, other, second}) m_a4l(r, 0, light, 0);
+    tasks()[first] = {0, 0, 0, 1, 1, 1};
+    tasks()[second] = {5, 5, 5, 5, 5, 6};
+    tasks()[other] = {9, 9, 9, 9, 9, 9};
+    int32_t listed = 0, n = 0, cursor = 0;
+    m_a4sf(light, 0, &listed, 1, &n, &cursor);
+    ASSERT_NE(n, 0) << "the tasks are listed under the light";
+    cjShiftLightOptions(light);
+    EXPECT_EQ(tasks()[first], (std::array<double, 6>{10, 20, 30, 11, 21, 31}));
+    EXPECT_EQ(tasks()[second], (std::array<double, 6>{10, 20, 30, 10, 20, 31}));
+    EXPECT_EQ(tasks()[other], (std::array<double, 6>{9, 9, 9, 9, 9, 9})) << "not a light task";
 }
 
 // An element with a ranged set of entries (from, to, record named).

@@ -155,6 +155,34 @@ TEST_F(KeyIn, TextsEndByTheEventRules) {
     EXPECT_EQ(panesOf(40), 2);
 }
 
+
+TEST_F(KeyIn, WideTextsAndPictureLists) {
+    // UTF-16 in and out, lengths in bytes.
+    type(u"\u5927x");
+    key(VK_RETURN);
+    char16_t wide[16] = {};
+    int32_t length = 0, n = 0, code = 0;
+    ASSERT_EQ(bxKeyInCellW(40, 1, 1, 1, 1, u"", 0, wide, 32, &length, &n, &code), 0);
+    EXPECT_EQ(std::u16string(wide, static_cast<size_t>(length / 2)), u"\u5927x");
+    EXPECT_EQ(code, -1);
+
+    // A picture list over the cell: choosing the second entry ends the pick.
+    steps.push_back([] {  // the second entry of the opened list
+        for (const auto& w : headless::listWindows())
+            if (w.className == "ComboLBox" && w.visible)
+                headless::clickAt(w.hwnd, MouseButton::Left, 10, w.client.height() / 2);
+    });
+    const char* texts[] = {"one", "two", "three"};
+    const int32_t pictures[] = {0, 1, 2};
+    int32_t chosen = -1;
+    const int32_t r = bxPickInCell(40, 1, 1, 1, 2, 0, pictures, texts, 3, 0, &chosen, &n, &code);
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(code, -1);
+    EXPECT_EQ(panesOf(40), 2);
+    EXPECT_TRUE(frameHasBoxes(40));
+}
+
 TEST_F(KeyIn, FailuresRestoreTheFrames) {
     char buffer[8];
     int32_t length = 0, n = 0, code = 0;
