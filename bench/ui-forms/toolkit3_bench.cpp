@@ -18,6 +18,7 @@
 #include "forms/painting.h"
 #include "forms/pool.h"
 #include "hlwad/stacks.h"
+#include "toolkit_setup.h"
 #include "kvtest/scratchdb.h"
 #include "kvtest/tablecolours.h"
 #include "kvui/headless.h"
@@ -57,19 +58,7 @@ void ThumbnailOf100000Segments(benchmark::State& state) {
 BENCHMARK(ThumbnailOf100000Segments)->Unit(benchmark::kMillisecond);
 
 void ScrollAListByAPageAndRepaint(benchmark::State& state) {
-    kvtest::ScratchDatabases dbs;
-    m_adinit();
-    kvui::headless::reset();
-    myResetTables();
-    myResetMainRefs();
-    bxResetWindowPool();
-    bxResetFonts();
-    const auto db = dbs.open("window");
-    bxSetWindowDatabase(db.id);
-    myRegisterClasses(1, 0, "", kvui::SW_SHOWNORMAL, nullptr);
-    bxInstallToolkitServices();
-    ajwSetPalette(1, "HYOCOL", &kvtest::kTableColours[0][0], 16);
-    bxDefineFont(1, "12ＭＳ ゴシック", 15);
+    kvbench::Toolkit toolkit;
     // A list field of 1,000 rows of 20 pixels and three columns, 400 pixels
     // of it in view, with a text in every cell.
     constexpr int32_t kRows = 1000, kRowHeight = 20, kView = 400;
@@ -101,10 +90,6 @@ void ScrollAListByAPageAndRepaint(benchmark::State& state) {
         bxPoolPut(pool.descriptor.data(), pool.area.data(), field, 14, record[2] * kRowHeight);
         bxRedrawPane(40, 1);
     }
-    bxResetWindowPool();
-    bxResetFonts();
-    bxSetWindowDatabase(0);
-    kvui::headless::reset();
 }
 BENCHMARK(ScrollAListByAPageAndRepaint)->Unit(benchmark::kMillisecond);
 

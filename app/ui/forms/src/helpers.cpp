@@ -17,6 +17,7 @@
 #include "kvsys/path.h"
 #include "db/coordsys.h"
 #include "db/readsettings.h"
+#include "toolkit.h"
 
 namespace {
 
@@ -41,20 +42,7 @@ bool sameLetters(const char* a, const char* b, size_t n) {
     return true;
 }
 
-// Makes a database current for a scope and gives the previous one back.
-class CurrentDatabase {
-public:
-    explicit CurrentDatabase(int32_t id) { m_a2xvcb(id, &previous_); }
-    ~CurrentDatabase() {
-        int32_t ignored = 0;
-        if (previous_ != 0) m_a2xvcb(previous_, &ignored);
-    }
-    CurrentDatabase(const CurrentDatabase&) = delete;
-    CurrentDatabase& operator=(const CurrentDatabase&) = delete;
-
-private:
-    int32_t previous_ = 0;
-};
+using bx::CurrentDatabase;
 
 int32_t gCaptureWindow = 0;
 void* gCaptureBuffer = nullptr;

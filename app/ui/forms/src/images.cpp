@@ -24,6 +24,7 @@
 #include "kvui/controls.h"
 #include "kvui/gdi.h"
 #include "kvui/gdi_window.h"
+#include "toolkit.h"
 #include "window/gditext.h"
 
 namespace {
@@ -201,11 +202,9 @@ KV_EXPORT void BXIMAGELISTADD(ImageListHandle list, Hwnd window, Hwnd combo, con
         int32_t length = 0, status = 0;
         bool ok = found && read && m_adgwbd(kPictureWords, &stream) == 0 && stream;
         if (ok) {
-            int32_t previous = 0, ignored = 0;
-            m_a2xvcb(bxWindowDatabase(), &previous);
+            bx::CurrentDatabase current(bxWindowDatabase());
             ok = read(record, stream, kPictureWords, &length, &status) == 0 && length >= 6 && length <= kPictureWords &&
                  kv::db::headerCode16(stream) == kBitmapElement;
-            if (previous) m_a2xvcb(previous, &ignored);
         }
         azerr = saved;
         const size_t available = ok ? static_cast<size_t>(length - 1) * 8 : 0;

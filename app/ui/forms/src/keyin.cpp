@@ -117,6 +117,20 @@ bool makeInputPane(BxWindowNo n, int32_t q, const Placement& at, int32_t width, 
     return *control != nullptr;
 }
 
+// The start of every key-in: the outs cleared, the definition and the next
+// free pane number, the placement over the cell. 0, or the status to return.
+int32_t startInput(BxWindowNo n, int32_t p, int32_t f, int32_t row, int32_t column, bool plain, int32_t* outN,
+                   int32_t* outCode, int32_t* q, Placement* at) {
+    if (outN) *outN = 0;
+    if (outCode) *outCode = -1;
+    const int32_t w = window(n);
+    if (!w) return kv::fail(10);
+    use(n);
+    *q = paneCount(w) + 1;
+    if (!place(n, p, f, row, column, plain, at)) return kv::fail(5);
+    return 0;
+}
+
 // The rules of bxkeyi and bxkeyiW (and, with number, of bxkeyn).
 Verdict judge(Variant variant, BxWindowNo n, int32_t sub, int32_t* code) {
     const int32_t c = *code;
@@ -172,14 +186,9 @@ int32_t keyin(Variant variant, const char* routine, int32_t mode, BxWindowNo n, 
               int32_t* length, int32_t* outN, int32_t* outCode) {
     Session session(n);
     if (length) *length = 0;
-    if (outN) *outN = 0;
-    if (outCode) *outCode = -1;
-    const int32_t w = window(n);
-    if (!w) return kv::fail(10);
-    use(n);
-    const int32_t q = paneCount(w) + 1;
+    int32_t q = 0;
     Placement at;
-    if (!place(n, p, f, row, column, false, &at)) return kv::fail(5);
+    if (const int32_t s = startInput(n, p, f, row, column, false, outN, outCode, &q, &at)) return s;
     const int32_t width = variant == Variant::Number ? at.cellWidth - at.tx : at.cellWidth - 2 * at.tx;
     const int32_t height =
         variant == Variant::Text ? std::max(at.cellHeight - 2 * at.ty, at.fontHeight) : at.fontHeight;
@@ -356,14 +365,9 @@ KV_EXPORT int32_t bxPickInCell(BxWindowNo n, int32_t p, int32_t f, int32_t row, 
                                int32_t* chosen, int32_t* outN, int32_t* outCode) {
     Session session(n);
     if (chosen) *chosen = 0;
-    if (outN) *outN = 0;
-    if (outCode) *outCode = -1;
-    const int32_t w = window(n);
-    if (!w) return kv::fail(10);
-    use(n);
-    const int32_t q = paneCount(w) + 1;
+    int32_t q = 0;
     Placement at;
-    if (!place(n, p, f, row, column, true, &at)) return kv::fail(5);
+    if (const int32_t s = startInput(n, p, f, row, column, true, outN, outCode, &q, &at)) return s;
     count = std::max(count, 0);
     Hwnd combo = nullptr;
     session.made(q);

@@ -390,21 +390,29 @@ KV_EXPORT int32_t bxcswscr(int32_t draw, BxWindowNo n, int32_t p) {
         if (bxPaneScrollOffset(n, p, &ox, &oy) != 0) bxSetPaneScrollOffset(n, p, 0, 0);
         azerr = saved;
     };
+    // Draws bar pane q and shows the content's extent, the pane's size and its
+    // offset (kept within the extent) along one axis on its bar.
+    auto showBar = [&](int32_t q, bool across) {
+        bxxdsp(n, q);
+        bxFillPaneBackground(n, q);
+        int32_t o[2] = {};
+        bxPaneScrollOffset(n, p, &o[0], &o[1]);
+        const int32_t extent = across ? R : B, size = across ? pw : ph;
+        int32_t& offset = o[across ? 0 : 1];
+        if (int64_t{size} + offset >= extent) {
+            offset = extent - size;
+            bxSetPaneScrollOffset(n, p, o[0], o[1]);
+        }
+        const int32_t record[3] = {extent, size, offset};
+        bxSetScrollBar(n, q, 1, record);
+    };
     constexpr int32_t k = kBxScrollBarThickness;
     if (horizontal) {
         const int32_t q = c + 1;
         const int32_t width = W < x + pw ? W : pw;
         if (addBarPane(n, q, p, x, y + ph - k, width, k, 10, both ? width - k : width, k)) {
             ensureOffset();
-            if (draw) {
-                bxxdsp(n, q);
-                bxFillPaneBackground(n, q);
-                int32_t ox = 0, oy = 0;
-                bxPaneScrollOffset(n, p, &ox, &oy);
-                if (int64_t{pw} + ox >= R) bxSetPaneScrollOffset(n, p, R - pw, oy), ox = R - pw;
-                const int32_t record[3] = {R, pw, ox};
-                bxSetScrollBar(n, q, 1, record);
-            }
+            if (draw) showBar(q, true);
         }
     }
     if (vertical) {
@@ -413,15 +421,7 @@ KV_EXPORT int32_t bxcswscr(int32_t draw, BxWindowNo n, int32_t p) {
         const int32_t at = W < x + pw ? W - k : x + pw - k;
         if (addBarPane(n, q, p, at, y, k, height, 11, k, both ? height - k : height)) {
             ensureOffset();
-            if (draw) {
-                bxxdsp(n, q);
-                bxFillPaneBackground(n, q);
-                int32_t ox = 0, oy = 0;
-                bxPaneScrollOffset(n, p, &ox, &oy);
-                if (int64_t{ph} + oy >= B) bxSetPaneScrollOffset(n, p, ox, B - ph), oy = B - ph;
-                const int32_t record[3] = {B, ph, oy};
-                bxSetScrollBar(n, q, 1, record);
-            }
+            if (draw) showBar(q, false);
         }
     }
     azerr = saved;

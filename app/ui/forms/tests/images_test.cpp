@@ -12,6 +12,7 @@
 #include "kvsys/dynlib.h"
 #include "kvsys/memory.h"
 #include "kvtest/tempdir.h"
+#include "figures_fixture.h"
 #include "toolkit_fixture.h"
 
 namespace kvforms_images_test {
@@ -56,17 +57,9 @@ uint32_t colourAt(const uint8_t* d, int32_t x, int32_t y) {
     return static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[0];
 }
 
-std::map<int32_t, Words>& figures() {
-    static std::map<int32_t, Words> m;
-    return m;
-}
-int32_t readFigure(int32_t record, double* stream, int32_t capacity, int32_t* length, int32_t*) {
-    const auto it = figures().find(record);
-    if (it == figures().end() || static_cast<int32_t>(it->second.size()) > capacity) return 1;
-    std::memcpy(stream, it->second.data(), it->second.size() * sizeof(double));
-    *length = static_cast<int32_t>(it->second.size());
-    return 0;
-}
+using kvforms_test::figures;
+using kvforms_test::readFigure;
+using kvforms_test::addPicture;
 
 TEST(DibWords, ADibAndItsHeaderWord) {
     int32_t words = 0;
@@ -180,13 +173,6 @@ protected:
         FormsServices s{};
         s.readFigure = readFigure;
         bxSetFormsServices(&s);
-    }
-    void addPicture(const char* name, Words e) {
-        BxWindowDbScope scope;
-        int32_t record = 0;
-        ASSERT_EQ(m_a4cd(&record), 0);
-        ASSERT_EQ(bxNamePicture(name, static_cast<int32_t>(std::strlen(name)), record, "OVER"), 0);
-        figures()[record] = std::move(e);
     }
 };
 
