@@ -81,6 +81,10 @@ TEST_F(Scrolling, RecordsOnANativeBar) {
     int32_t n = 0, p = 0, f = 0, code = 0;
     bxScrollEvent(&n, &p, &f, &code);
     EXPECT_EQ(std::vector<int32_t>({n, p, f, code}), std::vector<int32_t>({40, 1, 1, 406}));
+    // The table inspector's event target names the bar of a scroll event.
+    int32_t row = -1, column = -1;
+    EXPECT_EQ(bxEventTarget(40, 306, &n, &p, &f, &row, &column), 0);
+    EXPECT_EQ(std::vector<int32_t>({n, p, f}), std::vector<int32_t>({40, 1, 1}));
 }
 
 TEST_F(Scrolling, APaneWhoseContentDoesNotFitGetsBarsThatGoWithIt) {

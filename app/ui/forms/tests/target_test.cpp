@@ -84,6 +84,30 @@ TEST_F(Target, GridLinesOfAGridFieldAndOfAScrolledListField) {
                                                                std::string(20, '.'));
 }
 
+
+TEST_F(Target, TargetCellsAndCellDecorations) {
+    defineWindow(40, 10, 10, 200, 100);
+    definePane(40, 1, 1, 0, 0, 200, 100);
+    ASSERT_EQ(bxDefineField(40, 1, 1, 10, 10, 100, 40, 2, 4, 0, 0, 25, 20, 1), 0);
+    ASSERT_EQ(bxhdsp(40), 0);
+    drain();
+    const Hwnd canvas = paneWindow(40, 1);
+    ASSERT_EQ(bxSetTarget(1, 40), 0);
+    ASSERT_EQ(bxSetTarget(2, 1), 0);
+    ASSERT_EQ(bxSetTarget(3, 1), 0);
+    // Cell (2, 2) lies at x 35-59, y 30-49: filled inside its grid line.
+    ASSERT_EQ(bxTargetCellText(2, 2, 5, "", 0, 1, 0, 0), 0);
+    EXPECT_EQ(row(canvas, 40, 34, 60, colour(5)), ".." + std::string(23, '1') + "..");
+    EXPECT_NE(pixel(canvas, 40, 30), colour(5));
+    EXPECT_EQ(pixel(canvas, 40, 31), colour(5));
+    EXPECT_EQ(bxTargetCellText(3, 1, 5, "x", 1, 1, 0, 0), 1) << "no such cell";
+    // A wide raised bevel around cell (1, 1): two pixels out, top-left in colour a.
+    bxGridCellBevelRaisedWide(40, 1, 1, 1, 1, 6, 7);
+    EXPECT_EQ(pixel(canvas, 20, 9), colour(6)) << "inner top line, one above the widened cell's top";
+    bxCellTextFillAt(40, 1, 1, 1, 4, 8, "", 0, 2, 2, 1);
+    EXPECT_EQ(pixel(canvas, 100, 15), colour(8));
+}
+
 TEST_F(Target, RaisedBorderWithoutFullDrawsTheOuterTopLeftAndInnerBottomRight) {
     defineWindow(40, 10, 10, 200, 100);
     definePane(40, 1, 1, 0, 0, 200, 100);
