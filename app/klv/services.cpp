@@ -7,6 +7,7 @@
 #include "db/figureread.h"
 #include "db/figurewrite.h"
 #include "db/services.h"
+#include "forms/images.h"
 #include "forms/services.h"
 #include "graphics/agoptions.h"
 #include "graphics/boxes.h"
@@ -45,6 +46,14 @@ int32_t checkStreamCopy(int32_t* record, const double* stream, int32_t length)
 }
 
 int32_t deleteOneTree(int32_t record) { return b4DeleteTree(&record, 1); }
+
+// The figure store asks for the words of a bitmap element as a result.
+int32_t dibWords(int32_t bitDepth, int32_t width, int32_t height)
+{
+    int32_t words = 0;
+    bxDibWords(bitDepth, width, height, &words);
+    return words;
+}
 
 // The engine's options in the forms its callers' tables speak.
 double realOption(int32_t number)
@@ -116,6 +125,7 @@ void bindServices()
     figures.planeCheck = a8PlChk;
     figures.expand = agExpand;
     figures.intOption = agGetIntOption;
+    figures.dibWords = dibWords;
     kv::db::setFigureServices(&figures);
 
     GraphicsServices graphics = graphicsServices();

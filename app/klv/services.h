@@ -7,7 +7,8 @@ namespace klvstart {
 // The screen toolkit's figure entries (reading, storing, replacing a figure
 // and deleting a record tree) go to the figure store and database access,
 // as do the figure store's record-tree delete, copy-session owner and
-// outline areas, and the graphics' point strides and per-vertex values
+// outline areas and the words of a bitmap element (the screen toolkit),
+// and the graphics' point strides and per-vertex values
 // (planar loops); all other entries are left as they are.
 void bindServices();
 

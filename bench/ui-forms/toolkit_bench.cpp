@@ -14,6 +14,7 @@
 #include "forms/painting.h"
 #include "forms/pool.h"
 #include "hlwad/stacks.h"
+#include "toolkit_setup.h"
 #include "kvtest/scratchdb.h"
 #include "kvtest/tablecolours.h"
 #include "kvui/headless.h"
@@ -23,30 +24,8 @@
 
 namespace {
 
-// A headless window system, a scratch window database and the toolkit.
-struct Toolkit {
-    kvtest::ScratchDatabases dbs;
-    Toolkit() {
-        m_adinit();
-        kvui::headless::reset();
-        myResetTables();
-        myResetMainRefs();
-        bxResetWindowPool();
-        bxResetFonts();
-        const auto db = dbs.open("window");
-        bxSetWindowDatabase(db.id);
-        myRegisterClasses(1, 0, "", kvui::SW_SHOWNORMAL, nullptr);
-        bxInstallToolkitServices();
-        ajwSetPalette(1, "HYOCOL", &kvtest::kTableColours[0][0], 16);
-        bxDefineFont(1, "12ＭＳ ゴシック", 15);
-    }
-    ~Toolkit() {
-        bxResetWindowPool();
-        bxResetFonts();
-        bxSetWindowDatabase(0);
-        kvui::headless::reset();
-    }
-};
+using kvbench::Toolkit;
+
 
 void RepaintGridOfCellTexts(benchmark::State& state) {
     Toolkit toolkit;

@@ -123,6 +123,8 @@ TEST_F(KlvServices, FigureEntriesAreBoundAndTheOthersKept)
     EXPECT_EQ(kv::db::figureServices().outlineArea2d, &a6lgs2);
     EXPECT_EQ(kv::db::figureServices().outlineArea3d, &a6lgs3);
     EXPECT_EQ(kv::db::figureServices().planeCheck, &a8PlChk);
+    ASSERT_NE(kv::db::figureServices().dibWords, nullptr);
+    EXPECT_EQ(kv::db::figureServices().dibWords(24, 10, 10), 46);
     EXPECT_EQ(graphicsServices().a8StrideOf, &a8StrideOf);
     EXPECT_EQ(graphicsServices().a8ampvv, &a8ampvv);
     EXPECT_EQ(graphicsServices().a8gtl, &a8gtl);

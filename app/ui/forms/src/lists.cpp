@@ -1,6 +1,7 @@
 // List fields and cell placement, the control helpers, cell outlines and the
 // target of an event.
 #include "forms/lists.h"
+#include "forms/scrolling.h"
 
 #include <cstring>
 
@@ -227,8 +228,8 @@ KV_EXPORT int32_t bxEventTarget(BxWindowNo n, int32_t code, int32_t* subWindow, 
         myEventControl(&control);
         bxFindControl(control, &s, &p, &f);
     } else if (code == 306) {
-        const FormsServices& sv = bxFormsServices();
-        result = sv.scrollEvent ? sv.scrollEvent(n, &s, &p, &f, &r, &c) : kv::fail(3);
+        int32_t scrollCode = 0;
+        bxScrollEvent(&s, &p, &f, &scrollCode);
     } else {
         result = kv::fail(3);
     }

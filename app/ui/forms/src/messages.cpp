@@ -1,6 +1,7 @@
 // The message catalogue: opening and closing its database, looking texts
 // up by number, and the error reporter that shows them.
 #include "forms/messages.h"
+#include "toolkit.h"
 
 #include <unistd.h>
 
@@ -35,22 +36,7 @@ void copyName(char (&to)[261], const char* from) {
     if (from) std::memcpy(to, from, strnlen(from, 260));
 }
 
-// Makes the catalogue current for a scope.
-class CatalogScope {
-public:
-    explicit CatalogScope(int32_t database) {
-        m_a2xvcb(database, &previous_);
-    }
-    ~CatalogScope() {
-        int32_t ignored = 0;
-        if (previous_ != 0) m_a2xvcb(previous_, &ignored);
-    }
-    CatalogScope(const CatalogScope&) = delete;
-    CatalogScope& operator=(const CatalogScope&) = delete;
-
-private:
-    int32_t previous_ = 0;
-};
+using CatalogScope = bx::CurrentDatabase;  // the catalogue current for a scope
 
 void removeWork() { ::unlink(kvsys::nativePath(gCatalog.workName).c_str()); }
 

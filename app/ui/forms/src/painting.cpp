@@ -1,5 +1,6 @@
 // Pane painting, the drawing-list interpreter and pictures into panes.
 #include "forms/painting.h"
+#include "forms/scrolling.h"
 
 #include <cstring>
 #include <string>
@@ -219,7 +220,7 @@ KV_EXPORT void bxxdsp(BxWindowNo n, int32_t p) {
         }
     }
     if (paneRec && high16(flags) == 1)
-        if (const auto layout = bxFormsServices().layoutScrollBars) layout(n, p);
+        bxRelayoutScrollBars(n, p);
 }
 
 KV_EXPORT int32_t bxPaneText(BxWindowNo n, int32_t p, int32_t x, int32_t y, int32_t font, const char* text,

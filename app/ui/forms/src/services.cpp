@@ -24,8 +24,17 @@ std::vector<std::string> bxMissingFormsServices() {
     if (!s.pointWait) out.emplace_back("pointWait");
     if (!s.openFileDialog) out.emplace_back("openFileDialog");
     if (!s.inputTextBox) out.emplace_back("inputTextBox");
-    if (!s.scrollEvent) out.emplace_back("scrollEvent");
-    if (!s.layoutScrollBars) out.emplace_back("layoutScrollBars");
     if (!s.checkGuidanceItem) out.emplace_back("checkGuidanceItem");
+    if (!s.configValue) out.emplace_back("configValue");
+    if (!s.setConfigValue) out.emplace_back("setConfigValue");
+    if (!s.slotCount) out.emplace_back("slotCount");
+    if (!s.slotFile) out.emplace_back("slotFile");
+    if (!s.undoJournal) out.emplace_back("undoJournal");
+    if (!s.readWinClick) out.emplace_back("readWinClick");
+    if (!s.getKeyinFlag) out.emplace_back("getKeyinFlag");
+    if (!s.setKeyinFlag) out.emplace_back("setKeyinFlag");
+    if (!s.lightTaskGet) out.emplace_back("lightTaskGet");
+    if (!s.lightTaskPut) out.emplace_back("lightTaskPut");
+    if (!s.readImage24) out.emplace_back("readImage24");
     return out;
 }

@@ -15,6 +15,7 @@
 
 #include "forms/pool.h"
 #include "hlwa4/area.h"
+#include "hlwa4/database.h"
 #include "hlwaz/status.h"
 
 namespace bx {
@@ -139,6 +140,21 @@ inline void changed(int32_t n) {
 }
 // n becomes the most recently used definition, so that making room spares it.
 inline void use(int32_t n) { bxPoolTouch(n); }
+
+// Makes a database current for a scope and gives the previous one back.
+class CurrentDatabase {
+public:
+    explicit CurrentDatabase(int32_t database) { m_a2xvcb(database, &previous_); }
+    ~CurrentDatabase() {
+        int32_t ignored = 0;
+        if (previous_ != 0) m_a2xvcb(previous_, &ignored);
+    }
+    CurrentDatabase(const CurrentDatabase&) = delete;
+    CurrentDatabase& operator=(const CurrentDatabase&) = delete;
+
+private:
+    int32_t previous_ = 0;
+};
 
 // Words a text of n bytes takes in a drawing-list entry (one for an empty text).
 inline int32_t textWords(int32_t bytes) { return bytes <= 0 ? 1 : (bytes + 3) / 4; }

@@ -290,8 +290,10 @@ TEST_F(Pictures, MissingServicesAreListed) {
     EXPECT_EQ(bxMissingFormsServices(),
               (std::vector<std::string>{"readFigure", "checkStream", "replaceStream", "readImage", "dbInit", "dbTerm",
                                         "deleteRecordTree", "viewCopying", "setWindowStyleFull", "pointWait",
-                                        "openFileDialog", "inputTextBox", "scrollEvent", "layoutScrollBars",
-                                        "checkGuidanceItem"}));
+                                        "openFileDialog", "inputTextBox", "checkGuidanceItem", "configValue",
+                                        "setConfigValue", "slotCount", "slotFile", "undoJournal", "readWinClick",
+                                        "getKeyinFlag", "setKeyinFlag", "lightTaskGet", "lightTaskPut",
+                                        "readImage24"}));
 }
 
 }  // namespace

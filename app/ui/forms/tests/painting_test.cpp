@@ -6,23 +6,16 @@
 #include "forms/pictures.h"
 #include "hlwa4/recordlayer.h"
 #include "kvtest/reference.h"
+#include "figures_fixture.h"
 #include "toolkit_fixture.h"
 
 namespace kvforms_test {
 namespace {
 
 // Picture streams by record, as the figure store would read them.
-std::map<int32_t, std::vector<double>>& figures() {
-    static std::map<int32_t, std::vector<double>> m;
-    return m;
-}
-int32_t readFigure(int32_t record, double* stream, int32_t capacity, int32_t* length, int32_t*) {
-    const auto it = figures().find(record);
-    if (it == figures().end() || static_cast<int32_t>(it->second.size()) > capacity) return 1;
-    std::memcpy(stream, it->second.data(), it->second.size() * sizeof(double));
-    *length = static_cast<int32_t>(it->second.size());
-    return 0;
-}
+using kvforms_test::figures;
+using kvforms_test::readFigure;
+using kvforms_test::addPicture;
 
 // A picture element: a 24-bit DIB of width x height in one colour (0xRRGGBB).
 std::vector<double> pictureElement(int32_t width, int32_t height, uint32_t rgb) {
@@ -52,13 +45,6 @@ protected:
         bxSetFormsServices(&s);
         ASSERT_EQ(bxDefineFont(1, "12ＭＳ ゴシック", 15), 0);
         addPicture("CHON", pictureElement(6, 5, 0xFF0000));
-    }
-    void addPicture(const char* name, std::vector<double> element) {
-        BxWindowDbScope scope;
-        int32_t record = 0;
-        ASSERT_EQ(m_a4cd(&record), 0);
-        ASSERT_EQ(bxNamePicture(name, static_cast<int32_t>(std::strlen(name)), record, "OVER"), 0);
-        figures()[record] = std::move(element);
     }
     static std::string reference(const char* name) {
         std::string path = KV_TEST_DATA;

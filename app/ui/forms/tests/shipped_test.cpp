@@ -4,7 +4,9 @@
 #ifdef KV_WINDOWS_SHIPPED
 #include <filesystem>
 
+#include "forms/numpad.h"
 #include "forms/pictures.h"
+#include "forms/target.h"
 #include "forms/plainfigures.h"
 #include "hlwa4/fileio.h"
 #include "hlwa4/recordlayer.h"
@@ -98,6 +100,52 @@ TEST_F(Shipped, TheMainWindowWithItsStatusLineAndTheGuidanceAndKeyInWindows) {
     EXPECT_EQ(pixel(paneWindow(152, 1), x + 13 + 5, y + 4 + 5), 0xFFFFFFu);
     bxFieldRect(152, 1, 7, &x, &y, &w, &h);
     EXPECT_EQ(pixel(paneWindow(152, 1), x + 13 + 5, y + 4 + 5), 0xFF4000u);
+}
+
+
+TEST_F(Shipped, TheProgressWindowThePadAndTheCalendar) {
+    for (int32_t n : {1, 60, 199}) ASSERT_EQ(bxLoadWindowDef(n), 0) << n;
+    // The progress window: the bar on field 1 of pane 2, the cancel cell field 1 of pane 3.
+    Hwnd bar = nullptr;
+    ASSERT_EQ(bxOpenWindow(1), 0);
+    ASSERT_EQ(bxhdsp(1), 0);
+    bxControlHandle(1, 2, 1, &bar);
+    ASSERT_NE(bar, nullptr);
+    ajwProgressSetPos(bar, 40);
+    int32_t rows = 0, columns = 0;
+    bxFieldGrid(1, 3, 1, &rows, &columns);
+    EXPECT_EQ(rows * columns, 1);
+    // The pad: 130 x 122, its keys framed when it opens, "0" in its display.
+    ASSERT_EQ(bxNumPadOpen(1, 500, 300, "12", 2), 0);
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    bxWindowRect(60, &x, &y, &w, &h);
+    EXPECT_EQ(std::vector<int32_t>({w, h}), std::vector<int32_t>({kBxNumPadWidth, kBxNumPadHeight}));
+    for (const auto& [f, cells] : std::vector<std::pair<int32_t, int32_t>>{{1, 1}, {2, 12}, {3, 2}, {4, 1}, {5, 1},
+                                                                           {6, 1}, {7, 1}, {8, 4}, {9, 1}, {10, 1},
+                                                                           {11, 1}}) {
+        bxFieldGrid(60, 1, f, &rows, &columns);
+        EXPECT_EQ(rows * columns, cells) << f;
+    }
+    // The calendar: a month calendar on field 1 of pane 1.
+    ASSERT_EQ(bxCalendarOpen(), 0);
+    ASSERT_EQ(bxhdsp(199), 0);
+    CalendarDate date{2026, 12, 17};
+    EXPECT_EQ(bxCalendarSet(&date), 0);
+    CalendarDate back{};
+    EXPECT_EQ(bxCalendarGet(&back), 0);
+    EXPECT_EQ(std::vector<int32_t>({back.year, back.month, back.day}), std::vector<int32_t>({2026, 12, 17}));
+    drain();
+    struct Shot {
+        int32_t n;
+        const char* picture;
+    };
+    constexpr Shot kShots[] = {{1, "shipped-1.png"}, {60, "shipped-60.png"}, {199, "shipped-199.png"}};
+    for (const Shot& s : kShots) {
+        const kvui::Surface picture = kvui::headless::composeWindow(frame(s.n));
+        EXPECT_TRUE(kvtest::matchesReference(picture, reference(s.picture), 24, 40)) << s.n;
+    }
+    bxNumPadClose();
+    bxCalendarClose();
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // klvwindowscheck: the toolkit's shipped windows on a display, until the
 // shell opens them itself at start.
 //
-//     klvwindowscheck <program folder> <screen.png> [settle milliseconds]
+//     klvwindowscheck <program folder> <screen.png> [settle milliseconds] [--pad]
 //
 // Opens the window database (CONFIG.KLV) and the message catalogue
 // (MESSAGE.KLV) of the program folder, shows the main window (151) with its
@@ -10,6 +10,10 @@
 // time, prints where the windows lie ("window N X Y W H", screen coordinates
 // of their contents) and ends. The colour table "HYOCOL" is the test one
 // until the colour tables are built; the pictures are read as plain records.
+// With --pad it also shows a table dialog (sub-window 45) whose number cell
+// is keyed in through the numeric pad: once the pad is up it prints where its
+// pane lies ("pad X Y") and "ready", waits for the clicks, writes the result into the cell,
+// and prints "result TEXT" and "cell X Y W H" (screen) before the grab.
 // Status: 0; 2 usage; 3 a file does not open; 4 a window does not open; 5 no
 // display; 6 the screen cannot be grabbed.
 #include <unistd.h>
@@ -19,7 +23,12 @@
 #include <filesystem>
 #include <string>
 
+#include "forms/cells.h"
+#include "forms/defining.h"
+#include "forms/events.h"
 #include "forms/guidance.h"
+#include "forms/keyin.h"
+#include "forms/services.h"
 #include "forms/install.h"
 #include "forms/messages.h"
 #include "forms/opening.h"
@@ -49,6 +58,49 @@ void report(int32_t n) {
     std::printf("window %d %d %d %d %d\n", n, at.x, at.y, client.width(), client.height());
 }
 
+constexpr int32_t kTable = 45;
+
+// The pad's wait: tells where the pad is before the first wait.
+void padWait(int32_t* n, int32_t* code, double*) {
+    static bool told = false;
+    if (!told) {
+        kvui::Hwnd pane = nullptr;
+        bxPaneHandle(60, 1, &pane);
+        kvui::Point at{0, 0};
+        kvui::clientToScreen(pane, &at);
+        std::printf("pad %d %d\n", at.x, at.y);
+        std::printf("ready\n");
+        std::fflush(stdout);
+        told = true;
+    }
+    bxWaitEventCore(0, n, code);
+}
+
+// A table dialog with a number cell "7", keyed in through the pad.
+int keyInThroughThePad() {
+    if (bxDefineWindow(kTable, 200, 200, 240, 60) != 0 || bxSetWindowStyle(kTable, 3, 0, 1, 0, 0) != 0 ||
+        bxDefinePane(kTable, 1, 1, 0, 0, 240, 60) != 0 ||
+        bxDefineField(kTable, 1, 1, 10, 10, 200, 24, 1, 2, 0, 0, 100, 24, 1) != 0 ||
+        bxSetFieldTextOffset(kTable, 1, 1, 6, 4) != 0 || bxhdsp(kTable) != 0)
+        return 4;
+    bxCellText(kTable, 1, 1, 1, 1, 0, "7", 1, 1);
+    FormsServices services = bxFormsServices();
+    services.readWinClick = padWait;
+    bxSetFormsServices(&services);
+    char text[24] = {};
+    int32_t length = 0, n = 0, code = 0;
+    if (bxKeyNumberInCell(1, kTable, 1, 1, 1, 1, "7", 1, text, 23, &length, &n, &code) != 0) return 4;
+    bxCellText(kTable, 1, 1, 1, 1, 0, text, length, 1);
+    std::printf("result %.*s\n", length, text);
+    kvui::Hwnd canvas = nullptr;
+    int32_t l = 0, t = 0, r = 0, b = 0;
+    bxCellRectChecked(kTable, 1, 1, 1, 1, &canvas, &l, &t, &r, &b, nullptr);
+    kvui::Point at{l, t};
+    kvui::clientToScreen(canvas, &at);
+    std::printf("cell %d %d %d %d\n", at.x, at.y, r - l, b - t);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,6 +111,7 @@ int main(int argc, char** argv) {
     const fs::path folder = argv[1];
     const std::string shot = argv[2];
     const int settle = argc > 3 ? std::atoi(argv[3]) : 1200;
+    const bool pad = argc > 4 && std::string(argv[4]) == "--pad";
     if (!kvui::desktop::start(argc, argv)) {
         std::fprintf(stderr, "klvwindowscheck: no display\n");
         return 5;
@@ -97,6 +150,7 @@ int main(int argc, char** argv) {
         ajwStatusText(0, 0, "Kelvane", -1);
         azmGuideWindowShow();
         azmGuideSetShow(316);
+        if (pad) status = keyInThroughThePad();
         kvui::Hwnd main = nullptr;
         bxWindowHandle(151, &main);
         constexpr uintptr_t kShotTimer = 0x4B59;
@@ -117,6 +171,7 @@ int main(int argc, char** argv) {
         for (int32_t n : {151, 152, 31}) report(n);
         std::fflush(stdout);
     }
+    bxCloseWindow(kTable);
     bxCloseWindow(31);
     bxCloseWindow(152);
     bxCloseWindow(151);

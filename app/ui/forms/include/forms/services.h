@@ -1,7 +1,8 @@
 // What the screen toolkit takes from subsystems that are not built yet (the
 // figure store, the drawing-database layer, the image output, the shell's
-// dialogs, the view commands, the point-input driver, the menus and the
-// scroll bars of the toolkit's third part). Each is a function pointer
+// dialogs, configuration, drawing slots and undo journal, the view commands
+// and view-window core, the point-input driver, the menus, the construction
+// schedule and the materials). Each is a function pointer
 // installed by its owner at start-up; while one is missing the toolkit does
 // what the entry says and claims nothing more.
 #pragma once
@@ -42,14 +43,47 @@ struct FormsServices {
     // b1InputTextBox: one line at a screen point; missing: length 0 (nothing entered).
     void (*inputTextBox)(int32_t x, int32_t y, const char* prompt, const char* defaultText, const char* title,
                          int32_t option, char* text, int32_t maximum, int32_t* length);
-    // bxScrollEvent: the cell a scroll event addresses; missing: 3 (not handled).
-    int32_t (*scrollEvent)(int32_t n, int32_t* subWindow, int32_t* pane, int32_t* field, int32_t* row,
-                           int32_t* column);
-    // bxcswscr: lays out the scroll bars of a scrolled pane; missing: nothing.
-    void (*layoutScrollBars)(int32_t n, int32_t p);
     // The check mark of the menu item "ガイダンスメッセージ" of the menu "表示"
     // (bnFindCommand, bnFindItemsByName, bnCheckItem); missing: nothing.
     void (*checkGuidanceItem)(int32_t state);
+
+    // ---- the shell (configuration, drawing slots, undo journal) ----
+    // The value of a configuration key (NUL-terminated name) into value (at
+    // most capacity - 1 bytes, terminated); 0 found; missing: 1 (the
+    // key's default applies).
+    int32_t (*configValue)(const char* key, char* value, int32_t capacity, int32_t* length);
+    // b1SetConfigValue; missing: 3 (nothing stored).
+    int32_t (*setConfigValue)(const char* key, int32_t keyLength, const char* value, int32_t valueLength);
+    // The slot count; missing: 0 (no slots).
+    int32_t (*slotCount)(void);
+    // Drawing slot n: 1 in use with its file name (not terminated, at most
+    // capacity bytes; *length its full length) and open file number; missing:
+    // 0 (not in use).
+    int32_t (*slotFile)(int32_t slot, char* name, int32_t capacity, int32_t* length, int32_t* file);
+    // The undo journal: database id, recording switch (positive while
+    // recording) and the current step's record (0 none); missing: all 0.
+    void (*undoJournal)(int32_t* database, int32_t* recording, int32_t* step);
+
+    // ---- the view-window core ----
+    // awReadWinClick: the next event with its sub-window (negative view-window
+    // numbers for the drawing pane of a view window); missing: bxWaitEventCore.
+    void (*readWinClick)(int32_t* n, int32_t* code, double* point);
+    // awGetKeyinFlag / awSetKeyinFlag; missing: 0 and nothing.
+    int32_t (*getKeyinFlag)(void);
+    void (*setKeyinFlag)(int32_t value);
+
+    // ---- the construction schedule ----
+    // ckLightTaskGet / ckLightTaskPut: the position (3 doubles) and aim point
+    // (3 doubles) in a light task's parameter block; missing: 1, nothing read
+    // or written.
+    int32_t (*lightTaskGet)(int32_t record, double* position, double* aim);
+    int32_t (*lightTaskPut)(int32_t record, const double* position, const double* aim);
+
+    // ---- materials ----
+    // bcReadImage: re-samples the bitmap element at the head of a stream in
+    // place to 24 bits at width x height (room in words, *length the new
+    // length); missing: 1, nothing changed.
+    int32_t (*readImage24)(double* stream, int32_t room, int32_t* length, int32_t width, int32_t height);
 };
 
 // Installs the services (copied); nullptr removes them all.

@@ -1,0 +1,1 @@
+kv_fuzz(forms_pictures LINK kvforms)
