@@ -17,6 +17,7 @@
 #include "graphics/coordsys.h"
 #include "graphics/generators.h"
 #include "graphics/outlines.h"
+#include "graphics/paths.h"
 #include "graphics/services.h"
 #include "menus/menuwin.h"
 #include "menus/scripts.h"
@@ -106,6 +107,11 @@ int32_t flatten2dCountingPoints(const double* s, int32_t n, double* out, int32_t
     *count = doubles / 2;
     return 0;
 }
+int32_t pathEnds2d(const double* s, int32_t n, double* start, double* startDirection, double* end,
+                   double* endDirection)
+{
+    return agrdGetSETwin(s, n, start, startDirection, end, endDirection, nullptr);
+}
 int32_t polygonToPoints(const double* s, int32_t n, double* out, int32_t capacity, int32_t* written)
 {
     int32_t width = 0;
@@ -183,6 +189,7 @@ void bindServices()
     solid.agOutlineToPointElement2d = agOutlineToPointElement2d;
     solid.agstol2d = agstol2d;
     solid.agstol0 = flattenCountingPoints;
+    solid.agrdGetSETwin = pathEnds2d;
     a8SetSolidServices(&solid);
 
     GlServices gl = ajwGlServices();
