@@ -67,6 +67,21 @@ struct Writer {
         o += n;
         return 0;
     }
+    // A bare point list that flat writes one word after o (flat(at, room,
+    // &got)), with the header of codeFor() put in front when it wrote anything.
+    template <typename F, typename C>
+    int32_t headed(F flat, C codeFor)
+    {
+        if (room() < 1) return 1;
+        int32_t got = 0;
+        const int32_t r = static_cast<int32_t>(std::clamp<int64_t>(room() - 1, 0, INT32_MAX));
+        if (const int32_t st = flat(out + o + 1, r, &got)) return st;
+        if (got > 0) {
+            out[o] = header(codeFor(), got);
+            o += int64_t{got} + 1;
+        }
+        return 0;
+    }
 };
 
 int32_t clampRoom(int64_t room) { return static_cast<int32_t>(std::clamp<int64_t>(room, 0, INT32_MAX)); }
@@ -113,16 +128,9 @@ int32_t polygonToPoints(const double* s, int64_t words, int32_t* width, double* 
     };
     // agstol0 on the element; header code chosen from the width and points.
     auto flatten = [&](const double* e, int64_t n, auto headerOf) -> int32_t {
-        if (w.room() < 1) return 1;
-        int32_t got = 0;
-        if (const int32_t st = agstol0(e, static_cast<int32_t>(n), width, w.out + w.o + 1, clampRoom(w.room() - 1),
-                                       &got))
-            return st;
-        if (got > 0) {
-            w.out[w.o] = header(headerOf(*width), got);
-            w.o += int64_t{got} + 1;
-        }
-        return 0;
+        return w.headed(
+            [&](double* at, int32_t r, int32_t* got) { return agstol0(e, static_cast<int32_t>(n), width, at, r, got); },
+            [&] { return headerOf(*width); });
     };
     int64_t pos = 0;
     while (pos < words) {
@@ -403,15 +411,8 @@ int32_t elements2d(const double* s, int64_t words, double* out, int64_t cap, int
     Writer w{out, cap};
     // The element flattened into a new element of code; none when no point results.
     auto flatten = [&](const double* e, int64_t n, int32_t code) -> int32_t {
-        if (w.room() < 1) return 1;
-        int32_t got = 0;
-        if (const int32_t st = agstol2d(e, static_cast<int32_t>(n), w.out + w.o + 1, clampRoom(w.room() - 1), &got))
-            return st;
-        if (got > 0) {
-            w.out[w.o] = header(code, got);
-            w.o += int64_t{got} + 1;
-        }
-        return 0;
+        return w.headed([&](double* at, int32_t r, int32_t* got) { return agstol2d(e, static_cast<int32_t>(n), at, r, got); },
+                        [code] { return code; });
     };
     int64_t pos = 0;
     while (pos < words) {
