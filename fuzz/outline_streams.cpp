@@ -1,9 +1,10 @@
 // Fuzz entry point: outline streams and shapes of stored figures flattened,
-// turned into point elements and into sweep paths with their ends. The
-// first byte chooses the routine and the options it runs under
-// (curve-keeping level, vectors and texture coordinates kept); the rest is
-// the words. The generators the path interpreter hands solids and texts to
-// are fakes writing one segment. Output buffers are exactly their capacity, so a
+// turned into point elements and into sweep paths with their ends, guide
+// paths with their motion records, pitch members. The first byte chooses
+// the routine (low four bits) and the options it runs under (bits 4-5 the
+// curve-keeping level, bit 6 vectors, bit 7 texture coordinates kept); the
+// rest is the words. The generators the path interpreter hands solids and texts to
+// are fakes writing one segment; the path length of pitch members is 10000. Output buffers are exactly their capacity, so a
 // write past one is caught by the sanitizers.
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,8 @@
 #include "graphics/guidepaths.h"
 #include "graphics/outlines.h"
 #include "graphics/paths.h"
+#include "graphics/repeat.h"
+#include "graphics/services.h"
 #include "hlwad/stacks.h"
 
 namespace {
@@ -44,6 +47,12 @@ bool setup()
     g.agrdmoj = fakeSegment;
     g.agrdmojTwin = fakeStart;
     agSetGenerators(&g);
+    GraphicsServices services{};
+    services.a8clen = [](const double*, int32_t, double* length) {
+        *length = 10000;
+        return 0;
+    };
+    setGraphicsServices(&services);
     return true;
 }
 
@@ -58,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::memcpy(in.data(), data + 1, in.size() * 8);
     const int32_t words = static_cast<int32_t>(in.size());
     agResetEngine();
-    agOptions.ints[8] = (which >> 3) & 7;  // curve-keeping level
+    agOptions.ints[8] = (which >> 4) & 3;  // curve-keeping level
     agOptions.ints[6] = (which >> 6) & 1;  // vectors
     agOptions.ints[26] = which >> 7;       // texture coordinates
     std::vector<double> out(4096);
@@ -66,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int32_t written = 0, width = 0;
     double a[3], b[3], c[3], d[3];
     int32_t closed = 0;
-    switch (which % 10) {
+    switch ((which & 15) % 11) {
     case 0: agstol0(in.data(), words, &width, out.data(), capacity, &written); break;
     case 1: agstol2d(in.data(), words, out.data(), capacity, &written); break;
     case 2: agOutlineToPointElement(in.data(), words, out.data(), capacity, &written); break;
@@ -97,11 +106,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         double frame[15], attribute[3];
         const double* path = in.data() + 23;
         const int32_t pathWords = words - 23;
-        agkotm(path, pathWords, motion, (which >> 4) / 15.0, frame, attribute);
+        agkotm(path, pathWords, motion, ((which >> 4) & 3) / 3.0, frame, attribute);
         const double fractions[3] = {-0.5, 0.3, 2};
         double points[9];
         agkotp(path, pathWords, fractions, 3, points);
         agkott(path, pathWords, points, 3, frame);
+        break;
+    }
+    case 10:
+        // A pitch member: its count must lie inside the words.
+        if (words > 0 && kv::db::headerCount(in.data()) >= 0 && kv::db::headerCount(in.data()) < words)
+            agpmvj(0, in.data(), out.data(), capacity, &written);
         break;
     }
     return 0;

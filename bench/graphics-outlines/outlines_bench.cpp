@@ -1,17 +1,22 @@
 // agstol0 over 100,000 mixed outlines (quarter arcs, cubic Bezier curves,
 // ten-point polylines), beside cairo flattening the same outlines with
 // cairo_copy_path_flat at the same tolerance; agrdPath per element on
-// composites, polygons and faces. Rates are outlines (elements) a second.
+// composites, polygons and faces; agpmvj per pitch member (ten copies of a
+// point along a segment). Rates are outlines (elements) a second.
 #include <benchmark/benchmark.h>
 
 #include <cairo.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
+#include "db/stream.h"
 #include "graphics/agoptions.h"
 #include "graphics/outlines.h"
 #include "graphics/paths.h"
+#include "graphics/repeat.h"
+#include "graphics/services.h"
 #include "hlwad/stacks.h"
 #include "kvtest/streambuilder.h"
 
@@ -152,5 +157,34 @@ void BM_agrdPath(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 3);
 }
 BENCHMARK(BM_agrdPath);
+
+void BM_agpmvj(benchmark::State& state)
+{
+    setTolerance();
+    GraphicsServices services = graphicsServices();
+    services.a8clen = [](const double*, int32_t, double* length) {
+        *length = 10000;
+        return 0;
+    };
+    setGraphicsServices(&services);
+    int32_t switches = 0;
+    const int8_t bytes[4] = {1, 1, 0, 0};
+    std::memcpy(&switches, bytes, 4);
+    const Words body = SB().poly(2, {0, 0, 0}).seg({0, 0, 0}, {10000, 0, 0}).build();
+    Words record(2, 0.0);
+    record[1] = kv::db::intPair(2, switches);
+    record.insert(record.end(), body.begin(), body.end());
+    record.insert(record.end(), {1000.0, 0.0, 0.0});
+    record[0] = kv::db::makeHeader(132, static_cast<int32_t>(record.size() - 1));
+    std::vector<double> out(100);
+    for (auto _ : state) {
+        int32_t written = 0;
+        agpmvj(0, record.data(), out.data(), static_cast<int32_t>(out.size()), &written);
+        benchmark::DoNotOptimize(written);
+    }
+    state.SetItemsProcessed(state.iterations());
+    setGraphicsServices(nullptr);
+}
+BENCHMARK(BM_agpmvj);
 
 }  // namespace
