@@ -324,6 +324,18 @@ TEST_F(Flatten, TwoDimensionalCurvesAndCompositesJoin)
     EXPECT_EQ(flat2(SB().poly(10025, {1, 2}).build()), 5);
 }
 
+TEST_F(Flatten, TwoDimensionalTexturedListsFixTheirOwnWidth)
+{
+    const Words s = SB().poly(10014, {0, 0, 0, 0, 1, 0, 1, 0, 1, 1, 1, 1}).seg(0, 0, 5, 5).build();
+    ASSERT_EQ(flat2(s), 0);
+    EXPECT_EQ(pts_.size(), 2u * 4 + 2);  // closed list joined to the segment's start
+    agSetIntOption(26, 1);
+    EXPECT_EQ(flat2(s), 3);
+    const Words alone = SB().poly(10014, {0, 0, 0, 0, 1, 0, 1, 0, 1, 1, 1, 1}).build();
+    ASSERT_EQ(flat2(alone), 0);
+    EXPECT_EQ(pts_.size(), 16u);
+}
+
 TEST(PolyLengths, LengthsAndTheirSum)
 {
     const double pts[] = {0, 0, 0, 3, 4, 0, 3, 4, 12};

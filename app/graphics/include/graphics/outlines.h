@@ -25,7 +25,8 @@ KV_EXPORT int32_t agProfileOutline(const double* element, double* out, int32_t r
 KV_EXPORT int32_t agstol0(const double* stream, int32_t words, int32_t* width, double* out, int32_t capacity,
                           int32_t* written);
 // The same for 2D streams (codes + 10000): 2 doubles a point (4 for a
-// textured list under integer option 26).
+// textured list under integer option 26, which then mixes with no other
+// kind: 3).
 KV_EXPORT int32_t agstol2d(const double* stream, int32_t words, double* out, int32_t capacity, int32_t* written);
 
 // Segment lengths of a polyline (3 doubles a point): count = n - 1,

@@ -566,6 +566,7 @@ int32_t Flattener::walk2(Call& c)
         }
         switch (code - 10000) {
         case 2: case 5: case 6: case 8: {
+            if (const int32_t st = needWidth(c, 2)) return st;
             const int64_t n = count / 2;
             if (joins(c, d, 2)) c.cur -= 2;
             if (c.room() < 2 * n) return 1;
@@ -576,6 +577,7 @@ int32_t Flattener::walk2(Call& c)
             break;
         }
         case 4:
+            if (const int32_t st = needWidth(c, 2)) return st;
             if (count < 4) return 5;
             if (c.room() < 4) return 1;
             if (m_a6bmdp(2, d, kFar, c.out + c.cur) != 0 || m_a6bmdp(2, d, -kFar, c.out + c.cur + 2) != 0) return 9;
@@ -583,6 +585,7 @@ int32_t Flattener::walk2(Call& c)
             break;
         case 10: case 11: case 12: case 13: {
             const int32_t kind = code - 10000;
+            if (const int32_t st = needWidth(c, 2)) return st;
             if (count < layoutWords2(kind)) return 5;
             if (joins(c, d, 2)) c.cur -= 2;
             factorSeen(d[count - 1]);
@@ -595,7 +598,9 @@ int32_t Flattener::walk2(Call& c)
             break;
         }
         case 14: {
+            // Records with texture coordinates fix a width of their own.
             const int32_t w = opt(26) != 0 ? 4 : 2;
+            if (const int32_t st = needWidth(c, w)) return st;
             const int64_t n = count / 4;
             if (n == 0) break;
             if (c.room() < w * n) return 1;
@@ -607,6 +612,7 @@ int32_t Flattener::walk2(Call& c)
             break;
         }
         case 16: case 17: {
+            if (const int32_t st = needWidth(c, 2)) return st;
             if (count < 10) return 5;
             if (joins(c, d + 2, 2)) c.cur -= 2;
             factorSeen(d[0]);
@@ -614,6 +620,7 @@ int32_t Flattener::walk2(Call& c)
             break;
         }
         case 18: case 19:
+            if (const int32_t st = needWidth(c, 2)) return st;
             if (count < 4) return 5;
             if (joins(c, d + 2, 2)) c.cur -= 2;
             if (const int32_t st = spline(c, e)) return st;
@@ -623,16 +630,18 @@ int32_t Flattener::walk2(Call& c)
             continue;
         case 23: {
             int64_t m = 0;
-            int32_t unused = 2;
-            if (const int32_t st = run(d, count, &unused, c.out + c.cur, c.room(), &m, c.depth + 1)) return st;
+            if (const int32_t st = nested(c, d, count, c.out + c.cur, c.room(), &m)) return st;
             if (m == 0) break;
-            joinPiece(c, m, 2);
+            const int32_t w = *c.w;
+            joinPiece(c, m, w);
             const int64_t start = c.cur - m;
-            const double first[2] = {c.out[start], c.out[start + 1]};
-            if (const int32_t st = close(c, start, first, 2)) return st;
+            double first[4];
+            std::copy(c.out + start, c.out + start + w, first);
+            if (const int32_t st = close(c, start, first, w)) return st;
             break;
         }
         case 124: {
+            if (const int32_t st = needWidth(c, 2)) return st;
             if (count < 6) return 5;
             const int64_t n = sidesOf(d[5]);
             if (n < 0) return 9;
@@ -680,7 +689,7 @@ extern "C" KV_EXPORT int32_t agstol2d(const double* stream, int32_t words, doubl
 {
     Flattener f(2, kv::engine::lengthEps2());
     int64_t got = 0;
-    int32_t width = 2;
+    int32_t width = 0;
     if (const int32_t st = f.run(stream, words, &width, out, std::max(capacity, 0), &got, 0)) return st;
     *written = static_cast<int32_t>(got);
     return 0;
