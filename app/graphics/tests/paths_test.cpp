@@ -81,6 +81,25 @@ TEST_F(Paths, ClassesThatAreNoPathOrNothing)
     EXPECT_EQ(path(SB().poly(47, {1, 2, 3}).build()), 5);  // no text strokes bound
 }
 
+TEST_F(Paths, PolyfacesGiveTheOutlineOfTheirFaces)
+{
+    // Two squares sharing an edge: one outline around both.
+    const Words two = SB()
+                          .group(38,
+                                 [](SB& b) {
+                                     b.face({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+                                     b.face({{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}});
+                                 })
+                          .build();
+    ASSERT_EQ(path(two), 0);
+    ASSERT_FALSE(els().empty());
+    EXPECT_EQ(els()[0].first, 8);
+    // A single member is entered.
+    const Words one = SB().group(38, [](SB& b) { b.face({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}); }).build();
+    ASSERT_EQ(path(one), 0);
+    EXPECT_EQ(els(), (Els{{8, 12}}));
+}
+
 TEST_F(Paths, OptionsComeBackAfterAFailure)
 {
     agSetIntOption(0, 1);

@@ -143,6 +143,22 @@ TEST_F(Repeat, AxisFixedSweepsTurnWithThePath)
     EXPECT_EQ(Words(out_.begin() + 4, out_.begin() + 13), Words(item.begin() + 4, item.begin() + 13));
 }
 
+TEST_F(Repeat, TwoDimensionalMembersWalkTheirArcs)
+{
+    // A 2D point along a half circle of radius 500 (length 500 pi), pitch 500.
+    const Words item = SB().poly(10002, {0, 0}).build();
+    const Words arc = SB().arc(500, 0, -500, 0, 0, 0, 500).build();
+    pathLength() = 500 * M_PI;
+    Words record = pitch(2, 1, 1, 0, item, arc, 500);
+    record[0] = hdr(10132, count(record.data()));
+    out_.assign(100, -1);
+    ASSERT_EQ(agpmvj(0, record.data(), out_.data(), 100, &written_), 0);
+    ASSERT_EQ(written_, 3 * 5);  // 0, 500, 1000, 1500 and the end
+    EXPECT_NEAR(out_[4], 500 * std::cos(1.0), 1e-9);
+    EXPECT_NEAR(out_[5], 500 * std::sin(1.0), 1e-9);
+    EXPECT_NEAR(out_[13], -500, 1e-9);
+}
+
 TEST(PathPoints, SegmentsArcsAndBeziersMeasureTheirLength)
 {
     const double seg[] = {0, 0, 10, 0};
