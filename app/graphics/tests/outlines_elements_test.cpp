@@ -131,6 +131,17 @@ TEST_F(Elements, PolygonMembersConvertByClass)
     EXPECT_EQ(polygon(SB().poly(6, {0, 0, 0, 1, 0, 0}).build(), 6), 1);
 }
 
+TEST_F(Elements, PlacementFramesCarryTheirMembersOut)
+{
+    SB b;
+    b.open(162);
+    b.seg({1, 0, 0}, {2, 0, 3});
+    for (double v : {10.0, 0.0, 0.0, 0.0, 1.0, 0.0, -1.0, 0.0, 0.0, 0.0, 0.0, 1.0}) b.raw({v});
+    b.close();
+    ASSERT_EQ(polygon(b.build()), 0);
+    EXPECT_EQ(out_, (Words{hdr(5, 6), 10, 1, 0, 10, 2, 3}));
+}
+
 TEST_F(Elements, KeepingLevelsForArcsEllipsesAndBeziers)
 {
     const Words s = SB()

@@ -16,6 +16,7 @@
 #include "db/transform.h"
 #include "engine.h"
 #include "graphics/outlines.h"
+#include "hlwa6/matrix.h"
 #include "hlwa6/pointgroup.h"
 #include "hlwa6/tolerance.h"
 #include "hlwad/stacks.h"
@@ -255,7 +256,10 @@ int32_t polygonToPoints(const double* s, int64_t words, int32_t* width, double* 
             const double* data = d + inner + 1;
             if (got > 0) {
                 if (frame) {
-                    a7TransformMatrix(data, w.out + at, static_cast<int32_t>(got), w.out + at);
+                    // Local coordinates of the inverse system are the frame's placement.
+                    double inverse[12];
+                    if (m_a6tim3(data, inverse) != 0) return 9;
+                    a7TransformMatrix(inverse, w.out + at, static_cast<int32_t>(got), w.out + at);
                 } else if ((st = agProjectToPlane(data, w.out + at, static_cast<int32_t>(got), w.out + at))) {
                     return st;
                 }
