@@ -267,6 +267,21 @@ private:
         return run(s, words, c.w, out, cap, got, c.depth + 1);
     }
 
+    // A closed composite: its contents flattened as one piece, joined, then
+    // closed on the piece's first record.
+    int32_t closedPiece(Call& c, const double* d, int32_t count)
+    {
+        int64_t m = 0;
+        if (const int32_t st = nested(c, d, count, c.out + c.cur, c.room(), &m)) return st;
+        if (m == 0) return 0;
+        const int32_t w = *c.w;
+        joinPiece(c, m, w);
+        const int64_t start = c.cur - m;
+        double first[8];
+        std::copy(c.out + start, c.out + start + std::min(w, 8), first);
+        return close(c, start, first, w);
+    }
+
     int32_t walk3(Call& c);
     int32_t walk2(Call& c);
     int32_t moveRotate(Call& c, const double* e, int32_t count);
@@ -387,18 +402,9 @@ int32_t Flattener::walk3(Call& c)
         case OpenComposite:
             next = pos + 1;
             break;
-        case ClosedComposite: {
-            int64_t m = 0;
-            if (const int32_t st = nested(c, d, count, c.out + c.cur, c.room(), &m)) return st;
-            if (m == 0) break;
-            const int32_t w = *c.w;
-            joinPiece(c, m, w);
-            const int64_t start = c.cur - m;
-            double first[8];
-            std::copy(c.out + start, c.out + start + std::min(w, 8), first);
-            if (const int32_t st = close(c, start, first, w)) return st;
+        case ClosedComposite:
+            if (const int32_t st = closedPiece(c, d, count)) return st;
             break;
-        }
         case Frame: {
             if (count < 1) return 5;
             const int32_t inner = countOf(d);
@@ -628,18 +634,9 @@ int32_t Flattener::walk2(Call& c)
         case 22:
             pos += 1;
             continue;
-        case 23: {
-            int64_t m = 0;
-            if (const int32_t st = nested(c, d, count, c.out + c.cur, c.room(), &m)) return st;
-            if (m == 0) break;
-            const int32_t w = *c.w;
-            joinPiece(c, m, w);
-            const int64_t start = c.cur - m;
-            double first[4];
-            std::copy(c.out + start, c.out + start + w, first);
-            if (const int32_t st = close(c, start, first, w)) return st;
+        case 23:
+            if (const int32_t st = closedPiece(c, d, count)) return st;
             break;
-        }
         case 124: {
             if (const int32_t st = needWidth(c, 2)) return st;
             if (count < 6) return 5;
