@@ -97,6 +97,18 @@ TEST_F(GuidePaths, EmptyOrPointPathsGiveTheIdentityWithEffects)
     EXPECT_EQ(code(attr_), 0);
 }
 
+TEST_F(GuidePaths, TwoDimensionalPathsLieAtHeightZeroAndHeadingKeepsUpright)
+{
+    const Words flat = SB().seg(0, 0, 0, 1000).build();
+    MotionRecord m = followPath(1, 1);
+    m.i(8, 3);
+    ASSERT_EQ(at(m, 0.5, &flat), 0);
+    EXPECT_NEAR(frame_[1], 500, 1e-3);
+    EXPECT_EQ(frame_[2], 0);
+    EXPECT_NEAR(frame_[4], 1, 1e-12);   // x along the heading
+    EXPECT_NEAR(frame_[11], 1, 1e-12);  // z stays up
+}
+
 TEST_F(GuidePaths, VerticalSegmentsKeepYAlongWorldY)
 {
     const Words up = SB().seg({0, 0, 0}, {0, 0, 1000}).build();

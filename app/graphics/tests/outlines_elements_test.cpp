@@ -222,6 +222,23 @@ int32_t fakeArrow(double*, const float* settings, double*, int32_t, int32_t* wri
     return 0;
 }
 
+TEST_F(Elements, TheInterpreterDrawsPolygonsAndCurvesThroughTheBuilders)
+{
+    AgGenerators g = agGenerators();
+    g.agOutlineToPointElement = agOutlineToPointElement;
+    g.agPolygonToPoints = [](const double* s, int32_t n, double* out, int32_t room, int32_t* written) {
+        int32_t width = 0;
+        return agPolygonToPoints(s, n, &width, out, room, written);
+    };
+    agSetGenerators(&g);
+    const Words s = SB()
+                        .poly(124, {10, 0, 0, 0, 0, 0, 10, 0, 0, 1, 4})
+                        .circle({1, 0, 0}, {0, 0, 0}, 1, {0, 0, 1}, -6)
+                        .build();
+    ASSERT_EQ(expand(s), 0);
+    EXPECT_EQ(elements(out_.data(), written_), (Els{{8, 15}, {8, 21}}));
+}
+
 TEST_F(Elements, CompositeMarksGoToItsFirstAndLastPiece)
 {
     AgGenerators g = agGenerators();
