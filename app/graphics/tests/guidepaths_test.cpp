@@ -148,6 +148,26 @@ TEST_F(GuidePaths, ScaleCyclesAndSpin)
     EXPECT_NEAR(frame_[4], 1, 1e-6);
 }
 
+TEST_F(GuidePaths, SecondFamilyTurnsAboutItsAxisAndFadesItsColour)
+{
+    MotionRecord m = followPath(1, 1);
+    m.i(8, 4).i(12, 14).f(48, 1);
+    const double axis[6] = {0, 0, 0, 0, 0, 1};
+    std::memcpy(m.bytes + 56, axis, sizeof axis);
+    m.f(104, static_cast<float>(M_PI / 2)).f(108, 1).f(112, 1);
+    m.f(120, 1).f(124, 0).f(128, 0).f(132, 0).f(136, 1).f(140, 0).f(144, 0).f(148, 1);
+    ASSERT_EQ(at(m, 1), 0);
+    // At the end of the stretch (800, 0, 0) turned by -90 degrees about z.
+    EXPECT_NEAR(frame_[0], 0, 1e-3);
+    EXPECT_NEAR(frame_[1], -800, 1e-3);
+    ASSERT_EQ(code(attr_), 74);
+    float colour[4];
+    std::memcpy(colour, attr_ + 1, sizeof colour);
+    EXPECT_EQ(colour[0], 0);
+    EXPECT_EQ(colour[1], 1);
+    EXPECT_EQ(colour[3], 1);
+}
+
 TEST_F(GuidePaths, FractionsAndPointsConvertBothWays)
 {
     const Words path = SB().poly(6, {0, 0, 0, 100, 0, 0, 100, 100, 0}).build();

@@ -140,6 +140,23 @@ TEST_F(Paths, StartsAndDirections)
     EXPECT_EQ(Words(d2, d2 + 2), (Words{0, 1}));
 }
 
+TEST_F(Paths, EllipsesAndTwoDimensionalPolygons)
+{
+    double start[3], dir[3];
+    const Words ellipse = SB().poly(12, {2, 0, 0, 0, 0, 0, 2, 1, 1, 0, 0, 0, 0, 1, 1}).build();
+    ASSERT_EQ(agrdGetS(ellipse.data(), static_cast<int32_t>(ellipse.size()), start, dir), 0);
+    EXPECT_EQ(Words(dir, dir + 3), (Words{0, 2, 0}));
+    // The 2D ends take a polygon as its circle: closed from its first corner.
+    const Words polygon = SB().poly(10124, {10, 0, 0, 0, 10, 4}).build();
+    double s2[2] = {}, d2[2] = {}, e2[2] = {-3, -3};
+    int32_t closed = 0;
+    ASSERT_EQ(agrdGetSE(polygon.data(), static_cast<int32_t>(polygon.size()), s2, d2, e2, nullptr, &closed), 0);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(Words(s2, s2 + 2), (Words{10, 0}));
+    EXPECT_EQ(Words(d2, d2 + 2), (Words{0, 10}));
+    EXPECT_EQ(e2[0], -3);
+}
+
 TEST_F(Paths, EndsAndClosure)
 {
     double start[3], sdir[3], end[3] = {-7, -7, -7}, edir[3] = {-7, -7, -7};
