@@ -16,6 +16,10 @@
 #include "graphics/textfont.h"
 #include "graphics/expand.h"
 #include "graphics/render.h"
+#include "graphics/coordsys.h"
+#include "graphics/generators.h"
+#include "graphics/outlines.h"
+#include "graphics/paths.h"
 #include "graphics/services.h"
 #include "menus/menuwin.h"
 #include "menus/scripts.h"
@@ -112,6 +116,39 @@ int32_t viewIntOption(int32_t number)
     agGetIntOption(number, &value);
     return value;
 }
+// The flattener in the shapes its callers' tables speak: a width fixed by
+// the caller, and counts in points where a table asks for points.
+int32_t flattenFixedWidth(const double* s, int32_t n, int32_t stride, double* out, int32_t capacity, int32_t* written)
+{
+    int32_t width = stride;
+    return agstol0(s, n, &width, out, capacity, written);
+}
+int32_t flattenCountingPoints(const double* s, int32_t n, int32_t* stride, double* out, int32_t capacity,
+                              int32_t* count)
+{
+    int32_t width = *stride, doubles = 0;
+    if (const int32_t st = agstol0(s, n, &width, out, capacity, &doubles)) return st;
+    *stride = width;
+    *count = width > 0 ? doubles / width : 0;
+    return 0;
+}
+int32_t flatten2dCountingPoints(const double* s, int32_t n, double* out, int32_t capacity, int32_t* count)
+{
+    int32_t doubles = 0;
+    if (const int32_t st = agstol2d(s, n, out, capacity, &doubles)) return st;
+    *count = doubles / 2;
+    return 0;
+}
+int32_t pathEnds2d(const double* s, int32_t n, double* start, double* startDirection, double* end,
+                   double* endDirection)
+{
+    return agrdGetSETwin(s, n, start, startDirection, end, endDirection, nullptr);
+}
+int32_t polygonToPoints(const double* s, int32_t n, double* out, int32_t capacity, int32_t* written)
+{
+    int32_t width = 0;
+    return agPolygonToPoints(s, n, &width, out, capacity, written);
+}
 
 }  // namespace
 
@@ -148,7 +185,24 @@ void bindServices()
     graphics.a8ClipSegment = a8ClipSegment;
     graphics.agSetCurveTol = agSetCurveTol;
     graphics.agBezMidSpeed = agBezMidSpeed;
+    graphics.agOutlineToPolyline = agOutlineToPolyline;
+    graphics.agOutlineToPolyline2d = agOutlineToPolyline2d;
+    graphics.agstol0 = flattenFixedWidth;
+    graphics.agstol2d = flatten2dCountingPoints;
     setGraphicsServices(&graphics);
+
+    // The expansion engine's own outline converters.
+    AgGenerators generators = agGenerators();
+    generators.agOutlineToPointElement = agOutlineToPointElement;
+    generators.agOutlineToPointElement2d = agOutlineToPointElement2d;
+    generators.agPolygonToPoints = polygonToPoints;
+    generators.agstol2d = agstol2d;
+    generators.agCoordSysAxes3 = agCoordSysAxes3;
+    generators.agCoordSysAxes2 = agCoordSysAxes2;
+    generators.agHatchRegion = agHatchRegion;
+    generators.agBoxBitmap2 = agBoxBitmapElement2;
+    generators.agTextureAttr = agTextureAttr;
+    agSetGenerators(&generators);
 
     SolidServices solid = kv::solid::services();
     solid.agExpand = agExpand;
@@ -163,6 +217,12 @@ void bindServices()
     // The region clippers cut faces through the loop kernel's face clips.
     solid.a8lGPILTwin = a8lGPILTwin;
     solid.a8lGPIL = a8lGPIL;
+    solid.agOutlineToPolyline = agOutlineToPolyline;
+    solid.agOutlineToPolyline2d = agOutlineToPolyline2d;
+    solid.agOutlineToPointElement2d = agOutlineToPointElement2d;
+    solid.agstol2d = agstol2d;
+    solid.agstol0 = flattenCountingPoints;
+    solid.agrdGetSETwin = pathEnds2d;
     a8SetSolidServices(&solid);
 
     GlServices gl = ajwGlServices();

@@ -69,6 +69,7 @@ void streamAsItIs(const double* stream, int32_t words, double* out, int32_t* wor
     if (words > 0 && out != stream) std::memmove(out, stream, sizeof(double) * static_cast<size_t>(words));
     if (wordsOut) *wordsOut = words > 0 ? words : 0;
 }
+int32_t noPathLength(const double*, int32_t, double*) { return kv::fail(2); }
 int32_t noLoops(const double*, int32_t, double*, int32_t, int32_t* written) {
     if (written) *written = 0;
     return kv::fail(9);
@@ -302,6 +303,7 @@ GraphicsServices makeDefaults() {
     d.aoVisibleBox = emptyVisibleBox;
     d.a8lTr2b = d.a8lTr32b = noLocalStream;
     d.a8ClipSegment = noClip;
+    d.a8clen = noPathLength;
     d.b1ConfigValueAt = d.b1ConfigWorkValue = noConfigValue;
     return d;
 }
@@ -325,6 +327,7 @@ GraphicsServices makeDefaults() {
     X(agmojn) X(agmojnH) X(agMarkerExtent) X(agPolyCutLength) X(agArrowShape) X(agSetCurveTol) X(agBezMidSpeed) \
     X(agMarkPlaneNormal) X(agstol2d) X(agBoxAddPoints3) X(agArraySteps) X(agdhatu) X(agdhatu2s)                 \
     X(agWorkPlaneGrid) X(agWorkPlaneGrid2d) X(ARGIDAT) X(aoVisibleBox) X(a8lTr2b) X(a8lTr32b) X(a8ClipSegment) \
+    X(a8clen)                                                                                                    \
     X(b1ConfigValueAt) X(b1ConfigWorkValue)
 
 #define KV_COUNT_ENTRY(name) +1

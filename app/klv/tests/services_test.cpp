@@ -12,6 +12,7 @@
 #include "db/delete.h"
 #include "db/kindtables.h"
 #include "db/services.h"
+#include "db/stream.h"
 #include "forms/imageread.h"
 #include "forms/pictures.h"
 #include "forms/services.h"
@@ -19,6 +20,8 @@
 #include "graphics/boxes.h"
 #include "graphics/curves.h"
 #include "graphics/expand.h"
+#include "graphics/generators.h"
+#include "graphics/outlines.h"
 #include "graphics/services.h"
 #include "graphics/nurbs.h"
 #include "graphics/textfont.h"
@@ -188,6 +191,32 @@ TEST_F(KlvServices, FaceClipsOfTheLoopKernelAreBound)
     }
     EXPECT_LT(kv::solid::solidServicesOnDefault().size(), before.size());
     a8SetSolidServices(nullptr);
+}
+
+TEST_F(KlvServices, OutlineFlatteningIsBoundInEveryTable)
+{
+    a8SetSolidServices(nullptr);
+    setGraphicsServices(nullptr);
+    agSetGenerators(nullptr);
+    klvstart::bindServices();
+    EXPECT_EQ(agGenerators().agOutlineToPointElement, &agOutlineToPointElement);
+    EXPECT_EQ(a8GetSolidServices()->agOutlineToPolyline, &agOutlineToPolyline);
+    EXPECT_EQ(graphicsServices().agOutlineToPolyline2d, &agOutlineToPolyline2d);
+    // Tables that count points get points; the renderer's fixes the width.
+    const double seg[] = {kv::db::makeHeader(5, 6), 0, 0, 0, 3, 0, 0};
+    double out[16] = {};
+    int32_t stride = 0, count = 0;
+    ASSERT_EQ(a8GetSolidServices()->agstol0(seg, 7, &stride, out, 16, &count), 0);
+    EXPECT_EQ(stride, 3);
+    EXPECT_EQ(count, 2);
+    ASSERT_EQ(graphicsServices().agstol0(seg, 7, 3, out, 16, &count), 0);
+    EXPECT_EQ(count, 6);
+    const double seg2[] = {kv::db::makeHeader(10005, 4), 0, 0, 3, 0};
+    ASSERT_EQ(graphicsServices().agstol2d(seg2, 5, out, 16, &count), 0);
+    EXPECT_EQ(count, 2);
+    a8SetSolidServices(nullptr);
+    setGraphicsServices(nullptr);
+    agSetGenerators(nullptr);
 }
 
 TEST_F(KlvServices, PicturesAreStoredReplacedAndReadAsFigures)

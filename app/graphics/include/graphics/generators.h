@@ -68,6 +68,20 @@ struct AgGenerators {
                               int32_t* length);
     int32_t (*agDimValueTextW)(double value, int32_t unit, int32_t decimals, void* text, int32_t limit,
                                int32_t* length);
+    // ---- solid generators, late ----
+    // Hatch lines of a hatched region (150) for hatch mode 1.
+    AgGen agdhatu2s;
+    // Outline paths of swept and revolved shapes for the shape-to-path
+    // interpreter: ruled (27), translational (28), revolution (29), rotated
+    // (36), axis-fixed (40), extruded board (104), wall (107).
+    AgGen agrdRuled, agrdsmv, agrdsr, agrdsmj, agrdsm1, agrdExtr, agrdwim;
+    // ---- text geometry for paths ----
+    // The strokes of a text (44, 47) as path pieces; the start and start
+    // direction of its first stroke (3 doubles each).
+    AgGen agrdmoj;
+    int32_t (*agrdmojTwin)(const double* text, double* start, double* direction);
+    // One 2D shape element to 2D path pieces.
+    AgGen agrdPath2d;
 };
 
 #ifdef __cplusplus

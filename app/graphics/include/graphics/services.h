@@ -331,6 +331,8 @@ struct GraphicsServices {
     int32_t (*a8ClipSegment)(int32_t keepOnBoundary, const double* segment, const double* region,
                              int32_t regionWords, const double* box, double* out, int32_t capacity,
                              int32_t* written);
+    // Planar loops: the total length of a path figure's curves. Default: 2.
+    int32_t (*a8clen)(const double* stream, int32_t words, double* length);
     // ---- application shell: configuration keys ----------------------------------------
     // The value (which 0) or work value (other) of configuration entry index,
     // blank-trimmed, into buffer (capacity bytes, not terminated) and its

@@ -67,6 +67,21 @@ struct ArrayClip {
 };
 ArrayClip& arrayClip();
 
+// The attribute value the interpreter pushed for the expansion level open
+// now; outside any expansion attributes are not in force.
+bool attributesInForce();
+// The attribute stack's depth, a push (false when 100 levels are open)
+// and the depth put back.
+int32_t attributeDepth();
+bool pushAttribute(int32_t value);
+void restoreAttributeDepth(int32_t depth);
+
+// The n + 1 corners of a regular polygon (dim 2 or 3) from its first
+// vertex about the centre, clockwise for a negative radius; the last is
+// the first, bit for bit.
+void polygonPoints(int dim, const double* first, const double* centre, const double* normal, double radius,
+                   int64_t n, double* out);
+
 // Appends an arc centre to the collected-point record.
 void collectCentre(double x, double y, double z);
 // Readies the collected-point record at a top-level call (count 0).

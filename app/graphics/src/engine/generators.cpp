@@ -50,6 +50,8 @@ int32_t noValueText(double, int32_t, int32_t, void*, int32_t, int32_t* length)
     return kv::fail(5);
 }
 
+int32_t noStrokeStart(const double*, double*, double*) { return kv::fail(5); }
+
 constexpr const char* kNames[] = {
     "agOutlineToPointElement", "agOutlineToPointElement2d", "agPolygonToPoints", "agstol2d",
     "agCoordSysAxes3", "agCoordSysAxes2", "agHatchRegion", "agBoxBitmap2", "agTextureAttr",
@@ -63,7 +65,9 @@ constexpr const char* kNames[] = {
     "agDimOldLinear", "aghvgl", "agDimOldDiameter",
     "agDimLinear2d", "agfhsa", "agDimOldLinear2d", "agDimOldAngle2d", "agDimOldDiameter2d",
     "agarrow", "agTextBox", "aqgdvn", "avBooleanOp",
-    "amcds3", "amcds5", "agTrueTypeFontSet", "agDimValueText", "agDimValueTextW",
+    "amcds3", "amcds5", "agTrueTypeFontSet", "agDimValueText", "agDimValueTextW", "agdhatu2s",
+    "agrdRuled", "agrdsmv", "agrdsr", "agrdsmj", "agrdsm1", "agrdExtr", "agrdwim", "agrdmoj", "agrdmojTwin",
+    "agrdPath2d",
 };
 constexpr size_t kEntries = sizeof(kNames) / sizeof(kNames[0]);
 static_assert(sizeof(AgGenerators) == kEntries * sizeof(void*), "every entry is named");
@@ -90,6 +94,10 @@ AgGenerators makeDefaults()
     d.amcds3 = d.amcds5 = noSurfaceDisplay;
     d.agTrueTypeFontSet = noFontSet;
     d.agDimValueText = d.agDimValueTextW = noValueText;
+    d.agdhatu2s = none;
+    d.agrdRuled = d.agrdsmv = d.agrdsr = d.agrdsmj = d.agrdsm1 = d.agrdExtr = d.agrdwim = none;
+    d.agrdmoj = d.agrdPath2d = none;
+    d.agrdmojTwin = noStrokeStart;
     return d;
 }
 

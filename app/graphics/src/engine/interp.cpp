@@ -811,6 +811,18 @@ extern "C" KV_EXPORT int32_t agExpandIntoBox(const double* in, int32_t n, double
     return agpg0(in, n, out, capacity, written, box);
 }
 
+namespace kv::engine {
+bool attributesInForce() { return attrDepth > 0 && attrStack[attrDepth - 1] != 0; }
+int32_t attributeDepth() { return attrDepth; }
+bool pushAttribute(int32_t value)
+{
+    if (attrDepth >= kAttrStackLimit) return false;
+    attrStack[attrDepth++] = value;
+    return true;
+}
+void restoreAttributeDepth(int32_t depth) { attrDepth = std::clamp(depth, 0, kAttrStackLimit); }
+}  // namespace kv::engine
+
 extern "C" KV_EXPORT int32_t agProjectToPlane(const double* plane, const double* region, int32_t n, double* out)
 {
     if (n <= 0) return 0;

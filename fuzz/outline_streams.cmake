@@ -1,0 +1,1 @@
+kv_fuzz(outline_streams LINK kvgraphics)
