@@ -6,6 +6,7 @@
 //    the window system's reset); code that sends a message re-reads the
 //    record afterwards, since the window may be gone.
 #pragma once
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -80,6 +81,9 @@ void resetStandardControls();
 bool creatingUnicodeWindow();
 
 int controlId(Hwnd hwnd);
+// Runs the messages of a modal dialog until finished() or the input ends; a
+// scripted modal answer is first posted to it as answerMessage (wParam the answer).
+void runModalDialog(Hwnd dialog, uint32_t answerMessage, const std::function<bool()>& finished);
 // A combo box's scroll-bar styles belong to its list, not to its field.
 void leaveScrollStylesToTheList(Hwnd combo);
 // WM_COMMAND to the parent: id | code << 16, lParam the control.
