@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "kvui/controls.h"
+#include "window/frames.h"
 #include "window/modal.h"
 
 namespace {
@@ -133,21 +135,55 @@ private:
     std::filesystem::path folder_;
 };
 
-void fillFromKind(FileDialogRequest& r, const FileDialogKind* row, const char* title)
+// The request of a dialog: the kind's row (kind less its 1000), the given
+// title over the kind's, the initial name and folder.
+FileDialogRequest requestFor(bool save, int32_t kind, const char* title, const char* initialName, const char* folder)
 {
+    FileDialogRequest r;
+    r.save = save;
+    r.overwritePrompt = save;
+    if (save ? kind > 1000 : kind >= 1000) {
+        if (save)
+            r.overwritePrompt = false;
+        else
+            r.multiple = true;
+        kind -= 1000;
+    }
+    r.kind = kind;
+    const FileDialogKind* row = save ? saveDialogKind(kind) : openDialogKind(kind);
     if (row) {
         r.title = row->title;
         r.filters = row->filters;
         r.defaultExtension = row->defaultExtension;
     }
     if (title) r.title = title;
+    if (initialName) r.initialName.assign(initialName, strnlen(initialName, 260));
+    if (folder) r.folder = folder;
+    return r;
+}
+
+// The program's own dialog of the window system.
+FileDialogAnswer ownDialog(const FileDialogRequest& r)
+{
+    kvui::FileDialogSpec spec;
+    spec.save = r.save;
+    spec.multiple = r.multiple;
+    spec.overwritePrompt = r.overwritePrompt;
+    spec.title = r.title;
+    for (const FileDialogFilter& f : r.filters) spec.filters.emplace_back(f.description, f.pattern);
+    spec.defaultExtension = r.defaultExtension;
+    spec.folder = r.folder;
+    spec.initialName = r.initialName;
+    spec.owner = myMainFrame();
+    kvui::FileDialogChoice choice;
+    if (!kvui::fileDialog(spec, &choice)) return {};
+    return {true, choice.result, choice.filterIndex};
 }
 
 FileDialogAnswer run(const FileDialogRequest& request)
 {
     DialogScope scope;
-    if (!backend()) return {};
-    return backend()(request);
+    return backend() ? backend()(request) : ownDialog(request);
 }
 
 // The answer into the caller's buffer: 0, 1 or 2 as the dialogs report.
@@ -178,15 +214,7 @@ int32_t openFileDialog(int32_t kind, const char* title, const char* initialName,
                        char* buffer, int32_t capacity, int32_t* length)
 {
     *length = 0;
-    FileDialogRequest r;
-    if (kind >= 1000) {
-        r.multiple = true;
-        kind -= 1000;
-    }
-    r.kind = kind;
-    fillFromKind(r, openDialogKind(kind), title);
-    if (initialName) r.initialName.assign(initialName, strnlen(initialName, 260));
-    if (folder) r.folder = folder;
+    const FileDialogRequest r = requestFor(false, kind, title, initialName, folder);
     const FileDialogAnswer a = run(r);
     size_t n = a.result.size();
     if (r.multiple) {
@@ -209,18 +237,7 @@ int32_t saveFileDialog(int32_t kind, const char* title, int32_t, const char* fol
                        char* buffer, int32_t capacity, int32_t* length, int32_t* filterIndex)
 {
     *length = 0;
-    FileDialogRequest r;
-    r.save = true;
-    r.overwritePrompt = true;
-    if (kind > 1000) {
-        r.overwritePrompt = false;
-        kind -= 1000;
-    }
-    r.kind = kind;
-    fillFromKind(r, saveDialogKind(kind), title);
-    if (initialName) r.initialName.assign(initialName, strnlen(initialName, 260));
-    if (folder) r.folder = folder;
-    const FileDialogAnswer a = run(r);
+    const FileDialogAnswer a = run(requestFor(true, kind, title, initialName, folder));
     if (a.chosen && filterIndex) *filterIndex = a.filterIndex;
     return deliver(a, strnlen(a.result.c_str(), a.result.size()), buffer, capacity, length);
 }

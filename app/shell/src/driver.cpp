@@ -97,8 +97,12 @@ void box(const char* text)
     myMessageBox(text, -1, 1, 1, 1, &answer);
 }
 
+void closeSystemDatabases();
+
+// A failed start leaves no work copy behind: what start-up opened is closed.
 int32_t fatalEnd()
 {
+    closeSystemDatabases();
     m_aziout1("NORIX ERROR", 0);
     return 1;
 }
@@ -678,6 +682,18 @@ int32_t closeKeyDb(const char* key, int32_t message, int32_t& failure)
     return 0;
 }
 
+void closeSystemDatabases()
+{
+    int32_t ignored = 0;
+    bnCloseMenuDb();
+    closeKeyDb("MENUE", 10050, ignored);
+    azmClose("CANCEL");
+    bxResetWindowPool();
+    bxSetWindowDatabase(0);
+    closeKeyDb("CONFIG", 10059, ignored);
+    gConfigDb = 0;
+}
+
 // The fault guard: a fault in the program writes its code to the debug file
 // and standard error and ends the run. Only async-signal-safe calls here.
 void writeHex(int fd, uint32_t code)
@@ -706,7 +722,9 @@ extern "C" void onFault(int signal)
     _exit(1);
 }
 
-void installFaultGuard()
+}  // namespace
+
+void b1InstallFaultGuard()
 {
     struct sigaction action {};
     action.sa_handler = onFault;
@@ -714,6 +732,8 @@ void installFaultGuard()
     action.sa_flags = SA_RESETHAND;
     for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) sigaction(s, &action, nullptr);
 }
+
+namespace {
 
 int32_t shutdown()
 {
@@ -723,7 +743,9 @@ int32_t shutdown()
     hookSystemTerm();
     s.b1UndoReleaseSlots();
     if (status != 0) m_aziout1("B1TERM ERROR", status);
-    if (const int32_t r = pullProgram(); r != 0) m_aziout1("ACPULL ERROR", r);
+    // The compiler reset of the session end has emptied the stack already.
+    if (acProgramStackDepth() > 0)
+        if (const int32_t r = pullProgram(); r != 0) m_aziout1("ACPULL ERROR", r);
     return 0;
 }
 
@@ -732,6 +754,7 @@ int32_t shutdown()
 void b1SetCommandLine(const std::vector<std::string>& arguments) { gArguments = arguments; }
 void b1RequestEnd() { gEndRequested = true; }
 bool b1InputEnded() { return gEndRequested; }
+void b1Box(const char* text) { box(text); }
 void b1Report(const char* routine, int32_t number, int32_t value) { report(routine, number, value); }
 void b1SetMessageSink(void (*sink)(const char*, int32_t, int32_t)) { gMessageSink = sink; }
 const std::vector<std::string>& b1TermSteps() { return gTermSteps; }
@@ -1091,7 +1114,7 @@ int32_t mainDriver(void)
 int32_t b1WinMain(void)
 {
     if (myRegisterClasses(1, 0, "", 1, nullptr) != 1) return 1;
-    installFaultGuard();
+    b1InstallFaultGuard();
     return mainDriver();
 }
 

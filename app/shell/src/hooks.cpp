@@ -62,6 +62,15 @@ int32_t call(Hook h, int32_t absent, A... a)
     return f ? f(a...) : absent;
 }
 
+// A hook whose event the host hears, with its data, when the result is 0.
+template <typename... A>
+int32_t callReported(Hook h, const void* data, int32_t bytes, A... a)
+{
+    const int32_t r = call(h, 0, a...);
+    if (r == 0) gHostSink(h, data, bytes);
+    return r;
+}
+
 }  // namespace
 
 HookTable& b1HookTable() { return gHooks; }
@@ -95,41 +104,20 @@ int32_t hook_Disp_CrossLayer_After(void) { return reported(kDispCrossLayerAfter,
 int32_t hook_DB_CompClose_After(void) { return reported(kDbCompCloseAfter, 0, false); }
 int32_t hook_Drag_File(void) { return reported(kDragFile, -1, false); }
 
-int32_t hook_DB_Open_After(int32_t slot)
-{
-    const int32_t r = call(kDbOpenAfter, 0, slot);
-    if (r == 0) gHostSink(kDbOpenAfter, nullptr, 0);
-    return r;
-}
-
-int32_t hook_DB_Save_Before(int32_t slot)
-{
-    const int32_t r = call(kDbSaveBefore, 0, slot);
-    if (r == 0) gHostSink(kDbSaveBefore, nullptr, 0);
-    return r;
-}
-
-int32_t hook_DB_Close_Before(int32_t flag)
-{
-    const int32_t r = call(kDbCloseBefore, 0, flag);
-    if (r == 0) gHostSink(kDbCloseBefore, nullptr, 0);
-    return r;
-}
+int32_t hook_DB_Open_After(int32_t slot) { return callReported(kDbOpenAfter, nullptr, 0, slot); }
+int32_t hook_DB_Save_Before(int32_t slot) { return callReported(kDbSaveBefore, nullptr, 0, slot); }
+int32_t hook_DB_Close_Before(int32_t flag) { return callReported(kDbCloseBefore, nullptr, 0, flag); }
 
 int32_t hook_Window_Open_After(int32_t window)
 {
-    const int32_t r = call(kWindowOpenAfter, 0, window);
     const unsigned char number = static_cast<unsigned char>(window);
-    if (r == 0) gHostSink(kWindowOpenAfter, &number, 1);
-    return r;
+    return callReported(kWindowOpenAfter, &number, 1, window);
 }
 
 int32_t hook_Window_Close_After(int32_t window)
 {
-    const int32_t r = call(kWindowCloseAfter, 0, window);
     const unsigned char number = static_cast<unsigned char>(window);
-    if (r == 0) gHostSink(kWindowCloseAfter, &number, 1);
-    return r;
+    return callReported(kWindowCloseAfter, &number, 1, window);
 }
 
 int32_t hook_Disp_GetZukei(int32_t view, int32_t element, int32_t record, double* buffer, int32_t capacity,

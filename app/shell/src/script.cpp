@@ -12,9 +12,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "hlwaz/codepage.h"
 #include "kvsys/path.h"
 #include "kvsys/prompt.h"
 #include "kvui/backend.h"
+#include "kvui/headless.h"
+#include "kvui/winconst.h"
 #include "shell/dialogs.h"
 #include "shell/driver.h"
 #include "shell/services.h"
@@ -25,8 +28,13 @@ struct Pick {
     int32_t event, status;
 };
 
+struct Keyin {
+    std::string line;
+    bool typed = false;  // typed into the key-in window rather than handed over
+};
+
 struct Script {
-    std::deque<std::string> keyins;
+    std::deque<Keyin> keyins;
     std::deque<Pick> picks;
     std::deque<FileDialogAnswer> files;
     std::vector<std::string> drops;
@@ -60,8 +68,8 @@ bool parseLine(const std::string& raw, Script& s)
         (word == "box" ? s.boxes : s.prompts).push_back(a);
         return true;
     }
-    if (word == "keyin") {
-        s.keyins.push_back(kvsys::programPath(rest));
+    if (word == "keyin" || word == "type") {
+        s.keyins.push_back({word == "type" ? rest : kvsys::programPath(rest), word == "type"});
         return true;
     }
     if (word == "pick") {
@@ -102,8 +110,21 @@ int32_t scriptedKeyin(const char*, const char*, const char*, int32_t, char* buff
         b1RequestEnd();
         return 1;
     }
-    std::string line = gScript.keyins.front();
+    const Keyin next = gScript.keyins.front();
     gScript.keyins.pop_front();
+    if (next.typed) {
+        // Typed into the key-in window, then Enter, once the window waits.
+        static std::u16string typed;
+        typed = kv::codepage::utf8ToUtf16(next.line);
+        b1SetKeyinTypist([] {
+            kvui::headless::typeText(typed);
+            kvui::headless::keyPress(kvui::VK_RETURN);
+        });
+        const int32_t r = keyin_read_line("", ">", "", 0, buffer, capacity, length);
+        b1SetKeyinTypist(nullptr);
+        return r;
+    }
+    std::string line = next.line;
     if (static_cast<int32_t>(line.size()) > capacity) line.resize(static_cast<size_t>(capacity));
     std::memcpy(buffer, line.data(), line.size());
     *length = static_cast<int32_t>(line.size());

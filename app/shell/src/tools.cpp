@@ -23,12 +23,14 @@
 #include "shell/services.h"
 #include "shell/slots.h"
 #include "window/modal.h"
+#include "window/process.h"
 
 #include <sys/stat.h>
 
 namespace {
 
 constexpr int32_t kKeyinWindow = 34;
+void (*gTypist)(void) = nullptr;
 
 void report(const char* routine, int32_t number, int32_t value) { b1Report(routine, number, value); }
 
@@ -74,11 +76,11 @@ int32_t openDocument(const std::string& path)
     const bool launcher = native.size() >= 8 && strcasecmp(native.c_str() + native.size() - 8, ".desktop") == 0;
     if (path.empty() || ::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 0111) != 0 ||
         launcher) {
-        int32_t answer = 0;
-        myMessageBox("このファイルは開けません。", -1, 1, 1, 1, &answer);
+        b1Box("このファイルは開けません。");
         return 1;
     }
-    return shellServices().shellOpen(native.c_str());
+    ajwShellOpenQuiet(path.c_str(), static_cast<int32_t>(path.size()));
+    return 0;
 }
 
 // Picks until the loop ends (999 or 3: false) or an element or a view click
@@ -95,6 +97,8 @@ bool pickElement(int32_t* event, int32_t* pick)
 }
 
 }  // namespace
+
+void b1SetKeyinTypist(void (*typist)(void)) { gTypist = typist; }
 
 extern "C" {
 
@@ -114,6 +118,7 @@ int32_t keyin_read_line(const char* title, const char* prompt, const char* def, 
         return fail();
     bxSetFieldText(kKeyinWindow, 2, 1, def, std::min(defLength, capacity), capacity);
     bxFocusControl(kKeyinWindow, 2, 1, 0);
+    if (gTypist) gTypist();
     int32_t n = 0;
     if (bxEditFieldInput(kKeyinWindow, 2, 1, buffer, capacity, &n) != 0) return fail();
     bxCloseWindow(kKeyinWindow);

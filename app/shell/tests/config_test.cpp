@@ -89,17 +89,7 @@ TEST_F(Config, SettersAppendReplaceAndRefuse)
 class SettingsFile : public ShellTest {
 protected:
     kvtest::TempDir dir;
-    std::filesystem::path saved = std::filesystem::current_path();
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        std::filesystem::current_path(dir.path());
-    }
-    void TearDown() override
-    {
-        std::filesystem::current_path(saved);
-        ShellTest::TearDown();
-    }
+    InFolder inFolder{dir.path()};
     std::string write(const std::string& text)
     {
         const std::string path = dir.file("KLV.SYS");

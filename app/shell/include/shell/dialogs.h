@@ -2,9 +2,8 @@
 // the default extension; callers get the chosen path (or, with multiple
 // selection, the folder and the names separated by NUL bytes) and its length.
 //
-// The dialog itself is a backend: the window system's file chooser, or in
-// headless runs the test script's answers. Without a backend every dialog is
-// cancelled.
+// The dialog itself is a backend: the test script's answers in headless runs;
+// without one, the window system's own file dialog.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -48,7 +47,7 @@ struct FileDialogAnswer {
 };
 
 using FileDialogBackend = std::function<FileDialogAnswer(const FileDialogRequest&)>;
-// Installs the backend (empty: none); returns the previous one.
+// Installs the backend (empty: the window system's dialog); returns the previous one.
 FileDialogBackend setFileDialogBackend(FileDialogBackend backend);
 
 extern "C" {

@@ -21,12 +21,20 @@ void b1SetCommandLine(const std::vector<std::string>& arguments);
 // every wait for input gives up once it is set.
 void b1RequestEnd();
 bool b1InputEnded();
+// A warning box with OK (traced with the messages).
+void b1Box(const char* text);
 // Shows a catalogue message under a routine name through the message sink.
 void b1Report(const char* routine, int32_t number, int32_t value);
 // Where catalogue messages go (tests): default the message reporter.
 void b1SetMessageSink(void (*sink)(const char* routine, int32_t number, int32_t value));
 // The steps of the last session end that ran, in order (tests: every step ran).
 const std::vector<std::string>& b1TermSteps();
+// The fault guard: SIGSEGV, SIGBUS, SIGFPE and SIGILL write "例外コード" with
+// the exception code in hex to klvdebug.dbg and standard error and end the run with 1.
+void b1InstallFaultGuard();
+// Called by keyin_read_line once its window is ready for typing, before it
+// waits (the test script types there); null: nothing.
+void b1SetKeyinTypist(void (*typist)(void));
 // Shell state back to the start of a run (tests).
 void b1ResetDriver();
 

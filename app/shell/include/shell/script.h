@@ -4,7 +4,8 @@
 // starts a comment line):
 //   box N              answer N (1 OK, 2 Cancel, 6 Yes, 7 No, ...) for the next modal box
 //   prompt N           answer N for the next prompt of a library
-//   keyin TEXT         a line typed when the program waits for a key-in line ("keyin" alone: an empty line)
+//   keyin TEXT         the line the program gets when it waits for a key-in line ("keyin" alone: an empty line)
+//   type TEXT          the same typed into the key-in window and ended with Enter
 //   pick EVENT STATUS  a pick when the program waits for one
 //   file PATH [INDEX]  the choice of the next file dialog (filter INDEX, default 1)
 //   file-cancel        the next file dialog is cancelled

@@ -151,8 +151,7 @@
     X(void, droppedFilesFree, (void), void())                                                                 \
     X(void, myClearClipboardState, (void), void())                                                            \
     X(int32_t, openHelp, (void), 1)                                                                           \
-    X(void, versionDialog, (void), void())                                                                    \
-    X(int32_t, shellOpen, (const char* path), 1)
+    X(void, versionDialog, (void), void())
 
 struct ShellServices {
 #define KV_SHELL_FIELD(R, name, params, absent) R(*name) params;
