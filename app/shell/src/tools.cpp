@@ -17,7 +17,9 @@
 #include "hlwa4/namedset.h"
 #include "hlwa4/database.h"
 #include "hlwaz/status.h"
+#include "kvsys/debugout.h"
 #include "kvsys/path.h"
+#include "shell/script.h"
 #include "shell/config.h"
 #include "shell/driver.h"
 #include "shell/services.h"
@@ -139,6 +141,7 @@ void messageBoxByNumber(int32_t number, int32_t icon, int32_t buttons, int32_t d
         text = digits;
     }
     while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (b1Trace()) kvsys::debugOutput("box " + text + "\n");
     myMessageBox(text.c_str(), static_cast<int32_t>(text.size()), icon, buttons, defaultButton, answer);
 }
 

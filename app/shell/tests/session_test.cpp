@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "kvtest/debugcapture.h"
+#include "kvui/backend.h"
+#include "kvui/winconst.h"
 #include "kvtest/tempdir.h"
 #include "shell_fixture.h"
 #include "shell/script.h"
@@ -64,6 +66,16 @@ TEST_F(Session, SessionEndRunsEveryStepAndReportsTheLastFailure)
                                         "configuration database", "releases"}));
     setShellServices(nullptr);
     EXPECT_EQ(B1TERM(), 0);
+}
+
+TEST_F(Session, NumberedBoxWithoutCatalogueTextShowsTheNumber)
+{
+    kvtest::DebugCapture capture;
+    kvui::pushModalAnswer(kvui::IDYES);
+    int32_t answer = 0;
+    messageBoxByNumber(4711, 3, 4, 1, &answer);
+    EXPECT_EQ(answer, 1) << "the first button of Yes-No";
+    EXPECT_NE(capture.text().find("box       4711\n"), std::string::npos) << capture.text();
 }
 
 TEST(FaultGuard, AFaultWritesItsCodeAndEndsWithOne)
