@@ -41,7 +41,6 @@
 #include "kvui/menu.h"
 #include "kvsys/path.h"
 #include "solid/region.h"
-#include "cmdlang/levels.h"
 #include "forms/opening.h"
 #include "shell/driver.h"
 #include "shell/script.h"
@@ -460,8 +459,8 @@ int controlsCheck(const char* pngPath, bool display)
 }
 
 #if KLV_HAVE_DESKTOP
-// On a display the program waits for window events until a menu has queued
-// command text or the main window is closed.
+// On a display each window event ends the wait, so that command text a menu
+// queued runs next; closing the main window ends the input.
 int32_t desktopWait(int32_t* event, int32_t* pick)
 {
     using namespace kvui;
@@ -471,13 +470,8 @@ int32_t desktopWait(int32_t* event, int32_t* pick)
     int32_t code = 0;
     myEventWait(&window, &code);
     *event = 0;
-    *pick = 0;
-    if (!main || !isWindow(main) || (code == 15 && window == main)) {
-        b1RequestEnd();
-        *pick = 999;
-    } else if (acLevelCount() > 0) {
-        *pick = 999;
-    }
+    *pick = 999;
+    if (!main || !isWindow(main) || (code == 15 && window == main)) b1RequestEnd();
     return 0;
 }
 #endif
