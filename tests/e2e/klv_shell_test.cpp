@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "kvtest/reference.h"
 #include "kvtest/tempdir.h"
 
 extern char** environ;
@@ -353,6 +354,22 @@ TEST(KlvShell, ToolOpensOnlyPlainDocuments)
     size_t refused = 0;
     for (size_t at = r.at("box "); at != std::string::npos; at = r.output.find("box ", at + 1)) ++refused;
     EXPECT_EQ(refused, 3u) << r.output;
+}
+
+}  // namespace klv_shell_e2e
+
+namespace klv_shell_e2e {
+
+TEST(KlvShell, TheMainWindowWithItsStatusBarLooksAsItsReference)
+{
+    kvtest::TempDir dir;
+    const Install in = install(dir);
+    const std::string png = (in.root / "main.png").string();
+    const KlvRun r = run(in, "snapshot " + png + "\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    kvui::Surface shot;
+    ASSERT_TRUE(kvui::headless::loadPng(png, &shot)) << r.output;
+    EXPECT_TRUE(kvtest::matchesReference(shot, KV_TEST_DATA "/shell-main-window.png", 8, 200));
 }
 
 }  // namespace klv_shell_e2e

@@ -16,6 +16,7 @@
 #include "kvsys/path.h"
 #include "kvsys/prompt.h"
 #include "kvui/backend.h"
+#include "forms/opening.h"
 #include "kvui/headless.h"
 #include "kvui/winconst.h"
 #include "shell/dialogs.h"
@@ -39,6 +40,7 @@ struct Script {
     std::deque<FileDialogAnswer> files;
     std::vector<std::string> drops;
     std::vector<int> boxes, prompts;
+    std::vector<std::string> snapshots;  // native paths, written at the next wait
 };
 
 Script gScript;
@@ -96,6 +98,10 @@ bool parseLine(const std::string& raw, Script& s)
         s.files.push_back({});
         return true;
     }
+    if (word == "snapshot" && !rest.empty()) {
+        s.snapshots.push_back(rest);
+        return true;
+    }
     if (word == "drop" && !rest.empty()) {
         s.drops.push_back(kvsys::programPath(rest));
         return true;
@@ -103,8 +109,20 @@ bool parseLine(const std::string& raw, Script& s)
     return false;
 }
 
+// Pictures of the main window asked for, taken when the program waits.
+void takeSnapshots()
+{
+    if (gScript.snapshots.empty()) return;
+    kvui::Hwnd main = nullptr;
+    bxWindowHandle(151, &main);
+    for (const std::string& path : gScript.snapshots)
+        if (!main || !kvui::headless::snapshotWindow(main, path)) b1Report("SNAPSHOT", 0, 0);
+    gScript.snapshots.clear();
+}
+
 int32_t scriptedKeyin(const char*, const char*, const char*, int32_t, char* buffer, int32_t capacity, int32_t* length)
 {
+    takeSnapshots();
     *length = 0;
     if (gScript.keyins.empty()) {
         b1RequestEnd();
@@ -133,6 +151,7 @@ int32_t scriptedKeyin(const char*, const char*, const char*, int32_t, char* buff
 
 int32_t scriptedPick(int32_t* event, int32_t* pick)
 {
+    takeSnapshots();
     if (gScript.picks.empty()) {
         b1RequestEnd();
         *pick = 999;

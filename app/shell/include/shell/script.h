@@ -10,6 +10,7 @@
 //   file PATH [INDEX]  the choice of the next file dialog (filter INDEX, default 1)
 //   file-cancel        the next file dialog is cancelled
 //   drop PATH          a file dropped on the main window, for command 110
+//   snapshot PATH      a PNG picture of the main window, taken when the program next waits
 // When the program waits and the script has no more input for that wait,
 // the input has ended and the run ends as command 107 ends it.
 #pragma once
