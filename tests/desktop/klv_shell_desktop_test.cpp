@@ -17,20 +17,8 @@
 
 namespace klv_shell_desktop {
 
-bool within(int limitMs, const std::function<bool()>& ready)
-{
-    auto nowMs = [] {
-        timespec t{};
-        clock_gettime(CLOCK_MONOTONIC, &t);
-        return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-    };
-    const long long end = nowMs() + limitMs;
-    while (!ready()) {
-        if (nowMs() > end) return false;
-        usleep(25000);
-    }
-    return true;
-}
+using klvtest::within;
+
 
 std::string readAll(const std::string& path)
 {

@@ -75,6 +75,18 @@ struct ControlClass {
     void (*reset)();
 };
 void registerStandardClass(const ControlClass& cls);
+// Registers a modal dialog's window class (button-face background, arrow
+// cursor) whose per-window records a reset of the controls drops.
+template <typename T, Records<T>& (*records)()>
+void registerDialogClass(const char* name, WndProc proc) {
+    WndClass c;
+    c.className = name;
+    c.wndProc = proc;
+    c.background = COLOR_BTNFACE + 1;
+    c.cursor = IDC_ARROW;
+    registerClass(c);
+    registerStandardClass({name, proc, 0, IDC_ARROW, [](Hwnd h) { records().drop(h); }, [] { records().clear(); }});
+}
 void forgetStandardControls(Hwnd hwnd);
 void resetStandardControls();
 // True while createWindowExW makes its window.

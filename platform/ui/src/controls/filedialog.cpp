@@ -186,16 +186,7 @@ Hwnd fileItem(Hwnd parent, const char* cls, const char* text, uint32_t style, in
 
 }  // namespace
 
-void registerFileDialogClass() {
-    WndClass c;
-    c.className = kFileDialogClass;
-    c.wndProc = fileDialogProc;
-    c.background = COLOR_BTNFACE + 1;
-    c.cursor = IDC_ARROW;
-    registerClass(c);
-    registerStandardClass({kFileDialogClass, fileDialogProc, 0, IDC_ARROW, [](Hwnd h) { fileDialogs().drop(h); },
-                           [] { fileDialogs().clear(); }});
-}
+void registerFileDialogClass() { registerDialogClass<FileDialog, fileDialogs>(kFileDialogClass, fileDialogProc); }
 
 }  // namespace kvui::controls
 

@@ -166,16 +166,7 @@ LResult dialogProc(Hwnd h, uint32_t m, WParam w, LParam l) {
 
 }  // namespace
 
-void registerFontDialogClass() {
-    WndClass c;
-    c.className = kFontDialogClass;
-    c.wndProc = dialogProc;
-    c.background = COLOR_BTNFACE + 1;
-    c.cursor = IDC_ARROW;
-    registerClass(c);
-    registerStandardClass({kFontDialogClass, dialogProc, 0, IDC_ARROW, [](Hwnd h) { dialogs().drop(h); },
-                           [] { dialogs().clear(); }});
-}
+void registerFontDialogClass() { registerDialogClass<Dialog, dialogs>(kFontDialogClass, dialogProc); }
 
 }  // namespace kvui::controls
 
