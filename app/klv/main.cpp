@@ -1,13 +1,13 @@
-// The program's entry. It grows as the subsystems land; for now it proves the
-// libraries load together and reports its version, and with
-// --headless-frame-test it opens its main frame in the headless window
-// system and writes a picture of it. On a display (or with --backend=desktop)
-// it opens its main frame there and runs until the frame is closed;
-// --screenshot grabs the screen once the frame has been up for a while
-// and ends the run. --gl-canvas-test R,G,B adds an OpenGL canvas to the
-// MDI child, cleared to that colour, and reports where it lies;
-// --child-size W,H resizes the MDI child (as a user would) before the
-// headless picture is taken. --controls-test [picture.png] checks a panel
+// The program's entry. Without a check option it runs the shell: start-up
+// through KLV.SYS and the configuration table, the command loop, the session
+// end; headless it takes its input from a test script (--script). The checks
+// of the window layer stay: --headless-frame-test writes a picture of a
+// demonstration main frame opened headless; --demo-frame opens that frame on
+// a display until it is closed; --screenshot grabs the screen once the frame
+// has been up for a while and ends the run. --gl-canvas-test R,G,B adds an
+// OpenGL canvas to the MDI child, cleared to that colour, and reports where
+// it lies; --child-size W,H resizes the MDI child (as a user would) before
+// the headless picture is taken. --controls-test [picture.png] checks a panel
 // with a control of every kind headless; --controls-check does the same on a
 // display for outside input.
 #define GL_GLEXT_PROTOTYPES 1
@@ -41,6 +41,11 @@
 #include "kvui/menu.h"
 #include "kvsys/path.h"
 #include "solid/region.h"
+#include "forms/opening.h"
+#include "shell/driver.h"
+#include "shell/script.h"
+#include "shell/services.h"
+#include <vector>
 #include "kvui/window.h"
 #include "window/events.h"
 #include "window/frames.h"
@@ -453,6 +458,69 @@ int controlsCheck(const char* pngPath, bool display)
 #endif
 }
 
+#if KLV_HAVE_DESKTOP
+// On a display each window event ends the wait, so that command text a menu
+// queued runs next; closing the main window ends the input.
+int32_t desktopWait(int32_t* event, int32_t* pick)
+{
+    using namespace kvui;
+    Hwnd main = nullptr;
+    bxWindowHandle(151, &main);
+    Hwnd window = nullptr;
+    int32_t code = 0;
+    myEventWait(&window, &code);
+    *event = 0;
+    *pick = 999;
+    if (!main || !isWindow(main) || (code == 15 && window == main)) b1RequestEnd();
+    return 0;
+}
+#endif
+
+// The program proper: the shell's start-up, command loop and end. Headless,
+// input comes from the test script (none: the run ends at the first wait).
+int runShell(int argc, char** argv, const char* scriptPath, bool trace, const std::vector<std::string>& arguments)
+{
+    m_adinit();
+    ajStartRenderer();
+    a8StartPlanarLoops();
+    myShareMessageNumbers();
+    bxInstallToolkitServices();
+    klvstart::bindServices();
+    klvstart::bindShell();
+    b1SetCommandLine(arguments);
+    bool desktop = false;
+#if KLV_HAVE_DESKTOP
+    if (!scriptPath && kvui::desktop::choose(argc, argv) == kvui::desktop::Choice::Desktop) {
+        desktop = kvui::desktop::start(argc, argv);
+        if (!desktop) std::fprintf(stderr, "klv: no display could be opened; running without one\n");
+    }
+    if (desktop) {
+        ShellServices waits{};
+        waits.aqPoint = desktopWait;
+        setShellServices(&waits);
+    }
+#else
+    (void)argc;
+    (void)argv;
+#endif
+    if (!desktop) {
+        std::string error;
+        if (scriptPath && !b1LoadTestScript(scriptPath, &error)) {
+            std::fprintf(stderr, "klv: %s\n", error.c_str());
+            return 1;
+        }
+        if (!scriptPath) b1InstallEmptyScript();
+    }
+    b1SetTrace(trace || scriptPath != nullptr);
+    std::printf("Kelvane %s\n", KV_VERSION);
+    std::fflush(stdout);
+    const int status = b1WinMain();
+#if KLV_HAVE_DESKTOP
+    if (desktop) kvui::desktop::stop();
+#endif
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -467,13 +535,16 @@ int main(int argc, char** argv)
     bool childSized = false;
     bool controlsTest = false, controlsCheckOnDisplay = false;
     const char* controlsPath = nullptr;
+    const char* scriptPath = nullptr;
+    bool trace = false, demoFrame = false;
+    std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::printf("usage: klv [--version] [--backend=desktop|headless] [--headless-frame-test picture.png]\n"
                         "           [--screenshot picture.png [--settle milliseconds]] [--gl-canvas-test R,G,B]\n"
                         "           [--child-size W,H]\n"
                         "           [--controls-test [picture.png]] [--controls-check [screen.png]]\n"
-                        "           [drawing...]\n");
+                        "           [--demo-frame] [--script test-script] [--trace] [drawing]\n");
             return 0;
         }
         if (std::strcmp(argv[i], "--headless-frame-test") == 0) {
@@ -499,7 +570,14 @@ int main(int argc, char** argv)
             childSized = true;
         } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) screenshotPath = argv[++i];
         else if (std::strcmp(argv[i], "--settle") == 0 && i + 1 < argc) settleMs = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc) scriptPath = argv[++i];
+        else if (std::strcmp(argv[i], "--trace") == 0) trace = true;
+        else if (std::strcmp(argv[i], "--demo-frame") == 0) demoFrame = true;
+        else if (std::strncmp(argv[i], "--", 2) != 0) arguments.emplace_back(argv[i]);
     }
+    // The checks of the window layer run on their own; everything else is the program.
+    if (!frameTest && !controlsTest && !controlsCheckOnDisplay && !screenshotPath && !glCanvas && !demoFrame)
+        return runShell(argc, argv, scriptPath, trace, arguments);
     if (!loadProgramStore()) return 2;
     if (!openMessageCatalogue()) return 2;
     // The screen toolkit answers the window layer and the command language.

@@ -36,6 +36,11 @@
 #include "view/glbind.h"
 #include "window/glservices.h"
 #include "window/services.h"
+#include "cmdlang/varstore.h"
+#include "shell/captions.h"
+#include "shell/config.h"
+#include "shell/driver.h"
+#include "shell/hooks.h"
 
 namespace klvstart {
 namespace {
@@ -268,6 +273,31 @@ void bindServices()
     view.setRealOption = setRealOption;
     view.intOption = viewIntOption;
     awSetViewServices(&view);
+}
+
+void bindShell()
+{
+    WindowServices window = myWindowServices();
+    window.windowsVersion = [](int32_t* major, int32_t* minor) {
+        int32_t a = 0, b = 0, c = 0;
+        return b1WindowsVersion(major, minor, &a, &b, &c);
+    };
+    window.variableAddress = [](const char* name) -> int32_t* {
+        void* address = nullptr;
+        return acVariableAddress(name, &address) == 0 ? static_cast<int32_t*>(address) : nullptr;
+    };
+    window.programTitle = b1ProgramTitle;
+    window.hookWindowEnable = b1HookWindowEnable;
+    mySetWindowServices(&window);
+
+    FigureServices figures = kv::db::figureServices();
+    figures.systemFilePath = system_file_path;
+    kv::db::setFigureServices(&figures);
+
+    GraphicsServices graphics = graphicsServices();
+    graphics.b1ConfigValueAt = b1ConfigValueAt;
+    graphics.b1ConfigWorkValue = b1ConfigValueAt;
+    setGraphicsServices(&graphics);
 }
 
 }  // namespace klvstart

@@ -12,4 +12,10 @@ namespace klvstart {
 // (planar loops); all other entries are left as they are.
 void bindServices();
 
+// The shell's entries in the other tables: the window layer's platform
+// version, variable addresses, program title and Window_Enable hook; the
+// database access's configuration paths; the curve tessellation's
+// configuration values.
+void bindShell();
+
 }  // namespace klvstart

@@ -21,20 +21,7 @@
 
 namespace {
 
-// Polls until ready() or the limit passes; whether it became ready.
-bool within(int limitMs, const std::function<bool()>& ready) {
-    auto nowMs = [] {
-        timespec t{};
-        clock_gettime(CLOCK_MONOTONIC, &t);
-        return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-    };
-    const long long end = nowMs() + limitMs;
-    while (!ready()) {
-        if (nowMs() > end) return false;
-        usleep(25000);
-    }
-    return true;
-}
+using klvtest::within;
 
 std::string readAll(const std::string& path) {
     std::ifstream in(path);
@@ -48,7 +35,7 @@ TEST(KlvWindowManager, TitleMenuAndCloseReachTheFrame) {
     if (x.display().empty()) GTEST_SKIP() << "no virtual display: " << x.why();
     kvtest::TempDir dir;
     const std::string out = dir.file("stdout.txt");
-    const pid_t klv = kvtest::spawnProcess({KLV_PROGRAM, "--backend=desktop"},
+    const pid_t klv = kvtest::spawnProcess({KLV_PROGRAM, "--backend=desktop", "--demo-frame"},
                                            {"DISPLAY=" + x.display(), "HOME=" + dir.path().string(),
                                             "XDG_RUNTIME_DIR=" + dir.path().string(), "QT_QPA_PLATFORM=xcb"},
                                            out);

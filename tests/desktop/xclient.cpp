@@ -1,5 +1,8 @@
 #include "xclient.h"
 
+#include <time.h>
+#include <unistd.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -16,6 +19,20 @@ XClient::XClient(const std::string& display) { display_ = XOpenDisplay(display.c
 
 XClient::~XClient() {
     if (display_) XCloseDisplay(dpy(display_));
+}
+
+bool within(int limitMs, const std::function<bool()>& ready) {
+    auto nowMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    };
+    const long long end = nowMs() + limitMs;
+    while (!ready()) {
+        if (nowMs() > end) return false;
+        usleep(25000);
+    }
+    return true;
 }
 
 unsigned long XClient::findWindow(const std::string& name) {

@@ -4,11 +4,15 @@
 // type shows here, so the tests need not see Xlib's macros.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "kvui/surface.h"
 
 namespace klvtest {
+
+// Polls until ready() or limitMs pass; whether it became ready.
+bool within(int limitMs, const std::function<bool()>& ready);
 
 class XClient {
 public:

@@ -15,6 +15,7 @@
 #include "cmdlang/exttable.h"
 #include "cmdlang/external.h"
 #include "cmdlang/interp.h"
+#include "cmdlang/levels.h"
 #include "cmdlang/outside.h"
 #include "cmdlang/programs.h"
 #include "cmdlang/programstack.h"
@@ -221,6 +222,59 @@ int32_t acTextToDouble(const char* text, int32_t length, double* value)
     }
     if (negative) *value = -*value;
     return 0;
+}
+
+int32_t acTextToInt(const char* text, int32_t length, int32_t* value)
+{
+    if (!text || length <= 0) return kv::fail(2);
+    int32_t position = 0;
+    bool negative = false;
+    if (text[0] == '+' || text[0] == '-') {
+        negative = text[0] == '-';
+        position = 1;
+    }
+    const int32_t digitsFrom = position;
+    int32_t kind = 0;
+    unsigned char cell[8] = {};
+    char delimiter = ' ';
+    if (const int32_t r = acScanNumber(text, length, &position, &kind, cell, &delimiter); r != 0) return r;
+    // The scanner leaves the position on the last character of a literal
+    // that runs to the end; anything after it is not part of the number.
+    if (kind != 1 || position != length - 1) return kv::fail(2);
+    // The scanner's INT value wraps; the range is checked on the digits.
+    int64_t magnitude = 0;
+    for (int32_t i = digitsFrom; i < length; ++i) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t') continue;
+        if (c < '0' || c > '9') return kv::fail(2);  // a hexadecimal literal is not a plain integer
+        magnitude = magnitude * 10 + (c - '0');
+        if (magnitude > int64_t{1} << 31) return kv::fail(2);
+    }
+    const int64_t v = negative ? -magnitude : magnitude;
+    if (v > INT32_MAX || v < INT32_MIN) return kv::fail(2);
+    *value = static_cast<int32_t>(v);
+    return 0;
+}
+
+int32_t acCompilerReset(void)
+{
+    acResetLevels();
+    acResetProgramStack();
+    acResetVariables();
+    acPendingCommand()->position = 0;
+    return 0;
+}
+
+int32_t acCompilerFree(void)
+{
+    acTermVariables();
+    acFreeExternalTables();
+    return 0;
+}
+
+int32_t acDefineVariable(const char* name, int32_t length, int32_t kind, int32_t* descriptor)
+{
+    return acDeclareNumber(name, length, kind, descriptor);
 }
 
 int32_t acCompileList(const char* text, int32_t length, int32_t* items, int32_t* code, int32_t capacity,

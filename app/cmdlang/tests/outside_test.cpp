@@ -1,6 +1,11 @@
 // Operations for outside callers: numbers and number lists given as text,
 // the program-stack test, descriptor and local-name copies.
 #include "cmdlang/outside.h"
+#include <cstring>
+#include <cstdint>
+#include "cmdlang/varstore.h"
+#include "cmdlang/programstack.h"
+#include "cmdlang/levels.h"
 #include "hlwaz/status.h"
 #include "hostfixture.h"
 
@@ -26,6 +31,48 @@ TEST_F(Outside, NumbersWithASign)
             EXPECT_DOUBLE_EQ(v, c.value) << c.text;
         }
     }
+}
+
+TEST_F(Outside, IntegersAreReadWholeOrNotAtAll)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"12", true, 12},           {"-7", true, -7},           {"+3", true, 3},
+        {"2147483647", true, INT32_MAX}, {"-2147483648", true, INT32_MIN},
+        {"2.5", false, 0},          {"12a", false, 0},          {"", false, 0},
+        {"2147483648", false, 0},   {"-2147483649", false, 0},  {"4294967308", false, 0},  // wraps to 12
+        {"1E3", false, 0},          {"-", false, 0},            {"0x1F", false, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t v = 99;
+        const int32_t r = acTextToInt(c.text, static_cast<int32_t>(std::strlen(c.text)), &v);
+        if (c.ok) {
+            EXPECT_EQ(r, 0) << c.text;
+            EXPECT_EQ(v, c.value) << c.text;
+        } else {
+            EXPECT_EQ(r, 2) << c.text;
+            EXPECT_EQ(v, 99) << c.text << ": output untouched";
+        }
+    }
+}
+
+TEST_F(Outside, CompilerResetForgetsLevelsProgramsAndVariables)
+{
+    int32_t d = 0;
+    ASSERT_EQ(acDefineVariable("WWWVER", 6, 1, &d), 0);
+    void* address = nullptr;
+    ASSERT_EQ(acVariableAddress("WWWVER", &address), 0);
+    ASSERT_EQ(acQueueCommandText("A;", 2), 0);
+    ASSERT_GT(acLevelCount(), 0);
+    acCompilerReset();
+    EXPECT_EQ(acLevelCount(), 0);
+    EXPECT_EQ(acProgramStackDepth(), 0);
+    EXPECT_EQ(acVariableAddress("WWWVER", &address), 1);
+    EXPECT_EQ(acCompilerFree(), 0);
 }
 
 TEST_F(Outside, NumberListsTakeTheWidestKind)

@@ -30,7 +30,7 @@ TEST_F(ShippedStore, HoldsTheMainProgramAndMenuControl)
         int32_t number;
     };
     // A few numbers the main driver dispatches on, by their group.
-    const Case cases[] = {{"NEW", 101}, {"END", 107},     {"UNDO", 202},    {"DELETE", 305}, {"EXTDEF", 622},
+    const Case cases[] = {{"NEW", 101}, {"END", 107},     {"B3UNDO", 202},   {"DELETE", 305}, {"EXTDEF", 622},
                           {"USERCOM", 631}, {"CKMAIN", 615}, {"MENUOPEN", 701}, {"MESSAGE", 808}, {"NOP", 999}};
     push("KLVMAIN");
     for (const Case& c : cases) {
@@ -46,7 +46,7 @@ TEST_F(ShippedStore, RunsAProgramEndToEnd)
 {
     push("KLVMAIN");
     queue("INT R, X, Y; CHAR NAME*8; NAME = 'plan.klv'; R = -1; X = 3; Y = 4; "
-          "AMNOP; AMPOS 'NOMENU', X, Y; OPEN R, NAME; IF (R = 0) THEN; UNDO 2; ENDIF; NOP; END R;");
+          "AMNOP; AMPOS 'NOMENU', X, Y; OPEN R, NAME; IF (R = 0) THEN; B3UNDO 2; ENDIF; NOP; END R;");
     Got g = next();
     ASSERT_EQ(g.status, 0);
     EXPECT_EQ(g.number, 102);

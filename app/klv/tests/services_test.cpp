@@ -40,6 +40,9 @@
 #include "hlwaz/status.h"
 #include "kvtest/scratchdb.h"
 #include "services.h"
+#include "shell/captions.h"
+#include "shell/config.h"
+#include "shell/hooks.h"
 #include "view/services.h"
 #include "view/transform.h"
 #include "view/glbind.h"
@@ -277,3 +280,26 @@ TEST(KlvCurveServices, CurveRoutinesAreBound)
 }
 
 }  // namespace klvcurves
+
+namespace klvshellbind {
+
+TEST(KlvShellServices, TheShellAnswersTheOtherTables)
+{
+    klvstart::bindShell();
+    b1ResetConfigTable();
+    int32_t major = 0, minor = 0;
+    ASSERT_NE(myWindowServices().windowsVersion, nullptr);
+    EXPECT_EQ(myWindowServices().windowsVersion(&major, &minor), 0);
+    EXPECT_EQ(major * 10 + minor, 61);
+    EXPECT_EQ(myWindowServices().programTitle, &b1ProgramTitle);
+    EXPECT_EQ(myWindowServices().hookWindowEnable, &b1HookWindowEnable);
+    EXPECT_EQ(myWindowServices().variableAddress("NOSUCHVAR"), nullptr);
+    char buffer[32];
+    int32_t length = 0;
+    ASSERT_EQ(kv::db::figureServices().systemFilePath("COMMAND.SRC", 11, buffer, 32, &length), 0);
+    EXPECT_EQ(std::string(buffer, static_cast<size_t>(length)), "B1MAIN.SRC");
+    ASSERT_EQ(graphicsServices().b1ConfigWorkValue(0, 1, buffer, 32, &length), 0);
+    EXPECT_EQ(std::string(buffer, static_cast<size_t>(length)), "..\\TMP\\CONFIGWK.TMP");
+}
+
+}  // namespace klvshellbind

@@ -19,6 +19,11 @@ KV_EXPORT int32_t acCopyDescriptor(const char* name, int32_t* out, int32_t capac
 KV_EXPORT int32_t acLocalNames(char* out, int32_t capacity, int32_t* count);
 // A number with an optional leading sign. 0; the number scanner's status.
 KV_EXPORT int32_t acTextToDouble(const char* text, int32_t length, double* value);
+// An integer: an optional sign and an INT literal of the number scanner.
+// 0 with *value; a REAL literal, trailing characters or a value outside
+// int32 give the scanner's status for a malformed literal (2), *value
+// untouched.
+KV_EXPORT int32_t acTextToInt(const char* text, int32_t length, int32_t* value);
 // Evaluates a comma-separated list of numbers (unary signs and parentheses
 // allowed; an empty item is 0). *kind 1: every value an int32; 3: every value
 // a double; 4: the list cannot be evaluated. *count: capacity in 32-bit words
@@ -31,5 +36,14 @@ KV_EXPORT int32_t acCompileList(const char* text, int32_t length, int32_t* items
 // Alias of acDefineExternalCommands for command 622 with two texts.
 KV_EXPORT int32_t acAddExternalCommand(const char* definitionName, int32_t definitionLength,
                                        const char* compiledName, int32_t compiledLength);
+
+// The language back to its state at start: no action level, no program on
+// the stack, no variable, no pending command. Returns 0.
+KV_EXPORT int32_t acCompilerReset(void);
+// Frees what the language holds for a run: the variable store and the
+// external-command tables. Returns 0.
+KV_EXPORT int32_t acCompilerFree(void);
+// Defines a numeric variable (kind 1 INT, 2 REAL4, 3 REAL8) as acDeclareNumber.
+KV_EXPORT int32_t acDefineVariable(const char* name, int32_t length, int32_t kind, int32_t* descriptor);
 
 KV_END_C

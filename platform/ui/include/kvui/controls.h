@@ -20,6 +20,7 @@
 // Character positions (EM_GETSEL, EM_SETSEL, EM_LINEINDEX ...) count UTF-16
 // units in every edit.
 #pragma once
+#include <utility>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -259,6 +260,32 @@ inline constexpr const char* kFontDialogClass = "KvFontDialog";
 // modal answer (IDOK, IDCANCEL) answers it at once; a headless run without
 // input cancels it.
 bool chooseFontA(CHOOSEFONTA* choose);
+// ---- file chooser ------------------------------------------------------------------
+// A modal file dialog of the program's own: the folder, a list of its
+// subfolders and of the files the chosen filter matches, a name field and the
+// filter list. Texts and paths are Shift-JIS program paths.
+struct FileDialogSpec {
+    bool save = false;
+    bool multiple = false;         // open: several files may be chosen
+    bool overwritePrompt = false;  // save: ask before replacing a file
+    std::string title;
+    std::vector<std::pair<std::string, std::string>> filters;  // description, patterns ("*.a;*.b")
+    std::string defaultExtension;  // added to a typed name without one ("*": none)
+    std::string folder;            // empty: the current folder
+    std::string initialName;
+    Hwnd owner = nullptr;
+};
+struct FileDialogChoice {
+    std::string result;  // full path; with several files the folder, NUL, the names separated by NUL
+    int filterIndex = 1;
+};
+enum : int { kFileFolderLabel = 1120, kFileList = 1121, kFileNameLabel = 1122, kFileName = 1123, kFileFilter = 1124 };
+inline constexpr const char* kFileDialogClass = "KvFileDialog";
+// Runs the dialog; true with the choice, false when cancelled. Open wants an
+// existing file; save asks before replacing one when told to. A scripted
+// modal answer (IDOK, IDCANCEL) answers it at once with what it shows; a
+// headless run without input cancels it.
+bool fileDialog(const FileDialogSpec& spec, FileDialogChoice* choice);
 // The faces the chooser lists (Shift-JIS), sorted.
 std::vector<std::string> fontFaceNames(bool trueTypeOnly);
 

@@ -2,6 +2,8 @@
 // window system's start and reset, notifications and drawing steps.
 #include "controls/ctlcommon.h"
 
+#include "kvui/backend.h"
+
 #include <algorithm>
 #include <cctype>
 #include <vector>
@@ -35,6 +37,7 @@ void registerComboExClass();
 void registerRangeClasses();
 void registerDateClasses();
 void registerFontDialogClass();
+void registerFileDialogClass();
 
 void registerStandardControls() {
     registerEditClass();
@@ -45,6 +48,7 @@ void registerStandardControls() {
     registerRangeClasses();
     registerDateClasses();
     registerFontDialogClass();
+    registerFileDialogClass();
 }
 
 void forgetStandardControls(Hwnd hwnd) {
@@ -236,6 +240,24 @@ Hwnd getDlgItem(Hwnd dialog, int id) {
     for (Hwnd c : childWindows(dialog))
         if (getWindowLongPtr(c, GWLP_ID) == id) return c;
     return nullptr;
+}
+
+void controls::runModalDialog(Hwnd dialog, uint32_t answerMessage, const std::function<bool()>& finished) {
+    if (int scripted; takeModalAnswer(&scripted)) postMessage(dialog, answerMessage, static_cast<WParam>(scripted), 0);
+    for (;;) {
+        if (finished()) return;
+        Msg msg;
+        if (!peekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (!waitMessage()) return;
+            continue;
+        }
+        if (msg.message == WM_QUIT) {
+            postQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
+        translateMessage(&msg);
+        dispatchMessage(&msg);
+    }
 }
 
 }  // namespace kvui

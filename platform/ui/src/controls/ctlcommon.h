@@ -6,6 +6,7 @@
 //    the window system's reset); code that sends a message re-reads the
 //    record afterwards, since the window may be gone.
 #pragma once
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -74,12 +75,27 @@ struct ControlClass {
     void (*reset)();
 };
 void registerStandardClass(const ControlClass& cls);
+// Registers a modal dialog's window class (button-face background, arrow
+// cursor) whose per-window records a reset of the controls drops.
+template <typename T, Records<T>& (*records)()>
+void registerDialogClass(const char* name, WndProc proc) {
+    WndClass c;
+    c.className = name;
+    c.wndProc = proc;
+    c.background = COLOR_BTNFACE + 1;
+    c.cursor = IDC_ARROW;
+    registerClass(c);
+    registerStandardClass({name, proc, 0, IDC_ARROW, [](Hwnd h) { records().drop(h); }, [] { records().clear(); }});
+}
 void forgetStandardControls(Hwnd hwnd);
 void resetStandardControls();
 // True while createWindowExW makes its window.
 bool creatingUnicodeWindow();
 
 int controlId(Hwnd hwnd);
+// Runs the messages of a modal dialog until finished() or the input ends; a
+// scripted modal answer is first posted to it as answerMessage (wParam the answer).
+void runModalDialog(Hwnd dialog, uint32_t answerMessage, const std::function<bool()>& finished);
 // A combo box's scroll-bar styles belong to its list, not to its field.
 void leaveScrollStylesToTheList(Hwnd combo);
 // WM_COMMAND to the parent: id | code << 16, lParam the control.

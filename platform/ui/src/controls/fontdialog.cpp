@@ -166,16 +166,7 @@ LResult dialogProc(Hwnd h, uint32_t m, WParam w, LParam l) {
 
 }  // namespace
 
-void registerFontDialogClass() {
-    WndClass c;
-    c.className = kFontDialogClass;
-    c.wndProc = dialogProc;
-    c.background = COLOR_BTNFACE + 1;
-    c.cursor = IDC_ARROW;
-    registerClass(c);
-    registerStandardClass({kFontDialogClass, dialogProc, 0, IDC_ARROW, [](Hwnd h) { dialogs().drop(h); },
-                           [] { dialogs().clear(); }});
-}
+void registerFontDialogClass() { registerDialogClass<Dialog, dialogs>(kFontDialogClass, dialogProc); }
 
 }  // namespace kvui::controls
 
@@ -221,22 +212,10 @@ bool chooseFontA(CHOOSEFONTA* choose) {
         if ((choose->Flags & CF_ENABLEHOOK) && choose->lpfnHook)
             choose->lpfnHook(h, WM_INITDIALOG, 0, reinterpret_cast<LParam>(choose));
         showWindow(h, SW_SHOW);
-        if (int scripted; takeModalAnswer(&scripted)) postMessage(h, controls::kMsgAnswer, static_cast<WParam>(scripted), 0);
-        for (;;) {
-            d = controls::dialogs().get(h);
-            if (!d || d->done) break;
-            Msg msg;
-            if (!peekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                if (!waitMessage()) break;
-                continue;
-            }
-            if (msg.message == WM_QUIT) {
-                postQuitMessage(static_cast<int>(msg.wParam));
-                break;
-            }
-            translateMessage(&msg);
-            dispatchMessage(&msg);
-        }
+        controls::runModalDialog(h, controls::kMsgAnswer, [&] {
+            const auto* open = controls::dialogs().get(h);
+            return !open || open->done;
+        });
         d = controls::dialogs().get(h);
         chosen = d && d->chosen;
     }

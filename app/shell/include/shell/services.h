@@ -1,0 +1,169 @@
+// What the shell calls of subsystems that are not built yet (drawing files,
+// edit commands, views, imports, settings, undo, parts, rendering) and of
+// the waits that tests and the headless test script answer. One late-bound
+// table: each entry keeps the signature its caller relies on and starts on a
+// neutral default (the absent value where one is defined, else 0 and no
+// effect). Owners fill their entries at start-up; tests put doubles in.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// X(result, name, (parameters), absent value). void entries give void().
+#define KV_SHELL_ENTRIES(X)                                                                                   \
+    /* ---- drawing files (open, save, close) ---- */                                                      \
+    X(int32_t, b1NewDrawing, (void), 0)                                                                       \
+    X(int32_t, b1OpenByName, (const char* name, int32_t length), 0)                                           \
+    X(int32_t, B1FOSAV, (void), 0)                                                                            \
+    X(int32_t, b1SaveAsCmd, (const char* name, int32_t length), 0)                                            \
+    X(int32_t, b1FXCLS, (int32_t mode), 0)                                                                    \
+    X(int32_t, b1OpenReadOnly, (const char* name, int32_t length), 0)                                         \
+    X(int32_t, b1CompactCmd, (void), 0)                                                                       \
+    X(int32_t, b1SaveOldFormatCmd, (void), 0)                                                                 \
+    X(int32_t, b1AutoBackup, (void), 0)                                                                       \
+    X(void, b1RecentMenuBuild, (void), void())                                                                \
+    /* ---- settings and environment ---- */                                                                \
+    X(int32_t, b1SaveSysdef, (const char* name), 0)                                                           \
+    X(int32_t, b1svld2, (const char* name), 0)                                                                \
+    X(int32_t, b1svld, (const char* name), 0)                                                                 \
+    X(int32_t, b1ReadDisplaySettings, (int32_t * flags), (*flags = 0x7FF, 0))                                 \
+    X(void, b1svsv, (void), void())                                                                           \
+    X(void, b1SaveDisplaySettings, (int32_t mask), void())                                                    \
+    X(void, b1SettingsStart, (void), void())                                                                  \
+    X(int32_t, b1DefaultAttributes, (void), 0)                                                                \
+    X(int32_t, b1OpenSessionWorkDb, (void), 0)                                                                \
+    X(int32_t, b1CloseSessionWorkDb, (void), 0)                                                               \
+    X(void, b1CloseMainSubWindow, (void), void())                                                             \
+    X(void, b1FreeExternalLibraries, (void), void())                                                          \
+    X(void, b1CloseSaverHandles, (void), void())                                                              \
+    X(int32_t, b1ExternalCommandEntries, (const char* a, int32_t aLength, const char* b, int32_t bLength), 0) \
+    X(int32_t, b1CoordMode, (void), 0)                                                                        \
+    /* ---- undo ---- */                                                                                    \
+    X(void, b1UndoRegisterSlots, (void), void())                                                              \
+    X(void, b1UndoReleaseSlots, (void), void())                                                               \
+    X(int32_t, undo_back, (int32_t steps), 0)                                                                 \
+    X(int32_t, undo_forward, (int32_t steps), 0)                                                              \
+    X(void, b1UndoOn, (void), void())                                                                         \
+    X(void, b1UndoOff, (void), void())                                                                        \
+    /* ---- edit commands, layers, sheets ---- */                                                            \
+    X(int32_t, B0MAIN, (int32_t * event, int32_t* pick), 0)                                                   \
+    X(int32_t, B0SUB, (int32_t * event, int32_t* pick), 0)                                                    \
+    X(int32_t, B0PCRE, (int32_t mode, int32_t* event, int32_t* pick), 0)                                      \
+    X(int32_t, B0EDIT, (int32_t a, int32_t b, int32_t* event, int32_t* pick, int32_t* work), 0)               \
+    X(int32_t, b0del, (int32_t * event, int32_t* pick), 0)                                                    \
+    X(int32_t, CWMAIN, (int32_t * event, int32_t* pick), 0)                                                   \
+    X(void, b0SelectionInit, (void), void())                                                                  \
+    X(void, b0SelectionFree, (void), void())                                                                  \
+    /* ---- views and display ---- */                                                                       \
+    X(void, awEndSubViewResize, (void), void())                                                               \
+    X(int32_t, awGetCurWin, (void), 0)                                                                        \
+    X(int32_t, awWinFunc, (int32_t window), 0)                                                                \
+    X(int32_t, awWinKind, (int32_t window), 0)                                                                \
+    X(int32_t, awWinSheet, (int32_t window), 0)                                                               \
+    X(void, awRefreshWinState, (void), void())                                                                \
+    X(int32_t, awChangeWinFunc, (int32_t window, int32_t function, int32_t mode), 0)                          \
+    X(int32_t, awWheelZoom, (int32_t delta, int32_t x, int32_t y), 0)                                         \
+    X(void, awSetStartFlag, (int32_t flag), void())                                                           \
+    X(void, aoSetStartFlag, (int32_t flag), void())                                                           \
+    X(void, awSetViewMode, (int32_t mode), void())                                                            \
+    X(void, awUpdateClientRect, (void), void())                                                               \
+    X(void, awEnd, (void), void())                                                                            \
+    X(int32_t, ajGetDrawFlags, (void), 0)                                                                     \
+    X(void, aoSizeBuffers, (void), void())                                                                    \
+    X(int32_t, aoiset, (void), 0)                                                                             \
+    X(void, aoFreeSnapFigures, (void), void())                                                                \
+    X(void, aoFreeDisplayBuffers, (void), void())                                                             \
+    X(void, agFreeBuffer, (void), void())                                                                     \
+    X(int32_t, bzzhyo, (int32_t * event, int32_t* pick), 0)                                                   \
+    X(int32_t, BZSHYO, (int32_t * event, int32_t* pick), 0)                                                   \
+    /* ---- point input (without it the input ends) */                                                                           \
+    X(int32_t, aqPoint, (int32_t * event, int32_t* pick), (b1RequestEnd(), *pick = 999, 0))                                   \
+    X(void, aqSnapBufferInit, (void), void())                                                                 \
+    X(void, aqSnapBufferFree, (void), void())                                                                 \
+    X(void, aqToggleOption, (int32_t option, int32_t value), void())                                          \
+    X(int32_t, aqInterferenceCheck, (int32_t * event, int32_t* pick), 0)                                      \
+    /* ---- parts, schedule, colours, hatches, memos, attributes ---- */                                     \
+    X(int32_t, ABMAIN, (int32_t * event, int32_t* pick), 0)                                                   \
+    X(void, abSetPlacementSlot, (int32_t slot), void())                                                       \
+    X(int32_t, abCloseDbSlot, (int32_t slot, const char* disposition), 0)                                     \
+    X(void, abSetDbSlotName, (int32_t slot, const char* name, int32_t length), void())                        \
+    X(int32_t, CKMAIN, (int32_t * event, int32_t* pick), 0)                                                   \
+    X(void, bcSetFrameColour, (int32_t red, int32_t green, int32_t blue), void())                             \
+    X(void, bcSetDisplayMode, (int32_t mode), void())                                                         \
+    X(void, bcInitTables, (void), void())                                                                     \
+    X(void, bcResetWorkTables, (void), void())                                                                \
+    X(void, bcLoadColourTables, (void), void())                                                               \
+    X(void, bcFreeTables, (void), void())                                                                     \
+    X(int32_t, cvsprm, (void), 0)                                                                             \
+    X(int32_t, apInitHatches, (void), 0)                                                                      \
+    X(void, apFreeHatches, (void), void())                                                                    \
+    X(void, alememo, (void), void())                                                                          \
+    X(void, alMemoRelease, (void), void())                                                                    \
+    X(void, arCloseKeyFiles, (int32_t mode), void())                                                          \
+    X(void, b4ReleaseTables, (void), void())                                                                  \
+    X(void, b4FreeBuffers, (void), void())                                                                    \
+    X(void, b4AfterClose, (void), void())                                                                     \
+    /* ---- imports and exports ---- */                                                                     \
+    X(void, bdSetOptionMode, (int32_t mode), void())                                                          \
+    X(int32_t, bdPrompt, (void), 0)                                                                           \
+    X(void, bdSetPrompt, (int32_t on), void())                                                                \
+    X(int32_t, bdtxfi, (const char* name, int32_t length), 0)                                                 \
+    X(int32_t, bjPrompt, (void), 0)                                                                           \
+    X(void, bjSetPrompt, (int32_t on), void())                                                                \
+    X(int32_t, bjcadi, (const char* name, int32_t length), 0)                                                 \
+    X(int32_t, BJWIMPJW, (const char* name, int32_t length), 0)                                               \
+    X(int32_t, bjmtxfi, (const char* name, int32_t length), 0)                                                \
+    X(int32_t, bktxfi, (const char* name, int32_t length, int32_t mode), 0)                                   \
+    X(int32_t, bkGetOption, (int32_t option), 0)                                                              \
+    X(void, bkSetOption, (int32_t option, int32_t value), void())                                             \
+    X(int32_t, bltxfi, (const char* name, int32_t length), 0)                                                 \
+    X(int32_t, BLPTXFI, (const char* name, int32_t length), 0)                                                \
+    X(int32_t, ceifil, (const char* name, int32_t length), 0)                                                 \
+    X(int32_t, ceofil, (const char* name, int32_t length), 0)                                                 \
+    /* ---- menus: named-menu operations not offered by the menus yet ---- */                                \
+    X(int32_t, bnItemsOp, (int32_t command, int32_t menu, const char* name, int32_t length), 0)               \
+    X(int32_t, bnItemsOp710, (int32_t menu, int32_t a, int32_t b), 0)                                         \
+    X(int32_t, bnItemsOp714, (int32_t menuA, int32_t itemA, int32_t menuB, int32_t itemB, int32_t value), 0)  \
+    X(int32_t, bnWindowOp711, (int32_t menu), 0)                                                              \
+    X(int32_t, bnFindChildOfKind, (int32_t menu, int32_t kind), 0)                                            \
+    X(int32_t, bnItemValue, (int32_t item), 0)                                                                \
+    X(void, bnSetRefreshFlag, (int32_t flag), void())                                                         \
+    X(int32_t, bnRegisterMenu, (int32_t id, int32_t a, int32_t slot), 0)                                      \
+    X(int32_t, bnBuildMenus, (void), 0)                                                                       \
+    X(int32_t, bnBuildMenuBar, (void), 0)                                                                     \
+    X(int32_t, bnDeleteMenuItem, (const char* menu, const char* item), 0)                                     \
+    X(void, bnSaveToolbars, (void), void())                                                                   \
+    X(void, bnFreeToolbars, (void), void())                                                                   \
+    /* ---- tools of B1TOOL owned by other subsystems (sub-command, words, arguments) ---- */               \
+    X(int32_t, runTool, (int32_t sub, int32_t* event, int32_t* pick, int32_t count, void** addresses,          \
+                         const int32_t* kinds),                                                               \
+      0)                                                                                                      \
+    X(void, elementInfo, (int32_t element), void())                                                           \
+    /* ---- waits and windows the headless test script answers ---- */                                     \
+    X(int32_t, readKeyinLine, (const char* title, const char* prompt, const char* def, int32_t defLength,     \
+                               char* buffer, int32_t capacity, int32_t* length),                              \
+      keyin_read_line(title, prompt, def, defLength, buffer, capacity, length))                                                                                       \
+    X(int32_t, inputTextBox, (int32_t guidance, const char* prompt, char* buffer, int32_t capacity,           \
+                              int32_t* length),                                                               \
+      (*length = 0, -1))                                                                                      \
+    X(int32_t, droppedFileCount, (void), 0)                                                                   \
+    X(int32_t, droppedFile, (int32_t n, char* buffer, int32_t capacity, int32_t* length), (*length = 0, 0))   \
+    X(void, droppedFilesFree, (void), void())                                                                 \
+    X(void, myClearClipboardState, (void), void())                                                            \
+    X(int32_t, openHelp, (void), 1)                                                                           \
+    X(void, versionDialog, (void), void())
+
+struct ShellServices {
+#define KV_SHELL_FIELD(R, name, params, absent) R(*name) params;
+    KV_SHELL_ENTRIES(KV_SHELL_FIELD)
+#undef KV_SHELL_FIELD
+};
+
+// The installed table (defaults until set).
+const ShellServices& shellServices();
+// Installs entries (copied); null entries keep or restore the defaults, a null table restores all.
+void setShellServices(const ShellServices* services);
+// The table with every entry on its default.
+ShellServices defaultShellServices();
+// Names of the entries still on their default.
+std::vector<std::string> shellServicesOnDefault();

@@ -1,0 +1,230 @@
+// The headless test script.
+//
+// Invariants
+//  - Script lines are outside input: a line that is not a directive stops
+//    the load with its line number; nothing of a bad script is installed.
+//  - A wait with nothing left in its queue ends the input; it never blocks.
+#include "shell/script.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <sstream>
+
+#include "hlwaz/codepage.h"
+#include "kvsys/path.h"
+#include "kvsys/prompt.h"
+#include "kvui/backend.h"
+#include "forms/opening.h"
+#include "kvui/headless.h"
+#include "kvui/winconst.h"
+#include "shell/dialogs.h"
+#include "shell/driver.h"
+#include "shell/services.h"
+
+namespace {
+
+struct Pick {
+    int32_t event, status;
+};
+
+struct Keyin {
+    std::string line;
+    bool typed = false;  // typed into the key-in window rather than handed over
+};
+
+struct Script {
+    std::deque<Keyin> keyins;
+    std::deque<Pick> picks;
+    std::deque<FileDialogAnswer> files;
+    std::vector<std::string> drops;
+    std::vector<int> boxes, prompts;
+    std::vector<std::string> snapshots;  // native paths, written at the next wait
+};
+
+Script gScript;
+bool gTrace = false;
+
+bool parseInt(const std::string& text, int32_t* value)
+{
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0' || v < INT32_MIN || v > INT32_MAX) return false;
+    *value = static_cast<int32_t>(v);
+    return true;
+}
+
+bool parseLine(const std::string& raw, Script& s)
+{
+    std::string line = raw;
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    if (line.empty() || line[0] == '#') return true;
+    const size_t space = line.find(' ');
+    const std::string word = line.substr(0, space);
+    const std::string rest = space == std::string::npos ? std::string() : line.substr(space + 1);
+    int32_t a = 0, b = 0;
+    if (word == "box" || word == "prompt") {
+        if (!parseInt(rest, &a)) return false;
+        (word == "box" ? s.boxes : s.prompts).push_back(a);
+        return true;
+    }
+    if (word == "keyin" || word == "type") {
+        s.keyins.push_back({word == "type" ? rest : kvsys::programPath(rest), word == "type"});
+        return true;
+    }
+    if (word == "pick") {
+        std::istringstream in(rest);
+        std::string x, y, extra;
+        in >> x >> y >> extra;
+        if (!parseInt(x, &a) || !parseInt(y, &b) || !extra.empty()) return false;
+        s.picks.push_back({a, b});
+        return true;
+    }
+    if (word == "file") {
+        if (rest.empty()) return false;
+        FileDialogAnswer f{true, rest, 1};
+        const size_t last = rest.rfind(' ');
+        if (last != std::string::npos && parseInt(rest.substr(last + 1), &a)) {
+            f.result = rest.substr(0, last);
+            f.filterIndex = a;
+        }
+        f.result = kvsys::programPath(f.result);
+        s.files.push_back(f);
+        return true;
+    }
+    if (word == "file-cancel" && rest.empty()) {
+        s.files.push_back({});
+        return true;
+    }
+    if (word == "snapshot" && !rest.empty()) {
+        s.snapshots.push_back(rest);
+        return true;
+    }
+    if (word == "drop" && !rest.empty()) {
+        s.drops.push_back(kvsys::programPath(rest));
+        return true;
+    }
+    return false;
+}
+
+// Pictures of the main window asked for, taken when the program waits.
+void takeSnapshots()
+{
+    if (gScript.snapshots.empty()) return;
+    kvui::Hwnd main = nullptr;
+    bxWindowHandle(151, &main);
+    for (const std::string& path : gScript.snapshots)
+        if (!main || !kvui::headless::snapshotWindow(main, path)) b1Report("SNAPSHOT", 0, 0);
+    gScript.snapshots.clear();
+}
+
+int32_t scriptedKeyin(const char*, const char*, const char*, int32_t, char* buffer, int32_t capacity, int32_t* length)
+{
+    takeSnapshots();
+    *length = 0;
+    if (gScript.keyins.empty()) {
+        b1RequestEnd();
+        return 1;
+    }
+    const Keyin next = gScript.keyins.front();
+    gScript.keyins.pop_front();
+    if (next.typed) {
+        // Typed into the key-in window, then Enter, once the window waits.
+        static std::u16string typed;
+        typed = kv::codepage::utf8ToUtf16(next.line);
+        b1SetKeyinTypist([] {
+            kvui::headless::typeText(typed);
+            kvui::headless::keyPress(kvui::VK_RETURN);
+        });
+        const int32_t r = keyin_read_line("", ">", "", 0, buffer, capacity, length);
+        b1SetKeyinTypist(nullptr);
+        return r;
+    }
+    std::string line = next.line;
+    if (static_cast<int32_t>(line.size()) > capacity) line.resize(static_cast<size_t>(capacity));
+    std::memcpy(buffer, line.data(), line.size());
+    *length = static_cast<int32_t>(line.size());
+    return 0;
+}
+
+int32_t scriptedPick(int32_t* event, int32_t* pick)
+{
+    takeSnapshots();
+    if (gScript.picks.empty()) {
+        b1RequestEnd();
+        *pick = 999;
+        return 0;
+    }
+    *event = gScript.picks.front().event;
+    *pick = gScript.picks.front().status;
+    gScript.picks.pop_front();
+    return 0;
+}
+
+int32_t scriptedTextBox(int32_t, const char*, char* buffer, int32_t capacity, int32_t* length)
+{
+    return scriptedKeyin(nullptr, nullptr, nullptr, 0, buffer, capacity, length) == 0 ? 0 : -1;
+}
+
+void install()
+{
+    for (int a : gScript.boxes) kvui::pushModalAnswer(a);
+    for (int a : gScript.prompts) kvsys::pushScriptedAnswer(a);
+    ShellServices s{};
+    s.readKeyinLine = scriptedKeyin;
+    s.aqPoint = scriptedPick;
+    s.inputTextBox = scriptedTextBox;
+    s.droppedFileCount = [] { return static_cast<int32_t>(gScript.drops.size()); };
+    s.droppedFile = [](int32_t n, char* buffer, int32_t capacity, int32_t* length) {
+        *length = 0;
+        if (n < 0 || n >= static_cast<int32_t>(gScript.drops.size())) return 0;
+        const std::string& d = gScript.drops[static_cast<size_t>(n)];
+        if (static_cast<int32_t>(d.size()) > capacity) return 0;
+        std::memcpy(buffer, d.data(), d.size());
+        *length = static_cast<int32_t>(d.size());
+        return 0;
+    };
+    s.droppedFilesFree = [] { gScript.drops.clear(); };
+    setShellServices(&s);
+    setFileDialogBackend([](const FileDialogRequest&) {
+        if (gScript.files.empty()) return FileDialogAnswer{};
+        FileDialogAnswer a = gScript.files.front();
+        gScript.files.pop_front();
+        return a;
+    });
+}
+
+}  // namespace
+
+bool b1LoadTestScript(const std::string& nativePath, std::string* error)
+{
+    std::ifstream in(nativePath, std::ios::binary);
+    if (!in) {
+        if (error) *error = "the test script cannot be read";
+        return false;
+    }
+    Script s;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (line.size() > 4096 || !parseLine(line, s)) {
+            if (error) *error = "line " + std::to_string(number) + " of the test script is not a directive";
+            return false;
+        }
+    }
+    gScript = std::move(s);
+    install();
+    return true;
+}
+
+void b1InstallEmptyScript()
+{
+    gScript = Script{};
+    install();
+}
+
+void b1SetTrace(bool on) { gTrace = on; }
+bool b1Trace() { return gTrace; }

@@ -1,0 +1,205 @@
+// The main dispatch by command number, driven with hand-made host commands.
+#include <cstring>
+
+#include "shell_fixture.h"
+
+namespace kvshell_dispatch_test {
+
+using namespace kvshell_test;
+
+std::vector<std::string>& calls()
+{
+    static std::vector<std::string> c;
+    return c;
+}
+
+// A host command with integer and text arguments laid out as the interpreter hands them.
+struct Command {
+    HostCommand c;
+    std::vector<std::string> texts;
+    int32_t ints[56] = {};
+    explicit Command(int32_t number) { c.number = number; }
+    Command& integer(int32_t v)
+    {
+        ints[c.count] = v;
+        c.kinds[c.count] = 1;
+        c.addresses[c.count] = &ints[c.count];
+        ++c.count;
+        return *this;
+    }
+    Command& text(std::string t)
+    {
+        texts.reserve(20);
+        texts.push_back(std::move(t));
+        c.kinds[c.count] = -static_cast<int32_t>(texts.back().size());
+        c.addresses[c.count] = texts.back().data();
+        ++c.count;
+        return *this;
+    }
+};
+
+class Dispatch : public ShellTest {
+protected:
+    int32_t event = 0, pick = 0;
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        calls().clear();
+        ShellServices s{};
+        s.b1OpenByName = [](const char* name, int32_t length) {
+            calls().push_back("open " + std::to_string(length) + (length && name[0] == 'x' ? " x" : ""));
+            return 0;
+        };
+        s.b1NewDrawing = [] {
+            calls().push_back("new");
+            return 7;
+        };
+        s.awChangeWinFunc = [](int32_t w, int32_t f, int32_t m) {
+            calls().push_back("winfunc " + std::to_string(w) + " " + std::to_string(f) + " " + std::to_string(m));
+            shownMessages().push_back({"(winfunc)", 0, 0});
+            return 0;
+        };
+        s.bdtxfi = [](const char*, int32_t length) {
+            calls().push_back("dxf " + std::to_string(length));
+            return 0;
+        };
+        s.bltxfi = [](const char*, int32_t length) {
+            calls().push_back("gds " + std::to_string(length));
+            return 0;
+        };
+        s.BLPTXFI = [](const char*, int32_t length) {
+            calls().push_back("ply " + std::to_string(length));
+            return 0;
+        };
+        setShellServices(&s);
+    }
+    int32_t run(Command& command, int32_t status = 0) { return b1Dispatch(command.c, status, &event, &pick); }
+};
+
+TEST_F(Dispatch, CommandsOutsideTheTableShow10025AndTheQuietOnesShowNothing)
+{
+    Command unknown(150);
+    run(unknown, 3);
+    ASSERT_EQ(shownMessages().size(), 1u);
+    EXPECT_EQ(shownMessages()[0], (Shown{"KLVMAIN", 10025, 3}));
+    shownMessages().clear();
+    for (int32_t n : {999, 604, 609, 610, 614, 616, 712, 802, 803, 105, 106, 611}) {
+        Command quiet(n);
+        run(quiet);
+        EXPECT_TRUE(shownMessages().empty()) << n;
+    }
+    for (int32_t n : {207, 309, 407, 502, 635, 809, 901, 0}) {
+        Command c(n);
+        run(c);
+        EXPECT_EQ(shownMessages().size(), 1u) << n;
+        shownMessages().clear();
+    }
+}
+
+TEST_F(Dispatch, ATextOfTheWholeBufferSkipsTheCommand)
+{
+    Command tooLong(102);
+    tooLong.integer(0).text(std::string(1024, 'x'));
+    run(tooLong);
+    EXPECT_TRUE(calls().empty());
+    Command fits(102);
+    fits.integer(0).text(std::string(1023, 'x'));
+    run(fits);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"open 1023 x"}));
+    calls().clear();
+    Command noName(102);
+    noName.integer(0);
+    run(noName);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"open 0"}));
+}
+
+TEST_F(Dispatch, NewDrawingFailureShows10123AndStoresTheCode)
+{
+    Command c(101);
+    c.integer(0);
+    run(c);
+    EXPECT_EQ(c.ints[0], 7);
+    EXPECT_EQ(shownMessages(), (std::vector<Shown>{{"KLVMAIN", 10123, 0}}));
+}
+
+TEST_F(Dispatch, WindowFunctionTwelveShowsMessage67First)
+{
+    Command c(405);
+    c.integer(3).integer(12).integer(1);
+    run(c);
+    EXPECT_EQ(shownMessages(), (std::vector<Shown>{{"KLVMAIN", 67, 1}, {"(winfunc)", 0, 0}}));
+    EXPECT_EQ(calls(), (std::vector<std::string>{"winfunc 3 12 1"}));
+    shownMessages().clear();
+    Command other(405);
+    other.integer(3).integer(11).integer(1);
+    run(other);
+    EXPECT_EQ(shownMessages().size(), 1u) << "only the change";
+}
+
+TEST_F(Dispatch, MenuModeToggleAndMessageCommand)
+{
+    EXPECT_EQ(b1MenuMode(), 1);
+    Command toggle(801);
+    run(toggle);
+    EXPECT_EQ(b1MenuMode(), 0);
+    run(toggle);
+    EXPECT_EQ(b1MenuMode(), 1);
+    Command message(808);
+    message.integer(3811).integer(4);
+    run(message);
+    EXPECT_EQ(shownMessages(), (std::vector<Shown>{{"KLVMAIN", 3811, 4}}));
+}
+
+TEST_F(Dispatch, PendingFilesGoOnlyToTheImportOfTheirKind)
+{
+    b1TakeDroppedFile("plan.dxf", 8);
+    Command gds(627), stl(633), ply(634), dxf(602);
+
+    run(gds);
+    EXPECT_EQ(b1PendingFile().kind, 2) << "GDSII leaves a pending DXF";
+    run(ply);
+    EXPECT_EQ(b1PendingFile().kind, 2) << "PLY takes kind 12 only";
+    run(dxf);
+    EXPECT_EQ(b1PendingFile().kind, 0);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"gds 0", "ply 0", "dxf 8"}));
+    calls().clear();
+    b1TakeDroppedFile("mesh.ply", 8);
+    run(ply);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"ply 8"}));
+    EXPECT_EQ(b1PendingFile().kind, 0);
+    b1TakeDroppedFile("plan.dxf", 8);
+    (void)stl;
+}
+
+TEST_F(Dispatch, ImportWithThreeArgumentsNamesItsFileAndStoresItsResult)
+{
+    b1TakeDroppedFile("plan.dxf", 8);
+    Command c(602);
+    c.text("given.dxf").integer(9).integer(-1);
+    run(c);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"dxf 9"}));
+    EXPECT_EQ(c.ints[2], 0);
+    EXPECT_EQ(b1PendingFile().kind, 2) << "the pending file stays";
+}
+
+TEST_F(Dispatch, EntriesStillOnTheirDefaultAreListed)
+{
+    setShellServices(nullptr);
+    const std::vector<std::string> all = shellServicesOnDefault();
+    EXPECT_NE(std::find(all.begin(), all.end(), "b1NewDrawing"), all.end());
+    EXPECT_NE(std::find(all.begin(), all.end(), "aqPoint"), all.end());
+    ShellServices one{};
+    one.b1NewDrawing = [] { return 0; };
+    setShellServices(&one);
+    const std::vector<std::string> after = shellServicesOnDefault();
+    EXPECT_EQ(after.size(), all.size() - 1);
+    EXPECT_EQ(std::find(after.begin(), after.end(), "b1NewDrawing"), after.end());
+    // Every default is neutral: out-parameters written, no failure reported.
+    setShellServices(nullptr);
+    int32_t flags = 0;
+    EXPECT_EQ(shellServices().b1ReadDisplaySettings(&flags), 0);
+    EXPECT_EQ(flags, 0x7FF);
+    EXPECT_EQ(shellServices().b1NewDrawing(), 0);
+}
+
+}  // namespace kvshell_dispatch_test

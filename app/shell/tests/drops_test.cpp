@@ -1,0 +1,99 @@
+// Dropped files: exchange files imported in order with their options, a
+// drawing among them takes the popup way and nothing is imported.
+#include "kvsys/dynlib.h"
+#include "kvtest/tempdir.h"
+#include "shell/hooks.h"
+#include "shell_fixture.h"
+
+namespace kvshell_drops_test {
+
+using namespace kvshell_test;
+
+std::vector<std::string>& dropLog()
+{
+    static std::vector<std::string> l;
+    return l;
+}
+std::vector<std::string>& dropped()
+{
+    static std::vector<std::string> d;
+    return d;
+}
+int32_t gOptions[4] = {};
+
+class Drops : public ShellTest {
+protected:
+    kvtest::TempDir empty;
+    std::string previousFolder;
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        previousFolder = kvsys::setLibraryFolder(empty.path().string());
+        load_event_hooks();
+        dropLog().clear();
+        dropped().clear();
+        gOptions[0] = gOptions[3] = 1;
+        ShellServices s{};
+        s.droppedFileCount = [] { return static_cast<int32_t>(dropped().size()); };
+        s.droppedFile = [](int32_t n, char* b, int32_t, int32_t* length) {
+            std::memcpy(b, dropped()[static_cast<size_t>(n)].data(), dropped()[static_cast<size_t>(n)].size());
+            *length = static_cast<int32_t>(dropped()[static_cast<size_t>(n)].size());
+            return 0;
+        };
+        s.droppedFilesFree = [] { dropLog().push_back("free"); };
+        s.bdtxfi = [](const char* p, int32_t n) {
+            dropLog().push_back("dxf " + std::string(p, static_cast<size_t>(n)));
+            return 0;
+        };
+        s.bktxfi = [](const char* p, int32_t n, int32_t mode) {
+            dropLog().push_back("sxf " + std::string(p, static_cast<size_t>(n)) + " " + std::to_string(mode) + " options " +
+                            std::to_string(gOptions[0]) + std::to_string(gOptions[3]));
+            return 0;
+        };
+        s.bkGetOption = [](int32_t o) { return gOptions[o]; };
+        s.bkSetOption = [](int32_t o, int32_t v) { gOptions[o] = v; };
+        setShellServices(&s);
+    }
+    void TearDown() override
+    {
+        b1UnloadHooks();
+        kvsys::setLibraryFolder(previousFolder);
+        ShellTest::TearDown();
+    }
+};
+
+TEST_F(Drops, TwoSxfFilesAreImportedWithBothOptionsOffThenRestored)
+{
+    dropped() = {"a.sfc", "b.SFC"};
+    EXPECT_EQ(b1DropFiles(), 0);
+    EXPECT_EQ(dropLog(), (std::vector<std::string>{"sxf a.sfc 100 options 00", "sxf b.SFC 100 options 00", "free"}));
+    EXPECT_EQ(gOptions[0], 1);
+    EXPECT_EQ(gOptions[3], 1);
+}
+
+TEST_F(Drops, OneSxfFileKeepsOptionThree)
+{
+    dropped() = {"a.sfc"};
+    b1DropFiles();
+    EXPECT_EQ(dropLog()[0], "sxf a.sfc 100 options 01");
+}
+
+TEST_F(Drops, ADrawingAfterADxfTakesThePopupAndNothingIsImported)
+{
+    dropped() = {"plan.dxf", "house.klv3", "more.dxf"};
+    // No menu database here: the popup's menu is missing.
+    EXPECT_EQ(b1DropFiles(), 1);
+    EXPECT_EQ(dropLog(), (std::vector<std::string>{"free"}));
+}
+
+TEST_F(Drops, UnknownKindsAreSkippedAndNoDropIsNothing)
+{
+    dropped() = {};
+    EXPECT_EQ(b1DropFiles(), 0);
+    EXPECT_TRUE(dropLog().empty());
+    dropped() = {"notes.txt", "b.dxf"};
+    EXPECT_EQ(b1DropFiles(), 0);
+    EXPECT_EQ(dropLog(), (std::vector<std::string>{"dxf b.dxf", "free"}));
+}
+
+}  // namespace kvshell_drops_test

@@ -1,0 +1,1 @@
+kv_fuzz(shell_settings LINK kvshell)

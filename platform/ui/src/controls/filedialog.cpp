@@ -1,0 +1,252 @@
+// The file chooser: a modal dialog listing the subfolders of a folder and the
+// files its chosen filter matches, with a name field and the filter list.
+//
+// Invariants
+//  - The caller's choice is written only when the user chose a file.
+//  - The owner's top-level window is disabled while the dialog is up and
+//    enabled again on every way out.
+//  - Names typed into the field never leave the folder shown: a name with a
+//    folder separator is refused like a missing file.
+#include <fnmatch.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "controls/ctlcommon.h"
+#include "kvsys/path.h"
+#include "kvui/backend.h"
+
+namespace kvui::controls {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kMsgAnswer = WM_USER + 0x7A3;
+constexpr const char* kParent = "[..]";
+
+struct FileDialog {
+    const FileDialogSpec* spec = nullptr;
+    FileDialogChoice* choice = nullptr;
+    fs::path folder;  // native
+    int filter = 0;   // 0-based
+    bool done = false;
+    bool chosen = false;
+};
+Records<FileDialog>& fileDialogs() {
+    static Records<FileDialog> r;
+    return r;
+}
+
+std::vector<std::string> patternsOf(const std::string& list) {
+    std::vector<std::string> out;
+    size_t from = 0;
+    while (from <= list.size()) {
+        const size_t semi = list.find(';', from);
+        const std::string p = list.substr(from, semi == std::string::npos ? std::string::npos : semi - from);
+        if (!p.empty()) out.push_back(p == "*.*" ? "*" : p);
+        if (semi == std::string::npos) break;
+        from = semi + 1;
+    }
+    return out;
+}
+
+bool matches(const FileDialog& d, const std::string& name) {
+    if (d.spec->filters.empty()) return true;
+    for (const std::string& p : patternsOf(d.spec->filters[static_cast<size_t>(d.filter)].second))
+        if (fnmatch(p.c_str(), name.c_str(), FNM_CASEFOLD) == 0) return true;
+    return false;
+}
+
+void fill(Hwnd h, FileDialog& d) {
+    Hwnd list = getDlgItem(h, kFileList);
+    sendMessage(list, LB_RESETCONTENT, 0, 0);
+    if (d.folder.has_parent_path() && d.folder != d.folder.root_path())
+        sendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LParam>(kParent));
+    std::vector<std::string> folders, files;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(d.folder, ec)) {
+        const std::string name = kvsys::programPath(e.path().filename().string());
+        if (e.is_directory(ec)) folders.push_back("[" + name + "]");
+        else if (matches(d, e.path().filename().string())) files.push_back(name);
+    }
+    std::sort(folders.begin(), folders.end());
+    std::sort(files.begin(), files.end());
+    for (const std::string& f : folders) sendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LParam>(f.c_str()));
+    for (const std::string& f : files) sendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LParam>(f.c_str()));
+    setWindowText(getDlgItem(h, kFileFolderLabel), kvsys::programPath(d.folder.string()).c_str());
+}
+
+std::string listText(Hwnd list, int index) {
+    char text[1024] = {};
+    sendMessage(list, LB_GETTEXT, static_cast<WParam>(index), reinterpret_cast<LParam>(text));
+    return text;
+}
+
+// Enters a folder entry of the list ("[..]" the parent); false for a file.
+bool enter(Hwnd h, FileDialog& d, const std::string& entry) {
+    if (entry.size() < 2 || entry.front() != '[' || entry.back() != ']') return false;
+    d.folder = entry == kParent ? d.folder.parent_path() : d.folder / kvsys::nativePath(entry.substr(1, entry.size() - 2));
+    fill(h, d);
+    return true;
+}
+
+std::string withExtension(const FileDialog& d, std::string name) {
+    const std::string& ext = d.spec->defaultExtension;
+    if (ext.empty() || ext == "*" || fs::path(kvsys::nativePath(name)).has_extension()) return name;
+    return name + "." + ext;
+}
+
+void accept(Hwnd h, FileDialog& d) {
+    Hwnd list = getDlgItem(h, kFileList);
+    std::string name = windowText(getDlgItem(h, kFileName));
+    const std::string folder = kvsys::programPath(d.folder.string());
+    if (d.spec->multiple && name.empty()) {
+        const int count = static_cast<int>(sendMessage(list, LB_GETSELCOUNT, 0, 0));
+        std::vector<int> items(static_cast<size_t>(std::max(count, 0)));
+        if (count > 0) sendMessage(list, LB_GETSELITEMS, static_cast<WParam>(count), reinterpret_cast<LParam>(items.data()));
+        std::vector<std::string> names;
+        for (int i : items)
+            if (const std::string t = listText(list, i); !t.empty() && t.front() != '[') names.push_back(t);
+        if (names.size() > 1) {
+            std::string result = folder;
+            for (const std::string& n : names) result.append(1, '\0').append(n);
+            d.choice->result = result;
+            d.chosen = d.done = true;
+            return;
+        }
+        if (names.size() == 1) name = names[0];
+    }
+    if (name.empty()) return;
+    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) {
+        messageBox(h, "ファイル名にフォルダーは指定できません。", d.spec->title.c_str(), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (name.size() > 2 && name.front() == '[' && name.back() == ']' && enter(h, d, name)) return;
+    if (!d.spec->save && !fs::exists(d.folder / kvsys::nativePath(name))) name = withExtension(d, name);
+    if (d.spec->save) name = withExtension(d, name);
+    const fs::path file = d.folder / kvsys::nativePath(name);
+    std::error_code ec;
+    if (!d.spec->save && !fs::is_regular_file(file, ec)) {
+        messageBox(h, "ファイルが見つかりません。", d.spec->title.c_str(), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (d.spec->save && d.spec->overwritePrompt && fs::exists(file, ec) &&
+        messageBox(h, (name + " は既に存在します。\n上書きしますか？").c_str(), d.spec->title.c_str(),
+                   MB_YESNO | MB_ICONWARNING) != IDYES)
+        return;
+    d.choice->result = kvsys::programPath(file.string());
+    d.chosen = d.done = true;
+}
+
+LResult fileDialogProc(Hwnd h, uint32_t m, WParam w, LParam l) {
+    if (m == WM_NCCREATE) {
+        fileDialogs().make(h);
+        return defWindowProc(h, m, w, l);
+    }
+    FileDialog* d = fileDialogs().get(h);
+    if (!d || !d->spec) return defWindowProc(h, m, w, l);
+    switch (m) {
+    case WM_NCDESTROY: fileDialogs().drop(h); return defWindowProc(h, m, w, l);
+    case WM_COMMAND: {
+        const int id = loWord(w), code = hiWord(w);
+        Hwnd list = getDlgItem(h, kFileList);
+        if (id == IDOK && code == BN_CLICKED) accept(h, *d);
+        else if (id == IDCANCEL && code == BN_CLICKED) d->done = true;
+        else if (id == kFileFilter && code == CBN_SELCHANGE) {
+            d->filter = std::max(0, static_cast<int>(sendMessage(getDlgItem(h, kFileFilter), CB_GETCURSEL, 0, 0)));
+            fill(h, *d);
+        } else if (id == kFileList && (code == LBN_SELCHANGE || code == LBN_DBLCLK)) {
+            const int at = static_cast<int>(sendMessage(list, LB_GETCURSEL, 0, 0));
+            const std::string entry = at >= 0 ? listText(list, at) : std::string();
+            if (code == LBN_DBLCLK && enter(h, *d, entry)) return 0;
+            if (!entry.empty() && entry.front() != '[') setWindowText(getDlgItem(h, kFileName), entry.c_str());
+            if (code == LBN_DBLCLK && !entry.empty() && entry.front() != '[') accept(h, *d);
+        }
+        return 0;
+    }
+    case kMsgAnswer:
+        if (w == IDOK) accept(h, *d);
+        if ((d = fileDialogs().get(h))) d->done = true;
+        return 0;
+    case WM_CLOSE: d->done = true; return 0;
+    case WM_KEYDOWN:
+        if (w == VK_ESCAPE) d->done = true;
+        else if (w == VK_RETURN) accept(h, *d);
+        return 0;
+    default: return defWindowProc(h, m, w, l);
+    }
+}
+
+Hwnd fileItem(Hwnd parent, const char* cls, const char* text, uint32_t style, int x, int y, int w, int h, int id) {
+    Hwnd c = createWindowEx(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent, static_cast<uintptr_t>(id), 0, nullptr);
+    if (c) sendMessage(c, WM_SETFONT, reinterpret_cast<WParam>(GetStockObject(DEFAULT_GUI_FONT)), 0);
+    return c;
+}
+
+}  // namespace
+
+void registerFileDialogClass() { registerDialogClass<FileDialog, fileDialogs>(kFileDialogClass, fileDialogProc); }
+
+}  // namespace kvui::controls
+
+namespace kvui {
+
+namespace fs = std::filesystem;
+
+bool fileDialog(const FileDialogSpec& spec, FileDialogChoice* choice) {
+    if (!choice) return false;
+    startWindowSystem();
+    Hwnd ownerRoot = spec.owner && isWindow(spec.owner) ? getAncestor(spec.owner, GA_ROOT) : nullptr;
+    const bool disabled = ownerRoot && isWindowEnabled(ownerRoot);
+    if (disabled) enableWindow(ownerRoot, false);
+    Rect area = screenInfo().workArea;
+    const int width = 440, height = 360;
+    const std::string title = spec.title.empty() ? (spec.save ? "名前を付けて保存" : "開く") : spec.title;
+    Hwnd h = createWindowEx(WS_EX_DLGMODALFRAME, kFileDialogClass, title.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                            area.left + (area.width() - width) / 2, area.top + (area.height() - height) / 2, width,
+                            height, ownerRoot, 0, 0, nullptr);
+    bool chosen = false;
+    FileDialogChoice result;
+    if (h) {
+        controls::FileDialog* d = controls::fileDialogs().get(h);
+        std::error_code ec;
+        const fs::path start = spec.folder.empty() ? fs::current_path(ec) : fs::path(kvsys::nativePath(spec.folder));
+        if (d) {
+            d->spec = &spec;
+            d->choice = &result;
+            d->folder = fs::absolute(start, ec).lexically_normal();
+            if (d->folder.has_relative_path() && d->folder.filename().empty()) d->folder = d->folder.parent_path();
+        }
+        using controls::fileItem;
+        fileItem(h, kStaticClass, "", 0, 8, 8, 416, 16, kFileFolderLabel);
+        fileItem(h, kListBoxClass, "", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | uint32_t{WS_VSCROLL} | uint32_t{WS_BORDER} |
+                                           (spec.multiple ? LBS_EXTENDEDSEL : 0u),
+                 8, 28, 416, 200, kFileList);
+        fileItem(h, kStaticClass, "ファイル名(&N):", 0, 8, 240, 90, 16, kFileNameLabel);
+        Hwnd name = fileItem(h, kEditClass, spec.initialName.c_str(), uint32_t{WS_BORDER} | ES_AUTOHSCROLL, 100, 238,
+                             230, 22, kFileName);
+        Hwnd filter = fileItem(h, kComboBoxClass, "", CBS_DROPDOWNLIST | uint32_t{WS_VSCROLL}, 100, 268, 230, 120,
+                               kFileFilter);
+        fileItem(h, kButtonClass, spec.save ? "保存(&S)" : "開く(&O)", BS_DEFPUSHBUTTON, 344, 238, 80, 24, IDOK);
+        fileItem(h, kButtonClass, "キャンセル", BS_PUSHBUTTON, 344, 268, 80, 24, IDCANCEL);
+        for (const auto& f : spec.filters) sendMessage(filter, CB_ADDSTRING, 0, reinterpret_cast<LParam>(f.first.c_str()));
+        if (!spec.filters.empty()) sendMessage(filter, CB_SETCURSEL, 0, 0);
+        if (d) controls::fill(h, *d);
+        showWindow(h, SW_SHOW);
+        setFocus(name);
+        controls::runModalDialog(h, controls::kMsgAnswer, [&] {
+            const auto* open = controls::fileDialogs().get(h);
+            return !open || open->done;
+        });
+        d = controls::fileDialogs().get(h);
+        chosen = d && d->chosen;
+        if (d) result.filterIndex = d->filter + 1;
+    }
+    if (disabled) enableWindow(ownerRoot, true);
+    if (h && isWindow(h)) destroyWindow(h);
+    if (chosen) *choice = result;
+    return chosen;
+}
+
+}  // namespace kvui

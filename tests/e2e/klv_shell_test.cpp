@@ -1,0 +1,375 @@
+// klv started headless in a program folder of its own with the shipped data:
+// start-up through KLV.SYS and the configuration table, the start command
+// file, the command loop driven by command text and a test script, and the
+// session end. Start-up failures end with exit code 1 after their lines.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "kvtest/reference.h"
+#include "kvtest/tempdir.h"
+
+extern char** environ;
+
+namespace klv_shell_e2e {
+
+namespace fs = std::filesystem;
+
+const char* const kShipped[] = {"B1MAIN.SRC", "B1MAIN.DAT", "A7TBL.SRC", "A7TBL.DAT", "MESSAGE.KLV",
+                                "CONFIG.KLV", "MENU.KLV",   "KLV.SYS",   "COMMAND"};
+
+struct Install {
+    fs::path root, program;
+};
+
+// A program folder of its own with klv, its libraries and the shipped data,
+// and the folders KLV.SYS names beside it.
+Install install(const kvtest::TempDir& dir)
+{
+    Install in{dir.path(), dir.path() / "program"};
+    const fs::path from = fs::path(KLV_PROGRAM).parent_path();
+    fs::create_directory(in.program);
+    fs::copy_file(KLV_PROGRAM, in.program / "klv");
+    for (const auto& entry : fs::directory_iterator(from))
+        if (entry.path().extension() == ".so") fs::copy_file(entry.path(), in.program / entry.path().filename());
+    for (const char* name : kShipped) fs::copy_file(from / name, in.program / name);
+    for (const char* folder : {"TMP", "DB", "DX", "BUHIN", "TEXBMP", "ZAISITU"}) fs::create_directory(dir.path() / folder);
+    return in;
+}
+
+void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct KlvRun {
+    int status = -1;
+    std::string output;
+    bool has(const std::string& text) const { return output.find(text) != std::string::npos; }
+    size_t at(const std::string& text) const { return output.find(text); }
+};
+
+// Runs the installed klv headless with a test script and further arguments.
+KlvRun run(const Install& in, const std::string& script, std::vector<std::string> arguments = {},
+        std::vector<std::string> environment = {})
+{
+    const fs::path scriptPath = in.root / "script.txt";
+    writeFile(scriptPath, script);
+    KlvRun r;
+    const std::string outPath = (in.root / "output.txt").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::vector<std::string> args = {(in.program / "klv").string(), "--backend=headless", "--script",
+                                     scriptPath.string()};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.insert(env.end(), environment.begin(), environment.end());
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    const std::string exe = args[0];
+    if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    r.output = readFile(outPath);
+    return r;
+}
+
+// The shipped program source with test commands put into their programs.
+void extendStore(const Install& in, const std::vector<std::string>& tool, const std::vector<std::string>& main,
+                 bool withoutAuex = false)
+{
+    std::string source = readFile(in.program / "B1MAIN.SRC"), out;
+    size_t pos = 0;
+    bool inTool = false;
+    while (pos < source.size()) {
+        size_t end = source.find('\n', pos);
+        if (end == std::string::npos) end = source.size();
+        const std::string line = source.substr(pos, end - pos);
+        pos = end + 1;
+        const bool toolLine = line.rfind("B1TOOL ", 0) == 0;
+        if (inTool && !toolLine)
+            for (const std::string& t : tool) out += t + "\n";
+        inTool = toolLine;
+        if (withoutAuex && line.rfind("B1AUEX ", 0) == 0) continue;
+        out += line + "\n";
+    }
+    for (const std::string& m : main) out += m + "\n";
+    writeFile(in.program / "B1MAIN.SRC", out);
+    fs::remove(in.program / "B1MAIN.DAT");
+}
+
+size_t filesIn(const fs::path& folder)
+{
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++n;
+    return n;
+}
+
+TEST(KlvShell, ShippedDataStartRunTheStartFileAndEndCleanly)
+{
+    kvtest::TempDir dir;
+    const Install in = install(dir);
+    writeFile(in.program / "COMMAND", "INT K; K = 808; MESSAGE K, 2; END;\n");
+    const KlvRun r = run(in, "");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(r.has("message KLVMAIN 808 2")) << r.output;
+    const char* steps[] = {"parts databases", "session work database", "stacked sub-windows", "module memory",
+                           "display settings", "menu database", "message catalogue", "configuration database",
+                           "releases"};
+    size_t last = 0;
+    for (const char* step : steps) {
+        const size_t at = r.at(std::string("B1TERM ") + step);
+        ASSERT_NE(at, std::string::npos) << step << "\n" << r.output;
+        EXPECT_GT(at, last) << step;
+        last = at;
+    }
+    EXPECT_FALSE(r.has("B1TERM ERROR")) << r.output;
+    EXPECT_EQ(filesIn(in.root / "TMP"), 0u) << "no work copy is left";
+    EXPECT_TRUE(fs::exists(in.program / "KLV.LOG")) << "the log of KLV.SYS";
+}
+
+TEST(KlvShell, WithoutInputTheRunEndsAsCommand107Does)
+{
+    kvtest::TempDir dir;
+    const Install in = install(dir);
+    const KlvRun r = run(in, "");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(r.has("B1TERM releases")) << r.output;
+    EXPECT_EQ(filesIn(in.root / "TMP"), 0u);
+}
+
+TEST(KlvShell, StaleWorkFilesAreClearedButOthersKept)
+{
+    kvtest::TempDir dir;
+    const Install in = install(dir);
+    writeFile(in.root / "TMP" / "KLV0A1F.TMP", "stale");
+    writeFile(in.root / "TMP" / "old.xxx", "stale");
+    writeFile(in.root / "TMP" / "keep.txt", "mine");
+    fs::create_directory(in.root / "TMP" / "KLVDIR.TMP");
+    const KlvRun r = run(in, "");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_FALSE(fs::exists(in.root / "TMP" / "KLV0A1F.TMP"));
+    EXPECT_FALSE(fs::exists(in.root / "TMP" / "old.xxx"));
+    EXPECT_TRUE(fs::exists(in.root / "TMP" / "keep.txt"));
+    EXPECT_TRUE(fs::is_directory(in.root / "TMP" / "KLVDIR.TMP"));
+}
+
+TEST(KlvShell, AnUnknownFileOnTheCommandLineEndsTheStart)
+{
+    kvtest::TempDir dir;
+    const Install in = install(dir);
+    const KlvRun r = run(in, "", {"plan.xyz"});
+    EXPECT_EQ(r.status, 1) << r.output;
+    const size_t error = r.at("B1INIT1 ERROR =          1\n");
+    ASSERT_NE(error, std::string::npos) << r.output;
+    EXPECT_GT(r.at("NORIX ERROR =          0\n"), error) << r.output;
+    const KlvRun dxf = run(in, "", {"plan.dxf"});
+    EXPECT_EQ(dxf.status, 0) << dxf.output;
+}
+
+TEST(KlvShell, StartUpFailuresOfTheSystemFiles)
+{
+    struct Case {
+        const char* removed[2];
+        const char* line;
+        const char* box;
+        int code;
+    };
+    const Case cases[] = {
+        {{"CONFIG.KLV", nullptr}, "B1INIT3 ERROR", "box ", 6},
+        {{"A7TBL.SRC", "A7TBL.DAT"}, "B1INIT3 ERROR", "box ", 3},
+        {{"MENU.KLV", nullptr}, "B1INIT3 ERROR", "box ", 4},
+        {{"B1MAIN.SRC", "B1MAIN.DAT"}, "B1INIT2 ERROR", "box ", -1},
+    };
+    for (const Case& c : cases) {
+        kvtest::TempDir dir;
+        const Install in = install(dir);
+        for (const char* name : c.removed)
+            if (name) fs::remove(in.program / name);
+        const KlvRun r = run(in, "");
+        EXPECT_EQ(r.status, 1) << c.removed[0] << "\n" << r.output;
+        const size_t at = r.at(std::string(c.line) + " = ");
+        ASSERT_NE(at, std::string::npos) << c.removed[0] << "\n" << r.output;
+        if (c.code > 0) {
+            const int value = std::stoi(r.output.substr(at + std::strlen(c.line) + 3, 10));
+            EXPECT_EQ((value - c.code) % 100, 0) << c.removed[0] << ": callee code x 100 + step " << value;
+        }
+        EXPECT_TRUE(r.has(c.box)) << r.output;
+        EXPECT_TRUE(r.has("NORIX ERROR")) << r.output;
+        EXPECT_EQ(filesIn(in.root / "TMP"), 0u) << c.removed[0] << ": work copies of a failed start";
+    }
+}
+
+TEST(KlvShell, AStoreWithoutTheMainProgramEndsTheStart)
+{
+    kvtest::TempDir dir;
+    const Install in = install(dir);
+    std::string source = readFile(in.program / "B1MAIN.SRC"), kept;
+    size_t pos = 0;
+    while (pos < source.size()) {
+        size_t end = source.find('\n', pos);
+        if (end == std::string::npos) end = source.size();
+        const std::string line = source.substr(pos, end - pos + 1);
+        if (line.rfind("KLVMAIN ", 0) != 0) kept += line;
+        pos = end + 1;
+    }
+    writeFile(in.program / "B1MAIN.SRC", kept);
+    fs::remove(in.program / "B1MAIN.DAT");
+    const KlvRun r = run(in, "");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_TRUE(r.has("ACFIND ERROR =          0")) << r.output;
+    EXPECT_TRUE(r.has("NORIX ERROR")) << r.output;
+}
+
+TEST(KlvShell, ExtensionLibraryRefusingTheStartEndsItBeforeKlvSys)
+{
+    kvtest::TempDir dir;
+    const Install in = install(dir);
+    writeFile(in.root / "TMP" / "KLV0001.TMP", "left by KLV.SYS's clean-up only");
+    fs::copy_file(fs::path(KV_SHELL_HOOKLIB), in.program / "libhlwue.so");
+    const KlvRun r = run(in, "");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_TRUE(r.has("NORIX ERROR")) << r.output;
+    EXPECT_FALSE(r.has("B1INIT2")) << r.output;
+    EXPECT_TRUE(fs::exists(in.root / "TMP" / "KLV0001.TMP")) << "KLV.SYS did not run";
+
+    // The same library only on the loader's search path is not the program's.
+    fs::remove(in.program / "libhlwue.so");
+    fs::create_directory(in.root / "elsewhere");
+    fs::copy_file(fs::path(KV_SHELL_HOOKLIB), in.root / "elsewhere" / "libhlwue.so");
+    const KlvRun other = run(in, "", {}, {"LD_LIBRARY_PATH=" + (in.root / "elsewhere").string()});
+    EXPECT_EQ(other.status, 0) << other.output;
+}
+
+TEST(KlvShell, CommandTextDrivesTheDispatch)
+{
+    kvtest::TempDir dir;
+    const Install in = install(dir);
+    extendStore(in, {}, {"KLVMAIN  T150     150", "KLVMAIN  T604     604", "KLVMAIN  T712     712",
+                         "KLVMAIN  T802     802"});
+    writeFile(in.program / "COMMAND",
+              "T150; NOP; T604; T712; T802;\n"
+              "MESSAGE 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21;\n"
+              "MESSAGE 808, 20, 3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20;\n"
+              "WINFUNC 1, 12, 0;\n"
+              "MENUMODE;\n");
+    const KlvRun r = run(in, "keyin MESSAGE 3811, 7;\nkeyin\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    const size_t unknown = r.at("message KLVMAIN 10025 ");
+    ASSERT_NE(unknown, std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("message KLVMAIN 10025 ", unknown + 1), std::string::npos) << "only 150 shows it";
+    const size_t overflow = r.at("COMMAND OVERFLOW =         21");
+    ASSERT_NE(overflow, std::string::npos) << r.output;
+    EXPECT_GT(r.at("message KLVMAIN 10019 21"), overflow);
+    EXPECT_GT(r.at("message KLVMAIN 808 20"), overflow) << "twenty arguments are taken and the loop goes on";
+    EXPECT_GT(r.at("message KLVMAIN 67 1"), r.at("message KLVMAIN 808 20"));
+    EXPECT_GT(r.at("message KLVMAIN 3811 7"), r.at("message KLVMAIN 67 1")) << "key-in mode after 801";
+    EXPECT_TRUE(r.has("B1TERM releases")) << r.output;
+}
+
+TEST(KlvShell, ToolCommandLoop)
+{
+    kvtest::TempDir dir;
+    const Install in = install(dir);
+    extendStore(in, {"B1TOOL   T150     150"}, {});
+    // 150 is outside the tool table: 10025, and the tool loop ends with its text.
+    writeFile(in.program / "COMMAND", "B1TOOL; T150;\n");
+    KlvRun r = run(in, "");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(r.has("message B1TOOL 10025 150")) << r.output;
+
+    // 105 needs a drawing; 804 ends the loop; 202 with a record asks for no pick.
+    writeFile(in.program / "COMMAND", "B1TOOL; MEASURE; AYHYO 5; END; MESSAGE 3811, 9; END;\n");
+    r = run(in, "");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(r.has("message B1TOOL 10062 105")) << r.output;
+    EXPECT_TRUE(r.has("message KLVMAIN 3811 9")) << r.output;
+}
+
+TEST(KlvShell, AuxiliaryProgramMissingReportsMessageOne)
+{
+    kvtest::TempDir dir;
+    const Install in = install(dir);
+    extendStore(in, {}, {}, true);
+    writeFile(in.program / "COMMAND", "B1AUEX; B1AUEX; END;\n");
+    const KlvRun r = run(in, "");
+    EXPECT_EQ(r.status, 0) << r.output;
+    const size_t first = r.at("message B1AUEX 1 1");
+    ASSERT_NE(first, std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("message B1AUEX 1 1", first + 1), std::string::npos) << "on every command 612";
+}
+
+TEST(KlvShell, ABadTestScriptIsRefused)
+{
+    kvtest::TempDir dir;
+    const Install in = install(dir);
+    const KlvRun r = run(in, "keyin END;\nwobble 3\n");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_TRUE(r.has("line 2 of the test script")) << r.output;
+}
+
+TEST(KlvShell, AKeyInLineTypedIntoTheKeyInWindow)
+{
+    kvtest::TempDir dir;
+    const Install in = install(dir);
+    writeFile(in.program / "COMMAND", "MENUMODE;\n");
+    const KlvRun r = run(in, "type MESSAGE 3811, 5;\ntype END;\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(r.has("message KLVMAIN 3811 5")) << r.output;
+}
+
+TEST(KlvShell, ToolOpensOnlyPlainDocuments)
+{
+    kvtest::TempDir dir;
+    const Install in = install(dir);
+    writeFile(in.root / "launch.desktop", "[Desktop Entry]\n");
+    writeFile(in.program / "COMMAND", "B1TOOL; SHELLOPN '" + (in.program / "klv").string() + "'; END;\n"
+                                      "B1TOOL; SHELLOPN '" + (in.root / "launch.desktop").string() + "'; END;\n"
+                                      "B1TOOL; SHELLOPN '" + (in.root / "none.txt").string() + "'; END; END;\n");
+    const KlvRun r = run(in, "");
+    EXPECT_EQ(r.status, 0) << r.output;
+    size_t refused = 0;
+    for (size_t at = r.at("box "); at != std::string::npos; at = r.output.find("box ", at + 1)) ++refused;
+    EXPECT_EQ(refused, 3u) << r.output;
+}
+
+}  // namespace klv_shell_e2e
+
+namespace klv_shell_e2e {
+
+TEST(KlvShell, TheMainWindowWithItsStatusBarLooksAsItsReference)
+{
+    kvtest::TempDir dir;
+    const Install in = install(dir);
+    const std::string png = (in.root / "main.png").string();
+    const KlvRun r = run(in, "snapshot " + png + "\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    kvui::Surface shot;
+    ASSERT_TRUE(kvui::headless::loadPng(png, &shot)) << r.output;
+    EXPECT_TRUE(kvtest::matchesReference(shot, KV_TEST_DATA "/shell-main-window.png", 8, 200));
+}
+
+}  // namespace klv_shell_e2e
