@@ -25,6 +25,7 @@
 #include "solid/region.h"
 #include "solid/services.h"
 #include "solid/solidtables.h"
+#include "solid/streamtools.h"
 #include "window/glservices.h"
 #include "window/services.h"
 
@@ -56,6 +57,10 @@ int32_t expandWords(const void* in, int32_t n, void* out, int32_t capacity, int3
     return agExpand(static_cast<const double*>(in), n, static_cast<double*>(out), capacity, written);
 }
 int32_t hatchMode() { return agHatchMode; }
+void dropEmptyLevels(const double* stream, int32_t words, double* out, int32_t* wordsOut)
+{
+    a8TidyStream(0, stream, words, out, wordsOut);
+}
 void setHatchMode(int32_t mode) { agHatchMode = mode; }
 
 // The window layer counts in 32-bit units.
@@ -114,6 +119,9 @@ void bindServices()
     graphics.a8ClipSegment = a8ClipSegment;
     graphics.agSetCurveTol = agSetCurveTol;
     graphics.agBezMidSpeed = agBezMidSpeed;
+    graphics.a8FaceToView = a8FaceToFrame;
+    graphics.a8DropEmptyLevels = dropEmptyLevels;
+    graphics.a8StreamBox = a8StreamBox3;
     setGraphicsServices(&graphics);
 
     SolidServices solid = kv::solid::services();
@@ -150,6 +158,7 @@ void bindServices()
     // Curve tessellation: NURBS reversal for the loops, the text fonts of the main frame.
     SolidServices curveSolid = kv::solid::services();
     curveSolid.agNurbsRev = agNurbsElemReverse;
+    curveSolid.agBezElemLength = agBezElemLength;
     a8SetSolidServices(&curveSolid);
     WindowServices window = myWindowServices();
     window.textFontStart = agTextFontStart;

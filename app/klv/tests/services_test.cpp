@@ -31,6 +31,7 @@
 #include "solid/region.h"
 #include "solid/services.h"
 #include "solid/solidtables.h"
+#include "solid/streamtools.h"
 #include "window/glservices.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
@@ -224,6 +225,9 @@ TEST(KlvCurveServices, CurveRoutinesAreBound)
 {
     klvstart::bindServices();
     EXPECT_EQ(kv::solid::services().agNurbsRev, &agNurbsElemReverse);
+    EXPECT_EQ(kv::solid::services().agBezElemLength, &agBezElemLength);
+    EXPECT_EQ(graphicsServices().a8FaceToView, &a8FaceToFrame);
+    EXPECT_EQ(graphicsServices().a8StreamBox, &a8StreamBox3);
     EXPECT_EQ(myWindowServices().textFontStart, &agTextFontStart);
     EXPECT_EQ(myWindowServices().textFontStop, &agTextFontStop);
 }
