@@ -61,6 +61,30 @@ double plan2(const double* a, const double* b) { return (a[0] - b[0]) * (a[0] - 
 // The extent of a display record: its first record's words.
 int64_t extentOf(const double* record) { return countAt(record) < 0 ? 0 : recordWords(record); }
 
+// The records of a display record in order: its first record's words.
+class DisplayWalk {
+public:
+    explicit DisplayWalk(const double* record) : s_(record), end_(extentOf(record)) {}
+    // The record at the walk's position; null at the end or at a record
+    // that runs past it.
+    const double* record() const { return pos_ < end_ && fits(s_, end_, pos_) ? s_ + pos_ : nullptr; }
+    // Steps into the current container (past its header alone).
+    void enter() { step_ = 1; }
+    // Steps over words instead of the current record's own length.
+    void skip(int64_t words) { step_ = words; }
+    void advance()
+    {
+        pos_ += step_ > 0 ? step_ : recordWords(s_ + pos_);
+        step_ = 0;
+    }
+
+private:
+    const double* s_;
+    int64_t end_;
+    int64_t pos_ = 0;
+    int64_t step_ = 0;
+};
+
 // The best candidate so far.
 struct Best {
     double d2;
@@ -188,7 +212,7 @@ bool curveOf(const double* h, Curve& cv)
         return false;
     }
     double len = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
-    if (len == 0 || ra == 0) return false;
+    if (len == 0 || ra == 0 || rb == 0) return false;
     for (int i = 0; i < 3; ++i) dir[i] /= len;
     // v = n x u, so the sweep runs counter-clockwise about n.
     const double w[3] = {n[1] * dir[2] - n[2] * dir[1], n[2] * dir[0] - n[0] * dir[2], n[0] * dir[1] - n[1] * dir[0]};
@@ -265,16 +289,12 @@ using namespace kv::solid::contact;
 extern "C" KV_EXPORT int32_t a8SnapVertex(const double* cursor, double tolerance2, const double* record,
                                           int32_t endsOnly, double* out)
 {
-    const int64_t end = extentOf(record);
     Best best{tolerance2};
-    for (int64_t pos = 0; pos < end;) {
-        if (!fits(record, end, pos)) break;
-        const double* h = record + pos;
+    for (DisplayWalk w(record); const double* h = w.record(); w.advance()) {
         const int32_t code = codeAt(h), kind = kindOf(code), count = countAt(h);
         const int dim = is2D(code) ? 2 : 3;
         if (kind < 1 || kind > 48) return kv::fail(-2);
         const double* p = h + 1;
-        int64_t next = pos + recordWords(h);
         switch (vertexClass(kind)) {
         case VPointList: {
             const int32_t n = count / dim;
@@ -297,7 +317,7 @@ extern "C" KV_EXPORT int32_t a8SnapVertex(const double* cursor, double tolerance
             break;
         }
         case VEnter:
-            next = pos + 1;
+            w.enter();
             break;
         case VBezier:
             if (count >= 2 + 2 * dim) {
@@ -310,7 +330,6 @@ extern "C" KV_EXPORT int32_t a8SnapVertex(const double* cursor, double tolerance
         case VNo:
             return kv::fail(-2);
         }
-        pos = next;
     }
     if (!best.found) return kv::fail(-3);
     best.write(out);
@@ -380,15 +399,11 @@ extern "C" KV_EXPORT int32_t a8phxx(const double* cursor, double tolerance2, con
     kv::WorkLevel level("a8phxx");
     const View view = viewOf();
     const double eps = kernelEps();
-    const int64_t end = extentOf(record);
     Best best{tolerance2};
-    for (int64_t pos = 0; pos < end;) {
-        if (!fits(record, end, pos)) break;
-        const double* h = record + pos;
+    for (DisplayWalk w(record); const double* h = w.record(); w.advance()) {
         const int32_t code = codeAt(h), kind = kindOf(code), count = countAt(h);
         const int dim = is2D(code) ? 2 : 3;
         const double* p = h + 1;
-        int64_t next = pos + recordWords(h);
         switch (kind) {
         case 5:
             if (count < 2 * dim) break;
@@ -439,12 +454,11 @@ extern "C" KV_EXPORT int32_t a8phxx(const double* cursor, double tolerance2, con
                 if (const int32_t st = polylineMidpoints(view, cursor, p, mode, best); st != 0) return kv::fail(st);
             break;
         case 22: case 26: case 48:
-            next = pos + 1;
+            w.enter();
             break;
         default:
             break;
         }
-        pos = next;
     }
     if (!best.found) return kv::fail(1);
     best.write(out);
@@ -563,7 +577,6 @@ extern "C" KV_EXPORT int32_t a8SnapOnSegment(int32_t dimension, const double* cu
 extern "C" KV_EXPORT int32_t a8SnapOnElement(const double* cursor, double tolerance, const double* record, double* out)
 {
     const View view = viewOf();
-    const int64_t end = extentOf(record);
     double best = tolerance * tolerance;
     double point[3] = {DBL_MAX, 0, 0};
     bool found = false;
@@ -585,13 +598,10 @@ extern "C" KV_EXPORT int32_t a8SnapOnElement(const double* cursor, double tolera
             found = true;
         }
     };
-    for (int64_t pos = 0; pos < end;) {
-        if (!fits(record, end, pos)) break;
-        const double* h = record + pos;
+    for (DisplayWalk w(record); const double* h = w.record(); w.advance()) {
         const int32_t code = codeAt(h), kind = kindOf(code), count = countAt(h);
         const int dim = is2D(code) ? 2 : 3;
         const double* p = h + 1;
-        int64_t next = pos + recordWords(h);
         OnClass cls = kind <= 39 ? onClass(kind) : kind == 48 ? OnEnter : kind == 154 ? OnSkip154 : OnPass;
         switch (cls) {
         case OnPoints: {
@@ -666,15 +676,14 @@ extern "C" KV_EXPORT int32_t a8SnapOnElement(const double* cursor, double tolera
             break;
         }
         case OnEnter:
-            next = pos + 1;
+            w.enter();
             break;
         case OnSkip154:
-            next = pos + 1 + 2 * dim;
+            w.skip(1 + 2 * dim);
             break;
         case OnPass:
             break;
         }
-        pos = next;
     }
     if (!found || point[0] == DBL_MAX || best >= tolerance * tolerance) return kv::fail(1);
     out[0] = point[0], out[1] = point[1], out[2] = point[2];
@@ -686,17 +695,13 @@ extern "C" KV_EXPORT int32_t a8psxx(const double* cursor, double, const double* 
     kv::WorkLevel level("a8psxx");
     const View view = viewOf();
     const double eps = kernelEps();
-    const int64_t end = extentOf(record);
     double* plan = nullptr;
     if (takeDoubles(countAt(record) < 1 ? 1 : countAt(record), &plan) != 0) return kv::fail(10);
     const int64_t room = countAt(record) < 1 ? 1 : countAt(record);
-    for (int64_t pos = 0; pos < end;) {
-        if (!fits(record, end, pos)) break;
-        const double* h = record + pos;
+    for (DisplayWalk w(record); const double* h = w.record(); w.advance()) {
         const int32_t code = codeAt(h), kind = kindOf(code), count = countAt(h);
-        int64_t next = pos + recordWords(h);
         if (kind == 48) {
-            next = pos + 1;
+            w.enter();
         } else if ((kind == 25 || kind == 65 || kind == 26) && count >= 1) {
             const double* v = h + 1;
             int32_t vd = 0, stride = 0;
@@ -749,7 +754,6 @@ extern "C" KV_EXPORT int32_t a8psxx(const double* cursor, double, const double* 
                 }
             }
         }
-        pos = next;
     }
     return kv::fail(1);
 }

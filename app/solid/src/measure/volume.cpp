@@ -72,7 +72,25 @@ struct PolyState {
     bool inside = false;
     bool haveReference = false;
     double reference[3] = {};
+    // The polyhedron's first face vertex is the apex of its pyramids.
+    void takeReference(const double* p)
+    {
+        if (haveReference) return;
+        for (int i = 0; i < 3; ++i) reference[i] = p[i];
+        haveReference = true;
+    }
 };
+
+// A face's stored normal (25, 65 with room for it after the vertex block of
+// vw words), else the unit of its area vector av of length a.
+void faceNormal(const double* h, int64_t vw, const double* av, double a, double* n)
+{
+    if (codeAt(h) != 26 && countAt(h) >= vw + 3) {
+        for (int i = 0; i < 3; ++i) n[i] = h[recordWords(h) - 3 + i];
+    } else {
+        for (int i = 0; i < 3; ++i) n[i] = av[i] / a;
+    }
+}
 
 class LevelStack {
 public:
@@ -244,16 +262,9 @@ int32_t twinWalk(const double* s, int64_t words, Sums& sums)
                 sums.area += a;
                 if (poly.inside && a > 0) {
                     const double* first = v + 1;
-                    if (!poly.haveReference) {
-                        for (int i = 0; i < 3; ++i) poly.reference[i] = first[i];
-                        poly.haveReference = true;
-                    }
+                    poly.takeReference(first);
                     double n[3];
-                    if (kind != 26 && countAt(h) >= vw + 3) {
-                        for (int i = 0; i < 3; ++i) n[i] = h[recordWords(h) - 3 + i];
-                    } else {
-                        for (int i = 0; i < 3; ++i) n[i] = av[i] / a;
-                    }
+                    faceNormal(h, vw, av, a, n);
                     const double rel[3] = {first[0] - poly.reference[0], first[1] - poly.reference[1],
                                            first[2] - poly.reference[2]};
                     sums.volume += a * dot(n, rel) / 3;
@@ -428,16 +439,9 @@ int32_t centroidWalk(const double* s, int64_t words, Moments& m, int32_t& status
                 addArea(m, a, c);
                 break;
             }
-            if (!poly.haveReference) {
-                for (int i = 0; i < 3; ++i) poly.reference[i] = point[i];
-                poly.haveReference = true;
-            }
+            poly.takeReference(point);
             double n[3];
-            if (kind != 26 && countAt(h) >= vw + 3) {
-                for (int i = 0; i < 3; ++i) n[i] = h[recordWords(h) - 3 + i];
-            } else {
-                for (int i = 0; i < 3; ++i) n[i] = av[i] / a;
-            }
+            faceNormal(h, vw, av, a, n);
             const double* r = poly.reference;
             const double rel[3] = {point[0] - r[0], point[1] - r[1], point[2] - r[2]};
             const double v3 = a * dot(n, rel) / 3;

@@ -10,6 +10,7 @@
 #include "hlwa6/box.h"
 #include "hlwad/worklevel.h"
 #include "solid/clip.h"
+#include "solid/kinds.h"
 #include "solid/region.h"
 #include "solid/streamtools.h"
 #include "../common/solid_internal.h"
@@ -90,14 +91,9 @@ extern "C" KV_EXPORT int32_t a8FaceToFrame(const double* frame, const double* fa
     if ((code != 25 && code != 26 && code != 65) || count < 1) return kv::fail(2);
     const double* block = face + 1;
     const int32_t kind = codeAt(block), values = countAt(block);
-    int32_t stride = 0;
-    switch (kind) {
-    case 8: stride = 3; break;
-    case 9: stride = 6; break;
-    case 14: stride = 5; break;
-    case 15: stride = 8; break;
-    default: return kv::fail(2);
-    }
+    int32_t dim = 0, stride = 0;
+    if ((kind != 8 && kind != 9 && kind != 14 && kind != 15) || a8StrideOf(kind, &dim, &stride) != 0)
+        return kv::fail(2);
     const bool normal = code != 26;
     if (values < 0 || 1 + values + (normal ? 3 : 0) > count) return kv::fail(2);
     out[0] = face[0];
