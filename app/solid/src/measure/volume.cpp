@@ -51,7 +51,7 @@ template <size_t N>
 int classOf(const std::array<uint8_t, N>& table, int32_t code)
 {
     const int32_t kind = kindOf(code);
-    return kind >= 0 && kind < static_cast<int32_t>(N) ? table[static_cast<size_t>(kind)] : None;
+    return kind >= 0 && kind < static_cast<int32_t>(N) ? int{table[static_cast<size_t>(kind)]} : int{None};
 }
 
 double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
