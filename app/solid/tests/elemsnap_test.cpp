@@ -182,6 +182,32 @@ TEST_F(ElemSnap, PerspectivePointsOnSegments)
     expectNear(xyz(out), {1.0 / 3, 0, -3}, "eye ray on the true segment");
 }
 
+TEST_F(ElemSnap, PerspectiveCurvesAndFaces)
+{
+    projection().kind = 2;
+    projection().distance = 1;
+    double out[3];
+    // A circle of display radius 0.5 at depth -4: its nearest point by
+    // division, at the circle's depth.
+    const Words circle = StreamBuilder().circle({0.5, 0, -4}, {0, 0, -4}, 0.5, {0, 0, 1}).build();
+    const double above[2] = {0, 0.7};
+    ASSERT_EQ(a8SnapOnElement(above, 0.5, circle.data(), out), 0);
+    expectNear(xyz(out), {0, 0.5, -4}, "circle in perspective", 1e-4);
+    const double far[2] = {0, 2};
+    EXPECT_EQ(a8SnapOnElement(far, 0.5, circle.data(), out), 1);
+    // A face at depth -2 shown at half its size: the eye ray through the
+    // cursor meets its true plane.
+    const Words face = StreamBuilder().face({{-5, -5, -2}, {5, -5, -2}, {5, 5, -2}, {-5, 5, -2}}).build();
+    const double cursor[2] = {1, 1};
+    ASSERT_EQ(a8psxx(cursor, 0, face.data(), out), 0);
+    expectNear(xyz(out), {1, 1, -2}, "face in perspective");
+    // A polyline's side midpoints are true midpoints too.
+    const Words poly = StreamBuilder().poly(6, {-1, 0, -2, 1, 0, -4}).build();
+    const double nearMid[2] = {0.3, 0};
+    ASSERT_EQ(a8phxx(nearMid, 100, poly.data(), 0, out), 0);
+    expectNear(xyz(out), {1.0 / 3, 0, -3}, "polyline side in perspective");
+}
+
 TEST_F(ElemSnap, PointsOnFaces)
 {
     double out[3];

@@ -232,17 +232,11 @@ bool curveOf(const double* h, Curve& cv)
     return true;
 }
 
-// The display point of a true point (perspective) or the point itself.
-void shown(const View& view, int dim, const double* t, double* out)
-{
-    if (view.perspective && dim == 3) project(view, t, out);
-    else out[0] = t[0], out[1] = t[1], out[2] = dim == 3 ? t[2] : 0;
-}
-
-// Nearest point of a curve by successive division into 20 chords. Each
-// round narrows to the nearest chord; ends when the chord is no longer than
-// eps or no chord improved the best.
-int32_t nearestByDivision(const View& view, const Curve& cv, const double* cursor, double& best, double* out,
+// Nearest point of a curve by successive division into 20 chords of its
+// record as it stands (display points in perspective); each round narrows
+// to the nearest chord and ends when the chord is no longer than eps or no
+// chord improved the best.
+int32_t nearestByDivision(const Curve& cv, const double* cursor, double& best, double* out,
                           bool& found)
 {
     const double eps = kernelEps();
@@ -250,9 +244,7 @@ int32_t nearestByDivision(const View& view, const Curve& cv, const double* curso
     for (int round = 0; round < 60; ++round) {
         double pts[kDivisions + 1][3];
         for (int i = 0; i <= kDivisions; ++i) {
-            double t[3];
-            cv.at(lo + (hi - lo) * i / kDivisions, t);
-            shown(view, cv.dim, t, pts[i]);
+            cv.at(lo + (hi - lo) * i / kDivisions, pts[i]);
         }
         int chord = -1;
         double roundBest = best;
@@ -614,7 +606,7 @@ extern "C" KV_EXPORT int32_t a8SnapOnElement(const double* cursor, double tolera
             Curve cv;
             if (!curveOf(h, cv)) break;
             if (view.perspective && dim == 3) {
-                if (nearestByDivision(view, cv, cursor, best, point, found) != 0 && !found) return kv::fail(1);
+                if (nearestByDivision(cv, cursor, best, point, found) != 0 && !found) return kv::fail(1);
                 break;
             }
             // In the curve's own plane: the cursor taken into it, the
@@ -648,7 +640,7 @@ extern "C" KV_EXPORT int32_t a8SnapOnElement(const double* cursor, double tolera
         case OnEllipse: {
             Curve cv;
             if (!curveOf(h, cv)) break;
-            if (nearestByDivision(view, cv, cursor, best, point, found) != 0 && !found) return kv::fail(1);
+            if (nearestByDivision(cv, cursor, best, point, found) != 0 && !found) return kv::fail(1);
             break;
         }
         case OnFace: {
