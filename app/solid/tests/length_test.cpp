@@ -227,6 +227,21 @@ TEST_F(Volume, SolidsByFormula)
     }
 }
 
+TEST_F(Volume, HatchingsAndReferencesMeasureTheirRegion)
+{
+    // A hatching's region is its record at word 2, a reference's figure the
+    // one at word 1; the words after them are skipped, whatever they hold.
+    const Words s = StreamBuilder()
+                        .group(130, [](auto& b) { b.raw({0}).square(0, 0, 2, 2).raw({5, 5, 5}); })
+                        .group(146, [](auto& b) { b.square(0, 0, 1, 3).raw({0, 0, 0, 0}); })
+                        .face2({0, 0, -2, 0, -2, -2})
+                        .build();
+    double volume = 0, area = 0, length = 0;
+    ASSERT_EQ(a8clvoTwin(s.data(), size32(s), &volume, &area, &length), 0);
+    EXPECT_NEAR(area, 4 + 3 + 2, 1e-12);
+    EXPECT_EQ(volume, 0);
+}
+
 TEST_F(Volume, HeightSolidOverASquare)
 {
     // A 2 x 1 face at z 0 raised by 3 along +z: the twin measures the
