@@ -8,6 +8,7 @@
 //    5, never a write past the table.
 //  - a8ElemTouch reads no record past its stream's end: a count that runs
 //    past it is status 2, as an unsupported kind.
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -36,6 +37,9 @@ int32_t prepare(const double* solid, int32_t words, bool plainFaces, Prepared& o
     if (takeAddresses(capacity, &table) != 0) return 10;
     int32_t count = 0;
     if (quiet([&] { return a8FaceTable(solid, words, table, static_cast<int32_t>(capacity), &count); }) != 0) return 5;
+    // The entries not filled go back (an address is two 4-byte words).
+    if (const int64_t unused = std::max<int64_t>(capacity, 1) - count; unused > 0)
+        m_adfwb(static_cast<int32_t>(2 * unused));
     double* boxStore = nullptr;
     if (takeAddresses(count, &out.boxes) != 0 || takeDoubles(6 * int64_t{count}, &boxStore) != 0) return 10;
     a8ElemBoxes(table, count, boxStore, out.boxes);
@@ -46,6 +50,8 @@ int32_t prepare(const double* solid, int32_t words, bool plainFaces, Prepared& o
         if (takeAddresses(count, &plain) != 0 || takeDoubles(words, &buffer) != 0) return 10;
         int32_t used = 0;
         if (const int32_t st = services().avPlainFaces(table, count, buffer, plain, &used); st != 0) return st;
+        if (const int64_t unused = std::max<int64_t>(words, 1) - used; used >= 0 && unused > 0)
+            m_adfwb(static_cast<int32_t>(2 * unused));
         out.faces = plain;
     }
     if (takeDoubles(12 * int64_t{count}, &out.set.frameStore) != 0 || takeAddresses(count, &out.frames) != 0)
