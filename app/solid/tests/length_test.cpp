@@ -50,6 +50,21 @@ TEST_F(Length, CurvesMeasuredExactly)
     }
 }
 
+TEST_F(Length, DamagedEllipsesAreRefused)
+{
+    const double nan = std::nan("");
+    const Words kCases[] = {
+        StreamBuilder().ellipse(2, 0, 0, 0, nan, 1, 1, 0).build(),
+        StreamBuilder().ellarc(2, 1e300, -2, 0, 0, 0, 2, 1, 1, 0).build(),
+        StreamBuilder().record(10012, {2, 0, 0, 0, 2}).build(),
+    };
+    for (const Words& s : kCases) {
+        double length = -1;
+        EXPECT_EQ(a8clen(s.data(), size32(s), &length), 2);
+        EXPECT_EQ(length, 0);
+    }
+}
+
 TEST_F(Length, BezierThroughItsLengthRoutine)
 {
     services_.agBezElemLength = [](const double* h, double precision, double* length) {

@@ -99,6 +99,10 @@ int32_t lengthOf(const double* s, int64_t words, double& sum, int depth)
             break;
         }
         case 16: case 17: {
+            // The length routine integrates until its estimate settles,
+            // which a value that is not finite never does.
+            for (int32_t i = 0; i < count; ++i)
+                if (!std::isfinite(p[i])) return kv::fail(2);
             double l = 0;
             if (const int32_t st = services().agBezElemLength(h, 0.5, &l); st != 0) return kv::fail(st);
             sum += l;
