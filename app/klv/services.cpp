@@ -34,6 +34,7 @@
 #include "view/services.h"
 #include "view/transform.h"
 #include "view/glbind.h"
+#include "solid/streamtools.h"
 #include "window/glservices.h"
 #include "window/services.h"
 #include "cmdlang/varstore.h"
@@ -78,6 +79,10 @@ int32_t expandWords(const void* in, int32_t n, void* out, int32_t capacity, int3
     return agExpand(static_cast<const double*>(in), n, static_cast<double*>(out), capacity, written);
 }
 int32_t hatchMode() { return agHatchMode; }
+void dropEmptyLevels(const double* stream, int32_t words, double* out, int32_t* wordsOut)
+{
+    a8TidyStream(0, stream, words, out, wordsOut);
+}
 void setHatchMode(int32_t mode) { agHatchMode = mode; }
 
 // The window layer counts in 32-bit units.
@@ -194,6 +199,10 @@ void bindServices()
     graphics.agOutlineToPolyline2d = agOutlineToPolyline2d;
     graphics.agstol0 = flattenFixedWidth;
     graphics.agstol2d = flatten2dCountingPoints;
+    graphics.a8FaceToView = a8FaceToFrame;
+    graphics.a8DropEmptyLevels = dropEmptyLevels;
+    graphics.a8StreamBox = a8StreamBox3;
+    graphics.a8clen = a8clen;
     setGraphicsServices(&graphics);
 
     // The expansion engine's own outline converters.
@@ -249,6 +258,7 @@ void bindServices()
     // Curve tessellation: NURBS reversal for the loops, the text fonts of the main frame.
     SolidServices curveSolid = kv::solid::services();
     curveSolid.agNurbsRev = agNurbsElemReverse;
+    curveSolid.agBezElemLength = agBezElemLength;
     a8SetSolidServices(&curveSolid);
     WindowServices window = myWindowServices();
     window.textFontStart = agTextFontStart;

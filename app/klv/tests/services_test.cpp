@@ -35,6 +35,7 @@
 #include "solid/region.h"
 #include "solid/services.h"
 #include "solid/solidtables.h"
+#include "solid/streamtools.h"
 #include "window/glservices.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
@@ -134,6 +135,7 @@ TEST_F(KlvServices, FigureEntriesAreBoundAndTheOthersKept)
     EXPECT_EQ(graphicsServices().a8StrideOf, &a8StrideOf);
     EXPECT_EQ(graphicsServices().a8ampvv, &a8ampvv);
     EXPECT_EQ(graphicsServices().a8gtl, &a8gtl);
+    EXPECT_EQ(graphicsServices().a8clen, &a8clen);
     EXPECT_EQ(bxFormsServices().setWindowStyleFull, &bxSetWindowStyleFull);
     EXPECT_EQ(graphicsServices().a8lTr2b, &a8lTr2b);
     EXPECT_EQ(graphicsServices().a8lTr32b, &a8lTr32b);
@@ -275,6 +277,9 @@ TEST(KlvCurveServices, CurveRoutinesAreBound)
 {
     klvstart::bindServices();
     EXPECT_EQ(kv::solid::services().agNurbsRev, &agNurbsElemReverse);
+    EXPECT_EQ(kv::solid::services().agBezElemLength, &agBezElemLength);
+    EXPECT_EQ(graphicsServices().a8FaceToView, &a8FaceToFrame);
+    EXPECT_EQ(graphicsServices().a8StreamBox, &a8StreamBox3);
     EXPECT_EQ(myWindowServices().textFontStart, &agTextFontStart);
     EXPECT_EQ(myWindowServices().textFontStop, &agTextFontStop);
 }

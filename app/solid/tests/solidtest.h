@@ -175,8 +175,14 @@ inline int32_t fakeBox3(const double* s, int32_t words, double* box, int32_t mod
         const double* h = s + pos;
         const int32_t code = codeOf(h), n = countOf(h);
         int32_t dim = 0, stride = 0;
-        if (code == 25 || code == 26 || code == 65 || code == 35 || code == 39) {
-            pos += code == 35 || code == 39 ? 1 : 1;
+        if (code == 26 || code == 35 || code == 39) {
+            pos += 1;
+            continue;
+        }
+        if (code == 25 || code == 65) {
+            // The vertex block only: the normal after it is no record.
+            if (n >= 1) fakeBox3(h + 1, std::min(n, countOf(h + 1) + 1), b, b[0] > b[3] ? 0 : 1);
+            pos += n + 1;
             continue;
         }
         if (a8StrideOf(code, &dim, &stride) == 0 && dim == 3) {

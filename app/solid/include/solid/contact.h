@@ -74,6 +74,41 @@ KV_EXPORT int32_t a8chpc(const double* face, const double* curve, int32_t* touch
 // their sweeps overlap or meet.
 KV_EXPORT int32_t a8chpcTwin(const double* a, const double* b, int32_t* touch);
 
+// ---- points against solids, contact of figures -------------------------------------
+
+// A 3D point against a closed solid (its face records) through the solid
+// point classifier (SolidServices::avvcpt): *cls 1 inside, 0 outside, -1 on
+// a face. 0; 5 when the solid holds more faces than its length / 6; 10 when
+// a table cannot be taken; the classifier's status.
+KV_EXPORT int32_t a8chic(const double* point, const double* solid, int32_t words, int32_t* cls);
+// The first point of a figure (its first 3D point list or face vertex;
+// attribute brackets passed over, groups entered) against a solid that
+// begins with a polyhedron (39); its faces are handed to the classifier
+// plain (SolidServices::avPlainFaces). *cls 0 when the solid is no
+// polyhedron (no work done) or the figure holds no point. Statuses as
+// a8chic, or those of the plain-face copy.
+KV_EXPORT int32_t a8kcmn_av(const double* figure, int32_t figureWords, const double* solid, int32_t words,
+                            int32_t* cls);
+// Whether two figures touch: *result 1 when an element of A meets one of B
+// within eps; otherwise 2 when B lies inside the polyhedron A, 3 when A lies
+// inside the polyhedron B (the first record of a stream being 39), else 0.
+// Attribute records and brackets' headers are passed over, groups entered.
+// 0; 2 for a record of another kind (or one running past its stream); 3
+// when a contact test fails; a8kcmn_av's status when the inside test fails.
+KV_EXPORT int32_t a8ElemTouch(const double* a, int32_t aWords, const double* b, int32_t bWords, int32_t* result);
+
+// Where a 2D stream lies against a closed polygon (n points of 2 doubles,
+// box its a6Box2): *result 2 when every point, segment, polyline and face
+// tested lies inside, 0 when all lie outside or nothing was tested, 1 when
+// they disagree or one touches or crosses the boundary (a face surrounding
+// the polygon crosses it). Containers and composite curves are entered;
+// other records and 3D records are passed over. 0; 10 no work buffer; 2 a
+// damaged stream; or the kernel's status (*result then not written).
+KV_EXPORT int32_t a8kc2d(const double* stream, int32_t words, const double* polygon, int32_t n, const double* box,
+                         int32_t* result);
+// The same with the polygon's box computed here.
+KV_EXPORT int32_t a8kc2dBox(const double* stream, int32_t words, const double* polygon, int32_t n, int32_t* result);
+
 // ---- snap crossings -----------------------------------------------------------
 // The cursor is read as x and y; distances are taken in plan; limit is a
 // squared distance (azdmax: no limit). A result is 6 doubles: the point with

@@ -24,6 +24,15 @@
 
 KV_BEGIN_C
 
+// The set-up the solid point classifier works on: the solid's length in
+// words (the size of its own work array), the number of faces, and a store
+// of 12 doubles per face for the face frames it builds when first needed.
+struct avFaceSet {
+    int32_t expandedLength;
+    int32_t faceCount;
+    double* frameStore;
+};
+
 struct SolidServices {
     // ---- graphics expansion engine -------------------------------------------
     // agExpand: the stream expanded into a primitive stream of at most
@@ -67,6 +76,10 @@ struct SolidServices {
     // copied to out and reversed there; 5 for another code. Default: 5,
     // nothing written.
     int32_t (*agNurbsRev)(const double* record, int32_t length, double* out);
+    // agBezElemLength: the length of a Bezier record (16, 17 or the 2D
+    // forms), each cubic piece integrated until it changes by less than
+    // precision x 0.001. Default: 2, length 0.
+    int32_t (*agBezElemLength)(const double* record, double precision, double* length);
 
     // ---- element evaluation ---------------------------------------------------------
     // aegp: the stream projected into the view plane of system (12 doubles)
@@ -102,6 +115,19 @@ struct SolidServices {
     // a8AdjustMode0: a region boundary stream tidied into the form the hatch
     // builder uses. Default: copies its input (1 when it does not fit).
     int32_t (*a8AdjustMode0)(const double* stream, int32_t words, double* out, int32_t capacity, int32_t* written);
+
+    // ---- solid Boolean operations -----------------------------------------------------
+    // avvcpt: a 3D point against the closed face set (face table, box
+    // addresses and frame addresses, one per face; frames start null and are
+    // filled from the set's frame store): *cls 1 inside, 0 outside, -1 on a
+    // face (*face that face). Default: 2, class 0.
+    int32_t (*avvcpt)(const double* point, const struct avFaceSet* set, const double* const* faces,
+                      double* const* boxes, double** frames, int32_t* cls, const double** face);
+    // avPlainFaces: a second face table in which every face whose vertices
+    // carry extra values is replaced by a plain copy written into buffer;
+    // *used the buffer words used. Default: 2, nothing written.
+    int32_t (*avPlainFaces)(const double* const* faces, int32_t n, double* buffer, const double** plain,
+                            int32_t* used);
 
     // ---- figure commands and material settings --------------------------------------
     // FigPointsAdmitted: 1 while point elements count as curves and surfaces.

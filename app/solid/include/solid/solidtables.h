@@ -101,5 +101,6 @@ inline void a8FaceRelation(const double* a, const double* b, double* line, int32
 inline int32_t a8FaceContexts(int32_t i, const double* s, int32_t w, const double** r, int32_t c, double* t, int32_t cap,
                               int32_t* u) { return a8atgtFaces(i, s, w, r, c, t, cap, u); }
 inline int32_t a8RecordTable(const double* s, int32_t w, const double** t, int32_t c, int32_t* n) { return a8ItemTable(s, w, t, c, n); }
+inline int32_t a8EllipseLength(const double* record, double* length) { return a8EllLength(record, length); }
 inline int32_t a8FaceBoxes2D(const double* const* r, int32_t n, double* b, double** a) { return a8ElemBoxes2(r, n, b, a); }
 #endif

@@ -36,6 +36,22 @@ void writeRealOption(int32_t, double) {}
 int32_t readHatchMode() { return 0; }
 void writeHatchMode(int32_t) {}
 int32_t noNurbsReversal(const double*, int32_t, double*) { return kv::fail(5); }
+int32_t noBezierLength(const double*, double, double* length)
+{
+    if (length) *length = 0;
+    return kv::fail(2);
+}
+int32_t noClassifier(const double*, const avFaceSet*, const double* const*, double* const*, double**, int32_t* cls,
+                     const double**)
+{
+    if (cls) *cls = 0;
+    return kv::fail(2);
+}
+int32_t noPlainFaces(const double* const*, int32_t, double*, const double**, int32_t* used)
+{
+    if (used) *used = 0;
+    return kv::fail(2);
+}
 int32_t noProjection(const double*, double, const float*, const int32_t*, double, const double*, int32_t, double*,
                      int32_t, int32_t* wordsOut)
 {
@@ -90,6 +106,9 @@ SolidServices makeDefaults()
     d.agGetHatchMode = readHatchMode;
     d.agSetHatchMode = writeHatchMode;
     d.agNurbsRev = noNurbsReversal;
+    d.agBezElemLength = noBezierLength;
+    d.avvcpt = noClassifier;
+    d.avPlainFaces = noPlainFaces;
     d.aegp = noProjection;
     d.aeSetProjFlag = ignoreProjFlag;
     d.a8lGPILTwin = noFaceClip;
@@ -108,8 +127,8 @@ SolidServices makeDefaults()
 #define KV_SOLID_ENTRIES(X)                                                                              \
     X(agExpand) X(agOutlineToPolyline) X(agOutlineToPolyline2d) X(agOutlineToPointElement2d) X(agstol2d) \
     X(agBoxElements2) X(agBoxElements3) X(agGetIntOption) X(agSetIntOption) X(agGetRealOption)           \
-    X(agSetRealOption) X(agGetHatchMode) X(agSetHatchMode) X(agNurbsRev) X(aegp) X(aeSetProjFlag)        \
-    X(a8lGPILTwin) X(a8lGPIL) X(figPointsAdmitted) X(figDimMode)                                        \
+    X(agSetRealOption) X(agGetHatchMode) X(agSetHatchMode) X(agNurbsRev) X(agBezElemLength) X(aegp) X(aeSetProjFlag)        \
+    X(a8lGPILTwin) X(a8lGPIL) X(avvcpt) X(avPlainFaces) X(figPointsAdmitted) X(figDimMode)                                        \
     X(aqSnapProj) X(apmcnv) X(apDimCnv) X(agstol0) X(agrdGetSETwin) X(a8AdjustMode0)
 
 #define KV_COUNT_ENTRY(name) +1

@@ -5,6 +5,7 @@
 //  - Simple records are stepped over whole (count + 1 words), so a layout
 //    that leaves trailing values unread never shifts the walk.
 //  - The open-frame stack never holds more than 100 entries.
+#include <cmath>
 #include <array>
 #include <cstdint>
 
@@ -134,8 +135,26 @@ extern "C" KV_EXPORT int32_t a8VertexCount(const double* record, int32_t words, 
     }
 }
 
+// Coordinates and radii beyond this are refused by a8EllLength.
+constexpr double kLargestEllipseValue = 1e9;
+
 extern "C" KV_EXPORT int32_t a8EllLength(const double* record, double* length)
 {
+    // The kernel's integration reads the whole layout and settles only to an
+    // absolute tolerance, which a value that is not finite, or so large that
+    // its rounding passes that tolerance, never reaches: such a record, and a
+    // short one, is refused.
+    int32_t need = 0;
+    switch (codeAt(record)) {
+    case 12: need = 14; break;
+    case 13: need = 17; break;
+    case 10012: need = 8; break;
+    case 10013: need = 10; break;
+    default: return kv::fail(2);
+    }
+    if (countAt(record) < need) return kv::fail(2);
+    for (int32_t i = 1; i <= need; ++i)
+        if (!(std::fabs(record[i]) <= kLargestEllipseValue)) return kv::fail(2);
     switch (codeAt(record)) {
     case 12: return m_a6ol3(record + 1, length);
     case 13: return m_a6el3(record + 1, length);
