@@ -167,6 +167,45 @@ bool relateThroughGrid(const double* const* loops, const int32_t* counts, int32_
     return true;
 }
 
+// Puts the nh holes in the order in which they are bridged: each time the
+// one whose box has the least x (then y) of those left, of equal ones the
+// one listed last, and the last listed takes the place of the one taken.
+// A tournament tree over the places keeps that order without a scan of all
+// that are left per hole. tree: 6 nh ints.
+void leftmostFirst(int32_t* holes, int32_t nh, const double* boxes, int32_t* tree)
+{
+    if (nh < 2) return;
+    int32_t size = 1;
+    while (size < nh) size *= 2;
+    int32_t* at = tree + 2 * size;   // the hole at each place
+    auto better = [&](int32_t a, int32_t b) {
+        if (a < 0) return b;
+        if (b < 0) return a;
+        const double* ba = boxes + 4 * at[a];
+        const double* bb = boxes + 4 * at[b];
+        if (ba[0] < bb[0] || (ba[0] == bb[0] && ba[1] < bb[1])) return a;
+        if (bb[0] < ba[0] || (bb[0] == ba[0] && bb[1] < ba[1])) return b;
+        return a > b ? a : b;
+    };
+    for (int32_t q = 0; q < size; ++q) {
+        tree[size + q] = q < nh ? q : -1;
+        if (q < nh) at[q] = holes[q];
+    }
+    for (int32_t v = size - 1; v >= 1; --v) tree[v] = better(tree[2 * v], tree[2 * v + 1]);
+    auto update = [&](int32_t q, int32_t value) {
+        tree[size + q] = value;
+        for (int32_t v = (size + q) / 2; v >= 1; v /= 2) tree[v] = better(tree[2 * v], tree[2 * v + 1]);
+    };
+    for (int32_t left = nh, k = 0; left > 0; ++k) {
+        const int32_t best = tree[1];
+        holes[k] = at[best];
+        --left;
+        at[best] = at[left];
+        if (best != left) update(best, best);
+        update(left, -1);
+    }
+}
+
 }  // namespace
 
 namespace kv::a6 {
@@ -397,35 +436,54 @@ KV_EXPORT int32_t m_a6llsx(const uint64_t* in, int32_t inWords, uint64_t* out,
     const double* const* loops = reinterpret_cast<const double* const*>(addr);
     m_a6llRelation(loops, counts, kept, areas, boxes, parents);
 
+    // Each outer loop's holes, listed from the last record to the first.
+    int32_t* holeStart = nullptr;
+    int32_t* tree = nullptr;
+    void** holeAddr = nullptr;
+    int32_t* holeCount = nullptr;
+    if (m_adgwbl(kept + 2, &holeStart) != 0 || m_adgwbl(6 * kept + 8, &tree) != 0 ||
+        m_adgwba(kept + 1, &holeAddr) != 0 || m_adgwbl(kept + 1, &holeCount) != 0)
+        return fail(10);
+    const double** hole = const_cast<const double**>(reinterpret_cast<double**>(holeAddr));
+    std::fill(holeStart, holeStart + kept + 2, 0);
+    for (int32_t k = 0; k < kept; ++k)
+        if (parents[k] >= 0) ++holeStart[parents[k] + 2];
+    for (int32_t j = 2; j <= kept + 1; ++j) holeStart[j] += holeStart[j - 1];
+    for (int32_t k = kept - 1; k >= 0; --k)
+        if (parents[k] >= 0) holes[holeStart[parents[k] + 1]++] = k;
+
     int32_t words = 0;
     for (int32_t j = kept - 1; j >= 0; --j) {
         if (areas[j] < 0) continue;
-        int32_t nh = 0;
-        for (int32_t k = kept - 1; k >= 0; --k)
-            if (parents[k] == j) holes[nh++] = k;
+        int32_t* ordered = holes + holeStart[j];
+        const int32_t nh = holeStart[j + 1] - holeStart[j];
+        leftmostFirst(ordered, nh, boxes, tree);
         const double* current = loops[j];
         int32_t c = counts[j];
         double* slot = reinterpret_cast<double*>(out + words + 1);
-        bool toSlot = nh % 2 == 1;
-        while (nh > 0) {
-            int32_t best = nh - 1;
-            for (int32_t k = nh - 1; k >= 0; --k) {
-                const double* bk = boxes + 4 * holes[k];
-                const double* bb = boxes + 4 * holes[best];
-                if (bk[0] < bb[0] || (bk[0] == bb[0] && bk[1] < bb[1])) best = k;
-            }
-            const int32_t hole = holes[best];
-            holes[best] = holes[--nh];
+        // The merges alternate between the scratch and the slot so that the
+        // last lands in the slot.
+        const int32_t slotRoom = (capacity - words - 1) / 2;
+        const int32_t scratchRoom = static_cast<int32_t>(mergeRoom / 2);
+        int32_t s = -1;
+        if (nh >= 2) {
+            const int32_t rooms[2] = {nh % 2 == 1 ? slotRoom : scratchRoom,
+                                      nh % 2 == 1 ? scratchRoom : slotRoom};
+            for (int32_t q = 0; q < nh; ++q) hole[q] = loops[ordered[q]], holeCount[q] = counts[ordered[q]];
+            s = kv::a6::bridgeHoles(current, c, hole, holeCount, nh, rooms, slot, &c);
+            if (s > 0) return fail(s);
+            if (s == 0) current = slot;
+        }
+        for (int32_t q = 0; q < nh && s != 0; ++q) {
+            const bool toSlot = (nh - q) % 2 == 1;
             double* dest = toSlot ? slot : mergeArea;
-            const int32_t room =
-                toSlot ? (capacity - words - 1) / 2 : static_cast<int32_t>(mergeRoom / 2);
             int32_t merged = 0;
-            if (const int32_t s = kv::a6::bridgeHole(current, c, loops[hole], counts[hole], dest,
-                                                     room, &merged))
-                return fail(s);
+            if (const int32_t st = kv::a6::bridgeHole(current, c, loops[ordered[q]],
+                                                      counts[ordered[q]], dest,
+                                                      toSlot ? slotRoom : scratchRoom, &merged))
+                return fail(st);
             current = dest;
             c = merged;
-            toSlot = !toSlot;
         }
         if (words + 1 + 2 * c > capacity) return fail(1);
         out[words] = closedPolylineHeader(2 * c);
