@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "hlwa6/box.h"
 #include "hlwa6/clip.h"
@@ -23,6 +24,7 @@
 #include "hlwaz/status.h"
 #include "boxgrid.h"
 #include "kernel.h"
+#include "loopbool/rows.h"
 #include "looptrace.h"
 #include "plane2.h"
 
@@ -37,15 +39,15 @@ using kv::a6::eps2;
 namespace {
 
 // -1 inside (a midpoint of loop's edges lies inside holder), 1 outside, 0
-// every midpoint on the boundary.
+// every midpoint on the boundary. rows: the holder's, when it has them.
 int32_t midpointsInside(const double* loop, int32_t n, const double* holder, int32_t nh,
-                        const double* box)
+                        const double* box, const kv::a6::LoopRows* rows = nullptr)
 {
     for (int32_t k = 0; k + 1 < n; ++k) {
         const double mid[2] = {(loop[2 * k] + loop[2 * k + 2]) / 2,
                                (loop[2 * k + 1] + loop[2 * k + 3]) / 2};
-        int32_t r = 1;
-        m_a6lcp2(mid, holder, nh, box, &r);
+        int32_t r = rows != nullptr ? rows->classify(mid, eps()) : 0;
+        if (r == 0) r = 1, m_a6lcp2(mid, holder, nh, box, &r);
         if (r == -1) return -1;
         if (r == 1) return 1;
     }
@@ -142,6 +144,20 @@ bool relateThroughGrid(const double* const* loops, const int32_t* counts, int32_
     for (int32_t j = 0; j < n; ++j) outer[j] = areas[j] > 0;
     kv::a6::BoxGrid grid;
     if (grid.build(boxes, n, 0, reinterpret_cast<const bool*>(outer)) != 0) return false;
+    // Large holders answer through rows of their edges, taken at first use;
+    // a midpoint within reach of an edge goes to the full test.
+    constexpr int32_t kLarge = 48;
+    kv::a6::LoopRows* rows = nullptr;
+    static_assert(sizeof(kv::a6::LoopRows) % sizeof(double) == 0);
+    if (m_adgwbd(static_cast<int32_t>(sizeof(kv::a6::LoopRows) / sizeof(double)) * (n + 1),
+                 reinterpret_cast<double**>(&rows)) != 0)
+        return false;
+    for (int32_t j = 0; j < n; ++j) new (rows + j) kv::a6::LoopRows();
+    auto holds = [&](int32_t i, int32_t j) {
+        if (counts[j] < kLarge) return midpointsInside(loops[i], counts[i], loops[j], counts[j], boxes + 4 * j) == -1;
+        if (rows[j].pts == nullptr && rows[j].build(loops[j], counts[j]) != 0) rows[j].pts = loops[j];
+        return midpointsInside(loops[i], counts[i], loops[j], counts[j], boxes + 4 * j, rows + j) == -1;
+    };
     for (int32_t i = n - 1; i >= 0; --i) {
         parents[i] = -1;
         if (areas[i] > 0) continue;
@@ -158,7 +174,7 @@ bool relateThroughGrid(const double* const* loops, const int32_t* counts, int32_
             if (areasCancel(areas[i], areas[j]) &&
                 sameLoopReversed(loops[i], counts[i], loops[j], counts[j]))
                 continue;
-            if (midpointsInside(loops[i], counts[i], loops[j], counts[j], boxes + 4 * j) == -1) {
+            if (holds(i, j)) {
                 parents[i] = j;
                 break;
             }
