@@ -60,6 +60,12 @@ int32_t LoopRows::build(const double* loop, int32_t count)
         span(k, &r0, &r1);
         for (int32_t r = r0; r <= r1; ++r) members[start[r + 1]++] = k;
     }
+    // Rightmost edges first, so that a test stops at the first edge wholly
+    // left of the point and out of reach.
+    auto right = [&](int32_t k) { return std::max(at(loop, k)[0], at(loop, (k + 1) % n)[0]); };
+    for (int32_t r = 0; r < rows; ++r)
+        std::sort(members + start[r], members + start[r + 1],
+                  [&](int32_t a, int32_t b) { return right(a) > right(b); });
     return 0;
 }
 
@@ -77,8 +83,8 @@ int32_t LoopRows::classify(const double* p, double e) const
             const double* a = at(pts, k);
             const double* b = at(pts, k + 1 < n ? k + 1 : 0);
             // Wholly left of the point and out of reach: it neither touches
-            // the point nor crosses its ray.
-            if (a[0] < p[0] - reach && b[0] < p[0] - reach) continue;
+            // the point nor crosses its ray, and nor do the rest of the row.
+            if (a[0] < p[0] - reach && b[0] < p[0] - reach) break;
             const double dx = b[0] - a[0], dy = b[1] - a[1];
             const double len2 = dx * dx + dy * dy;
             double t = len2 > 0 ? ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / len2 : 0;

@@ -5,7 +5,8 @@
 // Invariants
 //  - Edge k (point k to point k + 1, the last to the first) is listed in
 //    every row its y range meets, so the edges that cross a horizontal line
-//    are all listed in the row of that line.
+//    are all listed in the row of that line; each row lists its edges by
+//    their right ends, rightmost first.
 //  - A point within reach of an edge (eps and a little) gets no answer
 //    here: the tolerance rules of the full test (m_a6lcp2) decide it. Any
 //    other point is inside exactly when a ray from it crosses the loop an
