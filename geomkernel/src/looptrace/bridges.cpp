@@ -338,12 +338,7 @@ int32_t Outline::insertAfter(int32_t c, const double* hole, int32_t nh, int32_t 
 
 int32_t Outline::bridge(const double* hole, int32_t nh)
 {
-    int32_t hi = 0;
-    for (int32_t k = 1; k < nh; ++k) {
-        const double* p = at(hole, k);
-        const double* b = at(hole, hi);
-        if (p[0] < b[0] || (p[0] == b[0] && p[1] < b[1])) hi = k;
-    }
+    const int32_t hi = leftmostPoint(hole, nh);
     const double* H = at(hole, hi);
     int32_t* list = scratch_;
     if (const int32_t found = near(H, list); found > 0) {
@@ -374,34 +369,11 @@ int32_t Outline::bridge(const double* hole, int32_t nh)
     const int32_t ul = leftEnd(upEdge), dl = leftEnd(downEdge);
     const double* DL = xy(dl);
     const int32_t found = inTriangle(H, A, DL, B, ul, dl, list);
-    // bridgeHole's scan over these candidates in outline order: the
-    // rightmost, lowest first, and those that follow it at its x.
-    int32_t c = dl, listed = 0;
-    int32_t* tied = list;  // written behind the one being read
-    for (int32_t q = 0; q < found; ++q) {
-        const int32_t k = list[q];
-        const double* v = xy(k);
-        const double* cp = xy(c);
-        if (v[0] < cp[0]) continue;
-        if (v[0] > cp[0] || (v[0] == cp[0] && v[1] < cp[1])) {
-            c = k;
-            tied[0] = k;
-            listed = 1;
-        } else {
-            if (listed >= 100) return 1;
-            tied[listed++] = k;
-        }
-    }
-    if (listed == 1) {
-        c = tied[0];
-    } else if (listed > 1) {
-        double best = -1.0;
-        for (int32_t m = 0; m < listed; ++m) {
-            double angle = -1.0;
-            if (m_a6vsag2(H, xy(tied[m]), xy(next_[tied[m]]), 1.0, &angle) != 0) continue;
-            if (angle > best) best = angle, c = tied[m];
-        }
-    }
+    BridgePoint pick(dl, DL);
+    for (int32_t q = 0; q < found; ++q)
+        if (!pick.offer(list[q], xy(list[q]))) return 1;
+    const int32_t c = pick.choose(
+        H, [&](int32_t k) { return xy(k); }, [&](int32_t k) { return xy(next_[k]); });
     return insertAfter(c, hole, nh, hi, nh + 1, true);
 }
 
@@ -412,12 +384,6 @@ void Outline::write(double* out) const
         out[2 * k] = xy(n)[0];
         out[2 * k + 1] = xy(n)[1];
     }
-}
-
-int32_t withoutRepeat(const double* p, int32_t n)
-{
-    if (n > 1 && p[2 * (n - 1)] == p[0] && p[2 * (n - 1) + 1] == p[1]) return n - 1;
-    return n;
 }
 
 }  // namespace

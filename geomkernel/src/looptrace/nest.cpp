@@ -35,6 +35,8 @@ using kv::a6::closedPolylineHeader;
 using kv::a6::recordCount;
 using kv::a6::eps;
 using kv::a6::eps2;
+using kv::a6::leftmostPoint;
+using kv::a6::withoutRepeat;
 
 namespace {
 
@@ -52,12 +54,6 @@ int32_t midpointsInside(const double* loop, int32_t n, const double* holder, int
         if (r == 1) return 1;
     }
     return 0;
-}
-
-int32_t withoutRepeat(const double* p, int32_t n)
-{
-    if (n > 1 && p[2 * (n - 1)] == p[0] && p[2 * (n - 1) + 1] == p[1]) return n - 1;
-    return n;
 }
 
 // Loop b runs through the points of loop a (within eps) in the opposite
@@ -234,12 +230,7 @@ int32_t bridgeHole(const double* outer, int32_t nOuter, const double* hole, int3
     const int32_t nh = withoutRepeat(hole, nHole);
     if (no + nh + 2 > capacity) return 1;
     if (no < 1 || nh < 1) return 2;
-    int32_t hi = 0;
-    for (int32_t k = 1; k < nh; ++k) {
-        const double* p = at(hole, k);
-        const double* b = at(hole, hi);
-        if (p[0] < b[0] || (p[0] == b[0] && p[1] < b[1])) hi = k;
-    }
+    const int32_t hi = leftmostPoint(hole, nh);
     const double* H = at(hole, hi);
     double up = azdmax, down = azdmin;
     int32_t upEdge = -1, downEdge = -1, touch = -1;
@@ -270,37 +261,18 @@ int32_t bridgeHole(const double* outer, int32_t nOuter, const double* hole, int3
     auto leftEnd = [&](int32_t k) { return at(outer, (k + 1) % no)[0] < H[0] ? (k + 1) % no : k; };
     const int32_t ul = leftEnd(upEdge), dl = leftEnd(downEdge);
     const double* DL = at(outer, dl);
-    int32_t c = dl;
-    int32_t list[100];
-    int32_t listed = 0;
+    kv::a6::BridgePoint pick(dl, DL);
     for (int32_t k = 0; k < no; ++k) {
         if (k == ul || k == dl) continue;
         const double* v = at(outer, k);
-        const double* cp = at(outer, c);
-        if (v[0] > H[0] || v[0] < cp[0]) continue;
+        if (v[0] > H[0] || pick.behind(v)) continue;
         // Strictly inside the triangle lies within its box.
         if (v[1] < std::min(B[1], DL[1]) || v[1] > std::max(A[1], DL[1])) continue;
         if (m_a6lcp30(v, A, DL, B) >= 0) continue;
-        if (v[0] > cp[0] || (v[0] == cp[0] && v[1] < cp[1])) {
-            c = k;
-            list[0] = k;
-            listed = 1;
-        } else {
-            if (listed >= 100) return 1;
-            list[listed++] = k;
-        }
+        if (!pick.offer(k, v)) return 1;
     }
-    if (listed == 1) {
-        c = list[0];
-    } else if (listed > 1) {
-        double best = -1.0;
-        for (int32_t m = 0; m < listed; ++m) {
-            const double* v = at(outer, list[m]);
-            double angle = -1.0;
-            if (m_a6vsag2(H, v, at(outer, (list[m] + 1) % no), 1.0, &angle) != 0) continue;
-            if (angle > best) best = angle, c = list[m];
-        }
-    }
+    const int32_t c = pick.choose(
+        H, [&](int32_t k) { return at(outer, k); }, [&](int32_t k) { return at(outer, (k + 1) % no); });
     *count = merge(outer, no, c, hole, nh, hi, out);
     return 0;
 }
