@@ -60,6 +60,29 @@ int32_t LoopRows::build(const double* loop, int32_t count)
         span(k, &r0, &r1);
         for (int32_t r = r0; r <= r1; ++r) members[start[r + 1]++] = k;
     }
+    // Each row twice: rightmost right ends first and leftmost left ends
+    // first, each with its ends' x, so that a test takes only the edges that
+    // reach its point from the side with fewer of them.
+    if (m_adgwbl(static_cast<int32_t>(total) + 1, &lefts) != 0 ||
+        m_adgwbd(static_cast<int32_t>(total) + 1, &rightX) != 0 ||
+        m_adgwbd(static_cast<int32_t>(total) + 1, &leftX) != 0) {
+        rows = 0;
+        return 10;
+    }
+    auto right = [&](int32_t k) { return std::max(at(loop, k)[0], at(loop, (k + 1) % n)[0]); };
+    auto left = [&](int32_t k) { return std::min(at(loop, k)[0], at(loop, (k + 1) % n)[0]); };
+    for (int32_t r = 0; r < rows; ++r) {
+        int32_t* m = members + start[r];
+        int32_t* l = lefts + start[r];
+        const int32_t size = start[r + 1] - start[r];
+        std::copy(m, m + size, l);
+        std::sort(m, m + size, [&](int32_t a, int32_t b) { return right(a) > right(b); });
+        std::sort(l, l + size, [&](int32_t a, int32_t b) { return left(a) < left(b); });
+        for (int32_t q = 0; q < size; ++q) {
+            rightX[start[r] + q] = right(m[q]);
+            leftX[start[r] + q] = left(l[q]);
+        }
+    }
     return 0;
 }
 
@@ -70,15 +93,27 @@ int32_t LoopRows::classify(const double* p, double e) const
     // would count as touching the point.
     const double reach = e * 1.0625 + 1e-12 * (std::fabs(p[0]) + std::fabs(p[1]) + std::fabs(y0) + 1);
     const int32_t own = row(p[1]);
-    bool inside = false;
+    // Crossings of the ray to the right, or of the ray to the left, whichever
+    // side has fewer edges: every edge that crosses the whole line is on one
+    // side, and a closed loop crosses the line an even number of times, so
+    // both counts have one parity.
+    bool odd = false;
     for (int32_t r = row(p[1] - reach), last = row(p[1] + reach); r <= last; ++r) {
-        for (int32_t q = start[r]; q < start[r + 1]; ++q) {
-            const int32_t k = members[q];
+        const double* rx = rightX + start[r];
+        const double* lx = leftX + start[r];
+        const int32_t size = start[r + 1] - start[r];
+        // Edges wholly left (right) of the point and out of reach neither
+        // touch it nor cross the ray to its right (left).
+        const int32_t toRight = static_cast<int32_t>(
+            std::partition_point(rx, rx + size, [&](double x) { return x >= p[0] - reach; }) - rx);
+        const int32_t toLeft = static_cast<int32_t>(
+            std::partition_point(lx, lx + size, [&](double x) { return x <= p[0] + reach; }) - lx);
+        const bool rightward = toRight <= toLeft;
+        const int32_t* list = rightward ? members + start[r] : lefts + start[r];
+        for (int32_t q = 0, end = rightward ? toRight : toLeft; q < end; ++q) {
+            const int32_t k = list[q];
             const double* a = at(pts, k);
             const double* b = at(pts, k + 1 < n ? k + 1 : 0);
-            // Wholly left of the point and out of reach: it neither touches
-            // the point nor crosses its ray.
-            if (a[0] < p[0] - reach && b[0] < p[0] - reach) continue;
             const double dx = b[0] - a[0], dy = b[1] - a[1];
             const double len2 = dx * dx + dy * dy;
             double t = len2 > 0 ? ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / len2 : 0;
@@ -86,11 +121,11 @@ int32_t LoopRows::classify(const double* p, double e) const
             const double fx = a[0] + t * dx - p[0], fy = a[1] + t * dy - p[1];
             if (fx * fx + fy * fy <= reach * reach) return 0;
             if (r == own && (a[1] > p[1]) != (b[1] > p[1]) &&
-                a[0] + (p[1] - a[1]) * dx / dy > p[0])
-                inside = !inside;
+                (a[0] + (p[1] - a[1]) * dx / dy > p[0]) == rightward)
+                odd = !odd;
         }
     }
-    return inside ? -1 : 1;
+    return odd ? -1 : 1;
 }
 
 }  // namespace kv::a6

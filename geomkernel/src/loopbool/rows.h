@@ -5,7 +5,9 @@
 // Invariants
 //  - Edge k (point k to point k + 1, the last to the first) is listed in
 //    every row its y range meets, so the edges that cross a horizontal line
-//    are all listed in the row of that line.
+//    are all listed in the row of that line; each row lists its edges twice,
+//    by their right ends rightmost first (members, with rightX) and by their
+//    left ends leftmost first (lefts, with leftX).
 //  - A point within reach of an edge (eps and a little) gets no answer
 //    here: the tolerance rules of the full test (m_a6lcp2) decide it. Any
 //    other point is inside exactly when a ray from it crosses the loop an
@@ -22,6 +24,9 @@ struct LoopRows {
     double y0 = 0, height = 1;
     int32_t* start = nullptr;  // row r lists members[start[r] .. start[r + 1])
     int32_t* members = nullptr;
+    int32_t* lefts = nullptr;
+    double* rightX = nullptr;
+    double* leftX = nullptr;
 
     // Rows for the n points of a loop (a repeated closing point is left
     // out). 0, or 10 when work memory fails (then no rows, every answer 0).

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "hlwa6/box.h"
 #include "hlwa6/clip.h"
@@ -23,6 +24,7 @@
 #include "hlwaz/status.h"
 #include "boxgrid.h"
 #include "kernel.h"
+#include "loopbool/rows.h"
 #include "looptrace.h"
 #include "plane2.h"
 
@@ -33,29 +35,25 @@ using kv::a6::closedPolylineHeader;
 using kv::a6::recordCount;
 using kv::a6::eps;
 using kv::a6::eps2;
+using kv::a6::leftmostPoint;
+using kv::a6::withoutRepeat;
 
 namespace {
 
 // -1 inside (a midpoint of loop's edges lies inside holder), 1 outside, 0
-// every midpoint on the boundary.
+// every midpoint on the boundary. rows: the holder's, when it has them.
 int32_t midpointsInside(const double* loop, int32_t n, const double* holder, int32_t nh,
-                        const double* box)
+                        const double* box, const kv::a6::LoopRows* rows = nullptr)
 {
     for (int32_t k = 0; k + 1 < n; ++k) {
         const double mid[2] = {(loop[2 * k] + loop[2 * k + 2]) / 2,
                                (loop[2 * k + 1] + loop[2 * k + 3]) / 2};
-        int32_t r = 1;
-        m_a6lcp2(mid, holder, nh, box, &r);
+        int32_t r = rows != nullptr ? rows->classify(mid, eps()) : 0;
+        if (r == 0) r = 1, m_a6lcp2(mid, holder, nh, box, &r);
         if (r == -1) return -1;
         if (r == 1) return 1;
     }
     return 0;
-}
-
-int32_t withoutRepeat(const double* p, int32_t n)
-{
-    if (n > 1 && p[2 * (n - 1)] == p[0] && p[2 * (n - 1) + 1] == p[1]) return n - 1;
-    return n;
 }
 
 // Loop b runs through the points of loop a (within eps) in the opposite
@@ -142,6 +140,20 @@ bool relateThroughGrid(const double* const* loops, const int32_t* counts, int32_
     for (int32_t j = 0; j < n; ++j) outer[j] = areas[j] > 0;
     kv::a6::BoxGrid grid;
     if (grid.build(boxes, n, 0, reinterpret_cast<const bool*>(outer)) != 0) return false;
+    // Large holders answer through rows of their edges, taken at first use;
+    // a midpoint within reach of an edge goes to the full test.
+    constexpr int32_t kLarge = 48;
+    kv::a6::LoopRows* rows = nullptr;
+    static_assert(sizeof(kv::a6::LoopRows) % sizeof(double) == 0);
+    if (m_adgwbd(static_cast<int32_t>(sizeof(kv::a6::LoopRows) / sizeof(double)) * (n + 1),
+                 reinterpret_cast<double**>(&rows)) != 0)
+        return false;
+    for (int32_t j = 0; j < n; ++j) new (rows + j) kv::a6::LoopRows();
+    auto holds = [&](int32_t i, int32_t j) {
+        if (counts[j] < kLarge) return midpointsInside(loops[i], counts[i], loops[j], counts[j], boxes + 4 * j) == -1;
+        if (rows[j].pts == nullptr && rows[j].build(loops[j], counts[j]) != 0) rows[j].pts = loops[j];
+        return midpointsInside(loops[i], counts[i], loops[j], counts[j], boxes + 4 * j, rows + j) == -1;
+    };
     for (int32_t i = n - 1; i >= 0; --i) {
         parents[i] = -1;
         if (areas[i] > 0) continue;
@@ -158,13 +170,52 @@ bool relateThroughGrid(const double* const* loops, const int32_t* counts, int32_
             if (areasCancel(areas[i], areas[j]) &&
                 sameLoopReversed(loops[i], counts[i], loops[j], counts[j]))
                 continue;
-            if (midpointsInside(loops[i], counts[i], loops[j], counts[j], boxes + 4 * j) == -1) {
+            if (holds(i, j)) {
                 parents[i] = j;
                 break;
             }
         }
     }
     return true;
+}
+
+// Puts the nh holes in the order in which they are bridged: each time the
+// one whose box has the least x (then y) of those left, of equal ones the
+// one listed last, and the last listed takes the place of the one taken.
+// A tournament tree over the places keeps that order without a scan of all
+// that are left per hole. tree: 6 nh ints.
+void leftmostFirst(int32_t* holes, int32_t nh, const double* boxes, int32_t* tree)
+{
+    if (nh < 2) return;
+    int32_t size = 1;
+    while (size < nh) size *= 2;
+    int32_t* at = tree + 2 * size;   // the hole at each place
+    auto better = [&](int32_t a, int32_t b) {
+        if (a < 0) return b;
+        if (b < 0) return a;
+        const double* ba = boxes + 4 * at[a];
+        const double* bb = boxes + 4 * at[b];
+        if (ba[0] < bb[0] || (ba[0] == bb[0] && ba[1] < bb[1])) return a;
+        if (bb[0] < ba[0] || (bb[0] == ba[0] && bb[1] < ba[1])) return b;
+        return a > b ? a : b;
+    };
+    for (int32_t q = 0; q < size; ++q) {
+        tree[size + q] = q < nh ? q : -1;
+        if (q < nh) at[q] = holes[q];
+    }
+    for (int32_t v = size - 1; v >= 1; --v) tree[v] = better(tree[2 * v], tree[2 * v + 1]);
+    auto update = [&](int32_t q, int32_t value) {
+        tree[size + q] = value;
+        for (int32_t v = (size + q) / 2; v >= 1; v /= 2) tree[v] = better(tree[2 * v], tree[2 * v + 1]);
+    };
+    for (int32_t left = nh, k = 0; left > 0; ++k) {
+        const int32_t best = tree[1];
+        holes[k] = at[best];
+        --left;
+        at[best] = at[left];
+        if (best != left) update(best, best);
+        update(left, -1);
+    }
 }
 
 }  // namespace
@@ -179,12 +230,7 @@ int32_t bridgeHole(const double* outer, int32_t nOuter, const double* hole, int3
     const int32_t nh = withoutRepeat(hole, nHole);
     if (no + nh + 2 > capacity) return 1;
     if (no < 1 || nh < 1) return 2;
-    int32_t hi = 0;
-    for (int32_t k = 1; k < nh; ++k) {
-        const double* p = at(hole, k);
-        const double* b = at(hole, hi);
-        if (p[0] < b[0] || (p[0] == b[0] && p[1] < b[1])) hi = k;
-    }
+    const int32_t hi = leftmostPoint(hole, nh);
     const double* H = at(hole, hi);
     double up = azdmax, down = azdmin;
     int32_t upEdge = -1, downEdge = -1, touch = -1;
@@ -215,37 +261,18 @@ int32_t bridgeHole(const double* outer, int32_t nOuter, const double* hole, int3
     auto leftEnd = [&](int32_t k) { return at(outer, (k + 1) % no)[0] < H[0] ? (k + 1) % no : k; };
     const int32_t ul = leftEnd(upEdge), dl = leftEnd(downEdge);
     const double* DL = at(outer, dl);
-    int32_t c = dl;
-    int32_t list[100];
-    int32_t listed = 0;
+    kv::a6::BridgePoint pick(dl, DL);
     for (int32_t k = 0; k < no; ++k) {
         if (k == ul || k == dl) continue;
         const double* v = at(outer, k);
-        const double* cp = at(outer, c);
-        if (v[0] > H[0] || v[0] < cp[0]) continue;
+        if (v[0] > H[0] || pick.behind(v)) continue;
         // Strictly inside the triangle lies within its box.
         if (v[1] < std::min(B[1], DL[1]) || v[1] > std::max(A[1], DL[1])) continue;
         if (m_a6lcp30(v, A, DL, B) >= 0) continue;
-        if (v[0] > cp[0] || (v[0] == cp[0] && v[1] < cp[1])) {
-            c = k;
-            list[0] = k;
-            listed = 1;
-        } else {
-            if (listed >= 100) return 1;
-            list[listed++] = k;
-        }
+        if (!pick.offer(k, v)) return 1;
     }
-    if (listed == 1) {
-        c = list[0];
-    } else if (listed > 1) {
-        double best = -1.0;
-        for (int32_t m = 0; m < listed; ++m) {
-            const double* v = at(outer, list[m]);
-            double angle = -1.0;
-            if (m_a6vsag2(H, v, at(outer, (list[m] + 1) % no), 1.0, &angle) != 0) continue;
-            if (angle > best) best = angle, c = list[m];
-        }
-    }
+    const int32_t c = pick.choose(
+        H, [&](int32_t k) { return at(outer, k); }, [&](int32_t k) { return at(outer, (k + 1) % no); });
     *count = merge(outer, no, c, hole, nh, hi, out);
     return 0;
 }
@@ -397,35 +424,54 @@ KV_EXPORT int32_t m_a6llsx(const uint64_t* in, int32_t inWords, uint64_t* out,
     const double* const* loops = reinterpret_cast<const double* const*>(addr);
     m_a6llRelation(loops, counts, kept, areas, boxes, parents);
 
+    // Each outer loop's holes, listed from the last record to the first.
+    int32_t* holeStart = nullptr;
+    int32_t* tree = nullptr;
+    void** holeAddr = nullptr;
+    int32_t* holeCount = nullptr;
+    if (m_adgwbl(kept + 2, &holeStart) != 0 || m_adgwbl(6 * kept + 8, &tree) != 0 ||
+        m_adgwba(kept + 1, &holeAddr) != 0 || m_adgwbl(kept + 1, &holeCount) != 0)
+        return fail(10);
+    const double** hole = const_cast<const double**>(reinterpret_cast<double**>(holeAddr));
+    std::fill(holeStart, holeStart + kept + 2, 0);
+    for (int32_t k = 0; k < kept; ++k)
+        if (parents[k] >= 0) ++holeStart[parents[k] + 2];
+    for (int32_t j = 2; j <= kept + 1; ++j) holeStart[j] += holeStart[j - 1];
+    for (int32_t k = kept - 1; k >= 0; --k)
+        if (parents[k] >= 0) holes[holeStart[parents[k] + 1]++] = k;
+
     int32_t words = 0;
     for (int32_t j = kept - 1; j >= 0; --j) {
         if (areas[j] < 0) continue;
-        int32_t nh = 0;
-        for (int32_t k = kept - 1; k >= 0; --k)
-            if (parents[k] == j) holes[nh++] = k;
+        int32_t* ordered = holes + holeStart[j];
+        const int32_t nh = holeStart[j + 1] - holeStart[j];
+        leftmostFirst(ordered, nh, boxes, tree);
         const double* current = loops[j];
         int32_t c = counts[j];
         double* slot = reinterpret_cast<double*>(out + words + 1);
-        bool toSlot = nh % 2 == 1;
-        while (nh > 0) {
-            int32_t best = nh - 1;
-            for (int32_t k = nh - 1; k >= 0; --k) {
-                const double* bk = boxes + 4 * holes[k];
-                const double* bb = boxes + 4 * holes[best];
-                if (bk[0] < bb[0] || (bk[0] == bb[0] && bk[1] < bb[1])) best = k;
-            }
-            const int32_t hole = holes[best];
-            holes[best] = holes[--nh];
+        // The merges alternate between the scratch and the slot so that the
+        // last lands in the slot.
+        const int32_t slotRoom = (capacity - words - 1) / 2;
+        const int32_t scratchRoom = static_cast<int32_t>(mergeRoom / 2);
+        int32_t s = -1;
+        if (nh >= 2) {
+            const int32_t rooms[2] = {nh % 2 == 1 ? slotRoom : scratchRoom,
+                                      nh % 2 == 1 ? scratchRoom : slotRoom};
+            for (int32_t q = 0; q < nh; ++q) hole[q] = loops[ordered[q]], holeCount[q] = counts[ordered[q]];
+            s = kv::a6::bridgeHoles(current, c, hole, holeCount, nh, rooms, slot, &c);
+            if (s > 0) return fail(s);
+            if (s == 0) current = slot;
+        }
+        for (int32_t q = 0; q < nh && s != 0; ++q) {
+            const bool toSlot = (nh - q) % 2 == 1;
             double* dest = toSlot ? slot : mergeArea;
-            const int32_t room =
-                toSlot ? (capacity - words - 1) / 2 : static_cast<int32_t>(mergeRoom / 2);
             int32_t merged = 0;
-            if (const int32_t s = kv::a6::bridgeHole(current, c, loops[hole], counts[hole], dest,
-                                                     room, &merged))
-                return fail(s);
+            if (const int32_t st = kv::a6::bridgeHole(current, c, loops[ordered[q]],
+                                                      counts[ordered[q]], dest,
+                                                      toSlot ? slotRoom : scratchRoom, &merged))
+                return fail(st);
             current = dest;
             c = merged;
-            toSlot = !toSlot;
         }
         if (words + 1 + 2 * c > capacity) return fail(1);
         out[words] = closedPolylineHeader(2 * c);

@@ -11,6 +11,8 @@
 //  - A query reports each segment once; all arrays come from the caller's
 //    work level and live until it closes.
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -33,25 +35,68 @@ public:
     bool before(int32_t i, Visit visit);
 
 private:
-    struct Rows {
-        int32_t first, last;
-    };
-    Rows rows(const double* s) const;
-    // Columns [*c0, *c1] that segment s meets in row r (grown by the margin).
-    void columns(const double* s, int32_t r, int32_t* c0, int32_t* c1) const;
+    int32_t rowOf(double y) const;
+    int32_t colOf(double x) const;
+    // Calls visit(row, first column, last column) for the rows that segment
+    // s, grown by the margin, meets, until visit returns false; the slope is
+    // taken once per segment.
+    template <class Visit>
+    bool forRows(const double* s, Visit&& visit) const;
     template <class Visit>
     bool visitCells(const double* s, int32_t below, int32_t self, Visit& visit);
 
     const double* segs_ = nullptr;
     int32_t n_ = 0;
     double margin_ = 0;
-    double x0_ = 0, y0_ = 0, cell_ = 1;
+    double x0_ = 0, y0_ = 0, cell_ = 1, perCell_ = 1;
     int32_t cols_ = 1, rows_ = 1;
     int32_t* start_ = nullptr;    // cell c lists members[start[c] .. start[c + 1])
     int32_t* members_ = nullptr;
     int32_t* stamp_ = nullptr;    // last query that reported each segment
     int32_t query_ = 0;
 };
+
+inline int32_t SegmentGrid::rowOf(double y) const
+{
+    const double r = std::floor((y - y0_) * perCell_);
+    return static_cast<int32_t>(std::clamp(r, 0.0, static_cast<double>(rows_ - 1)));
+}
+
+inline int32_t SegmentGrid::colOf(double x) const
+{
+    const double c = std::floor((x - x0_) * perCell_);
+    return static_cast<int32_t>(std::clamp(c, 0.0, static_cast<double>(cols_ - 1)));
+}
+
+template <class Visit>
+bool SegmentGrid::forRows(const double* s, Visit&& visit) const
+{
+    const double ylo = std::min(s[1], s[3]), yhi = std::max(s[1], s[3]);
+    const double xa = std::min(s[0], s[2]), xb = std::max(s[0], s[2]);
+    const int32_t r0 = rowOf(ylo - margin_), r1 = rowOf(yhi + margin_);
+    // An axis-parallel segment, or one within a row, meets the same columns
+    // in every row.
+    if (r0 == r1 || s[0] == s[2] || s[1] == s[3]) {
+        const int32_t c0 = colOf(xa - margin_), c1 = colOf(xb + margin_);
+        for (int32_t row = r0; row <= r1; ++row)
+            if (!visit(row, c0, c1)) return false;
+        return true;
+    }
+    // x along the segment at height y, within its own x range.
+    const double slope = (s[2] - s[0]) / (s[3] - s[1]);
+    auto xAt = [&](double y) {
+        return std::clamp(s[0] + (std::clamp(y, ylo, yhi) - s[1]) * slope, xa, xb);
+    };
+    double bottom = xAt(y0_ + r0 * cell_ - margin_);
+    for (int32_t row = r0; row <= r1; ++row) {
+        const double top = xAt(y0_ + (row + 1) * cell_ + margin_);
+        const double lo = std::min(bottom, top), hi = std::max(bottom, top);
+        if (!visit(row, colOf(lo - margin_), colOf(hi + margin_))) return false;
+        // The next row's band starts two margins below this one's top.
+        bottom = row + 1 <= r1 ? xAt(y0_ + (row + 1) * cell_ - margin_) : 0;
+    }
+    return true;
+}
 
 template <class Visit>
 bool SegmentGrid::visitCells(const double* s, int32_t below, int32_t self, Visit& visit)
@@ -60,13 +105,7 @@ bool SegmentGrid::visitCells(const double* s, int32_t below, int32_t self, Visit
         for (int32_t k = 0; k < n_; ++k) stamp_[k] = -1;
         query_ = 1;
     }
-    const Rows r = rows(s);
-    // An axis-parallel segment meets the same columns in every row.
-    const bool straight = s[0] == s[2] || s[1] == s[3];
-    int32_t c0 = 0, c1 = -1;
-    if (straight) columns(s, r.first, &c0, &c1);
-    for (int32_t row = r.first; row <= r.last; ++row) {
-        if (!straight) columns(s, row, &c0, &c1);
+    return forRows(s, [&](int32_t row, int32_t c0, int32_t c1) {
         for (int32_t c = row * cols_ + c0, end = row * cols_ + c1; c <= end; ++c) {
             for (int32_t q = start_[c]; q < start_[c + 1]; ++q) {
                 const int32_t j = members_[q];
@@ -76,8 +115,8 @@ bool SegmentGrid::visitCells(const double* s, int32_t below, int32_t self, Visit
                 if (!visit(j)) return false;
             }
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 template <class Visit>

@@ -1,5 +1,9 @@
 // Loop nesting, hole bridging, streams of loops with holes and loop tests.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -251,6 +255,104 @@ TEST_F(Nest, StreamOfLoopsWithHoles)
     EXPECT_EQ(m_a6llsx(in.data(), 18, out.data(), 17, &words), 1);
     const auto holed = stream({square(0, 0, 10, 10), square(4, 4, 6, 6, true)});
     EXPECT_EQ(m_a6llsx(holed.data(), 18, out.data(), 20, &words), 1);
+}
+
+// The holes of one outer loop bridged one at a time through m_a6llinxEx,
+// in m_a6llsx's order: the hole whose box has the least x (then y) first,
+// of equal ones the one listed last, the last listed taking the place of
+// the one taken; the holes are listed from the last record to the first.
+int32_t bridgedOneByOne(const Doubles& outer, const std::vector<Doubles>& holes, Doubles* merged)
+{
+    std::vector<int32_t> left;
+    std::vector<Doubles> boxes;
+    for (int32_t k = static_cast<int32_t>(holes.size()) - 1; k >= 0; --k) left.push_back(k);
+    for (const auto& h : holes) {
+        boxes.emplace_back(4);
+        m_a6lsq(h.data(), static_cast<int32_t>(h.size() / 2), boxes.back().data());
+    }
+    Doubles current = outer;
+    while (!left.empty()) {
+        size_t best = left.size() - 1;
+        for (size_t k = left.size(); k-- > 0;) {
+            const Doubles& bk = boxes[left[k]];
+            const Doubles& bb = boxes[left[best]];
+            if (bk[0] < bb[0] || (bk[0] == bb[0] && bk[1] < bb[1])) best = k;
+        }
+        const Doubles& hole = holes[left[best]];
+        left[best] = left.back();
+        left.pop_back();
+        Doubles out(current.size() + hole.size() + 8);
+        int32_t count = 0;
+        const int32_t s = m_a6llinxEx(current.data(), static_cast<int32_t>(current.size() / 2),
+                                      hole.data(), static_cast<int32_t>(hole.size() / 2), out.data(),
+                                      static_cast<int32_t>(out.size() / 2), &count);
+        if (s != 0) return s;
+        out.resize(2 * static_cast<size_t>(count));
+        current = out;
+    }
+    *merged = current;
+    return 0;
+}
+
+// Many holes go in through an index of the merged outline; the loop must be
+// the one that bridging them one by one gives, point for point. Integer
+// corners put many holes' leftmost points on the vertical lines of corners
+// and bridges (equal crossings, taken in outline order) and on corners of
+// the outline and of holes bridged before (touching), and a row of holes
+// each touching the one before runs the index's order labels out.
+TEST_F(Nest, ManyHolesBridgeAsOneAtATime)
+{
+    std::vector<std::pair<Doubles, std::vector<Doubles>>> cases;
+    std::mt19937 rng(17);
+    for (int round = 0; round < 12; ++round) {
+        const int cells = 3 + round % 6;
+        const double w = 4.0 * cells + 2;
+        Doubles outer = {0, 0, w, 0, w, w, 0, w};
+        std::vector<Doubles> holes;
+        std::uniform_int_distribution<int> corner(0, 4), corners(3, 5);
+        for (int i = 0; i < cells; ++i)
+            for (int j = 0; j < cells; ++j) {
+                // Distinct lattice points of the cell around their mean,
+                // clockwise; cells that give no area stay empty.
+                std::vector<std::pair<double, double>> pts;
+                for (int n = corners(rng); static_cast<int>(pts.size()) < n;) {
+                    const std::pair<double, double> p{4.0 * i + 1 + corner(rng), 4.0 * j + 1 + corner(rng)};
+                    if (std::find(pts.begin(), pts.end(), p) == pts.end()) pts.push_back(p);
+                }
+                double mx = 0, my = 0;
+                for (const auto& p : pts) mx += p.first / pts.size(), my += p.second / pts.size();
+                std::sort(pts.begin(), pts.end(), [&](const auto& a, const auto& b) {
+                    return std::atan2(a.second - my, a.first - mx) > std::atan2(b.second - my, b.first - mx);
+                });
+                Doubles h;
+                for (const auto& p : pts) h.insert(h.end(), {p.first, p.second});
+                if (area(h) < -0.4) holes.push_back(h);
+            }
+        cases.emplace_back(outer, holes);
+    }
+    Doubles row = {-1, -1, 161, -1, 161, 2, -1, 2};
+    std::vector<Doubles> touching;
+    for (int i = 0; i < 80; ++i) touching.push_back({2.0 * i, 0, 2.0 * i + 1, 1, 2.0 * i + 2, 0});
+    cases.emplace_back(row, touching);
+
+    for (size_t c = 0; c < cases.size(); ++c) {
+        SCOPED_TRACE("case " + std::to_string(c));
+        const auto& [outer, holes] = cases[c];
+        std::vector<Doubles> loops = {outer};
+        loops.insert(loops.end(), holes.begin(), holes.end());
+        const auto in = stream(loops);
+        std::vector<uint64_t> out(in.size() + 3 * loops.size() + 8);
+        int32_t words = -1;
+        Doubles expected;
+        const int32_t status = bridgedOneByOne(outer, holes, &expected);
+        ASSERT_EQ(m_a6llsx(in.data(), static_cast<int32_t>(in.size()), out.data(),
+                           static_cast<int32_t>(out.size()), &words),
+                  status);
+        if (status != 0) continue;
+        const auto recs = records(out.data(), words);
+        ASSERT_EQ(recs.size(), 1u);
+        EXPECT_EQ(recs[0], expected);
+    }
 }
 
 TEST_F(Nest, OneHoleInOneOuterLoop)
