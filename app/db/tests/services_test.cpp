@@ -11,8 +11,8 @@ namespace services_cases {
 TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
 {
     kv::db::setFigureServices(nullptr);
-    const char* names[48];
-    const int32_t n = kv::db::emptyFigureServices(names, 48);
+    const char* names[64];
+    const int32_t n = kv::db::emptyFigureServices(names, 64);
     const std::vector<std::string> empty(names, names + n);
     EXPECT_EQ(empty, (std::vector<std::string>{"textCorners", "intOption", "currentDrawingSlot", "viewFrame", "dropViewMatrices",
                                                "expand", "planeCheck", "outlineArea2d", "outlineArea3d",
@@ -25,7 +25,8 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
                                                "putCellAttributes", "nearestColor", "paletteColors",
                                                "hatchListIndex", "lineTypeRecord", "trueTypeFont",
                                                "forgetTrueTypeFace", "jpegToBitmap", "codedToBitmap",
-                                               "runLengthToBitmap", "dibWords"}));
+                                               "runLengthToBitmap", "dibWords", "copyAttributeFigure",
+                                               "classAttributeSet"}));
     EXPECT_EQ(kv::db::serviceUndoBegin("x"), 1);
     EXPECT_EQ(kv::db::serviceUndoIsOpen(), 0);
     EXPECT_EQ(kv::db::serviceSessionWorkDb(), 0);

@@ -186,6 +186,17 @@ void copyForEachWordImpl(void (*f)(int32_t word, void* context), void* context)
 
 bool copySessionOpen() { return session().open; }
 
+CopyDbs copyDbs()
+{
+    const Session& s = session();
+    return {s.source, s.target, s.crossing, s.home};
+}
+
+void copySetHome(int32_t db) { session().home = db; }
+
+int32_t& copyResultList(int32_t which) { return which == 0 ? session().entityList : session().copiedList; }
+int32_t& copyResultCount(int32_t which) { return which == 0 ? session().entityCount : session().copiedCount; }
+
 int64_t copyQueuedWords() { return session().ovWritten + session().count; }
 
 void copyFailSpillForTest(bool fail) { session().failSpill = fail; }
