@@ -49,11 +49,15 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
     EXPECT_EQ(kv::db::serviceLineTypeRecord(3, nullptr, 0, &words), 2);
     EXPECT_EQ(kv::db::serviceExpandPicture(-1, nullptr, 0, nullptr, 0, &words), 2);
     EXPECT_EQ(kv::db::serviceDibWords(24, 2, 2), 0);
+    EXPECT_EQ(kv::db::serviceCopyAttributeFigure(1, 0, 2), -1);
+    int32_t set = 5;
+    EXPECT_EQ(kv::db::serviceClassAttributeSet(1, &set), 1);
+    EXPECT_EQ(set, 0);
 
     FigureServices s{};
     s.sessionWorkDb = [] { return int32_t{7}; };
     kv::db::setFigureServices(&s);
-    EXPECT_EQ(kv::db::emptyFigureServices(nullptr, 0), 38);
+    EXPECT_EQ(kv::db::emptyFigureServices(nullptr, 0), 40);
     EXPECT_EQ(kv::db::serviceSessionWorkDb(), 7);
     kv::db::setFigureServices(nullptr);
 }
