@@ -95,6 +95,8 @@ struct CopyDbs {
 };
 CopyDbs copyDbs();
 void copySetHome(int32_t db);
+// Ends the session as a5CopyEnd does; the crossing stays set unless asked.
+void copyFinish(bool endCrossing);
 // The result lists of the session (0 the walked entities, 1 the copied
 // entities): a work record and its word count, deleted by a5CopyEnd.
 int32_t& copyResultList(int32_t which);
