@@ -92,3 +92,10 @@ KV_EXPORT void b4ListBack(int32_t a, int32_t relation, int32_t* ids, int32_t max
 KV_EXPORT int32_t b4DeleteNamed(const char* name, int32_t length);
 
 KV_END_C
+
+#ifdef __cplusplus
+namespace kv::db {
+// Test hook: b4CopyEntity's limit of related records (0: the real 100,000).
+void copyEntityLimitForTest(int32_t records);
+}  // namespace kv::db
+#endif
