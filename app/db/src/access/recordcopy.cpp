@@ -511,7 +511,6 @@ int32_t copyFigure(int32_t a)
         return 0;
     }
     const int32_t k = a7CodeIndex(code);
-    if (k == 0) return 0;
     const ElementKindTables& t = *a7KindTables();
     std::vector<int32_t> out(size_t(n), 0);
     std::vector<bool> set(size_t(n), false);
