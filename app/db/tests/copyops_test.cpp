@@ -1,6 +1,7 @@
 // Copying, moving and placing records with what they own, inside one
 // drawing and into another.
 #include <array>
+#include <cmath>
 #include <cstring>
 
 #include "copydb.h"
@@ -146,6 +147,55 @@ TEST_F(CopyOps, ReframedCopiesListTheirEntitiesInIdPairRecords)
     EXPECT_EQ(m_a4sf1(c[0], 8), c[1]);
     makeCurrent(drawing());
     a5CopySetDbs(0, 0);
+}
+
+TEST_F(CopyOps, ReframedCopiesLeaveTheSourceSystemAndTakeThePlacement)
+{
+    // A copied figure in a system that is not copied: unhooked from the
+    // copy of its chain membership and expressed through the matrix.
+    accesstest::KindBuilder()
+        .kind(kPlaced, {{1, 5, 2, 0, 0, 0, 1}, {23, 0, 0, 0}})   // the copy joins the chain first
+        .realFields(kPlaced, {{5, 1}, {7, 1}, {9, 1}})
+        .install();
+    const std::array<double, 12> identity = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    int32_t cs = 0;
+    ASSERT_EQ(a7NewCoordSystem(1, identity.data(), &cs), 0);
+    const int32_t f = point(1, 2, 3);
+    m_a4lh(cs, 5, f, 1);
+    const std::array<double, 12> shift = {1, 0, 0, 0, 1, 0, 0, 0, 1, -10, 0, 0};
+    Ids out(1);
+    int32_t sources = 0, copies = 0;
+    ASSERT_EQ(b4CopyReframed(Ids{f}.data(), 1, 1, shift.data(), out.data(), &sources, &copies), 0);
+    EXPECT_EQ(m_a4sfhn(cs, 5, 1), 1);   // the source stays a member
+    EXPECT_EQ(m_a4sfpn(out[0], 1), 0);
+    const V moved = at(out[0]);
+    EXPECT_NEAR(std::abs(moved[0] - 1), 10, 1e-9);
+    EXPECT_EQ(at(f), (V{1, 2, 3}));
+}
+
+TEST_F(CopyOps, AStepwiseCopyListsWalkedAndCopiedEntities)
+{
+    const int32_t a = record(2), b = record(2), f = point(0, 0, 0);
+    m_a4l(a, 8, b, 7);
+    m_a4l(b, 5, f, 0);
+    a5CopyBeginLocal();
+    ASSERT_EQ(a5CopyAddRoots(Ids{a}.data(), 1), 0);
+    int32_t walked = 0;
+    ASSERT_EQ(b4CopyQueueList1(&walked), 0);
+    EXPECT_EQ(data(walked), (Ids{a, b}));
+    const double by[3] = {5, 0, 0};
+    int32_t copied = 0;
+    ASSERT_EQ(b4CopyFillPlaced1(1, by, &copied), 0);
+    const Ids copies = data(copied);
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(m_a4sf1(copies[0], 8), copies[1]);
+    EXPECT_EQ(at(m_a4sf1(copies[1], 5)), (V{5, 0, 0}));
+    EXPECT_EQ(at(f), (V{0, 0, 0}));
+    for (int32_t id : {a, b, f}) EXPECT_EQ(m_a4gc(id, 4), 0);
+    b4CopySessionEnd();
+    EXPECT_EQ(m_a4vc(walked), 0);
+    a5CopyEnd();
+    EXPECT_EQ(m_a4vc(copied), 0);
 }
 
 }  // namespace copyops_cases

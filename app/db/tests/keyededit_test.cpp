@@ -87,6 +87,24 @@ TEST_F(KeyedEdit, InsertMakesTheSetAndFilesUnderExistingOrNewConditions)
     EXPECT_EQ(m_a4gc(x2, 11), m_a4gcsz(s4) + 4);
 }
 
+TEST_F(KeyedEdit, DamagedSetsAreRefusedUnchanged)
+{
+    // A length past the data, and a link word naming no record.
+    for (const Ids& words : {Ids{5, 1, 1, 0}, Ids{2, 1, 1, 999999}}) {
+        const int32_t a = record(2), s = member(), d = member();
+        m_a4pci1(s, 2);
+        m_a4pci2(s, 3);
+        m_a4pdn(s, 1, int32_t(words.size()), words.data());
+        m_a4l(a, 5, s, 0);
+        const Ids cond{1, 1};
+        EXPECT_EQ(put(a, cond, d), 2);
+        EXPECT_EQ(b4KeyedDrop(a, 5, cond.data(), 2, 0, 0), 2);
+        EXPECT_EQ(b4kdelTwin(a, 5, cond.data(), 2, 0), 2);
+        EXPECT_EQ(data(s), words);
+        EXPECT_EQ(m_a4sf1(a, 5), s);
+    }
+}
+
 TEST_F(KeyedEdit, DissolvingASingleListedEntryPutsTheListBack)
 {
     const int32_t a = record(2), x1 = member(), x2 = member();

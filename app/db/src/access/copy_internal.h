@@ -2,12 +2,14 @@
 // visit mark, entity slots in both layouts, batched listings, kind fields.
 #pragma once
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "db/kindtables.h"
 #include "db/relations.h"
 #include "hlwa4/recmode.h"
 #include "hlwa4/recordlayer.h"
+#include "hlwaz/status.h"
 #include "access_internal.h"
 
 namespace kv::db {
@@ -98,6 +100,21 @@ inline bool hasRealList(int32_t slot)
     const ElementKindTables& t = *a7KindTables();
     return slot >= 1 && slot <= kA7Slots && t.realRange[slot - 1][0] > 0 &&
            t.realRange[slot - 1][1] >= t.realRange[slot - 1][0];
+}
+
+// Runs a walker or filler: its result, or the status of its CopyStop (10
+// when memory ran out), stored in azerr.
+template <class F>
+int32_t guardedCopyStep(F f)
+{
+    try {
+        const int32_t r = f();
+        return r == 0 ? 0 : kv::fail(r);
+    } catch (const CopyStop& s) {
+        return kv::fail(s.code);
+    } catch (const std::bad_alloc&) {
+        return kv::fail(10);
+    }
 }
 
 // The kernel's schema mode words, put back at the end of a scope.

@@ -28,17 +28,6 @@ namespace {
 
 constexpr int32_t kKeyFileNote = 1003;
 
-int32_t currentDb()
-{
-    int32_t db = 0;
-    m_a2qvcb(&db);
-    return db;
-}
-void selectDb(int32_t db)
-{
-    int32_t previous = 0;
-    if (db != 0) m_a2xvcb(db, &previous);
-}
 
 int32_t paramCount(int32_t op)
 {
@@ -63,7 +52,7 @@ class CopyRun {
 public:
     CopyRun()
     {
-        home_ = currentDb();
+        home_ = activeDatabase();
         a5CopyBeginMode(1);
         const CopyDbs d = copyDbs();
         crossing_ = d.crossing != 0;
@@ -71,7 +60,7 @@ public:
         target_ = d.target;
         if (crossing_) {
             copySetHome(home_);
-            selectDb(source_);
+            makeActive(source_);
         }
     }
     ~CopyRun()
@@ -81,7 +70,7 @@ public:
         for (const auto& [id, word] : mapped_)
             if (validRecord(id)) m_a4pc(id, 4, word);
         copyFinish(false);
-        selectDb(home_);
+        makeActive(home_);
     }
     CopyRun(const CopyRun&) = delete;
     CopyRun& operator=(const CopyRun&) = delete;
@@ -110,7 +99,7 @@ public:
     }
     void selectSource() const
     {
-        if (crossing_) selectDb(source_);
+        if (crossing_) makeActive(source_);
     }
     bool crossing() const { return crossing_; }
     int32_t target() const { return target_; }
@@ -203,16 +192,6 @@ void forEachQueued(F f)
     }
 }
 
-template <class F>
-int32_t guarded(F f)
-{
-    try {
-        const int32_t r = f();
-        return r == 0 ? 0 : kv::fail(r);
-    } catch (const std::bad_alloc&) {
-        return kv::fail(10);
-    }
-}
 
 }  // namespace
 }  // namespace kv::db
@@ -223,12 +202,12 @@ KV_BEGIN_C
 
 int32_t b4CopyWithOwned(const int32_t* ids, int32_t n, int32_t* newIds)
 {
-    return guarded([&] { return copyWithOwned(ids, n, newIds); });
+    return guardedCopyStep([&] { return copyWithOwned(ids, n, newIds); });
 }
 
 int32_t b4PlaceOwnedOp(int32_t op, const int32_t* ids, int32_t n, int32_t system, const double* prm)
 {
-    return guarded([&] { return placeOwned(op, ids, n, system, prm); });
+    return guardedCopyStep([&] { return placeOwned(op, ids, n, system, prm); });
 }
 int32_t b4PlaceOwned1(const int32_t* ids, int32_t n, int32_t s, const double* p) { return b4PlaceOwnedOp(1, ids, n, s, p); }
 int32_t b4PlaceOwned2(const int32_t* ids, int32_t n, int32_t s, const double* p) { return b4PlaceOwnedOp(2, ids, n, s, p); }
@@ -237,7 +216,7 @@ int32_t b4PlaceOwned4(const int32_t* ids, int32_t n, int32_t s, const double* p)
 
 int32_t b4CopyThenPlace(int32_t op, const int32_t* ids, int32_t n, int32_t system, const double* prm, int32_t* newIds)
 {
-    return guarded([&] { return copyThenPlace(op, ids, n, system, prm, newIds); });
+    return guardedCopyStep([&] { return copyThenPlace(op, ids, n, system, prm, newIds); });
 }
 int32_t b4CopyThenPlace1(const int32_t* ids, int32_t n, int32_t s, const double* p, int32_t* out)
 {
@@ -270,8 +249,8 @@ int32_t b4PlaceListed3(int32_t system, const double* prm) { return b4PlaceListed
 int32_t b4CopySetMembers(void)
 {
     const CopyDbs d = copyDbs();
-    const int32_t home = currentDb();
-    if (d.crossing != 0) selectDb(d.source);
+    const int32_t home = activeDatabase();
+    if (d.crossing != 0) makeActive(d.source);
     std::vector<int32_t> entities;
     try {
         forEachQueued([&](int32_t id) {
@@ -279,12 +258,12 @@ int32_t b4CopySetMembers(void)
             if (recordType(r) == 2) entities.push_back(r);
         });
     } catch (const std::bad_alloc&) {
-        selectDb(home);
+        makeActive(home);
         return kv::fail(1);
     }
     const int32_t r = b5copy(d.crossing != 0 ? d.source : 0, entities.data(), static_cast<int32_t>(entities.size()),
                              d.crossing != 0 ? d.target : 0);
-    selectDb(home);
+    makeActive(home);
     return r == 0 ? 0 : kv::fail(r * 100);
 }
 
@@ -292,7 +271,7 @@ int32_t b4CopyReframed(const int32_t* ids, int32_t n, int32_t system, const doub
                        int32_t* sourceList, int32_t* copyList)
 {
     *sourceList = *copyList = 0;
-    return guarded([&]() -> int32_t {
+    return guardedCopyStep([&]() -> int32_t {
         if (n < 1 || matrix == nullptr) return 2;
         CopyRun run;
         if (run.enter(ids, n) != 0) return 1;
@@ -340,15 +319,15 @@ int32_t b4CopyFillPlaced(int32_t op, int32_t system, const double* prm, int32_t*
 {
     *list = 0;
     const CopyDbs d = copyDbs();
-    const int32_t home = currentDb();
-    if (d.crossing != 0) selectDb(d.source);
+    const int32_t home = activeDatabase();
+    if (d.crossing != 0) makeActive(d.source);
     const int32_t copied = copyRecordsByType();
     if (copied != 0) {
-        selectDb(home);
+        makeActive(home);
         return kv::fail(copied);
     }
     if (prm != nullptr && !allZero(op, prm)) placeCopies(op, system, prm);
-    if (d.crossing != 0) selectDb(d.source);
+    if (d.crossing != 0) makeActive(d.source);
     std::vector<int32_t> copies;
     forEachQueued([&](int32_t id) {
         if (id > 0 && validRecord(id) && m_a4gc(id, 4) != 0) copies.push_back(-m_a4gc(id, 4));
@@ -358,7 +337,7 @@ int32_t b4CopyFillPlaced(int32_t op, int32_t system, const double* prm, int32_t*
         int32_t& rec = copyResultList(1);
         if (rec == 0 && (m_a4cwk(&rec) != 0 || rec == 0)) {
             rec = 0;
-            selectDb(home);
+            makeActive(home);
             return kv::fail(1);
         }
         for (int32_t c : copies)
@@ -366,11 +345,11 @@ int32_t b4CopyFillPlaced(int32_t op, int32_t system, const double* prm, int32_t*
         *list = rec;
     }
     if (b4SetCopyGet() != 0 && b4CopySetMembers() != 0) {
-        selectDb(home);
+        makeActive(home);
         return kv::fail(3);
     }
     a5mvFinish(prm != nullptr && !allZero(op, prm) ? op : 0, 1, prm);
-    selectDb(home);
+    makeActive(home);
     return 0;
 }
 int32_t b4CopyFillPlaced1(int32_t s, const double* p, int32_t* l) { return b4CopyFillPlaced(1, s, p, l); }
@@ -381,17 +360,17 @@ int32_t b4CopyQueueList(int32_t mode, int32_t* list)
 {
     *list = 0;
     const CopyDbs d = copyDbs();
-    const int32_t home = currentDb();
-    if (d.crossing != 0) selectDb(d.source);
+    const int32_t home = activeDatabase();
+    if (d.crossing != 0) makeActive(d.source);
     const int32_t w = b4CopyQueue(mode);
     if (w != 0 && w != kKeyFileNote) {
-        selectDb(home);
+        makeActive(home);
         return kv::fail(w);
     }
     int32_t& rec = copyResultList(0);
     if (rec == 0 && (m_a4cwk(&rec) != 0 || rec == 0)) {
         rec = 0;
-        selectDb(home);
+        makeActive(home);
         return kv::fail(1);
     }
     std::vector<int32_t> entities;
@@ -400,7 +379,7 @@ int32_t b4CopyQueueList(int32_t mode, int32_t* list)
     });
     for (int32_t e : entities) appendToList(0, e);
     *list = rec;
-    selectDb(home);
+    makeActive(home);
     return 0;
 }
 int32_t b4CopyQueueList1(int32_t* list) { return b4CopyQueueList(1, list); }

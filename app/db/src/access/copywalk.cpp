@@ -279,15 +279,6 @@ void walkFigure(int32_t a, int32_t mode)
     }
 }
 
-template <class F>
-int32_t guarded(F f)
-{
-    try {
-        return f();
-    } catch (const CopyStop& s) {
-        return kv::fail(s.code);
-    }
-}
 
 }  // namespace
 }  // namespace kv::db
@@ -298,23 +289,23 @@ KV_BEGIN_C
 
 int32_t a5WalkEntity(int32_t id, int32_t mode)
 {
-    return guarded([&] { return walkEntity(id, mode); });
+    return guardedCopyStep([&] { return walkEntity(id, mode); });
 }
 int32_t a5WalkList(int32_t id, int32_t reach, int32_t mode)
 {
-    return guarded([&] { walkList(id, reach, mode); return 0; });
+    return guardedCopyStep([&] { walkList(id, reach, mode); return 0; });
 }
 int32_t a5WalkLink(int32_t id, int32_t reach, int32_t mode)
 {
-    return guarded([&] { walkLink(id, reach, mode); return 0; });
+    return guardedCopyStep([&] { walkLink(id, reach, mode); return 0; });
 }
 int32_t a5WalkFigure(int32_t id, int32_t mode)
 {
-    return guarded([&] { walkFigure(id, mode); return 0; });
+    return guardedCopyStep([&] { walkFigure(id, mode); return 0; });
 }
 int32_t a5WalkComposite(int32_t id)
 {
-    return guarded([&] { walkComposite(id); return 0; });
+    return guardedCopyStep([&] { walkComposite(id); return 0; });
 }
 
 int32_t b4CopyQueue(int32_t mode)

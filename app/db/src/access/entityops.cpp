@@ -30,17 +30,6 @@ namespace {
 int32_t gMaxRelated = 100000;   // smaller only in tests
 constexpr int32_t kSearch = 10000;
 
-int32_t currentDb()
-{
-    int32_t db = 0;
-    m_a2qvcb(&db);
-    return db;
-}
-void selectDb(int32_t db)
-{
-    int32_t previous = 0;
-    if (db != 0) m_a2xvcb(db, &previous);
-}
 
 struct Gathered {
     int32_t record, relation;
@@ -60,12 +49,12 @@ void linkBack(int32_t a, int32_t r, int32_t x)
 int32_t copyEntity(int32_t a, int32_t* newEntity)
 {
     const CopyDbs d = copyDbs();
-    const int32_t home = currentDb();
+    const int32_t home = activeDatabase();
     const bool crossing = d.crossing != 0;
-    if (crossing) selectDb(d.source);
+    if (crossing) makeActive(d.source);
     auto finish = [&](int32_t status) {
         if (crossing) {
-            selectDb(home);
+            makeActive(home);
             a5CopySetDbs(0, 0);
         }
         return status;
@@ -97,7 +86,7 @@ int32_t copyEntity(int32_t a, int32_t* newEntity)
     for (const Gathered& g : gathered) ids.push_back(g.record);
     if (!ids.empty()) {
         copies.resize(ids.size());
-        selectDb(home);
+        makeActive(home);
         if (b4CopyWithOwned(ids.data(), static_cast<int32_t>(ids.size()), copies.data()) != 0) status = 3;
     }
     if (status == 0) {
@@ -107,7 +96,7 @@ int32_t copyEntity(int32_t a, int32_t* newEntity)
             int32_t got = 0;
             m_a4gcn(a, 8, 5, words.data(), &got);
         }
-        selectDb(crossing ? d.target : home);
+        makeActive(crossing ? d.target : home);
         int32_t e = *newEntity;
         if (e == 0) {
             if (m_a4ck(&e) != 0 || e == 0) status = 4;
@@ -118,7 +107,7 @@ int32_t copyEntity(int32_t a, int32_t* newEntity)
             *newEntity = e;
         }
     }
-    selectDb(crossing ? d.source : home);
+    makeActive(crossing ? d.source : home);
     for (const Gathered& g : gathered) linkBack(a, g.relation, g.record);
     return finish(status);
 }
@@ -336,18 +325,6 @@ void restoreLinks(int32_t journal)
     m_a4finf(journal);
 }
 
-template <class F>
-int32_t guarded(F f)
-{
-    try {
-        const int32_t r = f();
-        return r == 0 ? 0 : kv::fail(r);
-    } catch (const CopyStop& s) {
-        return kv::fail(s.code);
-    } catch (const std::bad_alloc&) {
-        return kv::fail(10);
-    }
-}
 
 }  // namespace
 
@@ -361,7 +338,7 @@ KV_BEGIN_C
 
 int32_t b4CopyEntity(int32_t a, int32_t* newEntity)
 {
-    return guarded([&] { return copyEntity(a, newEntity); });
+    return guardedCopyStep([&] { return copyEntity(a, newEntity); });
 }
 
 int32_t b4CollectEntities(int32_t mode, const int32_t* ids, int32_t n, int32_t* entities, int32_t capacity,
@@ -370,7 +347,7 @@ int32_t b4CollectEntities(int32_t mode, const int32_t* ids, int32_t n, int32_t* 
     *count = 0;
     if (mode < 1 || mode > 3) return kv::fail(2);
     if (n < 1) return 0;
-    return guarded([&] {
+    return guardedCopyStep([&] {
         a5CopyBeginMode(2);
         int32_t status = 10;
         try {
@@ -386,12 +363,12 @@ int32_t b4CollectEntities(int32_t mode, const int32_t* ids, int32_t n, int32_t* 
 
 int32_t b4ReachEntity(int32_t entity)
 {
-    return guarded([&] { reachEntity(entity); return 0; });
+    return guardedCopyStep([&] { reachEntity(entity); return 0; });
 }
 
 int32_t b4ReachList(int32_t list)
 {
-    return guarded([&] { reachList(list < 0 ? -list : list); return 0; });
+    return guardedCopyStep([&] { reachList(list < 0 ? -list : list); return 0; });
 }
 
 int32_t b4CutLinks(const int32_t* ids, int32_t n, int32_t* journal)

@@ -65,6 +65,8 @@ bool keyedEntries(const std::vector<int32_t>& w, std::vector<Entry>& out)
     for (int64_t p = 1; p <= size;) {
         const int32_t c = w[size_t(p - 1)];
         if (c < 0 || p + c + 1 > size) return false;
+        // A link word holds nothing or a record of this database.
+        if (const int32_t link = w[size_t(p + c)]; link != 0 && !validRecord(link)) return false;
         out.push_back({static_cast<int32_t>(p), c, static_cast<int32_t>(p + c + 1)});
         p += int64_t{c} + 2;
     }

@@ -34,17 +34,6 @@ namespace {
 constexpr int32_t kWorld = 1;
 int32_t gHeightOption = 1;
 
-int32_t currentDb()
-{
-    int32_t db = 0;
-    m_a2qvcb(&db);
-    return db;
-}
-void selectDb(int32_t db)
-{
-    int32_t previous = 0;
-    if (db != 0) m_a2xvcb(db, &previous);
-}
 
 // PlanScaling follows the height option for the life of a scale.
 class PlanScalingGuard {
@@ -319,9 +308,9 @@ void a5mv00(int32_t op, int32_t onCopies, int32_t system, const double* paramete
     const PlanScalingGuard scaling(op == 4);
     const CopyDbs d = copyDbs();
     const bool copies = onCopies != 0;
-    const int32_t home = currentDb();
+    const int32_t home = activeDatabase();
     const std::vector<int32_t> records = placedRecords(copies);
-    selectDb(copies && d.crossing != 0 ? d.target : home);
+    makeActive(copies && d.crossing != 0 ? d.target : home);
     const std::unordered_set<int32_t> placed(records.begin(), records.end());
     for (int32_t f : records) placeFigure(f, op, system, parameters, placed);
 }
@@ -341,9 +330,9 @@ void a5mvFinish(int32_t op, int32_t onCopies, const double* parameters)
     const bool copies = onCopies != 0;
     std::vector<int32_t> repair;
     if (parameters != nullptr && reflects(op, parameters)) {
-        const int32_t home = currentDb();
+        const int32_t home = activeDatabase();
         const std::vector<int32_t> records = placedRecords(copies);
-        selectDb(copies && d.crossing != 0 ? d.target : home);
+        makeActive(copies && d.crossing != 0 ? d.target : home);
         const std::unordered_set<int32_t> placed(records.begin(), records.end());
         for (int32_t f : records) {
             if (!validRecord(f) || m_a4gcc(f) != 10 || m_a4gc(f, 12) != 1) continue;
@@ -352,13 +341,13 @@ void a5mvFinish(int32_t op, int32_t onCopies, const double* parameters)
             if (fcs != kWorld && placed.count(fcs) != 0) continue;
             repair.push_back(f);
         }
-        selectDb(home);
+        makeActive(home);
     }
     a5CopyUnmark();
     if (repair.empty()) return;
-    selectDb(copies && d.crossing != 0 ? d.target : (d.crossing != 0 ? d.source : 0));
+    makeActive(copies && d.crossing != 0 ? d.target : (d.crossing != 0 ? d.source : 0));
     for (int32_t f : repair) a5MirrorFix(f);
-    if (d.crossing != 0) selectDb(d.target);
+    if (d.crossing != 0) makeActive(d.target);
 }
 
 void a5MirrorFix(int32_t figure)
@@ -393,7 +382,7 @@ void a5mvc(int32_t system, const double* matrix)
     if (matrix == nullptr) return;
     const CopyDbs d = copyDbs();
     const std::vector<int32_t> copies = placedRecords(true);
-    if (d.crossing != 0) selectDb(d.target);
+    if (d.crossing != 0) makeActive(d.target);
     const ElementKindTables& t = *a7KindTables();
     std::array<double, 12> placement{};
     m_a6tmt3(matrix, placement.data());

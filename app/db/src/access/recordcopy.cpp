@@ -62,6 +62,24 @@ int32_t copyNameRecord(int32_t name, int32_t c)
     return id;
 }
 
+// Prefix words 7-12 of an entity or list record into its copy: the name
+// record copied, word 8 cleared, the rest taken; a list record's owner
+// words (9 and 11) name the owners' copies.
+void copyPrefixWords(int32_t r, int32_t c, bool owners)
+{
+    std::array<int32_t, 6> pw{};
+    int32_t got = 0;
+    m_a4gcn(r, 7, 6, pw.data(), &got);
+    if (pw[0] > 0) pw[0] = copyNameRecord(pw[0], c);
+    pw[1] = 0;
+    if (owners) {
+        pw[2] = prefixCopy(pw[2]);
+        pw[4] = prefixCopy(pw[4]);
+    }
+    CurrentDb db(copyHome());
+    m_a4pcn(c, 7, 6, pw.data());
+}
+
 // Position of x among the data words of list u, 1-based; size + 1 when absent.
 int32_t positionIn(int32_t u, int32_t x)
 {
@@ -141,15 +159,7 @@ int32_t copyEntity(int32_t id)
     const int32_t r = id < 0 ? -id : id;
     const int32_t c = copyIdOf(r);
     if (c <= 0) throw CopyStop{1};
-    if (id > 0) {
-        std::array<int32_t, 6> pw{};
-        int32_t got = 0;
-        m_a4gcn(r, 7, 6, pw.data(), &got);
-        if (pw[0] > 0) pw[0] = copyNameRecord(pw[0], c);
-        pw[1] = 0;
-        CurrentDb db(copyHome());
-        m_a4pcn(c, 7, 6, pw.data());
-    }
+    if (id > 0) copyPrefixWords(r, c, false);
     const bool named = namedSlotLayout();
     const bool cross = crossing();
     CopyWrites out;
@@ -285,17 +295,7 @@ int32_t copyList(int32_t id, int32_t b)
     const int32_t r = id < 0 ? -id : id;
     const int32_t c = copyIdOf(r);
     if (c <= 0) throw CopyStop{1};
-    if (id > 0) {
-        std::array<int32_t, 6> pw{};
-        int32_t got = 0;
-        m_a4gcn(r, 7, 6, pw.data(), &got);
-        if (pw[0] > 0) pw[0] = copyNameRecord(pw[0], c);
-        pw[1] = 0;
-        pw[2] = prefixCopy(pw[2]);
-        pw[4] = prefixCopy(pw[4]);
-        CurrentDb db(copyHome());
-        m_a4pcn(c, 7, 6, pw.data());
-    }
+    if (id > 0) copyPrefixWords(r, c, true);
     ReachRule rule;
     if (b > 0) rule = reachRule(recordType(m_a4gc(r, 9)), b);
     const bool cross = crossing();
@@ -612,17 +612,6 @@ int32_t copyFigure(int32_t a)
     return 0;
 }
 
-template <class F>
-int32_t guarded(F f)
-{
-    try {
-        return f();
-    } catch (const CopyStop& s) {
-        return kv::fail(s.code);
-    } catch (const std::bad_alloc&) {
-        return kv::fail(10);
-    }
-}
 
 // Pass 1: one empty copy per entry, in the target when crossing.
 int32_t makeCopies(bool named)
@@ -728,33 +717,33 @@ int32_t copyRecordsByType(void)
 
 int32_t a5CopyEntityRec(int32_t id)
 {
-    return guarded([&] { return copyEntity(id); });
+    return guardedCopyStep([&] { return copyEntity(id); });
 }
 int32_t a5CopyChainSlot(int32_t record, int32_t slotIndex)
 {
-    const int32_t r = guarded([&] { return chainSlot(record, slotIndex); });
+    const int32_t r = guardedCopyStep([&] { return chainSlot(record, slotIndex); });
     return r == 0 ? 0 : kv::fail(1);
 }
 int32_t a5NoteOutsideLinks(int32_t record, int32_t relation)
 {
-    const int32_t r = guarded([&] { return noteOutside(record, relation); });
+    const int32_t r = guardedCopyStep([&] { return noteOutside(record, relation); });
     return r == 0 ? 0 : kv::fail(1);
 }
 int32_t a5CopyListRec(int32_t id, int32_t reach)
 {
-    return guarded([&] { return copyList(id, reach); });
+    return guardedCopyStep([&] { return copyList(id, reach); });
 }
 int32_t a5CopyLinkRec(int32_t id, int32_t reach)
 {
-    return guarded([&] { return copyLink(id, reach); });
+    return guardedCopyStep([&] { return copyLink(id, reach); });
 }
 int32_t a5cpd(int32_t id)
 {
-    return guarded([&] { return copyFigure(id); });
+    return guardedCopyStep([&] { return copyFigure(id); });
 }
 int32_t a5CopyComposite(int32_t id)
 {
-    return guarded([&] { return copyComposite(id); });
+    return guardedCopyStep([&] { return copyComposite(id); });
 }
 
 KV_END_C

@@ -33,17 +33,6 @@ SecondStore& second()
     return s;
 }
 
-int32_t currentDb()
-{
-    int32_t db = 0;
-    m_a2qvcb(&db);
-    return db;
-}
-void selectDb(int32_t db)
-{
-    int32_t previous = 0;
-    if (db != 0) m_a2xvcb(db, &previous);
-}
 
 // The members of a set, growing the buffer by 100 while it is too small.
 int32_t readMembers(int32_t set, std::vector<int32_t>& out)
@@ -125,7 +114,7 @@ int32_t copySets(int32_t a, const int32_t* ids, int32_t n, int32_t b)
         }
     }
     if (a != 0) {
-        selectDb(a);
+        makeActive(a);
         b5SwapStore(from);
     }
     std::vector<int32_t> sets(size_t(2 * std::max(n, 0) + 100));
@@ -164,13 +153,13 @@ int32_t copySets(int32_t a, const int32_t* ids, int32_t n, int32_t b)
             }
             if (waits) continue;
             if (a != 0) {
-                selectDb(b);
+                makeActive(b);
                 b5SwapStore(to);
             }
             int32_t id = 0;
             const int32_t r = b5NewSet(&id, static_cast<int32_t>(translated.size()), translated.data());
             if (a != 0) {
-                selectDb(a);
+                makeActive(a);
                 b5SwapStore(from);
             }
             if (r != 0) return r;
@@ -200,9 +189,9 @@ int32_t b5fid(int32_t kind, const int32_t* ids, int32_t n, int32_t* sets, int32_
 
 int32_t b5copy(int32_t source, const int32_t* ids, int32_t n, int32_t target)
 {
-    const int32_t db = currentDb(), live = second().live;
+    const int32_t db = activeDatabase(), live = second().live;
     const int32_t r = copySets(source, ids, n, target);
-    selectDb(db);
+    makeActive(db);
     b5SwapStore(live);
     return r == 0 ? 0 : kv::fail(r);
 }
@@ -225,7 +214,7 @@ int32_t b5OpenSecond(void)
 {
     SecondStore& sec = second();
     if (sec.db != 0) return kv::fail(1);
-    const int32_t db = currentDb();
+    const int32_t db = activeDatabase();
     if (db == store().loadedDb) return kv::fail(2);
     sec.spare = std::move(store());
     store() = SetStore{};
@@ -245,7 +234,7 @@ int32_t b5CloseSecond(int32_t mode)
 {
     SecondStore& sec = second();
     if (sec.db == 0) return kv::fail(1);
-    selectDb(sec.db);
+    makeActive(sec.db);
     if (sec.live == 0) b5SwapStore(1);
     b5term(mode | 2);
     store() = std::move(sec.spare);
@@ -278,7 +267,7 @@ int32_t b5SetCount(void)
 
 void b4SheetGroupName(int32_t mode, int32_t* db, int32_t* set)
 {
-    *db = currentDb();
+    *db = activeDatabase();
     *set = 0;
     m_a5iqsi(kSheetGroups, kSheetGroupsLength, set);
     if (*set == 0 && mode == 1) m_a5cs(kSheetGroups, kSheetGroupsLength, 2, set);
