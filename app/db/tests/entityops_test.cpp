@@ -139,6 +139,20 @@ TEST_F(EntityOps, CutThenRestoreLeavesEveryRelationAsItWas)
     b5term(2);
 }
 
+TEST_F(EntityOps, RestoreDeleteRelinksThenDeletesWithWhatIsOwned)
+{
+    const int32_t a = record(2), other = record(2), child = record(2);
+    m_a4l(a, 7, other, 8);
+    m_a4l(a, 8, child, 7);
+    int32_t journal = 0;
+    ASSERT_EQ(b4CutLinks(&a, 1, &journal), 0);
+    ASSERT_EQ(b4RestoreDelete(&a, 1, journal), 0);
+    EXPECT_EQ(m_a4vc(a), 0);
+    EXPECT_EQ(m_a4vc(child), 0);
+    EXPECT_EQ(m_a4vc(journal), 0);
+    EXPECT_EQ(m_a4sf1(other, 8), 0);
+}
+
 TEST_F(EntityOps, AFullJournalBufferFlushesBeforeTheNextQuadruple)
 {
     // 249 links and the set quadruple fill 1,000 words; one more link starts

@@ -6,6 +6,9 @@
 #include "accessdb.h"
 #include "db/altsets.h"
 #include "db/keyededit.h"
+#include "db/options.h"
+#include "db/services.h"
+#include "hlwa4/namedset.h"
 #include "db/relations.h"
 #include "kvtest/diagnostics.h"
 
@@ -240,6 +243,61 @@ TEST_F(KeyedEdit, RangedEntriesStayInKeyOrderBehindTheDefault)
     ASSERT_EQ(data(setOf(b)).size(), 6u);
     ASSERT_EQ(b4RangeRemove(b, 5, Ids{0, 0, 0, 0, 7}.data(), only, 0), 0);
     EXPECT_EQ(m_a4sf1(b, 5), only);
+}
+
+TEST_F(KeyedEdit, UnlinkingAReferenceRecordGivesItsTargetAndDeletesIt)
+{
+    int32_t s = 0;
+    ASSERT_EQ(m_a4cd(&s), 0);
+    m_a4pci1(s, 2);
+    m_a4pdn(s, 1, 6, Ids{10, 20, 1, 2, 7, 0}.data());
+    const int32_t ref = member(), target = member(), plain = member();
+    m_a4pci2(ref, 103);
+    m_a4l(ref, 5, target, 0);
+    m_a4l(s, 6, ref, 0);
+    int32_t out = 0;
+    b4UnlinkMember(s, 6, ref, 0, &out);
+    EXPECT_EQ(out, target);
+    EXPECT_FALSE(alive(ref));
+    EXPECT_EQ(m_a4sf1(target, 0), 0);
+    EXPECT_EQ(m_a4gdx(s, 6), 0);
+    m_a4l(s, 6, plain, 0);
+    b4UnlinkMember(s, 6, plain, 0, &out);
+    EXPECT_EQ(out, plain);
+    EXPECT_TRUE(alive(plain));
+    EXPECT_EQ(m_a4gdx(s, 6), 0);
+}
+
+int32_t gAttributeSet = 0;
+
+TEST_F(KeyedEdit, AttachFilesUnderAnOptionKeyAndMovesAttributesIntoTheirClassSet)
+{
+    kv::db::resetOptionStore();
+    ASSERT_EQ(b4OptCreate(1, "o", 1), 0);
+    ASSERT_EQ(b4OptKeyAdd(1, 1, nullptr, 0), 0);
+    FigureServices s = accesstest::shellServices();
+    s.classAttributeSet = [](int32_t, int32_t* set) {
+        *set = gAttributeSet;
+        return int32_t{0};
+    };
+    kv::db::setFigureServices(&s);
+    int32_t layer = 0, other = 0;
+    m_a5cs("@@L1", 4, 2, &layer);
+    m_a5cs("PLAIN", 5, 2, &other);
+    m_a5cs("ATTR", 4, 10, &gAttributeSet);
+    int32_t a = 0, b = 0;
+    ASSERT_EQ(m_a4ci(layer, &a), 0);
+    ASSERT_EQ(m_a4ci(other, &b), 0);
+    const int32_t e = member();
+    m_a4pci1(e, 3);   // an attribute record
+    EXPECT_EQ(b4KeyedAttach(b, 5, 1, 1, e), 3);
+    EXPECT_EQ(b4KeyedAttach(a, 5, 9, 1, e), 2);
+    ASSERT_EQ(b4KeyedAttach(a, 5, 1, 1, e), 0);
+    const int32_t set = setOf(a);
+    EXPECT_EQ(data(set)[0], 2);
+    EXPECT_EQ(related(set, 4), Ids{e});
+    EXPECT_EQ(m_a4gc(e, 4), gAttributeSet);
+    kv::db::resetOptionStore();
 }
 
 }  // namespace keyededit_cases

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "copydb.h"
+#include "db/copyops.h"
 #include "db/coordsys.h"
 #include "db/placement.h"
 #include "db/transform.h"
@@ -154,6 +155,18 @@ TEST_F(Placement, FiguresPlacedWithTheirSystemFollowItsFrames)
     // Scaling changes neither.
     place(4, {cs, f}, {0, 0, 0, 3});
     EXPECT_EQ(doubles(f, 5, 9), before);
+}
+
+TEST_F(Placement, ListedPlacementTakesOtherOpsAsAMirror)
+{
+    const int32_t f = placed(kPlaced, {1, 1, 1, 0, 0, 1, 1, 1, 1});
+    a5CopyBeginLocal();
+    ASSERT_EQ(a5CopyAddRoots2(&f, 1), 0);
+    const V plane{0, 0, 0, 1, 0, 0};
+    EXPECT_EQ(b4PlaceListed(7, 1, plane.data()), 0);
+    EXPECT_EQ(m_a4gc(f, 4), 0);
+    a5CopyEnd();
+    EXPECT_EQ(doubles(f, 5, 3), (V{-1, 1, 1}));
 }
 
 }  // namespace placement_cases
