@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "db/kindtables.h"
 
@@ -14,6 +15,7 @@ class KindBuilder {
 public:
     struct Field {
         int32_t position, partner, kind, deleteFollow;
+        int32_t followFirst = 0, followOther = 0, copyLink = 0;   // copy walk modes 1 and 2-3, copy link
     };
     KindBuilder() : t_(std::make_unique<ElementKindTables>()) { std::memset(t_.get(), 0, sizeof *t_); }
     // A kind (3D code = slot, the tables keeping N3 at 0) with its fields.
@@ -25,6 +27,9 @@ public:
             t_->fieldPartner[next_ - 1] = f.partner;
             t_->fieldKind[next_ - 1] = f.kind;
             t_->fieldDeleteFollow[next_ - 1] = f.deleteFollow;
+            t_->fieldOwned[next_ - 1] = f.followFirst;
+            t_->fieldCopyFollow[next_ - 1] = f.followOther;
+            t_->fieldCopyLink[next_ - 1] = f.copyLink;
             ++next_;
         }
         if (fields.size() > 0) {
@@ -47,6 +52,19 @@ public:
         for (int32_t p : positions) {
             t_->realPosition[nextReal_ - 1] = p;
             t_->realType[nextReal_ - 1] = 0;
+            ++nextReal_;
+        }
+        t_->realRange[code - 1][0] = first;
+        t_->realRange[code - 1][1] = nextReal_ - 1;
+        return *this;
+    }
+    // Real fields with their types (position, type); -k repeats.
+    KindBuilder& realFields(int32_t code, std::initializer_list<std::pair<int32_t, int32_t>> fields)
+    {
+        const int32_t first = nextReal_;
+        for (const auto& [p, type] : fields) {
+            t_->realPosition[nextReal_ - 1] = p;
+            t_->realType[nextReal_ - 1] = type;
             ++nextReal_;
         }
         t_->realRange[code - 1][0] = first;

@@ -11,8 +11,8 @@ namespace services_cases {
 TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
 {
     kv::db::setFigureServices(nullptr);
-    const char* names[48];
-    const int32_t n = kv::db::emptyFigureServices(names, 48);
+    const char* names[64];
+    const int32_t n = kv::db::emptyFigureServices(names, 64);
     const std::vector<std::string> empty(names, names + n);
     EXPECT_EQ(empty, (std::vector<std::string>{"textCorners", "intOption", "currentDrawingSlot", "viewFrame", "dropViewMatrices",
                                                "expand", "planeCheck", "outlineArea2d", "outlineArea3d",
@@ -25,7 +25,8 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
                                                "putCellAttributes", "nearestColor", "paletteColors",
                                                "hatchListIndex", "lineTypeRecord", "trueTypeFont",
                                                "forgetTrueTypeFace", "jpegToBitmap", "codedToBitmap",
-                                               "runLengthToBitmap", "dibWords"}));
+                                               "runLengthToBitmap", "dibWords", "copyAttributeFigure",
+                                               "classAttributeSet"}));
     EXPECT_EQ(kv::db::serviceUndoBegin("x"), 1);
     EXPECT_EQ(kv::db::serviceUndoIsOpen(), 0);
     EXPECT_EQ(kv::db::serviceSessionWorkDb(), 0);
@@ -48,11 +49,15 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
     EXPECT_EQ(kv::db::serviceLineTypeRecord(3, nullptr, 0, &words), 2);
     EXPECT_EQ(kv::db::serviceExpandPicture(-1, nullptr, 0, nullptr, 0, &words), 2);
     EXPECT_EQ(kv::db::serviceDibWords(24, 2, 2), 0);
+    EXPECT_EQ(kv::db::serviceCopyAttributeFigure(1, 0, 2), -1);
+    int32_t set = 5;
+    EXPECT_EQ(kv::db::serviceClassAttributeSet(1, &set), 1);
+    EXPECT_EQ(set, 0);
 
     FigureServices s{};
     s.sessionWorkDb = [] { return int32_t{7}; };
     kv::db::setFigureServices(&s);
-    EXPECT_EQ(kv::db::emptyFigureServices(nullptr, 0), 38);
+    EXPECT_EQ(kv::db::emptyFigureServices(nullptr, 0), 40);
     EXPECT_EQ(kv::db::serviceSessionWorkDb(), 7);
     kv::db::setFigureServices(nullptr);
 }

@@ -88,6 +88,19 @@ void copyForEachWord(F f)
 }
 // True between a5CopyBegin* and a5CopyEnd.
 bool copySessionOpen();
+// The session's databases: crossing when source and target are set and
+// differ; home is the database that was current when the roots went in.
+struct CopyDbs {
+    int32_t source, target, crossing, home;
+};
+CopyDbs copyDbs();
+void copySetHome(int32_t db);
+// Ends the session as a5CopyEnd does; the crossing stays set unless asked.
+void copyFinish(bool endCrossing);
+// The result lists of the session (0 the walked entities, 1 the copied
+// entities): a work record and its word count, deleted by a5CopyEnd.
+int32_t& copyResultList(int32_t which);
+int32_t& copyResultCount(int32_t which);
 // Total words in the queue (overflow and memory), for tests.
 int64_t copyQueuedWords();
 // Test hooks: the spill fails while set (a full disk, no cells); the queue

@@ -144,6 +144,15 @@ struct FigureServices {
     // bxDibWords: the 8-byte words a bitmap element of that depth and size
     // takes once expanded. Missing: 0 (unknown).
     int32_t (*dibWords)(int32_t bitDepth, int32_t width, int32_t height);
+    // ---- attributes and memos ----
+    // arcopyRes: fills the copy of an attribute figure (layout 3) from the
+    // source figure, the target database given (0: the copy stays in the
+    // source drawing); 0, or a failure. Missing: -1 (the copy takes the data
+    // words unchanged).
+    int32_t (*copyAttributeFigure)(int32_t source, int32_t targetDb, int32_t copy);
+    // The named set of attribute figures of a record's class, made when
+    // missing; 0 with *set. Missing: 1 (no set).
+    int32_t (*classAttributeSet)(int32_t record, int32_t* set);
 };
 
 }
@@ -194,6 +203,8 @@ void serviceForgetTrueTypeFace();
 int32_t serviceExpandPicture(int32_t coding, const double* element, int32_t length, double* out, int32_t capacity,
                              int32_t* outLength);
 int32_t serviceDibWords(int32_t bitDepth, int32_t width, int32_t height);
+int32_t serviceCopyAttributeFigure(int32_t source, int32_t targetDb, int32_t copy);
+int32_t serviceClassAttributeSet(int32_t record, int32_t* set);
 // Names of the entries still empty, for the start-up check and its test.
 int32_t emptyFigureServices(const char** names, int32_t room);
 

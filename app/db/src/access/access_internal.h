@@ -51,6 +51,19 @@ std::array<int32_t, (N - 1 + 3) / 4> variableKey(const char (&text)[N])
     return key;
 }
 
+// The current database, and a switch to db (0: no switch).
+inline int32_t activeDatabase()
+{
+    int32_t db = 0;
+    m_a2qvcb(&db);
+    return db;
+}
+inline void makeActive(int32_t db)
+{
+    int32_t previous = 0;
+    if (db != 0) m_a2xvcb(db, &previous);
+}
+
 // Makes db current for its life (0 or the current one: no change) and the
 // database current before it current again at the end.
 class CurrentDb {

@@ -186,6 +186,40 @@ void copyForEachWordImpl(void (*f)(int32_t word, void* context), void* context)
 
 bool copySessionOpen() { return session().open; }
 
+CopyDbs copyDbs()
+{
+    const Session& s = session();
+    return {s.source, s.target, s.crossing, s.home};
+}
+
+void copySetHome(int32_t db) { session().home = db; }
+
+void copyFinish(bool endCrossing)
+{
+    Session& s = session();
+    if (s.crossing != 0) makeCurrent(s.source);
+    a5CopySpillFree();
+    s.readPos = s.count = 0;
+    s.ovRead = s.ovWritten = 0;
+    s.winStart = s.winEnd = 0;
+    if (s.entityList != 0 && validRecord(s.entityList)) m_a4finf(s.entityList);
+    if (s.copiedList != 0) {
+        // The copied-entity list lives beside the copies.
+        CurrentDb db(s.crossing != 0 ? s.target : 0);
+        if (validRecord(s.copiedList)) m_a4finf(s.copiedList);
+    }
+    s.entityList = s.copiedList = 0;
+    s.entityCount = s.copiedCount = 0;
+    s.open = false;
+    if (s.crossing != 0) {
+        makeCurrent(s.home);
+        if (endCrossing) a5CopySetDbs(0, 0);
+    }
+}
+
+int32_t& copyResultList(int32_t which) { return which == 0 ? session().entityList : session().copiedList; }
+int32_t& copyResultCount(int32_t which) { return which == 0 ? session().entityCount : session().copiedCount; }
+
 int64_t copyQueuedWords() { return session().ovWritten + session().count; }
 
 void copyFailSpillForTest(bool fail) { session().failSpill = fail; }
@@ -348,25 +382,7 @@ void a5CopyUnmark(void)
     });
 }
 
-void a5CopyEnd(void)
-{
-    Session& s = session();
-    if (s.crossing != 0) makeCurrent(s.source);
-    a5CopySpillFree();
-    s.readPos = s.count = 0;
-    s.ovRead = s.ovWritten = 0;
-    s.winStart = s.winEnd = 0;
-    for (int32_t* list : {&s.entityList, &s.copiedList}) {
-        if (*list != 0 && validRecord(*list)) m_a4finf(*list);
-        *list = 0;
-    }
-    s.entityCount = s.copiedCount = 0;
-    s.open = false;
-    if (s.crossing != 0) {
-        makeCurrent(s.home);
-        a5CopySetDbs(0, 0);
-    }
-}
+void a5CopyEnd(void) { copyFinish(true); }
 
 int32_t b4MarkedOwner(int32_t record)
 {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "db/copyqueue.h"
+#include "db/copyops.h"
 #include "db/delete.h"
 #include "db/relations.h"
 #include "db/services.h"
@@ -188,6 +189,12 @@ void b4DeleteNotify(const int32_t* ids, int32_t count)
 {
     if (gWatches[0].enabled != 0) serviceSheetDeleteNotice(ids, count);
     if (gWatches[1].enabled != 0) serviceWorkListAppend(10, ids, count);
+}
+
+void b4ReachUnmark(void)
+{
+    copyRewind();
+    copyForEachWord([](int32_t entry) { unmark(entry); });
 }
 
 KV_END_C

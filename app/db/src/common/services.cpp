@@ -189,6 +189,17 @@ int32_t serviceDibWords(int32_t bitDepth, int32_t width, int32_t height)
     return gServices.dibWords ? gServices.dibWords(bitDepth, width, height) : 0;
 }
 
+int32_t serviceCopyAttributeFigure(int32_t source, int32_t targetDb, int32_t copy)
+{
+    return gServices.copyAttributeFigure ? gServices.copyAttributeFigure(source, targetDb, copy) : -1;
+}
+
+int32_t serviceClassAttributeSet(int32_t record, int32_t* set)
+{
+    *set = 0;
+    return gServices.classAttributeSet ? gServices.classAttributeSet(record, set) : 1;
+}
+
 int32_t emptyFigureServices(const char** names, int32_t room)
 {
     const struct {
@@ -234,6 +245,8 @@ int32_t emptyFigureServices(const char** names, int32_t room)
         {"codedToBitmap", gServices.codedToBitmap != nullptr},
         {"runLengthToBitmap", gServices.runLengthToBitmap != nullptr},
         {"dibWords", gServices.dibWords != nullptr},
+        {"copyAttributeFigure", gServices.copyAttributeFigure != nullptr},
+        {"classAttributeSet", gServices.classAttributeSet != nullptr},
     };
     int32_t n = 0;
     for (const auto& e : entries) {
