@@ -16,6 +16,7 @@
 #include "graphics/curves.h"
 #include "graphics/nurbs.h"
 #include "hlwad/stacks.h"
+#include "word_input.h"
 
 namespace {
 
@@ -38,11 +39,11 @@ bool wholeElement(const std::vector<double>& in)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = setup();
-    if (!ready || size < 9 || size > 40000) return 0;
-    const uint8_t which = data[0];
-    std::vector<double> in((size - 1) / 8);
-    std::memcpy(in.data(), data + 1, in.size() * 8);
-    const int32_t words = static_cast<int32_t>(in.size());
+    kvfuzz::WordInput input;
+    if (!ready || !kvfuzz::readWordInput(data, size, input)) return 0;
+    const uint8_t which = input.which;
+    std::vector<double>& in = input.in;
+    const int32_t words = input.words;
     agResetEngine();
     agOptions.ints[9] = (which >> 4) & 1;  // uniform or adaptive Bezier steps
     std::vector<double> out(4096);
