@@ -15,7 +15,8 @@ void bindServices();
 // The shell's entries in the other tables: the window layer's platform
 // version, variable addresses, program title and Window_Enable hook; the
 // database access's configuration paths; the curve tessellation's
-// configuration values.
+// configuration values; the screen toolkit's file dialog, configuration keys
+// and drawing slots; the view core's slot switch and slot windows.
 void bindShell();
 
 }  // namespace klvstart
