@@ -160,6 +160,25 @@ int32_t polygonToPoints(const double* s, int32_t n, double* out, int32_t capacit
     return agPolygonToPoints(s, n, &width, out, capacity, written);
 }
 
+// The view core hands out list numbers as a first number of a run; the
+// renderer's tables take the whole run, 0s when it cannot be had.
+void spreadIds(void (*take)(int32_t*, int32_t), int32_t* numbers, int32_t n)
+{
+    if (!numbers || n <= 0) return;
+    int32_t first = 0;
+    take(&first, n);
+    for (int32_t k = 0; k < n; ++k)
+        numbers[k] = first == 0 ? 0 : static_cast<int32_t>(static_cast<uint32_t>(first) + static_cast<uint32_t>(k));
+}
+void viewFixedIds(int32_t* numbers, int32_t n) { spreadIds(awAllocFixedIds, numbers, n); }
+void viewRingIds(int32_t* numbers, int32_t n) { spreadIds(awAllocRingIds, numbers, n); }
+int32_t viewFixedId()
+{
+    int32_t first = 0;
+    awAllocFixedIds(&first, 1);
+    return first;
+}
+
 // The shell's answers in the shapes the screen toolkit and the view core ask
 // for. The toolkit terminates what it is given, so the dialog keeps a byte
 // for the terminator: a path that would fill the buffer is refused, not cut.
@@ -261,6 +280,8 @@ void bindServices()
     graphics.agOutlineToPolyline2d = agOutlineToPolyline2d;
     graphics.agstol0 = flattenFixedWidth;
     graphics.agstol2d = flatten2dCountingPoints;
+    graphics.awAllocFixedIds = viewFixedIds;
+    graphics.awAllocRingIds = viewRingIds;
     setGraphicsServices(&graphics);
 
     // The expansion engine's own outline converters.
@@ -298,6 +319,7 @@ void bindServices()
     a8SetSolidServices(&solid);
 
     GlServices gl = ajwGlServices();
+    gl.allocFixedId = viewFixedId;
     gl.intOption = glIntOption;
     gl.realOption = glRealOption;
     gl.expand = glExpand;

@@ -49,6 +49,7 @@
 #include "view/services.h"
 #include "view/transform.h"
 #include "view/glbind.h"
+#include "view/table.h"
 
 namespace klv_services_test {
 
@@ -268,6 +269,31 @@ TEST_F(KlvServices, ViewCoreEntriesAreBound)
                               "intOption"})
         EXPECT_EQ(std::find(missing.begin(), missing.end(), bound), missing.end()) << bound;
     awSetViewServices(nullptr);
+}
+
+TEST_F(KlvServices, ListNumbersComeFromTheViewCoreRanges)
+{
+    kv::view::resetAll();
+    ajwSetGlServices(nullptr);
+    setGraphicsServices(nullptr);
+    klvstart::bindServices();
+    ASSERT_NE(ajwGlServices().allocFixedId, nullptr);
+    EXPECT_EQ(static_cast<uint32_t>(ajwGlServices().allocFixedId()), 0xC0000000u);
+    // The renderer's tables get the whole run of numbers.
+    int32_t fixed[3] = {}, ring[2] = {};
+    graphicsServices().awAllocFixedIds(fixed, 3);
+    graphicsServices().awAllocRingIds(ring, 2);
+    EXPECT_EQ(static_cast<uint32_t>(fixed[0]), 0xC0000001u);
+    EXPECT_EQ(static_cast<uint32_t>(fixed[2]), 0xC0000003u);
+    EXPECT_EQ(static_cast<uint32_t>(ring[0]), 0xC0001000u);
+    EXPECT_EQ(static_cast<uint32_t>(ring[1]), 0xC0001001u);
+    // Past the permanent range every number is 0.
+    std::vector<int32_t> rest(4096, -1);
+    graphicsServices().awAllocFixedIds(rest.data(), 4096);
+    EXPECT_EQ(std::count(rest.begin(), rest.end(), 0), 4096);
+    kv::view::resetAll();
+    ajwSetGlServices(nullptr);
+    setGraphicsServices(nullptr);
 }
 
 }  // namespace klv_services_test
