@@ -1,5 +1,7 @@
 #include "services.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "db/copyqueue.h"
@@ -40,8 +42,11 @@
 #include "cmdlang/varstore.h"
 #include "shell/captions.h"
 #include "shell/config.h"
+#include "shell/dialogs.h"
 #include "shell/driver.h"
 #include "shell/hooks.h"
+#include "shell/slots.h"
+#include "hlwaz/status.h"
 
 namespace klvstart {
 namespace {
@@ -160,6 +165,87 @@ int32_t polygonToPoints(const double* s, int32_t n, double* out, int32_t capacit
     return agPolygonToPoints(s, n, &width, out, capacity, written);
 }
 
+// The view core hands out list numbers as a first number of a run; the
+// renderer's tables take the whole run, 0s when it cannot be had.
+void spreadIds(void (*take)(int32_t*, int32_t), int32_t* numbers, int32_t n)
+{
+    if (!numbers || n <= 0) return;
+    int32_t first = 0;
+    take(&first, n);
+    for (int32_t k = 0; k < n; ++k)
+        numbers[k] = first == 0 ? 0 : static_cast<int32_t>(static_cast<uint32_t>(first) + static_cast<uint32_t>(k));
+}
+void viewFixedIds(int32_t* numbers, int32_t n) { spreadIds(awAllocFixedIds, numbers, n); }
+void viewRingIds(int32_t* numbers, int32_t n) { spreadIds(awAllocRingIds, numbers, n); }
+int32_t viewFixedId()
+{
+    int32_t first = 0;
+    awAllocFixedIds(&first, 1);
+    return first;
+}
+
+// The shell's answers in the shapes the screen toolkit and the view core ask
+// for. The toolkit terminates what it is given, so the dialog keeps a byte
+// for the terminator: a path that would fill the buffer is refused, not cut.
+int32_t formsOpenFileDialog(int32_t kind, int32_t flags, const char* folder, char* path, int32_t capacity,
+                            int32_t* length)
+{
+    *length = 0;
+    if (!path || capacity < 2) return 1;
+    const int32_t s = openFileDialogDefault(kind, flags, folder, path, capacity - 1, length);
+    if (s != 0) {
+        *length = 0;
+        return s;
+    }
+    path[*length] = '\0';
+    return 0;
+}
+
+// A key's value, terminated; 1 for a key the table does not hold.
+int32_t formsConfigValue(const char* key, char* value, int32_t capacity, int32_t* length)
+{
+    *length = 0;
+    if (!key || !value || capacity < 1) return 1;
+    const int32_t index = b1ConfigKeyIndex(key, static_cast<int32_t>(strnlen(key, 17)));
+    if (index < 0) return 1;
+    if (const int32_t s = b1ConfigValueAt(index, 0, value, capacity - 1, length)) return s;
+    value[*length] = '\0';
+    return 0;
+}
+
+int32_t formsSlotCount() { return b1SlotTable().slotCount; }
+
+// 1 with the drawing's file name and its open file number while the slot holds a drawing.
+int32_t formsSlotFile(int32_t slot, char* name, int32_t capacity, int32_t* length, int32_t* file)
+{
+    *length = 0;
+    *file = 0;
+    if (b1SlotDbId(slot) == 0) return 0;
+    const DrawingSlot& s = b1SlotTable().entries[slot - 1];
+    const size_t full = strnlen(s.drawingPath, sizeof s.drawingPath);
+    *length = static_cast<int32_t>(full);
+    if (name && capacity > 0) std::memcpy(name, s.drawingPath, std::min(full, static_cast<size_t>(capacity)));
+    *file = s.masterFile;
+    return 1;
+}
+
+int32_t viewSwitchSlot(int32_t slot)
+{
+    int32_t previous = 0;
+    b1SwitchSlot(slot, &previous);
+    return previous;
+}
+
+// No current drawing is no failure here: the view core just finds no window.
+int32_t viewSlotRoot(int32_t which)
+{
+    const int32_t saved = azerr;
+    int32_t window = 0;
+    if (b1SlotRoot(b1CurrentSlot(), which, &window) != 0) window = 0;
+    azerr = saved;
+    return window;
+}
+
 }  // namespace
 
 void bindServices()
@@ -203,6 +289,8 @@ void bindServices()
     graphics.a8DropEmptyLevels = dropEmptyLevels;
     graphics.a8StreamBox = a8StreamBox3;
     graphics.a8clen = a8clen;
+    graphics.awAllocFixedIds = viewFixedIds;
+    graphics.awAllocRingIds = viewRingIds;
     setGraphicsServices(&graphics);
 
     // The expansion engine's own outline converters.
@@ -240,6 +328,7 @@ void bindServices()
     a8SetSolidServices(&solid);
 
     GlServices gl = ajwGlServices();
+    gl.allocFixedId = viewFixedId;
     gl.intOption = glIntOption;
     gl.realOption = glRealOption;
     gl.expand = glExpand;
@@ -308,6 +397,21 @@ void bindShell()
     graphics.b1ConfigValueAt = b1ConfigValueAt;
     graphics.b1ConfigWorkValue = b1ConfigValueAt;
     setGraphicsServices(&graphics);
+
+    // The screen toolkit's dialogs, configuration and drawing slots. The
+    // shell has no text input box of its own yet: inputTextBox stays unbound.
+    FormsServices forms = bxFormsServices();
+    forms.openFileDialog = formsOpenFileDialog;
+    forms.configValue = formsConfigValue;
+    forms.setConfigValue = b1SetConfigValue;
+    forms.slotCount = formsSlotCount;
+    forms.slotFile = formsSlotFile;
+    bxSetFormsServices(&forms);
+
+    ViewServices view = awViewServices();
+    view.switchDrawingSlot = viewSwitchSlot;
+    view.slotRootWindow = viewSlotRoot;
+    awSetViewServices(&view);
 }
 
 }  // namespace klvstart

@@ -9,13 +9,15 @@ namespace klvstart {
 // as do the figure store's record-tree delete, copy-session owner and
 // outline areas and the words of a bitmap element (the screen toolkit),
 // and the graphics' point strides and per-vertex values
-// (planar loops); all other entries are left as they are.
+// (planar loops), and the display-list numbers of the window layer and the
+// renderer (the view core's ranges); all other entries are left as they are.
 void bindServices();
 
 // The shell's entries in the other tables: the window layer's platform
 // version, variable addresses, program title and Window_Enable hook; the
 // database access's configuration paths; the curve tessellation's
-// configuration values.
+// configuration values; the screen toolkit's file dialog, configuration keys
+// and drawing slots; the view core's slot switch and slot windows.
 void bindShell();
 
 }  // namespace klvstart

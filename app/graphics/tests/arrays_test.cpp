@@ -160,6 +160,27 @@ TEST_F(ArrayDrawing, LevelListsAreCompiledWhenTheElementListClosesAndKeepTheirNu
     EXPECT_EQ(fakes().nextFixed, taken);
 }
 
+// The view core's numbers lie above 2^31 (negative as int32_t): the level
+// lists are compiled with them all the same.
+TEST_F(ArrayDrawing, LevelListsTakeNumbersAboveTwoToThe31) {
+    constexpr uint32_t kHigh = 0xC0000000u;
+    fakes().nextFixed = static_cast<int32_t>(kHigh);
+    words().ArrayListNo = static_cast<int32_t>(kHigh + 0x80);
+    GlRecording rec;
+    rec->knowLists(kHigh, 0x100);
+    ajNewList(471);
+    int32_t flags = 0;
+    EXPECT_EQ(agmtz(arrayOf(dot(), 12, 12, {12, 0}, {0, 12}).data(), &flags), 0);
+    ajEndList();
+    const auto opened = rec->texts({"glNewList"});
+    for (int32_t list : {state().ColumnLevelLists[0], state().ColumnLevelLists[1], state().RowLevelLists[0],
+                         static_cast<int32_t>(kHigh + 0x80)}) {
+        EXPECT_LT(list, 0);
+        EXPECT_THAT(opened, Contains("glNewList(" + std::to_string(static_cast<uint32_t>(list)) + ", GL_COMPILE)"))
+            << static_cast<uint32_t>(list);
+    }
+}
+
 TEST_F(ArrayDrawing, WithoutListNumbersLeftTheArrayIsDrawnPlainly) {
     GraphicsServices s = graphicsServices();
     s.awAllocFixedIds = [](int32_t* numbers, int32_t n) { std::fill(numbers, numbers + n, 0); };

@@ -91,6 +91,93 @@ TEST_F(Lists, StippleFactorsFollowTheDisplayScale) {
     EXPECT_EQ(fakes().nextRing, 303);
 }
 
+// The view core numbers lists from 0xC0000000: negative as int32_t, yet
+// lists like any other; only 0 means none.
+constexpr uint32_t kHigh = 0xC0000010u;
+int32_t high(uint32_t offset = 0) { return static_cast<int32_t>(kHigh + offset); }
+std::string highText(uint32_t offset = 0) { return std::to_string(kHigh + offset); }
+
+TEST_F(Lists, NumbersAboveTwoToThe31AreCompiledCalledAndDeleted) {
+    const int32_t n = high();
+    ASSERT_LT(n, 0);
+    ajNewList(n);
+    glColor3f(1, 0, 0);
+    fillRect(0, 0, 32, 64);
+    ajEndList();
+    EXPECT_TRUE(ajwIsList(n));
+    EXPECT_FALSE(ajwIsList(0));
+
+    const int32_t before = state().DeletedListCount;
+    ajNewList(n);  // again: the old list goes first
+    glColor3f(0, 1, 0);
+    fillRect(0, 0, 32, 64);
+    ajEndList();
+    EXPECT_EQ(state().DeletedListCount, before + 1);
+    ajwCallLists(&n, 1);
+    EXPECT_EQ(pixel(10, 10), 0x00FF00u);
+
+    ajDeleteLists(&n, 1);
+    EXPECT_FALSE(ajwIsList(n));
+}
+
+// State lists from the permanent range, line-type lists from the recyclable
+// one and the cache's width and colour lists, all above 2^31.
+TEST_F(Lists, EveryKindOfListTakesNumbersAboveTwoToThe31) {
+    ajwResetGlState();
+    ajwGlWords().lightingOn = 0;
+    fakes().nextFixed = high();
+    ajwTakeStateLists();
+    ASSERT_EQ(stateList(0), high());
+    fakes().nextRing = high(0x100);
+    fakes().lineTypes = {{1, 0xFFFF, 0}, {3, 0x00FF, 0}};
+    fakes().widths = {{0.5f, high(0x200)}};
+    fakes().widthLists[0.5f] = high(0x200);
+    fakes().nextCache = high(0x280);
+    ajSetWidthListsFollowScale(1);
+    {
+        GlRecording rec;
+        rec->knowLists(kHigh, 0x300);
+        ajSetDisplayScale(2);
+        const auto opened = rec->texts({"glNewList"});
+        for (const std::string& list : {highText(), highText(0x100), highText(0x101), highText(0x200)})
+            EXPECT_THAT(opened, Contains("glNewList(" + list + ", GL_COMPILE)")) << list;
+    }
+    EXPECT_EQ(fakes().lineTypes[1].list, high(0x101));
+    {
+        GlRecording rec;
+        rec->knowLists(kHigh, 0x300);
+        ajNewList(63);
+        ajApplyLineType(StreamBuilder().lineType(2).data());
+        ajCallWidthList(0.5f);
+        ajSetMaterialColour(StreamBuilder().colourRgb(1, 0, 0).data());
+        ajEndList();
+        EXPECT_THAT(rec->texts({"glCallList"}),
+                    ElementsAre("glCallList(" + highText(0x101) + ")", "glCallList(" + highText(0x200) + ")",
+                                "glCallList(" + highText(0x280) + ")"));
+    }
+
+    // Drawn through the high unit-scale list, a 40-unit square covers 20 pixels.
+    glColor3f(1, 1, 1);
+    const int32_t unitScale = stateList(0);
+    ajwCallLists(&unitScale, 1);
+    fillRect(0, 0, 40, 40);
+    EXPECT_EQ(pixel(15, 15), 0xFFFFFFu);
+    EXPECT_EQ(pixel(25, 25), 0x000000u);
+}
+
+TEST_F(Lists, AnExhaustedRecyclableRangeNumbersNoLineTypes) {
+    GraphicsServices s = graphicsServices();
+    s.awAllocRingIds = [](int32_t* numbers, int32_t n) { std::fill(numbers, numbers + n, 0); };
+    setGraphicsServices(&s);
+    fakes().lineTypes = {{1, 0xFFFF, 0}, {3, 0x00FF, 0}};
+    GlRecording rec;
+    ajSetDisplayScale(2);
+    EXPECT_EQ(fakes().lineTypes[0].list, 0);
+    EXPECT_EQ(fakes().lineTypes[1].list, 0);
+    EXPECT_EQ(rec->count("glLineStipple"), 0);
+    EXPECT_THAT(rec->texts({"glNewList"}), ElementsAre("glNewList(" + std::to_string(stateList(0)) + ", GL_COMPILE)"));
+}
+
 TEST_F(Lists, TheUnitScaleListShrinksByTheDisplayScale) {
     {
         GlRecording rec;

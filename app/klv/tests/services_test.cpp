@@ -13,6 +13,7 @@
 #include "db/kindtables.h"
 #include "db/services.h"
 #include "db/stream.h"
+#include "forms/helpers.h"
 #include "forms/imageread.h"
 #include "forms/pictures.h"
 #include "forms/services.h"
@@ -43,10 +44,13 @@
 #include "services.h"
 #include "shell/captions.h"
 #include "shell/config.h"
+#include "shell/dialogs.h"
 #include "shell/hooks.h"
+#include "shell/slots.h"
 #include "view/services.h"
 #include "view/transform.h"
 #include "view/glbind.h"
+#include "view/table.h"
 
 namespace klv_services_test {
 
@@ -269,6 +273,31 @@ TEST_F(KlvServices, ViewCoreEntriesAreBound)
     awSetViewServices(nullptr);
 }
 
+TEST_F(KlvServices, ListNumbersComeFromTheViewCoreRanges)
+{
+    kv::view::resetAll();
+    ajwSetGlServices(nullptr);
+    setGraphicsServices(nullptr);
+    klvstart::bindServices();
+    ASSERT_NE(ajwGlServices().allocFixedId, nullptr);
+    EXPECT_EQ(static_cast<uint32_t>(ajwGlServices().allocFixedId()), 0xC0000000u);
+    // The renderer's tables get the whole run of numbers.
+    int32_t fixed[3] = {}, ring[2] = {};
+    graphicsServices().awAllocFixedIds(fixed, 3);
+    graphicsServices().awAllocRingIds(ring, 2);
+    EXPECT_EQ(static_cast<uint32_t>(fixed[0]), 0xC0000001u);
+    EXPECT_EQ(static_cast<uint32_t>(fixed[2]), 0xC0000003u);
+    EXPECT_EQ(static_cast<uint32_t>(ring[0]), 0xC0001000u);
+    EXPECT_EQ(static_cast<uint32_t>(ring[1]), 0xC0001001u);
+    // Past the permanent range every number is 0.
+    std::vector<int32_t> rest(4096, -1);
+    graphicsServices().awAllocFixedIds(rest.data(), 4096);
+    EXPECT_EQ(std::count(rest.begin(), rest.end(), 0), 4096);
+    kv::view::resetAll();
+    ajwSetGlServices(nullptr);
+    setGraphicsServices(nullptr);
+}
+
 }  // namespace klv_services_test
 
 namespace klvcurves {
@@ -308,3 +337,122 @@ TEST(KlvShellServices, TheShellAnswersTheOtherTables)
 }
 
 }  // namespace klvshellbind
+
+namespace klvshelltoolkit {
+
+class KlvShellToolkit : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        azerr = 0;
+        b1ResetConfigTable();
+        b1ResetSlots();
+        bxSetFormsServices(nullptr);
+        awSetViewServices(nullptr);
+        klvstart::bindShell();
+    }
+    void TearDown() override
+    {
+        setFileDialogBackend(nullptr);
+        b1ResetSlots();
+        b1ResetConfigTable();
+        bxSetFormsServices(nullptr);
+        awSetViewServices(nullptr);
+    }
+};
+
+TEST_F(KlvShellToolkit, ShellEntriesOfTheToolkitAndTheViewCoreAreBound)
+{
+    const std::vector<std::string> forms = bxMissingFormsServices();
+    for (const char* bound : {"openFileDialog", "configValue", "setConfigValue", "slotCount", "slotFile"})
+        EXPECT_EQ(std::find(forms.begin(), forms.end(), bound), forms.end()) << bound;
+    // The shell has no text input box of its own yet.
+    EXPECT_NE(std::find(forms.begin(), forms.end(), "inputTextBox"), forms.end());
+    EXPECT_EQ(bxFormsServices().setConfigValue, &b1SetConfigValue);
+    const std::vector<std::string> view = awMissingViewServices();
+    for (const char* bound : {"switchDrawingSlot", "slotRootWindow"})
+        EXPECT_EQ(std::find(view.begin(), view.end(), bound), view.end()) << bound;
+}
+
+TEST_F(KlvShellToolkit, ConfigurationKeysReadTerminatedAndMissingKeysAnswerOne)
+{
+    const FormsServices& sv = bxFormsServices();
+    char value[32];
+    int32_t length = -1;
+    ASSERT_EQ(sv.configValue("DXSERVER", value, 32, &length), 0);
+    EXPECT_EQ(std::string(value), "..\\DX\\");
+    EXPECT_EQ(length, 6);
+    EXPECT_EQ(sv.configValue("NOSUCHKEY", value, 32, &length), 1);
+    EXPECT_EQ(length, 0);
+    // Stored through the toolkit, read back through it; a value without room
+    // for its terminator is refused rather than cut.
+    ASSERT_EQ(sv.setConfigValue("DXSERVER", 8, "D:\\EXCH\\", 8), 0);
+    ASSERT_EQ(sv.configValue("DXSERVER", value, 32, &length), 0);
+    EXPECT_EQ(std::string(value), "D:\\EXCH\\");
+    EXPECT_NE(sv.configValue("DXSERVER", value, 8, &length), 0);
+    EXPECT_EQ(length, 0);
+    azerr = 0;
+}
+
+TEST_F(KlvShellToolkit, SlotsAnswerWithTheirDrawingAndWindows)
+{
+    DrawingSlotTable& t = b1SlotTable();
+    t.slotCount = 3;
+    t.entries[1].db = 7;
+    std::strcpy(t.entries[1].drawingPath, "C:\\PLANS\\HOUSE.KLV3");
+    t.entries[1].masterFile = 15;
+    t.entries[1].views[0] = 31;
+    t.entries[1].views[1] = 32;
+
+    const FormsServices& sv = bxFormsServices();
+    EXPECT_EQ(sv.slotCount(), 3);
+    char name[8];
+    int32_t length = 0, file = 0;
+    EXPECT_EQ(sv.slotFile(2, name, 8, &length, &file), 1);
+    EXPECT_EQ(std::string(name, 8), "C:\\PLANS");
+    EXPECT_EQ(length, 19);
+    EXPECT_EQ(file, 15);
+    for (int32_t freeOrOutside : {1, 4, 0, -1}) {
+        EXPECT_EQ(sv.slotFile(freeOrOutside, name, 8, &length, &file), 0) << freeOrOutside;
+        EXPECT_EQ(file, 0);
+    }
+    // The toolkit's own reader of a slot's file, end to end.
+    char buffer[64] = {};
+    b1SlotFile(2, buffer, 64, &file);
+    EXPECT_EQ(std::string(buffer), "C:\\PLANS\\HOUSE.KLV3");
+    EXPECT_EQ(file, 15);
+
+    // No current drawing: no window, and no failure left behind.
+    EXPECT_EQ(awViewServices().slotRootWindow(1), 0);
+    EXPECT_EQ(azerr, 0);
+    t.currentSlot = 2;
+    EXPECT_EQ(awViewServices().slotRootWindow(0), 31);
+    EXPECT_EQ(awViewServices().slotRootWindow(1), 32);
+    EXPECT_EQ(awViewServices().switchDrawingSlot(1), 2) << "a free slot is not switched to";
+    EXPECT_EQ(b1CurrentSlot(), 2);
+}
+
+TEST_F(KlvShellToolkit, FileDialogAnswersATerminatedPathOrRefusesALongOne)
+{
+    FileDialogRequest asked;
+    FileDialogAnswer answer{true, "D:\\DX\\A.DXF", 1};
+    setFileDialogBackend([&](const FileDialogRequest& r) {
+        asked = r;
+        return answer;
+    });
+    char path[16];
+    int32_t length = 0;
+    ASSERT_EQ(bxFormsServices().openFileDialog(3, 0, "..\\DX\\", path, 16, &length), 0);
+    EXPECT_EQ(std::string(path), "D:\\DX\\A.DXF");
+    EXPECT_EQ(length, 11);
+    EXPECT_EQ(asked.kind, 3);
+    EXPECT_EQ(asked.folder, "..\\DX\\");
+    EXPECT_EQ(asked.defaultExtension, "dxf");
+    answer.result = "D:\\DX\\ABCDEF.DXF";  // 16 bytes: no room for the terminator
+    EXPECT_NE(bxFormsServices().openFileDialog(3, 0, "", path, 16, &length), 0);
+    EXPECT_EQ(length, 0);
+    answer = {};
+    EXPECT_EQ(bxFormsServices().openFileDialog(3, 0, "", path, 16, &length), 1);
+}
+
+}  // namespace klvshelltoolkit

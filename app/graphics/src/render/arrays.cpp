@@ -441,7 +441,7 @@ KV_EXPORT void ajArrayLevelLists(void) {
     const double* itemWords = reinterpret_cast<const double*>(pending.data() + 1);
     if (a.code == 158) c[i - 1] = word(pending.data(), 2).lo();
     for (int32_t m = 0; m < i; ++m)
-        if (c[m] <= 0) return;
+        if (c[m] == 0) return;
     int32_t flags = 0;
     auto close = [] {
         ListOpen() = 0;
@@ -484,7 +484,7 @@ KV_EXPORT void ajArrayLevelLists(void) {
     }
     const ArrayDisplayWords* w = G().arrayDisplayWords();
     const int32_t arrayList = w ? w->ArrayListNo : 0;
-    if (arrayList <= 0) return;
+    if (arrayList == 0) return;
     ajNewList(arrayList);
     const int32_t status = play(row, &flags);
     close();
@@ -492,7 +492,7 @@ KV_EXPORT void ajArrayLevelLists(void) {
     // Row levels: entry j shows 10^(k-1-j) rows.
     int64_t q = 1;
     for (int32_t j = k - 2; j >= 0; --j, q *= 10) {
-        if (r.RowLevelLists[j] <= 0) return;
+        if (r.RowLevelLists[j] == 0) return;
         std::vector<double> buffer;
         double pos[3] = {0, 0, 0};
         for (int n = 0; n < 10; ++n) {

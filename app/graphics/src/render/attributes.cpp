@@ -48,7 +48,7 @@ bool callCachedColour(bool textureAllowed) {
     if (d.colour[3] != 1.0f || d.ambientSet || d.diffuseSet || !ListOpen()) return false;
     if (!textureAllowed && d.textureOn) return false;
     const int32_t list = cachedColourList();
-    if (list <= 0) return false;
+    if (list == 0) return false;
     callList(list);
     R().CurrentColourCacheList = list;
     return true;
@@ -138,7 +138,7 @@ KV_EXPORT void ajSetMaterialColour(const void* record) {
         } else {
             r.CurrentColourNo = n;
         }
-        if (fixedList > 0) {
+        if (fixedList != 0) {
             d.colourList = fixedList;
             callList(fixedList);
             return;
@@ -160,7 +160,7 @@ KV_EXPORT void ajApplyLineWidth(const void* record) {
 
 KV_EXPORT void ajCallWidthList(float width) {
     const int32_t list = G().bcWidthList(width);
-    if (list > 0) {
+    if (list != 0) {
         callList(list);
     } else {
         ajLineWidthPixels(width);
@@ -197,7 +197,7 @@ KV_EXPORT void ajApplyLineType(const void* record) {
     }
     int32_t count = 0;
     const LineTypeStipple* types = G().bcLineTypeTable(&count);
-    if (types && n <= count && types[n - 1].list > 0) callList(types[n - 1].list);
+    if (types && n <= count && types[n - 1].list != 0) callList(types[n - 1].list);
 }
 
 KV_EXPORT void ajApplyFill(const void* record) {
@@ -223,7 +223,7 @@ KV_EXPORT void ajApplyFill(const void* record) {
         // A pattern that does not exist fills solid.
         bool stippled = false;
         if (ListOpen()) {
-            if (const int32_t list = G().bcFillPatternList(pattern); list > 0) {
+            if (const int32_t list = G().bcFillPatternList(pattern); list != 0) {
                 glEnable(GL_POLYGON_STIPPLE);
                 callList(list);
                 stippled = true;

@@ -41,7 +41,7 @@ bool messageWaits(uint32_t message) {
 // Recompiles one of the renderer's state lists; nothing before the lists exist.
 template <class Body> void compileStateList(StateList k, Body body) {
     const int32_t list = stateList(k);
-    if (list <= 0) return;
+    if (list == 0) return;
     ajNewList(list);
     body();
     ajEndList();
@@ -65,7 +65,7 @@ KV_EXPORT int32_t ajNewList(int32_t list) {
     AjRenderer& r = R();
     ListOpen() = 1;
     ++r.OpenedListCount;
-    if (list > 0 && kvui::gl::isList(static_cast<uint32_t>(list))) ajDeleteLists(&list, 1);
+    if (list != 0 && kvui::gl::isList(static_cast<uint32_t>(list))) ajDeleteLists(&list, 1);
     kvui::gl::newList(static_cast<uint32_t>(list), GL_COMPILE);
     return ajGlErrorReport();
 }
@@ -85,7 +85,7 @@ KV_EXPORT void ajDeleteLists(const int32_t* lists, int32_t n) {
     if (!lists || n <= 0) return;
     R().DeletedListCount += n;
     for (int32_t i = n - 1; i >= 0; --i)
-        if (lists[i] > 0) kvui::gl::deleteLists(static_cast<uint32_t>(lists[i]), 1);
+        if (lists[i] != 0) kvui::gl::deleteLists(static_cast<uint32_t>(lists[i]), 1);
 }
 
 KV_EXPORT int32_t ajGlErrorReport(void) {
@@ -136,8 +136,8 @@ KV_EXPORT void ajBuildLineTypeLists(double x) {
     if (types[0].list == 0) {
         std::vector<int32_t> numbers(static_cast<size_t>(n));
         G().awAllocRingIds(numbers.data(), n);
-        if (numbers[0] <= 0) return;  // the range is exhausted
-        for (int32_t k = 0; k < n; ++k) types[k].list = numbers[0] + k;
+        if (numbers[0] == 0) return;  // the range is exhausted
+        for (int32_t k = 0; k < n; ++k) types[k].list = numbers[static_cast<size_t>(k)];
     }
     for (int32_t k = 0; k < n; ++k) {
         const LineTypeStipple& t = types[k];
@@ -165,7 +165,7 @@ KV_EXPORT void ajRebuildWidthLists(void) {
     int32_t n = 0;
     const CachedWidth* widths = G().bcWidthTable(&n);
     for (int32_t k = n - 1; widths && k >= 0; --k) {
-        if (widths[k].list <= 0) continue;
+        if (widths[k].list == 0) continue;
         ajNewList(widths[k].list);
         ajLineWidthPixels(widths[k].width);
         ajEndList();

@@ -31,8 +31,11 @@ enum StateList : int32_t {
 };
 inline int32_t stateList(StateList k) { return ajwGetStateList(k + 1); }
 
+// List numbers are GL's unsigned names carried in int32_t words: the view
+// core hands out numbers from 0xC0000000, negative as int32_t, so only 0
+// means "no list".
 inline void callList(int32_t list) {
-    if (list > 0) kvui::gl::callList(static_cast<uint32_t>(list));
+    if (list != 0) kvui::gl::callList(static_cast<uint32_t>(list));
 }
 inline void callStateList(StateList k) { callList(stateList(k)); }
 inline void callOverrideList() { callList(kOverrideList); }

@@ -286,10 +286,11 @@ KV_EXPORT void ajwCallLists(const int32_t* lists, int32_t count) {
     const bool call = ajwRendererState().recording || (w.listCallMode != 3 && w.callsSuppressed != 1);
     if (!call || !lists) return;
     for (int32_t i = 0; i < count; ++i)
-        if (lists[i] > 0) kvui::gl::callList(static_cast<uint32_t>(lists[i]));
+        if (lists[i] != 0) kvui::gl::callList(static_cast<uint32_t>(lists[i]));
 }
 
-KV_EXPORT int32_t ajwIsList(int32_t list) { return list > 0 && kvui::gl::isList(static_cast<uint32_t>(list)); }
+// List numbers are unsigned GL names: those above 2^31 are negative here.
+KV_EXPORT int32_t ajwIsList(int32_t list) { return list != 0 && kvui::gl::isList(static_cast<uint32_t>(list)); }
 
 KV_EXPORT void ajwScissor(int32_t x, int32_t y, int32_t width, int32_t height) { glScissor(x, y, width, height); }
 KV_EXPORT void ajwViewport(int32_t x, int32_t y, int32_t width, int32_t height) {
