@@ -42,6 +42,7 @@
 #include "shell/config.h"
 #include "shell/driver.h"
 #include "shell/hooks.h"
+#include "shell/undo.h"
 
 namespace klvstart {
 namespace {
@@ -300,6 +301,7 @@ void bindShell()
     window.hookWindowEnable = b1HookWindowEnable;
     mySetWindowServices(&window);
 
+    b1BindUndoServices();
     FigureServices figures = kv::db::figureServices();
     figures.systemFilePath = system_file_path;
     kv::db::setFigureServices(&figures);

@@ -295,7 +295,7 @@ int32_t abortLevel()
     int32_t k = 0;
     for (int32_t r = word(j.open, 2); r != 0 && mark(r) >= d; r = word(r, 2)) ++k;
     bool progress = false;
-    if (k > 0) progress = s.b1ProgressBegin(kAbortCaption, k + 1) == 0;
+    if (k > 0) progress = s.b1ProgressBegin(kAbortCaption, -1, 0, k + 1, 0) == 0;
     Screen screen;
     bool prepared = false;
     int32_t error = closeRecord();
@@ -303,10 +303,11 @@ int32_t abortLevel()
         screen.prepare();
         prepared = true;
         bool first = true;
+        int32_t done = 0;
         for (int32_t r = j.open; r != 0;) {
             const int32_t position = j.position;
             j.position = r;
-            const bool inner = s.b1ProgressBegin(kAbortCaption, 6) == 0;
+            const bool inner = s.b1ProgressBegin(kAbortCaption, -1, 0, 6, 0) == 0;
             j.replaying = 1;
             {
                 DbSelected selected(j.target);
@@ -319,7 +320,7 @@ int32_t abortLevel()
             if (inner) s.b1ProgressEnd();
             j.replaying = 0;
             j.position = position;
-            if (progress) s.b1ProgressStep(1);
+            if (progress) s.b1ProgressStep(++done);
             const int32_t p = word(r, 2);
             if (p != 0) unlink(p, r);
             undo_free_step_record(r);

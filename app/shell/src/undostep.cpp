@@ -61,6 +61,14 @@ int32_t slotOf(int32_t record, int32_t slot, bool create)
     return s;
 }
 
+// The words of a step record's slot and the slot record's id (0: none).
+std::vector<int32_t> readSlot(int32_t record, int32_t slot, int32_t* id)
+{
+    UndoDbSelected selected;
+    *id = slotOf(record, slot, false);
+    return *id != 0 ? readAll(*id) : std::vector<int32_t>{};
+}
+
 int32_t appendEntry(int32_t slot, int32_t kind, const int32_t* payload, int32_t n)
 {
     const Journal& j = journal();
@@ -232,14 +240,9 @@ void undo_run_restore_callbacks(int32_t mode, int32_t record)
 void undo_replay_window_journal(int32_t direction, int32_t record)
 {
     if (journal().enable == 0 || record == 0) return;
-    std::vector<int32_t> words;
     int32_t s = 0;
-    {
-        UndoDbSelected selected;
-        s = slotOf(record, 5, false);
-        if (s == 0) return;
-        words = readAll(s);
-    }
+    std::vector<int32_t> words = readSlot(record, 5, &s);
+    if (s == 0) return;
     shellServices().awundo(direction == 1 ? 1 : 0, words.data(), int32_t(words.size()));
     gReplayed = 1;
     UndoDbSelected selected;
@@ -256,14 +259,8 @@ void undo_replay_window_journal(int32_t direction, int32_t record)
 void undo_replay_display_journal(int32_t direction, int32_t record)
 {
     if (journal().enable == 0 || record == 0) return;
-    std::vector<int32_t> words;
     int32_t s = 0;
-    {
-        UndoDbSelected selected;
-        s = slotOf(record, 6, false);
-        if (s == 0) return;
-        words = readAll(s);
-    }
+    std::vector<int32_t> words = readSlot(record, 6, &s);
     if (words.empty()) return;
     shellServices().aoundo(direction == 1 ? 1 : 0, words.data(), int32_t(words.size()));
     gReplayed = 1;
@@ -284,13 +281,9 @@ void undo_replay_display_journal(int32_t direction, int32_t record)
 void undo_replay_layer_journal(int32_t direction, int32_t record)
 {
     if (journal().enable == 0 || record == 0) return;
-    std::vector<int32_t> words;
-    {
-        UndoDbSelected selected;
-        const int32_t s = slotOf(record, 7, false);
-        if (s == 0) return;
-        words = readAll(s);
-    }
+    int32_t s = 0;
+    std::vector<int32_t> words = readSlot(record, 7, &s);
+    if (s == 0) return;
     shellServices().b0UndoLayerStateReplay(direction == 1 ? 1 : 0, words.data(), int32_t(words.size()));
 }
 

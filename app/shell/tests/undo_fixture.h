@@ -52,10 +52,10 @@ protected:
         s.awSetToolButtonEnabled = [](int32_t button, int32_t enabled) {
             log().toolButtons.push_back(button * 10 + enabled);
         };
-        s.b1ProgressBegin = [](const char* caption, int32_t steps) {
+        s.b1ProgressBegin = [](const char* caption, int32_t length, int32_t, int32_t rangeMax, int32_t) {
             if (log().progressLevels++ == 0) {
-                log().progressCaption = caption;
-                log().progressSteps = steps;
+                log().progressCaption = length < 0 ? std::string(caption) : std::string(caption, size_t(length));
+                log().progressSteps = rangeMax;
             }
             return 0;
         };

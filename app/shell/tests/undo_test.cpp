@@ -380,8 +380,11 @@ TEST_F(UndoTest, RandomOperationsMatchAModel)
         }
         if (HasFatalFailure()) return;
     }
-    for (int32_t id : everCreated)
-        if (!state.count(id)) EXPECT_EQ(m_a4vc(id), 0) << "record " << id << " should not exist";
+    for (int32_t id : everCreated) {
+        if (!state.count(id)) {
+            EXPECT_EQ(m_a4vc(id), 0) << "record " << id << " should not exist";
+        }
+    }
 }
 
 }  // namespace kvshell_undo_ops_test

@@ -37,7 +37,7 @@
     X(void, b1FreeExternalLibraries, (void), void())                                                          \
     X(void, b1CloseSaverHandles, (void), void())                                                              \
     X(int32_t, b1ExternalCommandEntries, (const char* a, int32_t aLength, const char* b, int32_t bLength), 0) \
-    X(int32_t, b1CoordMode, (void), 0)                                                                        \
+    X(int32_t, b1CoordMode, (void), b1CoordMode())                                                            \
     /* ---- undo ---- */                                                                                    \
     X(void, b1UndoRegisterSlots, (void), undo_register_state_blocks())                                        \
     X(void, b1UndoReleaseSlots, (void), undo_release_state_blocks())                                          \
@@ -64,8 +64,9 @@
     X(void, awSetToolButtonEnabled, (int32_t button, int32_t enabled), void())                                \
     /* block n (1-12) of the saved per-step state; absent: the shell's placeholder */                        \
     X(void*, undoStateBlock, (int32_t n), nullptr)                                                            \
-    X(int32_t, b1ProgressBegin, (const char* caption, int32_t steps), 0)                                      \
-    X(int32_t, b1ProgressStep, (int32_t step), 0)                                                             \
+    X(int32_t, b1ProgressBegin,                                                                               \
+      (const char* caption, int32_t length, int32_t rangeMin, int32_t rangeMax, int32_t cancellable), 0)      \
+    X(int32_t, b1ProgressStep, (int32_t position), 0)                                                         \
     X(int32_t, b1ProgressEnd, (void), 0)                                                                      \
     /* ---- edit commands, layers, sheets ---- */                                                            \
     X(int32_t, B0MAIN, (int32_t * event, int32_t* pick), 0)                                                   \

@@ -81,6 +81,11 @@ KV_EXPORT int32_t undo_forward(int32_t n);
 KV_EXPORT void undo_menu_refresh(int32_t mode);
 }
 
+// Binds the journal into the database access and screen toolkit tables.
+void b1BindUndoServices();
+// Forgets the Edit menu and tool-bar items found so far (a new menu database).
+void b1UndoMenuReset();
+
 namespace kv::shell {
 
 struct UndoJournalState {
