@@ -47,6 +47,7 @@
 #include "shell/hooks.h"
 #include "shell/slots.h"
 #include "hlwaz/status.h"
+#include "shell/undo.h"
 
 namespace klvstart {
 namespace {
@@ -389,6 +390,7 @@ void bindShell()
     window.hookWindowEnable = b1HookWindowEnable;
     mySetWindowServices(&window);
 
+    b1BindUndoServices();
     FigureServices figures = kv::db::figureServices();
     figures.systemFilePath = system_file_path;
     kv::db::setFigureServices(&figures);

@@ -1,6 +1,8 @@
 #include "shell/services.h"
 
 #include "shell/driver.h"
+#include "shell/timemarks.h"
+#include "shell/undo.h"
 
 namespace {
 

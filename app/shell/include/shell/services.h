@@ -37,14 +37,37 @@
     X(void, b1FreeExternalLibraries, (void), void())                                                          \
     X(void, b1CloseSaverHandles, (void), void())                                                              \
     X(int32_t, b1ExternalCommandEntries, (const char* a, int32_t aLength, const char* b, int32_t bLength), 0) \
-    X(int32_t, b1CoordMode, (void), 0)                                                                        \
+    X(int32_t, b1CoordMode, (void), b1CoordMode())                                                            \
     /* ---- undo ---- */                                                                                    \
-    X(void, b1UndoRegisterSlots, (void), void())                                                              \
-    X(void, b1UndoReleaseSlots, (void), void())                                                               \
-    X(int32_t, undo_back, (int32_t steps), 0)                                                                 \
-    X(int32_t, undo_forward, (int32_t steps), 0)                                                              \
-    X(void, b1UndoOn, (void), void())                                                                         \
-    X(void, b1UndoOff, (void), void())                                                                        \
+    X(void, b1UndoRegisterSlots, (void), undo_register_state_blocks())                                        \
+    X(void, b1UndoReleaseSlots, (void), undo_release_state_blocks())                                          \
+    X(int32_t, undo_back, (int32_t steps), undo_back(steps))                                                  \
+    X(int32_t, undo_forward, (int32_t steps), undo_forward(steps))                                            \
+    X(void, b1UndoOn, (void), undo_on())                                                                      \
+    X(void, b1UndoOff, (void), (void)undo_off())                                                              \
+    /* what undo steps replay or keep of other subsystems (direction 1 undo, 0 redo) */                      \
+    X(void, aouRec, (int32_t on), void())                                                                     \
+    X(void, b0UndoLayerStateStart, (void), void())                                                            \
+    X(void, b0UndoLayerStateRecord, (void), void())                                                           \
+    X(void, b0UndoLayerStateReplay, (int32_t direction, const int32_t* words, int32_t n), void())             \
+    X(void, awundo, (int32_t direction, int32_t* words, int32_t n), void())                                   \
+    X(void, aoundo, (int32_t direction, int32_t* words, int32_t n), void())                                   \
+    X(void, abResetDbCaches, (void), void())                                                                  \
+    X(void, awSetDrawModeAll15, (int32_t mode), void())                                                       \
+    X(void, awSetDrawModeAll14, (int32_t mode), void())                                                       \
+    X(int32_t, b0RedrawSuspended, (void), 0)                                                                  \
+    X(void, b0SetRedrawSuspend, (int32_t on), void())                                                         \
+    X(void, bcTexBrowserRefresh, (void), void())                                                              \
+    X(void, bcRefreshPanels, (void), void())                                                                  \
+    X(void, awRedrawAllC, (void), void())                                                                     \
+    X(void, b0ClearSavedSelection, (void), void())                                                            \
+    X(void, awSetToolButtonEnabled, (int32_t button, int32_t enabled), void())                                \
+    /* block n (1-12) of the saved per-step state; absent: the shell's placeholder */                        \
+    X(void*, undoStateBlock, (int32_t n), nullptr)                                                            \
+    X(int32_t, b1ProgressBegin,                                                                               \
+      (const char* caption, int32_t length, int32_t rangeMin, int32_t rangeMax, int32_t cancellable), 0)      \
+    X(int32_t, b1ProgressStep, (int32_t position), 0)                                                         \
+    X(int32_t, b1ProgressEnd, (void), 0)                                                                      \
     /* ---- edit commands, layers, sheets ---- */                                                            \
     X(int32_t, B0MAIN, (int32_t * event, int32_t* pick), 0)                                                   \
     X(int32_t, B0SUB, (int32_t * event, int32_t* pick), 0)                                                    \

@@ -1,0 +1,27 @@
+// Hands the undo journal to the subsystems that bracket their changes with
+// it: the drawing database access and the screen toolkit.
+#include "db/services.h"
+#include "forms/services.h"
+#include "shell/undo.h"
+
+void b1BindUndoServices()
+{
+    FigureServices figures = kv::db::figureServices();
+    figures.undoBegin = undo_begin;
+    figures.undoEndMerge = [] { undo_end_merge(); };
+    figures.undoAbort = [] { undo_abort(); };
+    figures.undoIsOpen = undo_operation_open;
+    figures.undoAddRestoreCallback = [](UndoRestoreCallback restore, int32_t, const int32_t* words, int32_t n) {
+        undo_add_restore_callback(restore, nullptr, words, n);
+    };
+    kv::db::setFigureServices(&figures);
+
+    FormsServices forms = bxFormsServices();
+    forms.undoJournal = [](int32_t* database, int32_t* recording, int32_t* step) {
+        const kv::shell::UndoJournalState j = kv::shell::undoJournalState();
+        *database = j.database;
+        *recording = j.enable;
+        *step = j.position > 0 ? j.position : 0;
+    };
+    bxSetFormsServices(&forms);
+}
