@@ -259,16 +259,22 @@ TEST_F(KeyedEdit, RangedEntriesStayInKeyOrderBehindTheDefault)
 
 TEST_F(KeyedEdit, RangedSetsWithAStrayLinkWordAreRefusedUnchanged)
 {
-    const int32_t a = record(2), m10 = member(), stray = member(), extra = member();
-    ASSERT_EQ(b4RangePut(a, 5, Ids{10, 20, 1, 2, 101}.data(), m10, 0), 0);
-    const int32_t s = setOf(a);
-    m_a4pd(s, 6, stray);   // rewritten in the file: stray does not point back
-    const Ids before = data(s);
-    EXPECT_EQ(b4RangePut(a, 5, Ids{30, 40, 1, 2, 102}.data(), extra, 0), 2);
-    EXPECT_EQ(b4RangeRemove(a, 5, Ids{0, 0, 0, 0, 101}.data(), 0, 0), 3);
-    b4kdel(a, 5, 0, 0);
-    EXPECT_EQ(data(s), before);
-    EXPECT_EQ(setOf(a), s);
+    // Rewritten in the file: a record that does not point back, and the
+    // set's own entity (it lists the set, but not as a member: no default
+    // relation to unlink through).
+    for (const bool owner : {false, true}) {
+        const int32_t a = record(2), m10 = member(), stray = member(), extra = member();
+        ASSERT_EQ(b4RangePut(a, 5, Ids{10, 20, 1, 2, 101}.data(), m10, 0), 0);
+        ASSERT_EQ(b4RangePut(a, 5, Ids{20, 30, 1, 2, 102}.data(), extra, 0), 0);
+        const int32_t s = setOf(a);
+        m_a4pd(s, 6, owner ? a : stray);
+        const Ids before = data(s);
+        EXPECT_EQ(b4RangePut(a, 5, Ids{5, 8, 1, 2, 102}.data(), extra, 0), 2);
+        EXPECT_EQ(b4RangeRemove(a, 5, Ids{0, 0, 0, 0, 101}.data(), 0, 0), 3);
+        b4kdel(a, 5, 0, 0);
+        EXPECT_EQ(data(s), before);
+        EXPECT_EQ(setOf(a), s);
+    }
 }
 
 TEST_F(KeyedEdit, UnlinkingAReferenceRecordGivesItsTargetAndDeletesIt)

@@ -72,29 +72,24 @@ bool keyedEntries(const std::vector<int32_t>& w, std::vector<Entry>& out)
     }
     return true;
 }
-// Whether link word `word` of set s can be unlinked by the kernel: empty, a
-// record that lists s back (through a relation word, its default relation
-// or `side`), or a link record of either. A record met before (in `seen`) is
-// damage too: a link word rewritten in a file would otherwise stop the
-// kernel mid-edit.
+// Whether link word `word` of set s can be unlinked by the kernel: empty,
+// s's own link record, or a member (or a member's link record) that lists
+// s back through `side`, the relation the unlink uses (0: its default one,
+// which only figures and list records have). A record met twice is damage
+// too: a link word rewritten in a file would otherwise stop the kernel.
 bool soundLinkWord(int32_t s, int32_t word, int32_t side, std::vector<int32_t>& seen)
 {
     int32_t v = m_a4gdx(s, word);
     if (v == 0) return true;
-    // A link record is s's own list, or the list of a member with several
-    // partners (which stands for that member).
     const bool ownList = recordType(v) == 4 && m_a4gc(v, 11) == s;
     if (recordType(v) == 4 && !ownList) v = m_a4gc(v, 11);
     if (!validRecord(v) || std::find(seen.begin(), seen.end(), v) != seen.end()) return false;
     seen.push_back(v);
     if (ownList) return true;
-    int32_t at = 0;
-    m_a4bs(v, s, &at);
-    const auto listsBack = [&](int32_t r) {
-        const std::vector<int32_t> back = related(v, r);
-        return std::find(back.begin(), back.end(), s) != back.end();
-    };
-    return at != 0 || listsBack(0) || (side != 0 && listsBack(side));
+    const int32_t type = recordType(v);
+    if (!(type == 10 || type == 3 || (side > 0 && type == 2))) return false;
+    const std::vector<int32_t> back = related(v, side);
+    return std::find(back.begin(), back.end(), s) != back.end();
 }
 // The entries of a keyed set whose link words are all sound.
 bool soundKeyed(int32_t s, const std::vector<int32_t>& w, int32_t side, std::vector<Entry>& out)
