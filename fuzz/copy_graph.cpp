@@ -125,12 +125,7 @@ void closeDb(int32_t id, const char* stem)
     std::remove((gDir + "/" + stem + ".wrk").c_str());
 }
 
-void removeFolder()
-{
-    std::remove((gDir + "/w.mst").c_str());
-    std::remove((gDir + "/w.wrk").c_str());
-    rmdir(gDir.c_str());
-}
+void removeFolder() { rmdir(gDir.c_str()); }
 
 FigureServices services()
 {
@@ -152,9 +147,6 @@ bool setUp()
     });
     gDir = fuzzsupport::scratchFolder("/tmp/kvfuzz-copy-XXXXXX");
     std::atexit(removeFolder);
-    m_a1SetSlotCount(200);
-    gWork = openDb("w");
-    if (gWork == 0) return false;
     const FigureServices s = services();
     kv::db::setFigureServices(&s);
     return true;
@@ -313,9 +305,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     installKinds(data + 4);
     a5ScaleZSet(data[3] & 1);
 
+    // Every input starts the kernel afresh, as a test does: its tables of
+    // files and slots would otherwise fill over a long replay.
+    m_a1SetSlotCount(200);
+    gWork = openDb("w");
     const int32_t drawing = openDb("d");
     const int32_t target = openDb("t");
-    if (drawing == 0 || target == 0) std::abort();
+    if (gWork == 0 || drawing == 0 || target == 0) std::abort();
     int32_t previous = 0;
     m_a2xvcb(target, &previous);
     b4DbInit();
@@ -388,6 +384,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     b4DbTerm();
     closeDb(drawing, "d");
     kv::db::clearKindTables();
-    m_a2xvcb(gWork, &previous);
+    closeDb(gWork, "w");
+    m_aiterm();
+    m_a1term();
+    m_a1SetSlotCount(0);
     return 0;
 }
