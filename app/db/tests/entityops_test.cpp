@@ -173,6 +173,27 @@ TEST_F(EntityOps, AFullJournalBufferFlushesBeforeTheNextQuadruple)
     EXPECT_EQ(relatedBy(a, 7), sorted(others));
 }
 
+TEST_F(EntityOps, RestoreSkipsJournalEntriesNoCutCouldHaveWritten)
+{
+    // The journal lives in the drawing: entries the kernel could not relink
+    // (it would stop the process) are skipped, the sound one is restored.
+    const int32_t a = record(2), other = record(2), f = figure(7);
+    const int32_t journal = record(11);
+    const Ids words{a, 99999, other, 8,   // no such relation
+                    a, 5, other, 0,       // an entity where a figure belongs (no default word)
+                    a, 7, other, 3,       // not the relation's partner
+                    a, 7, f, 8,           // a figure through an entity relation
+                    f, 7, other, 8,       // the cut record is no entity
+                    a, 7, a, 8,           // a record with itself
+                    a, 7, other, 8};      // sound
+    m_a4pdn(journal, 1, static_cast<int32_t>(words.size()), words.data());
+    ASSERT_EQ(b4RestoreLinks(journal), 0);
+    EXPECT_EQ(m_a4vc(journal), 0);
+    EXPECT_EQ(relatedBy(a, 7), Ids{other});
+    EXPECT_EQ(relatedBy(a, 5), Ids{});
+    EXPECT_EQ(relatedBy(f, 7), Ids{});
+}
+
 TEST_F(EntityOps, ListBackGivesTheLastFirst)
 {
     const int32_t a = record(2), x = record(2), y = record(2);

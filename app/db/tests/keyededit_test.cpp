@@ -92,17 +92,29 @@ TEST_F(KeyedEdit, InsertMakesTheSetAndFilesUnderExistingOrNewConditions)
 
 TEST_F(KeyedEdit, DamagedSetsAreRefusedUnchanged)
 {
-    // A length past the data, and a link word naming no record.
-    for (const Ids& words : {Ids{5, 1, 1, 0}, Ids{2, 1, 1, 999999}}) {
+    // A length past the data, a link word naming no record, one naming a
+    // record that does not point back, and one member in two link words
+    // (the kernel would stop on unlinking the second).
+    const int32_t stray = member();
+    for (const Ids& stored : {Ids{5, 1, 1, 0}, Ids{2, 1, 1, 999999}, Ids{2, 1, 1, stray},
+                              Ids{2, 1, 1, 0, 2, 1, 2, 0}}) {
         const int32_t a = record(2), s = member(), d = member();
         m_a4pci1(s, 2);
         m_a4pci2(s, 3);
-        m_a4pdn(s, 1, int32_t(words.size()), words.data());
+        m_a4pdn(s, 1, int32_t(stored.size()), stored.data());
+        Ids words = stored;
+        if (words.size() == 8) {
+            const int32_t twice = member();
+            m_a4l(s, 4, twice, 0);
+            m_a4pd(s, 8, twice);
+            words[3] = words[7] = twice;
+        }
         m_a4l(a, 5, s, 0);
         const Ids cond{1, 1};
         EXPECT_EQ(put(a, cond, d), 2);
         EXPECT_EQ(b4KeyedDrop(a, 5, cond.data(), 2, 0, 0), 2);
         EXPECT_EQ(b4kdelTwin(a, 5, cond.data(), 2, 0), 2);
+        b4kdel(a, 5, 0, 0);
         EXPECT_EQ(data(s), words);
         EXPECT_EQ(m_a4sf1(a, 5), s);
     }
@@ -243,6 +255,26 @@ TEST_F(KeyedEdit, RangedEntriesStayInKeyOrderBehindTheDefault)
     ASSERT_EQ(data(setOf(b)).size(), 6u);
     ASSERT_EQ(b4RangeRemove(b, 5, Ids{0, 0, 0, 0, 7}.data(), only, 0), 0);
     EXPECT_EQ(m_a4sf1(b, 5), only);
+}
+
+TEST_F(KeyedEdit, RangedSetsWithAStrayLinkWordAreRefusedUnchanged)
+{
+    // Rewritten in the file: a record that does not point back, and the
+    // set's own entity (it lists the set, but not as a member: no default
+    // relation to unlink through).
+    for (const bool owner : {false, true}) {
+        const int32_t a = record(2), m10 = member(), stray = member(), extra = member();
+        ASSERT_EQ(b4RangePut(a, 5, Ids{10, 20, 1, 2, 101}.data(), m10, 0), 0);
+        ASSERT_EQ(b4RangePut(a, 5, Ids{20, 30, 1, 2, 102}.data(), extra, 0), 0);
+        const int32_t s = setOf(a);
+        m_a4pd(s, 6, owner ? a : stray);
+        const Ids before = data(s);
+        EXPECT_EQ(b4RangePut(a, 5, Ids{5, 8, 1, 2, 102}.data(), extra, 0), 2);
+        EXPECT_EQ(b4RangeRemove(a, 5, Ids{0, 0, 0, 0, 101}.data(), 0, 0), 3);
+        b4kdel(a, 5, 0, 0);
+        EXPECT_EQ(data(s), before);
+        EXPECT_EQ(setOf(a), s);
+    }
 }
 
 TEST_F(KeyedEdit, UnlinkingAReferenceRecordGivesItsTargetAndDeletesIt)

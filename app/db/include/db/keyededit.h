@@ -22,7 +22,8 @@ KV_EXPORT int32_t b4kl3(int32_t a, int32_t b, const int32_t* condition, int32_t 
 KV_EXPORT int32_t b4KeyedAttach(int32_t a, int32_t b, int32_t option, int32_t key, int32_t e);
 // Dissolves the keyed or ranged set of relation b of a: its records are
 // unlinked (their side: relation d) and deleted unless still related
-// through d or equal to c, which is linked from a directly.
+// through d or equal to c, which is linked from a directly. A damaged set
+// (see b4RangePut and b4kl3) is left as it is.
 KV_EXPORT void b4kdel(int32_t a, int32_t b, int32_t c, int32_t d);
 // Unlinks c from link word b of set a; a reference record (code 103) is
 // dissolved and its target given out.
@@ -45,13 +46,15 @@ KV_EXPORT int32_t b4KeyedFix(int32_t a, int32_t r, int32_t list, int32_t key);
 
 // Puts entry [key-from, key-to, from, to, ref] with record c into the
 // ranged set of relation b of a (made when missing), in key order behind
-// the default entry, replacing the entry of the same ref. 0; 1 no record.
+// the default entry, replacing the entry of the same ref. 0; 1 no record;
+// 2 a damaged set (a link word holding a record that does not point back,
+// or one record in two link words), nothing changed.
 KV_EXPORT int32_t b4RangePut(int32_t a, int32_t b, const int32_t* entry, int32_t c, int32_t d);
 // The record and the five words of the entry with that ref (record 0: none).
 KV_EXPORT void b4RangeFind(int32_t a, int32_t b, int32_t ref, int32_t* record, int32_t* entry);
 // Removes the entry with the entry's ref. 0; 1 no ranged set or no such
 // entry; 2 the entry holds another record than c (reported on the debug
-// channel, nothing changed).
+// channel, nothing changed); 3 a damaged set, nothing changed.
 KV_EXPORT int32_t b4RangeRemove(int32_t a, int32_t b, const int32_t* entry, int32_t c, int32_t d);
 
 KV_END_C

@@ -305,17 +305,31 @@ void cutEntity(int32_t id, Journal& journal)
     }
 }
 
+// Whether a journal quadruple is one a cut writes and the kernel can relink:
+// an entity's relation of the tables with its partner, to an entity through
+// a partner relation, or (partner 0) to a figure or a free list record. The
+// journal is stored in the drawing; anything else would stop the kernel.
+bool relinkable(int32_t id, int32_t r, int32_t x, int32_t p)
+{
+    const int32_t k = relationKindOf(r);
+    if (k < 1 || k > 3 || p != relPartner(r) || p < 0) return false;
+    const int32_t type = memberType(recordType(x));
+    if (p > 0) return type == 2 && x != id;
+    if (k != 1) return false;
+    return type == 10 || (type == 3 && m_a4gc(x, 9) == 0);
+}
+
 void restoreLinks(int32_t journal)
 {
     const std::vector<int32_t> w = recordWords(journal);
     for (size_t i = 0; i + 4 <= w.size(); i += 4) {
         const int32_t id = w[i], r = w[i + 1], x = w[i + 2], p = w[i + 3];
-        if (!validRecord(id)) continue;
+        if (memberType(recordType(id)) != 2) continue;
         if (x < 0) {
             if (x != INT32_MIN && validRecord(-x) && m_a4gcc(-x) >= 10000000 && m_a4gc(id, 4) == 0) m_a4ls(-x, id);
             continue;
         }
-        if (x == 0 || !validRecord(x)) continue;
+        if (!relinkable(id, r, x, p)) continue;
         switch (relationKindOf(r)) {
         case 2: m_a4lh(x, p, id, r); break;
         case 3: m_a4lh(id, r, x, p); break;

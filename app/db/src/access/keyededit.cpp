@@ -72,6 +72,34 @@ bool keyedEntries(const std::vector<int32_t>& w, std::vector<Entry>& out)
     }
     return true;
 }
+// Whether link word `word` of set s can be unlinked by the kernel: empty,
+// s's own link record, or a member (or a member's link record) that lists
+// s back through `side`, the relation the unlink uses (0: its default one,
+// which only figures and list records have). A record met twice is damage
+// too: a link word rewritten in a file would otherwise stop the kernel.
+bool soundLinkWord(int32_t s, int32_t word, int32_t side, std::vector<int32_t>& seen)
+{
+    int32_t v = m_a4gdx(s, word);
+    if (v == 0) return true;
+    const bool ownList = recordType(v) == 4 && m_a4gc(v, 11) == s;
+    if (recordType(v) == 4 && !ownList) v = m_a4gc(v, 11);
+    if (!validRecord(v) || std::find(seen.begin(), seen.end(), v) != seen.end()) return false;
+    seen.push_back(v);
+    if (ownList) return true;
+    const int32_t type = recordType(v);
+    if (!(type == 10 || type == 3 || (side > 0 && type == 2))) return false;
+    const std::vector<int32_t> back = related(v, side);
+    return std::find(back.begin(), back.end(), s) != back.end();
+}
+// The entries of a keyed set whose link words are all sound.
+bool soundKeyed(int32_t s, const std::vector<int32_t>& w, int32_t side, std::vector<Entry>& out)
+{
+    if (!keyedEntries(w, out)) return false;
+    std::vector<int32_t> seen;
+    return std::all_of(out.begin(), out.end(),
+                       [&](const Entry& en) { return soundLinkWord(s, en.link, side, seen); });
+}
+
 bool sameCondition(const std::vector<int32_t>& w, const Entry& e, const int32_t* cond, int32_t n)
 {
     return e.length == n && std::equal(cond, cond + n, w.begin() + e.start);
@@ -129,7 +157,7 @@ int32_t keyedInsert(int32_t a, int32_t b, const int32_t* key, int32_t length, in
         if (rel.more || m_a4gc(s, 13) != kKeyed) return 2;
         const std::vector<int32_t> w = recordWords(s);
         std::vector<Entry> entries;
-        if (!keyedEntries(w, entries)) return 2;
+        if (!soundKeyed(s, w, e, entries)) return 2;
         for (const Entry& en : entries) {
             if (sameCondition(w, en, key, length)) {
                 m_a4l(s, en.link, d, e);
@@ -175,6 +203,8 @@ int32_t keyedInsert(int32_t a, int32_t b, const int32_t* key, int32_t length, in
     return 0;
 }
 
+bool soundRanged(int32_t s, int32_t side);
+
 void keyedDelete(int32_t a, int32_t b, int32_t c, int32_t d)
 {
     const int32_t s = firstRelated(a, b).first;
@@ -183,9 +213,9 @@ void keyedDelete(int32_t a, int32_t b, int32_t c, int32_t d)
     if (m_a4gc(s, 13) == kKeyed) {
         const std::vector<int32_t> w = recordWords(s);
         std::vector<Entry> entries;
-        const bool whole = keyedEntries(w, entries);
+        if (!soundKeyed(s, w, d, entries)) return;   // damage stays as it is
         bool done = false;
-        if (whole && entries.size() == 1 && c == 0) {
+        if (entries.size() == 1 && c == 0) {
             const int32_t link = entries[0].link;
             const int32_t v = m_a4gdx(s, link);
             if (v == 0) {
@@ -213,6 +243,7 @@ void keyedDelete(int32_t a, int32_t b, int32_t c, int32_t d)
             }
         }
     } else {
+        if (!soundRanged(s, d)) return;
         const int32_t size = m_a4gdsz(s);
         for (int32_t link = 6; link <= size; link += 6) {
             const int32_t m = m_a4sf1(s, link);
@@ -260,7 +291,7 @@ int32_t keyedRemove(int32_t mode, int32_t a, int32_t r, const int32_t* cond, int
     if (m_a4gc(s, 13) != kKeyed) return 5;
     const std::vector<int32_t> w = recordWords(s);
     std::vector<Entry> entries;
-    if (!keyedEntries(w, entries)) return 2;
+    if (!soundKeyed(s, w, e, entries)) return 2;
     const auto it = std::find_if(entries.begin(), entries.end(),
                                  [&](const Entry& en) { return sameCondition(w, en, cond, n); });
     if (it == entries.end()) return 2;
@@ -302,7 +333,7 @@ int32_t keyedCollapse(int32_t a, int32_t r, const int32_t* cond, int32_t n, int3
     if (!isKeyed(s)) return 2;
     const std::vector<int32_t> w = recordWords(s);
     std::vector<Entry> entries;
-    if (!keyedEntries(w, entries)) return 2;
+    if (!soundKeyed(s, w, e, entries)) return 2;
     const Entry* kept = nullptr;
     for (const Entry& en : entries) {
         if (sameCondition(w, en, cond, n)) {
@@ -341,6 +372,13 @@ RangeWords rangeWordsAt(int32_t s, int32_t start)
     return w;
 }
 int32_t entryCount(int32_t s) { return m_a4gdsz(s) / 6; }
+bool soundRanged(int32_t s, int32_t side)
+{
+    std::vector<int32_t> seen;
+    for (int32_t k = 0; k < entryCount(s); ++k)
+        if (!soundLinkWord(s, 6 * k + 6, side, seen)) return false;
+    return true;
+}
 int32_t findRef(int32_t s, int32_t ref, int32_t entries)
 {
     for (int32_t k = 0; k < entries; ++k)
@@ -364,6 +402,7 @@ int32_t rangePut(int32_t a, int32_t b, const int32_t* e, int32_t c, int32_t d)
     int32_t entries = 0;
     if (s != 0 && isAlternativeSet(s)) {
         b4RangeUpgrade(s);
+        if (!soundRanged(s, d)) return 2;
         entries = entryCount(s);
         const int32_t k = findRef(s, e[4], entries);
         if (k >= 0) {
@@ -425,6 +464,7 @@ int32_t rangeRemove(int32_t a, int32_t b, const int32_t* e, int32_t c, int32_t d
     const int32_t s = firstRelated(a, b).first;
     if (s == 0 || !isAlternativeSet(s)) return 1;
     b4RangeUpgrade(s);
+    if (!soundRanged(s, d)) return 3;
     const int32_t entries = entryCount(s);
     const int32_t k = findRef(s, e[4], entries);
     if (k < 0) return 1;

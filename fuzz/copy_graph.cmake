@@ -1,0 +1,1 @@
+kv_fuzz(copy_graph LINK kvdb)
