@@ -56,3 +56,63 @@ KV_EXPORT int32_t agpchkDrop(double* stream, int32_t capacity, int32_t* length);
 KV_EXPORT void agFaceWeldVertices(double* stream, int32_t length);
 
 KV_END_C
+
+KV_BEGIN_C
+
+// Whether every face 25/26 (and 2D form) of a stream is a usable planar
+// polygon; sets, polyfaces, polyhedra, figure information and the CSG groups
+// (156, 157) are entered. The stream is only read; the first failure is
+// returned and left in azerr (0 too): 5 a damaged record, 10 no work buffer,
+// 21 more than 100 nested groups, 23 fewer than 3 points, 24 two consecutive
+// points coincide, 26 a triangle 25 whose stored normal disagrees with its
+// points, 27 a face not planar, 28 a face crossing or touching itself.
+KV_EXPORT int32_t agchek(const double* stream, int32_t words);
+
+// The faces 25 of polyfaces (38) and polyhedra (39) rewritten with a normal
+// per vertex (format 9), averaged over the faces meeting there; everything
+// else is dropped and the groups recounted. count in words. 0; 1 the output
+// is full or more than 100 nested groups; 5 a damaged record; 10 no work
+// buffer; else agavpc's status.
+KV_EXPORT int32_t agampv(const double* stream, int32_t words, double* out, int32_t capacity, int32_t* count);
+
+// One unit normal per distinct vertex position of the plane faces (25) of a
+// stream (sets, polyfaces and figure information entered): the normalised
+// sum of the stored normals of the faces having a vertex there (a repeated
+// closing point counts once). Per vertex reference: its word offset and its
+// distinct-vertex number. normals holds 3 doubles per distinct vertex.
+// 0; 1 more references than capacity; 5 a damaged record; 9 a zero sum;
+// 10 no work buffer.
+KV_EXPORT int32_t agavpc(const double* stream, int32_t words, double* normals, int32_t* offsets, int32_t* numbers,
+                         int32_t* distinct, int32_t capacity, int32_t* references);
+
+KV_END_C
+
+KV_BEGIN_C
+
+// Copies a stream with every face (25, 26, 65) rewritten as a face 26 of
+// plain points (kind 8): per-vertex values and the normal dropped. Sets,
+// polyfaces and polyhedra are rewritten at every depth; the rest is copied.
+// capacity and written in words. 0; 1 the output is full; 5 a damaged record
+// or a vertex kind without a stride.
+KV_EXPORT int32_t agPlainFaces(const double* in, int32_t words, double* out, int32_t capacity, int32_t* written);
+
+KV_END_C
+
+KV_BEGIN_C
+
+// The geometry of a point marker (attribute 71: int32 type, float size) at
+// (x, y), z = 0: segments (5), closed polylines (8), faces 26 whose vertex
+// list is the element after their header, circle point lists. Circles go
+// through agOutlineToPointElement with one element per curve. Status (also
+// azerr), written 0 on failure: 1 not a marker or size not above 0; 2
+// capacity below 1, the shape does not fit or a circle failed.
+KV_EXPORT int32_t agMarkerShape(const double* marker, const double* point, double* out, int32_t capacity,
+                                int32_t* written);
+
+// Recomputes the stored unit normal of every face 25 and 65 (vertex kinds 8,
+// 9, 14, 15) from its vertices; sets, polyfaces, figure information and the
+// CSG groups 156 and 157 are entered, everything else skipped. A face whose
+// normal cannot be computed keeps the one it had. Stops at a damaged record.
+KV_EXPORT void agFaceNormals(double* stream, int32_t count);
+
+KV_END_C
