@@ -228,6 +228,9 @@ int32_t adaptive(double* out, int32_t room, int32_t* written, const double* e, S
                              (s.fn == 1 ? int64_t{4 * totalU + 4} * (totalV + 1) + 6 * pts : pts);
         if (need + 1000 <= room) return writeFaces(out, room, written, totalU, totalV, s.mode == 4, s, grid);
         if (totalU == 1 && totalV == 1) return 2;
+        // A step that doubling cannot grow (0, infinite, not a number) would
+        // never shrink the grid.
+        if (!(s.step > 0) || !std::isfinite(2 * s.step)) return 2;
         s.step *= 2;
     }
 }
