@@ -296,3 +296,28 @@ KV_EXPORT double agLineDist2(const double* point, const double* line);
 KV_EXPORT int32_t agRoundInt(double x);
 
 KV_END_C
+
+KV_BEGIN_C
+
+// ---- defining curves to Bezier form ----
+// Segments (5), arcs (11, 10011) and circles (10, 10010) as stored-form
+// Bezier curves: 16 / 10016 of quarter-turn segments at most, circles 17 /
+// 10017 of four; the element's tolerance factor kept (1.0 for a segment).
+// capacity and written in words. 4 a degenerate segment (squared length
+// below 1e-10), arc angle, radius or normal; segment: 2 no room; arc and
+// circle: 1 no room.
+KV_EXPORT int32_t amsSegToBezier(double* out, int32_t capacity, int32_t* written, const double* element);
+KV_EXPORT int32_t amsArcToBezier(double* out, int32_t capacity, int32_t* written, const double* element);
+KV_EXPORT int32_t amsCircleToBezier(double* out, int32_t capacity, int32_t* written, const double* element);
+// A run of curve elements converted one after the other; Bezier curves
+// copied (2 when one does not fit), point lists (55) through the open
+// spline; 5 another code or a record too short; a converter's status.
+KV_EXPORT int32_t amsCurvesToBezier(const double* list, int32_t count, double* out, int32_t capacity,
+                                    int32_t* written);
+// A special surface (58-63) with every defining curve converted; 61 and 62
+// keep their axis words (and 61 its trailing angle). 1 no room for those
+// words, 5 another code, 13 any conversion failure.
+KV_EXPORT int32_t amsPrepSurface(const double* element, int32_t words, double* out, int32_t capacity,
+                                 int32_t* written);
+
+KV_END_C
