@@ -94,7 +94,7 @@ int32_t walk(const double* in, int64_t words, double* out, int64_t capacity, int
 int32_t put(const double* from, int64_t words, double* out, int64_t capacity, int64_t& at)
 {
     if (at + words > capacity) return fail(1);
-    std::memmove(out + at, from, sizeof(double) * words);
+    if (words > 0) std::memmove(out + at, from, sizeof(double) * words);
     at += words;
     return 0;
 }
@@ -128,7 +128,7 @@ struct DropRepeats {
         if (extra) std::memcpy(normal, payload(e, 1 + f.values), sizeof normal);
         out[at] = kv::db::makeHeaderKeepingTag(e, code, values + 1 + extra);
         out[at + 1] = kv::db::intPair(f.kind, values);
-        std::memmove(out + at + 2, kept.data(), sizeof(double) * values);
+        if (values > 0) std::memmove(out + at + 2, kept.data(), sizeof(double) * values);
         if (extra) std::memcpy(out + at + 2 + values, normal, sizeof normal);
         at += values + 2 + extra;
         return 0;
