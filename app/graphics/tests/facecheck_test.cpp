@@ -14,21 +14,12 @@ using enginetest::hdr;
 using enginetest::high;
 using enginetest::ints;
 using enginetest::low;
+using enginetest::groupOf;
 using enginetest::Words;
 
 Words face(int32_t c, int32_t kind, const Words& values, const Words& normal = {})
 {
-    Words f{hdr(c, static_cast<int32_t>(1 + values.size() + normal.size())),
-            ints(kind, static_cast<int32_t>(values.size()))};
-    f.insert(f.end(), values.begin(), values.end());
-    f.insert(f.end(), normal.begin(), normal.end());
-    return f;
-}
-Words wrap(int32_t c, const Words& inner)
-{
-    Words w{hdr(c, static_cast<int32_t>(inner.size()))};
-    w.insert(w.end(), inner.begin(), inner.end());
-    return w;
+    return enginetest::faceElement(c, kind, values, normal);
 }
 using Shape = std::vector<std::pair<int32_t, int32_t>>;
 
@@ -91,11 +82,11 @@ TEST_F(FaceCheck, SoundFacesStayAndDegenerateOnesFollowTheDropSwitch)
     const Words closedTriangle = face(25, 8, {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0}, kUp);
     ASSERT_EQ(run(twin, closedTriangle), 0);
     EXPECT_EQ(stream(), closedTriangle);
-    const Words square = wrap(35, face(26, 8, {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}));
+    const Words square = groupOf(35, face(26, 8, {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}));
     ASSERT_EQ(run(twin, square), 0);
     EXPECT_EQ(stream(), square);
 
-    const Words lonely = wrap(38, face(25, 8, {0, 0, 0, 1, 0, 0}, kUp));
+    const Words lonely = groupOf(38, face(25, 8, {0, 0, 0, 1, 0, 0}, kUp));
     ASSERT_EQ(run(agpchkDrop, lonely), 0);
     EXPECT_EQ(length_, 0);
     EXPECT_EQ(run(agpchkEntry, lonely), 3);
@@ -129,7 +120,7 @@ TEST_F(FaceCheck, FailureLeavesStreamAndLengthAsOnEntry)
     EXPECT_EQ(run(twin, face(25, 77, kWarped, kUp)), 3);
     Words cut = warped;
     cut.pop_back();
-    EXPECT_EQ(run(twin, wrap(38, cut)), 3);
+    EXPECT_EQ(run(twin, groupOf(38, cut)), 3);
 }
 
 TEST_F(FaceCheck, WeldingJoinsPointsWithinTheTolerance)
@@ -147,7 +138,7 @@ TEST_F(FaceCheck, WeldingJoinsPointsWithinTheTolerance)
             if (kind == 9) values.insert(values.end(), {0, 0, double(i)});
         }
         const int32_t stride = kind == 9 ? 6 : 3;
-        Words s = wrap(35, face(26, kind, values));
+        Words s = groupOf(35, face(26, kind, values));
         agFaceWeldVertices(s.data(), static_cast<int32_t>(s.size()));
         const double* v = s.data() + 3;
         EXPECT_EQ(Words(v + 9 * stride, v + 9 * stride + 3), Words(v + 2 * stride, v + 2 * stride + 3));

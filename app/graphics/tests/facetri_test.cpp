@@ -15,21 +15,12 @@ using enginetest::hdr;
 using enginetest::high;
 using enginetest::ints;
 using enginetest::low;
+using enginetest::groupOf;
 using enginetest::Words;
 
 Words face(int32_t c, int32_t kind, const Words& values, const Words& normal = {})
 {
-    Words f{hdr(c, static_cast<int32_t>(1 + values.size() + normal.size())),
-            ints(kind, static_cast<int32_t>(values.size()))};
-    f.insert(f.end(), values.begin(), values.end());
-    f.insert(f.end(), normal.begin(), normal.end());
-    return f;
-}
-Words wrap(int32_t c, const Words& inner)
-{
-    Words w{hdr(c, static_cast<int32_t>(inner.size()))};
-    w.insert(w.end(), inner.begin(), inner.end());
-    return w;
+    return enginetest::faceElement(c, kind, values, normal);
 }
 Words cat(std::initializer_list<Words> parts)
 {
@@ -73,7 +64,7 @@ TEST_F(Triangulate, NestedContainersAreRecountedAndOthersPassInOrder)
     const Words point{hdr(2, 3), 7, 8, 9};
     const Words quad = face(65, 9, {0, 0, 0, 0, 0, 1, 2, 0, 0, 0, 0, 1, 2, 2, 0, 0, 0, 1, 0, 2, 0, 0, 0, 1},
                             {0, 0, 1});
-    const Words in = cat({point, wrap(38, wrap(39, quad)), point});
+    const Words in = cat({point, groupOf(38, groupOf(39, quad)), point});
     ASSERT_EQ(run(in), 0);
     // Each triangle: header, kind word, 3 x 6 values, normal = 23 words.
     EXPECT_EQ(elements(out_.data(), written_),
@@ -98,7 +89,7 @@ TEST_F(Triangulate, Failures)
     EXPECT_EQ(run(square, 20), 1);  // two triangles need 28 words
     EXPECT_EQ(azerr, 1);
     EXPECT_EQ(run(face(25, 77, {0, 0, 0, 1, 0, 0, 1, 1, 0}, {0, 0, 1})), 5);
-    EXPECT_EQ(run(wrap(38, square), 20), 9);  // nested failure, whatever it was
+    EXPECT_EQ(run(groupOf(38, square), 20), 9);  // nested failure, whatever it was
     Words cut = square;
     cut.pop_back();
     EXPECT_EQ(run(cut), 5);  // runs past the stream

@@ -8,6 +8,7 @@ using enginetest::count;
 using enginetest::Engine;
 using enginetest::hdr;
 using enginetest::ints;
+using enginetest::groupOf;
 using enginetest::Words;
 
 class Markers : public Engine {
@@ -62,16 +63,7 @@ TEST_F(Markers, Failures)
 
 Words face(int32_t c, const Words& values, const Words& normal)
 {
-    Words f{hdr(c, static_cast<int32_t>(1 + values.size() + normal.size())), ints(8, static_cast<int32_t>(values.size()))};
-    f.insert(f.end(), values.begin(), values.end());
-    f.insert(f.end(), normal.begin(), normal.end());
-    return f;
-}
-Words wrap(int32_t c, const Words& inner)
-{
-    Words w{hdr(c, static_cast<int32_t>(inner.size()))};
-    w.insert(w.end(), inner.begin(), inner.end());
-    return w;
+    return enginetest::faceElement(c, 8, values, normal);
 }
 
 TEST_F(Markers, FaceNormalsFollowTheVertexOrder)
@@ -83,10 +75,10 @@ TEST_F(Markers, FaceNormalsFollowTheVertexOrder)
         size_t normalAt;
         Words normal;
     } cases[] = {
-        {"reversed face in a set", wrap(35, face(25, reversed, {0, 0, 1})), 15, {0, 0, -1}},
+        {"reversed face in a set", groupOf(35, face(25, reversed, {0, 0, 1})), 15, {0, 0, -1}},
         {"convex face", face(65, {0, 0, 0, 10, 0, 0, 0, 10, 0}, {0, 0, -1}), 11, {0, 0, 1}},
-        {"inside a union", wrap(155, face(25, reversed, {0, 0, 1})), 15, {0, 0, 1}},
-        {"inside an array", wrap(158, face(25, reversed, {0, 0, 1})), 15, {0, 0, 1}},
+        {"inside a union", groupOf(155, face(25, reversed, {0, 0, 1})), 15, {0, 0, 1}},
+        {"inside an array", groupOf(158, face(25, reversed, {0, 0, 1})), 15, {0, 0, 1}},
         {"degenerate", face(25, {0, 0, 0, 1, 0, 0, 2, 0, 0}, {0, 1, 0}), 11, {0, 1, 0}},
     };
     for (auto& c : cases) {

@@ -10,21 +10,12 @@ using enginetest::hdr;
 using enginetest::high;
 using enginetest::ints;
 using enginetest::low;
+using enginetest::groupOf;
 using enginetest::Words;
 
 Words face(int32_t c, int32_t kind, const Words& values, const Words& normal = {})
 {
-    Words f{hdr(c, static_cast<int32_t>(1 + values.size() + normal.size())),
-            ints(kind, static_cast<int32_t>(values.size()))};
-    f.insert(f.end(), values.begin(), values.end());
-    f.insert(f.end(), normal.begin(), normal.end());
-    return f;
-}
-Words wrap(int32_t c, const Words& inner)
-{
-    Words w{hdr(c, static_cast<int32_t>(inner.size()))};
-    w.insert(w.end(), inner.begin(), inner.end());
-    return w;
+    return enginetest::faceElement(c, kind, values, normal);
 }
 
 class PlainFaces : public Engine {
@@ -56,13 +47,13 @@ TEST_F(PlainFaces, ContainersAreRewrittenAtEveryDepthAndOthersCopied)
     const Words f = face(25, 8, {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1});
     Words inner = f;
     inner.insert(inner.end(), point.begin(), point.end());
-    const Words in = wrap(35, wrap(38, wrap(39, inner)));
+    const Words in = groupOf(35, groupOf(38, groupOf(39, inner)));
     ASSERT_EQ(run(in), 0);
     Words plainInner = face(26, 8, {0, 0, 0, 1, 0, 0, 0, 1, 0});
     plainInner.insert(plainInner.end(), point.begin(), point.end());
-    EXPECT_EQ(got(), wrap(35, wrap(38, wrap(39, plainInner))));
+    EXPECT_EQ(got(), groupOf(35, groupOf(38, groupOf(39, plainInner))));
 
-    const Words noFaces = wrap(48, point);  // not a container here: copied whole
+    const Words noFaces = groupOf(48, point);  // not a container here: copied whole
     ASSERT_EQ(run(noFaces), 0);
     EXPECT_EQ(got(), noFaces);
 }
@@ -70,7 +61,7 @@ TEST_F(PlainFaces, ContainersAreRewrittenAtEveryDepthAndOthersCopied)
 TEST_F(PlainFaces, Failures)
 {
     const Words f = face(25, 8, {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1});
-    EXPECT_EQ(run(wrap(38, f), 11), 1);
+    EXPECT_EQ(run(groupOf(38, f), 11), 1);
     EXPECT_EQ(written_, -1);
     EXPECT_EQ(run(face(25, 77, {0, 0, 0}, {0, 0, 1})), 5);
     EXPECT_EQ(run(Words{hdr(26, 30), ints(8, 3)}), 5);

@@ -10,21 +10,12 @@ using enginetest::hdr;
 using enginetest::high;
 using enginetest::ints;
 using enginetest::low;
+using enginetest::groupOf;
 using enginetest::Words;
 
 Words face(int32_t c, int32_t kind, const Words& values, const Words& normal = {})
 {
-    Words f{hdr(c, static_cast<int32_t>(1 + values.size() + normal.size())),
-            ints(kind, static_cast<int32_t>(values.size()))};
-    f.insert(f.end(), values.begin(), values.end());
-    f.insert(f.end(), normal.begin(), normal.end());
-    return f;
-}
-Words wrap(int32_t c, const Words& inner)
-{
-    Words w{hdr(c, static_cast<int32_t>(inner.size()))};
-    w.insert(w.end(), inner.begin(), inner.end());
-    return w;
+    return enginetest::faceElement(c, kind, values, normal);
 }
 int32_t chek(const Words& s) { return agchek(s.data(), static_cast<int32_t>(s.size())); }
 
@@ -47,7 +38,7 @@ TEST_F(PolyCheck, ValidityCodes)
         {"two equal consecutive points", face(26, 8, {0, 0, 0, 10, 0, 0, 10, 0, 0, 0, 10, 0}), 24},
         {"two points", face(26, 8, {0, 0, 0, 10, 0, 0}), 23},
         {"raised corner", face(26, 8, {0, 0, 0, 10, 0, 0, 10, 10, 1, 0, 10, 0}), 27},
-        {"planar square in a set", wrap(35, face(26, 8, quad)), 0},
+        {"planar square in a set", groupOf(35, face(26, 8, quad)), 0},
         {"reversed normal", face(25, 8, tri, down), 26},
         {"reversed normal, closing point", face(25, 8, triClosed, down), 0},
         {"quad reversed", face(25, 8, quadDown, up), 0},
@@ -65,9 +56,9 @@ TEST_F(PolyCheck, ValidityCodes)
 TEST_F(PolyCheck, NestingLimit)
 {
     Words s = face(26, 8, {0, 0, 0, 10, 0, 0, 0, 10, 0});
-    for (int i = 0; i < 100; ++i) s = wrap(38, s);
+    for (int i = 0; i < 100; ++i) s = groupOf(38, s);
     EXPECT_EQ(chek(s), 0);
-    s = wrap(38, s);
+    s = groupOf(38, s);
     EXPECT_EQ(chek(s), 21);
     Words out(4000);
     int32_t n = -1;
@@ -81,7 +72,7 @@ TEST_F(PolyCheck, AveragedNormalsOfTwoCoplanarTriangles)
     const Words second = face(25, 8, {0, 0, 0, 10, 10, 0, 0, 10, 0}, up);
     in.insert(in.end(), second.begin(), second.end());
     const Words attr{hdr(71, 1), 3};
-    const Words s = wrap(38, [&] {
+    const Words s = groupOf(38, [&] {
         Words w = in;
         w.insert(w.begin() + 14, attr.begin(), attr.end());  // a non-face inside the run
         return w;
@@ -113,7 +104,7 @@ TEST_F(PolyCheck, AveragedNormalsOfTwoCoplanarTriangles)
     EXPECT_EQ(Words(out.begin() + 11, out.begin() + 14), up);  // (10, 0, 0) only on the first
 
     // An empty polyface keeps its header; a face 26 alone is dropped.
-    const Words empty = wrap(38, {});
+    const Words empty = groupOf(38, {});
     ASSERT_EQ(agampv(empty.data(), 1, out.data(), 200, &n), 0);
     EXPECT_EQ(n, 1);
     EXPECT_EQ(count(&out[0]), 0);
