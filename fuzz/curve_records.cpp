@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<double> out(4096);
     int32_t written = 0, count = 0, same = 0;
     double a[3], b[3];
-    const double record[7] = {1, 1, 50, 0, 0, 0, 0};
+    double record[7] = {1, 1, 50, 0, 0, 0, 0};  // the patch display stores its mode back
     const double grid[19] = {0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 10000, 7500, 1000, 1000};
     switch (which % 6) {
     case 0:

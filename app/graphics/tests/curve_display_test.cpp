@@ -131,7 +131,7 @@ TEST_F(Display, SurfacesGoThroughTheirDisplays) {
     Words out(40);
     int32_t w = 0;
     const double rec[7] = {};
-    EXPECT_EQ(amcdsp(rec, s.data(), 4, out.data(), 40, &w), 5);
+    EXPECT_EQ(amcdsp(rec, s.data(), 4, out.data(), 40, &w), 4);  // the patch display refuses the bad 56
     AgGenerators g{};
     g.amcds3 = g.amcds5 = fakeSurface;
     agSetGenerators(&g);

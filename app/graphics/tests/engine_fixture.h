@@ -32,6 +32,23 @@ inline float lowF(const double* w) { return kv::db::lowFloat(w); }
 inline double hdr(int32_t c, int32_t n) { return kv::db::makeHeader(c, n); }
 inline double ints(int32_t lo, int32_t hi = 0) { return kv::db::intPair(lo, hi); }
 
+// A face record: header, point-kind word, values, the stored normal if any.
+inline Words faceElement(int32_t c, int32_t kind, const Words& values, const Words& normal = {})
+{
+    Words f{hdr(c, static_cast<int32_t>(1 + values.size() + normal.size())),
+            ints(kind, static_cast<int32_t>(values.size()))};
+    f.insert(f.end(), values.begin(), values.end());
+    f.insert(f.end(), normal.begin(), normal.end());
+    return f;
+}
+// A container record (set, polyface, ...) around inner.
+inline Words groupOf(int32_t c, const Words& inner)
+{
+    Words w{hdr(c, static_cast<int32_t>(inner.size()))};
+    w.insert(w.end(), inner.begin(), inner.end());
+    return w;
+}
+
 // Every generator call the fakes saw: its name and the element's code.
 struct Calls {
     std::vector<std::pair<const char*, int32_t>> seen;

@@ -265,3 +265,59 @@ KV_EXPORT int32_t agCurveFactorSave(double* buffer, int32_t room, int32_t* used)
 KV_EXPORT void agCurveFactorLoad(const double* records, int32_t words);
 
 KV_END_C
+
+KV_BEGIN_C
+
+// ---- bicubic patch group display ----
+// A patch group (56) as a polyface (38) of triangles or quadrilaterals with
+// optional vertex and face normals, on a uniform grid (modes 1, 2) or an
+// adaptive one (3, 4) of at most 271 x 271 samples. The record (see
+// amcDisplayControl) in use gets 4.0 stored in its mode field. room and
+// written in words. 1 more than 271 adaptive columns or rows, 2 the output
+// cannot hold one cell, 4 a bad element, 8 mode 5 or more, 10 no grid
+// buffer, else the evaluator's status. Degenerate faces are left out and
+// azerr is put back on success.
+KV_EXPORT int32_t amcds3(double* out, int32_t room, int32_t* written, const double* element, const double* record);
+KV_EXPORT int32_t amcAdaptGrid(double* out, int32_t room, int32_t* written, const double* element,
+                               const double* record, double* grid);
+// One face of cell (i, j) (1-based) of the sample grid (271 columns of 6
+// doubles a sample: point, normal): type 0 triangle A B C, 1 A C D, 2 the
+// quadrilateral. size = words written. 1 no room, 2 another type, 6 a
+// degenerate face or vertex normal.
+KV_EXPORT int32_t amcGridFace(double* out, int32_t room, int32_t* size, int32_t i, int32_t j, int32_t type,
+                              int32_t vn, int32_t fn, const double* grid);
+// Chords one cubic control polygon (12 doubles) needs at tolerance t: 1..25.
+KV_EXPORT void amcCubicSegs(int32_t* count, const double* polygon, double t);
+// Distance and squared distance of a point from a line (point, direction);
+// 0 for a direction of no length.
+KV_EXPORT double agLineDist(const double* point, const double* line);
+KV_EXPORT double agLineDist2(const double* point, const double* line);
+// Rounds halves away from zero.
+KV_EXPORT int32_t agRoundInt(double x);
+
+KV_END_C
+
+KV_BEGIN_C
+
+// ---- defining curves to Bezier form ----
+// Segments (5), arcs (11, 10011) and circles (10, 10010) as stored-form
+// Bezier curves: 16 / 10016 of quarter-turn segments at most, circles 17 /
+// 10017 of four; the element's tolerance factor kept (1.0 for a segment).
+// capacity and written in words. 4 a degenerate segment (squared length
+// below 1e-10), arc angle, radius or normal; segment: 2 no room; arc and
+// circle: 1 no room.
+KV_EXPORT int32_t amsSegToBezier(double* out, int32_t capacity, int32_t* written, const double* element);
+KV_EXPORT int32_t amsArcToBezier(double* out, int32_t capacity, int32_t* written, const double* element);
+KV_EXPORT int32_t amsCircleToBezier(double* out, int32_t capacity, int32_t* written, const double* element);
+// A run of curve elements converted one after the other; Bezier curves
+// copied (2 when one does not fit), point lists (55) through the open
+// spline; 5 another code or a record too short; a converter's status.
+KV_EXPORT int32_t amsCurvesToBezier(const double* list, int32_t count, double* out, int32_t capacity,
+                                    int32_t* written);
+// A special surface (58-63) with every defining curve converted; 61 and 62
+// keep their axis words (and 61 its trailing angle). 1 no room for those
+// words, 5 another code, 13 any conversion failure.
+KV_EXPORT int32_t amsPrepSurface(const double* element, int32_t words, double* out, int32_t capacity,
+                                 int32_t* written);
+
+KV_END_C

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "engine.h"
+#include "graphics/curves.h"
 
 namespace {
 
@@ -91,7 +92,8 @@ AgGenerators makeDefaults()
     d.agTextBox = noTextBox;
     d.aqgdvn = noDivide;
     d.avBooleanOp = noBoolean;
-    d.amcds3 = d.amcds5 = noSurfaceDisplay;
+    d.amcds3 = amcds3;
+    d.amcds5 = noSurfaceDisplay;
     d.agTrueTypeFontSet = noFontSet;
     d.agDimValueText = d.agDimValueTextW = noValueText;
     d.agdhatu2s = none;

@@ -1,0 +1,1 @@
+kv_fuzz(face_streams LINK kvgraphics)
