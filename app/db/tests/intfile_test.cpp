@@ -7,6 +7,7 @@
 #include "accessdb.h"
 #include "db/intfile.h"
 #include "hlwa4/fileio.h"
+#include "hlwa4/namedset.h"
 #include "hlwa4/recmode.h"
 #include "hlwa4/variable.h"
 
