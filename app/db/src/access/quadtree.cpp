@@ -280,15 +280,26 @@ int32_t kqGetZ(KqTree* t, const void* query, void** result, int32_t size, int32_
         shrink(&nb, qd);
     }
     try {
-        std::vector<Node*> stack;
+        // Everything below a node lies inside its box, so a child whose box
+        // misses the query holds no match and is passed over.
+        struct Visit {
+            Node* node;
+            Box box;
+        };
+        std::vector<Visit> stack;
         stack.reserve(100);
-        stack.push_back(node);
+        stack.push_back({node, nb});
         while (!stack.empty()) {
-            Node* at = stack.back();
+            const Visit at = stack.back();
             stack.pop_back();
-            if (!take(at)) return azerr = 1;
-            for (Node* c : at->child)
-                if (c) stack.push_back(c);
+            if (!take(at.node)) return azerr = 1;
+            for (int c = 0; c < 4; ++c) {
+                if (!at.node->child[c]) continue;
+                Box cb = at.box;
+                shrink(&cb, c);
+                if (cb.x1 <= q.x2 && cb.x2 >= q.x1 && cb.y1 <= q.y2 && cb.y2 >= q.y1)
+                    stack.push_back({at.node->child[c], cb});
+            }
         }
     } catch (const std::bad_alloc&) {
         return azerr = 10;
