@@ -76,6 +76,9 @@ KV_EXPORT int32_t b4OptSetCurrents(const int32_t* pairs, int32_t length, int32_t
 KV_EXPORT int32_t b4OptCurSearch(int32_t option, int32_t* position);
 KV_EXPORT int32_t b4OptSwitchGet(void);
 KV_EXPORT void b4OptSwitchSet(int32_t value);
+// The option copies held for database oldDb now belong to newDb (a save
+// that reopens the drawing under a new id); others are left.
+KV_EXPORT void b4OptRekey(int32_t oldDb, int32_t newDb);
 
 KV_END_C
 

@@ -305,3 +305,11 @@ namespace kv::db {
 void resetOptionBanks() { banks() = Banks{}; }
 
 }  // namespace kv::db
+
+void b4OptRekey(int32_t oldDb, int32_t newDb)
+{
+    if (oldDb == 0) return;
+    kv::db::Banks& s = kv::db::banks();
+    for (kv::db::OptionBank* b : {&s.live, &s.saved[0], &s.saved[1]})
+        if (b->loadedDb == oldDb) b->loadedDb = newDb;
+}

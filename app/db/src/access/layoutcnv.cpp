@@ -1,0 +1,161 @@
+// Record-layout conversion between database generations.
+#include <algorithm>
+#include <vector>
+
+#include "db/layoutcnv.h"
+#include "hlwa4/database.h"
+#include "hlwa4/record.h"
+#include "hlwa4/recordlayer.h"
+#include "hlwa4/relation.h"
+#include "hlwaz/diag.h"
+#include "hlwaz/status.h"
+#include "access_internal.h"
+
+namespace kv::db {
+namespace {
+
+constexpr int32_t kSlots = 100;
+constexpr int32_t kFirstSetType = 10000001;
+
+int32_t slotKind(int32_t slot)
+{
+    switch (slot) {
+    case 1: return 2;
+    case 2: return 4;
+    case 3: return 5;
+    case 4: return 3;
+    default: return slot <= 48 ? 1 : 0;
+    }
+}
+
+void writeWords(int32_t record, const std::vector<int32_t>& w)
+{
+    if (!w.empty()) m_a4pdn(record, 1, static_cast<int32_t>(w.size()), w.data());
+    m_a4pdsz(record, static_cast<int32_t>(w.size()));
+}
+
+// The record's words in the other form; false when they do not fit it.
+bool converted(int32_t direction, int32_t record, std::vector<int32_t>* out)
+{
+    const std::vector<int32_t> w = recordWords(record);
+    return direction < 0 ? taggedToSlots(w, out) : slotsToTagged(w, out);
+}
+
+void clearNegative(int32_t record, int32_t prefixFrom, int32_t dataFrom)
+{
+    for (int32_t k = prefixFrom; k <= prefixFrom + 1 && k <= m_a4gcsz(record); ++k)
+        if (m_a4gc(record, k) < 0) m_a4pc(record, k, 0);
+    if (dataFrom == 0) return;
+    for (int32_t i = dataFrom; i <= dataFrom + 1 && i <= m_a4gdsz(record); ++i)
+        if (m_a4gdx(record, i) < 0) m_a4pdn(record, i, 1, std::vector<int32_t>{0}.data());
+}
+
+}  // namespace
+
+bool slotsToTagged(const std::vector<int32_t>& w, std::vector<int32_t>* out)
+{
+    out->clear();
+    for (size_t i = 0; i < w.size(); ++i) {
+        if (w[i] == 0) continue;
+        const int32_t slot = static_cast<int32_t>(i) + 1;
+        if (slot > kSlots) return false;
+        const int32_t kind = slotKind(slot);
+        out->push_back(kind | (slot << 16));
+        out->push_back(w[i]);
+        if (kind == 2) {
+            out->push_back(i + 1 < w.size() ? w[i + 1] : 0);
+            out->push_back(i + 2 < w.size() ? w[i + 2] : 0);
+            i += 2;
+        }
+    }
+    return true;
+}
+
+bool taggedToSlots(const std::vector<int32_t>& w, std::vector<int32_t>* out)
+{
+    out->clear();
+    // Entries as stored: checked whole before any is placed.
+    int32_t highest = 0;
+    for (size_t i = 0; i < w.size();) {
+        const int32_t kind = w[i] & 0xFF;
+        const int32_t slot = static_cast<int16_t>(static_cast<uint32_t>(w[i]) >> 16);
+        const size_t length = kind == 2 ? 4 : 2;
+        if (slot < 1 || i + length > w.size()) return false;
+        highest = std::max(highest, slot + (kind == 2 ? 2 : 0));
+        if (slot > 98) return false;
+        i += length;
+    }
+    out->assign(static_cast<size_t>(highest), 0);
+    for (size_t i = 0; i < w.size();) {
+        const int32_t kind = w[i] & 0xFF;
+        const auto at = static_cast<size_t>(static_cast<int16_t>(static_cast<uint32_t>(w[i]) >> 16) - 1);
+        (*out)[at] = w[i + 1];
+        if (kind == 2) {
+            (*out)[at + 1] = w[i + 2];
+            (*out)[at + 2] = w[i + 3];
+        }
+        i += kind == 2 ? 4 : 2;
+    }
+    return true;
+}
+
+}  // namespace kv::db
+
+using namespace kv::db;
+
+extern "C" {
+
+int32_t b4CnvSlots(int32_t direction, int32_t record)
+{
+    if (recordType(record) != 2 || m_a4gdsz(record) == 0) return 0;
+    std::vector<int32_t> out;
+    if (!converted(direction, record, &out)) return -1;
+    writeWords(record, out);
+    return 0;
+}
+
+void b4DelName(int32_t record)
+{
+    const int32_t type = recordType(record);
+    if (type == 0) return;
+    const int32_t slot = type >= kFirstSetType ? 5 : 7;
+    if (m_a4gcsz(record) < slot) return;
+    const int32_t names = m_a4gc(record, slot);
+    if (!validRecord(names)) return;
+    m_a4d(record, -slot, names, 0);
+    m_a4finf(names);
+}
+
+int32_t b4CnvLayout(int32_t direction, int32_t names)
+{
+    const int32_t mode = m_a4qrmod();
+    if ((direction > 0 && mode == 1) || (direction < 0 && mode == 0)) direction = 0;
+    if (direction == 0 && names == 0) return 0;
+    const int32_t count = m_a2qpcn();
+    if (direction != 0) {
+        bool refused = false;
+        std::vector<int32_t> out;
+        for (int32_t id = 1; id <= count; ++id) {
+            if (m_a4vc(id) == 0 || m_a4gcc(id) != 2 || m_a4gdsz(id) == 0) continue;
+            if (converted(direction, id, &out)) continue;
+            m_aziout1("b4CnvLayout: record cannot be converted", id);
+            refused = true;
+        }
+        if (refused) return azerr = 1;
+    }
+    for (int32_t id = 1; id <= count; ++id) {
+        if (m_a4vc(id) == 0) continue;
+        const int32_t type = m_a4gcc(id);
+        if (type == 2) {
+            if (direction != 0) b4CnvSlots(direction, id);
+            if (names < 0) clearNegative(id, 5, 2);
+        } else if (type < 10000000) {
+            if (direction != 0 && m_a4CnvOwd(direction > 0 ? 1 : 0, id) < 0) continue;
+            if (type == 10 && names < 0) clearNegative(id, 5, m_a4gci1(id) == 1 ? 2 : 0);
+        }
+    }
+    if (direction != 0) m_a4srmod(direction > 0 ? 1 : 0);
+    return 0;
+}
+
+}  // extern "C"

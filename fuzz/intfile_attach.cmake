@@ -1,0 +1,1 @@
+kv_fuzz(intfile_attach LINK kvdb)
