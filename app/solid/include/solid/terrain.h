@@ -33,4 +33,32 @@ KV_EXPORT int32_t a8gInsert(const double* points, int32_t entries, int32_t* tria
 KV_EXPORT int32_t a8gFlip(const double* points, int32_t* triangles, int32_t* neighbours, int32_t triangle,
                           int32_t slot);
 
+// Terrain options, read at every call; their load values give the plain
+// triangulation. Grid mode 2: a mesh (53) of sampled heights, 3: a Bezier
+// control net (57). Rows and columns of 1 put every node at the minimum.
+KV_EXPORT extern int32_t TerrainVertexNormals;
+KV_EXPORT extern int32_t TerrainGridMode;
+KV_EXPORT extern int32_t TerrainGridRows;
+KV_EXPORT extern int32_t TerrainGridColumns;
+
+// The terrain surface of n points: a8g000 (a8g000v with vertex normals), or
+// under the grid modes a grid sampled from it, expanded into primitives
+// unless the engine keeps compound records.
+KV_EXPORT int32_t a8g001(const double* points, int32_t n, double* out, int32_t capacity, int32_t* written);
+// Heights of a triangulated surface sampled on the options' grid over the
+// plan of box (xmin, ymin, zmin, xmax, ymax, zmax); a node outside every
+// face keeps zmin. 1 when capacity < rows x columns x 3 + 3.
+KV_EXPORT int32_t a8gbzs(const double* faces, int32_t words, const double* box, double* out, int32_t capacity,
+                         int32_t* written);
+// Walls down to base along the outline of a triangulated surface (outward
+// for a counter-clockwise outline) and a flat bottom facing down, in two
+// polyface groups. Also the outline's status.
+KV_EXPORT int32_t a8g002(const double* faces, int32_t words, double base, double* out, int32_t capacity,
+                         int32_t* written);
+// The terrain solid: one polyhedron (39) holding the surface, its walls and
+// its bottom 1.0 below the lowest input point.
+KV_EXPORT int32_t a8gSolid(const double* points, int32_t n, double* out, int32_t capacity, int32_t* written);
+// The caller name of the figure commands.
+KV_EXPORT int32_t a8TerrainSolid(const double* points, int32_t n, double* out, int32_t capacity, int32_t* written);
+
 KV_END_C
