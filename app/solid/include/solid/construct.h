@@ -17,4 +17,16 @@ KV_BEGIN_C
 // cannot be traced, or a failed bridge's status.
 KV_EXPORT int32_t a8lglp2(const double* segments, int32_t n, double* out, int32_t capacity, int32_t* written);
 
+// The faces (25) of one group (35, 38 or 39) with a normal after every
+// vertex (kind 9): the sum of the stored normals of the faces meeting there
+// within the limit angle (radians), normalised; the first vertex repeated
+// at the end. Also 2 for another element, an unexpected record inside, a
+// face of another point kind, or no face; 10 when the tables cannot be had
+// (nothing written).
+KV_EXPORT int32_t a8SmoothNormals(double limit, const double* group, double* out, int32_t capacity,
+                                  int32_t* written);
+// The caller name of the element transform editor.
+KV_EXPORT int32_t a8SmoothFaces(double limit, const double* group, double* out, int32_t capacity,
+                                int32_t* written);
+
 KV_END_C
