@@ -29,4 +29,20 @@ KV_EXPORT int32_t a8SmoothNormals(double limit, const double* group, double* out
 KV_EXPORT int32_t a8SmoothFaces(double limit, const double* group, double* out, int32_t capacity,
                                 int32_t* written);
 
+// The figure halfway between two parallel segments (5, or 6 of two points),
+// two concentric arcs (11) or two concentric circles (10), and the distance
+// between them. Also 1 out too small (7, 15 or 12 words); 2 figures of
+// different kinds, lines not parallel or centres apart; 3 the figures
+// coincide; 4 lines or arcs that do not overlap.
+KV_EXPORT int32_t a8CentreLine2(const double* first, const double* second, double* distance, double* out,
+                                int32_t capacity, int32_t* written);
+// The two bisectors (segments 200000 long in the sum of the units) through
+// the crossing of two lines given as two points each, or the centre line of
+// parallel lines; out holds 14 words. *written 0, 7 or 14.
+KV_EXPORT void a8Bisectors(const double* first, const double* second, double* out, int32_t* written);
+// The caller names of the figure commands.
+KV_EXPORT int32_t a8CentreLine(const double* first, const double* second, double* distance, double* out,
+                               int32_t capacity, int32_t* written);
+KV_EXPORT void a8MiddleLines(const double* first, const double* second, double* out, int32_t* written);
+
 KV_END_C
