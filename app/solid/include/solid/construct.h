@@ -45,4 +45,28 @@ KV_EXPORT int32_t a8CentreLine(const double* first, const double* second, double
                                int32_t capacity, int32_t* written);
 KV_EXPORT void a8MiddleLines(const double* first, const double* second, double* out, int32_t* written);
 
+// Fillet edit checks. a8FilletAt2/3: the two picked pieces (positions =
+// word of each piece's start point) of one chain must meet at a corner,
+// which a82aia / a8aia then rounds into out; a8FilletJoin2/3: the picked
+// pieces of two chains must be at free ends, which are trimmed in place to
+// the arc written into arc. A failed check adds 1000 to azerr and returns
+// it; the kernel's statuses pass through.
+KV_EXPORT int32_t a8FilletAt2(const double* chain, int32_t position1, int32_t position2, double radius, double* out,
+                              int32_t capacity, int32_t* written);
+KV_EXPORT int32_t a8FilletAt3(const double* chain, int32_t position1, int32_t position2, double radius, double* out,
+                              int32_t capacity, int32_t* written);
+KV_EXPORT int32_t a8FilletJoin2(double* chain1, int32_t position1, const double* pick1, double* chain2,
+                                int32_t position2, const double* pick2, double radius, double* arc);
+KV_EXPORT int32_t a8FilletJoin3(double* chain1, int32_t position1, const double* pick1, double* chain2,
+                                int32_t position2, const double* pick2, double radius, double* arc);
+// The caller names of the edit.
+KV_EXPORT int32_t a8FilletInCurve2(const double* chain, int32_t p1, int32_t p2, double radius, double* out,
+                                   int32_t capacity, int32_t* written);
+KV_EXPORT int32_t a8FilletInCurve3(const double* chain, int32_t p1, int32_t p2, double radius, double* out,
+                                   int32_t capacity, int32_t* written);
+KV_EXPORT int32_t a8FilletCurves2(double* c1, int32_t p1, const double* k1, double* c2, int32_t p2, const double* k2,
+                                  double radius, double* arc);
+KV_EXPORT int32_t a8FilletCurves3(double* c1, int32_t p1, const double* k1, double* c2, int32_t p2, const double* k2,
+                                  double radius, double* arc);
+
 KV_END_C
