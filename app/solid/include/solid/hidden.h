@@ -18,4 +18,13 @@ KV_BEGIN_C
 // attribute stack is as found on every exit.
 KV_EXPORT int32_t a8zordTwin(const double* stream, int32_t words, double* out, int32_t* written);
 
+// Removes from count segments of 4 doubles (x1, y1, x2, y2; capacity in
+// words) the parts that a face (25) covers in plan; faceBox is its 3D box.
+// Pieces outside the outline replace a segment in order; a covered segment
+// is removed. 0; 1 the array is full; 2 an outline of fewer than two points
+// or a zero-length segment over the face's box; or the crossing routine's
+// status. On a failure the list is to be discarded.
+KV_EXPORT int32_t a8mh01(double* segments, int32_t* count, int32_t capacity, const double* face,
+                         const double* faceBox);
+
 KV_END_C

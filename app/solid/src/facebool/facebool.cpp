@@ -35,15 +35,6 @@ bool loopOf2DFace(const double* face, const double** points, int32_t* n)
     return true;
 }
 
-// Reverses n 2D points in place.
-void reverse2(double* p, int32_t n)
-{
-    for (int32_t i = 0, j = n - 1; i < j; ++i, --j) {
-        std::swap(p[2 * i], p[2 * j]);
-        std::swap(p[2 * i + 1], p[2 * j + 1]);
-    }
-}
-
 // A 3D face's vertices: the points (stride 3 or 6 doubles), their number and
 // the normal after the values; false when the record cannot hold them.
 struct Face3 {
@@ -183,7 +174,7 @@ extern "C" KV_EXPORT int32_t a8llop(int32_t operation, const double* face, const
         flatten(frame, f, p);
         double area = 0;
         quiet([&] { return m_a6par(p, f.n, &area); });
-        if (area < 0) reverse2(p, f.n);
+        if (area < 0) m_a6rvrs(p, 2 * f.n, 2, p);
         loops[k] = p;
         counts[k] = f.n;
         used += 2 * int64_t(f.n);
