@@ -104,6 +104,14 @@ TEST_F(SectionFaces, OpenChainsGiveNothing)
     int32_t status = -1;
     EXPECT_TRUE(facesOf({0, 0, 10, 0, 10, 0, 10, 10, 10, 10, 0, 10}, &status).empty());
     EXPECT_EQ(status, 0);
+    // Damaged coordinates are refused before the tracer.
+    for (const double bad : {std::nan(""), 1e300}) {
+        Segs s;
+        square(s, 0, 0, 10, 10);
+        s[5] = bad;
+        EXPECT_TRUE(facesOf(s, &status).empty());
+        EXPECT_EQ(status, 9);
+    }
 }
 
 }  // namespace sectionfaces_tests

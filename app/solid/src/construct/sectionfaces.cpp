@@ -7,6 +7,7 @@
 //  - The holes of one outer loop are bridged in ascending order of their
 //    boxes' smallest x, so no bridge crosses a hole still to come.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <numeric>
 #include <vector>
@@ -37,6 +38,9 @@ extern "C" KV_EXPORT int32_t a8lglp2(const double* segments, int32_t n, double* 
     double* pts = nullptr;
     const int64_t loopRoom = 4 * int64_t(n);
     if (takeInts(loopRoom, &counts) || takeDoubles(std::max(capacity, 2), &pts)) return kv::fail(10);
+    // Damaged coordinates (not finite, or beyond any drawing's extent) are
+    // refused before the tracer, whose segment grid cannot span them.
+    if (!saneCoordinates(segments, 4 * int64_t(n))) return kv::fail(9);
     int32_t loops = 0, total = 0;
     if (n > 0 && quiet([&] {
             return m_a6lstr(segments, n, pts, counts, &loops, std::max(capacity, 2) / 2,

@@ -97,6 +97,7 @@ extern "C" KV_EXPORT int32_t a8llopc(int32_t operation, const double* face1, con
     int32_t n[2] = {};
     if (!loopOf2DFace(face1, &loop[0], &n[0]) || !loopOf2DFace(face2, &loop[1], &n[1])) return kv::fail(2);
     for (int k = 0; k < 2; ++k) {
+        if (!saneCoordinates(loop[k], 2 * int64_t(n[k]))) return kv::fail(2);
         double area = 0;
         quiet([&] { return m_a6par(loop[k], n[k], &area); });
         if (area < 0) {
@@ -179,6 +180,7 @@ extern "C" KV_EXPORT int32_t a8llop(int32_t operation, const double* face, const
         counts[k] = f.n;
         used += 2 * int64_t(f.n);
     }
+    if (!saneCoordinates(loop1, 2 * int64_t(first.n)) || !saneCoordinates(flat, used)) return kv::fail(2);
     double* result = nullptr;
     if (takeDoubles(capacity, &result)) return kv::fail(10);
     const double* l1 = loop1;
@@ -245,6 +247,7 @@ extern "C" KV_EXPORT int32_t a8ldv4(const double* face, const double* stream, in
             ns += 4;
         }
     }
+    if (!saneCoordinates(region, 2 * int64_t(n)) || !saneCoordinates(segs, ns)) return kv::fail(2);
     int32_t pieces = 0;
     if (quiet([&] {
             return m_a6ldv4(region, n, segs, static_cast<int32_t>(ns / 2), out, capacity, counts,

@@ -90,7 +90,9 @@ extern "C" KV_EXPORT int32_t a8gFlip(const double* pts, int32_t* tri, int32_t* n
         int32_t t, s;
     };
     std::vector<Edge> stack{{t, s}};
-    while (!stack.empty()) {
+    // Damaged coordinates must not flip forever; valid tables stop long before.
+    for (int64_t steps = 0; !stack.empty(); ++steps) {
+        if (steps > (int64_t{1} << 26)) return kv::fail(2);
         const Edge e = stack.back();
         stack.pop_back();
         int32_t m = -1;
