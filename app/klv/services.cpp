@@ -26,6 +26,7 @@
 #include "menus/menuwin.h"
 #include "menus/scripts.h"
 #include "solid/clip.h"
+#include "solid/construct.h"
 #include "solid/faceclip.h"
 #include "solid/kinds.h"
 #include "solid/measure.h"
@@ -266,6 +267,7 @@ void bindServices()
     graphics.a8StrideOf = a8StrideOf;
     graphics.a8ampvv = a8ampvv;
     graphics.a8gtl = a8gtl;
+    graphics.a8lglp2 = a8lglp2;
     graphics.agExpand = expandWords;
     graphics.agGetIntOption = agGetIntOption;
     graphics.agSetIntOption = agSetIntOption;

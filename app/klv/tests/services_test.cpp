@@ -28,6 +28,7 @@
 #include "graphics/textfont.h"
 #include "window/services.h"
 #include "menus/menuwin.h"
+#include "solid/construct.h"
 #include "solid/faceclip.h"
 #include "solid/kinds.h"
 #include "solid/measure.h"
@@ -139,6 +140,7 @@ TEST_F(KlvServices, FigureEntriesAreBoundAndTheOthersKept)
     EXPECT_EQ(graphicsServices().a8StrideOf, &a8StrideOf);
     EXPECT_EQ(graphicsServices().a8ampvv, &a8ampvv);
     EXPECT_EQ(graphicsServices().a8gtl, &a8gtl);
+    EXPECT_EQ(graphicsServices().a8lglp2, &a8lglp2);
     EXPECT_EQ(graphicsServices().a8clen, &a8clen);
     EXPECT_EQ(bxFormsServices().setWindowStyleFull, &bxSetWindowStyleFull);
     EXPECT_EQ(graphicsServices().a8lTr2b, &a8lTr2b);

@@ -72,6 +72,10 @@ struct SolidServices {
     void (*agSetHatchMode)(int32_t mode);
 
     // ---- curve tessellation ----------------------------------------------------
+    // agampv: the polyface and polyhedron groups of a stream rewritten with a
+    // normal after every face vertex (kind 9), averaged over the faces that
+    // share the vertex. 1 when the output is full. Default: 2, nothing written.
+    int32_t (*agampv)(const double* stream, int32_t words, double* out, int32_t capacity, int32_t* written);
     // agNurbsRev: a NURBS record (18, 19, 10018, 10019) of `length` words
     // copied to out and reversed there; 5 for another code. Default: 5,
     // nothing written.

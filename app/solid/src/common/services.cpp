@@ -105,6 +105,7 @@ SolidServices makeDefaults()
     d.agSetRealOption = writeRealOption;
     d.agGetHatchMode = readHatchMode;
     d.agSetHatchMode = writeHatchMode;
+    d.agampv = noOutline;
     d.agNurbsRev = noNurbsReversal;
     d.agBezElemLength = noBezierLength;
     d.avvcpt = noClassifier;
@@ -127,7 +128,7 @@ SolidServices makeDefaults()
 #define KV_SOLID_ENTRIES(X)                                                                              \
     X(agExpand) X(agOutlineToPolyline) X(agOutlineToPolyline2d) X(agOutlineToPointElement2d) X(agstol2d) \
     X(agBoxElements2) X(agBoxElements3) X(agGetIntOption) X(agSetIntOption) X(agGetRealOption)           \
-    X(agSetRealOption) X(agGetHatchMode) X(agSetHatchMode) X(agNurbsRev) X(agBezElemLength) X(aegp) X(aeSetProjFlag)        \
+    X(agSetRealOption) X(agGetHatchMode) X(agSetHatchMode) X(agampv) X(agNurbsRev) X(agBezElemLength) X(aegp) X(aeSetProjFlag)        \
     X(a8lGPILTwin) X(a8lGPIL) X(avvcpt) X(avPlainFaces) X(figPointsAdmitted) X(figDimMode)                                        \
     X(aqSnapProj) X(apmcnv) X(apDimCnv) X(agstol0) X(agrdGetSETwin) X(a8AdjustMode0)
 

@@ -79,6 +79,16 @@ inline double dist2(const double* a, const double* b, int n)
     return s;
 }
 
+// Coordinates the kernel's tracers can span: finite and within any
+// drawing's extent. Damaged values are refused before they reach them.
+inline constexpr double kMaxCoordinate = 1e15;
+inline bool saneCoordinates(const double* v, int64_t n)
+{
+    for (int64_t i = 0; i < n; ++i)
+        if (!(std::fabs(v[i]) <= kMaxCoordinate)) return false;
+    return true;
+}
+
 inline double kernelEps()
 {
     double eps = 0;

@@ -1,0 +1,270 @@
+// Booleans and division of planar faces through the kernel's loop
+// Booleans and region division.
+//
+// Invariants
+//  - The kernel receives counter-clockwise loops; loops are reversed in
+//    work copies, never in the caller's records.
+//  - Every exit closes the routine's own work level.
+#include <algorithm>
+#include <cstring>
+
+#include "../common/solid_internal.h"
+#include "hlwa6/coordsys.h"
+#include "hlwa6/cut.h"
+#include "hlwa6/loopbool.h"
+#include "hlwa6/plane.h"
+#include "hlwa6/pointlist.h"
+#include "hlwa6/transform.h"
+#include "hlwad/worklevel.h"
+#include "solid/facebool.h"
+
+namespace kv::solid {
+namespace {
+
+constexpr int32_t kFace2 = 10026, kLoop2 = 10008, kFace3 = 25;
+
+// The 2D loop of a 10026 face: its points and their number; false when the
+// face is no 10026 holding a 10008 loop as its first member.
+bool loopOf2DFace(const double* face, const double** points, int32_t* n)
+{
+    if (codeAt(face) != kFace2 || countAt(face) < 1 || codeAt(face + 1) != kLoop2) return false;
+    const int32_t c = countAt(face + 1);
+    if (c < 0 || c + 1 > countAt(face)) return false;
+    *points = face + 2;
+    *n = c / 2;
+    return true;
+}
+
+// A 3D face's vertices: the points (stride 3 or 6 doubles), their number and
+// the normal after the values; false when the record cannot hold them.
+struct Face3 {
+    const double* values = nullptr;
+    int32_t stride = 3;
+    int32_t n = 0;
+    const double* normal = nullptr;
+};
+bool readFace3(const double* h, int64_t words, Face3& f)
+{
+    if (words < 2 || countAt(h) < 1 || countAt(h) + 1 > words) return false;
+    const double* vb = h + 1;
+    const int32_t values = countAt(vb);
+    if (values < 0 || values + 1 + 3 > countAt(h)) return false;
+    f.stride = kindOf(codeAt(vb)) == 9 ? 6 : 3;
+    f.values = vb + 1;
+    f.n = values / f.stride;
+    f.normal = vb + 1 + values;
+    return true;
+}
+
+// The points of a 3D face in the frame's 2D coordinates.
+void flatten(const double* frame, const Face3& f, double* out)
+{
+    if (f.stride == 3) {
+        m_a6tr32(frame, f.values, f.n, out);
+        return;
+    }
+    for (int32_t i = 0; i < f.n; ++i) m_a6tr32(frame, f.values + 6 * i, 1, out + 2 * i);
+}
+
+// A 3D face of the pieces' m points (2D, in the frame) with the normal:
+// code 25, vertex format 8. 1 when its 3m + 5 words do not fit.
+int32_t writeFace3(const double* frame, const double* pts2, int32_t m, const double* normal, double* out,
+                   int32_t capacity, int64_t& w)
+{
+    const int64_t need = 3 * int64_t(m) + 5;
+    if (w + need > capacity) return kv::fail(1);
+    double* o = out + w;
+    o[0] = header(kFace3, 3 * m + 4);
+    o[1] = header(8, 3 * m);
+    m_a6tri23(frame, pts2, m, o + 2);
+    std::memcpy(o + 2 + 3 * m, normal, 3 * sizeof(double));
+    w += need;
+    return 0;
+}
+
+}  // namespace
+}  // namespace kv::solid
+
+using namespace kv::solid;
+
+extern "C" KV_EXPORT int32_t a8llopc(int32_t operation, const double* face1, const double* face2, double* out,
+                                     int32_t capacity, int32_t* written, int32_t* kernelState)
+{
+    *written = 0;
+    *kernelState = 0;
+    kv::WorkLevel level("a8llopc");
+    const double* loop[2] = {};
+    int32_t n[2] = {};
+    if (!loopOf2DFace(face1, &loop[0], &n[0]) || !loopOf2DFace(face2, &loop[1], &n[1])) return kv::fail(2);
+    for (int k = 0; k < 2; ++k) {
+        if (!saneCoordinates(loop[k], 2 * int64_t(n[k]))) return kv::fail(2);
+        double area = 0;
+        quiet([&] { return m_a6par(loop[k], n[k], &area); });
+        if (area < 0) {
+            double* copy = nullptr;
+            if (takeDoubles(2 * int64_t(n[k]), &copy)) return kv::fail(10);
+            m_a6rvrs(loop[k], 2 * n[k], 2, copy);
+            loop[k] = copy;
+        }
+    }
+    const int64_t room = 6 * (int64_t(n[0]) + n[1]);
+    double* result = nullptr;
+    if (room > INT32_MAX || takeDoubles(room, &result)) return kv::fail(10);
+    int32_t resultWords = 0, state = 0;
+    if (const int32_t st = m_a6llop0(operation, &loop[0], &n[0], 1, &loop[1], &n[1], 1,
+                                     reinterpret_cast<uint64_t*>(result), static_cast<int32_t>(room),
+                                     &resultWords, &state);
+        st != 0)
+        return kv::fail(st);
+    *kernelState = state;
+    if (state != 0) return 0;
+    int64_t w = 0;
+    for (int64_t pos = 0; pos < resultWords; pos += recordWords(result + pos)) {
+        const int32_t c = countAt(result + pos);
+        if (w + c + 2 > capacity) return kv::fail(1);
+        out[w] = header(kFace2, c + 1);
+        std::memcpy(out + w + 1, result + pos, (size_t(c) + 1) * sizeof(double));
+        w += c + 2;
+    }
+    *written = static_cast<int32_t>(w);
+    return 0;
+}
+
+extern "C" KV_EXPORT int32_t a8llop(int32_t operation, const double* face, const double* faces, int32_t words,
+                                    double* out, int32_t capacity, int32_t* written)
+{
+    kv::WorkLevel level("a8llop");
+    Face3 first;
+    if (!readFace3(face, countAt(face) + 1, first) || first.n < 3) return kv::fail(2);
+    // The frame from the first face's points, copied out of format 9.
+    double* firstPts = nullptr;
+    if (takeDoubles(3 * int64_t(first.n), &firstPts)) return kv::fail(10);
+    for (int32_t i = 0; i < first.n; ++i) std::memcpy(firstPts + 3 * i, first.values + first.stride * i, 24);
+    double frame[12];
+    if (quiet([&] { return m_a6tmlz(firstPts, first.n, first.normal, frame); }) != 0) return kv::fail(2);
+    double* loop1 = nullptr;
+    if (takeDoubles(2 * int64_t(first.n), &loop1)) return kv::fail(10);
+    m_a6tr32(frame, firstPts, first.n, loop1);
+
+    if (words <= 0) {
+        if (operation == 3) {
+            *written = 0;
+            return 0;
+        }
+        const int64_t fw = recordWords(face);
+        if (fw > capacity) return kv::fail(1);
+        std::memcpy(out, face, size_t(fw) * sizeof(double));
+        *written = static_cast<int32_t>(fw);
+        return 0;
+    }
+    int32_t count = 0;
+    for (int64_t pos = 0; pos < words; pos += recordWords(faces + pos)) {
+        if (!fits(faces, words, pos)) return kv::fail(2);
+        ++count;
+    }
+    double* flat = nullptr;
+    const double** loops = nullptr;
+    int32_t* counts = nullptr;
+    if (takeDoubles(words, &flat) || takeAddresses(count, &loops) || takeInts(count, &counts)) return kv::fail(10);
+    int64_t used = 0;
+    int32_t k = 0;
+    for (int64_t pos = 0; pos < words; pos += recordWords(faces + pos), ++k) {
+        Face3 f;
+        if (!readFace3(faces + pos, words - pos, f)) return kv::fail(2);
+        double* p = flat + used;
+        flatten(frame, f, p);
+        double area = 0;
+        quiet([&] { return m_a6par(p, f.n, &area); });
+        if (area < 0) m_a6rvrs(p, 2 * f.n, 2, p);
+        loops[k] = p;
+        counts[k] = f.n;
+        used += 2 * int64_t(f.n);
+    }
+    if (!saneCoordinates(loop1, 2 * int64_t(first.n)) || !saneCoordinates(flat, used)) return kv::fail(2);
+    double* result = nullptr;
+    if (takeDoubles(capacity, &result)) return kv::fail(10);
+    const double* l1 = loop1;
+    int32_t resultWords = 0;
+    const int32_t st = quiet([&] {
+        return m_a6llop(operation, &l1, &first.n, 1, loops, counts, count, reinterpret_cast<uint64_t*>(result),
+                        capacity, &resultWords);
+    });
+    if (st != 0 && !(operation == 2 && st == 2)) return kv::fail(st);
+    int64_t w = 0;
+    for (int64_t pos = 0; pos < resultWords; pos += recordWords(result + pos)) {
+        const int32_t m = countAt(result + pos) / 2;
+        if (writeFace3(frame, result + pos + 1, m, frame + 9, out, capacity, w)) return 1;
+    }
+    *written = static_cast<int32_t>(w);
+    return 0;
+}
+
+extern "C" KV_EXPORT int32_t a8ldv4(const double* face, const double* stream, int32_t words, double* out,
+                                    int32_t capacity, int32_t* written)
+{
+    kv::WorkLevel level("a8ldv4");
+    const double eps = kernelEps();
+    const int32_t fc = countAt(face);
+    if (fc < 1) return kv::fail(2);
+    const int32_t values = countAt(face + 1);
+    if (values < 0 || values + 1 > fc) return kv::fail(2);
+    const double* verts = face + 2;
+    const int32_t n = values / 3;
+    double normal[3];
+    if (codeAt(face) == kFace3) {
+        if (values + 4 > fc) return kv::fail(2);
+        std::memcpy(normal, face + fc - 2, sizeof normal);
+    } else if (n < 3 || quiet([&] { return m_a6pnr3(verts, n, normal); }) != 0) {
+        return kv::fail(3);
+    }
+    double frame[12];
+    if (quiet([&] { return m_a6tmlz(verts, n, normal, frame); }) != 0) return kv::fail(3);
+    double* region = nullptr;
+    int32_t* counts = nullptr;
+    const int64_t faceMax = int64_t(std::max(words, 0)) + 100;
+    double* segs = nullptr;
+    if (takeDoubles(2 * int64_t(n), &region) || takeInts(faceMax, &counts) ||
+        takeDoubles(2 * faceMax, &segs))
+        return kv::fail(10);
+    m_a6tr32(frame, verts, n, region);
+    int64_t ns = 0;  // doubles of segments written
+    for (int64_t pos = 0; pos < words; pos += recordWords(stream + pos)) {
+        if (!fits(stream, words, pos)) return kv::fail(2);
+        const double* h = stream + pos;
+        const int32_t k = countAt(h) / 3;
+        if (k < 1) continue;
+        double prev[2], cur[2];
+        m_a6tr32(frame, h + 1, 1, prev);
+        double start[2] = {prev[0], prev[1]};
+        for (int32_t i = 1; i < k; ++i) {
+            m_a6tr32(frame, h + 1 + 3 * i, 1, cur);
+            segs[ns] = prev[0], segs[ns + 1] = prev[1], segs[ns + 2] = cur[0], segs[ns + 3] = cur[1];
+            ns += 4;
+            prev[0] = cur[0], prev[1] = cur[1];
+        }
+        if (codeAt(h) == 8 && k > 1 && dist2(h + 1, h + 1 + 3 * (k - 1), 3) > eps * eps) {
+            segs[ns] = prev[0], segs[ns + 1] = prev[1], segs[ns + 2] = start[0], segs[ns + 3] = start[1];
+            ns += 4;
+        }
+    }
+    if (!saneCoordinates(region, 2 * int64_t(n)) || !saneCoordinates(segs, ns)) return kv::fail(2);
+    int32_t pieces = 0;
+    if (quiet([&] {
+            return m_a6ldv4(region, n, segs, static_cast<int32_t>(ns / 2), out, capacity, counts,
+                            static_cast<int32_t>(faceMax), &pieces);
+        }) != 0)
+        return kv::fail(2);
+    m_adfwb(static_cast<int32_t>(4 * faceMax));  // the segments, the last take
+    int64_t total = 0;
+    for (int32_t i = 0; i < pieces; ++i) total += counts[i];
+    double* pts = nullptr;
+    if (takeDoubles(2 * total, &pts)) return kv::fail(10);
+    std::memcpy(pts, out, size_t(2 * total) * sizeof(double));
+    int64_t w = 0, at = 0;
+    for (int32_t i = 0; i < pieces; ++i) {
+        if (writeFace3(frame, pts + at, counts[i], normal, out, capacity, w)) return 1;
+        at += 2 * int64_t(counts[i]);
+    }
+    *written = static_cast<int32_t>(w);
+    return 0;
+}

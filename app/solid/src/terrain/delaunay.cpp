@@ -1,0 +1,315 @@
+// Delaunay triangulation of a point set in plan: sorted merge of near
+// duplicates, insertion into an enclosing triangle in sorted order, Lawson
+// flips with a tolerance margin, faces written in slot order.
+//
+// Invariants
+//  - Every triangle runs counter-clockwise in plan; neighbour links are
+//    symmetric. A missing back link is status 2, never a guess.
+//  - Points are named by their offset in doubles in the point table; the
+//    enclosing corners have the offsets 0, 3 and 6.
+//  - Flips are made with an explicit stack in the order a depth-first
+//    recursion would make them (t slot 1, t slot 2, m slot 1, m slot 2), so
+//    deep clouds cannot overflow the call stack and the faces are the same.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "../common/solid_internal.h"
+#include "hlwa4/sort.h"
+#include "hlwa6/arc.h"
+#include "hlwa6/inpolygon.h"
+#include "hlwa6/plane.h"
+#include "hlwa6/segment.h"
+#include "hlwad/worklevel.h"
+#include "solid/terrain.h"
+
+namespace kv::solid {
+namespace {
+
+constexpr int32_t kGroupLimit = 30000;
+constexpr int32_t kTriangleWords = 14;
+
+// The slot of triangle m that names t; -1 when none does.
+int32_t backSlot(const int32_t* nb, int32_t m, int32_t t)
+{
+    for (int32_t k = 0; k < 3; ++k)
+        if (nb[3 * m + k] == t) return k;
+    return -1;
+}
+// Replaces m's link to `from` by `to`; false when m has no such link.
+bool relink(int32_t* nb, int32_t m, int32_t from, int32_t to)
+{
+    if (m < 0) return true;
+    const int32_t k = backSlot(nb, m, from);
+    if (k < 0) return false;
+    nb[3 * m + k] = to;
+    return true;
+}
+
+// One flip of the edge in slot s of triangle t when it is not locally
+// Delaunay; *flipped tells whether it was. 0 or 2.
+int32_t flipOnce(const double* pts, int32_t* tri, int32_t* nb, int32_t t, int32_t s, int32_t* partner, bool* flipped)
+{
+    *flipped = false;
+    const int32_t m = nb[3 * t + s];
+    if (m < 0) return 0;
+    const int32_t r = backSlot(nb, m, t);
+    if (r < 0) return kv::fail(2);
+    const int32_t a = tri[3 * t + s], b = tri[3 * t + (s + 1) % 3], c = tri[3 * t + (s + 2) % 3];
+    const int32_t d = tri[3 * m + (r + 2) % 3];
+    const double *A = pts + a, *B = pts + b, *C = pts + c, *D = pts + d;
+    if (!(m_a6parP3(C, A, D) > 0 && m_a6parP3(D, B, C) > 0)) return 0;
+    double o[2];
+    if (quiet([&] { return m_a6ago(A, B, C, o); }) != 0) return 0;  // no circumcentre: left unflipped
+    const double eps = kernelEps();
+    const double rc = (C[0] - o[0]) * (C[0] - o[0]) + (C[1] - o[1]) * (C[1] - o[1]);
+    const double rd = (D[0] - o[0]) * (D[0] - o[0]) + (D[1] - o[1]) * (D[1] - o[1]);
+    if (!(rc - eps * eps > rd)) return 0;
+    const int32_t nCA = nb[3 * t + (s + 2) % 3], nBC = nb[3 * t + (s + 1) % 3];
+    const int32_t nAD = nb[3 * m + (r + 1) % 3], nDB = nb[3 * m + (r + 2) % 3];
+    tri[3 * t] = d, tri[3 * t + 1] = c, tri[3 * t + 2] = a;
+    nb[3 * t] = m, nb[3 * t + 1] = nCA, nb[3 * t + 2] = nAD;
+    tri[3 * m] = c, tri[3 * m + 1] = d, tri[3 * m + 2] = b;
+    nb[3 * m] = t, nb[3 * m + 1] = nDB, nb[3 * m + 2] = nBC;
+    if (!relink(nb, nAD, m, t) || !relink(nb, nBC, t, m)) return kv::fail(2);
+    *partner = m;
+    *flipped = true;
+    return 0;
+}
+
+}  // namespace
+}  // namespace kv::solid
+
+using namespace kv::solid;
+
+extern "C" KV_EXPORT int32_t a8gFlip(const double* pts, int32_t* tri, int32_t* nb, int32_t t, int32_t s)
+{
+    struct Edge {
+        int32_t t, s;
+    };
+    std::vector<Edge> stack{{t, s}};
+    // Damaged coordinates must not flip forever; valid tables stop long before.
+    for (int64_t steps = 0; !stack.empty(); ++steps) {
+        if (steps > (int64_t{1} << 26)) return kv::fail(2);
+        const Edge e = stack.back();
+        stack.pop_back();
+        int32_t m = -1;
+        bool flipped = false;
+        if (const int32_t st = flipOnce(pts, tri, nb, e.t, e.s, &m, &flipped); st != 0) return st;
+        if (!flipped) continue;
+        // Pushed in reverse so that they are taken t1, t2, m1, m2.
+        stack.push_back({m, 2});
+        stack.push_back({m, 1});
+        stack.push_back({e.t, 2});
+        stack.push_back({e.t, 1});
+    }
+    return 0;
+}
+
+extern "C" KV_EXPORT int32_t a6rsp3(double* points, int32_t* n)
+{
+    kv::WorkLevel level("a6rsp3");
+    const int32_t count = *n;
+    if (count < 2) return 0;
+    int32_t* stack = nullptr;
+    if (takeInts(count, &stack)) return kv::fail(10);
+    if (m_k0qsd3(points, nullptr, count, stack, count) != 0) {
+        // The sort's own stack ran short: sort the records here instead.
+        std::vector<std::array<double, 3>> v(static_cast<size_t>(count));
+        std::memcpy(v.data(), points, size_t(count) * 24);
+        std::sort(v.begin(), v.end());
+        std::memcpy(points, v.data(), size_t(count) * 24);
+    }
+    const double eps = kernelEps();
+    // A merged point is marked by an x below the first sorted x.
+    const double firstX = points[0], mark = firstX - 1.0;
+    for (int32_t i = 0; i < count; ++i) {
+        double* p = points + 3 * i;
+        if (p[0] < firstX) continue;  // marked
+        for (int32_t j = i + 1; j < count; ++j) {
+            double* q = points + 3 * j;
+            if (q[0] < firstX) continue;
+            if (q[0] - p[0] > eps) break;
+            if ((q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]) <= eps * eps) {
+                p[2] = std::max(p[2], q[2]);
+                q[0] = mark;
+            }
+        }
+    }
+    int32_t kept = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (points[3 * i] < firstX) continue;
+        if (kept != i) std::memcpy(points + 3 * kept, points + 3 * i, 24);
+        ++kept;
+    }
+    *n = kept;
+    return 0;
+}
+
+namespace kv::solid {
+namespace {
+
+// The edge of triangle t (slot k) whose line holds p within the tolerance,
+// tried in slot order; code - 1 (the exact test's edge) when none does.
+int32_t edgeHolding(const double* pts, const int32_t* tri, int32_t t, const double* p, int32_t code)
+{
+    for (int32_t k = 0; k < 3; ++k) {
+        const double* a = pts + tri[3 * t + k];
+        const double* b = pts + tri[3 * t + (k + 1) % 3];
+        const double line[4] = {a[0], a[1], b[0], b[1]};
+        int32_t pos = 1;
+        if (quiet([&] { return m_a6bcn1(p, line, &pos); }) == 0 && pos == 0) return k;
+    }
+    return code - 1;
+}
+
+void setTri(int32_t* tri, int32_t* nb, int32_t t, int32_t v0, int32_t v1, int32_t v2, int32_t n0, int32_t n1,
+            int32_t n2)
+{
+    tri[3 * t] = v0, tri[3 * t + 1] = v1, tri[3 * t + 2] = v2;
+    nb[3 * t] = n0, nb[3 * t + 1] = n1, nb[3 * t + 2] = n2;
+}
+
+int32_t legalise(const double* pts, int32_t* tri, int32_t* nb, std::initializer_list<int32_t> triangles)
+{
+    for (int32_t t : triangles)
+        if (const int32_t st = a8gFlip(pts, tri, nb, t, 1); st != 0) return st;
+    return 0;
+}
+
+}  // namespace
+}  // namespace kv::solid
+
+extern "C" KV_EXPORT int32_t a8gInsert(const double* pts, int32_t entries, int32_t* tri, int32_t* nb, int32_t capacity,
+                                       int32_t* used)
+{
+    int32_t slots = *used;
+    for (int32_t e = 3; e < entries; ++e) {
+        const int32_t p = 3 * e;
+        const double* P = pts + p;
+        int32_t t = -1, code = 0;
+        for (int32_t k = 0; k < slots / 3 && code == 0; ++k) {
+            code = m_a6lcp3Ex(P, pts + tri[3 * k], pts + tri[3 * k + 1], pts + tri[3 * k + 2]);
+            if (code != 0) t = k;
+        }
+        if (t < 0) continue;  // held by no triangle
+        int32_t status = 0;
+        if (code == -1) {
+            if (slots + 6 > capacity) {
+                *used = slots;
+                return kv::fail(1);
+            }
+            const int32_t t0 = tri[3 * t], t1 = tri[3 * t + 1], t2 = tri[3 * t + 2];
+            const int32_t n0 = nb[3 * t], n1 = nb[3 * t + 1], n2 = nb[3 * t + 2];
+            const int32_t u = slots / 3, v = u + 1;
+            setTri(tri, nb, t, p, t0, t1, v, n0, u);
+            setTri(tri, nb, u, p, t1, t2, t, n1, v);
+            setTri(tri, nb, v, p, t2, t0, u, n2, t);
+            slots += 6;
+            if (!relink(nb, n1, t, u) || !relink(nb, n2, t, v)) status = kv::fail(2);
+            if (status == 0) status = legalise(pts, tri, nb, {t, u, v});
+        } else {
+            const int32_t k = edgeHolding(pts, tri, t, P, code);
+            const int32_t a = tri[3 * t + k], b = tri[3 * t + (k + 1) % 3], c = tri[3 * t + (k + 2) % 3];
+            const int32_t m = nb[3 * t + k], nBC = nb[3 * t + (k + 1) % 3], nCA = nb[3 * t + (k + 2) % 3];
+            if (slots + (m < 0 ? 3 : 6) > capacity) {
+                *used = slots;
+                return kv::fail(1);
+            }
+            if (m < 0) {
+                const int32_t u = slots / 3;
+                setTri(tri, nb, t, p, c, a, u, nCA, -1);
+                setTri(tri, nb, u, p, b, c, -1, nBC, t);
+                slots += 3;
+                if (!relink(nb, nBC, t, u)) status = kv::fail(2);
+                if (status == 0) status = legalise(pts, tri, nb, {t, u});
+            } else {
+                const int32_t r = backSlot(nb, m, t);
+                if (r < 0) {
+                    *used = slots;
+                    return kv::fail(2);
+                }
+                const int32_t e2 = tri[3 * m + (r + 2) % 3];
+                const int32_t nAE = nb[3 * m + (r + 1) % 3], nEB = nb[3 * m + (r + 2) % 3];
+                const int32_t u = slots / 3, v = u + 1;
+                setTri(tri, nb, t, p, c, a, u, nCA, v);
+                setTri(tri, nb, m, p, e2, b, v, nEB, u);
+                setTri(tri, nb, u, p, b, c, m, nBC, t);
+                setTri(tri, nb, v, p, a, e2, t, nAE, m);
+                slots += 6;
+                if (!relink(nb, nBC, t, u) || !relink(nb, nAE, m, v)) status = kv::fail(2);
+                if (status == 0) status = legalise(pts, tri, nb, {t, u, m, v});
+            }
+        }
+        if (status != 0) {
+            *used = slots;
+            return status;
+        }
+    }
+    *used = slots;
+    return 0;
+}
+
+extern "C" KV_EXPORT int32_t a8g000(const double* points, int32_t n, double* out, int32_t capacity, int32_t* written)
+{
+    kv::WorkLevel level("a8g000");
+    n = std::max(n, 0);
+    double* pts = nullptr;
+    int32_t *tri = nullptr, *nb = nullptr;
+    const int64_t slots = 6 * (int64_t(n) + 4);
+    if (takeDoubles(3 * (int64_t(n) + 3), &pts) || takeInts(slots, &tri) || takeInts(slots, &nb)) return kv::fail(10);
+    if (n > 0) std::memcpy(pts + 9, points, size_t(n) * 3 * sizeof(double));
+    int32_t kept = n;
+    if (a6rsp3(pts + 9, &kept) != 0) return kv::fail(10);
+    double big = 0;
+    for (int32_t i = 0; i < kept; ++i) big = std::max({big, std::fabs(pts[9 + 3 * i]), std::fabs(pts[10 + 3 * i])});
+    big *= 300.0;
+    const double corners[9] = {big, 0, 0, 0, big, 0, -big, -big, 0};
+    std::memcpy(pts, corners, sizeof corners);
+    setTri(tri, nb, 0, 0, 3, 6, -1, -1, -1);
+    int32_t used = 3;
+    if (const int32_t st = a8gInsert(pts, kept + 3, tri, nb, static_cast<int32_t>(slots), &used); st != 0) return st;
+
+    int64_t group = 0, w = 1;
+    for (int32_t t = 0; t < used / 3; ++t) {
+        if (w - group + kTriangleWords >= kGroupLimit) {
+            out[group] = header(38, static_cast<int32_t>(w - group - 1));
+            group = w++;
+        }
+        if (w + kTriangleWords > capacity) return kv::fail(1);
+        const int32_t a = tri[3 * t], b = tri[3 * t + 1], c = tri[3 * t + 2];
+        if (a < 9 || b < 9 || c < 9) continue;
+        double normal[3];
+        if (quiet([&] { return m_a6pnr3P3(pts + a, pts + b, pts + c, normal); }) != 0) continue;
+        double* o = out + w;
+        o[0] = header(25, 13);
+        o[1] = header(8, 9);
+        std::memcpy(o + 2, pts + a, 24);
+        std::memcpy(o + 5, pts + b, 24);
+        std::memcpy(o + 8, pts + c, 24);
+        std::memcpy(o + 11, normal, 24);
+        w += kTriangleWords;
+    }
+    if (w - group > 1) {
+        out[group] = header(38, static_cast<int32_t>(w - group - 1));
+        *written = static_cast<int32_t>(w);
+    } else {
+        *written = static_cast<int32_t>(group);
+    }
+    return 0;
+}
+
+extern "C" KV_EXPORT int32_t a8g000v(const double* points, int32_t n, double* out, int32_t capacity,
+                                     int32_t* written)
+{
+    kv::WorkLevel level("a8g000v");
+    double* scratch = nullptr;
+    if (takeDoubles(capacity, &scratch)) return kv::fail(10);
+    int32_t words = 0;
+    if (const int32_t st = a8g000(points, n, scratch, capacity, &words); st != 0) return st;
+    if (capacity > words) m_adfwb(2 * (capacity - words));
+    if (const int32_t st = services().agampv(scratch, words, out, capacity, written); st != 0) return kv::fail(st);
+    return 0;
+}

@@ -1,0 +1,169 @@
+// Delaunay triangulation in plan against the real geometry kernel.
+#include <random>
+
+#include "solid/terrain.h"
+
+#include "solidtest.h"
+
+namespace soltest {
+namespace delaunay_tests {
+
+class Delaunay : public SolidTest {};
+
+struct Tri {
+    double v[3][3];
+    double normal[3];
+};
+struct Surface {
+    int32_t status;
+    int32_t words;
+    std::vector<int32_t> groupCounts;
+    std::vector<Tri> faces;
+};
+Surface triangulate(const std::vector<double>& pts, int32_t capacity = 200000)
+{
+    Surface s{};
+    Words out(size_t(std::max(capacity, 1)), -7.0);
+    s.status = a8g000(pts.data(), int32_t(pts.size() / 3), out.data(), capacity, &s.words);
+    if (s.status != 0) return s;
+    for (int32_t pos = 0; pos < s.words;) {
+        EXPECT_EQ(codeOf(&out[pos]), 38);
+        const int32_t end = pos + 1 + countOf(&out[pos]);
+        s.groupCounts.push_back(countOf(&out[pos]));
+        for (int32_t f = pos + 1; f < end; f += 14) {
+            EXPECT_EQ(codeOf(&out[f]), 25);
+            EXPECT_EQ(countOf(&out[f]), 13);
+            EXPECT_EQ(codeOf(&out[f + 1]), 8);
+            EXPECT_EQ(countOf(&out[f + 1]), 9);
+            Tri t;
+            std::memcpy(t.v, &out[f + 2], 9 * sizeof(double));
+            std::memcpy(t.normal, &out[f + 11], 3 * sizeof(double));
+            s.faces.push_back(t);
+        }
+        pos = end;
+    }
+    return s;
+}
+std::vector<double> grid(int rows, int cols, double spacing)
+{
+    std::vector<double> p;
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j) p.insert(p.end(), {j * spacing, i * spacing, double(i + j)});
+    return p;
+}
+
+TEST_F(Delaunay, TooFewOrCollinearPointsGiveNoFaces)
+{
+    const std::vector<std::vector<double>> sets = {
+        {}, {1, 2, 3}, {0, 0, 0, 5, 5, 1}, {0, 0, 0, 1, 1, 0, 2, 2, 0}};
+    for (const auto& set : sets) {
+        const Surface s = triangulate(set);
+        EXPECT_EQ(s.status, 0) << set.size();
+        EXPECT_EQ(s.words, 0) << set.size();
+    }
+}
+
+TEST_F(Delaunay, NearDuplicatesMergeAtTheLargerHeight)
+{
+    std::vector<double> p = {0.0005, 0, 3, 5, 5, 0, 0, 0, 1, -2, 1, 9};
+    const std::vector<double> before = p;
+    int32_t n = 4;
+    ASSERT_EQ(a6rsp3(p.data(), &n), 0);
+    ASSERT_EQ(n, 3);
+    expectNear({p.begin(), p.begin() + 9}, {-2, 1, 9, 0, 0, 3, 5, 5, 0}, "kept points");
+    // Inside the triangulation the caller's points stay as they were.
+    p = {0, 0, 1, 0.0005, 0, 3, 10, 0, 0, 0, 10, 0};
+    const std::vector<double> input = p;
+    const Surface s = triangulate(p);
+    EXPECT_EQ(p, input);
+    ASSERT_EQ(s.faces.size(), 1u);
+    bool found = false;
+    for (const auto& v : s.faces[0].v) found = found || (v[0] == 0 && v[1] == 0 && v[2] == 3);
+    EXPECT_TRUE(found);
+}
+
+TEST_F(Delaunay, GridGivesTwoUpwardFacesPerCell)
+{
+    const Surface s = triangulate(grid(3, 3, 1.0));
+    ASSERT_EQ(s.status, 0);
+    ASSERT_EQ(s.faces.size(), 8u);
+    EXPECT_EQ(s.words, 1 + 8 * 14);
+    for (const Tri& t : s.faces) {
+        EXPECT_NEAR(std::hypot(t.normal[0], t.normal[1], t.normal[2]), 1, 1e-9);
+        EXPECT_GT(t.normal[2], 0);
+        const double area2 = (t.v[1][0] - t.v[0][0]) * (t.v[2][1] - t.v[0][1]) -
+                             (t.v[1][1] - t.v[0][1]) * (t.v[2][0] - t.v[0][0]);
+        EXPECT_NEAR(area2, 1, 1e-9) << "counter-clockwise half cell";
+    }
+}
+
+TEST_F(Delaunay, CocircularPointsKeepTheInsertedDiagonal)
+{
+    const Surface s = triangulate({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0});
+    ASSERT_EQ(s.faces.size(), 2u);
+    // Insertion in sorted order joins (0,1) and (1,0) before (1,1) arrives.
+    for (const Tri& t : s.faces) {
+        int shared = 0;
+        for (const auto& v : t.v) shared += (v[0] == 0 && v[1] == 1) || (v[0] == 1 && v[1] == 0);
+        EXPECT_EQ(shared, 2);
+    }
+}
+
+TEST_F(Delaunay, RandomSetsHaveEmptyCircumcircles)
+{
+    std::mt19937 gen(48);
+    std::uniform_real_distribution<double> d(-50, 50);
+    std::vector<double> p;
+    for (int i = 0; i < 300; ++i) p.insert(p.end(), {d(gen), d(gen), d(gen)});
+    const Surface s = triangulate(p);
+    ASSERT_EQ(s.status, 0);
+    // A triangulation of points in general position: 2n - 2 - hull size faces.
+    EXPECT_GT(s.faces.size(), 500u);
+    for (const Tri& t : s.faces) {
+        double o[2];
+        ASSERT_EQ(m_a6ago(t.v[0], t.v[1], t.v[2], o), 0);
+        const double r2 = std::pow(t.v[0][0] - o[0], 2) + std::pow(t.v[0][1] - o[1], 2);
+        for (size_t k = 0; k < p.size(); k += 3) {
+            const double d2 = std::pow(p[k] - o[0], 2) + std::pow(p[k + 1] - o[1], 2);
+            EXPECT_GE(d2, r2 - 1e-6 - 2 * std::sqrt(r2) * 0.001) << "point inside a circumcircle";
+        }
+    }
+}
+
+TEST_F(Delaunay, LargeSurfacesSplitIntoPolyfaceGroups)
+{
+    const Surface s = triangulate(grid(34, 34, 1.0), 40000);
+    ASSERT_EQ(s.status, 0);
+    ASSERT_EQ(s.faces.size(), 2u * 33 * 33);
+    ASSERT_GE(s.groupCounts.size(), 2u);
+    EXPECT_EQ(s.groupCounts[0], 29988);
+    for (int32_t c : s.groupCounts) EXPECT_LT(c, 30000);
+    // Too little room: status 1, and a retry with room gives it all.
+    EXPECT_EQ(triangulate(grid(34, 34, 1.0), 20000).status, 1);
+    EXPECT_EQ(azerr, 1);
+    EXPECT_EQ(triangulate(grid(34, 34, 1.0), 40000).words, s.words);
+}
+
+TEST_F(Delaunay, VertexNormalsComeFromTheEngine)
+{
+    static int32_t handedWords;
+    services_.agampv = [](const double* s, int32_t words, double* out, int32_t, int32_t* written) {
+        handedWords = words;
+        out[0] = s[0];
+        *written = 1;
+        return 0;
+    };
+    install();
+    Words out(500);
+    int32_t written = 0;
+    const std::vector<double> p = grid(3, 3, 1.0);
+    ASSERT_EQ(a8g000v(p.data(), 9, out.data(), 500, &written), 0);
+    EXPECT_EQ(handedWords, 1 + 8 * 14);
+    EXPECT_EQ(codeOf(out.data()), 38);
+    services_.agampv = nullptr;  // the default: no engine, status 2
+    install();
+    EXPECT_EQ(a8g000v(p.data(), 9, out.data(), 500, &written), 2);
+}
+
+}  // namespace delaunay_tests
+}  // namespace soltest
