@@ -48,12 +48,15 @@ int32_t SegmentGrid::build(const double* segments, int32_t n, double margin)
         cell_ = cell;
         perCell_ = 1 / cell;
         const double cw = std::floor((w + 2 * margin_) / cell) + 1, ch = std::floor((h + 2 * margin_) / cell) + 1;
-        if (cw * ch > 4.0 * n + 64) {
+        // Extents beyond the double range give one cell for everything:
+        // slow but sound, where coarsening would never end.
+        const bool whole = !std::isfinite(cw) || !std::isfinite(ch);
+        if (!whole && cw * ch > 4.0 * n + 64) {
             cell *= 1.5;
             continue;
         }
-        cols_ = static_cast<int32_t>(cw);
-        rows_ = static_cast<int32_t>(ch);
+        cols_ = whole ? 1 : static_cast<int32_t>(cw);
+        rows_ = whole ? 1 : static_cast<int32_t>(ch);
         // Cells counted while the registrations are: a grid too fine for
         // its limit is dropped for a coarser one (its counts go back with
         // the caller's level).

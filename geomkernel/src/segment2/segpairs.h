@@ -58,14 +58,16 @@ private:
 
 inline int32_t SegmentGrid::rowOf(double y) const
 {
+    // Written so that NaN, from coordinates near the double range, lands in
+    // row 0 rather than anywhere.
     const double r = std::floor((y - y0_) * perCell_);
-    return static_cast<int32_t>(std::clamp(r, 0.0, static_cast<double>(rows_ - 1)));
+    return r > 0 ? static_cast<int32_t>(std::min(r, static_cast<double>(rows_ - 1))) : 0;
 }
 
 inline int32_t SegmentGrid::colOf(double x) const
 {
     const double c = std::floor((x - x0_) * perCell_);
-    return static_cast<int32_t>(std::clamp(c, 0.0, static_cast<double>(cols_ - 1)));
+    return c > 0 ? static_cast<int32_t>(std::min(c, static_cast<double>(cols_ - 1))) : 0;
 }
 
 template <class Visit>
@@ -74,16 +76,17 @@ bool SegmentGrid::forRows(const double* s, Visit&& visit) const
     const double ylo = std::min(s[1], s[3]), yhi = std::max(s[1], s[3]);
     const double xa = std::min(s[0], s[2]), xb = std::max(s[0], s[2]);
     const int32_t r0 = rowOf(ylo - margin_), r1 = rowOf(yhi + margin_);
+    const double slope = (s[2] - s[0]) / (s[3] - s[1]);
     // An axis-parallel segment, or one within a row, meets the same columns
-    // in every row.
-    if (r0 == r1 || s[0] == s[2] || s[1] == s[3]) {
+    // in every row; so, conservatively, does one too steep for its slope to
+    // be a number.
+    if (r0 == r1 || s[0] == s[2] || s[1] == s[3] || !std::isfinite(slope)) {
         const int32_t c0 = colOf(xa - margin_), c1 = colOf(xb + margin_);
         for (int32_t row = r0; row <= r1; ++row)
             if (!visit(row, c0, c1)) return false;
         return true;
     }
     // x along the segment at height y, within its own x range.
-    const double slope = (s[2] - s[0]) / (s[3] - s[1]);
     auto xAt = [&](double y) {
         return std::clamp(s[0] + (std::clamp(y, ylo, yhi) - s[1]) * slope, xa, xb);
     };

@@ -2,6 +2,7 @@
 // and the segment-list helpers.
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -157,6 +158,26 @@ TEST_F(Trace, EmptySetAndFullOutputs)
     EXPECT_EQ(azerr, 1);
     EXPECT_EQ(trace(edgesOf(kUnit), 10, 1).status, 1);
     EXPECT_EQ(trace(edgesOf(kUnit), 10, 2).status, 0);
+}
+
+// Coordinates near the top of the double range make slopes and extents
+// that are no numbers; the grid behind the tracer must still index within
+// its cells and end.
+TEST_F(Trace, CoordinatesBeyondAnyDrawingEndWithAStatus)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<Doubles> cases = {
+        {0, 0, 1e60, 1e-250, 1e60, 1e-250, 3e60, 5e59, 3e60, 5e59, 0, 0},
+        {-1e300, 0, 1e300, 1e-300, 1e300, 1e-300, 0, 1e300, 0, 1e300, -1e300, 0},
+        {0, 0, inf, 1, inf, 1, 0, 5, 0, 5, 0, 0},
+        {0, 0, 10, 0, 10, 0, 10, 10, 10, 10, 0, 0, 5, 5, 5, -inf},
+    };
+    for (const Doubles& segments : cases) {
+        const Loops r = trace(segments);
+        EXPECT_GE(r.status, 0);
+    }
+    // An ordinary square still traces afterwards.
+    EXPECT_EQ(trace(edgesOf({0, 0, 10, 0, 10, 10, 0, 10})).status, 0);
 }
 
 TEST_F(Trace, EpsIsTheCallersAfterwards)
