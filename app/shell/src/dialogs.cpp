@@ -165,18 +165,18 @@ FileDialogRequest requestFor(bool save, int32_t kind, const char* title, const c
 // The program's own dialog of the window system.
 FileDialogAnswer ownDialog(const FileDialogRequest& r)
 {
-    kvui::FileDialogSpec spec;
-    spec.save = r.save;
-    spec.multiple = r.multiple;
-    spec.overwritePrompt = r.overwritePrompt;
-    spec.title = r.title;
-    for (const FileDialogFilter& f : r.filters) spec.filters.emplace_back(f.description, f.pattern);
-    spec.defaultExtension = r.defaultExtension;
-    spec.folder = r.folder;
-    spec.initialName = r.initialName;
-    spec.owner = myMainFrame();
+    kvui::FileDialogOptions options;
+    options.save = r.save;
+    options.multiple = r.multiple;
+    options.overwritePrompt = r.overwritePrompt;
+    options.title = r.title;
+    for (const FileDialogFilter& f : r.filters) options.filters.emplace_back(f.description, f.pattern);
+    options.defaultExtension = r.defaultExtension;
+    options.folder = r.folder;
+    options.initialName = r.initialName;
+    options.owner = myMainFrame();
     kvui::FileDialogChoice choice;
-    if (!kvui::fileDialog(spec, &choice)) return {};
+    if (!kvui::fileDialog(options, &choice)) return {};
     return {true, choice.result, choice.filterIndex};
 }
 

@@ -264,7 +264,7 @@ bool chooseFontA(CHOOSEFONTA* choose);
 // A modal file dialog of the program's own: the folder, a list of its
 // subfolders and of the files the chosen filter matches, a name field and the
 // filter list. Texts and paths are Shift-JIS program paths.
-struct FileDialogSpec {
+struct FileDialogOptions {
     bool save = false;
     bool multiple = false;         // open: several files may be chosen
     bool overwritePrompt = false;  // save: ask before replacing a file
@@ -285,7 +285,7 @@ inline constexpr const char* kFileDialogClass = "KvFileDialog";
 // existing file; save asks before replacing one when told to. A scripted
 // modal answer (IDOK, IDCANCEL) answers it at once with what it shows; a
 // headless run without input cancels it.
-bool fileDialog(const FileDialogSpec& spec, FileDialogChoice* choice);
+bool fileDialog(const FileDialogOptions& options, FileDialogChoice* choice);
 // The faces the chooser lists (Shift-JIS), sorted.
 std::vector<std::string> fontFaceNames(bool trueTypeOnly);
 

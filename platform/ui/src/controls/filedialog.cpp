@@ -26,7 +26,7 @@ constexpr uint32_t kMsgAnswer = WM_USER + 0x7A3;
 constexpr const char* kParent = "[..]";
 
 struct FileDialog {
-    const FileDialogSpec* spec = nullptr;
+    const FileDialogOptions* options = nullptr;
     FileDialogChoice* choice = nullptr;
     fs::path folder;  // native
     int filter = 0;   // 0-based
@@ -52,8 +52,8 @@ std::vector<std::string> patternsOf(const std::string& list) {
 }
 
 bool matches(const FileDialog& d, const std::string& name) {
-    if (d.spec->filters.empty()) return true;
-    for (const std::string& p : patternsOf(d.spec->filters[static_cast<size_t>(d.filter)].second))
+    if (d.options->filters.empty()) return true;
+    for (const std::string& p : patternsOf(d.options->filters[static_cast<size_t>(d.filter)].second))
         if (fnmatch(p.c_str(), name.c_str(), FNM_CASEFOLD) == 0) return true;
     return false;
 }
@@ -92,7 +92,7 @@ bool enter(Hwnd h, FileDialog& d, const std::string& entry) {
 }
 
 std::string withExtension(const FileDialog& d, std::string name) {
-    const std::string& ext = d.spec->defaultExtension;
+    const std::string& ext = d.options->defaultExtension;
     if (ext.empty() || ext == "*" || fs::path(kvsys::nativePath(name)).has_extension()) return name;
     return name + "." + ext;
 }
@@ -101,7 +101,7 @@ void accept(Hwnd h, FileDialog& d) {
     Hwnd list = getDlgItem(h, kFileList);
     std::string name = windowText(getDlgItem(h, kFileName));
     const std::string folder = kvsys::programPath(d.folder.string());
-    if (d.spec->multiple && name.empty()) {
+    if (d.options->multiple && name.empty()) {
         const int count = static_cast<int>(sendMessage(list, LB_GETSELCOUNT, 0, 0));
         std::vector<int> items(static_cast<size_t>(std::max(count, 0)));
         if (count > 0) sendMessage(list, LB_GETSELITEMS, static_cast<WParam>(count), reinterpret_cast<LParam>(items.data()));
@@ -119,20 +119,20 @@ void accept(Hwnd h, FileDialog& d) {
     }
     if (name.empty()) return;
     if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) {
-        messageBox(h, "ファイル名にフォルダーは指定できません。", d.spec->title.c_str(), MB_OK | MB_ICONWARNING);
+        messageBox(h, "ファイル名にフォルダーは指定できません。", d.options->title.c_str(), MB_OK | MB_ICONWARNING);
         return;
     }
     if (name.size() > 2 && name.front() == '[' && name.back() == ']' && enter(h, d, name)) return;
-    if (!d.spec->save && !fs::exists(d.folder / kvsys::nativePath(name))) name = withExtension(d, name);
-    if (d.spec->save) name = withExtension(d, name);
+    if (!d.options->save && !fs::exists(d.folder / kvsys::nativePath(name))) name = withExtension(d, name);
+    if (d.options->save) name = withExtension(d, name);
     const fs::path file = d.folder / kvsys::nativePath(name);
     std::error_code ec;
-    if (!d.spec->save && !fs::is_regular_file(file, ec)) {
-        messageBox(h, "ファイルが見つかりません。", d.spec->title.c_str(), MB_OK | MB_ICONWARNING);
+    if (!d.options->save && !fs::is_regular_file(file, ec)) {
+        messageBox(h, "ファイルが見つかりません。", d.options->title.c_str(), MB_OK | MB_ICONWARNING);
         return;
     }
-    if (d.spec->save && d.spec->overwritePrompt && fs::exists(file, ec) &&
-        messageBox(h, (name + " は既に存在します。\n上書きしますか？").c_str(), d.spec->title.c_str(),
+    if (d.options->save && d.options->overwritePrompt && fs::exists(file, ec) &&
+        messageBox(h, (name + " は既に存在します。\n上書きしますか？").c_str(), d.options->title.c_str(),
                    MB_YESNO | MB_ICONWARNING) != IDYES)
         return;
     d.choice->result = kvsys::programPath(file.string());
@@ -145,7 +145,7 @@ LResult fileDialogProc(Hwnd h, uint32_t m, WParam w, LParam l) {
         return defWindowProc(h, m, w, l);
     }
     FileDialog* d = fileDialogs().get(h);
-    if (!d || !d->spec) return defWindowProc(h, m, w, l);
+    if (!d || !d->options) return defWindowProc(h, m, w, l);
     switch (m) {
     case WM_NCDESTROY: fileDialogs().drop(h); return defWindowProc(h, m, w, l);
     case WM_COMMAND: {
@@ -194,15 +194,15 @@ namespace kvui {
 
 namespace fs = std::filesystem;
 
-bool fileDialog(const FileDialogSpec& spec, FileDialogChoice* choice) {
+bool fileDialog(const FileDialogOptions& options, FileDialogChoice* choice) {
     if (!choice) return false;
     startWindowSystem();
-    Hwnd ownerRoot = spec.owner && isWindow(spec.owner) ? getAncestor(spec.owner, GA_ROOT) : nullptr;
+    Hwnd ownerRoot = options.owner && isWindow(options.owner) ? getAncestor(options.owner, GA_ROOT) : nullptr;
     const bool disabled = ownerRoot && isWindowEnabled(ownerRoot);
     if (disabled) enableWindow(ownerRoot, false);
     Rect area = screenInfo().workArea;
     const int width = 440, height = 360;
-    const std::string title = spec.title.empty() ? (spec.save ? "名前を付けて保存" : "開く") : spec.title;
+    const std::string title = options.title.empty() ? (options.save ? "名前を付けて保存" : "開く") : options.title;
     Hwnd h = createWindowEx(WS_EX_DLGMODALFRAME, kFileDialogClass, title.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU,
                             area.left + (area.width() - width) / 2, area.top + (area.height() - height) / 2, width,
                             height, ownerRoot, 0, 0, nullptr);
@@ -211,9 +211,9 @@ bool fileDialog(const FileDialogSpec& spec, FileDialogChoice* choice) {
     if (h) {
         controls::FileDialog* d = controls::fileDialogs().get(h);
         std::error_code ec;
-        const fs::path start = spec.folder.empty() ? fs::current_path(ec) : fs::path(kvsys::nativePath(spec.folder));
+        const fs::path start = options.folder.empty() ? fs::current_path(ec) : fs::path(kvsys::nativePath(options.folder));
         if (d) {
-            d->spec = &spec;
+            d->options = &options;
             d->choice = &result;
             d->folder = fs::absolute(start, ec).lexically_normal();
             if (d->folder.has_relative_path() && d->folder.filename().empty()) d->folder = d->folder.parent_path();
@@ -221,17 +221,17 @@ bool fileDialog(const FileDialogSpec& spec, FileDialogChoice* choice) {
         using controls::fileItem;
         fileItem(h, kStaticClass, "", 0, 8, 8, 416, 16, kFileFolderLabel);
         fileItem(h, kListBoxClass, "", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | uint32_t{WS_VSCROLL} | uint32_t{WS_BORDER} |
-                                           (spec.multiple ? LBS_EXTENDEDSEL : 0u),
+                                           (options.multiple ? LBS_EXTENDEDSEL : 0u),
                  8, 28, 416, 200, kFileList);
         fileItem(h, kStaticClass, "ファイル名(&N):", 0, 8, 240, 90, 16, kFileNameLabel);
-        Hwnd name = fileItem(h, kEditClass, spec.initialName.c_str(), uint32_t{WS_BORDER} | ES_AUTOHSCROLL, 100, 238,
+        Hwnd name = fileItem(h, kEditClass, options.initialName.c_str(), uint32_t{WS_BORDER} | ES_AUTOHSCROLL, 100, 238,
                              230, 22, kFileName);
         Hwnd filter = fileItem(h, kComboBoxClass, "", CBS_DROPDOWNLIST | uint32_t{WS_VSCROLL}, 100, 268, 230, 120,
                                kFileFilter);
-        fileItem(h, kButtonClass, spec.save ? "保存(&S)" : "開く(&O)", BS_DEFPUSHBUTTON, 344, 238, 80, 24, IDOK);
+        fileItem(h, kButtonClass, options.save ? "保存(&S)" : "開く(&O)", BS_DEFPUSHBUTTON, 344, 238, 80, 24, IDOK);
         fileItem(h, kButtonClass, "キャンセル", BS_PUSHBUTTON, 344, 268, 80, 24, IDCANCEL);
-        for (const auto& f : spec.filters) sendMessage(filter, CB_ADDSTRING, 0, reinterpret_cast<LParam>(f.first.c_str()));
-        if (!spec.filters.empty()) sendMessage(filter, CB_SETCURSEL, 0, 0);
+        for (const auto& f : options.filters) sendMessage(filter, CB_ADDSTRING, 0, reinterpret_cast<LParam>(f.first.c_str()));
+        if (!options.filters.empty()) sendMessage(filter, CB_SETCURSEL, 0, 0);
         if (d) controls::fill(h, *d);
         showWindow(h, SW_SHOW);
         setFocus(name);
