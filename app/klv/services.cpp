@@ -261,6 +261,9 @@ void bindServices()
     figures.expand = agExpand;
     figures.intOption = agGetIntOption;
     figures.dibWords = dibWords;
+    // The view window core's frames.
+    figures.viewFrame = awGetViewFrame;
+    figures.dropViewMatrices = awDropMatrixCache;
     kv::db::setFigureServices(&figures);
 
     GraphicsServices graphics = graphicsServices();
@@ -328,6 +331,9 @@ void bindServices()
     solid.agstol2d = agstol2d;
     solid.agstol0 = flattenCountingPoints;
     solid.agrdGetSETwin = pathEnds2d;
+    // NURBS reversal and Bezier lengths for the loops.
+    solid.agNurbsRev = agNurbsElemReverse;
+    solid.agBezElemLength = agBezElemLength;
     a8SetSolidServices(&solid);
 
     GlServices gl = ajwGlServices();
@@ -347,26 +353,15 @@ void bindServices()
 
     bnInstallMenuControl();
 
-    // Curve tessellation: NURBS reversal for the loops, the text fonts of the main frame.
-    SolidServices curveSolid = kv::solid::services();
-    curveSolid.agNurbsRev = agNurbsElemReverse;
-    curveSolid.agBezElemLength = agBezElemLength;
-    a8SetSolidServices(&curveSolid);
+    // The main frame's text fonts, strip dragging and the view core's swap.
     WindowServices window = myWindowServices();
     window.textFontStart = agTextFontStart;
     window.textFontStop = agTextFontStop;
     window.stripDrag = bnStripDrag;
+    window.swapRect = awSwapRect;
     mySetWindowServices(&window);
 
-    // The view window core: the window layer's swap, the figure store's view
-    // frames, and the renderer state it hands on.
-    WindowServices viewWindow = myWindowServices();
-    viewWindow.swapRect = awSwapRect;
-    mySetWindowServices(&viewWindow);
-    FigureServices viewFigures = kv::db::figureServices();
-    viewFigures.viewFrame = awGetViewFrame;
-    viewFigures.dropViewMatrices = awDropMatrixCache;
-    kv::db::setFigureServices(&viewFigures);
+    // The renderer state the view window core hands on.
     ViewServices view = awViewServices();
     view.setMarkScale = ajSetMarkScale;
     view.setDisplayScale = ajSetDisplayScale;
