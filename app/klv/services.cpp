@@ -49,6 +49,10 @@
 #include "shell/slots.h"
 #include "hlwaz/status.h"
 #include "shell/undo.h"
+#include "shell/inputbox.h"
+#include "shell/statusbar.h"
+#include "shell/timemarks.h"
+#include "window/gditext.h"
 
 namespace klvstart {
 namespace {
@@ -231,6 +235,14 @@ int32_t formsSlotFile(int32_t slot, char* name, int32_t capacity, int32_t* lengt
     return 1;
 }
 
+// The toolkit's input box; without a title the prompt goes on the guidance line.
+void formsInputTextBox(int32_t x, int32_t y, const char* prompt, const char* defaultText, const char* title, int32_t,
+                       char* text, int32_t maximum, int32_t* length)
+{
+    const char* guide = title && *title ? title : prompt;
+    b1InputTextBox(x, y, guide, prompt, defaultText, -1, text, maximum, length);
+}
+
 int32_t viewSwitchSlot(int32_t slot)
 {
     int32_t previous = 0;
@@ -397,8 +409,7 @@ void bindShell()
     graphics.b1ConfigWorkValue = b1ConfigValueAt;
     setGraphicsServices(&graphics);
 
-    // The screen toolkit's dialogs, configuration and drawing slots. The
-    // shell has no text input box of its own yet: inputTextBox stays unbound.
+    // The screen toolkit's dialogs, configuration and drawing slots.
     FormsServices forms = bxFormsServices();
     forms.openFileDialog = formsOpenFileDialog;
     forms.configValue = formsConfigValue;
@@ -411,6 +422,18 @@ void bindShell()
     view.switchDrawingSlot = viewSwitchSlot;
     view.slotRootWindow = viewSlotRoot;
     awSetViewServices(&view);
+
+    // The status bar's rebuild and read-out mode, and the one-line input box.
+    WindowServices status = myWindowServices();
+    status.rebuildingStatusBar = b1StatusBarRebuilding;
+    mySetWindowServices(&status);
+    StatusLineServices line = myStatusLineServices();
+    line.rebuildStatusBar = b1RebuildStatusBar;
+    line.coordMode = b1CoordMode;
+    mySetStatusLineServices(&line);
+    FormsServices input = bxFormsServices();
+    input.inputTextBox = formsInputTextBox;
+    bxSetFormsServices(&input);
 }
 
 }  // namespace klvstart
