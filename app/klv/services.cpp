@@ -397,6 +397,7 @@ void bindShell()
     };
     window.programTitle = b1ProgramTitle;
     window.hookWindowEnable = b1HookWindowEnable;
+    window.rebuildingStatusBar = b1StatusBarRebuilding;
     mySetWindowServices(&window);
 
     b1BindUndoServices();
@@ -409,13 +410,14 @@ void bindShell()
     graphics.b1ConfigWorkValue = b1ConfigValueAt;
     setGraphicsServices(&graphics);
 
-    // The screen toolkit's dialogs, configuration and drawing slots.
+    // The screen toolkit's dialogs, configuration, drawing slots and input box.
     FormsServices forms = bxFormsServices();
     forms.openFileDialog = formsOpenFileDialog;
     forms.configValue = formsConfigValue;
     forms.setConfigValue = b1SetConfigValue;
     forms.slotCount = formsSlotCount;
     forms.slotFile = formsSlotFile;
+    forms.inputTextBox = formsInputTextBox;
     bxSetFormsServices(&forms);
 
     ViewServices view = awViewServices();
@@ -423,17 +425,11 @@ void bindShell()
     view.slotRootWindow = viewSlotRoot;
     awSetViewServices(&view);
 
-    // The status bar's rebuild and read-out mode, and the one-line input box.
-    WindowServices status = myWindowServices();
-    status.rebuildingStatusBar = b1StatusBarRebuilding;
-    mySetWindowServices(&status);
+    // The status bar's rebuild and read-out mode.
     StatusLineServices line = myStatusLineServices();
     line.rebuildStatusBar = b1RebuildStatusBar;
     line.coordMode = b1CoordMode;
     mySetStatusLineServices(&line);
-    FormsServices input = bxFormsServices();
-    input.inputTextBox = formsInputTextBox;
-    bxSetFormsServices(&input);
 }
 
 }  // namespace klvstart
