@@ -5,6 +5,7 @@
 
 #include "../../ui/forms/tests/toolkit_fixture.h"
 #include "forms/lists.h"
+#include "kvtest/reference.h"
 #include "kvui/headless.h"
 #include "shell/progress.h"
 #include "window/backbuffer.h"
@@ -224,6 +225,33 @@ TEST_F(Progress, APendingResizeOrApplicationMessageSuppressesTheNest)
         EXPECT_EQ(enabled, 1);
         drain();
     }
+}
+
+TEST_F(Progress, AThreeLevelWindowLooksAsItsReference)
+{
+    const std::string font = "12ＭＳ ゴシック";
+    ASSERT_EQ(bxDefineFont(3, font.data(), int32_t(font.size())), 0);
+    b1ProgressBegin("図面を読み込んでいます", -1, 0, 100, 1);
+    b1ProgressBegin("level 2", -1, 0, 10, 0);
+    b1ProgressBegin("level 3", -1, 0, 4, 0);
+    showNow();
+    headless::advance(600);
+    b1ProgressStep(3);
+    b1ProgressEnd();
+    b1ProgressStep(5);
+    b1ProgressEnd();
+    headless::advance(600);
+    b1ProgressStep(50);
+    b1ProgressBegin("level 2 again", -1, 0, 10, 0);
+    b1ProgressBegin("level 3 again", -1, 0, 4, 0);
+    headless::advance(600);
+    b1ProgressStep(2);
+    drain();
+    Hwnd frame = nullptr;
+    bxWindowHandle(b1ProgressView().windowNo, &frame);
+    ASSERT_NE(frame, nullptr);
+    const Surface picture = headless::composeWindow(frame);
+    EXPECT_TRUE(kvtest::matchesReference(picture, std::string(KV_TEST_DATA) + "/progress-three-levels.png", 24, 40));
 }
 
 }  // namespace
