@@ -19,19 +19,10 @@ int32_t findMenu(const std::string& name)
     return id;
 }
 
-// The menu's item list: its current page, else its first.
-int32_t itemList(int32_t menu)
-{
-    int32_t page = 0;
-    bnGetCurrentPage(menu, &page);
-    if (page == 0) bnFindPage(menu, 1, &page);
-    return page;
-}
-
 // A named item with its caption as text face; 0 when a record cannot be made.
 int32_t addCaptioned(int32_t menu, const std::string& name, const std::string& caption)
 {
-    const int32_t page = itemList(menu);
+    const int32_t page = b1MenuItemList(menu);
     int32_t item = 0, face = 0;
     if (page == 0 || bnAddNamedItem(page, name.data(), int32_t(name.size()), &item) != 0 || item == 0) return 0;
     if (bncdpr(caption.data(), int32_t(caption.size()), 1, 0, &face) != 0) return 0;
@@ -41,6 +32,14 @@ int32_t addCaptioned(int32_t menu, const std::string& name, const std::string& c
 }
 
 }  // namespace
+
+int32_t b1MenuItemList(int32_t menu)
+{
+    int32_t page = 0;
+    bnGetCurrentPage(menu, &page);
+    if (page == 0) bnFindPage(menu, 1, &page);
+    return page;
+}
 
 extern "C" int32_t b1AddExternalMenuItem(const char* caption, int32_t captionLength, const char* command,
                                          int32_t commandLength)

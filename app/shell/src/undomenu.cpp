@@ -7,6 +7,7 @@
 #include "menus/menudb.h"
 #include "menus/menuwin.h"
 #include "menus/paint.h"
+#include "shell/extmenu.h"
 #include "shell/hooks.h"
 #include "shell/services.h"
 #include "shell/undo.h"
@@ -65,22 +66,13 @@ void button(int32_t menu, int32_t item, bool on, const char* onPicture, const ch
     }
 }
 
-// The menu's item list: its current page, else its first.
-int32_t itemList(int32_t menu)
-{
-    int32_t page = 0;
-    bnGetCurrentPage(menu, &page);
-    if (page == 0) bnFindPage(menu, 1, &page);
-    return page;
-}
-
 // Finds a popup at first use and learns its prefix from its first item's
 // command: "...;" gives "... ".
 void findPopup(int32_t& popup, std::string& prefix, const char* name)
 {
     if (popup != 0) return;
     popup = findMenu(name, name);
-    const int32_t page = popup != 0 ? itemList(popup) : 0;
+    const int32_t page = popup != 0 ? b1MenuItemList(popup) : 0;
     if (page == 0) return;
     int32_t first = 0, count = 0, cursor = 0;
     bnSearchItems(page, &first, 1, &count, &cursor);
@@ -104,7 +96,7 @@ std::string stepCaption(int32_t step)
 void rebuild(int32_t popup, const std::string& prefix, int32_t first, int32_t link)
 {
     const ShellServices& s = shellServices();
-    if (const int32_t old = itemList(popup); old != 0) bnDeletePage(old);
+    if (const int32_t old = b1MenuItemList(popup); old != 0) bnDeletePage(old);
     int32_t page = 0;
     if (bnAddPage(popup, 1, &page) != 0 || page == 0) return;
     bnSetCurrentPage(popup, page);

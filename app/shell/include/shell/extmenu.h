@@ -5,6 +5,9 @@
 
 #include "hlwaz/export.h"
 
+// A menu's item list: its current page, else its first; 0 when it has none.
+int32_t b1MenuItemList(int32_t menu);
+
 extern "C" {
 // Adds an item with the caption whose action is the command text (";"
 // appended when it does not end with one), making the "外部コマンド" item of
