@@ -69,6 +69,7 @@ int32_t b1InputTextWork(int32_t x, int32_t y, const char* prompt, const char* de
                         char* result, int32_t capacity, int32_t* length)
 {
     *length = 0;
+    capacity = std::max(capacity, 0);
     const int32_t n = kWindow;
     int32_t dx = 0, dy = 0, dw = 0, height = 0;
     bxWindowRect(n, &dx, &dy, &dw, &height);

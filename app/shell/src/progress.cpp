@@ -404,7 +404,8 @@ int32_t b1ProgressBegin(const char* caption, int32_t length, int32_t rangeMin, i
     }
     ++s.levelCount;
     if (enabled() == 0) return 0;
-    if (length < 0) length = caption ? int32_t(std::strlen(caption)) : 0;
+    if (!caption) length = 0;
+    if (length < 0) length = int32_t(std::strlen(caption));
     if (s.cancellable.size() < size_t(s.levelCount)) s.cancellable.resize(s.cancellable.size() + 100, 0);
     if (s.levelCount == 1) {
         s.interrupted = 0;
