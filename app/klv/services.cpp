@@ -49,6 +49,10 @@
 #include "shell/slots.h"
 #include "hlwaz/status.h"
 #include "shell/undo.h"
+#include "shell/inputbox.h"
+#include "shell/statusbar.h"
+#include "shell/timemarks.h"
+#include "window/gditext.h"
 
 namespace klvstart {
 namespace {
@@ -231,6 +235,14 @@ int32_t formsSlotFile(int32_t slot, char* name, int32_t capacity, int32_t* lengt
     return 1;
 }
 
+// The toolkit's input box; without a title the prompt goes on the guidance line.
+void formsInputTextBox(int32_t x, int32_t y, const char* prompt, const char* defaultText, const char* title, int32_t,
+                       char* text, int32_t maximum, int32_t* length)
+{
+    const char* guide = title && *title ? title : prompt;
+    b1InputTextBox(x, y, guide, prompt, defaultText, -1, text, maximum, length);
+}
+
 int32_t viewSwitchSlot(int32_t slot)
 {
     int32_t previous = 0;
@@ -385,6 +397,7 @@ void bindShell()
     };
     window.programTitle = b1ProgramTitle;
     window.hookWindowEnable = b1HookWindowEnable;
+    window.rebuildingStatusBar = b1StatusBarRebuilding;
     mySetWindowServices(&window);
 
     b1BindUndoServices();
@@ -397,20 +410,26 @@ void bindShell()
     graphics.b1ConfigWorkValue = b1ConfigValueAt;
     setGraphicsServices(&graphics);
 
-    // The screen toolkit's dialogs, configuration and drawing slots. The
-    // shell has no text input box of its own yet: inputTextBox stays unbound.
+    // The screen toolkit's dialogs, configuration, drawing slots and input box.
     FormsServices forms = bxFormsServices();
     forms.openFileDialog = formsOpenFileDialog;
     forms.configValue = formsConfigValue;
     forms.setConfigValue = b1SetConfigValue;
     forms.slotCount = formsSlotCount;
     forms.slotFile = formsSlotFile;
+    forms.inputTextBox = formsInputTextBox;
     bxSetFormsServices(&forms);
 
     ViewServices view = awViewServices();
     view.switchDrawingSlot = viewSwitchSlot;
     view.slotRootWindow = viewSlotRoot;
     awSetViewServices(&view);
+
+    // The status bar's rebuild and read-out mode.
+    StatusLineServices line = myStatusLineServices();
+    line.rebuildStatusBar = b1RebuildStatusBar;
+    line.coordMode = b1CoordMode;
+    mySetStatusLineServices(&line);
 }
 
 }  // namespace klvstart

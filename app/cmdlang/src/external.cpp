@@ -25,6 +25,7 @@
 #include "hlwa4/fileio.h"
 #include "hlwa4/fileutil.h"
 #include "hlwaz/numtext.h"
+#include "hlwaz/sjis.h"
 #include "hlwaz/status.h"
 #include "kvsys/dynlib.h"
 #include "kvsys/path.h"
@@ -751,11 +752,21 @@ void* loadByPath(const std::string& path)
     return module;
 }
 
+// The message buffer holds 300 bytes. A name too long for it keeps its end,
+// which tells the file or function apart, and is cut between characters.
 void systemError(const char* label, const std::string& name)
 {
+    constexpr size_t kMost = 299;
+    constexpr std::string_view kCut = "...";
     std::string text = label;
-    text += name;
-    if (text.size() > 299) text.resize(299);  // the message buffer holds 300 bytes
+    if (text.size() + name.size() <= kMost) {
+        text += name;
+    } else {
+        size_t start = name.size() - (kMost - text.size() - kCut.size());
+        if (m_aaachkn(name.data(), static_cast<int32_t>(name.size()), static_cast<int32_t>(start) + 1) == 4) ++start;
+        text += kCut;
+        text.append(name, start);
+    }
     kvsys::prompt(text, "システムエラー", kvsys::kMbOk);
 }
 

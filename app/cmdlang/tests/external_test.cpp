@@ -283,6 +283,38 @@ TEST_F(External, UserFunctionCalls)
     EXPECT_EQ(acCallExternal(-1, 0, nullptr, nullptr), -1);
 }
 
+TEST_F(External, ALongNameKeepsTheLabelAndItsTailInTheMessage)
+{
+    std::vector<std::string> shown;
+    auto previous = kvsys::setPromptHandler([&](std::string_view text, std::string_view, uint32_t) {
+        shown.emplace_back(text);
+        return int(kvsys::kIdOk);
+    });
+    // Both parities of the cut against the double-byte characters.
+    const std::string kanji = "関";
+    for (const std::string tail : {"END", "ENDS"}) {
+        std::string name = "f";
+        for (int i = 0; i < 160; ++i) name += kanji;
+        name += tail;
+        int32_t n = 0;
+        ASSERT_EQ(ccRegisterFunction(kLib.data(), static_cast<int32_t>(kLib.size()), name.data(),
+                                     static_cast<int32_t>(name.size()), &n),
+                  0);
+        shown.clear();
+        EXPECT_EQ(ccFunc(-n, 0, nullptr, nullptr), -99);
+        ASSERT_EQ(shown.size(), 1u);
+        const std::string& text = shown[0];
+        const std::string label = "指定された関数名がありません。名前 = ...";
+        EXPECT_LE(text.size(), 299u);
+        EXPECT_GE(text.size(), 298u);
+        EXPECT_EQ(text.compare(0, label.size(), label), 0);
+        EXPECT_TRUE(text.ends_with(kanji + tail));
+        // The tail starts on a whole character.
+        EXPECT_EQ(text.compare(label.size(), 2, kanji), 0);
+    }
+    kvsys::setPromptHandler(previous);
+}
+
 class UserCommands : public External {
 protected:
     int32_t load(const std::string& body)

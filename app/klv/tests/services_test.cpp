@@ -48,6 +48,8 @@
 #include "shell/dialogs.h"
 #include "shell/hooks.h"
 #include "shell/slots.h"
+#include "shell/statusbar.h"
+#include "window/gditext.h"
 #include "view/services.h"
 #include "view/transform.h"
 #include "view/glbind.h"
@@ -366,10 +368,10 @@ protected:
 TEST_F(KlvShellToolkit, ShellEntriesOfTheToolkitAndTheViewCoreAreBound)
 {
     const std::vector<std::string> forms = bxMissingFormsServices();
-    for (const char* bound : {"openFileDialog", "configValue", "setConfigValue", "slotCount", "slotFile"})
+    for (const char* bound : {"openFileDialog", "configValue", "setConfigValue", "slotCount", "slotFile", "inputTextBox"})
         EXPECT_EQ(std::find(forms.begin(), forms.end(), bound), forms.end()) << bound;
-    // The shell has no text input box of its own yet.
-    EXPECT_NE(std::find(forms.begin(), forms.end(), "inputTextBox"), forms.end());
+    EXPECT_EQ(myWindowServices().rebuildingStatusBar, &b1StatusBarRebuilding);
+    EXPECT_EQ(myStatusLineServices().rebuildStatusBar, &b1RebuildStatusBar);
     EXPECT_EQ(bxFormsServices().setConfigValue, &b1SetConfigValue);
     const std::vector<std::string> view = awMissingViewServices();
     for (const char* bound : {"switchDrawingSlot", "slotRootWindow"})

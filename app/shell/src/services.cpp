@@ -3,6 +3,11 @@
 #include "shell/driver.h"
 #include "shell/timemarks.h"
 #include "shell/undo.h"
+#include "cmdlang/external.h"
+#include "shell/inputbox.h"
+#include "shell/progress.h"
+#include "shell/extmenu.h"
+#include "menus/menudb.h"
 
 namespace {
 

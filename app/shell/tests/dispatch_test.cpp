@@ -1,6 +1,11 @@
 // The main dispatch by command number, driven with hand-made host commands.
 #include <cstring>
 
+#include "cmdlang/exttable.h"
+#include "cmdlang/external.h"
+#include "db/kindtables.h"
+#include "kvtest/scratchdb.h"
+#include "menus/menudb.h"
 #include "shell_fixture.h"
 
 namespace kvshell_dispatch_test {
@@ -203,3 +208,67 @@ TEST_F(Dispatch, EntriesStillOnTheirDefaultAreListed)
 }
 
 }  // namespace kvshell_dispatch_test
+
+namespace kvshell_dispatch_external_test {
+
+using kvshell_dispatch_test::Command;
+
+class DispatchExternal : public kvshell_test::ShellTest {
+protected:
+    kvtest::ScratchDatabases dbs;
+    int32_t event = 0, pick = 0;
+    int32_t run(Command& command) { return b1Dispatch(command.c, 0, &event, &pick); }
+};
+
+TEST_F(DispatchExternal, NegativeCommandsCallTheUserLibraryAnd622ReportsItsFailures)
+{
+    // The function as an ADDCOM definition registers it (the definitions themselves are the command language's).
+    const std::string library = KV_CL_USERLIB_DIR "/kvcltestlib.dll";
+    int32_t n = 0;
+    ASSERT_EQ(ccRegisterFunction(library.data(), int32_t(library.size()), "kvclAdd", 7, &n), 0);
+    kv::cl::externalCommandTable().callMode = 1;
+    Command add(-n);
+    add.integer(20).integer(22).integer(0);
+    EXPECT_EQ(run(add), 0);
+    EXPECT_EQ(add.ints[2], 42);
+    kv::cl::externalCommandTable() = kv::cl::ExternalCommandTable{};
+    ccReleaseLibraries();
+
+    Command missing(622);
+    missing.text(dbs.dir().file("nothing.txt"));
+    EXPECT_NE(run(missing), 0);
+    ASSERT_EQ(kvshell_test::shownMessages().size(), 1u);
+    EXPECT_EQ(kvshell_test::shownMessages()[0].number, 10019);
+}
+
+TEST_F(DispatchExternal, Command623AddsTheEntriesUnderTools)
+{
+    // Captions are text faces, figures of the shipped kinds.
+    ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
+    const kvtest::ScratchDatabases::Db menuDb = dbs.open("menu");
+    ASSERT_EQ(bnOpenMenuDb(menuDb.id), 0);
+    Command first(623);
+    first.text("ABC").text("ABC");
+    EXPECT_EQ(run(first), 1) << "no menu ツール";
+    int32_t tools = 0, page = 0, popup = 0;
+    const std::string name = "ツール", external = "外部コマンド";
+    ASSERT_EQ(bnRegisterName(name.data(), int32_t(name.size()), &tools), 0);
+    ASSERT_EQ(bnAddPage(tools, 1, &page), 0);
+    for (int32_t i = 0; i < 2; ++i) {
+        Command c(623);
+        c.text("ABC").text("ABC");
+        EXPECT_EQ(run(c), 0);
+    }
+    bnFindCommand(external.data(), int32_t(external.size()), &popup);
+    ASSERT_NE(popup, 0);
+    int32_t ids[8] = {}, count = 0, cursor = 0, popupPage = 0;
+    bnSearchItems(page, ids, 8, &count, &cursor);
+    EXPECT_EQ(count, 1) << "one entry under ツール";
+    bnGetCurrentPage(popup, &popupPage);
+    cursor = 0;
+    bnSearchItems(popupPage, ids, 8, &count, &cursor);
+    EXPECT_EQ(count, 2);
+    bnCloseMenuDb();
+}
+
+}  // namespace kvshell_dispatch_external_test

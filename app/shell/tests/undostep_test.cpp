@@ -1,5 +1,8 @@
 // Step data: restore callbacks, window and display journals and the saved
 // memory blocks kept in the slots of a step record.
+#include <cstring>
+
+#include "db/kindtables.h"
 #include "db/options.h"
 #include "db/services.h"
 #include "menus/menudb.h"
@@ -295,3 +298,113 @@ TEST_F(UndoMenuTest, EntriesAndButtonsFollowTheHistory)
 }
 
 }  // namespace kvshell_undo_menu_test
+
+namespace kvshell_undo_popup_test {
+
+using namespace kvshell_undo_test;
+using kvshell_undo_menu_test::UndoMenuTest;
+
+struct Entry {
+    std::string command, caption;
+    bool operator==(const Entry&) const = default;
+    friend void PrintTo(const Entry& e, std::ostream* os) { *os << "{" << e.command << ", " << e.caption << "}"; }
+};
+
+std::vector<std::string>& asked()
+{
+    static std::vector<std::string> names;
+    return names;
+}
+int32_t& styled()
+{
+    static int32_t count = 0;
+    return count;
+}
+
+class UndoPopupTest : public UndoMenuTest {
+protected:
+    void SetUp() override
+    {
+        UndoMenuTest::SetUp();
+        // The captions are text faces, figures of the shipped kinds.
+        ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
+        asked().clear();
+        styled() = 0;
+        ShellServices s = shellServices();
+        s.bnFindPicture = [](const char* name, int32_t length) {
+            asked().emplace_back(name, size_t(length));
+            return int32_t(0);
+        };
+        s.bnSetItemStyle = [](int32_t, int32_t style) { styled() += style == -2 ? 1 : 100; };
+        setShellServices(&s);
+    }
+    // A popup whose first item runs the given command.
+    void popup(const std::string& name, const std::string& command)
+    {
+        const int32_t item = items(name, {"first"})[0];
+        ASSERT_EQ(bnSetItemData(item, 1, command.data(), int32_t(command.size())), 0);
+    }
+    static std::vector<Entry> entries(const std::string& name)
+    {
+        int32_t menu = 0, page = 0;
+        bnFindCommand(name.data(), int32_t(name.size()), &menu);
+        bnGetCurrentPage(menu, &page);
+        int32_t ids[20] = {}, count = 0, cursor = 0;
+        bnSearchItems(page, ids, 20, &count, &cursor);
+        std::vector<Entry> out;
+        for (int32_t i = 0; i < count; ++i) {
+            char text[100] = {};
+            int32_t length = 0;
+            bnReadItemText(ids[i], 1, text, 100, &length);
+            double face[16] = {};
+            int32_t words = 0;
+            bnReadItemFace(ids[i], 0, face, 16, &words);
+            const auto* bytes = reinterpret_cast<const char*>(face);
+            int32_t n = 0;
+            std::memcpy(&n, bytes + 12, 4);
+            out.push_back({std::string(text, size_t(length)), words > 0 ? std::string(bytes + 16, size_t(n)) : ""});
+        }
+        return out;
+    }
+};
+
+TEST_F(UndoPopupTest, PopupsListTheHistoryWithTheLearnedPrefixes)
+{
+    popup("POPUNDO", "B3UNDO;");
+    popup("POPREDO", "MNEND;B3REDO;");
+    for (const char* caption : {"a", "b", "c"}) {
+        ASSERT_EQ(undo_begin(caption), 0);
+        ASSERT_EQ(undo_end_plain(), 0);
+    }
+    EXPECT_EQ(entries("POPUNDO"), (std::vector<Entry>{{"B3UNDO 1;", "c"}, {"B3UNDO 2;", "b"}, {"B3UNDO 3;", "a"}}));
+    EXPECT_TRUE(entries("POPREDO").empty());
+    EXPECT_GT(styled(), 0);
+    EXPECT_EQ(styled() % 100, styled()) << "every item gets style -2";
+
+    ASSERT_EQ(undo_back(1), 0);
+    EXPECT_EQ(entries("POPUNDO"), (std::vector<Entry>{{"B3UNDO 1;", "b"}, {"B3UNDO 2;", "a"}}));
+    EXPECT_EQ(entries("POPREDO"), (std::vector<Entry>{{"MNEND;B3REDO 1;", "c"}}));
+    ASSERT_EQ(undo_back(5), 0);
+    EXPECT_TRUE(entries("POPUNDO").empty());
+    EXPECT_EQ(entries("POPREDO"), (std::vector<Entry>{{"MNEND;B3REDO 1;", "a"},
+                                                      {"MNEND;B3REDO 2;", "b"},
+                                                      {"MNEND;B3REDO 3;", "c"}}));
+    // A cleared history empties both.
+    ASSERT_EQ(undo_clear(), 0);
+    EXPECT_TRUE(entries("POPREDO").empty());
+    EXPECT_EQ(undo_popup_refresh(3), 1);
+}
+
+TEST_F(UndoPopupTest, ButtonPicturesFollowTheirState)
+{
+    items("TOOLBAR", {"UNDO", "UNDO2", "REDO", "REDO2"});
+    undo_menu_refresh(0);
+    EXPECT_EQ(asked(), (std::vector<std::string>{"y002", "y004"}));
+    ASSERT_EQ(undo_begin("a"), 0);
+    ASSERT_EQ(undo_end_plain(), 0);
+    EXPECT_EQ(std::vector<std::string>(asked().end() - 2, asked().end()), (std::vector<std::string>{"y001", "y004"}));
+    ASSERT_EQ(undo_back(1), 0);
+    EXPECT_EQ(std::vector<std::string>(asked().end() - 2, asked().end()), (std::vector<std::string>{"y002", "y003"}));
+}
+
+}  // namespace kvshell_undo_popup_test

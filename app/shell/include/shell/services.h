@@ -34,9 +34,10 @@
     X(int32_t, b1OpenSessionWorkDb, (void), 0)                                                                \
     X(int32_t, b1CloseSessionWorkDb, (void), 0)                                                               \
     X(void, b1CloseMainSubWindow, (void), void())                                                             \
-    X(void, b1FreeExternalLibraries, (void), void())                                                          \
+    X(void, b1FreeExternalLibraries, (void), ccReleaseLibraries())                                                          \
     X(void, b1CloseSaverHandles, (void), void())                                                              \
-    X(int32_t, b1ExternalCommandEntries, (const char* a, int32_t aLength, const char* b, int32_t bLength), 0) \
+    X(int32_t, b1ExternalCommandEntries, (const char* a, int32_t aLength, const char* b, int32_t bLength), \
+      b1AddExternalMenuItem(a, aLength, b, bLength)) \
     X(int32_t, b1CoordMode, (void), b1CoordMode())                                                            \
     /* ---- undo ---- */                                                                                    \
     X(void, b1UndoRegisterSlots, (void), undo_register_state_blocks())                                        \
@@ -65,9 +66,10 @@
     /* block n (1-12) of the saved per-step state; absent: the shell's placeholder */                        \
     X(void*, undoStateBlock, (int32_t n), nullptr)                                                            \
     X(int32_t, b1ProgressBegin,                                                                               \
-      (const char* caption, int32_t length, int32_t rangeMin, int32_t rangeMax, int32_t cancellable), 0)      \
-    X(int32_t, b1ProgressStep, (int32_t position), 0)                                                         \
-    X(int32_t, b1ProgressEnd, (void), 0)                                                                      \
+      (const char* caption, int32_t length, int32_t rangeMin, int32_t rangeMax, int32_t cancellable),         \
+      b1ProgressBegin(caption, length, rangeMin, rangeMax, cancellable))                                      \
+    X(int32_t, b1ProgressStep, (int32_t position), b1ProgressStep(position))                                  \
+    X(int32_t, b1ProgressEnd, (void), b1ProgressEnd())                                                                    \
     /* ---- edit commands, layers, sheets ---- */                                                            \
     X(int32_t, B0MAIN, (int32_t * event, int32_t* pick), 0)                                                   \
     X(int32_t, B0SUB, (int32_t * event, int32_t* pick), 0)                                                    \
@@ -168,13 +170,19 @@
       keyin_read_line(title, prompt, def, defLength, buffer, capacity, length))                                                                                       \
     X(int32_t, inputTextBox, (int32_t guidance, const char* prompt, char* buffer, int32_t capacity,           \
                               int32_t* length),                                                               \
-      (*length = 0, -1))                                                                                      \
+      b1InputTextBoxMsg(-1, -1, guidance, prompt, "", 0, buffer, capacity, length))                                                                                      \
     X(int32_t, droppedFileCount, (void), 0)                                                                   \
     X(int32_t, droppedFile, (int32_t n, char* buffer, int32_t capacity, int32_t* length), (*length = 0, 0))   \
     X(void, droppedFilesFree, (void), void())                                                                 \
     X(void, myClearClipboardState, (void), void())                                                            \
     X(int32_t, openHelp, (void), 1)                                                                           \
-    X(void, versionDialog, (void), void())
+    X(void, versionDialog, (void), void())                                                                    \
+    /* ---- menu operations the menus do not offer yet (pictures by name: 0 none) ---- */                     \
+    X(int32_t, bnRegisterPopup, (int32_t menu), 0)                                                            \
+    X(void, bnTreeWindowOff, (int32_t menu, int32_t item), void())                                            \
+    X(void, bnSetItemSubmenu, (int32_t item, int32_t flag), bnSetItemMenuFlag(item, flag))                    \
+    X(int32_t, bnFindPicture, (const char* name, int32_t length), 0)                                          \
+    X(void, bnSetItemStyle, (int32_t item, int32_t style), void())
 
 struct ShellServices {
 #define KV_SHELL_FIELD(R, name, params, absent) R(*name) params;

@@ -79,6 +79,9 @@ KV_EXPORT int32_t undo_back(int32_t n);
 KV_EXPORT int32_t undo_forward(int32_t n);
 // mode 0 cleared or closed, 1 a step ended, 2 after undo, 3 after redo.
 KV_EXPORT void undo_menu_refresh(int32_t mode);
+// Rebuilds the history popups (bit 1 POPUNDO, bit 2 POPREDO): item i undoes
+// or redoes i steps. 0; 1 no menus, or no journal or history (the popups emptied).
+KV_EXPORT int32_t undo_popup_refresh(int32_t which);
 }
 
 // Binds the journal into the database access and screen toolkit tables.
