@@ -1,7 +1,8 @@
 // What the loop, plane and region kernels take from subsystems that are built
 // elsewhere or later: the graphics expansion engine, the curve tessellation,
-// the element evaluator, the loop kernel's face clip and two flags of the
-// figure commands and the material settings.
+// the element evaluator, the loop kernel's face clip, two flags of the
+// figure commands and the material settings, the solid Booleans and the
+// projection of drawing generation.
 //
 // Each entry is a function pointer with a neutral default (stated per entry):
 // the absent value the caller expects, else a failure status and no effect.
@@ -150,6 +151,25 @@ struct SolidServices {
     // written; 0, 1 or 2 no room, 5 another code. Default: 5.
     int32_t (*apmcnv)(const double* record, double* out, int32_t room, int32_t* words);
     int32_t (*apDimCnv)(const double* record, double* out, int32_t room, int32_t* words);
+
+    // ---- drawing generation ---------------------------------------------------------
+    // DrawingProjType, the projection of the drawing being generated (1
+    // parallel, any other value perspective), read and set; and
+    // DrawingEyeDistance, the eye's distance from the picture plane. Default:
+    // reads 1, writes ignored; distance 1.
+    int32_t (*drawingProjType)(void);
+    void (*setDrawingProjType)(int32_t type);
+    double (*drawingEyeDistance)(void);
+
+    // ---- solid Boolean operations (continued) ---------------------------------------
+    // avpcll: the pieces of a line (a point and the point one unit along, 6
+    // doubles) that lie inside both of two planar faces (25), as pairs of 3D
+    // end points, 6 doubles a piece; *words the doubles written. Each face has
+    // a frame of 12 doubles, zeroed by the caller and filled by the routine
+    // when first needed. 1 output full; 20 no work buffer. Default: 2 (not
+    // available), nothing written.
+    int32_t (*avpcll)(const double* line, const double* faceA, double* frameA, const double* faceB, double* frameB,
+                      double* out, int32_t capacity, int32_t* words);
 };
 
 // Installs the entries (copied); null entries, or a null table, keep or

@@ -89,6 +89,16 @@ int32_t copyRegion(const double* stream, int32_t words, double* out, int32_t cap
     return 0;
 }
 
+int32_t parallelDrawing() { return 1; }
+void ignoreDrawingProjType(int32_t) {}
+double unitEyeDistance() { return 1.0; }
+int32_t noLineInFaces(const double*, const double*, double*, const double*, double*, double*, int32_t,
+                      int32_t* words)
+{
+    if (words) *words = 0;
+    return kv::fail(2);
+}
+
 SolidServices makeDefaults()
 {
     SolidServices d{};
@@ -122,6 +132,10 @@ SolidServices makeDefaults()
     d.aqSnapProj = parallelSnap;
     d.apmcnv = noConversion;
     d.apDimCnv = noConversion;
+    d.drawingProjType = parallelDrawing;
+    d.setDrawingProjType = ignoreDrawingProjType;
+    d.drawingEyeDistance = unitEyeDistance;
+    d.avpcll = noLineInFaces;
     return d;
 }
 
@@ -130,7 +144,8 @@ SolidServices makeDefaults()
     X(agBoxElements2) X(agBoxElements3) X(agGetIntOption) X(agSetIntOption) X(agGetRealOption)           \
     X(agSetRealOption) X(agGetHatchMode) X(agSetHatchMode) X(agampv) X(agNurbsRev) X(agBezElemLength) X(aegp) X(aeSetProjFlag)        \
     X(a8lGPILTwin) X(a8lGPIL) X(avvcpt) X(avPlainFaces) X(figPointsAdmitted) X(figDimMode)                                        \
-    X(aqSnapProj) X(apmcnv) X(apDimCnv) X(agstol0) X(agrdGetSETwin) X(a8AdjustMode0)
+    X(aqSnapProj) X(apmcnv) X(apDimCnv) X(agstol0) X(agrdGetSETwin) X(a8AdjustMode0)    \
+    X(drawingProjType) X(setDrawingProjType) X(drawingEyeDistance) X(avpcll)
 
 #define KV_COUNT_ENTRY(name) +1
 static_assert(sizeof(SolidServices) == (0 KV_SOLID_ENTRIES(KV_COUNT_ENTRY)) * sizeof(void (*)()),
