@@ -17,6 +17,7 @@
 #include "graphics/nurbs.h"
 #include "graphics/textfont.h"
 #include "graphics/expand.h"
+#include "graphics/faces.h"
 #include "graphics/render.h"
 #include "graphics/coordsys.h"
 #include "graphics/generators.h"
@@ -334,6 +335,8 @@ void bindServices()
     // NURBS reversal and Bezier lengths for the loops.
     solid.agNurbsRev = agNurbsElemReverse;
     solid.agBezElemLength = agBezElemLength;
+    // Averaged vertex normals of the terrain surfaces.
+    solid.agampv = agampv;
     a8SetSolidServices(&solid);
 
     GlServices gl = ajwGlServices();
