@@ -105,5 +105,35 @@ TEST_F(ZOrder, AttributeStackIsPutBackOnEveryExit)
     EXPECT_TRUE(std::equal(before, before + nBefore, after));
 }
 
+TEST_F(ZOrder, WorkAndContextFailuresLeaveTheStackAsFound)
+{
+    // A context of more than 50 words cannot be recorded (3); with the work
+    // buffer held there is no figure table (2). Status 5 cannot arise: the
+    // save area holds the largest block the stack can save.
+    const Words big = StreamBuilder()
+                          .push(137, [](auto& b) { b.element(80, std::vector<kvtest::StreamBuilder::Word>(60, 0)); })
+                          .seg(0, 0, 1, 0)
+                          .build();
+    const Words plain = StreamBuilder().push(137, [](auto& b) { b.colourNo(1); }).seg(0, 0, 1, 0).build();
+    const Words level = StreamBuilder().colourNo(7).build();
+    std::vector<int32_t> list(reinterpret_cast<const int32_t*>(level.data()),
+                              reinterpret_cast<const int32_t*>(level.data()) + 2 * level.size());
+    ASSERT_EQ(a7AttrPush(list.data(), int32_t(list.size())), 0);
+    int32_t before[64], nBefore = 0, after[64], nAfter = 0;
+    a7AttrCurrent(before, 64, &nBefore);
+    Words out(big.size());
+    int32_t w = 0;
+    EXPECT_EQ(a8zordTwin(big.data(), size32(big), out.data(), &w), 3);
+    EXPECT_EQ(azerr, 3);
+    {
+        ExhaustedWords full;
+        EXPECT_EQ(a8zordTwin(plain.data(), size32(plain), out.data(), &w), 2);
+    }
+    EXPECT_EQ(a7AttrDepth(), 1);
+    a7AttrCurrent(after, 64, &nAfter);
+    ASSERT_EQ(nAfter, nBefore);
+    EXPECT_TRUE(std::equal(before, before + nBefore, after));
+}
+
 }  // namespace zorder_tests
 }  // namespace soltest
