@@ -170,6 +170,36 @@ struct SolidServices {
     // available), nothing written.
     int32_t (*avpcll)(const double* line, const double* faceA, double* frameA, const double* faceB, double* frameB,
                       double* out, int32_t capacity, int32_t* words);
+
+    // ---- groups, view windows, model display and point input -----------------------
+    // GroupCount: the number of groups of the current drawing. Default: 0.
+    int32_t (*groupCount)(void);
+    // GroupsByName: the numbers (1 to the group count) of the groups whose
+    // name matches (length, or -1 for a terminated name); 1 when more than
+    // capacity match. Default: 0 with *count 0 (no such group).
+    int32_t (*groupsByName)(const char* name, int32_t length, int32_t* numbers, int32_t capacity, int32_t* count);
+    // awGetWorkPlane: window n's work plane in the current coordinate system
+    // (origin and the axes X, Y, Z: 12 doubles). Default: the world XY plane.
+    void (*awGetWorkPlane)(int32_t window, double* plane);
+    // aqWorkPlanePoint: n points given in the window's view (3 doubles each)
+    // brought onto its work plane (3D). Default: 2, nothing written.
+    int32_t (*aqWorkPlanePoint)(int32_t window, const double* points, int32_t n, double* out);
+    // alesst: entries of the window's element index of one mode and kind, 5
+    // int32 each (record, its type code, the group owning it, a reserved
+    // word, the element list), in portions: *cursor 0 starts and is 0 after
+    // the last. Default: 0 with no entries.
+    int32_t (*alesst)(int32_t mode, int32_t kind, int32_t window, int32_t* entries, int32_t capacity,
+                      int32_t* count, int32_t* cursor);
+    // aoIdxListAll: the element records of an element list, in portions as
+    // alesst. Default: 0 with none.
+    int32_t (*aoIdxListAll)(int32_t list, int32_t* elements, int32_t capacity, int32_t* count, int32_t* cursor);
+    // aoElemRecordByView: the first `words` words of an element's display
+    // record as seen in a view function. 0 on success. Default: 2.
+    int32_t (*aoElemRecordByView)(int32_t figure, int32_t element, int32_t view, double* buffer, int32_t words);
+    // aoElemGeomByView: the display geometry of an element for a view
+    // function as a stream of *words words; 1 when capacity is too small.
+    // Default: 2, nothing written.
+    int32_t (*aoElemGeomByView)(int32_t element, int32_t view, double* buffer, int32_t capacity, int32_t* words);
 };
 
 // Installs the entries (copied); null entries, or a null table, keep or

@@ -99,6 +99,37 @@ int32_t noLineInFaces(const double*, const double*, double*, const double*, doub
     return kv::fail(2);
 }
 
+int32_t noGroups() { return 0; }
+int32_t noGroupByName(const char*, int32_t, int32_t*, int32_t, int32_t* count)
+{
+    if (count) *count = 0;
+    return 0;
+}
+void worldPlane(int32_t, double* plane)
+{
+    static constexpr double kWorld[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    if (plane) std::memcpy(plane, kWorld, sizeof kWorld);
+}
+int32_t noWorkPlanePoint(int32_t, const double*, int32_t, double*) { return kv::fail(2); }
+int32_t noIndexEntries(int32_t, int32_t, int32_t, int32_t*, int32_t, int32_t* count, int32_t* cursor)
+{
+    if (count) *count = 0;
+    if (cursor) *cursor = 0;
+    return 0;
+}
+int32_t noListElements(int32_t, int32_t*, int32_t, int32_t* count, int32_t* cursor)
+{
+    if (count) *count = 0;
+    if (cursor) *cursor = 0;
+    return 0;
+}
+int32_t noDisplayRecord(int32_t, int32_t, int32_t, double*, int32_t) { return kv::fail(2); }
+int32_t noDisplayGeometry(int32_t, int32_t, double*, int32_t, int32_t* words)
+{
+    if (words) *words = 0;
+    return kv::fail(2);
+}
+
 SolidServices makeDefaults()
 {
     SolidServices d{};
@@ -136,6 +167,14 @@ SolidServices makeDefaults()
     d.setDrawingProjType = ignoreDrawingProjType;
     d.drawingEyeDistance = unitEyeDistance;
     d.avpcll = noLineInFaces;
+    d.groupCount = noGroups;
+    d.groupsByName = noGroupByName;
+    d.awGetWorkPlane = worldPlane;
+    d.aqWorkPlanePoint = noWorkPlanePoint;
+    d.alesst = noIndexEntries;
+    d.aoIdxListAll = noListElements;
+    d.aoElemRecordByView = noDisplayRecord;
+    d.aoElemGeomByView = noDisplayGeometry;
     return d;
 }
 
@@ -145,7 +184,8 @@ SolidServices makeDefaults()
     X(agSetRealOption) X(agGetHatchMode) X(agSetHatchMode) X(agampv) X(agNurbsRev) X(agBezElemLength) X(aegp) X(aeSetProjFlag)        \
     X(a8lGPILTwin) X(a8lGPIL) X(avvcpt) X(avPlainFaces) X(figPointsAdmitted) X(figDimMode)                                        \
     X(aqSnapProj) X(apmcnv) X(apDimCnv) X(agstol0) X(agrdGetSETwin) X(a8AdjustMode0)    \
-    X(drawingProjType) X(setDrawingProjType) X(drawingEyeDistance) X(avpcll)
+    X(drawingProjType) X(setDrawingProjType) X(drawingEyeDistance) X(avpcll) X(groupCount) X(groupsByName)    \
+    X(awGetWorkPlane) X(aqWorkPlanePoint) X(alesst) X(aoIdxListAll) X(aoElemRecordByView) X(aoElemGeomByView)
 
 #define KV_COUNT_ENTRY(name) +1
 static_assert(sizeof(SolidServices) == (0 KV_SOLID_ENTRIES(KV_COUNT_ENTRY)) * sizeof(void (*)()),
