@@ -36,6 +36,7 @@
 #include "solid/services.h"
 #include "solid/solidtables.h"
 #include "view/services.h"
+#include "view/capture.h"
 #include "view/transform.h"
 #include "view/glbind.h"
 #include "solid/streamtools.h"
@@ -337,6 +338,8 @@ void bindServices()
     solid.agBezElemLength = agBezElemLength;
     // Averaged vertex normals of the terrain surfaces.
     solid.agampv = agampv;
+    // The structural grid lies on the view window's work plane.
+    solid.awGetWorkPlane = awGetWorkPlane;
     a8SetSolidServices(&solid);
 
     GlServices gl = ajwGlServices();

@@ -52,6 +52,7 @@
 #include "shell/slots.h"
 #include "view/services.h"
 #include "view/transform.h"
+#include "view/capture.h"
 #include "view/glbind.h"
 #include "view/table.h"
 
@@ -277,7 +278,7 @@ TEST_F(KlvServices, ViewCoreEntriesAreBound)
     awSetViewServices(nullptr);
 }
 
-TEST_F(KlvServices, TerrainVertexNormalsComeFromTheCurveTessellation)
+TEST_F(KlvServices, TerrainNormalsAndTheGridWorkPlaneAreBound)
 {
     a8SetSolidServices(nullptr);
     const double points[] = {0, 0, 0, 4, 0, 0, 0, 4, 0};
@@ -286,6 +287,7 @@ TEST_F(KlvServices, TerrainVertexNormalsComeFromTheCurveTessellation)
     EXPECT_EQ(a8g000v(points, 3, out, 64, &n), 2);  // no engine bound yet
     klvstart::bindServices();
     EXPECT_EQ(a8GetSolidServices()->agampv, &agampv);
+    EXPECT_EQ(a8GetSolidServices()->awGetWorkPlane, &awGetWorkPlane);
     ASSERT_EQ(a8g000v(points, 3, out, 64, &n), 0);
     // One group of one triangle, each vertex followed by the normal (0, 0, 1).
     ASSERT_EQ(n, 1 + 1 + 1 + 18 + 3);
