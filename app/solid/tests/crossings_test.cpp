@@ -95,12 +95,7 @@ protected:
     void SetUp() override
     {
         SolidTest::SetUp();
-        services_.agExpand = [](const double* s, int32_t words, double* out, int32_t capacity, int32_t* w) {
-            if (words > capacity) return 1;
-            std::copy(s, s + words, out);
-            *w = words;
-            return 0;
-        };
+        services_.agExpand = identityExpansion;
         services_.avpcll = lineInBoxes;
         services_.drawingProjType = [] { return gProjType; };
         services_.setDrawingProjType = [](int32_t t) { gProjType = t; };

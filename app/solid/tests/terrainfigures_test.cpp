@@ -17,12 +17,7 @@ int32_t collectingExpansion(const double* s, int32_t words, double* out, int32_t
 {
     const int32_t mode = options().ints[17];
     gCollectModes.push_back(mode);
-    if (mode != 2) {
-        if (words > capacity) return 1;
-        std::copy(s, s + words, out);
-        *w = words;
-        return 0;
-    }
+    if (mode != 2) return identityExpansion(s, words, out, capacity, w);
     int32_t n = 0;
     for (const Record& r : records(s, words)) {
         if (r.code != 5 && r.code != 6) continue;

@@ -43,7 +43,8 @@ KV_EXPORT int32_t a8gtlByUnion(const double* stream, int32_t words, double* out,
 // facing up within 45 degrees, or in parallel planes passed over), less what
 // upward faces above them hide, as segment records (5). Sets the drawing
 // projection to parallel and leaves it so. Also 5 when a face has no plane,
-// 2 while the solid Booleans are not available, or their status.
+// 2 for coordinates not finite or beyond 1e15, or while the solid Booleans
+// are not available; or their status.
 KV_EXPORT int32_t a8gtl3(const double* stream, int32_t words, double* out, int32_t capacity, int32_t* written);
 
 KV_END_C

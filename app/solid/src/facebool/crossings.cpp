@@ -158,7 +158,9 @@ int32_t crossings(const double* stream, int32_t words, double* out, int32_t capa
     if (const int32_t st = forEachRecord(
             expansion.data(), expanded, [](int32_t code) { return code == 35 || code == 38 || code == 39; },
             [&](const double* h) {
-                if (codeAt(h) == 25 || codeAt(h) == 26) records.push_back(h);
+                if (codeAt(h) != 25 && codeAt(h) != 26) return 0;
+                if (countAt(h) < 1 || !saneCoordinates(h + 2, countAt(h) - 1)) return kv::fail(2);
+                records.push_back(h);
                 return 0;
             });
         st != 0)

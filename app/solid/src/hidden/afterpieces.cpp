@@ -129,6 +129,7 @@ int32_t tidy(const double* pieces, int32_t words, double* out, int32_t capacity,
     const double eps = kernelEps();
     double plane[6];
     if (const int32_t st = piecePlane(pieces, proj, plane); st != 0) return kv::fail(st);
+    if (!saneCoordinates(plane, 6)) return kv::fail(2);
 
     // Closed 2D outlines of the pieces, counter-clockwise.
     int32_t outlineWords = 0;
@@ -136,6 +137,7 @@ int32_t tidy(const double* pieces, int32_t words, double* out, int32_t capacity,
     std::vector<Loop> loops;
     for (int64_t pos = 0; pos < outlineWords; pos += recordWords(work + pos)) {
         const double* h = work + pos;
+        if (!saneCoordinates(h + 1, countAt(h))) return kv::fail(2);
         Loop l(h + 1, h + 1 + countAt(h));
         double area = 0;
         {
