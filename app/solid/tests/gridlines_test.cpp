@@ -206,6 +206,21 @@ TEST_F(GridLines, CrossingPointsInsideTheRectangle)
     EXPECT_EQ(std::count(twice.items.begin(), twice.items.end(), std::vector<double>{5, 6, 5}), 1);
 }
 
+TEST_F(GridLines, ManyGridLinesGrowTheCollection)
+{
+    // 700 more X lines (4200 doubles, past the first 4000) at x = 0 .. 699.
+    for (int32_t k = 0; k < 700; ++k) {
+        gDrawing.elements[1000 + k] = seg(k, -1, k, 7);
+        gDrawing.lists[101].push_back(1000 + k);
+    }
+    const Result r = run(1, 0, {-2, -2, 1.5, 12});
+    ASSERT_EQ(r.status, 0);
+    // x = 0 twice (the first grid's line and the new one) and x = 1.
+    const Items expected = {{0, 0, 5}, {0, 0, 5}, {0, 6, 5}, {0, 6, 5}, {1, 0, 5}, {1, 6, 5}};
+    ASSERT_EQ(r.items.size(), expected.size());
+    for (size_t i = 0; i < r.items.size(); ++i) expectNear(r.items[i], expected[i], "many lines");
+}
+
 TEST_F(GridLines, LinesCutAtTheirCrossings)
 {
     const Result r = run(2, 0, kAll);
