@@ -1,7 +1,8 @@
 // Fuzz entry point: face records, polyface groups and figure streams from
 // drawings and imports handed to the face Booleans and division, smooth
-// normals, grouping by attribute context, terrain walls, section faces and
-// hidden-line removal. The first byte steers operations and limits; the
+// normals, grouping by attribute context, terrain walls, section faces,
+// hidden-line removal, the tidying of visible pieces and face crossings
+// (the expansion taken as the identity). The first byte steers operations and limits; the
 // words after it are the stream. Output areas have exact sizes, so a read
 // past a count or a write past a capacity is caught by the sanitizers.
 #include <cstddef>
@@ -15,11 +16,28 @@
 #include "solid/construct.h"
 #include "solid/facebool.h"
 #include "solid/hidden.h"
+#include "solid/services.h"
 #include "solid/terrain.h"
 
 namespace {
 
 using Words = std::vector<double>;
+
+int32_t gProjType = 1;
+
+void installServices()
+{
+    SolidServices s{};
+    s.agExpand = [](const double* in, int32_t words, double* out, int32_t capacity, int32_t* written) {
+        if (words > capacity) return 1;
+        std::memcpy(out, in, size_t(words > 0 ? words : 0) * sizeof(double));
+        *written = words;
+        return 0;
+    };
+    s.drawingProjType = [] { return gProjType; };
+    s.drawingEyeDistance = [] { return 10.0; };
+    a8SetSolidServices(&s);
+}
 
 // The words of the first record when its count fits the input, else empty.
 Words firstRecord(const Words& s)
@@ -59,6 +77,12 @@ void walk(const Words& s, uint8_t steer)
     a7AttrReset();
     if (steer & 2) a8lglp2(s.data(), n / 4, out.data(), cap, &written);
     if (steer & 4) a8g000(s.data(), n / 3, out.data(), cap, &written);
+    gProjType = steer & 8 ? 2 : 1;
+    a8pc3zafter(s.data(), n, out.data(), cap, &written);
+    Words pieces = s;
+    pieces.resize(size_t(cap));
+    a8pc3zafter(pieces.data(), n, pieces.data(), cap, &written);
+    if (steer & 16) a8gtl3(s.data(), n, out.data(), cap, &written);
 }
 
 }  // namespace
@@ -67,6 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > (1u << 13)) return 0;
     m_adinit();
+    static const bool installed = (installServices(), true);
+    (void)installed;
     Words words((size - 1) / 8);
     if (!words.empty()) std::memcpy(words.data(), data + 1, words.size() * 8);
     walk(words, data[0]);

@@ -17,6 +17,7 @@
 #include "graphics/nurbs.h"
 #include "graphics/textfont.h"
 #include "graphics/expand.h"
+#include "graphics/faces.h"
 #include "graphics/render.h"
 #include "graphics/coordsys.h"
 #include "graphics/generators.h"
@@ -35,6 +36,7 @@
 #include "solid/services.h"
 #include "solid/solidtables.h"
 #include "view/services.h"
+#include "view/capture.h"
 #include "view/transform.h"
 #include "view/glbind.h"
 #include "solid/streamtools.h"
@@ -346,6 +348,10 @@ void bindServices()
     // NURBS reversal and Bezier lengths for the loops.
     solid.agNurbsRev = agNurbsElemReverse;
     solid.agBezElemLength = agBezElemLength;
+    // Averaged vertex normals of the terrain surfaces.
+    solid.agampv = agampv;
+    // The structural grid lies on the view window's work plane.
+    solid.awGetWorkPlane = awGetWorkPlane;
     a8SetSolidServices(&solid);
 
     GlServices gl = ajwGlServices();

@@ -21,6 +21,7 @@
 #include "graphics/boxes.h"
 #include "graphics/curves.h"
 #include "graphics/expand.h"
+#include "graphics/faces.h"
 #include "graphics/generators.h"
 #include "graphics/outlines.h"
 #include "graphics/services.h"
@@ -38,6 +39,7 @@
 #include "solid/services.h"
 #include "solid/solidtables.h"
 #include "solid/streamtools.h"
+#include "solid/terrain.h"
 #include "window/glservices.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
@@ -52,6 +54,7 @@
 #include "window/gditext.h"
 #include "view/services.h"
 #include "view/transform.h"
+#include "view/capture.h"
 #include "view/glbind.h"
 #include "view/table.h"
 
@@ -275,6 +278,26 @@ TEST_F(KlvServices, ViewCoreEntriesAreBound)
                               "intOption"})
         EXPECT_EQ(std::find(missing.begin(), missing.end(), bound), missing.end()) << bound;
     awSetViewServices(nullptr);
+}
+
+TEST_F(KlvServices, TerrainNormalsAndTheGridWorkPlaneAreBound)
+{
+    a8SetSolidServices(nullptr);
+    const double points[] = {0, 0, 0, 4, 0, 0, 0, 4, 0};
+    double out[64] = {};
+    int32_t n = 0;
+    EXPECT_EQ(a8g000v(points, 3, out, 64, &n), 2);  // no engine bound yet
+    klvstart::bindServices();
+    EXPECT_EQ(a8GetSolidServices()->agampv, &agampv);
+    EXPECT_EQ(a8GetSolidServices()->awGetWorkPlane, &awGetWorkPlane);
+    ASSERT_EQ(a8g000v(points, 3, out, 64, &n), 0);
+    // One group of one triangle, each vertex followed by the normal (0, 0, 1).
+    ASSERT_EQ(n, 1 + 1 + 1 + 18 + 3);
+    EXPECT_EQ(kv::db::headerCode16(&out[0]), 38);
+    EXPECT_EQ(kv::db::headerCode16(&out[1]), 25);
+    EXPECT_EQ(reinterpret_cast<const int32_t*>(&out[2])[0], 9);
+    for (int v = 0; v < 3; ++v) EXPECT_EQ(out[3 + 6 * v + 5], 1.0);
+    a8SetSolidServices(nullptr);
 }
 
 TEST_F(KlvServices, ListNumbersComeFromTheViewCoreRanges)

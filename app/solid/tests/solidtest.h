@@ -223,6 +223,15 @@ inline SolidServices engineDoubles()
     return s;
 }
 
+// The expansion of a primitive stream taken as the stream itself.
+inline int32_t identityExpansion(const double* s, int32_t words, double* out, int32_t capacity, int32_t* w)
+{
+    if (words > capacity) return 1;
+    std::copy(s, s + words, out);
+    *w = words;
+    return 0;
+}
+
 class SolidTest : public testing::Test {
 protected:
     void SetUp() override

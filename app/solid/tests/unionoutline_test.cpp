@@ -29,12 +29,7 @@ protected:
     {
         SolidTest::SetUp();
         // The expansion of a primitive stream is the stream itself.
-        services_.agExpand = [](const double* s, int32_t words, double* out, int32_t capacity, int32_t* w) {
-            if (words > capacity) return 1;
-            std::copy(s, s + words, out);
-            *w = words;
-            return 0;
-        };
+        services_.agExpand = identityExpansion;
         options().ints[6] = 3;
         options().ints[7] = 4;
         install();

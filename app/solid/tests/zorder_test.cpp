@@ -19,6 +19,23 @@ protected:
         a7AttrReset();
         SolidTest::TearDown();
     }
+    // Opens a level of colour 7, the caller's own, and returns the state then.
+    static std::vector<int32_t> openCallersLevel()
+    {
+        const Words level = StreamBuilder().colourNo(7).build();
+        std::vector<int32_t> list(reinterpret_cast<const int32_t*>(level.data()),
+                                  reinterpret_cast<const int32_t*>(level.data()) + 2 * level.size());
+        EXPECT_EQ(a7AttrPush(list.data(), int32_t(list.size())), 0);
+        return attrState();
+    }
+    static std::vector<int32_t> attrState()
+    {
+        std::vector<int32_t> state(64);
+        int32_t n = 0;
+        a7AttrCurrent(state.data(), 64, &n);
+        state.resize(size_t(n));
+        return state;
+    }
 };
 
 std::vector<int32_t> codes(const Words& s, int32_t words)
@@ -80,12 +97,7 @@ TEST_F(ZOrder, UnlevelledFiguresAloneAndNoFigures)
 
 TEST_F(ZOrder, AttributeStackIsPutBackOnEveryExit)
 {
-    const Words level = StreamBuilder().colourNo(7).build();
-    std::vector<int32_t> list(reinterpret_cast<const int32_t*>(level.data()),
-                              reinterpret_cast<const int32_t*>(level.data()) + 2 * level.size());
-    ASSERT_EQ(a7AttrPush(list.data(), int32_t(list.size())), 0);
-    int32_t before[64], nBefore = 0, after[64], nAfter = 0;
-    a7AttrCurrent(before, 64, &nBefore);
+    const std::vector<int32_t> before = openCallersLevel();
     const Words in = StreamBuilder()
                          .push(137, [](auto& b) { b.colourNo(1); })
                          .seg(0, 0, 1, 0)
@@ -100,9 +112,30 @@ TEST_F(ZOrder, AttributeStackIsPutBackOnEveryExit)
     EXPECT_EQ(a8zordTwin(noPull.data(), 10, out.data(), &w), 1);
     const Words damaged = {kv::db::makeHeader(10005, 40)};
     EXPECT_EQ(a8zordTwin(damaged.data(), 1, out.data(), &w), 4);
-    a7AttrCurrent(after, 64, &nAfter);
-    ASSERT_EQ(nAfter, nBefore);
-    EXPECT_TRUE(std::equal(before, before + nBefore, after));
+    EXPECT_EQ(attrState(), before);
+}
+
+TEST_F(ZOrder, WorkAndContextFailuresLeaveTheStackAsFound)
+{
+    // A context of more than 50 words cannot be recorded (3); with the work
+    // buffer held there is no figure table (2). Status 5 cannot arise: the
+    // save area holds the largest block the stack can save.
+    const Words big = StreamBuilder()
+                          .push(137, [](auto& b) { b.element(80, std::vector<kvtest::StreamBuilder::Word>(60, 0)); })
+                          .seg(0, 0, 1, 0)
+                          .build();
+    const Words plain = StreamBuilder().push(137, [](auto& b) { b.colourNo(1); }).seg(0, 0, 1, 0).build();
+    const std::vector<int32_t> before = openCallersLevel();
+    Words out(big.size());
+    int32_t w = 0;
+    EXPECT_EQ(a8zordTwin(big.data(), size32(big), out.data(), &w), 3);
+    EXPECT_EQ(azerr, 3);
+    {
+        ExhaustedWords full;
+        EXPECT_EQ(a8zordTwin(plain.data(), size32(plain), out.data(), &w), 2);
+    }
+    EXPECT_EQ(a7AttrDepth(), 1);
+    EXPECT_EQ(attrState(), before);
 }
 
 }  // namespace zorder_tests

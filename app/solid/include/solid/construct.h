@@ -69,4 +69,25 @@ KV_EXPORT int32_t a8FilletCurves2(double* c1, int32_t p1, const double* k1, doub
 KV_EXPORT int32_t a8FilletCurves3(double* c1, int32_t p1, const double* k1, double* c2, int32_t p2, const double* k2,
                                   double radius, double* arc);
 
+// ---- structural grid ---------------------------------------------------------------
+// The grid of the groups "Ｘ通り芯" and "Ｙ通り芯" as window shows them, in the
+// rectangle of two view points (3 doubles each) brought onto the window's
+// work plane: type 1 the crossing points of the X lines with the Y lines (3
+// doubles each), type 2 the lines cut at their crossings (6 doubles each),
+// less those of the figures of set `existing` (0 none; each existing point
+// removes one crossing). capacity and *count in points or segments. 0; 1
+// capacity 0 while the grid exists, or the crossings overflow; 2 a group
+// missing or without a grid line (or type not 1 or 2); 10 no work array.
+KV_EXPORT int32_t B8GTPL(int32_t type, int32_t existing, int32_t window, const double* rectangle, double* out,
+                         int32_t capacity, int32_t* count);
+// The grid lines (segments and two-point open polylines) of one group's
+// figures as window shows them, 6 doubles each, into buffer (room doubles);
+// *doubles written. 1 the room is exhausted (call again with more).
+KV_EXPORT int32_t B8GSLL(int32_t window, int32_t group, double* buffer, int32_t room, int32_t* doubles);
+// The first points (type 1, 3 doubles) or both points (type 2, 6 doubles)
+// of the segments and two-point open polylines of the figures chained in a
+// set; capacity in doubles, *count in points or segments. 2 set 0; 1 out
+// full; 10 no work array.
+KV_EXPORT int32_t b8glpl(int32_t type, int32_t set, double* out, int32_t capacity, int32_t* count);
+
 KV_END_C

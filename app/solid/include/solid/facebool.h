@@ -39,5 +39,12 @@ KV_EXPORT int32_t a8gtl2(const double* stream, int32_t words, double* out, int32
 // a8gtl2's outlines joined into closed loops, edges two loops share dropped.
 KV_EXPORT int32_t a8gtlByUnion(const double* stream, int32_t words, double* out, int32_t capacity,
                                int32_t* written);
+// The crossing lines of the faces of a figure (pairs both facing down, both
+// facing up within 45 degrees, or in parallel planes passed over), less what
+// upward faces above them hide, as segment records (5). Sets the drawing
+// projection to parallel and leaves it so. Also 5 when a face has no plane,
+// 2 for coordinates not finite or beyond 1e15, or while the solid Booleans
+// are not available; or their status.
+KV_EXPORT int32_t a8gtl3(const double* stream, int32_t words, double* out, int32_t capacity, int32_t* written);
 
 KV_END_C

@@ -27,4 +27,15 @@ KV_EXPORT int32_t a8zordTwin(const double* stream, int32_t words, double* out, i
 KV_EXPORT int32_t a8mh01(double* segments, int32_t* count, int32_t capacity, const double* face,
                          const double* faceBox);
 
+// The visible pieces of one face (faces 25 of point kind 8, words long, all
+// in the plane of the first) united into as few faces as possible: a vertex
+// of one piece inside another's edge is put into that edge, shared edges
+// cancel, holes are bridged, and each loop is lifted onto the plane (the
+// drawing's projection decides how). out may be pieces. 0; 1 out or the work
+// (capacity doubles) is full; 2 a damaged record or coordinates not finite
+// or beyond 1e15; 5 the outlines cannot be joined; 10 no work buffer; 12 the
+// first piece has no normal; 14 a hole cannot be bridged.
+KV_EXPORT int32_t a8pc3zafter(const double* pieces, int32_t words, double* out, int32_t capacity,
+                              int32_t* written);
+
 KV_END_C

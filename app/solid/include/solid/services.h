@@ -1,7 +1,8 @@
 // What the loop, plane and region kernels take from subsystems that are built
 // elsewhere or later: the graphics expansion engine, the curve tessellation,
-// the element evaluator, the loop kernel's face clip and two flags of the
-// figure commands and the material settings.
+// the element evaluator, the loop kernel's face clip, two flags of the
+// figure commands and the material settings, the solid Booleans and the
+// projection of drawing generation.
 //
 // Each entry is a function pointer with a neutral default (stated per entry):
 // the absent value the caller expects, else a failure status and no effect.
@@ -150,6 +151,55 @@ struct SolidServices {
     // written; 0, 1 or 2 no room, 5 another code. Default: 5.
     int32_t (*apmcnv)(const double* record, double* out, int32_t room, int32_t* words);
     int32_t (*apDimCnv)(const double* record, double* out, int32_t room, int32_t* words);
+
+    // ---- drawing generation ---------------------------------------------------------
+    // DrawingProjType, the projection of the drawing being generated (1
+    // parallel, any other value perspective), read and set; and
+    // DrawingEyeDistance, the eye's distance from the picture plane. Default:
+    // reads 1, writes ignored; distance 1.
+    int32_t (*drawingProjType)(void);
+    void (*setDrawingProjType)(int32_t type);
+    double (*drawingEyeDistance)(void);
+
+    // ---- solid Boolean operations (continued) ---------------------------------------
+    // avpcll: the pieces of a line (a point and the point one unit along, 6
+    // doubles) that lie inside both of two planar faces (25), as pairs of 3D
+    // end points, 6 doubles a piece; *words the doubles written. Each face has
+    // a frame of 12 doubles, zeroed by the caller and filled by the routine
+    // when first needed. 1 output full; 20 no work buffer. Default: 2 (not
+    // available), nothing written.
+    int32_t (*avpcll)(const double* line, const double* faceA, double* frameA, const double* faceB, double* frameB,
+                      double* out, int32_t capacity, int32_t* words);
+
+    // ---- groups, view windows, model display and point input -----------------------
+    // GroupCount: the number of groups of the current drawing. Default: 0.
+    int32_t (*groupCount)(void);
+    // GroupsByName: the numbers (1 to the group count) of the groups whose
+    // name matches (length, or -1 for a terminated name); 1 when more than
+    // capacity match. Default: 0 with *count 0 (no such group).
+    int32_t (*groupsByName)(const char* name, int32_t length, int32_t* numbers, int32_t capacity, int32_t* count);
+    // awGetWorkPlane: window n's work plane in the current coordinate system
+    // (origin and the axes X, Y, Z: 12 doubles). Default: the world XY plane.
+    void (*awGetWorkPlane)(int32_t window, double* plane);
+    // aqWorkPlanePoint: n points given in the window's view (3 doubles each)
+    // brought onto its work plane (3D). Default: 2, nothing written.
+    int32_t (*aqWorkPlanePoint)(int32_t window, const double* points, int32_t n, double* out);
+    // alesst: entries of the window's element index of one mode and kind, 5
+    // int32 each (record, its type code, the group owning it, a reserved
+    // word, the element list), in portions: *cursor 0 starts and is 0 after
+    // the last. Default: 0 with no entries.
+    int32_t (*alesst)(int32_t mode, int32_t kind, int32_t window, int32_t* entries, int32_t capacity,
+                      int32_t* count, int32_t* cursor);
+    // aoIdxListAll: the element records of an element list, in portions as
+    // alesst. Default: 0 with none.
+    int32_t (*aoIdxListAll)(int32_t list, int32_t* elements, int32_t capacity, int32_t* count, int32_t* cursor);
+    // aoElemRecordByView: the first `words` words of an element's display
+    // record as seen in a view function. 0 on success. Default: 2.
+    int32_t (*aoElemRecordByView)(int32_t figure, int32_t element, int32_t view, double* buffer, int32_t words);
+    // aoElemGeomByView: the display geometry of an element for a view
+    // function as a stream of *words words; 1 when capacity is too small.
+    // Default: 2, nothing written.
+    int32_t (*aoElemGeomByView)(int32_t element, int32_t view, double* buffer, int32_t capacity, int32_t* words);
 };
 
 // Installs the entries (copied); null entries, or a null table, keep or

@@ -58,6 +58,14 @@ KV_EXPORT int32_t a8g002(const double* faces, int32_t words, double base, double
 // The terrain solid: one polyhedron (39) holding the surface, its walls and
 // its bottom 1.0 below the lowest input point.
 KV_EXPORT int32_t a8gSolid(const double* points, int32_t n, double* out, int32_t capacity, int32_t* written);
+// The terrain of count stored figures: mode 2 the surface, any other mode
+// the solid, from the points of their geometry (expansion option 17 at 2)
+// and, under the grid modes, the points where their lines, polylines and
+// face edges cross the vertical planes of the grid over those points'
+// box (option 17 at 1). A figure that cannot be read or expanded is passed
+// over. 1 also when the 300000-word point array is full.
+KV_EXPORT int32_t a8geos(int32_t mode, const int32_t* figures, int32_t count, double* out, int32_t capacity,
+                         int32_t* written);
 // The caller name of the figure commands.
 KV_EXPORT int32_t a8TerrainSolid(const double* points, int32_t n, double* out, int32_t capacity, int32_t* written);
 

@@ -89,6 +89,47 @@ int32_t copyRegion(const double* stream, int32_t words, double* out, int32_t cap
     return 0;
 }
 
+int32_t parallelDrawing() { return 1; }
+void ignoreDrawingProjType(int32_t) {}
+double unitEyeDistance() { return 1.0; }
+int32_t noLineInFaces(const double*, const double*, double*, const double*, double*, double*, int32_t,
+                      int32_t* words)
+{
+    if (words) *words = 0;
+    return kv::fail(2);
+}
+
+int32_t noGroups() { return 0; }
+int32_t noGroupByName(const char*, int32_t, int32_t*, int32_t, int32_t* count)
+{
+    if (count) *count = 0;
+    return 0;
+}
+void worldPlane(int32_t, double* plane)
+{
+    static constexpr double kWorld[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    if (plane) std::memcpy(plane, kWorld, sizeof kWorld);
+}
+int32_t noWorkPlanePoint(int32_t, const double*, int32_t, double*) { return kv::fail(2); }
+int32_t noIndexEntries(int32_t, int32_t, int32_t, int32_t*, int32_t, int32_t* count, int32_t* cursor)
+{
+    if (count) *count = 0;
+    if (cursor) *cursor = 0;
+    return 0;
+}
+int32_t noListElements(int32_t, int32_t*, int32_t, int32_t* count, int32_t* cursor)
+{
+    if (count) *count = 0;
+    if (cursor) *cursor = 0;
+    return 0;
+}
+int32_t noDisplayRecord(int32_t, int32_t, int32_t, double*, int32_t) { return kv::fail(2); }
+int32_t noDisplayGeometry(int32_t, int32_t, double*, int32_t, int32_t* words)
+{
+    if (words) *words = 0;
+    return kv::fail(2);
+}
+
 SolidServices makeDefaults()
 {
     SolidServices d{};
@@ -122,6 +163,18 @@ SolidServices makeDefaults()
     d.aqSnapProj = parallelSnap;
     d.apmcnv = noConversion;
     d.apDimCnv = noConversion;
+    d.drawingProjType = parallelDrawing;
+    d.setDrawingProjType = ignoreDrawingProjType;
+    d.drawingEyeDistance = unitEyeDistance;
+    d.avpcll = noLineInFaces;
+    d.groupCount = noGroups;
+    d.groupsByName = noGroupByName;
+    d.awGetWorkPlane = worldPlane;
+    d.aqWorkPlanePoint = noWorkPlanePoint;
+    d.alesst = noIndexEntries;
+    d.aoIdxListAll = noListElements;
+    d.aoElemRecordByView = noDisplayRecord;
+    d.aoElemGeomByView = noDisplayGeometry;
     return d;
 }
 
@@ -130,7 +183,9 @@ SolidServices makeDefaults()
     X(agBoxElements2) X(agBoxElements3) X(agGetIntOption) X(agSetIntOption) X(agGetRealOption)           \
     X(agSetRealOption) X(agGetHatchMode) X(agSetHatchMode) X(agampv) X(agNurbsRev) X(agBezElemLength) X(aegp) X(aeSetProjFlag)        \
     X(a8lGPILTwin) X(a8lGPIL) X(avvcpt) X(avPlainFaces) X(figPointsAdmitted) X(figDimMode)                                        \
-    X(aqSnapProj) X(apmcnv) X(apDimCnv) X(agstol0) X(agrdGetSETwin) X(a8AdjustMode0)
+    X(aqSnapProj) X(apmcnv) X(apDimCnv) X(agstol0) X(agrdGetSETwin) X(a8AdjustMode0)    \
+    X(drawingProjType) X(setDrawingProjType) X(drawingEyeDistance) X(avpcll) X(groupCount) X(groupsByName)    \
+    X(awGetWorkPlane) X(aqWorkPlanePoint) X(alesst) X(aoIdxListAll) X(aoElemRecordByView) X(aoElemGeomByView)
 
 #define KV_COUNT_ENTRY(name) +1
 static_assert(sizeof(SolidServices) == (0 KV_SOLID_ENTRIES(KV_COUNT_ENTRY)) * sizeof(void (*)()),

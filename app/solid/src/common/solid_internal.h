@@ -258,6 +258,10 @@ int32_t expandGrowing(GrowingBuffer& buffer, int64_t step, int32_t& words, Expan
 }
 
 // ---- routines shared between the files of the library -------------------------
+// A figure expanded for its faces into buffer (taken here: words + 10000
+// doubles, grown by 10000 while the engine reports it full); *expanded the
+// words written. 10 at the work-buffer limit, or the engine's status.
+int32_t expandForFaces(const double* stream, int32_t words, GrowingBuffer& buffer, int32_t& expanded);
 // a8lTr32a with the words reached written even when it fails.
 int32_t localize32a(const double* system, const double* stream, int32_t words, double* out, int32_t capacity,
                     int32_t* reached);

@@ -68,18 +68,28 @@ void grownBox(const double* p, int32_t n, double eps, double* box)
     box[0] -= eps, box[1] -= eps, box[2] += eps, box[3] += eps;
 }
 
-int32_t unite(const double* stream, int32_t words, double* out, int32_t capacity, int32_t* written)
+}  // namespace
+
+int32_t expandForFaces(const double* stream, int32_t words, GrowingBuffer& buffer, int32_t& expanded)
 {
-    IntOptionScope opt6(6, 0), opt7(7, 0);
-    GrowingBuffer expansion;
-    if (expansion.start(int64_t(std::max(words, 0)) + kExpansionSlack) != 0) return kv::fail(10);
-    int32_t expanded = 0;
-    if (const int32_t st = expandGrowing(expansion, kExpansionSlack, expanded, [&](double* o, int32_t cap, int32_t* w) {
+    if (buffer.start(int64_t(std::max(words, 0)) + kExpansionSlack) != 0) return kv::fail(10);
+    if (const int32_t st = expandGrowing(buffer, kExpansionSlack, expanded, [&](double* o, int32_t cap, int32_t* w) {
             return services().agExpand(stream, words, o, cap, w);
         });
         st != 0)
         return kv::fail(st);
-    expanded = std::clamp(expanded, 0, expansion.capacity());
+    expanded = std::clamp(expanded, 0, buffer.capacity());
+    return 0;
+}
+
+namespace {
+
+int32_t unite(const double* stream, int32_t words, double* out, int32_t capacity, int32_t* written)
+{
+    IntOptionScope opt6(6, 0), opt7(7, 0);
+    GrowingBuffer expansion;
+    int32_t expanded = 0;
+    if (const int32_t st = expandForFaces(stream, words, expansion, expanded); st != 0) return st;
     double* flat = nullptr;
     if (takeDoubles(expanded, &flat)) return kv::fail(10);
     std::vector<PlanFace> faces;

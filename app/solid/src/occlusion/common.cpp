@@ -12,7 +12,9 @@ namespace {
 HiddenViewState gView{1, 1.0};
 }
 
-Depth::Depth(const double* plane) : persp_(perspective())
+Depth::Depth(const double* plane) : Depth(plane, perspective(), viewDistance()) {}
+
+Depth::Depth(const double* plane, bool persp, double d) : persp_(persp)
 {
     const double* p = plane;
     const double* n = plane + 3;
@@ -21,7 +23,6 @@ Depth::Depth(const double* plane) : persp_(perspective())
         u_ = n[1] / n[2];
         c_ = p[0] * t_ + p[1] * u_ + p[2];
     } else {
-        const double d = viewDistance();
         a_ = -d * (p[0] * n[0] + p[1] * n[1] + p[2] * n[2]);
         b_ = -d * n[2];
         nx_ = n[0];

@@ -15,6 +15,8 @@ inline double viewDistance() { return a8GetHiddenViewState().distance; }
 class Depth {
 public:
     explicit Depth(const double* plane);
+    // Under a projection given here rather than the pass's.
+    Depth(const double* plane, bool perspective, double distance);
     double at(double x, double y) const;
 
 private:
