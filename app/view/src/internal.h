@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "view/services.h"
 #include "view/table.h"
@@ -50,5 +51,10 @@ void resetGlBinding();
 void resetGrid();
 void resetCapture();
 void resetDevice();
+
+// Forgets the window switch, sub-view resize, gesture and function-change state.
+void resetSwitch();
+void resetResize();
+void resetGestures();
 
 }  // namespace kv::view

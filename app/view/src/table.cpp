@@ -210,6 +210,9 @@ void resetAll()
     resetGrid();
     resetCapture();
     resetDevice();
+    resetSwitch();
+    resetResize();
+    resetGestures();
 }
 
 }  // namespace kv::view

@@ -1,0 +1,4 @@
+#include "internal.h"
+namespace kv::view {
+void resetGestures() {}
+}  // namespace kv::view
