@@ -147,7 +147,7 @@ int32_t awBeginSubViewResize(int32_t n)
     const int32_t left = std::min(r[0], r[2]), top = std::min(r[1], r[3]);
     if (left < 0 || top < 0) S().moveSubWindow(n, left, top - kTitleBar);
     const FunctionRow* row = functionRow(T().func[i]);
-    if (row && row->group == 3 && T().workPlane[i][2] == 0) T().workPlane[i][2] = T().viewFrame[i][2];
+    if (row && row->group == 2 && T().workPlane[i][2] == 0) T().workPlane[i][2] = T().viewFrame[i][2];
     S().setSubViewTitle(n);
     awLoadViewMatrices(n);
     awSetDrawMode(n, 3);

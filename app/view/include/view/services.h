@@ -234,7 +234,8 @@ struct ViewServices {
     int32_t (*setHighlightSuspend)(int32_t value);
     int32_t (*setRedrawSuspend)(int32_t value);
     // The window's element-index entries (5 int32 each, at most capacity
-    // entries); 0. Missing: 0 with none. 10 when they cannot be saved.
+    // entries; count is how many there are); 0; 1 when more than capacity
+    // exist; 10 when they cannot be read. Missing: 0 with none.
     int32_t (*readElemIndex)(int32_t n, int32_t* entries, int32_t capacity, int32_t* count);
     // alect3; awSetElemIndexMode (returns the previous); missing: nothing, 0.
     void (*registerElemIndex)(int32_t n, const int32_t* entries, int32_t count);
