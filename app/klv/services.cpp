@@ -37,6 +37,9 @@
 #include "view/services.h"
 #include "view/transform.h"
 #include "view/glbind.h"
+#include "view/gesture.h"
+#include "view/resize.h"
+#include "forms/messages.h"
 #include "solid/streamtools.h"
 #include "window/glservices.h"
 #include "window/services.h"
@@ -410,7 +413,28 @@ void bindShell()
     ViewServices view = awViewServices();
     view.switchDrawingSlot = viewSwitchSlot;
     view.slotRootWindow = viewSlotRoot;
+    // The view core's undo steps, messages and command-language variables.
+    view.undoBegin = undo_begin;
+    view.undoEnd = undo_end_plain;
+    view.undoAbort = undo_abort;
+    view.undoPause = undo_pause;
+    view.undoRestoreRecord = [](const int32_t* words, int32_t n) {
+        return undo_add_restore_callback(awRestorePlacement, nullptr, words, n);
+    };
+    view.showError = [](const char* routine, int32_t code, int32_t value) { azmShowError(routine, code, value); };
+    view.setIntVariable = [](const char* name, int32_t value) -> int32_t {
+        void* address = nullptr;
+        if (acVariableAddress(name, &address) != 0 || !address) return 1;
+        std::memcpy(address, &value, sizeof value);
+        return 0;
+    };
     awSetViewServices(&view);
+
+    // The window layer keeps the view tracker's held-button marks around nested input.
+    window = myWindowServices();
+    window.getDragMarks = awGetMouseFlags;
+    window.setDragMarks = awSetMouseFlags;
+    mySetWindowServices(&window);
 }
 
 }  // namespace klvstart

@@ -48,6 +48,7 @@
 #include "shell/dialogs.h"
 #include "shell/hooks.h"
 #include "shell/slots.h"
+#include "view/gesture.h"
 #include "view/services.h"
 #include "view/transform.h"
 #include "view/glbind.h"
@@ -372,8 +373,11 @@ TEST_F(KlvShellToolkit, ShellEntriesOfTheToolkitAndTheViewCoreAreBound)
     EXPECT_NE(std::find(forms.begin(), forms.end(), "inputTextBox"), forms.end());
     EXPECT_EQ(bxFormsServices().setConfigValue, &b1SetConfigValue);
     const std::vector<std::string> view = awMissingViewServices();
-    for (const char* bound : {"switchDrawingSlot", "slotRootWindow"})
+    for (const char* bound : {"switchDrawingSlot", "slotRootWindow", "undoBegin", "undoEnd", "undoAbort", "undoPause",
+                              "undoRestoreRecord", "showError", "setIntVariable"})
         EXPECT_EQ(std::find(view.begin(), view.end(), bound), view.end()) << bound;
+    EXPECT_EQ(myWindowServices().getDragMarks, &awGetMouseFlags);
+    EXPECT_EQ(myWindowServices().setDragMarks, &awSetMouseFlags);
 }
 
 TEST_F(KlvShellToolkit, ConfigurationKeysReadTerminatedAndMissingKeysAnswerOne)
