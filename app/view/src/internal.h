@@ -56,5 +56,10 @@ void resetDevice();
 void resetSwitch();
 void resetResize();
 void resetGestures();
+void resetReader();
+
+// The zoom factor of a wheel rotation (120 a notch, at least one step) by
+// the view settings wheelSign and wheelFactor.
+double wheelZoomFactor(int32_t amount);
 
 }  // namespace kv::view

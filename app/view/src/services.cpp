@@ -145,6 +145,23 @@ ViewServices defaults()
     d.deferredClickWanted = zero;
     d.viewMovement = [](int32_t*, int32_t*, double*) {};
     d.subViewState = one;
+    d.mainSubWindow = []() -> int32_t { return 151; };
+    d.startShowMode = []() -> int32_t { return 1; };
+    d.refreshCycle = zero;
+    d.flushPendingMenus = d.paramPanel = noVoid;
+    d.toolbar = d.tileResize = [](int32_t*, int32_t*) {};
+    d.partnerDrag = [](int32_t*, int32_t*, double*) {};
+    d.stripButtonAt = [](int32_t, int32_t, int32_t, int32_t*) -> int32_t { return 1; };
+    d.popupMenu = [](int32_t, int32_t) -> int32_t { return 0; };
+    d.markStripButton = [](int32_t, int32_t) {};
+    d.shortcutKey = [](int32_t, int32_t) -> int32_t { return 1; };
+    d.paneRecord = [](kvui::Hwnd, int32_t* sub, int32_t* pane) { *sub = *pane = 0; };
+    d.runMenuItem = [](const char*, int32_t, const char*, int32_t) -> int32_t { return 1; };
+    d.viewsPanelEvent = noInt;
+    d.storeWinRect = [](int32_t, int32_t, int32_t, int32_t, int32_t) {};
+    d.updateClientRect = d.countClick = noVoid;
+    d.wheelEntry = [](int32_t, int32_t* mode, char*, int32_t, int32_t* length) { *mode = *length = 0; };
+    d.arrowStep = [] { return 0.02; };
     return d;
 }
 
@@ -163,7 +180,10 @@ ViewServices defaults()
     X(setRedrawSuspend) X(readElemIndex) X(registerElemIndex) X(setElemIndexMode) X(detachSheetViews)               \
     X(closeWindow) X(openWindowAs) X(loadViewFromSheet) X(attachSheetViews) X(updateSheetMenus) X(readEvent)        \
     X(eventPos) X(cursorOverlayMove) X(rubberMode) X(rubberLine) X(scrollPixels) X(panFlags) X(setPanFlags)         \
-    X(panOverlay) X(eraseOverlay) X(setDragFlag) X(gestureLine) X(deferredClickWanted) X(viewMovement) X(subViewState)
+    X(panOverlay) X(eraseOverlay) X(setDragFlag) X(gestureLine) X(deferredClickWanted) X(viewMovement) X(subViewState)          \
+    X(mainSubWindow) X(startShowMode) X(refreshCycle) X(flushPendingMenus) X(paramPanel) X(toolbar) X(partnerDrag)   \
+    X(tileResize) X(stripButtonAt) X(popupMenu) X(markStripButton) X(shortcutKey) X(paneRecord) X(runMenuItem)       \
+    X(viewsPanelEvent) X(storeWinRect) X(updateClientRect) X(countClick) X(wheelEntry) X(arrowStep)
 
 #define KV_VIEW_ENTRIES(X)                                                                                          \
     X(setDrawState) X(setDimension) X(setSheetMode) X(setStyleByte) X(setVariantFlag) X(setBackColourList)           \

@@ -97,6 +97,15 @@ void carryMaximised(int32_t old, int32_t n)
 
 }  // namespace
 
+double wheelZoomFactor(int32_t amount)
+{
+    const int32_t notches = std::abs(amount / 120);
+    const int32_t signedAmount = S().wheelSign() < 0 ? -amount : amount;
+    const double f = S().wheelFactor();
+    const double step = signedAmount < 0 ? f : 1.0 / f;
+    return std::pow(step, std::max(notches, 1));
+}
+
 void resetSwitch()
 {
     pendingWin = 0;
@@ -187,11 +196,7 @@ void awSetView3DFlag(int32_t flag) { view3DFlag = flag; }
 void awWheelZoom(int32_t amount, int32_t x, int32_t y)
 {
     if (!exists(awCurWin)) return;
-    const int32_t notches = std::abs(amount / 120);
-    const int32_t signedAmount = S().wheelSign() < 0 ? -amount : amount;
-    const double f = S().wheelFactor();
-    const double step = signedAmount < 0 ? f : 1.0 / f;
-    const double factor = std::pow(step, std::max(notches, 1));
+    const double factor = wheelZoomFactor(amount);
     if (awResizeWin == 0) {
         S().zoomAt(awCurWin, factor, x, y);
         return;

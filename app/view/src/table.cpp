@@ -213,6 +213,7 @@ void resetAll()
     resetSwitch();
     resetResize();
     resetGestures();
+    resetReader();
 }
 
 }  // namespace kv::view

@@ -281,6 +281,45 @@ struct ViewServices {
     // awSubViewState: non-zero for a view placed on a sheet, 0 for a synonym
     // window; missing: 1 for every sub-view.
     int32_t (*subViewState)(int32_t n);
+
+    // ---- the event reader ------------------------------------------------------------------------
+    // The main sub-window's number and the program's start-up show mode;
+    // missing: 151, 1 (normal).
+    int32_t (*mainSubWindow)(void);
+    int32_t (*startShowMode)(void);
+    // bnRefreshCycle (non-zero ends the input), bnFlushPendingMenus and the
+    // current command's parameter panel; missing: 0, nothing, nothing.
+    int32_t (*refreshCycle)(void);
+    void (*flushPendingMenus)(void);
+    void (*paramPanel)(void);
+    // TOOLBAR, awPartnerDrag, awTileResize: may rewrite the event; missing: nothing.
+    void (*toolbar)(int32_t* source, int32_t* code);
+    void (*partnerDrag)(int32_t* source, int32_t* code, double* point);
+    void (*tileResize)(int32_t* source, int32_t* code);
+    // awStripButtonAt (screen position); awPopupMenu (0 nothing shown);
+    // awMarkStripButton; missing: 1 (no button), 0, nothing.
+    int32_t (*stripButtonAt)(int32_t n, int32_t x, int32_t y, int32_t* button);
+    int32_t (*popupMenu)(int32_t n, int32_t button);
+    void (*markStripButton)(int32_t n, int32_t button);
+    // BSSINP (key, modifiers): 0 a shortcut was started, 1 none; missing: 1.
+    int32_t (*shortcutKey)(int32_t key, int32_t modifiers);
+    // bxPaneRecord: the sub-window and pane of a window handle; missing: 0, 0.
+    void (*paneRecord)(kvui::Hwnd window, int32_t* subWindow, int32_t* pane);
+    // Runs the first item bound to the name in the named menu (bnFindItemsByName,
+    // bnicnd); 0. Missing: 1 (no such item).
+    int32_t (*runMenuItem)(const char* menu, int32_t menuLength, const char* item, int32_t itemLength);
+    // awrhip: an event of the registered-views panel; missing: nothing.
+    void (*viewsPanelEvent)(int32_t code);
+    // awStoreWinRect, awUpdateClientRect; missing: nothing.
+    void (*storeWinRect)(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height);
+    void (*updateClientRect)(void);
+    // One more left press for the automatic backup's click counter; missing: nothing.
+    void (*countClick)(void);
+    // Wheel entry k (1 forward, 2 backward) of the mouse-button table: mode
+    // (0 zoom, 2 run the text) and its text; missing: mode 0, no text.
+    void (*wheelEntry)(int32_t k, int32_t* mode, char* text, int32_t capacity, int32_t* length);
+    // The arrow keys' step fraction; missing: 0.02.
+    double (*arrowStep)(void);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr
