@@ -40,6 +40,10 @@
 #include "view/gesture.h"
 #include "view/resize.h"
 #include "forms/messages.h"
+#include "forms/guidance.h"
+#include "cmdlang/hostloop.h"
+#include "cmdlang/levels.h"
+#include "cmdlang/programstack.h"
 #include "solid/streamtools.h"
 #include "window/glservices.h"
 #include "window/services.h"
@@ -428,6 +432,17 @@ void bindShell()
         std::memcpy(address, &value, sizeof value);
         return 0;
     };
+    // The input loop's command host and the menus it runs.
+    view.hostFind = findProgram;
+    view.hostPush = pushProgram;
+    view.hostPull = [] { pullProgram(); };
+    view.hostNext = nextCommand;
+    view.queueCommand = acQueueCommandText;
+    view.runMenuCommand = BNACMD;
+    view.refreshCycle = bnRefreshCycle;
+    view.guidePush = [] { azmGuidePush(); };
+    view.guidePop = [] { azmGuidePop(); };
+    view.guideClear = azmGuideClear;
     awSetViewServices(&view);
 
     // The window layer keeps the view tracker's held-button marks around nested input.

@@ -374,7 +374,8 @@ TEST_F(KlvShellToolkit, ShellEntriesOfTheToolkitAndTheViewCoreAreBound)
     EXPECT_EQ(bxFormsServices().setConfigValue, &b1SetConfigValue);
     const std::vector<std::string> view = awMissingViewServices();
     for (const char* bound : {"switchDrawingSlot", "slotRootWindow", "undoBegin", "undoEnd", "undoAbort", "undoPause",
-                              "undoRestoreRecord", "showError", "setIntVariable"})
+                              "undoRestoreRecord", "showError", "setIntVariable", "hostFind", "hostPush",
+                              "hostPull", "hostNext", "queueCommand", "runMenuCommand", "refreshCycle"})
         EXPECT_EQ(std::find(view.begin(), view.end(), bound), view.end()) << bound;
     EXPECT_EQ(myWindowServices().getDragMarks, &awGetMouseFlags);
     EXPECT_EQ(myWindowServices().setDragMarks, &awSetMouseFlags);

@@ -57,6 +57,7 @@ void resetSwitch();
 void resetResize();
 void resetGestures();
 void resetReader();
+void resetInputLoop();
 
 // The zoom factor of a wheel rotation (120 a notch, at least one step) by
 // the view settings wheelSign and wheelFactor.

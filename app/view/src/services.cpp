@@ -162,6 +162,21 @@ ViewServices defaults()
     d.updateClientRect = d.countClick = noVoid;
     d.wheelEntry = [](int32_t, int32_t* mode, char*, int32_t, int32_t* length) { *mode = *length = 0; };
     d.arrowStep = [] { return 0.02; };
+    d.hostFind = [](const char*, int32_t* index) -> int32_t { return *index = 0, 1; };
+    d.hostPush = one;
+    d.hostPull = noVoid;
+    d.hostNext = [](int32_t*, int32_t*, void**, int32_t*) -> int32_t { return 1; };
+    d.viewCommand = [](int32_t, int32_t, int32_t*, int32_t*, double*, void* const*, const int32_t*, int32_t)
+        -> int32_t { return 0; };
+    d.guidePush = d.guidePop = d.guideClear = noVoid;
+    d.journalMarkMoved = zero;
+    d.autoScroll = [](int32_t*, int32_t*, double*) {};
+    d.applyMainShow = [](int32_t, int32_t) {};
+    d.restoreMinimised = d.retileOnRestore = noInt;
+    d.resizeKeepsCentre = zeroOf;
+    d.closeHook = zeroOf;
+    d.deleteSheetView = d.deleteWindow = noInt;
+    d.findStripButton = [](int32_t, const char*, int32_t, int32_t*) -> int32_t { return 1; };
     return d;
 }
 
@@ -183,7 +198,10 @@ ViewServices defaults()
     X(panOverlay) X(eraseOverlay) X(setDragFlag) X(gestureLine) X(deferredClickWanted) X(viewMovement) X(subViewState)          \
     X(mainSubWindow) X(startShowMode) X(refreshCycle) X(flushPendingMenus) X(paramPanel) X(toolbar) X(partnerDrag)   \
     X(tileResize) X(stripButtonAt) X(popupMenu) X(markStripButton) X(shortcutKey) X(paneRecord) X(runMenuItem)       \
-    X(viewsPanelEvent) X(storeWinRect) X(updateClientRect) X(countClick) X(wheelEntry) X(arrowStep)
+    X(viewsPanelEvent) X(storeWinRect) X(updateClientRect) X(countClick) X(wheelEntry) X(arrowStep) X(hostFind) X(hostPush)               \
+    X(hostPull) X(hostNext) X(viewCommand) X(guidePush) X(guidePop) X(guideClear) X(journalMarkMoved) X(autoScroll)  \
+    X(applyMainShow) X(restoreMinimised) X(retileOnRestore) X(resizeKeepsCentre) X(closeHook) X(deleteSheetView)     \
+    X(deleteWindow) X(findStripButton)
 
 #define KV_VIEW_ENTRIES(X)                                                                                          \
     X(setDrawState) X(setDimension) X(setSheetMode) X(setStyleByte) X(setVariantFlag) X(setBackColourList)           \

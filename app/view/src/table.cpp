@@ -214,6 +214,7 @@ void resetAll()
     resetResize();
     resetGestures();
     resetReader();
+    resetInputLoop();
 }
 
 }  // namespace kv::view

@@ -320,6 +320,44 @@ struct ViewServices {
     void (*wheelEntry)(int32_t k, int32_t* mode, char* text, int32_t capacity, int32_t* length);
     // The arrow keys' step fraction; missing: 0.02.
     double (*arrowStep)(void);
+
+    // ---- the view input loop ------------------------------------------------------------------------
+    // The command-language host: findProgram (0 with the index), pushProgram
+    // (0 pushed), pullProgram, nextCommand (0 ready, 1 another program's,
+    // 3 nothing queued, 2 and 4 errors; up to 20 arguments). Missing: 1, 1,
+    // nothing, 1.
+    int32_t (*hostFind)(const char* name, int32_t* index);
+    int32_t (*hostPush)(int32_t index);
+    void (*hostPull)(void);
+    int32_t (*hostNext)(int32_t* number, int32_t* count, void** arguments, int32_t* kinds);
+    // The view commands of the input loop's table that the view commands own
+    // (scrolling, scales, popups, views, layouts, ...), by command number, for
+    // window n with the fetched arguments; they read input themselves and
+    // leave the last event in (source, event, point). Missing: nothing, 0.
+    int32_t (*viewCommand)(int32_t number, int32_t n, int32_t* source, int32_t* event, double* point,
+                           void* const* arguments, const int32_t* kinds, int32_t count);
+    // azmGuidePush, azmGuidePop, azmGuideClear; missing: nothing.
+    void (*guidePush)(void);
+    void (*guidePop)(void);
+    void (*guideClear)(void);
+    // awJournalMarkMoved; missing: 0.
+    int32_t (*journalMarkMoved)(void);
+    // awascl during a drag; missing: nothing.
+    void (*autoScroll)(int32_t* source, int32_t* event, double* point);
+    // awApplyMainShow (151, event 11/12/13); awRestoreMinimised;
+    // awRetileOnRestore; awSetResizeKeepsCentre (returns the previous mode);
+    // missing: nothing, nothing, nothing, 0.
+    void (*applyMainShow)(int32_t subWindow, int32_t event);
+    void (*restoreMinimised)(int32_t n);
+    void (*retileOnRestore)(int32_t n);
+    int32_t (*resizeKeepsCentre)(int32_t mode);
+    // The extension hook Window_Close_Before (non-zero refuses); missing: 0.
+    int32_t (*closeHook)(int32_t n);
+    // cwsydel (the sheet view a lifted sub-view shows) and awwwdd; missing: nothing.
+    void (*deleteSheetView)(int32_t n);
+    void (*deleteWindow)(int32_t n);
+    // awFindStripButton (item text); 0 with the button. Missing: 1.
+    int32_t (*findStripButton)(int32_t n, const char* text, int32_t length, int32_t* button);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr
