@@ -17,6 +17,7 @@
 #include "internal.h"
 #include "kvui/window.h"
 #include "view/drawmode.h"
+#include "view/planepanel.h"
 #include "view/reader.h"
 #include "view/resize.h"
 #include "view/switch.h"
@@ -341,8 +342,12 @@ Step command(Loop& l, int32_t n)
         return Step::Examine;
     case 8: {
         const FunctionRow* row = open ? functionRow(T().func[n - 1]) : nullptr;
-        if (!row || (T().viewOptions[n - 1][1] == 2 && row->kind == 3)) *l.event = -1;
-        else viewCommand(l, c, n, true);
+        if (!row || (T().viewOptions[n - 1][1] == 2 && row->kind == 3)) {
+            *l.event = -1;
+        } else {
+            awOpenPlaneRecPanel(n);
+            viewCommand(l, c, n, true);
+        }
         return Step::Examine;
     }
     case 9:
@@ -486,7 +491,10 @@ Step examine(Loop& l)
         S().viewsPanelEvent(e);
         return Step::Read;
     }
-    if (s == 113) return Step::Read;
+    if (s == 113) {
+        if (awPlaneRecPanelEvent(s, e) == 0) return Step::Read;
+        return Step::Return;
+    }
     if (s < 401 || s > 500) return Step::Return;
     const int32_t n = s - 400;
     if (!exists(n)) return Step::Read;

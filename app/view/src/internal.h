@@ -58,6 +58,7 @@ void resetResize();
 void resetGestures();
 void resetReader();
 void resetInputLoop();
+void resetPlanePanel();
 
 // The zoom factor of a wheel rotation (120 a notch, at least one step) by
 // the view settings wheelSign and wheelFactor.

@@ -17,6 +17,7 @@
 #include "internal.h"
 #include "kvui/window.h"
 #include "view/gesture.h"
+#include "view/planepanel.h"
 #include "view/resize.h"
 #include "view/switch.h"
 #include "window/events.h"
@@ -303,7 +304,7 @@ void awReadEvent(int32_t mode, int32_t setOnly, int32_t* source, int32_t* event,
         } else if (*source == 112) {
             S().viewsPanelEvent(e);
         } else if (*source == 113) {
-            // The work-plane record panel takes its own events.
+            awPlaneRecPanelEvent(*source, e);
         } else if (viewSource(*source)) {
             next = windowEvent(source, event);
         } else if (e != 13 && e != 14) {

@@ -177,6 +177,41 @@ ViewServices defaults()
     d.closeHook = zeroOf;
     d.deleteSheetView = d.deleteWindow = noInt;
     d.findStripButton = [](int32_t, const char*, int32_t, int32_t*) -> int32_t { return 1; };
+    d.panelMove = [](int32_t, int32_t, int32_t) -> int32_t { return 1; };
+    d.panelSize = [](int32_t, int32_t* w, int32_t* h) { *w = *h = 0; };
+    d.panelOpen = one;
+    d.panelClose = noInt;
+    d.panelCell = [](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, int32_t) {};
+    d.panelFrameCell = d.panelInvertCell = [](int32_t, int32_t, int32_t, int32_t, int32_t) {};
+    d.panelScrollBar = [](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {};
+    d.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
+        *sub = *pane = *field = *row = *column = 0;
+    };
+    d.panelScrollEvent = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* code) {
+        *sub = *pane = *field = *code = 0;
+    };
+    d.panelApplyScroll = [](int32_t, int32_t, int32_t, int32_t, int32_t*) {};
+    d.panelKeyIn = [](int32_t, int32_t, int32_t, int32_t, int32_t, const char*, int32_t, char*, int32_t,
+                      int32_t* length, int32_t*, int32_t*) -> int32_t { return *length = 0, 1; };
+    d.planeRecCount = d.planeRecCurrent = zero;
+    d.planeRecName = [](int32_t, char*, int32_t, int32_t* length) -> int32_t { return *length = 0, 2; };
+    d.planeRecFrame = [](int32_t, double*) -> int32_t { return 2; };
+    d.planeRecStore = [](int32_t*, const double*) -> int32_t { return 2; };
+    d.planeRecSetName = [](int32_t, const char*, int32_t) -> int32_t { return 2; };
+    d.planeRecDelete = [](int32_t) -> int32_t { return 2; };
+    d.planeRecSetCurrent = noInt;
+    d.planeRecNewName = [](char*, int32_t, int32_t* length) { *length = 0; };
+    d.commonWorkPlane = [](double* frame) {
+        static constexpr double kIdentity[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+        std::memcpy(frame, kIdentity, sizeof kIdentity);
+    };
+    d.setCommonWorkPlane = noDoubles;
+    d.workPlaneState = [](int32_t, int32_t* common, int32_t* plane) -> int32_t { return *common = *plane = 0, 1; };
+    d.selectWorkPlane = [](int32_t, int32_t, int32_t) {};
+    d.defaultPlaneFrame = [](int32_t, double*) -> int32_t { return 1; };
+    d.setWorkPlane = [](int32_t, const double*, int32_t) {};
+    d.matchStdPlane = [](const double*) -> int32_t { return 1; };
+    d.stripButtonPos = [](int32_t, int32_t* x, int32_t* height) { *x = *height = 0; };
     return d;
 }
 
@@ -201,7 +236,12 @@ ViewServices defaults()
     X(viewsPanelEvent) X(storeWinRect) X(updateClientRect) X(countClick) X(wheelEntry) X(arrowStep) X(hostFind) X(hostPush)               \
     X(hostPull) X(hostNext) X(viewCommand) X(guidePush) X(guidePop) X(guideClear) X(journalMarkMoved) X(autoScroll)  \
     X(applyMainShow) X(restoreMinimised) X(retileOnRestore) X(resizeKeepsCentre) X(closeHook) X(deleteSheetView)     \
-    X(deleteWindow) X(findStripButton)
+    X(deleteWindow) X(findStripButton) X(panelMove) X(panelSize) X(panelOpen) X(panelClose) X(panelCell)            \
+    X(panelFrameCell) X(panelInvertCell) X(panelScrollBar) X(panelEventCell) X(panelScrollEvent) X(panelApplyScroll) \
+    X(panelKeyIn) X(planeRecCount) X(planeRecCurrent) X(planeRecName) X(planeRecFrame) X(planeRecStore)              \
+    X(planeRecSetName) X(planeRecDelete) X(planeRecSetCurrent) X(planeRecNewName) X(commonWorkPlane)                 \
+    X(setCommonWorkPlane) X(workPlaneState) X(selectWorkPlane) X(defaultPlaneFrame) X(setWorkPlane)                  \
+    X(matchStdPlane) X(stripButtonPos)
 
 #define KV_VIEW_ENTRIES(X)                                                                                          \
     X(setDrawState) X(setDimension) X(setSheetMode) X(setStyleByte) X(setVariantFlag) X(setBackColourList)           \

@@ -16,6 +16,7 @@
 #include "internal.h"
 #include "kvui/window.h"
 #include "view/glbind.h"
+#include "view/planepanel.h"
 #include "view/resize.h"
 #include "view/strip.h"
 #include "window/modal.h"
@@ -129,6 +130,7 @@ int32_t AWXWIDX(int32_t mode, int32_t n)
     const int32_t old = awCurWin;
     if (isSubView(n) || isSubView(old)) mode = -1;
     S().closeToolPanelFor(n);
+    awClosePlaneRecPanel();
     if (S().mainIsMdi()) carryMaximised(old, n);
     awCurWin = n;
     if (mode != -1) {

@@ -215,6 +215,7 @@ void resetAll()
     resetGestures();
     resetReader();
     resetInputLoop();
+    resetPlanePanel();
 }
 
 }  // namespace kv::view

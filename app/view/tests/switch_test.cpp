@@ -124,4 +124,42 @@ TEST_F(Switch, WheelZoomSteps)
     }
 }
 
+std::vector<int32_t> gRelayouts, gFlushed;
+std::vector<kvui::Hwnd> gMaximised;
+
+TEST_F(Switch, MaximisedStateFollowsTheUser)
+{
+    ASSERT_EQ(open(11, 3, 1, 120, 80), 11);
+    ASSERT_EQ(open(12, 3, 1, 120, 80), 12);
+    ASSERT_EQ(open(13, 3, 1, 120, 80), 13);
+    gRelayouts.clear();
+    gFlushed.clear();
+    gMaximised.clear();
+    ViewServices s = awViewServices();
+    s.mainIsMdi = []() -> int32_t { return 1; };
+    s.resizeWinArea = [](int32_t n, int32_t, int32_t, int32_t, int32_t, int32_t) { gRelayouts.push_back(n); };
+    s.maximiseFrame = [](kvui::Hwnd frame, int32_t on) {
+        if (on) gMaximised.push_back(frame);
+    };
+    s.flushPending = [](int32_t n) -> int32_t { return gFlushed.push_back(n), 1; };
+    awSetViewServices(&s);
+    awCurWin = 11;
+    table().shownMaximised[10] = 1;
+    AWXWIDX(1, 12);
+    EXPECT_EQ(table().shownMaximised[10], 0);
+    EXPECT_EQ(table().shownMaximised[11], 1);
+    EXPECT_EQ(table().restoreRect[11], table().clientRect[11]);
+    EXPECT_EQ(gMaximised, std::vector<kvui::Hwnd>{table().frameWnd[11]});
+    EXPECT_EQ(gRelayouts, (std::vector<int32_t>{11, 12}));
+    // A minimised window drawn before comes back from its buffer, without a relayout.
+    gRelayouts.clear();
+    table().shownMaximised[12] = 1;
+    table().minimised[12] = 1;
+    table().redrawCount[12] = 1;
+    AWXWIDX(1, 13);
+    EXPECT_EQ(table().minimised[12], 0);
+    EXPECT_EQ(gFlushed, std::vector<int32_t>{13});
+    EXPECT_EQ(gRelayouts, std::vector<int32_t>{12});  // only the old window goes back to its frame
+}
+
 }  // namespace viewswitch_test

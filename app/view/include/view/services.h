@@ -358,6 +358,60 @@ struct ViewServices {
     void (*deleteWindow)(int32_t n);
     // awFindStripButton (item text); 0 with the button. Missing: 1.
     int32_t (*findStripButton)(int32_t n, const char* text, int32_t length, int32_t* button);
+
+    // ---- the work-plane record panel (sub-window 113) -------------------------------------------------
+    // The toolkit's sub-windows: bxMoveWindow (0 moved), bxWindowRect size,
+    // bxOpenWindow with bxhdsp (0 shown), bxCloseWindow. Missing: 1, 0 x 0, 1, nothing.
+    int32_t (*panelMove)(int32_t sub, int32_t x, int32_t y);
+    void (*panelSize)(int32_t sub, int32_t* width, int32_t* height);
+    int32_t (*panelOpen)(int32_t sub);
+    void (*panelClose)(int32_t sub);
+    // A cell's text in a 3D frame (swapped 1: highlighted), a framed cell, an
+    // inverted cell, a scroll bar {range, page, position}; missing: nothing.
+    void (*panelCell)(int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column, int32_t swapped,
+                      const char* text, int32_t length);
+    void (*panelFrameCell)(int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column);
+    void (*panelInvertCell)(int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column);
+    void (*panelScrollBar)(int32_t sub, int32_t pane, int32_t field, int32_t range, int32_t page, int32_t position);
+    // bxEventCell and bxScrollEvent of the last event; bxApplyScroll on
+    // {range, page, position}; missing: sub-window 0, nothing.
+    void (*panelEventCell)(int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column);
+    void (*panelScrollEvent)(int32_t* sub, int32_t* pane, int32_t* field, int32_t* code);
+    void (*panelApplyScroll)(int32_t sub, int32_t pane, int32_t field, int32_t code, int32_t* scroll);
+    // bxKeyInCell: the text typed in a cell; 0 with the ending event (-1
+    // Enter); missing: 1 (failure).
+    int32_t (*panelKeyIn)(int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column, const char* text,
+                          int32_t length, char* out, int32_t capacity, int32_t* outLength, int32_t* source,
+                          int32_t* event);
+    // The work-plane store: count, current record (0 none), a record's name
+    // and frame (0; 2 outside 1..count), store (k 0 appends; k out), rename,
+    // delete, make current, the next free name "任意n". Missing: none kept.
+    int32_t (*planeRecCount)(void);
+    int32_t (*planeRecCurrent)(void);
+    int32_t (*planeRecName)(int32_t k, char* name, int32_t capacity, int32_t* length);
+    int32_t (*planeRecFrame)(int32_t k, double* frame);
+    int32_t (*planeRecStore)(int32_t* k, const double* frame);
+    int32_t (*planeRecSetName)(int32_t k, const char* name, int32_t length);
+    int32_t (*planeRecDelete)(int32_t k);
+    void (*planeRecSetCurrent)(int32_t k);
+    void (*planeRecNewName)(char* name, int32_t capacity, int32_t* length);
+    // commonWorkPlane (12 doubles) and awSetCommonWorkPlane; missing: the
+    // identity frame, nothing.
+    void (*commonWorkPlane)(double* frame);
+    void (*setCommonWorkPlane)(const double* frame);
+    // awWorkPlaneState (1 no work plane), awSelectWorkPlane (common flag,
+    // plane 1..3); missing: 1, nothing.
+    int32_t (*workPlaneState)(int32_t n, int32_t* common, int32_t* plane);
+    void (*selectWorkPlane)(int32_t n, int32_t common, int32_t plane);
+    // The default plane of n's function in the document's work frame
+    // (awFuncWorkPlane, a7PointsBetween/a7NormalsBetween); awSetWorkPlane;
+    // awMatchStdPlane. Missing: 1 (none), nothing, 1.
+    int32_t (*defaultPlaneFrame)(int32_t n, double* frame);
+    void (*setWorkPlane)(int32_t n, const double* frame, int32_t kind);
+    int32_t (*matchStdPlane)(const double* frame);
+    // awStripButtonPos: the left edge of the button under the last mouse
+    // event and the strip height; missing: 0, 0.
+    void (*stripButtonPos)(int32_t n, int32_t* x, int32_t* height);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr
