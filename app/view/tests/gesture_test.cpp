@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
 #include "view/gesture.h"
 #include "view/transform.h"
@@ -19,11 +20,7 @@ std::vector<std::string> gQueued;
 std::vector<std::pair<std::string, int32_t>> gVariables;
 std::vector<std::pair<int32_t, int32_t>> gScrolls;
 int gRepaints = 0;
-struct Event {
-    int32_t source, code, x, y;
-};
-std::deque<Event> gEvents;
-Event gLast{};
+auto& gEvents = kvtest::ScriptedEvents::queue;
 
 int32_t queue(const char* text, int32_t length)
 {
@@ -37,25 +34,6 @@ int32_t setVariable(const char* name, int32_t value)
 }
 void scroll(int32_t, int32_t dx, int32_t dy) { gScrolls.emplace_back(dx, dy); }
 void repaint(int32_t) { ++gRepaints; }
-void readEvent(int32_t* source, int32_t* code)
-{
-    if (gEvents.empty()) {
-        *source = 0;
-        *code = 999;
-        return;
-    }
-    gLast = gEvents.front();
-    gEvents.pop_front();
-    *source = gLast.source;
-    *code = gLast.code;
-}
-void eventPos(int32_t, int32_t* pane, int32_t* x, int32_t* y)
-{
-    *pane = 2;
-    *x = gLast.x;
-    *y = gLast.y;
-}
-
 class Gestures : public kvtest::ViewWindows {
 protected:
     void SetUp() override
@@ -65,14 +43,13 @@ protected:
         gVariables.clear();
         gScrolls.clear();
         gRepaints = 0;
-        gEvents.clear();
+        kvtest::ScriptedEvents::reset();
         ViewServices s{};
         s.queueCommand = queue;
         s.setIntVariable = setVariable;
         s.scrollPixels = scroll;
         s.repaint = repaint;
-        s.readEvent = readEvent;
-        s.eventPos = eventPos;
+        kvtest::ScriptedEvents::install(s);
         awSetViewServices(&s);
     }
     void window()

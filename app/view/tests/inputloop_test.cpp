@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
 #include "view/inputloop.h"
 #include "window/frames.h"
@@ -14,11 +15,7 @@ namespace viewinputloop_test {
 
 using kv::view::table;
 
-struct Event {
-    int32_t source, code, x = 0, y = 0;
-};
-std::deque<Event> gEvents;
-Event gLast{};
+auto& gEvents = kvtest::ScriptedEvents::queue;
 struct Command {
     int32_t number;
     std::vector<int32_t> ints;  // int32 arguments
@@ -30,24 +27,6 @@ std::vector<int32_t> gErrors, gViewCommands;
 int gPushes = 0, gPulls = 0, gDeleted = 0;
 int32_t gCloseAnswer = 0;
 
-void readEvent(int32_t* source, int32_t* code)
-{
-    if (gEvents.empty()) {
-        *source = 151;
-        *code = 1300;  // a message the caller always gets: ends the test's wait
-        return;
-    }
-    gLast = gEvents.front();
-    gEvents.pop_front();
-    *source = gLast.source;
-    *code = gLast.code;
-}
-void eventPos(int32_t, int32_t* pane, int32_t* x, int32_t* y)
-{
-    *pane = 2;
-    *x = gLast.x;
-    *y = gLast.y;
-}
 int32_t hostFind(const char*, int32_t* index) { return *index = 7, 0; }
 int32_t hostPush(int32_t index)
 {
@@ -90,15 +69,15 @@ protected:
     void SetUp() override
     {
         ViewWindows::SetUp();
-        gEvents.clear();
+        // An empty queue answers a message the caller always gets: it ends the wait.
+        kvtest::ScriptedEvents::reset({151, 1300});
         gCommands.clear();
         gErrors.clear();
         gViewCommands.clear();
         gPushes = gPulls = gDeleted = 0;
         gCloseAnswer = 0;
         ViewServices s{};
-        s.readEvent = readEvent;
-        s.eventPos = eventPos;
+        kvtest::ScriptedEvents::install(s);
         s.hostFind = hostFind;
         s.hostPush = hostPush;
         s.hostPull = hostPull;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
 #include "view/gesture.h"
 #include "view/reader.h"
@@ -13,39 +14,12 @@ namespace viewreader_test {
 
 using kv::view::table;
 
-struct Event {
-    int32_t source, code, x = 0, y = 0;
-    int32_t value = 0;       // key code
-    int32_t lParam = 0;      // bit 30: auto-repeat
-    int32_t mouseKeys = 0;   // wheel rotation in the high 16 bits
-};
-std::deque<Event> gEvents;
-Event gLast{};
+using Event = kvtest::ScriptedEvent;
+auto& gEvents = kvtest::ScriptedEvents::queue;
 std::vector<std::string> gQueued, gMenuItems;
 std::vector<double> gZooms;
 int gShortcuts = 0;
 
-void readEvent(int32_t* source, int32_t* code)
-{
-    if (gEvents.empty()) {
-        *source = 0;
-        *code = 999;
-        return;
-    }
-    gLast = gEvents.front();
-    gEvents.pop_front();
-    *source = gLast.source;
-    *code = gLast.code;
-    myEventState().value = gLast.value;
-    myEventState().lParam = gLast.lParam;
-    myEventState().mouseKeys = static_cast<uint32_t>(gLast.mouseKeys);
-}
-void eventPos(int32_t, int32_t* pane, int32_t* x, int32_t* y)
-{
-    *pane = gLast.code == 30 ? 1 : 2;  // keys come to the frame, clicks to the canvas
-    *x = gLast.x;
-    *y = gLast.y;
-}
 int32_t queue(const char* text, int32_t length)
 {
     gQueued.emplace_back(text, length);
@@ -69,14 +43,13 @@ protected:
     void SetUp() override
     {
         ViewWindows::SetUp();
-        gEvents.clear();
+        kvtest::ScriptedEvents::reset();
         gQueued.clear();
         gMenuItems.clear();
         gZooms.clear();
         gShortcuts = 0;
         ViewServices s{};
-        s.readEvent = readEvent;
-        s.eventPos = eventPos;
+        kvtest::ScriptedEvents::install(s);
         s.queueCommand = queue;
         s.runMenuItem = runMenuItem;
         s.zoomAt = zoomAt;
