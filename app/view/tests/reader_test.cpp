@@ -178,4 +178,42 @@ TEST_F(Reader, OtherSetAndLookUps)
     EXPECT_EQ(awGetDimensionB(50), 0);
 }
 
+std::vector<std::pair<int32_t, int32_t>> gPopups, gMarks;
+
+TEST_F(Reader, StripPressShowsThePopupOfTheButtonUnderTheCursor)
+{
+    ViewServices s = awViewServices();
+    s.stripButtonAt = [](int32_t, int32_t x, int32_t, int32_t* button) -> int32_t {
+        if (x < 50) return 1;  // between buttons
+        *button = 3;
+        return 0;
+    };
+    s.popupMenu = [](int32_t n, int32_t button) -> int32_t { return gPopups.emplace_back(n, button), 1; };
+    s.markStripButton = [](int32_t n, int32_t button) { gMarks.emplace_back(n, button); };
+    awSetViewServices(&s);
+    gPopups.clear();
+    gMarks.clear();
+    kvui::headless::mouseMove(10, 10);
+    auto strip = [](int32_t source, int32_t code) {
+        Event e{source, code};
+        e.x = 5;
+        return e;
+    };
+    gEvents = {strip(401, 1), {151, 1300}};  // the strip is no drawing area: pane 1 below
+    ViewServices p = awViewServices();
+    p.eventPos = [](int32_t, int32_t* pane, int32_t* x, int32_t* y) { *pane = 1, *x = *y = 0; };
+    awSetViewServices(&p);
+    EXPECT_EQ(read().second, 1300);  // between buttons: nothing
+    EXPECT_TRUE(gPopups.empty());
+    kvui::headless::mouseMove(80, 10);
+    gEvents = {strip(401, 1)};
+    EXPECT_EQ(read().second, 999);
+    EXPECT_EQ(gPopups, (std::vector<std::pair<int32_t, int32_t>>{{1, 3}}));
+    EXPECT_EQ(gMarks, (std::vector<std::pair<int32_t, int32_t>>{{1, 3}}));
+    EXPECT_EQ(popupAtCursor, 0);
+    gEvents = {strip(401, 19)};  // a toolbar button bound to the strip
+    EXPECT_EQ(read().second, 999);
+    EXPECT_EQ(popupAtCursor, 1);
+}
+
 }  // namespace viewreader_test
