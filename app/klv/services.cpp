@@ -39,6 +39,13 @@
 #include "view/capture.h"
 #include "view/transform.h"
 #include "view/glbind.h"
+#include "view/gesture.h"
+#include "view/resize.h"
+#include "forms/messages.h"
+#include "forms/guidance.h"
+#include "cmdlang/hostloop.h"
+#include "cmdlang/levels.h"
+#include "cmdlang/programstack.h"
 #include "solid/streamtools.h"
 #include "window/glservices.h"
 #include "window/services.h"
@@ -404,6 +411,9 @@ void bindShell()
     window.programTitle = b1ProgramTitle;
     window.hookWindowEnable = b1HookWindowEnable;
     window.rebuildingStatusBar = b1StatusBarRebuilding;
+    // The window layer keeps the view tracker's held-button marks around nested input.
+    window.getDragMarks = awGetMouseFlags;
+    window.setDragMarks = awSetMouseFlags;
     mySetWindowServices(&window);
 
     b1BindUndoServices();
@@ -429,6 +439,32 @@ void bindShell()
     ViewServices view = awViewServices();
     view.switchDrawingSlot = viewSwitchSlot;
     view.slotRootWindow = viewSlotRoot;
+    // The view core's undo steps, messages and command-language variables.
+    view.undoBegin = undo_begin;
+    view.undoEnd = undo_end_plain;
+    view.undoAbort = undo_abort;
+    view.undoPause = undo_pause;
+    view.undoRestoreRecord = [](const int32_t* words, int32_t n) {
+        return undo_add_restore_callback(awRestorePlacement, nullptr, words, n);
+    };
+    view.showError = [](const char* routine, int32_t code, int32_t value) { azmShowError(routine, code, value); };
+    view.setIntVariable = [](const char* name, int32_t value) -> int32_t {
+        void* address = nullptr;
+        if (acVariableAddress(name, &address) != 0 || !address) return 1;
+        std::memcpy(address, &value, sizeof value);
+        return 0;
+    };
+    // The input loop's command host and the menus it runs.
+    view.hostFind = findProgram;
+    view.hostPush = pushProgram;
+    view.hostPull = [] { pullProgram(); };
+    view.hostNext = nextCommand;
+    view.queueCommand = acQueueCommandText;
+    view.runMenuCommand = BNACMD;
+    view.refreshCycle = bnRefreshCycle;
+    view.guidePush = [] { azmGuidePush(); };
+    view.guidePop = [] { azmGuidePop(); };
+    view.guideClear = azmGuideClear;
     awSetViewServices(&view);
 
     // The status bar's rebuild and read-out mode.

@@ -52,6 +52,7 @@
 #include "shell/slots.h"
 #include "shell/statusbar.h"
 #include "window/gditext.h"
+#include "view/gesture.h"
 #include "view/services.h"
 #include "view/transform.h"
 #include "view/capture.h"
@@ -397,8 +398,12 @@ TEST_F(KlvShellToolkit, ShellEntriesOfTheToolkitAndTheViewCoreAreBound)
     EXPECT_EQ(myStatusLineServices().rebuildStatusBar, &b1RebuildStatusBar);
     EXPECT_EQ(bxFormsServices().setConfigValue, &b1SetConfigValue);
     const std::vector<std::string> view = awMissingViewServices();
-    for (const char* bound : {"switchDrawingSlot", "slotRootWindow"})
+    for (const char* bound : {"switchDrawingSlot", "slotRootWindow", "undoBegin", "undoEnd", "undoAbort", "undoPause",
+                              "undoRestoreRecord", "showError", "setIntVariable", "hostFind", "hostPush",
+                              "hostPull", "hostNext", "queueCommand", "runMenuCommand", "refreshCycle"})
         EXPECT_EQ(std::find(view.begin(), view.end(), bound), view.end()) << bound;
+    EXPECT_EQ(myWindowServices().getDragMarks, &awGetMouseFlags);
+    EXPECT_EQ(myWindowServices().setDragMarks, &awSetMouseFlags);
 }
 
 TEST_F(KlvShellToolkit, ConfigurationKeysReadTerminatedAndMissingKeysAnswerOne)

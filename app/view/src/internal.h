@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "view/services.h"
 #include "view/table.h"
@@ -50,5 +51,17 @@ void resetGlBinding();
 void resetGrid();
 void resetCapture();
 void resetDevice();
+
+// Forgets the window switch, sub-view resize, gesture and function-change state.
+void resetSwitch();
+void resetResize();
+void resetGestures();
+void resetReader();
+void resetInputLoop();
+void resetPlanePanel();
+
+// The zoom factor of a wheel rotation (120 a notch, at least one step) by
+// the view settings wheelSign and wheelFactor.
+double wheelZoomFactor(int32_t amount);
 
 }  // namespace kv::view

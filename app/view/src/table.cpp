@@ -210,6 +210,12 @@ void resetAll()
     resetGrid();
     resetCapture();
     resetDevice();
+    resetSwitch();
+    resetResize();
+    resetGestures();
+    resetReader();
+    resetInputLoop();
+    resetPlanePanel();
 }
 
 }  // namespace kv::view

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "kvtest/reference.h"
 #include "kvtest/viewwindow.h"
+#include "view/glbind.h"
 #include "view/overlay.h"
 
 namespace viewoverlay_test {

@@ -8,6 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "kvui/window.h"
+
+// One button of a view window's strip: its menu item, extent and item text
+// (two prefix bytes, then the name).
+struct ViewStripButton {
+    int32_t item = 0;
+    int32_t width = 0, height = 0;
+    int32_t textLength = 0;
+    char text[64] = {};
+};
+
 struct ViewServices {
     // ---- renderer state (the renderer and the window layer's stores) ----------
     // ajwSetDrawState, ajwSetDimension, ajwSetSheetMode, ajwSetStyleByte,
@@ -99,6 +110,308 @@ struct ViewServices {
     // AWCLIP: clips an overlay item's pixel records to the window's client
     // rectangle; 0 inside, -1 clipped, positive failure. Missing: 0.
     int32_t (*clipItem)(int32_t window, int32_t* item, int32_t capacity);
+
+    // ---- messages, menus and the command language ---------------------------------------
+    // azmShowError (routine, catalogue number, value); missing: nothing shown.
+    void (*showError)(const char* routine, int32_t code, int32_t value);
+    // Queues a command text for the command language; 0. Missing: 1 (not queued).
+    int32_t (*queueCommand)(const char* text, int32_t length);
+    // BNACMD after a gesture's text was queued: non-zero when it ends the
+    // input. Missing: 0.
+    int32_t (*runMenuCommand)(void);
+    // Stores an int32 in a command-language variable ("AWWID"); 0. Missing: 1.
+    int32_t (*setIntVariable)(const char* name, int32_t value);
+    // bnSetPopupPos (screen pixels), bnClosePopups, bnSetCommandMode, and the
+    // eight import and export entries of the file menu (1 greyed); missing: nothing.
+    void (*setPopupPos)(int32_t x, int32_t y);
+    void (*closePopups)(void);
+    void (*setCommandMode)(int32_t mode);
+    void (*greyFileImports)(int32_t grey);
+    // The extension hook CurrentWindow_Change_After (old, new); missing: nothing.
+    void (*windowChangeHook)(int32_t oldWin, int32_t newWin);
+
+    // ---- the button strip -----------------------------------------------------------------------
+    // The strip pane (pane 1 of sub-window 400 + n): handle and size; 0. Missing: 1.
+    int32_t (*stripPane)(int32_t n, kvui::Hwnd* pane, int32_t* width, int32_t* height);
+    // Button index (0-based) of the submenu whose kind word is func under the
+    // strip menu (synonym 1: "ｼﾉﾆﾑﾒﾆｭｰ", else "ﾎﾟｯﾌﾟｱｯﾌﾟﾒﾆｭｰ"); 0. Missing: 1 (none).
+    int32_t (*stripButton)(int32_t synonym, int32_t func, int32_t index, ViewStripButton* out);
+    // The item's own picture, or a state picture of the window database by
+    // name, read as a figure (at most capacity words); 0. Missing: 1.
+    int32_t (*itemPicture)(int32_t item, double* figure, int32_t capacity, int32_t* words);
+    int32_t (*statePicture)(const char* name, double* figure, int32_t capacity, int32_t* words);
+    // awSheetDrawScale; missing: 1.
+    int32_t (*sheetDrawScale)(int32_t n);
+    // awMarkStripButton with -n: redraws the pressed mark when n has one; missing: nothing.
+    void (*redrawStripMark)(int32_t n);
+
+    // ---- window frames, layout and the rest of the window share --------------------------------
+    // The main frame (sub-window 151) and whether view frames are its MDI
+    // children; missing: none, 0.
+    kvui::Hwnd (*mainFrame)(void);
+    int32_t (*mainIsMdi)(void);
+    // ajwSetFrameBorder (0 removes the sizing border and boxes); missing: nothing.
+    void (*setFrameBorder)(kvui::Hwnd frame, int32_t on);
+    // Maximise (on 1) or restore an MDI view frame by the maximise style; missing: nothing.
+    void (*maximiseFrame)(kvui::Hwnd frame, int32_t on);
+    // ajwSendMove; missing: nothing.
+    void (*sendMove)(kvui::Hwnd window);
+    // awResizeWinArea (mode 1 full redraw); missing: nothing.
+    void (*resizeWinArea)(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height, int32_t mode);
+    // Window-bound tool panel 112: closed when it belongs to another window
+    // than n; attached to the current window again; missing: nothing.
+    void (*closeToolPanelFor)(int32_t n);
+    void (*attachToolPanel)(void);
+    // awMarkDisplayMenu, awUpdateDisplayMenuEntry, awUpdatePopupA/B; missing: nothing.
+    void (*markDisplayMenu)(int32_t n);
+    void (*updateDisplayMenuEntry)(int32_t n);
+    void (*updatePopups)(int32_t n);
+    // The sheet module: n is current; the drawing's layer display; the sheet
+    // function label; missing: nothing.
+    void (*sheetSetCurrent)(int32_t n);
+    void (*refreshLayerDisplay)(void);
+    void (*sheetFunctionLabel)(int32_t n);
+    // awResetCoordDisplay (old kind, new kind); the current layer's
+    // coordinate system made current and shown; FigDimMode; missing: nothing.
+    void (*resetCoordDisplay)(int32_t oldKind, int32_t newKind);
+    void (*showCurrentCs)(void);
+    void (*setFigDimMode)(int32_t mode);
+    // awpbai4: zoom window n by factor about a pixel; missing: nothing.
+    void (*zoomAt)(int32_t n, double factor, int32_t x, int32_t y);
+    // View settings: wheelSign, wheelFactor, maximiseStyle; missing: -1, 1.2, 0.
+    int32_t (*wheelSign)(void);
+    double (*wheelFactor)(void);
+    int32_t (*maximiseStyle)(void);
+    // awPrepareLimitBox, awRestoreLimitBox, awDefaultWorkPlane, awSetSubViewTitle,
+    // awSetWinTitle, awMarkSlotWindow, awDropOverlayMarks, aoDropHiddenLists,
+    // aoBoxCacheDrop, awFitView, awSetSheetWinTitle; missing: nothing.
+    void (*prepareLimitBox)(int32_t n);
+    void (*restoreLimitBox)(int32_t n);
+    void (*defaultWorkPlane)(int32_t n);
+    void (*setSubViewTitle)(int32_t n);
+    void (*setWinTitle)(int32_t n);
+    void (*markSlotWindow)(int32_t n);
+    void (*dropOverlayMarks)(int32_t n);
+    void (*dropHiddenLists)(int32_t n);
+    void (*boxCacheDrop)(int32_t n);
+    void (*fitView)(int32_t n);
+    void (*setSheetWinTitle)(int32_t n);
+    // awRefreshAfterView (mode 0 repaint, 1 full, 2 from lists); missing: nothing.
+    void (*refreshAfterView)(int32_t n, int32_t mode);
+    // awSetupGL: frame, canvas, DC and context of a lifted sub-view; 0. Missing: 1.
+    int32_t (*setupWin)(int32_t n);
+    // awReleaseContext and awFreePropArea of a sub-view put back; missing: nothing.
+    void (*releaseWin)(int32_t n);
+    // awGetArrangement / awSetArrangement; missing: 0, nothing.
+    int32_t (*getArrangement)(void);
+    void (*setArrangement)(int32_t mode);
+    // bxMoveWindow of sub-window 400 + n; missing: nothing.
+    void (*moveSubWindow)(int32_t n, int32_t x, int32_t y);
+    // awPlaceSubView (sheet, sub-view); missing: nothing.
+    void (*placeSubView)(int32_t sheet, int32_t n);
+    // The sheet item of a sub-view: store its view parameters in the view
+    // record, refresh it, send the in-place change notice; missing: nothing.
+    void (*storeSheetView)(int32_t n);
+    void (*refreshSheetItem)(int32_t sheet, int32_t n);
+    void (*changeNotice)(int32_t n);
+
+    // ---- undoable operations (the shell's journal) --------------------------------------------
+    // undo_begin, undo_end, undo_abort, undo_pause (0 pauses); missing: 1 (no journal).
+    int32_t (*undoBegin)(const char* caption);
+    int32_t (*undoEnd)(void);
+    int32_t (*undoAbort)(void);
+    int32_t (*undoPause)(int32_t on);
+    // Attaches a restore record (words) to the open step, replayed through
+    // awRestorePlacement; missing: 1.
+    int32_t (*undoRestoreRecord)(const int32_t* words, int32_t count);
+    // awJournal (kind 2: old function and sheet); aodelw; missing: nothing.
+    void (*journalWindow)(int32_t kind, int32_t n, int32_t oldFunc, int32_t oldSheet);
+    void (*journalElemIndex)(int32_t n);
+
+    // ---- function change ----------------------------------------------------------------------------
+    // aoHighlightSuspend and subsystem 25's redraw suspension: set, giving the
+    // previous value; missing: nothing kept, 0.
+    int32_t (*setHighlightSuspend)(int32_t value);
+    int32_t (*setRedrawSuspend)(int32_t value);
+    // The window's element-index entries (5 int32 each, at most capacity
+    // entries; count is how many there are); 0; 1 when more than capacity
+    // exist; 10 when they cannot be read. Missing: 0 with none.
+    int32_t (*readElemIndex)(int32_t n, int32_t* entries, int32_t capacity, int32_t* count);
+    // alect3; awSetElemIndexMode (returns the previous); missing: nothing, 0.
+    void (*registerElemIndex)(int32_t n, const int32_t* entries, int32_t count);
+    int32_t (*setElemIndexMode)(int32_t mode);
+    // Detaches a sheet window's view and its sub-views from their sheet items;
+    // missing: nothing.
+    void (*detachSheetViews)(int32_t n);
+    // awCloseWindow, awOpenWindowAs (placement left, bottom, right, top; scale);
+    // 0. Missing: 1.
+    int32_t (*closeWindow)(int32_t n);
+    int32_t (*openWindowAs)(int32_t n, int32_t func, const int32_t* placement, double scale);
+    // awLoadViewFromSheet, awAttachSheetViews, the shell's sheet menu entries;
+    // 0 / nothing. Missing: 2 (no record), nothing.
+    int32_t (*loadViewFromSheet)(int32_t sheet, int32_t n);
+    void (*attachSheetViews)(int32_t sheet, int32_t n);
+    void (*updateSheetMenus)(void);
+
+    // ---- clicks, panning and gestures -----------------------------------------------------------
+    // bxReadEvent; missing: source 0, code 999 (input ended).
+    void (*readEvent)(int32_t* source, int32_t* code);
+    // bxEventPos: pane and position of the last mouse event; missing: pane 0.
+    void (*eventPos)(int32_t source, int32_t* pane, int32_t* x, int32_t* y);
+    // awcus1 (window, pixel), the rubber-line mode and awRubberLine; missing:
+    // nothing, 0, nothing.
+    void (*cursorOverlayMove)(int32_t n, const int32_t* pixel);
+    int32_t (*rubberMode)(void);
+    void (*rubberLine)(int32_t n, const double* point);
+    // awScrollPixels; the pan flag word of a window; missing: nothing, 0.
+    void (*scrollPixels)(int32_t n, int32_t dx, int32_t dy);
+    int32_t (*panFlags)(int32_t n);
+    void (*setPanFlags)(int32_t n, int32_t flags);
+    // The window's drawing records shown as its pan overlay (replacing *id);
+    // aoOverlayErase; aoSetDragFlag; missing: nothing.
+    void (*panOverlay)(int32_t n, int32_t* id);
+    void (*eraseOverlay)(int32_t id);
+    void (*setDragFlag)(int32_t on);
+    // awGestureLine (on 1 draws from the model point, 0 erases); missing: nothing.
+    void (*gestureLine)(int32_t n, int32_t on, const double* point);
+    // apDeferredClickWanted; missing: 0.
+    int32_t (*deferredClickWanted)(void);
+    // awscmn: interactive view movement; missing: the event left as it is.
+    void (*viewMovement)(int32_t* source, int32_t* code, double* point);
+    // awSubViewState: non-zero for a view placed on a sheet, 0 for a synonym
+    // window; missing: 1 for every sub-view.
+    int32_t (*subViewState)(int32_t n);
+
+    // ---- the event reader ------------------------------------------------------------------------
+    // The main sub-window's number and the program's start-up show mode;
+    // missing: 151, 1 (normal).
+    int32_t (*mainSubWindow)(void);
+    int32_t (*startShowMode)(void);
+    // bnRefreshCycle (non-zero ends the input), bnFlushPendingMenus and the
+    // current command's parameter panel; missing: 0, nothing, nothing.
+    int32_t (*refreshCycle)(void);
+    void (*flushPendingMenus)(void);
+    void (*paramPanel)(void);
+    // TOOLBAR, awPartnerDrag, awTileResize: may rewrite the event; missing: nothing.
+    void (*toolbar)(int32_t* source, int32_t* code);
+    void (*partnerDrag)(int32_t* source, int32_t* code, double* point);
+    void (*tileResize)(int32_t* source, int32_t* code);
+    // awStripButtonAt (screen position); awPopupMenu (0 nothing shown);
+    // awMarkStripButton; missing: 1 (no button), 0, nothing.
+    int32_t (*stripButtonAt)(int32_t n, int32_t x, int32_t y, int32_t* button);
+    int32_t (*popupMenu)(int32_t n, int32_t button);
+    void (*markStripButton)(int32_t n, int32_t button);
+    // BSSINP (key, modifiers): 0 a shortcut was started, 1 none; missing: 1.
+    int32_t (*shortcutKey)(int32_t key, int32_t modifiers);
+    // bxPaneRecord: the sub-window and pane of a window handle; missing: 0, 0.
+    void (*paneRecord)(kvui::Hwnd window, int32_t* subWindow, int32_t* pane);
+    // Runs the first item bound to the name in the named menu (bnFindItemsByName,
+    // bnicnd); 0. Missing: 1 (no such item).
+    int32_t (*runMenuItem)(const char* menu, int32_t menuLength, const char* item, int32_t itemLength);
+    // awrhip: an event of the registered-views panel; missing: nothing.
+    void (*viewsPanelEvent)(int32_t code);
+    // awStoreWinRect, awUpdateClientRect; missing: nothing.
+    void (*storeWinRect)(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height);
+    void (*updateClientRect)(void);
+    // One more left press for the automatic backup's click counter; missing: nothing.
+    void (*countClick)(void);
+    // Wheel entry k (1 forward, 2 backward) of the mouse-button table: mode
+    // (0 zoom, 2 run the text) and its text; missing: mode 0, no text.
+    void (*wheelEntry)(int32_t k, int32_t* mode, char* text, int32_t capacity, int32_t* length);
+    // The arrow keys' step fraction; missing: 0.02.
+    double (*arrowStep)(void);
+
+    // ---- the view input loop ------------------------------------------------------------------------
+    // The command-language host: findProgram (0 with the index), pushProgram
+    // (0 pushed), pullProgram, nextCommand (0 ready, 1 another program's,
+    // 3 nothing queued, 2 and 4 errors; up to 20 arguments). Missing: 1, 1,
+    // nothing, 1.
+    int32_t (*hostFind)(const char* name, int32_t* index);
+    int32_t (*hostPush)(int32_t index);
+    void (*hostPull)(void);
+    int32_t (*hostNext)(int32_t* number, int32_t* count, void** arguments, int32_t* kinds);
+    // The view commands of the input loop's table that the view commands own
+    // (scrolling, scales, popups, views, layouts, ...), by command number, for
+    // window n with the fetched arguments; they read input themselves and
+    // leave the last event in (source, event, point). Missing: nothing, 0.
+    int32_t (*viewCommand)(int32_t number, int32_t n, int32_t* source, int32_t* event, double* point,
+                           void* const* arguments, const int32_t* kinds, int32_t count);
+    // azmGuidePush, azmGuidePop, azmGuideClear; missing: nothing.
+    void (*guidePush)(void);
+    void (*guidePop)(void);
+    void (*guideClear)(void);
+    // awJournalMarkMoved; missing: 0.
+    int32_t (*journalMarkMoved)(void);
+    // awascl during a drag; missing: nothing.
+    void (*autoScroll)(int32_t* source, int32_t* event, double* point);
+    // awApplyMainShow (151, event 11/12/13); awRestoreMinimised;
+    // awRetileOnRestore; awSetResizeKeepsCentre (returns the previous mode);
+    // missing: nothing, nothing, nothing, 0.
+    void (*applyMainShow)(int32_t subWindow, int32_t event);
+    void (*restoreMinimised)(int32_t n);
+    void (*retileOnRestore)(int32_t n);
+    int32_t (*resizeKeepsCentre)(int32_t mode);
+    // The extension hook Window_Close_Before (non-zero refuses); missing: 0.
+    int32_t (*closeHook)(int32_t n);
+    // cwsydel (the sheet view a lifted sub-view shows) and awwwdd; missing: nothing.
+    void (*deleteSheetView)(int32_t n);
+    void (*deleteWindow)(int32_t n);
+    // awFindStripButton (item text); 0 with the button. Missing: 1.
+    int32_t (*findStripButton)(int32_t n, const char* text, int32_t length, int32_t* button);
+
+    // ---- the work-plane record panel (sub-window 113) -------------------------------------------------
+    // The toolkit's sub-windows: bxMoveWindow (0 moved), bxWindowRect size,
+    // bxOpenWindow with bxhdsp (0 shown), bxCloseWindow. Missing: 1, 0 x 0, 1, nothing.
+    int32_t (*panelMove)(int32_t sub, int32_t x, int32_t y);
+    void (*panelSize)(int32_t sub, int32_t* width, int32_t* height);
+    int32_t (*panelOpen)(int32_t sub);
+    void (*panelClose)(int32_t sub);
+    // A cell's text in a 3D frame (swapped 1: highlighted), a framed cell, an
+    // inverted cell, a scroll bar {range, page, position}; missing: nothing.
+    void (*panelCell)(int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column, int32_t swapped,
+                      const char* text, int32_t length);
+    void (*panelFrameCell)(int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column);
+    void (*panelInvertCell)(int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column);
+    void (*panelScrollBar)(int32_t sub, int32_t pane, int32_t field, int32_t range, int32_t page, int32_t position);
+    // bxEventCell and bxScrollEvent of the last event; bxApplyScroll on
+    // {range, page, position}; missing: sub-window 0, nothing.
+    void (*panelEventCell)(int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column);
+    void (*panelScrollEvent)(int32_t* sub, int32_t* pane, int32_t* field, int32_t* code);
+    void (*panelApplyScroll)(int32_t sub, int32_t pane, int32_t field, int32_t code, int32_t* scroll);
+    // bxKeyInCell: the text typed in a cell; 0 with the ending event (-1
+    // Enter); missing: 1 (failure).
+    int32_t (*panelKeyIn)(int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column, const char* text,
+                          int32_t length, char* out, int32_t capacity, int32_t* outLength, int32_t* source,
+                          int32_t* event);
+    // The work-plane store: count, current record (0 none), a record's name
+    // and frame (0; 2 outside 1..count), store (k 0 appends; k out), rename,
+    // delete, make current, the next free name "任意n". Missing: none kept.
+    int32_t (*planeRecCount)(void);
+    int32_t (*planeRecCurrent)(void);
+    int32_t (*planeRecName)(int32_t k, char* name, int32_t capacity, int32_t* length);
+    int32_t (*planeRecFrame)(int32_t k, double* frame);
+    int32_t (*planeRecStore)(int32_t* k, const double* frame);
+    int32_t (*planeRecSetName)(int32_t k, const char* name, int32_t length);
+    int32_t (*planeRecDelete)(int32_t k);
+    void (*planeRecSetCurrent)(int32_t k);
+    void (*planeRecNewName)(char* name, int32_t capacity, int32_t* length);
+    // commonWorkPlane (12 doubles) and awSetCommonWorkPlane; missing: the
+    // identity frame, nothing.
+    void (*commonWorkPlane)(double* frame);
+    void (*setCommonWorkPlane)(const double* frame);
+    // awWorkPlaneState (1 no work plane), awSelectWorkPlane (common flag,
+    // plane 1..3); missing: 1, nothing.
+    int32_t (*workPlaneState)(int32_t n, int32_t* common, int32_t* plane);
+    void (*selectWorkPlane)(int32_t n, int32_t common, int32_t plane);
+    // The default plane of n's function in the document's work frame
+    // (awFuncWorkPlane, a7PointsBetween/a7NormalsBetween); awSetWorkPlane;
+    // awMatchStdPlane. Missing: 1 (none), nothing, 1.
+    int32_t (*defaultPlaneFrame)(int32_t n, double* frame);
+    void (*setWorkPlane)(int32_t n, const double* frame, int32_t kind);
+    int32_t (*matchStdPlane)(const double* frame);
+    // awStripButtonPos: the left edge of the button under the last mouse
+    // event and the strip height; missing: 0, 0.
+    void (*stripButtonPos)(int32_t n, int32_t* x, int32_t* height);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

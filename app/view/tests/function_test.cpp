@@ -1,0 +1,163 @@
+// Changing the function of a view window: in place or by a rebuild.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kvtest/viewwindow.h"
+#include "view/function.h"
+
+namespace viewfunction_test {
+
+using kv::view::table;
+
+int gCloses = 0, gBegins = 0, gEnds = 0, gAborts = 0, gJournals = 0;
+int32_t gOpenStatus = 0, gReadStatus = 0;
+std::vector<int32_t> gIndex, gRegistered;
+std::array<int32_t, 4> gPlacement{};
+double gScale = 0;
+
+int32_t closeWindow(int32_t) { return ++gCloses, 0; }
+int32_t openWindowAs(int32_t n, int32_t f, const int32_t* placement, double scale)
+{
+    std::copy(placement, placement + 4, gPlacement.begin());
+    gScale = scale;
+    if (gOpenStatus) return gOpenStatus;
+    ViewWinSpec spec;
+    spec.kind = kv::view::functionRow(f)->kind;
+    spec.func = f;
+    spec.width = 200;
+    spec.height = 100;
+    spec.frame = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x3000 + n));
+    return awRegisterWin(n, &spec);
+}
+int32_t readIndex(int32_t, int32_t* entries, int32_t capacity, int32_t* count)
+{
+    *count = static_cast<int32_t>(gIndex.size() / 5);
+    if (gReadStatus) return gReadStatus;
+    if (*count > capacity) return 1;
+    std::copy(gIndex.begin(), gIndex.end(), entries);
+    return 0;
+}
+void registerIndex(int32_t, const int32_t* entries, int32_t count) { gRegistered.assign(entries, entries + 5 * count); }
+int32_t undoBegin(const char* caption)
+{
+    EXPECT_STREQ(caption, "ウィンドウ機能変更");
+    return ++gBegins, 0;
+}
+int32_t undoEnd() { return ++gEnds, 0; }
+int32_t undoAbort() { return ++gAborts, 0; }
+void journal(int32_t kind, int32_t, int32_t, int32_t)
+{
+    EXPECT_EQ(kind, 2);
+    ++gJournals;
+}
+
+class Function : public kvtest::ViewWindows {
+protected:
+    void SetUp() override
+    {
+        ViewWindows::SetUp();
+        gCloses = gBegins = gEnds = gAborts = gJournals = 0;
+        gOpenStatus = gReadStatus = 0;
+        gIndex.clear();
+        gRegistered.clear();
+        ViewServices s{};
+        s.closeWindow = closeWindow;
+        s.openWindowAs = openWindowAs;
+        s.readElemIndex = readIndex;
+        s.registerElemIndex = registerIndex;
+        s.undoBegin = undoBegin;
+        s.undoEnd = undoEnd;
+        s.undoAbort = undoAbort;
+        s.journalWindow = journal;
+        awSetViewServices(&s);
+    }
+};
+
+TEST_F(Function, InPlaceOrRebuild)
+{
+    struct Case {
+        int32_t from, to;
+        bool rebuilt;
+    };
+    const Case cases[] = {{1, 2, false}, {1, 5, false}, {1, 4, true}, {1, 11, true}, {5, 6, false}, {2, 2, false}, {1, 12, true}};
+    for (const Case& c : cases) {
+        fake(1, 3, c.from);
+        const kvui::Hwnd frame = table().frameWnd[0];
+        gCloses = 0;
+        EXPECT_EQ(awcfid(1, c.to, 0), 0);
+        EXPECT_EQ(table().func[0], c.to);
+        EXPECT_EQ(gCloses, c.rebuilt ? 1 : 0) << c.from << "->" << c.to;
+        EXPECT_EQ(table().frameWnd[0] == frame, !c.rebuilt) << c.from << "->" << c.to;
+    }
+}
+
+TEST_F(Function, PerspectiveToAxonometricKeepsTheViewpoint)
+{
+    fake(1, 3, 5);
+    table().viewFrame[0] = {1, 2, 3, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    table().viewTarget[0] = {4, 5, 6};
+    table().viewOptions[0][5] = 3;
+    awcfid(1, 6, 0);
+    EXPECT_EQ(table().viewFrame[0][0], 1);
+    EXPECT_EQ(table().viewTarget[0][2], 6);
+    EXPECT_EQ(table().viewOptions[0][5], 3);  // the surface mode stays
+    awcfid(1, 2, 0);                          // leaving the free-3D group takes the elevation's view
+    EXPECT_NE(table().viewTarget[0][2], 6);
+}
+
+TEST_F(Function, NothingToChange)
+{
+    fake(1, 1, 12);
+    fake(5, 3, 1, 100, 100, 1);
+    fake(2, 3, 1);
+    EXPECT_EQ(awcfid(5, 12, 3), 0);  // a sub-view never becomes a sheet window
+    EXPECT_EQ(awcfid(2, 1, 0), 0);   // the function it has
+    EXPECT_EQ(table().func[4], 1);
+    EXPECT_EQ(gCloses + gBegins, 0);
+    EXPECT_EQ(awcfid(2, 15, 0), 2);
+    EXPECT_EQ(awcfid(9, 1, 0), 2);
+}
+
+TEST_F(Function, RebuiltModelViewGetsItsElementsBack)
+{
+    fake(1, 3, 1);
+    gIndex = {1, 2, 0x70003, 4, 5, 6, 7, 8, 9, 10};
+    EXPECT_EQ(awcfid(1, 4, 0), 0);
+    EXPECT_EQ(gRegistered, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(gPlacement, (std::array<int32_t, 4>{0, 100, 200, -18}));
+    EXPECT_DOUBLE_EQ(gScale, 1.0);
+}
+
+TEST_F(Function, FailuresLeaveTheWindowOrAbortTheStep)
+{
+    fake(1, 3, 1);
+    gReadStatus = 10;  // the list cannot be saved: refused before closing
+    EXPECT_EQ(awChangeWinFunction(1, 4, 0), 10);
+    EXPECT_EQ(gCloses, 0);
+    EXPECT_EQ(table().func[0], 1);
+    EXPECT_EQ(gAborts, 1);
+    gReadStatus = 0;
+    gOpenStatus = 5;
+    gIndex = {1, 2, 3, 4, 5};
+    EXPECT_EQ(awChangeWinFunction(1, 4, 0), 5);
+    EXPECT_TRUE(gRegistered.empty());
+    EXPECT_EQ(gAborts, 2);
+    EXPECT_EQ(gEnds, 2);  // awcfid's own journal steps
+}
+
+TEST_F(Function, UndoReplayJournalsNothing)
+{
+    fake(1, 3, 1);
+    winJournalSuspend = 1;
+    awcfid(1, 2, 0);
+    EXPECT_EQ(gJournals, 0);
+    EXPECT_EQ(gBegins, 0);
+    winJournalSuspend = 0;
+    awChangeWinFunction(1, 7, 0);
+    EXPECT_EQ(gJournals, 1);
+    EXPECT_EQ(gBegins, 2);
+    EXPECT_EQ(table().redrawCount[0], 1);
+}
+
+}  // namespace viewfunction_test

@@ -1,0 +1,227 @@
+// The view input loop with a scripted event queue and command host.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "kvtest/viewevents.h"
+#include "kvtest/viewwindow.h"
+#include "view/inputloop.h"
+#include "window/frames.h"
+#include "window/winops.h"
+
+namespace viewinputloop_test {
+
+using kv::view::table;
+
+auto& gEvents = kvtest::ScriptedEvents::queue;
+struct Command {
+    int32_t number;
+    std::vector<int32_t> ints;  // int32 arguments
+    int32_t status = 0;         // what nextCommand answers
+};
+std::deque<Command> gCommands;
+Command gCurrent;
+std::vector<int32_t> gErrors, gViewCommands;
+int gPushes = 0, gPulls = 0, gDeleted = 0;
+int32_t gCloseAnswer = 0;
+
+int32_t hostFind(const char*, int32_t* index) { return *index = 7, 0; }
+int32_t hostPush(int32_t index)
+{
+    EXPECT_EQ(index, 7);
+    return ++gPushes, 0;
+}
+void hostPull() { ++gPulls; }
+int32_t hostNext(int32_t* number, int32_t* count, void** arguments, int32_t* kinds)
+{
+    if (gCommands.empty()) return 3;
+    gCurrent = gCommands.front();
+    gCommands.pop_front();
+    if (gCurrent.status) return gCurrent.status;
+    *number = gCurrent.number;
+    *count = static_cast<int32_t>(gCurrent.ints.size());
+    for (int32_t i = 0; i < *count; ++i) {
+        arguments[i] = &gCurrent.ints[i];
+        kinds[i] = 1;
+    }
+    return 0;
+}
+void showError(const char* routine, int32_t code, int32_t)
+{
+    EXPECT_STREQ(routine, "awinp1");
+    gErrors.push_back(code);
+}
+int32_t viewCommand(int32_t number, int32_t n, int32_t*, int32_t*, double*, void* const* args, const int32_t*,
+                    int32_t count)
+{
+    gViewCommands.push_back(number);
+    gViewCommands.push_back(n);
+    for (int32_t i = 0; i < count; ++i) gViewCommands.push_back(*static_cast<const int32_t*>(args[i]));
+    return 0;
+}
+int32_t closeHook(int32_t) { return gCloseAnswer; }
+void deleteWindow(int32_t) { ++gDeleted; }
+
+class InputLoop : public kvtest::ViewWindows {
+protected:
+    void SetUp() override
+    {
+        ViewWindows::SetUp();
+        // An empty queue answers a message the caller always gets: it ends the wait.
+        kvtest::ScriptedEvents::reset({151, 1300});
+        gCommands.clear();
+        gErrors.clear();
+        gViewCommands.clear();
+        gPushes = gPulls = gDeleted = 0;
+        gCloseAnswer = 0;
+        ViewServices s{};
+        kvtest::ScriptedEvents::install(s);
+        s.hostFind = hostFind;
+        s.hostPush = hostPush;
+        s.hostPull = hostPull;
+        s.hostNext = hostNext;
+        s.showError = showError;
+        s.viewCommand = viewCommand;
+        s.closeHook = closeHook;
+        s.deleteWindow = deleteWindow;
+        awSetViewServices(&s);
+        mySetButtonUpEvents(0);
+        myEventState().motion = 0;
+    }
+    std::pair<int32_t, int32_t> wait()
+    {
+        int32_t source = 0, event = 0;
+        double point[3] = {};
+        EXPECT_EQ(awinp1(&source, &event, point), 0);
+        return {source, event};
+    }
+};
+
+TEST_F(InputLoop, CommandsRunBetweenEvents)
+{
+    fake(1, 3, 1);
+    awCurWin = 1;
+    // A queued arrow step and an unknown number run; the click is returned.
+    gEvents = {{151, 999}, {401, 1, 20, 20}};
+    gCommands = {{17, {1, 0}}, {77, {}}};
+    EXPECT_EQ(wait(), (std::pair<int32_t, int32_t>{-1, 1}));
+    EXPECT_EQ(gViewCommands, (std::vector<int32_t>{17, 1, 1, 0}));
+    EXPECT_EQ(gErrors, std::vector<int32_t>{10025});
+    EXPECT_EQ(gPushes, 1);
+    EXPECT_EQ(gPulls, 1);
+}
+
+TEST_F(InputLoop, InjectedKeysAndOtherPrograms)
+{
+    fake(1, 3, 1);
+    awCurWin = 1;
+    gEvents = {{151, 999}};
+    gCommands = {{119, {30, 13}}};
+    EXPECT_EQ(wait(), (std::pair<int32_t, int32_t>{-1, 30}));
+    int32_t key = 0;
+    myEventValue(&key);
+    EXPECT_EQ(key, 13);
+    gEvents = {{151, 999}};
+    gCommands = {{0, {}, 1}};  // the next command belongs to another program
+    EXPECT_EQ(wait().second, 999);
+    gEvents = {{151, 999}};
+    gCommands = {{0, {}, 2}, {0, {}, 4}};
+    wait();
+    EXPECT_EQ(gErrors, (std::vector<int32_t>{10018, 10019}));
+}
+
+TEST_F(InputLoop, CheckedArguments)
+{
+    fake(1, 3, 1);
+    fake(2, 3, 1);
+    awCurWin = 1;
+    const auto before = table().viewOptions[0];
+    gEvents = {{401, 999}};  // a strip command of window 1
+    gCommands = {{26, {0, 2, 5, 5}}, {26, {8, 3, 5, 5, 5}}, {106, {55}}, {106, {0}}, {26, {9, 1, 4}}};
+    wait();
+    auto expected = before;
+    expected[8] = 4;
+    EXPECT_EQ(table().viewOptions[0], expected);  // only the last one fits
+    EXPECT_EQ(awCurWin, 1);                        // windows 55 and 0 do not exist
+    gEvents = {{151, 999}};
+    gCommands = {{106, {2}}};
+    wait();
+    EXPECT_EQ(awCurWin, 2);
+}
+
+TEST_F(InputLoop, MinimisingTheCurrentWindowPicksTheActiveFrame)
+{
+    ASSERT_EQ(open(1, 3, 1, 100, 80), 1);
+    ASSERT_EQ(open(2, 3, 1, 100, 80), 2);
+    ASSERT_EQ(open(3, 3, 1, 100, 80), 3);
+    awCurWin = 3;
+    ajwActivateFrame(table().frameWnd[0]);
+    kvui::Hwnd active = nullptr;
+    ajwActiveMdiChild(&active);
+    ASSERT_EQ(active, table().frameWnd[0]);
+    gEvents = {{403, 13}};
+    wait();
+    EXPECT_EQ(table().minimised[2], 1);
+    EXPECT_EQ(awCurWin, 1);
+    ajwActivateFrame(table().frameWnd[2]);  // the active frame is minimised itself: the last other window
+    awCurWin = 1;
+    gEvents = {{401, 13}};
+    wait();
+    EXPECT_EQ(awCurWin, 2);
+}
+
+TEST_F(InputLoop, CloseHookKeepsTheWindow)
+{
+    fake(1, 3, 1);
+    awCurWin = 1;
+    gCloseAnswer = 1;
+    gEvents = {{401, 15}};
+    wait();
+    EXPECT_EQ(gDeleted, 0);
+    gCloseAnswer = 0;
+    gEvents = {{401, 15}};
+    wait();
+    EXPECT_EQ(gDeleted, 1);
+}
+
+TEST_F(InputLoop, ReleasesOnlyForCallersThatWantThem)
+{
+    fake(1, 3, 1);
+    awCurWin = 1;
+    gEvents = {{401, 4, 5, 5}, {401, 1, 5, 5}};
+    EXPECT_EQ(wait().second, 1);  // the release was read past
+    mySetButtonUpEvents(1);
+    gEvents = {{401, 4, 5, 5}};
+    EXPECT_EQ(wait().second, 4);
+    int32_t on = 0;
+    myGetButtonUpEvents(&on);
+    EXPECT_EQ(on, 1);  // given back as found
+}
+
+TEST_F(InputLoop, SheetToolCommandOnlyForSheets)
+{
+    fake(1, 3, 1);
+    fake(2, 1, 12);
+    awCurWin = 1;
+    std::vector<std::string> queued;
+    ViewServices s = awViewServices();
+    static std::vector<std::string>* q = nullptr;
+    q = &queued;
+    s.queueCommand = [](const char* text, int32_t length) -> int32_t {
+        q->emplace_back(text, length);
+        return 0;
+    };
+    awSetViewServices(&s);
+    gEvents = {{151, 999}, {401, 1, 5, 5}};
+    gCommands = {{36, {}}};
+    EXPECT_EQ(wait().second, 1);  // window 1 is no sheet: the loop read on
+    gEvents = {{402, 999}};
+    gCommands = {{36, {}}};
+    EXPECT_EQ(wait().second, 999);
+    EXPECT_EQ(queued, std::vector<std::string>{"B1TOOL;AWSKZS"});
+    EXPECT_EQ(cmdTargetWin, 2);
+}
+
+}  // namespace viewinputloop_test

@@ -1,0 +1,219 @@
+// The view event reader, fed from a scripted event queue.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "kvtest/viewevents.h"
+#include "kvtest/viewwindow.h"
+#include "view/gesture.h"
+#include "view/reader.h"
+
+namespace viewreader_test {
+
+using kv::view::table;
+
+using Event = kvtest::ScriptedEvent;
+auto& gEvents = kvtest::ScriptedEvents::queue;
+std::vector<std::string> gQueued, gMenuItems;
+std::vector<double> gZooms;
+int gShortcuts = 0;
+
+int32_t queue(const char* text, int32_t length)
+{
+    gQueued.emplace_back(text, length);
+    return 0;
+}
+int32_t runMenuItem(const char* menu, int32_t ml, const char* item, int32_t il)
+{
+    gMenuItems.push_back(std::string(menu, ml) + "/" + std::string(item, il));
+    return 0;
+}
+void zoomAt(int32_t, double factor, int32_t, int32_t) { gZooms.push_back(factor); }
+void paneRecord(kvui::Hwnd, int32_t* sub, int32_t* pane)
+{
+    *sub = 401;
+    *pane = 2;
+}
+int32_t shortcut(int32_t, int32_t) { return ++gShortcuts, 1; }
+
+class Reader : public kvtest::ViewWindows {
+protected:
+    void SetUp() override
+    {
+        ViewWindows::SetUp();
+        kvtest::ScriptedEvents::reset();
+        gQueued.clear();
+        gMenuItems.clear();
+        gZooms.clear();
+        gShortcuts = 0;
+        ViewServices s{};
+        kvtest::ScriptedEvents::install(s);
+        s.queueCommand = queue;
+        s.runMenuItem = runMenuItem;
+        s.zoomAt = zoomAt;
+        s.paneRecord = paneRecord;
+        s.shortcutKey = shortcut;
+        awSetViewServices(&s);
+        fake(1, 3, 1, 200, 100, 0, 1);
+        fake(2, 3, 1, 200, 100, 0, 2);  // another drawing
+        awCurWin = 1;
+    }
+    // One read: source and event.
+    std::pair<int32_t, int32_t> read(int32_t setOnly = 1)
+    {
+        int32_t source = 0, event = 0, a = 0, b = 0, c = 0;
+        double point[3];
+        awReadEvent(0, setOnly, &source, &event, point, &a, &b, &c);
+        return {source, event};
+    }
+};
+
+TEST_F(Reader, DroppedFilesAndTheMainCloseButton)
+{
+    gEvents = {{151, 20}};
+    EXPECT_EQ(read().second, 999);
+    EXPECT_EQ(gQueued, std::vector<std::string>{"FDROP;"});
+    gEvents = {{151, 15}};
+    EXPECT_EQ(read().second, 999);
+    EXPECT_EQ(gMenuItems, std::vector<std::string>{"ファイル/終了"});
+    gEvents = {{151, 13}, {151, 1300}};
+    EXPECT_EQ(read(), (std::pair<int32_t, int32_t>{151, 1300}));  // 13 is read past
+}
+
+TEST_F(Reader, ArrowKeysQueueOneStepEach)
+{
+    kvui::headless::keyDown(0x26);  // up, held
+    gEvents = {{401, 30, 0, 0, 432}};
+    EXPECT_EQ(read().second, 999);
+    ASSERT_EQ(gQueued.size(), 1u);
+    const std::string& text = gQueued[0];
+    EXPECT_EQ(text.substr(0, 10), "AWSCR2 1, ");
+    EXPECT_DOUBLE_EQ(std::stod(text.substr(10)), 0.02);
+    EXPECT_EQ(text.substr(10), "0.020;");
+    gEvents = {{401, 30, 0, 0, 432, 1 << 30}};
+    read();
+    EXPECT_EQ(gQueued.size(), 2u);  // a repeat while held: one more step
+    kvui::headless::keyUp(0x26);
+    gEvents = {{401, 30, 0, 0, 432, 1 << 30}, {401, 30, 0, 0, 432, 1 << 30}, {151, 1300}};
+    EXPECT_EQ(read().second, 1300);  // released: the queued repeats are dropped
+    EXPECT_EQ(gQueued.size(), 2u);
+}
+
+TEST_F(Reader, KeysAndTheShortcutSwitch)
+{
+    struct Case {
+        int32_t switchOn, source, key;
+        std::pair<int32_t, int32_t> result;
+        int shortcuts;
+    };
+    const Case cases[] = {
+        {1, 401, 27, {-1, 30}, 0},  // never a shortcut: to the caller as -n
+        {1, 401, 64, {-1, 30}, 0},  {1, 401, 13, {-1, 30}, 0},
+        {1, 151, 65, {151, 30}, 1},  // no shortcut: returned
+        {0, 151, 65, {151, 30}, 0},  // switch off: as it came
+        {0, 401, 65, {151, 1300}, 0},  // switch off, at a window frame: dropped
+    };
+    for (const Case& c : cases) {
+        gShortcuts = 0;
+        awSetKeyinFlag(c.switchOn);
+        gEvents = {{c.source, 30, 0, 0, c.key}, {151, 1300}};
+        EXPECT_EQ(read(), c.result) << c.switchOn << " " << c.source << " " << c.key;
+        EXPECT_EQ(gShortcuts, c.shortcuts);
+    }
+    EXPECT_EQ(awGetKeyinFlag(), 0);
+}
+
+TEST_F(Reader, WheelZoomsByNotches)
+{
+    struct Case {
+        int32_t rotation;
+        double factor;
+    };
+    const Case cases[] = {{120, 1.2}, {360, 1.2 * 1.2 * 1.2}, {30, 1.2}, {-240, 1 / 1.44}};
+    for (const Case& c : cases) {
+        gZooms.clear();
+        gEvents = {{401, 21, 5, 5, 0, 0, c.rotation << 16}, {151, 1300}};
+        read();
+        ASSERT_EQ(gZooms.size(), 1u);
+        EXPECT_NEAR(gZooms[0], c.factor, 1e-12);
+    }
+    partnerMaster = 1;  // the wheel over the partner master does nothing
+    gZooms.clear();
+    gEvents = {{401, 21, 5, 5, 0, 0, 120 << 16}, {151, 1300}};
+    read();
+    EXPECT_TRUE(gZooms.empty());
+}
+
+TEST_F(Reader, ClicksInAnotherDrawing)
+{
+    gEvents = {{402, 10, 5, 5}, {402, 1, 5, 5}};
+    EXPECT_EQ(read(1).second, 999);  // the move is ignored, the press switches
+    EXPECT_EQ(awCurWin, 2);
+    awCurWin = 1;
+    gEvents = {{402, 4, 5, 5}};
+    EXPECT_EQ(read(0), (std::pair<int32_t, int32_t>{-2, 4}));
+    EXPECT_EQ(awCurWin, 1);
+}
+
+TEST_F(Reader, OtherSetAndLookUps)
+{
+    fake(3, 4, 5);
+    fake(4, 1, 12);
+    EXPECT_EQ(awIsOtherSet(3), 0);  // kinds 3 and 4 as one
+    EXPECT_EQ(awIsOtherSet(2), 1);  // another drawing
+    EXPECT_EQ(awIsOtherSet(4), 1);
+    awCurWin = 4;
+    EXPECT_EQ(awIsOtherSet(4), 0);
+    EXPECT_EQ(awIsOtherSet(1), 1);
+    awCurWin = 0;
+    EXPECT_EQ(awIsOtherSet(1), 1);
+    EXPECT_EQ(awIsPlanFunc(1) + awIsPlanFunc(13), 2);
+    EXPECT_EQ(awIsPlanFunc(2) + awIsPlanFunc(14) + awIsPlanFunc(0), 0);
+    EXPECT_EQ(awIsPlanWin(1), 1);
+    EXPECT_EQ(awFuncDefaultDimension(4), 2);
+    EXPECT_EQ(awFuncDefaultDimension(1), 3);
+    EXPECT_EQ(awGetDimensionB(3), 3);
+    EXPECT_EQ(awGetDimensionB(50), 0);
+}
+
+std::vector<std::pair<int32_t, int32_t>> gPopups, gMarks;
+
+TEST_F(Reader, StripPressShowsThePopupOfTheButtonUnderTheCursor)
+{
+    ViewServices s = awViewServices();
+    s.stripButtonAt = [](int32_t, int32_t x, int32_t, int32_t* button) -> int32_t {
+        if (x < 50) return 1;  // between buttons
+        *button = 3;
+        return 0;
+    };
+    s.popupMenu = [](int32_t n, int32_t button) -> int32_t { return gPopups.emplace_back(n, button), 1; };
+    s.markStripButton = [](int32_t n, int32_t button) { gMarks.emplace_back(n, button); };
+    awSetViewServices(&s);
+    gPopups.clear();
+    gMarks.clear();
+    kvui::headless::mouseMove(10, 10);
+    auto strip = [](int32_t source, int32_t code) {
+        Event e{source, code};
+        e.x = 5;
+        return e;
+    };
+    gEvents = {strip(401, 1), {151, 1300}};  // the strip is no drawing area: pane 1 below
+    ViewServices p = awViewServices();
+    p.eventPos = [](int32_t, int32_t* pane, int32_t* x, int32_t* y) { *pane = 1, *x = *y = 0; };
+    awSetViewServices(&p);
+    EXPECT_EQ(read().second, 1300);  // between buttons: nothing
+    EXPECT_TRUE(gPopups.empty());
+    kvui::headless::mouseMove(80, 10);
+    gEvents = {strip(401, 1)};
+    EXPECT_EQ(read().second, 999);
+    EXPECT_EQ(gPopups, (std::vector<std::pair<int32_t, int32_t>>{{1, 3}}));
+    EXPECT_EQ(gMarks, (std::vector<std::pair<int32_t, int32_t>>{{1, 3}}));
+    EXPECT_EQ(popupAtCursor, 0);
+    gEvents = {strip(401, 19)};  // a toolbar button bound to the strip
+    EXPECT_EQ(read().second, 999);
+    EXPECT_EQ(popupAtCursor, 1);
+}
+
+}  // namespace viewreader_test

@@ -1,0 +1,165 @@
+// Switching the current window and the wheel zoom.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "kvtest/viewwindow.h"
+#include "view/switch.h"
+
+namespace viewswitch_test {
+
+using kv::view::table;
+
+std::vector<std::string> gQueued;
+std::vector<int32_t> gModes;
+std::vector<double> gFactors;
+std::vector<int32_t> gScales(101, 1);
+int32_t queue(const char* text, int32_t length)
+{
+    gQueued.emplace_back(text, length);
+    return 0;
+}
+void commandMode(int32_t mode) { gModes.push_back(mode); }
+void zoomAt(int32_t, double factor, int32_t, int32_t) { gFactors.push_back(factor); }
+int32_t sheetScale(int32_t n) { return gScales[n]; }
+
+class Switch : public kvtest::ViewWindows {
+protected:
+    void SetUp() override
+    {
+        ViewWindows::SetUp();
+        gQueued.clear();
+        gModes.clear();
+        gFactors.clear();
+        gScales.assign(101, 1);
+        ViewServices s{};
+        s.queueCommand = queue;
+        s.setCommandMode = commandMode;
+        s.zoomAt = zoomAt;
+        s.sheetDrawScale = sheetScale;
+        awSetViewServices(&s);
+        fake(1, 3, 1);
+        fake(2, 1, 12);
+        fake(3, 1, 12);
+        fake(4, 4, 5);
+    }
+};
+
+TEST_F(Switch, KindChangeQueuesOneRefresh)
+{
+    awCurWin = 1;
+    for (int i = 0; i < 3; ++i) {
+        azerr = 0;
+        EXPECT_EQ(AWXWIDX(1, 2), 1);
+        EXPECT_EQ(azerr, 1);
+        EXPECT_EQ(awCurWin, 2);
+        AWXWIDX(1, 1);
+    }
+    EXPECT_EQ(gQueued, std::vector<std::string>{"AWXWIDX"});
+    EXPECT_EQ(gQueued[0].size(), 7u);
+    EXPECT_EQ(pendingWin, 1);
+    awRefreshWinState();
+    EXPECT_EQ(pendingWin, 0);
+    EXPECT_EQ(gModes, std::vector<int32_t>{3});
+    EXPECT_EQ(pendingKind, 3);
+    EXPECT_EQ(AWXWIDX(1, 4), 0);  // kinds 3 and 4 fold together
+    EXPECT_EQ(gQueued.size(), 1u);
+}
+
+TEST_F(Switch, SwitchesThatDoNothing)
+{
+    awCurWin = 1;
+    partnerMaster = 4;
+    for (int32_t n : {1, 0, 4, 9, 101, -1}) {
+        EXPECT_EQ(AWXWIDX(1, n), 0) << n;
+        EXPECT_EQ(awCurWin, 1) << n;
+    }
+    fake(6, 3, 1, 50, 50, 2);  // a sub-view: only mode 0 takes it
+    EXPECT_EQ(AWXWIDX(1, 6), 0);
+    EXPECT_EQ(awCurWin, 1);
+    AWXWIDX(0, 6);
+    EXPECT_EQ(awCurWin, 6);
+    EXPECT_TRUE(gQueued.empty());
+}
+
+TEST_F(Switch, SheetsOfDifferentScalesCountAsAChange)
+{
+    awCurWin = 2;
+    EXPECT_EQ(AWXWIDX(1, 3), 0);  // same scale
+    gScales[2] = 50;
+    EXPECT_EQ(AWXWIDX(1, 2), 1);
+    EXPECT_EQ(table().drawScale[1], 50);
+}
+
+TEST_F(Switch, ImmediateRefreshAndUndoReplayRefreshAtOnce)
+{
+    awCurWin = 1;
+    EXPECT_EQ(awSetImmediateRefresh(1), 1);
+    EXPECT_EQ(AWXWIDX(1, 2), 0);
+    EXPECT_EQ(gModes, std::vector<int32_t>{1});
+    awSetImmediateRefresh(0);
+    winJournalSuspend = 1;
+    EXPECT_EQ(AWXWIDX(1, 1), 0);
+    EXPECT_EQ(gModes, (std::vector<int32_t>{1, 3}));
+    EXPECT_TRUE(gQueued.empty());
+}
+
+TEST_F(Switch, WheelZoomSteps)
+{
+    struct Case {
+        int32_t amount;
+        double factor;
+    };
+    const Case cases[] = {{120, 1.2}, {-240, 1 / 1.44}, {60, 1.2}, {-60, 1 / 1.2}, {360, 1.2 * 1.2 * 1.2}};
+    awWheelZoom(120, 0, 0);
+    EXPECT_TRUE(gFactors.empty());  // no current window
+    awCurWin = 1;
+    for (const Case& c : cases) {
+        gFactors.clear();
+        awWheelZoom(c.amount, 10, 10);
+        ASSERT_EQ(gFactors.size(), 1u);
+        EXPECT_NEAR(gFactors[0], c.factor, 1e-12) << c.amount;
+    }
+}
+
+std::vector<int32_t> gRelayouts, gFlushed;
+std::vector<kvui::Hwnd> gMaximised;
+
+TEST_F(Switch, MaximisedStateFollowsTheUser)
+{
+    ASSERT_EQ(open(11, 3, 1, 120, 80), 11);
+    ASSERT_EQ(open(12, 3, 1, 120, 80), 12);
+    ASSERT_EQ(open(13, 3, 1, 120, 80), 13);
+    gRelayouts.clear();
+    gFlushed.clear();
+    gMaximised.clear();
+    ViewServices s = awViewServices();
+    s.mainIsMdi = []() -> int32_t { return 1; };
+    s.resizeWinArea = [](int32_t n, int32_t, int32_t, int32_t, int32_t, int32_t) { gRelayouts.push_back(n); };
+    s.maximiseFrame = [](kvui::Hwnd frame, int32_t on) {
+        if (on) gMaximised.push_back(frame);
+    };
+    s.flushPending = [](int32_t n) -> int32_t { return gFlushed.push_back(n), 1; };
+    awSetViewServices(&s);
+    awCurWin = 11;
+    table().shownMaximised[10] = 1;
+    AWXWIDX(1, 12);
+    EXPECT_EQ(table().shownMaximised[10], 0);
+    EXPECT_EQ(table().shownMaximised[11], 1);
+    EXPECT_EQ(table().restoreRect[11], table().clientRect[11]);
+    EXPECT_EQ(gMaximised, std::vector<kvui::Hwnd>{table().frameWnd[11]});
+    EXPECT_EQ(gRelayouts, (std::vector<int32_t>{11, 12}));
+    // A minimised window drawn before comes back from its buffer, without a relayout.
+    gRelayouts.clear();
+    table().shownMaximised[12] = 1;
+    table().minimised[12] = 1;
+    table().redrawCount[12] = 1;
+    AWXWIDX(1, 13);
+    EXPECT_EQ(table().minimised[12], 0);
+    EXPECT_EQ(gFlushed, std::vector<int32_t>{13});
+    EXPECT_EQ(gRelayouts, std::vector<int32_t>{12});  // only the old window goes back to its frame
+}
+
+}  // namespace viewswitch_test
