@@ -278,6 +278,15 @@ KV_BEGIN_C
 // buffer, else the evaluator's status. Degenerate faces are left out and
 // azerr is put back on success.
 KV_EXPORT int32_t amcds3(double* out, int32_t room, int32_t* written, const double* element, const double* record);
+// A point-grid surface (57: m rows of n points) by integer option 17: 1 a
+// curve through every row and every column; 0 a mesh sampled from
+// interpolating splines, f samples a span (f from the first span and the
+// chord tolerance), written as the mesh (53) itself when integer option 0 is
+// set, else turned into faces by the generators' agsmsh; other values write
+// nothing. The record is not used. room and written in words. 1 the output
+// cannot hold it, 5 a damaged element, 6 an evaluation failed, 10 no work
+// buffer, else the spline's (9, 20) or agsmsh's status.
+KV_EXPORT int32_t amcds5(double* out, int32_t room, int32_t* written, const double* element, const double* record);
 KV_EXPORT int32_t amcAdaptGrid(double* out, int32_t room, int32_t* written, const double* element,
                                const double* record, double* grid);
 // One face of cell (i, j) (1-based) of the sample grid (271 columns of 6
