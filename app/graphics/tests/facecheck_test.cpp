@@ -174,6 +174,14 @@ TEST_F(FaceCheck, PlanCheckKeepsTheLoopsRunningAlongTheFace)
     for (int i = 0; i < 5; ++i) star.insert(star.end(), {std::cos(i * 4 * M_PI / 5) * 10, std::sin(i * 4 * M_PI / 5) * 10});
     ASSERT_EQ(run(agpchk, face(10026, 10008, star)), 0);
     EXPECT_EQ(shape().size(), 6u);
+    // Texture coordinates (u, v) = (x, y) / 4 carried onto the kept lobe.
+    ASSERT_EQ(run(agpchk, face(10026, 10014, {0, 0, 0, 0, 4, 4, 1, 1, 4, 0, 1, 0, 0, 2, 0, 0.5})), 0);
+    ASSERT_EQ(shape().size(), 1u);
+    EXPECT_EQ(low(&buf_[1]), 10014);
+    for (int32_t k = 2; k + 3 < length_; k += 4) {
+        EXPECT_NEAR(buf_[k + 2], buf_[k] / 4, 1e-9);
+        EXPECT_NEAR(buf_[k + 3], buf_[k + 1] / 4, 1e-9);
+    }
     // A plain bow tie encloses no area overall: nothing of it stays.
     ASSERT_EQ(run(agpchk, groupOf(10035, face(10026, 10008, {0, 0, 2, 2, 2, 0, 0, 2}))), 0);
     EXPECT_EQ(shape(), (Shape{{10035, 0}}));

@@ -4,6 +4,7 @@
 #include "engine_fixture.h"
 #include "graphics/curves.h"
 #include "graphics/generators.h"
+#include "hlwad/stacks.h"
 
 namespace pointgridtest {
 using enginetest::code;
@@ -109,6 +110,10 @@ TEST_F(PointGrid, MeshOfShortSpansIsTheDataPoints)
     g.agsmsh = refusingMesh;
     agSetGenerators(&g);
     EXPECT_EQ(run(e), 10);
+    char names[256];
+    int32_t used = 0;
+    m_adchek(names, sizeof names, &used);
+    EXPECT_EQ(used, 0);  // the level closed on the failing path
 }
 
 TEST_F(PointGrid, DensityComesFromTheFirstSpanOnly)

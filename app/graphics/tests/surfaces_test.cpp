@@ -5,6 +5,7 @@
 
 #include "engine_fixture.h"
 #include "graphics/curves.h"
+#include "hlwad/stacks.h"
 
 namespace surfacestest {
 using enginetest::code;
@@ -130,6 +131,11 @@ TEST_F(Surfaces, FormConversionsRecountNestedSurfacesAndRoundTrip)
     cut[0] = hdr(62, count(&outer[0]) - 3);
     cut.resize(cut.size() - 3);
     EXPECT_EQ(amsToWorkForm(cut.data(), static_cast<int32_t>(cut.size()), work.data(), 400, &w), 5);
+    EXPECT_EQ(ammsrf(nullptr, cut.data(), static_cast<int32_t>(cut.size()), out_.data(), 4000, &w), 5);
+    char names[256];
+    int32_t used = 0;
+    m_adchek(names, sizeof names, &used);
+    EXPECT_EQ(used, 0);  // every work level closed on the failing paths
 }
 
 TEST_F(Surfaces, RevolutionTurnsByQuarterSegments)

@@ -207,6 +207,20 @@ struct Profiles {
     }
 };
 
+// Row (i, k) of the group: the blend of the profiles at s, its x scaled by
+// rho, placed by frame F.
+void placeRow(double* out, int32_t M, int32_t i, int32_t k, const Profiles& pr, double s, const double* F,
+              double rho = 1)
+{
+    for (int32_t j = 0; j < M; ++j)
+        for (int32_t m = 0; m < 4; ++m) {
+            double D[3];
+            blend(pr.P, pr.Q, s, j, m, D);
+            D[0] *= rho;
+            applyFrame(F, D, patchPoint(out, M, i, j, k, m));
+        }
+}
+
 }  // namespace
 
 extern "C" {
@@ -492,15 +506,10 @@ KV_EXPORT int32_t amsTransSweep(const SurfaceParams* params, double* out, int32_
     amsSegLengths(L.data(), path);
     for (int32_t i = 0; i < N; ++i)
         for (int32_t k = 0; k < 4; ++k) {
-            const double* T = point(path, i, k);
-            const double s = fraction(L.data(), N, i, k);
-            for (int32_t j = 0; j < M; ++j)
-                for (int32_t m = 0; m < 4; ++m) {
-                    double D[3];
-                    blend(pr.P, pr.Q, s, j, m, D);
-                    double* p = patchPoint(out, M, i, j, k, m);
-                    for (int c = 0; c < 3; ++c) p[c] = D[c] + T[c];
-                }
+            static const double kX[3] = {1, 0, 0}, kY[3] = {0, 1, 0}, kZ[3] = {0, 0, 1};
+            double F[16];
+            amsFrameSet(F, kX, kY, kZ, point(path, i, k));
+            placeRow(out, M, i, k, pr, fraction(L.data(), N, i, k), F);
         }
     *written = 48 * N * M + 2;
     return 0;
@@ -562,13 +571,7 @@ KV_EXPORT int32_t amsPlaneSweep(const SurfaceParams* params, double* out, int32_
             cross3(t, n, b);
             if (!unit3(b)) return kv::fail(4);
             amsFrameSet(F, b, t, n, point(path, i, k));
-            const double s = fraction(L.data(), N, i, k);
-            for (int32_t j = 0; j < M; ++j)
-                for (int32_t m = 0; m < 4; ++m) {
-                    double D[3];
-                    blend(pr.P, pr.Q, s, j, m, D);
-                    applyFrame(F, D, patchPoint(out, M, i, j, k, m));
-                }
+            placeRow(out, M, i, k, pr, fraction(L.data(), N, i, k), F);
         }
     *written = 48 * N * M + 2;
     return 0;
@@ -612,13 +615,7 @@ KV_EXPORT int32_t amsRailSweep(const SurfaceParams* params, double* out, int32_t
     for (int32_t i = 0; i < Nr; ++i)
         for (int32_t k = 0; k < 4; ++k) {
             if (const int32_t s = amsRailFrame(F, A, B, i, k)) return s;
-            const double frac = fraction(L.data(), Nr, i, k);
-            for (int32_t j = 0; j < M; ++j)
-                for (int32_t m = 0; m < 4; ++m) {
-                    double D[3];
-                    blend(pr.P, pr.Q, frac, j, m, D);
-                    applyFrame(F, D, patchPoint(out, M, i, j, k, m));
-                }
+            placeRow(out, M, i, k, pr, fraction(L.data(), Nr, i, k), F);
         }
     *written = 48 * Nr * M + 2;
     return 0;
@@ -709,13 +706,7 @@ KV_EXPORT int32_t amsRevolve(const SurfaceParams* params, double* out, int32_t r
             cross3(a, dir, across);
             unit3(across);
             amsFrameSet(F, dir, across, a, A);
-            for (int32_t j = 0; j < M; ++j)
-                for (int32_t m = 0; m < 4; ++m) {
-                    double D[3];
-                    blend(pr.P, pr.Q, t, j, m, D);
-                    D[0] *= rho;
-                    applyFrame(F, D, patchPoint(out, M, i, j, k, m));
-                }
+            placeRow(out, M, i, k, pr, t, F, rho);
         }
     *written = 48 * Ns * M + 2;
     return 0;

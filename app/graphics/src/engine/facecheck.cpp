@@ -66,6 +66,27 @@ bool readFace(const double* e, FaceShape& f)
 
 // Walks a stream, handing each face to visit(e, out) and copying the rest;
 // containers are entered and recounted.
+// The point count without a closing point that repeats the first exactly.
+int32_t openCount(const double* p, const FaceShape& f)
+{
+    int32_t n = f.n;
+    if (n >= 2) {
+        const double* q = p + int64_t{n - 1} * f.stride;
+        if (q[0] == p[0] && q[1] == p[1] && (f.dim == 2 || q[2] == p[2])) --n;
+    }
+    return n;
+}
+
+// The first n points as (x, y) pairs.
+void planPoints(const double* p, const FaceShape& f, int32_t n, std::vector<double>& flat)
+{
+    flat.resize(2 * static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        flat[2 * i] = p[int64_t{i} * f.stride];
+        flat[2 * i + 1] = p[int64_t{i} * f.stride + 1];
+    }
+}
+
 template <class Visit>
 int32_t walk(const double* in, int64_t words, double* out, int64_t capacity, int64_t& at, int depth, Visit& visit)
 {
@@ -151,11 +172,7 @@ struct Check {
         if (!readFace(e, f)) return fail(3);
         const bool twoD = codeOf(e) > 10000;
         const double* p = payload(e, 1);
-        int32_t n = f.n;
-        if (n >= 2) {
-            const double* q = p + int64_t{n - 1} * f.stride;
-            if (q[0] == p[0] && q[1] == p[1] && (f.dim == 2 || q[2] == p[2])) --n;
-        }
+        const int32_t n = openCount(p, f);
         if (n <= 2) return drop ? 0 : fail(3);
         if (n == 3) return put(e, count + 1, out, capacity, at);
 
@@ -179,10 +196,7 @@ struct Check {
             }
             if (warped) return option == 1 ? fail(4) : triangles(e, f, n, out, capacity, at);
         } else {
-            for (int32_t i = 0; i < n; ++i) {
-                flat[2 * i] = p[int64_t{i} * f.stride];
-                flat[2 * i + 1] = p[int64_t{i} * f.stride + 1];
-            }
+            planPoints(p, f, n, flat);
         }
         int32_t crossing = 0;
         if (const int32_t s = m_a6lcnj(flat.data(), n, &crossing)) return fail(s);
@@ -266,18 +280,11 @@ struct PlanCheck {
         FaceShape f;
         if (!readFace(e, f)) return fail(3);
         const double* p = payload(e, 1);
-        int32_t n = f.n;
-        if (n >= 2) {
-            const double* q = p + int64_t{n - 1} * f.stride;
-            if (q[0] == p[0] && q[1] == p[1]) --n;
-        }
+        const int32_t n = openCount(p, f);
         if (n <= 2) return 0;
         if (n == 3) return put(e, countOf(e) + 1, out, capacity, at);
-        std::vector<double> flat(2 * static_cast<size_t>(n));
-        for (int32_t i = 0; i < n; ++i) {
-            flat[2 * i] = p[int64_t{i} * f.stride];
-            flat[2 * i + 1] = p[int64_t{i} * f.stride + 1];
-        }
+        std::vector<double> flat;
+        planPoints(p, f, n, flat);
         int32_t crossing = 0;
         if (const int32_t s = m_a6lcnj(flat.data(), n, &crossing)) return fail(s);
         if (!crossing) return put(e, countOf(e) + 1, out, capacity, at);
