@@ -451,6 +451,8 @@ KV_EXPORT int32_t amsMatchCurves(double* P, double* Q, int32_t mode)
     std::vector<double> cuts = breakpoints(P);
     const std::vector<double> more = breakpoints(Q);
     cuts.insert(cuts.end(), more.begin(), more.end());
+    // Only inner breakpoints; a NaN from damaged points is no cut at all.
+    cuts.erase(std::remove_if(cuts.begin(), cuts.end(), [](double c) { return !(c > 0 && c < 1); }), cuts.end());
     std::sort(cuts.begin(), cuts.end());
     cuts.erase(std::unique(cuts.begin(), cuts.end(), [](double a, double b) { return b - a <= kTiny; }), cuts.end());
     if (const int32_t s = redivide(P, cuts)) return s;
