@@ -207,6 +207,23 @@ struct Profiles {
     }
 };
 
+// The profiles matched and the group of rows x M patches started, M their
+// common segment count.
+int32_t matchAndStart(Profiles& pr, int32_t mode, double* out, int32_t room, int32_t rows, int32_t& M)
+{
+    if (const int32_t s = amsMatchCurves(pr.P, pr.Q, mode)) return s;
+    M = segmentsOf(pr.P);
+    return startGroup(out, room, rows, M);
+}
+
+// The cumulative segment lengths of a curve.
+std::vector<double> lengthSums(const double* c)
+{
+    std::vector<double> L(static_cast<size_t>(segmentsOf(c)) + 1);
+    amsSegLengths(L.data(), c);
+    return L;
+}
+
 // Row (i, k) of the group: the blend of the profiles at s, its x scaled by
 // rho, placed by frame F.
 void placeRow(double* out, int32_t M, int32_t i, int32_t k, const Profiles& pr, double s, const double* F,
@@ -501,11 +518,9 @@ KV_EXPORT int32_t amsTransSweep(const SurfaceParams* params, double* out, int32_
         const double* e = point(path, N - 1, 3);
         for (int32_t q = 0; q < 4 * segmentsOf(pr.Q); ++q) sub3(pr.Q + 2 + 3 * q, e, pr.Q + 2 + 3 * q);
     }
-    if (const int32_t s = amsMatchCurves(pr.P, pr.Q, mode)) return s;
-    const int32_t M = segmentsOf(pr.P);
-    if (const int32_t s = startGroup(out, room, N, M)) return s;
-    std::vector<double> L(static_cast<size_t>(N) + 1);
-    amsSegLengths(L.data(), path);
+    int32_t M = 0;
+    if (const int32_t s = matchAndStart(pr, mode, out, room, N, M)) return s;
+    const std::vector<double> L = lengthSums(path);
     for (int32_t i = 0; i < N; ++i)
         for (int32_t k = 0; k < 4; ++k) {
             static const double kX[3] = {1, 0, 0}, kY[3] = {0, 1, 0}, kZ[3] = {0, 0, 1};
@@ -561,11 +576,9 @@ KV_EXPORT int32_t amsPlaneSweep(const SurfaceParams* params, double* out, int32_
         if (const int32_t s = frameAt(point(path, N - 1, 2), point(path, N - 1, 3), point(path, N - 1, 3), F)) return s;
         curveToFrame(pr.Q, F);
     }
-    if (const int32_t s = amsMatchCurves(pr.P, pr.Q, mode)) return s;
-    const int32_t M = segmentsOf(pr.P);
-    if (const int32_t s = startGroup(out, room, N, M)) return s;
-    std::vector<double> L(static_cast<size_t>(N) + 1);
-    amsSegLengths(L.data(), path);
+    int32_t M = 0;
+    if (const int32_t s = matchAndStart(pr, mode, out, room, N, M)) return s;
+    const std::vector<double> L = lengthSums(path);
     for (int32_t i = 0; i < N; ++i)
         for (int32_t k = 0; k < 4; ++k) {
             double t[3], b[3];
@@ -595,8 +608,7 @@ KV_EXPORT int32_t amsRailSweep(const SurfaceParams* params, double* out, int32_t
     copyCurve(A, railA);
     copyCurve(B, railB);
     const int32_t lengthsOf = segmentsOf(railA);
-    std::vector<double> L(static_cast<size_t>(lengthsOf) + 1);
-    amsSegLengths(L.data(), railA);
+    std::vector<double> L = lengthSums(railA);
     if (const int32_t s = amsMatchCurves(A, B, mode)) return s;
     const int32_t Nr = segmentsOf(A);
     double F[16];
@@ -606,14 +618,10 @@ KV_EXPORT int32_t amsRailSweep(const SurfaceParams* params, double* out, int32_t
         if (const int32_t s = amsRailFrame(F, A, B, Nr - 1, 3)) return s;
         curveToFrame(pr.Q, F);
     }
-    if (const int32_t s = amsMatchCurves(pr.P, pr.Q, mode)) return s;
-    const int32_t M = segmentsOf(pr.P);
-    if (const int32_t s = startGroup(out, room, Nr, M)) return s;
+    int32_t M = 0;
+    if (const int32_t s = matchAndStart(pr, mode, out, room, Nr, M)) return s;
     // Fractions from rail A as given; a re-divided rail takes its own.
-    if (Nr != lengthsOf) {
-        L.resize(static_cast<size_t>(Nr) + 1);
-        amsSegLengths(L.data(), A);
-    }
+    if (Nr != lengthsOf) L = lengthSums(A);
     for (int32_t i = 0; i < Nr; ++i)
         for (int32_t k = 0; k < 4; ++k) {
             if (const int32_t s = amsRailFrame(F, A, B, i, k)) return s;
@@ -689,12 +697,11 @@ KV_EXPORT int32_t amsRevolve(const SurfaceParams* params, double* out, int32_t r
         if (theta == 0 || !std::isfinite(theta)) return kv::fail(4);
         if (theta >= 2 * kPi) theta = 2 * kPi;
     }
-    if (const int32_t s = amsMatchCurves(pr.P, pr.Q, mode)) return s;
-    const int32_t M = segmentsOf(pr.P);
     const double turns = std::fabs(theta) / (kPi / 2);
     if (!(turns < 1e6)) return kv::fail(2);
     const int32_t Ns = static_cast<int32_t>(turns) + 1;
-    if (const int32_t s = startGroup(out, room, Ns, M)) return s;
+    int32_t M = 0;
+    if (const int32_t s = matchAndStart(pr, mode, out, room, Ns, M)) return s;
     const double phi = theta / Ns;
     const double f = 4.0 / 3.0 * std::tan(phi / 4);
     for (int32_t i = 0; i < Ns; ++i)
