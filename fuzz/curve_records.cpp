@@ -62,6 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         agNurbsElemReverse(in.data(), words, out.size() >= in.size() ? out.data() : in.data());
         break;
     case 2:
+        agOptions.ints[17] = (which >> 5) & 1;  // point grids as meshes or wireframes
+        agOptions.ints[0] = (which >> 6) & 1;   // meshes kept as they are
         amcdsp(record, in.data(), words, out.data(), static_cast<int32_t>(out.size()), &written);
         break;
     case 3: {

@@ -1,7 +1,8 @@
 // Fuzz entry point: the face routines over streams that came from drawings
 // and imports. The first byte chooses the routine (triangulation, the check
-// and repair under each option 18, polygon validity, averaged normals, plain
-// faces, normal refresh and welding, defining curves to Bezier form); the
+// and repair under each option 18, the 2D plan check, polygon validity, averaged normals, plain
+// faces, normal refresh and welding, defining curves to Bezier form, surface
+// meshing and the curve form conversions); the
 // rest is the stream. Output buffers are exactly their capacity, so a write
 // past one is caught by the sanitizers.
 #include <cstddef>
@@ -44,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         stream.resize(in.size() + 512);
         int32_t length = words;
         agOptions.ints[18] = 1 + (which >> 3) % 2;
-        if (which & 0x40) agpchkDrop(stream.data(), static_cast<int32_t>(stream.size()), &length);
+        if (which & 0x80) agpchk(stream.data(), static_cast<int32_t>(stream.size()), &length);
+        else if (which & 0x40) agpchkDrop(stream.data(), static_cast<int32_t>(stream.size()), &length);
         else agpchkEntry(stream.data(), static_cast<int32_t>(stream.size()), &length);
         break;
     }
@@ -65,10 +67,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     case 6:
-        amsPrepSurface(in.data(), words, out.data(), static_cast<int32_t>(out.size()), &written);
+        if (which & 0x40) ammsrf(nullptr, in.data(), words, out.data(), static_cast<int32_t>(out.size()), &written);
+        else amsPrepSurface(in.data(), words, out.data(), static_cast<int32_t>(out.size()), &written);
         break;
     case 7:
-        amsCurvesToBezier(in.data(), words, out.data(), static_cast<int32_t>(out.size()), &written);
+        if (which & 0x40) {
+            std::vector<double> back(in.size() + 64);
+            if (amsToWorkForm(in.data(), words, out.data(), static_cast<int32_t>(out.size()), &written) == 0)
+                amsToStoreForm(out.data(), written, back.data(), static_cast<int32_t>(back.size()), &written);
+        } else {
+            amsCurvesToBezier(in.data(), words, out.data(), static_cast<int32_t>(out.size()), &written);
+        }
         break;
     }
     return 0;

@@ -153,4 +153,61 @@ TEST_F(FaceCheck, WeldingJoinsPointsWithinTheTolerance)
     }
 }
 
+// The 2D check of the plan projections: which loops of a crossing face stay.
+TEST_F(FaceCheck, PlanCheckKeepsTheLoopsRunningAlongTheFace)
+{
+    // A clockwise-heavy bow tie: the large right lobe (clockwise, as the
+    // whole face) stays, the small left lobe (counter-clockwise) goes.
+    ASSERT_EQ(run(agpchk, face(10026, 10008, {0, 0, 4, 4, 4, 0, 0, 2})), 0);
+    ASSERT_EQ(shape(), (Shape{{10026, 9}}));
+    EXPECT_EQ(low(&buf_[1]), 10008);
+    double area = 0;
+    for (int i = 0; i < 3; ++i) {
+        const double* a = &buf_[2 + 2 * i];
+        const double* b = &buf_[2 + 2 * (i + 1)];
+        EXPECT_GE(a[0], 4.0 / 3 - 1e-9);  // every corner in the right lobe
+        area += a[0] * b[1] - b[0] * a[1];
+    }
+    EXPECT_NEAR(std::fabs(area) / 2, 16.0 / 3, 1e-9);
+    // A counter-clockwise pentagram: its five tips and the pentagon inside.
+    Words star;
+    for (int i = 0; i < 5; ++i) star.insert(star.end(), {std::cos(i * 4 * M_PI / 5) * 10, std::sin(i * 4 * M_PI / 5) * 10});
+    ASSERT_EQ(run(agpchk, face(10026, 10008, star)), 0);
+    EXPECT_EQ(shape().size(), 6u);
+    // Texture coordinates (u, v) = (x, y) / 4 carried onto the kept lobe.
+    ASSERT_EQ(run(agpchk, face(10026, 10014, {0, 0, 0, 0, 4, 4, 1, 1, 4, 0, 1, 0, 0, 2, 0, 0.5})), 0);
+    ASSERT_EQ(shape().size(), 1u);
+    EXPECT_EQ(low(&buf_[1]), 10014);
+    for (int32_t k = 2; k + 3 < length_; k += 4) {
+        EXPECT_NEAR(buf_[k + 2], buf_[k] / 4, 1e-9);
+        EXPECT_NEAR(buf_[k + 3], buf_[k + 1] / 4, 1e-9);
+    }
+    // A plain bow tie encloses no area overall: nothing of it stays.
+    ASSERT_EQ(run(agpchk, groupOf(10035, face(10026, 10008, {0, 0, 2, 2, 2, 0, 0, 2}))), 0);
+    EXPECT_EQ(shape(), (Shape{{10035, 0}}));
+}
+
+TEST_F(FaceCheck, PlanCheckPassesSoundFacesAndRefusesOthers)
+{
+    const Words square = face(10026, 10008, {0, 0, 1, 0, 1, 1, 0, 1, 0, 0});
+    const Words other = face(10025, 10008, {0, 0, 1, 1, 1, 0, 0, 1}, kUp);
+    Words in = groupOf(10035, square);
+    in.insert(in.end(), other.begin(), other.end());
+    agOptions.ints[18] = 0;  // the plan check runs whatever the option says
+    ASSERT_EQ(run(agpchk, in), 0);
+    EXPECT_EQ(stream(), in);
+    ASSERT_EQ(run(agpchk, groupOf(10038, face(10026, 10008, {0, 0, 1, 1}))), 0);
+    EXPECT_EQ(length_, 0);
+    // A 3D record, a damaged kind, too little room: status, stream as on entry.
+    const Words warped = face(25, 8, kWarped, kUp);
+    EXPECT_EQ(run(agpchk, warped), 3);
+    EXPECT_EQ(stream(), warped);
+    EXPECT_EQ(run(agpchk, face(10026, 77, {0, 0, 1, 0, 1, 1, 0, 1})), 3);
+    Words star;
+    for (int i = 0; i < 5; ++i) star.insert(star.end(), {std::cos(i * 4 * M_PI / 5) * 10, std::sin(i * 4 * M_PI / 5) * 10});
+    const Words pentagram = face(10026, 10008, star);
+    ASSERT_EQ(run(agpchk, pentagram, static_cast<int32_t>(pentagram.size())), 1);  // six faces need more
+    EXPECT_EQ(stream(), pentagram);
+}
+
 }  // namespace facechecktest

@@ -89,7 +89,11 @@ TEST_F(Triangulate, Failures)
     EXPECT_EQ(run(square, 20), 1);  // two triangles need 28 words
     EXPECT_EQ(azerr, 1);
     EXPECT_EQ(run(face(25, 77, {0, 0, 0, 1, 0, 0, 1, 1, 0}, {0, 0, 1})), 5);
-    EXPECT_EQ(run(groupOf(38, square), 20), 9);  // nested failure, whatever it was
+    // Output full stays 1 through two levels, so callers grow and retry;
+    // a damaged face inside is 9.
+    EXPECT_EQ(run(groupOf(38, groupOf(39, square)), 20), 1);
+    EXPECT_EQ(azerr, 1);
+    EXPECT_EQ(run(groupOf(38, face(25, 77, {0, 0, 0, 1, 0, 0, 1, 1, 0}, {0, 0, 1}))), 9);
     Words cut = square;
     cut.pop_back();
     EXPECT_EQ(run(cut), 5);  // runs past the stream

@@ -278,6 +278,15 @@ KV_BEGIN_C
 // buffer, else the evaluator's status. Degenerate faces are left out and
 // azerr is put back on success.
 KV_EXPORT int32_t amcds3(double* out, int32_t room, int32_t* written, const double* element, const double* record);
+// A point-grid surface (57: m rows of n points) by integer option 17: 1 a
+// curve through every row and every column; 0 a mesh sampled from
+// interpolating splines, f samples a span (f from the first span and the
+// chord tolerance), written as the mesh (53) itself when integer option 0 is
+// set, else turned into faces by the generators' agsmsh; other values write
+// nothing. The record is not used. room and written in words. 1 the output
+// cannot hold it, 5 a damaged element, 6 an evaluation failed, 10 no work
+// buffer, else the spline's (9, 20) or agsmsh's status.
+KV_EXPORT int32_t amcds5(double* out, int32_t room, int32_t* written, const double* element, const double* record);
 KV_EXPORT int32_t amcAdaptGrid(double* out, int32_t room, int32_t* written, const double* element,
                                const double* record, double* grid);
 // One face of cell (i, j) (1-based) of the sample grid (271 columns of 6
@@ -319,5 +328,88 @@ KV_EXPORT int32_t amsCurvesToBezier(const double* list, int32_t count, double* o
 // words, 5 another code, 13 any conversion failure.
 KV_EXPORT int32_t amsPrepSurface(const double* element, int32_t words, double* out, int32_t capacity,
                                  int32_t* written);
+// The same under its other name.
+KV_EXPORT int32_t amSurfaceCurveConvert(const double* element, int32_t words, double* out, int32_t capacity,
+                                        int32_t* written);
+
+// ---- special surfaces to patch groups ----
+// Surface parameters: use 0 takes every default; else each pair whose mode
+// is 0 takes its default (mode 1, value 1.0). Modes round half away from
+// zero and must lie in 1-3, values be at least 0. Only the matching mode
+// (how two curves are brought to one segment structure: 1 equal counts or
+// 4, 2 equal counts or as 3, 3 re-divided at the union of their length
+// breakpoints) has an effect.
+typedef struct SurfaceParams {
+    double use, modeA, valueA, matchMode, matchValue, modeC, valueC;
+} SurfaceParams;
+KV_EXPORT extern const SurfaceParams amsDefaultParams;
+
+// Every special surface (58-63) of a stream replaced by one patch group
+// (56); other elements copied as they are stored. Curves arrive in stored
+// form (prepared by amsPrepSurface). 0; 2 no room for a copied element or
+// more than 10 nested surfaces; 4 a surface with the wrong number of
+// curves; 5 a damaged record; 10 no work buffer; else the evaluator's.
+KV_EXPORT int32_t ammsrf(const SurfaceParams* params, const double* stream, int32_t count, double* out,
+                         int32_t capacity, int32_t* written);
+// Bezier curves (16, 17) from stored to working form (no tolerance factor,
+// count 12N + 1) and back (factor 1.0), enclosing surfaces recounted; 2D
+// curves copied. 0; 1 output full; 2 more than 10 nested surfaces; 5 a
+// damaged record.
+KV_EXPORT int32_t amsToWorkForm(const double* src, int32_t count, double* dst, int32_t capacity, int32_t* written);
+KV_EXPORT int32_t amsToStoreForm(const double* src, int32_t count, double* dst, int32_t capacity, int32_t* written);
+// The Bezier curves lying directly in a payload (nested surfaces passed
+// over). 0; 1 more than max; 5 a damaged record.
+KV_EXPORT int32_t amsListCurves(const double* payload, int32_t count, const double** list, int32_t max,
+                                int32_t* found);
+// A control net of rows x n points as open polylines (6): one per row,
+// then one per column; 1 (nothing written) when they do not fit. The sparse
+// form takes every second point (and the last) along rows and / or columns.
+KV_EXPORT int32_t amsNetLines(const double* points, int32_t n, int32_t rows, double* out, int32_t capacity,
+                              int32_t* written);
+KV_EXPORT int32_t agGridPolylines(const double* points, int32_t n, int32_t rows, double* out, int32_t capacity,
+                                  int32_t* written);
+KV_EXPORT int32_t amsNetLinesSparse(const double* points, int32_t n, int32_t rows, int32_t sparseRows,
+                                    int32_t sparseColumns, double* out, int32_t capacity, int32_t* written);
+
+// The evaluators (curves in working form, open, 1-90 segments; an absent
+// optional curve is a zero word): one patch group (48RC + 2 words) at out.
+// 2 it does not fit; 3 (translational sweep) or -1 (the others) a bad
+// parameter; 4 a curve missing or unusable, curves that cannot be matched,
+// degenerate geometry; 10 no work buffer; else the tangent evaluation's.
+// Path (58): profiles carried along it; planar path (59): profiles turned
+// with its frame; two rails (60); revolution (61, 62) about the axis record
+// (A, B, angle); boundary (63) from c1/c2 and c3/c4.
+KV_EXPORT int32_t amsTransSweep(const SurfaceParams* params, double* out, int32_t room, int32_t* written,
+                                const double* path, const double* start, const double* end);
+KV_EXPORT int32_t amsPlaneSweep(const SurfaceParams* params, double* out, int32_t room, int32_t* written,
+                                const double* path, const double* start, const double* end);
+KV_EXPORT int32_t amsRailSweep(const SurfaceParams* params, double* out, int32_t room, int32_t* written,
+                               const double* railA, const double* railB, const double* start, const double* end);
+KV_EXPORT int32_t amsRevolve(const SurfaceParams* params, double* out, int32_t room, int32_t* written,
+                             const double* axis, const double* start, const double* end);
+KV_EXPORT int32_t amsBoundary(const SurfaceParams* params, double* out, int32_t room, int32_t* written,
+                              const double* c1, const double* c2, const double* c3, const double* c4);
+
+// Curve matching in place (1082-double buffers; Q absent: a copy of P).
+// 3 a mode outside 1-3; 4 not matchable.
+KV_EXPORT int32_t amsMatchCurves(double* P, double* Q, int32_t mode);
+// Cumulative mid-speed lengths of the segments, then a 0; 4 not a Bezier
+// curve or no segment.
+KV_EXPORT int32_t amsSegLengths(double* L, const double* curve);
+// Frames: 4 x 4, rows x, y, z axes (fourth entry 0) and origin (1).
+KV_EXPORT void amsFrameSet(double* frame, const double* x, const double* y, const double* z, const double* origin);
+KV_EXPORT void amsFramePoint(const double* frame, double* point);
+KV_EXPORT void amsFramePoints(const double* frame, double* points, int32_t n);
+KV_EXPORT void amsCopyFrame(double* to, const double* from);
+KV_EXPORT void amsTranspose4(double* matrix);
+// Inverse of a frame whose axes are orthogonal and of one length.
+KV_EXPORT void amsFrameInverse(double* frame);
+// The frame across two rails at control point (i, k) of rail A, scaled by
+// the rails' distance over their starting distance; 4 rails meeting.
+KV_EXPORT int32_t amsRailFrame(double* frame, const double* railA, const double* railB, int32_t i, int32_t k);
+// Unsigned angle (0 for a vector shorter than 1e-10), and the angle from a
+// to b about n.
+KV_EXPORT double amsVecAngle(const double* a, const double* b);
+KV_EXPORT double amsSignedAngle(const double* a, const double* b, const double* n);
 
 KV_END_C

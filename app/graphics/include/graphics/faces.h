@@ -19,7 +19,8 @@ KV_BEGIN_C
 // the same code and point kind, each with its own unit normal where the
 // code carries one. Polyfaces (38) and polyhedra (39) are entered and
 // recounted. A triangle whose normal cannot be computed is left out.
-// A nested container's failure, whatever its status, gives 9.
+// A nested container's failure gives 9, but a full output stays 1 at any
+// depth (the caller grows its buffer and tries again).
 KV_EXPORT int32_t agztd3(const double* in, int32_t words, double* out, int32_t capacity, int32_t* written);
 
 KV_END_C
@@ -49,6 +50,16 @@ KV_EXPORT int32_t agpchkTwin(int32_t drop, double* stream, int32_t capacity, int
 // drop off / on.
 KV_EXPORT int32_t agpchkEntry(double* stream, int32_t capacity, int32_t* length);
 KV_EXPORT int32_t agpchkDrop(double* stream, int32_t capacity, int32_t* length);
+
+// The check of the 2D faces (10026) the plan projections write, whatever
+// option 18 says: faces of two points or fewer are deleted; a self-crossing
+// face is replaced by the loops of its arrangement that have an area of at
+// least eps squared and an edge along one of its own edges running its way
+// (faces 10026 of kind 10008; stride-4 vertex values carried). 2D containers
+// entered; works on a copy as agpchkTwin. 0; 1 output beyond capacity or
+// more than 100 containers; 3 a record that is not 2D or damaged; 7
+// carrying vertex values failed; 9 the loop tracer failed; 10 no work buffer.
+KV_EXPORT int32_t agpchk(double* stream, int32_t capacity, int32_t* length);
 
 // Vertices of one face lying within eps of each other snapped onto the same
 // coordinates (x, y, z only), in every face 25/26 and 2D form, containers

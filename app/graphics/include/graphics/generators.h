@@ -82,6 +82,9 @@ struct AgGenerators {
     int32_t (*agrdmojTwin)(const double* text, double* start, double* direction);
     // One 2D shape element to 2D path pieces.
     AgGen agrdPath2d;
+    // ---- solid and surface generators, mesh faces ----
+    // A mesh (53) turned into face records.
+    AgGen agsmsh;
 };
 
 #ifdef __cplusplus

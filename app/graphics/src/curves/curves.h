@@ -33,4 +33,9 @@ inline void cross3(const double* a, const double* b, double* out) { m_a6vep3(a, 
 // polygon or not.
 int32_t arcPoints(const double* arc, double* out, int32_t capacity, int32_t* written, bool outer);
 
+// The interpolating spline as a Bezier element (see amcOpenSpline), with
+// amcpnt's own status on failure (1 only for capacity below 3).
+int32_t splineElement(int32_t dim, const double* points, int32_t n, double* out, int32_t capacity, int32_t* written,
+                      bool closed);
+
 }  // namespace kv::curves

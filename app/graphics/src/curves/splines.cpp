@@ -200,16 +200,14 @@ extern "C" KV_EXPORT int32_t amcpnt(int32_t dim, const double* points, const dou
     return 0;
 }
 
-namespace {
-
-int32_t splineElement(int32_t dim, const double* points, int32_t n, double* out, int32_t capacity, int32_t* written,
-                      bool closed)
+int32_t kv::curves::splineElement(int32_t dim, const double* points, int32_t n, double* out, int32_t capacity,
+                                  int32_t* written, bool closed)
 {
     if (capacity < 3) return kv::fail(1);
     const double ends[6] = {};
     int32_t control = 0;
-    if (amcpnt(dim, points, ends, closed ? kClosed : 1, 1, n, out + 3, &control, capacity - 3) != 0)
-        return kv::fail(1);
+    if (const int32_t s = amcpnt(dim, points, ends, closed ? kClosed : 1, 1, n, out + 3, &control, capacity - 3))
+        return s;
     const int32_t code = (closed && n != 2 ? 17 : 16) + (dim == 2 ? 10000 : 0);
     out[0] = header(code, control + 2);
     out[1] = 1.0;
@@ -218,18 +216,16 @@ int32_t splineElement(int32_t dim, const double* points, int32_t n, double* out,
     return 0;
 }
 
-}  // namespace
-
 extern "C" KV_EXPORT int32_t amcOpenSpline(int32_t dim, const double* points, int32_t n, double* out,
                                            int32_t capacity, int32_t* written)
 {
-    return splineElement(dim, points, n, out, capacity, written, false);
+    return splineElement(dim, points, n, out, capacity, written, false) ? kv::fail(1) : 0;
 }
 
 extern "C" KV_EXPORT int32_t amcClosedSpline(int32_t dim, const double* points, int32_t n, double* out,
                                              int32_t capacity, int32_t* written)
 {
-    return splineElement(dim, points, n, out, capacity, written, true);
+    return splineElement(dim, points, n, out, capacity, written, true) ? kv::fail(1) : 0;
 }
 
 extern "C" KV_EXPORT void agReversePointsTangents(int32_t dim, int32_t n, const double* points,

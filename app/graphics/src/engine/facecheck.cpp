@@ -6,6 +6,7 @@
 //    failure leaves the caller's stream and length as they were.
 //  - Nothing is read past a record or the stream, nothing written past
 //    capacity; container counts are rewritten when the walk leaves them.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "hlwa6/loop.h"
 #include "hlwa6/plane.h"
 #include "hlwa6/polyline.h"
+#include "hlwa6/segment.h"
 #include "hlwa6/tolerance.h"
 #include "hlwa6/transform.h"
 #include "hlwad/takes.h"
@@ -64,6 +66,27 @@ bool readFace(const double* e, FaceShape& f)
 
 // Walks a stream, handing each face to visit(e, out) and copying the rest;
 // containers are entered and recounted.
+// The point count without a closing point that repeats the first exactly.
+int32_t openCount(const double* p, const FaceShape& f)
+{
+    int32_t n = f.n;
+    if (n >= 2) {
+        const double* q = p + int64_t{n - 1} * f.stride;
+        if (q[0] == p[0] && q[1] == p[1] && (f.dim == 2 || q[2] == p[2])) --n;
+    }
+    return n;
+}
+
+// The first n points as (x, y) pairs.
+void planPoints(const double* p, const FaceShape& f, int32_t n, std::vector<double>& flat)
+{
+    flat.resize(2 * static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        flat[2 * i] = p[int64_t{i} * f.stride];
+        flat[2 * i + 1] = p[int64_t{i} * f.stride + 1];
+    }
+}
+
 template <class Visit>
 int32_t walk(const double* in, int64_t words, double* out, int64_t capacity, int64_t& at, int depth, Visit& visit)
 {
@@ -73,13 +96,14 @@ int32_t walk(const double* in, int64_t words, double* out, int64_t capacity, int
         if (!fits(in, pos, words)) return fail(3);
         const int32_t code = codeOf(e);
         const int32_t count = countOf(e);
+        if (visit.planOnly && code <= 10000) return fail(3);
         if (isContainer(code)) {
             if (depth >= kMaxContainers) return fail(1);
             if (at + 1 > capacity) return fail(1);
             const int64_t slot = at++;
             if (const int32_t s = walk(e + 1, count, out, capacity, at, depth + 1, visit)) return s;
             out[slot] = kv::db::makeHeaderKeepingTag(e, code, static_cast<int32_t>(at - slot - 1));
-        } else if (isCheckedFace(code)) {
+        } else if (visit.planOnly ? code == 10026 : isCheckedFace(code)) {
             if (const int32_t s = visit(e, out, capacity, at)) return s;
         } else {
             if (at + count + 1 > capacity) return fail(1);
@@ -100,6 +124,7 @@ int32_t put(const double* from, int64_t words, double* out, int64_t capacity, in
 }
 
 struct DropRepeats {
+    static constexpr bool planOnly = false;
     double eps2;
     int32_t operator()(const double* e, double* out, int64_t capacity, int64_t& at)
     {
@@ -136,6 +161,7 @@ struct DropRepeats {
 };
 
 struct Check {
+    static constexpr bool planOnly = false;
     int32_t drop, option;
     double eps;
 
@@ -146,11 +172,7 @@ struct Check {
         if (!readFace(e, f)) return fail(3);
         const bool twoD = codeOf(e) > 10000;
         const double* p = payload(e, 1);
-        int32_t n = f.n;
-        if (n >= 2) {
-            const double* q = p + int64_t{n - 1} * f.stride;
-            if (q[0] == p[0] && q[1] == p[1] && (f.dim == 2 || q[2] == p[2])) --n;
-        }
+        const int32_t n = openCount(p, f);
         if (n <= 2) return drop ? 0 : fail(3);
         if (n == 3) return put(e, count + 1, out, capacity, at);
 
@@ -174,10 +196,7 @@ struct Check {
             }
             if (warped) return option == 1 ? fail(4) : triangles(e, f, n, out, capacity, at);
         } else {
-            for (int32_t i = 0; i < n; ++i) {
-                flat[2 * i] = p[int64_t{i} * f.stride];
-                flat[2 * i + 1] = p[int64_t{i} * f.stride + 1];
-            }
+            planPoints(p, f, n, flat);
         }
         int32_t crossing = 0;
         if (const int32_t s = m_a6lcnj(flat.data(), n, &crossing)) return fail(s);
@@ -246,6 +265,102 @@ struct Check {
                                          static_cast<int32_t>(carried.size()), &written);
         if (s != 0) return fail(7);
         return put(carried.data(), written, out, capacity, at);
+    }
+};
+
+// The 2D check of the faces the plan projections write: a self-crossing
+// face keeps the loops of its arrangement that run along its own edges the
+// way the face runs.
+struct PlanCheck {
+    static constexpr bool planOnly = true;
+    double eps;
+
+    int32_t operator()(const double* e, double* out, int64_t capacity, int64_t& at)
+    {
+        FaceShape f;
+        if (!readFace(e, f)) return fail(3);
+        const double* p = payload(e, 1);
+        const int32_t n = openCount(p, f);
+        if (n <= 2) return 0;
+        if (n == 3) return put(e, countOf(e) + 1, out, capacity, at);
+        std::vector<double> flat;
+        planPoints(p, f, n, flat);
+        int32_t crossing = 0;
+        if (const int32_t s = m_a6lcnj(flat.data(), n, &crossing)) return fail(s);
+        if (!crossing) return put(e, countOf(e) + 1, out, capacity, at);
+
+        std::vector<double> segments(4 * (static_cast<size_t>(n) + 1));
+        int32_t segs = 0;
+        m_a6ldss(1, flat.data(), n, segments.data(), &segs);
+        std::vector<double> points;
+        std::vector<int32_t> sizes;
+        int32_t loops = 0, total = 0;
+        if (const int32_t s = trace(segments.data(), segs, points, sizes, loops, total)) return s;
+        double area = 0;
+        m_a6par(flat.data(), n, &area);
+
+        std::vector<double> recs;
+        const double* lp = points.data();
+        for (int32_t l = 0; l < loops; ++l) {
+            const int32_t k = sizes[l];
+            if (keeps(lp, k, flat, n, area)) {
+                recs.push_back(header(10026, 1 + 2 * k));
+                recs.push_back(kv::db::intPair(10008, 2 * k));
+                recs.insert(recs.end(), lp, lp + 2 * static_cast<std::ptrdiff_t>(k));
+            }
+            lp += 2 * static_cast<std::ptrdiff_t>(k);
+        }
+        if (f.stride != 4 || recs.empty()) return put(recs.data(), static_cast<int64_t>(recs.size()), out, capacity, at);
+        std::vector<double> carried(2 * recs.size() + 16);
+        int32_t written = 0;
+        if (a8VertexAttr2D(e, recs.data(), static_cast<int32_t>(recs.size()), carried.data(),
+                           static_cast<int32_t>(carried.size()), &written) != 0)
+            return fail(7);
+        return put(carried.data(), written, out, capacity, at);
+    }
+
+    // The loops of the arrangement, the scratch grown while the tracer
+    // reports it full; a bound keeps a tracer that never fits from looping.
+    static int32_t trace(const double* segments, int32_t segs, std::vector<double>& points,
+                         std::vector<int32_t>& sizes, int32_t& loops, int32_t& total)
+    {
+        constexpr int64_t kMaxNumbers = 20'000'000;
+        for (int64_t k = 18 * (int64_t{segs} + 1) + 10000; k <= kMaxNumbers; k += 10000) {
+            points.assign(static_cast<size_t>(k), 0.0);
+            sizes.assign(static_cast<size_t>(k / 10 + 1), 0);
+            const int32_t s = m_a6lstr(segments, segs, points.data(), sizes.data(), &loops,
+                                       static_cast<int32_t>(k / 2), static_cast<int32_t>(sizes.size()), &total);
+            if (s == 0) return 0;
+            if (s != 1) return fail(9);
+        }
+        return fail(10);
+    }
+
+    // A loop of positive area with an edge lying on an edge of the face and
+    // running the way the face runs there.
+    bool keeps(const double* loop, int32_t k, const std::vector<double>& face, int32_t n, double faceArea) const
+    {
+        double a = 0;
+        m_a6par(loop, k, &a);
+        if (a < eps * eps) return false;
+        for (int32_t i = 0; i + 1 < k; ++i) {
+            const double seg[4] = {loop[2 * i], loop[2 * i + 1], loop[2 * i + 2], loop[2 * i + 3]};
+            const double lox = std::min(seg[0], seg[2]) - eps, hix = std::max(seg[0], seg[2]) + eps;
+            const double loy = std::min(seg[1], seg[3]) - eps, hiy = std::max(seg[1], seg[3]) + eps;
+            for (int32_t j = 0; j < n; ++j) {
+                const int32_t j2 = (j + 1) % n;
+                const double edge[4] = {face[2 * j], face[2 * j + 1], face[2 * j2], face[2 * j2 + 1]};
+                if (std::max(edge[0], edge[2]) < lox || std::min(edge[0], edge[2]) > hix ||
+                    std::max(edge[1], edge[3]) < loy || std::min(edge[1], edge[3]) > hiy)
+                    continue;
+                const double dot = (seg[2] - seg[0]) * (edge[2] - edge[0]) + (seg[3] - seg[1]) * (edge[3] - edge[1]);
+                if (dot * faceArea <= 0) continue;
+                int32_t kind = -1, sub = 0;
+                m_a6bcc3(edge, seg, nullptr, &kind, &sub);
+                if (kind == 0) return true;
+            }
+        }
+        return false;
     }
 };
 
@@ -384,6 +499,21 @@ extern "C" KV_EXPORT int32_t agpchkEntry(double* stream, int32_t capacity, int32
 extern "C" KV_EXPORT int32_t agpchkDrop(double* stream, int32_t capacity, int32_t* length)
 {
     return checkStream(1, true, stream, capacity, length);
+}
+
+extern "C" KV_EXPORT int32_t agpchk(double* stream, int32_t capacity, int32_t* length)
+{
+    if (*length < 0 || capacity < *length) return kv::fail(1);
+    kv::WorkLevel level("agpchk");
+    double* copy = nullptr;
+    if (m_adgwbd(capacity > 0 ? capacity : 1, &copy) != 0) return kv::fail(10);
+    PlanCheck visit{tolerance()};
+    int64_t at = 0;
+    if (const int32_t s = walk(stream, *length, copy, capacity, at, 0, visit)) return s;
+    at = trimmedLength(copy, at);
+    std::memcpy(stream, copy, sizeof(double) * at);
+    *length = static_cast<int32_t>(at);
+    return 0;
 }
 
 extern "C" KV_EXPORT void agFaceWeldVertices(double* stream, int32_t length)

@@ -87,9 +87,10 @@ int32_t triangulate(const double* in, int64_t words, double* out, int64_t capaci
         } else if (code == 38 || code == 39) {
             if (at + 1 > capacity) return fail(1);
             int64_t inner = 0;
-            if (const int32_t s = triangulate(e + 1, count, out + at + 1, capacity - at - 1, &inner, scratch)) {
-                return fail(9);
-            }
+            // A full output stays 1 through the nesting, so the caller grows
+            // its buffer and tries again; any other inner failure is 9.
+            if (const int32_t s = triangulate(e + 1, count, out + at + 1, capacity - at - 1, &inner, scratch))
+                return fail(s == 1 ? 1 : 9);
             out[at] = header(code, static_cast<int32_t>(inner));
             at += inner + 1;
         } else {

@@ -39,11 +39,6 @@ int32_t noBoolean(int32_t, const double*, int32_t, const double*, int32_t, doubl
     if (written) *written = 0;
     return kv::fail(5);
 }
-int32_t noSurfaceDisplay(double*, int32_t, int32_t* written, const double*, const double*)
-{
-    if (written) *written = 0;
-    return kv::fail(5);
-}
 int32_t noFontSet(const char*, int32_t, int32_t, int32_t) { return kv::fail(5); }
 int32_t noValueText(double, int32_t, int32_t, void*, int32_t, int32_t* length)
 {
@@ -68,7 +63,7 @@ constexpr const char* kNames[] = {
     "agarrow", "agTextBox", "aqgdvn", "avBooleanOp",
     "amcds3", "amcds5", "agTrueTypeFontSet", "agDimValueText", "agDimValueTextW", "agdhatu2s",
     "agrdRuled", "agrdsmv", "agrdsr", "agrdsmj", "agrdsm1", "agrdExtr", "agrdwim", "agrdmoj", "agrdmojTwin",
-    "agrdPath2d",
+    "agrdPath2d", "agsmsh",
 };
 constexpr size_t kEntries = sizeof(kNames) / sizeof(kNames[0]);
 static_assert(sizeof(AgGenerators) == kEntries * sizeof(void*), "every entry is named");
@@ -93,13 +88,14 @@ AgGenerators makeDefaults()
     d.aqgdvn = noDivide;
     d.avBooleanOp = noBoolean;
     d.amcds3 = amcds3;
-    d.amcds5 = noSurfaceDisplay;
+    d.amcds5 = amcds5;
     d.agTrueTypeFontSet = noFontSet;
     d.agDimValueText = d.agDimValueTextW = noValueText;
     d.agdhatu2s = none;
     d.agrdRuled = d.agrdsmv = d.agrdsr = d.agrdsmj = d.agrdsm1 = d.agrdExtr = d.agrdwim = none;
     d.agrdmoj = d.agrdPath2d = none;
     d.agrdmojTwin = noStrokeStart;
+    d.agsmsh = none;
     return d;
 }
 
