@@ -39,7 +39,10 @@ bool close(int32_t dim, const double* a, const double* b)
 // eps of it, on copies of the coordinates laid out in that order. Where
 // many points lie within eps in x of a head (points on one vertical line)
 // the later points that can be close are looked up by y instead, in the
-// head's band of x and the next bands, bands eps wide. false, with nothing
+// head's band of x and the next bands, bands eps wide. A band is a run of
+// the x order; it is sorted by y only when a head first needs it, and only
+// from that head on (the points before the head can no longer be claimed),
+// so that a few long runs do not sort every point. false, with nothing
 // changed, when eps is 0 or work memory fails.
 bool bandedClasses(int32_t dim, const double* const* points, const int32_t* order,
                    int32_t* classes, int32_t n, int32_t* nclasses)
@@ -50,10 +53,10 @@ bool bandedClasses(int32_t dim, const double* const* points, const int32_t* orde
     const double x0 = points[order[0]][0];
     if (!((points[order[n - 1]][0] - x0) / e < 1e15)) return false;
     struct Key {
-        double band, y;
+        double y;
         int32_t rank, unused;
     };
-    static_assert(sizeof(Key) == 3 * sizeof(double));
+    static_assert(sizeof(Key) == 2 * sizeof(double));
     double *x = nullptr, *y = nullptr;
     int32_t* cls = nullptr;
     if (m_adgwbd(n, &x) != 0 || m_adgwbd(n, &y) != 0 || m_adgwbl(n, &cls) != 0) return false;
@@ -63,7 +66,34 @@ bool bandedClasses(int32_t dim, const double* const* points, const int32_t* orde
         y[i] = p[1];
         cls[i] = -1;
     }
-    Key* keys = nullptr;  // taken at the first long run
+    // Taken at the first long run: keys[k] for the x-order places from
+    // `prepared` back to where the sorting began, and for each such place
+    // the start of its sorted run (groupStart) and each run's end (groupEnd,
+    // at the run's start).
+    Key* keys = nullptr;
+    int32_t* groupStart = nullptr;
+    int32_t* groupEnd = nullptr;
+    int32_t prepared = 0;
+    auto band = [&](int32_t k) { return std::floor((x[k] - x0) / e); };
+    // Sorts the bands from place `from` through band `last`.
+    auto prepare = [&](int32_t from, double last) {
+        while (from < n) {
+            const double b = band(from);
+            if (b > last) break;
+            int32_t to = from + 1;
+            while (to < n && band(to) == b) ++to;
+            for (int32_t k = from; k < to; ++k) {
+                keys[k] = {y[k], k, 0};
+                groupStart[k] = from;
+            }
+            std::sort(keys + from, keys + to, [](const Key& a, const Key& c) {
+                return a.y != c.y ? a.y < c.y : a.rank < c.rank;
+            });
+            groupEnd[from] = to;
+            from = to;
+        }
+        prepared = std::max(prepared, from);
+    };
     auto claim = [&](int32_t i, int32_t r, int32_t next) {
         if (r <= i || cls[r] != -1) return;
         const double dxy = (x[r] - x[i]) * (x[r] - x[i]) + (y[r] - y[i]) * (y[r] - y[i]);
@@ -77,22 +107,21 @@ bool bandedClasses(int32_t dim, const double* const* points, const int32_t* orde
         if (end - i <= kShortRun) {
             for (int32_t r = i + 1; r < end; ++r) claim(i, r, next);
         } else {
-            if (keys == nullptr) {
-                if (m_adgwbd(3 * n, reinterpret_cast<double**>(&keys)) != 0) return false;
-                for (int32_t k = 0; k < n; ++k) keys[k] = {std::floor((x[k] - x0) / e), y[k], k, 0};
-                std::sort(keys, keys + n, [](const Key& a, const Key& b) {
-                    if (a.band != b.band) return a.band < b.band;
-                    if (a.y != b.y) return a.y < b.y;
-                    return a.rank < b.rank;
-                });
-            }
-            const double own = std::floor((x[i] - x0) / e);
-            for (double b = own; b <= own + 2; ++b) {
-                const Key low{b, y[i] - e, -1, 0};
-                const Key* k = std::lower_bound(keys, keys + n, low, [](const Key& a, const Key& v) {
-                    return a.band != v.band ? a.band < v.band : a.y < v.y;
-                });
-                for (; k != keys + n && k->band == b && k->y <= y[i] + e; ++k) claim(i, k->rank, next);
+            if (keys == nullptr &&
+                (m_adgwbd(2 * n, reinterpret_cast<double**>(&keys)) != 0 ||
+                 m_adgwbl(n, &groupStart) != 0 || m_adgwbl(n, &groupEnd) != 0))
+                return false;
+            const double own = band(i);
+            if (prepared <= i) prepare(i, own + 2);
+            else if (band(prepared - 1) < own + 2) prepare(prepared, own + 2);
+            for (int32_t g = groupStart[i]; g < prepared;) {
+                const int32_t to = groupEnd[g];
+                const double b = band(g);
+                if (b > own + 2) break;
+                const Key* k = std::lower_bound(keys + g, keys + to, y[i] - e,
+                                                [](const Key& a, double v) { return a.y < v; });
+                for (; k != keys + to && k->y <= y[i] + e; ++k) claim(i, k->rank, next);
+                g = to;
             }
         }
         ++next;

@@ -241,11 +241,13 @@ int32_t traceFaces(const double* segments, int32_t m, Faces* f)
 {
     if (static_cast<int64_t>(m) * 60 > (int64_t{1} << 30)) return 10;
     int32_t total = 0;
-    // The trace and its split take some 400 words an edge at 30 points an
-    // edge; when that is plainly more than is free, start small at once.
+    // The trace and its split take some 720 words an edge at 30 points an
+    // edge (the split's stores are sized from the room, not from the
+    // crossings); when that is more than is free, start small at once
+    // rather than join and split everything for a trace that cannot fit.
     int32_t freeWords = 0;
     m_adlwb(1, &freeWords);
-    const bool roomy = static_cast<int64_t>(m) * 400 <= freeWords;
+    const bool roomy = static_cast<int64_t>(m) * 720 <= freeWords;
     for (int32_t perEdge = roomy ? 30 : 8, loopsPerEdge = roomy ? 20 : 4;;) {
         const int32_t words = 2 * (2 * perEdge * m + 2) + loopsPerEdge * m + 1;
         const bool havePoints = m_adgwbd(2 * perEdge * m + 2, &f->points) == 0;

@@ -9,6 +9,7 @@
 //    means the links are inconsistent and ends the trace with 4.
 //  - A point or a loop is written only after its room was checked; what
 //    was written before a full output stays, the total only on success.
+#include <algorithm>
 #include <cstring>
 
 #include "hlwa6/incidence.h"
@@ -53,9 +54,10 @@ struct Split {
     int32_t nPoints = 0;
 };
 
-// Splits n segments into a room of `room` points, growing it by 1000
-// points while the split asks for more, up to a room that holds every
-// piece n segments can make (n + n(n - 1) pieces). 0, 10, or s x 100 + 1.
+// Splits n segments into a room of `room` points, growing it by half (at
+// least 1000 points) while the split asks for more, up to a room that holds
+// every piece n segments can make (n + n(n - 1) pieces): each attempt is a
+// whole split, so the room must not creep. 0, 10, or s x 100 + 1.
 int32_t splitGrowing(const double* segments, int32_t n, int32_t room, Split* split)
 {
     const int64_t most = 2 * (static_cast<int64_t>(n) * n + n) + 2000;
@@ -68,7 +70,7 @@ int32_t splitGrowing(const double* segments, int32_t n, int32_t room, Split* spl
         if (s != 1) return s * 100 + 1;
         if (room >= most) return 10;
         m_adfwb(room + 4 * room);
-        room += 1000;
+        room = static_cast<int32_t>(std::min<int64_t>(most, int64_t{room} + std::max(room / 2, 1000)));
     }
 }
 

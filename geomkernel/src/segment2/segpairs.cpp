@@ -38,7 +38,10 @@ int32_t SegmentGrid::build(const double* segments, int32_t n, double margin)
     const double size = std::max({w, h, std::fabs(box[0]), std::fabs(box[1]), std::fabs(box[2]),
                                   std::fabs(box[3]), 1e-300});
     margin_ = margin + size * 1e-12;
-    double cell = n > 0 ? std::max(extent / n / 2, std::sqrt(std::max(w, size * 1e-9) *
+    // Cells of an eighth of the mean segment, but no more cells over the box
+    // than four a segment: long segments then share a cell only with the few
+    // that pass close by, where cells of half the mean listed hundreds.
+    double cell = n > 0 ? std::max(extent / n / 8, std::sqrt(std::max(w, size * 1e-9) *
                                                              std::max(h, size * 1e-9) / (4.0 * n)))
                         : 1;
     if (!(cell > 0) || !std::isfinite(cell)) cell = 1;

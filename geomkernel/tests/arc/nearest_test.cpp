@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "../support/workmem.h"
 #include "hlwa6/arc.h"
@@ -127,6 +128,35 @@ TEST_F(PointClasses, QuadraticFallbackWithoutWorkMemory)
     EXPECT_EQ(classes[3], classes[1]);  // the last point opens a class first
     EXPECT_EQ(classes[0], classes[1]);
     EXPECT_NE(classes[2], classes[1]);
+}
+
+// Runs of more than a few dozen points within eps in x are looked up by y,
+// band by band; the classes must be those of the plain walk. Six vertical
+// lines 0.0009 apart (bands 0, 0, 1, 2, 3 and 4 at eps 0.001), 100 points
+// each at shared heights 0.002 apart: each point on lines 0, 2 and 4 heads a
+// class that takes the point at its height on the next line, and nothing
+// else.
+TEST_F(PointClasses, LongRunsOnVerticalLines)
+{
+    constexpr int kLines = 6, kLevels = 100;
+    std::vector<double> pts;
+    for (int line = kLines - 1; line >= 0; --line)
+        for (int level = 0; level < kLevels; ++level)
+            pts.insert(pts.end(), {line * 0.0009, (level * 37 % kLevels) * 0.002});
+    const int32_t n = kLines * kLevels;
+    std::vector<const double*> addr(n);
+    for (int32_t i = 0; i < n; ++i) addr[i] = &pts[2 * i];
+    std::vector<int32_t> classes(n);
+    int32_t count = 0;
+    m_a6avccp(2, addr.data(), classes.data(), n, &count);
+    EXPECT_EQ(count, kLevels * kLines / 2);
+    auto group = [&](int32_t i) {
+        const int line = static_cast<int>(std::lround(pts[2 * i] / 0.0009));
+        return static_cast<int>(std::lround(pts[2 * i + 1] / 0.002)) * kLines + line / 2;
+    };
+    for (int32_t i = 0; i < n; ++i)
+        for (int32_t j = 0; j < i; ++j)
+            ASSERT_EQ(classes[i] == classes[j], group(i) == group(j)) << i << " " << j;
 }
 
 TEST(CutArcs, OverlappingArcsShareTaggedPoints)
