@@ -153,6 +153,55 @@ struct FigureServices {
     // The named set of attribute figures of a record's class, made when
     // missing; 0 with *set. Missing: 1 (no set).
     int32_t (*classAttributeSet)(int32_t record, int32_t* set);
+
+    // ---- layers and groups, the layer table ----
+    // bxFieldGrid: rows and columns of field f of pane p of sub-window n.
+    // Missing: 0 and 0.
+    void (*fieldGrid)(int32_t window, int32_t pane, int32_t field, int32_t* rows, int32_t* columns);
+    // b0NewGroup(kind, 1, ...): makes a named group of the kind with its two
+    // values and appends it to the kind's group list; 0 with *record, or a
+    // status. Missing: 1 (no group made).
+    int32_t (*newGroup)(int32_t kind, const char* name, int32_t length, const double* values, int32_t* record);
+    // b0NewLayer(kind, 1, ...): the same for a layer. Missing: 1.
+    int32_t (*newLayer)(int32_t kind, const char* name, int32_t length, int32_t* record);
+    // b0LayerExcluded: 1 when model layer n is on the exclusion list.
+    // Missing: 0.
+    int32_t (*layerExcluded)(int32_t n);
+    // b0ModelCurGroupSet, b0DrawingCurGroupSet, b0SheetCurGroupSet: make
+    // layer n and group g current in the kind. Missing: the two numbers are
+    // stored in the kind's block.
+    void (*setCurrentLayerGroup)(int32_t kind, int32_t layer, int32_t group);
+    // B0INITTwin and b0InitSheetSets: set up the root records of the drawing
+    // and sheet kinds. Missing: nothing.
+    void (*initKindRoots)(void);
+    // Draws every cell of the shown layer table (sub-window n) blank.
+    // Missing: nothing.
+    void (*blankLayerTable)(int32_t window);
+    // b0LayerToolbarSync, b0RedrawDeferred, b0PendingShowClear. Missing:
+    // nothing.
+    void (*layerToolbarSync)(void);
+    void (*redrawDeferred)(void);
+    void (*pendingShowClear)(void);
+    // The undo journal writer: words into the open step; its result.
+    // Missing: 0 (nothing to journal into).
+    int32_t (*journalWords)(const int32_t* words, int32_t n);
+    // b0FindCell: the cell of a layer and a group (ids) of the kind, 0 none.
+    // Missing: 0.
+    int32_t (*findCell)(int32_t kind, int32_t layer, int32_t group);
+    // b0DeleteCell(kind, 1, cell), b0dgk(kind, 0, group), b0dls(kind, 0,
+    // layer): 0, or non-zero on failure. Missing: 1 (nothing deleted).
+    int32_t (*deleteCell)(int32_t kind, int32_t cell);
+    int32_t (*deleteGroup)(int32_t kind, int32_t group);
+    int32_t (*deleteLayer)(int32_t kind, int32_t layer);
+    // CurDocKind: the current kind, 1-3. Missing: 3 (model).
+    int32_t (*currentKind)(void);
+    // aqElemBoxA: the bounding box (xmin, ymin, zmin, xmax, ymax, zmax) of
+    // an element record; 0. Missing: 1 (no box).
+    int32_t (*elementBox)(int32_t element, double* box);
+    // The menu entries listed under the first child of kind 1 of a menu
+    // command (bnFindCommand) are removed from the menus and the menu bar.
+    // Missing: nothing.
+    void (*clearCommandItems)(const char* name);
 };
 
 }
@@ -205,6 +254,24 @@ int32_t serviceExpandPicture(int32_t coding, const double* element, int32_t leng
 int32_t serviceDibWords(int32_t bitDepth, int32_t width, int32_t height);
 int32_t serviceCopyAttributeFigure(int32_t source, int32_t targetDb, int32_t copy);
 int32_t serviceClassAttributeSet(int32_t record, int32_t* set);
+void serviceFieldGrid(int32_t window, int32_t pane, int32_t field, int32_t* rows, int32_t* columns);
+int32_t serviceNewGroup(int32_t kind, const char* name, int32_t length, const double* values, int32_t* record);
+int32_t serviceNewLayer(int32_t kind, const char* name, int32_t length, int32_t* record);
+int32_t serviceLayerExcluded(int32_t n);
+void serviceSetCurrentLayerGroup(int32_t kind, int32_t layer, int32_t group);
+void serviceInitKindRoots();
+void serviceBlankLayerTable(int32_t window);
+void serviceLayerToolbarSync();
+void serviceRedrawDeferred();
+void servicePendingShowClear();
+int32_t serviceJournalWords(const int32_t* words, int32_t n);
+int32_t serviceFindCell(int32_t kind, int32_t layer, int32_t group);
+int32_t serviceDeleteCell(int32_t kind, int32_t cell);
+int32_t serviceDeleteGroup(int32_t kind, int32_t group);
+int32_t serviceDeleteLayer(int32_t kind, int32_t layer);
+int32_t serviceCurrentKind();
+int32_t serviceElementBox(int32_t element, double* box);
+void serviceClearCommandItems(const char* name);
 // Names of the entries still empty, for the start-up check and its test.
 int32_t emptyFigureServices(const char** names, int32_t room);
 
