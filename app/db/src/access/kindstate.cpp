@@ -69,6 +69,14 @@ int32_t groupName(int32_t kind, int32_t group, char* name, int32_t room, int32_t
     return cut == 1 ? 1 : 0;
 }
 
+bool hasDefaultRelation(int32_t id)
+{
+    switch (kv::db::recordType(id)) {
+    case 3: case 4: case 8: case 9: case 10: return true;
+    default: return false;
+    }
+}
+
 // Deletes one registered auxiliary record; false when it cannot be read.
 bool deleteAux(int32_t record)
 {
@@ -82,9 +90,9 @@ bool deleteAux(int32_t record)
         if (slot > prefix) slot -= prefix;
         int32_t word = 0;
         m_a4bs(owner, record, &word);
-        // Only a link that is there is removed: removing a missing one would
-        // stop the kernel.
-        if (word != 0 && slot > 0) m_a4d(owner, slot, record, 0);
+        // Only a link that is there, held on the record's side by its
+        // default relation, is removed: anything else would stop the kernel.
+        if (word != 0 && slot > 0 && hasDefaultRelation(record)) m_a4d(owner, slot, record, 0);
     }
     m_a4finf(record);
     return true;
