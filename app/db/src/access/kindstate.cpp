@@ -47,15 +47,6 @@ std::vector<int32_t> listIds(int32_t list, int32_t count)
     return ids;
 }
 
-// The one record a reaches through rel; 0 unless there is exactly one.
-int32_t single(int32_t a, int32_t rel)
-{
-    if (!kv::db::validRecord(a)) return 0;
-    int32_t ids[2], n = 0, cursor = 0;
-    m_a4sf(a, rel, ids, 2, &n, &cursor);
-    return n == 1 && cursor == 0 ? ids[0] : 0;
-}
-
 int32_t groupName(int32_t kind, int32_t group, char* name, int32_t room, int32_t* len)
 {
     *len = 0;
@@ -281,10 +272,9 @@ int32_t b0GroupCsFigure(int32_t a, int32_t* f)
         const LayerGroupBlock* b = b0KindBlock(kv::db::serviceCurrentKind());
         if (b != nullptr) g = listed(b->groupList, b->curGroup, b->groupCount);
     } else {
-        g = single(a, 7);
+        g = kv::db::singleRelated(a, 7);
     }
-    const int32_t entry = single(g, 10);
-    *f = single(entry, 5);
+    *f = kv::db::groupCsFigure(g);
     return 0;
 }
 
