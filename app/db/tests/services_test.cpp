@@ -12,8 +12,8 @@ namespace services_cases {
 TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
 {
     kv::db::setFigureServices(nullptr);
-    const char* names[64];
-    const int32_t n = kv::db::emptyFigureServices(names, 64);
+    const char* names[128];
+    const int32_t n = kv::db::emptyFigureServices(names, 128);
     const std::vector<std::string> empty(names, names + n);
     EXPECT_EQ(empty, (std::vector<std::string>{"textCorners", "intOption", "currentDrawingSlot", "viewFrame", "dropViewMatrices",
                                                "expand", "planeCheck", "outlineArea2d", "outlineArea3d",
@@ -32,7 +32,10 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
                                                "blankLayerTable", "layerToolbarSync", "redrawDeferred",
                                                "pendingShowClear", "journalWords", "findCell", "deleteCell",
                                                "deleteGroup", "deleteLayer", "currentKind", "elementBox",
-                                               "clearCommandItems"}));
+                                               "clearCommandItems", "referenceTime", "scheduleDateChanged",
+                                               "nextViewWindow", "windowIs3D", "windowViewOption", "redrawWindow",
+                                               "waitCursor", "overlayGraphics", "highlight",
+                                               "clearTemporarySelection"}));
     EXPECT_EQ(kv::db::serviceUndoBegin("x"), 1);
     EXPECT_EQ(kv::db::serviceUndoIsOpen(), 0);
     EXPECT_EQ(kv::db::serviceSessionWorkDb(), 0);
@@ -85,7 +88,7 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
     FigureServices s{};
     s.sessionWorkDb = [] { return int32_t{7}; };
     kv::db::setFigureServices(&s);
-    EXPECT_EQ(kv::db::emptyFigureServices(nullptr, 0), 58);
+    EXPECT_EQ(kv::db::emptyFigureServices(nullptr, 0), 68);
     EXPECT_EQ(kv::db::serviceSessionWorkDb(), 7);
     kv::db::setFigureServices(nullptr);
 }

@@ -36,3 +36,14 @@ KV_EXPORT extern int32_t CreateBaseCount;
 KV_EXPORT void b0SelectionList(int32_t** ids, int32_t** count);
 
 KV_END_C
+
+KV_BEGIN_C
+
+// Updates the selection with overlay graphics on: mode 0 empties it first
+// (removing the highlight, or the temporary elements of a temporary
+// selection) and adds ids, mode 2 adds the ids not selected yet, any other
+// mode toggles each id. 0; 1 (azerr 1) when the selection is full (the ids
+// that fitted stay selected).
+KV_EXPORT int32_t b0ech2(const int32_t* ids, int32_t n, int32_t mode);
+
+KV_END_C

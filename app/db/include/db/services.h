@@ -202,6 +202,33 @@ struct FigureServices {
     // command (bnFindCommand) are removed from the menus and the menu bar.
     // Missing: nothing.
     void (*clearCommandItems)(const char* name);
+
+    // ---- schedule, view windows, selection highlight ----
+    // The drawing's reference time: unit flag (1 seconds, 0 minutes) and
+    // year, month, day, time of day; 0. Missing: 1 (none).
+    int32_t (*referenceTime)(int32_t* unitFlag, int32_t* ymdt);
+    // The schedule date changed: the attribute displays that follow it are
+    // rebuilt (arxrds under its switch). Missing: nothing.
+    void (*scheduleDateChanged)(void);
+    // The view window after window `after` (0: the first) of the current
+    // drawing and kind, 0 when none is left. Missing: 0.
+    int32_t (*nextViewWindow)(int32_t after);
+    // 1 when window w shows three dimensions / has view option k set.
+    // Missing: 0.
+    int32_t (*windowIs3D)(int32_t window);
+    int32_t (*windowViewOption)(int32_t window, int32_t option);
+    // Redraws view window w. Missing: nothing.
+    void (*redrawWindow)(int32_t window);
+    // Shows the wait cursor (on 1) or the one before (0). Missing: nothing.
+    void (*waitCursor)(int32_t on);
+    // Overlay graphics on (1) or back off (0). Missing: nothing.
+    void (*overlayGraphics)(int32_t on);
+    // Highlights (on 1) or unhighlights ids in every view window. Missing:
+    // nothing.
+    void (*highlight)(const int32_t* ids, int32_t n, int32_t on);
+    // Removes the temporary elements of a temporary selection when one is
+    // shown; 1 when one was, else 0. Missing: 0.
+    int32_t (*clearTemporarySelection)(void);
 };
 
 }
@@ -272,6 +299,16 @@ int32_t serviceDeleteLayer(int32_t kind, int32_t layer);
 int32_t serviceCurrentKind();
 int32_t serviceElementBox(int32_t element, double* box);
 void serviceClearCommandItems(const char* name);
+int32_t serviceReferenceTime(int32_t* unitFlag, int32_t* ymdt);
+void serviceScheduleDateChanged();
+int32_t serviceNextViewWindow(int32_t after);
+int32_t serviceWindowIs3D(int32_t window);
+int32_t serviceWindowViewOption(int32_t window, int32_t option);
+void serviceRedrawWindow(int32_t window);
+void serviceWaitCursor(int32_t on);
+void serviceOverlayGraphics(int32_t on);
+void serviceHighlight(const int32_t* ids, int32_t n, int32_t on);
+int32_t serviceClearTemporarySelection();
 // Names of the entries still empty, for the start-up check and its test.
 int32_t emptyFigureServices(const char** names, int32_t room);
 

@@ -295,6 +295,53 @@ void serviceClearCommandItems(const char* name)
     if (gServices.clearCommandItems) gServices.clearCommandItems(name);
 }
 
+int32_t serviceReferenceTime(int32_t* unitFlag, int32_t* ymdt)
+{
+    return gServices.referenceTime ? gServices.referenceTime(unitFlag, ymdt) : 1;
+}
+
+void serviceScheduleDateChanged()
+{
+    if (gServices.scheduleDateChanged) gServices.scheduleDateChanged();
+}
+
+int32_t serviceNextViewWindow(int32_t after)
+{
+    return gServices.nextViewWindow ? gServices.nextViewWindow(after) : 0;
+}
+
+int32_t serviceWindowIs3D(int32_t window) { return gServices.windowIs3D ? gServices.windowIs3D(window) : 0; }
+
+int32_t serviceWindowViewOption(int32_t window, int32_t option)
+{
+    return gServices.windowViewOption ? gServices.windowViewOption(window, option) : 0;
+}
+
+void serviceRedrawWindow(int32_t window)
+{
+    if (gServices.redrawWindow) gServices.redrawWindow(window);
+}
+
+void serviceWaitCursor(int32_t on)
+{
+    if (gServices.waitCursor) gServices.waitCursor(on);
+}
+
+void serviceOverlayGraphics(int32_t on)
+{
+    if (gServices.overlayGraphics) gServices.overlayGraphics(on);
+}
+
+void serviceHighlight(const int32_t* ids, int32_t n, int32_t on)
+{
+    if (gServices.highlight) gServices.highlight(ids, n, on);
+}
+
+int32_t serviceClearTemporarySelection()
+{
+    return gServices.clearTemporarySelection ? gServices.clearTemporarySelection() : 0;
+}
+
 int32_t emptyFigureServices(const char** names, int32_t room)
 {
     const struct {
@@ -360,6 +407,16 @@ int32_t emptyFigureServices(const char** names, int32_t room)
         {"currentKind", gServices.currentKind != nullptr},
         {"elementBox", gServices.elementBox != nullptr},
         {"clearCommandItems", gServices.clearCommandItems != nullptr},
+        {"referenceTime", gServices.referenceTime != nullptr},
+        {"scheduleDateChanged", gServices.scheduleDateChanged != nullptr},
+        {"nextViewWindow", gServices.nextViewWindow != nullptr},
+        {"windowIs3D", gServices.windowIs3D != nullptr},
+        {"windowViewOption", gServices.windowViewOption != nullptr},
+        {"redrawWindow", gServices.redrawWindow != nullptr},
+        {"waitCursor", gServices.waitCursor != nullptr},
+        {"overlayGraphics", gServices.overlayGraphics != nullptr},
+        {"highlight", gServices.highlight != nullptr},
+        {"clearTemporarySelection", gServices.clearTemporarySelection != nullptr},
     };
     int32_t n = 0;
     for (const auto& e : entries) {
