@@ -35,7 +35,9 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
                                                "clearCommandItems", "referenceTime", "scheduleDateChanged",
                                                "nextViewWindow", "windowIs3D", "windowViewOption", "redrawWindow",
                                                "waitCursor", "overlayGraphics", "highlight",
-                                               "clearTemporarySelection"}));
+                                               "clearTemporarySelection", "sheetWindow", "exchangeReset",
+                                               "exchangeKeySetsDrop", "exchangeWriteFigure", "exchangeClose",
+                                               "exchangeRead", "setCurrentKind", "setLayerTarget"}));
     EXPECT_EQ(kv::db::serviceUndoBegin("x"), 1);
     EXPECT_EQ(kv::db::serviceUndoIsOpen(), 0);
     EXPECT_EQ(kv::db::serviceSessionWorkDb(), 0);
@@ -88,7 +90,7 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
     FigureServices s{};
     s.sessionWorkDb = [] { return int32_t{7}; };
     kv::db::setFigureServices(&s);
-    EXPECT_EQ(kv::db::emptyFigureServices(nullptr, 0), 68);
+    EXPECT_EQ(kv::db::emptyFigureServices(nullptr, 0), 76);
     EXPECT_EQ(kv::db::serviceSessionWorkDb(), 7);
     kv::db::setFigureServices(nullptr);
 }

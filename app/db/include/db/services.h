@@ -229,6 +229,27 @@ struct FigureServices {
     // Removes the temporary elements of a temporary selection when one is
     // shown; 1 when one was, else 0. Missing: 0.
     int32_t (*clearTemporarySelection)(void);
+
+    // ---- sheet settings records, exchange streams ----
+    // awFindViewSlot: the view window that shows sheet s, 0 none. Missing: 0.
+    int32_t (*sheetWindow)(int32_t sheet);
+    // ceRefreshFrameIds, ceKeySetsDrop: reset and drop the exchange work
+    // state. Missing: nothing.
+    void (*exchangeReset)(void);
+    void (*exchangeKeySetsDrop)(void);
+    // ceoker: the records of figure f with its parts records, through the
+    // exchange writer's current output; 0. Missing: 1 (not written).
+    int32_t (*exchangeWriteFigure)(int32_t keyRecord, int32_t figure);
+    // ceoUni: the closing pass of the exchange output; 0. Missing: 1.
+    int32_t (*exchangeClose)(void);
+    // The exchange memory reader: a stream of count 8-byte words read into
+    // the current drawing; 0. Missing: 2 (cannot be read).
+    int32_t (*exchangeRead)(const int64_t* words, int32_t count);
+    // CurDocKind := kind (1-3). Missing: nothing.
+    void (*setCurrentKind)(int32_t kind);
+    // b0SetLayerTarget: applies a target-window mode of the layer toolbar.
+    // Missing: nothing.
+    void (*setLayerTarget)(int32_t mode);
 };
 
 }
@@ -309,6 +330,14 @@ void serviceWaitCursor(int32_t on);
 void serviceOverlayGraphics(int32_t on);
 void serviceHighlight(const int32_t* ids, int32_t n, int32_t on);
 int32_t serviceClearTemporarySelection();
+int32_t serviceSheetWindow(int32_t sheet);
+void serviceExchangeReset();
+void serviceExchangeKeySetsDrop();
+int32_t serviceExchangeWriteFigure(int32_t keyRecord, int32_t figure);
+int32_t serviceExchangeClose();
+int32_t serviceExchangeRead(const int64_t* words, int32_t count);
+void serviceSetCurrentKind(int32_t kind);
+void serviceSetLayerTarget(int32_t mode);
 // Names of the entries still empty, for the start-up check and its test.
 int32_t emptyFigureServices(const char** names, int32_t room);
 

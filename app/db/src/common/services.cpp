@@ -342,6 +342,40 @@ int32_t serviceClearTemporarySelection()
     return gServices.clearTemporarySelection ? gServices.clearTemporarySelection() : 0;
 }
 
+int32_t serviceSheetWindow(int32_t sheet) { return gServices.sheetWindow ? gServices.sheetWindow(sheet) : 0; }
+
+void serviceExchangeReset()
+{
+    if (gServices.exchangeReset) gServices.exchangeReset();
+}
+
+void serviceExchangeKeySetsDrop()
+{
+    if (gServices.exchangeKeySetsDrop) gServices.exchangeKeySetsDrop();
+}
+
+int32_t serviceExchangeWriteFigure(int32_t keyRecord, int32_t figure)
+{
+    return gServices.exchangeWriteFigure ? gServices.exchangeWriteFigure(keyRecord, figure) : 1;
+}
+
+int32_t serviceExchangeClose() { return gServices.exchangeClose ? gServices.exchangeClose() : 1; }
+
+int32_t serviceExchangeRead(const int64_t* words, int32_t count)
+{
+    return gServices.exchangeRead ? gServices.exchangeRead(words, count) : 2;
+}
+
+void serviceSetCurrentKind(int32_t kind)
+{
+    if (gServices.setCurrentKind) gServices.setCurrentKind(kind);
+}
+
+void serviceSetLayerTarget(int32_t mode)
+{
+    if (gServices.setLayerTarget) gServices.setLayerTarget(mode);
+}
+
 int32_t emptyFigureServices(const char** names, int32_t room)
 {
     const struct {
@@ -417,6 +451,14 @@ int32_t emptyFigureServices(const char** names, int32_t room)
         {"overlayGraphics", gServices.overlayGraphics != nullptr},
         {"highlight", gServices.highlight != nullptr},
         {"clearTemporarySelection", gServices.clearTemporarySelection != nullptr},
+        {"sheetWindow", gServices.sheetWindow != nullptr},
+        {"exchangeReset", gServices.exchangeReset != nullptr},
+        {"exchangeKeySetsDrop", gServices.exchangeKeySetsDrop != nullptr},
+        {"exchangeWriteFigure", gServices.exchangeWriteFigure != nullptr},
+        {"exchangeClose", gServices.exchangeClose != nullptr},
+        {"exchangeRead", gServices.exchangeRead != nullptr},
+        {"setCurrentKind", gServices.setCurrentKind != nullptr},
+        {"setLayerTarget", gServices.setLayerTarget != nullptr},
     };
     int32_t n = 0;
     for (const auto& e : entries) {
