@@ -37,7 +37,8 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
                                                "waitCursor", "overlayGraphics", "highlight",
                                                "clearTemporarySelection", "sheetWindow", "exchangeReset",
                                                "exchangeKeySetsDrop", "exchangeWriteFigure", "exchangeClose",
-                                               "exchangeRead", "setCurrentKind", "setLayerTarget"}));
+                                               "exchangeRead", "setCurrentKind", "setLayerTarget",
+                                               "displayRemove", "keyIndexRemove"}));
     EXPECT_EQ(kv::db::serviceUndoBegin("x"), 1);
     EXPECT_EQ(kv::db::serviceUndoIsOpen(), 0);
     EXPECT_EQ(kv::db::serviceSessionWorkDb(), 0);
@@ -90,7 +91,7 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
     FigureServices s{};
     s.sessionWorkDb = [] { return int32_t{7}; };
     kv::db::setFigureServices(&s);
-    EXPECT_EQ(kv::db::emptyFigureServices(nullptr, 0), 76);
+    EXPECT_EQ(kv::db::emptyFigureServices(nullptr, 0), 78);
     EXPECT_EQ(kv::db::serviceSessionWorkDb(), 7);
     kv::db::setFigureServices(nullptr);
 }

@@ -250,6 +250,14 @@ struct FigureServices {
     // b0SetLayerTarget: applies a target-window mode of the layer toolbar.
     // Missing: nothing.
     void (*setLayerTarget)(int32_t mode);
+
+    // ---- displays of deleted records ----
+    // Takes ids (negative: opening elements) out of every display. Missing:
+    // nothing.
+    void (*displayRemove)(const int32_t* ids, int32_t n);
+    // Removes ids from the key index of every view window and stores each
+    // window's view parameters again. Missing: nothing.
+    void (*keyIndexRemove)(const int32_t* ids, int32_t n);
 };
 
 }
@@ -338,6 +346,8 @@ int32_t serviceExchangeClose();
 int32_t serviceExchangeRead(const int64_t* words, int32_t count);
 void serviceSetCurrentKind(int32_t kind);
 void serviceSetLayerTarget(int32_t mode);
+void serviceDisplayRemove(const int32_t* ids, int32_t n);
+void serviceKeyIndexRemove(const int32_t* ids, int32_t n);
 // Names of the entries still empty, for the start-up check and its test.
 int32_t emptyFigureServices(const char** names, int32_t room);
 

@@ -376,6 +376,16 @@ void serviceSetLayerTarget(int32_t mode)
     if (gServices.setLayerTarget) gServices.setLayerTarget(mode);
 }
 
+void serviceDisplayRemove(const int32_t* ids, int32_t n)
+{
+    if (gServices.displayRemove) gServices.displayRemove(ids, n);
+}
+
+void serviceKeyIndexRemove(const int32_t* ids, int32_t n)
+{
+    if (gServices.keyIndexRemove) gServices.keyIndexRemove(ids, n);
+}
+
 int32_t emptyFigureServices(const char** names, int32_t room)
 {
     const struct {
@@ -459,6 +469,8 @@ int32_t emptyFigureServices(const char** names, int32_t room)
         {"exchangeRead", gServices.exchangeRead != nullptr},
         {"setCurrentKind", gServices.setCurrentKind != nullptr},
         {"setLayerTarget", gServices.setLayerTarget != nullptr},
+        {"displayRemove", gServices.displayRemove != nullptr},
+        {"keyIndexRemove", gServices.keyIndexRemove != nullptr},
     };
     int32_t n = 0;
     for (const auto& e : entries) {
