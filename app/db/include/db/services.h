@@ -258,6 +258,9 @@ struct FigureServices {
     // Removes ids from the key index of every view window and stores each
     // window's view parameters again. Missing: nothing.
     void (*keyIndexRemove)(const int32_t* ids, int32_t n);
+    // Destroys the two image lists of the attribute views and clears their
+    // handles. Missing: nothing (no lists were made).
+    void (*releaseAttributeImageLists)(void);
 };
 
 }
@@ -348,6 +351,7 @@ void serviceSetCurrentKind(int32_t kind);
 void serviceSetLayerTarget(int32_t mode);
 void serviceDisplayRemove(const int32_t* ids, int32_t n);
 void serviceKeyIndexRemove(const int32_t* ids, int32_t n);
+void serviceReleaseAttributeImageLists();
 // Names of the entries still empty, for the start-up check and its test.
 int32_t emptyFigureServices(const char** names, int32_t room);
 

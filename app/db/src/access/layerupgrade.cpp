@@ -51,15 +51,20 @@ int32_t variable(const char (&name)[N])
 
 bool namedSet(int32_t id) { return kv::db::recordType(id) >= kSetBase; }
 
-std::string nameOf(int32_t record, int32_t room)
+// Every named set of the drawing; false when they cannot be listed.
+bool allNamedSets(std::vector<int32_t>* sets)
 {
-    std::string name(static_cast<size_t>(room), '\0');
-    int32_t length = 0;
-    const int32_t saved = azerr;
-    m_a5gnam(record, name.data(), room, &length);
-    azerr = saved;
-    name.resize(static_cast<size_t>(std::clamp(length, 0, room)));
-    return name;
+    int32_t count = 0;
+    m_a5gsn(&count);
+    sets->assign(static_cast<size_t>(std::max(count, 0)), 0);
+    if (count <= 0) return true;
+    int32_t listed = 0;
+    if (m_a5gsa(sets->data(), count, &listed) == 2) {
+        sets->clear();
+        return false;
+    }
+    sets->resize(static_cast<size_t>(std::clamp(listed, 0, count)));
+    return true;
 }
 
 // Records a reaches through rel, in batches.
@@ -204,16 +209,11 @@ int32_t b0itoj(void)
 
 int32_t arcnv090204(void)
 {
-    int32_t count = 0;
-    m_a5gsn(&count);
-    if (count <= 0) return 0;
     try {
-        std::vector<int32_t> sets(static_cast<size_t>(count));
-        int32_t listed = 0;
-        if (m_a5gsa(sets.data(), count, &listed) == 2) return fail(1);
-        sets.resize(static_cast<size_t>(std::clamp(listed, 0, count)));
+        std::vector<int32_t> sets;
+        if (!allNamedSets(&sets)) return fail(1);
         for (const int32_t set : sets) {
-            if (!namedSet(set) || nameOf(set, 42).rfind("+&", 0) != 0) continue;
+            if (!namedSet(set) || kv::db::recordName(set, 42).rfind("+&", 0) != 0) continue;
             std::vector<int32_t> batch(kBatch);
             int32_t n = 0, cursor = 0;
             do {
@@ -252,26 +252,23 @@ int32_t b0RepairCood(void)
 
 int32_t b0RepairCompanions(void)
 {
-    int32_t count = 0;
-    m_a5gsn(&count);
-    if (count <= 0) return 0;
     int32_t result = 0;
     try {
-        std::vector<int32_t> sets(static_cast<size_t>(count)), related(static_cast<size_t>(count));
-        int32_t listed = 0;
-        if (m_a5gsa(sets.data(), count, &listed) == 2) listed = 0;
-        sets.resize(static_cast<size_t>(std::clamp(listed, 0, count)));
+        std::vector<int32_t> sets;
+        allNamedSets(&sets);   // a failure leaves the list empty
+        const int32_t count = static_cast<int32_t>(sets.size());
+        std::vector<int32_t> related(sets.size());
         for (const int32_t x : sets) {
             if (kv::db::recordType(x) != kSetBase + 2) continue;
             int32_t n = 0, cursor = 0;
             m_a4sf(x, 7, related.data(), count, &n, &cursor);
             if (n < 2) continue;
-            const std::string name = nameOf(x, 50);
+            const std::string name = kv::db::recordName(x, 50);
             int32_t matches = 0;
             bool stopped = false;
             for (int32_t i = 0; i < std::min(n, count) && !stopped; ++i) {
                 const int32_t y = related[static_cast<size_t>(i)];
-                const std::string yName = nameOf(y, 50);
+                const std::string yName = kv::db::recordName(y, 50);
                 if (yName.size() < 3 || yName.compare(0, 2, "@@") != 0) {
                     m_aziout1("b0RepairCompanions no companion name", y);
                     result = 1;

@@ -72,12 +72,7 @@ bool sheetLayer(int32_t cell)
     if (!kv::db::validRecord(cell)) return false;
     m_a4ss(cell, &layer);
     if (kv::db::recordType(layer) < 10000000) return false;
-    char name[64];
-    int32_t length = 0;
-    const int32_t saved = azerr;
-    m_a5gnam(layer, name, sizeof name, &length);
-    azerr = saved;
-    const std::string n(name, static_cast<size_t>(std::clamp<int32_t>(length, 0, sizeof name)));
+    const std::string n = kv::db::recordName(layer, 64);
     return n.substr(0, n.find_first_of(". ")) == "ST";
 }
 

@@ -59,14 +59,7 @@ int32_t layerOf(int32_t cell)
 std::string layerName(int32_t cell, int32_t room)
 {
     const int32_t layer = layerOf(cell);
-    if (layer == 0) return {};
-    std::string name(static_cast<size_t>(room), '\0');
-    int32_t length = 0;
-    const int32_t saved = azerr;
-    m_a5gnam(layer, name.data(), room, &length);
-    azerr = saved;
-    name.resize(static_cast<size_t>(std::clamp(length, 0, room)));
-    return name;
+    return layer == 0 ? std::string{} : kv::db::recordName(layer, room);
 }
 
 // The members of a cell's chain, oldest first.

@@ -386,6 +386,11 @@ void serviceKeyIndexRemove(const int32_t* ids, int32_t n)
     if (gServices.keyIndexRemove) gServices.keyIndexRemove(ids, n);
 }
 
+void serviceReleaseAttributeImageLists()
+{
+    if (gServices.releaseAttributeImageLists) gServices.releaseAttributeImageLists();
+}
+
 int32_t emptyFigureServices(const char** names, int32_t room)
 {
     const struct {
@@ -471,6 +476,7 @@ int32_t emptyFigureServices(const char** names, int32_t room)
         {"setLayerTarget", gServices.setLayerTarget != nullptr},
         {"displayRemove", gServices.displayRemove != nullptr},
         {"keyIndexRemove", gServices.keyIndexRemove != nullptr},
+        {"releaseAttributeImageLists", gServices.releaseAttributeImageLists != nullptr},
     };
     int32_t n = 0;
     for (const auto& e : entries) {
