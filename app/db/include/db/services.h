@@ -261,6 +261,9 @@ struct FigureServices {
     // Destroys the two image lists of the attribute views and clears their
     // handles. Missing: nothing (no lists were made).
     void (*releaseAttributeImageLists)(void);
+    // awModelToView: a point (3 doubles) of the read frame into the
+    // coordinates of view window n; 0. Missing: 1 (no view to map into).
+    int32_t (*modelToView)(int32_t window, const double* in, double* out);
 };
 
 }
@@ -352,6 +355,7 @@ void serviceSetLayerTarget(int32_t mode);
 void serviceDisplayRemove(const int32_t* ids, int32_t n);
 void serviceKeyIndexRemove(const int32_t* ids, int32_t n);
 void serviceReleaseAttributeImageLists();
+int32_t serviceModelToView(int32_t window, const double* in, double* out);
 // Names of the entries still empty, for the start-up check and its test.
 int32_t emptyFigureServices(const char** names, int32_t room);
 

@@ -391,6 +391,11 @@ void serviceReleaseAttributeImageLists()
     if (gServices.releaseAttributeImageLists) gServices.releaseAttributeImageLists();
 }
 
+int32_t serviceModelToView(int32_t window, const double* in, double* out)
+{
+    return gServices.modelToView ? gServices.modelToView(window, in, out) : 1;
+}
+
 int32_t emptyFigureServices(const char** names, int32_t room)
 {
     const struct {
@@ -477,6 +482,7 @@ int32_t emptyFigureServices(const char** names, int32_t room)
         {"displayRemove", gServices.displayRemove != nullptr},
         {"keyIndexRemove", gServices.keyIndexRemove != nullptr},
         {"releaseAttributeImageLists", gServices.releaseAttributeImageLists != nullptr},
+        {"modelToView", gServices.modelToView != nullptr},
     };
     int32_t n = 0;
     for (const auto& e : entries) {
