@@ -39,7 +39,7 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
                                                "exchangeKeySetsDrop", "exchangeWriteFigure", "exchangeClose",
                                                "exchangeRead", "setCurrentKind", "setLayerTarget",
                                                "displayRemove", "keyIndexRemove", "releaseAttributeImageLists",
-                                               "modelToView"}));
+                                               "modelToView", "slotDatabase", "setSheetWindowDefaults"}));
     EXPECT_EQ(kv::db::serviceUndoBegin("x"), 1);
     EXPECT_EQ(kv::db::serviceUndoIsOpen(), 0);
     EXPECT_EQ(kv::db::serviceSessionWorkDb(), 0);
@@ -92,7 +92,7 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
     FigureServices s{};
     s.sessionWorkDb = [] { return int32_t{7}; };
     kv::db::setFigureServices(&s);
-    EXPECT_EQ(kv::db::emptyFigureServices(nullptr, 0), 80);
+    EXPECT_EQ(kv::db::emptyFigureServices(nullptr, 0), 82);
     EXPECT_EQ(kv::db::serviceSessionWorkDb(), 7);
     kv::db::setFigureServices(nullptr);
 }

@@ -264,6 +264,11 @@ struct FigureServices {
     // awModelToView: a point (3 doubles) of the read frame into the
     // coordinates of view window n; 0. Missing: 1 (no view to map into).
     int32_t (*modelToView)(int32_t window, const double* in, double* out);
+    // The database of drawing slot n, 0 when the slot is empty. Missing: 0.
+    int32_t (*slotDatabase)(int32_t slot);
+    // The default view box (4 doubles) and extent of sheet windows (window
+    // function 12). Missing: nothing.
+    void (*setSheetWindowDefaults)(const double* box, double extent);
 };
 
 }
@@ -356,6 +361,8 @@ void serviceDisplayRemove(const int32_t* ids, int32_t n);
 void serviceKeyIndexRemove(const int32_t* ids, int32_t n);
 void serviceReleaseAttributeImageLists();
 int32_t serviceModelToView(int32_t window, const double* in, double* out);
+int32_t serviceSlotDatabase(int32_t slot);
+void serviceSetSheetWindowDefaults(const double* box, double extent);
 // Names of the entries still empty, for the start-up check and its test.
 int32_t emptyFigureServices(const char** names, int32_t room);
 

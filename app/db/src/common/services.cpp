@@ -396,6 +396,13 @@ int32_t serviceModelToView(int32_t window, const double* in, double* out)
     return gServices.modelToView ? gServices.modelToView(window, in, out) : 1;
 }
 
+int32_t serviceSlotDatabase(int32_t slot) { return gServices.slotDatabase ? gServices.slotDatabase(slot) : 0; }
+
+void serviceSetSheetWindowDefaults(const double* box, double extent)
+{
+    if (gServices.setSheetWindowDefaults) gServices.setSheetWindowDefaults(box, extent);
+}
+
 int32_t emptyFigureServices(const char** names, int32_t room)
 {
     const struct {
@@ -483,6 +490,8 @@ int32_t emptyFigureServices(const char** names, int32_t room)
         {"keyIndexRemove", gServices.keyIndexRemove != nullptr},
         {"releaseAttributeImageLists", gServices.releaseAttributeImageLists != nullptr},
         {"modelToView", gServices.modelToView != nullptr},
+        {"slotDatabase", gServices.slotDatabase != nullptr},
+        {"setSheetWindowDefaults", gServices.setSheetWindowDefaults != nullptr},
     };
     int32_t n = 0;
     for (const auto& e : entries) {
