@@ -10,7 +10,7 @@ KV_BEGIN_C
 KV_EXPORT extern char ScheduleDateText[11];
 // The field := the drawing's reference date plus offset in the unit of its
 // reference time (1 seconds, 0 minutes); unchanged when the drawing has no
-// reference time or the date leaves the calendar.
+// reference time or the date leaves the calendar or four-digit years.
 KV_EXPORT void ckDateText(int32_t offset);
 KV_EXPORT void b4SetScheduleDate(int32_t offset);
 // Redraws every view window of the current drawing and kind that shows

@@ -1,5 +1,6 @@
 // The schedule date field and the redraw of three-dimensional windows.
 #include <cstdio>
+#include <cstring>
 
 #include "db/schedule.h"
 #include "db/services.h"
@@ -17,11 +18,15 @@ void ckDateText(int32_t offset)
     AzDateTime ref{static_cast<int16_t>(ymdt[0]), static_cast<int8_t>(ymdt[1]), static_cast<int8_t>(ymdt[2]), ymdt[3]};
     AzDateTime date{};
     const int32_t saved = azerr;
-    if (m_aagday(flag == 1 ? 1 : 0, &ref, offset, &date) != 0 || date.year < 0) {
+    // The field has room for four-digit years only.
+    if (m_aagday(flag == 1 ? 1 : 0, &ref, offset, &date) != 0 || date.year < 0 || date.year > 9999) {
         azerr = saved;
         return;
     }
-    std::snprintf(ScheduleDateText, sizeof ScheduleDateText, "%04d/%02d/%02d", date.year, date.month, date.day);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d/%02d/%02d", date.year, date.month, date.day);
+    std::memcpy(ScheduleDateText, text, sizeof ScheduleDateText - 1);
+    ScheduleDateText[sizeof ScheduleDateText - 1] = '\0';
     kv::db::serviceScheduleDateChanged();
 }
 
