@@ -10,6 +10,7 @@
 #include "db/figurewrite.h"
 #include "db/services.h"
 #include "forms/images.h"
+#include "forms/lists.h"
 #include "forms/services.h"
 #include "graphics/agoptions.h"
 #include "graphics/boxes.h"
@@ -419,6 +420,7 @@ void bindShell()
     b1BindUndoServices();
     FigureServices figures = kv::db::figureServices();
     figures.systemFilePath = system_file_path;
+    figures.fieldGrid = bxFieldGrid;
     kv::db::setFigureServices(&figures);
 
     GraphicsServices graphics = graphicsServices();

@@ -70,4 +70,16 @@ TEST_F(DbHelpers, ConfigDbAndDeleteOne)
     EXPECT_EQ(m_a4vc(a), 0);
 }
 
+int gReleased = 0;
+
+TEST_F(DbHelpers, ImageListsAreReleasedThroughTheAttributeViews)
+{
+    b0ReleaseImageLists();   // no attribute views: nothing to release
+    FigureServices s = kv::db::figureServices();
+    s.releaseAttributeImageLists = [] { ++gReleased; };
+    kv::db::setFigureServices(&s);
+    b0ReleaseImageLists();
+    EXPECT_EQ(gReleased, 1);
+}
+
 }  // namespace dbhelperstest

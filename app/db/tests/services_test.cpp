@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "db/modelinit.h"
 #include "db/services.h"
 #include "gtest/gtest.h"
 
@@ -11,8 +12,8 @@ namespace services_cases {
 TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
 {
     kv::db::setFigureServices(nullptr);
-    const char* names[64];
-    const int32_t n = kv::db::emptyFigureServices(names, 64);
+    const char* names[128];
+    const int32_t n = kv::db::emptyFigureServices(names, 128);
     const std::vector<std::string> empty(names, names + n);
     EXPECT_EQ(empty, (std::vector<std::string>{"textCorners", "intOption", "currentDrawingSlot", "viewFrame", "dropViewMatrices",
                                                "expand", "planeCheck", "outlineArea2d", "outlineArea3d",
@@ -26,7 +27,19 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
                                                "hatchListIndex", "lineTypeRecord", "trueTypeFont",
                                                "forgetTrueTypeFace", "jpegToBitmap", "codedToBitmap",
                                                "runLengthToBitmap", "dibWords", "copyAttributeFigure",
-                                               "classAttributeSet"}));
+                                               "classAttributeSet", "fieldGrid", "newGroup", "newLayer",
+                                               "layerExcluded", "setCurrentLayerGroup", "initKindRoots",
+                                               "blankLayerTable", "layerToolbarSync", "redrawDeferred",
+                                               "pendingShowClear", "journalWords", "findCell", "deleteCell",
+                                               "deleteGroup", "deleteLayer", "currentKind", "elementBox",
+                                               "clearCommandItems", "referenceTime", "scheduleDateChanged",
+                                               "nextViewWindow", "windowIs3D", "windowViewOption", "redrawWindow",
+                                               "waitCursor", "overlayGraphics", "highlight",
+                                               "clearTemporarySelection", "sheetWindow", "exchangeReset",
+                                               "exchangeKeySetsDrop", "exchangeWriteFigure", "exchangeClose",
+                                               "exchangeRead", "setCurrentKind", "setLayerTarget",
+                                               "displayRemove", "keyIndexRemove", "releaseAttributeImageLists",
+                                               "modelToView", "slotDatabase", "setSheetWindowDefaults"}));
     EXPECT_EQ(kv::db::serviceUndoBegin("x"), 1);
     EXPECT_EQ(kv::db::serviceUndoIsOpen(), 0);
     EXPECT_EQ(kv::db::serviceSessionWorkDb(), 0);
@@ -54,10 +67,32 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
     EXPECT_EQ(kv::db::serviceClassAttributeSet(1, &set), 1);
     EXPECT_EQ(set, 0);
 
+    // Without the layer module no group or layer is made, none is excluded,
+    // and the current numbers are kept in the kind's block.
+    double values[2] = {5000.0, 0.0};
+    int32_t made = 3, rows = 4, columns = 4;
+    EXPECT_EQ(kv::db::serviceNewGroup(3, "GROUP1", 6, values, &made), 1);
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(kv::db::serviceNewLayer(3, "LAYER1", 6, &made), 1);
+    EXPECT_EQ(kv::db::serviceLayerExcluded(1), 0);
+    kv::db::serviceFieldGrid(70, 1, 1, &rows, &columns);
+    EXPECT_EQ(rows + columns, 0);
+    kv::db::serviceSetCurrentLayerGroup(2, 4, 5);
+    EXPECT_EQ(b0KindBlock(2)->curLayer, 4);
+    EXPECT_EQ(b0KindBlock(2)->curGroup, 5);
+    kv::db::serviceSetCurrentLayerGroup(9, 4, 5);   // no such kind: nothing
+    kv::db::serviceInitKindRoots();
+    EXPECT_EQ(kv::db::serviceJournalWords(nullptr, 0), 0);
+    EXPECT_EQ(kv::db::serviceFindCell(3, 1, 1), 0);
+    EXPECT_EQ(kv::db::serviceDeleteCell(3, 1) + kv::db::serviceDeleteGroup(3, 1) + kv::db::serviceDeleteLayer(3, 1), 3);
+    EXPECT_EQ(kv::db::serviceCurrentKind(), 3);
+    double box[6];
+    EXPECT_EQ(kv::db::serviceElementBox(1, box), 1);
+
     FigureServices s{};
     s.sessionWorkDb = [] { return int32_t{7}; };
     kv::db::setFigureServices(&s);
-    EXPECT_EQ(kv::db::emptyFigureServices(nullptr, 0), 40);
+    EXPECT_EQ(kv::db::emptyFigureServices(nullptr, 0), 82);
     EXPECT_EQ(kv::db::serviceSessionWorkDb(), 7);
     kv::db::setFigureServices(nullptr);
 }

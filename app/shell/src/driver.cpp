@@ -29,6 +29,7 @@
 #include "cmdlang/programs.h"
 #include "cmdlang/programstack.h"
 #include "cmdlang/varstore.h"
+#include "db/dbhelpers.h"
 #include "db/kindtables.h"
 #include "db/relations.h"
 #include "forms/defining.h"
@@ -692,6 +693,7 @@ void closeSystemDatabases()
     bxSetWindowDatabase(0);
     closeKeyDb("CONFIG", 10059, ignored);
     gConfigDb = 0;
+    b0ConfigDbSet(0);
 }
 
 // The fault guard: a fault in the program writes its code to the debug file
@@ -837,6 +839,7 @@ int32_t b1Init3(void)
         if (openKeyDb("CONFIG") != 0)
             return init3Fail("ｺﾝﾌｨｸﾞﾚｰｼｮﾝDBがｵｰﾌﾟﾝ出来ません。。", 6, previous);
         gConfigDb = b1ConfigTable().entries[b1ConfigKeyIndex("CONFIG", 6)].openDb;
+        b0ConfigDbSet(gConfigDb);
         b4DbInit();
         bxSetWindowDatabase(gConfigDb);
     }
@@ -989,6 +992,7 @@ int32_t B1TERM(void)
         bxSetWindowDatabase(0);
         closeKeyDb("CONFIG", 10059, failure);
         gConfigDb = 0;
+        b0ConfigDbSet(0);
     }
     term("releases");
     m_azLogFileClose();

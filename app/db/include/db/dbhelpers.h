@@ -23,5 +23,7 @@ KV_EXPORT void b0ConfigDbSet(int32_t db);
 KV_EXPORT int32_t b0ConfigDbGet(void);
 // Does nothing.
 KV_EXPORT void b0SessionHook(void);
+// Destroys the two image lists of the attribute views (shutdown).
+KV_EXPORT void b0ReleaseImageLists(void);
 
 KV_END_C

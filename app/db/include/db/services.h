@@ -153,6 +153,122 @@ struct FigureServices {
     // The named set of attribute figures of a record's class, made when
     // missing; 0 with *set. Missing: 1 (no set).
     int32_t (*classAttributeSet)(int32_t record, int32_t* set);
+
+    // ---- layers and groups, the layer table ----
+    // bxFieldGrid: rows and columns of field f of pane p of sub-window n.
+    // Missing: 0 and 0.
+    void (*fieldGrid)(int32_t window, int32_t pane, int32_t field, int32_t* rows, int32_t* columns);
+    // b0NewGroup(kind, 1, ...): makes a named group of the kind with its two
+    // values and appends it to the kind's group list; 0 with *record, or a
+    // status. Missing: 1 (no group made).
+    int32_t (*newGroup)(int32_t kind, const char* name, int32_t length, const double* values, int32_t* record);
+    // b0NewLayer(kind, 1, ...): the same for a layer. Missing: 1.
+    int32_t (*newLayer)(int32_t kind, const char* name, int32_t length, int32_t* record);
+    // b0LayerExcluded: 1 when model layer n is on the exclusion list.
+    // Missing: 0.
+    int32_t (*layerExcluded)(int32_t n);
+    // b0ModelCurGroupSet, b0DrawingCurGroupSet, b0SheetCurGroupSet: make
+    // layer n and group g current in the kind. Missing: the two numbers are
+    // stored in the kind's block.
+    void (*setCurrentLayerGroup)(int32_t kind, int32_t layer, int32_t group);
+    // B0INITTwin and b0InitSheetSets: set up the root records of the drawing
+    // and sheet kinds. Missing: nothing.
+    void (*initKindRoots)(void);
+    // Draws every cell of the shown layer table (sub-window n) blank.
+    // Missing: nothing.
+    void (*blankLayerTable)(int32_t window);
+    // b0LayerToolbarSync, b0RedrawDeferred, b0PendingShowClear. Missing:
+    // nothing.
+    void (*layerToolbarSync)(void);
+    void (*redrawDeferred)(void);
+    void (*pendingShowClear)(void);
+    // The undo journal writer: words into the open step; its result.
+    // Missing: 0 (nothing to journal into).
+    int32_t (*journalWords)(const int32_t* words, int32_t n);
+    // b0FindCell: the cell of a layer and a group (ids) of the kind, 0 none.
+    // Missing: 0.
+    int32_t (*findCell)(int32_t kind, int32_t layer, int32_t group);
+    // b0DeleteCell(kind, 1, cell), b0dgk(kind, 0, group), b0dls(kind, 0,
+    // layer): 0, or non-zero on failure. Missing: 1 (nothing deleted).
+    int32_t (*deleteCell)(int32_t kind, int32_t cell);
+    int32_t (*deleteGroup)(int32_t kind, int32_t group);
+    int32_t (*deleteLayer)(int32_t kind, int32_t layer);
+    // CurDocKind: the current kind, 1-3. Missing: 3 (model).
+    int32_t (*currentKind)(void);
+    // aqElemBoxA: the bounding box (xmin, ymin, zmin, xmax, ymax, zmax) of
+    // an element record; 0. Missing: 1 (no box).
+    int32_t (*elementBox)(int32_t element, double* box);
+    // The menu entries listed under the first child of kind 1 of a menu
+    // command (bnFindCommand) are removed from the menus and the menu bar.
+    // Missing: nothing.
+    void (*clearCommandItems)(const char* name);
+
+    // ---- schedule, view windows, selection highlight ----
+    // The drawing's reference time: unit flag (1 seconds, 0 minutes) and
+    // year, month, day, time of day; 0. Missing: 1 (none).
+    int32_t (*referenceTime)(int32_t* unitFlag, int32_t* ymdt);
+    // The schedule date changed: the attribute displays that follow it are
+    // rebuilt (arxrds under its switch). Missing: nothing.
+    void (*scheduleDateChanged)(void);
+    // The view window after window `after` (0: the first) of the current
+    // drawing and kind, 0 when none is left. Missing: 0.
+    int32_t (*nextViewWindow)(int32_t after);
+    // 1 when window w shows three dimensions / has view option k set.
+    // Missing: 0.
+    int32_t (*windowIs3D)(int32_t window);
+    int32_t (*windowViewOption)(int32_t window, int32_t option);
+    // Redraws view window w. Missing: nothing.
+    void (*redrawWindow)(int32_t window);
+    // Shows the wait cursor (on 1) or the one before (0). Missing: nothing.
+    void (*waitCursor)(int32_t on);
+    // Overlay graphics on (1) or back off (0). Missing: nothing.
+    void (*overlayGraphics)(int32_t on);
+    // Highlights (on 1) or unhighlights ids in every view window. Missing:
+    // nothing.
+    void (*highlight)(const int32_t* ids, int32_t n, int32_t on);
+    // Removes the temporary elements of a temporary selection when one is
+    // shown; 1 when one was, else 0. Missing: 0.
+    int32_t (*clearTemporarySelection)(void);
+
+    // ---- sheet settings records, exchange streams ----
+    // awFindViewSlot: the view window that shows sheet s, 0 none. Missing: 0.
+    int32_t (*sheetWindow)(int32_t sheet);
+    // ceRefreshFrameIds, ceKeySetsDrop: reset and drop the exchange work
+    // state. Missing: nothing.
+    void (*exchangeReset)(void);
+    void (*exchangeKeySetsDrop)(void);
+    // ceoker: the records of figure f with its parts records, through the
+    // exchange writer's current output; 0. Missing: 1 (not written).
+    int32_t (*exchangeWriteFigure)(int32_t keyRecord, int32_t figure);
+    // ceoUni: the closing pass of the exchange output; 0. Missing: 1.
+    int32_t (*exchangeClose)(void);
+    // The exchange memory reader: a stream of count 8-byte words read into
+    // the current drawing; 0. Missing: 2 (cannot be read).
+    int32_t (*exchangeRead)(const int64_t* words, int32_t count);
+    // CurDocKind := kind (1-3). Missing: nothing.
+    void (*setCurrentKind)(int32_t kind);
+    // b0SetLayerTarget: applies a target-window mode of the layer toolbar.
+    // Missing: nothing.
+    void (*setLayerTarget)(int32_t mode);
+
+    // ---- displays of deleted records ----
+    // Takes ids (negative: opening elements) out of every display. Missing:
+    // nothing.
+    void (*displayRemove)(const int32_t* ids, int32_t n);
+    // Removes ids from the key index of every view window and stores each
+    // window's view parameters again. Missing: nothing.
+    void (*keyIndexRemove)(const int32_t* ids, int32_t n);
+    // Destroys the two image lists of the attribute views and clears their
+    // handles. Missing: nothing (no lists were made).
+    void (*releaseAttributeImageLists)(void);
+    // awModelToView: a point (3 doubles) of the read frame into the
+    // coordinates of view window n; 0. Missing: 1 (no view to map into).
+    int32_t (*modelToView)(int32_t window, const double* in, double* out);
+    // The database of drawing slot n, 0 when the slot is empty. Missing: 0.
+    int32_t (*slotDatabase)(int32_t slot);
+    // The default view box (4 doubles) and extent of sheet windows (window
+    // function 12). Missing: nothing.
+    void (*setSheetWindowDefaults)(const double* box, double extent);
 };
 
 }
@@ -205,6 +321,48 @@ int32_t serviceExpandPicture(int32_t coding, const double* element, int32_t leng
 int32_t serviceDibWords(int32_t bitDepth, int32_t width, int32_t height);
 int32_t serviceCopyAttributeFigure(int32_t source, int32_t targetDb, int32_t copy);
 int32_t serviceClassAttributeSet(int32_t record, int32_t* set);
+void serviceFieldGrid(int32_t window, int32_t pane, int32_t field, int32_t* rows, int32_t* columns);
+int32_t serviceNewGroup(int32_t kind, const char* name, int32_t length, const double* values, int32_t* record);
+int32_t serviceNewLayer(int32_t kind, const char* name, int32_t length, int32_t* record);
+int32_t serviceLayerExcluded(int32_t n);
+void serviceSetCurrentLayerGroup(int32_t kind, int32_t layer, int32_t group);
+void serviceInitKindRoots();
+void serviceBlankLayerTable(int32_t window);
+void serviceLayerToolbarSync();
+void serviceRedrawDeferred();
+void servicePendingShowClear();
+int32_t serviceJournalWords(const int32_t* words, int32_t n);
+int32_t serviceFindCell(int32_t kind, int32_t layer, int32_t group);
+int32_t serviceDeleteCell(int32_t kind, int32_t cell);
+int32_t serviceDeleteGroup(int32_t kind, int32_t group);
+int32_t serviceDeleteLayer(int32_t kind, int32_t layer);
+int32_t serviceCurrentKind();
+int32_t serviceElementBox(int32_t element, double* box);
+void serviceClearCommandItems(const char* name);
+int32_t serviceReferenceTime(int32_t* unitFlag, int32_t* ymdt);
+void serviceScheduleDateChanged();
+int32_t serviceNextViewWindow(int32_t after);
+int32_t serviceWindowIs3D(int32_t window);
+int32_t serviceWindowViewOption(int32_t window, int32_t option);
+void serviceRedrawWindow(int32_t window);
+void serviceWaitCursor(int32_t on);
+void serviceOverlayGraphics(int32_t on);
+void serviceHighlight(const int32_t* ids, int32_t n, int32_t on);
+int32_t serviceClearTemporarySelection();
+int32_t serviceSheetWindow(int32_t sheet);
+void serviceExchangeReset();
+void serviceExchangeKeySetsDrop();
+int32_t serviceExchangeWriteFigure(int32_t keyRecord, int32_t figure);
+int32_t serviceExchangeClose();
+int32_t serviceExchangeRead(const int64_t* words, int32_t count);
+void serviceSetCurrentKind(int32_t kind);
+void serviceSetLayerTarget(int32_t mode);
+void serviceDisplayRemove(const int32_t* ids, int32_t n);
+void serviceKeyIndexRemove(const int32_t* ids, int32_t n);
+void serviceReleaseAttributeImageLists();
+int32_t serviceModelToView(int32_t window, const double* in, double* out);
+int32_t serviceSlotDatabase(int32_t slot);
+void serviceSetSheetWindowDefaults(const double* box, double extent);
 // Names of the entries still empty, for the start-up check and its test.
 int32_t emptyFigureServices(const char** names, int32_t room);
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,24 @@ inline int32_t defaultRelated(int32_t id)
     default: return 0;
     }
 }
+
+// The one record a reaches through rel; 0 unless there is exactly one (or
+// a is not a valid record).
+inline int32_t singleRelated(int32_t a, int32_t rel)
+{
+    if (!validRecord(a)) return 0;
+    int32_t ids[2], n = 0, cursor = 0;
+    m_a4sf(a, rel, ids, 2, &n, &cursor);
+    return n == 1 && cursor == 0 ? ids[0] : 0;
+}
+
+// The coordinate-system figure of a group: through relation 10 to its one
+// coordinate-system record, from there through relation 5 to its figure.
+inline int32_t groupCsFigure(int32_t group) { return singleRelated(singleRelated(group, 10), 5); }
+
+// The name of a record (its name record), at most room bytes; empty when it
+// has none. azerr is left as it was.
+std::string recordName(int32_t record, int32_t room);
 
 // All data words of a valid record (none for anything else).
 inline std::vector<int32_t> recordWords(int32_t id)

@@ -1,6 +1,8 @@
 // Late-bound services of later subsystems, installed by their owners.
 #include "db/services.h"
 
+#include "db/modelinit.h"
+
 #include "hlwaz/status.h"
 
 namespace kv::db {
@@ -200,6 +202,207 @@ int32_t serviceClassAttributeSet(int32_t record, int32_t* set)
     return gServices.classAttributeSet ? gServices.classAttributeSet(record, set) : 1;
 }
 
+void serviceFieldGrid(int32_t window, int32_t pane, int32_t field, int32_t* rows, int32_t* columns)
+{
+    *rows = 0;
+    *columns = 0;
+    if (gServices.fieldGrid) gServices.fieldGrid(window, pane, field, rows, columns);
+}
+
+int32_t serviceNewGroup(int32_t kind, const char* name, int32_t length, const double* values, int32_t* record)
+{
+    *record = 0;
+    return gServices.newGroup ? gServices.newGroup(kind, name, length, values, record) : 1;
+}
+
+int32_t serviceNewLayer(int32_t kind, const char* name, int32_t length, int32_t* record)
+{
+    *record = 0;
+    return gServices.newLayer ? gServices.newLayer(kind, name, length, record) : 1;
+}
+
+int32_t serviceLayerExcluded(int32_t n) { return gServices.layerExcluded ? gServices.layerExcluded(n) : 0; }
+
+void serviceSetCurrentLayerGroup(int32_t kind, int32_t layer, int32_t group)
+{
+    if (gServices.setCurrentLayerGroup) {
+        gServices.setCurrentLayerGroup(kind, layer, group);
+    } else if (LayerGroupBlock* block = b0KindBlock(kind)) {
+        block->curLayer = layer;
+        block->curGroup = group;
+    }
+}
+
+void serviceInitKindRoots()
+{
+    if (gServices.initKindRoots) gServices.initKindRoots();
+}
+
+void serviceBlankLayerTable(int32_t window)
+{
+    if (gServices.blankLayerTable) gServices.blankLayerTable(window);
+}
+
+void serviceLayerToolbarSync()
+{
+    if (gServices.layerToolbarSync) gServices.layerToolbarSync();
+}
+
+void serviceRedrawDeferred()
+{
+    if (gServices.redrawDeferred) gServices.redrawDeferred();
+}
+
+void servicePendingShowClear()
+{
+    if (gServices.pendingShowClear) gServices.pendingShowClear();
+}
+
+int32_t serviceJournalWords(const int32_t* words, int32_t n)
+{
+    return gServices.journalWords ? gServices.journalWords(words, n) : 0;
+}
+
+int32_t serviceFindCell(int32_t kind, int32_t layer, int32_t group)
+{
+    return gServices.findCell ? gServices.findCell(kind, layer, group) : 0;
+}
+
+int32_t serviceDeleteCell(int32_t kind, int32_t cell)
+{
+    return gServices.deleteCell ? gServices.deleteCell(kind, cell) : 1;
+}
+
+int32_t serviceDeleteGroup(int32_t kind, int32_t group)
+{
+    return gServices.deleteGroup ? gServices.deleteGroup(kind, group) : 1;
+}
+
+int32_t serviceDeleteLayer(int32_t kind, int32_t layer)
+{
+    return gServices.deleteLayer ? gServices.deleteLayer(kind, layer) : 1;
+}
+
+int32_t serviceCurrentKind() { return gServices.currentKind ? gServices.currentKind() : 3; }
+
+int32_t serviceElementBox(int32_t element, double* box)
+{
+    return gServices.elementBox ? gServices.elementBox(element, box) : 1;
+}
+
+void serviceClearCommandItems(const char* name)
+{
+    if (gServices.clearCommandItems) gServices.clearCommandItems(name);
+}
+
+int32_t serviceReferenceTime(int32_t* unitFlag, int32_t* ymdt)
+{
+    return gServices.referenceTime ? gServices.referenceTime(unitFlag, ymdt) : 1;
+}
+
+void serviceScheduleDateChanged()
+{
+    if (gServices.scheduleDateChanged) gServices.scheduleDateChanged();
+}
+
+int32_t serviceNextViewWindow(int32_t after)
+{
+    return gServices.nextViewWindow ? gServices.nextViewWindow(after) : 0;
+}
+
+int32_t serviceWindowIs3D(int32_t window) { return gServices.windowIs3D ? gServices.windowIs3D(window) : 0; }
+
+int32_t serviceWindowViewOption(int32_t window, int32_t option)
+{
+    return gServices.windowViewOption ? gServices.windowViewOption(window, option) : 0;
+}
+
+void serviceRedrawWindow(int32_t window)
+{
+    if (gServices.redrawWindow) gServices.redrawWindow(window);
+}
+
+void serviceWaitCursor(int32_t on)
+{
+    if (gServices.waitCursor) gServices.waitCursor(on);
+}
+
+void serviceOverlayGraphics(int32_t on)
+{
+    if (gServices.overlayGraphics) gServices.overlayGraphics(on);
+}
+
+void serviceHighlight(const int32_t* ids, int32_t n, int32_t on)
+{
+    if (gServices.highlight) gServices.highlight(ids, n, on);
+}
+
+int32_t serviceClearTemporarySelection()
+{
+    return gServices.clearTemporarySelection ? gServices.clearTemporarySelection() : 0;
+}
+
+int32_t serviceSheetWindow(int32_t sheet) { return gServices.sheetWindow ? gServices.sheetWindow(sheet) : 0; }
+
+void serviceExchangeReset()
+{
+    if (gServices.exchangeReset) gServices.exchangeReset();
+}
+
+void serviceExchangeKeySetsDrop()
+{
+    if (gServices.exchangeKeySetsDrop) gServices.exchangeKeySetsDrop();
+}
+
+int32_t serviceExchangeWriteFigure(int32_t keyRecord, int32_t figure)
+{
+    return gServices.exchangeWriteFigure ? gServices.exchangeWriteFigure(keyRecord, figure) : 1;
+}
+
+int32_t serviceExchangeClose() { return gServices.exchangeClose ? gServices.exchangeClose() : 1; }
+
+int32_t serviceExchangeRead(const int64_t* words, int32_t count)
+{
+    return gServices.exchangeRead ? gServices.exchangeRead(words, count) : 2;
+}
+
+void serviceSetCurrentKind(int32_t kind)
+{
+    if (gServices.setCurrentKind) gServices.setCurrentKind(kind);
+}
+
+void serviceSetLayerTarget(int32_t mode)
+{
+    if (gServices.setLayerTarget) gServices.setLayerTarget(mode);
+}
+
+void serviceDisplayRemove(const int32_t* ids, int32_t n)
+{
+    if (gServices.displayRemove) gServices.displayRemove(ids, n);
+}
+
+void serviceKeyIndexRemove(const int32_t* ids, int32_t n)
+{
+    if (gServices.keyIndexRemove) gServices.keyIndexRemove(ids, n);
+}
+
+void serviceReleaseAttributeImageLists()
+{
+    if (gServices.releaseAttributeImageLists) gServices.releaseAttributeImageLists();
+}
+
+int32_t serviceModelToView(int32_t window, const double* in, double* out)
+{
+    return gServices.modelToView ? gServices.modelToView(window, in, out) : 1;
+}
+
+int32_t serviceSlotDatabase(int32_t slot) { return gServices.slotDatabase ? gServices.slotDatabase(slot) : 0; }
+
+void serviceSetSheetWindowDefaults(const double* box, double extent)
+{
+    if (gServices.setSheetWindowDefaults) gServices.setSheetWindowDefaults(box, extent);
+}
+
 int32_t emptyFigureServices(const char** names, int32_t room)
 {
     const struct {
@@ -247,6 +450,48 @@ int32_t emptyFigureServices(const char** names, int32_t room)
         {"dibWords", gServices.dibWords != nullptr},
         {"copyAttributeFigure", gServices.copyAttributeFigure != nullptr},
         {"classAttributeSet", gServices.classAttributeSet != nullptr},
+        {"fieldGrid", gServices.fieldGrid != nullptr},
+        {"newGroup", gServices.newGroup != nullptr},
+        {"newLayer", gServices.newLayer != nullptr},
+        {"layerExcluded", gServices.layerExcluded != nullptr},
+        {"setCurrentLayerGroup", gServices.setCurrentLayerGroup != nullptr},
+        {"initKindRoots", gServices.initKindRoots != nullptr},
+        {"blankLayerTable", gServices.blankLayerTable != nullptr},
+        {"layerToolbarSync", gServices.layerToolbarSync != nullptr},
+        {"redrawDeferred", gServices.redrawDeferred != nullptr},
+        {"pendingShowClear", gServices.pendingShowClear != nullptr},
+        {"journalWords", gServices.journalWords != nullptr},
+        {"findCell", gServices.findCell != nullptr},
+        {"deleteCell", gServices.deleteCell != nullptr},
+        {"deleteGroup", gServices.deleteGroup != nullptr},
+        {"deleteLayer", gServices.deleteLayer != nullptr},
+        {"currentKind", gServices.currentKind != nullptr},
+        {"elementBox", gServices.elementBox != nullptr},
+        {"clearCommandItems", gServices.clearCommandItems != nullptr},
+        {"referenceTime", gServices.referenceTime != nullptr},
+        {"scheduleDateChanged", gServices.scheduleDateChanged != nullptr},
+        {"nextViewWindow", gServices.nextViewWindow != nullptr},
+        {"windowIs3D", gServices.windowIs3D != nullptr},
+        {"windowViewOption", gServices.windowViewOption != nullptr},
+        {"redrawWindow", gServices.redrawWindow != nullptr},
+        {"waitCursor", gServices.waitCursor != nullptr},
+        {"overlayGraphics", gServices.overlayGraphics != nullptr},
+        {"highlight", gServices.highlight != nullptr},
+        {"clearTemporarySelection", gServices.clearTemporarySelection != nullptr},
+        {"sheetWindow", gServices.sheetWindow != nullptr},
+        {"exchangeReset", gServices.exchangeReset != nullptr},
+        {"exchangeKeySetsDrop", gServices.exchangeKeySetsDrop != nullptr},
+        {"exchangeWriteFigure", gServices.exchangeWriteFigure != nullptr},
+        {"exchangeClose", gServices.exchangeClose != nullptr},
+        {"exchangeRead", gServices.exchangeRead != nullptr},
+        {"setCurrentKind", gServices.setCurrentKind != nullptr},
+        {"setLayerTarget", gServices.setLayerTarget != nullptr},
+        {"displayRemove", gServices.displayRemove != nullptr},
+        {"keyIndexRemove", gServices.keyIndexRemove != nullptr},
+        {"releaseAttributeImageLists", gServices.releaseAttributeImageLists != nullptr},
+        {"modelToView", gServices.modelToView != nullptr},
+        {"slotDatabase", gServices.slotDatabase != nullptr},
+        {"setSheetWindowDefaults", gServices.setSheetWindowDefaults != nullptr},
     };
     int32_t n = 0;
     for (const auto& e : entries) {

@@ -1,0 +1,1 @@
+kv_fuzz(sheet_settings LINK kvdb)
