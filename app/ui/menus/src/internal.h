@@ -95,6 +95,11 @@ void resetRegistry();
 int32_t dataRecord(int32_t record, int32_t relation, bool make);
 bool conditionHolds(int32_t record);
 int32_t menuOfItemScoped(int32_t item);
+// The first item of the menu bound to the name; 0 none.
+int32_t firstItem(int32_t menu, const char* name, int32_t length);
+// The shortcut tables back at their start (empty).
+void resetShortcuts();
+void resetBsmain();
 void resetRecordsState();
 void resetTables();
 void resetScripts();

@@ -2,6 +2,7 @@
 #include "menus/services.h"
 
 #include "hlwaz/export.h"
+#include "forms/events.h"
 #include "window/winops.h"
 
 extern "C" {
@@ -19,11 +20,28 @@ void defaultFrameMetrics(int32_t* caption, int32_t* menuBar, int32_t* frame)
 
 void defaultScreenSize(int32_t* width, int32_t* height) { ajwUsableArea(width, height); }
 
+int32_t gInputMode = 1;
+
+int32_t defaultInputMode(void) { return gInputMode; }
+void defaultToggleInputMode(void) { gInputMode = gInputMode ? 0 : 1; }
+
+int32_t defaultAqPoint(int32_t* event, int32_t* pick)
+{
+    int32_t n = 0, code = 0;
+    bxWaitEvent(&n, &code);
+    *event = code;
+    *pick = code == 999 ? 999 : 0;
+    return 0;
+}
+
 MenusServices defaults()
 {
     MenusServices s{};
     s.frameMetrics = defaultFrameMetrics;
     s.screenSize = defaultScreenSize;
+    s.aqPoint = defaultAqPoint;
+    s.inputMode = defaultInputMode;
+    s.toggleInputMode = defaultToggleInputMode;
     return s;
 }
 
@@ -49,6 +67,9 @@ std::vector<std::string> bnMissingMenusServices()
     if (!s.customizeStrip) out.push_back("customizeStrip");
     if (!s.dockStrip) out.push_back("dockStrip");
     if (!s.expandPixels) out.push_back("expandPixels");
+    if (!s.readKeyinLine) out.push_back("readKeyinLine");
+    if (s.aqPoint == defaultAqPoint) out.push_back("aqPoint");
+    if (s.inputMode == defaultInputMode) out.push_back("inputMode");
     return out;
 }
 
@@ -64,5 +85,8 @@ void bnResetMenuState()
     kv::menus::resetShowState();
     kv::menus::resetPaintState();
     kv::menus::resetDragState();
+    kv::menus::resetShortcuts();
+    kv::menus::resetBsmain();
     FloatingMenuWord = 0;
+    gInputMode = 1;
 }
