@@ -100,6 +100,10 @@ int32_t firstItem(int32_t menu, const char* name, int32_t length);
 // The shortcut tables back at their start (empty).
 void resetShortcuts();
 void resetBsmain();
+void resetOutlines();
+// The next event of the screen toolkit (never code -1); 1 when input has run
+// out and none will come.
+int32_t waitEvent(int32_t* n, int32_t* code);
 void resetRecordsState();
 void resetTables();
 void resetScripts();

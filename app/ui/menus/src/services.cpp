@@ -3,6 +3,7 @@
 
 #include "hlwaz/export.h"
 #include "forms/events.h"
+#include "internal.h"
 #include "window/winops.h"
 
 extern "C" {
@@ -28,9 +29,10 @@ void defaultToggleInputMode(void) { gInputMode = gInputMode ? 0 : 1; }
 int32_t defaultAqPoint(int32_t* event, int32_t* pick)
 {
     int32_t n = 0, code = 0;
-    bxWaitEvent(&n, &code);
+    *pick = 0;
+    if (kv::menus::waitEvent(&n, &code) != 0) return 1;
     *event = code;
-    *pick = code == 999 ? 999 : 0;
+    if (code == 999) *pick = 999;
     return 0;
 }
 
@@ -48,6 +50,24 @@ MenusServices defaults()
 MenusServices gServices = defaults();
 
 }  // namespace
+
+namespace kv::menus {
+
+int32_t waitEvent(int32_t* n, int32_t* code)
+{
+    // A message that makes no event gives -1; only input that has run out
+    // (a headless run, a quit) gives nothing but that, time after time.
+    constexpr int32_t kNothingLimit = 1000;
+    for (int32_t k = 0; k < kNothingLimit; ++k) {
+        *n = 0;
+        *code = -1;
+        bxWaitEvent(n, code);
+        if (*code != -1) return 0;
+    }
+    return 1;
+}
+
+}  // namespace kv::menus
 
 void bnSetMenusServices(const MenusServices* services) { gServices = services ? *services : defaults(); }
 
@@ -73,7 +93,6 @@ std::vector<std::string> bnMissingMenusServices()
     return out;
 }
 
-#include "internal.h"
 
 void bnResetMenuState()
 {
@@ -87,6 +106,7 @@ void bnResetMenuState()
     kv::menus::resetDragState();
     kv::menus::resetShortcuts();
     kv::menus::resetBsmain();
+    kv::menus::resetOutlines();
     FloatingMenuWord = 0;
     gInputMode = 1;
 }
