@@ -259,6 +259,7 @@ int32_t shellRunTool(int32_t sub, int32_t* event, int32_t*, int32_t, void**, con
     int32_t window = 0;
     switch (sub) {
     case 201: return bnRunBsmain();
+    case 716: return bnShortcutDialog(&window, event);
     case 222: return bnFloatingMenuSwitch(&window, event);
     default: return 0;
     }

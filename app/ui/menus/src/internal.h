@@ -100,6 +100,14 @@ int32_t firstItem(int32_t menu, const char* name, int32_t length);
 // The shortcut tables back at their start (empty).
 void resetShortcuts();
 void resetBsmain();
+void resetMenuTree();
+// The registered-key table with its menu-item entries replaced by keys (text
+// entries kept), built aside: 1 (nothing changed) when memory runs out.
+struct ItemKey {
+    char key[2];
+    int32_t command, item;
+};
+int32_t replaceItemEntries(const std::vector<ItemKey>& keys);
 void resetOutlines();
 // The next event of the screen toolkit (never code -1); 1 when input has run
 // out and none will come.

@@ -552,6 +552,13 @@ KV_EXPORT int32_t olCreate(int32_t n, int32_t p, int32_t mode, int32_t multi, in
     return 0;
 }
 
+KV_EXPORT int32_t olLayoutSlot(int32_t slot)
+{
+    List* l = check(slot);
+    if (!l) return kv::fail(1);
+    return olLayout(l->n, l->p);
+}
+
 KV_EXPORT int32_t olDestroy(int32_t slot)
 {
     if (!check(slot)) return kv::fail(1);

@@ -107,6 +107,7 @@ void bnResetMenuState()
     kv::menus::resetShortcuts();
     kv::menus::resetBsmain();
     kv::menus::resetOutlines();
+    kv::menus::resetMenuTree();
     FloatingMenuWord = 0;
     gInputMode = 1;
 }

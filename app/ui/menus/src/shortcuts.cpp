@@ -166,6 +166,21 @@ int32_t removeAt(std::vector<Entry>::iterator at)
 
 }  // namespace
 
+int32_t replaceItemEntries(const std::vector<ItemKey>& keys)
+{
+    try {
+        std::vector<Entry> next;
+        next.reserve(((gTable.size() + keys.size()) / kGrowth + 1) * kGrowth);
+        for (const Entry& e : gTable)
+            if (e.kind != 0) next.push_back(e);
+        for (const ItemKey& k : keys) next.push_back(Entry{0, {k.key[0], k.key[1]}, k.command, k.item, {}});
+        gTable.swap(next);
+    } catch (const std::bad_alloc&) {
+        return 1;
+    }
+    return 0;
+}
+
 void resetShortcuts()
 {
     gTable.clear();

@@ -39,6 +39,7 @@ protected:
         kvui::headless::setIdleHandler({});
         acResetLevels();
         acResetProgramStack();
+        forgetPrograms();
         WindowedMenus::TearDown();
     }
     // A click on cell column of the switch (field 1 at 10, 24; cells of 65 x 22).

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "menus/menutree.h"
 #include "menus/outline.h"
 #include "window_fixture.h"
 
@@ -275,6 +276,36 @@ TEST_F(Outline, PaneNumbersInBatches)
     EXPECT_EQ(cursor, 0);
     EXPECT_EQ(bxgsno(0, out, 10, &count, &cursor), 2);
     EXPECT_EQ(bxgsno(kWindow + 1, out, 10, &count, &cursor), 3);
+}
+
+TEST_F(Outline, TreeWindowsLayOutAgainKeepingTheirList)
+{
+    const int32_t depths[] = {0, 1};
+    std::vector<char> labels(2 * kBnLabelSlot, ' ');
+    const int32_t commands[] = {0, 5}, items[] = {5, 6};
+    int32_t width = 200, height = 150;
+    BnTreeSnap* snap = nullptr;
+    ASSERT_EQ(bnTreeWindowLayout(320, 0, 10, 10, &width, &height, "TREE", 2, depths, labels.data(), commands, items,
+                                 &snap),
+              0);
+    int32_t slot = 0;
+    ASSERT_EQ(bnTreeSnapRows(snap, &slot), 2);
+    const int32_t slots = olSlotCapacity();
+    width = height = 50;
+    BnTreeSnap* again = nullptr;
+    ASSERT_EQ(bnTreeWindowLayout(-320, 0, 10, 10, &width, &height, nullptr, 0, nullptr, nullptr, nullptr, nullptr,
+                                 &again),
+              0);
+    EXPECT_EQ(width, 100);
+    EXPECT_EQ(height, 100);
+    EXPECT_EQ(again, snap);
+    EXPECT_EQ(olSlotCapacity(), slots);
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    bxWindowRect(320, &x, &y, &w, &h);
+    EXPECT_EQ(w, 100);
+    int32_t rows = 0, columns = 0, cell = 0, top = 0, left = 0;
+    olPage(slot, &rows, &columns, &cell, &top, &left);
+    EXPECT_EQ(columns, 4);  // 85 pixels of cells of 25
 }
 
 }  // namespace kvmenus_outline_test

@@ -328,6 +328,7 @@ protected:
         bxSetFormsServices(nullptr);
         acResetLevels();
         acResetProgramStack();
+        forgetPrograms();
         File::TearDown();
     }
     std::string write(const std::string& name, const std::string& text)

@@ -23,6 +23,9 @@ KV_EXPORT int32_t olCreate(int32_t n, int32_t p, int32_t mode, int32_t multi, in
 // Defines the grid field and the two scroll bars for the current list. 1 a
 // definition failed.
 KV_EXPORT int32_t olLayout(int32_t n, int32_t p);
+// olLayout for the list of a slot (after its window was resized). 1 bad slot
+// or a definition failed.
+KV_EXPORT int32_t olLayoutSlot(int32_t slot);
 // 1 bad slot.
 KV_EXPORT int32_t olDestroy(int32_t slot);
 // 1 bad slot; 3 count 0; 4 a bad level sequence; 5 no memory.

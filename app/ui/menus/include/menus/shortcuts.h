@@ -105,5 +105,20 @@ KV_EXPORT int32_t bnRunBsmain(void);
 // it and is handed back; the right button and closing give *event -1.
 // 0; azerr * 1000 + 1 the window does not open; azerr * 1000 + 2 the wait failed.
 KV_EXPORT int32_t bnFloatingMenuSwitch(int32_t* window, int32_t* event);
+// The shortcut-key dialog: the items of the function list as a tree, the
+// registered keys as a list; OK checks and saves. Events of other windows are
+// ignored; the right button and closing give *event -1. 0 closed; 1 nothing
+// to show; 2 the window, 3 the tree, 5 the list cannot be made; 4 a key's
+// item is not in the tree.
+KV_EXPORT int32_t bnShortcutDialog(int32_t* window, int32_t* event);
+// The dialog on a free sub-window (*window 0) or laid out again (*window its
+// number; at least 500 wide). 0; 1 a definition failed.
+KV_EXPORT int32_t bnShortcutLayout(int32_t* window, int32_t x, int32_t y, int32_t* width, int32_t* height,
+                                   int32_t* slot);
+KV_EXPORT void bnShortcutHeaders(void);
+// Draws the key list from a page line on. 0; 1 a key name cannot be made.
+KV_EXPORT int32_t bnShortcutRows(int32_t line);
+// The list's first shown entry, selected entry (0 none) and page rows.
+KV_EXPORT void bnShortcutDialogState(int32_t* first, int32_t* selected, int32_t* pageRows);
 
 KV_END_C
