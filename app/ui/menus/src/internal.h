@@ -101,6 +101,7 @@ int32_t firstItem(int32_t menu, const char* name, int32_t length);
 void resetShortcuts();
 void resetBsmain();
 void resetMenuTree();
+void resetRelationTables();
 // The registered-key table with its menu-item entries replaced by keys (text
 // entries kept), built aside: 1 (nothing changed) when memory runs out.
 struct ItemKey {

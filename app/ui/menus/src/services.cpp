@@ -108,6 +108,7 @@ void bnResetMenuState()
     kv::menus::resetBsmain();
     kv::menus::resetOutlines();
     kv::menus::resetMenuTree();
+    kv::menus::resetRelationTables();
     FloatingMenuWord = 0;
     gInputMode = 1;
 }

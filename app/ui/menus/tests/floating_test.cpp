@@ -26,13 +26,7 @@ protected:
         acResetProgramStack();
         ASSERT_EQ(actset(KV_PROGRAM_SOURCE_SHIPPED, -1), 0);
         ASSERT_EQ(BXTSET(KV_MENU_SOURCE "/../windows/w282.txt"), 0);
-        kvui::headless::setIdleHandler([this] {
-            if (steps.empty()) return false;
-            auto step = steps.front();
-            steps.pop_front();
-            step();
-            return true;
-        });
+        driveIdle(&steps, nullptr);
     }
     void TearDown() override
     {

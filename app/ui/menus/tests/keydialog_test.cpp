@@ -29,21 +29,7 @@ protected:
         create = item(p, "NEW");
         open = item(p, "OPEN");
         ASSERT_EQ(bnInitFunctionList(), 0);
-        kvui::headless::setIdleHandler([this] {
-            for (const auto& w : kvui::headless::listWindows()) {
-                if (w.className != "KvMessageBox" || w.text == "answered") continue;
-                for (const auto& c : kvui::headless::listWindows())
-                    if (c.parent == w.hwnd && c.className == "KvMessageBoxText") shown = c.text;
-                kvui::setWindowText(w.hwnd, "answered");
-                kvui::postMessage(w.hwnd, kvui::WM_COMMAND, kvui::IDOK, 0);
-                return true;
-            }
-            if (steps.empty()) return false;
-            auto step = steps.front();
-            steps.pop_front();
-            step();
-            return true;
-        });
+        driveIdle(&steps, &shown);
     }
     void TearDown() override
     {
