@@ -26,6 +26,8 @@ int32_t gInputMode = 1;
 int32_t defaultInputMode(void) { return gInputMode; }
 void defaultToggleInputMode(void) { gInputMode = gInputMode ? 0 : 1; }
 
+void defaultRootList(int32_t*, int32_t, int32_t* count) { *count = 0; }
+
 int32_t defaultAqPoint(int32_t* event, int32_t* pick)
 {
     int32_t n = 0, code = 0;
@@ -44,6 +46,7 @@ MenusServices defaults()
     s.aqPoint = defaultAqPoint;
     s.inputMode = defaultInputMode;
     s.toggleInputMode = defaultToggleInputMode;
+    s.rootList = defaultRootList;
     return s;
 }
 
@@ -90,6 +93,7 @@ std::vector<std::string> bnMissingMenusServices()
     if (!s.readKeyinLine) out.push_back("readKeyinLine");
     if (s.aqPoint == defaultAqPoint) out.push_back("aqPoint");
     if (s.inputMode == defaultInputMode) out.push_back("inputMode");
+    if (s.rootList == defaultRootList) out.push_back("rootList");
     return out;
 }
 

@@ -1,6 +1,7 @@
 // Shortcut keys: key texts, keys from events and their names, the
 // registered-key table, the shortcut file, shortcut command files, the
 // dispatch of a key and the key setup program.
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <fstream>
@@ -181,6 +182,22 @@ TEST_F(Table, FirstEntryWithAKeyWinsWhateverItsKind)
     for (int i = 0; i < 250; ++i) ASSERT_EQ(bnShortcutAddItem(100 + i, i, key(' ', 'Z').data()), 0);
     EXPECT_EQ(bnShortcutCount(), 254);
     EXPECT_EQ(bnShortcutOfItem(349, 249, found), 0);
+}
+
+// The late-bound entries of this work start on their neutral defaults.
+TEST_F(Table, LateBoundEntriesStartOnTheirDefaults)
+{
+    const std::vector<std::string> missing = bnMissingMenusServices();
+    for (const char* name : {"readKeyinLine", "aqPoint", "inputMode", "rootList"})
+        EXPECT_NE(std::find(missing.begin(), missing.end(), name), missing.end()) << name;
+    const MenusServices& s = bnMenusServices();
+    int32_t ids[2] = {7, 7}, count = -1;
+    s.rootList(ids, 2, &count);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(ids[0], 7);
+    EXPECT_EQ(s.inputMode(), 1);
+    s.toggleInputMode();
+    EXPECT_EQ(s.inputMode(), 0);
 }
 
 // The shortcut file of the menu database and registration by number.

@@ -46,6 +46,9 @@ struct MenusServices {
     // and its flip; missing: a switch of the menus' own, starting at 1.
     int32_t (*inputMode)(void);
     void (*toggleInputMode)(void);
+    // b1RootListStub: the records of the list the relation table tool takes
+    // its root from (ids null: only *count); missing: *count 0, nothing written.
+    void (*rootList)(int32_t* ids, int32_t capacity, int32_t* count);
 };
 
 void bnSetMenusServices(const MenusServices* services);
