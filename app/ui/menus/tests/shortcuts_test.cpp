@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -303,6 +304,7 @@ class Programs : public File {
 protected:
     kvtest::TempDir temp;
     std::deque<std::string> lines;
+    std::string folder;  // the SHORTCUT folder when not the temporary one
     int picks = 0;
     static Programs* current;
 
@@ -332,7 +334,7 @@ protected:
         FormsServices f = bxFormsServices();
         f.configValue = [](const char* k, char* value, int32_t capacity, int32_t* length) -> int32_t {
             if (std::strcmp(k, "SHORTCUT") != 0) return 1;
-            const std::string folder = current->temp.path().string() + "/";
+            const std::string folder = current->folder.empty() ? current->temp.path().string() + "/" : current->folder;
             *length = static_cast<int32_t>(folder.size());
             if (*length >= capacity) return 1;
             std::memcpy(value, folder.c_str(), folder.size() + 1);
@@ -386,6 +388,21 @@ TEST_F(Programs, KeySetupLoadsAFileOfTheShortcutFolder)
     EXPECT_EQ(std::string(found, 2), key(1, 'L'));
     EXPECT_EQ(acProgramStackDepth(), 0);
     EXPECT_EQ(s.inputMode(), 0);
+}
+
+TEST_F(Programs, AShortcutPathOverTheLimitIsRefused)
+{
+    // 255 bytes of folder and a 5-byte name: 260 bytes, one too many.
+    folder = temp.path().string() + "/" + std::string(254 - temp.path().string().size(), 'd') + "/";
+    ASSERT_EQ(folder.size(), 256u);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "x.txt") << "KEY '^L', 10\n";
+    MenusServices s = bnMenusServices();
+    s.toggleInputMode();
+    lines = {"LOADKEY 'x.txt'"};
+    EXPECT_EQ(bnRunBsmain(), 0);
+    EXPECT_EQ(bnShortcutCount(), 0);
+    EXPECT_EQ(acProgramStackDepth(), 0);
 }
 
 TEST_F(Programs, EmptyLineSwitchesToPickMode)
