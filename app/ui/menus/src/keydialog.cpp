@@ -182,7 +182,8 @@ KV_EXPORT int32_t bnShortcutLayout(int32_t* window, int32_t x, int32_t y, int32_
 
 KV_EXPORT int32_t bnShortcutDialog(int32_t* window, int32_t* event)
 {
-    // The function tree.
+    // The function tree; the list is built here when start-up has not built it.
+    if (bnFunctionCount() == 0 && bnInitFunctionList() != 0) return kv::fail(1);
     std::vector<int32_t> menus;
     for (int32_t i = 0; i < bnFunctionCount(); ++i) menus.push_back(bnFunctionAt(i, nullptr, 0));
     struct Rows {
