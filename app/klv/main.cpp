@@ -29,6 +29,7 @@
 #include "forms/install.h"
 #include "services.h"
 #include "forms/messages.h"
+#include "menus/shortcuts.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
 #include "hlwdc/hlwdc.h"
@@ -471,6 +472,13 @@ int32_t desktopWait(int32_t* event, int32_t* pick)
     myEventWait(&window, &code);
     *event = 0;
     *pick = 999;
+    // A key pressed in the program's windows runs the menu item bound to it.
+    if (code == 30 || code == 307) {
+        int32_t key = 0, modifiers = 0;
+        myEventValue(&key);
+        myModifierState(&modifiers);
+        BSSINP(key, modifiers);
+    }
     if (!main || !isWindow(main) || (code == 15 && window == main)) b1RequestEnd();
     return 0;
 }
@@ -495,7 +503,7 @@ int runShell(int argc, char** argv, const char* scriptPath, bool trace, const st
         if (!desktop) std::fprintf(stderr, "klv: no display could be opened; running without one\n");
     }
     if (desktop) {
-        ShellServices waits{};
+        ShellServices waits = shellServices();
         waits.aqPoint = desktopWait;
         setShellServices(&waits);
     }

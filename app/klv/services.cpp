@@ -27,6 +27,9 @@
 #include "graphics/services.h"
 #include "menus/menuwin.h"
 #include "menus/scripts.h"
+#include "menus/services.h"
+#include "menus/shortcuts.h"
+#include "shell/services.h"
 #include "solid/clip.h"
 #include "solid/construct.h"
 #include "solid/faceclip.h"
@@ -272,6 +275,18 @@ int32_t viewSlotRoot(int32_t which)
 
 }  // namespace
 
+// Tools of B1TOOL that the menus own; the others are not built yet.
+int32_t shellRunTool(int32_t sub, int32_t* event, int32_t*, int32_t, void**, const int32_t*)
+{
+    int32_t window = 0;
+    switch (sub) {
+    case 201: return bnRunBsmain();
+    case 716: return bnShortcutDialog(&window, event);
+    case 222: return bnFloatingMenuSwitch(&window, event);
+    default: return 0;
+    }
+}
+
 void bindServices()
 {
     FigureServices figures = kv::db::figureServices();
@@ -474,6 +489,21 @@ void bindShell()
     line.rebuildStatusBar = b1RebuildStatusBar;
     line.coordMode = b1CoordMode;
     mySetStatusLineServices(&line);
+
+    // The key setup program's key-in line, picks and input mode are the
+    // shell's; the shell's tools 201, 716 and 222 are the menus' programs.
+    MenusServices menus = bnMenusServices();
+    menus.readKeyinLine = [](const char* title, const char* prompt, const char* def, int32_t defLength, char* buffer,
+                             int32_t capacity, int32_t* length) {
+        return shellServices().readKeyinLine(title, prompt, def, defLength, buffer, capacity, length);
+    };
+    menus.aqPoint = [](int32_t* event, int32_t* pick) { return shellServices().aqPoint(event, pick); };
+    menus.inputMode = b1MenuMode;
+    menus.toggleInputMode = b1ToggleMenuMode;
+    bnSetMenusServices(&menus);
+    ShellServices shell = shellServices();
+    shell.runTool = shellRunTool;
+    setShellServices(&shell);
 }
 
 }  // namespace klvstart

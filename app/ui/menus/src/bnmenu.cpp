@@ -48,18 +48,6 @@ int32_t menuArg(const Args& a, int32_t i)
     return id;
 }
 
-int32_t firstItem(int32_t menu, const char* name, int32_t length)
-{
-    if (menu == 0) return 0;
-    int32_t ids[1] = {}, count = 0, more = 0;
-    bnFindItemsByName(menu, name, length, ids, 1, &count, &more);
-    if (more != 0) {
-        more = 0;
-        bnFindItemsByName(0, "", 0, ids, 1, &count, &more);
-    }
-    return count > 0 ? ids[0] : 0;
-}
-
 int32_t itemArg(const Args& a, int32_t menu, int32_t i)
 {
     return a.text(i) ? firstItem(menu, a.chars(i), a.length(i)) : 0;
@@ -276,6 +264,21 @@ int32_t svcCaption(int32_t menu, char* out, int32_t capacity)
 int32_t svcMenuDbId() { return bnMenuDbId(); }
 
 }  // namespace
+
+int32_t firstItem(int32_t menu, const char* name, int32_t length)
+{
+    if (menu == 0) return 0;
+    int32_t ids[1] = {}, count = 0, more = 0;
+    bnFindItemsByName(menu, name, length, ids, 1, &count, &more);
+    if (more != 0) {
+        // Only the first is wanted: end the search so the next one starts fresh.
+        more = 0;
+        int32_t rest[1];
+        int32_t ignored = 0;
+        bnFindItemsByName(0, "", 0, rest, 1, &ignored, &more);
+    }
+    return count > 0 ? ids[0] : 0;
+}
 
 int32_t menuOfItemScoped(int32_t item)
 {

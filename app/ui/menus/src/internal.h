@@ -95,6 +95,24 @@ void resetRegistry();
 int32_t dataRecord(int32_t record, int32_t relation, bool make);
 bool conditionHolds(int32_t record);
 int32_t menuOfItemScoped(int32_t item);
+// The first item of the menu bound to the name; 0 none.
+int32_t firstItem(int32_t menu, const char* name, int32_t length);
+// The shortcut tables back at their start (empty).
+void resetShortcuts();
+void resetBsmain();
+void resetMenuTree();
+void resetRelationTables();
+// The registered-key table with its menu-item entries replaced by keys (text
+// entries kept), built aside: 1 (nothing changed) when memory runs out.
+struct ItemKey {
+    char key[2];
+    int32_t command, item;
+};
+int32_t replaceItemEntries(const std::vector<ItemKey>& keys);
+void resetOutlines();
+// The next event of the screen toolkit (never code -1); 1 when input has run
+// out and none will come.
+int32_t waitEvent(int32_t* n, int32_t* code);
 void resetRecordsState();
 void resetTables();
 void resetScripts();

@@ -24,6 +24,7 @@
 #include "menus/menuwin.h"
 #include "menus/paint.h"
 #include "menus/services.h"
+#include "menus/shortcuts.h"
 
 namespace kv::menus {
 namespace {
@@ -261,6 +262,7 @@ KV_EXPORT void bnCloseMenuDb(void)
     {
         MenuDbScope scope;
         bnCloseAllMenuWindows();
+        bnShtcutClose();
         if (gNameIndex != 0) m_k4clos(gNameIndex);
     }
     gNameIndex = 0;

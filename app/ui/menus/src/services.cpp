@@ -2,6 +2,8 @@
 #include "menus/services.h"
 
 #include "hlwaz/export.h"
+#include "forms/events.h"
+#include "internal.h"
 #include "window/winops.h"
 
 extern "C" {
@@ -19,17 +21,56 @@ void defaultFrameMetrics(int32_t* caption, int32_t* menuBar, int32_t* frame)
 
 void defaultScreenSize(int32_t* width, int32_t* height) { ajwUsableArea(width, height); }
 
+int32_t gInputMode = 1;
+
+int32_t defaultInputMode(void) { return gInputMode; }
+void defaultToggleInputMode(void) { gInputMode = gInputMode ? 0 : 1; }
+
+void defaultRootList(int32_t*, int32_t, int32_t* count) { *count = 0; }
+
+int32_t defaultAqPoint(int32_t* event, int32_t* pick)
+{
+    int32_t n = 0, code = 0;
+    *pick = 0;
+    if (kv::menus::waitEvent(&n, &code) != 0) return 1;
+    *event = code;
+    if (code == 999) *pick = 999;
+    return 0;
+}
+
 MenusServices defaults()
 {
     MenusServices s{};
     s.frameMetrics = defaultFrameMetrics;
     s.screenSize = defaultScreenSize;
+    s.aqPoint = defaultAqPoint;
+    s.inputMode = defaultInputMode;
+    s.toggleInputMode = defaultToggleInputMode;
+    s.rootList = defaultRootList;
     return s;
 }
 
 MenusServices gServices = defaults();
 
 }  // namespace
+
+namespace kv::menus {
+
+int32_t waitEvent(int32_t* n, int32_t* code)
+{
+    // A message that makes no event gives -1; only input that has run out
+    // (a headless run, a quit) gives nothing but that, time after time.
+    constexpr int32_t kNothingLimit = 1000;
+    for (int32_t k = 0; k < kNothingLimit; ++k) {
+        *n = 0;
+        *code = -1;
+        bxWaitEvent(n, code);
+        if (*code != -1) return 0;
+    }
+    return 1;
+}
+
+}  // namespace kv::menus
 
 void bnSetMenusServices(const MenusServices* services) { gServices = services ? *services : defaults(); }
 
@@ -49,10 +90,13 @@ std::vector<std::string> bnMissingMenusServices()
     if (!s.customizeStrip) out.push_back("customizeStrip");
     if (!s.dockStrip) out.push_back("dockStrip");
     if (!s.expandPixels) out.push_back("expandPixels");
+    if (!s.readKeyinLine) out.push_back("readKeyinLine");
+    if (s.aqPoint == defaultAqPoint) out.push_back("aqPoint");
+    if (s.inputMode == defaultInputMode) out.push_back("inputMode");
+    if (s.rootList == defaultRootList) out.push_back("rootList");
     return out;
 }
 
-#include "internal.h"
 
 void bnResetMenuState()
 {
@@ -64,5 +108,11 @@ void bnResetMenuState()
     kv::menus::resetShowState();
     kv::menus::resetPaintState();
     kv::menus::resetDragState();
+    kv::menus::resetShortcuts();
+    kv::menus::resetBsmain();
+    kv::menus::resetOutlines();
+    kv::menus::resetMenuTree();
+    kv::menus::resetRelationTables();
     FloatingMenuWord = 0;
+    gInputMode = 1;
 }

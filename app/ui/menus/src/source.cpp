@@ -20,6 +20,7 @@
 #include "hlwaz/codepage.h"
 #include "hlwaz/status.h"
 #include "menus/menudb.h"
+#include "menus/shortcuts.h"
 #include "menus/menuwin.h"
 #include "menus/paint.h"
 
@@ -198,6 +199,7 @@ private:
         if (k == "menu") {
             finishMenu();
             menu_ = menus_[l.rest];
+            menuName_ = l.rest;
             page_ = item_ = 0;
             pageItems_.clear();
             return true;
@@ -225,13 +227,25 @@ private:
         if (k == "item") {
             if (page_ == 0) return fail(l, "an item before the first page");
             if (!pageItems_.insert(l.rest).second) return fail(l, "the item name repeats on its page");
+            itemName_ = l.rest;
             return bnAddNamedItem(page_, l.rest.data(), static_cast<int32_t>(l.rest.size()), &item_) == 0 ||
                    fail(l, "the item cannot be made");
         }
         static const std::set<std::string> kItemStatements = {"text", "picture", "tip", "script0", "script1",
-                                                              "script2", "group", "mask", "state", "submenu", "twin"};
+                                                              "script2", "group", "mask", "state", "submenu", "twin",
+                                                              "shortcut"};
         if (kItemStatements.count(k) == 0) return fail(l, "'" + k + "' is not a statement or its values are wrong");
         if (item_ == 0) return fail(l, "'" + k + "' needs an item");
+        if (k == "shortcut") {
+            char a[512], b[512];
+            int32_t la = 0, lb = 0;
+            if (!one() || n[0] <= 0) return fail(l, "a shortcut number is a positive number");
+            if (bnShtcutLookup(n[0], a, b, 512, &la, &lb) != 1) return fail(l, "the shortcut number repeats");
+            azerr = 0;
+            return bnShtcutPut(n[0], menuName_.data(), static_cast<int32_t>(menuName_.size()), itemName_.data(),
+                               static_cast<int32_t>(itemName_.size()), nullptr) == 0 ||
+                   fail(l, "the shortcut entry cannot be stored (a menu name with a blank?)");
+        }
         if (k == "text") {
             int32_t face = 0;
             if (bncdpr(l.rest.data(), static_cast<int32_t>(l.rest.size()), 0, 0, &face) != 0)
@@ -297,6 +311,7 @@ private:
     std::vector<Pending> submenus_, twins_;
     std::set<std::string> pageItems_;
     int32_t menu_ = 0, page_ = 0, item_ = 0;
+    std::string menuName_, itemName_;
 };
 
 }  // namespace

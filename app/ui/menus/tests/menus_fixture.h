@@ -4,9 +4,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "cmdlang/programs.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
 #include "kvtest/scratchdb.h"
@@ -39,6 +41,15 @@ protected:
         bnSetMenusServices(nullptr);
     }
 
+    // Leaves the command language without programs, as a test that loaded
+    // the shipped ones found it.
+    void forgetPrograms()
+    {
+        const std::string empty = dbs.dir().file("EMPTY.SRC");
+        FILE* f = std::fopen(empty.c_str(), "w");
+        if (f) std::fclose(f);
+        actset(empty.c_str(), -1);
+    }
     int32_t menu(const std::string& name, int32_t kind)
     {
         int32_t id = 0;

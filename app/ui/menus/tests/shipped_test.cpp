@@ -13,6 +13,7 @@
 #include "db/kindtables.h"
 #include "hlwa4/fileio.h"
 #include "hlwa4/recordlayer.h"
+#include "menus/shortcuts.h"
 #include "menus/source.h"
 #include "menus_fixture.h"
 
@@ -164,6 +165,9 @@ TEST_F(Shipped, TheBuilderRefusesFaultySources)
         {"menu A\npage 1\nitem X\nitem X\n", 4, "the item name repeats on its page"},
         {"menu A\nkind two\n", 2, "'kind' is not a statement or its values are wrong"},
         {"page 1\n", 1, "'page' before the first menu"},
+        {"menu A\npage 1\nitem X\nshortcut 5\nitem Y\nshortcut 5\n", 6, "the shortcut number repeats"},
+        {"menu A B\npage 1\nitem X\nshortcut 5\n", 4,
+         "the shortcut entry cannot be stored (a menu name with a blank?)"},
     };
     int number = 0;
     for (const Case& c : cases) {
@@ -179,6 +183,22 @@ TEST_F(Shipped, TheBuilderRefusesFaultySources)
         bnResetMenuState();
     }
 }
+
+#if defined(KV_SHORTCUT_SAMPLES)
+// The sample shortcut command files name items of the shipped shortcut file.
+TEST_F(Shipped, SampleShortcutFilesRegisterEveryKey)
+{
+    ASSERT_EQ(bnRunBsgsfl(KV_SHORTCUT_SAMPLES "/STANDARD.KEY"), 0);
+    const int32_t file = find("ファイル");
+    char key[2];
+    ASSERT_EQ(bnShortcutOfItem(file, itemOf(file, "SAVE"), key), 0);
+    EXPECT_EQ(std::string(key, 2), std::string("\x01S", 2));
+    EXPECT_EQ(bnShortcutCount(), 6);
+    ASSERT_EQ(bnRunBsgsfl(KV_SHORTCUT_SAMPLES "/FUNCKEYS.KEY"), 0);
+    EXPECT_EQ(bnShortcutCount(), 10);
+    EXPECT_EQ(acProgramStackDepth(), 0);
+}
+#endif
 
 }  // namespace kvmenus_shipped_test
 #endif

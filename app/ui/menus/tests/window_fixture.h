@@ -4,6 +4,9 @@
 // the shipped kind tables for faces, and builders of faces.
 #pragma once
 #include <cstring>
+#include <deque>
+#include <functional>
+#include <string>
 
 #include "db/figurewrite.h"
 #include "db/kindtables.h"
@@ -172,6 +175,26 @@ protected:
     {
         const auto& c = kvtest::kTableColours[index];
         return static_cast<uint32_t>(c[0]) << 16 | static_cast<uint32_t>(c[1]) << 8 | static_cast<uint32_t>(c[2]);
+    }
+    // While a wait finds nothing to do: each message box is answered with OK
+    // (its text into *shown), else the next of the steps (when given) runs.
+    static void driveIdle(std::deque<std::function<void()>>* steps, std::string* shown)
+    {
+        kvui::headless::setIdleHandler([steps, shown] {
+            for (const auto& w : kvui::headless::listWindows()) {
+                if (w.className != "KvMessageBox" || w.text == "answered") continue;
+                for (const auto& c : kvui::headless::listWindows())
+                    if (c.parent == w.hwnd && c.className == "KvMessageBoxText" && shown) *shown = c.text;
+                kvui::setWindowText(w.hwnd, "answered");
+                kvui::postMessage(w.hwnd, kvui::WM_COMMAND, kvui::IDOK, 0);
+                return true;
+            }
+            if (!steps || steps->empty()) return false;
+            auto step = steps->front();
+            steps->pop_front();
+            step();
+            return true;
+        });
     }
     // A mouse event of the pump at a pane point.
     static void mouse(Hwnd canvas, int32_t code, int32_t x, int32_t y)

@@ -514,17 +514,7 @@ TEST_F(WindowedMenus, AnUnknownMenuCommandIsReportedAndTheProgramGoesOn)
     ASSERT_EQ(azmOpen(), 0);
     static std::string shown;
     shown.clear();
-    kvui::headless::setIdleHandler([] {
-        for (const auto& w : kvui::headless::listWindows()) {
-            if (w.className != "KvMessageBox" || w.text == "answered") continue;
-            for (const auto& c : kvui::headless::listWindows())
-                if (c.parent == w.hwnd && c.className == "KvMessageBoxText") shown = c.text;
-            kvui::setWindowText(w.hwnd, "answered");
-            kvui::postMessage(w.hwnd, kvui::WM_COMMAND, kvui::IDOK, 0);
-            return true;
-        }
-        return false;
-    });
+    driveIdle(nullptr, &shown);
     // The shipped program table with one more command of the menu program.
     std::ifstream in(KV_PROGRAM_SOURCE_SHIPPED, std::ios::binary);
     std::ostringstream text;

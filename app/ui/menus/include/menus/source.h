@@ -21,6 +21,8 @@
 //     group N | state N | mask N
 //     submenu NAME       the menu the item opens
 //     twin MENU ITEM     a twin of an item of an earlier menu
+//     shortcut N         entry N of the shortcut file names this item (shortcut
+//                        command files and old settings give items by number)
 //
 // A picture map is as the window pictures have it: "colour C R G B" lines,
 // then rows of pixels, one character each; ';' lines are comments.

@@ -1,0 +1,1 @@
+kv_fuzz(shortcut_keys LINK kvmenus)
