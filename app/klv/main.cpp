@@ -495,7 +495,7 @@ int runShell(int argc, char** argv, const char* scriptPath, bool trace, const st
         if (!desktop) std::fprintf(stderr, "klv: no display could be opened; running without one\n");
     }
     if (desktop) {
-        ShellServices waits{};
+        ShellServices waits = shellServices();
         waits.aqPoint = desktopWait;
         setShellServices(&waits);
     }

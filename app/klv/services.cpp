@@ -44,6 +44,7 @@
 #include "shell/captions.h"
 #include "shell/config.h"
 #include "shell/dialogs.h"
+#include "shell/drawfiles.h"
 #include "shell/driver.h"
 #include "shell/hooks.h"
 #include "shell/slots.h"
@@ -411,6 +412,8 @@ void bindShell()
     view.switchDrawingSlot = viewSwitchSlot;
     view.slotRootWindow = viewSlotRoot;
     awSetViewServices(&view);
+
+    b1BindDrawingFiles();
 }
 
 }  // namespace klvstart

@@ -174,7 +174,39 @@
     X(void, droppedFilesFree, (void), void())                                                                 \
     X(void, myClearClipboardState, (void), void())                                                            \
     X(int32_t, openHelp, (void), 1)                                                                           \
-    X(void, versionDialog, (void), void())
+    X(void, versionDialog, (void), void())                                                                    \
+    /* ---- what the drawing files call of others (open set-up, save, close) ---- */                        \
+    X(int32_t, B0INIT, (void), 0)                                                                             \
+    X(int32_t, b1CheckOldDbVersion, (void), 0)                                                                \
+    X(int32_t, awSheetsBeforeSave, (void), 0)                                                                 \
+    X(void, awRefreshAllPopups, (void), void())                                                               \
+    X(int32_t, b1InitCoordSystem, (void), 0)                                                                  \
+    X(int32_t, B1WSDL, (void), 0)                                                                             \
+    X(int32_t, bwInitViewDefaults, (int32_t window, int32_t kind), 0)                                         \
+    X(int32_t, awgwid, (int32_t * window), (*window = 0, 1))                                                  \
+    X(void, bcInitLights, (void), void())                                                                     \
+    X(int32_t, bzDrawingRoot, (void), 0)                                                                      \
+    X(void, abSelectDbSlot, (int32_t slot, int32_t check), void())                                            \
+    X(void, bcSelectTextureLibrary, (void), void())                                                           \
+    X(void, bwResetInputSwitches, (void), void())                                                             \
+    X(int32_t, arLoadItems, (void), 0)                                                                        \
+    X(void, bcResetPanelDisplay, (void), void())                                                              \
+    X(void, b1LoadReferenceTime, (void), void())                                                              \
+    X(int32_t, b1DropCadEnvView, (int32_t flag), 0)                                                           \
+    X(void, awRebuildSheetEntries, (void), void())                                                            \
+    X(int32_t, ckScheduleSetup, (int32_t mode), 0)                                                            \
+    X(void, ckRefresh, (void), void())                                                                        \
+    X(int32_t, ckScheduleSave, (void), 0)                                                                     \
+    X(int32_t, alSubstSave, (int32_t flags), 0)                                                               \
+    X(int32_t, b1CloseResets, (int32_t slot), 0)                                                              \
+    X(int32_t, awSubViewResizing, (void), 0)                                                                  \
+    X(int32_t, brPrinting, (void), 0)                                                                         \
+    /* the window-environment writers on record V (absent: nothing written) */                               \
+    X(int32_t, b1EnvWriters, (int32_t record), 0)                                                             \
+    /* the global settings as 8-byte words (absent: nothing captured) */                                     \
+    X(int32_t, b1SettingsCapture, (double* words, int32_t capacity, int32_t* count), (*count = 0, 0))         \
+    X(void, b1RecentAdd, (const char* path, int32_t length), void())                                          \
+    X(void, b1ReplaceDbIds, (int32_t oldDb, int32_t newDb), void())
 
 struct ShellServices {
 #define KV_SHELL_FIELD(R, name, params, absent) R(*name) params;

@@ -1,0 +1,21 @@
+// The drawing-file routines in the late-bound tables that reach them.
+#include "shell/drawfiles.h"
+#include "shell/services.h"
+#include "window/services.h"
+
+void b1BindDrawingFiles()
+{
+    ShellServices s = shellServices();
+    s.b1NewDrawing = b1NewDrawing;
+    s.b1OpenByName = b1OpenByName;
+    s.B1FOSAV = B1FOSAV;
+    s.b1SaveAsCmd = b1SaveAsCmd;
+    s.b1FXCLS = b1FXCLS;
+    s.b1OpenReadOnly = b1OpenReadOnly;
+    s.b1AutoBackup = b1AutoBackup;
+    setShellServices(&s);
+
+    WindowServices window = myWindowServices();
+    window.backupTick = b1BackupTick;
+    mySetWindowServices(&window);
+}
