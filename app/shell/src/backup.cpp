@@ -274,6 +274,4 @@ int32_t b1SwitchDb(int32_t oldDb, int32_t newDb, const char* disposition, const 
 
 int32_t b1dbs2(int32_t oldDb, int32_t newDb) { return b1SwitchDb(oldDb, newDb, "OVER", nullptr, 0); }
 
-int32_t b1SlotInRange(int32_t slot) { return slot >= 1 && slot <= b1SlotTable().capacity ? 1 : 0; }
-
 }  // extern "C"

@@ -1,4 +1,5 @@
 // The drawing-file routines in the late-bound tables that reach them.
+#include "shell/bgsave.h"
 #include "shell/drawfiles.h"
 #include "shell/services.h"
 #include "window/services.h"
@@ -13,6 +14,12 @@ void b1BindDrawingFiles()
     s.b1FXCLS = b1FXCLS;
     s.b1OpenReadOnly = b1OpenReadOnly;
     s.b1AutoBackup = b1AutoBackup;
+    s.b1OpenSessionWorkDb = [] {
+        int32_t id = 0;
+        return B1TMOP(&id);
+    };
+    s.b1CloseSessionWorkDb = b1CloseSessionWorkDb;
+    s.b1CloseSaverHandles = b1ReleaseSaverHandles;
     setShellServices(&s);
 
     WindowServices window = myWindowServices();

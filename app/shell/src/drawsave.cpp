@@ -29,6 +29,7 @@
 #include "shell/files.h"
 #include "shell/hooks.h"
 #include "shell/services.h"
+#include "shell/sessionparts.h"
 #include "shell/slots.h"
 #include "shell/undo.h"
 
@@ -179,6 +180,8 @@ int32_t b1SaveAs(int32_t slot, int32_t flag, const char* path, int32_t length)
     const std::string oldDrawing = fieldText(e->drawingPath);
     const std::string oldWork = fieldText(e->workPath);
     b1AutoBackupDelete();
+    // The journal belongs to the old database; it starts again on the new one.
+    if (kv::shell::undoJournalState().database != 0) undo_close();
     int32_t oldDb = old;
     b1CloseDb(e->masterFile, e->workFile, &oldDb, "CANCEL", nullptr, 0);
     removeFile(oldWork);
@@ -334,9 +337,7 @@ int32_t b1dbcl(int32_t mode, int32_t slot)
     {
         if (slot != remembered && b1SelectSlot(slot) != 0) code = 4;
         if (code == 0) {
-            b1SetCaptionText(2, "", 0);
-            if (kv::shell::undoJournalState().database != 0) undo_close();
-            if (shellServices().b1CloseResets(slot) != 0) code = 3;
+            if (b1CloseResets(slot) != 0) code = 3;
             gLastSaveAnswer = 0;
         }
         if (code == 0 && slot != remembered && remembered != 0 && b1SelectSlot(remembered) != 0) code = 4;

@@ -17,37 +17,12 @@
 #include "kvtest/tempdir.h"
 #include "shell/drawfiles.h"
 #include "shell/undo.h"
-#include "shell_fixture.h"
+#include "drawfiles_fixture.h"
 
 namespace kvshell_drawfiles_test {
 
 using namespace kvshell_test;
 namespace fs = std::filesystem;
-
-struct Asked {
-    int32_t number;
-    std::string text;
-};
-
-std::deque<int32_t>& answers()
-{
-    static std::deque<int32_t> a;
-    return a;
-}
-std::vector<Asked>& asked()
-{
-    static std::vector<Asked> a;
-    return a;
-}
-
-int32_t answerQuestion(int32_t number, const char* text, int32_t, int32_t, int32_t defaultButton)
-{
-    asked().push_back({number, text});
-    if (answers().empty()) return defaultButton;
-    const int32_t a = answers().front();
-    answers().pop_front();
-    return a;
-}
 
 std::vector<int32_t> askedNumbers()
 {
@@ -56,45 +31,8 @@ std::vector<int32_t> askedNumbers()
     return n;
 }
 
-class DrawFiles : public ShellTest {
+class DrawFiles : public DrawingFilesTest {
 protected:
-    kvtest::TempDir dir;
-    std::string temp, docs;
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        b1ResetDrawingFiles();
-        answers().clear();
-        asked().clear();
-        b1SetQuestionSink(answerQuestion);
-        temp = dir.file("TMP") + "/";
-        docs = dir.file("docs") + "/";
-        fs::create_directory(dir.file("TMP"));
-        fs::create_directory(dir.file("docs"));
-        b1SetConfigValue("TEMPORARY", 9, temp.data(), static_cast<int32_t>(temp.size()));
-        b1SetConfigValue("DBSERVER", 8, docs.data(), static_cast<int32_t>(docs.size()));
-    }
-    void TearDown() override
-    {
-        if (b1SlotDbId(1) != 0) b1FXCLS(2);
-        undo_off();
-        b1ResetDrawingFiles();
-        ShellTest::TearDown();
-    }
-    // Marks the current drawing with a named set, a record the reopen must find.
-    static void mark(const char* name)
-    {
-        int32_t set = 0;
-        m_a5cs(name, -1, 2, &set);
-        ASSERT_NE(set, 0);
-        int32_t member = 0;
-        ASSERT_EQ(m_a4ci(set, &member), 0);  // a type-2 record: the change check sees it
-    }
-    static bool hasMark(const char* name)
-    {
-        int32_t set = 0;
-        return m_a5iqsi(name, -1, &set) == 0 && set != 0;
-    }
     std::string slotPath(int32_t slot = 1) const
     {
         std::string p(b1SlotTable().entries[slot - 1].drawingPath, 260);
@@ -369,12 +307,6 @@ TEST_F(DrawFiles, UntitledDrawingsByNameAndContent)
         EXPECT_EQ(answer, c.expected) << c.name << " " << c.size;
     }
     b1FreeSlot(slot);
-}
-
-TEST_F(DrawFiles, SlotRange)
-{
-    const std::pair<int32_t, int32_t> cases[] = {{0, 0}, {1, 1}, {10, 1}, {11, 0}};
-    for (const auto& [slot, expected] : cases) EXPECT_EQ(b1SlotInRange(slot), expected) << slot;
 }
 
 }  // namespace kvshell_drawfiles_test

@@ -134,7 +134,6 @@ KV_EXPORT void b1IsFreshDrawing(int32_t slot, int32_t* answer);
 KV_EXPORT int32_t b1SwitchDb(int32_t oldDb, int32_t newDb, const char* disposition, const char* text,
                              int32_t textLength);
 KV_EXPORT int32_t b1dbs2(int32_t oldDb, int32_t newDb);
-KV_EXPORT int32_t b1SlotInRange(int32_t slot);
 }
 
 // Fills the shell's entries of the drawing commands (101-104, 108, 109, the

@@ -198,7 +198,21 @@
     X(void, ckRefresh, (void), void())                                                                        \
     X(int32_t, ckScheduleSave, (void), 0)                                                                     \
     X(int32_t, alSubstSave, (int32_t flags), 0)                                                               \
-    X(int32_t, b1CloseResets, (int32_t slot), 0)                                                              \
+    /* what the resets on close call of others */                                                            \
+    X(void, ckResetSchedule, (void), void())                                                                  \
+    X(void, bcResetPanels, (void), void())                                                                    \
+    X(void, cwSheetMenus, (void), void())                                                                     \
+    X(void, bwCloseSlotWindows, (int32_t slot), void())                                                       \
+    X(void, abReleasePartsSlot, (int32_t kind, int32_t slot), void())                                         \
+    X(void, bzCloseWorkKeyFiles, (void), void())                                                              \
+    X(void, aleadt, (int32_t mode), void())                                                                   \
+    X(void, aoReleaseTempRecs, (void), void())                                                                \
+    X(void, cwResetSheetState, (void), void())                                                                \
+    X(void, bwResetInputSettings, (void), void())                                                             \
+    X(void, awFreeNamedPlanes, (void), void())                                                                \
+    X(void, bwFreeCaptureBlocks, (void), void())                                                              \
+    X(void, awEnableSheetMenu, (void), void())                                                                \
+    X(void, b0FreeEditBuffer, (void), void())                                                                 \
     X(int32_t, awSubViewResizing, (void), 0)                                                                  \
     X(int32_t, brPrinting, (void), 0)                                                                         \
     /* the window-environment writers on record V (absent: nothing written) */                               \
