@@ -18,6 +18,7 @@
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwa4/recordlayer.h"
+#include "hlwa4/relation.h"
 #include "hlwaz/status.h"
 #include "shell/captions.h"
 #include "shell/config.h"
@@ -239,6 +240,23 @@ void B1WDBO(void)
     m_aicdel(entryValue(index, 0).c_str());
     if (r != 0) b1Report("B1WDBO", 10050, r);
     m_aicdel(entryValue(index, 1).c_str());
+}
+
+int32_t b1IsCommentFig(int32_t figure)
+{
+    static const char kComments[] = "@@コメント";
+    int32_t set = 0;
+    if (figure <= 0 || m_a5iqsi(kComments, static_cast<int32_t>(sizeof kComments - 1), &set) != 0 || set == 0)
+        return 2;
+    if (m_a4gsop(figure) != set) return 2;
+    int32_t owners[2] = {}, n = 0, cursor = 0;
+    m_a4sf(figure, 7, owners, 2, &n, &cursor);
+    if (n != 1 || cursor != 0) return 2;
+    int32_t last = 0;
+    n = cursor = 0;
+    m_a4sb(owners[0], 8, &last, 1, &n, &cursor);
+    if (n < 1) return 2;
+    return last == figure ? 1 : 0;
 }
 
 }  // extern "C"

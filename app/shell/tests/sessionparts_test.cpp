@@ -5,6 +5,7 @@
 
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
+#include "hlwa4/relation.h"
 #include "kvtest/tempdir.h"
 #include "shell/drawfiles.h"
 #include "shell/sessionparts.h"
@@ -112,6 +113,35 @@ TEST_F(SessionParts, SavedWindowEntriesAreTranslatedAndSorted)
     ASSERT_EQ(m_a4ck(&unmapped), 0);
     int32_t bad[] = {unmapped, 0, 0, 0, 0};
     EXPECT_EQ(b1CSAL(bad, 1, nullptr, 0, db), 2);
+    int32_t ignored = 0;
+    m_a5xvcb(previous, &ignored);
+}
+
+TEST_F(SessionParts, TheMainFigureOfACommentIsItsLastLinkedFigure)
+{
+    int32_t db = 0;
+    ASSERT_EQ(b1WorkDb(&db), 0);
+    int32_t previous = 0;
+    m_a5xvcb(db, &previous);
+    int32_t comments = 0, other = 0, comment = 0, first = 0, main = 0, outside = 0, lone = 0;
+    m_a5cs("@@コメント", -1, 2, &comments);
+    m_a5cs("other", -1, 2, &other);
+    ASSERT_EQ(m_a4ck(&comment), 0);
+    ASSERT_EQ(m_a4ci(comments, &first), 0);
+    ASSERT_EQ(m_a4ci(comments, &main), 0);
+    ASSERT_EQ(m_a4ci(comments, &lone), 0);
+    ASSERT_EQ(m_a4ci(other, &outside), 0);
+    m_a4l(first, 7, comment, 8);
+    m_a4l(main, 7, comment, 8);
+    m_a4l(outside, 7, comment, 8);  // linked, but not in the comment set
+    // The last figure linked to the comment is its main figure: outside was linked last.
+    EXPECT_EQ(b1IsCommentFig(outside), 2);
+    EXPECT_EQ(b1IsCommentFig(first), 0);
+    EXPECT_EQ(b1IsCommentFig(main), 0);
+    EXPECT_EQ(b1IsCommentFig(lone), 2) << "no comment record";
+    m_a4d(outside, 7, comment, 8);
+    EXPECT_EQ(b1IsCommentFig(main), 1);
+    EXPECT_EQ(b1IsCommentFig(first), 0);
     int32_t ignored = 0;
     m_a5xvcb(previous, &ignored);
 }

@@ -30,4 +30,7 @@ KV_EXPORT int32_t b1CopyTargetId(int32_t record, int32_t target);
 KV_EXPORT int32_t b1WorkDb(int32_t* db);
 // Discards the work database and deletes its files.
 KV_EXPORT void B1WDBO(void);
+// 1 the main figure of its comment, 0 another figure of it, 2 no comment
+// figure (not in "@@コメント", no single comment record, or none listed).
+KV_EXPORT int32_t b1IsCommentFig(int32_t figure);
 }
