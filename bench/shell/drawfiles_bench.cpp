@@ -26,15 +26,27 @@ struct Fixture {
     bool ready = false;
 };
 
+// The benchmark's folder goes with the process.
+struct RemoveAtExit {
+    std::string root;
+    ~RemoveAtExit()
+    {
+        std::error_code ec;
+        if (!root.empty()) fs::remove_all(root, ec);
+    }
+};
+
 // One 100 MB drawing for the whole run: 25,600 records of 1,000 words each.
 const Fixture& fixture()
 {
+    static RemoveAtExit cleanup;
     static Fixture f = [] {
         Fixture x;
         m_adinit();
         char pattern[] = "/tmp/kvbench-drawfiles-XXXXXX";
         if (!::mkdtemp(pattern)) return x;
         x.root = pattern;
+        cleanup.root = x.root;
         x.temp = x.root + "/TMP/";
         x.docs = x.root + "/DB/";
         fs::create_directory(x.temp);

@@ -19,8 +19,17 @@ namespace fs = std::filesystem;
 
 class SessionParts : public DrawingFilesTest {
 protected:
+    int32_t db = 0, previous = 0;
+    // The work database made current for a test of records; the caller's database comes back at the end.
+    void useWorkDb()
+    {
+        ASSERT_EQ(b1WorkDb(&db), 0);
+        m_a5xvcb(db, &previous);
+    }
     void TearDown() override
     {
+        int32_t ignored = 0;
+        if (db != 0) m_a5xvcb(previous, &ignored);
         B1WDBO();
         DrawingFilesTest::TearDown();
     }
@@ -69,10 +78,7 @@ TEST_F(SessionParts, TheWorkDatabaseIsOpenedOnceAndDiscardedWithItsFiles)
 
 TEST_F(SessionParts, CopyTargetIdsFollowTheCopyMark)
 {
-    int32_t db = 0;
-    ASSERT_EQ(b1WorkDb(&db), 0);
-    int32_t previous = 0;
-    m_a5xvcb(db, &previous);
+    useWorkDb();
     int32_t set = 0, a = 0, b = 0;
     m_a5cs("marks", -1, 2, &set);
     ASSERT_EQ(m_a4ck(&a), 0);
@@ -84,16 +90,11 @@ TEST_F(SessionParts, CopyTargetIdsFollowTheCopyMark)
     EXPECT_EQ(b1CopyTargetId(0, db), 0);
     EXPECT_EQ(b1CopyTargetId(a, 0), 0);
     EXPECT_EQ(b1CopyTargetId(set, db), set) << "a named set maps to the set of its name";
-    int32_t ignored = 0;
-    m_a5xvcb(previous, &ignored);
 }
 
 TEST_F(SessionParts, SavedWindowEntriesAreTranslatedAndSorted)
 {
-    int32_t db = 0;
-    ASSERT_EQ(b1WorkDb(&db), 0);
-    int32_t previous = 0;
-    m_a5xvcb(db, &previous);
+    useWorkDb();
     // Records whose copy marks map them to the ids the test names.
     auto recordMappedTo = [&](int32_t id) {
         int32_t r = 0;
@@ -113,16 +114,11 @@ TEST_F(SessionParts, SavedWindowEntriesAreTranslatedAndSorted)
     ASSERT_EQ(m_a4ck(&unmapped), 0);
     int32_t bad[] = {unmapped, 0, 0, 0, 0};
     EXPECT_EQ(b1CSAL(bad, 1, nullptr, 0, db), 2);
-    int32_t ignored = 0;
-    m_a5xvcb(previous, &ignored);
 }
 
 TEST_F(SessionParts, TheMainFigureOfACommentIsItsLastLinkedFigure)
 {
-    int32_t db = 0;
-    ASSERT_EQ(b1WorkDb(&db), 0);
-    int32_t previous = 0;
-    m_a5xvcb(db, &previous);
+    useWorkDb();
     int32_t comments = 0, other = 0, comment = 0, first = 0, main = 0, outside = 0, lone = 0;
     m_a5cs("@@コメント", -1, 2, &comments);
     m_a5cs("other", -1, 2, &other);
@@ -142,8 +138,6 @@ TEST_F(SessionParts, TheMainFigureOfACommentIsItsLastLinkedFigure)
     m_a4d(outside, 7, comment, 8);
     EXPECT_EQ(b1IsCommentFig(main), 1);
     EXPECT_EQ(b1IsCommentFig(first), 0);
-    int32_t ignored = 0;
-    m_a5xvcb(previous, &ignored);
 }
 
 }  // namespace kvshell_sessionparts_test
