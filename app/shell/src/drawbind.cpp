@@ -2,6 +2,7 @@
 #include "shell/bgsave.h"
 #include "shell/drawfiles.h"
 #include "shell/services.h"
+#include "shell/sessionparts.h"
 #include "window/services.h"
 
 void b1BindDrawingFiles()
@@ -20,6 +21,7 @@ void b1BindDrawingFiles()
     };
     s.b1CloseSessionWorkDb = b1CloseSessionWorkDb;
     s.b1CloseSaverHandles = b1ReleaseSaverHandles;
+    s.b1DefaultAttributes = B1ZOKU;
     setShellServices(&s);
 
     WindowServices window = myWindowServices();
