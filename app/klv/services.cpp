@@ -8,6 +8,8 @@
 #include "db/delete.h"
 #include "db/figureread.h"
 #include "db/figurewrite.h"
+#include "db/kindstate.h"
+#include "db/modelinit.h"
 #include "db/services.h"
 #include "forms/images.h"
 #include "forms/lists.h"
@@ -57,6 +59,7 @@
 #include "shell/captions.h"
 #include "shell/config.h"
 #include "shell/dialogs.h"
+#include "shell/drawfiles.h"
 #include "shell/driver.h"
 #include "shell/hooks.h"
 #include "shell/slots.h"
@@ -503,7 +506,15 @@ void bindShell()
     bnSetMenusServices(&menus);
     ShellServices shell = shellServices();
     shell.runTool = shellRunTool;
+    // The per-drawing set-up after an open and the sheet menus at close.
+    shell.B0INIT = [] {
+        B0INIT();
+        return int32_t{0};
+    };
+    shell.cwSheetMenus = cwSheetMenus;
     setShellServices(&shell);
+
+    b1BindDrawingFiles();
 }
 
 }  // namespace klvstart

@@ -373,3 +373,37 @@ TEST(KlvShell, TheMainWindowWithItsStatusBarLooksAsItsReference)
 }
 
 }  // namespace klv_shell_e2e
+
+namespace klv_shell_e2e {
+
+// A command file makes a new drawing, saves it under a name, closes it and
+// opens it again; then a read-only open refuses the save with message 40.
+TEST(KlvShell, DrawingsAreMadeSavedClosedAndReopenedByCommands)
+{
+    kvtest::TempDir dir;
+    const Install in = install(dir);
+    const std::string house = (in.root / "DB" / "house.klv3").string();
+    writeFile(in.program / "COMMAND", "INT R;\n"
+                                      "NEW R; MESSAGE 9001, R;\n"
+                                      "SAVEAS R, '" + house + "'; MESSAGE 9002, R;\n"
+                                      "CLOSE R; MESSAGE 9003, R;\n"
+                                      "OPEN R, '" + house + "'; MESSAGE 9004, R;\n"
+                                      "OPEN R, '" + house + "'; MESSAGE 9005, R;\n"
+                                      "CLOSE R;\n"
+                                      "OPENRO R, '" + house + "'; MESSAGE 9006, R;\n"
+                                      "SAVE R; MESSAGE 9007, R;\n"
+                                      "CLOSE R; MESSAGE 9008, R;\n");
+    const auto before = fs::exists(house) ? fs::file_size(house) : 0;
+    EXPECT_EQ(before, 0u);
+    const KlvRun r = run(in, "");
+    EXPECT_EQ(r.status, 0) << r.output;
+    for (const char* line : {"message KLVMAIN 9001 0", "message KLVMAIN 9002 0", "message KLVMAIN 9003 0",
+                             "message KLVMAIN 9004 0", "message KLVMAIN 9005 -1", "message KLVMAIN 9006 0",
+                             "message B1FOSAV 40 0", "message KLVMAIN 9007 0", "message KLVMAIN 9008 0"})
+        EXPECT_TRUE(r.has(line)) << line << "\n" << r.output;
+    EXPECT_GT(fs::file_size(house), 0u);
+    EXPECT_FALSE(fs::exists(in.root / "TMP" / "KLVW01.KLV3")) << "the untitled drawing is gone";
+    EXPECT_EQ(filesIn(in.root / "TMP"), 0u) << "no work file is left";
+}
+
+}  // namespace klv_shell_e2e

@@ -172,7 +172,7 @@ void install()
 {
     for (int a : gScript.boxes) kvui::pushModalAnswer(a);
     for (int a : gScript.prompts) kvsys::pushScriptedAnswer(a);
-    ShellServices s{};
+    ShellServices s = shellServices();
     s.readKeyinLine = scriptedKeyin;
     s.aqPoint = scriptedPick;
     s.inputTextBox = scriptedTextBox;

@@ -182,7 +182,53 @@
     X(void, bnTreeWindowOff, (int32_t menu, int32_t item), void())                                            \
     X(void, bnSetItemSubmenu, (int32_t item, int32_t flag), bnSetItemMenuFlag(item, flag))                    \
     X(int32_t, bnFindPicture, (const char* name, int32_t length), 0)                                          \
-    X(void, bnSetItemStyle, (int32_t item, int32_t style), void())
+    X(void, bnSetItemStyle, (int32_t item, int32_t style), void())                                            \
+    /* ---- what the drawing files call of others (open set-up, save, close) ---- */                        \
+    X(int32_t, B0INIT, (void), 0)                                                                             \
+    X(int32_t, b1CheckOldDbVersion, (void), 0)                                                                \
+    X(int32_t, awSheetsBeforeSave, (void), 0)                                                                 \
+    X(void, awRefreshAllPopups, (void), void())                                                               \
+    X(int32_t, b1InitCoordSystem, (void), 0)                                                                  \
+    X(int32_t, B1WSDL, (void), 0)                                                                             \
+    X(int32_t, bwInitViewDefaults, (int32_t window, int32_t kind), 0)                                         \
+    X(int32_t, awgwid, (int32_t * window), (*window = 0, 1))                                                  \
+    X(void, bcInitLights, (void), void())                                                                     \
+    X(int32_t, bzDrawingRoot, (void), 0)                                                                      \
+    X(void, abSelectDbSlot, (int32_t slot, int32_t check), void())                                            \
+    X(void, bcSelectTextureLibrary, (void), void())                                                           \
+    X(void, bwResetInputSwitches, (void), void())                                                             \
+    X(int32_t, arLoadItems, (void), 0)                                                                        \
+    X(void, bcResetPanelDisplay, (void), void())                                                              \
+    X(void, b1LoadReferenceTime, (void), void())                                                              \
+    X(int32_t, b1DropCadEnvView, (int32_t flag), 0)                                                           \
+    X(void, awRebuildSheetEntries, (void), void())                                                            \
+    X(int32_t, ckScheduleSetup, (int32_t mode), 0)                                                            \
+    X(void, ckRefresh, (void), void())                                                                        \
+    X(int32_t, ckScheduleSave, (void), 0)                                                                     \
+    X(int32_t, alSubstSave, (int32_t flags), 0)                                                               \
+    /* what the resets on close call of others */                                                            \
+    X(void, ckResetSchedule, (void), void())                                                                  \
+    X(void, bcResetPanels, (void), void())                                                                    \
+    X(void, cwSheetMenus, (void), void())                                                                     \
+    X(void, bwCloseSlotWindows, (int32_t slot), void())                                                       \
+    X(void, abReleasePartsSlot, (int32_t kind, int32_t slot), void())                                         \
+    X(void, bzCloseWorkKeyFiles, (void), void())                                                              \
+    X(void, aleadt, (int32_t mode), void())                                                                   \
+    X(void, aoReleaseTempRecs, (void), void())                                                                \
+    X(void, cwResetSheetState, (void), void())                                                                \
+    X(void, bwResetInputSettings, (void), void())                                                             \
+    X(void, awFreeNamedPlanes, (void), void())                                                                \
+    X(void, bwFreeCaptureBlocks, (void), void())                                                              \
+    X(void, awEnableSheetMenu, (void), void())                                                                \
+    X(void, b0FreeEditBuffer, (void), void())                                                                 \
+    X(int32_t, awSubViewResizing, (void), 0)                                                                  \
+    X(int32_t, brPrinting, (void), 0)                                                                         \
+    /* the window-environment writers on record V (absent: nothing written) */                               \
+    X(int32_t, b1EnvWriters, (int32_t record), 0)                                                             \
+    /* the global settings as 8-byte words (absent: nothing captured) */                                     \
+    X(int32_t, b1SettingsCapture, (double* words, int32_t capacity, int32_t* count), (*count = 0, 0))         \
+    X(void, b1RecentAdd, (const char* path, int32_t length), void())                                          \
+    X(void, b1ReplaceDbIds, (int32_t oldDb, int32_t newDb), void())
 
 struct ShellServices {
 #define KV_SHELL_FIELD(R, name, params, absent) R(*name) params;

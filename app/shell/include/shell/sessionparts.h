@@ -1,0 +1,36 @@
+// Small pieces of the session around the drawing files: the resets when a
+// drawing closes, the slot range and frame reset, the default attributes of
+// start-up, the translation of saved window entries into another database,
+// the work database of long operations and the record-id translation of
+// copies between databases.
+#pragma once
+#include <cstdint>
+
+#include "hlwaz/export.h"
+
+extern "C" {
+// The per-drawing state of the modules back to its start, in a fixed order. 0.
+KV_EXPORT int32_t b1CloseResets(int32_t slot);
+// Resets one slot's coordinate-system state. 0; 1 (azerr 1) slot out of range.
+KV_EXPORT int32_t b1ResetSlotFrames(int32_t slot);
+// 0 when 1 <= slot <= the slot table's capacity (10), else 1 (azerr 1).
+KV_EXPORT int32_t b1SlotInRange(int32_t slot);
+// Pushes the base attribute level with the default attributes; a7AttrPush's result.
+KV_EXPORT int32_t B1ZOKU(void);
+// The 28 words B1ZOKU pushes.
+KV_EXPORT void b1DefaultAttributeStream(int32_t* words);
+// Translates saved window entries (n of 5 words) and their tail into database
+// target and sorts them. 0; 2 an id without counterpart.
+KV_EXPORT int32_t b1CSAL(int32_t* entries, int32_t n, int32_t* tail, int32_t tailLength, int32_t target);
+// The id in target of a record of the current database after a record-graph
+// copy (negated copy mark, or the named set of the same name); 0 none.
+KV_EXPORT int32_t b1CopyTargetId(int32_t record, int32_t target);
+// The work database, opened on first use. 0 with *db; 1 table full; 2 no
+// temporary folder; code * 1000 + 3 no names; code * 1000 + 4 open failed.
+KV_EXPORT int32_t b1WorkDb(int32_t* db);
+// Discards the work database and deletes its files.
+KV_EXPORT void B1WDBO(void);
+// 1 the main figure of its comment, 0 another figure of it, 2 no comment
+// figure (not in "@@コメント", no single comment record, or none listed).
+KV_EXPORT int32_t b1IsCommentFig(int32_t figure);
+}

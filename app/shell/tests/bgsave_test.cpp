@@ -1,0 +1,101 @@
+// The background save through the saver program, and the session's scratch
+// database.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "db/services.h"
+#include "hlwa4/recordlayer.h"
+#include "hlwa4/namedset.h"
+#include "hlwa4/record.h"
+#include "kvtest/tempdir.h"
+#include "shell/bgsave.h"
+#include "shell/drawfiles.h"
+#include "shell/undo.h"
+#include "drawfiles_fixture.h"
+
+namespace kvshell_bgsave_test {
+
+using namespace kvshell_test;
+namespace fs = std::filesystem;
+
+class BackgroundSave : public DrawingFilesTest {
+protected:
+    void SetUp() override
+    {
+        DrawingFilesTest::SetUp();
+        b1SetSaverProgram("");
+    }
+    void TearDown() override
+    {
+        b1WaitSaver();
+        b1SetSaverProgram("");
+        DrawingFilesTest::TearDown();
+    }
+    // An open drawing saved under docs/name with one saved and one unsaved mark.
+    std::string openDrawing(const std::string& name)
+    {
+        EXPECT_EQ(b1NewDrawing(), 0);
+        mark("saved");
+        const std::string path = docs + name;
+        EXPECT_EQ(b1SaveAsCmd(path.data(), static_cast<int32_t>(path.size())), 0);
+        mark("unsaved");
+        return path;
+    }
+};
+
+TEST_F(BackgroundSave, RefusedTargetsAndASecondSaveWhileTheSaverRuns)
+{
+    const std::string drawing = openDrawing("plan.klv3");
+    struct Case {
+        std::string target;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"", 2},
+        {docs + "PLAN.KLV3", 3},  // the drawing's own file in other letters
+        {docs + "planW", 3},      // its work copy would be the target itself
+        {docs + "planw", 3},
+    };
+    for (const Case& c : cases) EXPECT_EQ(b1dbrnB(c.target.c_str()), c.expected) << c.target;
+
+    const std::string slow = dir.file("slow.sh");
+    std::ofstream(slow) << "#!/bin/sh\nsleep 1\nexit 3\n";
+    fs::permissions(slow, fs::perms::owner_all);
+    b1SetSaverProgram(slow);
+    const std::string target = docs + "other.klv3";
+    ASSERT_EQ(b1dbrnB(target.c_str()), 0);
+    EXPECT_EQ(b1SaverRunning(), 1);
+    EXPECT_EQ(b1dbrnB((docs + "third.klv3").c_str()), 11);
+    EXPECT_FALSE(fs::exists(docs + "third.klv3")) << "nothing is touched";
+    EXPECT_EQ(b1WaitSaver(), 3) << "the saver's exit code is read back";
+}
+
+TEST_F(BackgroundSave, AFailedStartLeavesNoCopies)
+{
+    openDrawing("plan.klv3");
+    b1SetSaverProgram(dir.file("no-such-saver"));
+    const std::string target = docs + "copy.klv3";
+    EXPECT_EQ(b1dbrnB(target.c_str()), 1);
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_FALSE(fs::exists(docs + "copy.klvW"));
+}
+
+TEST_F(BackgroundSave, TheScratchDatabaseLivesUntilItIsClosed)
+{
+    int32_t id = 0;
+    ASSERT_EQ(B1TMOP(&id), 0);
+    EXPECT_NE(id, 0);
+    EXPECT_EQ(b1SessionWorkDb(), id);
+    EXPECT_EQ(kv::db::serviceSessionWorkDb(), id);
+    int32_t again = 0;
+    EXPECT_EQ(B1TMOP(&again), 0);
+    EXPECT_EQ(again, id) << "opened once";
+    EXPECT_EQ(tempFiles(), 2u);
+    EXPECT_EQ(b1CloseSessionWorkDb(), 0);
+    EXPECT_EQ(b1SessionWorkDb(), 0);
+    EXPECT_TRUE(fs::is_empty(dir.file("TMP")));
+}
+
+}  // namespace kvshell_bgsave_test

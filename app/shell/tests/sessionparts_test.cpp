@@ -1,0 +1,143 @@
+// Slot range, default attributes, the translation of saved window entries,
+// the work database and record ids of copies.
+#include <bit>
+#include <filesystem>
+
+#include "hlwa4/namedset.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
+#include "kvtest/tempdir.h"
+#include "shell/drawfiles.h"
+#include "shell/sessionparts.h"
+#include "shell/undo.h"
+#include "drawfiles_fixture.h"
+
+namespace kvshell_sessionparts_test {
+
+using namespace kvshell_test;
+namespace fs = std::filesystem;
+
+class SessionParts : public DrawingFilesTest {
+protected:
+    int32_t db = 0, previous = 0;
+    // The work database made current for a test of records; the caller's database comes back at the end.
+    void useWorkDb()
+    {
+        ASSERT_EQ(b1WorkDb(&db), 0);
+        m_a5xvcb(db, &previous);
+    }
+    void TearDown() override
+    {
+        int32_t ignored = 0;
+        if (db != 0) m_a5xvcb(previous, &ignored);
+        B1WDBO();
+        DrawingFilesTest::TearDown();
+    }
+};
+
+TEST_F(SessionParts, SlotRangeIsTheSlotTablesCapacity)
+{
+    const std::pair<int32_t, int32_t> cases[] = {{0, 1}, {1, 0}, {10, 0}, {11, 1}};
+    for (const auto& [slot, expected] : cases) EXPECT_EQ(b1SlotInRange(slot), expected) << slot;
+    EXPECT_EQ(b1ResetSlotFrames(11), 1);
+    EXPECT_EQ(b1ResetSlotFrames(1), 0);
+}
+
+TEST_F(SessionParts, DefaultAttributesAreAMiddleGreyAndLineWidth03)
+{
+    int32_t w[28];
+    b1DefaultAttributeStream(w);
+    // code, count, then the halves of each word
+    const int32_t codes[][2] = {{0, 71}, {4, 72}, {10, 73}, {14, 74}, {20, 75}, {24, 76}};
+    for (const auto& [at, code] : codes) EXPECT_EQ(w[at], code) << at;
+    EXPECT_EQ(std::bit_cast<float>(w[3]), 0.3f) << "marker size";
+    EXPECT_EQ(w[16], 0) << "direct colour";
+    for (int i : {17, 18, 19}) EXPECT_EQ(std::bit_cast<float>(w[i]), 0.5f) << "grey " << i;
+    EXPECT_EQ(w[22], 0);
+    EXPECT_EQ(w[23], 0) << "transparency 0.0 as a double";
+    EXPECT_EQ(std::bit_cast<float>(w[26]), 0.3f) << "line width";
+}
+
+TEST_F(SessionParts, TheWorkDatabaseIsOpenedOnceAndDiscardedWithItsFiles)
+{
+    int32_t a = 0, b = 0;
+    ASSERT_EQ(b1WorkDb(&a), 0);
+    EXPECT_NE(a, 0);
+    EXPECT_EQ(tempFiles(), 2u);
+    ASSERT_EQ(b1WorkDb(&b), 0);
+    EXPECT_EQ(a, b) << "one id while open";
+    EXPECT_EQ(tempFiles(), 2u) << "no new files";
+    B1WDBO();
+    EXPECT_EQ(tempFiles(), 0u);
+    B1WDBO();  // nothing open: nothing shown
+    EXPECT_TRUE(shownMessages().empty());
+    b1SetConfigValue("TEMPORARY", 9, "", 0);
+    EXPECT_EQ(b1WorkDb(&a), 2);
+    EXPECT_EQ(a, 0);
+}
+
+TEST_F(SessionParts, CopyTargetIdsFollowTheCopyMark)
+{
+    useWorkDb();
+    int32_t set = 0, a = 0, b = 0;
+    m_a5cs("marks", -1, 2, &set);
+    ASSERT_EQ(m_a4ck(&a), 0);
+    ASSERT_EQ(m_a4ck(&b), 0);
+    m_a4pc(a, 4, -17);  // copied to 17
+    m_a4pc(b, 4, 5);    // a positive word is no copy mark
+    EXPECT_EQ(b1CopyTargetId(a, db), 17);
+    EXPECT_EQ(b1CopyTargetId(b, db), 0);
+    EXPECT_EQ(b1CopyTargetId(0, db), 0);
+    EXPECT_EQ(b1CopyTargetId(a, 0), 0);
+    EXPECT_EQ(b1CopyTargetId(set, db), set) << "a named set maps to the set of its name";
+}
+
+TEST_F(SessionParts, SavedWindowEntriesAreTranslatedAndSorted)
+{
+    useWorkDb();
+    // Records whose copy marks map them to the ids the test names.
+    auto recordMappedTo = [&](int32_t id) {
+        int32_t r = 0;
+        EXPECT_EQ(m_a4ck(&r), 0);
+        m_a4pc(r, 4, -id);
+        return r;
+    };
+    const int32_t e1 = recordMappedTo(40), e2 = recordMappedTo(20);
+    const int32_t i3 = recordMappedTo(3), i7 = recordMappedTo(7), i2 = recordMappedTo(2), i5 = recordMappedTo(5);
+    int32_t entries[] = {e1, 0, 0x70001, 0, 9, e2, 0, 0x2, 0, 9};
+    int32_t tail[] = {4, i3, i7, -i2, i5, 0};
+    ASSERT_EQ(b1CSAL(entries, 2, tail, 6, db), 0);
+    EXPECT_EQ((std::vector<int32_t>(entries, entries + 10)), (std::vector<int32_t>{20, 0, 2, 0, 0, 40, 0, 1, 0, 0}));
+    EXPECT_EQ((std::vector<int32_t>(tail, tail + 6)), (std::vector<int32_t>{0, 4, -2, 3, 5, 7}))
+        << "lists follow the new order; ids sorted by size, signs kept";
+    int32_t unmapped = 0;
+    ASSERT_EQ(m_a4ck(&unmapped), 0);
+    int32_t bad[] = {unmapped, 0, 0, 0, 0};
+    EXPECT_EQ(b1CSAL(bad, 1, nullptr, 0, db), 2);
+}
+
+TEST_F(SessionParts, TheMainFigureOfACommentIsItsLastLinkedFigure)
+{
+    useWorkDb();
+    int32_t comments = 0, other = 0, comment = 0, first = 0, main = 0, outside = 0, lone = 0;
+    m_a5cs("@@コメント", -1, 2, &comments);
+    m_a5cs("other", -1, 2, &other);
+    ASSERT_EQ(m_a4ck(&comment), 0);
+    ASSERT_EQ(m_a4ci(comments, &first), 0);
+    ASSERT_EQ(m_a4ci(comments, &main), 0);
+    ASSERT_EQ(m_a4ci(comments, &lone), 0);
+    ASSERT_EQ(m_a4ci(other, &outside), 0);
+    m_a4l(first, 7, comment, 8);
+    m_a4l(main, 7, comment, 8);
+    m_a4l(outside, 7, comment, 8);  // linked, but not in the comment set
+    // The last figure linked to the comment is its main figure: outside was linked last.
+    EXPECT_EQ(b1IsCommentFig(outside), 2);
+    EXPECT_EQ(b1IsCommentFig(first), 0);
+    EXPECT_EQ(b1IsCommentFig(main), 0);
+    EXPECT_EQ(b1IsCommentFig(lone), 2) << "no comment record";
+    m_a4d(outside, 7, comment, 8);
+    EXPECT_EQ(b1IsCommentFig(main), 1);
+    EXPECT_EQ(b1IsCommentFig(first), 0);
+}
+
+}  // namespace kvshell_sessionparts_test

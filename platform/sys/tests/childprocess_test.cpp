@@ -1,0 +1,86 @@
+// Child processes: exit codes read back, a running child seen running, the
+// parent's descriptors kept from the child, refused program paths.
+#include "kvsys/process.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace childprocess_test {
+
+using kvsys::ChildProcess;
+
+int runShell(const std::string& script)
+{
+    ChildProcess child;
+    if (kvsys::startProcess("/bin/sh", {"sh", "-c", script}, child) != 0) return -100;
+    return kvsys::waitProcess(child);
+}
+
+TEST(ChildProcess, ExitCodesAreReadBack)
+{
+    EXPECT_EQ(runShell("exit 0"), 0);
+    EXPECT_EQ(runShell("exit 3"), 3);
+    EXPECT_EQ(runShell("kill -9 $$"), 128 + 9);
+}
+
+TEST(ChildProcess, ArgumentsArriveUnchangedWithoutAShell)
+{
+    // A quote, a semicolon and a dollar reach the program as they are.
+    ChildProcess child;
+    ASSERT_EQ(kvsys::startProcess("/bin/sh", {"sh", "-c", "test \"$1\" = \"a'b;c \\$d\"", "sh", "a'b;c $d"}, child), 0);
+    EXPECT_EQ(kvsys::waitProcess(child), 0);
+}
+
+TEST(ChildProcess, ARunningChildIsReportedRunningUntilItEnds)
+{
+    ChildProcess child;
+    ASSERT_EQ(kvsys::startProcess("/bin/sleep", {"sleep", "30"}, child), 0);
+    EXPECT_EQ(kvsys::processRunning(child), 1);
+    EXPECT_EQ(kvsys::killProcess(child, true), 0);
+    EXPECT_EQ(kvsys::waitProcess(child), 128 + 9);
+    EXPECT_EQ(kvsys::processRunning(child), 0);
+    EXPECT_EQ(kvsys::killProcess(child, true), 1);
+}
+
+TEST(ChildProcess, TheParentsDescriptorsAreNotVisibleInTheChild)
+{
+    const int fd = ::open("/dev/null", O_RDONLY);  // inheritable on purpose
+    ASSERT_GT(fd, 2);
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    EXPECT_EQ(runShell("test -e " + path), 1);
+    EXPECT_EQ(runShell("test -e /proc/self/fd/1"), 0);
+    ::close(fd);
+}
+
+TEST(ChildProcess, RefusedProgramsAndEmptyHandles)
+{
+    ChildProcess child;
+    EXPECT_EQ(kvsys::startProcess("sh", {"sh"}, child), 1);
+    EXPECT_EQ(kvsys::startProcess("", {}, child), 1);
+    EXPECT_EQ(kvsys::startProcess("/nonexistent/program", {}, child), 2);
+    EXPECT_EQ(child.pid, 0);
+    EXPECT_EQ(kvsys::processRunning(child), -1);
+    EXPECT_EQ(kvsys::waitProcess(child), -1);
+}
+
+TEST(ChildProcess, AReleasedChildRunsOnAndIsReaped)
+{
+    ChildProcess child;
+    ASSERT_EQ(kvsys::startProcess("/bin/true", {}, child), 0);
+    const int pid = child.pid;
+    kvsys::releaseProcess(child);
+    EXPECT_EQ(child.pid, 0);
+    // Reaping happens on later calls; once /bin/true has ended its pid is gone.
+    for (int i = 0; i < 200; ++i) {
+        ChildProcess other;
+        ASSERT_EQ(kvsys::startProcess("/bin/true", {}, other), 0);
+        kvsys::waitProcess(other);
+        if (::kill(pid, 0) != 0) break;
+    }
+    EXPECT_NE(::kill(pid, 0), 0);
+}
+
+}  // namespace childprocess_test
