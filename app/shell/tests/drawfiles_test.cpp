@@ -245,6 +245,51 @@ TEST_F(DrawFiles, ABackupLeftBehindIsOfferedAtTheNextOpen)
     EXPECT_TRUE(asked().empty());
 }
 
+TEST_F(DrawFiles, ABackupTakenRightAfterASaveAsRecovers)
+{
+    // The drawing was never closed since it got its name.
+    ASSERT_EQ(b1NewDrawing(), 0);
+    mark("saved");
+    const std::string path = docs + "S.klv3";
+    ASSERT_EQ(b1SaveAsCmd(path.data(), static_cast<int32_t>(path.size())), 0);
+    mark("unsaved");
+    int32_t file = 0;
+    const int32_t words[] = {7, 8};
+    ASSERT_EQ(b4IntFileCreate("memo", 4, &file), 0);
+    ASSERT_EQ(b4IntFileWrite(file, words, 2), 0);
+    b1BackupTick();
+    ASSERT_EQ(b1AutoBackup(), 0);
+    ASSERT_TRUE(fs::exists(docs + "S.klvW"));
+    ASSERT_EQ(b1FXCLS(4), 0);
+
+    answers() = {1, 1};  // Yes to 605, OK to 608
+    ASSERT_EQ(b1OpenByName(path.data(), static_cast<int32_t>(path.size())), 0);
+    EXPECT_EQ(askedNumbers(), (std::vector<int32_t>{605, 608}));
+    EXPECT_TRUE(hasMark("saved"));
+    EXPECT_TRUE(hasMark("unsaved")) << "the backed-up records are back";
+    int32_t got[4] = {}, size = 0;
+    EXPECT_EQ(b4IntFileRead(file, got, 4, &size), 0);
+    EXPECT_EQ(size, 2);
+    EXPECT_EQ(got[1], 8);
+    ASSERT_EQ(b1FXCLS(2), 0);
+}
+
+TEST_F(DrawFiles, ASaveInPlaceRightAfterASaveAsKeepsTheRecords)
+{
+    ASSERT_EQ(b1NewDrawing(), 0);
+    mark("saved");
+    const std::string path = docs + "P.klv3";
+    ASSERT_EQ(b1SaveAsCmd(path.data(), static_cast<int32_t>(path.size())), 0);
+    EXPECT_TRUE(hasMark("saved"));
+    mark("unsaved");
+    ASSERT_EQ(B1FOSAV(), 0);
+    EXPECT_TRUE(hasMark("unsaved"));
+    ASSERT_EQ(b1FXCLS(2), 0);
+    ASSERT_EQ(b1OpenByName(path.data(), static_cast<int32_t>(path.size())), 0);
+    EXPECT_TRUE(hasMark("saved"));
+    EXPECT_TRUE(hasMark("unsaved"));
+}
+
 TEST_F(DrawFiles, AFailedSaveAsLeavesTheOldTargetAndTheOpenDrawing)
 {
     const std::string target = savedDrawing("old.klv3", "old");
