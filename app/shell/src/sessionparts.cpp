@@ -226,6 +226,16 @@ int32_t b1CopyKeyFileOver(int32_t source, int32_t target, int32_t* newFile)
     return b1CopyKeyFile(source, target, newFile, 0);
 }
 
+void b1OpenStartWindows(void)
+{
+    const ShellServices& s = shellServices();
+    s.bwOpenCoordPanel();
+    s.bxOpenGuidanceWindow();
+    // Caption text 1 is left to the drawing's path: a copy of the title there
+    // would show the program's name twice in the caption.
+    s.aoSetHlSwitch(1);
+}
+
 int32_t b1CSAL(int32_t* entries, int32_t n, int32_t* tail, int32_t tailLength, int32_t target)
 {
     if (n < 0 || tailLength < 0) return kv::fail(1);

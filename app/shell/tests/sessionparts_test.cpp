@@ -13,7 +13,9 @@
 #include "hlwa4/recordlayer.h"
 #include "hlwa4/relation.h"
 #include "kvtest/tempdir.h"
+#include "shell/captions.h"
 #include "shell/drawfiles.h"
+#include "shell/services.h"
 #include "shell/sessionparts.h"
 #include "shell/undo.h"
 #include "drawfiles_fixture.h"
@@ -251,6 +253,30 @@ TEST_F(KeyFileCopy, EmptyUncopiedAndShortSources)
     ASSERT_EQ(m_a4ck(&shortBlock), 0);
     EXPECT_EQ(b1CopyKeyFile(shortBlock, target, &file, 1), 1);
     EXPECT_EQ(currentDb(), db);
+}
+
+}  // namespace kvshell_sessionparts_test
+
+namespace kvshell_sessionparts_test {
+
+std::vector<std::string>& startCalls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+TEST_F(SessionParts, StartWindowsOpenInOrderAndLeaveTheCaptionAlone)
+{
+    ShellServices s = shellServices();
+    s.bwOpenCoordPanel = [] { startCalls().push_back("coordinates"); };
+    s.bxOpenGuidanceWindow = [] { startCalls().push_back("guidance"); };
+    s.aoSetHlSwitch = [](int32_t on) { startCalls().push_back("highlight " + std::to_string(on)); };
+    setShellServices(&s);
+    startCalls().clear();
+    b1SetTitle();
+    b1OpenStartWindows();
+    EXPECT_EQ(startCalls(), (std::vector<std::string>{"coordinates", "guidance", "highlight 1"}));
+    EXPECT_EQ(b1JoinedCaption(), "Kelvane ") << "the program's name once";
 }
 
 }  // namespace kvshell_sessionparts_test

@@ -41,4 +41,7 @@ KV_EXPORT int32_t b1IsCommentFig(int32_t figure);
 // nothing is left in target; the current database is the caller's.
 KV_EXPORT int32_t b1CopyKeyFile(int32_t source, int32_t target, int32_t* newFile, int32_t mode);
 KV_EXPORT int32_t b1CopyKeyFileOver(int32_t source, int32_t target, int32_t* newFile);
+// Start-up after the main window: the coordinate read-out and the guidance
+// window open, the highlight lists are switched on.
+KV_EXPORT void b1OpenStartWindows(void);
 }
