@@ -35,6 +35,8 @@ int main(int argc, char** argv)
     }
     m_adinit();
     m_k4init();
+    // The database version klv's start-up sets: drawings it writes are refused by a kernel left at 0.
+    m_a2sdbver(1);
     const std::string target = argv[1], work = argv[2];
     int32_t master = 0, workFile = 0, db = 0;
     if (m_aicopn0(work.c_str(), "IO", "INTO", &workFile) != 0) return finish(azerr ? azerr : 1, "work copy open");

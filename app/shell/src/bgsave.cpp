@@ -16,6 +16,7 @@
 #include "db/intfile.h"
 #include "db/relations.h"
 #include "db/services.h"
+#include "forms/opening.h"
 #include "drawfiles_internal.h"
 #include "hlwa4/fileio.h"
 #include "hlwa4/fileutil.h"
@@ -168,6 +169,13 @@ int32_t b1CloseSessionWorkDb(void)
     removeFile(gScratch.workName);
     gScratch = ScratchDb{};
     return 0;
+}
+
+void b1CloseMainWindow(void)
+{
+    int32_t window = 0;
+    bxMainWindowNumber(&window);
+    if (window > 0) bxCloseWindow(window);
 }
 
 }  // extern "C"

@@ -22,6 +22,8 @@ void b1BindDrawingFiles()
     s.b1CloseSessionWorkDb = b1CloseSessionWorkDb;
     s.b1CloseSaverHandles = b1ReleaseSaverHandles;
     s.b1DefaultAttributes = B1ZOKU;
+    s.b1SettingsStart = b1OpenStartWindows;
+    s.b1CloseMainSubWindow = b1CloseMainWindow;
     setShellServices(&s);
 
     WindowServices window = myWindowServices();

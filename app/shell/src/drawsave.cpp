@@ -170,6 +170,13 @@ int32_t b1SaveAs(int32_t slot, int32_t flag, const char* path, int32_t length)
         m_a5xvcb(old, &ignored);
         return kv::fail(code);
     };
+    // The copy replaces every cell of the new database, the records of its own
+    // key files (the schema its open made) among them: those ids are dropped
+    // unwritten, or their stale blocks would later be written over the copied ones.
+    int32_t ignored = 0;
+    m_a5xvcb(db, &ignored);
+    b4DbTerm();
+    m_k4free(db);
     if (m_a4ngdb(old, db) != 0) return dropNew(4);
     b4IntFileRekey(old, db, masterFile);
     if (b1dbs2(old, db) != 0) return dropNew(5);
@@ -194,7 +201,6 @@ int32_t b1SaveAs(int32_t slot, int32_t flag, const char* path, int32_t length)
     e->db = db;
     e->openMode = 0;
     setUntitled(slot, false);
-    int32_t ignored = 0;
     m_a5xvcb(db, &ignored);
     b1AutoBackupState().lastBackupDb = 0;
     b1AutoBackupAllow(0);

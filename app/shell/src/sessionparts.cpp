@@ -15,6 +15,7 @@
 #include "drawfiles_internal.h"
 #include "hlwa4/fileio.h"
 #include "hlwa4/fileutil.h"
+#include "hlwa4/keyfile.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwa4/recordlayer.h"
@@ -140,6 +141,99 @@ int32_t b1CopyTargetId(int32_t record, int32_t target)
     int32_t ignored = 0;
     m_a5xvcb(previous, &ignored);
     return found;
+}
+
+int32_t b1CopyKeyFile(int32_t source, int32_t target, int32_t* newFile, int32_t mode)
+{
+    *newFile = 0;
+    int32_t caller = 0;
+    m_a4qvcb(&caller);
+    auto select = [](int32_t db) {
+        int32_t ignored = 0;
+        m_a5xvcb(db, &ignored);
+    };
+    if (source <= 0) return kv::fail(1);
+    // An open source keeps its latest control block in the key-file cache until written back.
+    int32_t in = 0;
+    m_k4qkid(caller, source, &in);
+    const bool openedHere = in == 0;
+    if (!openedHere) m_k4writ(caller);
+    if (m_a4gdsz(source) < 16) return kv::fail(1);
+    int32_t block[16] = {}, got = 0;
+    m_a4gdn(source, 1, 16, block, &got);
+    if (got < 16) return kv::fail(1);
+    const int32_t keyType = block[4], keyWords = block[5], entryWords = block[6], nodeWords = block[8];
+    // The open takes the key length in the key type's own unit.
+    const int32_t keyCount = keyType == 3 ? keyWords / 2 : keyType == 4 ? 4 * keyWords : keyWords;
+    if (keyWords < 1 || entryWords <= keyWords || entryWords > 100) return kv::fail(1);
+    std::vector<int32_t> entry(static_cast<size_t>(entryWords), 0);
+
+    select(target);
+    int32_t record = 0, copy = 0;
+    if (m_a4ckcb(&record) != 0 || record == 0) {
+        select(caller);
+        return kv::fail(2);
+    }
+    if (m_k4open(&copy, record, 0, 0, 0, "DIRECT", "OUT", keyCount, keyType, entryWords, nodeWords) != 0) {
+        m_a4finf(record);
+        select(caller);
+        return kv::fail(2);
+    }
+    // Nothing half-made stays in the target: the entries put so far, the file and its record go.
+    auto dropCopy = [&] {
+        select(target);
+        m_k4adel(copy);
+        m_k4clos(copy);
+        m_a4finf(record);
+        select(caller);
+    };
+    select(caller);
+    if (openedHere && m_k4open(&in, source, 0, 0, 0, "DIRECT", "IN", keyCount, keyType, entryWords, nodeWords) != 0) {
+        dropCopy();
+        return kv::fail(3);
+    }
+    auto finish = [&](int32_t code) {
+        if (code != 0)
+            dropCopy();
+        else {
+            select(target);
+            m_k4clos(copy);
+            select(caller);
+            *newFile = record;
+        }
+        if (openedHere) m_k4clos(in);
+        return code == 0 ? 0 : kv::fail(code);
+    };
+    if (m_k4spos(in) != 0) return finish(0);  // empty
+    const char* disposition = mode == 1 ? "INTO" : "OVER";
+    for (;;) {
+        const int32_t r = m_k4fget(in, nullptr, 0, entry.data());
+        if (r == 9 || r == 10) break;  // the end
+        if (r != 0) return finish(3);
+        int32_t& id = entry[static_cast<size_t>(keyWords)];
+        id = b1CopyTargetId(id, target);
+        if (id == 0) return finish(5);
+        select(target);
+        const int32_t put = m_k4fput(copy, entry.data(), keyCount, entry.data(), disposition);
+        select(caller);
+        if (put != 0) return finish(4);
+    }
+    return finish(0);
+}
+
+int32_t b1CopyKeyFileOver(int32_t source, int32_t target, int32_t* newFile)
+{
+    return b1CopyKeyFile(source, target, newFile, 0);
+}
+
+void b1OpenStartWindows(void)
+{
+    const ShellServices& s = shellServices();
+    s.bwOpenCoordPanel();
+    s.bxOpenGuidanceWindow();
+    // Caption text 1 is left to the drawing's path: a copy of the title there
+    // would show the program's name twice in the caption.
+    s.aoSetHlSwitch(1);
 }
 
 int32_t b1CSAL(int32_t* entries, int32_t n, int32_t* tail, int32_t tailLength, int32_t target)

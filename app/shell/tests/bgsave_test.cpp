@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "db/intfile.h"
 #include "db/services.h"
+#include "hlwa4/database.h"
 #include "hlwa4/recordlayer.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
@@ -80,6 +82,49 @@ TEST_F(BackgroundSave, AFailedStartLeavesNoCopies)
     EXPECT_EQ(b1dbrnB(target.c_str()), 1);
     EXPECT_FALSE(fs::exists(target));
     EXPECT_FALSE(fs::exists(docs + "copy.klvW"));
+}
+
+TEST_F(BackgroundSave, TheSaversOutputHoldsTheRecords)
+{
+    // Drawings as klv writes them (its start-up sets the database version).
+    const int32_t version = m_a2qdbver();
+    m_a2sdbver(1);
+    // After a save under a name, and after a plain open of the saved file.
+    for (const bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "opened from its file" : "after a save under a name");
+        const std::string name = reopened ? "reopened" : "saved-as";
+        const std::string drawing = openDrawing(name + ".klv3");
+        int32_t file = 0;
+        const int32_t words[] = {4, 5, 6};
+        ASSERT_EQ(b4IntFileCreate("memo", 4, &file), 0);
+        ASSERT_EQ(b4IntFileWrite(file, words, 3), 0);
+        if (reopened) {
+            ASSERT_EQ(B1FOSAV(), 0);
+            ASSERT_EQ(b1FXCLS(2), 0);
+            ASSERT_EQ(b1OpenByName(drawing.data(), static_cast<int32_t>(drawing.size())), 0);
+            mark("later");
+        }
+        b1SetSaverProgram(KV_SHELL_SAVER);
+        const std::string target = docs + name + "-copy.klv3";
+        ASSERT_EQ(b1dbrnB(target.c_str()), 0);
+        ASSERT_EQ(b1WaitSaver(), 0);
+        EXPECT_FALSE(fs::exists(docs + name + "-copy.klvW")) << "the saver removes its work copy";
+        EXPECT_TRUE(hasMark("unsaved")) << "the open drawing is untouched";
+        ASSERT_EQ(b1FXCLS(2), 0);
+
+        ASSERT_EQ(b1OpenByName(target.data(), static_cast<int32_t>(target.size())), 0);
+        EXPECT_TRUE(hasMark("saved"));
+        EXPECT_TRUE(hasMark("unsaved")) << "the changes of the work file reach the saved copy";
+        if (reopened) {
+            EXPECT_TRUE(hasMark("later"));
+        }
+        int32_t got[4] = {}, size = 0;
+        EXPECT_EQ(b4IntFileRead(file, got, 4, &size), 0);
+        EXPECT_EQ(size, 3);
+        EXPECT_EQ(got[2], 6) << "and the internal files";
+        ASSERT_EQ(b1FXCLS(2), 0);
+    }
+    m_a2sdbver(version);
 }
 
 TEST_F(BackgroundSave, TheScratchDatabaseLivesUntilItIsClosed)

@@ -55,6 +55,36 @@ protected:
         EXPECT_EQ(b1FXCLS(2), 0);
         return path;
     }
+    // Marks the open drawing "unsaved", writes internal file "memo" (its number
+    // in *file), backs it up to `backup` and closes it as an interrupted session
+    // leaves it (mode 4 keeps the backups).
+    void backUpAndLeave(const std::string& backup, int32_t* file)
+    {
+        mark("unsaved");
+        const int32_t words[] = {7, 8};
+        ASSERT_EQ(b4IntFileCreate("memo", 4, file), 0);
+        ASSERT_EQ(b4IntFileWrite(*file, words, 2), 0);
+        b1BackupTick();
+        ASSERT_EQ(b1AutoBackup(), 0);
+        ASSERT_TRUE(fs::exists(backup));
+        ASSERT_EQ(b1FXCLS(4), 0);
+        ASSERT_TRUE(fs::exists(backup));
+    }
+    // Opens path answering Yes to 605 and OK to 608; the backed-up records and internal file are back.
+    void expectRecovered(const std::string& path, int32_t file)
+    {
+        asked().clear();
+        answers() = {1, 1};
+        ASSERT_EQ(b1OpenByName(path.data(), static_cast<int32_t>(path.size())), 0);
+        EXPECT_EQ(askedNumbers(), (std::vector<int32_t>{605, 608}));
+        EXPECT_TRUE(hasMark("saved"));
+        EXPECT_TRUE(hasMark("unsaved")) << "the backed-up records are back";
+        int32_t got[4] = {}, size = 0;
+        EXPECT_EQ(b4IntFileRead(file, got, 4, &size), 0);
+        EXPECT_EQ(size, 2);
+        EXPECT_EQ(got[1], 8) << "and the internal files with them";
+        ASSERT_EQ(b1FXCLS(2), 0);
+    }
 };
 
 TEST_F(DrawFiles, NewDrawingSavedUnderANameReopensWithItsRecords)
@@ -207,17 +237,8 @@ TEST_F(DrawFiles, ABackupLeftBehindIsOfferedAtTheNextOpen)
 {
     const std::string path = savedDrawing("R.klv3", "saved");
     ASSERT_EQ(b1OpenByName(path.data(), static_cast<int32_t>(path.size())), 0);
-    mark("unsaved");
     int32_t file = 0;
-    const int32_t words[] = {7, 8};
-    ASSERT_EQ(b4IntFileCreate("memo", 4, &file), 0);
-    ASSERT_EQ(b4IntFileWrite(file, words, 2), 0);
-    b1BackupTick();
-    ASSERT_EQ(b1AutoBackup(), 0);
-    ASSERT_TRUE(fs::exists(docs + "R.klvW"));
-    // Mode 4 closes without saving and keeps the backups, as an interrupted session leaves them.
-    ASSERT_EQ(b1FXCLS(4), 0);
-    ASSERT_TRUE(fs::exists(docs + "R.klvW"));
+    backUpAndLeave(docs + "R.klvW", &file);
 
     answers() = {2};  // No to 605: the drawing from its file, the backup stays
     ASSERT_EQ(b1OpenByName(path.data(), static_cast<int32_t>(path.size())), 0);
@@ -226,23 +247,41 @@ TEST_F(DrawFiles, ABackupLeftBehindIsOfferedAtTheNextOpen)
     ASSERT_EQ(b1FXCLS(4), 0);
     EXPECT_TRUE(fs::exists(docs + "R.klvW"));
 
-    asked().clear();
-    answers() = {1, 1};  // Yes to 605, OK to 608
-    ASSERT_EQ(b1OpenByName(path.data(), static_cast<int32_t>(path.size())), 0);
-    EXPECT_EQ(askedNumbers(), (std::vector<int32_t>{605, 608}));
-    EXPECT_TRUE(hasMark("saved"));
-    EXPECT_TRUE(hasMark("unsaved")) << "the backed-up records are back";
-    int32_t got[4] = {}, size = 0;
-    EXPECT_EQ(b4IntFileRead(file, got, 4, &size), 0);
-    EXPECT_EQ(size, 2);
-    EXPECT_EQ(got[1], 8) << "and the internal files with them";
-    ASSERT_EQ(b1FXCLS(2), 0);
+    expectRecovered(path, file);
 
     // A backup of size 0 asks nothing.
     std::ofstream(docs + "R.klvW", std::ios::trunc).close();
     asked().clear();
     ASSERT_EQ(b1OpenByName(path.data(), static_cast<int32_t>(path.size())), 0);
     EXPECT_TRUE(asked().empty());
+}
+
+TEST_F(DrawFiles, ABackupTakenRightAfterASaveAsRecovers)
+{
+    // The drawing was never closed since it got its name.
+    ASSERT_EQ(b1NewDrawing(), 0);
+    mark("saved");
+    const std::string path = docs + "S.klv3";
+    ASSERT_EQ(b1SaveAsCmd(path.data(), static_cast<int32_t>(path.size())), 0);
+    int32_t file = 0;
+    backUpAndLeave(docs + "S.klvW", &file);
+    expectRecovered(path, file);
+}
+
+TEST_F(DrawFiles, ASaveInPlaceRightAfterASaveAsKeepsTheRecords)
+{
+    ASSERT_EQ(b1NewDrawing(), 0);
+    mark("saved");
+    const std::string path = docs + "P.klv3";
+    ASSERT_EQ(b1SaveAsCmd(path.data(), static_cast<int32_t>(path.size())), 0);
+    EXPECT_TRUE(hasMark("saved"));
+    mark("unsaved");
+    ASSERT_EQ(B1FOSAV(), 0);
+    EXPECT_TRUE(hasMark("unsaved"));
+    ASSERT_EQ(b1FXCLS(2), 0);
+    ASSERT_EQ(b1OpenByName(path.data(), static_cast<int32_t>(path.size())), 0);
+    EXPECT_TRUE(hasMark("saved"));
+    EXPECT_TRUE(hasMark("unsaved"));
 }
 
 TEST_F(DrawFiles, AFailedSaveAsLeavesTheOldTargetAndTheOpenDrawing)

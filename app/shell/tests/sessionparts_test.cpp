@@ -1,13 +1,21 @@
 // Slot range, default attributes, the translation of saved window entries,
 // the work database and record ids of copies.
+#include <algorithm>
 #include <bit>
+#include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "hlwa4/keyfile.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
+#include "hlwa4/recordlayer.h"
 #include "hlwa4/relation.h"
 #include "kvtest/tempdir.h"
+#include "shell/captions.h"
 #include "shell/drawfiles.h"
+#include "shell/services.h"
 #include "shell/sessionparts.h"
 #include "shell/undo.h"
 #include "drawfiles_fixture.h"
@@ -138,6 +146,137 @@ TEST_F(SessionParts, TheMainFigureOfACommentIsItsLastLinkedFigure)
     m_a4d(outside, 7, comment, 8);
     EXPECT_EQ(b1IsCommentFig(main), 1);
     EXPECT_EQ(b1IsCommentFig(first), 0);
+}
+
+}  // namespace kvshell_sessionparts_test
+
+namespace kvshell_sessionparts_test {
+
+// A source key file in the work database and a drawing as the target of the copy.
+class KeyFileCopy : public SessionParts {
+protected:
+    int32_t target = 0, source = 0, handle = 0;
+    void SetUp() override
+    {
+        SessionParts::SetUp();
+        ASSERT_EQ(b1NewDrawing(), 0);
+        target = b1SlotDbId(1);
+        useWorkDb();
+    }
+    // A key file of `keyType` (1 int32, 4 characters) with 2-word keys and 4-word entries, left open.
+    void makeSource(int32_t keyType)
+    {
+        ASSERT_EQ(m_a4ckcb(&source), 0);
+        const int32_t count = keyType == 4 ? 8 : 2;
+        ASSERT_EQ(m_k4open(&handle, source, 0, 0, 0, "DIRECT", "OUTIN", count, keyType, 4, 40), 0);
+    }
+    // An entry whose record was copied to `copy` in the target (0: not copied).
+    void put(const char* key, int32_t copy)
+    {
+        int32_t record = 0;
+        ASSERT_EQ(m_a4ck(&record), 0);
+        m_a4pc(record, 4, -copy);
+        int32_t entry[4] = {};
+        std::memcpy(entry, key, std::min<size_t>(std::strlen(key), 8));
+        entry[2] = record;
+        ASSERT_EQ(m_k4fput(handle, entry, keyCount(), entry, "INTO"), 0);
+    }
+    int32_t keyCount() const
+    {
+        int32_t words = 0, type = 0, length = 0;
+        m_k4qsiz(handle, &words, &type, &length);
+        return type == 4 ? 4 * words : words;
+    }
+    int32_t currentDb() const
+    {
+        int32_t id = 0;
+        m_a4qvcb(&id);
+        return id;
+    }
+    // The (key, id) pairs of the copy in the target, in key order.
+    std::vector<std::pair<std::string, int32_t>> copied(int32_t file)
+    {
+        std::vector<std::pair<std::string, int32_t>> out;
+        int32_t ignored = 0, copy = 0;
+        m_a5xvcb(target, &ignored);
+        EXPECT_EQ(m_k4open(&copy, file, 0, 0, 0, "DIRECT", "IN", 2, 1, 4, 40), 0);
+        if (m_k4spos(copy) == 0) {
+            int32_t entry[4] = {};
+            while (m_k4fget(copy, nullptr, 0, entry) == 0)
+                out.emplace_back(std::string(reinterpret_cast<const char*>(entry), strnlen(reinterpret_cast<const char*>(entry), 8)), entry[2]);
+        }
+        m_k4clos(copy);
+        m_a5xvcb(db, &ignored);
+        return out;
+    }
+};
+
+TEST_F(KeyFileCopy, EntriesArriveWithTranslatedIdsWhateverTheKeyType)
+{
+    for (const int32_t keyType : {1, 4}) {
+        SCOPED_TRACE(keyType);
+        makeSource(keyType);
+        put("beam", 31);
+        put("col", 32);
+        put("wall", 33);
+        for (const bool open : {true, false}) {
+            if (!open) m_k4clos(handle);
+            int32_t file = 0;
+            ASSERT_EQ(b1CopyKeyFile(source, target, &file, 1), 0);
+            EXPECT_EQ(currentDb(), db) << "the caller's database stays current";
+            EXPECT_GT(file, 0);
+            const std::vector<std::pair<std::string, int32_t>> expected = {{"beam", 31}, {"col", 32}, {"wall", 33}};
+            auto got = copied(file);  // integer keys order by value, not by text
+            std::sort(got.begin(), got.end());
+            EXPECT_EQ(got, expected);
+            int32_t stillOpen = 0;
+            m_k4qkid(db, source, &stillOpen);
+            EXPECT_EQ(stillOpen != 0, open) << "an open source stays open; one opened for the copy is closed";
+        }
+    }
+}
+
+TEST_F(KeyFileCopy, EmptyUncopiedAndShortSources)
+{
+    makeSource(1);
+    int32_t file = 0;
+    ASSERT_EQ(b1CopyKeyFileOver(source, target, &file), 0);
+    EXPECT_TRUE(copied(file).empty()) << "an empty source gives an empty copy";
+
+    put("a", 40);
+    put("b", 0);  // its record was not copied
+    EXPECT_EQ(b1CopyKeyFile(source, target, &file, 1), 5);
+    EXPECT_EQ(file, 0) << "no key file is left in the target";
+    EXPECT_EQ(currentDb(), db);
+
+    int32_t shortBlock = 0;
+    ASSERT_EQ(m_a4ck(&shortBlock), 0);
+    EXPECT_EQ(b1CopyKeyFile(shortBlock, target, &file, 1), 1);
+    EXPECT_EQ(currentDb(), db);
+}
+
+}  // namespace kvshell_sessionparts_test
+
+namespace kvshell_sessionparts_test {
+
+std::vector<std::string>& startCalls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+TEST_F(SessionParts, StartWindowsOpenInOrderAndLeaveTheCaptionAlone)
+{
+    ShellServices s = shellServices();
+    s.bwOpenCoordPanel = [] { startCalls().push_back("coordinates"); };
+    s.bxOpenGuidanceWindow = [] { startCalls().push_back("guidance"); };
+    s.aoSetHlSwitch = [](int32_t on) { startCalls().push_back("highlight " + std::to_string(on)); };
+    setShellServices(&s);
+    startCalls().clear();
+    b1SetTitle();
+    b1OpenStartWindows();
+    EXPECT_EQ(startCalls(), (std::vector<std::string>{"coordinates", "guidance", "highlight 1"}));
+    EXPECT_EQ(b1JoinedCaption(), "Kelvane ") << "the program's name once";
 }
 
 }  // namespace kvshell_sessionparts_test

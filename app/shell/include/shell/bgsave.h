@@ -30,4 +30,6 @@ KV_EXPORT int32_t b1WaitSaver(void);
 KV_EXPORT int32_t B1TMOP(int32_t* id);
 // Closes it with "CANCEL" and deletes its files; the close's status (files kept).
 KV_EXPORT int32_t b1CloseSessionWorkDb(void);
+// Closes the main sub-window (session end).
+KV_EXPORT void b1CloseMainWindow(void);
 }

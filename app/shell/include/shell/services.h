@@ -228,7 +228,11 @@
     /* the global settings as 8-byte words (absent: nothing captured) */                                     \
     X(int32_t, b1SettingsCapture, (double* words, int32_t capacity, int32_t* count), (*count = 0, 0))         \
     X(void, b1RecentAdd, (const char* path, int32_t length), void())                                          \
-    X(void, b1ReplaceDbIds, (int32_t oldDb, int32_t newDb), void())
+    X(void, b1ReplaceDbIds, (int32_t oldDb, int32_t newDb), void())                                          \
+    /* the start-up windows: coordinate read-out, guidance window, highlight lists */                        \
+    X(void, bwOpenCoordPanel, (void), void())                                                                 \
+    X(void, bxOpenGuidanceWindow, (void), void())                                                             \
+    X(void, aoSetHlSwitch, (int32_t on), void())
 
 struct ShellServices {
 #define KV_SHELL_FIELD(R, name, params, absent) R(*name) params;

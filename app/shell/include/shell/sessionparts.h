@@ -33,4 +33,15 @@ KV_EXPORT void B1WDBO(void);
 // 1 the main figure of its comment, 0 another figure of it, 2 no comment
 // figure (not in "@@コメント", no single comment record, or none listed).
 KV_EXPORT int32_t b1IsCommentFig(int32_t figure);
+// Copies the key file whose control record is source (current database) into
+// database target, each entry's record id (the word after the key) translated
+// by b1CopyTargetId; mode 1 puts "INTO", 0 "OVER". 0 with *newFile; 1 short
+// control block; 2 the copy cannot be made; 3 the source cannot be opened or
+// read; 4 an entry cannot be put; 5 an id without counterpart. On a failure
+// nothing is left in target; the current database is the caller's.
+KV_EXPORT int32_t b1CopyKeyFile(int32_t source, int32_t target, int32_t* newFile, int32_t mode);
+KV_EXPORT int32_t b1CopyKeyFileOver(int32_t source, int32_t target, int32_t* newFile);
+// Start-up after the main window: the coordinate read-out and the guidance
+// window open, the highlight lists are switched on.
+KV_EXPORT void b1OpenStartWindows(void);
 }
