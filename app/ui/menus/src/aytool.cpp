@@ -196,9 +196,8 @@ int32_t cursorRecord()
 
 void closeAllTables()
 {
-    while (ayOpenTables() > 0) {
-        const int32_t n = ayCurrentTable();
-        if (n == 0 || aySelectTable() != 0) break;
+    for (int32_t n : relationTableWindows()) {
+        aySetCurrentTable(n);
         bxCloseWindow(n);
         bxDeleteWindowDef(n);
         ayCloseTable();
@@ -283,9 +282,11 @@ Outcome input(int32_t* window, int32_t* event)
         if (code == kEvMouseMove || code == kEvLeftUp || code == kEvRightUp || code == kEvMiddleUp ||
             code == kEvTimer || code == kEvActivated || code == kEvMoved)
             continue;
+        const int32_t before = ayCurrentTable();
         aySetCurrentTable(n);
         RelationTable* t = currentRelationTable();
         if (!t) {
+            aySetCurrentTable(before);
             if (gTool.dialog != 0 && n == gTool.dialog) {
                 dialogEvent(code);
                 continue;

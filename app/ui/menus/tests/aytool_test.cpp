@@ -157,5 +157,27 @@ TEST_F(RelationTool, ThePopupMenuNeedsItsMenu)
     EXPECT_EQ(ayPopupMenu(), 1);  // the test's menu database has no POPAY01
 }
 
+TEST_F(RelationTool, PickModeHandsBackTheFirstRecordRowClicked)
+{
+    const int32_t a = entity("A"), f = figure();
+    m_a4l(a, 5, f, 0);
+    auto clickCell = [this](int32_t line, int32_t column) {
+        steps.push_back([line, column] {
+            Hwnd pane = nullptr;
+            bxPaneHandle(ayCurrentTable(), 1, &pane);
+            ASSERT_NE(pane, nullptr);
+            kvui::headless::advance(1000);
+            kvui::headless::clickAt(pane, MouseButton::Left, (column - 1) * 24 + 12, (line - 1) * 20 + 10);
+        });
+    };
+    clickCell(1, 2);  // the root row: not a pick
+    clickCell(2, 1);  // opens relation 5
+    clickCell(3, 3);  // F
+    int32_t window = 0, event = 0, picked = -1;
+    EXPECT_EQ(ayPickRecord(a, &window, &event, &picked), 0);
+    EXPECT_EQ(picked, f);
+    EXPECT_EQ(ayOpenTables(), 0);
+}
+
 }  // namespace kvmenus_aytool_test
 #endif
