@@ -377,9 +377,11 @@ int32_t runTool(Mode mode, int32_t root, int32_t* window, int32_t* event)
             else if (status > 5) azmShowError("AYHYO", 0, status);
             if (!openTable(root)) break;
         } else if (number == 1) {
-            if (!openTable(cursorRecord())) break;
-        } else if (number == 2) {
+            // Before any table the tool's own root stands for the cursor row.
             const int32_t record = cursorRecord();
+            if (!openTable(record != 0 ? record : root)) break;
+        } else if (number == 2) {
+            const int32_t record = cursorRecord() != 0 ? cursorRecord() : root;
             ayOpenLinkDialog(0, 50, 100);
             if (record) ayShowChoice(0, record, gTool.cursorTable, gTool.cursorRow);
         }

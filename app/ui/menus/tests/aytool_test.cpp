@@ -179,5 +179,39 @@ TEST_F(RelationTool, PickModeHandsBackTheFirstRecordRowClicked)
     EXPECT_EQ(ayOpenTables(), 0);
 }
 
+TEST_F(RelationTool, QueuedCommandsOpenATableOrTheLinkDialog)
+{
+    const int32_t a = entity("A");
+    int32_t tables = 0, id = 0;
+    ASSERT_EQ(acQueueCommandText("NEWTABLE", 8), 0);
+    steps.push_back([&] {
+        tables = ayOpenTables();
+        int32_t level = 0, state = 0;
+        ayRow(1, &id, &level, &state);
+        Hwnd frame = nullptr;
+        bxWindowHandle(ayCurrentTable(), &frame);
+        kvui::postMessage(frame, kvui::WM_CLOSE, 0, 0);
+    });
+    int32_t window = 0, event = 0;
+    EXPECT_EQ(AYHYO(a, &window, &event), 0);
+    EXPECT_EQ(tables, 1);
+    EXPECT_EQ(id, a);  // rooted at the tool's root
+    EXPECT_EQ(event, -1);
+
+    // The link dialog takes the root as choice 1; the end clears it.
+    ASSERT_EQ(acQueueCommandText("LINK", 4), 0);
+    int32_t choice = 0;
+    steps.push_back([&] {
+        int32_t t = 0, row = 0;
+        ayChoice(0, &choice, &t, &row);
+    });
+    EXPECT_EQ(AYHYO(a, &window, &event), 0);
+    EXPECT_EQ(choice, a);
+    int32_t record = -1, t = 0, row = 0;
+    ayChoice(0, &record, &t, &row);
+    EXPECT_EQ(record, 0);
+    EXPECT_EQ(ayOpenTables(), 0);
+}
+
 }  // namespace kvmenus_aytool_test
 #endif
