@@ -213,5 +213,46 @@ TEST_F(RelationTool, QueuedCommandsOpenATableOrTheLinkDialog)
     EXPECT_EQ(ayOpenTables(), 0);
 }
 
+TEST_F(RelationTool, TheWheelKeepsTheFirstRowShownWithinTheRows)
+{
+    const int32_t a = entity("A"), f = figure();
+    m_a4l(a, 5, f, 0);
+    int32_t afterDown = 0, afterUp = 0, rows = 0, window = 0;
+    auto wheel = [&](int delta) {
+        steps.push_back([&window, delta] {
+            window = ayCurrentTable();
+            Hwnd pane = nullptr;
+            bxPaneHandle(window, 1, &pane);
+            kvui::Point at{40, 30};
+            kvui::clientToScreen(pane, &at);
+            myEventState().wheel = 1;
+            kvui::headless::mouseMove(at.x, at.y);
+            kvui::headless::wheel(at.x, at.y, delta);
+        });
+    };
+    auto top = [] {
+        int32_t t = 0, left = 0, r = 0, c = 0, widest = 0;
+        ayPage(&t, &left, &r, &c, &widest);
+        return t;
+    };
+    wheel(-120 * 10);
+    steps.push_back([&] {
+        afterDown = top();
+        rows = ayRowCount();
+    });
+    wheel(120 * 30);
+    steps.push_back([&] {
+        afterUp = top();
+        Hwnd frame = nullptr;
+        bxWindowHandle(window, &frame);
+        kvui::postMessage(frame, kvui::WM_CLOSE, 0, 0);
+    });
+    int32_t lastWindow = 0, event = 0;
+    EXPECT_EQ(AYHYO(a, &lastWindow, &event), 0);
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(afterDown, rows);  // ten notches down stop at the last row
+    EXPECT_EQ(afterUp, 1);
+}
+
 }  // namespace kvmenus_aytool_test
 #endif
