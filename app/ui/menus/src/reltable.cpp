@@ -25,24 +25,14 @@
 #include "internal.h"
 #include "menus/menuwin.h"
 #include "menus/reltable.h"
+#include "reltable_rows.h"
 
 namespace kv::menus {
+using RelRow = RelationRow;
+using Table = RelationTable;
 namespace {
 
 constexpr int32_t kCellW = 24, kCellH = 20, kBar = 15, kLeast = 5, kGrowRows = 1000, kGrowTables = 10;
-
-struct Row {
-    int32_t id = 0, level = 0, state = 0;
-    std::string label;
-    int32_t relations = 0;
-};
-
-struct Table {
-    int32_t window = 0;
-    int32_t columns = 0, top = 0, left = 0, pageRows = 20, pageColumns = 20;
-    std::vector<Row> rows;
-    size_t capacity = 0;
-};
 
 std::vector<Table> gTables;
 int32_t gOpen = 0, gCurrentWindow = 0;
@@ -63,15 +53,33 @@ const char* icon(int32_t id, int32_t relations)
     const int32_t saved = azerr;
     const int32_t type = id > 0 && m_a4vc(id) == 1 ? m_a4gcc(id) : 0;
     azerr = saved;
-    if (type == 2) return m_a4qrmod() == 1 && relations > 2 ? "AYI04" : "AYI01";
+    if (type == 2) return ayNamedSlotMode == 1 && relations > 2 ? "AYI04" : "AYI01";
     if (type == 10) return "AYI02";
     return "AYI03";
 }
 
 }  // namespace
 
+RelationTable* currentRelationTable() { return aySelectTable() == 0 ? gTable : nullptr; }
+
+std::vector<int32_t> relationTableWindows()
+{
+    std::vector<int32_t> out;
+    for (const Table& t : gTables)
+        if (t.window != 0) out.push_back(t.window);
+    return out;
+}
+
+int32_t relationRowWidth(int32_t level, int32_t length)
+{
+    // Tree columns, the icon column of a record row, then 4 label bytes a cell.
+    const int32_t cells = (std::clamp(length, 0, int32_t{kAyLabel}) + 3) / 4;
+    return (level % 2 == 1 ? level : level - 1) + cells;
+}
+
 void resetRelationTables()
 {
+    ayNamedSlotMode = 0;
     gTables.clear();
     gOpen = gCurrentWindow = 0;
     gTable = nullptr;
@@ -82,6 +90,8 @@ void resetRelationTables()
 using namespace kv::menus;
 
 extern "C" {
+
+KV_EXPORT int32_t ayNamedSlotMode = 0;
 
 KV_EXPORT int32_t ayGrowTables(void)
 {
@@ -183,16 +193,13 @@ KV_EXPORT int32_t ayAppendRow(int32_t id, int32_t level, int32_t state, const ch
     if (aySelectTable() != 0) return kv::fail(1);
     if (gTable->rows.size() >= gTable->capacity && ayGrowRows() != 0) return kv::fail(1);
     try {
-        Row r{id, level, state, std::string(label ? label : "", static_cast<size_t>(std::clamp(length, 0, int32_t{kAyLabel}))),
+        RelRow r{id, level, state, std::string(label ? label : "", static_cast<size_t>(std::clamp(length, 0, int32_t{kAyLabel}))),
               relations};
         gTable->rows.push_back(std::move(r));
     } catch (const std::bad_alloc&) {
         return kv::fail(1);
     }
-    // A record row's label starts one column right of its icon.
-    const int32_t first = level % 2 == 1 ? level + 1 : level;
-    const int32_t width = first + std::max((std::clamp(length, 0, int32_t{kAyLabel}) + 3) / 4, 1) - 1;
-    gTable->columns = std::max(gTable->columns, width);
+    gTable->columns = std::max(gTable->columns, relationRowWidth(level, length));
     return 0;
 }
 
@@ -201,7 +208,7 @@ KV_EXPORT int32_t ayRowCount(void) { return aySelectTable() == 0 ? static_cast<i
 KV_EXPORT int32_t ayRow(int32_t row, int32_t* id, int32_t* level, int32_t* state)
 {
     if (aySelectTable() != 0 || row < 1 || row > static_cast<int32_t>(gTable->rows.size())) return kv::fail(1);
-    const Row& r = gTable->rows[static_cast<size_t>(row - 1)];
+    const RelRow& r = gTable->rows[static_cast<size_t>(row - 1)];
     *id = r.id;
     *level = r.level;
     *state = r.state;
@@ -263,13 +270,13 @@ KV_EXPORT void ayDrawRows(int32_t row)
     if (aySelectTable() != 0) return;
     const Table& t = *gTable;
     const int32_t n = t.window;
-    const bool named = m_a4qrmod() == 1;
+    const bool named = ayNamedSlotMode == 1;
     for (int32_t j = std::max(row - t.top + 1, 1); j <= t.pageRows; ++j) {
         for (int32_t i = 1; i <= t.pageColumns; ++i) bxCellText(n, 1, 1, j, i, 0, "", 0, 1);
         const int32_t r = t.top + j - 1;
         if (r < 1 || r > static_cast<int32_t>(t.rows.size())) continue;
         const auto at = static_cast<size_t>(r - 1);
-        const Row& row_ = t.rows[at];
+        const RelRow& row_ = t.rows[at];
         const int32_t level = row_.level;
         for (int32_t i = 1; i <= t.pageColumns; ++i) {
             const int32_t col = t.left + i - 1;

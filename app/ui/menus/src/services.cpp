@@ -94,6 +94,8 @@ std::vector<std::string> bnMissingMenusServices()
     if (s.aqPoint == defaultAqPoint) out.push_back("aqPoint");
     if (s.inputMode == defaultInputMode) out.push_back("inputMode");
     if (s.rootList == defaultRootList) out.push_back("rootList");
+    if (!s.attributeName) out.push_back("attributeName");
+    if (!s.attributeValue) out.push_back("attributeValue");
     return out;
 }
 

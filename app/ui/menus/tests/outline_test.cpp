@@ -308,5 +308,38 @@ TEST_F(Outline, TreeWindowsLayOutAgainKeepingTheirList)
     EXPECT_EQ(columns, 4);  // 85 pixels of cells of 25
 }
 
+TEST_F(Outline, AResizeLaysThePageOutAgainAndKeepsTheLastRowsInView)
+{
+    const int32_t slot = create();
+    const std::vector<int32_t> levels(30, 0);
+    ASSERT_EQ(olSetRows(slot, 30, levels.data()), 0);
+    ASSERT_EQ(olShow(slot), 0);
+    ASSERT_EQ(olSelectRow(slot, 29), 0);
+    int32_t rows = 0, columns = 0, cell = 0, top = 0, left = 0;
+    olPage(slot, &rows, &columns, &cell, &top, &left);
+    ASSERT_EQ(rows, 10);
+    ASSERT_GT(top, 20);  // row 29 in view
+    int32_t row = -1, column = -1, result = 0;
+    // Another window's resize is not the list's.
+    EXPECT_EQ(olHandleEvent(slot, kWindow + 1, kEvResized, &row, &column, &result), 0);
+    EXPECT_EQ(result, 9);
+    // The panes grow to 250 x 400: 20 page rows, cells of 25, and the top
+    // moves up so that the page stays full.
+    ASSERT_EQ(bxDefinePane(kWindow, 1, 1, 0, 0, 250, 400), 0);
+    ASSERT_EQ(bxDefinePane(kWindow, 2, 2, 250, 0, 15, 400), 0);
+    ASSERT_EQ(bxDefinePane(kWindow, 3, 2, 0, 400, 250, 15), 0);
+    EXPECT_EQ(olHandleEvent(slot, kWindow, kEvResized, &row, &column, &result), 0);
+    EXPECT_EQ(result, 7);
+    olPage(slot, &rows, &columns, &cell, &top, &left);
+    EXPECT_EQ(rows, 20);
+    EXPECT_EQ(columns, 10);
+    EXPECT_EQ(cell, 25);
+    EXPECT_GE(top, 11);
+    EXPECT_LE(top, 12);  // a cut last line keeps one more row below
+    int32_t current = -1;
+    olCurrentRow(slot, &current);
+    EXPECT_EQ(current, 29);  // the current row survives
+}
+
 }  // namespace kvmenus_outline_test
 #endif
