@@ -269,6 +269,27 @@ struct FigureServices {
     // The default view box (4 doubles) and extent of sheet windows (window
     // function 12). Missing: nothing.
     void (*setSheetWindowDefaults)(const double* box, double extent);
+
+    // ---- sheet scale conversion ----
+    // abgetk: the parts placed inside a figure, up to room ids a call, *n
+    // given, *cursor 0 when done. Missing: n 0 (no parts).
+    void (*placedParts)(int32_t figure, int32_t* ids, int32_t room, int32_t* n, int32_t* cursor);
+    // abDbHook / abSetDbSlot: the current parts-database slot. Missing: 0 /
+    // nothing.
+    int32_t (*partsDbSlot)(void);
+    void (*setPartsDbSlot)(int32_t slot);
+    // arGetOrMakeSet: an element's attribute record, made when missing; 0.
+    // Missing: 1 (no record).
+    int32_t (*attributeRecord)(int32_t element, int32_t* record);
+    // arGetAttrValue: the value of an attribute item (occurrence 1-based)
+    // into buffer (bytes), *length its bytes; 0. Missing: 1.
+    int32_t (*attributeValue)(int32_t record, int32_t item, int32_t occurrence, void* buffer, int32_t bytes,
+                              int32_t* length);
+    // b0CellSetOp: stores an attribute item value; 0. Missing: 1.
+    int32_t (*setAttributeValue)(int32_t record, int32_t item, int32_t occurrence, const void* words,
+                                 int32_t bytes);
+    // The width of a screen pixel in millimetres. Missing: 25.4 / 96.
+    double (*pixelMillimetres)(void);
 };
 
 }
@@ -363,6 +384,14 @@ void serviceReleaseAttributeImageLists();
 int32_t serviceModelToView(int32_t window, const double* in, double* out);
 int32_t serviceSlotDatabase(int32_t slot);
 void serviceSetSheetWindowDefaults(const double* box, double extent);
+void servicePlacedParts(int32_t figure, int32_t* ids, int32_t room, int32_t* n, int32_t* cursor);
+int32_t servicePartsDbSlot();
+void serviceSetPartsDbSlot(int32_t slot);
+int32_t serviceAttributeRecord(int32_t element, int32_t* record);
+int32_t serviceAttributeValue(int32_t record, int32_t item, int32_t occurrence, void* buffer, int32_t bytes,
+                              int32_t* length);
+int32_t serviceSetAttributeValue(int32_t record, int32_t item, int32_t occurrence, const void* words, int32_t bytes);
+double servicePixelMillimetres();
 // Names of the entries still empty, for the start-up check and its test.
 int32_t emptyFigureServices(const char** names, int32_t room);
 

@@ -403,6 +403,39 @@ void serviceSetSheetWindowDefaults(const double* box, double extent)
     if (gServices.setSheetWindowDefaults) gServices.setSheetWindowDefaults(box, extent);
 }
 
+void servicePlacedParts(int32_t figure, int32_t* ids, int32_t room, int32_t* n, int32_t* cursor)
+{
+    *n = 0;
+    if (gServices.placedParts) gServices.placedParts(figure, ids, room, n, cursor);
+    else *cursor = 0;
+}
+
+int32_t servicePartsDbSlot() { return gServices.partsDbSlot ? gServices.partsDbSlot() : 0; }
+
+void serviceSetPartsDbSlot(int32_t slot)
+{
+    if (gServices.setPartsDbSlot) gServices.setPartsDbSlot(slot);
+}
+
+int32_t serviceAttributeRecord(int32_t element, int32_t* record)
+{
+    return gServices.attributeRecord ? gServices.attributeRecord(element, record) : 1;
+}
+
+int32_t serviceAttributeValue(int32_t record, int32_t item, int32_t occurrence, void* buffer, int32_t bytes,
+                              int32_t* length)
+{
+    *length = 0;
+    return gServices.attributeValue ? gServices.attributeValue(record, item, occurrence, buffer, bytes, length) : 1;
+}
+
+int32_t serviceSetAttributeValue(int32_t record, int32_t item, int32_t occurrence, const void* words, int32_t bytes)
+{
+    return gServices.setAttributeValue ? gServices.setAttributeValue(record, item, occurrence, words, bytes) : 1;
+}
+
+double servicePixelMillimetres() { return gServices.pixelMillimetres ? gServices.pixelMillimetres() : 25.4 / 96.0; }
+
 int32_t emptyFigureServices(const char** names, int32_t room)
 {
     const struct {
@@ -492,6 +525,13 @@ int32_t emptyFigureServices(const char** names, int32_t room)
         {"modelToView", gServices.modelToView != nullptr},
         {"slotDatabase", gServices.slotDatabase != nullptr},
         {"setSheetWindowDefaults", gServices.setSheetWindowDefaults != nullptr},
+        {"placedParts", gServices.placedParts != nullptr},
+        {"partsDbSlot", gServices.partsDbSlot != nullptr},
+        {"setPartsDbSlot", gServices.setPartsDbSlot != nullptr},
+        {"attributeRecord", gServices.attributeRecord != nullptr},
+        {"attributeValue", gServices.attributeValue != nullptr},
+        {"setAttributeValue", gServices.setAttributeValue != nullptr},
+        {"pixelMillimetres", gServices.pixelMillimetres != nullptr},
     };
     int32_t n = 0;
     for (const auto& e : entries) {
