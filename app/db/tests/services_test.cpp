@@ -39,7 +39,9 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
                                                "exchangeKeySetsDrop", "exchangeWriteFigure", "exchangeClose",
                                                "exchangeRead", "setCurrentKind", "setLayerTarget",
                                                "displayRemove", "keyIndexRemove", "releaseAttributeImageLists",
-                                               "modelToView", "slotDatabase", "setSheetWindowDefaults"}));
+                                               "modelToView", "slotDatabase", "setSheetWindowDefaults", "placedParts",
+                                               "partsDbSlot", "setPartsDbSlot", "attributeRecord", "attributeValue",
+                                               "setAttributeValue", "pixelMillimetres"}));
     EXPECT_EQ(kv::db::serviceUndoBegin("x"), 1);
     EXPECT_EQ(kv::db::serviceUndoIsOpen(), 0);
     EXPECT_EQ(kv::db::serviceSessionWorkDb(), 0);
@@ -88,6 +90,16 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
     EXPECT_EQ(kv::db::serviceCurrentKind(), 3);
     double box[6];
     EXPECT_EQ(kv::db::serviceElementBox(1, box), 1);
+    // Without the parts library and attributes: no parts placed, slot 0,
+    // no view parameters; a 96-dpi screen.
+    int32_t ids[2], n = 5, cursor = 3, record = 0;
+    kv::db::servicePlacedParts(1, ids, 2, &n, &cursor);
+    EXPECT_EQ(n + cursor, 0);
+    EXPECT_EQ(kv::db::servicePartsDbSlot(), 0);
+    EXPECT_EQ(kv::db::serviceAttributeRecord(1, &record), 1);
+    EXPECT_EQ(kv::db::serviceAttributeValue(1, 49007, 1, box, 8, &length), 1);
+    EXPECT_EQ(kv::db::serviceSetAttributeValue(1, 49007, 1, box, 8), 1);
+    EXPECT_DOUBLE_EQ(kv::db::servicePixelMillimetres(), 25.4 / 96);
 
     FigureServices s{};
     s.sessionWorkDb = [] { return int32_t{7}; };
