@@ -92,9 +92,9 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
     EXPECT_EQ(kv::db::serviceElementBox(1, box), 1);
     // Without the parts library and attributes: no parts placed, slot 0,
     // no view parameters; a 96-dpi screen.
-    int32_t ids[2], n = 5, cursor = 3, record = 0;
-    kv::db::servicePlacedParts(1, ids, 2, &n, &cursor);
-    EXPECT_EQ(n + cursor, 0);
+    int32_t ids[2], got = 5, cursor = 3, record = 0;
+    kv::db::servicePlacedParts(1, ids, 2, &got, &cursor);
+    EXPECT_EQ(got + cursor, 0);
     EXPECT_EQ(kv::db::servicePartsDbSlot(), 0);
     EXPECT_EQ(kv::db::serviceAttributeRecord(1, &record), 1);
     EXPECT_EQ(kv::db::serviceAttributeValue(1, 49007, 1, box, 8, &length), 1);
