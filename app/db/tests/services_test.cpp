@@ -41,7 +41,9 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
                                                "displayRemove", "keyIndexRemove", "releaseAttributeImageLists",
                                                "modelToView", "slotDatabase", "setSheetWindowDefaults", "placedParts",
                                                "partsDbSlot", "setPartsDbSlot", "attributeRecord", "attributeValue",
-                                               "setAttributeValue", "pixelMillimetres"}));
+                                               "setAttributeValue", "pixelMillimetres", "openViewWindow",
+                                               "isPartnerMaster", "drawMode", "setDrawMode", "indexEntry", "indexPut",
+                                               "partGroupRefresh", "markRepaint", "layerUndoMode", "setNoJournal"}));
     EXPECT_EQ(kv::db::serviceUndoBegin("x"), 1);
     EXPECT_EQ(kv::db::serviceUndoIsOpen(), 0);
     EXPECT_EQ(kv::db::serviceSessionWorkDb(), 0);
@@ -104,7 +106,7 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
     FigureServices s{};
     s.sessionWorkDb = [] { return int32_t{7}; };
     kv::db::setFigureServices(&s);
-    EXPECT_EQ(kv::db::emptyFigureServices(nullptr, 0), 89);
+    EXPECT_EQ(kv::db::emptyFigureServices(nullptr, 0), 99);
     EXPECT_EQ(kv::db::serviceSessionWorkDb(), 7);
     kv::db::setFigureServices(nullptr);
 }

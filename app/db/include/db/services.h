@@ -290,6 +290,32 @@ struct FigureServices {
                                  int32_t bytes);
     // The width of a screen pixel in millimetres. Missing: 25.4 / 96.
     double (*pixelMillimetres)(void);
+
+    // ---- element indexes and draw modes of the view windows ----
+    // The open view window after `after` (0: the first) of any drawing and
+    // kind, *kind its kind (1-3); 0 when none is left. Missing: 0.
+    int32_t (*openViewWindow)(int32_t after, int32_t* kind);
+    // 1 for the partner master window. Missing: 0.
+    int32_t (*isPartnerMaster)(int32_t window);
+    // A window's draw mode (1 back buffer, 3 deferred) and its setter.
+    // Missing: 0 / nothing.
+    int32_t (*drawMode)(int32_t window);
+    void (*setDrawMode)(int32_t window, int32_t mode);
+    // The element-index entry of id in window w: 1 with its state flags, 0
+    // when it has none. Missing: 0.
+    int32_t (*indexEntry)(int32_t window, int32_t id, int32_t* flags);
+    // aoIdxPutAll: writes the entry (id, 4, flags, size); 0. Missing: 1.
+    int32_t (*indexPut)(int32_t window, int32_t id, int32_t flags, float size);
+    // Refreshes the part-group display of an entry. Missing: nothing.
+    void (*partGroupRefresh)(int32_t window, int32_t id);
+    // Marks the whole window for repaint. Missing: nothing.
+    void (*markRepaint)(int32_t window);
+    // The undo mode word of the layer commands (-1 no journal, 0 or
+    // positive: undoable). Missing: 0.
+    int32_t (*layerUndoMode)(void);
+    // aoSetNoJournal: the display journal off (1) or on (0). Missing:
+    // nothing.
+    void (*setNoJournal)(int32_t on);
 };
 
 }
@@ -392,6 +418,16 @@ int32_t serviceAttributeValue(int32_t record, int32_t item, int32_t occurrence, 
                               int32_t* length);
 int32_t serviceSetAttributeValue(int32_t record, int32_t item, int32_t occurrence, const void* words, int32_t bytes);
 double servicePixelMillimetres();
+int32_t serviceOpenViewWindow(int32_t after, int32_t* kind);
+int32_t serviceIsPartnerMaster(int32_t window);
+int32_t serviceDrawMode(int32_t window);
+void serviceSetDrawMode(int32_t window, int32_t mode);
+int32_t serviceIndexEntry(int32_t window, int32_t id, int32_t* flags);
+int32_t serviceIndexPut(int32_t window, int32_t id, int32_t flags, float size);
+void servicePartGroupRefresh(int32_t window, int32_t id);
+void serviceMarkRepaint(int32_t window);
+int32_t serviceLayerUndoMode();
+void serviceSetNoJournal(int32_t on);
 // Names of the entries still empty, for the start-up check and its test.
 int32_t emptyFigureServices(const char** names, int32_t room);
 

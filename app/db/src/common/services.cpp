@@ -436,6 +436,52 @@ int32_t serviceSetAttributeValue(int32_t record, int32_t item, int32_t occurrenc
 
 double servicePixelMillimetres() { return gServices.pixelMillimetres ? gServices.pixelMillimetres() : 25.4 / 96.0; }
 
+int32_t serviceOpenViewWindow(int32_t after, int32_t* kind)
+{
+    *kind = 0;
+    return gServices.openViewWindow ? gServices.openViewWindow(after, kind) : 0;
+}
+
+int32_t serviceIsPartnerMaster(int32_t window)
+{
+    return gServices.isPartnerMaster ? gServices.isPartnerMaster(window) : 0;
+}
+
+int32_t serviceDrawMode(int32_t window) { return gServices.drawMode ? gServices.drawMode(window) : 0; }
+
+void serviceSetDrawMode(int32_t window, int32_t mode)
+{
+    if (gServices.setDrawMode) gServices.setDrawMode(window, mode);
+}
+
+int32_t serviceIndexEntry(int32_t window, int32_t id, int32_t* flags)
+{
+    *flags = 0;
+    return gServices.indexEntry ? gServices.indexEntry(window, id, flags) : 0;
+}
+
+int32_t serviceIndexPut(int32_t window, int32_t id, int32_t flags, float size)
+{
+    return gServices.indexPut ? gServices.indexPut(window, id, flags, size) : 1;
+}
+
+void servicePartGroupRefresh(int32_t window, int32_t id)
+{
+    if (gServices.partGroupRefresh) gServices.partGroupRefresh(window, id);
+}
+
+void serviceMarkRepaint(int32_t window)
+{
+    if (gServices.markRepaint) gServices.markRepaint(window);
+}
+
+int32_t serviceLayerUndoMode() { return gServices.layerUndoMode ? gServices.layerUndoMode() : 0; }
+
+void serviceSetNoJournal(int32_t on)
+{
+    if (gServices.setNoJournal) gServices.setNoJournal(on);
+}
+
 int32_t emptyFigureServices(const char** names, int32_t room)
 {
     const struct {
@@ -532,6 +578,16 @@ int32_t emptyFigureServices(const char** names, int32_t room)
         {"attributeValue", gServices.attributeValue != nullptr},
         {"setAttributeValue", gServices.setAttributeValue != nullptr},
         {"pixelMillimetres", gServices.pixelMillimetres != nullptr},
+        {"openViewWindow", gServices.openViewWindow != nullptr},
+        {"isPartnerMaster", gServices.isPartnerMaster != nullptr},
+        {"drawMode", gServices.drawMode != nullptr},
+        {"setDrawMode", gServices.setDrawMode != nullptr},
+        {"indexEntry", gServices.indexEntry != nullptr},
+        {"indexPut", gServices.indexPut != nullptr},
+        {"partGroupRefresh", gServices.partGroupRefresh != nullptr},
+        {"markRepaint", gServices.markRepaint != nullptr},
+        {"layerUndoMode", gServices.layerUndoMode != nullptr},
+        {"setNoJournal", gServices.setNoJournal != nullptr},
     };
     int32_t n = 0;
     for (const auto& e : entries) {
