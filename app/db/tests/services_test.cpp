@@ -43,7 +43,9 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
                                                "partsDbSlot", "setPartsDbSlot", "attributeRecord", "attributeValue",
                                                "setAttributeValue", "pixelMillimetres", "openViewWindow",
                                                "isPartnerMaster", "drawMode", "setDrawMode", "indexEntry", "indexPut",
-                                               "partGroupRefresh", "markRepaint", "layerUndoMode", "setNoJournal"}));
+                                               "partGroupRefresh", "markRepaint", "layerUndoMode", "setNoJournal",
+                                               "lightCount", "lightEntry", "decodeLight", "ambientLight",
+                                               "decodeAmbient", "setAmbientModel", "configureGlLight"}));
     EXPECT_EQ(kv::db::serviceUndoBegin("x"), 1);
     EXPECT_EQ(kv::db::serviceUndoIsOpen(), 0);
     EXPECT_EQ(kv::db::serviceSessionWorkDb(), 0);
@@ -106,7 +108,7 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
     FigureServices s{};
     s.sessionWorkDb = [] { return int32_t{7}; };
     kv::db::setFigureServices(&s);
-    EXPECT_EQ(kv::db::emptyFigureServices(nullptr, 0), 99);
+    EXPECT_EQ(kv::db::emptyFigureServices(nullptr, 0), 106);
     EXPECT_EQ(kv::db::serviceSessionWorkDb(), 7);
     kv::db::setFigureServices(nullptr);
 }

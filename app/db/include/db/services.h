@@ -316,6 +316,24 @@ struct FigureServices {
     // aoSetNoJournal: the display journal off (1) or on (0). Missing:
     // nothing.
     void (*setNoJournal)(int32_t on);
+
+    // ---- the light table, OpenGL lights ----
+    // The number of lights in the light table. Missing: 0.
+    int32_t (*lightCount)(void);
+    // Light i (0-based): its record, state (1 enabled) and OpenGL light
+    // number + 1 (0 none); 0. Missing: 1.
+    int32_t (*lightEntry)(int32_t i, int32_t* record, int32_t* state, int32_t* glPlusOne);
+    // Decodes what was read of light i into the table, with its position
+    // and second point. Missing: nothing.
+    void (*decodeLight)(int32_t i, const double* words, int32_t n, const double* position, const double* second);
+    // The ambient light record, 0 none; decoding what was read of it.
+    // Missing: 0 / nothing.
+    int32_t (*ambientLight)(void);
+    void (*decodeAmbient)(const double* words, int32_t n);
+    // The OpenGL ambient model from an ambient record; light n (0-based)
+    // configured from a light record. Missing: nothing.
+    void (*setAmbientModel)(const double* words, int32_t n);
+    void (*configureGlLight)(int32_t number, const double* words, int32_t n);
 };
 
 }
@@ -428,6 +446,13 @@ void servicePartGroupRefresh(int32_t window, int32_t id);
 void serviceMarkRepaint(int32_t window);
 int32_t serviceLayerUndoMode();
 void serviceSetNoJournal(int32_t on);
+int32_t serviceLightCount();
+int32_t serviceLightEntry(int32_t i, int32_t* record, int32_t* state, int32_t* glPlusOne);
+void serviceDecodeLight(int32_t i, const double* words, int32_t n, const double* position, const double* second);
+int32_t serviceAmbientLight();
+void serviceDecodeAmbient(const double* words, int32_t n);
+void serviceSetAmbientModel(const double* words, int32_t n);
+void serviceConfigureGlLight(int32_t number, const double* words, int32_t n);
 // Names of the entries still empty, for the start-up check and its test.
 int32_t emptyFigureServices(const char** names, int32_t room);
 

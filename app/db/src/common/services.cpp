@@ -482,6 +482,36 @@ void serviceSetNoJournal(int32_t on)
     if (gServices.setNoJournal) gServices.setNoJournal(on);
 }
 
+int32_t serviceLightCount() { return gServices.lightCount ? gServices.lightCount() : 0; }
+
+int32_t serviceLightEntry(int32_t i, int32_t* record, int32_t* state, int32_t* glPlusOne)
+{
+    *record = *state = *glPlusOne = 0;
+    return gServices.lightEntry ? gServices.lightEntry(i, record, state, glPlusOne) : 1;
+}
+
+void serviceDecodeLight(int32_t i, const double* words, int32_t n, const double* position, const double* second)
+{
+    if (gServices.decodeLight) gServices.decodeLight(i, words, n, position, second);
+}
+
+int32_t serviceAmbientLight() { return gServices.ambientLight ? gServices.ambientLight() : 0; }
+
+void serviceDecodeAmbient(const double* words, int32_t n)
+{
+    if (gServices.decodeAmbient) gServices.decodeAmbient(words, n);
+}
+
+void serviceSetAmbientModel(const double* words, int32_t n)
+{
+    if (gServices.setAmbientModel) gServices.setAmbientModel(words, n);
+}
+
+void serviceConfigureGlLight(int32_t number, const double* words, int32_t n)
+{
+    if (gServices.configureGlLight) gServices.configureGlLight(number, words, n);
+}
+
 int32_t emptyFigureServices(const char** names, int32_t room)
 {
     const struct {
@@ -588,6 +618,13 @@ int32_t emptyFigureServices(const char** names, int32_t room)
         {"markRepaint", gServices.markRepaint != nullptr},
         {"layerUndoMode", gServices.layerUndoMode != nullptr},
         {"setNoJournal", gServices.setNoJournal != nullptr},
+        {"lightCount", gServices.lightCount != nullptr},
+        {"lightEntry", gServices.lightEntry != nullptr},
+        {"decodeLight", gServices.decodeLight != nullptr},
+        {"ambientLight", gServices.ambientLight != nullptr},
+        {"decodeAmbient", gServices.decodeAmbient != nullptr},
+        {"setAmbientModel", gServices.setAmbientModel != nullptr},
+        {"configureGlLight", gServices.configureGlLight != nullptr},
     };
     int32_t n = 0;
     for (const auto& e : entries) {
