@@ -12,8 +12,8 @@ namespace services_cases {
 TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
 {
     kv::db::setFigureServices(nullptr);
-    const char* names[128];
-    const int32_t n = kv::db::emptyFigureServices(names, 128);
+    const char* names[160];
+    const int32_t n = kv::db::emptyFigureServices(names, 160);
     const std::vector<std::string> empty(names, names + n);
     EXPECT_EQ(empty, (std::vector<std::string>{"textCorners", "intOption", "currentDrawingSlot", "viewFrame", "dropViewMatrices",
                                                "expand", "planeCheck", "outlineArea2d", "outlineArea3d",
@@ -45,7 +45,11 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
                                                "isPartnerMaster", "drawMode", "setDrawMode", "indexEntry", "indexPut",
                                                "partGroupRefresh", "markRepaint", "layerUndoMode", "setNoJournal",
                                                "lightCount", "lightEntry", "decodeLight", "ambientLight",
-                                               "decodeAmbient", "setAmbientModel", "configureGlLight"}));
+                                               "decodeAmbient", "setAmbientModel", "configureGlLight",
+                                               "clipboardBitmap", "clipboardCopy", "readImageElement", "showMessage",
+                                               "imageFileInfo", "readImageFile", "currentViewWindow", "textureName",
+                                               "textureDialog", "buildImagePlane", "storeTexture", "streamReferences",
+                                               "currentCell", "elementCreated", "runMenuItem", "queueCommand"}));
     EXPECT_EQ(kv::db::serviceUndoBegin("x"), 1);
     EXPECT_EQ(kv::db::serviceUndoIsOpen(), 0);
     EXPECT_EQ(kv::db::serviceSessionWorkDb(), 0);
@@ -108,7 +112,7 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
     FigureServices s{};
     s.sessionWorkDb = [] { return int32_t{7}; };
     kv::db::setFigureServices(&s);
-    EXPECT_EQ(kv::db::emptyFigureServices(nullptr, 0), 106);
+    EXPECT_EQ(kv::db::emptyFigureServices(nullptr, 0), 122);
     EXPECT_EQ(kv::db::serviceSessionWorkDb(), 7);
     kv::db::setFigureServices(nullptr);
 }

@@ -334,6 +334,52 @@ struct FigureServices {
     // configured from a light record. Missing: nothing.
     void (*setAmbientModel)(const double* words, int32_t n);
     void (*configureGlLight)(int32_t number, const double* words, int32_t n);
+
+    // ---- pictures, the texture library, image planes ----
+    // Width, height and bit depth of the clipboard bitmap (width 0: none).
+    // Missing: width 0.
+    void (*clipboardBitmap)(int32_t* width, int32_t* height, int32_t* depth);
+    // Copies the clipboard bitmap as a 32-bit bitmap (header, pixels) into
+    // bytes; 0. Missing: 1.
+    int32_t (*clipboardCopy)(void* bytes, int64_t room, int32_t width, int32_t height);
+    // bcReadImage: passes an image element through the image reader; 0.
+    // Missing: 1.
+    int32_t (*readImageElement)(double* element, int32_t words, int32_t width, int32_t height);
+    // Shows catalogue message `number` under a routine name with a value.
+    // Missing: nothing.
+    void (*showMessage)(int32_t number, const char* routine, int32_t value);
+    // An image file's width, height and byte size; 0. Missing: 1.
+    int32_t (*imageFileInfo)(const char* file, int32_t* width, int32_t* height, int64_t* size);
+    // Reads an image file into an image element (words); 0. Missing: 1.
+    int32_t (*readImageFile)(const char* file, double* element, int32_t words);
+    // The current view window, 0 none. Missing: 0.
+    int32_t (*currentViewWindow)(void);
+    // Texture i (0-based) of the texture library, made current: its name's
+    // length, -1 past the last. Missing: -1 (an empty library).
+    int32_t (*textureName)(int32_t i, char* name, int32_t room);
+    // BCZIOP: the texture image dialog on an image; 0 with *answer (0
+    // cancelled, negative: no file name kept). Missing: 1.
+    int32_t (*textureDialog)(const double* element, int32_t words, const char* name, int32_t* answer);
+    // The image-plane figure stream of an image sized for window w; 0.
+    // Missing: 1.
+    int32_t (*buildImagePlane)(double* element, int32_t words, int32_t window, double* stream, int32_t room,
+                               int32_t* length);
+    // Stores a texture with its image and file name (may be empty) and
+    // refreshes the texture browser; 0. Missing: 1.
+    int32_t (*storeTexture)(const char* name, const double* element, int32_t words, const char* file);
+    // The records a stream refers to; 0, 1 the list is too small. Missing:
+    // 0 with none.
+    int32_t (*streamReferences)(const double* stream, int32_t length, int32_t* ids, int32_t room, int32_t* n);
+    // The current cell of the current kind, made when missing; 0 none.
+    // Missing: 0.
+    int32_t (*currentCell)(void);
+    // Announces a new element and refreshes the layer cells. Missing:
+    // nothing.
+    void (*elementCreated)(int32_t element);
+    // Runs menu command `command`'s item `item`: 1 when it ran. Missing: 0.
+    int32_t (*runMenuItem)(const char* command, const char* item);
+    // Queues a command text for the command interpreter. Missing: nothing.
+    void (*queueCommand)(const char* text);
 };
 
 }
@@ -453,6 +499,23 @@ int32_t serviceAmbientLight();
 void serviceDecodeAmbient(const double* words, int32_t n);
 void serviceSetAmbientModel(const double* words, int32_t n);
 void serviceConfigureGlLight(int32_t number, const double* words, int32_t n);
+void serviceClipboardBitmap(int32_t* width, int32_t* height, int32_t* depth);
+int32_t serviceClipboardCopy(void* bytes, int64_t room, int32_t width, int32_t height);
+int32_t serviceReadImageElement(double* element, int32_t words, int32_t width, int32_t height);
+void serviceShowMessage(int32_t number, const char* routine, int32_t value);
+int32_t serviceImageFileInfo(const char* file, int32_t* width, int32_t* height, int64_t* size);
+int32_t serviceReadImageFile(const char* file, double* element, int32_t words);
+int32_t serviceCurrentViewWindow();
+int32_t serviceTextureName(int32_t i, char* name, int32_t room);
+int32_t serviceTextureDialog(const double* element, int32_t words, const char* name, int32_t* answer);
+int32_t serviceBuildImagePlane(double* element, int32_t words, int32_t window, double* stream, int32_t room,
+                               int32_t* length);
+int32_t serviceStoreTexture(const char* name, const double* element, int32_t words, const char* file);
+int32_t serviceStreamReferences(const double* stream, int32_t length, int32_t* ids, int32_t room, int32_t* n);
+int32_t serviceCurrentCell();
+void serviceElementCreated(int32_t element);
+int32_t serviceRunMenuItem(const char* command, const char* item);
+void serviceQueueCommand(const char* text);
 // Names of the entries still empty, for the start-up check and its test.
 int32_t emptyFigureServices(const char** names, int32_t room);
 

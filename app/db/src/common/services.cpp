@@ -512,6 +512,87 @@ void serviceConfigureGlLight(int32_t number, const double* words, int32_t n)
     if (gServices.configureGlLight) gServices.configureGlLight(number, words, n);
 }
 
+void serviceClipboardBitmap(int32_t* width, int32_t* height, int32_t* depth)
+{
+    *width = *height = *depth = 0;
+    if (gServices.clipboardBitmap) gServices.clipboardBitmap(width, height, depth);
+}
+
+int32_t serviceClipboardCopy(void* bytes, int64_t room, int32_t width, int32_t height)
+{
+    return gServices.clipboardCopy ? gServices.clipboardCopy(bytes, room, width, height) : 1;
+}
+
+int32_t serviceReadImageElement(double* element, int32_t words, int32_t width, int32_t height)
+{
+    return gServices.readImageElement ? gServices.readImageElement(element, words, width, height) : 1;
+}
+
+void serviceShowMessage(int32_t number, const char* routine, int32_t value)
+{
+    if (gServices.showMessage) gServices.showMessage(number, routine, value);
+}
+
+int32_t serviceImageFileInfo(const char* file, int32_t* width, int32_t* height, int64_t* size)
+{
+    *width = *height = 0;
+    *size = 0;
+    return gServices.imageFileInfo ? gServices.imageFileInfo(file, width, height, size) : 1;
+}
+
+int32_t serviceReadImageFile(const char* file, double* element, int32_t words)
+{
+    return gServices.readImageFile ? gServices.readImageFile(file, element, words) : 1;
+}
+
+int32_t serviceCurrentViewWindow() { return gServices.currentViewWindow ? gServices.currentViewWindow() : 0; }
+
+int32_t serviceTextureName(int32_t i, char* name, int32_t room)
+{
+    return gServices.textureName ? gServices.textureName(i, name, room) : -1;
+}
+
+int32_t serviceTextureDialog(const double* element, int32_t words, const char* name, int32_t* answer)
+{
+    *answer = 0;
+    return gServices.textureDialog ? gServices.textureDialog(element, words, name, answer) : 1;
+}
+
+int32_t serviceBuildImagePlane(double* element, int32_t words, int32_t window, double* stream, int32_t room,
+                               int32_t* length)
+{
+    *length = 0;
+    return gServices.buildImagePlane ? gServices.buildImagePlane(element, words, window, stream, room, length) : 1;
+}
+
+int32_t serviceStoreTexture(const char* name, const double* element, int32_t words, const char* file)
+{
+    return gServices.storeTexture ? gServices.storeTexture(name, element, words, file) : 1;
+}
+
+int32_t serviceStreamReferences(const double* stream, int32_t length, int32_t* ids, int32_t room, int32_t* n)
+{
+    *n = 0;
+    return gServices.streamReferences ? gServices.streamReferences(stream, length, ids, room, n) : 0;
+}
+
+int32_t serviceCurrentCell() { return gServices.currentCell ? gServices.currentCell() : 0; }
+
+void serviceElementCreated(int32_t element)
+{
+    if (gServices.elementCreated) gServices.elementCreated(element);
+}
+
+int32_t serviceRunMenuItem(const char* command, const char* item)
+{
+    return gServices.runMenuItem ? gServices.runMenuItem(command, item) : 0;
+}
+
+void serviceQueueCommand(const char* text)
+{
+    if (gServices.queueCommand) gServices.queueCommand(text);
+}
+
 int32_t emptyFigureServices(const char** names, int32_t room)
 {
     const struct {
@@ -625,6 +706,22 @@ int32_t emptyFigureServices(const char** names, int32_t room)
         {"decodeAmbient", gServices.decodeAmbient != nullptr},
         {"setAmbientModel", gServices.setAmbientModel != nullptr},
         {"configureGlLight", gServices.configureGlLight != nullptr},
+        {"clipboardBitmap", gServices.clipboardBitmap != nullptr},
+        {"clipboardCopy", gServices.clipboardCopy != nullptr},
+        {"readImageElement", gServices.readImageElement != nullptr},
+        {"showMessage", gServices.showMessage != nullptr},
+        {"imageFileInfo", gServices.imageFileInfo != nullptr},
+        {"readImageFile", gServices.readImageFile != nullptr},
+        {"currentViewWindow", gServices.currentViewWindow != nullptr},
+        {"textureName", gServices.textureName != nullptr},
+        {"textureDialog", gServices.textureDialog != nullptr},
+        {"buildImagePlane", gServices.buildImagePlane != nullptr},
+        {"storeTexture", gServices.storeTexture != nullptr},
+        {"streamReferences", gServices.streamReferences != nullptr},
+        {"currentCell", gServices.currentCell != nullptr},
+        {"elementCreated", gServices.elementCreated != nullptr},
+        {"runMenuItem", gServices.runMenuItem != nullptr},
+        {"queueCommand", gServices.queueCommand != nullptr},
     };
     int32_t n = 0;
     for (const auto& e : entries) {
