@@ -94,3 +94,61 @@ TEST_F(Layouts, DelNameWithoutNameRecordDoesNothing)
 }
 
 }  // namespace layoutcnvtest
+
+namespace layoutcnvtest {
+
+// Prefix words k to k + n - 1 as text.
+std::string prefixText(int32_t record, int32_t k, int32_t n)
+{
+    std::vector<int32_t> w(size_t(n), 0);
+    int32_t got = 0;
+    m_a4gcn(record, k, n, w.data(), &got);
+    return std::string(reinterpret_cast<const char*>(w.data()), size_t(n) * 4);
+}
+
+std::string setName(int32_t set)
+{
+    char buffer[64];
+    int32_t length = 0;
+    m_a5gnam2(set, buffer, 64, &length);
+    return std::string(buffer, size_t(std::max(length, 0)));
+}
+
+TEST_F(Layouts, NamedSetNamesMoveBetweenPrefixAndNameRecordWithTheirPartner)
+{
+    int32_t a = 0, b = 0, found = 0;
+    m_a5cs("AB", -1, 2, &a);
+    m_a5cs("LONGER-NAME-X", -1, 10, &b);
+    ASSERT_NE(a * b, 0);
+    const int32_t partner = record(10);
+    m_a4l(a, -6, partner, 0);
+    const std::vector<int32_t> zero(3, 0);
+
+    ASSERT_EQ(b4CnvLayout(0, -1), 0);
+    EXPECT_EQ(m_a4gcsz(a), 9);
+    EXPECT_EQ(prefixText(a, 7, 3), "AB          ") << "a 3-word field, blank-padded";
+    EXPECT_EQ(m_a4gc(a, 5), partner);
+    EXPECT_EQ(m_a4gc(a, 6), 0);
+    EXPECT_EQ(setName(a), "");
+    EXPECT_EQ(m_a4gcsz(b), 12);
+    EXPECT_EQ(prefixText(b, 9, 4), "LONGER-NAME-X   ");
+
+    ASSERT_EQ(b4CnvLayout(0, 1), 0);
+    EXPECT_EQ(m_a4gcsz(a), 9);
+    EXPECT_EQ(m_a4gc(a, 6), partner);
+    EXPECT_EQ(prefixText(a, 7, 3), std::string(12, '\0'));
+    EXPECT_EQ(setName(a), "AB");
+    EXPECT_EQ(m_a4gcsz(b), 11);
+    EXPECT_EQ(setName(b), "LONGER-NAME-X");
+    EXPECT_EQ(m_a5iqsi("AB", -1, &found), 0);
+    EXPECT_EQ(found, a);
+    // The partner still reaches the set, and the link can be undone.
+    EXPECT_EQ(m_a4sf1(partner, 0), a);
+    m_a4d(a, -6, partner, 0);
+    EXPECT_EQ(m_a4gc(a, 6), 0);
+    // A second pass finds the names in their records and changes nothing.
+    ASSERT_EQ(b4CnvLayout(0, 1), 0);
+    EXPECT_EQ(setName(a), "AB");
+}
+
+}  // namespace layoutcnvtest

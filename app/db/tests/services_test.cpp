@@ -12,8 +12,8 @@ namespace services_cases {
 TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
 {
     kv::db::setFigureServices(nullptr);
-    const char* names[128];
-    const int32_t n = kv::db::emptyFigureServices(names, 128);
+    const char* names[160];
+    const int32_t n = kv::db::emptyFigureServices(names, 160);
     const std::vector<std::string> empty(names, names + n);
     EXPECT_EQ(empty, (std::vector<std::string>{"textCorners", "intOption", "currentDrawingSlot", "viewFrame", "dropViewMatrices",
                                                "expand", "planeCheck", "outlineArea2d", "outlineArea3d",
@@ -39,7 +39,17 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
                                                "exchangeKeySetsDrop", "exchangeWriteFigure", "exchangeClose",
                                                "exchangeRead", "setCurrentKind", "setLayerTarget",
                                                "displayRemove", "keyIndexRemove", "releaseAttributeImageLists",
-                                               "modelToView", "slotDatabase", "setSheetWindowDefaults"}));
+                                               "modelToView", "slotDatabase", "setSheetWindowDefaults", "placedParts",
+                                               "partsDbSlot", "setPartsDbSlot", "attributeRecord", "attributeValue",
+                                               "setAttributeValue", "pixelMillimetres", "openViewWindow",
+                                               "isPartnerMaster", "drawMode", "setDrawMode", "indexEntry", "indexPut",
+                                               "partGroupRefresh", "markRepaint", "layerUndoMode", "setNoJournal",
+                                               "lightCount", "lightEntry", "decodeLight", "ambientLight",
+                                               "decodeAmbient", "setAmbientModel", "configureGlLight",
+                                               "clipboardBitmap", "clipboardCopy", "readImageElement", "showMessage",
+                                               "imageFileInfo", "readImageFile", "currentViewWindow", "textureName",
+                                               "textureDialog", "buildImagePlane", "storeTexture", "streamReferences",
+                                               "currentCell", "elementCreated", "runMenuItem", "queueCommand"}));
     EXPECT_EQ(kv::db::serviceUndoBegin("x"), 1);
     EXPECT_EQ(kv::db::serviceUndoIsOpen(), 0);
     EXPECT_EQ(kv::db::serviceSessionWorkDb(), 0);
@@ -88,11 +98,21 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
     EXPECT_EQ(kv::db::serviceCurrentKind(), 3);
     double box[6];
     EXPECT_EQ(kv::db::serviceElementBox(1, box), 1);
+    // Without the parts library and attributes: no parts placed, slot 0,
+    // no view parameters; a 96-dpi screen.
+    int32_t ids[2], got = 5, cursor = 3, record = 0;
+    kv::db::servicePlacedParts(1, ids, 2, &got, &cursor);
+    EXPECT_EQ(got + cursor, 0);
+    EXPECT_EQ(kv::db::servicePartsDbSlot(), 0);
+    EXPECT_EQ(kv::db::serviceAttributeRecord(1, &record), 1);
+    EXPECT_EQ(kv::db::serviceAttributeValue(1, 49007, 1, box, 8, &length), 1);
+    EXPECT_EQ(kv::db::serviceSetAttributeValue(1, 49007, 1, box, 8), 1);
+    EXPECT_DOUBLE_EQ(kv::db::servicePixelMillimetres(), 25.4 / 96);
 
     FigureServices s{};
     s.sessionWorkDb = [] { return int32_t{7}; };
     kv::db::setFigureServices(&s);
-    EXPECT_EQ(kv::db::emptyFigureServices(nullptr, 0), 82);
+    EXPECT_EQ(kv::db::emptyFigureServices(nullptr, 0), 122);
     EXPECT_EQ(kv::db::serviceSessionWorkDb(), 7);
     kv::db::setFigureServices(nullptr);
 }

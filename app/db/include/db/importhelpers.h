@@ -18,6 +18,11 @@ KV_EXPORT int32_t b0GetKeepFailed(int32_t* out);
 KV_EXPORT int32_t b0DelWithNotice(int32_t mode, const int32_t* ids, int32_t n);
 KV_EXPORT int32_t b0DelWithNotice1(const int32_t* ids, int32_t n);
 KV_EXPORT int32_t b0DelWithNotice2(const int32_t* ids, int32_t n);
+// Shows (show 1) or hides (0) the elements of parts in view window w
+// (> 0), every view window (0) or those of the drawing (-2) or model kind
+// (-3), as one undo step "部品要素レイヤー表示変更". 0; 1 (azerr 1) any
+// other negative w or n < 1.
+KV_EXPORT int32_t b0PartLayerShow(int32_t w, const int32_t* ids, int32_t n, int32_t show);
 // Does nothing.
 KV_EXPORT void b0ImportStub(int32_t a, int32_t b, int32_t c);
 // The import float (starts at 0.0).

@@ -12,8 +12,11 @@ KV_BEGIN_C
 // layout, -1 to the older, 0 none (also when the database is in the target
 // layout already). Every type-2 record is checked first: when one cannot be
 // converted nothing is converted, the mode stays, the records are listed on
-// the diagnostic channel and the result is 1. names: -1 clears the negative
-// relation words the older layout cannot hold. 0 or 1.
+// the diagnostic channel and the result is 1. names: 1 moves the names of
+// named sets from their prefix into name records (the partner at prefix
+// slot -5 moves to -6), -1 moves them back and clears the negative relation
+// words the older layout cannot hold; a set whose partner cannot be moved
+// refuses the whole pass as above. 0 or 1.
 KV_EXPORT int32_t b4CnvLayout(int32_t direction, int32_t names);
 // Converts one type-2 record: direction < 0 tagged to positional, else
 // positional to tagged. 0; -1 the record does not fit the target form (it

@@ -269,6 +269,117 @@ struct FigureServices {
     // The default view box (4 doubles) and extent of sheet windows (window
     // function 12). Missing: nothing.
     void (*setSheetWindowDefaults)(const double* box, double extent);
+
+    // ---- sheet scale conversion ----
+    // abgetk: the parts placed inside a figure, up to room ids a call, *n
+    // given, *cursor 0 when done. Missing: n 0 (no parts).
+    void (*placedParts)(int32_t figure, int32_t* ids, int32_t room, int32_t* n, int32_t* cursor);
+    // abDbHook / abSetDbSlot: the current parts-database slot. Missing: 0 /
+    // nothing.
+    int32_t (*partsDbSlot)(void);
+    void (*setPartsDbSlot)(int32_t slot);
+    // arGetOrMakeSet: an element's attribute record, made when missing; 0.
+    // Missing: 1 (no record).
+    int32_t (*attributeRecord)(int32_t element, int32_t* record);
+    // arGetAttrValue: the value of an attribute item (occurrence 1-based)
+    // into buffer (bytes), *length its bytes; 0. Missing: 1.
+    int32_t (*attributeValue)(int32_t record, int32_t item, int32_t occurrence, void* buffer, int32_t bytes,
+                              int32_t* length);
+    // b0CellSetOp: stores an attribute item value; 0. Missing: 1.
+    int32_t (*setAttributeValue)(int32_t record, int32_t item, int32_t occurrence, const void* words,
+                                 int32_t bytes);
+    // The width of a screen pixel in millimetres. Missing: 25.4 / 96.
+    double (*pixelMillimetres)(void);
+
+    // ---- element indexes and draw modes of the view windows ----
+    // The open view window after `after` (0: the first) of any drawing and
+    // kind, *kind its kind (1-3); 0 when none is left. Missing: 0.
+    int32_t (*openViewWindow)(int32_t after, int32_t* kind);
+    // 1 for the partner master window. Missing: 0.
+    int32_t (*isPartnerMaster)(int32_t window);
+    // A window's draw mode (1 back buffer, 3 deferred) and its setter.
+    // Missing: 0 / nothing.
+    int32_t (*drawMode)(int32_t window);
+    void (*setDrawMode)(int32_t window, int32_t mode);
+    // The element-index entry of id in window w: 1 with its state flags, 0
+    // when it has none. Missing: 0.
+    int32_t (*indexEntry)(int32_t window, int32_t id, int32_t* flags);
+    // aoIdxPutAll: writes the entry (id, 4, flags, size); 0. Missing: 1.
+    int32_t (*indexPut)(int32_t window, int32_t id, int32_t flags, float size);
+    // Refreshes the part-group display of an entry. Missing: nothing.
+    void (*partGroupRefresh)(int32_t window, int32_t id);
+    // Marks the whole window for repaint. Missing: nothing.
+    void (*markRepaint)(int32_t window);
+    // The undo mode word of the layer commands (-1 no journal, 0 or
+    // positive: undoable). Missing: 0.
+    int32_t (*layerUndoMode)(void);
+    // aoSetNoJournal: the display journal off (1) or on (0). Missing:
+    // nothing.
+    void (*setNoJournal)(int32_t on);
+
+    // ---- the light table, OpenGL lights ----
+    // The number of lights in the light table. Missing: 0.
+    int32_t (*lightCount)(void);
+    // Light i (0-based): its record, state (1 enabled) and OpenGL light
+    // number + 1 (0 none); 0. Missing: 1.
+    int32_t (*lightEntry)(int32_t i, int32_t* record, int32_t* state, int32_t* glPlusOne);
+    // Decodes what was read of light i into the table, with its position
+    // and second point. Missing: nothing.
+    void (*decodeLight)(int32_t i, const double* words, int32_t n, const double* position, const double* second);
+    // The ambient light record, 0 none; decoding what was read of it.
+    // Missing: 0 / nothing.
+    int32_t (*ambientLight)(void);
+    void (*decodeAmbient)(const double* words, int32_t n);
+    // The OpenGL ambient model from an ambient record; light n (0-based)
+    // configured from a light record. Missing: nothing.
+    void (*setAmbientModel)(const double* words, int32_t n);
+    void (*configureGlLight)(int32_t number, const double* words, int32_t n);
+
+    // ---- pictures, the texture library, image planes ----
+    // Width, height and bit depth of the clipboard bitmap (width 0: none).
+    // Missing: width 0.
+    void (*clipboardBitmap)(int32_t* width, int32_t* height, int32_t* depth);
+    // Copies the clipboard bitmap as a 32-bit bitmap (header, pixels) into
+    // bytes; 0. Missing: 1.
+    int32_t (*clipboardCopy)(void* bytes, int64_t room, int32_t width, int32_t height);
+    // bcReadImage: passes an image element through the image reader; 0.
+    // Missing: 1.
+    int32_t (*readImageElement)(double* element, int32_t words, int32_t width, int32_t height);
+    // Shows catalogue message `number` under a routine name with a value.
+    // Missing: nothing.
+    void (*showMessage)(int32_t number, const char* routine, int32_t value);
+    // An image file's width, height and byte size; 0. Missing: 1.
+    int32_t (*imageFileInfo)(const char* file, int32_t* width, int32_t* height, int64_t* size);
+    // Reads an image file into an image element (words); 0. Missing: 1.
+    int32_t (*readImageFile)(const char* file, double* element, int32_t words);
+    // The current view window, 0 none. Missing: 0.
+    int32_t (*currentViewWindow)(void);
+    // Texture i (0-based) of the texture library, made current: its name's
+    // length, -1 past the last. Missing: -1 (an empty library).
+    int32_t (*textureName)(int32_t i, char* name, int32_t room);
+    // BCZIOP: the texture image dialog on an image; 0 with *answer (0
+    // cancelled, negative: no file name kept). Missing: 1.
+    int32_t (*textureDialog)(const double* element, int32_t words, const char* name, int32_t* answer);
+    // The image-plane figure stream of an image sized for window w; 0.
+    // Missing: 1.
+    int32_t (*buildImagePlane)(double* element, int32_t words, int32_t window, double* stream, int32_t room,
+                               int32_t* length);
+    // Stores a texture with its image and file name (may be empty) and
+    // refreshes the texture browser; 0. Missing: 1.
+    int32_t (*storeTexture)(const char* name, const double* element, int32_t words, const char* file);
+    // The records a stream refers to; 0, 1 the list is too small. Missing:
+    // 0 with none.
+    int32_t (*streamReferences)(const double* stream, int32_t length, int32_t* ids, int32_t room, int32_t* n);
+    // The current cell of the current kind, made when missing; 0 none.
+    // Missing: 0.
+    int32_t (*currentCell)(void);
+    // Announces a new element and refreshes the layer cells. Missing:
+    // nothing.
+    void (*elementCreated)(int32_t element);
+    // Runs menu command `command`'s item `item`: 1 when it ran. Missing: 0.
+    int32_t (*runMenuItem)(const char* command, const char* item);
+    // Queues a command text for the command interpreter. Missing: nothing.
+    void (*queueCommand)(const char* text);
 };
 
 }
@@ -363,6 +474,48 @@ void serviceReleaseAttributeImageLists();
 int32_t serviceModelToView(int32_t window, const double* in, double* out);
 int32_t serviceSlotDatabase(int32_t slot);
 void serviceSetSheetWindowDefaults(const double* box, double extent);
+void servicePlacedParts(int32_t figure, int32_t* ids, int32_t room, int32_t* n, int32_t* cursor);
+int32_t servicePartsDbSlot();
+void serviceSetPartsDbSlot(int32_t slot);
+int32_t serviceAttributeRecord(int32_t element, int32_t* record);
+int32_t serviceAttributeValue(int32_t record, int32_t item, int32_t occurrence, void* buffer, int32_t bytes,
+                              int32_t* length);
+int32_t serviceSetAttributeValue(int32_t record, int32_t item, int32_t occurrence, const void* words, int32_t bytes);
+double servicePixelMillimetres();
+int32_t serviceOpenViewWindow(int32_t after, int32_t* kind);
+int32_t serviceIsPartnerMaster(int32_t window);
+int32_t serviceDrawMode(int32_t window);
+void serviceSetDrawMode(int32_t window, int32_t mode);
+int32_t serviceIndexEntry(int32_t window, int32_t id, int32_t* flags);
+int32_t serviceIndexPut(int32_t window, int32_t id, int32_t flags, float size);
+void servicePartGroupRefresh(int32_t window, int32_t id);
+void serviceMarkRepaint(int32_t window);
+int32_t serviceLayerUndoMode();
+void serviceSetNoJournal(int32_t on);
+int32_t serviceLightCount();
+int32_t serviceLightEntry(int32_t i, int32_t* record, int32_t* state, int32_t* glPlusOne);
+void serviceDecodeLight(int32_t i, const double* words, int32_t n, const double* position, const double* second);
+int32_t serviceAmbientLight();
+void serviceDecodeAmbient(const double* words, int32_t n);
+void serviceSetAmbientModel(const double* words, int32_t n);
+void serviceConfigureGlLight(int32_t number, const double* words, int32_t n);
+void serviceClipboardBitmap(int32_t* width, int32_t* height, int32_t* depth);
+int32_t serviceClipboardCopy(void* bytes, int64_t room, int32_t width, int32_t height);
+int32_t serviceReadImageElement(double* element, int32_t words, int32_t width, int32_t height);
+void serviceShowMessage(int32_t number, const char* routine, int32_t value);
+int32_t serviceImageFileInfo(const char* file, int32_t* width, int32_t* height, int64_t* size);
+int32_t serviceReadImageFile(const char* file, double* element, int32_t words);
+int32_t serviceCurrentViewWindow();
+int32_t serviceTextureName(int32_t i, char* name, int32_t room);
+int32_t serviceTextureDialog(const double* element, int32_t words, const char* name, int32_t* answer);
+int32_t serviceBuildImagePlane(double* element, int32_t words, int32_t window, double* stream, int32_t room,
+                               int32_t* length);
+int32_t serviceStoreTexture(const char* name, const double* element, int32_t words, const char* file);
+int32_t serviceStreamReferences(const double* stream, int32_t length, int32_t* ids, int32_t room, int32_t* n);
+int32_t serviceCurrentCell();
+void serviceElementCreated(int32_t element);
+int32_t serviceRunMenuItem(const char* command, const char* item);
+void serviceQueueCommand(const char* text);
 // Names of the entries still empty, for the start-up check and its test.
 int32_t emptyFigureServices(const char** names, int32_t room);
 

@@ -113,3 +113,86 @@ float b0ImportFloatGet(void) { return gImportFloat; }
 void b0ImportFloatSet(float value) { gImportFloat = value; }
 
 }  // extern "C"
+
+namespace {
+
+constexpr char kShowCaption[] = "部品要素レイヤー表示変更";
+constexpr int32_t kDeferred = 3, kBackBuffer = 1, kShown = 7, kShownBit = 2;
+constexpr float kEntrySize = 0.65f;
+
+// The windows b0PartLayerShow works on, the partner master passed over.
+std::vector<int32_t> layerShowWindows(int32_t w)
+{
+    std::vector<int32_t> out;
+    if (w > 0) {
+        if (kv::db::serviceIsPartnerMaster(w) == 0) out.push_back(w);
+        return out;
+    }
+    int32_t v = 0, kind = 0;
+    // A window enumerator that repeats itself must not hang the loop.
+    for (int32_t guard = 0; guard < 10000 && (v = kv::db::serviceOpenViewWindow(v, &kind)) > 0; ++guard) {
+        if (std::find(out.begin(), out.end(), v) != out.end()) break;
+        if ((w == 0 || kind == -w) && kv::db::serviceIsPartnerMaster(v) == 0) out.push_back(v);
+    }
+    return out;
+}
+
+// The undoable operation, opened before the first change as the layer
+// commands' undo mode says, and closed once after all windows.
+struct ShowStep {
+    int32_t mode = kv::db::serviceLayerUndoMode();
+    bool opened = false, noJournal = false;
+
+    void beforeChange(bool newEntry)
+    {
+        if (opened || noJournal) return;
+        if (mode < 0) {
+            kv::db::serviceSetNoJournal(1);
+            noJournal = true;
+            return;
+        }
+        if (mode > 0 && newEntry && kv::db::serviceUndoIsOpen() != 0) return;
+        opened = kv::db::serviceUndoBegin(kShowCaption) == 0;
+    }
+    void end()
+    {
+        if (opened) kv::db::serviceUndoEndMerge();
+        if (noJournal) kv::db::serviceSetNoJournal(0);
+    }
+};
+
+}  // namespace
+
+extern "C" int32_t b0PartLayerShow(int32_t w, const int32_t* ids, int32_t n, int32_t show)
+{
+    if ((w < 0 && w != -2 && w != -3) || n < 1 || ids == nullptr) return kv::fail(1);
+    ShowStep step;
+    for (const int32_t v : layerShowWindows(w)) {
+        const int32_t drawMode = kv::db::serviceDrawMode(v);
+        if (drawMode != kDeferred) kv::db::serviceSetDrawMode(v, kBackBuffer);
+        bool changed = false;
+        for (int32_t i = 0; i < n; ++i) {
+            int32_t flags = 0;
+            if (kv::db::serviceIndexEntry(v, ids[i], &flags) == 0) {
+                step.beforeChange(true);
+                const bool written = kv::db::serviceIndexPut(v, ids[i], show ? kShown : 0, kEntrySize) == 0;
+                if (written && show) changed = true;
+                continue;
+            }
+            const bool shown = (flags & kShownBit) != 0;
+            if (show ? shown : !shown) continue;
+            step.beforeChange(false);
+            flags = (flags & ~0xFFFF) | (show ? kShown : 0);
+            if (kv::db::serviceIndexPut(v, ids[i], flags, kEntrySize) != 0) continue;
+            kv::db::servicePartGroupRefresh(v, ids[i]);
+            changed = true;
+        }
+        if (changed) {
+            if (!show) kv::db::serviceMarkRepaint(v);
+            if (drawMode != kDeferred) kv::db::serviceRedrawWindow(v);
+        }
+        if (drawMode != kDeferred) kv::db::serviceSetDrawMode(v, drawMode);
+    }
+    step.end();
+    return 0;
+}

@@ -18,48 +18,19 @@
 #include "hlwa4/variable.h"
 #include "hlwaz/diag.h"
 #include "hlwaz/status.h"
-#include "access_internal.h"
+#include "sheetwalk_internal.h"
 
 namespace {
 
-constexpr int32_t kVariables = 1;
+using kv::db::cellLayer;
+using kv::db::cellLayerName;
 
-int32_t variable(const std::array<int32_t, 2>& key)
-{
-    if (!kv::db::validRecord(kVariables)) return 0;
-    int32_t value = 0, length = 0;
-    const int32_t saved = azerr;
-    if (m_a4gvlp(kVariables, 0, key.data(), 2, &value, 1, &length) != 0 || length < 1) value = 0;
-    azerr = saved;
-    return value;
-}
+int32_t variable(const std::array<int32_t, 2>& key) { return kv::db::sheetVariable(key); }
 
-// Each record a reaches through rel, one per call.
 template <class F>
 void eachOne(int32_t a, int32_t rel, F f)
 {
-    if (!kv::db::validRecord(a)) return;
-    int32_t id = 0, n = 0, cursor = 0;
-    do {
-        m_a4sf(a, rel, &id, 1, &n, &cursor);
-        if (n < 1) break;
-        if (!f(id)) break;
-    } while (cursor != 0);
-}
-
-// The layer of a cell: the named set that owns it, 0 when none.
-int32_t layerOf(int32_t cell)
-{
-    if (!kv::db::validRecord(cell)) return 0;
-    int32_t owner = 0;
-    m_a4ss(cell, &owner);
-    return kv::db::recordType(owner) >= 10000000 ? owner : 0;
-}
-
-std::string layerName(int32_t cell, int32_t room)
-{
-    const int32_t layer = layerOf(cell);
-    return layer == 0 ? std::string{} : kv::db::recordName(layer, room);
+    kv::db::eachRelated(a, rel, f);
 }
 
 // The members of a cell's chain, oldest first.
@@ -109,7 +80,7 @@ int32_t cwcnv15(void)
     try {
         eachOne(root, 8, [&](int32_t sheet) {
             eachOne(sheet, 8, [&](int32_t cell) {
-                if (layerOf(cell) != paper) return true;
+                if (cellLayer(cell) != paper) return true;
                 const std::vector<int32_t> members = cellMembers(cell);
                 // A paper-frame cell without members ends this sheet.
                 if (members.empty()) return false;
@@ -135,7 +106,7 @@ void B0SheetFrames18(void)
         const int32_t cs = kv::db::groupCsFigure(sheet);
         if (cs == 0) return true;
         eachOne(sheet, 8, [cs](int32_t cell) {
-            const std::string name = layerName(cell, 256);
+            const std::string name = cellLayerName(cell, 256);
             if (!name.empty() && name != "ST.用紙枠" && name != "ST.範囲枠" && name != "ST.図面枠") return true;
             int32_t member = 0, n = 0, cursor = 0;
             do {

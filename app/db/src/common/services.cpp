@@ -403,6 +403,196 @@ void serviceSetSheetWindowDefaults(const double* box, double extent)
     if (gServices.setSheetWindowDefaults) gServices.setSheetWindowDefaults(box, extent);
 }
 
+void servicePlacedParts(int32_t figure, int32_t* ids, int32_t room, int32_t* n, int32_t* cursor)
+{
+    *n = 0;
+    if (gServices.placedParts) gServices.placedParts(figure, ids, room, n, cursor);
+    else *cursor = 0;
+}
+
+int32_t servicePartsDbSlot() { return gServices.partsDbSlot ? gServices.partsDbSlot() : 0; }
+
+void serviceSetPartsDbSlot(int32_t slot)
+{
+    if (gServices.setPartsDbSlot) gServices.setPartsDbSlot(slot);
+}
+
+int32_t serviceAttributeRecord(int32_t element, int32_t* record)
+{
+    return gServices.attributeRecord ? gServices.attributeRecord(element, record) : 1;
+}
+
+int32_t serviceAttributeValue(int32_t record, int32_t item, int32_t occurrence, void* buffer, int32_t bytes,
+                              int32_t* length)
+{
+    *length = 0;
+    return gServices.attributeValue ? gServices.attributeValue(record, item, occurrence, buffer, bytes, length) : 1;
+}
+
+int32_t serviceSetAttributeValue(int32_t record, int32_t item, int32_t occurrence, const void* words, int32_t bytes)
+{
+    return gServices.setAttributeValue ? gServices.setAttributeValue(record, item, occurrence, words, bytes) : 1;
+}
+
+double servicePixelMillimetres() { return gServices.pixelMillimetres ? gServices.pixelMillimetres() : 25.4 / 96.0; }
+
+int32_t serviceOpenViewWindow(int32_t after, int32_t* kind)
+{
+    *kind = 0;
+    return gServices.openViewWindow ? gServices.openViewWindow(after, kind) : 0;
+}
+
+int32_t serviceIsPartnerMaster(int32_t window)
+{
+    return gServices.isPartnerMaster ? gServices.isPartnerMaster(window) : 0;
+}
+
+int32_t serviceDrawMode(int32_t window) { return gServices.drawMode ? gServices.drawMode(window) : 0; }
+
+void serviceSetDrawMode(int32_t window, int32_t mode)
+{
+    if (gServices.setDrawMode) gServices.setDrawMode(window, mode);
+}
+
+int32_t serviceIndexEntry(int32_t window, int32_t id, int32_t* flags)
+{
+    *flags = 0;
+    return gServices.indexEntry ? gServices.indexEntry(window, id, flags) : 0;
+}
+
+int32_t serviceIndexPut(int32_t window, int32_t id, int32_t flags, float size)
+{
+    return gServices.indexPut ? gServices.indexPut(window, id, flags, size) : 1;
+}
+
+void servicePartGroupRefresh(int32_t window, int32_t id)
+{
+    if (gServices.partGroupRefresh) gServices.partGroupRefresh(window, id);
+}
+
+void serviceMarkRepaint(int32_t window)
+{
+    if (gServices.markRepaint) gServices.markRepaint(window);
+}
+
+int32_t serviceLayerUndoMode() { return gServices.layerUndoMode ? gServices.layerUndoMode() : 0; }
+
+void serviceSetNoJournal(int32_t on)
+{
+    if (gServices.setNoJournal) gServices.setNoJournal(on);
+}
+
+int32_t serviceLightCount() { return gServices.lightCount ? gServices.lightCount() : 0; }
+
+int32_t serviceLightEntry(int32_t i, int32_t* record, int32_t* state, int32_t* glPlusOne)
+{
+    *record = *state = *glPlusOne = 0;
+    return gServices.lightEntry ? gServices.lightEntry(i, record, state, glPlusOne) : 1;
+}
+
+void serviceDecodeLight(int32_t i, const double* words, int32_t n, const double* position, const double* second)
+{
+    if (gServices.decodeLight) gServices.decodeLight(i, words, n, position, second);
+}
+
+int32_t serviceAmbientLight() { return gServices.ambientLight ? gServices.ambientLight() : 0; }
+
+void serviceDecodeAmbient(const double* words, int32_t n)
+{
+    if (gServices.decodeAmbient) gServices.decodeAmbient(words, n);
+}
+
+void serviceSetAmbientModel(const double* words, int32_t n)
+{
+    if (gServices.setAmbientModel) gServices.setAmbientModel(words, n);
+}
+
+void serviceConfigureGlLight(int32_t number, const double* words, int32_t n)
+{
+    if (gServices.configureGlLight) gServices.configureGlLight(number, words, n);
+}
+
+void serviceClipboardBitmap(int32_t* width, int32_t* height, int32_t* depth)
+{
+    *width = *height = *depth = 0;
+    if (gServices.clipboardBitmap) gServices.clipboardBitmap(width, height, depth);
+}
+
+int32_t serviceClipboardCopy(void* bytes, int64_t room, int32_t width, int32_t height)
+{
+    return gServices.clipboardCopy ? gServices.clipboardCopy(bytes, room, width, height) : 1;
+}
+
+int32_t serviceReadImageElement(double* element, int32_t words, int32_t width, int32_t height)
+{
+    return gServices.readImageElement ? gServices.readImageElement(element, words, width, height) : 1;
+}
+
+void serviceShowMessage(int32_t number, const char* routine, int32_t value)
+{
+    if (gServices.showMessage) gServices.showMessage(number, routine, value);
+}
+
+int32_t serviceImageFileInfo(const char* file, int32_t* width, int32_t* height, int64_t* size)
+{
+    *width = *height = 0;
+    *size = 0;
+    return gServices.imageFileInfo ? gServices.imageFileInfo(file, width, height, size) : 1;
+}
+
+int32_t serviceReadImageFile(const char* file, double* element, int32_t words)
+{
+    return gServices.readImageFile ? gServices.readImageFile(file, element, words) : 1;
+}
+
+int32_t serviceCurrentViewWindow() { return gServices.currentViewWindow ? gServices.currentViewWindow() : 0; }
+
+int32_t serviceTextureName(int32_t i, char* name, int32_t room)
+{
+    return gServices.textureName ? gServices.textureName(i, name, room) : -1;
+}
+
+int32_t serviceTextureDialog(const double* element, int32_t words, const char* name, int32_t* answer)
+{
+    *answer = 0;
+    return gServices.textureDialog ? gServices.textureDialog(element, words, name, answer) : 1;
+}
+
+int32_t serviceBuildImagePlane(double* element, int32_t words, int32_t window, double* stream, int32_t room,
+                               int32_t* length)
+{
+    *length = 0;
+    return gServices.buildImagePlane ? gServices.buildImagePlane(element, words, window, stream, room, length) : 1;
+}
+
+int32_t serviceStoreTexture(const char* name, const double* element, int32_t words, const char* file)
+{
+    return gServices.storeTexture ? gServices.storeTexture(name, element, words, file) : 1;
+}
+
+int32_t serviceStreamReferences(const double* stream, int32_t length, int32_t* ids, int32_t room, int32_t* n)
+{
+    *n = 0;
+    return gServices.streamReferences ? gServices.streamReferences(stream, length, ids, room, n) : 0;
+}
+
+int32_t serviceCurrentCell() { return gServices.currentCell ? gServices.currentCell() : 0; }
+
+void serviceElementCreated(int32_t element)
+{
+    if (gServices.elementCreated) gServices.elementCreated(element);
+}
+
+int32_t serviceRunMenuItem(const char* command, const char* item)
+{
+    return gServices.runMenuItem ? gServices.runMenuItem(command, item) : 0;
+}
+
+void serviceQueueCommand(const char* text)
+{
+    if (gServices.queueCommand) gServices.queueCommand(text);
+}
+
 int32_t emptyFigureServices(const char** names, int32_t room)
 {
     const struct {
@@ -492,6 +682,46 @@ int32_t emptyFigureServices(const char** names, int32_t room)
         {"modelToView", gServices.modelToView != nullptr},
         {"slotDatabase", gServices.slotDatabase != nullptr},
         {"setSheetWindowDefaults", gServices.setSheetWindowDefaults != nullptr},
+        {"placedParts", gServices.placedParts != nullptr},
+        {"partsDbSlot", gServices.partsDbSlot != nullptr},
+        {"setPartsDbSlot", gServices.setPartsDbSlot != nullptr},
+        {"attributeRecord", gServices.attributeRecord != nullptr},
+        {"attributeValue", gServices.attributeValue != nullptr},
+        {"setAttributeValue", gServices.setAttributeValue != nullptr},
+        {"pixelMillimetres", gServices.pixelMillimetres != nullptr},
+        {"openViewWindow", gServices.openViewWindow != nullptr},
+        {"isPartnerMaster", gServices.isPartnerMaster != nullptr},
+        {"drawMode", gServices.drawMode != nullptr},
+        {"setDrawMode", gServices.setDrawMode != nullptr},
+        {"indexEntry", gServices.indexEntry != nullptr},
+        {"indexPut", gServices.indexPut != nullptr},
+        {"partGroupRefresh", gServices.partGroupRefresh != nullptr},
+        {"markRepaint", gServices.markRepaint != nullptr},
+        {"layerUndoMode", gServices.layerUndoMode != nullptr},
+        {"setNoJournal", gServices.setNoJournal != nullptr},
+        {"lightCount", gServices.lightCount != nullptr},
+        {"lightEntry", gServices.lightEntry != nullptr},
+        {"decodeLight", gServices.decodeLight != nullptr},
+        {"ambientLight", gServices.ambientLight != nullptr},
+        {"decodeAmbient", gServices.decodeAmbient != nullptr},
+        {"setAmbientModel", gServices.setAmbientModel != nullptr},
+        {"configureGlLight", gServices.configureGlLight != nullptr},
+        {"clipboardBitmap", gServices.clipboardBitmap != nullptr},
+        {"clipboardCopy", gServices.clipboardCopy != nullptr},
+        {"readImageElement", gServices.readImageElement != nullptr},
+        {"showMessage", gServices.showMessage != nullptr},
+        {"imageFileInfo", gServices.imageFileInfo != nullptr},
+        {"readImageFile", gServices.readImageFile != nullptr},
+        {"currentViewWindow", gServices.currentViewWindow != nullptr},
+        {"textureName", gServices.textureName != nullptr},
+        {"textureDialog", gServices.textureDialog != nullptr},
+        {"buildImagePlane", gServices.buildImagePlane != nullptr},
+        {"storeTexture", gServices.storeTexture != nullptr},
+        {"streamReferences", gServices.streamReferences != nullptr},
+        {"currentCell", gServices.currentCell != nullptr},
+        {"elementCreated", gServices.elementCreated != nullptr},
+        {"runMenuItem", gServices.runMenuItem != nullptr},
+        {"queueCommand", gServices.queueCommand != nullptr},
     };
     int32_t n = 0;
     for (const auto& e : entries) {

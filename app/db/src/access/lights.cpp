@@ -1,0 +1,115 @@
+// The light table under a schedule scope and the OpenGL lights.
+//
+// Invariants
+//  - The selection keys and the figure store's reading target are given
+//    back on every way out.
+#include "db/lights.h"
+
+#include <cstring>
+#include <vector>
+
+#include "db/altsets.h"
+#include "db/coordsys.h"
+#include "db/figureread.h"
+#include "db/readsettings.h"
+#include "db/services.h"
+#include "db/stream.h"
+
+namespace {
+
+constexpr int32_t kUpdateRoom = 30, kGlRoom = 50;
+
+// Keeps the selection keys and the reading target, gives both back.
+class LightScope {
+public:
+    LightScope()
+    {
+        b4GetSelectKeys(keys_, 2, &count_);
+        a7GetReadFrame(&target_, &attributes_);
+    }
+    ~LightScope()
+    {
+        b4SetSelectKeys(keys_, count_);
+        a7SetReadFrame(target_, attributes_);
+    }
+    LightScope(const LightScope&) = delete;
+    LightScope& operator=(const LightScope&) = delete;
+
+private:
+    int32_t keys_[2] = {0, 0}, count_ = 0, target_ = 0, attributes_ = 0;
+};
+
+// The selection keys := the scope of the first open view window.
+void useWindowScope()
+{
+    int32_t scope[2] = {0, 0}, count = 0;
+    kv::db::serviceWinDbScope(0, scope, &count);
+    b4SetSelectKeys(scope, count);
+}
+
+// The figure of a light record chosen under the selection keys, read in
+// the document's work frame; its status, *words the stream.
+int32_t readLight(int32_t record, int32_t room, std::vector<double>& words)
+{
+    int32_t range[2] = {0, 0}, keys[2] = {0, 0}, figure = 0;
+    b4ksfFirst(record, 5, range, keys, &figure);
+    if (figure == 0) figure = record;
+    int32_t target = 0, attributes = 0, frame = 0;
+    a7GetReadFrame(&target, &attributes);
+    a7GetWorkFrame(&frame);
+    a7SetReadFrame(frame, 0);
+    words.assign(static_cast<size_t>(room), 0.0);
+    int32_t length = 0, cursor = 0;
+    const int32_t status = a7ReadFigure(figure, words.data(), room, &length, &cursor);
+    a7SetReadFrame(target, attributes);
+    words.resize(static_cast<size_t>(status == 0 ? std::max(length, 0) : 0));
+    return status;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t cjLightsUpdate(int32_t key, int32_t n)
+{
+    LightScope scope;
+    if (n < 0) useWindowScope();
+    else b4SetSelectKeys(&key, n);
+    std::vector<double> words;
+    const int32_t lights = kv::db::serviceLightCount();
+    for (int32_t i = 0; i < lights; ++i) {
+        int32_t record = 0, state = 0, gl = 0;
+        if (kv::db::serviceLightEntry(i, &record, &state, &gl) != 0 || state != 1 || gl == 0) continue;
+        if (const int32_t r = readLight(record, kUpdateRoom, words); r != 0) return r;
+        double position[3] = {0, 0, 0}, second[3] = {0, 0, 0};
+        if (words.size() >= 4) std::memcpy(position, &words[1], sizeof position);
+        if (words.size() >= 13) std::memcpy(second, &words[10], sizeof second);
+        kv::db::serviceDecodeLight(i, words.data(), static_cast<int32_t>(words.size()), position, second);
+    }
+    if (const int32_t ambient = kv::db::serviceAmbientLight(); ambient != 0) {
+        if (const int32_t r = readLight(ambient, kUpdateRoom, words); r != 0) return r;
+        kv::db::serviceDecodeAmbient(words.data(), static_cast<int32_t>(words.size()));
+    }
+    return 0;
+}
+
+int32_t cjApplyLightsAtTime(int32_t t) { return cjLightsUpdate(t, 1); }
+
+void cjSetGlLights(void)
+{
+    const double ambient[4] = {kv::db::makeHeader(112, 3), 0.0, 0.0, 1.0};
+    kv::db::serviceSetAmbientModel(ambient, 4);
+    LightScope scope;
+    useWindowScope();
+    std::vector<double> words;
+    const int32_t lights = kv::db::serviceLightCount();
+    for (int32_t i = 0; i < lights; ++i) {
+        int32_t record = 0, state = 0, gl = 0;
+        if (kv::db::serviceLightEntry(i, &record, &state, &gl) != 0 || gl == 0) continue;
+        if (readLight(record, kGlRoom, words) != 0) continue;
+        if (words.size() > 23 && kv::db::highInt(&words[23]) > 0) kv::db::setHighInt(&words[23], 0);
+        kv::db::serviceConfigureGlLight(gl - 1, words.data(), static_cast<int32_t>(words.size()));
+    }
+}
+
+}  // extern "C"

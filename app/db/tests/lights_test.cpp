@@ -1,0 +1,122 @@
+// The light table under a schedule scope and the OpenGL lights, with a
+// light table and OpenGL doubles.
+#include <vector>
+
+#include "db/altsets.h"
+#include "db/lights.h"
+#include "figurestore.h"
+
+namespace lights_cases {
+
+using namespace dbtest;
+
+struct Light {
+    int32_t record = 0, state = 1, gl = 0;
+};
+struct Table {
+    std::vector<Light> lights;
+    int32_t ambient = 0;
+    std::vector<std::vector<double>> decoded;   // position then second point, per decode
+    std::vector<std::vector<int32_t>> keysSeen;
+    std::vector<double> ambientRead, ambientModel;
+    std::vector<std::pair<int32_t, std::vector<double>>> configured;
+};
+Table gTable;
+
+std::vector<int32_t> currentKeys()
+{
+    int32_t keys[2] = {0, 0}, count = 0;
+    b4GetSelectKeys(keys, 2, &count);
+    return std::vector<int32_t>(keys, keys + count);
+}
+
+class Lights : public FigureStore {
+protected:
+    void SetUp() override
+    {
+        FigureStore::SetUp();
+        gTable = Table{};
+        FigureServices s{};
+        s.lightCount = [] { return static_cast<int32_t>(gTable.lights.size()); };
+        s.lightEntry = [](int32_t i, int32_t* record, int32_t* state, int32_t* gl) {
+            const Light& l = gTable.lights[size_t(i)];
+            *record = l.record;
+            *state = l.state;
+            *gl = l.gl;
+            return int32_t{0};
+        };
+        s.decodeLight = [](int32_t, const double*, int32_t, const double* position, const double* second) {
+            gTable.decoded.push_back({position[0], position[1], position[2], second[0], second[1], second[2]});
+            gTable.keysSeen.push_back(currentKeys());
+        };
+        s.ambientLight = [] { return gTable.ambient; };
+        s.decodeAmbient = [](const double* w, int32_t n) { gTable.ambientRead.assign(w, w + n); };
+        s.setAmbientModel = [](const double* w, int32_t n) { gTable.ambientModel.assign(w, w + n); };
+        s.configureGlLight = [](int32_t number, const double* w, int32_t n) {
+            gTable.configured.push_back({number, std::vector<double>(w, w + n)});
+        };
+        s.winDbScope = [](int32_t, int32_t* values, int32_t* count) {
+            values[0] = 40;
+            values[1] = 41;
+            *count = 2;
+        };
+        kv::db::setFigureServices(&s);
+        const int32_t none[1] = {0};
+        b4SetSelectKeys(none, 0);
+    }
+    // A light record whose figure (relation 5) holds the stream.
+    int32_t light(const std::string& stream)
+    {
+        int32_t r = 0;
+        EXPECT_EQ(m_a4cinf(2, &r), 0);
+        m_a4l(r, 5, write(parse(stream)), 0);
+        return r;
+    }
+};
+
+const std::string kLamp = "( 1  1 2 0  1 0 0  0 1 0  4 5 6 )";
+
+TEST_F(Lights, EnabledLightsWithANumberAreReadUnderTheKeysAndTheKeysComeBack)
+{
+    const int32_t seven[1] = {7};
+    b4SetSelectKeys(seven, 1);
+    gTable.lights = {{light(kLamp), 1, 2}, {light(kLamp), 0, 3}, {light(kLamp), 1, 0}};
+    gTable.ambient = light("( 2  1 1 1  2 2 2 )");
+    EXPECT_EQ(cjLightsUpdate(2020, 1), 0);
+    EXPECT_EQ(gTable.decoded, (std::vector<std::vector<double>>{{1, 2, 0, 4, 5, 6}})) << "only the first light";
+    EXPECT_EQ(gTable.keysSeen, (std::vector<std::vector<int32_t>>{{2020}}));
+    EXPECT_EQ(gTable.ambientRead, parse("( 2  1 1 1  2 2 2 )"));
+    EXPECT_EQ(currentKeys(), std::vector<int32_t>{7});
+    // n < 0: the first window's scope; the alias passes one key.
+    gTable.keysSeen.clear();
+    EXPECT_EQ(cjLightsUpdate(0, -1), 0);
+    EXPECT_EQ(cjApplyLightsAtTime(5), 0);
+    EXPECT_EQ(gTable.keysSeen, (std::vector<std::vector<int32_t>>{{40, 41}, {5}}));
+    EXPECT_EQ(currentKeys(), std::vector<int32_t>{7});
+}
+
+TEST_F(Lights, AFailedReadGivesItsStatusWithTheKeysRestored)
+{
+    int32_t bare = 0;
+    ASSERT_EQ(m_a4cinf(2, &bare), 0);   // no figure to read
+    gTable.lights = {{bare, 1, 1}};
+    EXPECT_NE(cjLightsUpdate(3, 1), 0);
+    EXPECT_TRUE(gTable.decoded.empty());
+    EXPECT_TRUE(currentKeys().empty());
+}
+
+TEST_F(Lights, OpenGlLightsAreConfiguredWithWordTwentyThreeCleared)
+{
+    gTable.lights = {{light(kLamp + " ( 1  5 5 5  1 0 0  0 1 0  1 2 3 )"), 0, 4}, {light(kLamp), 1, 0}};
+    cjSetGlLights();
+    EXPECT_EQ(gTable.ambientModel, (std::vector<double>{kv::db::makeHeader(112, 3), 0, 0, 1}));
+    ASSERT_EQ(gTable.configured.size(), 1u);
+    EXPECT_EQ(gTable.configured[0].first, 3);
+    const std::vector<double>& w = gTable.configured[0].second;
+    ASSERT_EQ(w.size(), 26u);
+    EXPECT_EQ(kv::db::highInt(&w[23]), 0);
+    EXPECT_EQ(w[24], 2) << "the rest as read";
+    EXPECT_TRUE(currentKeys().empty());
+}
+
+}  // namespace lights_cases
