@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "db/sheetsettings.h"
+#include "forms/defining.h"
 #include "forms/guidance.h"
 #include "forms/opening.h"
 #include "graphics/curves.h"
@@ -473,8 +474,40 @@ int32_t b1svl0(int32_t mode, const int64_t* records, int32_t units)
             }
         }
     }
+    if (const int32_t words = s.bnWinDeferredWords(); words > 0)
+        b1ApplyDeferredWindows(deferred.data(), std::min(words, static_cast<int32_t>(deferred.size())));
     if (damaged) return kv::fail(6);
     return 0;
+}
+
+void b1ApplyDeferredWindows(const int64_t* records, int32_t units)
+{
+    const ShellServices& s = shellServices();
+    int32_t end = 0;
+    b1EnvRecordExtent(records, units, &end);
+    for (int32_t at = 0; at < end; at += word(records + at, 1) + 1) {
+        const int64_t* r = records + at;
+        const int32_t n = word(r, 1);
+        if (word(r, 0) != 20001 || n < 3 || word(r, 3) != kScheduleWindow) continue;
+        bxDefineWindow(kScheduleWindow, word(r, 4), word(r, 5), word(r, 6), word(r, 7));
+        if (n > 3) {
+            int32_t kind = 0, resizable = 0, frame = 0, minBox = 0, maxBox = 0;
+            bxWindowStyle(kScheduleWindow, &kind, &resizable, &frame, &minBox, &maxBox);
+            bxSetWindowStyle(kScheduleWindow, word(r, 8), word(r, 9), frame, minBox, maxBox);
+        }
+        const bool open = windowState(kScheduleWindow) != 0, wanted = word(r, 2) != 0;
+        if (open && wanted) {
+            // Closed and opened again, so that it takes the new placement.
+            bxCloseWindow(kScheduleWindow);
+            s.ckOpenWindow();
+            s.ckRefresh();
+        } else if (open) {
+            s.ckCloseWindow();
+        } else if (wanted) {
+            s.ckOpenWindow();
+            s.ckRefresh();
+        }
+    }
 }
 
 int32_t b1EnvRecordExtent(const int64_t* records, int32_t units, int32_t* end)

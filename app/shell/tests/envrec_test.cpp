@@ -483,3 +483,53 @@ TEST_F(DrawingFilesTest, ASavedDrawingKeepsItsSettingsRecords)
 
 }  // namespace
 }  // namespace kvshell_envrec_drawing_test
+
+namespace kvshell_envrec_test {
+namespace {
+
+int64_t* gDeferral = nullptr;
+int32_t gDeferred = 0;
+std::vector<std::string> gSchedule;
+
+TEST_F(EnvRecords, TheScheduleWindowTakesItsDeferredPlacement)
+{
+    ShellServices s = shellServices();
+    s.bnWinDeferBegin = [](int64_t* buffer, int32_t) { gDeferral = buffer, gDeferred = 0; };
+    s.bnWinDeferredWords = [] { return gDeferred; };
+    // The layout loader defers the schedule window's record and one of another window.
+    s.bxWinLayoutLoad = [](const int64_t* r, int32_t units) {
+        std::copy(r, r + units, gDeferral + gDeferred);
+        gDeferred += units;
+    };
+    s.ckOpenWindow = [] { gSchedule.push_back("open"); };
+    s.ckCloseWindow = [] { gSchedule.push_back("close"); };
+    s.ckRefresh = [] { gSchedule.push_back("refresh"); };
+    setShellServices(&s);
+    ASSERT_EQ(b1OpenMainWindow(), 0);
+
+    std::vector<int64_t> b;
+    put(b, 20001, 4, 1, 300);
+    put(b, 20001, 4, 1, 202);
+    int32_t place[4] = {40, 50, 300, 200};
+    std::memcpy(&b[7], place, 16);
+    int32_t style[2] = {4, 1};
+    std::memcpy(&b[9], style, 8);
+    gSchedule.clear();
+    EXPECT_EQ(b1svl0(1, b.data(), static_cast<int32_t>(b.size())), 0);
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    bxWindowRect(202, &x, &y, &w, &h);
+    EXPECT_EQ((std::vector<int32_t>{x, y, w, h}), (std::vector<int32_t>{40, 50, 300, 200}));
+    int32_t kind = 0, resizable = 0, frame = 0, minBox = 0, maxBox = 0;
+    bxWindowStyle(202, &kind, &resizable, &frame, &minBox, &maxBox);
+    EXPECT_EQ(resizable, 1);
+    EXPECT_EQ(gSchedule, (std::vector<std::string>{"open", "refresh"}));
+    // Word 2 zero with the window not open: nothing opens.
+    int32_t closed = 0;
+    std::memcpy(reinterpret_cast<char*>(&b[6]), &closed, 4);
+    gSchedule.clear();
+    EXPECT_EQ(b1svl0(1, b.data(), static_cast<int32_t>(b.size())), 0);
+    EXPECT_TRUE(gSchedule.empty());
+}
+
+}  // namespace
+}  // namespace kvshell_envrec_test

@@ -272,7 +272,10 @@
     X(void, ajwShowToolBar, (int32_t side), void())                                                           \
     X(void, awMainFrameEvent, (int32_t event), void())                                                        \
     X(int32_t, awEnumWins15, (void), 0)                                                                       \
-    X(int32_t, b1RestoreViews, (const int64_t* records, int32_t units), 0)
+    X(int32_t, b1RestoreViews, (const int64_t* records, int32_t units), 0)                                    \
+    /* the schedule window (its deferred placement) */                                                       \
+    X(void, ckOpenWindow, (void), void())                                                                     \
+    X(void, ckCloseWindow, (void), void())
 
 struct ShellServices {
 #define KV_SHELL_FIELD(R, name, params, absent) R(*name) params;
