@@ -68,6 +68,7 @@
 #include "shell/inputbox.h"
 #include "shell/statusbar.h"
 #include "shell/timemarks.h"
+#include "shell/envrec.h"
 #include "window/gditext.h"
 
 namespace klvstart {
@@ -279,13 +280,18 @@ int32_t viewSlotRoot(int32_t which)
 }  // namespace
 
 // Tools of B1TOOL that the menus own; the others are not built yet.
-int32_t shellRunTool(int32_t sub, int32_t* event, int32_t*, int32_t, void**, const int32_t*)
+int32_t shellRunTool(int32_t sub, int32_t* event, int32_t*, int32_t count, void** addresses, const int32_t* kinds)
 {
     int32_t window = 0;
+    const auto integer = [&](int32_t k) {
+        return k <= count && kinds[k - 1] == 1 && addresses[k - 1] ? *static_cast<int32_t*>(addresses[k - 1]) : 0;
+    };
     switch (sub) {
     case 201: return bnRunBsmain();
     case 716: return bnShortcutDialog(&window, event);
     case 222: return bnFloatingMenuSwitch(&window, event);
+    case 102: return b1sdld();
+    case 124: return b1EnvFileCommand(integer(1), integer(2));
     default: return 0;
     }
 }
@@ -512,6 +518,10 @@ void bindShell()
         return int32_t{0};
     };
     shell.cwSheetMenus = cwSheetMenus;
+    // The settings files of the start-up.
+    shell.b1SaveSysdef = b1svsv;
+    shell.b1svld = b1svld;
+    shell.b1svld2 = b1svld2;
     setShellServices(&shell);
 
     b1BindDrawingFiles();

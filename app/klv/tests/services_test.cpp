@@ -44,10 +44,13 @@
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
 #include "kvtest/scratchdb.h"
+#include "kvtest/tempdir.h"
 #include "services.h"
 #include "shell/captions.h"
 #include "shell/config.h"
 #include "shell/dialogs.h"
+#include "shell/envrec.h"
+#include "shell/services.h"
 #include "shell/hooks.h"
 #include "shell/slots.h"
 #include "shell/statusbar.h"
@@ -488,3 +491,39 @@ TEST_F(KlvShellToolkit, FileDialogAnswersATerminatedPathOrRefusesALongOne)
 }
 
 }  // namespace klvshelltoolkit
+
+namespace klvshellsettings {
+
+TEST(KlvShellSettings, StartUpFilesAndToolOneTwoFourReachTheSettingsFiles)
+{
+    klvstart::bindShell();
+    b1ResetConfigTable();
+    EXPECT_EQ(shellServices().b1SaveSysdef, &b1svsv);
+    EXPECT_EQ(shellServices().b1svld, &b1svld);
+    EXPECT_EQ(shellServices().b1svld2, &b1svld2);
+
+    kvtest::TempDir dir;
+    const std::string path = dir.file("USER.env");
+    ASSERT_EQ(b1SetConfigValue("KANKYOU", 7, path.data(), static_cast<int32_t>(path.size())), 0);
+    b1SetBeepSwitch(1);
+    int32_t operation = 0, keyFile = 1, event = 0, pick = 0;
+    void* addresses[2] = {&operation, &keyFile};
+    const int32_t kinds[2] = {1, 1};
+    EXPECT_EQ(shellServices().runTool(124, &event, &pick, 2, addresses, kinds), 0);
+    // The file holds the records as the global save made them, the beep switch among them.
+    std::vector<int64_t> expected(20000);
+    int32_t count = 0;
+    ASSERT_EQ(b1GlobalSave(expected.data(), 20000, &count), 0);
+    expected.resize(static_cast<size_t>(count));
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<int64_t> got(expected.size() + 1);
+    const size_t n = std::fread(got.data(), 8, got.size(), f);
+    std::fclose(f);
+    got.resize(n);
+    EXPECT_EQ(got, expected);
+    b1SetBeepSwitch(0);
+    b1ResetConfigTable();
+}
+
+}  // namespace klvshellsettings

@@ -25,6 +25,7 @@
 #include "shell/config.h"
 #include "shell/dialogs.h"
 #include "shell/drawfiles.h"
+#include "shell/envrec.h"
 #include "shell/driver.h"
 #include "shell/files.h"
 #include "shell/hooks.h"
@@ -319,16 +320,8 @@ int32_t b1CadEnvSave(int32_t flag)
 
 int32_t b1DrawingSettingsSave(void)
 {
-    // The settings capture grows by 2000 words until it fits.
-    std::vector<double> words(2000);
-    int32_t count = 0;
-    for (;;) {
-        if (shellServices().b1SettingsCapture(words.data(), static_cast<int32_t>(words.size()), &count) != 0)
-            return kv::fail(1);
-        if (count <= static_cast<int32_t>(words.size())) break;
-        words.resize(words.size() + 2000);
-    }
-    return 0;
+    // The drawing-scope settings records go into the drawing's "設定".
+    return b1SaveDrawingSettings() == 0 ? 0 : kv::fail(1);
 }
 
 // ---- closing ----

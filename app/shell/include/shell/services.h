@@ -232,7 +232,54 @@
     /* the start-up windows: coordinate read-out, guidance window, highlight lists */                        \
     X(void, bwOpenCoordPanel, (void), void())                                                                 \
     X(void, bxOpenGuidanceWindow, (void), void())                                                             \
-    X(void, aoSetHlSwitch, (int32_t on), void())
+    X(void, aoSetHlSwitch, (int32_t on), void())                                                              \
+    /* settings writers of subsystems not built (absent: nothing written) */                                  \
+    X(int32_t, bxWinLayoutSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0))             \
+    X(int32_t, bnssav, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0))                      \
+    X(int32_t, awInputSettingsSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0))         \
+    X(int32_t, awViewTableSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0))             \
+    X(int32_t, awWindowsSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0))               \
+    X(int32_t, apFigureSettingsSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0))        \
+    X(int32_t, aoDisplaySettingsSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0))       \
+    X(int32_t, bcPutColorTables, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0))            \
+    X(int32_t, bnMenuItemsSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0))             \
+    X(int32_t, bhSettingsSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0))              \
+    X(int32_t, cvSavePovSettings, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0))           \
+    X(int32_t, cvSavePovExtra1, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0))             \
+    X(int32_t, cvSavePovExtra2, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0))             \
+    X(int32_t, cvSavePovExtra3, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0))             \
+    X(int32_t, bkSxfSettingsSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0))           \
+    X(int32_t, cvSavePovExtra4, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0))             \
+    /* their loaders (absent: nothing applied) */                                                             \
+    X(void, bxWinLayoutLoad, (const int64_t* record, int32_t units), void())                                  \
+    X(void, bnMenuItemsLoad, (const int64_t* record, int32_t units), void())                                  \
+    X(void, awViewTableLoad, (const int64_t* record, int32_t units), void())                                  \
+    X(void, awInputSettingsLoad, (const int64_t* record, int32_t units), void())                              \
+    X(void, apFigureSettingsLoad, (const int64_t* record, int32_t units), void())                             \
+    X(void, aoDisplaySettingsLoad, (const int64_t* record, int32_t units), void())                            \
+    X(void, bcLoadColorTables, (const int64_t* record, int32_t units), void())                                \
+    X(void, bhSettingsLoad, (const int64_t* record, int32_t units), void())                                   \
+    X(void, cvLoadPovSettings, (const int64_t* record, int32_t units), void())                                \
+    X(void, cvLoadPovExtra1, (const int64_t* record, int32_t units), void())                                  \
+    X(void, cvLoadPovExtra2, (const int64_t* record, int32_t units), void())                                  \
+    X(void, cvLoadPovExtra3, (const int64_t* record, int32_t units), void())                                  \
+    X(void, cvLoadPovExtra4, (const int64_t* record, int32_t units), void())                                  \
+    X(void, bkSxfSettingsLoad, (const int64_t* record, int32_t units), void())                                \
+    X(void, bnMenuLayoutLoad, (int32_t selection, const int64_t* record, int32_t units), void())              \
+    X(void, awWindowSettingsLoad, (int32_t mode, const int64_t* record, int32_t units), void())               \
+    X(void, bcPaletteMarks, (int32_t mark), void())                                                           \
+    /* the main window and view windows around a settings load */                                             \
+    X(int32_t, bnMainMaximized, (void), 0)                                                                    \
+    X(void, bnWinDeferBegin, (int64_t* buffer, int32_t capacity), void())                                     \
+    X(int32_t, bnWinDeferredWords, (void), 0)                                                                 \
+    X(void, ajwShowMaximized, (int32_t on), void())                                                           \
+    X(void, ajwShowToolBar, (int32_t side), void())                                                           \
+    X(void, awMainFrameEvent, (int32_t event), void())                                                        \
+    X(int32_t, awEnumWins15, (void), 0)                                                                       \
+    X(int32_t, b1RestoreViews, (const int64_t* records, int32_t units), 0)                                    \
+    /* the schedule window (its deferred placement) */                                                       \
+    X(void, ckOpenWindow, (void), void())                                                                     \
+    X(void, ckCloseWindow, (void), void())
 
 struct ShellServices {
 #define KV_SHELL_FIELD(R, name, params, absent) R(*name) params;

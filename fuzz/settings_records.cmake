@@ -1,0 +1,1 @@
+kv_fuzz(settings_records LINK kvshell)
