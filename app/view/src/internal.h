@@ -59,6 +59,7 @@ void resetGestures();
 void resetReader();
 void resetInputLoop();
 void resetPlanePanel();
+void resetRotate();
 
 // The zoom factor of a wheel rotation (120 a notch, at least one step) by
 // the view settings wheelSign and wheelFactor.

@@ -216,6 +216,7 @@ void resetAll()
     resetReader();
     resetInputLoop();
     resetPlanePanel();
+    resetRotate();
 }
 
 }  // namespace kv::view
