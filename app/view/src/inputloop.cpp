@@ -17,7 +17,9 @@
 #include "internal.h"
 #include "kvui/window.h"
 #include "view/drawmode.h"
+#include "view/movedialog.h"
 #include "view/planepanel.h"
+#include "view/rotate.h"
 #include "view/reader.h"
 #include "view/resize.h"
 #include "view/switch.h"
@@ -287,7 +289,7 @@ constexpr Row kViewCommands[] = {
     {18, Then::Examine, false, false, false}, {20, Then::Examine, false, true, false},
     {23, Then::Examine, false, true, false},  {24, Then::Examine, false, true, false},
     {25, Then::Next, false, false, false},    {28, Then::Examine, false, true, true},
-    {29, Then::Examine, false, true, false},  {37, Then::Examine, false, true, false},
+    {29, Then::Examine, false, true, false},
     {100, Then::Examine, false, true, false}, {101, Then::Next, false, true, false},
     {105, Then::Next, false, false, false},   {107, Then::Next, true, false, false},
     {111, Then::Next, false, false, false},   {113, Then::Next, false, false, false},
@@ -337,9 +339,23 @@ Step command(Loop& l, int32_t n)
         *l.event = -1;
         return Step::Examine;
     case 7:
-        if (open && viewClass(n) == 2) viewCommand(l, c, n, true);
-        else *l.event = -1;
+        if (open && viewClass(n) == 2) {
+            S().guidePush();
+            S().cursorOverlayOff(n);
+            int32_t w = n;
+            awmviw_(1, &w, l.source, l.event, l.point);
+            S().guidePop();
+        } else {
+            *l.event = -1;
+        }
         return Step::Examine;
+    case 37: {
+        S().guidePush();
+        int32_t w = open ? n : 0;
+        awRotateCommand(&w, l.event, 0);
+        S().guidePop();
+        return Step::Examine;
+    }
     case 8: {
         const FunctionRow* row = open ? functionRow(T().func[n - 1]) : nullptr;
         if (!row || (T().viewOptions[n - 1][1] == 2 && row->kind == 3)) {

@@ -60,6 +60,7 @@ void resetReader();
 void resetInputLoop();
 void resetPlanePanel();
 void resetRotate();
+void resetMoveDialog();
 
 // The zoom factor of a wheel rotation (120 a notch, at least one step) by
 // the view settings wheelSign and wheelFactor.

@@ -231,6 +231,10 @@ ViewServices defaults()
     d.setViewAngle = [](int32_t, double) {};
     d.temporaryFolder = [](char*, int32_t) -> int32_t { return 1; };
     d.setCursorShape = noInt;
+    d.workFramePoints = [](int32_t, double*, int32_t, int32_t) {};
+    d.panelCellText = [](int32_t, int32_t, int32_t, char*, int32_t, int32_t* length) -> int32_t {
+        return *length = 0, 1;
+    };
     return d;
 }
 
@@ -262,7 +266,8 @@ ViewServices defaults()
     X(setCommonWorkPlane) X(workPlaneState) X(selectWorkPlane) X(defaultPlaneFrame) X(setWorkPlane)                  \
     X(matchStdPlane) X(stripButtonPos) X(pointPick) X(lastPointState) X(pickedPoints) X(readFigure)              \
     X(displayBox) X(elemBox) X(settingInt) X(setSettingInt) X(tempShowB) X(tempSymbol) X(pushViewHistory)        \
-    X(setViewHistorySuspend) X(setViewAngle) X(temporaryFolder) X(setCursorShape)
+    X(setViewHistorySuspend) X(setViewAngle) X(temporaryFolder) X(setCursorShape) X(workFramePoints)        \
+    X(panelCellText)
 
 #define KV_VIEW_ENTRIES(X)                                                                                          \
     X(setDrawState) X(setDimension) X(setSheetMode) X(setStyleByte) X(setVariantFlag) X(setBackColourList)           \

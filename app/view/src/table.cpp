@@ -217,6 +217,7 @@ void resetAll()
     resetInputLoop();
     resetPlanePanel();
     resetRotate();
+    resetMoveDialog();
 }
 
 }  // namespace kv::view

@@ -1,6 +1,7 @@
 // The view input loop with a scripted event queue and command host.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <deque>
 #include <string>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
 #include "view/inputloop.h"
+#include "view/movedialog.h"
+#include "view/rotate.h"
 #include "window/frames.h"
 #include "window/winops.h"
 
@@ -222,6 +225,28 @@ TEST_F(InputLoop, SheetToolCommandOnlyForSheets)
     EXPECT_EQ(wait().second, 999);
     EXPECT_EQ(queued, std::vector<std::string>{"B1TOOL;AWSKZS"});
     EXPECT_EQ(cmdTargetWin, 2);
+}
+
+}  // namespace viewinputloop_test
+
+namespace viewinputloop_test {
+
+TEST_F(InputLoop, ViewMovementAndRotationRunHere)
+{
+    fake(1, 3, 6);  // axonometric: view class 2
+    fake(2, 3, 1);  // plan
+    awCurWin = 1;
+    walkFlags = 3;
+    // Command 7: the dialog ends at the next input and clears the walk flags.
+    gEvents = {{401, 999}, {151, 999}, {401, 1, 20, 20}};  // strip commands of window 1
+    gCommands = {{7, {}}, {37, {}}};
+    wait();
+    EXPECT_EQ(walkFlags, 0);
+    // Command 37: the rotation display's input failed; the table is gone again.
+    EXPECT_EQ(rotateTableWin, 0);
+    EXPECT_TRUE(gViewCommands.empty());
+    if (walkWorkFile[0]) std::remove(walkWorkFile);
+    walkWorkFile[0] = '\0';
 }
 
 }  // namespace viewinputloop_test

@@ -445,6 +445,11 @@ struct ViewServices {
     int32_t (*temporaryFolder)(char* folder, int32_t capacity);
     // The event pump's cursor shape; missing: nothing.
     void (*setCursorShape)(int32_t shape);
+    // Points between window n's frame system and the document's work frame
+    // (a7PointsBetween; toWork 1 into the work frame); missing: unchanged.
+    void (*workFramePoints)(int32_t n, double* points, int32_t count, int32_t toWork);
+    // The text of a panel's edit cell (bxGetCellText); 0. Missing: 1.
+    int32_t (*panelCellText)(int32_t sub, int32_t field, int32_t cell, char* out, int32_t capacity, int32_t* length);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr
