@@ -137,6 +137,7 @@ void apply(int32_t n, const View& v)
     awLoadViewMatrices(n);
     S().setDisplayScale(awGetProjection(n) == 2 ? T().drawScaleRatio[i] : T().viewScale[i]);
     if (T().viewOptions[i][1] == 3) {
+        S().resetWinDisplay(n);
         S().boxCacheDrop(n);
         S().repaint(n);
     } else {

@@ -235,6 +235,7 @@ ViewServices defaults()
     d.panelCellText = [](int32_t, int32_t, int32_t, char*, int32_t, int32_t* length) -> int32_t {
         return *length = 0, 1;
     };
+    d.resetWinDisplay = d.arrangeFrames = noInt;
     return d;
 }
 
@@ -267,7 +268,7 @@ ViewServices defaults()
     X(matchStdPlane) X(stripButtonPos) X(pointPick) X(lastPointState) X(pickedPoints) X(readFigure)              \
     X(displayBox) X(elemBox) X(settingInt) X(setSettingInt) X(tempShowB) X(tempSymbol) X(pushViewHistory)        \
     X(setViewHistorySuspend) X(setViewAngle) X(temporaryFolder) X(setCursorShape) X(workFramePoints)        \
-    X(panelCellText)
+    X(panelCellText) X(resetWinDisplay) X(arrangeFrames)
 
 #define KV_VIEW_ENTRIES(X)                                                                                          \
     X(setDrawState) X(setDimension) X(setSheetMode) X(setStyleByte) X(setVariantFlag) X(setBackColourList)           \

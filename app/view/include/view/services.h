@@ -450,6 +450,11 @@ struct ViewServices {
     void (*workFramePoints)(int32_t n, double* points, int32_t count, int32_t toWork);
     // The text of a panel's edit cell (bxGetCellText); 0. Missing: 1.
     int32_t (*panelCellText)(int32_t sub, int32_t field, int32_t cell, char* out, int32_t capacity, int32_t* length);
+    // awResetWinDisplay: the window's display state after a view change or
+    // a re-layout; ajwArrangeFrames (1 cascade, 2 and 3 tile, 5 icons);
+    // missing: nothing.
+    void (*resetWinDisplay)(int32_t n);
+    void (*arrangeFrames)(int32_t how);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr
