@@ -68,25 +68,17 @@ int32_t group(int32_t n)
     return row ? row->group : 0;
 }
 
-double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double dot(const double* a, const double* b) { return dot3(a, b); }
 double length(const double* a) { return std::sqrt(dot(a, a)); }
-
-// Rodrigues' rotation of v about the unit axis k.
-void turn(double* v, const double* k, double angle)
-{
-    const double c = std::cos(angle), s = std::sin(angle), kv = dot(k, v);
-    const double x[3] = {k[1] * v[2] - k[2] * v[1], k[2] * v[0] - k[0] * v[2], k[0] * v[1] - k[1] * v[0]};
-    for (int j = 0; j < 3; ++j) v[j] = v[j] * c + x[j] * s + k[j] * kv * (1.0 - c);
-}
 
 // Turns point p (eye or target) and the frame's axes about the line through
 // pivot along k (unit) by angle.
 void turnAbout(View& v, double* p, const double* pivot, const double* k, double angle)
 {
     double d[3] = {p[0] - pivot[0], p[1] - pivot[1], p[2] - pivot[2]};
-    turn(d, k, angle);
+    turnVector(d, k, angle);
     for (int j = 0; j < 3; ++j) p[j] = pivot[j] + d[j];
-    for (int a = 1; a <= 3; ++a) turn(v.frame.data() + 3 * a, k, angle);
+    for (int a = 1; a <= 3; ++a) turnVector(v.frame.data() + 3 * a, k, angle);
 }
 
 // Frame looking from eye at target, x horizontal; false when they meet.

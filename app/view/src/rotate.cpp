@@ -32,7 +32,7 @@ constexpr int32_t kBufferStep = 10000;
 constexpr double kUp[3] = {0, 0, 1};
 constexpr char kSpeedKey[] = "ROUNDSPEED";
 
-double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double dot(const double* a, const double* b) { return dot3(a, b); }
 
 bool unitDirection(const double* from, const double* to, double* out)
 {
@@ -49,13 +49,6 @@ bool copyAxis(const double* from, double* out)
     return std::isfinite(dot(out, out)) && dot(out, out) > 0.0;
 }
 
-// Rodrigues' rotation of v about the unit axis k by angle (radians).
-void turn(double* v, const double* k, double c, double s)
-{
-    const double kv = dot(k, v);
-    const double x[3] = {k[1] * v[2] - k[2] * v[1], k[2] * v[0] - k[0] * v[2], k[0] * v[1] - k[1] * v[0]};
-    for (int i = 0; i < 3; ++i) v[i] = v[i] * c + x[i] * s + k[i] * kv * (1.0 - c);
-}
 
 // The eye (mode 0) or the target (mode 1) put at distance along the
 // frame's z axis from the other.
@@ -359,10 +352,17 @@ void rotateStep(int32_t n, const double* axis, double degrees, double distance, 
     const double l = std::sqrt(dot(axis, axis));
     if (!(l > 0.0) || !std::isfinite(l)) return;
     const double k[3] = {axis[0] / l, axis[1] / l, axis[2] / l};
-    const double a = degrees * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
+    const double a = degrees * M_PI / 180.0;
     double* f = T().viewFrame[i].data();
-    for (int axisNo = 1; axisNo <= 3; ++axisNo) turn(f + 3 * axisNo, k, c, s);
+    for (int axisNo = 1; axisNo <= 3; ++axisNo) turnVector(f + 3 * axisNo, k, a);
     placeAlongZ(i, distance, mode);
+}
+
+void turnVector(double* v, const double* k, double angle)
+{
+    const double c = std::cos(angle), s = std::sin(angle), kv = dot3(k, v);
+    const double x[3] = {k[1] * v[2] - k[2] * v[1], k[2] * v[0] - k[0] * v[2], k[0] * v[1] - k[1] * v[0]};
+    for (int i = 0; i < 3; ++i) v[i] = v[i] * c + x[i] * s + k[i] * kv * (1.0 - c);
 }
 
 void resetRotate()

@@ -85,6 +85,18 @@ protected:
         const double axis[3] = {0, 0, 1};
         return awRotateView(&source, event, centre, axis, distance, running, &mode, keys, &count);
     }
+    // Moves a bar of the table (pane 2 speed, 3 distance) while the display
+    // runs from distance 1000; the distance it ends with.
+    double moveBar(int32_t pane, int32_t position)
+    {
+        gScrollPane = pane;
+        gScrollTo = position;
+        gEvents = {{rotateTableWin, 1}};
+        int32_t event = 0;
+        double centre[3] = {0, 0, 0}, distance = 1000;
+        run(1, &event, centre, &distance);
+        return distance;
+    }
     double eyeDistance()
     {
         const auto& f = table().viewFrame[0];
@@ -235,18 +247,14 @@ TEST_F(Rotate, TicksWhileStoppedChangeNothing)
 
 TEST_F(Rotate, DistanceBarAndRunButton)
 {
-    gScrollPane = 3;
-    gScrollTo = 50;
-    gEvents = {{rotateTableWin, 1}};
-    int32_t event = 0;
-    double centre[3] = {0, 0, 0}, distance = 1000;
-    run(1, &event, centre, &distance);
-    EXPECT_DOUBLE_EQ(distance, 5000.0);
+    EXPECT_DOUBLE_EQ(moveBar(3, 50), 5000.0);
     EXPECT_NEAR(eyeDistance(), 5000.0, 1e-9);
 
     gScrollPane = 0;
     gField = 1;  // the run button stops the running display
     gEvents = {{rotateTableWin, 1}};
+    int32_t event = 0;
+    double centre[3] = {0, 0, 0}, distance = 1000;
     run(1, &event, centre, &distance);
     EXPECT_EQ(gButton, " 実  行");
     EXPECT_EQ(rotateRunning, 0);
@@ -268,12 +276,7 @@ TEST_F(Rotate, ALeftPressSetsANewCentreAndTheTableCloseEnds)
 TEST_F(Rotate, TheSpeedIsReadAndWrittenBack)
 {
     EXPECT_EQ(rotateSpeed, 1000);  // read when the table opened
-    gScrollPane = 2;
-    gScrollTo = 0;
-    gEvents = {{rotateTableWin, 1}};
-    int32_t event = 0;
-    double centre[3] = {0, 0, 0}, distance = 1000;
-    run(1, &event, centre, &distance);
+    moveBar(2, 0);
     awCloseRotateTable();
     ASSERT_EQ(gSettings.size(), 1u);
     EXPECT_EQ(gSettings[0].first, "ROUNDSPEED");
