@@ -16,6 +16,7 @@
 #include "kvui/headless.h"
 #include "view/capture.h"
 #include "view/overlay.h"
+#include "view/rotate.h"
 #include "view/table.h"
 #include "view/transform.h"
 
@@ -166,5 +167,23 @@ void BM_DeviceRecords(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(stream.size()));
 }
 BENCHMARK(BM_DeviceRecords)->Unit(benchmark::kMillisecond);
+
+// One frame of the rotation display on llvmpipe: the view turned by one
+// step, projection and matrices rebuilt, the picture cleared and presented
+// (model display's repaint stands in as a clear of the back buffer).
+void BM_RotationFrame(benchmark::State& state)
+{
+    GlView v;
+    if (!v.rc) return state.SkipWithError("no GL context");
+    const double axis[3] = {0, 0, 1};
+    for (auto _ : state) {
+        kv::view::rotateStep(1, axis, awRotateStepAngle(300), 10000.0, 0);
+        awBuildProjection(1);
+        awLoadViewMatrices(1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        SwapBuffers(v.dc);
+    }
+}
+BENCHMARK(BM_RotationFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

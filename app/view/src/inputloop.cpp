@@ -17,7 +17,9 @@
 #include "internal.h"
 #include "kvui/window.h"
 #include "view/drawmode.h"
+#include "view/movedialog.h"
 #include "view/planepanel.h"
+#include "view/rotate.h"
 #include "view/reader.h"
 #include "view/resize.h"
 #include "view/switch.h"
@@ -147,7 +149,33 @@ Step relayout(const Loop& l, int32_t n, bool retile, bool keptCentre, int32_t pr
         S().fitView(n);
         if (drawMode != 0) awSetDrawMode(n, drawMode);
     }
-    return activate(l, n);
+    const int32_t r = awActivateWin(n);
+    S().resetWinDisplay(n);
+    if (r != 0) {
+        *l.event = 999;
+        return Step::Return;
+    }
+    return Step::Fetch;
+}
+
+// Arranges the frames; every top-level window not minimised takes its new
+// rectangle keeping its view centre.
+Step arrange(const Loop& l)
+{
+    endResize();
+    const int32_t how = argInt(l, 0);
+    S().arrangeFrames(how);
+    if (how == 5) return Step::Fetch;
+    const int32_t previous = S().resizeKeepsCentre(1);
+    for (int32_t n = 1; n <= kWindows; ++n) {
+        const int i = n - 1;
+        if (!exists(n) || T().parentWin[i] != 0 || T().minimised[i]) continue;
+        T().shownMaximised[i] = 0;
+        frameArea(n, 0);
+        S().sendMove(T().canvasWnd[i]);
+    }
+    S().resizeKeepsCentre(previous);
+    return Step::Fetch;
 }
 
 Step minimise(const Loop& l, int32_t n)
@@ -287,9 +315,9 @@ constexpr Row kViewCommands[] = {
     {18, Then::Examine, false, false, false}, {20, Then::Examine, false, true, false},
     {23, Then::Examine, false, true, false},  {24, Then::Examine, false, true, false},
     {25, Then::Next, false, false, false},    {28, Then::Examine, false, true, true},
-    {29, Then::Examine, false, true, false},  {37, Then::Examine, false, true, false},
+    {29, Then::Examine, false, true, false},
     {100, Then::Examine, false, true, false}, {101, Then::Next, false, true, false},
-    {105, Then::Next, false, false, false},   {107, Then::Next, true, false, false},
+    {105, Then::Next, false, false, false},
     {111, Then::Next, false, false, false},   {113, Then::Next, false, false, false},
     {114, Then::Next, false, false, false},   {116, Then::Next, false, false, false},
     {117, Then::Next, false, false, false},   {118, Then::Next, false, false, false},
@@ -337,9 +365,23 @@ Step command(Loop& l, int32_t n)
         *l.event = -1;
         return Step::Examine;
     case 7:
-        if (open && viewClass(n) == 2) viewCommand(l, c, n, true);
-        else *l.event = -1;
+        if (open && viewClass(n) == 2) {
+            S().guidePush();
+            S().cursorOverlayOff(n);
+            int32_t w = n;
+            awmviw_(1, &w, l.source, l.event, l.point);
+            S().guidePop();
+        } else {
+            *l.event = -1;
+        }
         return Step::Examine;
+    case 37: {
+        S().guidePush();
+        int32_t w = open ? n : 0;
+        awRotateCommand(&w, l.event, 0);
+        S().guidePop();
+        return Step::Examine;
+    }
     case 8: {
         const FunctionRow* row = open ? functionRow(T().func[n - 1]) : nullptr;
         if (!row || (T().viewOptions[n - 1][1] == 2 && row->kind == 3)) {
@@ -401,6 +443,8 @@ Step command(Loop& l, int32_t n)
         return Step::Fetch;
     case 106:
         return switchKeepingMaximised(l, argInt(l, 0));
+    case 107:
+        return arrange(l);
     case 108: {
         int32_t button = 0;
         const int32_t length = l.count >= 1 && l.kinds[0] < 0 ? std::min(-l.kinds[0], kMaxText) : 0;

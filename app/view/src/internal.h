@@ -40,6 +40,10 @@ inline RecordHeader headerAt(const double* word)
     return h;
 }
 
+inline double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+// Rodrigues' rotation of v about the unit axis k by angle (radians).
+void turnVector(double* v, const double* k, double angle);
+
 // A colour of "NORIXCOL" as three values 0-1; false (and the fallback) when
 // it is not in the table.
 bool tableColour(int32_t number, const float fallback[3], float out[3]);
@@ -59,6 +63,8 @@ void resetGestures();
 void resetReader();
 void resetInputLoop();
 void resetPlanePanel();
+void resetRotate();
+void resetMoveDialog();
 
 // The zoom factor of a wheel rotation (120 a notch, at least one step) by
 // the view settings wheelSign and wheelFactor.

@@ -212,6 +212,30 @@ ViewServices defaults()
     d.setWorkPlane = [](int32_t, const double*, int32_t) {};
     d.matchStdPlane = [](const double*) -> int32_t { return 1; };
     d.stripButtonPos = [](int32_t, int32_t* x, int32_t* height) { *x = *height = 0; };
+    d.pointPick = [](int32_t*, int32_t* event, double*, int32_t*, int32_t, int32_t* count) -> int32_t {
+        *count = 0;
+        *event = -1;
+        return 1;
+    };
+    d.lastPointState = [] { return 0; };
+    d.pickedPoints = [](double*, int32_t, int32_t* words) { *words = 0; };
+    d.readFigure = [](int32_t, double*, int32_t, int32_t* words) -> int32_t { return *words = 0, 2; };
+    d.displayBox = [](const double*, int32_t, double*) -> int32_t { return 1; };
+    d.elemBox = [](int32_t, double*) -> int32_t { return 1; };
+    d.settingInt = [](const char*, int32_t*) -> int32_t { return 1; };
+    d.setSettingInt = [](const char*, int32_t) {};
+    d.tempShowB = [](int32_t, const double*, int32_t, int32_t*) -> int32_t { return 1; };
+    d.tempSymbol = [](int32_t, int32_t, const double*) {};
+    d.pushViewHistory = noInt;
+    d.setViewHistorySuspend = [](int32_t) { return 0; };
+    d.setViewAngle = [](int32_t, double) {};
+    d.temporaryFolder = [](char*, int32_t) -> int32_t { return 1; };
+    d.setCursorShape = noInt;
+    d.workFramePoints = [](int32_t, double*, int32_t, int32_t) {};
+    d.panelCellText = [](int32_t, int32_t, int32_t, char*, int32_t, int32_t* length) -> int32_t {
+        return *length = 0, 1;
+    };
+    d.resetWinDisplay = d.arrangeFrames = noInt;
     return d;
 }
 
@@ -241,7 +265,10 @@ ViewServices defaults()
     X(panelKeyIn) X(planeRecCount) X(planeRecCurrent) X(planeRecName) X(planeRecFrame) X(planeRecStore)              \
     X(planeRecSetName) X(planeRecDelete) X(planeRecSetCurrent) X(planeRecNewName) X(commonWorkPlane)                 \
     X(setCommonWorkPlane) X(workPlaneState) X(selectWorkPlane) X(defaultPlaneFrame) X(setWorkPlane)                  \
-    X(matchStdPlane) X(stripButtonPos)
+    X(matchStdPlane) X(stripButtonPos) X(pointPick) X(lastPointState) X(pickedPoints) X(readFigure)              \
+    X(displayBox) X(elemBox) X(settingInt) X(setSettingInt) X(tempShowB) X(tempSymbol) X(pushViewHistory)        \
+    X(setViewHistorySuspend) X(setViewAngle) X(temporaryFolder) X(setCursorShape) X(workFramePoints)        \
+    X(panelCellText) X(resetWinDisplay) X(arrangeFrames)
 
 #define KV_VIEW_ENTRIES(X)                                                                                          \
     X(setDrawState) X(setDimension) X(setSheetMode) X(setStyleByte) X(setVariantFlag) X(setBackColourList)           \

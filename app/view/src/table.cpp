@@ -216,6 +216,8 @@ void resetAll()
     resetReader();
     resetInputLoop();
     resetPlanePanel();
+    resetRotate();
+    resetMoveDialog();
 }
 
 }  // namespace kv::view

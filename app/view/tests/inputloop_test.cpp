@@ -1,6 +1,7 @@
 // The view input loop with a scripted event queue and command host.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <deque>
 #include <string>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
 #include "view/inputloop.h"
+#include "view/movedialog.h"
+#include "view/rotate.h"
 #include "window/frames.h"
 #include "window/winops.h"
 
@@ -222,6 +225,68 @@ TEST_F(InputLoop, SheetToolCommandOnlyForSheets)
     EXPECT_EQ(wait().second, 999);
     EXPECT_EQ(queued, std::vector<std::string>{"B1TOOL;AWSKZS"});
     EXPECT_EQ(cmdTargetWin, 2);
+}
+
+}  // namespace viewinputloop_test
+
+namespace viewinputloop_test {
+
+TEST_F(InputLoop, ViewMovementAndRotationRunHere)
+{
+    fake(1, 3, 6);  // axonometric: view class 2
+    fake(2, 3, 1);  // plan
+    awCurWin = 1;
+    walkFlags = 3;
+    // Command 7: the dialog ends at the next input and clears the walk flags.
+    gEvents = {{401, 999}, {151, 999}, {401, 1, 20, 20}};  // strip commands of window 1
+    gCommands = {{7, {}}, {37, {}}};
+    wait();
+    EXPECT_EQ(walkFlags, 0);
+    // Command 37: the rotation display's input failed; the table is gone again.
+    EXPECT_EQ(rotateTableWin, 0);
+    EXPECT_TRUE(gViewCommands.empty());
+    if (walkWorkFile[0]) std::remove(walkWorkFile);
+    walkWorkFile[0] = '\0';
+}
+
+}  // namespace viewinputloop_test
+
+namespace viewinputloop_test {
+
+std::vector<int32_t> gLayout;  // what arranging and re-layout did, in order
+
+TEST_F(InputLoop, ArrangingFramesKeepsViewCentres)
+{
+    ViewServices s = awViewServices();
+    s.arrangeFrames = [](int32_t how) { gLayout.insert(gLayout.end(), {-1, how}); };
+    s.resizeKeepsCentre = [](int32_t mode) { return gLayout.insert(gLayout.end(), {-2, mode}), 7; };
+    s.resizeWinArea = [](int32_t n, int32_t, int32_t, int32_t, int32_t, int32_t type) {
+        gLayout.insert(gLayout.end(), {-3, n, type});
+    };
+    s.resetWinDisplay = [](int32_t n) { gLayout.insert(gLayout.end(), {-4, n}); };
+    awSetViewServices(&s);
+    gLayout.clear();
+    fake(1, 3, 1);
+    fake(2, 3, 1);
+    fake(3, 1, 12);
+    fake(4, 3, 1, 50, 50, 3);  // a sub-view of the sheet
+    table().shownMaximised[0] = 1;
+    table().minimised[1] = 1;
+    awCurWin = 1;
+    gEvents = {{401, 999}, {151, 999}};
+    gCommands = {{107, {5}}, {107, {2}}};
+    wait();
+    EXPECT_EQ(gLayout, (std::vector<int32_t>{-1, 5, -1, 2, -2, 1, -3, 1, 0, -3, 3, 0, -2, 7}));
+    EXPECT_EQ(table().shownMaximised[0], 0);
+
+    // Re-layout after a restore: the window made current has its display reset.
+    gLayout.clear();
+    table().shownMaximised[0] = 1;
+    gEvents = {{401, 999}, {151, 999}};
+    gCommands = {{110, {}}};
+    wait();
+    ASSERT_GE(gLayout.size(), 2u);
+    EXPECT_EQ(std::vector<int32_t>(gLayout.end() - 2, gLayout.end()), (std::vector<int32_t>{-4, 1}));
 }
 
 }  // namespace viewinputloop_test

@@ -412,6 +412,49 @@ struct ViewServices {
     // awStripButtonPos: the left edge of the button under the last mouse
     // event and the strip height; missing: 0, 0.
     void (*stripButtonPos)(int32_t n, int32_t* x, int32_t* height);
+
+    // ---- the rotation display and the view movement dialog -------------------------------------
+    // aqPick: one point input that may pick elements (keys, at most capacity;
+    // the point in the clicked window's frame system); 0. Missing: 1 (fails).
+    int32_t (*pointPick)(int32_t* source, int32_t* event, double* point, int32_t* keys, int32_t capacity,
+                         int32_t* count);
+    // aqGetLastPointState (5 or 8: the input took points of the element) and
+    // those points (at most capacity doubles); missing: 0, none.
+    int32_t (*lastPointState)(void);
+    void (*pickedPoints)(double* out, int32_t capacity, int32_t* words);
+    // a7ReadFigure: 0, 1 more room needed, else failure; aogbox and aqElemBoxB
+    // (min xyz, max xyz); 0. Missing: 2, 1, 1.
+    int32_t (*readFigure)(int32_t key, double* buffer, int32_t capacity, int32_t* words);
+    int32_t (*displayBox)(const double* stream, int32_t words, double* box);
+    int32_t (*elemBox)(int32_t key, double* box);
+    // An integer of the display settings file: read (0 found) and write back;
+    // missing: 1 (not found), nothing.
+    int32_t (*settingInt)(const char* key, int32_t* value);
+    void (*setSettingInt)(const char* key, int32_t value);
+    // aoTempShowWinB (like tempShow); aoTempSymbol (a negative window: every
+    // window but that one); missing: 1, nothing.
+    int32_t (*tempShowB)(int32_t window, const double* stream, int32_t words, int32_t* id);
+    void (*tempSymbol)(int32_t window, int32_t symbol, const double* point);
+    // awPushViewHistory, awSetViewHistorySuspend (giving the previous
+    // value), awSetViewAngle; missing: nothing, 0, nothing.
+    void (*pushViewHistory)(int32_t n);
+    int32_t (*setViewHistorySuspend)(int32_t on);
+    void (*setViewAngle)(int32_t n, double degrees);
+    // The folder of configuration key "TEMPORARY"; 0. Missing: 1 (the
+    // system's temporary folder is used).
+    int32_t (*temporaryFolder)(char* folder, int32_t capacity);
+    // The event pump's cursor shape; missing: nothing.
+    void (*setCursorShape)(int32_t shape);
+    // Points between window n's frame system and the document's work frame
+    // (a7PointsBetween; toWork 1 into the work frame); missing: unchanged.
+    void (*workFramePoints)(int32_t n, double* points, int32_t count, int32_t toWork);
+    // The text of a panel's edit cell (bxGetCellText); 0. Missing: 1.
+    int32_t (*panelCellText)(int32_t sub, int32_t field, int32_t cell, char* out, int32_t capacity, int32_t* length);
+    // awResetWinDisplay: the window's display state after a view change or
+    // a re-layout; ajwArrangeFrames (1 cascade, 2 and 3 tile, 5 icons);
+    // missing: nothing.
+    void (*resetWinDisplay)(int32_t n);
+    void (*arrangeFrames)(int32_t how);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

@@ -1,0 +1,288 @@
+// The rotation display over scripted events, a fake table and fake marks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "db/stream.h"
+#include "graphics/generators.h"
+#include "graphics/outlines.h"
+#include "kvtest/viewevents.h"
+#include "kvtest/viewwindow.h"
+#include "view/rotate.h"
+
+namespace viewrotate_test {
+
+using kv::view::table;
+namespace EC = kv::db;
+using Code = kv::db::ElementCodeTable;
+
+auto& gEvents = kvtest::ScriptedEvents::queue;
+int32_t gField = 0, gScrollPane = 0, gScrollTo = 0;
+std::string gButton;
+std::vector<std::pair<std::string, int32_t>> gSettings;
+std::vector<double> gLine;  // the last rotation line shown in another window
+
+void eventCell(int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column)
+{
+    *sub = rotateTableWin;
+    *pane = 1;
+    *field = gField;
+    *row = *column = 1;
+}
+void scrollEvent(int32_t* sub, int32_t* pane, int32_t* field, int32_t* code)
+{
+    *sub = rotateTableWin;
+    *pane = gScrollPane;
+    *field = 1;
+    *code = 0;
+}
+void applyScroll(int32_t, int32_t, int32_t, int32_t, int32_t* scroll) { scroll[2] = gScrollTo; }
+void cell(int32_t, int32_t, int32_t field, int32_t, int32_t, int32_t, const char* text, int32_t length)
+{
+    if (field == 1) gButton.assign(text, length);
+}
+int32_t tempShow(int32_t, const double* stream, int32_t words, int32_t* id)
+{
+    gLine.assign(stream + 3, stream + std::min(words, 9));
+    *id = 5;
+    return 0;
+}
+
+class Rotate : public kvtest::ViewWindows {
+protected:
+    void SetUp() override
+    {
+        ViewWindows::SetUp();
+        kvtest::ScriptedEvents::reset();
+        gField = gScrollPane = gScrollTo = 0;
+        gButton.clear();
+        gSettings.clear();
+        gLine.clear();
+        ViewServices s{};
+        kvtest::ScriptedEvents::install(s);
+        s.panelOpen = [](int32_t) -> int32_t { return 0; };
+        s.panelEventCell = eventCell;
+        s.panelScrollEvent = scrollEvent;
+        s.panelApplyScroll = applyScroll;
+        s.panelCell = cell;
+        s.tempShow = tempShow;
+        s.settingInt = [](const char* key, int32_t* value) -> int32_t {
+            return std::string(key) == "ROUNDSPEED" ? (*value = 1000, 0) : 1;
+        };
+        s.setSettingInt = [](const char* key, int32_t value) { gSettings.emplace_back(key, value); };
+        awSetViewServices(&s);
+        fake(1, 3, 5, 200, 100, 0, 1);
+        fake(2, 3, 1, 200, 100, 0, 1);
+        awCurWin = 1;
+        ASSERT_EQ(awOpenRotateTable(1), 0);
+    }
+    // Runs the animation of window 1 about the origin at distance 1000.
+    int32_t run(int32_t running, int32_t* event, double* centre, double* distance)
+    {
+        int32_t source = -1, mode = 0, keys[1] = {}, count = 0;
+        const double axis[3] = {0, 0, 1};
+        return awRotateView(&source, event, centre, axis, distance, running, &mode, keys, &count);
+    }
+    // Moves a bar of the table (pane 2 speed, 3 distance) while the display
+    // runs from distance 1000; the distance it ends with.
+    double moveBar(int32_t pane, int32_t position)
+    {
+        gScrollPane = pane;
+        gScrollTo = position;
+        gEvents = {{rotateTableWin, 1}};
+        int32_t event = 0;
+        double centre[3] = {0, 0, 0}, distance = 1000;
+        run(1, &event, centre, &distance);
+        return distance;
+    }
+    double eyeDistance()
+    {
+        const auto& f = table().viewFrame[0];
+        const auto& t = table().viewTarget[0];
+        return std::hypot(f[0] - t[0], f[1] - t[1], f[2] - t[2]);
+    }
+};
+
+TEST(RotateStep, SpeedGivesTheStepAngle)
+{
+    EXPECT_DOUBLE_EQ(awRotateStepAngle(0), 0.01);
+    EXPECT_DOUBLE_EQ(awRotateStepAngle(300), 3.01);
+    EXPECT_DOUBLE_EQ(awRotateStepAngle(1000), 10.01);
+}
+
+// Builds a record: header then payload.
+void put(std::vector<double>& f, int32_t code, std::initializer_list<double> payload)
+{
+    f.push_back(EC::makeHeader(code, static_cast<int32_t>(payload.size())));
+    f.insert(f.end(), payload);
+}
+
+TEST_F(Rotate, TheFirstDecidingRecordGivesTheAxis)
+{
+    struct Case {
+        const char* what;
+        std::vector<double> figure;
+        int32_t status;
+        double axis[3];
+    };
+    std::vector<Case> cases;
+    {
+        std::vector<double> f;
+        put(f, Code::Segment, {1, 1, 1, 4, 1, 1});
+        cases.push_back({"segment along x", f, 0, {1, 0, 0}});
+    }
+    {
+        std::vector<double> f;
+        put(f, Code::Colour, {0, 0});
+        put(f, Code::PointVec, {0, 0, 0, 0, 2, 0});
+        cases.push_back({"attribute skipped, point with vector", f, 0, {0, 2, 0}});
+    }
+    {
+        std::vector<double> f;
+        f.push_back(EC::makeHeader(Code::AttrPush, 1));
+        f.push_back(EC::intPair(3, 0));
+        put(f, Code::Face, {9, 9});  // inside the bracket: skipped with it
+        put(f, Code::Segment, {0, 0, 0, 0, 0, -3});
+        cases.push_back({"bracket skipped", f, 0, {0, 0, -1}});
+    }
+    {
+        std::vector<double> f;
+        f.push_back(EC::makeHeader(Code::Set, 7));
+        put(f, Code::Segment, {0, 0, 0, 0, 5, 0});
+        cases.push_back({"set entered", f, 0, {0, 1, 0}});
+    }
+    {
+        std::vector<double> f;
+        put(f, Code::Point, {1, 2, 3});
+        cases.push_back({"nothing decides", f, 1, {0, 0, 1}});
+    }
+    {
+        std::vector<double> f;
+        f.push_back(EC::makeHeader(Code::Segment, 40));  // runs past the figure
+        f.insert(f.end(), 6, 0.0);
+        cases.push_back({"damaged", f, 2, {0, 0, 1}});
+    }
+    {
+        std::vector<double> f;
+        put(f, Code::PointMember, {0, 0, 0, 0, 0, 1});  // word 7 missing
+        cases.push_back({"short point member", f, 1, {0, 0, 1}});
+    }
+    for (const Case& c : cases) {
+        double axis[3] = {7, 7, 7};
+        int32_t box = 0;
+        EXPECT_EQ(awRotateAxisOfFigure(c.figure.data(), static_cast<int32_t>(c.figure.size()), axis, &box), c.status)
+            << c.what;
+        for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(axis[i], c.axis[i]) << c.what << " " << i;
+        EXPECT_EQ(box, -1) << c.what;
+    }
+}
+
+TEST_F(Rotate, ACircleGivesItsNormalAndABoardItsOwnBox)
+{
+    const AgGenerators saved = agGenerators();
+    AgGenerators g = saved;
+    g.agOutlineToPointElement = agOutlineToPointElement;
+    agSetGenerators(&g);
+    struct Restore {
+        AgGenerators s;
+        ~Restore() { agSetGenerators(&s); }
+    } restore{saved};
+    std::vector<double> f;
+    // start, centre, radius, normal, tolerance factor
+    put(f, Code::Circle, {1, 0, 0, 0, 0, 0, 1, 0, 3, 4, 1});
+    double axis[3];
+    int32_t box = 0;
+    ASSERT_EQ(awRotateAxisOfFigure(f.data(), static_cast<int32_t>(f.size()), axis, &box), 0);
+    EXPECT_DOUBLE_EQ(axis[1], 0.6);
+    EXPECT_DOUBLE_EQ(axis[2], 0.8);
+
+    f.back() = 0.0;  // a tolerance factor the expansion refuses is no reason to fail...
+    f.clear();
+    put(f, Code::Circle, {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1});  // ...but a zero normal is
+    EXPECT_EQ(awRotateAxisOfFigure(f.data(), static_cast<int32_t>(f.size()), axis, &box), 2);
+
+    std::vector<double> b;
+    put(b, Code::Point, {0, 0, 0});
+    b.push_back(EC::makeHeader(Code::HeightSolid, 5));
+    b.push_back(EC::makeHeader(Code::Colour, 1));
+    b.push_back(0.0);
+    b.insert(b.end(), {0.0, 1.0, 0.0});
+    ASSERT_EQ(awRotateAxisOfFigure(b.data(), static_cast<int32_t>(b.size()), axis, &box), 0);
+    EXPECT_EQ(box, 4);
+    EXPECT_DOUBLE_EQ(axis[1], 1.0);
+}
+
+TEST_F(Rotate, CheckedXAndYTurnAboutTheDiagonal)
+{
+    rotateAxisSwitch[2] = 0;
+    rotateAxisSwitch[0] = rotateAxisSwitch[1] = 1;
+    gEvents = {{401, 18}};  // one tick, then the input ends
+    int32_t event = 0;
+    double centre[3] = {0, 0, 0}, distance = 1000;
+    EXPECT_EQ(run(1, &event, centre, &distance), 1);
+    ASSERT_EQ(gLine.size(), 6u);
+    EXPECT_DOUBLE_EQ(gLine[3] - gLine[0], 100000.0);  // 2 x 100000 x 0.5
+    EXPECT_DOUBLE_EQ(gLine[4] - gLine[1], 100000.0);
+    EXPECT_DOUBLE_EQ(gLine[5] - gLine[2], 0.0);
+    // The view turned, the target stayed and the distance was kept.
+    EXPECT_NEAR(eyeDistance(), 1000.0, 1e-9);
+    EXPECT_DOUBLE_EQ(table().viewTarget[0][0], 0.0);
+    EXPECT_EQ(rotateRunning, 0);
+}
+
+TEST_F(Rotate, TicksWhileStoppedChangeNothing)
+{
+    gEvents = {{401, 18}, {401, 18}};
+    int32_t event = 0;
+    double centre[3] = {0, 0, 0}, distance = 1000;
+    run(0, &event, centre, &distance);
+    const auto before = table().viewFrame[0];
+    gEvents = {{401, 18}};
+    run(0, &event, centre, &distance);
+    EXPECT_EQ(table().viewFrame[0], before);
+    EXPECT_EQ(gButton, " 実  行");
+}
+
+TEST_F(Rotate, DistanceBarAndRunButton)
+{
+    EXPECT_DOUBLE_EQ(moveBar(3, 50), 5000.0);
+    EXPECT_NEAR(eyeDistance(), 5000.0, 1e-9);
+
+    gScrollPane = 0;
+    gField = 1;  // the run button stops the running display
+    gEvents = {{rotateTableWin, 1}};
+    int32_t event = 0;
+    double centre[3] = {0, 0, 0}, distance = 1000;
+    run(1, &event, centre, &distance);
+    EXPECT_EQ(gButton, " 実  行");
+    EXPECT_EQ(rotateRunning, 0);
+}
+
+TEST_F(Rotate, ALeftPressSetsANewCentreAndTheTableCloseEnds)
+{
+    gEvents = {{401, 1, 100, 50}};
+    int32_t event = 0;
+    double centre[3] = {0, 0, 0}, distance = 1000;
+    EXPECT_EQ(run(1, &event, centre, &distance), 0);
+    EXPECT_EQ(rotateRunning, 0);
+
+    gEvents = {{rotateTableWin, 15}};
+    EXPECT_EQ(run(1, &event, centre, &distance), 1);
+    EXPECT_EQ(event, -1);
+}
+
+TEST_F(Rotate, TheSpeedIsReadAndWrittenBack)
+{
+    EXPECT_EQ(rotateSpeed, 1000);  // read when the table opened
+    moveBar(2, 0);
+    awCloseRotateTable();
+    ASSERT_EQ(gSettings.size(), 1u);
+    EXPECT_EQ(gSettings[0].first, "ROUNDSPEED");
+    EXPECT_EQ(gSettings[0].second, 0);
+    EXPECT_EQ(awOpenRotateTable(1), 0);
+    EXPECT_EQ(awOpenRotateTable(1), 1);  // already open
+}
+
+}  // namespace viewrotate_test
