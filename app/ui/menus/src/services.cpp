@@ -4,6 +4,7 @@
 #include "hlwaz/export.h"
 #include "forms/events.h"
 #include "internal.h"
+#include "menus/winlayout.h"
 #include "window/winops.h"
 
 extern "C" {
@@ -94,6 +95,9 @@ std::vector<std::string> bnMissingMenusServices()
     if (s.aqPoint == defaultAqPoint) out.push_back("aqPoint");
     if (s.inputMode == defaultInputMode) out.push_back("inputMode");
     if (s.rootList == defaultRootList) out.push_back("rootList");
+    if (!s.viewWindowCount) out.push_back("viewWindowCount");
+    if (!s.updateClientRect) out.push_back("updateClientRect");
+    if (!s.restoreLayerPanel) out.push_back("restoreLayerPanel");
     return out;
 }
 
@@ -115,4 +119,5 @@ void bnResetMenuState()
     kv::menus::resetRelationTables();
     FloatingMenuWord = 0;
     gInputMode = 1;
+    bxResetWinLayout();
 }

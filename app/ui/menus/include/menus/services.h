@@ -49,6 +49,14 @@ struct MenusServices {
     // b1RootListStub: the records of the list the relation table tool takes
     // its root from (ids null: only *count); missing: *count 0, nothing written.
     void (*rootList)(int32_t* ids, int32_t capacity, int32_t* count);
+    // awEnumWins15: the number of open view windows; missing: 0.
+    int32_t (*viewWindowCount)(void);
+    // awUpdateClientRect after the main window changed size; missing: nothing.
+    void (*updateClientRect)(void);
+    // The layer panels (60, 70) restored from a layout record: stored open
+    // state, rectangle (x, y, width, height), whether it equals the open
+    // window's; missing: nothing.
+    void (*restoreLayerPanel)(int32_t n, int32_t state, const int32_t* rect, int32_t unchanged);
 };
 
 void bnSetMenusServices(const MenusServices* services);
