@@ -27,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     azerr = 0;
     bnSetMenusServices(nullptr);
     bnResetMenuState();
+    bxResetWinLayout();
     bxResetWindowPool();
     kvtest::ScratchDatabases dbs;
     const auto db = dbs.open("window");
@@ -66,5 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bxResetWindowPool();
     bxSetWindowDatabase(0);
     bnResetMenuState();
+    bxResetWinLayout();
     return 0;
 }

@@ -4,7 +4,6 @@
 #include "hlwaz/export.h"
 #include "forms/events.h"
 #include "internal.h"
-#include "menus/winlayout.h"
 #include "window/winops.h"
 
 extern "C" {
@@ -119,5 +118,4 @@ void bnResetMenuState()
     kv::menus::resetRelationTables();
     FloatingMenuWord = 0;
     gInputMode = 1;
-    bxResetWinLayout();
 }

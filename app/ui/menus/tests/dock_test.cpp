@@ -481,3 +481,37 @@ TEST(DockRefit, ShiftBackAndFixedWindows)
 }
 
 }  // namespace kvmenus_dock_test
+
+namespace kvmenus_dock_test {
+
+// The same layouts on every side: with the edges and minimum swapped to
+// match, a column gives what a row gives along its own axis.
+Side alike(int32_t side, int32_t bar) { return side <= 2 ? Side(side, bar, 2, 3, 55, 55) : Side(side, bar, 3, 2, 55, 55); }
+
+TEST(DockSides, ColumnsFollowTheirOwnAxis)
+{
+    for (const int32_t side : {1, 2, 3, 4}) {
+        Side s = alike(side, 250);
+        add(s, 1, 2, 3, 100);
+        add(s, 2, 106, 3, 100);
+        add(s, 3, 210, 3, 100);
+        Changes changes;
+        ASSERT_EQ(refit(s, oneRow({1, 2, 3}), &changes), 0);
+        EXPECT_EQ(alongs(s, {1, 2, 3}), (Ints{2, 106, 193})) << side;
+        EXPECT_EQ(lengths(s, {1, 2, 3}), (Ints{100, 83, 55})) << side;
+        EXPECT_EQ(s.windows[3].rect.x, side <= 2 ? 193 : 3) << side;
+
+        Side t = alike(side, 300);
+        add(t, 1, 2, 3, 140);
+        add(t, 2, 146, 3, 140);
+        Rect result;
+        Changes inserted;
+        const int32_t px = side <= 2 ? 100 : 10, py = side <= 2 ? 10 : 100;
+        ASSERT_EQ(insert(t, oneRow({1, 2}), px, py, t.make(100, 3, 60, 24), &result, &inserted), 0) << side;
+        EXPECT_EQ(t.alongOf(result), 100) << side;
+        EXPECT_EQ(t.acrossOf(result), 3) << side;
+        EXPECT_EQ(lengths(t, {1, 2}), (Ints{94, 134})) << side;
+    }
+}
+
+}  // namespace kvmenus_dock_test
