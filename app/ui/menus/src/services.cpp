@@ -96,6 +96,9 @@ std::vector<std::string> bnMissingMenusServices()
     if (s.rootList == defaultRootList) out.push_back("rootList");
     if (!s.attributeName) out.push_back("attributeName");
     if (!s.attributeValue) out.push_back("attributeValue");
+    if (!s.viewWindowCount) out.push_back("viewWindowCount");
+    if (!s.updateClientRect) out.push_back("updateClientRect");
+    if (!s.restoreLayerPanel) out.push_back("restoreLayerPanel");
     return out;
 }
 

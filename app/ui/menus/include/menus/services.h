@@ -55,6 +55,14 @@ struct MenusServices {
     // An attribute item's value: *type 1 int32, 2 single, 3 double, other
     // the bytes as text; 0 read. Missing: 1 (no value).
     int32_t (*attributeValue)(int32_t item, int32_t* type, uint8_t* bytes, int32_t capacity, int32_t* length);
+    // awEnumWins15: the number of open view windows; missing: 0.
+    int32_t (*viewWindowCount)(void);
+    // awUpdateClientRect after the main window changed size; missing: nothing.
+    void (*updateClientRect)(void);
+    // The layer panels (60, 70) restored from a layout record: stored open
+    // state, rectangle (x, y, width, height), whether it equals the open
+    // window's; missing: nothing.
+    void (*restoreLayerPanel)(int32_t n, int32_t state, const int32_t* rect, int32_t unchanged);
 };
 
 void bnSetMenusServices(const MenusServices* services);

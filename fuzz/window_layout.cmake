@@ -1,0 +1,1 @@
+kv_fuzz(window_layout LINK kvmenus kvtest)
