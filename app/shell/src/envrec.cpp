@@ -189,21 +189,38 @@ void b1LoadSoundRecord(const int64_t* records, int32_t units)
     }
 }
 
-int32_t b1GlobalSave(int64_t* buffer, int32_t capacity, int32_t* count)
+namespace {
+
+// The global save; *roomShort tells a writer that ran out of room (status 1)
+// from one that failed otherwise, so a caller grows its buffer only when
+// more room can help.
+int32_t globalSave(int64_t* buffer, int32_t capacity, int32_t* count, bool* roomShort)
 {
     *count = 0;
+    *roomShort = false;
     int32_t position = 0;
     for (const WriterSlot& slot : kWriters) {
         if (gDrawingScope == 1 && slot.drawingSkip) continue;
         const int32_t room = capacity - position;
         int32_t written = 0;
-        if (slot.get()(buffer + position, room, &written) != 0) return kv::fail(1);
+        if (const int32_t r = slot.get()(buffer + position, room, &written); r != 0) {
+            *roomShort = r == 1;
+            return kv::fail(1);
+        }
         // A writer that claims more than its room has overrun it.
         if (written < 0 || written > room) return kv::fail(1);
         position += written;
     }
     *count = position;
     return 0;
+}
+
+}  // namespace
+
+int32_t b1GlobalSave(int64_t* buffer, int32_t capacity, int32_t* count)
+{
+    bool roomShort = false;
+    return globalSave(buffer, capacity, count, &roomShort);
 }
 
 int32_t b1CollectSettings(int64_t* buffer, int32_t capacity, int32_t* count)
@@ -224,7 +241,9 @@ int32_t b1svsv(const char* path)
             return kv::fail(1);
         }
         if (units.size() > static_cast<size_t>(kMaxFileBytes / 8)) return kv::fail(1);
-        if (b1CollectSettings(units.data(), static_cast<int32_t>(units.size()), &count) == 0) break;
+        bool roomShort = false;
+        if (globalSave(units.data(), static_cast<int32_t>(units.size()), &count, &roomShort) == 0) break;
+        if (!roomShort) return kv::fail(1);
     }
     // Written beside the file and renamed over it: a failed save keeps the old file.
     const std::string temporary = std::string(path) + ".tmp";
