@@ -18,13 +18,13 @@ namespace {
 bool setup()
 {
     m_adinit();
-    ViewWinSpec spec;
-    spec.kind = 3;
-    spec.func = 1;
-    spec.width = 200;
-    spec.height = 100;
-    spec.frame = reinterpret_cast<kvui::Hwnd>(uintptr_t{0x1000});
-    return awRegisterWin(1, &spec) == 0;
+    ViewWinDesc desc;
+    desc.kind = 3;
+    desc.func = 1;
+    desc.width = 200;
+    desc.height = 100;
+    desc.frame = reinterpret_cast<kvui::Hwnd>(uintptr_t{0x1000});
+    return awRegisterWin(1, &desc) == 0;
 }
 
 }  // namespace

@@ -23,12 +23,12 @@ void registerFake()
 {
     m_adinit();
     kv::view::resetAll();
-    ViewWinSpec spec;
-    spec.func = 1;
-    spec.width = 1920;
-    spec.height = 1080;
-    spec.frame = reinterpret_cast<Hwnd>(uintptr_t{0x1000});
-    awRegisterWin(1, &spec);
+    ViewWinDesc desc;
+    desc.func = 1;
+    desc.width = 1920;
+    desc.height = 1080;
+    desc.frame = reinterpret_cast<Hwnd>(uintptr_t{0x1000});
+    awRegisterWin(1, &desc);
     awCurWin = 1;
 }
 

@@ -40,12 +40,12 @@ void registerFake(int32_t func)
 {
     m_adinit();
     kv::view::resetAll();
-    ViewWinSpec spec;
-    spec.func = func;
-    spec.width = 1920;
-    spec.height = 1080;
-    spec.frame = reinterpret_cast<Hwnd>(uintptr_t{0x1000});
-    awRegisterWin(1, &spec);
+    ViewWinDesc desc;
+    desc.func = func;
+    desc.width = 1920;
+    desc.height = 1080;
+    desc.frame = reinterpret_cast<Hwnd>(uintptr_t{0x1000});
+    awRegisterWin(1, &desc);
 }
 
 void BM_ModelToView(benchmark::State& state)
@@ -91,13 +91,13 @@ struct GlView {
         kvtest::registerGlClass("ViewBench");
         kvtest::glPopup("ViewBench", 0, 1920, 1080, &hwnd, &dc);
         rc = wglCreateContext(dc);
-        ViewWinSpec spec;
-        spec.width = 1920;
-        spec.height = 1080;
-        spec.frame = spec.canvas = hwnd;
-        spec.dc = dc;
-        spec.context = rc;
-        awRegisterWin(1, &spec);
+        ViewWinDesc desc;
+        desc.width = 1920;
+        desc.height = 1080;
+        desc.frame = desc.canvas = hwnd;
+        desc.dc = dc;
+        desc.context = rc;
+        awRegisterWin(1, &desc);
         wglMakeCurrent(dc, rc);
         glClearColor(0.2f, 0.3f, 0.4f, 1);
         glClear(GL_COLOR_BUFFER_BIT);

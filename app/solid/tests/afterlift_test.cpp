@@ -6,7 +6,7 @@
 #include "solidtest.h"
 
 namespace soltest {
-namespace afterpieces_tests {
+namespace afterlift_tests {
 
 int gProjType = 1;
 double gEyeDistance = 1;
@@ -153,5 +153,5 @@ TEST_F(PiecesAfter, Failures)
     }
 }
 
-}  // namespace afterpieces_tests
+}  // namespace afterlift_tests
 }  // namespace soltest

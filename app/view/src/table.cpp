@@ -224,27 +224,27 @@ void resetAll()
 
 using namespace kv::view;
 
-int32_t awRegisterWin(int32_t n, const ViewWinSpec* spec)
+int32_t awRegisterWin(int32_t n, const ViewWinDesc* desc)
 {
     const int i = slotOf(n);
-    const FunctionRow* row = spec ? functionRow(spec->func) : nullptr;
+    const FunctionRow* row = desc ? functionRow(desc->func) : nullptr;
     if (i < 0 || !row) return kv::fail(2);
     WindowTable& t = T();
-    const int p = spec->parentWin > 0 ? slotOf(spec->parentWin) : -2;
+    const int p = desc->parentWin > 0 ? slotOf(desc->parentWin) : -2;
     if (p == -1 || (p >= 0 && (!t.frameWnd[p] || t.kind[p] != 1))) return kv::fail(2);
     clearSlot(t, i);
-    t.kind[i] = spec->kind;
-    t.func[i] = spec->func;
-    t.drawingSlot[i] = spec->drawingSlot;
-    t.parentWin[i] = p >= 0 ? spec->parentWin : 0;
-    t.frameWnd[i] = p >= 0 ? t.frameWnd[p] : spec->frame;
-    t.canvasWnd[i] = p >= 0 ? t.canvasWnd[p] : spec->canvas;
-    t.awWinDC[i] = p >= 0 ? t.awWinDC[p] : spec->dc;
-    t.hglrc[i] = spec->context;
-    t.clientRect[i] = {spec->left, spec->top + spec->height, spec->left + spec->width, spec->top};
+    t.kind[i] = desc->kind;
+    t.func[i] = desc->func;
+    t.drawingSlot[i] = desc->drawingSlot;
+    t.parentWin[i] = p >= 0 ? desc->parentWin : 0;
+    t.frameWnd[i] = p >= 0 ? t.frameWnd[p] : desc->frame;
+    t.canvasWnd[i] = p >= 0 ? t.canvasWnd[p] : desc->canvas;
+    t.awWinDC[i] = p >= 0 ? t.awWinDC[p] : desc->dc;
+    t.hglrc[i] = desc->context;
+    t.clientRect[i] = {desc->left, desc->top + desc->height, desc->left + desc->width, desc->top};
     t.viewOptions[i] = row->options;
-    t.sheetFlag[i] = spec->kind == 1 ? 1 : 0;
-    t.propArea[i] = spec->propArea;
+    t.sheetFlag[i] = desc->kind == 1 ? 1 : 0;
+    t.propArea[i] = desc->propArea;
     const FunctionRow* base = functionRow(row->base);
     t.viewFrame[i] = base->frame;
     t.viewTarget[i] = base->target;
@@ -255,7 +255,7 @@ int32_t awRegisterWin(int32_t n, const ViewWinSpec* spec)
     const double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
     t.perspDistance[i] = distance > 0 ? distance : 1.0;
     t.depthRange[i] = {row->options[0] == 2 ? -t.perspDistance[i] : 0.0, -400000.0};
-    t.viewExtents[i] = {-spec->width / 2.0, -spec->height / 2.0, spec->width / 2.0, spec->height / 2.0};
+    t.viewExtents[i] = {-desc->width / 2.0, -desc->height / 2.0, desc->width / 2.0, desc->height / 2.0};
     if (WinRestoreMode != 0) {
         // Restoring a saved layout: the slot is only registered, without a window behind it.
         t.frameWnd[i] = reinterpret_cast<kvui::Hwnd>(intptr_t{-1});

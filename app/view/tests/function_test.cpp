@@ -22,13 +22,13 @@ int32_t openWindowAs(int32_t n, int32_t f, const int32_t* placement, double scal
     std::copy(placement, placement + 4, gPlacement.begin());
     gScale = scale;
     if (gOpenStatus) return gOpenStatus;
-    ViewWinSpec spec;
-    spec.kind = kv::view::functionRow(f)->kind;
-    spec.func = f;
-    spec.width = 200;
-    spec.height = 100;
-    spec.frame = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x3000 + n));
-    return awRegisterWin(n, &spec);
+    ViewWinDesc desc;
+    desc.kind = kv::view::functionRow(f)->kind;
+    desc.func = f;
+    desc.width = 200;
+    desc.height = 100;
+    desc.frame = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x3000 + n));
+    return awRegisterWin(n, &desc);
 }
 int32_t readIndex(int32_t, int32_t* entries, int32_t capacity, int32_t* count)
 {

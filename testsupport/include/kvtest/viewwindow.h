@@ -73,14 +73,14 @@ protected:
     // parent's canvas with a context of its own. 0 when it cannot be made.
     int32_t open(int32_t n, int32_t kind, int32_t func, int32_t width, int32_t height, int32_t parent = 0)
     {
-        ViewWinSpec spec = specOf(kind, func, width, height, parent);
+        ViewWinDesc desc = descOf(kind, func, width, height, parent);
         if (parent > 0) {
             kvui::HDC dc = kv::view::table().awWinDC[parent - 1];
             if (!dc) return 0;
-            ajwCreateContext(dc, &spec.context);
-            if (!spec.context) return 0;
-            contexts_.push_back(spec.context);
-            return awRegisterWin(n, &spec) == 0 ? n : 0;
+            ajwCreateContext(dc, &desc.context);
+            if (!desc.context) return 0;
+            contexts_.push_back(desc.context);
+            return awRegisterWin(n, &desc) == 0 ? n : 0;
         }
         if (!mainFrame()) return 0;
         kvui::Hwnd child = nullptr;
@@ -98,34 +98,34 @@ protected:
         kvui::HDC dc = kvui::GetDC(canvas);
         dcs_.push_back({canvas, dc});
         if (!dc || ajwPixelFormatNew(dc) != 0) return 0;
-        ajwCreateContext(dc, &spec.context);
-        if (!spec.context) return 0;
-        contexts_.push_back(spec.context);
-        spec.frame = child;
-        spec.canvas = canvas;
-        spec.dc = dc;
-        return awRegisterWin(n, &spec) == 0 ? n : 0;
+        ajwCreateContext(dc, &desc.context);
+        if (!desc.context) return 0;
+        contexts_.push_back(desc.context);
+        desc.frame = child;
+        desc.canvas = canvas;
+        desc.dc = dc;
+        return awRegisterWin(n, &desc) == 0 ? n : 0;
     }
 
     // Slot n registered with a non-null frame handle that no window is behind.
     int32_t fake(int32_t n, int32_t kind, int32_t func, int32_t width = 200, int32_t height = 100, int32_t parent = 0,
                  int32_t slot = 1)
     {
-        ViewWinSpec spec = specOf(kind, func, width, height, parent);
-        spec.drawingSlot = slot;
-        spec.frame = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x1000 + n));
-        return awRegisterWin(n, &spec) == 0 ? n : 0;
+        ViewWinDesc desc = descOf(kind, func, width, height, parent);
+        desc.drawingSlot = slot;
+        desc.frame = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x1000 + n));
+        return awRegisterWin(n, &desc) == 0 ? n : 0;
     }
 
-    static ViewWinSpec specOf(int32_t kind, int32_t func, int32_t width, int32_t height, int32_t parent)
+    static ViewWinDesc descOf(int32_t kind, int32_t func, int32_t width, int32_t height, int32_t parent)
     {
-        ViewWinSpec spec;
-        spec.kind = kind;
-        spec.func = func;
-        spec.width = width;
-        spec.height = height;
-        spec.parentWin = parent;
-        return spec;
+        ViewWinDesc desc;
+        desc.kind = kind;
+        desc.func = func;
+        desc.width = width;
+        desc.height = height;
+        desc.parentWin = parent;
+        return desc;
     }
 
     // The DC of a plain popup without a pixel format (GDI output, refused bindings).

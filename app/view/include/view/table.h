@@ -135,7 +135,7 @@ const FunctionRow* functionRow(int32_t func);
 }  // namespace kv::view
 
 // What a window slot is opened with (window creation and tests).
-struct ViewWinSpec {
+struct ViewWinDesc {
     int32_t kind = 3;
     int32_t func = 1;
     int32_t drawingSlot = 1;
@@ -162,12 +162,12 @@ KV_EXPORT extern int32_t WinRestoreMode;
 // The sub-view being resized (0 none); read here, owned by the sub-view resize.
 KV_EXPORT extern int32_t awResizeWin;
 
-// Fills slot n (1..100) from the spec with the function's defaults (view
+// Fills slot n (1..100) from the description with the function's defaults (view
 // options, frame, target, render switches, scales, grid); a sub-view's
 // frame, canvas and DC are its parent's. 0; 2 (azerr 2) for a bad number,
 // function or parent. While WinRestoreMode is on the slot is only
 // registered: frameWnd and propArea -1, no canvas or DC.
-KV_EXPORT int32_t awRegisterWin(int32_t n, const ViewWinSpec* spec);
+KV_EXPORT int32_t awRegisterWin(int32_t n, const ViewWinDesc* desc);
 // Frees slot n (its fields back to their start values); 0, 2 for a bad number.
 KV_EXPORT int32_t awUnregisterWin(int32_t n);
 
