@@ -9,7 +9,8 @@
 // it lies; --child-size W,H resizes the MDI child (as a user would) before
 // the headless picture is taken. --controls-test [picture.png] checks a panel
 // with a control of every kind headless; --controls-check does the same on a
-// display for outside input.
+// display for outside input. --report-windows tells, on a display, where the
+// program's sub-windows and their panes lie on the screen.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 
@@ -42,7 +43,9 @@
 #include "kvui/menu.h"
 #include "kvsys/path.h"
 #include "solid/region.h"
+#include "forms/defining.h"
 #include "forms/opening.h"
+#include "menus/outline.h"
 #include "shell/driver.h"
 #include "shell/script.h"
 #include "shell/services.h"
@@ -460,6 +463,8 @@ int controlsCheck(const char* pngPath, bool display)
 }
 
 #if KLV_HAVE_DESKTOP
+bool gReportWindows = false;
+
 // On a display each window event ends the wait, so that command text a menu
 // queued runs next; closing the main window ends the input.
 int32_t desktopWait(int32_t* event, int32_t* pick)
@@ -477,16 +482,64 @@ int32_t desktopWait(int32_t* event, int32_t* pick)
         int32_t key = 0, modifiers = 0;
         myEventValue(&key);
         myModifierState(&modifiers);
-        BSSINP(key, modifiers);
+        const int32_t status = BSSINP(key, modifiers);
+        if (gReportWindows) {
+            std::printf("shortcut %d %d %d\n", key, modifiers, status == 0 ? 0 : azerr);
+            std::fflush(stdout);
+        }
     }
     if (!main || !isWindow(main) || (code == 15 && window == main)) b1RequestEnd();
     return 0;
 }
 #endif
 
+// With --report-windows, where the toolkit's sub-windows and their panes lie
+// on the screen, for a program that drives klv from outside: "window N x y
+// width height title" when one is shown, then "pane N P x y width height" for
+// each of its panes, and "closed N" when it goes; a key pressed in the main
+// wait gives "shortcut KEY MODIFIERS STATUS" (0 when it ran a menu item).
+// Windows are polled by a thread timer,
+// so that it runs inside every input loop, a dialog's own among them.
+void reportWindows(kvui::Hwnd, uint32_t, uintptr_t, uint32_t)
+{
+    using namespace kvui;
+    static bool shown[501] = {};
+    for (int32_t n = 1; n <= 500; ++n) {
+        int32_t state = 0;
+        bxWindowOpenState(n, &state);
+        Hwnd frame = nullptr;
+        if (state == 1) bxWindowHandle(n, &frame);
+        const bool now = frame != nullptr;
+        if (now == shown[n]) continue;
+        shown[n] = now;
+        if (!now) {
+            std::printf("closed %d\n", n);
+            continue;
+        }
+        Rect r;
+        getWindowRect(frame, &r);
+        char title[128] = {};
+        bxWindowTitle(n, title, sizeof title - 1);
+        std::printf("window %d %d %d %d %d %s\n", n, r.left, r.top, r.width(), r.height(), title);
+        int32_t panes[64] = {}, count = 0, cursor = 0;
+        do {
+            if (bxgsno(n, panes, 64, &count, &cursor) != 0) break;
+            for (int32_t i = 0; i < count; ++i) {
+                Hwnd pane = nullptr;
+                bxPaneHandle(n, panes[i], &pane);
+                if (!pane) continue;
+                getWindowRect(pane, &r);
+                std::printf("pane %d %d %d %d %d %d\n", n, panes[i], r.left, r.top, r.width(), r.height());
+            }
+        } while (cursor != 0);
+    }
+    std::fflush(stdout);
+}
+
 // The program proper: the shell's start-up, command loop and end. Headless,
 // input comes from the test script (none: the run ends at the first wait).
-int runShell(int argc, char** argv, const char* scriptPath, bool trace, const std::vector<std::string>& arguments)
+int runShell(int argc, char** argv, const char* scriptPath, bool trace, bool reportPlaces,
+             const std::vector<std::string>& arguments)
 {
     m_adinit();
     ajStartRenderer();
@@ -506,8 +559,11 @@ int runShell(int argc, char** argv, const char* scriptPath, bool trace, const st
         ShellServices waits = shellServices();
         waits.aqPoint = desktopWait;
         setShellServices(&waits);
+        gReportWindows = reportPlaces;
+        if (reportPlaces) kvui::setTimer(nullptr, 0, 100, reportWindows);
     }
 #else
+    (void)reportPlaces;
     (void)argc;
     (void)argv;
 #endif
@@ -544,7 +600,7 @@ int main(int argc, char** argv)
     bool controlsTest = false, controlsCheckOnDisplay = false;
     const char* controlsPath = nullptr;
     const char* scriptPath = nullptr;
-    bool trace = false, demoFrame = false;
+    bool trace = false, demoFrame = false, reportPlaces = false;
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
@@ -552,7 +608,8 @@ int main(int argc, char** argv)
                         "           [--screenshot picture.png [--settle milliseconds]] [--gl-canvas-test R,G,B]\n"
                         "           [--child-size W,H]\n"
                         "           [--controls-test [picture.png]] [--controls-check [screen.png]]\n"
-                        "           [--demo-frame] [--script test-script] [--trace] [drawing]\n");
+                        "           [--demo-frame] [--script test-script] [--trace] [--report-windows]\n"
+                        "           [drawing]\n");
             return 0;
         }
         if (std::strcmp(argv[i], "--headless-frame-test") == 0) {
@@ -580,12 +637,13 @@ int main(int argc, char** argv)
         else if (std::strcmp(argv[i], "--settle") == 0 && i + 1 < argc) settleMs = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc) scriptPath = argv[++i];
         else if (std::strcmp(argv[i], "--trace") == 0) trace = true;
+        else if (std::strcmp(argv[i], "--report-windows") == 0) reportPlaces = true;
         else if (std::strcmp(argv[i], "--demo-frame") == 0) demoFrame = true;
         else if (std::strncmp(argv[i], "--", 2) != 0) arguments.emplace_back(argv[i]);
     }
     // The checks of the window layer run on their own; everything else is the program.
     if (!frameTest && !controlsTest && !controlsCheckOnDisplay && !screenshotPath && !glCanvas && !demoFrame)
-        return runShell(argc, argv, scriptPath, trace, arguments);
+        return runShell(argc, argv, scriptPath, trace, reportPlaces, arguments);
     if (!loadProgramStore()) return 2;
     if (!openMessageCatalogue()) return 2;
     // The screen toolkit answers the window layer and the command language.

@@ -27,10 +27,12 @@
 #include "graphics/outlines.h"
 #include "graphics/paths.h"
 #include "graphics/services.h"
+#include "menus/layoutrec.h"
 #include "menus/menuwin.h"
 #include "menus/scripts.h"
 #include "menus/services.h"
 #include "menus/shortcuts.h"
+#include "menus/winlayout.h"
 #include "shell/services.h"
 #include "solid/clip.h"
 #include "solid/construct.h"
@@ -275,6 +277,38 @@ int32_t viewSlotRoot(int32_t which)
     if (b1SlotRoot(b1CurrentSlot(), which, &window) != 0) window = 0;
     azerr = saved;
     return window;
+}
+
+// The menus' settings records. The shell hands buffers of 8-byte units and
+// counts them in units; the menus take arrays of 32-bit words whose
+// capacities count 8-byte words and loaders count 32-bit words. Both lay a
+// record out alike (a tag and count pair, then pairs of 32-bit values), so
+// the adapters only retype the buffer and double a loader's count.
+int32_t* menuWords(int64_t* units) { return reinterpret_cast<int32_t*>(units); }
+const int32_t* menuWords(const int64_t* units) { return reinterpret_cast<const int32_t*>(units); }
+
+void bindMenuSettings(ShellServices& shell)
+{
+    shell.bxWinLayoutSave = [](int64_t* at, int32_t room, int32_t* written) {
+        return bxWinLayoutSave(menuWords(at), room, written);
+    };
+    shell.bnssav = [](int64_t* at, int32_t room, int32_t* written) { return bnssav(menuWords(at), room, written); };
+    shell.bnMenuItemsSave = [](int64_t* at, int32_t room, int32_t* written) {
+        return bnSaveShortcuts(menuWords(at), room, written);
+    };
+    shell.bxWinLayoutLoad = [](const int64_t* record, int32_t units) {
+        bxWinLayoutLoad(menuWords(record), 2 * units);
+    };
+    shell.bnMenuLayoutLoad = [](int32_t selection, const int64_t* record, int32_t units) {
+        bnLoadLayout(selection, menuWords(record), 2 * units);
+    };
+    shell.bnMenuItemsLoad = [](const int64_t* record, int32_t units) {
+        bnLoadShortcuts(menuWords(record), 2 * units);
+    };
+    shell.bnMainMaximized = bxMainMaximised;
+    // The set-aside buffer (bnWinDeferBegin) stays unbound: the shell's
+    // buffer lives only during one load, and a load that recognises no
+    // record would leave it lent; such records are applied at once instead.
 }
 
 }  // namespace
@@ -525,6 +559,11 @@ void bindShell()
         return int32_t{0};
     };
     shell.cwSheetMenus = cwSheetMenus;
+    // The start-up's "BSINIT" step is the list of menus whose items take
+    // shortcut keys; the session end frees it with the key table.
+    shell.bnBuildMenuBar = bnInitFunctionList;
+    shell.bnFreeKeyTables = bnFreeKeyTables;
+    bindMenuSettings(shell);
     // The settings files of the start-up.
     shell.b1SaveSysdef = b1svsv;
     shell.b1svld = b1svld;

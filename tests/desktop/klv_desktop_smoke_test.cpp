@@ -28,6 +28,7 @@
 #include "kvtest/xvfb.h"
 #include "kvui/headless.h"
 #include "kvui/window.h"
+#include "xclient.h"
 
 namespace {
 
@@ -102,55 +103,7 @@ TEST(KlvDesktop, MainFrameOnAVirtualDisplay) {
     EXPECT_FALSE(near(shot.at(cx + cw, cy + ch / 2)));
 }
 
-int64_t nowMs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
-
-// Lines of a child's output through a pipe, read as they come.
-class LineReader {
-public:
-    explicit LineReader(int fd) : fd_(fd) {}
-    // The next line, or false when none came before the limit.
-    bool next(std::string* line, int limitMs) {
-        const int64_t end = nowMs() + limitMs;
-        for (;;) {
-            const size_t at = buffer_.find('\n');
-            if (at != std::string::npos) {
-                *line = buffer_.substr(0, at);
-                buffer_.erase(0, at + 1);
-                all_ += *line + "\n";
-                return true;
-            }
-            const int64_t left = end - nowMs();
-            if (left <= 0) return false;
-            pollfd p{fd_, POLLIN, 0};
-            if (poll(&p, 1, static_cast<int>(left)) <= 0) return false;
-            char chunk[512];
-            const ssize_t n = read(fd_, chunk, sizeof chunk);
-            if (n <= 0) return false;
-            buffer_.append(chunk, static_cast<size_t>(n));
-        }
-    }
-    // Reads until a line beginning with prefix.
-    bool until(const std::string& prefix, std::string* line, int limitMs) {
-        while (next(line, limitMs))
-            if (line->rfind(prefix, 0) == 0) return true;
-        return false;
-    }
-    const std::string& all() const { return all_; }
-
-private:
-    int fd_;
-    std::string buffer_, all_;
-};
-
-bool xdotool(const std::vector<std::string>& env, std::vector<std::string> args) {
-    args.insert(args.begin(), "/usr/bin/xdotool");
-    const pid_t pid = kvtest::spawnProcess(args, env);
-    return pid > 0 && kvtest::waitForExit(pid, 10000) == 0;
-}
+using klvtest::xdotool;
 
 TEST(KlvDesktop, ControlPanelTakesTypingAndPicksAndTheReporterIsAnswered) {
     if (access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps installs it)";
@@ -163,7 +116,7 @@ TEST(KlvDesktop, ControlPanelTakesTypingAndPicksAndTheReporterIsAnswered) {
     int outFd = -1;
     const pid_t klv = kvtest::spawnIntoPipe({KLV_PROGRAM, "--backend=desktop", "--controls-check", png}, env, &outFd);
     ASSERT_GT(klv, 0);
-    LineReader out(outFd);
+    klvtest::LineReader out(outFd);
     std::string line;
     int ex = 0, ey = 0, ew = 0, eh = 0, cx = 0, cy = 0, cw = 0, ch = 0;
     const bool ready = out.until("edit ", &line, 30000) &&

@@ -1,5 +1,7 @@
 #include "xclient.h"
 
+#include <poll.h>
+
 #include <time.h>
 #include <unistd.h>
 
@@ -10,9 +12,16 @@
 
 #include <cstring>
 
+#include "kvtest/xvfb.h"
+
 namespace klvtest {
 namespace {
 Display* dpy(void* d) { return static_cast<Display*>(d); }
+long long monotonicMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
 }  // namespace
 
 XClient::XClient(const std::string& display) { display_ = XOpenDisplay(display.c_str()); }
@@ -22,17 +31,45 @@ XClient::~XClient() {
 }
 
 bool within(int limitMs, const std::function<bool()>& ready) {
-    auto nowMs = [] {
-        timespec t{};
-        clock_gettime(CLOCK_MONOTONIC, &t);
-        return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-    };
-    const long long end = nowMs() + limitMs;
+    const long long end = monotonicMs() + limitMs;
     while (!ready()) {
-        if (nowMs() > end) return false;
+        if (monotonicMs() > end) return false;
         usleep(25000);
     }
     return true;
+}
+
+bool xdotool(const std::vector<std::string>& env, std::vector<std::string> args) {
+    args.insert(args.begin(), "/usr/bin/xdotool");
+    const pid_t pid = kvtest::spawnProcess(args, env);
+    return pid > 0 && kvtest::waitForExit(pid, 10000) == 0;
+}
+
+bool LineReader::next(std::string* line, int limitMs) {
+    const long long end = monotonicMs() + limitMs;
+    for (;;) {
+        const size_t at = buffer_.find('\n');
+        if (at != std::string::npos) {
+            *line = buffer_.substr(0, at);
+            buffer_.erase(0, at + 1);
+            all_ += *line + "\n";
+            return true;
+        }
+        const long long left = end - monotonicMs();
+        if (left <= 0) return false;
+        pollfd p{fd_, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left)) <= 0) return false;
+        char chunk[512];
+        const ssize_t n = read(fd_, chunk, sizeof chunk);
+        if (n <= 0) return false;
+        buffer_.append(chunk, static_cast<size_t>(n));
+    }
+}
+
+bool LineReader::until(const std::string& prefix, std::string* line, int limitMs) {
+    while (next(line, limitMs))
+        if (line->rfind(prefix, 0) == 0) return true;
+    return false;
 }
 
 unsigned long XClient::findWindow(const std::string& name) {

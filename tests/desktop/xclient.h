@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "kvui/surface.h"
 
@@ -13,6 +14,25 @@ namespace klvtest {
 
 // Polls until ready() or limitMs pass; whether it became ready.
 bool within(int limitMs, const std::function<bool()>& ready);
+
+// Runs /usr/bin/xdotool with args in env; whether it ended with 0.
+bool xdotool(const std::vector<std::string>& env, std::vector<std::string> args);
+
+// Lines of a child's output through a pipe, read as they come.
+class LineReader {
+public:
+    explicit LineReader(int fd) : fd_(fd) {}
+    // The next line, or false when none came before the limit.
+    bool next(std::string* line, int limitMs);
+    // Reads until a line beginning with prefix.
+    bool until(const std::string& prefix, std::string* line, int limitMs);
+    // Every line read so far.
+    const std::string& all() const { return all_; }
+
+private:
+    int fd_;
+    std::string buffer_, all_;
+};
 
 class XClient {
 public:

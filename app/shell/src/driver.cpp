@@ -1000,6 +1000,7 @@ int32_t B1TERM(void)
     acCompilerFree();
     s.b1FreeExternalLibraries();
     s.bnFreeToolbars();
+    s.bnFreeKeyTables();
     s.b1CloseSaverHandles();
     s.b0SelectionFree();
     s.aqSnapBufferFree();

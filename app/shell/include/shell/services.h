@@ -279,7 +279,9 @@
     X(int32_t, b1RestoreViews, (const int64_t* records, int32_t units), 0)                                    \
     /* the schedule window (its deferred placement) */                                                       \
     X(void, ckOpenWindow, (void), void())                                                                     \
-    X(void, ckCloseWindow, (void), void())
+    X(void, ckCloseWindow, (void), void())                                                                    \
+    /* the shortcut keys' tables, freed at the session end (absent: nothing) */                              \
+    X(void, bnFreeKeyTables, (void), void())
 
 struct ShellServices {
 #define KV_SHELL_FIELD(R, name, params, absent) R(*name) params;

@@ -20,6 +20,7 @@
 #include "hlwa4/variable.h"
 #include "hlwaz/status.h"
 #include "internal.h"
+#include "menus/layoutrec.h"
 #include "menus/menudb.h"
 #include "menus/menuwin.h"
 #include "menus/paint.h"
@@ -269,6 +270,7 @@ KV_EXPORT void bnCloseMenuDb(void)
     gMenuDb = 0;
     resetRegistry();
     resetTables();
+    bnResetMenuBar();  // its entries name records of the database just left
 }
 
 KV_EXPORT void bnFindCommand(const char* name, int32_t length, int32_t* id)

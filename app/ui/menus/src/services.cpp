@@ -1,5 +1,6 @@
 // The table of late-bound entries of the menus.
 #include "menus/services.h"
+#include "menus/layoutrec.h"
 
 #include "hlwaz/export.h"
 #include "forms/events.h"
@@ -118,6 +119,7 @@ void bnResetMenuState()
     kv::menus::resetOutlines();
     kv::menus::resetMenuTree();
     kv::menus::resetRelationTables();
+    bnResetLayoutRecords();
     FloatingMenuWord = 0;
     gInputMode = 1;
 }

@@ -356,6 +356,10 @@ KV_EXPORT void bnNoteLayoutChange(int32_t menu)
     gLayoutChanges.insert(at, menu);
 }
 KV_EXPORT int32_t bnLayoutChangeCount(void) { return static_cast<int32_t>(gLayoutChanges.size()); }
+KV_EXPORT int32_t bnLayoutChangeAt(int32_t i)
+{
+    return i >= 0 && i < bnLayoutChangeCount() ? gLayoutChanges[static_cast<size_t>(i)] : 0;
+}
 
 // ---- events ----
 

@@ -19,6 +19,7 @@
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "menus/menudb.h"
+#include "menus/layoutrec.h"
 #include "menus/menuwin.h"
 #include "menus/paint.h"
 #include "menus/scripts.h"
@@ -410,8 +411,9 @@ KV_EXPORT int32_t bnRefreshCycle(void)
             if (!afterScript(bnicnd(on, 1), &result)) return result;
         }
     }
-    if (bnMenusServices().refreshMenuBar)
-        if (bnMenusServices().refreshMenuBar() != 0) return azerr;
+    if (const auto refresh = bnMenusServices().refreshMenuBar ? bnMenusServices().refreshMenuBar : bnRefreshMenuBar;
+        refresh() != 0)
+        return azerr;
     for (int32_t i = 0; i < gCount; ++i) {
         const MenuWindowEntry e = gTable[static_cast<size_t>(i)];
         if (e.menu == 0 || !(e.flags & kMenuShown) || (e.flags & (kMenuClose | kMenuPopup | kMenuPopupSaved))) continue;

@@ -464,6 +464,13 @@ bool myFrameWheelEvent(const Msg& msg)
     return true;
 }
 
+namespace {
+bool isKeyMessage(uint32_t message)
+{
+    return message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_KEYUP || message == WM_CHAR;
+}
+}  // namespace
+
 extern "C" {
 
 void myEventWait(Hwnd* window, int32_t* code)
@@ -490,6 +497,16 @@ void myEventWait(Hwnd* window, int32_t* code)
         if (int32_t f = myFrameIndex(msg.hwnd); f >= 0) {
             frameMessage(msg, f);
             break;
+        }
+        // The MDI client holds the focus while no drawing window is open; its
+        // keys are the main frame's, so that shortcut keys work then too.
+        if (msg.hwnd == mdi && isKeyMessage(msg.message)) {
+            if (const int32_t f = myFrameIndex(myMainFrame()); f >= 0) {
+                Msg framed = msg;
+                framed.hwnd = myMainFrame();
+                frameMessage(framed, f);
+                break;
+            }
         }
         if (!comboEditKey(msg)) dispatchMessage(&msg);
         break;

@@ -61,6 +61,26 @@ TEST_F(PumpTest, KeyDownsOnAFrameGiveTheirKeyCodes)
     EXPECT_EQ(events[0].value, 'a');
 }
 
+TEST_F(PumpTest, KeysWhileTheMdiClientHasTheFocusAreTheMainFramesKeys)
+{
+    // No drawing window open: the focus rests on the MDI client.
+    const Hwnd mdi = myMainRefs().mdiClient;
+    ASSERT_NE(mdi, nullptr);
+    setFocus(mdi);
+    drain();
+    headless::keyDown(VK_CONTROL);
+    headless::keyPress('Q');
+    headless::keyUp(VK_CONTROL);
+    auto events = drain();
+    ASSERT_FALSE(events.empty());
+    bool ctrlQ = false;
+    for (const auto& e : events) {
+        EXPECT_EQ(e.window, main);
+        ctrlQ = ctrlQ || (e.code == 30 && e.value == 17);
+    }
+    EXPECT_TRUE(ctrlQ) << "Ctrl+Q comes as the control character 17";
+}
+
 TEST_F(PumpTest, ShiftAndCtrlSetAndClearTheirMouseKeyBits)
 {
     struct Case { int vk; int32_t down; int32_t up; void (*probe)(int32_t*); };

@@ -109,6 +109,8 @@ KV_EXPORT void BNEWMN(int32_t menu);
 KV_EXPORT void bnMenuEvent(int32_t* window, int32_t* event);
 KV_EXPORT void bnNoteLayoutChange(int32_t menu);
 KV_EXPORT int32_t bnLayoutChangeCount(void);
+// Menu i (0-based, ascending ids) of the layout change set; 0 outside.
+KV_EXPORT int32_t bnLayoutChangeAt(int32_t i);
 
 // ---- sub-window frame words ----
 // 0; 1 n outside 1-500; 2 not defined; 3 the write failed.

@@ -1,0 +1,211 @@
+// Shortcut keys on a display: klv, started with a command file that opens the
+// shortcut-key dialog, shows it under a virtual X server; xdotool opens the
+// file menu in the dialog's tree, adds its end item, types Ctrl+Q and
+// presses OK; back in the main window Ctrl+Q then runs the end item and the
+// session ends cleanly. A grab of the dialog with the key given is kept in
+// the test's folder as "shortcut-dialog-ctrl-q.png", the program's output as
+// "shortcut-dialog-output.txt".
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kvtest/tempdir.h"
+#include "kvtest/xvfb.h"
+#include "kvui/headless.h"
+#include "xclient.h"
+
+namespace klv_shortcut_desktop {
+
+namespace fs = std::filesystem;
+
+struct Box {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// A program folder of its own with klv, its libraries, the shipped data and
+// the given start command file, and the folders KLV.SYS names beside it.
+fs::path install(const kvtest::TempDir& dir, const std::string& startCommands)
+{
+    const fs::path program = dir.path() / "program", from = fs::path(KLV_PROGRAM).parent_path();
+    fs::create_directory(program);
+    fs::copy_file(KLV_PROGRAM, program / "klv");
+    for (const auto& entry : fs::directory_iterator(from))
+        if (entry.path().extension() == ".so") fs::copy_file(entry.path(), program / entry.path().filename());
+    for (const char* name : {"B1MAIN.SRC", "B1MAIN.DAT", "A7TBL.SRC", "A7TBL.DAT", "MESSAGE.KLV", "CONFIG.KLV",
+                             "MENU.KLV", "KLV.SYS"})
+        fs::copy_file(from / name, program / name);
+    std::ofstream(program / "COMMAND", std::ios::binary) << startCommands;
+    for (const char* folder : {"TMP", "DB", "DX", "BUHIN", "TEXBMP", "ZAISITU"}) fs::create_directory(dir.path() / folder);
+    return program;
+}
+
+// A child process, reaped once when it is seen to have ended.
+struct Child {
+    pid_t pid = 0;
+    bool ended = false;
+    int code = -1;
+    bool running()
+    {
+        int status = 0;
+        if (!ended && waitpid(pid, &status, WNOHANG) == pid) {
+            ended = true;
+            code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        return !ended;
+    }
+};
+
+// What --report-windows told of one sub-window.
+struct Shown {
+    std::string title;
+    Box frame;
+    std::map<int, Box> panes;
+};
+
+// Takes one report line into shown; the number of a window line's window, else 0.
+int takeReport(const std::string& line, std::map<int, Shown>& shown)
+{
+    std::istringstream in(line);
+    std::string word;
+    in >> word;
+    int n = 0, p = 0;
+    Box b;
+    if (word == "window" && in >> n >> b.x >> b.y >> b.width >> b.height) {
+        Shown& s = shown[n];
+        s.frame = b;
+        s.panes.clear();
+        in.get();
+        std::getline(in, s.title);
+        return n;
+    }
+    if (word == "pane" && in >> n >> p >> b.x >> b.y >> b.width >> b.height) shown[n].panes[p] = b;
+    return 0;
+}
+
+// Reads the reports until a sub-window whose title begins with prefix has
+// been shown with its panes (they follow its line at once); its number, or 0.
+int awaitWindow(klvtest::LineReader& out, std::map<int, Shown>& shown, const std::string& prefix, int limitMs,
+                size_t panes)
+{
+    std::string line;
+    int found = 0;
+    while (out.next(&line, limitMs)) {
+        if (const int n = takeReport(line, shown); n != 0 && shown[n].title.rfind(prefix, 0) == 0) found = n;
+        if (found && shown[found].panes.size() >= panes) return found;
+    }
+    return 0;
+}
+
+TEST(KlvShortcutDesktop, TheDialogGivesCtrlQToTheEndItemAndCtrlQThenEndsTheSession)
+{
+    if (access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps installs it)";
+    kvtest::VirtualDisplay x;
+    if (x.display().empty()) GTEST_SKIP() << "no virtual display: " << x.why();
+    kvtest::TempDir dir;
+    const fs::path program = install(dir, "B1TOOL; SHORTCUT; END;\n");
+    const std::vector<std::string> env{"DISPLAY=" + x.display(), "HOME=" + dir.path().string(),
+                                       "XDG_RUNTIME_DIR=" + dir.path().string(), "QT_QPA_PLATFORM=xcb",
+                                       "TMPDIR=" + dir.path().string()};
+    int fd = -1;
+    Child klv;
+    klv.pid = kvtest::spawnIntoPipe(
+        {(program / "klv").string(), "--backend=desktop", "--report-windows"}, env, &fd);
+    ASSERT_GT(klv.pid, 0);
+    klvtest::LineReader out(fd);
+    struct Finish {
+        Child& child;
+        int fd;
+        klvtest::LineReader& out;
+        ~Finish()
+        {
+            if (child.running()) {
+                kill(child.pid, SIGKILL);
+                waitpid(child.pid, nullptr, 0);
+            }
+            std::string rest;
+            while (out.next(&rest, 200)) {
+            }
+            close(fd);
+            std::ofstream("shortcut-dialog-output.txt") << out.all();
+        }
+    } finish{klv, fd, out};
+
+    std::map<int, Shown> shown;
+    const int dialog = awaitWindow(out, shown, "ショートカットキー", 30000, 9);
+    if (dialog == 0 && !klv.running() && klv.code == 6) GTEST_SKIP() << "klv was built without the desktop backend";
+    ASSERT_NE(dialog, 0) << out.all();
+    const std::map<int, Box>& panes = shown[dialog].panes;
+    ASSERT_TRUE(panes.count(2) && panes.count(7) && panes.count(8)) << out.all();
+    const Box tree = panes.at(2), buttons = panes.at(7), list = panes.at(8);
+
+    klvtest::XClient screen(x.display());
+    ASSERT_TRUE(screen.connected());
+    // The first key cell of the list, and a wait until it is drawn otherwise.
+    const Box keyCell{list.x + 1, list.y + 46, 99, 15};
+    auto grabCell = [&] {
+        kvui::Surface s;
+        screen.grab(keyCell.x, keyCell.y, keyCell.width, keyCell.height, &s);
+        return s.pixels;
+    };
+    auto changes = [&](const std::vector<uint32_t>& before) {
+        return klvtest::within(5000, [&] { return grabCell() != before; });
+    };
+    auto click = [&](int px, int py) {
+        return klvtest::xdotool(env, {"mousemove", std::to_string(px), std::to_string(py), "click", "1"});
+    };
+    // Tree cells are 24 pixels wide (25 when the pane is not a multiple of 24) and 20 high.
+    const int column = tree.width % 24 != 0 ? 25 : 24;
+    auto treeCell = [&](int line, int col) {
+        return click(tree.x + 1 + (col - 1) * column + column / 2, tree.y + 1 + (line - 1) * 20 + 10);
+    };
+
+    const auto empty = grabCell();
+    ASSERT_TRUE(treeCell(1, 1));  // opens "ファイル": NEW, OPEN, SAVE, SAVEAS, CLOSE, END below it
+    ASSERT_TRUE(treeCell(7, 3));  // END
+    ASSERT_TRUE(click(buttons.x + 47, buttons.y + tree.height / 2 + 12));  // "追加"
+    ASSERT_TRUE(changes(empty)) << "no row was added";
+    const auto added = grabCell();
+    ASSERT_TRUE(klvtest::xdotool(env, {"key", "ctrl+q"}));
+    // The key's text is drawn in the row's colours, which the shipped palette
+    // may not tell apart: the grab waits a little for it but does not insist.
+    // That the key was taken shows at OK, which refuses a row without one.
+    klvtest::within(1000, [&] { return grabCell() != added; });
+    kvui::Surface shot;
+    ASSERT_TRUE(screen.grab(0, 0, 1280, 1024, &shot));
+    EXPECT_TRUE(kvui::headless::savePng(shot, "shortcut-dialog-ctrl-q.png"));
+
+    ASSERT_TRUE(click(list.x + list.width - 95 + 22, list.y + 14));  // OK
+    std::string line;
+    bool closed = false;
+    while (!closed && out.next(&line, 10000)) {
+        takeReport(line, shown);
+        closed = line == "closed " + std::to_string(dialog);
+    }
+    ASSERT_TRUE(closed) << "the dialog stayed open: the row has no key\n" << out.all();
+    ASSERT_TRUE(klv.running()) << "the session ended before the key was pressed";
+
+    // Ctrl+Q in the main window (no drawing is open: the MDI client has the
+    // focus) runs the end item.
+    ASSERT_TRUE(klvtest::xdotool(env, {"key", "ctrl+q"}));
+    bool ran = false;
+    while (!ran && out.next(&line, 10000)) ran = line.rfind("shortcut ", 0) == 0 && line.back() == '0';
+    ASSERT_TRUE(ran) << out.all();
+    // The item's script begins with the menu program's MNEND, which the main
+    // program reports as unknown in a box before it ends the session: the box
+    // is answered.
+    for (int tries = 0; tries < 20 && klv.running(); ++tries)
+        if (!klvtest::within(500, [&] { return !klv.running(); })) klvtest::xdotool(env, {"key", "Return"});
+    ASSERT_FALSE(klv.running()) << out.all();
+    EXPECT_EQ(klv.code, 0) << out.all();
+}
+
+}  // namespace klv_shortcut_desktop
