@@ -12,6 +12,7 @@
 #include "forms/guidance.h"
 #include "hlwa4/fileio.h"
 #include "hlwa4/record.h"
+#include "hlwaz/status.h"
 #include "hlwaz/textfield.h"
 #include "shell/config.h"
 #include "shell/dialogs.h"
@@ -131,8 +132,10 @@ KV_EXPORT void TEXBMP(int32_t flag)
     azmGuideClear();
     if (r != 0) return;
     path[length] = '\0';
-    int32_t separator = 0;
-    if (m_aayen(path, length, &separator) == 0 && separator > 0) b1SetConfigValue("TEXBMP", 6, path, separator);
+    int32_t separator = -1;
+    const int32_t saved = azerr;
+    if (m_aayen(path, length, &separator) == 0) b1SetConfigValue("TEXBMP", 6, path, separator + 1);
+    azerr = saved;  // a name without a folder is no error
     paste(false, path, length);
 }
 
