@@ -223,7 +223,25 @@ TEST_F(Measure, APickWithoutShiftStartsAfreshAndZeroTotalsShowDashes)
     pick(999, {});
     EXPECT_EQ(bvvtst(), 0);
     EXPECT_EQ(count("clear"), 2u) << "the new pick, then the end";
-    EXPECT_EQ(bvShownLines(),
+    const std::vector<std::string> lines = bvShownLines();
+
+    // A pick in the result window clears the measurement and closes the window.
+    script().log.clear();
+    pick(1, {1});
+    Input inResult;
+    inResult.window = 197, inResult.event = 1;
+    script().inputs.push_back(inResult);
+    Input other;
+    other.window = 41, other.event = 1;
+    script().inputs.push_back(other);
+    EXPECT_EQ(bvvtst(), 0);
+    EXPECT_EQ(count("clear"), 1u) << "nothing stays highlighted for the end";
+    EXPECT_EQ(overlaysLive(), 0);
+    int32_t open = 1;
+    bxWindowOpenState(197, &open);
+    EXPECT_EQ(open, 0);
+    EXPECT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines,
               (std::vector<std::string>{"距離                - ｍ ", "面積            1.000 ｍ2",
                                         "体積                - ｍ3", "見附面積            - ｍ2"}));
 }

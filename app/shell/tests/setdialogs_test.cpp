@@ -203,6 +203,34 @@ TEST_F(SetDialogs, InputNumbersAreTruncatedAndCancelRestoresTheAngle)
     EXPECT_EQ(b1KeptSetting(36, 8), 0);
 }
 
+TEST_F(SetDialogs, TheOverlayColourIsChosenBesideItsCellAndCancelPutsItBack)
+{
+    static std::array<int32_t, 2> at{};
+    ShellServices s = shellServices();
+    s.bcColorCreate = [](int32_t* rgb, int32_t x, int32_t y) {
+        at = {x, y};
+        rgb[0] = 0, rgb[1] = 255, rgb[2] = 0;
+        return int32_t{0};
+    };
+    setShellServices(&s);
+    click(36, 16, 1);
+    click(36, 1, 1);
+    int32_t window = 0, event = 0;
+    EXPECT_EQ(b1seti(&window, &event), 0);
+    const int32_t* rgb = shellServices().awCursorOverlayColour();
+    EXPECT_EQ((std::array<int32_t, 3>{rgb[0], rgb[1], rgb[2]}), (std::array<int32_t, 3>{0, 255, 0}));
+    int32_t x = 0, y = 0, w = 0, h = 0, fx = 0, fy = 0;
+    bxWindowRect(36, &x, &y, &w, &h);
+    bxFieldRect(36, 1, 16, &fx, &fy, &w, &h);
+    EXPECT_EQ(at, (std::array<int32_t, 2>{x + fx, y + fy}));
+
+    b1KeptOverlayColour()[1] = 0, b1KeptOverlayColour()[0] = 255;
+    click(36, 16, 1);
+    click(36, 1, 2);
+    EXPECT_EQ(b1seti(&window, &event), 0);
+    EXPECT_EQ((std::array<int32_t, 3>{rgb[0], rgb[1], rgb[2]}), (std::array<int32_t, 3>{255, 0, 0}));
+}
+
 TEST_F(SetDialogs, TheInputDialogIgnoresWindowlessEventsAndEndsOnAnotherWindow)
 {
     Input none;
