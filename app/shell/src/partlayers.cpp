@@ -54,17 +54,12 @@ void text(int32_t field, int32_t row, const char* s, int32_t length = -1)
     bxCellTextFill(kWin, 1, field, row, 1, s, length < 0 ? static_cast<int32_t>(std::strlen(s)) : length, 1);
 }
 
-// A name cut to 23 bytes, its end marked "_" (or "__" where a double-byte character was split).
 std::string shownName(int32_t layer)
 {
     char name[256] = {};
     int32_t length = 0;
     if (m_a5inqs(layer, name, 255, &length) != 0) length = 0;
-    length = std::clamp(length, 0, 255);
-    std::string s(name, static_cast<size_t>(length));
-    if (length <= 23) return s;
-    if (m_aaachkn(name, length, 23) == 4) return s.substr(0, 21) + "__";
-    return s.substr(0, 22) + "_";
+    return b0BulhShownName(name, std::clamp(length, 0, 255));
 }
 
 void drawButtons(bool temporary, bool model)
@@ -140,6 +135,14 @@ void waitPoint(int32_t* window, int32_t* event)
 }
 
 }  // namespace
+
+std::string b0BulhShownName(const char* name, int32_t length)
+{
+    std::string s(name, static_cast<size_t>(std::max(length, 0)));
+    if (length <= 23) return s;
+    if (m_aaachkn(name, length, 23) == 4) return s.substr(0, 21) + "__";
+    return s.substr(0, 22) + "_";
+}
 
 extern "C" {
 

@@ -240,6 +240,20 @@ TEST_F(Tools, ADragSelectsARangeThatTakesTheMaterial)
     EXPECT_EQ(steps(), 1);
 }
 
+TEST(PartLayerNames, LongNamesAreCutWithoutSplittingACharacter)
+{
+    struct Case {
+        std::string name, shown;
+    } cases[] = {
+        {std::string(23, 'a'), std::string(23, 'a')},
+        {std::string(30, 'a'), std::string(22, 'a') + "_"},
+        {std::string(21, 'a') + "部品構造", std::string(21, 'a') + "__"},  // byte 23 ends a character
+        {std::string(22, 'a') + "部品構造", std::string(22, 'a') + "_"},   // byte 23 starts one
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(b0BulhShownName(c.name.data(), int32_t(c.name.size())), c.shown) << c.name.size();
+}
+
 TEST_F(Tools, LayerTablesSortByNameKeepingTheCurrentLayer)
 {
     m_a4pd(st().indexRecord, 1, 21);

@@ -22,6 +22,10 @@ bool b1RunShellTool(int32_t sub, int32_t* window, int32_t* event, int32_t count,
 // The lines the result window of the last measuring tool showed.
 const std::vector<std::string>& bvShownLines();
 
+// A layer name as the part-structure window shows it: at most 23 bytes, a
+// cut marked "_", or "__" where the cut splits a double-byte character.
+std::string b0BulhShownName(const char* name, int32_t length);
+
 // The pending pixel-format choice for the next start (-1 until the dialog first opens).
 int32_t& b1PendingPixelFormat();
 
