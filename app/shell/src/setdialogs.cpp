@@ -143,6 +143,44 @@ Step sortEvent(int32_t n, int32_t* window, int32_t* event, Step windowless, int3
     return Step::Click;
 }
 
+// What a click leaves the loop to do.
+enum class Next { Wait, Pending, Finish };
+
+// After number input: 999 ends the dialog, another event is handled next as
+// if it had just come, and Enter counts as a change.
+Next afterInput(const Typed& t, int32_t* window, int32_t* event, bool* changed)
+{
+    if (t.event != -1) {
+        *window = t.window;
+        *event = t.event;
+        return t.event == 999 ? Next::Finish : Next::Pending;
+    }
+    *changed = true;
+    return Next::Wait;
+}
+
+// The event loop of a form: 0 when it ends, the failure of the wait otherwise
+// (the settings are put back first).
+template <class Wait, class Cancel, class Click>
+int32_t formLoop(int32_t n, int32_t* window, int32_t* event, Step windowless, Wait wait, Cancel cancel, Click click)
+{
+    for (bool pending = false;;) {
+        if (!pending && wait() != 0) {
+            cancel();
+            return kv::fail(azerr * 1000 + 2);
+        }
+        pending = false;
+        int32_t field = 0, column = 0, row = 0;
+        const Step step = sortEvent(n, window, event, windowless, &field, &column, &row);
+        if (step == Step::Cancel) cancel();
+        if (step == Step::Finish || step == Step::Cancel) return 0;
+        if (step == Step::Wait) continue;
+        const Next next = click(field, column, row);
+        if (next == Next::Finish) return 0;
+        pending = next == Next::Pending;
+    }
+}
+
 // ---- the environment dialog --------------------------------------------------------------------
 
 const std::array<Choices, 9> kEnvChoices = {
@@ -319,82 +357,56 @@ KV_EXPORT int32_t b1sete(int32_t* window, int32_t* event)
         d.typedWidth = d.typedHeight = false;
         *event = -1;
     };
-    int32_t result = 0;
-    bool pending = false;  // an event ended number input and is handled next
-    for (;;) {
-        if (!pending) {
-            if (s.aqPoint(window, event) != 0) {
-                cancel();
-                result = kv::fail(azerr * 1000 + 2);
-                break;
-            }
-        }
-        pending = false;
-        int32_t field = 0, column = 0, row = 0;
-        const Step step = sortEvent(kEnv, window, event, Step::Finish, &field, &column, &row);
-        if (step == Step::Finish) break;
-        if (step == Step::Cancel) {
-            cancel();
-            break;
-        }
-        if (step == Step::Wait) continue;
-        if (field >= 2 && field <= 8) {
-            const Choice* c = chosen(kEnvChoices[size_t(field)], column);
-            if (!c || c->value == d.current(field)) continue;
-            if (field == 5) d.pixel = c->value;
-            else setEnvValue(field, c->value);
-            drawChoices(kEnv, field, kEnvChoices[size_t(field)], c->value);
-            d.changed = true;
-            if (field == 5 && c->value == 2) warnHardware();
-            if (field == 7) redrawOpenings();
-        } else if (field == 9) {
-            const Typed t = typeNumber(kEnv, 9, envValue(9), 2, false);
-            if (t.event == 999) {
-                *window = t.window, *event = 999;
-                break;
-            }
-            if (t.text) {
-                if (!t.number) b1Report("b1sete", 4001, 1);
-                else setEnvValue(9, std::clamp(t.value, 0.01, 9999.99));
-            }
-            drawNumber(kEnv, 9, envValue(9), 2);
-            if (t.event != -1) {
-                *window = t.window, *event = t.event, pending = true;
-            } else {
+    const int32_t result = formLoop(
+        kEnv, window, event, Step::Finish, [&] { return s.aqPoint(window, event); }, cancel,
+        [&](int32_t field, int32_t column, int32_t row) {
+            if (field >= 2 && field <= 8) {
+                const Choice* c = chosen(kEnvChoices[size_t(field)], column);
+                if (!c || c->value == d.current(field)) return Next::Wait;
+                if (field == 5) d.pixel = c->value;
+                else setEnvValue(field, c->value);
+                drawChoices(kEnv, field, kEnvChoices[size_t(field)], c->value);
                 d.changed = true;
-            }
-        } else if (field == 10 || field == 14) {
-            if (row < 1 || row > 3 || kMarkRows[size_t(row - 1)] == d.mark) continue;
-            d.mark = kMarkRows[size_t(row - 1)];
-            d.drawMarks();
-            d.changed = true;
-        } else if (field == 11) {
-            const Choice* c = chosen(kSizeChoices, column);
-            if (!c || c->value == d.fixed) continue;
-            d.fixed = static_cast<int32_t>(c->value);
-            if (d.fixed == 0) myDeviceScreenSizeMm(&d.width, &d.height);
-            d.drawSize();
-            d.changed = true;
-        } else if ((field == 12 || field == 13) && d.fixed == 1) {
-            double& size = field == 12 ? d.width : d.height;
-            const Typed t = typeNumber(kEnv, field, size, 0, true);
-            if (t.event == 999) {
-                *window = t.window, *event = 999;
-                break;
-            }
-            if (t.text) {
-                if (!t.number || t.value < 10) {
-                    b1Report("b1sete", 4001, 1);
-                } else {
-                    size = t.value;
-                    (field == 12 ? d.typedWidth : d.typedHeight) = true;
+                if (field == 5 && c->value == 2) warnHardware();
+                if (field == 7) redrawOpenings();
+            } else if (field == 9) {
+                const Typed t = typeNumber(kEnv, 9, envValue(9), 2, false);
+                if (t.event == 999) return afterInput(t, window, event, &d.changed);
+                if (t.text) {
+                    if (!t.number) b1Report("b1sete", 4001, 1);
+                    else setEnvValue(9, std::clamp(t.value, 0.01, 9999.99));
                 }
+                drawNumber(kEnv, 9, envValue(9), 2);
+                return afterInput(t, window, event, &d.changed);
+            } else if (field == 10 || field == 14) {
+                if (row < 1 || row > 3 || kMarkRows[size_t(row - 1)] == d.mark) return Next::Wait;
+                d.mark = kMarkRows[size_t(row - 1)];
+                d.drawMarks();
+                d.changed = true;
+            } else if (field == 11) {
+                const Choice* c = chosen(kSizeChoices, column);
+                if (!c || c->value == d.fixed) return Next::Wait;
+                d.fixed = static_cast<int32_t>(c->value);
+                if (d.fixed == 0) myDeviceScreenSizeMm(&d.width, &d.height);
+                d.drawSize();
+                d.changed = true;
+            } else if ((field == 12 || field == 13) && d.fixed == 1) {
+                double& size = field == 12 ? d.width : d.height;
+                const Typed t = typeNumber(kEnv, field, size, 0, true);
+                if (t.event == 999) return afterInput(t, window, event, &d.changed);
+                if (t.text) {
+                    if (!t.number || t.value < 10) {
+                        b1Report("b1sete", 4001, 1);
+                    } else {
+                        size = t.value;
+                        (field == 12 ? d.typedWidth : d.typedHeight) = true;
+                    }
+                }
+                drawNumber(kEnv, field, size, 0);
+                return afterInput(t, window, event, &d.changed);
             }
-            drawNumber(kEnv, field, size, 0);
-            if (t.event != -1) *window = t.window, *event = t.event, pending = true;
-            else d.changed = true;
-        }
-    }
+            return Next::Wait;
+        });
     if (result != 0) {
         bxCloseWindow(kEnv);
         return result;
@@ -451,54 +463,39 @@ KV_EXPORT int32_t b1seti(int32_t* window, int32_t* event)
         s.awCursorOverlayMode(static_cast<int32_t>(entry[11]));
         *event = -1;
     };
-    int32_t result = 0;
-    bool pending = false;
-    for (;;) {
-        if (!pending) {
+    const int32_t result = formLoop(
+        kInput, window, event, Step::Wait,
+        [&] {
             double point[3] = {};
-            if (s.aqPointSnap(window, event, point) != 0) {
-                cancel();
-                result = kv::fail(azerr * 1000 + 2);
-                break;
+            return s.aqPointSnap(window, event, point);
+        },
+        cancel,
+        [&](int32_t field, int32_t column, int32_t) {
+            if (const Choices* choices = inputChoices(field)) {
+                const Choice* c = chosen(*choices, column);
+                if (!c || c->value == inputValue(field)) return Next::Wait;
+                setInputValue(field, c->value);
+                drawChoices(kInput, field, *choices, c->value);
+                changed = true;
+            } else if (const NumberItem* n = inputNumber(field)) {
+                const Typed t = typeNumber(kInput, field, inputValue(field), n->decimals, false);
+                if (t.event == 999) return afterInput(t, window, event, &changed);
+                if (t.text) {
+                    if (!t.number) b1Report("b1seti", 4001, 1);
+                    else setInputValue(field, n->integer ? std::trunc(t.value) : t.value);
+                }
+                drawNumber(kInput, field, inputValue(field), n->decimals);
+                return afterInput(t, window, event, &changed);
+            } else if (field == 16) {
+                int32_t x = 0, y = 0, width = 0, height = 0, fx = 0, fy = 0, fw = 0, fh = 0;
+                bxWindowRect(kInput, &x, &y, &width, &height);
+                bxFieldRect(kInput, 1, 16, &fx, &fy, &fw, &fh);
+                s.bcColorCreate(colour, x + fx, y + fy);
+                bxPaintCellRgb(kInput, 1, 16, 1, 1, colour);
+                changed = true;
             }
-        }
-        pending = false;
-        int32_t field = 0, column = 0, row = 0;
-        const Step step = sortEvent(kInput, window, event, Step::Wait, &field, &column, &row);
-        if (step == Step::Finish) break;
-        if (step == Step::Cancel) {
-            cancel();
-            break;
-        }
-        if (step == Step::Wait) continue;
-        if (const Choices* choices = inputChoices(field)) {
-            const Choice* c = chosen(*choices, column);
-            if (!c || c->value == inputValue(field)) continue;
-            setInputValue(field, c->value);
-            drawChoices(kInput, field, *choices, c->value);
-            changed = true;
-        } else if (const NumberItem* n = inputNumber(field)) {
-            const Typed t = typeNumber(kInput, field, inputValue(field), n->decimals, false);
-            if (t.event == 999) {
-                *window = t.window, *event = 999;
-                break;
-            }
-            if (t.text) {
-                if (!t.number) b1Report("b1seti", 4001, 1);
-                else setInputValue(field, n->integer ? std::trunc(t.value) : t.value);
-            }
-            drawNumber(kInput, field, inputValue(field), n->decimals);
-            if (t.event != -1) *window = t.window, *event = t.event, pending = true;
-            else changed = true;
-        } else if (field == 16) {
-            int32_t x = 0, y = 0, width = 0, height = 0, fx = 0, fy = 0, fw = 0, fh = 0;
-            bxWindowRect(kInput, &x, &y, &width, &height);
-            bxFieldRect(kInput, 1, 16, &fx, &fy, &fw, &fh);
-            s.bcColorCreate(colour, x + fx, y + fy);
-            bxPaintCellRgb(kInput, 1, 16, 1, 1, colour);
-            changed = true;
-        }
-    }
+            return Next::Wait;
+        });
     if (result == 0 && changed) m_a4hflg(1);
     bxCloseWindow(kInput);
     return result;
