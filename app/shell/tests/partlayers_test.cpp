@@ -240,6 +240,60 @@ TEST_F(Tools, ADragSelectsARangeThatTakesTheMaterial)
     EXPECT_EQ(steps(), 1);
 }
 
+TEST_F(Tools, TheTemporaryMaterialModeAsksForASelectionAndEndsWithItsWindow)
+{
+    static int32_t current = -3, panels = 0;
+    current = -3, panels = 0;
+    ShellServices s = shellServices();
+    s.awGetCurWin = [] { return current; };
+    s.bcOpenMaterialPanel = [] { return ++panels, int32_t{0}; };
+    s.b1CurDocKind = [] { return int32_t{2}; };
+    setShellServices(&s);
+    layers({7, 7});
+    click(69, 16, 1);  // a drawing: no temporary materials
+    event(69, 999);
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(panels, 0);
+
+    s.b1CurDocKind = [] { return int32_t{3}; };
+    setShellServices(&s);
+    click(69, 16, 1);
+    click(69, 10, 1, 1);  // reset without a selection
+    click(69, 1, 1, 1);   // a selection of the first layer
+    event(69, 4, 1, 1);
+    Input elsewhere;      // the current view window changes: the mode ends
+    elsewhere.window = 69, elsewhere.event = 10;
+    script().inputs.push_back(elsewhere);
+    event(69, 999);
+    int32_t e = 0;
+    // The view window changes while the mode waits after the release.
+    ShellServices u = shellServices();
+    u.aqPoint = [](int32_t* window, int32_t* event) {
+        if (script().inputs.size() == 2) current = -4;
+        nextInput(window, event);
+        return int32_t{0};
+    };
+    setShellServices(&u);
+    EXPECT_EQ(run(&e), 0);
+    EXPECT_EQ(panels, 1);
+    ASSERT_EQ(script().boxes.size(), 1u);
+    EXPECT_EQ(script().boxes[0], "先にスキーマを選択してください。");
+    EXPECT_EQ(script().log, (std::vector<std::string>{"panel 1"}));
+    EXPECT_EQ(e, 999);
+}
+
+TEST_F(Tools, TheWindowWithoutAPlaceGoesBesideTheSheetPanel)
+{
+    ASSERT_EQ(bxDefineWindow(70, 300, 50, 100, 100), 0);
+    layers({7});
+    event(69, 999);
+    EXPECT_EQ(run(), 0);
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    bxWindowRect(69, &x, &y, &w, &h);
+    EXPECT_EQ(x, 210);
+    EXPECT_EQ(y, 10);
+}
+
 TEST(PartLayerNames, LongNamesAreCutWithoutSplittingACharacter)
 {
     struct Case {

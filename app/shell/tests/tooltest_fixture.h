@@ -90,7 +90,9 @@ inline Input nextInput(int32_t* window, int32_t* event)
     if (s.inputs.empty()) {
         *window = 0;
         *event = 999;
-        return Input{0, 999};
+        Input end;
+        end.event = 999;
+        return end;
     }
     Input in = s.inputs.front();
     s.inputs.pop_front();
