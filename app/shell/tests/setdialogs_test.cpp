@@ -1,6 +1,9 @@
 // The environment and input settings dialogs on their shipped sub-windows,
 // driven by scripted clicks and typed numbers.
 #include <cmath>
+#include <filesystem>
+
+#include "forms/messages.h"
 
 #include "tooltest_fixture.h"
 #include "window/glformat.h"
@@ -94,11 +97,20 @@ TEST_F(SetDialogs, TheFactorIsLimitedAndRedisplayedOnlyWhenItChanged)
 
 TEST_F(SetDialogs, HardwareDrawingIsWrittenForTheNextStartOnly)
 {
+#ifdef KV_SHELL_MESSAGES
+    const std::string copy = dbs.dir().file("MESSAGE.KLV");
+    std::filesystem::copy_file(KV_SHELL_MESSAGES, copy);
+    azmSetFiles(copy.c_str(), 0, dbs.dir().file("KLVMSG.TMP").c_str(), 0);
+    ASSERT_EQ(azmOpen(), 0);
+#endif
     click(37, 5, 1);  // " する "
     click(37, 1, 1);
     EXPECT_EQ(runEnv(), 0);
     ASSERT_EQ(script().boxes.size(), 1u) << "the two-part warning at once";
-    EXPECT_NE(script().boxes[0].find("\n\n"), std::string::npos);
+#ifdef KV_SHELL_MESSAGES
+    azmClose("CANCEL");
+    EXPECT_EQ(script().boxes[0], "ハードウェアの描画機能を使います。\n\n表示が乱れる場合は元の設定に戻してください。");
+#endif
     ASSERT_EQ(saves().size(), 1u);
     EXPECT_EQ(saves()[0].mask, 2) << "ACCELERAT alone";
     EXPECT_EQ(saves()[0].format, 2);
