@@ -1,5 +1,6 @@
 // The measuring tools with scripted points and picks: the result lines, the
 // result window beside the mouse, the overlays and the selection they leave.
+#include <cstring>
 #include <map>
 
 #include "tooltest_fixture.h"
@@ -38,7 +39,16 @@ protected:
         s.awGetCurWin = [] { return int32_t{-1}; };
         s.aoOverlayAdd = [](const double* words, int32_t n, int32_t* id) {
             const auto h = kv::db::ElementHeader::read(words);
-            logLine("overlay " + std::to_string(n) + " " + std::to_string(h.code));
+            std::string line = "overlay " + std::to_string(n) + " " + std::to_string(h.code);
+            // An outline stream: attribute push ... pull, the highlight colour in its third word.
+            if (h.code == kv::db::EC::AttrPush) {
+                float rgb[3] = {};
+                std::memcpy(rgb, reinterpret_cast<const char*>(words + 3) + 4, sizeof rgb);
+                line += " " + std::to_string(kv::db::ElementHeader::read(words + n - 2).code) + " " +
+                        std::to_string(int(rgb[0] * 255 + 0.5)) + "," + std::to_string(int(rgb[1] * 255 + 0.5)) +
+                        "," + std::to_string(int(rgb[2] * 255 + 0.5));
+            }
+            logLine(line);
             ++overlaysLive();
             *id = 100 + overlaysLive();
             return 0;
@@ -63,6 +73,11 @@ protected:
         };
         s.b0SelRemove = [](int32_t key) { logLine("unselect " + std::to_string(key)); };
         s.b0SelClear = [] { logLine("clear"); };
+        s.bcGetPaletteColor = [](const char* palette, int32_t index, int32_t* rgb) {
+            const bool highlight = std::string(palette) == "NORIXCOL" && index == 117;
+            rgb[0] = highlight ? 10 : 0, rgb[1] = highlight ? 20 : 0, rgb[2] = highlight ? 30 : 0;
+            return int32_t{0};
+        };
         s.bwGetTempLinePoints = [](int32_t, int32_t key, double* points) {
             const auto it = guideLines().find(key);
             if (it == guideLines().end()) return int32_t{1};
@@ -195,6 +210,7 @@ TEST_F(Measure, PickedFiguresAddUpAndAShiftPressTakesOneBack)
     EXPECT_EQ(bvShownLines()[3], "見附面積        4.000 ｍ2");
     for (const auto& line : bvShownLines()) EXPECT_EQ(line.size(), 25u);
     EXPECT_EQ(count("select 3"), 0u) << "nothing measured, nothing highlighted";
+    EXPECT_EQ(count("overlay 12 137 138 10,20,30"), 2u) << "7 header words, 3 outline words, the pull";
     EXPECT_EQ(overlaysLive(), 0);
 
     script().log.clear();
