@@ -183,7 +183,9 @@ KV_EXPORT int32_t B0BULH(int32_t* window, int32_t* event)
         int32_t n = 0;
         more = 0;
         if (s.aoIdxPartLayers(sheet, have, words.data() + have * kEntry, kBatch, &n, &more) != 0) n = 0, more = 0;
-        words.resize(size_t(have + std::clamp(n, 0, kBatch)) * kEntry);
+        n = std::clamp(n, 0, kBatch);
+        if (n == 0) more = 0;  // an index that gives nothing more is at its end
+        words.resize(size_t(have + n) * kEntry);
     }
     Layers list{words.data(), static_cast<int32_t>(words.size() / kEntry)};
     int32_t top = 0;

@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <map>
 
+#include "forms/lists.h"
 #include "hlwa4/record.h"
+#include "kvui/scrollbar.h"
 #include "shell/config.h"
 #include "shell/dialogs.h"
 #include "shell/files.h"
@@ -187,6 +189,30 @@ TEST_F(Tools, SwitchesOfOneWindowUndoAsOneStep)
     EXPECT_EQ(steps(), 1) << "merged into one step";
     EXPECT_EQ(word(1), -1);
     EXPECT_EQ(word(2), -1);
+}
+
+TEST_F(Tools, ALongListIsReadInBatchesAndScrolls)
+{
+    std::vector<int32_t> flags(105, 7);
+    for (int32_t f : flags) layers({f});
+    // The scroll bar to the bottom: rows 1-10 show layers 96-105.
+    ShellServices s = shellServices();
+    s.aqPoint = [](int32_t* window, int32_t* event) {
+        const Input in = nextInput(window, event);
+        if (in.event == 306) {
+            bxControlHandle(69, 2, 2, &myEventState().control);
+            myEventState().wParam = kvui::SB_BOTTOM;
+        }
+        return int32_t{0};
+    };
+    setShellServices(&s);
+    event(69, 306);
+    click(69, 1, 1, 10);
+    event(69, 999);
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(st().putCalls, 1);
+    ASSERT_EQ(st().ids.size(), 105u);
+    EXPECT_EQ(m_a4gd(st().indexRecord, 105), 0) << "the last layer, switched off";
 }
 
 TEST_F(Tools, AllButtonsChangeOnlyWhatDiffers)
