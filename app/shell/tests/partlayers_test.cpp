@@ -130,6 +130,18 @@ protected:
         return at == st().ids.end() ? 0 : int32_t(at - st().ids.begin()) + 1;
     }
     static int32_t word(int32_t n) { return m_a4gd(st().indexRecord, n); }
+    // The caption of the last step.
+    static std::string lastCaption()
+    {
+        const int32_t step = undo_current_step();
+        if (step <= 0) return "";
+        std::vector<int32_t> all(size_t(kv::shell::undoWordCount(step)));
+        int32_t got = 0;
+        kv::shell::undoReadWords(step, 1, int32_t(all.size()), all.data(), &got);
+        if (all.size() < 9) return "";
+        const auto length = size_t(std::clamp(all[8], 0, int32_t((all.size() - 9) * 4)));
+        return std::string(reinterpret_cast<const char*>(all.data() + 9), length);
+    }
     static int32_t steps()
     {
         int32_t n = 0;
@@ -186,6 +198,7 @@ TEST_F(Tools, SwitchesOfOneWindowUndoAsOneStep)
     EXPECT_EQ(st().putCalls, 2);
     EXPECT_EQ(word(1), 0);
     EXPECT_EQ(word(2), 7);
+    EXPECT_EQ(lastCaption(), "部品要素レイヤー表示変更");
     EXPECT_EQ(steps(), 1) << "merged into one step";
     EXPECT_EQ(word(1), -1);
     EXPECT_EQ(word(2), -1);
@@ -263,6 +276,7 @@ TEST_F(Tools, ADragSelectsARangeThatTakesTheMaterial)
     EXPECT_EQ(script().log.front(), "panel 5") << "the pressed row's layer is shown";
     EXPECT_EQ(temp, (std::vector<std::string>{"temp -3 2 2", "temp -3 3 2", "temp -3 4 2", "temp -3 5 2"}));
     EXPECT_EQ(changeNote(), 1);
+    EXPECT_EQ(lastCaption(), "部品構成要素材質一時変更");
     EXPECT_EQ(steps(), 1);
 }
 
@@ -346,6 +360,7 @@ TEST_F(Tools, LayerTablesSortByNameKeepingTheCurrentLayer)
     EXPECT_EQ(word(2), 22);
     EXPECT_EQ(word(3), 21);
     EXPECT_EQ(st().currentLayer, 21);
+    EXPECT_EQ(lastCaption(), "レイヤー表並び替え");
     b0lhsort();  // already in order
     EXPECT_EQ(steps(), 1);
 }
@@ -377,6 +392,7 @@ TEST_F(Tools, ADroppedImageIsPastedWithoutADialogAndTheNextPasteAsks)
     EXPECT_EQ(std::string(value, size_t(length)), "/pics/");
     EXPECT_EQ(script().log, (std::vector<std::string>{"paste /drop/tile.png", "paste /pics/roof.bmp"}));
     TEXBMP(0);
+    EXPECT_EQ(lastCaption(), "イメージ貼り付け");
     EXPECT_EQ(steps(), 3);
 
     // A pasted name that is too long is dropped: the paste fails and leaves no step.
