@@ -192,6 +192,26 @@ TEST_F(SetDialogs, AClickOutsideEndsLikeOkAndTheMarkListIsApplied)
     EXPECT_EQ(b1KeptSetting(37, 10), 10);
 }
 
+TEST_F(SetDialogs, ANewMarkListRedrawsTheViewWindowsWithoutParent)
+{
+    static std::vector<std::string> calls;
+    calls.clear();
+    ShellServices s = shellServices();
+    s.ajSetUpdateSwitch = [](int32_t on) { calls.push_back("update " + std::to_string(on)); };
+    s.awEnumWins14 = [](int32_t* windows, int32_t) {
+        windows[0] = -1, windows[1] = -2, windows[2] = -3;
+        return int32_t{3};
+    };
+    s.awGetParentWin = [](int32_t window) { return window == -2 ? int32_t{-1} : int32_t{0}; };
+    s.awRedrawWin = [](int32_t window) { calls.push_back("redraw " + std::to_string(window)); };
+    setShellServices(&s);
+    EXPECT_EQ(b1SetEnvItem(12, 0), 0);
+    EXPECT_TRUE(calls.empty()) << "the same value changes nothing";
+    EXPECT_EQ(b1SetEnvItem(12, 10), 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"update 1", "redraw -1", "redraw -3", "update 0"}));
+    EXPECT_EQ(shellServices().ajGetMarkListSwitch(), 10);
+}
+
 TEST_F(SetDialogs, InputNumbersAreTruncatedAndCancelRestoresTheAngle)
 {
     b1KeepSetting(36, 15, 30.0);
