@@ -305,14 +305,14 @@
     X(void, awSetInputAngle, (double degrees), b1KeepSetting(36, 15, degrees))                                \
     X(int32_t*, awCursorOverlayColour, (void), b1KeptOverlayColour())                                         \
     X(int32_t, bcColorCreate, (int32_t * rgb, int32_t x, int32_t y), 0)                                       \
-    /* point input with snapping and picks (absent: the input ends) */                                       \
+    /* point input with snapping and picks (absent: the plain wait, with no point and nothing picked) */     \
     X(int32_t, aqPointSnap, (int32_t * window, int32_t* event, double* point),                                \
-      (b1RequestEnd(), *event = 999, 0))                                                                      \
+      (point[0] = point[1] = point[2] = 0.0, shellServices().aqPoint(window, event)))                         \
     X(int32_t, aqPick, (int32_t * window, int32_t* event, double* point, int32_t* key, int32_t room,          \
                         int32_t* n),                                                                          \
-      (b1RequestEnd(), *event = 999, *n = 0, 0))                                                              \
+      (point[0] = point[1] = point[2] = 0.0, *key = 0, *n = 0, shellServices().aqPoint(window, event)))       \
     X(int32_t, b0PickLoop, (int32_t * window, int32_t* event, int32_t* keys, int32_t room, int32_t* n),       \
-      (b1RequestEnd(), *event = 999, *n = 0, 0))                                                              \
+      (*n = 0, shellServices().aqPoint(window, event)))                                                       \
     X(void, aqSetRubberBand, (int32_t type, const double* anchor), void())                                    \
     X(double, awGetDrawScale, (int32_t window), 1.0)                                                          \
     X(int32_t, awModelToView, (int32_t window, const double* model, double* view),                            \
