@@ -44,6 +44,9 @@
 #include "solid/services.h"
 #include "solid/solidtables.h"
 #include "view/services.h"
+#include "view/checks.h"
+#include "view/drawmode.h"
+#include "view/table.h"
 #include "view/capture.h"
 #include "view/transform.h"
 #include "view/glbind.h"
@@ -568,6 +571,26 @@ void bindShell()
     shell.b1SaveSysdef = b1svsv;
     shell.b1svld = b1svld;
     shell.b1svld2 = b1svld2;
+    // What the settings dialogs and the measuring and layer tools take of the view windows.
+    shell.awGetDrawScale = [](int32_t) { return awGetDrawScale(); };
+    shell.awRedrawWin = awRedrawWin;
+    shell.awRedrawAllB = awRedrawAllB;
+    shell.awSetDrawModeCur = awSetDrawModeCur;
+    shell.awSetDrawMode = [](int32_t window, int32_t mode) { awSetDrawMode(window, mode); };
+    shell.awGetDrawMode = [](int32_t window) {
+        int32_t mode = 0;
+        awGetDrawMode(window, &mode);
+        return mode;
+    };
+    shell.awEnumWins14 = [](int32_t* windows, int32_t capacity) {
+        int32_t count = 0, cursor = 0;
+        awEnumWins14(windows, capacity, &count, &cursor);
+        return count;
+    };
+    shell.awGetCurGL = [] {
+        int32_t window = 0, owner = 0;
+        awGetCurGL(&window, &owner);
+    };
     setShellServices(&shell);
 
     b1BindDrawingFiles();

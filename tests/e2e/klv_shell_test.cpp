@@ -406,4 +406,17 @@ TEST(KlvShell, DrawingsAreMadeSavedClosedAndReopenedByCommands)
     EXPECT_EQ(filesIn(in.root / "TMP"), 0u) << "no work file is left";
 }
 
+TEST(KlvShell, TheToolLoopRunsTheShellsOwnTools)
+{
+    kvtest::TempDir dir;
+    const Install in = install(dir);
+    // SETTING hands the main-window flags to a variable; LAYSORT without a drawing is refused.
+    writeFile(in.program / "COMMAND",
+              "INT F; F = 9; B1TOOL; SETTING F; END; MESSAGE 3811, F; B1TOOL; LAYSORT; END; END;\n");
+    const KlvRun r = run(in, "");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(r.has("message KLVMAIN 3811 0")) << r.output;
+    EXPECT_TRUE(r.has("message B1TOOL 10062 149")) << r.output;
+}
+
 }  // namespace klv_shell_e2e

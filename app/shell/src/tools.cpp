@@ -24,6 +24,7 @@
 #include "shell/driver.h"
 #include "shell/services.h"
 #include "shell/slots.h"
+#include "shell/toolcmds.h"
 #include "window/modal.h"
 #include "window/process.h"
 
@@ -217,7 +218,10 @@ int32_t B1TOOL(int32_t* event, int32_t* spare, int32_t* pick)
         bool post = tool == Tool::NothingPost || tool == Tool::RunPost;
         switch (tool) {
         case Tool::Run:
-        case Tool::RunPost: s.runTool(number, event, pick, count, addresses, kinds); break;
+        case Tool::RunPost:
+            if (!b1RunShellTool(number, event, pick, count, addresses, kinds))
+                s.runTool(number, event, pick, count, addresses, kinds);
+            break;
         case Tool::Own:
             switch (number) {
             case 131: *pick = -1; break;

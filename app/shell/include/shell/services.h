@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/toolcmds.h"
+
 // X(result, name, (parameters), absent value). void entries give void().
 #define KV_SHELL_ENTRIES(X)                                                                                   \
     /* ---- drawing files (open, save, close) ---- */                                                      \
@@ -281,7 +283,97 @@
     X(void, ckOpenWindow, (void), void())                                                                     \
     X(void, ckCloseWindow, (void), void())                                                                    \
     /* the shortcut keys' tables, freed at the session end (absent: nothing) */                              \
-    X(void, bnFreeKeyTables, (void), void())
+    X(void, bnFreeKeyTables, (void), void())                                                                  \
+    /* ---- what the settings dialogs and the measuring and layer tools call of others ---- */             \
+    /* a setting of dialog window (item as in the dialog); absent: the shell keeps it */                     \
+    X(double, b1EnvSetting, (int32_t window, int32_t item), b1KeptSetting(window, item))                      \
+    X(void, b1SetEnvSetting, (int32_t window, int32_t item, double value), b1KeepSetting(window, item, value)) \
+    X(int32_t, b1DisplaySizeFixed, (void), 0)                                                                 \
+    X(void, abRedrawOpenings, (int32_t mode), void())                                                         \
+    X(void, awSetDrawModeCur, (int32_t mode), void())                                                         \
+    X(int32_t, ajGetMarkListSwitch, (void), static_cast<int32_t>(b1KeptSetting(37, 10)))                      \
+    X(void, ajSetMarkListSwitch, (int32_t value), b1KeepSetting(37, 10, value))                               \
+    X(void, ajSetUpdateSwitch, (int32_t on), void())                                                          \
+    X(void, awGetCurGL, (void), void())                                                                       \
+    /* view windows of the current database (at most capacity); their count */                               \
+    X(int32_t, awEnumWins14, (int32_t * windows, int32_t capacity), 0)                                        \
+    X(int32_t, awGetParentWin, (int32_t window), 0)                                                           \
+    X(void, awRedrawWin, (int32_t window), void())                                                            \
+    /* the redisplay after a curve-tolerance change: the displayed members of a record (absent: none) */     \
+    X(int32_t, aoRedisplayRecord, (int32_t record, const int32_t* indexes, int32_t count), 0)                 \
+    X(int32_t, b0TopEntries, (int32_t * cursor, int32_t* records, int32_t room, int32_t* n), (*n = 0, 0))     \
+    X(void, awSetCoordMode, (int32_t mode), b1KeepSetting(36, 8, mode))                                       \
+    X(void, awCursorOverlayMode, (int32_t on), b1KeepSetting(36, 11, on))                                     \
+    X(void, awSetInputAngle, (double degrees), b1KeepSetting(36, 15, degrees))                                \
+    X(int32_t*, awCursorOverlayColour, (void), b1KeptOverlayColour())                                         \
+    X(int32_t, bcColorCreate, (int32_t * rgb, int32_t x, int32_t y), 0)                                       \
+    /* point input with snapping and picks (absent: the plain wait, with no point and nothing picked) */     \
+    X(int32_t, aqPointSnap, (int32_t * window, int32_t* event, double* point),                                \
+      (point[0] = point[1] = point[2] = 0.0, shellServices().aqPoint(window, event)))                         \
+    X(int32_t, aqPick, (int32_t * window, int32_t* event, double* point, int32_t* key, int32_t room,          \
+                        int32_t* n),                                                                          \
+      (point[0] = point[1] = point[2] = 0.0, *key = 0, *n = 0, shellServices().aqPoint(window, event)))       \
+    X(int32_t, b0PickLoop, (int32_t * window, int32_t* event, int32_t* keys, int32_t room, int32_t* n),       \
+      (*n = 0, shellServices().aqPoint(window, event)))                                                       \
+    X(void, aqSetRubberBand, (int32_t type, const double* anchor), void())                                    \
+    X(double, awGetDrawScale, (int32_t window), 1.0)                                                          \
+    X(int32_t, awModelToView, (int32_t window, const double* model, double* view),                            \
+      (view[0] = model[0], view[1] = model[1], view[2] = model[2], 0))                                        \
+    X(int32_t, bwGetTempLinePoints, (int32_t window, int32_t key, double* points), 1)                         \
+    /* overlays: 0 with the id; absent: not registered */                                                     \
+    X(int32_t, aoOverlayAdd, (const double* words, int32_t n, int32_t* id), 1)                                \
+    X(int32_t, aoOverlayAddWin, (int32_t window, const double* words, int32_t n, int32_t* id), 1)             \
+    X(void, aoOverlayErase, (int32_t id), void())                                                             \
+    X(void, aosdmd, (int32_t mode), void())                                                                   \
+    /* length, area, third value, volume, elevation area, spare; outline words into outline */               \
+    X(int32_t, bvgdet, (int32_t window, int32_t key, double* values, double* outline, int32_t room,           \
+                        int32_t* words),                                                                      \
+      1)                                                                                                      \
+    X(void, b0SelClear, (void), void())                                                                       \
+    X(void, b0SelRemove, (int32_t key), void())                                                               \
+    X(void, b0SelAddKeys, (const int32_t* keys, int32_t n), void())                                           \
+    X(int32_t, bcGetPaletteColor, (const char* palette, int32_t index, int32_t* rgb),                         \
+      (rgb[0] = 255, rgb[1] = 0, rgb[2] = 0, 0))                                                              \
+    /* the part-structure window: the current sheet and its element index */                                 \
+    X(int32_t, cwCurrentSheet, (void), 0)                                                                     \
+    X(int32_t, b1CurDocKind, (void), 3)                                                                       \
+    X(int32_t, aoIdxPartLayers, (int32_t sheet, int32_t start, int32_t* entries, int32_t room, int32_t* n,    \
+                                 int32_t* more),                                                              \
+      (*n = 0, *more = 0, 0))                                                                                 \
+    X(int32_t, aoIdxPutAll, (int32_t sheet, const int32_t* entries, int32_t n), 0)                            \
+    X(void, aoPartGroupsRefresh, (int32_t sheet, const int32_t* entries, int32_t n), void())                  \
+    X(int32_t, awGetDrawMode, (int32_t window), 0)                                                            \
+    X(void, awSetDrawMode, (int32_t window, int32_t mode), void())                                            \
+    X(int32_t, awgvlp, (int32_t window, const char* name, char* buffer, int32_t capacity, int32_t* length),   \
+      (*length = 0, 1))                                                                                       \
+    /* the material panel of the temporary materials */                                                      \
+    X(int32_t, bcOpenMaterialPanel, (void), 0)                                                                \
+    X(void, bcCloseMaterialPanel, (void), void())                                                             \
+    X(int32_t, bcPanelDispatch, (int32_t * window, int32_t* event, int32_t* stream, int32_t room,             \
+                                 int32_t* words),                                                             \
+      (*words = 0, 1))                                                                                        \
+    X(void, bcSetReflectMode, (int32_t mode), void())                                                         \
+    X(void, bcShowLayerAttrs, (int32_t layer, int32_t window), void())                                        \
+    X(void, bcSetPanelMode, (int32_t mode), void())                                                           \
+    X(int32_t, b0SetTempAttrs, (int32_t window, int32_t layer, const int32_t* stream, int32_t n), 0)          \
+    X(int32_t, b0LayerSample, (int32_t window, int32_t layer, int32_t* rgb, int32_t* lineType), 1)            \
+    X(void, awRedrawAllB, (void), void())                                                                     \
+    X(int32_t, bwGetInputOption, (int32_t option), 0)                                                         \
+    X(void, aqSetInputOption, (int32_t option, int32_t value), void())                                        \
+    X(int32_t, aqGetHoldFlag, (void), 0)                                                                      \
+    X(void, aqSetHoldFlag, (int32_t on), void())                                                              \
+    /* the image paste and the layer table */                                                                 \
+    X(int32_t, b0gimgTwin, (void), 1)                                                                         \
+    X(int32_t, b0gimgFile, (const char* path, int32_t length), 1)                                             \
+    X(int32_t, b0LayerTable, (int32_t kind, int32_t* record, int32_t* count), 1)                              \
+    X(int32_t, b0LayerNameOf, (int32_t kind, int32_t layer, char* name, int32_t capacity, int32_t* length), 1) \
+    X(int32_t, b0GetCurLayerId, (void), 0)                                                                    \
+    X(void, b0SetCurLayer, (int32_t layer), void())                                                           \
+    X(void, b0RedrawDeferred, (void), void())                                                                 \
+    X(int32_t, b0LayerPanelOpen, (void), 0)                                                                   \
+    X(void, b0LayerToolbar, (void), void())                                                                   \
+    X(void, b0LayerTableToolbar, (void), void())                                                              \
+    X(void, cwSetCurrentSheet, (int32_t window), void())
 
 struct ShellServices {
 #define KV_SHELL_FIELD(R, name, params, absent) R(*name) params;
