@@ -1,8 +1,10 @@
 // The named roots of an opened drawing: its coordinate system, reference
 // time, saved window data and screen information, where a cell belongs, and
 // the id lists that stay closed.
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "db/coordsys.h"
 #include "db/delete.h"
@@ -65,13 +67,19 @@ protected:
     }
 };
 
-TEST_F(NamedRoots, TheOpenMakesOneRootCoordinateSystemAndFindsItAgain)
+// The members of the coordinate-system set.
+std::vector<int32_t> coordMembers()
 {
-    const int32_t set = setOf("座標系");
     std::array<int32_t, 4> members{};
     int32_t n = 0, cursor = 0;
-    m_a4sg(set, members.data(), 4, &n, &cursor);
-    ASSERT_EQ(n, 1);
+    m_a4sg(setOf("座標系"), members.data(), 4, &n, &cursor);
+    return std::vector<int32_t>(members.begin(), members.begin() + std::max(n, 0));
+}
+
+TEST_F(NamedRoots, TheOpenMakesOneRootCoordinateSystemAndFindsItAgain)
+{
+    std::vector<int32_t> members = coordMembers();
+    ASSERT_EQ(members.size(), 1u);
     const int32_t figure = m_a4sf1(members[0], 5);
     ASSERT_NE(figure, 0);
     EXPECT_EQ(a7CurrentCoordSystem(), figure);
@@ -80,24 +88,18 @@ TEST_F(NamedRoots, TheOpenMakesOneRootCoordinateSystemAndFindsItAgain)
     a7ResetDocFrames();
     ASSERT_EQ(b1InitCoordSystem(), 0);
     EXPECT_EQ(a7CurrentCoordSystem(), figure);
-    n = cursor = 0;
-    m_a4sg(set, members.data(), 4, &n, &cursor);
-    EXPECT_EQ(n, 1);
+    EXPECT_EQ(coordMembers().size(), 1u);
 }
 
 TEST_F(NamedRoots, AnEmptyCoordinateSystemSetGetsANewLinkedRoot)
 {
-    const int32_t set = setOf("座標系");
-    std::array<int32_t, 4> members{};
-    int32_t n = 0, cursor = 0;
-    m_a4sg(set, members.data(), 4, &n, &cursor);
-    ASSERT_EQ(n, 1);
+    std::vector<int32_t> members = coordMembers();
+    ASSERT_EQ(members.size(), 1u);
     m_a4ds(members[0]);
     a7ResetDocFrames();
     ASSERT_EQ(b1InitCoordSystem(), 0);
-    n = cursor = 0;
-    m_a4sg(set, members.data(), 4, &n, &cursor);
-    ASSERT_EQ(n, 1);
+    members = coordMembers();
+    ASSERT_EQ(members.size(), 1u);
     const int32_t figure = m_a4sf1(members[0], 5);
     ASSERT_NE(figure, 0);
     EXPECT_EQ(a7CurrentCoordSystem(), figure);
