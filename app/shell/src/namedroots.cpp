@@ -350,5 +350,15 @@ void b1BindNamedRoots()
     setShellServices(&s);
     FigureServices figures = kv::db::figureServices();
     figures.workListAppend = b1WorkListAppend;
+    // The schedule's dates count from the drawing's reference time.
+    figures.referenceTime = [](int32_t* unit, int32_t* ymdt) {
+        const auto date = static_cast<uint32_t>(gRefDateTime[0]);
+        *unit = gRefUnit;
+        ymdt[0] = static_cast<int32_t>(date & 0xFFFF);
+        ymdt[1] = static_cast<int32_t>((date >> 16) & 0xFF);
+        ymdt[2] = static_cast<int32_t>(date >> 24);
+        ymdt[3] = gRefDateTime[1];
+        return int32_t{0};
+    };
     kv::db::setFigureServices(&figures);
 }

@@ -8,6 +8,7 @@
 
 #include "db/coordsys.h"
 #include "db/delete.h"
+#include "db/schedule.h"
 #include "db/setcopy.h"
 #include "drawfiles_fixture.h"
 #include "hlwa4/relation.h"
@@ -117,17 +118,21 @@ TEST_F(NamedRoots, ReferenceTimeWithAndWithoutTheVariable)
     EXPECT_EQ(unit, 0);
     EXPECT_EQ(when[0], 0x010107B3);  // 1971-01-01
     EXPECT_EQ(when[1], 0);
+    ckDateText(0);
+    EXPECT_STREQ(ScheduleDateText, "1971/01/01") << "the schedule counts from it";
 
     static const char kName[] = "基準時間";
     std::array<int32_t, 2> key{};
     std::memcpy(key.data(), kName, sizeof kName - 1);
-    const std::array<int32_t, 3> value{1, (2024 << 16) | (5 << 8) | 17, 3600};
+    const std::array<int32_t, 3> value{1, 2024 | (5 << 16) | (17 << 24), 3600};  // seconds, 2024-05-17
     m_a4pvlp(1, 0, key.data(), 2, value.data(), 3);
     b1LoadReferenceTime();
     b1ReferenceTime(&unit, when.data());
     EXPECT_EQ(unit, 1);
     EXPECT_EQ(when[0], value[1]);
     EXPECT_EQ(when[1], 3600);
+    ckDateText(0);
+    EXPECT_STREQ(ScheduleDateText, "2024/05/17");
 }
 
 // "ウィンドウ" -> member (8) -> window list; its relations 1 and 2 hold an
