@@ -197,6 +197,30 @@ TEST_F(NamedRoots, ScreenInformationIsUnlinkedAndItsIndexesDeleted)
     EXPECT_EQ(b4DeleteSelSwitch(1), 1) << "the delete's selection switch is given back";
 }
 
+TEST_F(NamedRoots, ADrawingWithSheetsRecoveredFromItsBackupStartsWithoutWorkPlanes)
+{
+    const std::string path = docs + "W.klv3";
+    ASSERT_EQ(b1SaveAsCmd(path.data(), static_cast<int32_t>(path.size())), 0);
+    const int32_t planes = setOf("作業面");
+    memberOf(planes);
+    memberOf(planes);
+    b1BackupTick();
+    ASSERT_EQ(b1AutoBackup(), 0);
+    ASSERT_TRUE(std::filesystem::exists(docs + "W.klvW"));
+    ASSERT_EQ(b1FXCLS(4), 0);
+
+    ShellServices s = shellServices();
+    s.awSheetsBeforeSave = [] { return int32_t{-2}; };  // two sheet entries handled
+    setShellServices(&s);
+    kvshell_test::answers() = {1, 1};  // recover, then OK
+    ASSERT_EQ(b1OpenByName(path.data(), static_cast<int32_t>(path.size())), 0);
+    ASSERT_EQ(kvshell_test::asked().size(), 2u);
+    std::array<int32_t, 4> left{};
+    int32_t n = 0, cursor = 0;
+    m_a4sg(setOf("作業面"), left.data(), 4, &n, &cursor);
+    EXPECT_EQ(n, 0) << "the backed-up work planes are deleted with the screen information";
+}
+
 TEST_F(NamedRoots, PartnerRelationsAreFoundOnEitherSideOrNotAtAll)
 {
     const int32_t a = record(), b = record(), c = record(), loose = record();
