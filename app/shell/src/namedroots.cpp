@@ -104,12 +104,13 @@ bool listable(int32_t record)
     return type == 2 || type == 3 || type == 10;
 }
 
-// Removes every link of r's relation rel whose other side the kernel shows.
-void unlinkRelation(int32_t r, int32_t rel)
+// Removes every link of r's relation rel whose other side the kernel shows,
+// but the one to keep (the set member r is reached from).
+void unlinkRelation(int32_t r, int32_t rel, int32_t keep)
 {
     for (const int32_t p : partners(r, rel)) {
         int32_t back = 0;
-        if (valid(p) && b1PartnerRelation(p, r, &back)) m_a4d(r, rel, p, back);
+        if (p != keep && valid(p) && b1PartnerRelation(p, r, &back)) m_a4d(r, rel, p, back);
     }
 }
 
@@ -256,13 +257,15 @@ void b1ReferenceTime(int32_t* unit, int32_t* dateTime)
 int32_t B1WSDL(void)
 {
     QuietDelete quiet;
-    if (const int32_t list = related(firstMember(namedSet(kWindowSet)), 8); list != 0 && listable(list)) {
+    const int32_t member = firstMember(namedSet(kWindowSet));
+    if (const int32_t list = related(member, 8); list != 0 && listable(list)) {
         const int32_t words = m_a4gdsz(list);
         std::vector<int32_t> unnamed;
         for (int32_t i = 1; i <= words; ++i) {
             for (const int32_t window : partners(list, i)) {
                 int32_t back = 0;
-                if (!valid(window) || !b1PartnerRelation(window, list, &back)) continue;
+                // The set's member stays with its list: only window records go.
+                if (window == member || !valid(window) || !b1PartnerRelation(window, list, &back)) continue;
                 m_a4d(list, i, window, back);
                 // A named window record is kept by its name.
                 if (m_a4gcnp(window) == 0) unnamed.push_back(window);
@@ -322,11 +325,12 @@ int32_t b1hszv0(int32_t record) { return shellServices().b1hszv(0, record); }
 int32_t b1DeleteScreenInfo(void)
 {
     QuietDelete quiet;
-    if (const int32_t windows = related(firstMember(namedSet(kWindowSet)), 8); windows != 0 && listable(windows)) {
+    const int32_t member = firstMember(namedSet(kWindowSet));
+    if (const int32_t windows = related(member, 8); windows != 0 && listable(windows)) {
         // Old-format window records: their links go, the records stay.
         const int32_t type = m_a4gcc(windows);
-        if (type == 3 || type == 10) unlinkRelation(windows, 0);
-        for (int32_t rel = 1; rel <= 99; ++rel) unlinkRelation(windows, rel);
+        if (type == 3 || type == 10) unlinkRelation(windows, 0, member);
+        for (int32_t rel = 1; rel <= 99; ++rel) unlinkRelation(windows, rel, member);
     }
     if (const int32_t planes = namedSet(kPlaneSet); planes != 0) deleteMembers(planes, 1);
     if (const int32_t indexes = related(related(firstMember(namedSet(kEnvSet)), 8), 4); indexes != 0)

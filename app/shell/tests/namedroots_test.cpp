@@ -139,7 +139,7 @@ TEST_F(NamedRoots, ReferenceTimeWithAndWithoutTheVariable)
 // unnamed and a named window record; the unnamed one also has a second
 // partner, so its relation 7 is a list of its own.
 struct WindowData {
-    int32_t list = 0, unnamed = 0, named = 0, other = 0;
+    int32_t member = 0, list = 0, unnamed = 0, named = 0, other = 0;
     std::array<int32_t, 3> planes{};
     int32_t env = 0, indexes = 0;
 };
@@ -147,9 +147,9 @@ struct WindowData {
 WindowData windowData()
 {
     WindowData d;
-    const int32_t member = memberOf(setOf("ウィンドウ"));
+    d.member = memberOf(setOf("ウィンドウ"));
     d.list = record();
-    m_a4l(member, 8, d.list, 7);
+    m_a4l(d.member, 8, d.list, 7);
     d.unnamed = record();
     d.named = record();
     d.other = record();
@@ -180,6 +180,7 @@ TEST_F(NamedRoots, SavedWindowDataGoesButNamedWindowsStay)
     EXPECT_TRUE(alive(d.other));
     for (const int32_t p : d.planes) EXPECT_FALSE(alive(p));
     EXPECT_TRUE(alive(d.indexes)) << "the environment is not saved window data";
+    EXPECT_EQ(m_a4sf1(d.member, 8), d.list) << "the set keeps its window list";
 }
 
 TEST_F(NamedRoots, ScreenInformationIsUnlinkedAndItsIndexesDeleted)
@@ -194,6 +195,7 @@ TEST_F(NamedRoots, ScreenInformationIsUnlinkedAndItsIndexesDeleted)
     for (const int32_t p : d.planes) EXPECT_FALSE(alive(p));
     EXPECT_TRUE(alive(d.env));
     EXPECT_FALSE(alive(d.indexes));
+    EXPECT_EQ(m_a4sf1(d.member, 8), d.list) << "the set keeps its window list";
     EXPECT_EQ(b4DeleteSelSwitch(1), 1) << "the delete's selection switch is given back";
 }
 
