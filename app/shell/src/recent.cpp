@@ -34,6 +34,16 @@ std::string menuName(const char* variable, std::string_view fallback)
     return text.empty() ? std::string(fallback) : text;
 }
 
+// A menu name of a text variable as a literal of the command language (the default when it cannot be one).
+std::string quoted(const char* variable, std::string_view fallback)
+{
+    const std::string name = menuName(variable, fallback);
+    std::string literal;
+    if (!b1RecentLiteral(name.data(), static_cast<int32_t>(name.size()), literal))
+        b1RecentLiteral(fallback.data(), static_cast<int32_t>(fallback.size()), literal);
+    return literal;
+}
+
 bool embedded() { return ajwGetHostWindow() != nullptr; }
 
 // The cached file menu, its item list and the anchor; found on first use.
@@ -167,8 +177,8 @@ int32_t b1RecentMakeItem(const char* name, int32_t length, int32_t* item, int32_
     }
     bnLinkItem(made, 0, face);
     bnLinkItem(made, 1, face);
-    const std::string command = "B1SDBN " + literal + ";BNMAV3 '" + menuName("DBMEN2", "ファイル") + "','" +
-                                menuName("DBTRM2", "開く") + "';";
+    const std::string command = "B1SDBN " + literal + ";BNMAV3 " + quoted("DBMEN2", "ファイル") + "," +
+                                quoted("DBTRM2", "開く") + ";";
     if (bnSetItemData(made, 1, command.data(), static_cast<int32_t>(command.size())) != 0) {
         bnRemoveItem(r.menu, made);
         return kv::fail(2);
