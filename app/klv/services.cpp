@@ -528,6 +528,8 @@ void bindShell()
     view.guidePush = [] { azmGuidePush(); };
     view.guidePop = [] { azmGuidePop(); };
     view.guideClear = azmGuideClear;
+    // Left-button presses in the view windows count towards the automatic backup.
+    view.countClick = b1BackupClick;
     view.temporaryFolder = [](char* folder, int32_t capacity) -> int32_t {
         int32_t length = 0;
         if (capacity < 2 || system_file_path("TEMPORARY", 9, folder, capacity - 1, &length) != 0 || length <= 0)

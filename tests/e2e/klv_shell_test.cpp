@@ -420,3 +420,36 @@ TEST(KlvShell, TheToolLoopRunsTheShellsOwnTools)
 }
 
 }  // namespace klv_shell_e2e
+
+namespace klv_shell_e2e {
+
+// Records written by a user library's command into a new drawing are there
+// again after the drawing was saved under a name, closed and reopened.
+TEST(KlvShell, RecordsOfANewDrawingSurviveSaveAsCloseAndReopen)
+{
+    kvtest::TempDir dir;
+    const Install in = install(dir);
+    const std::string house = (in.root / "DB" / "house.klv3").string(), library = KLV_RECORDS_DIR "/klvrecords.dll";
+    const fs::path definitions = in.root / "records.def";
+    writeFile(definitions, "ADDCOM '" + library + "', 'kvrecWrite', 'KLVMAIN', 'WRECS'\n"
+                           "ADDCOM '" + library + "', 'kvrecCheck', 'KLVMAIN', 'CRECS'\n");
+    writeFile(in.program / "COMMAND", "INT R, N, F, S;\n"
+                                      "EXTDEF '" + definitions.string() + "';\n"
+                                      "NEW R; MESSAGE 9001, R;\n"
+                                      "N = 3; WRECS N;\n"
+                                      "SAVEAS R, '" + house + "'; MESSAGE 9002, R;\n"
+                                      "CLOSE R; MESSAGE 9003, R;\n"
+                                      "OPEN R, '" + house + "'; MESSAGE 9005, R;\n"
+                                      "CRECS F, S; MESSAGE 9006, F; MESSAGE 9007, S;\n"
+                                      "CLOSE R;\n");
+    const KlvRun r = run(in, "");
+    EXPECT_EQ(r.status, 0) << r.output;
+    for (const char* line : {"message KLVMAIN 9001 0", "message KLVMAIN 9002 0", "message KLVMAIN 9003 0",
+                             "message KLVMAIN 9005 0", "message KLVMAIN 9006 3",
+                             "message KLVMAIN 9007 3006"})
+        EXPECT_TRUE(r.has(line)) << line << "\n" << r.output;
+    EXPECT_FALSE(fs::exists(in.root / "TMP" / "KLVW01.KLV3")) << "the untitled drawing is gone";
+    EXPECT_EQ(filesIn(in.root / "TMP"), 0u) << "no work file is left";
+}
+
+}  // namespace klv_shell_e2e

@@ -49,6 +49,7 @@
 #include "shell/captions.h"
 #include "shell/config.h"
 #include "shell/dialogs.h"
+#include "shell/drawfiles.h"
 #include "shell/envrec.h"
 #include "shell/services.h"
 #include "shell/hooks.h"
@@ -488,6 +489,14 @@ TEST_F(KlvShellToolkit, FileDialogAnswersATerminatedPathOrRefusesALongOne)
     EXPECT_EQ(length, 0);
     answer = {};
     EXPECT_EQ(bxFormsServices().openFileDialog(3, 0, "", path, 16, &length), 1);
+}
+
+TEST_F(KlvShellToolkit, LeftPressesInViewWindowsCountTowardsTheBackup)
+{
+    b1AutoBackupState().clickCount = 0;
+    for (int i = 0; i < 3; ++i) awViewServices().countClick();
+    EXPECT_EQ(b1AutoBackupState().clickCount, 3);
+    b1AutoBackupState().clickCount = 0;
 }
 
 }  // namespace klvshelltoolkit

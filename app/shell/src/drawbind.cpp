@@ -1,6 +1,8 @@
 // The drawing-file routines in the late-bound tables that reach them.
 #include "shell/bgsave.h"
 #include "shell/drawfiles.h"
+#include "shell/namedroots.h"
+#include "shell/recent.h"
 #include "shell/services.h"
 #include "shell/sessionparts.h"
 #include "window/services.h"
@@ -29,4 +31,7 @@ void b1BindDrawingFiles()
     WindowServices window = myWindowServices();
     window.backupTick = b1BackupTick;
     mySetWindowServices(&window);
+
+    b1BindNamedRoots();
+    b1BindRecent();
 }

@@ -32,6 +32,7 @@
 #include "shell/drawfiles.h"
 #include "shell/driver.h"
 #include "shell/files.h"
+#include "shell/namedroots.h"
 #include "shell/services.h"
 #include "shell/slots.h"
 #include "window/frames.h"
@@ -412,7 +413,7 @@ int32_t b1OpenSlot(int32_t slot, const char* path, int32_t length, int32_t mode)
     if (recovery) {
         const int32_t sheets = shellServices().awSheetsBeforeSave();
         if (sheets >= 1) return kv::fail(azerr * 1000 + 3);
-        if (sheets < 0) shellServices().b1DropCadEnvView(1);
+        if (sheets < 0) b1DeleteScreenInfo();
     }
     return 0;
 }

@@ -373,7 +373,25 @@
     X(int32_t, b0LayerPanelOpen, (void), 0)                                                                   \
     X(void, b0LayerToolbar, (void), void())                                                                   \
     X(void, b0LayerTableToolbar, (void), void())                                                              \
-    X(void, cwSetCurrentSheet, (int32_t window), void())
+    X(void, cwSetCurrentSheet, (int32_t window), void())                                                      \
+    /* the window-data save of the window environment into a record (absent: nothing written) */            \
+    X(int32_t, b1hszv, (int32_t mode, int32_t record), 0)                                                     \
+    /* the shown (native) menus: insert an item before another, delete one, delete the one before an item   \
+       (1: the menu is not shown) */                                                                        \
+    X(int32_t, bndtrwi, (int32_t menu, int32_t item, int32_t before), 0)                                      \
+    X(void, bnDeleteWinItem, (int32_t menu, int32_t item), void())                                            \
+    X(int32_t, bnDeleteWinItemBefore, (int32_t menu, int32_t item), 1)                                        \
+    /* the sheet popup entries of the sheet commands and the sheets they list */                             \
+    X(int32_t, awAddSheetEntry, (const char* command, const char* text, int32_t entryNo, int32_t sheetNo), 0) \
+    X(void, awSetSheetEntryState, (const char* command, int32_t sheetNo, int32_t state), void())              \
+    X(void, awRemoveSheetEntry, (const char* command, int32_t sheetNo), void())                               \
+    X(void, awRenameSheetEntry, (int32_t windowNo, const char* name, int32_t length, const char* command,     \
+                                 int32_t sheetNo), void())                                                    \
+    X(void, awSetSheetWinTitle, (int32_t windowNo), void())                                                   \
+    X(void, awDisableSheetMenu, (void), void())                                                               \
+    X(int32_t, awSheetEntryUndo, (const int32_t* words, int32_t n), 0)                                        \
+    X(int32_t, b0SheetName, (int32_t sheetNo, char* buffer, int32_t capacity, int32_t* length), (*length = 0, 0)) \
+    X(int32_t, b0SheetNumbers, (int32_t* numbers, int32_t capacity, int32_t* count), (*count = 0, 0))
 
 struct ShellServices {
 #define KV_SHELL_FIELD(R, name, params, absent) R(*name) params;

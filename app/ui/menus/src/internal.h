@@ -54,6 +54,9 @@ public:
 
 private:
     int32_t previous_ = 0;
+    // Menu faces belong to no drawing: the reading target and attribute
+    // record a drawing's open sets are off while the menu database is current.
+    int32_t readTarget_ = 0, readAttributes_ = 0;
 };
 
 // First partner through a relation; 0 none (also for record 0).

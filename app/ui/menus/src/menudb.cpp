@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "db/readsettings.h"
 #include "hlwa4/keyfile.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
@@ -125,10 +126,13 @@ int32_t menuDb() { return gMenuDb; }
 MenuDbScope::MenuDbScope()
 {
     m_a2xvcb(gMenuDb, &previous_);
+    a7GetReadFrame(&readTarget_, &readAttributes_);
+    if (readTarget_ != 0 || readAttributes_ != 0) a7SetReadFrame(0, 0);
 }
 
 MenuDbScope::~MenuDbScope()
 {
+    if (readTarget_ != 0 || readAttributes_ != 0) a7SetReadFrame(readTarget_, readAttributes_);
     int32_t now = 0;
     m_a2qvcb(&now);
     if (previous_ != 0 && previous_ != now) m_a4svcb(previous_);

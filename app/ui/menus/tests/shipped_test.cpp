@@ -109,7 +109,7 @@ TEST_F(Shipped, EveryNamedMenuIsThereWithItsKind)
     ASSERT_EQ(count, 1);
     EXPECT_EQ(on[0], itemOf(find("シート"), "平面"));
     const int32_t file = find("ファイル");
-    bnItemRect(file, itemOf(file, "OPEN"), &x, &y, &w, &h);
+    bnItemRect(file, itemOf(file, "開く"), &x, &y, &w, &h);
     EXPECT_EQ(std::vector<int32_t>({x, y, w, h}), std::vector<int32_t>({0, 20, 160, 20}));
 }
 

@@ -1,0 +1,7 @@
+kv_fuzz(recent_list LINK kvshell kvtest)
+if(TARGET fuzz_recent_list)
+  target_compile_definitions(fuzz_recent_list PRIVATE KV_KIND_TABLES="${CMAKE_BINARY_DIR}/bin/A7TBL.DAT")
+  if(TARGET kv_data_kindtables)
+    add_dependencies(fuzz_recent_list kv_data_kindtables)
+  endif()
+endif()
