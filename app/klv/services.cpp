@@ -47,18 +47,22 @@
 #include "view/glbind.h"
 #include "view/gesture.h"
 #include "view/resize.h"
+#include "view/rotate.h"
 #include "forms/messages.h"
 #include "forms/guidance.h"
 #include "cmdlang/hostloop.h"
 #include "cmdlang/levels.h"
 #include "cmdlang/programstack.h"
 #include "solid/streamtools.h"
+#include "window/events.h"
 #include "window/glservices.h"
 #include "window/services.h"
 #include "cmdlang/varstore.h"
 #include "shell/captions.h"
 #include "shell/config.h"
 #include "shell/dialogs.h"
+#include "shell/displayfile.h"
+#include "shell/viewrecord.h"
 #include "shell/drawfiles.h"
 #include "shell/driver.h"
 #include "shell/hooks.h"
@@ -290,7 +294,15 @@ int32_t shellRunTool(int32_t sub, int32_t* event, int32_t*, int32_t count, void*
     case 201: return bnRunBsmain();
     case 716: return bnShortcutDialog(&window, event);
     case 222: return bnFloatingMenuSwitch(&window, event);
-    case 102: return b1sdld();
+    case 102: {
+        // The drawing's own settings, unless Shift and Ctrl ask to leave the drawing's screen alone.
+        int32_t shift = 0, ctrl = 0;
+        myIsShiftDown(&shift);
+        myIsCtrlDown(&ctrl);
+        const int32_t r = shift != 0 && ctrl != 0 ? 0 : b1sdld();
+        if (count >= 1 && kinds[0] == 1 && addresses[0]) *static_cast<int32_t*>(addresses[0]) = r;
+        return r;
+    }
     case 124: return b1EnvFileCommand(integer(1), integer(2));
     default: return 0;
     }
@@ -529,6 +541,13 @@ void bindShell()
     shell.b1SaveSysdef = b1svsv;
     shell.b1svld = b1svld;
     shell.b1svld2 = b1svld2;
+    // The display settings file of the start-up and the session end.
+    shell.b1ReadDisplaySettings = b1LoadDisplaySettings;
+    shell.b1svsv = [] { b1AskAccelerator(); };
+    shell.b1SaveDisplaySettings = [](int32_t mask) { b1SaveDisplaySettings(mask); };
+    shell.awRoundSpeed = [] { return rotateSpeed; };
+    shell.awSetRoundSpeed = [](int32_t speed) { rotateSpeed = speed; };
+    shell.b1RestoreViews = b1OpenViewsFromSettings;
     setShellServices(&shell);
 
     b1BindDrawingFiles();

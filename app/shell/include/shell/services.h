@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+struct ViewRecordFields;
+
 // X(result, name, (parameters), absent value). void entries give void().
 #define KV_SHELL_ENTRIES(X)                                                                                   \
     /* ---- drawing files (open, save, close) ---- */                                                      \
@@ -279,7 +281,24 @@
     X(int32_t, b1RestoreViews, (const int64_t* records, int32_t units), 0)                                    \
     /* the schedule window (its deferred placement) */                                                       \
     X(void, ckOpenWindow, (void), void())                                                                     \
-    X(void, ckCloseWindow, (void), void())
+    X(void, ckCloseWindow, (void), void())                                                                    \
+    /* the rotation speed of the view windows (display settings file) */                                      \
+    X(int32_t, awRoundSpeed, (void), 300)                                                                     \
+    X(void, awSetRoundSpeed, (int32_t speed), void())                                                         \
+    /* view windows from view records: a free window number (0 none; the finder reports */                   \
+    /* its message), the record's fields into the window's entry, the bring-up steps */                       \
+    X(int32_t, awFreeWinSlot, (void), 0)                                                                      \
+    X(void, awViewRecordStore, (int32_t window, const ViewRecordFields* fields), void())                      \
+    X(void, awViewWinStep, (int32_t window, int32_t step, int32_t value), void())                             \
+    X(int32_t, cwSheetByName, (const char* name, int32_t length), 0)                                          \
+    X(void, awLoadViewFromSheet, (int32_t sheet, int32_t window), void())                                     \
+    X(void, updateSheetMenuEntries, (int32_t kind, int32_t zero, int32_t sheet, int32_t state), void())       \
+    X(void, awAddLimitBox, (int32_t undoable, int32_t window, const int32_t* box), void())                    \
+    X(void, awWindowJournal, (int32_t on), void())                                                            \
+    X(void, awSetWorkFrame, (const double* frame), void())                                                    \
+    X(void, awSetPartnerPair, (int32_t master, int32_t partner), void())                                      \
+    X(void, b0NewSheetLayer, (void), void())                                                                  \
+    X(void, awActivateWin, (int32_t window), void())
 
 struct ShellServices {
 #define KV_SHELL_FIELD(R, name, params, absent) R(*name) params;
