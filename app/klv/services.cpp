@@ -54,7 +54,6 @@
 #include "cmdlang/levels.h"
 #include "cmdlang/programstack.h"
 #include "solid/streamtools.h"
-#include "window/events.h"
 #include "window/glservices.h"
 #include "window/services.h"
 #include "cmdlang/varstore.h"
@@ -63,6 +62,7 @@
 #include "shell/dialogs.h"
 #include "shell/displayfile.h"
 #include "shell/viewrecord.h"
+#include "shell/screeninfo.h"
 #include "shell/drawfiles.h"
 #include "shell/driver.h"
 #include "shell/hooks.h"
@@ -295,11 +295,8 @@ int32_t shellRunTool(int32_t sub, int32_t* event, int32_t*, int32_t count, void*
     case 716: return bnShortcutDialog(&window, event);
     case 222: return bnFloatingMenuSwitch(&window, event);
     case 102: {
-        // The drawing's own settings, unless Shift and Ctrl ask to leave the drawing's screen alone.
-        int32_t shift = 0, ctrl = 0;
-        myIsShiftDown(&shift);
-        myIsCtrlDown(&ctrl);
-        const int32_t r = shift != 0 && ctrl != 0 ? 0 : b1sdld();
+        // The drawing's settings and screen; the result goes to the first argument.
+        const int32_t r = b1DrawingEnvTool();
         if (count >= 1 && kinds[0] == 1 && addresses[0]) *static_cast<int32_t*>(addresses[0]) = r;
         return r;
     }

@@ -298,7 +298,26 @@ struct ViewRecordFields;
     X(void, awSetWorkFrame, (const double* frame), void())                                                    \
     X(void, awSetPartnerPair, (int32_t master, int32_t partner), void())                                      \
     X(void, b0NewSheetLayer, (void), void())                                                                  \
-    X(void, awActivateWin, (int32_t window), void())
+    X(void, awActivateWin, (int32_t window), void())                                                          \
+    /* the screen restore at open: the data version, the drawing's screen information and */                 \
+    /* its block restorers (0 when nothing was restored), the open view windows */                            \
+    X(int32_t, B1DBVE, (int32_t mode), 0)                                                                     \
+    X(int32_t, b1DeleteScreenInfo, (void), 0)                                                                 \
+    X(void, cwSetCurrentSheet, (int32_t sheet), void())                                                       \
+    X(int32_t, b1RestoreViewImages, (int32_t root), 0)                                                        \
+    X(int32_t, b1RestoreWorkAreas, (int32_t root), 0)                                                         \
+    X(int32_t, b1wrst, (int32_t root), 0)                                                                     \
+    X(int32_t, b1RestoreViewMemory, (int32_t root), 0)                                                        \
+    X(int32_t, b1mrst, (int32_t root), 0)                                                                     \
+    X(int32_t, B1HRST, (int32_t root), 0)                                                                     \
+    X(int32_t, b1RestoreCurLayers, (int32_t root), 0)                                                         \
+    X(int32_t, awOpenViewWindows, (int32_t * windows, int32_t capacity), 0)                                   \
+    X(void, awSetDrawMode, (int32_t window, int32_t mode), void())                                            \
+    X(void, awSelectGL, (int32_t window, int32_t mode), void())                                               \
+    X(int32_t, awWinShown, (int32_t window), 1)                                                               \
+    X(void, awRedrawWin, (int32_t window), void())                                                            \
+    X(int32_t, awRefitLayout, (void), -1)                                                                     \
+    X(void, aoSetDragFlag, (int32_t flag), void())
 
 struct ShellServices {
 #define KV_SHELL_FIELD(R, name, params, absent) R(*name) params;
