@@ -1,6 +1,7 @@
 #include "shell/services.h"
 
 #include "shell/driver.h"
+#include "shell/screenblocks.h"
 #include "shell/timemarks.h"
 #include "shell/undo.h"
 #include "cmdlang/external.h"

@@ -10,6 +10,10 @@
 #include <vector>
 
 struct ViewRecordFields;
+struct ViewMemoryTable;
+struct WorkAreaTable;
+struct WindowWorkPlane;
+struct GlobalWorkPlane;
 
 // X(result, name, (parameters), absent value). void entries give void().
 #define KV_SHELL_ENTRIES(X)                                                                                   \
@@ -304,20 +308,33 @@ struct ViewRecordFields;
     X(int32_t, B1DBVE, (int32_t mode), 0)                                                                     \
     X(int32_t, b1DeleteScreenInfo, (void), 0)                                                                 \
     X(void, cwSetCurrentSheet, (int32_t sheet), void())                                                       \
-    X(int32_t, b1RestoreViewImages, (int32_t root), 0)                                                        \
-    X(int32_t, b1RestoreWorkAreas, (int32_t root), 0)                                                         \
+    X(int32_t, b1RestoreViewImages, (int32_t root), b1RestoreViewImages(root))                                \
+    X(int32_t, b1RestoreWorkAreas, (int32_t root), b1RestoreWorkAreas(root))                                  \
     X(int32_t, b1wrst, (int32_t root), 0)                                                                     \
-    X(int32_t, b1RestoreViewMemory, (int32_t root), 0)                                                        \
-    X(int32_t, b1mrst, (int32_t root), 0)                                                                     \
+    X(int32_t, b1RestoreViewMemory, (int32_t root), b1RestoreViewMemory(root))                                \
+    X(int32_t, b1mrst, (int32_t root), b1mrst(root))                                                          \
     X(int32_t, B1HRST, (int32_t root), 0)                                                                     \
-    X(int32_t, b1RestoreCurLayers, (int32_t root), 0)                                                         \
+    X(int32_t, b1RestoreCurLayers, (int32_t root), b1RestoreCurLayers(root))                                  \
     X(int32_t, awOpenViewWindows, (int32_t * windows, int32_t capacity), 0)                                   \
     X(void, awSetDrawMode, (int32_t window, int32_t mode), void())                                            \
     X(void, awSelectGL, (int32_t window, int32_t mode), void())                                               \
     X(int32_t, awWinShown, (int32_t window), 1)                                                               \
     X(void, awRedrawWin, (int32_t window), void())                                                            \
     X(int32_t, awRefitLayout, (void), -1)                                                                     \
-    X(void, aoSetDragFlag, (int32_t flag), void())
+    X(void, aoSetDragFlag, (int32_t flag), void())                                                            \
+    /* the state the smaller screen blocks fill (nothing while no owner is bound) */                         \
+    X(ViewMemoryTable*, awViewMemoryTable, (void), nullptr)                                                   \
+    X(WorkAreaTable*, awWorkAreaTable, (void), nullptr)                                                       \
+    X(WindowWorkPlane*, awWindowWorkPlane, (int32_t window), nullptr)                                         \
+    X(GlobalWorkPlane*, awGlobalWorkPlane, (void), nullptr)                                                   \
+    X(void, awShowGrid, (int32_t window), void())                                                             \
+    X(void, awShowAxes, (int32_t window), void())                                                             \
+    X(void, awtdsp, (int32_t window), void())                                                                 \
+    X(void, b0SetLayerKind, (int32_t kind), void())                                                           \
+    X(int32_t, b0ModelCurGroupSet, (int32_t layer, int32_t group), 0)                                         \
+    X(int32_t, b0SetCurLayerGroup, (int32_t kind, int32_t layer, int32_t group), 0)                           \
+    X(int32_t, b0KindLayerCount, (int32_t kind), 0)                                                           \
+    X(void, b0RedrawDeferred, (void), void())
 
 struct ShellServices {
 #define KV_SHELL_FIELD(R, name, params, absent) R(*name) params;
