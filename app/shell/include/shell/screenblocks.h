@@ -72,4 +72,13 @@ KV_EXPORT int32_t b1mrst(int32_t root);
 // Block 2: the current layer and group of the model, drawing and sheet
 // kinds. 0, or the layer module's code (also in azerr).
 KV_EXPORT int32_t b1RestoreCurLayers(int32_t root);
+// Block 4: every window's element index registered again, drawn, its
+// members and marks and highlights back. 0; 1 an entry could not be
+// registered, 4 drawn, 7 no scratch memory, 10 the pruning failed (also in
+// azerr); windows done before keep their contents.
+KV_EXPORT int32_t B1HRST(int32_t root);
+// Drops from block 4's id lists every element that no longer exists, with
+// the highlight items of vanished elements; a record is rewritten only when
+// something was dropped. 0; 1 no scratch memory.
+KV_EXPORT int32_t b1hrR(int32_t block);
 }

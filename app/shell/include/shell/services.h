@@ -313,7 +313,7 @@ struct GlobalWorkPlane;
     X(int32_t, b1wrst, (int32_t root), 0)                                                                     \
     X(int32_t, b1RestoreViewMemory, (int32_t root), b1RestoreViewMemory(root))                                \
     X(int32_t, b1mrst, (int32_t root), b1mrst(root))                                                          \
-    X(int32_t, B1HRST, (int32_t root), 0)                                                                     \
+    X(int32_t, B1HRST, (int32_t root), B1HRST(root))                                                                     \
     X(int32_t, b1RestoreCurLayers, (int32_t root), b1RestoreCurLayers(root))                                  \
     X(int32_t, awOpenViewWindows, (int32_t * windows, int32_t capacity), 0)                                   \
     X(void, awSetDrawMode, (int32_t window, int32_t mode), void())                                            \
@@ -334,7 +334,19 @@ struct GlobalWorkPlane;
     X(int32_t, b0ModelCurGroupSet, (int32_t layer, int32_t group), 0)                                         \
     X(int32_t, b0SetCurLayerGroup, (int32_t kind, int32_t layer, int32_t group), 0)                           \
     X(int32_t, b0KindLayerCount, (int32_t kind), 0)                                                           \
-    X(void, b0RedrawDeferred, (void), void())
+    X(void, b0RedrawDeferred, (void), void())                                                                 \
+    /* the window contents restore: a window's element index (entries of 5 words, */                          \
+    /* members of 11), its display lists, marks and highlights */                                             \
+    X(void, aoSetWinDisplayValue, (int32_t window, int32_t value), void())                                    \
+    X(int32_t, alect3, (int32_t window, const int32_t* entry, int32_t mode), 0)                               \
+    X(int32_t, aoIdxPutOver, (int32_t window, const int32_t* entry, const int32_t* member, int32_t mode), 0) \
+    X(int32_t, aoDrawList, (const int32_t* entry, int32_t window, int32_t mode), 0)                           \
+    X(void, aodpkd, (const int32_t* elements, const int32_t* figures, int32_t count), void())                 \
+    X(void, aoIdxMark, (int32_t window, const int32_t* entry, int32_t element, int32_t mark), void())         \
+    X(void, aoSetPreviewFlag, (int32_t on), void())                                                           \
+    X(void, aoSetHighlight, (int32_t window, int32_t key, const double* data, int32_t count), void())         \
+    X(int32_t, b0LayerClass, (int32_t mode, int32_t key), 0)                                                  \
+    X(void, b4SetRangedMode, (int32_t mode), void())
 
 struct ShellServices {
 #define KV_SHELL_FIELD(R, name, params, absent) R(*name) params;
