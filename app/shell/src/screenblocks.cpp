@@ -10,44 +10,22 @@
 #include "graphics/agoptions.h"
 #include "hlwa4/record.h"
 #include "hlwaz/status.h"
+#include "screen_internal.h"
 #include "shell/services.h"
 
 namespace {
 
-bool valid(int32_t record) { return record > 0 && m_a4vc(record) == 1; }
+using kv::screen::at;
+using kv::screen::doubles;
+using kv::screen::valid;
+using kv::screen::words;
 
-// The data words of a record (at most max).
-std::vector<int32_t> words(int32_t record, int32_t max = 1 << 24)
-{
-    if (!valid(record)) return {};
-    const int32_t size = std::min(m_a4gdsz(record), max);
-    if (size <= 0) return {};
-    std::vector<int32_t> w(static_cast<size_t>(size));
-    int32_t got = 0;
-    m_a4gdn(record, 1, size, w.data(), &got);
-    w.resize(static_cast<size_t>(std::clamp(got, 0, size)));
-    return w;
-}
-
-// Word k (1-based) of a record's words, 0 past their end.
-int32_t at(const std::vector<int32_t>& w, int32_t k) { return k >= 1 && k <= static_cast<int32_t>(w.size()) ? w[k - 1] : 0; }
-
-// The block linked from word k of the screen root.
-int32_t blockOf(int32_t root, int32_t k) { return valid(root) && m_a4gdsz(root) >= k ? m_a4gd(root, k) : 0; }
-
-// Reads doubles from 1-based word k on; false when the words end first.
-template <size_t N>
-bool doubles(const std::vector<int32_t>& w, int32_t k, std::array<double, N>& out)
-{
-    if (k < 1 || static_cast<size_t>(k - 1) + 2 * N > w.size()) return false;
-    std::memcpy(out.data(), w.data() + (k - 1), 8 * N);
-    return true;
-}
+int32_t blockOf(int32_t root, int32_t k) { return kv::screen::wordOf(root, k); }
 double one(const std::vector<int32_t>& w, int32_t k)
 {
-    std::array<double, 1> v{};
-    doubles(w, k, v);
-    return v[0];
+    double v = 0;
+    kv::screen::doubleAt(w, k, v);
+    return v;
 }
 
 const std::array<double, 12> kIdentityFrame = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};

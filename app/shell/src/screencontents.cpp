@@ -11,6 +11,7 @@
 #include "hlwa4/record.h"
 #include "hlwaz/status.h"
 #include "shell/screenblocks.h"
+#include "screen_internal.h"
 #include "shell/services.h"
 
 namespace {
@@ -18,23 +19,11 @@ namespace {
 constexpr int32_t kGroupEntry = 16;
 constexpr int32_t kMaxHighlight = 100;
 
-bool valid(int32_t record) { return record > 0 && m_a4vc(record) == 1; }
+using kv::screen::at;
+using kv::screen::valid;
+using kv::screen::words;
+
 bool isElement(int32_t id) { return id != 0 && id != INT32_MIN && valid(std::abs(id)) && m_a4gcc(std::abs(id)) == 10; }
-
-std::vector<int32_t> words(int32_t record, int32_t max = 1 << 24)
-{
-    if (!valid(record)) return {};
-    const int32_t size = std::min(m_a4gdsz(record), max);
-    if (size <= 0) return {};
-    std::vector<int32_t> w(static_cast<size_t>(size));
-    int32_t got = 0;
-    m_a4gdn(record, 1, size, w.data(), &got);
-    w.resize(static_cast<size_t>(std::clamp(got, 0, size)));
-    return w;
-}
-
-// Word k (1-based), 0 past the end.
-int32_t at(const std::vector<int32_t>& w, int64_t k) { return k >= 1 && k <= static_cast<int64_t>(w.size()) ? w[k - 1] : 0; }
 
 // Prunes one window's record; true when it was rewritten.
 bool prune(int32_t record)

@@ -13,6 +13,7 @@
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
 #include "shell/envrec.h"
+#include "screen_internal.h"
 #include "shell/services.h"
 #include "shell/slots.h"
 #include "window/events.h"
@@ -23,10 +24,8 @@ namespace {
 int32_t gRestoreSwitch = 1;
 constexpr int32_t kWindows = 100;
 
-bool valid(int32_t record) { return record > 0 && m_a4vc(record) == 1; }
-
-// Word k of a record when it has it, else 0.
-int32_t wordOf(int32_t record, int32_t k) { return valid(record) && m_a4gdsz(record) >= k ? m_a4gd(record, k) : 0; }
+using kv::screen::valid;
+using kv::screen::wordOf;
 
 bool shiftAndCtrl()
 {

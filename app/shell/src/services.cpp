@@ -2,6 +2,7 @@
 
 #include "shell/driver.h"
 #include "shell/screenblocks.h"
+#include "shell/screenlayout.h"
 #include "shell/timemarks.h"
 #include "shell/undo.h"
 #include "cmdlang/external.h"

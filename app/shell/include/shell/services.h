@@ -14,6 +14,8 @@ struct ViewMemoryTable;
 struct WorkAreaTable;
 struct WindowWorkPlane;
 struct GlobalWorkPlane;
+struct WindowLayout;
+struct LayoutGlobals;
 
 // X(result, name, (parameters), absent value). void entries give void().
 #define KV_SHELL_ENTRIES(X)                                                                                   \
@@ -310,7 +312,7 @@ struct GlobalWorkPlane;
     X(void, cwSetCurrentSheet, (int32_t sheet), void())                                                       \
     X(int32_t, b1RestoreViewImages, (int32_t root), b1RestoreViewImages(root))                                \
     X(int32_t, b1RestoreWorkAreas, (int32_t root), b1RestoreWorkAreas(root))                                  \
-    X(int32_t, b1wrst, (int32_t root), 0)                                                                     \
+    X(int32_t, b1wrst, (int32_t root), b1wrst(root))                                                                     \
     X(int32_t, b1RestoreViewMemory, (int32_t root), b1RestoreViewMemory(root))                                \
     X(int32_t, b1mrst, (int32_t root), b1mrst(root))                                                          \
     X(int32_t, B1HRST, (int32_t root), B1HRST(root))                                                                     \
@@ -346,7 +348,17 @@ struct GlobalWorkPlane;
     X(void, aoSetPreviewFlag, (int32_t on), void())                                                           \
     X(void, aoSetHighlight, (int32_t window, int32_t key, const double* data, int32_t count), void())         \
     X(int32_t, b0LayerClass, (int32_t mode, int32_t key), 0)                                                  \
-    X(void, b4SetRangedMode, (int32_t mode), void())
+    X(void, b4SetRangedMode, (int32_t mode), void())                                                          \
+    /* the window layout restore: one window's fields, the core's globals, the main drawing */               \
+    /* area (left, top, right, bottom; nothing fitted while it is empty) */                                    \
+    X(WindowLayout*, awWindowLayout, (int32_t window), nullptr)                                               \
+    X(LayoutGlobals*, awLayoutGlobals, (void), nullptr)                                                       \
+    X(void, awMainArea, (int32_t* left, int32_t* top, int32_t* right, int32_t* bottom),                       \
+      (*left = *top = *right = *bottom = 0, void()))                                                          \
+    X(void, awSetBackImage, (int32_t window, int32_t kind, const char* name, int32_t length), void())        \
+    X(void, cwSheetRangeFrame, (int32_t sheet, double* frame), void())                                        \
+    X(void, b4SetSelectKeys, (int32_t count, const int32_t* keys), void())                                    \
+    X(int32_t, awSwitchToWin, (int32_t window), 0)
 
 struct ShellServices {
 #define KV_SHELL_FIELD(R, name, params, absent) R(*name) params;

@@ -80,6 +80,17 @@ enum ViewWinStep : int32_t {
     kWinPlaceSubView,       // placed inside its parent
     kWinRestoreLimitBox,    // the limit box restored
     kWinDrawModeZero,       // draw mode 0
+    // the window layout restore
+    kWinInitDefaults,       // the master view's defaults (value 0 model, 1 drawing)
+    kWinBuildProjection,    // the projection
+    kWinSetupMenus,         // the window's menus
+    kWinBuildPopupMenu,     // its popup menu
+    kWinInitBackground,     // its background
+    kWinInitState,          // its state
+    kWinPixelScale,         // its pixel scale
+    kWinInitSubViewState,   // a sub-view's state
+    kWinRefreshState,       // the state after a switch
+    kWinPropertyMark,       // present for the property store (value 1) or not (0)
 };
 
 // The switch for restoring limit boxes from view records (default 1).
