@@ -63,6 +63,7 @@
 #include "shell/displayfile.h"
 #include "shell/viewrecord.h"
 #include "shell/screeninfo.h"
+#include "shell/screenlayout.h"
 #include "shell/drawfiles.h"
 #include "shell/driver.h"
 #include "shell/hooks.h"
@@ -545,6 +546,8 @@ void bindShell()
     shell.awRoundSpeed = [] { return rotateSpeed; };
     shell.awSetRoundSpeed = [](int32_t speed) { rotateSpeed = speed; };
     shell.b1RestoreViews = b1OpenViewsFromSettings;
+    // Saving drawing slot 1 writes its screen information.
+    shell.b1EnvWriters = b1ScreenWriters;
     setShellServices(&shell);
 
     b1BindDrawingFiles();

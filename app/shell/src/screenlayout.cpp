@@ -209,6 +209,8 @@ int32_t b1wrst(int32_t root)
         const std::string name(reinterpret_cast<const char*>(p7.data() + std::min<size_t>(2, p7.size())),
                                static_cast<size_t>(std::max(bytes, 0)));
         s.awSetBackImage(w, imageKind, name.data(), static_cast<int32_t>(name.size()));
+        L->backKind = imageKind;
+        L->backName = name;
 
         const std::vector<int32_t> p8 = part(8);
         L->sheetItem = at(p8, 1);
@@ -234,6 +236,7 @@ int32_t b1wrst(int32_t root)
         }
 
         const std::vector<int32_t> p10 = words(at(parts, 10) > 0 ? at(parts, 10) : 0, kMaxBoxWords);
+        L->limitBoxes.assign(p10.begin(), p10.begin() + static_cast<std::ptrdiff_t>(p10.size() / 7 * 7));
         if (p10.size() >= 7) {
             s.awWindowJournal(0);
             for (size_t b = 0; b + 7 <= p10.size(); b += 7) s.awAddLimitBox(1, w, p10.data() + b);

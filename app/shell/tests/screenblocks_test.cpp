@@ -53,13 +53,6 @@ void put(std::vector<int32_t>& w, double v)
     w.push_back(two[0]);
     w.push_back(two[1]);
 }
-double d(const std::vector<int32_t>& w, size_t word)
-{
-    double v = 0;
-    std::memcpy(&v, w.data() + (word - 1), 8);
-    return v;
-}
-
 class ScreenBlocks : public kvshell_test::DrawingFilesTest {
 protected:
     State st;

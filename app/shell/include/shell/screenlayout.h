@@ -43,6 +43,9 @@ struct WindowLayout {
     std::array<int32_t, 8> clipData{};  // four doubles (kind 1) or four integers (kind 2)
     std::array<int32_t, 6> display{};   // four integers, a float's bits, an integer
     int32_t counter = 0;
+    int32_t backKind = 0;                // the background image
+    std::string backName;
+    std::vector<int32_t> limitBoxes;     // 7 words a box: id and six floats' bits
 };
 
 // The window core's globals the layout restore sets.
@@ -59,6 +62,21 @@ struct LayoutGlobals {
 int32_t b1NameKey();
 
 extern "C" {
+// Writes the screen information of the current drawing under the named set
+// "ＣＡＤ環境" (the first member, its environment record, the version record
+// of version 6 and the screen root, made when missing): blocks 1, 2, 5, 6,
+// 7 and 8 in this order, records reused in place. 0; the failing block's
+// step code (100 .. 800) plus its code, also in azerr.
+KV_EXPORT int32_t b1ScreenWriters(int32_t set);
+// The block writers, each given the screen root: 0; 1 (azerr 1) a record
+// could not be made; b1wsav 2 a record of a window no longer saved could not
+// be deleted.
+KV_EXPORT int32_t b1wsav(int32_t root);
+KV_EXPORT int32_t b1SaveLayerSel(int32_t root);
+KV_EXPORT int32_t b1SaveStoredViews(int32_t root);
+KV_EXPORT int32_t b1SaveFuncDefaults(int32_t root);
+KV_EXPORT int32_t b1SaveGridPlanes(int32_t root);
+KV_EXPORT int32_t b1SaveViewPictures(int32_t root);
 // Restores block 1 of the screen root. 0; 1 (azerr 1) an old layout without
 // a master pair leaves no window number for the drawing master.
 KV_EXPORT int32_t b1wrst(int32_t root);

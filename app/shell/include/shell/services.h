@@ -5,6 +5,7 @@
 // neutral default (the absent value where one is defined, else 0 and no
 // effect). Owners fill their entries at start-up; tests put doubles in.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -358,7 +359,9 @@ struct LayoutGlobals;
     X(void, awSetBackImage, (int32_t window, int32_t kind, const char* name, int32_t length), void())        \
     X(void, cwSheetRangeFrame, (int32_t sheet, double* frame), void())                                        \
     X(void, b4SetSelectKeys, (int32_t count, const int32_t* keys), void())                                    \
-    X(int32_t, awSwitchToWin, (int32_t window), 0)
+    X(int32_t, awSwitchToWin, (int32_t window), 0)                                                            \
+    /* the screen save: the current layers and groups (7 words as block 2 holds them) */                      \
+    X(void, b0CurrentLayers, (int32_t * words), (std::fill(words, words + 7, 0), void()))
 
 struct ShellServices {
 #define KV_SHELL_FIELD(R, name, params, absent) R(*name) params;
