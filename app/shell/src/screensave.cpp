@@ -7,6 +7,7 @@
 
 #include "db/dbhelpers.h"
 #include "graphics/agoptions.h"
+#include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
@@ -307,6 +308,57 @@ int32_t b1SaveViewPictures(int32_t root)
     return putChild(root, 8, w) ? 0 : kv::fail(1);
 }
 
+int32_t b1hszv(int32_t root)
+{
+    const ShellServices& s = shellServices();
+    const int32_t block = child(root, 4, true);
+    if (block == 0) return kv::fail(1);
+    // Named while the ranged lookup is in mode 0, so that the restore sets that mode again.
+    if (s.b4RangedMode() == 0) {
+        const int32_t one = 1;
+        m_a5pnam(block, reinterpret_cast<const char*>(&one), 4);
+    } else {
+        m_a5dnam(block);
+    }
+    const std::vector<bool> saved = savedWindows(false);
+    constexpr int32_t kGroup = 16, kMarked = 0x80;
+    for (int32_t w = 1; w <= kWindows; ++w) {
+        WinContents c;
+        if (!saved[static_cast<size_t>(w)] || s.aoWinContents(w, &c) != 0 || c.entries.empty()) {
+            drop(block, w);
+            continue;
+        }
+        std::vector<int32_t> r{c.value, static_cast<int32_t>(c.entries.size())};
+        for (WinContentsEntry& e : c.entries) {
+            const int32_t key = e.words[0];
+            const bool figure = key > 0 && valid(key) && m_a4gcc(key) == 2;
+            if ((e.words[2] & 0xFFFF) != kGroup && (e.words[2] & 4) == 0 && figure)
+                e.words[2] = (e.words[2] & ~0xFFFF) | kGroup;
+            e.words[4] = 0;
+            r.insert(r.end(), e.words.begin(), e.words.end());
+        }
+        for (const WinContentsEntry& e : c.entries) {
+            const bool group = (e.words[2] & 0xFFFF) == kGroup;
+            const size_t countAt = r.size();
+            r.push_back(0);
+            for (const auto& [id, flags] : e.elements) {
+                const bool marked = (flags & kMarked) != 0;
+                if (group && !marked) continue;
+                r.push_back(marked ? -id : id);
+            }
+            r[countAt] = static_cast<int32_t>(r.size() - countAt - 1);
+        }
+        for (const auto& [key, data] : c.highlights) {
+            const size_t count = std::min<size_t>(data.size(), 100);
+            r.push_back(key);
+            r.push_back(static_cast<int32_t>(count));
+            append(r, data.data(), count);
+        }
+        if (!putChild(block, w, r)) return kv::fail(1);
+    }
+    return 0;
+}
+
 int32_t b1ScreenWriters(int32_t set)
 {
     if (!valid(set)) return kv::fail(1);
@@ -331,7 +383,8 @@ int32_t b1ScreenWriters(int32_t set)
         int32_t (*write)(int32_t);
         int32_t code;
     };
-    for (const Writer& w : {Writer{b1wsav, 100}, Writer{b1SaveLayerSel, 200}, Writer{b1SaveStoredViews, 500},
+    for (const Writer& w : {Writer{b1wsav, 100}, Writer{b1SaveLayerSel, 200}, Writer{b1hszv, 400},
+                            Writer{b1SaveStoredViews, 500},
                             Writer{b1SaveFuncDefaults, 600}, Writer{b1SaveGridPlanes, 700},
                             Writer{b1SaveViewPictures, 800}})
         if (const int32_t r = w.write(root); r != 0) return kv::fail(w.code + r);

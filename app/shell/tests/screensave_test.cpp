@@ -311,5 +311,57 @@ TEST_F(ScreenSave, AThirtyWindowLayoutIsWidenedAtItsNextSave)
     EXPECT_NE(m_a4gd(old, 4), 0);
 }
 
+TEST_F(ScreenSave, ElementIndexesComeBackThroughTheContentsRestore)
+{
+    static std::vector<std::string> log;
+    log.clear();
+    static int32_t e1 = 0, e2 = 0, e3 = 0, figure = 0;
+    for (int32_t* e : {&e1, &e2, &e3}) m_a4cd(e);
+    m_a4ck(&figure);
+    o.windows[1] = window(1, 1);
+    o.windows[2] = window(2, 1);
+    o.open = {1, 2};
+    s.b4RangedMode = [] { return 0; };
+    s.aoWinContents = [](int32_t w, WinContents* c) {
+        if (w != 1) return 0;  // window 2's index is empty
+        c->value = 77;
+        // A figure's entry without bit 2 becomes a group that keeps its marked members.
+        c->entries.push_back({{figure, 5, 1, 9, 99}, {{e1, 0x80}, {e2, 0}}});
+        c->entries.push_back({{e3, 0xFFFE, 4, 0, 5}, {{e3, 0}, {e2, 0x80}}});
+        c->highlights.push_back({e1, {1.5}});
+        return 0;
+    };
+    s.b4SetRangedMode = [](int32_t m) { log.push_back("ranged " + std::to_string(m)); };
+    s.aoSetWinDisplayValue = [](int32_t w, int32_t v) { log.push_back("value " + std::to_string(w) + " " + std::to_string(v)); };
+    s.alect3 = [](int32_t w, const int32_t* e, int32_t) {
+        log.push_back("register " + std::to_string(w) + " " + std::to_string(e[0]) + " " + std::to_string(e[1]));
+        return 0;
+    };
+    s.aoIdxPutOver = [](int32_t, const int32_t*, const int32_t* m, int32_t) {
+        log.push_back("member " + std::to_string(m[0]) + " " + std::to_string(m[7]));
+        return 0;
+    };
+    s.aoDrawList = [](const int32_t* e, int32_t, int32_t) {
+        log.push_back("draw " + std::to_string(e[0]));
+        return 0;
+    };
+    s.aoIdxMark = [](int32_t, const int32_t*, int32_t element, int32_t) { log.push_back("mark " + std::to_string(element)); };
+    s.aoSetHighlight = [](int32_t, int32_t key, const double* d, int32_t c) {
+        log.push_back("highlight " + std::to_string(key) + " " + std::to_string(c) + " " + std::to_string(d[0]));
+    };
+    setShellServices(&s);
+    ASSERT_EQ(b1ScreenWriters(environmentSet()), 0);
+    const int32_t contents = m_a4gd(root(), 4);
+    EXPECT_EQ(m_a4gd(contents, 2), 0) << "an empty index keeps no record";
+    o = Owners{};
+    ASSERT_EQ(b1RestoreScreenInfo(), 0);
+    const std::string f = std::to_string(figure), a = std::to_string(e1), b = std::to_string(e2),
+                      c = std::to_string(e3);
+    EXPECT_EQ(log, (std::vector<std::string>{"ranged 0", "value 1 77", "register 1 " + c + " -2",
+                                             "register 1 " + f + " 5", "member " + a + " 128",
+                                             "register 1 " + c + " -2", "draw " + c, "mark " + b,
+                                             "highlight " + a + " 1 1.500000"}));
+}
+
 }  // namespace
 }  // namespace kvshell_screensave_test

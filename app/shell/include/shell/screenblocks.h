@@ -54,6 +54,20 @@ struct GlobalWorkPlane {
     std::vector<std::string> names;
 };
 
+// One window's element index as the model display gives it for saving: the
+// window's value, its entries (5 words: key, a 16-bit value, kind and flags,
+// a value of the index, a transient word) with the elements shown for each
+// and their flags, and the highlight items.
+struct WinContentsEntry {
+    std::array<int32_t, 5> words{};
+    std::vector<std::pair<int32_t, int32_t>> elements;  // element id, index flags
+};
+struct WinContents {
+    int32_t value = 0;
+    std::vector<WinContentsEntry> entries;
+    std::vector<std::pair<int32_t, std::vector<double>>> highlights;  // key, data
+};
+
 // The orientation code of a plane's z axis: 1, 2, 3 mainly along +z, +x,
 // +y; -1, -2, -3 along -z, -x, -y; 1 when none dominates.
 int32_t b1PlaneOrientation(const double* z);
@@ -81,4 +95,8 @@ KV_EXPORT int32_t B1HRST(int32_t root);
 // the highlight items of vanished elements; a record is rewritten only when
 // something was dropped. 0; 1 no scratch memory.
 KV_EXPORT int32_t b1hrR(int32_t block);
+// Writes block 4 from every saved window's element index (a window not saved
+// or with an empty index loses its record). 0; 1 (azerr 1) a record could
+// not be made.
+KV_EXPORT int32_t b1hszv(int32_t root);
 }

@@ -64,8 +64,8 @@ int32_t b1NameKey();
 extern "C" {
 // Writes the screen information of the current drawing under the named set
 // "ＣＡＤ環境" (the first member, its environment record, the version record
-// of version 6 and the screen root, made when missing): blocks 1, 2, 5, 6,
-// 7 and 8 in this order, records reused in place. 0; the failing block's
+// of version 6 and the screen root, made when missing): blocks 1, 2, 4, 5,
+// 6, 7 and 8 in this order, records reused in place. 0; the failing block's
 // step code (100 .. 800) plus its code, also in azerr.
 KV_EXPORT int32_t b1ScreenWriters(int32_t set);
 // The block writers, each given the screen root: 0; 1 (azerr 1) a record

@@ -17,6 +17,7 @@ struct WindowWorkPlane;
 struct GlobalWorkPlane;
 struct WindowLayout;
 struct LayoutGlobals;
+struct WinContents;
 
 // X(result, name, (parameters), absent value). void entries give void().
 #define KV_SHELL_ENTRIES(X)                                                                                   \
@@ -361,7 +362,9 @@ struct LayoutGlobals;
     X(void, b4SetSelectKeys, (int32_t count, const int32_t* keys), void())                                    \
     X(int32_t, awSwitchToWin, (int32_t window), 0)                                                            \
     /* the screen save: the current layers and groups (7 words as block 2 holds them) */                      \
-    X(void, b0CurrentLayers, (int32_t * words), (std::fill(words, words + 7, 0), void()))
+    X(void, b0CurrentLayers, (int32_t * words), (std::fill(words, words + 7, 0), void()))                     \
+    X(int32_t, aoWinContents, (int32_t window, WinContents* contents), 0)                                     \
+    X(int32_t, b4RangedMode, (void), 1)
 
 struct ShellServices {
 #define KV_SHELL_FIELD(R, name, params, absent) R(*name) params;
