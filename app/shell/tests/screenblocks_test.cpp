@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "drawfiles_fixture.h"
+#include "screen_fixture.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "shell/screenblocks.h"
@@ -17,6 +18,9 @@
 
 namespace kvshell_screenblocks_test {
 namespace {
+
+using kvshell_test::putDouble;
+using kvshell_test::record10;
 
 struct State {
     ViewMemoryTable memory;
@@ -28,31 +32,6 @@ struct State {
 };
 State* state = nullptr;
 
-// A type-10 record holding the words.
-int32_t record10(const std::vector<int32_t>& w)
-{
-    int32_t r = 0;
-    m_a4cd(&r);
-    m_a4pdsz(r, static_cast<int32_t>(w.size()));
-    if (!w.empty()) m_a4pdn(r, 1, static_cast<int32_t>(w.size()), w.data());
-    return r;
-}
-// A type-3 record linking children at the given words.
-int32_t links(const std::vector<std::pair<int32_t, int32_t>>& children, int32_t size = 0)
-{
-    int32_t r = 0;
-    m_a4cek(&r);
-    if (size > 0) m_a4pdsz(r, size);
-    for (const auto& [word, child] : children) m_a4l(r, word, child, 0);
-    return r;
-}
-void put(std::vector<int32_t>& w, double v)
-{
-    int32_t two[2];
-    std::memcpy(two, &v, 8);
-    w.push_back(two[0]);
-    w.push_back(two[1]);
-}
 class ScreenBlocks : public kvshell_test::DrawingFilesTest {
 protected:
     State st;
@@ -87,25 +66,25 @@ protected:
         DrawingFilesTest::TearDown();
     }
     // A screen root with block k linked.
-    static int32_t root(int32_t k, int32_t block) { return links({{k, block}}, 8); }
+    static int32_t root(int32_t k, int32_t block) { return kvshell_test::record3({{k, block}}, 8); }
 };
 
 // A view memory record of n slots: every double and word tells where it lies.
 std::vector<int32_t> viewMemory(int32_t n)
 {
     std::vector<int32_t> w{n};
-    for (int32_t i = 0; i < 12 * n; ++i) put(w, 1000 + i);  // frames
-    for (int32_t i = 0; i < 12 * n; ++i) put(w, 2000 + i);  // points, 24n words
-    for (int32_t i = 0; i < n; ++i) put(w, 3000 + i);
-    for (int32_t i = 0; i < 2 * n; ++i) put(w, 4000 + i);
-    for (int32_t i = 0; i < 16 * n; ++i) put(w, 5000 + i);
-    for (int32_t i = 0; i < n; ++i) put(w, 6000 + i);
+    for (int32_t i = 0; i < 12 * n; ++i) putDouble(w, 1000 + i);  // frames
+    for (int32_t i = 0; i < 12 * n; ++i) putDouble(w, 2000 + i);  // points, 24n words
+    for (int32_t i = 0; i < n; ++i) putDouble(w, 3000 + i);
+    for (int32_t i = 0; i < 2 * n; ++i) putDouble(w, 4000 + i);
+    for (int32_t i = 0; i < 16 * n; ++i) putDouble(w, 5000 + i);
+    for (int32_t i = 0; i < n; ++i) putDouble(w, 6000 + i);
     for (int32_t i = 0; i < n; ++i) w.push_back(i == 4 ? 7 : 100 + i);  // owners; slot 5 in the old form
     for (int32_t i = 0; i < n; ++i) w.push_back(8000 + i);
     for (int32_t i = 0; i < n; ++i) w.push_back(9000 + i);
     for (int32_t i = 0; i < n; ++i) w.push_back(10000 + i);
-    for (int32_t i = 0; i < 12 * n; ++i) put(w, 11000 + i);
-    for (int32_t i = 0; i < 4 * n; ++i) put(w, 12000 + i);
+    for (int32_t i = 0; i < 12 * n; ++i) putDouble(w, 11000 + i);
+    for (int32_t i = 0; i < 4 * n; ++i) putDouble(w, 12000 + i);
     for (int32_t i = 0; i < 40; ++i) w.push_back(0x41414141 + i);
     return w;
 }
@@ -153,10 +132,10 @@ TEST_F(ScreenBlocks, WorkAreasOfTheLinkedViewTypesOnly)
 {
     st.areas.pitch.fill(-1);
     std::vector<int32_t> one, twelve;
-    for (double v : {-24000.0, -24000.0, 24000.0, 24000.0, 2000.0}) put(one, v);
-    for (double v : {-1000.0, -1000.0, 41000.0, 30000.0, 1000.0}) put(twelve, v);
+    for (double v : {-24000.0, -24000.0, 24000.0, 24000.0, 2000.0}) putDouble(one, v);
+    for (double v : {-1000.0, -1000.0, 41000.0, 30000.0, 1000.0}) putDouble(twelve, v);
     std::vector<std::pair<int32_t, int32_t>> l = {{1, record10(one)}, {12, record10(twelve)}, {15, record10(one)}};
-    ASSERT_EQ(b1RestoreWorkAreas(root(6, links(l))), 0);
+    ASSERT_EQ(b1RestoreWorkAreas(root(6, kvshell_test::record3(l, 0))), 0);
     EXPECT_EQ(st.areas.area[0], (std::array<double, 4>{-24000, -24000, 24000, 24000}));
     EXPECT_EQ(st.areas.pitch[0], 2000.0);
     EXPECT_EQ(st.areas.area[11][2], 41000.0);
@@ -169,11 +148,11 @@ TEST_F(ScreenBlocks, WorkAreasOfTheLinkedViewTypesOnly)
 std::vector<int32_t> windowPlane(std::array<double, 3> z, bool whole, int32_t orientation = 0)
 {
     std::vector<int32_t> w{2};
-    for (double v : {1.0, 2.0, 3.0, 1.0, 0.0, 0.0, 0.0, 1.0, 0.0, z[0], z[1], z[2]}) put(w, v);
-    for (double v : {10.0, 20.0, -10.0, -20.0}) put(w, v);
+    for (double v : {1.0, 2.0, 3.0, 1.0, 0.0, 0.0, 0.0, 1.0, 0.0, z[0], z[1], z[2]}) putDouble(w, v);
+    for (double v : {10.0, 20.0, -10.0, -20.0}) putDouble(w, v);
     if (whole) {
-        put(w, 250.0);
-        for (int k = 0; k < 12; ++k) put(w, 7.0);
+        putDouble(w, 250.0);
+        for (int k = 0; k < 12; ++k) putDouble(w, 7.0);
         w.push_back(orientation);
     }
     return w;
@@ -183,17 +162,17 @@ TEST_F(ScreenBlocks, WorkPlanesOfWindowsTheGlobalRecordAndNamedPlanes)
 {
     for (WindowWorkPlane& p : st.planes) p.pitch = 99;
     std::vector<int32_t> global{1};
-    for (int k = 0; k < 12; ++k) put(global, 5.0);
+    for (int k = 0; k < 12; ++k) putDouble(global, 5.0);
     global.push_back(0);  // the frame is not valid
-    put(global, 3000.2);  // word 27 (its low half) not 0: width and height are given
-    put(global, 2000.4);
-    put(global, 0.0);  // no pitch
+    putDouble(global, 3000.2);  // word 27 (its low half) not 0: width and height are given
+    putDouble(global, 2000.4);
+    putDouble(global, 0.0);  // no pitch
     global.push_back(1);
     global.push_back(0);
     global.push_back(6);
     global.push_back(2);
     std::vector<int32_t> named{2, 9};
-    for (int k = 0; k < 24; ++k) put(named, k);
+    for (int k = 0; k < 24; ++k) putDouble(named, k);
     named.push_back(5);
     named.push_back(0x45444342);
     named.push_back(0x46);
@@ -206,7 +185,7 @@ TEST_F(ScreenBlocks, WorkPlanesOfWindowsTheGlobalRecordAndNamedPlanes)
         {101, record10(global)},
         {102, record10(named)},
     };
-    ASSERT_EQ(b1mrst(root(7, links(l, 102))), 0);
+    ASSERT_EQ(b1mrst(root(7, kvshell_test::record3(l, 102))), 0);
     EXPECT_EQ(st.planes[1].orientation, 1);
     EXPECT_EQ(st.planes[2].orientation, -3);
     EXPECT_EQ(st.planes[3].orientation, -2);
@@ -231,9 +210,9 @@ TEST_F(ScreenBlocks, WorkPlanesOfWindowsTheGlobalRecordAndNamedPlanes)
     // The 30-window layout: window links 1-30, the global record in word 31, no named planes.
     st = State{};
     std::vector<int32_t> valid{0};
-    for (int k = 0; k < 12; ++k) put(valid, 4.0);
+    for (int k = 0; k < 12; ++k) putDouble(valid, 4.0);
     valid.push_back(1);
-    ASSERT_EQ(b1mrst(root(7, links({{30, record10(windowPlane({0, 0, -1}, false))}, {31, record10(valid)}}, 31))), 0);
+    ASSERT_EQ(b1mrst(root(7, kvshell_test::record3({{30, record10(windowPlane({0, 0, -1}, false))}, {31, record10(valid)}}, 31))), 0);
     EXPECT_EQ(st.planes[29].orientation, -1);
     EXPECT_EQ(st.global.frame[0], 4.0);
     EXPECT_EQ(st.global.namedCount, 0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "drawfiles_fixture.h"
+#include "screen_fixture.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
@@ -19,33 +20,15 @@
 namespace kvshell_screencontents_test {
 namespace {
 
+using kvshell_test::putDouble;
+using kvshell_test::record10;
+using kvshell_test::wordsOf;
+
 std::vector<std::string>* lines = nullptr;
 int32_t failRegister = 0, failDraw = 0, layerClass = 0;
 
 void log(const std::string& line) { lines->push_back(line); }
 std::string str(int32_t v) { return std::to_string(v); }
-
-int32_t record10(const std::vector<int32_t>& w)
-{
-    int32_t r = 0;
-    m_a4cd(&r);
-    m_a4pdsz(r, static_cast<int32_t>(w.size()));
-    if (!w.empty()) m_a4pdn(r, 1, static_cast<int32_t>(w.size()), w.data());
-    return r;
-}
-std::vector<int32_t> wordsOf(int32_t r)
-{
-    std::vector<int32_t> w(static_cast<size_t>(m_a4gdsz(r)));
-    int32_t got = 0;
-    if (!w.empty()) m_a4gdn(r, 1, static_cast<int32_t>(w.size()), w.data(), &got);
-    return w;
-}
-void putDouble(std::vector<int32_t>& w, double v)
-{
-    int32_t two[2];
-    std::memcpy(two, &v, 8);
-    w.insert(w.end(), two, two + 2);
-}
 
 class ScreenContents : public kvshell_test::DrawingFilesTest {
 protected:

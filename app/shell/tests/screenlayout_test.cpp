@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "drawfiles_fixture.h"
+#include "screen_fixture.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "shell/screenlayout.h"
@@ -20,6 +21,9 @@
 namespace kvshell_screenlayout_test {
 namespace {
 
+using kvshell_test::record10;
+using kvshell_test::record3;
+
 struct Fake {
     WindowLayout windows[101];
     LayoutGlobals globals;
@@ -29,22 +33,6 @@ struct Fake {
 Fake* fake = nullptr;
 std::string str(int32_t v) { return std::to_string(v); }
 
-int32_t record10(const std::vector<int32_t>& w)
-{
-    int32_t r = 0;
-    m_a4cd(&r);
-    m_a4pdsz(r, static_cast<int32_t>(w.size()));
-    if (!w.empty()) m_a4pdn(r, 1, static_cast<int32_t>(w.size()), w.data());
-    return r;
-}
-int32_t record3(const std::vector<std::pair<int32_t, int32_t>>& links, int32_t size)
-{
-    int32_t r = 0;
-    m_a4cek(&r);
-    m_a4pdsz(r, size);
-    for (const auto& [k, child] : links) m_a4l(r, k, child, 0);
-    return r;
-}
 void putDouble(std::vector<int32_t>& w, size_t word, double v) { std::memcpy(w.data() + (word - 1), &v, 8); }
 int32_t key(const char* four)
 {
