@@ -270,6 +270,12 @@ std::string displayPath()
     return path;
 }
 
+// Deletes one file; a name with wildcards is left alone (the delete would take every match).
+void removeFile(const std::string& path)
+{
+    if (path.find_first_of("*?") == std::string::npos) m_aicdel(path.c_str());
+}
+
 // The file's bytes; false when it cannot be opened or read, or is too large.
 bool readWhole(const std::string& path, std::string& bytes)
 {
@@ -295,7 +301,7 @@ bool writeOver(const std::string& path, const std::string& bytes)
     const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     const bool closed = m_aifcls(f) == 0;
     if (!written || !closed || m_aifren(temporary.c_str(), path.c_str()) != 0) {
-        m_aicdel(temporary.c_str());
+        removeFile(temporary);
         return false;
     }
     return true;
@@ -427,7 +433,7 @@ int32_t b1LoadDisplaySettings(int32_t* mask)
     const std::string path = displayPath();
     if (path.size() > kMaxPath) return 1;
     if (m_aiqfsz(path.c_str()) <= 1) {
-        m_aicdel(path.c_str());
+        removeFile(path);
         return 1;
     }
     std::string bytes;
