@@ -3,10 +3,13 @@
 // there deleted, and older layouts widened.
 #include <algorithm>
 #include <cstring>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "db/dbhelpers.h"
 #include "graphics/agoptions.h"
+#include "hlwa4/database.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
@@ -25,17 +28,6 @@ using kv::screen::wordOf;
 
 constexpr int32_t kWindows = 100;
 
-// The record linked at word k of parent; made (type 3 or 10) and linked when missing. 0 when it cannot be made.
-int32_t child(int32_t parent, int32_t k, bool type3)
-{
-    int32_t c = wordOf(parent, k);
-    if (valid(c)) return c;
-    c = 0;
-    if ((type3 ? m_a4cek(&c) : m_a4cd(&c)) != 0 || c == 0) return 0;
-    m_a4l(parent, k, c, 0);
-    return c;
-}
-
 // Unlinks and deletes the record at word k of parent with all it owns; false when the delete failed.
 bool drop(int32_t parent, int32_t k)
 {
@@ -43,6 +35,19 @@ bool drop(int32_t parent, int32_t k)
     if (!valid(c)) return true;
     m_a4d(parent, k, c, 0);
     return b4DeleteOne(c) == 0;
+}
+
+// The record linked at word k of parent; made (type 3 or 10) and linked when
+// missing or of the other type. 0 when it cannot be made.
+int32_t child(int32_t parent, int32_t k, bool type3)
+{
+    int32_t c = wordOf(parent, k);
+    if (valid(c) && m_a4gcc(c) == (type3 ? 3 : 10)) return c;
+    if (valid(c) && !drop(parent, k)) return 0;
+    c = 0;
+    if ((type3 ? m_a4cek(&c) : m_a4cd(&c)) != 0 || c == 0) return 0;
+    m_a4l(parent, k, c, 0);
+    return c;
 }
 
 void put(int32_t record, const std::vector<int32_t>& w)
@@ -105,6 +110,13 @@ void widen(int32_t block, int32_t words)
     if (size <= 0 || size >= kWindows) return;
     drop(block, size);
     m_a4pdsz(block, words);
+}
+
+// The picture records written by this run, per database.
+std::set<std::pair<int32_t, int32_t>>& madePictures()
+{
+    static std::set<std::pair<int32_t, int32_t>> made;
+    return made;
 }
 
 std::vector<int32_t> viewPart(const WindowLayout& L)
@@ -287,10 +299,14 @@ int32_t b1SaveViewPictures(int32_t root)
 {
     const ViewMemoryTable* t = shellServices().awViewMemoryTable();
     if (!t) return 0;
-    // The pictures of the last save go first: their ids are data words of block 8.
+    // The pictures this run wrote before go first. Their ids are data words of
+    // block 8, which a drawing from outside may fill with any record's id, so
+    // only pictures made here are deleted.
+    int32_t db = 0;
+    m_a2qvcb(&db);
     const std::vector<int32_t> previous = kv::screen::words(wordOf(root, 8), kViewMemorySlots + 1);
     for (size_t k = 1; k < previous.size(); ++k)
-        if (valid(previous[k]) && m_a4gcc(previous[k]) == 10) b4DeleteOne(previous[k]);
+        if (madePictures().erase({db, previous[k]}) == 1 && valid(previous[k])) b4DeleteOne(previous[k]);
     int32_t n = 0;
     for (int32_t k = 0; k < kViewMemorySlots; ++k)
         if (!t->slots[static_cast<size_t>(k)].image.empty()) n = k + 1;
@@ -302,6 +318,7 @@ int32_t b1SaveViewPictures(int32_t root)
         if (!image.empty()) {
             if (m_a4cd(&id) != 0 || id == 0) return kv::fail(1);
             put(id, image);
+            madePictures().insert({db, id});
         }
         w.push_back(id);
     }
