@@ -24,8 +24,10 @@
 #include <vector>
 
 #include "dbkernel_support.h"
+#include "hlwa4/cache.h"
 #include "hlwa4/database.h"
 #include "hlwa4/fileio.h"
+#include "hlwa4/recmode.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwad/stacks.h"
