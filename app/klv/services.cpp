@@ -52,6 +52,7 @@
 #include "view/glbind.h"
 #include "view/gesture.h"
 #include "view/resize.h"
+#include "view/rotate.h"
 #include "forms/messages.h"
 #include "forms/guidance.h"
 #include "cmdlang/hostloop.h"
@@ -64,6 +65,10 @@
 #include "shell/captions.h"
 #include "shell/config.h"
 #include "shell/dialogs.h"
+#include "shell/displayfile.h"
+#include "shell/viewrecord.h"
+#include "shell/screeninfo.h"
+#include "shell/screenlayout.h"
 #include "shell/drawfiles.h"
 #include "shell/driver.h"
 #include "shell/hooks.h"
@@ -327,7 +332,12 @@ int32_t shellRunTool(int32_t sub, int32_t* event, int32_t*, int32_t count, void*
     case 201: return bnRunBsmain();
     case 716: return bnShortcutDialog(&window, event);
     case 222: return bnFloatingMenuSwitch(&window, event);
-    case 102: return b1sdld();
+    case 102: {
+        // The drawing's settings and screen; the result goes to the first argument.
+        const int32_t r = b1DrawingEnvTool();
+        if (count >= 1 && kinds[0] == 1 && addresses[0]) *static_cast<int32_t*>(addresses[0]) = r;
+        return r;
+    }
     case 124: return b1EnvFileCommand(integer(1), integer(2));
     default: return 0;
     }
@@ -593,6 +603,15 @@ void bindShell()
         int32_t window = 0, owner = 0;
         awGetCurGL(&window, &owner);
     };
+    // The display settings file of the start-up and the session end.
+    shell.b1ReadDisplaySettings = b1LoadDisplaySettings;
+    shell.b1svsv = [] { b1AskAccelerator(); };
+    shell.b1SaveDisplaySettings = [](int32_t mask) { b1SaveDisplaySettings(mask); };
+    shell.awRoundSpeed = [] { return rotateSpeed; };
+    shell.awSetRoundSpeed = [](int32_t speed) { rotateSpeed = speed; };
+    shell.b1RestoreViews = b1OpenViewsFromSettings;
+    // Saving drawing slot 1 writes its screen information.
+    shell.b1EnvWriters = b1ScreenWriters;
     setShellServices(&shell);
 
     b1BindDrawingFiles();

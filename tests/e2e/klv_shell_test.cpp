@@ -453,3 +453,35 @@ TEST(KlvShell, RecordsOfANewDrawingSurviveSaveAsCloseAndReopen)
 }
 
 }  // namespace klv_shell_e2e
+
+namespace klv_shell_e2e {
+
+// Every start writes the system defaults; the first start asks the graphics
+// board question and writes the display settings file, later starts read it
+// and do not ask again.
+TEST(KlvShell, StartsWriteTheSystemDefaultsAndTheFirstOneTheDisplaySettings)
+{
+    kvtest::TempDir dir;
+    const Install in = install(dir);
+    writeFile(in.program / "COMMAND", "END;\n");
+    const fs::path sysdef = in.program / "SYSDEF.DAT", display = in.program / "DISPLAY.DAT";
+    KlvRun r = run(in, "box 7\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(r.has("question ")) << r.output;
+    // Written at the first start, then the session end rewrote its own keys at the end.
+    const std::string tail = "CLICKAUTO 100\nUSERTIMEAUTO  600\nUSERCLICKAUTO 100\nUSERSETTIME  600\nCHECK  1\n";
+    EXPECT_EQ(readFile(display), "ACCELERAT 1\nROUNDSPEED  300\nTIMEAUTO  600\n" + tail);
+    ASSERT_TRUE(fs::exists(sysdef));
+    EXPECT_GT(fs::file_size(sysdef), 0u);
+    EXPECT_EQ(fs::file_size(sysdef) % 8, 0u);
+    fs::remove(sysdef);
+    writeFile(display, "ACCELERAT 2\nTIMEAUTO  900\n");
+    r = run(in, "");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_FALSE(r.has("question ")) << r.output;
+    EXPECT_TRUE(fs::exists(sysdef));
+    // The keys that were missing are appended, the values found kept.
+    EXPECT_EQ(readFile(display), "ACCELERAT 2\nROUNDSPEED  300\nTIMEAUTO  900\n" + tail);
+}
+
+}  // namespace klv_shell_e2e

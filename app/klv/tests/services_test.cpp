@@ -50,6 +50,8 @@
 #include "shell/config.h"
 #include "shell/dialogs.h"
 #include "shell/drawfiles.h"
+#include "shell/displayfile.h"
+#include "view/rotate.h"
 #include "shell/envrec.h"
 #include "shell/services.h"
 #include "shell/hooks.h"
@@ -510,6 +512,12 @@ TEST(KlvShellSettings, StartUpFilesAndToolOneTwoFourReachTheSettingsFiles)
     EXPECT_EQ(shellServices().b1SaveSysdef, &b1svsv);
     EXPECT_EQ(shellServices().b1svld, &b1svld);
     EXPECT_EQ(shellServices().b1svld2, &b1svld2);
+    EXPECT_EQ(shellServices().b1ReadDisplaySettings, &b1LoadDisplaySettings);
+    const int32_t speed = rotateSpeed;
+    shellServices().awSetRoundSpeed(444);
+    EXPECT_EQ(shellServices().awRoundSpeed(), 444);
+    EXPECT_EQ(rotateSpeed, 444);
+    rotateSpeed = speed;
 
     kvtest::TempDir dir;
     const std::string path = dir.file("USER.env");

@@ -5,11 +5,21 @@
 // neutral default (the absent value where one is defined, else 0 and no
 // effect). Owners fill their entries at start-up; tests put doubles in.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "shell/toolcmds.h"
+
+struct ViewRecordFields;
+struct ViewMemoryTable;
+struct WorkAreaTable;
+struct WindowWorkPlane;
+struct GlobalWorkPlane;
+struct WindowLayout;
+struct LayoutGlobals;
+struct WinContents;
 
 // X(result, name, (parameters), absent value). void entries give void().
 #define KV_SHELL_ENTRIES(X)                                                                                   \
@@ -391,7 +401,79 @@
     X(void, awDisableSheetMenu, (void), void())                                                               \
     X(int32_t, awSheetEntryUndo, (const int32_t* words, int32_t n), 0)                                        \
     X(int32_t, b0SheetName, (int32_t sheetNo, char* buffer, int32_t capacity, int32_t* length), (*length = 0, 0)) \
-    X(int32_t, b0SheetNumbers, (int32_t* numbers, int32_t capacity, int32_t* count), (*count = 0, 0))
+    X(int32_t, b0SheetNumbers, (int32_t* numbers, int32_t capacity, int32_t* count), (*count = 0, 0))         \
+    /* the rotation speed of the view windows (display settings file) */                                      \
+    X(int32_t, awRoundSpeed, (void), 300)                                                                     \
+    X(void, awSetRoundSpeed, (int32_t speed), void())                                                         \
+    /* view windows from view records: a free window number (0 none; the finder reports */                   \
+    /* its message), the record's fields into the window's entry, the bring-up steps */                       \
+    X(int32_t, awFreeWinSlot, (void), 0)                                                                      \
+    X(void, awViewRecordStore, (int32_t window, const ViewRecordFields* fields), void())                      \
+    X(void, awViewWinStep, (int32_t window, int32_t step, int32_t value), void())                             \
+    X(int32_t, cwSheetByName, (const char* name, int32_t length), 0)                                          \
+    X(void, awLoadViewFromSheet, (int32_t sheet, int32_t window), void())                                     \
+    X(void, updateSheetMenuEntries, (int32_t kind, int32_t zero, int32_t sheet, int32_t state),            \
+      updateSheetMenuEntries(kind, zero, sheet, state))                                                       \
+    X(void, awAddLimitBox, (int32_t undoable, int32_t window, const int32_t* box), void())                    \
+    X(void, awWindowJournal, (int32_t on), void())                                                            \
+    X(void, awSetWorkFrame, (const double* frame), void())                                                    \
+    X(void, awSetPartnerPair, (int32_t master, int32_t partner), void())                                      \
+    X(void, b0NewSheetLayer, (void), void())                                                                  \
+    X(void, awActivateWin, (int32_t window), void())                                                          \
+    /* the screen restore at open: the data version, the drawing's screen information and */                 \
+    /* its block restorers (0 when nothing was restored), the open view windows */                            \
+    X(int32_t, B1DBVE, (int32_t mode), 0)                                                                     \
+    X(int32_t, b1DeleteScreenInfo, (void), b1DeleteScreenInfo())                                              \
+    X(int32_t, b1RestoreViewImages, (int32_t root), b1RestoreViewImages(root))                                \
+    X(int32_t, b1RestoreWorkAreas, (int32_t root), b1RestoreWorkAreas(root))                                  \
+    X(int32_t, b1wrst, (int32_t root), b1wrst(root))                                                                     \
+    X(int32_t, b1RestoreViewMemory, (int32_t root), b1RestoreViewMemory(root))                                \
+    X(int32_t, b1mrst, (int32_t root), b1mrst(root))                                                          \
+    X(int32_t, B1HRST, (int32_t root), B1HRST(root))                                                                     \
+    X(int32_t, b1RestoreCurLayers, (int32_t root), b1RestoreCurLayers(root))                                  \
+    X(int32_t, awOpenViewWindows, (int32_t * windows, int32_t capacity), 0)                                   \
+    X(void, awSelectGL, (int32_t window, int32_t mode), void())                                               \
+    X(int32_t, awWinShown, (int32_t window), 1)                                                               \
+    X(int32_t, awRefitLayout, (void), -1)                                                                     \
+    X(void, aoSetDragFlag, (int32_t flag), void())                                                            \
+    /* the state the smaller screen blocks fill (nothing while no owner is bound) */                         \
+    X(ViewMemoryTable*, awViewMemoryTable, (void), nullptr)                                                   \
+    X(WorkAreaTable*, awWorkAreaTable, (void), nullptr)                                                       \
+    X(WindowWorkPlane*, awWindowWorkPlane, (int32_t window), nullptr)                                         \
+    X(GlobalWorkPlane*, awGlobalWorkPlane, (void), nullptr)                                                   \
+    X(void, awShowGrid, (int32_t window), void())                                                             \
+    X(void, awShowAxes, (int32_t window), void())                                                             \
+    X(void, awtdsp, (int32_t window), void())                                                                 \
+    X(void, b0SetLayerKind, (int32_t kind), void())                                                           \
+    X(int32_t, b0ModelCurGroupSet, (int32_t layer, int32_t group), 0)                                         \
+    X(int32_t, b0SetCurLayerGroup, (int32_t kind, int32_t layer, int32_t group), 0)                           \
+    X(int32_t, b0KindLayerCount, (int32_t kind), 0)                                                           \
+    /* the window contents restore: a window's element index (entries of 5 words, */                          \
+    /* members of 11), its display lists, marks and highlights */                                             \
+    X(void, aoSetWinDisplayValue, (int32_t window, int32_t value), void())                                    \
+    X(int32_t, alect3, (int32_t window, const int32_t* entry, int32_t mode), 0)                               \
+    X(int32_t, aoIdxPutOver, (int32_t window, const int32_t* entry, const int32_t* member, int32_t mode), 0) \
+    X(int32_t, aoDrawList, (const int32_t* entry, int32_t window, int32_t mode), 0)                           \
+    X(void, aodpkd, (const int32_t* elements, const int32_t* figures, int32_t count), void())                 \
+    X(void, aoIdxMark, (int32_t window, const int32_t* entry, int32_t element, int32_t mark), void())         \
+    X(void, aoSetPreviewFlag, (int32_t on), void())                                                           \
+    X(void, aoSetHighlight, (int32_t window, int32_t key, const double* data, int32_t count), void())         \
+    X(int32_t, b0LayerClass, (int32_t mode, int32_t key), 0)                                                  \
+    X(void, b4SetRangedMode, (int32_t mode), void())                                                          \
+    /* the window layout restore: one window's fields, the core's globals, the main drawing */               \
+    /* area (left, top, right, bottom; nothing fitted while it is empty) */                                    \
+    X(WindowLayout*, awWindowLayout, (int32_t window), nullptr)                                               \
+    X(LayoutGlobals*, awLayoutGlobals, (void), nullptr)                                                       \
+    X(void, awMainArea, (int32_t* left, int32_t* top, int32_t* right, int32_t* bottom),                       \
+      (*left = *top = *right = *bottom = 0, void()))                                                          \
+    X(void, awSetBackImage, (int32_t window, int32_t kind, const char* name, int32_t length), void())        \
+    X(void, cwSheetRangeFrame, (int32_t sheet, double* frame), void())                                        \
+    X(void, b4SetSelectKeys, (int32_t count, const int32_t* keys), void())                                    \
+    X(int32_t, awSwitchToWin, (int32_t window), 0)                                                            \
+    /* the screen save: the current layers and groups (7 words as block 2 holds them) */                      \
+    X(void, b0CurrentLayers, (int32_t * words), (std::fill(words, words + 7, 0), void()))                     \
+    X(int32_t, aoWinContents, (int32_t window, WinContents* contents), 0)                                     \
+    X(int32_t, b4RangedMode, (void), 1)
 
 struct ShellServices {
 #define KV_SHELL_FIELD(R, name, params, absent) R(*name) params;

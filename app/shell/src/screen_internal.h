@@ -1,0 +1,57 @@
+// Reading the records of a drawing's screen information: the restore
+// routines take what a record holds and apply defaults past its end.
+#pragma once
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "hlwa4/record.h"
+
+namespace kv::screen {
+
+inline bool valid(int32_t record) { return record > 0 && m_a4vc(record) == 1; }
+
+// The data words of a record, at most max.
+inline std::vector<int32_t> words(int32_t record, int32_t max = 1 << 24)
+{
+    if (!valid(record)) return {};
+    const int32_t size = std::min(m_a4gdsz(record), max);
+    if (size <= 0) return {};
+    std::vector<int32_t> w(static_cast<size_t>(size));
+    int32_t got = 0;
+    m_a4gdn(record, 1, size, w.data(), &got);
+    w.resize(static_cast<size_t>(std::clamp(got, 0, size)));
+    return w;
+}
+
+// Word k (1-based), 0 past the end.
+inline int32_t at(const std::vector<int32_t>& w, int64_t k)
+{
+    return k >= 1 && k <= static_cast<int64_t>(w.size()) ? w[static_cast<size_t>(k - 1)] : 0;
+}
+
+// Word k of a record when it has it, else 0 (the block links of a screen root).
+inline int32_t wordOf(int32_t record, int32_t k)
+{
+    return valid(record) && m_a4gdsz(record) >= k ? m_a4gd(record, k) : 0;
+}
+
+// Doubles from word k on; false (out unchanged) when the words end first.
+template <size_t N>
+bool doubles(const std::vector<int32_t>& w, int64_t k, std::array<double, N>& out)
+{
+    if (k < 1 || static_cast<size_t>(k - 1) + 2 * N > w.size()) return false;
+    std::memcpy(out.data(), w.data() + (k - 1), 8 * N);
+    return true;
+}
+inline bool doubleAt(const std::vector<int32_t>& w, int64_t k, double& out)
+{
+    std::array<double, 1> v{};
+    if (!doubles(w, k, v)) return false;
+    out = v[0];
+    return true;
+}
+
+}  // namespace kv::screen

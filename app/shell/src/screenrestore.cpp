@@ -1,0 +1,194 @@
+// The screen restore at open: the path to the drawing's ScreenInfo, its
+// version, the blocks in their fixed order with their step codes, one
+// complete redraw, and the default environment for a drawing without one.
+#include "shell/screeninfo.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "drawfiles_internal.h"
+#include "forms/guidance.h"
+#include "hlwa4/namedset.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
+#include "hlwaz/status.h"
+#include "shell/envrec.h"
+#include "screen_internal.h"
+#include "shell/services.h"
+#include "shell/slots.h"
+#include "window/events.h"
+#include "window/modal.h"
+
+namespace {
+
+int32_t gRestoreSwitch = 1;
+constexpr int32_t kWindows = 100;
+
+using kv::screen::valid;
+using kv::screen::wordOf;
+
+bool shiftAndCtrl()
+{
+    int32_t shift = 0, ctrl = 0;
+    myIsShiftDown(&shift);
+    myIsCtrlDown(&ctrl);
+    return shift != 0 && ctrl != 0;
+}
+
+// Version 5 kept the extras of blocks 1 and 7 in word 11; they move to word 101.
+void moveVersionFiveExtras(int32_t root)
+{
+    for (int32_t block : {wordOf(root, 1), wordOf(root, 7)}) {
+        const int32_t extras = wordOf(block, 11);
+        if (!valid(extras) || (m_a4gdsz(block) >= 101 && m_a4gd(block, 101) != 0)) continue;
+        m_a4d(block, 11, extras, 0);
+        m_a4l(block, 101, extras, 0);
+    }
+}
+
+// Every open view window's draw mode.
+void drawModes(const ShellServices& s, int32_t mode)
+{
+    int32_t windows[kWindows] = {};
+    const int32_t n = std::min(s.awOpenViewWindows(windows, kWindows), kWindows);
+    for (int32_t k = 0; k < n; ++k) s.awSetDrawMode(windows[k], mode);
+}
+
+}  // namespace
+
+int32_t& b1ScreenRestoreSwitch() { return gRestoreSwitch; }
+
+bool b1FindScreenPath(ScreenPath& p)
+{
+    p = ScreenPath{};
+    static const char kSet[] = "ＣＡＤ環境";
+    char name[20];
+    std::memset(name, ' ', sizeof name);
+    std::memcpy(name, kSet, sizeof kSet - 1);
+    const int32_t saved = azerr;
+    if (m_a5iqsi(name, static_cast<int32_t>(sizeof name), &p.set) != 0 || p.set == 0) {
+        azerr = saved;
+        return false;
+    }
+    int32_t n = 0, cursor = 0;
+    m_a4sgf(p.set, &p.member, 1, &n, &cursor);
+    if (n < 1) p.member = 0;
+    p.environment = wordOf(p.member, 8);
+    p.version = wordOf(p.environment, 4);
+    if (!valid(p.version)) {
+        p.version = 0;
+        return false;
+    }
+    p.root = wordOf(p.version, 8);
+    if (!valid(p.root)) p.root = 0;
+    return true;
+}
+
+extern "C" {
+
+int32_t b1ShowSchedule(void)
+{
+    shellServices().ckOpenWindow();
+    shellServices().ckRefresh();
+    return 0;
+}
+
+int32_t b1RestoreScreenInfo(void)
+{
+    const ShellServices& s = shellServices();
+    s.B1DBVE(0);
+    azerr = 0;
+    if (b1CurrentSlot() != 1 || s.awEnumWins15() != 0) return 0;
+
+    ScreenPath path;
+    bool useDefault = !b1FindScreenPath(path);
+    bool versionRead = false;
+    int32_t version = 0;
+    if (!useDefault) {
+        if (gRestoreSwitch == 0) {
+            s.b1DeleteScreenInfo();
+            s.cwSetCurrentSheet(0);
+            azerr = 0;
+            return 0;
+        }
+        if (shiftAndCtrl()) {
+            if (kvdraw::askText("画面情報を削除しますか？", 1, 4, 1) == 1) {
+                s.b1DeleteScreenInfo();
+                s.cwSetCurrentSheet(0);
+                azerr = 0;
+                return 0;
+            }
+        } else {
+            version = m_a4gci1(path.version);
+            versionRead = true;
+            if (version < 5) {
+                s.b1DeleteScreenInfo();
+                useDefault = true;
+            }
+        }
+    }
+    const int32_t root = useDefault ? 0 : path.root;
+    if (!useDefault && root == 0) useDefault = true;
+
+    bool changed = false;
+    int32_t shape = 0;
+    auto restoreLook = [&] {
+        if (!changed) return;
+        mySetCursorShape(shape);
+        azmGuideClearShow();
+    };
+    auto failure = [&](int32_t code) {
+        azerr = code;
+        drawModes(s, 0);
+        restoreLook();
+        return azerr;
+    };
+
+    if (useDefault) {
+        if (const int32_t r = b1EnvFileCommand(2, 1); r != 0) return failure(900 + r);
+    } else {
+        if (versionRead && version == 5) moveVersionFiveExtras(root);
+        myGetCursorShape(&shape);
+        mySetCursorShape(1);
+        azmGuideSetShow(317);
+        changed = true;
+        struct Step {
+            int32_t (*ShellServices::*routine)(int32_t);
+            int32_t code;
+        };
+        const Step before[] = {{&ShellServices::b1RestoreViewImages, 800},
+                               {&ShellServices::b1RestoreWorkAreas, 600},
+                               {&ShellServices::b1wrst, 100},
+                               {&ShellServices::b1RestoreViewMemory, 500}};
+        for (const Step& step : before)
+            if (const int32_t r = (s.*step.routine)(root); r != 0) return failure(r + step.code);
+        drawModes(s, 3);
+        if (const int32_t r = s.b1mrst(root); r != 0) return failure(r + 700);
+        s.awSelectGL(0, 0);
+        if (const int32_t r = s.B1HRST(root); r != 0) return failure(r + 400);
+        if (const int32_t r = s.b1RestoreCurLayers(root); r != 0) return failure(r + 200);
+        int32_t windows[kWindows] = {};
+        const int32_t n = std::min(s.awOpenViewWindows(windows, kWindows), kWindows);
+        for (int32_t k = 0; k < n; ++k) s.awSetDrawMode(windows[k], -1);
+        for (int32_t k = 0; k < n; ++k)
+            if (s.awWinShown(windows[k]) != 0) s.awRedrawWin(windows[k]);
+    }
+    if (s.awRefitLayout() != -1) b1ShowSchedule();
+    restoreLook();
+    azerr = 0;
+    return 0;
+}
+
+int32_t b1RestoreScreen(void) { return b1RestoreScreenInfo(); }
+
+int32_t b1DrawingEnvTool(void)
+{
+    const ShellServices& s = shellServices();
+    if (!shiftAndCtrl()) b1sdld();
+    s.aoSetDragFlag(-1);
+    const int32_t r = b1RestoreScreenInfo();
+    s.aoSetDragFlag(1);
+    return r;
+}
+
+}  // extern "C"

@@ -1,0 +1,32 @@
+# Makes the default environment file of key KANKYOU: klv, started headless in
+# a scratch copy of the program folder with the shipped data, saves its
+# environment with the key file (tool 124, operation 0), so that the file
+# holds exactly what the program writes. Any failure fails the build.
+#   cmake -DKLV=<klv> -DBIN=<folder of the shipped data> -DSCRATCH=<folder> -DOUT=<file> -P make_env.cmake
+file(REMOVE_RECURSE ${SCRATCH})
+set(program ${SCRATCH}/program)
+file(MAKE_DIRECTORY ${program})
+foreach(folder TMP DB DX BUHIN TEXBMP ZAISITU)
+  file(MAKE_DIRECTORY ${SCRATCH}/${folder})
+endforeach()
+file(GLOB libraries ${BIN}/*.so)
+file(COPY ${KLV} ${libraries} DESTINATION ${program})
+foreach(name B1MAIN.SRC B1MAIN.DAT A7TBL.SRC A7TBL.DAT MESSAGE.KLV CONFIG.KLV MENU.KLV KLV.SYS)
+  file(COPY ${BIN}/${name} DESTINATION ${program})
+endforeach()
+# Tool 124 belongs to the tools that need a drawing: a new one is made and closed again.
+file(WRITE ${program}/COMMAND "INT R;\nNEW R;\nB1TOOL;\nENVFILE 0, 1;\nCLOSE R;\nEND;\n")
+file(WRITE ${SCRATCH}/script.txt "")
+get_filename_component(klv_name ${KLV} NAME)
+execute_process(COMMAND ${program}/${klv_name} --backend=headless --script ${SCRATCH}/script.txt
+                WORKING_DIRECTORY ${program} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output
+                TIMEOUT 120)
+if(NOT status EQUAL 0 OR NOT EXISTS ${program}/KANKYOU.ENV)
+  message(FATAL_ERROR "The default environment file was not made (status ${status}):\n${output}")
+endif()
+file(SIZE ${program}/KANKYOU.ENV size)
+if(size EQUAL 0)
+  message(FATAL_ERROR "The default environment file is empty:\n${output}")
+endif()
+file(COPY_FILE ${program}/KANKYOU.ENV ${OUT})
+file(REMOVE_RECURSE ${SCRATCH})

@@ -1,0 +1,1 @@
+kv_fuzz(screen_info LINK kvshell)
