@@ -1,4 +1,5 @@
 #include "services.h"
+#include "viewmenus.h"
 
 #include <algorithm>
 #include <cstring>
@@ -498,6 +499,7 @@ void bindShell()
         folder[length] = '\0';
         return 0;
     };
+    bindViewMenus(view);
     awSetViewServices(&view);
 
     // The status bar's rebuild and read-out mode.
