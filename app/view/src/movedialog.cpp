@@ -449,6 +449,12 @@ bool pickLabel(int32_t n, int32_t field, int32_t* source, int32_t* event, double
     return false;
 }
 
+// Field 9 shows value 2 of the window's display flags.
+void checkBox(int32_t n)
+{
+    if (gPanel != 0) S().panelCell(gPanel, 1, 9, 1, 1, (viewDisplayFlags[n - 1] & 2) ? 1 : 0, "", 0);
+}
+
 enum class DragEnd { Cycle, Dialog };
 
 // A drag from a press, event by event, until the release, a cancel or the
@@ -743,6 +749,7 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
     if (S().panelOpen(gPanel) != 0) gPanel = 0;
     label(1, 0);
     label(2, 0);
+    checkBox(n);
     fillFields(n);
     if (gPanel != 0 && awGetProjection(n) == 2) S().panelCell(gPanel, 10, 1, 1, 1, 0, "水平", 4);
     int32_t motion = 0, buttonUp = 0;
@@ -808,6 +815,7 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
                     gPanel = 0;
                 } else if (e == 301) {
                     if (!(viewDisplayFlags[i] & 1)) viewDisplayFlags[i] ^= 2;
+                    checkBox(n);
                 } else if (e == 300) {
                     int32_t len = 0;
                     char text[64];
