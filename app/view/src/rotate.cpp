@@ -266,6 +266,7 @@ void rebuild(Run& r)
 {
     const int i = r.n - 1;
     for (int32_t w : r.markWins) awSetDrawMode(w, 3);
+    S().setOverlayMode(1);
     awBuildProjection(r.n);
     awLoadViewMatrices(r.n);
     S().setDisplayScale(awGetProjection(r.n) == 2 ? T().drawScaleRatio[i] : T().viewScale[i]);
@@ -273,6 +274,7 @@ void rebuild(Run& r)
     S().repaint(r.n);
     showMarks(r);
     for (int32_t w : r.markWins) awSetDrawMode(w, 0);
+    S().setOverlayMode(0);
 }
 
 // The timer runs exactly while the rotating flag is set; the button shows

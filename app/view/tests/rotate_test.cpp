@@ -311,6 +311,12 @@ TEST_F(Rotate, TheTargetMarkIsDraggedInAnotherWindow)
     s.panelScrollBar = [](int32_t, int32_t pane, int32_t, int32_t, int32_t, int32_t position) {
         if (pane == 3) bars.push_back(position);
     };
+    static std::vector<int32_t> overlays;
+    overlays.clear();
+    s.setOverlayMode = [](int32_t on) {
+        overlays.push_back(on);
+        return 1 - on;
+    };
     awSetViewServices(&s);
     gEvents = {{402, 1, 100, 50}, {402, 10, 150, 20}, {402, 4, 150, 20}};
     int32_t event = 0;
@@ -326,6 +332,8 @@ TEST_F(Rotate, TheTargetMarkIsDraggedInAnotherWindow)
     EXPECT_NEAR(distance, eyeDistance(), 1e-9);
     ASSERT_FALSE(bars.empty());
     EXPECT_EQ(bars.back(), static_cast<int32_t>(distance / 100.0));
+    // Each repaint (the start and the move) draws the marks with the overlays on.
+    EXPECT_EQ(overlays, (std::vector<int32_t>{1, 0, 1, 0}));
 }
 
 // A press in the rotating window hands the element it picked to the
