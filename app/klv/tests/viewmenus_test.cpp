@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,8 +11,6 @@
 #include "cmdlang/programs.h"
 #include "cmdlang/programstack.h"
 #include "db/kindtables.h"
-#include "hlwa4/fileio.h"
-#include "hlwa4/recordlayer.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
 #include "kvtest/scratchdb.h"
@@ -27,7 +24,6 @@ namespace klv_viewmenus_test {
 class ShippedViewMenus : public ::testing::Test {
 protected:
     kvtest::ScratchDatabases dbs;
-    int32_t master = 0, work = 0, database = 0;
     ViewServices view{};
 
     void SetUp() override
@@ -39,12 +35,8 @@ protected:
         ASSERT_EQ(actset(KV_PROGRAM_SOURCE_SHIPPED, -1), 0);
         ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
         bnResetMenuState();
-        const std::string copy = dbs.dir().file("MENU.KLV");
-        std::filesystem::copy_file(KV_MENUS_SHIPPED, copy);
-        ASSERT_EQ(m_aicopn(copy.c_str(), "I", "INTO", &master), 0);
-        ASSERT_EQ(m_aicopn(dbs.dir().file("MENUWK.TMP").c_str(), "OI", "TO", &work), 0);
-        ASSERT_EQ(m_a4init(&database, master, work), 0);
-        ASSERT_EQ(m_a4open(0), 0);
+        const int32_t database = dbs.openCopy(KV_MENUS_SHIPPED, "MENU.KLV").id;
+        ASSERT_NE(database, 0);
         ASSERT_EQ(bnOpenMenuDb(database), 0);
         klvstart::bindViewMenus(view);
     }
@@ -54,13 +46,6 @@ protected:
         bnResetMenuState();
         acResetLevels();
         acResetProgramStack();
-        if (database) {
-            m_a4svcb(database);
-            m_a4clos("CANCEL", nullptr, 0, nullptr);
-            m_a4term(database);
-        }
-        if (master) m_aiccls0(master);
-        if (work) m_aiccls0(work);
     }
 
     struct Button {
