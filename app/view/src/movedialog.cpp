@@ -463,6 +463,7 @@ enum class DragEnd { Cycle, Dialog };
 DragEnd dragInWindow(int32_t n, int32_t mode, const View& start, int32_t handle, int32_t pressWin, Figures& figures,
                      int32_t* source, int32_t* event, double* point)
 {
+    const int32_t pressEvent = *event;
     View v = start;
     double previous[3] = {point[0], point[1], point[2]};
     ViewPointInput saved;
@@ -526,6 +527,10 @@ DragEnd dragInWindow(int32_t n, int32_t mode, const View& start, int32_t handle,
             continue;
         }
         if (*source != -n) continue;
+        int32_t held = 0;
+        myEventLButton(&held);
+        // A left press whose release went elsewhere: the drag ends where it got to.
+        if (!held && pressEvent == 1) break;
         int32_t x = 0, y = 0, m = 0;
         S().eventPos(400 + n, &pane, &x, &y);
         myModifierState(&m);

@@ -163,7 +163,7 @@ TEST_F(MoveDialog, AZoomPastTheLimitBeepsOnce)
 TEST_F(MoveDialog, RightClickDuringADragRestoresTheView)
 {
     const auto before = table().viewFrame[1];
-    gEvents = {{402, 1, 0, 300}, {402, 10, 100, 300}, {402, 3, 100, 300}};
+    gEvents = {{402, 1, 0, 300}, {402, 10, 100, 300, 0, 0, 1}, {402, 3, 100, 300}};
     walkFlags = 1;
     int32_t w = 2, source = 0, event = 0;
     double point[3];
@@ -437,6 +437,17 @@ TEST_F(MoveDialogFigures, SubViewsFollowAtTheEndOfACycle)
     run(1, 5);
     EXPECT_EQ(placed, (std::vector<int32_t>{506, 507}));
     EXPECT_TRUE(gSpy.copies.empty());
+}
+
+// A move that comes with the left button up (its release went elsewhere)
+// ends the drag where it got to: a right click after it ends the dialog
+// instead of restoring the view.
+TEST_F(MoveDialogFigures, AMoveWithTheButtonUpEndsTheDrag)
+{
+    const auto before = table().viewFrame[1];
+    gEvents = {{402, 1, 0, 300}, {402, 10, 100, 300, 0, 0, 1}, {402, 10, 120, 300}, {402, 3, 120, 300}};
+    EXPECT_EQ(run(0, 2), -1);
+    EXPECT_NE(table().viewFrame[1], before);
 }
 
 // A zoom with Shift in a perspective window changes the scale, and the
