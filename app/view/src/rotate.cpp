@@ -599,13 +599,15 @@ double diagonal(const double* box)
 }
 
 // What a picked element decides: the axis, the distance and the box that
-// sizes the view; false when it counts as not picked after all.
-bool pickedElement(int32_t key, double* axis, double* distance, double* box)
+// sizes the view; false when it counts as not picked after all. Only a pick
+// of the point input (not a press during the display) may have taken points
+// of the element.
+bool pickedElement(int32_t key, bool pointInput, double* axis, double* distance, double* box)
 {
     std::copy(kUp, kUp + 3, axis);
     std::vector<double> buffer(kBufferStep);
     int32_t words = 0;
-    const int32_t state = S().lastPointState();
+    const int32_t state = pointInput ? S().lastPointState() : 0;
     if (state == 5 || state == 8) {
         rotateAxisSwitch[0] = rotateAxisSwitch[1] = 0;
         rotateAxisSwitch[2] = 1;
@@ -741,7 +743,7 @@ int32_t awRotateCommand(int32_t* window, int32_t* event, int32_t mode)
         }
         double axis[3] = {0, 0, 1}, box[6] = {};
         double d = distance;
-        if (picked) picked = pickedElement(keys[0], axis, &d, box);
+        if (picked) picked = pickedElement(keys[0], true, axis, &d, box);
         if (m == 0 && carried >= 0.0) d = carried;
         for (;;) {
             startingView(n, centre, m, picked ? box : nullptr);
@@ -756,7 +758,7 @@ int32_t awRotateCommand(int32_t* window, int32_t* event, int32_t mode)
             // Again from the distance and axis step, with the new point or pick.
             running = true;
             std::copy(kUp, kUp + 3, axis);
-            picked = count == 1 && pickedElement(keys[0], axis, &d, box);
+            picked = count == 1 && pickedElement(keys[0], false, axis, &d, box);
             if (m == 0) d = carried;
         }
     }

@@ -381,4 +381,38 @@ TEST_F(Rotate, ALeftPressPicksAnElementAndTheCommandKeepsTheIndexMode)
     EXPECT_EQ(guides[1], "回転表示する対象 or 点をクリックしてください。");
 }
 
+// An element picked by a press during the display is read as a figure: the
+// points the earlier point input took belong to another pick.
+TEST_F(Rotate, ARestartReadsTheElementPickedDuringTheDisplay)
+{
+    static std::vector<std::string> calls;
+    calls.clear();
+    ViewServices s = awViewServices();
+    s.pointPick = [](int32_t* source, int32_t* event, double*, int32_t*, int32_t, int32_t* count) -> int32_t {
+        *source = -1;
+        *event = 1;
+        *count = 0;
+        return 0;
+    };
+    s.pickElements = [](int32_t, const double*, int32_t, int32_t* keys, int32_t, int32_t* count) {
+        *count = 1;
+        keys[0] = 42;
+    };
+    s.lastPointState = [] { return int32_t{5}; };
+    s.pickedPoints = [](double*, int32_t, int32_t* words) {
+        calls.push_back("points");
+        *words = 0;
+    };
+    s.readFigure = [](int32_t key, double*, int32_t, int32_t* words) -> int32_t {
+        calls.push_back("read " + std::to_string(key));
+        return *words = 0, 2;
+    };
+    awSetViewServices(&s);
+    awCloseRotateTable();
+    gEvents = {{401, 1, 100, 50}};
+    int32_t w = 1, event = 0;
+    awRotateCommand(&w, &event, 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"read 42"}));
+}
+
 }  // namespace viewrotate_test
