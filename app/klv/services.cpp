@@ -492,6 +492,8 @@ void bindShell()
     view.guidePush = [] { azmGuidePush(); };
     view.guidePop = [] { azmGuidePop(); };
     view.guideClear = azmGuideClear;
+    view.guideText = azmGuideText;
+    view.guideShow = azmGuideSetShow;
     view.temporaryFolder = [](char* folder, int32_t capacity) -> int32_t {
         int32_t length = 0;
         if (capacity < 2 || system_file_path("TEMPORARY", 9, folder, capacity - 1, &length) != 0 || length <= 0)
