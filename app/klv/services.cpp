@@ -71,6 +71,7 @@
 #include "shell/timemarks.h"
 #include "shell/envrec.h"
 #include "window/gditext.h"
+#include "window/modal.h"
 
 namespace klvstart {
 namespace {
@@ -494,6 +495,7 @@ void bindShell()
     view.guideClear = azmGuideClear;
     view.guideText = azmGuideText;
     view.guideShow = azmGuideSetShow;
+    view.setCursorShape = mySetCursorShape;
     view.temporaryFolder = [](char* folder, int32_t capacity) -> int32_t {
         int32_t length = 0;
         if (capacity < 2 || system_file_path("TEMPORARY", 9, folder, capacity - 1, &length) != 0 || length <= 0)

@@ -21,6 +21,7 @@
 #include "view/subview.h"
 #include "view/transform.h"
 #include "window/events.h"
+#include "window/modal.h"
 #include "window/winops.h"
 
 int32_t moveDialogWin = 0;
@@ -722,6 +723,8 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
     viewBusy = 1;
     moveDialogWin = n;
     S().setEvalProjection(1);
+    int32_t cursorBefore = 0;
+    myGetCursorShape(&cursorBefore);
     S().guidePush();
     // A slot sharing another's database works in that one for the dialog.
     const int32_t alias = S().currentSlotAlias();
@@ -868,7 +871,7 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
     if (alias != 0) S().switchDrawingSlot(slotBefore);
     if (gPanel != 0) S().panelClose(gPanel);
     gPanel = 0;
-    S().setCursorShape(0);
+    S().setCursorShape(cursorBefore);
     walkFlags = 0;
     S().guidePop();
     S().setEvalProjection(0);

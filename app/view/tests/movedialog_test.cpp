@@ -16,6 +16,7 @@
 #include "view/inputloop.h"
 #include "view/movedialog.h"
 #include "view/rotate.h"
+#include "window/modal.h"
 
 namespace viewmovedialog_test {
 
@@ -324,7 +325,11 @@ TEST_F(MoveDialogFigures, TheCameraIsShownAndTakenDown)
 TEST_F(MoveDialogFigures, BorrowedSettingsAreGivenBack)
 {
     gSpy.alias = 3;
+    mySetCursorShape(3);
     EXPECT_EQ(run(1, 1), 999);
+    ASSERT_FALSE(gSpy.cursors.empty());
+    EXPECT_EQ(gSpy.cursors.back(), 3);  // the cursor given back
+    mySetCursorShape(0);
     EXPECT_EQ(gSpy.evalFlags, (std::vector<int32_t>{1, 0}));
     EXPECT_EQ(gSpy.force, 0);
     EXPECT_EQ(gSpy.overlay, 1);
