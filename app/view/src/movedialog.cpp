@@ -152,13 +152,16 @@ void apply(int32_t n, const View& v)
 // ---- the panel ---------------------------------------------------------------------------------
 
 int32_t gPanel = 0;
+// The panes of panels 123 and 124: 1 the labels, 2 the edit fields, 3 the
+// display check box, 10 "水平".
+constexpr int32_t kEditPane = 2, kCheckPane = 3;
 int32_t gLevel = 3;  // 1 "水平" on, 3 off
 
 void cellText(int32_t field, int32_t cell, double value, int decimals)
 {
     char text[32];
     const int len = std::snprintf(text, sizeof text, "%10.*f", decimals, value);
-    S().panelCell(gPanel, 1, field, 1, cell, 0, text, std::clamp(len, 0, 31));
+    S().panelCell(gPanel, kEditPane, field, 1, cell, 0, text, std::clamp(len, 0, 31));
 }
 
 void fillFields(int32_t n)
@@ -453,7 +456,7 @@ bool pickLabel(int32_t n, int32_t field, int32_t* source, int32_t* event, double
 // Field 9 shows value 2 of the window's display flags.
 void checkBox(int32_t n)
 {
-    if (gPanel != 0) S().panelCell(gPanel, 1, 9, 1, 1, (viewDisplayFlags[n - 1] & 2) ? 1 : 0, "", 0);
+    if (gPanel != 0) S().panelCell(gPanel, kCheckPane, 9, 1, 1, (viewDisplayFlags[n - 1] & 2) ? 1 : 0, "", 0);
 }
 
 enum class DragEnd { Cycle, Dialog };

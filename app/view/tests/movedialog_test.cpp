@@ -27,9 +27,9 @@ std::vector<int32_t> gErrors;
 std::string gAngleText;
 std::string gTemp;
 
-void cell(int32_t, int32_t, int32_t field, int32_t, int32_t column, int32_t, const char* text, int32_t length)
+void cell(int32_t, int32_t pane, int32_t field, int32_t, int32_t column, int32_t, const char* text, int32_t length)
 {
-    if (field == 6 && column == 3) gAngleText.assign(text, length);
+    if (pane == 2 && field == 6 && column == 3) gAngleText.assign(text, length);  // the edit fields' pane
 }
 
 class MoveDialog : public kvtest::ViewWindows {
