@@ -18,6 +18,7 @@
 #include "forms/pool.h"
 #include "hlwaz/status.h"
 #include "menus/menudb.h"
+#include "menus/menuwin.h"
 #include "menus/scripts.h"
 
 namespace klvstart {
@@ -138,6 +139,8 @@ void bindViewMenus(ViewServices& view)
     view.statePicture = statePicture;
     view.stripPane = stripPane;
     view.runMenuItem = runMenuItem;
+    view.findMenu = menuNamed;
+    view.trackPopup = bnPopupMenuMode;
 }
 
 }  // namespace klvstart

@@ -404,7 +404,8 @@ TEST_F(KlvShellToolkit, ShellEntriesOfTheToolkitAndTheViewCoreAreBound)
     for (const char* bound : {"switchDrawingSlot", "slotRootWindow", "undoBegin", "undoEnd", "undoAbort", "undoPause",
                               "undoRestoreRecord", "showError", "setIntVariable", "hostFind", "hostPush",
                               "hostPull", "hostNext", "queueCommand", "runMenuCommand", "refreshCycle", "guideText",
-                              "guideShow", "stripPane", "stripButton", "itemPicture", "statePicture", "runMenuItem"})
+                              "guideShow", "stripPane", "stripButton", "itemPicture", "statePicture", "runMenuItem",
+                              "findMenu", "trackPopup"})
         EXPECT_EQ(std::find(view.begin(), view.end(), bound), view.end()) << bound;
     EXPECT_EQ(myWindowServices().getDragMarks, &awGetMouseFlags);
     EXPECT_EQ(myWindowServices().setDragMarks, &awSetMouseFlags);

@@ -252,6 +252,9 @@ ViewServices defaults()
     d.snapSymbolsOn = zero;
     d.overlayAddWin = [](int32_t, const double*, int32_t, int32_t*) -> int32_t { return 1; };
     d.pointSnap = [](int32_t*, int32_t* event, double*) -> int32_t { return *event = -1, 1; };
+    d.findMenu = [](const char*) -> int32_t { return 0; };
+    d.prepareWinMenu = noInt;
+    d.trackPopup = [](int32_t, int32_t, int32_t) -> int32_t { return 0; };
     return d;
 }
 
@@ -287,7 +290,8 @@ ViewServices defaults()
     X(panelCellText) X(resetWinDisplay) X(arrangeFrames) X(guideText) X(guideShow) X(pickElements)           \
     X(getPointInput) X(setPointInput) X(swapForceProject) X(setOverlayMode) X(setEvalProjection)                 \
     X(currentSlotAlias) X(setScaleTitle) X(updateWinTitle) X(copyWinSettings) X(panelFocusCell)   \
-    X(tempFigure) X(tempFigureDown) X(snapSymbolsOn) X(overlayAddWin) X(overlayErase) X(pointSnap)
+    X(tempFigure) X(tempFigureDown) X(snapSymbolsOn) X(overlayAddWin) X(overlayErase) X(pointSnap)         \
+    X(findMenu) X(prepareWinMenu) X(trackPopup)
 
 #define KV_VIEW_ENTRIES(X)                                                                                          \
     X(setDrawState) X(setDimension) X(setSheetMode) X(setStyleByte) X(setVariantFlag) X(setBackColourList)           \

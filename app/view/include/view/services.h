@@ -502,6 +502,13 @@ struct ViewServices {
     // aqPointSnap: one point input with snapping (the point in the clicked
     // window's frame system); 0. Missing: 1 (fails).
     int32_t (*pointSnap)(int32_t* source, int32_t* event, double* point);
+    // bnFindCommand: a menu of the menu database by name (0 none);
+    // awPrepareWinMenu: the window's function entry of its popup made current
+    // and the window the next command's; bnTrackPopup (mode, menu, sub-window).
+    // Missing: 0, nothing, 0.
+    int32_t (*findMenu)(const char* name);
+    void (*prepareWinMenu)(int32_t n);
+    int32_t (*trackPopup)(int32_t mode, int32_t menu, int32_t sub);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr
