@@ -1,4 +1,5 @@
 #include "services.h"
+#include "viewmenus.h"
 
 #include <algorithm>
 #include <cstring>
@@ -80,6 +81,7 @@
 #include "shell/timemarks.h"
 #include "shell/envrec.h"
 #include "window/gditext.h"
+#include "window/modal.h"
 
 namespace klvstart {
 namespace {
@@ -540,6 +542,9 @@ void bindShell()
     view.guideClear = azmGuideClear;
     // Left-button presses in the view windows count towards the automatic backup.
     view.countClick = b1BackupClick;
+    view.guideText = azmGuideText;
+    view.guideShow = azmGuideSetShow;
+    view.setCursorShape = mySetCursorShape;
     view.temporaryFolder = [](char* folder, int32_t capacity) -> int32_t {
         int32_t length = 0;
         if (capacity < 2 || system_file_path("TEMPORARY", 9, folder, capacity - 1, &length) != 0 || length <= 0)
@@ -547,6 +552,7 @@ void bindShell()
         folder[length] = '\0';
         return 0;
     };
+    bindViewMenus(view);
     awSetViewServices(&view);
 
     // The status bar's rebuild and read-out mode.

@@ -66,5 +66,49 @@ TEST_F(ShippedStore, RunsAProgramEndToEnd)
     EXPECT_EQ(acProgramStackDepth(), 1);
 }
 
+// The texts the view windows' gestures and event reader queue: the menu
+// commands run in ACGCMD's turn without ending the view input, the view
+// popup is a command of the input loop's program, and the rest end the
+// input and run in the main program.
+TEST_F(ShippedStore, TheViewWindowTextsReachTheirPrograms)
+{
+    static std::vector<std::string> calls;
+    calls.clear();
+    ClMenuServices m{};
+    m.findCommand = [](const char* name, int32_t length) {
+        return std::string(name, static_cast<size_t>(length)) == "TOOLXX" ? 40 : 0;
+    };
+    m.setPopupPresetOn = [](int32_t on) { calls.push_back("preset " + std::to_string(on)); };
+    m.popupMenuAt = [](int32_t mode, int32_t menu, int32_t value) {
+        calls.push_back("popup " + std::to_string(mode) + " " + std::to_string(menu) + " " + std::to_string(value));
+        return 0;
+    };
+    acSetMenuServices(&m);
+    push("KLVMAIN");
+    push("AWINPX");
+    queue("INT AWWID; AWWID = 403; BNPOPF 1;BNDPOP0 1, 'TOOLXX', 0;AWDPOP AWWID;");
+    Got g = next();
+    ASSERT_EQ(g.status, 0);
+    EXPECT_EQ(g.number, 109);
+    EXPECT_EQ(g.intArg(0), 403);
+    EXPECT_EQ(calls, (std::vector<std::string>{"preset 1", "popup 1 40 0"}));
+    struct Case {
+        const char* text;
+        int32_t number;  // in the main program, after the input loop gave way
+    };
+    const Case outer[] = {{"JWBCZ;", 999}, {"FDROP;", 110}, {"B3UNDO;", 202}, {"B3REDO;", 204},
+                          {"BNMAV3 '表示', 'レイヤー表';", 719}};
+    for (const Case& c : outer) {
+        acResetLevels();
+        queue(c.text);
+        EXPECT_EQ(next().status, 1) << c.text;
+        pullProgram();
+        g = next();
+        EXPECT_EQ(g.status, 0) << c.text;
+        EXPECT_EQ(g.number, c.number) << c.text;
+        push("AWINPX");
+    }
+}
+
 }  // namespace
 #endif

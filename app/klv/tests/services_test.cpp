@@ -406,7 +406,9 @@ TEST_F(KlvShellToolkit, ShellEntriesOfTheToolkitAndTheViewCoreAreBound)
     const std::vector<std::string> view = awMissingViewServices();
     for (const char* bound : {"switchDrawingSlot", "slotRootWindow", "undoBegin", "undoEnd", "undoAbort", "undoPause",
                               "undoRestoreRecord", "showError", "setIntVariable", "hostFind", "hostPush",
-                              "hostPull", "hostNext", "queueCommand", "runMenuCommand", "refreshCycle"})
+                              "hostPull", "hostNext", "queueCommand", "runMenuCommand", "refreshCycle", "guideText",
+                              "guideShow", "stripPane", "stripButton", "itemPicture", "statePicture", "runMenuItem",
+                              "findMenu", "trackPopup"})
         EXPECT_EQ(std::find(view.begin(), view.end(), bound), view.end()) << bound;
     EXPECT_EQ(myWindowServices().getDragMarks, &awGetMouseFlags);
     EXPECT_EQ(myWindowServices().setDragMarks, &awSetMouseFlags);

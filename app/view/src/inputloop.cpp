@@ -51,6 +51,8 @@ struct Loop {
     int32_t* extra1;
     int32_t* extra2;
     int32_t* extra3;
+    // "ﾎﾟｯﾌﾟｱｯﾌﾟﾒﾆｭｰ", looked up when command 109 first needs it (0 not yet).
+    int32_t stripMenuId = 0;
     // The fetched command.
     int32_t number = 0, count = 0;
     void* arguments[kMaxArguments] = {};
@@ -453,9 +455,15 @@ Step command(Loop& l, int32_t n)
         else S().markStripButton(0, 0);
         return Step::Fetch;
     }
-    case 109:
-        if (!resizeActive()) viewCommand(l, c, argInt(l, 0) - 400, false);
+    case 109: {
+        // The window's popup: its function's entry, opened over its sub-window.
+        const int32_t sub = argInt(l, 0);
+        if (resizeActive() || !exists(sub - 400)) return Step::Fetch;
+        if (l.stripMenuId == 0) l.stripMenuId = S().findMenu("ﾎﾟｯﾌﾟｱｯﾌﾟﾒﾆｭｰ");
+        S().prepareWinMenu(sub - 400);
+        if (l.stripMenuId != 0) S().trackPopup(1, l.stripMenuId, sub);
         return Step::Fetch;
+    }
     case 110:
         viewCommand(l, c, n, false);
         if (exists(awCurWin) && T().shownMaximised[awCurWin - 1]) return relayout(l, awCurWin, false, false, 0);

@@ -6,20 +6,26 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "hlwa4/fileutil.h"
 #include "hlwa6/tolerance.h"
+#include "db/stream.h"
 #include "hlwaz/numtext.h"
 #include "internal.h"
+#include "solid/snap.h"
 #include "view/drawmode.h"
 #include "view/inputloop.h"
 #include "view/reader.h"
 #include "view/rotate.h"
+#include "view/subview.h"
 #include "view/transform.h"
 #include "window/events.h"
+#include "window/modal.h"
 #include "window/winops.h"
 
 int32_t moveDialogWin = 0;
+int32_t eyeFigureId = 0;
 char walkWorkFile[260] = {};
 int32_t viewDisplayFlags[100] = {};
 
@@ -123,7 +129,12 @@ int32_t limit()
 void apply(int32_t n, const View& v)
 {
     const int i = n - 1;
+    const bool rescaled = v.scale != T().viewScale[i];
     writeView(n, v);
+    if (rescaled) {
+        S().setScaleTitle(n);
+        S().updateWinTitle(n);
+    }
     awSetDrawMode(n, 1);
     awBuildProjection(n);
     awLoadViewMatrices(n);
@@ -141,13 +152,16 @@ void apply(int32_t n, const View& v)
 // ---- the panel ---------------------------------------------------------------------------------
 
 int32_t gPanel = 0;
+// The panes of panels 123 and 124: 1 the labels, 2 the edit fields, 3 the
+// display check box, 10 "水平".
+constexpr int32_t kEditPane = 2, kCheckPane = 3;
 int32_t gLevel = 3;  // 1 "水平" on, 3 off
 
 void cellText(int32_t field, int32_t cell, double value, int decimals)
 {
     char text[32];
     const int len = std::snprintf(text, sizeof text, "%10.*f", decimals, value);
-    S().panelCell(gPanel, 1, field, 1, cell, 0, text, std::clamp(len, 0, 31));
+    S().panelCell(gPanel, kEditPane, field, 1, cell, 0, text, std::clamp(len, 0, 31));
 }
 
 void fillFields(int32_t n)
@@ -188,11 +202,363 @@ int32_t takePoints(int32_t n, double* eyeW, double* targetW)
     return 0;
 }
 
+// "水平" of a perspective window's panel: on makes the eye as high as the target.
+void levelSwitch(int32_t n)
+{
+    gLevel = gLevel == 1 ? 3 : 1;
+    if (gLevel == 1) {
+        const View v = readView(n);
+        double pts[6] = {v.frame[0], v.frame[1], v.frame[2], v.target[0], v.target[1], v.target[2]};
+        S().workFramePoints(n, pts, 2, 1);
+        pts[2] = pts[5];
+        takePoints(n, pts, pts + 3);
+        fillFields(n);
+    }
+    S().panelCell(gPanel, 10, 1, 1, 1, gLevel == 1, "水平", 4);
+}
+
+// The focus of the panel's edit cells after Tab, Up or Down: three cells
+// to a field, two in field 6 of a parallel window.
+void moveFocus(int32_t n, int32_t field, int32_t cell, bool back)
+{
+    const int32_t cells = field == 6 && awGetProjection(n) != 2 ? 2 : 3;
+    const int32_t next = back ? (cell + cells - 2) % cells + 1 : cell % cells + 1;
+    S().panelFocusCell(gPanel, field, next);
+}
+
+// The sub-views of n follow its view: a view on the sheet is placed again,
+// the lifted one (the synonym window) takes n's settings.
+void updateSubViews(int32_t n)
+{
+    int32_t cursor = 0;
+    do {
+        int32_t v = 0, count = 0;
+        awEnumSubViews(n, &v, 1, &count, &cursor);
+        if (count == 0) break;
+        if (v == awResizeWin) S().copyWinSettings(n, v);
+        else S().placeSubView(n, v);
+    } while (cursor != 0);
+}
+
+// ---- the figures of eye, target and line of sight ------------------------------------------
+
+namespace EC = kv::db;
+using Code = kv::db::ElementCodeTable;
+
+struct Figures {
+    int32_t line = 0, target = 0, eye = 0;
+    int32_t targetSymbol = 0, eyeSymbol = 0;
+    std::vector<std::pair<int32_t, int32_t>> overlays;  // window, id
+};
+
+// Figure points are in the current coordinate system.
+void figurePoints(int32_t n, const View& v, double* eye, double* target)
+{
+    double pts[6] = {v.frame[0], v.frame[1], v.frame[2], v.target[0], v.target[1], v.target[2]};
+    S().workFramePoints(n, pts, 2, 1);
+    std::copy(pts, pts + 3, eye);
+    std::copy(pts + 3, pts + 6, target);
+}
+
+void sphere(double* out, const double* c, double r)
+{
+    const double words[12] = {EC::makeHeader(Code::Sphere, 11), c[0] + r, c[1], c[2], c[0], c[1], c[2], r, 0.0, 0.0,
+                              1.0, 100000.0};
+    std::copy(words, words + 12, out);
+}
+
+void takeDown(Figures& f)
+{
+    for (int32_t* id : {&f.line, &f.target, &f.eye}) {
+        if (*id != 0) S().tempFigureDown(*id);
+        *id = 0;
+    }
+    const int32_t everyWindow = 0, allButDialog = -moveDialogWin;
+    if (f.targetSymbol != 0) S().tempDelete(&everyWindow, &f.targetSymbol, 1);
+    if (f.eyeSymbol != 0) S().tempDelete(&allButDialog, &f.eyeSymbol, 1);
+    f.targetSymbol = f.eyeSymbol = 0;
+    for (const auto& [w, id] : f.overlays) S().overlayErase(id);
+    f.overlays.clear();
+    eyeFigureId = 0;
+}
+
+// Shows the line of sight, the target and the eye of n's view, sized 5
+// pixels at the target.
+void showFigures(int32_t n, const View& v, Figures& f)
+{
+    takeDown(f);
+    double eye[3], target[3];
+    figurePoints(n, v, eye, target);
+    double r = v.scale > 0.0 ? 5.0 / v.scale : 5.0;
+    if (awGetProjection(n) != 1 && v.nearD > 0.0) {
+        const double d[3] = {eye[0] - target[0], eye[1] - target[1], eye[2] - target[2]};
+        r *= length(d) / v.nearD;
+    }
+    double line[7] = {EC::makeHeader(Code::Segment, 6)};
+    std::copy(eye, eye + 3, line + 1);
+    std::copy(target, target + 3, line + 4);
+    double targetFigure[12], eyeFigure[15] = {EC::makeHeader(Code::Colour, 2), EC::intPair(1, 117), 0.0};
+    sphere(targetFigure, target, r);
+    sphere(eyeFigure + 3, eye, r);
+    if (S().tempFigure(line, 7, &f.line) != 0) f.line = 0;
+    if (S().tempFigure(targetFigure, 12, &f.target) != 0) f.target = 0;
+    if (S().tempFigure(eyeFigure, 15, &f.eye) != 0) f.eye = 0;
+    eyeFigureId = f.eye;
+    if (S().snapSymbolsOn()) S().tempSymbol(0, 8, target, &f.targetSymbol);
+    S().tempSymbol(-n, 7, eye, &f.eyeSymbol);
+    int32_t list[100], count = 0, cursor = 0;
+    do {
+        awEnumWins(3, list, 100, &count, &cursor);
+        for (int32_t k = 0; k < count; ++k) {
+            int32_t id = 0;
+            if (list[k] != n && S().overlayAddWin(list[k], line, 7, &id) == 0) f.overlays.emplace_back(list[k], id);
+        }
+    } while (cursor != 0 && count > 0);
+}
+
+enum Handle { kNone = 0, kTarget = 1, kEye = 2, kLine = 3 };
+
+// The figure under the cursor in window w: the target anywhere, the eye and
+// the line of sight only outside the dialog's own window.
+int32_t handleAt(int32_t n, int32_t w, const double* point, int32_t event, const Figures& f)
+{
+    int32_t keys[10], count = 0;
+    S().pickElements(w, point, event, keys, 10, &count);
+    count = std::clamp(count, 0, 10);
+    const int32_t* end = keys + count;
+    auto has = [&](int32_t id) { return id != 0 && std::find(static_cast<const int32_t*>(keys), end, id) != end; };
+    if (has(f.target)) return kTarget;
+    if (w != n && has(f.eye)) return kEye;
+    if (w != n && has(f.line)) return kLine;
+    return kNone;
+}
+
+int32_t modeCursor(int32_t mode)
+{
+    int32_t ctrl = 0;
+    myIsCtrlDown(&ctrl);
+    return (mode == 0) != (ctrl != 0) ? 49 : 50;
+}
+
+// The point of the line of sight nearest a press in window w, within five
+// pixels there (in frame coordinates of n); false when none is that near.
+bool nearestOnLine(int32_t n, int32_t w, const View& v, double* out)
+{
+    int32_t pane = 0, px[4] = {};
+    S().eventPos(400 + w, &pane, &px[0], &px[1]);
+    px[2] = px[0] + 5;
+    px[3] = px[1];
+    double cursor[6];
+    awPixelsToView(w, px, 2, cursor);
+    const double tol = std::hypot(cursor[3] - cursor[0], cursor[4] - cursor[1]);
+    double ends[6] = {v.frame[0], v.frame[1], v.frame[2], v.target[0], v.target[1], v.target[2]};
+    if (awModelToView(T().viewFrameCs[n - 1], ends, 2, w, ends) != 0) return false;
+    awProjectToPicture(w, ends, ends);
+    awProjectToPicture(w, ends + 3, ends + 3);
+    const double record[7] = {EC::makeHeader(Code::Segment, 6), ends[0], ends[1], 0.0, ends[3], ends[4], 0.0};
+    const double c[3] = {cursor[0], cursor[1], 0.0};
+    double hit[3];
+    if (a8SnapOnElement(c, tol, record, hit) != 0) return false;
+    const double dx = ends[3] - ends[0], dy = ends[4] - ends[1], l2 = dx * dx + dy * dy;
+    const double t = l2 > 0.0 ? std::clamp(((hit[0] - ends[0]) * dx + (hit[1] - ends[1]) * dy) / l2, 0.0, 1.0) : 0.0;
+    for (int j = 0; j < 3; ++j) out[j] = v.frame[j] + t * (v.target[j] - v.frame[j]);
+    return true;
+}
+
+// One step of a held figure to the input point p (frame coordinates);
+// false when the frame cannot be built.
+bool handleStep(int32_t n, int32_t handle, View& v, const double* p, double* previous)
+{
+    double eye[3] = {v.frame[0], v.frame[1], v.frame[2]}, target[3] = {v.target[0], v.target[1], v.target[2]};
+    const bool elevation = group(n) == 3;
+    if (handle == kTarget) {
+        std::copy(p, p + 3, target);
+        if (elevation) eye[2] = target[2];
+    } else if (handle == kEye) {
+        std::copy(p, p + 3, eye);
+        if (elevation) target[2] = eye[2];
+    } else {
+        for (int j = 0; j < 3; ++j) {
+            eye[j] += p[j] - previous[j];
+            target[j] += p[j] - previous[j];
+        }
+    }
+    std::copy(p, p + 3, previous);
+    const std::array<double, 4> old = v.extents;
+    if (!lookAt(v, eye, target)) return false;
+    // The extents keep their size, centred on the view axis.
+    const double hw = (old[2] - old[0]) / 2, hh = (old[3] - old[1]) / 2;
+    v.extents = {-hw, -hh, hw, hh};
+    return true;
+}
+
+// The labels of the panel; a label is highlighted while its point is picked.
+constexpr const char* kLabels[3] = {"", "視  点", "注視点"};
+
+void label(int32_t field, int32_t on)
+{
+    if (gPanel != 0) S().panelCell(gPanel, 1, field, 1, 1, on, kLabels[field], static_cast<int32_t>(std::strlen(kLabels[field])));
+}
+
+// A new eye (field 1) or target (field 2) picked with the point input; true
+// when the dialog ends (999).
+bool pickLabel(int32_t n, int32_t field, int32_t* source, int32_t* event, double* point)
+{
+    S().setCursorShape(0);
+    const ViewPointInput free;
+    S().setPointInput(&free);
+    label(field, 1);
+    for (;;) {
+        if (S().pointSnap(source, event, point) != 0) break;
+        const int32_t e = *event;
+        if (e == 30 || e == 31) continue;
+        if (e == 999) {
+            label(field, 0);
+            return true;
+        }
+        if (gPanel != 0 && *source == gPanel) {
+            int32_t sub = 0, pane = 0, f = 0, row = 0, cell = 0;
+            S().panelEventCell(&sub, &pane, &f, &row, &cell);
+            if (e == 1 && pane == 1 && (f == 1 || f == 2) && f != field) {
+                label(field, 0);
+                field = f;
+                label(field, 1);
+                continue;
+            }
+            if (e == 300) {
+                int32_t len = 0;
+                char text[64];
+                if (S().panelCellText(gPanel, f, cell, text, sizeof text, &len) == 0)
+                    awMoveViewTyped(n, f, cell, text, std::clamp<int32_t>(len, 0, sizeof text));
+                break;
+            }
+            if (e == 1) break;  // elsewhere in the panel: no pick
+            continue;
+        }
+        if (*source >= 0 || e != 1) continue;
+        const View v = readView(n);
+        double pts[6] = {v.frame[0], v.frame[1], v.frame[2], v.target[0], v.target[1], v.target[2]};
+        S().workFramePoints(n, pts, 2, 1);
+        double p[3] = {point[0], point[1], point[2]};
+        S().workFramePoints(n, p, 1, 1);
+        double* mine = field == 1 ? pts : pts + 3;
+        double* other = field == 1 ? pts + 3 : pts;
+        std::copy(p, p + 3, mine);
+        if (gLevel == 1 || group(n) == 3) other[2] = mine[2];
+        takePoints(n, pts, pts + 3);
+        fillFields(n);
+        break;
+    }
+    label(field, 0);
+    return false;
+}
+
+// Field 9 shows value 2 of the window's display flags.
+void checkBox(int32_t n)
+{
+    if (gPanel != 0) S().panelCell(gPanel, kCheckPane, 9, 1, 1, (viewDisplayFlags[n - 1] & 2) ? 1 : 0, "", 0);
+}
+
+enum class DragEnd { Cycle, Dialog };
+
+// A drag from a press, event by event, until the release, a cancel or the
+// end of the dialog: with a handle the figure follows the point input (held
+// at the handle's height), without one the mouse rules move the camera.
+DragEnd dragInWindow(int32_t n, int32_t mode, const View& start, int32_t handle, int32_t pressWin, Figures& figures,
+                     int32_t* source, int32_t* event, double* point)
+{
+    const int32_t pressEvent = *event;
+    View v = start;
+    double previous[3] = {point[0], point[1], point[2]};
+    ViewPointInput saved;
+    if (handle != kNone) {
+        double height = handle == kTarget ? start.target[2] : start.frame[2];
+        if (handle == kLine) {
+            if (!nearestOnLine(n, pressWin, start, previous)) return DragEnd::Cycle;
+            height = previous[2];
+        }
+        S().getPointInput(&saved);
+        ViewPointInput held = saved;
+        held.hold = 1;
+        held.heightMode = 2;
+        held.height = height;
+        S().setPointInput(&held);
+    }
+    auto release = [&] {
+        if (handle != kNone) S().setPointInput(&saved);
+    };
+    int32_t pane = 0, x0 = 0, y0 = 0;
+    S().eventPos(400 + n, &pane, &x0, &y0);
+    int32_t xp = x0, yp = y0, keys = 0;
+    myModifierState(&keys);
+    for (;;) {
+        if (handle != kNone) {
+            if (S().pointSnap(source, event, point) != 0) *event = 3;
+        } else {
+            awMenuInput(source, event, point);
+        }
+        if (*event == 999) return release(), DragEnd::Dialog;
+        if (*event == 30 && handle == kNone) {
+            if (group(n) == 1) S().setCursorShape(modeCursor(mode));
+            continue;
+        }
+        if (*event == 3) {
+            writeView(n, start);
+            apply(n, start);
+            fillFields(n);
+            break;
+        }
+        if (*event == 4) {
+            const View now = handle != kNone ? v : readView(n);
+            writeView(n, start);
+            awBuildProjection(n);
+            awLoadViewMatrices(n);
+            S().pushViewHistory(n);
+            writeView(n, now);
+            if (now.scale != start.scale) {
+                S().setScaleTitle(n);
+                S().updateWinTitle(n);
+            }
+            break;
+        }
+        if (*event != 10 && *event != 31) continue;
+        if (handle != kNone) {
+            if (!handleStep(n, handle, v, point, previous)) break;
+            // A figure held in n itself moves alone; elsewhere n follows at once.
+            if (pressWin != n) apply(n, v);
+            showFigures(n, v, figures);
+            if (pressWin != n) fillFields(n);
+            continue;
+        }
+        if (*source != -n) continue;
+        int32_t held = 0;
+        myEventLButton(&held);
+        // A left press whose release went elsewhere: the drag ends where it got to.
+        if (!held && pressEvent == 1) break;
+        int32_t x = 0, y = 0, m = 0;
+        S().eventPos(400 + n, &pane, &x, &y);
+        myModifierState(&m);
+        awMoveViewStep(n, mode, x0, y0, xp, yp, x, y, m);
+        if (m != keys) {
+            x0 = xp;
+            y0 = yp;
+            keys = m;
+        }
+        xp = x;
+        yp = y;
+        showFigures(n, readView(n), figures);
+        fillFields(n);
+    }
+    release();
+    return DragEnd::Cycle;
+}
+
 }  // namespace
 
 void resetMoveDialog()
 {
     moveDialogWin = 0;
+    eyeFigureId = 0;
     std::memset(viewDisplayFlags, 0, sizeof viewDisplayFlags);
     gPanel = 0;
     gLevel = 3;
@@ -359,7 +725,13 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
     const int i = n - 1;
     viewBusy = 1;
     moveDialogWin = n;
+    S().setEvalProjection(1);
+    int32_t cursorBefore = 0;
+    myGetCursorShape(&cursorBefore);
     S().guidePush();
+    // A slot sharing another's database works in that one for the dialog.
+    const int32_t alias = S().currentSlotAlias();
+    const int32_t slotBefore = alias != 0 ? S().switchDrawingSlot(alias) : 0;
     if (walkWorkFile[0] == '\0') {
         // Shared with the walk-through scripts: made once, exclusively.
         char folder[260] = {};
@@ -386,96 +758,126 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
         }
     }
     if (S().panelOpen(gPanel) != 0) gPanel = 0;
+    label(1, 0);
+    label(2, 0);
+    checkBox(n);
     fillFields(n);
+    if (gPanel != 0 && awGetProjection(n) == 2) S().panelCell(gPanel, 10, 1, 1, 1, 0, "水平", 4);
     int32_t motion = 0, buttonUp = 0;
     myGetMotionEvents(&motion);
     myGetButtonUpEvents(&buttonUp);
     mySetMotionEvents(1);
     mySetButtonUpEvents(1);
+    const int32_t overlays = S().setOverlayMode(0);
+    ViewPointInput input;
+    S().getPointInput(&input);
+    const int32_t forceProject = S().swapForceProject(1);
 
+    Figures figures;
     for (bool done = false; !done;) {
-        int32_t ctrlDown = 0;
-        myIsCtrlDown(&ctrlDown);
-        S().setCursorShape((mode == 0) != (ctrlDown != 0) ? 49 : 50);
+        S().setCursorShape(modeCursor(mode));
+        const ViewPointInput free;
+        S().setPointInput(&free);
+        S().setOverlayMode(0);
         const View start = readView(n);
-        const int32_t redraws = T().redrawCount[i];
-        awMenuInput(source, event, point);
-        if (T().redrawCount[i] != redraws) {
-            fillFields(n);
-            continue;
-        }
-        const int32_t e = *event;
-        if (e == 999 || e == 30) break;
-        if (e == 3) {
-            *event = -1;
-            break;
-        }
-        if (e == 600 || e == 601) continue;
-        if (gPanel != 0 && *source == gPanel) {
-            if (e == 15) {
-                S().panelClose(gPanel);
-                gPanel = 0;
-            } else if (e == 301) {
-                if (!(viewDisplayFlags[i] & 1)) viewDisplayFlags[i] ^= 2;
-            } else if (e == 300) {
-                int32_t sub = 0, pane = 0, field = 0, row = 0, cell = 0, len = 0;
-                char text[64];
-                S().panelEventCell(&sub, &pane, &field, &row, &cell);
-                if (S().panelCellText(gPanel, field, cell, text, sizeof text, &len) == 0)
-                    awMoveViewTyped(n, field, cell, text, std::clamp<int32_t>(len, 0, sizeof text));
-            }
-            continue;
-        }
-        if (*source > 0 && e != 10) break;  // another sub-window's event is the caller's
-        if (*source != -n || (e != 1 && e != 7)) continue;
-        // A drag in the window itself.
-        int32_t pane = 0, x0 = 0, y0 = 0;
-        S().eventPos(400 + n, &pane, &x0, &y0);
-        int32_t xp = x0, yp = y0, keys = 0;
-        myModifierState(&keys);
+        S().guideShow(3109);
+        showFigures(n, start, figures);
+        bool applied = false;
         for (;;) {
+            const int32_t redraws = T().redrawCount[i];
             awMenuInput(source, event, point);
-            if (*event == 999) {
-                done = true;
-                break;
-            }
-            if (*event == 3) {
-                writeView(n, start);
-                apply(n, start);
+            if (T().redrawCount[i] != redraws) {
+                // Another command redrew the window: start afresh from its view.
                 fillFields(n);
                 break;
             }
-            if (*event == 4) {
-                const View now = readView(n);
-                writeView(n, start);
-                S().pushViewHistory(n);
-                writeView(n, now);
+            const int32_t e = *event;
+            if (e == 999 || e == 30) {
+                done = true;
                 break;
             }
-            if (*event != 10 || *source != -n) continue;
-            int32_t x = 0, y = 0, m = 0;
-            S().eventPos(400 + n, &pane, &x, &y);
-            myModifierState(&m);
-            awMoveViewStep(n, mode, x0, y0, xp, yp, x, y, m);
-            if (m != keys) {
-                x0 = xp;
-                y0 = yp;
-                keys = m;
+            if (e == 3) {
+                *event = -1;
+                done = true;
+                break;
             }
-            xp = x;
-            yp = y;
-            fillFields(n);
+            if (e == 600 || e == 601) {
+                S().setCursorShape(modeCursor(mode));
+                continue;
+            }
+            if (gPanel != 0 && *source == gPanel) {
+                int32_t sub = 0, pane = 0, field = 0, row = 0, cell = 0;
+                S().panelEventCell(&sub, &pane, &field, &row, &cell);
+                if (e == 1 && pane == 10 && field == 1 && awGetProjection(n) == 2) {
+                    levelSwitch(n);
+                    applied = true;
+                } else if (e == 1 && pane == 1 && (field == 1 || field == 2)) {
+                    takeDown(figures);
+                    done = pickLabel(n, field, source, event, point);
+                    applied = !done;
+                } else if (e == 307) {
+                    int32_t key = 0, shift = 0;
+                    myEventValue(&key);
+                    myIsShiftDown(&shift);
+                    if (key == 9 || key == 432 || key == 434)
+                        moveFocus(n, field, cell, key == 432 || (key == 9 && shift));
+                } else if (e == 15) {
+                    S().panelClose(gPanel);
+                    gPanel = 0;
+                } else if (e == 301) {
+                    if (!(viewDisplayFlags[i] & 1)) viewDisplayFlags[i] ^= 2;
+                    checkBox(n);
+                } else if (e == 300) {
+                    int32_t len = 0;
+                    char text[64];
+                    if (S().panelCellText(gPanel, field, cell, text, sizeof text, &len) == 0)
+                        applied = awMoveViewTyped(n, field, cell, text, std::clamp<int32_t>(len, 0, sizeof text)) == 0;
+                }
+                if (applied || done) break;
+                continue;
+            }
+            if (*source > 0) {
+                if (e == 10) continue;
+                done = true;  // another sub-window's event is the caller's
+                break;
+            }
+            if (*source == 0) continue;
+            const int32_t w = -*source;
+            if (e == 10 || e == 31) {
+                const int32_t h = handleAt(n, w, point, e, figures);
+                S().setCursorShape(h == kLine ? 67 : h != kNone ? 66 : modeCursor(mode));
+                continue;
+            }
+            if (e != 1 && e != 7) continue;
+            const int32_t handle = handleAt(n, w, point, e, figures);
+            if (handle == kNone && w != n) continue;
+            if (dragInWindow(n, mode, start, handle, w, figures, source, event, point) == DragEnd::Dialog) done = true;
+            applied = !done;
+            break;
         }
+        takeDown(figures);
+        if (done || !applied) continue;
+        // The cycle's view goes to the window and the views that follow it.
+        updateSubViews(n);
+        S().setCursorShape(1);
+        S().setOverlayMode(1);
+        apply(n, readView(n));
+        S().setOverlayMode(0);
         ++T().redrawCount[i];
     }
     mySetMotionEvents(motion);
     mySetButtonUpEvents(buttonUp);
+    S().setOverlayMode(overlays);
+    S().setPointInput(&input);
+    S().swapForceProject(forceProject);
     S().boxCacheDrop(n);
+    if (alias != 0) S().switchDrawingSlot(slotBefore);
     if (gPanel != 0) S().panelClose(gPanel);
     gPanel = 0;
-    S().setCursorShape(0);
+    S().setCursorShape(cursorBefore);
     walkFlags = 0;
     S().guidePop();
+    S().setEvalProjection(0);
     viewBusy = 0;
     moveDialogWin = 0;
     return 0;

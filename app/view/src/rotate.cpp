@@ -31,6 +31,9 @@ constexpr int32_t kTimer = 1;
 constexpr int32_t kBufferStep = 10000;
 constexpr double kUp[3] = {0, 0, 1};
 constexpr char kSpeedKey[] = "ROUNDSPEED";
+constexpr char kPickGuide[] = "回転表示する対象 or 点をクリックしてください。";
+constexpr char kRunGuide[] = "回転表示しているウィンドウは、パラメータ表やウィンドウの機能で、視点や見え方の変更が可能です。";
+constexpr int32_t kPickRoom = 10;
 
 double dot(const double* a, const double* b) { return dot3(a, b); }
 
@@ -193,7 +196,7 @@ struct Run {
     int32_t mode = 0;
     bool running = false;
     std::vector<int32_t> markWins;
-    std::vector<std::array<int32_t, 3>> markIds;
+    std::vector<std::array<int32_t, 4>> markIds;  // line, target, eye, eye symbol
 };
 
 void chooseAxis(Run& r)
@@ -243,7 +246,9 @@ void showMarks(Run& r)
         S().tempShow(w, line, 9, &r.markIds[k][0]);
         S().tempShowB(w, tgt, 13, &r.markIds[k][1]);
         S().tempShowB(w, eyeMark, 9, &r.markIds[k][2]);
-        S().tempSymbol(w, 7, eye);
+        if (r.markIds[k][3] != 0) S().tempDelete(&r.markWins[k], &r.markIds[k][3], 1);
+        r.markIds[k][3] = 0;
+        S().tempSymbol(w, 7, eye, &r.markIds[k][3]);
     }
 }
 
@@ -261,6 +266,7 @@ void rebuild(Run& r)
 {
     const int i = r.n - 1;
     for (int32_t w : r.markWins) awSetDrawMode(w, 3);
+    S().setOverlayMode(1);
     awBuildProjection(r.n);
     awLoadViewMatrices(r.n);
     S().setDisplayScale(awGetProjection(r.n) == 2 ? T().drawScaleRatio[i] : T().viewScale[i]);
@@ -268,6 +274,7 @@ void rebuild(Run& r)
     S().repaint(r.n);
     showMarks(r);
     for (int32_t w : r.markWins) awSetDrawMode(w, 0);
+    S().setOverlayMode(0);
 }
 
 // The timer runs exactly while the rotating flag is set; the button shows
@@ -342,6 +349,62 @@ TableStep tableEvent(Run& r, int32_t event)
     rotationLine(r, false);
     awShowRotateTable(r.mode);
     return TableStep::Changed;
+}
+
+// A mark of another window held by the mouse.
+enum class Mark { None, Line, Target, Eye };
+struct Drag {
+    Mark mark = Mark::None;
+    ViewPointInput saved;
+};
+
+// A press on a mark in window w: the point input is held to the height of
+// the foot of the perpendicular from the press to the axis through the target.
+bool startDrag(Run& r, Drag& d, int32_t w, const int32_t* keys, int32_t count, const double* point)
+{
+    const auto at = std::find(r.markWins.begin(), r.markWins.end(), w);
+    if (at == r.markWins.end()) return false;
+    const auto& ids = r.markIds[static_cast<size_t>(at - r.markWins.begin())];
+    Mark mark = Mark::None;
+    for (int32_t k = 0; k < count && mark == Mark::None; ++k) {
+        if (keys[k] == 0) continue;
+        if (keys[k] == ids[1]) mark = Mark::Target;
+        else if (keys[k] == ids[2]) mark = Mark::Eye;
+        else if (keys[k] == ids[0]) mark = Mark::Line;
+    }
+    if (mark == Mark::None) return false;
+    const double* t = T().viewTarget[r.n - 1].data();
+    const double v[3] = {point[0] - t[0], point[1] - t[1], point[2] - t[2]};
+    const double along = dot(v, r.axis) / std::max(dot(r.axis, r.axis), 1e-300);
+    S().getPointInput(&d.saved);
+    ViewPointInput held = d.saved;
+    held.hold = 1;
+    held.heightMode = 2;
+    held.height = t[2] + along * r.axis[2];
+    S().setPointInput(&held);
+    d.mark = mark;
+    return true;
+}
+
+void endDrag(Drag& d)
+{
+    if (d.mark == Mark::None) return;
+    ViewPointInput freed = d.saved;
+    freed.heightMode = 1;
+    S().setPointInput(&freed);
+    d.mark = Mark::None;
+}
+
+// A move while the target (also the centre) or the eye is held; the
+// distance follows the two points. True when the view changed.
+bool dragTo(Run& r, Drag& d, const double* point)
+{
+    if (d.mark != Mark::Target && d.mark != Mark::Eye) return false;
+    const int i = r.n - 1;
+    double* p = d.mark == Mark::Target ? T().viewTarget[i].data() : T().viewFrame[i].data();
+    std::copy(point, point + 3, p);
+    rotationLine(r, false);
+    return true;
 }
 
 }  // namespace
@@ -428,8 +491,10 @@ void awCloseRotateTable(void)
 }
 
 int32_t awRotateView(int32_t* source, int32_t* event, double* centre, const double* axis, double* distance,
-                     int32_t running, int32_t* mode, const int32_t*, int32_t*)
+                     int32_t running, int32_t* mode, int32_t* keys, int32_t* keyCount)
 {
+    const int32_t keyRoom = std::max(*keyCount, 0);
+    *keyCount = 0;
     Run r;
     r.n = *source < 0 ? -*source : *source;
     if (!exists(r.n)) {
@@ -437,7 +502,7 @@ int32_t awRotateView(int32_t* source, int32_t* event, double* centre, const doub
         return 1;
     }
     const int i = r.n - 1;
-    S().guideClear();
+    S().guideText(kRunGuide);
     int32_t motion = 0, buttonUp = 0;
     myGetMotionEvents(&motion);
     myGetButtonUpEvents(&buttonUp);
@@ -459,11 +524,12 @@ int32_t awRotateView(int32_t* source, int32_t* event, double* centre, const doub
         for (int32_t k = 0; k < count; ++k)
             if (list[k] != r.n) r.markWins.push_back(list[k]);
     } while (cursor != 0 && count > 0);
-    r.markIds.assign(r.markWins.size(), {0, 0, 0});
+    r.markIds.assign(r.markWins.size(), {0, 0, 0, 0});
     setTimer(r, true, running != 0);
     rebuild(r);
 
     int32_t result = 1;
+    Drag drag;
     for (;;) {
         double point[3] = {};
         awMenuInput(source, event, point);
@@ -471,7 +537,13 @@ int32_t awRotateView(int32_t* source, int32_t* event, double* centre, const doub
         if (e == 999) break;
         if (e == -1) break;
         bool changed = false;
-        if (*source == rotateTableWin && rotateTableWin != 0) {
+        if (drag.mark != Mark::None && (e == 10 || e == 4)) {
+            if (e == 4) {
+                endDrag(drag);
+                continue;
+            }
+            changed = dragTo(r, drag, point);
+        } else if (*source == rotateTableWin && rotateTableWin != 0) {
             const TableStep t = tableEvent(r, e);
             if (t == TableStep::End) {
                 *event = -1;
@@ -488,7 +560,13 @@ int32_t awRotateView(int32_t* source, int32_t* event, double* centre, const doub
         } else if (*source >= 401 && *source <= 500 && e != 10 && e != 18) {
             break;
         } else if (e == 1 && *source < 0) {
+            int32_t picked[kPickRoom], count = 0;
+            S().pickElements(-*source, point, e, picked, kPickRoom, &count);
+            count = std::clamp(count, 0, kPickRoom);
+            if (-*source != r.n && startDrag(r, drag, -*source, picked, count, point)) continue;
             std::copy(point, point + 3, centre);
+            *keyCount = std::min(count, keyRoom);
+            std::copy(picked, picked + *keyCount, keys);
             result = 0;
             break;
         }
@@ -502,6 +580,7 @@ int32_t awRotateView(int32_t* source, int32_t* event, double* centre, const doub
             rebuild(r);
         }
     }
+    endDrag(drag);
     mySetMotionEvents(motion);
     mySetButtonUpEvents(buttonUp);
     removeMarks(r);
@@ -520,13 +599,15 @@ double diagonal(const double* box)
 }
 
 // What a picked element decides: the axis, the distance and the box that
-// sizes the view; false when it counts as not picked after all.
-bool pickedElement(int32_t key, double* axis, double* distance, double* box)
+// sizes the view; false when it counts as not picked after all. Only a pick
+// of the point input (not a press during the display) may have taken points
+// of the element.
+bool pickedElement(int32_t key, bool pointInput, double* axis, double* distance, double* box)
 {
     std::copy(kUp, kUp + 3, axis);
     std::vector<double> buffer(kBufferStep);
     int32_t words = 0;
-    const int32_t state = S().lastPointState();
+    const int32_t state = pointInput ? S().lastPointState() : 0;
     if (state == 5 || state == 8) {
         rotateAxisSwitch[0] = rotateAxisSwitch[1] = 0;
         rotateAxisSwitch[2] = 1;
@@ -617,6 +698,9 @@ int32_t awRotateCommand(int32_t* window, int32_t* event, int32_t mode)
     }
     *window = n;
     const int i = n - 1;
+    // The element-index mode is read by setting it back at once.
+    const int32_t indexMode = S().setElemIndexMode(0);
+    S().setElemIndexMode(indexMode);
     S().pushViewHistory(n);
     const bool suspended = S().setViewHistorySuspend(1) == 0;
     double distance = 0.0;
@@ -631,11 +715,12 @@ int32_t awRotateCommand(int32_t* window, int32_t* event, int32_t mode)
     int32_t m = mode;
     double carried = -1.0;
     for (bool done = false; !done;) {
-        int32_t source = 0, keys[10] = {}, count = 0;
+        int32_t source = 0, keys[kPickRoom] = {}, count = 0;
         double point[3] = {};
         double centre[3];
         std::copy(T().viewTarget[i].begin(), T().viewTarget[i].end(), centre);
-        if (S().pointPick(&source, event, point, keys, 10, &count) != 0) {
+        S().guideText(kPickGuide);
+        if (S().pointPick(&source, event, point, keys, kPickRoom, &count) != 0) {
             *event = -1;
             break;
         }
@@ -658,23 +743,27 @@ int32_t awRotateCommand(int32_t* window, int32_t* event, int32_t mode)
         }
         double axis[3] = {0, 0, 1}, box[6] = {};
         double d = distance;
-        if (picked) picked = pickedElement(keys[0], axis, &d, box);
+        if (picked) picked = pickedElement(keys[0], true, axis, &d, box);
         if (m == 0 && carried >= 0.0) d = carried;
         for (;;) {
             startingView(n, centre, m, picked ? box : nullptr);
             int32_t src = -n;
+            count = kPickRoom;
             const int32_t r = awRotateView(&src, event, centre, axis, &d, running ? 1 : 0, &m, keys, &count);
             carried = d;
             if (r == 1) {
                 done = true;
                 break;
             }
-            picked = false;
+            // Again from the distance and axis step, with the new point or pick.
             running = true;
             std::copy(kUp, kUp + 3, axis);
+            picked = count == 1 && pickedElement(keys[0], false, axis, &d, box);
+            if (m == 0) d = carried;
         }
     }
     if (suspended) S().setViewHistorySuspend(0);
+    S().setElemIndexMode(indexMode);
     awCloseRotateTable();
     S().guideClear();
     mySetMotionEvents(motion);

@@ -225,7 +225,7 @@ ViewServices defaults()
     d.settingInt = [](const char*, int32_t*) -> int32_t { return 1; };
     d.setSettingInt = [](const char*, int32_t) {};
     d.tempShowB = [](int32_t, const double*, int32_t, int32_t*) -> int32_t { return 1; };
-    d.tempSymbol = [](int32_t, int32_t, const double*) {};
+    d.tempSymbol = [](int32_t, int32_t, const double*, int32_t*) {};
     d.pushViewHistory = noInt;
     d.setViewHistorySuspend = [](int32_t) { return 0; };
     d.setViewAngle = [](int32_t, double) {};
@@ -236,6 +236,25 @@ ViewServices defaults()
         return *length = 0, 1;
     };
     d.resetWinDisplay = d.arrangeFrames = noInt;
+    d.guideText = [](const char*) {};
+    d.guideShow = noInt;
+    d.pickElements = [](int32_t, const double*, int32_t, int32_t*, int32_t, int32_t* count) { *count = 0; };
+    d.getPointInput = [](ViewPointInput* settings) { *settings = ViewPointInput{}; };
+    d.setPointInput = [](const ViewPointInput*) {};
+    d.swapForceProject = d.setOverlayMode = zeroOf;
+    d.setEvalProjection = noInt;
+    d.currentSlotAlias = zero;
+    d.setScaleTitle = d.updateWinTitle = noInt;
+    d.copyWinSettings = [](int32_t, int32_t) {};
+    d.panelFocusCell = [](int32_t, int32_t, int32_t) {};
+    d.tempFigure = [](const double*, int32_t, int32_t*) -> int32_t { return 1; };
+    d.tempFigureDown = d.overlayErase = noInt;
+    d.snapSymbolsOn = zero;
+    d.overlayAddWin = [](int32_t, const double*, int32_t, int32_t*) -> int32_t { return 1; };
+    d.pointSnap = [](int32_t*, int32_t* event, double*) -> int32_t { return *event = -1, 1; };
+    d.findMenu = [](const char*) -> int32_t { return 0; };
+    d.prepareWinMenu = noInt;
+    d.trackPopup = [](int32_t, int32_t, int32_t) -> int32_t { return 0; };
     return d;
 }
 
@@ -268,7 +287,11 @@ ViewServices defaults()
     X(matchStdPlane) X(stripButtonPos) X(pointPick) X(lastPointState) X(pickedPoints) X(readFigure)              \
     X(displayBox) X(elemBox) X(settingInt) X(setSettingInt) X(tempShowB) X(tempSymbol) X(pushViewHistory)        \
     X(setViewHistorySuspend) X(setViewAngle) X(temporaryFolder) X(setCursorShape) X(workFramePoints)        \
-    X(panelCellText) X(resetWinDisplay) X(arrangeFrames)
+    X(panelCellText) X(resetWinDisplay) X(arrangeFrames) X(guideText) X(guideShow) X(pickElements)           \
+    X(getPointInput) X(setPointInput) X(swapForceProject) X(setOverlayMode) X(setEvalProjection)                 \
+    X(currentSlotAlias) X(setScaleTitle) X(updateWinTitle) X(copyWinSettings) X(panelFocusCell)   \
+    X(tempFigure) X(tempFigureDown) X(snapSymbolsOn) X(overlayAddWin) X(overlayErase) X(pointSnap)         \
+    X(findMenu) X(prepareWinMenu) X(trackPopup)
 
 #define KV_VIEW_ENTRIES(X)                                                                                          \
     X(setDrawState) X(setDimension) X(setSheetMode) X(setStyleByte) X(setVariantFlag) X(setBackColourList)           \

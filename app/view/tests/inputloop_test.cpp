@@ -116,6 +116,40 @@ TEST_F(InputLoop, CommandsRunBetweenEvents)
     EXPECT_EQ(gPulls, 1);
 }
 
+// Command 109 opens the window's popup over its sub-window; the menu is
+// looked up once per wait, and nothing opens while a sub-view is lifted or
+// for a window that is not there.
+TEST_F(InputLoop, TheWindowPopupOpensOverItsSubWindow)
+{
+    static std::vector<std::string> calls;
+    calls.clear();
+    ViewServices s = awViewServices();
+    s.findMenu = [](const char* name) {
+        calls.push_back(std::string("find ") + name);
+        return int32_t{30};
+    };
+    s.prepareWinMenu = [](int32_t n) { calls.push_back("prepare " + std::to_string(n)); };
+    s.trackPopup = [](int32_t mode, int32_t menu, int32_t sub) {
+        calls.push_back("popup " + std::to_string(mode) + " " + std::to_string(menu) + " " + std::to_string(sub));
+        return int32_t{0};
+    };
+    awSetViewServices(&s);
+    fake(1, 3, 1);
+    awCurWin = 1;
+    gEvents = {{151, 999}};
+    gCommands = {{109, {401}}, {109, {455}}, {109, {401}}};
+    wait();
+    EXPECT_EQ(calls, (std::vector<std::string>{"find ﾎﾟｯﾌﾟｱｯﾌﾟﾒﾆｭｰ", "prepare 1", "popup 1 30 401", "prepare 1",
+                                               "popup 1 30 401"}));
+    calls.clear();
+    awResizeWin = 1;
+    gEvents = {{151, 999}};
+    gCommands = {{109, {401}}};
+    wait();
+    awResizeWin = 0;
+    EXPECT_TRUE(calls.empty());
+}
+
 TEST_F(InputLoop, InjectedKeysAndOtherPrograms)
 {
     fake(1, 3, 1);

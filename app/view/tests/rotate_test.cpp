@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/stream.h"
@@ -283,6 +284,135 @@ TEST_F(Rotate, TheSpeedIsReadAndWrittenBack)
     EXPECT_EQ(gSettings[0].second, 0);
     EXPECT_EQ(awOpenRotateTable(1), 0);
     EXPECT_EQ(awOpenRotateTable(1), 1);  // already open
+}
+
+// A press on the target mark in another window drags it: the point input
+// is held at the mark's height, the distance and its bar follow the target,
+// and the release frees the input again.
+TEST_F(Rotate, TheTargetMarkIsDraggedInAnotherWindow)
+{
+    static std::vector<ViewPointInput> inputs;
+    static std::vector<int32_t> bars;
+    inputs.clear();
+    bars.clear();
+    ViewServices s = awViewServices();
+    s.tempShowB = [](int32_t, const double*, int32_t words, int32_t* id) -> int32_t {
+        *id = words == 13 ? 6 : 7;  // target, eye
+        return 0;
+    };
+    static double press[3];
+    s.pickElements = [](int32_t w, const double* point, int32_t, int32_t* keys, int32_t, int32_t* count) {
+        *count = w == 2 ? 1 : 0;
+        keys[0] = 6;
+        std::copy(point, point + 3, press);
+    };
+    s.getPointInput = [](ViewPointInput* p) { *p = ViewPointInput{}; };
+    s.setPointInput = [](const ViewPointInput* p) { inputs.push_back(*p); };
+    s.panelScrollBar = [](int32_t, int32_t pane, int32_t, int32_t, int32_t, int32_t position) {
+        if (pane == 3) bars.push_back(position);
+    };
+    static std::vector<int32_t> overlays;
+    overlays.clear();
+    s.setOverlayMode = [](int32_t on) {
+        overlays.push_back(on);
+        return 1 - on;
+    };
+    awSetViewServices(&s);
+    gEvents = {{402, 1, 100, 50}, {402, 10, 150, 20}, {402, 4, 150, 20}};
+    int32_t event = 0;
+    double centre[3] = {0, 0, 0}, distance = 1000;
+    EXPECT_EQ(run(0, &event, centre, &distance), 1);  // no new centre: the input then ended
+    ASSERT_EQ(inputs.size(), 2u);
+    EXPECT_EQ(inputs[0].heightMode, 2);
+    EXPECT_EQ(inputs[0].hold, 1);
+    EXPECT_DOUBLE_EQ(inputs[0].height, press[2]);  // the foot on the vertical axis through the target
+    EXPECT_EQ(inputs[1].heightMode, 1);
+    const auto& t = table().viewTarget[0];
+    EXPECT_GT(std::hypot(t[0], t[1]), 1.0);  // the target followed the move
+    EXPECT_NEAR(distance, eyeDistance(), 1e-9);
+    ASSERT_FALSE(bars.empty());
+    EXPECT_EQ(bars.back(), static_cast<int32_t>(distance / 100.0));
+    // Each repaint (the start and the move) draws the marks with the overlays on.
+    EXPECT_EQ(overlays, (std::vector<int32_t>{1, 0, 1, 0}));
+}
+
+// A press in the rotating window hands the element it picked to the
+// command with the new centre; the command and the animation show their
+// guidance, and the element-index mode comes back as it was.
+TEST_F(Rotate, ALeftPressPicksAnElementAndTheCommandKeepsTheIndexMode)
+{
+    static std::vector<std::string> guides;
+    static int32_t indexMode = 0;
+    guides.clear();
+    indexMode = 4;
+    ViewServices s = awViewServices();
+    s.pickElements = [](int32_t w, const double*, int32_t, int32_t* keys, int32_t, int32_t* count) {
+        *count = w == 1 ? 1 : 0;
+        keys[0] = 42;
+    };
+    s.guideText = [](const char* text) { guides.emplace_back(text); };
+    s.setElemIndexMode = [](int32_t mode) { return std::exchange(indexMode, mode); };
+    awSetViewServices(&s);
+    gEvents = {{401, 1, 100, 50}};
+    int32_t source = -1, event = 0, mode = 0, keys[10] = {}, count = 10;
+    double centre[3] = {0, 0, 0}, distance = 1000;
+    const double axis[3] = {0, 0, 1};
+    EXPECT_EQ(awRotateView(&source, &event, centre, axis, &distance, 1, &mode, keys, &count), 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(keys[0], 42);
+
+    awCloseRotateTable();
+    // The command: a right click at its first input ends it; the display
+    // changed the index mode meanwhile.
+    s.pointPick = [](int32_t* source, int32_t* event, double*, int32_t*, int32_t, int32_t* count) -> int32_t {
+        indexMode = 9;
+        *source = -1;
+        *event = 3;
+        *count = 0;
+        return 0;
+    };
+    awSetViewServices(&s);
+    int32_t w = 1;
+    awRotateCommand(&w, &event, 0);
+    EXPECT_EQ(event, -1);
+    EXPECT_EQ(indexMode, 4);
+    ASSERT_EQ(guides.size(), 2u);
+    EXPECT_EQ(guides[0], "回転表示しているウィンドウは、パラメータ表やウィンドウの機能で、視点や見え方の変更が可能です。");
+    EXPECT_EQ(guides[1], "回転表示する対象 or 点をクリックしてください。");
+}
+
+// An element picked by a press during the display is read as a figure: the
+// points the earlier point input took belong to another pick.
+TEST_F(Rotate, ARestartReadsTheElementPickedDuringTheDisplay)
+{
+    static std::vector<std::string> calls;
+    calls.clear();
+    ViewServices s = awViewServices();
+    s.pointPick = [](int32_t* source, int32_t* event, double*, int32_t*, int32_t, int32_t* count) -> int32_t {
+        *source = -1;
+        *event = 1;
+        *count = 0;
+        return 0;
+    };
+    s.pickElements = [](int32_t, const double*, int32_t, int32_t* keys, int32_t, int32_t* count) {
+        *count = 1;
+        keys[0] = 42;
+    };
+    s.lastPointState = [] { return int32_t{5}; };
+    s.pickedPoints = [](double*, int32_t, int32_t* words) {
+        calls.push_back("points");
+        *words = 0;
+    };
+    s.readFigure = [](int32_t key, double*, int32_t, int32_t* words) -> int32_t {
+        calls.push_back("read " + std::to_string(key));
+        return *words = 0, 2;
+    };
+    awSetViewServices(&s);
+    awCloseRotateTable();
+    gEvents = {{401, 1, 100, 50}};
+    int32_t w = 1, event = 0;
+    awRotateCommand(&w, &event, 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"read 42"}));
 }
 
 }  // namespace viewrotate_test

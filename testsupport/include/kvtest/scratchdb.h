@@ -3,6 +3,7 @@
 // kernel, hlwa4). Each reopen closes "TO" a new generation and opens again.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,24 @@ public:
         m_aicopn0(dir_.file(stem + ".wrk").c_str(), "OI", "INTO", &d.work);
         m_a4init(&d.id, d.master, d.work);
         m_a4open(0);
+        dbs_.push_back(d);
+        return d;
+    }
+    // A copy of a shipped database file (name in the private folder) with a
+    // new work file beside it, open and current; id 0 when it cannot be opened.
+    Db openCopy(const std::string& shipped, const std::string& name) {
+        Db d;
+        d.masterPath = dir_.file(name);
+        std::error_code ec;
+        std::filesystem::copy_file(shipped, d.masterPath, ec);
+        if (ec || m_aicopn(d.masterPath.c_str(), "I", "INTO", &d.master) != 0) return Db{};
+        if (m_aicopn(dir_.file(name + ".WK").c_str(), "OI", "TO", &d.work) != 0 || m_a4init(&d.id, d.master, d.work) != 0 ||
+            m_a4open(0) != 0) {
+            if (d.id) m_a4term(d.id);
+            m_aiccls0(d.master);
+            if (d.work) m_aiccls0(d.work);
+            return Db{};
+        }
         dbs_.push_back(d);
         return d;
     }

@@ -32,6 +32,9 @@ KV_EXPORT int32_t awMoveViewStep(int32_t window, int32_t mode, int32_t x0, int32
 // (empty until the first run); value 2 of a window's flags is the panel's
 // check box, value 1 disables it.
 KV_EXPORT extern int32_t moveDialogWin;
+// The temporary figure of the dialog's eye (0 none): the element pick of the
+// point input skips it in the dialog's own window.
+KV_EXPORT extern int32_t eyeFigureId;
 KV_EXPORT extern char walkWorkFile[260];
 KV_EXPORT extern int32_t viewDisplayFlags[100];
 

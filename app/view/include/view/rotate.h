@@ -15,9 +15,12 @@ extern "C" {
 // failing input or closing the table. Always 0.
 KV_EXPORT int32_t awRotateCommand(int32_t* window, int32_t* event, int32_t mode);
 // Runs the animation of window *source's drawing (source -n or n); 1 when
-// the display ends, 0 when a left press set a new centre (written to centre).
+// the display ends, 0 when a left press set a new centre (written to centre,
+// with the elements it picked in keys: *keyCount is their room on entry and
+// how many were picked on return). A press on the target, eye or rotation
+// mark in another window drags it instead.
 KV_EXPORT int32_t awRotateView(int32_t* source, int32_t* event, double* centre, const double* axis,
-                               double* distance, int32_t running, int32_t* mode, const int32_t* keys,
+                               double* distance, int32_t running, int32_t* mode, int32_t* keys,
                                int32_t* keyCount);
 // 0 opened; 1 already open or it cannot be opened.
 KV_EXPORT int32_t awOpenRotateTable(int32_t window);

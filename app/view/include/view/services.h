@@ -19,6 +19,15 @@ struct ViewStripButton {
     char text[64] = {};
 };
 
+// The point input's settings that the camera dialogs change for a while.
+struct ViewPointInput {
+    int32_t hold = 0;
+    int32_t heightMode = 1;  // 1 free, 2 held to height
+    double height = 0.0;
+    int32_t constraint = 0;
+    int32_t rubber = 0;
+};
+
 struct ViewServices {
     // ---- renderer state (the renderer and the window layer's stores) ----------
     // ajwSetDrawState, ajwSetDimension, ajwSetSheetMode, ajwSetStyleByte,
@@ -431,10 +440,11 @@ struct ViewServices {
     // missing: 1 (not found), nothing.
     int32_t (*settingInt)(const char* key, int32_t* value);
     void (*setSettingInt)(const char* key, int32_t value);
-    // aoTempShowWinB (like tempShow); aoTempSymbol (a negative window: every
-    // window but that one); missing: 1, nothing.
+    // aoTempShowWinB (like tempShow); aoTempSymbol (window 0: every window, a
+    // negative window: every window but that one; *id in/out, taken down by
+    // tempDelete with the same window); missing: 1, nothing.
     int32_t (*tempShowB)(int32_t window, const double* stream, int32_t words, int32_t* id);
-    void (*tempSymbol)(int32_t window, int32_t symbol, const double* point);
+    void (*tempSymbol)(int32_t window, int32_t symbol, const double* point, int32_t* id);
     // awPushViewHistory, awSetViewHistorySuspend (giving the previous
     // value), awSetViewAngle; missing: nothing, 0, nothing.
     void (*pushViewHistory)(int32_t n);
@@ -455,6 +465,50 @@ struct ViewServices {
     // missing: nothing.
     void (*resetWinDisplay)(int32_t n);
     void (*arrangeFrames)(int32_t how);
+    // azmGuideText (a text) and azmGuideSetShow (a guidance number); missing: nothing.
+    void (*guideText)(const char* text);
+    void (*guideShow)(int32_t number);
+    // aqgpik: the elements under the cursor in window n at the event's model
+    // point, nearest first (keys, at most capacity); missing: none.
+    void (*pickElements)(int32_t n, const double* point, int32_t event, int32_t* keys, int32_t capacity,
+                         int32_t* count);
+    // The point input's settings: read and set; missing: the defaults, nothing.
+    void (*getPointInput)(ViewPointInput* settings);
+    void (*setPointInput)(const ViewPointInput* settings);
+    // bwSwapForceProject and model display's overlay mode (each gives the
+    // previous value), the element evaluator's projection flag; missing: 0, 0, nothing.
+    int32_t (*swapForceProject)(int32_t on);
+    int32_t (*setOverlayMode)(int32_t on);
+    void (*setEvalProjection)(int32_t on);
+    // b1SlotAlias of the current drawing slot: the slot whose database it
+    // shares, 0 none; missing: 0.
+    int32_t (*currentSlotAlias)(void);
+    // awSetScaleTitle, awUpdateWinTitle, awCopyWinSettings (from, to); missing: nothing.
+    void (*setScaleTitle)(int32_t n);
+    void (*updateWinTitle)(int32_t n);
+    void (*copyWinSettings)(int32_t from, int32_t to);
+    // bxSetFocusCell: the focus to an edit cell of a panel; missing: nothing.
+    void (*panelFocusCell)(int32_t sub, int32_t field, int32_t cell);
+    // AODPP1 (a stream as a temporary figure, *id in/out; 0) and
+    // aoRebuildElems (taken down); missing: 1, nothing.
+    int32_t (*tempFigure)(const double* stream, int32_t words, int32_t* id);
+    void (*tempFigureDown)(int32_t id);
+    // Whether the snap symbols are shown; missing: 0.
+    int32_t (*snapSymbolsOn)(void);
+    // aoOverlayAddWin (a stream as an overlay of the window, *id out; 0) and
+    // aoOverlayErase; missing: 1, nothing.
+    int32_t (*overlayAddWin)(int32_t window, const double* stream, int32_t words, int32_t* id);
+    void (*overlayErase)(int32_t id);
+    // aqPointSnap: one point input with snapping (the point in the clicked
+    // window's frame system); 0. Missing: 1 (fails).
+    int32_t (*pointSnap)(int32_t* source, int32_t* event, double* point);
+    // bnFindCommand: a menu of the menu database by name (0 none);
+    // awPrepareWinMenu: the window's function entry of its popup made current
+    // and the window the next command's; bnTrackPopup (mode, menu, sub-window).
+    // Missing: 0, nothing, 0.
+    int32_t (*findMenu)(const char* name);
+    void (*prepareWinMenu)(int32_t n);
+    int32_t (*trackPopup)(int32_t mode, int32_t menu, int32_t sub);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

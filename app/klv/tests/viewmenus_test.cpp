@@ -1,0 +1,132 @@
+// The view windows' strips and menus read from the shipped menu database
+// through what klv binds.
+#if defined(KV_MENUS_SHIPPED) && defined(KV_KIND_TABLES_SHIPPED) && defined(KV_PROGRAM_SOURCE_SHIPPED)
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cmdlang/levels.h"
+#include "cmdlang/programs.h"
+#include "cmdlang/programstack.h"
+#include "db/kindtables.h"
+#include "hlwad/stacks.h"
+#include "hlwaz/status.h"
+#include "kvtest/scratchdb.h"
+#include "menus/menudb.h"
+#include "menus/menuwin.h"
+#include "menus/services.h"
+#include "viewmenus.h"
+
+namespace klv_viewmenus_test {
+
+class ShippedViewMenus : public ::testing::Test {
+protected:
+    kvtest::ScratchDatabases dbs;
+    ViewServices view{};
+
+    void SetUp() override
+    {
+        azerr = 0;
+        m_adinit();
+        acResetLevels();
+        acResetProgramStack();
+        ASSERT_EQ(actset(KV_PROGRAM_SOURCE_SHIPPED, -1), 0);
+        ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
+        bnResetMenuState();
+        const int32_t database = dbs.openCopy(KV_MENUS_SHIPPED, "MENU.KLV").id;
+        ASSERT_NE(database, 0);
+        ASSERT_EQ(bnOpenMenuDb(database), 0);
+        klvstart::bindViewMenus(view);
+    }
+    void TearDown() override
+    {
+        bnCloseMenuDb();
+        bnResetMenuState();
+        acResetLevels();
+        acResetProgramStack();
+    }
+
+    struct Button {
+        std::string name;  // from the third byte
+        int32_t textLength, width, height;
+    };
+    std::vector<Button> strip(int32_t synonym, int32_t func)
+    {
+        std::vector<Button> out;
+        ViewStripButton b;
+        for (int32_t i = 0; view.stripButton(synonym, func, i, &b) == 0; ++i) {
+            std::string name = b.textLength > 2 ? std::string(b.text + 2, b.textLength - 2) : std::string();
+            if (b.width > 0) out.push_back({name, b.textLength, b.width, b.height});
+        }
+        return out;
+    }
+    static int32_t menuNamed(const char* name)
+    {
+        int32_t id = 0;
+        bnFindCommand(name, -1, &id);
+        return id;
+    }
+};
+
+// Every function has its strip: the scale first, the three state buttons
+// under their 12-byte names in the model windows, the camera buttons only
+// in the free 3D views, and the lifted sub-view its own two.
+TEST_F(ShippedViewMenus, EachFunctionHasItsStripWithTheStateButtons)
+{
+    auto names = [](const std::vector<Button>& buttons) {
+        std::vector<std::string> out;
+        for (const Button& b : buttons) out.push_back(b.name);
+        return out;
+    };
+    const std::vector<std::string> model = {"作図縮尺…", "塗りつぶし", "作業面変更", "カレント化", "再描画", "フィット"};
+    std::vector<std::string> free = model;
+    free.insert(free.end(), {"視点移動", "回転表示"});
+    const std::vector<std::string> flat = {"作図縮尺…", "カレント化", "再描画", "フィット"};
+    for (int32_t f = 1; f <= 14; ++f) {
+        SCOPED_TRACE(f);
+        const std::vector<Button> buttons = strip(0, f);
+        EXPECT_EQ(names(buttons), f >= 4 && f <= 6 ? free : f == 11 || f == 12 ? flat : model);
+        for (const Button& b : buttons) {
+            EXPECT_EQ(b.height, 16) << b.name;
+            if (b.name == "塗りつぶし" || b.name == "作業面変更" || b.name == "カレント化") {
+                EXPECT_EQ(b.textLength, 12);
+            }
+        }
+        ASSERT_FALSE(buttons.empty());
+        EXPECT_EQ(buttons[0].width, 40);  // room for "1:" and three digits at c = 6
+    }
+    EXPECT_EQ(names(strip(1, 3)), (std::vector<std::string>{"作図縮尺…", "リサイズ"}));
+    ViewStripButton b;
+    EXPECT_EQ(view.stripButton(0, 15, 0, &b), 1);
+    // The popup's own text items stay on page 1 and take no room in the strip.
+    ASSERT_EQ(view.stripButton(0, 1, 0, &b), 0);
+    EXPECT_EQ(std::string(b.text, b.textLength), "UNDO");
+    EXPECT_EQ(b.width, 0);
+    // A button's own picture is a bitmap figure.
+    ASSERT_EQ(view.stripButton(0, 4, 6, &b), 0);
+    double face[5000];
+    int32_t words = 0;
+    ASSERT_EQ(view.itemPicture(b.item, face, 5000, &words), 0);
+    int32_t head[2];
+    std::memcpy(head, face, sizeof head);
+    EXPECT_EQ(head[0], 110);
+}
+
+// The gesture popups exist, and the close of the main window finds "終了"
+// of "ファイル" by its name and runs it.
+TEST_F(ShippedViewMenus, GesturePopupsAndTheCloseItem)
+{
+    for (const char* name : {"TOOLXX", "TOOLJ", "ｼﾉﾆﾑﾒﾆｭｰ"}) {
+        const int32_t menu = menuNamed(name);
+        ASSERT_NE(menu, 0) << name;
+        EXPECT_EQ(bnKind(menu), 2) << name;
+    }
+    EXPECT_EQ(view.runMenuItem("ファイル", 8, "終了", 4), 0);
+    EXPECT_EQ(view.runMenuItem("ファイル", 8, "END", 3), 1);
+    EXPECT_EQ(view.runMenuItem("NOMENU", 6, "終了", 4), 1);
+}
+
+}  // namespace klv_viewmenus_test
+#endif

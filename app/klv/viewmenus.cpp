@@ -1,0 +1,146 @@
+// The view windows' strips and menus as records of the menu and window
+// databases.
+//
+// Invariants
+//  - The strip menus are looked up by name once per attached menu database.
+//  - A strip button's size is the size of its own picture face; an item with
+//    no picture face (a text item of the window popup) takes no room.
+//  - Every database switch is undone before returning.
+#include "viewmenus.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "db/figureread.h"
+#include "forms/cells.h"
+#include "forms/opening.h"
+#include "forms/pictures.h"
+#include "forms/pool.h"
+#include "hlwaz/status.h"
+#include "menus/menudb.h"
+#include "menus/menuwin.h"
+#include "menus/scripts.h"
+
+namespace klvstart {
+namespace {
+
+constexpr int32_t kBitmapCode = 110;
+constexpr int32_t kFaceWords = 5000;
+
+int32_t menuNamed(const char* name)
+{
+    int32_t id = 0;
+    bnFindCommand(name, static_cast<int32_t>(std::strlen(name)), &id);
+    return id;
+}
+
+// "ﾎﾟｯﾌﾟｱｯﾌﾟﾒﾆｭｰ" (0) and "ｼﾉﾆﾑﾒﾆｭｰ" (1), kept while the same menu database is attached.
+int32_t stripMenu(int32_t synonym)
+{
+    static int32_t database = -1, ids[2] = {};
+    if (database != bnMenuDbId()) {
+        database = bnMenuDbId();
+        ids[0] = menuNamed("ﾎﾟｯﾌﾟｱｯﾌﾟﾒﾆｭｰ");
+        ids[1] = menuNamed("ｼﾉﾆﾑﾒﾆｭｰ");
+    }
+    return ids[synonym ? 1 : 0];
+}
+
+// Width and height of a face whose first element is a bitmap; 0, 0 otherwise.
+void faceSize(int32_t item, int32_t* width, int32_t* height)
+{
+    static double face[kFaceWords];
+    int32_t count = 0;
+    *width = *height = 0;
+    bnReadItemFace(item, 0, face, kFaceWords, &count);
+    if (count < 3) return;
+    int32_t words[5];
+    std::memcpy(words, face, sizeof words);
+    if (words[0] != kBitmapCode) return;
+    *width = std::max(words[3], 0);
+    *height = std::abs(words[4]);
+}
+
+int32_t stripButton(int32_t synonym, int32_t func, int32_t index, ViewStripButton* out)
+{
+    const int32_t menu = stripMenu(synonym);
+    if (menu == 0 || index < 0) return 1;
+    int32_t page = 0;
+    bnFindPage(menu, func, &page);
+    if (page == 0) return 1;
+    int32_t ids[100], count = 0, cursor = 0;
+    bnSearchItems(page, ids, 100, &count, &cursor);
+    if (index >= count) return 1;
+    *out = ViewStripButton{};
+    out->item = ids[index];
+    faceSize(out->item, &out->width, &out->height);
+    int32_t length = 0;
+    bnRecordName(out->item, out->text, static_cast<int32_t>(sizeof out->text), &length);
+    out->textLength = std::clamp<int32_t>(length, 0, sizeof out->text);
+    while (out->textLength > 0 && out->text[out->textLength - 1] == ' ') --out->textLength;
+    return 0;
+}
+
+int32_t itemPicture(int32_t item, double* figure, int32_t capacity, int32_t* words)
+{
+    *words = 0;
+    bnReadItemFace(item, 0, figure, capacity, words);
+    return *words > 0 ? 0 : 1;
+}
+
+int32_t statePicture(const char* name, double* figure, int32_t capacity, int32_t* words)
+{
+    *words = 0;
+    const BxWindowDbScope scope;
+    int32_t record = 0;
+    if (bxFindPicture(name, static_cast<int32_t>(std::strlen(name)), &record) != 0 || record == 0) return 1;
+    int32_t cursor = 0;
+    const int32_t saved = azerr;
+    const int32_t r = a7ReadFigure(record, figure, capacity, words, &cursor);
+    azerr = saved;
+    if (r != 0) *words = 0;
+    return r == 0 && *words > 0 ? 0 : 1;
+}
+
+int32_t stripPane(int32_t n, kvui::Hwnd* pane, int32_t* width, int32_t* height)
+{
+    *pane = nullptr;
+    bxPaneHandle(400 + n, 1, pane);
+    int32_t flags = 0, x = 0, y = 0;
+    *width = *height = 0;
+    bxPaneFlags(400 + n, 1, &flags, &x, &y, width, height);
+    return *pane && *width > 0 && *height > 0 ? 0 : 1;
+}
+
+int32_t runMenuItem(const char* menuName, int32_t menuLength, const char* itemName, int32_t itemLength)
+{
+    int32_t menu = 0;
+    bnFindCommand(menuName, menuLength, &menu);
+    if (menu == 0) return 1;
+    int32_t item = 0, count = 0, more = 0;
+    bnFindItemsByName(menu, itemName, itemLength, &item, 1, &count, &more);
+    if (more) {
+        // End the search so that the next one starts afresh.
+        int32_t rest = 0;
+        more = 0;
+        bnFindItemsByName(0, "", 0, &rest, 1, &count, &more);
+        count = 1;
+    }
+    if (count == 0 || item == 0) return 1;
+    return bnicnd(item, 1) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+void bindViewMenus(ViewServices& view)
+{
+    view.stripButton = stripButton;
+    view.itemPicture = itemPicture;
+    view.statePicture = statePicture;
+    view.stripPane = stripPane;
+    view.runMenuItem = runMenuItem;
+    view.findMenu = menuNamed;
+    view.trackPopup = bnPopupMenuMode;
+}
+
+}  // namespace klvstart
