@@ -60,6 +60,9 @@
 #include "shell/config.h"
 #include "shell/dialogs.h"
 #include "shell/drawfiles.h"
+#include "shell/comments.h"
+#include "shell/dbversion.h"
+#include "view/table.h"
 #include "shell/driver.h"
 #include "shell/hooks.h"
 #include "shell/slots.h"
@@ -280,7 +283,7 @@ int32_t viewSlotRoot(int32_t which)
 }  // namespace
 
 // Tools of B1TOOL that the menus own; the others are not built yet.
-int32_t shellRunTool(int32_t sub, int32_t* event, int32_t*, int32_t count, void** addresses, const int32_t* kinds)
+int32_t shellRunTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, void** addresses, const int32_t* kinds)
 {
     int32_t window = 0;
     const auto integer = [&](int32_t k) {
@@ -290,7 +293,14 @@ int32_t shellRunTool(int32_t sub, int32_t* event, int32_t*, int32_t count, void*
     case 201: return bnRunBsmain();
     case 716: return bnShortcutDialog(&window, event);
     case 222: return bnFloatingMenuSwitch(&window, event);
-    case 102: return b1sdld();
+    case 102: {
+        // The drawing's settings, then its data version brought up to date
+        // (the first step of the screen restore).
+        const int32_t r = b1sdld();
+        B1DBVE(0);
+        return r;
+    }
+    case 133: return atedit(pick, event);
     case 124: return b1EnvFileCommand(integer(1), integer(2));
     default: return 0;
     }
@@ -529,6 +539,8 @@ void bindShell()
     shell.b1SaveSysdef = b1svsv;
     shell.b1svld = b1svld;
     shell.b1svld2 = b1svld2;
+    // The comment delete's windows.
+    shell.awEnumWins10 = awEnumWins10;
     setShellServices(&shell);
 
     b1BindDrawingFiles();

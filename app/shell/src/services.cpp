@@ -1,6 +1,7 @@
 #include "shell/services.h"
 
 #include "shell/driver.h"
+#include "shell/dbversion.h"
 #include "shell/timemarks.h"
 #include "shell/undo.h"
 #include "cmdlang/external.h"
