@@ -20,6 +20,7 @@
 #include "shell/driver.h"
 #include "shell/services.h"
 #include "shell/undo.h"
+#include "records_internal.h"
 
 namespace {
 
@@ -34,29 +35,6 @@ int32_t namedSet(const char* name)
     m_a5iqsi(name, n, &set);
     azerr = saved;
     return set > 0 && m_a4vc(set) == 1 ? set : 0;
-}
-
-template <class F>
-void eachListed(int32_t a, int32_t rel, F f)
-{
-    std::array<int32_t, 100> batch{};
-    int32_t n = 0, cursor = 0;
-    do {
-        m_a4sf(a, rel, batch.data(), static_cast<int32_t>(batch.size()), &n, &cursor);
-        for (int32_t i = 0; i < std::clamp(n, 0, 100); ++i) f(batch[static_cast<size_t>(i)]);
-    } while (cursor != 0 && n > 0);
-}
-
-std::vector<int32_t> members(int32_t set)
-{
-    std::vector<int32_t> ids;
-    std::array<int32_t, 100> batch{};
-    int32_t n = 0, cursor = 0;
-    do {
-        m_a4sg(set, batch.data(), static_cast<int32_t>(batch.size()), &n, &cursor);
-        ids.insert(ids.end(), batch.begin(), batch.begin() + std::clamp(n, 0, 100));
-    } while (cursor != 0 && n > 0);
-    return ids;
 }
 
 // The heads of the comments among the picked keys, each once.
@@ -87,7 +65,7 @@ void atCommentState(int32_t from, int32_t to)
     static const char kShown[] = "コメント";
     const int32_t set = namedSet(kShown);
     if (set == 0) return;
-    const std::vector<int32_t> comments = members(set);
+    const std::vector<int32_t> comments = kv::shell::setMembers(set);
     bool changed = false;
     std::array<int32_t, 100> windows{};
     int32_t n = 0, cursor = 0;
@@ -137,11 +115,10 @@ int32_t atedit(int32_t* status, int32_t* event)
             std::vector<int32_t> doomed = commentHeads(set, list.data(), count);
             if (doomed.empty()) continue;
             const size_t heads = doomed.size();
-            for (size_t h = 0; h < heads; ++h)
-                eachListed(doomed[h], 8, [&](int32_t id) {
-                    if (doomed.size() == doomed.capacity()) doomed.reserve(doomed.size() + kListGrowth);
-                    doomed.push_back(id);
-                });
+            for (size_t h = 0; h < heads; ++h) {
+                const std::vector<int32_t> records = kv::shell::relatedRecords(doomed[h], 8);
+                doomed.insert(doomed.end(), records.begin(), records.end());
+            }
             undo_begin("コメント削除");
             if (s.b0ceDeleted(doomed.data(), static_cast<int32_t>(doomed.size())) != 0) {
                 undo_abort();

@@ -31,26 +31,14 @@
 #include "hlwaz/status.h"
 #include "shell/dbversion.h"
 #include "shell/services.h"
+#include "records_internal.h"
 
+using kv::shell::relatedRecords;
 using kv::shell::rootValue;
 
 namespace {
 
 bool valid(int32_t id) { return id > 0 && m_a4vc(id) == 1; }
-
-// Every record a reaches through rel, listed before anything changes.
-std::vector<int32_t> related(int32_t a, int32_t rel)
-{
-    std::vector<int32_t> ids;
-    if (!valid(a)) return ids;
-    std::array<int32_t, 100> batch{};
-    int32_t n = 0, cursor = 0;
-    do {
-        m_a4sf(a, rel, batch.data(), static_cast<int32_t>(batch.size()), &n, &cursor);
-        ids.insert(ids.end(), batch.begin(), batch.begin() + std::clamp(n, 0, 100));
-    } while (cursor != 0 && n > 0);
-    return ids;
-}
 
 int32_t firstRelated(int32_t a, int32_t rel)
 {
@@ -66,8 +54,8 @@ void relinkDrawingRoots()
     for (const char* name : {"ZUMEN   ", "ZUMN2   "}) {
         const int32_t root = rootValue(name);
         if (!valid(root)) continue;
-        for (const int32_t a : related(root, 16)) {
-            for (const int32_t b : related(a, 16)) {
+        for (const int32_t a : relatedRecords(root, 16)) {
+            for (const int32_t b : relatedRecords(a, 16)) {
                 m_a4d(a, 16, b, 15);
                 m_a4l(a, 8, b, 7);
             }
@@ -174,7 +162,7 @@ int32_t b1DBcnv10(void)
     // Name key files of the part libraries whose key-file record was never built.
     int32_t db = 0;
     m_a2qvcb(&db);
-    for (const int32_t a : related(rootValue("BUHIN   "), 16)) {
+    for (const int32_t a : relatedRecords(rootValue("BUHIN   "), 16)) {
         if (firstRelated(a, 16) == 0) continue;
         const int32_t k = firstRelated(a, 6);
         if (!valid(k) || m_a4gdsz(k) > 0) continue;
@@ -185,7 +173,7 @@ int32_t b1DBcnv10(void)
             m_aziout1("b1DBcnv10 key file not opened", k);
             continue;
         }
-        for (const int32_t m : related(a, 16)) {
+        for (const int32_t m : relatedRecords(a, 16)) {
             char name[401] = {};
             int32_t length = 0;
             if (m_a5gnam(m, name, 400, &length) != 0 || length < 0 || length > 400) continue;
@@ -273,11 +261,11 @@ int32_t b1DBcnv18(void)
     m_a6tmi3(identity);
     a7SetWorkFrame(flag, frameId, identity);
     for (const char* name : {"MODEL   ", "SHEET   "}) {
-        for (const int32_t a : related(rootValue(name), 8)) {
+        for (const int32_t a : relatedRecords(rootValue(name), 8)) {
             const int32_t b = firstRelated(a, 10);
             const int32_t c = firstRelated(b, 5);
             if (b == 0 || c == 0) continue;
-            for (const int32_t d : related(a, 8)) {
+            for (const int32_t d : relatedRecords(a, 8)) {
                 std::vector<int32_t> members;
                 std::array<int32_t, 100> batch{};
                 int32_t n = 0, cursor = 0;
