@@ -49,7 +49,9 @@ protected:
         ShellTest::SetUp();
         dbs.open("d");
         int32_t first = 0;
-        if (m_a4vc(1) != 1) ASSERT_EQ(m_a4cwk(&first), 0);
+        if (m_a4vc(1) != 1) {
+            ASSERT_EQ(m_a4cwk(&first), 0);
+        }
         b4DbInit();
     }
 };

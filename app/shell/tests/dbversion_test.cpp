@@ -18,6 +18,7 @@
 #include "kvtest/elementtext.h"
 #include "kvtest/scratchdb.h"
 #include "shell/dbversion.h"
+#include "drawfiles_fixture.h"
 #include "shell_fixture.h"
 
 namespace dbversiontest {
@@ -99,7 +100,9 @@ protected:
         ShellTest::SetUp();
         db = dbs.open("d");
         int32_t first = 0;
-        if (m_a4vc(1) != 1) ASSERT_EQ(m_a4cwk(&first), 0);
+        if (m_a4vc(1) != 1) {
+            ASSERT_EQ(m_a4cwk(&first), 0);
+        }
         ASSERT_EQ(m_a4vc(1), 1);
         gNewKinds.clear();
         gMarkerCalls = 0;
@@ -184,8 +187,9 @@ TEST_F(Versions, TheLoopRunsEachStepFromTheStoredVersionAndStoresTheNext)
             EXPECT_EQ(gRan[i].storedAtCall, expected[i].storedAtCall) << "the version before step " << gRan[i].from;
         }
         EXPECT_EQ(shownMessages().size(), c.message ? 1u : 0u);
-        if (c.message && !shownMessages().empty())
+        if (c.message && !shownMessages().empty()) {
             EXPECT_EQ(shownMessages()[0], (kvshell_test::Shown{"B1DBVE", 43, 1}));
+        }
     }
     gFailAt = 0;
 }
@@ -470,5 +474,52 @@ TEST_F(Step20, SettingsWithoutTheMarkerRecordStayAsTheyAre)
     m_a4gdn(record, 1, static_cast<int32_t>(after.size()), after.data(), &got);
     EXPECT_EQ(after, words);
 }
+
+
+// ---- the version at open ----
+
+namespace open {
+
+using kvshell_test::asked;
+using kvshell_test::DrawingFilesTest;
+
+int32_t gTwin = 0;
+
+class VersionAtOpen : public DrawingFilesTest {
+protected:
+    static int32_t version()
+    {
+        int32_t v = -1;
+        return kv::shell::readDbVersion(&v) ? v : -1;
+    }
+};
+
+TEST_F(VersionAtOpen, ANewDrawingIsCurrentAndAnOlderOneGetsItsEarlyConversions)
+{
+    gTwin = 0;
+    ShellServices s = shellServices();
+    s.abycb4Twin = [](int32_t) { ++gTwin; };
+    setShellServices(&s);
+
+    ASSERT_EQ(b1NewDrawing(), 0);
+    EXPECT_EQ(version(), 21) << "a drawing saved before any upgrade ran must not read as version 6";
+    EXPECT_EQ(b1FXCLS(0), 0);
+    EXPECT_TRUE(asked().empty()) << "the version alone is no change of the user's";
+    EXPECT_EQ(gTwin, 0);
+
+    // A saved drawing of version 19: the open runs the conversions below 20.
+    ASSERT_EQ(b1NewDrawing(), 0);
+    kv::shell::storeDbVersion(19);
+    const std::string target = docs + "old.klv3";
+    ASSERT_EQ(b1SaveAsCmd(target.data(), static_cast<int32_t>(target.size())), 0);
+    ASSERT_EQ(b1FXCLS(0), 0);
+    ASSERT_EQ(b1OpenByName(target.data(), static_cast<int32_t>(target.size())), 0);
+    EXPECT_EQ(gTwin, 1);
+    EXPECT_EQ(version(), 19) << "the stored version waits for B1DBVE";
+    EXPECT_EQ(B1DBVE(0), 0);
+    EXPECT_EQ(version(), 21);
+}
+
+}  // namespace open
 
 }  // namespace dbversiontest
