@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "db/coordsys.h"
+#include "db/kindtables.h"
 #include "db/relations.h"
 #include "hlwa4/keyfile.h"
 #include "hlwa4/namedset.h"
@@ -277,3 +278,58 @@ TEST_F(Steps, StepEighteenLeavesTheWorkFrameAsItFoundIt)
 }
 
 }  // namespace dbstepstest
+
+namespace dbstepsframes {
+
+// A group of root under relation 8 with its coordinate system (group -10->
+// entry -5-> system) and one cell whose member reaches a point figure
+// through relation 5; the figure.
+int32_t groupWithFigure(int32_t root, int32_t system)
+{
+    using dbstepstest::record;
+    const int32_t group = record(2), entry = record(2), cell = record(2), member = record(2);
+    m_a4l(root, 8, group, 7);
+    m_a4l(group, 10, entry, 9);
+    m_a4l(entry, 5, system, 0);
+    m_a4l(group, 8, cell, 7);
+    m_a4lh(cell, 4, member, 1);
+    const int32_t figure = record(10);
+    m_a4pci1(figure, 1);
+    m_a4pci2(figure, 2);
+    int32_t data[10] = {};
+    const double p[3] = {1, 2, 3};
+    std::memcpy(&data[4], p, sizeof p);
+    m_a4pdn(figure, 1, 10, data);
+    m_a4l(member, 5, figure, 0);
+    return figure;
+}
+
+class Frames : public dbstepstest::Steps {};
+
+TEST_F(Frames, StepEighteenFilesLooseFiguresOfModelAndSheetGroups)
+{
+    ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
+    a7ResetDocFrames();
+    const double identity[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const double at10[12] = {10, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    int32_t rootCs = 0, modelCs = 0, sheetCs = 0;
+    ASSERT_EQ(a7NewCoordSystem(1, identity, &rootCs), 0);
+    ASSERT_EQ(a7NewCoordSystem(rootCs, at10, &modelCs), 0);
+    ASSERT_EQ(a7NewCoordSystem(rootCs, at10, &sheetCs), 0);
+    const int32_t model = dbstepstest::record(2), sheet = dbstepstest::record(2);
+    dbstepstest::setRoot("MODEL   ", model);
+    dbstepstest::setRoot("SHEET   ", sheet);
+    const int32_t inModel = groupWithFigure(model, modelCs);
+    const int32_t inSheet = groupWithFigure(sheet, sheetCs);
+    int32_t cs = -1;
+    ASSERT_EQ(a7FigureFrame(inModel, &cs), 0);
+    ASSERT_EQ(cs, 0) << "placed in no system before the step";
+    ASSERT_EQ(b1DBcnv18(), 0);
+    EXPECT_EQ(a7FigureFrame(inModel, &cs), 0);
+    EXPECT_EQ(cs, modelCs);
+    EXPECT_EQ(a7FigureFrame(inSheet, &cs), 0);
+    EXPECT_EQ(cs, sheetCs);
+    a7ResetDocFrames();
+}
+
+}  // namespace dbstepsframes
