@@ -361,6 +361,38 @@ TEST_F(Versions, DimensionsAreFoundInSetsExtensionsAndTheTwoDimensionalForm)
     EXPECT_EQ(kv::db::headerCount(&s[setAt]), static_cast<int32_t>(inSet.size() - 1));
 }
 
+int32_t gPlaced = 0, gSheet = 0;
+
+TEST_F(Versions, AFigureOnASheetTakesTheScaleOfItsSheetView)
+{
+    // figure -owner-> item (a paired item of the sheet kind) -chain 1-> cell -7-> sheet item
+    auto make = [](int32_t type) {
+        int32_t id = 0;
+        EXPECT_EQ(m_a4cinf(type, &id), 0);
+        return id;
+    };
+    const int32_t item = make(2), cell = make(2), sheet = make(2), figure = make(10);
+    m_a4l(item, 5, figure, 0);
+    m_a4lh(cell, 4, item, 1);
+    m_a4l(sheet, 8, cell, 7);
+    gPlaced = item;
+    gSheet = sheet;
+    ShellServices s = shellServices();
+    s.b1CellPlace = [](int32_t record) { return record == gPlaced ? 1 : 0; };
+    s.cwReadSheetView = [](int32_t item, int32_t* view) {
+        if (item != gSheet) return int32_t{1};
+        view[0] = 50;
+        return int32_t{0};
+    };
+    setShellServices(&s);
+    Words flat = sample("10140 linear dimension");
+    setMarker(&flat[15], 3, 10, 20);
+    int32_t length = static_cast<int32_t>(flat.size()), changed = 0;
+    ASSERT_EQ(b1DimMarkerConv(0, figure, 0, flat.data(), &length, &changed), 0);
+    EXPECT_FLOAT_EQ(markerAt(&flat[15]).size1, 10 / 50.0f);
+    EXPECT_FLOAT_EQ(markerAt(&flat[15]).size2, 20 / 50.0f);
+}
+
 TEST_F(Versions, BackwardsAUnionBecomesItsFirstElementAndTheStreamShrinks)
 {
     const Words line = sample("4 line");
