@@ -71,6 +71,11 @@
 #include "shell/screeninfo.h"
 #include "shell/screenlayout.h"
 #include "shell/drawfiles.h"
+#include "shell/comments.h"
+#include "shell/dbversion.h"
+#include "shell/namedroots.h"
+#include "shell/recent.h"
+#include "view/table.h"
 #include "shell/driver.h"
 #include "shell/hooks.h"
 #include "shell/slots.h"
@@ -324,7 +329,7 @@ void bindMenuSettings(ShellServices& shell)
 }  // namespace
 
 // Tools of B1TOOL that the menus own; the others are not built yet.
-int32_t shellRunTool(int32_t sub, int32_t* event, int32_t*, int32_t count, void** addresses, const int32_t* kinds)
+int32_t shellRunTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, void** addresses, const int32_t* kinds)
 {
     int32_t window = 0;
     const auto integer = [&](int32_t k) {
@@ -340,6 +345,7 @@ int32_t shellRunTool(int32_t sub, int32_t* event, int32_t*, int32_t count, void*
         if (count >= 1 && kinds[0] == 1 && addresses[0]) *static_cast<int32_t*>(addresses[0]) = r;
         return r;
     }
+    case 133: return atedit(pick, event);
     case 124: return b1EnvFileCommand(integer(1), integer(2));
     default: return 0;
     }
@@ -618,6 +624,14 @@ void bindShell()
     shell.b1RestoreViews = b1OpenViewsFromSettings;
     // Saving drawing slot 1 writes its screen information.
     shell.b1EnvWriters = b1ScreenWriters;
+    // The shell's own routines behind entries that the screen restore and the
+    // version steps reach through the table (tests put doubles there).
+    shell.B1DBVE = B1DBVE;
+    shell.b1CellPlace = b1CellPlace;
+    shell.b1DeleteScreenInfo = b1DeleteScreenInfo;
+    shell.updateSheetMenuEntries = updateSheetMenuEntries;
+    // The comment delete's windows.
+    shell.awEnumWins10 = awEnumWins10;
     setShellServices(&shell);
 
     b1BindDrawingFiles();

@@ -41,6 +41,8 @@
 #include "solid/streamtools.h"
 #include "solid/terrain.h"
 #include "window/glservices.h"
+#include "hlwa4/namedset.h"
+#include "hlwa4/record.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
 #include "kvtest/scratchdb.h"
@@ -48,6 +50,7 @@
 #include "services.h"
 #include "shell/captions.h"
 #include "shell/config.h"
+#include "shell/dbversion.h"
 #include "shell/dialogs.h"
 #include "shell/drawfiles.h"
 #include "shell/displayfile.h"
@@ -546,3 +549,33 @@ TEST(KlvShellSettings, StartUpFilesAndToolOneTwoFourReachTheSettingsFiles)
 }
 
 }  // namespace klvshellsettings
+
+namespace klvshellupgrade {
+
+TEST(KlvShellUpgrade, ToolOneTwoUpgradesTheDrawingAndToolOneThreeThreeDeletesComments)
+{
+    m_adinit();
+    klvstart::bindShell();
+    EXPECT_EQ(shellServices().awEnumWins10, &awEnumWins10);
+    kvtest::ScratchDatabases dbs;
+    dbs.open("d");
+    int32_t first = 0;
+    if (m_a4vc(1) != 1) {
+        ASSERT_EQ(m_a4cwk(&first), 0);
+    }
+    kv::shell::storeDbVersion(20);
+    int32_t event = 0, pick = 0;
+    EXPECT_EQ(shellServices().runTool(102, &event, &pick, 0, nullptr, nullptr), 0);
+    int32_t version = 0;
+    ASSERT_TRUE(kv::shell::readDbVersion(&version));
+    EXPECT_EQ(version, 21);
+
+    // With comments, the picks end at once until the pick loop is bound.
+    int32_t set = 0;
+    m_a5cs("@@コメント", -1, 2, &set);
+    ASSERT_NE(set, 0);
+    EXPECT_EQ(shellServices().runTool(133, &event, &pick, 0, nullptr, nullptr), 0);
+    EXPECT_EQ(event, 999);
+}
+
+}  // namespace klvshellupgrade

@@ -22,12 +22,14 @@
 #include "hlwa4/fileio.h"
 #include "hlwa4/fileutil.h"
 #include "hlwa4/namedset.h"
+#include "hlwa4/recmode.h"
 #include "hlwa4/recordlayer.h"
 #include "hlwaz/status.h"
 #include "kvsys/debugout.h"
 #include "kvsys/path.h"
 #include "shell/script.h"
 #include "shell/config.h"
+#include "shell/dbversion.h"
 #include "shell/dialogs.h"
 #include "shell/drawfiles.h"
 #include "shell/driver.h"
@@ -570,6 +572,12 @@ int32_t openIntoSlot1(int32_t mode, const char* name, bool newOnly)
         int32_t r = b1OpenSlot(slot, path.data(), static_cast<int32_t>(path.size()), fresh ? 0 : mode);
         if (r == 0) {
             setUntitled(slot, fresh);
+            if (fresh) {
+                // A new drawing is current at once: saved before any upgrade
+                // ran, it must not read as version 6 when it is reopened.
+                B1DBVE(1);
+                m_a4hset();
+            }
             if (!fresh && !newOnly) shellServices().b1RecentAdd(path.data(), static_cast<int32_t>(path.size()));
             return 0;
         }

@@ -1,10 +1,9 @@
 #include "shell/services.h"
 
 #include "shell/driver.h"
-#include "shell/namedroots.h"
-#include "shell/recent.h"
 #include "shell/screenblocks.h"
 #include "shell/screenlayout.h"
+#include "shell/dbversion.h"
 #include "shell/timemarks.h"
 #include "shell/undo.h"
 #include "cmdlang/external.h"

@@ -11,6 +11,7 @@
 #include "drawfiles_fixture.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
+#include "hlwa4/relation.h"
 #include "shell/screenblocks.h"
 #include "shell/screeninfo.h"
 #include "shell/screenlayout.h"

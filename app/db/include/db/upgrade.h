@@ -51,3 +51,15 @@ KV_EXPORT int32_t a7cnv17Group(const double* group, int32_t length, double* outp
                                int32_t* outLength);
 
 KV_END_C
+
+#ifdef __cplusplus
+namespace kv::db {
+// The figure loop of the upgrade steps for steps of other folders: each
+// figure (attribute records left out) read whole in its own coordinates
+// into one buffer that grows by 10000 words, and handed to visit(context,
+// id, buffer, length, capacity); failures reported as above. 0; 1 (azerr 1)
+// no work memory to start.
+using FigureVisit = void (*)(void* context, int32_t id, double* buffer, int32_t length, int32_t capacity);
+int32_t eachStoredFigure(const char* level, FigureVisit visit, void* context);
+}  // namespace kv::db
+#endif

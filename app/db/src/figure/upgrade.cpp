@@ -574,6 +574,14 @@ int32_t roughStream(const std::vector<double>& s, std::vector<double>& out)
 }
 
 }  // namespace
+
+int32_t eachStoredFigure(const char* level, FigureVisit visit, void* context)
+{
+    return eachFigure(level, [&](int32_t id, double* buffer, int32_t length, int32_t capacity) {
+        visit(context, id, buffer, length, capacity);
+    });
+}
+
 }  // namespace kv::db
 
 using namespace kv::db;

@@ -197,7 +197,7 @@ struct WinContents;
     X(void, bnSetItemStyle, (int32_t item, int32_t style), void())                                            \
     /* ---- what the drawing files call of others (open set-up, save, close) ---- */                        \
     X(int32_t, B0INIT, (void), 0)                                                                             \
-    X(int32_t, b1CheckOldDbVersion, (void), 0)                                                                \
+    X(int32_t, b1CheckOldDbVersion, (void), (b1CheckOldDbVersion(), 0))                                       \
     X(int32_t, awSheetsBeforeSave, (void), 0)                                                                 \
     X(void, awRefreshAllPopups, (void), void())                                                               \
     X(int32_t, b1InitCoordSystem, (void), 0)                                                                  \
@@ -412,8 +412,7 @@ struct WinContents;
     X(void, awViewWinStep, (int32_t window, int32_t step, int32_t value), void())                             \
     X(int32_t, cwSheetByName, (const char* name, int32_t length), 0)                                          \
     X(void, awLoadViewFromSheet, (int32_t sheet, int32_t window), void())                                     \
-    X(void, updateSheetMenuEntries, (int32_t kind, int32_t zero, int32_t sheet, int32_t state),            \
-      updateSheetMenuEntries(kind, zero, sheet, state))                                                       \
+    X(void, updateSheetMenuEntries, (int32_t kind, int32_t zero, int32_t sheet, int32_t state), void())       \
     X(void, awAddLimitBox, (int32_t undoable, int32_t window, const int32_t* box), void())                    \
     X(void, awWindowJournal, (int32_t on), void())                                                            \
     X(void, awSetWorkFrame, (const double* frame), void())                                                    \
@@ -423,7 +422,7 @@ struct WinContents;
     /* the screen restore at open: the data version, the drawing's screen information and */                 \
     /* its block restorers (0 when nothing was restored), the open view windows */                            \
     X(int32_t, B1DBVE, (int32_t mode), 0)                                                                     \
-    X(int32_t, b1DeleteScreenInfo, (void), b1DeleteScreenInfo())                                              \
+    X(int32_t, b1DeleteScreenInfo, (void), 0)                                                                 \
     X(int32_t, b1RestoreViewImages, (int32_t root), b1RestoreViewImages(root))                                \
     X(int32_t, b1RestoreWorkAreas, (int32_t root), b1RestoreWorkAreas(root))                                  \
     X(int32_t, b1wrst, (int32_t root), b1wrst(root))                                                                     \
@@ -473,7 +472,28 @@ struct WinContents;
     /* the screen save: the current layers and groups (7 words as block 2 holds them) */                      \
     X(void, b0CurrentLayers, (int32_t * words), (std::fill(words, words + 7, 0), void()))                     \
     X(int32_t, aoWinContents, (int32_t window, WinContents* contents), 0)                                     \
-    X(int32_t, b4RangedMode, (void), 1)
+    X(int32_t, b4RangedMode, (void), 1)                                                                       \
+    /* data-version steps of the parts library, materials, annotation and sheets (absent: nothing done; */    \
+    /* a table set counts as found, a marker as not converted, a sheet view as missing) */                    \
+    X(int32_t, abCheckBuhinVar, (void), 0)                                                                    \
+    X(void, abycb4, (void), void())                                                                           \
+    X(void, abycb4Twin, (int32_t direction), void())                                                          \
+    X(void, abycb4Twin2, (void), void())                                                                      \
+    X(int32_t, bcAttrTableRoot, (int32_t * root), 0)                                                          \
+    X(int32_t, bcFindTableSet, (const char* name, int32_t* set), (*set = 0, 0))                               \
+    X(int32_t, bcEnsureTableSet, (const char* name, int32_t* set), (*set = 0, 1))                             \
+    X(int32_t, agMarkerToNew, (int32_t kind, float size1, float size2, void* marker), 1)                      \
+    X(int32_t, agMarkerToOld, (int32_t kind, float size1, float size2, void* marker), 1)                      \
+    X(int32_t, cwReadSheetView, (int32_t sheet, int32_t* view), 1)                                            \
+    X(int32_t, b1CellPlace, (int32_t record), 0)                                                              \
+    /* comment delete: the pick loop, the delete notice, the windows' element indexes (absent: */             \
+    /* the picks end at once, a delete fails, no window shows anything) */                                     \
+    X(int32_t, b0ceDeleted, (const int32_t* keys, int32_t n), 1)                                              \
+    X(void, b0LayerCellsRefresh, (void), void())                                                              \
+    X(void, b0SetPendingName, (int32_t flag, const char* name, int32_t length, int32_t mode), void())         \
+    X(void, awEnumWins10, (int32_t * list, int32_t capacity, int32_t* count, int32_t* cursor),                \
+      (*count = 0, *cursor = 0, void()))                                                                      \
+    X(int32_t, aoIdxLookup, (int32_t window, int32_t key, int32_t* entry, int32_t* found), (*found = 0, 0))
 
 struct ShellServices {
 #define KV_SHELL_FIELD(R, name, params, absent) R(*name) params;

@@ -1,0 +1,1 @@
+kv_fuzz(dim_markers LINK kvshell)
