@@ -56,6 +56,7 @@
 #include "window/glservices.h"
 #include "window/services.h"
 #include "cmdlang/varstore.h"
+#include "shell/compact.h"
 #include "shell/captions.h"
 #include "shell/config.h"
 #include "shell/dialogs.h"
@@ -532,6 +533,7 @@ void bindShell()
     setShellServices(&shell);
 
     b1BindDrawingFiles();
+    b1BindCompaction();
 }
 
 }  // namespace klvstart

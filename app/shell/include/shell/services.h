@@ -279,7 +279,16 @@
     X(int32_t, b1RestoreViews, (const int64_t* records, int32_t units), 0)                                    \
     /* the schedule window (its deferred placement) */                                                       \
     X(void, ckOpenWindow, (void), void())                                                                     \
-    X(void, ckCloseWindow, (void), void())
+    X(void, ckCloseWindow, (void), void())                                                                    \
+    /* ---- what the compact save calls of others ---- */                                                   \
+    X(int32_t, arConvertForOldFormat, (void), 0)                                                              \
+    X(int32_t, abycb4Twin, (int32_t version), 0)                                                              \
+    X(int32_t, b4ConvertRecords, (int32_t mode, int32_t direction), 0)                                        \
+    X(int32_t, b1DBcnv20, (int32_t direction), 0)                                                             \
+    X(int32_t, abcsdl, (int32_t options), 0)                                                                  \
+    X(int32_t, b1RestoreScreen, (void), 0)                                                                    \
+    X(int32_t, abFindPartRef, (int32_t user, int32_t mode, int32_t part, int32_t* figure), (*figure = 0, 1))  \
+    X(int32_t, a7RepointPartRef, (int32_t figure, int32_t part, int32_t copy), 0)
 
 struct ShellServices {
 #define KV_SHELL_FIELD(R, name, params, absent) R(*name) params;
