@@ -150,6 +150,10 @@ int32_t pictures(int32_t env, int32_t source, int32_t target)
     for (int32_t& id : ids) {
         if (id == 0) continue;
         select(source);
+        if (m_a4vc(id) != 1) {  // a deleted picture leaves its slot empty
+            id = 0;
+            continue;
+        }
         const std::vector<int32_t> words = dataWords(id);
         select(target);
         int32_t made = 0;
