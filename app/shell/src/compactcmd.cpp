@@ -92,6 +92,7 @@ int32_t b1CompactDialog(int32_t* options, char* path, int32_t capacity, int32_t*
     int32_t bits = *options & 15;
     for (int32_t k = 0; k < 4; ++k) drawSwitch(k + 1, (bits & (1 << k)) != 0);
     if (bxhdsp(kWindow) != 0) return finish(kv::fail(4));
+    bxFocusControl(kWindow, 2, 1, 1);
 
     std::vector<char> text(static_cast<size_t>(std::max(capacity, 1)) + 1);
     for (int32_t idle = 0;;) {

@@ -17,6 +17,7 @@
 #include "db/setstore.h"
 #include "db/userkeys.h"
 #include "drawfiles_fixture.h"
+#include "hlwa4/database.h"
 #include "hlwa4/keyfile.h"
 #include "hlwa4/record.h"
 #include "hlwa4/recordlayer.h"
