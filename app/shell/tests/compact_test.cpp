@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "compact_fixture.h"
+#include "shell/dialogs.h"
 
 namespace kvshell_compact_test {
 
@@ -97,6 +98,35 @@ TEST_F(Compact, OlderFormatCopyLeavesTheDrawingAsItWas)
     ASSERT_EQ(b1OpenByName(copy.data(), static_cast<int32_t>(copy.size())), 0);
     EXPECT_EQ(readVersion(), 19);
     EXPECT_NE(kvroots::readVar1(kvroots::Key("MODEL   ")), 0);
+}
+
+// Command 113: the save dialog of kind 30 suggests the ".klv" name; the
+// drawing's own name is refused with a message and the dialog comes back.
+TEST_F(Compact, OlderFormatCommandSuggestsTheKlvNameAndRefusesTheOwnOne)
+{
+    const std::string path = docs + "D.klv3";
+    buildDrawing(path);
+    std::vector<FileDialogRequest> requests;
+    std::vector<std::string> answers{path, docs + "Old.klv"};
+    setFileDialogBackend([&](const FileDialogRequest& r) {
+        requests.push_back(r);
+        FileDialogAnswer a;
+        a.chosen = !answers.empty();
+        if (a.chosen) {
+            a.result = answers.front();
+            answers.erase(answers.begin());
+        }
+        return a;
+    });
+    EXPECT_EQ(b1SaveOldFormatCmd(), 0);
+    setFileDialogBackend(nullptr);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].kind, 30);
+    EXPECT_EQ(requests[0].initialName, "D.klv");
+    ASSERT_EQ(asked().size(), 1u);
+    EXPECT_EQ(asked()[0].text, "このファイル名は現在使用中です。別のファイル名を指定して下さい。");
+    EXPECT_TRUE(fs::exists(docs + "Old.klv"));
+    EXPECT_EQ(slotPath(), path) << "the drawing stays open as it was";
 }
 
 }  // namespace kvshell_compact_test
