@@ -75,17 +75,60 @@ int32_t renameOver(const std::string& from, const std::string& to)
 
 const kvroots::Key kIntFile("内部file"), kVersion("DBVER   ");
 
-// Every member of the internal-file directory and what it reaches; whether the store exists.
-bool enterInternalFiles()
+// Every member of the internal-file directory and what it reaches; the
+// numbers of the files (listed before the copy marks the members).
+std::vector<int32_t> enterInternalFiles()
 {
     b4IntFileCheckpoint();
+    std::vector<int32_t> numbers;
     int32_t value[4] = {};
-    if (kvroots::readVar(kIntFile, value, 4) < 1 || value[0] <= 0) return false;
+    if (kvroots::readVar(kIntFile, value, 4) < 1 || value[0] <= 0 || m_a4vc(value[0]) != 1) return numbers;
+    std::vector<int32_t> members;
     int32_t ids[100] = {}, n = 0, cursor = 0;
     do {
         m_a4sg(value[0], ids, 100, &n, &cursor);
-        if (n > 0) a5CopyAddRoots(ids, n);
+        members.insert(members.end(), ids, ids + std::max(n, 0));
     } while (cursor != 0 && n > 0);
+    for (int32_t member : members)
+        if (m_a4gdsz(member) >= 1) numbers.push_back(m_a4gd(member, 1));
+    for (size_t at = 0; at < members.size(); at += 100)
+        a5CopyAddRoots(members.data() + at, static_cast<int32_t>(std::min<size_t>(100, members.size() - at)));
+    return numbers;
+}
+
+// The internal files' data written into the target's own store, file by
+// file; the drawing's store stays as it is (it may hold unsaved data).
+// The copied directory still describes the drawing's blocks: it is emptied first.
+bool copyInternalFiles(int32_t source, int32_t target, int32_t targetMaster, const std::vector<int32_t>& numbers)
+{
+    select(target);
+    int32_t value[4] = {};
+    if (kvroots::readVar(kIntFile, value, 4) < 1 || value[0] <= 0) return false;
+    const int32_t zeros[3] = {0, 0, 0};
+    m_a4pdn(value[0], 1, 3, zeros);
+    value[2] = value[3] = 0;  // nothing stored behind the target's pages yet
+    kvroots::putVar(kIntFile, value, 4);
+    int32_t ids[100] = {}, n = 0, cursor = 0;
+    do {
+        m_a4sg(value[0], ids, 100, &n, &cursor);
+        for (int32_t i = 0; i < n; ++i)
+            if (m_a4gdsz(ids[i]) >= 3) m_a4pd(ids[i], 3, 0);
+    } while (cursor != 0 && n > 0);
+    // The target's store, on the target's master file, holds no data yet.
+    if (b4IntFileAttach(targetMaster) != 0) return false;
+    std::vector<int32_t> data;
+    for (int32_t number : numbers) {
+        select(source);
+        b4IntFileSelect();
+        int32_t size = 0;
+        b4IntFileRead(number, nullptr, 0, &size);
+        if (size <= 0) continue;
+        data.assign(static_cast<size_t>(size), 0);
+        if (b4IntFileRead(number, data.data(), size, &size) != 0) return false;
+        select(target);
+        b4IntFileSelect();
+        if (b4IntFileWrite(number, data.data(), size) != 0) return false;
+    }
     return true;
 }
 
@@ -105,14 +148,16 @@ void toOlderFormat(int32_t version)
 
 // Closes the finished target with "OVER": the internal files are written
 // behind its pages before its files close. 0, or the first failing status.
-int32_t closeTarget(int32_t masterFile, int32_t workFile, int32_t db)
+int32_t closeTarget(int32_t masterFile, int32_t workFile, int32_t db, bool store)
 {
     select(db);
     b4DbTerm();
-    int32_t failure = b4IntFileFinish("OVER");
+    if (store) b4IntFileSelect();
+    int32_t failure = store ? b4IntFileFinish("OVER") : 0;
     int32_t generation = 0;
     if (const int32_t r = m_a4clos("OVER", "", 0, &generation); r != 0 && failure == 0) failure = r;
-    if (const int32_t r = b4IntFileCommit(); r != 0 && failure == 0) failure = r;
+    if (store)
+        if (const int32_t r = b4IntFileCommit(); r != 0 && failure == 0) failure = r;
     shellServices().b4AfterClose();
     m_a4term(db);
     if (const int32_t r = m_aiccls(workFile); r != 0 && failure == 0) failure = r;
@@ -236,14 +281,19 @@ int32_t compactSaveDatabase(int32_t version, const char* path, int32_t length)
         a5CopySetDbs(0, 0);
         copying = false;
     };
+    bool store = false;
     auto failed = [&](int32_t code) {
         if (copying) endCopy();
         select(db);
-        b4IntFileFinish("CANCEL");
+        if (store) {
+            b4IntFileSelect();
+            b4IntFileFinish("CANCEL");
+        }
         if (b1CloseDb(masterFile, workFile, &db, "CANCEL", nullptr, 0) == 0) removeFile(temporary);
-        b4IntFileCommit();
+        if (store) b4IntFileCommit();
         removeFile(work);
         select(source);
+        if (store) b4IntFileSelect();
         if (version < 0) m_a2sdbver(1);
         return kv::fail(code);
     };
@@ -263,7 +313,7 @@ int32_t compactSaveDatabase(int32_t version, const char* path, int32_t length)
     a5CopyBegin();
     copying = true;
     if (B1CSENT() != 0) return failed(3);
-    const bool store = enterInternalFiles();
+    const std::vector<int32_t> files = enterInternalFiles();
     if (const int32_t r = b4CopyQueue(1); r != 0 && r != 1003) return failed(4);
     if (copyRecordsByType() != 0) return failed(5);
     if (B1CSRES(source, db) != 0) {
@@ -275,6 +325,13 @@ int32_t compactSaveDatabase(int32_t version, const char* path, int32_t length)
     }
     if (hookDbCompSave(source, db) != 0) return failed(7);
     endCopy();
+    if (!files.empty()) {
+        store = true;
+        const bool copied = copyInternalFiles(source, db, masterFile, files);
+        select(source);
+        b4IntFileSelect();
+        if (!copied) return failed(4);
+    }
 
     if (version != 0) {
         select(db);
@@ -282,11 +339,7 @@ int32_t compactSaveDatabase(int32_t version, const char* path, int32_t length)
     }
     select(db);
     s.arCloseKeyFiles(0);
-    if (store) {
-        b4IntFileRekey(source, db, masterFile);
-        select(db);
-    }
-    if (closeTarget(masterFile, workFile, db) != 0) {
+    if (closeTarget(masterFile, workFile, db, store) != 0) {
         db = 0;
         removeFile(work);
         removeFile(temporary);
@@ -296,10 +349,7 @@ int32_t compactSaveDatabase(int32_t version, const char* path, int32_t length)
     }
     if (version < 0) m_a2sdbver(1);
     select(source);
-    if (store) {
-        const DrawingSlot* e = slotEntry(b1CurrentSlot());
-        if (e && e->db == source) b4IntFileAttach(e->masterFile);
-    }
+    if (store) b4IntFileSelect();
     removeFile(work);
     s.b0ClearSavedSelection();
     if (renameOver(temporary, target) != 0) {

@@ -87,8 +87,14 @@ TEST_F(Compact, OlderFormatCopyLeavesTheDrawingAsItWas)
     const Fixture f = buildDrawing(path);
     EXPECT_EQ(b1SaveOldFormat(path.c_str()), -1) << "the drawing's own name is refused";
     EXPECT_EQ(b1SaveOldFormat((docs + "d.KLV3").c_str()), -1) << "compared without regard to case";
+    const int32_t unsaved[2] = {8, 9};
+    ASSERT_EQ(b4IntFileWrite(f.file, unsaved, 2), 0);
     ASSERT_EQ(b1SaveOldFormat(copy.c_str()), 0);
     EXPECT_EQ(readVersion(), 21) << "the open drawing keeps its version";
+    int32_t words[4] = {}, size = 0;
+    ASSERT_EQ(b4IntFileRead(f.file, words, 4, &size), 0);
+    EXPECT_EQ(size, 2) << "the open drawing keeps its unsaved internal file";
+    EXPECT_EQ(words[1], 9);
     EXPECT_EQ(f.model, kvroots::readVar1(kvroots::Key("MODEL   ")));
     const int32_t drawing = b1SlotDbId(1);
     EXPECT_EQ(currentDb(), drawing);
@@ -98,6 +104,8 @@ TEST_F(Compact, OlderFormatCopyLeavesTheDrawingAsItWas)
     ASSERT_EQ(b1OpenByName(copy.data(), static_cast<int32_t>(copy.size())), 0);
     EXPECT_EQ(readVersion(), 19);
     EXPECT_NE(kvroots::readVar1(kvroots::Key("MODEL   ")), 0);
+    ASSERT_EQ(b4IntFileRead(f.file, words, 4, &size), 0);
+    EXPECT_EQ(size, 2) << "the copy holds the internal file as it was";
 }
 
 // Command 113: the save dialog of kind 30 suggests the ".klv" name; the
