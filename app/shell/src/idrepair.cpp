@@ -50,6 +50,16 @@ private:
     int32_t caller_;
 };
 
+// The environment's part through relation k and its copy. 0 (found is 0
+// when there is no part); 2 a part without copy.
+int32_t partWithCopy(int32_t env, int32_t k, int32_t source, int32_t target, int32_t& found, int32_t& copy)
+{
+    select(source);
+    found = part(env, k);
+    copy = found == 0 ? 0 : b1CopyTargetId(found, target);
+    return found != 0 && copy == 0 ? 2 : 0;
+}
+
 // Translates ids in place in the source; a non-zero id without copy fails.
 bool translate(std::vector<int32_t>& ids, int32_t source, int32_t target)
 {
@@ -61,10 +71,8 @@ bool translate(std::vector<int32_t>& ids, int32_t source, int32_t target)
 
 int32_t windowList(int32_t env, int32_t source, int32_t target)
 {
-    const int32_t list = part(env, 1);
-    if (list == 0) return 0;
-    const int32_t copy = b1CopyTargetId(list, target);
-    if (copy == 0) return 2;
+    int32_t list = 0, copy = 0;
+    if (const int32_t c = partWithCopy(env, 1, source, target, list, copy); c != 0 || list == 0) return c;
     const int32_t h = std::min(m_a4gdsz(list), kWindowLimit);
     int32_t frame = 0;
     a7GetWorkFrame(&frame);
@@ -87,11 +95,8 @@ int32_t windowList(int32_t env, int32_t source, int32_t target)
 
 int32_t elementIndexes(int32_t env, int32_t source, int32_t target)
 {
-    select(source);
-    const int32_t index = part(env, 4);
-    if (index == 0) return 0;
-    const int32_t copy = b1CopyTargetId(index, target);
-    if (copy == 0) return 2;
+    int32_t index = 0, copy = 0;
+    if (const int32_t c = partWithCopy(env, 4, source, target, index, copy); c != 0 || index == 0) return c;
     select(target);
     const int32_t n = m_a4gdsz(copy);
     for (int32_t i = 1; i <= n; ++i) {
@@ -116,11 +121,8 @@ int32_t elementIndexes(int32_t env, int32_t source, int32_t target)
 
 int32_t storedViews(int32_t env, int32_t source, int32_t target)
 {
-    select(source);
-    const int32_t views = part(env, 5);
-    if (views == 0) return 0;
-    const int32_t copy = b1CopyTargetId(views, target);
-    if (copy == 0) return 2;
+    int32_t views = 0, copy = 0;
+    if (const int32_t c = partWithCopy(env, 5, source, target, views, copy); c != 0 || views == 0) return c;
     const int32_t t = m_a4gd(views, 1);
     if (t < 1) return 0;
     std::vector<int32_t> ids(static_cast<size_t>(t));
@@ -135,11 +137,8 @@ int32_t storedViews(int32_t env, int32_t source, int32_t target)
 
 int32_t pictures(int32_t env, int32_t source, int32_t target)
 {
-    select(source);
-    const int32_t pictures = part(env, 8);
-    if (pictures == 0) return 0;
-    const int32_t copy = b1CopyTargetId(pictures, target);
-    if (copy == 0) return 2;
+    int32_t pictures = 0, copy = 0;
+    if (const int32_t c = partWithCopy(env, 8, source, target, pictures, copy); c != 0 || pictures == 0) return c;
     const int32_t size = m_a4gdsz(pictures);
     if (size <= 1) return 0;
     const int32_t count = std::clamp(m_a4gd(pictures, 1), 0, size - 1);

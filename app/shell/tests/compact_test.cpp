@@ -137,4 +137,21 @@ TEST_F(Compact, OlderFormatCommandSuggestsTheKlvNameAndRefusesTheOwnOne)
     EXPECT_EQ(slotPath(), path) << "the drawing stays open as it was";
 }
 
+TEST_F(Compact, CommandsWithoutADrawingOrPathAreRefused)
+{
+    EXPECT_EQ(b1CompactCmd(), 1);
+    EXPECT_EQ(b1SaveOldFormatCmd(), 1);
+    EXPECT_EQ(b1CompactReopen(0, (docs + "X.klv3").c_str()), -1);
+    EXPECT_EQ(b1SaveOldFormat((docs + "X.klv").c_str()), -1);
+    ASSERT_EQ(b1NewDrawing(), 0);
+    EXPECT_EQ(b1CompactReopen(0, ""), -1);
+    EXPECT_EQ(b1CompactSaveByName("", 0), 1);
+    // By name (command files): onto another file without a question, the drawing stays open.
+    const std::string target = docs + "ByName.klv3";
+    EXPECT_EQ(b1CompactSaveByName(target.data(), static_cast<int32_t>(target.size())), 0);
+    EXPECT_TRUE(fs::exists(target));
+    EXPECT_TRUE(asked().empty());
+    EXPECT_NE(b1SlotDbId(1), 0);
+}
+
 }  // namespace kvshell_compact_test
