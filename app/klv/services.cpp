@@ -63,6 +63,7 @@
 #include "window/glservices.h"
 #include "window/services.h"
 #include "cmdlang/varstore.h"
+#include "shell/compact.h"
 #include "shell/captions.h"
 #include "shell/config.h"
 #include "shell/dialogs.h"
@@ -630,11 +631,14 @@ void bindShell()
     shell.b1CellPlace = b1CellPlace;
     shell.b1DeleteScreenInfo = b1DeleteScreenInfo;
     shell.updateSheetMenuEntries = updateSheetMenuEntries;
+    shell.b1DBcnv20 = b1DBcnv20;
+    shell.b1RestoreScreen = b1RestoreScreenInfo;
     // The comment delete's windows.
     shell.awEnumWins10 = awEnumWins10;
     setShellServices(&shell);
 
     b1BindDrawingFiles();
+    b1BindCompaction();
 }
 
 }  // namespace klvstart

@@ -127,7 +127,8 @@ int32_t B1ZOKU(void)
 
 int32_t b1CopyTargetId(int32_t record, int32_t target)
 {
-    if (record <= 0 || target <= 0) return 0;
+    // Ids kept as data may name deleted records: those have no copy.
+    if (record <= 0 || target <= 0 || m_a4vc(record) != 1) return 0;
     if (m_a4gcc(record) < 10000000) {
         const int32_t mark = m_a4gc(record, 4);
         return mark <= 0 ? -mark : 0;

@@ -13,6 +13,7 @@
 #include "db/stream.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
+#include "hlwa4/relation.h"
 #include "hlwa4/variable.h"
 #include "kvtest/diagnostics.h"
 #include "kvtest/elementtext.h"

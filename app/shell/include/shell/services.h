@@ -493,7 +493,15 @@ struct WinContents;
     X(void, b0SetPendingName, (int32_t flag, const char* name, int32_t length, int32_t mode), void())         \
     X(void, awEnumWins10, (int32_t * list, int32_t capacity, int32_t* count, int32_t* cursor),                \
       (*count = 0, *cursor = 0, void()))                                                                      \
-    X(int32_t, aoIdxLookup, (int32_t window, int32_t key, int32_t* entry, int32_t* found), (*found = 0, 0))
+    X(int32_t, aoIdxLookup, (int32_t window, int32_t key, int32_t* entry, int32_t* found), (*found = 0, 0))   \
+    /* ---- what the compact save calls of others ---- */                                                   \
+    X(int32_t, arConvertForOldFormat, (void), 0)                                                              \
+    X(int32_t, b4ConvertRecords, (int32_t mode, int32_t direction), 0)                                        \
+    X(int32_t, b1DBcnv20, (int32_t direction), 0)                                                             \
+    X(int32_t, abcsdl, (int32_t options), 0)                                                                  \
+    X(int32_t, b1RestoreScreen, (void), 0)                                                                    \
+    X(int32_t, abFindPartRef, (int32_t user, int32_t mode, int32_t part, int32_t* figure), (*figure = 0, 1))  \
+    X(int32_t, a7RepointPartRef, (int32_t figure, int32_t part, int32_t copy), 0)
 
 struct ShellServices {
 #define KV_SHELL_FIELD(R, name, params, absent) R(*name) params;
