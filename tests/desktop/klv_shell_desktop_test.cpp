@@ -6,6 +6,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -32,7 +33,8 @@ TEST(KlvShellDesktop, MainWindowOpensAndClosingItEndsTheSession)
     if (x.display().empty()) GTEST_SKIP() << "no virtual display: " << x.why();
     kvtest::TempDir dir;
     const std::string out = dir.file("stdout.txt");
-    const pid_t klv = kvtest::spawnProcess({KLV_PROGRAM, "--backend=desktop"},
+    const std::filesystem::path program = klvtest::installProgram(dir.path(), "");
+    const pid_t klv = kvtest::spawnProcess({(program / "klv").string(), "--backend=desktop"},
                                            {"DISPLAY=" + x.display(), "HOME=" + dir.path().string(),
                                             "XDG_RUNTIME_DIR=" + dir.path().string(), "QT_QPA_PLATFORM=xcb"},
                                            out);

@@ -11,6 +11,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <cstring>
+#include <fstream>
 
 #include "kvtest/xvfb.h"
 
@@ -23,6 +24,26 @@ long long monotonicMs() {
     return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 }  // namespace
+
+std::filesystem::path installProgram(const std::filesystem::path& folder, const std::string& commands)
+{
+    namespace fs = std::filesystem;
+    const fs::path program = folder / "program", from = fs::path(KLV_PROGRAM).parent_path();
+    fs::create_directory(program);
+    fs::copy_file(KLV_PROGRAM, program / "klv");
+    for (const auto& entry : fs::directory_iterator(from))
+        if (entry.path().extension() == ".so") fs::copy_file(entry.path(), program / entry.path().filename());
+    for (const char* name : {"B1MAIN.SRC", "B1MAIN.DAT", "A7TBL.SRC", "A7TBL.DAT", "MESSAGE.KLV", "CONFIG.KLV",
+                             "MENU.KLV", "KLV.SYS"})
+        fs::copy_file(from / name, program / name);
+    if (commands.empty())
+        fs::copy_file(from / "COMMAND", program / "COMMAND");
+    else
+        std::ofstream(program / "COMMAND", std::ios::binary) << commands;
+    std::ofstream(program / "DISPLAY.DAT", std::ios::binary) << "ACCELERAT 1\n";
+    for (const char* name : {"TMP", "DB", "DX", "BUHIN", "TEXBMP", "ZAISITU"}) fs::create_directory(folder / name);
+    return program;
+}
 
 XClient::XClient(const std::string& display) { display_ = XOpenDisplay(display.c_str()); }
 

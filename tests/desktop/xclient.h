@@ -4,6 +4,7 @@
 // type shows here, so the tests need not see Xlib's macros.
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,13 @@
 #include "kvui/surface.h"
 
 namespace klvtest {
+
+// A program folder of its own under folder: klv, its libraries, the shipped
+// data, the display settings of a start after the first (so that the graphics
+// board question does not hold the window back), the start command file
+// (the shipped one when commands is empty) and the folders KLV.SYS names
+// beside it. The folder's path.
+std::filesystem::path installProgram(const std::filesystem::path& folder, const std::string& commands);
 
 // Polls until ready() or limitMs pass; whether it became ready.
 bool within(int limitMs, const std::function<bool()>& ready);

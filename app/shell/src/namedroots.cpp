@@ -172,9 +172,27 @@ bool b1PartnerRelation(int32_t partner, int32_t record, int32_t* relation)
     if (slots) {
         // Named slots: the tag before the entry holds the slot's name.
         const int32_t tag = word - 1 - prefix;
-        if (word == 0 || tag < 1) return false;
-        *relation = static_cast<int16_t>(static_cast<uint32_t>(m_a4gdx(partner, tag)) >> 16);
-        return *relation >= 1;
+        if (word != 0 && tag >= 1) {
+            *relation = static_cast<int16_t>(static_cast<uint32_t>(m_a4gdx(partner, tag)) >> 16);
+            if (*relation >= 1) return true;
+        }
+        // A slot with several partners holds a list of its own: the kernel reads each slot.
+        std::array<int32_t, kChunk> names{};
+        int32_t n = 0, cursor = 0;
+        do {
+            if (m_a4rsf(partner, names.data(), kChunk, &n, &cursor) != 0) break;
+            for (int32_t i = 0; i < n; ++i) {
+                const int32_t name = names[size_t(i)];
+                if (name < 1) continue;
+                for (const int32_t p : partners(partner, name))
+                    if (p == record) {
+                        *relation = name;
+                        return true;
+                    }
+            }
+        } while (cursor != 0 && n > 0);
+        *relation = 0;
+        return false;
     }
     // A side with several partners holds a link list of its own, and the
     // other side then holds that list: look through both.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hlwa4/record.h"
+#include "hlwa4/relation.h"
 
 namespace kv::screen {
 
@@ -36,6 +37,16 @@ inline int32_t at(const std::vector<int32_t>& w, int64_t k)
 inline int32_t wordOf(int32_t record, int32_t k)
 {
     return valid(record) && m_a4gdsz(record) >= k ? m_a4gd(record, k) : 0;
+}
+
+// The record linked through relation k. A type-2 record of a drawing in
+// named-slot mode keeps its links by name, not in word k, so the kernel reads it.
+inline int32_t linkOf(int32_t record, int32_t k)
+{
+    if (!valid(record)) return 0;
+    if (m_a4gcc(record) != 2) return wordOf(record, k);
+    const int32_t id = m_a4sf1(record, k);
+    return valid(id) ? id : 0;
 }
 
 // Doubles from word k on; false (out unchanged) when the words end first.

@@ -24,6 +24,7 @@ namespace {
 int32_t gRestoreSwitch = 1;
 constexpr int32_t kWindows = 100;
 
+using kv::screen::linkOf;
 using kv::screen::valid;
 using kv::screen::wordOf;
 
@@ -73,13 +74,13 @@ bool b1FindScreenPath(ScreenPath& p)
     int32_t n = 0, cursor = 0;
     m_a4sgf(p.set, &p.member, 1, &n, &cursor);
     if (n < 1) p.member = 0;
-    p.environment = wordOf(p.member, 8);
-    p.version = wordOf(p.environment, 4);
+    p.environment = linkOf(p.member, 8);
+    p.version = linkOf(p.environment, 4);
     if (!valid(p.version)) {
         p.version = 0;
         return false;
     }
-    p.root = wordOf(p.version, 8);
+    p.root = linkOf(p.version, 8);
     if (!valid(p.root)) p.root = 0;
     return true;
 }

@@ -23,6 +23,7 @@
 
 namespace {
 
+using kv::screen::linkOf;
 using kv::screen::valid;
 using kv::screen::wordOf;
 
@@ -31,7 +32,7 @@ constexpr int32_t kWindows = 100;
 // Unlinks and deletes the record at word k of parent with all it owns; false when the delete failed.
 bool drop(int32_t parent, int32_t k)
 {
-    const int32_t c = wordOf(parent, k);
+    const int32_t c = linkOf(parent, k);
     if (!valid(c)) return true;
     m_a4d(parent, k, c, 0);
     return b4DeleteOne(c) == 0;
@@ -41,7 +42,7 @@ bool drop(int32_t parent, int32_t k)
 // missing or of the other type. 0 when it cannot be made.
 int32_t child(int32_t parent, int32_t k, bool type3)
 {
-    int32_t c = wordOf(parent, k);
+    int32_t c = linkOf(parent, k);
     if (valid(c) && m_a4gcc(c) == (type3 ? 3 : 10)) return c;
     if (valid(c) && !drop(parent, k)) return 0;
     c = 0;
@@ -387,7 +388,7 @@ int32_t b1ScreenWriters(int32_t set)
     }
     const int32_t environment = child(member, 8, true);
     if (environment == 0) return kv::fail(1);
-    int32_t version = wordOf(environment, 4);
+    int32_t version = linkOf(environment, 4);
     if (!valid(version)) {
         version = 0;
         if (m_a4ck(&version) != 0 || version == 0) return kv::fail(1);

@@ -11,6 +11,7 @@
 #include "db/schedule.h"
 #include "db/setcopy.h"
 #include "drawfiles_fixture.h"
+#include "hlwa4/recordlayer.h"
 #include "hlwa4/relation.h"
 #include "hlwa4/variable.h"
 #include "shell/namedroots.h"
@@ -225,16 +226,21 @@ TEST_F(NamedRoots, ADrawingWithSheetsRecoveredFromItsBackupStartsWithoutWorkPlan
 
 TEST_F(NamedRoots, PartnerRelationsAreFoundOnEitherSideOrNotAtAll)
 {
-    const int32_t a = record(), b = record(), c = record(), loose = record();
-    m_a4l(a, 3, b, 5);
-    m_a4l(c, 1, b, 5);  // b's relation 5 becomes a list of two
-    int32_t rel = 0;
-    ASSERT_TRUE(b1PartnerRelation(b, a, &rel));
-    EXPECT_EQ(rel, 5);
-    ASSERT_TRUE(b1PartnerRelation(a, b, &rel));
-    EXPECT_EQ(rel, 3);
-    EXPECT_FALSE(b1PartnerRelation(loose, a, &rel));
-    EXPECT_FALSE(b1PartnerRelation(0, a, &rel));
+    // A new drawing keeps its links in named slots; an older one in numbered words.
+    ASSERT_EQ(m_a4qrmod(), 1);
+    for (const int32_t mode : {1, 0}) {
+        m_a4srmod(mode);
+        const int32_t a = record(), b = record(), c = record(), loose = record();
+        m_a4l(a, 3, b, 5);
+        m_a4l(c, 1, b, 5);  // b's relation 5 becomes a list of two
+        int32_t rel = 0;
+        ASSERT_TRUE(b1PartnerRelation(b, a, &rel)) << mode;
+        EXPECT_EQ(rel, 5) << mode;
+        ASSERT_TRUE(b1PartnerRelation(a, b, &rel)) << mode;
+        EXPECT_EQ(rel, 3) << mode;
+        EXPECT_FALSE(b1PartnerRelation(loose, a, &rel)) << mode;
+        EXPECT_FALSE(b1PartnerRelation(0, a, &rel)) << mode;
+    }
 }
 
 // Roots of the three kinds for the cell-place cases, put back afterwards.

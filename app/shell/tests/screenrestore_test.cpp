@@ -10,6 +10,7 @@
 #include "drawfiles_fixture.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
+#include "hlwa4/recordlayer.h"
 #include "hlwa4/relation.h"
 #include "kvui/headless.h"
 #include "kvui/winconst.h"
@@ -139,6 +140,23 @@ TEST_F(ScreenRestore, TheBlocksComeBackInOrderAndAreDrawnOnce)
         expected.push_back(line == std::string("layers") ? "layers " + std::to_string(t.root) : line);
     EXPECT_EQ(f.log, expected);
     EXPECT_EQ(m_a4gd(t.layout, 11), t.extras) << "version 6 keeps its layout";
+}
+
+TEST_F(ScreenRestore, ThePathIsFollowedWhetherTheDrawingLinksByNameOrByWord)
+{
+    // A new drawing keeps the links of its type-2 records in named slots;
+    // a drawing of an older program keeps them in the numbered words.
+    ASSERT_EQ(m_a4qrmod(), 1);
+    for (const int32_t mode : {1, 0}) {
+        m_a4srmod(mode);
+        const Tree t = makeTree(6);
+        ScreenPath path;
+        ASSERT_TRUE(b1FindScreenPath(path)) << mode;
+        EXPECT_EQ(path.member, t.member) << mode;
+        EXPECT_EQ(path.version, t.version) << mode;
+        EXPECT_EQ(path.root, t.root) << mode;
+        m_a4ds(t.member);
+    }
 }
 
 TEST_F(ScreenRestore, AFailingBlockEndsTheRestoreWithItsStepCode)
