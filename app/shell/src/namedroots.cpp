@@ -2,6 +2,7 @@
 // the deletion of stored screen information.
 #include "shell/namedroots.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <set>
@@ -104,6 +105,32 @@ bool listable(int32_t record)
     return type == 2 || type == 3 || type == 10;
 }
 
+// A data-side relation of a record and the word it holds (the partner, or a link list).
+struct DataRelation {
+    int32_t relation, value;
+};
+
+// The data-side relations of a listable record in stored order. Type-2
+// records of a drawing in named-slot mode (every new drawing) hold tagged
+// entries whose tag names the relation; other records number their relations
+// by data word.
+std::vector<DataRelation> dataRelations(int32_t record)
+{
+    constexpr int32_t kMemberTag = 2;  // a set member's entry: tag and three words
+    std::vector<DataRelation> out;
+    const int32_t words = m_a4gdsz(record);
+    if (m_a4gcc(record) == 2 && m_a4qrmod() == 1) {
+        for (int32_t j = 1; j < words;) {
+            const auto tag = static_cast<uint32_t>(m_a4gdx(record, j));
+            out.push_back({static_cast<int16_t>(tag >> 16), m_a4gdx(record, j + 1)});
+            j += (tag & 0xFF) == kMemberTag ? 4 : 2;
+        }
+    } else {
+        for (int32_t j = 1; j <= words; ++j) out.push_back({j, m_a4gdx(record, j)});
+    }
+    return out;
+}
+
 // Removes every link of r's relation rel whose other side the kernel shows,
 // but the one to keep (the set member r is reached from).
 void unlinkRelation(int32_t r, int32_t rel, int32_t keep)
@@ -162,59 +189,30 @@ bool b1PartnerRelation(int32_t partner, int32_t record, int32_t* relation)
     *relation = 0;
     if (!valid(partner) || !listable(partner)) return false;
     const int32_t prefix = m_a4gcsz(partner);
-    const bool slots = m_a4gcc(partner) == 2 && m_a4qrmod() == 1;
     int32_t word = 0;
     m_a4bs(partner, record, &word);
     if (word > 0 && word <= prefix) {
         *relation = -word;
         return true;
     }
-    if (slots) {
-        // Named slots: the tag before the entry holds the slot's name.
-        const int32_t tag = word - 1 - prefix;
-        if (word != 0 && tag >= 1) {
-            *relation = static_cast<int16_t>(static_cast<uint32_t>(m_a4gdx(partner, tag)) >> 16);
-            if (*relation >= 1) return true;
-        }
-        // A slot with several partners holds a list of its own: the kernel reads each slot.
-        std::array<int32_t, kChunk> names{};
-        int32_t n = 0, cursor = 0;
-        do {
-            if (m_a4rsf(partner, names.data(), kChunk, &n, &cursor) != 0) break;
-            for (int32_t i = 0; i < n; ++i) {
-                const int32_t name = names[size_t(i)];
-                if (name < 1) continue;
-                for (const int32_t p : partners(partner, name))
-                    if (p == record) {
-                        *relation = name;
-                        return true;
-                    }
-            }
-        } while (cursor != 0 && n > 0);
-        *relation = 0;
-        return false;
-    }
     // A side with several partners holds a link list of its own, and the
-    // other side then holds that list: look through both.
+    // other side then holds that list: look through both, in either layout.
     auto ownList = [](int32_t v, int32_t owner) {
         return v != owner && valid(v) && m_a4gcc(v) == 4 && m_a4gc(v, 11) == owner;
     };
     auto stands = [&](int32_t v) { return v == record || ownList(v, record); };
-    const int32_t words = m_a4gdsz(partner);
-    for (int32_t j = 1; j <= words; ++j) {
-        const int32_t v = m_a4gdx(partner, j);
-        if (v == 0) continue;
-        if (stands(v)) {
-            *relation = j;
+    for (const DataRelation& d : dataRelations(partner)) {
+        if (d.value == 0) continue;
+        bool found = stands(d.value);
+        if (!found && ownList(d.value, partner)) {
+            const int32_t entries = m_a4gdsz(d.value);
+            for (int32_t k = 1; k <= entries && !found; ++k)
+                if (const int32_t e = m_a4gdx(d.value, k); e != 0) found = stands(e);
+        }
+        if (found && d.relation >= 1) {
+            *relation = d.relation;
             return true;
         }
-        if (!ownList(v, partner)) continue;
-        const int32_t entries = m_a4gdsz(v);
-        for (int32_t k = 1; k <= entries; ++k)
-            if (const int32_t e = m_a4gdx(v, k); e != 0 && stands(e)) {
-                *relation = j;
-                return true;
-            }
     }
     return false;
 }
@@ -277,9 +275,13 @@ int32_t B1WSDL(void)
     QuietDelete quiet;
     const int32_t member = firstMember(namedSet(kWindowSet));
     if (const int32_t list = related(member, 8); list != 0 && listable(list)) {
-        const int32_t words = m_a4gdsz(list);
+        // The relations are read before the first unlink: an emptied named slot is cut out.
+        std::vector<int32_t> relations;
+        for (const DataRelation& d : dataRelations(list))
+            if (d.relation >= 1 && std::find(relations.begin(), relations.end(), d.relation) == relations.end())
+                relations.push_back(d.relation);
         std::vector<int32_t> unnamed;
-        for (int32_t i = 1; i <= words; ++i) {
+        for (const int32_t i : relations) {
             for (const int32_t window : partners(list, i)) {
                 int32_t back = 0;
                 // The set's member stays with its list: only window records go.

@@ -136,11 +136,29 @@ TEST_F(NamedRoots, ReferenceTimeWithAndWithoutTheVariable)
     EXPECT_STREQ(ScheduleDateText, "2024/05/17");
 }
 
+// Records linked in either layout of type-2 relations: plain data words, or
+// the named slots every new drawing gets (an older drawing keeps the plain ones).
+class NamedRootsInLinkMode : public NamedRoots, public ::testing::WithParamInterface<int32_t> {
+protected:
+    void SetUp() override
+    {
+        NamedRoots::SetUp();
+        m_a4srmod(GetParam());
+        ASSERT_EQ(m_a4qrmod(), GetParam());
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(NamedRoots, NamedRootsInLinkMode, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int32_t>& info) {
+                             return info.param == 1 ? "NamedSlots" : "PlainWords";
+                         });
+
 // "ウィンドウ" -> member (8) -> window list; its relations 1 and 2 hold an
 // unnamed and a named window record; the unnamed one also has a second
-// partner, so its relation 7 is a list of its own.
+// partner, so its relation 7 is a list of its own. Relation 9 holds another
+// unnamed record: in named slots it lies past the list's word count.
 struct WindowData {
-    int32_t member = 0, list = 0, unnamed = 0, named = 0, other = 0;
+    int32_t member = 0, list = 0, unnamed = 0, named = 0, other = 0, late = 0;
     std::array<int32_t, 3> planes{};
     int32_t env = 0, indexes = 0;
 };
@@ -158,6 +176,8 @@ WindowData windowData()
     m_a4l(d.list, 1, d.unnamed, 7);
     m_a4l(d.other, 1, d.unnamed, 7);
     m_a4l(d.list, 2, d.named, 7);
+    d.late = record();
+    m_a4l(d.list, 9, d.late, 7);
     const int32_t planes = setOf("作業面");
     for (int32_t& p : d.planes) p = memberOf(planes);
     const int32_t envMember = memberOf(setOf("ＣＡＤ環境"));
@@ -169,29 +189,31 @@ WindowData windowData()
     return d;
 }
 
-TEST_F(NamedRoots, SavedWindowDataGoesButNamedWindowsStay)
+TEST_P(NamedRootsInLinkMode, SavedWindowDataGoesButNamedWindowsStay)
 {
     const WindowData d = windowData();
     ASSERT_EQ(partnerCount(d.unnamed, 7), 2);
     ASSERT_EQ(B1WSDL(), 0);
     EXPECT_FALSE(alive(d.unnamed));
+    EXPECT_FALSE(alive(d.late));
     ASSERT_TRUE(alive(d.named)) << "a window record with a name is only unlinked";
     EXPECT_EQ(partnerCount(d.named, 7), 0);
-    EXPECT_EQ(partnerCount(d.list, 1) + partnerCount(d.list, 2), 0);
+    EXPECT_EQ(partnerCount(d.list, 1) + partnerCount(d.list, 2) + partnerCount(d.list, 9), 0);
     EXPECT_TRUE(alive(d.other));
     for (const int32_t p : d.planes) EXPECT_FALSE(alive(p));
     EXPECT_TRUE(alive(d.indexes)) << "the environment is not saved window data";
     EXPECT_EQ(m_a4sf1(d.member, 8), d.list) << "the set keeps its window list";
 }
 
-TEST_F(NamedRoots, ScreenInformationIsUnlinkedAndItsIndexesDeleted)
+TEST_P(NamedRootsInLinkMode, ScreenInformationIsUnlinkedAndItsIndexesDeleted)
 {
     const WindowData d = windowData();
     ASSERT_EQ(b1DeleteScreenInfo(), 0);
     // The window records stay, without their links to the list.
     EXPECT_TRUE(alive(d.unnamed));
     EXPECT_TRUE(alive(d.named));
-    EXPECT_EQ(partnerCount(d.list, 1) + partnerCount(d.list, 2), 0);
+    EXPECT_TRUE(alive(d.late));
+    EXPECT_EQ(partnerCount(d.list, 1) + partnerCount(d.list, 2) + partnerCount(d.list, 9), 0);
     EXPECT_EQ(partnerCount(d.unnamed, 7), 1) << "the link to another record is kept";
     for (const int32_t p : d.planes) EXPECT_FALSE(alive(p));
     EXPECT_TRUE(alive(d.env));
@@ -224,23 +246,20 @@ TEST_F(NamedRoots, ADrawingWithSheetsRecoveredFromItsBackupStartsWithoutWorkPlan
     EXPECT_EQ(n, 0) << "the backed-up work planes are deleted with the screen information";
 }
 
-TEST_F(NamedRoots, PartnerRelationsAreFoundOnEitherSideOrNotAtAll)
+TEST_P(NamedRootsInLinkMode, PartnerRelationsAreFoundOnEitherSideOrNotAtAll)
 {
-    // A new drawing keeps its links in named slots; an older one in numbered words.
-    ASSERT_EQ(m_a4qrmod(), 1);
-    for (const int32_t mode : {1, 0}) {
-        m_a4srmod(mode);
-        const int32_t a = record(), b = record(), c = record(), loose = record();
-        m_a4l(a, 3, b, 5);
-        m_a4l(c, 1, b, 5);  // b's relation 5 becomes a list of two
-        int32_t rel = 0;
-        ASSERT_TRUE(b1PartnerRelation(b, a, &rel)) << mode;
-        EXPECT_EQ(rel, 5) << mode;
-        ASSERT_TRUE(b1PartnerRelation(a, b, &rel)) << mode;
-        EXPECT_EQ(rel, 3) << mode;
-        EXPECT_FALSE(b1PartnerRelation(loose, a, &rel)) << mode;
-        EXPECT_FALSE(b1PartnerRelation(0, a, &rel)) << mode;
-    }
+    const int32_t a = record(), b = record(), c = record(), loose = record();
+    m_a4l(a, 3, b, 5);
+    m_a4l(c, 1, b, 5);  // b's relation 5 becomes a list of two
+    int32_t rel = 0;
+    ASSERT_TRUE(b1PartnerRelation(b, a, &rel));
+    EXPECT_EQ(rel, 5);
+    ASSERT_TRUE(b1PartnerRelation(b, c, &rel));
+    EXPECT_EQ(rel, 5);
+    ASSERT_TRUE(b1PartnerRelation(a, b, &rel));
+    EXPECT_EQ(rel, 3);
+    EXPECT_FALSE(b1PartnerRelation(loose, a, &rel));
+    EXPECT_FALSE(b1PartnerRelation(0, a, &rel));
 }
 
 // Roots of the three kinds for the cell-place cases, put back afterwards.
