@@ -632,6 +632,7 @@ void bindShell()
     shell.updateSheetMenuEntries = updateSheetMenuEntries;
     // The comment delete's windows.
     shell.awEnumWins10 = awEnumWins10;
+    bindScreen(shell);
     setShellServices(&shell);
 
     b1BindDrawingFiles();
