@@ -44,6 +44,7 @@ enum class Aside { none, layout, record };
 struct Pending {
     Aside from = Aside::none;
     Carried c;
+    ViewRecordFields record;  // Aside::record: what the window is made from
 };
 
 struct State {
@@ -198,6 +199,8 @@ Carried* carried(int32_t w)
     return &p.c;
 }
 
+void recordToLayout(const ViewRecordFields& v, Carried& c);
+
 // Registers a window kept aside (as a sub-view of parent when given), its
 // record then moving to the table. False when the core refuses it.
 bool registerAside(int32_t w, int32_t parent)
@@ -206,6 +209,8 @@ bool registerAside(int32_t w, int32_t parent)
     Pending& p = s.pending[static_cast<size_t>(w)];
     if (p.from == Aside::none) return exists(w);
     const Carried c = p.c;
+    const Aside from = p.from;
+    const ViewRecordFields record = p.record;
     p = Pending{};
     const WindowLayout& L = c.layout;
     ViewWinDesc d;
@@ -224,9 +229,22 @@ bool registerAside(int32_t w, int32_t parent)
     const int32_t r = awRegisterWin(w, &d);
     WinRestoreMode = mode;
     if (r != 0) return false;
+    // What the saved layout or the record does not hold keeps the values the
+    // core registered the window with (a record holds no grid, a layout's
+    // work planes come later).
     Carried& k = kept(w);
-    k = c;
-    toTable(w, k, true);
+    fromTable(w, k);
+    const WindowWorkPlane registered = k.plane;
+    if (from == Aside::record) {
+        recordToLayout(record, k);
+        k.layout.drawingSlot = L.drawingSlot;
+        k.plane = registered;
+        k.plane.plane = c.plane.plane;
+    } else {
+        k = c;
+        k.plane = registered;
+    }
+    toTable(w, k, from == Aside::layout);
     WindowTable& t = table();
     t.parentWin[w - 1] = parent;
     if (parent != 0) t.subViewArea[w - 1] = t.viewExtents[w - 1];
@@ -238,7 +256,6 @@ bool registerAside(int32_t w, int32_t parent)
 void recordToLayout(const ViewRecordFields& v, Carried& c)
 {
     WindowLayout& L = c.layout;
-    L.drawingSlot = b1CurrentSlot();
     L.viewType = v.func;
     L.options = v.options;
     L.rect = v.pixelRect;
@@ -361,13 +378,15 @@ void bindScreen(ShellServices& shell)
             Carried& k = kept(w);
             fromTable(w, k);
             recordToLayout(*fields, k);
+            k.layout.drawingSlot = b1CurrentSlot();
             toTable(w, k, false);
             awBuildProjection(w);
             return;
         }
         Pending& p = S().pending[static_cast<size_t>(w)];
-        p = Pending{Aside::record, Carried{}};
+        p = Pending{Aside::record, Carried{}, *fields};
         recordToLayout(*fields, p.c);
+        p.c.layout.drawingSlot = b1CurrentSlot();
         S().lastStored = w;
     };
     shell.awSetWorkFrame = [](const double* frame) {
