@@ -41,9 +41,11 @@ struct Carried {
 };
 
 enum class Aside { none, layout, record };
+// The record handed out for a window being restored is the one the window
+// keeps once registered, so that the shell's pointer stays good.
 struct Pending {
     Aside from = Aside::none;
-    Carried c;
+    std::shared_ptr<Carried> c;
     ViewRecordFields record;  // Aside::record: what the window is made from
 };
 
@@ -187,7 +189,7 @@ Carried* carried(int32_t w)
     flush();
     State& s = S();
     Pending& p = s.pending[static_cast<size_t>(w)];
-    if (p.from != Aside::none) return &p.c;
+    if (p.from != Aside::none) return p.c.get();
     if (exists(w)) {
         Carried& c = kept(w);
         fromTable(w, c);
@@ -195,8 +197,8 @@ Carried* carried(int32_t w)
         return &c;
     }
     if (s.globals.restoring == 0) return nullptr;
-    p = Pending{Aside::layout, Carried{}};
-    return &p.c;
+    p = Pending{Aside::layout, std::make_shared<Carried>(), {}};
+    return p.c.get();
 }
 
 void recordToLayout(const ViewRecordFields& v, Carried& c);
@@ -208,11 +210,11 @@ bool registerAside(int32_t w, int32_t parent)
     State& s = S();
     Pending& p = s.pending[static_cast<size_t>(w)];
     if (p.from == Aside::none) return exists(w);
-    const Carried c = p.c;
+    const std::shared_ptr<Carried> c = p.c;
     const Aside from = p.from;
     const ViewRecordFields record = p.record;
     p = Pending{};
-    const WindowLayout& L = c.layout;
+    const WindowLayout& L = c->layout;
     ViewWinDesc d;
     d.kind = L.kind != 0 ? L.kind : b1FunctionKind(L.viewType);
     d.func = L.viewType;
@@ -232,19 +234,19 @@ bool registerAside(int32_t w, int32_t parent)
     // What the saved layout or the record does not hold keeps the values the
     // core registered the window with (a record holds no grid, a layout's
     // work planes come later).
-    Carried& k = kept(w);
-    fromTable(w, k);
-    const WindowWorkPlane registered = k.plane;
+    Carried registered;
+    fromTable(w, registered);
     if (from == Aside::record) {
+        Carried k = registered;
         recordToLayout(record, k);
         k.layout.drawingSlot = L.drawingSlot;
-        k.plane = registered;
-        k.plane.plane = c.plane.plane;
+        k.plane.plane = c->plane.plane;
+        *c = k;
     } else {
-        k = c;
-        k.plane = registered;
+        c->plane = registered.plane;
     }
-    toTable(w, k, from == Aside::layout);
+    table().ownerData[w - 1] = c;
+    toTable(w, *c, from == Aside::layout);
     WindowTable& t = table();
     t.parentWin[w - 1] = parent;
     if (parent != 0) t.subViewArea[w - 1] = t.viewExtents[w - 1];
@@ -291,7 +293,7 @@ void step(int32_t w, int32_t which, int32_t value)
     switch (which) {
     case kWinPrepare:
         // A sub-view waits for its sheet window (kWinSubViewShare).
-        if (aside == Aside::record && s.pending[static_cast<size_t>(w)].c.layout.parent == 0) registerAside(w, 0);
+        if (aside == Aside::record && s.pending[static_cast<size_t>(w)].c->layout.parent == 0) registerAside(w, 0);
         break;
     case kWinBuildProjection:
         if (aside != Aside::none) registerAside(w, 0);
@@ -384,9 +386,9 @@ void bindScreen(ShellServices& shell)
             return;
         }
         Pending& p = S().pending[static_cast<size_t>(w)];
-        p = Pending{Aside::record, Carried{}, *fields};
-        recordToLayout(*fields, p.c);
-        p.c.layout.drawingSlot = b1CurrentSlot();
+        p = Pending{Aside::record, std::make_shared<Carried>(), *fields};
+        recordToLayout(*fields, *p.c);
+        p.c->layout.drawingSlot = b1CurrentSlot();
         S().lastStored = w;
     };
     shell.awSetWorkFrame = [](const double* frame) {
@@ -394,7 +396,7 @@ void bindScreen(ShellServices& shell)
         if (!frame) return;
         Carried* c = nullptr;
         if (inRange(s.lastStored) && s.pending[static_cast<size_t>(s.lastStored)].from == Aside::record)
-            c = &s.pending[static_cast<size_t>(s.lastStored)].c;
+            c = s.pending[static_cast<size_t>(s.lastStored)].c.get();
         if (c) {
             std::memcpy(c->plane.plane.data(), frame, sizeof c->plane.plane);
         } else if (exists(awCurWin)) {

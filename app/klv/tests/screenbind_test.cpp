@@ -122,5 +122,39 @@ TEST_F(ScreenBind, WhatTheShellWritesIntoAHandedRecordReachesTheTable)
     EXPECT_EQ(s.awWindowLayout(1)->backName, "");
 }
 
+// As the layout restore uses them: a record handed out for a window not open
+// yet is the one the window keeps once its bring-up registered it.
+TEST_F(ScreenBind, ARestoredWindowKeepsTheRecordItWasRestoredFrom)
+{
+    const ShellServices& s = shellServices();
+    LayoutGlobals* g = s.awLayoutGlobals();
+    ASSERT_NE(g, nullptr);
+    g->restoring = 1;
+    WindowLayout* L = s.awWindowLayout(4);
+    ASSERT_NE(L, nullptr);
+    L->viewType = 2;
+    L->kind = 3;
+    L->drawingSlot = 1;
+    L->rect = {0, 200, 300, 0};
+    L->frame = {0, -30000, 0, 1, 0, 0, 0, 0, 1, 0, -1, 0};
+    L->scale = 1;
+    L->depth = {0, -400000};
+    L->viewInts = {1, 1, 0};
+    EXPECT_EQ(s.awEnumWins15(), 0);
+    s.awViewWinStep(4, kWinBuildProjection, 0);
+    ASSERT_EQ(s.awEnumWins15(), 1);
+    L->selectKeys = {2, 5, 6};  // written after the bring-up, through the same record
+    g->restoring = 0;
+    int32_t windows[100] = {};
+    ASSERT_EQ(s.awOpenViewWindows(windows, 100), 1);
+    const auto& t = table();
+    EXPECT_EQ(t.func[3], 2);
+    EXPECT_EQ(t.viewFrame[3][1], -30000);
+    EXPECT_EQ((t.clientRect[3]), (std::array<int32_t, 4>{0, 200, 300, 0}));
+    EXPECT_EQ((t.selectKeys[3]), (std::array<int32_t, 3>{2, 5, 6}));
+    EXPECT_EQ(t.gridPitch[3], 2000) << "work planes come with their own block";
+    EXPECT_EQ(s.awWindowLayout(5), nullptr) << "outside a restore nothing is made";
+}
+
 }  // namespace
 }  // namespace klv_screenbind_test
