@@ -635,6 +635,7 @@ void bindShell()
     shell.b1RestoreScreen = b1RestoreScreenInfo;
     // The comment delete's windows.
     shell.awEnumWins10 = awEnumWins10;
+    bindScreen(shell);
     setShellServices(&shell);
 
     b1BindDrawingFiles();

@@ -2,6 +2,8 @@
 // built so far.
 #pragma once
 
+struct ShellServices;
+
 namespace klvstart {
 
 // The screen toolkit's figure entries (reading, storing, replacing a figure
@@ -19,5 +21,9 @@ void bindServices();
 // configuration values; the screen toolkit's file dialog, configuration keys
 // and drawing slots; the view core's slot switch and slot windows.
 void bindShell();
+
+// The shell's screen save and restore entries that the view window core
+// answers (window layout, work planes, view records, window switching).
+void bindScreen(ShellServices& shell);
 
 }  // namespace klvstart

@@ -8,6 +8,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -482,6 +484,112 @@ TEST(KlvShell, StartsWriteTheSystemDefaultsAndTheFirstOneTheDisplaySettings)
     EXPECT_TRUE(fs::exists(sysdef));
     // The keys that were missing are appended, the values found kept.
     EXPECT_EQ(readFile(display), "ACCELERAT 2\nROUNDSPEED  300\nTIMEAUTO  900\n" + tail);
+}
+
+}  // namespace klv_shell_e2e
+
+namespace klv_shell_e2e {
+
+// One view record (settings tag 20036) with its fixed part only: function,
+// options, rectangle (left, bottom, right, top), extents, eye and axes,
+// target and scale.
+std::vector<int64_t> viewRecord(int32_t func, const std::array<int32_t, 9>& options, const std::array<int32_t, 4>& rect,
+                                const std::array<double, 4>& extents, const std::array<double, 12>& frame,
+                                const std::array<double, 3>& target, double scale)
+{
+    std::vector<int64_t> units(79, 0);
+    char* b = reinterpret_cast<char*>(units.data());
+    const int32_t head[2] = {20036, 78};
+    std::memcpy(b, head, 8);
+    std::memcpy(b + 8, &func, 4);
+    std::memcpy(b + 12, options.data(), 36);
+    std::memcpy(b + 64, rect.data(), 16);
+    std::memcpy(b + 80, extents.data(), 32);
+    std::memcpy(b + 112, frame.data(), 96);
+    std::memcpy(b + 208, target.data(), 24);
+    const double depth[2] = {0, -400000}, distance = 100000;
+    std::memcpy(b + 232, depth, 16);
+    std::memcpy(b + 264, &distance, 8);
+    std::memcpy(b + 280, &scale, 8);
+    return units;
+}
+
+struct Screen {
+    std::string windows, types, digest;
+};
+
+// The screen information saved in the current drawing, as message lines.
+Screen screenLines(const KlvRun& r, int first)
+{
+    auto line = [&](int number) {
+        const std::string key = "message KLVMAIN " + std::to_string(number) + " ";
+        const size_t at = r.output.find(key);
+        if (at == std::string::npos) return std::string("missing");
+        return r.output.substr(at + key.size(), r.output.find('\n', at) - at - key.size());
+    };
+    return {line(first), line(first + 1), line(first + 2)};
+}
+
+// View windows opened from the environment file are saved with the drawing;
+// the drawing opened by a fresh start has no window until tool 102 brings
+// them back with their functions, view frames and placements, and saving it
+// again writes the same windows.
+TEST(KlvShell, ToolOneZeroTwoBringsBackTheWindowsSavedWithADrawing)
+{
+    kvtest::TempDir dir;
+    const Install in = install(dir);
+    const std::string house = (in.root / "DB" / "house.klv3").string(),
+                      again = (in.root / "DB" / "again.klv3").string(), library = KLV_RECORDS_DIR "/klvrecords.dll";
+    const fs::path definitions = in.root / "records.def";
+    writeFile(definitions, "ADDCOM '" + library + "', 'kvrecScreen', 'KLVMAIN', 'SCRWIN'\n");
+    // Three windows: a plan, a front elevation and a drawing window, then a
+    // record of another tag that ends the run of view records.
+    const std::array<int32_t, 9> model{1, 3, 3, 2, 1, 2, 1, 1, 0}, flat{1, 2, 3, 2, 1, 2, 0, 0, 0};
+    std::vector<int64_t> env;
+    for (const auto& r : {viewRecord(1, model, {0, 400, 600, 0}, {-3000, -2000, 3000, 2000},
+                                     {1000, 2000, 100000, 1, 0, 0, 0, 1, 0, 0, 0, 1}, {1000, 2000, 0}, 10),
+                          viewRecord(2, model, {600, 400, 1000, 0}, {-2000, -2000, 2000, 2000},
+                                     {0, -30000, 500, 1, 0, 0, 0, 0, 1, 0, -1, 0}, {0, 0, 500}, 10),
+                          viewRecord(11, flat, {0, 700, 500, 400}, {-2500, -1500, 2500, 1500},
+                                     {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}, 20)})
+        env.insert(env.end(), r.begin(), r.end());
+    env.push_back(int64_t{20049});
+    writeFile(in.program / "KANKYOU.ENV", std::string(reinterpret_cast<const char*>(env.data()), env.size() * 8));
+
+    const std::string count = "SCRWIN C, T, D; MESSAGE %1, C; MESSAGE %2, T; MESSAGE %3, D;\n";
+    auto counted = [&](int first) {
+        std::string text = count;
+        for (int k = 0; k < 3; ++k)
+            text.replace(text.find("%" + std::to_string(k + 1)), 2, std::to_string(first + k));
+        return text;
+    };
+    writeFile(in.program / "COMMAND", "INT R, C, T, D;\n"
+                                      "EXTDEF '" + definitions.string() + "';\n"
+                                      "NEW R; MESSAGE 9001, R;\n"
+                                      "B1TOOL; ENVFILE 2, 1; END;\n"
+                                      "SAVEAS R, '" + house + "'; MESSAGE 9002, R;\n" +
+                                      counted(9101) + "CLOSE R;\n");
+    KlvRun r = run(in, "");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(r.has("message KLVMAIN 9002 0")) << r.output;
+    const Screen saved = screenLines(r, 9101);
+    EXPECT_EQ(saved.windows, "3") << r.output;
+    EXPECT_EQ(saved.types, std::to_string(1 * 1 + 2 * 2 + 3 * 11)) << r.output;
+
+    // A fresh start: the drawing opens with no window; tool 102 restores them.
+    writeFile(in.program / "COMMAND", "INT R, C, T, D, E;\n"
+                                      "EXTDEF '" + definitions.string() + "';\n"
+                                      "OPEN R, '" + house + "'; MESSAGE 9003, R;\n"
+                                      "B1TOOL; ENVLOAD E; END; MESSAGE 9004, E;\n"
+                                      "SAVEAS R, '" + again + "';\n" + counted(9301) + "CLOSE R;\n");
+    r = run(in, "");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(r.has("message KLVMAIN 9003 0")) << r.output;
+    EXPECT_TRUE(r.has("message KLVMAIN 9004 0")) << r.output;
+    const Screen restored = screenLines(r, 9301);
+    EXPECT_EQ(restored.windows, saved.windows) << r.output;
+    EXPECT_EQ(restored.types, saved.types) << r.output;
+    EXPECT_EQ(restored.digest, saved.digest) << r.output;
 }
 
 }  // namespace klv_shell_e2e

@@ -34,9 +34,10 @@ inline int32_t at(const std::vector<int32_t>& w, int64_t k)
 }
 
 // Word k of a record when it has it, else 0 (the block links of a screen root).
+// A named set's member keeps its links in named slots, which m_a4gds reads.
 inline int32_t wordOf(int32_t record, int32_t k)
 {
-    return valid(record) && m_a4gdsz(record) >= k ? m_a4gd(record, k) : 0;
+    return valid(record) && k >= 1 ? m_a4gds(record, k) : 0;
 }
 
 // The record linked through relation k. A type-2 record of a drawing in

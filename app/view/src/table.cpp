@@ -116,6 +116,7 @@ void clearSlot(WindowTable& t, int i)
     t.axisMarkId[i] = 0;
     t.limitBoxArea[i] = {};
     t.selectKeys[i] = {};
+    t.ownerData[i].reset();
 }
 
 int32_t foldKind(int32_t kind) { return kind == 4 ? 3 : kind; }

@@ -100,6 +100,12 @@ struct WindowTable {
     // ---- selection keys ---------------------------------------------------------------------------
     PerWin<std::array<int32_t, 3>> selectKeys{};  // count, key 1, key 2
 
+    // ---- kept for other folders ---------------------------------------------------------------
+    // What another folder keeps with a window and the core only carries (the
+    // values a drawing's saved screen holds beyond these fields); dropped
+    // when the slot is freed.
+    PerWin<std::shared_ptr<void>> ownerData{};
+
     WindowTable();
     ~WindowTable();
 };

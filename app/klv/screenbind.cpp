@@ -1,0 +1,439 @@
+// A drawing's screen saved and restored through the view window core: the
+// shell's layout, work-plane and view-record entries mapped onto the window
+// table.
+//
+// The shell works on the records it is handed (WindowLayout, WindowWorkPlane,
+// LayoutGlobals) by pointer and calls other entries in between. So a record
+// handed out for an open window is filled from the table when it is handed
+// out and written back to the table before any later entry acts, and for
+// good when the open windows are listed (the shell's save and restore both
+// do that after their last write). A window being restored is not in the
+// table yet: its record is kept aside until its bring-up registers it.
+// Values the core has no field for stay with the window (ownerData) and go
+// when its slot is freed.
+#include "services.h"
+
+#include <array>
+#include <cstring>
+#include <memory>
+
+#include "shell/screenblocks.h"
+#include "shell/screenlayout.h"
+#include "shell/services.h"
+#include "shell/slots.h"
+#include "shell/viewrecord.h"
+#include "view/drawmode.h"
+#include "view/glbind.h"
+#include "view/grid.h"
+#include "view/strip.h"
+#include "view/switch.h"
+#include "view/table.h"
+#include "view/transform.h"
+
+namespace klvstart {
+namespace {
+
+using namespace kv::view;
+
+struct Carried {
+    WindowLayout layout;
+    WindowWorkPlane plane;
+};
+
+enum class Aside { none, layout, record };
+// The record handed out for a window being restored is the one the window
+// keeps once registered, so that the shell's pointer stays good.
+struct Pending {
+    Aside from = Aside::none;
+    std::shared_ptr<Carried> c;
+    ViewRecordFields record;  // Aside::record: what the window is made from
+};
+
+struct State {
+    std::array<Pending, kWindows + 1> pending{};
+    std::array<bool, kWindows + 1> handed{};
+    LayoutGlobals globals;
+    GlobalWorkPlane planes;
+    bool globalsHanded = false, planesHanded = false;
+    int32_t lastStored = 0;
+};
+State& S()
+{
+    static State s;
+    return s;
+}
+
+bool inRange(int32_t w) { return w >= 1 && w <= kWindows; }
+
+Carried& kept(int32_t w)
+{
+    auto& data = table().ownerData[w - 1];
+    if (!data) data = std::make_shared<Carried>();
+    return *static_cast<Carried*>(data.get());
+}
+
+void fromTable(int32_t w, Carried& c)
+{
+    const WindowTable& t = table();
+    const int i = w - 1;
+    WindowLayout& L = c.layout;
+    L.drawingSlot = t.drawingSlot[i];
+    L.csFigure = t.viewFrameCs[i];
+    L.viewType = t.func[i];
+    L.options = t.viewOptions[i];
+    L.rect = t.clientRect[i];
+    L.extents = t.viewExtents[i];
+    L.frame = t.viewFrame[i];
+    L.viewDouble = t.perspDistance[i];
+    L.point = t.viewTarget[i];
+    L.depth = t.depthRange[i];
+    L.matrix = t.projMatrix[i];
+    L.scale = t.viewScale[i];
+    L.displayFactor = t.drawScaleRatio[i];
+    L.minimised = t.minimised[i];
+    L.maximised = t.shownMaximised[i];
+    L.viewInts = t.renderSwitches[i];
+    L.kind = t.kind[i];
+    L.selectKeys = t.selectKeys[i];
+    L.sheetItem = t.sheetNo[i];
+    L.parent = t.parentWin[i];
+    L.placement = t.subViewPlacement[i];
+    L.modeByte = t.styleByte[i];
+    L.drawScale = t.drawScale[i];
+    L.clipKind = t.clipMode[i];
+    // A polygon's clip data is the view commands'; the table holds the rectangle only.
+    if (L.clipKind == 1) std::memcpy(L.clipData.data(), t.clipRect[i].data(), sizeof L.clipData);
+    WindowWorkPlane& P = c.plane;
+    P.mode = t.workPlaneState[i];
+    P.plane = t.workPlane[i];
+    P.area = {t.gridXMax[i], t.gridYMax[i], t.gridXMin[i], t.gridYMin[i]};
+    P.pitch = t.gridPitch[i];
+    P.orientation = t.workPlaneAxis[i];
+}
+
+// The inverse of fromTable; a window just registered keeps its function's
+// ninth option, which a saved layout does not carry.
+void toTable(int32_t w, const Carried& c, bool keepNinthOption)
+{
+    WindowTable& t = table();
+    const int i = w - 1;
+    const WindowLayout& L = c.layout;
+    t.drawingSlot[i] = L.drawingSlot;
+    t.viewFrameCs[i] = L.csFigure;
+    t.func[i] = L.viewType;
+    const int32_t ninth = t.viewOptions[i][8];
+    t.viewOptions[i] = L.options;
+    if (keepNinthOption) t.viewOptions[i][8] = ninth;
+    t.clientRect[i] = L.rect;
+    t.viewExtents[i] = L.extents;
+    t.viewFrame[i] = L.frame;
+    t.perspDistance[i] = L.viewDouble;
+    t.viewTarget[i] = L.point;
+    t.depthRange[i] = L.depth;
+    t.projMatrix[i] = L.matrix;
+    t.viewScale[i] = L.scale;
+    t.drawScaleRatio[i] = L.displayFactor;
+    t.minimised[i] = L.minimised;
+    t.shownMaximised[i] = L.maximised;
+    t.renderSwitches[i] = L.viewInts;
+    t.kind[i] = L.kind;
+    t.selectKeys[i] = L.selectKeys;
+    t.sheetNo[i] = L.sheetItem;
+    t.subViewPlacement[i] = L.placement;
+    t.styleByte[i] = static_cast<uint8_t>(L.modeByte);
+    t.drawScale[i] = L.drawScale;
+    t.clipMode[i] = L.clipKind;
+    if (L.clipKind == 1) std::memcpy(t.clipRect[i].data(), L.clipData.data(), sizeof L.clipData);
+    const WindowWorkPlane& P = c.plane;
+    t.workPlaneState[i] = P.mode;
+    t.workPlane[i] = P.plane;
+    t.gridXMax[i] = P.area[0];
+    t.gridYMax[i] = P.area[1];
+    t.gridXMin[i] = P.area[2];
+    t.gridYMin[i] = P.area[3];
+    t.gridPitch[i] = P.pitch;
+    t.workPlaneAxis[i] = P.orientation;
+}
+
+// Writes what the shell may have changed in the records handed out back to
+// the core; done, they are handed out afresh next time.
+void flush(bool done = false)
+{
+    State& s = S();
+    for (int32_t w = 1; w <= kWindows; ++w) {
+        if (!s.handed[static_cast<size_t>(w)]) continue;
+        if (exists(w)) toTable(w, kept(w), false);
+        if (done) s.handed[static_cast<size_t>(w)] = false;
+    }
+    if (s.globalsHanded) {
+        partnerMaster = s.globals.partnerMaster;
+        layoutRestoring = s.globals.restoring;
+        if (done) s.globalsHanded = false;
+    }
+    if (s.planesHanded) {
+        if ((s.planes.axes != 0) != (awAxisMarkOn() != 0)) awSetAxisMark(s.planes.axes);
+        if (done) s.planesHanded = false;
+    }
+    if (!done) return;
+    // Records a restore asked for but never brought up.
+    for (Pending& p : s.pending)
+        if (p.from == Aside::layout) p = Pending{};
+}
+
+// The record of window w: an open window's, filled from the table; a window
+// being restored gets one kept aside. Null for a window that is not open
+// outside a restore.
+Carried* carried(int32_t w)
+{
+    if (!inRange(w)) return nullptr;
+    flush();
+    State& s = S();
+    Pending& p = s.pending[static_cast<size_t>(w)];
+    if (p.from != Aside::none) return p.c.get();
+    if (exists(w)) {
+        Carried& c = kept(w);
+        fromTable(w, c);
+        s.handed[static_cast<size_t>(w)] = true;
+        return &c;
+    }
+    if (s.globals.restoring == 0) return nullptr;
+    p = Pending{Aside::layout, std::make_shared<Carried>(), {}};
+    return p.c.get();
+}
+
+void recordToLayout(const ViewRecordFields& v, Carried& c);
+
+// Registers a window kept aside (as a sub-view of parent when given), its
+// record then moving to the table. False when the core refuses it.
+bool registerAside(int32_t w, int32_t parent)
+{
+    State& s = S();
+    Pending& p = s.pending[static_cast<size_t>(w)];
+    if (p.from == Aside::none) return exists(w);
+    const std::shared_ptr<Carried> c = p.c;
+    const Aside from = p.from;
+    const ViewRecordFields record = p.record;
+    p = Pending{};
+    const WindowLayout& L = c->layout;
+    ViewWinDesc d;
+    d.kind = L.kind != 0 ? L.kind : b1FunctionKind(L.viewType);
+    d.func = L.viewType;
+    d.drawingSlot = L.drawingSlot;
+    d.parentWin = parent;
+    d.left = L.rect[0];
+    d.top = L.rect[3];
+    d.width = L.rect[2] - L.rect[0];
+    d.height = L.rect[1] - L.rect[3];
+    // No frame window is made here: the slot is registered as the core
+    // registers the windows of a saved layout.
+    const int32_t mode = WinRestoreMode;
+    WinRestoreMode = 1;
+    const int32_t r = awRegisterWin(w, &d);
+    WinRestoreMode = mode;
+    if (r != 0) return false;
+    // What the saved layout or the record does not hold keeps the values the
+    // core registered the window with (a record holds no grid, a layout's
+    // work planes come later).
+    Carried registered;
+    fromTable(w, registered);
+    if (from == Aside::record) {
+        Carried k = registered;
+        recordToLayout(record, k);
+        k.layout.drawingSlot = L.drawingSlot;
+        k.plane.plane = c->plane.plane;
+        *c = k;
+    } else {
+        c->plane = registered.plane;
+    }
+    table().ownerData[w - 1] = c;
+    toTable(w, *c, from == Aside::layout);
+    WindowTable& t = table();
+    t.parentWin[w - 1] = parent;
+    if (parent != 0) t.subViewArea[w - 1] = t.viewExtents[w - 1];
+    awBuildProjection(w);
+    s.handed[static_cast<size_t>(w)] = true;
+    return true;
+}
+
+void recordToLayout(const ViewRecordFields& v, Carried& c)
+{
+    WindowLayout& L = c.layout;
+    L.viewType = v.func;
+    L.options = v.options;
+    L.rect = v.pixelRect;
+    L.extents = v.extents;
+    L.frame = v.frame;
+    L.point = v.target;
+    L.depth = v.depth;
+    L.viewDouble = v.distance;
+    L.scale = v.scale;
+    L.displayFactor = v.tolerance;
+    L.maximised = v.maximised;
+    L.kind = v.kind;
+    L.sheetItem = v.sheetNo;
+    L.parent = v.subView;
+    L.placement = v.subPlace;
+    L.keep = v.subViewFlag;
+    L.rangeFrame = v.sheetRect;
+    L.modeByte = v.displayByte;
+    L.drawScale = v.drawScale;
+    L.clipKind = v.clipOn != 0 ? 1 : 0;
+    std::memcpy(L.clipData.data(), v.clipBox.data(), sizeof L.clipData);
+    L.limitBoxes.clear();
+    for (const auto& box : v.limitBoxes) L.limitBoxes.insert(L.limitBoxes.end(), box.begin(), box.end());
+    c.plane.plane = v.workFrame;
+}
+
+void step(int32_t w, int32_t which, int32_t value)
+{
+    if (!inRange(w)) return;
+    flush();
+    State& s = S();
+    const Aside aside = s.pending[static_cast<size_t>(w)].from;
+    switch (which) {
+    case kWinPrepare:
+        // A sub-view waits for its sheet window (kWinSubViewShare).
+        if (aside == Aside::record && s.pending[static_cast<size_t>(w)].c->layout.parent == 0) registerAside(w, 0);
+        break;
+    case kWinBuildProjection:
+        if (aside != Aside::none) registerAside(w, 0);
+        if (exists(w)) awBuildProjection(w);
+        break;
+    case kWinSubViewShare: registerAside(w, value); break;
+    case kWinPlaceSubView:
+        if (registerAside(w, value)) {
+            const Carried& c = kept(w);
+            table().subViewPlacement[w - 1] = c.layout.placement;
+            table().subViewArea[w - 1] = table().viewExtents[w - 1];
+            awBuildProjection(w);
+        }
+        break;
+    case kWinViewMatrices:
+        if (exists(w)) awLoadViewMatrices(w);
+        break;
+    case kWinRefreshState: awRefreshWinState(); break;
+    case kWinDrawModeZero:
+        if (exists(w)) awSetDrawMode(w, 0);
+        break;
+    case kWinRedraw:
+        if (exists(w)) awRedrawWin(w);
+        break;
+    default:
+        // GL set-up, titles, menus, backgrounds and the other displays belong
+        // to the window's frame, which the view commands make.
+        break;
+    }
+}
+
+}  // namespace
+
+void bindScreen(ShellServices& shell)
+{
+    shell.awWindowLayout = [](int32_t w) -> WindowLayout* {
+        Carried* c = carried(w);
+        return c ? &c->layout : nullptr;
+    };
+    shell.awWindowWorkPlane = [](int32_t w) -> WindowWorkPlane* {
+        Carried* c = carried(w);
+        return c ? &c->plane : nullptr;
+    };
+    shell.awLayoutGlobals = []() -> LayoutGlobals* {
+        flush();
+        State& s = S();
+        s.globals.partnerMaster = partnerMaster;
+        s.globals.restoring = layoutRestoring;
+        s.globalsHanded = true;
+        return &s.globals;
+    };
+    shell.awGlobalWorkPlane = []() -> GlobalWorkPlane* {
+        flush();
+        State& s = S();
+        s.planes.axes = awAxisMarkOn();
+        s.planesHanded = true;
+        return &s.planes;
+    };
+    shell.awOpenViewWindows = [](int32_t* windows, int32_t capacity) {
+        flush(true);
+        int32_t n = 0;
+        for (int32_t w = 1; w <= kWindows && n < capacity; ++w)
+            if (exists(w)) windows[n++] = w;
+        return n;
+    };
+    shell.awEnumWins15 = [] {
+        flush();
+        int32_t n = 0;
+        for (int32_t w = 1; w <= kWindows; ++w) n += exists(w) ? 1 : 0;
+        return n;
+    };
+    shell.awGetCurWin = [] { return awCurWin; };
+    shell.awFreeWinSlot = [] {
+        flush();
+        for (int32_t w = 1; w <= kWindows; ++w)
+            if (!exists(w) && S().pending[static_cast<size_t>(w)].from == Aside::none) return w;
+        return int32_t{0};
+    };
+    shell.awViewRecordStore = [](int32_t w, const ViewRecordFields* fields) {
+        if (!inRange(w) || !fields) return;
+        if (exists(w)) {
+            // A window made again from one record.
+            flush();
+            Carried& k = kept(w);
+            fromTable(w, k);
+            recordToLayout(*fields, k);
+            k.layout.drawingSlot = b1CurrentSlot();
+            toTable(w, k, false);
+            awBuildProjection(w);
+            return;
+        }
+        Pending& p = S().pending[static_cast<size_t>(w)];
+        p = Pending{Aside::record, std::make_shared<Carried>(), *fields};
+        recordToLayout(*fields, *p.c);
+        p.c->layout.drawingSlot = b1CurrentSlot();
+        S().lastStored = w;
+    };
+    shell.awSetWorkFrame = [](const double* frame) {
+        State& s = S();
+        if (!frame) return;
+        Carried* c = nullptr;
+        if (inRange(s.lastStored) && s.pending[static_cast<size_t>(s.lastStored)].from == Aside::record)
+            c = s.pending[static_cast<size_t>(s.lastStored)].c.get();
+        if (c) {
+            std::memcpy(c->plane.plane.data(), frame, sizeof c->plane.plane);
+        } else if (exists(awCurWin)) {
+            std::memcpy(table().workPlane[awCurWin - 1].data(), frame, sizeof(double) * 12);
+        }
+    };
+    shell.awViewWinStep = step;
+    shell.awSetPartnerPair = [](int32_t master, int32_t partner) {
+        flush();
+        partnerMaster = master;
+        S().globals.partnerMaster = master;
+        S().globals.partner = partner;
+    };
+    shell.awSelectGL = [](int32_t w, int32_t mode) {
+        flush();
+        awSelectGL(w, mode);
+    };
+    shell.awWinShown = [](int32_t w) {
+        if (!exists(w)) return int32_t{0};
+        return table().parentWin[w - 1] == 0 && table().minimised[w - 1] == 0 ? 1 : 0;
+    };
+    shell.awActivateWin = [](int32_t w) {
+        flush();
+        awActivateWin(w);
+    };
+    shell.awSwitchToWin = [](int32_t w) {
+        flush();
+        return AWXWIDX(0, w);
+    };
+    shell.awShowAxes = [](int32_t w) {
+        flush();
+        awShowAxisMark(w);
+    };
+    shell.awtdsp = [](int32_t w) {
+        flush();
+        awtdsp(w);
+    };
+}
+
+}  // namespace klvstart

@@ -1,0 +1,160 @@
+// The shell's screen entries answered by the view window core: view records
+// open windows in the table (a sheet window with a sub-view placed on it),
+// and what the shell writes into a record it was handed reaches the table
+// once the open windows are listed.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "hlwad/stacks.h"
+#include "services.h"
+#include "shell/screenblocks.h"
+#include "shell/screenlayout.h"
+#include "shell/services.h"
+#include "shell/viewrecord.h"
+#include "view/table.h"
+
+namespace klv_screenbind_test {
+namespace {
+
+using kv::view::table;
+
+// A view record of func with the fixed part and, for a sub-view, the
+// optional items up to its sheet rectangle.
+std::vector<int64_t> viewRecord(int32_t func, const std::array<int32_t, 4>& rect, double eyeX, int32_t parent = 0,
+                                const std::array<double, 4>& place = {})
+{
+    const int32_t units = parent != 0 ? 93 : 79;
+    std::vector<int64_t> r(static_cast<size_t>(units), 0);
+    char* b = reinterpret_cast<char*>(r.data());
+    const int32_t head[2] = {20036, units - 1};
+    std::memcpy(b, head, 8);
+    std::memcpy(b + 8, &func, 4);
+    const std::array<int32_t, 9> options{1, 2, 3, 2, 1, 2, 0, 0, 0};
+    std::memcpy(b + 12, options.data(), 36);
+    std::memcpy(b + 64, rect.data(), 16);
+    const std::array<double, 4> extents{-100, -50, 100, 50};
+    std::memcpy(b + 80, extents.data(), 32);
+    const std::array<double, 12> frame{eyeX, 0, 9999, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    std::memcpy(b + 112, frame.data(), 96);
+    const double scale = 1;
+    std::memcpy(b + 280, &scale, 8);
+    if (parent != 0) {
+        std::memcpy(b + 81 * 8 + 4, &parent, 4);
+        std::memcpy(b + 83 * 8, place.data(), 32);
+    }
+    return r;
+}
+
+class ScreenBind : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_adinit();
+        klvstart::bindShell();
+        kv::view::resetAll();
+    }
+    void TearDown() override { kv::view::resetAll(); }
+};
+
+TEST_F(ScreenBind, ViewRecordsOpenASheetWindowAndPlaceItsSubView)
+{
+    std::vector<int64_t> run = viewRecord(12, {0, 300, 400, 0}, 5);
+    const std::vector<int64_t> sub = viewRecord(1, {10, 110, 210, 10}, 7, 1, {1, 2, 3, 4});
+    run.insert(run.end(), sub.begin(), sub.end());
+    const ShellServices& s = shellServices();
+    ASSERT_EQ(s.awEnumWins15(), 0);
+    ASSERT_EQ(b1OpenViewsFromSettings(run.data(), static_cast<int32_t>(run.size())), 0);
+    EXPECT_EQ(s.awEnumWins15(), 2);
+    const auto& t = table();
+    EXPECT_EQ(t.func[0], 12);
+    EXPECT_EQ(t.kind[0], 1);
+    EXPECT_EQ((t.clientRect[0]), (std::array<int32_t, 4>{0, 300, 400, 0}));
+    EXPECT_EQ(t.viewFrame[0][0], 5);
+    EXPECT_EQ(t.viewFrame[0][2], 9999) << "a sheet's eye above 2.0 is kept";
+    EXPECT_EQ(t.drawScaleRatio[0], 0.005) << "the tolerance a record leaves out";
+    EXPECT_EQ(t.func[1], 1);
+    EXPECT_EQ(t.parentWin[1], 1);
+    EXPECT_EQ(t.viewFrame[1][0], 7);
+    EXPECT_EQ((t.subViewPlacement[1]), (std::array<double, 4>{1, 2, 3, 4}));
+    EXPECT_EQ(s.awWinShown(1), 1);
+    EXPECT_EQ(s.awWinShown(2), 0) << "a sub-view is drawn with its sheet";
+    EXPECT_EQ(s.awFreeWinSlot(), 3);
+    // With a window open another run opens nothing.
+    EXPECT_EQ(b1OpenViewsFromSettings(run.data(), static_cast<int32_t>(run.size())), 1);
+    EXPECT_EQ(s.awEnumWins15(), 2);
+}
+
+TEST_F(ScreenBind, WhatTheShellWritesIntoAHandedRecordReachesTheTable)
+{
+    const std::vector<int64_t> run = viewRecord(1, {0, 300, 400, 0}, 5);
+    ASSERT_EQ(b1OpenViewsFromSettings(run.data(), static_cast<int32_t>(run.size())), 0);
+    const ShellServices& s = shellServices();
+    EXPECT_EQ(s.awWindowLayout(2), nullptr) << "no record for a window that is not open";
+    EXPECT_EQ(s.awWindowWorkPlane(2), nullptr);
+
+    WindowWorkPlane* plane = s.awWindowWorkPlane(1);
+    ASSERT_NE(plane, nullptr);
+    EXPECT_EQ(plane->pitch, 2000) << "filled from the table";
+    plane->orientation = -3;
+    plane->area = {500, 400, -500, -400};
+    plane->frame2[0] = 77;  // no field of the core: kept with the window
+    WindowLayout* layout = s.awWindowLayout(1);
+    ASSERT_NE(layout, nullptr);
+    layout->selectKeys = {1, 42, 0};
+    layout->backName = "sky.bmp";
+    int32_t windows[100] = {};
+    ASSERT_EQ(s.awOpenViewWindows(windows, 100), 1);
+    const auto& t = table();
+    EXPECT_EQ(t.workPlaneAxis[0], -3);
+    EXPECT_EQ(t.gridXMax[0], 500);
+    EXPECT_EQ(t.gridYMin[0], -400);
+    EXPECT_EQ((t.selectKeys[0]), (std::array<int32_t, 3>{1, 42, 0}));
+    EXPECT_EQ(s.awWindowWorkPlane(1)->frame2[0], 77);
+    EXPECT_EQ(s.awWindowLayout(1)->backName, "sky.bmp");
+
+    // Freeing the slot drops what was kept with it.
+    ASSERT_EQ(awUnregisterWin(1), 0);
+    ASSERT_EQ(b1OpenViewsFromSettings(run.data(), static_cast<int32_t>(run.size())), 0);
+    EXPECT_EQ(s.awWindowWorkPlane(1)->frame2[0], 0);
+    EXPECT_EQ(s.awWindowLayout(1)->backName, "");
+}
+
+// As the layout restore uses them: a record handed out for a window not open
+// yet is the one the window keeps once its bring-up registered it.
+TEST_F(ScreenBind, ARestoredWindowKeepsTheRecordItWasRestoredFrom)
+{
+    const ShellServices& s = shellServices();
+    LayoutGlobals* g = s.awLayoutGlobals();
+    ASSERT_NE(g, nullptr);
+    g->restoring = 1;
+    WindowLayout* L = s.awWindowLayout(4);
+    ASSERT_NE(L, nullptr);
+    L->viewType = 2;
+    L->kind = 3;
+    L->drawingSlot = 1;
+    L->rect = {0, 200, 300, 0};
+    L->frame = {0, -30000, 0, 1, 0, 0, 0, 0, 1, 0, -1, 0};
+    L->scale = 1;
+    L->depth = {0, -400000};
+    L->viewInts = {1, 1, 0};
+    EXPECT_EQ(s.awEnumWins15(), 0);
+    s.awViewWinStep(4, kWinBuildProjection, 0);
+    ASSERT_EQ(s.awEnumWins15(), 1);
+    L->selectKeys = {2, 5, 6};  // written after the bring-up, through the same record
+    g->restoring = 0;
+    int32_t windows[100] = {};
+    ASSERT_EQ(s.awOpenViewWindows(windows, 100), 1);
+    const auto& t = table();
+    EXPECT_EQ(t.func[3], 2);
+    EXPECT_EQ(t.viewFrame[3][1], -30000);
+    EXPECT_EQ((t.clientRect[3]), (std::array<int32_t, 4>{0, 200, 300, 0}));
+    EXPECT_EQ((t.selectKeys[3]), (std::array<int32_t, 3>{2, 5, 6}));
+    EXPECT_EQ(t.gridPitch[3], 2000) << "work planes come with their own block";
+    EXPECT_EQ(s.awWindowLayout(5), nullptr) << "outside a restore nothing is made";
+}
+
+}  // namespace
+}  // namespace klv_screenbind_test
