@@ -120,5 +120,7 @@ void resetOpenState();
 void resetShowState();
 void resetPaintState();
 void resetDragState();
+void resetDockState();
+void resetStripState();
 
 }  // namespace kv::menus

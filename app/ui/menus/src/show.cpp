@@ -24,6 +24,7 @@
 #include "menus/paint.h"
 #include "menus/scripts.h"
 #include "menus/services.h"
+#include "menus/strips.h"
 #include "window/backbuffer.h"
 #include "window/dock.h"
 #include "window/winops.h"
@@ -315,6 +316,7 @@ KV_EXPORT void bnCloseMenuWindow(int32_t index)
         bxCloseWindow(old.window);
         bxDeleteWindowDef(old.window);
     }
+    bnDropTempStrip(old.menu);
 }
 
 KV_EXPORT void bnCloseAllMenuWindows(void)

@@ -1,0 +1,128 @@
+// Button strips on the dock bars: docking a dropped strip, floating it, the
+// grip drag by injected input with its outline, and the grip codes and
+// orientations the layouts leave in the menus.
+#if defined(KV_KIND_TABLES_SHIPPED)
+#include <string>
+#include <vector>
+
+#include "kvui/headless.h"
+#include "menus/strips.h"
+#include "window/dock.h"
+#include "window_fixture.h"
+
+namespace kvmenus_strips_test {
+
+using Ints = std::vector<int32_t>;
+
+class Strips : public kvmenus_test::WindowedMenus {
+protected:
+    void SetUp() override
+    {
+        WindowedMenus::SetUp();
+        const int32_t order[4] = {1, 2, 3, 4};
+        ajwLayoutDockBars(order);
+    }
+    // A strip of n buttons.
+    int32_t strip(const std::string& name, int32_t n)
+    {
+        const int32_t m = coloured(name, 5);
+        const int32_t p = page(m, 1);
+        for (int32_t k = 0; k < n; ++k) item(p, name + std::to_string(k));
+        return m;
+    }
+    // A point inside a dock bar, in screen coordinates.
+    static void barPoint(int32_t side, int32_t* x, int32_t* y, int32_t along = 40)
+    {
+        int32_t bx = 0, by = 0, bw = 0, bh = 0;
+        ajwDockBarRect(side, &bx, &by, &bw, &bh);
+        *x = side <= 2 ? bx + along : bx + 2;
+        *y = side <= 2 ? by + 2 : by + along;
+    }
+    static size_t itemsOf(int32_t menu)
+    {
+        int32_t page = 0;
+        bnFindPage(menu, 1, &page);
+        int32_t ids[100], count = 0, cursor = 0;
+        bnSearchItems(page, ids, 100, &count, &cursor);
+        return static_cast<size_t>(count);
+    }
+    static Ints rect(int32_t menu)
+    {
+        int32_t x = 0, y = 0, w = 0, h = 0;
+        bnMenuGeometry(1, menu, &x, &y, &w, &h);
+        return {x, y, w, h};
+    }
+    // Docks a floating strip on a side at `along` and shows it again.
+    void dock(int32_t menu, int32_t side, int32_t along = 40)
+    {
+        int32_t x = 0, y = 0;
+        barPoint(side, &x, &y, along);
+        // The outline a frame drag leaves over a dock: the strip along the
+        // side with its grip.
+        const int32_t n = static_cast<int32_t>(itemsOf(menu));
+        const int32_t w = side <= 2 ? 35 * n + 10 : 35, h = side <= 2 ? 20 : 20 * n + 10;
+        const int32_t point[2] = {x, y}, drop[4] = {x - 5, y - 2, w, h};
+        ASSERT_EQ(bndocks(menu, 0, point, drop), 0);
+        EXPECT_EQ(bnRefreshCycle(), 0);
+    }
+};
+
+// Writing a grip code on a strip turns it along its side; floating keeps it.
+TEST_F(Strips, GripCodesSetTheOrientationOfStrips)
+{
+    const int32_t s = strip("S", 2), plain = coloured("PLAIN", 1);
+    struct Case {
+        int32_t grip, orientation;
+    };
+    const Case cases[] = {{1, 1}, {-4, 2}, {0, 2}, {-2, 1}, {3, 2}};
+    for (const Case& c : cases) {
+        bnSetGripCode(s, c.grip);
+        EXPECT_EQ(bnGripCode(s), c.grip);
+        EXPECT_EQ(bnOrientation(s), c.orientation) << c.grip;
+    }
+    bnSetGripCode(plain, 3);
+    EXPECT_EQ(bnOrientation(plain), 0) << "only button strips turn";
+}
+
+// A drop over no dock changes nothing; a drop on the top bar docks the strip
+// as a row with its full length (grip 1); a strip the dock then shortens to
+// make room for another gets grip -1, and a far-end zone.
+TEST_F(Strips, DroppingOnTheTopBarDocksFullOrShortened)
+{
+    const int32_t small = strip("SMALL", 3), a = strip("LONGA", 20), b = strip("LONGB", 20);
+    ASSERT_EQ(bnSetWindowRect(small, 300, 400, 0, 0), 0);
+    ASSERT_EQ(bnSetWindowRect(a, 300, 500, 0, 0), 0);
+    ASSERT_EQ(bnSetWindowRect(b, 300, 600, 0, 0), 0);
+    const int32_t entry = show(small);
+    show(a);
+    show(b);
+    const int32_t nowhere[2] = {600, 600}, drop[4] = {590, 590, 105, 20};
+    const int32_t changes = bnLayoutChangeCount();
+    EXPECT_EQ(bndocks(small, 0, nowhere, drop), 0);
+    EXPECT_EQ(bnGripCode(small), 0);
+    EXPECT_EQ(rect(small)[0], 300);
+    EXPECT_EQ(rect(small)[1], 400);
+    EXPECT_EQ(bnLayoutChangeCount(), changes);
+    EXPECT_EQ(bnDockSideMask(), 0);
+
+    dock(small, 1);
+    EXPECT_EQ(bnGripCode(small), 1);
+    EXPECT_EQ(bnOrientation(small), 1);
+    EXPECT_EQ(rect(small)[2], 3 * 35 + 10);
+    EXPECT_EQ(bxDockSide(bnMenuWindowEntry(entry)->window), 1) << "shown in the dock";
+    EXPECT_EQ(bnDockSideMask(), 1);
+
+    dock(a, 2);
+    dock(b, 2, 600);
+    EXPECT_EQ(bnGripCode(b), 2);
+    EXPECT_EQ(bnGripCode(a), -2) << "squeezed for the newcomer";
+    EXPECT_LT(rect(a)[2], 20 * 35 + 10);
+    EXPECT_EQ(bnDockSideMask(), 3);
+
+    // A full re-flow takes the mask and leaves the sides laid out singly.
+    EXPECT_EQ(bndocks(0, 3, nullptr, nullptr), 0);
+    EXPECT_EQ(bnDockSideMask(), 0);
+}
+
+}  // namespace kvmenus_strips_test
+#endif
