@@ -2,10 +2,14 @@
 // grip drag by injected input with its outline, and the grip codes and
 // orientations the layouts leave in the menus.
 #if defined(KV_KIND_TABLES_SHIPPED)
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "kvui/backend.h"
 #include "kvui/headless.h"
+#include "kvui/winconst.h"
 #include "menus/strips.h"
 #include "window/dock.h"
 #include "window_fixture.h"
@@ -65,6 +69,30 @@ protected:
         ASSERT_EQ(bndocks(menu, 0, point, drop), 0);
         EXPECT_EQ(bnRefreshCycle(), 0);
     }
+    // Presses the strip's grip and lets the menu events run the drag while
+    // the steps run one by one whenever the drag waits.
+    void dragByGrip(int32_t menu, std::deque<std::function<void()>> steps)
+    {
+        kvui::Point at{5, 10};
+        kvui::clientToScreen(pane(menu), &at);
+        kvui::headless::advance(1000);  // no double click with the last press
+        kvui::headless::mouseDown(kvui::MouseButton::Left, at.x, at.y);
+        int32_t n = 0, code = -1;
+        for (int k = 0; k < 100 && code != 1; ++k) bxWaitEvent(&n, &code);
+        ASSERT_EQ(code, 1);
+        driveIdle(&steps, nullptr);
+        bnMenuEvent(&n, &code);
+        kvui::headless::setIdleHandler(nullptr);
+        EXPECT_EQ(code, -1);
+        EXPECT_TRUE(steps.empty()) << "the drag ended early";
+        EXPECT_EQ(bnRefreshCycle(), 0);
+    }
+    static kvui::Point grip(Hwnd canvas)
+    {
+        kvui::Point at{5, 10};
+        kvui::clientToScreen(canvas, &at);
+        return at;
+    }
 };
 
 // Writing a grip code on a strip turns it along its side; floating keeps it.
@@ -122,6 +150,72 @@ TEST_F(Strips, DroppingOnTheTopBarDocksFullOrShortened)
     // A full re-flow takes the mask and leaves the sides laid out singly.
     EXPECT_EQ(bndocks(0, 3, nullptr, nullptr), 0);
     EXPECT_EQ(bnDockSideMask(), 0);
+}
+
+// By injected input: pressing and releasing the grip without moving floats
+// the strip where it stands; a release back within 4 pixels after moving
+// further changes nothing; Esc leaves the strip and erases the outline.
+TEST_F(Strips, AGripPressFloatsAndShortMovesOrEscChangeNothing)
+{
+    using kvui::MouseButton;
+    namespace hl = kvui::headless;
+    const int32_t s = strip("GRIP", 3);
+    ASSERT_EQ(bnSetWindowRect(s, 300, 400, 0, 0), 0);
+    show(s);
+    dock(s, 1);
+    ASSERT_EQ(bnGripCode(s), 1);
+    const Ints docked = rect(s);
+
+    kvui::Point g = grip(pane(s));
+    dragByGrip(s, {[g] { hl::mouseMove(g.x + 30, g.y + 40); }, [g] { hl::mouseMove(g.x + 3, g.y + 2); },
+                   [g] { hl::mouseUp(MouseButton::Left, g.x + 3, g.y + 2); }});
+    EXPECT_EQ(bnGripCode(s), 1) << "back within 4 pixels";
+    EXPECT_EQ(rect(s), docked);
+
+    g = grip(pane(s));
+    Ints outline(4, -1), after(4, -1);
+    dragByGrip(s, {[g] { hl::mouseMove(g.x + 200, g.y + 300); },
+                   [&outline] { bnDragStripOutline(outline.data()); },
+                   [] { hl::keyPress(kvui::VK_ESCAPE); }});
+    bnDragStripOutline(after.data());
+    EXPECT_NE(outline, Ints(4, 0)) << "shown while moving";
+    EXPECT_EQ(after, Ints(4, 0)) << "erased by Esc";
+    EXPECT_EQ(bnGripCode(s), 1);
+    EXPECT_EQ(rect(s), docked);
+
+    g = grip(pane(s));
+    kvui::Point origin{0, 0};
+    kvui::clientToScreen(pane(s), &origin);
+    dragByGrip(s, {[g] { hl::mouseUp(MouseButton::Left, g.x, g.y); }});
+    EXPECT_EQ(bnGripCode(s), 0) << "floated";
+    EXPECT_EQ(bnOrientation(s), 1);
+    EXPECT_EQ((Ints{rect(s)[0], rect(s)[1]}), (Ints{origin.x, origin.y})) << "where it stood";
+}
+
+// A horizontal strip of 6 carried over the left bar shows as a column of
+// 35 by 130 (six cells and the grip) hanging from x 17; dropped there it
+// docks as a column on the left (grip 3).
+TEST_F(Strips, DraggingFromTheTopToTheLeftBarTurnsTheStripIntoAColumn)
+{
+    namespace hl = kvui::headless;
+    const int32_t s = strip("SIX", 6);
+    ASSERT_EQ(bnSetWindowRect(s, 300, 400, 0, 0), 0);
+    show(s);
+    dock(s, 1, 200);
+    ASSERT_EQ(bnGripCode(s), 1);
+    int32_t lx = 0, ly = 0;
+    barPoint(3, &lx, &ly, 200);
+    Ints outline(4, 0);
+    dragByGrip(s, {[=] { hl::mouseMove(lx, ly); }, [&outline] { bnDragStripOutline(outline.data()); },
+                   [=] { hl::mouseUp(kvui::MouseButton::Left, lx, ly); }});
+    EXPECT_EQ(outline[2], 35);
+    EXPECT_EQ(outline[3], 130);
+    EXPECT_EQ(outline[0], lx - 17);
+    EXPECT_EQ(std::abs(bnGripCode(s)), 3);
+    EXPECT_EQ(bnOrientation(s), 2);
+    int32_t window = 0;
+    bnMenuWindowOf(s, &window);
+    EXPECT_EQ(bxDockSide(window), 3);
 }
 
 }  // namespace kvmenus_strips_test

@@ -167,6 +167,8 @@ KV_EXPORT void bnDragStrip(int32_t a, int32_t px, int32_t py, int32_t* window, i
     myGetButtonUpEvents(&buttonUp);
     mySetMotionEvents(1);
     mySetButtonUpEvents(1);
+    // Esc must reach the drag wherever the keyboard was.
+    const Hwnd focus = kvui::setFocus(pane);
     for (;;) {
         int32_t wn = 0, code = 0;
         if (waitEvent(&wn, &code) != 0) break;
@@ -219,6 +221,7 @@ KV_EXPORT void bnDragStrip(int32_t a, int32_t px, int32_t py, int32_t* window, i
     mySetMotionEvents(motion);
     mySetButtonUpEvents(buttonUp);
     if (captured) kvui::releaseCapture();
+    if (focus) kvui::setFocus(focus);
     if (overlay) kvui::showWindow(refs.overlay, kvui::SW_HIDE);
     if (window) *window = n;
     if (event) *event = -1;
