@@ -58,8 +58,9 @@ KV_EXPORT int32_t bndockh(int32_t* eventWindow, int32_t* eventCode, const int32_
                           int32_t capacity, int32_t* length);
 // Lays the editor's panes out for a new client area. 0; 1 a definition failed.
 KV_EXPORT int32_t bndockhLayout(int32_t window, int32_t x, int32_t y, int32_t width, int32_t height);
-// The editor's state while it runs (tests): entries, selected entry, first on view.
-KV_EXPORT int32_t bndockhState(int32_t* entries, int32_t capacity, int32_t* selected, int32_t* first);
+// The editor's state while it runs (tests): its entries (the count is
+// returned), the selected entry, the first on view and its tree's list slot.
+KV_EXPORT int32_t bndockhState(int32_t* entries, int32_t capacity, int32_t* selected, int32_t* first, int32_t* slot);
 
 // Fills a field's rectangle, shifted by its pane's scroll offset, with a
 // palette colour; nothing without window, record or size.

@@ -217,10 +217,11 @@ KV_EXPORT int32_t bndockhLayout(int32_t window, int32_t, int32_t, int32_t width,
     return ok ? 0 : kv::fail(1);
 }
 
-KV_EXPORT int32_t bndockhState(int32_t* entries, int32_t capacity, int32_t* selected, int32_t* first)
+KV_EXPORT int32_t bndockhState(int32_t* entries, int32_t capacity, int32_t* selected, int32_t* first, int32_t* slot)
 {
     *selected = -1;
     *first = 0;
+    *slot = gEditor ? gEditor->slot : 0;
     if (!gEditor || !gEditor->edit) return 0;
     const auto& list = gEditor->edit->entries();
     const int32_t n = static_cast<int32_t>(list.size());
