@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/cells.h"
 #include "hlwa4/fileio.h"
 #include "kvui/backend.h"
 #include "menus/outline.h"
@@ -170,6 +171,38 @@ TEST_F(Editor, EntryArrowsNeedASelectionAndAnEmptyListIsRefused)
     EXPECT_NE(grey, lit);
     EXPECT_FALSE(shown.empty()) << "the empty toolbar is reported";
     EXPECT_EQ(contents, (Ints{1, 2}));
+}
+
+// A larger client area: the tree widens in proportion, the contents take
+// the rest up to the right margin, the margins and the end buttons' distance
+// from the right edge stay, the arrows centre beside the contents.
+TEST_F(Editor, LayoutForANewClientArea)
+{
+    ASSERT_EQ(bxLoadWindowDef(kEditor), 0);
+    ASSERT_EQ(bndockhLayout(kEditor, 100, 100, 580, 430), 0);
+    struct Pane {
+        int32_t p, x, y, w, h;
+    };
+    // Tree 200 * (580 - 20 - 64) / (460 - 64) = 250; common height 430 - 24 - 36 = 370.
+    const Pane panes[] = {{1, 250, 0, 330, 430}, {2, 0, 0, 250, 24},   {3, 0, 24, 250, 370},
+                          {4, 250, 24, 16, 370}, {5, 0, 394, 250, 16}, {6, 560, 24, 16, 370}};
+    for (const Pane& k : panes) {
+        int32_t x = 0, y = 0, w = 0, h = 0;
+        bxPaneFlags(kEditor, k.p, nullptr, &x, &y, &w, &h);
+        EXPECT_EQ((Ints{x, y, w, h}), (Ints{k.x, k.y, k.w, k.h})) << "pane " << k.p;
+    }
+    struct Field {
+        int32_t f, x, y, w, h;
+    };
+    const Field fields[] = {{3, 64, 24, 246, 370}, {2, 24, 24 + (370 - 168) / 2, 32, 168}, {1, 180, 400, 140, 22}};
+    for (const Field& k : fields) {
+        int32_t x = 0, y = 0, w = 0, h = 0;
+        bxFieldRect(kEditor, 1, k.f, &x, &y, &w, &h);
+        EXPECT_EQ((Ints{x, y, w, h}), (Ints{k.x, k.y, k.w, k.h})) << "field " << k.f;
+    }
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    bxWindowRect(kEditor, &x, &y, &w, &h);
+    EXPECT_EQ((Ints{w, h}), (Ints{580, 430}));
 }
 
 // ---- customising a strip ----

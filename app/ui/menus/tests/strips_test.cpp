@@ -218,5 +218,44 @@ TEST_F(Strips, DraggingFromTheTopToTheLeftBarTurnsTheStripIntoAColumn)
     EXPECT_EQ(bxDockSide(window), 3);
 }
 
+// A press on the far-end zone of a shortened strip pops its buttons up as
+// a nameless strip sharing its page; closing that window deletes the
+// temporary strip but not the page.
+TEST_F(Strips, TheFarEndZonePopsUpATemporaryStripOverTheSamePage)
+{
+    const int32_t s = strip("SHORT", 5);
+    bnSetGripCode(s, -3);
+    ASSERT_EQ(bnSetWindowRect(s, 0, 10, 35, 60), 0);
+    show(s);
+    int32_t window = 0;
+    bnMenuWindowOf(s, &window);
+    int32_t event = 1;
+    mouse(pane(s), 1, 10, 55);
+    bnMenuEvent(&window, &event);
+    EXPECT_EQ(event, -1);
+    int32_t temp = 0, highlighted = -1;
+    bnTempStrip(&temp, &highlighted);
+    ASSERT_NE(temp, 0);
+    EXPECT_EQ(highlighted, 0);
+    EXPECT_EQ(bnKind(temp), 5);
+    EXPECT_EQ(bnOrientation(temp), 2) << "a column, as its strip";
+    int32_t own = 0, shared = 0;
+    bnFindPage(s, 1, &own);
+    bnGetCurrentPage(temp, &shared);
+    EXPECT_EQ(shared, own);
+    EXPECT_EQ(bnRefreshCycle(), 0);
+    int32_t entry = 0;
+    bnWindowIndex(temp, &entry);
+    ASSERT_GT(entry, 0);
+    EXPECT_NE(bnMenuWindowEntry(entry)->window, 0) << "popped up";
+
+    bnCloseMenuWindow(entry);
+    bnTempStrip(&temp, &highlighted);
+    EXPECT_EQ(temp, 0);
+    EXPECT_EQ(itemsOf(s), 5u) << "the page stays with its strip";
+    bnDropTempStrip(s);
+    EXPECT_EQ(bnKind(s), 5) << "a named strip is never dropped";
+}
+
 }  // namespace kvmenus_strips_test
 #endif
