@@ -122,5 +122,8 @@ void resetPaintState();
 void resetDragState();
 void resetDockState();
 void resetStripState();
+void resetTreeWindows();
+// Keeps the rows of open tree windows in step with an item greyed (1) or not.
+void noteTreeRowState(int32_t menu, int32_t item, int32_t flag);
 
 }  // namespace kv::menus

@@ -6,6 +6,7 @@
 #include "internal.h"
 #include "menus/menuwin.h"
 #include "menus/strips.h"
+#include "menus/treewin.h"
 #include "window/winops.h"
 
 extern "C" {
@@ -80,6 +81,14 @@ void customizeStrip(int32_t entry, const int32_t* sources, int32_t count)
     bnCustomizeStrip(entryMenu(entry), sources, count);
 }
 
+int32_t openTreeWindow(int32_t window, int32_t dock, int32_t x, int32_t y, int32_t width, int32_t height,
+                       const int32_t* ids, int32_t count)
+{
+    return bnOpenTreeWindow(window, dock, x, y, width, height, ids, count, nullptr);
+}
+
+void closeTreeWindow(int32_t window) { bnCloseTreeWindow(window); }
+
 MenusServices defaults()
 {
     MenusServices s{};
@@ -87,6 +96,8 @@ MenusServices defaults()
     s.dragStrip = dragStrip;
     s.farEndPopup = farEndPopup;
     s.customizeStrip = customizeStrip;
+    s.openTreeWindow = openTreeWindow;
+    s.closeTreeWindow = closeTreeWindow;
     s.frameMetrics = defaultFrameMetrics;
     s.screenSize = defaultScreenSize;
     s.aqPoint = defaultAqPoint;
@@ -161,6 +172,7 @@ void bnResetMenuState()
     kv::menus::resetDragState();
     kv::menus::resetDockState();
     kv::menus::resetStripState();
+    kv::menus::resetTreeWindows();
     kv::menus::resetShortcuts();
     kv::menus::resetBsmain();
     kv::menus::resetOutlines();
