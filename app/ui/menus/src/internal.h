@@ -123,6 +123,9 @@ void resetDragState();
 void resetDockState();
 void resetStripState();
 void resetTreeWindows();
+void resetNativeMenus();
+// bndtrw or bndtri for an item of a native menu, its greyed state kept in step.
+int32_t nativeItem(int32_t menu, int32_t item, int32_t type);
 // Keeps the rows of open tree windows in step with an item greyed (1) or not.
 void noteTreeRowState(int32_t menu, int32_t item, int32_t flag);
 

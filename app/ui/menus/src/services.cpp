@@ -5,6 +5,7 @@
 #include "forms/events.h"
 #include "internal.h"
 #include "menus/menuwin.h"
+#include "menus/native.h"
 #include "menus/strips.h"
 #include "menus/treewin.h"
 #include "window/winops.h"
@@ -97,6 +98,9 @@ MenusServices defaults()
     s.farEndPopup = farEndPopup;
     s.customizeStrip = customizeStrip;
     s.openTreeWindow = openTreeWindow;
+    s.nativeItem = kv::menus::nativeItem;
+    s.buildToolBar = bndwti;
+    s.refreshMenuBar = bnRefreshMenuBar;
     s.closeTreeWindow = closeTreeWindow;
     s.frameMetrics = defaultFrameMetrics;
     s.screenSize = defaultScreenSize;
@@ -173,6 +177,7 @@ void bnResetMenuState()
     kv::menus::resetDockState();
     kv::menus::resetStripState();
     kv::menus::resetTreeWindows();
+    kv::menus::resetNativeMenus();
     kv::menus::resetShortcuts();
     kv::menus::resetBsmain();
     kv::menus::resetOutlines();

@@ -324,11 +324,6 @@ KV_EXPORT void bnCloseAllMenuWindows(void)
     for (int32_t i = bnMenuWindowCount(); i >= 1; --i) bnCloseMenuWindow(i);
 }
 
-KV_EXPORT void BNEWMN(int32_t) {}
-
-KV_EXPORT int32_t bnBuildWinMenu(int32_t) { return kv::fail(1); }
-KV_EXPORT int32_t bnBuildNativeMenu(int32_t entry) { return bnBuildWinMenu(entry); }
-
 KV_EXPORT void bnCopyItem(int32_t a, int32_t b)
 {
     MenuDbScope scope;
