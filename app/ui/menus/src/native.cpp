@@ -167,17 +167,17 @@ bool stretchDib(const Dib& d, int32_t width, int32_t height, std::vector<uint8_t
 // bitmap; 4 not stretched; 5 refused.
 int32_t faceImage(int32_t face, int32_t* index)
 {
-    const int32_t known = bnClassWord3(face);
-    if (known > 0) {
-        *index = known - 1;
-        return 0;
-    }
+    // Class word 3 is trusted only on a bitmap face: text faces use it too.
     std::vector<double> stream(kFaceRoom);
     int32_t count = 0, cursor = 0;
     const int32_t saved = azerr;
     const int32_t st = a7ReadFigure(face, stream.data(), kFaceRoom, &count, &cursor);
     azerr = saved;
     if (st != 0 || codeOf(stream, count) != 110) return 3;
+    if (const int32_t known = bnClassWord3(face); known > 0) {
+        *index = known - 1;
+        return 0;
+    }
     int32_t head[2];
     std::memcpy(head, stream.data(), sizeof head);
     const auto* element = reinterpret_cast<const uint8_t*>(stream.data());
@@ -319,7 +319,9 @@ KV_EXPORT int32_t bnRefreshMenuBar(void)
     if (menuDb() == 0) return 0;
     MenuDbScope scope;
     int32_t result = 0, popup = 0;
-    for (size_t i = 0; i < gBar.size(); ++i) {
+    // Drop-downs registered while building wait for the next refresh.
+    const size_t count = gBar.size();
+    for (size_t i = 0; i < count; ++i) {
         BarEntry& e = gBar[i];
         if (e.handle != 0 && e.page >= 1) continue;
         e.page = std::abs(e.page);
