@@ -27,6 +27,7 @@
 #include "menus/native.h"
 #include "menus/paint.h"
 #include "menus/services.h"
+#include "window/backbuffer.h"
 #include "window/frames.h"
 #include "window/toolbar.h"
 #include "window/wrappers.h"
@@ -93,56 +94,39 @@ uint32_t greyed(bool grey) { return grey ? kvui::MF_GRAYED : kvui::MF_ENABLED; }
 // ---- bitmap faces on the tool bar ----
 
 struct Dib {
-    int32_t width = 0, height = 0, bits = 0, table = 0, stride = 0, entries = 0;
+    DibShape shape;
+    int32_t stride = 0, entries = 0;
     bool bottomUp = true;
     const uint8_t* data = nullptr;
-    int64_t bytes = 0;
 };
 
 bool readDib(const uint8_t* p, int64_t available, Dib* d)
 {
-    if (available < 40) return false;
-    int32_t header = 0, width = 0, height = 0, compression = 0, used = 0;
-    int16_t planes = 0, bits = 0;
-    std::memcpy(&header, p, 4);
-    std::memcpy(&width, p + 4, 4);
+    if (!dibShape(p, available, &d->shape)) return false;
+    int32_t height = 0;
     std::memcpy(&height, p + 8, 4);
-    std::memcpy(&planes, p + 12, 2);
-    std::memcpy(&bits, p + 14, 2);
-    std::memcpy(&compression, p + 16, 4);
-    std::memcpy(&used, p + 32, 4);
-    if (header < 40 || header > 124 || planes != 1 || compression != 0) return false;
-    if (width < 1 || width > 8192 || height == 0 || height < -8192 || height > 8192) return false;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return false;
-    const int32_t entries = bits <= 8 ? (used > 0 && used <= (1 << bits) ? used : 1 << bits) : 0;
-    d->width = width;
-    d->height = std::abs(height);
     d->bottomUp = height > 0;
-    d->bits = bits;
-    d->table = header;
-    d->entries = entries;
-    d->stride = (width * bits + 31) / 32 * 4;
+    d->entries = myDibColourEntries(d->shape.bits);
+    d->stride = (d->shape.width * d->shape.bits + 31) / 32 * 4;
     d->data = p;
-    d->bytes = header + 4 * entries + static_cast<int64_t>(d->stride) * d->height;
-    return d->bytes <= available;
+    return true;
 }
 
 // Pixel (x, y) from the top as blue, green, red.
 void pixelAt(const Dib& d, int32_t x, int32_t y, uint8_t* bgr)
 {
-    const int32_t entries = d.entries;
-    const uint8_t* pixels = d.data + d.table + 4 * entries;
-    const uint8_t* row = pixels + static_cast<int64_t>(d.stride) * (d.bottomUp ? d.height - 1 - y : y);
-    if (d.bits >= 24) {
-        const uint8_t* p = row + x * (d.bits / 8);
+    const DibShape& s = d.shape;
+    const uint8_t* row = d.data + s.table + static_cast<int64_t>(d.stride) * (d.bottomUp ? s.height - 1 - y : y);
+    if (s.bits >= 24) {
+        const uint8_t* p = row + x * (s.bits / 8);
         bgr[0] = p[0], bgr[1] = p[1], bgr[2] = p[2];
         return;
     }
     int32_t index = 0;
-    if (d.bits == 8) index = row[x];
-    else if (d.bits == 4) index = (row[x / 2] >> (x % 2 ? 0 : 4)) & 0xf;
+    if (s.bits == 8) index = row[x];
+    else if (s.bits == 4) index = (row[x / 2] >> (x % 2 ? 0 : 4)) & 0xf;
     else index = (row[x / 8] >> (7 - x % 8)) & 1;
-    const uint8_t* c = d.data + d.table + 4 * std::min(index, std::max(entries - 1, 0));
+    const uint8_t* c = d.data + s.table - 4 * d.entries + 4 * std::min(index, std::max(d.entries - 1, 0));
     bgr[0] = c[0], bgr[1] = c[1], bgr[2] = c[2];
 }
 
@@ -158,7 +142,8 @@ bool stretchDib(const Dib& d, int32_t width, int32_t height, std::vector<uint8_t
     std::memcpy(out->data(), header, sizeof header);
     for (int32_t y = 0; y < height; ++y) {
         uint8_t* row = out->data() + 40 + static_cast<int64_t>(stride) * (height - 1 - y);
-        for (int32_t x = 0; x < width; ++x) pixelAt(d, x * d.width / width, y * d.height / height, row + 3 * x);
+        for (int32_t x = 0; x < width; ++x)
+            pixelAt(d, x * d.shape.width / width, y * d.shape.height / height, row + 3 * x);
     }
     return true;
 }
@@ -186,7 +171,7 @@ int32_t faceImage(int32_t face, int32_t* index)
     if (head[1] < 1 || !readDib(element + 8, bytes, &d)) return 3;
     std::vector<uint8_t> stretched;
     const void* dib = element + 8;
-    if (d.width != gButtonWidth || d.height != gButtonHeight) {
+    if (d.shape.width != gButtonWidth || d.shape.height != gButtonHeight) {
         if (!stretchDib(d, gButtonWidth, gButtonHeight, &stretched)) return 4;
         dib = stretched.data();
     }

@@ -57,6 +57,17 @@ bool rowsOf(int32_t window, Rows* rows)
     return true;
 }
 
+// Closes a tree window and releases its list and rows.
+void release(int32_t window, BnTreeSnap* snap)
+{
+    int32_t slot = 0;
+    bnTreeSnapRows(snap, &slot);
+    bxCloseWindow(window);
+    olDestroy(slot);
+    bnTreeSnapFree(snap);
+    forget(window);
+}
+
 void rowPair(const Rows& rows, int32_t r, int32_t* depth, int32_t* menu, int32_t* item)
 {
     const char* label = nullptr;
@@ -87,18 +98,8 @@ extern "C" {
 KV_EXPORT int32_t bnOpenTreeWindow(int32_t window, int32_t dock, int32_t x, int32_t y, int32_t width, int32_t height,
                                    const int32_t* records, int32_t count, const char* title)
 {
-    struct Work {
-        std::vector<int32_t> depths = std::vector<int32_t>(kBnTreeRows), lengths = std::vector<int32_t>(kBnTreeRows),
-                             commands = std::vector<int32_t>(kBnTreeRows), items = std::vector<int32_t>(kBnTreeRows);
-        std::vector<char> labels = std::vector<char>(kBnTreeRows * kBnLabelSlot);
-        std::vector<const char*> references = std::vector<const char*>(kBnTreeRows);
-        int32_t rows = 0;
-    } w;
-    if (!records || count <= 0 ||
-        bnFlattenMenus(records, count, kBnTreeRows, w.depths.data(), w.labels.data(), w.references.data(),
-                       w.lengths.data(), w.commands.data(), w.items.data(), &w.rows) != 0 ||
-        w.rows <= 0)
-        return kv::fail(1);
+    FlatTree w;
+    if (!records || count <= 0 || w.flatten(records, count) != 0 || w.count <= 0) return kv::fail(1);
     const int32_t n = window > 0 ? window : -window;
     if (n <= 0 || n > kBxWindows) return kv::fail(2);
     if (window <= 0) {
@@ -109,17 +110,10 @@ KV_EXPORT int32_t bnOpenTreeWindow(int32_t window, int32_t dock, int32_t x, int3
     width = std::max(width, 100);
     height = std::max(height, 100);
     // A window made again takes its rows anew: its old list goes first.
-    if (BnTreeSnap* old = nullptr; bnTreeSnapFind(n, &old) == 0 && old) {
-        int32_t slot = 0;
-        bnTreeSnapRows(old, &slot);
-        olDestroy(slot);
-        bnTreeSnapFree(old);
-        bxCloseWindow(n);
-        forget(n);
-    }
+    if (BnTreeSnap* old = nullptr; bnTreeSnapFind(n, &old) == 0 && old) release(n, old);
     azerr = 0;
     BnTreeSnap* snap = nullptr;
-    if (bnTreeWindowLayout(n, dock, x, y, &width, &height, title, w.rows, w.depths.data(), w.labels.data(),
+    if (bnTreeWindowLayout(n, dock, x, y, &width, &height, title, w.count, w.depths.data(), w.labels.data(),
                            w.commands.data(), w.items.data(), &snap) != 0 ||
         !snap)
         return kv::fail(2);
@@ -186,13 +180,8 @@ KV_EXPORT int32_t bnCloseTreeWindow(int32_t window)
         azerr = saved;
         return kv::fail(1);
     }
-    int32_t slot = 0;
-    bnTreeSnapRows(snap, &slot);
-    bxCloseWindow(window);
+    release(window, snap);
     bxDeleteWindowDef(window);
-    olDestroy(slot);
-    bnTreeSnapFree(snap);
-    forget(window);
     return 0;
 }
 

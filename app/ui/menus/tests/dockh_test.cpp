@@ -2,13 +2,11 @@
 // on its cells, and the customisation of a strip's buttons through it.
 #if defined(KV_KIND_TABLES_SHIPPED) && defined(KV_WINDOWS_SHIPPED)
 #include <deque>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "forms/cells.h"
-#include "hlwa4/fileio.h"
 #include "kvui/backend.h"
 #include "menus/outline.h"
 #include "menus/strips.h"
@@ -19,40 +17,15 @@ namespace kvmenus_dockh_test {
 using Ints = std::vector<int32_t>;
 constexpr int32_t kEditor = 65;
 
-class Editor : public kvmenus_test::WindowedMenus {
+class Editor : public kvmenus_test::ShippedWindowDb {
 protected:
-    int32_t master = 0, work = 0, database = 0;
     std::deque<std::function<void()>> steps;
     std::string shown;
 
-    void SetUp() override
-    {
-        WindowedMenus::SetUp();
-        const std::string copy = dbs.dir().file("CONFIG.KLV");
-        std::filesystem::copy_file(KV_WINDOWS_SHIPPED, copy);
-        ASSERT_EQ(m_aicopn(copy.c_str(), "I", "INTO", &master), 0);
-        ASSERT_EQ(m_aicopn(dbs.dir().file("CONFIGWK.TMP").c_str(), "OI", "TO", &work), 0);
-        ASSERT_EQ(m_a4init(&database, master, work), 0);
-        ASSERT_EQ(m_a4open(0), 0);
-        bxResetPictureIndex();
-        bxResetWindowPool();
-        bxSetWindowDatabase(database);
-        ASSERT_EQ(bxDefineFont(3, "12ＭＳ ゴシック", 15), 0);
-    }
     void TearDown() override
     {
         kvui::headless::setIdleHandler(nullptr);
-        bnCloseMenuDb();
-        bxResetWindowPool();
-        bxSetWindowDatabase(0);
-        if (database) {
-            m_a4svcb(database);
-            m_a4clos("CANCEL", nullptr, 0, nullptr);
-            m_a4term(database);
-        }
-        if (master) m_aiccls0(master);
-        if (work) m_aiccls0(work);
-        WindowedMenus::TearDown();
+        ShippedWindowDb::TearDown();
     }
     static void clickAt(int32_t x, int32_t y)
     {

@@ -10,6 +10,7 @@
 #include "kvui/backend.h"
 #include "kvui/headless.h"
 #include "kvui/winconst.h"
+#include "forms/pool.h"
 #include "menus/strips.h"
 #include "window/dock.h"
 #include "window_fixture.h"
@@ -255,6 +256,34 @@ TEST_F(Strips, TheFarEndZonePopsUpATemporaryStripOverTheSamePage)
     EXPECT_EQ(itemsOf(s), 5u) << "the page stays with its strip";
     bnDropTempStrip(s);
     EXPECT_EQ(bnKind(s), 5) << "a named strip is never dropped";
+}
+
+// A window placed from the bar's far end with less than one outer cell
+// behind it is passed by the strips that follow it in its row: re-flowing
+// the strip's side puts the strip in front of it.
+TEST_F(Strips, StripsBehindAWindowAnchoredAtTheFarEndGoInFrontOfIt)
+{
+    const int32_t s = strip("AFTER", 3);
+    ASSERT_EQ(bnSetWindowRect(s, 300, 400, 0, 0), 0);
+    show(s);
+    dock(s, 1);
+    int32_t window = 0;
+    bnMenuWindowOf(s, &window);
+    int32_t bx = 0, by = 0, bw = 0, bh = 0;
+    ajwDockBarRect(1, &bx, &by, &bw, &bh);
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    bxWindowRect(window, &x, &y, &w, &h);
+    // The fixed window: 40 wide, 60 from the bar's end; the strip behind it.
+    constexpr int32_t kFixed = 401;
+    ASSERT_EQ(bxDefineWindow(kFixed, -60, y, 40, h), 0);
+    ASSERT_EQ(bxSetWindowFrame(kFixed, 3, 0, 1, 0, 0, 1, 0), 0);
+    WindowPool& pool = bxWindowPool();
+    pool.openStack[static_cast<size_t>(pool.openCount++)] = kFixed;
+    ASSERT_EQ(bxDefineWindow(window, bw - 15, y, w, h), 0);
+    EXPECT_EQ(bndocks(s, 4, nullptr, nullptr), 0);
+    bxWindowRect(window, &x, &y, &w, &h);
+    pool.openStack[static_cast<size_t>(--pool.openCount)] = 0;
+    EXPECT_LT(x + w, bw - 60) << "in front of the anchored window";
 }
 
 }  // namespace kvmenus_strips_test
