@@ -178,6 +178,36 @@ TEST_F(Editor, LayoutForANewClientArea)
     EXPECT_EQ((Ints{w, h}), (Ints{580, 430}));
 }
 
+// Resizing the editor while it runs lays its panes out again and keeps the
+// working entries; the list keeps working afterwards.
+TEST_F(Editor, ResizingWhileRunningKeepsTheEntries)
+{
+    Ints contents{1, 2, 5};
+    int32_t barX = 0, common = 0;
+    steps.push_back([] {
+        Hwnd frame = nullptr;
+        bxWindowHandle(kEditor, &frame);
+        kvui::Rect outer{}, client{};
+        kvui::getWindowRect(frame, &outer);
+        kvui::getClientRect(frame, &client);
+        // 100 pixels more of client area each way.
+        kvui::setWindowPos(frame, nullptr, 0, 0, outer.width() + 100, outer.height() + 100,
+                           kvui::SWP_NOMOVE | kvui::SWP_NOZORDER);
+    });
+    steps.push_back([&barX, &common] {
+        int32_t y = 0, w = 0;
+        bxPaneFlags(kEditor, 6, nullptr, &barX, &y, &w, &common);
+    });
+    line(1);
+    // The arrows now centred beside the taller list, the end buttons lower.
+    steps.push_back([] { clickAt(40, 125 + 6 * 24 + 12); });
+    steps.push_back([] { clickAt(190, 410); });
+    EXPECT_EQ(run(kLevels, kPictures, kTexts, &contents, 7), 0);
+    EXPECT_EQ(barX, 560) << "the right margin kept";
+    EXPECT_EQ(common, 370);
+    EXPECT_EQ(contents, (Ints{2, 1, 5})) << "moved down after the resize";
+}
+
 // ---- customising a strip ----
 
 class Customize : public Editor {
