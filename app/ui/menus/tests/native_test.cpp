@@ -134,6 +134,36 @@ TEST_F(NativeMenus, TheToolBarSharesStretchedFacesAndRefusesASecondBar)
     EXPECT_EQ(bndtri(bar, e, -5), 3);
 }
 
+// Inserting before an entry: the new entry stands before it; a face text of
+// 7984 bytes (a full 1000-word face) is refused with 3.
+TEST_F(NativeMenus, InsertingBeforeAnEntryAndTooLongATextRefused)
+{
+    const int32_t pop = menu("POP", -3);
+    const int32_t p = page(pop, 1);
+    const int32_t a = textItem(p, "A", "aaa"), b = textItem(p, "B", "bbb");
+    int32_t index = 0;
+    bnAddMenuBarEntry(pop, 0, &index);
+    ASSERT_EQ(index, 1);
+    ASSERT_EQ(bnBuildNativeMenu(1), 0);
+    uintptr_t handle = 0;
+    bnMenuBarEntry(1, nullptr, nullptr, &handle, nullptr);
+    const auto native = static_cast<kvui::Hmenu>(handle);
+    const int32_t c = textItem(p, "C", "ccc");
+    ASSERT_EQ(bndtrwi(pop, c, b), 0);
+    ASSERT_EQ(kvui::getMenuItemCount(native), 3);
+    EXPECT_EQ(entryText(native, 1), "ccc");
+    EXPECT_EQ(kvui::getMenuItemID(native, 0), static_cast<uint32_t>(a));
+    const int32_t longest = textItem(p, "L", std::string(7984, 'x'));
+    EXPECT_EQ(bndtrwi(pop, longest, b), 3);
+    const int32_t fits = textItem(p, "F", std::string(7983, 'y'));
+    EXPECT_EQ(bndtrwi(pop, fits, b), 0);
+    EXPECT_EQ(kvui::getMenuItemCount(native), 4);
+    // Renaming replaces the entry's text.
+    bnLinkItem(c, 0, textFace("renamed"));
+    EXPECT_EQ(bnRenameNativeItem(pop, c), 0);
+    EXPECT_EQ(entryText(native, 1), "renamed");
+}
+
 // A caption replaces a text face in place and gives a picture face's item a
 // text face of its own.
 TEST_F(NativeMenus, CaptionsAreTextFaces)

@@ -219,6 +219,24 @@ TEST_F(Strips, DraggingFromTheTopToTheLeftBarTurnsTheStripIntoAColumn)
     EXPECT_EQ(bxDockSide(window), 3);
 }
 
+// Dragging a strip along its own bar moves it within its row: it stays
+// docked there with its full length.
+TEST_F(Strips, DraggingAlongItsBarMovesTheStripWithinTheRow)
+{
+    namespace hl = kvui::headless;
+    const int32_t s = strip("ALONG", 3);
+    ASSERT_EQ(bnSetWindowRect(s, 300, 400, 0, 0), 0);
+    show(s);
+    dock(s, 1, 40);
+    const Ints before = rect(s);
+    const kvui::Point g = grip(pane(s));
+    dragByGrip(s, {[g] { hl::mouseMove(g.x + 200, g.y); }, [g] { hl::mouseUp(kvui::MouseButton::Left, g.x + 200, g.y); }});
+    EXPECT_EQ(bnGripCode(s), 1);
+    EXPECT_EQ(rect(s)[1], before[1]) << "the same row";
+    EXPECT_GT(rect(s)[0], before[0] + 150);
+    EXPECT_EQ(rect(s)[2], before[2]);
+}
+
 // A press on the far-end zone of a shortened strip pops its buttons up as
 // a nameless strip sharing its page; closing that window deletes the
 // temporary strip but not the page.
