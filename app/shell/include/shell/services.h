@@ -373,7 +373,9 @@
     X(int32_t, b0LayerPanelOpen, (void), 0)                                                                   \
     X(void, b0LayerToolbar, (void), void())                                                                   \
     X(void, b0LayerTableToolbar, (void), void())                                                              \
-    X(void, cwSetCurrentSheet, (int32_t window), void())
+    X(void, cwSetCurrentSheet, (int32_t window), void())                                                      \
+    /* the native menu bar, tool bar and dock layout shown at start */                                        \
+    X(int32_t, bnShowStartMenus, (void), 0)
 
 struct ShellServices {
 #define KV_SHELL_FIELD(R, name, params, absent) R(*name) params;

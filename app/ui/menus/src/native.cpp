@@ -23,11 +23,14 @@
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "kvui/menu.h"
+#include "menus/layoutrec.h"
 #include "menus/menudb.h"
 #include "menus/menuwin.h"
 #include "menus/native.h"
 #include "menus/paint.h"
 #include "menus/services.h"
+#include "menus/strips.h"
+#include "window/dock.h"
 #include "window/backbuffer.h"
 #include "window/frames.h"
 #include "window/toolbar.h"
@@ -554,6 +557,45 @@ KV_EXPORT int32_t bndtri(int32_t a, int32_t b, int32_t t)
     if (ajwToolBarSetImage(gToolBar, b, image) != 0) return kv::fail(5);
     if (fallback) ajwToolBarCheck(gToolBar, b, state == 1 ? 1 : 0);
     return 0;
+}
+
+}  // extern "C"
+
+extern "C" {
+
+KV_EXPORT int32_t bnBuildMenus(void)
+{
+    // Each refresh fills one more level of drop-downs; the bound only guards
+    // against a menu that opens itself.
+    for (int32_t level = 0; level < 8; ++level) {
+        if (const int32_t r = bnRefreshMenuBar(); r != 0) return r;
+        if (std::none_of(gBar.begin(), gBar.end(), [](const BarEntry& e) { return e.handle == 0 || e.page < 1; }))
+            break;
+    }
+    return 0;
+}
+
+KV_EXPORT int32_t bnShowStartMenus(void)
+{
+    if (menuDb() == 0 || !myMainFrame()) return 0;
+    int32_t result = 0;
+    if (!gToolBar) {
+        MenuDbScope scope;
+        int32_t tools = 0;
+        const std::string name = "TOOLBAR";
+        bnFindCommand(name.data(), static_cast<int32_t>(name.size()), &tools);
+        if (tools != 0) result = bndwti(tools);
+        if (gToolBar) kvui::updateWindow(gToolBar);  // shown before the first wait
+    }
+    // Strips a settings load opened wait for their sides to be laid out.
+    int32_t order[4] = {}, pending = 0;
+    bnDockRequest(order, &pending);
+    if (order[0] != 0) ajwLayoutDockBars(order);
+    if (pending & 2) {
+        bndocks(0, 3, nullptr, nullptr);
+        bnSetDockRequestPending(pending & ~2);
+    }
+    return result;
 }
 
 }  // extern "C"

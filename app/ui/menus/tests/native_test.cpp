@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kvui/menu.h"
+#include "menus/layoutrec.h"
 #include "menus/native.h"
 #include "window/toolbar.h"
 #include "window_fixture.h"
@@ -192,6 +193,48 @@ TEST_F(NativeMenus, CaptionsAreTextFaces)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream + 2), 3), "cap");
     bnReadItemFace(pic, 0, stream, 8, &count);
     EXPECT_EQ(count, 0) << "the off face is untouched";
+}
+
+// At start: one build fills the menu bar and every level of drop-downs; the
+// start step makes the tool bar "TOOLBAR" once and takes the strip layout a
+// settings load left pending.
+TEST_F(NativeMenus, StartUpFillsEveryLevelAndMakesTheToolBarOnce)
+{
+    const int32_t bar = menu("ウィンMENU", -1);
+    const int32_t file = textItem(page(bar, 1), "FILE", "ファイル");
+    bnSetItemMenuFlag(file, 1);
+    const int32_t drop = menu("FILE", -2);
+    const int32_t more = textItem(page(drop, 1), "MORE", "その他");
+    bnSetItemMenuFlag(more, 1);
+    const int32_t deeper = menu("MORE", -2);
+    const int32_t open = textItem(page(deeper, 1), "OPEN", "開く");
+    const int32_t tools = menu("TOOLBAR", -4);
+    ASSERT_EQ(bnSetWindowRect(tools, 0, 0, 16, 14), 0);
+    bnLinkItem(item(page(tools, 1), "NEW"), 0, figure(bitmap(16, 14, 0xff0000)));
+
+    int32_t index = 0;
+    bnAddMenuBarEntry(bar, 0, &index);
+    ASSERT_EQ(index, 1);
+    ASSERT_EQ(bnBuildMenus(), 0);
+    ASSERT_EQ(bnMenuBarCount(), 3);
+    uintptr_t handle = 0;
+    bnMenuBarEntry(3, nullptr, nullptr, &handle, nullptr);
+    const auto innermost = static_cast<kvui::Hmenu>(handle);
+    ASSERT_EQ(kvui::getMenuItemCount(innermost), 1) << "filled without waiting for the refresh cycle";
+    EXPECT_EQ(kvui::getMenuItemID(innermost, 0), static_cast<uint32_t>(open));
+
+    bnSetDockRequestPending(2 | 1);
+    ASSERT_EQ(bnShowStartMenus(), 0);
+    const Hwnd tb = bnToolBarWindow();
+    ASSERT_NE(tb, nullptr);
+    EXPECT_EQ(kvui::sendMessage(tb, TB_BUTTONCOUNT, 0, 0), 1);
+    EXPECT_EQ(bnMenuBarIndex(tools), 4);
+    int32_t pending = 0;
+    bnDockRequest(nullptr, &pending);
+    EXPECT_EQ(pending, 1) << "the layout bit taken, the others kept";
+    ASSERT_EQ(bnShowStartMenus(), 0);
+    EXPECT_EQ(bnToolBarWindow(), tb);
+    EXPECT_EQ(bnMenuBarCount(), 4) << "no second tool bar";
 }
 
 }  // namespace kvmenus_native_test

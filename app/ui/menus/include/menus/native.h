@@ -54,6 +54,14 @@ KV_EXPORT int32_t bndwti(int32_t menu);
 KV_EXPORT int32_t bndtri(int32_t menu, int32_t item, int32_t type);
 KV_EXPORT kvui::Hwnd bnToolBarWindow(void);
 
+// Refreshes until every registered native menu is built, its drop-downs
+// filled too; 0 or the failing build's result.
+KV_EXPORT int32_t bnBuildMenus(void);
+// At start, once the main window and the settings are there: the tool bar
+// "TOOLBAR" (unless a settings load opened it), and the dock order and
+// strip layout a settings load asked for. 0, or bndwti's failure.
+KV_EXPORT int32_t bnShowStartMenus(void);
+
 KV_END_C
 
 // Empties the table (the menu database it names was closed); the tool bar
