@@ -26,20 +26,6 @@ namespace klv_native_menus_desktop {
 
 namespace fs = std::filesystem;
 
-fs::path install(const kvtest::TempDir& dir)
-{
-    const fs::path program = dir.path() / "program", from = fs::path(KLV_PROGRAM).parent_path();
-    fs::create_directory(program);
-    fs::copy_file(KLV_PROGRAM, program / "klv");
-    for (const auto& entry : fs::directory_iterator(from))
-        if (entry.path().extension() == ".so") fs::copy_file(entry.path(), program / entry.path().filename());
-    for (const char* name : {"B1MAIN.SRC", "B1MAIN.DAT", "A7TBL.SRC", "A7TBL.DAT", "MESSAGE.KLV", "CONFIG.KLV",
-                             "MENU.KLV", "KLV.SYS", "COMMAND"})
-        fs::copy_file(from / name, program / name);
-    for (const char* folder : {"TMP", "DB", "DX", "BUHIN", "TEXBMP", "ZAISITU"}) fs::create_directory(dir.path() / folder);
-    return program;
-}
-
 bool dark(uint32_t pixel)
 {
     const uint32_t r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
@@ -68,7 +54,7 @@ TEST(KlvNativeMenusDesktop, TheMenuBarAndToolBarShowAndTheDisplayMenuDropsDown)
     kvtest::VirtualDisplay x;
     if (x.display().empty()) GTEST_SKIP() << "no virtual display: " << x.why();
     kvtest::TempDir dir;
-    const fs::path program = install(dir);
+    const fs::path program = klvtest::installKlv(dir.path());
     const std::vector<std::string> env{"DISPLAY=" + x.display(), "HOME=" + dir.path().string(),
                                        "XDG_RUNTIME_DIR=" + dir.path().string(), "QT_QPA_PLATFORM=xcb",
                                        "TMPDIR=" + dir.path().string()};

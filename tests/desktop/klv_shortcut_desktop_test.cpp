@@ -31,23 +31,6 @@ struct Box {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
-// A program folder of its own with klv, its libraries, the shipped data and
-// the given start command file, and the folders KLV.SYS names beside it.
-fs::path install(const kvtest::TempDir& dir, const std::string& startCommands)
-{
-    const fs::path program = dir.path() / "program", from = fs::path(KLV_PROGRAM).parent_path();
-    fs::create_directory(program);
-    fs::copy_file(KLV_PROGRAM, program / "klv");
-    for (const auto& entry : fs::directory_iterator(from))
-        if (entry.path().extension() == ".so") fs::copy_file(entry.path(), program / entry.path().filename());
-    for (const char* name : {"B1MAIN.SRC", "B1MAIN.DAT", "A7TBL.SRC", "A7TBL.DAT", "MESSAGE.KLV", "CONFIG.KLV",
-                             "MENU.KLV", "KLV.SYS"})
-        fs::copy_file(from / name, program / name);
-    std::ofstream(program / "COMMAND", std::ios::binary) << startCommands;
-    for (const char* folder : {"TMP", "DB", "DX", "BUHIN", "TEXBMP", "ZAISITU"}) fs::create_directory(dir.path() / folder);
-    return program;
-}
-
 // A child process, reaped once when it is seen to have ended.
 struct Child {
     pid_t pid = 0;
@@ -111,7 +94,8 @@ TEST(KlvShortcutDesktop, TheDialogGivesCtrlQToTheEndItemAndCtrlQThenEndsTheSessi
     kvtest::VirtualDisplay x;
     if (x.display().empty()) GTEST_SKIP() << "no virtual display: " << x.why();
     kvtest::TempDir dir;
-    const fs::path program = install(dir, "B1TOOL; SHORTCUT; END;\n");
+    const std::string start = "B1TOOL; SHORTCUT; END;\n";
+    const fs::path program = klvtest::installKlv(dir.path(), &start);
     const std::vector<std::string> env{"DISPLAY=" + x.display(), "HOME=" + dir.path().string(),
                                        "XDG_RUNTIME_DIR=" + dir.path().string(), "QT_QPA_PLATFORM=xcb",
                                        "TMPDIR=" + dir.path().string()};

@@ -11,6 +11,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <cstring>
+#include <fstream>
 
 #include "kvtest/xvfb.h"
 
@@ -144,6 +145,22 @@ bool XClient::grab(int x, int y, int width, int height, kvui::Surface* out) {
         for (int col = 0; col < width; ++col) out->set(col, row, static_cast<uint32_t>(XGetPixel(image, col, row)) & 0xFFFFFFu);
     XDestroyImage(image);
     return true;
+}
+
+std::filesystem::path installKlv(const std::filesystem::path& root, const std::string* startCommands) {
+    namespace fs = std::filesystem;
+    const fs::path program = root / "program", from = fs::path(KLV_PROGRAM).parent_path();
+    fs::create_directory(program);
+    fs::copy_file(KLV_PROGRAM, program / "klv");
+    for (const auto& entry : fs::directory_iterator(from))
+        if (entry.path().extension() == ".so") fs::copy_file(entry.path(), program / entry.path().filename());
+    for (const char* name : {"B1MAIN.SRC", "B1MAIN.DAT", "A7TBL.SRC", "A7TBL.DAT", "MESSAGE.KLV", "CONFIG.KLV",
+                             "MENU.KLV", "KLV.SYS"})
+        fs::copy_file(from / name, program / name);
+    if (startCommands) std::ofstream(program / "COMMAND", std::ios::binary) << *startCommands;
+    else fs::copy_file(from / "COMMAND", program / "COMMAND");
+    for (const char* folder : {"TMP", "DB", "DX", "BUHIN", "TEXBMP", "ZAISITU"}) fs::create_directory(root / folder);
+    return program;
 }
 
 }  // namespace klvtest

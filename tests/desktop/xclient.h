@@ -4,6 +4,7 @@
 // type shows here, so the tests need not see Xlib's macros.
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,11 @@
 #include "kvui/surface.h"
 
 namespace klvtest {
+
+// A program folder of its own under root with klv, its libraries and the
+// shipped data, and the folders KLV.SYS names beside it; the start command
+// file is the given one, else the shipped one. The program folder.
+std::filesystem::path installKlv(const std::filesystem::path& root, const std::string* startCommands = nullptr);
 
 // Polls until ready() or limitMs pass; whether it became ready.
 bool within(int limitMs, const std::function<bool()>& ready);
