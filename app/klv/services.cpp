@@ -30,6 +30,7 @@
 #include "graphics/services.h"
 #include "menus/layoutrec.h"
 #include "menus/menuwin.h"
+#include "menus/native.h"
 #include "menus/scripts.h"
 #include "menus/services.h"
 #include "menus/shortcuts.h"
@@ -591,6 +592,14 @@ void bindShell()
     // shortcut keys; the session end frees it with the key table.
     shell.bnBuildMenuBar = bnInitFunctionList;
     shell.bnFreeKeyTables = bnFreeKeyTables;
+    // The main window's menu bar, the tool bar and the docked strips.
+    shell.bnRegisterMenu = [](int32_t id, int32_t parent, int32_t) {
+        int32_t index = 0;
+        bnAddMenuBarEntry(id, parent, &index);
+        return index != 0 ? 0 : 1;
+    };
+    shell.bnBuildMenus = bnBuildMenus;
+    shell.bnShowStartMenus = bnShowStartMenus;
     bindMenuSettings(shell);
     // The settings files of the start-up.
     shell.b1SaveSysdef = b1svsv;

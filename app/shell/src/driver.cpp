@@ -909,6 +909,7 @@ int32_t b1Init3(void)
     s.myClearClipboardState();
     if (s.b1OpenSessionWorkDb() != 0) m_azcout("B1TMOP ERROR", "");
     if (s.bnBuildMenuBar() != 0) m_azcout("BSINIT ERROR", "");
+    s.bnShowStartMenus();
     int32_t ignored = 0;
     if (previous) m_a5xvcb(previous, &ignored);
     return 0;

@@ -501,7 +501,9 @@ struct WinContents;
     X(int32_t, abcsdl, (int32_t options), 0)                                                                  \
     X(int32_t, b1RestoreScreen, (void), 0)                                                                    \
     X(int32_t, abFindPartRef, (int32_t user, int32_t mode, int32_t part, int32_t* figure), (*figure = 0, 1))  \
-    X(int32_t, a7RepointPartRef, (int32_t figure, int32_t part, int32_t copy), 0)
+    X(int32_t, a7RepointPartRef, (int32_t figure, int32_t part, int32_t copy), 0)                             \
+    /* the native menu bar, tool bar and dock layout shown at start */                                        \
+    X(int32_t, bnShowStartMenus, (void), 0)
 
 struct ShellServices {
 #define KV_SHELL_FIELD(R, name, params, absent) R(*name) params;

@@ -113,6 +113,25 @@ struct ItemKey {
 };
 int32_t replaceItemEntries(const std::vector<ItemKey>& keys);
 void resetOutlines();
+// Where a picture face's DIB (after a bitmap element's header word) keeps
+// its pixels: table is the offset of the pixels (header and full colour
+// table before them); false unless every byte it claims lies within
+// available.
+struct DibShape {
+    int32_t width = 0, height = 0, bits = 0, table = 0;
+    int64_t bytes = 0;
+};
+bool dibShape(const uint8_t* dib, int64_t available, DibShape* shape);
+// The work area of a flattened menu tree (bnFlattenMenus) of 1000 rows.
+struct FlatTree {
+    std::vector<int32_t> depths, lengths, commands, items;
+    std::vector<char> labels;
+    std::vector<const char*> references;
+    int32_t count = 0;
+    FlatTree();
+    // 0; 1 more rows than fit.
+    int32_t flatten(const int32_t* menus, int32_t n);
+};
 // The next event of the screen toolkit (never code -1); 1 when input has run
 // out and none will come.
 int32_t waitEvent(int32_t* n, int32_t* code);
@@ -123,5 +142,13 @@ void resetOpenState();
 void resetShowState();
 void resetPaintState();
 void resetDragState();
+void resetDockState();
+void resetStripState();
+void resetTreeWindows();
+void resetNativeMenus();
+// bndtrw or bndtri for an item of a native menu, its greyed state kept in step.
+int32_t nativeItem(int32_t menu, int32_t item, int32_t type);
+// Keeps the rows of open tree windows in step with an item greyed (1) or not.
+void noteTreeRowState(int32_t menu, int32_t item, int32_t flag);
 
 }  // namespace kv::menus

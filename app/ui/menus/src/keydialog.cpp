@@ -186,16 +186,8 @@ KV_EXPORT int32_t bnShortcutDialog(int32_t* window, int32_t* event)
     if (bnFunctionCount() == 0 && bnInitFunctionList() != 0) return kv::fail(1);
     std::vector<int32_t> menus;
     for (int32_t i = 0; i < bnFunctionCount(); ++i) menus.push_back(bnFunctionAt(i, nullptr, 0));
-    struct Rows {
-        std::vector<int32_t> depths = std::vector<int32_t>(kBnTreeRows), lengths = std::vector<int32_t>(kBnTreeRows),
-                             commands = std::vector<int32_t>(kBnTreeRows), items = std::vector<int32_t>(kBnTreeRows);
-        std::vector<char> labels = std::vector<char>(kBnTreeRows * kBnLabelSlot);
-        std::vector<const char*> references = std::vector<const char*>(kBnTreeRows);
-        int32_t count = 0;
-    } rows;
-    bnFlattenMenus(menus.data(), static_cast<int32_t>(menus.size()), kBnTreeRows, rows.depths.data(),
-                   rows.labels.data(), rows.references.data(), rows.lengths.data(), rows.commands.data(),
-                   rows.items.data(), &rows.count);
+    FlatTree rows;
+    rows.flatten(menus.data(), static_cast<int32_t>(menus.size()));
     if (rows.count == 0) return kv::fail(1);
     // The key list from the registered keys.
     char keys[2 * kBnKeyListMost];

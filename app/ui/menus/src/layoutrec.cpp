@@ -19,6 +19,7 @@
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "menus/layoutrec.h"
+#include "menus/native.h"
 #include "menus/menudb.h"
 #include "menus/menuwin.h"
 #include "menus/paint.h"
@@ -55,12 +56,7 @@ int32_t currentPageNumber(int32_t menu)
     return page != 0 ? m_a4gci1(page) : 0;
 }
 
-bool hasNativeEntry(int32_t menu)
-{
-    for (int32_t i = 1; i <= bnMenuBarCount(); ++i)
-        if (bnMenuBarEntry(i)->menu == menu) return true;
-    return false;
-}
+bool hasNativeEntry(int32_t menu) { return bnMenuBarIndex(menu) != 0; }
 
 // The strip's extension: M and orientation, the name lengths, the packed
 // names. Empty when a button has no twin.
@@ -243,7 +239,8 @@ KV_EXPORT int32_t bnssav(int32_t* buffer, int32_t capacity, int32_t* written)
         if (e && e->menu != 0 && !(e->flags & (kMenuClose | kMenuPopup))) bnNoteLayoutChange(e->menu);
     }
     for (int32_t i = 1; i <= bnMenuBarCount(); ++i) {
-        const int32_t menu = bnMenuBarEntry(i)->menu;
+        int32_t menu = 0;
+        bnMenuBarEntry(i, &menu, nullptr, nullptr, nullptr);
         if (menu > 0 && isNamedRecord(menu) && bnKind(menu) == -4) {
             bnNoteLayoutChange(menu);
             break;

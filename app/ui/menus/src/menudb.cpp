@@ -9,6 +9,7 @@
 //  - An index entry names a type-2 record whose full name decides; entries
 //    sharing a 12-byte key lie next to each other in key order.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "menus/layoutrec.h"
+#include "menus/native.h"
 #include "menus/menudb.h"
 #include "menus/menuwin.h"
 #include "menus/paint.h"
@@ -430,7 +432,12 @@ KV_EXPORT void bnSetKind(int32_t menu, int32_t kind)
     }
 }
 KV_EXPORT void bnSetOrientation(int32_t menu, int32_t orientation) { putField(menu, 16, 0xff, orientation); }
-KV_EXPORT void bnSetGripCode(int32_t menu, int32_t grip) { putField(menu, 24, 0xff, grip); }
+KV_EXPORT void bnSetGripCode(int32_t menu, int32_t grip)
+{
+    putField(menu, 24, 0xff, grip);
+    // A docked strip lies along its side: a row on the top and bottom bars, a column on the others.
+    if (grip != 0 && bnKind(menu) == 5) putField(menu, 16, 0xff, std::abs(grip) <= 2 ? 1 : 2);
+}
 
 KV_EXPORT int32_t bnItemMenuFlag(int32_t item)
 {

@@ -155,6 +155,18 @@ std::vector<BnTreeSnap*> gSnaps;  // in opening order
 
 }  // namespace
 
+FlatTree::FlatTree()
+    : depths(kBnTreeRows), lengths(kBnTreeRows), commands(kBnTreeRows), items(kBnTreeRows),
+      labels(static_cast<size_t>(kBnTreeRows) * kBnLabelSlot), references(kBnTreeRows)
+{
+}
+
+int32_t FlatTree::flatten(const int32_t* menus, int32_t n)
+{
+    return bnFlattenMenus(menus, n, kBnTreeRows, depths.data(), labels.data(), references.data(), lengths.data(),
+                          commands.data(), items.data(), &count);
+}
+
 void resetMenuTree()
 {
     gEntries.clear();

@@ -847,6 +847,12 @@ KV_EXPORT int32_t olRowShown(int32_t slot, int32_t row)
     return l && row >= 0 && row < l->count ? (l->shown[static_cast<size_t>(row)] > 0 ? 1 : 0) : -1;
 }
 
+KV_EXPORT int32_t olRowColour(int32_t slot, int32_t row)
+{
+    const List* l = check(slot);
+    return l && row >= 0 && row < l->count ? l->colour[static_cast<size_t>(row)] : -1;
+}
+
 KV_EXPORT int32_t olRowLength(int32_t slot, int32_t column, int32_t row)
 {
     const List* l = check(slot);

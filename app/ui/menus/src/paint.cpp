@@ -31,6 +31,39 @@
 #include "window/wrappers.h"
 
 namespace kv::menus {
+
+// Where a picture face's DIB keeps its pixels (header and full colour table
+// before them), and whether all of it lies within the `available` bytes the
+// element holds. The drawing layer reads what the header claims, so a face
+// from a damaged database is refused unless every claimed byte is there.
+
+bool dibShape(const uint8_t* dib, int64_t available, DibShape* shape)
+{
+    if (available < 40) return false;
+    int32_t header = 0, width = 0, height = 0, compression = 0, used = 0;
+    int16_t planes = 0, bits = 0;
+    std::memcpy(&header, dib, 4);
+    std::memcpy(&width, dib + 4, 4);
+    std::memcpy(&height, dib + 8, 4);
+    std::memcpy(&planes, dib + 12, 2);
+    std::memcpy(&bits, dib + 14, 2);
+    std::memcpy(&compression, dib + 16, 4);
+    std::memcpy(&used, dib + 32, 4);
+    constexpr int32_t kSide = 8192;
+    if (header < 40 || header > 124 || planes != 1 || compression != 0) return false;
+    if (width < 1 || width > kSide || height == 0 || height < -kSide || height > kSide) return false;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return false;
+    const int32_t entries = myDibColourEntries(bits);
+    if (used < 0 || used > entries) return false;
+    shape->width = width;
+    shape->height = std::abs(height);
+    shape->bits = bits;
+    shape->table = header + 4 * entries;
+    const int64_t stride = (static_cast<int64_t>(width) * bits + 31) / 32 * 4;
+    shape->bytes = shape->table + stride * shape->height;
+    return shape->bytes <= available;
+}
+
 namespace {
 
 struct Style {
@@ -83,42 +116,6 @@ int32_t itemCount(int32_t menu)
 }
 
 bool vertical(int32_t menu) { return bnOrientation(menu) > 1; }
-
-// Where a picture face's DIB keeps its pixels (header and full colour table
-// before them), and whether all of it lies within the `available` bytes the
-// element holds. The drawing layer reads what the header claims, so a face
-// from a damaged database is refused unless every claimed byte is there.
-struct DibShape {
-    int32_t width = 0, height = 0, bits = 0, table = 0;
-    int64_t bytes = 0;
-};
-
-bool dibShape(const uint8_t* dib, int64_t available, DibShape* shape)
-{
-    if (available < 40) return false;
-    int32_t header = 0, width = 0, height = 0, compression = 0, used = 0;
-    int16_t planes = 0, bits = 0;
-    std::memcpy(&header, dib, 4);
-    std::memcpy(&width, dib + 4, 4);
-    std::memcpy(&height, dib + 8, 4);
-    std::memcpy(&planes, dib + 12, 2);
-    std::memcpy(&bits, dib + 14, 2);
-    std::memcpy(&compression, dib + 16, 4);
-    std::memcpy(&used, dib + 32, 4);
-    constexpr int32_t kSide = 8192;
-    if (header < 40 || header > 124 || planes != 1 || compression != 0) return false;
-    if (width < 1 || width > kSide || height == 0 || height < -kSide || height > kSide) return false;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return false;
-    const int32_t entries = myDibColourEntries(bits);
-    if (used < 0 || used > entries) return false;
-    shape->width = width;
-    shape->height = std::abs(height);
-    shape->bits = bits;
-    shape->table = header + 4 * entries;
-    const int64_t stride = (static_cast<int64_t>(width) * bits + 31) / 32 * 4;
-    shape->bytes = shape->table + stride * shape->height;
-    return shape->bytes <= available;
-}
 
 // Bytes an element of `words` stream words (header included) holds after
 // its header word.

@@ -5,6 +5,10 @@
 #include "hlwaz/export.h"
 #include "forms/events.h"
 #include "internal.h"
+#include "menus/menuwin.h"
+#include "menus/native.h"
+#include "menus/strips.h"
+#include "menus/treewin.h"
 #include "window/winops.h"
 
 extern "C" {
@@ -39,9 +43,66 @@ int32_t defaultAqPoint(int32_t* event, int32_t* pick)
     return 0;
 }
 
+// The strips' own routines behind the entries the menu events call.
+void dockStrip(int32_t entry, int32_t type)
+{
+    const MenuWindowEntry* e = entry > 0 ? bnMenuWindowEntry(entry) : nullptr;
+    const int32_t menu = e ? e->menu : 0;
+    if (type == 0) {
+        int32_t drop[7] = {};
+        bnStripDropRecord(drop);
+        bndocks(menu, 0, drop + 1, drop + 3);
+        return;
+    }
+    bndocks(type == 3 ? 0 : menu, type, nullptr, nullptr);
+}
+
+int32_t entryMenu(int32_t entry)
+{
+    const MenuWindowEntry* e = entry > 0 ? bnMenuWindowEntry(entry) : nullptr;
+    return e ? e->menu : 0;
+}
+
+void dragStrip(int32_t entry)
+{
+    int32_t n = 0, p = 0, x = 0, y = 0, window = 0, event = 0;
+    bxEventPos(&n, &p, &x, &y);
+    bnDragStrip(entryMenu(entry), x, y, &window, &event);
+}
+
+void farEndPopup(int32_t entry) { bnFarEndPopup(entryMenu(entry)); }
+
+void customizeStrip(int32_t entry, const int32_t* sources, int32_t count)
+{
+    int32_t standard[13] = {};
+    if (!sources || count <= 0) {
+        bnStripSourceMenus(standard);
+        sources = standard;
+        count = 13;
+    }
+    bnCustomizeStrip(entryMenu(entry), sources, count);
+}
+
+int32_t openTreeWindow(int32_t window, int32_t dock, int32_t x, int32_t y, int32_t width, int32_t height,
+                       const int32_t* ids, int32_t count)
+{
+    return bnOpenTreeWindow(window, dock, x, y, width, height, ids, count, nullptr);
+}
+
+void closeTreeWindow(int32_t window) { bnCloseTreeWindow(window); }
+
 MenusServices defaults()
 {
     MenusServices s{};
+    s.dockStrip = dockStrip;
+    s.dragStrip = dragStrip;
+    s.farEndPopup = farEndPopup;
+    s.customizeStrip = customizeStrip;
+    s.openTreeWindow = openTreeWindow;
+    s.nativeItem = kv::menus::nativeItem;
+    s.buildToolBar = bndwti;
+    s.refreshMenuBar = bnRefreshMenuBar;
+    s.closeTreeWindow = closeTreeWindow;
     s.frameMetrics = defaultFrameMetrics;
     s.screenSize = defaultScreenSize;
     s.aqPoint = defaultAqPoint;
@@ -114,6 +175,10 @@ void bnResetMenuState()
     kv::menus::resetShowState();
     kv::menus::resetPaintState();
     kv::menus::resetDragState();
+    kv::menus::resetDockState();
+    kv::menus::resetStripState();
+    kv::menus::resetTreeWindows();
+    kv::menus::resetNativeMenus();
     kv::menus::resetShortcuts();
     kv::menus::resetBsmain();
     kv::menus::resetOutlines();

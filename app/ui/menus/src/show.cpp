@@ -24,6 +24,7 @@
 #include "menus/paint.h"
 #include "menus/scripts.h"
 #include "menus/services.h"
+#include "menus/strips.h"
 #include "window/backbuffer.h"
 #include "window/dock.h"
 #include "window/winops.h"
@@ -315,17 +316,13 @@ KV_EXPORT void bnCloseMenuWindow(int32_t index)
         bxCloseWindow(old.window);
         bxDeleteWindowDef(old.window);
     }
+    bnDropTempStrip(old.menu);
 }
 
 KV_EXPORT void bnCloseAllMenuWindows(void)
 {
     for (int32_t i = bnMenuWindowCount(); i >= 1; --i) bnCloseMenuWindow(i);
 }
-
-KV_EXPORT void BNEWMN(int32_t) {}
-
-KV_EXPORT int32_t bnBuildWinMenu(int32_t) { return kv::fail(1); }
-KV_EXPORT int32_t bnBuildNativeMenu(int32_t entry) { return bnBuildWinMenu(entry); }
 
 KV_EXPORT void bnCopyItem(int32_t a, int32_t b)
 {

@@ -122,6 +122,8 @@ public:
             const auto at = menus_.find(p.name);
             if (at == menus_.end()) return fail(p.line, "no menu of that name", p.file);
             bnSetSubmenu(p.item, at->second);
+            // A native drop-down opens from its entry by the item's name.
+            if (bnKind(at->second) == -2) bnSetItemMenuFlag(p.item, 1);
         }
         for (const Pending& p : twins_) {
             const size_t blank = p.name.find(' ');

@@ -20,6 +20,7 @@
 #include "internal.h"
 #include "menus/menudb.h"
 #include "menus/layoutrec.h"
+#include "menus/native.h"
 #include "menus/menuwin.h"
 #include "menus/paint.h"
 #include "menus/scripts.h"
@@ -228,6 +229,7 @@ KV_EXPORT void bnSetItemDisabledOne(int32_t menu, int32_t item, int32_t flag)
             m_a4pci1(item, -1);
         }
     }
+    if ((state < 0) != (m_a4gci1(item) < 0)) noteTreeRowState(menu, item, m_a4gci1(item) < 0 ? 1 : 0);
     const int32_t kind = bnKind(menu);
     if (kind < 0) {
         if (bnMenusServices().nativeItem) bnMenusServices().nativeItem(menu, item, 1);

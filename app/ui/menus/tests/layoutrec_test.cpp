@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "menus/layoutrec.h"
+#include "menus/native.h"
 #include "menus/shortcuts.h"
 #include "menus_fixture.h"
 
@@ -491,20 +492,25 @@ TEST_F(LayoutRecords, NativeMenusAreEnteredWithTheirPageAndOnlyStaleOnesRebuilt)
     EXPECT_EQ(index, 0) << "no page";
     bnAddMenuBarEntry(bar, 7, &index);
     ASSERT_EQ(index, 1);
-    const MenuBarEntry* e = bnMenuBarEntry(1);
-    EXPECT_EQ(e->menu, bar);
-    EXPECT_EQ(e->page, p1) << "the lowest-numbered page when none is current";
-    EXPECT_EQ(e->parent, 7);
+    int32_t m = 0, pg = 0, parent = 0;
+    uintptr_t handle = 0;
+    ASSERT_EQ(bnMenuBarEntry(1, &m, &pg, &handle, &parent), 0);
+    EXPECT_EQ(m, bar);
+    EXPECT_EQ(pg, p1) << "the lowest-numbered page when none is current";
+    EXPECT_EQ(parent, 7);
     for (int32_t i = 0; i < 150; ++i) bnAddMenuBarEntry(bar, 0, &index);
     EXPECT_EQ(index, 151) << "the table grows";
 
     // Nothing stale: nothing built, 0.
-    for (int32_t i = 1; i <= bnMenuBarCount(); ++i) bnMenuBarEntry(i)->handle = 1;
+    for (int32_t i = 1; i <= bnMenuBarCount(); ++i) bnSetMenuBarEntry(i, bar, p1, 1, 0);
     EXPECT_EQ(bnRefreshMenuBar(), 0);
+    bnMenuBarEntry(2, nullptr, nullptr, &handle, nullptr);
+    EXPECT_EQ(handle, 1u) << "left alone";
     // A page marked negative is stale: made positive and built again.
-    bnMenuBarEntry(3)->page = -p1;
+    bnSetMenuBarEntry(3, bar, -p1, 1, 0);
     const int32_t r = bnRefreshMenuBar();
-    EXPECT_EQ(bnMenuBarEntry(3)->page, p1);
+    bnMenuBarEntry(3, nullptr, &pg, nullptr, nullptr);
+    EXPECT_EQ(pg, p1);
     EXPECT_EQ(r, bnBuildNativeMenu(3)) << "the builder's answer";
 }
 

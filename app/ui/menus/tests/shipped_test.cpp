@@ -15,6 +15,7 @@
 #include "hlwa4/recordlayer.h"
 #include "menus/shortcuts.h"
 #include "menus/source.h"
+#include "menus/strips.h"
 #include "menus_fixture.h"
 
 namespace kvmenus_shipped_test {
@@ -78,7 +79,7 @@ TEST_F(Shipped, EveryNamedMenuIsThereWithItsKind)
         int32_t kind;
     };
     const Case cases[] = {
-        {"ウィンMENU", -1}, {"ファイル", 2}, {"編集", 2}, {"表示", 3}, {"ツール", 2}, {"シート", 0},
+        {"ウィンMENU", -1}, {"ファイル", -2}, {"編集", -2}, {"表示", -2}, {"ツール", 2}, {"シート", 0},
         {"TOOLBAR", -4}, {"POPUNDO", 2}, {"POPREDO", 2}, {"ﾎﾟｯﾌﾟｱｯﾌﾟﾒﾆｭｰ", 2}, {"POPAY01", 2},
         {"基本補正t", 5}, {"ウィンドウt", 5}, {"補助線t", 5}, {"作図", 2}, {"部品", 2}, {"ウィンドウ", 2},
         {"ウィンドウアイコン", 5}, {"設定", 2}, {"ﾚﾝﾀﾞﾘﾝｸﾞ", 2}, {"基本補正", 2}, {"補助線", 2},
@@ -199,6 +200,34 @@ TEST_F(Shipped, SampleShortcutFilesRegisterEveryKey)
     EXPECT_EQ(acProgramStackDepth(), 0);
 }
 #endif
+
+// Every item a right press on a strip offers for customising carries a
+// picture face (a text face would make the customisation fail), and the
+// native tool bar has its button size and a face larger than its buttons.
+TEST_F(Shipped, TheStripSourcesOfferPictureFacesOnly)
+{
+    int32_t sources[13] = {};
+    bnStripSourceMenus(sources);
+    for (const int32_t m : sources) {
+        ASSERT_NE(m, 0);
+        int32_t page = 0;
+        bnFindPage(m, 1, &page);
+        int32_t ids[100], count = 0, cursor = 0;
+        bnSearchItems(page, ids, 100, &count, &cursor);
+        for (int32_t k = 0; k < count; ++k) {
+            std::vector<double> face(2000);
+            int32_t words = 0;
+            bnReadItemFace(ids[k], 0, face.data(), 2000, &words);
+            ASSERT_GT(words, 1) << m << " item " << k;
+            int32_t head[2];
+            std::memcpy(head, face.data(), sizeof head);
+            EXPECT_EQ(head[0], 110) << m << " item " << k;
+        }
+    }
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    bnMenuGeometry(1, find("TOOLBAR"), &x, &y, &w, &h);
+    EXPECT_EQ(std::vector<int32_t>({w, h}), std::vector<int32_t>({16, 14}));
+}
 
 }  // namespace kvmenus_shipped_test
 #endif

@@ -14,36 +14,12 @@
 
 namespace kvmenus_treepictures_test {
 
-class TreePictures : public kvmenus_test::WindowedMenus {
+class TreePictures : public kvmenus_test::ShippedWindowDb {
 protected:
-    int32_t master = 0, work = 0, database = 0;
-
     void SetUp() override
     {
-        WindowedMenus::SetUp();
-        const std::string copy = dbs.dir().file("CONFIG.KLV");
-        std::filesystem::copy_file(KV_WINDOWS_SHIPPED, copy);
-        ASSERT_EQ(m_aicopn(copy.c_str(), "I", "INTO", &master), 0);
-        ASSERT_EQ(m_aicopn(dbs.dir().file("CONFIGWK.TMP").c_str(), "OI", "TO", &work), 0);
-        ASSERT_EQ(m_a4init(&database, master, work), 0);
-        ASSERT_EQ(m_a4open(0), 0);
-        bxResetPictureIndex();
-        bxSetWindowDatabase(database);
+        ShippedWindowDb::SetUp();
         bxUsePlainPictureRecords();
-        ASSERT_EQ(bxDefineFont(3, "12ＭＳ ゴシック", 15), 0);
-    }
-    void TearDown() override
-    {
-        bxResetWindowPool();
-        bxSetWindowDatabase(0);
-        if (database) {
-            m_a4svcb(database);
-            m_a4clos("CANCEL", nullptr, 0, nullptr);
-            m_a4term(database);
-        }
-        if (master) m_aiccls0(master);
-        if (work) m_aiccls0(work);
-        WindowedMenus::TearDown();
     }
     static std::string reference(const char* name) { return std::string(KV_TEST_DATA) + "/" + name; }
     static kvui::Surface pane(int32_t n, int32_t p)

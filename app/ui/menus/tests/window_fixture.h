@@ -5,6 +5,7 @@
 #pragma once
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "forms/pictures.h"
 #include "forms/pool.h"
 #include "forms/services.h"
+#include "hlwa4/fileio.h"
 #include "hlwa4/record.h"
 #include "hlwa4/recordlayer.h"
 #include "kvtest/tablecolours.h"
@@ -202,5 +204,42 @@ protected:
         myRaiseMouseEvent(canvas, code, 0, (y & 0xffff) << 16 | (x & 0xffff));
     }
 };
+
+#if defined(KV_WINDOWS_SHIPPED)
+// The menu windows fixture on a copy of the shipped window database (its
+// sub-window definitions and pictures), with font 3 defined.
+class ShippedWindowDb : public WindowedMenus {
+protected:
+    int32_t master = 0, work = 0, database = 0;
+
+    void SetUp() override
+    {
+        WindowedMenus::SetUp();
+        const std::string copy = dbs.dir().file("CONFIG.KLV");
+        std::filesystem::copy_file(KV_WINDOWS_SHIPPED, copy);
+        ASSERT_EQ(m_aicopn(copy.c_str(), "I", "INTO", &master), 0);
+        ASSERT_EQ(m_aicopn(dbs.dir().file("CONFIGWK.TMP").c_str(), "OI", "TO", &work), 0);
+        ASSERT_EQ(m_a4init(&database, master, work), 0);
+        ASSERT_EQ(m_a4open(0), 0);
+        bxResetPictureIndex();
+        bxResetWindowPool();
+        bxSetWindowDatabase(database);
+        ASSERT_EQ(bxDefineFont(3, "12ＭＳ ゴシック", 15), 0);
+    }
+    void TearDown() override
+    {
+        bxResetWindowPool();
+        bxSetWindowDatabase(0);
+        if (database) {
+            m_a4svcb(database);
+            m_a4clos("CANCEL", nullptr, 0, nullptr);
+            m_a4term(database);
+        }
+        if (master) m_aiccls0(master);
+        if (work) m_aiccls0(work);
+        WindowedMenus::TearDown();
+    }
+};
+#endif
 
 }  // namespace kvmenus_test

@@ -1,4 +1,4 @@
-// The menus' settings records and the table of native menus.
+// The menus' settings records.
 //
 // Records are tag, count of 8-byte words, payload of 32-bit words (the first
 // of a pair in the low half); buffers are arrays of 32-bit words whose
@@ -60,23 +60,8 @@ KV_EXPORT void bnLoadShortcuts(const int32_t* records, int32_t words);
 KV_EXPORT void bnDockRequest(int32_t* order, int32_t* pending);
 KV_EXPORT void bnSetDockRequestPending(int32_t pending);
 
-// ---- the native menu table ----
-struct MenuBarEntry {
-    int32_t menu;
-    int32_t page;  // made negative (or the handle dropped) to rebuild the menu
-    int32_t parent;
-    uintptr_t handle;  // the native menu, 0 none
-};
-// *index: the 1-based entry of a menu of kind below 0, else 0.
-KV_EXPORT void bnAddMenuBarEntry(int32_t menu, int32_t parent, int32_t* index);
-// Entry index (1-based); null outside.
-KV_EXPORT struct MenuBarEntry* bnMenuBarEntry(int32_t index);
-KV_EXPORT int32_t bnMenuBarCount(void);
-// Rebuilds the stale native menus; 0 or the last failing build's result.
-KV_EXPORT int32_t bnRefreshMenuBar(void);
-
 KV_END_C
 
-// The table, the dock request and the layout state back at their start (tests).
+// The table of native menus, the dock request and the layout state back at
+// their start (tests).
 void bnResetLayoutRecords();
-void bnResetMenuBar();

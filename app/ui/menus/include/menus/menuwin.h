@@ -103,8 +103,6 @@ KV_EXPORT int32_t bnMenuBackground(int32_t entry);
 KV_EXPORT void bnItemPalette(int32_t record, char* text, int32_t size);
 KV_EXPORT int32_t bndtre(int32_t entry);
 KV_EXPORT void bnCopyItem(int32_t target, int32_t source);
-KV_EXPORT int32_t bnBuildWinMenu(int32_t entry);
-KV_EXPORT int32_t bnBuildNativeMenu(int32_t entry);
 KV_EXPORT void BNEWMN(int32_t menu);
 KV_EXPORT void bnMenuEvent(int32_t* window, int32_t* event);
 KV_EXPORT void bnNoteLayoutChange(int32_t menu);

@@ -62,6 +62,7 @@ KV_EXPORT int32_t olLineToRow(int32_t line);
 // Queries of a list for its users and tests (-1 for a bad slot or row).
 KV_EXPORT int32_t olRowState(int32_t slot, int32_t row);    // 0 leaf, 1 expanded, 2 collapsed
 KV_EXPORT int32_t olRowShown(int32_t slot, int32_t row);    // 1 visible
+KV_EXPORT int32_t olRowColour(int32_t slot, int32_t row);   // text colour
 KV_EXPORT int32_t olRowLength(int32_t slot, int32_t column, int32_t row);  // text units
 KV_EXPORT void olPage(int32_t slot, int32_t* rows, int32_t* columns, int32_t* cellWidth, int32_t* top, int32_t* left);
 KV_EXPORT int32_t olSlotCapacity(void);

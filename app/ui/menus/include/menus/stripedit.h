@@ -39,6 +39,8 @@ public:
     bool wheel(int32_t rotation);
     // A new first entry from the scroll bar, limited.
     void scrollTo(int32_t first);
+    // The number of entries on view after the editor was resized.
+    void setOnView(int32_t onView);
 
     enum class Take { Empty, Unchanged, Changed };
     // Empty: the toolbar cannot be emptied (the editor stays); Unchanged:

@@ -91,6 +91,13 @@ bool StripEdit::wheel(int32_t rotation)
 
 void StripEdit::scrollTo(int32_t first) { first_ = std::clamp(first, 0, lastFirst()); }
 
+void StripEdit::setOnView(int32_t onView)
+{
+    onView_ = std::max(onView, 1);
+    first_ = std::clamp(first_, 0, lastFirst());
+    showSelected();
+}
+
 StripEdit::Take StripEdit::take(int32_t* contents, int32_t* length) const
 {
     if (entries_.empty()) return Take::Empty;

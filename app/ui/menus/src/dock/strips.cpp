@@ -1,0 +1,384 @@
+// What the user does with a button strip beyond pressing its buttons:
+// dragging it by its grip to a dock, along its dock or off the docks, with
+// an XOR outline on the desktop overlay; opening the buttons its dock hides
+// from the far-end zone as a temporary strip; choosing its buttons from the
+// source menus in the toolbar contents editor.
+//
+// Invariants
+//  - An outline is erased before anything about it changes, so the overlay
+//    is clean after every drag; the mouse capture and the overlay are given
+//    back on every end of a drag.
+//  - A customisation that fails leaves the strip's items as they were.
+//  - At most one temporary strip exists; it is deleted (not its page, which
+//    belongs to the strip it was opened for) when its window closes.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "forms/events.h"
+#include "forms/opening.h"
+#include "forms/pictures.h"
+#include "forms/pool.h"
+#include "db/figurewrite.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
+#include "hlwaz/status.h"
+#include "internal.h"
+#include "kvui/winconst.h"
+#include "kvui/window.h"
+#include "menus/menudb.h"
+#include "menus/menuwin.h"
+#include "menus/paint.h"
+#include "menus/strips.h"
+#include "window/dock.h"
+#include "window/events.h"
+#include "window/frames.h"
+#include "window/tables.h"
+#include "window/winops.h"
+#include "window/xoroutline.h"
+
+namespace kv::menus {
+namespace {
+
+constexpr int32_t kThreshold = 5;
+constexpr int32_t kRow = 1, kColumn = 2;
+
+struct Outline {
+    bool shown = false;
+    int32_t list[12] = {};
+    int32_t colour[3] = {}, window[3] = {};
+    int32_t rect[4] = {};
+};
+Outline gOutline;
+int32_t gTempStrip = 0, gTempItem = 0;
+
+void toggleOutline()
+{
+    ajwXorOutline(gOutline.list, 12, 3, 0, gOutline.colour, gOutline.window);
+    gOutline.shown = !gOutline.shown;
+}
+
+void showOutline(int32_t x, int32_t y, int32_t w, int32_t h, bool overDock)
+{
+    const int32_t list[12] = {6, 10, x, y, x + w, y, x + w, y + h, x, y + h, x, y};
+    std::memcpy(gOutline.list, list, sizeof list);
+    const uint32_t c = kvui::getSysColor(kvui::COLOR_WINDOW);
+    const int32_t window[3] = {static_cast<int32_t>(c & 0xff), static_cast<int32_t>((c >> 8) & 0xff),
+                               static_cast<int32_t>((c >> 16) & 0xff)};
+    std::memcpy(gOutline.window, window, sizeof window);
+    gOutline.colour[0] = overDock ? 255 : 0;
+    gOutline.colour[1] = gOutline.colour[2] = 0;
+    const int32_t rect[4] = {x, y, w, h};
+    std::memcpy(gOutline.rect, rect, sizeof rect);
+    toggleOutline();
+}
+
+void eraseOutline()
+{
+    if (gOutline.shown) toggleOutline();
+}
+
+int32_t itemCountOf(int32_t menu) { return static_cast<int32_t>(all(first(menu, kRelPages), kRelItems).size()); }
+
+bool placeholder(const std::string& name) { return name == "dumy" || name == "DUMY"; }
+
+// The element code of the first element of an item's off face; 0 none.
+int32_t faceCode(const std::vector<double>& stream, int32_t count)
+{
+    if (count <= 0) return 0;
+    int32_t head[2] = {};
+    std::memcpy(head, stream.data(), sizeof head);
+    return head[0];
+}
+
+// The picture "MENU<id>" of the window database for an item's off face.
+int32_t offerPicture(int32_t item, std::string* label)
+{
+    *label = "MENU" + std::to_string(item);
+    std::vector<double> stream(65536);
+    int32_t count = 0;
+    bnReadItemFace(item, 0, stream.data(), static_cast<int32_t>(stream.size()), &count);
+    if (faceCode(stream, count) != 110) return 3;
+    BxWindowDbScope scope;
+    int32_t known = 0;
+    const int32_t length = static_cast<int32_t>(label->size());
+    if (bxFindPicture(label->data(), length, &known) != 0) return 4;
+    if (known != 0) return 0;
+    int32_t figure = 0;
+    if (a7CheckStream(&figure, stream.data(), count) != 0 || figure == 0) return 4;
+    if (bxNamePicture(label->data(), length, figure, "OVER") != 0) return 4;
+    return 0;
+}
+
+}  // namespace
+
+void resetStripState()
+{
+    gOutline = Outline{};
+    gTempStrip = gTempItem = 0;
+}
+
+}  // namespace kv::menus
+
+using namespace kv::menus;
+
+extern "C" {
+
+// ---- grip drag ----
+
+KV_EXPORT void bnDragStripOutline(int32_t* rect)
+{
+    for (int32_t k = 0; k < 4; ++k) rect[k] = gOutline.shown ? gOutline.rect[k] : 0;
+}
+
+KV_EXPORT void bnDragStrip(int32_t a, int32_t px, int32_t py, int32_t* window, int32_t* event)
+{
+    if (event) *event = -1;
+    if (a <= 0 || menuDb() == 0) return;
+    int32_t n = 0;
+    bnMenuWindowOf(a, &n);
+    Hwnd pane = nullptr;
+    if (n > 0) bxPaneHandle(n, 1, &pane);
+    const int32_t grip = bnGripCode(a);
+    if (!pane || grip == 0) return;
+    MainWindowRefs& refs = myMainRefs();
+    const bool overlay = refs.overlay && refs.windowsVersion >= 62;
+    if (overlay) kvui::showWindow(refs.overlay, kvui::SW_SHOWNA);
+    kvui::Point press{px, py};
+    kvui::clientToScreen(pane, &press);
+    const int32_t own = bnOrientation(a) == kColumn ? kColumn : kRow;
+    int32_t ox = 0, oy = 0, w = 0, h = 0;
+    bnMenuExtentLocal(a, &ox, &oy, &w, &h);
+    {
+        int32_t x = 0, y = 0, ew = 0, eh = 0;
+        bnMenuExtent(a, &x, &y, &ew, &eh);
+        int32_t origin[2] = {x, y};
+        ajwDockToScreen(std::abs(grip), 1, origin, origin);
+        ox = origin[0], oy = origin[1];
+    }
+    const int32_t grabX = press.x - ox, grabY = press.y - oy;
+    const int32_t count = itemCountOf(a);
+    int32_t orientation = own, side = std::abs(grip), offsetX = grabX;
+    bool moved = false, captured = false;
+    int32_t motion = 0, buttonUp = 0;
+    myGetMotionEvents(&motion);
+    myGetButtonUpEvents(&buttonUp);
+    mySetMotionEvents(1);
+    mySetButtonUpEvents(1);
+    // Esc must reach the drag wherever the keyboard was.
+    const Hwnd focus = kvui::setFocus(pane);
+    for (;;) {
+        int32_t wn = 0, code = 0;
+        if (waitEvent(&wn, &code) != 0) break;
+        bxEscapeAsCancel(wn, &code);
+        eraseOutline();
+        if (code == kEvLeftDown || code == kEvRightDown) break;
+        if (code == kEvMouseMove) {
+            int32_t down = 0;
+            myEventLButton(&down);
+            if (!down) break;
+        }
+        if (code != kEvLeftUp && code != kEvRightUp && code != kEvMouseMove) continue;
+        kvui::Point c{};
+        kvui::getCursorPos(&c);
+        const int32_t t = ajwDockHitTest(c.x, c.y);
+        const int32_t u = t == 1 || t == 2 ? kRow : t == 3 || t == 4 ? kColumn : own;
+        if (u == orientation) {
+            int32_t& length = u == kColumn ? h : w;
+            if (t == 0 && side != 0) length -= kStripGrip;
+            if (t != 0 && side == 0) length += kStripGrip;
+        } else {
+            w = u == kRow ? kStripCellWidth * count : kStripCellWidth;
+            h = u == kRow ? kStripCellHeight : kStripCellHeight * count;
+            if (t != 0) (u == kRow ? w : h) += kStripGrip;
+        }
+        offsetX = grabX;
+        if (u != own) offsetX = u == kRow ? w / 2 : kStripCellWidth / 2;
+        else if (t == 0) offsetX -= kStripGrip;
+        orientation = u;
+        side = t;
+        const bool far = std::abs(c.x - press.x) >= kThreshold || std::abs(c.y - press.y) >= kThreshold;
+        if (code == kEvLeftUp || code == kEvRightUp) {
+            if (far) {
+                const int32_t point[2] = {c.x, c.y};
+                const int32_t rect[4] = {c.x - offsetX, c.y - grabY, w, h};
+                bndocks(a, 2, point, rect);
+            } else if (!moved) {
+                bndocks(a, 1, nullptr, nullptr);
+            }
+            break;
+        }
+        showOutline(c.x - offsetX, c.y - grabY, w, h, t != 0);
+        if (!captured) {
+            kvui::setCapture(pane);
+            captured = true;
+        }
+        if (far) moved = true;
+    }
+    eraseOutline();
+    mySetMotionEvents(motion);
+    mySetButtonUpEvents(buttonUp);
+    if (captured) kvui::releaseCapture();
+    if (focus) kvui::setFocus(focus);
+    if (overlay) kvui::showWindow(refs.overlay, kvui::SW_HIDE);
+    if (window) *window = n;
+    if (event) *event = -1;
+}
+
+// ---- far-end popup ----
+
+KV_EXPORT void bnTempStrip(int32_t* menu, int32_t* item)
+{
+    *menu = gTempStrip;
+    *item = gTempItem;
+}
+
+KV_EXPORT void bnFarEndPopup(int32_t a)
+{
+    if (a <= 0 || menuDb() == 0) return;
+    MenuDbScope scope;
+    const int32_t page = first(a, kRelPages);
+    if (page == 0) return;
+    if (gTempStrip != 0) {
+        int32_t entry = 0;
+        bnWindowIndex(gTempStrip, &entry);
+        if (entry > 0) bnCloseMenuWindow(entry);
+        else bnDropTempStrip(gTempStrip);
+    }
+    int32_t strip = 0;
+    if (m_a4ck(&strip) != 0 || strip <= 0) return;
+    bnSetKind(strip, 5);
+    bnSetOrientation(strip, std::abs(bnGripCode(a)) > 2 ? kColumn : kRow);
+    m_a4l(strip, kRelPages, page, kRelPageMenu);
+    bnSetCurrentPage(strip, page);
+    gTempStrip = strip;
+    gTempItem = 0;
+    if (bnPopupMenuMode(0, strip, 0) != 0) bnDropTempStrip(strip);
+}
+
+KV_EXPORT void bnDropTempStrip(int32_t menu)
+{
+    if (menu <= 0 || menuDb() == 0) return;
+    MenuDbScope scope;
+    if (!isNamedRecord(menu) || bnKind(menu) != 5 || !nameOf(menu).empty()) return;
+    for (const int32_t page : all(menu, kRelPages)) m_a4d(menu, kRelPages, page, kRelPageMenu);
+    for (int32_t rel : {kRelGeometry, kRelCondition, kRelState, kRelPalette, kRelStyle}) unlinkAll(menu, rel, 0, true);
+    for (int32_t g = 1; g <= 100; ++g) {
+        int32_t gm = 0, gi = 0;
+        bnGroupCurrent(g, &gm, &gi);
+        if (gm == menu) bnSetGroupCurrent(menu, gi, 0);
+    }
+    for (int32_t k = bnPendingCount(); k >= 1; --k) {
+        int32_t pm = 0, pi = 0;
+        bnPendingEntry(k, &pm, &pi);
+        if (pm == menu) bnDropPending(pm, pi);
+    }
+    m_a4finf(menu);
+    if (gTempStrip == menu) gTempStrip = gTempItem = 0;
+}
+
+// ---- customising ----
+
+KV_EXPORT void bnStripSourceMenus(int32_t* ids)
+{
+    static const char* const kNames[] = {"TOOLBAR", "基本補正t", "ウィンドウt", "補助線t"};
+    for (int32_t k = 0; k < 13; ++k) {
+        const char* name = kNames[k == 12 ? 0 : k % 4];
+        ids[k] = 0;
+        bnFindCommand(name, static_cast<int32_t>(std::strlen(name)), &ids[k]);
+    }
+}
+
+KV_EXPORT int32_t bnCustomizeStrip(int32_t a, const int32_t* sources, int32_t count)
+{
+    if (menuDb() == 0) return kv::fail(2);
+    MenuDbScope scope;
+    if (a <= 0 || !isNamedRecord(a) || bnKind(a) != 5) return kv::fail(2);
+    // The offer list: each source menu as a header, then its items.
+    std::vector<int32_t> offer;
+    for (int32_t k = 0; k < std::max(count, 0); ++k) {
+        const int32_t m = sources[k];
+        if (m <= 0 || !isNamedRecord(m)) continue;
+        offer.push_back(-m);
+        for (const int32_t item : all(first(m, kRelPages), kRelItems)) offer.push_back(item);
+    }
+    std::vector<int32_t> kept, levels;
+    std::vector<std::string> labels, names;
+    for (const int32_t entry : offer) {
+        const std::string name = nameOf(std::abs(entry));
+        if (placeholder(name)) continue;
+        std::string label = "AYL00";
+        if (entry > 0) {
+            if (const int32_t r = offerPicture(entry, &label); r != 0) return kv::fail(r);
+        }
+        kept.push_back(entry);
+        levels.push_back(entry < 0 ? 0 : 1);
+        labels.push_back(label);
+        names.push_back(name);
+    }
+    const int32_t page = first(a, kRelPages);
+    const std::vector<int32_t> items = all(page, kRelItems);
+    std::vector<int32_t> places;
+    for (const int32_t item : items) {
+        const int32_t twin = first(item, kRelTwinA);
+        if (twin == 0) return kv::fail(5);
+        const auto at = std::find(kept.begin(), kept.end(), twin);
+        if (at == kept.end()) return kv::fail(6);
+        places.push_back(static_cast<int32_t>(at - kept.begin()));
+    }
+    std::vector<const char*> labelPointers, namePointers;
+    for (size_t k = 0; k < kept.size(); ++k) {
+        labelPointers.push_back(labels[k].c_str());
+        namePointers.push_back(names[k].c_str());
+    }
+    std::vector<int32_t> chosen = places;
+    chosen.resize(std::max(kept.size(), places.size()));
+    int32_t length = static_cast<int32_t>(places.size());
+    Hwnd main = myMainFrame();
+    if (main) ajwSetFrameBoxesOf(main, 0);
+    int32_t eventWindow = 0, eventCode = 0;
+    const int32_t result = bndockh(&eventWindow, &eventCode, levels.data(), labelPointers.data(),
+                                   namePointers.data(), static_cast<int32_t>(kept.size()), chosen.data(),
+                                   static_cast<int32_t>(kept.size()), &length);
+    if (main) ajwSetFrameBoxesOf(main, 1);
+    if (result != 0) {
+        azerr = result;
+        return result;
+    }
+    chosen.resize(static_cast<size_t>(length));
+    if (chosen == places) return 0;
+    std::vector<int32_t> now = items;
+    for (size_t j = 0; j < chosen.size(); ++j) {
+        int32_t target = 0;
+        if (j >= now.size()) {
+            if (bnAddNamedItem(page, "TMP", 3, &target) != 0 || target == 0) return kv::fail(1);
+            now.push_back(target);
+        } else if (j < places.size() && places[j] == chosen[j]) {
+            continue;
+        } else {
+            target = now[j];
+        }
+        bnCopyItem(target, kept[static_cast<size_t>(chosen[j])]);
+    }
+    for (size_t j = chosen.size(); j < now.size(); ++j) bnDeleteRecord(0, now[j]);
+    if (bnGripCode(a) != 0) {
+        bndocks(a, 4, nullptr, nullptr);
+    } else {
+        int32_t entry = 0;
+        bnWindowIndex(a, &entry);
+        if (entry > 0) {
+            bnCloseMenuWindow(entry);
+            bnOpenSubmenu(a, 0, nullptr, 0, &entry);
+        }
+    }
+    return 0;
+}
+
+KV_EXPORT int32_t bnEditToolbar(int32_t strip, const int32_t* sources, int32_t count)
+{
+    return bnCustomizeStrip(strip, sources, count);
+}
+
+}  // extern "C"

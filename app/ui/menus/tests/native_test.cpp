@@ -1,0 +1,241 @@
+// Native menus and the native tool bar built from the menu database, checked
+// through the platform's menu and tool-bar state.
+#if defined(KV_KIND_TABLES_SHIPPED)
+#include <string>
+#include <vector>
+
+#include "kvui/menu.h"
+#include "menus/layoutrec.h"
+#include "menus/native.h"
+#include "window/toolbar.h"
+#include "window_fixture.h"
+
+namespace kvmenus_native_test {
+
+class NativeMenus : public kvmenus_test::WindowedMenus {
+protected:
+    int32_t textItem(int32_t p, const std::string& name, const std::string& text)
+    {
+        const int32_t it = item(p, name);
+        bnLinkItem(it, 0, textFace(text));
+        return it;
+    }
+    static std::string entryText(kvui::Hmenu menu, int32_t position)
+    {
+        char text[64] = {};
+        const int n = kvui::getMenuString(menu, static_cast<uint32_t>(position), text, 64, kvui::MF_BYPOSITION);
+        return std::string(text, static_cast<size_t>(std::max(n, 0)));
+    }
+    static TbButton button(Hwnd bar, int32_t index)
+    {
+        TbButton b;
+        kvui::sendMessage(bar, TB_GETBUTTON, static_cast<kvui::WParam>(index), reinterpret_cast<kvui::LParam>(&b));
+        return b;
+    }
+};
+
+// The menu bar: an item without off face is a separator; an item opening a
+// drop-down not yet registered gets an empty popup at once, filled by the
+// next refresh; a disabled item's entry is greyed; with nothing stale the
+// refresh does nothing.
+TEST_F(NativeMenus, TheMenuBarAndADropDownFilledByTheNextRefresh)
+{
+    const int32_t bar = menu("BAR", -1);
+    const int32_t bp = page(bar, 1);
+    const int32_t file = textItem(bp, "FILE", "ファイル");
+    bnSetItemMenuFlag(file, 1);
+    const int32_t gap = item(bp, "GAP");
+    const int32_t edit = textItem(bp, "EDITX", "編集");
+    bnSetItemDisabled(bar, edit, 1);
+    const int32_t drop = menu("FILE", -2);
+    const int32_t open = textItem(page(drop, 1), "OPEN", "開く");
+
+    int32_t index = 0;
+    bnAddMenuBarEntry(bar, 0, &index);
+    ASSERT_EQ(index, 1);
+    EXPECT_EQ(bnRefreshMenuBar(), 0);
+    uintptr_t handle = 0;
+    ASSERT_EQ(bnMenuBarEntry(1, nullptr, nullptr, &handle, nullptr), 0);
+    const auto menuBar = static_cast<kvui::Hmenu>(handle);
+    EXPECT_EQ(kvui::getMenu(myMainFrame()), menuBar) << "set on the main window";
+    ASSERT_EQ(kvui::getMenuItemCount(menuBar), 3);
+    EXPECT_EQ(entryText(menuBar, 0), "ファイル");
+    EXPECT_TRUE(kvui::getMenuState(menuBar, 1, kvui::MF_BYPOSITION) & kvui::MF_SEPARATOR);
+    EXPECT_TRUE(kvui::getMenuState(menuBar, static_cast<uint32_t>(edit), kvui::MF_BYCOMMAND) & kvui::MF_GRAYED);
+    const kvui::Hmenu popup = kvui::getSubMenu(menuBar, 0);
+    ASSERT_NE(popup, 0u);
+    EXPECT_EQ(kvui::getMenuItemCount(popup), 0) << "empty at once";
+    ASSERT_EQ(bnMenuBarCount(), 2);
+    int32_t page2 = 0, parent = 0;
+    bnMenuBarEntry(2, nullptr, &page2, nullptr, &parent);
+    EXPECT_LT(page2, 0) << "to be filled";
+    EXPECT_EQ(parent, bar);
+
+    EXPECT_EQ(bnRefreshMenuBar(), 0);
+    ASSERT_EQ(kvui::getMenuItemCount(popup), 1);
+    EXPECT_EQ(kvui::getMenuItemID(popup, 0), static_cast<uint32_t>(open)) << "command ids are item ids";
+    EXPECT_EQ(bnRefreshMenuBar(), 0) << "nothing stale";
+    EXPECT_EQ(kvui::getMenuItemCount(popup), 1);
+
+    // Enabling the item through the item states enables its entry.
+    bnSetItemDisabled(bar, edit, 0);
+    EXPECT_FALSE(kvui::getMenuState(menuBar, static_cast<uint32_t>(edit), kvui::MF_BYCOMMAND) & kvui::MF_GRAYED);
+    int32_t flag = -1;
+    bnFindNativeItem(open, &flag);
+    EXPECT_EQ(flag, 0);
+    bnFindNativeItem(gap + 100000, &flag);
+    EXPECT_EQ(flag, 1);
+
+    // Dropping the menu bar drops the tree below it.
+    BNEWMN(bar);
+    EXPECT_EQ(bnMenuBarCount(), 0);
+}
+
+// The tool bar: buttons of 24 x 24 from the menu's extent; a 32 x 32 face is
+// stretched once and its image shared by the second button using it; an
+// item without face is an image-less button; a disabled item in state -2
+// shows its on face, as in a menu window; a second tool bar is refused.
+TEST_F(NativeMenus, TheToolBarSharesStretchedFacesAndRefusesASecondBar)
+{
+    const int32_t bar = menu("TOOLS", -4);
+    ASSERT_EQ(bnSetWindowRect(bar, 0, 0, 24, 24), 0);
+    const int32_t p = page(bar, 1);
+    const int32_t big = figure(bitmap(32, 32, 0x204080)), onFace = figure(bitmap(24, 24, 0xff0000));
+    const int32_t a = item(p, "A"), b = item(p, "B"), c = item(p, "C"), d = item(p, "D");
+    bnLinkItem(a, 0, big);
+    bnLinkItem(b, 0, big);
+    bnLinkItem(d, 0, big);
+    bnLinkItem(d, 1, onFace);
+    ASSERT_EQ(bnsuat(bar, d), 0);
+    bnSetItemDisabled(bar, d, 1);
+    ASSERT_EQ(bnClassWord1(d), -2);
+
+    EXPECT_EQ(bndtri(bar, a, -1), 2) << "no tool bar yet";
+    EXPECT_EQ(bndwti(menu("PLAIN", 1)), 1) << "not a tool-bar menu";
+    ASSERT_EQ(bndwti(bar), 0);
+    const Hwnd tb = bnToolBarWindow();
+    ASSERT_NE(tb, nullptr);
+    ASSERT_EQ(kvui::sendMessage(tb, TB_BUTTONCOUNT, 0, 0), 4);
+    EXPECT_EQ(bnClassWord3(big), 1) << "added once: index 0 + 1";
+    EXPECT_EQ(button(tb, 0).bitmap, 0);
+    EXPECT_EQ(button(tb, 1).bitmap, 0) << "the second button reuses the index";
+    EXPECT_EQ(button(tb, 0).command, a);
+    EXPECT_EQ(button(tb, 2).command, c);
+    EXPECT_LT(button(tb, 2).bitmap, 0) << "no image";
+    EXPECT_EQ(button(tb, 3).bitmap, bnClassWord3(onFace) - 1) << "state -2 shows the on face";
+    EXPECT_FALSE(button(tb, 3).state & TBSTATE_ENABLED);
+    EXPECT_EQ(bnMenuBarIndex(bar), 1);
+
+    const int32_t second = menu("TOOLS2", -4);
+    EXPECT_EQ(bndwti(second), 2);
+    EXPECT_EQ(kvui::sendMessage(tb, TB_BUTTONCOUNT, 0, 0), 4);
+    // A face that is no bitmap cannot be a button's image.
+    const int32_t e = item(p, "E");
+    bnLinkItem(e, 0, textFace("E"));
+    EXPECT_EQ(bndtri(bar, e, -5), 3);
+}
+
+// Inserting before an entry: the new entry stands before it; a face text of
+// 7984 bytes (a full 1000-word face) is refused with 3.
+TEST_F(NativeMenus, InsertingBeforeAnEntryAndTooLongATextRefused)
+{
+    const int32_t pop = menu("POP", -3);
+    const int32_t p = page(pop, 1);
+    const int32_t a = textItem(p, "A", "aaa"), b = textItem(p, "B", "bbb");
+    int32_t index = 0;
+    bnAddMenuBarEntry(pop, 0, &index);
+    ASSERT_EQ(index, 1);
+    ASSERT_EQ(bnBuildNativeMenu(1), 0);
+    uintptr_t handle = 0;
+    bnMenuBarEntry(1, nullptr, nullptr, &handle, nullptr);
+    const auto native = static_cast<kvui::Hmenu>(handle);
+    const int32_t c = textItem(p, "C", "ccc");
+    ASSERT_EQ(bndtrwi(pop, c, b), 0);
+    ASSERT_EQ(kvui::getMenuItemCount(native), 3);
+    EXPECT_EQ(entryText(native, 1), "ccc");
+    EXPECT_EQ(kvui::getMenuItemID(native, 0), static_cast<uint32_t>(a));
+    const int32_t longest = textItem(p, "L", std::string(7984, 'x'));
+    EXPECT_EQ(bndtrwi(pop, longest, b), 3);
+    const int32_t fits = textItem(p, "F", std::string(7983, 'y'));
+    EXPECT_EQ(bndtrwi(pop, fits, b), 0);
+    EXPECT_EQ(kvui::getMenuItemCount(native), 4);
+    // Renaming replaces the entry's text.
+    bnLinkItem(c, 0, textFace("renamed"));
+    EXPECT_EQ(bnRenameNativeItem(pop, c), 0);
+    EXPECT_EQ(entryText(native, 1), "renamed");
+}
+
+// A caption replaces a text face in place and gives a picture face's item a
+// text face of its own.
+TEST_F(NativeMenus, CaptionsAreTextFaces)
+{
+    const int32_t m = menu("M", 1);
+    const int32_t p = page(m, 1);
+    const int32_t t = textItem(p, "T", "old");
+    int32_t face = 0;
+    {
+        double stream[8];
+        int32_t count = 0;
+        bnReadItemFace(t, 0, stream, 8, &count);
+        ASSERT_GT(count, 0);
+    }
+    ASSERT_EQ(bnSetItemCaption(t, 0, "new", 3), 0);
+    double stream[8] = {};
+    int32_t count = 0;
+    bnReadItemFace(t, 0, stream, 8, &count);
+    ASSERT_GE(count, 3);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream + 2), 3), "new");
+    const int32_t pic = item(p, "P");
+    face = figure(bitmap(4, 4, 0));
+    bnLinkItem(pic, 1, face);
+    ASSERT_EQ(bnSetItemCaption(pic, 1, "cap", 3), 0);
+    bnReadItemFace(pic, 1, stream, 8, &count);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream + 2), 3), "cap");
+    bnReadItemFace(pic, 0, stream, 8, &count);
+    EXPECT_EQ(count, 0) << "the off face is untouched";
+}
+
+// At start: one build fills the menu bar and every level of drop-downs; the
+// start step makes the tool bar "TOOLBAR" once and takes the strip layout a
+// settings load left pending.
+TEST_F(NativeMenus, StartUpFillsEveryLevelAndMakesTheToolBarOnce)
+{
+    const int32_t bar = menu("ウィンMENU", -1);
+    const int32_t file = textItem(page(bar, 1), "FILE", "ファイル");
+    bnSetItemMenuFlag(file, 1);
+    const int32_t drop = menu("FILE", -2);
+    const int32_t more = textItem(page(drop, 1), "MORE", "その他");
+    bnSetItemMenuFlag(more, 1);
+    const int32_t deeper = menu("MORE", -2);
+    const int32_t open = textItem(page(deeper, 1), "OPEN", "開く");
+    const int32_t tools = menu("TOOLBAR", -4);
+    ASSERT_EQ(bnSetWindowRect(tools, 0, 0, 16, 14), 0);
+    bnLinkItem(item(page(tools, 1), "NEW"), 0, figure(bitmap(16, 14, 0xff0000)));
+
+    int32_t index = 0;
+    bnAddMenuBarEntry(bar, 0, &index);
+    ASSERT_EQ(index, 1);
+    ASSERT_EQ(bnBuildMenus(), 0);
+    ASSERT_EQ(bnMenuBarCount(), 3);
+    uintptr_t handle = 0;
+    bnMenuBarEntry(3, nullptr, nullptr, &handle, nullptr);
+    const auto innermost = static_cast<kvui::Hmenu>(handle);
+    ASSERT_EQ(kvui::getMenuItemCount(innermost), 1) << "filled without waiting for the refresh cycle";
+    EXPECT_EQ(kvui::getMenuItemID(innermost, 0), static_cast<uint32_t>(open));
+
+    bnSetDockRequestPending(2 | 1);
+    ASSERT_EQ(bnShowStartMenus(), 0);
+    const Hwnd tb = bnToolBarWindow();
+    ASSERT_NE(tb, nullptr);
+    EXPECT_EQ(kvui::sendMessage(tb, TB_BUTTONCOUNT, 0, 0), 1);
+    EXPECT_EQ(bnMenuBarIndex(tools), 4);
+    int32_t pending = 0;
+    bnDockRequest(nullptr, &pending);
+    EXPECT_EQ(pending, 1) << "the layout bit taken, the others kept";
+    ASSERT_EQ(bnShowStartMenus(), 0);
+    EXPECT_EQ(bnToolBarWindow(), tb);
+    EXPECT_EQ(bnMenuBarCount(), 4) << "no second tool bar";
+}
+
+}  // namespace kvmenus_native_test
+#endif
