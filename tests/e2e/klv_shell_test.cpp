@@ -592,4 +592,151 @@ TEST(KlvShell, ToolOneZeroTwoBringsBackTheWindowsSavedWithADrawing)
     EXPECT_EQ(restored.digest, saved.digest) << r.output;
 }
 
+// The test library's commands for the compaction and older-format runs.
+std::string recordCommands(const Install& in)
+{
+    const std::string library = KLV_RECORDS_DIR "/klvrecords.dll";
+    const fs::path definitions = in.root / "records.def";
+    std::string text;
+    for (const char* c : {"kvrecWrite', 'KLVMAIN', 'WRECS", "kvrecCheck', 'KLVMAIN', 'CRECS",
+                          "kvrecBuild', 'KLVMAIN', 'WTREE", "kvrecSurvey', 'KLVMAIN', 'CTREE",
+                          "kvrecVersion', 'KLVMAIN', 'DBVER", "kvrecMarkers', 'KLVMAIN', 'CMARK",
+                          "kvrecSetMarkers', 'KLVMAIN', 'WMARK"})
+        text += "ADDCOM '" + library + "', '" + c + "'\n";
+    writeFile(definitions, text);
+    return "INT R, N, F, S, T, TS, L, D, V, C, K, A, B, E, O;\nEXTDEF '" + definitions.string() + "';\n";
+}
+
+// Reports the survey of the current drawing as messages base .. base + 7:
+// chain, its sum, unreached records, set data, set members, their sum, version, cell size.
+std::string survey(int base)
+{
+    auto m = [&](int k, const char* v) { return "MESSAGE " + std::to_string(base + k) + ", " + v + "; "; };
+    return "CTREE T, TS, L, D; CRECS F, S; DBVER V, C; " + m(0, "T") + m(1, "TS") + m(2, "L") + m(3, "D") +
+           m(4, "F") + m(5, "S") + m(6, "V") + m(7, "C") + "\n";
+}
+
+void expectSurvey(const KlvRun& r, int base, const std::vector<int>& values)
+{
+    for (size_t k = 0; k < values.size(); ++k) {
+        const std::string line = "message KLVMAIN " + std::to_string(base + static_cast<int>(k)) + " " +
+                                 std::to_string(values[k]) + "\n";
+        EXPECT_TRUE(r.has(line)) << line << r.output;
+    }
+}
+
+// The file format word of a drawing file (format version + 100, page 1 word 4).
+int32_t formatWord(const fs::path& path)
+{
+    const std::string bytes = readFile(path);
+    int32_t word = -1;
+    if (bytes.size() >= 16) std::memcpy(&word, bytes.data() + 12, 4);
+    return word;
+}
+
+// A drawing with a chain under the model root, records in a named set, a
+// kind-3 set with data and records nothing reaches, saved as house.klv3,
+// closed and opened again. The first run only makes it, for its size.
+struct Compaction : ::testing::Test {
+    kvtest::TempDir dir;
+    Install in = install(dir);
+    std::string commands = recordCommands(in);
+    fs::path house = in.root / "DB" / "house.klv3";
+    std::string reopened = commands + "NEW R; N = 3; WRECS N; WTREE N;\n"
+                                      "SAVEAS R, '" + house.string() + "'; MESSAGE 9001, R;\n" +
+                           survey(9100) + "CLOSE R;\nOPEN R, '" + house.string() + "';\n";
+    std::uintmax_t saved = 0;
+
+    void SetUp() override
+    {
+        writeFile(in.program / "COMMAND", reopened + "CLOSE R;\n");
+        const KlvRun r = run(in, "");
+        ASSERT_EQ(r.status, 0) << r.output;
+        ASSERT_TRUE(r.has("message KLVMAIN 9001 0")) << r.output;
+        // 3 chained (2001..2003), 403 unreached, set data 66, 3 set members (1001..1003), version 21.
+        expectSurvey(r, 9100, {3, 6006, 403, 66, 3, 3006, 21});
+        saved = fs::file_size(house);
+        fs::remove(house);
+    }
+};
+
+// Command 112 from a command file, its dialog answered with Enter: the
+// drawing's own file replaced by the compacted one and reopened from it.
+TEST_F(Compaction, OntoItsOwnFileKeepsWhatIsReachedAndDropsTheRest)
+{
+    writeFile(in.program / "COMMAND", reopened + "COMPACT R; MESSAGE 9002, R;\n" +
+                                          survey(9200) + "CLOSE R;\n"
+                                                         "OPEN R, '" + house.string() + "'; MESSAGE 9003, R;\n" +
+                                          survey(9300) + "CLOSE R;\n");
+    const KlvRun r = run(in, "key 107 13\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(r.has("message KLVMAIN 9002 0")) << r.output;
+    EXPECT_TRUE(r.has("message KLVMAIN 9003 0")) << r.output;
+    // The chain with its values and the set's data; nothing unreached. Members of
+    // "E2ERECS" that no root owns are not reached either: the set comes empty.
+    expectSurvey(r, 9200, {3, 6006, 0, 66, 0, 0, 21});
+    expectSurvey(r, 9300, {3, 6006, 0, 66, 0, 0, 21});
+    EXPECT_LT(fs::file_size(house), saved) << "the same drawing took " << saved << " bytes as saved";
+    EXPECT_EQ(filesIn(in.root / "DB"), 1u) << "no temporary file stays beside it";
+}
+
+// Onto another name: the new file opened, the own file untouched, the new
+// name's stale backup removed.
+TEST_F(Compaction, OntoAnotherNameLeavesTheOwnFile)
+{
+    const fs::path other = in.root / "DB" / "other.klv3", backup = in.root / "DB" / "other.klvW";
+    writeFile(backup, "stale backup");
+    writeFile(in.program / "COMMAND", reopened + "COMPACT R; MESSAGE 9002, R;\n" +
+                                          survey(9200) + "CLOSE R;\n");
+    // The path field retyped: to its end, cleared, the new name, Enter.
+    const KlvRun r = run(in, "key 107 35\nkey 107 8 200\ntext 107 " + other.string() + "\nkey 107 13\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(r.has("message KLVMAIN 9002 0")) << r.output;
+    expectSurvey(r, 9200, {3, 6006, 0, 66, 0, 0, 21});
+    EXPECT_EQ(fs::file_size(house), saved) << "the drawing's own file is as it was saved";
+    EXPECT_FALSE(fs::exists(backup));
+    EXPECT_EQ(formatWord(other), formatWord(house));
+}
+
+// Command 113 writes a copy for older programs (data version 19, file
+// format 0, cell size 16) and leaves the open drawing as it was; the tool
+// that loads a drawing's settings brings the copy back to 21 with the
+// figure settings' markers of the current layout.
+TEST_F(Compaction, OlderFormatCopyAndItsUpgradeBack)
+{
+    const fs::path old = in.root / "DB" / "old.klv";
+    const std::string marks = "CMARK K, A, B, E, O; MESSAGE 9510, K; MESSAGE 9511, A; MESSAGE 9512, B;"
+                              " MESSAGE 9513, E; MESSAGE 9514, O;\n";
+    writeFile(in.program / "COMMAND",
+              reopened + "SAVEOLD R; MESSAGE 9002, R;\n" + survey(9200) +
+                  "SAVEOLD R; MESSAGE 9003, R;\n"
+                  "CLOSE R, 2;\n"
+                  "OPEN R, '" + old.string() + "'; MESSAGE 9004, R;\n" + survey(9300) +
+                  // The copy's settings as a drawing of that version holds them.
+                  "K = 2; WMARK K;\n" + marks +
+                  "B1TOOL; ENVLOAD R; END; MESSAGE 9005, R;\n" + survey(9400) +
+                  "MESSAGE 9500, 0;\n" + marks + "CLOSE R, 2;\n");
+    // The second 113 offers the drawing's own name first: refused, then cancelled.
+    const KlvRun r = run(in, "file " + old.string() + "\nbox 1\nfile " + house.string() + "\nfile-cancel\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    for (const char* line : {"message KLVMAIN 9002 0", "message KLVMAIN 9003 0", "message KLVMAIN 9004 0",
+                             "message KLVMAIN 9005 0"})
+        EXPECT_TRUE(r.has(line)) << line << "\n" << r.output;
+    EXPECT_TRUE(r.has("このファイル名は現在使用中です。")) << r.output;
+    // The open drawing as it was: version 21, every record.
+    expectSurvey(r, 9200, {3, 6006, 403, 66, 3, 3006, 21});
+    // The copy: compacted, version 19, cell size 16, file format 0.
+    expectSurvey(r, 9300, {3, 6006, 0, 66, 0, 0, 19, 16});
+    EXPECT_EQ(formatWord(old), 100);
+    EXPECT_EQ(formatWord(house), 101);
+    // Upgraded back: version 21, word 16 = 4 and sizes 1, 4, 1, the other words as they were.
+    expectSurvey(r, 9400, {3, 6006, 0, 66, 0, 0, 21});
+    const size_t upgraded = r.at("message KLVMAIN 9500 0");
+    ASSERT_NE(upgraded, std::string::npos) << r.output;
+    EXPECT_LT(r.at("message KLVMAIN 9510 2\n"), upgraded) << "the copy's markers before the upgrade";
+    for (const char* line : {"message KLVMAIN 9510 4\n", "message KLVMAIN 9511 10\n", "message KLVMAIN 9512 40\n",
+                             "message KLVMAIN 9513 10\n", "message KLVMAIN 9514 18\n"})
+        EXPECT_GT(r.output.find(line, upgraded), upgraded) << line << r.output;
+}
+
 }  // namespace klv_shell_e2e

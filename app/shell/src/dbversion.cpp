@@ -38,12 +38,16 @@ namespace {
 
 constexpr int32_t kCurrentVersion = 21;
 
-// A key of two words from up to 8 bytes (padded with NUL).
+// A key of up to 8 bytes in whole words (padded with NUL): "DBVER   " has
+// two, "設定" one.
 struct Key {
     int32_t words[2] = {};
+    int32_t length = 0;
     explicit Key(const char* bytes)
     {
-        std::memcpy(words, bytes, std::min<size_t>(std::strlen(bytes), sizeof words));
+        const size_t n = std::min<size_t>(std::strlen(bytes), sizeof words);
+        std::memcpy(words, bytes, n);
+        length = static_cast<int32_t>((n + 3) / 4);
     }
 };
 
@@ -53,7 +57,7 @@ int32_t keyedValue(const Key& key, int32_t* length)
     if (m_a4vc(1) != 1) return 0;
     int32_t value = 0;
     const int32_t saved = azerr;
-    if (m_a4gvlp(1, 0, key.words, 2, &value, 1, length) != 0) {
+    if (m_a4gvlp(1, 0, key.words, key.length, &value, 1, length) != 0) {
         azerr = saved;
         *length = 0;
         return 0;

@@ -134,7 +134,7 @@ int32_t loadFile(const char* path, int32_t mode)
 
 const int32_t* settingsKey(int32_t* length)
 {
-    // "設定" as key words (bytes padded with NUL to whole words).
+    // "設定" is a key of one word (its four bytes), as every reader looks it up.
     static int32_t key[2] = {};
     static const bool made = [] {
         static const char name[] = "設定";
@@ -142,7 +142,7 @@ const int32_t* settingsKey(int32_t* length)
         return true;
     }();
     (void)made;
-    *length = 2;
+    *length = 1;
     return key;
 }
 

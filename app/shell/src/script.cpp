@@ -34,8 +34,16 @@ struct Keyin {
     bool typed = false;  // typed into the key-in window rather than handed over
 };
 
+// A key press or typed text for the program's own windows (dialogs).
+struct WindowInput {
+    int32_t window = 0;
+    int32_t key = 0;
+    std::u16string text;
+};
+
 struct Script {
     std::deque<Keyin> keyins;
+    std::deque<WindowInput> windowInput;
     std::deque<Pick> picks;
     std::deque<FileDialogAnswer> files;
     std::vector<std::string> drops;
@@ -80,6 +88,25 @@ bool parseLine(const std::string& raw, Script& s)
         in >> x >> y >> extra;
         if (!parseInt(x, &a) || !parseInt(y, &b) || !extra.empty()) return false;
         s.picks.push_back({a, b});
+        return true;
+    }
+    if (word == "key") {
+        std::istringstream in(rest);
+        std::string window, vk, count, extra;
+        in >> window >> vk >> count >> extra;
+        int32_t w = 0;
+        b = 1;
+        if (!parseInt(window, &w) || w < 1 || !parseInt(vk, &a) || a < 1 || a > 254 || !extra.empty()) return false;
+        if (!count.empty() && (!parseInt(count, &b) || b < 1 || b > 1000)) return false;
+        for (int32_t i = 0; i < b; ++i) s.windowInput.push_back({w, a, {}});
+        return true;
+    }
+    if (word == "text") {
+        const size_t cut = rest.find(' ');
+        int32_t w = 0;
+        if (cut == std::string::npos || !parseInt(rest.substr(0, cut), &w) || w < 1 || cut + 1 == rest.size())
+            return false;
+        s.windowInput.push_back({w, 0, kv::codepage::utf8ToUtf16(rest.substr(cut + 1))});
         return true;
     }
     if (word == "file") {
@@ -170,6 +197,19 @@ int32_t scriptedTextBox(int32_t, const char*, char* buffer, int32_t capacity, in
 
 void install()
 {
+    // Window input goes in one press (or one text) each time the program
+    // waits with nothing to do while the sub-window it is meant for is open.
+    kvui::headless::setIdleHandler([] {
+        if (gScript.windowInput.empty()) return false;
+        int32_t open = 0;
+        bxWindowOpenState(gScript.windowInput.front().window, &open);
+        if (open == 0) return false;
+        const WindowInput next = gScript.windowInput.front();
+        gScript.windowInput.pop_front();
+        if (next.key != 0) kvui::headless::keyPress(next.key);
+        else kvui::headless::typeText(next.text);
+        return true;
+    });
     for (int a : gScript.boxes) kvui::pushModalAnswer(a);
     for (int a : gScript.prompts) kvsys::pushScriptedAnswer(a);
     ShellServices s = shellServices();

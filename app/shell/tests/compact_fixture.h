@@ -33,6 +33,7 @@ struct Fixture {
     int32_t model = 0, child = 0, grandchild = 0, zumen = 0, sheet = 0, layer = 0, group = 0, sheetGroup = 0;
     int32_t userKeys = 0, keyFile = 0, dataRecord = 0, options[2] = {}, settings = 0;
     int32_t envMember = 0, environment = 0, file = 0, unreachable = 0, records = 0;
+    std::vector<int32_t> settingsWords;  // the drawing's settings as its save wrote them
 };
 
 inline int32_t refuseCompSave(int32_t, int32_t) { return 1; }
@@ -182,6 +183,7 @@ protected:
         for (int32_t id : bulk) m_a4finf(id);
         EXPECT_EQ(b1dbsv(1, 1), 0);
         f.records = liveRecords();
+        f.settingsWords = kvroots::dataWords(kvroots::readVar1(kvroots::Key("設定")));
         return f;
     }
 
@@ -238,7 +240,8 @@ protected:
         ASSERT_EQ(kvroots::readVar(Key("OPTION  "), options, 2), 2);
         EXPECT_EQ(kvroots::dataWords(options[0]), (std::vector<int32_t>{31, 32}));
         EXPECT_TRUE(kvroots::dataWords(options[1]).empty());
-        EXPECT_EQ(kvroots::dataWords(readVar1(Key("設定"))), (std::vector<int32_t>{20001, 1, 4, 5}));
+        EXPECT_FALSE(before.settingsWords.empty());
+        EXPECT_EQ(kvroots::dataWords(readVar1(Key("設定"))), before.settingsWords);
         EXPECT_EQ(readVersion(), 21);
         int32_t time[3] = {};
         ASSERT_EQ(kvroots::readVar(Key("基準時間"), time, 3), 3);

@@ -450,7 +450,7 @@ protected:
         m_a4pdn(record, 1, static_cast<int32_t>(words->size()), words->data());
         int32_t key[2] = {};
         std::memcpy(key, "設定", 4);
-        m_a4pvlp(1, 0, key, 2, &record, 1);
+        m_a4pvlp(1, 0, key, 1, &record, 1);
         return record;
     }
 };

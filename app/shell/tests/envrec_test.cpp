@@ -469,7 +469,7 @@ TEST_F(DrawingFilesTest, ASavedDrawingKeepsItsSettingsRecords)
     static const char name[] = "設定";
     int32_t key[2] = {}, record = 0, length = 0;
     std::memcpy(key, name, sizeof name - 1);
-    ASSERT_EQ(m_a4gvlp(1, 0, key, 2, &record, 1, &length), 0);
+    ASSERT_EQ(m_a4gvlp(1, 0, key, 1, &record, 1, &length), 0);
     std::vector<int32_t> words(static_cast<size_t>(m_a4gdsz(record)));
     int32_t got = 0;
     m_a4gdn(record, 1, static_cast<int32_t>(words.size()), words.data(), &got);

@@ -25,6 +25,14 @@ inline int32_t copyIdOf(int32_t x) { return queuedRecord(x) ? -m_a4gc(x, 4) : 0;
 // A named-set record counts as its member type.
 inline int32_t memberType(int32_t type) { return type >= 10000000 ? type - 10000000 : type; }
 inline bool namedSlotLayout() { return m_a4qrmod() == 1; }
+// The record that owns a list (its word 9). A list that is one of several
+// partners at its owner's word names the owner's link list there, and the
+// link list names the owner (word 11).
+inline int32_t listOwner(int32_t list)
+{
+    const int32_t o = m_a4gc(list, 9);
+    return validRecord(o) && memberType(m_a4gcc(o)) == 4 ? m_a4gc(o, 11) : o;
+}
 inline int32_t relationKindOf(int32_t r) { return r >= 1 && r <= 100 ? relKind(r) : 0; }
 
 // The relation slots of an entity's data words: plain (word i is relation

@@ -139,7 +139,7 @@ void forEachDataWord(int32_t a, F f)
 
 void walkList(int32_t a, int32_t r, int32_t mode)
 {
-    const int32_t o = m_a4gc(a, 9);
+    const int32_t o = listOwner(a);
     if (o == 0) return;
     const int32_t ot = memberType(typeOrDamage(o));
     if (r == 0) {

@@ -297,7 +297,7 @@ int32_t copyList(int32_t id, int32_t b)
     if (c <= 0) throw CopyStop{1};
     if (id > 0) copyPrefixWords(r, c, true);
     ReachRule rule;
-    if (b > 0) rule = reachRule(recordType(m_a4gc(r, 9)), b);
+    if (b > 0) rule = reachRule(recordType(listOwner(r)), b);
     const bool cross = crossing();
     {
         CurrentDb db(copyHome());

@@ -7,6 +7,9 @@
 //   keyin TEXT         the line the program gets when it waits for a key-in line ("keyin" alone: an empty line)
 //   type TEXT          the same typed into the key-in window and ended with Enter
 //   pick EVENT STATUS  a pick when the program waits for one
+//   key W VK [COUNT]   a key (virtual-key code) pressed COUNT times (default 1) while sub-window W
+//                      is open, one press each time the program waits with nothing to do
+//   text W TEXT        TEXT typed the same way (one wait for the whole text)
 //   file PATH [INDEX]  the choice of the next file dialog (filter INDEX, default 1)
 //   file-cancel        the next file dialog is cancelled
 //   drop PATH          a file dropped on the main window, for command 110
