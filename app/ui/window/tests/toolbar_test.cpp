@@ -16,16 +16,21 @@ namespace {
 
 using namespace kvwin_test;
 
-// A packed 32-bit DIB of one colour.
-std::vector<uint8_t> solidDib(int width, int height, uint32_t pixel) {
-    std::vector<uint8_t> dib(40 + 4 * width * height);
+// The 40-byte header of a packed DIB at the front of dib.
+void putHeader(std::vector<uint8_t>& dib, int width, int height, int bits) {
     BITMAPINFOHEADER h{};
     h.biSize = 40;
     h.biWidth = width;
     h.biHeight = height;
     h.biPlanes = 1;
-    h.biBitCount = 32;
+    h.biBitCount = static_cast<uint16_t>(bits);
     std::memcpy(dib.data(), &h, 40);
+}
+
+// A packed 32-bit DIB of one colour.
+std::vector<uint8_t> solidDib(int width, int height, uint32_t pixel) {
+    std::vector<uint8_t> dib(40 + 4 * width * height);
+    putHeader(dib, width, height, 32);
     for (int i = 0; i < width * height; ++i) std::memcpy(dib.data() + 40 + 4 * i, &pixel, 4);
     return dib;
 }
@@ -202,13 +207,7 @@ TEST_F(ToolBars, TwentyFourBitBitmapsBecomeImages) {
     const int width = 31, height = 32;  // 93 bytes of pixels, 96 with the padding
     const int stride = (width * 3 + 3) / 4 * 4;
     std::vector<uint8_t> dib(40 + static_cast<size_t>(stride) * height, 0xEE);
-    BITMAPINFOHEADER h{};
-    h.biSize = 40;
-    h.biWidth = width;
-    h.biHeight = height;
-    h.biPlanes = 1;
-    h.biBitCount = 24;
-    std::memcpy(dib.data(), &h, 40);
+    putHeader(dib, width, height, 24);
     for (int row = 0; row < height; ++row)
         for (int x = 0; x < width; ++x) {
             uint8_t* p = dib.data() + 40 + static_cast<size_t>(row) * stride + 3 * x;
