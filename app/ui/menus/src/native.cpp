@@ -1,19 +1,22 @@
 // Native menus: the table of menus shown by the platform (the menu bar, its
 // drop-downs, popups and the tool bar), their entries made from the items'
 // off faces, the menu-bar refresh that builds what is stale, and the native
-// tool bar with its buttons' images shared through the faces' class word 3.
+// tool bar with its buttons' images shared by the faces that show them.
 //
 // Invariants
 //  - A table entry's page is negative while its native menu still has to be
 //    filled, and its menu value negative while it has to be rebuilt.
-//  - A face is added to the tool bar's images once: its class word 3 holds
-//    the image index plus 1 from then on.
+//  - A face is added to the tool bar's images once, while that bar lives:
+//    gFaceImages holds its image index. The face's class word 3 is not the
+//    mark: the figure writer keeps its push count there, so a fresh face
+//    already reads 1, and a stored value would outlive the bar's images.
 //  - The menu database is current within each routine and the caller's is
 //    given back on every way out.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <new>
 #include <string>
 #include <vector>
@@ -49,6 +52,7 @@ struct BarEntry {
 };
 std::vector<BarEntry> gBar;
 Hwnd gToolBar = nullptr;
+std::map<int32_t, int32_t> gFaceImages;  // face -> image index on gToolBar
 int32_t gButtonWidth = 0, gButtonHeight = 0;
 
 BarEntry* entryOf(int32_t menu)
@@ -156,15 +160,14 @@ bool stretchDib(const Dib& d, int32_t width, int32_t height, std::vector<uint8_t
 // bitmap; 4 not stretched; 5 refused.
 int32_t faceImage(int32_t face, int32_t* index)
 {
-    // Class word 3 is trusted only on a bitmap face: text faces use it too.
     std::vector<double> stream(kFaceRoom);
     int32_t count = 0, cursor = 0;
     const int32_t saved = azerr;
     const int32_t st = a7ReadFigure(face, stream.data(), kFaceRoom, &count, &cursor);
     azerr = saved;
     if (st != 0 || codeOf(stream, count) != 110) return 3;
-    if (const int32_t known = bnClassWord3(face); known > 0) {
-        *index = known - 1;
+    if (const auto known = gFaceImages.find(face); known != gFaceImages.end()) {
+        *index = known->second;
         return 0;
     }
     int32_t head[2];
@@ -181,7 +184,7 @@ int32_t faceImage(int32_t face, int32_t* index)
     }
     const int32_t added = ajwToolBarAddBitmap(gToolBar, dib);
     if (added < 0) return 5;
-    bnSetClassWord3(face, added + 1);
+    gFaceImages[face] = added;
     *index = added;
     return 0;
 }
@@ -217,6 +220,7 @@ void resetNativeMenus()
 {
     bnResetMenuBar();
     gToolBar = nullptr;
+    gFaceImages.clear();
     gButtonWidth = gButtonHeight = 0;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "kvui/headless.h"
 #include "kvui/menu.h"
 #include "menus/layoutrec.h"
 #include "menus/native.h"
@@ -31,6 +32,11 @@ protected:
         TbButton b;
         kvui::sendMessage(bar, TB_GETBUTTON, static_cast<kvui::WParam>(index), reinterpret_cast<kvui::LParam>(&b));
         return b;
+    }
+    static void pumpMessages()
+    {
+        kvui::Msg m;
+        while (kvui::peekMessage(&m, nullptr, 0, 0, kvui::PM_REMOVE)) kvui::dispatchMessage(&m);
     }
 };
 
@@ -116,15 +122,26 @@ TEST_F(NativeMenus, TheToolBarSharesStretchedFacesAndRefusesASecondBar)
     const Hwnd tb = bnToolBarWindow();
     ASSERT_NE(tb, nullptr);
     ASSERT_EQ(kvui::sendMessage(tb, TB_BUTTONCOUNT, 0, 0), 4);
-    EXPECT_EQ(bnClassWord3(big), 1) << "added once: index 0 + 1";
     EXPECT_EQ(button(tb, 0).bitmap, 0);
     EXPECT_EQ(button(tb, 1).bitmap, 0) << "the second button reuses the index";
     EXPECT_EQ(button(tb, 0).command, a);
     EXPECT_EQ(button(tb, 2).command, c);
     EXPECT_LT(button(tb, 2).bitmap, 0) << "no image";
-    EXPECT_EQ(button(tb, 3).bitmap, bnClassWord3(onFace) - 1) << "state -2 shows the on face";
+    EXPECT_EQ(button(tb, 3).bitmap, 1) << "state -2 shows the on face, a second image";
     EXPECT_FALSE(button(tb, 3).state & TBSTATE_ENABLED);
     EXPECT_EQ(bnMenuBarIndex(bar), 1);
+    // The pictures reach the bar's image list and show at their buttons: a
+    // fresh face's class word 3 (the figure writer's count) is no image index.
+    pumpMessages();
+    kvui::headless::composeWindow(kvui::getParent(tb));
+    const kvui::Surface* s = kvui::windowSurface(tb);
+    ASSERT_NE(s, nullptr);
+    const kvui::Point o = kvui::clientOrigin(tb);
+    EXPECT_EQ(s->at(o.x + 12, o.y + 12) & 0xFFFFFF, 0x204080u) << "the stretched face at A";
+    EXPECT_EQ(s->at(o.x + 24 + 12, o.y + 12) & 0xFFFFFF, 0x204080u) << "the shared image at B";
+    const uint32_t greyedOn = s->at(o.x + 72 + 12, o.y + 12) & 0xFFFFFF;
+    EXPECT_GT(greyedOn >> 16, 0x80u) << "D's greyed on face keeps its red";
+    EXPECT_LT(greyedOn & 0xFF, 0x80u);
 
     const int32_t second = menu("TOOLS2", -4);
     EXPECT_EQ(bndwti(second), 2);

@@ -16,16 +16,21 @@ namespace {
 
 using namespace kvwin_test;
 
-// A packed 32-bit DIB of one colour.
-std::vector<uint8_t> solidDib(int width, int height, uint32_t pixel) {
-    std::vector<uint8_t> dib(40 + 4 * width * height);
+// The 40-byte header of a packed DIB at the front of dib.
+void putHeader(std::vector<uint8_t>& dib, int width, int height, int bits) {
     BITMAPINFOHEADER h{};
     h.biSize = 40;
     h.biWidth = width;
     h.biHeight = height;
     h.biPlanes = 1;
-    h.biBitCount = 32;
+    h.biBitCount = static_cast<uint16_t>(bits);
     std::memcpy(dib.data(), &h, 40);
+}
+
+// A packed 32-bit DIB of one colour.
+std::vector<uint8_t> solidDib(int width, int height, uint32_t pixel) {
+    std::vector<uint8_t> dib(40 + 4 * width * height);
+    putHeader(dib, width, height, 32);
     for (int i = 0; i < width * height; ++i) std::memcpy(dib.data() + 40 + 4 * i, &pixel, 4);
     return dib;
 }
@@ -192,6 +197,37 @@ TEST_F(ToolBars, ImagesShowAndGreyedImagesFade) {
     const uint32_t greyed = s->at(o.x + 12, o.y + 11) & 0xFFFFFF;
     EXPECT_NE(greyed, 0xFF0000u);
     EXPECT_GT(greyed & 0xFF, 0u);  // moved toward the face colour
+}
+
+// 24 bits per pixel, rows padded to 4 bytes, bottom row first: the top half
+// red, the bottom half blue, as the stretched command faces are stored.
+TEST_F(ToolBars, TwentyFourBitBitmapsBecomeImages) {
+    Hwnd tb = nullptr;
+    ajwCreateToolBar(main, 1, 32, 32, &tb);
+    const int width = 31, height = 32;  // 93 bytes of pixels, 96 with the padding
+    const int stride = (width * 3 + 3) / 4 * 4;
+    std::vector<uint8_t> dib(40 + static_cast<size_t>(stride) * height, 0xEE);
+    putHeader(dib, width, height, 24);
+    for (int row = 0; row < height; ++row)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = dib.data() + 40 + static_cast<size_t>(row) * stride + 3 * x;
+            const bool top = row >= height / 2;  // stored rows run upward
+            p[0] = top ? 0x00 : 0xFF;            // blue, green, red
+            p[1] = 0x00;
+            p[2] = top ? 0xFF : 0x00;
+        }
+    ASSERT_EQ(ajwToolBarAddBitmap(tb, dib.data()), 0);
+    ASSERT_EQ(ajwToolBarAddButton(0, tb, 0, 7, 0, "Halves"), 0);
+    drain();
+    headless::composeWindow(main);
+    const Surface* s = windowSurface(tb);
+    ASSERT_NE(s, nullptr);
+    const Point o = clientOrigin(tb);
+    const int left = (32 - width) / 2;
+    EXPECT_EQ(s->at(o.x + left + 0, o.y + 0) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(s->at(o.x + left + width - 1, o.y + 15) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(s->at(o.x + left + 0, o.y + 16) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(s->at(o.x + left + width - 1, o.y + 31) & 0xFFFFFF, 0x0000FFu);
 }
 
 TEST_F(ToolBars, PalettedBitmapsBecomeImages) {
