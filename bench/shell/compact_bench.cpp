@@ -4,6 +4,8 @@
 // beside the drawing, which stays open.
 #include <benchmark/benchmark.h>
 
+#include "scratch_session.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -32,30 +34,17 @@ int32_t records()
 }
 
 struct Fixture {
-    std::string root, target;
+    kvbench::ScratchSession session;
+    std::string target;
     bool ready = false;
-    ~Fixture()
-    {
-        std::error_code ec;
-        if (!root.empty()) fs::remove_all(root, ec);
-    }
 };
 
 Fixture& fixture()
 {
     static Fixture f;
     static const bool made = [] {
-        m_adinit();
-        char pattern[] = "/tmp/kvbench-compact-XXXXXX";
-        if (!::mkdtemp(pattern)) return false;
-        f.root = pattern;
-        const std::string temp = f.root + "/TMP/", docs = f.root + "/DB/";
-        fs::create_directory(temp);
-        fs::create_directory(docs);
-        b1SetConfigValue("TEMPORARY", 9, temp.data(), static_cast<int32_t>(temp.size()));
-        b1SetConfigValue("DBSERVER", 8, docs.data(), static_cast<int32_t>(docs.size()));
-        b1SetQuestionSink([](int32_t, const char*, int32_t, int32_t, int32_t) { return 2; });
-        undo_off();
+        if (!kvbench::startScratchSession(f.session, "compact")) return false;
+        const std::string& docs = f.session.docs;
         if (b1NewDrawing() != 0) return false;
         m_a4srmod(1);
         int32_t model = 0;

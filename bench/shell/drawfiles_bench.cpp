@@ -3,6 +3,8 @@
 // bytes copied by copy_file_range in the same run.
 #include <benchmark/benchmark.h>
 
+#include "scratch_session.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,39 +24,18 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Fixture {
-    std::string root, temp, docs, drawing;
+    std::string docs, drawing;
     bool ready = false;
-};
-
-// The benchmark's folder goes with the process.
-struct RemoveAtExit {
-    std::string root;
-    ~RemoveAtExit()
-    {
-        std::error_code ec;
-        if (!root.empty()) fs::remove_all(root, ec);
-    }
 };
 
 // One 100 MB drawing for the whole run: 25,600 records of 1,000 words each.
 const Fixture& fixture()
 {
-    static RemoveAtExit cleanup;
+    static kvbench::ScratchSession session;
     static Fixture f = [] {
         Fixture x;
-        m_adinit();
-        char pattern[] = "/tmp/kvbench-drawfiles-XXXXXX";
-        if (!::mkdtemp(pattern)) return x;
-        x.root = pattern;
-        cleanup.root = x.root;
-        x.temp = x.root + "/TMP/";
-        x.docs = x.root + "/DB/";
-        fs::create_directory(x.temp);
-        fs::create_directory(x.docs);
-        b1SetConfigValue("TEMPORARY", 9, x.temp.data(), static_cast<int32_t>(x.temp.size()));
-        b1SetConfigValue("DBSERVER", 8, x.docs.data(), static_cast<int32_t>(x.docs.size()));
-        b1SetQuestionSink([](int32_t, const char*, int32_t, int32_t, int32_t) { return 2; });
-        undo_off();
+        if (!kvbench::startScratchSession(session, "drawfiles")) return x;
+        x.docs = session.docs;
         if (b1NewDrawing() != 0) return x;
         std::vector<int32_t> words(1000);
         for (int32_t i = 0; i < 25600; ++i) {

@@ -4,6 +4,8 @@
 // display's own work left to their neutral entries).
 #include <benchmark/benchmark.h>
 
+#include "scratch_session.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,31 +42,12 @@ struct Owners {
     bool ready = false;
 };
 
-struct RemoveAtExit {
-    std::string root;
-    ~RemoveAtExit()
-    {
-        std::error_code ec;
-        if (!root.empty()) fs::remove_all(root, ec);
-    }
-};
-
 Owners& owners()
 {
-    static RemoveAtExit cleanup;
+    static kvbench::ScratchSession session;
     static Owners o = [] {
         Owners x;
-        m_adinit();
-        char pattern[] = "/tmp/kvbench-screen-XXXXXX";
-        if (!::mkdtemp(pattern)) return x;
-        cleanup.root = pattern;
-        const std::string temp = cleanup.root + "/TMP/", docs = cleanup.root + "/DB/";
-        fs::create_directory(temp);
-        fs::create_directory(docs);
-        b1SetConfigValue("TEMPORARY", 9, temp.data(), static_cast<int32_t>(temp.size()));
-        b1SetConfigValue("DBSERVER", 8, docs.data(), static_cast<int32_t>(docs.size()));
-        b1SetQuestionSink([](int32_t, const char*, int32_t, int32_t, int32_t) { return 2; });
-        undo_off();
+        if (!kvbench::startScratchSession(session, "screen")) return x;
         if (b1NewDrawing() != 0) return x;
         x.elements.resize(static_cast<size_t>(kWindows) * kEntries);
         for (int32_t& e : x.elements) m_a4cd(&e);
