@@ -44,7 +44,9 @@
 #include "kvsys/path.h"
 #include "solid/region.h"
 #include "forms/defining.h"
+#include "forms/events.h"
 #include "forms/opening.h"
+#include "menus/menuwin.h"
 #include "menus/outline.h"
 #include "shell/driver.h"
 #include "shell/script.h"
@@ -478,6 +480,16 @@ int32_t desktopWait(int32_t* event, int32_t* pick)
     *event = 0;
     *pick = 999;
     // A key pressed in the program's windows runs the menu item bound to it.
+    // Other events go to the menus first: a pick of a native entry runs its
+    // item and the menu program, whose "MNEND" leaves the rest of the
+    // script to the main program when this wait returns.
+    if (code != 30 && code != 307 && window) {
+        int32_t n = 0, p = 0, f = 0, menuCode = code;
+        bxFrameToWindow(window, &n);
+        if (n == 0) bxPaneRecord(window, &n, &p);
+        if (n == 0) bxFindControl(window, &n, &p, &f);
+        bnMenuEvent(&n, &menuCode);
+    }
     if (code == 30 || code == 307) {
         int32_t key = 0, modifiers = 0;
         myEventValue(&key);
