@@ -476,9 +476,14 @@ int32_t desktopWait(int32_t* event, int32_t* pick)
     bxWindowHandle(151, &main);
     Hwnd window = nullptr;
     int32_t code = 0;
-    myEventWait(&window, &code);
     *event = 0;
     *pick = 999;
+    // Before each wait, as the view windows' input loop does: menus that
+    // scripts opened or closed are shown or taken down, items repainted. A
+    // failing cycle is not retried at once: that would spin without waiting.
+    if (bnRefreshCycle() == 1) return 0;
+    bnFlushItemRepaints();
+    myEventWait(&window, &code);
     // A key pressed in the program's windows runs the menu item bound to it.
     // Other events go to the menus first: a pick of a native entry runs its
     // item and the menu program, whose "MNEND" leaves the rest of the
