@@ -48,6 +48,7 @@
 #include "forms/opening.h"
 #include "menus/menuwin.h"
 #include "menus/outline.h"
+#include "menus/scripts.h"
 #include "shell/driver.h"
 #include "shell/script.h"
 #include "shell/services.h"
@@ -504,6 +505,8 @@ int32_t desktopWait(int32_t* event, int32_t* pick)
             std::printf("shortcut %d %d %d\n", key, modifiers, status == 0 ? 0 : azerr);
             std::fflush(stdout);
         }
+        // The item's script starts in the menu program, as a pick's does.
+        if (status == 0) BNACMD();
     }
     if (!main || !isWindow(main) || (code == 15 && window == main)) b1RequestEnd();
     return 0;
