@@ -44,8 +44,11 @@
 #include "kvsys/path.h"
 #include "solid/region.h"
 #include "forms/defining.h"
+#include "forms/events.h"
 #include "forms/opening.h"
+#include "menus/menuwin.h"
 #include "menus/outline.h"
+#include "menus/scripts.h"
 #include "shell/driver.h"
 #include "shell/script.h"
 #include "shell/services.h"
@@ -474,10 +477,25 @@ int32_t desktopWait(int32_t* event, int32_t* pick)
     bxWindowHandle(151, &main);
     Hwnd window = nullptr;
     int32_t code = 0;
-    myEventWait(&window, &code);
     *event = 0;
     *pick = 999;
+    // Before each wait, as the view windows' input loop does: menus that
+    // scripts opened or closed are shown or taken down, items repainted. A
+    // failing cycle is not retried at once: that would spin without waiting.
+    if (bnRefreshCycle() == 1) return 0;
+    bnFlushItemRepaints();
+    myEventWait(&window, &code);
     // A key pressed in the program's windows runs the menu item bound to it.
+    // Other events go to the menus first: a pick of a native entry runs its
+    // item and the menu program, whose "MNEND" leaves the rest of the
+    // script to the main program when this wait returns.
+    if (code != 30 && code != 307 && window) {
+        int32_t n = 0, p = 0, f = 0, menuCode = code;
+        bxFrameToWindow(window, &n);
+        if (n == 0) bxPaneRecord(window, &n, &p);
+        if (n == 0) bxFindControl(window, &n, &p, &f);
+        bnMenuEvent(&n, &menuCode);
+    }
     if (code == 30 || code == 307) {
         int32_t key = 0, modifiers = 0;
         myEventValue(&key);
@@ -487,6 +505,8 @@ int32_t desktopWait(int32_t* event, int32_t* pick)
             std::printf("shortcut %d %d %d\n", key, modifiers, status == 0 ? 0 : azerr);
             std::fflush(stdout);
         }
+        // The item's script starts in the menu program, as a pick's does.
+        if (status == 0) BNACMD();
     }
     if (!main || !isWindow(main) || (code == 15 && window == main)) b1RequestEnd();
     return 0;

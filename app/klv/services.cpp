@@ -29,6 +29,7 @@
 #include "graphics/paths.h"
 #include "graphics/services.h"
 #include "menus/layoutrec.h"
+#include "menus/menudb.h"
 #include "menus/menuwin.h"
 #include "menus/native.h"
 #include "menus/scripts.h"
@@ -279,6 +280,24 @@ void formsInputTextBox(int32_t x, int32_t y, const char* prompt, const char* def
     b1InputTextBox(x, y, guide, prompt, defaultText, -1, text, maximum, length);
 }
 
+// The check mark of "ガイダンスメッセージ" in "表示" follows the guidance
+// window. The item's own on/off state follows too, without its scripts, so
+// that its next pick runs the script that flips the window back.
+void checkGuidanceItem(int32_t state)
+{
+    static constexpr char kMenu[] = "表示", kItem[] = "ガイダンスメッセージ";
+    int32_t menu = 0, item = 0, count = 0, more = 0;
+    bnFindCommand(kMenu, static_cast<int32_t>(sizeof kMenu - 1), &menu);
+    if (menu == 0) return;
+    bnFindItemsByName(menu, kItem, static_cast<int32_t>(sizeof kItem - 1), &item, 1, &count, &more);
+    if (count != 1) return;
+    const int32_t saved = azerr;
+    bnCheckItem(menu, item, state);
+    if (state != 0) bnSwitchOnByName(menu, kItem, static_cast<int32_t>(sizeof kItem - 1));
+    else bnReleaseByName(menu, kItem, static_cast<int32_t>(sizeof kItem - 1));
+    azerr = saved;
+}
+
 int32_t viewSwitchSlot(int32_t slot)
 {
     int32_t previous = 0;
@@ -517,6 +536,7 @@ void bindShell()
     forms.slotCount = formsSlotCount;
     forms.slotFile = formsSlotFile;
     forms.inputTextBox = formsInputTextBox;
+    forms.checkGuidanceItem = checkGuidanceItem;
     bxSetFormsServices(&forms);
 
     ViewServices view = awViewServices();
@@ -582,6 +602,8 @@ void bindShell()
     bnSetMenusServices(&menus);
     ShellServices shell = shellServices();
     shell.runTool = shellRunTool;
+    // The start-up shows the guidance window (its menu item checked).
+    shell.bxOpenGuidanceWindow = azmGuideWindowShow;
     // The per-drawing set-up after an open and the sheet menus at close.
     shell.B0INIT = [] {
         B0INIT();

@@ -1,9 +1,14 @@
 // The native menus on a display: klv, started under a virtual X server,
 // shows the shipped menu bar with its texts and the tool bar's band below it;
 // xdotool opens the third entry of the bar ("表示"), whose drop-down shows
-// below it. Grabs of the screen before and with the
-// drop-down open are kept in the test's folder as "native-menu-bar.png" and
-// "native-menu-display.png", the program's output as
+// below it with "ガイダンスメッセージ" checked while the guidance window is
+// shown. Picking that entry hides the window and unchecks it; picking it
+// again shows the window and checks it. Grabs of the screen before and with
+// the drop-down open are kept in the test's folder as "native-menu-bar.png"
+// and "native-menu-display.png", those after each pick as
+// "native-menu-guidance-hidden.png" and "native-menu-guidance-shown.png".
+// "キーイン表" opens its menu window ("native-menu-keyin-table.png") and,
+// picked again, closes it. The program's output is kept as
 // "native-menu-output.txt".
 #include <gtest/gtest.h>
 
@@ -11,6 +16,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -48,7 +55,57 @@ std::vector<std::pair<int, int>> textRuns(const kvui::Surface& s, int top, int b
     return runs;
 }
 
-TEST(KlvNativeMenusDesktop, TheMenuBarAndToolBarShowAndTheDisplayMenuDropsDown)
+// The entries of a drop-down, found in a grab of the area below the bar by
+// what changed against a grab taken before it dropped: for each, the rows
+// and columns of its text and whether a tick stands in the check column
+// left of the text.
+struct Entry {
+    int top = 0, bottom = 0, textLeft = 0, textRight = 0;
+    bool ticked = false;
+};
+
+std::vector<Entry> dropDownEntries(const kvui::Surface& before, const kvui::Surface& after)
+{
+    std::vector<Entry> entries;
+    int left = after.width, right = -1, top = after.height, bottom = -1;
+    for (int y = 0; y < after.height; ++y)
+        for (int x = 0; x < after.width; ++x)
+            if (after.at(x, y) != before.at(x, y)) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    // Inside the frame, each band of rows holding text is an entry.
+    const int inLeft = left + 3, inRight = right - 3;
+    auto textRow = [&](int y) {
+        for (int x = inLeft; x < inRight; ++x)
+            if (dark(after.at(x, y))) return true;
+        return false;
+    };
+    for (int y = top + 3; y < bottom - 3;) {
+        if (!textRow(y)) {
+            ++y;
+            continue;
+        }
+        Entry e;
+        e.top = y;
+        while (y < bottom - 3 && textRow(y)) ++y;
+        e.bottom = y;
+        const std::vector<std::pair<int, int>> runs = textRuns(after, e.top, e.bottom, 6, inLeft);
+        // The text is the widest run; a tick is a run of its own left of it.
+        auto text = std::max_element(runs.begin(), runs.end(), [](auto a, auto b) {
+            return a.second - a.first < b.second - b.first;
+        });
+        if (text == runs.end()) continue;
+        e.textLeft = text->first;
+        e.textRight = text->second;
+        for (auto r = runs.begin(); r != text; ++r)
+            if (r->second < text->first - 2 && r->first >= text->first - 20) e.ticked = true;
+        entries.push_back(e);
+    }
+    return entries;
+}
+
+TEST(KlvNativeMenusDesktop, TheMenuBarAndToolBarShowAndTheDisplayMenuTogglesTheGuidanceWindow)
 {
     if (access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps installs it)";
     kvtest::VirtualDisplay x;
@@ -132,8 +189,98 @@ TEST(KlvNativeMenusDesktop, TheMenuBarAndToolBarShowAndTheDisplayMenuDropsDown)
     });
     ASSERT_TRUE(screen.grab(0, 0, 1280, 1024, &whole));
     EXPECT_TRUE(kvui::headless::savePng(whole, "native-menu-display.png"));
-    EXPECT_TRUE(dropped) << "no drop-down below the entry";
+    ASSERT_TRUE(dropped) << "no drop-down below the entry";
+
+    // The guidance window, shown at start: where it lies and its colour.
+    int gx = 0, gy = 0, gw = 0, gh = 0;
+    const size_t at = out.all().find("window 31 ");
+    ASSERT_NE(at, std::string::npos) << "the guidance window was not shown at start\n" << out.all();
+    ASSERT_EQ(std::sscanf(out.all().c_str() + at, "window 31 %d %d %d %d", &gx, &gy, &gw, &gh), 4);
+    kvui::Surface guide;
+    ASSERT_TRUE(screen.grab(gx, gy, gw, gh, &guide));
+    const uint32_t guideColour = guide.at(gw / 2, gh - 8) & 0xFFFFFF;
+
+    // Drops "表示" down (from closed) and reads its two entries.
+    const int ax = cx - 40, ay = top + barTop + menuHeight;
+    std::vector<Entry> entries;
+    auto openDisplayMenu = [&] {
+        kvui::Surface closed, open;
+        if (!screen.grab(ax, ay, 320, 4 * menuHeight, &closed)) return false;
+        if (!klvtest::xdotool(env, {"mousemove", std::to_string(cx), std::to_string(cy), "click", "1"})) return false;
+        return klvtest::within(5000, [&] {
+            if (!screen.grab(ax, ay, 320, 4 * menuHeight, &open)) return false;
+            entries = dropDownEntries(closed, open);
+            return entries.size() == 2;
+        });
+    };
+    // The drop-down open now goes first, so that the reading starts from closed.
     klvtest::xdotool(env, {"key", "Escape"});
+    kvui::Surface closedAgain;
+    ASSERT_TRUE(klvtest::within(3000, [&] {
+        return screen.grab(cx - 10, cy + menuHeight, 160, 60, &closedAgain) && closedAgain.pixels == before.pixels;
+    })) << "the drop-down did not close";
+    ASSERT_TRUE(openDisplayMenu()) << "the drop-down does not show two entries";
+    EXPECT_TRUE(entries[0].ticked) << "ガイダンスメッセージ is not checked while the window shows";
+    EXPECT_FALSE(entries[1].ticked) << "キーイン表";
+
+    // Picks an entry of the open drop-down.
+    auto pick = [&](size_t i) {
+        const Entry& e = entries[i];
+        const int px = ax + (e.textLeft + e.textRight) / 2, py = ay + (e.top + e.bottom) / 2;
+        return klvtest::xdotool(env, {"mousemove", std::to_string(px), std::to_string(py), "click", "1"});
+    };
+    ASSERT_TRUE(pick(0));
+    EXPECT_TRUE(out.until("closed 31", &line, 5000)) << "the guidance window stayed\n" << out.all();
+    const bool gone = klvtest::within(3000, [&] {
+        return screen.grab(gx, gy, gw, gh, &guide) && (guide.at(gw / 2, gh - 8) & 0xFFFFFF) != guideColour;
+    });
+    ASSERT_TRUE(screen.grab(0, 0, 1280, 1024, &whole));
+    EXPECT_TRUE(kvui::headless::savePng(whole, "native-menu-guidance-hidden.png"));
+    EXPECT_TRUE(gone) << "the guidance window's pixels are still on the screen";
+    ASSERT_TRUE(openDisplayMenu());
+    EXPECT_FALSE(entries[0].ticked) << "ガイダンスメッセージ is still checked with the window hidden";
+
+    ASSERT_TRUE(pick(0));
+    EXPECT_TRUE(out.until("window 31 ", &line, 5000)) << "the guidance window did not come back\n" << out.all();
+    const bool back = klvtest::within(3000, [&] {
+        return screen.grab(gx, gy, gw, gh, &guide) && (guide.at(gw / 2, gh - 8) & 0xFFFFFF) == guideColour;
+    });
+    ASSERT_TRUE(screen.grab(0, 0, 1280, 1024, &whole));
+    EXPECT_TRUE(kvui::headless::savePng(whole, "native-menu-guidance-shown.png"));
+    EXPECT_TRUE(back) << "the guidance window's pixels did not come back";
+    ASSERT_TRUE(openDisplayMenu());
+    EXPECT_TRUE(entries[0].ticked) << "ガイダンスメッセージ is not checked again";
+
+    // "キーイン表" opens its menu window with its item painted and, picked
+    // again, closes it; opened once more, its own item "確定" closes it.
+    int table = 0, tx = 0, ty = 0, tw = 0, th = 0;
+    auto openTable = [&] {
+        if (!pick(1) || !out.until("window ", &line, 5000) || std::sscanf(line.c_str(), "window %d", &table) != 1)
+            return false;
+        const std::string pane = "pane " + std::to_string(table) + " 1 ";
+        return out.until(pane, &line, 5000) &&
+               std::sscanf(line.c_str() + pane.size(), "%d %d %d %d", &tx, &ty, &tw, &th) == 4;
+    };
+    ASSERT_TRUE(openTable()) << "no key-in table\n" << out.all();
+    EXPECT_NE(table, 31);
+    kvui::Surface tableShot;
+    const bool painted = klvtest::within(3000, [&] {
+        if (!screen.grab(tx, ty, tw, th, &tableShot)) return false;
+        for (uint32_t p : tableShot.pixels)
+            if (!dark(p)) return true;
+        return false;
+    });
+    ASSERT_TRUE(screen.grab(0, 0, 1280, 1024, &whole));
+    EXPECT_TRUE(kvui::headless::savePng(whole, "native-menu-keyin-table.png"));
+    EXPECT_TRUE(painted) << "the key-in table shows nothing";
+    ASSERT_TRUE(openDisplayMenu());
+    ASSERT_TRUE(pick(1));
+    EXPECT_TRUE(out.until("closed " + std::to_string(table), &line, 5000)) << "the key-in table stayed\n" << out.all();
+
+    ASSERT_TRUE(openDisplayMenu());
+    ASSERT_TRUE(openTable()) << out.all();
+    ASSERT_TRUE(klvtest::xdotool(env, {"mousemove", std::to_string(tx + 20), std::to_string(ty + 8), "click", "1"}));
+    EXPECT_TRUE(out.until("closed " + std::to_string(table), &line, 5000)) << "確定 left the table open\n" << out.all();
 }
 
 }  // namespace klv_native_menus_desktop

@@ -1,5 +1,5 @@
 // Small tool commands: the image paste, the layer-table sort, the layer panel
-// switch and the main-window flag; the tool numbers the shell runs itself and
+// and guidance window switches and the main-window flag; the tool numbers the shell runs itself and
 // the settings it keeps while their owners are not there.
 #include <algorithm>
 #include <array>
@@ -92,6 +92,7 @@ bool b1RunShellTool(int32_t sub, int32_t* window, int32_t* event, int32_t count,
     case 141: B0BULH(window, event); return true;
     case 149: b0lhsort(); return true;
     case 215: b0ToggleLayerPanel(); return true;
+    case 220: azmGuideWindowToggle(); return true;
     case 230: b1seti(window, event); return true;
     case 231: b1sete(window, event); return true;
     case 233:

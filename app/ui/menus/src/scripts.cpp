@@ -7,6 +7,7 @@
 //  - The stored compiled form of a mode always comes from the item's present
 //    text of that mode (storing a text drops it).
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "menus/menudb.h"
 #include "menus/menuwin.h"
 #include "menus/paint.h"
+#include "menus/native.h"
 #include "menus/scripts.h"
 #include "window/wrappers.h"
 
@@ -218,9 +220,16 @@ KV_EXPORT void bnReadOnList(int32_t menu, int32_t* buffer, int32_t capacity, int
 KV_EXPORT void bnCheckItem(int32_t menu, int32_t item, int32_t flag)
 {
     // Check marks live on native menus, which the native menu table holds.
-    (void)menu;
-    (void)item;
-    (void)flag;
+    int32_t page = 0;
+    uintptr_t handle = 0;
+    if (bnMenuBarEntry(bnMenuBarIndex(menu), nullptr, &page, &handle, nullptr) != 0 || handle == 0) return;
+    const auto native = static_cast<Hmenu>(handle);
+    if (item > 0) {
+        ajwCheckMenuItem(native, item, flag);
+        return;
+    }
+    MenuDbScope scope;
+    for (const int32_t it : all(std::abs(page), kRelItems)) ajwCheckMenuItem(native, it, flag);
 }
 
 KV_EXPORT void bnDisplayCaption(char* buffer, int32_t size, int32_t* length)

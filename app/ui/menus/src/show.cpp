@@ -21,6 +21,7 @@
 #include "internal.h"
 #include "menus/menudb.h"
 #include "menus/menuwin.h"
+#include "menus/native.h"
 #include "menus/paint.h"
 #include "menus/scripts.h"
 #include "menus/services.h"
@@ -29,6 +30,7 @@
 #include "window/dock.h"
 #include "window/winops.h"
 #include "window/modal.h"
+#include "window/wrappers.h"
 
 namespace kv::menus {
 void freeEntry(int32_t entry);
@@ -387,7 +389,22 @@ KV_EXPORT void bnMenuEvent(int32_t* window, int32_t* event)
         *event = -1;
         return;
     }
-    if (index > 0 && e != 10) {
+    if (e == 16 || e == 32) {
+        // A native menu entry or tool-bar button: its command id is the item.
+        int32_t id = 0, notNative = 1, parent = 0;
+        ajwEventWParamInt(&id);
+        bnFindNativeItem(id, &notNative);
+        const int32_t owner = notNative == 0 ? menuOfItem(id) : 0;
+        if (owner != 0 && bnMenuBarEntry(bnMenuBarIndex(owner), nullptr, nullptr, nullptr, &parent) == 0) {
+            if (parent >= 0) {
+                bnItemAction(owner, e == 32 ? -id : id);
+                runProgram();
+            } else {
+                *window = -parent;
+                e = 19;
+            }
+        }
+    } else if (index > 0 && e != 10) {
         MenuWindowEntry& entry = *bnMenuWindowEntry(index);
         const int32_t kind = bnKind(menu);
         if (e == 14 || e == 34) {

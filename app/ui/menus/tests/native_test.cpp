@@ -7,7 +7,9 @@
 #include "kvui/headless.h"
 #include "kvui/menu.h"
 #include "menus/layoutrec.h"
+#include "menus/menuwin.h"
 #include "menus/native.h"
+#include "menus/scripts.h"
 #include "window/toolbar.h"
 #include "window_fixture.h"
 
@@ -95,6 +97,68 @@ TEST_F(NativeMenus, TheMenuBarAndADropDownFilledByTheNextRefresh)
     // Dropping the menu bar drops the tree below it.
     BNEWMN(bar);
     EXPECT_EQ(bnMenuBarCount(), 0);
+}
+
+// Check marks go to the native entries of a registered menu (one item, or
+// every item of its page with item 0) and to nothing for a menu the table
+// does not hold. A command event of a native entry runs the item (a toggle
+// here) and is consumed; a drop-down whose parent is negative hands it on
+// to that sub-window as a pick; an id of no native page changes nothing.
+TEST_F(NativeMenus, CheckMarksAndCommandEventsOfNativeEntries)
+{
+    const int32_t bar = menu("BAR", -1);
+    const int32_t file = textItem(page(bar, 1), "VIEW", "表示");
+    bnSetItemMenuFlag(file, 1);
+    const int32_t view = menu("VIEW", -2);
+    const int32_t vp = page(view, 1);
+    const int32_t a = textItem(vp, "A", "ガイダンスメッセージ"), b = textItem(vp, "B", "キーイン表");
+    bnSetItemGroup(a, -1);
+    const int32_t loose = menu("LOOSE", -2);
+    const int32_t l = textItem(page(loose, 1), "L", "L");
+    const int32_t plain = menu("PLAIN", 2);
+    const int32_t p = textItem(page(plain, 1), "P", "P");
+    int32_t index = 0;
+    bnAddMenuBarEntry(bar, 0, &index);
+    ASSERT_EQ(bnBuildMenus(), 0);
+    ASSERT_EQ(bnMenuBarCount(), 2);
+    bnAddMenuBarEntry(loose, -7, &index);
+    ASSERT_EQ(bnRefreshMenuBar(), 0);
+    uintptr_t handle = 0;
+    ASSERT_EQ(bnMenuBarEntry(bnMenuBarIndex(view), nullptr, nullptr, &handle, nullptr), 0);
+    const auto native = static_cast<kvui::Hmenu>(handle);
+    auto checked = [&](int32_t it) {
+        return (kvui::getMenuState(native, static_cast<uint32_t>(it), kvui::MF_BYCOMMAND) & kvui::MF_CHECKED) != 0;
+    };
+
+    bnCheckItem(view, a, 1);
+    EXPECT_TRUE(checked(a));
+    EXPECT_FALSE(checked(b));
+    bnCheckItem(view, 0, 1);
+    EXPECT_TRUE(checked(b)) << "item 0: the whole page";
+    bnCheckItem(view, 0, 0);
+    EXPECT_FALSE(checked(a));
+    EXPECT_FALSE(checked(b));
+    bnCheckItem(plain, p, 1);  // not in the table: nothing, no failure
+
+    struct Case {
+        int32_t id, event, window, wantEvent, wantWindow, wantState;
+    };
+    const Case cases[] = {
+        {a, 16, 151, -1, 151, 1},  // the toggle goes on; no menu program: consumed
+        {a, 16, 151, -1, 151, 0},  // and off again
+        {l, 16, 151, 19, 7, 0},    // handed on to sub-window 7
+        {p, 16, 151, 16, 151, 0},  // a menu-window item: no native entry
+        {999999, 16, 151, 16, 151, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        myEventState().wParam = static_cast<uintptr_t>(c.id);
+        int32_t window = c.window, event = c.event;
+        bnMenuEvent(&window, &event);
+        EXPECT_EQ(event, c.wantEvent);
+        EXPECT_EQ(window, c.wantWindow);
+        if (c.id == a) EXPECT_EQ(bnClassWord1(a), c.wantState);
+    }
 }
 
 // The tool bar: buttons of 24 x 24 from the menu's extent; a 32 x 32 face is
