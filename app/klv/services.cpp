@@ -622,6 +622,10 @@ void bindShell()
     };
     shell.bnBuildMenus = bnBuildMenus;
     shell.bnShowStartMenus = bnShowStartMenus;
+    // The recent drawings' entries in the shown file menu.
+    shell.bndtrwi = bndtrwi;
+    shell.bnDeleteWinItem = [](int32_t menu, int32_t item) { bnDeleteMenuItem(menu, item); };
+    shell.bnDeleteWinItemBefore = bnDeleteWinItemBefore;
     bindMenuSettings(shell);
     // The settings files of the start-up.
     shell.b1SaveSysdef = b1svsv;

@@ -740,3 +740,32 @@ TEST_F(Compaction, OlderFormatCopyAndItsUpgradeBack)
 }
 
 }  // namespace klv_shell_e2e
+
+namespace klv_shell_e2e {
+
+// The drawings saved or opened by name are listed in the shown file menu,
+// most recent first, above a separator and the exit item: a fifth drawing
+// drops the oldest entry, opening a listed drawing brings its entry to the
+// top, and rebuilding the entries (RECENT) shows the same list once.
+TEST(KlvShell, RecentDrawingsAreListedInTheShownFileMenu)
+{
+    for (const std::string tail : {"", "RECENT 'ファイル';\n"}) {
+        kvtest::TempDir dir;
+        const Install in = install(dir);
+        const auto path = [&](const char* name) { return (in.root / "DB" / name).string(); };
+        std::string commands = "INT R;\n";
+        for (const char* name : {"a.klv3", "b.klv3", "c.klv3", "d.klv3", "e.klv3"})
+            commands += "NEW R; SAVEAS R, '" + path(name) + "'; CLOSE R;\n";
+        commands += "OPEN R, '" + path("b.klv3") + "'; CLOSE R; MESSAGE 9001, R;\n" + tail;
+        writeFile(in.program / "COMMAND", commands);
+        const KlvRun r = run(in, reinterpret_cast<const char*>(u8"menu ファイル\n"));  // scripts are UTF-8
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_TRUE(r.has("message KLVMAIN 9001 0")) << r.output;
+        const std::string listed = "menu ファイル(F): 新規作成|開く...|上書き保存|名前を付けて保存...|閉じる|" +
+                                   path("b.klv3") + "|" + path("e.klv3") + "|" + path("d.klv3") + "|" +
+                                   path("c.klv3") + "|-|終了\n";
+        EXPECT_TRUE(r.has(listed)) << tail << r.output;
+    }
+}
+
+}  // namespace klv_shell_e2e

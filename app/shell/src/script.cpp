@@ -6,6 +6,7 @@
 //  - A wait with nothing left in its queue ends the input; it never blocks.
 #include "shell/script.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -13,11 +14,13 @@
 #include <sstream>
 
 #include "hlwaz/codepage.h"
+#include "kvsys/debugout.h"
 #include "kvsys/path.h"
 #include "kvsys/prompt.h"
 #include "kvui/backend.h"
 #include "forms/opening.h"
 #include "kvui/headless.h"
+#include "kvui/menu.h"
 #include "kvui/winconst.h"
 #include "shell/dialogs.h"
 #include "shell/driver.h"
@@ -49,6 +52,7 @@ struct Script {
     std::vector<std::string> drops;
     std::vector<int> boxes, prompts;
     std::vector<std::string> snapshots;  // native paths, written at the next wait
+    std::vector<std::string> menus;      // captions' starts (Shift-JIS), listed at the next wait
 };
 
 Script gScript;
@@ -129,6 +133,12 @@ bool parseLine(const std::string& raw, Script& s)
         s.snapshots.push_back(rest);
         return true;
     }
+    if (word == "menu" && !rest.empty()) {
+        std::string start = kv::codepage::utf8ToSjis(rest);
+        if (start.empty()) return false;
+        s.menus.push_back(std::move(start));
+        return true;
+    }
     if (word == "drop" && !rest.empty()) {
         s.drops.push_back(kvsys::programPath(rest));
         return true;
@@ -147,9 +157,48 @@ void takeSnapshots()
     gScript.snapshots.clear();
 }
 
+// The entries of a drop-down of the main window's menu bar, as one line.
+std::string menuLine(kvui::Hmenu bar, const std::string& start)
+{
+    using namespace kvui;
+    std::string caption(256, '\0');
+    for (int i = 0; i < getMenuItemCount(bar); ++i) {
+        const Hmenu drop = getSubMenu(bar, i);
+        const int n = getMenuString(bar, static_cast<uint32_t>(i), caption.data(), 256, MF_BYPOSITION);
+        if (!drop || n < static_cast<int>(start.size()) || caption.compare(0, start.size(), start) != 0) continue;
+        std::string line = "menu " + caption.substr(0, static_cast<size_t>(n)) + ":";
+        std::string text(256, '\0');
+        for (int k = 0; k < getMenuItemCount(drop); ++k) {
+            const uint32_t state = getMenuState(drop, static_cast<uint32_t>(k), MF_BYPOSITION);
+            line += k == 0 ? " " : "|";
+            if (state & MF_SEPARATOR) {
+                line += "-";
+                continue;
+            }
+            if (state & MF_GRAYED) line += "~";
+            const int got = getMenuString(drop, static_cast<uint32_t>(k), text.data(), 256, MF_BYPOSITION);
+            line += text.substr(0, static_cast<size_t>(std::max(got, 0)));
+        }
+        return line;
+    }
+    return "menu " + start + ": none";
+}
+
+// Drop-downs of the main window's menu bar asked for, listed when the program waits.
+void listMenus()
+{
+    if (gScript.menus.empty()) return;
+    kvui::Hwnd main = nullptr;
+    bxWindowHandle(151, &main);
+    const kvui::Hmenu bar = main ? kvui::getMenu(main) : 0;
+    for (const std::string& start : gScript.menus) kvsys::debugOutput(menuLine(bar, start) + "\n");
+    gScript.menus.clear();
+}
+
 int32_t scriptedKeyin(const char*, const char*, const char*, int32_t, char* buffer, int32_t capacity, int32_t* length)
 {
     takeSnapshots();
+    listMenus();
     *length = 0;
     if (gScript.keyins.empty()) {
         b1RequestEnd();
@@ -179,6 +228,7 @@ int32_t scriptedKeyin(const char*, const char*, const char*, int32_t, char* buff
 int32_t scriptedPick(int32_t* event, int32_t* pick)
 {
     takeSnapshots();
+    listMenus();
     if (gScript.picks.empty()) {
         b1RequestEnd();
         *pick = 999;

@@ -14,6 +14,9 @@
 //   file-cancel        the next file dialog is cancelled
 //   drop PATH          a file dropped on the main window, for command 110
 //   snapshot PATH      a PNG picture of the main window, taken when the program next waits
+//   menu TEXT          the entries of the main window's drop-down whose caption starts with TEXT, written
+//                      as "menu CAPTION: entry|entry|-|~entry" when the program next waits ("-" a
+//                      separator, "~" a greyed entry; "menu TEXT: none" without such a drop-down)
 // When the program waits and the script has no more input for that wait,
 // the input has ended and the run ends as command 107 ends it.
 #pragma once

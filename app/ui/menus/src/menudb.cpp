@@ -18,6 +18,7 @@
 #include "hlwa4/keyfile.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
+#include "hlwa4/recordlayer.h"
 #include "hlwa4/relation.h"
 #include "hlwa4/variable.h"
 #include "hlwaz/status.h"
@@ -254,6 +255,11 @@ KV_EXPORT int32_t bnOpenMenuDb(int32_t database)
         gMenuDb = 0;
         return kv::fail(3);
     }
+    // A database without named-slot modes of its own is read in those of
+    // the database current before it, and a new drawing addresses its
+    // type-2 records by slot name: the menu database keeps its own, plain.
+    m_a4srmod(0);
+    m_a4srmods(0);
     azerr = saved;
     gNameIndex = id;
     int32_t caption = 18, menuBar = 18, frame = 1;

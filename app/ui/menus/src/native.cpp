@@ -197,6 +197,63 @@ std::string tipOf(int32_t item)
     return nameOf(item).substr(0, 40);
 }
 
+// The native menu that shows a registered menu; 0 while it has none (the
+// tool bar's handle is a window, not a menu).
+Hmenu shownMenu(int32_t menu)
+{
+    const BarEntry* e = menu != 0 ? entryOf(menu) : nullptr;
+    if (!e || !e->handle || bnKind(std::abs(menu)) == -4) return 0;
+    return asMenu(e->handle);
+}
+
+struct EntryAt {
+    Hmenu menu = 0;  // the native menu holding the entry, 0 none
+    int position = -1;
+};
+
+// The entry with command id `id`, looked up as the platform looks up a
+// command (the menu first, then its submenus) but finding separators too:
+// the platform leaves a separator out of command lookups.
+EntryAt findEntry(Hmenu menu, int32_t id, int depth = 0)
+{
+    const int count = kvui::getMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        kvui::MenuItemInfo info;
+        info.mask = kvui::MIIM_ID | kvui::MIIM_SUBMENU;
+        if (kvui::getMenuItemInfo(menu, static_cast<uint32_t>(i), true, &info) && !info.subMenu &&
+            info.id == static_cast<uint32_t>(id))
+            return {menu, i};
+    }
+    if (depth >= 16) return {};
+    for (int i = 0; i < count; ++i)
+        if (const Hmenu sub = kvui::getSubMenu(menu, i))
+            if (const EntryAt at = findEntry(sub, id, depth + 1); at.menu) return at;
+    return {};
+}
+
+// A separator carrying the item's id as its command id, so that the item's
+// entry can be found again and deleted; at past the end appends.
+bool insertSeparator(Hmenu menu, int at, int32_t id)
+{
+    kvui::MenuItemInfo info;
+    info.mask = kvui::MIIM_FTYPE | kvui::MIIM_ID;
+    info.type = kvui::MFT_SEPARATOR;
+    info.id = static_cast<uint32_t>(id);
+    return kvui::insertMenuItem(menu, static_cast<uint32_t>(at), true, info);
+}
+
+// Takes the entry out; a drop-down some table entry still shows is only
+// detached, any other submenu goes with its entry.
+void dropEntry(const EntryAt& at)
+{
+    const Hmenu sub = kvui::getSubMenu(at.menu, at.position);
+    const bool shared = sub && std::any_of(gBar.begin(), gBar.end(), [&](const BarEntry& e) {
+        return e.handle == static_cast<uintptr_t>(sub) && bnKind(std::abs(e.menu)) != -4;
+    });
+    if (shared) kvui::removeMenu(at.menu, static_cast<uint32_t>(at.position), kvui::MF_BYPOSITION);
+    else kvui::deleteMenu(at.menu, static_cast<uint32_t>(at.position), kvui::MF_BYPOSITION);
+}
+
 bool onPage(int32_t menu, int32_t item)
 {
     int32_t page = 0;
@@ -403,7 +460,7 @@ KV_EXPORT int32_t bndtrw(int32_t v, int32_t a, int32_t type)
     }
     const auto id = static_cast<uintptr_t>(a);
     if (face == 0) {
-        kvui::appendMenu(menu, kvui::MF_SEPARATOR, id, nullptr);
+        insertSeparator(menu, kvui::getMenuItemCount(menu), a);
         return 0;
     }
     if (bnItemMenuFlag(a) == 1) {
@@ -456,9 +513,38 @@ KV_EXPORT int32_t bndtrwi(int32_t v, int32_t a, int32_t b)
     if (face > 0 && bnItemMenuFlag(a) == 1) return 0;
     const std::string text = faceText(stream, count);
     if (text.size() >= static_cast<size_t>(kTextMost)) return kv::fail(3);
-    const Hmenu menu = asMenu(e->handle);
-    if (ajwInsertMenu(menu, b, face == 0 ? 3 : 2, static_cast<uintptr_t>(a), text.c_str()) != 0) return 0;
-    if (face > 0 && bnClassWord3(first(a, kRelOffFace)) >= 2) ajwEnableMenuItem(menu, a, 1);
+    // Without an entry to stand before, nothing is inserted.
+    const EntryAt at = b > 0 ? findEntry(asMenu(e->handle), b) : EntryAt{};
+    if (!at.menu) return 0;
+    if (face == 0) {
+        insertSeparator(at.menu, at.position, a);
+        return 0;
+    }
+    if (!kvui::insertMenu(at.menu, static_cast<uint32_t>(at.position), kvui::MF_BYPOSITION | kvui::MF_STRING,
+                          static_cast<uintptr_t>(a), text.c_str()))
+        return 0;
+    if (bnClassWord3(first(a, kRelOffFace)) >= 2) ajwEnableMenuItem(at.menu, a, 1);
+    return 0;
+}
+
+KV_EXPORT int32_t bnDeleteMenuItem(int32_t v, int32_t id)
+{
+    if (id <= 0 || menuDb() == 0) return 0;
+    MenuDbScope scope;
+    const Hmenu menu = shownMenu(v);
+    if (const EntryAt at = menu ? findEntry(menu, id) : EntryAt{}; at.menu) dropEntry(at);
+    return 0;
+}
+
+KV_EXPORT int32_t bnDeleteWinItemBefore(int32_t v, int32_t id)
+{
+    if (menuDb() == 0) return kv::fail(1);
+    MenuDbScope scope;
+    const Hmenu menu = shownMenu(v);
+    if (!menu) return kv::fail(1);
+    const EntryAt at = id > 0 ? findEntry(menu, id) : EntryAt{};
+    if (!at.menu || at.position == 0) return kv::fail(2);
+    dropEntry({at.menu, at.position - 1});
     return 0;
 }
 

@@ -246,6 +246,71 @@ TEST_F(NativeMenus, InsertingBeforeAnEntryAndTooLongATextRefused)
     EXPECT_EQ(entryText(native, 1), "renamed");
 }
 
+// A drop-down shown natively, as the recent drawings use it: entries and
+// separators go in before the exit item, and come out again by their item
+// (separators too, which the platform's own lookups by command skip) or as
+// the entry before another; unknown items and menus change nothing.
+TEST_F(NativeMenus, EntriesAndSeparatorsGoInBeforeAnItemAndComeOutByTheirItem)
+{
+    const int32_t bar = menu("BAR", -1);
+    const int32_t file = textItem(page(bar, 1), "FILE", "ファイル");
+    bnSetItemMenuFlag(file, 1);
+    const int32_t drop = menu("FILE", -2);
+    const int32_t p = page(drop, 1);
+    const int32_t open = textItem(p, "OPEN", "開く"), exit = textItem(p, "EXIT", "終了");
+    int32_t index = 0;
+    bnAddMenuBarEntry(bar, 0, &index);
+    ASSERT_EQ(bnBuildMenus(), 0);
+    uintptr_t handle = 0;
+    ASSERT_EQ(bnMenuBarEntry(bnMenuBarIndex(drop), nullptr, nullptr, &handle, nullptr), 0);
+    const auto native = static_cast<kvui::Hmenu>(handle);
+    const auto entries = [&] {
+        std::vector<std::string> out;
+        for (int32_t i = 0; i < kvui::getMenuItemCount(native); ++i)
+            out.push_back(kvui::getMenuState(native, static_cast<uint32_t>(i), kvui::MF_BYPOSITION) &
+                                  kvui::MF_SEPARATOR
+                              ? "-"
+                              : entryText(native, i));
+        return out;
+    };
+    using Texts = std::vector<std::string>;
+    ASSERT_EQ(entries(), (Texts{"開く", "終了"}));
+
+    const int32_t recent = textItem(p, "DB1", "house.klv3"), gap = item(p, "dumy");
+    ASSERT_EQ(bndtrwi(drop, recent, exit), 0);
+    ASSERT_EQ(bndtrwi(drop, gap, exit), 0);
+    EXPECT_EQ(entries(), (Texts{"開く", "house.klv3", "-", "終了"}));
+    EXPECT_EQ(kvui::getMenuItemID(native, 1), static_cast<uint32_t>(recent));
+    EXPECT_FALSE(kvui::getMenuState(native, static_cast<uint32_t>(recent), kvui::MF_BYCOMMAND) & kvui::MF_GRAYED);
+
+    // Unknown items, an unshown menu, an entry with nothing before it.
+    const int32_t stray = textItem(p, "STRAY", "stray");
+    EXPECT_EQ(bndtrwi(drop, stray, stray + 1000), 0);
+    EXPECT_EQ(bnDeleteMenuItem(drop, stray + 1000), 0);
+    EXPECT_EQ(bnDeleteMenuItem(menu("HIDDEN", -2), recent), 0);
+    EXPECT_EQ(bnDeleteWinItemBefore(drop, stray + 1000), 2);
+    EXPECT_EQ(bnDeleteWinItemBefore(drop, open), 2);
+    EXPECT_EQ(bnDeleteWinItemBefore(menu("HIDDEN2", -2), exit), 1);
+    EXPECT_EQ(entries(), (Texts{"開く", "house.klv3", "-", "終了"}));
+
+    EXPECT_EQ(bnDeleteWinItemBefore(drop, exit), 0);
+    EXPECT_EQ(entries(), (Texts{"開く", "house.klv3", "終了"}));
+    ASSERT_EQ(bndtrwi(drop, gap, exit), 0);
+    EXPECT_EQ(bnDeleteMenuItem(drop, gap), 0);
+    EXPECT_EQ(entries(), (Texts{"開く", "house.klv3", "終了"})) << "the separator found by its item";
+    EXPECT_EQ(bnDeleteMenuItem(drop, recent), 0);
+    EXPECT_EQ(entries(), (Texts{"開く", "終了"}));
+
+    // An entry before that opens a registered drop-down is only detached:
+    // the table still shows that drop-down.
+    const int32_t after = textItem(page(bar, 1), "AFTER", "後");
+    ASSERT_EQ(bnAddNativeEntry(bar, after), 0);
+    ASSERT_EQ(bnDeleteWinItemBefore(bar, after), 0);
+    EXPECT_TRUE(kvui::isMenu(native));
+    EXPECT_EQ(bndtrwi(drop, recent, exit), 0);
+    EXPECT_EQ(entries(), (Texts{"開く", "house.klv3", "終了"}));
+}
+
 // A caption replaces a text face in place and gives a picture face's item a
 // text face of its own.
 TEST_F(NativeMenus, CaptionsAreTextFaces)

@@ -127,3 +127,28 @@ TEST_F(MenusTest, AttachingMovesFloatingMenusByTheFrameMetrics)
 }
 
 }  // namespace kvmenus_registry_test
+
+namespace kvmenus_registry_test {
+
+// A drawing made current after the menu database addresses its type-2
+// records by slot name; the menu database keeps reading its own plainly.
+TEST_F(MenusTest, MenusStayReadableAfterADrawingWithNamedSlots)
+{
+    const int32_t m = menu("M", 2);
+    const int32_t p = page(m, 1);
+    const int32_t it = item(p, "I");
+    const kvtest::ScratchDatabases::Db drawing = dbs.open("drawing");
+    m_a4srmod(1);
+    ASSERT_EQ(m_a4qrmod(), 1);
+    int32_t found = 0, count = 0, more = 0;
+    bnFindPage(m, 1, &found);
+    EXPECT_EQ(found, p);
+    bnFindItemsByName(m, "I", 1, &found, 1, &count, &more);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(found, it);
+    int32_t current = 0;
+    m_a4qvcb(&current);
+    EXPECT_EQ(current, drawing.id) << "the caller's database given back";
+}
+
+}  // namespace kvmenus_registry_test

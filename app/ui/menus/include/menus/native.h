@@ -5,7 +5,8 @@
 // MenuBarTable entries are 1-based; an entry holds the menu (negative while
 // it must be rebuilt), the page shown (negative while not yet filled), the
 // native handle (the tool bar's window for kind -4) and the parent menu.
-// Command ids of native entries are the items' record ids.
+// Command ids of native entries are the items' record ids, separators
+// included.
 #pragma once
 #include <stdint.h>
 #include "hlwaz/export.h"
@@ -40,9 +41,15 @@ KV_EXPORT void bnFindNativeItem(int32_t id, int32_t* flag);
 KV_EXPORT int32_t bndtrw(int32_t menu, int32_t item, int32_t type);
 KV_EXPORT int32_t bnAddNativeEntry(int32_t menu, int32_t item);
 KV_EXPORT int32_t bnRenameNativeItem(int32_t menu, int32_t item);
-// Inserts before the entry of command id before. 0; 2 face unreadable; 3 a
-// text of 7984 bytes or more.
+// Inserts before the entry of command id before (nothing when it has none).
+// 0; 2 face unreadable; 3 a text of 7984 bytes or more.
 KV_EXPORT int32_t bndtrwi(int32_t menu, int32_t item, int32_t before);
+// Deletes the entry of command id item (a separator's too) from the native
+// menu showing menu; nothing when either is missing. Always 0.
+KV_EXPORT int32_t bnDeleteMenuItem(int32_t menu, int32_t item);
+// Deletes the entry just before that of command id item. 0; 1 the menu is
+// not shown; 2 no entry for item, or none before it.
+KV_EXPORT int32_t bnDeleteWinItemBefore(int32_t menu, int32_t item);
 // which 0 off, 1 on face. 0 or the face writer's failure.
 KV_EXPORT int32_t bnSetItemCaption(int32_t item, int32_t which, const char* text, int32_t length);
 
