@@ -323,6 +323,54 @@ int32_t viewSlotRoot(int32_t which)
 int32_t* menuWords(int64_t* units) { return reinterpret_cast<int32_t*>(units); }
 const int32_t* menuWords(const int64_t* units) { return reinterpret_cast<const int32_t*>(units); }
 
+// The main program's menu commands 703-719 are the menu program's by-name
+// operations under other numbers (703 is its operation 3, and so on).
+// The scripts they queue start in the menu program, as a pick's do.
+int32_t menuItemsByName(int32_t command, int32_t menu, const char* name, int32_t length)
+{
+    int32_t r = 0;
+    switch (command) {
+    case 703: r = bnActivateByName(menu, name, length); break;
+    case 705: r = bnReleaseByNameEx(menu, name, length); break;
+    case 708: r = bnReleaseRunByName(menu, name, length); break;
+    case 717: return bnSwitchOnByName(menu, name, length);
+    case 718: return bnReleaseByName(menu, name, length);
+    case 719: r = bnPressByName(menu, name, length); break;
+    default: return kv::fail(1);
+    }
+    if (r == 0) BNACMD();
+    return r;
+}
+
+void bindMenuCommands(ShellServices& shell)
+{
+    shell.bnItemsOp = menuItemsByName;
+    shell.bnItemsOp710 = bnMoveMenu;
+    shell.bnWindowOp711 = [](int32_t menu) {
+        bnRefreshMenuWindow(menu);
+        return int32_t{0};
+    };
+    shell.bnItemsOp714 = [](int32_t, int32_t item, int32_t, int32_t other, int32_t which) {
+        if (item != 0 && other != 0) bnShareFace(item, which, other);
+        return int32_t{0};
+    };
+    shell.bnFindChildOfKind = [](int32_t menu, int32_t kind) {
+        int32_t page = 0;
+        bnFindPage(menu, kind, &page);
+        return page;
+    };
+    shell.bnItemValue = bnClassWord1;
+    // Start-up takes items off a native menu by their names.
+    shell.bnDeleteMenuItem = [](const char* menuName, const char* itemName) {
+        int32_t menu = 0, item = 0, found = 0, cursor = 0;
+        bnFindCommand(menuName, static_cast<int32_t>(std::strlen(menuName)), &menu);
+        if (menu == 0) return int32_t{0};
+        bnFindItemsByName(menu, itemName, static_cast<int32_t>(std::strlen(itemName)), &item, 1, &found, &cursor);
+        if (found == 1) bnDeleteMenuItem(menu, item);
+        return int32_t{0};
+    };
+}
+
 void bindMenuSettings(ShellServices& shell)
 {
     shell.bxWinLayoutSave = [](int64_t* at, int32_t room, int32_t* written) {
@@ -627,6 +675,7 @@ void bindShell()
     shell.bnDeleteWinItem = [](int32_t menu, int32_t item) { bnDeleteMenuItem(menu, item); };
     shell.bnDeleteWinItemBefore = bnDeleteWinItemBefore;
     bindMenuSettings(shell);
+    bindMenuCommands(shell);
     // The settings files of the start-up.
     shell.b1SaveSysdef = b1svsv;
     shell.b1svld = b1svld;

@@ -358,6 +358,26 @@ TEST(KlvShell, ToolOpensOnlyPlainDocuments)
     EXPECT_EQ(refused, 3u) << r.output;
 }
 
+// A listed drawing's entry opens it: its script names the drawing and presses
+// the file menu's open item, so the entry comes back to the top.
+TEST(KlvShell, ARecentDrawingsEntryOpensItsDrawing)
+{
+    kvtest::TempDir dir;
+    const Install in = install(dir);
+    const auto path = [&](const char* name) { return (in.root / "DB" / name).string(); };
+    std::string commands = "INT R;\n";
+    for (const char* name : {"a.klv3", "b.klv3"}) commands += "NEW R; SAVEAS R, '" + path(name) + "'; CLOSE R;\n";
+    commands += "BNMAV3 'ファイル', 'DB1';\nMESSAGE 9001, 0;\n";
+    writeFile(in.program / "COMMAND", commands);
+    const KlvRun r = run(in, reinterpret_cast<const char*>(u8"menu ファイル\n"));
+    EXPECT_EQ(r.status, 0) << r.output;
+    const std::string listed = "menu ファイル(F): 新規作成|開く...|上書き保存|名前を付けて保存...|閉じる|" +
+                               path("a.klv3") + "|" + path("b.klv3") + "|-|終了\n";
+    EXPECT_TRUE(r.has(listed)) << r.output;
+    EXPECT_TRUE(r.has("message KLVMAIN 9001 0")) << r.output;
+    EXPECT_FALSE(r.has("message KLVMAIN 10018")) << r.output;  // the open item's "MNEND" is the menu program's
+}
+
 }  // namespace klv_shell_e2e
 
 namespace klv_shell_e2e {
