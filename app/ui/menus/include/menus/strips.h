@@ -33,6 +33,11 @@ KV_EXPORT void bnDragStripOutline(int32_t* rect);
 KV_EXPORT void bnFarEndPopup(int32_t strip);
 // The temporary strip of the far-end popup and its highlighted item; 0 none.
 KV_EXPORT void bnTempStrip(int32_t* menu, int32_t* item);
+// The strip the temporary strip was opened for; 0 none.
+KV_EXPORT int32_t bnTempStripOwner(void);
+// Highlights an item of the temporary strip without changing its state
+// (0: none); the item highlighted before is drawn as it stands again.
+KV_EXPORT void bnHighlightTempItem(int32_t item);
 // Deletes the menu when it is a nameless button strip (not its page).
 KV_EXPORT void bnDropTempStrip(int32_t menu);
 
