@@ -468,10 +468,24 @@ TEST_F(ShippedStrips, RightPressesCustomiseTheShippedStrip)
          },
          {"補助線水平", "端点", "交点", "解除", "端点", "直交"}},
     };
+    // What the strip's window shows in a cell.
+    auto cell = [this](int32_t k) {
+        const Hwnd shown = pane(strip);
+        Ints seen;
+        for (int32_t y = 2; y < 20; y += 3)
+            for (int32_t x = 2; x < 35; x += 3) seen.push_back(static_cast<int32_t>(pixel(shown, 10 + 35 * k + x, y)));
+        return seen;
+    };
+    const Ints first = cell(0), second = cell(1);
+    ASSERT_NE(first, second);
     for (const Case& c : cases) {
         c.edit();
         rightPress();
         EXPECT_EQ(buttons(), c.names) << c.what;
+        if (&c == &cases[0]) {
+            EXPECT_EQ(cell(0), second) << "shown swapped";
+            EXPECT_EQ(cell(1), first);
+        }
     }
     const Ints now = itemsOf(strip);
     ASSERT_EQ(now.size(), 6u);
@@ -496,6 +510,24 @@ TEST_F(ShippedStrips, RightPressesCustomiseTheShippedStrip)
     rightPress();
     EXPECT_EQ(azerr, -1);
     EXPECT_EQ(itemsOf(strip), now);
+
+    // Removing the added copy deletes it alone: the item it copies keeps
+    // the tip and face they shared.
+    auto tip = [](int32_t item) {
+        char text[100];
+        int32_t n = 0;
+        bnReadItemTip(item, text, 100, &n);
+        return std::string(text, static_cast<size_t>(std::max(n, 0)));
+    };
+    const std::string guideTip = tip(guides[0]);
+    ASSERT_EQ(guideTip, "水平な補助線");
+    EXPECT_EQ(tip(now[0]), guideTip);
+    line(1), arrow(3), take();
+    rightPress();
+    EXPECT_EQ(itemsOf(strip), Ints(now.begin() + 1, now.end()));
+    EXPECT_EQ(itemsOf(guide), guides);
+    EXPECT_EQ(tip(guides[0]), guideTip);
+    EXPECT_TRUE(readable(guides[0]));
     int32_t window = 0;
     bnMenuWindowOf(strip, &window);
     EXPECT_NE(window, 0) << "still shown";

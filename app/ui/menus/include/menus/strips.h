@@ -42,11 +42,14 @@ KV_EXPORT void bnHighlightTempItem(int32_t item);
 KV_EXPORT void bnDropTempStrip(int32_t menu);
 
 // ---- customising ----
-// sources: menu ids (repeats allowed). The editor's result (0 taken, -1
-// cancelled or unchanged, -2 end of input) or: 1 no work buffer, 2 not a
-// button strip, 3 an offered item has no bitmap face or it cannot be read,
-// 4 its picture cannot be stored, 5 a present button has no twin, 6 its
-// twin is not offered (azerr). The strip is unchanged on every failure.
+// sources: menu ids (repeats allowed). A present button stands for its
+// twin's entry, or for itself when it is offered itself (a strip among its
+// own sources). The editor's result (0 taken, -1 cancelled or unchanged, -2
+// end of input) or: 1 no work buffer, 2 not a button strip, 3 an offered
+// item has no bitmap face or it cannot be read, 4 its picture cannot be
+// stored, 5 a present button has no twin and is not offered, or the strip
+// has no page, 6 its twin is not offered (azerr). Buttons that stay keep
+// their records; the strip is unchanged on every failure.
 KV_EXPORT int32_t bnCustomizeStrip(int32_t strip, const int32_t* sources, int32_t count);
 KV_EXPORT int32_t bnEditToolbar(int32_t strip, const int32_t* sources, int32_t count);
 // The 13 source menus of a right press on a strip, ids looked up by name

@@ -8,7 +8,9 @@
 //  - An outline is erased before anything about it changes, so the overlay
 //    is clean after every drag; the mouse capture and the overlay are given
 //    back on every end of a drag.
-//  - A customisation that fails leaves the strip's items as they were.
+//  - A customisation that fails leaves the strip's items as they were; one
+//    that succeeds keeps the records of the buttons that stay (moved, never
+//    copied over one another).
 //  - At most one temporary strip exists; it is deleted (not its page, which
 //    belongs to the strip it was opened for) when its window closes.
 #include <algorithm>
@@ -35,6 +37,7 @@
 #include "window/dock.h"
 #include "window/events.h"
 #include "window/frames.h"
+#include "window/modal.h"
 #include "window/tables.h"
 #include "window/winops.h"
 #include "window/xoroutline.h"
@@ -432,6 +435,16 @@ KV_EXPORT int32_t bnCustomizeStrip(int32_t a, const int32_t* sources, int32_t co
     if (rebuildPage(page, items, places, chosen, offered) != 0) return kv::fail(1);
     if (bnGripCode(a) != 0) {
         bndocks(a, 4, nullptr, nullptr);
+        // A strip that kept its size is not shown again by the dock: its
+        // window would go on showing the old buttons and their tips.
+        int32_t entry = 0;
+        bnWindowIndex(a, &entry);
+        if (MenuWindowEntry* e = bnMenuWindowEntry(entry); e && e->window != 0) {
+            Hwnd pane = nullptr;
+            bxPaneHandle(e->window, 1, &pane);
+            for (const int32_t item : items) myDeleteTip(pane, item);
+            if (e->flags & kMenuShown) e->flags |= kMenuPageChanged;
+        }
     } else {
         int32_t entry = 0;
         bnWindowIndex(a, &entry);
