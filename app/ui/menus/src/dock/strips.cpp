@@ -133,7 +133,7 @@ int32_t rebuildPage(int32_t page, const std::vector<int32_t>& items, const std::
         target[p] = items[k];
         used[k] = true;
     };
-    auto stays = [&](size_t k) { return k < wanted && chosen[k] == places[k]; };
+    auto stays = [&](size_t k) { return k < wanted && k < old && chosen[k] == places[k]; };
     for (size_t p = 0; p < wanted; ++p) {
         if (stays(p)) {
             take(p, p);
