@@ -80,6 +80,61 @@ int32_t showFailure(int32_t index, MenuWindowEntry& e)
     return kv::fail(code == 0 ? 1 : code);
 }
 
+// The remembered and the plain popup follow the mouse: a move over one
+// switches the item under the cursor on in place of the one on so far (the
+// temporary strip only highlights, its items belong to another strip), a
+// right release in it picks like a left press (*e becomes 1), and any event
+// elsewhere lets its item go. Only entries still popped up count: the plain
+// popup's word also carries the floating-menu switch. true: consumed.
+bool popupHover(int32_t n, int32_t* e)
+{
+    for (const int32_t p : {rememberedPopup(), FloatingMenuWord}) {
+        MenuWindowEntry* entry = p > 0 && p <= bnMenuWindowCount() ? bnMenuWindowEntry(p) : nullptr;
+        if (!entry || entry->menu == 0 || entry->window == 0 || !(entry->flags & kMenuPopup)) continue;
+        const int32_t menu = entry->menu;
+        int32_t temp = 0, highlighted = 0;
+        bnTempStrip(&temp, &highlighted);
+        const bool temporary = temp != 0 && menu == temp;
+        int32_t on[1] = {}, count = 0, cursor = 0;
+        if (!temporary) bnReadOnList(menu, on, 1, &count, &cursor);
+        const int32_t current = temporary ? highlighted : count > 0 ? on[0] : 0;
+        auto letGo = [&]() {
+            if (current <= 0) return;
+            bnReleaseItem(menu, current);
+            bnSetGroupCurrent(menu, current, 0);
+            bnRepaintItemTwins(menu, current);
+        };
+        if (entry->window != n) {
+            if (temporary) bnHighlightTempItem(0);
+            else letGo();
+            continue;
+        }
+        if (*e == 6) {
+            *e = 1;
+            mySetCursorShape(0);
+            return false;
+        }
+        if (*e != 10) return false;
+        int32_t pn = 0, pp = 0, px = 0, py = 0, item = 0;
+        bxEventPos(&pn, &pp, &px, &py);
+        bnItemAtPoint(menu, px, py, &item);
+        item = std::max(item, 0);
+        if (item == current) return true;
+        if (temporary) {
+            bnHighlightTempItem(item);
+            return true;
+        }
+        letGo();
+        if (item > 0 && !bnItemIsDisabled(item)) {
+            bnAttachTree(menu, item);
+            bnSetGroupCurrent(menu, item, 1);
+            bnRepaintItemTwins(menu, item);
+        }
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void resetShowState() { gLayoutChanges.clear(); }
@@ -380,6 +435,10 @@ KV_EXPORT void bnMenuEvent(int32_t* window, int32_t* event)
         } else e = -1;
     };
     bool closePass = true;
+    if (e >= 0 && e != 0x8000 && popupHover(n, &e)) {
+        *event = -1;
+        return;
+    }
     if (e == 0x8000) {
         runProgram();
         *event = e;
@@ -461,6 +520,10 @@ KV_EXPORT void bnMenuEvent(int32_t* window, int32_t* event)
             } else if (item <= 0 || e == 3 || bnItemIsDisabled(item)) {
                 e = -1;
             } else {
+                // The temporary strip's buttons are those of the strip it was opened for.
+                int32_t temp = 0, highlighted = 0;
+                bnTempStrip(&temp, &highlighted);
+                const int32_t owner = temp != 0 && menu == temp && bnTempStripOwner() != 0 ? bnTempStripOwner() : menu;
                 const int32_t sub = first(item, kRelSubmenu);
                 if (sub != 0) {
                     int32_t wx = 0, wy = 0, ww = 0, wh = 0, ix = 0, iy = 0, iw = 0, ih = 0, sx = 0, sy = 0, sw = 0, sh = 0;
@@ -481,13 +544,13 @@ KV_EXPORT void bnMenuEvent(int32_t* window, int32_t* event)
                     }
                     bnSetWindowRect(sub, x, y, sw, sh);
                     int32_t entryNo = 0;
-                    bnOpenMenuEntry(-sub, menu, item, &entryNo);
+                    bnOpenMenuEntry(-sub, owner, item, &entryNo);
                     if (entryNo != 0) {
-                        clicked = menu;
+                        clicked = owner;
                         opened = sub;
                     }
                 }
-                bnItemAction(menu, item);
+                bnItemAction(owner, item);
                 runProgram();
             }
         }

@@ -1,7 +1,9 @@
 // The toolbar contents editor on the shipped sub-window 65, driven by clicks
 // on its cells, and the customisation of a strip's buttons through it.
 #if defined(KV_KIND_TABLES_SHIPPED) && defined(KV_WINDOWS_SHIPPED)
+#include <cstring>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -319,6 +321,218 @@ TEST_F(Customize, TheSameButtonsLeaveTheRecordsUntouched)
     EXPECT_EQ(count, 1);
     EXPECT_EQ(ids[0], a);
 }
+
+#if defined(KV_MENUS_SHIPPED)
+// ---- customising the shipped strips ----
+
+// The shipped menu database, whose strips are among the 13 source menus of
+// a right press and whose buttons are no twins of anything.
+class ShippedStrips : public Customize {
+protected:
+    int32_t master = 0, work = 0, database = 0;
+
+    void SetUp() override
+    {
+        Customize::SetUp();
+        bnCloseMenuDb();
+        const std::string copy = dbs.dir().file("MENU.KLV");
+        std::filesystem::copy_file(KV_MENUS_SHIPPED, copy);
+        ASSERT_EQ(m_aicopn(copy.c_str(), "I", "INTO", &master), 0);
+        ASSERT_EQ(m_aicopn(dbs.dir().file("MENUWK.TMP").c_str(), "OI", "TO", &work), 0);
+        ASSERT_EQ(m_a4init(&database, master, work), 0);
+        ASSERT_EQ(m_a4open(0), 0);
+        ASSERT_EQ(bnOpenMenuDb(database), 0);
+    }
+    void TearDown() override
+    {
+        bnCloseMenuDb();
+        if (database) {
+            m_a4svcb(database);
+            m_a4clos("CANCEL", nullptr, 0, nullptr);
+            m_a4term(database);
+        }
+        if (master) m_aiccls0(master);
+        if (work) m_aiccls0(work);
+        Customize::TearDown();
+    }
+    static int32_t find(const char* name)
+    {
+        int32_t id = 0;
+        bnFindCommand(name, -1, &id);
+        return id;
+    }
+    static Ints itemsOf(int32_t menu)
+    {
+        int32_t p = 0;
+        bnFindPage(menu, 1, &p);
+        int32_t ids[50], count = 0, cursor = 0;
+        bnSearchItems(p, ids, 50, &count, &cursor);
+        return Ints(ids, ids + count);
+    }
+    static int32_t faceOf(int32_t item)
+    {
+        int32_t face = 0;
+        bnItemFace(item, 0, &face);
+        return face;
+    }
+    static bool readable(int32_t item)
+    {
+        std::vector<double> face(4000);
+        int32_t words = 0;
+        bnReadItemFace(item, 0, face.data(), 4000, &words);
+        int32_t head[2] = {};
+        if (words > 1) std::memcpy(head, face.data(), sizeof head);
+        return head[0] == 110;
+    }
+    // The editor row of an item in the n-th round of the sources (0-based),
+    // as the sources stand now.
+    static int32_t row(int32_t item, int32_t round = 0)
+    {
+        int32_t sources[13] = {};
+        bnStripSourceMenus(sources);
+        Ints rows;
+        for (const int32_t m : sources) {
+            rows.push_back(-m);
+            for (const int32_t it : itemsOf(m)) rows.push_back(it);
+        }
+        for (size_t k = 0; k < rows.size(); ++k)
+            if (rows[k] == item && round-- == 0) return static_cast<int32_t>(k);
+        ADD_FAILURE() << "no row " << item;
+        return 0;
+    }
+    // A right press on the strip's grip runs the customisation.
+    void rightPress()
+    {
+        int32_t n = 0;
+        bnMenuWindowOf(strip, &n);
+        ASSERT_NE(n, 0);
+        driveIdle(&steps, &shown);
+        mouse(pane(strip), 3, 5, 10);
+        int32_t e = 3;
+        bnMenuEvent(&n, &e);
+        kvui::headless::setIdleHandler(nullptr);
+        EXPECT_EQ(e, -1);
+        EXPECT_TRUE(steps.empty()) << "the editor ended early";
+        EXPECT_EQ(bnRefreshCycle(), 0);
+    }
+};
+
+// The shipped strip 基本補正t is customised by right presses: unchanged,
+// then two buttons swapped, one removed, one added from 補助線t, and its
+// own buttons taken from a later round of the sources. Buttons that stay are
+// the same records (moved, not copied over one another), an added one shares
+// its item's face, and what is removed leaves every other strip's buttons
+// and faces as they were.
+TEST_F(ShippedStrips, RightPressesCustomiseTheShippedStrip)
+{
+    strip = find("基本補正t");
+    const int32_t guide = find("補助線t");
+    ASSERT_NE(strip, 0);
+    ASSERT_NE(guide, 0);
+    show(strip);
+    const Ints start = itemsOf(strip), guides = itemsOf(guide), tools = itemsOf(find("TOOLBAR"));
+    ASSERT_EQ(start.size(), 5u);
+    std::vector<int32_t> startFaces;
+    for (const int32_t it : start) startFaces.push_back(faceOf(it));
+    using Names = std::vector<std::string>;
+    const Names shipped = buttons();
+    ASSERT_EQ(shipped, (Names{"直交", "端点", "中点", "交点", "解除"}));
+    // Unchanged: the editor opens and answers -1 (no failure 5), nothing moves.
+    Ints seen;
+    int32_t selected = 0;
+    state(&seen, &selected);
+    take();
+    azerr = 0;
+    rightPress();
+    EXPECT_EQ(azerr, -1);
+    EXPECT_EQ(seen, (Ints{row(start[0]), row(start[1]), row(start[2]), row(start[3]), row(start[4])}));
+    EXPECT_EQ(itemsOf(strip), start);
+
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        Names names;
+    };
+    const Case cases[] = {
+        {"swap the first two", [&] { line(1), arrow(7), take(); }, {"端点", "直交", "中点", "交点", "解除"}},
+        {"remove 中点", [&] { line(3), arrow(3), take(); }, {"端点", "直交", "交点", "解除"}},
+        {"add 補助線水平 in front",
+         [&] { line(1), selectTree(row(guides[0])), arrow(1), take(); },
+         {"補助線水平", "端点", "直交", "交点", "解除"}},
+        {"直交 and 端点 again from the second round",
+         [&] {
+             // Added with nothing selected, 直交 ends the list and stays
+             // selected: 端点 goes in before it.
+             line(3), arrow(3), selectTree(row(start[0], 1)), arrow(1);
+             selectTree(row(start[1], 1)), arrow(1), take();
+         },
+         {"補助線水平", "端点", "交点", "解除", "端点", "直交"}},
+    };
+    // What the strip's window shows in a cell.
+    auto cell = [this](int32_t k) {
+        const Hwnd shown = pane(strip);
+        Ints seen;
+        for (int32_t y = 2; y < 20; y += 3)
+            for (int32_t x = 2; x < 35; x += 3) seen.push_back(static_cast<int32_t>(pixel(shown, 10 + 35 * k + x, y)));
+        return seen;
+    };
+    const Ints first = cell(0), second = cell(1);
+    ASSERT_NE(first, second);
+    for (const Case& c : cases) {
+        c.edit();
+        rightPress();
+        EXPECT_EQ(buttons(), c.names) << c.what;
+        if (&c == &cases[0]) {
+            EXPECT_EQ(cell(0), second) << "shown swapped";
+            EXPECT_EQ(cell(1), first);
+        }
+    }
+    const Ints now = itemsOf(strip);
+    ASSERT_EQ(now.size(), 6u);
+    EXPECT_EQ(now[1], start[1]) << "端点 kept its record";
+    EXPECT_EQ(now[2], start[3]);
+    EXPECT_EQ(now[3], start[4]);
+    EXPECT_EQ(now[5], start[0]) << "直交 moved from the second round, not copied";
+    EXPECT_NE(now[4], start[1]) << "the second 端点 is a copy";
+    EXPECT_EQ(faceOf(now[4]), startFaces[1]);
+    EXPECT_EQ(faceOf(now[5]), startFaces[0]);
+    EXPECT_EQ(faceOf(now[0]), faceOf(guides[0])) << "the added button shares its item's face";
+    for (const int32_t it : now) EXPECT_TRUE(readable(it));
+    // The other strips and the tool bar lost nothing.
+    EXPECT_EQ(itemsOf(guide), guides);
+    EXPECT_EQ(itemsOf(find("TOOLBAR")), tools);
+    for (const int32_t it : guides) EXPECT_TRUE(readable(it));
+    for (const int32_t it : tools) EXPECT_TRUE(readable(it));
+
+    // The copies are twins: the strip can be customised again.
+    take();
+    azerr = 0;
+    rightPress();
+    EXPECT_EQ(azerr, -1);
+    EXPECT_EQ(itemsOf(strip), now);
+
+    // Removing the added copy deletes it alone: the item it copies keeps
+    // the tip and face they shared.
+    auto tip = [](int32_t item) {
+        char text[100];
+        int32_t n = 0;
+        bnReadItemTip(item, text, 100, &n);
+        return std::string(text, static_cast<size_t>(std::max(n, 0)));
+    };
+    const std::string guideTip = tip(guides[0]);
+    ASSERT_EQ(guideTip, "水平な補助線");
+    EXPECT_EQ(tip(now[0]), guideTip);
+    line(1), arrow(3), take();
+    rightPress();
+    EXPECT_EQ(itemsOf(strip), Ints(now.begin() + 1, now.end()));
+    EXPECT_EQ(itemsOf(guide), guides);
+    EXPECT_EQ(tip(guides[0]), guideTip);
+    EXPECT_TRUE(readable(guides[0]));
+    int32_t window = 0;
+    bnMenuWindowOf(strip, &window);
+    EXPECT_NE(window, 0) << "still shown";
+}
+#endif
 
 }  // namespace kvmenus_dockh_test
 #endif

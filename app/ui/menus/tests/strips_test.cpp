@@ -276,6 +276,80 @@ TEST_F(Strips, TheFarEndZonePopsUpATemporaryStripOverTheSamePage)
     EXPECT_EQ(bnKind(s), 5) << "a named strip is never dropped";
 }
 
+// While the far-end popup is open, moving over its buttons highlights them
+// without switching any on, and a pick runs the button as one of the strip
+// it was opened for: the strip's button on so far goes off. The popup then
+// closes, and only the temporary strip goes, not the page.
+TEST_F(Strips, TheTemporaryStripHighlightsOnHoverAndPicksForItsStrip)
+{
+    const int32_t s = strip("SHORT", 5);
+    int32_t own = 0;
+    bnFindPage(s, 1, &own);
+    int32_t ids[5] = {}, count = 0, cursor = 0;
+    bnSearchItems(own, ids, 5, &count, &cursor);
+    ASSERT_EQ(count, 5);
+    const int32_t face = figure(bitmap(8, 8, 0x2040c0));
+    for (const int32_t it : ids) bnLinkItem(it, 0, face);
+    bnSetGripCode(s, -3);
+    ASSERT_EQ(bnSetWindowRect(s, 0, 10, 35, 60), 0);
+    show(s);
+    ASSERT_EQ(bnItemAction(s, ids[0]), 0);
+    auto onList = [](int32_t menu) {
+        int32_t on[5] = {}, n = 0, c = 0;
+        bnReadOnList(menu, on, 5, &n, &c);
+        return Ints(on, on + n);
+    };
+    ASSERT_EQ(onList(s), Ints{ids[0]});
+    int32_t window = 0;
+    bnMenuWindowOf(s, &window);
+    int32_t event = 1;
+    mouse(pane(s), 1, 10, 55);
+    bnMenuEvent(&window, &event);
+    int32_t temp = 0, highlighted = -1;
+    bnTempStrip(&temp, &highlighted);
+    ASSERT_NE(temp, 0);
+    EXPECT_EQ(bnRefreshCycle(), 0);
+    int32_t tw = 0;
+    bnMenuWindowOf(temp, &tw);
+    ASSERT_NE(tw, 0);
+    const Hwnd tp = pane(temp);
+    struct Centre {
+        int32_t x, y;
+    };
+    auto centre = [&](int32_t it) {
+        int32_t x = 0, y = 0, w = 0, h = 0;
+        bnItemRect(temp, it, &x, &y, &w, &h);
+        return Centre{x + w / 2, y + h / 2};
+    };
+    auto send = [&](int32_t code, int32_t it) {
+        const Centre c = centre(it);
+        mouse(tp, code, c.x, c.y);
+        int32_t n = tw, e = code;
+        bnMenuEvent(&n, &e);
+        return e;
+    };
+    const uint32_t plain = pixel(tp, centre(ids[1]).x, centre(ids[1]).y);
+    EXPECT_EQ(send(10, ids[1]), -1);
+    bnTempStrip(&temp, &highlighted);
+    EXPECT_EQ(highlighted, ids[1]);
+    EXPECT_NE(pixel(tp, centre(ids[1]).x, centre(ids[1]).y), plain) << "drawn on";
+    EXPECT_EQ(send(10, ids[2]), -1);
+    bnTempStrip(&temp, &highlighted);
+    EXPECT_EQ(highlighted, ids[2]);
+    EXPECT_EQ(pixel(tp, centre(ids[1]).x, centre(ids[1]).y), plain) << "drawn off again";
+    EXPECT_EQ(onList(s), Ints{ids[0]}) << "hovering switches nothing";
+
+    send(1, ids[3]);
+    EXPECT_EQ(onList(s), Ints{ids[3]}) << "picked as a button of its strip";
+    EXPECT_EQ(onList(temp), Ints{});
+    EXPECT_EQ(bnRefreshCycle(), 0);
+    bnTempStrip(&temp, &highlighted);
+    EXPECT_EQ((Ints{temp, highlighted}), (Ints{0, 0})) << "closed and deleted";
+    EXPECT_EQ(itemsOf(s), 5u);
+    bnMenuWindowOf(s, &window);
+    EXPECT_NE(window, 0) << "the strip itself stays";
+}
+
 // A window placed from the bar's far end with less than one outer cell
 // behind it is passed by the strips that follow it in its row: re-flowing
 // the strip's side puts the strip in front of it.

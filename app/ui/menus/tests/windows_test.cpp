@@ -221,6 +221,52 @@ TEST_F(WindowedMenus, ClicksThroughTheMenuWindowEvents)
     EXPECT_FALSE(bnMenuWindowEntry(menuEntry)->flags & kMenuClose) << "a plain menu window stays";
 }
 
+// Moving over a plain popup switches the item under the cursor on in place
+// of the one on so far, and off every item leaves none on; an event in
+// another window lets the item go; a right release over an item picks it
+// as a left press would, and the popup closes.
+TEST_F(WindowedMenus, MovesOverAPopupSwitchTheItemUnderTheCursorOn)
+{
+    const int32_t m = coloured("HOVER", 0);
+    ASSERT_EQ(bnSetWindowRect(m, 10, 10, 100, 60), 0);
+    const int32_t p = page(m, 1);
+    const int32_t a = item(p, "A"), b = item(p, "B");
+    ASSERT_EQ(bnPutGeometry(1, a, 0, 0, 100, 20), 0);
+    ASSERT_EQ(bnPutGeometry(1, b, 0, 20, 100, 20), 0);
+    ASSERT_EQ(bnPopupMenuMode(0, m, 0), 0);
+    EXPECT_EQ(bnRefreshCycle(), 0);
+    int32_t entry = 0;
+    bnWindowIndex(m, &entry);
+    ASSERT_GT(entry, 0);
+    int32_t n = bnMenuWindowEntry(entry)->window;
+    ASSERT_NE(n, 0);
+    struct Case {
+        int32_t y, a, b;
+    };
+    const Case cases[] = {{5, 1, 0}, {25, 0, 1}, {50, 0, 0}, {25, 0, 1}};
+    for (const Case& k : cases) {
+        mouse(pane(m), 10, 50, k.y);
+        int32_t w = n, e = 10;
+        bnMenuEvent(&w, &e);
+        EXPECT_EQ(e, -1) << k.y;
+        EXPECT_EQ((std::vector<int32_t>{bnClassWord1(a), bnClassWord1(b)}), (std::vector<int32_t>{k.a, k.b})) << k.y;
+    }
+    int32_t elsewhere = 0, e = 10;
+    bnMenuEvent(&elsewhere, &e);
+    EXPECT_EQ(bnClassWord1(b), 0) << "let go by an event elsewhere";
+
+    ASSERT_EQ(bnPopupMenuMode(0, m, 0), 0);
+    EXPECT_EQ(bnRefreshCycle(), 0);
+    n = bnMenuWindowEntry(entry)->window;
+    ASSERT_NE(n, 0);
+    EXPECT_FALSE(bnMenuWindowEntry(entry)->flags & kMenuClose);
+    mouse(pane(m), 6, 50, 5);
+    e = 6;
+    bnMenuEvent(&n, &e);
+    EXPECT_EQ(bnClassWord1(a), 1) << "picked";
+    EXPECT_TRUE(bnMenuWindowEntry(entry)->flags & kMenuClose);
+}
+
 // A drag of a floating strip's frame: refused for other frames and without
 // a start, the band follows the cursor, the drop records where the strip
 // goes, and the end-of-drag event moves the strip there.

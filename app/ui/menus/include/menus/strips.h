@@ -33,15 +33,23 @@ KV_EXPORT void bnDragStripOutline(int32_t* rect);
 KV_EXPORT void bnFarEndPopup(int32_t strip);
 // The temporary strip of the far-end popup and its highlighted item; 0 none.
 KV_EXPORT void bnTempStrip(int32_t* menu, int32_t* item);
+// The strip the temporary strip was opened for; 0 none.
+KV_EXPORT int32_t bnTempStripOwner(void);
+// Highlights an item of the temporary strip without changing its state
+// (0: none); the item highlighted before is drawn as it stands again.
+KV_EXPORT void bnHighlightTempItem(int32_t item);
 // Deletes the menu when it is a nameless button strip (not its page).
 KV_EXPORT void bnDropTempStrip(int32_t menu);
 
 // ---- customising ----
-// sources: menu ids (repeats allowed). The editor's result (0 taken, -1
-// cancelled or unchanged, -2 end of input) or: 1 no work buffer, 2 not a
-// button strip, 3 an offered item has no bitmap face or it cannot be read,
-// 4 its picture cannot be stored, 5 a present button has no twin, 6 its
-// twin is not offered (azerr). The strip is unchanged on every failure.
+// sources: menu ids (repeats allowed). A present button stands for its
+// twin's entry, or for itself when it is offered itself (a strip among its
+// own sources). The editor's result (0 taken, -1 cancelled or unchanged, -2
+// end of input) or: 1 no work buffer, 2 not a button strip, 3 an offered
+// item has no bitmap face or it cannot be read, 4 its picture cannot be
+// stored, 5 a present button has no twin and is not offered, or the strip
+// has no page, 6 its twin is not offered (azerr). Buttons that stay keep
+// their records; the strip is unchanged on every failure.
 KV_EXPORT int32_t bnCustomizeStrip(int32_t strip, const int32_t* sources, int32_t count);
 KV_EXPORT int32_t bnEditToolbar(int32_t strip, const int32_t* sources, int32_t count);
 // The 13 source menus of a right press on a strip, ids looked up by name

@@ -8,7 +8,9 @@
 //  - An outline is erased before anything about it changes, so the overlay
 //    is clean after every drag; the mouse capture and the overlay are given
 //    back on every end of a drag.
-//  - A customisation that fails leaves the strip's items as they were.
+//  - A customisation that fails leaves the strip's items as they were; one
+//    that succeeds keeps the records of the buttons that stay (moved, never
+//    copied over one another).
 //  - At most one temporary strip exists; it is deleted (not its page, which
 //    belongs to the strip it was opened for) when its window closes.
 #include <algorithm>
@@ -35,6 +37,7 @@
 #include "window/dock.h"
 #include "window/events.h"
 #include "window/frames.h"
+#include "window/modal.h"
 #include "window/tables.h"
 #include "window/winops.h"
 #include "window/xoroutline.h"
@@ -52,7 +55,7 @@ struct Outline {
     int32_t rect[4] = {};
 };
 Outline gOutline;
-int32_t gTempStrip = 0, gTempItem = 0;
+int32_t gTempStrip = 0, gTempItem = 0, gTempOwner = 0;
 
 void toggleOutline()
 {
@@ -112,12 +115,75 @@ int32_t offerPicture(int32_t item, std::string* label)
     return 0;
 }
 
+// The page's buttons rewritten to stand for the chosen offer entries in
+// order. Records move rather than being copied wherever they can: a button
+// keeps standing for the entry it stood for, and an offered button of this
+// very page moves to its new place. Only the rest are copies, made into the
+// buttons no longer needed (first the one at that place) or into new ones;
+// none of those is ever the source of a copy, so no copy reads an item
+// already rewritten. The buttons left over are deleted last. 1 when a new
+// button cannot be made (the page is then as it was).
+int32_t rebuildPage(int32_t page, const std::vector<int32_t>& items, const std::vector<int32_t>& places,
+                    const std::vector<int32_t>& chosen, const std::vector<int32_t>& sources)
+{
+    const size_t old = items.size(), wanted = chosen.size();
+    std::vector<int32_t> target(wanted, 0);
+    std::vector<bool> copy(wanted, false), used(old, false);
+    auto take = [&](size_t p, size_t k) {
+        target[p] = items[k];
+        used[k] = true;
+    };
+    auto stays = [&](size_t k) { return k < wanted && k < old && chosen[k] == places[k]; };
+    for (size_t p = 0; p < wanted; ++p) {
+        if (stays(p)) {
+            take(p, p);
+            continue;
+        }
+        for (size_t k = 0; k < old; ++k)
+            if (!used[k] && !stays(k) && places[k] == chosen[p]) {
+                take(p, k);
+                break;
+            }
+    }
+    for (size_t p = 0; p < wanted; ++p) {
+        const size_t k = static_cast<size_t>(std::find(items.begin(), items.end(), sources[p]) - items.begin());
+        if (target[p] == 0 && k < old && !used[k]) take(p, k);
+    }
+    for (size_t p = 0; p < wanted && p < old; ++p)
+        if (target[p] == 0 && !used[p]) take(p, p), copy[p] = true;
+    std::vector<int32_t> made;
+    for (size_t p = 0, k = 0; p < wanted; ++p) {
+        if (target[p] != 0) continue;
+        copy[p] = true;
+        while (k < old && used[k]) ++k;
+        if (k < old) {
+            take(p, k);
+            continue;
+        }
+        if (bnAddNamedItem(page, "TMP", 3, &target[p]) != 0 || target[p] == 0) {
+            for (const int32_t m : made) bnDeleteRecord(0, m);
+            return 1;
+        }
+        made.push_back(target[p]);
+    }
+    for (size_t p = 0; p < wanted; ++p)
+        if (copy[p]) bnCopyItem(target[p], sources[p]);
+    int32_t previous = 0;
+    for (const int32_t t : target) {
+        m_a4bcho(page, kRelItems, t, kRelItemPage, previous);
+        previous = t;
+    }
+    for (size_t k = 0; k < old; ++k)
+        if (!used[k]) bnDeleteRecord(0, items[k]);
+    return 0;
+}
+
 }  // namespace
 
 void resetStripState()
 {
     gOutline = Outline{};
-    gTempStrip = gTempItem = 0;
+    gTempStrip = gTempItem = gTempOwner = 0;
 }
 
 }  // namespace kv::menus
@@ -235,6 +301,18 @@ KV_EXPORT void bnTempStrip(int32_t* menu, int32_t* item)
     *item = gTempItem;
 }
 
+KV_EXPORT int32_t bnTempStripOwner(void) { return gTempOwner; }
+
+KV_EXPORT void bnHighlightTempItem(int32_t item)
+{
+    if (gTempStrip == 0 || item == gTempItem || menuDb() == 0) return;
+    MenuDbScope scope;
+    // The item left is drawn as it stands: an item that is on stays sunken.
+    if (gTempItem > 0) bnDrawItem(1, gTempStrip, gTempItem);
+    gTempItem = std::max(item, 0);
+    if (gTempItem > 0) bnDrawItem(3, gTempStrip, gTempItem);
+}
+
 KV_EXPORT void bnFarEndPopup(int32_t a)
 {
     if (a <= 0 || menuDb() == 0) return;
@@ -255,6 +333,7 @@ KV_EXPORT void bnFarEndPopup(int32_t a)
     bnSetCurrentPage(strip, page);
     gTempStrip = strip;
     gTempItem = 0;
+    gTempOwner = a;
     if (bnPopupMenuMode(0, strip, 0) != 0) bnDropTempStrip(strip);
 }
 
@@ -276,7 +355,7 @@ KV_EXPORT void bnDropTempStrip(int32_t menu)
         if (pm == menu) bnDropPending(pm, pi);
     }
     m_a4finf(menu);
-    if (gTempStrip == menu) gTempStrip = gTempItem = 0;
+    if (gTempStrip == menu) gTempStrip = gTempItem = gTempOwner = 0;
 }
 
 // ---- customising ----
@@ -319,13 +398,15 @@ KV_EXPORT int32_t bnCustomizeStrip(int32_t a, const int32_t* sources, int32_t co
         names.push_back(name);
     }
     const int32_t page = first(a, kRelPages);
+    if (page == 0) return kv::fail(5);
     const std::vector<int32_t> items = all(page, kRelItems);
     std::vector<int32_t> places;
     for (const int32_t item : items) {
         const int32_t twin = first(item, kRelTwinA);
-        if (twin == 0) return kv::fail(5);
-        const auto at = std::find(kept.begin(), kept.end(), twin);
-        if (at == kept.end()) return kv::fail(6);
+        auto at = twin != 0 ? std::find(kept.begin(), kept.end(), twin) : kept.end();
+        // A strip among its own sources offers its buttons themselves.
+        if (at == kept.end()) at = std::find(kept.begin(), kept.end(), item);
+        if (at == kept.end()) return kv::fail(twin == 0 ? 5 : 6);
         places.push_back(static_cast<int32_t>(at - kept.begin()));
     }
     std::vector<const char*> labelPointers, namePointers;
@@ -349,22 +430,21 @@ KV_EXPORT int32_t bnCustomizeStrip(int32_t a, const int32_t* sources, int32_t co
     }
     chosen.resize(static_cast<size_t>(length));
     if (chosen == places) return 0;
-    std::vector<int32_t> now = items;
-    for (size_t j = 0; j < chosen.size(); ++j) {
-        int32_t target = 0;
-        if (j >= now.size()) {
-            if (bnAddNamedItem(page, "TMP", 3, &target) != 0 || target == 0) return kv::fail(1);
-            now.push_back(target);
-        } else if (j < places.size() && places[j] == chosen[j]) {
-            continue;
-        } else {
-            target = now[j];
-        }
-        bnCopyItem(target, kept[static_cast<size_t>(chosen[j])]);
-    }
-    for (size_t j = chosen.size(); j < now.size(); ++j) bnDeleteRecord(0, now[j]);
+    std::vector<int32_t> offered(chosen.size());
+    for (size_t p = 0; p < chosen.size(); ++p) offered[p] = kept[static_cast<size_t>(chosen[p])];
+    if (rebuildPage(page, items, places, chosen, offered) != 0) return kv::fail(1);
     if (bnGripCode(a) != 0) {
         bndocks(a, 4, nullptr, nullptr);
+        // A strip that kept its size is not shown again by the dock: its
+        // window would go on showing the old buttons and their tips.
+        int32_t entry = 0;
+        bnWindowIndex(a, &entry);
+        if (MenuWindowEntry* e = bnMenuWindowEntry(entry); e && e->window != 0) {
+            Hwnd pane = nullptr;
+            bxPaneHandle(e->window, 1, &pane);
+            for (const int32_t item : items) myDeleteTip(pane, item);
+            if (e->flags & kMenuShown) e->flags |= kMenuPageChanged;
+        }
     } else {
         int32_t entry = 0;
         bnWindowIndex(a, &entry);
