@@ -894,8 +894,14 @@ int32_t b1Init3(void)
     bxMainWindowNumber(&mainWindow);
     bxWindowKind(mainWindow, &kind);
     if (kind < 0) {
-        s.bnDeleteMenuItem("表示", "ガイダンスメッセージ");
-        s.bnDeleteMenuItem("表示", "キーイン表");
+        // The display menu's two items switch windows of their own: they go
+        // only when the guidance line is drawn into the status bar.
+        int32_t guideKind = 0;
+        bxWindowKind(kGuideWindow, &guideKind);
+        if (guideKind < 0) {
+            s.bnDeleteMenuItem("表示", "ガイダンスメッセージ");
+            s.bnDeleteMenuItem("表示", "キーイン表");
+        }
         b1StatusCoordinates();
     }
     s.awUpdateClientRect();
