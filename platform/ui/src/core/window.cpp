@@ -139,7 +139,8 @@ void resizeSurface(Window& w, bool keepContent) {
     Surface fresh(nw, nh, 0xFFFFFF);
     if (keepContent) {
         int cw = std::min(nw, w.surface.width), ch = std::min(nh, w.surface.height);
-        for (int y = 0; y < ch; ++y) std::memcpy(fresh.row(y), w.surface.row(y), sizeof(uint32_t) * static_cast<size_t>(cw));
+        if (cw > 0)
+            for (int y = 0; y < ch; ++y) std::memcpy(fresh.row(y), w.surface.row(y), sizeof(uint32_t) * static_cast<size_t>(cw));
     }
     w.surface = std::move(fresh);
 }
