@@ -399,7 +399,7 @@ KV_EXPORT int32_t bnRefreshMenuBar(void)
     // Items switched on or off since: by a pick, a script or a twin.
     for (const BarEntry& e : gBar) {
         const int32_t menu = std::abs(e.menu), kind = bnKind(menu);
-        if (e.handle == 0 || e.page < 1 || kind < -3) continue;
+        if (e.handle == 0 || e.page < 1 || kind < -3 || kind > -1) continue;
         for (const int32_t item : all(e.page, kRelItems)) followState(asMenu(e.handle), menu, item);
     }
     if (result == 0 && popup > 0) {
