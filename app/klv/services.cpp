@@ -2,6 +2,7 @@
 #include "viewmenus.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "menus/menudb.h"
 #include "menus/menuwin.h"
 #include "menus/native.h"
+#include "menus/paint.h"
 #include "menus/scripts.h"
 #include "menus/services.h"
 #include "menus/shortcuts.h"
@@ -278,6 +280,34 @@ void formsInputTextBox(int32_t x, int32_t y, const char* prompt, const char* def
 {
     const char* guide = title && *title ? title : prompt;
     b1InputTextBox(x, y, guide, prompt, defaultText, -1, text, maximum, length);
+}
+
+// A popup made for an entry of a shown native menu (the external commands'
+// under "ツール"): the entries named after it, which carry the drop-down
+// flag by now, are painted again so that they open it.
+int32_t showNewPopup(int32_t popup)
+{
+    char name[64];
+    int32_t length = 0;
+    bnRecordName(popup, name, static_cast<int32_t>(sizeof name), &length);
+    if (length <= 0) return 0;
+    const int32_t saved = azerr;
+    for (int32_t index = 1; index <= bnMenuBarCount(); ++index) {
+        int32_t menu = 0;
+        uintptr_t handle = 0;
+        if (bnMenuBarEntry(index, &menu, nullptr, &handle, nullptr) != 0 || handle == 0) continue;
+        menu = std::abs(menu);
+        std::vector<int32_t> openers;
+        int32_t found[10], count = 0, more = 0;
+        do {
+            bnFindItemsByName(menu, name, length, found, 10, &count, &more);
+            openers.insert(openers.end(), found, found + count);
+        } while (more != 0);
+        for (const int32_t item : openers)
+            if (bnItemMenuFlag(item) == 1) bnPaintItem(menu, item);
+    }
+    azerr = saved;
+    return 0;
 }
 
 // The check mark of "ガイダンスメッセージ" in "表示" follows the guidance
@@ -674,6 +704,9 @@ void bindShell()
     shell.bndtrwi = bndtrwi;
     shell.bnDeleteWinItem = [](int32_t menu, int32_t item) { bnDeleteMenuItem(menu, item); };
     shell.bnDeleteWinItemBefore = bnDeleteWinItemBefore;
+    // The external commands' entries, shown in the native menus as they are made.
+    shell.bnTreeWindowOff = [](int32_t menu, int32_t item) { bnPaintItem(menu, item); };
+    shell.bnRegisterPopup = showNewPopup;
     bindMenuSettings(shell);
     bindMenuCommands(shell);
     // The settings files of the start-up.

@@ -8,8 +8,12 @@
 // and "native-menu-display.png", those after each pick as
 // "native-menu-guidance-hidden.png" and "native-menu-guidance-shown.png".
 // "キーイン表" opens its menu window ("native-menu-keyin-table.png") and,
-// picked again, closes it. The program's output is kept as
-// "native-menu-output.txt".
+// picked again, closes it. "ツール" drops its four entries down
+// ("native-menu-tools.png") and its first, "基本補正", opens the strip
+// 基本補正t ("native-menu-tools-strip.png"); "シート" drops its six entries
+// down with "平面" checked ("native-menu-sheet.png") and, after a pick of
+// "断面", with that one checked ("native-menu-sheet-picked.png"). The
+// program's output is kept as "native-menu-output.txt".
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -200,19 +204,25 @@ TEST(KlvNativeMenusDesktop, TheMenuBarAndToolBarShowAndTheDisplayMenuTogglesTheG
     ASSERT_TRUE(screen.grab(gx, gy, gw, gh, &guide));
     const uint32_t guideColour = guide.at(gw / 2, gh - 8) & 0xFFFFFF;
 
-    // Drops "表示" down (from closed) and reads its two entries.
-    const int ax = cx - 40, ay = top + barTop + menuHeight;
+    // Drops the bar's entry at run r down (from closed) and reads its
+    // entries until there are as many as wanted; ax is the grab's left.
+    int ax = cx - 40;
+    const int ay = top + barTop + menuHeight;
     std::vector<Entry> entries;
-    auto openDisplayMenu = [&] {
+    auto openMenu = [&](size_t r, size_t wanted) {
+        const int ex = left + (runs[r].first + runs[r].second) / 2;
+        ax = ex - 40;
+        const int rows = static_cast<int>(wanted + 2) * menuHeight;
         kvui::Surface closed, open;
-        if (!screen.grab(ax, ay, 320, 4 * menuHeight, &closed)) return false;
-        if (!klvtest::xdotool(env, {"mousemove", std::to_string(cx), std::to_string(cy), "click", "1"})) return false;
+        if (!screen.grab(ax, ay, 320, rows, &closed)) return false;
+        if (!klvtest::xdotool(env, {"mousemove", std::to_string(ex), std::to_string(cy), "click", "1"})) return false;
         return klvtest::within(5000, [&] {
-            if (!screen.grab(ax, ay, 320, 4 * menuHeight, &open)) return false;
+            if (!screen.grab(ax, ay, 320, rows, &open)) return false;
             entries = dropDownEntries(closed, open);
-            return entries.size() == 2;
+            return entries.size() == wanted;
         });
     };
+    auto openDisplayMenu = [&] { return openMenu(2, 2); };
     // The drop-down open now goes first, so that the reading starts from closed.
     klvtest::xdotool(env, {"key", "Escape"});
     kvui::Surface closedAgain;
@@ -281,6 +291,46 @@ TEST(KlvNativeMenusDesktop, TheMenuBarAndToolBarShowAndTheDisplayMenuTogglesTheG
     ASSERT_TRUE(openTable()) << out.all();
     ASSERT_TRUE(klvtest::xdotool(env, {"mousemove", std::to_string(tx + 20), std::to_string(ty + 8), "click", "1"}));
     EXPECT_TRUE(out.until("closed " + std::to_string(table), &line, 5000)) << "確定 left the table open\n" << out.all();
+
+    // "ツール": "基本補正", "ウィンドウ", "補助線", "読み込み...", none checked.
+    ASSERT_TRUE(openMenu(3, 4)) << "the tools drop-down does not show four entries";
+    ASSERT_TRUE(screen.grab(0, 0, 1280, 1024, &whole));
+    EXPECT_TRUE(kvui::headless::savePng(whole, "native-menu-tools.png"));
+    for (const Entry& e : entries) EXPECT_FALSE(e.ticked);
+    // The widths of the texts, as the four captions' lengths order them.
+    const auto textWidth = [&](size_t i) { return entries[i].textRight - entries[i].textLeft; };
+    EXPECT_GT(textWidth(3), textWidth(0)) << "読み込み... is wider than 基本補正";
+    EXPECT_GT(textWidth(0), textWidth(2)) << "基本補正 is wider than 補助線";
+    ASSERT_TRUE(pick(0));
+    int strip = 0, sx = 0, sy = 0, sw = 0, sh = 0;
+    ASSERT_TRUE(out.until("window ", &line, 5000) &&
+                std::sscanf(line.c_str(), "window %d %d %d %d %d", &strip, &sx, &sy, &sw, &sh) == 5)
+        << "基本補正 opened no strip\n" << out.all();
+    kvui::Surface stripShot;
+    const bool stripPainted = klvtest::within(3000, [&] {
+        if (!screen.grab(sx, sy, sw, sh, &stripShot)) return false;
+        return std::count_if(stripShot.pixels.begin(), stripShot.pixels.end(), dark) > 20;
+    });
+    ASSERT_TRUE(screen.grab(0, 0, 1280, 1024, &whole));
+    EXPECT_TRUE(kvui::headless::savePng(whole, "native-menu-tools-strip.png"));
+    EXPECT_TRUE(stripPainted) << "the strip shows no buttons";
+
+    // "シート": the views 平面, 立面, 断面 with 平面 checked, then the three
+    // sheet commands; a pick of 断面 moves the check there.
+    ASSERT_TRUE(openMenu(4, 6)) << "the sheet drop-down does not show six entries";
+    ASSERT_TRUE(screen.grab(0, 0, 1280, 1024, &whole));
+    EXPECT_TRUE(kvui::headless::savePng(whole, "native-menu-sheet.png"));
+    std::vector<bool> ticks;
+    for (const Entry& e : entries) ticks.push_back(e.ticked);
+    EXPECT_EQ(ticks, (std::vector<bool>{true, false, false, false, false, false}));
+    ASSERT_TRUE(pick(2));
+    ASSERT_TRUE(openMenu(4, 6));
+    ASSERT_TRUE(screen.grab(0, 0, 1280, 1024, &whole));
+    EXPECT_TRUE(kvui::headless::savePng(whole, "native-menu-sheet-picked.png"));
+    ticks.clear();
+    for (const Entry& e : entries) ticks.push_back(e.ticked);
+    EXPECT_EQ(ticks, (std::vector<bool>{false, false, true, false, false, false}));
+    klvtest::xdotool(env, {"key", "Escape"});
 }
 
 }  // namespace klv_native_menus_desktop

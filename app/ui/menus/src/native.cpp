@@ -99,6 +99,44 @@ bool disabled(int32_t item)
 
 uint32_t greyed(bool grey) { return grey ? kvui::MF_GRAYED : kvui::MF_ENABLED; }
 
+// The position of the entry in this menu (not its submenus) whose command
+// id is the item, or that opens the popup; -1 when there is none.
+int entryPosition(Hmenu menu, int32_t item, uintptr_t popup)
+{
+    const int count = kvui::getMenuItemCount(menu);
+    for (int at = 0; at < count; ++at) {
+        kvui::MenuItemInfo info;
+        info.mask = kvui::MIIM_ID | kvui::MIIM_SUBMENU;
+        if (!kvui::getMenuItemInfo(menu, static_cast<uint32_t>(at), true, &info)) continue;
+        if (popup != 0 ? info.subMenu == popup : info.subMenu == 0 && info.id == static_cast<uint32_t>(item)) return at;
+    }
+    return -1;
+}
+
+// The registered drop-down an item with the drop-down flag opens; null when
+// none is registered with a native menu yet.
+const BarEntry* dropDownOf(int32_t item)
+{
+    const std::string name = nameOf(item);
+    int32_t sub = 0;
+    bnFindCommand(name.data(), static_cast<int32_t>(name.size()), &sub);
+    const BarEntry* known = sub != 0 ? entryOf(sub) : nullptr;
+    return known && known->handle ? known : nullptr;
+}
+
+// A native menu cannot show the raised and sunken frames of a flat-framed
+// menu (or the on colours of frame kind 1): there an item that is on shows
+// as a checked entry. Entries of other menus keep the marks callers set.
+void followState(Hmenu native, int32_t menu, int32_t item)
+{
+    int32_t frame = -1, bevel1 = 0, bevel2 = 0;
+    bnItemFrameStyle(item, &frame, &bevel1, &bevel2);
+    if (frame == -1) bnItemFrameStyle(menu, &frame, &bevel1, &bevel2);
+    if (frame != 1 && frame != 4) return;
+    const int32_t state = m_a4gci1(item);
+    ajwCheckMenuItem(native, item, state == 1 || state == -2 ? 1 : 0);
+}
+
 // ---- bitmap faces on the tool bar ----
 
 struct Dib {
@@ -288,9 +326,24 @@ int32_t nativeItem(int32_t menu, int32_t item, int32_t type)
         if (gToolBar && onPage(menu, item)) ajwToolBarEnable(gToolBar, item, disabled(item) ? 1 : 0);
         return r;
     }
-    const int32_t r = bndtrw(menu, item, type);
-    if (const BarEntry* e = entryOf(menu); e && e->handle && type != 2)
-        ajwEnableMenuItem(asMenu(e->handle), item, disabled(item) ? 1 : 0);
+    const BarEntry* e = entryOf(menu);
+    int32_t r = 0;
+    if (type == 0 && e && e->handle) {
+        // Not filled yet: the refresh adds every item. An entry already there
+        // (an opener repainted after a pick in its drop-down) is not added
+        // twice, only given its text.
+        if (e->page < 1) return 0;
+        const Hmenu native = asMenu(e->handle);
+        bool there = false;
+        if (bnItemMenuFlag(item) != 1) there = entryPosition(native, item, 0) >= 0;
+        else if (const BarEntry* sub = dropDownOf(item)) there = entryPosition(native, item, sub->handle) >= 0;
+        r = bndtrw(menu, item, there ? 1 : 0);
+        e = entryOf(menu);
+    } else {
+        r = bndtrw(menu, item, type);
+    }
+    if (e && e->handle && type != 2) ajwEnableMenuItem(asMenu(e->handle), item, disabled(item) ? 1 : 0);
+    if (e && e->handle) followState(asMenu(e->handle), menu, item);
     return r;
 }
 
@@ -400,6 +453,12 @@ KV_EXPORT int32_t bnRefreshMenuBar(void)
         if (bnAppliedMode() != 0 && e.page != 0) bnApplyModeMask(menu, e.page, bnAppliedMode());
         if (const int32_t r = bnBuildNativeMenu(static_cast<int32_t>(i) + 1); r != 0) result = r;
     }
+    // Items switched on or off since: by a pick, a script or a twin.
+    for (const BarEntry& e : gBar) {
+        const int32_t menu = std::abs(e.menu), kind = bnKind(menu);
+        if (e.handle == 0 || e.page < 1 || kind < -3 || kind > -1) continue;
+        for (const int32_t item : all(e.page, kRelItems)) followState(asMenu(e.handle), menu, item);
+    }
     if (result == 0 && popup > 0) {
         const BarEntry& e = gBar[static_cast<size_t>(popup - 1)];
         int32_t x = 0, y = 0, w = 0, h = 0;
@@ -467,14 +526,23 @@ KV_EXPORT int32_t bndtrw(int32_t v, int32_t a, int32_t type)
         const std::string name = nameOf(a);
         int32_t sub = 0;
         bnFindCommand(name.data(), static_cast<int32_t>(name.size()), &sub);
+        // An item given the flag after its entry was made: the drop-down takes that entry's place.
+        const int plain = entryPosition(menu, a, 0);
+        const auto place = [&](uintptr_t popup) {
+            const uint32_t flags = kvui::MF_POPUP | greyed(disabled(a));
+            if (plain >= 0)
+                kvui::modifyMenu(menu, static_cast<uint32_t>(plain), flags | kvui::MF_BYPOSITION, popup, text.c_str());
+            else
+                kvui::appendMenu(menu, flags, popup, text.c_str());
+        };
         if (BarEntry* known = sub != 0 ? entryOf(sub) : nullptr; known && known->handle) {
-            kvui::appendMenu(menu, kvui::MF_POPUP | greyed(disabled(a)), known->handle, text.c_str());
+            place(known->handle);
             return 0;
         }
         Hmenu popup = 0;
         ajwCreatePopupMenu(&popup);
         if (!popup) return 0;
-        kvui::appendMenu(menu, kvui::MF_POPUP | greyed(disabled(a)), static_cast<uintptr_t>(popup), text.c_str());
+        place(static_cast<uintptr_t>(popup));
         if (sub != 0) {
             int32_t index = 0;
             if (BarEntry* known = entryOf(sub)) {

@@ -1,8 +1,8 @@
 // Shipped menus on a display: under a virtual X server the check program
-// shows the menu "シート" and the floating strip "基本補正t"; xdotool clicks
-// an item of each, both come on, and the grab after the clicks differs from
-// the one before where the two items lie. The grabs and the program's output
-// stay in the test's folder.
+// shows the menu window "任意作業面設定" and the floating strip "基本補正t";
+// xdotool clicks an item of each, both come on, and the grab after the
+// clicks differs from the one before where the two items lie. The grabs and
+// the program's output stay in the test's folder.
 #include <gtest/gtest.h>
 #include <poll.h>
 

@@ -2,6 +2,7 @@
 // through the platform's menu and tool-bar state.
 #if defined(KV_KIND_TABLES_SHIPPED)
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kvui/headless.h"
@@ -9,6 +10,7 @@
 #include "menus/layoutrec.h"
 #include "menus/menuwin.h"
 #include "menus/native.h"
+#include "menus/paint.h"
 #include "menus/scripts.h"
 #include "window/toolbar.h"
 #include "window_fixture.h"
@@ -159,6 +161,110 @@ TEST_F(NativeMenus, CheckMarksAndCommandEventsOfNativeEntries)
         EXPECT_EQ(window, c.wantWindow);
         if (c.id == a) EXPECT_EQ(bnClassWord1(a), c.wantState);
     }
+}
+
+// A flat-framed drop-down (its items stay on) shows the item that is on
+// checked, and a pick moves the check at the next refresh; a plain
+// drop-down's picked item stays unchecked. A pick repaints the bar's entry
+// that opens the drop-down, which stays one entry.
+TEST_F(NativeMenus, AFlatFramedDropDownChecksItsOnItemAndAPickMovesTheCheck)
+{
+    const int32_t bar = menu("BAR", -1);
+    const int32_t bp = page(bar, 1);
+    const int32_t sheetEntry = textItem(bp, "SHEET", "シート"), fileEntry = textItem(bp, "FILE", "ファイル");
+    const int32_t sheet = menu("SHEET", -2), file = menu("FILE", -2);
+    for (const auto& [entry, drop] : {std::pair{sheetEntry, sheet}, std::pair{fileEntry, file}}) {
+        bnSetItemMenuFlag(entry, 1);
+        bnSetSubmenu(entry, drop);
+    }
+    const int32_t flat[7] = {4, 12632256, 14737632, 0, 0, 0, 0};
+    ASSERT_EQ(bnSetStyle(sheet, flat, 7), 0);
+    const int32_t sp = page(sheet, 1);
+    const int32_t plan = textItem(sp, "PLAN", "平面"), side = textItem(sp, "SIDE", "立面");
+    ASSERT_EQ(bnsuat(sheet, plan), 0);
+    const int32_t make = textItem(page(file, 1), "NEW", "新規作成");
+    int32_t index = 0;
+    bnAddMenuBarEntry(bar, 0, &index);
+    ASSERT_EQ(bnBuildMenus(), 0);
+    ASSERT_EQ(bnMenuBarCount(), 3);
+    auto native = [](int32_t menu) {
+        uintptr_t handle = 0;
+        bnMenuBarEntry(bnMenuBarIndex(menu), nullptr, nullptr, &handle, nullptr);
+        return static_cast<kvui::Hmenu>(handle);
+    };
+    auto checked = [&](int32_t menu, int32_t it) {
+        return (kvui::getMenuState(native(menu), static_cast<uint32_t>(it), kvui::MF_BYCOMMAND) & kvui::MF_CHECKED) != 0;
+    };
+    EXPECT_TRUE(checked(sheet, plan));
+    EXPECT_FALSE(checked(sheet, side));
+
+    auto pick = [&](int32_t it) {
+        myEventState().wParam = static_cast<uintptr_t>(it);
+        int32_t window = 151, event = 16;
+        bnMenuEvent(&window, &event);
+        return bnRefreshMenuBar();
+    };
+    ASSERT_EQ(pick(side), 0);
+    EXPECT_EQ(bnClassWord1(side), 1);
+    EXPECT_FALSE(checked(sheet, plan));
+    EXPECT_TRUE(checked(sheet, side));
+    ASSERT_EQ(pick(make), 0);
+    EXPECT_EQ(bnClassWord1(make), 1) << "an exclusive item stays on";
+    EXPECT_FALSE(checked(file, make)) << "but its menu is not flat-framed";
+    ASSERT_EQ(kvui::getMenuItemCount(native(bar)), 2) << "the openers repainted, not added again";
+    EXPECT_EQ(kvui::getSubMenu(native(bar), 0), native(sheet));
+    EXPECT_EQ(kvui::getMenuItemCount(native(sheet)), 2);
+}
+
+// An item added to a shown drop-down gets its entry when painted, once; given
+// the drop-down flag when its menu exists, the same entry opens that menu,
+// which the next refresh fills; an item added there is painted in.
+TEST_F(NativeMenus, AnItemAddedLaterGetsOneEntryWhichBecomesADropDown)
+{
+    const int32_t bar = menu("BAR", -1);
+    const int32_t toolsEntry = textItem(page(bar, 1), "TOOLS", "ツール");
+    bnSetItemMenuFlag(toolsEntry, 1);
+    const int32_t tools = menu("TOOLS", -2);
+    const int32_t tp = page(tools, 1);
+    const int32_t import = textItem(tp, "IMPORT", "読み込み...");
+    int32_t index = 0;
+    bnAddMenuBarEntry(bar, 0, &index);
+    ASSERT_EQ(bnBuildMenus(), 0);
+    uintptr_t handle = 0;
+    bnMenuBarEntry(bnMenuBarIndex(tools), nullptr, nullptr, &handle, nullptr);
+    const auto native = static_cast<kvui::Hmenu>(handle);
+
+    const int32_t external = textItem(tp, "EXT", "外部コマンド");
+    EXPECT_EQ(bnPaintItem(tools, external), 0);
+    EXPECT_EQ(bnPaintItem(tools, external), 0);
+    ASSERT_EQ(kvui::getMenuItemCount(native), 2);
+    EXPECT_EQ(kvui::getMenuItemID(native, 1), static_cast<uint32_t>(external));
+
+    bnSetItemMenuFlag(external, 1);
+    const int32_t popup = menu("EXT", -2);
+    const int32_t pp = page(popup, 1);
+    const int32_t first = textItem(pp, "ABC", "ABC");
+    EXPECT_EQ(bnPaintItem(tools, external), 0);
+    ASSERT_EQ(kvui::getMenuItemCount(native), 2) << "the entry replaced, not a second one";
+    EXPECT_EQ(kvui::getMenuItemID(native, 0), static_cast<uint32_t>(import));
+    const kvui::Hmenu sub = kvui::getSubMenu(native, 1);
+    ASSERT_NE(sub, 0u);
+    EXPECT_EQ(entryText(native, 1), "外部コマンド");
+    int32_t parent = 0;
+    ASSERT_EQ(bnMenuBarEntry(bnMenuBarIndex(popup), nullptr, nullptr, nullptr, &parent), 0);
+    EXPECT_EQ(parent, tools);
+    const int32_t second = textItem(pp, "DEF", "DEF");
+    EXPECT_EQ(bnPaintItem(popup, second), 0) << "not filled yet: left to the refresh";
+    EXPECT_EQ(kvui::getMenuItemCount(sub), 0);
+    ASSERT_EQ(bnRefreshMenuBar(), 0);
+    ASSERT_EQ(kvui::getMenuItemCount(sub), 2);
+    const int32_t third = textItem(pp, "GHI", "GHI");
+    EXPECT_EQ(bnPaintItem(popup, third), 0);
+    ASSERT_EQ(bnRefreshMenuBar(), 0);
+    ASSERT_EQ(kvui::getMenuItemCount(sub), 3);
+    EXPECT_EQ(kvui::getMenuItemID(sub, 0), static_cast<uint32_t>(first));
+    EXPECT_EQ(kvui::getMenuItemID(sub, 2), static_cast<uint32_t>(third));
+    EXPECT_EQ(kvui::getMenuItemCount(native), 2);
 }
 
 // The tool bar: buttons of 24 x 24 from the menu's extent; a 32 x 32 face is

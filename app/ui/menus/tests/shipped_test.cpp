@@ -79,7 +79,8 @@ TEST_F(Shipped, EveryNamedMenuIsThereWithItsKind)
         int32_t kind;
     };
     const Case cases[] = {
-        {"ウィンMENU", -1}, {"ファイル", -2}, {"編集", -2}, {"表示", -2}, {"ツール", 2}, {"シート", 0},
+        {"ウィンMENU", -1}, {"ファイル", -2}, {"編集", -2}, {"表示", -2}, {"ツール", -2}, {"シート", -2},
+        {"シート削除", -2}, {"シート編集", -2}, {"OPEN", -2},
         {"TOOLBAR", -4}, {"POPUNDO", 2}, {"POPREDO", 2}, {"ﾎﾟｯﾌﾟｱｯﾌﾟﾒﾆｭｰ", 2}, {"POPAY01", 2},
         {"基本補正t", 5}, {"ウィンドウt", 5}, {"補助線t", 5}, {"作図", 2}, {"部品", 2}, {"ウィンドウ", 2},
         {"ウィンドウアイコン", 5}, {"設定", 2}, {"ﾚﾝﾀﾞﾘﾝｸﾞ", 2}, {"基本補正", 2}, {"補助線", 2},
@@ -91,7 +92,7 @@ TEST_F(Shipped, EveryNamedMenuIsThereWithItsKind)
         EXPECT_EQ(bnKind(m), c.kind) << c.name;
     }
     // The guidance item the guidance line checks, a picture face on a strip,
-    // the grid of a strip with a grip, and the item on in a kind-0 menu.
+    // the grid of a strip with a grip, and the item on in the sheet menu.
     EXPECT_NE(itemOf(find("表示"), "ガイダンスメッセージ"), 0);
     const int32_t strip = find("基本補正t");
     const int32_t first = itemOf(strip, "直交");
@@ -114,14 +115,14 @@ TEST_F(Shipped, EveryNamedMenuIsThereWithItsKind)
     EXPECT_EQ(std::vector<int32_t>({x, y, w, h}), std::vector<int32_t>({0, 20, 160, 20}));
 }
 
-// Opening "ツール" through the menu program and picking its strip item runs
-// the item's script, which opens the strip.
+// Opening the menu window "基本補正" through the menu program and picking its
+// strip item runs the item's script, which opens the strip.
 TEST_F(Shipped, PickingAnItemRunsItsScriptThroughTheMenuProgram)
 {
-    const int32_t tools = find("ツール"), strip = find("基本補正t");
+    const int32_t tools = find("基本補正"), strip = find("基本補正t");
     int32_t program = 0;
     ASSERT_EQ(findProgram("BNMENU", &program), 0);
-    const char open[] = "MNOPEN 'ツール';";
+    const char open[] = "MNOPEN '基本補正';";
     int32_t code[200], length = 0;
     ASSERT_EQ(acCompileText(open, static_cast<int32_t>(sizeof open - 1), code, 200, &length), 0);
     ASSERT_EQ(acPushCode(code, length), 0);

@@ -486,7 +486,7 @@ TEST_F(WindowedMenus, FrameWordsKeepEventFlagsOnlyForTheirKinds)
 }
 
 #if defined(KV_MENUS_SHIPPED) && defined(KV_PROGRAM_SOURCE_SHIPPED)
-// The shipped database: a command file's menu-control command opens "ツール",
+// The shipped database: a command file's menu-control command opens "基本補正",
 // the refresh cycle shows it, and a click on its strip item runs the item's
 // script through the menu program, which opens the strip.
 TEST_F(WindowedMenus, AShippedMenuOpensFromCommandTextAndAClickRunsItsItem)
@@ -510,11 +510,11 @@ TEST_F(WindowedMenus, AShippedMenuOpensFromCommandTextAndAClickRunsItsItem)
         bnFindCommand(name, -1, &id);
         return id;
     };
-    const int32_t tools = find("ツール"), strip = find("基本補正t");
+    const int32_t tools = find("基本補正"), strip = find("基本補正t");
     ASSERT_NE(tools, 0);
     ASSERT_NE(strip, 0);
 
-    const char text[] = "AMOPEN 'ツール';";
+    const char text[] = "AMOPEN '基本補正';";
     ASSERT_EQ(acQueueCommandText(text, static_cast<int32_t>(sizeof text - 1)), 0);
     EXPECT_EQ(BNACMD(), 0);
     const int32_t entry = entryOf(tools);

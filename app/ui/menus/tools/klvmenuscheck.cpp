@@ -6,13 +6,13 @@
 // Opens the window database (CONFIG.KLV) and the menu database (MENU.KLV) of
 // the program folder, compiles the program store (B1MAIN.SRC) and reads the
 // element-kind tables (A7TBL.DAT). Shows the main window (151), the menu
-// "シート" and the strip "基本補正t" floating (its grip taken away), grabs
-// the screen (before.png), prints the screen centres of the items "立面" and
-// "直交" ("item N X Y"), then "ready", and passes the events of the menu
-// windows to the menus for the run time, a refresh cycle after each. Then it
-// grabs the screen again (after.png) and prints both items' states and
-// rectangles ("state N S X Y W H"). The colour table "HYOCOL" is the test one
-// until the colour tables are built.
+// window "任意作業面設定" and the strip "基本補正t" floating (its grip taken
+// away), grabs the screen (before.png), prints the screen centres of the
+// items "作業面YZ" and "直交" ("item N X Y"), then "ready", and passes the
+// events of the menu windows to the menus for the run time, a refresh cycle
+// after each. Then it grabs the screen again (after.png) and prints both
+// items' states and rectangles ("state N S X Y W H"). The colour table
+// "HYOCOL" is the test one until the colour tables are built.
 // Status: 0; 2 usage; 3 a file does not open; 4 a window does not open; 5 no
 // display; 6 the screen cannot be grabbed.
 #include <unistd.h>
@@ -136,7 +136,7 @@ int main(int argc, char** argv)
     bnInstallMenuControl();
 
     int status = 0;
-    int32_t sheet = 0, strip = 0, side = 0, ortho = 0;
+    int32_t planes = 0, strip = 0, yz = 0, ortho = 0;
     if (bxOpenWindow(151) != 0 || bxhdsp(151) != 0) {
         std::fprintf(stderr, "klvmenuscheck: the main window does not open\n");
         status = 4;
@@ -144,23 +144,23 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "klvmenuscheck: the menu database does not attach\n");
         status = 4;
     } else {
-        sheet = find("シート");
+        planes = find("任意作業面設定");
         strip = find("基本補正t");
-        side = itemOf(sheet, "立面");
+        yz = itemOf(planes, "作業面YZ");
         ortho = itemOf(strip, "直交");
-        if (side == 0 || ortho == 0) {
+        if (yz == 0 || ortho == 0) {
             std::fprintf(stderr, "klvmenuscheck: the shipped menus are not there\n");
             status = 4;
         }
     }
     if (status == 0) {
         int32_t x = 0, y = 0, w = 0, h = 0;
-        bnMenuExtent(sheet, &x, &y, &w, &h);
-        bnSetWindowRect(sheet, 200, 200, w, h);
+        bnMenuExtent(planes, &x, &y, &w, &h);
+        bnSetWindowRect(planes, 200, 200, w, h);
         bnSetGripCode(strip, 0);
         bnSetWindowRect(strip, 500, 200, 0, 0);
         int32_t entry = 0;
-        bnOpenMenuEntry(sheet, 0, 0, &entry);
+        bnOpenMenuEntry(planes, 0, 0, &entry);
         bnOpenMenuEntry(strip, 0, 0, &entry);
         if (const int32_t r = bnRefreshCycle(); r != 0) {
             std::fprintf(stderr, "klvmenuscheck: the menus are not shown (%d)\n", r);
@@ -194,7 +194,7 @@ int main(int argc, char** argv)
         if (!kvui::desktop::screenshot(argv[2])) status = 6;
     }
     if (status == 0) {
-        for (auto [menu, item] : {std::pair{sheet, side}, std::pair{strip, ortho}}) {
+        for (auto [menu, item] : {std::pair{planes, yz}, std::pair{strip, ortho}}) {
             int32_t x = 0, y = 0, w = 0, h = 0;
             screenRect(menu, item, &x, &y, &w, &h);
             std::printf("item %d %d %d\n", item, x + w / 2, y + h / 2);
@@ -204,7 +204,7 @@ int main(int argc, char** argv)
         waitTimer(kEndTimer, run, true);
         kvui::desktop::present();
         if (!kvui::desktop::screenshot(argv[3])) status = 6;
-        for (auto [menu, item] : {std::pair{sheet, side}, std::pair{strip, ortho}}) {
+        for (auto [menu, item] : {std::pair{planes, yz}, std::pair{strip, ortho}}) {
             int32_t x = 0, y = 0, w = 0, h = 0;
             screenRect(menu, item, &x, &y, &w, &h);
             std::printf("state %d %d %d %d %d %d\n", item, bnClassWord1(item), x, y, w, h);

@@ -1,0 +1,214 @@
+// The shipped menu bar as native menus: every entry of the bar opens a
+// drop-down holding its menu's items; the sheet menu's view item that is on
+// is checked and a pick moves the check; a pick in "ツール" opens its strip;
+// the external commands of command 623 hang from "ツール" as a drop-down.
+#if defined(KV_MENUS_SHIPPED) && defined(KV_KIND_TABLES_SHIPPED) && defined(KV_PROGRAM_SOURCE_SHIPPED)
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cmdlang/levels.h"
+#include "cmdlang/programs.h"
+#include "cmdlang/programstack.h"
+#include "db/kindtables.h"
+#include "forms/services.h"
+#include "hlwad/stacks.h"
+#include "hlwaz/status.h"
+#include "kvtest/scratchdb.h"
+#include "kvui/menu.h"
+#include "menus/menudb.h"
+#include "menus/menuwin.h"
+#include "menus/native.h"
+#include "menus/scripts.h"
+#include "services.h"
+#include "shell/extmenu.h"
+#include "shell/services.h"
+#include "window/events.h"
+
+namespace klv_native_menubar_test {
+
+using Texts = std::vector<std::string>;
+
+class NativeMenuBar : public ::testing::Test {
+protected:
+    kvtest::ScratchDatabases dbs;
+    kvui::Hmenu bar = 0;
+
+    void SetUp() override
+    {
+        azerr = 0;
+        m_adinit();
+        acResetLevels();
+        acResetProgramStack();
+        ASSERT_EQ(actset(KV_PROGRAM_SOURCE_SHIPPED, -1), 0);
+        ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
+        bnResetMenuState();
+        myResetEventState();
+        setShellServices(nullptr);
+        bxSetFormsServices(nullptr);
+        klvstart::bindShell();
+        const int32_t database = dbs.openCopy(KV_MENUS_SHIPPED, "MENU.KLV").id;
+        ASSERT_NE(database, 0);
+        ASSERT_EQ(bnOpenMenuDb(database), 0);
+        // As the start-up makes it: the bar registered, every level filled.
+        ASSERT_EQ(shellServices().bnRegisterMenu(find("ウィンMENU"), 0, 0), 0);
+        ASSERT_EQ(bnBuildMenus(), 0);
+        bar = native(find("ウィンMENU"));
+        ASSERT_NE(bar, 0u);
+    }
+    void TearDown() override
+    {
+        bnCloseMenuDb();
+        bnResetMenuState();
+        acResetLevels();
+        acResetProgramStack();
+        bxSetFormsServices(nullptr);
+        setShellServices(nullptr);
+    }
+
+    static int32_t find(const std::string& name)
+    {
+        int32_t id = 0;
+        bnFindCommand(name.data(), static_cast<int32_t>(name.size()), &id);
+        return id;
+    }
+    static int32_t itemOf(int32_t menu, const std::string& name)
+    {
+        int32_t ids[1] = {}, count = 0, more = 0;
+        bnFindItemsByName(menu, name.data(), static_cast<int32_t>(name.size()), ids, 1, &count, &more);
+        if (more) bnFindItemsByName(0, "", 0, ids, 1, &count, &(more = 0));
+        return count > 0 ? ids[0] : 0;
+    }
+    static kvui::Hmenu native(int32_t menu)
+    {
+        uintptr_t handle = 0;
+        bnMenuBarEntry(bnMenuBarIndex(menu), nullptr, nullptr, &handle, nullptr);
+        return static_cast<kvui::Hmenu>(handle);
+    }
+    static Texts texts(kvui::Hmenu menu)
+    {
+        Texts out;
+        for (int at = 0; at < kvui::getMenuItemCount(menu); ++at) {
+            char text[64] = {};
+            const int n = kvui::getMenuString(menu, static_cast<uint32_t>(at), text, 64, kvui::MF_BYPOSITION);
+            out.emplace_back(text, static_cast<size_t>(std::max(n, 0)));
+        }
+        return out;
+    }
+    static bool checked(kvui::Hmenu menu, int32_t item)
+    {
+        return (kvui::getMenuState(menu, static_cast<uint32_t>(item), kvui::MF_BYCOMMAND) & kvui::MF_CHECKED) != 0;
+    }
+    // A pick of a native entry as the main window's wait hands it on.
+    static void pickOnly(int32_t item)
+    {
+        myEventState().wParam = static_cast<uintptr_t>(item);
+        int32_t window = 151, event = 16;
+        bnMenuEvent(&window, &event);
+    }
+    // The pick, then the refresh that runs before the next wait.
+    static int32_t pick(int32_t item)
+    {
+        pickOnly(item);
+        return bnRefreshCycle();
+    }
+};
+
+// Each of the five entries of the bar opens its drop-down, filled with its
+// menu's items; none is empty.
+TEST_F(NativeMenuBar, EveryEntryOfTheBarOpensItsFilledDropDown)
+{
+    ASSERT_EQ(texts(bar), (Texts{"ファイル(F)", "編集(E)", "表示(V)", "ツール(T)", "シート(S)"}));
+    const std::map<std::string, Texts> wanted = {
+        {"ファイル", {"新規作成", "開く...", "上書き保存", "名前を付けて保存...", "閉じる", "終了"}},
+        {"編集", {"元に戻す", "やり直し", "削除"}},
+        {"表示", {"ガイダンスメッセージ", "キーイン表"}},
+        {"ツール", {"基本補正", "ウィンドウ", "補助線", "読み込み..."}},
+        {"シート", {"平面", "立面", "断面", "シート削除", "シート編集", "シートを開く"}},
+    };
+    int position = 0;
+    for (const auto& name : {"ファイル", "編集", "表示", "ツール", "シート"}) {
+        SCOPED_TRACE(name);
+        const kvui::Hmenu drop = native(find(name));
+        ASSERT_NE(drop, 0u);
+        EXPECT_EQ(kvui::getSubMenu(bar, position++), drop);
+        EXPECT_EQ(texts(drop), wanted.at(name));
+    }
+    // The sheet commands open drop-downs of their own, where each sheet
+    // window's entry will go.
+    const kvui::Hmenu sheet = native(find("シート"));
+    const char* const commands[] = {"シート削除", "シート編集", "OPEN"};
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(commands[k]);
+        ASSERT_NE(native(find(commands[k])), 0u);
+        EXPECT_EQ(kvui::getSubMenu(sheet, 3 + k), native(find(commands[k])));
+    }
+}
+
+// The views of "シート" are one item on at a time: the one on is checked,
+// and a pick moves both the state and the check.
+TEST_F(NativeMenuBar, TheSheetMenusViewOnIsCheckedAndAPickMovesIt)
+{
+    const int32_t sheet = find("シート");
+    const kvui::Hmenu drop = native(sheet);
+    const int32_t views[] = {itemOf(sheet, "平面"), itemOf(sheet, "立面"), itemOf(sheet, "断面")};
+    auto marks = [&] {
+        std::vector<bool> out;
+        for (const int32_t v : views) out.push_back(checked(drop, v));
+        return out;
+    };
+    EXPECT_EQ(marks(), (std::vector<bool>{true, false, false}));
+    ASSERT_EQ(pick(views[2]), 0);
+    EXPECT_EQ(marks(), (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(bnClassWord1(views[0]), 0);
+    EXPECT_EQ(bnClassWord1(views[2]), 1);
+    ASSERT_EQ(pick(views[2]), 0);
+    EXPECT_EQ(marks(), (std::vector<bool>{false, false, true})) << "picked again: stays on";
+    ASSERT_EQ(pick(views[1]), 0);
+    EXPECT_EQ(marks(), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(texts(bar).size(), 5u) << "the bar's entry is not added again";
+}
+
+// "基本補正" of "ツール" opens the strip 基本補正t (its window entry made;
+// there is no display to show it here) and, a push item, stays off and
+// unchecked.
+TEST_F(NativeMenuBar, APickInTheToolsMenuOpensItsStrip)
+{
+    const int32_t tools = find("ツール"), strip = find("基本補正t");
+    const int32_t item = itemOf(tools, "基本補正t");
+    ASSERT_NE(item, 0);
+    int32_t entry = 0;
+    bnWindowIndex(strip, &entry);
+    ASSERT_EQ(entry, 0);
+    pickOnly(item);
+    bnWindowIndex(strip, &entry);
+    EXPECT_GT(entry, 0) << "the strip is opened";
+    EXPECT_EQ(bnClassWord1(item), 0);
+    EXPECT_FALSE(checked(native(tools), item));
+}
+
+// Command 623 puts "外部コマンド" under "ツール" as a drop-down of the
+// commands, once; each later command is added to that drop-down.
+TEST_F(NativeMenuBar, ExternalCommandsHangFromTheToolsMenu)
+{
+    const kvui::Hmenu tools = native(find("ツール"));
+    ASSERT_EQ(b1AddExternalMenuItem("ABC", 3, "ABC", 3), 0);
+    ASSERT_EQ(texts(tools), (Texts{"基本補正", "ウィンドウ", "補助線", "読み込み...", "外部コマンド"}));
+    const kvui::Hmenu external = kvui::getSubMenu(tools, 4);
+    ASSERT_NE(external, 0u) << "the entry opens the commands";
+    EXPECT_EQ(native(find("外部コマンド")), external);
+    ASSERT_EQ(bnRefreshCycle(), 0);
+    EXPECT_EQ(texts(external), (Texts{"ABC"}));
+
+    ASSERT_EQ(shellServices().b1ExternalCommandEntries("DEF", 3, "RUN 1;", 6), 0);
+    ASSERT_EQ(b1AddExternalMenuItem("GHI", 3, "GHI", 3), 0);
+    ASSERT_EQ(bnRefreshCycle(), 0);
+    EXPECT_EQ(texts(external), (Texts{"ABC", "DEF", "GHI"}));
+    EXPECT_EQ(texts(tools).size(), 5u);
+    EXPECT_EQ(kvui::getSubMenu(tools, 4), external);
+}
+
+}  // namespace klv_native_menubar_test
+#endif
