@@ -10,6 +10,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -130,6 +131,24 @@ void XClient::click(int x, int y) {
     Display* d = dpy(display_);
     XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
     XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XFlush(d);
+}
+
+void XClient::drag(int fromX, int fromY, int toX, int toY, int steps, int pauseMs) {
+    Display* d = dpy(display_);
+    XTestFakeMotionEvent(d, -1, fromX, fromY, CurrentTime);
+    XFlush(d);
+    usleep(static_cast<useconds_t>(pauseMs) * 1000);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XFlush(d);
+    usleep(static_cast<useconds_t>(pauseMs) * 1000);
+    steps = std::max(steps, 1);
+    for (int i = 1; i <= steps; ++i) {
+        XTestFakeMotionEvent(d, -1, fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps, CurrentTime);
+        XFlush(d);
+        usleep(static_cast<useconds_t>(pauseMs) * 1000);
+    }
     XTestFakeButtonEvent(d, 1, False, CurrentTime);
     XFlush(d);
 }

@@ -56,6 +56,10 @@ public:
     std::string netWmName(unsigned long window);
     void click(int x, int y);              // the first button pressed and released there
     void pressKey(const char* keysymName);  // e.g. "Escape"
+    // A drag with the first button as a hand makes it: pressed at from, moved
+    // to "to" in steps moves with a pause of pauseMs after each (so that the
+    // program sees every one), released there.
+    void drag(int fromX, int fromY, int toX, int toY, int steps, int pauseMs);
     // The ClientMessage a window manager's close button sends.
     void askToClose(unsigned long window);
     // The screen's pixels in the rectangle, as 0xRRGGBB.
