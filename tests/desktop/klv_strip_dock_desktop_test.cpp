@@ -7,14 +7,16 @@
 // 10 along the strip), a row for |s| 1 and 2 and a column for 3 and 4, while
 // -s gives a window shorter than its cells. Grabs of the screen before and
 // after the drag are kept in the test's folder as "strip-dock-top.png" and
-// "strip-dock-left.png", the program's output as "strip-dock-output.txt".
+// "strip-dock-left.png", and one while dragging as "strip-dock-dragging.png", the program's output as "strip-dock-output.txt".
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -158,10 +160,45 @@ TEST(KlvStripDockDesktop, TheStartShowsTheStripOnTheTopDockAndItsGripDragsItToTh
     EXPECT_TRUE(klvtest::within(5000, [&] { return screen.grab(row.x, row.y, row.width, row.height, &strip) && drawn(strip); }));
     keep("strip-dock-top.png");
 
-    // Pressed on the grip, moved in steps to the main window's left edge half
-    // way down, released there.
-    const int toX = main.x + 6, toY = main.y + main.height / 2;
-    screen.drag(row.x + kGrip / 2, row.y + kCellHeight / 2, toX, toY, 20, 30);
+    // Pressed on the grip, moved in steps near the main window's left edge
+    // half way down (the left dock, empty, takes the pointer within 20 pixels
+    // of the client area's edge): over the dock the outline is a column of
+    // the strip's size plus the grip, held at the middle of its width.
+    const int toX = main.x + 22, toY = main.y + main.height / 2;
+    const int grabY = kCellHeight / 2;
+    const Box outline{toX - kCellWidth / 2, toY - grabY, kCellWidth, kGrip + kButtons * kCellHeight};
+    // The grabs around it: before the press, and while the pointer rests there.
+    const Box around{std::max(0, outline.x - 30), outline.y - 30, outline.width + 60, outline.height + 60};
+    kvui::Surface plain, during;
+    ASSERT_TRUE(screen.grab(around.x, around.y, around.width, around.height, &plain));
+    screen.press(row.x + kGrip / 2, row.y + grabY, 30);
+    screen.moveTo(toX, toY, 20, 30);
+    // The outline of the last move: the box of what changed is the outline's
+    // (a dash-dot line leaves gaps, but each side has its dashes), and
+    // inside it nothing changed.
+    Box seen;
+    auto changedBox = [&] {
+        if (!screen.grab(around.x, around.y, around.width, around.height, &during)) return false;
+        int left = around.width, top = around.height, right = -1, bottom = -1;
+        for (int y = 0; y < around.height; ++y)
+            for (int x = 0; x < around.width; ++x)
+                if (during.at(x, y) != plain.at(x, y)) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        seen = {around.x + left, around.y + top, right - left + 1, bottom - top + 1};
+        // The closed polyline through the corners covers both end columns and rows.
+        return right >= 0 && seen.x == outline.x && seen.y == outline.y && seen.width == outline.width + 1 &&
+               seen.height == outline.height + 1;
+    };
+    const bool outlined = klvtest::within(3000, changedBox);
+    keep("strip-dock-dragging.png");
+    screen.release();
+    EXPECT_TRUE(outlined) << "the outline while dragging is at " << seen.x << "," << seen.y << " " << seen.width << "x"
+                          << seen.height << ", not " << outline.x << "," << outline.y << " " << outline.width + 1 << "x"
+                          << outline.height + 1;
+    const int cx = outline.x + outline.width / 2 - around.x, cy = outline.y + outline.height / 2 - around.y;
+    EXPECT_EQ(during.at(cx, cy), plain.at(cx, cy)) << "the outline is filled";
 
     // The strip's window is made again on the left dock.
     const bool moved = readUntil(out, shown, 10000, [&] {
@@ -181,8 +218,6 @@ TEST(KlvStripDockDesktop, TheStartShowsTheStripOnTheTopDockAndItsGripDragsItToTh
     EXPECT_TRUE(klvtest::within(5000, [&] {
         return screen.grab(column.x, column.y, column.width, column.height, &strip) && drawn(strip);
     }));
-    // Nothing of the strip is left where it stood on the top dock.
-    EXPECT_EQ(shownWith(shown, title), shownWith(shown, title));
 }
 
 }  // namespace klv_strip_dock_desktop
