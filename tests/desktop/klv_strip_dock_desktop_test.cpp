@@ -150,12 +150,12 @@ TEST(KlvStripDockDesktop, TheStartShowsTheStripOnTheTopDockAndItsGripDragsItToTh
     const int before = shownWith(shown, title);
     const Box row = shown[before].panes[1];
 
-    // Grip code 1: a row with its grip and every cell, just under the tool
-    // bar at the start of the top dock.
+    // Grip code 1: a row with its grip and every cell at the start of the
+    // top dock, just under the menu bar and the tool bar.
     EXPECT_EQ(row.width, kGrip + kButtons * kCellWidth);
     EXPECT_EQ(row.height, kCellHeight);
-    EXPECT_LT(row.x - main.x, 20);
-    EXPECT_LT(row.y - main.y, 120);
+    EXPECT_LT(row.x - main.x, 12);
+    EXPECT_LT(row.y - main.y, 80);
     kvui::Surface strip;
     EXPECT_TRUE(klvtest::within(5000, [&] { return screen.grab(row.x, row.y, row.width, row.height, &strip) && drawn(strip); }));
     keep("strip-dock-top.png");
@@ -210,11 +210,15 @@ TEST(KlvStripDockDesktop, TheStartShowsTheStripOnTheTopDockAndItsGripDragsItToTh
     const Box column = shown[shownWith(shown, title)].panes[1];
     EXPECT_LT(column.x - main.x, 20) << "not on the left dock";
     EXPECT_GT(column.y, row.y + row.height) << "not below the top dock";
-    // Grip code 3 shows the whole column; -3 (the dock shortens it) less.
-    const int whole_ = kGrip + kButtons * kCellHeight;
-    EXPECT_LE(column.height, whole_);
-    EXPECT_GE(column.height, kGrip + kGrip);
-    std::printf("grip code %d\n", column.height == whole_ ? 3 : -3);
+    // The grip code as the strip's window shows it: the side it is docked on
+    // (a column at the left edge: 3), negative when the window is shorter
+    // than the grip and the cells. The left dock, as tall as the client area,
+    // holds the whole column.
+    const int full = kGrip + kButtons * kCellHeight;
+    ASSERT_GE(column.height, kGrip + kGrip) << "no room for the grip and the far-end zone";
+    const int gripCode = column.height >= full ? 3 : -3;
+    EXPECT_EQ(gripCode, 3) << "a column of " << column.height << " pixels";
+    EXPECT_LE(column.height, full);
     EXPECT_TRUE(klvtest::within(5000, [&] {
         return screen.grab(column.x, column.y, column.width, column.height, &strip) && drawn(strip);
     }));
