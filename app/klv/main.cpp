@@ -516,7 +516,9 @@ int32_t desktopWait(int32_t* event, int32_t* pick)
 // With --report-windows, where the toolkit's sub-windows and their panes lie
 // on the screen, for a program that drives klv from outside: "window N x y
 // width height title" when one is shown, then "pane N P x y width height" for
-// each of its panes, and "closed N" when it goes; a key pressed in the main
+// each of its panes, and "closed N" when it goes; a shown window that moved
+// or changed size (a strip docked elsewhere may come back under its number
+// between two polls) is told again in full; a key pressed in the main
 // wait gives "shortcut KEY MODIFIERS STATUS" (0 when it ran a menu item).
 // Windows are polled by a thread timer,
 // so that it runs inside every input loop, a dialog's own among them.
@@ -524,20 +526,25 @@ void reportWindows(kvui::Hwnd, uint32_t, uintptr_t, uint32_t)
 {
     using namespace kvui;
     static bool shown[501] = {};
+    static Rect places[501] = {};
     for (int32_t n = 1; n <= 500; ++n) {
         int32_t state = 0;
         bxWindowOpenState(n, &state);
         Hwnd frame = nullptr;
         if (state == 1) bxWindowHandle(n, &frame);
         const bool now = frame != nullptr;
-        if (now == shown[n]) continue;
+        Rect r;
+        if (now) getWindowRect(frame, &r);
+        const Rect& was = places[n];
+        if (now == shown[n] && (!now || (r.left == was.left && r.top == was.top && r.right == was.right &&
+                                         r.bottom == was.bottom)))
+            continue;
         shown[n] = now;
+        places[n] = r;
         if (!now) {
             std::printf("closed %d\n", n);
             continue;
         }
-        Rect r;
-        getWindowRect(frame, &r);
         char title[128] = {};
         bxWindowTitle(n, title, sizeof title - 1);
         std::printf("window %d %d %d %d %d %s\n", n, r.left, r.top, r.width(), r.height(), title);

@@ -14,8 +14,17 @@ file(COPY ${KLV} ${libraries} DESTINATION ${program})
 foreach(name B1MAIN.SRC B1MAIN.DAT A7TBL.SRC A7TBL.DAT MESSAGE.KLV CONFIG.KLV MENU.KLV KLV.SYS)
   file(COPY ${BIN}/${name} DESTINATION ${program})
 endforeach()
-# Tool 124 belongs to the tools that need a drawing: a new one is made and closed again.
-file(WRITE ${program}/COMMAND "INT R;\nNEW R;\nB1TOOL;\nENVFILE 0, 1;\nCLOSE R;\nEND;\n")
+# The strip "基本補正t" is opened first, so that a first start shows it docked
+# where its menu record places it. Tool 124 belongs to the tools that need a
+# drawing: a new one is made and closed again. The command file is Shift-JIS,
+# as the program reads it.
+file(WRITE ${SCRATCH}/command.utf8
+     "CHAR M*12;\nM = '基本補正t';\nMENUOPEN M;\nINT R;\nNEW R;\nB1TOOL;\nENVFILE 0, 1;\nCLOSE R;\nEND;\n")
+execute_process(COMMAND iconv -f UTF-8 -t CP932 ${SCRATCH}/command.utf8 OUTPUT_FILE ${program}/COMMAND
+                RESULT_VARIABLE converted)
+if(NOT converted EQUAL 0)
+  message(FATAL_ERROR "The start command file of the default environment could not be made (iconv: ${converted})")
+endif()
 file(WRITE ${SCRATCH}/script.txt "")
 get_filename_component(klv_name ${KLV} NAME)
 execute_process(COMMAND ${program}/${klv_name} --backend=headless --script ${SCRATCH}/script.txt
@@ -27,6 +36,12 @@ endif()
 file(SIZE ${program}/KANKYOU.ENV size)
 if(size EQUAL 0)
   message(FATAL_ERROR "The default environment file is empty:\n${output}")
+endif()
+# The strip's layout record names it (its Shift-JIS bytes).
+file(READ ${program}/KANKYOU.ENV bytes HEX)
+string(FIND "${bytes}" "8aee967b95e290b374" strip)
+if(strip EQUAL -1)
+  message(FATAL_ERROR "The default environment file holds no record of the strip 基本補正t:\n${output}")
 endif()
 file(COPY_FILE ${program}/KANKYOU.ENV ${OUT})
 file(REMOVE_RECURSE ${SCRATCH})

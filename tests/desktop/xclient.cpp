@@ -10,6 +10,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -134,6 +135,37 @@ void XClient::click(int x, int y) {
     XFlush(d);
 }
 
+void XClient::press(int x, int y, int pauseMs) {
+    Display* d = dpy(display_);
+    XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+    XFlush(d);
+    usleep(static_cast<useconds_t>(pauseMs) * 1000);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XFlush(d);
+    usleep(static_cast<useconds_t>(pauseMs) * 1000);
+    pointerX_ = x;
+    pointerY_ = y;
+}
+
+void XClient::moveTo(int x, int y, int steps, int pauseMs) {
+    Display* d = dpy(display_);
+    steps = std::max(steps, 1);
+    const int fromX = pointerX_, fromY = pointerY_;
+    for (int i = 1; i <= steps; ++i) {
+        XTestFakeMotionEvent(d, -1, fromX + (x - fromX) * i / steps, fromY + (y - fromY) * i / steps, CurrentTime);
+        XFlush(d);
+        usleep(static_cast<useconds_t>(pauseMs) * 1000);
+    }
+    pointerX_ = x;
+    pointerY_ = y;
+}
+
+void XClient::release() {
+    Display* d = dpy(display_);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XFlush(d);
+}
+
 void XClient::pressKey(const char* keysymName) {
     Display* d = dpy(display_);
     const KeyCode code = XKeysymToKeycode(d, XStringToKeysym(keysymName));
@@ -157,6 +189,11 @@ void XClient::askToClose(unsigned long window) {
 
 bool XClient::grab(int x, int y, int width, int height, kvui::Surface* out) {
     Display* d = dpy(display_);
+    // A rectangle reaching off the screen is an X error, which ends the process.
+    const int screen = DefaultScreen(d);
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > DisplayWidth(d, screen) ||
+        y + height > DisplayHeight(d, screen))
+        return false;
     XImage* image = XGetImage(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
                               AllPlanes, ZPixmap);
     if (!image) return false;

@@ -56,6 +56,13 @@ public:
     std::string netWmName(unsigned long window);
     void click(int x, int y);              // the first button pressed and released there
     void pressKey(const char* keysymName);  // e.g. "Escape"
+    // A drag with the first button as a hand makes it: press(x, y) moves
+    // there and presses; moveTo goes on to (x, y) in steps moves with a
+    // pause of pauseMs after each, so that the program sees every one;
+    // release lets go where the pointer is.
+    void press(int x, int y, int pauseMs);
+    void moveTo(int x, int y, int steps, int pauseMs);
+    void release();
     // The ClientMessage a window manager's close button sends.
     void askToClose(unsigned long window);
     // The screen's pixels in the rectangle, as 0xRRGGBB.
@@ -63,6 +70,7 @@ public:
 
 private:
     void* display_ = nullptr;
+    int pointerX_ = 0, pointerY_ = 0;  // where press and moveTo left the pointer
 };
 
 }  // namespace klvtest

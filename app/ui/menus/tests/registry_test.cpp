@@ -126,6 +126,47 @@ TEST_F(MenusTest, AttachingMovesFloatingMenusByTheFrameMetrics)
     }
 }
 
+// A drawing's database keeps type-2 records in named-slot mode, and the
+// kernel carries that mode over to a database without a schema of its own:
+// menu records must still show their pages, items and current page after a
+// drawing was current, whether it was opened before or after the attach.
+TEST_F(MenusTest, MenuRecordsKeepTheirRelationsAfterADrawingInSlotMode)
+{
+    auto drawing = dbs.open("drawing");
+    auto touchDrawing = [&] {
+        int32_t previous = 0;
+        m_a2xvcb(drawing.id, &previous);
+        m_a4srmod(1);
+        EXPECT_EQ(m_a4qrmod(), 1);
+        m_a4svcb(previous);
+    };
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const int32_t strip = menu(std::string("STRIP") + when, 5);
+        const int32_t first = page(strip, 1);
+        const int32_t button = item(first, "B1");
+        ASSERT_EQ(bnSetCurrentPage(strip, 0), 0);
+        touchDrawing();
+        int32_t current = 0;
+        bnGetCurrentPage(strip, &current);
+        EXPECT_EQ(current, first);
+        int32_t ids[1] = {}, count = 0, more = 0;
+        bnFindItemsByName(strip, "B1", 2, ids, 1, &count, &more);
+        ASSERT_EQ(count, 1);
+        EXPECT_EQ(ids[0], button);
+        int32_t entry = 0;
+        bnOpenMenuEntry(strip, 0, 0, &entry);
+        EXPECT_NE(entry, 0);
+    };
+    check("attached first");
+    // Attached while the drawing's mode is the kernel's.
+    bnCloseMenuDb();
+    touchDrawing();
+    auto other = dbs.open("menu2");
+    ASSERT_EQ(bnOpenMenuDb(other.id), 0);
+    check("attached after");
+}
+
 }  // namespace kvmenus_registry_test
 
 namespace kvmenus_registry_test {

@@ -30,6 +30,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegion>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -275,6 +276,11 @@ public:
     // has been presented since.
     Rect beforeManager;
     bool managerMoveFresh = false;
+    // A layered window with a colour key shows only its pixels off the key:
+    // the rest is cut away with a shape, so that what lies below shows and
+    // takes the mouse. Empty: nothing of the window is left to show.
+    QRegion keyShape;
+    bool keyShapeKnown = false;
 
     NativeWindow(Hwnd h, Qt::WindowFlags flags) : hwnd(h) {
         setSurfaceType(QSurface::RasterSurface);
@@ -552,6 +558,25 @@ NativeWindow* parentFor(Hwnd hwnd, const std::map<Hwnd, std::unique_ptr<NativeWi
     return nullptr;
 }
 
+// The part of a layered window's composite off its key colour, as rows of runs.
+QRegion shapeOffKey(const Surface& s, uint32_t key, const Rect& insets) {
+    QRegion shape;
+    const uint32_t k = pixelFromColorRef(key) & 0xFFFFFFu;
+    for (int y = insets.top; y < s.height - insets.bottom; ++y) {
+        const uint32_t* row = s.row(y);
+        for (int x = insets.left; x < s.width - insets.right;) {
+            if ((row[x] & 0xFFFFFFu) == k) {
+                ++x;
+                continue;
+            }
+            const int from = x;
+            while (x < s.width - insets.right && (row[x] & 0xFFFFFFu) != k) ++x;
+            shape += QRect(from - insets.left, y - insets.top, x - from, 1);
+        }
+    }
+    return shape;
+}
+
 void DesktopBackend::present() {
     if (presenting) return;
     presenting = true;
@@ -564,7 +589,7 @@ void DesktopBackend::present() {
     // Bottom of the z-order first, so that raising keeps the core's order.
     for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
         Hwnd h = *it;
-        const bool visible = (windowStyle(h) & WS_VISIBLE) != 0;
+        bool visible = (windowStyle(h) & WS_VISIBLE) != 0;
         auto found = natives.find(h);
         if (found == natives.end()) {
             if (!visible) continue;
@@ -572,6 +597,17 @@ void DesktopBackend::present() {
             dirty.insert(h);
         }
         NativeWindow& n = *found->second;
+        uint32_t key = 0, layered = 0;
+        if (visible && getLayeredWindowAttributes(h, &key, nullptr, &layered) && (layered & LWA_COLORKEY)) {
+            if (dirty.count(h) || !n.keyShapeKnown) {
+                // Composed over the key, so that what the key lets through stays the key.
+                const uint32_t keyPixel = pixelFromColorRef(key) & 0xFFFFFFu;
+                n.keyShape = shapeOffKey(headless::composeWindow(h, keyPixel), key, shownInsets(h));
+                n.keyShapeKnown = true;
+                if (!n.keyShape.isEmpty()) n.setMask(n.keyShape);
+            }
+            if (n.keyShape.isEmpty()) visible = false;
+        }
         n.giveFlags(flagsFor(h));  // boxes the core took away or gave back
         if (!n.transientParent())
             if (NativeWindow* parent = parentFor(h, natives)) n.setTransientParent(parent);

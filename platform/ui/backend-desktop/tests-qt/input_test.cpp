@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QRegion>
 #include <QUrl>
 #include <QWheelEvent>
 #include <QWindow>
@@ -23,6 +24,8 @@
 #include "kvtest/xvfb.h"
 #include "kvui/backend.h"
 #include "kvui/desktop.h"
+#include "kvui/gdi.h"
+#include "kvui/gdi_window.h"
 #include "kvui/window.h"
 
 namespace {
@@ -264,6 +267,37 @@ TEST_F(DesktopInput, TheWindowManagerDecoratesCaptionedFramesAndItsStatesReachTh
     EXPECT_EQ(commands[0].wParam, static_cast<WParam>(SC_CLOSE));
     EXPECT_TRUE(isWindow(framed));
     destroyWindow(framed);
+}
+
+// A layered window keyed on a colour shows only its pixels off the key: the
+// rest is cut from its native window, and a window all of the key is not
+// shown at all.
+TEST_F(DesktopInput, ALayeredWindowShowsOnlyItsPixelsOffTheKeyColour) {
+    Hwnd keyed = createWindowEx(WS_EX_LAYERED | WS_EX_TOOLWINDOW, "DesktopProbe", "keyed", WS_POPUP, 400, 300, 100, 80,
+                                nullptr, 0, 0, nullptr);
+    ASSERT_NE(keyed, nullptr);
+    ASSERT_TRUE(setLayeredWindowAttributes(keyed, rgb(255, 255, 255), 255, LWA_COLORKEY));
+    showWindow(keyed, SW_SHOWNA);
+    updateWindow(keyed);  // its own painting done before the test draws
+    pump();
+    auto paint = [&](bool mark) {
+        HDC dc = GetDC(keyed);
+        const RECT all{0, 0, 100, 80}, box{20, 30, 30, 35};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        if (mark) FillRect(dc, &box, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        ReleaseDC(keyed, dc);
+        pump();
+    };
+    paint(true);
+    QWindow* shown = nativeTitled("keyed");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(shown->mask(), QRegion(20, 30, 10, 5));
+    paint(false);
+    EXPECT_FALSE(shown->isVisible());
+    paint(true);
+    EXPECT_TRUE(shown->isVisible());
+    destroyWindow(keyed);
 }
 
 }  // namespace

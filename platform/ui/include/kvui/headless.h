@@ -81,8 +81,9 @@ struct Tone {
 };
 std::vector<Tone> beeps();  // every beep since the last reset
 
-// Composites: a window with its visible children, or the screen.
-Surface composeWindow(Hwnd hwnd);
+// Composites: a window with its visible children (over background, which
+// shows where a layered window's key colour lets it through), or the screen.
+Surface composeWindow(Hwnd hwnd, uint32_t background = 0);
 Surface composeScreen();
 bool snapshotWindow(Hwnd hwnd, const std::string& pngPath);
 bool snapshotScreen(const std::string& pngPath);

@@ -217,11 +217,11 @@ std::vector<WindowInfo> listWindows() {
 Hcursor currentCursor() { return getCursor(); }
 std::vector<Tone> beeps() { return instance().tones; }
 
-Surface composeWindow(Hwnd hwnd) {
+Surface composeWindow(Hwnd hwnd, uint32_t background) {
     core::paintPendingFrames(getDesktopWindow());
     core::Window* w = core::find(hwnd);
     if (!w) return {};
-    Surface out(w->surface.width, w->surface.height);
+    Surface out(w->surface.width, w->surface.height, background);
     blitTree(out, hwnd, {0, 0}, {0, 0, out.width, out.height});
     return out;
 }

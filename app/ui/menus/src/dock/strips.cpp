@@ -210,7 +210,10 @@ KV_EXPORT void bnDragStrip(int32_t a, int32_t px, int32_t py, int32_t* window, i
     const int32_t grip = bnGripCode(a);
     if (!pane || grip == 0) return;
     MainWindowRefs& refs = myMainRefs();
-    const bool overlay = refs.overlay && refs.windowsVersion >= 62;
+    // The overlay is what the outline is drawn on, and the window layer makes
+    // it whatever the version: it is shown for every drag, not from 62 on only,
+    // or the outline would never reach the screen.
+    const bool overlay = refs.overlay != nullptr;
     if (overlay) kvui::showWindow(refs.overlay, kvui::SW_SHOWNA);
     kvui::Point press{px, py};
     kvui::clientToScreen(pane, &press);
