@@ -262,12 +262,6 @@ KV_EXPORT int32_t bnOpenMenuDb(int32_t database)
     m_a4srmods(0);
     azerr = saved;
     gNameIndex = id;
-    // The kernel carries the named-slot modes of the database current before
-    // over to one without a schema of its own: after a drawing (type-2 records
-    // in named-slot mode) menu records would read as slots and lose their
-    // relations. Menu records never use slots, so the database says so.
-    m_a4srmod(0);
-    m_a4srmods(0);
     int32_t caption = 18, menuBar = 18, frame = 1;
     if (bnMenusServices().frameMetrics) bnMenusServices().frameMetrics(&caption, &menuBar, &frame);
     if (caption != 18 || menuBar != 18 || frame != 1) shiftFloatingMenus(caption + menuBar + frame - 37);
