@@ -205,7 +205,7 @@ TEST(KlvStripDockDesktop, TheStartShowsTheStripOnTheTopDockAndItsGripDragsItToTh
         const int n = shownWith(shown, title);
         return n != 0 && shown[n].panes[1].width == kCellWidth;
     });
-    keep("strip-dock-left.png");
+    if (!moved) keep("strip-dock-left.png");
     ASSERT_TRUE(moved) << "the strip did not become a column\n" << out.all();
     const Box column = shown[shownWith(shown, title)].panes[1];
     EXPECT_LT(column.x - main.x, 20) << "not on the left dock";
@@ -222,6 +222,7 @@ TEST(KlvStripDockDesktop, TheStartShowsTheStripOnTheTopDockAndItsGripDragsItToTh
     EXPECT_TRUE(klvtest::within(5000, [&] {
         return screen.grab(column.x, column.y, column.width, column.height, &strip) && drawn(strip);
     }));
+    keep("strip-dock-left.png");
 }
 
 }  // namespace klv_strip_dock_desktop
