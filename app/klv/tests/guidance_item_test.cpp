@@ -8,15 +8,8 @@
 #include <cstring>
 
 #include "cmdlang/hostloop.h"
-#include "cmdlang/levels.h"
-#include "cmdlang/programs.h"
-#include "cmdlang/programstack.h"
-#include "db/kindtables.h"
 #include "forms/guidance.h"
 #include "forms/services.h"
-#include "hlwad/stacks.h"
-#include "hlwaz/status.h"
-#include "kvtest/scratchdb.h"
 #include "kvui/menu.h"
 #include "menus/menudb.h"
 #include "menus/menuwin.h"
@@ -24,6 +17,7 @@
 #include "menus/scripts.h"
 #include "menus/services.h"
 #include "services.h"
+#include "shipped_menus.h"
 #include "shell/driver.h"
 #include "shell/services.h"
 #include "shell/toolcmds.h"
@@ -39,21 +33,13 @@ protected:
 
     void SetUp() override
     {
-        azerr = 0;
-        m_adinit();
-        acResetLevels();
-        acResetProgramStack();
-        ASSERT_EQ(actset(KV_PROGRAM_SOURCE_SHIPPED, -1), 0);
-        ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
-        bnResetMenuState();
+        ASSERT_NO_FATAL_FAILURE(klvtest::loadShippedPrograms());
         azmResetGuideLine();
         myResetEventState();
         setShellServices(nullptr);
         bxSetFormsServices(nullptr);
         klvstart::bindShell();
-        const int32_t database = dbs.openCopy(KV_MENUS_SHIPPED, "MENU.KLV").id;
-        ASSERT_NE(database, 0);
-        ASSERT_EQ(bnOpenMenuDb(database), 0);
+        ASSERT_NO_FATAL_FAILURE(klvtest::attachShippedMenus(dbs));
         bnFindCommand("表示", -1, &display);
         ASSERT_NE(display, 0);
         int32_t count = 0, more = 0;
@@ -72,11 +58,8 @@ protected:
     }
     void TearDown() override
     {
-        bnCloseMenuDb();
-        bnResetMenuState();
+        klvtest::releaseShippedMenus();
         azmResetGuideLine();
-        acResetLevels();
-        acResetProgramStack();
         bxSetFormsServices(nullptr);
         setShellServices(nullptr);
     }

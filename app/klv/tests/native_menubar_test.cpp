@@ -9,20 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "cmdlang/levels.h"
-#include "cmdlang/programs.h"
-#include "cmdlang/programstack.h"
-#include "db/kindtables.h"
 #include "forms/services.h"
-#include "hlwad/stacks.h"
-#include "hlwaz/status.h"
-#include "kvtest/scratchdb.h"
 #include "kvui/menu.h"
 #include "menus/menudb.h"
 #include "menus/menuwin.h"
 #include "menus/native.h"
 #include "menus/scripts.h"
 #include "services.h"
+#include "shipped_menus.h"
 #include "shell/extmenu.h"
 #include "shell/services.h"
 #include "window/events.h"
@@ -38,20 +32,12 @@ protected:
 
     void SetUp() override
     {
-        azerr = 0;
-        m_adinit();
-        acResetLevels();
-        acResetProgramStack();
-        ASSERT_EQ(actset(KV_PROGRAM_SOURCE_SHIPPED, -1), 0);
-        ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
-        bnResetMenuState();
+        ASSERT_NO_FATAL_FAILURE(klvtest::loadShippedPrograms());
         myResetEventState();
         setShellServices(nullptr);
         bxSetFormsServices(nullptr);
         klvstart::bindShell();
-        const int32_t database = dbs.openCopy(KV_MENUS_SHIPPED, "MENU.KLV").id;
-        ASSERT_NE(database, 0);
-        ASSERT_EQ(bnOpenMenuDb(database), 0);
+        ASSERT_NO_FATAL_FAILURE(klvtest::attachShippedMenus(dbs));
         // As the start-up makes it: the bar registered, every level filled.
         ASSERT_EQ(shellServices().bnRegisterMenu(find("ウィンMENU"), 0, 0), 0);
         ASSERT_EQ(bnBuildMenus(), 0);
@@ -60,10 +46,7 @@ protected:
     }
     void TearDown() override
     {
-        bnCloseMenuDb();
-        bnResetMenuState();
-        acResetLevels();
-        acResetProgramStack();
+        klvtest::releaseShippedMenus();
         bxSetFormsServices(nullptr);
         setShellServices(nullptr);
     }

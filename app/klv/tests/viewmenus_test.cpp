@@ -7,16 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "cmdlang/levels.h"
-#include "cmdlang/programs.h"
-#include "cmdlang/programstack.h"
-#include "db/kindtables.h"
-#include "hlwad/stacks.h"
-#include "hlwaz/status.h"
-#include "kvtest/scratchdb.h"
 #include "menus/menudb.h"
 #include "menus/menuwin.h"
 #include "menus/services.h"
+#include "shipped_menus.h"
 #include "viewmenus.h"
 
 namespace klv_viewmenus_test {
@@ -28,24 +22,13 @@ protected:
 
     void SetUp() override
     {
-        azerr = 0;
-        m_adinit();
-        acResetLevels();
-        acResetProgramStack();
-        ASSERT_EQ(actset(KV_PROGRAM_SOURCE_SHIPPED, -1), 0);
-        ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
-        bnResetMenuState();
-        const int32_t database = dbs.openCopy(KV_MENUS_SHIPPED, "MENU.KLV").id;
-        ASSERT_NE(database, 0);
-        ASSERT_EQ(bnOpenMenuDb(database), 0);
+        ASSERT_NO_FATAL_FAILURE(klvtest::loadShippedPrograms());
+        ASSERT_NO_FATAL_FAILURE(klvtest::attachShippedMenus(dbs));
         klvstart::bindViewMenus(view);
     }
     void TearDown() override
     {
-        bnCloseMenuDb();
-        bnResetMenuState();
-        acResetLevels();
-        acResetProgramStack();
+        klvtest::releaseShippedMenus();
     }
 
     struct Button {
