@@ -69,6 +69,13 @@ protected:
         return (kvui::getMenuState(native, static_cast<uint32_t>(item), kvui::MF_BYCOMMAND) & kvui::MF_CHECKED) != 0;
     }
     int32_t itemOn() const { return bnClassWord1(item); }
+    // Window, check mark and item all shown (1) or all hidden (0).
+    void expectAll(int32_t shown) const
+    {
+        EXPECT_EQ(azmGuideLine().windowState, shown);
+        EXPECT_EQ(checked(), shown == 1);
+        EXPECT_EQ(itemOn(), shown);
+    }
 
     // A pick of the native entry, as the main window's wait hands it to the
     // menus, then what the main program reads next: B1TOOL runs its loop.
@@ -98,23 +105,11 @@ protected:
 TEST_F(GuidanceItem, PicksFlipTheWindowAndTheCheckMarkFollows)
 {
     azmGuideWindowShow();
-    EXPECT_EQ(azmGuideLine().windowState, 1);
-    EXPECT_TRUE(checked());
-    EXPECT_EQ(itemOn(), 1);
-
-    pickFromTheMenuBar();
-    EXPECT_EQ(azmGuideLine().windowState, 0);
-    EXPECT_FALSE(checked());
-    EXPECT_EQ(itemOn(), 0);
-
-    pickFromTheMenuBar();
-    EXPECT_EQ(azmGuideLine().windowState, 1);
-    EXPECT_TRUE(checked());
-    EXPECT_EQ(itemOn(), 1);
-
-    pickFromTheMenuBar();
-    EXPECT_EQ(azmGuideLine().windowState, 0);
-    EXPECT_FALSE(checked());
+    expectAll(1);
+    for (const int32_t shown : {0, 1, 0}) {
+        pickFromTheMenuBar();
+        expectAll(shown);
+    }
 }
 
 // Tool 220 alone flips the window; when the item was on while the window
@@ -127,23 +122,17 @@ TEST_F(GuidanceItem, ToolTwoTwentyFlipsAndADisagreementHealsAtThePick)
     EXPECT_EQ(azmGuideLine().windowState, 1);
     EXPECT_TRUE(checked());
     EXPECT_TRUE(b1RunShellTool(220, &window, &event, 0, nullptr, nullptr));
-    EXPECT_EQ(azmGuideLine().windowState, 0);
-    EXPECT_FALSE(checked());
-    EXPECT_EQ(itemOn(), 0);
+    expectAll(0);
 
     // The window hidden, the item off: a pick shows it.
     pickFromTheMenuBar();
-    EXPECT_EQ(azmGuideLine().windowState, 1);
-    EXPECT_TRUE(checked());
-    EXPECT_EQ(itemOn(), 1);
+    expectAll(1);
 
     // The window shown behind the menus' back (state 1, item off).
     ASSERT_EQ(bnReleaseByNameZ(display, "ガイダンスメッセージ"), 0);
     ASSERT_EQ(itemOn(), 0);
     pickFromTheMenuBar();
-    EXPECT_EQ(azmGuideLine().windowState, 0);
-    EXPECT_FALSE(checked());
-    EXPECT_EQ(itemOn(), 0);
+    expectAll(0);
 }
 
 }  // namespace klv_guidance_item_test

@@ -329,31 +329,15 @@ TEST_F(Customize, TheSameButtonsLeaveTheRecordsUntouched)
 // a right press and whose buttons are no twins of anything.
 class ShippedStrips : public Customize {
 protected:
-    int32_t master = 0, work = 0, database = 0;
+    int32_t database = 0;
 
     void SetUp() override
     {
         Customize::SetUp();
         bnCloseMenuDb();
-        const std::string copy = dbs.dir().file("MENU.KLV");
-        std::filesystem::copy_file(KV_MENUS_SHIPPED, copy);
-        ASSERT_EQ(m_aicopn(copy.c_str(), "I", "INTO", &master), 0);
-        ASSERT_EQ(m_aicopn(dbs.dir().file("MENUWK.TMP").c_str(), "OI", "TO", &work), 0);
-        ASSERT_EQ(m_a4init(&database, master, work), 0);
-        ASSERT_EQ(m_a4open(0), 0);
+        database = dbs.openCopy(KV_MENUS_SHIPPED, "MENU.KLV").id;
+        ASSERT_NE(database, 0);
         ASSERT_EQ(bnOpenMenuDb(database), 0);
-    }
-    void TearDown() override
-    {
-        bnCloseMenuDb();
-        if (database) {
-            m_a4svcb(database);
-            m_a4clos("CANCEL", nullptr, 0, nullptr);
-            m_a4term(database);
-        }
-        if (master) m_aiccls0(master);
-        if (work) m_aiccls0(work);
-        Customize::TearDown();
     }
     static int32_t find(const char* name)
     {
