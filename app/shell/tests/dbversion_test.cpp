@@ -94,11 +94,16 @@ int32_t markerToOld(int32_t, float, float, void*)
 
 class Versions : public kvshell_test::ShellTest {
 protected:
+    // The reading settings are process-wide: a drawing made current before
+    // leaves its coordinate system as the target, a record of that drawing.
+    // The bare database here has none, as after a drawing is opened afresh.
+    kv::db::ReadSettingsScope keepReadSettings;
     kvtest::ScratchDatabases dbs;
     kvtest::ScratchDatabases::Db db;
     void SetUp() override
     {
         ShellTest::SetUp();
+        kv::db::setReadSettings({});
         db = dbs.open("d");
         int32_t first = 0;
         if (m_a4vc(1) != 1) {

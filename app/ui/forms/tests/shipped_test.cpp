@@ -2,8 +2,11 @@
 // build, opened through the record layer, its sub-windows opened headless
 // and compared with reference pictures.
 #ifdef KV_WINDOWS_SHIPPED
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 
+#include "forms/messages.h"
 #include "forms/numpad.h"
 #include "forms/pictures.h"
 #include "forms/target.h"
@@ -147,6 +150,68 @@ TEST_F(Shipped, TheProgressWindowThePadAndTheCalendar) {
     bxNumPadClose();
     bxCalendarClose();
 }
+
+#ifdef KV_MESSAGE_SHIPPED
+// Neither the window database nor the message catalogue is read in the
+// named-slot mode of a drawing made current before them: the window
+// database keeps modes of its own, the catalogue is keyed files only.
+TEST_F(Shipped, WindowsAndMessagesReadAlikeAfterADrawingInSlotMode) {
+    const std::string catalogue = dbs.dir().file("MESSAGE.KLV");
+    std::filesystem::copy_file(KV_MESSAGE_SHIPPED, catalogue);
+    auto readAll = [&](const char* workName) {
+        std::vector<std::string> out;
+        for (int32_t n : {1, 31, 34, 60, 65, 69, 151, 152, 199}) {
+            std::string d = std::to_string(bxLoadWindowDef(n));
+            for (int32_t pane = 1; pane <= 4; ++pane) {
+                int32_t count = 0, resume = 0, numbers[40] = {};
+                bxListFieldNumbers(n, pane, numbers, 40, &count, &resume);
+                d += " " + std::to_string(count);
+            }
+            out.push_back(d);
+        }
+        for (int32_t f = 1; f <= 3; ++f) {
+            char text[80] = {};
+            int32_t length = 0;
+            bxFontText(f, text, sizeof text, &length);
+            out.emplace_back(text, static_cast<size_t>(std::clamp(length, 0, 80)));
+        }
+        {
+            BxWindowDbScope scope;
+            for (const char* name : {"CHON", "LOF", "tmtate2"}) {
+                int32_t record = 0, length = 0, status = 0;
+                bxFindPicture(name, static_cast<int32_t>(std::strlen(name)), &record);
+                std::vector<double> stream(70000);
+                const int32_t r = record == 0 ? -1
+                    : bxFormsServices().readFigure(record, stream.data(), 70000, &length, &status);
+                out.push_back(std::string(name) + " " + std::to_string(r) + " " + std::to_string(length));
+            }
+        }
+        azmSetFiles(catalogue.c_str(), 0, dbs.dir().file(workName).c_str(), 0);
+        EXPECT_EQ(azmOpen(), 0);
+        for (int32_t n : {32, 2803, 10018, 10123}) {
+            char text[210];
+            int32_t length = 0;
+            const int32_t r = azmErrorLookup(n, text, sizeof text, &length);
+            out.push_back(std::to_string(r) + " " + std::string(text, static_cast<size_t>(std::clamp(length, 0, 210))));
+        }
+        azmClose("CANCEL");
+        return out;
+    };
+    const std::vector<std::string> plain = readAll("MSGWK1.TMP");
+    ASSERT_EQ(plain.front().substr(0, 2), "0 ");
+    bxResetWindowPool();
+    bxResetFonts();
+    bxResetPictureIndex();
+    const auto drawing = dbs.open("drawing");
+    m_a4srmod(1);
+    ASSERT_EQ(m_a4qrmod(), 1);
+    EXPECT_EQ(readAll("MSGWK2.TMP"), plain);
+    int32_t current = 0;
+    m_a4qvcb(&current);
+    EXPECT_EQ(current, drawing.id);
+    EXPECT_EQ(m_a4qrmod(), 1) << "the drawing keeps its own mode";
+}
+#endif
 
 }  // namespace
 }  // namespace kvforms_test
