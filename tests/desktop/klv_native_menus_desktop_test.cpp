@@ -16,19 +16,12 @@
 // program's output is kept as "native-menu-output.txt".
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "kvtest/tempdir.h"
-#include "kvtest/xvfb.h"
 #include "kvui/headless.h"
 #include "kvui/window.h"
 #include "xclient.h"
@@ -111,45 +104,22 @@ std::vector<Entry> dropDownEntries(const kvui::Surface& before, const kvui::Surf
 
 TEST(KlvNativeMenusDesktop, TheMenuBarAndToolBarShowAndTheDisplayMenuTogglesTheGuidanceWindow)
 {
-    if (access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps installs it)";
-    kvtest::VirtualDisplay x;
-    if (x.display().empty()) GTEST_SKIP() << "no virtual display: " << x.why();
-    kvtest::TempDir dir;
-    const fs::path program = klvtest::installProgram(dir.path(), "");
-    const std::vector<std::string> env{"DISPLAY=" + x.display(), "HOME=" + dir.path().string(),
-                                       "XDG_RUNTIME_DIR=" + dir.path().string(), "QT_QPA_PLATFORM=xcb",
-                                       "TMPDIR=" + dir.path().string()};
-    int fd = -1;
-    const pid_t klv = kvtest::spawnIntoPipe({(program / "klv").string(), "--backend=desktop", "--report-windows"}, env, &fd);
-    ASSERT_GT(klv, 0);
-    klvtest::LineReader out(fd);
-    struct Finish {
-        pid_t pid;
-        int fd;
-        klvtest::LineReader& out;
-        ~Finish()
-        {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-            std::string rest;
-            while (out.next(&rest, 200)) {
-            }
-            close(fd);
-            std::ofstream("native-menu-output.txt") << out.all();
-        }
-    } finish{klv, fd, out};
+    klvtest::KlvOnDisplay klv;
+    if (!klv.unavailable().empty()) GTEST_SKIP() << klv.unavailable();
+    const fs::path program = klvtest::installProgram(klv.folder(), "");
+    ASSERT_TRUE(klv.start(program, "native-menu-output.txt"));
+    const std::vector<std::string>& env = klv.env();
+    klvtest::LineReader& out = klv.out();
 
     std::string line;
     if (!out.until("window 151 ", &line, 30000)) {
-        int status = 0;
-        if (waitpid(klv, &status, WNOHANG) == klv && WIFEXITED(status) && WEXITSTATUS(status) == 6)
-            GTEST_SKIP() << "klv was built without the desktop backend";
+        if (klv.builtWithoutDesktop()) GTEST_SKIP() << "klv was built without the desktop backend";
         FAIL() << out.all();
     }
     int left = 0, top = 0, width = 0, height = 0;
     ASSERT_EQ(std::sscanf(line.c_str(), "window 151 %d %d %d %d", &left, &top, &width, &height), 4) << line;
 
-    klvtest::XClient screen(x.display());
+    klvtest::XClient screen(klv.display());
     ASSERT_TRUE(screen.connected());
     const uint32_t menuColour = kvui::pixelFromColorRef(kvui::getSysColor(kvui::COLOR_MENU)) & 0xFFFFFF;
     const int menuHeight = kvui::getSystemMetrics(kvui::SM_CYMENU);

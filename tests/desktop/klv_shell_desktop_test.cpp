@@ -7,9 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
 #include "kvtest/tempdir.h"
@@ -18,14 +16,8 @@
 
 namespace klv_shell_desktop {
 
+using klvtest::readAll;
 using klvtest::within;
-
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 TEST(KlvShellDesktop, MainWindowOpensAndClosingItEndsTheSession)
 {

@@ -7,19 +7,12 @@
 // "shortcut-dialog-output.txt".
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "kvtest/tempdir.h"
-#include "kvtest/xvfb.h"
 #include "kvui/headless.h"
 #include "xclient.h"
 
@@ -27,52 +20,9 @@ namespace klv_shortcut_desktop {
 
 namespace fs = std::filesystem;
 
-struct Box {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-// A child process, reaped once when it is seen to have ended.
-struct Child {
-    pid_t pid = 0;
-    bool ended = false;
-    int code = -1;
-    bool running()
-    {
-        int status = 0;
-        if (!ended && waitpid(pid, &status, WNOHANG) == pid) {
-            ended = true;
-            code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        return !ended;
-    }
-};
-
-// What --report-windows told of one sub-window.
-struct Shown {
-    std::string title;
-    Box frame;
-    std::map<int, Box> panes;
-};
-
-// Takes one report line into shown; the number of a window line's window, else 0.
-int takeReport(const std::string& line, std::map<int, Shown>& shown)
-{
-    std::istringstream in(line);
-    std::string word;
-    in >> word;
-    int n = 0, p = 0;
-    Box b;
-    if (word == "window" && in >> n >> b.x >> b.y >> b.width >> b.height) {
-        Shown& s = shown[n];
-        s.frame = b;
-        s.panes.clear();
-        in.get();
-        std::getline(in, s.title);
-        return n;
-    }
-    if (word == "pane" && in >> n >> p >> b.x >> b.y >> b.width >> b.height) shown[n].panes[p] = b;
-    return 0;
-}
+using klvtest::Box;
+using klvtest::Shown;
+using klvtest::takeReport;
 
 // Reads the reports until a sub-window whose title begins with prefix has
 // been shown with its panes (they follow its line at once); its number, or 0.
@@ -90,47 +40,22 @@ int awaitWindow(klvtest::LineReader& out, std::map<int, Shown>& shown, const std
 
 TEST(KlvShortcutDesktop, TheDialogGivesCtrlQToTheEndItemAndCtrlQThenEndsTheSession)
 {
-    if (access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps installs it)";
-    kvtest::VirtualDisplay x;
-    if (x.display().empty()) GTEST_SKIP() << "no virtual display: " << x.why();
-    kvtest::TempDir dir;
-    const fs::path program = klvtest::installProgram(dir.path(), "B1TOOL; SHORTCUT; END;\n");
-    const std::vector<std::string> env{"DISPLAY=" + x.display(), "HOME=" + dir.path().string(),
-                                       "XDG_RUNTIME_DIR=" + dir.path().string(), "QT_QPA_PLATFORM=xcb",
-                                       "TMPDIR=" + dir.path().string()};
-    int fd = -1;
-    Child klv;
-    klv.pid = kvtest::spawnIntoPipe(
-        {(program / "klv").string(), "--backend=desktop", "--report-windows"}, env, &fd);
-    ASSERT_GT(klv.pid, 0);
-    klvtest::LineReader out(fd);
-    struct Finish {
-        Child& child;
-        int fd;
-        klvtest::LineReader& out;
-        ~Finish()
-        {
-            if (child.running()) {
-                kill(child.pid, SIGKILL);
-                waitpid(child.pid, nullptr, 0);
-            }
-            std::string rest;
-            while (out.next(&rest, 200)) {
-            }
-            close(fd);
-            std::ofstream("shortcut-dialog-output.txt") << out.all();
-        }
-    } finish{klv, fd, out};
+    klvtest::KlvOnDisplay klv;
+    if (!klv.unavailable().empty()) GTEST_SKIP() << klv.unavailable();
+    const fs::path program = klvtest::installProgram(klv.folder(), "B1TOOL; SHORTCUT; END;\n");
+    ASSERT_TRUE(klv.start(program, "shortcut-dialog-output.txt"));
+    const std::vector<std::string>& env = klv.env();
+    klvtest::LineReader& out = klv.out();
 
     std::map<int, Shown> shown;
     const int dialog = awaitWindow(out, shown, "ショートカットキー", 30000, 9);
-    if (dialog == 0 && !klv.running() && klv.code == 6) GTEST_SKIP() << "klv was built without the desktop backend";
+    if (dialog == 0 && klv.builtWithoutDesktop()) GTEST_SKIP() << "klv was built without the desktop backend";
     ASSERT_NE(dialog, 0) << out.all();
     const std::map<int, Box>& panes = shown[dialog].panes;
     ASSERT_TRUE(panes.count(2) && panes.count(7) && panes.count(8)) << out.all();
     const Box tree = panes.at(2), buttons = panes.at(7), list = panes.at(8);
 
-    klvtest::XClient screen(x.display());
+    klvtest::XClient screen(klv.display());
     ASSERT_TRUE(screen.connected());
     // The first key cell of the list, and a wait until it is drawn otherwise.
     const Box keyCell{list.x + 1, list.y + 46, 99, 15};
@@ -188,7 +113,7 @@ TEST(KlvShortcutDesktop, TheDialogGivesCtrlQToTheEndItemAndCtrlQThenEndsTheSessi
     for (int tries = 0; tries < 20 && klv.running(); ++tries)
         if (!klvtest::within(500, [&] { return !klv.running(); })) klvtest::xdotool(env, {"key", "Return"});
     ASSERT_FALSE(klv.running()) << out.all();
-    EXPECT_EQ(klv.code, 0) << out.all();
+    EXPECT_EQ(klv.exitCode(), 0) << out.all();
 }
 
 }  // namespace klv_shortcut_desktop

@@ -10,21 +10,13 @@
 // "strip-dock-left.png", and one while dragging as "strip-dock-dragging.png", the program's output as "strip-dock-output.txt".
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "kvtest/tempdir.h"
-#include "kvtest/xvfb.h"
 #include "kvui/headless.h"
 #include "xclient.h"
 
@@ -35,37 +27,9 @@ namespace fs = std::filesystem;
 constexpr int kCellWidth = 35, kCellHeight = 20, kGrip = 10;
 constexpr int kButtons = 5;  // the items of "基本補正t"
 
-struct Box {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-// What --report-windows told of the sub-windows shown now.
-struct Shown {
-    std::string title;
-    Box frame;
-    std::map<int, Box> panes;
-};
-
-// Takes one report line into shown.
-void takeReport(const std::string& line, std::map<int, Shown>& shown)
-{
-    std::istringstream in(line);
-    std::string word;
-    in >> word;
-    int n = 0, p = 0;
-    Box b;
-    if (word == "window" && in >> n >> b.x >> b.y >> b.width >> b.height) {
-        Shown& s = shown[n];
-        s.frame = b;
-        s.panes.clear();
-        in.get();
-        std::getline(in, s.title);
-    } else if (word == "pane" && in >> n >> p >> b.x >> b.y >> b.width >> b.height) {
-        shown[n].panes[p] = b;
-    } else if (word == "closed" && in >> n) {
-        shown.erase(n);
-    }
-}
+using klvtest::Box;
+using klvtest::Shown;
+using klvtest::takeReport;
 
 // The number of the shown window titled title with its first pane, or 0.
 int shownWith(const std::map<int, Shown>& shown, const std::string& title)
@@ -97,47 +61,21 @@ bool drawn(const kvui::Surface& s)
 
 TEST(KlvStripDockDesktop, TheStartShowsTheStripOnTheTopDockAndItsGripDragsItToTheLeftDock)
 {
-    if (access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps installs it)";
-    kvtest::VirtualDisplay x;
-    if (x.display().empty()) GTEST_SKIP() << "no virtual display: " << x.why();
-    kvtest::TempDir dir;
-    const fs::path program = klvtest::installProgram(dir.path(), "");
+    klvtest::KlvOnDisplay klv;
+    if (!klv.unavailable().empty()) GTEST_SKIP() << klv.unavailable();
+    const fs::path program = klvtest::installProgram(klv.folder(), "");
     // The default environment the build makes: where the shipped menus stand at a first start.
     const fs::path environment = fs::path(KLV_PROGRAM).parent_path() / "KANKYOU.ENV";
     ASSERT_TRUE(fs::exists(environment)) << "the build made no default environment file";
     fs::copy_file(environment, program / "KANKYOU.ENV");
-    const std::vector<std::string> env{"DISPLAY=" + x.display(), "HOME=" + dir.path().string(),
-                                       "XDG_RUNTIME_DIR=" + dir.path().string(), "QT_QPA_PLATFORM=xcb",
-                                       "TMPDIR=" + dir.path().string()};
-    int fd = -1;
-    const pid_t klv = kvtest::spawnIntoPipe({(program / "klv").string(), "--backend=desktop", "--report-windows"}, env, &fd);
-    ASSERT_GT(klv, 0);
-    klvtest::LineReader out(fd);
-    struct Finish {
-        pid_t pid;
-        int fd;
-        klvtest::LineReader& out;
-        ~Finish()
-        {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-            std::string rest;
-            while (out.next(&rest, 200)) {
-            }
-            close(fd);
-            std::ofstream("strip-dock-output.txt") << out.all();
-        }
-    } finish{klv, fd, out};
+    ASSERT_TRUE(klv.start(program, "strip-dock-output.txt"));
+    klvtest::LineReader& out = klv.out();
 
     const std::string title = "基本補正t";
     std::map<int, Shown> shown;
     const bool started = readUntil(out, shown, 30000, [&] { return shown.count(151) && shownWith(shown, title); });
-    if (!started) {
-        int status = 0;
-        if (waitpid(klv, &status, WNOHANG) == klv && WIFEXITED(status) && WEXITSTATUS(status) == 6)
-            GTEST_SKIP() << "klv was built without the desktop backend";
-    }
-    klvtest::XClient screen(x.display());
+    if (!started && klv.builtWithoutDesktop()) GTEST_SKIP() << "klv was built without the desktop backend";
+    klvtest::XClient screen(klv.display());
     ASSERT_TRUE(screen.connected());
     kvui::Surface whole;
     auto keep = [&](const char* name) {

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,12 +20,8 @@
 
 namespace {
 
+using klvtest::readAll;
 using klvtest::within;
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 bool samePicture(const kvui::Surface& a, const kvui::Surface& b) { return kvtest::differingPixels(a, b, 0) == 0; }
 

@@ -1,7 +1,8 @@
 #include "xclient.h"
 
 #include <poll.h>
-
+#include <signal.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 
 #include "kvtest/xvfb.h"
 
@@ -44,6 +47,12 @@ std::filesystem::path installProgram(const std::filesystem::path& folder, const 
     std::ofstream(program / "DISPLAY.DAT", std::ios::binary) << "ACCELERAT 1\n";
     for (const char* name : {"TMP", "DB", "DX", "BUHIN", "TEXBMP", "ZAISITU"}) fs::create_directory(folder / name);
     return program;
+}
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 XClient::XClient(const std::string& display) { display_ = XOpenDisplay(display.c_str()); }
@@ -92,6 +101,83 @@ bool LineReader::until(const std::string& prefix, std::string* line, int limitMs
     while (next(line, limitMs))
         if (line->rfind(prefix, 0) == 0) return true;
     return false;
+}
+
+int takeReport(const std::string& line, std::map<int, Shown>& shown)
+{
+    std::istringstream in(line);
+    std::string word;
+    in >> word;
+    int n = 0, p = 0;
+    Box b;
+    if (word == "window" && in >> n >> b.x >> b.y >> b.width >> b.height) {
+        Shown& s = shown[n];
+        s.frame = b;
+        s.panes.clear();
+        in.get();
+        std::getline(in, s.title);
+        return n;
+    }
+    if (word == "pane" && in >> n >> p >> b.x >> b.y >> b.width >> b.height)
+        shown[n].panes[p] = b;
+    else if (word == "closed" && in >> n)
+        shown.erase(n);
+    return 0;
+}
+
+KlvOnDisplay::KlvOnDisplay()
+{
+    if (access("/usr/bin/xdotool", X_OK) != 0) {
+        unavailable_ = "xdotool is not installed (scripts/install-deps installs it)";
+        return;
+    }
+    display_ = std::make_unique<kvtest::VirtualDisplay>();
+    if (display_->display().empty()) {
+        unavailable_ = "no virtual display: " + display_->why();
+        return;
+    }
+    const std::string folder = dir_.path().string();
+    env_ = {"DISPLAY=" + display_->display(), "HOME=" + folder, "XDG_RUNTIME_DIR=" + folder, "QT_QPA_PLATFORM=xcb",
+            "TMPDIR=" + folder};
+}
+
+const std::string& KlvOnDisplay::display() const
+{
+    static const std::string none;
+    return display_ ? display_->display() : none;
+}
+
+bool KlvOnDisplay::start(const std::filesystem::path& program, const std::string& outputName)
+{
+    pid_ = kvtest::spawnIntoPipe({(program / "klv").string(), "--backend=desktop", "--report-windows"}, env_, &fd_);
+    if (pid_ <= 0) return false;
+    out_ = std::make_unique<LineReader>(fd_);
+    outputName_ = outputName;
+    return true;
+}
+
+bool KlvOnDisplay::running()
+{
+    int status = 0;
+    if (pid_ > 0 && !ended_ && waitpid(pid_, &status, WNOHANG) == pid_) {
+        ended_ = true;
+        code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return pid_ > 0 && !ended_;
+}
+
+KlvOnDisplay::~KlvOnDisplay()
+{
+    if (!out_) return;
+    if (running()) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    std::string rest;
+    while (out_->next(&rest, 200)) {
+    }
+    close(fd_);
+    std::ofstream(outputName_) << out_->all();
 }
 
 unsigned long XClient::findWindow(const std::string& name) {

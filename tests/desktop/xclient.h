@@ -1,14 +1,21 @@
 // What another program on the same X display sees of klv and does to it, as
 // a window manager or a user would: window names, clicks and keys (through
 // the XTEST extension), WM_DELETE_WINDOW, and pixels of the screen. No X11
-// type shows here, so the tests need not see Xlib's macros.
+// type shows here, so the tests need not see Xlib's macros. Beside it, what
+// the display tests share to start klv there and read its window reports.
 #pragma once
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "kvtest/tempdir.h"
+#include "kvtest/xvfb.h"
 #include "kvui/surface.h"
 
 namespace klvtest {
@@ -19,6 +26,9 @@ namespace klvtest {
 // (the shipped one when commands is empty) and the folders KLV.SYS names
 // beside it. The folder's path.
 std::filesystem::path installProgram(const std::filesystem::path& folder, const std::string& commands);
+
+// The whole text of a file, empty when there is none.
+std::string readAll(const std::string& path);
 
 // Polls until ready() or limitMs pass; whether it became ready.
 bool within(int limitMs, const std::function<bool()>& ready);
@@ -40,6 +50,62 @@ public:
 private:
     int fd_;
     std::string buffer_, all_;
+};
+
+// A rectangle on the screen.
+struct Box {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// What --report-windows told of one sub-window shown now.
+struct Shown {
+    std::string title;
+    Box frame;
+    std::map<int, Box> panes;
+};
+
+// Takes one report line into shown ("closed" lines drop the window); the
+// number of a window line's window, else 0.
+int takeReport(const std::string& line, std::map<int, Shown>& shown);
+
+// klv driven on a virtual display with xdotool: the display, a folder of its
+// own for the program and its home, the environment klv and xdotool run in,
+// and, once started, klv with its output in a pipe. At the end klv is
+// killed if still running, and all it wrote is kept under the output name
+// in the test's working folder.
+class KlvOnDisplay {
+public:
+    // The display starts only when xdotool is there.
+    KlvOnDisplay();
+    ~KlvOnDisplay();
+    KlvOnDisplay(const KlvOnDisplay&) = delete;
+    KlvOnDisplay& operator=(const KlvOnDisplay&) = delete;
+
+    // Why the test cannot run here (xdotool or the display missing), or empty.
+    const std::string& unavailable() const { return unavailable_; }
+    const std::string& display() const;
+    const std::filesystem::path& folder() const { return dir_.path(); }
+    const std::vector<std::string>& env() const { return env_; }
+
+    // Starts program's klv with --backend=desktop --report-windows; whether it started.
+    bool start(const std::filesystem::path& program, const std::string& outputName);
+    LineReader& out() { return *out_; }
+    // Whether klv still runs; it is reaped once, when first seen ended.
+    bool running();
+    // The exit code once ended, -1 for a signal.
+    int exitCode() const { return code_; }
+    // Whether klv ended with the code of a build without the desktop backend.
+    bool builtWithoutDesktop() { return !running() && code_ == 6; }
+
+private:
+    std::unique_ptr<kvtest::VirtualDisplay> display_;
+    kvtest::TempDir dir_;  // removed before the display stops
+    std::string unavailable_, outputName_;
+    std::vector<std::string> env_;
+    pid_t pid_ = 0;
+    int fd_ = -1, code_ = -1;
+    bool ended_ = false;
+    std::unique_ptr<LineReader> out_;
 };
 
 class XClient {
