@@ -100,7 +100,8 @@ bool disabled(int32_t item)
 uint32_t greyed(bool grey) { return grey ? kvui::MF_GRAYED : kvui::MF_ENABLED; }
 
 // The position of the entry in this menu (not its submenus) whose command
-// id is the item, or that opens the popup; -1 when there is none.
+// id is the item, or that opens the popup; -1 when there is none. Plain
+// entries include separators, which the platform's command lookups skip.
 int entryPosition(Hmenu menu, int32_t item, uintptr_t popup)
 {
     const int count = kvui::getMenuItemCount(menu);
@@ -250,19 +251,12 @@ struct EntryAt {
 };
 
 // The entry with command id `id`, looked up as the platform looks up a
-// command (the menu first, then its submenus) but finding separators too:
-// the platform leaves a separator out of command lookups.
+// command (the menu first, then its submenus) but finding separators too.
 EntryAt findEntry(Hmenu menu, int32_t id, int depth = 0)
 {
-    const int count = kvui::getMenuItemCount(menu);
-    for (int i = 0; i < count; ++i) {
-        kvui::MenuItemInfo info;
-        info.mask = kvui::MIIM_ID | kvui::MIIM_SUBMENU;
-        if (kvui::getMenuItemInfo(menu, static_cast<uint32_t>(i), true, &info) && !info.subMenu &&
-            info.id == static_cast<uint32_t>(id))
-            return {menu, i};
-    }
+    if (const int at = entryPosition(menu, id, 0); at >= 0) return {menu, at};
     if (depth >= 16) return {};
+    const int count = kvui::getMenuItemCount(menu);
     for (int i = 0; i < count; ++i)
         if (const Hmenu sub = kvui::getSubMenu(menu, i))
             if (const EntryAt at = findEntry(sub, id, depth + 1); at.menu) return at;
