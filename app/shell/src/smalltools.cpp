@@ -1,6 +1,6 @@
 // Small tool commands: the image paste, the layer-table sort, the layer panel
-// and guidance window switches and the main-window flag; the tool numbers the shell runs itself and
-// the settings it keeps while their owners are not there.
+// and guidance window switches and the main-window flag; the tool numbers the
+// shell runs itself and the settings it keeps while their owners are not there.
 #include <algorithm>
 #include <array>
 #include <cstring>
