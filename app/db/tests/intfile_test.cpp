@@ -195,9 +195,11 @@ TEST_F(IntFiles, ReplacedDataLeavesDeadBlock)
     EXPECT_EQ(b4IntFileRead(a, small.data(), 19, &size), 1);
     EXPECT_EQ(size, 20);
     EXPECT_EQ(b4IntFileRead(42, small.data(), 19, &size), 2);
-    // Removing the last block cuts the end; removing nothing records nothing.
+    // Removing the last block marks it dead and keeps the end, so that the
+    // next write cannot take its words; removing nothing records nothing.
     step([&] { EXPECT_EQ(b4IntFileWrite(a, nullptr, 0), 0); });
-    EXPECT_EQ(b4IntFileEnd(), 13);
+    EXPECT_EQ(b4IntFileEnd(), 36);
+    EXPECT_EQ(scratchWords()[15], 0);
     step([&] { EXPECT_EQ(b4IntFileWrite(a, nullptr, 0), 0); });
     EXPECT_TRUE(shell_.undo.lastStep().empty());
 }
@@ -228,6 +230,76 @@ TEST_F(IntFiles, UndoAndRedoSwapData)
     // Undoing the first write takes the block out of the end of data.
     shell_.undo.undo();
     EXPECT_EQ(b4IntFileEnd(), 0);
+}
+
+// Random writes, removals, undos and redos against a plain model of the
+// files' words: each undo and redo gives back exactly the words of that
+// moment, also when the removed block was the last one and a later write
+// took its place. The double restores the member records as the database
+// journal would.
+TEST_F(IntFiles, UndoAndRedoFollowAModelOfRandomSteps)
+{
+    ASSERT_EQ(b4IntFileAttach(d_->master), 0);
+    constexpr int kFiles = 4;
+    using Model = std::vector<std::vector<int32_t>>;
+    struct Moment {
+        Model files;
+        std::vector<std::vector<int32_t>> members;
+    };
+    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        std::vector<int32_t> numbers;
+        for (int i = 0; i < kFiles; ++i)
+            numbers.push_back(create(("S" + std::to_string(seed) + "F" + std::to_string(i)).c_str()));
+        Model model(kFiles);
+        auto moment = [&] {
+            Moment m{model, {}};
+            for (int32_t n : numbers) m.members.push_back(data(b4IntFileFind(n, nullptr)));
+            return m;
+        };
+        auto journal = [&](const Moment& m) {
+            for (size_t i = 0; i < numbers.size(); ++i)
+                m_a4pdn(b4IntFileFind(numbers[i], nullptr), 1, static_cast<int32_t>(m.members[i].size()),
+                        m.members[i].data());
+            model = m.files;
+        };
+        std::vector<std::pair<Moment, Moment>> done, undone;   // (before, after) of each step
+        size_t last = 0;                                       // the file written last
+        for (int op = 0; op < 400; ++op) {
+            const uint32_t pick = rng() % 10;
+            if (pick < 6) {
+                // A write (4 in 6) or a removal, which takes the last written file half the time.
+                const bool removal = pick >= 4;
+                const size_t f = removal && rng() % 2 == 0 ? last : rng() % kFiles;
+                std::vector<int32_t> w;
+                if (!removal) w = words(static_cast<int32_t>(rng() % 6 + 1), op + 1);
+                const Moment before = moment();
+                step([&] { write(numbers[f], w); });
+                model[f] = w;
+                if (!removal) last = f;
+                done.emplace_back(before, moment());
+                undone.clear();
+            } else if (pick < 8 && !done.empty()) {
+                for (int32_t status : shell_.undo.undo()) EXPECT_EQ(status, 0);
+                journal(done.back().first);
+                undone.push_back(done.back());
+                done.pop_back();
+            } else if (pick >= 8 && !undone.empty()) {
+                for (int32_t status : shell_.undo.redo()) EXPECT_EQ(status, 0);
+                journal(undone.back().second);
+                done.push_back(undone.back());
+                undone.pop_back();
+            }
+            for (int i = 0; i < kFiles; ++i)
+                ASSERT_EQ(read(numbers[size_t(i)]), model[size_t(i)]) << "op " << op << " file " << i;
+        }
+        // What the steps left is what a save stores.
+        EXPECT_EQ(d_->close("OVERC"), 0);
+        shell_.undo = UndoDouble();
+        d_->reopen();
+        for (int i = 0; i < kFiles; ++i) EXPECT_EQ(read(numbers[size_t(i)]), model[size_t(i)]) << "file " << i;
+    }
 }
 
 TEST_F(IntFiles, DeleteTwice)

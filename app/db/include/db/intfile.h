@@ -4,8 +4,8 @@
 // size, 0, stored position, scratch position) and the variable "内部file" of
 // record 1 (directory set, file counter, stored length). While the drawing
 // is open the data lives in a scratch file in the TEMPORARY folder, where
-// new data is appended and replaced data is only marked dead; a save writes
-// the live blocks back behind the pages.
+// new data is appended and replaced or removed data is only marked dead; a
+// save writes the live blocks back behind the pages.
 //
 // Every block, stored or scratch: [file number][size n][live size][n words].
 // Results are also stored in azerr.

@@ -8,6 +8,9 @@
 //  - Nothing read from a drawing (variable, directory members, stored data,
 //    backup data file) is trusted: positions and sizes are checked against
 //    the end of data and the file sizes before any read.
+//  - Only an undo moves the end of data back, and only past the blocks its
+//    step appended: replaced and removed data stay in place, marked dead,
+//    so an undone removal finds its own words.
 //  - A save writes member records and the variable only once the layout
 //    they describe exists; a failed commit keeps the scratch file.
 //  - File data is read and written at explicit offsets on the files'
@@ -662,12 +665,10 @@ int32_t b4IntFileWrite(int32_t number, const int32_t* data, int32_t size)
     } else {
         kind = 4;
         if (!hadBlock) return 0;
-        if (oldPos + m.size + 3 == e.end) {
-            e.end = oldPos;
-        } else {
-            const int32_t dead = 0;
-            if (!writeAt(e.scratch, oldPos * 4 + 8, &dead, 4)) return status(5);
-        }
+        // Even the last block is only marked dead: cutting the end back would
+        // let the next write take its words, which an undo must bring back.
+        const int32_t dead = 0;
+        if (!writeAt(e.scratch, oldPos * 4 + 8, &dead, 4)) return status(5);
         e.flags |= kFlagChanged;
     }
     m.size = size;
