@@ -706,10 +706,10 @@ TEST_F(Compaction, OntoItsOwnFileKeepsWhatIsReachedAndDropsTheRest)
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(r.has("message KLVMAIN 9002 0")) << r.output;
     EXPECT_TRUE(r.has("message KLVMAIN 9003 0")) << r.output;
-    // The chain with its values and the set's data; nothing unreached. Members of
-    // "E2ERECS" that no root owns are not reached either: the set comes empty.
-    expectSurvey(r, 9200, {3, 6006, 0, 66, 0, 0, 21});
-    expectSurvey(r, 9300, {3, 6006, 0, 66, 0, 0, 21});
+    // The chain with its values, the set's data and the members of "E2ERECS",
+    // which no root owns: the set is their root. Nothing unreached.
+    expectSurvey(r, 9200, {3, 6006, 0, 66, 3, 3006, 21});
+    expectSurvey(r, 9300, {3, 6006, 0, 66, 3, 3006, 21});
     EXPECT_LT(fs::file_size(house), saved) << "the same drawing took " << saved << " bytes as saved";
     EXPECT_EQ(filesIn(in.root / "DB"), 1u) << "no temporary file stays beside it";
 }
@@ -726,7 +726,7 @@ TEST_F(Compaction, OntoAnotherNameLeavesTheOwnFile)
     const KlvRun r = run(in, "key 107 35\nkey 107 8 200\ntext 107 " + other.string() + "\nkey 107 13\n");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(r.has("message KLVMAIN 9002 0")) << r.output;
-    expectSurvey(r, 9200, {3, 6006, 0, 66, 0, 0, 21});
+    expectSurvey(r, 9200, {3, 6006, 0, 66, 3, 3006, 21});
     EXPECT_EQ(fs::file_size(house), saved) << "the drawing's own file is as it was saved";
     EXPECT_FALSE(fs::exists(backup));
     EXPECT_EQ(formatWord(other), formatWord(house));
@@ -760,11 +760,11 @@ TEST_F(Compaction, OlderFormatCopyAndItsUpgradeBack)
     // The open drawing as it was: version 21, every record.
     expectSurvey(r, 9200, {3, 6006, 403, 66, 3, 3006, 21});
     // The copy: compacted, version 19, cell size 16, file format 0.
-    expectSurvey(r, 9300, {3, 6006, 0, 66, 0, 0, 19, 16});
+    expectSurvey(r, 9300, {3, 6006, 0, 66, 3, 3006, 19, 16});
     EXPECT_EQ(formatWord(old), 100);
     EXPECT_EQ(formatWord(house), 101);
     // Upgraded back: version 21, word 16 = 4 and sizes 1, 4, 1, the other words as they were.
-    expectSurvey(r, 9400, {3, 6006, 0, 66, 0, 0, 21});
+    expectSurvey(r, 9400, {3, 6006, 0, 66, 3, 3006, 21});
     const size_t upgraded = r.at("message KLVMAIN 9500 0");
     ASSERT_NE(upgraded, std::string::npos) << r.output;
     EXPECT_LT(r.at("message KLVMAIN 9510 2\n"), upgraded) << "the copy's markers before the upgrade";

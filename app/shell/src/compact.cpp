@@ -1,7 +1,7 @@
-// Compact save ("DB最適化"): the drawing's roots and what they reach copied
-// record by record into a fresh database, the named variables re-created and
-// the ids kept as data repaired; command 112 compacts and reopens, command
-// 113 writes a copy for older programs.
+// Compact save ("DB最適化"): the drawing's roots, the members of its named
+// sets and what they reach copied record by record into a fresh database,
+// the named variables re-created and the ids kept as data repaired; command
+// 112 compacts and reopens, command 113 writes a copy for older programs.
 //
 // States of one compaction: target opened (under a temporary name in the
 // target's folder) -> copy begun -> records copied -> variables restored ->
@@ -94,6 +94,32 @@ std::vector<int32_t> enterInternalFiles()
     for (size_t at = 0; at < members.size(); at += 100)
         a5CopyAddRoots(members.data() + at, static_cast<int32_t>(std::min<size_t>(100, members.size() - at)));
     return numbers;
+}
+
+// The members of every named set that can hold members (kinds 2 and 10):
+// a named set is a root for its members, owned by anything else or not.
+// Listed before the copy marks anything, since a marked member hides the
+// rest of its set's chain until the copy ends.
+std::vector<int32_t> namedSetMembers()
+{
+    std::vector<int32_t> members;
+    int32_t count = 0;
+    m_a5gsn(&count);
+    if (count <= 0) return members;
+    std::vector<int32_t> sets(static_cast<size_t>(count));
+    int32_t listed = 0;
+    if (m_a5gsa(sets.data(), count, &listed) != 0) return members;
+    sets.resize(static_cast<size_t>(std::clamp(listed, 0, count)));
+    for (int32_t set : sets) {
+        const int32_t kind = m_a4gcc(set) - 10000000;
+        if (kind != 2 && kind != 10) continue;
+        int32_t ids[100] = {}, n = 0, cursor = 0;
+        do {
+            m_a4sg(set, ids, 100, &n, &cursor);
+            members.insert(members.end(), ids, ids + std::max(n, 0));
+        } while (cursor != 0 && n > 0);
+    }
+    return members;
 }
 
 // The internal files' data written into the target's own store, file by
@@ -308,12 +334,16 @@ int32_t compactSaveDatabase(int32_t version, const char* path, int32_t length)
     s.alSubstSave(1);
     select(source);
     if (b1CopyNamedSets(source, db) != 0) return failed(2);
+    const std::vector<int32_t> setMembers = namedSetMembers();
 
     a5CopySetDbs(source, db);
     a5CopyBegin();
     copying = true;
     if (B1CSENT() != 0) return failed(3);
     const std::vector<int32_t> files = enterInternalFiles();
+    // Members already entered by the roots above are passed over.
+    for (size_t at = 0; at < setMembers.size(); at += 100)
+        a5CopyAddRoots(setMembers.data() + at, static_cast<int32_t>(std::min<size_t>(100, setMembers.size() - at)));
     if (const int32_t r = b4CopyQueue(1); r != 0 && r != 1003) return failed(4);
     if (copyRecordsByType() != 0) return failed(5);
     if (B1CSRES(source, db) != 0) {

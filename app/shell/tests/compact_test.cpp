@@ -41,6 +41,58 @@ TEST_F(Compact, OntoAnotherNameLeavesTheOwnFileAndDropsTheStaleBackup)
     expectCompacted(before);
 }
 
+// A named set is a root for its members: a member that no root owns comes
+// along in its set with the record it owns, the link between them made
+// again between the copies; so does a figure member with its data. Both for
+// command 112 and for the copy for older programs.
+TEST_F(Compact, NamedSetMembersThatNoRootOwnsSurvive)
+{
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "copy for older programs" : "compact save");
+        const std::string path = docs + "D.klv3", copy = docs + "D.klv";
+        Fixture before = buildDrawing(path);
+        int32_t k2 = 0, k10 = 0, loose = 0, figure = 0;
+        m_a5iqsi("K2", 2, &k2);
+        m_a5iqsi("K10", 3, &k10);
+        ASSERT_EQ(m_a4ci(k2, &loose), 0);
+        own(loose, record());
+        ASSERT_EQ(m_a4ci(k10, &figure), 0);
+        withData(figure, {7, 8, 9});
+        before.records += 3;
+        if (older) {
+            ASSERT_EQ(b1SaveOldFormat(copy.c_str()), 0);
+            ASSERT_EQ(b1FXCLS(2), 0);
+            ASSERT_EQ(b1OpenByName(copy.data(), static_cast<int32_t>(copy.size())), 0);
+        } else {
+            ASSERT_EQ(b1CompactReopen(0, path.c_str()), 0);
+            expectCompacted(before);
+        }
+        auto members = [](const char* name) {
+            int32_t set = 0;
+            m_a5iqsi(name, static_cast<int32_t>(std::strlen(name)), &set);
+            std::vector<int32_t> ids(10);
+            int32_t n = 0, cursor = 0;
+            if (set != 0) m_a4sgf(set, ids.data(), 10, &n, &cursor);
+            ids.resize(static_cast<size_t>(std::max(n, 0)));
+            return ids;
+        };
+        const std::vector<int32_t> k2Members = members("K2");
+        ASSERT_EQ(k2Members.size(), 2u) << "the member the group owns and the loose one";
+        int32_t owners = 0;
+        for (int32_t m : k2Members) {
+            const int32_t child = m_a4sf1(m, 8);
+            if (child != 0 && m_a4sf1(child, 7) == m) ++owners;
+        }
+        EXPECT_EQ(owners, 1) << "the loose member owns the copy of its record";
+        const std::vector<int32_t> k10Members = members("K10");
+        ASSERT_EQ(k10Members.size(), 1u);
+        EXPECT_EQ(kvroots::dataWords(k10Members[0]), (std::vector<int32_t>{7, 8, 9}));
+        ASSERT_EQ(b1FXCLS(2), 0);
+        fs::remove(path);
+        fs::remove(copy);
+    }
+}
+
 // Each failure leaves the target name as it was and no file of the attempt.
 TEST_F(Compact, FailuresLeaveNoTarget)
 {
