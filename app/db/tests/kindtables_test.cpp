@@ -1,5 +1,6 @@
 // The shipped element-kind tables: lookups, walks, and the positions and
 // rules that other routines rely on.
+#include <cstdint>
 #include <memory>
 #include <set>
 
@@ -214,6 +215,83 @@ TEST(KindTableWalks, RepeatsThatDoNotAdvanceEndTheWalk)
     int n = 0;
     while (walk.next(step)) ASSERT_LT(++n, 10);
     EXPECT_EQ(n, 1);
+}
+
+// Damaged values of a table file near the ends of int32: a walk (its first
+// hundred steps; sound repeats go on) never yields a position or a repeated
+// partner outside the range a record can have (2^28), nor wraps around.
+TEST(KindTableWalks, ValuesNearTheEndsOfInt32EndTheWalk)
+{
+    constexpr int32_t kMax = INT32_MAX, kMin = INT32_MIN, kReach = 1 << 28;
+    struct Case {
+        const char* what;
+        void (*damage)(ElementKindTables&);
+    };
+    // One slot: fields 1-3 (kinds 1, 1, repeat of both), reals 1-2 (one
+    // double, repeat), layout items 1-2 (one item, repeat).
+    auto sound = [] {
+        auto t = std::make_unique<ElementKindTables>();
+        t->fieldRange[0][0] = 1;
+        t->fieldRange[0][1] = 3;
+        const int32_t positions[3] = {4, 5, 0}, partners[3] = {2, 3, 0}, kinds[3] = {1, 1, -2};
+        for (int i = 0; i < 3; ++i) {
+            t->fieldPosition[i] = positions[i];
+            t->fieldPartner[i] = partners[i];
+            t->fieldKind[i] = kinds[i];
+        }
+        t->realRange[0][0] = 1;
+        t->realRange[0][1] = 2;
+        t->realPosition[0] = 8;
+        t->realType[1] = -1;
+        t->layoutRange[0][0] = 1;
+        t->layoutRange[0][1] = 2;
+        t->layoutOffset[0] = 3;
+        t->layoutOffset[1] = 9;
+        t->layoutType[0] = 1;
+        t->layoutType[1] = -1;
+        return t;
+    };
+    static const Case kCases[] = {
+        {"a repeat's gap of INT32_MAX", [](ElementKindTables& t) { t.fieldPosition[2] = kMax; }},
+        {"a repeat's partner of INT32_MAX", [](ElementKindTables& t) { t.fieldPartner[2] = kMax; }},
+        {"a repeated partner of INT32_MIN", [](ElementKindTables& t) { t.fieldPartner[1] = kMin; }},
+        {"a real repeat's gap of INT32_MAX", [](ElementKindTables& t) { t.realPosition[1] = kMax; }},
+        {"a layout stride past INT32_MAX",
+         [](ElementKindTables& t) {
+             t.layoutOffset[0] = -10;
+             t.layoutOffset[1] = kMax;
+         }},
+        {"layout positions climbing past INT32_MAX",
+         [](ElementKindTables& t) {
+             t.layoutOffset[0] = kMax - 6;
+             t.layoutOffset[1] = kMax;
+         }},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        auto t = sound();
+        c.damage(*t);
+        auto inReach = [&](int64_t v) { return v >= -kReach && v <= kReach; };
+        FieldWalk fields(*t, 1);
+        FieldStep f{};
+        for (int n = 0; n < 100 && fields.next(f); ++n) {
+            EXPECT_TRUE(inReach(f.position)) << f.position;
+            if (fields.repeated()) EXPECT_TRUE(inReach(f.partner)) << f.partner;
+        }
+        RealFieldWalk reals(*t, 1);
+        RealStep r{};
+        for (int n = 0; n < 100 && reals.next(r); ++n) {
+            EXPECT_TRUE(inReach(r.position)) << r.position;
+        }
+        LayoutPositionWalk items(*t, 1);
+        LayoutStep l{};
+        int32_t previous = INT32_MIN;
+        for (int n = 0; n < 100 && items.next(l); ++n) {
+            EXPECT_TRUE(inReach(l.position)) << l.position;
+            EXPECT_GT(l.position, previous) << "a repeat goes on, never back";
+            previous = l.position;
+        }
+    }
 }
 
 }  // namespace

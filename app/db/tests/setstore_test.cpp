@@ -1,5 +1,6 @@
 // The set store: loading the stored list (with repair), set numbers, reads,
 // editing with its journal and undo, and the write-back at save.
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -217,6 +218,27 @@ TEST_F(SetStore, RepairDropsWhatNamesNoEntityAndTheSetsLeftEmpty)
     const int32_t keep = storeList({4, 2, e1, 99999, 2, 1, e2});
     b5repa();
     EXPECT_EQ(data(keep), (Words{4, 1, e1, 2, 1, e2}));
+}
+
+// Stored numbers and members at the ends of int32: a number beyond what
+// the slot table takes is refused (the drawing's sets stay unloaded from
+// there on); a member of INT32_MIN names no set and stays through a repair.
+TEST_F(SetStore, NumbersAndMembersAtTheEndsOfInt32)
+{
+    for (const int32_t number : {INT32_MAX - 100, (1 << 24) + 1}) {
+        SCOPED_TRACE(number);
+        storeList({1, 0, number, 0});
+        EXPECT_EQ(b5init(), 1);
+        EXPECT_EQ(kv::db::setStoreState().highest, 1) << "the sets before it are loaded";
+        b5term(2);
+    }
+    int32_t id = -((1 << 24) + 1);
+    EXPECT_EQ(b5TakeNumber(&id), 2);
+
+    const int32_t e = record(2);
+    const int32_t list = storeList({1, 1, INT32_MIN, 2, 1, 88888, 3, 2, e, -2});
+    b5repa();
+    EXPECT_EQ(data(list), (Words{1, 1, INT32_MIN, 3, 1, e}));
 }
 
 TEST_F(SetStore, AListThatContradictsItselfOpensRepaired)

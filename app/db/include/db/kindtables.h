@@ -148,8 +148,9 @@ struct RepeatCursor {
 
 // Field walk over a slot's integer fields with their repeats: each call of
 // next() yields the field (list index, position, partner, kind) in the order
-// a record holds them. Ends (false) when the fields run out or a repeat
-// would not advance; callers stop it earlier by their own limits.
+// a record holds them. Ends (false) when the fields run out, a repeat
+// would not advance, or a position or a repeated partner lies beyond 2^28;
+// callers stop it earlier by their own limits.
 struct FieldStep {
     int32_t index;     // 1-based list index of the field entry
     int32_t position;  // record position of this occurrence
@@ -189,7 +190,8 @@ private:
 
 // Layout walk as record positions: items in order with their repeats; a
 // repeat item shifts every later position by its own offset less the
-// offset of the item it returns to.
+// offset of the item it returns to. Ends (false) at a repeat that would not
+// advance and at a position beyond 2^28.
 struct LayoutStep {
     int32_t index;
     int32_t type;

@@ -28,7 +28,7 @@ KV_EXPORT int32_t b5init(void);
 KV_EXPORT void b5repa(void);
 // *id 0: a new number; -n: number n. On success *id = -n and the number is
 // taken (its set not yet written). 0; 1 the free count found no free
-// slot; 2 a positive id; 3 the number holds a set.
+// slot; 2 a positive id or a number above 2^24; 3 the number holds a set.
 KV_EXPORT int32_t b5TakeNumber(int32_t* id);
 // Writes a set whose number is taken. 0; 1 number above the highest; 2 id
 // not negative; 3 no scratch database, or the set record or the member

@@ -31,6 +31,9 @@ namespace {
 constexpr int32_t kWorkRecord = 1;
 constexpr int32_t kGrowth = 500;
 constexpr int32_t kSetsRead = 10000;   // members read at once by b5get2Sets
+// The highest set number the slot table takes: far beyond the sets of any
+// drawing, so that a damaged stored number cannot ask for gigabytes.
+constexpr int32_t kMaxSetNumber = 1 << 24;
 
 int32_t gRepairSwitch = 0;
 
@@ -217,7 +220,8 @@ void b5repa(void)
             std::vector<int32_t> members;
             for (int32_t i = 0; i < k; ++i) {
                 const int32_t m = kept[p + 2 + size_t(i)];
-                if (m < 0 && gone.count(-m) != 0) continue;
+                // INT32_MIN names no set number (and has no negation).
+                if (m < 0 && m != std::numeric_limits<int32_t>::min() && gone.count(-m) != 0) continue;
                 members.push_back(m);
             }
             p += size_t(k) + 2;
@@ -254,6 +258,7 @@ int32_t b5TakeNumber(int32_t* id)
         }
     } else {
         n = setNumberOf(*id);
+        if (n > kMaxSetNumber) return kv::fail(2);
         if (s.capacity < n) growSlots(n + kGrowth);
         if (n <= s.highest) {
             if (s.slots[size_t(n - 1)] > 0) return kv::fail(3);

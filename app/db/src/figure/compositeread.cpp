@@ -15,6 +15,7 @@
 //    stack is cut back to its depth at that boundary.
 //  - The work array is released on every path.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -340,7 +341,8 @@ private:
     {
         const int32_t count = headerCount(h);
         const bool flat = is2DCode(headerCode16(h));
-        if (count < 4 || count - highInt(h + 3) > (flat ? 10 : 16)) return whole(end);
+        // Word 3 is stored data: compared in 64 bits, whatever it holds.
+        if (count < 4 || count - int64_t{highInt(h + 3)} > (flat ? 10 : 16)) return whole(end);
         const int64_t at = p_;
         const double ref = h[count];
         if (const int32_t st = whole(end)) return st;
@@ -348,10 +350,11 @@ private:
         const int32_t st = fetch(ref, at + count + 1, 0, &length);
         if (st != 0) return st == kOverflow ? kOverflow : kv::fail(st);
         padText(at + count + 1, length);
-        const int32_t grown = count + (length + 7) / 8;
+        const int64_t grown = count + (int64_t{length} + 7) / 8;
+        if (grown > INT32_MAX) return kOverflow;
         out_[at + count] = intPair(0, length);
-        out_[at] = makeHeader(headerCode16(h), grown);
-        out_[at + 2] = makeHeader(flat ? to2DCode(EC::Text) : EC::Text, grown - 2);
+        out_[at] = makeHeader(headerCode16(h), static_cast<int32_t>(grown));
+        out_[at + 2] = makeHeader(flat ? to2DCode(EC::Text) : EC::Text, static_cast<int32_t>(grown - 2));
         p_ = at + grown + 1;
         return 0;
     }
@@ -373,9 +376,10 @@ private:
             return 0;
         }
         padText(at + count + 1, length);
-        const int32_t words = (length + 7) / 8;
-        out_[at + count] = makeHeader(flat ? to2DCode(EC::Bitmap) : EC::Bitmap, words);
-        out_[at] = makeHeader(headerCode16(h), count + words);
+        const int64_t words = (int64_t{length} + 7) / 8;
+        if (count + words > INT32_MAX) return kOverflow;
+        out_[at + count] = makeHeader(flat ? to2DCode(EC::Bitmap) : EC::Bitmap, static_cast<int32_t>(words));
+        out_[at] = makeHeader(headerCode16(h), static_cast<int32_t>(count + words));
         p_ = at + count + words + 1;
         return 0;
     }

@@ -275,7 +275,7 @@ public:
         if (is(code, EC::MemoText) || is(code, EC::MemoBitmap)) {
             const bool flat = is2DCode(code);
             const bool reference = is(code, EC::MemoText)
-                                       ? count >= 4 && count - highInt(e + 3) <= (flat ? 10 : 16)
+                                       ? count >= 4 && count - int64_t{highInt(e + 3)} <= (flat ? 10 : 16)
                                        : count >= 1 && count <= (flat ? 8 : 14);
             if (!reference) return 0;
             if (mode_ == 1) changed_ = true;

@@ -127,28 +127,29 @@ bool RepeatCursor::next(const int32_t* kinds, const int32_t* positions, int32_t 
         if (k < 0) {
             // The next repetition starts behind the last position used; it
             // must lie beyond where the repeated group began last time.
+            // In 64 bits: a damaged file's values may lie anywhere.
             const int32_t target = i + k;
-            const int32_t next = lastUsed + after + positions[i - 1];
-            const int32_t groupStart = prevPos - (positions[i - 2] - positions[target - 1]);
+            const int64_t next = int64_t{lastUsed} + after + positions[i - 1];
+            const int64_t groupStart = prevPos - (int64_t{positions[i - 2]} - positions[target - 1]);
             if (i - 1 < target || next <= groupStart || next > kMaxPosition) return false;
-            start = next;
+            start = static_cast<int32_t>(next);
             repeatEntry = i;
             i = target;
             inRepeat = pending = true;
             continue;
         }
         const int32_t nominal = positions[i - 1];
+        int64_t at = nominal;
         startedBy = 0;
-        if (!inRepeat) {
-            position = nominal;
-        } else if (pending) {
-            position = start;
+        if (inRepeat && pending) {
+            at = start;
             startedBy = repeatEntry;
             pending = false;
-        } else {
-            position = prevPos + (nominal - prevNominal);
+        } else if (inRepeat) {
+            at = prevPos + (int64_t{nominal} - prevNominal);
         }
-        if (position > kMaxPosition || position < -kMaxPosition) return false;
+        if (at > kMaxPosition || at < -kMaxPosition) return false;
+        position = static_cast<int32_t>(at);
         prevNominal = nominal;
         prevPos = lastUsed = position;
         index = i++;
@@ -168,14 +169,16 @@ bool FieldWalk::next(FieldStep& step)
     int32_t i = 0, pos = 0, startedBy = 0;
     if (!c_.next(t_.fieldKind, t_.fieldPosition, 1, i, pos, startedBy)) return false;
     const int32_t nominal = t_.fieldPosition[i - 1], nominalPartner = t_.fieldPartner[i - 1];
-    int32_t partner = nominalPartner;
+    int64_t partner = nominalPartner;
     if (startedBy != 0) {
         const int32_t value = t_.fieldPartner[startedBy - 1];
-        partner = value != 0 ? value + lastUsed + 1 : 0;
+        partner = value != 0 ? int64_t{value} + lastUsed + 1 : 0;
     } else if (c_.inRepeat) {
-        partner = nominalPartner == 0 ? 0 : pos + (nominalPartner - nominal);
+        partner = nominalPartner == 0 ? 0 : pos + (int64_t{nominalPartner} - nominal);
     }
-    step = FieldStep{i, pos, partner, t_.fieldKind[i - 1]};
+    // A partner worked out for a repetition lies within reach like a position.
+    if (c_.inRepeat && (partner > kMaxPosition || partner < -kMaxPosition)) return false;
+    step = FieldStep{i, pos, static_cast<int32_t>(partner), t_.fieldKind[i - 1]};
     return true;
 }
 
@@ -209,13 +212,16 @@ bool LayoutPositionWalk::next(LayoutStep& step)
         const int32_t type = t_.layoutType[i_ - 1];
         if (type < 0) {
             const int32_t target = i_ + type;
-            const int32_t stride = t_.layoutOffset[i_ - 1] - t_.layoutOffset[target - 1];
-            if (stride <= 0 || shift_ > kMaxPosition) return false;  // a repeat that would not advance
-            shift_ += stride;
+            const int64_t stride = int64_t{t_.layoutOffset[i_ - 1]} - t_.layoutOffset[target - 1];
+            // A repeat that would not advance, or that goes beyond any record.
+            if (stride <= 0 || shift_ + stride > kMaxPosition) return false;
+            shift_ += static_cast<int32_t>(stride);
             i_ = target;
             continue;
         }
-        step = LayoutStep{i_, type, t_.layoutOffset[i_ - 1] + shift_};
+        const int64_t position = int64_t{t_.layoutOffset[i_ - 1]} + shift_;
+        if (position > kMaxPosition || position < -kMaxPosition) return false;
+        step = LayoutStep{i_, type, static_cast<int32_t>(position)};
         ++i_;
         return true;
     }
