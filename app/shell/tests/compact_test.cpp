@@ -47,10 +47,13 @@ TEST_F(Compact, OntoAnotherNameLeavesTheOwnFileAndDropsTheStaleBackup)
 // command 112 and for the copy for older programs.
 TEST_F(Compact, NamedSetMembersThatNoRootOwnsSurvive)
 {
+    const std::string kLongName(100, 'N');
+    const int32_t kLongLength = 100;
     for (const bool older : {false, true}) {
         SCOPED_TRACE(older ? "copy for older programs" : "compact save");
         const std::string path = docs + "D.klv3", copy = docs + "D.klv";
         Fixture before = buildDrawing(path);
+        const int32_t live = liveRecords();
         int32_t k2 = 0, k10 = 0, loose = 0, figure = 0;
         m_a5iqsi("K2", 2, &k2);
         m_a5iqsi("K10", 3, &k10);
@@ -58,7 +61,12 @@ TEST_F(Compact, NamedSetMembersThatNoRootOwnsSurvive)
         own(loose, record());
         ASSERT_EQ(m_a4ci(k10, &figure), 0);
         withData(figure, {7, 8, 9});
-        before.records += 3;
+        // A set name may take 100 bytes: its members find their own set.
+        int32_t longSet = 0, longMember = 0;
+        m_a5cs(kLongName.data(), kLongLength, 2, &longSet);
+        ASSERT_NE(longSet, 0);
+        ASSERT_EQ(m_a4ci(longSet, &longMember), 0);
+        before.records += liveRecords() - live;
         if (older) {
             ASSERT_EQ(b1SaveOldFormat(copy.c_str()), 0);
             ASSERT_EQ(b1FXCLS(2), 0);
@@ -87,6 +95,7 @@ TEST_F(Compact, NamedSetMembersThatNoRootOwnsSurvive)
         const std::vector<int32_t> k10Members = members("K10");
         ASSERT_EQ(k10Members.size(), 1u);
         EXPECT_EQ(kvroots::dataWords(k10Members[0]), (std::vector<int32_t>{7, 8, 9}));
+        EXPECT_EQ(members(kLongName.c_str()).size(), 1u);
         ASSERT_EQ(b1FXCLS(2), 0);
         fs::remove(path);
         fs::remove(copy);

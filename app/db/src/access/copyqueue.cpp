@@ -105,9 +105,9 @@ int32_t addIds(int32_t form, const int32_t* ids, const int32_t* reach, int32_t n
                 // by name in the source.
                 makeCurrent(s.target);
                 const int32_t owner = validRecord(mapped) ? m_a4gc(mapped, 4) : 0;
-                char name[42];
+                char name[100];   // the longest name a named set takes
                 int32_t length = 0;
-                if (owner > 0 && validRecord(owner)) m_a5gnam2(owner, name, 42, &length);
+                if (owner > 0 && validRecord(owner)) m_a5gnam2(owner, name, 100, &length);
                 makeCurrent(s.source);
                 int32_t set = 0;
                 if (owner > 0) {

@@ -31,6 +31,7 @@ namespace kv::db {
 namespace {
 
 constexpr int32_t kBatch = 100;
+constexpr int32_t kSetNameBytes = 100;   // the longest name a named set takes
 
 // The database that holds the copies: 0 (no switch) inside one drawing.
 int32_t copyHome()
@@ -634,9 +635,11 @@ int32_t makeCopies(bool named)
                 const int32_t s = -w4;
                 if (!validRecord(s) || m_a4gcc(s) < 10000000) return 1;
                 if (d.crossing != 0) {
-                    char name[42];
+                    // The whole name (up to 100 bytes): a cut one would
+                    // find no set, or another one.
+                    char name[kSetNameBytes];
                     int32_t length = 0;
-                    if (m_a5gnam2(s, name, 42, &length) != 0 || length <= 0) return 1;
+                    if (m_a5gnam2(s, name, kSetNameBytes, &length) != 0 || length <= 0) return 1;
                     CurrentDb db(d.target);
                     int32_t set = 0;
                     m_a5iqsi(name, length, &set);
