@@ -1,8 +1,12 @@
 // Internal files: numbering and names, the scratch-file layout with undo,
 // and the way through save, close, reopen, backup and damage.
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "accessdb.h"
 #include "db/intfile.h"
