@@ -2,13 +2,16 @@
 // question, save in place, save under a new name by whole copy, the save
 // commands 103 and 104 with the save dialog, the close of a slot and
 // command 108 with the save question.
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <string_view>
 #include <vector>
 
-#include "hlwaz/fatal.h"
 #include "db/intfile.h"
 #include "db/options.h"
 #include "db/relations.h"
@@ -45,6 +48,29 @@ bool pathEndsWith(const std::string& path, std::string_view end)
     return path.size() >= end.size() && path.compare(path.size() - end.size(), end.size(), end) == 0;
 }
 
+// A save under a new name writes beside its target as ".kvsave" + the process id
+// + ".klv3"; the copy of a process that was killed meanwhile is removed here.
+void removeStaleSaves(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    constexpr std::string_view kPrefix = ".kvsave", kSuffix = ".klv3";
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(kvsys::nativePath(folder.empty() ? "." : folder), ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.size() <= kPrefix.size() + kSuffix.size() || !name.starts_with(kPrefix) || !name.ends_with(kSuffix))
+            continue;
+        const std::string digits = name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
+        if (digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        std::error_code statError;
+        if (pid <= 0 || pid == ::getpid() || !fs::is_regular_file(e.symlink_status(statError))) continue;
+        // EPERM: a running process of another user.
+        if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        fs::remove(e.path(), statError);
+    }
+}
+
 // A drawing counts as named when it has a path and is not an unsaved new drawing.
 int32_t namedState(int32_t slot)
 {
@@ -53,14 +79,18 @@ int32_t namedState(int32_t slot)
     return answer == 1 ? 1 : -1;
 }
 
-[[noreturn]] void fatalStop()
-{
-    rescueWorkFile();
-    m_azxxx();
-    std::abort();
-}
-
 }  // namespace
+
+bool kvdraw::drawingChanged()
+{
+    int32_t deleted = 0;
+    m_a4hck2(&deleted);
+    // One page of each list tells whether anything changed.
+    std::vector<int32_t> added(4096), changed(4096);
+    int32_t newCount = 0, changedCount = 0, cursor = 0;
+    const int32_t r = m_a4hck1(added.data(), 4096, &newCount, changed.data(), 4096, &changedCount, &cursor);
+    return deleted != 0 || r != 0 || newCount > 0 || changedCount > 0;
+}
 
 extern "C" {
 
@@ -76,26 +106,31 @@ int32_t b1save(int32_t masterFile, int32_t workFile, int32_t* db, const char* di
     const int32_t textLength = std::clamp(noteLength, 0, 40);
     if (note && textLength > 0) std::memcpy(text, note, static_cast<size_t>(textLength));
     m_a2usav(0);
-    b4IntFileFinish(disposition);
     int32_t generation = 0;
-    int32_t r = m_a4clos(disposition, text, textLength, &generation);
-    b4IntFileCommit();
-    if (r >= 4 && r <= 7) {
-        while (r >= 4 && r <= 7) {
-            if (ask(601, 1, 4, 1) != 1) fatalStop();
-            if (m_a4opnw() != 0) fatalStop();
-            b4IntFileResume(masterFile);
-            b4IntFileFinish(disposition);
-            r = m_a4clos(disposition, text, textLength, &generation);
-            b4IntFileCommit();
+    auto close = [&] {
+        b4IntFileFinish(disposition);
+        const int32_t r = m_a4clos(disposition, text, textLength, &generation);
+        // The internal files go behind the pages only once the pages are in:
+        // written behind a drawing file whose close failed, they would
+        // replace the data its last save left there.
+        if (r == 0) b4IntFileCommit();
+        return r;
+    };
+    // A failed close leaves the drawing file as it was and the database open,
+    // its changes also saved in the work file: the user may try again, or
+    // decline and go on with the open drawing (and save it elsewhere).
+    int32_t r = close();
+    while (r >= 4 && r <= 7 && ask(601, 1, 4, 1) == 1) r = close();
+    if (r != 0) {
+        if (r >= 8 && r <= 10) b1Report("b1save", 10113, r);
+        m_a2usav(1);
+        b4DbInit();
+        if (previous != 0 && previous != *db) {
+            int32_t ignored = 0;
+            m_a5xvcb(previous, &ignored);
         }
-        if (r != 0) fatalStop();
+        return kv::fail(r * 100 + 1);
     }
-    if (r >= 8 && r <= 10) {
-        b1Report("b1save", 10113, r);
-        fatalStop();
-    }
-    if (r != 0) return kv::fail(r * 100 + 1);
     if (const int32_t d = m_a4open(generation); d != 0) return kv::fail(d * 100 + 2);
     m_a2usav(1);
     b4DbInit();
@@ -151,6 +186,7 @@ int32_t b1SaveAs(int32_t slot, int32_t flag, const char* path, int32_t length)
     const size_t cut = target.find_last_of("/\\");
     const std::string dir = cut == std::string::npos ? std::string() : target.substr(0, cut + 1);
     const std::string temporary = dir + ".kvsave" + std::to_string(::getpid()) + ".klv3";
+    removeStaleSaves(dir);
     removeFile(temporary);
     std::string work;
     if (!makeWorkName(work)) return kv::fail(2);
@@ -180,7 +216,11 @@ int32_t b1SaveAs(int32_t slot, int32_t flag, const char* path, int32_t length)
     m_k4free(db);
     if (m_a4ngdb(old, db) != 0) return dropNew(4);
     b4IntFileRekey(old, db, masterFile);
-    if (b1dbs2(old, db) != 0) return dropNew(5);
+    if (b1dbs2(old, db) != 0) {
+        // Not saved (a full disk): the open drawing keeps its internal files.
+        b4IntFileRekey(db, old, e->masterFile);
+        return dropNew(5);
+    }
     // Saved: only now does the new file take the target's name.
     if (::rename(kvsys::nativePath(temporary).c_str(), nativeTarget.c_str()) != 0) return dropNew(5);
     b4IntFileAttach(masterFile);
