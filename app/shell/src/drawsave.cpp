@@ -48,21 +48,33 @@ bool pathEndsWith(const std::string& path, std::string_view end)
     return path.size() >= end.size() && path.compare(path.size() - end.size(), end.size(), end) == 0;
 }
 
-// A save under a new name writes beside its target as ".kvsave" + the process id
-// + ".klv3"; the copy of a process that was killed meanwhile is removed here.
-void removeStaleSaves(const std::string& folder)
+// The process whose scratch copy beside a drawing a name is: ".kvsave<pid>.klv3"
+// of a save under a new name, "<name>.kvtmp<pid>" of a backup copy; 0 for
+// any other name.
+pid_t scratchOwner(const std::string& name)
+{
+    auto number = [](const std::string& digits) -> pid_t {
+        if (digits.empty() || digits.size() > 9 ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return 0;
+        return static_cast<pid_t>(std::stol(digits));
+    };
+    constexpr std::string_view kSave = ".kvsave", kSaveEnd = ".klv3", kCopy = ".kvtmp";
+    if (name.starts_with(kSave) && name.ends_with(kSaveEnd) && name.size() > kSave.size() + kSaveEnd.size())
+        return number(name.substr(kSave.size(), name.size() - kSave.size() - kSaveEnd.size()));
+    if (const size_t at = name.rfind(kCopy); at != std::string::npos && at > 0)
+        return number(name.substr(at + kCopy.size()));
+    return 0;
+}
+
+// The scratch copies that a killed process left in a drawing's folder go
+// with the next save into it; those of running processes stay.
+void removeStaleCopies(const std::string& folder)
 {
     namespace fs = std::filesystem;
-    constexpr std::string_view kPrefix = ".kvsave", kSuffix = ".klv3";
     std::error_code ec;
     for (const fs::directory_entry& e : fs::directory_iterator(kvsys::nativePath(folder.empty() ? "." : folder), ec)) {
-        const std::string name = e.path().filename().string();
-        if (name.size() <= kPrefix.size() + kSuffix.size() || !name.starts_with(kPrefix) || !name.ends_with(kSuffix))
-            continue;
-        const std::string digits = name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
-        if (digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            continue;
-        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        const pid_t pid = scratchOwner(e.path().filename().string());
         std::error_code statError;
         if (pid <= 0 || pid == ::getpid() || !fs::is_regular_file(e.symlink_status(statError))) continue;
         // EPERM: a running process of another user.
@@ -153,6 +165,8 @@ int32_t b1dbsv(int32_t slot, int32_t flag)
         code = 3;
     else {
         DrawingSlot& e = *slotEntry(slot);
+        const std::string drawing = fieldText(e.drawingPath);
+        removeStaleCopies(drawing.substr(0, drawing.find_last_of("/\\") + 1));
         r = b1save(e.masterFile, e.workFile, &e.db, "OVERC", nullptr, 0);
         if (r == 0) {
             b1AutoBackupDelete();
@@ -186,7 +200,7 @@ int32_t b1SaveAs(int32_t slot, int32_t flag, const char* path, int32_t length)
     const size_t cut = target.find_last_of("/\\");
     const std::string dir = cut == std::string::npos ? std::string() : target.substr(0, cut + 1);
     const std::string temporary = dir + ".kvsave" + std::to_string(::getpid()) + ".klv3";
-    removeStaleSaves(dir);
+    removeStaleCopies(dir);
     removeFile(temporary);
     std::string work;
     if (!makeWorkName(work)) return kv::fail(2);

@@ -197,22 +197,33 @@ TEST_F(DrawSafety, TheStartKeepsAndNamesWorkFilesWithUnsavedChanges)
     EXPECT_EQ(capture.text().find("KLV0002.TMP"), std::string::npos) << capture.text();
 }
 
-// The copy of a save-as whose process was killed is removed by the next
-// save-as into its folder; a running process's copy stays.
-TEST_F(DrawSafety, AStaleSaveAsCopyIsRemovedByTheNextSaveIntoItsFolder)
+// The copies of a save-as or a backup whose process was killed are removed by
+// the next save into their folder, under a new name or in place; those of a
+// running process and other files stay.
+TEST_F(DrawSafety, StaleCopiesOfKilledSavesAreRemovedByTheNextSaveIntoTheirFolder)
 {
     const pid_t gone = ::fork();
     if (gone == 0) ::_exit(0);
     ASSERT_GT(gone, 0);
     ::waitpid(gone, nullptr, 0);
-    const std::string stale = docs + ".kvsave" + std::to_string(gone) + ".klv3";
-    const std::string running = docs + ".kvsave" + std::to_string(::getppid()) + ".klv3";
-    std::ofstream(stale) << "cut short";
-    std::ofstream(running) << "in progress";
+    const std::string dead = std::to_string(gone), alive = std::to_string(::getppid());
+    const std::vector<std::string> stale = {".kvsave" + dead + ".klv3", "a.klvW.kvtmp" + dead};
+    const std::vector<std::string> kept = {".kvsave" + alive + ".klv3", "a.klvW.kvtmp" + alive, ".kvsave.klv3",
+                                           ".kvsave" + dead + ".klv", "a.kvtmp" + dead + "x"};
+    auto leave = [&] {
+        for (const auto& names : {stale, kept})
+            for (const std::string& name : names) std::ofstream(docs + name) << "left";
+    };
+    leave();
     ASSERT_EQ(b1NewDrawing(), 0);
     ASSERT_EQ(saveAs(docs + "next.klv3"), 0);
-    EXPECT_FALSE(fs::exists(stale));
-    EXPECT_TRUE(fs::exists(running));
+    for (const std::string& name : stale) EXPECT_FALSE(fs::exists(docs + name)) << name;
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(docs + name)) << name;
+    leave();
+    mark("changed");
+    ASSERT_EQ(B1FOSAV(), 0);
+    for (const std::string& name : stale) EXPECT_FALSE(fs::exists(docs + name)) << "in place: " << name;
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(docs + name)) << "in place: " << name;
 }
 
 }  // namespace kvshell_drawsafety_test
