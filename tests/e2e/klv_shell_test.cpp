@@ -603,6 +603,30 @@ TEST(KlvShell, TheSessionEndLeavesNoWorkFiles)
     EXPECT_FALSE(fs::exists(in.root / "DB" / "house.klvW")) << "unchanged: no backup";
 }
 
+// A session that ends with unsaved changes leaves them in the drawing's
+// backup copy, not in the temporary folder; the next open offers them.
+TEST(KlvShell, ChangesOpenAtTheSessionEndAreOfferedAtTheNextOpen)
+{
+    kvtest::TempDir dir;
+    const Install in = install(dir);
+    const std::string house = (in.root / "DB" / "house.klv3").string();
+    const std::string prologue = recordsPrologue(in);
+    writeFile(in.program / "COMMAND", prologue + "NEW R; N = 3; WRECS N;\n"
+                                      "SAVEAS R, '" + house + "'; N = 2; WRECS N; END;\n");
+    KlvRun r = run(in, "");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(filesIn(in.root / "TMP"), 0u);
+    ASSERT_TRUE(fs::exists(in.root / "DB" / "house.klvW"));
+
+    writeFile(in.program / "COMMAND", prologue + "OPEN R, '" + house + "'; MESSAGE 9001, R;\n"
+                                      "CRECS F, S; MESSAGE 9002, F; CLOSE R, 2;\n");
+    r = run(in, "box 6\nbox 1\n");  // 605 Yes, 608 OK
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(r.has("question 605")) << r.output;
+    EXPECT_TRUE(r.has("message KLVMAIN 9001 0")) << r.output;
+    EXPECT_TRUE(r.has("message KLVMAIN 9002 5")) << r.output;
+}
+
 // Every start writes the system defaults; the first start asks the graphics
 // board question and writes the display settings file, later starts read it
 // and do not ask again.
