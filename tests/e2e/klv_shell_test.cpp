@@ -492,6 +492,141 @@ TEST(KlvShell, RecordsOfANewDrawingSurviveSaveAsCloseAndReopen)
 
 namespace klv_shell_e2e {
 
+// The commands of the test library that write and count records.
+std::string recordsPrologue(const Install& in)
+{
+    const std::string library = KLV_RECORDS_DIR "/klvrecords.dll";
+    const fs::path definitions = in.root / "records.def";
+    writeFile(definitions, "ADDCOM '" + library + "', 'kvrecWrite', 'KLVMAIN', 'WRECS'\n"
+                           "ADDCOM '" + library + "', 'kvrecCheck', 'KLVMAIN', 'CRECS'\n");
+    return "INT R, N, F, S;\nEXTDEF '" + definitions.string() + "';\n";
+}
+
+size_t workFilesIn(const fs::path& folder)
+{
+    size_t n = 0;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("KLV", 0) == 0 && e.path().extension() == ".TMP") ++n;
+    }
+    return n;
+}
+
+// Drawings whose names end in W (their backup name would be their own):
+// saved under the name, closed and reopened they hold their records, and an
+// unchanged open and close keeps their bytes.
+TEST(KlvShell, DrawingsNamedLikeTheirBackupKeepTheirRecords)
+{
+    kvtest::TempDir dir;
+    const Install in = install(dir);
+    for (const char* name : {"houseW", "PLAN.KLW"}) {
+        SCOPED_TRACE(name);
+        const std::string path = (in.root / "DB" / name).string();
+        writeFile(in.program / "COMMAND", recordsPrologue(in) + "NEW R; N = 3; WRECS N;\n"
+                                          "SAVEAS R, '" + path + "'; MESSAGE 9001, R;\n"
+                                          "CLOSE R; MESSAGE 9002, R;\n"
+                                          "OPEN R, '" + path + "'; MESSAGE 9003, R;\n"
+                                          "CRECS F, S; MESSAGE 9004, F; MESSAGE 9005, S;\n"
+                                          "CLOSE R;\n");
+        KlvRun r = run(in, "");
+        EXPECT_EQ(r.status, 0) << r.output;
+        for (const char* line : {"message KLVMAIN 9001 0", "message KLVMAIN 9002 0", "message KLVMAIN 9003 0",
+                                 "message KLVMAIN 9004 3", "message KLVMAIN 9005 3006"})
+            EXPECT_TRUE(r.has(line)) << line << "\n" << r.output;
+        ASSERT_TRUE(fs::exists(path));
+        const std::string saved = readFile(path);
+        writeFile(in.program / "COMMAND", "INT R;\nOPEN R, '" + path + "'; MESSAGE 9006, R; CLOSE R;\n");
+        r = run(in, "");
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_TRUE(r.has("message KLVMAIN 9006 0")) << r.output;
+        EXPECT_FALSE(r.has("question 605")) << r.output;
+        ASSERT_TRUE(fs::exists(path));
+        EXPECT_EQ(readFile(path), saved);
+    }
+    EXPECT_EQ(filesIn(in.root / "TMP"), 0u);
+}
+
+// A save onto a full disk (here a folder whose writes fail) ends with its
+// status, without looping and without a fatal stop; the drawing stays open
+// with its records, its file keeps its bytes, and a save-as into another
+// folder keeps the work.
+TEST(KlvShell, AFullDiskFailsTheSaveAndASaveElsewhereKeepsTheWork)
+{
+    kvtest::TempDir dir;
+    const Install in = install(dir);
+    const std::string house = (in.root / "DB" / "house.klv3").string();
+    fs::create_directory(in.root / "OTHER");
+    const std::string other = (in.root / "OTHER" / "house.klv3").string();
+    const std::string prologue = recordsPrologue(in);
+    writeFile(in.program / "COMMAND", prologue + "NEW R; N = 3; WRECS N; SAVEAS R, '" + house + "'; CLOSE R;\n");
+    ASSERT_EQ(run(in, "").status, 0);
+    const std::string saved = readFile(house);
+
+    writeFile(in.program / "COMMAND", prologue + "OPEN R, '" + house + "'; MESSAGE 9001, R;\n"
+                                      "N = 2; WRECS N;\n"
+                                      "SAVE R; MESSAGE 9002, R;\n"
+                                      "CRECS F, S; MESSAGE 9003, F;\n"
+                                      "SAVEAS R, '" + other + "'; MESSAGE 9004, R;\n"
+                                      "CLOSE R; MESSAGE 9005, R;\n");
+    KlvRun r = run(in, "diskfull " + (in.root / "DB").string() + "\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    for (const char* line : {"message KLVMAIN 9001 0", "message KLVMAIN 9002 3", "message KLVMAIN 9003 5",
+                             "message KLVMAIN 9004 0", "message KLVMAIN 9005 0"})
+        EXPECT_TRUE(r.has(line)) << line << "\n" << r.output;
+    EXPECT_TRUE(r.has("question 601")) << r.output;
+    EXPECT_LT(r.output.size(), 200000u) << "the questions end";
+    EXPECT_EQ(readFile(house), saved) << "the drawing file is untouched";
+    EXPECT_EQ(workFilesIn(in.root / "TMP"), 0u);
+
+    writeFile(in.program / "COMMAND", prologue + "OPEN R, '" + other + "'; MESSAGE 9006, R;\n"
+                                      "CRECS F, S; MESSAGE 9007, F; CLOSE R;\n");
+    r = run(in, "");
+    EXPECT_TRUE(r.has("message KLVMAIN 9006 0")) << r.output;
+    EXPECT_TRUE(r.has("message KLVMAIN 9007 5")) << r.output;
+}
+
+// A session that made, saved, closed and opened a drawing and ended with it
+// open leaves no work file in the temporary folder.
+TEST(KlvShell, TheSessionEndLeavesNoWorkFiles)
+{
+    kvtest::TempDir dir;
+    const Install in = install(dir);
+    const std::string house = (in.root / "DB" / "house.klv3").string();
+    writeFile(in.program / "COMMAND", recordsPrologue(in) + "NEW R; N = 3; WRECS N;\n"
+                                      "SAVEAS R, '" + house + "'; CLOSE R;\n"
+                                      "OPEN R, '" + house + "'; MESSAGE 9001, R; END;\n");
+    const KlvRun r = run(in, "");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(r.has("message KLVMAIN 9001 0")) << r.output;
+    EXPECT_EQ(workFilesIn(in.root / "TMP"), 0u);
+    EXPECT_EQ(filesIn(in.root / "TMP"), 0u);
+    EXPECT_FALSE(fs::exists(in.root / "DB" / "house.klvW")) << "unchanged: no backup";
+}
+
+// A session that ends with unsaved changes leaves them in the drawing's
+// backup copy, not in the temporary folder; the next open offers them.
+TEST(KlvShell, ChangesOpenAtTheSessionEndAreOfferedAtTheNextOpen)
+{
+    kvtest::TempDir dir;
+    const Install in = install(dir);
+    const std::string house = (in.root / "DB" / "house.klv3").string();
+    const std::string prologue = recordsPrologue(in);
+    writeFile(in.program / "COMMAND", prologue + "NEW R; N = 3; WRECS N;\n"
+                                      "SAVEAS R, '" + house + "'; N = 2; WRECS N; END;\n");
+    KlvRun r = run(in, "");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(filesIn(in.root / "TMP"), 0u);
+    ASSERT_TRUE(fs::exists(in.root / "DB" / "house.klvW"));
+
+    writeFile(in.program / "COMMAND", prologue + "OPEN R, '" + house + "'; MESSAGE 9001, R;\n"
+                                      "CRECS F, S; MESSAGE 9002, F; CLOSE R, 2;\n");
+    r = run(in, "box 6\nbox 1\n");  // 605 Yes, 608 OK
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(r.has("question 605")) << r.output;
+    EXPECT_TRUE(r.has("message KLVMAIN 9001 0")) << r.output;
+    EXPECT_TRUE(r.has("message KLVMAIN 9002 5")) << r.output;
+}
+
 // Every start writes the system defaults; the first start asks the graphics
 // board question and writes the display settings file, later starts read it
 // and do not ask again.

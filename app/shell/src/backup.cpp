@@ -17,7 +17,6 @@
 #include "hlwa4/namedset.h"
 #include "hlwa4/recmode.h"
 #include "hlwa4/recordlayer.h"
-#include "hlwaz/fatal.h"
 #include "hlwaz/status.h"
 #include "shell/captions.h"
 #include "shell/drawfiles.h"
@@ -49,6 +48,44 @@ bool currentNames()
         gBackup.lastBackupDb = e->db;
     }
     return !gBackup.backupName.empty();
+}
+
+// The backup of the current drawing, due or not: its work file and internal
+// files copied beside it. 0 (also when the copy failed), or the status of the
+// failing step.
+int32_t backUpCurrent()
+{
+    const int32_t slot = b1CurrentSlot();
+    // A drawing that would be its own backup (houseW) is never backed up.
+    if (!currentNames()) {
+        b1AutoBackupReset();
+        return 0;
+    }
+    gBackup.backupState = 2;
+    auto failed = [] {
+        if (gBackup.backupState == 2) gBackup.backupState = 1;
+        return azerr != 0 ? azerr : 1;
+    };
+    if (b1PrepareSave(slot, 1) != 0) return failed();
+    b4IntFileCheckpoint();
+    if (m_a4wsav() != 0) return failed();
+    // The copy lands beside the drawing under a temporary name first; a failed
+    // copy leaves the backup due and is reported once per run.
+    const int32_t copied = copyReplacing(gBackup.workName, gBackup.backupName);
+    if (copied == 0) b4IntFileExport(gBackup.internalName.c_str());
+    if (copied != 0) {
+        if (!gBackup.copyFailureReported) {
+            gBackup.copyFailureReported = true;
+            kvsys::debugOutput("backup copy to " + gBackup.backupName + " failed: " + std::to_string(copied) + "\n");
+            b1Report("b1AutoBackup", 10124, copied);
+        }
+        gBackup.backupState = 1;
+        return 0;
+    }
+    b1AutoBackupReset();
+    restartBackupTimer(gBackup.timeAuto);
+    gBackup.backupState = 1;
+    return 0;
 }
 
 }  // namespace
@@ -87,32 +124,7 @@ int32_t b1AutoBackup(void)
     if (gBackup.backupState == 0 || !slotOpen(slot) || gBackup.backupAllowed != 1) return 0;
     if (gBackup.tickCount <= 0 && gBackup.clickCount <= gBackup.clickAuto) return 0;
     if (shellServices().awSubViewResizing() != 0) return kv::fail(2);
-    gBackup.backupState = 2;
-    auto failed = [] {
-        if (gBackup.backupState == 2) gBackup.backupState = 1;
-        return azerr != 0 ? azerr : 1;
-    };
-    if (b1PrepareSave(slot, 1) != 0) return failed();
-    b4IntFileCheckpoint();
-    if (m_a4wsav() != 0) return failed();
-    currentNames();
-    // The copy lands beside the drawing under a temporary name first; a failed
-    // copy leaves the backup due and is reported once per run.
-    const int32_t copied = copyReplacing(gBackup.workName, gBackup.backupName);
-    if (copied == 0) b4IntFileExport(gBackup.internalName.c_str());
-    if (copied != 0) {
-        if (!gBackup.copyFailureReported) {
-            gBackup.copyFailureReported = true;
-            kvsys::debugOutput("backup copy to " + gBackup.backupName + " failed: " + std::to_string(copied) + "\n");
-            b1Report("b1AutoBackup", 10124, copied);
-        }
-        gBackup.backupState = 1;
-        return 0;
-    }
-    b1AutoBackupReset();
-    restartBackupTimer(gBackup.timeAuto);
-    gBackup.backupState = 1;
-    return 0;
+    return backUpCurrent();
 }
 
 int32_t b1AutoBackupDelete(void)
@@ -253,17 +265,18 @@ int32_t b1SwitchDb(int32_t oldDb, int32_t newDb, const char* disposition, const 
     b4IntFileFinish(disposition);
     int32_t generation = 0;
     const int32_t r = m_a4cls2(disposition, note, n, &generation);
-    b4IntFileCommit();
-    if (r >= 4 && r <= 10) {
-        b1Report("b1save", 10113, r);
-        // The drawing being saved is still whole in the old slot's work file.
+    // The old database is whole: a failed switch hands its key files and
+    // module states back, and the caller drops the new one.
+    auto back = [&](int32_t code) {
+        m_k4cvcb(newDb, oldDb);
+        shellServices().b1ReplaceDbIds(newDb, oldDb);
         int32_t ignored = 0;
         m_a5xvcb(oldDb, &ignored);
-        rescueWorkFile();
-        m_azxxx();
-    }
-    if (r != 0) return kv::fail(r);
-    if (const int32_t d = m_a4open(0); d != 0) return kv::fail(d);
+        return kv::fail(code);
+    };
+    if (r != 0) return back(r);
+    b4IntFileCommit();
+    if (const int32_t d = m_a4open(0); d != 0) return back(d);
     b4DbInit();
     if (previous != 0 && previous != newDb) {
         int32_t ignored = 0;
@@ -275,3 +288,22 @@ int32_t b1SwitchDb(int32_t oldDb, int32_t newDb, const char* disposition, const 
 int32_t b1dbs2(int32_t oldDb, int32_t newDb) { return b1SwitchDb(oldDb, newDb, "OVER", nullptr, 0); }
 
 }  // extern "C"
+
+void b1CloseDrawingsAtEnd()
+{
+    for (int32_t slot = 1; slot <= b1SlotTable().slotCount; ++slot) {
+        if (!slotOpen(slot)) continue;
+        if (slot != b1CurrentSlot() && b1SelectSlot(slot) != 0) continue;
+        // Changes never saved stay in the backup copy, which the next open
+        // offers to recover; an unchanged drawing leaves nothing behind.
+        bool keep = false;
+        if (drawingChanged() && gBackup.backupState != 0 && gBackup.backupAllowed == 1 && !b1SlotUntitled(slot) &&
+            backUpCurrent() == 0)
+            keep = fileExists(gBackup.backupName);
+        if (keep)
+            b1CloseSlotKeep(slot);
+        else
+            b1CloseSlot(slot);
+        b1FreeSlot(slot);
+    }
+}

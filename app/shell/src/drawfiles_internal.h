@@ -57,14 +57,17 @@ int32_t copyReplacing(const std::string& from, const std::string& to);
 // Stops and (seconds > 0) starts timer 3 of the main window.
 void restartBackupTimer(int32_t seconds);
 void stopBackupTimer();
-// Before a fatal stop: the work file of the current slot goes to its backup name.
-void rescueWorkFile();
+// Whether the current drawing has changes since its change-check mark.
+bool drawingChanged();
 // The untitled flag of a slot.
 void setUntitled(int32_t slot, bool on);
 // Whether the path's last component is "KLVW" + two digits + ".".
 bool untitledName(const std::string& path);
 // Set while an open takes its database from a backup copy (its internal files resume from the copy).
 bool& recoveringOpen();
+// Whether two paths name one file as the file layer resolves them (the same
+// inode when both exist, else the same normalised absolute path).
+bool sameFile(const std::string& a, const std::string& b);
 // Normalised absolute form of a path for comparisons ('/' separators, no "." or "..").
 std::string normalisedPath(const std::string& path);
 

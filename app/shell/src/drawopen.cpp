@@ -211,18 +211,6 @@ void stopBackupTimer()
     if (const Hwnd main = myMainFrame()) ajwKillTimer(main, 3);
 }
 
-void rescueWorkFile()
-{
-    const int32_t slot = b1CurrentSlot();
-    const DrawingSlot* e = slotEntry(slot);
-    if (!e || e->db == 0) return;
-    const std::string drawing = fieldText(e->drawingPath);
-    const std::string work = fieldText(e->workPath);
-    if (drawing.empty() || work.empty()) return;
-    m_a4wsav();
-    copyReplacing(work, b1BackupName(drawing));
-}
-
 void setUntitled(int32_t slot, bool on)
 {
     if (slot >= 1 && slot <= 10) gUntitled[static_cast<size_t>(slot)] = on;
@@ -235,6 +223,20 @@ bool untitledName(const std::string& path)
     return name.size() >= 7 && (name.compare(0, 4, "KLVW") == 0 || name.compare(0, 4, "klvw") == 0) &&
            std::isdigit(static_cast<unsigned char>(name[4])) && std::isdigit(static_cast<unsigned char>(name[5])) &&
            name[6] == '.';
+}
+
+bool sameFile(const std::string& a, const std::string& b)
+{
+    const std::string first = kvsys::resolve(a), second = kvsys::resolve(b);
+    struct stat sa {}, sb {};
+    if (::stat(first.c_str(), &sa) == 0 && ::stat(second.c_str(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    auto normal = [](const std::string& path) {
+        std::error_code ec;
+        const std::filesystem::path p = std::filesystem::absolute(path, ec);
+        return ec ? path : p.lexically_normal().string();
+    };
+    return normal(first) == normal(second);
 }
 
 std::string normalisedPath(const std::string& path)
@@ -259,6 +261,8 @@ std::string b1BackupName(const std::string& drawing)
     if (drawing.empty()) return {};
     std::string name = drawing;
     name.back() = 'W';
+    // houseW, PLAN.KLW: the backup would be the drawing itself, which has none.
+    if (sameFile(name, drawing)) return {};
     return name;
 }
 
@@ -377,7 +381,7 @@ int32_t b1OpenSlot(int32_t slot, const char* path, int32_t length, int32_t mode)
     // A backup copy left by an interrupted session is offered for recovery.
     bool recovery = false;
     const std::string backup = b1BackupName(drawing);
-    if (fileSize(backup) > 0) {
+    if (!backup.empty() && fileSize(backup) > 0) {
         if (ask(605, 1, 4, 1) == 1) {
             const int32_t check = m_a2mwchk(drawing.c_str(), backup.c_str());
             bool take = false;

@@ -2,13 +2,16 @@
 // question, save in place, save under a new name by whole copy, the save
 // commands 103 and 104 with the save dialog, the close of a slot and
 // command 108 with the save question.
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <string_view>
 #include <vector>
 
-#include "hlwaz/fatal.h"
 #include "db/intfile.h"
 #include "db/options.h"
 #include "db/relations.h"
@@ -45,6 +48,41 @@ bool pathEndsWith(const std::string& path, std::string_view end)
     return path.size() >= end.size() && path.compare(path.size() - end.size(), end.size(), end) == 0;
 }
 
+// The process whose scratch copy beside a drawing a name is: ".kvsave<pid>.klv3"
+// of a save under a new name, "<name>.kvtmp<pid>" of a backup copy; 0 for
+// any other name.
+pid_t scratchOwner(const std::string& name)
+{
+    auto number = [](const std::string& digits) -> pid_t {
+        if (digits.empty() || digits.size() > 9 ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return 0;
+        return static_cast<pid_t>(std::stol(digits));
+    };
+    constexpr std::string_view kSave = ".kvsave", kSaveEnd = ".klv3", kCopy = ".kvtmp";
+    if (name.starts_with(kSave) && name.ends_with(kSaveEnd) && name.size() > kSave.size() + kSaveEnd.size())
+        return number(name.substr(kSave.size(), name.size() - kSave.size() - kSaveEnd.size()));
+    if (const size_t at = name.rfind(kCopy); at != std::string::npos && at > 0)
+        return number(name.substr(at + kCopy.size()));
+    return 0;
+}
+
+// The scratch copies that a killed process left in a drawing's folder go
+// with the next save into it; those of running processes stay.
+void removeStaleCopies(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(kvsys::nativePath(folder.empty() ? "." : folder), ec)) {
+        const pid_t pid = scratchOwner(e.path().filename().string());
+        std::error_code statError;
+        if (pid <= 0 || pid == ::getpid() || !fs::is_regular_file(e.symlink_status(statError))) continue;
+        // EPERM: a running process of another user.
+        if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        fs::remove(e.path(), statError);
+    }
+}
+
 // A drawing counts as named when it has a path and is not an unsaved new drawing.
 int32_t namedState(int32_t slot)
 {
@@ -53,14 +91,18 @@ int32_t namedState(int32_t slot)
     return answer == 1 ? 1 : -1;
 }
 
-[[noreturn]] void fatalStop()
-{
-    rescueWorkFile();
-    m_azxxx();
-    std::abort();
-}
-
 }  // namespace
+
+bool kvdraw::drawingChanged()
+{
+    int32_t deleted = 0;
+    m_a4hck2(&deleted);
+    // One page of each list tells whether anything changed.
+    std::vector<int32_t> added(4096), changed(4096);
+    int32_t newCount = 0, changedCount = 0, cursor = 0;
+    const int32_t r = m_a4hck1(added.data(), 4096, &newCount, changed.data(), 4096, &changedCount, &cursor);
+    return deleted != 0 || r != 0 || newCount > 0 || changedCount > 0;
+}
 
 extern "C" {
 
@@ -76,26 +118,31 @@ int32_t b1save(int32_t masterFile, int32_t workFile, int32_t* db, const char* di
     const int32_t textLength = std::clamp(noteLength, 0, 40);
     if (note && textLength > 0) std::memcpy(text, note, static_cast<size_t>(textLength));
     m_a2usav(0);
-    b4IntFileFinish(disposition);
     int32_t generation = 0;
-    int32_t r = m_a4clos(disposition, text, textLength, &generation);
-    b4IntFileCommit();
-    if (r >= 4 && r <= 7) {
-        while (r >= 4 && r <= 7) {
-            if (ask(601, 1, 4, 1) != 1) fatalStop();
-            if (m_a4opnw() != 0) fatalStop();
-            b4IntFileResume(masterFile);
-            b4IntFileFinish(disposition);
-            r = m_a4clos(disposition, text, textLength, &generation);
-            b4IntFileCommit();
+    auto close = [&] {
+        b4IntFileFinish(disposition);
+        const int32_t r = m_a4clos(disposition, text, textLength, &generation);
+        // The internal files go behind the pages only once the pages are in:
+        // written behind a drawing file whose close failed, they would
+        // replace the data its last save left there.
+        if (r == 0) b4IntFileCommit();
+        return r;
+    };
+    // A failed close leaves the drawing file as it was and the database open,
+    // its changes also saved in the work file: the user may try again, or
+    // decline and go on with the open drawing (and save it elsewhere).
+    int32_t r = close();
+    while (r >= 4 && r <= 7 && ask(601, 1, 4, 1) == 1) r = close();
+    if (r != 0) {
+        if (r >= 8 && r <= 10) b1Report("b1save", 10113, r);
+        m_a2usav(1);
+        b4DbInit();
+        if (previous != 0 && previous != *db) {
+            int32_t ignored = 0;
+            m_a5xvcb(previous, &ignored);
         }
-        if (r != 0) fatalStop();
+        return kv::fail(r * 100 + 1);
     }
-    if (r >= 8 && r <= 10) {
-        b1Report("b1save", 10113, r);
-        fatalStop();
-    }
-    if (r != 0) return kv::fail(r * 100 + 1);
     if (const int32_t d = m_a4open(generation); d != 0) return kv::fail(d * 100 + 2);
     m_a2usav(1);
     b4DbInit();
@@ -118,6 +165,8 @@ int32_t b1dbsv(int32_t slot, int32_t flag)
         code = 3;
     else {
         DrawingSlot& e = *slotEntry(slot);
+        const std::string drawing = fieldText(e.drawingPath);
+        removeStaleCopies(drawing.substr(0, drawing.find_last_of("/\\") + 1));
         r = b1save(e.masterFile, e.workFile, &e.db, "OVERC", nullptr, 0);
         if (r == 0) {
             b1AutoBackupDelete();
@@ -151,6 +200,7 @@ int32_t b1SaveAs(int32_t slot, int32_t flag, const char* path, int32_t length)
     const size_t cut = target.find_last_of("/\\");
     const std::string dir = cut == std::string::npos ? std::string() : target.substr(0, cut + 1);
     const std::string temporary = dir + ".kvsave" + std::to_string(::getpid()) + ".klv3";
+    removeStaleCopies(dir);
     removeFile(temporary);
     std::string work;
     if (!makeWorkName(work)) return kv::fail(2);
@@ -180,7 +230,11 @@ int32_t b1SaveAs(int32_t slot, int32_t flag, const char* path, int32_t length)
     m_k4free(db);
     if (m_a4ngdb(old, db) != 0) return dropNew(4);
     b4IntFileRekey(old, db, masterFile);
-    if (b1dbs2(old, db) != 0) return dropNew(5);
+    if (b1dbs2(old, db) != 0) {
+        // Not saved (a full disk): the open drawing keeps its internal files.
+        b4IntFileRekey(db, old, e->masterFile);
+        return dropNew(5);
+    }
     // Saved: only now does the new file take the target's name.
     if (::rename(kvsys::nativePath(temporary).c_str(), nativeTarget.c_str()) != 0) return dropNew(5);
     b4IntFileAttach(masterFile);

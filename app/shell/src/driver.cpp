@@ -14,7 +14,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include <fcntl.h>
 #include <fnmatch.h>
@@ -57,6 +59,7 @@
 #include "hlwa4/namedset.h"
 #include "shell/captions.h"
 #include "shell/config.h"
+#include "shell/drawfiles.h"
 #include "shell/files.h"
 #include "shell/hooks.h"
 #include "shell/mainwin.h"
@@ -578,8 +581,26 @@ bool openIdleMenus(int32_t* version)
     return true;
 }
 
+// The log lines naming work files of ended sessions that hold changes no
+// drawing received.
+std::vector<std::string> gUnsavedWork;
+
+// Whether a work file holds a save of its database (a backup's flush, or the
+// changes of a save that failed) that no later save retired: changes that
+// never reached the drawing. The work file does not name its drawing.
+bool holdsUnsavedWork(const std::string& path)
+{
+    // The check reads the work file first; with it a save, only the master's
+    // open (of no file) fails.
+    return m_a2mwchk("", kvsys::programPath(path).c_str()) == 11;
+}
+
+std::string unsavedWorkLine(const std::string& path) { return "未保存の作業が残っています: " + path; }
+
 // Deletes the leftovers of earlier runs in the temporary folder: regular
 // files directly in it named KLV*.TMP or *.XXX that no running program holds.
+// A work file with changes that never reached its drawing is kept and named
+// in the log instead.
 void cleanTemporaryFolder(const std::string& folder)
 {
     namespace fs = std::filesystem;
@@ -593,8 +614,15 @@ void cleanTemporaryFolder(const std::string& folder)
         if (fd < 0) continue;
         struct stat st {};
         // The exclusive lock fails while a running program has the file open.
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(e.path().c_str());
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // The check opens the file itself, which our lock would refuse.
+            ::flock(fd, LOCK_UN);
+            if (holdsUnsavedWork(e.path().string())) {
+                gUnsavedWork.push_back(unsavedWorkLine(kvsys::programPath(e.path().string())));
+                kvsys::debugOutput(gUnsavedWork.back() + "\n");
+            } else
+                ::unlink(e.path().c_str());
+        }
         ::close(fd);
     }
 }
@@ -835,6 +863,9 @@ int32_t b1Init3(void)
     m_a2sdbver(1);
     gTempFolder = keyValue("TEMPORARY");
     if (const std::string log = keyValue("LOGFILE"); !log.empty()) m_azLogFileOpen(log.c_str(), 1);
+    // The clean-up ran before the log was opened.
+    for (const std::string& line : gUnsavedWork) m_azLogOut(line.c_str());
+    gUnsavedWork.clear();
     if (b1ConfigKeyIndex("CONFIG", 6) >= 0) {
         if (openKeyDb("CONFIG") != 0)
             return init3Fail("ｺﾝﾌｨｸﾞﾚｰｼｮﾝDBがｵｰﾌﾟﾝ出来ません。。", 6, previous);
@@ -961,6 +992,7 @@ int32_t B1TERM(void)
     const ShellServices& s = shellServices();
     gTermSteps.clear();
     int32_t failure = 0;
+    b1CloseDrawingsAtEnd();
     term("parts databases");
     for (int32_t slot = 1; slot <= 4; ++slot)
         if (const int32_t r = s.abCloseDbSlot(slot, "CANCEL"); r != 0) {

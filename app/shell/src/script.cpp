@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "hlwa4/fileio.h"
 #include "hlwaz/codepage.h"
 #include "kvsys/debugout.h"
 #include "kvsys/path.h"
@@ -53,6 +54,7 @@ struct Script {
     std::vector<int> boxes, prompts;
     std::vector<std::string> snapshots;  // native paths, written at the next wait
     std::vector<std::string> menus;      // captions' starts (Shift-JIS), listed at the next wait
+    std::string fullFolder;              // writes into files under it fail as on a full disk
 };
 
 Script gScript;
@@ -123,6 +125,10 @@ bool parseLine(const std::string& raw, Script& s)
         }
         f.result = kvsys::programPath(f.result);
         s.files.push_back(f);
+        return true;
+    }
+    if (word == "diskfull" && !rest.empty()) {
+        s.fullFolder = kvsys::programPath(rest);
         return true;
     }
     if (word == "file-cancel" && rest.empty()) {
@@ -262,6 +268,7 @@ void install()
     });
     for (int a : gScript.boxes) kvui::pushModalAnswer(a);
     for (int a : gScript.prompts) kvsys::pushScriptedAnswer(a);
+    if (!gScript.fullFolder.empty()) m_aiTestDiskFull(gScript.fullFolder.c_str());
     ShellServices s = shellServices();
     s.readKeyinLine = scriptedKeyin;
     s.aqPoint = scriptedPick;

@@ -19,9 +19,12 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "file/filetable.h"
@@ -49,6 +52,22 @@ struct LayerState {
 LayerState& layer() {
     static LayerState s;
     return s;
+}
+
+// Tests: the folder whose files take no more bytes, as on a full disk.
+std::string& fullFolder() {
+    static std::string folder;
+    return folder;
+}
+
+bool onFullDisk(int fd) {
+    const std::string& folder = fullFolder();
+    if (folder.empty()) return false;
+    char link[32];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    std::error_code ec;
+    const std::string target = std::filesystem::read_symlink(link, ec).string();
+    return !ec && target.compare(0, folder.size(), folder) == 0;
 }
 
 void ensureTable() {
@@ -360,7 +379,7 @@ KV_EXPORT int32_t m_aicwr(int32_t number, const void* buffer, int32_t length) {
     int64_t rest = length > 0 ? length : 0;
     WriteFailureDialog dialog;
     while (rest > 0) {
-        ssize_t n = ::write(s->fd, p, static_cast<size_t>(rest));
+        ssize_t n = onFullDisk(s->fd) ? (errno = ENOSPC, -1) : ::write(s->fd, p, static_cast<size_t>(rest));
         if (n > 0) {
             p += n;
             rest -= n;
@@ -372,6 +391,16 @@ KV_EXPORT int32_t m_aicwr(int32_t number, const void* buffer, int32_t length) {
         if (dialog.userGivesUp(code)) return code;
     }
     return 0;
+}
+
+KV_EXPORT void m_aiTestDiskFull(const char* folder) {
+    std::string& full = fullFolder();
+    full.clear();
+    if (!folder || !*folder) return;
+    std::error_code ec;
+    full = std::filesystem::weakly_canonical(kvsys::nativePath(folder), ec).string();
+    if (ec) full = kvsys::nativePath(folder);
+    if (full.empty() || full.back() != '/') full += '/';
 }
 
 KV_EXPORT int32_t m_aiclsk(int32_t number, int32_t distance, int32_t origin) {

@@ -2,8 +2,9 @@
 //
 // The first box offers Retry or Cancel; Cancel leads to a second box that
 // asks whether to give up (Yes) or write again (No). A run without an
-// interactive prompt handler answers Cancel and then No, which alone would
-// repeat the write forever, so such a run gives up after a few rounds.
+// interactive prompt handler, or whose handler finds nobody to answer,
+// answers Cancel and then No, which alone would repeat the write forever, so
+// such a run gives up after a few rounds.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -81,11 +82,14 @@ bool interactive() {
 
 bool WriteFailureDialog::userGivesUp(int32_t code) {
     constexpr uint32_t common = kvsys::kMbIconWarning | kvsys::kMbTaskModal | kSetForeground;
+    const int unattendedBefore = kvsys::unattendedCount();
     if (kvsys::prompt(firstText(code), kCaption, kvsys::kMbRetryCancel | common) == kvsys::kIdRetry)
         return false;
     int answer = kvsys::prompt(secondText(code), kCaption, kvsys::kMbYesNo | kDefaultSecond | common);
     if (answer != kvsys::kIdNo) return true;
-    return !interactive() && ++rounds_ >= kUnattendedRounds;
+    // An installed handler that found nobody to ask answers as no handler does.
+    const bool unattended = !interactive() || kvsys::unattendedCount() != unattendedBefore;
+    return unattended && ++rounds_ >= kUnattendedRounds;
 }
 
 }  // namespace kv::file

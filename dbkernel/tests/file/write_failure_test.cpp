@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <filesystem>
+
 #include "file_fixture.h"
 
 namespace filetest {
@@ -117,6 +119,41 @@ TEST_F(FileLayer, AHeadlessRunGivesUpInsteadOfWritingForever) {
     before = kvsys::promptCount();
     EXPECT_EQ(m_aicwr(n, "data", 4), 112);
     EXPECT_EQ(kvsys::promptCount() - before, 2);
+}
+
+// The window system's handler answers a box nobody answers as no handler
+// would: that must not repeat the write forever either.
+TEST_F(FileLayer, AHandlerWithNobodyToAnswerGivesUpToo) {
+    int32_t n = 0;
+    ASSERT_EQ(m_aicopn0("/dev/full", "O", "INTO", &n), 0);
+    int asked = 0;
+    kvsys::setPromptHandler([&](std::string_view, std::string_view, uint32_t style) {
+        ++asked;
+        return kvsys::unattendedAnswer(style);
+    });
+    EXPECT_EQ(m_aicwr(n, "data", 4), 112);
+    EXPECT_GE(asked, 2);
+    EXPECT_LE(asked, 40);
+}
+
+// The test switch of a full disk: writes into files under its folder fail
+// with the full disk's code, others go on; turned off, the same file takes bytes.
+TEST_F(FileLayer, AFolderOnAFullDiskRefusesWritesUnderIt) {
+    std::filesystem::create_directory(path("full"));
+    int32_t full = 0, other = 0;
+    ASSERT_EQ(m_aicopn0(path("full/a.dat").c_str(), "O", "TO", &full), 0);
+    ASSERT_EQ(m_aicopn0(path("b.dat").c_str(), "O", "TO", &other), 0);
+    m_aiTestDiskFull(path("full").c_str());
+    auto& asked = answerWith({kvsys::kIdCancel, kvsys::kIdYes});
+    EXPECT_EQ(m_aicwr(full, "data", 4), 112);
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(m_aicwr(other, "data", 4), 0);
+    m_aiTestDiskFull(nullptr);
+    EXPECT_EQ(m_aicwr(full, "more", 4), 0);
+    m_aiccls0(full);
+    m_aiccls0(other);
+    EXPECT_EQ(read("full/a.dat"), "more");
+    EXPECT_EQ(read("b.dat"), "data");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ struct PromptState {
     PromptHandler handler;
     std::deque<int> scripted;
     int asked = 0;
+    int unattended = 0;
 };
 
 PromptState& state() {
@@ -21,6 +22,7 @@ PromptState& state() {
 }  // namespace
 
 int unattendedAnswer(uint32_t style) {
+    ++state().unattended;
     switch (style & kMbButtonMask) {
     case kMbOkCancel:
     case kMbYesNoCancel:
@@ -57,5 +59,6 @@ PromptHandler setPromptHandler(PromptHandler handler) { return std::exchange(sta
 void pushScriptedAnswer(int answer) { state().scripted.push_back(answer); }
 void clearScriptedAnswers() { state().scripted.clear(); }
 int promptCount() { return state().asked; }
+int unattendedCount() { return state().unattended; }
 
 }  // namespace kvsys

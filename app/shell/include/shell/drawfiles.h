@@ -14,8 +14,10 @@
 //    goes to a temporary name beside the drawing and is renamed over the backup.
 //  - A close whose requested save failed keeps the slot, its work file and its
 //    backups: they may hold the only copy of the user's changes.
-//  - Before a fatal stop inside a save, the work file is copied to the backup
-//    name so that the next open offers recovery.
+//  - A save that fails (a full disk) leaves the drawing file as it was and the
+//    drawing open with its changes: no failure of a save is a fatal stop.
+//  - A drawing whose backup name would be its own name has no backup.
+//  - A closed drawing leaves no work or scratch file in the temporary folder.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -45,13 +47,19 @@ struct AutoBackupState {
     bool copyFailureReported = false;
 };
 AutoBackupState& b1AutoBackupState();
+// The session end: closes every drawing still open, without a question. A
+// changed drawing is backed up first (when its backups are on), so that its
+// next open offers the changes; its work and scratch files go with the close.
+void b1CloseDrawingsAtEnd();
 // Drawing-file state back to the start of a run (tests).
 void b1ResetDrawingFiles();
 // The untitled flag of a slot: set when a new drawing is made, cleared by its first save-as.
 bool b1SlotUntitled(int32_t slot);
 // The 20 display switches of the current drawing.
 uint8_t* b1DisplaySwitches();
-// The backup names of a drawing path: last character replaced by "W", and "T" appended.
+// The backup names of a drawing path: last character replaced by "W", and "T"
+// appended. A drawing whose backup name would be its own (houseW) has no
+// backup: its backup name is empty.
 std::string b1BackupName(const std::string& drawing);
 std::string b1InternalName(const std::string& drawing);
 
@@ -94,6 +102,9 @@ KV_EXPORT int32_t b1TemplatePath(char* buffer, int32_t capacity, int32_t* length
 
 // ---- saving ----
 KV_EXPORT int32_t b1dbsv(int32_t slot, int32_t flag);
+// The kernel-level save of one database: close with the disposition, reopen.
+// A failed write asks 601 (try again); declined, the database stays open as
+// before. 0; close failure * 100 + 1; reopen failure * 100 + 2.
 KV_EXPORT int32_t b1save(int32_t masterFile, int32_t workFile, int32_t* db, const char* disposition,
                          const char* note, int32_t noteLength);
 KV_EXPORT int32_t b1SaveAs(int32_t slot, int32_t flag, const char* path, int32_t length);
@@ -131,6 +142,9 @@ KV_EXPORT void b1SetTitleFromPath(int32_t slot);
 KV_EXPORT int32_t b1CurrentDrawingName(char* buffer, int32_t capacity, int32_t* length);
 // 0 untitled new drawing, 1 named, 2 empty name.
 KV_EXPORT void b1IsFreshDrawing(int32_t slot, int32_t* answer);
+// Saves newDb after the key files and module states moved to it from oldDb;
+// on a failure they move back to oldDb, which is current again. 0 or the
+// kernel's status.
 KV_EXPORT int32_t b1SwitchDb(int32_t oldDb, int32_t newDb, const char* disposition, const char* text,
                              int32_t textLength);
 KV_EXPORT int32_t b1dbs2(int32_t oldDb, int32_t newDb);

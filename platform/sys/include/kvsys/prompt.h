@@ -58,5 +58,8 @@ KVSYS_API void clearScriptedAnswers();
 KVSYS_API int promptCount();
 // The answer given when nobody answers: Cancel, else No, else Abort, else OK.
 KVSYS_API int unattendedAnswer(uint32_t style);
+// How many answers unattendedAnswer has given since the process started (a
+// handler that found nobody to answer takes its answer from there too).
+KVSYS_API int unattendedCount();
 
 }  // namespace kvsys
