@@ -4,6 +4,7 @@
 #include "shell/screenlayout.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>

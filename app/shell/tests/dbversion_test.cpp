@@ -3,6 +3,7 @@
 // dimension markers of the step from 19 to 20 in both directions.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
