@@ -74,6 +74,9 @@ void renameOldKeys(std::vector<int32_t>& list, const std::vector<int32_t>& oldKe
     }
 }
 
+// A window number stored with a sign (a mark); the least integer names none.
+int32_t windowNumber(int32_t v) { return v == INT32_MIN ? 0 : std::abs(v); }
+
 }  // namespace
 
 int32_t b1NameKey() { return fourBytes("NAME"); }
@@ -132,9 +135,9 @@ int32_t b1wrst(int32_t root)
             s.awViewWinStep(e ? e->views[1] : 0, kWinInitDefaults, 1);
             if (size >= k + 4) {
                 const int32_t master = at(x, k + 4), partner = at(x, k + 5);
-                partnerCheck = std::abs(master);
+                partnerCheck = windowNumber(master);
                 auto subView = [&](int32_t v) {
-                    const WindowLayout* l = s.awWindowLayout(std::abs(v));
+                    const WindowLayout* l = s.awWindowLayout(windowNumber(v));
                     return v != 0 && l && l->parent != 0;
                 };
                 if (!subView(master)) g->partnerMaster = master;
