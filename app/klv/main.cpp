@@ -24,6 +24,7 @@
 #include <filesystem>
 
 #include "cmdlang/programs.h"
+#include "cmdlang/varstore.h"
 #include "db/kindtables.h"
 #include "graphics/render.h"
 #include "controlpanel.h"
@@ -46,6 +47,7 @@
 #include "forms/defining.h"
 #include "forms/events.h"
 #include "forms/opening.h"
+#include "menus/menudb.h"
 #include "menus/menuwin.h"
 #include "menus/outline.h"
 #include "menus/scripts.h"
@@ -468,8 +470,41 @@ int controlsCheck(const char* pngPath, bool display)
 #if KLV_HAVE_DESKTOP
 bool gReportWindows = false;
 
+// A text variable of the command language without its trailing blanks, or
+// the default when it is missing or empty.
+std::string textVariableOr(const char* name, const char* fallback)
+{
+    char* address = nullptr;
+    int32_t length = 0;
+    std::string text;
+    const int32_t saved = azerr;
+    if (acTextVariableAddress(name, &address, &length) == 0 && address && length > 0) text.assign(address, length);
+    azerr = saved;
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+    return text.empty() ? fallback : text;
+}
+
+// The main window's close runs the item the start file names (ZMENUE1 and
+// ZMENUE2; the file menu's end item by default), as a pick of it would, so
+// that open drawings are closed with their save question first. 0 when the
+// item ran.
+int32_t pressCloseItem()
+{
+    const std::string menuName = textVariableOr("ZMENUE1", "ファイル"), item = textVariableOr("ZMENUE2", "終了");
+    int32_t menu = 0;
+    bnFindCommand(menuName.data(), static_cast<int32_t>(menuName.size()), &menu);
+    if (menu == 0) return 1;
+    const int32_t saved = azerr;
+    const int32_t r = bnPressByName(menu, item.data(), static_cast<int32_t>(item.size()));
+    azerr = saved;
+    if (r != 0) return r;
+    BNACMD();
+    return 0;
+}
+
 // On a display each window event ends the wait, so that command text a menu
-// queued runs next; closing the main window ends the input.
+// queued runs next; closing the main window runs its close item, and the
+// input ends when that item cannot run or the main window is gone.
 int32_t desktopWait(int32_t* event, int32_t* pick)
 {
     using namespace kvui;
@@ -508,7 +543,7 @@ int32_t desktopWait(int32_t* event, int32_t* pick)
         // The item's script starts in the menu program, as a pick's does.
         if (status == 0) BNACMD();
     }
-    if (!main || !isWindow(main) || (code == 15 && window == main)) b1RequestEnd();
+    if (!main || !isWindow(main) || (code == 15 && window == main && pressCloseItem() != 0)) b1RequestEnd();
     return 0;
 }
 #endif

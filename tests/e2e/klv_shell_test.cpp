@@ -392,6 +392,49 @@ TEST(KlvShell, ARecentDrawingsEntryOpensItsDrawing)
     EXPECT_FALSE(r.has("message KLVMAIN 10018")) << r.output;  // the open item's "MNEND" is the menu program's
 }
 
+// File > 終了 (and the main window's close, which runs the same item) closes
+// the drawing through its save question first: Cancel keeps the program
+// running, No ends it without saving, Yes saves and ends it. The script's
+// boxes answer the first start's graphics question (7), the save question
+// (6 Yes, 7 No, 2 Cancel) and each MESSAGE box (1).
+TEST(KlvShell, ExitAsksBeforeAChangedDrawingIsDropped)
+{
+    struct Case {
+        const char* answers;
+        bool keptRunning;
+        int32_t recordsAfter;
+    };
+    for (const Case& c : {Case{"box 7\nbox 2\nbox 1\nbox 7\n", true, 0}, Case{"box 7\nbox 6\n", false, 3}}) {
+        kvtest::TempDir dir;
+        const Install in = install(dir);
+        const std::string house = (in.root / "DB" / "house.klv3").string(), library = KLV_RECORDS_DIR "/klvrecords.dll";
+        const fs::path definitions = in.root / "records.def";
+        writeFile(definitions, "ADDCOM '" + library + "', 'kvrecWrite', 'KLVMAIN', 'WRECS'\n"
+                               "ADDCOM '" + library + "', 'kvrecCheck', 'KLVMAIN', 'CRECS'\n");
+        const std::string start = "INT R, N, F, S;\nEXTDEF '" + definitions.string() + "';\n";
+        writeFile(in.program / "COMMAND", start + "NEW R; SAVEAS R, '" + house + "';\n"
+                                                  "N = 3; WRECS N;\n"
+                                                  "BNMAV3 'ファイル', '終了';\n"
+                                                  "MESSAGE 9001, 0;\n"
+                                                  "BNMAV3 'ファイル', '終了';\n"
+                                                  "MESSAGE 9002, 0;\n");
+        const KlvRun r = run(in, c.answers);
+        EXPECT_EQ(r.status, 0) << r.output;
+        const std::string question = "question " + house + "  を作業中です。保存しますか？\n";
+        const size_t asked = r.at(question);
+        ASSERT_NE(asked, std::string::npos) << r.output;
+        EXPECT_EQ(r.has("message KLVMAIN 9001 0"), c.keptRunning) << r.output;
+        if (c.keptRunning) EXPECT_NE(r.output.find(question, asked + 1), std::string::npos) << r.output;
+        EXPECT_FALSE(r.has("message KLVMAIN 9002 0")) << "the last exit ended the program\n" << r.output;
+        EXPECT_LT(asked, r.at("B1TERM")) << r.output;
+
+        writeFile(in.program / "COMMAND", start + "OPEN R, '" + house + "'; CRECS F, S; MESSAGE 9003, F;\n"
+                                                  "CLOSE R, 2;\n");
+        const KlvRun again = run(in, "box 1\n");
+        EXPECT_TRUE(again.has("message KLVMAIN 9003 " + std::to_string(c.recordsAfter) + "\n")) << again.output;
+    }
+}
+
 }  // namespace klv_shell_e2e
 
 namespace klv_shell_e2e {

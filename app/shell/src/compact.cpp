@@ -431,6 +431,7 @@ int32_t b1CompactDrawing(int32_t reopen, int32_t options, const char* path)
     }
     Busy opening(2020);
     if (b1OpenByName(target.c_str(), static_cast<int32_t>(target.size())) != 0) return kv::fail(-5);
+    s.B1DBVE(1);  // before the settings load, as in the drawing's restore (tool 102)
     b1sdld();
     s.b1RestoreScreen();
     return 0;

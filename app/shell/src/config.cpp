@@ -150,6 +150,40 @@ bool nextStatement(const char* line, int32_t length, SetStatement& set)
     return taken;
 }
 
+// A key's length as it is stored and compared: up to its first NUL, trailing
+// blanks not counted, so 'LOGFILE ' is LOGFILE; -1 for no name. Store and
+// lookup both go through this, or a padded key is added but never found.
+int32_t significantKeyLength(const char* name, int32_t length)
+{
+    if (!name || length < 0) return -1;
+    int32_t n = 0;
+    while (n < length && name[n] != '\0') ++n;
+    while (n > 0 && name[n - 1] == ' ') --n;
+    return n;
+}
+
+// b1SetConfigValue that also gives the entry it stored into (-1 when none).
+int32_t setValue(const char* key, int32_t keyLength, const char* value, int32_t length, int32_t* index)
+{
+    *index = -1;
+    keyLength = significantKeyLength(key, keyLength);
+    if (keyLength < 1 || keyLength > 16) return kv::fail(2);
+    int32_t i = b1ConfigKeyIndex(key, keyLength);
+    if (i < 0) {
+        if (gTable.keyCount >= gTable.capacity) return kv::fail(3);
+        i = gTable.keyCount++;
+        ConfigKey& e = gTable.entries[i];
+        e = ConfigKey{};
+        storeBlank(e.key, key, keyLength);
+        storeBlank(e.value, "", 0);
+        storeBlank(e.workValue, "", 0);
+    }
+    if (length > 260 || length < 0) return kv::fail(2);
+    storeBlank(gTable.entries[i].value, value, length);
+    *index = i;
+    return 0;
+}
+
 }  // namespace
 
 ConfigKeyTable& b1ConfigTable() { return gTable; }
@@ -183,7 +217,8 @@ extern "C" {
 
 int32_t b1ConfigKeyIndex(const char* name, int32_t length)
 {
-    if (!name || length < 1 || length > 16) return -1;
+    length = significantKeyLength(name, length);
+    if (length < 1 || length > 16) return -1;
     for (int32_t i = gTable.keyCount - 1; i >= 0; --i) {
         const ConfigKey& e = gTable.entries[i];
         if (fieldLength(e.key) == length && std::memcmp(e.key, name, static_cast<size_t>(length)) == 0) return i;
@@ -209,20 +244,8 @@ int32_t b1ConfigValueAt(int32_t index, int32_t which, char* buffer, int32_t capa
 
 int32_t b1SetConfigValue(const char* key, int32_t keyLength, const char* value, int32_t length)
 {
-    if (!key || keyLength < 1 || keyLength > 16) return kv::fail(2);
-    int32_t i = b1ConfigKeyIndex(key, keyLength);
-    if (i < 0) {
-        if (gTable.keyCount >= gTable.capacity) return kv::fail(3);
-        i = gTable.keyCount++;
-        ConfigKey& e = gTable.entries[i];
-        e = ConfigKey{};
-        storeBlank(e.key, key, keyLength);
-        storeBlank(e.value, "", 0);
-        storeBlank(e.workValue, "", 0);
-    }
-    if (length > 260 || length < 0) return kv::fail(2);
-    storeBlank(gTable.entries[i].value, value, length);
-    return 0;
+    int32_t ignored = -1;
+    return setValue(key, keyLength, value, length, &ignored);
 }
 
 int32_t b1SetConfigValueAt(int32_t index, int32_t which, const char* text, int32_t length)
@@ -261,9 +284,11 @@ int32_t b1RunSettingsFile(const char* name, int32_t length)
         char full[261];
         int32_t fullLength = 0;
         if (!fullPathOf(set.path.data(), static_cast<int32_t>(set.path.size()), full, &fullLength)) continue;
-        if (b1SetConfigValue(set.key.data(), static_cast<int32_t>(set.key.size()), full, fullLength) != 0)
+        int32_t index = -1;
+        if (setValue(set.key.data(), static_cast<int32_t>(set.key.size()), full, fullLength, &index) != 0 ||
+            !validIndex(index))
             return kv::fail(2);
-        ConfigKey& e = gTable.entries[b1ConfigKeyIndex(set.key.data(), static_cast<int32_t>(set.key.size()))];
+        ConfigKey& e = gTable.entries[index];
         e.fileNo = set.fileNo;
         if (!set.hasWork) continue;
         if (!fullPathOf(set.workPath.data(), static_cast<int32_t>(set.workPath.size()), full, &fullLength)) continue;

@@ -4,6 +4,7 @@
 #include "shell/screenlayout.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -73,6 +74,9 @@ void renameOldKeys(std::vector<int32_t>& list, const std::vector<int32_t>& oldKe
     }
 }
 
+// A window number stored with a sign (a mark); the least integer names none.
+int32_t windowNumber(int32_t v) { return v == INT32_MIN ? 0 : std::abs(v); }
+
 }  // namespace
 
 int32_t b1NameKey() { return fourBytes("NAME"); }
@@ -116,7 +120,7 @@ int32_t b1wrst(int32_t root)
             g->propKeys[2] = b1NameKey();
         }
         const int64_t size = static_cast<int64_t>(x.size());
-        if (size < k + 2) {
+        if (size < int64_t{k} + 2) {
             // An old layout: window 1 is the model master, the first free number the drawing master.
             s.awViewWinStep(1, kWinInitDefaults, 0);
             b1SetSlotWindow(slot, 0, 1);
@@ -131,9 +135,9 @@ int32_t b1wrst(int32_t root)
             s.awViewWinStep(e ? e->views[1] : 0, kWinInitDefaults, 1);
             if (size >= k + 4) {
                 const int32_t master = at(x, k + 4), partner = at(x, k + 5);
-                partnerCheck = std::abs(master);
+                partnerCheck = windowNumber(master);
                 auto subView = [&](int32_t v) {
-                    const WindowLayout* l = s.awWindowLayout(std::abs(v));
+                    const WindowLayout* l = s.awWindowLayout(windowNumber(v));
                     return v != 0 && l && l->parent != 0;
                 };
                 if (!subView(master)) g->partnerMaster = master;
@@ -271,11 +275,16 @@ int32_t b1wrst(int32_t root)
         L->counter = 0;
         if (L->parent != 0) continue;
 
-        if (width > 0 && L->rect[2] - L->rect[0] > width) L->rect[2] = L->rect[0] + width;
-        if (height > 0 && L->rect[1] - L->rect[3] > height) L->rect[1] = L->rect[3] + height;
+        // A stored rectangle may hold any words: its spans are taken in 64 bits.
+        const auto span = [](int32_t high, int32_t low) { return int64_t{high} - low; };
+        if (width > 0 && span(L->rect[2], L->rect[0]) > width)
+            L->rect[2] = static_cast<int32_t>(int64_t{L->rect[0]} + width);
+        if (height > 0 && span(L->rect[1], L->rect[3]) > height)
+            L->rect[1] = static_cast<int32_t>(int64_t{L->rect[3]} + height);
         if (L->scale != 0) {
             const double f = mx / L->scale / 2;
-            const double halfWidth = (L->rect[2] - L->rect[0]) * f, halfHeight = (L->rect[1] - L->rect[3]) * f;
+            const double halfWidth = static_cast<double>(span(L->rect[2], L->rect[0])) * f,
+                         halfHeight = static_cast<double>(span(L->rect[1], L->rect[3])) * f;
             const double cx = (L->extents[0] + L->extents[2]) / 2, cy = (L->extents[1] + L->extents[3]) / 2;
             L->extents = {cx - halfWidth, cy - halfHeight, cx + halfWidth, cy + halfHeight};
         }

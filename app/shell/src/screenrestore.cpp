@@ -185,6 +185,11 @@ int32_t b1RestoreScreen(void) { return b1RestoreScreenInfo(); }
 int32_t b1DrawingEnvTool(void)
 {
     const ShellServices& s = shellServices();
+    // The upgrade rewrites the stored settings (the markers of an older
+    // drawing): loaded before it, the session would hold the old ones and
+    // write them back over the converted record at the next save. Quiet
+    // here: the restore below runs it again and reports what it cannot do.
+    s.B1DBVE(1);
     if (!shiftAndCtrl()) b1sdld();
     s.aoSetDragFlag(-1);
     const int32_t r = b1RestoreScreenInfo();

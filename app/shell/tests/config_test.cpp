@@ -144,6 +144,33 @@ TEST_F(SettingsFile, AKeyThatCannotBeStoredEndsTheRunKeepingWhatCameBefore)
     EXPECT_EQ(valueOf("KANKYOU"), "");
 }
 
+// Trailing blanks of a key are not part of it: the padded key of a set
+// statement is the key stored, found again, and not added twice; the table's
+// own fields before its entries stay as they were.
+TEST_F(SettingsFile, AKeyWithTrailingBlanksIsTheKeyWithout)
+{
+    const std::string path = write("set 'LOGFILE ', 'KLV.LOG', 40\n"
+                                   "set 'LOGFILE  ', 'KLV2.LOG', 41, 'LOG.TMP', 42\n"
+                                   "set 'CONFIG ', 'C.KLV', 43\n"
+                                   "set '   ', 'blank.key', 44\n");
+    EXPECT_EQ(run(path), 2) << "a key of blanks only is no key";
+    const ConfigKeyTable& t = b1ConfigTable();
+    EXPECT_EQ(t.keyCount, 20);
+    EXPECT_EQ(t.capacity, 50);
+    EXPECT_EQ(std::string(t.settingsFile), "KLV.SYS");
+    EXPECT_EQ(t.menuMode, 1);
+    const int32_t log = b1ConfigKeyIndex("LOGFILE", 7);
+    ASSERT_EQ(log, 19);
+    EXPECT_EQ(b1ConfigKeyIndex("LOGFILE   ", 10), log);
+    EXPECT_EQ(valueOf("LOGFILE"), dir.file("KLV2.LOG"));
+    EXPECT_EQ(t.entries[log].fileNo, 41);
+    EXPECT_EQ(t.entries[log].workFileNo, 42);
+    EXPECT_EQ(valueOf("CONFIG"), dir.file("C.KLV"));
+    EXPECT_EQ(t.entries[0].fileNo, 43);
+    EXPECT_EQ(b1SetConfigValue("SIXTEENCHARSKEY! ", 17, "x", 1), 0) << "sixteen characters and a blank";
+    EXPECT_EQ(b1ConfigKeyIndex("SIXTEENCHARSKEY!", 16), 20);
+}
+
 TEST_F(SettingsFile, MissingFileGivesOneAndLeavesTheTable)
 {
     EXPECT_EQ(run(dir.file("none.sys")), 1);

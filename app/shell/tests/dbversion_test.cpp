@@ -1,11 +1,17 @@
 // The data-version loop on tables of recording steps and on the shipped
 // table, the early conversions at open, the fresh new drawing, and the
 // dimension markers of the step from 19 to 20 in both directions.
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <utility>
+#include <vector>
 
+#include "../../ui/forms/tests/toolkit_fixture.h"
 #include "db/figureread.h"
 #include "db/figurewrite.h"
 #include "db/kindtables.h"
@@ -19,6 +25,7 @@
 #include "kvtest/elementtext.h"
 #include "kvtest/scratchdb.h"
 #include "shell/dbversion.h"
+#include "shell/screeninfo.h"
 #include "drawfiles_fixture.h"
 #include "shell_fixture.h"
 
@@ -556,6 +563,125 @@ TEST_F(VersionAtOpen, ANewDrawingIsCurrentAndAnOlderOneGetsItsEarlyConversions)
     EXPECT_EQ(version(), 19) << "the stored version waits for B1DBVE";
     EXPECT_EQ(B1DBVE(0), 0);
     EXPECT_EQ(version(), 21);
+}
+
+// The session's figure settings as the annotation module keeps them: record
+// 20032 taken from a drawing's "設定" and written back at its next save.
+std::vector<int64_t> gFigureSettings;
+
+int32_t settingsWord(const std::vector<int64_t>& r, int32_t k)
+{
+    int32_t w = 0;
+    std::memcpy(&w, reinterpret_cast<const char*>(r.data()) + 4 * k, 4);
+    return w;
+}
+float settingsFloat(const std::vector<int64_t>& r, int32_t k)
+{
+    float f = 0;
+    std::memcpy(&f, reinterpret_cast<const char*>(r.data()) + 4 * k, 4);
+    return f;
+}
+
+// Record 20032 of the current drawing's "設定", empty when there is none.
+std::vector<int64_t> storedMarkerSettings()
+{
+    int32_t key[2] = {}, record = 0, length = 0;
+    std::memcpy(key, "設定", 4);
+    if (m_a4gvlp(1, 0, key, 1, &record, 1, &length) != 0 || record == 0) return {};
+    std::vector<int64_t> units(static_cast<size_t>(m_a4gdsz(record)) / 2);
+    int32_t got = 0;
+    m_a4gdn(record, 1, static_cast<int32_t>(units.size()) * 2, reinterpret_cast<int32_t*>(units.data()), &got);
+    for (size_t at = 0; at < units.size();) {
+        std::vector<int64_t> r(units.begin() + static_cast<std::ptrdiff_t>(at), units.end());
+        const int32_t n = settingsWord(r, 1);
+        if (n < 0 || at + static_cast<size_t>(n) + 1 > units.size()) break;
+        r.resize(static_cast<size_t>(n) + 1);
+        if (settingsWord(r, 0) == 20032) return r;
+        at += static_cast<size_t>(n) + 1;
+    }
+    return {};
+}
+
+// The window toolkit with the main window's definition: a drawing's settings
+// are applied to the main window, which they open when it is not open yet.
+struct MainWindow : kvforms_test::ToolkitTest {
+    void TestBody() override {}
+    void start()
+    {
+        ToolkitTest::SetUp();
+        int32_t mainNo = 0;
+        bxMainWindowNumber(&mainNo);
+        defineWindow(mainNo, 0, 0, 800, 600);
+    }
+    void stop() { ToolkitTest::TearDown(); }
+};
+
+class RestoredSettings : public VersionAtOpen {
+protected:
+    MainWindow main;
+    void SetUp() override
+    {
+        main.start();
+        VersionAtOpen::SetUp();
+    }
+    void TearDown() override
+    {
+        VersionAtOpen::TearDown();
+        main.stop();
+    }
+};
+
+// Restoring the settings of a drawing of version 19 (tool 102) converts the
+// markers first and loads them after, so saves keep the converted record.
+TEST_F(RestoredSettings, AreTheConvertedOnesAndSavesKeepThem)
+{
+    ShellServices s = shellServices();
+    s.B1DBVE = B1DBVE;
+    s.apFigureSettingsLoad = [](const int64_t* r, int32_t units) {
+        int32_t tag = 0;
+        std::memcpy(&tag, r, 4);
+        if (tag == 20032) gFigureSettings.assign(r, r + units);
+    };
+    s.apFigureSettingsSave = [](int64_t* at, int32_t room, int32_t* written) {
+        *written = 0;
+        if (room < static_cast<int32_t>(gFigureSettings.size())) return azerr = 1;
+        std::copy(gFigureSettings.begin(), gFigureSettings.end(), at);
+        *written = static_cast<int32_t>(gFigureSettings.size());
+        return 0;
+    };
+    setShellServices(&s);
+
+    // The older program's markers: kind 2, sizes 200, 800 and 200.
+    gFigureSettings.assign(13, 0);
+    std::vector<int32_t> old(26, 0);
+    old[0] = 20032;
+    old[1] = 12;
+    old[16] = 2;
+    for (const auto& [k, v] : {std::pair{18, 200.0f}, {19, 800.0f}, {23, 200.0f}}) std::memcpy(&old[k], &v, 4);
+    std::memcpy(gFigureSettings.data(), old.data(), old.size() * 4);
+    ASSERT_EQ(b1NewDrawing(), 0);
+    kv::shell::storeDbVersion(19);
+    const std::string target = docs + "markers.klv3";
+    ASSERT_EQ(b1SaveAsCmd(target.data(), static_cast<int32_t>(target.size())), 0);
+    ASSERT_EQ(b1FXCLS(2), 0);
+    ASSERT_EQ(settingsWord(gFigureSettings, 16), 2);
+    gFigureSettings.clear();
+
+    ASSERT_EQ(b1OpenByName(target.data(), static_cast<int32_t>(target.size())), 0);
+    b1DrawingEnvTool();
+    EXPECT_EQ(version(), 21);
+    ASSERT_EQ(gFigureSettings.size(), 13u) << "the drawing's settings were loaded";
+    EXPECT_EQ(settingsWord(gFigureSettings, 16), 4) << "the session holds the converted markers";
+    for (int32_t save = 0; save < 2; ++save) ASSERT_EQ(b1dbsv(1, 0), 0) << save;
+    ASSERT_EQ(b1FXCLS(2), 0);
+    gFigureSettings.clear();
+    ASSERT_EQ(b1OpenByName(target.data(), static_cast<int32_t>(target.size())), 0);
+    const std::vector<int64_t> kept = storedMarkerSettings();
+    ASSERT_EQ(kept.size(), 13u);
+    EXPECT_EQ(settingsWord(kept, 16), 4);
+    EXPECT_FLOAT_EQ(settingsFloat(kept, 18), 1.0f);
+    EXPECT_FLOAT_EQ(settingsFloat(kept, 19), 4.0f);
+    EXPECT_FLOAT_EQ(settingsFloat(kept, 23), 1.0f);
 }
 
 }  // namespace open

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -184,6 +185,18 @@ TEST_F(ScreenLayout, WindowsAreFittedBroughtUpAndTheMaximisedOneActivated)
     ASSERT_EQ(b1wrst(root({{1, winRecord(wide)}, {2, winRecord(sheet)}}, 0, 101)), 0);
     EXPECT_EQ(f.switched, 2);
     EXPECT_EQ(f.log[f.log.size() - 2], step(2, kWinRefreshState));
+}
+
+// A damaged drawing's rectangle spans more than 32 bits can hold: it is still
+// cut to the main area and the extents follow the cut rectangle.
+TEST_F(ScreenLayout, ARectangleOfExtremeWordsIsFittedAsAnyOther)
+{
+    Saved damaged;
+    damaged.rect = {INT32_MIN, INT32_MAX, 1, -1};
+    ASSERT_EQ(b1wrst(root({{1, winRecord(damaged)}}, 0, 101)), 0);
+    const WindowLayout& w1 = f.windows[1];
+    EXPECT_EQ(w1.rect, (std::array<int32_t, 4>{INT32_MIN, 599, INT32_MIN + 800, -1}));
+    EXPECT_EQ(w1.extents, (std::array<double, 4>{100 - 10000, 200 - 7500, 100 + 10000, 200 + 7500}));
 }
 
 TEST_F(ScreenLayout, ThirtyWindowLayoutsAndOldExtras)

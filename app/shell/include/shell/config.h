@@ -42,7 +42,8 @@ void b1ResetConfigTable();
 int32_t& b1OpenCounter();
 
 extern "C" {
-// 0-based index of the key (exact length and bytes), -1 when missing.
+// 0-based index of the key (exact bytes and length, trailing blanks of the
+// name not counted, as they are not in a stored key), -1 when missing.
 KV_EXPORT int32_t b1ConfigKeyIndex(const char* name, int32_t length);
 // The value of a key, no terminator. Missing key: length 0, result 0. A value
 // longer than capacity: length 0, 5 (azerr 5).
@@ -51,8 +52,9 @@ KV_EXPORT int32_t system_file_path(const char* key, int32_t keyLength, char* buf
 // The value (which 0) or the work value (other) of an entry; 5 as above; an
 // index outside the table gives length 0 and 5.
 KV_EXPORT int32_t b1ConfigValueAt(int32_t index, int32_t which, char* buffer, int32_t capacity, int32_t* length);
-// Sets a key's value, appending the key when missing. 2 key length outside
-// 1 .. 16 or value over 260 bytes; 3 the table is full.
+// Sets a key's value, appending the key when missing (found as by
+// b1ConfigKeyIndex). 2 key length outside 1 .. 16 (trailing blanks not
+// counted) or value over 260 bytes; 3 the table is full.
 KV_EXPORT int32_t b1SetConfigValue(const char* key, int32_t keyLength, const char* value, int32_t length);
 // Sets the value (which 0) or work value of an entry; 2 over 260 bytes or no such entry.
 KV_EXPORT int32_t b1SetConfigValueAt(int32_t index, int32_t which, const char* text, int32_t length);
