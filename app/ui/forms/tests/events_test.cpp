@@ -1,6 +1,7 @@
 // Sub-window events by injected input: hit tests, Esc as cancel, moved
 // dialogs, control texts and waiting for Enter.
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
