@@ -357,6 +357,35 @@ TEST(KlvShell, AKeyInLineTypedIntoTheKeyInWindow)
     EXPECT_TRUE(r.has("message KLVMAIN 3811 5")) << r.output;
 }
 
+// The key-in line holds 80 bytes. A line that fills it runs whole, typed or
+// handed over; a longer one is refused whole with message 10026 (nothing of
+// it runs, as a cut "12345" would run as "1234") and the next line is read.
+TEST(KlvShell, AKeyInLineLongerThanEightyBytesRunsNothing)
+{
+    kvtest::TempDir dir;
+    const Install in = install(dir);
+    writeFile(in.program / "COMMAND", "MENUMODE;\n");
+    // Two statements apart by blanks, the line's length in all; the last one
+    // ends with the line, so a cut changes its value.
+    auto line = [](int first, int second, size_t bytes) {
+        const std::string a = "MESSAGE 3811, " + std::to_string(first) + ";";
+        const std::string b = "MESSAGE 3811, " + std::to_string(second);
+        return a + std::string(bytes - a.size() - b.size(), ' ') + b;
+    };
+    const KlvRun r = run(in, "keyin " + line(1, 12345, 80) + "\ntype " + line(2, 23456, 80) + "\nkeyin " +
+                                 line(3, 34567, 81) + "\ntype " + line(4, 45678, 81) + "\ntype MESSAGE 3811, 5;\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    for (const char* ran : {"message KLVMAIN 3811 1\n", "message KLVMAIN 3811 12345\n", "message KLVMAIN 3811 2\n",
+                            "message KLVMAIN 3811 23456\n"})
+        EXPECT_TRUE(r.has(ran)) << ran << r.output;
+    for (const char* refused : {"3811 3\n", "3811 3456", "3811 4\n", "3811 4567"})
+        EXPECT_FALSE(r.has(refused)) << refused << r.output;
+    const size_t first = r.at("message KEYIN 10026 80\n");
+    ASSERT_NE(first, std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("message KEYIN 10026 80\n", first + 1), std::string::npos) << "once for each form";
+    EXPECT_GT(r.at("message KLVMAIN 3811 5\n"), first) << "the next line is read";
+}
+
 TEST(KlvShell, ToolOpensOnlyPlainDocuments)
 {
     kvtest::TempDir dir;

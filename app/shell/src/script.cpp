@@ -12,6 +12,7 @@
 #include <deque>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "hlwa4/fileio.h"
 #include "hlwaz/codepage.h"
@@ -201,34 +202,43 @@ void listMenus()
     gScript.menus.clear();
 }
 
+// A line longer than the caller's line is refused whole with message 10026,
+// since a cut statement must not run ("N = 3000" cut is "N = 30"); the next
+// line of the script is read in its place.
 int32_t scriptedKeyin(const char*, const char*, const char*, int32_t, char* buffer, int32_t capacity, int32_t* length)
 {
     takeSnapshots();
     listMenus();
     *length = 0;
-    if (gScript.keyins.empty()) {
-        b1RequestEnd();
-        return 1;
+    for (;;) {
+        if (gScript.keyins.empty()) {
+            b1RequestEnd();
+            return 1;
+        }
+        const Keyin next = gScript.keyins.front();
+        gScript.keyins.pop_front();
+        // Both forms measured in Shift-JIS bytes, the unit of the line and of the edit's limit.
+        const std::string line = next.typed ? kvsys::programPath(next.line) : next.line;
+        if (line.size() > static_cast<size_t>(std::max(capacity, 0))) {
+            b1Report("KEYIN", 10026, capacity);
+            continue;
+        }
+        if (next.typed) {
+            // Typed into the key-in window, then Enter, once the window waits.
+            static std::u16string typed;
+            typed = kv::codepage::utf8ToUtf16(next.line);
+            b1SetKeyinTypist([] {
+                kvui::headless::typeText(typed);
+                kvui::headless::keyPress(kvui::VK_RETURN);
+            });
+            const int32_t r = keyin_read_line("", ">", "", 0, buffer, capacity, length);
+            b1SetKeyinTypist(nullptr);
+            return r;
+        }
+        std::memcpy(buffer, line.data(), line.size());
+        *length = static_cast<int32_t>(line.size());
+        return 0;
     }
-    const Keyin next = gScript.keyins.front();
-    gScript.keyins.pop_front();
-    if (next.typed) {
-        // Typed into the key-in window, then Enter, once the window waits.
-        static std::u16string typed;
-        typed = kv::codepage::utf8ToUtf16(next.line);
-        b1SetKeyinTypist([] {
-            kvui::headless::typeText(typed);
-            kvui::headless::keyPress(kvui::VK_RETURN);
-        });
-        const int32_t r = keyin_read_line("", ">", "", 0, buffer, capacity, length);
-        b1SetKeyinTypist(nullptr);
-        return r;
-    }
-    std::string line = next.line;
-    if (static_cast<int32_t>(line.size()) > capacity) line.resize(static_cast<size_t>(capacity));
-    std::memcpy(buffer, line.data(), line.size());
-    *length = static_cast<int32_t>(line.size());
-    return 0;
 }
 
 int32_t scriptedPick(int32_t* event, int32_t* pick)

@@ -1,8 +1,10 @@
 // Sub-window events, hit testing, focus and control texts.
 #include "forms/events.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "forms/cells.h"
 #include "forms/defining.h"
@@ -350,11 +352,18 @@ KV_EXPORT int32_t bxEditFieldInput(BxWindowNo n, int32_t p, int32_t f, char* buf
         if (code >= kEvResized && code <= kEvCommand) return kv::fail(code);
         if (code != kEvEnter || sub != n) continue;
         // Read aside: Enter in another field leaves the caller's buffer alone.
-        std::vector<char> text(static_cast<size_t>(std::max(limit, 1)), '\0');
+        // Room for a byte past the limit: a text that fills the limit comes
+        // whole, and one longer than it (set, never typed) is not taken cut;
+        // the wait goes on so that it can be shortened.
+        const int32_t room = std::max(limit, 0);
+        std::vector<char> text(static_cast<size_t>(room) + 2, '\0');
         int32_t en = 0, ep = 0, ef = 0, got = 0;
         bxEventControlText(&en, &ep, &ef, text.data(), static_cast<int32_t>(text.size()), &got);
-        if (ep == p && ef == f && en == n) {
-            if (buffer && limit > 0) std::memcpy(buffer, text.data(), static_cast<size_t>(got) + 1);
+        if (ep == p && ef == f && en == n && got <= room) {
+            if (buffer && limit > 0) {
+                std::memcpy(buffer, text.data(), static_cast<size_t>(got));
+                if (got < limit) buffer[got] = '\0';
+            }
             if (length) *length = got;
             return 0;
         }

@@ -138,8 +138,13 @@ private:
     int32_t depth_ = 0, seven_ = 0;
 };
 
-// A pixel coordinate from a scaled model distance, kept far from overflow.
-int64_t pixel(double v) { return static_cast<int64_t>(std::clamp(std::trunc(v), -1e12, 1e12)); }
+// A pixel coordinate from a scaled model distance, kept far from overflow;
+// false for a distance that is not a number (a damaged point).
+bool pixel(double v, int64_t* p) {
+    if (std::isnan(v)) return false;
+    *p = static_cast<int64_t>(std::clamp(std::trunc(v), -1e12, 1e12));
+    return true;
+}
 
 }  // namespace
 
@@ -419,7 +424,7 @@ KV_EXPORT int32_t bized2(const double* stream, int32_t length, int32_t projectio
     if (boxMode == 1) box[0] = box[1] = azdmax, box[2] = box[3] = azdmin;
     std::vector<std::vector<double>> lines;
     std::vector<double> local;
-    for (int32_t at = 0; at < written;) {
+    for (int64_t at = 0; at < written;) {
         const int32_t raw = kv::db::headerCode16(buffer + at);
         const int32_t count = std::max(kv::db::headerCount(buffer + at), 0);
         const bool flat = raw > 10000;
@@ -433,7 +438,7 @@ KV_EXPORT int32_t bized2(const double* stream, int32_t length, int32_t projectio
             at += flat ? 5 : 7;
             continue;
         }
-        if ((code == 5 || code == 6 || code == 8) && int64_t{at} + 1 + count <= written) {
+        if ((code == 5 || code == 6 || code == 8) && at + 1 + count <= written) {
             const int32_t n = count / coords;
             const double* points = buffer + at + 1;
             local.assign(static_cast<size_t>(2 * n), 0);
@@ -454,7 +459,7 @@ KV_EXPORT int32_t bized2(const double* stream, int32_t length, int32_t projectio
                 local.push_back(local[0]), local.push_back(local[1]);
             if (n > 0) lines.push_back(local);
         }
-        at += count + 1;
+        at += int64_t{count} + 1;
     }
 
     std::vector<uint8_t> grid(static_cast<size_t>(pixels), 0);
@@ -466,17 +471,22 @@ KV_EXPORT int32_t bized2(const double* stream, int32_t length, int32_t projectio
         if (!lines.empty()) grid[static_cast<size_t>(hh) * static_cast<size_t>(width) + static_cast<size_t>(hw)] = 1;
     } else {
         const double s = std::min(width, height) / extent * 0.9;
+        constexpr int64_t kFar = int64_t{1} << 30;
         auto toPixel = [&](double x, double y, int32_t* px, int32_t* py) {
-            *px = static_cast<int32_t>(std::clamp<int64_t>(pixel((x - cx) * s) + hw, -(int64_t{1} << 30), int64_t{1} << 30));
-            *py = static_cast<int32_t>(std::clamp<int64_t>(hh - pixel((y - cy) * s), -(int64_t{1} << 30), int64_t{1} << 30));
+            int64_t dx = 0, dy = 0;
+            if (!pixel((x - cx) * s, &dx) || !pixel((y - cy) * s, &dy)) return false;
+            *px = static_cast<int32_t>(std::clamp<int64_t>(dx + hw, -kFar, kFar));
+            *py = static_cast<int32_t>(std::clamp<int64_t>(hh - dy, -kFar, kFar));
+            return true;
         };
+        // A line with an end that is not a number is left out; the others are drawn.
         for (const std::vector<double>& line : lines) {
             const size_t n = line.size() / 2;
             for (size_t i = 0; i + 1 < n; ++i) {
                 int32_t x0, y0, x1, y1;
-                toPixel(line[2 * i], line[2 * i + 1], &x0, &y0);
-                toPixel(line[2 * i + 2], line[2 * i + 3], &x1, &y1);
-                bxRasterLine(grid.data(), width, height, x0, y0, x1, y1);
+                if (toPixel(line[2 * i], line[2 * i + 1], &x0, &y0) &&
+                    toPixel(line[2 * i + 2], line[2 * i + 3], &x1, &y1))
+                    bxRasterLine(grid.data(), width, height, x0, y0, x1, y1);
             }
         }
     }

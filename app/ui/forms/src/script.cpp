@@ -241,9 +241,18 @@ private:
     }
     Next check(int32_t result) { return result == 0 ? Next::Fetch : definingFailed(); }
 
+    // An integer, or a real whose whole part fits one: a real beyond it (or
+    // not a number) is no operand the definitions can take.
     bool isNumber(int32_t i) const {
-        return i < count_ && at_[i] != nullptr && (kinds_[i] == 1 || kinds_[i] == 2 || kinds_[i] == 3);
+        if (i >= count_ || at_[i] == nullptr) return false;
+        switch (kinds_[i]) {
+        case 1: return true;
+        case 2: return fitsInt(*static_cast<const float*>(at_[i]));
+        case 3: return fitsInt(*static_cast<const double*>(at_[i]));
+        default: return false;
+        }
     }
+    static bool fitsInt(double v) { return v > -2147483649.0 && v < 2147483648.0; }
     bool ints(int32_t from, int32_t n) const {
         for (int32_t i = from; i < from + n; ++i)
             if (!isNumber(i)) return false;

@@ -1,5 +1,10 @@
 // Sub-window events by injected input: hit tests, Esc as cancel, moved
 // dialogs, control texts and waiting for Enter.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "kvui/headless.h"
 #include "toolkit_fixture.h"
 #include "window/controls.h"
@@ -214,6 +219,53 @@ TEST_F(Events, WaitingForEnterInAnEditField) {
     EXPECT_EQ(bxEditFieldInput(40, 1, 1, buffer, 20, &length), 15);
     EXPECT_EQ(azerr, 15);
     EXPECT_STREQ(buffer, "") << "the buffer starts empty";
+}
+
+// A line that fills the edit's limit comes whole (no byte is dropped to make
+// room for a terminator, none written past the limit); a text longer than the
+// limit, which only a program can set, is never taken cut.
+TEST_F(Events, AnEditLineUpToItsLimitComesWhole) {
+    defineWindow(40, 10, 40, 300, 100);
+    definePane(40, 1, 2, 0, 0, 300, 100);
+    ASSERT_EQ(bxDefineControl(40, 1, 1, 5, 5, 200, 20, 1, 1), 0);
+    ASSERT_EQ(bxhdsp(40), 0);
+    drain();
+    struct Case {
+        std::u16string typed;
+        int32_t limit;
+        std::string got;  // Shift-JIS
+    };
+    const Case kCases[] = {
+        {u"abcdefgh", 8, "abcdefgh"},
+        {u"abcdefghij", 8, "abcdefgh"},  // the edit takes no more than its limit
+        {u"abc", 8, "abc"},
+        {u"図面図面", 8, "図面図面"},  // the limit counts Shift-JIS bytes
+        {std::u16string(80, u'7'), 80, std::string(80, '7')},
+    };
+    for (const Case& c : kCases) {
+        bxSetFieldText(40, 1, 1, "", 0, c.limit);
+        bxFocusControl(40, 1, 1, 0);
+        headless::typeText(c.typed);
+        headless::keyPress(VK_RETURN);
+        std::vector<char> buffer(static_cast<size_t>(c.limit) + 1, 'x');
+        int32_t length = -1;
+        ASSERT_EQ(bxEditFieldInput(40, 1, 1, buffer.data(), c.limit, &length), 0);
+        EXPECT_EQ(std::string(buffer.data(), static_cast<size_t>(std::max(length, 0))), c.got);
+        EXPECT_EQ(length, static_cast<int32_t>(c.got.size()));
+        EXPECT_EQ(buffer[static_cast<size_t>(c.limit)], 'x') << "nothing past the limit";
+        if (length < c.limit) EXPECT_EQ(buffer[static_cast<size_t>(length)], '\0');
+    }
+
+    // Set longer than the limit: Enter takes nothing, the wait goes on.
+    bxSetFieldText(40, 1, 1, "0123456789", -1, 100);
+    bxFocusControl(40, 1, 1, 0);
+    headless::keyPress(VK_RETURN);
+    postMessage(frame(40), WM_CLOSE, 0, 0);
+    char buffer[16] = "untouched";
+    int32_t length = -1;
+    EXPECT_EQ(bxEditFieldInput(40, 1, 1, buffer, 8, &length), 15);
+    EXPECT_EQ(length, 0);
+    EXPECT_STREQ(buffer, "");
 }
 
 }  // namespace

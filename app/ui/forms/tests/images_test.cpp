@@ -1,6 +1,9 @@
 // Image lists from pictures, DIB sizes, composing and turning through the
 // image library, and one-bit outline thumbnails.
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <limits>
 #include <map>
 
 #include "db/kindtables.h"
@@ -163,6 +166,20 @@ TEST_F(Thumbnails, DegenerateFiguresNeitherDivideByZeroNorDrawOutside) {
     const auto flat = thumbnail(polyline(6, {{0, 0, 0}, {10, 0, 0}}));
     EXPECT_EQ(flat[32], std::string(4, '.') + std::string(57, '#') + "...") << "the scale from the other extent";
     EXPECT_EQ(thumbnail({}), std::vector<std::string>(64, std::string(64, '.')));
+}
+
+// A point that is not a number (damage) leaves out the lines that end in it;
+// the figure's other lines are drawn as without it, and nothing strays.
+TEST_F(Thumbnails, LinesToAPointThatIsNotANumberAreLeftOut) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const auto rows = thumbnail(
+        polyline(6, {{nan, 5, 0}, {0, 0, 0}, {10, 0, 0}, {5, nan, 0}, {0, 10, 0}, {0, 0, 0}}));
+    // The box of the numbers alone, 10 x 10: the sides at pixels 4 and 60.
+    EXPECT_EQ(rows[60], std::string(4, '.') + std::string(57, '#') + "...");
+    int32_t set = 0;
+    for (const auto& r : rows) set += static_cast<int32_t>(std::count(r.begin(), r.end(), '#'));
+    EXPECT_EQ(set, 57 + 56) << "the bottom line and the left side only";
+    for (int32_t y = 4; y < 60; ++y) EXPECT_EQ(rows[static_cast<size_t>(y)][4], '#') << y;
 }
 
 class ImageLists : public ToolkitTest {

@@ -1,4 +1,5 @@
 // The window-definition script (program BXTSET) and saving definitions.
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -9,6 +10,7 @@
 #include "cmdlang/programs.h"
 #include "cmdlang/programstack.h"
 #include "cmdlang/varstore.h"
+#include "forms/opening.h"
 #include "forms/script.h"
 #include "hlwa4/recordlayer.h"
 #include "toolkit_fixture.h"
@@ -147,6 +149,27 @@ TEST_F(Script, FailuresEndTheRunAndLeaveNoHalfDefinition) {
     }
     EXPECT_EQ(run("TITLE 40,'" + std::string(81, 'T') + "'\n"), 1) << "a title that fails is reported";
     EXPECT_EQ(messages[1], "　　* ERROR !!  フィールドテーブル　エラー *");
+}
+
+// A real operand is taken by its whole part; one whose whole part is no
+// 32-bit integer (or that is not a number: 0E999 is 0 times infinity) is a
+// syntax error that ends the run, never a value made up by the conversion.
+TEST_F(Script, RealOperandsBeyondAnIntegerEndTheRun) {
+    for (const char* real : {"8.7E225", "-8.7E225", "1E999", "0E999", "2.147483648E9", "-2.147483649E9"}) {
+        const std::string script = "WINDOW 40,0,0,50,50\nPANE 1,1,0,0," + std::string(real) + ",10\nEND\nEND\n";
+        ASSERT_EQ(run(script), 1) << real;
+        ASSERT_GE(messages.size(), 3u) << real;
+        EXPECT_EQ(messages[1], "　　* ERROR !!  Syntax Error !! *") << real;
+        EXPECT_EQ(messages[2], "　　　Line    2：      PANE 1,1,0,0," + std::string(real) + ",10") << real;
+        EXPECT_EQ(bxLoadWindowDef(40), 1) << "nothing of 40 stored: " << real;
+    }
+    ASSERT_EQ(run("WINDOW 40,-2.1474836489E9,2.1474836479E9,50.5,50\nEND\n"), 0);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    bxWindowRect(40, &x, &y, &w, &h);
+    EXPECT_EQ(x, INT32_MIN) << "the whole parts at the ends of the range";
+    EXPECT_EQ(y, INT32_MAX);
+    EXPECT_EQ(w, 50);
 }
 
 TEST_F(Script, FilesAndLines) {

@@ -1,6 +1,7 @@
 // The window layout settings records: what a save writes and skips, and how
 // a load puts the main window, fixed and resizable windows back.
 #if defined(KV_KIND_TABLES_SHIPPED)
+#include <cstdint>
 #include <vector>
 
 #include "forms/defining.h"
@@ -90,12 +91,17 @@ TEST_F(WinLayout, MainWindowIsKeptOnTheScreen)
         {usableW - 5, -400, 200, 150, {usableW - 50, usableH - 400, 200, 150}},
         {40, -10, 200, 150, {40, 20, 200, 150}},
         {40, 30, 0, 0, {40, 30, usableW, usableH}},
+        {40, 30, 0, -7, {40, 30, usableW, usableH}},  // width 0: the stored height is not used
         {40, 30, usableW + 500, 150, {40, 30, usableW, 150}},
+        // A negative size cannot be applied: the record is skipped.
+        {-5, 10, INT32_MIN, 100, {1, 1, 100, 100}},
+        {10, -5, 300, INT32_MIN, {1, 1, 100, 100}},
+        {40, 30, -1, 150, {1, 1, 100, 100}},
     };
     for (const Case& c : cases) {
         define(kBxMainWindow, 1, 1, 100, 100, 1);
         load(record(1, kBxMainWindow, c.x, c.y, c.w, c.h));
-        EXPECT_EQ(rect(kBxMainWindow), c.want) << c.x << "," << c.y;
+        EXPECT_EQ(rect(kBxMainWindow), c.want) << c.x << "," << c.y << " " << c.w << "x" << c.h;
     }
 
     // With a view window open nothing changes.

@@ -50,9 +50,10 @@ KV_EXPORT void bxGetControlText(BxWindowNo n, int32_t p, int32_t f, char* buffer
 KV_EXPORT void bxSetFieldText(BxWindowNo n, int32_t p, int32_t f, const char* text, int32_t length, int32_t limit);
 // 0; 2 the field has no control.
 KV_EXPORT int32_t bxSetFieldValue(BxWindowNo n, int32_t p, int32_t f, const char* text, int32_t length);
-// Waits for Enter in the single-line edit of field f. 0 with its text; 1 n
-// not open; 2 pane p not a panel; 3 no single-line edit there; 11-16 the
-// window event that ended the wait.
+// Waits for Enter in the single-line edit of field f, whose text is limited
+// to limit bytes. 0 with its text (all of it, at most limit bytes, and a
+// terminator when shorter); 1 n not open; 2 pane p not a panel; 3 no
+// single-line edit there; 11-16 the window event that ended the wait.
 KV_EXPORT int32_t bxEditFieldInput(BxWindowNo n, int32_t p, int32_t f, char* buffer, int32_t limit,
                                    int32_t* length);
 }

@@ -62,6 +62,9 @@ void restoreMainWindow(const int32_t* rect, const int32_t* current)
     int32_t usableW = 0, usableH = 0;
     ajwUsableArea(&usableW, &usableH);
     if (w == 0) w = usableW, h = usableH;
+    // A negative size cannot be applied (and the position rules negate it):
+    // the record is skipped.
+    if (w < 0 || h < 0) return;
     if (auto views = bnMenusServices().viewWindowCount; views && views() > 0) return;
     if (x == current[0] && y == current[1] && w == current[2] && h == current[3]) return;
     Hwnd frame = nullptr;
