@@ -37,11 +37,20 @@ void getn(int32_t rec, int32_t k, int32_t n, int32_t* values, int32_t* got) {
 
 void putn(int32_t rec, int32_t k, int32_t n, const int32_t* values) { m_a2putn(rec, k, n, values); }
 
+// Lengths that no record can have (negative, or a prefix beyond the whole)
+// come from a damaged first cell: the record then reads as one without
+// words.
 Header header(int32_t rec) {
     int32_t w[3] = {0, 0, 0};
     int32_t got = 0;
     m_a2getn(rec, 1, 3, w, &got);
-    return {w[0], words(w[1]), words(w[2])};
+    if (got < 3) return {0, 0, 0};
+    const int64_t total = (int64_t{w[1]} + 3) / 4, prefix = (int64_t{w[2]} + 3) / 4;
+    if (w[1] < 0 || w[2] < 0 || prefix > total) {
+        kv::store::damaged("a4hdr", 4);
+        return {w[0], 0, 0};
+    }
+    return {w[0], static_cast<int32_t>(total), static_cast<int32_t>(prefix)};
 }
 
 namespace {

@@ -77,12 +77,19 @@ Start startAt(int32_t rec, int32_t i) {
 bool readRun(int32_t rec, int32_t i, int32_t n, int32_t* values) {
     const Start s = startAt(rec, i);
     SeqCache& c = seq();
-    if (c.total < c.prefix + i + n - 1) {
+    if (int64_t{c.total} < int64_t{c.prefix} + i + n - 1) {
         c.record = 0;
         return false;
     }
     int32_t got = 0;
     m_a2gn2(s.cell, s.pos, n, values, &got, &c.cell, &c.offset);
+    if (got < n) {
+        // The chain ends before the length its header gives: damage.
+        std::fill(values + std::max(got, 0), values + n, 0);
+        c.record = 0;
+        kv::store::damaged("a4gdn", 9);
+        return false;
+    }
     c.next = i + n;
     return true;
 }
