@@ -57,6 +57,7 @@
 #include "hlwa4/namedset.h"
 #include "shell/captions.h"
 #include "shell/config.h"
+#include "shell/drawfiles.h"
 #include "shell/files.h"
 #include "shell/hooks.h"
 #include "shell/mainwin.h"
@@ -1089,6 +1090,9 @@ int32_t mainDriver(void)
         }
         if (status != 3) {
             status = b1Dispatch(c, status, &event, &pick);
+            // A drawing found damaged by the command is closed unwritten; the
+            // program goes on.
+            b1CloseDamagedDrawings();
             continue;
         }
         // Waiting for input, until a line or a pick arrives.
