@@ -259,5 +259,27 @@ TEST_F(StoreTest, DumpWritesTheNamedTables) {
     EXPECT_NE(capture.text().find("a1pmp[0] =       2049\n"), std::string::npos) << capture.text();
 }
 
+// A walk over cell pages (the change scan, a save) moves the memo's cell
+// page on without a lookup; a write to the last cell looked up must still
+// mark that cell's own page dirty, or the change is lost when it is evicted.
+TEST_F(StoreTest, AWriteToTheLastCellDirtiesItsOwnPageAfterAPageWalk) {
+    Files f = openFiles("memo");
+    const int32_t id = openDb(f);
+    const int32_t first = makeRecord(3, 1);
+    for (int32_t i = 0; i < cur().cellsPerPage; ++i) makeRecord(3, 2);   // into page 2
+    ASSERT_EQ(m_a2wsav(id), 0);
+    select(id);
+    const int32_t pos = a1vp(first);   // the memo's last cell, on page 1
+    int32_t second = 0, one = 0;
+    ASSERT_EQ(pageHandle(kCellPage, 2, &second), 0);
+    ASSERT_EQ(pageHandle(kCellPage, 1, &one), 0);
+    ASSERT_EQ(pageHandle(kCellPage, 2, &second), 0);
+    ASSERT_FALSE(isDirty(one));
+    ASSERT_FALSE(isDirty(second));
+    EXPECT_EQ(a1vw(first), pos);
+    EXPECT_TRUE(isDirty(one));
+    EXPECT_FALSE(isDirty(second));
+}
+
 }  // namespace
 }  // namespace storetest
