@@ -4,8 +4,11 @@
 // every cell and every record chain through the status-returning look-up;
 // chains whose links all lead to allocated cells are then read whole through
 // the record read. The work/master check and the size queries run on the
-// files as they are. Nothing here may end the process: a damaged file gives
-// a status.
+// files as they are. Then the latest generation is opened as a drawing is,
+// through the record layer, and every record is read through the record
+// routines: its type, its data words, the members of every named set.
+// Nothing here may end the process: a damaged file gives a status (at the
+// open, or as the database's damage).
 //
 // Input: a little-endian 32-bit length L, then L bytes of master file, then
 // the work file.
@@ -23,6 +26,11 @@
 #include "hlwa4/cell.h"
 #include "hlwa4/database.h"
 #include "hlwa4/fileio.h"
+#include "hlwa4/keyfile.h"
+#include "hlwa4/namedset.h"
+#include "hlwa4/record.h"
+#include "hlwa4/recordlayer.h"
+#include "hlwa4/relation.h"
 #include "hlwaz/status.h"
 
 namespace {
@@ -97,6 +105,39 @@ void walk(int32_t kind)
     m_a2qmfsz();
 }
 
+// Opens the latest generation through the record layer, as a drawing is
+// opened, and reads every record and every named set's members.
+void readRecords(int32_t masterFile, int32_t workFile)
+{
+    int32_t id = 0;
+    if (m_a4init(&id, masterFile, workFile) != 0) abort();
+    if (m_a4open(0) == 0) {
+        std::vector<int32_t> sets(64), ids(100), words(256);
+        int32_t count = 0;
+        m_a5gsa(sets.data(), int32_t(sets.size()), &count);
+        for (int32_t s = 0; s < count && s < int32_t(sets.size()); ++s) {
+            int32_t n = 0, cursor = 0, read = 0;
+            do {
+                m_a4sgf(sets[size_t(s)], ids.data(), int32_t(ids.size()), &n, &cursor);
+                read += n;
+            } while (cursor != 0 && n > 0 && read < 40000);
+        }
+        const int32_t cells = m_a2qpcn();
+        for (int32_t c = 1; c <= cells && c <= 20000; ++c) {
+            if (m_a4vc(c) != 1) continue;
+            m_a4gcc(c);
+            m_a4gcsz(c);
+            const int32_t size = m_a4gdsz(c);
+            int32_t got = 0;
+            if (size >= 1) m_a4gdn(c, 1, size < 256 ? size : 256, words.data(), &got);
+        }
+        m_a2qdmg(id);
+        // A damaged database refuses to be written; an undamaged one is not.
+        m_a4clos("CANCEL", nullptr, 0, nullptr);
+    }
+    m_a4term(id);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -140,6 +181,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         m_a2clos(id, "CANCEL", nullptr, 0, nullptr);
     }
     m_a2term(id);
+    static const bool keyFiles = [] {
+        m_k4init();
+        return true;
+    }();
+    (void)keyFiles;
+    readRecords(masterFile, workFile);
     m_aiccls0(masterFile);
     m_aiccls0(workFile);
     m_a1term();

@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -1007,6 +1008,120 @@ TEST(KlvShell, RecentDrawingsAreListedInTheShownFileMenu)
                                    path("c.klv3") + "|-|終了\n";
         EXPECT_TRUE(r.has(listed)) << tail << r.output;
     }
+}
+
+}  // namespace klv_shell_e2e
+
+namespace klv_shell_e2e {
+
+// Pages of a drawing's latest generation that hold cells, as its index
+// pages name them (every index level in the master column).
+std::vector<int32_t> cellPagesOf(const std::string& file)
+{
+    auto word = [&](int32_t page, int32_t k) {   // both 1-based
+        const size_t at = (size_t(page) - 1) * 8192 + (size_t(k) - 1) * 4;
+        int32_t v = 0;
+        if (page >= 1 && at + 4 <= file.size()) std::memcpy(&v, file.data() + at, 4);
+        return v;
+    };
+    std::vector<int32_t> level{word(word(1, 15 + word(1, 15)), 6)};
+    for (int32_t depth = 0; depth < 3; ++depth) {
+        std::vector<int32_t> children;
+        for (int32_t page : level)
+            for (int32_t e = 1; e <= 512; ++e)
+                if (const int32_t child = word(page, 512 + e); child > 0) children.push_back(child);
+        level = children;
+    }
+    return level;
+}
+
+// A damaged drawing is refused with message 10123, by OPEN when its headers
+// or the pages the set-up reads are damaged, else after the first command
+// that meets the damage; the drawing is closed unwritten and klv goes on
+// with the next line. A damaged backup copy offered for recovery is refused
+// with 607 and the drawing opens as saved.
+TEST(KlvShell, ADamagedDrawingIsRefusedAndTheProgramGoesOn)
+{
+    kvtest::TempDir dir;
+    const Install in = install(dir);
+    const std::string library = KLV_RECORDS_DIR "/klvrecords.dll";
+    const fs::path definitions = in.root / "records.def";
+    writeFile(definitions, "ADDCOM '" + library + "', 'kvrecWrite', 'KLVMAIN', 'WRECS'\n"
+                           "ADDCOM '" + library + "', 'kvrecCheck', 'KLVMAIN', 'CRECS'\n");
+    const auto drawing = [&](const char* name) { return (in.root / "DB" / name).string(); };
+    writeFile(in.program / "COMMAND", "INT R, N; EXTDEF '" + definitions.string() + "';\n"
+                                      "NEW R; N = 3000; WRECS N; SAVEAS R, '" + drawing("house.klv3") +
+                                      "'; CLOSE R; MESSAGE 9001, R;\n");
+    ASSERT_EQ(run(in, "").status, 0);
+    const std::string good = readFile(drawing("house.klv3"));
+    const std::vector<int32_t> cells = cellPagesOf(good);
+    ASSERT_GE(cells.size(), 20u);
+    const size_t pages = good.size() / 8192;
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool openFails;
+    };
+    std::string zeroedHeader = good, zeroedCells = good, flipped = good;
+    std::fill_n(zeroedHeader.begin() + std::ptrdiff_t((pages - 1) * 8192), 8192, '\0');   // the generation header
+    const size_t middle = (size_t(cells[cells.size() / 2]) - 1) * 8192;
+    std::fill_n(zeroedCells.begin() + std::ptrdiff_t(middle), 8192, '\0');
+    flipped[middle + 7 * 128 + 7] = static_cast<char>(flipped[middle + 7 * 128 + 7] ^ 0x80);   // a cell's second word
+    const Case cases[] = {
+        {"zeroed.klv3", zeroedHeader, true},
+        {"holes.klv3", zeroedCells, false},
+        {"flipped.klv3", flipped, false},
+    };
+    std::string commands = "INT R, F, S; EXTDEF '" + definitions.string() + "';\n";
+    for (const Case& c : cases) {
+        writeFile(drawing(c.name), c.bytes);
+        commands += "OPEN R, '" + drawing(c.name) + "'; MESSAGE 9002, R;\n"
+                    "CRECS F, S; MESSAGE 9003, F;\n"
+                    "CLOSE R; MESSAGE 9004, R;\n";
+    }
+    commands += "OPEN R, '" + drawing("house.klv3") + "'; CRECS F, S; MESSAGE 9005, F; MESSAGE 9006, S; CLOSE R;\n";
+    writeFile(in.program / "COMMAND", commands);
+    const KlvRun r = run(in, "");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_FALSE(r.has("\n* ")) << r.output;
+    size_t at = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t opened = r.output.find("message KLVMAIN 9002 ", at);
+        ASSERT_NE(opened, std::string::npos) << r.output;
+        const size_t refused = r.output.find("message KLVMAIN 10123 ", at);
+        ASSERT_NE(refused, std::string::npos) << r.output;
+        if (c.openFails) {
+            EXPECT_LT(refused, opened);
+            EXPECT_EQ(r.output.find("message KLVMAIN 9002 3", at), opened) << r.output;
+        } else {
+            // Opened, then refused after the command that read the damaged page.
+            EXPECT_EQ(r.output.find("message KLVMAIN 9002 0", at), opened) << r.output;
+            EXPECT_GT(refused, opened);
+            EXPECT_LT(refused, r.output.find("message KLVMAIN 9003 ", opened));
+        }
+        at = r.output.find("message KLVMAIN 9004 0", opened);
+        ASSERT_NE(at, std::string::npos) << r.output;
+        EXPECT_EQ(readFile(drawing(c.name)), c.bytes) << "the damaged drawing was written";
+    }
+    EXPECT_TRUE(r.has("message KLVMAIN 9005 3000")) << r.output;
+    EXPECT_TRUE(r.has("message KLVMAIN 9006 7501500")) << r.output;
+    EXPECT_EQ(filesIn(in.root / "TMP"), 0u) << "no work file is left";
+
+    // A backup copy that is no save of any drawing: recovered with Yes to 605
+    // and 606, it does not open; 607 says so and the drawing opens as saved.
+    writeFile(drawing("house.klvW"), std::string(16384, '\x5a'));
+    writeFile(in.program / "COMMAND", "INT R, F, S; EXTDEF '" + definitions.string() + "';\n"
+                                      "OPEN R, '" + drawing("house.klv3") + "'; MESSAGE 9007, R;\n"
+                                      "CRECS F, S; MESSAGE 9008, F; CLOSE R; MESSAGE 9009, R;\n");
+    const KlvRun recovery = run(in, "box 6\nbox 6\nbox 1\nbox 1\n");
+    EXPECT_EQ(recovery.status, 0) << recovery.output;
+    for (const char* line : {"question 605", "question 606", "question 607", "message KLVMAIN 9007 0",
+                             "message KLVMAIN 9008 3000", "message KLVMAIN 9009 0"})
+        EXPECT_TRUE(recovery.has(line)) << line << "\n" << recovery.output;
+    EXPECT_EQ(readFile(drawing("house.klv3")), good);
+    EXPECT_FALSE(fs::exists(drawing("house.klvW"))) << "the refused backup is not offered again";
 }
 
 }  // namespace klv_shell_e2e

@@ -400,11 +400,20 @@ int32_t b1OpenSlot(int32_t slot, const char* path, int32_t length, int32_t mode)
     e.openMode = std::clamp(mode, 0, 2);
     static constexpr const char* kModes[] = {"OI", "I", "IO"};
     int32_t db = 0;
-    const int32_t r = recovery
-                          ? b1OpenDbWork(&e.masterFile, &e.workFile, drawing.c_str(), work.c_str(), &db,
-                                         kModes[e.openMode], "INTO", 0)
-                          : b1OpenDb(&e.masterFile, &e.workFile, drawing.c_str(), work.c_str(), &db,
-                                     kModes[e.openMode], "INTO", 0);
+    int32_t r = recovery ? b1OpenDbWork(&e.masterFile, &e.workFile, drawing.c_str(), work.c_str(), &db,
+                                        kModes[e.openMode], "INTO", 0)
+                         : b1OpenDb(&e.masterFile, &e.workFile, drawing.c_str(), work.c_str(), &db,
+                                    kModes[e.openMode], "INTO", 0);
+    if (r != 0 && recovery) {
+        // The backup copy does not open over this drawing (damaged, or not
+        // its own): said as for a backup of another drawing, and the drawing
+        // opens as saved.
+        ask(607, 1, 1, 1);
+        recovery = false;
+        if (!makeWorkName(work)) return kv::fail(7);
+        setField(e.workPath, work);
+        r = b1OpenDb(&e.masterFile, &e.workFile, drawing.c_str(), work.c_str(), &db, kModes[e.openMode], "INTO", 0);
+    }
     if (r != 0) {
         removeFile(work);
         return kv::fail(r * 1000 + 2);
@@ -415,6 +424,8 @@ int32_t b1OpenSlot(int32_t slot, const char* path, int32_t length, int32_t mode)
     recoveringOpen() = recovery;
     const int32_t opened = b1DrawingOpened(slot);
     recoveringOpen() = false;
+    // Damage met while the drawing was set up refuses the open.
+    if (const int32_t damage = m_a2qdmg(db); damage != 0) return kv::fail(damage * 1000 + 3);
     if (opened != 0) return kv::fail(azerr * 1000 + 3);
     if (recovery) {
         const int32_t sheets = shellServices().awSheetsBeforeSave();
@@ -585,12 +596,22 @@ int32_t openIntoSlot1(int32_t mode, const char* name, bool newOnly)
             if (!fresh && !newOnly) shellServices().b1RecentAdd(path.data(), static_cast<int32_t>(path.size()));
             return 0;
         }
-        if (r > 1000) b1CloseSlot(slot);
+        // A failed open changed nothing: a backup copy of the drawing stays.
+        // Damage is met during the set-up (the database open), or the
+        // kernel's open refuses the file's headers (its status 11).
+        constexpr int32_t kFileRefused = (11 * 100 + 4) * 1000 + 2;
+        const int32_t damage = r == kFileRefused ? 11 : r > 1000 && r % 1000 == 3 ? m_a2qdmg(b1SlotDbId(slot)) : 0;
+        if (r > 1000) b1CloseSlotKeep(slot);
+        if (damage != 0) {
+            // Read-only would meet the same damage.
+            if (nameGiven(name)) b1Report("KLVMAIN", 10123, damage);
+            break;
+        }
         const bool retry = mode != 1 && !fresh && (!newOnly || pendingDrawing);
         if (!retry) break;
         r = b1OpenSlot(slot, path.data(), static_cast<int32_t>(path.size()), 1);
         if (r != 0) {
-            if (r > 1000) b1CloseSlot(slot);
+            if (r > 1000) b1CloseSlotKeep(slot);
             break;
         }
         const std::string question = path + [] {

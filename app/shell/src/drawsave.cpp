@@ -16,6 +16,7 @@
 #include "db/options.h"
 #include "db/relations.h"
 #include "drawfiles_internal.h"
+#include "hlwa4/database.h"
 #include "hlwa4/fileio.h"
 #include "hlwa4/journal.h"
 #include "hlwa4/keyfile.h"
@@ -430,6 +431,24 @@ int32_t b1dbcl(int32_t mode, int32_t slot)
 
 int32_t b1CloseSlot(int32_t slot) { return b1dbcl(0, slot); }
 int32_t b1CloseSlotKeep(int32_t slot) { return b1dbcl(1, slot); }
+
+int32_t b1CloseDamagedDrawings(void)
+{
+    int32_t closed = 0;
+    for (int32_t n = 1; n <= b1SlotTable().slotCount; ++n) {
+        if (!slotOpen(n)) continue;
+        const int32_t damage = m_a2qdmg(b1SlotDbId(n));
+        if (damage == 0) continue;
+        b1Report("KLVMAIN", 10123, damage);
+        // The kernel writes nothing of a damaged database; the backup copy
+        // may hold the user's last work and stays.
+        b1CloseSlotKeep(n);
+        b1FreeSlot(n);
+        ++closed;
+    }
+    if (closed > 0) azerr = 10123;
+    return closed;
+}
 
 void b1AskSave(int32_t which, int32_t* answer)
 {

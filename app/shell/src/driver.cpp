@@ -1121,6 +1121,9 @@ int32_t mainDriver(void)
         }
         if (status != 3) {
             status = b1Dispatch(c, status, &event, &pick);
+            // A drawing found damaged by the command is closed unwritten; the
+            // program goes on.
+            b1CloseDamagedDrawings();
             continue;
         }
         // Waiting for input, until a line or a pick arrives.

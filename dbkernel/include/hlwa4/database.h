@@ -50,7 +50,8 @@ KV_EXPORT int32_t m_a2open(int32_t id, const char* mode, int32_t generation);
 // generation header (at most 7928); *generation receives the one written.
 // 1 bad id or not open; 2 bad mode; 3 OVER of a generation with a derived
 // one; 4 page not loadable; 5/6 master seek/read-write; 7 no master page;
-// 8/9 work seek/write; 10 no cache page. TO and OVER write the changed
+// 8/9 work seek/write; 10 no cache page; 11 the database was found damaged
+// (m_a2qdmg), so only CANCEL closes it. TO and OVER write the changed
 // pages to the master only; when that fails the pages it wrote are given
 // back, the changes go to the work file and the database stays open with
 // its cache as it was.
@@ -71,8 +72,17 @@ KV_EXPORT int32_t m_a2qmfsz(void);
 
 // Saves every changed page of an open database to its work file so that
 // mode "W" reopens exactly this state. 1 bad id or not open; 5/6 master
-// header seek/read; 8/9 work seek/write; 10 no cache page.
+// header seek/read; 8/9 work seek/write; 10 no cache page; 11 the database
+// was found damaged.
 KV_EXPORT int32_t m_a2wsav(int32_t id);
+// The code of the first damage found in database id since it was opened, 0
+// when none (or no such database). Words of its pages that do not fit (a
+// page that cannot be read or fails its check, a link to a cell that is not
+// there, a record whose words contradict each other) are damage: the routine
+// that meets them reports it in azerr and goes on as if the words were
+// absent (zeros read, a chain ended, nothing changed); no such word ends the
+// process. A damaged database is closed with CANCEL only.
+KV_EXPORT int32_t m_a2qdmg(int32_t id);
 // Checks the free-cell list of the current database; writes what it finds
 // to the debug channel. Bits: 1 positive link, 2 cell in use, 4 not cleared,
 // 8 count differs, 16 loop. 0 sound or no current database.

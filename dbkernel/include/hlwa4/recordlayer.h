@@ -18,9 +18,13 @@ KV_EXPORT int32_t m_a4qvcb(int32_t* id);
 // Opens the master at a generation (0 latest); a new file gets its work
 // record 1. Returns the open's status (after "A2OPEN ERROR" and "NOT FIND
 // VER" on the debug channel); a failed generation query (80), no cell (3) or
-// a work record other than 1 (81) stop the process.
+// a work record other than 1 (81) close the database again unwritten and
+// are returned (in azerr too).
 KV_EXPORT int32_t m_a4open(int32_t generation);
-// Opens the state saved in the work file; failure stops the process.
+// Opens the state saved in the work file: 0, or the status of m_a2open's
+// work open (11 a work file that is no save of this master), after "A2OPEN
+// ERROR" on the debug channel. A bad id, a database open already or one
+// without a work file of its own stop the process.
 KV_EXPORT int32_t m_a4opnw(void);
 // Writes back the key files ("CANCEL": drops them; "OVERC": keeps them
 // open), closes the schema key file and closes through m_a2clos, whose

@@ -29,7 +29,7 @@ struct Header {
     int32_t prefix;   // P, words
 };
 Header header(int32_t rec);
-inline int32_t words(int32_t bytes) { return (bytes + 3) / 4; }
+inline int32_t words(int32_t bytes) { return static_cast<int32_t>((int64_t{bytes} + 3) / 4); }
 // Type with the named-set offset taken off.
 inline int32_t layoutType(int32_t type) { return type > kSetBase ? type - kSetBase : type; }
 // Initial prefix in bytes of a type (1-11 and the set types), 0 when none.

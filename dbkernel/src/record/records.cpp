@@ -37,11 +37,20 @@ void getn(int32_t rec, int32_t k, int32_t n, int32_t* values, int32_t* got) {
 
 void putn(int32_t rec, int32_t k, int32_t n, const int32_t* values) { m_a2putn(rec, k, n, values); }
 
+// Lengths that no record can have (negative, or a prefix beyond the whole)
+// come from a damaged first cell: the record then reads as one without
+// words.
 Header header(int32_t rec) {
     int32_t w[3] = {0, 0, 0};
     int32_t got = 0;
     m_a2getn(rec, 1, 3, w, &got);
-    return {w[0], words(w[1]), words(w[2])};
+    if (got < 3) return {0, 0, 0};
+    const int64_t total = (int64_t{w[1]} + 3) / 4, prefix = (int64_t{w[2]} + 3) / 4;
+    if (w[1] < 0 || w[2] < 0 || prefix > total) {
+        kv::store::damaged("a4hdr", 4);
+        return {w[0], 0, 0};
+    }
+    return {w[0], static_cast<int32_t>(total), static_cast<int32_t>(prefix)};
 }
 
 namespace {
@@ -66,7 +75,8 @@ constexpr Row kInt3 = {12, 12, 0, 0, 0, 0, 0, 0, 0, 14, 0};
 // Integer field 1 of the named-set types 10000001-10000011.
 constexpr Row kSetInt1 = {0, 7, 0, 0, 0, 0, 0, 0, 0, 9, 0};
 
-// The field's word for the record's type, or the fatal report.
+// The field's word for the record's type; 0 (damage reported) when the type
+// word, the record's own, has no such field.
 int32_t fieldPos(int32_t rec, const Row& row, const char* name, bool sets = false) {
     const int32_t type = get(rec, 1);
     int32_t pos = 0;
@@ -75,20 +85,22 @@ int32_t fieldPos(int32_t rec, const Row& row, const char* name, bool sets = fals
     } else if (sets && type > kSetBase && type <= kSetBase + 11) {
         pos = kSetInt1[size_t(type - kSetBase - 1)];
     }
-    if (pos == 0) stop(name, 1);
+    if (pos == 0) kv::store::damaged(name, 1);
     return pos;
 }
 
 int32_t readField(int32_t rec, const Row& row, const char* name, bool sets = false) {
     m_a2Protect(1);
-    const int32_t v = get(rec, fieldPos(rec, row, name, sets));
+    const int32_t pos = fieldPos(rec, row, name, sets);
+    const int32_t v = pos == 0 ? 0 : get(rec, pos);
     m_a2Protect(0);
     return v;
 }
 
 int32_t writeField(int32_t rec, const Row& row, const char* name, int32_t value, bool sets = false) {
     m_a2Protect(1);
-    const int32_t st = m_a2put(rec, fieldPos(rec, row, name, sets), value);
+    const int32_t pos = fieldPos(rec, row, name, sets);
+    const int32_t st = pos == 0 ? 1 : m_a2put(rec, pos, value);
     m_a2Protect(0);
     return st;
 }

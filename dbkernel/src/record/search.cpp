@@ -17,6 +17,7 @@
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
 #include "record/links.h"
+#include "store/kernel.h"
 
 namespace kv::record {
 
@@ -41,33 +42,37 @@ Triple tripleOf(int32_t x, int32_t owner, int32_t rc) {
     return found != 0 ? Triple{x, found} : Triple{};
 }
 
+// The word a relation code names in rec, 0 when none. A code the record's
+// type does not have, or a prefix too short for it, is damage: type and
+// prefix are the record's own words.
 int32_t readWord(int32_t rec, int32_t code, ReadKind kind, const char* name) {
     const Header h = header(rec);
     const int32_t layout = layoutType(h.type);
-    if (layout >= kSetBase + 1) stopWith(name, 1, rec);
+    auto refuse = [&](int32_t status) { return kv::store::damaged(name, status), 0; };
+    if (layout >= kSetBase + 1) return refuse(1);
     const bool chain = kind == ReadKind::Chain || kind == ReadKind::Owners;
     if (code == 0) {
         const int32_t d = chain ? 0 : defaultWord(layout);
-        if (d == 0 || (kind == ReadKind::Backward && layout == 5)) stopWith(name, 4, rec);
+        if (d == 0 || (kind == ReadKind::Backward && layout == 5)) return refuse(4);
         return d;
     }
     if (code < 0) {
         const int32_t k = -code;
         if (chain) {
-            if (k != 4 || k > h.prefix) stopWith(name, 4, rec);
+            if (k != 4 || k > h.prefix) return refuse(4);
             return 4;
         }
-        if (k > h.prefix) stopWith(name, 4, rec);
+        if (k > h.prefix) return refuse(4);
         if (kind == ReadKind::Partners && h.type > kSetBase && (k == 5 || k == 6)) return k;
         const Kind kd = slotKind(layout, k);
-        if (kd != Kind::S && kd != Kind::F && kd != Kind::K) stopWith(name, 4, rec);
+        if (kd != Kind::S && kd != Kind::F && kd != Kind::K) return refuse(4);
         return k;
     }
     const int32_t cls = dataClass(layout);
-    if (chain ? (cls < 1 || cls > 2) : (cls < 1 || cls > 3)) stopWith(name, 4, rec);
+    if (chain ? (cls < 1 || cls > 2) : (cls < 1 || cls > 3)) return refuse(4);
     if (inSlotMode(rec)) return slotWord(rec, code);
-    const int32_t w = h.prefix + code;
-    return w <= h.total ? w : 0;
+    const int64_t w = int64_t{h.prefix} + code;
+    return w <= h.total ? static_cast<int32_t>(w) : 0;
 }
 
 namespace {
@@ -105,8 +110,9 @@ void listForward(int32_t v, bool pairs, int32_t* ids, int32_t max, int32_t* n, i
 
 // Member side after (dir 1) or before (dir 2) x in owner a's chain.
 int32_t neighbour(int32_t dir, int32_t a, int32_t x, int32_t rc) {
+    // A member that does not name its owner ends the chain there (damage).
     const Triple t = tripleOf(x, a, rc);
-    if (t.holder == 0) stopWith("a4sh0", 4, x);
+    if (t.holder == 0) return kv::store::damaged("a4sh0", 4), 0;
     return get(t.holder, t.pos + dir);
 }
 
@@ -396,13 +402,25 @@ int32_t m_a4sfhn(int32_t a, int32_t rel, int32_t rc) {
 
 void m_a4sg(int32_t a, int32_t* ids, int32_t max, int32_t* n, int32_t* cursor) {
     const int32_t t = get(a, 1) - kSetBase;
-    if (t < 1) stopWith("a4sg", 1, a);
+    if (t < 1) {
+        // No set: what named it as one was damaged.
+        kv::store::damaged("a4sg", 1);
+        *n = 0;
+        *cursor = 0;
+        return;
+    }
     m_a4sbh(a, -setHeadWord(t), ids, max, -setMemberWord(t), n, cursor);
 }
 
 void m_a4sgf(int32_t a, int32_t* ids, int32_t max, int32_t* n, int32_t* cursor) {
     const int32_t t = get(a, 1) - kSetBase;
-    if (t < 1) stopWith("A4SGF", 1, a);
+    if (t < 1) {
+        // No set: what named it as one was damaged.
+        kv::store::damaged("A4SGF", 1);
+        *n = 0;
+        *cursor = 0;
+        return;
+    }
     m_a4sfh(a, -setHeadWord(t), ids, max, -setMemberWord(t), n, cursor);
 }
 

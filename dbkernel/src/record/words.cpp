@@ -77,12 +77,19 @@ Start startAt(int32_t rec, int32_t i) {
 bool readRun(int32_t rec, int32_t i, int32_t n, int32_t* values) {
     const Start s = startAt(rec, i);
     SeqCache& c = seq();
-    if (c.total < c.prefix + i + n - 1) {
+    if (int64_t{c.total} < int64_t{c.prefix} + i + n - 1) {
         c.record = 0;
         return false;
     }
     int32_t got = 0;
     m_a2gn2(s.cell, s.pos, n, values, &got, &c.cell, &c.offset);
+    if (got < n) {
+        // The chain ends before the length its header gives: damage.
+        std::fill(values + std::max(got, 0), values + n, 0);
+        c.record = 0;
+        kv::store::damaged("a4gdn", 9);
+        return false;
+    }
     c.next = i + n;
     return true;
 }
@@ -136,6 +143,9 @@ void setTotal(int32_t rec, int32_t n) {
         int32_t link = kv::store::pageWord(kv::store::a1vp(cell))[0];
         if (link < 1) {
             if (kv::store::a2ea(cell, &link) != 0) {
+                // A damaged chain cannot be extended: refused. Without damage
+                // no cell could be had at all.
+                if (kv::store::damageOf(kv::store::cur().slot) != 0) break;
                 dumpPath(rec);
                 stop("a4bpsz", 1);
             }
@@ -162,8 +172,13 @@ int32_t m_a4gc(int32_t record, int32_t k) {
 }
 
 void m_a4pc(int32_t record, int32_t k, int32_t value) {
+    if (k < 1) stop("a4pc", 2);
     m_a2Protect(1);
-    if (k < 1 || k > header(record).prefix) stop("a4pc", 2);
+    if (k > header(record).prefix) {
+        kv::store::damaged("a4pc", 2);   // the prefix length is the record's own word
+        m_a2Protect(0);
+        return;
+    }
     put(record, k, value);
     m_a2Protect(0);
 }
@@ -193,7 +208,8 @@ int32_t m_a4pcn(int32_t record, int32_t k, int32_t n, const int32_t* buffer) {
 int32_t m_a4gd(int32_t record, int32_t i) {
     if (i < 0) return m_a4gc(record, -i);
     ensureState();
-    if (namedSlot(get(record, 1))) m_azxxx();
+    // Named-slot mode is the database's own word: a damaged one turns it on.
+    if (namedSlot(get(record, 1))) return kv::store::damaged("a4gd", 1), 0;
     return readData(record, i);
 }
 

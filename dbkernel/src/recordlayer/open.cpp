@@ -27,9 +27,12 @@ void select(int32_t id) {
     m_a2xvcb(id, &previous);
 }
 
-[[noreturn]] void openFailed() {
-    m_aziout1("A2OPEN ERROR", azerr);
-    m_azxxx();
+// A database whose open cannot be completed is closed again unwritten; the
+// status goes back to the caller.
+int32_t openFailed(int32_t code) {
+    m_aziout1("A2OPEN ERROR", code);
+    m_a2clos(current(), "CANCEL", nullptr, 0, nullptr);
+    return kv::fail(code);
 }
 
 // Forgets the schema of db, closing its key file when asked.
@@ -73,26 +76,22 @@ int32_t m_a4open(int32_t generation) {
         return code;
     }
     int32_t latest = 0;
-    if (kv::store::a2FindGeneration("ON", &latest) != 0) {
-        azerr = 80;
-        openFailed();
-    }
+    if (kv::store::a2FindGeneration("ON", &latest) != 0) return openFailed(80);
     if (latest != 0) return 0;
     int32_t work = 0;
-    if (m_a4cwk(&work) != 0) {
-        azerr = 3;
-        openFailed();
-    }
-    if (work != 1) {
-        azerr = 81;
-        openFailed();
-    }
+    if (m_a4cwk(&work) != 0) return openFailed(3);
+    if (work != 1) return openFailed(81);
     return 0;
 }
 
 int32_t m_a4opnw(void) {
-    if (kv::store::a2OpenWork(current()) != 0) openFailed();
-    return 0;
+    const int32_t st = kv::store::a2OpenWork(current());
+    if (st == 0) return 0;
+    m_aziout1("A2OPEN ERROR", st);
+    // Opening twice or a database without a work file is the caller's error;
+    // a work file that does not hold a save of this master is the file's.
+    if (st == 1 || st == 4 || st == 10) m_azxxx();
+    return st;
 }
 
 int32_t m_a4clos(const char* mode, const void* text, int32_t length, int32_t* result) {

@@ -19,6 +19,7 @@
 #include "hlwaz/fatal.h"
 #include "hlwaz/status.h"
 #include "record/internal.h"
+#include "store/kernel.h"
 
 namespace kv::recordlayer {
 namespace {
@@ -92,7 +93,16 @@ void load(int32_t mode) {
         openMode = "OUTIN";
     }
     int32_t id = 0;
-    if (m_k4open(&id, value[0], 0, 0, 0, "DIRECT", openMode, kSchemaKeyWords, 1, 4, 40) != 0) schemaFailed();
+    if (m_k4open(&id, value[0], 0, 0, 0, "DIRECT", openMode, kSchemaKeyWords, 1, 4, 40) != 0) {
+        // The key file the database names does not open: the database is
+        // damaged and has no schema. Only a new key file that cannot be
+        // made in a sound database stops.
+        if (openMode[0] == 'I' || kv::store::damageOf(kv::store::cur().slot) != 0) {
+            kv::store::damaged("a4rint", 1);
+            return;
+        }
+        schemaFailed();
+    }
     s.schemaKeyFile = id;
 }
 

@@ -10,6 +10,10 @@
 //  - Every buffer handed out is all zeros; no stale words of an evicted page
 //    reach a new page.
 //  - Slots of type 19 are on no recency list and are never evicted.
+//  - Index entries and cell words read from a file are never trusted to end
+//    the process: a page that cannot be found, read or that fails its check
+//    makes the lookup report damage and hand out the scratch cell, a page of
+//    zeros after the n page buffers that no slot owns.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -62,6 +66,7 @@ struct Cache {
     int32_t committed = 0;
     std::array<int32_t, kMaxDatabases> saveMark{};
     std::array<int32_t, kMaxDatabases> sessionMark{};
+    std::array<int32_t, kMaxDatabases> damage{};
 };
 
 Cache& cache() {
@@ -131,17 +136,25 @@ int32_t takeBuffer() {
     return pos;
 }
 
+// The n page buffers and the scratch page after them.
+size_t reservedBytes() { return (size_t(cache().t.n) + 1) * kPageBytes; }
+int32_t* scratchPage() { return cache().memory + size_t(cache().t.n) * kPageWords; }
+
+void reserve() {
+    Cache& c = cache();
+    if (c.memory) return;
+    c.memory = static_cast<int32_t*>(kvsys::reserveAddressSpace(reservedBytes()));
+    if (!c.memory || !kvsys::commitPages(scratchPage(), kPageBytes)) {
+        m_azext3("a1grow", 1);
+        m_azxxx();
+    }
+    c.pph[5] = 1;
+}
+
 // Commits one more buffer; 1 when all n are committed.
 int32_t grow() {
     Cache& c = cache();
-    if (!c.memory) {
-        c.memory = static_cast<int32_t*>(kvsys::reserveAddressSpace(size_t(c.t.n) * kPageBytes));
-        if (!c.memory) {
-            m_azext3("a1grow", 1);
-            m_azxxx();
-        }
-        c.pph[5] = 1;
-    }
+    reserve();
     if (c.committed >= c.t.n) return 1;
     if (!kvsys::commitPages(c.memory + size_t(c.committed) * kPageWords, kPageBytes)) return 1;
     ++c.committed;
@@ -201,7 +214,8 @@ int32_t evict(int32_t t, int32_t* out) {
     }
     const int32_t number = std::abs(s.pml[victim]);
     int32_t pos = 0, parent = 0;
-    if (int32_t st = entryPos(t, number, &pos, &parent); st != 0) stop(entryName(t), st * 1000 + 3);
+    // The parent could not be read back: its entry would keep naming this slot.
+    if (int32_t st = entryPos(t, number, &pos, &parent); st != 0) return damaged(entryName(t), st * 1000 + 3);
     word(pos) = 0;
     markDirty(parent);
     unlist(t, victim);
@@ -210,27 +224,62 @@ int32_t evict(int32_t t, int32_t* out) {
     return 0;
 }
 
+// The words a cell page keeps about its own cells, checked when the page is
+// read: links and back links name cells the pool has handed out, never the
+// cell itself; a free cell's link names a cell of the pool too, and only the
+// last free cell ends the free list, so two free cells ending it mean zeros
+// where cells were. Kind 1 cells keep data in those words.
+bool cellPageValid(const int32_t* page, int32_t number) {
+    const CurrentDb& c = cur();
+    if (pool(1, 5) == 1) return true;
+    const int64_t high = pool(1, 6);
+    const int64_t first = int64_t{number - 1} * c.cellsPerPage + 1;
+    int32_t listEnds = 0;
+    for (int32_t i = 0; i < c.cellsPerPage && first + i < high; ++i) {
+        const int64_t cell = first + i;
+        const int32_t link = page[size_t(i) * size_t(c.cellSize)];
+        const int32_t back = c.cellSize > 1 ? page[size_t(i) * size_t(c.cellSize) + 1] : 0;
+        if (link >= high || link == cell || back >= high || back == cell) return false;
+        if (back == 0 && (link <= -high || link > 0 || (link == 0 && ++listEnds > 1))) return false;
+    }
+    return true;
+}
+
+// Every child an index page has (a number the pool has handed out) is in the
+// cache or has a page in one of the files; zeros where entries were fail.
+bool indexPageValid(const int32_t* page, int32_t type, int32_t number) {
+    const int32_t next = type == kLevel1 ? pool(2, 6) : pool(3, 6);
+    const int64_t first = int64_t{number - 1} * kEntries + 1;
+    for (int32_t e = 0; e < kEntries && first + e < next; ++e)
+        if (page[kHandleColumn + e] == 0 && page[kMasterColumn + e] < 2 && page[kWorkColumn + e] < 2) return false;
+    return true;
+}
+
 // Reads the page of an index entry into slot: from the work file when the
 // entry names a work page, else from the master.
-int32_t loadInto(int32_t slot, int32_t entry, int32_t type) {
+int32_t loadInto(int32_t slot, int32_t entry, int32_t type, int32_t number) {
     const int32_t workPage = word(entry + 2 * kEntries);
     const int32_t masterPage = word(entry + kEntries);
     int32_t* buffer = slotPage(slot);
     if (workPage != 0) {
         if (int32_t st = composed(readPage(cur().work, workPage, buffer), 8, 9); st != 0) return st;
+        if (type == kCellPage && !cellPageValid(buffer, number)) return kv::fail(11);
         if (type != kCellPage && workPage < workSessionMark(cur().slot)) {
             // Saved by an earlier session: its handles are stale, and its work
             // pages must lie among the pages that session saved.
             std::fill_n(buffer + kHandleColumn, kEntries, 0);
             if (!workColumnSaved(buffer, workSessionMark(cur().slot))) return kv::failFrom(-1, 9);
         }
+        if (type != kCellPage && !indexPageValid(buffer, type, number)) return kv::fail(11);
         return 0;
     }
     if (masterPage <= 0) return kv::failFrom(-1, 6);
     if (int32_t st = composed(readPage(cur().master, masterPage, buffer), 5, 6); st != 0) return st;
+    if (type == kCellPage && !cellPageValid(buffer, number)) return kv::fail(11);
     // The master keeps no cache handles and no work pages; whatever those
     // columns hold in the file must not be taken for slots or pages of ours.
     if (type != kCellPage) clearSessionColumns(buffer);
+    if (type != kCellPage && !indexPageValid(buffer, type, number)) return kv::fail(11);
     return 0;
 }
 
@@ -239,7 +288,7 @@ int32_t load(int32_t type, int32_t number, int32_t* out, const char* label) {
     if (int32_t st = a1gslot(type, &slot); st != 0) return st;
     int32_t pos = 0, parent = 0;
     int32_t st = entryPos(type, number, &pos, &parent);
-    if (st == 0) st = loadInto(slot, pos, type);
+    if (st == 0) st = loadInto(slot, pos, type, number);
     if (st != 0) {
         m_aziout(label, &number, 1);
         m_a1fpm(slot);
@@ -257,7 +306,9 @@ int32_t lookup(int32_t cell, bool write, int32_t* out) {
     CurrentDb& c = cur();
     if (!currentOpen()) return 6;
     if (cell <= 0) return 1;
-    if (cell == c.lastCell && c.lastCell != 0) {
+    // The memo's cell page moves on when a page is created without a lookup:
+    // the last cell is then no longer on it.
+    if (cell == c.lastCell && c.lastCell != 0 && c.cpNum == (cell - 1) / c.cellsPerPage + 1) {
         if (write) markDirty(c.cpHandle);
         *out = c.lastPos;
         return 0;
@@ -275,12 +326,17 @@ int32_t lookup(int32_t cell, bool write, int32_t* out) {
     return 0;
 }
 
+// A page number outside the pool is the caller's; an index page that cannot
+// be read is the file's.
 int32_t entryFatal(int32_t type, int32_t number, const char* name) {
     const int32_t block = type == kCellPage ? 2 : 3;
     if (number < 1) stop(name, 1);
     if (number >= pool(block, 6)) stop(name, 2);
     int32_t pos = 0, parent = 0;
-    if (int32_t st = entryPos(type, number, &pos, &parent); st != 0) stop(name, st * 1000 + 3);
+    if (int32_t st = entryPos(type, number, &pos, &parent); st != 0) {
+        damaged(name, st * 1000 + 3);
+        return scratchCell();
+    }
     return pos;
 }
 
@@ -292,6 +348,25 @@ int32_t listFirst(int32_t type) { return listHeader(type)[0]; }
 int32_t listLast(int32_t type) { return listHeader(type)[1]; }
 int32_t& workSaveMark(int32_t dbSlot) { return cache().saveMark[dbIndex(dbSlot)]; }
 int32_t& workSessionMark(int32_t dbSlot) { return cache().sessionMark[dbIndex(dbSlot)]; }
+int32_t& damageOf(int32_t dbSlot) { return cache().damage[dbIndex(dbSlot)]; }
+
+int32_t damaged(const char* name, int32_t code) {
+    azerr = code;
+    if (cur().slot != 0 && damageOf(cur().slot) == 0) {
+        damageOf(cur().slot) = code;
+        m_azcout("DATABASE DAMAGED", name);
+        m_aziout1("DATABASE DAMAGE CODE", code);
+    }
+    return code;
+}
+
+int32_t scratchCell() {
+    reserve();
+    std::fill_n(scratchPage(), kPageWords, 0);
+    return static_cast<int32_t>(size_t(cache().t.n) * kPageWords + 1);
+}
+
+bool isScratch(int32_t pos) { return cache().memory && size_t(pos) == size_t(cache().t.n) * kPageWords + 1; }
 
 // Pages are read at their offset straight into their buffers: a miss costs
 // one page of reading, not a refill of the file layer's read buffer. The
@@ -403,7 +478,8 @@ Io writeToWorkIo(int32_t slot) {
     const int32_t type = t.pmt[slot];
     const int32_t number = std::abs(t.pml[slot]);
     int32_t pos = 0, parent = 0;
-    if (int32_t st = entryPos(type, number, &pos, &parent); st != 0) stop(entryName(type), st * 1000 + 3);
+    if (int32_t st = entryPos(type, number, &pos, &parent); st != 0)
+        return {2, damaged(entryName(type), st * 1000 + 3)};
     int32_t page = word(pos + 2 * kEntries);
     if (page < 1 || page < workSaveMark(cur().slot)) {
         a1nwpn(&page);
@@ -458,9 +534,16 @@ int32_t a1ldcp(int32_t p, int32_t* slot) { return load(kCellPage, p, slot, " p-p
 int32_t a1ldl1(int32_t q, int32_t* slot) { return load(kLevel1, q, slot, " a-page idx "); }
 int32_t a1ldl2(int32_t r, int32_t* slot) { return load(kLevel2, r, slot, " a1-page idx "); }
 
+// Cell ids come from other cells' words as often as from callers: a bad one,
+// like a page that cannot be had, is damage. Only a lookup without an open
+// database is the caller's error.
 int32_t a1vp(int32_t cell) {
     int32_t pos = 0;
-    if (int32_t st = lookup(cell, false, &pos); st != 0) stop("a1vp", st);
+    if (int32_t st = lookup(cell, false, &pos); st != 0) {
+        if (st == 6) stop("a1vp", st);
+        damaged("a1vp", st);
+        return scratchCell();
+    }
     return pos;
 }
 
@@ -468,7 +551,9 @@ int32_t a1vw(int32_t cell) {
     int32_t pos = 0;
     if (int32_t st = lookup(cell, true, &pos); st != 0) {
         m_aziout("idx", &cell, 1);
-        stop("a1vw", st);
+        if (st == 6) stop("a1vw", st);
+        damaged("a1vw", st);
+        return scratchCell();
     }
     return pos;
 }
@@ -477,15 +562,20 @@ int32_t a1va(int32_t p) { return entryFatal(kCellPage, p, "a1va"); }
 int32_t a1va1(int32_t q) { return entryFatal(kLevel1, q, "a1va1"); }
 
 namespace {
-// Sets a new child's entry: handle, no file pages, made in memory.
-void setNewEntry(int32_t type, int32_t number, int32_t slot) {
+// Sets a new child's entry: handle, no file pages, made in memory. A parent
+// that cannot be read back is damage; the new page is then given up.
+int32_t setNewEntry(int32_t type, int32_t number, int32_t slot) {
     int32_t pos = 0, parent = 0;
-    if (int32_t st = entryPos(type, number, &pos, &parent); st != 0) stop(entryName(type), st * 1000 + 3);
+    if (int32_t st = entryPos(type, number, &pos, &parent); st != 0) {
+        m_a1fpm(slot);
+        return damaged(entryName(type), st * 1000 + 3);
+    }
     word(pos) = slot;
     word(pos + kEntries) = 0;
     word(pos + 2 * kEntries) = 0;
     word(pos + 3 * kEntries) = kNewStamp;
     markDirty(parent);
+    return 0;
 }
 }  // namespace
 
@@ -497,7 +587,7 @@ int32_t a1newcp() {
         return st;
     }
     cache().t.pml[slot] = -p;
-    setNewEntry(kCellPage, p, slot);
+    if (int32_t st = setNewEntry(kCellPage, p, slot); st != 0) return st;
     cur().cpNum = p;
     cur().cpHandle = slot;
     pool(1, 1) += cur().cellsPerPage;
@@ -513,7 +603,7 @@ int32_t a1newl1() {
         return st;
     }
     cache().t.pml[slot] = -q;
-    setNewEntry(kLevel1, q, slot);
+    if (int32_t st = setNewEntry(kLevel1, q, slot); st != 0) return st;
     cur().l1Num = q;
     cur().l1Handle = slot;
     pool(2, 1) += kEntries;
@@ -529,7 +619,7 @@ int32_t a1newl2() {
         return st;
     }
     cache().t.pml[slot] = -r;
-    setNewEntry(kLevel2, r, slot);
+    if (int32_t st = setNewEntry(kLevel2, r, slot); st != 0) return st;
     cur().l2Num = r;
     cur().l2Handle = slot;
     pool(3, 1) += kEntries;
@@ -721,7 +811,7 @@ void m_a1init(void) {
 void m_a1term(void) {
     Cache& c = cache();
     if (!c.ready) return;
-    if (c.memory) kvsys::releaseAddressSpace(c.memory, size_t(c.t.n) * kPageBytes);
+    if (c.memory) kvsys::releaseAddressSpace(c.memory, reservedBytes());
     c.memory = nullptr;
     c.committed = 0;
     c.tables.clear();
@@ -745,6 +835,8 @@ int32_t m_a1vc(int32_t cell) {
     int32_t pos = 0;
     if (int32_t st = lookup(cell, false, &pos); st != 0) {
         m_a2Protect(0);
+        // A bad id is the question's answer; a page that cannot be had is damage.
+        if (st != 1 && st != 2 && st != 6) return damaged("a1vc", st), 0;
         azerr = st;
         return 0;
     }

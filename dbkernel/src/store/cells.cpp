@@ -8,6 +8,12 @@
 //    cell; pool block 1 word 7 holds minus the most recently freed cell.
 //  - Positions from the page cache are used only until the next lookup of
 //    another cell; every routine looks a cell up again after such a call.
+//  - Cell ids, links and marks come from the file as often as from callers:
+//    one that does not fit is damage (reported, the routine ending as if the
+//    chain ended there), never a stop. A walk enters a linked cell only when
+//    that cell names the cell it came from, so no damaged chain leads round.
+//    Only misuse that no file can cause stops: no open database, a negative
+//    position or count, a routine the cell kind does not support.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -28,13 +34,28 @@ int32_t* cellAt(int32_t pos) { return pageWord(pos); }
 int32_t readWord(int32_t cell, int32_t k) { return cellAt(a1vp(cell))[k - 1]; }
 void writeWord(int32_t cell, int32_t k, int32_t value) { cellAt(a1vw(cell))[k - 1] = value; }
 
-// The checks every position routine makes on the cell it is given.
-void checkCell(const char* name, int32_t cell) {
+// The checks every position routine makes on the cell it is given; false
+// (damage reported) when the cell is no cell of a record.
+bool checkCell(const char* name, int32_t cell) {
     requireOpen(name);
-    if (cell <= 0) stop(name, 1);
+    if (cell <= 0) {
+        damaged(name, 1);
+        return false;
+    }
+    return true;
 }
-void checkAllocated(const char* name, int32_t cell) {
-    if (readWord(cell, 2) == 0) stop(name, 3);
+bool checkAllocated(const char* name, int32_t cell) {
+    if (readWord(cell, 2) == 0) {
+        damaged(name, 3);
+        return false;
+    }
+    return true;
+}
+// The cell a link leads to, when it names the cell the link came from.
+bool linksBack(const char* name, int32_t from, int32_t link) {
+    if (readWord(link, 2) == from) return true;
+    damaged(name, 3);
+    return false;
 }
 void checkChained(const char* name) {
     if (pool(1, 5) != 2) stop(name, 2);
@@ -45,7 +66,13 @@ int32_t allocate() {
     int32_t cell;
     if (pool(1, 7) != 0) {
         cell = -pool(1, 7);
-        int32_t* w = cellAt(a1vw(cell));
+        const int32_t pos = a1vw(cell);
+        int32_t* w = cellAt(pos);
+        if (isScratch(pos)) return 0;
+        if (w[1] != 0) {
+            damaged("a2ga", 3);   // the free list leads into a cell in use
+            return 0;
+        }
         pool(1, 7) = w[0];
         w[0] = 0;
         --pool(1, 3);
@@ -73,18 +100,23 @@ void release(int32_t cell) {
     ++pool(1, 3);
 }
 
-// Frees cell and the rest of its chain; the previous cell's chain ends.
+// Frees cell and the rest of its chain; the previous cell's chain ends. A
+// cell that is free already or does not name the one before it ends the
+// freeing (damage).
 void releaseChain(const char* name, int32_t cell) {
     const int32_t before = readWord(cell, 2);
     if (before > 0) writeWord(before, 1, 0);
     int32_t guard = pool(1, 6);
-    while (cell >= 1) {
+    for (int32_t previous = 0; cell >= 1; --guard) {
         const int32_t* w = cellAt(a1vp(cell));
-        if (w[1] == 0) stop(name, 3);
+        if (w[1] == 0 || (previous != 0 && w[1] != previous) || guard < 0) {
+            damaged(name, 3);
+            return;
+        }
         const int32_t next = w[0];
         release(cell);
+        previous = cell;
         cell = next;
-        if (--guard < 0) stop(name, 3);
     }
 }
 
@@ -106,6 +138,9 @@ bool walk(Cursor& at, bool extend, bool* failed = nullptr) {
                 if (failed) *failed = true;
                 return false;
             }
+        } else if (!linksBack("a2walk", at.cell, link)) {
+            if (failed) *failed = true;
+            return false;
         }
         at.cell = link;
         at.pos -= d;
@@ -119,8 +154,12 @@ int32_t readRun(Cursor& at, int32_t n, int32_t* values) {
     const int32_t d = dataPerCell();
     if (!walk(at, false)) return 0;
     int32_t done = 0;
-    while (done < n) {
+    for (int32_t from = 0; done < n;) {
         const int32_t* w = cellAt(a1vp(at.cell));
+        if (from != 0 && w[1] != from) {
+            damaged("a2getn", 3);
+            break;
+        }
         const int32_t take = std::min(n - done, d - at.pos + 1);
         if (take <= 3) {
             for (int32_t i = 0; i < take; ++i) values[done + i] = w[at.pos + 1 + i];
@@ -132,6 +171,7 @@ int32_t readRun(Cursor& at, int32_t n, int32_t* values) {
         if (done < n) {
             const int32_t link = w[0];
             if (link < 1) break;
+            from = at.cell;
             at.cell = link;
             at.pos = 1;
         }
@@ -146,8 +186,10 @@ int32_t writeRun(Cursor& at, int32_t n, const int32_t* values) {
     bool failed = false;
     if (!walk(at, true, &failed)) return 1;
     int32_t done = 0;
-    while (done < n) {
-        int32_t* w = cellAt(a1vw(at.cell));
+    for (int32_t from = 0; done < n;) {
+        const int32_t pos = a1vw(at.cell);
+        int32_t* w = cellAt(pos);
+        if (isScratch(pos) || (from != 0 && w[1] != from)) return damaged("a2putn", 3);
         const int32_t take = std::min(n - done, d - at.pos + 1);
         if (take <= 3) {
             for (int32_t i = 0; i < take; ++i) w[at.pos + 1 + i] = values[done + i];
@@ -159,6 +201,7 @@ int32_t writeRun(Cursor& at, int32_t n, const int32_t* values) {
         if (done < n) {
             int32_t link = w[0];
             if (link < 1 && a2ea(at.cell, &link) != 0) return 1;
+            from = at.cell;
             at.cell = link;
             at.pos = 1;
         }
@@ -237,6 +280,12 @@ bool locateTree(int32_t first, int32_t p, bool create, TreeWord* out, bool* fail
     int64_t span = treeCapacity(depth) / (cellSize() - 5);
     int64_t rest = p - 1;
     int32_t holder = first;
+    // A depth the positions cannot need, or one beyond what a cell can
+    // address, comes from a damaged first cell.
+    if (span == 0 || rest / span > cellSize() - 6) {
+        damaged("a2tree", 4);
+        return false;
+    }
     int32_t word = 6 + static_cast<int32_t>(rest / span);
     rest %= span;
     for (int32_t level = depth; level > 0; --level) {
@@ -256,6 +305,10 @@ bool locateTree(int32_t first, int32_t p, bool create, TreeWord* out, bool* fail
         }
         span /= dataPerCell();
         holder = child;
+        if (span == 0 || rest / span > cellSize() - 3) {
+            damaged("a2tree", 4);
+            return false;
+        }
         word = 3 + static_cast<int32_t>(rest / span);
         rest %= span;
     }
@@ -309,9 +362,12 @@ namespace {
 int32_t putWords(const char* name, int32_t cell, int32_t pos, int32_t n, const int32_t* values,
                  Cursor* after) {
     m_a2Protect(1);
-    checkCell(name, cell);
+    requireOpen(name);
     if (pos <= 0 || n < 0) stop(name, 5);
-    checkAllocated(name, cell);
+    if (!checkCell(name, cell) || !checkAllocated(name, cell)) {
+        m_a2Protect(0);
+        return kv::fail(1);
+    }
     const bool tree = pool(1, 5) == 3 && after == nullptr;
     if (!tree) checkChained(name);
     a2urput0(cell, pos, n);
@@ -331,9 +387,14 @@ int32_t putWords(const char* name, int32_t cell, int32_t pos, int32_t n, const i
 void getWords(const char* name, int32_t cell, int32_t pos, int32_t n, int32_t* values, int32_t* got,
               Cursor* after) {
     m_a2Protect(1);
-    checkCell(name, cell);
+    requireOpen(name);
     if (pos <= 0 || n < 0) stop(name, 5);
-    checkAllocated(name, cell);
+    *got = 0;
+    if (after) *after = Cursor{cell, pos};
+    if (!checkCell(name, cell) || !checkAllocated(name, cell)) {
+        m_a2Protect(0);
+        return;
+    }
     if (pool(1, 5) == 3 && after == nullptr) {
         *got = n == 0 ? 0 : a2TreeRead(cell, pos, n, values);
         m_a2Protect(0);
@@ -357,10 +418,14 @@ int64_t chainPositions(int32_t cell) {
 void blockRead(const char* name, int32_t cell, int32_t word, int32_t n, int32_t* values, int32_t* got,
                bool allocatedOnly) {
     requireOpen(name);
-    if (cell <= 0) stop(name, 1);
     if (word <= 0 || word > cellSize()) stop(name, 5);
+    *got = 0;
+    if (!checkCell(name, cell)) return;
     const int32_t* w = cellAt(a1vp(cell));
-    if (allocatedOnly && w[1] == 0) stop(name, 3);
+    if (allocatedOnly && w[1] == 0) {
+        damaged(name, 3);
+        return;
+    }
     const int32_t count = std::max(0, std::min(n, cellSize() - word + 1));
     std::copy_n(w + word - 1, count, values);
     *got = count;
@@ -369,9 +434,8 @@ void blockRead(const char* name, int32_t cell, int32_t word, int32_t n, int32_t*
 void blockWrite(const char* name, int32_t cell, int32_t word, int32_t n, const int32_t* values,
                 bool allocatedOnly) {
     requireOpen(name);
-    if (cell <= 0) stop(name, 1);
     if (word <= 0 || word > cellSize() || n < 0 || word + n - 1 > cellSize()) stop(name, 5);
-    if (allocatedOnly && readWord(cell, 2) == 0) stop(name, 3);
+    if (!checkCell(name, cell) || (allocatedOnly && !checkAllocated(name, cell))) return;
     int32_t* w = cellAt(a1vw(cell));
     std::copy_n(values, n, w + word - 1);
 }
@@ -379,8 +443,7 @@ void blockWrite(const char* name, int32_t cell, int32_t word, int32_t n, const i
 }  // namespace
 
 int32_t a2ea(int32_t cell, int32_t* added) {
-    checkCell("a2ea", cell);
-    checkAllocated("a2ea", cell);
+    if (!checkCell("a2ea", cell) || !checkAllocated("a2ea", cell)) return kv::fail(1);
     const int32_t fresh = allocate();
     if (fresh == 0) return kv::fail(1);
     const int32_t follower = readWord(cell, 1);
@@ -395,10 +458,12 @@ int32_t a2ea(int32_t cell, int32_t* added) {
 
 void a2ca(int32_t cell) {
     m_a2Protect(1);
-    checkCell("a2ca", cell);
-    const int32_t before = readWord(cell, 2);
-    if (before == 0) stop("a2ca", 3);
-    if (before < 0) stop("a2ca", 4);
+    const int32_t before = checkCell("a2ca", cell) ? readWord(cell, 2) : 0;
+    if (before <= 0) {
+        if (cell > 0) damaged("a2ca", before == 0 ? 3 : 4);
+        m_a2Protect(0);
+        return;
+    }
     const int32_t after = readWord(cell, 1);
     writeWord(before, 1, after);
     if (after >= 1) writeWord(after, 2, before);
@@ -410,11 +475,16 @@ void a2ca(int32_t cell) {
 
 void a2gn2b(int32_t cell, int32_t pos, int32_t n, int32_t* values, int32_t* ignored, int32_t* nextCell,
             int32_t* nextPos) {
-    checkCell("a2gn2", cell);
-    checkAllocated("a2gn2", cell);
+    requireOpen("a2gn2");
     checkChained("a2gn2");
-    const int32_t d = dataPerCell();
     *ignored = 0;
+    *nextCell = cell;
+    *nextPos = pos;
+    if (!checkCell("a2gn2", cell) || !checkAllocated("a2gn2", cell)) {
+        std::fill_n(values, std::max(n, 0), 0);
+        return;
+    }
+    const int32_t d = dataPerCell();
     Cursor at{cell, pos};
     bool ended = false;
     while (at.pos < 1) {
@@ -478,9 +548,12 @@ int32_t m_a2ga(int32_t* cell) {
 
 void m_a2fa(int32_t cell) {
     m_a2Protect(1);
-    checkCell("a2fa", cell);
-    const int32_t mark = readWord(cell, 2);
-    if (mark == 0) stop("a2fa", 3);
+    const int32_t mark = checkCell("a2fa", cell) ? readWord(cell, 2) : 0;
+    if (mark == 0) {
+        if (cell > 0) damaged("a2fa", 3);
+        m_a2Protect(0);
+        return;
+    }
     if (mark < 0 && a2urecording()) {
         a2urdel(cell);
     } else {
@@ -533,9 +606,12 @@ void m_a2bgn(int32_t cell, int32_t word, int32_t n, int32_t* values, int32_t* go
 void m_a2bgnf(int32_t cell, int32_t word, int32_t n, int32_t* values, int32_t* got) {
     m_a2Protect(1);
     requireOpen("a2bgn");
-    if (cell <= 0) stop("a2bgn", 1);
     if (word <= 0 || word > cellSize()) stop("a2bgn", 5);
     *got = 0;
+    if (!checkCell("a2bgn", cell)) {
+        m_a2Protect(0);
+        return;
+    }
     const int32_t k = cur().cellsPerPage;
     const int32_t p = (cell - 1) / k + 1;
     if (cell < pool(1, 6) && p < pool(2, 6)) {
@@ -553,27 +629,38 @@ void m_a2bgnf(int32_t cell, int32_t word, int32_t n, int32_t* values, int32_t* g
 
 void m_a2mv(int32_t cell, int32_t pos, int32_t count, int32_t distance) {
     m_a2Protect(1);
-    checkCell("a2mv", cell);
+    requireOpen("a2mv");
     if (pos <= 0 || count < 0 || pos + distance <= 0) stop("a2mv", 5);
     checkChained("a2mv");
-    checkAllocated("a2mv", cell);
-    if (count == 0) {
+    if (!checkCell("a2mv", cell) || !checkAllocated("a2mv", cell) || count == 0) {
         m_a2Protect(0);
         return;
     }
     constexpr int32_t kChunk = 100;
     std::array<int32_t, kChunk> buffer{};
     a2urput0(cell, std::min(pos, pos + distance), count + std::abs(distance));
+    // A chain shorter than its record says is damage; so is a write that
+    // fails on a damaged chain. A write that fails for want of cells stops.
+    auto shortChain = [&] {
+        damaged("a2mv", 9);
+        a2urputx();
+        m_a2Protect(0);
+    };
+    auto writeFailed = [&] {
+        if (damageOf(cur().slot) == 0) stop("a2mv", 7);
+        a2urputx();
+        m_a2Protect(0);
+    };
     if (distance < 0) {
         // The target start must exist; copy upward from the low end as far as
         // the source reaches.
-        if (chainPositions(cell) < pos + distance) stop("a2mv", 9);
+        if (chainPositions(cell) < pos + distance) return shortChain();
         for (int32_t done = 0; done < count;) {
             const int32_t take = std::min(kChunk, count - done);
             Cursor from{cell, pos + done};
             const int32_t got = readRun(from, take, buffer.data());
             Cursor to{cell, pos + distance + done};
-            if (got > 0 && writeRun(to, got, buffer.data()) != 0) stop("a2mv", 7);
+            if (got > 0 && writeRun(to, got, buffer.data()) != 0) return writeFailed();
             if (got < take) break;
             done += take;
         }
@@ -581,18 +668,18 @@ void m_a2mv(int32_t cell, int32_t pos, int32_t count, int32_t distance) {
         Cursor from{cell, pos};
         const int32_t got = readRun(from, count, buffer.data());
         Cursor to{cell, pos + distance};
-        if (got > 0 && writeRun(to, got, buffer.data()) != 0) stop("a2mv", 7);
+        if (got > 0 && writeRun(to, got, buffer.data()) != 0) return writeFailed();
     } else {
-        if (chainPositions(cell) < int64_t{pos} + count - 1) stop("a2mv", 9);
+        if (chainPositions(cell) < int64_t{pos} + count - 1) return shortChain();
         // Downward from the high end, so that no source word is overwritten
         // before it has been copied.
         for (int32_t end = count; end > 0;) {
             const int32_t take = std::min(kChunk, end);
             const int32_t start = end - take;
             Cursor from{cell, pos + start};
-            if (readRun(from, take, buffer.data()) != take) stop("a2mv", 9);
+            if (readRun(from, take, buffer.data()) != take) return shortChain();
             Cursor to{cell, pos + distance + start};
-            if (writeRun(to, take, buffer.data()) != 0) stop("a2mv", 7);
+            if (writeRun(to, take, buffer.data()) != 0) return writeFailed();
             end = start;
         }
     }
@@ -602,10 +689,13 @@ void m_a2mv(int32_t cell, int32_t pos, int32_t count, int32_t distance) {
 
 void m_a2cut(int32_t cell, int32_t pos) {
     m_a2Protect(1);
-    checkCell("a2cut", cell);
+    requireOpen("a2cut");
     if (pos < 2) stop("a2cut", 5);
     checkChained("a2cut");
-    checkAllocated("a2cut", cell);
+    if (!checkCell("a2cut", cell) || !checkAllocated("a2cut", cell)) {
+        m_a2Protect(0);
+        return;
+    }
     Cursor at{cell, pos};
     if (!walk(at, false)) {
         m_a2Protect(0);

@@ -589,6 +589,7 @@ int32_t a2OpenWork(int32_t id) {
     if (id <= 0 || slot <= 0 || !blockInUse(slot)) return kv::fail(1);
     if (cbWord(slot, 3) != 0) return kv::fail(4);
     if (cbWord(slot, 1) == cbWord(slot, 2)) return kv::fail(10);
+    damageOf(slot) = 0;
     CurrentDbGuard guard;
     enter(id);
     Buffer a, b;
@@ -735,6 +736,7 @@ int32_t m_a2open(int32_t id, const char* mode, int32_t generation) {
     if (id <= 0 || slot <= 0 || !blockInUse(slot)) return kv::fail(1);
     if (generation < 0) return kv::fail(3);
     if (cbWord(slot, 1) == 0 || cbWord(slot, 2) == 0 || cbWord(slot, 3) != 0) return kv::fail(4);
+    damageOf(slot) = 0;
     const char m = mode ? static_cast<char>(std::toupper(static_cast<unsigned char>(mode[0]))) : 0;
     if (m == 'W') return a2OpenWork(id);
     if (m != 'M') return kv::fail(2);
@@ -789,6 +791,14 @@ int32_t m_a2open(int32_t id, const char* mode, int32_t generation) {
         return composed(io, 6, 7);
     }
     clearSessionColumns(slotPage(rootSlot));
+    // Every level-2 page the pools count has its page in the master.
+    const int32_t* rootWords = slotPage(rootSlot);
+    for (int32_t r = 1; r < pool(4, 6) && r <= kEntries; ++r) {
+        if (!pageInFile(rootWords[kMasterColumn + r - 1], nextPage)) {
+            m_a1fpm(rootSlot);
+            return kv::fail(11);
+        }
+    }
     slots().pml[rootSlot] = 1;
     cb(3) = rootSlot;
     return 0;
@@ -808,6 +818,9 @@ int32_t m_a2clos(int32_t id, const char* mode, const void* data, int32_t length,
     if (m == CloseMode::kNone) return kv::fail(2);
     if (cbWord(slot, 3) == 0) return kv::fail(1);
     if (m == CloseMode::kOver && cbWord(slot, 9) != 0) return kv::fail(3);
+    // What was read of a damaged database is not written anywhere: the files
+    // keep what they held, and only a cancel closes it.
+    if (m != CloseMode::kCancel && damageOf(slot) != 0) return kv::fail(11);
     CurrentDbGuard guard;
     enter(id);
     if (m == CloseMode::kCancel) {
@@ -842,6 +855,7 @@ int32_t m_a2clos(int32_t id, const char* mode, const void* data, int32_t length,
 int32_t m_a2wsav(int32_t id) {
     const int32_t slot = slotOf(id);
     if (id <= 0 || slot <= 0 || !blockInUse(slot) || cbWord(slot, 3) == 0) return kv::fail(1);
+    if (damageOf(slot) != 0) return kv::fail(11);
     CurrentDbGuard guard;
     enter(id);
     m_aisdfg(1, 0);
@@ -905,6 +919,12 @@ int32_t m_a2qfsz(void) {
     const int64_t level1 = (int64_t{pool(2, 1)} + kEntries - 1) / kEntries;
     const int64_t level2 = (int64_t{pool(3, 1)} + kEntries - 1) / kEntries;
     return static_cast<int32_t>(std::min<int64_t>((cells + level1 + level2 + 3) * kPageBytes, INT32_MAX));
+}
+
+int32_t m_a2qdmg(int32_t id) {
+    const int32_t slot = slotOf(id);
+    if (id <= 0 || slot <= 0 || slot > kTableWords || !blockInUse(slot)) return 0;
+    return damageOf(slot);
 }
 
 int32_t m_a2qmfsz(void) {

@@ -141,6 +141,22 @@ inline bool currentOpen() { return cur().slot != 0 && cur().root != 0; }
 // Stops with 6 unless the current database is open.
 inline void requireOpen(const char* name) { if (!currentOpen()) stop(name, 6); }
 
+// ---- damage found in a database's own words (cache.cpp) ----
+
+// The code of the first damage found in a database slot since it was
+// opened; 0 when none.
+int32_t& damageOf(int32_t dbSlot);
+// Reports words of the current database's pages that do not fit: stores code
+// in azerr, keeps it as the database's damage when it is the first (and only
+// then writes it to the debug channel) and returns it. Never ends the process.
+int32_t damaged(const char* name, int32_t code);
+// Position of a cell of zeros that belongs to no page, handed out by a
+// lookup that failed: readers see an empty cell that ends its chain, writers
+// change nothing of the database. Valid until the next such hand-out.
+int32_t scratchCell();
+// True when pos is the scratch cell's position.
+bool isScratch(int32_t pos);
+
 // ---- page cache (cache.cpp) ----
 
 struct SlotTables {

@@ -104,7 +104,9 @@ TEST_F(JournalTest, DeletedRecordReadsNotInUseAlsoAfterAnEarlierCancel) {
     m_a2fa(a);
     ASSERT_EQ(m_a2uend(), 0);
     EXPECT_EQ(raw(a, 2), 0);
-    EXPECT_EXIT(read(a, 2), ::testing::ExitedWithCode(1), "a2getn   3");
+    azerr = 0;
+    EXPECT_TRUE(read(a, 2).empty());
+    EXPECT_EQ(azerr, 3);
 }
 
 TEST_F(JournalTest, SaveBracketJoinsTheListsAndSeparatesThemAgain) {

@@ -1,5 +1,7 @@
 // Typed records: headers of every type, typed field positions, deletion,
 // validity and named-set membership of a record.
+#include <functional>
+
 #include "record_fixture.h"
 
 namespace recordtest {
@@ -82,15 +84,30 @@ TEST_F(RecordTest, TypedFieldsSitWhereTheirTypePutsThem) {
     EXPECT_EQ(owner, 0);
 }
 
-TEST_F(RecordTest, AFieldTheTypeLacksStops) {
-    const int32_t set3 = stamped(10000003);
-    EXPECT_EXIT(m_a4gci1(set3), ::testing::ExitedWithCode(1), "\\* a4gci1   1");
-    const int32_t r1 = make(1);
-    EXPECT_EXIT(m_a4gcop(r1), ::testing::ExitedWithCode(1), "\\* a4gcop   1");
-    EXPECT_EXIT(m_a4psof(r1), ::testing::ExitedWithCode(1), "\\* a4psof   1");
-    EXPECT_EXIT(m_a4gsop(make(11)), ::testing::ExitedWithCode(1), "\\* a4gsop   1");
-    const int32_t set2 = stamped(10000002);
-    EXPECT_EXIT(m_a4gci2(set2), ::testing::ExitedWithCode(1), "\\* a4gci2   1");
+// The type word is the record's own: a field its type lacks may be a damaged
+// type, so it reads as 0 (and is not written) with status 1.
+TEST_F(RecordTest, AFieldTheTypeLacksIsRefusedWithAStatus) {
+    const int32_t set3 = stamped(10000003), set2 = stamped(10000002);
+    const int32_t r1 = make(1), r11 = make(11);
+    const std::vector<int32_t> before = raw(r1, 1, 12);
+    struct Case {
+        const char* name;
+        std::function<int32_t()> call;
+    };
+    const Case cases[] = {
+        {"a4gci1", [&] { return m_a4gci1(set3); }},
+        {"a4gcop", [&] { return m_a4gcop(r1); }},
+        {"a4psof", [&] { return m_a4psof(r1) == 1 ? 0 : -1; }},
+        {"a4gsop", [&] { return m_a4gsop(r11); }},
+        {"a4gci2", [&] { return m_a4gci2(set2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        azerr = 0;
+        EXPECT_EQ(c.call(), 0);
+        EXPECT_EQ(azerr, 1);
+    }
+    EXPECT_EQ(raw(r1, 1, 12), before);
     int32_t member = 0;
     EXPECT_EXIT(m_a4ci(r1, &member), ::testing::ExitedWithCode(1), "\\* a4ci");
 }

@@ -111,8 +111,20 @@ TEST_F(RecordTest, ChainsAreWalkedFromEitherEnd) {
     EXPECT_EQ(calls(sg, 2), (std::vector<Call>{{{m3, m2}, m2}, {{m1}, 0}}));
     EXPECT_EQ(calls(sgf, 3), (std::vector<Call>{{{m1, m2, m3}, 0}}));
     EXPECT_EQ(m_a4sfhn(set, -4, -4), 3);
-    EXPECT_EXIT(m_a4sg(m1, nullptr, 1, nullptr, nullptr), ::testing::ExitedWithCode(1), "\\* a4sg   1");
-    EXPECT_EXIT(m_a4sbh(m1, 0, nullptr, 1, -4, nullptr, nullptr), ::testing::ExitedWithCode(1), "\\* a4sbh   4");
+    // A member taken for a set, or a relation its type lacks: the type word
+    // may be damaged, so the walk is refused with a status and reads nothing.
+    int32_t ids[1] = {-1}, n = -1, cursor = 5;
+    azerr = 0;
+    m_a4sg(m1, ids, 1, &n, &cursor);
+    EXPECT_EQ(azerr, 1);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(cursor, 0);
+    azerr = 0;
+    cursor = 0;
+    m_a4sbh(m1, 0, ids, 1, -4, &n, &cursor);
+    EXPECT_EQ(azerr, 4);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(calls(sgf, 3), (std::vector<Call>{{{m1, m2, m3}, 0}}));
 }
 
 TEST_F(RecordTest, OlderChainsAreCountedAndRepaired) {

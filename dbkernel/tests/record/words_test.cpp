@@ -155,7 +155,11 @@ TEST_F(RecordTest, PrefixResizingMovesTheData) {
 TEST_F(RecordTest, BadPositionsStop) {
     const int32_t r = make(2);
     EXPECT_EXIT(m_a4gc(r, 0), ::testing::ExitedWithCode(1), "\\* a4gc   2");
-    EXPECT_EXIT(m_a4pc(r, 13, 1), ::testing::ExitedWithCode(1), "\\* a4pc   2");
+    // A prefix word beyond the prefix the record gives: refused, not written.
+    azerr = 0;
+    m_a4pc(r, 13, 1);
+    EXPECT_EQ(azerr, 2);
+    EXPECT_EQ(total(r), 12);
     EXPECT_EXIT(m_a4pd(r, 0, 1), ::testing::ExitedWithCode(1), "\\* a4pc   2");
     int32_t buf[2], got = 0;
     EXPECT_EXIT(m_a4gdn(r, 1, 0, buf, &got), ::testing::ExitedWithCode(1), "\\* a4gdn   2");
@@ -171,7 +175,9 @@ TEST_F(RecordTest, NamedSlotRecordsAreReadBySlotName) {
     EXPECT_EQ(m_a4gds(r, 6), 0);
     EXPECT_EQ(m_a4gds(r, -1), 2);
     EXPECT_EQ(m_a4gdx(r, 2), partner);
-    EXPECT_EXIT(m_a4gd(r, 2), ::testing::ExitedWithCode(1), "");
+    azerr = 0;
+    EXPECT_EQ(m_a4gd(r, 2), 0);   // a slot read as a plain word: refused
+    EXPECT_EQ(azerr, 1);
     // Type 10 records are not in named-slot mode.
     const int32_t plain = make(10);
     m_a4pd(plain, 1, 3);

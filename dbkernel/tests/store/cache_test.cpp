@@ -1,5 +1,7 @@
 // Page cache: lookups, partitions, eviction choices, page creation and the
 // free-page stack of the master file.
+#include <tuple>
+
 #include "store_fixture.h"
 
 namespace storetest {
@@ -47,8 +49,19 @@ TEST_F(StoreTest, CellLookupReportsBadNeverUsedAndFreeCells) {
     EXPECT_EQ(azerr, 0);
     EXPECT_EQ(*pageWord(pos + 2), 1000);   // position 1 is word 3
     EXPECT_EQ(m_a1vc(a), pos);              // from the memo
-    EXPECT_EXIT(a1vp(0), ::testing::ExitedWithCode(1), "\\* a1vp   1");
-    EXPECT_EXIT(a1vw(7), ::testing::ExitedWithCode(1), "idx.*\\* a1vw   2");
+    // A bad cell id is damage: reported, with a cell of zeros that is no
+    // cell of the database; only the first one is kept as the database's.
+    EXPECT_EQ(m_a2qdmg(cur().id), 0);
+    for (const auto& [lookup, cell, status] : {std::tuple{&a1vp, 0, 1}, std::tuple{&a1vw, 7, 2}}) {
+        azerr = 0;
+        const int32_t at = lookup(cell);
+        EXPECT_TRUE(isScratch(at));
+        EXPECT_EQ(azerr, status);
+        EXPECT_EQ(*pageWord(at), 0);
+        EXPECT_EQ(*pageWord(at + 1), 0);
+    }
+    EXPECT_EQ(m_a2qdmg(cur().id), 1);
+    EXPECT_EQ(*pageWord(m_a1vc(a) + 2), 1000);   // the cell itself is as it was
     EXPECT_EXIT(a1va(2), ::testing::ExitedWithCode(1), "\\* a1va   2");
     EXPECT_EXIT(a1va1(0), ::testing::ExitedWithCode(1), "\\* a1va1   1");
 }
@@ -244,6 +257,28 @@ TEST_F(StoreTest, DumpWritesTheNamedTables) {
     EXPECT_NE(capture.text().find("plh[5] =          2\n"), std::string::npos) << capture.text();
     // The root took the first buffer at open; the cell page in slot 1 the second.
     EXPECT_NE(capture.text().find("a1pmp[0] =       2049\n"), std::string::npos) << capture.text();
+}
+
+// A walk over cell pages (the change scan, a save) moves the memo's cell
+// page on without a lookup; a write to the last cell looked up must still
+// mark that cell's own page dirty, or the change is lost when it is evicted.
+TEST_F(StoreTest, AWriteToTheLastCellDirtiesItsOwnPageAfterAPageWalk) {
+    Files f = openFiles("memo");
+    const int32_t id = openDb(f);
+    const int32_t first = makeRecord(3, 1);
+    for (int32_t i = 0; i < cur().cellsPerPage; ++i) makeRecord(3, 2);   // into page 2
+    ASSERT_EQ(m_a2wsav(id), 0);
+    select(id);
+    const int32_t pos = a1vp(first);   // the memo's last cell, on page 1
+    int32_t second = 0, one = 0;
+    ASSERT_EQ(pageHandle(kCellPage, 2, &second), 0);
+    ASSERT_EQ(pageHandle(kCellPage, 1, &one), 0);
+    ASSERT_EQ(pageHandle(kCellPage, 2, &second), 0);
+    ASSERT_FALSE(isDirty(one));
+    ASSERT_FALSE(isDirty(second));
+    EXPECT_EQ(a1vw(first), pos);
+    EXPECT_TRUE(isDirty(one));
+    EXPECT_FALSE(isDirty(second));
 }
 
 }  // namespace

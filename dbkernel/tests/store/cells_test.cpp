@@ -145,7 +145,10 @@ TEST_F(CellTest, InsertingAndRemovingCellsKeepsBothLinks) {
     EXPECT_EQ(chain(r), (std::vector<int32_t>{r, second}));
     EXPECT_EQ(cellWord(second, 2), r);
     EXPECT_EQ(cellWord(added, 2), 0);
-    EXPECT_EXIT(a2ca(r), ::testing::ExitedWithCode(1), "\\* a2ca   4");
+    azerr = 0;
+    a2ca(r);   // a record's first cell stays
+    EXPECT_EQ(azerr, 4);
+    EXPECT_EQ(chain(r), (std::vector<int32_t>{r, second}));
 }
 
 TEST_F(CellTest, CutKeepsOnlyCellsBeforeThePosition) {
@@ -192,7 +195,10 @@ TEST_F(CellTest, MovesHandleOverlapInBothDirections) {
     ASSERT_EQ(m_a2ga(&one), 0);
     m_a2mv(one, 1, 10, 40);
     EXPECT_EQ(chain(one).size(), 2u);
-    EXPECT_EXIT(m_a2mv(one, 1, 200, 10), ::testing::ExitedWithCode(1), "\\* a2mv   9");
+    azerr = 0;
+    m_a2mv(one, 1, 200, 10);   // more words than the chain holds: nothing moves
+    EXPECT_EQ(azerr, 9);
+    EXPECT_EQ(chain(one).size(), 2u);
 }
 
 TEST_F(CellTest, BlockAccessReadsAndWritesOneCell) {
@@ -214,22 +220,41 @@ TEST_F(CellTest, BlockAccessReadsAndWritesOneCell) {
     m_a2fa(c);
     a2bgnu(c, 1, 3, out.data(), &got);   // reads a free cell
     EXPECT_EQ(got, 3);
+    // Positions and counts outside a cell are the caller's misuse and stop.
     struct Death {
         std::function<void()> call;
         const char* report;
     };
     const Death deaths[] = {
-        {[&] { m_a2bgn(c, 1, 1, out.data(), &got); }, "\\* a2bgn   3"},
         {[&] { m_a2bgn(1, 33, 1, out.data(), &got); }, "\\* a2bgn   5"},
         {[&] { a2bpn(1, 31, 3, words); }, "\\* a2bpn   5"},
-        {[&] { a2bpn(0, 1, 1, words); }, "\\* a2bpn   1"},
-        {[&] { m_a2get(c, 1, &got, &got); }, "\\* a2get   3"},
         {[&] { m_a2getn(1, 0, 1, out.data(), &got); }, "\\* a2getn   5"},
-        {[&] { m_a2fa(0); }, "\\* a2fa   1"},
-        {[&] { m_a2fa(c); }, "\\* a2fa   3"},
-        {[&] { m_a2put(-1, 1, 1); }, "\\* a2put   1"},
     };
     for (const Death& d : deaths) EXPECT_EXIT(d.call(), ::testing::ExitedWithCode(1), d.report);
+    // Cell ids that name no cell of a record may come from a damaged file:
+    // reported, nothing read or changed.
+    struct Refusal {
+        std::function<void()> call;
+        int32_t status;
+    };
+    const Refusal refusals[] = {
+        {[&] { m_a2bgn(c, 1, 1, out.data(), &got); }, 3},
+        {[&] { a2bpn(0, 1, 1, words); }, 1},
+        {[&] { m_a2get(c, 1, &got, &got); }, 3},
+        {[&] { m_a2fa(0); }, 1},
+        {[&] { m_a2fa(c); }, 3},
+        {[&] { EXPECT_EQ(m_a2put(-1, 1, 1), 1); }, 1},
+    };
+    for (const Refusal& r : refusals) {
+        azerr = 0;
+        got = 5;
+        r.call();
+        EXPECT_EQ(azerr, r.status);
+    }
+    m_a2bgn(c, 1, 1, out.data(), &got);
+    EXPECT_EQ(got, 0);
+    a2bgnu(c, 1, 3, out.data(), &got);
+    EXPECT_EQ(out, (std::vector<int32_t>{0, 0, 0, -1, -1}));   // still one free cell, ending the list
 }
 
 TEST_F(CellTest, MasterCopyOfACellIsReadFromTheMasterFile) {

@@ -37,6 +37,15 @@ protected:
         return words;
     }
 
+    // The second cell of the record's chain, as the master holds it.
+    int32_t readRecordChainSecond() {
+        int32_t id = openDb(files);
+        int32_t link = 0, got = 0;
+        m_a2bgn(record, 1, 1, &link, &got);
+        EXPECT_EQ(m_a2clos(id, "CANCEL", nullptr, 0, nullptr), 0);
+        return link;
+    }
+
     Files files;
     int32_t record = 0;
 };
@@ -236,6 +245,46 @@ TEST_F(DamagedTest, CellsOfADatabaseClosedWhileCurrentStopWithSix) {
     azerr = 0;
     EXPECT_EQ(m_a1vc(record), 0);
     EXPECT_EQ(azerr, 6);
+}
+
+// A cell page is checked when it is first read: links, back links and
+// free-list links must name cells of the pool, and only one free cell ends
+// the free list. A damaged page is damage: the read reports it, the
+// database keeps it, refuses every save and ends nothing.
+TEST_F(DamagedTest, CellWordsThatDoNotFitAreDamageNotAStop) {
+    const int32_t second = readRecordChainSecond();
+    struct Word {
+        int32_t cell;   // whose word is set
+        int32_t word;   // 1-based within the cell
+        int32_t value;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Word> words;
+    };
+    const Case cases[] = {
+        {"link beyond the cells", {{record, 1, 1000}}},
+        {"link to itself", {{second, 1, second}}},
+        {"back link beyond the cells", {{second, 2, 999}}},
+        {"free link beyond the cells", {{second, 2, 0}, {second, 1, -1000}}},
+        {"two free cells ending the free list", {{record, 1, 0}, {record, 2, 0}, {second, 1, 0}, {second, 2, 0}}},
+    };
+    const std::string good = kvtest::readFile(files.masterPath);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kvtest::writeFile(files.masterPath, good);
+        for (const Word& w : c.words) patch(files.masterPath, kCellPagePage, (w.cell - 1) * 32 + w.word, w.value);
+        const int32_t id = openDb(files);
+        EXPECT_EQ(m_a2qdmg(id), 0);
+        azerr = 0;
+        const std::vector<int32_t> words = readRecord(record, kRecordWords);
+        EXPECT_LT(words.size(), size_t(kRecordWords));
+        EXPECT_EQ(m_a2qdmg(id), 11003);   // the page load (11) failed in a lookup (* 1000 + 3)
+        EXPECT_EQ(m_a2clos(id, "TO", nullptr, 0, nullptr), 11);
+        EXPECT_EQ(m_a2wsav(id), 11);
+        EXPECT_EQ(m_a2clos(id, "CANCEL", nullptr, 0, nullptr), 0);
+        EXPECT_EQ(kvtest::readFile(files.masterPath).size(), good.size());
+    }
 }
 
 }  // namespace

@@ -119,6 +119,10 @@ KV_EXPORT int32_t b1DrawingSettingsSave(void);
 KV_EXPORT int32_t b1dbcl(int32_t mode, int32_t slot);
 KV_EXPORT int32_t b1CloseSlot(int32_t slot);
 KV_EXPORT int32_t b1CloseSlotKeep(int32_t slot);
+// Closes every open drawing whose database was found damaged (m_a2qdmg)
+// without writing it, backup copy kept, after message 10123 with the damage
+// code; frees its slot. The number closed.
+KV_EXPORT int32_t b1CloseDamagedDrawings(void);
 KV_EXPORT void b1AskSave(int32_t which, int32_t* answer);
 // The last answer of the save question (1 Yes, 2 No; 0 after a close-down).
 KV_EXPORT int32_t b1LastSaveAnswer(void);
