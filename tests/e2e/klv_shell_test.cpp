@@ -1058,6 +1058,31 @@ TEST(KlvShell, RecentDrawingsAreKeptForTheNextStart)
 
 namespace klv_shell_e2e {
 
+// The caption names the current drawing: its path once it has one, 新規 for
+// a new drawing (never the work file behind it), the title alone with none.
+TEST(KlvShell, TheCaptionNamesTheCurrentDrawing)
+{
+    kvtest::TempDir dir;
+    const Install in = install(dir);
+    const std::string house = (in.root / "DB" / "house.klv3").string();
+    writeFile(in.program / "COMMAND", "INT R;\nMENUMODE;\n");
+    const KlvRun r = run(in, "box 7\ncaption\nkeyin NEW R;\ncaption\nkeyin SAVEAS R, '" + house +
+                                 "';\ncaption\nkeyin CLOSE R;\ncaption\nkeyin OPEN R, '" + house +
+                                 "';\ncaption\nkeyin CLOSE R; NEW R;\ncaption\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> captions;
+    for (size_t at = r.at("caption "); at != std::string::npos; at = r.output.find("caption ", at + 1))
+        captions.push_back(r.output.substr(at, r.output.find('\n', at) - at));
+    const std::vector<std::string> expected = {
+        "caption Kelvane ",          "caption Kelvane [ 新規 ] ", "caption Kelvane [ " + house + " ] ",
+        "caption Kelvane ",          "caption Kelvane [ " + house + " ] ", "caption Kelvane [ 新規 ] "};
+    EXPECT_EQ(captions, expected) << r.output;
+}
+
+}  // namespace klv_shell_e2e
+
+namespace klv_shell_e2e {
+
 // Pages of a drawing's latest generation that hold cells, as its index
 // pages name them (every index level in the master column).
 std::vector<int32_t> cellPagesOf(const std::string& file)
