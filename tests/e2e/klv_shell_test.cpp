@@ -1014,6 +1014,75 @@ TEST(KlvShell, RecentDrawingsAreListedInTheShownFileMenu)
 
 namespace klv_shell_e2e {
 
+// The recent drawings outlive the session: the session end writes them to the
+// display settings file, most recent first, and the next start lists them in
+// the file menu; a file's own FILE lines are shown too, but a drawing that
+// is gone is not.
+TEST(KlvShell, RecentDrawingsAreKeptForTheNextStart)
+{
+    kvtest::TempDir dir;
+    const Install in = install(dir);
+    const auto path = [&](const char* name) { return (in.root / "DB" / name).string(); };
+    writeFile(in.program / "COMMAND", "INT R;\nNEW R; SAVEAS R, '" + path("a.klv3") + "'; CLOSE R;\n"
+                                      "NEW R; SAVEAS R, '" + path("b.klv3") + "'; CLOSE R;\n");
+    ASSERT_EQ(run(in, "box 7\n").status, 0);
+    writeFile(in.program / "COMMAND", "INT R;\nOPEN R, '" + path("a.klv3") + "'; CLOSE R;\n"
+                                      "OPEN R, '" + path("b.klv3") + "'; CLOSE R;\n");
+    KlvRun r = run(in, "");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const fs::path display = in.program / "DISPLAY.DAT";
+    const std::string written = readFile(display);
+    EXPECT_NE(written.find("FILE '" + path("b.klv3") + "'\nFILE '" + path("a.klv3") + "'\n"), std::string::npos)
+        << written;
+
+    writeFile(in.program / "COMMAND", "INT R;\n");
+    r = run(in, reinterpret_cast<const char*>(u8"menu ファイル\n"));
+    EXPECT_EQ(r.status, 0) << r.output;
+    const std::string menu = "menu ファイル(F): 新規作成|開く...|上書き保存|名前を付けて保存...|閉じる|";
+    EXPECT_TRUE(r.has(menu + path("b.klv3") + "|" + path("a.klv3") + "|-|終了\n")) << r.output;
+
+    // Written by hand: a quote doubled, a missing drawing left out.
+    const std::string quoted = path("it's.klv3");
+    fs::copy_file(path("a.klv3"), quoted);
+    writeFile(display, "ACCELERAT 1\nFILE '" + path("none.klv3") + "'\nFILE '" + path("it''s.klv3") +
+                           "'\nFILE '" + path("a.klv3") + "'\n");
+    r = run(in, reinterpret_cast<const char*>(u8"menu ファイル\n"));
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(r.has(menu + quoted + "|" + path("a.klv3") + "|-|終了\n")) << r.output;
+    EXPECT_NE(readFile(display).find("FILE '" + path("it''s.klv3") + "'\nFILE '" + path("a.klv3") + "'\n"),
+              std::string::npos)
+        << readFile(display);
+}
+
+}  // namespace klv_shell_e2e
+
+namespace klv_shell_e2e {
+
+// The caption names the current drawing: its path once it has one, 新規 for
+// a new drawing (never the work file behind it), the title alone with none.
+TEST(KlvShell, TheCaptionNamesTheCurrentDrawing)
+{
+    kvtest::TempDir dir;
+    const Install in = install(dir);
+    const std::string house = (in.root / "DB" / "house.klv3").string();
+    writeFile(in.program / "COMMAND", "INT R;\nMENUMODE;\n");
+    const KlvRun r = run(in, "box 7\ncaption\nkeyin NEW R;\ncaption\nkeyin SAVEAS R, '" + house +
+                                 "';\ncaption\nkeyin CLOSE R;\ncaption\nkeyin OPEN R, '" + house +
+                                 "';\ncaption\nkeyin CLOSE R; NEW R;\ncaption\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> captions;
+    for (size_t at = r.at("caption "); at != std::string::npos; at = r.output.find("caption ", at + 1))
+        captions.push_back(r.output.substr(at, r.output.find('\n', at) - at));
+    const std::vector<std::string> expected = {
+        "caption Kelvane ",          "caption Kelvane [ 新規 ] ", "caption Kelvane [ " + house + " ] ",
+        "caption Kelvane ",          "caption Kelvane [ " + house + " ] ", "caption Kelvane [ 新規 ] "};
+    EXPECT_EQ(captions, expected) << r.output;
+}
+
+}  // namespace klv_shell_e2e
+
+namespace klv_shell_e2e {
+
 // Pages of a drawing's latest generation that hold cells, as its index
 // pages name them (every index level in the master column).
 std::vector<int32_t> cellPagesOf(const std::string& file)

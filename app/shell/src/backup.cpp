@@ -158,13 +158,30 @@ int32_t b1PrepareSave(int32_t slot, int32_t keep)
 
 // ---- set-up after open ----
 
+namespace {
+
+// A new drawing's file is the program's work file, no name of the user's.
+std::string titleOf(int32_t slot, const DrawingSlot& e)
+{
+    return "[ " + (b1SlotUntitled(slot) ? std::string("新規") : fieldText(e.drawingPath)) + " ]";
+}
+
+}  // namespace
+
 void b1SetTitleFromPath(int32_t slot)
 {
     const DrawingSlot* e = slotEntry(slot);
     if (!e) return;
-    const std::string caption = "[ " + fieldText(e->drawingPath) + " ]";
+    const std::string caption = titleOf(slot, *e);
     b1SetCaptionText(1, caption.data(), static_cast<int32_t>(caption.size()));
     b1RefreshCaption();
+}
+
+void b1DropTitleOf(int32_t slot)
+{
+    const DrawingSlot* e = slotEntry(slot);
+    if (!e || b1CaptionText(1) != titleOf(slot, *e)) return;
+    b1SetCaptionText(1, "", 0);
 }
 
 int32_t b1DrawingOpened(int32_t slot)

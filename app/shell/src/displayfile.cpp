@@ -482,6 +482,9 @@ int32_t b1LoadDisplaySettings(int32_t* mask)
         }
         *mask |= bit;
     }
+    // Into the file menu's list, the oldest first so that the newest ends on top.
+    const RecentFileList listed = recent;
+    for (int32_t k = listed.count; k-- > 0;) s.b1RecentAdd(listed.paths[k], listed.lengths[k]);
     if (x != 0 && y != 0) {
         mySetScreenSizeMm(x, y);
         *mask |= kDisplaySize;

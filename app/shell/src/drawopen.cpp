@@ -588,6 +588,7 @@ int32_t openIntoSlot1(int32_t mode, const char* name, bool newOnly)
         if (r == 0) {
             setUntitled(slot, fresh);
             if (fresh) {
+                b1SetTitleFromPath(slot);  // set up before the slot was known to be new
                 // A new drawing is current at once: saved before any upgrade
                 // ran, it must not read as version 6 when it is reopened.
                 B1DBVE(1);

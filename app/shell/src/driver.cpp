@@ -946,6 +946,8 @@ int32_t b1Init3(void)
     s.myClearClipboardState();
     if (s.b1OpenSessionWorkDb() != 0) m_azcout("B1TMOP ERROR", "");
     if (s.bnBuildMenuBar() != 0) m_azcout("BSINIT ERROR", "");
+    // The drawings the display settings listed were read before the menus existed.
+    s.b1RecentMenuBuild();
     s.bnShowStartMenus();
     int32_t ignored = 0;
     if (previous) m_a5xvcb(previous, &ignored);

@@ -9,6 +9,7 @@
 #include "cmdlang/varstore.h"
 #include "hlwaz/status.h"
 #include "menus/menudb.h"
+#include "shell/displayfile.h"
 #include "shell/extmenu.h"
 #include "shell/services.h"
 #include "shell/undo.h"
@@ -104,6 +105,19 @@ void dropSeparator()
 // Saved state of a change of sheet entries: mode and sheet number.
 int32_t replaySheetEntries(const int32_t* words, int32_t n) { return shellServices().awSheetEntryUndo(words, n); }
 
+// The display settings file keeps the list between runs: it is written from this copy.
+void keepForDisplayFile()
+{
+    RecentFileList& f = b1RecentFiles();
+    f = RecentFileList{};
+    for (const RecentDbEntry& e : gRecent.entries) {
+        if (f.count == RecentFileList::kCapacity) break;
+        if (e.name.empty() || e.name.size() >= sizeof f.paths[0]) continue;
+        std::copy(e.name.begin(), e.name.end(), f.paths[f.count]);
+        f.lengths[f.count++] = static_cast<int32_t>(e.name.size());
+    }
+}
+
 constexpr std::array<const char*, 3> kSheetCommands = {"シート削除", "シート編集", "OPEN"};
 constexpr std::array<const char*, 3> kSheetTexts = {"CWMAIN;DELETE", "CWMAIN;EDITS", "AZEMSG 'KLVMAIN',67,1;CWMAIN;OPEN"};
 
@@ -188,7 +202,7 @@ int32_t b1RecentMakeItem(const char* name, int32_t length, int32_t* item, int32_
     return 0;
 }
 
-void b1RecentAdd(const char* name, int32_t length)
+static void addEntry(const char* name, int32_t length)
 {
     RecentDbList& r = gRecent;
     std::string literal;
@@ -229,6 +243,13 @@ void b1RecentAdd(const char* name, int32_t length)
         before = e[1].item;
     s.bndtrwi(r.menu, top.item, before);
     if (wasEmpty && r.separator == 0) addSeparator();
+}
+
+void b1RecentAdd(const char* name, int32_t length)
+{
+    if (embedded()) return;  // the host keeps its own list; the file's stays as read
+    addEntry(name, length);
+    keepForDisplayFile();
 }
 
 void b1RecentMenuBuild(void)

@@ -23,6 +23,7 @@
 #include "forms/opening.h"
 #include "kvui/headless.h"
 #include "kvui/menu.h"
+#include "kvui/window.h"
 #include "kvui/winconst.h"
 #include "shell/dialogs.h"
 #include "shell/driver.h"
@@ -55,6 +56,8 @@ struct Script {
     std::vector<int> boxes, prompts;
     std::vector<std::string> snapshots;  // native paths, written at the next wait
     std::vector<std::string> menus;      // captions' starts (Shift-JIS), listed at the next wait
+    std::deque<size_t> captions;         // main window captions, each after its count of key-in lines
+    size_t keyinsTaken = 0;
     std::string fullFolder;              // writes into files under it fail as on a full disk
 };
 
@@ -146,6 +149,10 @@ bool parseLine(const std::string& raw, Script& s)
         s.menus.push_back(std::move(start));
         return true;
     }
+    if (word == "caption" && rest.empty()) {
+        s.captions.push_back(s.keyinsTaken + s.keyins.size());
+        return true;
+    }
     if (word == "drop" && !rest.empty()) {
         s.drops.push_back(kvsys::programPath(rest));
         return true;
@@ -202,6 +209,20 @@ void listMenus()
     gScript.menus.clear();
 }
 
+// The main window's caption as the window system holds it.
+void writeCaptions()
+{
+    auto& due = gScript.captions;
+    if (due.empty() || due.front() > gScript.keyinsTaken) return;
+    kvui::Hwnd main = nullptr;
+    bxWindowHandle(151, &main);
+    std::string text(1024, '\0');
+    const int n = main ? kvui::getWindowText(main, text.data(), static_cast<int>(text.size())) : 0;
+    text.resize(static_cast<size_t>(std::max(n, 0)));
+    for (; !due.empty() && due.front() <= gScript.keyinsTaken; due.pop_front())
+        kvsys::debugOutput("caption " + text + "\n");
+}
+
 // A line longer than the caller's line is refused whole with message 10026,
 // since a cut statement must not run ("N = 3000" cut is "N = 30"); the next
 // line of the script is read in its place.
@@ -209,6 +230,7 @@ int32_t scriptedKeyin(const char*, const char*, const char*, int32_t, char* buff
 {
     takeSnapshots();
     listMenus();
+    writeCaptions();
     *length = 0;
     for (;;) {
         if (gScript.keyins.empty()) {
@@ -217,6 +239,7 @@ int32_t scriptedKeyin(const char*, const char*, const char*, int32_t, char* buff
         }
         const Keyin next = gScript.keyins.front();
         gScript.keyins.pop_front();
+        ++gScript.keyinsTaken;
         // Both forms measured in Shift-JIS bytes, the unit of the line and of the edit's limit.
         const std::string line = next.typed ? kvsys::programPath(next.line) : next.line;
         if (line.size() > static_cast<size_t>(std::max(capacity, 0))) {
@@ -245,6 +268,7 @@ int32_t scriptedPick(int32_t* event, int32_t* pick)
 {
     takeSnapshots();
     listMenus();
+    writeCaptions();
     if (gScript.picks.empty()) {
         b1RequestEnd();
         *pick = 999;

@@ -65,6 +65,7 @@ int32_t b1CloseResets(int32_t slot)
     if (kv::shell::undoJournalState().database != 0) undo_close();
     s.ckResetSchedule();
     b1SetCaptionText(2, "", 0);
+    b1DropTitleOf(slot);
     b1UpdateTitle();
     s.bcResetPanels();
     s.cwSheetMenus();

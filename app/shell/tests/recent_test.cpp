@@ -9,6 +9,7 @@
 #include "db/kindtables.h"
 #include "kvtest/scratchdb.h"
 #include "menus/menudb.h"
+#include "shell/displayfile.h"
 #include "shell/recent.h"
 #include "shell_fixture.h"
 
@@ -209,6 +210,30 @@ TEST_F(Recent, WithoutTheFileMenuTheListIsKeptAndARebuildShowsIt)
     shown() = {open, exit};
     b1RecentMenuBuild();
     EXPECT_EQ(order(), (Names{"開く", "終了"})) << "an empty list changes nothing";
+}
+
+// The display settings file is written from b1RecentFiles: it follows every
+// change of the list, shown or not, most recent first and four at most.
+TEST_F(Recent, TheDisplaySettingsListFollowsTheMenuList)
+{
+    auto files = [] {
+        Names out;
+        const RecentFileList& f = b1RecentFiles();
+        for (int32_t k = 0; k < f.count; ++k) out.emplace_back(f.paths[k], size_t(f.lengths[k]));
+        return out;
+    };
+    b1ResetDisplaySettings();
+    add("1.klv3");
+    EXPECT_EQ(files(), (Names{"1.klv3"})) << "kept before the menu exists";
+    makeFileMenu();
+    for (const char* name : {"2.klv3", "3.klv3", "4.klv3", "5.klv3"}) add(name);
+    EXPECT_EQ(files(), (Names{"5.klv3", "4.klv3", "3.klv3", "2.klv3"}));
+    add("3.klv3");
+    EXPECT_EQ(files(), (Names{"3.klv3", "5.klv3", "4.klv3", "2.klv3"}));
+    add(std::string(261, 'a'));
+    EXPECT_EQ(files(), (Names{"3.klv3", "5.klv3", "4.klv3", "2.klv3"})) << "a refused name changes nothing";
+    EXPECT_EQ(b1RecentFiles().paths[0][6], '\0');
+    b1ResetDisplaySettings();
 }
 
 TEST_F(Recent, ItemNamesStayUniquePastNinetyNine)

@@ -143,6 +143,8 @@ KV_EXPORT void b1BackupClick(void);
 // ---- set-up after open and slot services ----
 KV_EXPORT int32_t b1DrawingOpened(int32_t slot);
 KV_EXPORT void b1SetTitleFromPath(int32_t slot);
+// Empties the caption's drawing text when it names the slot's drawing (a close); no refresh.
+KV_EXPORT void b1DropTitleOf(int32_t slot);
 KV_EXPORT int32_t b1CurrentDrawingName(char* buffer, int32_t capacity, int32_t* length);
 // 0 untitled new drawing, 1 named, 2 empty name.
 KV_EXPORT void b1IsFreshDrawing(int32_t slot, int32_t* answer);
