@@ -1165,4 +1165,23 @@ TEST(KlvShell, MenuItemsAreGreyedWhileNoDrawingIsOpen)
     }
 }
 
+// 開く of the file menu asks for the drawing in the file dialog; a file that
+// is not a drawing is refused with message 10123, as when it is named.
+TEST(KlvShell, OpenFromTheMenuReportsAFileThatIsNotADrawing)
+{
+    kvtest::TempDir dir;
+    const Install in = install(dir);
+    const fs::path text = in.root / "DB" / "notes.klv3";
+    writeFile(text, "not a drawing\n");
+    writeFile(in.program / "COMMAND", "BNMAV3 'ファイル', '開く';\nMESSAGE 9001, 0;\n");
+    const KlvRun r = run(in, "file " + text.string() + "\n" + reinterpret_cast<const char*>(u8"menu ファイル\n"));
+    EXPECT_EQ(r.status, 0) << r.output;
+    const size_t refused = r.at("message KLVMAIN 10123 ");
+    ASSERT_NE(refused, std::string::npos) << r.output;
+    EXPECT_LT(refused, r.at("message KLVMAIN 9001 0")) << r.output;
+    EXPECT_EQ(r.output.find("message KLVMAIN 10123 ", refused + 1), std::string::npos) << "said once\n" << r.output;
+    EXPECT_EQ(readFile(text), "not a drawing\n");
+    EXPECT_TRUE(r.has("~上書き保存|")) << r.output;
+}
+
 }  // namespace klv_shell_e2e

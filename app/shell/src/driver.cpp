@@ -229,7 +229,10 @@ int32_t group1(int32_t n, const Arguments& a, int32_t status)
         if (!nameArg(name)) return status;
         const int32_t r = s.b1OpenByName(name.c_str(), static_cast<int32_t>(name.size()));
         a.store(1, r);
-        if (r > 0 && a.count() == 1) report("KLVMAIN", 10123, 0);
+        // Without a name the drawing came from the file dialog (the menu's
+        // OPEN passes no argument): a failure is said here. A named open
+        // says its own.
+        if (r > 0 && a.count() <= 1) report("KLVMAIN", 10123, 0);
         return status;
     }
     case 103: {
