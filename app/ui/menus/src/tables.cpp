@@ -101,6 +101,8 @@ int32_t takeEntry()
     return ++gCount;
 }
 
+bool modeApplied() { return gModeApplied; }
+
 }  // namespace kv::menus
 
 using namespace kv::menus;
@@ -413,7 +415,7 @@ KV_EXPORT int32_t bnRefreshCycle(void)
             bnSetGroupCurrent(e.menu, on, 1);
         }
         if (!(e.flags & kMenuReopened)) {
-            if (gAppliedMode != 0 && e.page != 0) bnApplyModeMask(e.menu, e.page, gAppliedMode);
+            if (gModeApplied && e.page != 0) bnApplyModeMask(e.menu, e.page, gAppliedMode);
             if (bnShowMenuWindow(i) != 0) {
                 freeEntry(i + 1);
                 continue;

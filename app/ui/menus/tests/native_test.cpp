@@ -492,7 +492,8 @@ TEST_F(NativeMenus, StartUpFillsEveryLevelAndMakesTheToolBarOnce)
 // Items with a mode mask follow the command mode on the native menus too:
 // the first refresh cycle applies mode 0, which greys them although no mode
 // was switched; a mode in their mask enables them and mode 0 greys them
-// again. Items without a mask keep their state.
+// again, also on a native menu built later. Items without a mask keep their
+// state.
 TEST_F(NativeMenus, ModeMasksGreyNativeEntriesFromTheFirstCycle)
 {
     const int32_t bar = menu("BAR", -1);
@@ -528,6 +529,14 @@ TEST_F(NativeMenus, ModeMasksGreyNativeEntriesFromTheFirstCycle)
     EXPECT_EQ(bnRefreshCycle(), 0);
     EXPECT_TRUE(greyed(save));
     EXPECT_FALSE(greyed(open));
+
+    // A native menu registered later is built in the applied mode 0.
+    const int32_t late = menu("LATE", -2);
+    const int32_t close = textItem(page(late, 1), "CLOSE", "閉じる");
+    bnSetModeMask(close, 0x7);
+    bnAddMenuBarEntry(late, bar, &index);
+    ASSERT_EQ(bnRefreshMenuBar(), 0);
+    EXPECT_EQ(bnClassWord1(close), -1);
 }
 
 }  // namespace kvmenus_native_test
