@@ -1003,7 +1003,7 @@ TEST(KlvShell, RecentDrawingsAreListedInTheShownFileMenu)
         const KlvRun r = run(in, reinterpret_cast<const char*>(u8"menu ファイル\n"));  // scripts are UTF-8
         EXPECT_EQ(r.status, 0) << r.output;
         EXPECT_TRUE(r.has("message KLVMAIN 9001 0")) << r.output;
-        const std::string listed = "menu ファイル(F): 新規作成|開く...|上書き保存|名前を付けて保存...|閉じる|" +
+        const std::string listed = "menu ファイル(F): 新規作成|開く...|~上書き保存|~名前を付けて保存...|~閉じる|" +
                                    path("b.klv3") + "|" + path("e.klv3") + "|" + path("d.klv3") + "|" +
                                    path("c.klv3") + "|-|終了\n";
         EXPECT_TRUE(r.has(listed)) << tail << r.output;
@@ -1191,6 +1191,66 @@ TEST(KlvShell, ADamagedDrawingIsRefusedAndTheProgramGoesOn)
         EXPECT_TRUE(recovery.has(line)) << line << "\n" << recovery.output;
     EXPECT_EQ(readFile(drawing("house.klv3")), good);
     EXPECT_FALSE(fs::exists(drawing("house.klvW"))) << "the refused backup is not offered again";
+}
+
+}  // namespace klv_shell_e2e
+
+namespace klv_shell_e2e {
+
+// The file and edit menus offer what can be done: with no drawing open the
+// save, close and delete items are greyed, and undo and redo while nothing
+// can be taken back; an open drawing enables the drawing's items.
+TEST(KlvShell, MenuItemsAreGreyedWhileNoDrawingIsOpen)
+{
+    kvtest::TempDir dir;
+    const Install in = install(dir);
+    const std::string drawing = (in.root / "DB" / "a.klv3").string();
+    const std::string file = "menu ファイル(F): 新規作成|開く...|";
+    const std::string edit = "menu 編集(E): ~元に戻す|~やり直し|";
+    struct Case {
+        const char* name;
+        std::string commands, fileMenu, editMenu;
+    };
+    const Case cases[] = {
+        {"nothing open", "MESSAGE 9001, 0;\n",
+         "~上書き保存|~名前を付けて保存...|~閉じる|終了\n",
+         "~削除\n"},
+        {"a new drawing", "INT R; NEW R; MESSAGE 9001, R;\n",
+         "上書き保存|名前を付けて保存...|閉じる|終了\n",
+         "削除\n"},
+        {"opened and closed again",
+         "INT R; NEW R; SAVEAS R, '" + drawing + "'; CLOSE R; OPEN R, '" + drawing + "'; CLOSE R; MESSAGE 9001, R;\n",
+         "~上書き保存|~名前を付けて保存...|~閉じる|" + drawing + "|-|終了\n",
+         "~削除\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(in.program / "COMMAND", c.commands);
+        const KlvRun r = run(in, reinterpret_cast<const char*>(u8"menu ファイル\nmenu 編集\n"));  // scripts are UTF-8
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_TRUE(r.has("message KLVMAIN 9001 0")) << r.output;
+        EXPECT_TRUE(r.has(file + c.fileMenu)) << r.output;
+        EXPECT_TRUE(r.has(edit + c.editMenu)) << r.output;
+    }
+}
+
+// 開く of the file menu asks for the drawing in the file dialog; a file that
+// is not a drawing is refused with message 10123, as when it is named.
+TEST(KlvShell, OpenFromTheMenuReportsAFileThatIsNotADrawing)
+{
+    kvtest::TempDir dir;
+    const Install in = install(dir);
+    const fs::path text = in.root / "DB" / "notes.klv3";
+    writeFile(text, "not a drawing\n");
+    writeFile(in.program / "COMMAND", "BNMAV3 'ファイル', '開く';\nMESSAGE 9001, 0;\n");
+    const KlvRun r = run(in, "file " + text.string() + "\n" + reinterpret_cast<const char*>(u8"menu ファイル\n"));
+    EXPECT_EQ(r.status, 0) << r.output;
+    const size_t refused = r.at("message KLVMAIN 10123 ");
+    ASSERT_NE(refused, std::string::npos) << r.output;
+    EXPECT_LT(refused, r.at("message KLVMAIN 9001 0")) << r.output;
+    EXPECT_EQ(r.output.find("message KLVMAIN 10123 ", refused + 1), std::string::npos) << "said once\n" << r.output;
+    EXPECT_EQ(readFile(text), "not a drawing\n");
+    EXPECT_TRUE(r.has("~上書き保存|")) << r.output;
 }
 
 }  // namespace klv_shell_e2e

@@ -66,6 +66,7 @@
 #include "shell/script.h"
 #include "shell/services.h"
 #include "shell/slots.h"
+#include "shell/undo.h"
 #include "window/frames.h"
 #include "window/modal.h"
 #include "window/process_host.h"
@@ -228,7 +229,10 @@ int32_t group1(int32_t n, const Arguments& a, int32_t status)
         if (!nameArg(name)) return status;
         const int32_t r = s.b1OpenByName(name.c_str(), static_cast<int32_t>(name.size()));
         a.store(1, r);
-        if (r > 0 && a.count() == 1) report("KLVMAIN", 10123, 0);
+        // Without a name the drawing came from the file dialog (the menu's
+        // OPEN passes no argument): a failure is said here. A named open
+        // says its own.
+        if (r > 0 && a.count() <= 1) report("KLVMAIN", 10123, 0);
         return status;
     }
     case 103: {
@@ -562,6 +566,16 @@ std::string textVariable(const char* name)
 
 // Menu mode's first turn of an idle period: the menus named by ZMENU1/ZMENU2
 // open. true when they did.
+// Items that need a drawing carry a mode mask: with none open the menus
+// work in mode 0, which greys them; an open drawing gives mode 1. The next
+// refresh cycle applies the mode.
+void requestDrawingMode()
+{
+    bool open = false;
+    for (const DrawingSlot& e : b1SlotTable().entries) open = open || e.db != 0;
+    bnRequestMode(open ? 1 : 0);
+}
+
 bool openIdleMenus(int32_t* version)
 {
     const std::string menuName = textVariable("ZMENU1"), command = textVariable("ZMENU2");
@@ -1079,6 +1093,9 @@ int32_t mainDriver(void)
     }
     b1RefreshCaption();
     b1DisableAbsentMenus();
+    requestDrawingMode();
+    // Nothing can be taken back yet: undo and redo start greyed.
+    undo_menu_refresh(0);
     s.awSetStartFlag(1);
     s.aoSetStartFlag(1);
     s.b1UndoRegisterSlots();
@@ -1126,6 +1143,7 @@ int32_t mainDriver(void)
             // A drawing found damaged by the command is closed unwritten; the
             // program goes on.
             b1CloseDamagedDrawings();
+            requestDrawingMode();
             continue;
         }
         // Waiting for input, until a line or a pick arrives.

@@ -25,6 +25,7 @@
 #include "kvui/menu.h"
 #include "kvui/window.h"
 #include "kvui/winconst.h"
+#include "menus/menuwin.h"
 #include "shell/dialogs.h"
 #include "shell/driver.h"
 #include "shell/services.h"
@@ -266,6 +267,13 @@ int32_t scriptedKeyin(const char*, const char*, const char*, int32_t, char* buff
 
 int32_t scriptedPick(int32_t* event, int32_t* pick)
 {
+    // As the desktop's wait: the menus are brought up to date first (windows
+    // opened or closed by scripts, the command mode's greying), and a cycle
+    // that queued command text ends the wait without taking a pick.
+    *event = 0;
+    *pick = 999;
+    if (bnRefreshCycle() == 1) return 0;
+    bnFlushItemRepaints();
     takeSnapshots();
     listMenus();
     writeCaptions();

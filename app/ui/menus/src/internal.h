@@ -150,5 +150,8 @@ void resetNativeMenus();
 int32_t nativeItem(int32_t menu, int32_t item, int32_t type);
 // Keeps the rows of open tree windows in step with an item greyed (1) or not.
 void noteTreeRowState(int32_t menu, int32_t item, int32_t flag);
+// Whether a command mode has been applied; mode 0 too, which greys every
+// item with a mode mask.
+bool modeApplied();
 
 }  // namespace kv::menus

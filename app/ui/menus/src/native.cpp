@@ -444,7 +444,7 @@ KV_EXPORT int32_t bnRefreshMenuBar(void)
         e.page = std::abs(e.page);
         const int32_t menu = std::abs(e.menu);
         if (popup == 0 && i > 0 && bnKind(menu) == -3) popup = static_cast<int32_t>(i) + 1;
-        if (bnAppliedMode() != 0 && e.page != 0) bnApplyModeMask(menu, e.page, bnAppliedMode());
+        if (modeApplied() && e.page != 0) bnApplyModeMask(menu, e.page, bnAppliedMode());
         if (const int32_t r = bnBuildNativeMenu(static_cast<int32_t>(i) + 1); r != 0) result = r;
     }
     // Items switched on or off since: by a pick, a script or a twin.

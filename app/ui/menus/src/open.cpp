@@ -268,7 +268,7 @@ KV_EXPORT int32_t bnSelectItem(int32_t menu, int32_t page)
     }
     e.page = current;
     if (e.flags & kMenuShown) e.flags |= kMenuPageChanged;
-    if (bnAppliedMode() != 0) bnApplyModeMask(menu, current, bnAppliedMode());
+    if (modeApplied()) bnApplyModeMask(menu, current, bnAppliedMode());
     return 0;
 }
 

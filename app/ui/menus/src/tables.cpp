@@ -11,6 +11,7 @@
 //    scripts and the menu program may open and close entries meanwhile.
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -45,6 +46,10 @@ struct Pending {
 };
 std::vector<Pending> gPending;
 int32_t gRequestedMode = 0, gAppliedMode = 0;
+// Until a mode has been applied the items with a mode mask keep the states
+// they were built with: the first cycle applies mode 0 too, so that items
+// which need a mode start greyed.
+bool gModeApplied = false;
 int32_t gSuspended = 0;
 
 int32_t modeBit(int32_t mode) { return mode >= 1 && mode <= 3 ? 1 << (mode - 1) : 0; }
@@ -78,6 +83,7 @@ void resetTables()
     gGroups.fill(Group{});
     gPending.clear();
     gRequestedMode = gAppliedMode = 0;
+    gModeApplied = false;
     gSuspended = 0;
 }
 
@@ -94,6 +100,8 @@ int32_t takeEntry()
     if (gCount >= kMaxWindows) return 0;
     return ++gCount;
 }
+
+bool modeApplied() { return gModeApplied; }
 
 }  // namespace kv::menus
 
@@ -188,13 +196,20 @@ KV_EXPORT void bnApplyModeMask(int32_t menu, int32_t page, int32_t mode)
 
 KV_EXPORT void bnSwitchMode(int32_t mode)
 {
-    if (mode == gAppliedMode) return;
+    if (gModeApplied && mode == gAppliedMode) return;
+    for (int32_t i = 1; i <= bnMenuBarCount(); ++i) {
+        int32_t menu = 0, page = 0, parent = 0;
+        uintptr_t handle = 0;
+        if (bnMenuBarEntry(i, &menu, &page, &handle, &parent) == 0 && menu != 0 && page != 0)
+            bnApplyModeMask(std::abs(menu), std::abs(page), mode);
+    }
     for (int32_t i = 0; i < gCount; ++i) {
         const MenuWindowEntry e = gTable[static_cast<size_t>(i)];
         if (e.menu == 0 || e.page == 0) continue;
         bnApplyModeMask(e.menu, e.page, mode);
     }
     gAppliedMode = mode;
+    gModeApplied = true;
 }
 
 KV_EXPORT int32_t bnItemIsDisabled(int32_t item)
@@ -358,7 +373,7 @@ KV_EXPORT int32_t bnRefreshCycle(void)
 {
     if (menuDb() == 0) return 0;
     MenuDbScope scope;
-    if (gRequestedMode != gAppliedMode) bnSwitchMode(gRequestedMode);
+    if (!gModeApplied || gRequestedMode != gAppliedMode) bnSwitchMode(gRequestedMode);
     // A script's result decides whether the cycle goes on.
     auto afterScript = [](int32_t script, int32_t* result) {
         if (script > 1) {
@@ -400,7 +415,7 @@ KV_EXPORT int32_t bnRefreshCycle(void)
             bnSetGroupCurrent(e.menu, on, 1);
         }
         if (!(e.flags & kMenuReopened)) {
-            if (gAppliedMode != 0 && e.page != 0) bnApplyModeMask(e.menu, e.page, gAppliedMode);
+            if (gModeApplied && e.page != 0) bnApplyModeMask(e.menu, e.page, gAppliedMode);
             if (bnShowMenuWindow(i) != 0) {
                 freeEntry(i + 1);
                 continue;

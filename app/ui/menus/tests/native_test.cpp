@@ -489,5 +489,55 @@ TEST_F(NativeMenus, StartUpFillsEveryLevelAndMakesTheToolBarOnce)
     EXPECT_EQ(bnMenuBarCount(), 4) << "no second tool bar";
 }
 
+// Items with a mode mask follow the command mode on the native menus too:
+// the first refresh cycle applies mode 0, which greys them although no mode
+// was switched; a mode in their mask enables them and mode 0 greys them
+// again, also on a native menu built later. Items without a mask keep their
+// state.
+TEST_F(NativeMenus, ModeMasksGreyNativeEntriesFromTheFirstCycle)
+{
+    const int32_t bar = menu("BAR", -1);
+    const int32_t file = textItem(page(bar, 1), "FILE", "ファイル");
+    bnSetItemMenuFlag(file, 1);
+    const int32_t drop = menu("FILE", -2);
+    const int32_t dp = page(drop, 1);
+    const int32_t open = textItem(dp, "OPEN", "開く");
+    const int32_t save = textItem(dp, "SAVE", "上書き保存");
+    bnSetModeMask(save, 0x7);
+    int32_t index = 0;
+    bnAddMenuBarEntry(bar, 0, &index);
+    ASSERT_EQ(bnRefreshMenuBar(), 0);
+    ASSERT_EQ(bnRefreshMenuBar(), 0);
+    uintptr_t handle = 0;
+    ASSERT_EQ(bnMenuBarEntry(1, nullptr, nullptr, &handle, nullptr), 0);
+    const kvui::Hmenu popup = kvui::getSubMenu(static_cast<kvui::Hmenu>(handle), 0);
+    ASSERT_NE(popup, 0u);
+    auto greyed = [&](int32_t item) {
+        return (kvui::getMenuState(popup, static_cast<uint32_t>(item), kvui::MF_BYCOMMAND) & kvui::MF_GRAYED) != 0;
+    };
+    ASSERT_FALSE(greyed(save));
+
+    EXPECT_EQ(bnRefreshCycle(), 0);
+    EXPECT_TRUE(greyed(save));
+    EXPECT_EQ(bnClassWord1(save), -1);
+    EXPECT_FALSE(greyed(open));
+    bnRequestMode(1);
+    EXPECT_EQ(bnRefreshCycle(), 0);
+    EXPECT_FALSE(greyed(save));
+    EXPECT_EQ(bnClassWord1(save), 0);
+    bnRequestMode(0);
+    EXPECT_EQ(bnRefreshCycle(), 0);
+    EXPECT_TRUE(greyed(save));
+    EXPECT_FALSE(greyed(open));
+
+    // A native menu registered later is built in the applied mode 0.
+    const int32_t late = menu("LATE", -2);
+    const int32_t close = textItem(page(late, 1), "CLOSE", "閉じる");
+    bnSetModeMask(close, 0x7);
+    bnAddMenuBarEntry(late, bar, &index);
+    ASSERT_EQ(bnRefreshMenuBar(), 0);
+    EXPECT_EQ(bnClassWord1(close), -1);
+}
+
 }  // namespace kvmenus_native_test
 #endif
