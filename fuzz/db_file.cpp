@@ -101,7 +101,7 @@ void walk(int32_t kind)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzzsupport::abortOnFatalStop();
+    fuzzsupport::quietDebugOutput();
     if (size < 4 || size > (1u << 20)) return 0;
     uint32_t masterSize;
     std::memcpy(&masterSize, data, 4);
