@@ -4,6 +4,21 @@
 
 set(KV_COMMON_FLAGS -Wall -Wextra -finput-charset=UTF-8 -fexec-charset=CP932)
 
+# The AFL++ build of the fuzz entries (scripts/fuzz): GCC instruments every
+# basic block of everything for coverage; kvaflcov (fuzz/afl_coverage.cpp and
+# AFL++'s runtime) takes the calls and is linked into every library and program.
+option(KV_FUZZ_AFL "With KV_FUZZ: build the fuzz entries as AFL++ targets" OFF)
+if(KV_FUZZ AND KV_FUZZ_AFL)
+  find_file(KV_AFL_RUNTIME afl-compiler-rt.o PATHS /usr/lib/afl /usr/local/lib/afl NO_DEFAULT_PATH)
+  find_file(KV_AFL_DRIVER libAFLDriver.a PATHS /usr/lib/afl /usr/local/lib/afl NO_DEFAULT_PATH)
+  if(NOT KV_AFL_RUNTIME OR NOT KV_AFL_DRIVER)
+    message(FATAL_ERROR "KV_FUZZ_AFL needs AFL++ (Debian package afl++): afl-compiler-rt.o, libAFLDriver.a")
+  endif()
+  add_library(kvaflcov SHARED ${CMAKE_SOURCE_DIR}/fuzz/afl_coverage.cpp ${KV_AFL_RUNTIME})
+  add_compile_options(-fsanitize-coverage=trace-pc)
+  link_libraries(kvaflcov)
+endif()
+
 if(KV_CI)
   set(CMAKE_BUILD_TYPE "CI" CACHE STRING "" FORCE)
   set(CMAKE_CXX_FLAGS_CI "-O1 -g0")

@@ -138,13 +138,7 @@ FigureServices services()
 bool setUp()
 {
     m_adinit();
-    // A fatal stop of the kernel is a finding: shown, then aborted.
-    kvsys::setDebugSink([](std::string_view text) {
-        if (!text.starts_with("* ")) return;
-        std::fwrite(text.data(), 1, text.size(), stderr);
-        std::fputc('\n', stderr);
-        std::abort();
-    });
+    fuzzsupport::quietDebugOutput();   // a fatal stop still aborts (fatal_stop.cpp)
     gDir = fuzzsupport::scratchFolder("/tmp/kvfuzz-copy-XXXXXX");
     std::atexit(removeFolder);
     const FigureServices s = services();

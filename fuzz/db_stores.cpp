@@ -113,8 +113,11 @@ void sets(const std::vector<int32_t>& w)
 
 void options(const std::vector<int32_t>& w)
 {
-    const size_t keys = w.empty() ? 0 : std::min<size_t>(std::max(w[0], 0), w.size() - 1);
-    const int32_t ids[2] = {workRecord(w.data() + 1, keys), workRecord(w.data() + 1 + keys, w.size() - 1 - keys)};
+    // Fewer than 4 payload bytes give no words: two empty records.
+    const size_t payload = w.empty() ? 0 : w.size() - 1;
+    const size_t keys = w.empty() ? 0 : std::min<size_t>(std::max(w[0], 0), payload);
+    const int32_t* words = w.empty() ? nullptr : w.data() + 1;
+    const int32_t ids[2] = {workRecord(words, keys), workRecord(words ? words + keys : nullptr, payload - keys)};
     putVariable("OPTION  ", 2, ids, 2);
     kv::db::resetOptionStore();
     b4OptLoad();

@@ -1,5 +1,5 @@
 // Shared by the fuzz entries of the database kernel: a private folder for
-// the files an entry writes, and fatal stops turned into crashes.
+// the files an entry writes, and quiet debugger output.
 #pragma once
 #include <stdlib.h>
 
@@ -19,15 +19,13 @@ inline std::string scratchFolder(const char* pattern)
     return folder;
 }
 
-// A fatal stop of the libraries ends the process quietly with exit code 1;
-// here it aborts, so that the fuzzer keeps the input as a finding. The rest
-// of the debugger output is dropped.
-inline void abortOnFatalStop()
+// The libraries' debugger output, dropped: a fuzz run would spend its time
+// printing diagnostics of refused input. A fatal stop is caught apart from
+// this (fatal_stop.cpp): it aborts, so that the fuzzer keeps the input.
+inline void quietDebugOutput()
 {
     static const bool installed = [] {
-        kvsys::setDebugSink([](std::string_view text) {
-            if (text.starts_with("* ")) abort();
-        });
+        kvsys::setDebugSink([](std::string_view) {});
         return true;
     }();
     (void)installed;

@@ -117,7 +117,7 @@ void exercise(const uint8_t* data, size_t size, const std::string& folder)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > 8192) return 0;
-    static bool ready = (m_adinit(), fuzzsupport::abortOnFatalStop(), true);
+    static bool ready = (m_adinit(), fuzzsupport::quietDebugOutput(), true);
     (void)ready;
     const std::string folder = fuzzsupport::scratchFolder("/tmp/kvfuzz-intfile-XXXXXX");
     gFolder = folder;

@@ -25,6 +25,7 @@
 #include "hlwa4/keyfile.h"
 #include "hlwa4/record.h"
 #include "hlwaz/status.h"
+#include "keys/tree.h"
 #include "store/kernel.h"
 
 namespace {
@@ -42,10 +43,11 @@ uint32_t word32(const uint8_t* p)
     return v;
 }
 
-// The full key of entry i, in the key's own units.
+// The full key of entry i, in the key's own units (a type the kernel does not
+// name is taken as bytes, as the kernel does).
 void keyOf(int32_t type, int32_t units, int32_t i, std::vector<uint8_t>& key)
 {
-    key.assign(size_t(units) * (type == 3 ? 8 : type == 4 ? 1 : 4), 0);
+    key.assign(size_t(units) * (type == 3 ? 8 : type == 1 || type == 2 ? 4 : 1), 0);
     for (int32_t u = 0; u < units; ++u) {
         const int32_t v = (i * 7919 + u * 31) % 1000;
         switch (type) {
@@ -58,18 +60,22 @@ void keyOf(int32_t type, int32_t units, int32_t i, std::vector<uint8_t>& key)
 }
 
 // Reads everything a caller can read from an open key file, then writes.
-void walk(int32_t id, int32_t type, int32_t units, int32_t entries)
+// Keys are made as the file now says they are: the damage may have changed
+// the stored key type and length, and a caller passes keys of the file's own.
+void walk(int32_t id, int32_t entries)
 {
-    int32_t keyWords = 0, keyType = 0, length = 0, count = 0, moved = 0;
-    m_k4qsiz(id, &keyWords, &keyType, &length);
+    int32_t keyWords = 0, type = 0, length = 0, count = 0, moved = 0;
+    m_k4qsiz(id, &keyWords, &type, &length);
     m_k4qrn(id, &count);
     std::vector<int32_t> entry(size_t(length > 0 ? length : 1) + 4);
     if (m_k4spos(id) == 0) {
         for (int32_t i = 0; i <= count + 1 && m_k4fget(id, nullptr, 0, entry.data()) == 0; ++i) {
         }
     }
+    const bool keyed = keyWords >= 1 && keyWords <= 4096;
+    const int32_t units = keyed ? kv::keys::fullUnits(type, keyWords) : 0;
     std::vector<uint8_t> key;
-    for (int32_t i = 0; i < entries + 2; i += 3) {
+    for (int32_t i = 0; keyed && i < entries + 2; i += 3) {
         keyOf(type, units, i, key);
         m_k4fget(id, key.data(), units, entry.data());
         m_k4fget(id, key.data(), 1, entry.data());
@@ -78,7 +84,7 @@ void walk(int32_t id, int32_t type, int32_t units, int32_t entries)
     m_k4pos(id, 3, &moved);
     m_k4kchk(id);
     m_k4nchk(id, 0);
-    for (int32_t i = 0; i < 6; ++i) {
+    for (int32_t i = 0; keyed && i < 6; ++i) {
         keyOf(type, units, 5000 + i, key);
         std::fill(entry.begin(), entry.end(), i);
         m_k4fput(id, key.data(), units, entry.data(), "INTO");
@@ -94,7 +100,7 @@ void walk(int32_t id, int32_t type, int32_t units, int32_t entries)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzzsupport::abortOnFatalStop();
+    fuzzsupport::quietDebugOutput();
     if (size < 6 || size > 6 + 9 * 64) return 0;
     const int32_t type = data[0] % 4 + 1;
     const int32_t units = type == 4 ? data[1] % 24 + 1 : data[1] % 6 + 1;
@@ -141,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         azerr = 0;
         if (m_k4open(&id, record, 0, 0, 0, "DIRECT", "INOUT", 0, 0, 0, 0) == 0) {
-            walk(id, type, units, entries);
+            walk(id, entries);
             m_k4clos(id);
         }
     }

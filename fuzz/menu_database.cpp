@@ -163,7 +163,7 @@ void exercise(int32_t menu, int32_t sub)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > 4096) return 0;
-    fuzzsupport::abortOnFatalStop();
+    fuzzsupport::quietDebugOutput();
     static const bool tables = a7ReadTypeTables(KV_KIND_TABLES, -1) == 0;
     if (!tables) return 0;
     m_adinit();

@@ -42,7 +42,7 @@ int32_t itemOf(int32_t menu, const char* name)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 4096 || size < 1) return 0;
-    fuzzsupport::abortOnFatalStop();
+    fuzzsupport::quietDebugOutput();
     m_adinit();
     azerr = 0;
     bnSetMenusServices(nullptr);

@@ -54,7 +54,7 @@ void check()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 8192) return 0;
-    fuzzsupport::abortOnFatalStop();
+    fuzzsupport::quietDebugOutput();
     static const bool tables = a7ReadTypeTables(KV_KIND_TABLES, -1) == 0;
     if (!tables) return 0;
     m_adinit();

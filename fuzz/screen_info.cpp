@@ -55,7 +55,7 @@ void removeFolder() { rmdir(gDir.c_str()); }
 bool setUp()
 {
     m_adinit();
-    fuzzsupport::abortOnFatalStop();
+    fuzzsupport::quietDebugOutput();
     gDir = fuzzsupport::scratchFolder("/tmp/kvfuzz-screen-XXXXXX");
     std::atexit(removeFolder);
     ShellServices s = shellServices();

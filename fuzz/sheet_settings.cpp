@@ -19,8 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (n > 0) std::memcpy(words.data(), data, n * 8);
     FigureServices s{};
     s.exchangeRead = [](const int64_t* payload, int32_t count) {
-        int64_t sum = 0;
-        for (int32_t i = 0; i < count; ++i) sum += payload[i];
+        // Unsigned: the words are the input's, and their sum may wrap.
+        uint64_t sum = 0;
+        for (int32_t i = 0; i < count; ++i) sum += uint64_t(payload[i]);
         return int32_t{sum == 42 ? 1 : 0};
     };
     kv::db::setFigureServices(&s);

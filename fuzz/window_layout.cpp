@@ -22,7 +22,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 4096) return 0;
-    fuzzsupport::abortOnFatalStop();
+    fuzzsupport::quietDebugOutput();
     m_adinit();
     azerr = 0;
     bnSetMenusServices(nullptr);

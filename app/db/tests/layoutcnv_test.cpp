@@ -2,6 +2,7 @@
 // the mode it stores.
 #include "accessdb.h"
 #include "db/layoutcnv.h"
+#include "hlwa4/namedset.h"
 #include "hlwa4/recordlayer.h"
 
 namespace layoutcnvtest {

@@ -12,6 +12,7 @@
 #include "kvtest/scratchdb.h"
 #include "menus/menudb.h"
 #include "menus/menuwin.h"
+#include "menus/services.h"
 
 namespace klvtest {
 

@@ -320,7 +320,7 @@ int32_t readHeader(Source& in, int32_t* block)
     if (got < 4 || loadInt32(head) != kContainerMark) return 5;
     if (got < 8) return 1;
     *block = loadInt32(head + 4);
-    if (*block <= 0 || *block > kContainerMaxBlock) return 1;
+    if (*block < kContainerMinBlock || *block > kContainerMaxBlock) return 1;
     return 0;
 }
 

@@ -1,11 +1,12 @@
 // The compressed container of database files, for the file layer.
 //
 // Layout (little-endian): int32 -2 (the mark), int32 block size B (523,264 as
-// written, up to 524,280 accepted), then chunks to the end of the file. A chunk
+// written, 8 to 524,280 accepted), then chunks to the end of the file. A chunk
 // is an int32 length L and L bytes holding the next B plain bytes (the last
 // chunk: the rest), either as a method-2 stream or stored unchanged. Bytes 4
 // to 7 of the plain file are 0 inside the container and -10002 in a file that
-// was just expanded.
+// was just expanded. A block shorter than 8 bytes would leave those bytes to
+// later chunks, which the marker does not reach: such a container is refused.
 //
 // Telling a stored chunk from a coded one (nothing in the chunk marks it):
 //  - any chunk but the last: stored when L == B; otherwise it must be a
@@ -39,6 +40,7 @@ namespace kv::codec {
 
 inline constexpr int32_t kContainerMark = -2;
 inline constexpr int32_t kContainerBlock = 523264;
+inline constexpr int32_t kContainerMinBlock = 8;
 inline constexpr int32_t kContainerMaxBlock = 524280;
 inline constexpr int32_t kExpansionMarker = -10002;
 

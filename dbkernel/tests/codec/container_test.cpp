@@ -260,6 +260,11 @@ TEST(Container, FailedExpansionLeavesTheFileAsItWas)
         {"mark without block size", {0xFE, 0xFF, 0xFF, 0xFF, 0x00}, 1},
         {"block size 600,000", header(-2, 600000), 1},
         {"block size 0", header(-2, 0), 1},
+        // Blocks shorter than 8 bytes: the -10002 marker would reach only the
+        // first chunk's share of bytes 4 to 7.
+        {"block size 7", concat({header(-2, 7), {7, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7}, {2, 0, 0, 0, 8, 9}}), 1},
+        {"block size 4", concat({header(-2, 4), {4, 0, 0, 0, 1, 2, 3, 4}, {4, 0, 0, 0, 5, 6, 7, 8}}), 1},
+        {"block size 1", concat({header(-2, 1), {1, 0, 0, 0, 1}}), 1},
         {"chunk longer than the file", concat({header(-2, 523264), {0x40, 0, 0, 0, 1, 2, 3}}), 3},
         {"negative chunk length", concat({header(-2, 523264), {0xFF, 0xFF, 0xFF, 0xFF}}), 3},
         {"length word cut", concat({header(-2, 523264), {0x10, 0x00}}), 3},
@@ -270,6 +275,8 @@ TEST(Container, FailedExpansionLeavesTheFileAsItWas)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        Bytes plain;
+        EXPECT_EQ(expandContainer(c.file, plain), c.status);
         kvtest::TempDir dir;
         const std::string path = dir.file("BROKEN.KLV3");
         kvtest::writeFile(path, std::string(c.file.begin(), c.file.end()));
