@@ -1038,7 +1038,7 @@ TEST(KlvShell, RecentDrawingsAreKeptForTheNextStart)
     writeFile(in.program / "COMMAND", "INT R;\n");
     r = run(in, reinterpret_cast<const char*>(u8"menu ファイル\n"));
     EXPECT_EQ(r.status, 0) << r.output;
-    const std::string menu = "menu ファイル(F): 新規作成|開く...|上書き保存|名前を付けて保存...|閉じる|";
+    const std::string menu = "menu ファイル(F): 新規作成|開く...|~上書き保存|~名前を付けて保存...|~閉じる|";  // no drawing open
     EXPECT_TRUE(r.has(menu + path("b.klv3") + "|" + path("a.klv3") + "|-|終了\n")) << r.output;
 
     // Written by hand: a quote doubled, a missing drawing left out.
