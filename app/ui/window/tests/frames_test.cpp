@@ -6,6 +6,7 @@
 #include "kvui/gdi.h"
 #include "layer_fixture.h"
 #include "window/tables.h"
+#include "window/winops.h"
 #include "window/wrappers.h"
 
 namespace kvwin_test {
@@ -203,6 +204,10 @@ TEST_F(FrameTest, FramesAndPanesOfAnySizeAreHeldWithinTheLimits)
     ASSERT_NE(c, nullptr);
     getWindowRect(c, &r);
     EXPECT_EQ(r.height(), kMaxWindowExtent);
+    ajwMoveChildWindow(c, INT_MAX, INT_MAX, 4, INT_MAX);
+    getWindowRect(c, &r);
+    EXPECT_EQ(r.width(), 4);
+    EXPECT_LE(r.height(), kMaxWindowExtent);
     myPlaceFrame(f, INT_MAX, INT_MIN, INT_MAX, 5);
     getWindowRect(f, &r);
     EXPECT_EQ(r.width(), kMaxWindowExtent);
