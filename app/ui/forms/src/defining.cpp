@@ -9,6 +9,7 @@
 #include "hlwa4/record.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
+#include "kvui/window.h"
 #include "toolkit.h"
 
 namespace {
@@ -18,6 +19,15 @@ using namespace bx;
 constexpr int32_t kMaxPanes = 988;
 constexpr int32_t kMaxEntries = 987;
 constexpr int32_t kTitleWords = 20;
+
+// A size no window can take (one of 0 or below counts back from the size of
+// the screen or window): refused, so that a damaged script cannot store a
+// runaway window. A place beyond the screen is kept; opening holds it within
+// the window system's limits.
+bool beyondWindowLimits(int32_t width, int32_t height) {
+    auto beyond = [](int32_t v) { return v < -kvui::kMaxWindowExtent || v > kvui::kMaxWindowExtent; };
+    return beyond(width) || beyond(height);
+}
 
 // Caller's kind -> (stored frame kind, event flags).
 struct StoredKind {
@@ -151,7 +161,7 @@ extern "C" {
 // ---- sub-windows ------------------------------------------------------------------------------
 
 KV_EXPORT int32_t bxDefineWindow(BxWindowNo n, int32_t x, int32_t y, int32_t width, int32_t height) {
-    if (!inRange(n)) return kv::fail(1);
+    if (!inRange(n) || beyondWindowLimits(width, height)) return kv::fail(1);
     WindowPool& pool = bxWindowPool();
     const int32_t saved = azerr;
     const int32_t load = bxLoadWindowDef(n);
@@ -325,7 +335,7 @@ KV_EXPORT int32_t bxFreeWindowNumber(void) {
 
 KV_EXPORT int32_t bxDefinePane(BxWindowNo n, int32_t p, int32_t kind, int32_t x, int32_t y, int32_t width,
                                int32_t height) {
-    if (kind < 1 || kind > 3 || p < 1 || p > kMaxPanes) return kv::fail(1);
+    if (kind < 1 || kind > 3 || p < 1 || p > kMaxPanes || beyondWindowLimits(width, height)) return kv::fail(1);
     const int32_t w = window(n);
     if (!w) return kv::fail(1);
     use(n);

@@ -135,6 +135,12 @@ TEST_F(Script, FailuresEndTheRunAndLeaveNoHalfDefinition) {
         {"WINDOW 40,0,0,50,50\nPANE 1,1,0,0,10,10\nFIELD 1,2\n", 1, "　　* ERROR !!  Syntax Error !! *"},
         {"WINDOW 40,0,0,50,50\nIMAGE 'none.bmp','X'\n", 1, "　　* ERROR !!  イメージ登録　エラー *"},
         {"WINDOW 40,0,0,50,50\nNOSUCH 1\nEND\n", 0, "　　* ERROR !!  Not Define Command !! *"},
+        // Sizes no window can take (beyond 32767 either way) are refused.
+        {"WINDOW 40,0,0,2147483647,740\nSTYLE -1,1,1,1,1\nEND\n", 1, "　　* ERROR !!  フィールドテーブル　エラー *"},
+        {"WINDOW 40,0,0,500,-32768\nEND\n", 1, "　　* ERROR !!  フィールドテーブル　エラー *"},
+        {"WINDOW 40,0,0,500,56\nPANE 1,2,0,0,500,1215752191\nEND\nEND\n", 1,
+         "　　* ERROR !!  フィールドテーブル　エラー *"},
+        {"WINDOW 40,0,0,500,56\nPANE 1,2,0,0,32768,1\nEND\nEND\n", 1, "　　* ERROR !!  フィールドテーブル　エラー *"},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(run(c.script), c.status) << c.script;

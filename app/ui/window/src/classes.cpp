@@ -191,7 +191,7 @@ void myCreateFrame(Hwnd* handle, int32_t x, int32_t y, int32_t width, int32_t he
             if (y < 0) y += mdi.bottom;
         }
     }
-    Rect rc{x, y, x + width, y + height};
+    Rect rc = myHeldRect(x, y, width, height);
     if (s == 0) rc.top -= kStripHeight;
     adjustWindowRectEx(&rc, ws, false, ex);
     if (rc.left < 0) rc = offset(rc, -rc.left, 0);
@@ -247,9 +247,10 @@ void myCreateCanvas(Hwnd parent, Hwnd* handle, int32_t x, int32_t y, int32_t wid
     gRefs.pendingCanvasKind = std::abs(canvasKind);
     gRefs.pendingCanvasFlags = canvasFlags;
     int32_t i = myFrameIndex(parent);
-    if (i >= 0 && myWindowTables().frames[i].style == 0) y += kStripHeight;
+    Rect r = myHeldRect(x, y, width, height);
+    if (i >= 0 && myWindowTables().frames[i].style == 0) r = offset(r, 0, kStripHeight);
     *handle = createWindowEx(WS_EX_NOPARENTNOTIFY, "MyCanvas", "", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                             x, y, width, height, parent, 0, gRefs.instance, nullptr);
+                             r.left, r.top, r.width(), r.height(), parent, 0, gRefs.instance, nullptr);
 }
 
 void myCreatePanel(Hwnd parent, Hwnd* handle, int32_t x, int32_t y, int32_t width, int32_t height)

@@ -213,7 +213,8 @@ void myPlaceFrame(Hwnd frame, int32_t x, int32_t y, int32_t width, int32_t heigh
     int32_t i = myFrameIndex(frame);
     if (i < 0) return;
     if (isZoomed(frame) || isIconic(frame)) showWindow(frame, SW_RESTORE);
-    Rect r{x, gTables.frames[i].style == 0 ? y - kStripHeight : y, x + width, y + height};
+    Rect r = myHeldRect(x, y, width, height);
+    if (gTables.frames[i].style == 0) r.top -= kStripHeight;
     adjustWindowRectEx(&r, windowStyle(frame), false, 0);
     setWindowPos(frame, nullptr, r.left, r.top, r.width(), r.height(),
                  SWP_NOZORDER | SWP_HIDEWINDOW | SWP_FRAMECHANGED);

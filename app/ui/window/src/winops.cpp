@@ -250,8 +250,10 @@ KV_EXPORT void ajwMoveChildWindow(Hwnd window, int32_t x, int32_t y, int32_t wid
     if (!window) return;
     const FrameSlot* parent = frameSlotOf(getParent(window));
     if (!parent) return;
-    if (parent->style == 0) y += kStripHeight;
-    setWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    Rect r = myHeldRect(x, y, width, height);
+    if (parent->style == 0) r = offset(r, 0, kStripHeight);
+    width = r.width(), height = r.height();
+    setWindowPos(window, nullptr, r.left, r.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     const int32_t i = myCanvasIndex(window);
     if (i < 0) return;
     CanvasSlot& c = myWindowTables().canvases[static_cast<size_t>(i)];

@@ -252,9 +252,9 @@ KV_EXPORT int32_t ajwCreatePanelPane(Hwnd frame, Hwnd* pane, int32_t x, int32_t 
     if (pane) *pane = nullptr;
     const int32_t i = myFrameIndex(frame);
     if (i < 0) return 0;
-    if (myWindowTables().frames[static_cast<size_t>(i)].style == 0) y += kStripHeight;
     const uint32_t style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-    Rect r{x, y, x + width, y + height};
+    Rect r = myHeldRect(x, y, width, height);
+    if (myWindowTables().frames[static_cast<size_t>(i)].style == 0) r = offset(r, 0, kStripHeight);
     adjustWindowRectEx(&r, style, false, 0);
     Hwnd made = createWindowEx(0, "MyPanel", "", style, r.left, r.top, r.width(), r.height(), frame, 0,
                                myMainRefs().instance, nullptr);

@@ -1,8 +1,13 @@
 // Frames as the layer creates them, the main frame with its MDI client and
 // shared windows, and the rules of the frame procedures.
+#include <climits>
+
 #include "kvtest/tempdir.h"
 #include "kvui/gdi.h"
 #include "layer_fixture.h"
+#include "window/tables.h"
+#include "window/winops.h"
+#include "window/wrappers.h"
 
 namespace kvwin_test {
 namespace {
@@ -175,6 +180,37 @@ TEST_F(FrameTest, CaptionlessFrameHasAStripAboveItsContents)
     myWindowArea(f, &x, &y, &w, &h);
     EXPECT_EQ((std::vector<int32_t>{x, y, w, h}), (std::vector<int32_t>{40, 50, 120, 80}));
     EXPECT_TRUE(isWindowVisible(f));
+}
+
+// Places and sizes from anywhere in the int range (a damaged definition) make
+// frames and panes within the window system's limits, with no overflow on the
+// way.
+TEST_F(FrameTest, FramesAndPanesOfAnySizeAreHeldWithinTheLimits)
+{
+    ASSERT_NE(makeMain(), nullptr);
+    Hwnd f = makeFrame(kKindDrawing, 0, 1, INT_MAX, INT_MAX, 740);
+    ASSERT_NE(f, nullptr);
+    Rect r;
+    getWindowRect(f, &r);
+    EXPECT_LE(r.width(), kMaxWindowExtent);
+    EXPECT_LE(r.bottom, 2 * kMaxWindowCoord);
+    Hwnd pane = nullptr;
+    ASSERT_EQ(ajwCreatePanelPane(f, &pane, INT_MAX, INT_MAX, 5, 1215752191), 0);
+    ASSERT_NE(pane, nullptr);
+    getWindowRect(pane, &r);
+    EXPECT_LE(r.height(), kMaxWindowExtent);
+    EXPECT_GE(r.height(), kMaxWindowExtent - kStripHeight);  // the strip below the far edge
+    Hwnd c = makeCanvas(f, 8, 0, INT_MIN + 1, INT_MAX, 5, INT_MAX);
+    ASSERT_NE(c, nullptr);
+    getWindowRect(c, &r);
+    EXPECT_EQ(r.height(), kMaxWindowExtent);
+    ajwMoveChildWindow(c, INT_MAX, INT_MAX, 4, INT_MAX);
+    getWindowRect(c, &r);
+    EXPECT_EQ(r.width(), 4);
+    EXPECT_LE(r.height(), kMaxWindowExtent);
+    myPlaceFrame(f, INT_MAX, INT_MIN, INT_MAX, 5);
+    getWindowRect(f, &r);
+    EXPECT_EQ(r.width(), kMaxWindowExtent);
 }
 
 TEST_F(FrameTest, MainFrameNeverExceedsTheWorkArea)

@@ -14,6 +14,11 @@
 
 namespace kvui {
 
+// The most pixels one surface holds (128 MiB, a little more than an 8K screen
+// of 7680 x 4320): a window is cut to it and a bitmap beyond it is refused, so
+// no outside size makes a runaway allocation.
+inline constexpr int64_t kMaxSurfacePixels = int64_t{1} << 25;
+
 struct Surface {
     int width = 0;
     int height = 0;

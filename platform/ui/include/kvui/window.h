@@ -59,6 +59,16 @@ struct Rect {
     bool contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
+// Limits of window geometry, as a desktop window system has them: a window's
+// position lies within +-kMaxWindowCoord of its parent's client origin and its
+// width and height within kMaxWindowExtent (both fit the 16-bit words of
+// WM_MOVE and WM_SIZE), and its surface holds at most kMaxSurfacePixels
+// (surface.h).
+// Placing or sizing a window beyond them clamps; a window too large in both
+// directions is cut to the pixel limit in its height.
+inline constexpr int kMaxWindowCoord = 32767;
+inline constexpr int kMaxWindowExtent = 32767;
+
 Rect intersect(const Rect& a, const Rect& b);
 Rect unite(const Rect& a, const Rect& b);  // an empty rectangle counts as nothing
 Rect offset(const Rect& r, int dx, int dy);
@@ -223,6 +233,8 @@ bool getClientRect(Hwnd hwnd, Rect* out);  // (0, 0, width, height)
 bool clientToScreen(Hwnd hwnd, Point* p);
 bool screenToClient(Hwnd hwnd, Point* p);
 int mapWindowPoints(Hwnd from, Hwnd to, Point* points, int count);
+// Grows rect by the frame of the style; each edge is held within
+// +-(kMaxWindowCoord + kMaxWindowExtent).
 bool adjustWindowRectEx(Rect* rect, uint32_t style, bool menu, uint32_t exStyle);
 // How far the window's own frame (border and caption, without the menu bar,
 // scroll bars or client edge) reaches in from each side of its rectangle.

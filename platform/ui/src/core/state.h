@@ -189,6 +189,7 @@ Rect frameInsets(const Window& w);  // border and caption alone
 Point clientScreenOrigin(const Window& w);  // screen position of the client area's top-left
 Rect windowScreenRect(const Window& w);
 bool isTopLevel(const Window& w);
+Rect limitedWindowRect(int64_t x, int64_t y, int64_t width, int64_t height);  // within the window limits
 Hwnd rootOf(Hwnd hwnd);
 bool visibleChain(const Window& w);
 void resizeSurface(Window& w, bool keepContent);

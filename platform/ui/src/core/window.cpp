@@ -83,6 +83,17 @@ Window& desktopWindow() {
 
 bool isTopLevel(const Window& w) { return w.parent == state().desktop; }
 
+// A window rectangle from a position and size given in any range, within the
+// window system's limits, so that no later sum of its edges overflows.
+Rect limitedWindowRect(int64_t x, int64_t y, int64_t width, int64_t height) {
+    const int left = static_cast<int>(std::clamp<int64_t>(x, -kMaxWindowCoord, kMaxWindowCoord));
+    const int top = static_cast<int>(std::clamp<int64_t>(y, -kMaxWindowCoord, kMaxWindowCoord));
+    const int w = static_cast<int>(std::clamp<int64_t>(width, 0, kMaxWindowExtent));
+    int h = static_cast<int>(std::clamp<int64_t>(height, 0, kMaxWindowExtent));
+    if (w > 0 && int64_t{w} * h > kMaxSurfacePixels) h = static_cast<int>(kMaxSurfacePixels / w);
+    return {left, top, left + w, top + h};
+}
+
 Rect nonClientInsets(uint32_t style, uint32_t exStyle, bool menu) {
     Rect in;  // amounts to add on each side
     auto inflate = [&](int n) { in.left += n; in.top += n; in.right += n; in.bottom += n; };
@@ -358,7 +369,8 @@ Hwnd createWindowEx(uint32_t exStyle, std::string_view clsName, const char* name
         width = std::max(100, area.width() * 3 / 4);
         height = std::max(100, area.height() * 3 / 4);
     }
-    w.rect = {x, y, x + std::max(0, width), y + std::max(0, height)};
+    w.rect = limitedWindowRect(x, y, width, height);
+    x = w.rect.left, y = w.rect.top, width = w.rect.width(), height = w.rect.height();
     insertInZOrder(w, HWND_TOP);
     if (owner) raiseOwnedAbove(owner);
 
@@ -379,12 +391,11 @@ Hwnd createWindowEx(uint32_t exStyle, std::string_view clsName, const char* name
         MinMaxInfo mm;
         defaultMinMax(hwnd, &mm);
         sendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LParam>(&mm));
-        if (Window* ww = find(hwnd)) {
-            int cw = std::clamp(ww->rect.width(), std::min(mm.minTrackSize.x, ww->rect.width()), mm.maxTrackSize.x);
-            int ch = std::clamp(ww->rect.height(), std::min(mm.minTrackSize.y, ww->rect.height()), mm.maxTrackSize.y);
-            ww->rect.right = ww->rect.left + cw;
-            ww->rect.bottom = ww->rect.top + ch;
-        }
+        // Only the largest size applies at creation; the limits are the
+        // window procedure's, so they may be anything.
+        if (Window* ww = find(hwnd))
+            ww->rect = limitedWindowRect(ww->rect.left, ww->rect.top, std::min(ww->rect.width(), mm.maxTrackSize.x),
+                                         std::min(ww->rect.height(), mm.maxTrackSize.y));
     }
     if (!sendMessage(hwnd, WM_NCCREATE, 0, reinterpret_cast<LParam>(&cs))) {
         destroyWindow(hwnd);
@@ -691,11 +702,12 @@ Hwnd setParent(Hwnd child, Hwnd newParent) {
     w->parent = target;
     if (target == state().desktop) {
         w->style &= ~WS_CHILD;
-        w->rect = screen;
+        w->rect = limitedWindowRect(screen.left, screen.top, screen.width(), screen.height());
     } else {
         w->style |= WS_CHILD;
         Point base = clientScreenOrigin(*find(target));
-        w->rect = offset(screen, -base.x, -base.y);
+        w->rect = limitedWindowRect(int64_t{screen.left} - base.x, int64_t{screen.top} - base.y, screen.width(),
+                                    screen.height());
     }
     insertInZOrder(*w, HWND_TOP);
     if (wasVisible) invalidateClient(*w, nullptr, true);
@@ -829,10 +841,12 @@ int mapWindowPoints(Hwnd from, Hwnd to, Point* points, int count) {
 bool adjustWindowRectEx(Rect* rect, uint32_t style, bool menu, uint32_t exStyle) {
     if (!rect) return false;
     Rect in = nonClientInsets(style, exStyle, menu);
-    rect->left -= in.left;
-    rect->top -= in.top;
-    rect->right += in.right;
-    rect->bottom += in.bottom;
+    static constexpr int64_t kFar = int64_t{kMaxWindowCoord} + kMaxWindowExtent;
+    auto held = [](int64_t v) { return static_cast<int>(std::clamp(v, -kFar, kFar)); };
+    rect->left = held(int64_t{rect->left} - in.left);
+    rect->top = held(int64_t{rect->top} - in.top);
+    rect->right = held(int64_t{rect->right} + in.right);
+    rect->bottom = held(int64_t{rect->bottom} + in.bottom);
     return true;
 }
 
@@ -991,11 +1005,10 @@ bool setWindowPos(Hwnd hwnd, Hwnd insertAfter, int x, int y, int cx, int cy, uin
         sendMessage(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LParam>(&wp));
         if (!(w = find(hwnd))) return false;
     }
-    wp.cx = std::max(0, wp.cx);
-    wp.cy = std::max(0, wp.cy);
     Rect oldRect = w->rect;
     Rect oldClient = w->client;
-    Rect newRect{wp.x, wp.y, wp.x + wp.cx, wp.y + wp.cy};
+    Rect newRect = limitedWindowRect(wp.x, wp.y, wp.cx, wp.cy);
+    wp.x = newRect.left, wp.y = newRect.top, wp.cx = newRect.width(), wp.cy = newRect.height();
     bool moved = newRect.left != oldRect.left || newRect.top != oldRect.top;
     bool sized = newRect.width() != oldRect.width() || newRect.height() != oldRect.height();
     w->rect = newRect;

@@ -291,6 +291,7 @@ void BitmapData::push(const RECT& r0) {
 // ---- creation ----------------------------------------------------------------------------------------
 HBITMAP CreateBitmap(int width, int height, unsigned planes, unsigned bitsPerPixel, const void* bits) {
     if (width <= 0 || height <= 0 || planes != 1 || width > 65536 || height > 65536) return nullptr;
+    if (int64_t{width} * height > kMaxSurfacePixels) return nullptr;
     if (bitsPerPixel != 1 && bitsPerPixel != 24 && bitsPerPixel != 32) return nullptr;
     BitmapData* b = newBitmap(width, height, bitsPerPixel == 1);
     if (!bits) return b;
@@ -312,6 +313,7 @@ HBITMAP CreateBitmap(int width, int height, unsigned planes, unsigned bitsPerPix
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
     if (dc && !isLiveDC(dc)) return nullptr;
     if (width <= 0 || height <= 0 || width > 65536 || height > 65536) return nullptr;
+    if (int64_t{width} * height > kMaxSurfacePixels) return nullptr;
     // Compatible with a memory DC means with the bitmap it holds: a fresh
     // memory DC holds a monochrome one.
     return newBitmap(width, height, dcIsMono(dc));
@@ -319,7 +321,7 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
 
 HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* info,
                        unsigned usage) {
-    if (!header || header->biWidth <= 0 || header->biHeight == 0) return nullptr;
+    if (!header || header->biWidth <= 0 || header->biHeight == 0 || header->biHeight == INT32_MIN) return nullptr;
     HBITMAP b = CreateCompatibleBitmap(dc, header->biWidth, std::abs(header->biHeight));
     if (b && (init & CBM_INIT) && bits && info)
         SetDIBits(dc, b, 0, static_cast<unsigned>(std::abs(header->biHeight)), bits, info, usage);
@@ -330,7 +332,7 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, unsigned usage, void** 
     if (bits) *bits = nullptr;
     if (section || offset) return nullptr;
     DibLayout L = parseDib(info, usage, dc);
-    if (!L.ok) return nullptr;
+    if (!L.ok || int64_t{L.width} * L.height > kMaxSurfacePixels) return nullptr;
     auto b = std::make_unique<BitmapData>();
     b->width = L.width;
     b->height = L.height;

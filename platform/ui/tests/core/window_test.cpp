@@ -1,5 +1,7 @@
 // Windows: classes, the creation and destruction sequences, extra bytes and
 // subclassing, non-client geometry, z-order, showing and state changes.
+#include <climits>
+
 #include "fixture.h"
 
 namespace kvtest_ui {
@@ -286,6 +288,51 @@ TEST_F(Windows, MinimumTrackingSizeLimitsResizing) {
     getWindowRect(w, &r);
     EXPECT_EQ(r.width(), 480);
     EXPECT_EQ(r.height(), 360);
+}
+
+// Places and sizes from anywhere in the int range end within the window
+// system's limits (coordinates +-32767, sides up to 32767, 2^25 pixels), and
+// no arithmetic on them overflows on the way.
+TEST_F(Windows, GeometryBeyondTheLimitsIsHeld) {
+    // Frames of 1 pixel around contents reaching to the ends of the int range.
+    const struct { Rect in, out; } frames[] = {
+        {{0, 0, INT_MAX, 740}, {-1, -1, 65534, 741}},
+        {{INT_MIN, INT_MIN, 10, 10}, {-65534, -65534, 11, 11}},
+        {{100, 100, 400, 300}, {99, 99, 401, 301}},
+    };
+    for (const auto& f : frames) {
+        Rect r = f.in;
+        ASSERT_TRUE(adjustWindowRectEx(&r, WS_POPUP | WS_BORDER, false, 0));
+        EXPECT_EQ(r, f.out) << f.in.left << "," << f.in.right;
+    }
+    Hwnd top = topLevel(0, 0, 600, 400, WS_POPUP | WS_VISIBLE);
+    // x, y, width, height given -> the window rectangle in its parent.
+    const struct { int x, y, w, h; Rect rect; } children[] = {
+        {0, 0, 5, 1215752191, {0, 0, 5, 32767}},
+        {INT_MAX - 5, INT_MIN, 100, 100, {32767, -32767, 32867, -32667}},
+        {0, 0, 32767, 32767, {0, 0, 32767, 1024}},  // 2^25 / 32767 rows
+        {-7, 3, INT_MIN + 1, -1, {-7, 3, -7, 3}},  // INT_MIN is CW_USEDEFAULT
+    };
+    for (const auto& c : children) {
+        Hwnd k = child(top, c.x, c.y, c.w, c.h, 1, WS_CHILD);  // hidden: nothing painted
+        ASSERT_NE(k, nullptr);
+        Rect r;
+        getWindowRect(k, &r);
+        EXPECT_EQ(r, c.rect) << c.x << "," << c.y << " " << c.w << "x" << c.h;
+        EXPECT_EQ(windowSurface(k)->width, c.rect.width());
+        EXPECT_EQ(windowSurface(k)->height, c.rect.height());
+        destroyWindow(k);
+    }
+    // Moving and sizing hold the same limits.
+    Hwnd k = child(top, 0, 0, 10, 10);
+    ASSERT_TRUE(setWindowPos(k, nullptr, INT_MAX, INT_MIN, INT_MAX, 5, SWP_NOZORDER));
+    Rect r;
+    getWindowRect(k, &r);
+    EXPECT_EQ(r, (Rect{32767, -32767, 32767 + 32767, -32767 + 5}));
+    EXPECT_EQ(windowSurface(k)->width, 32767);
+    ASSERT_TRUE(setWindowPos(k, nullptr, 0, 0, -4, INT_MIN, SWP_NOZORDER));
+    getWindowRect(k, &r);
+    EXPECT_EQ(r, (Rect{0, 0, 0, 0}));
 }
 
 TEST_F(Windows, TextsAreBoundedAndTerminated) {

@@ -1,5 +1,6 @@
 // Device-independent bitmaps: row layout, depths and colour tables into a
 // DC, read-out with GetDIBits, stretching, and DIB sections drawn on.
+#include <cstdint>
 #include <cstring>
 
 #include "gdi_fixture.h"
@@ -104,6 +105,23 @@ TEST(GdiDib, PaletteIndexTablesUseTheSelectedPalette) {
     EXPECT_EQ(cv.at(1, 0), 0x28323Cu);   // entry 1: 40, 50, 60
     SelectPalette(cv.dc(), static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), 0);
     DeleteObject(hp);
+}
+
+// A bitmap beyond 2^25 pixels is refused, not allocated, whichever way it
+// is asked for.
+TEST(GdiDib, BitmapsBeyondThePixelLimitAreRefused) {
+    const struct { int w, h; } sizes[] = {{65536, 65536}, {65536, 513}, {8193, 4096}};
+    for (const auto& c : sizes) {
+        EXPECT_EQ(CreateCompatibleBitmap(nullptr, c.w, c.h), nullptr) << c.w << "x" << c.h;
+        EXPECT_EQ(CreateBitmap(c.w, c.h, 1, 32, nullptr), nullptr) << c.w << "x" << c.h;
+        Info i = header(c.w, c.h, 24);
+        void* bits = nullptr;
+        EXPECT_EQ(CreateDIBSection(nullptr, asInfo(i), DIB_RGB_COLORS, &bits, nullptr, 0), nullptr) << c.w;
+        EXPECT_EQ(bits, nullptr);
+    }
+    BITMAPINFOHEADER lowest = header(4, 4, 32).h;
+    lowest.biHeight = INT32_MIN;
+    EXPECT_EQ(CreateDIBitmap(nullptr, &lowest, 0, nullptr, nullptr, DIB_RGB_COLORS), nullptr);
 }
 
 TEST(GdiDib, SizeQueriesReportPaddedImageBytes) {

@@ -20,7 +20,8 @@
 extern "C" {
 // ---- sub-windows ------------------------------------------------------------------------------
 // Loads n when stored, else takes a new window record; writes n, x, y,
-// width, height. 1 n outside 1-500; 2 no pool room (or the stored definition
+// width, height. 1 n outside 1-500 or a width or height beyond
+// +-kvui::kMaxWindowExtent; 2 no pool room (or the stored definition
 // cannot be loaded; nothing changed then).
 KV_EXPORT int32_t bxDefineWindow(BxWindowNo n, int32_t x, int32_t y, int32_t width, int32_t height);
 // Caller's kinds 3-6 and -3 to -6 are stored as frame kind 3 or 4 with event
@@ -50,7 +51,8 @@ KV_EXPORT void bxDeleteWindowDef(BxWindowNo n);
 KV_EXPORT int32_t bxFreeWindowNumber(void);
 
 // ---- panes, fields, controls ------------------------------------------------------------------
-// 1 kind outside 1-3, n out of range or not defined, p < 1; 2 no room.
+// 1 kind outside 1-3, n out of range or not defined, p < 1, or a width or
+// height beyond +-kvui::kMaxWindowExtent; 2 no room.
 KV_EXPORT int32_t bxDefinePane(BxWindowNo n, int32_t p, int32_t kind, int32_t x, int32_t y, int32_t width,
                                int32_t height);
 // 1 no such pane; 2 write failed.

@@ -31,6 +31,16 @@ enum : int32_t {
 };
 inline constexpr int kStripHeight = 10;  // drag strip above the contents of a style-0 frame
 
+// A frame or pane rectangle from a stored position and size, taken in 64 bits
+// and held within the window system's limits, so that the strip and frame
+// added to it later cannot overflow. A negative size stays negative: the
+// window system makes it empty.
+inline kvui::Rect myHeldRect(int64_t x, int64_t y, int64_t width, int64_t height) {
+    auto held = [](int64_t v, int64_t far) { return static_cast<int>(v < -far ? -far : v > far ? far : v); };
+    const int left = held(x, kvui::kMaxWindowCoord), top = held(y, kvui::kMaxWindowCoord);
+    return {left, top, left + held(width, kvui::kMaxWindowExtent), top + held(height, kvui::kMaxWindowExtent)};
+}
+
 struct MainWindowRefs {
     uintptr_t instance = 0;
     uintptr_t previousInstance = 0;
