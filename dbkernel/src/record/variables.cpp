@@ -46,11 +46,18 @@ struct List {
 List load(int32_t rec, int32_t start) {
     List l{header(rec), 0, {}};
     l.first = l.h.prefix + std::max(start, 1);
-    if (l.first <= l.h.total) {
-        l.words.resize(size_t(l.h.total - l.first + 1));
+    // Read in steps: a damaged total must not size the list beyond the words
+    // the record really holds.
+    constexpr int32_t kStep = 4096;
+    for (int64_t pos = l.first; pos <= l.h.total;) {
+        const auto want = int32_t(std::min<int64_t>(kStep, int64_t(l.h.total) - pos + 1));
+        const size_t at = l.words.size();
+        l.words.resize(at + size_t(want));
         int32_t got = 0;
-        getn(rec, l.first, int32_t(l.words.size()), l.words.data(), &got);
-        l.words.resize(size_t(got));
+        getn(rec, int32_t(pos), want, l.words.data() + at, &got);
+        l.words.resize(at + size_t(std::clamp(got, 0, want)));
+        if (got < want) break;
+        pos += want;
     }
     return l;
 }
