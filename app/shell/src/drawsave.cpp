@@ -491,18 +491,10 @@ int32_t b1FXCLS(int32_t mode)
         const int32_t named = namedState(1);
         if (mode != 0)
             answer = mode;
-        else {
-            int32_t deleted = 0;
-            m_a4hck2(&deleted);
-            // One page of each list tells whether anything changed.
-            std::vector<int32_t> added(4096), changed(4096);
-            int32_t newCount = 0, changedCount = 0, cursor = 0;
-            const int32_t r = m_a4hck1(added.data(), 4096, &newCount, changed.data(), 4096, &changedCount, &cursor);
-            if (deleted != 0 || r != 0 || newCount > 0 || changedCount > 0)
-                b1AskSave(named, &answer);
-            else
-                answer = 2;
-        }
+        else if (kvdraw::drawingChanged())
+            b1AskSave(named, &answer);
+        else
+            answer = 2;
         if (answer == 3 || answer == 0) return refuse(1);
         if (answer == 1) {
             const std::string path = fieldText(slotEntry(1)->drawingPath);

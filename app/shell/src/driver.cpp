@@ -564,8 +564,6 @@ std::string textVariable(const char* name)
     return std::string(address, static_cast<size_t>(length));
 }
 
-// Menu mode's first turn of an idle period: the menus named by ZMENU1/ZMENU2
-// open. true when they did.
 // Items that need a drawing carry a mode mask: with none open the menus
 // work in mode 0, which greys them; an open drawing gives mode 1. The next
 // refresh cycle applies the mode.
@@ -576,6 +574,8 @@ void requestDrawingMode()
     bnRequestMode(open ? 1 : 0);
 }
 
+// Menu mode's first turn of an idle period: the menus named by ZMENU1/ZMENU2
+// open. true when they did.
 bool openIdleMenus(int32_t* version)
 {
     const std::string menuName = textVariable("ZMENU1"), command = textVariable("ZMENU2");

@@ -242,7 +242,7 @@ int32_t scriptedKeyin(const char*, const char*, const char*, int32_t, char* buff
         gScript.keyins.pop_front();
         ++gScript.keyinsTaken;
         // Both forms measured in Shift-JIS bytes, the unit of the line and of the edit's limit.
-        const std::string line = next.typed ? kvsys::programPath(next.line) : next.line;
+        const std::string line = next.typed ? kv::codepage::utf8ToSjis(next.line) : next.line;
         if (line.size() > static_cast<size_t>(std::max(capacity, 0))) {
             b1Report("KEYIN", 10026, capacity);
             continue;
