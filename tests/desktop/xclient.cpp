@@ -55,7 +55,14 @@ std::string readAll(const std::string& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-XClient::XClient(const std::string& display) { display_ = XOpenDisplay(display.c_str()); }
+// A window can go between listing the root's children and asking its name;
+// Xlib's own handler would end the test process on that BadWindow.
+static int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
+XClient::XClient(const std::string& display) {
+    XSetErrorHandler(ignoreXError);
+    display_ = XOpenDisplay(display.c_str());
+}
 
 XClient::~XClient() {
     if (display_) XCloseDisplay(dpy(display_));
