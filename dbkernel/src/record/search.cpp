@@ -25,6 +25,9 @@ int32_t memberOf(int32_t side) { return side > 0 && get(side, 1) == 5 ? get(side
 
 Triple tripleOf(int32_t x, int32_t owner, int32_t rc) {
     const Header h = header(x);
+    // A member whose type no record has is a damaged word, not a caller's
+    // misuse: the back search would stop the program on it.
+    if (layoutType(h.type) > kSetBase + 1) return {};
     if (h.type == 5) {
         std::vector<int32_t> data(size_t(std::max(0, h.total - h.prefix)));
         int32_t got = 0;

@@ -35,6 +35,11 @@ int32_t openFailed(int32_t code) {
     return kv::fail(code);
 }
 
+// Records live in chained cells only (every database this layer creates has
+// them); a header naming another cell kind is a damaged file, whose reads
+// would otherwise meet the kernel's stop for a caller's misuse.
+bool chainedCells() { return kv::store::pool(1, 5) == 2; }
+
 // Forgets the schema of db, closing its key file when asked.
 void forgetSchema(int32_t db, bool closeKeyFile) {
     auto& s = dbState();
@@ -75,6 +80,7 @@ int32_t m_a4open(int32_t generation) {
         m_aziout1("NOT FIND VER", generation);
         return code;
     }
+    if (!chainedCells()) return openFailed(11);
     int32_t latest = 0;
     if (kv::store::a2FindGeneration("ON", &latest) != 0) return openFailed(80);
     if (latest != 0) return 0;
@@ -86,7 +92,7 @@ int32_t m_a4open(int32_t generation) {
 
 int32_t m_a4opnw(void) {
     const int32_t st = kv::store::a2OpenWork(current());
-    if (st == 0) return 0;
+    if (st == 0) return chainedCells() ? 0 : openFailed(11);
     m_aziout1("A2OPEN ERROR", st);
     // Opening twice or a database without a work file is the caller's error;
     // a work file that does not hold a save of this master is the file's.

@@ -1,5 +1,7 @@
 // Record-level open and close, the schema and its named-slot modes, the
 // generation query and the consistency check.
+#include <fstream>
+
 #include "recordlayer_fixture.h"
 
 namespace recordlayertest {
@@ -214,6 +216,35 @@ TEST_F(RecordLayerTest, OpenFailuresReportOrStop) {
     EXPECT_EQ(azerr, 3);
     ASSERT_EQ(m_a4open(0), 0);
     EXPECT_EXIT(m_a4opnw(), ::testing::ExitedWithCode(1), "") << "the database is open already";
+}
+
+// Records live in chained cells; a header that names another cell kind is a
+// damaged drawing, refused at the open and never read.
+TEST_F(RecordLayerTest, AHeaderNamingAnotherCellKindIsRefusedAtTheOpen) {
+    const Db d = open("kind");
+    int32_t rec = 0;
+    ASSERT_EQ(m_a4ck(&rec), 0);
+    reopen(d);
+    ASSERT_EQ(m_a4cls2("WORK", nullptr, 0, nullptr), 0);
+    const std::string master = dir.file("kind.mst");
+    int32_t headerPage = 0;
+    {
+        std::ifstream f(master, std::ios::binary);
+        f.seekg(std::streamoff(kv::store::page1::kDirectory) * 4);
+        f.read(reinterpret_cast<char*>(&headerPage), 4);   // generation 1
+    }
+    ASSERT_GT(headerPage, 1);
+    for (const int32_t kind : {1, 3}) {
+        SCOPED_TRACE(kind);
+        {
+            std::fstream f(master, std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(std::streamoff(headerPage - 1) * 8192 + std::streamoff(kv::store::genheader::kPools + 4) * 4);
+            f.write(reinterpret_cast<const char*>(&kind), 4);
+        }
+        azerr = 0;
+        EXPECT_EQ(m_a4open(0), 11);
+        EXPECT_EQ(kv::store::cbWord(kv::store::slotOf(d.id), 3), 0) << "closed again";
+    }
 }
 
 TEST_F(RecordLayerTest, ParkedCellsSurviveAWorkSaveAndAreFreedWhenJournaledAgain) {

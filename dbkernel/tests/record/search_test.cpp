@@ -125,6 +125,17 @@ TEST_F(RecordTest, ChainsAreWalkedFromEitherEnd) {
     EXPECT_EQ(azerr, 4);
     EXPECT_EQ(n, 0);
     EXPECT_EQ(calls(sgf, 3), (std::vector<Call>{{{m1, m2, m3}, 0}}));
+
+    // A member whose type word no record can have ends the walk before it
+    // as damage (it stopped the program in the member's back search).
+    const int32_t noType = 2 * 10000000 + 7;
+    ASSERT_EQ(m_a2putn(m2, 1, 1, &noType), 0);
+    azerr = 0;
+    const std::vector<Call> walked = calls(sgf, 3);
+    EXPECT_NE(azerr, 0);
+    ASSERT_FALSE(walked.empty());
+    EXPECT_LE(walked.front().ids.size(), 2u);
+    EXPECT_EQ(walked.back().cursor, 0);
 }
 
 TEST_F(RecordTest, OlderChainsAreCountedAndRepaired) {
