@@ -54,6 +54,10 @@ void ensureState() {
     if (s.schemaDb == db) return;
     s.schemaDb = db;
     s.schemaKeyFile = 0;
+    // A database without the variable has the plain modes, whatever the
+    // database loaded before it had.
+    s.slotType2 = 0;
+    s.slotSets = 0;
     if (db == 0) return;
     const int32_t saved = azerr;
     if (m_a4vc(1) == 1) {

@@ -66,6 +66,12 @@ void load(int32_t mode) {
     auto& s = dbState();
     const int32_t db = kv::record::currentDb();
     if (s.schemaDb == db && s.schemaKeyFile != 0) return;
+    if (s.schemaDb != db) {
+        // Another database's modes are not this one's: one without the
+        // variable has the plain modes (and a new schema stores those).
+        s.slotType2 = 0;
+        s.slotSets = 0;
+    }
     s.schemaDb = db;
     s.schemaKeyFile = 0;
     if (db == 0) return;

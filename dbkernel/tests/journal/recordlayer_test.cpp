@@ -61,6 +61,18 @@ TEST_F(RecordLayerTest, NamedSlotModesAreStoredPerDatabaseAndSurviveReopen) {
         const uint8_t bytes[4] = {3, 0, uint8_t(s.sets), uint8_t(s.type2)};
         EXPECT_EQ(std::memcmp(&value[1], bytes, 4), 0);
     }
+    // A database without modes of its own made current after one with
+    // them has the plain modes and stores those in its new schema.
+    const Db c = open("c");
+    m_a4svcb(a.id);
+    EXPECT_EQ(m_a4qrmod(), 1);
+    m_a4svcb(c.id);
+    EXPECT_EQ(m_a4qrmod(), 0);
+    EXPECT_EQ(m_a4qrmods(), 0);
+    int32_t value[2] = {};
+    ASSERT_TRUE(schemer(value));
+    const uint8_t plain[4] = {3, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(&value[1], plain, 4), 0);
     reopen(a);
     m_k4init();
     EXPECT_EQ(m_a4qrmod(), 1);

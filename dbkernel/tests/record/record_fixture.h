@@ -15,6 +15,7 @@
 #include "hlwa4/fileio.h"
 #include "hlwa4/recmode.h"
 #include "hlwa4/record.h"
+#include "hlwa4/recordlayer.h"
 #include "hlwa4/relation.h"
 #include "hlwa4/variable.h"
 #include "hlwaz/status.h"
@@ -43,7 +44,7 @@ protected:
             m_a2xvcb(id, &previous);
             m_a4rtrm();
             m_a2clos(id, "CANCEL", nullptr, 0, nullptr);
-            m_a2term(id);
+            m_a4term(id);   // the record layer forgets the id's modes too
         }
         m_aiterm();
         m_a1term();
