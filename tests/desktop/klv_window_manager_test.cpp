@@ -75,7 +75,7 @@ TEST(KlvWindowManager, TitleMenuAndCloseReachTheFrame) {
         ASSERT_TRUE(kvui::headless::loadPng(reference, &expected)) << reference;
         within(10000, [&] {
             return wm.grab(areaX, areaY, areaW, areaH, &shot) &&
-                   kvtest::differingPixels(shot, expected, kTolerance) <= kAllowed;
+                   kvtest::comparePictures(shot, expected, {kTolerance, kAllowed}).passes();
         });
     }
     EXPECT_TRUE(kvtest::matchesReference(shot, reference, kTolerance, kAllowed));

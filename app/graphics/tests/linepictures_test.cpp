@@ -26,9 +26,15 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT);
         glColor3f(1, 1, 1);
     }
-    // Within 2 a channel; at most 1 % of the pixels off, on the edges.
+    // Within 2 a channel; pixels may differ only on the reference's edges, a quarter of them at most.
     ::testing::AssertionResult matches(const char* reference) {
-        return kvtest::matchesReference(picture(), std::string(KV_TEST_DATA "/") + reference, 2, kSize * kSize / 100);
+        return kvtest::matchesReference(picture(), std::string(KV_TEST_DATA "/") + reference, kvtest::Allowance{2});
+    }
+    // The same judgement, for a picture that must not pass; never written as the reference.
+    bool passesFor(const char* reference) {
+        kvui::Surface expected;
+        EXPECT_TRUE(kvui::headless::loadPng(std::string(KV_TEST_DATA "/") + reference, &expected)) << reference;
+        return kvtest::comparePictures(picture(), expected, kvtest::Allowance{2}).passes();
     }
 };
 
@@ -81,6 +87,15 @@ TEST_F(LinePictures, AnArrowEndedLine) {
     EXPECT_TRUE(matches("arrow-line.png"));
 }
 
+// The head is 24 pixels off the line's row: not a difference of edges.
+TEST_F(LinePictures, TheLineWithoutItsArrowheadIsNotTheArrowPicture) {
+    const StreamBuilder s = StreamBuilder().record(10005, {8.5, 32.5, 56.5, 32.5});
+    int32_t used = 0;
+    ajdLines(s.data(), s.size(), &used);
+    EXPECT_EQ(used, s.size());
+    EXPECT_FALSE(passesFor("arrow-line.png"));
+}
+
 TEST_F(LinePictures, AHatchedRegionWithAHole) {
     std::vector<W::Word> p{W::ints(0, 0)};
     const StreamBuilder loops = StreamBuilder().set2([](StreamBuilder& b) {
@@ -108,6 +123,24 @@ TEST_F(LinePictures, AThreeByThreeArray) {
     glColor3f(1, 1, 1);
     EXPECT_EQ(agmtz(StreamBuilder().element(153, p).data(), &flags), 0);
     EXPECT_TRUE(matches("array-3x3.png"));
+}
+
+// The copies of the array as faces of their own, the middle one of the top row left out: 36 pixels.
+TEST_F(LinePictures, AnArrayMissingACopyIsNotTheArrayPicture) {
+    StreamBuilder copies;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const double x = 8 + 20 * i, y = 8 + 20 * j;
+            if (i != 1 || j != 2) addFace(copies, 26, 8, flat3d({x, y, x + 6, y, x + 6, y + 6, x, y + 6}));
+        }
+    int32_t flags = 0;
+    EXPECT_EQ(ajdcrt(copies.data(), copies.size(), &flags), 0);
+    EXPECT_FALSE(passesFor("array-3x3.png"));
+    // With the ninth copy drawn the picture is the array's.
+    StreamBuilder ninth;
+    addFace(ninth, 26, 8, flat3d({28, 48, 34, 48, 34, 54, 28, 54}));
+    EXPECT_EQ(ajdcrt(ninth.data(), ninth.size(), &flags), 0);
+    EXPECT_TRUE(passesFor("array-3x3.png"));
 }
 
 }  // namespace linepictures

@@ -7,9 +7,9 @@ namespace {
 
 class Pictures : public Drawers {
 protected:
-    // Within 2 a channel; at most 1 % of the pixels off, on the edges.
+    // Within 2 a channel; pixels may differ only on the reference's edges, a quarter of them at most.
     ::testing::AssertionResult matches(const char* reference) {
-        return kvtest::matchesReference(picture(), std::string(KV_TEST_DATA "/") + reference, 2, kSize * kSize / 100);
+        return kvtest::matchesReference(picture(), std::string(KV_TEST_DATA "/") + reference, kvtest::Allowance{2});
     }
 };
 
