@@ -1,7 +1,6 @@
 // Planar-loop routines beside independent libraries on the same data:
-//  - a8g000 on 10,000 and 100,000 random points, CGAL's
-//    Delaunay_triangulation_2 and the kernel's m_a6lg0Ex3 on the same points
-//    (a8g000 locates points by scanning, so its time grows with n squared);
+//  - a8g000 on 5,000 to 100,000 random points (its growth with n), CGAL's
+//    Delaunay_triangulation_2 and the kernel's m_a6lg0Ex3 on the same points;
 //  - a8llop: the union of one square with 4,999 others, and Clipper's union
 //    of the same 5,000 squares (integers: coordinates scaled by 1e6);
 //  - a8lglp2 on 100,000 section segments (25,000 squares, each side given
@@ -49,7 +48,7 @@ void terrainSurface(benchmark::State& state)
     }
     m_adterm();
 }
-BENCHMARK(terrainSurface)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(terrainSurface)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void cgalDelaunay(benchmark::State& state)
 {
@@ -62,7 +61,7 @@ void cgalDelaunay(benchmark::State& state)
         benchmark::DoNotOptimize(dt.number_of_faces());
     }
 }
-BENCHMARK(cgalDelaunay)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(cgalDelaunay)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void kernelDelaunay(benchmark::State& state)
 {
@@ -78,7 +77,7 @@ void kernelDelaunay(benchmark::State& state)
     }
     m_adterm();
 }
-BENCHMARK(kernelDelaunay)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(kernelDelaunay)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // 5,000 squares of side 3 at random in a 200 x 200 field.
 std::vector<std::array<double, 2>> squareCorners()

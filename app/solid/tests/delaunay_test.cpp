@@ -1,4 +1,5 @@
 // Delaunay triangulation in plan against the real geometry kernel.
+#include <cmath>
 #include <random>
 
 #include "solid/terrain.h"
@@ -142,6 +143,55 @@ TEST_F(Delaunay, LargeSurfacesSplitIntoPolyfaceGroups)
     EXPECT_EQ(triangulate(grid(34, 34, 1.0), 20000).status, 1);
     EXPECT_EQ(azerr, 1);
     EXPECT_EQ(triangulate(grid(34, 34, 1.0), 40000).words, s.words);
+}
+
+// FNV-1a of the output words: the faces, their order and their groups.
+uint64_t digest(const std::vector<double>& pts, int32_t capacity)
+{
+    Words out(size_t(capacity), 0.0);
+    int32_t words = 0;
+    EXPECT_EQ(a8g000(pts.data(), int32_t(pts.size() / 3), out.data(), capacity, &words), 0);
+    uint64_t h = 1469598103934665603ull;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(out.data());
+    for (size_t i = 0; i < size_t(words) * sizeof(double); ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    return h ^ uint64_t(words);
+}
+
+// The faces and their order stay those of the insertion that located each
+// point by trying every triangle in turn (digests of that insertion): random
+// clouds, a lattice whose points land on edges, points on a few vertical
+// lines and a ring of cocircular points.
+TEST_F(Delaunay, LocatingByWalkingGivesTheFacesOfTheFullScan)
+{
+    std::mt19937 gen(61);
+    std::uniform_real_distribution<double> d(0, 1000), z(0, 50);
+    auto cloud = [&](int n) {
+        std::vector<double> p;
+        for (int i = 0; i < n; ++i) p.insert(p.end(), {d(gen), d(gen), z(gen)});
+        return p;
+    };
+    std::vector<double> lines;
+    for (int i = 0; i < 600; ++i) lines.insert(lines.end(), {double(100 * (i % 6)), d(gen), z(gen)});
+    std::vector<double> ring;
+    for (int i = 0; i < 360; ++i)
+        ring.insert(ring.end(), {500 + 400 * std::cos(i * M_PI / 180), 500 + 400 * std::sin(i * M_PI / 180), 1.0});
+    ring.insert(ring.end(), {500, 500, 9});
+    struct Case {
+        const char* name;
+        std::vector<double> points;
+        uint64_t expected;
+    };
+    const Case cases[] = {
+        {"cloud of 200", cloud(200), 9216756790773408616ull},
+        {"cloud of 3000", cloud(3000), 10164801620894791093ull},
+        {"lattice 45 x 45", grid(45, 45, 2.5), 15534568958561585442ull},
+        {"six vertical lines", lines, 2796356517989270254ull},
+        {"ring with its centre", ring, 456042859636904430ull},
+    };
+    for (const Case& c : cases) {
+        const int32_t capacity = int32_t(c.points.size() / 3) * 2 * 14 + 1000;
+        EXPECT_EQ(digest(c.points, capacity), c.expected) << c.name;
+    }
 }
 
 TEST_F(Delaunay, VertexNormalsComeFromTheEngine)

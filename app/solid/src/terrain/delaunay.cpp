@@ -1,6 +1,7 @@
 // Delaunay triangulation of a point set in plan: sorted merge of near
-// duplicates, insertion into an enclosing triangle in sorted order, Lawson
-// flips with a tolerance margin, faces written in slot order.
+// duplicates, insertion into an enclosing triangle in sorted order (each
+// point found by walking from a triangle made near it), Lawson flips with a
+// tolerance margin, faces written in slot order.
 //
 // Invariants
 //  - Every triangle runs counter-clockwise in plan; neighbour links are
@@ -89,7 +90,10 @@ extern "C" KV_EXPORT int32_t a8gFlip(const double* pts, int32_t* tri, int32_t* n
     struct Edge {
         int32_t t, s;
     };
-    std::vector<Edge> stack{{t, s}};
+    // Kept between calls: one flip chain per inserted point would otherwise
+    // cost an allocation each.
+    static thread_local std::vector<Edge> stack;
+    stack.assign(1, {t, s});
     // Damaged coordinates must not flip forever; valid tables stop long before.
     for (int64_t steps = 0; !stack.empty(); ++steps) {
         if (steps > (int64_t{1} << 26)) return kv::fail(2);
@@ -172,6 +176,64 @@ void setTri(int32_t* tri, int32_t* nb, int32_t t, int32_t v0, int32_t v1, int32_
     nb[3 * t] = n0, nb[3 * t + 1] = n1, nb[3 * t + 2] = n2;
 }
 
+// The triangle that holds p and its code, as trying every triangle in slot
+// order finds it: the first one whose code is not 0. The search walks from
+// `start` towards p (across an edge p lies strictly beyond), then looks at
+// the triangles about the one reached, where a point on an edge or corner is
+// held by more than one, for the lowest slot; a walk that does not arrive
+// (no triangle beyond an edge, or too many steps) tries every triangle.
+struct Located {
+    int32_t t = -1, code = 0;
+};
+Located scan(const double* pts, const int32_t* tri, int32_t count, const double* p)
+{
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t code = m_a6lcp3Ex(p, pts + tri[3 * k], pts + tri[3 * k + 1], pts + tri[3 * k + 2]);
+        if (code != 0) return {k, code};
+    }
+    return {};
+}
+Located locate(const double* pts, const int32_t* tri, const int32_t* nb, int32_t count, int32_t start,
+               const double* p, std::vector<int32_t>& seen, std::vector<int32_t>& queue)
+{
+    auto beyond = [&](int32_t t, int32_t k) {
+        const double* a = pts + tri[3 * t + k];
+        const double* b = pts + tri[3 * t + (k + 1) % 3];
+        return (b[0] - a[0]) * (p[1] - a[1]) - (b[1] - a[1]) * (p[0] - a[0]) < 0;
+    };
+    int32_t t = start >= 0 && start < count ? start : 0;
+    for (int32_t steps = 0;; ++steps) {
+        if (steps > count + 3) return scan(pts, tri, count, p);
+        int32_t next = -1;
+        for (int32_t i = 0; i < 3 && next < 0; ++i) {
+            const int32_t k = (steps + i) % 3;   // turns so that no edge is always tried first
+            if (beyond(t, k)) next = k;
+        }
+        if (next < 0) break;
+        t = nb[3 * t + next];
+        if (t < 0) return scan(pts, tri, count, p);
+    }
+    // Every triangle holding p touches the one reached, or touches one that
+    // holds p: search those, and one ring further for rounding.
+    Located best;
+    queue.assign(1, t);
+    seen.push_back(t);
+    for (size_t q = 0; q < queue.size(); ++q) {
+        const int32_t u = queue[q];
+        const int32_t code = m_a6lcp3Ex(p, pts + tri[3 * u], pts + tri[3 * u + 1], pts + tri[3 * u + 2]);
+        if (code != 0 && (best.t < 0 || u < best.t)) best = {u, code};
+        if (code == 0 && q != 0) continue;
+        for (int32_t k = 0; k < 3; ++k) {
+            const int32_t m = nb[3 * u + k];
+            if (m < 0 || std::find(seen.begin(), seen.end(), m) != seen.end()) continue;
+            seen.push_back(m);
+            queue.push_back(m);
+        }
+    }
+    seen.clear();
+    return best.t >= 0 ? best : scan(pts, tri, count, p);
+}
+
 int32_t legalise(const double* pts, int32_t* tri, int32_t* nb, std::initializer_list<int32_t> triangles)
 {
     for (int32_t t : triangles)
@@ -186,15 +248,40 @@ extern "C" KV_EXPORT int32_t a8gInsert(const double* pts, int32_t entries, int32
                                        int32_t* used)
 {
     int32_t slots = *used;
+    // Where each point went is where to start the search for the next one
+    // near it: a grid over the points' plan box holds the last triangle made
+    // for a point in each cell (a triangle changed since is still near).
+    double lo[2] = {0, 0}, hi[2] = {0, 0};
+    for (int32_t e = 3; e < entries; ++e)
+        for (int32_t c = 0; c < 2; ++c) {
+            const double v = pts[3 * e + c];
+            if (e == 3 || v < lo[c]) lo[c] = v;
+            if (e == 3 || v > hi[c]) hi[c] = v;
+        }
+    const int32_t side = std::clamp(int32_t(std::sqrt(std::max(entries - 3, 1) / 4.0)), 1, 1024);
+    std::vector<int32_t> hint(size_t(side) * size_t(side), -1), seen, queue;
+    auto cellOf = [&](const double* P) {
+        int32_t at[2];
+        for (int32_t c = 0; c < 2; ++c) {
+            const double span = hi[c] - lo[c];
+            const double f = span > 0 ? (P[c] - lo[c]) / span * side : 0;
+            at[c] = std::isfinite(f) ? std::clamp(int32_t(f), 0, side - 1) : 0;
+        }
+        return size_t(at[1]) * size_t(side) + size_t(at[0]);
+    };
+    int32_t last = 0;
     for (int32_t e = 3; e < entries; ++e) {
         const int32_t p = 3 * e;
         const double* P = pts + p;
-        int32_t t = -1, code = 0;
-        for (int32_t k = 0; k < slots / 3 && code == 0; ++k) {
-            code = m_a6lcp3Ex(P, pts + tri[3 * k], pts + tri[3 * k + 1], pts + tri[3 * k + 2]);
-            if (code != 0) t = k;
-        }
+        const size_t cell = cellOf(P);
+        // Points come in x order: a cell not met yet starts from its left
+        // neighbour's triangle, which lies at the same y.
+        int32_t start = hint[cell];
+        if (start < 0 && cell % size_t(side) != 0) start = hint[cell - 1];
+        const Located found = locate(pts, tri, nb, slots / 3, start >= 0 ? start : last, P, seen, queue);
+        const int32_t t = found.t, code = found.code;
         if (t < 0) continue;  // held by no triangle
+        hint[cell] = last = t;
         int32_t status = 0;
         if (code == -1) {
             if (slots + 6 > capacity) {
