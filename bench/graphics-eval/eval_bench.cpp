@@ -131,6 +131,40 @@ void walk(benchmark::State& state, bool expand, int32_t projection, bool clipped
     state.counters["out"] = len;
 }
 
+// The peer of the walks: every three words of the same stream taken as a
+// point, through a plain 4 x 4 matrix of the same view, with the divide by
+// depth in perspective (range 2).
+void BM_PlainMatrix(benchmark::State& state)
+{
+    const Words& in = primitives();
+    const double* f = viewFrame();
+    // Rows: the frame's axes, then the translation to the eye.
+    double m[16] = {};
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) m[4 * r + c] = f[3 + 3 * r + c];
+        m[4 * r + 3] = -(f[3 + 3 * r] * f[0] + f[4 + 3 * r] * f[1] + f[5 + 3 * r] * f[2]);
+    }
+    m[15] = 1;
+    const bool perspective = state.range(0) == 2;
+    const size_t n = in.size() / 3;
+    Words out(3 * n);
+    for (auto _ : state) {
+        for (size_t i = 0; i < n; ++i) {
+            const double* p = in.data() + 3 * i;
+            double v[4];
+            for (int r = 0; r < 4; ++r) v[r] = m[4 * r] * p[0] + m[4 * r + 1] * p[1] + m[4 * r + 2] * p[2] + m[4 * r + 3];
+            const double k = perspective ? 300 / (v[2] != 0 ? -v[2] : 1) : 1;
+            out[3 * i] = v[0] * k / v[3];
+            out[3 * i + 1] = v[1] * k / v[3];
+            out[3 * i + 2] = v[2];
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["words"] = benchmark::Counter(static_cast<double>(in.size()) * state.iterations(),
+                                                 benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PlainMatrix)->Arg(1)->Arg(2)->ArgNames({"perspective"})->Unit(benchmark::kMillisecond);
+
 void BM_Project2d(benchmark::State& s) { walk(s, false, s.range(0), s.range(1) != 0); }
 void BM_Expand3d(benchmark::State& s) { walk(s, true, s.range(0), s.range(1) != 0); }
 BENCHMARK(BM_Project2d)->ArgsProduct({{1, 2}, {0, 1}})->ArgNames({"perspective", "clipped"})->Unit(benchmark::kMillisecond);

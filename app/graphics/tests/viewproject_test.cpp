@@ -1,5 +1,7 @@
 // Point projection, depth clipping of lines and faces, section faces.
 #include <algorithm>
+#include <random>
+#include <string>
 
 #include "eval_fixture.h"
 
@@ -145,6 +147,49 @@ TEST_F(LineClipping, OutsideTheRangeOrNoRoom)
     EXPECT_EQ(status, 1);
     clip("( 5 0 0 -10 20 0 10 )", 5, -5, 1, 6);  // the clipped piece does not fit either
     EXPECT_EQ(status, 1);
+}
+
+// A perspective line is the parallel one divided record by record, whether
+// it is kept whole, cut or dropped, and whatever room the output has.
+TEST_F(LineClipping, PerspectiveIsTheParallelResultDivided)
+{
+    std::mt19937 gen(12);
+    std::uniform_real_distribution<double> c(-20, 20);
+    const DepthRange r{8, -8};
+    for (int i = 0; i < 400; ++i) {
+        const int32_t code = i % 3 == 0 ? 5 : i % 3 == 1 ? 6 : 8;
+        const int32_t points = code == 5 ? 2 : 2 + i % 5;
+        std::string text = "( " + std::to_string(code);
+        for (int k = 0; k < 3 * points; ++k) text += " " + std::to_string(c(gen));
+        const Words e = parse(text + " )");
+        const int32_t capacity = 1 + i % 40;
+        useOptions(kViewParallel, 1);
+        Words flat(size_t(capacity) + 8, -1.0);
+        int32_t flatLen = -1;
+        const int32_t flatStatus = ae3l(kPlan, 10, &r, e.data(), flat.data(), capacity, &flatLen);
+        useOptions(kViewPerspective, 1);
+        Words seen(size_t(capacity) + 8, -1.0);
+        int32_t seenLen = -1;
+        const int32_t seenStatus = ae3l(kPlan, 10, &r, e.data(), seen.data(), capacity, &seenLen);
+        SCOPED_TRACE(text + " in " + std::to_string(capacity));
+        if (flatStatus != 0) {
+            // No room for the whole parallel record; the view may still
+            // have room for what is left of it.
+            EXPECT_TRUE(seenStatus == 1 || seenStatus == 0) << seenStatus;
+            EXPECT_LE(seenLen, capacity);
+            continue;
+        }
+        ASSERT_EQ(seenStatus, 0);
+        ASSERT_EQ(seenLen, flatLen);
+        for (int32_t at = 0; at < flatLen;) {
+            const int32_t n = kv::db::headerCount(&flat[size_t(at)]);
+            ASSERT_EQ(seen[size_t(at)], flat[size_t(at)]);
+            Words divided(static_cast<size_t>(n));
+            ASSERT_EQ(aePerspective3(kViewPerspective, 10, &flat[size_t(at) + 1], n / 3, divided.data()), 0);
+            EXPECT_EQ(Words(seen.begin() + at + 1, seen.begin() + at + 1 + n), divided);
+            at += n + 1;
+        }
+    }
 }
 
 TEST_F(LineClipping, IgnoringTheDepthRangeKeepsEverything)

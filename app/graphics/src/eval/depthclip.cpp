@@ -170,10 +170,12 @@ KV_EXPORT int32_t ae3l(const double* frame, double d, const DepthRange* range, c
     const bool parallel = o.projection == kViewParallel;
     const int64_t words = 3 * int64_t{m} + 1;
     LazyLevel level("ae3l");
+    // The view coordinates go straight into the output when it has room
+    // (the divide then works in place); a work level only for the rest.
     double* rec = out;
     if (parallel) {
         if (words > capacity) return kv::fail(1);
-    } else if (!level.take(words + 3, &rec)) {
+    } else if (words > capacity && !level.take(words + 3, &rec)) {
         return kv::fail(10);
     }
     putHeader(rec, kOutputCode[code - 1], 3 * m);
@@ -196,7 +198,7 @@ KV_EXPORT int32_t ae3l(const double* frame, double d, const DepthRange* range, c
     // Clipped: the record moves to a buffer of its own, with the closing
     // edge of a closed polyline made explicit.
     double* src = rec;
-    if (parallel) {
+    if (rec == out) {
         if (!level.take(words + 3, &src)) return kv::fail(10);
         std::memcpy(src, rec, sizeof(double) * static_cast<size_t>(words));
     }
