@@ -81,4 +81,89 @@ TEST(KlvKeysDesktop, CtrlSSavesAChangedDrawingThatHasAName)
     ASSERT_TRUE(klv.running()) << out.all();
 }
 
+TEST(KlvKeysDesktop, AltFAltThenFAndF10DropTheFileMenuDown)
+{
+    klvtest::KlvOnDisplay klv;
+    if (!klv.unavailable().empty()) GTEST_SKIP() << klv.unavailable();
+    // An untitled drawing is open: the file menu's items are all on and no
+    // recent drawing is listed, whatever the session before.
+    const fs::path program = klvtest::installProgram(klv.folder(), "INT R;\nNEW R;\n");
+    ASSERT_TRUE(klv.start(program, "keys-menu-output.txt"));
+    klvtest::LineReader& out = klv.out();
+    klvtest::Box frame;
+    if (!mainWindow(out, &frame)) {
+        if (klv.builtWithoutDesktop()) GTEST_SKIP() << "klv was built without the desktop backend";
+        FAIL() << out.all();
+    }
+    const std::vector<std::string>& env = klv.env();
+    klvtest::XClient screen(klv.display());
+    ASSERT_TRUE(screen.connected());
+
+    // The menu bar: the first band of the menu colour near the frame's top.
+    const uint32_t menuColour = kvui::pixelFromColorRef(kvui::getSysColor(kvui::COLOR_MENU)) & 0xFFFFFF;
+    const int menuHeight = kvui::getSystemMetrics(kvui::SM_CYMENU);
+    int barTop = -1, barLeft = 0;
+    kvui::Surface top;
+    ASSERT_TRUE(klvtest::within(20000, [&] {
+        if (!screen.grab(frame.x, frame.y, 320, 120, &top)) return false;
+        for (int y = 0; y + menuHeight <= top.height; ++y) {
+            if ((top.at(top.width - 10, y) & 0xFFFFFF) != menuColour) continue;
+            int from = 0;
+            while (from < top.width && (top.at(from, y) & 0xFFFFFF) != menuColour) ++from;
+            barTop = y, barLeft = from;
+            return true;
+        }
+        return false;
+    })) << "no menu bar\n" << out.all();
+    // The bar's first entry and the drop-down below it.
+    const int ax = frame.x + barLeft, ay = frame.y + barTop, aw = 240, ah = menuHeight + 8 * menuHeight + 16;
+    ASSERT_TRUE(focus(env, frame));
+    kvui::Surface closed;
+    ASSERT_TRUE(screen.grab(ax, ay, aw, ah, &closed));
+
+    // Presses the keys and waits until the area changed and holds still.
+    auto dropped = [&](const std::vector<std::vector<std::string>>& presses, const char* name) {
+        for (const auto& keys : presses) {
+            std::vector<std::string> args = {"key"};
+            args.insert(args.end(), keys.begin(), keys.end());
+            if (!klvtest::xdotool(env, args)) return kvui::Surface{};
+        }
+        kvui::Surface shot, last;
+        klvtest::within(5000, [&] {
+            if (!screen.grab(ax, ay, aw, ah, &shot)) return false;
+            const bool settled = shot.pixels != closed.pixels && shot.pixels == last.pixels;
+            last = shot;
+            return settled;
+        });
+        kvui::Surface whole;
+        if (screen.grab(0, 0, 1280, 1024, &whole)) kvui::headless::savePng(whole, name);
+        return shot;
+    };
+    auto closeAgain = [&] {
+        kvui::Surface now;
+        for (int tries = 0; tries < 3; ++tries) {
+            klvtest::xdotool(env, {"key", "Escape"});
+            if (klvtest::within(1000, [&] { return screen.grab(ax, ay, aw, ah, &now) && now.pixels == closed.pixels; }))
+                return true;
+        }
+        return false;
+    };
+    const std::string reference = KV_TEST_DATA "/keys-file-menu.png";
+    constexpr int kTolerance = 8;
+    const int allowed = aw * ah / 200;  // 0.5 % of the area
+
+    const kvui::Surface altF = dropped({{"alt+f"}}, "keys-alt-f.png");
+    EXPECT_TRUE(kvtest::matchesReference(altF, reference, kTolerance, allowed)) << "Alt+F\n" << out.all();
+    ASSERT_TRUE(closeAgain()) << "Escape left the menu open";
+
+    const kvui::Surface altThenF = dropped({{"alt"}, {"f"}}, "keys-alt-then-f.png");
+    EXPECT_TRUE(kvtest::matchesReference(altThenF, reference, kTolerance, allowed)) << "Alt, then F\n" << out.all();
+    ASSERT_TRUE(closeAgain()) << "Escape left the menu open";
+
+    const kvui::Surface f10 = dropped({{"F10"}, {"Return"}}, "keys-f10.png");
+    EXPECT_TRUE(kvtest::matchesReference(f10, reference, kTolerance, allowed)) << "F10, then Enter\n" << out.all();
+    ASSERT_TRUE(closeAgain()) << "Escape left the menu open";
+    EXPECT_TRUE(klv.running()) << out.all();
+}
+
 }  // namespace klv_keys_desktop

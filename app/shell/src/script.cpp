@@ -214,16 +214,35 @@ void takeSnapshots()
     gScript.snapshots.clear();
 }
 
+// A menu text as the user reads it: an access-key mark "&" is drawn as the
+// underline of the letter after it, "&&" as one "&". Shift-JIS aware.
+std::string shownText(const char* text, int length)
+{
+    std::string shown;
+    for (int i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && i + 1 < length) {
+            shown.append(text + i, 2);
+            ++i;
+            continue;
+        }
+        if (c == '&' && i + 1 < length) ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
 // The entries of a drop-down of the main window's menu bar, as one line.
 std::string menuLine(kvui::Hmenu bar, const std::string& start)
 {
     using namespace kvui;
-    std::string caption(256, '\0');
+    std::string raw(256, '\0');
     for (int i = 0; i < getMenuItemCount(bar); ++i) {
         const Hmenu drop = getSubMenu(bar, i);
-        const int n = getMenuString(bar, static_cast<uint32_t>(i), caption.data(), 256, MF_BYPOSITION);
-        if (!drop || n < static_cast<int>(start.size()) || caption.compare(0, start.size(), start) != 0) continue;
-        std::string line = "menu " + caption.substr(0, static_cast<size_t>(n)) + ":";
+        const int n = getMenuString(bar, static_cast<uint32_t>(i), raw.data(), 256, MF_BYPOSITION);
+        const std::string caption = shownText(raw.data(), std::max(n, 0));
+        if (!drop || caption.compare(0, start.size(), start) != 0) continue;
+        std::string line = "menu " + caption + ":";
         std::string text(256, '\0');
         for (int k = 0; k < getMenuItemCount(drop); ++k) {
             const uint32_t state = getMenuState(drop, static_cast<uint32_t>(k), MF_BYPOSITION);
@@ -234,7 +253,7 @@ std::string menuLine(kvui::Hmenu bar, const std::string& start)
             }
             if (state & MF_GRAYED) line += "~";
             const int got = getMenuString(drop, static_cast<uint32_t>(k), text.data(), 256, MF_BYPOSITION);
-            line += text.substr(0, static_cast<size_t>(std::max(got, 0)));
+            line += shownText(text.data(), std::max(got, 0));
         }
         return line;
     }
