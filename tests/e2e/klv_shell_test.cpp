@@ -1317,4 +1317,17 @@ TEST(KlvShell, CtrlSSavesAChangedDrawing)
     EXPECT_TRUE(bad.has("line 1 of the test script")) << bad.output;
 }
 
+// A script's key-in lines reach a program that its start file leaves in menu
+// mode: the script runner switches to key-in mode first, as a user would.
+TEST(KlvShell, KeyInLinesSwitchAProgramInMenuModeToKeyIn)
+{
+    kvtest::TempDir dir;
+    const Install in = install(dir);
+    const KlvRun r = run(in, "keyin MESSAGE 3811, 5;\ntype MESSAGE 3811, 6;\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(r.has("message KLVMAIN 3811 5")) << r.output;
+    EXPECT_TRUE(r.has("message KLVMAIN 3811 6")) << r.output;
+    EXPECT_LT(r.at("message KLVMAIN 3811 5"), r.at("message KLVMAIN 3811 6")) << r.output;
+}
+
 }  // namespace klv_shell_e2e

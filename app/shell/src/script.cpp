@@ -348,6 +348,12 @@ int32_t scriptedPick(int32_t* event, int32_t* pick)
         if (status == 0) BNACMD();
         return 0;
     }
+    // Key-in lines wait in the script while the program waits in menu mode:
+    // the mode is switched, as the user switches it to type a line.
+    if (gScript.picks.empty() && !gScript.keyins.empty() && b1MenuMode() == 1) {
+        b1ToggleMenuMode();
+        return 0;
+    }
     if (gScript.picks.empty()) {
         b1RequestEnd();
         *pick = 999;
