@@ -1286,6 +1286,25 @@ TEST(KlvShell, TheStartLoadsTheShippedShortcutFiles)
     EXPECT_TRUE(r.has("box " + std::string("ヘルプファイルがありません。"))) << r.output;
 }
 
+// Beside the shipped files: a damaged file is run as far as it goes and the
+// start goes on, a name ending in ".key" counts, a folder so named does not.
+TEST(KlvShell, ShortcutFilesBesideTheShippedOnes)
+{
+    kvtest::TempDir dir;
+    const Install in = install(dir);
+    installShortcutFiles(in);
+    std::string damaged = "KEY '^";
+    for (int i = 0; i < 600; ++i) damaged += static_cast<char>((i * 37 + 11) % 256);
+    writeFile(in.root / "DB" / "AAA.KEY", damaged);
+    writeFile(in.root / "DB" / "more.key", "KEY '^R', 12\nKEY 'F9', 99999\nKEY '^Q'\n");
+    fs::create_directory(in.root / "DB" / "DIR.KEY");
+    writeFile(in.program / "COMMAND", "MESSAGE 9001, 0;\n");
+    const KlvRun r = run(in, "press ^R\npress ^S\npress F9\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(r.has("message KLVMAIN 9001 0")) << r.output;
+    for (const char* line : {"press ^R 0\n", "press ^S 0\n", "press F9 1\n"}) EXPECT_TRUE(r.has(line)) << line << r.output;
+}
+
 // Ctrl+S saves a changed drawing that has a name: its file takes the
 // change. Without the shortcut files the key runs nothing and the file
 // keeps its bytes; a text that names no key is no directive.
