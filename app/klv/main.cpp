@@ -542,6 +542,11 @@ int32_t desktopWait(int32_t* event, int32_t* pick)
         }
         // The item's script starts in the menu program, as a pick's does.
         if (status == 0) BNACMD();
+        // F10 bound to no item selects the menu bar, as the window system's
+        // default does for a program that leaves the key to it.
+        constexpr int32_t kF10 = 410;
+        if (status != 0 && key == kF10 && modifiers == 0 && main && isWindow(main))
+            sendMessage(main, WM_SYSCOMMAND, SC_KEYMENU, 0);
     }
     if (!main || !isWindow(main) || (code == 15 && window == main && pressCloseItem() != 0)) b1RequestEnd();
     return 0;

@@ -46,6 +46,10 @@ std::filesystem::path installProgram(const std::filesystem::path& folder, const 
         std::ofstream(program / "COMMAND", std::ios::binary) << commands;
     std::ofstream(program / "DISPLAY.DAT", std::ios::binary) << "ACCELERAT 1\n";
     for (const char* name : {"TMP", "DB", "DX", "BUHIN", "TEXBMP", "ZAISITU"}) fs::create_directory(folder / name);
+    // The shortcut files ship in the folder of configuration key SHORTCUT.
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(from.parent_path() / "DB", ec))
+        if (entry.path().extension() == ".KEY") fs::copy_file(entry.path(), folder / "DB" / entry.path().filename());
     return program;
 }
 

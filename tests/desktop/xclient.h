@@ -24,7 +24,7 @@ namespace klvtest {
 // data, the display settings of a start after the first (so that the graphics
 // board question does not hold the window back), the start command file
 // (the shipped one when commands is empty) and the folders KLV.SYS names
-// beside it. The folder's path.
+// beside it, the shipped shortcut files in DB. The folder's path.
 std::filesystem::path installProgram(const std::filesystem::path& folder, const std::string& commands);
 
 // The whole text of a file, empty when there is none.

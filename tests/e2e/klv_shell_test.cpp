@@ -1254,3 +1254,99 @@ TEST(KlvShell, OpenFromTheMenuReportsAFileThatIsNotADrawing)
 }
 
 }  // namespace klv_shell_e2e
+
+namespace klv_shell_e2e {
+
+// The shortcut files the build ships beside the program folder, copied into
+// the DB folder of an installation (the folder of key SHORTCUT).
+void installShortcutFiles(const Install& in)
+{
+    const fs::path shipped = fs::path(KLV_PROGRAM).parent_path().parent_path() / "DB";
+    for (const char* name : {"STANDARD.KEY", "FUNCKEYS.KEY"})
+        fs::copy_file(shipped / name, in.root / "DB" / name);
+}
+
+// The start runs the shortcut files of the SHORTCUT folder, whatever the
+// start file: each shipped key runs its menu item when pressed in the main
+// window (F1 finds no help pages here and says so); an unbound key runs
+// nothing.
+TEST(KlvShell, TheStartLoadsTheShippedShortcutFiles)
+{
+    kvtest::TempDir dir;
+    const Install in = install(dir);
+    installShortcutFiles(in);
+    writeFile(in.program / "COMMAND", "MESSAGE 9001, 0;\n");
+    const KlvRun r = run(in, "press ^N\npress ^Z\npress ^Y\npress ^O\nfile-cancel\npress F2\nfile-cancel\n"
+                             "press F1\npress ^Q\npress SF12\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    for (const char* line : {"press ^N 0\n", "press ^Z 0\n", "press ^Y 0\n", "press ^O 0\n", "press F2 0\n",
+                             "press F1 0\n", "press ^Q 1\n", "press SF12 1\n"})
+        EXPECT_TRUE(r.has(line)) << line << r.output;
+    EXPECT_LT(r.at("message KLVMAIN 9001 0"), r.at("press ^N")) << "the keys are there before the first wait";
+    EXPECT_TRUE(r.has("box " + std::string("ヘルプファイルがありません。"))) << r.output;
+}
+
+// Beside the shipped files: a damaged file is run as far as it goes and the
+// start goes on, a name ending in ".key" counts, a folder so named does not.
+TEST(KlvShell, ShortcutFilesBesideTheShippedOnes)
+{
+    kvtest::TempDir dir;
+    const Install in = install(dir);
+    installShortcutFiles(in);
+    std::string damaged = "KEY '^";
+    for (int i = 0; i < 600; ++i) damaged += static_cast<char>((i * 37 + 11) % 256);
+    writeFile(in.root / "DB" / "AAA.KEY", damaged);
+    writeFile(in.root / "DB" / "more.key", "KEY '^R', 12\nKEY 'F9', 99999\nKEY '^Q'\n");
+    fs::create_directory(in.root / "DB" / "DIR.KEY");
+    writeFile(in.program / "COMMAND", "MESSAGE 9001, 0;\n");
+    const KlvRun r = run(in, "press ^R\npress ^S\npress F9\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(r.has("message KLVMAIN 9001 0")) << r.output;
+    for (const char* line : {"press ^R 0\n", "press ^S 0\n", "press F9 1\n"}) EXPECT_TRUE(r.has(line)) << line << r.output;
+}
+
+// Ctrl+S saves a changed drawing that has a name: its file takes the
+// change. Without the shortcut files the key runs nothing and the file
+// keeps its bytes; a text that names no key is no directive.
+TEST(KlvShell, CtrlSSavesAChangedDrawing)
+{
+    for (const bool shipped : {true, false}) {
+        SCOPED_TRACE(shipped ? "with the shortcut files" : "without them");
+        kvtest::TempDir dir;
+        const Install in = install(dir);
+        if (shipped) installShortcutFiles(in);
+        const std::string house = (in.root / "DB" / "house.klv3").string(), library = KLV_RECORDS_DIR "/klvrecords.dll";
+        const fs::path definitions = in.root / "records.def";
+        writeFile(definitions, "ADDCOM '" + library + "', 'kvrecWrite', 'KLVMAIN', 'WRECS'\n");
+        const std::string start = "INT R, N;\nEXTDEF '" + definitions.string() + "';\n";
+        writeFile(in.program / "COMMAND", start + "NEW R; SAVEAS R, '" + house + "'; CLOSE R;\n");
+        ASSERT_EQ(run(in, "").status, 0);
+        const std::string before = readFile(house);
+        ASSERT_FALSE(before.empty());
+
+        writeFile(in.program / "COMMAND", start + "OPEN R, '" + house + "'; N = 3; WRECS N;\n");
+        const KlvRun r = run(in, "press ^S\n");
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_TRUE(r.has(shipped ? "press ^S 0\n" : "press ^S 1\n")) << r.output;
+        EXPECT_EQ(readFile(house) != before, shipped) << r.output;
+    }
+    kvtest::TempDir dir;
+    const KlvRun bad = run(install(dir), "press ^\n");
+    EXPECT_EQ(bad.status, 1) << bad.output;
+    EXPECT_TRUE(bad.has("line 1 of the test script")) << bad.output;
+}
+
+// A script's key-in lines reach a program that its start file leaves in menu
+// mode: the script runner switches to key-in mode first, as a user would.
+TEST(KlvShell, KeyInLinesSwitchAProgramInMenuModeToKeyIn)
+{
+    kvtest::TempDir dir;
+    const Install in = install(dir);
+    const KlvRun r = run(in, "keyin MESSAGE 3811, 5;\ntype MESSAGE 3811, 6;\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(r.has("message KLVMAIN 3811 5")) << r.output;
+    EXPECT_TRUE(r.has("message KLVMAIN 3811 6")) << r.output;
+    EXPECT_LT(r.at("message KLVMAIN 3811 5"), r.at("message KLVMAIN 3811 6")) << r.output;
+}
+
+}  // namespace klv_shell_e2e

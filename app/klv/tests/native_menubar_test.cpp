@@ -100,10 +100,10 @@ protected:
 };
 
 // Each of the five entries of the bar opens its drop-down, filled with its
-// menu's items; none is empty.
+// menu's items; none is empty. The captions mark their access keys.
 TEST_F(NativeMenuBar, EveryEntryOfTheBarOpensItsFilledDropDown)
 {
-    ASSERT_EQ(texts(bar), (Texts{"ファイル(F)", "編集(E)", "表示(V)", "ツール(T)", "シート(S)"}));
+    ASSERT_EQ(texts(bar), (Texts{"ファイル(&F)", "編集(&E)", "表示(&V)", "ツール(&T)", "シート(&S)"}));
     const std::map<std::string, Texts> wanted = {
         {"ファイル", {"新規作成", "開く...", "上書き保存", "名前を付けて保存...", "閉じる", "終了"}},
         {"編集", {"元に戻す", "やり直し", "削除"}},

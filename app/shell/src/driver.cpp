@@ -1093,6 +1093,8 @@ int32_t mainDriver(void)
     }
     b1RefreshCaption();
     b1DisableAbsentMenus();
+    // After the settings, whose keys stay as the user set them.
+    b1LoadShortcutFiles();
     requestDrawingMode();
     // Nothing can be taken back yet: undo and redo start greyed.
     undo_menu_refresh(0);

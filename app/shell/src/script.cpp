@@ -16,6 +16,7 @@
 
 #include "hlwa4/fileio.h"
 #include "hlwaz/codepage.h"
+#include "hlwaz/status.h"
 #include "kvsys/debugout.h"
 #include "kvsys/path.h"
 #include "kvsys/prompt.h"
@@ -26,6 +27,8 @@
 #include "kvui/window.h"
 #include "kvui/winconst.h"
 #include "menus/menuwin.h"
+#include "menus/scripts.h"
+#include "menus/shortcuts.h"
 #include "shell/dialogs.h"
 #include "shell/driver.h"
 #include "shell/services.h"
@@ -48,8 +51,16 @@ struct WindowInput {
     std::u16string text;
 };
 
+// A key pressed in the main window: its text as the script gave it and the
+// event key code and modifiers that the window layer would report.
+struct Press {
+    std::string text;
+    int32_t code = 0, modifiers = 0;
+};
+
 struct Script {
     std::deque<Keyin> keyins;
+    std::deque<Press> presses;
     std::deque<WindowInput> windowInput;
     std::deque<Pick> picks;
     std::deque<FileDialogAnswer> files;
@@ -72,6 +83,31 @@ bool parseInt(const std::string& text, int32_t* value)
     const long v = std::strtol(text.c_str(), &end, 10);
     if (*end != '\0' || v < INT32_MIN || v > INT32_MAX) return false;
     *value = static_cast<int32_t>(v);
+    return true;
+}
+
+// A key in the text form of the shortcut files ("^S", "SF3", "F1", "PU")
+// into the event key code and modifiers of the window layer: Ctrl with a
+// letter comes as codes 1-26, F1-F24 as 401-424, Page Up and Down as 441
+// and 442. False for a text that names no key.
+bool parsePress(const std::string& text, Press* press)
+{
+    if (text.empty() || text.size() > 5) return false;
+    char padded[6];
+    std::memset(padded, ' ', sizeof padded);
+    std::memcpy(padded, text.data(), text.size());
+    char key[2];
+    const int32_t saved = azerr;
+    const bool named = bnKeyTextCode(1, padded, key) == 0;
+    azerr = saved;
+    if (!named) return false;
+    const int32_t modifiers = key[0] == ' ' ? 0 : key[0];
+    const auto vk = static_cast<unsigned char>(key[1]);
+    int32_t code = vk;
+    if (vk >= 'A' && vk <= 'Z' && (modifiers & 1)) code = vk - 64;
+    else if (vk >= 0x70 && vk <= 0x87) code = vk + 289;
+    else if (vk == 0x21 || vk == 0x22) code = vk == 0x21 ? 441 : 442;
+    *press = {text, code, modifiers};
     return true;
 }
 
@@ -154,6 +190,12 @@ bool parseLine(const std::string& raw, Script& s)
         s.captions.push_back(s.keyinsTaken + s.keyins.size());
         return true;
     }
+    if (word == "press") {
+        Press p;
+        if (!parsePress(rest, &p)) return false;
+        s.presses.push_back(p);
+        return true;
+    }
     if (word == "drop" && !rest.empty()) {
         s.drops.push_back(kvsys::programPath(rest));
         return true;
@@ -172,16 +214,35 @@ void takeSnapshots()
     gScript.snapshots.clear();
 }
 
+// A menu text as the user reads it: an access-key mark "&" is drawn as the
+// underline of the letter after it, "&&" as one "&". Shift-JIS aware.
+std::string shownText(const char* text, int length)
+{
+    std::string shown;
+    for (int i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && i + 1 < length) {
+            shown.append(text + i, 2);
+            ++i;
+            continue;
+        }
+        if (c == '&' && i + 1 < length) ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
 // The entries of a drop-down of the main window's menu bar, as one line.
 std::string menuLine(kvui::Hmenu bar, const std::string& start)
 {
     using namespace kvui;
-    std::string caption(256, '\0');
+    std::string raw(256, '\0');
     for (int i = 0; i < getMenuItemCount(bar); ++i) {
         const Hmenu drop = getSubMenu(bar, i);
-        const int n = getMenuString(bar, static_cast<uint32_t>(i), caption.data(), 256, MF_BYPOSITION);
-        if (!drop || n < static_cast<int>(start.size()) || caption.compare(0, start.size(), start) != 0) continue;
-        std::string line = "menu " + caption.substr(0, static_cast<size_t>(n)) + ":";
+        const int n = getMenuString(bar, static_cast<uint32_t>(i), raw.data(), 256, MF_BYPOSITION);
+        const std::string caption = shownText(raw.data(), std::max(n, 0));
+        if (!drop || caption.compare(0, start.size(), start) != 0) continue;
+        std::string line = "menu " + caption + ":";
         std::string text(256, '\0');
         for (int k = 0; k < getMenuItemCount(drop); ++k) {
             const uint32_t state = getMenuState(drop, static_cast<uint32_t>(k), MF_BYPOSITION);
@@ -192,7 +253,7 @@ std::string menuLine(kvui::Hmenu bar, const std::string& start)
             }
             if (state & MF_GRAYED) line += "~";
             const int got = getMenuString(drop, static_cast<uint32_t>(k), text.data(), 256, MF_BYPOSITION);
-            line += text.substr(0, static_cast<size_t>(std::max(got, 0)));
+            line += shownText(text.data(), std::max(got, 0));
         }
         return line;
     }
@@ -277,6 +338,22 @@ int32_t scriptedPick(int32_t* event, int32_t* pick)
     takeSnapshots();
     listMenus();
     writeCaptions();
+    // A key pressed in the main window runs the menu item bound to it, as on
+    // a display; the wait ends so that the item's command text runs next.
+    if (!gScript.presses.empty()) {
+        const Press p = gScript.presses.front();
+        gScript.presses.pop_front();
+        const int32_t status = BSSINP(p.code, p.modifiers);
+        if (gTrace) kvsys::debugOutput("press " + p.text + " " + std::to_string(status) + "\n");
+        if (status == 0) BNACMD();
+        return 0;
+    }
+    // Key-in lines wait in the script while the program waits in menu mode:
+    // the mode is switched, as the user switches it to type a line.
+    if (gScript.picks.empty() && !gScript.keyins.empty() && b1MenuMode() == 1) {
+        b1ToggleMenuMode();
+        return 0;
+    }
     if (gScript.picks.empty()) {
         b1RequestEnd();
         *pick = 999;

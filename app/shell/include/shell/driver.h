@@ -60,6 +60,9 @@ KV_EXPORT int32_t b1Init1(void);
 KV_EXPORT int32_t b1Init2(void);
 KV_EXPORT int32_t b1Init3(void);
 KV_EXPORT int32_t b1RunInitFile(void);
+// Runs the shortcut files (*.KEY, in name order) of the folder of key
+// SHORTCUT; keys already bound keep their items. The count of files run.
+KV_EXPORT int32_t b1LoadShortcutFiles(void);
 KV_EXPORT void b1DisableAbsentMenus(void);
 KV_EXPORT int32_t B1TERM(void);
 KV_EXPORT int32_t b1MenuMode(void);
