@@ -1284,6 +1284,7 @@ TEST(KlvShell, TheStartLoadsTheShippedShortcutFiles)
         EXPECT_TRUE(r.has(line)) << line << r.output;
     EXPECT_LT(r.at("message KLVMAIN 9001 0"), r.at("press ^N")) << "the keys are there before the first wait";
     EXPECT_TRUE(r.has("box " + std::string("ヘルプファイルがありません。"))) << r.output;
+    EXPECT_FALSE(r.has("10123")) << "a cancelled file dialog is no failed open\n" << r.output;
 }
 
 // Beside the shipped files: a damaged file is run as far as it goes and the
