@@ -1058,6 +1058,34 @@ TEST(KlvShell, RecentDrawingsAreKeptForTheNextStart)
 
 namespace klv_shell_e2e {
 
+// 開く with a changed drawing open closes it first with its save question:
+// Cancel keeps it open and current; No drops the changes and the dialog
+// follows (cancelled, it gives a new drawing, as the open does).
+TEST(KlvShell, OpenClosesTheDrawingThatIsOpenFirst)
+{
+    struct Case {
+        const char* answers;
+        const char* caption;   // after the item; empty: the drawing's own
+    };
+    // The first answer is the first start's OpenGL question.
+    for (const Case& c : {Case{"box 7\nbox 2\ncaption\n", ""}, Case{"box 7\nbox 7\nfile-cancel\ncaption\n", "新規"}}) {
+        kvtest::TempDir dir;
+        const Install in = install(dir);
+        const std::string house = (in.root / "DB" / "house.klv3").string(), library = KLV_RECORDS_DIR "/klvrecords.dll";
+        const fs::path definitions = in.root / "records.def";
+        writeFile(definitions, "ADDCOM '" + library + "', 'kvrecWrite', 'KLVMAIN', 'WRECS'\n");
+        writeFile(in.program / "COMMAND", "INT R, N;\nEXTDEF '" + definitions.string() + "';\nNEW R; SAVEAS R, '" +
+                                              house + "';\nN = 3; WRECS N;\nBNMAV3 'ファイル', '開く';\n"
+                                              "MESSAGE 9001, 0;\n");
+        const KlvRun r = run(in, c.answers);
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_TRUE(r.has("question " + house + "  を作業中です。保存しますか？\n")) << r.output;
+        EXPECT_FALSE(r.has("10123")) << r.output;
+        const std::string name = *c.caption ? std::string(c.caption) : house;
+        EXPECT_TRUE(r.has("caption Kelvane [ " + name + " ] \n")) << r.output;
+    }
+}
+
 // The caption names the current drawing: its path once it has one, 新規 for
 // a new drawing (never the work file behind it), the title alone with none.
 TEST(KlvShell, TheCaptionNamesTheCurrentDrawing)
