@@ -497,6 +497,7 @@ private:
     // damage, and handing its pages out would overwrite the drawing.
     bool freeListUsable() const {
         if (count_ != 1 || page1_[page1::kContinuation] != 0 || !free_.sound()) return false;
+        if (free_.empty()) return true;
         const int32_t header = page1_[page1::kDirectory];
         Page h{};
         if (!pageInFile(header, free_.end()) || readPage(cur().master, header, h.data())) return false;

@@ -29,6 +29,8 @@ public:
     // Whether the file holds every page its allocator counts (else no list
     // is read, and no page taken for free).
     bool sound() const { return sound_; }
+    // Whether the list read holds no page (or was dropped).
+    bool empty() const { return safe_.empty() && listPages_.empty(); }
     // Whether the list names a page marked in `named` (indexed by page).
     bool listsAnyOf(const std::vector<uint8_t>& named) const;
     // Forgets the list: nothing of it is handed out or written back.

@@ -10,9 +10,12 @@
 
 #include <algorithm>
 #include <csignal>
+#include <iterator>
 #include <map>
 #include <random>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "store/freepages.h"
 #include "store_fixture.h"
