@@ -180,6 +180,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         walk(opened >= 1 && opened <= 2033 ? kindIn(master, wordAt(master, 1, 15 + size_t(opened))) : 0);
         m_a2clos(id, "CANCEL", nullptr, 0, nullptr);
     }
+    // A save of the latest generation with one word changed: the close reads
+    // the free list and the index pages it finds, compares the changed page
+    // with the master's and writes the pages it frees into a new list.
+    if (m_a2open(id, "M", 0) == 0) {
+        const bool chained = generations >= 1 && generations <= 2033 &&
+                             kindIn(master, wordAt(master, 1, 15 + size_t(generations))) == 2;
+        int32_t value = 0, got = 0;
+        if (chained && m_a2qpcn() >= 1 && m_a1vc(1) != 0) {
+            m_a2get(1, 1, &value, &got);
+            if (got == 1) m_a2put(1, 1, value ^ 1);
+        }
+        int32_t written = 0;
+        if (m_a2clos(id, "OVER", nullptr, 0, &written) != 0) m_a2clos(id, "CANCEL", nullptr, 0, nullptr);
+        if (m_a2open(id, "M", 0) == 0) {
+            walk(0);
+            m_a2clos(id, "CANCEL", nullptr, 0, nullptr);
+        }
+    }
     m_a2term(id);
     static const bool keyFiles = [] {
         m_k4init();

@@ -1378,4 +1378,50 @@ TEST(KlvShell, KeyInLinesSwitchAProgramInMenuModeToKeyIn)
     EXPECT_LT(r.at("message KLVMAIN 3811 5"), r.at("message KLVMAIN 3811 6")) << r.output;
 }
 
+// 上書き保存 (command 103, as the menu item runs it) twenty times on a
+// drawing that did not change leaves its file byte for byte; twenty saves
+// that each add records keep every record, and the file takes the pages
+// its last save left free instead of growing by each save.
+TEST(KlvShell, SavingAnUnchangedDrawingLeavesItsFile)
+{
+    kvtest::TempDir dir;
+    const Install in = install(dir);
+    const std::string house = (in.root / "DB" / "house.klv3").string();
+    // A first start writes the display settings, which a drawing saved
+    // before them takes in at its next save.
+    writeFile(in.program / "COMMAND", "INT R;\n");
+    KlvRun r = run(in, "");
+    writeFile(in.program / "COMMAND", "INT R;\nNEW R; SAVEAS R, '" + house + "'; MESSAGE 9001, R;\nCLOSE R;\n");
+    r = run(in, "");
+    ASSERT_TRUE(r.has("message KLVMAIN 9001 0")) << r.output;
+    const std::string saved = readFile(house);
+    EXPECT_EQ(saved.size(), 6u * 8192) << "page 1, a cell page, three index pages and a header";
+
+    std::string saves;
+    for (int i = 0; i < 20; ++i) saves += "SAVE R; MESSAGE 9002, R;\n";
+    writeFile(in.program / "COMMAND", "INT R;\nOPEN R, '" + house + "';\n" + saves + "CLOSE R;\n");
+    r = run(in, "");
+    EXPECT_EQ(r.status, 0) << r.output;
+    size_t done = 0;
+    for (size_t at = r.at("message KLVMAIN 9002 0"); at != std::string::npos;
+         at = r.output.find("message KLVMAIN 9002 0", at + 1))
+        ++done;
+    EXPECT_EQ(done, 20u) << r.output;
+    EXPECT_TRUE(readFile(house) == saved) << "the file keeps its " << saved.size() << " bytes";
+
+    std::string edits;
+    for (int i = 0; i < 20; ++i) edits += "N = 2; WRECS N; SAVE R; MESSAGE 9003, R;\n";
+    writeFile(in.program / "COMMAND", recordsPrologue(in) + "OPEN R, '" + house + "';\n" + edits +
+                                          "CLOSE R;\nOPEN R, '" + house +
+                                          "';\nCRECS F, S; MESSAGE 9004, F; MESSAGE 9005, S;\nCLOSE R;\n");
+    r = run(in, "");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_FALSE(r.has("message KLVMAIN 9003 -")) << r.output;
+    EXPECT_TRUE(r.has("message KLVMAIN 9004 40")) << r.output;
+    EXPECT_TRUE(r.has("message KLVMAIN 9005 40060")) << r.output;
+    // Each save used to add at least five pages: 20 saves, 868,352 bytes.
+    EXPECT_LE(fs::file_size(house), 3 * saved.size());
+    EXPECT_EQ(filesIn(in.root / "TMP"), 0u) << "no work file is left";
+}
+
 }  // namespace klv_shell_e2e

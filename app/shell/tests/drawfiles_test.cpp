@@ -4,6 +4,7 @@
 // save-as and of the save a close asked for.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -346,6 +347,46 @@ TEST_F(DrawFiles, UntitledDrawingsByNameAndContent)
         EXPECT_EQ(answer, c.expected) << c.name << " " << c.size;
     }
     b1FreeSlot(slot);
+}
+
+}  // namespace kvshell_drawfiles_test
+
+namespace kvshell_drawfiles_test {
+
+// Saves in place of a drawing that did not change leave its file byte for
+// byte; saves after changes and deletes reopen with what the drawing held,
+// and the file grows no further than one more copy of it.
+TEST_F(DrawFiles, SavesInPlaceWriteOnlyWhatChanged)
+{
+    ASSERT_EQ(b1NewDrawing(), 0);
+    mark("壁");
+    const std::string path = docs + "same.klv3";
+    ASSERT_EQ(b1SaveAsCmd(path.data(), static_cast<int32_t>(path.size())), 0);
+    const std::string saved = kvtest::readFile(path);
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(B1FOSAV(), 0);
+        ASSERT_TRUE(kvtest::readFile(path) == saved) << "save " << i;
+    }
+    auto name = [](const char* stem, int i) { return stem + std::to_string(i); };
+    std::uintmax_t largest = 0;
+    for (int i = 0; i < 20; ++i) {
+        mark(name("m", i).c_str());
+        if (i % 3 == 2) {
+            int32_t set = 0;
+            ASSERT_EQ(m_a5iqsi(name("m", i - 2).c_str(), -1, &set), 0);
+            ASSERT_EQ(m_a5ds0(set), 0);
+        }
+        ASSERT_EQ(B1FOSAV(), 0);
+        largest = std::max(largest, fs::file_size(path));
+    }
+    EXPECT_LE(largest, 2 * saved.size() + 3 * 8192);
+    ASSERT_EQ(b1FXCLS(2), 0);
+    ASSERT_EQ(b1OpenByName(path.data(), static_cast<int32_t>(path.size())), 0);
+    EXPECT_TRUE(hasMark("壁"));
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(hasMark(name("m", i).c_str()), i >= 18 || i % 3 != 0);
+    }
 }
 
 }  // namespace kvshell_drawfiles_test

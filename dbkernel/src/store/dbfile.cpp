@@ -3,8 +3,12 @@
 //
 // Invariants
 //  - The master changes only in TO and OVER, and every page those write is a
-//    page no committed generation names; page 1 (the directory) is written
-//    last, so a failed close leaves every committed generation as it was.
+//    page no committed generation and no committed free-list page names;
+//    page 1 (the directory and the free list's head) is written last, so a
+//    failed close leaves every committed generation and the free list as
+//    they were.
+//  - A page goes on the free list only when no generation page 1 commits
+//    names it.
 //  - A merge into the master only reads the cache: the marks and index
 //    columns of the new generation are set in the copies it writes, so a
 //    failed close leaves every cached page exactly as it was.
@@ -30,6 +34,7 @@
 #include "hlwa4/fileio.h"
 #include "hlwaz/status.h"
 #include "kvsys/clock.h"
+#include "store/freepages.h"
 #include "store/kernel.h"
 
 namespace kv::store {
@@ -218,9 +223,14 @@ private:
 };
 
 // Merges the changed pages of the database into the master as generation g
-// (TO: a new one; OVER: the opened one, written to fresh pages and switched
-// over by the directory). Every changed page is written once, straight from
-// the cache into runs of new master pages; the cache itself is only read.
+// (TO: a new one; OVER: the opened one, written to pages of its own and
+// switched over by the directory). Every page that differs from its master
+// page is written once, straight from the cache into pages no committed state
+// names: free pages of the master first, then pages after its end. The cache
+// itself is only read. A cell page that went through the cache unchanged
+// keeps its master page, and an OVER that changes nothing writes nothing. An
+// OVER of a master's only generation gives the pages that generation no
+// longer names to the free list, which page 1 commits with it.
 // 0, 4, 5, 6, 7 or 10; a failure restores the control block.
 class Merge {
 public:
@@ -252,8 +262,14 @@ private:
             setPool(5, &page1_[page1::kPool]);
             committedEnd_ = int64_t{page1_[page1::kNextPage] - 1} * kPageBytes;
         }
+        // Words 8-10 named cache slots of the session that wrote the file.
+        pool(5, 8) = pool(5, 9) = pool(5, 10) = 0;
         known_ = true;
         count_ = empty_ ? 0 : page1_[page1::kGenerations];
+        if (!empty_) {
+            if (Io io = free_.read(cur().master, &pool(5, 1), filePages())) return plain(io, 5, 6);
+            if (!freeListUsable()) free_.drop();
+        }
         opened_ = cb(7);
         g_ = to_ ? count_ + 1 : opened_;
         if (g_ < 1 || (!to_ && count_ > 0 && g_ > count_)) return kv::fail(6);
@@ -286,8 +302,10 @@ private:
         }
         if (int32_t st = writeRoot(root); st != 0) return st;
         if (int32_t st = writeHeader(); st != 0) return st;
-        if (Io io = run_.flush()) return plain(io, 5, 6);
-        if (int32_t st = writeDirectory(); st != 0) return st;
+        if (!unchanged_) {
+            if (Io io = run_.flush()) return plain(io, 5, 6);
+            if (int32_t st = writeDirectory(); st != 0) return st;
+        }
         *generation = g_;
         return 0;
     }
@@ -303,38 +321,65 @@ private:
         return changedEntry(pageWord(pos)) ? 1 : 0;
     }
 
+    // Whole pages the master file holds now.
+    static int64_t filePages() {
+        const aiFileHandle fd = m_aicGetFileHandle(cur().master);
+        struct stat st {};
+        if (fd < 0 || ::fstat(static_cast<int>(fd), &st) != 0) return 0;
+        return int64_t{st.st_size} / kPageBytes;
+    }
+
     int32_t drawPage(int32_t* page) {
-        if (a1fpop(page) != 0) return kv::fail(7);
+        if (free_.end() >= INT32_MAX - 1) return kv::fail(7);
+        *page = free_.draw();
+        pool(5, 6) = free_.end();
         estimate_ = std::max(estimate_ - 1, 1);
         m_aisdfg(3, estimate_ * 8);
         return 0;
     }
 
+    // Whether the committed master page `page` holds exactly `words`.
+    bool sameOnDisk(int32_t page, const Page& words) const {
+        if (empty_ || !pageInFile(page, page1_[page1::kNextPage])) return false;
+        Page disk{};
+        if (readPage(cur().master, page, disk.data())) return false;
+        return disk == words;
+    }
+
     // Writes the master form of a page to a new master page and notes it in
     // `into` (the parent's list). A cell page's creation marks become -g in
-    // the copy; an index page's copy takes the new pages of its children.
+    // the copy; an index page's copy takes the new pages of its children. A
+    // cell page whose master form its master page holds already is left
+    // there, with its entry as it was.
     int32_t writeCopy(int32_t type, int32_t number, Written& children, Written* into = nullptr,
                       Page* root = nullptr) {
-        int32_t page = 0;
-        if (int32_t st = drawPage(&page); st != 0) return st;
-        Io io;
-        int32_t* copy = run_.at(page, &io);
-        if (io) return plain(io, 5, 6);
         int32_t h = 0;
         if (pageHandle(type, number, &h) != 0) return kv::fail(4);
-        std::copy_n(slotPage(h), kPageWords, copy);
+        Page copy{};
+        std::copy_n(slotPage(h), kPageWords, copy.begin());
         if (type == kCellPage) {
             const int32_t size = cur().cellSize;
             for (int32_t i = 0; i < cur().cellsPerPage; ++i) {
-                int32_t& mark = copy[i * size + 1];
+                int32_t& mark = copy[size_t(i * size + 1)];
                 if (mark == kMarkNew || mark == kMarkBase) mark = -g_;
             }
-            children.emplace_back((number - 1) % kEntries, page);
-            return 0;
+            int32_t pos = 0, parent = 0;
+            if (entryPos(kCellPage, number, &pos, &parent) != 0) return kv::fail(4);
+            if (sameOnDisk(pageWord(pos)[kMasterColumn], copy)) return 0;
+        } else {
+            masterForm(copy.data(), children);
         }
-        masterForm(copy, children);
+        int32_t page = 0;
+        if (int32_t st = drawPage(&page); st != 0) return st;
+        Io io;
+        int32_t* out = run_.at(page, &io);
+        if (io) return plain(io, 5, 6);
+        std::copy(copy.begin(), copy.end(), out);
+        ++written_;
         const int32_t entry = (number - 1) % kEntries;
-        if (root) {
+        if (type == kCellPage) {
+            children.emplace_back(entry, page);
+        } else if (root) {
             (*root)[kMasterColumn + entry] = page;
             (*root)[kStampColumn + entry] = g_;
         } else {
@@ -351,7 +396,9 @@ private:
         }
     }
 
+    // An OVER whose level-2 pages all kept their master pages keeps its root.
     int32_t writeRoot(Page& root) {
+        if (!to_ && written_ == 0 && saved_[3] != 0) return 0;
         int32_t page = 0;
         if (int32_t st = drawPage(&page); st != 0) return st;
         cb(4) = page;
@@ -360,7 +407,20 @@ private:
         if (io) return plain(io, 5, 6);
         clearSessionColumns(root.data());
         std::copy(root.begin(), root.end(), copy);
+        ++written_;
         return 0;
+    }
+
+    // Whether two headers of the generation say the same: the words that
+    // name the writing session's files, cache slot, header and work pages and
+    // the times are not compared.
+    static bool sameHeader(const Page& a, const Page& b) {
+        using namespace genheader;
+        auto same = [&](int32_t from, int32_t to) {
+            return std::equal(a.begin() + from, a.begin() + to, b.begin() + from);
+        };
+        return same(0, kControl) && same(kControl + 3, kControl + 4) && same(kControl + 6, kCreated) &&
+               same(kWritten + kTimeWords, kPageWords);
     }
 
     int32_t writeHeader() {
@@ -370,12 +430,8 @@ private:
         if (!fresh) {
             if (Io io = readPage(cur().master, oldHeader, previous.data())) return plain(io, 5, 6);
         }
-        if (int32_t st = drawPage(&headerPage_); st != 0) return st;
-        Io io;
-        int32_t* h = run_.at(headerPage_, &io);
-        if (io) return plain(io, 5, 6);
-        std::copy(previous.begin(), previous.end(), h);
-        cb(5) = headerPage_;
+        Page h = previous;
+        cb(5) = oldHeader;
         cb(7) = g_;
         if (to_) {
             cb(8) = count_ + 1;
@@ -385,21 +441,96 @@ private:
             cb(8) = std::max(count_, 1);
         }
         h[0] = h[1] = 0;
-        std::copy_n(&cb(1), 10, h + genheader::kControl);
-        for (int32_t b = 1; b <= 4; ++b) getPool(b, h + genheader::kPools + 10 * (b - 1));
+        std::copy_n(&cb(1), 10, h.begin() + genheader::kControl);
+        for (int32_t b = 1; b <= 4; ++b) getPool(b, h.data() + genheader::kPools + 10 * (b - 1));
         const kvsys::CivilTime now = kvsys::utcNow();
-        putTime(h + genheader::kWritten, now);
-        if (fresh) putTime(h + genheader::kCreated, now);
+        putTime(h.data() + genheader::kWritten, now);
+        if (fresh) putTime(h.data() + genheader::kCreated, now);
         const int32_t bytes = std::clamp(length_, 0, kMaxDataBytes);
-        std::fill(h + genheader::kData, h + kPageWords, 0);
+        std::fill(h.begin() + genheader::kData, h.end(), 0);
         h[genheader::kDataLength] = bytes;
-        if (bytes > 0 && data_) std::memcpy(h + genheader::kData, data_, size_t(bytes));
-        // A free-list page being built goes to its own page before the directory.
-        if (int32_t top = pool(5, 9); top != 0) {
-            if (Io io2 = run_.flush()) return plain(io2, 5, 6);
-            const int32_t* stack = slotPage(top);
-            if (Io io2 = writePage(cur().master, stack[2], stack)) return plain(io2, 5, 6);
+        if (bytes > 0 && data_) std::memcpy(h.data() + genheader::kData, data_, size_t(bytes));
+        // Nothing of the generation changed: the master stays as it is.
+        if (!fresh && written_ == 0 && sameHeader(previous, h)) {
+            unchanged_ = true;
+            return 0;
         }
+        if (int32_t st = drawPage(&headerPage_); st != 0) return st;
+        cb(5) = headerPage_;
+        h[genheader::kControl + 4] = headerPage_;
+        Io io;
+        int32_t* out = run_.at(headerPage_, &io);
+        if (io) return plain(io, 5, 6);
+        std::copy(h.begin(), h.end(), out);
+        return 0;
+    }
+
+    // Marks in `named` the header, root, level-2, level-1 and cell pages of
+    // a generation whose pools hand out the given numbers of index and cell
+    // pages; false when one of them lies outside the file's pages, is named
+    // twice or cannot be read.
+    static bool nameTree(int32_t header, int32_t rootPage, int32_t levels2, int32_t levels1, int32_t cellPages,
+                         std::vector<uint8_t>& named) {
+        auto name = [&](int32_t page) {
+            if (page < 2 || size_t(page) >= named.size() || named[size_t(page)]) return false;
+            named[size_t(page)] = 1;
+            return true;
+        };
+        if (!name(header) || !name(rootPage)) return false;
+        Page root{}, level2{}, level1{};
+        if (readPage(cur().master, rootPage, root.data())) return false;
+        for (int32_t r = 1; r <= std::min(levels2, kEntries); ++r) {
+            const int32_t l2 = root[size_t(kMasterColumn + r - 1)];
+            if (!name(l2) || readPage(cur().master, l2, level2.data())) return false;
+            for (int32_t q = (r - 1) * kEntries + 1; q <= std::min(r * kEntries, levels1); ++q) {
+                const int32_t l1 = level2[size_t(kMasterColumn + (q - 1) % kEntries)];
+                if (!name(l1) || readPage(cur().master, l1, level1.data())) return false;
+                for (int32_t p = (q - 1) * kEntries + 1; p <= std::min(q * kEntries, cellPages); ++p)
+                    if (!name(level1[size_t(kMasterColumn + (p - 1) % kEntries)])) return false;
+            }
+        }
+        return true;
+    }
+
+    // Only the free list of a master with one generation is used, and only
+    // when it names none of that generation's pages: a list that does is
+    // damage, and handing its pages out would overwrite the drawing.
+    bool freeListUsable() const {
+        if (count_ != 1 || page1_[page1::kContinuation] != 0 || !free_.sound()) return false;
+        if (free_.empty()) return true;
+        const int32_t header = page1_[page1::kDirectory];
+        Page h{};
+        if (!pageInFile(header, free_.end()) || readPage(cur().master, header, h.data())) return false;
+        auto next = [&](int32_t block) { return h[size_t(genheader::kPools + 10 * (block - 1) + 5)]; };
+        std::vector<uint8_t> named(size_t(free_.end()), 0);
+        return nameTree(header, h[genheader::kRoot], next(4) - 1, next(3) - 1, next(2) - 1, named) &&
+               !free_.listsAnyOf(named);
+    }
+
+    // The pages after page 1 that the generation written names neither as
+    // index, cell or header page; false when the master holds more than this
+    // generation, or its pages do not form one tree of pages each named
+    // once (nothing is then taken for free).
+    bool unnamedPages(std::vector<int32_t>* pages) const {
+        if (to_ || count_ != 1 || g_ != 1 || !free_.sound() || page1_[page1::kContinuation] != 0) return false;
+        std::vector<uint8_t> named(size_t(free_.end()), 0);
+        if (!nameTree(cb(5), cb(4), pool(4, 6) - 1, pool(3, 6) - 1, pool(2, 6) - 1, named)) return false;
+        for (int32_t page = 2; page < free_.end(); ++page)
+            if (!named[size_t(page)]) pages->push_back(page);
+        return true;
+    }
+
+    // Writes the free list that page 1 commits: every page the generation no
+    // longer names when it is the master's only one, else the free pages this
+    // close did not take.
+    int32_t writeFreeList() {
+        std::vector<int32_t> pages;
+        if (!unnamedPages(&pages)) pages = free_.leftover();
+        int32_t head = 0, count = 0;
+        if (Io io = free_.write(cur().master, std::move(pages), &head, &count)) return plain(io, 5, 6);
+        pool(5, 3) = count;
+        pool(5, 6) = free_.end();
+        pool(5, 7) = head;
         return 0;
     }
 
@@ -424,6 +555,7 @@ private:
         if (to_ && continuationPage != 0) {
             if (Io io = writePage(cur().master, continuationPage, continuation.data())) return plain(io, 5, 6);
         }
+        if (int32_t st = writeFreeList(); st != 0) return st;
         std::copy_n(&pool(5, 1), 10, &page1_[page1::kPool]);
         page1Written_ = true;   // from here on the new pages may be named
         if (Io io = writePage(cur().master, 1, page1_.data())) return plain(io, 5, 6);
@@ -501,6 +633,9 @@ private:
     bool known_ = false, page1Written_ = false;
     int64_t committedEnd_ = 0;
     int32_t count_ = 0, opened_ = 0, g_ = 0, estimate_ = 1, headerPage_ = 0;
+    int32_t written_ = 0;        // pages of the tree written
+    bool unchanged_ = false;     // an OVER that found nothing to write
+    FreePages free_;
 };
 
 }  // namespace

@@ -345,10 +345,13 @@ TEST_F(DbFileTest, CopyTakesEveryCellPageAndMarksRecordsAsOld) {
 // A master write that fails in the middle of a close leaves every committed
 // generation byte for byte as it was, and the database open for a retry.
 TEST_F(DbFileTest, FailedMasterWritesLeaveCommittedGenerationsIntact) {
-    makeGenerations(1);
+    // Written whole by one close: the master has no free pages, so the
+    // closes below must grow it.
     int32_t id = reopen();
+    makeRecord(1, 0);
+    ASSERT_EQ(m_a2put(1, 1, 1), 0);
     for (int32_t i = 0; i < 2000; ++i) makeRecord(30, i);   // 32 cell pages
-    ASSERT_EQ(close(id, "OVER"), 1);
+    ASSERT_EQ(close(id, "TO"), 1);
     const std::string before = kvtest::readFile(files.masterPath);
     for (const char* mode : {"OVER", "TO"}) {
         SCOPED_TRACE(mode);
