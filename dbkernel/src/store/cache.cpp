@@ -227,9 +227,12 @@ int32_t evict(int32_t t, int32_t* out) {
 // The words a cell page keeps about its own cells, checked when the page is
 // read: links and back links name cells the pool has handed out, never the
 // cell itself; a free cell's link names a cell of the pool too, and only the
-// last free cell ends the free list, so two free cells ending it mean zeros
-// where cells were. Kind 1 cells keep data in those words.
+// last cell of each list of free cells ends it, so more ends than there are
+// such lists mean zeros where cells were. Kind 1 cells keep data in those words.
 bool cellPageValid(const int32_t* page, int32_t number) {
+    // The free list and the undo journal's two parked lists each end in one
+    // cell; more ends than that on a page are zeros where cells were.
+    constexpr int32_t kListEnds = 3;
     const CurrentDb& c = cur();
     if (pool(1, 5) == 1) return true;
     const int64_t high = pool(1, 6);
@@ -240,7 +243,7 @@ bool cellPageValid(const int32_t* page, int32_t number) {
         const int32_t link = page[size_t(i) * size_t(c.cellSize)];
         const int32_t back = c.cellSize > 1 ? page[size_t(i) * size_t(c.cellSize) + 1] : 0;
         if (link >= high || link == cell || back >= high || back == cell) return false;
-        if (back == 0 && (link <= -high || link > 0 || (link == 0 && ++listEnds > 1))) return false;
+        if (back == 0 && (link <= -high || link > 0 || (link == 0 && ++listEnds > kListEnds))) return false;
     }
     return true;
 }

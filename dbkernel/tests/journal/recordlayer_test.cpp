@@ -285,6 +285,12 @@ TEST_F(RecordLayerTest, ParkedCellsSurviveAWorkSaveAndAreFreedWhenJournaledAgain
     ASSERT_EQ(m_a4cls2("CANCEL", nullptr, 0, nullptr), 0);
     m_a2ucls(3);
     ASSERT_EQ(m_a4opnw(), 0);
+    // The page holding the ends of both parked lists and of the free list
+    // is read back from the work file as it was saved: no damage.
+    int32_t fresh = 0;
+    ASSERT_EQ(m_a4ck(&fresh), 0);
+    EXPECT_EQ(m_a2qdmg(d.id), 0);
+    EXPECT_EQ(m_a4dbchk(), 0);
     EXPECT_NE(kv::store::pool(1, 9), 0) << "the saved file names its parked cells";
     const int32_t freeBefore = kv::store::pool(1, 3);
     ASSERT_EQ(m_a2usvcb(journalDb.id), 0);
