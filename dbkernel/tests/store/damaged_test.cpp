@@ -11,7 +11,7 @@ namespace {
 
 // Pages of a one-generation master holding one record, as a TO draws them.
 constexpr int32_t kCellPagePage = 2, kLevel1Page = 3, kLevel2Page = 4, kRootPage = 5, kHeaderPage = 6;
-constexpr int32_t kRecordWords = 40;
+constexpr int32_t kRecordWords = 100;   // four cells
 
 class DamagedTest : public StoreTest {
 protected:
@@ -248,8 +248,8 @@ TEST_F(DamagedTest, CellsOfADatabaseClosedWhileCurrentStopWithSix) {
 }
 
 // A cell page is checked when it is first read: links, back links and
-// free-list links must name cells of the pool, and only one free cell ends
-// the free list. A damaged page is damage: the read reports it, the
+// free-list links must name cells of the pool, and no more free cells end
+// lists than there are lists of free cells. A damaged page is damage: the read reports it, the
 // database keeps it, refuses every save and ends nothing.
 TEST_F(DamagedTest, CellWordsThatDoNotFitAreDamageNotAStop) {
     const int32_t second = readRecordChainSecond();
@@ -267,7 +267,11 @@ TEST_F(DamagedTest, CellWordsThatDoNotFitAreDamageNotAStop) {
         {"link to itself", {{second, 1, second}}},
         {"back link beyond the cells", {{second, 2, 999}}},
         {"free link beyond the cells", {{second, 2, 0}, {second, 1, -1000}}},
-        {"two free cells ending the free list", {{record, 1, 0}, {record, 2, 0}, {second, 1, 0}, {second, 2, 0}}},
+        // The free list and two parked lists of the undo journal may each
+        // end on the page; a fourth end is zeros where cells were.
+        {"four free cells ending lists",
+         {{record, 1, 0}, {record, 2, 0}, {second, 1, 0}, {second, 2, 0}, {second + 1, 1, 0}, {second + 1, 2, 0},
+          {second + 2, 1, 0}, {second + 2, 2, 0}}},
     };
     const std::string good = kvtest::readFile(files.masterPath);
     for (const Case& c : cases) {
