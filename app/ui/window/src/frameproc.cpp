@@ -9,6 +9,9 @@
 //    unknown (default processing, nothing painted from a back buffer).
 //  - The main frame's WM_CREATE makes the shared windows (MDI client, tool
 //    tips, overlay); its WM_DESTROY frees them and clears their handles.
+//  - After a size change of the main frame the status bar (sub-window 152)
+//    spans its client area's width at its bottom, and caption-less floating
+//    frames have moved by as much as the main frame's edges nearest to them.
 #include <algorithm>
 #include <cstdlib>
 
