@@ -117,13 +117,13 @@ int32_t keyin_read_line(const char* title, const char* prompt, const char* def, 
     if (bxOpenWindow(kKeyinWindow) != 0 || bxhdsp(kKeyinWindow) != 0) return fail();
     const std::string shownTitle = std::string(title ? title : "").substr(0, 90);
     if (bxSetFieldValue(kKeyinWindow, 1, 1, shownTitle.c_str(), static_cast<int32_t>(shownTitle.size())) != 0 ||
-        bxSetFieldValue(kKeyinWindow, 2, 1, prompt ? prompt : "", prompt ? static_cast<int32_t>(std::strlen(prompt)) : 0) != 0)
+        bxSetFieldValue(kKeyinWindow, 2, 1, prompt ? prompt : "", -1) != 0)
         return fail();
     // The prompt stays in the field before the line, as on a console: the
     // line is what follows it, within its own capacity.
     const std::string shownPrompt = std::string(prompt ? prompt : "").substr(0, 90);
     const int32_t promptLength = static_cast<int32_t>(shownPrompt.size());
-    capacity = std::max(capacity, 0);
+    capacity = std::clamp(capacity, 0, 2048);  // the toolkit's longest field text
     std::string text = shownPrompt;
     if (def && defLength > 0) text.append(def, static_cast<size_t>(std::min(defLength, capacity)));
     bxSetFieldText(kKeyinWindow, 2, 1, text.c_str(), static_cast<int32_t>(text.size()), promptLength + capacity);

@@ -1,9 +1,10 @@
-// Slots, caption texts, file kinds, the status-bar layout and the file
-// dialogs' kind tables and result forms.
+// Slots, caption texts, file kinds, the status-bar layout, the panes' colour
+// table and the file dialogs' kind tables and result forms.
 #include <cstring>
 
 #include "shell/dialogs.h"
 #include "shell/mainwin.h"
+#include "kvui/window.h"
 #include "window/backbuffer.h"
 #include "window/frames.h"
 #include "window/gditext.h"
