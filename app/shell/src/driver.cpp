@@ -901,6 +901,7 @@ int32_t b1Init3(void)
     s.bcInitTables();
     s.bcResetWorkTables();
     s.bcLoadColourTables();
+    b1DefaultPaneColours();
     if (const int32_t index = b1ConfigKeyIndex("MESSAGE", 7); index >= 0) {
         std::string work;
         if (!makeWorkName(work)) return init3Fail("ﾒｯｾｰｼﾞDBが ｵｰﾌﾟﾝ出来ません。", 9, previous);

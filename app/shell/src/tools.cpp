@@ -117,14 +117,26 @@ int32_t keyin_read_line(const char* title, const char* prompt, const char* def, 
     if (bxOpenWindow(kKeyinWindow) != 0 || bxhdsp(kKeyinWindow) != 0) return fail();
     const std::string shownTitle = std::string(title ? title : "").substr(0, 90);
     if (bxSetFieldValue(kKeyinWindow, 1, 1, shownTitle.c_str(), static_cast<int32_t>(shownTitle.size())) != 0 ||
-        bxSetFieldValue(kKeyinWindow, 2, 1, prompt, static_cast<int32_t>(std::strlen(prompt))) != 0)
+        bxSetFieldValue(kKeyinWindow, 2, 1, prompt ? prompt : "", -1) != 0)
         return fail();
-    bxSetFieldText(kKeyinWindow, 2, 1, def, std::min(defLength, capacity), capacity);
+    // The prompt stays in the field before the line, as on a console: the
+    // line is what follows it, within its own capacity.
+    const std::string shownPrompt = std::string(prompt ? prompt : "").substr(0, 90);
+    const int32_t promptLength = static_cast<int32_t>(shownPrompt.size());
+    capacity = std::clamp(capacity, 0, 2048);  // the toolkit's longest field text
+    std::string text = shownPrompt;
+    if (def && defLength > 0) text.append(def, static_cast<size_t>(std::min(defLength, capacity)));
+    bxSetFieldText(kKeyinWindow, 2, 1, text.c_str(), static_cast<int32_t>(text.size()), promptLength + capacity);
     bxFocusControl(kKeyinWindow, 2, 1, 0);
     if (gTypist) gTypist();
+    std::string read(static_cast<size_t>(promptLength + capacity) + 1, '\0');
     int32_t n = 0;
-    if (bxEditFieldInput(kKeyinWindow, 2, 1, buffer, capacity, &n) != 0) return fail();
+    if (bxEditFieldInput(kKeyinWindow, 2, 1, read.data(), promptLength + capacity, &n) != 0) return fail();
     bxCloseWindow(kKeyinWindow);
+    read.resize(static_cast<size_t>(std::clamp(n, 0, promptLength + capacity)));
+    if (read.compare(0, shownPrompt.size(), shownPrompt) == 0) read.erase(0, shownPrompt.size());
+    n = std::min(static_cast<int32_t>(read.size()), capacity);
+    if (n > 0) std::memcpy(buffer, read.data(), static_cast<size_t>(n));
     *length = n;
     return 0;
 }

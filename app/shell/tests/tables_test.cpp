@@ -1,9 +1,14 @@
-// Slots, caption texts, file kinds, the status-bar layout and the file
-// dialogs' kind tables and result forms.
+// Slots, caption texts, file kinds, the status-bar layout, the panes' colour
+// table and the file dialogs' kind tables and result forms.
 #include <cstring>
 
 #include "shell/dialogs.h"
 #include "shell/mainwin.h"
+#include "kvui/window.h"
+#include "window/backbuffer.h"
+#include "window/frames.h"
+#include "window/gditext.h"
+#include "window/tables.h"
 #include "shell_fixture.h"
 
 namespace kvshell_tables_test {
@@ -161,6 +166,34 @@ TEST_F(Tables, DroppedFilesBecomePendingByKind)
     const std::string exact = std::string(256, 'b') + ".dxf";
     EXPECT_EQ(b1TakeDroppedFile(exact.data(), 260), 2);
     EXPECT_EQ(b1PendingFile().length, 260);
+}
+
+// Toolkit texts (the status bar's labels and values among them) are drawn in
+// colours of the panes' table only: without the colour tables loaded, the
+// table takes the window system's face, text and bevel colours.
+TEST_F(Tables, PaneColourTableFallsBackToTheSystemColoursAndKeepsALoadedOne)
+{
+    for (int n = 0; n < 3; ++n) myDeletePalette(n);
+    b1DefaultPaneColours();
+    ASSERT_NE(myPalettes()[1].handle, nullptr);
+    EXPECT_STREQ(myPalettes()[1].name, "HYOCOL");
+    kvui::COLORREF face = 0, text = 0, light = 0, dark = 0;
+    ASSERT_TRUE(myPaletteColour(1, 0, &face));
+    ASSERT_TRUE(myPaletteColour(1, 1, &text));
+    ASSERT_TRUE(myPaletteColour(1, 3, &light));
+    ASSERT_TRUE(myPaletteColour(1, 4, &dark));
+    EXPECT_EQ(face, kvui::getSysColor(kvui::COLOR_BTNFACE));
+    EXPECT_EQ(text, kvui::getSysColor(kvui::COLOR_BTNTEXT));
+    EXPECT_EQ(light, kvui::getSysColor(kvui::COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(dark, kvui::getSysColor(kvui::COLOR_BTNSHADOW));
+
+    const int32_t loaded[2][3] = {{10, 20, 30}, {40, 50, 60}};
+    myDeletePalette(1);
+    ajwSetPalette(1, "HYOCOL", &loaded[0][0], 2);
+    b1DefaultPaneColours();
+    ASSERT_TRUE(myPaletteColour(1, 0, &face));
+    EXPECT_EQ(face, kvui::RGB(10, 20, 30));
+    for (int n = 0; n < 3; ++n) myDeletePalette(n);
 }
 
 TEST_F(Tables, StatusBarFieldsByReadOutMode)

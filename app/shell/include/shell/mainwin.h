@@ -20,6 +20,11 @@ struct StatusField {
 // 2 two values, other three values), in the order they are defined.
 std::vector<StatusField> b1StatusBarLayout(int32_t width, int32_t mode);
 
+// Gives the window layer the panes' colour table "HYOCOL" in the window
+// system's face colours when no table of that name is loaded: toolkit texts
+// are drawn in table colours only.
+void b1DefaultPaneColours();
+
 // Bit 0: the environment placed the main window already.
 int32_t& b1MainWinFlags();
 // Whether the status bar is switched on (default on).

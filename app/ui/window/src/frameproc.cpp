@@ -9,6 +9,9 @@
 //    unknown (default processing, nothing painted from a back buffer).
 //  - The main frame's WM_CREATE makes the shared windows (MDI client, tool
 //    tips, overlay); its WM_DESTROY frees them and clears their handles.
+//  - After a size change of the main frame the status bar (sub-window 152)
+//    spans its client area's width at its bottom, and caption-less floating
+//    frames have moved by as much as the main frame's edges nearest to them.
 #include <algorithm>
 #include <cstdlib>
 
@@ -18,6 +21,7 @@
 #include "window/frames.h"
 #include "window/services.h"
 #include "window/tables.h"
+#include "window/winops.h"
 
 using namespace kvui;
 
@@ -159,9 +163,71 @@ void mainDestroy(Hwnd h)
     }
 }
 
+// Where the main frame stood when the windows floating beside it were last
+// moved along with it.
+struct MainPlace {
+    Hwnd main = nullptr;
+    Rect rect;
+};
+MainPlace& mainPlace()
+{
+    static MainPlace place;
+    return place;
+}
+
+// The caption-less sub-windows floating beside the main window (the guidance
+// line: undocked top-level frames of the toolkit) keep their place relative
+// to it: each moves with the edges of the main frame nearest to it. A window
+// with a caption is the user's (and the window manager's) to place.
+void followMain(Hwnd main)
+{
+    if (main != myMainFrame() || isIconic(main)) return;
+    Rect now;
+    if (!getWindowRect(main, &now)) return;
+    MainPlace& place = mainPlace();
+    const Rect was = place.rect;
+    const bool known = place.main == main;
+    place = {main, now};
+    if (!known) return;
+    const WindowServices& sv = myWindowServices();
+    if (!sv.frameToWindow) return;
+    for (const FrameSlot& s : myWindowTables().frames) {
+        if (!s.handle || s.handle == main || s.dockSide != 0 || (windowStyle(s.handle) & WS_CHILD) != 0 ||
+            (windowStyle(s.handle) & WS_CAPTION) == WS_CAPTION ||
+            isIconic(s.handle) || sv.frameToWindow(s.handle) <= 0)
+            continue;
+        Rect r;
+        if (!getWindowRect(s.handle, &r)) continue;
+        const bool right = (r.left + r.right) / 2 > (was.left + was.right) / 2;
+        const bool below = (r.top + r.bottom) / 2 > (was.top + was.bottom) / 2;
+        const int dx = right ? now.right - was.right : now.left - was.left;
+        const int dy = below ? now.bottom - was.bottom : now.top - was.top;
+        if (dx != 0 || dy != 0)
+            setWindowPos(s.handle, nullptr, r.left + dx, r.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+// The status bar is laid out for the width of the client area and stands at
+// its bottom: a change of either lays it out again.
+void relayStatusBar()
+{
+    const WindowServices& sv = myWindowServices();
+    if (!sv.subWindowOpen || !sv.windowRect || sv.subWindowOpen(152) == 0) return;
+    if (sv.rebuildingStatusBar && sv.rebuildingStatusBar()) return;
+    int32_t x = 0, y = 0, width = 0, height = 0, bx = 0, by = 0, bw = 0, bh = 0;
+    myMainClientArea(&x, &y, &width, &height);
+    if (width <= 0 || height <= 0 || sv.windowRect(152, &bx, &by, &bw, &bh) != 0) return;
+    if (bx == x && bw == width && by + bh == y + height) return;
+    ajwRebuildStatusBar();
+}
+
 void mainSize(Hwnd h, WParam w, LParam l)
 {
     myMainSizeEvent(h, w, l);
+    if (w != SIZE_MINIMIZED && h == myMainFrame()) {
+        relayStatusBar();
+        followMain(h);
+    }
     MainWindowRefs& refs = myMainRefs();
     if ((w != SIZE_RESTORED && w != SIZE_MAXIMIZED) || !isWindowVisible(h)) return;
     for (const FrameSlot& s : myWindowTables().frames) {
@@ -318,9 +384,15 @@ LResult myFrameWindowProc(Hwnd h, uint32_t m, WParam w, LParam l)
 {
     if (unknownFrame(h, m)) return defFrameProc(h, myMainRefs().mdiClient, m, w, l);
     switch (m) {
-    case WM_CREATE: mainCreate(h, reinterpret_cast<const CreateStruct*>(l)); return 0;
+    case WM_CREATE:
+        mainPlace() = {};
+        mainCreate(h, reinterpret_cast<const CreateStruct*>(l));
+        return 0;
     case WM_DESTROY: mainDestroy(h); return 0;
-    case WM_MOVE: myMoveEvent(h, w, l); return 0;
+    case WM_MOVE:
+        myMoveEvent(h, w, l);
+        followMain(h);
+        return 0;
     case WM_SIZE: mainSize(h, w, l); return 0;
     case WM_CLOSE: myRaiseWindowEvent(h, kEvClose, w, l, false); return 0;
     case WM_GETMINMAXINFO: {

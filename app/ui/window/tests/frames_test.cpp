@@ -5,6 +5,8 @@
 #include "kvtest/tempdir.h"
 #include "kvui/gdi.h"
 #include "layer_fixture.h"
+#include "window/gditext.h"
+#include "window/services.h"
 #include "window/tables.h"
 #include "window/winops.h"
 #include "window/wrappers.h"
@@ -516,6 +518,97 @@ TEST_F(FrameTest, SmallServicesOfTheLayer)
     showWindow(overlay, SW_SHOWNA);
     sendMessage(overlay, WM_RBUTTONDOWN, 0, 0);
     EXPECT_FALSE(isWindowVisible(overlay));
+}
+
+
+// The status bar as the shell keeps it: its defined place, and how often it
+// was laid out again for the main window's client area.
+struct StatusBarDouble {
+    static inline int32_t x = 0, y = 0, width = 0, height = 0, rebuilds = 0;
+    static inline Hwnd guidance = nullptr, captioned = nullptr;
+    static void rebuild()
+    {
+        ++rebuilds;
+        int32_t ax = 0, ay = 0, aw = 0, ah = 0;
+        myMainClientArea(&ax, &ay, &aw, &ah);
+        x = ax, y = ay + ah - 20, width = aw, height = 20;
+    }
+    static int32_t rect(int32_t n, int32_t* rx, int32_t* ry, int32_t* rw, int32_t* rh)
+    {
+        if (n != 152) return 1;
+        *rx = x, *ry = y, *rw = width, *rh = height;
+        return 0;
+    }
+    static int32_t open(int32_t n) { return n == 152; }
+    static int32_t frameTo(Hwnd frame) { return frame == guidance ? 31 : frame == captioned ? 34 : 0; }
+};
+
+TEST_F(FrameTest, AResizedMainFrameLaysOutItsStatusBarAgainAndTakesItsCaptionlessFramesAlong)
+{
+    Hwnd main = makeMain(800, 600);
+    ASSERT_NE(main, nullptr);
+    using D = StatusBarDouble;
+    D::rebuilds = 0;
+    D::rebuild();
+    D::rebuilds = 0;
+    Rect frame;
+    getWindowRect(main, &frame);
+    // The guidance line near the bottom left, a captioned window near the bottom right.
+    D::guidance = makeFrame(kKindTable, 0, frame.left, frame.bottom - 60, 400, 36);
+    D::captioned = makeFrame(kKindTable, 1, frame.right - 250, frame.bottom - 120, 200, 80);
+    ASSERT_NE(D::guidance, nullptr);
+    ASSERT_NE(D::captioned, nullptr);
+    showWindow(D::guidance, SW_SHOWNA);
+    showWindow(D::captioned, SW_SHOWNA);
+    WindowServices sv{};
+    sv.frameToWindow = D::frameTo;
+    sv.windowRect = D::rect;
+    sv.subWindowOpen = D::open;
+    mySetWindowServices(&sv);
+    StatusLineServices line{};
+    line.rebuildStatusBar = D::rebuild;
+    mySetStatusLineServices(&line);
+    Rect guidanceBefore, captionedBefore;
+    getWindowRect(D::guidance, &guidanceBefore);
+    getWindowRect(D::captioned, &captionedBefore);
+
+    // Smaller: the bar is laid out for the new client area; the guidance line
+    // keeps its distance from the main frame's left and bottom edges.
+    setWindowPos(main, nullptr, 0, 0, 600, 400, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    drain();
+    int32_t ax = 0, ay = 0, aw = 0, ah = 0;
+    myMainClientArea(&ax, &ay, &aw, &ah);
+    EXPECT_EQ(D::rebuilds, 1);
+    EXPECT_EQ(D::width, aw);
+    EXPECT_EQ(D::y + D::height, ay + ah);
+    Rect now, guidanceNow, captionedNow;
+    getWindowRect(main, &now);
+    getWindowRect(D::guidance, &guidanceNow);
+    EXPECT_EQ(guidanceNow.left - now.left, guidanceBefore.left - frame.left);
+    EXPECT_EQ(now.bottom - guidanceNow.bottom, frame.bottom - guidanceBefore.bottom);
+    EXPECT_EQ(guidanceNow.width(), guidanceBefore.width());
+    getWindowRect(D::captioned, &captionedNow);
+    EXPECT_EQ(captionedNow, captionedBefore) << "a captioned window is the user's to place";
+
+    // The same size again lays nothing out; a move takes the guidance line along.
+    sendMessage(main, WM_SIZE, SIZE_RESTORED, makeLParam(aw, ah));
+    EXPECT_EQ(D::rebuilds, 1);
+    setWindowPos(main, nullptr, now.left + 40, now.top + 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    drain();
+    Rect moved;
+    getWindowRect(D::guidance, &moved);
+    EXPECT_EQ(moved.left, guidanceNow.left + 40);
+    EXPECT_EQ(moved.top, guidanceNow.top + 30);
+    EXPECT_EQ(D::rebuilds, 1);
+
+    // Minimised, nothing follows and nothing is laid out.
+    showWindow(main, SW_MINIMIZE);
+    drain();
+    Rect still;
+    getWindowRect(D::guidance, &still);
+    EXPECT_EQ(still, moved);
+    EXPECT_EQ(D::rebuilds, 1);
+    mySetStatusLineServices(nullptr);
 }
 
 }  // namespace
