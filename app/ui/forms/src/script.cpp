@@ -24,6 +24,7 @@
 #include "hlwa4/recmode.h"
 #include "hlwa4/recordlayer.h"
 #include "hlwad/worklevel.h"
+#include "hlwaz/codepage.h"
 #include "hlwaz/diag.h"
 #include "hlwaz/status.h"
 #include "toolkit.h"
@@ -383,6 +384,61 @@ int32_t readLine(FILE* f, std::string* line, bool* continued) {
     }
 }
 
+// Numeric character references ("&#12354;", "&#x3042;") in a line become
+// their character in the program's code page; a reference to no character,
+// to NUL or to one the code page lacks stays as written. The bytes of a
+// double-byte character are never taken for the start of a reference.
+std::string decodeReferences(const std::string& line) {
+    std::string out;
+    out.reserve(line.size());
+    for (size_t i = 0; i < line.size();) {
+        const auto b = static_cast<unsigned char>(line[i]);
+        if (((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) && i + 1 < line.size()) {
+            out.append(line, i, 2);
+            i += 2;
+            continue;
+        }
+        if (b == '&' && i + 2 < line.size() && line[i + 1] == '#') {
+            const bool hex = line[i + 2] == 'x' || line[i + 2] == 'X';
+            size_t j = i + (hex ? 3 : 2);
+            uint32_t value = 0;
+            size_t digits = 0;
+            for (; j < line.size() && digits < 8; ++j, ++digits) {
+                const char c = line[j];
+                int d = -1;
+                if (c >= '0' && c <= '9') d = c - '0';
+                else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+                else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+                if (d < 0) break;
+                value = value * (hex ? 16 : 10) + uint32_t(d);
+            }
+            const bool valid = digits > 0 && j < line.size() && line[j] == ';' && value != 0 && value <= 0x10FFFF &&
+                               (value < 0xD800 || value > 0xDFFF);
+            if (valid) {
+                std::string utf8;
+                if (value < 0x80) {
+                    utf8 = char(value);
+                } else if (value < 0x800) {
+                    utf8 = {char(0xC0 | (value >> 6)), char(0x80 | (value & 0x3F))};
+                } else if (value < 0x10000) {
+                    utf8 = {char(0xE0 | (value >> 12)), char(0x80 | ((value >> 6) & 0x3F)), char(0x80 | (value & 0x3F))};
+                } else {
+                    utf8 = {char(0xF0 | (value >> 18)), char(0x80 | ((value >> 12) & 0x3F)),
+                            char(0x80 | ((value >> 6) & 0x3F)), char(0x80 | (value & 0x3F))};
+                }
+                const std::string local = value < 0x80 ? utf8 : kv::codepage::utf8ToSjis(utf8);
+                if (!local.empty() && local != "?" && local.find('\0') == std::string::npos) {
+                    out += local;
+                    i = j + 1;
+                    continue;
+                }
+            }
+        }
+        out += line[i++];
+    }
+    return out;
+}
+
 }  // namespace
 
 void bxSetScriptMessageSink(std::function<void(std::string_view)> sink) { gSink = std::move(sink); }
@@ -420,6 +476,7 @@ KV_EXPORT int32_t BXTSET(const char* path) {
         const int32_t r = readLine(file.f, &line, &continued);
         if (r == 0) break;
         ++lineNumber;
+        if (r > 0) line = decodeReferences(line);
         reader.setLine(r < 0 ? std::string() : line, lineNumber);
         if (r < 0) {
             reader.report("　　* ERROR !!  File Read Error !! *");

@@ -203,6 +203,33 @@ TEST_F(Script, FilesAndLines) {
     EXPECT_EQ(bxLoadWindowDef(41), 0);
 }
 
+// Numeric character references are read as their characters, decimal or
+// hexadecimal; one naming no character, NUL, a character the code page
+// lacks, or one left open stays as written, and the trail byte of a
+// double-byte character never starts one.
+TEST_F(Script, NumericReferencesAreTheirCharacters) {
+    struct Case {
+        const char* written;
+        const char* read;
+    };
+    const Case cases[] = {
+        {"&#12354;&#x3044;&#X3046;", "あいう"},
+        {"A&#66;&#x43;", "ABC"},
+        {"&#;&#x;&#0;&#x110000;&#xD800;&#12354", "&#;&#x;&#0;&#x110000;&#xD800;&#12354"},
+        {"&#128512;", "&#128512;"},                     // no Shift-JIS form
+        {"&#123456789;", "&#123456789;"},               // too many digits
+        {"表&#x8868;", "表表"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        ASSERT_EQ(run("WINDOW 40,0,0,50,50\nTITLE 40,'" + std::string(c.written) + "'\nEND\n"), 0);
+        ASSERT_EQ(bxLoadWindowDef(40), 0);
+        char title[100] = {};
+        bxWindowTitle(40, title, sizeof title);
+        EXPECT_EQ(std::string(title), std::string(c.read));
+    }
+}
+
 TEST_F(Script, SavingWritesDefinitionsAndFonts) {
     ASSERT_EQ(run("FONT 3,'12ＭＳ ゴシック'\nWINDOW 40,0,0,50,50\nPANE 1,1,0,0,50,50\n"), 0);
     EXPECT_NE(pool().loaded[39], 0) << "the file ended inside the definition: it stays in the pool";
