@@ -3,6 +3,7 @@
 #include "controls/ctlcommon.h"
 
 #include "kvui/backend.h"
+#include "menu/menu_internal.h"
 
 #include <algorithm>
 #include <cctype>
@@ -270,24 +271,6 @@ Hwnd defaultButton(Hwnd dialog) {
     return getDlgItem(dialog, IDOK);
 }
 
-// The lower-case character after a single '&' of a text, 0 for none.
-char mnemonic(const std::string& text) {
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x81 && c <= 0xFC && (c <= 0x9F || c >= 0xE0)) {
-            ++i;  // a double-byte character
-            continue;
-        }
-        if (c != '&') continue;
-        if (text[i + 1] == '&') {
-            ++i;
-            continue;
-        }
-        return static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + 1])));
-    }
-    return 0;
-}
-
 // Whether the focus keeps Enter and Esc for itself: a multi-line edit that
 // wants Enter, or a combo box whose list is down.
 bool focusKeeps(Hwnd focus, WParam key) {
@@ -306,7 +289,7 @@ bool pressMnemonic(Hwnd dialog, char c) {
     const std::vector<Hwnd> items = dialogItems(dialog);
     for (size_t i = 0; i < items.size(); ++i) {
         const Hwnd h = items[i];
-        if (!usable(h) || mnemonic(windowText(h)) != c) continue;
+        if (!usable(h) || menu::mnemonicOf(windowText(h)) != c) continue;
         if (className(h) == kButtonClass) {
             if (buttonType(h) == BS_GROUPBOX) continue;
             if (!isPushButton(h)) setFocus(h);

@@ -9,10 +9,12 @@
 // box's unattended answer (Cancel, else No, else Abort, else OK). A box that
 // cannot be made answers kNoAnswer.
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "core/frametext.h"
 #include "core/state.h"
+#include "menu/menu_internal.h"
 #include "kvsys/prompt.h"
 
 namespace kvui {
@@ -83,6 +85,17 @@ LResult boxProc(Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam) {
         if (wParam == VK_RETURN) finish(hwnd, d->defaultId);
         else if (wParam == VK_ESCAPE && d->cancelId) finish(hwnd, d->cancelId);
         return 0;
+    case WM_CHAR:
+    case WM_SYSCHAR:
+        // A button's letter answers with it, with Alt or without.
+        if (d && wParam < 0x80 && std::isalnum(static_cast<int>(wParam)))
+            for (Hwnd b : childWindows(hwnd))
+                if (className(b) == kButtonClass &&
+                    menu::mnemonicOf(windowText(b)) == std::tolower(static_cast<int>(wParam))) {
+                    finish(hwnd, static_cast<int>(getWindowLongPtr(b, GWLP_ID)));
+                    return 0;
+                }
+        return message == WM_SYSCHAR ? defWindowProc(hwnd, message, wParam, lParam) : 0;
     default: return defWindowProc(hwnd, message, wParam, lParam);
     }
 }
@@ -220,6 +233,8 @@ LResult pushButtonInput(Hwnd hwnd, uint32_t message, WParam wParam, LParam lPara
             return 0;
         }
         return sendMessage(getParent(hwnd), message, wParam, lParam);
+    case WM_CHAR:
+    case WM_SYSCHAR: return sendMessage(getParent(hwnd), message, wParam, lParam);
     default: return defWindowProc(hwnd, message, wParam, lParam);
     }
 }

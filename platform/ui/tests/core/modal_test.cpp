@@ -90,6 +90,15 @@ TEST_F(Modal, ButtonsKeysAndClosingAnswer) {
         {MB_OKCANCEL, [](Hwnd) { headless::keyPress(VK_ESCAPE); }, IDCANCEL},
         {MB_YESNOCANCEL, [](Hwnd box) { postMessage(box, WM_SYSCOMMAND, SC_CLOSE, 0); }, IDCANCEL},
         {MB_OK, [](Hwnd box) { postMessage(box, WM_CLOSE, 0, 0); }, IDOK},
+        // A button's underlined letter, with Alt or alone.
+        {MB_YESNO,
+         [](Hwnd) {
+             headless::keyDown(VK_MENU);
+             headless::keyPress('Y');
+             headless::keyUp(VK_MENU);
+         },
+         IDYES},
+        {MB_ABORTRETRYIGNORE, [](Hwnd) { headless::keyPress('I'); }, IDIGNORE},
     };
     for (const Case& c : cases) {
         bool acted = false;
