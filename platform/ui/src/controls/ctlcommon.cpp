@@ -306,11 +306,32 @@ bool pressMnemonic(Hwnd dialog, char c) {
     return false;
 }
 
+// Gives the focus to the next item that takes it (step 1) or the one before
+// (step -1), in creation order, going round.
+void moveFocus(Hwnd dialog, int step) {
+    std::vector<Hwnd> items;
+    for (Hwnd h : dialogItems(dialog))
+        if (usable(h) && className(h) != kStaticClass && buttonType(h) != BS_GROUPBOX) items.push_back(h);
+    if (items.empty()) return;
+    const Hwnd focus = getFocus();
+    const auto at = std::find_if(items.begin(), items.end(), [focus](Hwnd h) { return h == focus || isChild(h, focus); });
+    const int n = static_cast<int>(items.size());
+    const int from = at == items.end() ? (step > 0 ? -1 : 0) : static_cast<int>(at - items.begin());
+    setFocus(items[static_cast<size_t>(((from + step) % n + n) % n)]);
+}
+
 // The keys a dialog takes before its items: Enter presses the default
-// button, Esc the cancel button (else closes), Alt with a letter the item
-// of that mnemonic. Whether the message was taken.
+// button, Esc the cancel button (else closes), Tab moves the focus, Alt
+// with a letter presses the item of that mnemonic. Whether the message
+// was taken.
 bool dialogKey(Hwnd dialog, const Msg& msg) {
     if (!msg.hwnd || (msg.hwnd != dialog && !isChild(dialog, msg.hwnd))) return false;
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB) {
+        const Hwnd focus = getFocus();
+        if (focus && className(focus) == kEditClass && (windowStyle(focus) & ES_MULTILINE)) return false;
+        moveFocus(dialog, (getKeyState(VK_SHIFT) & 0x8000) ? -1 : 1);
+        return true;
+    }
     if (msg.message == WM_KEYDOWN && (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE)) {
         if (focusKeeps(getFocus(), msg.wParam)) return false;
         if (msg.wParam == VK_RETURN) {

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "fixture.h"
 #include "kvtest/tempdir.h"
@@ -87,20 +89,55 @@ TEST_F(DialogKeys, EnterInTheNameFieldAndAltWithTheLetterSave) {
          },
          true},
         {"Esc", [] { headless::keyPress(VK_ESCAPE); }, false},
-        // Alt+N goes to the name field (its label's letter), where Enter saves.
-        {"Alt+N then Enter",
-         [] {
-             headless::keyDown(VK_MENU);
-             headless::keyPress('N');
-             headless::keyUp(VK_MENU);
-             headless::keyPress(VK_RETURN);
-         },
-         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(saveWith(dir.path(), c.keys), c.saves ? expected : std::string());
     }
+}
+
+// Tab and Shift+Tab go round the items that take the focus; Alt with a
+// label's letter goes to the field after the label.
+TEST_F(DialogKeys, TabMovesTheFocusAndALabelsLetterLeadsToItsField) {
+    kvtest::TempDir dir;
+    std::vector<std::string> seen;
+    int step = 0;
+    auto focusName = [] {
+        const Hwnd f = getFocus();
+        return f ? std::to_string(static_cast<int>(getWindowLongPtr(f, GWLP_ID))) : std::string("none");
+    };
+    FileDialogOptions o;
+    o.save = true;
+    o.folder = dir.path().string();
+    o.filters = {{"図面 (*.klv3)", "*.klv3"}};
+    headless::setIdleHandler([&] {
+        bool up = false;
+        for (const auto& w : headless::listWindows()) up = up || w.className == kFileDialogClass;
+        if (!up || step == 5) return false;
+        if (step > 0) seen.push_back(focusName());
+        switch (step++) {
+        case 0: headless::keyPress(VK_TAB); break;  // the name field to the filter list
+        case 1: headless::keyPress(VK_TAB); break;  // to the save button
+        case 2:
+            headless::keyDown(VK_SHIFT);
+            headless::keyPress(VK_TAB);
+            headless::keyUp(VK_SHIFT);
+            break;
+        case 3:
+            headless::keyDown(VK_MENU);
+            headless::keyPress('N');
+            headless::keyUp(VK_MENU);
+            break;
+        default: headless::keyPress(VK_ESCAPE); break;
+        }
+        return true;
+    });
+    FileDialogChoice choice;
+    EXPECT_FALSE(fileDialog(o, &choice));
+    headless::setIdleHandler(nullptr);
+    const std::vector<std::string> expected = {std::to_string(kFileFilter), std::to_string(IDOK),
+                                               std::to_string(kFileFilter), std::to_string(kFileName)};
+    EXPECT_EQ(seen, expected);
 }
 
 }  // namespace
