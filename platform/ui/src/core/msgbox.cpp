@@ -14,8 +14,8 @@
 
 #include "core/frametext.h"
 #include "core/state.h"
-#include "menu/menu_internal.h"
 #include "kvsys/prompt.h"
+#include "menu/menu_internal.h"
 
 namespace kvui {
 namespace core {
