@@ -7,13 +7,14 @@
 // the drop-down open are kept in the test's folder as "native-menu-bar.png"
 // and "native-menu-display.png", those after each pick as
 // "native-menu-guidance-hidden.png" and "native-menu-guidance-shown.png".
-// "キーイン表" opens its menu window ("native-menu-keyin-table.png") and,
-// picked again, closes it. "ツール" drops its four entries down
-// ("native-menu-tools.png") and its first, "基本補正", opens the strip
-// 基本補正t ("native-menu-tools-strip.png"); "シート" drops its six entries
-// down with "平面" checked ("native-menu-sheet.png") and, after a pick of
-// "断面", with that one checked ("native-menu-sheet-picked.png"). The
-// program's output is kept as "native-menu-output.txt".
+// "キーイン表" opens its menu window ("native-menu-keyin-table.png"), its
+// ground in the button face, and, picked again, closes it. "ツール" drops
+// its four entries down ("native-menu-tools.png") and its first, "基本補正",
+// opens the strip 基本補正t ("native-menu-tools-strip.png"), its buttons on
+// the button face; "シート" drops its six entries down with "平面" checked
+// ("native-menu-sheet.png") and, after a pick of "断面", with that one
+// checked ("native-menu-sheet-picked.png"). The program's output is kept as
+// "native-menu-output.txt".
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -253,6 +254,8 @@ TEST(KlvNativeMenusDesktop, TheMenuBarAndToolBarShowAndTheDisplayMenuTogglesTheG
     ASSERT_TRUE(screen.grab(0, 0, 1280, 1024, &whole));
     EXPECT_TRUE(kvui::headless::savePng(whole, "native-menu-keyin-table.png"));
     EXPECT_TRUE(painted) << "the key-in table shows nothing";
+    // Below its item the table shows the button face, not black.
+    EXPECT_EQ(tableShot.at(tw / 2, th - 3) & 0xFFFFFF, face) << "the key-in table's ground";
     ASSERT_TRUE(openDisplayMenu());
     ASSERT_TRUE(pick(1));
     EXPECT_TRUE(out.until("closed " + std::to_string(table), &line, 5000)) << "the key-in table stayed\n" << out.all();
@@ -284,6 +287,14 @@ TEST(KlvNativeMenusDesktop, TheMenuBarAndToolBarShowAndTheDisplayMenuTogglesTheG
     ASSERT_TRUE(screen.grab(0, 0, 1280, 1024, &whole));
     EXPECT_TRUE(kvui::headless::savePng(whole, "native-menu-tools-strip.png"));
     EXPECT_TRUE(stripPainted) << "the strip shows no buttons";
+    // Around the buttons' pictures the strip shows the button face, not black.
+    const auto count = [&](uint32_t colour) {
+        return std::count_if(stripShot.pixels.begin(), stripShot.pixels.end(),
+                             [colour](uint32_t p) { return (p & 0xFFFFFF) == colour; });
+    };
+    const auto all = static_cast<long>(stripShot.pixels.size());
+    EXPECT_GT(count(face) * 5, all) << "too little of the strip in the button face";
+    EXPECT_LT(count(0) * 10, all) << "the strip is black around its buttons";
 
     // "シート": the views 平面, 立面, 断面 with 平面 checked, then the three
     // sheet commands; a pick of 断面 moves the check there.

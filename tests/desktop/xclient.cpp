@@ -208,6 +208,29 @@ unsigned long XClient::findWindow(const std::string& name) {
     return found;
 }
 
+std::vector<unsigned long> XClient::windowsNamed(const std::string& name) {
+    Display* d = dpy(display_);
+    Window root = DefaultRootWindow(d), rootOut = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    std::vector<unsigned long> found;
+    if (!XQueryTree(d, root, &rootOut, &parent, &children, &count)) return found;
+    for (unsigned int i = 0; i < count; ++i)
+        if (netWmName(children[i]) == name) found.push_back(children[i]);
+    if (children) XFree(children);
+    return found;
+}
+
+bool XClient::geometry(unsigned long window, Box* out) {
+    Display* d = dpy(display_);
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(d, window, &a) || a.map_state != IsViewable) return false;
+    Window child = 0;
+    int x = 0, y = 0;
+    if (!XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &x, &y, &child)) return false;
+    *out = Box{x, y, a.width, a.height};
+    return true;
+}
+
 std::string XClient::netWmName(unsigned long window) {
     Display* d = dpy(display_);
     const Atom netName = XInternAtom(d, "_NET_WM_NAME", False), utf8 = XInternAtom(d, "UTF8_STRING", False);

@@ -118,6 +118,10 @@ public:
 
     // A top-level window whose WM_NAME is name; 0 for none.
     unsigned long findWindow(const std::string& name);
+    // The top-level windows whose _NET_WM_NAME (UTF-8) is name.
+    std::vector<unsigned long> windowsNamed(const std::string& name);
+    // Where a top-level window lies on the screen; false when it is gone or not shown.
+    bool geometry(unsigned long window, Box* out);
     // The window's _NET_WM_NAME (UTF-8), empty when it has none.
     std::string netWmName(unsigned long window);
     void click(int x, int y);              // the first button pressed and released there

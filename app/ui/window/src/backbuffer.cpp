@@ -11,6 +11,7 @@
 #include "kvui/font.h"
 #include "window/backbuffer.h"
 #include "window/frames.h"
+#include "window/gditext.h"
 #include "window/tables.h"
 
 using namespace kvui;
@@ -124,6 +125,21 @@ bool myPaletteColour(int32_t number, int32_t index, COLORREF* colour) {
     if (!palette || index < 0 || GetPaletteEntries(palette, static_cast<unsigned>(index), 1, &e) != 1) return false;
     *colour = RGB(e.peRed, e.peGreen, e.peBlue);
     return true;
+}
+
+void myPanelPaletteStart() {
+    if (myPalettes()[1].handle) return;
+    constexpr int kSystem[] = {COLOR_BTNFACE, COLOR_BTNTEXT, COLOR_BTNHIGHLIGHT, COLOR_3DLIGHT, COLOR_BTNSHADOW,
+                               COLOR_HIGHLIGHT};
+    constexpr uint8_t kPlain[][3] = {{0, 128, 0},   {128, 0, 0},   {0, 0, 255},     {255, 0, 0},   {0, 255, 0},
+                                     {255, 255, 0}, {0, 255, 255}, {255, 0, 255}, {224, 224, 224}, {64, 64, 64}};
+    std::vector<int32_t> values;
+    for (int index : kSystem) {
+        const COLORREF c = getSysColor(index);
+        values.insert(values.end(), {GetRValue(c), GetGValue(c), GetBValue(c)});
+    }
+    for (const auto& c : kPlain) values.insert(values.end(), {c[0], c[1], c[2]});
+    ajwSetPalette(1, "HYOCOL", values.data(), static_cast<int32_t>(values.size() / 3));
 }
 
 int32_t myDibColourEntries(int32_t bitsPerPixel) {

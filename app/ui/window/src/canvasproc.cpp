@@ -204,7 +204,13 @@ KV_EXPORT LResult myPanelProc(Hwnd hwnd, uint32_t message, WParam wParam, LParam
         MyWindowSlot slot = 0;
         if (myAddControlSlot(hwnd, &slot) != 0) return 0;
         ControlSlot& c = myWindowTables().controls[static_cast<size_t>(slot - 1)];
-        makeBackBuffer(hwnd, reinterpret_cast<const CreateStruct*>(lParam), &c.dc, &c.bitmap);
+        const auto* cs = reinterpret_cast<const CreateStruct*>(lParam);
+        makeBackBuffer(hwnd, cs, &c.dc, &c.bitmap);
+        // A panel stands on the button face, its class's ground, until it is drawn on.
+        if (c.bitmap) {
+            const RECT all{0, 0, cs->cx, cs->cy};
+            FillRect(c.dc, &all, GetSysColorBrush(COLOR_BTNFACE));
+        }
         return 0;
     }
     case WM_DESTROY: {

@@ -17,6 +17,7 @@
 
 #include "hlwaz/log.h"
 #include "kvui/gdi_window.h"
+#include "window/backbuffer.h"
 #include "window/events.h"
 #include "window/frames.h"
 #include "window/services.h"
@@ -137,6 +138,7 @@ void mainCreate(Hwnd h, const CreateStruct* cs)
                                     0, client.width(), client.height(), h, 0, refs.instance, &ccs);
     myCursorTableStart();
     if (sv.textFontStart) sv.textFontStart();
+    myPanelPaletteStart();
     PALETTEENTRY e{255, 255, 255, 0};
     if (HPALETTE pal = myPalettes()[1].handle) GetPaletteEntries(pal, 0, 1, &e);
     refs.staticBackColor = RGB(e.peRed, e.peGreen, e.peBlue);

@@ -290,6 +290,22 @@ TEST_F(Controls, AFullControlTableShowsTheBoxAndLeavesNoWindow) {
     EXPECT_EQ(after, edits);
 }
 
+// A panel nobody has drawn on yet shows the button face, its class's
+// ground, and a static text on it stands on the same face.
+TEST_F(Controls, APanelAndTheTextsOnItStandOnTheButtonFace) {
+    Hwnd label = control(2, 10, 10, 160, 24);
+    ASSERT_NE(label, nullptr);
+    setWindowText(label, "");
+    drain();
+    const Surface shot = headless::composeWindow(pane);
+    const uint32_t face = pixelFromColorRef(getSysColor(COLOR_BTNFACE));
+    Rect r;
+    getClientRect(pane, &r);
+    EXPECT_EQ(shot.at(r.width() - 5, r.height() - 5) & 0xFFFFFF, face) << "the panel's ground";
+    EXPECT_EQ(shot.at(r.width() / 2, r.height() / 2) & 0xFFFFFF, face) << "the panel's ground";
+    EXPECT_EQ(shot.at(80, 20) & 0xFFFFFF, face) << "the static text's ground";
+}
+
 TEST_F(Controls, PalettesAreTakenOnlyByNameForRegisteredWindows) {
     const int32_t values[] = {255, 0, 0, 0, 255, 0};
     ajwSetPalette(1, "HYOCOL", values, 2);

@@ -5,6 +5,8 @@
 #include "kvtest/tempdir.h"
 #include "kvui/gdi.h"
 #include "layer_fixture.h"
+#include "window/backbuffer.h"
+#include "window/controls.h"
 #include "window/gditext.h"
 #include "window/services.h"
 #include "window/tables.h"
@@ -66,6 +68,42 @@ TEST_F(FrameTest, MainFrameMakesItsMdiClientAndSharedWindows)
     Hwnd none = main;
     myFrameFromSlot(1, &none);
     EXPECT_EQ(none, nullptr);
+}
+
+// Before the colour tables are handed over, the table windows' palette holds
+// the window system's colours: panes clear to the button face, static
+// controls stand on it; the tables, once handed over, take its place.
+TEST_F(FrameTest, TableWindowsTakeTheSystemColoursUntilTheColourTablesCome)
+{
+    Hwnd main = makeMain(800, 600);
+    ASSERT_NE(main, nullptr);
+    struct Entry {
+        int index;
+        int sysColour;
+    };
+    const Entry entries[] = {{0, COLOR_BTNFACE}, {1, COLOR_BTNTEXT}, {2, COLOR_BTNHIGHLIGHT}, {4, COLOR_BTNSHADOW}};
+    for (const Entry& e : entries) {
+        COLORREF c = 0;
+        ASSERT_TRUE(myPaletteColour(1, e.index, &c)) << e.index;
+        EXPECT_EQ(c, getSysColor(e.sysColour)) << e.index;
+    }
+    EXPECT_EQ(myMainRefs().staticBackColor, getSysColor(COLOR_BTNFACE));
+
+    // A pane naming the table is cleared to the face, as a menu window's is.
+    Hwnd canvas = makeCanvas(main, 1, 0, 0, 0, 60, 40);
+    ASSERT_NE(canvas, nullptr);
+    ajwCanvasPalette(canvas, "HYOCOL", -1);
+    myFillRectPalette(canvas, 0, 0, 60, 40, 0);
+    int32_t rgb[3] = {-1, -1, -1};
+    ajwGetPixel(canvas, 30, 20, rgb);
+    const COLORREF face = getSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(RGB(rgb[0], rgb[1], rgb[2]), face);
+
+    const int32_t handed[] = {10, 20, 30};
+    ajwSetPalette(1, "HYOCOL", handed, 1);
+    COLORREF c = 0;
+    ASSERT_TRUE(myPaletteColour(1, 0, &c));
+    EXPECT_EQ(c, RGB(10, 20, 30));
 }
 
 TEST_F(FrameTest, SnapshotShowsFrameAndClientArea)

@@ -124,7 +124,7 @@ void paint(Hwnd h, Button& b) {
             RECT label{c.left + 8, c.top, c.left + 8 + textWidth(b.font, text) + 4, c.top + lh};
             if (back) FillRect(dc, &label, back);
             else fillSys(dc, label, COLOR_BTNFACE);
-            DrawTextA(dc, text.data(), static_cast<int>(text.size()), &label, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+            DrawTextA(dc, text.data(), static_cast<int>(text.size()), &label, DT_CENTER | DT_SINGLELINE);
         }
         return;
     }
@@ -154,7 +154,7 @@ void paint(Hwnd h, Button& b) {
         }
     } else {
         RECT label{c.left + 3 + shift, c.top + 3 + shift, c.right - 3 + shift, c.bottom - 3 + shift};
-        unsigned fmt = DT_CENTER | DT_NOPREFIX;
+        unsigned fmt = DT_CENTER;  // '&' marks the mnemonic, underlined
         if (style & BS_MULTILINE) {
             RECT calc = label;
             const int height = DrawTextA(dc, text.data(), static_cast<int>(text.size()), &calc, fmt | DT_WORDBREAK | DT_CALCRECT);

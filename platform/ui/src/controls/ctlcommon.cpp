@@ -3,6 +3,7 @@
 #include "controls/ctlcommon.h"
 
 #include "kvui/backend.h"
+#include "menu/menu_internal.h"
 
 #include <algorithm>
 #include <cctype>
@@ -242,6 +243,116 @@ Hwnd getDlgItem(Hwnd dialog, int id) {
     return nullptr;
 }
 
+namespace controls {
+namespace {
+
+// The children of a dialog in creation order (the core keeps the newest on top).
+std::vector<Hwnd> dialogItems(Hwnd dialog) {
+    std::vector<Hwnd> items = childWindows(dialog);
+    std::reverse(items.begin(), items.end());
+    return items;
+}
+
+bool usable(Hwnd h) { return isWindowVisible(h) && isWindowEnabled(h); }
+
+uint32_t buttonType(Hwnd h) { return className(h) == kButtonClass ? (windowStyle(h) & BS_TYPEMASK) : 0xFFu; }
+bool isPushButton(Hwnd h) {
+    const uint32_t t = buttonType(h);
+    return t == BS_PUSHBUTTON || t == BS_DEFPUSHBUTTON;
+}
+
+// The button Enter presses: a focused push button, else the default one,
+// else the one with the id OK.
+Hwnd defaultButton(Hwnd dialog) {
+    Hwnd focus = getFocus();
+    if (focus && getParent(focus) == dialog && isPushButton(focus)) return focus;
+    for (Hwnd h : dialogItems(dialog))
+        if (buttonType(h) == BS_DEFPUSHBUTTON) return h;
+    return getDlgItem(dialog, IDOK);
+}
+
+// Whether the focus keeps Enter and Esc for itself: a multi-line edit that
+// wants Enter, or a combo box whose list is down.
+bool focusKeeps(Hwnd focus, WParam key) {
+    if (!focus) return false;
+    if (className(focus) == kEditClass && (windowStyle(focus) & ES_MULTILINE) &&
+        (key != VK_RETURN || (windowStyle(focus) & ES_WANTRETURN)))
+        return true;
+    for (Hwnd h = focus; h; h = getParent(h))
+        if (className(h) == kComboBoxClass) return sendMessage(h, CB_GETDROPPEDSTATE, 0, 0) != 0;
+    return false;
+}
+
+// Presses the item whose mnemonic is c: a button is clicked, a label gives
+// the focus to the next item that takes it. Whether one was found.
+bool pressMnemonic(Hwnd dialog, char c) {
+    const std::vector<Hwnd> items = dialogItems(dialog);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Hwnd h = items[i];
+        if (!usable(h) || menu::mnemonicOf(windowText(h)) != c) continue;
+        if (className(h) == kButtonClass) {
+            if (buttonType(h) == BS_GROUPBOX) continue;
+            if (!isPushButton(h)) setFocus(h);
+            sendMessage(h, BM_CLICK, 0, 0);
+            return true;
+        }
+        if (className(h) != kStaticClass) continue;
+        for (size_t k = i + 1; k < items.size(); ++k)
+            if (usable(items[k]) && className(items[k]) != kStaticClass) {
+                setFocus(items[k]);
+                return true;
+            }
+    }
+    return false;
+}
+
+// Gives the focus to the next item that takes it (step 1) or the one before
+// (step -1), in creation order, going round.
+void moveFocus(Hwnd dialog, int step) {
+    std::vector<Hwnd> items;
+    for (Hwnd h : dialogItems(dialog))
+        if (usable(h) && className(h) != kStaticClass && buttonType(h) != BS_GROUPBOX) items.push_back(h);
+    if (items.empty()) return;
+    const Hwnd focus = getFocus();
+    const auto at = std::find_if(items.begin(), items.end(), [focus](Hwnd h) { return h == focus || isChild(h, focus); });
+    const int n = static_cast<int>(items.size());
+    const int from = at == items.end() ? (step > 0 ? -1 : 0) : static_cast<int>(at - items.begin());
+    setFocus(items[static_cast<size_t>(((from + step) % n + n) % n)]);
+}
+
+// The keys a dialog takes before its items: Enter presses the default
+// button, Esc the cancel button (else closes), Tab moves the focus, Alt
+// with a letter presses the item of that mnemonic. Whether the message
+// was taken.
+bool dialogKey(Hwnd dialog, const Msg& msg) {
+    if (!msg.hwnd || (msg.hwnd != dialog && !isChild(dialog, msg.hwnd))) return false;
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB) {
+        const Hwnd focus = getFocus();
+        if (focus && className(focus) == kEditClass && (windowStyle(focus) & ES_MULTILINE)) return false;
+        moveFocus(dialog, (getKeyState(VK_SHIFT) & 0x8000) ? -1 : 1);
+        return true;
+    }
+    if (msg.message == WM_KEYDOWN && (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE)) {
+        if (focusKeeps(getFocus(), msg.wParam)) return false;
+        if (msg.wParam == VK_RETURN) {
+            Hwnd button = defaultButton(dialog);
+            if (!button || !usable(button)) return false;
+            sendMessage(button, BM_CLICK, 0, 0);
+            return true;
+        }
+        Hwnd cancel = getDlgItem(dialog, IDCANCEL);
+        if (cancel && usable(cancel)) sendMessage(cancel, BM_CLICK, 0, 0);
+        else postMessage(dialog, WM_CLOSE, 0, 0);
+        return true;
+    }
+    if (msg.message == WM_SYSCHAR && msg.wParam < 0x80 && std::isalnum(static_cast<int>(msg.wParam)))
+        return pressMnemonic(dialog, static_cast<char>(std::tolower(static_cast<int>(msg.wParam))));
+    return false;
+}
+
+}  // namespace
+}  // namespace controls
+
 void controls::runModalDialog(Hwnd dialog, uint32_t answerMessage, const std::function<bool()>& finished) {
     if (int scripted; takeModalAnswer(&scripted)) postMessage(dialog, answerMessage, static_cast<WParam>(scripted), 0);
     for (;;) {
@@ -255,6 +366,7 @@ void controls::runModalDialog(Hwnd dialog, uint32_t answerMessage, const std::fu
             postQuitMessage(static_cast<int>(msg.wParam));
             return;
         }
+        if (dialogKey(dialog, msg)) continue;
         translateMessage(&msg);
         dispatchMessage(&msg);
     }

@@ -28,8 +28,22 @@ void drawLabel(Surface& surface, const Rect& area, const std::string& text, uint
     drawText(surface, area, text, colorRef, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
+constexpr unsigned kParagraph = DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS | DT_EDITCONTROL;
+
 void drawParagraph(Surface& surface, const Rect& area, const std::string& text, uint32_t colorRef) {
-    drawText(surface, area, text, colorRef, DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+    drawText(surface, area, text, colorRef, kParagraph);
+}
+
+Size paragraphExtent(const std::string& text, int maxWidth) {
+    if (text.empty() || maxWidth <= 0) return {};
+    Surface scratch(1, 1);
+    HDC dc = CreateSurfaceDC(&scratch);
+    if (!dc) return {};
+    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    RECT r{0, 0, maxWidth, 0};
+    DrawTextA(dc, text.data(), static_cast<int>(text.size()), &r, kParagraph | DT_CALCRECT);
+    DeleteDC(dc);
+    return {r.right - r.left, r.bottom - r.top};
 }
 
 }  // namespace kvui::core

@@ -9,11 +9,13 @@
 // box's unattended answer (Cancel, else No, else Abort, else OK). A box that
 // cannot be made answers kNoAnswer.
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "core/frametext.h"
 #include "core/state.h"
 #include "kvsys/prompt.h"
+#include "menu/menu_internal.h"
 
 namespace kvui {
 namespace core {
@@ -83,6 +85,17 @@ LResult boxProc(Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam) {
         if (wParam == VK_RETURN) finish(hwnd, d->defaultId);
         else if (wParam == VK_ESCAPE && d->cancelId) finish(hwnd, d->cancelId);
         return 0;
+    case WM_CHAR:
+    case WM_SYSCHAR:
+        // A button's letter answers with it, with Alt or without.
+        if (d && wParam < 0x80 && std::isalnum(static_cast<int>(wParam)))
+            for (Hwnd b : childWindows(hwnd))
+                if (className(b) == kButtonClass &&
+                    menu::mnemonicOf(windowText(b)) == std::tolower(static_cast<int>(wParam))) {
+                    finish(hwnd, static_cast<int>(getWindowLongPtr(b, GWLP_ID)));
+                    return 0;
+                }
+        return message == WM_SYSCHAR ? defWindowProc(hwnd, message, wParam, lParam) : 0;
     default: return defWindowProc(hwnd, message, wParam, lParam);
     }
 }
@@ -145,6 +158,36 @@ LResult textProc(Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam) {
     return 0;
 }
 
+constexpr int kButtonW = 75, kButtonH = 23, kGap = 8, kIconSize = 32, kLeastWidth = 260;
+
+// The box's client size and where its text goes. The text wraps at five
+// eighths of the screen's width, as desktop boxes do, and at the whole width
+// when it would otherwise be taller than the screen; the box grows with it
+// up to the screen.
+struct BoxLayout {
+    int width = 0, height = 0;
+    Rect text;
+};
+
+BoxLayout layOut(const std::string& text, bool icon, size_t buttons, const Rect& screen) {
+    const int textX = icon ? 2 * kGap + kIconSize : kGap;
+    const int frame = 2 * getSystemMetrics(SM_CXDLGFRAME);
+    const int frameH = getSystemMetrics(SM_CYCAPTION) + 2 * getSystemMetrics(SM_CYDLGFRAME);
+    const int widest = std::max(kLeastWidth, screen.width() - frame) - textX - kGap;
+    const int below = 2 * kGap + kButtonH;
+    Size extent = paragraphExtent(text, std::max(1, std::min(widest, screen.width() * 5 / 8)));
+    if (kGap + extent.cy + below + frameH > screen.height()) extent = paragraphExtent(text, std::max(1, widest));
+    const int buttonsW = static_cast<int>(buttons) * (kButtonW + kGap) + kGap;
+    BoxLayout b;
+    b.width = std::max({kLeastWidth, buttonsW, textX + extent.cx + kGap});
+    const int top = std::max(kGap + kIconSize, kGap + extent.cy);
+    b.height = std::min(top + below, std::max(kGap + kIconSize + below, screen.height() - frameH));
+    // Text shorter than the icon stands beside its middle.
+    const int textTop = icon && extent.cy < kIconSize ? kGap + (kIconSize - extent.cy) / 2 : kGap;
+    b.text = Rect{textX, textTop, b.width - kGap, b.height - below + kGap};
+    return b;
+}
+
 void registerBoxClass(const char* name, WndProc proc, bool arrow) {
     WndClass c;
     c.className = name;
@@ -190,6 +233,8 @@ LResult pushButtonInput(Hwnd hwnd, uint32_t message, WParam wParam, LParam lPara
             return 0;
         }
         return sendMessage(getParent(hwnd), message, wParam, lParam);
+    case WM_CHAR:
+    case WM_SYSCHAR: return sendMessage(getParent(hwnd), message, wParam, lParam);
     default: return defWindowProc(hwnd, message, wParam, lParam);
     }
 }
@@ -236,31 +281,36 @@ int messageBox(Hwnd owner, const char* text, const char* caption, uint32_t type)
     default: data.cancelId = 0; break;
     }
 
-    const int buttonW = 75, buttonH = 23, gap = 8;
-    int contentW = std::max(260, static_cast<int>(ids.size()) * (buttonW + gap) + 2 * gap);
-    int contentH = 96;
-    Rect r{0, 0, contentW, contentH};
-    uint32_t style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS;
-    uint32_t ex = WS_EX_DLGMODALFRAME | ((type & (MB_TOPMOST | MB_SYSTEMMODAL)) ? WS_EX_TOPMOST : 0u);
-    adjustWindowRectEx(&r, style, false, ex);
+    const char* icon = iconName(type);
+    const std::string message = text ? text : "";
     Rect around = s.screen.workArea;
     if (ownerRoot && isWindowVisible(ownerRoot) && !isIconic(ownerRoot)) getWindowRect(ownerRoot, &around);
+    const BoxLayout layout = layOut(message, icon != nullptr, ids.size(), s.screen.workArea);
+    uint32_t style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS;
+    uint32_t ex = WS_EX_DLGMODALFRAME | ((type & (MB_TOPMOST | MB_SYSTEMMODAL)) ? WS_EX_TOPMOST : 0u);
+    Rect r{0, 0, layout.width, layout.height};
+    adjustWindowRectEx(&r, style, false, ex);
+    // Centred on the owner, but whole on the screen when it fits there.
+    const Rect& screen = s.screen.workArea;
     int x = around.left + (around.width() - r.width()) / 2, y = around.top + (around.height() - r.height()) / 2;
+    x = std::max(screen.left, std::min(x, screen.right - r.width()));
+    y = std::max(screen.top, std::min(y, screen.bottom - r.height()));
     Hwnd box = createWindowEx(ex, kBoxClass, caption ? caption : "", style, x, y, r.width(), r.height(), ownerRoot, 0, 0, nullptr);
     int answer = kNoAnswer;
     if (box) {
         setWindowLongPtr(box, GWLP_USERDATA, reinterpret_cast<intptr_t>(&data));
-        const char* icon = iconName(type);
-        const int iconSize = icon ? 32 : 0, textX = icon ? 2 * gap + iconSize : gap;
-        if (icon) createWindowEx(0, kIconClass, icon, WS_CHILD | WS_VISIBLE, gap, gap, iconSize, iconSize, box, 0xFFFE, 0, nullptr);
-        createWindowEx(0, kTextClass, text ? text : "", WS_CHILD | WS_VISIBLE, textX, gap, contentW - textX - gap,
-                       contentH - buttonH - 3 * gap, box, 0xFFFF, 0, nullptr);
-        int bx = (contentW - static_cast<int>(ids.size()) * (buttonW + gap) + gap) / 2;
+        if (icon)
+            createWindowEx(0, kIconClass, icon, WS_CHILD | WS_VISIBLE, kGap, kGap, kIconSize, kIconSize, box, 0xFFFE, 0, nullptr);
+        const Rect& t = layout.text;
+        createWindowEx(0, kTextClass, message.c_str(), WS_CHILD | WS_VISIBLE, t.left, t.top, t.width(), t.height(), box,
+                       0xFFFF, 0, nullptr);
+        const int count = static_cast<int>(ids.size());
+        const int bx = (layout.width - count * (kButtonW + kGap) + kGap) / 2;
         Hwnd defButton = nullptr;
         for (size_t i = 0; i < ids.size(); ++i) {
             Hwnd b = createWindowEx(0, kButtonClass, labelOf(ids[i]), WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP,
-                                    bx + static_cast<int>(i) * (buttonW + gap), contentH - buttonH - gap, buttonW, buttonH,
-                                    box, static_cast<uintptr_t>(ids[i]), 0, nullptr);
+                                    bx + static_cast<int>(i) * (kButtonW + kGap), layout.height - kButtonH - kGap,
+                                    kButtonW, kButtonH, box, static_cast<uintptr_t>(ids[i]), 0, nullptr);
             if (i == def) defButton = b;
         }
         showWindow(box, SW_SHOW);

@@ -476,13 +476,16 @@ int drawText(HDC hdc, const std::u16string& text, RECT* rect, unsigned format) {
         cur.text.push_back(c);
         cur.underline.push_back(marks[i]);
         if ((format & DT_WORDBREAK) && !single && widthOf(cur.text) > boxW && cur.text.size() > 1) {
-            // Break at the last opportunity; a word wider than the box stays whole.
+            // Break at the last opportunity; a word wider than the box stays
+            // whole, except as an edit control shows it: broken before the
+            // character that no longer fits.
             size_t cut = 0;
             for (size_t k = cur.text.size() - 1; k > 0; --k)
                 if (breakableAfter(cur.text[k - 1], cur.text[k])) {
                     cut = k;
                     break;
                 }
+            if (!cut && (format & DT_EDITCONTROL)) cut = cur.text.size() - 1;
             if (cut) {
                 Line rest;
                 rest.text = cur.text.substr(cut);

@@ -2,8 +2,12 @@
 // program's own wait, and answers from a script, a button, a key, or - with
 // no input left in a headless run - its unattended answer. The system
 // layer's prompts come up as message boxes.
+#include <string>
+
 #include "fixture.h"
 #include "kvsys/prompt.h"
+#include "kvui/font.h"
+#include "kvui/gdi.h"
 
 namespace kvtest_ui {
 namespace {
@@ -86,6 +90,15 @@ TEST_F(Modal, ButtonsKeysAndClosingAnswer) {
         {MB_OKCANCEL, [](Hwnd) { headless::keyPress(VK_ESCAPE); }, IDCANCEL},
         {MB_YESNOCANCEL, [](Hwnd box) { postMessage(box, WM_SYSCOMMAND, SC_CLOSE, 0); }, IDCANCEL},
         {MB_OK, [](Hwnd box) { postMessage(box, WM_CLOSE, 0, 0); }, IDOK},
+        // A button's underlined letter, with Alt or alone.
+        {MB_YESNO,
+         [](Hwnd) {
+             headless::keyDown(VK_MENU);
+             headless::keyPress('Y');
+             headless::keyUp(VK_MENU);
+         },
+         IDYES},
+        {MB_ABORTRETRYIGNORE, [](Hwnd) { headless::keyPress('I'); }, IDIGNORE},
     };
     for (const Case& c : cases) {
         bool acted = false;
@@ -195,6 +208,84 @@ TEST_F(Modal, TheBoxShowsItsCaptionTextAndButtons) {
     EXPECT_EQ(buttons, 2);
     EXPECT_GT(dark, 20);          // the text in the window text colour
     EXPECT_GT(captionLight, 10);  // the caption in the caption text colour
+}
+
+// Long messages wrap and the box grows to show them whole, up to the screen:
+// every line fits the text's window and the last one is painted.
+TEST_F(Modal, LongTextsWrapAndTheBoxGrowsToShowThemWhole) {
+    Hwnd owner = topLevel(0, 0, 400, 300);
+    pumpAll();
+    std::string flood;
+    for (int i = 0; i < 120; ++i) flood += "行 " + std::to_string(i) + " の内容を示す文です。\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        uint32_t type;
+        bool fitsTheScreen;  // the whole text can be shown
+    };
+    const Case cases[] = {
+        {"graphics board question",
+         "※　ＯｐｅｎＧＬのアクセラレーターを有効にしますか？　※\n\n"
+         "このｺﾝﾋﾟｭｰﾀｰのｸﾞﾗﾌｨｯｸﾎﾞｰﾄﾞが OpenGLｱｸｾﾗﾚｰﾀｰﾎﾞｰﾄﾞの時のみ「はい」を選択して下さい。\n"
+         "この設定は後から変更できます。詳しくは Readme.txt の「OpenGLのｱｸｾﾗﾚｰｼｮﾝについて」をご覧下さい。",
+         MB_YESNO | MB_ICONQUESTION, true},
+        {"a path longer than the box",
+         "/home/someone/drawings/a-long-folder-name-without-any-spaces-in-it/another-folder-of-plans/"
+         "house-plan-of-the-second-floor-revised.klv3 は読み取り専用で開きます。よろしいですか？",
+         MB_YESNO | MB_ICONWARNING, true},
+        {"fatal stop",
+         "プロセスで保護違反が発生しました。異常終了します。\n\n"
+         "異常終了についての詳細情報は、klvdebug.dbgファイルに出力されています。"
+         "そのファイル内容をシステム管理者に連絡ください。",
+         MB_OK | MB_ICONHAND, true},
+        {"taller than the screen", flood, MB_OK, false},
+    };
+    const Rect screen = screenInfo().workArea;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int textW = 0, textH = 0, lastLineDark = 0;
+        RECT whole{};
+        Rect boxRect;
+        headless::setIdleHandler([&] {
+            Hwnd box = findBox();
+            if (!box || textW) return false;
+            getWindowRect(box, &boxRect);
+            const Surface shot = headless::composeWindow(box);
+            for (Hwnd k : childWindows(box)) {
+                if (className(k) != "KvMessageBoxText") continue;
+                Rect r;
+                getClientRect(k, &r);
+                textW = r.width(), textH = r.height();
+                // The text wrapped as the box's text window wraps it.
+                Surface scratch(1, 1);
+                HDC dc = CreateSurfaceDC(&scratch);
+                SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+                TEXTMETRICA tm{};
+                GetTextMetricsA(dc, &tm);
+                whole = RECT{0, 0, textW, 0};
+                DrawTextA(dc, c.text.data(), static_cast<int>(c.text.size()), &whole,
+                          DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS | DT_EDITCONTROL);
+                DeleteDC(dc);
+                Rect w;
+                getWindowRect(k, &w);
+                const int top = w.top - boxRect.top + std::min<int>(whole.bottom, textH) - tm.tmHeight;
+                for (int y = std::max(0, top); y < top + tm.tmHeight && y < shot.height; ++y)
+                    for (int x = w.left - boxRect.left; x < w.right - boxRect.left; ++x)
+                        lastLineDark += shot.at(x, y) == 0;
+            }
+            headless::keyPress(VK_RETURN);
+            return true;
+        });
+        messageBox(owner, c.text.c_str(), "Kelvane", c.type);
+        ASSERT_GT(textW, 0);
+        EXPECT_LE(whole.right, textW) << "a line runs past the box";
+        if (c.fitsTheScreen) EXPECT_LE(whole.bottom, textH) << "the text is cut";
+        EXPECT_GT(lastLineDark, 10) << "the last line shown is not painted";
+        EXPECT_GE(boxRect.left, screen.left);
+        EXPECT_GE(boxRect.top, screen.top);
+        EXPECT_LE(boxRect.right, screen.right);
+        EXPECT_LE(boxRect.bottom, screen.bottom);
+    }
 }
 
 TEST_F(Modal, SystemPromptsComeUpAsMessageBoxes) {

@@ -319,6 +319,9 @@ TEST(GdiText, DrawTextCalcRectMeasuresLinesWrapsAndPrefixes) {
         {"doubled ampersand", "A&&B", 100, 0, 24, H},
         {"end ellipsis", "ABCDEFGH", 40, DT_END_ELLIPSIS | DT_SINGLELINE, 40, H},
         {"a word wider than the box stays whole", "ABCDEFGH", 20, DT_WORDBREAK, 64, H},
+        {"as an edit control shows it, a word wider than the box breaks at its edge", "ABCDEFGH", 20,
+         DT_WORDBREAK | DT_EDITCONTROL, 16, 4 * H},
+        {"the wide word first goes to a line of its own", "A BCDEFG", 20, DT_WORDBREAK | DT_EDITCONTROL, 16, 4 * H},
         {"centred keeps the left edge", "AB", 100, DT_CENTER | DT_SINGLELINE, 16, H},
         {"right-aligned keeps the left edge", "AB", 100, DT_RIGHT, 16, H},
     };

@@ -23,6 +23,12 @@ using kvui::Hwnd;
 int32_t myWindowPalette(Hwnd window);
 // Entry `index` of palette `number` as COLORREF; false when it has none.
 bool myPaletteColour(int32_t number, int32_t index, kvui::COLORREF* colour);
+// Until the colour tables are handed over (ajwSetPalette), palette 1, the
+// table windows' "HYOCOL", holds the window system's colours: 0 the button
+// face (panes are cleared with it), 1 the button text, 2 the highlight and
+// 3 the light edge of bevels, 4 the shadow, 5 the selection, then plain
+// colours. Does nothing when palette 1 exists.
+void myPanelPaletteStart();
 // Bytes of a DIB's colour table as these wrappers count it (1, 4, 8 bits: 2,
 // 16, 256 entries; none otherwise) and the start of its pixel rows.
 int32_t myDibColourEntries(int32_t bitsPerPixel);
