@@ -9,6 +9,7 @@
 #include "kvui/window.h"
 #include "menus/menudb.h"
 #include "shell/services.h"
+#include "window/backbuffer.h"
 #include "window/gditext.h"
 #include "window/tables.h"
 #include "window/winops.h"
@@ -26,14 +27,6 @@ struct Step {
 constexpr Step kSteps[] = {
     {10, 95, 63, 63, 1}, {9, 30, 28, 13, -1}, {8, 65, 63, 63, 1}, {7, 30, 28, 13, -1}, {6, 65, 63, 63, 1},
     {5, 30, 28, 13, 4},  {4, 45, 43, 43, 4},  {3, 55, 53, 53, 4}, {2, 50, 48, 48, 4},
-};
-
-// The panes' colour table until the colour tables come from the window
-// database: 0 the face, 1 the text, 2 the window, 3 and 4 the light and dark
-// bevel edges (all of the window system), then distinct plain colours.
-constexpr int32_t kPlainColours[11][3] = {
-    {0, 0, 128},   {0, 128, 0},   {128, 0, 0},   {0, 0, 255},     {255, 0, 0},  {0, 255, 0},
-    {255, 255, 0}, {0, 255, 255}, {255, 0, 255}, {224, 224, 224}, {64, 64, 64},
 };
 
 bool statusBarOpen()
@@ -65,19 +58,9 @@ std::vector<StatusField> b1StatusBarLayout(int32_t width, int32_t mode)
 
 void b1DefaultPaneColours()
 {
-    // Slot 1 is the table's; one loaded there stays as it is.
-    if (myPalettes()[1].handle) return;
-    int32_t table[16][3] = {};
-    const int system[5] = {kvui::COLOR_BTNFACE, kvui::COLOR_BTNTEXT, kvui::COLOR_WINDOW, kvui::COLOR_BTNHIGHLIGHT,
-                           kvui::COLOR_BTNSHADOW};
-    for (int i = 0; i < 5; ++i) {
-        const uint32_t c = kvui::getSysColor(system[i]);
-        table[i][0] = static_cast<int32_t>(c & 0xFF);
-        table[i][1] = static_cast<int32_t>((c >> 8) & 0xFF);
-        table[i][2] = static_cast<int32_t>((c >> 16) & 0xFF);
-    }
-    std::memcpy(table[5], kPlainColours, sizeof kPlainColours);
-    ajwSetPalette(1, "HYOCOL", &table[0][0], 16);
+    // The window layer's stand-in table, should the colour-table step have
+    // left slot 1 empty; one loaded there stays as it is.
+    myPanelPaletteStart();
 }
 
 int32_t& b1MainWinFlags() { return gMainWinFlags; }

@@ -180,7 +180,7 @@ TEST_F(Tables, PaneColourTableFallsBackToTheSystemColoursAndKeepsALoadedOne)
     kvui::COLORREF face = 0, text = 0, light = 0, dark = 0;
     ASSERT_TRUE(myPaletteColour(1, 0, &face));
     ASSERT_TRUE(myPaletteColour(1, 1, &text));
-    ASSERT_TRUE(myPaletteColour(1, 3, &light));
+    ASSERT_TRUE(myPaletteColour(1, 2, &light));
     ASSERT_TRUE(myPaletteColour(1, 4, &dark));
     EXPECT_EQ(face, kvui::getSysColor(kvui::COLOR_BTNFACE));
     EXPECT_EQ(text, kvui::getSysColor(kvui::COLOR_BTNTEXT));
