@@ -7,6 +7,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
