@@ -5,6 +5,8 @@
 //  - 10,000 concave 20-gons (stars) through ajdpln and through direct GLU.
 // Each pair measures the compile time (with the heap the list holds as
 // "list MB") and the time to call the list. A 256 x 256 headless GL window.
+// The "Against" benchmarks run the renderer's path and its peer side by side
+// in one context (see side_by_side.h) and report ours over the peer's.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -19,6 +21,7 @@
 
 #include "kvtest/streambuilder.h"
 #include "render_canvas.h"
+#include "side_by_side.h"
 
 namespace {
 using namespace kvui;
@@ -28,6 +31,7 @@ constexpr int kGrid = 224;  // cells a side: 2 x 224 x 224 = 100,352 triangles
 constexpr int kStars = 10000;
 constexpr int kStarCorners = 20;
 constexpr uint32_t kList = 600;
+constexpr uint32_t kPeerList = 601;
 
 using kvtest::StreamBuilder;
 
@@ -111,19 +115,19 @@ void callBench(benchmark::State& state, const std::function<void()>& compile) {
 
 // ---- the three ways of compiling ---------------------------------------------------
 
-std::function<void()> throughPlayer(const std::vector<uint64_t>& s) {
-    return [&s] {
+std::function<void()> throughPlayer(const std::vector<uint64_t>& s, uint32_t list = kList) {
+    return [&s, list] {
         int32_t flags = 0;
-        ajNewList(kList);
+        ajNewList(static_cast<int32_t>(list));
         ajdcrt(s.data(), static_cast<int32_t>(s.size()), &flags);
         ajEndList();
     };
 }
 
-std::function<void()> throughFaceDrawer(const std::vector<uint64_t>& s) {
-    return [&s] {
+std::function<void()> throughFaceDrawer(const std::vector<uint64_t>& s, uint32_t list = kList) {
+    return [&s, list] {
         int32_t used = 0;
-        ajNewList(kList);
+        ajNewList(static_cast<int32_t>(list));
         ajdpln(s.data(), static_cast<int32_t>(s.size()), &used);
         ajEndList();
     };
@@ -140,10 +144,10 @@ GLUtesselator* plainTess() {
     return t;
 }
 
-std::function<void()> throughGlu(const std::vector<Polygon>& polygons) {
-    return [&polygons] {
+std::function<void()> throughGlu(const std::vector<Polygon>& polygons, uint32_t list = kList) {
+    return [&polygons, list] {
         GLUtesselator* t = plainTess();
-        gl::newList(kList, GL_COMPILE);
+        gl::newList(list, GL_COMPILE);
         glNormal3d(0, 0, 1);
         for (const Polygon& p : polygons) {
             gluTessBeginPolygon(t, nullptr);
@@ -159,9 +163,9 @@ std::function<void()> throughGlu(const std::vector<Polygon>& polygons) {
     };
 }
 
-std::function<void()> plainTriangles(const std::vector<Polygon>& polygons) {
-    return [&polygons] {
-        gl::newList(kList, GL_COMPILE);
+std::function<void()> plainTriangles(const std::vector<Polygon>& polygons, uint32_t list = kList) {
+    return [&polygons, list] {
+        gl::newList(list, GL_COMPILE);
         glBegin(GL_TRIANGLES);
         for (const Polygon& p : polygons) {
             glNormal3d(0, 0, 1);
@@ -200,6 +204,54 @@ void BM_StarsFaceDrawerCall(benchmark::State& s) { callBench(s, throughFaceDrawe
 void BM_StarsDirectGluCompile(benchmark::State& s) { compileBench(s, throughGlu(starPolygons())); }
 void BM_StarsDirectGluCall(benchmark::State& s) { callBench(s, throughGlu(starPolygons())); }
 
+// ---- side by side ------------------------------------------------------------------
+
+// The heap a list holds, in MB: compiled a second time in a fresh window,
+// once GL's compile buffers have grown for it and the first copy is gone.
+double listMB(const std::function<void()>& compile, uint32_t list) {
+    Canvas c;
+    if (!c.rc) return 0;
+    compile();
+    gl::deleteLists(list, 1);
+    glFinish();
+    malloc_trim(0);
+    const double before = heapMB();
+    compile();
+    glFinish();
+    return heapMB() - before;
+}
+
+// Compiles ours (into kList) and the peer's (into kPeerList) in turn, then
+// calls them in turn; reports both ratios and, with the list sizes, "list
+// ratio".
+void against(benchmark::State& state, const std::function<void()>& ours, const std::function<void()>& peer) {
+    const double oursMB = listMB(ours, kList), peerMB = listMB(peer, kPeerList);
+    Canvas c;
+    if (!c.rc) return state.SkipWithError("no GL context");
+    kvbench::SideBySide compiles, calls;
+    for (auto _ : state) {
+        compiles.round([&] { ours(), glFinish(); }, [&] { peer(), glFinish(); });
+        calls.round([] { gl::callList(kList), glFinish(); }, [] { gl::callList(kPeerList), glFinish(); });
+    }
+    compiles.report(state, "compile ");
+    calls.report(state, "call ");
+    state.counters["list MB"] = oursMB;
+    state.counters["peer list MB"] = peerMB;
+    state.counters["list ratio"] = peerMB > 0 ? oursMB / peerMB : 0;
+    gl::deleteLists(kPeerList, 1);
+}
+
+// The grid through the player's batch against plain GL_TRIANGLES.
+void BM_GridBatchedAgainstPlainTriangles(benchmark::State& s) {
+    against(s, throughPlayer(gridStream()), plainTriangles(grid(), kPeerList));
+}
+// The stars through ajdpln against direct GLU.
+void BM_StarsFaceDrawerAgainstDirectGlu(benchmark::State& s) {
+    against(s, throughFaceDrawer(starStream()), throughGlu(starPolygons(), kPeerList));
+}
+
+BENCHMARK(BM_GridBatchedAgainstPlainTriangles)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_StarsFaceDrawerAgainstDirectGlu)->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK(BM_GridBatchedCompile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridBatchedCall)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridEachTessellatedCompile)->Unit(benchmark::kMillisecond);

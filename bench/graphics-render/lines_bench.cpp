@@ -5,6 +5,9 @@
 //  - an array of 1000 x 1000 copies of a small segment, simplified (the
 //    copies collapse to one face), instanced (level lists) and plain.
 // A 256 x 256 headless GL window; each measures the compile of one list.
+// BM_DashedSegmentsAgainstGlStipple runs the dashes both ways side by side
+// in one context (see side_by_side.h), compiling and calling each list, and
+// reports ours over glLineStipple's.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -14,6 +17,7 @@
 
 #include "kvtest/streambuilder.h"
 #include "render_canvas.h"
+#include "side_by_side.h"
 #include "solid/clip.h"
 #include "solid/region.h"
 
@@ -26,6 +30,7 @@ constexpr int kSize = 256;
 constexpr int kSegments = 100000;
 constexpr int kFamilies = 1000;
 constexpr uint32_t kList = 600;
+constexpr uint32_t kPeerList = 601;
 
 ArrayDisplayWords arrayWords;
 
@@ -73,46 +78,73 @@ StreamBuilder segments() {
     return s;
 }
 
+// The segments' end points, x y z x y z each.
+std::vector<double> segmentPoints(const StreamBuilder& s) {
+    std::vector<double> points;
+    for (int32_t pos = 0; pos < s.size(); pos += 7) {
+        const double* v = reinterpret_cast<const double*>(s.data() + pos + 1);
+        points.insert(points.end(), v, v + 6);
+    }
+    return points;
+}
+
+void compileDashedInSoftware(const StreamBuilder& s, uint32_t list) {
+    ajState()->PatternLineSwitch = 1;
+    ajwAttrState().lineType = 2;
+    ajNewList(static_cast<int32_t>(list));
+    int32_t used = 0;
+    ajdcdcE(s.data(), 1, 1, s.size(), &used);
+    ajEndList();
+    benchmark::DoNotOptimize(used);
+    ajState()->PatternLineSwitch = 0;
+    ajwAttrState().lineType = 1;
+}
+
+void compileWithGlStipple(const std::vector<double>& points, uint32_t list) {
+    ajNewList(static_cast<int32_t>(list));
+    glEnable(GL_LINE_STIPPLE);
+    glLineStipple(5, 0x00FF);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    for (int i = 0; i < kSegments; ++i) {
+        glVertexPointer(3, GL_DOUBLE, 0, points.data() + 6 * i);
+        glDrawArrays(GL_LINES, 0, 2);
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisable(GL_LINE_STIPPLE);
+    ajEndList();
+}
+
 void BM_DashedSegmentsInSoftware(benchmark::State& state) {
     fixture();
     const StreamBuilder s = segments();
-    ajState()->PatternLineSwitch = 1;
-    ajwAttrState().lineType = 2;
-    for (auto _ : state) {
-        ajNewList(kList);
-        int32_t used = 0;
-        ajdcdcE(s.data(), 1, 1, s.size(), &used);
-        ajEndList();
-        benchmark::DoNotOptimize(used);
-    }
-    ajState()->PatternLineSwitch = 0;
-    ajwAttrState().lineType = 1;
+    for (auto _ : state) compileDashedInSoftware(s, kList);
 }
 BENCHMARK(BM_DashedSegmentsInSoftware)->Unit(benchmark::kMillisecond);
 
 void BM_DashedSegmentsWithGlStipple(benchmark::State& state) {
     fixture();
     const StreamBuilder s = segments();
-    std::vector<double> points;
-    for (int32_t pos = 0; pos < s.size(); pos += 7) {
-        const double* v = reinterpret_cast<const double*>(s.data() + pos + 1);
-        points.insert(points.end(), v, v + 6);
-    }
-    for (auto _ : state) {
-        ajNewList(kList);
-        glEnable(GL_LINE_STIPPLE);
-        glLineStipple(5, 0x00FF);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        for (int i = 0; i < kSegments; ++i) {
-            glVertexPointer(3, GL_DOUBLE, 0, points.data() + 6 * i);
-            glDrawArrays(GL_LINES, 0, 2);
-        }
-        glDisableClientState(GL_VERTEX_ARRAY);
-        glDisable(GL_LINE_STIPPLE);
-        ajEndList();
-    }
+    const std::vector<double> points = segmentPoints(s);
+    for (auto _ : state) compileWithGlStipple(points, kList);
 }
 BENCHMARK(BM_DashedSegmentsWithGlStipple)->Unit(benchmark::kMillisecond);
+
+void BM_DashedSegmentsAgainstGlStipple(benchmark::State& state) {
+    fixture();
+    const StreamBuilder s = segments();
+    const std::vector<double> points = segmentPoints(s);
+    kvbench::SideBySide compiles, calls;
+    for (auto _ : state) {
+        compiles.round([&] { compileDashedInSoftware(s, kList), glFinish(); },
+                       [&] { compileWithGlStipple(points, kPeerList), glFinish(); });
+        calls.round([] { kvui::gl::callList(kList), glFinish(); },
+                    [] { kvui::gl::callList(kPeerList), glFinish(); });
+    }
+    compiles.report(state, "compile ");
+    calls.report(state, "call ");
+    kvui::gl::deleteLists(kPeerList, 1);
+}
+BENCHMARK(BM_DashedSegmentsAgainstGlStipple)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 void BM_HatchingOfAThousandFamilies(benchmark::State& state) {
     fixture();

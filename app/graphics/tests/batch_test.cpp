@@ -1,5 +1,6 @@
-// Batched small faces: shared-vertex pools, exact merging, the split of a
-// concave quadrilateral, and the ends of a run.
+// Batched small faces: faces of one normal in brackets, shared vertices of
+// faces with vertex normals, exact merging, the split of a concave
+// quadrilateral, and the ends of a run.
 #include "face_fixture.h"
 
 namespace rendertest {
@@ -16,23 +17,27 @@ std::set<double> indicesOf(const std::vector<kvtest::GlCall>& draws) {
     return out;
 }
 
-TEST_F(Batches, TrianglesSharingAnEdgeShareTheirVertices) {
+// The brackets and vertices of faces drawn one normal each.
+std::vector<std::string> bracketed(const GlRecorder& r) {
+    return r.texts({"glBegin", "glEnd", "glNormal3dv", "glVertex3dv"});
+}
+
+// Faces of one normal each share a bracket, each normal set inside it:
+// nothing between them closes a display list's vertex block.
+TEST_F(Batches, TrianglesOfOneNormalEachShareOneBracket) {
     StreamBuilder s;
     s.face({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}).face({{0, 0, 0}, {1, 1, 0}, {0, 1, 0}});
     int32_t out = -1;
     GlRecording rec;
     ASSERT_EQ(agpl2pl(s.data(), s.size(), &out), 0);
     EXPECT_EQ(out, s.size());
-    EXPECT_THAT(rec->texts({"glVertexPointer", "glNormal3dv", "glDrawElements"}),
-                ElementsAre("glVertexPointer(3, GL_DOUBLE, 0)", "glNormal3dv(0, 0, 1)",
-                            "glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT)", "glNormal3dv(0, 0, 1)",
-                            "glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT)"));
-    const auto draws = callsOf(*rec, "glDrawElements");
-    EXPECT_EQ(indicesOf(draws), (std::set<double>{0, 1, 2, 3}));
-    EXPECT_THAT(drawnPoints(draws[0]), ElementsAre(ElementsAre(0, 0, 0), ElementsAre(1, 0, 0), ElementsAre(1, 1, 0)));
-    EXPECT_THAT(drawnPoints(draws[1]), ElementsAre(ElementsAre(0, 0, 0), ElementsAre(1, 1, 0), ElementsAre(0, 1, 0)));
+    EXPECT_THAT(bracketed(*rec), ElementsAre("glBegin(GL_TRIANGLES)", "glNormal3dv(0, 0, 1)", "glVertex3dv(0, 0, 0)",
+                                             "glVertex3dv(1, 0, 0)", "glVertex3dv(1, 1, 0)", "glNormal3dv(0, 0, 1)",
+                                             "glVertex3dv(0, 0, 0)", "glVertex3dv(1, 1, 0)", "glVertex3dv(0, 1, 0)",
+                                             "glEnd()"));
     EXPECT_THAT(rec->texts({"glEnable", "glDisable"}), ElementsAre("glEnable(GL_NORMALIZE)", "glDisable(GL_NORMALIZE)"));
-    EXPECT_THAT(rec->texts({"glDisableClientState"}), ElementsAre("glDisableClientState(GL_VERTEX_ARRAY)"));
+    EXPECT_EQ(rec->count("glDrawElements"), 0);
+    EXPECT_TRUE(rec->texts({"glEnableClientState", "glDisableClientState"}).empty());
 }
 
 // Point kind 9: one array with normals, all triangles in one draw; equal
@@ -47,14 +52,13 @@ TEST_F(Batches, VertexNormalsKeepVerticesApartAndStoredNormalsAreSent) {
     GlRecording rec;
     ASSERT_EQ(agpl2pl(s.data(), s.size(), &out), 0);
     EXPECT_EQ(out, s.size());
-    EXPECT_THAT(rec->texts({"glNormal3dv", "glVertexPointer", "glNormalPointer", "glDrawElements"}),
-                ElementsAre("glVertexPointer(3, GL_DOUBLE, 0)", "glNormal3dv(0, 0, 1)",
-                            "glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT)", "glVertexPointer(3, GL_DOUBLE, 48)",
+    EXPECT_THAT(rec->texts({"glBegin", "glNormal3dv", "glVertexPointer", "glNormalPointer", "glDrawElements"}),
+                ElementsAre("glBegin(GL_TRIANGLES)", "glNormal3dv(0, 0, 1)", "glVertexPointer(3, GL_DOUBLE, 48)",
                             "glNormalPointer(GL_DOUBLE, 48)", "glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT)"));
     const auto draws = callsOf(*rec, "glDrawElements");
     // (0,0,0) with two normals stays two vertices, (0,1,0) with one merges: 5.
-    EXPECT_EQ(indicesOf({draws[1]}).size(), 5u);
-    EXPECT_EQ(*arrayOf(draws[1], "normal"), (Values{0, 0, 1, 0, 0, 1, 0, 0, 1, 1, 0, 0, 0, 0, 1, 0, 0, 1}));
+    EXPECT_EQ(indicesOf({draws[0]}).size(), 5u);
+    EXPECT_EQ(*arrayOf(draws[0], "normal"), (Values{0, 0, 1, 0, 0, 1, 0, 0, 1, 1, 0, 0, 0, 0, 1, 0, 0, 1}));
 }
 
 TEST_F(Batches, AConcaveQuadrilateralSplitsAtItsReflexVertex) {
@@ -64,11 +68,11 @@ TEST_F(Batches, AConcaveQuadrilateralSplitsAtItsReflexVertex) {
     int32_t out = -1;
     GlRecording rec;
     ASSERT_EQ(agpl2pl(s.data(), s.size(), &out), 0);
-    const auto draws = callsOf(*rec, "glDrawElements");
-    ASSERT_EQ(draws.size(), 3u);
-    EXPECT_THAT(drawnPoints(draws[0]), ElementsAre(ElementsAre(1, 1, 0), ElementsAre(0, 4, 0), ElementsAre(0, 0, 0)));
-    EXPECT_THAT(drawnPoints(draws[1]), ElementsAre(ElementsAre(1, 1, 0), ElementsAre(0, 0, 0), ElementsAre(4, 0, 0)));
-    EXPECT_EQ(draws[2].text, "glDrawElements(GL_QUADS, 4, GL_UNSIGNED_INT)");
+    EXPECT_THAT(rec->texts({"glBegin", "glEnd", "glVertex3dv"}),
+                ElementsAre("glBegin(GL_TRIANGLES)", "glVertex3dv(1, 1, 0)", "glVertex3dv(0, 4, 0)",
+                            "glVertex3dv(0, 0, 0)", "glVertex3dv(1, 1, 0)", "glVertex3dv(0, 0, 0)",
+                            "glVertex3dv(4, 0, 0)", "glEnd()", "glBegin(GL_QUADS)", "glVertex3dv(0, 0, 1)",
+                            "glVertex3dv(4, 0, 1)", "glVertex3dv(4, 4, 1)", "glVertex3dv(0, 4, 1)", "glEnd()"));
 }
 
 // The run ends at a face it does not take, after drawing what came before;
@@ -85,8 +89,13 @@ TEST_F(Batches, WhatTheRunTakesAndWhereItEnds) {
     GlRecording rec;
     ASSERT_EQ(agpl2pl(s.data(), s.size(), &out), 0);
     EXPECT_EQ(out, taken);
-    const auto texts = rec->texts({"gluEndPolygon", "glDrawElements"});
-    EXPECT_THAT(texts, ElementsAre("gluEndPolygon()", "glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT)"));
+    const auto texts = rec->texts({"gluEndPolygon", "glBegin"});
+    // The pentagon's bracket (opened within gluEndPolygon), then the batch's.
+    EXPECT_THAT(texts, ElementsAre("gluEndPolygon()", "glBegin(GL_TRIANGLES)", "glBegin(GL_TRIANGLES)"));
+    const auto vertices = rec->texts({"glVertex3dv"});
+    ASSERT_EQ(vertices.size(), 12u);
+    EXPECT_THAT(std::vector<std::string>(vertices.end() - 3, vertices.end()),
+                ElementsAre("glVertex3dv(0, 0, 0)", "glVertex3dv(1, 0, 0)", "glVertex3dv(0, 1, 0)"));
     EXPECT_EQ(rec->count("gluTessVertex"), 5);
 
     // Nothing it takes: nothing consumed, no GL call.

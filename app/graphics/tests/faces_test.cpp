@@ -176,6 +176,38 @@ TEST_F(Faces, EachFaceTakesItsPath) {
     EXPECT_EQ(rec->count("gluTessVertex"), 10);
 }
 
+// Within a run of tessellated faces nothing is set outside the brackets but
+// GL_NORMALIZE where it changes and the edge flag once at the end (in a
+// display list each such call closes a vertex block); each face's own normal
+// opens its bracket.
+TEST_F(Faces, ARunOfTessellatedFacesSetsItsNormalsInsideTheBrackets) {
+    StreamBuilder s;
+    for (double z : {0.0, 0.25, 0.5}) addFace(s, 26, 8, flat3d(hexagon(), z));
+    addFace(s, 25, 8, flat3d(hexagon()), {0, 0, -1});
+    int32_t out = -1;
+    GlRecording rec;
+    ASSERT_EQ(play3d(s, &out), 0);
+    EXPECT_EQ(out, s.size());
+    std::vector<std::string> outside, openings;
+    bool inside = false, opening = false;
+    for (const kvtest::GlCall& c : rec->calls()) {
+        if (c.name.rfind("glu", 0) == 0) continue;
+        if (c.name == "glBegin") {
+            inside = opening = true;
+        } else if (c.name == "glEnd") {
+            inside = false;
+        } else if (!inside) {
+            outside.push_back(c.text);
+        } else if (opening) {
+            openings.push_back(c.text);
+            opening = false;
+        }
+    }
+    EXPECT_THAT(outside, ElementsAre("glEnable(GL_NORMALIZE)", "glDisable(GL_NORMALIZE)", "glEdgeFlag(GL_TRUE)"));
+    EXPECT_THAT(openings, ElementsAre("glNormal3dv(0, 0, 1200)", "glNormal3dv(0, 0, 1200)", "glNormal3dv(0, 0, 1200)",
+                                      "glNormal3dv(0, 0, -1)"));
+}
+
 // The repair chain of a self-crossing pentagram, which GLU refuses without
 // a combine callback.
 TEST_F(Faces, ARejectedFaceIsRepairedThenTriangulatedThenReported) {

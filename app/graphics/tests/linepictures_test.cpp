@@ -2,9 +2,11 @@
 // against reference pictures made from their descriptions
 // (tests/data/make-line-pictures.py).
 #include <cmath>
+#include <random>
 
 #include "db/kindtables.h"
 #include "face_fixture.h"
+#include "kvui/gl.h"
 #include "solid/clip.h"
 #include "solid/region.h"
 
@@ -52,6 +54,56 @@ TEST_F(LinePictures, ADashedSquareOutline) {
     int32_t used = 0;
     ajdLines(s.data(), s.size(), &used);
     EXPECT_TRUE(matches("dashed-square.png"));
+}
+
+// Seeded runs of dashed segments, polylines and closed lines (3D and 2D,
+// some too short for their pattern), walked segment by segment and along
+// the whole path, compiled into a list and played. The references were made
+// by ajdcdcE as it was when it closed the bracket after every record: the
+// pictures must be the same pixel for pixel.
+TEST_F(LinePictures, SeededDashedRunsInAListDrawAsBefore) {
+    const float l = 6, v = 3, d = 1.5f;
+    std::vector<int32_t> def{3, 4, 0, 0, 0, 0};
+    std::memcpy(&def[2], &l, 4);
+    std::memcpy(&def[3], &v, 4);
+    std::memcpy(&def[4], &d, 4);
+    std::memcpy(&def[5], &v, 4);
+    GraphicsFakes::get().lineTypeDefs[2] = def;
+    state().PatternLineSwitch = 1;
+    draw().lineType = 2;
+    std::mt19937 random(20261218);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+    StreamBuilder s;
+    for (int k = 0; k < 50; ++k) {
+        const bool twoD = k % 4 == 3;
+        const int32_t kinds[3] = {5, 6, 8};
+        const int32_t code = kinds[random() % 3] + (twoD ? 10000 : 0);
+        const int corners = code % 10000 == 5 ? 2 : 2 + static_cast<int>(random() % 4);
+        std::vector<double> values;
+        const double x0 = uniform(2, 62), y0 = uniform(2, 62), reach = k % 5 == 0 ? 3 : 30;
+        for (int c = 0; c < corners; ++c) {
+            values.push_back(std::clamp(x0 + uniform(-reach, reach), 1.0, 63.0));
+            values.push_back(std::clamp(y0 + uniform(-reach, reach), 1.0, 63.0));
+            if (!twoD) values.push_back(0);
+        }
+        s.record(code, values);
+    }
+    constexpr uint32_t kList = 641;
+    for (const int continuous : {0, 1}) {
+        state().ContinuousPattern = continuous;
+        ajNewList(kList);
+        int32_t used = 0;
+        EXPECT_EQ(ajdcdcE(s.data(), 1, 1, s.size(), &used), 0);
+        EXPECT_EQ(used, s.size());
+        ajEndList();
+        glClear(GL_COLOR_BUFFER_BIT);
+        kvui::gl::callList(kList);
+        const char* reference = continuous ? "seeded-dashes-continuous.png" : "seeded-dashes-by-segment.png";
+        EXPECT_TRUE(kvtest::matchesReference(picture(), std::string(KV_TEST_DATA "/") + reference, {0, 0}))
+            << reference;
+    }
+    state().ContinuousPattern = 0;
+    kvui::gl::deleteLists(kList, 1);
 }
 
 TEST_F(LinePictures, AnArrowEndedLine) {

@@ -160,6 +160,27 @@ TEST_F(Lines, ShortSegmentsCarryThePatternAndOneLongSegmentFitsEachAlone) {
     }
 }
 
+// The dashes of a run of records share one GL_LINES bracket, closed before
+// a plain draw and when the call returns.
+TEST_F(Lines, DashedRecordsShareOneBracket) {
+    StreamBuilder s;
+    s.record(5, {0, 0, 0, 25, 0, 0}).record(6, {0, 5, 0, 25, 5, 0, 25, 30, 0}).record(8, {0, 10, 0, 20, 10, 0, 20, 20, 0});
+    GlRecording rec;
+    EXPECT_EQ(lines(s), s.size());
+    EXPECT_THAT(rec->texts({"glBegin", "glEnd"}), ElementsAre("glBegin(GL_LINES)", "glEnd()"));
+    EXPECT_EQ(rec->count("glVertex3d") % 2, 0);
+    // A line too long to walk is drawn solid: the bracket closes before it.
+    StreamBuilder mixed;
+    mixed.record(5, {0, 0, 0, 25, 0, 0}).record(5, {0, 0, 0, 2e6, 0, 0}).record(5, {0, 5, 0, 25, 5, 0});
+    state().ContinuousPattern = 1;
+    GlRecorder::get().start();
+    EXPECT_EQ(lines(mixed), mixed.size());
+    EXPECT_THAT(rec->texts({"glBegin", "glEnd", "glDrawArrays"}),
+                ElementsAre("glBegin(GL_LINES)", "glEnd()", "glDrawArrays(GL_LINE_STRIP, 0, 2)", "glBegin(GL_LINES)",
+                            "glEnd()"));
+    state().ContinuousPattern = 0;
+}
+
 TEST_F(Lines, ClosedPolylinesDropOnlyAnExactRepeatOfTheFirstPoint) {
     state().PatternLineSwitch = 0;
     draw().lineType = 1;

@@ -55,7 +55,7 @@ TEST_F(Solids, AGeneratorsFacesArePlayedAndItsSettingsGivenBack) {
         EXPECT_EQ(generator.capacity, 250000);
         EXPECT_EQ(*GlDirectDraw(), 0);
         EXPECT_EQ(GraphicsFakes::get().intOptions[0], 0);
-        EXPECT_EQ(rec->count("glDrawElements"), 1);  // the square, batched
+        EXPECT_THAT(rec->texts({"glBegin"}), ElementsAre("glBegin(GL_QUADS)"));  // the square, batched
     }
     // A generator's failure is the wrapper's, with nothing played.
     generator = GeneratorRun{};
@@ -66,7 +66,7 @@ TEST_F(Solids, AGeneratorsFacesArePlayedAndItsSettingsGivenBack) {
     EXPECT_EQ(azerr, 7);
     EXPECT_EQ(*GlDirectDraw(), 0);
     EXPECT_EQ(GraphicsFakes::get().intOptions[0], 0);
-    EXPECT_EQ(rec->count("glDrawElements"), 0);
+    EXPECT_EQ(rec->count("glBegin"), 0);
 }
 
 TEST_F(Solids, PatternedWireFramesAreExpandedWholeAndTexturesFollowTheExtrusion) {

@@ -1,7 +1,11 @@
 // Batched small faces: a run of triangles and quadrilaterals collected into
-// two pools of vertices (positions only; positions with vertex normals),
-// exactly equal vertices merged, and drawn with indexed vertex arrays, so
-// that a display list holds each vertex once.
+// two pools of vertices (positions only; positions with vertex normals).
+// Faces with vertex normals have exactly equal vertices merged and are drawn
+// with indexed vertex arrays. Faces with one normal each are drawn in
+// glBegin brackets with the normal inside them, one bracket per run of the
+// same primitive: a normal set outside a bracket while a display list is
+// compiled closes the list's vertex block, and one block per face made the
+// list several times larger and its playback many times slower.
 //
 // Invariants
 //  - Every array the batch needs is taken before anything is drawn: without
@@ -9,9 +13,12 @@
 //    the face at hand itself.
 //  - A face of 5 or more vertices inside the run is drawn once, by ajdpln,
 //    as it is met.
-//  - Vertices merge only when all their doubles are equal (positions and,
-//    in the normals pool, the normal too).
+//  - Vertices of the normals pool merge only when all their doubles are
+//    equal (position and normal).
+//  - Faces are drawn in the order they were collected, whatever bracket
+//    carries them.
 #include <algorithm>
+#include <cstring>
 
 #include "hlwa4/sort.h"
 #include "hlwa6/plane.h"
@@ -66,18 +73,13 @@ struct Pool {
     }
     // Sorts the records and writes each corner's merged vertex number.
     void merge(int32_t* stack, int32_t stackSize) {
-        if (width == 3) {
-            m_k0qsd3(records, slots, used, stack, stackSize);
-        } else {
-            m_k0qsdn_0(records, width, slots, used, stack, stackSize);
-        }
+        m_k0qsdn_0(records, width, slots, used, stack, stackSize);
         int32_t unique = 0;
         const size_t bytes = sizeof(double) * width;
         for (int32_t i = 0; i < used; ++i) {
             const double* r = records + int64_t{i} * width;
             double* last = records + int64_t{unique - 1} * width;
-            const bool same = unique > 0 && (width == 3 ? sameXYZ(r, last) : std::memcmp(r, last, bytes) == 0);
-            if (!same) {
+            if (unique == 0 || std::memcmp(r, last, bytes) != 0) {
                 if (unique != i) std::memmove(records + int64_t{unique} * width, r, bytes);
                 ++unique;
             }
@@ -199,11 +201,10 @@ void Batch::add(const Face& f, int32_t offset, const int32_t* corners, int32_t n
 
 void Batch::drawPositions() {
     Pool& p = positions_;
-    p.merge(stack_, stackSize_);
-    arrays_.vertex(true);
-    glVertexPointer(3, GL_DOUBLE, 0, p.records);
+    for (int32_t i = 0; i < p.used; ++i) p.faces[p.slots[i]] = i;
     glEnable(GL_NORMALIZE);
     auto vertex = [&](int32_t i) { return p.records + int64_t{i} * 3; };
+    GLenum open = 0;
     for (int32_t at = 0; at < p.faceWords;) {
         const int32_t code = p.faces[at], k = p.faces[at + 1];
         const int32_t corners = code == 25 ? k - 1 : k;
@@ -216,10 +217,17 @@ void Batch::drawPositions() {
         } else {
             m_a6par3P4(vertex(index[0]), vertex(index[1]), vertex(index[2]), vertex(index[3]), normal);
         }
+        const GLenum mode = corners == 3 ? GL_TRIANGLES : GL_QUADS;
+        if (mode != open) {
+            if (open) glEnd();
+            glBegin(mode);
+            open = mode;
+        }
         glNormal3dv(normal);
-        glDrawElements(corners == 3 ? GL_TRIANGLES : GL_QUADS, corners, GL_UNSIGNED_INT, index);
+        for (int32_t c = 0; c < corners; ++c) glVertex3dv(vertex(index[c]));
         at += 2 + k;
     }
+    if (open) glEnd();
     glDisable(GL_NORMALIZE);
 }
 

@@ -18,6 +18,12 @@
 //    a call closes on every exit.
 //  - The caller's stream is never written: repairs work on copies.
 //  - Faces drawn before a failing face stay in the list.
+//  - A 3D face's own normal goes inside the tessellator's brackets, and
+//    GL_NORMALIZE and the closing edge flag are settled only before anything
+//    else draws: each state set outside a bracket while a display list is
+//    compiled closes the list's vertex block, and one block per face made
+//    lists of many faces slow to play. What each primitive is drawn with
+//    stays as it was.
 #include <algorithm>
 
 #include "hlwa6/loop.h"
@@ -47,11 +53,29 @@ FaceTess& flatTess() {
 
 template <class F> _GLUfuncptr callback(F f) { return reinterpret_cast<_GLUfuncptr>(f); }
 
+// The normal the brackets of the polygon being fed open with, and whether
+// one was opened.
+struct BracketNormal {
+    const double* normal = nullptr;
+    bool opened = false;
+};
+BracketNormal& bracketNormal() {
+    static BracketNormal b;
+    return b;
+}
+
+void beginBracket(GLenum mode) {
+    glBegin(mode);
+    BracketNormal& b = bracketNormal();
+    b.opened = true;
+    if (b.normal) glNormal3dv(b.normal);
+}
+
 bool ready(FaceTess& t) {
     if (t.tess) return true;
     t.tess = gluNewTess();
     if (!t.tess) return false;
-    gluTessCallback(t.tess, GLU_TESS_BEGIN, callback(glBegin));
+    gluTessCallback(t.tess, GLU_TESS_BEGIN, callback(beginBracket));
     gluTessCallback(t.tess, GLU_TESS_END, callback(glEnd));
     gluTessCallback(t.tess, GLU_TESS_EDGE_FLAG, callback(glEdgeFlag));
     gluTessCallback(t.tess, GLU_TESS_ERROR, callback(ajTessError));
@@ -84,6 +108,17 @@ void feed(GLUtesselator* tess, const double* first, int32_t n, int32_t stride) {
         gluTessVertex(tess, p, p);
     }
     gluEndPolygon(tess);
+}
+
+// One polygon fed with `normal` (when not null) set inside each bracket; a
+// polygon that opens no bracket still leaves the normal current.
+void feedWithNormal(GLUtesselator* tess, const double* first, int32_t n, int32_t stride, const double* normal) {
+    BracketNormal& b = bracketNormal();
+    b = {normal, false};
+    feed(tess, first, n, stride);
+    const bool opened = b.opened;
+    b = {};
+    if (normal && !opened) glNormal3dv(normal);
 }
 
 // The face's vertex list drawn as a line record while text faces are drawn.
@@ -166,6 +201,7 @@ protected:
     double* outline_ = nullptr;
     double* copy_ = nullptr;
     int32_t copyRoom_ = 0;
+    bool normalizing_ = false, edgeFlagOwed_ = false;
 };
 
 // ---- 3D faces ---------------------------------------------------------------------
@@ -178,8 +214,32 @@ public:
 private:
     int32_t circle(const Face& f);
     int32_t tessellate(const Face& f, int32_t stride, int32_t n);
-    int32_t repair(const Face& f);
+    int32_t repair(const Face& f, const double* normal);
+    // GL_NORMALIZE on for a face whose normal is computed, off for the
+    // others (as the face before left it).
+    void normalize(bool on) {
+        if (on == normalizing_) return;
+        if (on) {
+            glEnable(GL_NORMALIZE);
+        } else {
+            glDisable(GL_NORMALIZE);
+        }
+        normalizing_ = on;
+    }
+    // The edge flag each tessellated face closes with; the tessellator sets
+    // it before its first vertex, so it is owed only to other drawing.
+    void settleEdgeFlag() {
+        if (!edgeFlagOwed_) return;
+        glEdgeFlag(GL_TRUE);
+        edgeFlagOwed_ = false;
+    }
+    // Before any drawing but the next tessellated face, and on every exit.
+    void settle() {
+        settleEdgeFlag();
+        normalize(false);
+    }
     int32_t errorEnd(int32_t pos, const void* face, int32_t words, int32_t status, int32_t* out) {
+        settle();
         *out = pos + words;
         dumpFailingFace(face, words);
         return kv::fail(status);
@@ -203,6 +263,7 @@ int32_t SolidFaces::run(int32_t* out) {
         if (read == FaceRead::NotAFace) break;
         if (read == FaceRead::Damaged) return errorEnd(pos, at, count + 1, 2, out);
         if (f.kind == 10 || f.kind == 12) {
+            settle();
             if (const int32_t status = circle(f)) return errorEnd(pos, at, f.words(), status, out);
             pos += f.words();
             continue;
@@ -211,6 +272,7 @@ int32_t SolidFaces::run(int32_t* out) {
         if (stride == 0) return errorEnd(pos, at, f.words(), 2, out);
         const int32_t n = f.values / stride;
         if (n <= 4) {
+            settle();
             int32_t used = 0;
             agpl2pl(at, n_ - pos, &used);
             if (used > 0) {
@@ -226,6 +288,7 @@ int32_t SolidFaces::run(int32_t* out) {
         if (const int32_t status = tessellate(f, stride, n)) return errorEnd(pos, at, f.words(), status, out);
         pos += f.words();
     }
+    settle();
     *out = pos;
     return 0;
 }
@@ -256,29 +319,27 @@ int32_t SolidFaces::tessellate(const Face& f, int32_t stride, int32_t n) {
     if (!ready(t)) return 10;
     double normal[3];
     const bool computed = f.code == 26;
+    normalize(computed);
     if (computed) {
-        glEnable(GL_NORMALIZE);
         m_a6parx(p, n, stride, normal);
     } else {
         std::memcpy(normal, f.storedNormal(), sizeof normal);
     }
     const int32_t last = stride == 3 && n > 1 && sameXYZ(p, p + int64_t{n - 1} * 3) ? n - 1 : n;
     install(t, stride, vertexCallback(stride));
-    if (stride == 3 || stride == 5) glNormal3dv(normal);
+    const double* faceNormal = stride == 3 || stride == 5 ? normal : nullptr;
     faceTexturing(f, stride == 5 || stride == 8, false);
-    feed(t.tess, p, last, stride);
-    glEdgeFlag(GL_TRUE);
-    int32_t status = 0;
-    if (R().LastGlError) {
-        status = repair(f);
-    } else {
+    feedWithNormal(t.tess, p, last, stride, faceNormal);
+    edgeFlagOwed_ = true;
+    if (R().LastGlError) return repair(f, faceNormal);
+    if (R().TextFaceMode != 0) {
+        settleEdgeFlag();
         textOutline(f);
     }
-    if (computed) glDisable(GL_NORMALIZE);
-    return status;
+    return 0;
 }
 
-int32_t SolidFaces::repair(const Face& f) {
+int32_t SolidFaces::repair(const Face& f, const double* normal) {
     R().LastGlError = 0;
     const int32_t words = f.words();
     if (!copyRoom(3 * words)) return 10;
@@ -297,11 +358,12 @@ int32_t SolidFaces::repair(const Face& f) {
     eachRepairedFace(std::clamp(length, 0, copyRoom_), false, [&](const Face& g) {
         if (const int32_t stride = stride3d(g.kind)) {
             install(t, stride, vertexCallback(stride));
-            feed(t.tess, g.points(), g.values / stride, stride);
-            glEdgeFlag(GL_TRUE);
+            feedWithNormal(t.tess, g.points(), g.values / stride, stride, normal);
+            edgeFlagOwed_ = true;
         }
         return true;
     });
+    settleEdgeFlag();
     if (R().LastGlError) return ownTriangulation(f, ajtria);
     textOutline(f);
     return 0;

@@ -10,6 +10,10 @@
 //  - Every pattern walk advances: a pattern whose length or values cannot
 //    carry a walk draws its line solid, and a line of more than kMaxRepeats
 //    pattern lengths is drawn solid too.
+//  - The dashes of consecutive records share one GL_LINES bracket: it is
+//    closed only before marks, end marks, the override list or a plain
+//    draw, and when ajdcdcE returns (in a display list each bracket costs
+//    as much as several dashes).
 #include "render/lines.h"
 
 #include <algorithm>
@@ -86,7 +90,8 @@ double distance(const double* a, const double* b, int32_t dim) {
 }
 
 // Walks the pattern along the segments of a path of n points (closed: and
-// back to the first), fitted as ajdcdcE fits it.
+// back to the first), fitted as ajdcdcE fits it. Dashes go into the open
+// GL_LINES bracket, if any, which stays open for the next path.
 void drawPatterned(int32_t dim, const double* pts, int32_t n, bool closed, bool startEnd, bool endEnd,
                    const LinePattern& pattern, const double* lengths) {
     const int32_t segments = closed ? n : n - 1;
@@ -112,12 +117,16 @@ void drawPatterned(int32_t dim, const double* pts, int32_t n, bool closed, bool 
         PatternPos pos;
         fitPattern(p, pos, total, closed ? 0 : 1, closed ? 0.5 : 0, false);
         if (!p.patterned()) {
+            ajCloseBracket();
             drawPointsPlain(pts, n, dim, dim, closed ? GL_LINE_LOOP : GL_LINE_STRIP);
             return;
         }
-        bracket(p);
+        if (p.kind == 2) {
+            ajCloseBracket();
+        } else if (!R().BracketOpen) {
+            bracket(p);
+        }
         for (int32_t k = 0; k < segments; ++k) walk(k, p, pos);
-        ajCloseBracket();
         return;
     }
     for (int32_t k = 0; k < segments; ++k) {
@@ -149,7 +158,6 @@ void drawPatterned(int32_t dim, const double* pts, int32_t n, bool closed, bool 
         }
         walk(k, p, pos);
     }
-    ajCloseBracket();
 }
 
 }  // namespace
@@ -449,17 +457,19 @@ KV_EXPORT int32_t ajdcdcE(const void* words, int32_t startEnd, int32_t endEnd, i
     double* lengths = localLengths;
     int32_t lengthRoom = 100;
     int32_t pos = 0, code = 0, count = 0;
+    ajCloseBracket();
     while (recordFits(src, pos, n, &code, &count)) {
         const int32_t base = code > 10000 ? code - 10000 : code;
         if (base != 5 && base != 6 && base != 8) break;
-        ajCloseBracket();
         const int32_t dim = code > 10000 ? 2 : 3;
         double* pts = const_cast<double*>(src) + pos + 1;
         const bool closed = base == 8;
         int32_t points = recordPoints(pts, count, dim, dim, closed);
         if (!closed && copy) {
+            ajCloseBracket();
             if (lineEndMarks(dim, pts, &points, startEnd != 0, endEnd != 0, start, end)) callOverrideList();
         } else if (!closed && (start.kind != 0 || end.kind != 0)) {
+            ajCloseBracket();
             callOverrideList();
         }
         if (!pattern.patterned()) {
@@ -468,6 +478,7 @@ KV_EXPORT int32_t ajdcdcE(const void* words, int32_t startEnd, int32_t endEnd, i
             const int32_t segments = closed ? points : points - 1;
             if (segments > lengthRoom) {
                 if (m_adgwbd(points, &lengths) != 0) {
+                    ajCloseBracket();
                     if (consumed) *consumed = pos;
                     return kv::fail(10);
                 }
