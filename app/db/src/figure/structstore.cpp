@@ -111,23 +111,16 @@ bool linkable(int32_t value) { return value > 0 && m_a4vc(value) != 0; }
 // that every cell is taken in the order a word-by-word fill takes it.
 class DataRun {
 public:
-    explicit DataRun(int32_t rec) : rec_(rec) {}
+    explicit DataRun(int32_t rec) : rec_(rec), words_(buffer()) { words_.clear(); }
     ~DataRun() { flush(); }
-    void add(int32_t pos, const int32_t* words, int32_t n)
-    {
-        if (n <= 0) return;
-        if (!words_.empty() && pos != start_ + static_cast<int32_t>(words_.size())) flush();
-        if (words_.empty()) start_ = pos;
-        words_.insert(words_.end(), words, words + n);
-    }
+    DataRun(const DataRun&) = delete;
+    DataRun& operator=(const DataRun&) = delete;
+    void add(int32_t pos, const int32_t* words, int32_t n) { std::memcpy(extend(pos, n), words, static_cast<size_t>(n) * 4); }
     void add(int32_t pos, int32_t word) { add(pos, &word, 1); }
     // n doubles, two data words each.
     void addDoubles(int32_t pos, const double* values, int32_t n)
     {
-        if (n <= 0) return;
-        std::vector<int32_t> raw(static_cast<size_t>(2 * n));
-        std::memcpy(raw.data(), values, static_cast<size_t>(n) * 8);
-        add(pos, raw.data(), 2 * n);
+        std::memcpy(extend(pos, 2 * n), values, static_cast<size_t>(n) * 8);
     }
     void flush()
     {
@@ -136,9 +129,27 @@ public:
     }
 
 private:
+    // Room for n more words at pos, the run written first when pos does not
+    // follow on.
+    int32_t* extend(int32_t pos, int32_t n)
+    {
+        if (!words_.empty() && pos != start_ + static_cast<int32_t>(words_.size())) flush();
+        if (words_.empty()) start_ = pos;
+        const size_t at = words_.size();
+        words_.resize(at + static_cast<size_t>(std::max(n, 0)));
+        return words_.data() + at;
+    }
+    // One fill runs at a time: its words live in one buffer kept between
+    // records.
+    static std::vector<int32_t>& buffer()
+    {
+        static std::vector<int32_t> words;
+        return words;
+    }
+
     int32_t rec_;
     int32_t start_ = 0;
-    std::vector<int32_t> words_;
+    std::vector<int32_t>& words_;
 };
 
 // Places the values in a record of the kind (steps 3-5 of filling): 0, or 3
