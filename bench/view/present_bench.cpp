@@ -154,6 +154,6 @@ void BM_EmptyFrameVsBareEgl(benchmark::State& state)
     state.counters["bare_ms"] = b;
     state.counters["ratio"] = b > 0 ? o / b : 0;
 }
-BENCHMARK(BM_EmptyFrameVsBareEgl)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+BENCHMARK(BM_EmptyFrameVsBareEgl)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(31);
 
 }  // namespace
