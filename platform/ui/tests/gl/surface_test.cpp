@@ -1,6 +1,9 @@
 // GL windows: a tessellated face drawn from a display list reaches the
 // window surface on a swap; logic ops, front-buffer overlays, present
 // rectangles, resizing, and display-list numbers kept per context.
+#include <cstring>
+#include <vector>
+
 #include "gl_fixture.h"
 
 namespace kvgltest {
