@@ -21,7 +21,9 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <ctime>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -115,14 +117,14 @@ struct Drawing {
         std::filesystem::remove(path);
         std::filesystem::remove(path + ".wrk");
     }
-    std::vector<int32_t> write(int32_t composite)
+    std::vector<int32_t> write(int32_t composite, int32_t count = kFigures)
     {
         a7SetSkipCheck(composite);
         std::vector<int32_t> ids;
-        ids.reserve(kFigures);
+        ids.reserve(size_t(count));
         std::vector<double> copy;
-        for (const auto& s : streams()) {
-            copy = s;
+        for (int32_t i = 0; i < count; ++i) {
+            copy = streams()[size_t(i)];
             int32_t figure = 0, position = 0;
             if (a7WriteFigure(&figure, copy.data(), int32_t(copy.size()), &position) != 0) std::abort();
             ids.push_back(figure);
@@ -188,12 +190,13 @@ struct Lite {
         sqlite3_close(db);
         std::filesystem::remove(path);
     }
-    void write()
+    void write(int32_t count = kFigures)
     {
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO fig(words) VALUES(?)", -1, &st, nullptr);
-        for (const auto& s : streams()) {
+        for (int32_t i = 0; i < count; ++i) {
+            const auto& s = streams()[size_t(i)];
             sqlite3_bind_blob(st, 1, s.data(), int(s.size() * 8), SQLITE_STATIC);
             if (sqlite3_step(st) != SQLITE_DONE) std::abort();
             sqlite3_reset(st);
@@ -243,6 +246,115 @@ void SqliteRead(benchmark::State& state)
     benchmark::DoNotOptimize(bytes);
     state.SetBytesProcessed(state.iterations() * streamBytes());
     state.counters["figures"] = kFigures;
+}
+
+// ---- structured figures beside SQLite BLOBs, in the same run ----
+//
+// Each iteration times both stores on the thread's CPU clock, the order
+// alternating; the counters give the medians and their ratio (ours / SQLite).
+
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+}
+
+int64_t streamBytes(int32_t count)
+{
+    int64_t n = 0;
+    for (int32_t i = 0; i < count; ++i) n += int64_t(streams()[size_t(i)].size()) * 8;
+    return n;
+}
+
+void sideBySide(benchmark::State& state, const std::vector<double>& ours, const std::vector<double>& lite,
+                int32_t count)
+{
+    const double o = median(ours), l = median(lite);
+    const double mb = double(streamBytes(count)) / 1e6;
+    state.counters["ours_MBps"] = o > 0 ? mb / o : 0;
+    state.counters["sqlite_MBps"] = l > 0 ? mb / l : 0;
+    state.counters["ratio"] = l > 0 ? o / l : 0;
+    state.counters["figures"] = count;
+}
+
+void StructuredWriteVsSqlite(benchmark::State& state)
+{
+    if (!ready()) return state.SkipWithError("no kind tables");
+    const int32_t count = int32_t(state.range(0));
+    std::vector<double> ours, lite;
+    for (auto _ : state) {
+        const size_t round = ours.size();
+        for (size_t turn = 0; turn < 2; ++turn) {
+            if ((turn + round) % 2 == 0) {
+                Drawing d("side.mst");
+                const double t0 = cpuSeconds();
+                benchmark::DoNotOptimize(d.write(0, count).back());
+                ours.push_back(cpuSeconds() - t0);
+            } else {
+                Lite l;
+                const double t0 = cpuSeconds();
+                l.write(count);
+                lite.push_back(cpuSeconds() - t0);
+            }
+        }
+        state.SetIterationTime(ours.back() + lite.back());
+    }
+    sideBySide(state, ours, lite, count);
+}
+
+void StructuredReadVsSqlite(benchmark::State& state)
+{
+    if (!ready()) return state.SkipWithError("no kind tables");
+    const int32_t count = int32_t(state.range(0));
+    Drawing d("side.mst");
+    const std::vector<int32_t> ids = d.write(0, count);
+    Lite l;
+    l.write(count);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(l.db, "SELECT words FROM fig WHERE id = ?", -1, &st, nullptr);
+    a7SetAttrMode(1);
+    std::vector<double> out(4000);
+    std::vector<double> ours, lite;
+    int64_t words = 0;
+    for (auto _ : state) {
+        const size_t round = ours.size();
+        for (size_t turn = 0; turn < 2; ++turn) {
+            const double t0 = cpuSeconds();
+            if ((turn + round) % 2 == 0) {
+                for (int32_t id : ids) {
+                    int32_t length = 0, cursor = 0;
+                    if (a7ReadFigure(id, out.data(), 4000, &length, &cursor) != 0) {
+                        a7SetAttrMode(0);
+                        return state.SkipWithError("read failed");
+                    }
+                    words += length;
+                }
+                ours.push_back(cpuSeconds() - t0);
+            } else {
+                for (int32_t i = 1; i <= count; ++i) {
+                    sqlite3_bind_int(st, 1, i);
+                    if (sqlite3_step(st) != SQLITE_ROW) return state.SkipWithError("row missing");
+                    const int n = sqlite3_column_bytes(st, 0);
+                    std::memcpy(out.data(), sqlite3_column_blob(st, 0), size_t(n));
+                    words += n / 8;
+                    sqlite3_reset(st);
+                }
+                lite.push_back(cpuSeconds() - t0);
+            }
+        }
+        state.SetIterationTime(ours.back() + lite.back());
+    }
+    a7SetAttrMode(0);
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(words);
+    sideBySide(state, ours, lite, count);
 }
 
 // Frame lookups between coordinate-system figures of one drawing.
@@ -399,6 +511,8 @@ BENCHMARK(SqliteWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(Read, composite, 1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(Read, structured, 0)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(SqliteRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(StructuredWriteVsSqlite)->Arg(3000)->Arg(kFigures)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(StructuredReadVsSqlite)->Arg(3000)->Arg(kFigures)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(FrameHit);
 BENCHMARK(FrameMiss);
 BENCHMARK(ChangeColour)->Unit(benchmark::kMillisecond)->Iterations(3);

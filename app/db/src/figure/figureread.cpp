@@ -45,9 +45,10 @@ int32_t swapped(int32_t r) { return r == 1 ? 2 : r == 2 ? 1 : r; }
 
 int32_t readOne(int32_t figure, double* out, int32_t capacity, int32_t* length, int32_t* cursor)
 {
-    if (!isFigureRecord(figure)) return kv::fail(2);
+    const RecordHead head = recordHead(figure);
+    if (!head.figure) return kv::fail(2);
     const ReadSettings& settings = readSettings();
-    const int32_t code = m_a4gci2(figure);
+    const int32_t code = head.i2;
     if (kindOf(code) != EC::Composite) {
         *cursor = 0;
         const int32_t r = a7ReadRecords(figure, out, capacity, length);

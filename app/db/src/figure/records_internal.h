@@ -29,10 +29,54 @@ private:
     int32_t lookup_ = 0, link_ = 1;
 };
 
+// The class words of a figure record (integer fields 1-3): prefix words
+// 12-14 of type 10.
+constexpr int32_t kClassWord = 12;
+
+// Writes the three class words in one call.
+inline void writeClassWords(int32_t record, int32_t i1, int32_t i2, int32_t i3)
+{
+    const int32_t words[3] = {i1, i2, i3};
+    m_a4pcn(record, kClassWord, 3, words);
+}
+
 // An allocated record of type 10 (a figure or one of its records).
 inline bool isFigureRecord(int32_t id) { return id >= 1 && m_a4vc(id) != 0 && m_a4gcc(id) == 10; }
 // A coordinate-system figure: integer fields 1 and 2 both 1.
 inline bool isSystemFigure(int32_t id) { return isFigureRecord(id) && m_a4gci1(id) == 1 && m_a4gci2(id) == 1; }
+
+// The type word and class words of a record, read together.
+struct RecordHead {
+    bool figure = false;  // an allocated record of type 10
+    int32_t i1 = 0, i2 = 0, i3 = 0;
+};
+
+// As isFigureRecord with m_a4gci1-3: one read of the prefix where it holds
+// the class words, the single-field reads where it does not.
+inline RecordHead recordHead(int32_t id)
+{
+    RecordHead h;
+    if (id < 1 || m_a4vc(id) == 0) return h;
+    int32_t w[kClassWord + 2] = {};
+    int32_t got = 0;
+    m_a4gcn(id, 1, kClassWord + 2, w, &got);
+    if (got == kClassWord + 2) {
+        h.figure = w[0] == 10;
+        if (h.figure) {
+            h.i1 = w[kClassWord - 1];
+            h.i2 = w[kClassWord];
+            h.i3 = w[kClassWord + 1];
+        }
+        return h;
+    }
+    h.figure = m_a4gcc(id) == 10;
+    if (h.figure) {
+        h.i1 = m_a4gci1(id);
+        h.i2 = m_a4gci2(id);
+        h.i3 = m_a4gci3(id);
+    }
+    return h;
+}
 
 // Partners through a relation, at most max of them (all when max < 0);
 // pairForm reads chain memberships (owners) instead of links.

@@ -62,12 +62,14 @@ public:
 
     int64_t words() const { return (half_ + 1) / 2; }
 
-    // Writes the element of record rec (its nested records read in turn).
-    int32_t read(int32_t rec, int32_t depth)
+    // Writes the element of record rec (its nested records read in turn);
+    // known: its head when the caller has read it.
+    int32_t read(int32_t rec, int32_t depth, const RecordHead* known = nullptr)
     {
         if (depth > kMaxOpenRecords) return 3;
-        if (!isFigureRecord(rec) || m_a4gci1(rec) != 1) return 1;
-        const int32_t code = m_a4gci2(rec);
+        const RecordHead head = known ? *known : recordHead(rec);
+        if (!head.figure || head.i1 != 1) return 1;
+        const int32_t code = head.i2;
         const std::vector<int32_t> data = recordData(rec);
         if (isAttributeCode(code)) return rawWords(data, 0);
         const KindLayout k = kindLayout(code);
@@ -192,9 +194,11 @@ private:
     int32_t pointRecord(int32_t rec, int64_t pos, int32_t values, bool withVector)
     {
         const std::vector<int32_t> ids = relatedRecords(rec, static_cast<int32_t>(pos), false, 2);
-        if (ids.size() != 1 || !isFigureRecord(ids[0])) return 1;
+        if (ids.size() != 1) return 1;
         const int32_t point = ids[0];
-        const int32_t pdim = dimOf(m_a4gci2(point));
+        const RecordHead head = recordHead(point);
+        if (!head.figure) return 1;
+        const int32_t pdim = dimOf(head.i2);
         const int32_t n = values > 0 ? values : (withVector ? 2 * pdim : pdim);
         std::vector<int32_t> raw(static_cast<size_t>(2 * n));
         int32_t got = 0;
@@ -409,11 +413,10 @@ private:
 };
 
 // The placement view dimension applied to a whole read.
-int32_t placeDimension(int32_t figure, double* out, int32_t capacity, int32_t* length)
+int32_t placeDimension(int32_t code, double* out, int32_t capacity, int32_t* length)
 {
     int32_t want = 0;
     a7GetPlaceDim(&want);
-    const int32_t code = m_a4gci2(figure);
     double identity[12];
     m_a6tmi3(identity);
     if (want == 2 && !is2DCode(code) && a7CodeIndex(to2DCode(code)) != 0) {
@@ -449,15 +452,16 @@ KV_BEGIN_C
 int32_t a7ReadRecords(int32_t figure, double* out, int32_t capacity, int32_t* length)
 {
     *length = 0;
-    if (!isFigureRecord(figure)) return kv::fail(1);
-    if (m_a4gci1(figure) != 1) return 0;
+    const RecordHead head = recordHead(figure);
+    if (!head.figure) return kv::fail(1);
+    if (head.i1 != 1) return 0;
     FigureSchemaMode schema;
     const int32_t depth = a7AttrDepth();
     RecordReader reader(out, std::max(0, capacity), readSettings());
-    int32_t r = reader.read(figure, 0);
+    int32_t r = reader.read(figure, 0, &head);
     if (r == 0) {
         *length = static_cast<int32_t>(reader.words());
-        r = placeDimension(figure, out, capacity, length);
+        r = placeDimension(head.i2, out, capacity, length);
     }
     if (a7AttrDepth() > depth) a7AttrTruncate(depth);
     if (r != 0) {

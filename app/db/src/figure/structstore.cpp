@@ -106,6 +106,52 @@ KindShape kindShape(int32_t code)
 // Whether value names a record a relation may be made with.
 bool linkable(int32_t value) { return value > 0 && m_a4vc(value) != 0; }
 
+// Data words written as one run while their positions follow on. A link
+// may lengthen this record or its partner: the run is written first, so
+// that every cell is taken in the order a word-by-word fill takes it.
+class DataRun {
+public:
+    explicit DataRun(int32_t rec) : rec_(rec), words_(buffer()) { words_.clear(); }
+    ~DataRun() { flush(); }
+    DataRun(const DataRun&) = delete;
+    DataRun& operator=(const DataRun&) = delete;
+    void add(int32_t pos, const int32_t* words, int32_t n) { std::memcpy(extend(pos, n), words, static_cast<size_t>(n) * 4); }
+    void add(int32_t pos, int32_t word) { add(pos, &word, 1); }
+    // n doubles, two data words each.
+    void addDoubles(int32_t pos, const double* values, int32_t n)
+    {
+        std::memcpy(extend(pos, 2 * n), values, static_cast<size_t>(n) * 8);
+    }
+    void flush()
+    {
+        if (!words_.empty()) m_a4pdn(rec_, start_, static_cast<int32_t>(words_.size()), words_.data());
+        words_.clear();
+    }
+
+private:
+    // Room for n more words at pos, the run written first when pos does not
+    // follow on.
+    int32_t* extend(int32_t pos, int32_t n)
+    {
+        if (!words_.empty() && pos != start_ + static_cast<int32_t>(words_.size())) flush();
+        if (words_.empty()) start_ = pos;
+        const size_t at = words_.size();
+        words_.resize(at + static_cast<size_t>(std::max(n, 0)));
+        return words_.data() + at;
+    }
+    // One fill runs at a time: its words live in one buffer kept between
+    // records.
+    static std::vector<int32_t>& buffer()
+    {
+        static std::vector<int32_t> words;
+        return words;
+    }
+
+    int32_t rec_;
+    int32_t start_ = 0;
+    std::vector<int32_t>& words_;
+};
+
 // Places the values in a record of the kind (steps 3-5 of filling): 0, or 3
 // when the kind has more fields than values (nothing written).
 int32_t fillRecord(int32_t rec, int32_t code, const int32_t* ints, int32_t ni, const double* dbls, int32_t nd)
@@ -118,27 +164,29 @@ int32_t fillRecord(int32_t rec, int32_t code, const int32_t* ints, int32_t ni, c
     if (fr[0] > 0)
         for (int32_t i = fr[0]; i <= fr[1]; ++i) fields += t.fieldKind[i - 1] >= 0 && t.fieldKind[i - 1] != 99 ? 1 : 0;
     if (fields > ni) return 3;
-    m_a4pci1(rec, 1);
-    m_a4pci2(rec, code);
-    m_a4pci3(rec, 0);
+    writeClassWords(rec, 1, code, 0);
+    DataRun run(rec);
     FieldWalk walk(t, slot);
     FieldStep f{};
     for (int32_t v = 0; v < ni && walk.next(f);) {
         const int32_t value = ints[v];
         if (f.kind == 99) {
-            m_a4pdn(rec, f.position, ni - v, ints + v);
+            run.add(f.position, ints + v, ni - v);
             break;
         }
         ++v;
         if (f.kind == 2 && value == -1) {
-            m_a4pd(rec, f.position, 0);
+            run.add(f.position, 0);
         } else if (value == 0 || f.kind == 0 || !linkable(value)) {
-            m_a4pd(rec, f.position, value);
+            run.add(f.position, value);
         } else if (f.kind == 1) {
+            run.flush();
             m_a4l(rec, f.position, value, f.partner);
         } else if (f.kind == 2) {
+            run.flush();
             m_a4lh(value, f.partner, rec, f.position);
         } else if (f.kind == 3) {
+            run.flush();
             m_a4lh(rec, f.position, value, f.partner);
         }
     }
@@ -146,7 +194,7 @@ int32_t fillRecord(int32_t rec, int32_t code, const int32_t* ints, int32_t ni, c
     RealStep r{};
     for (int32_t d = 0; d < nd && reals.next(r);) {
         const int32_t take = r.type == 4 ? nd - d : r.type == 3 ? std::min(12, nd - d) : 1;
-        writeDoubles(rec, r.position, take, dbls + d);
+        run.addDoubles(r.position, dbls + d, take);
         d += take;
     }
     return 0;

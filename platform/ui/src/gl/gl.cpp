@@ -83,6 +83,9 @@ struct Drawable {
     GLuint front = 0, back = 0, depth = 0;
     bool frontDirty = false;
     std::vector<Rect> hints;  // GL coordinates
+    // Rows read back for a composite, kept so that a frame neither
+    // allocates nor clears a window's worth of pixels.
+    std::vector<uint32_t> readback;
 };
 
 struct GlState {
@@ -323,10 +326,22 @@ Fbo* bindFbo(GlContext* c, const void* key, Drawable& d) {
     return &f;
 }
 
+// Copies n pixels without their alpha byte, two at a time where it can.
+void copyOpaque(uint32_t* dst, const uint32_t* src, int n) {
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        uint64_t pair;
+        std::memcpy(&pair, src + i, 8);
+        pair &= 0x00FFFFFF00FFFFFFull;
+        std::memcpy(dst + i, &pair, 8);
+    }
+    if (i < n) dst[i] = src[i] & 0xFFFFFFu;
+}
+
 // Copies GL rectangles of the front attachment into the window's surface
 // (or the bitmap's pixels). The context is current with the target's
 // framebuffer object bound.
-void composite(const Drawable& d, const Fbo& f, const std::vector<Rect>& rects) {
+void composite(Drawable& d, const Fbo& f, const std::vector<Rect>& rects) {
     PixelView view;
     Point origin{};
     if (d.hwnd) {
@@ -354,20 +369,40 @@ void composite(const Drawable& d, const Fbo& f, const std::vector<Rect>& rects) 
     for (GLenum p : {GL_RED_SCALE, GL_GREEN_SCALE, GL_BLUE_SCALE, GL_ALPHA_SCALE}) glPixelTransferf(p, 1.0f);
     for (GLenum p : {GL_RED_BIAS, GL_GREEN_BIAS, GL_BLUE_BIAS, GL_ALPHA_BIAS}) glPixelTransferf(p, 0.0f);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
-    std::vector<uint32_t> rows;
+    static const bool packInvert = [] {
+        const auto* e = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        return e && std::strstr(e, "GL_MESA_pack_invert") != nullptr;
+    }();
+    std::vector<uint32_t>& rows = d.readback;
     Rect drawn{};
     for (Rect r : rects) {
         r = intersect(r, Rect{0, 0, d.width, d.height});
         if (r.empty()) continue;
-        rows.resize(static_cast<size_t>(r.width()) * static_cast<size_t>(r.height()));
+        const int x0 = origin.x + r.left, top = origin.y + d.height - r.bottom;
+        if (packInvert && view.stride > 0 && x0 >= 0 && origin.x + r.right <= view.width && top >= 0 &&
+            top + r.height() <= view.height) {
+            // The rows land in the surface top row first; only the alpha
+            // byte is then taken off.
+            glPixelStorei(GL_PACK_INVERT_MESA, GL_TRUE);
+            glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(view.stride));
+            glReadPixels(r.left, r.top, r.width(), r.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, view.row(top) + x0);
+            glPixelStorei(GL_PACK_INVERT_MESA, GL_FALSE);
+            glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+            for (int y = top; y < top + r.height(); ++y) copyOpaque(view.row(y) + x0, view.row(y) + x0, r.width());
+            drawn = unite(drawn, Rect{r.left, d.height - r.bottom, r.right, d.height - r.top});
+            continue;
+        }
+        const size_t pixels = static_cast<size_t>(r.width()) * static_cast<size_t>(r.height());
+        if (rows.size() < pixels) rows.resize(pixels);
         glReadPixels(r.left, r.top, r.width(), r.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
         for (int gy = r.top; gy < r.bottom; ++gy) {
             const int sy = origin.y + d.height - 1 - gy;
             if (sy < 0 || sy >= view.height) continue;
             const uint32_t* src = rows.data() + static_cast<size_t>(gy - r.top) * static_cast<size_t>(r.width());
             uint32_t* dst = view.row(sy);
-            const int x0 = std::max(0, origin.x + r.left), x1 = std::min(view.width, origin.x + r.right);
-            for (int sx = x0; sx < x1; ++sx) dst[sx] = src[sx - origin.x - r.left] & 0xFFFFFFu;
+            const int x1 = std::min(view.width, origin.x + r.right);
+            const int from = std::max(0, x0);
+            if (x1 > from) copyOpaque(dst + from, src + (from - x0), x1 - from);
         }
         drawn = unite(drawn, Rect{r.left, d.height - r.bottom, r.right, d.height - r.top});
     }
