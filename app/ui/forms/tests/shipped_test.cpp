@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "forms/messages.h"
 #include "forms/numpad.h"
@@ -13,6 +14,7 @@
 #include "forms/plainfigures.h"
 #include "hlwa4/fileio.h"
 #include "hlwa4/recordlayer.h"
+#include "kvsys/clock.h"
 #include "kvtest/reference.h"
 #include "toolkit_fixture.h"
 
@@ -129,7 +131,15 @@ TEST_F(Shipped, TheProgressWindowThePadAndTheCalendar) {
         bxFieldGrid(60, 1, f, &rows, &columns);
         EXPECT_EQ(rows * columns, cells) << f;
     }
-    // The calendar: a month calendar on field 1 of pane 1.
+    // The calendar: a month calendar on field 1 of pane 1. Its "today" mark
+    // is the clock's: fixed on the day the reference was drawn.
+    kvsys::CivilTime day;
+    day.year = 2026, day.month = 12, day.day = 17, day.hour = 12;
+    const auto previousClock = kvsys::setClockOverride(kvsys::ClockOverride{kvsys::unixFromUtc(day), 0, 0});
+    struct ClockBack {
+        std::optional<kvsys::ClockOverride> previous;
+        ~ClockBack() { kvsys::setClockOverride(previous); }
+    } clockBack{previousClock};
     ASSERT_EQ(bxCalendarOpen(), 0);
     ASSERT_EQ(bxhdsp(199), 0);
     CalendarDate date{2026, 12, 17};
