@@ -15,7 +15,10 @@
 //  - A record is written only when its last coordinate fits the capacity;
 //    out words are set only on success (and with the status 2 result).
 //  - Work memory is sized from the input and the traced faces, never from
-//    the caller's capacity.
+//    the caller's capacity; the edges, the traced faces, the pieces and
+//    the chained records, which grow with the input, come from the heap past
+//    half of the work memory's free room (scratch.h), so that a large input
+//    neither fails for want of work memory nor reports on any channel.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -36,9 +39,11 @@
 #include "loopbool/rows.h"
 #include "looptrace/looptrace.h"
 #include "plane2.h"
+#include "scratch.h"
 
 using kv::fail;
 using kv::a6::boxesApart;
+using kv::a6::Scratch;
 
 namespace {
 
@@ -200,6 +205,9 @@ bool copyLoops(const LoopSet& s, int32_t flag, uint64_t* out, int32_t capacity, 
 }
 
 struct Faces {
+    Scratch<double> pointStore, areaStore, boxStore;
+    Scratch<int32_t> countStore, sizeStore, parentStore, holeStartStore, holeStore;
+    Scratch<void*> addrStore;
     double* points = nullptr;
     int32_t* counts = nullptr;
     int32_t n = 0;
@@ -219,9 +227,9 @@ struct Faces {
 // The edges of the loops that take part, set 1 and then set 2, each from
 // its last loop to its first. 0 or 10.
 int32_t collectEdges(const LoopSet& s1, const LoopSet& s2, bool all, int64_t sum,
-                     double** segments, int32_t* m)
+                     Scratch<double>* store, double** segments, int32_t* m)
 {
-    if (m_adgwbd(static_cast<int32_t>(4 * sum + 4), segments) != 0) return 10;
+    if (!store->take(4 * sum + 4, segments)) return 10;
     *m = 0;
     for (const LoopSet* s : {&s1, &s2})
         for (int32_t i = s->n - 1; i >= 0; --i) {
@@ -249,11 +257,10 @@ int32_t traceFaces(const double* segments, int32_t m, Faces* f)
     m_adlwb(1, &freeWords);
     const bool roomy = static_cast<int64_t>(m) * 720 <= freeWords;
     for (int32_t perEdge = roomy ? 30 : 8, loopsPerEdge = roomy ? 20 : 4;;) {
-        const int32_t words = 2 * (2 * perEdge * m + 2) + loopsPerEdge * m + 1;
-        const bool havePoints = m_adgwbd(2 * perEdge * m + 2, &f->points) == 0;
-        if (!havePoints || m_adgwbl(loopsPerEdge * m + 1, &f->counts) != 0) {
+        const bool havePoints = f->pointStore.take(2 * int64_t{perEdge} * m + 2, &f->points);
+        if (!havePoints || !f->countStore.take(int64_t{loopsPerEdge} * m + 1, &f->counts)) {
             if (perEdge != 30) return 10;
-            if (havePoints) m_adfwb(2 * (2 * perEdge * m + 2));
+            f->pointStore.giveBack();
             perEdge = 8, loopsPerEdge = 4;
             continue;
         }
@@ -261,13 +268,13 @@ int32_t traceFaces(const double* segments, int32_t m, Faces* f)
                                                 perEdge * m, loopsPerEdge * m, &total);
         if (s == 0) return 0;
         const bool memory = s == 10 || s == 1001 || (s == 1 && perEdge == 30);
+        f->countStore.giveBack();
+        f->pointStore.giveBack();
         if (perEdge == 30 && memory) {
-            m_adfwb(words);
             perEdge = 8, loopsPerEdge = 4;
             continue;
         }
         if (s == 1 && perEdge < 30) {
-            m_adfwb(words);
             perEdge *= 2, loopsPerEdge *= 2;
             continue;
         }
@@ -312,7 +319,8 @@ int32_t withoutSpikes(double* p, int32_t n)
 // finds them without a pass over every face. 0 or 10.
 int32_t listHoles(Faces* f)
 {
-    if (m_adgwbl(f->m + 2, &f->holeStart) != 0 || m_adgwbl(f->m + 1, &f->holes) != 0) return 10;
+    if (!f->holeStartStore.take(f->m + 2, &f->holeStart) || !f->holeStore.take(f->m + 1, &f->holes))
+        return 10;
     for (int32_t i = 0; i <= f->m + 1; ++i) f->holeStart[i] = 0;
     for (int32_t h = 0; h < f->m; ++h)
         if (f->parents[h] >= 0) ++f->holeStart[f->parents[h] + 2];
@@ -327,9 +335,9 @@ int32_t listHoles(Faces* f)
 // 0 or 10.
 int32_t keepFaces(Faces* f)
 {
-    if (m_adgwba(f->n + 1, &f->addr) != 0 || m_adgwbl(f->n + 1, &f->sizes) != 0 ||
-        m_adgwbd(f->n + 1, &f->areas) != 0 || m_adgwbd(4 * f->n + 4, &f->boxes) != 0 ||
-        m_adgwbl(f->n + 1, &f->parents) != 0)
+    if (!f->addrStore.take(f->n + 1, &f->addr) || !f->sizeStore.take(f->n + 1, &f->sizes) ||
+        !f->areaStore.take(f->n + 1, &f->areas) || !f->boxStore.take(4 * int64_t{f->n} + 4, &f->boxes) ||
+        !f->parentStore.take(f->n + 1, &f->parents))
         return 10;
     double* p = f->points;
     for (int32_t k = 0; k < f->n; ++k) {
@@ -532,9 +540,9 @@ int32_t cleanUp(int32_t op, uint64_t* part, int32_t words, int32_t capacity, int
     kv::WorkLevel level("a6llop");
     if (op != 1) return m_a6llsx(part, words, part, capacity, cleaned) != 0 ? 14 : 0;
     const int32_t room = static_cast<int32_t>(std::min<int64_t>(capacity, 2 * int64_t{words} + 2));
-    double* chained = nullptr;
-    if (m_adgwbd(room, &chained) != 0) return 10;
-    uint64_t* c = reinterpret_cast<uint64_t*>(chained);
+    Scratch<uint64_t> chained;
+    uint64_t* c = chained.take(room);
+    if (c == nullptr) return 10;
     int32_t chainedWords = 0;
     if (m_a6gtl(part, words, c, room, &chainedWords) != 0) return 5;
     return m_a6llsx(c, chainedWords, part, capacity, cleaned) != 0 ? 14 : 0;
@@ -546,6 +554,8 @@ int32_t operate(int32_t op, LoopSet s1, LoopSet s2, uint64_t* out, int32_t capac
     if (op < 1 || op > 3) return 6;
     const bool variant = state != nullptr;
     kv::a6::EpsGuard callerEps;
+    // Large inputs take their large arrays from the heap.
+    kv::a6::HeapPast heapPast;
     const double e0 = kv::a6::eps();
     int32_t words = 0, copied = 0;
     {
@@ -571,9 +581,10 @@ int32_t operate(int32_t op, LoopSet s1, LoopSet s2, uint64_t* out, int32_t capac
         const bool all = op == 1 && !variant;
         if (rowLoops(&s1, all) != 0 || rowLoops(&s2, all) != 0) return 10;
 
+        Scratch<double> segmentStore;
         double* segments = nullptr;
         int32_t m = 0;
-        if (collectEdges(s1, s2, all, sum, &segments, &m) != 0) return 10;
+        if (collectEdges(s1, s2, all, sum, &segmentStore, &segments, &m) != 0) return 10;
         Faces f;
         if (const int32_t s = traceFaces(segments, m, &f); s != 0) return s;
         if (keepFaces(&f) != 0) return 10;
