@@ -1,5 +1,8 @@
 // Loop Booleans of sets larger than the work memory holds: the same
-// results as with ample work memory, and nothing reported on any channel.
+// results as with ample work memory, and nothing reported on any channel;
+// and of stars whose corners lie little more than eps apart, where the
+// snapping can leave a loop open: a right area or a failure, never a wrong
+// area given as success.
 //
 // The digests are of the output words of the union, difference and
 // intersection of 3,000 unit squares (seed 17, the density of the
@@ -88,6 +91,36 @@ constexpr Case kSquares3000[] = {
     {3, 281438, 1132923264671850316ull},
 };
 
+// A star of n corners about (cx, cy) with radii r0 to r1 at jittered even
+// steps of angle, counter-clockwise (the benchmark's thin stars).
+Doubles star(std::mt19937& rng, double cx, double cy, int n, double r0, double r1)
+{
+    const double step = 2 * M_PI / n;
+    std::uniform_real_distribution<double> jitter(0, 0.9 * step), radius(r0, r1);
+    Doubles p;
+    for (int k = 0; k < n; ++k) {
+        const double a = k * step + jitter(rng), r = radius(rng);
+        p.push_back(cx + r * std::cos(a));
+        p.push_back(cy + r * std::sin(a));
+    }
+    return p;
+}
+
+double areaOf(const uint64_t* out, int32_t words)
+{
+    double area = 0;
+    for (int32_t w = 0; w < words;) {
+        const int32_t c = static_cast<int32_t>(out[w] >> 32) / 2;
+        const double* p = reinterpret_cast<const double*>(out + w + 1);
+        for (int32_t k = 0; k < c; ++k) {
+            const int32_t j = (k + 1) % c;
+            area += (p[2 * k] * p[2 * j + 1] - p[2 * j] * p[2 * k + 1]) / 2;
+        }
+        w += 1 + 2 * c;
+    }
+    return area;
+}
+
 // Holds all of the word stack but `left` words in a level of its own.
 class HeldWords {
 public:
@@ -144,6 +177,50 @@ TEST_F(LargeLoopBool, SameResultsPastTheWorkMemory)
         EXPECT_EQ(err, "");
     }
     m_azsoflg(selector);
+}
+
+// Two stars of radii 9.9 to 10 about (0, 0) and (1, 0.5), seed 12: their
+// corners lie some 0.0012 apart, near the default eps of 0.001. The areas
+// are Clipper's (on integers scaled by 1e6). At 50,000 corners the kernel
+// finds them; at 52,000 and 55,000 the arrangement loses a piece of a
+// loop's boundary, and a result of area 0.005, 311.1 or 310.9 was given as
+// success.
+TEST_F(LargeLoopBool, ThinStarsNeverAWrongArea)
+{
+    struct StarCase {
+        int corners;
+        int32_t op;
+        double area;
+        bool mustSucceed;
+    };
+    constexpr StarCase kCases[] = {
+        {50000, 3, 288.7666, true},
+        {52000, 3, 288.7699, false},
+        {55000, 1, 333.2590, false},
+    };
+    for (const StarCase& c : kCases) {
+        SCOPED_TRACE(c.corners);
+        std::mt19937 rng(12);
+        const Doubles a = star(rng, 0, 0, c.corners, 9.9, 10);
+        const Doubles b = star(rng, 1, 0.5, c.corners, 9.9, 10);
+        const double* pa = a.data();
+        const double* pb = b.data();
+        const int32_t na = c.corners, nb = c.corners;
+        const int32_t capacity = 80 * c.corners + 100000;
+        std::vector<uint64_t> out(capacity);
+        int32_t words = 0;
+        azerr = 0;
+        const int32_t status = m_a6llop(c.op, &pa, &na, 1, &pb, &nb, 1, out.data(), capacity, &words);
+        if (c.mustSucceed) {
+            ASSERT_EQ(status, 0);
+        }
+        if (status == 0) {
+            EXPECT_NEAR(areaOf(out.data(), words), c.area, 0.01);
+        } else {
+            EXPECT_EQ(status, 7);
+            EXPECT_EQ(azerr, 7);
+        }
+    }
 }
 
 }  // namespace
