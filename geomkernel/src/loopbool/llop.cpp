@@ -274,8 +274,10 @@ int32_t crossesItself(const double* p, int32_t n, bool* crosses)
 // does not cross itself encloses its shoelace area; any loop encloses no
 // more than its fan about its mean point (every point it encloses lies in
 // some triangle of the fan). The band is eps twice along every edge: the
-// snapping moves the faces' edges that far from the input edges. 0 or 10.
-int32_t areaBounds(const LoopSet& s, bool all, double e, AreaBounds* b)
+// snapping moves the faces' edges that far from the input edges. With
+// `trusting` the loops are taken not to cross themselves (the test costs
+// a grid per loop, worth it only where the bounds fail). 0 or 10.
+int32_t areaBounds(const LoopSet& s, bool all, double e, bool trusting, AreaBounds* b)
 {
     *b = AreaBounds{};
     for (int32_t i = 0; i < s.n; ++i) {
@@ -296,7 +298,7 @@ int32_t areaBounds(const LoopSet& s, bool all, double e, AreaBounds* b)
             length += std::sqrt(kv::a6::dist2(a, q));
         }
         bool crosses = false;
-        if (crossesItself(p, n, &crosses) != 0) return 10;
+        if (!trusting && crossesItself(p, n, &crosses) != 0) return 10;
         if (!crosses) b->least = std::max(b->least, std::fabs(area));
         b->most += fan;
         b->band += 2 * e * length;
@@ -656,10 +658,11 @@ bool homogeneous(const Faces& f, int32_t i, double w, const LoopSet& s1, const L
         const double length = std::sqrt(kv::a6::dist2(a, b));
         const double t[2] = {(a[0] + b[0]) / 2 - 2 * w * (b[1] - a[1]) / length,
                              (a[1] + b[1]) / 2 + 2 * w * (b[0] - a[0]) / length};
-        if (!insideFace(f, i, t) || clearance(f, i, t) < 1.99 * w) continue;
+        // Only a point that differs is worth the tests of the whole face.
         const Side at[2] = {sideOf(t, s1, all), sideOf(t, s2, all)};
         for (int s = 0; s < 2; ++s)
-            if (at[s] != Side::Boundary && sides[s] != Side::Boundary && at[s] != sides[s])
+            if (at[s] != Side::Boundary && sides[s] != Side::Boundary && at[s] != sides[s] &&
+                insideFace(f, i, t) && clearance(f, i, t) >= 1.99 * w)
                 return false;
     }
     return true;
@@ -673,9 +676,6 @@ int32_t writeKeptFaces(int32_t op, const Faces& f, const LoopSet& s1, const Loop
 {
     if (kv::a6::eps() == 0) kv::a6::g_tol.eps = 1e-13;
     const double w = kv::a6::eps();
-    AreaBounds bounds[2];
-    if (areaBounds(s1, all, w, &bounds[0]) != 0 || areaBounds(s2, all, w, &bounds[1]) != 0)
-        return 10;
     // Per set: the faces inside it, and those whose test point lay on its
     // boundary (either way).
     double inside[2] = {0, 0}, unsure[2] = {0, 0}, result = 0;
@@ -701,18 +701,27 @@ int32_t writeKeptFaces(int32_t op, const Faces& f, const LoopSet& s1, const Loop
     }
     // The faces dropped for want of area may each hold eps2 of a set.
     const double dropped = (f.n - f.m) * kv::a6::eps2();
-    const AreaBounds &a = bounds[0], &b = bounds[1];
-    const double band = a.band + b.band + dropped;
-    // The faces inside each set make up its area: none lost, none added
-    // (a face holding a part of a set whose edges were lost counts whole).
-    for (int k = 0; k < 2; ++k)
-        if (inside[k] + unsure[k] < bounds[k].least - band || inside[k] > bounds[k].most + band)
-            return 7;
-    // The result within what inclusion and exclusion allow.
-    const double least = op == 1 ? std::max(a.least, b.least) : 0;
-    const double most = op == 1 ? a.most + b.most : op == 2 ? a.most : std::min(a.most, b.most);
-    if (result < least - band || result > most + band) return 7;
-    return 0;
+    auto holds = [&](const AreaBounds* bounds) {
+        const AreaBounds &a = bounds[0], &b = bounds[1];
+        const double band = a.band + b.band + dropped;
+        // The faces inside each set make up its area: none lost, none added
+        // (a face holding a part of a set whose edges were lost counts whole).
+        for (int k = 0; k < 2; ++k)
+            if (inside[k] + unsure[k] < bounds[k].least - band || inside[k] > bounds[k].most + band)
+                return false;
+        // The result within what inclusion and exclusion allow.
+        const double least = op == 1 ? std::max(a.least, b.least) : 0;
+        const double most = op == 1 ? a.most + b.most : op == 2 ? a.most : std::min(a.most, b.most);
+        return result >= least - band && result <= most + band;
+    };
+    for (bool trusting : {true, false}) {
+        AreaBounds bounds[2];
+        if (areaBounds(s1, all, w, trusting, &bounds[0]) != 0 ||
+            areaBounds(s2, all, w, trusting, &bounds[1]) != 0)
+            return 10;
+        if (holds(bounds)) return 0;
+    }
+    return 7;
 }
 
 // The records of part[0 .. words) cleaned in place: for the union chained
