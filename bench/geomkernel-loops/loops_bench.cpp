@@ -48,6 +48,21 @@ Sets overlappingSquares()
     return s;
 }
 
+// n unit squares at the density of the 10,000 above (the field grows with
+// n), for the growth of the union with the input.
+Sets squaresAtDensity(int n)
+{
+    std::mt19937 rng(17);
+    const double side = 60 * std::sqrt(n / 10000.0);
+    std::uniform_real_distribution<double> at(0, side);
+    Sets s;
+    for (int i = 0; i < n; ++i) {
+        const double x = at(rng), y = at(rng);
+        (i % 2 ? s.b : s.a).push_back(rectangle(x, y, x + 1, y + 1));
+    }
+    return s;
+}
+
 // 100 buildings of 10 x 10 rooms, walls 0.2 thick: 20,000 strips, the
 // horizontal ones in A, the vertical ones in B.
 Sets wallStrips()
@@ -220,6 +235,18 @@ KV_BOOLEAN_PAIR(IntersectStars, stars, 3, ctIntersection);
 KV_BOOLEAN_THREE(ThinStars, thin);
 KV_BOOLEAN_THREE(RandomStars2000, random2000);
 KV_BOOLEAN_THREE(RandomStars5000, random5000);
+
+// Union of n squares, kernel and Clipper: 5,000 to 100,000 squares.
+void kernelUnionSquaresGrowth(benchmark::State& st)
+{
+    kernelOperation(st, squaresAtDensity(static_cast<int>(st.range(0))), 1);
+}
+void clipperUnionSquaresGrowth(benchmark::State& st)
+{
+    clipperOperation(st, squaresAtDensity(static_cast<int>(st.range(0))), ClipperLib::ctUnion);
+}
+BENCHMARK(kernelUnionSquaresGrowth)->Arg(5000)->Arg(20000)->Arg(40000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(clipperUnionSquaresGrowth)->Arg(5000)->Arg(20000)->Arg(40000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The edges of a grid of 224 x 224 cells: 100,800 segments meeting four
 // at a point, traced into 50,176 cells and one outside loop.

@@ -50,7 +50,8 @@ int32_t BoxGrid::build(const double* boxes, int32_t n, double margin, const bool
     if (!(w_ > 0)) w_ = 1;
     if (!(h_ > 0)) h_ = 1;
     const int32_t cells = side_ * side_;
-    if (m_adgwbl(cells + 2, &start_) != 0 || m_adgwbl(n + 1, &stamp_) != 0) return 10;
+    if (!startStore_.take(int64_t{cells} + 2, &start_) || !stampStore_.take(int64_t{n} + 1, &stamp_))
+        return 10;
     std::fill(start_, start_ + cells + 2, 0);
     std::fill(stamp_, stamp_ + n + 1, 0);
     auto span = [&](int32_t i, int32_t* r) {
@@ -69,8 +70,7 @@ int32_t BoxGrid::build(const double* boxes, int32_t n, double margin, const bool
             for (int32_t x = r[0]; x <= r[2]; ++x) ++start_[y * side_ + x + 2];
         total += static_cast<int64_t>(r[2] - r[0] + 1) * (r[3] - r[1] + 1);
     }
-    if (total > (int64_t{1} << 28) || m_adgwbl(static_cast<int32_t>(total) + 1, &members_) != 0)
-        return 10;
+    if (total > (int64_t{1} << 28) || !memberStore_.take(total + 1, &members_)) return 10;
     for (int32_t c = 2; c <= cells + 1; ++c) start_[c] += start_[c - 1];
     for (int32_t i = n - 1; i >= 0; --i) {
         if (keep != nullptr && !keep[i]) continue;

@@ -11,6 +11,8 @@
 #pragma once
 #include <cstdint>
 
+#include "scratch.h"
+
 namespace kv::a6 {
 
 class BoxGrid {
@@ -35,6 +37,7 @@ private:
 
     int32_t n_ = 0, side_ = 1;
     double x0_ = 0, y0_ = 0, w_ = 1, h_ = 1, margin_ = 0;
+    Scratch<int32_t> startStore_, memberStore_, stampStore_;
     int32_t* start_ = nullptr;  // cell c lists members[start[c] .. start[c + 1])
     int32_t* members_ = nullptr;
     int32_t* stamp_ = nullptr;

@@ -4,8 +4,10 @@
 // Invariants
 //  - A point joins a coincidence class only within eps of the class's first
 //    point; closeness to another member is not enough.
-//  - The coincidence routines close their work level on every path and fall
-//    back to the quadratic comparison when work memory runs out.
+//  - The coincidence routines take their arrays from the work memory while
+//    it has room and from the heap past it: their cost is n log n whatever
+//    the size of the work memory. Only when the heap refuses do they fall
+//    back to the quadratic comparison, which needs no memory.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -19,6 +21,7 @@
 #include "hlwad/stacks.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
+#include "scratch.h"
 
 using kv::fail;
 using namespace kv::a6;
@@ -43,7 +46,7 @@ bool close(int32_t dim, const double* a, const double* b)
 // the x order; it is sorted by y only when a head first needs it, and only
 // from that head on (the points before the head can no longer be claimed),
 // so that a few long runs do not sort every point. false, with nothing
-// changed, when eps is 0 or work memory fails.
+// changed, when eps is 0, the x extent is beyond the bands or memory fails.
 bool bandedClasses(int32_t dim, const double* const* points, const int32_t* order,
                    int32_t* classes, int32_t n, int32_t* nclasses)
 {
@@ -57,9 +60,11 @@ bool bandedClasses(int32_t dim, const double* const* points, const int32_t* orde
         int32_t rank, unused;
     };
     static_assert(sizeof(Key) == 2 * sizeof(double));
+    Scratch<double> xs, ys;
+    Scratch<int32_t> clss;
     double *x = nullptr, *y = nullptr;
     int32_t* cls = nullptr;
-    if (m_adgwbd(n, &x) != 0 || m_adgwbd(n, &y) != 0 || m_adgwbl(n, &cls) != 0) return false;
+    if (!xs.take(n, &x) || !ys.take(n, &y) || !clss.take(n, &cls)) return false;
     for (int32_t i = 0; i < n; ++i) {
         const double* p = points[order[i]];
         x[i] = p[0];
@@ -70,6 +75,8 @@ bool bandedClasses(int32_t dim, const double* const* points, const int32_t* orde
     // `prepared` back to where the sorting began, and for each such place
     // the start of its sorted run (groupStart) and each run's end (groupEnd,
     // at the run's start).
+    Scratch<Key> keyStore;
+    Scratch<int32_t> groupStarts, groupEnds;
     Key* keys = nullptr;
     int32_t* groupStart = nullptr;
     int32_t* groupEnd = nullptr;
@@ -107,9 +114,8 @@ bool bandedClasses(int32_t dim, const double* const* points, const int32_t* orde
         if (end - i <= kShortRun) {
             for (int32_t r = i + 1; r < end; ++r) claim(i, r, next);
         } else {
-            if (keys == nullptr &&
-                (m_adgwbd(2 * n, reinterpret_cast<double**>(&keys)) != 0 ||
-                 m_adgwbl(n, &groupStart) != 0 || m_adgwbl(n, &groupEnd) != 0))
+            if (keys == nullptr && (!keyStore.take(n, &keys) || !groupStarts.take(n, &groupStart) ||
+                                    !groupEnds.take(n, &groupEnd)))
                 return false;
             const double own = band(i);
             if (prepared <= i) prepare(i, own + 2);
@@ -131,6 +137,8 @@ bool bandedClasses(int32_t dim, const double* const* points, const int32_t* orde
     return true;
 }
 
+// Without any memory (the heap refused n items): each point in turn from the
+// last claims the earlier ones within eps.
 template <typename PointAt>
 int32_t quadraticClasses(int32_t dim, PointAt at, int32_t* classes, int32_t n)
 {
@@ -339,11 +347,16 @@ KV_EXPORT void m_a6avccp(int32_t dim, const double* const* points, int32_t* clas
                          int32_t* nclasses)
 {
     kv::WorkLevel level("a6avccp");
+    if (n <= 0) {
+        *nclasses = 0;
+        return;
+    }
+    Scratch<double> keyStore;
+    Scratch<int32_t> orderStore, stackStore;
     double* keys = nullptr;
     int32_t* order = nullptr;
     int32_t* stack = nullptr;
-    if (n > 0 && (m_adgwbd(n, &keys) != 0 || m_adgwbl(n, &order) != 0 ||
-                  m_adgwbl(n, &stack) != 0)) {
+    if (!keyStore.take(n, &keys) || !orderStore.take(n, &order) || !stackStore.take(n, &stack)) {
         *nclasses = quadraticClasses(dim, [&](int32_t i) { return points[i]; }, classes, n);
         return;
     }
@@ -352,7 +365,7 @@ KV_EXPORT void m_a6avccp(int32_t dim, const double* const* points, int32_t* clas
         order[i] = i;
         classes[i] = -1;
     }
-    if (n > 0) m_k0qsd1(keys, order, n, stack, n);
+    m_k0qsd1(keys, order, n, stack, n);
     if (bandedClasses(dim, points, order, classes, n, nclasses)) return;
     int32_t next = 0;
     for (int32_t i = 0; i < n; ++i) {
@@ -374,13 +387,12 @@ KV_EXPORT void m_a6avcc(int32_t dim, const double* coords, const int32_t* offset
                         int32_t* classes, int32_t n, int32_t* nclasses)
 {
     kv::WorkLevel level("a6avcc");
-    void** slots = nullptr;
-    if (n > 0 && m_adgwba(n, &slots) != 0) {
-        *nclasses = quadraticClasses(dim, [&](int32_t i) { return coords + offsets[i]; },
-                                     classes, n);
+    Scratch<const double*> store;
+    const double** addresses = nullptr;
+    if (n > 0 && !store.take(n, &addresses)) {
+        *nclasses = quadraticClasses(dim, [&](int32_t i) { return coords + offsets[i]; }, classes, n);
         return;
     }
-    auto** addresses = reinterpret_cast<const double**>(const_cast<const void**>(slots));
     for (int32_t i = 0; i < n; ++i) addresses[i] = coords + offsets[i];
     m_a6avccp(dim, addresses, classes, n, nclasses);
 }

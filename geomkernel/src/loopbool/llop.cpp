@@ -14,9 +14,22 @@
 //    the attempts at a test point and set back to W after each face.
 //  - A record is written only when its last coordinate fits the capacity;
 //    out words are set only on success (and with the status 2 result).
+//  - No wrong result is given as a success. Every face is classified
+//    against both sets; the faces inside each set must add up to that
+//    set's own area (at least its largest loop that does not cross itself,
+//    at most the sum of its loops' fan areas) and the result must lie
+//    within the inclusion-exclusion bounds of the two, give or take eps
+//    twice along every input edge; and points spread along each large face
+//    must lie where its test point does. Where any of this fails, the
+//    arrangement lost or invented area (an end left within eps of a piece
+//    it was not joined to opens a loop) and the operation fails with 7.
 //  - Work memory is sized from the input and the traced faces, never from
-//    the caller's capacity.
+//    the caller's capacity; the edges, the traced faces, the pieces and
+//    the chained records, which grow with the input, come from the heap past
+//    half of the work memory's free room (scratch.h), so that a large input
+//    neither fails for want of work memory nor reports on any channel.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -36,9 +49,12 @@
 #include "loopbool/rows.h"
 #include "looptrace/looptrace.h"
 #include "plane2.h"
+#include "scratch.h"
+#include "segment2/segpairs.h"
 
 using kv::fail;
 using kv::a6::boxesApart;
+using kv::a6::Scratch;
 
 namespace {
 
@@ -199,7 +215,101 @@ bool copyLoops(const LoopSet& s, int32_t flag, uint64_t* out, int32_t capacity, 
     return true;
 }
 
+// What the faces inside a set must add up to: at least `least`, at most
+// `most`, give or take `band`.
+struct AreaBounds {
+    double least = 0, most = 0, band = 0;
+};
+
+// Sign of the turn a -> b -> c, 0 when too close to straight to tell.
+int turn(const double* a, const double* b, const double* c)
+{
+    const double l = (b[0] - a[0]) * (c[1] - a[1]), r = (b[1] - a[1]) * (c[0] - a[0]);
+    const double bound = 4 * DBL_EPSILON * (std::fabs(l) + std::fabs(r));
+    return l - r > bound ? 1 : l - r < -bound ? -1 : 0;
+}
+
+// Two edges of the loop of n points cross where neither has an end. Small
+// loops compare every pair, large ones only the pairs a grid finds near.
+// 0 or 10.
+int32_t crossesItself(const double* p, int32_t n, bool* crosses)
+{
+    *crosses = false;
+    if (n < 4) return 0;
+    auto properly = [](const double* a, const double* b) {
+        return turn(a, a + 2, b) * turn(a, a + 2, b + 2) < 0 &&
+               turn(b, b + 2, a) * turn(b, b + 2, a + 2) < 0;
+    };
+    constexpr int32_t kSmall = 32;
+    kv::WorkLevel level("a6llopx");
+    double few[4 * kSmall];
+    Scratch<double> store;
+    double* edges = n <= kSmall ? few : store.take(4 * int64_t{n});
+    if (edges == nullptr) return 10;
+    for (int32_t k = 0; k < n; ++k) {
+        const double* a = kv::a6::at(p, k);
+        const double* b = kv::a6::at(p, k + 1 < n ? k + 1 : 0);
+        double* e = edges + 4 * static_cast<std::ptrdiff_t>(k);
+        e[0] = a[0], e[1] = a[1], e[2] = b[0], e[3] = b[1];
+    }
+    auto apart = [n](int32_t i, int32_t j) { return j != i - 1 && !(i == n - 1 && j == 0); };
+    if (n <= kSmall) {
+        for (int32_t i = 1; i < n && !*crosses; ++i)
+            for (int32_t j = 0; j < i && !*crosses; ++j)
+                *crosses = apart(i, j) && properly(edges + 4 * i, edges + 4 * j);
+        return 0;
+    }
+    kv::a6::SegmentGrid grid;
+    if (grid.build(edges, n, 0) != 0) return 10;
+    for (int32_t i = 1; i < n && !*crosses; ++i)
+        grid.before(i, [&](int32_t j) {
+            *crosses = apart(i, j) && properly(edges + 4 * static_cast<std::ptrdiff_t>(i),
+                                               edges + 4 * static_cast<std::ptrdiff_t>(j));
+            return !*crosses;
+        });
+    return 0;
+}
+
+// The bounds of the area of the set's loops that take part. A loop that
+// does not cross itself encloses its shoelace area; any loop encloses no
+// more than its fan about its mean point (every point it encloses lies in
+// some triangle of the fan). The band is eps twice along every edge: the
+// snapping moves the faces' edges that far from the input edges. With
+// `trusting` the loops are taken not to cross themselves (the test costs
+// a grid per loop, worth it only where the bounds fail). 0 or 10.
+int32_t areaBounds(const LoopSet& s, bool all, double e, bool trusting, AreaBounds* b)
+{
+    *b = AreaBounds{};
+    for (int32_t i = 0; i < s.n; ++i) {
+        if (!all && s.flags[i] != -1) continue;
+        const double* p = s.loops[i];
+        const int32_t n = s.counts[i];
+        if (n < 3) continue;
+        double c[2] = {0, 0};
+        for (int32_t k = 0; k < n; ++k) c[0] += p[2 * k], c[1] += p[2 * k + 1];
+        c[0] /= n, c[1] /= n;
+        double area = 0, fan = 0, length = 0;
+        for (int32_t k = 0; k < n; ++k) {
+            const double* a = kv::a6::at(p, k);
+            const double* q = kv::a6::at(p, k + 1 < n ? k + 1 : 0);
+            const double t = ((a[0] - c[0]) * (q[1] - c[1]) - (a[1] - c[1]) * (q[0] - c[0])) / 2;
+            area += t;
+            fan += std::fabs(t);
+            length += std::sqrt(kv::a6::dist2(a, q));
+        }
+        bool crosses = false;
+        if (!trusting && crossesItself(p, n, &crosses) != 0) return 10;
+        if (!crosses) b->least = std::max(b->least, std::fabs(area));
+        b->most += fan;
+        b->band += 2 * e * length;
+    }
+    return 0;
+}
+
 struct Faces {
+    Scratch<double> pointStore, areaStore, boxStore;
+    Scratch<int32_t> countStore, sizeStore, parentStore, holeStartStore, holeStore;
+    Scratch<void*> addrStore;
     double* points = nullptr;
     int32_t* counts = nullptr;
     int32_t n = 0;
@@ -219,9 +329,9 @@ struct Faces {
 // The edges of the loops that take part, set 1 and then set 2, each from
 // its last loop to its first. 0 or 10.
 int32_t collectEdges(const LoopSet& s1, const LoopSet& s2, bool all, int64_t sum,
-                     double** segments, int32_t* m)
+                     Scratch<double>* store, double** segments, int32_t* m)
 {
-    if (m_adgwbd(static_cast<int32_t>(4 * sum + 4), segments) != 0) return 10;
+    if (!store->take(4 * sum + 4, segments)) return 10;
     *m = 0;
     for (const LoopSet* s : {&s1, &s2})
         for (int32_t i = s->n - 1; i >= 0; --i) {
@@ -249,11 +359,10 @@ int32_t traceFaces(const double* segments, int32_t m, Faces* f)
     m_adlwb(1, &freeWords);
     const bool roomy = static_cast<int64_t>(m) * 720 <= freeWords;
     for (int32_t perEdge = roomy ? 30 : 8, loopsPerEdge = roomy ? 20 : 4;;) {
-        const int32_t words = 2 * (2 * perEdge * m + 2) + loopsPerEdge * m + 1;
-        const bool havePoints = m_adgwbd(2 * perEdge * m + 2, &f->points) == 0;
-        if (!havePoints || m_adgwbl(loopsPerEdge * m + 1, &f->counts) != 0) {
+        const bool havePoints = f->pointStore.take(2 * int64_t{perEdge} * m + 2, &f->points);
+        if (!havePoints || !f->countStore.take(int64_t{loopsPerEdge} * m + 1, &f->counts)) {
             if (perEdge != 30) return 10;
-            if (havePoints) m_adfwb(2 * (2 * perEdge * m + 2));
+            f->pointStore.giveBack();
             perEdge = 8, loopsPerEdge = 4;
             continue;
         }
@@ -261,13 +370,13 @@ int32_t traceFaces(const double* segments, int32_t m, Faces* f)
                                                 perEdge * m, loopsPerEdge * m, &total);
         if (s == 0) return 0;
         const bool memory = s == 10 || s == 1001 || (s == 1 && perEdge == 30);
+        f->countStore.giveBack();
+        f->pointStore.giveBack();
         if (perEdge == 30 && memory) {
-            m_adfwb(words);
             perEdge = 8, loopsPerEdge = 4;
             continue;
         }
         if (s == 1 && perEdge < 30) {
-            m_adfwb(words);
             perEdge *= 2, loopsPerEdge *= 2;
             continue;
         }
@@ -312,7 +421,8 @@ int32_t withoutSpikes(double* p, int32_t n)
 // finds them without a pass over every face. 0 or 10.
 int32_t listHoles(Faces* f)
 {
-    if (m_adgwbl(f->m + 2, &f->holeStart) != 0 || m_adgwbl(f->m + 1, &f->holes) != 0) return 10;
+    if (!f->holeStartStore.take(f->m + 2, &f->holeStart) || !f->holeStore.take(f->m + 1, &f->holes))
+        return 10;
     for (int32_t i = 0; i <= f->m + 1; ++i) f->holeStart[i] = 0;
     for (int32_t h = 0; h < f->m; ++h)
         if (f->parents[h] >= 0) ++f->holeStart[f->parents[h] + 2];
@@ -327,9 +437,9 @@ int32_t listHoles(Faces* f)
 // 0 or 10.
 int32_t keepFaces(Faces* f)
 {
-    if (m_adgwba(f->n + 1, &f->addr) != 0 || m_adgwbl(f->n + 1, &f->sizes) != 0 ||
-        m_adgwbd(f->n + 1, &f->areas) != 0 || m_adgwbd(4 * f->n + 4, &f->boxes) != 0 ||
-        m_adgwbl(f->n + 1, &f->parents) != 0)
+    if (!f->addrStore.take(f->n + 1, &f->addr) || !f->sizeStore.take(f->n + 1, &f->sizes) ||
+        !f->areaStore.take(f->n + 1, &f->areas) || !f->boxStore.take(4 * int64_t{f->n} + 4, &f->boxes) ||
+        !f->parentStore.take(f->n + 1, &f->parents))
         return 10;
     double* p = f->points;
     for (int32_t k = 0; k < f->n; ++k) {
@@ -436,15 +546,17 @@ double sliverPoint(const Faces& f, int32_t i, double w, double* t)
 
 // Whether the operation keeps a face whose test point lies at t; false in
 // *decided when t lies on the boundary of a loop that decides it.
+// sides[0] and sides[1] get where t lies against set 1 and set 2.
 bool keeps(int32_t op, const double* t, const LoopSet& s1, const LoopSet& s2, bool all,
-           bool* decided)
+           bool* decided, Side* sides)
 {
     *decided = true;
     const Side in2 = sideOf(t, s2, all);
+    const Side in1 = sideOf(t, s1, all);
+    sides[0] = in1, sides[1] = in2;
     if (in2 == Side::Inside && op != 3) return op == 1;
     if (in2 == Side::Boundary) *decided = false;
     if (in2 == Side::Outside && op == 3) return false;
-    const Side in1 = sideOf(t, s1, all);
     if (in1 == Side::Boundary) *decided = false;
     return in1 == Side::Inside && (op != 3 || in2 == Side::Inside);
 }
@@ -461,7 +573,7 @@ bool keeps(int32_t op, const double* t, const LoopSet& s1, const LoopSet& s2, bo
 // one decides. The eps of each attempt is in force while its point is
 // classified; W again on return. false when the face has no point.
 bool decideFace(int32_t op, const Faces& f, int32_t i, double w, const LoopSet& s1,
-                const LoopSet& s2, bool all, bool* keep)
+                const LoopSet& s2, bool all, bool* keep, Side* sides)
 {
     constexpr int kTries = 16;
     const double* p = f.face(i);
@@ -480,11 +592,13 @@ bool decideFace(int32_t op, const Faces& f, int32_t i, double w, const LoopSet& 
             if (!insideFace(f, i, t)) continue;
             ++tries;
             bool decided = false;
-            const bool kept = keeps(op, t, s1, s2, all, &decided);
-            if (!found) *keep = kept;
+            Side at[2];
+            const bool kept = keeps(op, t, s1, s2, all, &decided, at);
+            if (!found) *keep = kept, sides[0] = at[0], sides[1] = at[1];
             found = true;
             if (decided) {
                 *keep = kept;
+                sides[0] = at[0], sides[1] = at[1];
                 m_a6z7es(w);
                 return true;
             }
@@ -497,30 +611,117 @@ bool decideFace(int32_t op, const Faces& f, int32_t i, double w, const LoopSet& 
     double t[2];
     if (sliverPoint(f, i, w, t) == 0) return false;
     bool decided = false;
-    *keep = keeps(op, t, s1, s2, all, &decided);
+    *keep = keeps(op, t, s1, s2, all, &decided, sides);
     m_a6z7es(w);
     return true;
 }
 
+// Distance from t to the nearest edge of face i or of its holes.
+double clearance(const Faces& f, int32_t i, const double* t)
+{
+    double nearest = azdmax;
+    auto scan = [&](int32_t g) {
+        const double* p = f.face(g);
+        for (int32_t k = 0; k < f.sizes[g]; ++k) {
+            const double *a, *b;
+            if (!faceEdge(p, f.sizes[g], k, &a, &b)) continue;
+            const double d[2] = {b[0] - a[0], b[1] - a[1]};
+            const double length2 = d[0] * d[0] + d[1] * d[1];
+            const double s = std::clamp(((t[0] - a[0]) * d[0] + (t[1] - a[1]) * d[1]) / length2, 0.0, 1.0);
+            const double q[2] = {a[0] + s * d[0], a[1] + s * d[1]};
+            nearest = std::min(nearest, kv::a6::dist2(t, q));
+        }
+    };
+    scan(i);
+    for (int32_t q = f.holeStart[i]; q < f.holeStart[i + 1]; ++q) scan(f.holes[q]);
+    return std::sqrt(nearest);
+}
+
+// A large face lies wholly inside or outside each set: points left of up to
+// kSamples of its edges, spread along it, at 2W from their edge and as far
+// from every other edge of the face, lie where its test point does wherever
+// both are clear of the set's boundary. Where an input edge was lost from
+// the arrangement it runs through the face, and points on its two sides
+// differ; the loss may show in no kept face (the rest of the set's boundary
+// may have gone to the unbounded face), so any such face fails.
+bool homogeneous(const Faces& f, int32_t i, double w, const LoopSet& s1, const LoopSet& s2,
+                 bool all, const Side* sides)
+{
+    constexpr int32_t kLarge = 64, kSamples = 64;
+    const double* p = f.face(i);
+    const int32_t n = f.sizes[i];
+    if (n < kLarge) return true;
+    for (int32_t j = 0; j < kSamples; ++j) {
+        const int32_t k = static_cast<int32_t>(int64_t{j} * n / kSamples);
+        const double *a, *b;
+        if (!faceEdge(p, n, k, &a, &b)) continue;
+        const double length = std::sqrt(kv::a6::dist2(a, b));
+        const double t[2] = {(a[0] + b[0]) / 2 - 2 * w * (b[1] - a[1]) / length,
+                             (a[1] + b[1]) / 2 + 2 * w * (b[0] - a[0]) / length};
+        // Only a point that differs is worth the tests of the whole face.
+        const Side at[2] = {sideOf(t, s1, all), sideOf(t, s2, all)};
+        for (int s = 0; s < 2; ++s)
+            if (at[s] != Side::Boundary && sides[s] != Side::Boundary && at[s] != sides[s] &&
+                insideFace(f, i, t) && clearance(f, i, t) >= 1.99 * w)
+                return false;
+    }
+    return true;
+}
+
 // Classifies every face of positive area and writes the kept ones with
-// their holes. 0, 1 or 3; eps is W on return.
+// their holes; checks the faces inside each set against its bounds. 0, 1,
+// 3, 7 or 10; eps is W on return.
 int32_t writeKeptFaces(int32_t op, const Faces& f, const LoopSet& s1, const LoopSet& s2,
                        bool all, uint64_t* out, int32_t capacity, int32_t* words)
 {
     if (kv::a6::eps() == 0) kv::a6::g_tol.eps = 1e-13;
     const double w = kv::a6::eps();
+    // Per set: the faces inside it, and those whose test point lay on its
+    // boundary (either way).
+    double inside[2] = {0, 0}, unsure[2] = {0, 0}, result = 0;
     for (int32_t i = 0; i < f.m; ++i) {
         if (f.areas[i] <= 0) continue;
         bool keep = false;
-        if (!decideFace(op, f, i, w, s1, s2, all, &keep)) return 3;
+        Side sides[2] = {Side::Outside, Side::Outside};
+        if (!decideFace(op, f, i, w, s1, s2, all, &keep, sides)) return 3;
+        if (!homogeneous(f, i, w, s1, s2, all, sides)) return 7;
+        double net = f.areas[i];
+        for (int32_t q = f.holeStart[i]; q < f.holeStart[i + 1]; ++q) net += f.areas[f.holes[q]];
+        for (int k = 0; k < 2; ++k) {
+            if (sides[k] == Side::Inside) inside[k] += net;
+            else if (sides[k] == Side::Boundary) unsure[k] += net;
+        }
         if (!keep) continue;
+        result += net;
         if (!putRecord(out, capacity, words, f.face(i), f.sizes[i])) return 1;
         for (int32_t q = f.holeStart[i]; q < f.holeStart[i + 1]; ++q) {
             const int32_t h = f.holes[q];
             if (!putRecord(out, capacity, words, f.face(h), f.sizes[h])) return 1;
         }
     }
-    return 0;
+    // The faces dropped for want of area may each hold eps2 of a set.
+    const double dropped = (f.n - f.m) * kv::a6::eps2();
+    auto holds = [&](const AreaBounds* bounds) {
+        const AreaBounds &a = bounds[0], &b = bounds[1];
+        const double band = a.band + b.band + dropped;
+        // The faces inside each set make up its area: none lost, none added
+        // (a face holding a part of a set whose edges were lost counts whole).
+        for (int k = 0; k < 2; ++k)
+            if (inside[k] + unsure[k] < bounds[k].least - band || inside[k] > bounds[k].most + band)
+                return false;
+        // The result within what inclusion and exclusion allow.
+        const double least = op == 1 ? std::max(a.least, b.least) : 0;
+        const double most = op == 1 ? a.most + b.most : op == 2 ? a.most : std::min(a.most, b.most);
+        return result >= least - band && result <= most + band;
+    };
+    for (bool trusting : {true, false}) {
+        AreaBounds bounds[2];
+        if (areaBounds(s1, all, w, trusting, &bounds[0]) != 0 ||
+            areaBounds(s2, all, w, trusting, &bounds[1]) != 0)
+            return 10;
+        if (holds(bounds)) return 0;
+    }
+    return 7;
 }
 
 // The records of part[0 .. words) cleaned in place: for the union chained
@@ -532,9 +733,9 @@ int32_t cleanUp(int32_t op, uint64_t* part, int32_t words, int32_t capacity, int
     kv::WorkLevel level("a6llop");
     if (op != 1) return m_a6llsx(part, words, part, capacity, cleaned) != 0 ? 14 : 0;
     const int32_t room = static_cast<int32_t>(std::min<int64_t>(capacity, 2 * int64_t{words} + 2));
-    double* chained = nullptr;
-    if (m_adgwbd(room, &chained) != 0) return 10;
-    uint64_t* c = reinterpret_cast<uint64_t*>(chained);
+    Scratch<uint64_t> chained;
+    uint64_t* c = chained.take(room);
+    if (c == nullptr) return 10;
     int32_t chainedWords = 0;
     if (m_a6gtl(part, words, c, room, &chainedWords) != 0) return 5;
     return m_a6llsx(c, chainedWords, part, capacity, cleaned) != 0 ? 14 : 0;
@@ -546,6 +747,8 @@ int32_t operate(int32_t op, LoopSet s1, LoopSet s2, uint64_t* out, int32_t capac
     if (op < 1 || op > 3) return 6;
     const bool variant = state != nullptr;
     kv::a6::EpsGuard callerEps;
+    // Large inputs take their large arrays from the heap.
+    kv::a6::HeapPast heapPast;
     const double e0 = kv::a6::eps();
     int32_t words = 0, copied = 0;
     {
@@ -571,9 +774,10 @@ int32_t operate(int32_t op, LoopSet s1, LoopSet s2, uint64_t* out, int32_t capac
         const bool all = op == 1 && !variant;
         if (rowLoops(&s1, all) != 0 || rowLoops(&s2, all) != 0) return 10;
 
+        Scratch<double> segmentStore;
         double* segments = nullptr;
         int32_t m = 0;
-        if (collectEdges(s1, s2, all, sum, &segments, &m) != 0) return 10;
+        if (collectEdges(s1, s2, all, sum, &segmentStore, &segments, &m) != 0) return 10;
         Faces f;
         if (const int32_t s = traceFaces(segments, m, &f); s != 0) return s;
         if (keepFaces(&f) != 0) return 10;

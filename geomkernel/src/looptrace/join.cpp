@@ -19,6 +19,7 @@
 #include "hlwad/worklevel.h"
 #include "kernel.h"
 #include "plane2.h"
+#include "scratch.h"
 
 using kv::fail;
 using kv::a6::recordCount;
@@ -102,7 +103,8 @@ KV_EXPORT int32_t m_a6gtlax(int32_t dim, const double* const* points, const int3
 {
     kv::WorkLevel level("a6gtlax");
     void** reps = nullptr;
-    if (m_adgwba(nClasses > 0 ? nClasses : 1, &reps) != 0) return fail(7);
+    kv::a6::Scratch<void*> repStore;
+    if (!repStore.take(nClasses, &reps)) return fail(7);
     for (int32_t c = 0; c < nClasses; ++c) reps[c] = nullptr;
     for (int32_t p = 0; p < nPositions; ++p)
         if (!reps[classes[p]]) reps[classes[p]] = const_cast<double*>(points[p]);
@@ -172,8 +174,10 @@ KV_EXPORT int32_t m_a6gtl(const uint64_t* in, int32_t inWords, uint64_t* out,
     int32_t* counts = nullptr;
     void** addresses = nullptr;
     int32_t* classes = nullptr;
-    if (m_adgwbl(records, &counts) != 0 || m_adgwba(room, &addresses) != 0 ||
-        m_adgwbl(room, &classes) != 0)
+    kv::a6::Scratch<int32_t> countStore, classStore, startStore, useStore;
+    kv::a6::Scratch<void*> addressStore;
+    if (!countStore.take(records, &counts) || !addressStore.take(room, &addresses) ||
+        !classStore.take(room, &classes))
         return fail(10);
     int32_t positions = 0, r = 0;
     for (int32_t w = 0; w < inWords; w += 1 + recordCount(in[w])) {
@@ -194,7 +198,8 @@ KV_EXPORT int32_t m_a6gtl(const uint64_t* in, int32_t inWords, uint64_t* out,
     m_a6avccp(2, pts, classes, positions, &nClasses);
     int32_t* start = nullptr;
     int32_t* uses = nullptr;
-    if (m_adgwbl(nClasses + 1, &start) != 0 || m_adgwbl(nClasses + positions + 1, &uses) != 0)
+    if (!startStore.take(int64_t{nClasses} + 1, &start) ||
+        !useStore.take(int64_t{nClasses} + positions + 1, &uses))
         return fail(10);
     if (m_a6trppx(classes, nClasses, counts, records, start, uses) != 0) return fail(10);
     int32_t none = 0;

@@ -24,6 +24,7 @@
 #include "hlwaz/status.h"
 #include "boxgrid.h"
 #include "kernel.h"
+#include "scratch.h"
 #include "loopbool/rows.h"
 #include "looptrace.h"
 #include "plane2.h"
@@ -136,7 +137,9 @@ bool relateThroughGrid(const double* const* loops, const int32_t* counts, int32_
     kv::ByteWorkLevel byteLevel("a6llRel");
     char* outer = nullptr;
     int32_t* candidates = nullptr;
-    if (m_adgwbc(n, &outer) != 0 || m_adgwbl(n, &candidates) != 0) return false;
+    kv::a6::Scratch<int32_t> candidateStore;
+    kv::a6::Scratch<double> rowStore;
+    if (m_adgwbc(n, &outer) != 0 || !candidateStore.take(n, &candidates)) return false;
     for (int32_t j = 0; j < n; ++j) outer[j] = areas[j] > 0;
     kv::a6::BoxGrid grid;
     if (grid.build(boxes, n, 0, reinterpret_cast<const bool*>(outer)) != 0) return false;
@@ -145,8 +148,8 @@ bool relateThroughGrid(const double* const* loops, const int32_t* counts, int32_
     constexpr int32_t kLarge = 48;
     kv::a6::LoopRows* rows = nullptr;
     static_assert(sizeof(kv::a6::LoopRows) % sizeof(double) == 0);
-    if (m_adgwbd(static_cast<int32_t>(sizeof(kv::a6::LoopRows) / sizeof(double)) * (n + 1),
-                 reinterpret_cast<double**>(&rows)) != 0)
+    if (!rowStore.take(static_cast<int64_t>(sizeof(kv::a6::LoopRows) / sizeof(double)) * (n + 1),
+                       reinterpret_cast<double**>(&rows)))
         return false;
     for (int32_t j = 0; j < n; ++j) new (rows + j) kv::a6::LoopRows();
     auto holds = [&](int32_t i, int32_t j) {

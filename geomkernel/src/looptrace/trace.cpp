@@ -9,6 +9,8 @@
 //    means the links are inconsistent and ends the trace with 4.
 //  - A point or a loop is written only after its room was checked; what
 //    was written before a full output stays, the total only on success.
+//  - The copies, pieces and incidence lists, which grow with the input,
+//    come from the heap; the work memory holds only what is small.
 #include <algorithm>
 #include <cstring>
 
@@ -23,12 +25,14 @@
 #include "kernel.h"
 #include "looptrace.h"
 #include "plane2.h"
+#include "scratch.h"
 #include "segment2/segpairs.h"
 
 using kv::fail;
 using kv::a6::dist2;
 using kv::a6::eps;
 using kv::a6::eps2;
+using kv::a6::Scratch;
 using kv::a6::SegmentGrid;
 using kv::WorkLevel;
 
@@ -48,6 +52,8 @@ private:
 };
 
 struct Split {
+    Scratch<double> pieceStore;
+    Scratch<int32_t> idStore;
     double* pieces = nullptr;  // ends, 2 doubles each, 2 per piece
     int32_t* ids = nullptr;
     int32_t nEnds = 0;
@@ -62,14 +68,15 @@ int32_t splitGrowing(const double* segments, int32_t n, int32_t room, Split* spl
 {
     const int64_t most = 2 * (static_cast<int64_t>(n) * n + n) + 2000;
     for (;;) {
-        if (m_adgwbd(2 * room, &split->pieces) != 0) return 10;
-        if (m_adgwbl(room, &split->ids) != 0) return 10;
+        if (!split->pieceStore.take(2 * int64_t{room}, &split->pieces)) return 10;
+        if (!split->idStore.take(room, &split->ids)) return 10;
         const int32_t s = m_a6dixln(segments, n, split->pieces, split->ids, room,
                                     &split->nEnds, &split->nPoints);
         if (s == 0) return 0;
         if (s != 1) return s * 100 + 1;
         if (room >= most) return 10;
-        m_adfwb(room + 4 * room);
+        split->idStore.giveBack();
+        split->pieceStore.giveBack();
         room = static_cast<int32_t>(std::min<int64_t>(most, int64_t{room} + std::max(room / 2, 1000)));
     }
 }
@@ -142,8 +149,9 @@ int32_t traceSegments(const double* segments, int32_t n, double* points, int32_t
         *total = 0;
         return 0;
     }
+    Scratch<double> copyStore;
     double* copy = nullptr;
-    if (m_adgwbd(12 * n, &copy) != 0) return 10;
+    if (!copyStore.take(12 * int64_t{n}, &copy)) return 10;
     std::memcpy(copy, segments, sizeof(double) * 4 * static_cast<size_t>(n));
     int32_t merged = n;
     if (const int32_t s = m_a6elns(copy, n, &merged); s != 0) return s;
@@ -151,13 +159,14 @@ int32_t traceSegments(const double* segments, int32_t n, double* points, int32_t
 
     const int32_t room = pointCapacity > 0 ? pointCapacity : 0;
     Split split;
+    Scratch<int32_t> offsetStore, useStore;
     int32_t* offsets = nullptr;
     int32_t* uses = nullptr;
     for (int attempt = 1;; ++attempt) {
         if (const int32_t s = splitGrowing(copy, merged, room, &split); s != 0) return s;
         const int32_t np = split.nEnds, nq = split.nPoints;
-        if (m_adgwbl(np > 0 ? np : 1, &offsets) != 0) return 10;
-        if (m_adgwbl(np + 2 * nq + 1, &uses) != 0) return 10;
+        if (!offsetStore.take(np, &offsets)) return 10;
+        if (!useStore.take(np + 2 * int64_t{nq} + 1, &uses)) return 10;
         int32_t used = 0;
         const int32_t s = m_a6di(split.pieces, split.ids, np, nq, offsets, uses, np + 2 * nq,
                                  &used);
@@ -168,7 +177,7 @@ int32_t traceSegments(const double* segments, int32_t n, double* points, int32_t
         // again, the last time with a tenfold smaller eps.
         if (attempt == 2) m_a6z7es(restore.value() * 0.1);
         merged = np / 2;
-        if (m_adgwbd(4 * merged + 4, &copy) != 0) return 10;
+        if (!copyStore.take(4 * int64_t{merged} + 4, &copy)) return 10;
         std::memcpy(copy, split.pieces, sizeof(double) * 4 * static_cast<size_t>(merged));
         int32_t again = merged;
         if (m_a6elns(copy, merged, &again) == 0) merged = again;
@@ -198,8 +207,9 @@ KV_EXPORT int32_t m_a6lpst(const double* ends, const int32_t* offsets, int32_t n
     kv::WorkLevel level("a6lpst");
     const int32_t pieces = nEnds / 2;
     *loops = 0;
+    Scratch<int32_t> flagStore;
     int32_t* flags = nullptr;
-    if (m_adgwbl(pieces > 0 ? pieces : 1, &flags) != 0) return fail(10);
+    if (!flagStore.take(pieces, &flags)) return fail(10);
     std::memset(flags, 0, sizeof(int32_t) * static_cast<size_t>(pieces > 0 ? pieces : 1));
     int32_t written = 0;
     auto put = [&](int32_t end) {

@@ -19,6 +19,7 @@
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "kernel.h"
+#include "scratch.h"
 #include "plane2.h"
 #include "segpairs.h"
 
@@ -26,6 +27,8 @@ using kv::fail;
 using kv::a6::eps;
 using kv::a6::eps2;
 using kv::a6::dist2;
+
+using kv::a6::Scratch;
 
 namespace {
 
@@ -525,7 +528,10 @@ int32_t sweepGroup(double** segs, const double* keys, int32_t count, int32_t axi
     kv::WorkLevel level("a6elnsg");
     double* group = nullptr;
     int32_t* near = nullptr;
-    if (m_adgwbd(4 * count + 4, &group) != 0 || m_adgwbl(count + 1, &near) != 0) return 10;
+    Scratch<double> groupStore;
+    Scratch<int32_t> nearStore;
+    if (!groupStore.take(4 * int64_t{count} + 4, &group) || !nearStore.take(int64_t{count} + 1, &near))
+        return 10;
     for (int32_t i = 0; i < count; ++i) std::memcpy(group + 4 * i, segs[i], 4 * sizeof(double));
     kv::a6::SegmentGrid grid;
     if (grid.build(group, count, eps()) != 0) return 10;
@@ -569,8 +575,10 @@ int32_t joinAcrossGroups(double* segments, int32_t* count, Parts* parts)
     const int32_t n = *count;
     double* grid0 = nullptr;
     int32_t *at = nullptr, *where = nullptr, *near = nullptr;
-    if (m_adgwbd(4 * n + 4, &grid0) != 0 || m_adgwbl(n + 1, &at) != 0 ||
-        m_adgwbl(n + 1, &where) != 0 || m_adgwbl(n + 1, &near) != 0)
+    Scratch<double> gridStore;
+    Scratch<int32_t> atStore, whereStore, nearStore;
+    if (!gridStore.take(4 * int64_t{n} + 4, &grid0) || !atStore.take(int64_t{n} + 1, &at) ||
+        !whereStore.take(int64_t{n} + 1, &where) || !nearStore.take(int64_t{n} + 1, &near))
         return 10;
     std::memcpy(grid0, segments, sizeof(double) * 4 * static_cast<size_t>(n));
     for (int32_t k = 0; k < n; ++k) at[k] = where[k] = k;
@@ -629,10 +637,13 @@ extern "C" KV_EXPORT int32_t m_a6elns(double* segments, int32_t n, int32_t* coun
     int32_t* flags = nullptr;
     int32_t* stack = nullptr;
     Parts parts{segments, nullptr, nullptr, nullptr};
-    if (m_adgwbd(4 * n, &out) != 0 || m_adgwba(n, &addresses) != 0 ||
-        m_adgwbd(n, &keys) != 0 || m_adgwbl(n, &flags) != 0 || m_adgwbl(n, &stack) != 0 ||
-        m_adgwbl(n + 1, &parts.head) != 0 || m_adgwbl(n + 1, &parts.tail) != 0 ||
-        m_adgwbl(n, &parts.next) != 0)
+    Scratch<double> outStore, keyStore;
+    Scratch<void*> addressStore;
+    Scratch<int32_t> flagStore, stackStore, headStore, tailStore, nextStore;
+    if (!outStore.take(4 * int64_t{n}, &out) || !addressStore.take(n, &addresses) ||
+        !keyStore.take(n, &keys) || !flagStore.take(n, &flags) || !stackStore.take(n, &stack) ||
+        !headStore.take(int64_t{n} + 1, &parts.head) || !tailStore.take(int64_t{n} + 1, &parts.tail) ||
+        !nextStore.take(n, &parts.next))
         return fail(10);
     int32_t flat = 0, steep = 0;
     bool nearSplit = false;

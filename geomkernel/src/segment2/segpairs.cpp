@@ -64,7 +64,7 @@ int32_t SegmentGrid::build(const double* segments, int32_t n, double margin)
         // its limit is dropped for a coarser one (its counts go back with
         // the caller's level).
         const int32_t cells = cols_ * rows_;
-        if (m_adgwbl(cells + 2, &start_) != 0) return 10;
+        if (!startStore_.take(int64_t{cells} + 2, &start_)) return 10;
         std::fill(start_, start_ + cells + 2, 0);
         int64_t total = 0;
         for (int32_t k = 0; k < n && total <= registrationLimit(n); ++k)
@@ -77,7 +77,7 @@ int32_t SegmentGrid::build(const double* segments, int32_t n, double margin)
             cell *= 2;
             continue;
         }
-        if (m_adgwbl(static_cast<int32_t>(total) + 1, &members_) != 0 || m_adgwbl(n + 1, &stamp_) != 0)
+        if (!memberStore_.take(total + 1, &members_) || !stampStore_.take(int64_t{n} + 1, &stamp_))
             return 10;
         for (int32_t c = 2; c <= cells + 1; ++c) start_[c] += start_[c - 1];
         for (int32_t k = 0; k < n; ++k)

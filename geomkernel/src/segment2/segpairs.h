@@ -16,6 +16,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "scratch.h"
+
 namespace kv::a6 {
 
 class SegmentGrid {
@@ -50,6 +52,7 @@ private:
     double margin_ = 0;
     double x0_ = 0, y0_ = 0, cell_ = 1, perCell_ = 1;
     int32_t cols_ = 1, rows_ = 1;
+    Scratch<int32_t> startStore_, memberStore_, stampStore_;
     int32_t* start_ = nullptr;    // cell c lists members[start[c] .. start[c + 1])
     int32_t* members_ = nullptr;
     int32_t* stamp_ = nullptr;    // last query that reported each segment

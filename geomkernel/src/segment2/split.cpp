@@ -16,6 +16,9 @@
 //  - Incidence groups are laid out point by point; the members of a group
 //    stand in decreasing end order unless they were ordered by direction.
 //  - Every work level is closed on every path, under the routine's name.
+//  - The split's arrays, sized by the segments, the pieces or the room,
+//    come from the work memory while it has room and from the heap past it,
+//    so that the size of an arrangement is not bounded by the work memory.
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -32,10 +35,12 @@
 #include "hlwad/worklevel.h"
 #include "kernel.h"
 #include "plane2.h"
+#include "scratch.h"
 #include "segpairs.h"
 
 using kv::fail;
 using kv::a6::eps;
+using kv::a6::Scratch;
 
 namespace {
 
@@ -75,16 +80,18 @@ bool cutAtEnds(const double* own, int32_t c, const double* other, Entries* entri
 int32_t findCrossings(double* out, int32_t n, Entries* entries, int32_t store, double* slots)
 {
     kv::WorkLevel level("a6dixlns");
+    Scratch<double> keyStore;
+    Scratch<int32_t> eventStore, stackStore, activeStore, placeStore, nearStore;
     double* keys = nullptr;
     int32_t* events = nullptr;
     int32_t* stack = nullptr;
     int32_t* active = nullptr;
     int32_t* place = nullptr;  // a copy's position in the active list, -1 when not in it
     int32_t* near = nullptr;
-    const int32_t room = std::max(n, 1);
-    if (m_adgwbd(2 * room, &keys) != 0 || m_adgwbl(2 * room, &events) != 0 ||
-        m_adgwbl(2 * room, &stack) != 0 || m_adgwbl(room, &active) != 0 ||
-        m_adgwbl(room, &place) != 0 || m_adgwbl(room, &near) != 0)
+    const int64_t room = std::max(n, 1);
+    if (!keyStore.take(2 * room, &keys) || !eventStore.take(2 * room, &events) ||
+        !stackStore.take(2 * room, &stack) || !activeStore.take(room, &active) ||
+        !placeStore.take(room, &place) || !nearStore.take(room, &near))
         return fail(10);
     // The event's kind travels with it: an end event sorted among starts of
     // equal value must not be mistaken for one.
@@ -171,9 +178,12 @@ int32_t splitSegments(const double* in, int32_t n, double* out, int32_t m, int32
     double* slots = nullptr;
     double* along = nullptr;
     int32_t* stack = nullptr;
-    const int32_t room = std::max(store, 1);
-    if (m_adgwbl(room, &entries.copy) != 0 || m_adgwba(room, &entries.point) != 0 ||
-        m_adgwbd(2 * room, &slots) != 0 || m_adgwbl(room, &stack) != 0)
+    Scratch<int32_t> copyStore, stackStore;
+    Scratch<void*> pointStore;
+    Scratch<double> slotStore, alongStore;
+    const int64_t room = std::max(store, 1);
+    if (!copyStore.take(room, &entries.copy) || !pointStore.take(room, &entries.point) ||
+        !slotStore.take(2 * room, &slots) || !stackStore.take(room, &stack))
         return fail(10);
     if (const int32_t s = findCrossings(out, n, &entries, store, slots); s != 0) return s;
 
@@ -183,7 +193,7 @@ int32_t splitSegments(const double* in, int32_t n, double* out, int32_t m, int32
         while (last < entries.count && entries.copy[last] == entries.copy[first]) ++last;
         longest = std::max(longest, last - first);
     }
-    if (m_adgwbd(2 * longest, &along) != 0) return fail(10);
+    if (!alongStore.take(2 * int64_t{longest}, &along)) return fail(10);
     int32_t total = n;
     for (int32_t first = 0; first < entries.count;) {
         const int32_t c = entries.copy[first];
@@ -225,11 +235,14 @@ int32_t mergeEnds(double* out, int32_t s, int32_t* classes, int32_t* nEnds, int3
     int32_t* keptClasses = nullptr;
     double* coords = nullptr;
     double* kept = nullptr;
-    const int32_t room = std::max(s, 1);
-    if (m_adgwba(2 * room, &addresses) != 0 || m_adgwbl(2 * room, &cls) != 0 ||
-        m_adgwbl(room, &keys) != 0 || m_adgwbl(room, &order) != 0 ||
-        m_adgwbl(room, &stack) != 0 || m_adgwbl(2 * room, &keptClasses) != 0 ||
-        m_adgwbd(4 * room, &coords) != 0 || m_adgwbd(4 * room, &kept) != 0)
+    Scratch<void*> addressStore;
+    Scratch<int32_t> classStore, keyStore, orderStore, stackStore, keptClassStore;
+    Scratch<double> coordStore, keptStore;
+    const int64_t room = std::max(s, 1);
+    if (!addressStore.take(2 * room, &addresses) || !classStore.take(2 * room, &cls) ||
+        !keyStore.take(room, &keys) || !orderStore.take(room, &order) ||
+        !stackStore.take(room, &stack) || !keptClassStore.take(2 * room, &keptClasses) ||
+        !coordStore.take(4 * room, &coords) || !keptStore.take(4 * room, &kept))
         return fail(10);
     for (int32_t e = 0; e < ends; ++e) addresses[e] = out + 2 * e;
     int32_t classCount = 0;
@@ -359,10 +372,11 @@ KV_EXPORT int32_t m_a6di(const double* endPoints, const int32_t* classes, int32_
                          int32_t capacity, int32_t* used)
 {
     kv::WorkLevel level("a6di");
+    Scratch<int32_t> offsetStore;
+    Scratch<double> otherStore;
     int32_t* pointOffsets = nullptr;
     double* others = nullptr;
-    if (m_adgwbl(std::max(points, 1), &pointOffsets) != 0 ||
-        m_adgwbd(std::max(2 * ends, 1), &others) != 0)
+    if (!offsetStore.take(points, &pointOffsets) || !otherStore.take(2 * int64_t{ends}, &others))
         return fail(1);
     if (const int32_t s = layOut(classes, ends, points, groupOffsets, incidence, capacity, used,
                                  pointOffsets);
