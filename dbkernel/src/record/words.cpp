@@ -425,6 +425,40 @@ int32_t m_a4pdd(int32_t record, int32_t i, double value) {
     return m_a4pdn(record, i, 2, w);
 }
 
+void m_a4gdnk(int32_t record, int32_t i, int32_t n, int32_t* buffer, int32_t* got, int32_t* cursor) {
+    if (n < 1 || i < 1) stop("a4gdnk", 2);
+    *got = 0;
+    const Header h = header(record);
+    const int32_t available = h.total - h.prefix - i + 1;
+    if (available <= 0) return;
+    const int32_t take = std::min(n, available);
+    const bool from = cursor[0] != 0;
+    int32_t read = 0;
+    m_a2gn2(from ? cursor[0] : record, from ? cursor[1] : h.prefix + i, take, buffer, &read, &cursor[0], &cursor[1]);
+    *got = take;
+}
+
+int32_t m_a4pdnk(int32_t record, int32_t i, int32_t n, const int32_t* buffer, int32_t* cursor) {
+    if (n < 1 || i < 1) stop("a4pdnk", 2);
+    m_a2Protect(1);
+    const Header h = header(record);
+    const bool from = cursor[0] != 0;
+    int32_t cell = 0, pos = 0;
+    if (m_a2pn2(from ? cursor[0] : record, from ? cursor[1] : h.prefix + i, n, buffer, &cell, &pos) != 0) {
+        forgetCached(record);
+        cursor[0] = cursor[1] = 0;
+        m_a2Protect(0);
+        return kv::fail(1);
+    }
+    cursor[0] = cell;
+    cursor[1] = pos;
+    const int32_t end = h.prefix + i + n - 1;
+    if (h.total < end) put(record, 2, 4 * end);
+    forgetCached(record);
+    m_a2Protect(0);
+    return 0;
+}
+
 int32_t m_a4aclr(void) {
     forgetAll();
     return 0;
