@@ -4,10 +4,11 @@
 //  - Copy: b4CopyWithOwned of the first entity, against SQLite copying the
 //    n rows with ids remapped through a mapping table by INSERT ... SELECT.
 //  - Delete: b4DeleteTree of the first entity, against SQLite deleting the
-//    first row of a chain whose rows reference the one before ON DELETE
-//    CASCADE (indexed).
-// Four sizes show the growth; the ratio is read from the pairs at the same
-// size. Both sides keep everything in memory and do not sync.
+//    rows a recursive query reaches from the first one through the indexed
+//    parent column (its ON DELETE CASCADE stops at a depth of 1,000).
+// Four sizes show the growth, the larger two past the 150,000 words of the
+// memory queue; the ratio is read from the pairs at the same size. Both
+// sides keep everything in memory and do not sync.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -128,9 +129,8 @@ struct Lite {
         std::filesystem::remove(path);
         if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) std::abort();
         exec("PRAGMA page_size=8192; PRAGMA synchronous=OFF; PRAGMA journal_mode=OFF;"
-             "PRAGMA locking_mode=EXCLUSIVE; PRAGMA cache_size=-1000000; PRAGMA foreign_keys=ON;"
-             "CREATE TABLE entity(id INTEGER PRIMARY KEY, "
-             "parent INTEGER REFERENCES entity(id) ON DELETE CASCADE);"
+             "PRAGMA locking_mode=EXCLUSIVE; PRAGMA cache_size=-1000000;"
+             "CREATE TABLE entity(id INTEGER PRIMARY KEY, parent INTEGER);"
              "CREATE INDEX entity_parent ON entity(parent);"
              "CREATE TEMP TABLE map(old INTEGER PRIMARY KEY, new INTEGER);");
         build(n);
@@ -174,8 +174,7 @@ void SqliteChainCopy(benchmark::State& state)
                "LEFT JOIN map p ON p.old = e.parent WHERE e." + original);
         s.exec("COMMIT");
         state.PauseTiming();
-        s.exec("PRAGMA foreign_keys=OFF; DELETE FROM entity WHERE id > " + std::to_string(n) +
-               "; PRAGMA foreign_keys=ON;");
+        s.exec("DELETE FROM entity WHERE id > " + std::to_string(n));
         state.ResumeTiming();
     }
     state.counters["records"] = n;
@@ -189,14 +188,16 @@ void SqliteChainDelete(benchmark::State& state)
         state.PauseTiming();
         const int64_t first = s.build(n);
         state.ResumeTiming();
-        s.exec("DELETE FROM entity WHERE id = " + std::to_string(first));
+        s.exec("WITH RECURSIVE r(id) AS (SELECT " + std::to_string(first) +
+               " UNION ALL SELECT e.id FROM entity e JOIN r ON e.parent = r.id) "
+               "DELETE FROM entity WHERE id IN (SELECT id FROM r)");
     }
     state.counters["records"] = n;
 }
 
 void sizes(benchmark::internal::Benchmark* b)
 {
-    for (const int64_t n : {25000, 50000, 100000, 200000}) b->Arg(n);
+    for (const int64_t n : {50000, 100000, 200000, 400000}) b->Arg(n);
     b->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 }
 
