@@ -57,6 +57,8 @@ bool cutTail(int32_t rec, int32_t total, int32_t n);
 // True when the current database keeps records as cell chains (the cursor
 // routines of the cell layer take only those).
 bool chainedDb();
+// Test hook: without tail cursors every change walks the chain as before.
+void tailCursorsForTest(bool on);
 
 // ---- fatal reports ----
 [[noreturn]] void stop(const char* name, int32_t code);

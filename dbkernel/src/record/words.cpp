@@ -153,6 +153,8 @@ constexpr int32_t kTailCells = 4;
 
 bool chained() { return kv::store::pool(1, 5) == 2; }
 
+bool gTailsOn = true;
+
 TailMemo* findTail(int32_t rec) {
     const int32_t db = currentDb();
     for (TailMemo& m : tails().memo)
@@ -189,7 +191,7 @@ std::array<int32_t, 2> linksOf(int32_t cell) {
 // not end with the cell that holds word `total`.
 bool tailOf(int32_t rec, int32_t total, TailMemo* out) {
     const int32_t d = m_a2qcsz() - 2;
-    if (d < 1 || total <= kTailCells * d || !chained()) return false;
+    if (!gTailsOn || d < 1 || total <= kTailCells * d || !chained()) return false;
     if (const TailMemo* m = findTail(rec); m != nullptr && m->total == total && m->prev > 0) {
         const auto w = linksOf(m->cell);
         if (w[0] < 1 && w[1] == m->prev && m->pos == (total - 1) % d + 1) {
@@ -216,6 +218,11 @@ void forgetCached(int32_t rec) {
 }
 
 bool chainedDb() { return chained(); }
+
+void tailCursorsForTest(bool on) {
+    gTailsOn = on;
+    forgetAll();
+}
 
 void forgetAll() {
     seq().record = 0;

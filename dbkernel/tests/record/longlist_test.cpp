@@ -6,7 +6,9 @@
 // holding no whole cell beyond the last word.
 #include <algorithm>
 #include <random>
+#include <set>
 
+#include "record/internal.h"
 #include "record_fixture.h"
 
 namespace recordtest {
@@ -87,6 +89,76 @@ TEST_F(LongList, RandomStepsKeepTheWordsOfThePlainRules) {
             for (int32_t m : members) EXPECT_EQ(m_a4gd(m, 2), 0);
         }
     }
+}
+
+// The same seeded many-to-many sequence in two databases, one with the tail
+// cursors and one walking every chain as before: afterwards every record and
+// every list of both holds the same words, cell for cell.
+TEST_F(LongList, TailCursorsChangeNoWordOfTheWalkedPath) {
+    const int32_t with = db, without = openDb("twin");
+    auto use = [](int32_t id) {
+        int32_t previous = 0;
+        m_a2xvcb(id, &previous);
+    };
+    struct Graph {
+        Ids owners, members;
+    } graphs[2];
+    use(without);
+    int32_t work = 0;
+    ASSERT_EQ(m_a4cwk(&work), 0);
+    for (int k = 0; k < 2; ++k) {
+        use(k == 0 ? with : without);
+        for (int i = 0; i < 3; ++i) graphs[k].owners.push_back(make(2));
+        for (int i = 0; i < 500; ++i) graphs[k].members.push_back(make(2));
+    }
+    ASSERT_EQ(graphs[0].owners, graphs[1].owners);
+    ASSERT_EQ(graphs[0].members, graphs[1].members);
+    const Ids& owners = graphs[0].owners;
+    const Ids& members = graphs[0].members;
+    std::set<std::pair<int32_t, int32_t>> links;
+    std::mt19937 rng(6101);
+    // All of a record's words, and those of the lists its relation words name.
+    auto words = [&](int32_t id) {
+        const int32_t d = m_a2qcsz() - 2;
+        const int32_t cells = (total(id) + d - 1) / d;
+        Ids all = raw(id, 1, cells * d);
+        const int32_t v = m_a4gd(id, id == owners[0] || id == owners[1] || id == owners[2] ? 1 : 2);
+        if (v > 0 && m_a4gcc(v) == 4) {
+            const Ids list = raw(v, 1, ((total(v) + d - 1) / d) * d);
+            all.insert(all.end(), list.begin(), list.end());
+        }
+        return all;
+    };
+    for (int step = 0; step < 6000; ++step) {
+        const int32_t o = owners[rng() % owners.size()];
+        const int32_t m = members[rng() % members.size()];
+        const bool linked = links.count({o, m}) != 0;
+        // Mostly links for the first half, then mostly removals.
+        if (linked && rng() % 100 < (step < 3000 ? 25 : 80)) links.erase({o, m});
+        else if (!linked) links.insert({o, m});
+        else continue;
+        for (int k = 0; k < 2; ++k) {
+            use(k == 0 ? with : without);
+            kv::record::tailCursorsForTest(k == 0);
+            if (linked) m_a4d(o, 1, m, 2);
+            else m_a4l(o, 1, m, 2);
+        }
+        if (step % 500 != 499) continue;
+        for (int32_t id : owners) {
+            use(with);
+            const Ids a = words(id);
+            use(without);
+            ASSERT_EQ(a, words(id)) << "owner " << id << " step " << step;
+        }
+        for (int32_t id : members) {
+            use(with);
+            const Ids a = words(id);
+            use(without);
+            ASSERT_EQ(a, words(id)) << "member " << id << " step " << step;
+        }
+    }
+    kv::record::tailCursorsForTest(true);
+    use(with);
 }
 
 }  // namespace
