@@ -1,5 +1,7 @@
 // The record-copy queue: visit marks, overflow into the scratch database,
 // windows, and the work-list form used by the delete.
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "accessdb.h"
@@ -148,6 +150,57 @@ TEST_F(CopyQueue, CrossingFollowsTheStoredDatabasesExceptInLocalSessions)
     a5CopyEnd();
     a5CopyGetDbs(&s, &t);
     EXPECT_EQ(s, 0);
+}
+
+// Small windows make many spills and reads of the overflow record, each
+// going on from the append and read cursors: added in random batches and
+// read between them, every entry comes back once, in the order added, and
+// the restore walk sees the same words; with copy entries too.
+TEST_F(CopyQueue, ManySpillsAndWindowsHandOutEveryEntryInOrder)
+{
+    struct Case {
+        uint32_t seed;
+        int32_t limit;
+        bool copyEntries;
+    };
+    constexpr Case kCases[] = {{3, 7, false}, {4, 31, false}, {5, 9, true}, {6, 64, true}};
+    for (const Case& c : kCases) {
+        std::mt19937 rng(c.seed);
+        std::vector<int32_t> records;
+        for (int i = 0; i < 2500; ++i) records.push_back(record(2));
+        kv::db::copyLimitForTest(c.limit);
+        if (c.copyEntries) a5CopyBeginLocal();
+        else a5CopyBeginLocal3();
+        std::vector<int32_t> added, handed;
+        size_t next = 0;
+        while (next < records.size() || handed.size() < added.size()) {
+            if (next < records.size() && rng() % 3 != 0) {
+                const size_t n = std::min<size_t>(1 + rng() % 12, records.size() - next);
+                const std::vector<int32_t> batch(records.begin() + long(next), records.begin() + long(next + n));
+                ASSERT_EQ(c.copyEntries ? a5CopyAddRoots2(batch.data(), int32_t(n))
+                                        : a5WorkListAddRoots(batch.data(), int32_t(n)),
+                          0);
+                for (int32_t id : batch) {
+                    added.push_back(id);
+                    if (c.copyEntries) added.insert(added.end(), {0, 0});
+                }
+                next += n;
+            } else if (a5CopyNextWindow() == 0) {
+                const auto w = kv::db::copyWindow();
+                handed.insert(handed.end(), w.begin(), w.end());
+            }
+        }
+        EXPECT_EQ(handed, added) << "seed " << c.seed;
+        std::vector<int32_t> walked;
+        kv::db::copyForEachWord([&](int32_t w) { walked.push_back(w); });
+        EXPECT_EQ(walked, added) << "seed " << c.seed;
+        EXPECT_EQ(readAll(), added) << "seed " << c.seed;   // read again from the start
+        if (c.copyEntries) a5CopyUnmark();
+        else kv::db::copyForEachWord([](int32_t id) { m_a4pc(id, 4, 0); });
+        a5CopyEnd();
+        kv::db::copyLimitForTest(0);
+        for (int32_t id : records) ASSERT_EQ(m_a4gc(id, 4), 0);
+    }
 }
 
 }  // namespace copyqueue_cases

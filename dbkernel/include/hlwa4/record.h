@@ -96,6 +96,13 @@ KV_EXPORT int32_t m_a4pd(int32_t record, int32_t i, int32_t value);
 // n < 1 stops ("a4pdn" 2). 0, or 1 as m_a4pd.
 KV_EXPORT int32_t m_a4pdn(int32_t record, int32_t i, int32_t n, const int32_t* buffer);
 KV_EXPORT int32_t m_a4pdd(int32_t record, int32_t i, double value);
+// As m_a4gdn and m_a4pdn for i >= 1, going on from a caller's cursor:
+// cursor[0] != 0 names the cell and cell position where data word i lies (as
+// the previous call left it), 0 starts at the record's first cell; the cursor
+// is left after the last word. The caller keeps a cursor only while nothing
+// else shortens, moves or frees the record's words (a record of its own).
+KV_EXPORT void m_a4gdnk(int32_t record, int32_t i, int32_t n, int32_t* buffer, int32_t* got, int32_t* cursor);
+KV_EXPORT int32_t m_a4pdnk(int32_t record, int32_t i, int32_t n, const int32_t* buffer, int32_t* cursor);
 // Forgets the sequential position cache; returns 0.
 KV_EXPORT int32_t m_a4aclr(void);
 

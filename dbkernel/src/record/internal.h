@@ -41,9 +41,24 @@ void setTotal(int32_t rec, int32_t n);
 // Frees a record's chain, forgetting it in the sequential cache first.
 void freeChain(int32_t rec);
 
-// ---- sequential cache ----
+// ---- sequential cache and tail cursors ----
 void forgetCached(int32_t rec);   // only when it is this record of the current database
 void forgetAll();
+// Changes at the end of a long record (`total` its length in words) through
+// its tail cursor, so that no walk of the chain is needed. Each returns false,
+// having changed nothing, when the record has no such cursor (short, not a
+// chain, damaged); the caller then takes the plain path.
+// As put(rec, total + 1, value) followed by the length total + 1.
+bool appendAtTail(int32_t rec, int32_t total, int32_t value);
+// As getn(rec, total - n + 1, n, values).
+bool readTail(int32_t rec, int32_t total, int32_t n, int32_t* values);
+// As setTotal(rec, total - n).
+bool cutTail(int32_t rec, int32_t total, int32_t n);
+// True when the current database keeps records as cell chains (the cursor
+// routines of the cell layer take only those).
+bool chainedDb();
+// Test hook: without tail cursors every change walks the chain as before.
+void tailCursorsForTest(bool on);
 
 // ---- fatal reports ----
 [[noreturn]] void stop(const char* name, int32_t code);

@@ -55,6 +55,7 @@ void forgetAndSetLength(int32_t rec, int32_t words) {
 // Writes a word, lengthening the record when it lies beyond the end.
 void putGrow(int32_t rec, int32_t pos, int32_t value) {
     const int32_t total = header(rec).total;
+    if (pos == total + 1 && appendAtTail(rec, total, value)) return;
     put(rec, pos, value);
     if (pos > total) forgetAndSetLength(rec, pos);
 }
@@ -69,6 +70,29 @@ int32_t decodeBack(int32_t v, int32_t bw) {
 }
 
 [[noreturn]] void linkFail(const char* name, int32_t code, int32_t a, int32_t c) { stopWith(name, code, a, c); }
+
+// Word of the first data word at index from, from + step, ... (0-based
+// after the prefix) that holds b, 0 when none. Read in blocks that go on
+// from the chain cursor, so that a partner near the front of a long list
+// costs only the words before it.
+int32_t scanData(int32_t rec, const Header& h, int32_t from, int32_t step, int32_t b) {
+    constexpr int32_t kBlock = 512;
+    std::array<int32_t, kBlock> block{};
+    const int32_t n = h.total - h.prefix;
+    const bool cursor = chainedDb();   // the cursor reads take chains only
+    int32_t cell = rec, pos = h.prefix + 1, index = from;
+    for (int32_t start = 0; start < n;) {
+        const int32_t take = std::min(kBlock, n - start);
+        int32_t got = 0;
+        if (cursor) m_a2gn2(cell, pos, take, block.data(), &got, &cell, &pos);
+        else getn(rec, h.prefix + 1 + start, take, block.data(), &got);
+        for (; index < start + got; index += step)
+            if (block[size_t(index - start)] == b) return h.prefix + index + 1;
+        if (got < take) break;
+        start += take;
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -212,9 +236,9 @@ bool listRemoveEntry(int32_t list, int32_t k) {
             if (keepsOrder(list)) {
                 m_a2mv(list, first + size, h.total - (first + size) + 1, -size);
             } else {
-                std::vector<int32_t> last(size_t(size), 0);
+                std::array<int32_t, 2> last{0, 0};
                 int32_t got = 0;
-                getn(list, h.total - size + 1, size, last.data(), &got);
+                if (!readTail(list, h.total, size, last.data())) getn(list, h.total - size + 1, size, last.data(), &got);
                 putn(list, first, size, last.data());
             }
         }
@@ -223,11 +247,11 @@ bool listRemoveEntry(int32_t list, int32_t k) {
         if (h.total - h.prefix == 3) empty = true;
         if (k + 2 < h.total) {
             int32_t last[3] = {0, 0, 0}, got = 0;
-            getn(list, h.total - 2, 3, last, &got);
+            if (!readTail(list, h.total, 3, last)) getn(list, h.total - 2, 3, last, &got);
             putn(list, k, 3, last);
         }
     }
-    setTotal(list, h.total - size);
+    if (!cutTail(list, h.total, size)) setTotal(list, h.total - size);
     return empty;
 }
 
@@ -561,49 +585,45 @@ void m_a4d(int32_t a, int32_t ra, int32_t c, int32_t rc) {
 
 void m_a4bs(int32_t a, int32_t b, int32_t* word) {
     m_a2Protect(1);
-    *word = 0;
+    int32_t& found = *word;
+    found = 0;
     const Header h = header(a);
     const int32_t layout = layoutType(h.type);
     if (layout > kSetBase + 1) stopWith("a4bs", 1, a, b);
     for (int32_t k = 4; k <= std::min(h.prefix, 13); ++k) {
         const Kind kind = slotKind(layout, k);
         if ((kind == Kind::S || kind == Kind::H) && get(a, k) == b) {
-            *word = k;
+            found = k;
             m_a2Protect(0);
             return;
         }
     }
-    if (dataClass(layout) != 0 && h.total > h.prefix) {
+    if (dataClass(layout) != 0 && h.total > h.prefix && !inSlotMode(a)) {
+        int32_t from = 0, step = 1;
+        if (h.type == 4 && pairMode(a)) {
+            from = 1;
+            step = 2;
+        }
+        if (h.type == 10 && get(a, 12) == 1 && dataIdStart(get(a, 13)) == 4) {
+            int32_t first = 0, got = 0;
+            getn(a, h.prefix + 1, 1, &first, &got);
+            if (got == 1 && first == b) {
+                found = h.prefix + 1;
+                m_a2Protect(0);
+                return;
+            }
+            from = 3;
+        }
+        found = scanData(a, h, from, step, b);
+    } else if (dataClass(layout) != 0 && h.total > h.prefix) {
         std::vector<int32_t> data(size_t(h.total - h.prefix));
         int32_t got = 0;
         getn(a, h.prefix + 1, int32_t(data.size()), data.data(), &got);
         const auto n = size_t(got);
-        if (inSlotMode(a)) {
-            for (size_t i = 0; i + 1 < n; i += size_t(slotEntrySize(data[i]))) {
-                if (data[i + 1] == b) {
-                    *word = h.prefix + int32_t(i) + 2;
-                    break;
-                }
-            }
-        } else {
-            size_t from = 0, step = 1;
-            if (h.type == 4 && pairMode(a)) {
-                from = 1;
-                step = 2;
-            }
-            if (h.type == 10 && get(a, 12) == 1 && dataIdStart(get(a, 13)) == 4) {
-                if (n >= 1 && data[0] == b) {
-                    *word = h.prefix + 1;
-                    m_a2Protect(0);
-                    return;
-                }
-                from = 3;
-            }
-            for (size_t i = from; i < n; i += step) {
-                if (data[i] == b) {
-                    *word = h.prefix + int32_t(i) + 1;
-                    break;
-                }
+        for (size_t i = 0; i + 1 < n; i += size_t(slotEntrySize(data[i]))) {
+            if (data[i + 1] == b) {
+                found = h.prefix + int32_t(i) + 2;
+                break;
             }
         }
     }

@@ -8,7 +8,12 @@
 //  - Every routine that shortens, moves or frees a record's words forgets
 //    the cache when it names that record; writes that lengthen it keep the
 //    cursor (the cells already walked stay) and the new total length.
+//  - A tail cursor names (database, record, total length) and the last cell
+//    of the record's chain, which holds word `total`, with that cell's
+//    predecessor; it is forgotten with the sequential cache and checked
+//    against the cell's own links before every use. It lives in memory only.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -122,13 +127,156 @@ int32_t writeRun(int32_t rec, int32_t i, int32_t n, const int32_t* values) {
     return 0;
 }
 
+// Tail cursors of the few long records last appended to or cut at their end
+// (a link list of thousands of partners): without them each such change
+// walks the whole chain.
+struct TailMemo {
+    int32_t db = 0;
+    int32_t record = 0;
+    int32_t total = 0;
+    int32_t cell = 0;
+    int32_t pos = 0;    // data position of word `total` in `cell`
+    int32_t prev = 0;   // the cell before `cell` in the chain
+};
+constexpr size_t kTails = 4;
+struct Tails {
+    std::array<TailMemo, kTails> memo{};
+    size_t next = 0;
+};
+Tails& tails() {
+    static Tails t;
+    return t;
+}
+
+// Records shorter than this many cells are walked as before.
+constexpr int32_t kTailCells = 4;
+
+bool chained() { return kv::store::pool(1, 5) == 2; }
+
+bool gTailsOn = true;
+
+TailMemo* findTail(int32_t rec) {
+    const int32_t db = currentDb();
+    for (TailMemo& m : tails().memo)
+        if (m.record == rec && m.record != 0 && m.db == db) return &m;
+    return nullptr;
+}
+
+void forgetTail(int32_t rec) {
+    if (TailMemo* m = findTail(rec)) m->record = 0;
+}
+
+void keepTail(int32_t rec, int32_t total, int32_t cell, int32_t pos, int32_t prev) {
+    TailMemo* m = findTail(rec);
+    if (m == nullptr) {
+        Tails& t = tails();
+        m = &t.memo[t.next];
+        t.next = (t.next + 1) % kTails;
+    }
+    *m = {currentDb(), rec, total, cell, pos, prev};
+}
+
+// Links (next, previous) of a cell, read without damage reports.
+std::array<int32_t, 2> linksOf(int32_t cell) {
+    std::array<int32_t, 2> w{0, 0};
+    int32_t got = 0;
+    kv::store::a2bgnu(cell, 1, 2, w.data(), &got);
+    if (got < 2) w = {0, 0};
+    return w;
+}
+
+// The tail cursor of rec whose length is `total` words: from the memo when
+// its cell still ends the chain after the same predecessor, else found by
+// one walk. false when the record is short, not a chain, or its chain does
+// not end with the cell that holds word `total`.
+bool tailOf(int32_t rec, int32_t total, TailMemo* out) {
+    const int32_t d = m_a2qcsz() - 2;
+    if (!gTailsOn || d < 1 || total <= kTailCells * d || !chained()) return false;
+    if (const TailMemo* m = findTail(rec); m != nullptr && m->total == total && m->prev > 0) {
+        const auto w = linksOf(m->cell);
+        if (w[0] < 1 && w[1] == m->prev && m->pos == (total - 1) % d + 1) {
+            *out = *m;
+            return true;
+        }
+        forgetTail(rec);
+    }
+    int32_t v = 0, got = 0, cell = 0, after = 0;
+    m_a2gn2(rec, total, 1, &v, &got, &cell, &after);
+    if (got != 1 || after < 2) return false;
+    const auto w = linksOf(cell);
+    if (w[0] >= 1 || w[1] <= 0 || after - 1 != (total - 1) % d + 1) return false;
+    keepTail(rec, total, cell, after - 1, w[1]);
+    *out = *findTail(rec);
+    return true;
+}
+
 }  // namespace
 
 void forgetCached(int32_t rec) {
     if (cachedHere(rec)) seq().record = 0;
+    forgetTail(rec);
 }
 
-void forgetAll() { seq().record = 0; }
+bool chainedDb() { return chained(); }
+
+void tailCursorsForTest(bool on) {
+    gTailsOn = on;
+    forgetAll();
+}
+
+void forgetAll() {
+    seq().record = 0;
+    for (TailMemo& m : tails().memo) m.record = 0;
+}
+
+bool appendAtTail(int32_t rec, int32_t total, int32_t value) {
+    TailMemo t;
+    if (!tailOf(rec, total, &t)) return false;
+    const int32_t d = m_a2qcsz() - 2;
+    int32_t cell = 0, after = 0;
+    // As put, a word that cannot be written still lengthens the record.
+    const bool written = m_a2pn2(t.cell, t.pos + 1, 1, &value, &cell, &after) == 0;
+    put(rec, 2, 4 * (total + 1));
+    forgetCached(rec);
+    if (written && after >= 2 && after - 1 == total % d + 1) keepTail(rec, total + 1, cell, after - 1, cell == t.cell ? t.prev : t.cell);
+    return true;
+}
+
+bool readTail(int32_t rec, int32_t total, int32_t n, int32_t* values) {
+    TailMemo t;
+    if (n < 1 || !tailOf(rec, total, &t)) return false;
+    const int32_t d = m_a2qcsz() - 2;
+    int32_t cell = t.cell, pos = t.pos - n + 1;
+    if (pos < 1) {
+        cell = t.prev;
+        pos += d;
+        if (pos < 1) return false;
+    }
+    int32_t got = 0, nc = 0, np = 0;
+    m_a2gn2(cell, pos, n, values, &got, &nc, &np);
+    return got == n;
+}
+
+bool cutTail(int32_t rec, int32_t total, int32_t n) {
+    TailMemo t;
+    if (n < 1 || 4 * (total - n) < get(rec, 3) || !tailOf(rec, total, &t)) return false;
+    const int32_t d = m_a2qcsz() - 2;
+    // The cell and position of word total - n + 1, the first word to go.
+    int32_t cell = t.cell, pos = t.pos - n + 1, prev = t.prev;
+    if (pos < 1) {
+        cell = t.prev;
+        pos += d;
+        prev = linksOf(cell)[1];
+        if (pos < 1 || prev <= 0) return false;
+    }
+    put(rec, 2, 4 * (total - n));
+    if (pos >= 2) m_a2cut(cell, pos);
+    else m_a2cut(prev, d + 1);
+    forgetCached(rec);
+    if (pos >= 2) keepTail(rec, total - n, cell, pos - 1, prev);
+    else if (const int32_t before = linksOf(prev)[1]; before > 0) keepTail(rec, total - n, prev, d, before);
+    return true;
+}
 
 void setTotal(int32_t rec, int32_t n) {
     m_a2Protect(1);
@@ -282,6 +430,40 @@ int32_t m_a4pdd(int32_t record, int32_t i, double value) {
     int32_t w[2];
     std::memcpy(w, &value, sizeof value);
     return m_a4pdn(record, i, 2, w);
+}
+
+void m_a4gdnk(int32_t record, int32_t i, int32_t n, int32_t* buffer, int32_t* got, int32_t* cursor) {
+    if (n < 1 || i < 1) stop("a4gdnk", 2);
+    *got = 0;
+    const Header h = header(record);
+    const int32_t available = h.total - h.prefix - i + 1;
+    if (available <= 0) return;
+    const int32_t take = std::min(n, available);
+    const bool from = cursor[0] != 0;
+    int32_t read = 0;
+    m_a2gn2(from ? cursor[0] : record, from ? cursor[1] : h.prefix + i, take, buffer, &read, &cursor[0], &cursor[1]);
+    *got = take;
+}
+
+int32_t m_a4pdnk(int32_t record, int32_t i, int32_t n, const int32_t* buffer, int32_t* cursor) {
+    if (n < 1 || i < 1) stop("a4pdnk", 2);
+    m_a2Protect(1);
+    const Header h = header(record);
+    const bool from = cursor[0] != 0;
+    int32_t cell = 0, pos = 0;
+    if (m_a2pn2(from ? cursor[0] : record, from ? cursor[1] : h.prefix + i, n, buffer, &cell, &pos) != 0) {
+        forgetCached(record);
+        cursor[0] = cursor[1] = 0;
+        m_a2Protect(0);
+        return kv::fail(1);
+    }
+    cursor[0] = cell;
+    cursor[1] = pos;
+    const int32_t end = h.prefix + i + n - 1;
+    if (h.total < end) put(record, 2, 4 * end);
+    forgetCached(record);
+    m_a2Protect(0);
+    return 0;
 }
 
 int32_t m_a4aclr(void) {

@@ -7,6 +7,10 @@
 //  - A record is in the queue at most once as a positive entry: its prefix
 //    word 4 is negative from its add until it is unmarked.
 //  - ovRead never exceeds ovWritten; readPos never exceeds count.
+//  - The append and read cursors name where overflow words ovWritten + 1
+//    and ovRead + 1 lie in the overflow record's chain (cell 0: found from
+//    its first cell); they live in memory only and go with the record or
+//    whenever the count they follow moves another way.
 //  - Routines that switch the current database give the caller's back.
 #include <algorithm>
 #include <array>
@@ -33,6 +37,9 @@ struct Session {
     int32_t readPos = 0, count = 0;
     int32_t overflow = 0, overflowDb = 0;
     int64_t ovRead = 0, ovWritten = 0;
+    // Without them every spill and every window walks the chain from its
+    // first cell, which made long queues quadratic.
+    std::array<int32_t, 2> appendAt{}, readAt{};
     std::array<int32_t, kCopyQueueWords> window{};
     int32_t winStart = 0, winEnd = 0;
     int32_t entityList = 0, entityCount = 0;
@@ -133,14 +140,22 @@ int32_t addIds(int32_t form, const int32_t* ids, const int32_t* reach, int32_t n
     return 0;
 }
 
-// Reads up to n words of the overflow record from word `from` (1-based).
-int32_t readOverflow(int64_t from, int32_t n, int32_t* out)
+// Reads up to n words of the overflow record from word `from` (1-based),
+// going on from the cursor where that word lies.
+int32_t readOverflow(int64_t from, int32_t n, int32_t* out, std::array<int32_t, 2>& at)
 {
     const Session& s = session();
     CurrentDb db(s.overflowDb);
     int32_t got = 0;
-    if (n > 0 && validRecord(s.overflow)) m_a4gdn(s.overflow, static_cast<int32_t>(from), n, out, &got);
+    if (n > 0 && validRecord(s.overflow)) m_a4gdnk(s.overflow, static_cast<int32_t>(from), n, out, &got, at.data());
     return got;
+}
+
+void forgetCursors()
+{
+    Session& s = session();
+    s.appendAt = {0, 0};
+    s.readAt = {0, 0};
 }
 
 }  // namespace
@@ -156,6 +171,7 @@ void copyRewind()
     Session& s = session();
     s.readPos = 0;
     s.ovRead = 0;
+    s.readAt = {0, 0};
     s.winStart = s.winEnd = 0;
 }
 
@@ -167,16 +183,18 @@ void copyResetLocal()
     s.ovRead = s.ovWritten = 0;
     s.winStart = s.winEnd = 0;
     s.overflow = s.overflowDb = 0;
+    forgetCursors();
 }
 
 void copyForEachWordImpl(void (*f)(int32_t word, void* context), void* context)
 {
     const Session& s = session();
     std::vector<int32_t> chunk;
+    std::array<int32_t, 2> at{};
     for (int64_t done = 0; done < s.ovWritten;) {
         const int32_t n = static_cast<int32_t>(std::min<int64_t>(kCopyQueueWords, s.ovWritten - done));
         chunk.assign(size_t(n), 0);
-        const int32_t got = readOverflow(done + 1, n, chunk.data());
+        const int32_t got = readOverflow(done + 1, n, chunk.data(), at);
         for (int32_t i = 0; i < got; ++i) f(chunk[size_t(i)], context);
         if (got < n) break;
         done += got;
@@ -255,6 +273,7 @@ void a5CopyBeginMode(int32_t mode)
     s.readPos = s.count = 0;
     s.overflow = s.overflowDb = 0;
     s.ovRead = s.ovWritten = 0;
+    forgetCursors();
     s.winStart = s.winEnd = 0;
     s.entityList = s.entityCount = s.copiedList = s.copiedCount = 0;
     if (mode == 1) {
@@ -324,7 +343,7 @@ int32_t a5CopyNextWindow(void)
         result = 2;
     } else if (s.ovWritten > s.ovRead) {
         const int32_t n = static_cast<int32_t>(std::min<int64_t>(s.ovWritten - s.ovRead, s.limit));
-        const int32_t got = readOverflow(s.ovRead + 1, n, s.window.data());
+        const int32_t got = readOverflow(s.ovRead + 1, n, s.window.data(), s.readAt);
         s.winStart = 0;
         s.winEnd = got;
         s.ovRead += got;
@@ -348,9 +367,11 @@ int32_t a5CopySpill(void)
         s.overflow = id;
         s.overflowDb = db;
         s.ovRead = s.ovWritten = 0;
+        forgetCursors();
     }
-    if (m_a4pdn(s.overflow, static_cast<int32_t>(s.ovWritten + 1), s.count, s.queue.data()) != 0)
+    if (m_a4pdnk(s.overflow, static_cast<int32_t>(s.ovWritten + 1), s.count, s.queue.data(), s.appendAt.data()) != 0)
         return kv::fail(1);
+    if (s.readPos != 0) s.readAt = {0, 0};
     s.ovRead += s.readPos;
     s.ovWritten += s.count;
     s.readPos = s.count = 0;
@@ -365,6 +386,7 @@ void a5CopySpillFree(void)
         if (validRecord(s.overflow)) m_a4finf(s.overflow);
     }
     s.overflow = 0;
+    forgetCursors();
 }
 
 void a5CopyUnmark(void)

@@ -1,0 +1,181 @@
+// Delete of one owner with many owned records:
+//  - Delete: one entity owning n entities (付属子), deleted with what it
+//    owns by b4DeleteTree; beside it SQLite deletes the owner row of a
+//    table whose n child rows reference it ON DELETE CASCADE (indexed).
+//  - Build: the same graph made through m_a4l, against SQLite inserting the
+//    child rows.
+// Sizes 10,000 to 1,000,000 show the growth; the ratio is read from the
+// pairs at the same size. Both sides keep everything in memory and do not
+// sync. The graph is built outside the timed part of the delete.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "db/copyqueue.h"
+#include "db/delete.h"
+#include "db/relations.h"
+#include "db/services.h"
+#include "hlwa4/cache.h"
+#include "hlwa4/database.h"
+#include "hlwa4/fileio.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
+#include "hlwad/stacks.h"
+
+namespace {
+
+const std::string& root()
+{
+    static std::string dir = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kvbench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        std::atexit([] { std::filesystem::remove_all(root()); });
+        return pattern;
+    }();
+    return dir;
+}
+
+int32_t openDb(const std::string& stem)
+{
+    int32_t master = 0, work = 0, id = 0;
+    m_aicopn0((stem + ".mst").c_str(), "OI", "INTO", &master);
+    m_aicopn0((stem + ".wrk").c_str(), "OI", "INTO", &work);
+    if (m_a2init(&id, master, work) != 0 || m_a2open(id, "M", 0) != 0) std::abort();
+    int32_t previous = 0, first = 0;
+    m_a2xvcb(id, &previous);
+    m_a4cwk(&first);
+    b4DbInit();
+    return id;
+}
+
+int32_t drawing()
+{
+    static const int32_t db = [] {
+        m_adinit();
+        m_a1SetSlotCount(120000);
+        m_a2sdbver(1);
+        return openDb(root() + "/drawing");
+    }();
+    int32_t previous = 0;
+    m_a2xvcb(db, &previous);
+    return db;
+}
+
+int32_t buildOwner(int32_t n)
+{
+    int32_t top = 0;
+    m_a4ck(&top);
+    for (int32_t i = 0; i < n; ++i) {
+        int32_t child = 0;
+        m_a4ck(&child);
+        m_a4l(top, 8, child, 7);
+    }
+    return top;
+}
+
+void DeleteOwner(benchmark::State& state)
+{
+    drawing();
+    const auto n = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        int32_t top = buildOwner(n);
+        state.ResumeTiming();
+        if (b4DeleteTree(&top, 1) != 0) state.SkipWithError("delete failed");
+    }
+    state.counters["records"] = n + 1;
+}
+
+void BuildOwner(benchmark::State& state)
+{
+    drawing();
+    const auto n = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) {
+        int32_t top = buildOwner(n);
+        state.PauseTiming();
+        if (b4DeleteTree(&top, 1) != 0) state.SkipWithError("delete failed");
+        state.ResumeTiming();
+    }
+    state.counters["records"] = n + 1;
+}
+
+struct Lite {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* child = nullptr;
+    Lite()
+    {
+        const std::string path = root() + "/delete.sqlite";
+        std::filesystem::remove(path);
+        if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) std::abort();
+        exec("PRAGMA page_size=8192; PRAGMA synchronous=OFF; PRAGMA journal_mode=OFF;"
+             "PRAGMA locking_mode=EXCLUSIVE; PRAGMA cache_size=-1000000; PRAGMA foreign_keys=ON;"
+             "CREATE TABLE entity(id INTEGER PRIMARY KEY, "
+             "parent INTEGER REFERENCES entity(id) ON DELETE CASCADE);"
+             "CREATE INDEX entity_parent ON entity(parent);");
+        sqlite3_prepare_v2(db, "INSERT INTO entity(parent) VALUES(?)", -1, &child, nullptr);
+    }
+    ~Lite()
+    {
+        sqlite3_finalize(child);
+        sqlite3_close(db);
+    }
+    void exec(const char* sql)
+    {
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
+    }
+    int64_t build(int32_t n)
+    {
+        exec("BEGIN; INSERT INTO entity(parent) VALUES(NULL);");
+        const int64_t top = sqlite3_last_insert_rowid(db);
+        for (int32_t i = 0; i < n; ++i) {
+            sqlite3_bind_int64(child, 1, top);
+            sqlite3_step(child);
+            sqlite3_reset(child);
+        }
+        exec("COMMIT");
+        return top;
+    }
+};
+
+void SqliteDeleteCascade(benchmark::State& state)
+{
+    Lite s;
+    const auto n = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int64_t top = s.build(n);
+        state.ResumeTiming();
+        s.exec(("DELETE FROM entity WHERE id = " + std::to_string(top)).c_str());
+    }
+    state.counters["records"] = n + 1;
+}
+
+void SqliteBuild(benchmark::State& state)
+{
+    Lite s;
+    const auto n = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) {
+        const int64_t top = s.build(n);
+        state.PauseTiming();
+        s.exec(("DELETE FROM entity WHERE id = " + std::to_string(top)).c_str());
+        state.ResumeTiming();
+    }
+    state.counters["records"] = n + 1;
+}
+
+void sizes(benchmark::internal::Benchmark* b)
+{
+    for (const int64_t n : {10000, 100000, 300000, 1000000}) b->Arg(n);
+    b->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+}
+
+}  // namespace
+
+BENCHMARK(DeleteOwner)->Apply(sizes);
+BENCHMARK(SqliteDeleteCascade)->Apply(sizes);
+BENCHMARK(BuildOwner)->Apply(sizes);
+BENCHMARK(SqliteBuild)->Apply(sizes);
