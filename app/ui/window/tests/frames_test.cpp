@@ -581,7 +581,7 @@ struct StatusBarDouble {
     static int32_t frameTo(Hwnd frame) { return frame == guidance ? 31 : frame == captioned ? 34 : 0; }
 };
 
-TEST_F(FrameTest, AResizedMainFrameLaysOutItsStatusBarAgainAndTakesItsCaptionlessFramesAlong)
+TEST_F(FrameTest, AResizedMainFrameLaysOutItsStatusBarAgainAndTakesItsFloatingFramesAlong)
 {
     Hwnd main = makeMain(800, 600);
     ASSERT_NE(main, nullptr);
@@ -625,8 +625,11 @@ TEST_F(FrameTest, AResizedMainFrameLaysOutItsStatusBarAgainAndTakesItsCaptionles
     EXPECT_EQ(guidanceNow.left - now.left, guidanceBefore.left - frame.left);
     EXPECT_EQ(now.bottom - guidanceNow.bottom, frame.bottom - guidanceBefore.bottom);
     EXPECT_EQ(guidanceNow.width(), guidanceBefore.width());
+    // The captioned one keeps its distance from the right and bottom edges.
     getWindowRect(D::captioned, &captionedNow);
-    EXPECT_EQ(captionedNow, captionedBefore) << "a captioned window is the user's to place";
+    EXPECT_EQ(now.right - captionedNow.right, frame.right - captionedBefore.right);
+    EXPECT_EQ(now.bottom - captionedNow.bottom, frame.bottom - captionedBefore.bottom);
+    EXPECT_EQ(captionedNow.width(), captionedBefore.width());
 
     // The same size again lays nothing out; a move takes the guidance line along.
     sendMessage(main, WM_SIZE, SIZE_RESTORED, makeLParam(aw, ah));
@@ -637,6 +640,10 @@ TEST_F(FrameTest, AResizedMainFrameLaysOutItsStatusBarAgainAndTakesItsCaptionles
     getWindowRect(D::guidance, &moved);
     EXPECT_EQ(moved.left, guidanceNow.left + 40);
     EXPECT_EQ(moved.top, guidanceNow.top + 30);
+    Rect captionedMoved;
+    getWindowRect(D::captioned, &captionedMoved);
+    EXPECT_EQ(captionedMoved.left, captionedNow.left + 40);
+    EXPECT_EQ(captionedMoved.top, captionedNow.top + 30);
     EXPECT_EQ(D::rebuilds, 1);
 
     // Minimised, nothing follows and nothing is laid out.
