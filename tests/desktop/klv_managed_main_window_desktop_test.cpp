@@ -114,7 +114,8 @@ TEST(KlvManagedMainWindowDesktop, StatusBarAndFloatingWindowsKeepTheirPlacesUnde
     // screen each shows what lies inside its border and caption.
     unsigned long mainWindow = 0, keyinWindow = 0;
     ASSERT_TRUE(within(10000, [&] {
-        mainWindow = screen.findWindow("Kelvane ");
+        mainWindow = screen.findWindow("Kelvane ");  // the program's name, no drawing open
+        if (!mainWindow) mainWindow = screen.findWindow("Kelvane");
         keyinWindow = screen.findWindow("NORIX CAD KEYIN WINDOW");
         return mainWindow != 0 && keyinWindow != 0;
     }));
