@@ -1,6 +1,7 @@
 // Frames as the layer creates them, the main frame with its MDI client and
 // shared windows, and the rules of the frame procedures.
 #include <climits>
+#include <map>
 
 #include "kvtest/tempdir.h"
 #include "kvui/gdi.h"
@@ -564,6 +565,13 @@ TEST_F(FrameTest, SmallServicesOfTheLayer)
 struct StatusBarDouble {
     static inline int32_t x = 0, y = 0, width = 0, height = 0, rebuilds = 0;
     static inline Hwnd guidance = nullptr, captioned = nullptr;
+    static inline std::map<Hwnd, Rect> kept;  // the places the toolkit was told to keep
+    static void moved(Hwnd frame)
+    {
+        Rect r;
+        getWindowRect(frame, &r);
+        kept[frame] = r;
+    }
     static void rebuild()
     {
         ++rebuilds;
@@ -602,6 +610,8 @@ TEST_F(FrameTest, AResizedMainFrameLaysOutItsStatusBarAgainAndTakesItsFloatingFr
     sv.frameToWindow = D::frameTo;
     sv.windowRect = D::rect;
     sv.subWindowOpen = D::open;
+    sv.frameMoved = D::moved;
+    D::kept.clear();
     mySetWindowServices(&sv);
     StatusLineServices line{};
     line.rebuildStatusBar = D::rebuild;
@@ -630,6 +640,10 @@ TEST_F(FrameTest, AResizedMainFrameLaysOutItsStatusBarAgainAndTakesItsFloatingFr
     EXPECT_EQ(now.right - captionedNow.right, frame.right - captionedBefore.right);
     EXPECT_EQ(now.bottom - captionedNow.bottom, frame.bottom - captionedBefore.bottom);
     EXPECT_EQ(captionedNow.width(), captionedBefore.width());
+    // Both new places are the toolkit's to keep: a size event of the main
+    // frame holds back their move events.
+    EXPECT_EQ(D::kept[D::guidance], guidanceNow);
+    EXPECT_EQ(D::kept[D::captioned], captionedNow);
 
     // The same size again lays nothing out; a move takes the guidance line along.
     sendMessage(main, WM_SIZE, SIZE_RESTORED, makeLParam(aw, ah));
