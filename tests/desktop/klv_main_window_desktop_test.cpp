@@ -4,8 +4,8 @@
 // guidance line with the key-in prompt's guidance and the key-in window with
 // "COMMAND>" in its line (compared with a reference picture of the screen).
 // Resized to 900 x 600, the status bar is laid out again along the new
-// bottom edge and the guidance window keeps its place relative to the main
-// window (a second reference). The grabs are kept in the test's folder as
+// bottom edge and the guidance and key-in windows keep their places relative
+// to the main window (a second reference). The grabs are kept in the test's folder as
 // "main-window-start.png" and "main-window-900x600.png", the program's
 // output as "main-window-output.txt".
 #include <gtest/gtest.h>

@@ -136,7 +136,7 @@ int takeReport(const std::string& line, std::map<int, Shown>& shown)
     return 0;
 }
 
-KlvOnDisplay::KlvOnDisplay()
+KlvOnDisplay::KlvOnDisplay(bool windowManager)
 {
     if (access("/usr/bin/xdotool", X_OK) != 0) {
         unavailable_ = "xdotool is not installed (scripts/install-deps installs it)";
@@ -145,6 +145,10 @@ KlvOnDisplay::KlvOnDisplay()
     display_ = std::make_unique<kvtest::VirtualDisplay>();
     if (display_->display().empty()) {
         unavailable_ = "no virtual display: " + display_->why();
+        return;
+    }
+    if (windowManager && !display_->startWindowManager()) {
+        unavailable_ = "no window manager: " + display_->why();
         return;
     }
     const std::string folder = dir_.path().string();
@@ -191,32 +195,42 @@ KlvOnDisplay::~KlvOnDisplay()
     std::ofstream(outputName_) << out_->all();
 }
 
+// The windows under root, nearest first: without a window manager the
+// top-level windows are root's children; a manager puts each in a frame of
+// its own.
+static std::vector<Window> windowsUnder(Display* d, Window root)
+{
+    std::vector<Window> all{root};
+    for (size_t next = 0; next < all.size() && all.size() < 4096; ++next) {
+        Window rootOut = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(d, all[next], &rootOut, &parent, &children, &count)) continue;
+        all.insert(all.end(), children, children + count);
+        if (children) XFree(children);
+    }
+    all.erase(all.begin());
+    return all;
+}
+
 unsigned long XClient::findWindow(const std::string& name) {
     Display* d = dpy(display_);
-    Window root = DefaultRootWindow(d), rootOut = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(d, root, &rootOut, &parent, &children, &count)) return 0;
-    Window found = 0;
-    for (unsigned int i = 0; i < count && !found; ++i) {
+    for (Window w : windowsUnder(d, DefaultRootWindow(d))) {
         char* title = nullptr;
-        if (XFetchName(d, children[i], &title) && title) {
-            if (name == title) found = children[i];
+        bool found = false;
+        if (XFetchName(d, w, &title) && title) {
+            found = name == title;
             XFree(title);
         }
+        if (found) return w;
     }
-    if (children) XFree(children);
-    return found;
+    return 0;
 }
 
 std::vector<unsigned long> XClient::windowsNamed(const std::string& name) {
     Display* d = dpy(display_);
-    Window root = DefaultRootWindow(d), rootOut = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
     std::vector<unsigned long> found;
-    if (!XQueryTree(d, root, &rootOut, &parent, &children, &count)) return found;
-    for (unsigned int i = 0; i < count; ++i)
-        if (netWmName(children[i]) == name) found.push_back(children[i]);
-    if (children) XFree(children);
+    for (Window w : windowsUnder(d, DefaultRootWindow(d)))
+        if (netWmName(w) == name) found.push_back(w);
     return found;
 }
 

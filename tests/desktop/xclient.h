@@ -75,8 +75,9 @@ int takeReport(const std::string& line, std::map<int, Shown>& shown);
 // in the test's working folder.
 class KlvOnDisplay {
 public:
-    // The display starts only when xdotool is there.
-    KlvOnDisplay();
+    // The display starts only when xdotool is there; with windowManager, a
+    // window manager runs on it (unavailable() says so when there is none).
+    explicit KlvOnDisplay(bool windowManager = false);
     ~KlvOnDisplay();
     KlvOnDisplay(const KlvOnDisplay&) = delete;
     KlvOnDisplay& operator=(const KlvOnDisplay&) = delete;
@@ -116,7 +117,8 @@ public:
     XClient& operator=(const XClient&) = delete;
     bool connected() const { return display_ != nullptr; }
 
-    // A top-level window whose WM_NAME is name; 0 for none.
+    // A top-level window whose WM_NAME is name (under a window manager, the
+    // program's window inside the manager's frame); 0 for none.
     unsigned long findWindow(const std::string& name);
     // The top-level windows whose _NET_WM_NAME (UTF-8) is name.
     std::vector<unsigned long> windowsNamed(const std::string& name);

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -78,7 +79,8 @@ inline int waitForExit(pid_t pid, int limitMs) {
 }
 
 // A virtual X server; display() is empty, and why() says why, when none
-// could be started.
+// could be started. Without a window manager its windows lie where their
+// programs put them, undecorated; startWindowManager() adds one.
 class VirtualDisplay {
 public:
     explicit VirtualDisplay(const std::string& screen = "1280x1024x24") {
@@ -116,6 +118,10 @@ public:
         display_ = ":" + number.substr(0, number.find('\n'));
     }
     ~VirtualDisplay() {
+        if (manager_ > 0) {
+            kill(manager_, SIGTERM);
+            waitForExit(manager_, 5000);
+        }
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitForExit(pid_, 5000);
@@ -126,7 +132,54 @@ public:
     const std::string& display() const { return display_; }
     const std::string& why() const { return why_; }
 
+    // Starts a window manager (openbox) on the display, as a desktop user
+    // has one: it decorates and places top-level windows. Whether it is
+    // managing the display within limitMs; why() says why not. It stops
+    // before the server does.
+    bool startWindowManager(int limitMs = 20000) {
+        const char* openbox = "/usr/bin/openbox";
+        if (display_.empty()) return false;
+        if (manager_ > 0) return true;
+        if (access(openbox, X_OK) != 0) {
+            why_ = "openbox is not installed (scripts/install-deps installs it)";
+            return false;
+        }
+        // Openbox runs its start-up command once it manages the screen: it
+        // leaves a mark in a folder of its own.
+        char folder[] = "/tmp/kvwm.XXXXXX";
+        if (!mkdtemp(folder)) {
+            why_ = "no folder for the window manager's mark";
+            return false;
+        }
+        const std::string mark = std::string(folder) + "/ready";
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            if (std::string(*e).rfind("DISPLAY=", 0) != 0) env.push_back(*e);
+        env.push_back("DISPLAY=" + display_);
+        manager_ = spawnProcess({openbox, "--sm-disable", "--startup", "/usr/bin/touch " + mark}, env, "/dev/null");
+        bool ready = false;
+        for (int waited = 0; manager_ > 0 && waited <= limitMs && !ready; waited += 20) {
+            ready = access(mark.c_str(), F_OK) == 0;
+            int status = 0;
+            if (!ready && waitpid(manager_, &status, WNOHANG) == manager_) manager_ = 0;
+            if (!ready) usleep(20000);
+        }
+        unlink(mark.c_str());
+        rmdir(folder);
+        if (!ready) {
+            why_ = manager_ > 0 ? "openbox did not start in time" : "openbox did not start";
+            if (manager_ > 0) {
+                kill(manager_, SIGKILL);
+                waitpid(manager_, nullptr, 0);
+            }
+            manager_ = 0;
+        }
+        return ready;
+    }
+    bool managed() const { return manager_ > 0; }
+
 private:
+    pid_t manager_ = 0;
     pid_t pid_ = 0;
     std::string display_;
     std::string why_;

@@ -32,6 +32,18 @@ int32_t frameToWindow(kvui::Hwnd frame) {
     return n;
 }
 
+// The place a frame now has becomes its sub-window's, as a move event's does.
+void frameMoved(kvui::Hwnd frame) {
+    int32_t n = 0;
+    bxFrameToWindow(frame, &n);
+    if (n <= 0) return;
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    myWindowArea(frame, &x, &y, &w, &h);
+    const int32_t saved = azerr;
+    bxDefineWindow(n, x, y, w, h);
+    azerr = saved;
+}
+
 int32_t windowRect(int32_t n, int32_t* x, int32_t* y, int32_t* width, int32_t* height) {
     if (!bx::window(n)) return 1;
     bxWindowRect(n, x, y, width, height);
@@ -93,6 +105,7 @@ void bxInstallToolkitServices() {
     window.mainSubWindowFrame = mainSubWindowFrame;
     window.opening = bxOpeningSwitch;
     window.subWindowOpen = subWindowOpen;
+    window.frameMoved = frameMoved;
     mySetWindowServices(&window);
 
     StatusLineServices status = myStatusLineServices();

@@ -10,8 +10,8 @@
 //  - The main frame's WM_CREATE makes the shared windows (MDI client, tool
 //    tips, overlay); its WM_DESTROY frees them and clears their handles.
 //  - After a size change of the main frame the status bar (sub-window 152)
-//    spans its client area's width at its bottom, and caption-less floating
-//    frames have moved by as much as the main frame's edges nearest to them.
+//    spans its client area's width at its bottom, and the floating frames
+//    have moved by as much as the main frame's edges nearest to them.
 #include <algorithm>
 #include <cstdlib>
 
@@ -177,10 +177,10 @@ MainPlace& mainPlace()
     return place;
 }
 
-// The caption-less sub-windows floating beside the main window (the guidance
-// line: undocked top-level frames of the toolkit) keep their place relative
-// to it: each moves with the edges of the main frame nearest to it. A window
-// with a caption is the user's (and the window manager's) to place.
+// The sub-windows floating beside the main window (the guidance line, the
+// key-in window: undocked top-level frames of the toolkit, with a caption or
+// without) keep their place relative to it: each moves with the edges of the
+// main frame nearest to it, as the user set them out around it.
 void followMain(Hwnd main)
 {
     if (main != myMainFrame() || isIconic(main)) return;
@@ -195,7 +195,6 @@ void followMain(Hwnd main)
     if (!sv.frameToWindow) return;
     for (const FrameSlot& s : myWindowTables().frames) {
         if (!s.handle || s.handle == main || s.dockSide != 0 || (windowStyle(s.handle) & WS_CHILD) != 0 ||
-            (windowStyle(s.handle) & WS_CAPTION) == WS_CAPTION ||
             isIconic(s.handle) || sv.frameToWindow(s.handle) <= 0)
             continue;
         Rect r;
@@ -204,8 +203,10 @@ void followMain(Hwnd main)
         const bool below = (r.top + r.bottom) / 2 > (was.top + was.bottom) / 2;
         const int dx = right ? now.right - was.right : now.left - was.left;
         const int dy = below ? now.bottom - was.bottom : now.top - was.top;
-        if (dx != 0 || dy != 0)
-            setWindowPos(s.handle, nullptr, r.left + dx, r.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (dx == 0 && dy == 0) continue;
+        setWindowPos(s.handle, nullptr, r.left + dx, r.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        // A window opened afresh (the key-in window, at each line) opens where it was taken.
+        if (sv.frameMoved) sv.frameMoved(s.handle);
     }
 }
 

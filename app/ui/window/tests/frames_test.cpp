@@ -1,6 +1,7 @@
 // Frames as the layer creates them, the main frame with its MDI client and
 // shared windows, and the rules of the frame procedures.
 #include <climits>
+#include <map>
 
 #include "kvtest/tempdir.h"
 #include "kvui/gdi.h"
@@ -564,6 +565,13 @@ TEST_F(FrameTest, SmallServicesOfTheLayer)
 struct StatusBarDouble {
     static inline int32_t x = 0, y = 0, width = 0, height = 0, rebuilds = 0;
     static inline Hwnd guidance = nullptr, captioned = nullptr;
+    static inline std::map<Hwnd, Rect> kept;  // the places the toolkit was told to keep
+    static void moved(Hwnd frame)
+    {
+        Rect r;
+        getWindowRect(frame, &r);
+        kept[frame] = r;
+    }
     static void rebuild()
     {
         ++rebuilds;
@@ -581,7 +589,7 @@ struct StatusBarDouble {
     static int32_t frameTo(Hwnd frame) { return frame == guidance ? 31 : frame == captioned ? 34 : 0; }
 };
 
-TEST_F(FrameTest, AResizedMainFrameLaysOutItsStatusBarAgainAndTakesItsCaptionlessFramesAlong)
+TEST_F(FrameTest, AResizedMainFrameLaysOutItsStatusBarAgainAndTakesItsFloatingFramesAlong)
 {
     Hwnd main = makeMain(800, 600);
     ASSERT_NE(main, nullptr);
@@ -602,6 +610,8 @@ TEST_F(FrameTest, AResizedMainFrameLaysOutItsStatusBarAgainAndTakesItsCaptionles
     sv.frameToWindow = D::frameTo;
     sv.windowRect = D::rect;
     sv.subWindowOpen = D::open;
+    sv.frameMoved = D::moved;
+    D::kept.clear();
     mySetWindowServices(&sv);
     StatusLineServices line{};
     line.rebuildStatusBar = D::rebuild;
@@ -625,8 +635,15 @@ TEST_F(FrameTest, AResizedMainFrameLaysOutItsStatusBarAgainAndTakesItsCaptionles
     EXPECT_EQ(guidanceNow.left - now.left, guidanceBefore.left - frame.left);
     EXPECT_EQ(now.bottom - guidanceNow.bottom, frame.bottom - guidanceBefore.bottom);
     EXPECT_EQ(guidanceNow.width(), guidanceBefore.width());
+    // The captioned one keeps its distance from the right and bottom edges.
     getWindowRect(D::captioned, &captionedNow);
-    EXPECT_EQ(captionedNow, captionedBefore) << "a captioned window is the user's to place";
+    EXPECT_EQ(now.right - captionedNow.right, frame.right - captionedBefore.right);
+    EXPECT_EQ(now.bottom - captionedNow.bottom, frame.bottom - captionedBefore.bottom);
+    EXPECT_EQ(captionedNow.width(), captionedBefore.width());
+    // Both new places are the toolkit's to keep: a size event of the main
+    // frame holds back their move events.
+    EXPECT_EQ(D::kept[D::guidance], guidanceNow);
+    EXPECT_EQ(D::kept[D::captioned], captionedNow);
 
     // The same size again lays nothing out; a move takes the guidance line along.
     sendMessage(main, WM_SIZE, SIZE_RESTORED, makeLParam(aw, ah));
@@ -637,6 +654,10 @@ TEST_F(FrameTest, AResizedMainFrameLaysOutItsStatusBarAgainAndTakesItsCaptionles
     getWindowRect(D::guidance, &moved);
     EXPECT_EQ(moved.left, guidanceNow.left + 40);
     EXPECT_EQ(moved.top, guidanceNow.top + 30);
+    Rect captionedMoved;
+    getWindowRect(D::captioned, &captionedMoved);
+    EXPECT_EQ(captionedMoved.left, captionedNow.left + 40);
+    EXPECT_EQ(captionedMoved.top, captionedNow.top + 30);
     EXPECT_EQ(D::rebuilds, 1);
 
     // Minimised, nothing follows and nothing is laid out.

@@ -52,6 +52,10 @@ struct WindowServices {
     void (*frameColour)(int32_t* red, int32_t* green, int32_t* blue);
     // The sub-window is open (state bit 2 of WindowPool); missing: not open.
     int32_t (*subWindowOpen)(int32_t subWindow);
+    // A floating frame the layer moved along with the main frame: the
+    // toolkit keeps its new place as the sub-window's, as after a move event
+    // (which a pending size event of the main frame holds back); missing: nothing.
+    void (*frameMoved)(kvui::Hwnd frame);
 };
 
 // Installs the services (copied); nullptr removes them all.
