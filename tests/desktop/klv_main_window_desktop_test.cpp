@@ -24,23 +24,12 @@ namespace klv_main_window_desktop {
 namespace fs = std::filesystem;
 
 using klvtest::Shown;
+using klvtest::readUntil;
 using klvtest::takeReport;
 
 constexpr int kMain = 151, kStatus = 152, kGuidance = 31, kKeyin = 34;
 constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
 constexpr int kTolerance = 8, kAllowed = kScreenWidth * kScreenHeight / 200;  // 0.5 % of the screen
-
-// Reads reports until ready() holds of them; whether it did within limitMs.
-bool readUntil(klvtest::LineReader& out, std::map<int, Shown>& shown, int limitMs,
-               const std::function<bool()>& ready)
-{
-    std::string line;
-    while (!ready()) {
-        if (!out.next(&line, limitMs)) return false;
-        takeReport(line, shown);
-    }
-    return true;
-}
 
 // Whether the grab shows the key-in window's line drawn: a light field with
 // dark text in it.

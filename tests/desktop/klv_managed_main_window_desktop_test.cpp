@@ -22,22 +22,12 @@ namespace klv_managed_main_window_desktop {
 namespace fs = std::filesystem;
 
 using klvtest::Box;
+using klvtest::readUntil;
 using klvtest::Shown;
 using klvtest::takeReport;
 using klvtest::within;
 
 constexpr int kMain = 151, kStatus = 152, kGuidance = 31, kKeyin = 34;
-
-// Reads reports until ready() holds of them; whether it did within limitMs.
-bool readUntil(klvtest::LineReader& out, std::map<int, Shown>& shown, int limitMs, const std::function<bool()>& ready)
-{
-    std::string line;
-    while (!ready()) {
-        if (!out.next(&line, limitMs)) return false;
-        takeReport(line, shown);
-    }
-    return true;
-}
 
 // Reads what reports have come, without waiting.
 void readWaiting(klvtest::LineReader& out, std::map<int, Shown>& shown)

@@ -28,6 +28,7 @@ constexpr int kCellWidth = 35, kCellHeight = 20, kGrip = 10;
 constexpr int kButtons = 5;  // the items of "基本補正t"
 
 using klvtest::Box;
+using klvtest::readUntil;
 using klvtest::Shown;
 using klvtest::takeReport;
 
@@ -37,18 +38,6 @@ int shownWith(const std::map<int, Shown>& shown, const std::string& title)
     for (const auto& [n, s] : shown)
         if (s.title == title && s.panes.count(1)) return n;
     return 0;
-}
-
-// Reads reports until ready() holds of them; whether it did within limitMs.
-bool readUntil(klvtest::LineReader& out, std::map<int, Shown>& shown, int limitMs,
-               const std::function<bool()>& ready)
-{
-    std::string line;
-    while (!ready()) {
-        if (!out.next(&line, limitMs)) return false;
-        takeReport(line, shown);
-    }
-    return true;
 }
 
 // Whether a grab shows more than one colour: something is drawn there.

@@ -136,6 +136,16 @@ int takeReport(const std::string& line, std::map<int, Shown>& shown)
     return 0;
 }
 
+bool readUntil(LineReader& out, std::map<int, Shown>& shown, int limitMs, const std::function<bool()>& ready)
+{
+    std::string line;
+    while (!ready()) {
+        if (!out.next(&line, limitMs)) return false;
+        takeReport(line, shown);
+    }
+    return true;
+}
+
 KlvOnDisplay::KlvOnDisplay(bool windowManager)
 {
     if (access("/usr/bin/xdotool", X_OK) != 0) {

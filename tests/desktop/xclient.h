@@ -68,6 +68,10 @@ struct Shown {
 // number of a window line's window, else 0.
 int takeReport(const std::string& line, std::map<int, Shown>& shown);
 
+// Takes report lines into shown until ready() holds of them; whether it did
+// within limitMs of each line.
+bool readUntil(LineReader& out, std::map<int, Shown>& shown, int limitMs, const std::function<bool()>& ready);
+
 // klv driven on a virtual display with xdotool: the display, a folder of its
 // own for the program and its home, the environment klv and xdotool run in,
 // and, once started, klv with its output in a pipe. At the end klv is
