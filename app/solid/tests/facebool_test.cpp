@@ -1,7 +1,13 @@
 // Booleans and division of planar faces against the real loop kernel.
 #include "solid/facebool.h"
 
+#include <random>
+
 #include "solidtest.h"
+
+#ifdef KV_TEST_CLIPPER
+#include <polyclipping/clipper.hpp>
+#endif
 
 namespace soltest {
 namespace facebool_tests {
@@ -150,6 +156,130 @@ TEST_F(PlanarFaceBoolean, EmptyOrDistantSecondOperand)
     ASSERT_GT(written, 0);
     EXPECT_NEAR(areaOf(out.data() + 2, countOf(out.data() + 1) / 3, 3), 100, 1e-9);
 }
+
+// The faces of an a8llopc result: their number, distinct vertices and total
+// signed area (holes are bridged into their outer loops).
+struct ResultFaces {
+    int32_t faces = 0;
+    std::vector<int32_t> vertices;
+    double area = 0;
+};
+ResultFaces facesOf(const Words& out)
+{
+    ResultFaces r;
+    for (int32_t pos = 0; pos < size32(out); pos += countOf(out.data() + pos) + 1) {
+        const double* loop = out.data() + pos + 1;
+        int32_t n = countOf(loop) / 2;
+        r.area += areaOf(loop + 1, n, 2);
+        if (n > 1 && loop[1] == loop[2 * n - 1] && loop[2] == loop[2 * n]) --n;
+        ++r.faces;
+        r.vertices.push_back(n);
+    }
+    return r;
+}
+
+TEST_F(PlanarFaceBoolean, CrossingLoopsNeverReportAFullOutputThatIsNot)
+{
+    // A plus sign: the kernel keeps the five faces of the arrangement before
+    // it chains them into one outline, more than 6 doubles a point.
+    const Words upright = face2({{30, 0}, {40, 0}, {40, 40}, {30, 40}});
+    const Words across = face2({{10, 10}, {50, 10}, {50, 20}, {10, 20}});
+    Words out(200000);
+    int32_t written = -1, state = -1;
+    ASSERT_EQ(a8llopc(1, upright.data(), across.data(), out.data(), size32(out), &written, &state), 0);
+    EXPECT_EQ(state, 0);
+    out.resize(size_t(written));
+    const ResultFaces plus = facesOf(out);
+    EXPECT_EQ(plus.faces, 1);
+    EXPECT_EQ(plus.vertices, std::vector<int32_t>{12});
+    EXPECT_NEAR(plus.area, 700, 1e-9);
+    EXPECT_EQ(openLevels(), 0);
+    // The caller's own output is what 1 speaks of: the face needs 2 + 2 x 12
+    // words or more.
+    Words small(20);
+    EXPECT_EQ(a8llopc(1, upright.data(), across.data(), small.data(), 20, &written, &state), 1);
+    EXPECT_EQ(azerr, 1);
+    azerr = 0;
+}
+
+#ifdef KV_TEST_CLIPPER
+// Clipper's area of the union (1), difference (2) or intersection (3) of two
+// simple polygons, on integers scaled by 1e14 (coordinates stay below 10).
+double clipperArea(int op, const std::vector<P2>& a, const std::vector<P2>& b)
+{
+    constexpr double kScale = 1e14;
+    auto path = [&](const std::vector<P2>& pts) {
+        ClipperLib::Path p;
+        for (const P2& q : pts)
+            p.emplace_back(static_cast<ClipperLib::cInt>(std::llround(q[0] * kScale)),
+                           static_cast<ClipperLib::cInt>(std::llround(q[1] * kScale)));
+        return p;
+    };
+    ClipperLib::Clipper c;
+    c.AddPath(path(a), ClipperLib::ptSubject, true);
+    c.AddPath(path(b), ClipperLib::ptClip, true);
+    ClipperLib::Paths result;
+    const ClipperLib::ClipType type = op == 1 ? ClipperLib::ctUnion
+                                      : op == 2 ? ClipperLib::ctDifference
+                                                : ClipperLib::ctIntersection;
+    c.Execute(type, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    double area = 0;
+    for (const auto& p : result) area += ClipperLib::Area(p);
+    return area / (kScale * kScale);
+}
+
+TEST_F(PlanarFaceBoolean, RandomPairsAgreeWithClipper)
+{
+    // Seeded pairs of star-shaped polygons (3 to 40 corners, either
+    // orientation) and of rectangles, overlapping, nested or apart: every
+    // operation succeeds with an area within 1e-9 (relative) of Clipper's,
+    // and the kernel's "no crossing" comes only where Clipper finds no
+    // common area. The tolerance is fine so that both decide alike.
+    m_a6z7es(1e-12);
+    std::mt19937_64 random(20261217);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    auto star = [&](double cx, double cy) {
+        const int n = 3 + static_cast<int>(random() % 38);
+        std::vector<P2> pts;
+        for (int i = 0; i < n; ++i) {
+            const double t = 2 * M_PI * (i + uniform(0, 0.8)) / n, r = uniform(0.3, 3);
+            pts.push_back({cx + r * std::cos(t), cy + r * std::sin(t)});
+        }
+        return random() % 2 ? pts : reversed(pts);
+    };
+    auto rectangle = [&] {
+        const double x = uniform(-2, 1), y = uniform(-2, 1), w = uniform(0.1, 4), h = uniform(0.1, 4);
+        return std::vector<P2>{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+    };
+    int falseFull = 0, apart = 0;
+    for (int pair = 0; pair < 2000; ++pair) {
+        const bool rects = pair % 4 == 3;
+        const std::vector<P2> pa = rects ? rectangle() : star(0, 0);
+        const std::vector<P2> pb = rects ? rectangle() : star(uniform(-2, 2), uniform(-2, 2));
+        const Words a = face2(pa), b = face2(pb);
+        for (int op = 1; op <= 3; ++op) {
+            Words out(100000);
+            int32_t written = -1, state = -1;
+            const int32_t status = a8llopc(op, a.data(), b.data(), out.data(), size32(out), &written, &state);
+            falseFull += status == 1;
+            ASSERT_EQ(status, 0) << "pair " << pair << " operation " << op;
+            ASSERT_EQ(openLevels(), 0);
+            const double expected = clipperArea(op, pa, pb);
+            if (state == 2) {
+                EXPECT_EQ(clipperArea(3, pa, pb), 0) << "pair " << pair << ": the loops overlap";
+                apart += op == 1;
+                continue;
+            }
+            out.resize(size_t(written));
+            EXPECT_NEAR(facesOf(out).area, expected, 1e-9 * std::max(expected, 1e-3))
+                << "pair " << pair << " operation " << op;
+        }
+    }
+    m_a6z7es(0.001);
+    EXPECT_EQ(falseFull, 0);
+    EXPECT_LT(apart, 300);  // most pairs overlap
+}
+#endif
 
 struct Division {
     int32_t status;

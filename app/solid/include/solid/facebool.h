@@ -16,7 +16,9 @@ KV_BEGIN_C
 
 // Two 2D faces (10026 whose first member is a 10008 loop) combined into 2D
 // faces. *written is 0 from entry on; when the loops do not cross,
-// *kernelState is 2 and 0 is returned with nothing written.
+// *kernelState is 2 and 0 is returned with nothing written. 1 only when out
+// (capacity words) cannot hold the result; 2 a face of another form; 10 no
+// work memory; or the kernel's other statuses.
 KV_EXPORT int32_t a8llopc(int32_t operation, const double* face1, const double* face2, double* out,
                           int32_t capacity, int32_t* written, int32_t* kernelState);
 // One planar 3D face against the 3D faces of a stream (words long) lying in

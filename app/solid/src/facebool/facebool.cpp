@@ -82,6 +82,39 @@ int32_t writeFace3(const double* frame, const double* pts2, int32_t m, const dou
     return 0;
 }
 
+// The kernel's Boolean of one loop against one (m_a6llop0) into a work
+// array taken here. The kernel writes the kept faces of the whole
+// arrangement before it chains and bridges them, which can take far more
+// than the result: where the two loops cross many times, O(n1 n2) words.
+// So the array starts at 6 doubles a point and grows while the kernel
+// reports it full, or fails to chain or bridge in it, up to a bound on the
+// arrangement's faces; the kernel's 1 never reaches the caller, whose own
+// output is another matter. 0; 10 no work memory; or the kernel's status.
+int32_t runLoopBoolean(int32_t operation, const double* const* loop, const int32_t* n, double** result,
+                       int32_t* words, int32_t* state)
+{
+    const int64_t points = int64_t(n[0]) + n[1];
+    // Every crossing of two edges (two points where edges overlap) splits
+    // both; each arrangement edge bounds at most two kept faces, 2 words a
+    // point, a header a face; the chaining needs twice the faces' words.
+    const int64_t edges = points + 4 * int64_t(n[0]) * n[1];
+    const int64_t bound = std::min<int64_t>(2 * (5 * edges + 64), INT32_MAX / 2);
+    int32_t last = 0;  // the status of the last run, whose array was too small
+    for (int64_t room = std::max<int64_t>(6 * points, 64);; room = std::min(4 * room, bound)) {
+        if (room > INT32_MAX / 2 || takeDoubles(room, result)) return last == 0 || last == 1 ? 10 : last;
+        *words = 0;
+        const int32_t st = quiet([&] {
+            return m_a6llop0(operation, &loop[0], &n[0], 1, &loop[1], &n[1], 1, reinterpret_cast<uint64_t*>(*result),
+                             static_cast<int32_t>(room), words, state);
+        });
+        if (st == 0) return 0;
+        const bool roomShort = st == 1 || st == 5 || st == 14;
+        if (!roomShort || room >= bound) return st == 1 ? 10 : st;
+        last = st;
+        m_adfwb(static_cast<int32_t>(2 * room));  // the array, the last take
+    }
+}
+
 }  // namespace
 }  // namespace kv::solid
 
@@ -107,14 +140,9 @@ extern "C" KV_EXPORT int32_t a8llopc(int32_t operation, const double* face1, con
             loop[k] = copy;
         }
     }
-    const int64_t room = 6 * (int64_t(n[0]) + n[1]);
     double* result = nullptr;
-    if (room > INT32_MAX || takeDoubles(room, &result)) return kv::fail(10);
     int32_t resultWords = 0, state = 0;
-    if (const int32_t st = m_a6llop0(operation, &loop[0], &n[0], 1, &loop[1], &n[1], 1,
-                                     reinterpret_cast<uint64_t*>(result), static_cast<int32_t>(room),
-                                     &resultWords, &state);
-        st != 0)
+    if (const int32_t st = runLoopBoolean(operation, loop, n, &result, &resultWords, &state); st != 0)
         return kv::fail(st);
     *kernelState = state;
     if (state != 0) return 0;
