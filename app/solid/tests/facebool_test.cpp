@@ -340,5 +340,66 @@ TEST_F(FaceDivision, NormalOfOtherCodesAndDegenerateFaces)
     EXPECT_EQ(a8ldv4(square.data(), cut.data(), size32(cut), out.data(), 20, &written), 1);
 }
 
+TEST_F(FaceDivision, LinesThatMeetOnlyEachOtherDivideNothing)
+{
+    // Groups of dividing lines that meet each other but no edge of the face
+    // and close no path: the face comes back undivided where they miss it,
+    // and they leave the pieces that other lines cut where they lie inside.
+    // (The tracer walks round such a group as a loop whose area is rounding
+    // noise; these inputs gave it a positive one.)
+    struct Case {
+        const char* what;
+        std::vector<P2> face;
+        std::vector<std::vector<P2>> lines;
+        std::vector<bool> closed;
+        size_t pieces;
+    };
+    const Case kCases[] = {
+        {"three lines crossing each other below the face",
+         {{3.4219765649634608, 0.012648842381576826}, {4.1937531742474921, 3.5608864563197247},
+          {0.14533677160638545, 5.0627737739879581}, {-2.9657356119694405, 3.0642936455364373},
+          {-4.4532636123457578, 1.5816778597666978}, {-2.4168949503194721, -2.5549389948347612},
+          {-2.3273236576579279, -4.5076472750173942}, {1.1325059335881413, -4.064220158744444},
+          {4.8234157579383572, -2.3021598003340134}},
+         {{{-1.0329339067902126, -8.2658485577877912}, {6.6637641484060914, -10.27615240567255}},
+          {{6.2171253297547082, -11.674377789759534}, {9.4635074426818626, 11.100876116905866}},
+          {{-4.3300627499466717, -5.145956518632433}, {7.1164628718323648, -6.9583996406857791}}},
+         {false, false, false},
+         1},
+        {"a closed triangle across the face, a tree of three lines inside and outside it",
+         {{3.4589137098589005, 1.6625449862199644}, {2.9044548594268345, 3.2314680555698314},
+          {-1.382834225471842, 4.0131343885888748}, {-2.4498041307328999, 3.3205181303887445},
+          {-5.6885264808581697, -0.89785553251454775}, {-3.6941921724128863, -2.986273447010737},
+          {-1.7127607763108643, -5.1068411519784771}, {0.79274724089116544, -3.263990120526743},
+          {4.5498835349737066, -2.4979667355983466}},
+         {{{-3.0010354676451465, 5.5839632431527964}, {3.4319633627168376, 4.872896541442767},
+           {1.8610143873770326, 6.410075251288486}},
+          {{-3.8485690062956603, 1.1768897056721954}, {4.6477357724959205, 5.1777509591428839},
+           {2.9853926022267743, -5.6794956564889878}},
+          {{0.5211889239363785, 5.4177715751867375}, {1.6723707327473534, 4.530283768451083}},
+          {{-1.1760044010290205, 4.1248582771787365}, {2.7032346279346164, -0.29266989680669653}}},
+         {false, true, false, false},
+         4},
+    };
+    for (const Case& c : kCases) {
+        std::vector<P3> corners;
+        for (const P2& p : c.face) corners.push_back({p[0], p[1], 0});
+        Words lines;
+        for (size_t l = 0; l < c.lines.size(); ++l) {
+            lines.push_back(kv::db::makeHeader(c.closed[l] ? 8 : 6, 3 * int32_t(c.lines[l].size())));
+            for (const P2& p : c.lines[l]) lines.insert(lines.end(), {p[0], p[1], 0});
+        }
+        const Words face = face25(corners, {0, 0, 1});
+        const double area = areaOf(face.data() + 2, int32_t(corners.size()), 3);
+        const Division d = divide(face, lines);
+        ASSERT_EQ(d.status, 0) << c.what;
+        EXPECT_EQ(d.areas.size(), c.pieces) << c.what;
+        double total = 0;
+        for (double a : d.areas) total += a;
+        EXPECT_NEAR(total, area, 1e-9 * area) << c.what;
+        EXPECT_EQ(openLevels(), 0);
+    }
+}
+
 }  // namespace facebool_tests
 }  // namespace soltest

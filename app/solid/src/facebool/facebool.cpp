@@ -7,6 +7,8 @@
 //  - Every exit closes the routine's own work level.
 #include <algorithm>
 #include <cstring>
+#include <numeric>
+#include <vector>
 
 #include "../common/solid_internal.h"
 #include "hlwa6/coordsys.h"
@@ -80,6 +82,80 @@ int32_t writeFace3(const double* frame, const double* pts2, int32_t m, const dou
     std::memcpy(o + 2 + 3 * m, normal, 3 * sizeof(double));
     w += need;
     return 0;
+}
+
+// Squared distance of point p from segment ab (2D).
+double pointSegment2(const double* p, const double* a, const double* b)
+{
+    const double d[2] = {b[0] - a[0], b[1] - a[1]}, w[2] = {p[0] - a[0], p[1] - a[1]};
+    const double len2 = d[0] * d[0] + d[1] * d[1];
+    double t = len2 > 0 ? (w[0] * d[0] + w[1] * d[1]) / len2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    const double e[2] = {w[0] - t * d[0], w[1] - t * d[1]};
+    return e[0] * e[0] + e[1] * e[1];
+}
+
+// Whether segments ab and cd (2D) cross or come within eps of each other.
+bool segmentsMeet(const double* a, const double* b, const double* c, const double* d, double eps)
+{
+    auto side = [](const double* p, const double* q, const double* r) {
+        const double v = (q[0] - p[0]) * (r[1] - p[1]) - (q[1] - p[1]) * (r[0] - p[0]);
+        return (v > 0) - (v < 0);
+    };
+    if (side(a, b, c) * side(a, b, d) < 0 && side(c, d, a) * side(c, d, b) < 0) return true;
+    const double e2 = eps * eps;
+    return pointSegment2(a, c, d) <= e2 || pointSegment2(b, c, d) <= e2 || pointSegment2(c, a, b) <= e2 ||
+           pointSegment2(d, a, b) <= e2;
+}
+
+// Pairs of segments compared at most before the dividing segments are
+// handed over as they are.
+constexpr int64_t kMaxTreeTests = 50'000'000;
+
+// Keeps, in order, the dividing segments (count of 4 doubles) of the groups
+// that can bound a piece of the face (region, n points): a group of
+// segments that meet each other that meets an edge of the face, or that
+// holds a closed path (its segments meet in at least as many pairs as they
+// are). Any other group is a tree apart from the face's boundary: it
+// divides nothing, and the kernel's tracer walks round it as a loop whose
+// area is rounding noise, then finds no point inside that "face". Returns
+// the segments kept.
+int64_t dropFreeTrees(const double* region, int32_t n, double* segs, int64_t count, double eps)
+{
+    if (count == 0 || count * (count + n) > kMaxTreeTests) return count;
+    std::vector<int64_t> group(size_t(count), 0), pairs(size_t(count), 0), members(size_t(count), 0);
+    std::vector<char> onFace(size_t(count), 0);
+    std::iota(group.begin(), group.end(), 0);
+    auto root = [&](int64_t i) {
+        while (group[size_t(i)] != i) i = group[size_t(i)] = group[size_t(group[size_t(i)])];
+        return i;
+    };
+    for (int64_t i = 0; i < count; ++i) {
+        const double* s = segs + 4 * i;
+        for (int32_t k = 0; k < n && !onFace[size_t(i)]; ++k)
+            onFace[size_t(i)] = segmentsMeet(s, s + 2, region + 2 * k, region + 2 * ((k + 1) % n), eps);
+        for (int64_t j = i + 1; j < count; ++j) {
+            if (!segmentsMeet(s, s + 2, segs + 4 * j, segs + 4 * j + 2, eps)) continue;
+            ++pairs[size_t(i)];
+            group[size_t(root(i))] = root(j);
+        }
+    }
+    std::vector<char> keep(size_t(count), 0);
+    for (int64_t i = 0; i < count; ++i) {
+        const size_t r = size_t(root(i));
+        ++members[r];
+        if (onFace[size_t(i)]) keep[r] = 1;
+        if (i != int64_t(r)) pairs[r] += pairs[size_t(i)];
+    }
+    for (int64_t r = 0; r < count; ++r)
+        if (root(r) == r && pairs[size_t(r)] >= members[size_t(r)]) keep[size_t(r)] = 1;
+    int64_t kept = 0;
+    for (int64_t i = 0; i < count; ++i) {
+        if (!keep[size_t(root(i))]) continue;
+        if (kept != i) std::memmove(segs + 4 * kept, segs + 4 * i, 4 * sizeof(double));
+        ++kept;
+    }
+    return kept;
 }
 
 // The kernel's Boolean of one loop against one (m_a6llop0) into a work
@@ -277,6 +353,7 @@ extern "C" KV_EXPORT int32_t a8ldv4(const double* face, const double* stream, in
     }
     if (!saneCoordinates(region, 2 * int64_t(n)) || !saneCoordinates(segs, ns)) return kv::fail(2);
     int32_t pieces = 0;
+    ns = 4 * dropFreeTrees(region, n, segs, ns / 4, eps);
     if (quiet([&] {
             return m_a6ldv4(region, n, segs, static_cast<int32_t>(ns / 2), out, capacity, counts,
                             static_cast<int32_t>(faceMax), &pieces);
