@@ -401,5 +401,28 @@ TEST_F(FaceDivision, LinesThatMeetOnlyEachOtherDivideNothing)
     }
 }
 
+TEST_F(FaceDivision, CountsThatPassAnyRecordAreRefused)
+{
+    // Vertex blocks and loops claiming INT32_MAX values inside short records:
+    // their words are counted in 64 bits and found past the record.
+    using kv::db::makeHeader;
+    constexpr int32_t kMax = INT32_MAX;
+    const Words square = face25({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, {0, 0, 1});
+    const Words face3{makeHeader(25, 7), makeHeader(8, kMax), 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const Words face2d{makeHeader(10026, 7), makeHeader(10008, kMax), 0, 0, 1, 0, 1, 1};
+    const Words faceNoNormal{makeHeader(26, 4), makeHeader(8, kMax), 0, 0, 0};
+    Words out(400);
+    int32_t written = 0, state = 0;
+    EXPECT_EQ(a8llop(1, face3.data(), square.data(), size32(square), out.data(), 400, &written), 2);
+    EXPECT_EQ(a8llop(1, square.data(), face3.data(), size32(face3), out.data(), 400, &written), 2);
+    EXPECT_EQ(a8llopc(1, face2d.data(), face2({{0, 0}, {1, 0}, {0, 1}}).data(), out.data(), 400, &written, &state), 2);
+    const Words cut = StreamBuilder().poly(6, {5, 0, 0, 5, 10, 0}).build();
+    EXPECT_EQ(a8ldv4(face3.data(), cut.data(), size32(cut), out.data(), 400, &written), 2);
+    EXPECT_EQ(a8ldv4(faceNoNormal.data(), cut.data(), size32(cut), out.data(), 400, &written), 2);
+    EXPECT_EQ(a8gtl2(face2d.data(), size32(face2d), out.data(), 400, &written), 2);
+    EXPECT_EQ(openLevels(), 0);
+    azerr = 0;
+}
+
 }  // namespace facebool_tests
 }  // namespace soltest

@@ -31,7 +31,7 @@ bool loopOf2DFace(const double* face, const double** points, int32_t* n)
 {
     if (codeAt(face) != kFace2 || countAt(face) < 1 || codeAt(face + 1) != kLoop2) return false;
     const int32_t c = countAt(face + 1);
-    if (c < 0 || c + 1 > countAt(face)) return false;
+    if (!countedFits(1, c, 1, countAt(face))) return false;
     *points = face + 2;
     *n = c / 2;
     return true;
@@ -47,10 +47,10 @@ struct Face3 {
 };
 bool readFace3(const double* h, int64_t words, Face3& f)
 {
-    if (words < 2 || countAt(h) < 1 || countAt(h) + 1 > words) return false;
+    if (words < 2 || countAt(h) < 1 || !countedFits(1, countAt(h), 1, words)) return false;
     const double* vb = h + 1;
     const int32_t values = countAt(vb);
-    if (values < 0 || values + 1 + 3 > countAt(h)) return false;
+    if (!countedFits(1 + 3, values, 1, countAt(h))) return false;
     f.stride = kindOf(codeAt(vb)) == 9 ? 6 : 3;
     f.values = vb + 1;
     f.n = values / f.stride;
@@ -239,7 +239,7 @@ extern "C" KV_EXPORT int32_t a8llop(int32_t operation, const double* face, const
 {
     kv::WorkLevel level("a8llop");
     Face3 first;
-    if (!readFace3(face, countAt(face) + 1, first) || first.n < 3) return kv::fail(2);
+    if (!readFace3(face, recordWords(face), first) || first.n < 3) return kv::fail(2);
     // The frame from the first face's points, copied out of format 9.
     double* firstPts = nullptr;
     if (takeDoubles(3 * int64_t(first.n), &firstPts)) return kv::fail(10);
@@ -311,12 +311,12 @@ extern "C" KV_EXPORT int32_t a8ldv4(const double* face, const double* stream, in
     const int32_t fc = countAt(face);
     if (fc < 1) return kv::fail(2);
     const int32_t values = countAt(face + 1);
-    if (values < 0 || values + 1 > fc) return kv::fail(2);
+    if (!countedFits(1, values, 1, fc)) return kv::fail(2);
     const double* verts = face + 2;
     const int32_t n = values / 3;
     double normal[3];
     if (codeAt(face) == kFace3) {
-        if (values + 4 > fc) return kv::fail(2);
+        if (!countedFits(4, values, 1, fc)) return kv::fail(2);
         std::memcpy(normal, face + fc - 2, sizeof normal);
     } else if (n < 3 || quiet([&] { return m_a6pnr3(verts, n, normal); }) != 0) {
         return kv::fail(3);
