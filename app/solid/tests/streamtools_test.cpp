@@ -254,6 +254,11 @@ TEST_F(StreamTools, FaceInAFrame)
     expectNear(std::vector<double>(out.begin() + 2, out.end()), {1, 0, 0, 1, 0, 0, 0.25, 0.5, 0, -1, 0}, "face");
     const Words circle = StreamBuilder().circle({1, 0, 0}, {0, 0, 0}, 1, {0, 0, 1}).build();
     EXPECT_EQ(a8FaceToView(frame, circle.data(), out.data()), 2);
+    // A vertex block claiming INT32_MAX values: past the face, refused.
+    const Words claims{kv::db::makeHeader(25, 7), kv::db::makeHeader(8, INT32_MAX), 0, 0, 1, 1, 0, 0, 1};
+    Words room(claims.size(), 0);
+    EXPECT_EQ(a8FaceToFrame(frame, claims.data(), room.data()), 2);
+    azerr = 0;
 }
 
 TEST_F(StreamTools, BoxesOfStreams)
