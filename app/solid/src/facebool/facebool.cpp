@@ -5,6 +5,8 @@
 //  - The kernel receives counter-clockwise loops; loops are reversed in
 //    work copies, never in the caller's records.
 //  - Every exit closes the routine's own work level.
+//  - Status 1 speaks only of the caller's output: a work array the kernel
+//    finds short is grown, never reported.
 #include <algorithm>
 #include <cstring>
 #include <numeric>

@@ -1,5 +1,10 @@
 // Pieces of face loops that continue each other joined again
 // (a8FaceEdgeMerge).
+//
+// Invariants
+//  - The whole input is checked before a word is written, so that a refused
+//    stream merged in place comes back as it was.
+//  - Nothing is written past room; the output never runs ahead of the input.
 #include "hlwa6/circle.h"
 #include "hlwa6/line3.h"
 #include "hlwa6/segment.h"
