@@ -200,6 +200,19 @@ TEST_F(PlanarFaceBoolean, CrossingLoopsNeverReportAFullOutputThatIsNot)
     EXPECT_EQ(a8llopc(1, upright.data(), across.data(), small.data(), 20, &written, &state), 1);
     EXPECT_EQ(azerr, 1);
     azerr = 0;
+
+    // The same in 3D, into an output with room for the plus alone: one face
+    // of its 12 corners and the first again, 3 x 13 + 5 words.
+    const Words upright3 = face25({{30, 0, 2}, {40, 0, 2}, {40, 40, 2}, {30, 40, 2}}, {0, 0, 1});
+    const Words across3 = face25({{10, 10, 2}, {50, 10, 2}, {50, 20, 2}, {10, 20, 2}}, {0, 0, 1});
+    Words exact(44);
+    ASSERT_EQ(a8llop(1, upright3.data(), across3.data(), size32(across3), exact.data(), 44, &written), 0);
+    ASSERT_EQ(written, 44);
+    EXPECT_EQ(countOf(exact.data() + 1), 39);
+    EXPECT_NEAR(areaOf(exact.data() + 2, 13, 3), 700, 1e-9);
+    EXPECT_EQ(a8llop(1, upright3.data(), across3.data(), size32(across3), exact.data(), 43, &written), 1);
+    EXPECT_EQ(openLevels(), 0);
+    azerr = 0;
 }
 
 #ifdef KV_TEST_CLIPPER

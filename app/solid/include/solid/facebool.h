@@ -25,7 +25,8 @@ KV_EXPORT int32_t a8llopc(int32_t operation, const double* face1, const double* 
 // its plane; result faces are code 25, vertex format 8, carrying the first
 // face's normal. An empty second operand gives the first face (union,
 // difference) or nothing (intersection); a difference with faces lying
-// apart is a result, not a failure.
+// apart is a result, not a failure. 1 only when out (capacity words)
+// cannot hold the result.
 KV_EXPORT int32_t a8llop(int32_t operation, const double* face, const double* faces, int32_t words, double* out,
                          int32_t capacity, int32_t* written);
 // The faces into which the 3D polylines of a stream (words long) lying on a

@@ -160,32 +160,48 @@ int64_t dropFreeTrees(const double* region, int32_t n, double* segs, int64_t cou
     return kept;
 }
 
-// The kernel's Boolean of one loop against one (m_a6llop0) into a work
-// array taken here. The kernel writes the kept faces of the whole
-// arrangement before it chains and bridges them, which can take far more
-// than the result: where the two loops cross many times, O(n1 n2) words.
-// So the array starts at 6 doubles a point and grows while the kernel
-// reports it full, or fails to chain or bridge in it, up to a bound on the
+// Two loop sets as the kernel's Booleans take them.
+struct LoopSets {
+    const double* const* loops[2];
+    const int32_t* counts[2];
+    int32_t n[2];
+};
+
+// The kernel's Boolean of two loop sets into a work array taken here:
+// m_a6llop0 when state is given, else m_a6llop, whose 2 for a difference
+// of sets lying apart is a result. The kernel writes the kept faces of the
+// whole arrangement before it chains and bridges them, which can take far
+// more than the result: where loops cross many times, O(n^2) words. So the
+// array starts at firstRoom doubles and grows while the kernel reports it
+// full, or fails to chain or bridge in it, up to a bound on the
 // arrangement's faces; the kernel's 1 never reaches the caller, whose own
-// output is another matter. 0; 10 no work memory; or the kernel's status.
-int32_t runLoopBoolean(int32_t operation, const double* const* loop, const int32_t* n, double** result,
-                       int32_t* words, int32_t* state)
+// output is another matter. The kernel's status (0, or 2 as above); 10 no
+// work memory; or another failure of the kernel.
+int32_t runLoopBoolean(int32_t operation, const LoopSets& s, int64_t firstRoom, double** result, int32_t* words,
+                       int32_t* state)
 {
-    const int64_t points = int64_t(n[0]) + n[1];
+    int64_t points = 0;
+    for (int k = 0; k < 2; ++k)
+        for (int32_t i = 0; i < s.n[k]; ++i) points += std::max(s.counts[k][i], 0);
     // Every crossing of two edges (two points where edges overlap) splits
     // both; each arrangement edge bounds at most two kept faces, 2 words a
     // point, a header a face; the chaining needs twice the faces' words.
-    const int64_t edges = points + 4 * int64_t(n[0]) * n[1];
-    const int64_t bound = std::min<int64_t>(2 * (5 * edges + 64), INT32_MAX / 2);
+    constexpr int64_t kMax = INT32_MAX / 2;
+    const int64_t edges = points > 20000 ? kMax : points + 4 * points * points;
+    const int64_t bound = std::min<int64_t>(2 * (5 * edges + 64), kMax);
     int32_t last = 0;  // the status of the last run, whose array was too small
-    for (int64_t room = std::max<int64_t>(6 * points, 64);; room = std::min(4 * room, bound)) {
-        if (room > INT32_MAX / 2 || takeDoubles(room, result)) return last == 0 || last == 1 ? 10 : last;
+    for (int64_t room = std::max<int64_t>(firstRoom, 64);; room = std::min(4 * room, bound)) {
+        if (room > kMax || takeDoubles(room, result)) return last == 0 || last == 1 ? 10 : last;
         *words = 0;
+        auto out = reinterpret_cast<uint64_t*>(*result);
+        const auto cap = static_cast<int32_t>(room);
         const int32_t st = quiet([&] {
-            return m_a6llop0(operation, &loop[0], &n[0], 1, &loop[1], &n[1], 1, reinterpret_cast<uint64_t*>(*result),
-                             static_cast<int32_t>(room), words, state);
+            return state ? m_a6llop0(operation, s.loops[0], s.counts[0], s.n[0], s.loops[1], s.counts[1], s.n[1], out,
+                                     cap, words, state)
+                         : m_a6llop(operation, s.loops[0], s.counts[0], s.n[0], s.loops[1], s.counts[1], s.n[1], out,
+                                    cap, words);
         });
-        if (st == 0) return 0;
+        if (st == 0 || (!state && operation == 2 && st == 2)) return st;
         const bool roomShort = st == 1 || st == 5 || st == 14;
         if (!roomShort || room >= bound) return st == 1 ? 10 : st;
         last = st;
@@ -220,7 +236,9 @@ extern "C" KV_EXPORT int32_t a8llopc(int32_t operation, const double* face1, con
     }
     double* result = nullptr;
     int32_t resultWords = 0, state = 0;
-    if (const int32_t st = runLoopBoolean(operation, loop, n, &result, &resultWords, &state); st != 0)
+    const LoopSets sets{{&loop[0], &loop[1]}, {&n[0], &n[1]}, {1, 1}};
+    if (const int32_t st = runLoopBoolean(operation, sets, 6 * (int64_t(n[0]) + n[1]), &result, &resultWords, &state);
+        st != 0)
         return kv::fail(st);
     *kernelState = state;
     if (state != 0) return 0;
@@ -288,13 +306,10 @@ extern "C" KV_EXPORT int32_t a8llop(int32_t operation, const double* face, const
     }
     if (!saneCoordinates(loop1, 2 * int64_t(first.n)) || !saneCoordinates(flat, used)) return kv::fail(2);
     double* result = nullptr;
-    if (takeDoubles(capacity, &result)) return kv::fail(10);
     const double* l1 = loop1;
     int32_t resultWords = 0;
-    const int32_t st = quiet([&] {
-        return m_a6llop(operation, &l1, &first.n, 1, loops, counts, count, reinterpret_cast<uint64_t*>(result),
-                        capacity, &resultWords);
-    });
+    const LoopSets sets{{&l1, loops}, {&first.n, counts}, {1, count}};
+    const int32_t st = runLoopBoolean(operation, sets, capacity, &result, &resultWords, nullptr);
     if (st != 0 && !(operation == 2 && st == 2)) return kv::fail(st);
     int64_t w = 0;
     for (int64_t pos = 0; pos < resultWords; pos += recordWords(result + pos)) {
