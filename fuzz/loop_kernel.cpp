@@ -38,6 +38,8 @@ void walk(const Words& a, const Words& b)
     a8lgBl(a.data(), n, out.data(), room, &written);
     Words merged = a;
     a8FaceEdgeMerge(merged.data(), n, merged.data(), n, &written);
+    Words half(static_cast<size_t>(n / 2));
+    a8FaceEdgeMerge(a.data(), n, half.data(), n / 2, &written);
     a8llsx(0, a.data(), n, out.data(), room, &written);
     a8llsx(1, a.data(), n, out.data(), room, &written);
     double frame[12];

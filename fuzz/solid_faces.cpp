@@ -30,7 +30,7 @@ void installServices()
     SolidServices s{};
     s.agExpand = [](const double* in, int32_t words, double* out, int32_t capacity, int32_t* written) {
         if (words > capacity) return 1;
-        std::memcpy(out, in, size_t(words > 0 ? words : 0) * sizeof(double));
+        if (words > 0) std::memcpy(out, in, size_t(words) * sizeof(double));
         *written = words;
         return 0;
     };

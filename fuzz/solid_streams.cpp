@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t words = (size - 4) / 8;
     regionWords = static_cast<uint32_t>(regionWords % (words + 1));
     Words all(words);
-    std::memcpy(all.data(), data + 4, words * 8);
+    if (words > 0) std::memcpy(all.data(), data + 4, words * 8);
     const Words region(all.begin(), all.begin() + regionWords);
     const Words stream(all.begin() + regionWords, all.end());
     walkStream(stream, region);

@@ -119,6 +119,10 @@ TEST_F(Checks, DistancesFromElements)
          StreamBuilder().faceN(25, 8, {0, 0, 1, 1, 0, 1, 0, 1, 1}, {0, 0, -1}).build(), 0, 2},
         {"degenerate face 26", 3, {5, 5, 3}, StreamBuilder().face({{0, 0, 1}, {1, 0, 1}, {2, 0, 1}}).build(), 2, 0},
         {"circle", 3, {0, 0, 0}, StreamBuilder().circle({1, 0, 0}, {0, 0, 0}, 1, {0, 0, 1}).build(), 2, 0},
+        {"face 25 whose outline claims INT32_MAX values", 3, {5, 5, 3},
+         {kv::db::makeHeader(25, 13), kv::db::makeHeader(8, INT32_MAX), 0, 0, 1, 1, 0, 1, 0, 1, 1, 0, 0, -1}, 2, 0},
+        {"face 26 likewise", 3, {5, 5, 3},
+         {kv::db::makeHeader(26, 10), kv::db::makeHeader(8, INT32_MAX), 0, 0, 1, 1, 0, 1, 0, 1, 1}, 2, 0},
     };
     for (const Case& c : kCases) {
         double d = -1;

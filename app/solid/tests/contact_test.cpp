@@ -58,6 +58,10 @@ TEST_F(Contact, PointsSegmentsPolylinesAndFacesFollowTheTolerance)
         {"3D point on the segment", a8TouchSegPoint, rec(5, {0, 0, 0, 0, 0, 4}), rec(2, {0, 0, 2}), {0, 1}},
         {"point with a vector", a8TouchSegPoint, rec(5, {0, 0, 0, 0, 0, 4}), rec(3, {0, 0, 2, 0, 0, 1}), {2, 0}},
         {"3D point against a 2D segment", a8TouchSegPoint, rec(10005, {0, 0, 1, 0}), rec(2, {0, 0, 0}), {2, 0}},
+        // Point records too short for their coordinates.
+        {"2D point of one value", a8TouchSegPoint, rec(10005, {0, 0, 10, 0}), rec(10002, {0}), {2, 0}},
+        {"3D point of no value", a8TouchPolyPoint, rec(6, {0, 0, 0, 10, 0, 0, 10, 10, 0}), rec(2, {}), {2, 0}},
+        {"3D point of two values on a face", a8kcpp, square25(), rec(2, {5, 5}), {2, 0}},
         {"point on the closing side", a8TouchPolyPoint, rec(8, {0, 0, 0, 4, 0, 0, 4, 4, 0}), rec(2, {2, 2, 0}), {0, 1}},
         {"open polyline has no closing side", a8TouchPolyPoint, rec(6, {0, 0, 0, 4, 0, 0, 4, 4, 0}),
          rec(2, {2, 2, 0}), {0, 0}},

@@ -186,6 +186,29 @@ TEST_F(CrossingSplit, ArcCrossingAnEllipticArcIsSplit)
     EXPECT_EQ(ellarcs, 3);
 }
 
+TEST_F(CrossingSplit, EllipseTestsRefuseValuesNoDrawingHolds)
+{
+    // An elliptic arc centred 3e134 away: the kernel's ellipse refinement
+    // would split every chord near a circle of that size without end.
+    const Words arc = StreamBuilder().arc(1, 0, -1, 0, 0, 0, 1).build();
+    const Words seg = StreamBuilder().seg(0, -3, 0, 3).build();
+    const Words good = StreamBuilder().ellarc(2, 0, -2, 0, 0, 0, 2, 0.5, 1, 0).build();
+    const Words far = StreamBuilder().ellarc(2, 0, -2, 0, -3e134, 0, 2, 0.5, 1, 0).build();
+    const double* pieces[8];
+    double* points[8];
+    double area[16];
+    int32_t added = -1, addedDoubles = -1;
+    EXPECT_EQ(a8CrossEllArcEllArc(good.data(), far.data(), pieces, points, 8, &added, area, 16, &addedDoubles), 3);
+    EXPECT_EQ(added, 0);
+    EXPECT_EQ(a8CrossEllArcEllArc(far.data(), good.data(), pieces, points, 8, &added, area, 16, &addedDoubles), 3);
+    EXPECT_EQ(a8CrossArcEllArc(arc.data(), far.data(), pieces, points, 8, &added, area, 16, &addedDoubles), 3);
+    EXPECT_EQ(a8CrossSegEllArc(seg.data(), far.data(), pieces, points, 8, &added, area, 16, &addedDoubles), 3);
+    // The same pair with the ellipse where it belongs crosses.
+    EXPECT_EQ(a8CrossArcEllArc(arc.data(), good.data(), pieces, points, 8, &added, area, 16, &addedDoubles), 0);
+    EXPECT_GT(added, 0);
+    azerr = 0;
+}
+
 TEST_F(CrossingSplit, VerticalAcrossHorizontalAtToleranceZero)
 {
     m_a6z7es(0);

@@ -114,6 +114,11 @@ TEST_F(SingleLoops, HolesJoinedAndPlanesKept)
     for (size_t k = 1; k + 3 < p.size(); k += 3) EXPECT_EQ(p[k + 2], 5) << k;
     expectNear(std::vector<double>(p.end() - 3, p.end()), {0, 0, 1}, "normal of the first face");
     EXPECT_EQ(a8gtllsx(threeD.data(), size32(threeD), out.data(), 12, &written), 1);
+    // A face whose vertex block claims INT32_MAX values, past the face.
+    const Words claims{kv::db::makeHeader(25, 13), kv::db::makeHeader(8, INT32_MAX), 0, 0, 5, 1, 0, 5, 1, 1, 5,
+                       0, 0, 1};
+    EXPECT_EQ(a8gtllsx(claims.data(), size32(claims), out.data(), 400, &written), 2);
+    azerr = 0;
 }
 
 }  // namespace loopclean_tests

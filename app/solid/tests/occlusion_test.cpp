@@ -283,6 +283,13 @@ TEST_F(Occlusion, Helpers)
     expectNear({plane, plane + 6}, {0, 0, 0, 0, 0, 1}, "kind 9 plane");
     const Words text = StreamBuilder().seg({0, 0, 0}, {1, 1, 1}).build();
     EXPECT_EQ(a8RecNormal(text.data(), plane), 2);
+    // A 149 of no words wraps nothing: the text record after it is not its.
+    using kv::db::makeHeader;
+    Words after{makeHeader(149, 0), makeHeader(44, 15), 0};  // the frame right after the word of k = 0
+    for (double v : {1, 2, 3, 1, 0, 0, 0, 1, 0, 0, 0, 1, 7, 7}) after.push_back(v);
+    EXPECT_EQ(a8RecNormal(after.data(), plane), 2);
+    EXPECT_EQ(a8RecNormal(after.data() + 1, plane), 0);  // read alone it is whole
+    azerr = 0;
 
     // A loop lifted onto a plane facing away is written reversed.
     const double loop[6] = {0, 0, 1, 0, 0, 1};

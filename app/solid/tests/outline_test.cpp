@@ -125,6 +125,29 @@ TEST_F(Outline, FailuresAndTheToleranceOfRetries)
     EXPECT_EQ(tolerance(), 0.001);
 }
 
+TEST_F(Outline, VertexUseRefusesAFaceWithoutVertices)
+{
+    using kv::db::makeHeader;
+    // A face whose vertex block holds no value gives no loop to close: its
+    // edge uses would be one fewer than none.
+    const Words two = squares2({{0, 0}, {1, 0}});
+    Words after = two;
+    after.insert(after.end(), {makeHeader(10026, 1), makeHeader(10004, 0)});
+    Words before{makeHeader(25, 4), makeHeader(4, 0), 0, 0, 1};
+    before.insert(before.end(), two.begin(), two.end());
+    const Words inSet = StreamBuilder().group(35, [](auto& g) { g.raw({makeHeader(26, 1), makeHeader(8, 0)}); }).build();
+    for (const Words* s : std::initializer_list<const Words*>{&after, &before, &inSet}) {
+        azerr = 0;
+        EXPECT_EQ(run(a8gtl, *s).status, 2);
+        EXPECT_EQ(azerr, 2);
+        EXPECT_EQ(openLevels(), 0);
+    }
+    azerr = 0;
+    // One vertex is a loop of one edge back to itself, not a damaged face.
+    const Words single{makeHeader(10026, 3), makeHeader(10004, 2), 5, 5};
+    EXPECT_EQ(run(a8gtl, single).status, 0);
+}
+
 TEST_F(Outline, VertexUseFallsBackOnTheExpansion)
 {
     // A face of another vertex kind: the whole stream is expanded first.

@@ -119,6 +119,38 @@ TEST_F(StreamTools, SurfacesTurnedOver)
     EXPECT_EQ(longBlock, lb);
 }
 
+TEST_F(StreamTools, SurfaceGridsFromTheRecordAreChecked)
+{
+    // Grids of m x n points whose words pass any record once multiplied out
+    // (past 2^63 too), and a grid of no points claiming 7 x 10^8 rows: each
+    // record is copied as it is.
+    struct Case {
+        const char* what;
+        int32_t code, m, n, flags;
+    };
+    const Case kCases[] = {
+        {"mesh 54 of 1.5e9 x 1.5e9 points", 54, 1'500'000'000, 1'500'000'000, 0},
+        {"mesh 53 of 2e9 x 2e9 points", 53, 2'000'000'000, 2'000'000'000, 0},
+        {"mesh 64 with every part", 64, INT32_MAX, INT32_MAX, 7},
+        {"mesh 54 of no columns", 54, 700'000'000, 0, 0},
+        {"mesh 53 of no rows", 53, 0, 5, 0},
+    };
+    for (const Case& c : kCases) {
+        const Words s = StreamBuilder()
+                            .element(c.code, {StreamBuilder::ints(c.m, c.n), StreamBuilder::ints(c.flags), 1, 2, 3,
+                                              4, 5, 6, 7, 8, 9})
+                            .build();
+        // Compared by their bits: the grid word of INT32_MAX twice is a NaN.
+        auto same = [&](const Words& w) { return std::memcmp(w.data(), s.data(), s.size() * sizeof(double)) == 0; };
+        Words out(s.size());
+        a8RevStream(s.data(), size32(s), out.data());
+        EXPECT_TRUE(same(out)) << c.what;
+        Words inPlace = s;
+        a8RevStream(inPlace.data(), size32(inPlace), inPlace.data());
+        EXPECT_TRUE(same(inPlace)) << c.what;
+    }
+}
+
 TEST_F(StreamTools, TurnableStreamsChecked)
 {
     struct Case {
@@ -222,6 +254,11 @@ TEST_F(StreamTools, FaceInAFrame)
     expectNear(std::vector<double>(out.begin() + 2, out.end()), {1, 0, 0, 1, 0, 0, 0.25, 0.5, 0, -1, 0}, "face");
     const Words circle = StreamBuilder().circle({1, 0, 0}, {0, 0, 0}, 1, {0, 0, 1}).build();
     EXPECT_EQ(a8FaceToView(frame, circle.data(), out.data()), 2);
+    // A vertex block claiming INT32_MAX values: past the face, refused.
+    const Words claims{kv::db::makeHeader(25, 7), kv::db::makeHeader(8, INT32_MAX), 0, 0, 1, 1, 0, 0, 1};
+    Words room(claims.size(), 0);
+    EXPECT_EQ(a8FaceToFrame(frame, claims.data(), room.data()), 2);
+    azerr = 0;
 }
 
 TEST_F(StreamTools, BoxesOfStreams)

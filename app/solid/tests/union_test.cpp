@@ -165,5 +165,53 @@ TEST_F(PieceMerge, CutSidesJoinAgain)
     expectNear(std::vector<double>(o3.begin() + written - 3, o3.begin() + written), {0, 0, 1}, "normal kept");
 }
 
+TEST_F(PieceMerge, StaysInsideItsOutputAndRefusesBrokenFaces)
+{
+    using kv::db::makeHeader;
+    constexpr double kGuard = 12345.5;
+    // A square face with normal whose bottom side was cut in two: 1 + 1 + 5 * 7 + 3 words in,
+    // one segment fewer out.
+    const Words square = StreamBuilder()
+                             .open(25)
+                             .group(23, [](auto& g) {
+                                 g.seg({0, 0, 0}, {1, 0, 0}).seg({1, 0, 0}, {2, 0, 0}).seg({2, 0, 0}, {2, 2, 0});
+                                 g.seg({2, 2, 0}, {0, 2, 0}).seg({0, 2, 0}, {0, 0, 0});
+                             })
+                             .raw({0, 0, 1})
+                             .close()
+                             .build();
+    struct Case {
+        const char* what;
+        Words in;
+        int32_t room, status, written;
+    };
+    const Case kCases[] = {
+        {"a face with normal of one value", {makeHeader(25, 1), 0}, 2, 2, 0},
+        {"a face with normal of no value", {makeHeader(10025, 0)}, 1, 2, 0},
+        {"a face whose loop runs into its normal", {makeHeader(25, 4), makeHeader(23, 1), 0, 0, 1}, 5, 2, 0},
+        {"a face longer than the stream", {makeHeader(26, 9), makeHeader(10023, 0)}, 8, 2, 0},
+        {"the whole square", square, size32(square), 0, size32(square) - 7},
+        {"room for all but the normal", square, size32(square) - 8, 1, size32(square) - 10},
+        {"room for the face header only", square, 1, 1, 1},
+        {"no room", square, 0, 1, 0},
+    };
+    for (const Case& c : kCases) {
+        Words out(static_cast<size_t>(c.room) + 8, kGuard);
+        int32_t written = -1;
+        azerr = 0;
+        EXPECT_EQ(a8FaceEdgeMerge(c.in.data(), size32(c.in), out.data(), c.room, &written), c.status) << c.what;
+        EXPECT_EQ(azerr, c.status) << c.what;
+        EXPECT_EQ(written, c.written) << c.what;
+        EXPECT_TRUE(std::all_of(out.begin() + c.room, out.end(), [](double v) { return v == kGuard; })) << c.what;
+    }
+    // Refused in place: the stream comes back as it was.
+    const Words broken{makeHeader(10026, 6), makeHeader(10023, 5), makeHeader(10005, 5), 0, 0, 1, 0};
+    Words inPlace = broken;
+    int32_t written = -1;
+    EXPECT_EQ(a8FaceEdgeMerge(inPlace.data(), size32(inPlace), inPlace.data(), size32(inPlace), &written), 2);
+    EXPECT_EQ(inPlace, broken);
+    azerr = 0;
+}
+
 }  // namespace union_tests
 }  // namespace soltest

@@ -16,14 +16,17 @@ KV_BEGIN_C
 
 // Two 2D faces (10026 whose first member is a 10008 loop) combined into 2D
 // faces. *written is 0 from entry on; when the loops do not cross,
-// *kernelState is 2 and 0 is returned with nothing written.
+// *kernelState is 2 and 0 is returned with nothing written. 1 only when out
+// (capacity words) cannot hold the result; 2 a face of another form; 10 no
+// work memory; or the kernel's other statuses.
 KV_EXPORT int32_t a8llopc(int32_t operation, const double* face1, const double* face2, double* out,
                           int32_t capacity, int32_t* written, int32_t* kernelState);
 // One planar 3D face against the 3D faces of a stream (words long) lying in
 // its plane; result faces are code 25, vertex format 8, carrying the first
 // face's normal. An empty second operand gives the first face (union,
 // difference) or nothing (intersection); a difference with faces lying
-// apart is a result, not a failure.
+// apart is a result, not a failure. 1 only when out (capacity words)
+// cannot hold the result.
 KV_EXPORT int32_t a8llop(int32_t operation, const double* face, const double* faces, int32_t words, double* out,
                          int32_t capacity, int32_t* written);
 // The faces into which the 3D polylines of a stream (words long) lying on a

@@ -156,7 +156,9 @@ KV_EXPORT int32_t a8EdgeSame(const double* a, const double* b);
 // Consecutive pieces of each face loop (2D or 3D faces 25, 26) that continue
 // each other joined: segments on one line end to end, arcs on one circle,
 // the last and the first piece of a loop too. in and out may be one array.
-KV_EXPORT void a8FaceEdgeMerge(const double* in, int32_t nIn, double* out, int32_t room, int32_t* written);
+// 0; 1 out (room words) full; 2 a damaged record or a face with normal
+// without its 3 values (nothing written).
+KV_EXPORT int32_t a8FaceEdgeMerge(const double* in, int32_t nIn, double* out, int32_t room, int32_t* written);
 
 KV_END_C
 

@@ -62,7 +62,7 @@ int32_t smooth(double limit, const double* group, double* out, int32_t capacity,
         if (n < 1) return kv::fail(2);
         const double* vb = h + 1;
         const int32_t kind = codeAt(vb), values = countAt(vb);
-        if ((kind != 8 && kind != 9) || values < 0 || values + 4 > n) return kv::fail(2);
+        if ((kind != 8 && kind != 9) || !countedFits(4, values, 1, n)) return kv::fail(2);
         const int32_t stride = kind == 9 ? 6 : 3;
         int32_t corners = values / stride;
         const double* v = vb + 1;

@@ -26,6 +26,9 @@ namespace {
 
 bool onSegmentCode(int32_t pos) { return pos >= -1 && pos <= 1; }
 
+// A point record of the form (2D or 3D) holding its coordinates.
+bool isPoint(const double* p, bool twoD) { return codeAt(p) == (twoD ? 10002 : 2) && countAt(p) >= (twoD ? 2 : 3); }
+
 // Point against one segment of dim; status of the kernel.
 int32_t pointOnSegment(const double* point, const double* seg, int dim, bool& on)
 {
@@ -73,7 +76,7 @@ extern "C" KV_EXPORT int32_t a8TouchSegPoint(const double* segment, const double
     *touch = 0;
     const bool twoD = is2D(codeAt(segment));
     Walk w;
-    if (!walkOf(segment, twoD, w) || kindOf(codeAt(segment)) != 5 || codeAt(point) != (twoD ? 10002 : 2))
+    if (!walkOf(segment, twoD, w) || kindOf(codeAt(segment)) != 5 || !isPoint(point, twoD))
         return kv::fail(2);
     bool on = false;
     if (const int32_t st = pointOnSegment(point + 1, w.points, w.dim, on); st != 0) return st;
@@ -86,7 +89,7 @@ extern "C" KV_EXPORT int32_t a8TouchPolyPoint(const double* polyline, const doub
     *touch = 0;
     const bool twoD = is2D(codeAt(polyline));
     Walk w;
-    if (!walkOf(polyline, twoD, w) || kindOf(codeAt(polyline)) == 5 || codeAt(point) != (twoD ? 10002 : 2))
+    if (!walkOf(polyline, twoD, w) || kindOf(codeAt(polyline)) == 5 || !isPoint(point, twoD))
         return kv::fail(2);
     int32_t status = 0;
     const bool hit = forEachSegment(w, Closing::Exact, [&](const double* seg) {
@@ -106,14 +109,14 @@ extern "C" KV_EXPORT int32_t a8kcpp(const double* face, const double* point, int
     if (!faceOf(face, f)) return kv::fail(2);
     const bool twoD = is2D(codeAt(face));
     if (twoD) {
-        if (codeAt(face) != 10026 || f.kind != 10008 || codeAt(point) != 10002) return kv::fail(2);
+        if (codeAt(face) != 10026 || f.kind != 10008 || !isPoint(point, true)) return kv::fail(2);
         if (f.points < 1) return kv::fail(2);
         int32_t pos = 1;
         if (const int32_t st = m_a6lcpt(point + 1, f.list + 1, f.points, &pos); st != 0) return kv::fail(st);
         *touch = pos == -1 || pos == 2 ? 1 : 0;
         return 0;
     }
-    if (f.kind != 8 || codeAt(point) != 2 || f.points < 3) return kv::fail(2);
+    if (f.kind != 8 || !isPoint(point, false) || f.points < 3) return kv::fail(2);
     const double* v = f.list + 1;
     double frame[12], local[3];
     m_a6tm3(v, v + 3, v + 6, frame);

@@ -68,7 +68,7 @@ int32_t textCentres(const double* record, double* points, int32_t capacity, int3
         const int32_t c = codeAt(h);
         if ((c == 47 || c == 10047) && countAt(h) >= 2) {
             const int64_t k = kv::db::highInt(h + 1);
-            if (k >= 0 && 2 + k + frameWords <= countAt(h) + 1) {
+            if (countedFits(2 + frameWords, k, 1, recordWords(h))) {
                 double* own = h + 2 + k;
                 double f[12];
                 std::copy(own, own + frameWords, f);

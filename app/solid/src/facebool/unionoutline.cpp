@@ -42,7 +42,7 @@ int32_t planFaces(const double* s, int32_t words, double* flat, std::vector<Plan
             if (code != 25 && code != 65 && code != 10026) return 0;
             if (n < 1) return kv::fail(2);
             const int32_t values = countAt(h + 1);
-            if (values < 0 || values + 1 > n) return kv::fail(2);
+            if (!countedFits(1, values, 1, n)) return kv::fail(2);
             const int32_t stride = code == 10026 ? 2 : 3;
             const int32_t pts = values / stride;
             double* p = flat + used;

@@ -40,7 +40,7 @@ int32_t piecePlane(const double* first, const Projection& proj, double* plane)
     if (!proj.perspective) return a8RecNormal(first, plane) == 0 ? 0 : 12;
     const int32_t values = countAt(first) >= 1 ? countAt(first + 1) : 0;
     const int32_t n = values / 3;
-    if (n < 3 || values + 1 > countAt(first)) return 12;
+    if (n < 3 || !countedFits(1, values, 1, countAt(first))) return 12;
     std::vector<double> lifted(first + 2, first + 2 + 3 * int64_t(n));
     a8Unproject(proj.distance, lifted.data(), n, lifted.data());
     std::copy(lifted.begin(), lifted.begin() + 3, plane);

@@ -66,7 +66,7 @@ int32_t regroup(const double* in, int32_t words, double* out, int32_t* written)
         pos += recordWords(in + pos);
     }
     if (figures.empty()) {
-        if (out != in) std::memmove(out, in, size_t(words) * sizeof(double));
+        if (out != in && words > 0) std::memmove(out, in, size_t(words) * sizeof(double));
         *written = words;
         return 0;
     }

@@ -120,9 +120,9 @@ int32_t facePlane(const double* face, double* plane)
     if (count < 1) return 2;
     const double* outline = face + 1;
     const int32_t oc = codeAt(outline), ocount = countAt(outline);
+    if (!countedFits(1, ocount, 1, count)) return 2;
+    if (code == 25 && !countedFits(1 + 3, ocount, 1, count)) return 2;
     const int32_t outlineWords = ocount + 1;
-    if (ocount < 0 || outlineWords > count) return 2;
-    if (code == 25 && outlineWords + 3 > count) return 2;
     const double* points = nullptr;
     int32_t n = 0;
     kv::WorkLevel level("a8bd1");

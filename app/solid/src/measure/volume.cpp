@@ -190,7 +190,7 @@ bool circularSolid(const double* h, Sums& sums)
     double r = 0, n[3] = {};
     const int32_t baseCode = codeAt(base);
     if ((baseCode == 25 || baseCode == 65 || baseCode == 26) && countAt(base) >= 1 && codeAt(base + 1) == 10 &&
-        countAt(base + 1) >= 10 && 2 + countAt(base + 1) <= countAt(base)) {
+        countAt(base + 1) >= 10 && countedFits(2, countAt(base + 1), 1, countAt(base))) {
         r = h[9];
         // The face's normal when it stores one, else the circle's.
         const double* normal = baseCode == 26 ? base + 2 + 7 : base + recordWords(base) - 3;

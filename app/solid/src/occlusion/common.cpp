@@ -120,12 +120,15 @@ extern "C" KV_EXPORT int32_t a8RecNormal(const double* record, double* plane)
         return st == 0 ? 0 : kv::fail(st);
     }
     if (code == 149) {
+        // The record it wraps must lie inside it.
+        if (countAt(record) < 1 || !countedFits(1, countAt(record + 1), 1, countAt(record))) return kv::fail(2);
         ++record;
         code = 44;
     }
     if (code == 44 || code == 47 || (code >= 140 && code <= 143)) {
+        if (countAt(record) < 1) return kv::fail(2);
         const int32_t k = kv::db::highInt(record + 1);
-        if (k < 0 || int64_t{k} + 2 + 12 > countAt(record) + 1) return kv::fail(2);
+        if (!countedFits(2 + 12, k, 1, recordWords(record))) return kv::fail(2);
         const double* frame = record + k + 2;
         std::copy(frame, frame + 3, plane);
         std::copy(frame + 9, frame + 12, plane + 3);

@@ -17,18 +17,24 @@ namespace {
 constexpr int64_t kExpansionStart = 100000;
 constexpr int64_t kExpansionGrowth = 10000;
 
-// Faces, loop entries and the dimension of the last face.
+// Faces, loop entries, edge uses (entries less one per loop) and the
+// dimension of the last face.
 struct Census {
-    int64_t faces = 0, entries = 0;
+    int64_t faces = 0, entries = 0, edges = 0;
     int32_t dim = 3;
 };
 
+// Counts the faces, whose every loop ends on its first vertex. 2 (azerr 2)
+// for a face without vertices, which would give no loop; else as eachFace.
 int32_t census(const double* s, int64_t words, Census& c)
 {
     c = Census{};
     return eachFace(s, words, [&](const FaceView& f) {
+        if (f.vertices < 1) return kv::fail(2);
+        const int64_t loop = f.vertices + (repeatsFirst(f) ? 0 : 1);
         ++c.faces;
-        c.entries += f.vertices + (repeatsFirst(f) || f.vertices == 0 ? 0 : 1);
+        c.entries += loop;
+        c.edges += loop - 1;
         c.dim = f.dim;
         return 0;
     });
@@ -66,14 +72,14 @@ int32_t outline(const double* s, int64_t words, double* out, int32_t capacity, i
     eachFace(s, words, [&](const FaceView& f) {
         int32_t n = 0;
         for (int32_t i = 0; i < f.vertices; ++i, ++n) points[entry++] = f.values + f.stride * i;
-        if (f.vertices > 0 && !repeatsFirst(f)) points[entry++] = f.values, ++n;
+        if (!repeatsFirst(f)) points[entry++] = f.values, ++n;
         loopCounts[face++] = n;
         return 0;
     });
     int32_t nClasses = 0;
     m_a6avccp(c.dim, points, classes, static_cast<int32_t>(c.entries), &nClasses);
     int32_t *starts = nullptr, *uses = nullptr;
-    if (takeInts(nClasses, &starts) != 0 || takeInts(c.entries + nClasses - c.faces, &uses) != 0) return kv::fail(10);
+    if (takeInts(nClasses, &starts) != 0 || takeInts(c.edges + nClasses, &uses) != 0) return kv::fail(10);
     if (m_a6trppx(classes, nClasses, loopCounts, static_cast<int32_t>(c.faces), starts, uses) != 0) return kv::fail(10);
     int32_t none = 0;
     m_a6gtlcx(c.dim, points, classes, starts, uses, nClasses, nullptr, 0, &none);

@@ -234,7 +234,7 @@ int32_t carry3(const double* source, const double* stream, int32_t words, double
                              // The piece's normal: its stored one, else that of its vertices.
                              double normal[3] = {0, 0, 0};
                              if (hasNormal(pieceCode)) {
-                                 if (countAt(h) < countAt(h + 1) + 4) return kv::fail(2);
+                                 if (!countedFits(4, countAt(h + 1), 1, countAt(h))) return kv::fail(2);
                                  std::copy(h + 2 + countAt(h + 1), h + 5 + countAt(h + 1), normal);
                              } else {
                                  StatusKeeper keep;

@@ -77,6 +77,11 @@ int32_t finish(const Cursor& c, int32_t* added, int32_t* addedDoubles, int32_t s
 // The 6 values of the ellipse of an elliptic-arc record.
 const double* ellipseOf(const double* e) { return e + 5; }
 
+// The values of a segment, arc or elliptic arc (by header) lie where the
+// kernel's ellipse crossings can work: their refinement splits every chord
+// near a circle of damaged size and never ends.
+bool saneRecord(const double* h) { return saneCoordinates(h + 1, countAt(h)); }
+
 // A conic as an implicit function f(p) = 0 with its gradient: a circle
 // (centre, radius) or an ellipse (centre, r1, r2, first axis).
 struct Conic {
@@ -207,6 +212,7 @@ extern "C" KV_EXPORT int32_t a8CrossSegEllArc(const double* s, const double* e, 
                                               int32_t roomDoubles, int32_t* addedDoubles)
 {
     Cursor c{pieces, points, room, 0, pointArea, roomDoubles};
+    if (!saneRecord(s) || !saneRecord(e)) return finish(c, added, addedDoubles, 3);
     const double eps = kernelEps();
     if (std::fabs(e[7]) <= eps || std::fabs(e[8]) <= eps) return finish(c, added, addedDoubles, 12);
     // In the ellipse's circle space the elliptic arc is an arc of radius r1.
@@ -246,6 +252,7 @@ extern "C" KV_EXPORT int32_t a8CrossArcEllArc(const double* a, const double* e, 
                                               int32_t roomDoubles, int32_t* addedDoubles)
 {
     Cursor c{pieces, points, room, 0, pointArea, roomDoubles};
+    if (!saneRecord(a) || !saneRecord(e)) return finish(c, added, addedDoubles, 3);
     double p[8];
     int32_t count = 0;
     {
@@ -274,6 +281,7 @@ extern "C" KV_EXPORT int32_t a8CrossEllArcEllArc(const double* a, const double* 
                                                  int32_t roomDoubles, int32_t* addedDoubles)
 {
     Cursor c{pieces, points, room, 0, pointArea, roomDoubles};
+    if (!saneRecord(a) || !saneRecord(b)) return finish(c, added, addedDoubles, 3);
     double p[16];
     int32_t count = 0;
     {

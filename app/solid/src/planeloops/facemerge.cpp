@@ -1,5 +1,10 @@
 // Pieces of face loops that continue each other joined again
 // (a8FaceEdgeMerge).
+//
+// Invariants
+//  - The whole input is checked before a word is written, so that a refused
+//    stream merged in place comes back as it was.
+//  - Nothing is written past room; the output never runs ahead of the input.
 #include "hlwa6/circle.h"
 #include "hlwa6/line3.h"
 #include "hlwa6/segment.h"
@@ -52,69 +57,109 @@ using namespace kv::solid::loops;
 
 namespace {
 
-// Copies the loop members [from, to) of in to out at *w, joining pieces.
-void mergeLoop(const double* in, int64_t from, int64_t to, double* out, int64_t* w, double eps)
+// 0 when every face of [from, to) is whole: each record fits its container,
+// a face with normal holds its 3 values, nesting stays within bounds; else 2.
+// Checked before anything is written, so that a refused stream merged in
+// place comes back as it was.
+int32_t checkRange(const double* in, int64_t from, int64_t to, int depth)
 {
-    int64_t first = -1, last = -1;
-    for (int64_t pos = from; pos < to && fits(in, to, pos);) {
+    if (depth >= kMaxNesting) return 2;
+    for (int64_t pos = from; pos < to;) {
+        if (!fits(in, to, pos)) return 2;
         const double* h = in + pos;
-        const int64_t words = recordWords(h);
-        pos += words;
-        if (last >= 0 && continues(out + last, h, eps)) {
-            const int d = dimOf(h);
-            std::memcpy(out + last + 1 + d, h + 1 + d, static_cast<size_t>(d) * sizeof(double));
-            continue;
-        }
-        moveWords(out + *w, h, words);
-        last = *w;
-        if (first < 0) first = *w;
-        *w += words;
-    }
-    if (first >= 0 && last > first && continues(out + first, out + last, eps)) {
-        // The loop started inside a piece: the first piece starts where the
-        // last did.
-        const int d = dimOf(out + first);
-        std::memcpy(out + first + 1, out + last + 1, static_cast<size_t>(d) * sizeof(double));
-        *w = last;
-    }
-}
-
-void mergeRange(const double* in, int64_t from, int64_t to, double* out, int64_t* w, double eps, int depth)
-{
-    for (int64_t pos = from; pos < to && fits(in, to, pos) && depth < kMaxNesting;) {
-        const double* h = in + pos;
-        const int32_t code = codeAt(h), kind = kindOf(code), n = countAt(h);
-        const int64_t end = pos + 1 + n;
-        if (kind == 25 || kind == 26) {
-            const int64_t head = (*w)++;
+        const int32_t kind = kindOf(codeAt(h)), n = countAt(h);
+        const int64_t end = pos + recordWords(h);
+        if (kind == 25 && n < 3) return 2;
+        if (kind == 25 || kind == 26 || kind == 23) {
             const int64_t bodyEnd = kind == 25 ? end - 3 : end;
-            double normal[3] = {0, 0, 0};
-            if (kind == 25 && n >= 3) std::memcpy(normal, in + end - 3, sizeof normal);
-            mergeRange(in, pos + 1, bodyEnd, out, w, eps, depth + 1);
-            if (kind == 25) {
-                std::memcpy(out + *w, normal, sizeof normal);
-                *w += 3;
-            }
-            out[head] = header(code, static_cast<int32_t>(*w - head - 1));
-        } else if (kind == 23) {
-            const int64_t head = (*w)++;
-            mergeLoop(in, pos + 1, end, out, w, eps);
-            out[head] = header(code, static_cast<int32_t>(*w - head - 1));
-        } else {
-            moveWords(out + *w, h, 1 + n);
-            *w += 1 + n;
+            if (const int32_t st = checkRange(in, pos + 1, bodyEnd, depth + 1); st != 0) return st;
         }
         pos = end;
     }
+    return 0;
+}
+
+// Output words at *w, never past room.
+struct Output {
+    double* words;
+    int64_t room;
+    int64_t w = 0;
+    bool has(int64_t n) const { return n <= room - w; }
+};
+
+// Copies the loop members [from, to) of in to out, joining pieces. 0, or 1
+// when out is full.
+int32_t mergeLoop(const double* in, int64_t from, int64_t to, Output& out, double eps)
+{
+    int64_t first = -1, last = -1;
+    for (int64_t pos = from; pos < to;) {
+        const double* h = in + pos;
+        const int64_t words = recordWords(h);
+        pos += words;
+        if (last >= 0 && continues(out.words + last, h, eps)) {
+            const int d = dimOf(h);
+            std::memcpy(out.words + last + 1 + d, h + 1 + d, static_cast<size_t>(d) * sizeof(double));
+            continue;
+        }
+        if (!out.has(words)) return 1;
+        moveWords(out.words + out.w, h, words);
+        last = out.w;
+        if (first < 0) first = out.w;
+        out.w += words;
+    }
+    if (first >= 0 && last > first && continues(out.words + first, out.words + last, eps)) {
+        // The loop started inside a piece: the first piece starts where the
+        // last did.
+        const int d = dimOf(out.words + first);
+        std::memcpy(out.words + first + 1, out.words + last + 1, static_cast<size_t>(d) * sizeof(double));
+        out.w = last;
+    }
+    return 0;
+}
+
+// Merges the loops of [from, to), checked by checkRange. 0, or 1 when out is
+// full.
+int32_t mergeRange(const double* in, int64_t from, int64_t to, Output& out, double eps)
+{
+    for (int64_t pos = from; pos < to;) {
+        const double* h = in + pos;
+        const int32_t code = codeAt(h), kind = kindOf(code);
+        const int64_t end = pos + recordWords(h);
+        if (kind == 25 || kind == 26 || kind == 23) {
+            if (!out.has(1)) return 1;
+            const int64_t head = out.w++;
+            const int64_t bodyEnd = kind == 25 ? end - 3 : end;
+            // In place the normal may be overwritten by the merged body.
+            double normal[3] = {0, 0, 0};
+            if (kind == 25) std::memcpy(normal, in + bodyEnd, sizeof normal);
+            const int32_t st =
+                kind == 23 ? mergeLoop(in, pos + 1, end, out, eps) : mergeRange(in, pos + 1, bodyEnd, out, eps);
+            if (st != 0) return st;
+            if (kind == 25) {
+                if (!out.has(3)) return 1;
+                std::memcpy(out.words + out.w, normal, sizeof normal);
+                out.w += 3;
+            }
+            out.words[head] = header(code, static_cast<int32_t>(out.w - head - 1));
+        } else {
+            if (!out.has(end - pos)) return 1;
+            moveWords(out.words + out.w, h, end - pos);
+            out.w += end - pos;
+        }
+        pos = end;
+    }
+    return 0;
 }
 
 }  // namespace
 
-extern "C" KV_EXPORT void a8FaceEdgeMerge(const double* in, int32_t nIn, double* out, int32_t room,
-                                          int32_t* written)
+extern "C" KV_EXPORT int32_t a8FaceEdgeMerge(const double* in, int32_t nIn, double* out, int32_t room,
+                                             int32_t* written)
 {
-    (void)room;  // the output never grows beyond the input
-    int64_t w = 0;
-    mergeRange(in, 0, nIn, out, &w, kernelEps(), 0);
-    *written = static_cast<int32_t>(w);
+    *written = 0;
+    if (nIn < 0 || room < 0 || checkRange(in, 0, nIn, 0) != 0) return kv::fail(2);
+    Output o{out, room};
+    const int32_t st = mergeRange(in, 0, nIn, o, kernelEps());
+    *written = static_cast<int32_t>(o.w);
+    return st == 0 ? 0 : kv::fail(st);
 }

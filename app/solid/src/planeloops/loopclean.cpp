@@ -344,7 +344,7 @@ extern "C" KV_EXPORT int32_t a8gtllsx(const double* stream, int32_t words, doubl
             if ((code != 25 && code != 26) || n < 1) continue;
             const double* pl = h + 1;
             const int32_t values = countAt(pl);
-            if (values + 1 + (code == 25 ? 3 : 0) > n) return kv::fail(2);
+            if (!countedFits(1 + (code == 25 ? 3 : 0), values, 1, n)) return kv::fail(2);
             const int32_t pts = values / 3;
             if (pts < 3) continue;
             if (!framed) {

@@ -95,7 +95,7 @@ extern "C" KV_EXPORT int32_t a8FaceToFrame(const double* frame, const double* fa
     if ((kind != 8 && kind != 9 && kind != 14 && kind != 15) || a8StrideOf(kind, &dim, &stride) != 0)
         return kv::fail(2);
     const bool normal = code != 26;
-    if (values < 0 || 1 + values + (normal ? 3 : 0) > count) return kv::fail(2);
+    if (!countedFits(1 + (normal ? 3 : 0), values, 1, count)) return kv::fail(2);
     out[0] = face[0];
     out[1] = face[1];
     const int32_t n = values / stride;

@@ -69,18 +69,20 @@ void turnRecord(double* h)
         return;
     case 53: case 54: case 64: {
         if (count < 1) return;
+        // m rows of n points, as the record says; a grid of no points is
+        // no surface, however many rows it claims.
         const int64_t m = kv::db::lowInt(p), n = kv::db::highInt(p);
-        if (m < 0 || n < 0) return;
-        const int64_t cells = m * n;
+        if (m < 1 || n < 1) return;
+        const int64_t cells = m * n;  // below 2^62
         if (code == 54) {
-            if (1 + cells * 6 > count) return;
+            if (!countedFits(1, cells, 6, count)) return;
             reverseRows(p + 1, m, n, 6, false);
             return;
         }
         if (count < 2) return;
         const int32_t flags = code == 64 ? kv::db::lowInt(p + 1) : 0;
-        const int64_t need = 2 + cells * (3 + ((flags & 1) ? 3 : 0) + ((flags & 2) ? 2 : 0) + ((flags & 4) ? 1 : 0));
-        if (need > count) return;
+        const int64_t perCell = 3 + ((flags & 1) ? 3 : 0) + ((flags & 2) ? 2 : 0) + ((flags & 4) ? 1 : 0);
+        if (!countedFits(2, cells, perCell, count)) return;
         double* part = p + 2;
         reverseRows(part, m, n, 3, false);
         part += cells * 3;

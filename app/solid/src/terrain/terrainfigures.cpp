@@ -84,7 +84,9 @@ int32_t edgeCrossings(const double* s, int32_t words, const double* box, std::ve
         } else if ((code == 25 || code == 26) && count >= 1) {
             int32_t dim = 0;
             StatusKeeper keep;
-            if (a8StrideOf(codeAt(h + 1), &dim, &stride) != 0 || dim != 3 || countAt(h + 1) + 1 > count) return 0;
+            if (a8StrideOf(codeAt(h + 1), &dim, &stride) != 0 || dim != 3 ||
+                !countedFits(1, countAt(h + 1), 1, count))
+                return 0;
             first = h + 2;
             n = countAt(h + 1) / stride;
             closed = true;
