@@ -343,6 +343,7 @@ KV_EXPORT int32_t m_a6ehenkei(int32_t flag, double* arc, const double* p)
 
 KV_EXPORT int32_t m_a6el20(const double* arc, double* length)
 {
+    constexpr int32_t kMostSteps = 1 << 22;
     const double r1 = arc[6], r2 = arc[7];
     if (std::fabs(r1) <= eps() || std::fabs(r2) <= eps()) return fail(12);
     if (isFullArc2(arc)) return m_a6ol2(arc + 2, length);
@@ -350,7 +351,9 @@ KV_EXPORT int32_t m_a6el20(const double* arc, double* length)
     const double circ[7] = {arc[0], arc[1] / k, arc[2], arc[3] / k, 0, 0, r1};
     const double theta = m_a6aagl2f(circ);
     const double a = std::fabs(r1), b = std::fabs(r2);
-    int32_t n = static_cast<int32_t>(std::fabs(theta) * 180 / pi() / 5);
+    if (!std::isfinite(theta)) return fail(12);
+    const double degrees = std::fabs(theta) * 180 / pi();
+    int32_t n = degrees < 5.0 * kMostSteps ? static_cast<int32_t>(degrees / 5) : kMostSteps;
     if (n < 1) n = 1;
     auto speed = [&](const double* p) {
         return std::sqrt((a * p[1]) * (a * p[1]) + (b * p[0]) * (b * p[0]));
@@ -368,7 +371,11 @@ KV_EXPORT int32_t m_a6el20(const double* arc, double* length)
             sum += (i == n - 1 ? 1 : 2) * speed(p);
         }
         const double S = std::fabs(h) / 6 * sum;
-        if (std::fabs(S - previous) < eps() * 0.001) {
+        if (!std::isfinite(S)) return fail(12);
+        // Beyond what rounding lets a sum of this size settle to, and past
+        // a step count no drawing needs, the last sum is the length.
+        const double settled = std::max(eps() * 0.001, std::fabs(S) * 1e-13);
+        if (std::fabs(S - previous) < settled || n >= kMostSteps) {
             *length = S;
             return 0;
         }

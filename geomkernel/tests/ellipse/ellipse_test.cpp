@@ -243,6 +243,22 @@ TEST(EllipseLength, ArcsAndPerimeters)
     EXPECT_EQ(m_a6ol3((const double[]){0, 0, 0, 0, 0, 0, 1, 0.0005, 1, 0, 0, 0, 0, 1}, &per), 12);
 }
 
+// An arc of a billion units settles to what rounding allows instead of
+// doubling its steps until the count overflows; values no arc has fail.
+TEST(EllipseLength, LargeArcsSettleAndValuesNoArcHasFail)
+{
+    const double r1 = 1e9, r2 = 3e8;
+    const double big[10] = {r1, 0, 0, r2, 0, 0, r1, r2, 1, 0};
+    double len = 0;
+    ASSERT_EQ(m_a6el20(big, &len), 0);
+    double per = 0;
+    ASSERT_EQ(m_a6ol2((const double[]){0, 0, 0, 0, r1, r2, 1, 0}, &per), 0);
+    EXPECT_NEAR(len, per / 4, per * 1e-9);
+    const double nan = std::nan("");
+    azerr = 0;
+    EXPECT_EQ(m_a6el20((const double[]){nan, 0, 0, 1, 0, 0, 1, 1, 1, 0}, &len), 12);
+}
+
 TEST(EllipseTangents, VectorsAndPointsForADirection)
 {
     const double e[6] = {1, 1, 2, 1, 1, 0};
