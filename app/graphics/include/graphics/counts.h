@@ -37,11 +37,12 @@ constexpr bool within(int64_t size, int64_t extra, std::initializer_list<int64_t
     return w && *w <= size;
 }
 
-// pos + 1 + count <= end without overflow: an element of count words after
-// its header at pos lies inside [0, end).
-constexpr bool elementInside(int64_t pos, int64_t count, int64_t end)
+// pos + head + count <= end without overflow: a record of `head` header
+// words and `count` words after them, starting at pos, lies inside
+// [0, end). A negative count never fits.
+constexpr bool elementInside(int64_t pos, int64_t count, int64_t end, int64_t head = 1)
 {
-    return pos >= 0 && count >= 0 && pos <= end && count < end - pos;
+    return pos >= 0 && count >= 0 && head >= 0 && pos <= end && head <= end - pos && count <= end - pos - head;
 }
 
 }  // namespace kv::counts

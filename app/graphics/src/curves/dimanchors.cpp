@@ -11,6 +11,7 @@
 
 #include "curves.h"
 #include "graphics/boxes.h"
+#include "graphics/counts.h"
 #include "graphics/generators.h"
 #include "hlwa6/arc.h"
 #include "hlwa6/coordsys.h"
@@ -174,7 +175,7 @@ extern "C" KV_EXPORT int32_t agLinDimSamePoints(const double* before, const doub
     // A dimension extension (149) holds the dimension right after its header.
     auto unwrap = [](const double*& e) {
         if (codeOf(e) != 149) return true;
-        if (countOf(e) < 1 || countOf(e + 1) < 0 || countOf(e + 1) + 1 > countOf(e)) return false;
+        if (countOf(e) < 1 || !kv::counts::elementInside(0, countOf(e + 1), countOf(e))) return false;
         ++e;
         return true;
     };
