@@ -187,6 +187,7 @@ TEST_F(Transform, SubViewPixelsGoBackToTheViewTheProjectionShows)
     EXPECT_NEAR(view[1], 50, 1e-9);
     for (int32_t projection : {1, 2}) {
         table().viewOptions[1][0] = projection;
+        if (projection == 2) table().perspDistance[1] = 1000, table().depthRange[1] = {-1000, -400000};
         ASSERT_EQ(awBuildProjection(2), 0);
         const double D = table().perspDistance[1];
         const std::array<double, 3> points[2] = {{-90, 80, -D}, {37, -12, -D}};
@@ -200,8 +201,8 @@ TEST_F(Transform, SubViewPixelsGoBackToTheViewTheProjectionShows)
             awViewToPixels(2, back, 1, again);
             EXPECT_LE(std::abs(again[0] - px[0]), 1) << projection << " " << p[0];
             EXPECT_LE(std::abs(again[1] - px[1]), 1) << projection << " " << p[1];
-            EXPECT_NEAR(back[0], p[0], 1.0) << projection;
-            EXPECT_NEAR(back[1], p[1], 1.0) << projection;
+            EXPECT_NEAR(back[0], p[0], 1.0 + 1e-9) << projection;  // one pixel is one unit here
+            EXPECT_NEAR(back[1], p[1], 1.0 + 1e-9) << projection;
         }
     }
 }
