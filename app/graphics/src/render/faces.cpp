@@ -18,6 +18,8 @@
 //    a call closes on every exit.
 //  - The caller's stream is never written: repairs work on copies.
 //  - Faces drawn before a failing face stay in the list.
+//  - Every polygon is checked for finite locations before GLU sees it
+//    (finitePoints); a face that fails ends the run with 2 (3D) or 3 (2D).
 #include <algorithm>
 
 #include "hlwa6/loop.h"

@@ -9,6 +9,8 @@
 //    which reads seven values of each neighbour, never reads past a point.
 //  - Combined vertices are freed and work levels closed on every exit.
 //  - ajdTextFaces gives back the line type, width, texturing and edge mode.
+//  - No polygon with a coordinate or normal that is not finite reaches GLU:
+//    such a face ends a face stream with 2, a contour set draws nothing.
 #include <GL/glu.h>
 
 #include <algorithm>
