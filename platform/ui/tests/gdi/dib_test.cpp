@@ -248,6 +248,7 @@ TEST(GdiDib, MalformedHeadersAreRefused) {
         {"short header", 1, 1, 24, BI_RGB, 12},
         {"a header past the longest (its table would lie far beyond)", 1, 1, 8, BI_RGB, 0x10000},
         {"125 bytes", 1, 1, 24, BI_RGB, 125},
+        {"41 bytes, its masks neither inside nor right after a header", 1, 1, 16, BI_BITFIELDS, 41},
     };
     for (const auto& c : cases) {
         Info i = header(c.w, c.h, c.bpp);
