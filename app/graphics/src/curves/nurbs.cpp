@@ -499,8 +499,19 @@ struct Flattener {
             }
         };
         peaks(N, 0, len);
-        peaks(Ma, -HUGE_VAL, 0);
-        peaks(Mb, len, HUGE_VAL);
+        // The parts beyond the ends only where the curve goes there: the
+        // extremes of the position along the chord lie at the interval's
+        // ends or where its derivative, (Xp' W - Xp W') / W^2, vanishes.
+        amPoly G = Xp.derivative().product(W);
+        G.add(Xp.product(W.derivative()).negate());
+        double lowest = std::min(along(a), along(b)), highest = std::max(along(a), along(b));
+        for (double t : G.roots(a, b, 0)) {
+            const double s = along(t);
+            if (s < lowest) lowest = s;
+            if (s > highest) highest = s;
+        }
+        if (!(lowest >= -room)) peaks(Ma, -HUGE_VAL, 0);
+        if (!(highest <= len + room)) peaks(Mb, len, HUGE_VAL);
         std::sort(at.begin(), at.end());
         double best = 0;
         for (double u : at) {
