@@ -27,7 +27,9 @@ using namespace kv::curves;
 namespace {
 
 // The attribute words of the value text (word 1's second int32).
-int32_t textWords(const double* e) { return kv::db::highInt(e + 1); }
+// The words of the text before the fixed data; -1 (refused by every reader)
+// when the element has not even the word that states them.
+int32_t textWords(const double* e) { return countOf(e) >= 1 ? kv::db::highInt(e + 1) : -1; }
 bool fitsWords(const double* e, int64_t last) { return countOf(e) >= 0 && last <= countOf(e); }
 double cross2(const double* a, const double* b) { return a[0] * b[1] - a[1] * b[0]; }
 
