@@ -93,10 +93,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (code == 154) ajdTextFaces(words.data());
         if (code == 51) ajdmjn(words.data());
         if (code == 153 || code == 158) {
-            // Plain arrays draw every copy they are asked for: only small ones here.
+            // Plain arrays draw every copy they are asked for, and the simplified
+            // and instanced drawings fall back to the plain one (an item without
+            // a box, no list numbers left): only small ones here.
             const int64_t copies = int64_t{static_cast<int32_t>(words[static_cast<size_t>(head[1])])} *
                                    static_cast<int32_t>(words[static_cast<size_t>(head[1])] >> 32);
-            if (arrayWords.ArraySimplifyMode || arrayWords.ArrayListNo || (copies >= 0 && copies <= 10000)) {
+            if (copies >= 0 && copies <= 10000) {
                 agmtz(words.data(), &flags);
                 if (arrayWords.ArrayListNo) ajArrayLevelLists();
             }

@@ -84,6 +84,19 @@ TEST_F(Bezier, SpeedLengthAndSplit) {
     EXPECT_EQ(agBezElemLength(notBez.data(), 0.5, &len), 4);
     const Words empty{hdr(16, 2), 0, ints(0, 0)};
     EXPECT_EQ(agBezElemLength(empty.data(), 0.5, &len), 4);
+    // Two segments whose count is a word short of them (the segments follow
+    // two head words): one segment is all the record holds, so it is refused.
+    Words cut = two;
+    cut.pop_back();
+    cut[0] = hdr(17, static_cast<int32_t>(cut.size()) - 1);
+    EXPECT_EQ(agBezElemLength(cut.data(), 0.5, &len), 0);
+    EXPECT_NEAR(len, 300, 1e-6);
+    Words path(4000);
+    int32_t w = 0;
+    const double rec[7] = {};
+    EXPECT_EQ(agBezToPolyline(path.data(), 4000, &w, cut.data(), rec), 4);
+    const double stepRec[3] = {1, 1, 10};
+    EXPECT_EQ(agBezToPointsTan(path.data(), 4000, &w, cut.data(), stepRec), 4);
 
     // Split at 0: four P0 and the source; in place at 0.5: the halves meet.
     double seg[12] = {0, 0, 0, 30, 60, 0, 90, 60, 0, 120, 0, 9};

@@ -29,6 +29,23 @@ TEST_F(Display, StreamsWithoutCurvesAreCopied) {
     EXPECT_NE(amcdsp(rec, broken.data(), 3, out.data(), 40, &w), 0);
 }
 
+TEST_F(Display, PatchAndGridSizesPastSixtyFourBitsAreRefused) {
+    // Sizes whose product passes 64 bits must not wrap into one that the
+    // record seems to hold.
+    struct Case { int32_t code, m, n, status; };
+    constexpr Case kCases[] = {
+        {56, INT32_MAX, INT32_MAX, 4}, {56, 0x40000000, 0x40000000, 4}, {56, 1, INT32_MAX, 4},
+        {57, INT32_MAX, INT32_MAX, 5}, {57, 0x60000000, 0x60000000, 5}, {57, 2, INT32_MAX, 5},
+    };
+    const double rec[7] = {};
+    for (const Case& c : kCases) {
+        const Words s{hdr(c.code, 1), ints(c.m, c.n)};
+        Words out(400);
+        int32_t w = 0;
+        EXPECT_EQ(amcdsp(rec, s.data(), 2, out.data(), 400, &w), c.status) << c.code << " " << c.m << " x " << c.n;
+    }
+}
+
 TEST_F(Display, UniformStepsFromTheRecordOrTheDefault) {
     Words out(4000);
     int32_t w = 0;

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <random>
+
 #include "curve_fixture.h"
 #include "graphics/nurbs.h"
 
@@ -87,6 +90,198 @@ TEST_F(Nurbs, QuarterCircleWithinTolerance) {
     ASSERT_EQ(agNurbsElemToPoints(e2.data(), 0, out2.data(), 2000, &w2), 0);
     ASSERT_EQ(w2 / 2, pts);
     for (int i = 0; i < pts; ++i) EXPECT_NEAR(out2[2 * i + 1], out[3 * i + 1], 1e-9);
+}
+
+// An evaluator of the test's own: a rational curve over clamped knots, by
+// the triangular table of its p + 1 basis values that do not vanish.
+struct Curve {
+    int dim, degree;
+    Words points, weights, knots;
+
+    int count() const { return static_cast<int>(weights.size()); }
+    double first() const { return knots[degree]; }
+    double last() const { return knots[count()]; }
+    std::array<double, 3> at(double t) const
+    {
+        const int p = degree;
+        int j = p;  // the interval [knots[j], knots[j + 1]) holding t; the last one holds its end
+        while (j + 1 < count() && knots[j + 1] <= t) ++j;
+        double basis[8] = {1}, left[8], right[8];
+        for (int k = 1; k <= p; ++k) {
+            left[k] = t - knots[j + 1 - k];
+            right[k] = knots[j + k] - t;
+            double saved = 0;
+            for (int r = 0; r < k; ++r) {
+                const double tmp = basis[r] / (right[r + 1] + left[k - r]);
+                basis[r] = saved + right[r + 1] * tmp;
+                saved = left[k - r] * tmp;
+            }
+            basis[k] = saved;
+        }
+        std::array<double, 3> c{0, 0, 0};
+        double w = 0;
+        for (int r = 0; r <= p; ++r) {
+            const int i = j - p + r;
+            const double b = basis[r] * weights[i];
+            for (int q = 0; q < dim; ++q) c[q] += b * points[dim * i + q];
+            w += b;
+        }
+        for (double& v : c) v /= w;
+        return c;
+    }
+};
+
+// Distance of q from the segment a-b in space.
+double fromSegment(const std::array<double, 3>& q, const double* a, const double* b)
+{
+    double ab[3], aq[3], l2 = 0, s = 0;
+    for (int c = 0; c < 3; ++c) ab[c] = b[c] - a[c], aq[c] = q[c] - a[c], l2 += ab[c] * ab[c], s += ab[c] * aq[c];
+    s = l2 > 0 ? std::clamp(s / l2, 0.0, 1.0) : 0;
+    double d2 = 0;
+    for (int c = 0; c < 3; ++c) d2 += (aq[c] - s * ab[c]) * (aq[c] - s * ab[c]);
+    return std::sqrt(d2);
+}
+
+// The largest distance of the curve from the chords of its flattening (3
+// values a point), sampled densely: each point's parameter is found again
+// along the curve, then every piece is sampled against its own chord.
+double worstChord(const Curve& k, const double* out, int n)
+{
+    constexpr int kScan = 8000, kPerChord = 200;
+    const double t0 = k.first(), t1 = k.last(), h = (t1 - t0) / kScan;
+    auto gap = [&](double t, const double* p) {
+        const auto q = k.at(t);
+        return std::sqrt((q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]) + (q[2] - p[2]) * (q[2] - p[2]));
+    };
+    std::vector<double> params{t0};
+    int from = 0;  // the scan position of the last point found
+    for (int i = 1; i < n; ++i) {
+        const double* p = out + 3 * i;
+        double found = -1;
+        double before = gap(t0 + h * from, p), here = gap(std::min(t1, t0 + h * (from + 1)), p);
+        for (int s = from + 1; s <= kScan && found < 0; ++s) {
+            const double after = s < kScan ? gap(std::min(t1, t0 + h * (s + 1)), p) : HUGE_VAL;
+            if (here <= before && here <= after) {
+                // A local minimum of the gap: refined by golden sections, kept when it reaches the point.
+                double a = std::max(params.back(), t0 + h * (s - 1)), b = std::min(t1, t0 + h * (s + 1));
+                for (int g = 0; g < 60; ++g) {
+                    const double m1 = b - (b - a) * 0.618, m2 = a + (b - a) * 0.618;
+                    if (gap(m1, p) < gap(m2, p)) b = m2;
+                    else a = m1;
+                }
+                if (gap((a + b) / 2, p) < 1e-6) found = (a + b) / 2, from = s - 1;
+                else if (s == kScan && gap(t1, p) < 1e-6) found = t1, from = s;
+            }
+            before = here;
+            here = after;
+        }
+        if (found < 0) return HUGE_VAL;  // a point that is not on the curve
+        params.push_back(found);
+    }
+    double worst = 0;
+    for (int i = 0; i + 1 < n; ++i)
+        for (int s = 1; s < kPerChord; ++s) {
+            const double u = params[i] + (params[i + 1] - params[i]) * s / kPerChord;
+            worst = std::max(worst, fromSegment(k.at(u), out + 3 * i, out + 3 * i + 3));
+        }
+    return worst;
+}
+
+int flatten(const Curve& k, double tolerance, Words& out)
+{
+    out.resize(30000);
+    int32_t n = -1;
+    const int32_t s = agNurbsToPoints(k.dim, k.degree, k.count(), k.points.data(), k.weights.data(), k.knots.data(),
+                                      tolerance, out.data(), static_cast<int32_t>(out.size()), &n);
+    return s == 0 ? n : -1;
+}
+
+// The curve turned by `angle` about the axis (unit) through the origin.
+Curve turned(const Curve& k, const double* axis, double angle)
+{
+    Curve r = k;
+    r.dim = 3;
+    r.points.clear();
+    const double c = std::cos(angle), s = std::sin(angle);
+    for (int i = 0; i < k.count(); ++i) {
+        double p[3] = {0, 0, 0};
+        for (int j = 0; j < k.dim; ++j) p[j] = k.points[k.dim * i + j];
+        const double d = axis[0] * p[0] + axis[1] * p[1] + axis[2] * p[2];
+        const double x[3] = {axis[1] * p[2] - axis[2] * p[1], axis[2] * p[0] - axis[0] * p[2],
+                             axis[0] * p[1] - axis[1] * p[0]};
+        for (int j = 0; j < 3; ++j) r.points.push_back(p[j] * c + x[j] * s + axis[j] * d * (1 - c));
+    }
+    return r;
+}
+
+TEST_F(Nurbs, QuarterCircleTurnedInSpaceStaysWithinTolerance) {
+    // Turned 0.6 rad about x the chords of the quarter circle must still lie
+    // within 1.0 of it, and there are as many as in the plane.
+    const Curve flat{2, 2, {1000, 0, 1000, 1000, 0, 1000}, {1, kS, 1}, {0, 0, 0, 1, 1, 1}};
+    const double x[3] = {1, 0, 0};
+    const Curve tilted = turned(flat, x, 0.6);
+    Words o2, o3;
+    const int n2 = flatten(flat, 1.0, o2), n3 = flatten(tilted, 1.0, o3);
+    ASSERT_GT(n2, 3);
+    EXPECT_EQ(n3, n2);
+    for (int i = 0; i + 1 < n3; ++i) {
+        const double chord = dist(o3.data() + 3 * i, o3.data() + 3 * i + 3, 3);
+        EXPECT_LT(1000 - std::sqrt(1000.0 * 1000 - chord * chord / 4), 1.0) << i;
+    }
+    EXPECT_LT(worstChord(tilted, o3.data(), n3), 1.0);
+}
+
+TEST_F(Nurbs, ASpanThatRunsOnPastItsEndIsSplit) {
+    // All on the x axis: out to x = 10000 / 190 and back to 10. The line
+    // through the ends holds every point, the segment between them does not.
+    const Curve k{3, 2, {0, 0, 0, 100, 0, 0, 10, 0, 0}, {1, 1, 1}, {0, 0, 0, 1, 1, 1}};
+    Words out;
+    const int n = flatten(k, 1.0, out);
+    ASSERT_EQ(n, 3);
+    EXPECT_NEAR(out[3], 10000.0 / 190, 1e-6);
+    EXPECT_NEAR(out[6], 10, 1e-9);
+    EXPECT_LT(worstChord(k, out.data(), n), 1.0);
+}
+
+TEST_F(Nurbs, RandomCurvesInSpaceKeepTheirChordsWithinTolerance) {
+    // 1000 rational curves of degree 2 to 4 drawn in a plane and turned in
+    // space: every chord within the tolerance of its piece of the curve,
+    // and about as many points as the same curve flattened in the plane.
+    std::mt19937 random(20261217);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    int failures = 0;
+    Words o2, o3;
+    for (int run = 0; run < 1000; ++run) {
+        Curve flat{2, 2 + static_cast<int>(random() % 3), {}, {}, {}};
+        const int n = flat.degree + 1 + static_cast<int>(random() % 4);
+        for (int i = 0; i < n; ++i) {
+            flat.points.push_back(uniform(-1000, 1000));
+            flat.points.push_back(uniform(-1000, 1000));
+            flat.weights.push_back(uniform(0.3, 3));
+        }
+        flat.knots.assign(static_cast<size_t>(flat.degree + 1), 0.0);
+        Words inner;
+        for (int i = 0; i < n - flat.degree - 1; ++i) inner.push_back(uniform(0, 1));
+        std::sort(inner.begin(), inner.end());
+        flat.knots.insert(flat.knots.end(), inner.begin(), inner.end());
+        flat.knots.insert(flat.knots.end(), static_cast<size_t>(flat.degree + 1), 1.0);
+        double axis[3] = {uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)};
+        const double len = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+        for (double& v : axis) v /= len;
+        const Curve tilted = turned(flat, axis, uniform(0.2, 3));
+        const int n2 = flatten(flat, 1.0, o2), n3 = flatten(tilted, 1.0, o3);
+        ASSERT_GT(n2, 1) << run;
+        ASSERT_GT(n3, 1) << run;
+        EXPECT_LE(n3, 2 * n2) << run;
+        EXPECT_LE(n2, 2 * n3) << run;
+        const double worst = worstChord(tilted, o3.data(), n3);
+        if (!(worst <= 1.0)) {
+            ++failures;
+            ADD_FAILURE() << "run " << run << ": degree " << flat.degree << ", " << n << " points, " << n3
+                          << " in the flattening, a chord " << worst << " off the curve";
+        }
+    }
+    EXPECT_EQ(failures, 0);
 }
 
 TEST_F(Nurbs, UnclampedKnotsGiveNoNaN) {

@@ -128,6 +128,64 @@ TEST_F(Boxes, WalksStopAtTheirStreamsEnd)
     EXPECT_EQ(agBoxElements2(cut.data(), static_cast<int32_t>(cut.size()), box, 0), 5);
 }
 
+TEST_F(Boxes, QuadStripIsTheBoxOfItsPoints)
+{
+    // A strip's vertices carry a vector each: 6 values a vertex in 3D, 4 in 2D.
+    double box[6];
+    const Words strip{hdr(66, 12), 1, 2, 3, 0, 0, 9, -4, 5, 6, 9, 0, 0};
+    ASSERT_EQ(agBoxElements3(strip.data(), static_cast<int32_t>(strip.size()), box, 1), 0);
+    EXPECT_EQ(Words(box, box + 6), (Words{-4, 2, 3, 1, 5, 6}));
+    EXPECT_EQ(Words(AgRunningBox, AgRunningBox + 6), (Words{-4, 2, 3, 1, 5, 6}));
+
+    const Words strip2{hdr(10066, 8), 1, 2, 9, 9, -4, 5, -9, -9};
+    ASSERT_EQ(agBoxElements2(strip2.data(), static_cast<int32_t>(strip2.size()), box, 0), 0);
+    EXPECT_EQ(Words(box, box + 6), (Words{-4, 2, 0, 1, 5, 0}));
+    ASSERT_EQ(agBoxElements3(strip2.data(), static_cast<int32_t>(strip2.size()), box, 0), 0);
+    EXPECT_EQ(Words(box, box + 6), (Words{-4, 2, 0, 1, 5, 0}));
+
+    // Too short for one vertex: nothing boxed, in either walk and through the interpreter.
+    const Words shortStrip{hdr(66, 3), 1, 2, 3};
+    EXPECT_EQ(agBoxElements3(shortStrip.data(), 4, box, 1), 0);
+    EXPECT_GT(box[0], box[3]);
+    EXPECT_EQ(agBoxElements2(shortStrip.data(), 4, box, 1), 0);
+    EXPECT_GT(box[0], box[3]);
+    Words rec = emptyRecord();
+    EXPECT_EQ(aggboxInit(strip.data(), static_cast<int32_t>(strip.size()), rec.data()), 0);
+    EXPECT_EQ(rec, (Words{hdr(5, 6), -4, 2, 3, 1, 5, 6}));
+}
+
+TEST_F(Boxes, AWalkThatComesBackToItselfEndsInAStatus)
+{
+    // A generator that boxes the very element it was given sends the walk
+    // through the interpreter back into itself; the cycle ends as status 1.
+    AgGenerators g{};
+    g.agpln3 = [](const double* e, int32_t n, double*, int32_t, int32_t* written) {
+        double b[6];
+        agBoxElements3(e, n, b, 1);
+        *written = 0;
+        return 0;
+    };
+    agSetGenerators(&g);
+    const Words s = SB().seg({0, 0, 0}, {1, 1, 1}).element(30, {0, 0, 0}).build();
+    double box[6];
+    EXPECT_EQ(agBoxElements3(s.data(), static_cast<int32_t>(s.size()), box, 0), 1);
+    EXPECT_EQ(azerr, 1);
+    // The guard is spent: the next walk boxes as ever.
+    const Words plain = SB().seg({0, 0, 0}, {1, 1, 1}).build();
+    EXPECT_EQ(agBoxElements3(plain.data(), static_cast<int32_t>(plain.size()), box, 0), 0);
+    EXPECT_EQ(Words(box, box + 6), (Words{0, 0, 0, 1, 1, 1}));
+
+    // Set members nested deeper than the guard allows are refused the same way.
+    Words deep;
+    for (int i = 0; i < 40; ++i) deep.push_back(hdr(133, 0));
+    deep.insert(deep.end(), {hdr(2, 3), 7, 8, 9});
+    for (int i = 39; i >= 0; --i) deep[static_cast<size_t>(i)] = hdr(133, static_cast<int32_t>(deep.size()) - i - 1);
+    EXPECT_EQ(agBoxElements3(deep.data(), static_cast<int32_t>(deep.size()), box, 0), 1);
+    const Words shallow(deep.begin() + 30, deep.end());
+    ASSERT_EQ(agBoxElements3(shallow.data(), static_cast<int32_t>(shallow.size()), box, 0), 0);
+    EXPECT_EQ(Words(box, box + 6), (Words{7, 8, 9, 7, 8, 9}));
+}
+
 TEST_F(Boxes, PointWideningFromTheEmptyBox)
 {
     const double p3[6] = {1, 2, 3, -1, 5, 0};

@@ -1,5 +1,7 @@
 // Reduction passes, arrays, region operations, start and midpoints, line
 // members and the stream shape class.
+#include <cmath>
+
 #include "engine_fixture.h"
 #include "graphics/members.h"
 
@@ -135,6 +137,13 @@ TEST_F(Arrays, CornersBoxesAndViewClipping)
     EXPECT_DOUBLE_EQ(out_[1], 20);
     EXPECT_DOUBLE_EQ(out_[13], 30);
     EXPECT_DOUBLE_EQ(out_[14], 10);
+    // Steps or a view that are no numbers place no copy.
+    agSetArrayViewClip(1, std::nan(""), 10, 1);
+    ASSERT_EQ(expand(array(153, {10, 0, 0}, {40, 0, 0}, {10, 20, 0}, 3, 2)), 0);
+    EXPECT_EQ(written_, 0);
+    agSetArrayViewClip(1, 30, 10, 1);
+    ASSERT_EQ(expand(array(153, {10, 0, 0}, {std::nan(""), 0, 0}, {10, 20, 0}, 3, 2)), 0);
+    EXPECT_EQ(written_, 0);
     agSetArrayViewClip(0, 0, 0, 0);
 }
 

@@ -148,6 +148,16 @@ TEST_F(SurfPrep, SurfacesKeepTheirLayout)
     EXPECT_EQ(amsPrepSurface(seg(0, 1).data(), 7, out.data(), 200, &w), 5);
     EXPECT_EQ(amsPrepSurface(s61.data(), static_cast<int32_t>(s61.size()), out.data(), 5, &w), 1);
     EXPECT_EQ(amsCurvesToBezier(copied.data(), w, out.data(), 10, &w), 2);
+
+    // Counts that run past the words, also where adding to them would wrap.
+    Words hostile = s58;
+    hostile[0] = hdr(58, INT32_MAX);
+    EXPECT_EQ(amsPrepSurface(hostile.data(), static_cast<int32_t>(hostile.size()), out.data(), 200, &w), 13);
+    hostile[0] = hdr(58, -3);
+    EXPECT_EQ(amsPrepSurface(hostile.data(), static_cast<int32_t>(hostile.size()), out.data(), 200, &w), 13);
+    Words curve = s61;
+    curve[7] = hdr(11, INT32_MAX);
+    EXPECT_EQ(amsPrepSurface(curve.data(), static_cast<int32_t>(curve.size()), out.data(), 200, &w), 13);
 }
 
 }  // namespace surfpreptest

@@ -73,6 +73,52 @@ TEST_F(TextFaces, FacesOfOneNormalSetItOnce) {
     EXPECT_THAT(rec->texts({"gluTessNormal"}), Contains("gluTessNormal(0, 0, -1)"));
 }
 
+TEST_F(TextFaces, CoordinatesThatAreNoNumbersNeverReachTheTessellator) {
+    // GLU's sweep runs out of its structures on a NaN: such a face ends the
+    // stream with 2 after the faces before it, and a contour set draws nothing.
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    Values bad = square(20, 0, 30, 10);
+    bad[4] = nan;
+    struct Case {
+        const char* what;
+        Values points, normal;
+    };
+    const Case cases[] = {
+        {"a coordinate", bad, {0, 0, 1}},
+        {"an infinite coordinate", [&] { Values v = square(20, 0, 30, 10); v[6] = -inf; return v; }(), {0, 0, 1}},
+        {"the normal", square(20, 0, 30, 10), {0, nan, 1}},
+    };
+    for (const Case& c : cases) {
+        StreamBuilder s;
+        addFace(s, 25, 8, square(0, 0, 10, 10), {0, 0, 1});
+        addFace(s, 25, 8, c.points, c.normal);
+        addFace(s, 25, 8, square(40, 0, 50, 10), {0, 0, 1});
+        GlRecording rec;
+        azerr = 0;
+        EXPECT_EQ(ajdplnmoj(s.data(), s.size()), 2) << c.what;
+        EXPECT_EQ(azerr, 2) << c.what;
+        EXPECT_EQ(rec->count("gluTessBeginPolygon"), 1) << c.what;
+        EXPECT_EQ(rec->count("gluTessVertex"), 4) << c.what;
+    }
+    StreamBuilder flat;
+    addFace(flat, 10026, 10008, {0, 0, 10, 0, nan, 10, 0, 10});
+    {
+        GlRecording rec;
+        EXPECT_EQ(ajdplvmoj(flat.data(), flat.size()), 2);
+        EXPECT_EQ(rec->count("gluTessBeginPolygon"), 0);
+    }
+    const double up[3] = {0, 0, 1}, lost[3] = {nan, 0, 1};
+    const int32_t counts[1] = {4};
+    const Values good = square(10, 10, 30, 30);
+    const Values flatBad = {10, 10, 30, 10, 30, nan, 10, 30};
+    GlRecording rec;
+    EXPECT_EQ(ajTextContours(up, bad.data(), counts, 1), 0);
+    EXPECT_EQ(ajTextContours(lost, good.data(), counts, 1), 0);
+    EXPECT_EQ(ajdplvmojTwin(flatBad.data(), counts, 1), 0);
+    EXPECT_EQ(rec->count("gluTessBeginPolygon"), 0);
+    EXPECT_EQ(rec->count("glDrawArrays"), 0);
+}
+
 TEST_F(TextFaces, StrokeTextKeepsTheLineTypeAndClosedStrokesAreSolid) {
     GraphicsFakes::get().lineTypeDefs[2] = {3, 3, 0, 0, 0};
     const float ten = 10, five = 5;

@@ -85,7 +85,17 @@ TEST_F(Texts, DamagedPicturesAreRefused) {
         const char* what;
         std::vector<uint8_t> picture;
     };
-    const Case cases[] = {{"100000 x 100000", huge}, {"rows past the data", short4}, {"8 bits", eightBit}};
+    // Headers that state more bytes than the picture holds, or a size no header has.
+    auto statedSize = [](std::vector<uint8_t> d, uint32_t size) {
+        std::memcpy(d.data(), &size, 4);
+        return d;
+    };
+    const Case cases[] = {{"100000 x 100000", huge},
+                          {"rows past the data", short4},
+                          {"8 bits", eightBit},
+                          {"a 124-byte header in a picture laid out for 40", statedSize(dib(16, 8), 124)},
+                          {"a header of 1 MB", statedSize(dib(16, 8), 1u << 20)},
+                          {"a header of 41 bytes", statedSize(dib(16, 8), 41)}};
     for (const Case& c : cases) {
         azerr = 0;
         GlRecording rec;
@@ -97,6 +107,35 @@ TEST_F(Texts, DamagedPicturesAreRefused) {
     int32_t bytes = -1;
     EXPECT_EQ(ajStretchDib(2, 10, 10, copy.data(), static_cast<int32_t>(copy.size()), &bytes), 4);
     EXPECT_EQ(bytes, 0);
+}
+
+TEST_F(Texts, LongHeadersKeepTheirPaletteAndRowsAfterThem) {
+    // A 2 x 2 white picture of 24 bits behind a 108- or 124-byte header,
+    // stretched to 4 x 4: the rows are read and written right after the
+    // header, whose own fields after byte 40 stay as they were.
+    for (const uint32_t size : {108u, 124u}) {
+        std::vector<uint8_t> picture(size + 4 * 12, 0);
+        kvui::BITMAPINFOHEADER head;
+        head.biSize = size;
+        head.biWidth = 2;
+        head.biHeight = 2;
+        head.biPlanes = 1;
+        head.biBitCount = 24;
+        head.biCompression = 0;
+        std::memcpy(picture.data(), &head, 40);
+        std::fill(picture.begin() + 40, picture.begin() + size, uint8_t{0x5A});
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 6; ++x) picture[size + 8 * y + x] = 0xFF;
+        int32_t bytes = 0;
+        ASSERT_EQ(ajStretchDib(2, 4, 4, picture.data(), static_cast<int32_t>(picture.size()), &bytes), 0) << size;
+        EXPECT_EQ(bytes, static_cast<int32_t>(size) + 4 * 12) << size;
+        for (uint32_t k = 40; k < size; ++k) ASSERT_EQ(picture[k], 0x5A) << size << " byte " << k;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) {
+                const uint8_t* p = picture.data() + size + 12 * y + 3 * x;
+                EXPECT_EQ(p[0] + 256 * p[1] + 65536 * p[2], 0xFFFFFF) << size << " pixel " << x << ", " << y;
+            }
+    }
 }
 
 TEST_F(Texts, StretchingA32BitPictureKeepsItsClearPixels) {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "graphics/counts.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
 #include "internal.h"
@@ -45,7 +46,7 @@ void regionBox(const std::vector<double>& region, double* box)
     box[2] = box[3] = -1e300;
     for (size_t at = 0; at < region.size();) {
         const RecordHeader h = headerAt(&region[at]);
-        if (h.count < 0 || at + 1 + h.count > region.size()) break;
+        if (!kv::counts::elementInside(static_cast<int64_t>(at), h.count, static_cast<int64_t>(region.size()))) break;
         for (int32_t k = 0; k + 1 < h.count; k += 2) {
             box[0] = std::min(box[0], region[at + 1 + k]);
             box[1] = std::min(box[1], region[at + 2 + k]);
@@ -83,7 +84,7 @@ public:
     {
         for (int32_t at = 0; at < words && status == 0;) {
             const RecordHeader h = headerAt(s + at);
-            if (h.count < 0 || at + 1 + h.count > words) {
+            if (!kv::counts::elementInside(at, h.count, words)) {
                 status = 2;
                 return;
             }
@@ -183,7 +184,7 @@ private:
         const double* end = nullptr;
         for (int32_t at = 0; at < words;) {
             const RecordHeader h = headerAt(d + at);
-            if (h.count < 2 || at + 1 + h.count > words) break;
+            if (h.count < 2 || !kv::counts::elementInside(at, h.count, words)) break;
             const int32_t code = h.code > 10000 ? h.code - 10000 : h.code;
             if (code != 154) {
                 if (!start) start = d + at + 1;

@@ -16,6 +16,7 @@
 #include "hlwa6/tolerance.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
+#include "graphics/counts.h"
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "view/overlay.h"
@@ -96,7 +97,7 @@ void eachPair(int32_t* records, int32_t length, F f)
 {
     for (int32_t at = 0; at + 2 <= length;) {
         const int32_t code = records[at], count = records[at + 1];
-        if (count < 0 || at + 2 + count > length) return;
+        if (!kv::counts::elementInside(at, count, length, 2)) return;
         if (code == 10026) {
             eachPair(records + at + 2, count, f);
         } else if (code > 10000) {
@@ -163,12 +164,12 @@ int32_t awrgp(int32_t n, const double* stream, int32_t length, int32_t kind, int
     double eps = 0;
     m_a6z7eg(&eps);
     std::vector<int32_t> px;
-    for (int32_t at = 0; at < length && w.ok();) {
+    for (int64_t at = 0; at < length && w.ok();) {
         const RecordHeader h = headerAt(stream + at);
-        if (h.count < 0 || at + 1 + h.count > length) break;
+        if (!kv::counts::elementInside(at, h.count, length)) break;
         const int32_t code = h.code > 10000 ? h.code - 10000 : h.code;
         const double* data = stream + at + 1;
-        int32_t step = 1 + h.count;
+        int64_t step = 1 + int64_t{h.count};
         switch (code) {
         case 5:
         case 6:
@@ -319,7 +320,7 @@ void awDrawOverlayItem(int32_t n, int32_t* item)
     double mx = 0, my = 0;
     for (int32_t at = 0; at + 2 <= length && !cut;) {
         const int32_t code = records[at], count = records[at + 1];
-        if (count < 0 || at + 2 + count > length) break;
+        if (!kv::counts::elementInside(at, count, length, 2)) break;
         const bool geometry = code > 10000 && code != 10026;
         if (geometry) {
             if (runStart < 0) runStart = at;
@@ -386,7 +387,7 @@ void awShiftOverlayItem(int32_t n, const double* v, int32_t* item)
         {
             for (int32_t at = 0; at + 2 <= length;) {
                 const int32_t code = records[at], count = records[at + 1];
-                if (count < 0 || at + 2 + count > length) return;
+                if (!kv::counts::elementInside(at, count, length, 2)) return;
                 if (code == 10026) apply(records + at + 2, count, sx, sy);
                 else if (code >= 10000)
                     for (int32_t k = 0; k + 1 < count; k += 2) {

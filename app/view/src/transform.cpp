@@ -362,14 +362,19 @@ void awRecPointsToPixels(int32_t w, const double* points, int32_t n, int32_t* ou
 void awPixelsToView(int32_t w, const int32_t* pixels, int32_t n, double* out)
 {
     if (slotOf(w) < 0 || n <= 0) return;
-    double hw = clientWidth(w) / 2.0;
+    // The inverse of awViewToPixels: a sheet sub-view's projection spans its
+    // sheet window, so its pixels are taken back to the sheet window's frame.
+    const int32_t owner = dcOwner(w);
+    const bool sub = owner != w;
+    const double left = sub ? T().clientRect[w - 1][0] : 0, top = sub ? T().clientRect[w - 1][3] : 0;
+    double hw = clientWidth(owner) / 2.0;
     if (hw <= 0) hw = 1;
-    const double H = std::max(clientHeight(w), 2), hh = H / 2;
+    const double H = std::max(clientHeight(owner), 2), hh = H / 2;
     const auto& I = T().projInverse[w - 1];
     const double D = T().perspDistance[w - 1];
     const bool persp = perspective(w);
     for (int32_t i = 0; i < n; ++i) {
-        const double nx = pixels[2 * i] / hw - 1, ny = (H - pixels[2 * i + 1]) / hh - 1;
+        const double nx = (pixels[2 * i] + left) / hw - 1, ny = (H - (pixels[2 * i + 1] + top)) / hh - 1;
         double x = I[0] * nx + I[4] * ny + I[12], y = I[1] * nx + I[5] * ny + I[13];
         if (persp) {
             x *= D;

@@ -1,6 +1,7 @@
 // Overlay items and the device records of the vector output.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -54,6 +55,32 @@ TEST_F(Overlays, TooSmallAnItem)
     EXPECT_EQ(awrgp(1, s.w.data(), 5, 1, item, 10, &length, &clipped), 1);
     EXPECT_EQ(azerr, 1);
     EXPECT_EQ(awrgp(1, s.w.data(), 5, 1, item, 11, &length, &clipped), 1);  // no room for the record
+}
+
+TEST_F(Overlays, CountsNearTheIntegerLimitEndTheStream)
+{
+    // A count that would wrap past the stream's end, and a push whose skip
+    // would: the records before them are kept, nothing after is read.
+    fake(1, 3, 1, 200, 100);
+    for (int32_t code : {73, 138}) {
+        Stream s;
+        s.record(10005, {0, 0, 10, 10});
+        if (code == 73) {
+            s.header(73, INT32_MAX);
+        } else {
+            s.header(138, 1);
+            s.ints(INT32_MAX, 0);
+        }
+        s.record(10005, {20, 20, 30, 30});
+        std::vector<int32_t> item(400);
+        int32_t length = -1, clipped = -1;
+        EXPECT_EQ(awrgp(1, s.w.data(), static_cast<int32_t>(s.w.size()), 1, item.data(), 400, &length, &clipped), 0)
+            << code;
+        ASSERT_EQ(length, 11 + 6) << code;
+        EXPECT_EQ(std::vector<int32_t>(item.begin() + 11, item.begin() + 17),
+                  (std::vector<int32_t>{10005, 4, 100, 50, 110, 40}))
+            << code;
+    }
 }
 
 TEST_F(Overlays, MarkersAndClosedPolylines)

@@ -1,7 +1,9 @@
 // View transforms, the pixel conversions, the projection and the cache.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdlib>
 
 #include "kvtest/viewwindow.h"
 #include "hlwa6/transform.h"
@@ -164,6 +166,45 @@ TEST_F(Transform, SubViewOnTheRightHalfWidensToTheLeft)
     const auto& m = table().projMatrix[1];
     EXPECT_NEAR(m[0] * 50 + m[12], 1.0, 1e-12);
     EXPECT_NEAR(m[0] * -50 + m[12], 0.0, 1e-12);
+}
+
+TEST_F(Transform, SubViewPixelsGoBackToTheViewTheProjectionShows)
+{
+    // A 400 x 200 sheet with a sub-view on its right half, extents -100..100
+    // across its 200 pixels: its own pixel x 150 is view x 50, and pixels
+    // and view points go round within a pixel, parallel and perspective.
+    fake(1, 1, 12, 400, 200);
+    table().viewExtents[0] = {0, 0, 400, 200};
+    fake(2, 3, 9, 200, 200, 1);
+    table().clientRect[1] = {200, 200, 400, 0};
+    table().subViewPlacement[1] = {200, 0, 400, 200};
+    table().viewExtents[1] = {-100, -100, 100, 100};
+    ASSERT_EQ(awBuildProjection(2), 0);
+    const int32_t pixel[2] = {150, 50};
+    double view[3];
+    awPixelsToView(2, pixel, 1, view);
+    EXPECT_NEAR(view[0], 50, 1e-9);
+    EXPECT_NEAR(view[1], 50, 1e-9);
+    for (int32_t projection : {1, 2}) {
+        table().viewOptions[1][0] = projection;
+        if (projection == 2) table().perspDistance[1] = 1000, table().depthRange[1] = {-1000, -400000};
+        ASSERT_EQ(awBuildProjection(2), 0);
+        const double D = table().perspDistance[1];
+        const std::array<double, 3> points[2] = {{-90, 80, -D}, {37, -12, -D}};
+        for (const auto& point : points) {
+            const double* p = point.data();
+            int32_t px[2];
+            awViewToPixels(2, p, 1, px);
+            double back[3];
+            awPixelsToView(2, px, 1, back);
+            int32_t again[2];
+            awViewToPixels(2, back, 1, again);
+            EXPECT_LE(std::abs(again[0] - px[0]), 1) << projection << " " << p[0];
+            EXPECT_LE(std::abs(again[1] - px[1]), 1) << projection << " " << p[1];
+            EXPECT_NEAR(back[0], p[0], 1.0 + 1e-9) << projection;  // one pixel is one unit here
+            EXPECT_NEAR(back[1], p[1], 1.0 + 1e-9) << projection;
+        }
+    }
 }
 
 TEST_F(Transform, CacheEvictsTheLeastRecentlyUsed)

@@ -68,10 +68,13 @@ public:
     // Every control point P becomes M (P, 1): dim rows of dim + 1 doubles.
     void transform(const double* matrix);
     amPoly spanBasis(int32_t i, int32_t j) const;
-    // The span basis polynomials of N(j - order + 1 .. j, order) on interval j.
-    std::vector<amPoly> spanBases(int32_t j) const;
-    amPoly spanNumerator(int32_t c, int32_t j) const;
-    amPoly spanDenominator(int32_t j) const;
+    // The span basis polynomials of N(j - order + 1 .. j, order) on interval
+    // j, in u where t = origin + scale u (by default u is t itself; the
+    // interval's own start and length keep the coefficients well
+    // conditioned far from t = 0).
+    std::vector<amPoly> spanBases(int32_t j, double origin = 0, double scale = 1) const;
+    amPoly spanNumerator(int32_t c, int32_t j, double origin = 0, double scale = 1) const;
+    amPoly spanDenominator(int32_t j, double origin = 0, double scale = 1) const;
     void reverse();
 
 private:

@@ -228,7 +228,7 @@ int32_t toPointsTan(double* out, int32_t capacity, int32_t* written, const doubl
     constexpr int32_t kOpen = D == 3 ? 16 : 10016, kClosed = D == 3 ? 17 : 10017;
     const int32_t code = codeOf(e);
     if (code != kOpen && code != kClosed) return kv::fail(4);
-    const int32_t m = countOf(e) / (4 * D);
+    const int32_t m = (countOf(e) - 2) / (4 * D);  // the segments after the two head words
     // The evaluator walks the counts word: it must not run past the header.
     if (m < 1 || kv::db::lowInt(e + 2) < 1 || kv::db::lowInt(e + 2) > m) return kv::fail(4);
     const int32_t segments = m;
@@ -344,7 +344,7 @@ extern "C" KV_EXPORT int32_t agBezElemLength(const double* element, double x, do
     if (code == 16 || code == 17) dims = 3;
     if (code == 10016 || code == 10017) dims = 2;
     if (dims == 0) return kv::fail(4);
-    const int32_t m = countOf(element) / (4 * dims);
+    const int32_t m = (countOf(element) - 2) / (4 * dims);  // the segments after the two head words
     if (m < 1) return kv::fail(4);
     double total = 0;
     for (int32_t s = 0; s < m; ++s) {

@@ -11,6 +11,7 @@
 
 #include "curves.h"
 #include "graphics/boxes.h"
+#include "graphics/counts.h"
 #include "graphics/generators.h"
 #include "hlwa6/arc.h"
 #include "hlwa6/coordsys.h"
@@ -26,7 +27,9 @@ using namespace kv::curves;
 namespace {
 
 // The attribute words of the value text (word 1's second int32).
-int32_t textWords(const double* e) { return kv::db::highInt(e + 1); }
+// The words of the text before the fixed data; -1 (refused by every reader)
+// when the element has not even the word that states them.
+int32_t textWords(const double* e) { return countOf(e) >= 1 ? kv::db::highInt(e + 1) : -1; }
 bool fitsWords(const double* e, int64_t last) { return countOf(e) >= 0 && last <= countOf(e); }
 double cross2(const double* a, const double* b) { return a[0] * b[1] - a[1] * b[0]; }
 
@@ -174,7 +177,7 @@ extern "C" KV_EXPORT int32_t agLinDimSamePoints(const double* before, const doub
     // A dimension extension (149) holds the dimension right after its header.
     auto unwrap = [](const double*& e) {
         if (codeOf(e) != 149) return true;
-        if (countOf(e) < 1 || countOf(e + 1) < 0 || countOf(e + 1) + 1 > countOf(e)) return false;
+        if (countOf(e) < 1 || !kv::counts::elementInside(0, countOf(e + 1), countOf(e))) return false;
         ++e;
         return true;
     };

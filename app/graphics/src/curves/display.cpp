@@ -35,7 +35,7 @@ int32_t bezToPath(double* out, int32_t room, int32_t* written, const double* e, 
     constexpr int32_t kSeg = 4 * D;
     const int32_t code = codeOf(e);
     if (code != kOpen && code != kClosed) return kv::fail(4);
-    const int32_t m = countOf(e) / kSeg;
+    const int32_t m = (countOf(e) - 2) / kSeg;  // the segments after the two head words
     // The evaluator walks the counts word: it must not run past the header.
     if (m < 1 || kv::db::lowInt(e + 2) < 1 || kv::db::lowInt(e + 2) > m) return kv::fail(4);
     const double step = curveStep(record);

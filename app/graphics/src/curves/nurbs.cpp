@@ -9,6 +9,9 @@
 //    point: nothing is written as 0 / 0.
 //  - The subdivision ends: an interval whose ends coincide is taken
 //    unsplit, and splitting stops at depth 64.
+//  - A piece is accepted when no point of it lies farther than the
+//    tolerance from its chord segment, measured in a unit frame, so the
+//    result does not depend on how the curve is turned in space.
 //  - Element readers check every count against the header before reading.
 #include "graphics/nurbs.h"
 
@@ -322,7 +325,7 @@ amPoly amNurbsCurve::spanBasis(int32_t i, int32_t j) const
     return spanBases(j)[static_cast<size_t>(i - (j - order_ + 1))];
 }
 
-std::vector<amPoly> amNurbsCurve::spanBases(int32_t j) const
+std::vector<amPoly> amNurbsCurve::spanBases(int32_t j, double origin, double scale) const
 {
     // poly(q, k) for q = j - k + 1 .. j, built up from order 1.
     const int32_t m = knotCount();
@@ -339,8 +342,8 @@ std::vector<amPoly> amNurbsCurve::spanBases(int32_t j) const
                 const double d = knots_[idx + k - 1] - knots_[idx];
                 if (d != 0) {
                     amPoly lin(1);
-                    lin[0] = -knots_[idx] / d;
-                    lin[1] = 1 / d;
+                    lin[0] = (origin - knots_[idx]) / d;
+                    lin[1] = scale / d;
                     sum.add(lin.product(level[static_cast<size_t>(q - 1)]));
                 }
             }
@@ -348,8 +351,8 @@ std::vector<amPoly> amNurbsCurve::spanBases(int32_t j) const
                 const double d = knots_[idx + k] - knots_[idx + 1];
                 if (d != 0) {
                     amPoly lin(1);
-                    lin[0] = knots_[idx + k] / d;
-                    lin[1] = -1 / d;
+                    lin[0] = (knots_[idx + k] - origin) / d;
+                    lin[1] = -scale / d;
                     sum.add(lin.product(level[static_cast<size_t>(q)]));
                 }
             }
@@ -360,9 +363,9 @@ std::vector<amPoly> amNurbsCurve::spanBases(int32_t j) const
     return level;
 }
 
-amPoly amNurbsCurve::spanNumerator(int32_t c, int32_t j) const
+amPoly amNurbsCurve::spanNumerator(int32_t c, int32_t j, double origin, double scale) const
 {
-    std::vector<amPoly> bases = spanBases(j);
+    std::vector<amPoly> bases = spanBases(j, origin, scale);
     amPoly sum(0);
     for (int32_t i = j - order_ + 1, q = 0; i <= j; ++i, ++q) {
         if (i < 0 || i >= count_) continue;
@@ -372,9 +375,9 @@ amPoly amNurbsCurve::spanNumerator(int32_t c, int32_t j) const
     return sum;
 }
 
-amPoly amNurbsCurve::spanDenominator(int32_t j) const
+amPoly amNurbsCurve::spanDenominator(int32_t j, double origin, double scale) const
 {
-    std::vector<amPoly> bases = spanBases(j);
+    std::vector<amPoly> bases = spanBases(j, origin, scale);
     amPoly sum(0);
     for (int32_t i = j - order_ + 1, q = 0; i <= j; ++i, ++q) {
         if (i < 0 || i >= count_) continue;
@@ -410,25 +413,32 @@ constexpr int32_t kMaxFlattenDegree = 16;
 
 struct Flattener {
     const amNurbsCurve& curve;
+    const double* knots;
     double tol2;
     int32_t maxPoints;
     std::vector<double> params;
 
-    // The largest squared distance of interval j between a and b from its
-    // chord, and the parameters where it peaks, by increasing distance.
-    // The numerators and the denominator of the interval last measured.
+    // The largest squared distance of interval j between ta and tb from its
+    // chord (the segment between the ends, not the line through them, so a
+    // span that runs on past an end and comes back is measured too), and
+    // the parameters where it peaks, by increasing distance.
+    // The numerators and the denominator of the interval last measured, as
+    // polynomials in u, t = knots[j] + u (knots[j + 1] - knots[j]): powers
+    // of t itself lose every digit on an interval far from t = 0.
     int32_t spanJ = -1;
     amPoly X, Y, Z, W;
 
-    double deviation(int32_t j, double a, double b, std::vector<double>& candidates)
+    double deviation(int32_t j, double ta, double tb, std::vector<double>& candidates)
     {
+        const double origin = knots[j], scale = knots[j + 1] - knots[j];
         if (j != spanJ) {
-            X = curve.spanNumerator(0, j);
-            Y = curve.spanNumerator(1, j);
-            Z = curve.spanNumerator(2, j);
-            W = curve.spanDenominator(j);
+            X = curve.spanNumerator(0, j, origin, scale);
+            Y = curve.spanNumerator(1, j, origin, scale);
+            Z = curve.spanNumerator(2, j, origin, scale);
+            W = curve.spanDenominator(j, origin, scale);
             spanJ = j;
         }
+        const double a = (ta - origin) / scale, b = (tb - origin) / scale;
         const double wa = W.value(a), wb = W.value(b);
         const double pa[3] = {X.value(a) / wa, Y.value(a) / wa, Z.value(a) / wa};
         const double pb[3] = {X.value(b) / wb, Y.value(b) / wb, Z.value(b) / wb};
@@ -437,6 +447,8 @@ struct Flattener {
         // No chord direction (coincident or undefined ends): taken unsplit.
         if (!(len > 0) || !std::isfinite(len)) return 0;
         for (double& v : d) v /= len;
+        // A unit frame D, E, D x E: distances across the chord come out true
+        // in every direction the chord may take in space.
         double e[3];
         if (-0.707 < d[2] && d[2] < 0.707) {
             e[0] = -d[2] * d[0];
@@ -447,6 +459,8 @@ struct Flattener {
             e[1] = -d[0] * d[1];
             e[2] = -d[0] * d[2];
         }
+        const double eLen = std::sqrt(dot3(e, e));
+        for (double& v : e) v /= eLen;
         double f[3];
         cross3(d, e, f);
         // The copy moved by -Pa and turned by the rows D, E, D x E: its
@@ -456,19 +470,55 @@ struct Flattener {
             s.add(amPoly(Y).scale(r[1])).add(amPoly(Z).scale(r[2])).add(amPoly(W).scale(-dot3(r, pa)));
             return s;
         };
-        const amPoly Yp = rowNumerator(e), Zp = rowNumerator(f);
-        const amPoly N = amPoly(Yp.product(Yp)).add(Zp.product(Zp));
+        const amPoly Xp = rowNumerator(d), Yp = rowNumerator(e), Zp = rowNumerator(f);
         const amPoly Q = W.product(W);
-        amPoly F = Q.product(N.derivative());
-        F.add(N.product(Q.derivative()).negate());
-        double best = 0;
-        for (double t : F.roots(a, b, 1e-4)) {
+        // Squared distances times Q: from the chord's line, from Pa, from Pb.
+        const amPoly N = amPoly(Yp.product(Yp)).add(Zp.product(Zp));
+        const amPoly Beyond = amPoly(Xp).add(amPoly(W).scale(-len));
+        const amPoly Ma = amPoly(N).add(Xp.product(Xp)), Mb = amPoly(N).add(Beyond.product(Beyond));
+        // Where along the chord the curve is at t (0 at Pa, len at Pb).
+        auto along = [&](double t) { return Xp.value(t) / W.value(t); };
+        auto distance2 = [&](double t) {
             const double q = Q.value(t);
-            if (q == 0) continue;
-            const double r = N.value(t) / q;
+            if (q == 0) return -1.0;
+            const double s = along(t);
+            return (s < 0 ? Ma : s > len ? Mb : N).value(t) / q;
+        };
+        // The peaks of each of the three parts where that part is the
+        // nearest. Where the nearest part changes the parts meet with equal
+        // slopes, so a peak there is a peak of both: a little room on each
+        // side keeps it whichever side the rounding puts it on.
+        const double room = len * 1e-9;
+        std::vector<double> at;
+        auto peaks = [&](const amPoly& M, double from, double to) {
+            amPoly F = Q.product(M.derivative());
+            F.add(M.product(Q.derivative()).negate());
+            for (double t : F.roots(a, b, 1e-4)) {
+                const double s = along(t);
+                if (s >= from - room && s <= to + room) at.push_back(t);
+            }
+        };
+        peaks(N, 0, len);
+        // The parts beyond the ends only where the curve goes there: the
+        // extremes of the position along the chord lie at the interval's
+        // ends or where its derivative, (Xp' W - Xp W') / W^2, vanishes.
+        amPoly G = Xp.derivative().product(W);
+        G.add(Xp.product(W.derivative()).negate());
+        double lowest = std::min(along(a), along(b)), highest = std::max(along(a), along(b));
+        for (double t : G.roots(a, b, 0)) {
+            const double s = along(t);
+            if (s < lowest) lowest = s;
+            if (s > highest) highest = s;
+        }
+        if (!(lowest >= -room)) peaks(Ma, -HUGE_VAL, 0);
+        if (!(highest <= len + room)) peaks(Mb, len, HUGE_VAL);
+        std::sort(at.begin(), at.end());
+        double best = 0;
+        for (double u : at) {
+            const double r = distance2(u);
             if (r > best) {
                 best = r;
-                candidates.push_back(t);
+                candidates.push_back(std::clamp(origin + u * scale, ta, tb));
             }
         }
         return best;
@@ -537,7 +587,7 @@ extern "C" KV_EXPORT int32_t agNurbsToPoints(int32_t dim, int32_t degree, int32_
     // The object only reads through these.
     auto curve = amNurbsCurve::attach(dim, n, degree, const_cast<double*>(points), const_cast<double*>(weights),
                                       const_cast<double*>(knots));
-    Flattener f{*curve, tolerance * tolerance, capacity / dim, {knots[0]}, -1, amPoly(0), amPoly(0), amPoly(0), amPoly(0)};
+    Flattener f{*curve, knots, tolerance * tolerance, capacity / dim, {knots[0]}, -1, amPoly(0), amPoly(0), amPoly(0), amPoly(0)};
     const int32_t m = curve->knotCount();
     for (int32_t j = 0; j + 1 < m; ++j)
         if (knots[j] < knots[j + 1] && !f.subdivide(j, knots[j], knots[j + 1], 0)) return kv::fail(5);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "db/stream.h"
+#include "graphics/counts.h"
 #include "graphics/curves.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
@@ -55,8 +56,7 @@ bool validGroup(const double* e, int32_t& nu, int32_t& nv)
     if (kv::db::headerCode16(e) != 56 || kv::db::headerCount(e) < 1) return false;
     nu = kv::db::lowInt(e + 1);
     nv = kv::db::highInt(e + 1);
-    if (nu < 1 || nv < 1) return false;
-    return int64_t{nu} * nv * 48 + 1 <= kv::db::headerCount(e);
+    return kv::counts::within(kv::db::headerCount(e), 1, {nu, nv, 48});
 }
 
 const double* patch(const double* e, int32_t nu, int32_t iu, int32_t iv)

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "curves.h"
+#include "graphics/counts.h"
 #include "graphics/generators.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
@@ -30,7 +31,7 @@ bool readGrid(const double* e, Grid& g)
     g.m = kv::db::lowInt(e + 1);
     g.n = kv::db::highInt(e + 1);
     g.points = e + 2;
-    return g.m >= 1 && g.n >= 1 && 3 * int64_t{g.m} * g.n + 1 <= countOf(e);
+    return kv::counts::within(countOf(e), 1, {g.m, g.n, 3});
 }
 
 int32_t take(int64_t doubles, double** area)

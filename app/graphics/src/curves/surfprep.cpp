@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "db/stream.h"
+#include "graphics/counts.h"
 #include "graphics/curves.h"
 #include "hlwa6/coordsys.h"
 #include "hlwa6/transform.h"
@@ -225,7 +226,7 @@ KV_EXPORT int32_t amsPrepSurface(const double* element, int32_t words, double* o
 {
     const int32_t code = headerCode16(element);
     if (code < 58 || code > 63) return kv::fail(5);
-    if (words < 1 || headerCount(element) + 1 > words || capacity < 1) return kv::fail(13);
+    if (!kv::counts::elementInside(0, headerCount(element), words) || capacity < 1) return kv::fail(13);
     const int32_t n = headerCount(element);
     const double* p = element + 1;
     int32_t at = 1;
@@ -237,8 +238,8 @@ KV_EXPORT int32_t amsPrepSurface(const double* element, int32_t words, double* o
     }
     if (code == 61) {
         // Exactly one curve between the axis and the trailing angle.
-        const int32_t curve = n > 6 ? headerCount(p + 6) + 1 : 0;
-        if (n < 7 || curve < 1 || 6 + curve + 1 > n) return kv::fail(13);
+        if (n < 7 || !kv::counts::elementInside(6, headerCount(p + 6), n - 1)) return kv::fail(13);
+        const int32_t curve = headerCount(p + 6) + 1;
         if (amsCurvesToBezier(p + 6, curve, out + at, capacity - at, &w) != 0) return kv::fail(13);
         at += w;
         if (at + 1 > capacity) return kv::fail(1);

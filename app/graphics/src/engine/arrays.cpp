@@ -204,8 +204,13 @@ KV_EXPORT int32_t agArrayExpand(const double* record, double* out, int32_t capac
             lo = i == 0 ? d : std::min(lo, d);
             hi = i == 0 ? d : std::max(hi, d);
         }
-        first = clampIndex((c - clip.r - hi / len) / len);
-        end = clampIndex((c + clip.r - lo / len) / len) + 1;
+        const double from = (c - clip.r - hi / len) / len, to = (c + clip.r - lo / len) / len;
+        if (std::isnan(from) || std::isnan(to)) {
+            first = n, end = 0;  // coordinates that are no numbers place no copy
+            return;
+        }
+        first = clampIndex(from);
+        end = clampIndex(to) + 1;
         first = std::max<int64_t>(first, 0);
         end = std::min(end, n);
     };

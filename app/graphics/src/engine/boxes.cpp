@@ -10,6 +10,12 @@
 //    as they were.
 //  - aggbox and aggboxc put option 12 (and aggboxc its other options and the
 //    running box) back on every path.
+//  - Every kind the interpreter boxes by a walk of the element itself (point
+//    lists, strips, curves, members) is boxed by the walk from its data, so
+//    the walk never hands such a record back to the interpreter. Walks nest
+//    at most kMaxWalkDepth deep (set members, and the interpreter boxing what
+//    a generator made); deeper, the walk is refused and the outermost walk
+//    returns 1.
 //
 // Word numbers in the walks are payload(e, k): word 0 is the first word
 // after the header.
@@ -28,6 +34,10 @@ namespace {
 
 constexpr int32_t kBoxStart = 80000, kBoxStep = 10000, kBoxGrowLimit = 64;
 constexpr int kMaxFaces = 10;
+constexpr int kMaxWalkDepth = 32;
+
+int walkDepth = 0;
+bool walkTooDeep = false;
 
 // Widens box (dim 2: x, y in slots 0, 1, 3, 4) by points of a stride.
 void widen(double* box, bool& started, const double* v, int64_t points, int stride, int dim)
@@ -171,6 +181,7 @@ int32_t Walk::run(const double* s, int64_t n)
             if (d3) points(w, count, 6);
             else interpreter(e, words);
             break;
+        case 66: points(w, count, d3 ? 6 : 4); break;
         case 10:
             if (d3 && count >= 10) curve([&](double* b, int32_t f) { m_a6cbox3(w + 3, b, f); });
             if (!d3 && count >= 5) curve([&](double* b, int32_t f) { m_a6cbox(w + 2, b, f); });
@@ -296,6 +307,24 @@ int32_t Walk::run(const double* s, int64_t n)
     return 0;
 }
 
+// Runs a walk one level deeper. Past the limit the walk is refused; the
+// refusal may be dropped by the interpreter in between, so the outermost
+// walk reports it.
+int32_t runNested(Walk& walk, const double* s, int64_t n)
+{
+    if (walkDepth >= kMaxWalkDepth) {
+        walkTooDeep = true;
+        return 1;
+    }
+    ++walkDepth;
+    int32_t st = walk.run(s, n);
+    if (--walkDepth == 0 && walkTooDeep) {
+        walkTooDeep = false;
+        st = 1;
+    }
+    return st;
+}
+
 }  // namespace
 }  // namespace kv::engine
 
@@ -330,7 +359,7 @@ KV_EXPORT int32_t agBoxElements3(const double* stream, int32_t n, double* box, i
     if (codeOf(stream) > 10000) return agBoxElements2(stream, n, box, feed);
     setEmptyBox(box);
     Walk walk{box, 3};
-    const int32_t s = walk.run(stream, n);
+    const int32_t s = runNested(walk, stream, n);
     if (s) return kv::fail(s);
     if (walk.started && feed == 1) agBoxAddPoints3(box, 2);
     if (!walk.started) setEmptyBox(box);
@@ -342,7 +371,7 @@ KV_EXPORT int32_t agBoxElements2(const double* stream, int32_t n, double* box, i
     setEmptyBox(box);
     if (n <= 0 || !stream) return 0;
     Walk walk{box, 2};
-    const int32_t s = walk.run(stream, n);
+    const int32_t s = runNested(walk, stream, n);
     if (s) return kv::fail(s);
     if (walk.started) {
         box[2] = box[5] = 0;

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "engine.h"
+#include "graphics/counts.h"
 #include "graphics/curves.h"
 #include "graphics/outlines.h"
 #include "graphics/paths.h"
@@ -132,7 +133,8 @@ public:
         case Board: return generator(gen().agrdExtr, e);
         case Wall: return generator(gen().agrdwim, e);
         case Polyface: {
-            if (count >= 1 && countOf(d) >= 0 && count == countOf(d) + 1) return element(d, count, depth + 1);
+            if (count >= 1 && kv::counts::elementInside(0, countOf(d), count) && count == int64_t{countOf(d)} + 1)
+                return element(d, count, depth + 1);
             return call([&](double* o, int32_t r, int32_t* w) { return a8gtl(d, count, o, r, w); });
         }
         case Text: {

@@ -24,6 +24,8 @@
 //    compiled closes the list's vertex block, and one block per face made
 //    lists of many faces slow to play. What each primitive is drawn with
 //    stays as it was.
+//  - Every polygon is checked for finite locations before GLU sees it
+//    (finitePoints); a face that fails ends the run with 2 (3D) or 3 (2D).
 #include <algorithm>
 
 #include "hlwa6/loop.h"
@@ -100,25 +102,30 @@ _GLUfuncptr vertexCallback(int32_t stride) {
     }
 }
 
-// One polygon of n vertices stride doubles apart, fed from where they lie.
-void feed(GLUtesselator* tess, const double* first, int32_t n, int32_t stride) {
+// One polygon of n vertices stride doubles apart, fed from where they lie;
+// false (nothing fed) when a location is not finite.
+bool feed(GLUtesselator* tess, const double* first, int32_t n, int32_t stride) {
+    if (!finitePoints(first, n, stride, 3)) return false;
     gluBeginPolygon(tess);
     for (int32_t i = 0; i < n; ++i) {
         double* p = const_cast<double*>(first + int64_t{i} * stride);
         gluTessVertex(tess, p, p);
     }
     gluEndPolygon(tess);
+    return true;
 }
 
 // One polygon fed with `normal` (when not null) set inside each bracket; a
-// polygon that opens no bracket still leaves the normal current.
-void feedWithNormal(GLUtesselator* tess, const double* first, int32_t n, int32_t stride, const double* normal) {
+// polygon that opens no bracket still leaves the normal current. false
+// (nothing fed) when a location is not finite.
+bool feedWithNormal(GLUtesselator* tess, const double* first, int32_t n, int32_t stride, const double* normal) {
     BracketNormal& b = bracketNormal();
     b = {normal, false};
-    feed(tess, first, n, stride);
+    const bool fed = feed(tess, first, n, stride);
     const bool opened = b.opened;
     b = {};
-    if (normal && !opened) glNormal3dv(normal);
+    if (fed && normal && !opened) glNormal3dv(normal);
+    return fed;
 }
 
 // The face's vertex list drawn as a line record while text faces are drawn.
@@ -314,7 +321,6 @@ int32_t SolidFaces::circle(const Face& f) {
 
 int32_t SolidFaces::tessellate(const Face& f, int32_t stride, int32_t n) {
     const double* p = f.points();
-    if (!finitePoints(p, n, stride, 3)) return 2;  // damaged coordinates
     FaceTess& t = solidTess();
     if (!ready(t)) return 10;
     double normal[3];
@@ -329,7 +335,7 @@ int32_t SolidFaces::tessellate(const Face& f, int32_t stride, int32_t n) {
     install(t, stride, vertexCallback(stride));
     const double* faceNormal = stride == 3 || stride == 5 ? normal : nullptr;
     faceTexturing(f, stride == 5 || stride == 8, false);
-    feedWithNormal(t.tess, p, last, stride, faceNormal);
+    if (!feedWithNormal(t.tess, p, last, stride, faceNormal)) return 2;
     edgeFlagOwed_ = true;
     if (R().LastGlError) return repair(f, faceNormal);
     if (R().TextFaceMode != 0) {
@@ -355,15 +361,16 @@ int32_t SolidFaces::repair(const Face& f, const double* normal) {
         return r + 100;
     }
     FaceTess& t = solidTess();
-    eachRepairedFace(std::clamp(length, 0, copyRoom_), false, [&](const Face& g) {
+    const bool fed = eachRepairedFace(std::clamp(length, 0, copyRoom_), false, [&](const Face& g) {
         if (const int32_t stride = stride3d(g.kind)) {
             install(t, stride, vertexCallback(stride));
-            feedWithNormal(t.tess, g.points(), g.values / stride, stride, normal);
+            if (!feedWithNormal(t.tess, g.points(), g.values / stride, stride, normal)) return false;
             edgeFlagOwed_ = true;
         }
         return true;
     });
     settleEdgeFlag();
+    if (!fed) return 2;
     if (R().LastGlError) return ownTriangulation(f, ajtria);
     textOutline(f);
     return 0;
@@ -380,8 +387,9 @@ public:
 private:
     int32_t circle(const Face& f);
     int32_t tessellate(const Face& f, int32_t stride, int32_t n);
-    // Feeds one polygon at the depth; false when no memory for the copies.
-    bool feedFlat(const double* points, int32_t n, int32_t stride);
+    // Feeds one polygon at the depth: 0, 3 a location not finite (nothing
+    // fed) or 10 no memory for the copies.
+    int32_t feedFlat(const double* points, int32_t n, int32_t stride);
     int32_t errorEnd(const void* face, int32_t words, int32_t status) {
         dumpFailingFace(face, words);
         return kv::fail(status);
@@ -453,8 +461,9 @@ int32_t FlatFaces::circle(const Face& f) {
     return ajtria2(outline_, 1 + count, &used);
 }
 
-bool FlatFaces::feedFlat(const double* points, int32_t n, int32_t stride) {
+int32_t FlatFaces::feedFlat(const double* points, int32_t n, int32_t stride) {
     FaceTess& t = flatTess();
+    if (!finitePoints(points, n, stride, 2) || !finitePoints(&depth_, 1, 1, 1)) return 3;
     if (depth_ == 0) {
         install(t, stride, stride == 2 ? callback(glVertex2dv) : callback(ajTessVertexTexture2d));
         gluBeginPolygon(t.tess);
@@ -464,14 +473,14 @@ bool FlatFaces::feedFlat(const double* points, int32_t n, int32_t stride) {
             gluTessVertex(t.tess, location, const_cast<double*>(p));
         }
         gluEndPolygon(t.tess);
-        return true;
+        return 0;
     }
     // Copies (x, y, depth) or (x, y, depth, u, v), alive until the polygon ends.
     const int32_t width = stride + 1;
     if (scratchRoom_ < n * width) {
         level_.open();
         double* area = nullptr;
-        if (m_adgwbd(n * width, &area) != 0) return false;
+        if (m_adgwbd(n * width, &area) != 0) return 10;
         scratch_ = area;
         scratchRoom_ = n * width;
     }
@@ -483,18 +492,17 @@ bool FlatFaces::feedFlat(const double* points, int32_t n, int32_t stride) {
     }
     install(t, width, vertexCallback(width));
     feed(t.tess, scratch_, n, width);
-    return true;
+    return 0;
 }
 
 int32_t FlatFaces::tessellate(const Face& f, int32_t stride, int32_t n) {
     const double* p = f.points();
-    if (!finitePoints(p, n, stride, 2)) return 3;  // damaged coordinates
     if (!ready(flatTess())) return 10;
     auto withoutClosingCopy = [](const double* points, int32_t count, int32_t step) {
         return count > 1 && sameXY(points, points + int64_t{count - 1} * step) ? count - 1 : count;
     };
     faceTexturing(f, stride == 4, true);
-    if (!feedFlat(p, stride == 2 ? withoutClosingCopy(p, n, 2) : n, stride)) return 10;
+    if (const int32_t s = feedFlat(p, stride == 2 ? withoutClosingCopy(p, n, 2) : n, stride)) return s;
     if (!R().LastGlError) {
         textOutline(f);
         return 0;
@@ -506,7 +514,7 @@ int32_t FlatFaces::tessellate(const Face& f, int32_t stride, int32_t n) {
     std::memcpy(copy_, f.at, sizeof(double) * words);
     G().agFaceWeldVertices(copy_, words);
     const double* welded = copy_ + 2;
-    if (!feedFlat(welded, stride == 2 ? withoutClosingCopy(welded, n, 2) : n, stride)) return 10;
+    if (const int32_t s = feedFlat(welded, stride == 2 ? withoutClosingCopy(welded, n, 2) : n, stride)) return s;
     if (!R().LastGlError) {
         textOutline(f);
         return 0;
@@ -515,11 +523,13 @@ int32_t FlatFaces::tessellate(const Face& f, int32_t stride, int32_t n) {
     R().LastGlError = 0;
     int32_t length = words;
     if (planarityRepair(&length) != 0) return 9;
-    const bool fed = eachRepairedFace(std::clamp(length, 0, copyRoom_), true, [&](const Face& g) {
+    int32_t refused = 0;
+    eachRepairedFace(std::clamp(length, 0, copyRoom_), true, [&](const Face& g) {
         const int32_t s = stride2d(g.kind);
-        return s == 0 || feedFlat(g.points(), withoutClosingCopy(g.points(), g.values / s, s), s);
+        if (s != 0) refused = feedFlat(g.points(), withoutClosingCopy(g.points(), g.values / s, s), s);
+        return refused == 0;
     });
-    if (!fed) return 10;
+    if (refused) return refused;
     if (R().LastGlError) return ownTriangulation(f, ajtria2);
     textOutline(f);
     return 0;

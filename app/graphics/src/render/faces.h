@@ -49,7 +49,9 @@ inline bool sameXY(const double* a, const double* b) { return a[0] == b[0] && a[
 inline double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // Whether the first `dimension` coordinates of n points stride doubles apart
-// are all finite (the GLU tessellator cannot take others).
+// are all finite. The guard in front of every GLU tessellator: its sweep
+// runs out of its own structures on a coordinate (or normal) that is not
+// finite, so each feeder checks a polygon here before the polygon begins.
 bool finitePoints(const double* points, int64_t n, int32_t stride, int dimension);
 
 // Vertices left when trailing copies of the first are dropped (dimension 2

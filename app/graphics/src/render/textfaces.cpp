@@ -9,6 +9,8 @@
 //    which reads seven values of each neighbour, never reads past a point.
 //  - Combined vertices are freed and work levels closed on every exit.
 //  - ajdTextFaces gives back the line type, width, texturing and edge mode.
+//  - No polygon with a coordinate or normal that is not finite reaches GLU:
+//    such a face ends a face stream with 2, a contour set draws nothing.
 #include <GL/glu.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include "hlwad/worklevel.h"
 #include "hlwaz/diag.h"
 #include "hlwaz/status.h"
+#include "render/faces.h"
 #include "render/lines.h"
 
 using namespace kvrender;
@@ -81,8 +84,13 @@ void slots(const double* points, int32_t n, int32_t dim, int32_t stride, double 
     }
 }
 
-// Feeds contours of fed vertices; none after a tessellator error.
-void feedPolygon(GLUtesselator* tess, double* fed, const int32_t* counts, int32_t contours) {
+// Feeds contours of fed vertices; none after a tessellator error. False
+// (nothing fed) when a vertex or the normal is not finite.
+bool feedPolygon(Which w, double* fed, const int32_t* counts, int32_t contours) {
+    int64_t total = 0;
+    for (int32_t c = 0; c < contours; ++c) total += counts[c];
+    if (!finitePoints(fed, total, kSlot, 3) || !finitePoints(tessOf(w).normal, 1, 3, 3)) return false;
+    GLUtesselator* tess = tessOf(w).tess;
     gluTessBeginPolygon(tess, nullptr);
     int64_t at = 0;
     for (int32_t c = 0; c < contours; ++c) {
@@ -94,6 +102,7 @@ void feedPolygon(GLUtesselator* tess, double* fed, const int32_t* counts, int32_
         gluTessEndContour(tess);
     }
     gluTessEndPolygon(tess);
+    return true;
 }
 
 void drainErrors() {
@@ -119,7 +128,6 @@ int32_t triangles(Which w, const double* points, int32_t n, int32_t dim, const d
     int32_t count = 0;
     if (m_a6ldvt2(flat, n, tri, 6 * n, &count) != 0) return azerr ? azerr : 9;
     double corners[3 * kSlot];
-    GLUtesselator* tess = tessOf(w).tess;
     for (int32_t t = 0; t < count; ++t) {
         double p3[9];
         if (dim == 3) {
@@ -129,7 +137,7 @@ int32_t triangles(Which w, const double* points, int32_t n, int32_t dim, const d
         }
         slots(p3, 3, 3, 3, depth, corners);
         const int32_t three = 3;
-        feedPolygon(tess, corners, &three, 1);
+        if (!feedPolygon(w, corners, &three, 1)) return 2;
         if (R().LastGlError != 0) return 1;
     }
     return 0;
@@ -173,7 +181,7 @@ int32_t faceStream(const void* stream, int32_t words, bool twoD) {
             fedRoom = n;
         }
         slots(pts, n, dim, dim, depth, fed);
-        feedPolygon(tess, fed, &n, 1);
+        if (!feedPolygon(w, fed, &n, 1)) return kv::fail(2);  // damaged coordinates
         if (r.LastGlError != 0) {
             drainErrors();
             if (const int32_t status = triangles(w, pts, n, dim, normal, depth)) return kv::fail(status);
@@ -210,6 +218,7 @@ int32_t contourSet(const double* normal, const double* points, const int32_t* co
     if (m_adgwbd(static_cast<int32_t>(total * kSlot), &fed) != 0) return kv::fail(10);
     const int32_t dim = twoD ? 2 : 3;
     slots(points, static_cast<int32_t>(total), dim, dim, depth, fed);
+    if (!finitePoints(fed, total, kSlot, 3) || (!twoD && !finitePoints(normal, 1, 3, 3))) return 0;
     if (outlines) {
         glEnableClientState(GL_VERTEX_ARRAY);
         int64_t at = 0;
@@ -225,7 +234,7 @@ int32_t contourSet(const double* normal, const double* points, const int32_t* co
         glDisableClientState(GL_VERTEX_ARRAY);
     }
     if (!twoD) setNormal(w, normal);
-    feedPolygon(tess, fed, counts, contours);
+    feedPolygon(w, fed, counts, contours);
     return 0;
 }
 

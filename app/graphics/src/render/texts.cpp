@@ -40,19 +40,27 @@ constexpr int32_t kPictureFailed = 4;
 
 struct DibLayout {
     int32_t width = 0, height = 0, bits = 0;
+    int64_t header = 40;  // bytes, as the header states: the palette follows it
     int64_t palette = 0;  // bytes
     int64_t rowBytes = 0, imageBytes = 0;
-    int64_t total() const { return 40 + palette + imageBytes; }
+    int64_t total() const { return header + palette + imageBytes; }
+    int64_t bitsAt() const { return header + palette; }
 };
+
+// The header sizes of packed DIBs: the plain header and its longer forms,
+// whose colour masks, colour space and profile fields lie before the palette.
+bool knownHeaderSize(uint32_t size) { return size == 40 || size == 52 || size == 56 || size == 108 || size == 124; }
 
 int32_t paletteEntries(int32_t bits) { return bits == 1 ? 2 : bits == 4 ? 16 : bits == 8 ? 256 : 0; }
 
-// The layout of a packed DIB of `bytes` bytes; false when it is not one we read.
+// The layout of a packed DIB of `bytes` bytes; false when it is not one we
+// read or when its header, palette and rows do not all lie inside the bytes.
 bool readDib(const void* dib, int64_t bytes, DibLayout* d) {
     if (!dib || bytes < 40) return false;
     kvui::BITMAPINFOHEADER h;
     std::memcpy(&h, dib, 40);
-    if (h.biSize < 40 || h.biCompression != 0) return false;
+    if (!knownHeaderSize(h.biSize) || h.biCompression != 0) return false;
+    d->header = h.biSize;
     d->width = h.biWidth;
     d->height = h.biHeight;
     d->bits = h.biBitCount;
@@ -258,19 +266,19 @@ KV_EXPORT int32_t ajStretchDib(int32_t mode, int32_t width, int32_t height, void
     kvui::HGDIOBJ old = kvui::SelectObject(dc, bitmap);
     kvui::SetStretchBltMode(dc, stretchMode(mode));
     auto* info = static_cast<kvui::BITMAPINFO*>(dib);
-    const unsigned char* bits = static_cast<const unsigned char*>(dib) + 40 + d.palette;
+    const unsigned char* bits = static_cast<const unsigned char*>(dib) + d.bitsAt();
     kvui::StretchDIBits(dc, 0, 0, width, height, 0, 0, d.width, d.height, bits, info, kvui::DIB_RGB_COLORS,
                         kvui::SRCCOPY);
     info->bmiHeader.biWidth = width;
     info->bmiHeader.biHeight = height;
     const int64_t image = int64_t{kvui::DibRowBytes(width, d.bits)} * height;
     info->bmiHeader.biSizeImage = static_cast<uint32_t>(image);
-    const int64_t needed = image + d.palette + 40;
+    const int64_t needed = d.bitsAt() + image;
     int32_t result = 0;
     if (needed > bufferBytes) {
         result = 1;
     } else {
-        kvui::GetDIBits(dc, bitmap, 0, static_cast<unsigned>(height), static_cast<unsigned char*>(dib) + 40 + d.palette,
+        kvui::GetDIBits(dc, bitmap, 0, static_cast<unsigned>(height), static_cast<unsigned char*>(dib) + d.bitsAt(),
                         info, kvui::DIB_RGB_COLORS);
         info->bmiHeader.biWidth = width;
         info->bmiHeader.biHeight = height;
@@ -350,7 +358,7 @@ KV_EXPORT int32_t ajdmjn(const void* record) {
     const int32_t c = static_cast<int32_t>(cw), dh = static_cast<int32_t>(ch);
     const unsigned char* picture = dib;
     if (d.width != c || d.height != dh) {
-        const int64_t needed = 40 + d.palette + int64_t{kvui::DibRowBytes(c, d.bits)} * dh;
+        const int64_t needed = d.bitsAt() + int64_t{kvui::DibRowBytes(c, d.bits)} * dh;
         int64_t room = std::max(dibBytes, needed);
         for (int tries = 0; tries < 2; ++tries) {
             double* copy = nullptr;
@@ -366,6 +374,7 @@ KV_EXPORT int32_t ajdmjn(const void* record) {
             if (status != 1 || tries == 1) return kv::fail(kPictureFailed);
             // Too small: the header now gives the size the stretch needs.
             DibLayout grown;
+            grown.header = d.header;
             grown.bits = d.bits;
             grown.palette = d.palette;
             grown.imageBytes = int64_t{kvui::DibRowBytes(c, d.bits)} * dh;
@@ -379,7 +388,7 @@ KV_EXPORT int32_t ajdmjn(const void* record) {
     double* area = nullptr;
     if (m_adgwbd(static_cast<int32_t>((image + 7) / 8), &area) != 0) return kv::fail(10);
     rows = reinterpret_cast<unsigned char*>(area);
-    const unsigned char* source = picture + 40 + 8;
+    const unsigned char* source = picture + d.bitsAt();
     for (int64_t k = 0; k < image; ++k) rows[k] = static_cast<unsigned char>(~source[k]);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glBitmap(c, dh, static_cast<GLfloat>(xorig), static_cast<GLfloat>(yorig + dh), 0, 0, rows);

@@ -9,6 +9,10 @@
 //    depths up to 8; DIB_PAL_COLORS tables hold 16-bit indices into the
 //    DC's selected palette instead.
 //  - Reading a DIB never reads past the rows the caller said it holds.
+//  - The colour table (or the masks of a 40-byte header) lies right after
+//    the header, at the size the header states: 40, 52, 56, 108 or 124
+//    bytes. Any other stated size is refused, so a damaged header cannot
+//    send those reads past the block the caller measured for it.
 #include <algorithm>
 #include <cstring>
 
@@ -16,6 +20,8 @@
 
 namespace kvui {
 namespace {
+
+bool knownHeaderSize(uint32_t size) { return size == 40 || size == 52 || size == 56 || size == 108 || size == 124; }
 
 struct DibLayout {
     bool ok = false;
@@ -69,7 +75,7 @@ DibLayout parseDib(const BITMAPINFO* info, unsigned usage, const DeviceContext* 
     DibLayout L;
     if (!info) return L;
     const BITMAPINFOHEADER& h = info->bmiHeader;
-    if (h.biSize < 40 || h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN) return L;
+    if (!knownHeaderSize(h.biSize) || h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN) return L;
     int bpp = h.biBitCount;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return L;
     if (h.biCompression != BI_RGB && !(h.biCompression == BI_BITFIELDS && (bpp == 16 || bpp == 32))) return L;
@@ -390,7 +396,7 @@ int SetDIBits(HDC dc, HBITMAP bitmap, unsigned start, unsigned lines, const void
 
 int GetDIBits(HDC dc, HBITMAP bitmap, unsigned start, unsigned lines, void* bits, BITMAPINFO* info, unsigned usage) {
     BitmapData* b = live<BitmapData>(bitmap);
-    if (!b || !info || info->bmiHeader.biSize < 40) return 0;
+    if (!b || !info || !knownHeaderSize(info->bmiHeader.biSize)) return 0;
     (void)dc;
     BITMAPINFOHEADER& h = info->bmiHeader;
     if (h.biBitCount == 0) {
@@ -414,7 +420,7 @@ int GetDIBits(HDC dc, HBITMAP bitmap, unsigned start, unsigned lines, void* bits
     std::vector<RGBQUAD> table = outputTable(bpp);
     if (bpp <= 8 && usage == DIB_RGB_COLORS) {
         h.biClrUsed = 0;
-        std::memcpy(info->bmiColors, table.data(), table.size() * sizeof(RGBQUAD));
+        std::memcpy(reinterpret_cast<uint8_t*>(info) + h.biSize, table.data(), table.size() * sizeof(RGBQUAD));
     }
     if (!bits) return b->height;
     DibLayout L = parseDib(info, DIB_RGB_COLORS, nullptr);

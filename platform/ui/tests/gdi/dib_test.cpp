@@ -246,6 +246,9 @@ TEST(GdiDib, MalformedHeadersAreRefused) {
         {"zero width", 0, 1, 24, BI_RGB, 40}, {"zero height", 1, 0, 24, BI_RGB, 40},
         {"depth 7", 1, 1, 7, BI_RGB, 40},     {"run-length", 1, 1, 8, BI_RLE8, 40},
         {"short header", 1, 1, 24, BI_RGB, 12},
+        {"a header past the longest (its table would lie far beyond)", 1, 1, 8, BI_RGB, 0x10000},
+        {"125 bytes", 1, 1, 24, BI_RGB, 125},
+        {"41 bytes, its masks neither inside nor right after a header", 1, 1, 16, BI_BITFIELDS, 41},
     };
     for (const auto& c : cases) {
         Info i = header(c.w, c.h, c.bpp);
@@ -254,6 +257,36 @@ TEST(GdiDib, MalformedHeadersAreRefused) {
         EXPECT_EQ(SetDIBitsToDevice(cv.dc(), 0, 0, 1, 1, 0, 0, 0, 1, bits, asInfo(i), DIB_RGB_COLORS), 0) << c.what;
         EXPECT_EQ(CreateDIBSection(nullptr, asInfo(i), DIB_RGB_COLORS, nullptr, nullptr, 0), nullptr) << c.what;
     }
+}
+
+TEST(GdiDib, LongHeadersKeepTheirTableRightAfterThem) {
+    // A 124-byte header: the table follows at byte 124, both when it is
+    // read (a 1-bit DIB whose entry 1 is red) and when GetDIBits writes it.
+    struct Long {
+        BITMAPINFOHEADER h;
+        uint8_t rest[124 - 40];
+        RGBQUAD colours[2];
+    };
+    Long l{};
+    l.h.biSize = 124;
+    l.h.biWidth = 2;
+    l.h.biHeight = 1;
+    l.h.biPlanes = 1;
+    l.h.biBitCount = 1;
+    std::memset(l.rest, 0xA5, sizeof l.rest);
+    l.colours[1] = RGBQUAD{0, 0, 0xFF, 0};
+    Canvas cv(2, 1);
+    const uint8_t bits[4] = {0x40, 0, 0, 0};  // pixel 0 entry 0, pixel 1 entry 1
+    auto* info = reinterpret_cast<BITMAPINFO*>(&l);
+    EXPECT_EQ(SetDIBitsToDevice(cv.dc(), 0, 0, 2, 1, 0, 0, 0, 1, bits, info, DIB_RGB_COLORS), 1);
+    EXPECT_EQ(cv.at(0, 0), 0x000000u);
+    EXPECT_EQ(cv.at(1, 0), 0xFF0000u);
+    l.colours[0] = l.colours[1] = RGBQUAD{1, 2, 3, 4};
+    uint8_t out[4] = {};
+    EXPECT_EQ(GetDIBits(cv.dc(), cv.bitmap(), 0, 1, out, info, DIB_RGB_COLORS), 1);
+    EXPECT_EQ(l.colours[0].rgbRed, 0);
+    EXPECT_EQ(l.colours[1].rgbRed, 255);
+    for (uint8_t b : l.rest) EXPECT_EQ(b, 0xA5);
 }
 
 TEST(GdiDib, MonochromeBitmapRowsAreWordAligned) {
