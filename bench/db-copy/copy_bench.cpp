@@ -33,43 +33,18 @@
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwad/stacks.h"
+#include "kvbench/drawingdb.h"
 
 namespace {
+
+using kvbench::openDb;
+using kvbench::root;
+using kvbench::use;
 
 constexpr int32_t kChildren = 9999;
 constexpr int32_t kFiguresEach = 9;
 constexpr int32_t kRecords = 1 + kChildren * (1 + kFiguresEach);
 constexpr int32_t kPointKind = 7;
-
-const std::string& root()
-{
-    static std::string dir = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kvbench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        std::atexit([] { std::filesystem::remove_all(root()); });
-        return pattern;
-    }();
-    return dir;
-}
-
-int32_t openDb(const std::string& stem)
-{
-    int32_t master = 0, work = 0, id = 0;
-    m_aicopn0((stem + ".mst").c_str(), "OI", "INTO", &master);
-    m_aicopn0((stem + ".wrk").c_str(), "OI", "INTO", &work);
-    if (m_a2init(&id, master, work) != 0 || m_a2open(id, "M", 0) != 0) std::abort();
-    int32_t previous = 0, first = 0;
-    m_a2xvcb(id, &previous);
-    m_a4cwk(&first);
-    b4DbInit();
-    return id;
-}
-
-void use(int32_t db)
-{
-    int32_t previous = 0;
-    m_a2xvcb(db, &previous);
-}
 
 // Figures of kind 7 hold one point at data word 5 (words 1-3 stay free for
 // a coordinate-system link).
