@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "graphics/counts.h"
+#include "db/counts.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
 #include "internal.h"

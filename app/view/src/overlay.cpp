@@ -16,7 +16,7 @@
 #include "hlwa6/tolerance.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
-#include "graphics/counts.h"
+#include "db/counts.h"
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "view/overlay.h"

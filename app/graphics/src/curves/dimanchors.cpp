@@ -11,7 +11,7 @@
 
 #include "curves.h"
 #include "graphics/boxes.h"
-#include "graphics/counts.h"
+#include "db/counts.h"
 #include "graphics/generators.h"
 #include "hlwa6/arc.h"
 #include "hlwa6/coordsys.h"

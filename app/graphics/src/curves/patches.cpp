@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "db/stream.h"
-#include "graphics/counts.h"
+#include "db/counts.h"
 #include "graphics/curves.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"

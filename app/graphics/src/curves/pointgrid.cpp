@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "curves.h"
-#include "graphics/counts.h"
+#include "db/counts.h"
 #include "graphics/generators.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "db/stream.h"
-#include "graphics/counts.h"
+#include "db/counts.h"
 #include "graphics/curves.h"
 #include "hlwa6/coordsys.h"
 #include "hlwa6/transform.h"

@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "engine.h"
-#include "graphics/counts.h"
+#include "db/counts.h"
 #include "graphics/curves.h"
 #include "graphics/outlines.h"
 #include "graphics/paths.h"

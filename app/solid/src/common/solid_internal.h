@@ -12,7 +12,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
+#include "db/counts.h"
 #include "db/stream.h"
 #include "hlwa6/tolerance.h"
 #include "hlwad/takes.h"
@@ -38,22 +40,13 @@ inline bool is2D(int32_t code) { return kv::db::is2DCode(code); }
 inline bool fits(const double* s, int64_t end, int64_t pos) { return kv::db::elementFits(s, end, pos); }
 // Words of the record at h (count + 1).
 inline int64_t recordWords(const double* h) { return kv::db::elementWords(h); }
-// Words that a part of a record takes when its counts are read from the
-// stream: head + count * per, in 64 bits. -1 when a count or factor is
-// negative or the words pass INT32_MAX, which no record can hold, so that a
-// comparison with the words at hand refuses damage without overflowing.
-inline int64_t countedWords(int64_t head, int64_t count, int64_t per = 1)
-{
-    constexpr int64_t kMax = INT32_MAX;
-    if (head < 0 || count < 0 || per < 0 || head > kMax) return -1;
-    if (per != 0 && count > (kMax - head) / per) return -1;
-    return head + count * per;
-}
-// Whether those words lie within room words.
+// Whether a part of a record of head + count * per words, its counts read
+// from the stream, lies within room words; checked in 64 bits, negative
+// counts and overflow refused.
 inline bool countedFits(int64_t head, int64_t count, int64_t per, int64_t room)
 {
-    const int64_t w = countedWords(head, count, per);
-    return w >= 0 && w <= room;
+    const std::optional<int64_t> w = kv::counts::words(head, {count, per});
+    return w && *w <= room;
 }
 // Words a push or pull spans under the skip rule; -1 when damaged or past end.
 inline int64_t bracketWords(const double* s, int64_t end, int64_t pos)
