@@ -415,18 +415,13 @@ std::string decodeReferences(const std::string& line) {
             const bool valid = digits > 0 && j < line.size() && line[j] == ';' && value != 0 && value <= 0x10FFFF &&
                                (value < 0xD800 || value > 0xDFFF);
             if (valid) {
-                std::string utf8;
-                if (value < 0x80) {
-                    utf8 = char(value);
-                } else if (value < 0x800) {
-                    utf8 = {char(0xC0 | (value >> 6)), char(0x80 | (value & 0x3F))};
-                } else if (value < 0x10000) {
-                    utf8 = {char(0xE0 | (value >> 12)), char(0x80 | ((value >> 6) & 0x3F)), char(0x80 | (value & 0x3F))};
+                std::u16string unit;
+                if (value < 0x10000) {
+                    unit = char16_t(value);
                 } else {
-                    utf8 = {char(0xF0 | (value >> 18)), char(0x80 | ((value >> 12) & 0x3F)),
-                            char(0x80 | ((value >> 6) & 0x3F)), char(0x80 | (value & 0x3F))};
+                    unit = {char16_t(0xD800 + ((value - 0x10000) >> 10)), char16_t(0xDC00 + (value & 0x3FF))};
                 }
-                const std::string local = value < 0x80 ? utf8 : kv::codepage::utf8ToSjis(utf8);
+                const std::string local = value < 0x80 ? std::string(1, char(value)) : kv::codepage::utf16ToSjis(unit);
                 if (!local.empty() && local != "?" && local.find('\0') == std::string::npos) {
                     out += local;
                     i = j + 1;
