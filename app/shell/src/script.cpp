@@ -16,6 +16,7 @@
 
 #include "hlwa4/fileio.h"
 #include "hlwaz/codepage.h"
+#include "hlwaz/sjis.h"
 #include "hlwaz/status.h"
 #include "kvsys/debugout.h"
 #include "kvsys/path.h"
@@ -220,13 +221,12 @@ std::string shownText(const char* text, int length)
 {
     std::string shown;
     for (int i = 0; i < length; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && i + 1 < length) {
+        if (m_aaachk(text + i) == 3 && i + 1 < length) {
             shown.append(text + i, 2);
             ++i;
             continue;
         }
-        if (c == '&' && i + 1 < length) ++i;
+        if (text[i] == '&' && i + 1 < length) ++i;
         shown += text[i];
     }
     return shown;

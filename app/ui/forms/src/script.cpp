@@ -26,6 +26,7 @@
 #include "hlwad/worklevel.h"
 #include "hlwaz/codepage.h"
 #include "hlwaz/diag.h"
+#include "hlwaz/sjis.h"
 #include "hlwaz/status.h"
 #include "toolkit.h"
 
@@ -392,13 +393,12 @@ std::string decodeReferences(const std::string& line) {
     std::string out;
     out.reserve(line.size());
     for (size_t i = 0; i < line.size();) {
-        const auto b = static_cast<unsigned char>(line[i]);
-        if (((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) && i + 1 < line.size()) {
+        if (m_aaachk(line.data() + i) == 3 && i + 1 < line.size()) {
             out.append(line, i, 2);
             i += 2;
             continue;
         }
-        if (b == '&' && i + 2 < line.size() && line[i + 1] == '#') {
+        if (line[i] == '&' && i + 2 < line.size() && line[i + 1] == '#') {
             const bool hex = line[i + 2] == 'x' || line[i + 2] == 'X';
             size_t j = i + (hex ? 3 : 2);
             uint32_t value = 0;
