@@ -11,6 +11,9 @@
 //  - A customisation that fails leaves the strip's items as they were; one
 //    that succeeds keeps the records of the buttons that stay (moved, never
 //    copied over one another).
+//  - A button that is no copy of another is never deleted by a
+//    customisation: removed, it waits in the strip's spare menu "NAME#OFF",
+//    which the editor offers after the strip's own buttons.
 //  - At most one temporary strip exists; it is deleted (not its page, which
 //    belongs to the strip it was opened for) when its window closes.
 #include <algorithm>
