@@ -366,6 +366,11 @@ void bindScreen(ShellServices& shell)
         return n;
     };
     shell.awGetCurWin = [] { return awCurWin; };
+    shell.bwCloseSlotWindows = [](int32_t slot) {
+        // Records handed out are written back and forgotten before their slots go.
+        flush(true);
+        bwCloseSlotWindows(slot);
+    };
     shell.awFreeWinSlot = [] {
         flush();
         for (int32_t w = 1; w <= kWindows; ++w)

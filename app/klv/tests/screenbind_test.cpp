@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "hlwad/stacks.h"
@@ -13,12 +14,14 @@
 #include "shell/screenblocks.h"
 #include "shell/screenlayout.h"
 #include "shell/services.h"
+#include "shell/sessionparts.h"
 #include "shell/viewrecord.h"
 #include "view/table.h"
 
 namespace klv_screenbind_test {
 namespace {
 
+using kv::view::exists;
 using kv::view::table;
 
 // A view record of func with the fixed part and, for a sub-view, the
@@ -154,6 +157,37 @@ TEST_F(ScreenBind, ARestoredWindowKeepsTheRecordItWasRestoredFrom)
     EXPECT_EQ((t.selectKeys[3]), (std::array<int32_t, 3>{2, 5, 6}));
     EXPECT_EQ(t.gridPitch[3], 2000) << "work planes come with their own block";
     EXPECT_EQ(s.awWindowLayout(5), nullptr) << "outside a restore nothing is made";
+}
+
+// The shell's resets on closing a drawing take that drawing's view windows,
+// a sheet's sub-view among them, out of the table; another drawing's stay.
+TEST_F(ScreenBind, ClosingADrawingTakesItsViewWindowsOutOfTheTable)
+{
+    const ShellServices& s = shellServices();
+    LayoutGlobals* g = s.awLayoutGlobals();
+    ASSERT_NE(g, nullptr);
+    g->restoring = 1;
+    for (const auto& [w, slot] : {std::pair{1, 1}, std::pair{2, 2}, std::pair{3, 1}}) {
+        WindowLayout* L = s.awWindowLayout(w);
+        ASSERT_NE(L, nullptr);
+        L->viewType = 1;
+        L->kind = 3;
+        L->drawingSlot = slot;
+        L->rect = {0, 200, 300, 0};
+        L->scale = 1;
+        s.awViewWinStep(w, kWinBuildProjection, 0);
+    }
+    g->restoring = 0;
+    int32_t windows[100] = {};
+    ASSERT_EQ(s.awOpenViewWindows(windows, 100), 3);
+    table().parentWin[2] = 1;  // window 3 placed on window 1 as a sub-view
+
+    ASSERT_EQ(b1CloseResets(1), 0);
+    EXPECT_EQ(s.awEnumWins15(), 1);
+    EXPECT_FALSE(exists(1));
+    EXPECT_FALSE(exists(3));
+    EXPECT_TRUE(exists(2)) << "another drawing's window stays";
+    EXPECT_EQ(s.awFreeWinSlot(), 1) << "the freed slots can be used again";
 }
 
 }  // namespace

@@ -120,6 +120,31 @@ std::set<std::pair<int32_t, int32_t>>& madePictures()
     return made;
 }
 
+// Whether record id, named in block 8, is a view picture that may be
+// deleted: a plain data record (no figure's mark) of a picture's form (a
+// header word pair, code and count c, then 2c words) that nothing owns and no
+// name marks. Block 8 comes from the file, so an id naming any other record
+// is left alone.
+bool deletablePicture(int32_t id)
+{
+    if (!valid(id) || m_a4gcc(id) != 10 || m_a4gci1(id) != 0) return false;
+    int32_t owner[1] = {}, owners = 0, cursor = 0;
+    m_a4sf(id, 0, owner, 1, &owners, &cursor);
+    if (owners != 0) return false;
+    char name[8];
+    int32_t length = 0;
+    const int32_t saved = azerr;
+    m_a5gnamx(id, 1, name, static_cast<int32_t>(sizeof name), &length);
+    azerr = saved;
+    if (length != 0) return false;
+    const int32_t size = m_a4gdsz(id);
+    if (size < 2) return false;
+    int32_t head[2] = {};
+    int32_t got = 0;
+    m_a4gdn(id, 1, 2, head, &got);
+    return got == 2 && head[1] >= 0 && int64_t{size} == 2 * int64_t{head[1]} + 2;
+}
+
 std::vector<int32_t> viewPart(const WindowLayout& L)
 {
     std::vector<int32_t> w;
@@ -300,28 +325,43 @@ int32_t b1SaveViewPictures(int32_t root)
 {
     const ViewMemoryTable* t = shellServices().awViewMemoryTable();
     if (!t) return 0;
-    // The pictures this run wrote before go first. Their ids are data words of
-    // block 8, which a drawing from outside may fill with any record's id, so
-    // only pictures made here are deleted.
+    // The pictures of the last save: their ids are data words of block 8. A
+    // slot whose picture is unchanged keeps its record; the others go, as
+    // nothing else refers to them, so that no picture is left unreferenced.
+    // Since a drawing from outside may fill block 8 with any record's id, a
+    // record this run did not write goes only when it has a picture's form
+    // and nothing owns or names it.
     int32_t db = 0;
     m_a2qvcb(&db);
     const std::vector<int32_t> previous = kv::screen::words(wordOf(root, 8), kViewMemorySlots + 1);
-    for (size_t k = 1; k < previous.size(); ++k)
-        if (madePictures().erase({db, previous[k]}) == 1 && valid(previous[k])) b4DeleteOne(previous[k]);
+    auto ours = [&](int32_t id) { return madePictures().count({db, id}) == 1 ? valid(id) : deletablePicture(id); };
     int32_t n = 0;
     for (int32_t k = 0; k < kViewMemorySlots; ++k)
         if (!t->slots[static_cast<size_t>(k)].image.empty()) n = k + 1;
-    if (n == 0) return drop(root, 8) ? 0 : kv::fail(1);
     std::vector<int32_t> w{n};
     for (int32_t k = 0; k < n; ++k) {
         const std::vector<int32_t>& image = t->slots[static_cast<size_t>(k)].image;
+        const int32_t before = static_cast<size_t>(k) + 1 < previous.size() ? previous[static_cast<size_t>(k) + 1] : 0;
         int32_t id = 0;
-        if (!image.empty()) {
-            if (m_a4cd(&id) != 0 || id == 0) return kv::fail(1);
-            put(id, image);
-            madePictures().insert({db, id});
-        }
+        if (!image.empty() && before != 0 && ours(before) && kv::screen::words(before) == image) id = before;
         w.push_back(id);
+    }
+    std::set<int32_t> gone;
+    for (size_t k = 1; k < previous.size(); ++k) {
+        const int32_t id = previous[k];
+        if (id == 0 || std::find(w.begin() + 1, w.end(), id) != w.end() || gone.count(id) != 0 || !ours(id)) continue;
+        gone.insert(id);
+        madePictures().erase({db, id});
+        b4DeleteOne(id);
+    }
+    if (n == 0) return drop(root, 8) ? 0 : kv::fail(1);
+    for (int32_t k = 0; k < n; ++k) {
+        const std::vector<int32_t>& image = t->slots[static_cast<size_t>(k)].image;
+        int32_t& id = w[static_cast<size_t>(k) + 1];
+        if (image.empty() || id != 0) continue;
+        if (m_a4cd(&id) != 0 || id == 0) return kv::fail(1);
+        put(id, image);
+        madePictures().insert({db, id});
     }
     return putChild(root, 8, w) ? 0 : kv::fail(1);
 }

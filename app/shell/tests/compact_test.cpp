@@ -6,6 +6,10 @@
 
 #include "compact_fixture.h"
 #include "shell/dialogs.h"
+#include "shell/screenblocks.h"
+#include "shell/screeninfo.h"
+#include "shell/screenlayout.h"
+#include "shell/services.h"
 
 namespace kvshell_compact_test {
 
@@ -103,6 +107,45 @@ TEST_F(Compact, NamedSetMembersThatNoRootOwnsSurvive)
 }
 
 // Each failure leaves the target name as it was and no file of the attempt.
+// View pictures are held by id only, in block 8 of the screen information:
+// a compaction duplicates the picture a slot names and drops a picture record
+// that no slot names any more (nothing reaches it).
+TEST_F(Compact, AViewPictureNoSlotNamesIsDropped)
+{
+    static ViewMemoryTable memory;
+    memory = ViewMemoryTable{};
+    memory.slots[1].image = {110, 1, 7, 7};
+    ShellServices s = shellServices();
+    s.awViewMemoryTable = [] { return &memory; };
+    setShellServices(&s);
+    const std::string path = docs + "D.klv3";
+    ASSERT_EQ(b1NewDrawing(), 0);
+    int32_t env = 0;
+    m_a5iqsi("ＣＡＤ環境", -1, &env);
+    if (env == 0) m_a5cs("ＣＡＤ環境", -1, 2, &env);
+    ASSERT_EQ(b1ScreenWriters(env), 0);
+    const std::vector<int32_t> orphan{110, 1, 4, 4};
+    withData(record(11), orphan);
+    ASSERT_EQ(b1SaveAsCmd(path.data(), static_cast<int32_t>(path.size())), 0);
+
+    auto count = [](const std::vector<int32_t>& words) {
+        int32_t n = 0;
+        for (int32_t id = 1, cells = m_a2qpcn(); id <= cells; ++id)
+            n += m_a4vc(id) == 1 && kvroots::dataWords(id) == words;
+        return n;
+    };
+    ASSERT_EQ(count(orphan), 1);
+
+    ASSERT_EQ(b1CompactReopen(0, path.c_str()), 0);
+    ScreenPath screen;
+    ASSERT_TRUE(b1FindScreenPath(screen));
+    const int32_t block = m_a4gd(screen.root, 8);
+    ASSERT_NE(block, 0);
+    EXPECT_EQ(m_a4gd(block, 1), 2);
+    EXPECT_EQ(kvroots::dataWords(m_a4gd(block, 3)), memory.slots[1].image) << "the named picture came along";
+    EXPECT_EQ(count(orphan), 0);
+}
+
 TEST_F(Compact, FailuresLeaveNoTarget)
 {
     struct Case {

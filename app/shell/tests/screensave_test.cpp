@@ -290,6 +290,70 @@ TEST_F(ScreenSave, ASecondSaveDropsClosedWindowsAndUnusedViewMemory)
     EXPECT_EQ(m_a4gd(root(), 8), 0);
 }
 
+// Pictures of the view memory that an earlier session saved (block 8 names
+// them, this run did not write them): a slot that keeps its picture keeps the
+// record, a slot that loses or changes it lets the record go, so that no
+// picture is left unreferenced. An id in block 8 naming a record that is no
+// picture, or one something owns, is never deleted.
+TEST_F(ScreenSave, PicturesOfAnEarlierSaveGoWithTheLastSlotUsingThem)
+{
+    fill();
+    o.memory.slots[2].image.clear();
+    ASSERT_EQ(b1ScreenWriters(environmentSet()), 0);
+    const int32_t r = root();
+    ASSERT_NE(r, 0);
+    auto record = [](const std::vector<int32_t>& w) {
+        int32_t id = 0;
+        EXPECT_EQ(m_a4cd(&id), 0);
+        m_a4pdsz(id, static_cast<int32_t>(w.size()));
+        m_a4pdn(id, 1, static_cast<int32_t>(w.size()), w.data());
+        return id;
+    };
+    const std::vector<int32_t> kept{110, 1, 7, 7}, changed{110, 2, 5, 5, 5, 5}, lost{110, 1, 4, 4};
+    const int32_t keptId = record(kept), changedId = record(changed), lostId = record(lost);
+    const int32_t owned = record({110, 1, 3, 3});
+    m_a4l(record({0}), 1, owned, 0);  // something owns it
+    const int32_t notAPicture = record({1, 2, 3});
+    // Block 8 as an earlier session left it: six slots.
+    const int32_t block = record({6, keptId, changedId, lostId, owned, notAPicture, m_a4gd(r, 1)});
+    m_a4l(r, 8, block, 0);
+    ASSERT_EQ(m_a4gd(r, 8), block);
+
+    o = Owners{};
+    ASSERT_EQ(b1RestoreScreenInfo(), 0);
+    ASSERT_EQ(o.memory.slots[0].image, kept);
+    // The restore took the words of whatever block 8 named; the session
+    // keeps the first picture, changes the second and drops the others.
+    fill();
+    for (ViewMemorySlot& v : o.memory.slots) v.image.clear();
+    o.memory.slots[0].image = kept;
+    o.memory.slots[1].image = {110, 1, 6, 6};
+    ASSERT_EQ(b1ScreenWriters(environmentSet()), 0);
+
+    const int32_t now = m_a4gd(root(), 8);
+    ASSERT_NE(now, 0);
+    EXPECT_EQ(m_a4gd(now, 1), 2);
+    EXPECT_EQ(m_a4gd(now, 2), keptId) << "an unchanged picture keeps its record";
+    const int32_t fresh = m_a4gd(now, 3);
+    std::vector<int32_t> freshWords(static_cast<size_t>(std::max(m_a4gdsz(fresh), 0)));
+    int32_t got = 0;
+    if (!freshWords.empty()) m_a4gdn(fresh, 1, static_cast<int32_t>(freshWords.size()), freshWords.data(), &got);
+    EXPECT_EQ(freshWords, (std::vector<int32_t>{110, 1, 6, 6}));
+    // The replaced and the dropped picture are gone (a freed id may be the new picture's).
+    for (const int32_t old : {changedId, lostId}) EXPECT_TRUE(old == fresh || m_a4vc(old) == 0) << old;
+    EXPECT_NE(m_a4vc(owned), 0) << "owned by another record";
+    EXPECT_NE(m_a4vc(notAPicture), 0) << "not of a picture's form";
+    EXPECT_NE(m_a4vc(m_a4gd(root(), 1)), 0) << "the layout record";
+
+    // The slots lose their pictures: every picture goes, block 8 too.
+    for (ViewMemorySlot& v : o.memory.slots) v.image.clear();
+    const int32_t written = m_a4gd(now, 3);
+    ASSERT_EQ(b1ScreenWriters(environmentSet()), 0);
+    EXPECT_EQ(m_a4vc(keptId), 0);
+    EXPECT_EQ(m_a4vc(written), 0);
+    EXPECT_EQ(m_a4gd(root(), 8), 0);
+}
+
 TEST_F(ScreenSave, AThirtyWindowLayoutIsWidenedAtItsNextSave)
 {
     // The screen information of an older version: 31 words, the extras record in word 31.

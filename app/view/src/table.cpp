@@ -280,6 +280,20 @@ int32_t awUnregisterWin(int32_t n)
     return 0;
 }
 
+void bwCloseSlotWindows(int32_t slot)
+{
+    if (slot <= 0) return;
+    // Sub-views go before the sheets they are placed on, so that no window
+    // is left naming a freed parent.
+    for (const bool subViews : {true, false})
+        for (int32_t n = 1; n <= kWindows; ++n) {
+            const int i = n - 1;
+            if (!exists(n) || T().drawingSlot[i] != slot || (T().parentWin[i] != 0) != subViews) continue;
+            awViewServices().deleteWin(n);
+            if (exists(n)) awUnregisterWin(n);
+        }
+}
+
 void awGetCurWin(int32_t* n)
 {
     if (n) *n = awCurWin;

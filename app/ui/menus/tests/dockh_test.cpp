@@ -378,6 +378,8 @@ protected:
         for (const int32_t m : sources) {
             rows.push_back(-m);
             for (const int32_t it : itemsOf(m)) rows.push_back(it);
+            if (bnKind(m) == 5)
+                for (const int32_t it : kv::menus::stripSpareButtons(m)) rows.push_back(it);
         }
         for (size_t k = 0; k < rows.size(); ++k)
             if (rows[k] == item && round-- == 0) return static_cast<int32_t>(k);
@@ -515,6 +517,41 @@ TEST_F(ShippedStrips, RightPressesCustomiseTheShippedStrip)
     int32_t window = 0;
     bnMenuWindowOf(strip, &window);
     EXPECT_NE(window, 0) << "still shown";
+}
+
+// A button removed from a shipped strip, which nothing else holds, is offered
+// again and comes back as the same record with its face; removed twice over
+// it is still offered once.
+TEST_F(ShippedStrips, AButtonRemovedFromAShippedStripCanBeAddedBack)
+{
+    strip = find("基本補正t");
+    ASSERT_NE(strip, 0);
+    show(strip);
+    const Ints start = itemsOf(strip);
+    ASSERT_EQ(start.size(), 5u);
+    const int32_t middle = start[2], face = faceOf(middle);
+    using Names = std::vector<std::string>;
+    line(3), arrow(3), take();
+    rightPress();
+    ASSERT_EQ(buttons(), (Names{"直交", "端点", "交点", "解除"}));
+    EXPECT_EQ(kv::menus::stripSpareButtons(strip), (Ints{middle}));
+
+    // Added back in front of 解除.
+    line(4), selectTree(row(middle)), arrow(1), take();
+    rightPress();
+    EXPECT_EQ(buttons(), (Names{"直交", "端点", "交点", "中点", "解除"}));
+    EXPECT_EQ(itemsOf(strip)[3], middle) << "the same record";
+    EXPECT_EQ(faceOf(middle), face);
+    EXPECT_TRUE(readable(middle));
+    EXPECT_TRUE(kv::menus::stripSpareButtons(strip).empty());
+
+    // Removed again and the strip customised unchanged: still offered.
+    line(4), arrow(3), take();
+    rightPress();
+    take();
+    rightPress();
+    EXPECT_EQ(kv::menus::stripSpareButtons(strip), (Ints{middle}));
+    EXPECT_EQ(buttons(), (Names{"直交", "端点", "交点", "解除"}));
 }
 #endif
 

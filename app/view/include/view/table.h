@@ -176,6 +176,10 @@ KV_EXPORT extern int32_t awResizeWin;
 KV_EXPORT int32_t awRegisterWin(int32_t n, const ViewWinDesc* desc);
 // Frees slot n (its fields back to their start values); 0, 2 for a bad number.
 KV_EXPORT int32_t awUnregisterWin(int32_t n);
+// Closes every view window of drawing slot `slot` (the drawing is being
+// closed), sub-views first: each through the window deletion entry, and a
+// window that entry leaves in the table has its slot freed.
+KV_EXPORT void bwCloseSlotWindows(int32_t slot);
 
 KV_EXPORT void awGetCurWin(int32_t* n);
 KV_EXPORT void awGetWinKind(int32_t n, int32_t* kind);

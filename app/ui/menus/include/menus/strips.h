@@ -44,7 +44,9 @@ KV_EXPORT void bnDropTempStrip(int32_t menu);
 // ---- customising ----
 // sources: menu ids (repeats allowed). A present button stands for its
 // twin's entry, or for itself when it is offered itself (a strip among its
-// own sources). The editor's result (0 taken, -1 cancelled or unchanged, -2
+// own sources). A removed button that is no copy of another is kept in the
+// strip's spare menu, offered after the strip's buttons, and comes back as
+// the same record when chosen again. The editor's result (0 taken, -1 cancelled or unchanged, -2
 // end of input) or: 1 no work buffer, 2 not a button strip, 3 an offered
 // item has no bitmap face or it cannot be read, 4 its picture cannot be
 // stored, 5 a present button has no twin and is not offered, or the strip
@@ -75,3 +77,12 @@ KV_EXPORT int32_t bndockhState(int32_t* entries, int32_t capacity, int32_t* sele
 KV_EXPORT void bxFillField(int32_t window, int32_t pane, int32_t field, int32_t colour);
 
 KV_END_C
+
+#ifdef __cplusplus
+#include <vector>
+namespace kv::menus {
+// The buttons kept in the spare menu of a strip (menu database current or
+// not); empty when none.
+std::vector<int32_t> stripSpareButtons(int32_t strip);
+}  // namespace kv::menus
+#endif

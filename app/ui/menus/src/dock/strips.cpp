@@ -11,6 +11,9 @@
 //  - A customisation that fails leaves the strip's items as they were; one
 //    that succeeds keeps the records of the buttons that stay (moved, never
 //    copied over one another).
+//  - A button that is no copy of another is never deleted by a
+//    customisation: removed, it waits in the strip's spare menu "NAME#OFF",
+//    which the editor offers after the strip's own buttons.
 //  - At most one temporary strip exists; it is deleted (not its page, which
 //    belongs to the strip it was opened for) when its window closes.
 #include <algorithm>
@@ -47,6 +50,7 @@ namespace {
 
 constexpr int32_t kThreshold = 5;
 constexpr int32_t kRow = 1, kColumn = 2;
+constexpr char kSpareSuffix[] = "#OFF";
 
 struct Outline {
     bool shown = false;
@@ -86,6 +90,28 @@ void eraseOutline()
 int32_t itemCountOf(int32_t menu) { return static_cast<int32_t>(all(first(menu, kRelPages), kRelItems).size()); }
 
 bool placeholder(const std::string& name) { return name == "dumy" || name == "DUMY"; }
+
+// A strip's spare menu: the page that keeps the buttons removed from the
+// strip that nothing else holds (no twin), so that the editor can offer them
+// again. Made on first use; 0 when there is none and none is to be made.
+int32_t sparePage(int32_t strip, bool make)
+{
+    const std::string name = nameOf(strip) + kSpareSuffix;
+    if (name.size() == std::strlen(kSpareSuffix) || name.size() > 100) return 0;
+    const int32_t length = static_cast<int32_t>(name.size());
+    int32_t spare = 0;
+    bnFindCommand(name.data(), length, &spare);
+    if (spare == 0 && (!make || bnRegisterName(name.data(), length, &spare) != 0)) return 0;
+    int32_t page = first(spare, kRelPages);
+    if (page == 0 && make && bnAddPage(spare, 1, &page) != 0) return 0;
+    return page;
+}
+
+void moveItem(int32_t item, int32_t from, int32_t to)
+{
+    m_a4d(from, kRelItems, item, kRelItemPage);
+    m_a4l(to, kRelItems, item, kRelItemPage);
+}
 
 // The element code of the first element of an item's off face; 0 none.
 int32_t faceCode(const std::vector<double>& stream, int32_t count)
@@ -173,12 +199,31 @@ int32_t rebuildPage(int32_t page, const std::vector<int32_t>& items, const std::
         m_a4bcho(page, kRelItems, t, kRelItemPage, previous);
         previous = t;
     }
-    for (size_t k = 0; k < old; ++k)
-        if (!used[k]) bnDeleteRecord(0, items[k]);
+    // A button that is no copy of another (a shipped strip's own) is parked
+    // in the strip's spare menu instead: deleted, no source would offer it.
+    const int32_t strip = first(page, kRelPageMenu);
+    for (size_t k = 0; k < old; ++k) {
+        if (used[k]) continue;
+        const int32_t spare = first(items[k], kRelTwinA) == 0 ? sparePage(strip, true) : 0;
+        if (spare == 0) {
+            bnDeleteRecord(0, items[k]);
+            continue;
+        }
+        bnReleaseItem(strip, items[k]);
+        bnDropPending(strip, items[k]);
+        moveItem(items[k], page, spare);
+    }
     return 0;
 }
 
 }  // namespace
+
+std::vector<int32_t> stripSpareButtons(int32_t strip)
+{
+    if (strip <= 0 || menuDb() == 0) return {};
+    MenuDbScope scope;
+    return all(sparePage(strip, false), kRelItems);
+}
 
 void resetStripState()
 {
@@ -385,6 +430,8 @@ KV_EXPORT int32_t bnCustomizeStrip(int32_t a, const int32_t* sources, int32_t co
         if (m <= 0 || !isNamedRecord(m)) continue;
         offer.push_back(-m);
         for (const int32_t item : all(first(m, kRelPages), kRelItems)) offer.push_back(item);
+        if (bnKind(m) == 5)
+            for (const int32_t item : all(sparePage(m, false), kRelItems)) offer.push_back(item);
     }
     std::vector<int32_t> kept, levels;
     std::vector<std::string> labels, names;
@@ -435,7 +482,24 @@ KV_EXPORT int32_t bnCustomizeStrip(int32_t a, const int32_t* sources, int32_t co
     if (chosen == places) return 0;
     std::vector<int32_t> offered(chosen.size());
     for (size_t p = 0; p < chosen.size(); ++p) offered[p] = kept[static_cast<size_t>(chosen[p])];
-    if (rebuildPage(page, items, places, chosen, offered) != 0) return kv::fail(1);
+    // The strip's own parked buttons that come back move onto its page (the
+    // first time each is chosen; a second time is a copy).
+    std::vector<int32_t> present = items, presentPlaces = places, back;
+    const int32_t spare = sparePage(a, false);
+    const std::vector<int32_t> parked = all(spare, kRelItems);
+    for (size_t p = 0; p < chosen.size(); ++p) {
+        const int32_t item = offered[p];
+        if (std::find(parked.begin(), parked.end(), item) == parked.end()) continue;
+        if (std::find(back.begin(), back.end(), item) != back.end()) continue;
+        moveItem(item, spare, page);
+        back.push_back(item);
+        present.push_back(item);
+        presentPlaces.push_back(chosen[p]);
+    }
+    if (rebuildPage(page, present, presentPlaces, chosen, offered) != 0) {
+        for (const int32_t item : back) moveItem(item, page, spare);
+        return kv::fail(1);
+    }
     if (bnGripCode(a) != 0) {
         bndocks(a, 4, nullptr, nullptr);
         // A strip that kept its size is not shown again by the dock: its
