@@ -1,6 +1,7 @@
 // Lines, hatching and arrays compiling display lists:
 //  - 100,000 dashed segments through ajdcdcE (the pattern walked in software)
-//    beside the same segments drawn with GL's own glLineStipple;
+//    beside the same segments drawn with GL's own glLineStipple, and beside
+//    the very vertices ajdcdcE makes, handed to GL in one bracket;
 //  - one hatching of 1,000 families over a square with a square hole;
 //  - an array of 1000 x 1000 copies of a small segment, simplified (the
 //    copies collapse to one face), instanced (level lists) and plain.
@@ -145,6 +146,55 @@ void BM_DashedSegmentsAgainstGlStipple(benchmark::State& state) {
     kvui::gl::deleteLists(kPeerList, 1);
 }
 BENCHMARK(BM_DashedSegmentsAgainstGlStipple)->Unit(benchmark::kMillisecond)->Iterations(9);
+
+// The vertices ajdcdcE hands GL for the segments, caught in feedback mode
+// (the pixel projection makes window coordinates the segments' own).
+std::vector<double> dashVertices(const StreamBuilder& s) {
+    std::vector<GLfloat> feedback(size_t{kSegments} * 40 * 7);
+    glFeedbackBuffer(static_cast<GLsizei>(feedback.size()), GL_3D, feedback.data());
+    glRenderMode(GL_FEEDBACK);
+    ajState()->PatternLineSwitch = 1;
+    ajwAttrState().lineType = 2;
+    int32_t used = 0;
+    ajdcdcE(s.data(), 1, 1, s.size(), &used);
+    ajState()->PatternLineSwitch = 0;
+    ajwAttrState().lineType = 1;
+    const GLint n = glRenderMode(GL_RENDER);
+    std::vector<double> vertices;
+    for (GLint k = 0; k + 6 < n;) {
+        const GLfloat token = feedback[static_cast<size_t>(k)];
+        if (token != GL_LINE_TOKEN && token != GL_LINE_RESET_TOKEN) break;
+        for (int j = 1; j <= 6; ++j) vertices.push_back(j % 3 == 0 ? 0.0 : feedback[static_cast<size_t>(k + j)]);
+        k += 7;
+    }
+    return vertices;
+}
+
+// The floor under ajdcdcE's compile: the same number of line vertices handed
+// to GL in one bracket. The dashes need about seven times the stipple's
+// vertices, and the list compiler's cost goes by the vertex.
+void BM_DashedSegmentsAgainstTheirOwnVertices(benchmark::State& state) {
+    fixture();
+    const StreamBuilder s = segments();
+    const std::vector<double> vertices = dashVertices(s);
+    const auto count = static_cast<GLsizei>(vertices.size() / 3);
+    kvbench::SideBySide compiles;
+    for (auto _ : state) {
+        compiles.round([&] { compileDashedInSoftware(s, kList), glFinish(); },
+                       [&] {
+                           ajNewList(static_cast<int32_t>(kPeerList));
+                           glBegin(GL_LINES);
+                           for (GLsizei k = 0; k < count; ++k) glVertex3dv(&vertices[3 * static_cast<size_t>(k)]);
+                           glEnd();
+                           ajEndList();
+                           glFinish();
+                       });
+    }
+    compiles.report(state, "compile ");
+    state.counters["vertices a segment"] = static_cast<double>(count) / kSegments;
+    kvui::gl::deleteLists(kPeerList, 1);
+}
+BENCHMARK(BM_DashedSegmentsAgainstTheirOwnVertices)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 void BM_HatchingOfAThousandFamilies(benchmark::State& state) {
     fixture();

@@ -2,8 +2,10 @@
 // beside a bare EGL program doing the same on a surface of the same size:
 // clear, swap and wait for the frame. Both run in one process on the same
 // Mesa display; blocks of frames alternate between them, and the counters
-// give each one's median CPU time per frame (all threads of the process)
-// and the ratio (ours / bare).
+// give each one's median CPU time per frame (all threads of the process),
+// the ratio (ours / bare) and what a present adds to a frame (ours - bare).
+// The clear's CPU time moves with the machine's load far more than what a
+// present adds; LP_NUM_THREADS=1 steadies it.
 #define GL_GLEXT_PROTOTYPES 1
 #define EGL_EGLEXT_PROTOTYPES 1
 #include <EGL/egl.h>
@@ -153,6 +155,7 @@ void BM_EmptyFrameVsBareEgl(benchmark::State& state)
     state.counters["ours_ms"] = o;
     state.counters["bare_ms"] = b;
     state.counters["ratio"] = b > 0 ? o / b : 0;
+    state.counters["added_ms"] = o - b;
 }
 BENCHMARK(BM_EmptyFrameVsBareEgl)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(31);
 

@@ -22,6 +22,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -30,6 +31,10 @@
 #include "gdi/gdi_internal.h"
 #include "kvui/gl.h"
 #include "menu/hooks.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kvui {
 
@@ -338,6 +343,24 @@ void copyOpaque(uint32_t* dst, const uint32_t* src, int n) {
     if (i < n) dst[i] = src[i] & 0xFFFFFFu;
 }
 
+// Turns n pixels read as the bytes R, G, B, A into surface words 0x00RRGGBB,
+// in place. (Mesa reads its RGBA attachments as bytes at copying speed, and
+// the alpha byte has to be cleared in any case.)
+void rgbaToOpaque(uint32_t* p, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i low = _mm_set1_epi32(0xFF), mid = _mm_set1_epi32(0xFF00);
+    for (; i + 4 <= n; i += 4) {
+        __m128i* at = reinterpret_cast<__m128i*>(p + i);
+        const __m128i v = _mm_loadu_si128(at);
+        const __m128i r = _mm_slli_epi32(_mm_and_si128(v, low), 16);
+        const __m128i b = _mm_and_si128(_mm_srli_epi32(v, 16), low);
+        _mm_storeu_si128(at, _mm_or_si128(_mm_or_si128(r, b), _mm_and_si128(v, mid)));
+    }
+#endif
+    for (; i < n; ++i) p[i] = (p[i] & 0xFFu) << 16 | (p[i] & 0xFF00u) | (p[i] >> 16 & 0xFFu);
+}
+
 // Copies GL rectangles of the front attachment into the window's surface
 // (or the bitmap's pixels). The context is current with the target's
 // framebuffer object bound.
@@ -373,22 +396,29 @@ void composite(Drawable& d, const Fbo& f, const std::vector<Rect>& rects) {
         const auto* e = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
         return e && std::strstr(e, "GL_MESA_pack_invert") != nullptr;
     }();
+    constexpr int kBandPixels = 64 * 1024;  // 256 KiB
     std::vector<uint32_t>& rows = d.readback;
     Rect drawn{};
     for (Rect r : rects) {
         r = intersect(r, Rect{0, 0, d.width, d.height});
         if (r.empty()) continue;
         const int x0 = origin.x + r.left, top = origin.y + d.height - r.bottom;
-        if (packInvert && view.stride > 0 && x0 >= 0 && origin.x + r.right <= view.width && top >= 0 &&
-            top + r.height() <= view.height) {
-            // The rows land in the surface top row first; only the alpha
-            // byte is then taken off.
+        if (packInvert && std::endian::native == std::endian::little && view.stride > 0 && x0 >= 0 &&
+            origin.x + r.right <= view.width && top >= 0 && top + r.height() <= view.height) {
+            // The rows land in the surface top row first, a band at a time
+            // so that the pass putting them in order finds them in cache.
             glPixelStorei(GL_PACK_INVERT_MESA, GL_TRUE);
             glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(view.stride));
-            glReadPixels(r.left, r.top, r.width(), r.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, view.row(top) + x0);
+            const int band = std::max(1, kBandPixels / r.width());
+            for (int gy = r.bottom; gy > r.top;) {
+                const int count = std::min(band, gy - r.top);
+                gy -= count;
+                const int y0 = top + (r.bottom - gy - count);
+                glReadPixels(r.left, gy, r.width(), count, GL_RGBA, GL_UNSIGNED_BYTE, view.row(y0) + x0);
+                for (int y = y0; y < y0 + count; ++y) rgbaToOpaque(view.row(y) + x0, r.width());
+            }
             glPixelStorei(GL_PACK_INVERT_MESA, GL_FALSE);
             glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-            for (int y = top; y < top + r.height(); ++y) copyOpaque(view.row(y) + x0, view.row(y) + x0, r.width());
             drawn = unite(drawn, Rect{r.left, d.height - r.bottom, r.right, d.height - r.top});
             continue;
         }

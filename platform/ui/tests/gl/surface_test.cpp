@@ -359,77 +359,87 @@ namespace {
 // through present rectangles: after each, every surface word equals the
 // back buffer's pixel there with its alpha byte cleared inside the
 // presented area and is unchanged outside, and the front holds the back
-// there.
+// there. The larger window's areas are read back in several bands.
 TEST_F(GlWindow, PresentedFramesCopyTheBackPixelForPixelWithoutAlpha) {
-    constexpr int kW = 97, kH = 61;
-    HDC dc;
-    Hwnd w = window(kW, kH, &dc);
-    HGLRC rc = context(dc);
-    ASSERT_TRUE(wglMakeCurrent(dc, rc));
-    using Hint = void (*)(int, int, int, int);
-    auto hint = reinterpret_cast<Hint>(wglGetProcAddress("glAddSwapHintRectWIN"));
-    ASSERT_NE(hint, nullptr);
-    auto readAll = [&](GLenum buffer) {
-        gl::readBuffer(buffer);
-        std::vector<uint8_t> rgba(size_t(kW) * kH * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        gl::readPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        gl::readBuffer(GL_BACK);
-        return rgba;
-    };
-    auto surfaceWords = [&] {
-        const Point o = clientOrigin(w);
-        std::vector<uint32_t> words;
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) words.push_back(windowSurface(w)->at(o.x + x, o.y + y));
-        return words;
-    };
-    uint32_t seed = 61u;
-    auto next = [&](uint32_t n) {
-        seed = seed * 1664525u + 1013904223u;
-        return (seed >> 8) % n;
-    };
-    glEnable(GL_SCISSOR_TEST);
-    for (int frame = 0; frame < 12; ++frame) {
-        for (int k = 0; k < 6; ++k) {
-            const int x = int(next(kW)), y = int(next(kH));
-            glScissor(x, y, int(next(kW - x)) + 1, int(next(kH - y)) + 1);
-            glClearColor(next(256) / 255.0f, next(256) / 255.0f, next(256) / 255.0f, next(256) / 255.0f);
-            glClear(GL_COLOR_BUFFER_BIT);
-        }
-        // The present areas in GL coordinates, clipped as the present clips.
-        std::vector<Rect> areas;
-        const int how = frame % 3;
-        if (how == 0) {
-            areas.push_back(Rect{0, 0, kW, kH});
-        } else {
-            for (int k = 0; k < 2; ++k) {
-                const int x = int(next(kW + 10)) - 5, y = int(next(kH + 10)) - 5;
-                const int rw = int(next(40)) + 1, rh = int(next(30)) + 1;
-                areas.push_back(intersect(Rect{x, y, x + rw, y + rh}, Rect{0, 0, kW, kH}));
-                if (how == 1) hint(x, y, rw, rh);
-                else ASSERT_TRUE(gl::presentRect(x, y, rw, rh));
+    auto present = [&](int kW, int kH, int areaW, int areaH) {
+        HDC dc;
+        Hwnd w = window(kW, kH, &dc);
+        HGLRC rc = context(dc);
+        ASSERT_TRUE(wglMakeCurrent(dc, rc));
+        using Hint = void (*)(int, int, int, int);
+        auto hint = reinterpret_cast<Hint>(wglGetProcAddress("glAddSwapHintRectWIN"));
+        ASSERT_NE(hint, nullptr);
+        auto readAll = [&](GLenum buffer) {
+            gl::readBuffer(buffer);
+            std::vector<uint8_t> rgba(size_t(kW) * kH * 4);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            gl::readPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+            gl::readBuffer(GL_BACK);
+            return rgba;
+        };
+        auto surfaceWords = [&] {
+            const Point o = clientOrigin(w);
+            std::vector<uint32_t> words;
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) words.push_back(windowSurface(w)->at(o.x + x, o.y + y));
+            return words;
+        };
+        uint32_t seed = 61u;
+        auto next = [&](uint32_t n) {
+            seed = seed * 1664525u + 1013904223u;
+            return (seed >> 8) % n;
+        };
+        glEnable(GL_SCISSOR_TEST);
+        for (int frame = 0; frame < 12; ++frame) {
+            for (int k = 0; k < 6; ++k) {
+                const int x = int(next(kW)), y = int(next(kH));
+                glScissor(x, y, int(next(kW - x)) + 1, int(next(kH - y)) + 1);
+                glClearColor(next(256) / 255.0f, next(256) / 255.0f, next(256) / 255.0f, next(256) / 255.0f);
+                glClear(GL_COLOR_BUFFER_BIT);
             }
-        }
-        const std::vector<uint8_t> back = readAll(GL_BACK);
-        std::vector<uint32_t> expected = surfaceWords();
-        for (const Rect& r : areas)
-            for (int gy = r.top; gy < r.bottom; ++gy)
-                for (int gx = r.left; gx < r.right; ++gx) {
-                    const uint8_t* p = &back[(size_t(gy) * kW + gx) * 4];
-                    expected[size_t(kH - 1 - gy) * kW + gx] = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+            // The present areas in GL coordinates, clipped as the present clips.
+            std::vector<Rect> areas;
+            const int how = frame % 3;
+            if (how == 0) {
+                areas.push_back(Rect{0, 0, kW, kH});
+            } else {
+                for (int k = 0; k < 2; ++k) {
+                    const int x = int(next(kW + 10)) - 5, y = int(next(kH + 10)) - 5;
+                    const int rw = int(next(uint32_t(areaW))) + 1, rh = int(next(uint32_t(areaH))) + 1;
+                    areas.push_back(intersect(Rect{x, y, x + rw, y + rh}, Rect{0, 0, kW, kH}));
+                    if (how == 1) {
+                        hint(x, y, rw, rh);
+                    } else {
+                        ASSERT_TRUE(gl::presentRect(x, y, rw, rh));
+                    }
                 }
-        if (how != 2) ASSERT_TRUE(SwapBuffers(dc));
-        EXPECT_EQ(surfaceWords(), expected) << "frame " << frame;
-        const std::vector<uint8_t> front = readAll(GL_FRONT);
-        for (const Rect& r : areas)
-            for (int gy = r.top; gy < r.bottom; ++gy)
-                for (int gx = r.left; gx < r.right; ++gx)
-                    ASSERT_EQ(std::memcmp(&front[(size_t(gy) * kW + gx) * 4], &back[(size_t(gy) * kW + gx) * 4], 4), 0)
-                        << "frame " << frame << " at " << gx << "," << gy;
-    }
-    glDisable(GL_SCISSOR_TEST);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+            }
+            const std::vector<uint8_t> back = readAll(GL_BACK);
+            std::vector<uint32_t> expected = surfaceWords();
+            for (const Rect& r : areas)
+                for (int gy = r.top; gy < r.bottom; ++gy)
+                    for (int gx = r.left; gx < r.right; ++gx) {
+                        const uint8_t* p = &back[(size_t(gy) * kW + gx) * 4];
+                        expected[size_t(kH - 1 - gy) * kW + gx] = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+                    }
+            if (how != 2) {
+                ASSERT_TRUE(SwapBuffers(dc));
+            }
+            EXPECT_EQ(surfaceWords(), expected) << "frame " << frame;
+            const std::vector<uint8_t> front = readAll(GL_FRONT);
+            for (const Rect& r : areas)
+                for (int gy = r.top; gy < r.bottom; ++gy)
+                    for (int gx = r.left; gx < r.right; ++gx) {
+                        const size_t at = (size_t(gy) * kW + gx) * 4;
+                        ASSERT_EQ(std::memcmp(&front[at], &back[at], 4), 0)
+                            << "frame " << frame << " at " << gx << "," << gy;
+                    }
+        }
+        glDisable(GL_SCISSOR_TEST);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    };
+    present(97, 61, 40, 30);
+    present(403, 331, 390, 320);
 }
 
 }  // namespace
