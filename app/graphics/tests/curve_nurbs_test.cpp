@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <cstring>
 #include <random>
 
 #include "curve_fixture.h"
 #include "graphics/nurbs.h"
+#include "nurbs_reference.h"
 
 namespace curvenurbs {
 
@@ -340,6 +342,87 @@ TEST_F(Nurbs, ReversingTwiceRestores) {
     EXPECT_TRUE(bitEqual(copy.data(), other.data(), 3));
     EXPECT_EQ(agNurbsElemToPoints(other.data(), 0, copy.data(), 3, nullptr), 5);
     EXPECT_EQ(azerr, 0);
+}
+
+}  // namespace curvenurbs
+
+namespace curvenurbs {
+
+// The flattening gives, bit for bit, the points of the first-built path on
+// seeded curves of every kind it meets: clamped and unclamped knots,
+// repeated knots, negative and zero weights, collinear and coincident
+// control points, far-off coordinates, tight and loose tolerances, and
+// outputs too small to hold the points.
+TEST_F(Nurbs, FlatteningEqualsTheFirstBuiltPath) {
+    std::mt19937 random(20261218);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    int compared = 0;
+    for (int run = 0; run < 2000; ++run) {
+        const int dim = random() % 2 ? 3 : 2;
+        const int degree = 1 + static_cast<int>(random() % (run % 10 == 0 ? 9 : 5));
+        const int n = degree + 1 + static_cast<int>(random() % 5);
+        const double reach = std::pow(10.0, uniform(0, 6));
+        const double offset = random() % 4 == 0 ? uniform(-1e6, 1e6) : 0.0;
+        Words pts, w, k;
+        const int shape = static_cast<int>(random() % 8);
+        for (int i = 0; i < n; ++i) {
+            for (int c = 0; c < dim; ++c) {
+                double v = offset + uniform(-reach, reach);
+                if (shape == 0) v = offset + (c == 0 ? i * reach / n : 0.0);    // collinear
+                if (shape == 1 && i % 2 == 1) v = pts[pts.size() - dim];        // coincident pairs
+                pts.push_back(v);
+            }
+            double weight = uniform(0.2, 4);
+            if (shape == 2 && i == n / 2) weight = random() % 2 ? 0.0 : -0.5;
+            w.push_back(weight);
+        }
+        const int m = n + degree + 1;
+        const bool clamped = shape != 3;
+        for (int i = 0; i < m; ++i) k.push_back(clamped ? 0 : i);
+        if (clamped) {
+            Words inner;
+            for (int i = 0; i < n - degree - 1; ++i) inner.push_back(uniform(0, 1));
+            if (shape == 4 && !inner.empty()) inner.back() = inner.front();  // a repeated knot
+            std::sort(inner.begin(), inner.end());
+            const double base = random() % 3 == 0 ? 1e4 : 0.0;
+            for (int i = 0; i < m; ++i) {
+                if (i <= degree) k[i] = base;
+                else if (i >= n) k[i] = base + 1;
+                else k[i] = base + inner[i - degree - 1];
+            }
+        }
+        // Tolerances from a thousandth of the curve's reach to ten times it:
+        // a few to a few hundred points a span.
+        const double tolerance = reach * std::pow(10.0, shape == 5 ? uniform(-1, 1) : uniform(-3, -1));
+        const int32_t capacity = random() % 10 == 0 ? dim * (2 + static_cast<int>(random() % 6)) : 60000;
+        Words mine(static_cast<size_t>(capacity) + 1, -7.0), theirs(mine);
+        int32_t nMine = -1, nTheirs = -1;
+        const int32_t sMine = agNurbsToPoints(dim, degree, n, pts.data(), w.data(), k.data(), tolerance, mine.data(),
+                                              capacity, &nMine);
+        const int32_t sTheirs = nurbsreference::referenceNurbsToPoints(dim, degree, n, pts.data(), w.data(),
+                                                                      k.data(), tolerance, theirs.data(), capacity,
+                                                                      &nTheirs);
+        ASSERT_EQ(sMine, sTheirs) << "run " << run;
+        ASSERT_EQ(nMine, nTheirs) << "run " << run;
+        if (sMine != 0) continue;
+        ++compared;
+        ASSERT_EQ(std::memcmp(mine.data(), theirs.data(), sizeof(double) * static_cast<size_t>(dim) * nMine), 0)
+            << "run " << run << ": degree " << degree << ", " << n << " points";
+    }
+    EXPECT_GT(compared, 1600);
+    // The quarter circle of the drawings, 2D and 3D.
+    for (int dim : {2, 3}) {
+        const Words pts = dim == 3 ? Words{1000, 0, 0, 1000, 1000, 0, 0, 1000, 0} : Words{1000, 0, 1000, 1000, 0, 1000};
+        const Words w{1, kS, 1}, k{0, 0, 0, 1, 1, 1};
+        Words mine(3000), theirs(3000);
+        int32_t a = 0, b = 0;
+        ASSERT_EQ(agNurbsToPoints(dim, 2, 3, pts.data(), w.data(), k.data(), 1.0, mine.data(), 3000, &a), 0);
+        ASSERT_EQ(nurbsreference::referenceNurbsToPoints(dim, 2, 3, pts.data(), w.data(), k.data(), 1.0, theirs.data(),
+                                                         3000, &b),
+                  0);
+        ASSERT_EQ(a, b);
+        EXPECT_EQ(std::memcmp(mine.data(), theirs.data(), sizeof(double) * static_cast<size_t>(dim) * a), 0);
+    }
 }
 
 }  // namespace curvenurbs

@@ -410,6 +410,209 @@ constexpr int32_t kMaxDepth = 64;
 // roots it brackets one by one; above this degree (far past what drawings
 // and exchange files carry) the cost is out of all proportion: refused (9).
 constexpr int32_t kMaxFlattenDegree = 16;
+// F = Q M' of the deviation measure has 4p coefficients.
+constexpr int32_t kPolyCap = 4 * kMaxFlattenDegree;
+// A root list of a polynomial of degree d holds at most 2d - 2 entries
+// (d >= 2): its derivative's roots cut it in pieces of one root each, and
+// the end may come twice.
+constexpr int32_t kRootCap = 2 * kPolyCap;
+
+// The flattening runs on polynomials of its own, on the stack: amPoly's
+// operations, done in the same order on the same numbers, so the split
+// parameters come out to the last bit as amPoly would give them.
+struct Poly {
+    int32_t n = 1;  // coefficients
+    double c[kPolyCap];
+
+    void zero(int32_t count)
+    {
+        n = count;
+        std::fill(c, c + count, 0.0);
+    }
+    double value(double t) const
+    {
+        double v = 0;
+        for (int32_t i = n; i-- > 0;) v = v * t + c[i];
+        return v;
+    }
+    // this += s other (amPoly's add of a scaled copy).
+    void addScaled(const Poly& other, double s)
+    {
+        if (other.n > n) {
+            std::fill(c + n, c + other.n, 0.0);
+            n = other.n;
+        }
+        for (int32_t i = 0; i < other.n; ++i) c[i] += other.c[i] * s;
+    }
+    void add(const Poly& other)
+    {
+        if (other.n > n) {
+            std::fill(c + n, c + other.n, 0.0);
+            n = other.n;
+        }
+        for (int32_t i = 0; i < other.n; ++i) c[i] += other.c[i];
+    }
+    // this -= other (amPoly's add of a negated copy: a + (-b) is a - b).
+    void subtract(const Poly& other)
+    {
+        if (other.n > n) {
+            std::fill(c + n, c + other.n, 0.0);
+            n = other.n;
+        }
+        for (int32_t i = 0; i < other.n; ++i) c[i] += -other.c[i];
+    }
+    void scaledFrom(const Poly& other, double s)
+    {
+        n = other.n;
+        for (int32_t i = 0; i < n; ++i) c[i] = other.c[i] * s;
+    }
+    void productOf(const Poly& a, const Poly& b)
+    {
+        zero(a.n + b.n - 1);
+        for (int32_t i = 0; i < a.n; ++i)
+            for (int32_t j = 0; j < b.n; ++j) c[i + j] += a.c[i] * b.c[j];
+    }
+    void derivativeOf(const Poly& a)
+    {
+        zero(std::max(a.n - 2, 0) + 1);
+        for (int32_t i = 1; i < a.n; ++i) c[i - 1] = i * a.c[i];
+    }
+    void assign(const Poly& other)
+    {
+        n = other.n;
+        std::copy(other.c, other.c + n, c);
+    }
+    void from(const amPoly& p)
+    {
+        n = p.degree() + 1;
+        for (int32_t i = 0; i < n; ++i) c[i] = p[i];
+    }
+};
+
+// amPoly's bracketRoot on a Poly.
+double bracketRoot(const Poly& p, double lo, double hi, double flo, double c)
+{
+    double fhi = p.value(hi);
+    int side = 0;
+    for (int iter = 0; iter < 200; ++iter) {
+        const double w = hi - lo;
+        double x = lo - flo * w / (fhi - flo);
+        if (!(x > lo && x < hi)) x = lo + w / 2;
+        if (!(x > lo && x < hi)) return lo + w / 2;
+        const double fx = p.value(x);
+        if (std::fabs(fx) <= c) return x;
+        if ((fx < 0) == (flo < 0)) {
+            lo = x;
+            flo = fx;
+            if (side == -1) fhi /= 2;
+            side = -1;
+        } else {
+            hi = x;
+            fhi = fx;
+            if (side == 1) flo /= 2;
+            side = 1;
+        }
+        if (hi - lo > w * (2.0 / 3)) {
+            const double m = lo + (hi - lo) / 2;
+            const double fm = p.value(m);
+            if (std::fabs(fm) <= c) return m;
+            if ((fm < 0) == (flo < 0)) {
+                lo = m;
+                flo = fm;
+            } else {
+                hi = m;
+                fhi = fm;
+            }
+            side = 0;
+        }
+    }
+    return lo + (hi - lo) / 2;
+}
+
+// amPoly::roots on a Poly, into out (kRootCap entries); the count.
+int32_t rootsOf(const Poly& p, double a, double b, double c, double* out)
+{
+    int32_t count = 0;
+    int32_t d = p.n - 1;
+    while (d > 0 && p.c[d] == 0) --d;
+    const double* k = p.c;
+    if (d == 0) {
+        if (std::fabs(k[0]) <= c) out[count++] = a;
+        return count;
+    }
+    if (d == 1) {
+        const double r = -k[0] / k[1];
+        if (r >= a && r <= b) out[count++] = r;
+        return count;
+    }
+    if (d == 2) {
+        const double disc = k[1] * k[1] - 4 * k[2] * k[0];
+        if (disc < 0) return count;
+        const double s = std::sqrt(disc);
+        double r1 = (-k[1] - s) / (2 * k[2]), r2 = (-k[1] + s) / (2 * k[2]);
+        if (r1 > r2) std::swap(r1, r2);
+        for (double r : {r1, r2})
+            if (r >= a && r <= b) out[count++] = r;
+        return count;
+    }
+    Poly trimmed;
+    trimmed.n = d + 1;
+    std::copy(k, k + d + 1, trimmed.c);
+    double cuts[kRootCap + 2];
+    {
+        Poly derivative;
+        derivative.derivativeOf(trimmed);
+        const int32_t found = rootsOf(derivative, a, b, c, cuts + 1);
+        cuts[0] = a;
+        cuts[found + 1] = b;
+        std::sort(cuts, cuts + found + 2);
+        for (int32_t i = 0; i + 1 < found + 2; ++i) {
+            const double u = cuts[i], v = cuts[i + 1];
+            if (!(u < v)) continue;
+            const double fu = trimmed.value(u), fv = trimmed.value(v);
+            if (fu == 0) out[count++] = u;
+            else if (fv == 0) out[count++] = v;
+            else if ((fu < 0) != (fv < 0)) out[count++] = std::fabs(fu) <= c ? u : bracketRoot(trimmed, u, v, fu, c);
+        }
+    }
+    if (std::fabs(trimmed.value(b)) < c) out[count++] = b;
+    return count;
+}
+
+// Binomial coefficients up to the largest flattened degree.
+struct Binomials {
+    double v[kMaxFlattenDegree + 1][kMaxFlattenDegree + 1] = {};
+    Binomials()
+    {
+        for (int32_t i = 0; i <= kMaxFlattenDegree; ++i) {
+            v[i][0] = 1;
+            for (int32_t k = 1; k <= i; ++k) v[i][k] = v[i - 1][k - 1] + (k < i ? v[i - 1][k] : 0.0);
+        }
+    }
+};
+const Binomials kBinomials;
+
+// The Bezier coefficients of p (in u, degree deg) on [a, b]: p(a + (b - a) s)
+// shifted and scaled in place (Taylor shift by repeated synthetic division),
+// then taken from powers of s to the Bernstein basis.
+void bezierOf(const Poly& p, int32_t deg, double a, double b, double* out)
+{
+    double s[kMaxFlattenDegree + 1];
+    for (int32_t i = 0; i <= deg; ++i) s[i] = i < p.n ? p.c[i] : 0.0;
+    for (int32_t i = 0; i < deg; ++i)
+        for (int32_t k = deg - 1; k >= i; --k) s[k] += a * s[k + 1];
+    const double h = b - a;
+    double hp = 1;
+    for (int32_t i = 0; i <= deg; ++i) {
+        s[i] *= hp;
+        hp *= h;
+    }
+    for (int32_t k = 0; k <= deg; ++k) {
+        double v = 0;
+        for (int32_t i = 0; i <= k; ++i) v += kBinomials.v[k][i] / kBinomials.v[deg][i] * s[i];
+        out[k] = v;
+    }
+}
 
 struct Flattener {
     const amNurbsCurve& curve;
@@ -417,31 +620,101 @@ struct Flattener {
     double tol2;
     int32_t maxPoints;
     std::vector<double> params;
+    // Candidate split parameters of the pieces being split, a run per
+    // level of the subdivision; and the peaks of the piece being measured.
+    std::vector<double> candidates;
+    std::vector<double> at;
 
-    // The largest squared distance of interval j between ta and tb from its
-    // chord (the segment between the ends, not the line through them, so a
-    // span that runs on past an end and comes back is measured too), and
-    // the parameters where it peaks, by increasing distance.
     // The numerators and the denominator of the interval last measured, as
     // polynomials in u, t = knots[j] + u (knots[j + 1] - knots[j]): powers
     // of t itself lose every digit on an interval far from t = 0.
     int32_t spanJ = -1;
-    amPoly X, Y, Z, W;
+    Poly X, Y, Z, W;
+    // A bound on the size of the span's numbers, for the rounding allowance
+    // of the quick acceptance.
+    double spanSize = 0, spanWeight = 0;
 
-    double deviation(int32_t j, double ta, double tb, std::vector<double>& candidates)
+    void loadSpan(int32_t j)
+    {
+        if (j == spanJ) return;
+        const double origin = knots[j], scale = knots[j + 1] - knots[j];
+        X.from(curve.spanNumerator(0, j, origin, scale));
+        Y.from(curve.spanNumerator(1, j, origin, scale));
+        Z.from(curve.spanNumerator(2, j, origin, scale));
+        W.from(curve.spanDenominator(j, origin, scale));
+        spanJ = j;
+        auto sum = [](const Poly& p) {
+            double s = 0;
+            for (int32_t i = 0; i < p.n; ++i) s += std::fabs(p.c[i]);
+            return s;
+        };
+        spanSize = std::max({sum(X), sum(Y), sum(Z)});
+        spanWeight = sum(W);
+    }
+
+    // Whether the piece of interval j between parameters a and b (in u)
+    // lies within the tolerance of its chord for certain, from the convex
+    // hull of its control points: every point of a rational Bezier piece
+    // with positive weights lies in the hull of its control points, and
+    // the distance from a segment is convex, so no point of the piece lies
+    // farther from the chord than the farthest control point. A piece this
+    // shows within the tolerance is one the exact measure accepts too; any
+    // other is measured exactly. pa and pb are the chord's ends as the
+    // exact measure computes them.
+    bool surelyWithin(double a, double b, const double* pa, const double* pb) const
+    {
+        const int32_t deg = curve.order() - 1;
+        if (deg < 1 || deg > 6) return false;
+        double bx[kMaxFlattenDegree + 1], by[kMaxFlattenDegree + 1], bz[kMaxFlattenDegree + 1],
+            bw[kMaxFlattenDegree + 1];
+        bezierOf(X, deg, a, b, bx);
+        bezierOf(Y, deg, a, b, by);
+        bezierOf(Z, deg, a, b, bz);
+        bezierOf(W, deg, a, b, bw);
+        double d[3] = {pb[0] - pa[0], pb[1] - pa[1], pb[2] - pa[2]};
+        const double len2 = dot3(d, d);
+        if (!(len2 > 0) || !std::isfinite(len2)) return false;
+        double worst = 0, wmin = HUGE_VAL;
+        for (int32_t k = 1; k < deg; ++k) {
+            if (!(bw[k] > 0)) return false;
+            wmin = std::min(wmin, bw[k]);
+            const double q[3] = {bx[k] / bw[k] - pa[0], by[k] / bw[k] - pa[1], bz[k] / bw[k] - pa[2]};
+            const double s = dot3(q, d) / len2;
+            double r[3];
+            if (s <= 0) std::copy(q, q + 3, r);
+            else if (s >= 1) r[0] = q[0] - d[0], r[1] = q[1] - d[1], r[2] = q[2] - d[2];
+            else r[0] = q[0] - s * d[0], r[1] = q[1] - s * d[1], r[2] = q[2] - s * d[2];
+            worst = std::max(worst, dot3(r, r));
+        }
+        if (!(bw[0] > 0) || !(bw[deg] > 0)) return false;
+        wmin = std::min({wmin, bw[0], bw[deg]});
+        // Rounding of both measures, far above what either can lose: their
+        // numbers are sums of the span's coefficients, divided by weights
+        // of at least wmin; the exact measure squares them before it sums,
+        // so its squared distances are off by up to a few units in the
+        // last place of the square of that size.
+        const double reach = std::max({std::fabs(pa[0]), std::fabs(pa[1]), std::fabs(pa[2])});
+        const double size = (spanSize + reach * spanWeight) / wmin;
+        const double far = std::sqrt(worst) + 1e-11 * size;
+        const double bound = far * far + 1e-12 * size * size;
+        return std::isfinite(bound) && bound <= tol2;
+    }
+
+    // The largest squared distance of interval j between ta and tb from its
+    // chord (the segment between the ends, not the line through them, so a
+    // span that runs on past an end and comes back is measured too), and
+    // the parameters where it peaks, by increasing distance, appended to
+    // candidates. 0 without measuring when the hull of the piece shows it
+    // within the tolerance.
+    double deviation(int32_t j, double ta, double tb)
     {
         const double origin = knots[j], scale = knots[j + 1] - knots[j];
-        if (j != spanJ) {
-            X = curve.spanNumerator(0, j, origin, scale);
-            Y = curve.spanNumerator(1, j, origin, scale);
-            Z = curve.spanNumerator(2, j, origin, scale);
-            W = curve.spanDenominator(j, origin, scale);
-            spanJ = j;
-        }
+        loadSpan(j);
         const double a = (ta - origin) / scale, b = (tb - origin) / scale;
         const double wa = W.value(a), wb = W.value(b);
         const double pa[3] = {X.value(a) / wa, Y.value(a) / wa, Z.value(a) / wa};
         const double pb[3] = {X.value(b) / wb, Y.value(b) / wb, Z.value(b) / wb};
+        if (surelyWithin(a, b, pa, pb)) return 0;
         double d[3] = {pb[0] - pa[0], pb[1] - pa[1], pb[2] - pa[2]};
         const double len = std::sqrt(dot3(d, d));
         // No chord direction (coincident or undefined ends): taken unsplit.
@@ -465,53 +738,92 @@ struct Flattener {
         cross3(d, e, f);
         // The copy moved by -Pa and turned by the rows D, E, D x E: its
         // numerators are linear in the original ones.
-        auto rowNumerator = [&](const double* r) {
-            amPoly s = amPoly(X).scale(r[0]);
-            s.add(amPoly(Y).scale(r[1])).add(amPoly(Z).scale(r[2])).add(amPoly(W).scale(-dot3(r, pa)));
-            return s;
+        auto rowNumerator = [&](const double* r, Poly& s) {
+            s.scaledFrom(X, r[0]);
+            s.addScaled(Y, r[1]);
+            s.addScaled(Z, r[2]);
+            s.addScaled(W, -dot3(r, pa));
         };
-        const amPoly Xp = rowNumerator(d), Yp = rowNumerator(e), Zp = rowNumerator(f);
-        const amPoly Q = W.product(W);
-        // Squared distances times Q: from the chord's line, from Pa, from Pb.
-        const amPoly N = amPoly(Yp.product(Yp)).add(Zp.product(Zp));
-        const amPoly Beyond = amPoly(Xp).add(amPoly(W).scale(-len));
-        const amPoly Ma = amPoly(N).add(Xp.product(Xp)), Mb = amPoly(N).add(Beyond.product(Beyond));
+        Poly Xp, Yp, Zp, Q, N, scratch;
+        rowNumerator(d, Xp);
+        rowNumerator(e, Yp);
+        rowNumerator(f, Zp);
+        Q.productOf(W, W);
+        // Squared distances times Q: from the chord's line, from Pa, from Pb
+        // (the last two made when first needed).
+        N.productOf(Yp, Yp);
+        scratch.productOf(Zp, Zp);
+        N.add(scratch);
+        Poly Ma, Mb;
+        bool haveMa = false, haveMb = false;
+        auto nearA = [&]() -> const Poly& {
+            if (!haveMa) {
+                Ma.assign(N);
+                scratch.productOf(Xp, Xp);
+                Ma.add(scratch);
+                haveMa = true;
+            }
+            return Ma;
+        };
+        auto nearB = [&]() -> const Poly& {
+            if (!haveMb) {
+                Poly beyond;
+                beyond.assign(Xp);
+                beyond.addScaled(W, -len);
+                Mb.assign(N);
+                scratch.productOf(beyond, beyond);
+                Mb.add(scratch);
+                haveMb = true;
+            }
+            return Mb;
+        };
         // Where along the chord the curve is at t (0 at Pa, len at Pb).
         auto along = [&](double t) { return Xp.value(t) / W.value(t); };
         auto distance2 = [&](double t) {
             const double q = Q.value(t);
             if (q == 0) return -1.0;
             const double s = along(t);
-            return (s < 0 ? Ma : s > len ? Mb : N).value(t) / q;
+            return (s < 0 ? nearA() : s > len ? nearB() : N).value(t) / q;
         };
         // The peaks of each of the three parts where that part is the
         // nearest. Where the nearest part changes the parts meet with equal
         // slopes, so a peak there is a peak of both: a little room on each
         // side keeps it whichever side the rounding puts it on.
         const double room = len * 1e-9;
-        std::vector<double> at;
-        auto peaks = [&](const amPoly& M, double from, double to) {
-            amPoly F = Q.product(M.derivative());
-            F.add(M.product(Q.derivative()).negate());
-            for (double t : F.roots(a, b, 1e-4)) {
-                const double s = along(t);
-                if (s >= from - room && s <= to + room) at.push_back(t);
+        at.clear();
+        Poly Qd, Md, F;
+        Qd.derivativeOf(Q);
+        double found[kRootCap];
+        auto peaks = [&](const Poly& M, double from, double to) {
+            Md.derivativeOf(M);
+            F.productOf(Q, Md);
+            scratch.productOf(M, Qd);
+            F.subtract(scratch);
+            const int32_t count = rootsOf(F, a, b, 1e-4, found);
+            for (int32_t i = 0; i < count; ++i) {
+                const double s = along(found[i]);
+                if (s >= from - room && s <= to + room) at.push_back(found[i]);
             }
         };
         peaks(N, 0, len);
         // The parts beyond the ends only where the curve goes there: the
         // extremes of the position along the chord lie at the interval's
         // ends or where its derivative, (Xp' W - Xp W') / W^2, vanishes.
-        amPoly G = Xp.derivative().product(W);
-        G.add(Xp.product(W.derivative()).negate());
+        Poly G, Wd;
+        Md.derivativeOf(Xp);
+        G.productOf(Md, W);
+        Wd.derivativeOf(W);
+        scratch.productOf(Xp, Wd);
+        G.subtract(scratch);
         double lowest = std::min(along(a), along(b)), highest = std::max(along(a), along(b));
-        for (double t : G.roots(a, b, 0)) {
-            const double s = along(t);
+        const int32_t turns = rootsOf(G, a, b, 0, found);
+        for (int32_t i = 0; i < turns; ++i) {
+            const double s = along(found[i]);
             if (s < lowest) lowest = s;
             if (s > highest) highest = s;
         }
-        if (!(lowest >= -room)) peaks(Ma, -HUGE_VAL, 0);
-        if (!(highest <= len + room)) peaks(Mb, len, HUGE_VAL);
+        if (!(lowest >= -room)) peaks(nearA(), -HUGE_VAL, 0);
+        if (!(highest <= len + room)) peaks(nearB(), len, HUGE_VAL);
         std::sort(at.begin(), at.end());
         double best = 0;
         for (double u : at) {
@@ -527,20 +839,24 @@ struct Flattener {
     bool subdivide(int32_t j, double a, double b, int32_t depth)
     {
         if (static_cast<int32_t>(params.size()) >= maxPoints) return false;
-        std::vector<double> candidates;
-        const double g = depth >= kMaxDepth ? 0.0 : deviation(j, a, b, candidates);
+        const size_t first = candidates.size();
+        const double g = depth >= kMaxDepth ? 0.0 : deviation(j, a, b);
         if (tol2 >= g) {
+            candidates.resize(first);
             params.push_back(b);
             return true;
         }
         const double step = (b - a) * 0.01;
-        if (!candidates.empty() && b - candidates.back() < step) candidates.pop_back();
+        size_t last = candidates.size();
+        if (last > first && b - candidates[last - 1] < step) --last;
         double cur = a;
-        for (double x : candidates) {
+        for (size_t i = first; i < last; ++i) {
+            const double x = candidates[i];
             if (x - cur < step) continue;
             if (!subdivide(j, cur, x, depth + 1)) return false;
             cur = x;
         }
+        candidates.resize(first);
         if (cur > a) return subdivide(j, cur, b, depth + 1);
         params.push_back(b);
         return true;
@@ -587,7 +903,7 @@ extern "C" KV_EXPORT int32_t agNurbsToPoints(int32_t dim, int32_t degree, int32_
     // The object only reads through these.
     auto curve = amNurbsCurve::attach(dim, n, degree, const_cast<double*>(points), const_cast<double*>(weights),
                                       const_cast<double*>(knots));
-    Flattener f{*curve, knots, tolerance * tolerance, capacity / dim, {knots[0]}, -1, amPoly(0), amPoly(0), amPoly(0), amPoly(0)};
+    Flattener f{*curve, knots, tolerance * tolerance, capacity / dim, {knots[0]}, {}, {}, -1, {}, {}, {}, {}, 0, 0};
     const int32_t m = curve->knotCount();
     for (int32_t j = 0; j + 1 < m; ++j)
         if (knots[j] < knots[j + 1] && !f.subdivide(j, knots[j], knots[j + 1], 0)) return kv::fail(5);
