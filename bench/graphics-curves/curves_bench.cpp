@@ -3,18 +3,27 @@
 // (GLU_PARAMETRIC_ERROR, one model unit a pixel), the open spline through
 // 10,000 points beside GSL's natural cubic spline, and arc flattening beside
 // a sin/cos loop. The "points" counter is the points each produced.
+// BM_NurbsQuarterVsGlu times the quarter circle three ways in one run, in
+// blocks of shuffled order (CPU time, the median of 5): the flattening,
+// its first-built path (the test support's copy) and GLU, with the ratios
+// to GLU and each one's largest chord error.
 #include <GL/glu.h>
 #include <benchmark/benchmark.h>
 #include <gsl/gsl_spline.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ctime>
+#include <functional>
+#include <random>
 #include <vector>
 
 #include "graphics/agoptions.h"
 #include "graphics/curves.h"
 #include "graphics/nurbs.h"
 #include "hlwad/stacks.h"
+#include "nurbs_reference.h"
 
 namespace {
 
@@ -140,6 +149,120 @@ void BM_GluNurbsCubic(benchmark::State& state)
     gluDeleteNurbsRenderer(nurb);
 }
 BENCHMARK(BM_GluNurbsCubic)->Arg(0)->Arg(1);
+
+double cpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return 1e9 * double(t.tv_sec) + double(t.tv_nsec);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// The largest distance of a chord of the quarter circle (radius 1000) from
+// its arc, over a list of 3D points.
+double worstSagitta(const std::vector<double>& p)
+{
+    double worst = 0;
+    for (size_t i = 0; i + 5 < p.size(); i += 3) {
+        const double c = std::hypot(p[i + 3] - p[i], p[i + 4] - p[i + 1], p[i + 5] - p[i + 2]);
+        worst = std::max(worst, 1000 - std::sqrt(1000.0 * 1000 - c * c / 4));
+    }
+    return worst;
+}
+
+struct GluPoints {
+    std::vector<double> points;
+};
+void GLAPIENTRY gluKeep(GLfloat* v, void* data)
+{
+    auto& p = static_cast<GluPoints*>(data)->points;
+    p.insert(p.end(), {v[0], v[1], v[2]});
+}
+
+void BM_NurbsQuarterVsGlu(benchmark::State& state)
+{
+    constexpr int kBlock = 2000;
+    const double w[3] = {1, kS, 1};
+    std::vector<double> ours(3000), first(3000);
+    int32_t nOurs = 0, nFirst = 0;
+    GLUnurbs* nurb = gluTessellator(GLU_OBJECT_PARAMETRIC_ERROR);
+    GLfloat knots[6] = {0, 0, 0, 1, 1, 1};
+    GLfloat ctl[12] = {1000, 0, 0, 1, float(1000 * kS), float(1000 * kS), 0, float(kS), 0, 1000, 0, 1};
+    gluNurbsCallback(nurb, GLU_NURBS_VERTEX_DATA, reinterpret_cast<void(GLAPIENTRY*)()>(gluKeep));
+    GluPoints glu;
+    gluNurbsCallbackData(nurb, &glu);
+    const std::function<void()> runs[3] = {
+        [&] { agNurbsToPoints(3, 2, 3, kQuarter, w, kQuarterKnots, 1.0, ours.data(), 3000, &nOurs); },
+        [&] {
+            nurbsreference::referenceNurbsToPoints(3, 2, 3, kQuarter, w, kQuarterKnots, 1.0, first.data(), 3000,
+                                                   &nFirst);
+        },
+        [&] {
+            glu.points.clear();
+            gluBeginCurve(nurb);
+            gluNurbsCurve(nurb, 6, knots, 4, ctl, 3, GL_MAP1_VERTEX_4);
+            gluEndCurve(nurb);
+        }};
+    std::vector<double> ns[3];
+    std::mt19937 shuffle(7);
+    for (auto _ : state) {
+        int order[3] = {0, 1, 2};
+        std::shuffle(order, order + 3, shuffle);
+        double total = 0;
+        for (int k : order) {
+            const double t0 = cpuNs();
+            for (int i = 0; i < kBlock; ++i) runs[k]();
+            const double t = cpuNs() - t0;
+            ns[k].push_back(t / kBlock);
+            total += t;
+        }
+        state.SetIterationTime(total * 1e-9);
+    }
+    gluDeleteNurbsRenderer(nurb);
+    const double o = median(ns[0]), f = median(ns[1]), g = median(ns[2]);
+    ours.resize(static_cast<size_t>(3 * nOurs));
+    first.resize(static_cast<size_t>(3 * nFirst));
+    state.counters["ours_ns"] = o;
+    state.counters["first_ns"] = f;
+    state.counters["glu_ns"] = g;
+    state.counters["ours/glu"] = g > 0 ? o / g : 0;
+    state.counters["first/glu"] = g > 0 ? f / g : 0;
+    state.counters["ours_pts"] = nOurs;
+    state.counters["glu_pts"] = static_cast<double>(glu.points.size() / 3);
+    state.counters["ours_err"] = worstSagitta(ours);
+    state.counters["glu_err"] = worstSagitta(glu.points);
+    if (ours != first) state.SkipWithError("the flattening differs from its first-built path");
+}
+BENCHMARK(BM_NurbsQuarterVsGlu)->UseManualTime()->Iterations(5);
+
+// A clamped cubic of 2,000 control points: the flattening beside its
+// first-built path, which weighs every control point at every output point.
+void BM_NurbsManyControlPoints(benchmark::State& state)
+{
+    const int n = 2000, p = 3;
+    std::vector<double> pts, w, k;
+    for (int i = 0; i < n; ++i) pts.insert(pts.end(), {i * 100.0, 2000 * std::sin(i * 0.3), 0});
+    w.assign(n, 1.0);
+    for (int i = 0; i < n + p + 1; ++i) k.push_back(std::clamp(i - p, 0, n - p));
+    std::vector<double> out(600000);
+    int32_t written = 0;
+    for (auto _ : state) {
+        if (state.range(0) == 0)
+            agNurbsToPoints(3, p, n, pts.data(), w.data(), k.data(), 1.0, out.data(), 600000, &written);
+        else
+            nurbsreference::referenceNurbsToPoints(3, p, n, pts.data(), w.data(), k.data(), 1.0, out.data(), 600000,
+                                                   &written);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["points"] = written;
+    state.SetLabel(state.range(0) == 0 ? "flattening" : "first-built path");
+}
+BENCHMARK(BM_NurbsManyControlPoints)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 std::vector<double> wavyPoints(int n)
 {

@@ -360,7 +360,7 @@ TEST_F(Nurbs, FlatteningEqualsTheFirstBuiltPath) {
     for (int run = 0; run < 2000; ++run) {
         const int dim = random() % 2 ? 3 : 2;
         const int degree = 1 + static_cast<int>(random() % (run % 10 == 0 ? 9 : 5));
-        const int n = degree + 1 + static_cast<int>(random() % 5);
+        const int n = degree + 1 + static_cast<int>(random() % (run % 7 == 0 ? 80 : 5));
         const double reach = std::pow(10.0, uniform(0, 6));
         const double offset = random() % 4 == 0 ? uniform(-1e6, 1e6) : 0.0;
         Words pts, w, k;
@@ -383,6 +383,7 @@ TEST_F(Nurbs, FlatteningEqualsTheFirstBuiltPath) {
             Words inner;
             for (int i = 0; i < n - degree - 1; ++i) inner.push_back(uniform(0, 1));
             if (shape == 4 && !inner.empty()) inner.back() = inner.front();  // a repeated knot
+            if (shape == 6 && inner.size() > 2) inner[1] = inner[2] = inner[0];  // a triple one
             std::sort(inner.begin(), inner.end());
             const double base = random() % 3 == 0 ? 1e4 : 0.0;
             for (int i = 0; i < m; ++i) {

@@ -489,10 +489,10 @@ struct Poly {
     }
 };
 
-// amPoly's bracketRoot on a Poly.
-double bracketRoot(const Poly& p, double lo, double hi, double flo, double c)
+// amPoly's bracketRoot on a Poly, given p(hi) as well (the value it would
+// compute first).
+double bracketRoot(const Poly& p, double lo, double hi, double flo, double fhi, double c)
 {
-    double fhi = p.value(hi);
     int side = 0;
     for (int iter = 0; iter < 200; ++iter) {
         const double w = hi - lo;
@@ -566,16 +566,32 @@ int32_t rootsOf(const Poly& p, double a, double b, double c, double* out)
         cuts[0] = a;
         cuts[found + 1] = b;
         std::sort(cuts, cuts + found + 2);
+        // Each cut's value is taken once: a piece's end is the next one's
+        // start, and the last cut is b.
+        double fb = 0;
+        bool haveB = false, haveNext = false;
+        double next = 0;
         for (int32_t i = 0; i + 1 < found + 2; ++i) {
             const double u = cuts[i], v = cuts[i + 1];
-            if (!(u < v)) continue;
-            const double fu = trimmed.value(u), fv = trimmed.value(v);
+            if (!(u < v)) {
+                haveNext = false;
+                continue;
+            }
+            const double fu = haveNext ? next : trimmed.value(u), fv = trimmed.value(v);
+            next = fv;
+            haveNext = true;
+            if (v == b) {
+                fb = fv;
+                haveB = true;
+            }
             if (fu == 0) out[count++] = u;
             else if (fv == 0) out[count++] = v;
-            else if ((fu < 0) != (fv < 0)) out[count++] = std::fabs(fu) <= c ? u : bracketRoot(trimmed, u, v, fu, c);
+            else if ((fu < 0) != (fv < 0))
+                out[count++] = std::fabs(fu) <= c ? u : bracketRoot(trimmed, u, v, fu, fv, c);
         }
+        if (!haveB) fb = trimmed.value(b);
+        if (std::fabs(fb) < c) out[count++] = b;
     }
-    if (std::fabs(trimmed.value(b)) < c) out[count++] = b;
     return count;
 }
 
@@ -863,6 +879,46 @@ struct Flattener {
     }
 };
 
+// Whether windowedPointAt gives what pointAt gives for this curve: knots in
+// order (so the intervals holding a parameter are one run of them) and
+// finite weights (so a basis of 0 always weighs 0, as pointAt skips it).
+bool windowedPointsHold(int32_t n, int32_t degree, const double* weights, const double* knots)
+{
+    for (int32_t i = 0; i < n; ++i)
+        if (!std::isfinite(weights[i])) return false;
+    for (int32_t i = 0; i + 1 < n + degree + 1; ++i)
+        if (!(knots[i] <= knots[i + 1])) return false;
+    return true;
+}
+
+// pointAt over only the bases that can be non-zero at t, those of the
+// intervals holding t and the order - 1 before them: each basis value is
+// built from the same lower-order values in the same order, and the sums
+// skip the same zero terms, so the point is pointAt's to the last bit, at
+// a cost that does not grow with the number of control points.
+bool windowedPointAt(const amNurbsCurve& curve, const double* weights, const double* knots, double t, double* out)
+{
+    const int32_t m = curve.knotCount(), k = curve.order(), count = curve.count(), dim = curve.dim();
+    const int32_t below = static_cast<int32_t>(std::lower_bound(knots, knots + m, t) - knots);
+    const int32_t upTo = static_cast<int32_t>(std::upper_bound(knots, knots + m, t) - knots);
+    // Intervals i with knots[i] <= t <= knots[i + 1].
+    const int32_t lo = std::max(below - 1, 0), hi = std::min(upTo - 1, m - 2);
+    const int32_t first = std::max(lo - k + 1, 0), last = std::min(hi, count - 1);
+    if (hi < lo || last < first) return false;
+    const std::vector<double> n = bases(knots, m, first, last - first + 1, k, t);
+    double den = 0, num[3] = {};
+    for (int32_t i = first; i <= last; ++i) {
+        const double w = weights[i] * n[static_cast<size_t>(i - first)];
+        if (w == 0) continue;
+        den += w;
+        const double* row = curve.point(i);
+        for (int32_t c = 0; c < dim; ++c) num[c] += w * row[c];
+    }
+    if (den == 0) return false;
+    for (int32_t c = 0; c < dim; ++c) out[c] = num[c] / den;
+    return true;
+}
+
 // The parts of a NURBS element, counts checked against its header.
 struct ElementParts {
     int32_t dim = 0, degree = 0, n = 0;
@@ -907,10 +963,12 @@ extern "C" KV_EXPORT int32_t agNurbsToPoints(int32_t dim, int32_t degree, int32_
     const int32_t m = curve->knotCount();
     for (int32_t j = 0; j + 1 < m; ++j)
         if (knots[j] < knots[j + 1] && !f.subdivide(j, knots[j], knots[j + 1], 0)) return kv::fail(5);
+    const bool windowed = windowedPointsHold(n, degree, weights, knots);
     int32_t count = 0;
     for (double t : f.params) {
         if (count >= f.maxPoints) return kv::fail(5);
-        if (curve->pointAt(t, out + int64_t{dim} * count)) ++count;
+        double* to = out + int64_t{dim} * count;
+        if (windowed ? windowedPointAt(*curve, weights, knots, t, to) : curve->pointAt(t, to)) ++count;
     }
     *written = count;
     return 0;
