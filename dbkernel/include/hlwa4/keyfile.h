@@ -30,6 +30,8 @@ KV_EXPORT void m_k4clos(int32_t id);
 KV_EXPORT int32_t m_k4fput(int32_t id, const void* key, int32_t count, int32_t* entry,
                            const char* disposition);
 KV_EXPORT int32_t m_k4fget(int32_t id, const void* key, int32_t count, int32_t* entry);
+// m_k2fill on a key file: an empty file filled with sorted entries at once.
+KV_EXPORT int32_t m_k4fill(int32_t id, const int32_t* entries, int32_t count);
 KV_EXPORT int32_t m_k4fdel(int32_t id, const void* key, int32_t count, int32_t* entry);
 KV_EXPORT void m_k4adel(int32_t id);
 // Rewrites the entry last read (the key must stay the same).

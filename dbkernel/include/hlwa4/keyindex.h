@@ -12,7 +12,8 @@
 // word 13): 1 put in mode IN; 2 get in mode OUT; 3 delete in mode IN;
 // 4 bad disposition; 5 count out of range; 6 no cell or a write failed;
 // 7 height limit; 8 "TO" and the key exists; 9 sequential read or delete at
-// the end; 10 sequential read or delete without a root; 11 key not found.
+// the end; 10 sequential read or delete without a root; 11 key not found;
+// 12 a fill of an index that is not empty or of keys out of order.
 #pragma once
 #include <stdint.h>
 #include "hlwaz/export.h"
@@ -30,6 +31,12 @@ KV_EXPORT int32_t m_k2init(int32_t* block, int32_t length, int32_t reserveFlag, 
 // Inserts or replaces one entry; the padded key is written into entry[0..K).
 KV_EXPORT int32_t m_k2fput(int32_t* block, const void* key, int32_t count, int32_t* entry,
                            const char* disposition);
+// Fills an empty index with count whole entries (E words each, keys strictly
+// ascending) in one pass, level by level with full nodes, where count puts
+// would search the tree count times: 0; 1 mode IN; 6 no cell; 7 height
+// limit; 12 the index is not empty or a key is not above the one before it.
+// Nothing is written unless it returns 0; the cursor ends after the last entry.
+KV_EXPORT int32_t m_k2fill(int32_t* block, const int32_t* entries, int32_t count);
 // count > 0: first entry whose key matches; count = 0: the entry at the cursor.
 KV_EXPORT int32_t m_k2fget(int32_t* block, const void* key, int32_t count, int32_t* entry);
 // count > 0: deletes the first match; count = 0: the entry last read.

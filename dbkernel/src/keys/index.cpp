@@ -164,6 +164,12 @@ int32_t m_k2fput(int32_t* b, const void* key, int32_t count, int32_t* entry, con
     return record(b, tree.put(static_cast<const int32_t*>(key), count, entry, d));
 }
 
+int32_t m_k2fill(int32_t* b, const int32_t* entries, int32_t count)
+{
+    DbStore store;
+    return record(b, Tree(b, store, kNames, true).fill(entries, count));
+}
+
 int32_t m_k2fget(int32_t* b, const void* key, int32_t count, int32_t* entry)
 {
     DbStore store;

@@ -473,6 +473,11 @@ int32_t m_k4fput(int32_t id, const void* key, int32_t count, int32_t* entry, con
                    [&](int32_t* b) { return m_k2fput(b, key, count, entry, disposition); });
 }
 
+int32_t m_k4fill(int32_t id, const int32_t* entries, int32_t count)
+{
+    return onBlock(id, "k4fill", true, 99, [&](int32_t* b) { return m_k2fill(b, entries, count); });
+}
+
 int32_t m_k4fget(int32_t id, const void* key, int32_t count, int32_t* entry)
 {
     return onBlock(id, "k4fget", false, 99, [&](int32_t* b) { return m_k2fget(b, key, count, entry); });

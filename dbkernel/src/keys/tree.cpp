@@ -595,6 +595,62 @@ int32_t Tree::put(const int32_t* key, int32_t count, int32_t* entry, int32_t dis
     return 0;
 }
 
+int32_t Tree::fill(const int32_t* entries, int32_t count)
+{
+    if (w(kMode) == kIn) return 1;
+    if (w(kRoot) != 0 || count < 0) return 12;
+    if (count == 0) return 0;
+    const int32_t type = w(kKeyType), K = w(kKeyWords), E = S(1), N = w(kNodeWords);
+    const int32_t units = fullUnits(type, K);
+    for (int32_t i = 1; i < count; ++i)
+        if (compareKey(type, K, entries + size_t(i) * E, units, entries + size_t(i - 1) * E, false) <= 0)
+            return 12;
+    // The shape first: nodes per level, refused before any cell is taken.
+    int32_t height = 0, cells = 0;
+    for (int32_t n = count, l = 1;; ++l) {
+        const int32_t per = N / S(l);
+        if (per < 1 || (n > 1 && l > 1 && per < 2)) return 7;
+        const int32_t nodes = (n + per - 1) / per;
+        cells += nodes * cellsPerNode() + 1;
+        height = l;
+        if (nodes == 1) break;
+        n = nodes;
+    }
+    if (height > w(kHeightLimit)) return 7;
+    if (!store_.canTake(cells)) return 6;
+    std::vector<int32_t> firstNodes;   // each built level's first node, to give back on failure
+    auto giveBack = [&] {
+        for (const int32_t first : firstNodes) store_.freeLevel(first);
+        return 6;
+    };
+    // Each level's entries: the level below's first keys with its nodes.
+    std::vector<int32_t> level(entries, entries + size_t(count) * E), above, words;
+    for (int32_t l = 1; l <= height; ++l) {
+        const int32_t s = S(l), per = N / s, n = int32_t(level.size()) / s;
+        above.clear();
+        int32_t node = 0;
+        for (int32_t first = 0; first < n; first += per) {
+            node = node == 0 ? store_.newLevel(cellsPerNode()) : store_.newNodeAfter(lastCell(node), cellsPerNode());
+            if (node == 0) return giveBack();
+            if (first == 0) firstNodes.push_back(node);
+            const int32_t take = std::min(per, n - first);
+            words.assign(size_t(2), 0);
+            words[0] = take * s;
+            words[1] = l;
+            words.insert(words.end(), level.begin() + std::ptrdiff_t(first) * s,
+                         level.begin() + std::ptrdiff_t(first + take) * s);
+            if (!store_.write(node, 1, words[0] + 2, words.data())) return giveBack();
+            above.insert(above.end(), words.begin() + 2, words.begin() + 2 + K);
+            above.push_back(node);
+        }
+        level.swap(above);
+    }
+    w(kRoot) = level[size_t(K)];
+    w(kEntries) += count;
+    rightmostPath();
+    return 0;
+}
+
 void Tree::deleteAt(int32_t l)
 {
     const int32_t s = S(l), h = height(), K = w(kKeyWords);

@@ -112,6 +112,11 @@ public:
     int32_t get(const int32_t* key, int32_t count, int32_t* entry);
     int32_t del(const int32_t* key, int32_t count, int32_t* entry);
     int32_t rewriteLast(const int32_t* entry);
+    // Fills an empty tree with count entries (E words each, keys strictly
+    // ascending) level by level, nodes full: 0; 12 the tree is not empty or
+    // a key is not above the one before; 7 the height limit; 6 no cell.
+    // Nothing is written unless it returns 0.
+    int32_t fill(const int32_t* entries, int32_t count);
     void deleteAll();
     int32_t startPositions();                 // 0, or 1 when empty
     int32_t move(int32_t level, int32_t n, int32_t* crossed);   // entries moved (signed)

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <limits>
 #include <set>
+#include <unordered_set>
 #include <vector>
 
 #include "db/services.h"
@@ -67,25 +68,113 @@ void releaseStore()
     s.indexRecord = s.indexHandle = 0;
 }
 
-// Loads the words of the stored list; 0, or the first failure (1, 2, or 5
-// for a contradiction that the repair can mend).
-int32_t loadWords(const std::vector<int32_t>& words)
+// Opens the member index, making its control record the first time.
+int32_t openIndex()
 {
-    const auto n = static_cast<int64_t>(words.size());
-    for (int64_t p = 0; p < n;) {
-        if (p + 1 >= n) return 5;   // a number without its count
-        const int32_t number = words[size_t(p)], k = words[size_t(p + 1)];
-        if (k < 0 || k > n - p - 2) return 5;
-        int32_t id = number == std::numeric_limits<int32_t>::min() ? number : -number;
-        if (b5TakeNumber(&id) != 0) return 1;
-        const int32_t r = b5put(id, k, k > 0 ? &words[size_t(p + 2)] : nullptr);
-        if (r == 5 || r == 4) return 5;
-        if (r != 0) return 2;
-        p += int64_t{k} + 2;
+    SetStore& s = store();
+    if (s.indexHandle != 0) return 0;
+    int32_t control = 0;
+    if (s.indexRecord == 0 || !validRecord(s.indexRecord)) {
+        if (m_a4ckcb(&control) != 0 || control == 0) return 3;
+        s.indexRecord = control;
+    }
+    if (m_k4open(&s.indexHandle, s.indexRecord, 0, 0, 0, "DIRECT", "OUTIN", 1, 1, 2, 26) != 0) {
+        s.indexHandle = 0;
+        return 3;
     }
     return 0;
 }
 
+// Writes set n's record (members checked by the caller) and opens the index.
+int32_t writeSet(int32_t n, int32_t count, const int32_t* members)
+{
+    SetStore& s = store();
+    const int32_t work = serviceSessionWorkDb();
+    if (work == 0) return 3;
+    CurrentDb db(work);
+    int32_t& slot = s.slots[size_t(n - 1)];
+    if (slot <= 0) {
+        int32_t record = 0;
+        if (m_a4cwk(&record) != 0 || record == 0) return 3;
+        slot = record;
+    }
+    std::vector<int32_t> words{n, count};
+    words.insert(words.end(), members, members + std::max(count, 0));
+    m_a4pdn(slot, 1, static_cast<int32_t>(words.size()), words.data());
+    m_a4pdsz(slot, static_cast<int32_t>(words.size()));
+    return openIndex();
+}
+
+// The index entries of a load, put at once when it ends: the store is empty
+// when a load begins, so its members are checked against one another here
+// rather than looked up in the index, and the index is filled in one pass
+// from the sorted entries instead of searched once per member.
+struct LoadIndex {
+    std::unordered_set<int32_t> taken;
+    std::vector<int32_t> entries;   // (member, set number) pairs in load order
+
+    // Puts the entries gathered; false when the index refuses one.
+    bool flush()
+    {
+        const SetStore& s = store();
+        if (entries.empty() || s.indexHandle == 0) return true;
+        std::vector<int32_t> sorted(entries.size());
+        std::vector<size_t> order(entries.size() / 2);
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return entries[2 * a] < entries[2 * b]; });
+        for (size_t i = 0; i < order.size(); ++i) {
+            sorted[2 * i] = entries[2 * order[i]];
+            sorted[2 * i + 1] = entries[2 * order[i] + 1];
+        }
+        const int32_t saved = azerr;
+        const int32_t r = m_k4fill(s.indexHandle, sorted.data(), static_cast<int32_t>(order.size()));
+        azerr = saved;
+        if (r != 0) {
+            // An index the fill cannot take (one with entries already, or too
+            // tall for its block) is put entry by entry, as edits put them.
+            for (size_t i = 0; i < order.size(); ++i) {
+                int32_t entry[2] = {entries[2 * i], entries[2 * i + 1]};
+                if (m_k4fput(s.indexHandle, &entry[0], 1, entry, "TO") != 0) {
+                    entries.clear();
+                    return false;
+                }
+            }
+        }
+        entries.clear();
+        return true;
+    }
+};
+
+// Loads the words of the stored list into the empty store; 0, or the first
+// failure (1, 2, or 5 for a contradiction that the repair can mend). The
+// sets before a failure stay loaded, their members in the index.
+int32_t loadWords(const std::vector<int32_t>& words)
+{
+    LoadIndex index;
+    auto fail = [&](int32_t r) { return index.flush() ? r : 5; };
+    const auto n = static_cast<int64_t>(words.size());
+    for (int64_t p = 0; p < n;) {
+        if (p + 1 >= n) return fail(5);   // a number without its count
+        const int32_t number = words[size_t(p)], k = words[size_t(p + 1)];
+        if (k < 0 || k > n - p - 2) return fail(5);
+        int32_t id = number == std::numeric_limits<int32_t>::min() ? number : -number;
+        if (b5TakeNumber(&id) != 0) return fail(1);
+        // b5put's checks, in its order: the number, then each member once.
+        const int32_t set = setNumberOf(id);
+        if (set > store().highest || set <= 0 || serviceSessionWorkDb() == 0) return fail(2);
+        const int32_t* members = k > 0 ? &words[size_t(p + 2)] : nullptr;
+        for (int32_t i = 0; i < k; ++i) {
+            if (!index.taken.insert(members[i]).second) {
+                m_azext3("b5put", 1);
+                return fail(5);
+            }
+        }
+        if (writeSet(set, k, members) != 0) return fail(2);
+        for (int32_t i = 0; i < k; ++i) index.entries.insert(index.entries.end(), {members[i], set});
+        p += int64_t{k} + 2;
+    }
+    return fail(0);
+}
 
 int32_t lookup(int32_t member, int32_t* number)
 {
@@ -281,8 +370,7 @@ int32_t b5put(int32_t id, int32_t count, const int32_t* members)
     const int32_t n = setNumberOf(id);
     if (n > s.highest) return kv::fail(1);
     if (n <= 0) return kv::fail(2);
-    const int32_t work = serviceSessionWorkDb();
-    if (work == 0) return kv::fail(3);
+    if (serviceSessionWorkDb() == 0) return kv::fail(3);
     std::set<int32_t> listed;
     for (int32_t i = 0; i < count; ++i) {
         if (b5SetOf(members[i]) != 0 || !listed.insert(members[i]).second) {
@@ -290,28 +378,7 @@ int32_t b5put(int32_t id, int32_t count, const int32_t* members)
             return kv::fail(5);
         }
     }
-    CurrentDb db(work);
-    int32_t& slot = s.slots[size_t(n - 1)];
-    if (slot <= 0) {
-        int32_t record = 0;
-        if (m_a4cwk(&record) != 0 || record == 0) return kv::fail(3);
-        slot = record;
-    }
-    std::vector<int32_t> words{n, count};
-    words.insert(words.end(), members, members + std::max(count, 0));
-    m_a4pdn(slot, 1, static_cast<int32_t>(words.size()), words.data());
-    m_a4pdsz(slot, static_cast<int32_t>(words.size()));
-    if (s.indexHandle == 0) {
-        int32_t control = 0;
-        if (s.indexRecord == 0 || !validRecord(s.indexRecord)) {
-            if (m_a4ckcb(&control) != 0 || control == 0) return kv::fail(3);
-            s.indexRecord = control;
-        }
-        if (m_k4open(&s.indexHandle, s.indexRecord, 0, 0, 0, "DIRECT", "OUTIN", 1, 1, 2, 26) != 0) {
-            s.indexHandle = 0;
-            return kv::fail(3);
-        }
-    }
+    if (writeSet(n, count, members) != 0) return kv::fail(3);
     for (int32_t i = 0; i < count; ++i) {
         int32_t entry[2] = {members[i], n};
         if (m_k4fput(s.indexHandle, &members[i], 1, entry, "TO") != 0) return kv::fail(4);
