@@ -10,9 +10,9 @@
 //  - freeCount equals the number of 0 slots at or below the highest number.
 //  - Routines that switch to the scratch database give the caller's back.
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <set>
-#include <unordered_set>
 #include <vector>
 
 #include "db/services.h"
@@ -105,75 +105,88 @@ int32_t writeSet(int32_t n, int32_t count, const int32_t* members)
     return openIndex();
 }
 
-// The index entries of a load, put at once when it ends: the store is empty
-// when a load begins, so its members are checked against one another here
-// rather than looked up in the index, and the index is filled in one pass
-// from the sorted entries instead of searched once per member.
-struct LoadIndex {
-    std::unordered_set<int32_t> taken;
-    std::vector<int32_t> entries;   // (member, set number) pairs in load order
-
-    // Puts the entries gathered; false when the index refuses one.
-    bool flush()
-    {
-        const SetStore& s = store();
-        if (entries.empty() || s.indexHandle == 0) return true;
-        std::vector<int32_t> sorted(entries.size());
-        std::vector<size_t> order(entries.size() / 2);
-        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return entries[2 * a] < entries[2 * b]; });
-        for (size_t i = 0; i < order.size(); ++i) {
-            sorted[2 * i] = entries[2 * order[i]];
-            sorted[2 * i + 1] = entries[2 * order[i] + 1];
+// The members of a stored list, sorted, each with the position of its set's
+// number word in the list: a key of the member (biased so that the order of
+// the keys is that of the int32s) above the position.
+std::vector<uint64_t> sortedMembers(const std::vector<int32_t>& words)
+{
+    std::vector<uint64_t> keys;
+    const auto n = static_cast<int64_t>(words.size());
+    keys.reserve(size_t(std::max<int64_t>(n, 0)));
+    for (int64_t p = 0; p + 1 < n;) {
+        const int32_t k = words[size_t(p + 1)];
+        if (k < 0 || k > n - p - 2) break;
+        for (int32_t i = 0; i < k; ++i) {
+            const uint32_t biased = static_cast<uint32_t>(words[size_t(p + 2 + i)]) ^ 0x80000000u;
+            keys.push_back(uint64_t{biased} << 32 | uint64_t(p));
         }
-        const int32_t saved = azerr;
-        const int32_t r = m_k4fill(s.indexHandle, sorted.data(), static_cast<int32_t>(order.size()));
-        azerr = saved;
-        if (r != 0) {
-            // An index the fill cannot take (one with entries already, or too
-            // tall for its block) is put entry by entry, as edits put them.
-            for (size_t i = 0; i < order.size(); ++i) {
-                int32_t entry[2] = {entries[2 * i], entries[2 * i + 1]};
-                if (m_k4fput(s.indexHandle, &entry[0], 1, entry, "TO") != 0) {
-                    entries.clear();
-                    return false;
-                }
-            }
-        }
-        entries.clear();
-        return true;
+        p += int64_t{k} + 2;
     }
-};
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+int32_t memberOf(uint64_t key) { return static_cast<int32_t>(static_cast<uint32_t>(key >> 32) ^ 0x80000000u); }
 
 // Loads the words of the stored list into the empty store; 0, or the first
 // failure (1, 2, or 5 for a contradiction that the repair can mend). The
 // sets before a failure stay loaded, their members in the index.
+//
+// The store is empty when a load begins, so a member is refused exactly when
+// it came earlier in the list: the members are sorted once, which finds the
+// first set that repeats one, and the index is filled in one pass from the
+// sorted entries of the sets loaded instead of searched once per member.
 int32_t loadWords(const std::vector<int32_t>& words)
 {
-    LoadIndex index;
-    auto fail = [&](int32_t r) { return index.flush() ? r : 5; };
+    const std::vector<uint64_t> keys = sortedMembers(words);
+    // The first set, by position, holding a member that came before.
+    int64_t repeats = std::numeric_limits<int64_t>::max();
+    for (size_t i = 1; i < keys.size(); ++i)
+        if (keys[i] >> 32 == keys[i - 1] >> 32) repeats = std::min(repeats, int64_t(keys[i] & 0xffffffffu));
+    // Puts the index entries of the sets before position end.
+    auto flush = [&](int64_t end) {
+        const SetStore& s = store();
+        if (s.indexHandle == 0) return true;
+        std::vector<int32_t> entries;
+        entries.reserve(2 * keys.size());
+        for (const uint64_t key : keys) {
+            const auto at = int64_t(key & 0xffffffffu);
+            if (at >= end) continue;
+            entries.push_back(memberOf(key));
+            entries.push_back(words[size_t(at)]);
+        }
+        if (entries.empty()) return true;
+        const auto count = static_cast<int32_t>(entries.size() / 2);
+        const int32_t saved = azerr;
+        const int32_t r = m_k4fill(s.indexHandle, entries.data(), count);
+        azerr = saved;
+        if (r == 0) return true;
+        // An index the fill cannot take (one too tall for its block) is put
+        // entry by entry, as edits put them.
+        for (int32_t i = 0; i < count; ++i)
+            if (m_k4fput(s.indexHandle, &entries[size_t(2 * i)], 1, &entries[size_t(2 * i)], "TO") != 0) return false;
+        return true;
+    };
+    auto fail = [&](int32_t r, int64_t at) { return flush(at) ? r : 5; };
     const auto n = static_cast<int64_t>(words.size());
     for (int64_t p = 0; p < n;) {
-        if (p + 1 >= n) return fail(5);   // a number without its count
+        if (p + 1 >= n) return fail(5, p);   // a number without its count
         const int32_t number = words[size_t(p)], k = words[size_t(p + 1)];
-        if (k < 0 || k > n - p - 2) return fail(5);
+        if (k < 0 || k > n - p - 2) return fail(5, p);
         int32_t id = number == std::numeric_limits<int32_t>::min() ? number : -number;
-        if (b5TakeNumber(&id) != 0) return fail(1);
-        // b5put's checks, in its order: the number, then each member once.
+        if (b5TakeNumber(&id) != 0) return fail(1, p);
+        // b5put's checks, in its order: the number, the scratch database,
+        // then the members.
         const int32_t set = setNumberOf(id);
-        if (set > store().highest || set <= 0 || serviceSessionWorkDb() == 0) return fail(2);
-        const int32_t* members = k > 0 ? &words[size_t(p + 2)] : nullptr;
-        for (int32_t i = 0; i < k; ++i) {
-            if (!index.taken.insert(members[i]).second) {
-                m_azext3("b5put", 1);
-                return fail(5);
-            }
+        if (set > store().highest || set <= 0 || serviceSessionWorkDb() == 0) return fail(2, p);
+        if (p == repeats) {
+            m_azext3("b5put", 1);
+            return fail(5, p);
         }
-        if (writeSet(set, k, members) != 0) return fail(2);
-        for (int32_t i = 0; i < k; ++i) index.entries.insert(index.entries.end(), {members[i], set});
+        if (writeSet(set, k, k > 0 ? &words[size_t(p + 2)] : nullptr) != 0) return fail(2, p);
         p += int64_t{k} + 2;
     }
-    return fail(0);
+    return fail(0, n);
 }
 
 int32_t lookup(int32_t member, int32_t* number)
