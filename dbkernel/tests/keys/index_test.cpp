@@ -443,3 +443,88 @@ TEST_F(KeyIndex, RandomEqualKeysAgreeWithAMultimap)
 
 }  // namespace
 }  // namespace keystest
+
+namespace keystest {
+namespace {
+
+// A fill builds the index the puts would hold: every size from empty to
+// several levels, then the same reads, gets, puts and deletes as an index
+// of the same entries put one by one, checked against a map; a fill is
+// refused, with nothing written, where the index is not empty, the keys
+// are not strictly ascending, the mode is IN or the tree would be too tall.
+TEST_F(KeyIndex, FillGivesTheIndexThePutsGiveAndTakesEditsAfter)
+{
+    std::mt19937 rng(20261218);
+    for (const int32_t count : {0, 1, 4, 5, 16, 17, 64, 65, 1000, 4097}) {
+        SCOPED_TRACE(count);
+        std::vector<int32_t> entries;
+        std::map<int32_t, int32_t> model;
+        int32_t key = -50000;
+        for (int32_t i = 0; i < count; ++i) {
+            key += 1 + int32_t(rng() % 20);
+            entries.insert(entries.end(), {key, -key});
+            model[key] = -key;
+        }
+        makeInt(4);
+        ASSERT_EQ(m_k2fill(block.data(), entries.data(), count), 0);
+        EXPECT_EQ(block[15], count);
+        EXPECT_EQ(keysInTree().size(), size_t(count));
+        const auto read = readAll();
+        EXPECT_EQ(read, (std::vector<std::pair<int32_t, int32_t>>(model.begin(), model.end())));
+        // A second fill is refused and changes nothing.
+        if (count > 0) {
+            const std::vector<int32_t> before = block;
+            const int32_t more[2] = {key + 1, 0};
+            EXPECT_EQ(m_k2fill(block.data(), more, 1), 12);
+            EXPECT_EQ(keysInTree().size(), size_t(count));
+            EXPECT_EQ(block[13], before[13]);
+        }
+        for (int32_t step = 0; step < 600; ++step) {
+            const int32_t k = count == 0 ? int32_t(rng() % 100) : entries[2 * (rng() % count)] + int32_t(rng() % 3) - 1;
+            int32_t e[2] = {0, step};
+            if (rng() % 2 == 0) {
+                const bool had = model.count(k) != 0;
+                ASSERT_EQ(m_k2fput(block.data(), &k, 1, e, "TO"), had ? 8 : 0);
+                if (!had) model[k] = step;
+            } else {
+                const auto it = model.find(k);
+                ASSERT_EQ(m_k2fdel(block.data(), &k, 1, e), it == model.end() ? 11 : 0);
+                if (it != model.end()) model.erase(it);
+            }
+        }
+        const auto tree = walkTree(block.data(), kC);
+        ASSERT_EQ(tree.size(), model.size());
+        auto it = model.begin();
+        for (const auto& t : tree) {
+            ASSERT_EQ(t[0], it->first);
+            ASSERT_EQ(t[1], it->second);
+            ++it;
+        }
+        EXPECT_EQ(block[15], int32_t(model.size()));
+        m_k2adel(block.data());
+    }
+
+    // Refusals, nothing written.
+    const std::vector<int32_t> unordered{1, 0, 3, 0, 2, 0}, repeated{1, 0, 2, 0, 2, 0};
+    makeInt(4);
+    EXPECT_EQ(m_k2fill(block.data(), unordered.data(), 3), 12);
+    EXPECT_EQ(m_k2fill(block.data(), repeated.data(), 3), 12);
+    EXPECT_EQ(block[13], 0);
+    EXPECT_EQ(block[15], 0);
+    makeInt(4, 50, "DIRECT", "IN");
+    EXPECT_EQ(m_k2fill(block.data(), unordered.data(), 1), 1);
+    // Two entries a node in a 50-word block: eight levels hold 256.
+    std::vector<int32_t> many;
+    for (int32_t k = 0; k < 257; ++k) many.insert(many.end(), {k, k});
+    block.assign(50, 0);
+    ASSERT_EQ(m_k2init(block.data(), 50, 0, 0, 0, "DIRECT", "OUTIN", 1, 1, 2, 4), 0);
+    EXPECT_EQ(m_k2fill(block.data(), many.data(), 257), 7);
+    EXPECT_EQ(block[13], 0);
+    ASSERT_EQ(m_k2fill(block.data(), many.data(), 256), 0);
+    int32_t h = 0;
+    EXPECT_EQ(keysInTree(&h).size(), 256u);
+    EXPECT_EQ(h, 8);
+}
+
+}  // namespace
+}  // namespace keystest
