@@ -1,7 +1,10 @@
 // The set store: loading the stored list (with repair), set numbers, reads,
 // editing with its journal and undo, and the write-back at save.
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "accessdb.h"
@@ -326,6 +329,129 @@ TEST_F(SetStore, SavingWritesEverySetAndDeletedSetsStayDeleted)
     ASSERT_EQ(b5term(1), 0);
     EXPECT_EQ(m_a4gcc(storedListRecord()), 11);   // (its cell may be the entity's, freed first)
     EXPECT_EQ(data(storedListRecord()), (Words{1, 1, e1}));
+}
+
+// Loading equals the set-by-set load it replaces (each set's number taken
+// and its members put through b5put, a repair and a second load when a set
+// contradicts the list) on seeded lists: clean ones, ones with a member
+// twice, a number twice, or a count that runs past the end. The status, the
+// numbers, every set's words, the set of every member, the member index and
+// edits after the load come out the same.
+TEST_F(SetStore, LoadingEqualsTheSetBySetLoad)
+{
+    Words pool;
+    for (int i = 0; i < 300; ++i) pool.push_back(record(2));
+    for (int32_t n = 1; n <= 60; ++n) pool.push_back(-n);
+    pool.push_back(INT32_MIN);
+    const int32_t handleMembers = static_cast<int32_t>(pool.size());
+    // Everything a load leaves behind, record numbers aside.
+    auto snapshot = [&] {
+        Words out;
+        const auto st = kv::db::setStoreState();
+        out.insert(out.end(), {st.capacity, st.highest, st.freeCount});
+        for (int32_t n = 1; n <= st.highest; ++n) {
+            const int32_t slot = kv::db::setSlot(n);
+            out.push_back(slot > 0 ? 1 : slot);
+            const Words w = setRecord(n);
+            out.insert(out.end(), w.begin(), w.end());
+        }
+        for (int32_t i = 0; i < handleMembers; ++i) out.push_back(b5SetOf(pool[size_t(i)]));
+        const int32_t handle = kv::db::setStoreState().indexHandle;
+        if (handle != 0) {
+            out.push_back(m_k4kchk(handle));
+            out.push_back(m_k4nchk(handle, 0));
+            m_k4spos(handle);
+            int32_t e[2];
+            while (m_k4fget(handle, nullptr, 0, e) == 0) out.insert(out.end(), {e[0], e[1]});
+        }
+        return out;
+    };
+    // Edits after a load: a new set of the first two members no set holds,
+    // and the first member that one holds taken out.
+    auto edit = [&] {
+        Words free;
+        for (int32_t m : pool)
+            if (b5SetOf(m) == 0 && m != INT32_MIN && free.size() < 2) free.push_back(m);
+        int32_t id = 0;
+        EXPECT_EQ(b5NewSet(&id, static_cast<int32_t>(free.size()), free.data()), 0);
+        for (int32_t m : pool)
+            if (b5SetOf(m) != 0) {
+                EXPECT_EQ(b5RemoveMember(m), 0);
+                break;
+            }
+    };
+    // The load it replaces, through the store's own entry points.
+    auto setBySet = [&](const Words& words) {
+        const auto n = static_cast<int64_t>(words.size());
+        for (int64_t p = 0; p < n;) {
+            if (p + 1 >= n) return 5;
+            const int32_t number = words[size_t(p)], k = words[size_t(p + 1)];
+            if (k < 0 || k > n - p - 2) return 5;
+            int32_t id = number == INT32_MIN ? number : -number;
+            if (b5TakeNumber(&id) != 0) return 1;
+            const int32_t r = b5put(id, k, k > 0 ? &words[size_t(p + 2)] : nullptr);
+            if (r == 5 || r == 4) return 5;
+            if (r != 0) return 2;
+            p += int64_t{k} + 2;
+        }
+        return 0;
+    };
+    std::mt19937 random(20261218);
+    int repaired = 0, refused = 0;
+    for (int run = 0; run < 60; ++run) {
+        SCOPED_TRACE(run);
+        Words order(pool);
+        std::shuffle(order.begin(), order.end(), random);
+        Words words, numbers;
+        for (int32_t n = 1; n <= 90; ++n) numbers.push_back(n);
+        std::shuffle(numbers.begin(), numbers.end(), random);
+        const int sets = 1 + static_cast<int>(random() % 40);
+        size_t next = 0;
+        for (int i = 0; i < sets; ++i) {
+            words.push_back(numbers[size_t(i)]);
+            const int k = std::min<int>(static_cast<int>(random() % 12), static_cast<int>(order.size() - next));
+            words.push_back(k);
+            for (int j = 0; j < k; ++j) words.push_back(order[next++]);
+        }
+        const int kind = run % 6;
+        if (kind == 1 && next > 0) words.insert(words.end(), {95, 1, order[random() % next]});   // a member twice
+        if (kind == 2) words.insert(words.end(), {numbers[0], 1, order[next % order.size()]});    // a number twice
+        if (kind == 3) words.insert(words.end(), {96, 3, order[next % order.size()]});            // a count past the end
+
+        storeList(words);
+        const int32_t rNew = b5init();
+        EXPECT_EQ(kv::db::setStoreState().loadedDb == drawing(), rNew == 0 || rNew == 3);
+        const Words loaded = snapshot(), stored = data(storedListRecord());
+        edit();
+        const Words edited = snapshot();
+        b5term(2);
+
+        // The same list loaded set by set.
+        storeList({});
+        ASSERT_EQ(b5init(), 0);
+        const int32_t list = storeList(words);
+        int32_t rOld = setBySet(words);
+        if (rOld == 5) {
+            b5term(2);
+            b5repa();
+            storeList({});
+            ASSERT_EQ(b5init(), 0);
+            const Words mended = data(list);
+            storeList(mended);
+            const int32_t again = setBySet(mended);
+            rOld = again == 0 ? 3 : again == 5 ? 2 : again;
+            ++repaired;
+        }
+        if (rOld != 0) ++refused;
+        EXPECT_EQ(rNew, rOld);
+        EXPECT_EQ(loaded, snapshot());
+        EXPECT_EQ(stored, data(storedListRecord()));
+        edit();
+        EXPECT_EQ(edited, snapshot());
+        b5term(2);
+    }
+    EXPECT_GT(repaired, 5);
+    EXPECT_GT(refused, 5);
 }
 
 }  // namespace setstore_cases
