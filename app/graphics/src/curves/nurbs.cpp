@@ -681,6 +681,13 @@ struct Flattener {
     {
         const int32_t deg = curve.order() - 1;
         if (deg < 1 || deg > 6) return false;
+        // A piece whose middle point already lies beyond the tolerance is
+        // measured without building its hull.
+        const double mid = a + (b - a) / 2, wm = W.value(mid);
+        const double q[3] = {X.value(mid) / wm - pa[0], Y.value(mid) / wm - pa[1], Z.value(mid) / wm - pa[2]};
+        const double chord[3] = {pb[0] - pa[0], pb[1] - pa[1], pb[2] - pa[2]};
+        const double c2 = dot3(chord, chord), along = dot3(q, chord);
+        if (c2 > 0 && along >= 0 && along <= c2 && dot3(q, q) - along * along / c2 > tol2) return false;
         double bx[kMaxFlattenDegree + 1], by[kMaxFlattenDegree + 1], bz[kMaxFlattenDegree + 1],
             bw[kMaxFlattenDegree + 1];
         bezierOf(X, deg, a, b, bx);
