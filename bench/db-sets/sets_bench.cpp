@@ -110,8 +110,7 @@ void BM_SetLoadVsSqlite(benchmark::State& state)
     sqlite3_stmt* scan = nullptr;
     sqlite3_stmt* indexed = nullptr;
     sqlite3_prepare_v2(db, "SELECT setno, id FROM member", -1, &scan, nullptr);
-    sqlite3_prepare_v2(db, "SELECT setno, id FROM member INDEXED BY member_set WHERE setno > 0", -1, &indexed,
-                       nullptr);
+    sqlite3_prepare_v2(db, "SELECT setno, id FROM member INDEXED BY member_set WHERE setno > 0", -1, &indexed, nullptr);
     auto read = [](sqlite3_stmt* q) {
         std::vector<int32_t> rows;
         rows.reserve(2 * size_t(kSets) * kMembersEach);
@@ -125,34 +124,33 @@ void BM_SetLoadVsSqlite(benchmark::State& state)
     };
 
     // Each way returns its own time; the store is emptied outside it.
-    const std::function<double()> ways[4] = {
-        [&] {
-            pointAt(full);
-            const double t0 = cpuMs();
-            if (b5init() != 0) std::abort();
-            const double t = cpuMs() - t0;
-            b5term(2);
-            return t;
-        },
-        [&] {
-            pointAt(empty);
-            const double t0 = cpuMs();
-            if (b5init() != 0) std::abort();
-            setBySet(words);
-            const double t = cpuMs() - t0;
-            b5term(2);
-            return t;
-        },
-        [&] {
-            const double t0 = cpuMs();
-            read(scan);
-            return cpuMs() - t0;
-        },
-        [&] {
-            const double t0 = cpuMs();
-            read(indexed);
-            return cpuMs() - t0;
-        }};
+    const std::function<double()> ways[4] = {[&] {
+                                                 pointAt(full);
+                                                 const double t0 = cpuMs();
+                                                 if (b5init() != 0) std::abort();
+                                                 const double t = cpuMs() - t0;
+                                                 b5term(2);
+                                                 return t;
+                                             },
+                                             [&] {
+                                                 pointAt(empty);
+                                                 const double t0 = cpuMs();
+                                                 if (b5init() != 0) std::abort();
+                                                 setBySet(words);
+                                                 const double t = cpuMs() - t0;
+                                                 b5term(2);
+                                                 return t;
+                                             },
+                                             [&] {
+                                                 const double t0 = cpuMs();
+                                                 read(scan);
+                                                 return cpuMs() - t0;
+                                             },
+                                             [&] {
+                                                 const double t0 = cpuMs();
+                                                 read(indexed);
+                                                 return cpuMs() - t0;
+                                             }};
     std::vector<double> ms[4];
     std::mt19937 shuffle(11);
     for (auto _ : state) {

@@ -1,7 +1,7 @@
 // The set store: loading the stored list (with repair), set numbers, reads,
 // editing with its journal and undo, and the write-back at save.
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <string>
@@ -414,9 +414,9 @@ TEST_F(SetStore, LoadingEqualsTheSetBySetLoad)
             for (int j = 0; j < k; ++j) words.push_back(order[next++]);
         }
         const int kind = run % 6;
-        if (kind == 1 && next > 0) words.insert(words.end(), {95, 1, order[random() % next]});   // a member twice
-        if (kind == 2) words.insert(words.end(), {numbers[0], 1, order[next % order.size()]});    // a number twice
-        if (kind == 3) words.insert(words.end(), {96, 3, order[next % order.size()]});            // a count past the end
+        if (kind == 1 && next > 0) words.insert(words.end(), {95, 1, order[random() % next]});  // a member twice
+        if (kind == 2) words.insert(words.end(), {numbers[0], 1, order[next % order.size()]});  // a number twice
+        if (kind == 3) words.insert(words.end(), {96, 3, order[next % order.size()]});          // a count past the end
 
         storeList(words);
         const int32_t rNew = b5init();

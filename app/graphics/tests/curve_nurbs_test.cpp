@@ -353,7 +353,8 @@ namespace curvenurbs {
 // repeated knots, negative and zero weights, collinear and coincident
 // control points, far-off coordinates, tight and loose tolerances, and
 // outputs too small to hold the points.
-TEST_F(Nurbs, FlatteningEqualsTheFirstBuiltPath) {
+TEST_F(Nurbs, FlatteningEqualsTheFirstBuiltPath)
+{
     std::mt19937 random(20261218);
     auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
     int compared = 0;
@@ -368,8 +369,8 @@ TEST_F(Nurbs, FlatteningEqualsTheFirstBuiltPath) {
         for (int i = 0; i < n; ++i) {
             for (int c = 0; c < dim; ++c) {
                 double v = offset + uniform(-reach, reach);
-                if (shape == 0) v = offset + (c == 0 ? i * reach / n : 0.0);    // collinear
-                if (shape == 1 && i % 2 == 1) v = pts[pts.size() - dim];        // coincident pairs
+                if (shape == 0) v = offset + (c == 0 ? i * reach / n : 0.0);  // collinear
+                if (shape == 1 && i % 2 == 1) v = pts[pts.size() - dim];      // coincident pairs
                 pts.push_back(v);
             }
             double weight = uniform(0.2, 4);
@@ -382,7 +383,7 @@ TEST_F(Nurbs, FlatteningEqualsTheFirstBuiltPath) {
         if (clamped) {
             Words inner;
             for (int i = 0; i < n - degree - 1; ++i) inner.push_back(uniform(0, 1));
-            if (shape == 4 && !inner.empty()) inner.back() = inner.front();  // a repeated knot
+            if (shape == 4 && !inner.empty()) inner.back() = inner.front();      // a repeated knot
             if (shape == 6 && inner.size() > 2) inner[1] = inner[2] = inner[0];  // a triple one
             std::sort(inner.begin(), inner.end());
             const double base = random() % 3 == 0 ? 1e4 : 0.0;
@@ -398,11 +399,10 @@ TEST_F(Nurbs, FlatteningEqualsTheFirstBuiltPath) {
         const int32_t capacity = random() % 10 == 0 ? dim * (2 + static_cast<int>(random() % 6)) : 60000;
         Words mine(static_cast<size_t>(capacity) + 1, -7.0), theirs(mine);
         int32_t nMine = -1, nTheirs = -1;
-        const int32_t sMine = agNurbsToPoints(dim, degree, n, pts.data(), w.data(), k.data(), tolerance, mine.data(),
-                                              capacity, &nMine);
-        const int32_t sTheirs = nurbsreference::referenceNurbsToPoints(dim, degree, n, pts.data(), w.data(),
-                                                                      k.data(), tolerance, theirs.data(), capacity,
-                                                                      &nTheirs);
+        const int32_t sMine =
+            agNurbsToPoints(dim, degree, n, pts.data(), w.data(), k.data(), tolerance, mine.data(), capacity, &nMine);
+        const int32_t sTheirs = nurbsreference::referenceNurbsToPoints(dim, degree, n, pts.data(), w.data(), k.data(),
+                                                                       tolerance, theirs.data(), capacity, &nTheirs);
         ASSERT_EQ(sMine, sTheirs) << "run " << run;
         ASSERT_EQ(nMine, nTheirs) << "run " << run;
         if (sMine != 0) continue;

@@ -158,14 +158,15 @@ struct ReferenceFlattener {
 };
 
 inline int32_t referenceNurbsToPoints(int32_t dim, int32_t degree, int32_t n, const double* points,
-                                             const double* weights, const double* knots, double tolerance,
-                                             double* out, int32_t capacity, int32_t* written)
+                                      const double* weights, const double* knots, double tolerance, double* out,
+                                      int32_t capacity, int32_t* written)
 {
     if (degree < 0 || degree > kMaxFlattenDegree || n < degree + 1 || (dim != 2 && dim != 3)) return 9;
     // The object only reads through these.
     auto curve = amNurbsCurve::attach(dim, n, degree, const_cast<double*>(points), const_cast<double*>(weights),
                                       const_cast<double*>(knots));
-    ReferenceFlattener f{*curve, knots, tolerance * tolerance, capacity / dim, {knots[0]}, -1, amPoly(0), amPoly(0), amPoly(0), amPoly(0)};
+    ReferenceFlattener f{*curve, knots, tolerance * tolerance, capacity / dim, {knots[0]}, -1,
+                         amPoly(0), amPoly(0), amPoly(0), amPoly(0)};
     const int32_t m = curve->knotCount();
     for (int32_t j = 0; j + 1 < m; ++j)
         if (knots[j] < knots[j + 1] && !f.subdivide(j, knots[j], knots[j + 1], 0)) return 5;

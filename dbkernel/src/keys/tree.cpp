@@ -603,8 +603,7 @@ int32_t Tree::fill(const int32_t* entries, int32_t count)
     const int32_t type = w(kKeyType), K = w(kKeyWords), E = S(1), N = w(kNodeWords);
     const int32_t units = fullUnits(type, K);
     for (int32_t i = 1; i < count; ++i)
-        if (compareKey(type, K, entries + size_t(i) * E, units, entries + size_t(i - 1) * E, false) <= 0)
-            return 12;
+        if (compareKey(type, K, entries + size_t(i) * E, units, entries + size_t(i - 1) * E, false) <= 0) return 12;
     // The shape first: nodes per level, refused before any cell is taken.
     int32_t height = 0, cells = 0;
     for (int32_t n = count, l = 1;; ++l) {
@@ -618,7 +617,7 @@ int32_t Tree::fill(const int32_t* entries, int32_t count)
     }
     if (height > w(kHeightLimit)) return 7;
     if (!store_.canTake(cells)) return 6;
-    std::vector<int32_t> firstNodes;   // each built level's first node, to give back on failure
+    std::vector<int32_t> firstNodes;  // each built level's first node, to give back on failure
     auto giveBack = [&] {
         for (const int32_t first : firstNodes) store_.freeLevel(first);
         return 6;

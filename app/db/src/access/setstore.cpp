@@ -170,7 +170,7 @@ int32_t loadWords(const std::vector<int32_t>& words)
     auto fail = [&](int32_t r, int64_t at) { return flush(at) ? r : 5; };
     const auto n = static_cast<int64_t>(words.size());
     for (int64_t p = 0; p < n;) {
-        if (p + 1 >= n) return fail(5, p);   // a number without its count
+        if (p + 1 >= n) return fail(5, p);  // a number without its count
         const int32_t number = words[size_t(p)], k = words[size_t(p + 1)];
         if (k < 0 || k > n - p - 2) return fail(5, p);
         int32_t id = number == std::numeric_limits<int32_t>::min() ? number : -number;
