@@ -8,7 +8,6 @@
 
 #include "hlwa6/arc.h"
 #include "loopkernel.h"
-#include "region/pointrows.h"
 #include "solid/measure.h"
 #include "solid/planeloops.h"
 #include "solid/region.h"
@@ -54,18 +53,13 @@ struct LoopSet {
 // region are classified against. 0 or 10.
 int32_t rowLoops(LoopSet& set)
 {
-    constexpr int64_t kManyWords = 64;
     static_assert(sizeof(PointRows) % sizeof(double) == 0);
     double* store = nullptr;
     if (takeDoubles(int64_t(sizeof(PointRows) / sizeof(double)) * set.n, &store)) return kv::fail(10);
     set.rows = reinterpret_cast<PointRows*>(store);
     for (int32_t i = 0; i < set.n; ++i) {
         new (set.rows + i) PointRows();
-        const double* loop = set.loop[i];
-        const double* l = loop;
-        while ((codeAt(l) == kLoop || codeAt(l) == kFace) && countAt(l) >= 1) l += 1;
-        const int64_t words = recordWords(loop) - (l - loop);
-        if (set.mark[i] && words >= kManyWords) set.rows[i].build(l, words);
+        if (set.mark[i]) loopRows(set.loop[i], set.rows + i);
     }
     return 0;
 }
