@@ -354,7 +354,7 @@ int32_t traceFaces(const double* segments, int32_t m, Faces* f)
     m_adlwb(1, &freeWords);
     const bool roomy = static_cast<int64_t>(m) * 720 <= freeWords;
     int32_t total = 0;
-    for (int32_t perEdge = roomy ? 30 : 8;; perEdge = 8) {
+    for (int32_t perEdge = roomy ? 30 : 16;; perEdge = 16) {
         const int32_t s = kv::a6::traceSegmentsSized(segments, m, perEdge * m, &f->pointStore, &f->countStore,
                                                      &f->points, &f->counts, &f->n, &total);
         if (s == 0) return 0;
