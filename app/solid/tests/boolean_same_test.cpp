@@ -1,7 +1,8 @@
 // The Boolean of coplanar face sets gives word for word what it gave before
 // its searches were indexed: digests of the output words of seeded inputs
 // (two stars, sets of many squares with holes in their union, squares
-// meeting at corners, a face with a hole against a star), taken before.
+// meeting at corners, a star against chords of its own edges, a face with
+// a hole against a star), taken before.
 #include <cstdint>
 #include <random>
 
@@ -106,6 +107,19 @@ std::vector<Input> inputs()
                       faces({square(1, 1, 1), square(0.5, 0.5, 1), square(6, 5, 2)})});
     }
     {
+        // B's corners at the midpoints of A's edges: test points close to
+        // A's edges, and rays through A's corners.
+        std::mt19937 rng(23);
+        const Points a = star(rng, 0, 0, 1200, 9, 10);
+        Points b;
+        for (size_t k = 0; k + 3 < a.size(); k += 4) {
+            b.push_back((a[k] + a[k + 2]) / 2);
+            b.push_back((a[k + 1] + a[k + 3]) / 2);
+        }
+        for (double& v : b) v *= 1.0004;
+        in.push_back({"chords", faces({a}), faces({b})});
+    }
+    {
         std::mt19937 rng(3);
         const Points outer = {-6, -6, 6, -6, 6, 6, -6, 6}, hole = {-2, -2, -2, 2, 2, 2, 2, -2};
         in.push_back({"hole", faceWithHole(outer, hole), faces({star(rng, 1, 1, 400, 3, 4)})});
@@ -130,6 +144,9 @@ constexpr Case kCases[] = {
     {"corners", 1, 0, 99, 10314517274117335721ull},
     {"corners", 2, 0, 76, 3219948704697419535ull},
     {"corners", 3, 0, 22, 11901347791212313731ull},
+    {"chords", 1, 0, 17486, 9235649346653802567ull},
+    {"chords", 2, 2, 0, 0ull},
+    {"chords", 3, 2, 0, 0ull},
     {"hole", 1, 0, 22, 5570190134530181443ull},
     {"hole", 2, 0, 3999, 3935154469701692093ull},
     {"hole", 3, 0, 1982, 1618281351037640219ull},
