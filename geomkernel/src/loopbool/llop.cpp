@@ -345,7 +345,7 @@ int32_t collectEdges(const LoopSet& s1, const LoopSet& s2, bool all, int64_t sum
 
 // Traces the m edges into faces, the output sized from the split. The
 // split starts from room for 30 points an edge when the trace (some 720
-// words an edge) fits in the free work memory, from 8 otherwise, and grows
+// words an edge) fits in the free work memory, from 16 otherwise, and grows
 // by half while it needs more. 0, 4 or 10.
 int32_t traceFaces(const double* segments, int32_t m, Faces* f)
 {
