@@ -82,7 +82,7 @@ int32_t traceSegments(const double* segments, int32_t n, double* points, int32_t
                       int32_t* loops, int32_t pointCapacity, int32_t loopCapacity,
                       int32_t* total);
 
-// The same trace into arrays taken from the stores and sized from the split,
+// The same trace into heap arrays of the stores, sized from the split,
 // so that it never runs again for want of output room; splitRoom is the
 // room in points the split starts from. 0, 10, or the trace's status.
 int32_t traceSegmentsSized(const double* segments, int32_t n, int32_t splitRoom, Scratch<double>* pointStore,

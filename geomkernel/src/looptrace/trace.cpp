@@ -207,7 +207,7 @@ int32_t traceSegmentsSized(const double* segments, int32_t n, int32_t splitRoom,
 {
     *loops = 0;
     *total = 0;
-    if (n <= 0) return pointStore->take(2, points) && countStore->take(1, counts) ? 0 : 10;
+    if (n <= 0) return pointStore->takeFromHeap(2, points) && countStore->takeFromHeap(1, counts) ? 0 : 10;
     return traceWith(segments, n, splitRoom, [&](const Split& split, const int32_t* offsets, const int32_t* uses) {
         // Each piece kept is walked once each way, and each walk writes a
         // point; every loop adds its closing point.
@@ -216,12 +216,13 @@ int32_t traceSegmentsSized(const double* segments, int32_t n, int32_t splitRoom,
             if (offsets[2 * i] >= -1) walks += 2;
         for (int64_t most = walks + walks / 2 + 2;; most = 2 * walks + 2) {
             if (most > INT32_MAX / 2) return 10;
-            if (!pointStore->take(2 * most, points) || !countStore->take(walks + 1, counts)) return 10;
+            // From the heap: the work level of the trace closes before the
+            // caller reads them.
+            if (!pointStore->takeFromHeap(2 * most, points) || !countStore->takeFromHeap(walks + 1, counts))
+                return 10;
             const int32_t s = m_a6lpst(split.pieces, offsets, split.nEnds, uses, *points, *counts, loops,
                                        static_cast<int32_t>(most), static_cast<int32_t>(walks + 1), total);
             if (s != 1 || most == 2 * walks + 2) return s;
-            countStore->giveBack();
-            pointStore->giveBack();
         }
     });
 }
