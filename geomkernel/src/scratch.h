@@ -147,6 +147,18 @@ public:
         *out = take(n);
         return *out != nullptr;
     }
+    // Takes n items from the heap whatever their size, so that they outlive
+    // the work level open at the take; false when the heap refuses.
+    bool takeFromHeap(int64_t n, T** out) noexcept
+    {
+        HeapBlocks::put(std::move(heap_));
+        heap_ = HeapBlocks::Block{};
+        workWords_ = 0;
+        if (n < 1) n = 1;
+        heap_ = HeapBlocks::get(static_cast<size_t>(n) * sizeof(T));
+        *out = reinterpret_cast<T*>(heap_.data.get());
+        return *out != nullptr;
+    }
     // Gives the array back to the work memory, which must hold nothing
     // taken after it in the open level; a heap array stays until the next
     // take.

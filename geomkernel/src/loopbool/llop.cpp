@@ -343,44 +343,28 @@ int32_t collectEdges(const LoopSet& s1, const LoopSet& s2, bool all, int64_t sum
     return 0;
 }
 
-// Traces the m edges into faces. 30 points and 20 loops an edge let one
-// trace suffice, but for large sets that room passes the work memory: then
-// start from 8 and 4 and double while the trace reports its output full.
-// 0, 4 or 10.
+// Traces the m edges into faces, the output sized from the split. The
+// split starts from room for 30 points an edge when the trace (some 720
+// words an edge) fits in the free work memory, from 16 otherwise, and grows
+// by half while it needs more. 0, 4 or 10.
 int32_t traceFaces(const double* segments, int32_t m, Faces* f)
 {
     if (static_cast<int64_t>(m) * 60 > (int64_t{1} << 30)) return 10;
-    int32_t total = 0;
-    // The trace and its split take some 720 words an edge at 30 points an
-    // edge (the split's stores are sized from the room, not from the
-    // crossings); when that is more than is free, start small at once
-    // rather than join and split everything for a trace that cannot fit.
     int32_t freeWords = 0;
     m_adlwb(1, &freeWords);
     const bool roomy = static_cast<int64_t>(m) * 720 <= freeWords;
-    for (int32_t perEdge = roomy ? 30 : 8, loopsPerEdge = roomy ? 20 : 4;;) {
-        const bool havePoints = f->pointStore.take(2 * int64_t{perEdge} * m + 2, &f->points);
-        if (!havePoints || !f->countStore.take(int64_t{loopsPerEdge} * m + 1, &f->counts)) {
-            if (perEdge != 30) return 10;
-            f->pointStore.giveBack();
-            perEdge = 8, loopsPerEdge = 4;
-            continue;
-        }
-        const int32_t s = kv::a6::traceSegments(segments, m, f->points, f->counts, &f->n,
-                                                perEdge * m, loopsPerEdge * m, &total);
+    int32_t total = 0;
+    for (int32_t perEdge = roomy ? 30 : 16;; perEdge = 16) {
+        const int32_t s = kv::a6::traceSegmentsSized(segments, m, perEdge * m, &f->pointStore, &f->countStore,
+                                                     &f->points, &f->counts, &f->n, &total);
         if (s == 0) return 0;
-        const bool memory = s == 10 || s == 1001 || (s == 1 && perEdge == 30);
-        f->countStore.giveBack();
-        f->pointStore.giveBack();
-        if (perEdge == 30 && memory) {
-            perEdge = 8, loopsPerEdge = 4;
+        const bool memory = s == 10 || s == 1001;
+        if (memory && perEdge == 30) {
+            f->countStore.giveBack();
+            f->pointStore.giveBack();
             continue;
         }
-        if (s == 1 && perEdge < 30) {
-            perEdge *= 2, loopsPerEdge *= 2;
-            continue;
-        }
-        return 4;
+        return memory ? 10 : 4;
     }
 }
 

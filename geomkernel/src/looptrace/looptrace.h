@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "hlwa6/vector.h"
+#include "scratch.h"
 
 namespace kv::a6 {
 
@@ -80,6 +81,13 @@ private:
 int32_t traceSegments(const double* segments, int32_t n, double* points, int32_t* counts,
                       int32_t* loops, int32_t pointCapacity, int32_t loopCapacity,
                       int32_t* total);
+
+// The same trace into heap arrays of the stores, sized from the split,
+// so that it never runs again for want of output room; splitRoom is the
+// room in points the split starts from. 0, 10, or the trace's status.
+int32_t traceSegmentsSized(const double* segments, int32_t n, int32_t splitRoom, Scratch<double>* pointStore,
+                           Scratch<int32_t>* countStore, double** points, int32_t** counts, int32_t* loops,
+                           int32_t* total);
 
 // Bridges the holes, in the order given, into the outer loop: the loop that
 // bridgeHole gives one hole at a time, through an index instead of a scan

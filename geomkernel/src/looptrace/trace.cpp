@@ -138,17 +138,16 @@ int32_t anchorCorners(const double* segments, int32_t n, double* copy, int32_t* 
 
 namespace kv::a6 {
 
-int32_t traceSegments(const double* segments, int32_t n, double* points, int32_t* counts,
-                      int32_t* loops, int32_t pointCapacity, int32_t loopCapacity,
-                      int32_t* total)
+namespace {
+
+// The split and incidence of the n segments, with `room` points for the
+// split to start from, handed to `output` (the split, its offsets and its
+// incidence lists) while the eps of the split is in force.
+template <class Output>
+int32_t traceWith(const double* segments, int32_t n, int32_t room, Output output)
 {
     EpsRestore restore;
     WorkLevel level("a6lstr");
-    *loops = 0;
-    if (n <= 0) {
-        *total = 0;
-        return 0;
-    }
     Scratch<double> copyStore;
     double* copy = nullptr;
     if (!copyStore.take(12 * int64_t{n}, &copy)) return 10;
@@ -157,7 +156,6 @@ int32_t traceSegments(const double* segments, int32_t n, double* points, int32_t
     if (const int32_t s = m_a6elns(copy, n, &merged); s != 0) return s;
     if (merged < n && anchorCorners(segments, n, copy, &merged) != 0) return 10;
 
-    const int32_t room = pointCapacity > 0 ? pointCapacity : 0;
     Split split;
     Scratch<int32_t> offsetStore, useStore;
     int32_t* offsets = nullptr;
@@ -182,8 +180,51 @@ int32_t traceSegments(const double* segments, int32_t n, double* points, int32_t
         int32_t again = merged;
         if (m_a6elns(copy, merged, &again) == 0) merged = again;
     }
-    return m_a6lpst(split.pieces, offsets, split.nEnds, uses, points, counts, loops,
-                    pointCapacity, loopCapacity, total);
+    return output(split, offsets, uses);
+}
+
+}  // namespace
+
+int32_t traceSegments(const double* segments, int32_t n, double* points, int32_t* counts,
+                      int32_t* loops, int32_t pointCapacity, int32_t loopCapacity,
+                      int32_t* total)
+{
+    *loops = 0;
+    if (n <= 0) {
+        *total = 0;
+        return 0;
+    }
+    return traceWith(segments, n, pointCapacity > 0 ? pointCapacity : 0,
+                     [&](const Split& split, const int32_t* offsets, const int32_t* uses) {
+                         return m_a6lpst(split.pieces, offsets, split.nEnds, uses, points, counts, loops,
+                                         pointCapacity, loopCapacity, total);
+                     });
+}
+
+int32_t traceSegmentsSized(const double* segments, int32_t n, int32_t splitRoom, Scratch<double>* pointStore,
+                           Scratch<int32_t>* countStore, double** points, int32_t** counts, int32_t* loops,
+                           int32_t* total)
+{
+    *loops = 0;
+    *total = 0;
+    if (n <= 0) return pointStore->takeFromHeap(2, points) && countStore->takeFromHeap(1, counts) ? 0 : 10;
+    return traceWith(segments, n, splitRoom, [&](const Split& split, const int32_t* offsets, const int32_t* uses) {
+        // Each piece kept is walked once each way, and each walk writes a
+        // point; every loop adds its closing point.
+        int64_t walks = 0;
+        for (int32_t i = 0; i < split.nEnds / 2; ++i)
+            if (offsets[2 * i] >= -1) walks += 2;
+        for (int64_t most = walks + walks / 2 + 2;; most = 2 * walks + 2) {
+            if (most > INT32_MAX / 2) return 10;
+            // From the heap: the work level of the trace closes before the
+            // caller reads them.
+            if (!pointStore->takeFromHeap(2 * most, points) || !countStore->takeFromHeap(walks + 1, counts))
+                return 10;
+            const int32_t s = m_a6lpst(split.pieces, offsets, split.nEnds, uses, *points, *counts, loops,
+                                       static_cast<int32_t>(most), static_cast<int32_t>(walks + 1), total);
+            if (s != 1 || most == 2 * walks + 2) return s;
+        }
+    });
 }
 
 }  // namespace kv::a6

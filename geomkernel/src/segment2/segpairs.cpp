@@ -47,6 +47,12 @@ int32_t SegmentGrid::build(const double* segments, int32_t n, double margin)
     if (!(cell > 0) || !std::isfinite(cell)) cell = 1;
     x0_ = box[0] - margin_;
     y0_ = box[1] - margin_;
+    // Room for three runs a segment, from the heap: a take of the work
+    // memory could fail and report where the grid needs none.
+    Scratch<int32_t> spanStore;
+    const int64_t spanRoom = 9 * int64_t{n} + 96;
+    int32_t* spans = nullptr;
+    if (!spanStore.takeFromHeap(spanRoom, &spans)) spans = nullptr;
     for (;;) {
         cell_ = cell;
         perCell_ = 1 / cell;
@@ -66,11 +72,21 @@ int32_t SegmentGrid::build(const double* segments, int32_t n, double margin)
         const int32_t cells = cols_ * rows_;
         if (!startStore_.take(int64_t{cells} + 2, &start_)) return 10;
         std::fill(start_, start_ + cells + 2, 0);
-        int64_t total = 0;
+        // The counting pass keeps its runs of cells (segment, first cell,
+        // cells) while they fit, so that the filling pass need not find
+        // them again; past that room it finds them as the counting did.
+        int64_t total = 0, runs = 0;
+        bool kept = spans != nullptr;
         for (int32_t k = 0; k < n && total <= registrationLimit(n); ++k)
             forRows(segments + 4 * static_cast<std::ptrdiff_t>(k), [&](int32_t row, int32_t c0, int32_t c1) {
                 total += c1 - c0 + 1;
                 for (int32_t c = c0; c <= c1; ++c) ++start_[row * cols_ + c + 2];
+                if (kept && 3 * (runs + 1) <= spanRoom) {
+                    int32_t* r = spans + 3 * runs++;
+                    r[0] = k, r[1] = row * cols_ + c0, r[2] = c1 - c0 + 1;
+                } else {
+                    kept = false;
+                }
                 return true;
             });
         if (total > registrationLimit(n)) {
@@ -80,11 +96,18 @@ int32_t SegmentGrid::build(const double* segments, int32_t n, double margin)
         if (!memberStore_.take(total + 1, &members_) || !stampStore_.take(int64_t{n} + 1, &stamp_))
             return 10;
         for (int32_t c = 2; c <= cells + 1; ++c) start_[c] += start_[c - 1];
-        for (int32_t k = 0; k < n; ++k)
-            forRows(segments + 4 * static_cast<std::ptrdiff_t>(k), [&](int32_t row, int32_t c0, int32_t c1) {
-                for (int32_t c = c0; c <= c1; ++c) members_[start_[row * cols_ + c + 1]++] = k;
-                return true;
-            });
+        if (kept) {
+            for (int64_t q = 0; q < runs; ++q) {
+                const int32_t* r = spans + 3 * q;
+                for (int32_t c = r[1], end = r[1] + r[2]; c < end; ++c) members_[start_[c + 1]++] = r[0];
+            }
+        } else {
+            for (int32_t k = 0; k < n; ++k)
+                forRows(segments + 4 * static_cast<std::ptrdiff_t>(k), [&](int32_t row, int32_t c0, int32_t c1) {
+                    for (int32_t c = c0; c <= c1; ++c) members_[start_[row * cols_ + c + 1]++] = k;
+                    return true;
+                });
+        }
         std::fill(stamp_, stamp_ + n + 1, -1);
         return 0;
     }

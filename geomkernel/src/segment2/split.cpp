@@ -303,6 +303,11 @@ int32_t anyCrossing(const double* out, const int32_t* classes, int32_t s, bool* 
             const int32_t ci = classes[2 * j], di = classes[2 * j + 1];
             if (ci == ai || ci == bi || di == ai || di == bi) return true;
             const double* c = out + 4 * static_cast<std::ptrdiff_t>(j);
+            // Pieces whose boxes lie apart cannot cross (the signs below
+            // are certain where they are not 0).
+            if (std::max(a[0], a[2]) < std::min(c[0], c[2]) || std::max(c[0], c[2]) < std::min(a[0], a[2]) ||
+                std::max(a[1], a[3]) < std::min(c[1], c[3]) || std::max(c[1], c[3]) < std::min(a[1], a[3]))
+                return true;
             *any = orientation(a, a + 2, c) * orientation(a, a + 2, c + 2) < 0 &&
                    orientation(c, c + 2, a) * orientation(c, c + 2, a + 2) < 0;
             return !*any;

@@ -2,6 +2,10 @@
 // sets are split at their crossings, chained into the regions of the
 // arrangement, each region is classified by a test point just inside it,
 // and the regions the operation keeps are joined and written as faces.
+#include <algorithm>
+#include <cmath>
+#include <new>
+
 #include "hlwa6/arc.h"
 #include "loopkernel.h"
 #include "solid/measure.h"
@@ -41,8 +45,24 @@ struct LoopSet {
     double* box = nullptr;
     double* area = nullptr;
     uint8_t* mark = nullptr;
+    PointRows* rows = nullptr;  // per loop; rows == 0 where a8lcp2 tests
     int32_t n = 0;
 };
+
+// Rows for the marked loops of many pieces, which the test points of every
+// region are classified against. 0 or 10.
+int32_t rowLoops(LoopSet& set)
+{
+    static_assert(sizeof(PointRows) % sizeof(double) == 0);
+    double* store = nullptr;
+    if (takeDoubles(int64_t(sizeof(PointRows) / sizeof(double)) * set.n, &store)) return kv::fail(10);
+    set.rows = reinterpret_cast<PointRows*>(store);
+    for (int32_t i = 0; i < set.n; ++i) {
+        new (set.rows + i) PointRows();
+        if (set.mark[i]) loopRows(set.loop[i], set.rows + i);
+    }
+    return 0;
+}
 
 int32_t collectLoops(const double* s, int32_t words, LoopSet& set)
 {
@@ -72,12 +92,52 @@ int32_t collectLoops(const double* s, int32_t words, LoopSet& set)
     return 0;
 }
 
+// Whether an end of an edge record in [0, aEnd) lies exactly on an end of
+// one in [aEnd, end): A's ends sorted, B's looked up, instead of every pair.
+// 0 or 10.
+int32_t endsShared(const double* edges, int64_t aEnd, int64_t end, bool* shared)
+{
+    *shared = false;
+    int64_t ends = 0;
+    for (int64_t p = 0; p < aEnd; p += recordWords(edges + p)) ends += 2;
+    if (ends == 0 || aEnd >= end) return 0;
+    double* xy = nullptr;
+    if (takeDoubles(2 * ends, &xy)) return kv::fail(10);
+    struct Point {
+        double x, y;
+    };
+    static_assert(sizeof(Point) == 2 * sizeof(double));
+    Point* pts = reinterpret_cast<Point*>(xy);
+    int64_t n = 0;
+    // A coordinate that is not a number equals nothing and cannot be sorted.
+    auto usable = [](const double* u) { return !std::isnan(u[0]) && !std::isnan(u[1]); };
+    for (int64_t p = 0; p < aEnd; p += recordWords(edges + p))
+        for (const double* u : {startOf(edges + p), endOf(edges + p)})
+            if (usable(u)) pts[n++] = {u[0], u[1]};
+    auto less = [](const Point& a, const Point& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; };
+    std::sort(pts, pts + n, less);
+    for (int64_t q = aEnd; q < end && !*shared; q += recordWords(edges + q))
+        for (const double* v : {startOf(edges + q), endOf(edges + q)})
+            if (usable(v) && std::binary_search(pts, pts + n, Point{v[0], v[1]}, less)) *shared = true;
+    return 0;
+}
+
 // Class of p in a loop record: -1 inside, 1 outside, 2 on it.
 int32_t classIn(const double* p, const double* loop, const double* box)
 {
     int32_t r = 1;
     StatusKeeper keep;
     if (pointInLoop(p, loop, box, &r) != 0) return 2;
+    return r;
+}
+
+// Class of p in loop i of a set, through its rows where it has them.
+int32_t classIn(const double* p, const LoopSet& s, int32_t i)
+{
+    if (s.rows == nullptr || s.rows[i].rows == 0) return classIn(p, s.loop[i], s.box + 4 * i);
+    int32_t r = 1;
+    StatusKeeper keep;
+    if (s.rows[i].classify(p, s.box + 4 * i, &r) != 0) return 2;
     return r;
 }
 
@@ -88,7 +148,7 @@ int32_t inSet(const double* p, const LoopSet& s, bool positiveOnly)
     int32_t r = 1;
     for (int32_t i = 0; i < s.n; ++i) {
         if (!s.mark[i] || s.area[i] < 0 || (positiveOnly && s.area[i] == 0)) continue;
-        const int32_t c = classIn(p, s.loop[i], s.box + 4 * i);
+        const int32_t c = classIn(p, s, i);
         if (c == 2) return 2;
         if (c == -1) {
             r = -1;
@@ -98,7 +158,7 @@ int32_t inSet(const double* p, const LoopSet& s, bool positiveOnly)
     if (r != -1) return r;
     for (int32_t i = 0; i < s.n; ++i) {
         if (!s.mark[i] || s.area[i] > 0) continue;
-        const int32_t c = classIn(p, s.loop[i], s.box + 4 * i);
+        const int32_t c = classIn(p, s, i);
         if (c == 2) return 2;
         if (c == -1) return 1;  // inside a hole of the set
     }
@@ -254,6 +314,7 @@ int32_t boolean2d(int32_t op, int32_t holeMode, const double* A, int32_t nA, con
         }
     }
     if (!any) return kv::fail(2);
+    if (rowLoops(a) || rowLoops(b)) return kv::fail(10);
 
     // Edges of every loop, A's first.
     Growing edges;
@@ -277,14 +338,11 @@ int32_t boolean2d(int32_t op, int32_t holeMode, const double* A, int32_t nA, con
     }
     // Touching: an end of an edge of A exactly at an end of an edge of B.
     int32_t crossed = 0;
-    for (int64_t p = 0; p < aWords && !crossed; p += recordWords(edges.data + p))
-        for (int64_t q = aWords; q < ew && !crossed; q += recordWords(edges.data + q)) {
-            const double* x = edges.data + p;
-            const double* y = edges.data + q;
-            for (const double* u : {startOf(x), endOf(x)})
-                for (const double* v : {startOf(y), endOf(y)})
-                    if (samePoint(u, v, 2)) crossed = 2;
-        }
+    {
+        bool touch = false;
+        if (const int32_t st = endsShared(edges.data, aWords, ew, &touch)) return st;
+        if (touch) crossed = 2;
+    }
     int32_t count = static_cast<int32_t>(ew), found = 0;
     for (;;) {
         const int32_t st = a8lDC0(edges.data, static_cast<int32_t>(edges.cap), &count, &found);

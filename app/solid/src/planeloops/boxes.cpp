@@ -73,4 +73,21 @@ int32_t pointInLoop(const double* point, const double* loop, const double* box, 
     return a8lcp2(point, l, static_cast<int32_t>(words), box, result);
 }
 
+int32_t pointInLoop(const double* point, const double* loop, const double* box, const PointRows* rows,
+                    int32_t* result)
+{
+    if (rows == nullptr || rows->rows == 0) return pointInLoop(point, loop, box, result);
+    return rows->classify(point, box, result);
+}
+
+void loopRows(const double* loop, PointRows* rows)
+{
+    constexpr int64_t kManyWords = 64;
+    *rows = PointRows();
+    const double* l = loop;
+    while ((codeAt(l) == kLoop || codeAt(l) == kFace) && countAt(l) >= 1) l += 1;
+    const int64_t words = recordWords(loop) - (l - loop);
+    if (words >= kManyWords) rows->build(l, words);
+}
+
 }  // namespace kv::solid::loops

@@ -111,6 +111,10 @@ extern "C" KV_EXPORT int32_t a8bind(const double* input, int32_t count, double* 
             for (int32_t oj = oi + 1; oj < ns && keys[order[oj]] <= reach; ++oj) {
                 const double* s = segs[order[oj]];
                 if (!s) continue;
+                // Apart in y by more than eps: m_a6bcc3 finds no contact.
+                if (std::max(s[2], s[4]) < std::min(g[2], g[4]) - eps ||
+                    std::min(s[2], s[4]) > std::max(g[2], g[4]) + eps)
+                    continue;
                 double p[2];
                 int32_t kind = -1, sub = 0;
                 {

@@ -12,6 +12,7 @@
 
 #include "../common/solid_internal.h"
 #include "hlwad/worklevel.h"
+#include "region/pointrows.h"
 
 namespace kv::solid::loops {
 
@@ -67,6 +68,13 @@ void boundaryBox(const double* stream, int64_t words, double* box);
 // composite is read as the chain of its members, so that its own box is
 // not asked of the expansion engine. 0; or a8lcp2's status.
 int32_t pointInLoop(const double* point, const double* loop, const double* box, int32_t* result);
+// The same through the loop's rows where it has them (same result, same
+// status).
+int32_t pointInLoop(const double* point, const double* loop, const double* box, const PointRows* rows,
+                    int32_t* result);
+// Rows for a loop record of many pieces (rows->rows stays 0 for a small or
+// unsuited one), from the innermost work level.
+void loopRows(const double* loop, PointRows* rows);
 
 // The tangent of an edge leaving the given end (0 start, 1 end).
 void leavingDirection(const double* edge, int end, double* t);

@@ -1,4 +1,7 @@
 // Nesting of closed 2D loops: the parent of every hole (a8lNest).
+#include <algorithm>
+#include <new>
+
 #include "hlwa6/arc.h"
 #include "loopkernel.h"
 #include "solid/measure.h"
@@ -10,12 +13,12 @@ namespace {
 
 // Where a test point of loop `hole` lies against `region`: -1 inside, 1
 // outside, 0 when every point lies on its boundary.
-int32_t holeAgainst(const double* hole, const double* region, const double* box)
+int32_t holeAgainst(const double* hole, const double* region, const double* box, const PointRows* rows)
 {
     auto classify = [&](const double* m) {
         int32_t r = 0;
         StatusKeeper keep;
-        if (pointInLoop(m, region, box, &r) != 0) return 2;
+        if (pointInLoop(m, region, box, rows, &r) != 0) return 2;
         return r;
     };
     const int64_t end = recordWords(hole);
@@ -66,13 +69,38 @@ extern "C" KV_EXPORT int32_t a8lNest(const double* const* loops, int32_t n, doub
         }
         boundaryBox(loops[i], words, boxes + 4 * i);
     }
+    // A large region that many holes are tested against gets rows, made on
+    // its first test and kept to the end.
+    kv::WorkLevel level("a8lNest");
+    PointRows* rows = nullptr;
+    uint8_t* made = nullptr;
+    auto rowsOf = [&](int32_t j) -> const PointRows* {
+        if (rows == nullptr) {
+            static_assert(sizeof(PointRows) % sizeof(double) == 0);
+            double* store = nullptr;
+            int32_t* flags = nullptr;
+            StatusKeeper keep;
+            if (takeDoubles(int64_t(sizeof(PointRows) / sizeof(double)) * n, &store) ||
+                takeInts((int64_t(n) + 3) / 4, &flags))
+                return nullptr;
+            rows = reinterpret_cast<PointRows*>(store);
+            made = reinterpret_cast<uint8_t*>(flags);
+            std::fill(made, made + n, uint8_t{0});
+        }
+        if (!made[j]) {
+            new (rows + j) PointRows();
+            loopRows(loops[j], rows + j);
+            made[j] = 1;
+        }
+        return rows + j;
+    };
     for (int32_t i = 0; i < n; ++i) {
         parents[i] = -1;
         if (areas[i] > 0) continue;
         for (int32_t j = 0; j < n; ++j) {
             if (j == i || !(areas[j] > -areas[i])) continue;
             if (parents[i] >= 0 && areas[j] > areas[parents[i]]) continue;
-            if (holeAgainst(loops[i], loops[j], boxes + 4 * j) == -1) parents[i] = j;
+            if (holeAgainst(loops[i], loops[j], boxes + 4 * j, rowsOf(j)) == -1) parents[i] = j;
         }
     }
     return 0;

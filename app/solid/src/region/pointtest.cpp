@@ -6,6 +6,8 @@
 // counts left and right of the point differ in parity). Regular polygons,
 // closed composite curves and faces are tested one by one, each ending the
 // test when it holds the point.
+#include <algorithm>
+#include <cfloat>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "hlwa6/transform.h"
 #include "hlwad/worklevel.h"
 #include "solid/region.h"
+#include "region/pointrows.h"
 
 namespace kv::solid {
 namespace {
@@ -154,16 +157,19 @@ Event crossArc(Pass& pass, const double* point, const double* arc, const Ellipse
     return Event::Go;
 }
 
-Event crossPieces(Pass& pass, const double* point, const double* p, int64_t n, bool closed)
+Event crossPiece(Pass& pass, const double* point, const double* a, const double* b)
 {
     double crossing[2];
     int32_t code = 0;
-    auto piece = [&](const double* a, const double* b) {
-        const double seg[4] = {a[0], a[1], b[0], b[1]};
-        if (pass.axis == 0) m_a6bcr13x(point, seg, crossing, &code);
-        else m_a6bcr13y(point, seg, crossing, &code);
-        return pass.crossing(code, crossing);
-    };
+    const double seg[4] = {a[0], a[1], b[0], b[1]};
+    if (pass.axis == 0) m_a6bcr13x(point, seg, crossing, &code);
+    else m_a6bcr13y(point, seg, crossing, &code);
+    return pass.crossing(code, crossing);
+}
+
+Event crossPieces(Pass& pass, const double* point, const double* p, int64_t n, bool closed)
+{
+    auto piece = [&](const double* a, const double* b) { return crossPiece(pass, point, a, b); };
     for (int64_t i = 1; i < n; ++i)
         if (const Event e = piece(p + 2 * (i - 1), p + 2 * i); e != Event::Go) return e;
     if (closed && n >= 2 && !samePoint(p + 2 * (n - 1), p, 2)) return piece(p + 2 * (n - 1), p);
@@ -328,3 +334,156 @@ extern "C" KV_EXPORT int32_t a8lcp2(const double* point, const double* stream, i
 {
     return classify(point, stream, words, box, result, 0);
 }
+
+namespace kv::solid {
+
+int32_t PointRows::build(const double* s, int64_t words)
+{
+    constexpr int32_t kMostWhole = 16;
+    rows = 0;
+    pieces = 0;
+    StatusKeeper keep;  // no rows is no failure: a8lcp2 tests then
+    // The records a8lcp2 reads as one chain, in its order; each polyline
+    // gives the pieces its pass visits.
+    int64_t count = 0;
+    int32_t whole = 0;
+    auto each = [&](auto&& piece) {
+        int32_t r = 0;
+        for (int64_t pos = 0; pos < words;) {
+            if (!fits(s, words, pos)) return false;
+            const double* h = s + pos;
+            const int32_t code = codeAt(h), least = leastPayload(code);
+            if (least < 0) {
+                if (code == EC::Plane2D + EC::CompositeCurve) {
+                    pos += 1;
+                    continue;
+                }
+                if (code == EC::Plane2D + EC::Polygon || code == EC::Plane2D + EC::ClosedCompositeCurve ||
+                    code == EC::Plane2D + EC::FaceNoNormal)
+                    return false;
+                pos += recordWords(h);
+                continue;
+            }
+            if (countAt(h) < least) return false;
+            pos += recordWords(h);
+            if (least == 0 && countAt(h) < 4) continue;
+            const double* p = h + 1;
+            const int32_t c = codeAt(h) - EC::Plane2D;
+            if (c == EC::Segment || c == EC::OpenPolyline || c == EC::ClosedPolyline) {
+                const int64_t n = c == EC::Segment ? 2 : countAt(h) / 2;
+                for (int64_t i = 1; i < n; ++i) piece(p + 2 * (i - 1), p + 2 * i, r);
+                if (c == EC::ClosedPolyline && n >= 2 && !samePoint(p + 2 * (n - 1), p, 2))
+                    piece(p + 2 * (n - 1), p, r);
+            } else {
+                piece(h, nullptr, r);
+            }
+            ++r;
+        }
+        return true;
+    };
+    double lo = DBL_MAX, hi = -DBL_MAX;
+    if (!each([&](const double* a, const double* b, int32_t) {
+            ++count;
+            if (b == nullptr || !std::isfinite(a[1]) || !std::isfinite(b[1])) ++whole;
+            else lo = std::min({lo, a[1], b[1]}), hi = std::max({hi, a[1], b[1]});
+        }))
+        return 1;
+    if (count < 2 || count > INT32_MAX / 16 || whole > kMostWhole || !(lo < hi)) return 1;
+    pieces = static_cast<int32_t>(count);
+    if (takeAddresses(pieces, &from) || takeAddresses(pieces, &to) || takeInts(pieces, &record)) return 1;
+    {
+        int32_t k = 0;
+        each([&](const double* a, const double* b, int32_t r) {
+            from[k] = a, to[k] = b, record[k] = r;
+            ++k;
+        });
+    }
+    // A piece reaches a ray within the tolerance of its y range; the
+    // margin is twice that, and a little for the rounding of the rows.
+    builtEps = std::max(kernelEps(), 1e-13);
+    const double margin = 2 * builtEps + 64 * DBL_EPSILON * (std::fabs(lo) + std::fabs(hi));
+    y0 = lo;
+    auto rowOf = [&](double y, int32_t n) {
+        const double r = std::floor((y - y0) / height);
+        return static_cast<int32_t>(std::clamp(r, 0.0, static_cast<double>(n - 1)));
+    };
+    auto span = [&](int32_t k, int32_t n, int32_t* r0, int32_t* r1) {
+        if (to[k] == nullptr || !std::isfinite(from[k][1]) || !std::isfinite(to[k][1])) {
+            *r0 = 0, *r1 = n - 1;
+            return;
+        }
+        *r0 = rowOf(std::min(from[k][1], to[k][1]) - margin, n);
+        *r1 = rowOf(std::max(from[k][1], to[k][1]) + margin, n);
+    };
+    // Rows enough that a row holds a few pieces, fewer where the pieces
+    // span many of them.
+    int64_t total = 0;
+    int32_t n = std::clamp(pieces / 2, 1, 1 << 16);
+    for (;; n /= 4) {
+        if (n < 4) return 1;
+        height = (hi - lo) / n;
+        if (!(height > 0)) return 1;
+        total = 0;
+        for (int32_t k = 0; k < pieces; ++k) {
+            int32_t r0, r1;
+            span(k, n, &r0, &r1);
+            total += r1 - r0 + 1;
+        }
+        if (total <= 8 * int64_t{pieces}) break;
+    }
+    if (takeInts(n + 2, &start) || takeInts(total, &members)) return 1;
+    std::fill(start, start + n + 2, 0);
+    for (int32_t k = 0; k < pieces; ++k) {
+        int32_t r0, r1;
+        span(k, n, &r0, &r1);
+        for (int32_t r = r0; r <= r1; ++r) ++start[r + 2];
+    }
+    for (int32_t r = 2; r <= n + 1; ++r) start[r] += start[r - 1];
+    for (int32_t k = 0; k < pieces; ++k) {
+        int32_t r0, r1;
+        span(k, n, &r0, &r1);
+        for (int32_t r = r0; r <= r1; ++r) members[start[r + 1]++] = k;
+    }
+    rows = n;
+    return 0;
+}
+
+int32_t PointRows::classify(const double* point, const double* box, int32_t* result) const
+{
+    *result = 1;
+    const double eps = kernelEps();
+    const double x = point[0], y = point[1];
+    if (x < box[0] - eps || x > box[2] + eps || y < box[1] - eps || y > box[3] + eps) return 0;
+    for (int axis = 0; axis < 2; ++axis) {
+        Pass pass{axis, point[axis]};
+        // A polyline's pass ends at its first event that is not Go.
+        int32_t ended = -1;
+        auto step = [&](int32_t k) {
+            if (record[k] == ended) return false;
+            const Event e = to[k] == nullptr ? visit(pass, point, from[k], eps) : crossPiece(pass, point, from[k], to[k]);
+            if (e == Event::OnBoundary) return true;
+            if (e != Event::Go) ended = record[k];
+            return false;
+        };
+        const bool rowed = axis == 0 && rows > 0 && eps <= builtEps;
+        int32_t first = 0, last = pieces;
+        if (rowed) {
+            const double r = std::floor((y - y0) / height);
+            const int32_t row = static_cast<int32_t>(std::clamp(r, 0.0, static_cast<double>(rows - 1)));
+            first = start[row], last = start[row + 1];
+        }
+        for (int32_t i = first; i < last; ++i)
+            if (step(rowed ? members[i] : i)) {
+                *result = 2;
+                return 0;
+            }
+        pass.close();
+        if (pass.positive % 2 == pass.negative % 2) {
+            *result = pass.positive % 2 == 1 ? -1 : 1;
+            return 0;
+        }
+    }
+    return kv::fail(2);
+}
+
+}  // namespace kv::solid
