@@ -49,6 +49,9 @@ void clearSessionColumns(int32_t* indexPage) {
     std::fill_n(indexPage + kWorkColumn, kEntries, 0);
 }
 
+constinit SlotTables gSlotTables{};
+constinit int32_t* gPageMemory = nullptr;
+
 namespace {
 
 constexpr int32_t kMain = 0, kPartL1 = 1, kPartL2 = 2, kPartRoot = 3;
@@ -56,13 +59,13 @@ constexpr int32_t kMain = 0, kPartL1 = 1, kPartL2 = 2, kPartRoot = 3;
 struct Cache {
     bool ready = false;
     int32_t forced = 0;
-    SlotTables t;
+    SlotTables& t = gSlotTables;
     std::vector<int32_t> tables;
     std::array<int32_t, 32> pmh{};      // four partition descriptors of 8 words
     std::array<int32_t, 20> pmid{};     // page type -> partition
     std::array<int32_t, 12> afh{};      // recency list headers, type t at t, t + 1
     std::array<int32_t, 8> pph{};       // page-memory descriptor
-    int32_t* memory = nullptr;          // reservation of n pages
+    int32_t*& memory = gPageMemory;     // reservation of n pages
     int32_t committed = 0;
     std::array<int32_t, kMaxDatabases> saveMark{};
     std::array<int32_t, kMaxDatabases> sessionMark{};
@@ -345,8 +348,6 @@ int32_t entryFatal(int32_t type, int32_t number, const char* name) {
 
 }  // namespace
 
-SlotTables& slots() { return cache().t; }
-int32_t* pageWord(int32_t pos) { return cache().memory + (pos - 1); }
 int32_t listFirst(int32_t type) { return listHeader(type)[0]; }
 int32_t listLast(int32_t type) { return listHeader(type)[1]; }
 int32_t& workSaveMark(int32_t dbSlot) { return cache().saveMark[dbIndex(dbSlot)]; }
