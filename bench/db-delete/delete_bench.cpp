@@ -4,14 +4,21 @@
 //    table whose n child rows reference it ON DELETE CASCADE (indexed).
 //  - Build: the same graph made through m_a4l, against SQLite inserting the
 //    child rows.
-// Sizes 10,000 to 1,000,000 show the growth; the ratio is read from the
-// pairs at the same size. Both sides keep everything in memory and do not
-// sync. The graph is built outside the timed part of the delete.
+//  - DeleteVsSqlite: the two deletes side by side in one run, five rounds
+//    in alternating order, timed on the thread's CPU clock; the counters give
+//    the medians and their ratio (ours / SQLite). Its /owners variant deletes
+//    1,000 owners of 1,000 records each in one call (one statement).
+// Sizes 10,000 to 1,000,000 show the growth. Both sides keep everything in
+// memory and do not sync. The graph is built outside the timed part of the
+// delete.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <ctime>
+#include <vector>
 #include <filesystem>
 #include <string>
 
@@ -148,6 +155,62 @@ void SqliteBuild(benchmark::State& state)
     state.counters["records"] = n + 1;
 }
 
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+}
+
+// owners owners of n / owners records each, deleted in one call beside one
+// DELETE of the same owners' rows.
+void sideBySide(benchmark::State& state, int32_t owners)
+{
+    drawing();
+    Lite s;
+    const auto n = static_cast<int32_t>(state.range(0));
+    const int32_t each = n / owners;
+    std::vector<double> ours, lite;
+    for (auto _ : state) {
+        const size_t round = ours.size();
+        for (size_t turn = 0; turn < 2; ++turn) {
+            if ((turn + round) % 2 == 0) {
+                std::vector<int32_t> tops;
+                for (int32_t o = 0; o < owners; ++o) tops.push_back(buildOwner(each));
+                const double t0 = cpuSeconds();
+                if (b4DeleteTree(tops.data(), owners) != 0) return state.SkipWithError("delete failed");
+                ours.push_back(cpuSeconds() - t0);
+            } else {
+                int64_t first = 0, last = 0;
+                for (int32_t o = 0; o < owners; ++o) {
+                    last = s.build(each);
+                    if (o == 0) first = last;
+                }
+                const std::string sql = "DELETE FROM entity WHERE parent IS NULL AND id BETWEEN " +
+                                        std::to_string(first) + " AND " + std::to_string(last);
+                const double t0 = cpuSeconds();
+                s.exec(sql.c_str());
+                lite.push_back(cpuSeconds() - t0);
+            }
+        }
+        state.SetIterationTime(ours.back() + lite.back());
+    }
+    const double o = median(ours), l = median(lite);
+    state.counters["ours_ms"] = 1e3 * o;
+    state.counters["sqlite_ms"] = 1e3 * l;
+    state.counters["ratio"] = l > 0 ? o / l : 0;
+    state.counters["records"] = n + owners;
+}
+
+void DeleteVsSqlite(benchmark::State& state) { sideBySide(state, 1); }
+void DeleteOwnersVsSqlite(benchmark::State& state) { sideBySide(state, 1000); }
+
 void sizes(benchmark::internal::Benchmark* b)
 {
     for (const int64_t n : {10000, 100000, 300000, 1000000}) b->Arg(n);
@@ -156,6 +219,10 @@ void sizes(benchmark::internal::Benchmark* b)
 
 }  // namespace
 
+BENCHMARK(DeleteVsSqlite)
+    ->Arg(10000)->Arg(100000)->Arg(300000)->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(DeleteOwnersVsSqlite)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(DeleteOwner)->Apply(sizes);
 BENCHMARK(SqliteDeleteCascade)->Apply(sizes);
 BENCHMARK(BuildOwner)->Apply(sizes);

@@ -21,6 +21,10 @@ KV_EXPORT void m_a4l(int32_t a, int32_t ra, int32_t c, int32_t rc);
 // Removes that link (both ends or neither); an entry missing on the other
 // side stops ("a4bd" 7). Nothing to remove is quiet unless links are strict.
 KV_EXPORT void m_a4d(int32_t a, int32_t ra, int32_t c, int32_t rc);
+// As m_a4d, for a caller that knows a's link list holds c once, at data
+// index hint: the entry there is checked and taken without a search (any
+// other hint, or 0, searches as m_a4d does).
+KV_EXPORT void m_a4dAt(int32_t a, int32_t ra, int32_t c, int32_t rc, int32_t hint);
 // First relation word of a that holds b (0 none).
 KV_EXPORT void m_a4bs(int32_t a, int32_t b, int32_t* word);
 // Word after the tag of a's named-slot entry `name` (0 absent).

@@ -220,7 +220,7 @@ void clearRootCache(int32_t x) {
     putn(x, xt == 3 ? 11 : 13, 2, zero);
 }
 
-bool listRemoveEntry(int32_t list, int32_t k) {
+bool listRemoveEntry(int32_t list, int32_t k, const EntryCursor* at) {
     const Header h = header(list);
     if (k > h.total || k <= h.prefix) return false;
     int32_t size = 1, first = k;
@@ -239,7 +239,9 @@ bool listRemoveEntry(int32_t list, int32_t k) {
                 std::array<int32_t, 2> last{0, 0};
                 int32_t got = 0;
                 if (!readTail(list, h.total, size, last.data())) getn(list, h.total - size + 1, size, last.data(), &got);
-                putn(list, first, size, last.data());
+                int32_t cell = 0, pos = 0;
+                if (at != nullptr && size == 1 && at->word == first) m_a2pn2(at->cell, at->pos, 1, last.data(), &cell, &pos);
+                else putn(list, first, size, last.data());
             }
         }
     } else {
@@ -488,7 +490,22 @@ void tidySide(const Side& s) {
 
 // Removes the link between the two resolved words; false when, without
 // strict links, there was nothing consistent to remove.
-bool removeLink(const Side& a, const Side& c, const char* name) {
+// Where list x holds y, when the entry at data index `hint` of a plain
+// list is y and its owner word is not: the caller knows y is there only
+// once, so that is the entry the scan would have found first.
+int32_t hintedEntry(int32_t x, int32_t y, int32_t hint, EntryCursor* at) {
+    if (hint <= 0 || !chainedDb()) return 0;
+    const Header h = header(x);
+    if (h.type != 4 || pairMode(x) || h.prefix + hint > h.total || get(x, 11) == y || inSlotMode(x)) return 0;
+    int32_t v = 0, got = 0, cell = 0, pos = 0;
+    m_a2gn2(x, h.prefix + hint, 1, &v, &got, &cell, &pos);
+    // A word read from within a cell leaves the cursor just after it there.
+    if (got != 1 || v != y || pos < 2) return 0;
+    *at = EntryCursor{h.prefix + hint, cell, pos - 1};
+    return at->word;
+}
+
+bool removeLink(const Side& a, const Side& c, const char* name, int32_t hint) {
     const bool strict = modes().strict != 0;
     const char* report = name == nullptr ? "a4bd" : name;
     auto quiet = [&]() {
@@ -511,8 +528,10 @@ bool removeLink(const Side& a, const Side& c, const char* name) {
     if (w == 0) return quiet();
     const int32_t y = ownList(w, c.rec) ? w : c.rec;
     int32_t inX = 0, inY = 0;
+    EntryCursor atX{};
     if (x != a.rec) {
-        m_a4bs(x, y, &inX);
+        inX = hintedEntry(x, y, hint, &atX);
+        if (inX == 0) m_a4bs(x, y, &inX);
         if (inX == 0) return quiet();
     } else if (v != y) {
         return quiet();
@@ -525,7 +544,7 @@ bool removeLink(const Side& a, const Side& c, const char* name) {
     }
     // Both sides checked: change them now.
     if (x != a.rec) {
-        if (listRemoveEntry(x, inX)) {
+        if (listRemoveEntry(x, inX, atX.word == inX ? &atX : nullptr)) {
             put(a.rec, a.word, 0);
             freeChain(x);
         }
@@ -558,7 +577,9 @@ void m_a4l(int32_t a, int32_t ra, int32_t c, int32_t rc) {
     m_a2Protect(0);
 }
 
-void m_a4d(int32_t a, int32_t ra, int32_t c, int32_t rc) {
+void m_a4d(int32_t a, int32_t ra, int32_t c, int32_t rc) { m_a4dAt(a, ra, c, rc, 0); }
+
+void m_a4dAt(int32_t a, int32_t ra, int32_t c, int32_t rc, int32_t hint) {
     m_a2Protect(1);
     ensureState();
     const bool strict = modes().strict != 0;
@@ -577,7 +598,7 @@ void m_a4d(int32_t a, int32_t ra, int32_t c, int32_t rc) {
             return;
         }
     }
-    removeLink(sa, sc, nullptr);
+    removeLink(sa, sc, nullptr, hint);
     tidySide(sa);
     tidySide(sc);
     m_a2Protect(0);

@@ -53,7 +53,13 @@ void fillRootCache(int32_t x);
 void clearRootCache(int32_t x);
 // Removes the entry whose partner id is at word k of list L; true when the
 // list is now empty and unordered (the caller frees it).
-bool listRemoveEntry(int32_t list, int32_t k);
+// at: when not null, the chain cursor of word k (saves the walk to it).
+struct EntryCursor {
+    int32_t word = 0;   // record word of the entry
+    int32_t cell = 0;
+    int32_t pos = 0;    // position in the cell
+};
+bool listRemoveEntry(int32_t list, int32_t k, const EntryCursor* at = nullptr);
 // Ordered (keep-order) flag of a list.
 inline bool keepsOrder(int32_t list) { return get(list, 10) == 1; }
 inline bool pairMode(int32_t list) { return get(list, 9) == 1; }
@@ -99,7 +105,9 @@ int32_t memberOf(int32_t side);
 
 // Making, removing and tidying links between resolved words (links.cpp).
 void makeLink(const Side& a, const Side& c);
-bool removeLink(const Side& a, const Side& c, const char* name);
+// hint: data index of c's entry in a's list when the caller knows it is
+// there once (0 none); checked before it is taken.
+bool removeLink(const Side& a, const Side& c, const char* name, int32_t hint = 0);
 void tidySide(const Side& s);
 
 // Removes relation ra of a from n partners through their relation rc.

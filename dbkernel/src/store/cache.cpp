@@ -24,6 +24,7 @@
 #include <vector>
 
 #include <cerrno>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "hlwa4/area.h"
@@ -49,6 +50,9 @@ void clearSessionColumns(int32_t* indexPage) {
     std::fill_n(indexPage + kWorkColumn, kEntries, 0);
 }
 
+constinit SlotTables gSlotTables{};
+constinit int32_t* gPageMemory = nullptr;
+
 namespace {
 
 constexpr int32_t kMain = 0, kPartL1 = 1, kPartL2 = 2, kPartRoot = 3;
@@ -56,14 +60,15 @@ constexpr int32_t kMain = 0, kPartL1 = 1, kPartL2 = 2, kPartRoot = 3;
 struct Cache {
     bool ready = false;
     int32_t forced = 0;
-    SlotTables t;
+    SlotTables& t = gSlotTables;
     std::vector<int32_t> tables;
     std::array<int32_t, 32> pmh{};      // four partition descriptors of 8 words
     std::array<int32_t, 20> pmid{};     // page type -> partition
     std::array<int32_t, 12> afh{};      // recency list headers, type t at t, t + 1
     std::array<int32_t, 8> pph{};       // page-memory descriptor
-    int32_t* memory = nullptr;          // reservation of n pages
+    int32_t*& memory = gPageMemory;     // reservation of n pages
     int32_t committed = 0;
+    int32_t reused = 0;                 // buffers committed by an earlier cache of this memory
     std::array<int32_t, kMaxDatabases> saveMark{};
     std::array<int32_t, kMaxDatabases> sessionMark{};
     std::array<int32_t, kMaxDatabases> damage{};
@@ -140,9 +145,35 @@ int32_t takeBuffer() {
 size_t reservedBytes() { return (size_t(cache().t.n) + 1) * kPageBytes; }
 int32_t* scratchPage() { return cache().memory + size_t(cache().t.n) * kPageWords; }
 
+// The buffers of a page cache that was ended, kept for the next one of the
+// same size: memory written once is much cheaper to write again than fresh
+// memory is to take on (each first touch faults). Its committed buffers are
+// cleared again before they are handed out.
+struct Spare {
+    int32_t* memory = nullptr;
+    size_t bytes = 0;
+    int32_t committed = 0;
+};
+Spare& spare() {
+    static Spare s;
+    return s;
+}
+
 void reserve() {
     Cache& c = cache();
     if (c.memory) return;
+    Spare& s = spare();
+    if (s.memory && s.bytes == reservedBytes()) {
+        c.memory = s.memory;
+        c.reused = s.committed;
+        s = Spare{};
+        std::fill_n(scratchPage(), kPageWords, 0);
+        c.pph[5] = 1;
+        return;
+    }
+    if (s.memory) kvsys::releaseAddressSpace(s.memory, s.bytes);
+    s = Spare{};
+    c.reused = 0;
     c.memory = static_cast<int32_t*>(kvsys::reserveAddressSpace(reservedBytes()));
     if (!c.memory || !kvsys::commitPages(scratchPage(), kPageBytes)) {
         m_azext3("a1grow", 1);
@@ -151,15 +182,36 @@ void reserve() {
     c.pph[5] = 1;
 }
 
-// Commits one more buffer; 1 when all n are committed.
+// Commits more buffers, a run at a time, with their memory touched at once:
+// a fault taken page by page on first write cost more than the words stored
+// in them. The buffers are handed out in the same order either way. 1 when
+// all n are committed.
 int32_t grow() {
+    constexpr int32_t kRun = 128;
     Cache& c = cache();
     reserve();
     if (c.committed >= c.t.n) return 1;
-    if (!kvsys::commitPages(c.memory + size_t(c.committed) * kPageWords, kPageBytes)) return 1;
-    ++c.committed;
-    ++c.pph[0];
-    ++c.pph[1];
+    int32_t take = std::min(kRun, c.t.n - c.committed);
+    int32_t* first = c.memory + size_t(c.committed) * kPageWords;
+    if (c.committed < c.reused) {
+        take = std::min(take, c.reused - c.committed);
+        std::fill_n(first, size_t(take) * kPageWords, 0);
+        c.committed += take;
+        c.pph[0] += take;
+        c.pph[1] += take;
+        return 0;
+    }
+    if (!kvsys::commitPages(first, size_t(take) * kPageBytes)) {
+        take = 1;
+        if (!kvsys::commitPages(first, kPageBytes)) return 1;
+    }
+#ifdef MADV_POPULATE_WRITE
+    // Only a hint: without it the pages fault in as they are first written.
+    ::madvise(first, size_t(take) * kPageBytes, MADV_POPULATE_WRITE);
+#endif
+    c.committed += take;
+    c.pph[0] += take;
+    c.pph[1] += take;
     return 0;
 }
 
@@ -345,8 +397,6 @@ int32_t entryFatal(int32_t type, int32_t number, const char* name) {
 
 }  // namespace
 
-SlotTables& slots() { return cache().t; }
-int32_t* pageWord(int32_t pos) { return cache().memory + (pos - 1); }
 int32_t listFirst(int32_t type) { return listHeader(type)[0]; }
 int32_t listLast(int32_t type) { return listHeader(type)[1]; }
 int32_t& workSaveMark(int32_t dbSlot) { return cache().saveMark[dbIndex(dbSlot)]; }
@@ -808,15 +858,21 @@ void m_a1init(void) {
     c.pph = {0, 0, 0, kPageWords, 1, 0, 0, 0};
     c.memory = nullptr;
     c.committed = 0;
+    c.reused = 0;
     c.ready = true;
 }
 
 void m_a1term(void) {
     Cache& c = cache();
     if (!c.ready) return;
-    if (c.memory) kvsys::releaseAddressSpace(c.memory, reservedBytes());
+    if (c.memory) {
+        Spare& s = spare();
+        if (s.memory) kvsys::releaseAddressSpace(s.memory, s.bytes);
+        s = Spare{c.memory, reservedBytes(), std::max(c.committed, c.reused)};
+    }
     c.memory = nullptr;
     c.committed = 0;
+    c.reused = 0;
     c.tables.clear();
     c.tables.shrink_to_fit();
     c.t = SlotTables{};

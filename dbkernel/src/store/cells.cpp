@@ -391,7 +391,25 @@ void getWords(const char* name, int32_t cell, int32_t pos, int32_t n, int32_t* v
     if (pos <= 0 || n < 0) stop(name, 5);
     *got = 0;
     if (after) *after = Cursor{cell, pos};
-    if (!checkCell(name, cell) || !checkAllocated(name, cell)) {
+    if (!checkCell(name, cell)) {
+        m_a2Protect(0);
+        return;
+    }
+    // Words within the first cell of a chain (headers, prefix words): read
+    // there at once, with the one lookup that also checks the cell.
+    if (pool(1, 5) == 2 && int64_t{pos} + n - 1 <= dataPerCell()) {
+        const int32_t* w = cellAt(a1vp(cell));
+        if (w[1] == 0) {
+            damaged(name, 3);
+        } else if (n > 0) {
+            std::copy_n(w + pos + 1, n, values);
+            *got = n;
+            if (after) *after = Cursor{cell, pos + n};
+        }
+        m_a2Protect(0);
+        return;
+    }
+    if (!checkAllocated(name, cell)) {
         m_a2Protect(0);
         return;
     }

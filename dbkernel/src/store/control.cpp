@@ -22,12 +22,10 @@ namespace {
 struct Blocks {
     // Area descriptor words 1-8, word 9 the count of open databases.
     std::array<int32_t, 10> desc{kMaxDatabases, kMaxDatabases, 0, kBlockWords, 1, 1, 0, 0, 0, 0};
-    std::array<int32_t, kTableWords> table{};
     std::array<int32_t, kMaxDatabases> ids{};
     int32_t serial = 0;
     int32_t version = 0;
     int32_t snapshot = 0;
-    CurrentDb current{};
 };
 
 Blocks& blocks() {
@@ -61,8 +59,10 @@ void releaseBlock(int32_t slot) {
 
 }  // namespace
 
-int32_t* blockTable() { return blocks().table.data(); }
-CurrentDb& cur() { return blocks().current; }
+// Zero-initialised before any code runs, so the inline accessors need no
+// guard of first use.
+constinit std::array<int32_t, kTableWords> gBlockTable{};
+constinit CurrentDb gCurrentDb{};
 int32_t& highWaterSnapshot() { return blocks().snapshot; }
 int32_t dbVersion() { return blocks().version; }
 int32_t idOfSlot(int32_t slot) { return blockInUse(slot) ? blocks().ids[dbIndex(slot)] : 0; }

@@ -13,6 +13,7 @@
 //  - Routines that switch the current database restore the caller's before
 //    they return (CurrentDbGuard).
 #pragma once
+#include <array>
 #include <cstdint>
 
 namespace kv::store {
@@ -78,7 +79,8 @@ bool cellPoolsValid(const int32_t* pools);
 // ---- control blocks (control.cpp) ----
 
 // The control-block table, 1750 words; block words are 1-based per slot.
-int32_t* blockTable();
+extern std::array<int32_t, kTableWords> gBlockTable;
+inline int32_t* blockTable() { return gBlockTable.data(); }
 inline int32_t& cbWord(int32_t slot, int32_t k) { return blockTable()[slot + k - 2]; }
 inline int32_t& poolWord(int32_t slot, int32_t block, int32_t k) { return cbWord(slot, 10 * block + k); }
 inline int32_t slotOf(int32_t id) { return id / 100000; }
@@ -104,7 +106,9 @@ struct CurrentDb {
     int32_t cellSize;
 };
 static_assert(sizeof(CurrentDb) == 21 * sizeof(int32_t));
-CurrentDb& cur();
+// The cell lookups read these on every word: inline, not behind a call.
+extern CurrentDb gCurrentDb;
+inline CurrentDb& cur() { return gCurrentDb; }
 // Pool block word of the current database.
 inline int32_t& pool(int32_t block, int32_t k) { return poolWord(cur().slot, block, k); }
 inline int32_t& cb(int32_t k) { return cbWord(cur().slot, k); }
@@ -168,9 +172,11 @@ struct SlotTables {
     int32_t* pmn = nullptr;
     int32_t* pmo = nullptr;
 };
-SlotTables& slots();
+extern SlotTables gSlotTables;
+extern int32_t* gPageMemory;   // the page buffers (null before the first reservation)
+inline SlotTables& slots() { return gSlotTables; }
 // Word position pos (1-based) of page memory.
-int32_t* pageWord(int32_t pos);
+inline int32_t* pageWord(int32_t pos) { return gPageMemory + (pos - 1); }
 inline int32_t* slotPage(int32_t slot) { return pageWord(slots().pmp[slot]); }
 inline void markDirty(int32_t slot) { int32_t& l = slots().pml[slot]; if (l > 0) l = -l; }
 inline void markClean(int32_t slot) { int32_t& l = slots().pml[slot]; if (l < 0) l = -l; }

@@ -1,6 +1,8 @@
 // Page cache: lookups, partitions, eviction choices, page creation and the
 // free-page stack of the master file.
+#include <algorithm>
 #include <tuple>
+#include <vector>
 
 #include "store_fixture.h"
 
@@ -225,6 +227,41 @@ TEST_F(StoreTest, CacheCanBeReleasedAndSetUpAgain) {
     m_a1init();
     EXPECT_GE(m_a1QuerySlotCount(), kMinSlots);
     EXPECT_LE(m_a1QuerySlotCount(), kMaxSlots);
+}
+
+// A cache set up again on the memory of an ended one of the same size hands
+// out every page buffer as zeros, those the first cache wrote included.
+TEST_F(StoreTest, ACacheOnKeptMemoryHandsOutPagesOfZeros) {
+    m_a1SetSlotCount(400);
+    m_a1init();
+    std::vector<int32_t> taken;
+    for (int32_t i = 0; i < 300; ++i) {
+        int32_t slot = 0;
+        ASSERT_EQ(a1gslot(kCellPage, &slot), 0);
+        std::fill_n(slotPage(slot), kPageWords, 0x5A5A5A5A);
+        taken.push_back(slots().pmp[slot]);
+    }
+    int32_t* before = pageWord(taken.front());
+    std::fill_n(pageWord(scratchCell()), kPageWords, 7);
+    m_a1term();
+    m_a1init();
+    for (int32_t i = 0; i < 350; ++i) {   // the main partition holds n - 40
+        int32_t slot = 0;
+        ASSERT_EQ(a1gslot(kCellPage, &slot), 0);
+        const int32_t* page = slotPage(slot);
+        ASSERT_TRUE(std::all_of(page, page + kPageWords, [](int32_t w) { return w == 0; })) << i;
+        std::fill_n(slotPage(slot), kPageWords, 1);
+    }
+    EXPECT_EQ(pageWord(taken.front()), before);   // the same memory, taken again
+    const int32_t* scratch = pageWord(scratchCell());
+    EXPECT_TRUE(std::all_of(scratch, scratch + kPageWords, [](int32_t w) { return w == 0; }));
+    m_a1term();
+    m_a1SetSlotCount(300);   // another size: fresh memory
+    m_a1init();
+    int32_t slot = 0;
+    ASSERT_EQ(a1gslot(kCellPage, &slot), 0);
+    const int32_t* page = slotPage(slot);
+    EXPECT_TRUE(std::all_of(page, page + kPageWords, [](int32_t w) { return w == 0; }));
 }
 
 TEST_F(StoreTest, RootsBeyondTenTakeMainSlotsAndReturnThemToTheRootPartition) {

@@ -46,3 +46,11 @@ KV_EXPORT int32_t b4DelSetMembers(int32_t set);
 KV_EXPORT void b4Unlink(int32_t a, int32_t relationA, int32_t c, int32_t relationC);
 
 KV_END_C
+
+#ifdef __cplusplus
+namespace kv::db {
+// Test hook: while off, the closure names no list positions to the kernel
+// and every unlink searches the list as it always did.
+void deleteHintsForTest(bool on);
+}  // namespace kv::db
+#endif

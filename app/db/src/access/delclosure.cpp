@@ -10,6 +10,7 @@
 //    name, ends the worker with 2 before anything is done to it, except a
 //    plain entity slot leading to such a record, which is unlinked and kept.
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "db/altsets.h"
@@ -167,6 +168,66 @@ void forEachLinkMember(int32_t v, int32_t chunk, F f)
     }
 }
 
+// The entries of an unordered link record as the kernel keeps them while
+// they are unlinked one by one (the last entry fills the gap), so that each
+// unlink can tell the kernel where its partner stands instead of having it
+// searched from the front. Only for a list that names no partner twice, so
+// that the entry named is the one the search would find; any surprise (the
+// list not one entry shorter after an unlink) turns it off.
+bool gHints = true;
+
+class ListMirror {
+public:
+    explicit ListMirror(int32_t list) : list_(list)
+    {
+        if (!gHints || m_a4gc(list, 9) == 1 || m_a4gc(list, 10) == 1) return;   // pairs, or kept in order
+        const int32_t size = m_a4gdsz(list);
+        words_.resize(size_t(std::max(size, 0)));
+        int32_t got = 0;
+        if (size > 0) m_a4gdn(list, 1, size, words_.data(), &got);
+        if (got != size) return;
+        at_.reserve(words_.size());
+        for (int32_t i = 0; i < size; ++i) {
+            const int32_t w = words_[size_t(i)];
+            if (w == 0 || !at_.emplace(w, i + 1).second) return;
+        }
+        on_ = true;
+    }
+    // Data index of u's entry, 0 when not known.
+    int32_t hint(int32_t u) const
+    {
+        if (!on_) return 0;
+        const auto it = at_.find(u);
+        return it == at_.end() ? 0 : it->second;
+    }
+    // After u's entry was unlinked.
+    void removed(int32_t u)
+    {
+        if (!on_) return;
+        const auto it = at_.find(u);
+        const int32_t left = int32_t(words_.size()) - 1;
+        if (it == at_.end() || (left > 0 && m_a4gdsz(list_) != left)) {
+            on_ = false;
+            return;
+        }
+        const int32_t k = it->second;
+        at_.erase(it);
+        if (k <= left) {
+            const int32_t last = words_.back();
+            words_[size_t(k - 1)] = last;
+            at_[last] = k;
+        }
+        words_.pop_back();
+    }
+    void off() { on_ = false; }
+
+private:
+    int32_t list_;
+    bool on_ = false;
+    std::vector<int32_t> words_;
+    std::unordered_map<int32_t, int32_t> at_;
+};
+
 bool keptByHub(int32_t m, int32_t q)
 {
     const int32_t h = holderIn(m, q);
@@ -256,18 +317,22 @@ void entityPlainSlot(int32_t p, int32_t r, int32_t q, int32_t follow, int32_t v)
             return;
         }
         m_a4prof(v);
+        ListMirror mirror(v);
         forEachLinkMember(v, kBatch, [&](int32_t u) {
             if (!validRecord(u)) throw Stop{2};
             const int32_t ut = m_a4gcc(u);
             if (ut == 4) {
+                mirror.off();
                 viaOtherList(p, r, q, follow, m_a4gc(u, 11), u);
             } else if (ut == 3) {
+                mirror.off();
                 const int32_t z = backPosition(u, v, kBatch);
                 unlink(p, r, u, z);
                 collect(r, u);
                 if (z == 0 ? follow != 0 : follow == 2 || (follow == 1 && !hasData(u))) add(u);
             } else {
-                unlink(p, r, u, q);
+                m_a4dAt(p, r, u, q, mirror.hint(u));
+                mirror.removed(u);
                 collect(r, u);
                 if (follow != 0) add(u);
             }
@@ -465,6 +530,9 @@ int32_t figureOwner(int32_t f, int32_t b, int32_t slot)
 }
 
 }  // namespace
+
+void deleteHintsForTest(bool on) { gHints = on; }
+
 }  // namespace kv::db
 
 using namespace kv::db;
