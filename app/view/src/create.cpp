@@ -234,6 +234,7 @@ int32_t awCreateWin(int32_t n, int32_t func, const int32_t* rect, int32_t scale,
         awInitWinDisplay(n);
         awtdsp(n);
         awSetDrawMode(n, -1);
+        awAddDamageBoxes(n, 0, nullptr, 0);
         const int32_t saved = azerr;
         if (f % 1000 == 12) awFitView(n);
         else if (S().fitOnOpen() != 2 || awFitView(n) != 0) awRedrawWin(n);
