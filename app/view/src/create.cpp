@@ -293,11 +293,10 @@ int32_t awSetupGL(int32_t n)
     const int32_t parent = t.parentWin[i];
     if (parent > 0 && !exists(parent)) return kv::fail(1);
     const bool restoring = placeholder(n);
-    if (!restoring && frameMark(t.frameWnd[i])) {
-        t.frameWnd[i] = nullptr;
-        if (t.propArea[i] < 0) t.propArea[i] = 1;
-    }
-    if (!t.frameWnd[i] && parent <= 0) {
+    // A window registered by a layout restore carries a mark in place of its
+    // frame until it gets one here; it keeps the mark when none can be had.
+    const bool marked = !restoring && frameMark(t.frameWnd[i]);
+    if ((!t.frameWnd[i] || marked) && parent <= 0) {
         const auto& r = t.clientRect[i];
         kvui::Hwnd frame = nullptr, canvas = nullptr;
         if (S().openFrame(n, r[0], r[3] - kHeaderBand, r[2] - r[0], r[1] - r[3] + kHeaderBand, &frame, &canvas) !=
@@ -306,7 +305,9 @@ int32_t awSetupGL(int32_t n)
             return kv::fail(1);
         t.frameWnd[i] = frame;
         t.canvasWnd[i] = canvas;
+        if (marked && t.propArea[i] < 0) t.propArea[i] = 1;
     }
+    if (parent > 0 && frameMark(t.frameWnd[parent - 1])) return kv::fail(1);
     const int32_t owner = parent > 0 ? parent : n;
     const int o = owner - 1;
     if (parent > 0) {
@@ -345,7 +346,8 @@ int32_t awFreeWinGL(int32_t n)
     if (WinRestoreMode != 0 && t.propArea[i] < 0) t.propArea[i] = 0;
     if (awGlWin == n) awSelectGL(awCurWin != n && exists(awCurWin) ? awCurWin : 0, 0);
     if (t.viewOptions[i][1] == 3 && !otherOpen3d(n)) dropSharedContexts();
-    if (t.hglrc[i]) {
+    // A lifted sub-view keeps its context: it draws with it on its sheet again.
+    if (t.hglrc[i] && awResizeWin != n) {
         if (kvui::wglGetCurrentContext() == t.hglrc[i]) {
             kvui::wglMakeCurrent(nullptr, nullptr);
             awGlWin = awGlOwner = 0;
