@@ -452,7 +452,12 @@ void bindScreen(ShellServices& shell)
     };
     shell.awActivateWin = [](int32_t w) {
         flush();
+        // The restore's activation refreshes at once: queued as command text
+        // the refresh would cut into the command file that restores.
+        const int32_t immediate = immediateRefresh;
+        immediateRefresh = 1;
         awActivateWin(w);
+        immediateRefresh = immediate;
     };
     shell.awSwitchToWin = [](int32_t w) {
         flush();

@@ -87,3 +87,41 @@ TEST_F(KlvViewWindows, AViewDefinitionIsAViewRecordTheShellReadsBack)
 
 }  // namespace
 }  // namespace klv_viewbind_test
+
+#include "kvtest/viewrecord.h"
+
+namespace klv_viewbind_test {
+namespace {
+
+// The test encoder writes what the shell's decoder reads.
+TEST(KlvViewRecordEncoder, TheShellDecodesWhatTheTestEncoderWrites)
+{
+    ViewRecordFields v;
+    v.func = 6;
+    v.options = {1, 3, 3, 2, 1, 2, 1, 1, 0};
+    v.pixelRect = {400, 300, 800, 0};
+    v.extents = {-5000, -3750, 5000, 3750};
+    v.frame = {-48000, -55000, 68415, 0.75, -0.65, 0, 0.44, 0.51, 0.73, -0.48, -0.55, 0.68};
+    v.target = {0, 0, 1500};
+    v.depth = {0, -400000};
+    v.scale = 0.01;
+    v.maximised = 1;
+    v.state = 2;
+    const std::vector<int64_t> units = kvtest::encodeViewRecord(v);
+    ViewRecordFields back;
+    ASSERT_TRUE(b1DecodeViewRecord(units.data(), static_cast<int32_t>(units.size()), back));
+    EXPECT_EQ(back.func, 6);
+    EXPECT_EQ(back.options, v.options);
+    EXPECT_EQ(back.pixelRect, v.pixelRect);
+    EXPECT_EQ(back.extents, v.extents);
+    EXPECT_EQ(back.frame, v.frame);
+    EXPECT_EQ(back.target, v.target);
+    EXPECT_EQ(back.depth, v.depth);
+    EXPECT_EQ(back.scale, 0.01);
+    EXPECT_EQ(back.maximised, 1);
+    EXPECT_EQ(back.state, 2);
+    EXPECT_EQ(back.kind, 3);
+}
+
+}  // namespace
+}  // namespace klv_viewbind_test

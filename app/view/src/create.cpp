@@ -273,7 +273,12 @@ void awInitWinDisplay(int32_t n)
     S().aoIdxInitPseudo(n);
     const int32_t previous = awCurWin;
     const int32_t previousKind = exists(previous) ? T().kind[previous - 1] : 0;
+    // The kind-dependent refresh runs now: queued as command text it would
+    // cut into a command file that is opening windows.
+    const int32_t immediate = immediateRefresh;
+    immediateRefresh = 1;
     AWXWIDX(0, n);
+    immediateRefresh = immediate;
     awResetGridAndPlane(n);
     S().B0SKHJ(n);
     if (previousKind >= 3 && T().kind[n - 1] < 3) S().refreshLayerDisplay();
