@@ -6,6 +6,7 @@
 #include "creation_fixture.h"
 #include "hlwa6/tolerance.h"
 #include "view/projection.h"
+#include "view/transform.h"
 #include "view/viewkind.h"
 
 namespace create_test {

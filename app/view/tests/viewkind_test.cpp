@@ -5,6 +5,7 @@
 
 #include "creation_fixture.h"
 #include "view/projection.h"
+#include "view/transform.h"
 #include "view/viewkind.h"
 
 namespace viewkind_test {
