@@ -44,6 +44,7 @@
 #include "view/transform.h"
 #include "view/viewkind.h"
 #include "window/frames.h"
+#include "window/modal.h"
 
 namespace klvstart {
 namespace {
@@ -170,6 +171,38 @@ void menuGreyArrange(int32_t grey)
     if (menu == 0) return;
     for (const char* name : {"重ねて表示", "上下に並べて表示", "左右に並べて表示", "アイコンの整列"})
         if (const int32_t item = itemNamed(menu, name); item != 0) bnSetItemDisabled(menu, item, grey);
+}
+
+// The tool tips of a window's popup strip: one per button of its
+// function's page of "ﾎﾟｯﾌﾟｱｯﾌﾟﾒﾆｭｰ" (at most 20), over the button's
+// rectangle of pane 1, as far as the pane is wide.
+void popupTips(int32_t n, int32_t add)
+{
+    if (!exists(n)) return;
+    const ViewServices& s = awViewServices();
+    kvui::Hwnd pane = nullptr;
+    int32_t width = 0, height = 0;
+    if (s.stripPane(n, &pane, &width, &height) != 0) return;
+    const int32_t func = table().func[n - 1] % 1000;
+    int32_t x = 0;
+    for (int32_t k = 0; k < 20; ++k) {
+        ViewStripButton button;
+        if (s.stripButton(0, func, k, &button) != 0) break;
+        if (add == 0) {
+            myDeleteTip(pane, k + 1);
+            continue;
+        }
+        if (x + button.width > width) break;
+        char text[101] = {};
+        int32_t length = 0;
+        if (bnReadItemText(button.item, 0, text, 100, &length) != 0 || length <= 0) {
+            length = std::min(button.textLength, 100);
+            std::memcpy(text, button.text, static_cast<size_t>(length));
+        }
+        text[std::clamp(length, 0, 100)] = '\0';
+        myAddTipRect(pane, k + 1, x, 0, x + button.width, button.height, text);
+        x += button.width;
+    }
 }
 
 // ---- the rest -----------------------------------------------------------------------------------
@@ -307,6 +340,7 @@ void bindViewWindows(ShellServices& shell)
     view.menuRemoveWinItem = menuRemoveWinItem;
     view.menuCheckWinItem = menuCheckWinItem;
     view.menuGreyArrange = menuGreyArrange;
+    view.popupTips = popupTips;
     view.openViewsFromRecords = b1OpenViewsFromRecords;
     view.awSaveViewRecords = saveViewRecords;
     awSetViewServices(&view);

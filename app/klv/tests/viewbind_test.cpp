@@ -43,7 +43,7 @@ TEST_F(KlvViewWindows, TheWindowShareEntriesAreOffTheirDefaults)
           "flushPending", "markDisplayMenu", "updateDisplayMenuEntry", "markSlotWindow", "defaultWorkPlane",
           "resizeWinArea", "resizeKeepsCentre", "currentSlotAlias", "closeHook", "openHook", "undoJournalWindow",
           "getIntVariable", "openFrame", "closeFrame", "placeFrame", "menuAddWinItem", "menuRemoveWinItem",
-          "menuCheckWinItem", "menuGreyArrange", "openViewsFromRecords", "awSaveViewRecords"})
+          "menuCheckWinItem", "menuGreyArrange", "popupTips", "openViewsFromRecords", "awSaveViewRecords"})
         EXPECT_EQ(std::find(missing.begin(), missing.end(), bound), missing.end()) << bound;
 }
 
