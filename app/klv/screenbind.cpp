@@ -22,13 +22,18 @@
 #include "shell/services.h"
 #include "shell/slots.h"
 #include "shell/viewrecord.h"
+#include "view/create.h"
 #include "view/drawmode.h"
+#include "view/fitzoom.h"
 #include "view/glbind.h"
 #include "view/grid.h"
 #include "view/strip.h"
 #include "view/switch.h"
 #include "view/table.h"
 #include "view/transform.h"
+#include "view/projection.h"
+#include "view/services.h"
+#include "view/viewkind.h"
 
 namespace klvstart {
 namespace {
@@ -318,9 +323,31 @@ void step(int32_t w, int32_t which, int32_t value)
     case kWinRedraw:
         if (exists(w)) awRedrawWin(w);
         break;
+    case kWinSetupGL:
+        if (exists(w)) awSetupGL(w);
+        break;
+    case kWinTitle:
+        if (exists(w)) awSetWinTitle(w);
+        break;
+    case kWinPixelFactors:
+        if (exists(w)) awSetDeviceFactors(w);
+        break;
+    case kWinInitDisplays:
+        if (exists(w)) awInitWinDisplay(w);
+        break;
+    case kWinDisplayMenuEntry:
+        if (exists(w)) {
+            awViewServices().updateWinTitle(w);
+            awMenuRemoveWin(w);
+            awMenuAddWin(w);
+        }
+        break;
+    case kWinRestoreLimitBox:
+        if (exists(w)) awRestoreLimitBox(w);
+        break;
     default:
-        // GL set-up, titles, menus, backgrounds and the other displays belong
-        // to the window's frame, which the view commands make.
+        // Popup bars, backgrounds and the other displays belong to the view
+        // commands.
         break;
     }
 }
@@ -425,7 +452,12 @@ void bindScreen(ShellServices& shell)
     };
     shell.awActivateWin = [](int32_t w) {
         flush();
+        // The restore's activation refreshes at once: queued as command text
+        // the refresh would cut into the command file that restores.
+        const int32_t immediate = immediateRefresh;
+        immediateRefresh = 1;
         awActivateWin(w);
+        immediateRefresh = immediate;
     };
     shell.awSwitchToWin = [](int32_t w) {
         flush();

@@ -1,5 +1,6 @@
 #include "services.h"
 #include "viewmenus.h"
+#include "viewbind.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -752,6 +753,7 @@ void bindShell()
     shell.b1RestoreScreen = b1RestoreScreenInfo;
     // The comment delete's windows.
     shell.awEnumWins10 = awEnumWins10;
+    bindViewWindows(shell);
     bindScreen(shell);
     setShellServices(&shell);
 

@@ -64,7 +64,7 @@ void applyFunction(int32_t n, int32_t f, bool keepViewpoint)
 {
     const int i = n - 1;
     const FunctionRow* row = functionRow(f);
-    const FunctionRow* base = functionRow(row->base);
+    const DefaultView* base = defaultView(row->base);
     const int32_t surface = T().viewOptions[i][5];
     T().func[i] = f;
     T().viewOptions[i] = row->options;

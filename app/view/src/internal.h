@@ -66,6 +66,31 @@ void resetPlanePanel();
 void resetRotate();
 void resetMoveDialog();
 
+// Forgets window creation's and the window journal's state (resetAll).
+void resetCreation();
+void resetJournal();
+void resetMoveWin();
+
+// The band at the top of a view window's client rectangle above its drawing area.
+constexpr int32_t kHeaderBand = 18;
+
+// The core's answers while the view commands and the screen toolkit are not
+// bound: a redraw without a journal record, the clip rectangle as the
+// window's clip, the property store per window, and frames of the window layer.
+void redrawWithoutJournal(int32_t n);
+void coreGetWinClip(int32_t n, int32_t* kind, int32_t* data);
+void coreSetWinClip(int32_t n, int32_t kind, const int32_t* data);
+int32_t corePutWinProp(int32_t n, const char* key, const char* text, int32_t length);
+int32_t coreGetWinProp(int32_t n, const char* key, char* out, int32_t capacity, int32_t* length);
+int32_t coreOpenFrame(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height, kvui::Hwnd* frame,
+                      kvui::Hwnd* canvas);
+void coreCloseFrame(int32_t n, kvui::Hwnd frame);
+void corePlaceFrame(int32_t n, kvui::Hwnd frame, kvui::Hwnd canvas, int32_t x, int32_t y, int32_t width,
+                    int32_t height, int32_t header);
+
+// Millimetres per pixel of the screen (x, y).
+void pixelSize(double* x, double* y);
+
 // The zoom factor of a wheel rotation (120 a notch, at least one step) by
 // the view settings wheelSign and wheelFactor.
 double wheelZoomFactor(int32_t amount);

@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+#include "internal.h"
+
 namespace {
 
 void noInt(int32_t) {}
@@ -255,6 +257,50 @@ ViewServices defaults()
     d.findMenu = [](const char*) -> int32_t { return 0; };
     d.prepareWinMenu = noInt;
     d.trackPopup = [](int32_t, int32_t, int32_t) -> int32_t { return 0; };
+
+    // window creation, fitting and the window journal
+    d.aoIdxInitPseudo = d.aodet1 = d.aordw = d.aordp = noInt;
+    d.aohlsw = [](int32_t, int32_t) {};
+    d.aosdmd = zeroOf;
+    d.al3get = [](int32_t, double*) -> int32_t { return 1; };
+    d.aoGetDispBox = [](int32_t, int32_t, double*) -> int32_t { return 1; };
+    d.aoDrawKeyList = [](int32_t, const int32_t*, int32_t) {};
+    d.aopstb = one;
+    d.aoSetNoJournal = noInt;
+    d.awDeleteSynonymWin = one;
+    d.awSaveViewRecords = [](int32_t, int64_t*, int32_t, int32_t* count) -> int32_t { return *count = 0, 2; };
+    d.awAddLimitBox = [](int32_t, int32_t, const int32_t*) -> int32_t { return 1; };
+    d.awdboxx = [](int32_t, int32_t, const float*) -> int32_t { return 1; };
+    d.awRefitPanes = noVoid;
+    d.awReloadViewFigures = d.awSaveInitialView = d.awDropSlotLinks = d.awPopupAnchor = noInt;
+    d.awCentreTarget = one;
+    d.awRepaintCmd = kv::view::redrawWithoutJournal;
+    d.awcbak = noInt;
+    d.savedMultiMode = zero;
+    d.openViewsFromRecords = [](int32_t, int32_t, int32_t, const int64_t*, int32_t) -> int32_t { return 1; };
+    d.getWinClip = kv::view::coreGetWinClip;
+    d.setWinClip = kv::view::coreSetWinClip;
+    d.redockSchedule = noVoid;
+    d.awPutWinProp = kv::view::corePutWinProp;
+    d.awgvlp = kv::view::coreGetWinProp;
+    d.B0SKHJ = d.bcApplyBackColors = noInt;
+    d.fitOnOpen = d.viewLimitOn = d.keepTargetCentred = d.frameSetting = d.offscreenSetup = zero;
+    d.zoomAboutCursor = []() -> int32_t { return -1; };
+    d.sheetScaleTie = []() -> int32_t { return 1; };
+    d.biJpegToBmp2 = [](const uint8_t*, int32_t, uint8_t*, int32_t, int32_t* w, int32_t* h) -> int32_t {
+        return *w = *h = 0, 1;
+    };
+    d.openFrame = kv::view::coreOpenFrame;
+    d.closeFrame = kv::view::coreCloseFrame;
+    d.placeFrame = kv::view::corePlaceFrame;
+    d.menuAddWinItem = [](const char*, const char*, const char*, int32_t) -> int32_t { return 1; };
+    d.menuRemoveWinItem = [](const char*) {};
+    d.menuCheckWinItem = [](const char*, int32_t) {};
+    d.menuGreyArrange = noInt;
+    d.popupTips = [](int32_t, int32_t) {};
+    d.undoJournalWindow = [](int32_t, const int32_t*, int32_t) -> int32_t { return 1; };
+    d.openHook = noInt;
+    d.getIntVariable = [](const char*, int32_t*) -> int32_t { return 1; };
     return d;
 }
 
@@ -291,7 +337,17 @@ ViewServices defaults()
     X(getPointInput) X(setPointInput) X(swapForceProject) X(setOverlayMode) X(setEvalProjection)                 \
     X(currentSlotAlias) X(setScaleTitle) X(updateWinTitle) X(copyWinSettings) X(panelFocusCell)   \
     X(tempFigure) X(tempFigureDown) X(snapSymbolsOn) X(overlayAddWin) X(overlayErase) X(pointSnap)         \
-    X(findMenu) X(prepareWinMenu) X(trackPopup)
+    X(findMenu) X(prepareWinMenu) X(trackPopup) KV_VIEW_ENTRIES_III(X)
+
+#define KV_VIEW_ENTRIES_III(X)                                                                                      \
+    X(aoIdxInitPseudo) X(aohlsw) X(aodet1) X(aordw) X(aordp) X(aosdmd) X(al3get) X(aoGetDispBox) X(aoDrawKeyList)  \
+    X(aopstb) X(aoSetNoJournal) X(awDeleteSynonymWin) X(awSaveViewRecords) X(awAddLimitBox) X(awdboxx)             \
+    X(awRefitPanes) X(awReloadViewFigures) X(awSaveInitialView) X(awDropSlotLinks) X(awPopupAnchor)                \
+    X(awCentreTarget) X(awRepaintCmd) X(awcbak) X(savedMultiMode) X(openViewsFromRecords) X(getWinClip)            \
+    X(setWinClip) X(redockSchedule) X(awPutWinProp) X(awgvlp) X(B0SKHJ) X(bcApplyBackColors) X(fitOnOpen)          \
+    X(viewLimitOn) X(keepTargetCentred) X(zoomAboutCursor) X(frameSetting) X(sheetScaleTie) X(biJpegToBmp2)        \
+    X(offscreenSetup) X(openFrame) X(closeFrame) X(placeFrame) X(menuAddWinItem) X(menuRemoveWinItem)              \
+    X(menuCheckWinItem) X(menuGreyArrange) X(popupTips) X(undoJournalWindow) X(openHook) X(getIntVariable)
 
 #define KV_VIEW_ENTRIES(X)                                                                                          \
     X(setDrawState) X(setDimension) X(setSheetMode) X(setStyleByte) X(setVariantFlag) X(setBackColourList)           \

@@ -12,6 +12,7 @@
 
 #include "hlwaz/status.h"
 #include "internal.h"
+#include "view/fitzoom.h"
 #include "view/transform.h"
 
 int32_t awCurWin = 0;
@@ -28,40 +29,56 @@ int32_t awResizeWin = 0;
 namespace kv::view {
 namespace {
 
-constexpr std::array<double, 12> axes(double ex, double ey, double ez, double x0, double x1, double x2, double y0,
-                                      double y1, double y2, double z0, double z1, double z2)
-{
-    return {ex, ey, ez, x0, x1, x2, y0, y1, y2, z0, z1, z2};
-}
-
 constexpr std::array<int32_t, 9> kModel3d{1, 3, 3, 2, 1, 2, 1, 1, 0};
 constexpr std::array<int32_t, 9> kSection{1, 2, 2, 2, 1, 2, 0, 0, 0};
 constexpr std::array<int32_t, 9> kFlat{1, 2, 3, 2, 1, 2, 0, 0, 0};
+
+// Written when an elevation window is made with another view, and by the
+// view commands.
+std::array<FunctionRow, 14> gFunctions{{
+    {"平面", 3, 2, 1, kModel3d, 3},
+    {"立面", 3, 3, 2, kModel3d, 4},
+    {"立面", 3, 3, 3, kModel3d, 4},
+    {"透視", 3, 1, 4, {2, 2, 3, 2, 1, 2, 0, 0, 0}, 2},
+    {"透視", 3, 1, 5, {2, 3, 3, 2, 1, 2, 1, 1, 0}, 2},
+    {"アクソメ", 3, 1, 6, kModel3d, 2},
+    {"立面", 3, 3, 7, kModel3d, 4},
+    {"立面", 3, 3, 8, kModel3d, 4},
+    {"断面", 3, 4, 9, kSection, 5},
+    {"断面", 3, 4, 10, kSection, 5},
+    {"図面", 2, 0, 11, kFlat, 0},
+    {"シート", 1, 0, 12, kFlat, 0},
+    {"平面詳細", 3, 2, 1, kModel3d, 3},
+    {"立面詳細", 3, 3, 2, kModel3d, 4},
+}};
+const std::array<FunctionRow, 14> kFunctionStart = gFunctions;
+
 constexpr std::array<double, 3> kOrigin{0, 0, 0};
 constexpr std::array<double, 3> kRaised{0, 0, 1500};
+constexpr std::array<double, 2> kModelDepth{0, -400000};
+constexpr std::array<double, 2> kFlatDepth{0, -2};
+constexpr std::array<double, 2> kHalf{0.5, 0.5};
 
-constexpr auto kPlan = axes(0, 0, 100000, 1, 0, 0, 0, 1, 0, 0, 0, 1);
-constexpr auto kFront = axes(0, -30000, 0, 1, 0, 0, 0, 0, 1, 0, -1, 0);
-
-constexpr std::array<FunctionRow, 14> kFunctions{{
-    {"平面", 3, 2, 1, kModel3d, kPlan, kOrigin},
-    {"立面", 3, 3, 2, kModel3d, kFront, kOrigin},
-    {"立面", 3, 3, 3, kModel3d, axes(30000, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0), kOrigin},
-    {"透視", 3, 1, 4, {2, 2, 3, 2, 1, 2, 0, 0, 0}, axes(0, 0, 500000, 1, 0, 0, 0, 1, 0, 0, 0, 1), kRaised},
-    {"透視", 3, 1, 5, {2, 3, 3, 2, 1, 2, 1, 1, 0},
-     axes(0, -70000, 70000, 1, 0, 0, 0, 0.699408, 0.714723, 0, -0.714723, 0.699408), kRaised},
-    {"アクソメ", 3, 1, 6, kModel3d,
-     axes(-48000, -55000, 68415, 0.753425, -0.657534, 0, 0.44911, 0.514606, 0.730398, -0.480262, -0.5503, 0.683022),
-     kRaised},
-    {"立面", 3, 3, 7, kModel3d, axes(-30000, 0, 0, 0, -1, 0, 0, 0, 1, -1, 0, 0), kOrigin},
-    {"立面", 3, 3, 8, kModel3d, axes(0, 30000, 0, -1, 0, 0, 0, 0, 1, 0, 1, 0), kOrigin},
-    {"断面", 3, 4, 9, kSection, axes(0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -1, 0), kOrigin},
-    {"断面", 3, 4, 10, kSection, axes(0, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0), kOrigin},
-    {"図面", 2, 0, 11, kFlat, axes(0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1), kOrigin},
-    {"シート", 1, 0, 12, kFlat, axes(0, 0, 9999, 1, 0, 0, 0, 1, 0, 0, 0, 1), kOrigin},
-    {"平面詳細", 3, 2, 1, kModel3d, kPlan, kOrigin},
-    {"立面詳細", 3, 3, 2, kModel3d, kFront, kOrigin},
+constexpr std::array<DefaultView, 12> kDefaultViews{{
+    {{0, 0, 100000, 1, 0, 0, 0, 1, 0, 0, 0, 1}, kOrigin, kModelDepth, 0, kHalf},
+    {{0, -30000, 0, 1, 0, 0, 0, 0, 1, 0, -1, 0}, kOrigin, kModelDepth, 0, kHalf},
+    {{30000, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0}, kOrigin, kModelDepth, 0, kHalf},
+    {{0, 0, 500000, 1, 0, 0, 0, 1, 0, 0, 0, 1}, kRaised, {-1000, -400000}, 1000, kHalf},
+    {{0, -70000, 70000, 1, 0, 0, 0, 0.69940756736997, 0.71472306154595, 0, -0.71472306154595, 0.69940756736997},
+     kRaised, {-1000, -400000}, 1000, kHalf},
+    {{-48000, -55000, 68415, 0.7534246575342465, -0.6575342465753425, 0, 0.4491103555704716, 0.5146056157578319,
+      0.7303978017148376, -0.48026156825085214, -0.550299713620768, 0.6830219990967588},
+     kRaised, kModelDepth, 0, kHalf},
+    {{-30000, 0, 0, 0, -1, 0, 0, 0, 1, -1, 0, 0}, kOrigin, kModelDepth, 0, kHalf},
+    {{0, 30000, 0, -1, 0, 0, 0, 0, 1, 0, 1, 0}, kOrigin, kModelDepth, 0, kHalf},
+    {{0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -1, 0}, kOrigin, kFlatDepth, 0, kHalf},
+    {{0, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0}, kOrigin, kFlatDepth, 0, kHalf},
+    {{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}, kOrigin, kFlatDepth, 0, kHalf},
+    {{0, 0, 9999, 1, 0, 0, 0, 1, 0, 0, 0, 1}, kOrigin, {0, -10000}, 0, {0, 0}},
 }};
+
+// Raised at every deletion of a window and never cleared with its slot.
+std::array<int32_t, kWindows> gReuse{};
 
 WindowTable& theTable()
 {
@@ -116,6 +133,14 @@ void clearSlot(WindowTable& t, int i)
     t.axisMarkId[i] = 0;
     t.limitBoxArea[i] = {};
     t.selectKeys[i] = {};
+    t.subViewState[i] = 0;
+    t.deviceFactors[i] = {};
+    t.planHeight[i] = 0;
+    t.heightRange[i] = {1.7976931348623157e308, -1.7976931348623157e308};
+    t.glMode[i] = t.fromLayout[i] = t.reloadMark[i] = 0;
+    t.counters[i] = {};
+    t.clipWords[i] = {};
+    t.props[i].clear();
     t.ownerData[i].reset();
 }
 
@@ -197,7 +222,23 @@ int32_t clientHeight(int32_t n)
 const FunctionRow* functionRow(int32_t func)
 {
     if (func > 1000) func %= 1000;
-    return func >= 1 && func <= 14 ? &kFunctions[func - 1] : nullptr;
+    return func >= 1 && func <= 14 ? &gFunctions[func - 1] : nullptr;
+}
+
+bool setFunctionDefaultView(int32_t func, int32_t view)
+{
+    if (func > 1000) func %= 1000;
+    if (func < 1 || func > 14 || !defaultView(view)) return false;
+    gFunctions[func - 1].base = view;
+    return true;
+}
+
+const DefaultView* defaultView(int32_t view) { return view >= 1 && view <= 12 ? &kDefaultViews[view - 1] : nullptr; }
+
+int32_t reuseCount(int32_t n) { return slotOf(n) >= 0 ? gReuse[n - 1] : 0; }
+void bumpReuseCount(int32_t n)
+{
+    if (slotOf(n) >= 0) ++gReuse[n - 1];
 }
 
 void resetAll()
@@ -219,6 +260,11 @@ void resetAll()
     resetPlanePanel();
     resetRotate();
     resetMoveDialog();
+    resetCreation();
+    resetJournal();
+    resetMoveWin();
+    gFunctions = kFunctionStart;
+    gReuse = {};
 }
 
 }  // namespace kv::view
@@ -246,7 +292,7 @@ int32_t awRegisterWin(int32_t n, const ViewWinDesc* desc)
     t.viewOptions[i] = row->options;
     t.sheetFlag[i] = desc->kind == 1 ? 1 : 0;
     t.propArea[i] = desc->propArea;
-    const FunctionRow* base = functionRow(row->base);
+    const DefaultView* base = defaultView(row->base);
     t.viewFrame[i] = base->frame;
     t.viewTarget[i] = base->target;
     // Until the view commands set a view: one unit a pixel, the eye at its
@@ -289,7 +335,7 @@ void bwCloseSlotWindows(int32_t slot)
         for (int32_t n = 1; n <= kWindows; ++n) {
             const int i = n - 1;
             if (!exists(n) || T().drawingSlot[i] != slot || (T().parentWin[i] != 0) != subViews) continue;
-            awViewServices().deleteWin(n);
+            awDeleteWin(n);
             if (exists(n)) awUnregisterWin(n);
         }
 }
@@ -329,7 +375,7 @@ void awGetDefaultFrame(int32_t func, double* frame)
         std::memset(frame, 0, 12 * sizeof(double));
         return;
     }
-    const auto& f = functionRow(row->base)->frame;
+    const auto& f = defaultView(row->base)->frame;
     std::memcpy(frame, f.data(), sizeof f);
 }
 

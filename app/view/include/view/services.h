@@ -509,6 +509,112 @@ struct ViewServices {
     int32_t (*findMenu)(const char* name);
     void (*prepareWinMenu)(int32_t n);
     int32_t (*trackPopup)(int32_t mode, int32_t menu, int32_t sub);
+
+    // ---- window creation, fitting and the window journal -----------------------------------------
+    // Model display: aoIdxInitPseudo (the fixed pseudo entries of a new
+    // window's index), aohlsw (selection highlight, mode 0 draws), aodet1
+    // (drops the window's overlay items), aordw (rebuilds the window's
+    // displays from its index), aordp (re-adds its overlays), aosdmd (the
+    // overlay mode, giving the previous); missing: nothing drawn, 0.
+    void (*aoIdxInitPseudo)(int32_t n);
+    void (*aohlsw)(int32_t n, int32_t mode);
+    void (*aodet1)(int32_t n);
+    void (*aordw)(int32_t n);
+    void (*aordp)(int32_t n);
+    int32_t (*aosdmd)(int32_t on);
+    // al3get (the model box of what n displays) and aoGetDispBox (its display
+    // box in view coordinates, mode 1): min xyz, max xyz; 0. Missing: 1 (empty).
+    int32_t (*al3get)(int32_t n, double* box);
+    int32_t (*aoGetDispBox)(int32_t n, int32_t mode, double* box);
+    // aoDrawKeyList (display records of a grid slot, their words); aopstb
+    // (the partial repaint of the damage boxes, 0 done); aoSetNoJournal;
+    // missing: nothing, 1 (repaint whole), nothing.
+    void (*aoDrawKeyList)(int32_t n, const int32_t* records, int32_t words);
+    int32_t (*aopstb)(int32_t n);
+    void (*aoSetNoJournal)(int32_t on);
+    // View commands: awDeleteSynonymWin (0 deleted), awWriteViewRecords (n's
+    // view records into words of 8 bytes; 0, 1 too small, 2 none),
+    // awAddLimitBox (mode, n, kind and 6 floats), awdboxx (mode, n, 6
+    // floats; mode 1 all kind-2 boxes, 2 every box); missing: 1, 2, 1, 1 (nothing changed).
+    int32_t (*awDeleteSynonymWin)(int32_t n);
+    int32_t (*awSaveViewRecords)(int32_t n, int64_t* words, int32_t capacity, int32_t* count);
+    int32_t (*awAddLimitBox)(int32_t mode, int32_t n, const int32_t* box);
+    int32_t (*awdboxx)(int32_t mode, int32_t n, const float* box);
+    // awRefitPanes, awReloadViewFigures, awSaveInitialView, awDropSlotLinks
+    // (the window's drawing-slot links), awPopupAnchor (the in-window popup
+    // bar placed again); missing: nothing.
+    void (*awRefitPanes)(void);
+    void (*awReloadViewFigures)(int32_t n);
+    void (*awSaveInitialView)(int32_t n);
+    void (*awDropSlotLinks)(int32_t n);
+    void (*awPopupAnchor)(int32_t n);
+    // awCentreTarget (0 moved); missing: 1.
+    int32_t (*awCentreTarget)(int32_t n);
+    // awRepaintCmd: the window redraw command (an undo step of its own);
+    // missing: awRedrawWin without a journal record.
+    void (*awRepaintCmd)(int32_t n);
+    // awcbak: the window's background image rebuilt for its size; missing: nothing.
+    void (*awcbak)(int32_t n);
+    // awMakePane / awMakeFreeWin of the layout commands are the core's; the
+    // pane layout's window mode before panes (the saved preference); missing: 0.
+    int32_t (*savedMultiMode)(void);
+    // The shell's re-creation of windows from view records
+    // (b1OpenViewsFromRecords); missing: 1.
+    int32_t (*openViewsFromRecords)(int32_t target, int32_t parent, int32_t place, const int64_t* records,
+                                    int32_t units);
+    // The window's clip (kind and 8 words): read and set; missing: the core's clip rectangle.
+    void (*getWinClip)(int32_t n, int32_t* kind, int32_t* data);
+    void (*setWinClip)(int32_t n, int32_t kind, const int32_t* data);
+    // The schedule window docked beside the panes again; missing: nothing.
+    void (*redockSchedule)(void);
+    // Window-property store: awPutWinProp (0 stored) and awgvlp (0 found);
+    // missing: kept per window in the core.
+    int32_t (*awPutWinProp)(int32_t n, const char* key, const char* text, int32_t length);
+    int32_t (*awgvlp)(int32_t n, const char* key, char* out, int32_t capacity, int32_t* length);
+    // B0SKHJ (the display objects of n's scope), bcApplyBackColors (n's
+    // colours to the current context); missing: nothing.
+    void (*B0SKHJ)(int32_t n);
+    void (*bcApplyBackColors)(int32_t n);
+    // Settings: fit-on-open (2 fits), the view-limit switch, keep the target
+    // centred on resize, zoom about the cursor, the frame setting, the
+    // sheet reference scale tie; missing: 0, 0, 0, -1, 0, 1.
+    int32_t (*fitOnOpen)(void);
+    int32_t (*viewLimitOn)(void);
+    int32_t (*keepTargetCentred)(void);
+    int32_t (*zoomAboutCursor)(void);
+    int32_t (*frameSetting)(void);
+    int32_t (*sheetScaleTie)(void);
+    // biJpegToBmp2 (a JPEG picture to a bitmap of width x height RGB bytes;
+    // 0); the offscreen output set-up switch; missing: 1 (fails), 0 (off).
+    int32_t (*biJpegToBmp2)(const uint8_t* jpeg, int32_t bytes, uint8_t* rgb, int32_t capacity, int32_t* width,
+                            int32_t* height);
+    int32_t (*offscreenSetup)(void);
+    // The frame of view window n (sub-window 400 + n with its strip and
+    // drawing panes): opened at client pixels (x, y, width, height) with the
+    // drawing child that carries the GL canvas; closed again. Missing: an
+    // MDI child with a canvas of the window layer, destroyed again.
+    int32_t (*openFrame)(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height, kvui::Hwnd* frame,
+                         kvui::Hwnd* canvas);
+    void (*closeFrame)(int32_t n, kvui::Hwnd frame);
+    // bxDefineWindow of 400 + n and its panes to a new size; missing: the frame moved.
+    void (*placeFrame)(int32_t n, kvui::Hwnd frame, kvui::Hwnd canvas, int32_t x, int32_t y, int32_t width,
+                       int32_t height, int32_t header);
+    // The 表示 menu: a window's entry (label, the item text and command) added
+    // under its window-list page, removed, checked; the arrangement entries
+    // greyed (1) or enabled; missing: nothing (no such menu).
+    int32_t (*menuAddWinItem)(const char* label, const char* text, const char* command, int32_t checked);
+    void (*menuRemoveWinItem)(const char* label);
+    void (*menuCheckWinItem)(const char* label, int32_t checked);
+    void (*menuGreyArrange)(int32_t grey);
+    // The popup tool tips of pane 1 of sub-window 400 + n (add 1, remove 0);
+    // missing: nothing.
+    void (*popupTips)(int32_t n, int32_t add);
+    // undo_journal_window (kind, words, n) of the open step; missing: 1 (no journal).
+    int32_t (*undoJournalWindow)(int32_t kind, const int32_t* words, int32_t n);
+    // The extension hook Window_Open_After; missing: nothing.
+    void (*openHook)(int32_t n);
+    // Reads an int32 command-language variable ("WWWVER"); 0 found. Missing: 1.
+    int32_t (*getIntVariable)(const char* name, int32_t* value);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

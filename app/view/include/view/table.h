@@ -15,6 +15,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "hlwaz/export.h"
@@ -100,6 +102,21 @@ struct WindowTable {
     // ---- selection keys ---------------------------------------------------------------------------
     PerWin<std::array<int32_t, 3>> selectKeys{};  // count, key 1, key 2
 
+    // ---- creation, sub-view state and the property store ------------------------------------
+    // Sub-view state byte: 0 synonym window, > 0 the linked window, -1 none,
+    // -2 the linked window was deleted.
+    PerWin<int8_t> subViewState{};
+    PerWin<std::array<double, 2>> deviceFactors{};
+    PerWin<double> planHeight{};
+    PerWin<std::array<double, 2>> heightRange{};
+    PerWin<int32_t> glMode{};
+    PerWin<int32_t> fromLayout{};
+    PerWin<int32_t> reloadMark{};
+    PerWin<std::array<int32_t, 3>> counters{};
+    PerWin<std::array<int32_t, 8>> clipWords{};
+    // The window-property store while the view commands keep none: (key, text) pairs.
+    PerWin<std::vector<std::pair<std::string, std::string>>> props{};
+
     // ---- kept for other folders ---------------------------------------------------------------
     // What another folder keeps with a window and the core only carries (the
     // values a drawing's saved screen holds beyond these fields); dropped
@@ -125,18 +142,37 @@ int32_t clientHeight(int32_t n);
 // Empties the whole table and the core's global state (tests).
 void resetAll();
 
-// One row of the view-function table.
+// One row of the view-function table: name, kind, view group, default
+// view (writable: creating an elevation window or the view commands make
+// another view the function's default), default view options, view class.
 struct FunctionRow {
     const char* name;
     int32_t kind;
     int32_t group;
     int32_t base;
     std::array<int32_t, 9> options;
-    std::array<double, 12> frame;
-    std::array<double, 3> target;
+    int32_t viewClass;
 };
 // Row f (1..14, or above 1000 read modulo 1000); null outside.
 const FunctionRow* functionRow(int32_t func);
+// Makes view v (1..12) the default view of function f; false outside.
+bool setFunctionDefaultView(int32_t func, int32_t view);
+
+// One default view: the view frame (eye, x, y, z axes; the camera looks
+// along -z), target, depth range (front, back), perspective distance and
+// the fraction of the extents left and below the origin.
+struct DefaultView {
+    std::array<double, 12> frame;
+    std::array<double, 3> target;
+    std::array<double, 2> depth;
+    double distance;
+    std::array<double, 2> origin;
+};
+// View v (1..12); null outside.
+const DefaultView* defaultView(int32_t view);
+// The reuse counter of slot n (raised at every deletion); 0 outside.
+int32_t reuseCount(int32_t n);
+void bumpReuseCount(int32_t n);
 
 }  // namespace kv::view
 
@@ -177,8 +213,8 @@ KV_EXPORT int32_t awRegisterWin(int32_t n, const ViewWinDesc* desc);
 // Frees slot n (its fields back to their start values); 0, 2 for a bad number.
 KV_EXPORT int32_t awUnregisterWin(int32_t n);
 // Closes every view window of drawing slot `slot` (the drawing is being
-// closed), sub-views first: each through the window deletion entry, and a
-// window that entry leaves in the table has its slot freed.
+// closed), sub-views first: each deleted with its frame and contexts
+// (awDeleteWin), and a window left in the table has its slot freed.
 KV_EXPORT void bwCloseSlotWindows(int32_t slot);
 
 KV_EXPORT void awGetCurWin(int32_t* n);

@@ -1,0 +1,392 @@
+// The view windows' creation, fitting, deletion and window journal bound
+// to the shell, the menus, the screen toolkit and the command language.
+//
+// Invariants
+//  - A view window's frame is sub-window 400 + n with its strip pane 1 and
+//    drawing pane 2; the GL canvas is the drawing pane's only child.
+//  - The 表示 menu's window entries are named by the window's label and
+//    found by it again.
+#include "viewbind.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "cmdlang/varstore.h"
+#include "db/services.h"
+#include "forms/defining.h"
+#include "forms/opening.h"
+#include "hlwaz/status.h"
+#include "menus/menudb.h"
+#include "menus/menuwin.h"
+#include "menus/native.h"
+#include "menus/paint.h"
+#include "menus/scripts.h"
+#include "menus/services.h"
+#include "shell/hooks.h"
+#include "shell/services.h"
+#include "shell/slots.h"
+#include "shell/undo.h"
+#include "shell/viewrecord.h"
+#include "view/checks.h"
+#include "view/create.h"
+#include "view/drawmode.h"
+#include "view/fitzoom.h"
+#include "view/function.h"
+#include "view/journal.h"
+#include "view/movewin.h"
+#include "view/projection.h"
+#include "view/resize.h"
+#include "view/services.h"
+#include "view/switch.h"
+#include "view/table.h"
+#include "view/transform.h"
+#include "view/viewkind.h"
+#include "window/frames.h"
+#include "window/modal.h"
+
+namespace klvstart {
+namespace {
+
+using namespace kv::view;
+
+constexpr int32_t kFrameBase = 400;
+constexpr int32_t kBand = 18;
+
+// ---- frames: sub-window 400 + n -------------------------------------------------------
+
+int32_t openFrame(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height, kvui::Hwnd* frame,
+                  kvui::Hwnd* canvas)
+{
+    *frame = *canvas = nullptr;
+    const int32_t sub = kFrameBase + n;
+    if (bxDefineWindow(sub, x, y, width, height) != 0 || bxDefinePane(sub, 1, 1, 0, 0, width, kBand) != 0 ||
+        bxDefinePane(sub, 2, 1, 0, kBand, width, height - kBand) != 0)
+        return 1;
+    // A child of the main frame's client area, resizable, with its boxes.
+    if (bxSetWindowStyle(sub, kKindMdi, 1, 3, 1, 1) != 0 || bxOpenWindow(sub) != 0) return 1;
+    bxhdsp(sub);
+    kvui::Hwnd pane = nullptr;
+    bxWindowHandle(sub, frame);
+    bxPaneHandle(sub, 2, &pane);
+    if (!*frame || !pane) {
+        bxCloseWindow(sub);
+        return 1;
+    }
+    int32_t noBackBuffer = 0;
+    myGetCanvasNoBackBuffer(&noBackBuffer);
+    mySetCanvasNoBackBuffer(1);  // GL presents into the canvas itself
+    myCreateCanvas(pane, canvas, 0, 0, width, height - kBand, 1, 0, 0);
+    mySetCanvasNoBackBuffer(noBackBuffer);
+    if (!*canvas) {
+        bxCloseWindow(sub);
+        *frame = nullptr;
+        return 1;
+    }
+    kvui::showWindow(*canvas, kvui::SW_SHOWNORMAL);
+    return 0;
+}
+
+void closeFrame(int32_t n, kvui::Hwnd) { bxCloseWindow(kFrameBase + n); }
+
+void placeFrame(int32_t n, kvui::Hwnd frame, kvui::Hwnd canvas, int32_t x, int32_t y, int32_t width, int32_t height,
+                int32_t header)
+{
+    const int32_t sub = kFrameBase + n;
+    bxDefinePane(sub, 1, 1, 0, 0, width, header);
+    bxDefinePane(sub, 2, 1, 0, header, width, height - header);
+    if (frame) kvui::moveWindow(frame, x, y, width, height, true);
+    kvui::Hwnd strip = nullptr, area = nullptr;
+    bxPaneHandle(sub, 1, &strip);
+    bxPaneHandle(sub, 2, &area);
+    if (strip) kvui::moveWindow(strip, 0, 0, width, header, true);
+    if (area) kvui::moveWindow(area, 0, header, width, height - header, true);
+    if (canvas) kvui::moveWindow(canvas, 0, 0, width, height - header, true);
+}
+
+// ---- the 表示 menu ---------------------------------------------------------------------------
+
+const char kDisplay[] = "表示";
+
+int32_t displayMenu()
+{
+    int32_t menu = 0;
+    bnFindCommand(kDisplay, static_cast<int32_t>(sizeof kDisplay - 1), &menu);
+    return menu;
+}
+
+// The first item of the 表示 menu named `name`; 0 none.
+int32_t itemNamed(int32_t menu, const char* name)
+{
+    int32_t item = 0, count = 0, more = 0;
+    bnFindItemsByName(menu, name, static_cast<int32_t>(std::strlen(name)), &item, 1, &count, &more);
+    if (more) {
+        int32_t rest = 0;
+        more = 0;
+        bnFindItemsByName(0, "", 0, &rest, 1, &count, &more);
+        count = 1;
+    }
+    return count > 0 ? item : 0;
+}
+
+int32_t menuAddWinItem(const char* label, const char* text, const char* command, int32_t checked)
+{
+    const int32_t menu = displayMenu();
+    if (menu == 0) return 1;
+    int32_t page = 0;
+    bnFindPage(menu, 1, &page);
+    int32_t item = 0, face = 0;
+    if (page == 0 || bnAddNamedItem(page, label, static_cast<int32_t>(std::strlen(label)), &item) != 0 || item == 0)
+        return 1;
+    if (bncdpr(text, static_cast<int32_t>(std::strlen(text)), 1, 0, &face) == 0) {
+        bnLinkItem(item, 0, face);
+        bnLinkItem(item, 1, face);
+    }
+    bnSetItemData(item, 1, command, static_cast<int32_t>(std::strlen(command)));
+    bnPaintItem(menu, item);
+    bnCheckItem(menu, item, checked);
+    return 0;
+}
+
+void menuRemoveWinItem(const char* label)
+{
+    const int32_t menu = displayMenu();
+    const int32_t item = menu != 0 ? itemNamed(menu, label) : 0;
+    if (item == 0) return;
+    bnDeleteMenuItem(menu, item);
+    bnRemoveItem(menu, item);
+}
+
+void menuCheckWinItem(const char* label, int32_t checked)
+{
+    const int32_t menu = displayMenu();
+    const int32_t item = menu != 0 ? itemNamed(menu, label) : 0;
+    if (item != 0) bnCheckItem(menu, item, checked);
+}
+
+void menuGreyArrange(int32_t grey)
+{
+    const int32_t menu = displayMenu();
+    if (menu == 0) return;
+    for (const char* name : {"重ねて表示", "上下に並べて表示", "左右に並べて表示", "アイコンの整列"})
+        if (const int32_t item = itemNamed(menu, name); item != 0) bnSetItemDisabled(menu, item, grey);
+}
+
+// The tool tips of a window's popup strip: one per button of its
+// function's page of "ﾎﾟｯﾌﾟｱｯﾌﾟﾒﾆｭｰ" (at most 20), over the button's
+// rectangle of pane 1, as far as the pane is wide.
+void popupTips(int32_t n, int32_t add)
+{
+    if (!exists(n)) return;
+    const ViewServices& s = awViewServices();
+    kvui::Hwnd pane = nullptr;
+    int32_t width = 0, height = 0;
+    if (s.stripPane(n, &pane, &width, &height) != 0) return;
+    const int32_t func = table().func[n - 1] % 1000;
+    int32_t x = 0;
+    for (int32_t k = 0; k < 20; ++k) {
+        ViewStripButton button;
+        if (s.stripButton(0, func, k, &button) != 0) break;
+        if (add == 0) {
+            myDeleteTip(pane, k + 1);
+            continue;
+        }
+        if (x + button.width > width) break;
+        char text[101] = {};
+        int32_t length = 0;
+        if (bnReadItemText(button.item, 0, text, 100, &length) != 0 || length <= 0) {
+            length = std::min(button.textLength, 100);
+            std::memcpy(text, button.text, static_cast<size_t>(length));
+        }
+        text[std::clamp(length, 0, 100)] = '\0';
+        myAddTipRect(pane, k + 1, x, 0, x + button.width, button.height, text);
+        x += button.width;
+    }
+}
+
+// ---- the rest -----------------------------------------------------------------------------------
+
+int32_t freeSlot()
+{
+    for (int32_t n = 1; n <= kWindows; ++n)
+        if (!exists(n)) return n;
+    return 0;
+}
+
+int32_t intVariable(const char* name, int32_t* value)
+{
+    void* address = nullptr;
+    if (acVariableAddress(name, &address) != 0 || !address) return 1;
+    std::memcpy(value, address, sizeof *value);
+    return 0;
+}
+
+// The view definition of a window: the fixed part of its view record
+// (tag 20036), as the shell's reader takes it back.
+constexpr int32_t kViewRecordTag = 20036, kViewRecordUnits = 79;
+
+int32_t saveViewRecords(int32_t n, int64_t* words, int32_t capacity, int32_t* count)
+{
+    *count = 0;
+    if (!exists(n)) return 2;
+    if (capacity < kViewRecordUnits) return 1;
+    const WindowTable& t = table();
+    const int i = n - 1;
+    std::memset(words, 0, sizeof(int64_t) * kViewRecordUnits);
+    char* b = reinterpret_cast<char*>(words);
+    auto put = [&](size_t at, const void* from, size_t bytes) { std::memcpy(b + at, from, bytes); };
+    const int32_t head[2] = {kViewRecordTag, kViewRecordUnits - 1};
+    put(0, head, 8);
+    put(8, &t.func[i], 4);
+    put(12, t.viewOptions[i].data(), 36);
+    put(48, t.renderSwitches[i].data(), 12);
+    put(64, t.clientRect[i].data(), 16);
+    put(80, t.viewExtents[i].data(), 32);
+    put(112, t.viewFrame[i].data(), 96);
+    put(208, t.viewTarget[i].data(), 24);
+    put(232, t.depthRange[i].data(), 16);
+    put(248, t.heightRange[i].data(), 16);
+    put(264, &t.perspDistance[i], 8);
+    put(272, &t.planHeight[i], 8);
+    put(280, &t.viewScale[i], 8);
+    put(288, t.workPlane[i].data(), 96);
+    put(480, t.workPlane[i].data(), 96);
+    *count = kViewRecordUnits;
+    return 0;
+}
+
+void journalWindow(int32_t kind, int32_t n, int32_t oldFunc, int32_t oldSheet)
+{
+    if (kind != 2) {
+        awJournal(kind, n);
+        return;
+    }
+    if (awUndoReplaying() || !exists(n)) return;
+    const int32_t words[4] = {n, oldFunc, oldSheet, table().styleByte[n - 1]};
+    undo_window_journal_append(2, words, 4);
+}
+
+}  // namespace
+
+void bindViewWindows(ShellServices& shell)
+{
+    ViewServices view = awViewServices();
+    view.createWin = [](int32_t function, int32_t* window) -> int32_t {
+        const int32_t n = freeSlot();
+        const int32_t rect[4] = {0, 400 + kBand, 600, 0};
+        if (n == 0) return 1;
+        const int32_t r = awCreateWinDefault(n, function, rect, 100);
+        if (r == 0 && window) *window = n;
+        return r;
+    };
+    view.deleteWin = awDeleteWin;
+    view.freeWinGL = awFreeWinGL;
+    view.closeWindow = awDeleteWin;
+    view.openWindowAs = [](int32_t n, int32_t func, const int32_t* placement, double scale) -> int32_t {
+        const int32_t denominator = scale > 0 ? static_cast<int32_t>(std::lround(1.0 / scale)) : 100;
+        return awCreateWinDefault(n, func, placement, std::max(denominator, 1));
+    };
+    view.setupWin = awSetupGL;
+    view.releaseWin = [](int32_t n) {
+        awFreeWinGL(n);
+        awFreeWinProps(n);
+    };
+    view.sheetDrawScale = [](int32_t n) { return static_cast<int32_t>(std::lround(awSheetDrawScale(n))); };
+    view.subViewState = [](int32_t n) {
+        const int32_t saved = azerr;
+        const int32_t r = awSubViewState(n);
+        azerr = saved;
+        return r;
+    };
+    view.placeSubView = [](int32_t s, int32_t n) { awPlaceSubView(s, n); };
+    view.setWinTitle = [](int32_t n) { awSetWinTitle(n); };
+    view.setSubViewTitle = [](int32_t n) { awSetSubViewTitle(n); };
+    view.restoreLimitBox = [](int32_t n) { awRestoreLimitBox(n); };
+    view.fitView = [](int32_t n) { awFitView(n); };
+    view.refreshAfterView = awRefreshAfterView;
+    view.zoomAt = [](int32_t n, double factor, int32_t x, int32_t y) { awZoomAt(n, factor, x, y); };
+    view.journalWindow = journalWindow;
+    view.getArrangement = awIsMultiMode;
+    view.setArrangement = awSetMultiMode;
+    view.flushPending = [](int32_t n) {
+        const int32_t saved = azerr;
+        const int32_t r = awFlushPending(n) == 0 ? 1 : 0;
+        azerr = saved;
+        return r;
+    };
+    view.markDisplayMenu = awMenuCheckWin;
+    view.updateDisplayMenuEntry = [](int32_t n) {
+        awMenuRemoveWin(n);
+        awMenuAddWin(n);
+    };
+    view.markSlotWindow = awResetWinMarks;
+    view.defaultWorkPlane = awResetGridAndPlane;
+    view.resizeWinArea = awMoveWin;
+    view.resizeKeepsCentre = [](int32_t mode) { return awSetResizeMode(mode, nullptr); };
+    view.currentSlotAlias = [] {
+        const int32_t slot = b1CurrentSlot();
+        const int32_t alias = slot > 0 ? b1SlotAlias(slot) : 0;
+        return alias != slot ? alias : 0;
+    };
+    view.closeHook = hook_Window_Close_Before;
+    view.openHook = [](int32_t n) { hook_Window_Open_After(n); };
+    view.undoJournalWindow = undo_window_journal_append;
+    view.getIntVariable = intVariable;
+    view.openFrame = openFrame;
+    view.closeFrame = closeFrame;
+    view.placeFrame = placeFrame;
+    view.menuAddWinItem = menuAddWinItem;
+    view.menuRemoveWinItem = menuRemoveWinItem;
+    view.menuCheckWinItem = menuCheckWinItem;
+    view.menuGreyArrange = menuGreyArrange;
+    view.popupTips = popupTips;
+    view.openViewsFromRecords = b1OpenViewsFromRecords;
+    view.awSaveViewRecords = saveViewRecords;
+    awSetViewServices(&view);
+
+    shell.awundo = awundo;
+    shell.awGetParentWin = awGetParentWin;
+    shell.awWinFunc = awWinFunc;
+    shell.awWinKind = [](int32_t n) {
+        int32_t kind = 0;
+        awGetWinKind(n, &kind);
+        return kind;
+    };
+    shell.awWinSheet = awGetSheetNo;
+    shell.awRefreshWinState = awRefreshWinState;
+    shell.awChangeWinFunc = [](int32_t n, int32_t f, int32_t sheet) { return awChangeWinFunction(n, f, sheet); };
+    shell.awWheelZoom = [](int32_t delta, int32_t x, int32_t y) {
+        awWheelZoom(delta, x, y);
+        return int32_t{0};
+    };
+    shell.awEndSubViewResize = [] { awEndSubViewResize(); };
+    shell.awSetDrawModeAll14 = awSetDrawModeAll14;
+    shell.awSetDrawModeAll15 = awSetDrawModeAll15;
+    shell.awRedrawAllC = awRedrawAllC;
+    shell.awModelToView = [](int32_t n, const double* model, double* out) {
+        if (!exists(n)) return kv::fail(2);
+        return awModelToView(table().viewFrameCs[n - 1], model, 1, n, out);
+    };
+    shell.awgvlp = [](int32_t n, const char* name, char* buffer, int32_t capacity, int32_t* length) {
+        return awViewServices().awgvlp(n, name, buffer, capacity, length);
+    };
+
+    FigureServices figures = kv::db::figureServices();
+    figures.winDbScope = awGetWinDbScope;
+    figures.modelToView = [](int32_t n, const double* in, double* out) {
+        if (!exists(n)) return kv::fail(2);
+        return awModelToView(table().viewFrameCs[n - 1], in, 1, n, out);
+    };
+    kv::db::setFigureServices(&figures);
+
+    MenusServices menus = bnMenusServices();
+    menus.viewWindowCount = [] {
+        int32_t count = 0;
+        for (int32_t n = 1; n <= kWindows; ++n) count += exists(n) ? 1 : 0;
+        return count;
+    };
+    bnSetMenusServices(&menus);
+}
+
+}  // namespace klvstart
