@@ -1,5 +1,6 @@
 // Glyph contours to faces: outer contours counter-clockwise, each hole
 // bridged into the outer contour that holds it, one 2D face per outer contour.
+#include <cstdio>
 #include <vector>
 
 #include "annot.h"
@@ -25,7 +26,7 @@ extern "C" KV_EXPORT int32_t agsmoj(double* points, const int32_t* counts, int32
         if (counts[i] >= 3) m_a6par(p, counts[i], &a);
         areas[i] = a;
         if (counts[i] >= 1)
-            m_a6box2(p, counts[i], &boxes[4 * i], 0);
+            m_a6lsq(p, counts[i], &boxes[4 * i]);
         sum += a;
         p += 2 * counts[i];
     }

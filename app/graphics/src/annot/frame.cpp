@@ -36,7 +36,7 @@ extern "C" KV_EXPORT int32_t agmojnR(const double* element, double* corners) {
                 bytes = 2;
                 cr = u == 0x0D, lf = u == 0x0A;
             } else {
-                cls = m_aaachk(text + i);
+                cls = static_cast<unsigned char>(text[i]) < 0x20 ? 0 : m_aaachk(text + i);
                 if (cls == 3) {
                     if (i + 1 >= length) break;
                     bytes = 2;

@@ -32,7 +32,8 @@ Char classify(const char* text, int32_t i, int32_t length, bool wide) {
         const int32_t c = u == 0x0D ? '\r' : u == 0x0A ? '\n' : 0;
         return {m_aaachkW(&u), 2, c};
     }
-    const int32_t cls = m_aaachk(text + i);
+    // Control bytes (carriage return, line feed) have no glyph.
+    const int32_t cls = static_cast<unsigned char>(text[i]) < 0x20 ? 0 : m_aaachk(text + i);
     if (cls == 3) return i + 1 < length ? Char{3, 2, 0} : Char{0, 1, 0};
     const int32_t c = text[i] == '\r' ? '\r' : text[i] == '\n' ? '\n' : 0;
     return {cls, 1, c};
