@@ -80,7 +80,7 @@ inline void stroke(Words& g, std::initializer_list<double> xy) {
 }
 
 // The stroke font of the tests: "A" one 2-point stroke, "-" one stroke,
-// "H" three strokes; "B" has no glyph.
+// "H" three strokes, the long-vowel mark one stroke; "B" has no glyph.
 inline void writeStrokeFont(const std::string& font, const std::string& work) {
     std::ofstream(work, std::ios::binary);
     ASSERT_EQ(m_befopn(font.c_str(), work.c_str(), "OI", "OVER"), 0);
@@ -93,6 +93,9 @@ inline void writeStrokeFont(const std::string& font, const std::string& work) {
     ASSERT_EQ(m_bemput("A", a.data(), static_cast<int32_t>(a.size())), 0);
     ASSERT_EQ(m_bemput("-", dash.data(), static_cast<int32_t>(dash.size())), 0);
     ASSERT_EQ(m_bemput("H", h.data(), static_cast<int32_t>(h.size())), 0);
+    Words bar;
+    stroke(bar, {5, 30, 58, 30});
+    ASSERT_EQ(m_bemput("\x81\x5b", bar.data(), static_cast<int32_t>(bar.size())), 0);  // the long-vowel mark
     ASSERT_EQ(m_befcls(1, 1), 0);
 }
 

@@ -19,6 +19,8 @@ int32_t fetchOutline(bool wide, const char* ch, std::vector<unsigned char>& buff
 void walkOutline(const std::vector<unsigned char>& buffer, OutlineVisitor& v);
 int32_t cubicTan(const double* cp, int32_t n, double* out, double* tan, int32_t room, int32_t* written);
 int32_t quadraticTan(double* cp, int32_t n, double* out, double* tan, int32_t room, int32_t* written);
+// An outline as glyph path pieces (10006 straight, 10007 with tangents).
+int32_t outlinePieces(const std::vector<unsigned char>& outline, double* out, int32_t room, int32_t* written);
 bool turnsUpright(const char* ch, int32_t cls);
 void reversePoints(double* points, int32_t n);
 

@@ -137,6 +137,18 @@ int32_t glyphPath(bool wide, const char* ch, double* out, int32_t room, int32_t*
     return b.write(out, room, written);
 }
 
+}  // namespace
+
+int32_t outlinePieces(const std::vector<unsigned char>& outline, double* out, int32_t room, int32_t* written) {
+    *written = 0;
+    PathBuilder b(room);
+    walkOutline(outline, b);
+    if (b.status) return b.status;
+    return b.write(out, room, written);
+}
+
+namespace {
+
 bool isUpright(const char* ch, int32_t cls) { return turnsUpright(ch, cls); }
 
 void pathFit(const TextElem& t, const char* ch, int32_t cls, double* s, int32_t words) {
