@@ -29,6 +29,7 @@ public:
     DirectScope(bool on, bool lines, int32_t dim, bool depthRaised, double depthStep)
         : on_(on), depthRaised_(depthRaised), depthStep_(depthStep) {
         AjRenderer& r = *ajState();
+        savedDepth_ = r.aj2dDepth;
         if (depthRaised_) r.aj2dDepth += depthStep_;
         if (!on_) return;
         GlAttrState& g = ajDrawState();
@@ -49,7 +50,7 @@ public:
     }
     ~DirectScope() {
         AjRenderer& r = *ajState();
-        if (depthRaised_) r.aj2dDepth -= depthStep_;
+        r.aj2dDepth = savedDepth_;
         if (!on_) return;
         GlAttrState& g = ajDrawState();
         glDisableClientState(GL_VERTEX_ARRAY);
@@ -65,7 +66,7 @@ public:
 
 private:
     bool on_, depthRaised_;
-    double depthStep_;
+    double depthStep_, savedDepth_ = 0;
     int32_t savedType_ = 1, savedEdge_ = 0, savedMark_ = 0;
     float savedWidth_ = 0, glWidth_ = 1;
     GLboolean stipple_ = GL_FALSE;
