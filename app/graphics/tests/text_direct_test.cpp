@@ -1,5 +1,8 @@
 // Texts drawn at once with OpenGL by the text generator: the calls made and
 // the renderer state put back afterwards.
+#include <unistd.h>
+
+#include "kvtest/reference.h"
 #include "render_fixture.h"
 #include "text_fixture.h"
 
@@ -105,6 +108,43 @@ TEST_F(DirectText, TwoDimensionalBackgroundTextsRiseByTheDepthStep) {
         EXPECT_NE(v[0].find("0.0005"), std::string::npos) << v[0];
     }
     EXPECT_DOUBLE_EQ(state().aj2dDepth, depth);
+}
+
+// The shipped stroke font beside the test program, when it has been built.
+std::string shippedStrokeFont() {
+    char exe[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return {};
+    const std::string path = std::filesystem::path(exe).parent_path().string() + "/kanji12.vfd";
+    return std::filesystem::exists(path) ? path : std::string();
+}
+
+TEST_F(DirectText, PicturesOfATrueTypeAndAStrokeText) {
+    const std::string shipped = shippedStrokeFont();
+    if (shipped.empty()) GTEST_SKIP() << "kanji12.vfd is not built";
+    Config::get().vecfont = shipped;
+    kvui::HDC dc = nullptr;
+    const kvui::Hwnd win = window(200, 80, &dc);
+    ASSERT_TRUE(kvui::wglMakeCurrent(dc, context(dc)));
+    pixelProjection(200, 80);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_LIGHTING);
+    glColor3f(1, 1, 1);
+    state().DirectPlay = 1;
+    TextSpec s;
+    s.flags = 1, s.font = "IPAGothic", s.ref = 3, s.height = 28, s.width = 28, s.spacing = 2;
+    s.text = "漢字 Ag";
+    s.frame = {10, 44, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    int32_t w = -1;
+    ASSERT_EQ(drawText(s, &w), 0);
+    s.flags = 2, s.font.clear(), s.text = "Ag かな";
+    s.frame = {10, 6, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    ASSERT_EQ(drawText(s, &w), 0);
+    kvui::SwapBuffers(dc);
+    const kvui::Surface shot = clientPicture(win);
+    EXPECT_TRUE(kvtest::matchesReference(shot, std::string(KV_TEST_DATA "/text-truetype-and-stroke.png"),
+                                         kvtest::Allowance{2}));
 }
 
 }  // namespace
