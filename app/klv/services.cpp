@@ -1,4 +1,5 @@
 #include "services.h"
+#include "annotbind.h"
 #include "viewmenus.h"
 #include "viewbind.h"
 
@@ -575,6 +576,7 @@ void bindServices()
     view.setRealOption = setRealOption;
     view.intOption = viewIntOption;
     awSetViewServices(&view);
+    bindAnnotation();
 }
 
 void bindShell()

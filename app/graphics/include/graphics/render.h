@@ -67,6 +67,7 @@ struct AjRenderer {
     int32_t ContinuousPattern = 0;
     int32_t TextLift = 0;
     int32_t TextBoxOutput = 0;
+    double aj2dDepth = 1e-10;          // z of directly drawn 2D text glyphs
     float WidestLine = 0;
     int32_t CurrentColourNo = -1;       // colour number of the current colour, -1 given as RGB
     int32_t CurrentColourCacheList = 0; // cached colour list called for it, 0 set directly
