@@ -111,3 +111,12 @@ function(kv_bench target)
   target_compile_options(${target} PRIVATE ${KV_COMMON_FLAGS})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/bench/include)
 endfunction()
+
+# kv_library_reset(<target> <name>): the library's one reset routine
+# (KV_LIBRARY_RESET(name, ...) in its sources) is linked into every program
+# that links the library, so that kv::resetLibraries() reaches it.
+function(kv_library_reset target name)
+  if(TARGET ${target})
+    target_link_options(${target} INTERFACE "LINKER:--undefined=kvLibraryReset_${name}")
+  endif()
+endfunction()

@@ -9,16 +9,11 @@
 #include "cmdlang/compiler.h"
 #include "cmdlang/interp.h"
 #include "cmdlang/varstore.h"
+#include "kvtest/fresh.h"
 
 namespace cltest {
 
-inline void resetAll()
-{
-    acTermVariables();
-    acSetBlockDepths(0, 0);
-    acSetBlockMarks(0, 0);
-    acSetUsageTrace(0);
-}
+inline void resetAll() { kvtest::resetAll(); }
 
 class Fresh : public ::testing::Test {
 protected:

@@ -76,8 +76,6 @@ protected:
     {
         m_adinit();
         resetAll();
-        acResetLevels();
-        acResetProgramStack();
         acForgetAcgcmd();
         acSetMenuServices(nullptr);
         acSetHostServices(nullptr);
@@ -86,8 +84,7 @@ protected:
     }
     void TearDown() override
     {
-        acResetLevels();
-        acResetProgramStack();
+        resetAll();
         acSetMenuServices(nullptr);
         acSetHostServices(nullptr);
         acFreeExternalTables();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kvtest/fresh.h"
 #include "cmdlang/hostloop.h"
 #include "cmdlang/levels.h"
 #include "cmdlang/programs.h"
@@ -86,16 +87,14 @@ protected:
     {
         m_adinit();
         azerr = 0;
-        acResetLevels();
-        acResetProgramStack();
+        kvtest::resetAll();
         ASSERT_EQ(actset(KV_PROGRAM_SOURCE_SHIPPED, -1), 0);
         acForgetAcgcmd();
         kv::db::clearKindTables();
     }
     void TearDown() override
     {
-        acResetLevels();
-        acResetProgramStack();
+        kvtest::resetAll();
         kv::db::clearKindTables();
     }
     // Writes text (bytes as given) to a file and compiles it.

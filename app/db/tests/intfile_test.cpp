@@ -14,10 +14,19 @@
 #include "hlwa4/namedset.h"
 #include "hlwa4/recmode.h"
 #include "hlwa4/variable.h"
+#include "kvsys/filefault.h"
 
 namespace intfiletest {
 
 using namespace accesstest;
+
+// The nth file write from now fails as on a full disk (1 = the next).
+kvsys::FileFault nthWriteFails(int32_t nth)
+{
+    kvsys::FileFault f;
+    f.nth = nth;
+    return f;
+}
 
 std::string& temporary()
 {
@@ -99,7 +108,7 @@ protected:
     }
     void TearDown() override
     {
-        kv::db::intFileFailWriteAfter(0);
+        kvsys::clearFileFault();
         d_.reset();
         b4IntFileFreeTables();
         AccessDatabase::TearDown();
@@ -411,7 +420,7 @@ TEST_F(IntFiles, FailedFinishWritesNothingAndRetrySaves)
     const std::vector<int32_t> before = data(member);
     // A dead header the walk cannot pass sends Finish to the rebuild.
     poke(scratchPath(), 2, 5);
-    kv::db::intFileFailWriteAfter(1);
+    kvsys::setFileFault(nthWriteFails(1));
     EXPECT_EQ(b4IntFileFinish("OVERC"), 7);
     EXPECT_EQ(data(member), before);
     int32_t value[4], length = 0, key[2];
@@ -440,7 +449,7 @@ TEST_F(IntFiles, FailedCommitKeepsScratchForSecondCommit)
     m_a4rtrm();
     ASSERT_EQ(m_a2clos(d_->id, "OVER", nullptr, 0, nullptr), 0);
     d_->isOpen = false;
-    kv::db::intFileFailWriteAfter(2);
+    kvsys::setFileFault(nthWriteFails(2));
     EXPECT_EQ(b4IntFileCommit(), 5);
     EXPECT_EQ(temporaryFiles(), 1u);
     EXPECT_EQ(b4IntFileCommit(), 0);

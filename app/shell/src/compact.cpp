@@ -33,6 +33,7 @@
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
+#include "kvsys/filefault.h"
 #include "kvsys/path.h"
 #include "roots_internal.h"
 #include "shell/compact.h"
@@ -70,7 +71,7 @@ bool temporaryBeside(const std::string& folder, std::string& name)
 
 int32_t renameOver(const std::string& from, const std::string& to)
 {
-    return ::rename(kvsys::nativePath(from).c_str(), kvsys::nativePath(to).c_str()) == 0 ? 0 : 1;
+    return kvsys::fileRename(kvsys::nativePath(from).c_str(), kvsys::nativePath(to).c_str()) == 0 ? 0 : 1;
 }
 
 const kvroots::Key kIntFile("内部file"), kVersion("DBVER   ");

@@ -26,6 +26,7 @@
 #include "hlwa4/recordlayer.h"
 #include "hlwaz/status.h"
 #include "kvsys/debugout.h"
+#include "kvsys/filefault.h"
 #include "kvsys/path.h"
 #include "shell/script.h"
 #include "shell/config.h"
@@ -184,14 +185,14 @@ int32_t copyReplacing(const std::string& from, const std::string& to)
     }
     // The copy must be on disk before it replaces the old one.
     if (const int fd = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
-        const bool synced = ::fsync(fd) == 0;
+        const bool synced = kvsys::fileSync(fd) == 0;
         ::close(fd);
         if (!synced) {
             ::unlink(temporary.c_str());
             return 5;
         }
     }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    if (kvsys::fileRename(temporary.c_str(), target.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return 6;
     }

@@ -24,6 +24,7 @@
 #include "hlwa4/recmode.h"
 #include "hlwa4/recordlayer.h"
 #include "hlwaz/status.h"
+#include "kvsys/filefault.h"
 #include "kvsys/path.h"
 #include "shell/captions.h"
 #include "shell/config.h"
@@ -237,7 +238,7 @@ int32_t b1SaveAs(int32_t slot, int32_t flag, const char* path, int32_t length)
         return dropNew(5);
     }
     // Saved: only now does the new file take the target's name.
-    if (::rename(kvsys::nativePath(temporary).c_str(), nativeTarget.c_str()) != 0) return dropNew(5);
+    if (kvsys::fileRename(kvsys::nativePath(temporary).c_str(), nativeTarget.c_str()) != 0) return dropNew(5);
     b4IntFileAttach(masterFile);
 
     const std::string oldDrawing = fieldText(e->drawingPath);

@@ -12,6 +12,7 @@
 #include "db/intfile.h"
 #include "hlwa4/fileio.h"
 #include "hlwa4/recordlayer.h"
+#include "kvsys/filefault.h"
 #include "kvtest/debugcapture.h"
 #include "shell/driver.h"
 #include "shell/drawfiles.h"
@@ -138,6 +139,37 @@ TEST_F(DrawSafety, AFullDiskFailsTheSaveAndKeepsTheWork)
     EXPECT_EQ(got[2], 6) << "the internal files came along";
     ASSERT_EQ(b1FXCLS(2), 0);
     EXPECT_TRUE(fs::is_empty(dir.file("TMP")));
+}
+
+// A save-as whose last step fails (the new file cannot take its name) fails:
+// nothing is left under that name or beside it, and the drawing stays open
+// with its changes. Once the fault is gone the save-as goes through.
+TEST_F(DrawSafety, ASaveAsWhoseRenameFailsLeavesNothingAndKeepsTheWork)
+{
+    const std::string path = docs + "kept.klv3", target = docs + "renamed.klv3";
+    ASSERT_EQ(b1NewDrawing(), 0);
+    mark("saved");
+    ASSERT_EQ(saveAs(path), 0);
+    mark("unsaved");
+    const std::string before = bytesOf(path);
+    const auto entries = std::distance(fs::directory_iterator(docs), fs::directory_iterator());
+    {
+        kvsys::FileFault fault;
+        fault.operations = kvsys::kFileRename;
+        fault.folder = docs;
+        kvsys::ScopedFileFault failing(fault);
+        answers() = {2, 2, 2, 2};
+        EXPECT_NE(saveAs(target), 0);
+    }
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_TRUE(bytesOf(path) == before) << "the drawing file is untouched";
+    ASSERT_NE(b1SlotDbId(1), 0) << "the drawing stays open";
+    EXPECT_TRUE(hasMark("unsaved"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(docs), fs::directory_iterator()), entries)
+        << "no copy of the save is left";
+    EXPECT_EQ(saveAs(target), 0);
+    EXPECT_TRUE(fs::exists(target));
+    ASSERT_EQ(b1FXCLS(2), 0);
 }
 
 // The session end closes what is open: nothing stays in the temporary

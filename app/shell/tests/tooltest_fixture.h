@@ -112,8 +112,6 @@ protected:
         ToolkitTest::SetUp();
         script() = Script{};
         setShellServices(nullptr);
-        b1ResetKeptSettings();
-        b1ResetSlots();
         kvshell_test::shownMessages().clear();
         b1SetMessageSink([](const char* routine, int32_t number, int32_t value) {
             kvshell_test::shownMessages().push_back({routine, number, value});
@@ -124,8 +122,6 @@ protected:
             const std::vector<int32_t> none(kBxWindows, 0);
             ASSERT_EQ(m_a4pdn(bxWindowRoots().directory, 1, kBxWindows, none.data()), 0);
         }
-        acResetLevels();
-        acResetProgramStack();
         ASSERT_EQ(actset(KV_SHELL_PROGRAM_SOURCE, -1), 0);
         for (const char* name : {"/fonts.txt", "/w036.txt", "/w037.txt", "/w069.txt", "/w197.txt"})
             ASSERT_EQ(BXTSET((std::string(KV_SHELL_WINDOW_SOURCE) + name).c_str()), 0) << name;
@@ -158,9 +154,6 @@ protected:
         kvui::headless::setIdleHandler({});
         b1SetMessageSink(nullptr);
         setShellServices(nullptr);
-        b1ResetKeptSettings();
-        acResetLevels();
-        acResetProgramStack();
         // Leaves the command language without programs, as other tests expect it.
         const std::string empty = dbs.dir().file("EMPTY.SRC");
         if (FILE* f = std::fopen(empty.c_str(), "w")) std::fclose(f);

@@ -53,7 +53,8 @@ KV_EXPORT int32_t m_aicrd(int32_t number, void* buffer, int32_t length, int32_t*
 // (112 for a full disk).
 KV_EXPORT int32_t m_aicwr(int32_t number, const void* buffer, int32_t length);
 // Tests: from now on every write into a file under folder fails as on a full
-// disk (system error 112); null or empty ends it.
+// disk (system error 112); null or empty ends it. It sets the file layer's
+// one fault (kvsys/filefault.h), replacing any other.
 KV_EXPORT void m_aiTestDiskFull(const char* folder);
 // Moves the logical position: origin 0 start, 1 current, 2 end. A relative
 // move inside the buffered data costs no system call. -1 not open or bad

@@ -27,6 +27,7 @@
 #include "codec/bits.h"
 #include "codec/methods.h"
 #include "hlwaz/status.h"
+#include "kvsys/filefault.h"
 
 namespace kv::codec {
 namespace {
@@ -125,7 +126,7 @@ bool readFull(int fd, uint8_t* p, size_t n, size_t& got)
 bool writeFull(int fd, const uint8_t* p, size_t n)
 {
     while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
+        ssize_t w = kvsys::fileWrite(fd, p, n);
         if (w < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -199,11 +200,11 @@ public:
         ::fchmod(fd_, original.st_mode & 07777);
         const struct timespec times[2] = {original.st_atim, original.st_mtim};
         ::futimens(fd_, times);
-        if (::fsync(fd_) != 0) return false;
+        if (kvsys::fileSync(fd_) != 0) return false;
         int fd = fd_;
         fd_ = -1;
         if (::close(fd) != 0) return false;
-        if (::rename(temp_.c_str(), target_.c_str()) != 0) return false;
+        if (kvsys::fileRename(temp_.c_str(), target_.c_str()) != 0) return false;
         done_ = true;
         std::string folder = folderOf(target_);
         Descriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

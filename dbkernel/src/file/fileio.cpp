@@ -30,6 +30,7 @@
 #include "file/filetable.h"
 #include "file/internal.h"
 #include "hlwaz/status.h"
+#include "kvsys/filefault.h"
 #include "kvsys/path.h"
 
 namespace kv::file {
@@ -52,22 +53,6 @@ struct LayerState {
 LayerState& layer() {
     static LayerState s;
     return s;
-}
-
-// Tests: the folder whose files take no more bytes, as on a full disk.
-std::string& fullFolder() {
-    static std::string folder;
-    return folder;
-}
-
-bool onFullDisk(int fd) {
-    const std::string& folder = fullFolder();
-    if (folder.empty()) return false;
-    char link[32];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    std::error_code ec;
-    const std::string target = std::filesystem::read_symlink(link, ec).string();
-    return !ec && target.compare(0, folder.size(), folder) == 0;
 }
 
 void ensureTable() {
@@ -379,7 +364,7 @@ KV_EXPORT int32_t m_aicwr(int32_t number, const void* buffer, int32_t length) {
     int64_t rest = length > 0 ? length : 0;
     WriteFailureDialog dialog;
     while (rest > 0) {
-        ssize_t n = onFullDisk(s->fd) ? (errno = ENOSPC, -1) : ::write(s->fd, p, static_cast<size_t>(rest));
+        ssize_t n = kvsys::fileWrite(s->fd, p, static_cast<size_t>(rest));
         if (n > 0) {
             p += n;
             rest -= n;
@@ -394,13 +379,14 @@ KV_EXPORT int32_t m_aicwr(int32_t number, const void* buffer, int32_t length) {
 }
 
 KV_EXPORT void m_aiTestDiskFull(const char* folder) {
-    std::string& full = fullFolder();
-    full.clear();
-    if (!folder || !*folder) return;
-    std::error_code ec;
-    full = std::filesystem::weakly_canonical(kvsys::nativePath(folder), ec).string();
-    if (ec) full = kvsys::nativePath(folder);
-    if (full.empty() || full.back() != '/') full += '/';
+    if (!folder || !*folder) {
+        kvsys::clearFileFault();
+        return;
+    }
+    kvsys::FileFault full;
+    full.operations = kvsys::kFileWrite;
+    full.folder = kvsys::nativePath(folder);
+    kvsys::setFileFault(full);
 }
 
 KV_EXPORT int32_t m_aiclsk(int32_t number, int32_t distance, int32_t origin) {

@@ -26,6 +26,7 @@
 #include "hlwa4/fileutil.h"
 #include "hlwaz/status.h"
 #include "kvsys/clock.h"
+#include "kvsys/filefault.h"
 #include "kvsys/path.h"
 
 namespace kv::file {
@@ -138,7 +139,7 @@ KV_EXPORT int32_t m_aidate(const char* name, int32_t* date) {
 }
 
 KV_EXPORT int32_t m_aifren(const char* oldName, const char* newName) {
-    if (!oldName || !newName || ::rename(nativeName(oldName).c_str(), nativeName(newName).c_str()) != 0)
+    if (!oldName || !newName || kvsys::fileRename(nativeName(oldName).c_str(), nativeName(newName).c_str()) != 0)
         return fail(-1);
     return 0;
 }
@@ -179,7 +180,7 @@ KV_EXPORT int32_t m_aifcpy(const char* existing, const char* newName, int32_t fa
         }
         if (n == 0) break;
         for (int64_t done = 0; done < n && !code;) {
-            ssize_t w = ::write(out, chunk.data() + done, static_cast<size_t>(n - done));
+            ssize_t w = kvsys::fileWrite(out, chunk.data() + done, static_cast<size_t>(n - done));
             if (w < 0 && errno == EINTR) continue;
             if (w <= 0) code = w < 0 ? systemErrorCode(errno) : 29;
             else done += w;
@@ -196,7 +197,7 @@ KV_EXPORT int32_t m_aifcpy(const char* existing, const char* newName, int32_t fa
     if (!code) {
         if (fail_if_exists) {
             if (::link(temp.c_str(), to.c_str()) != 0) code = systemErrorCode(errno);
-        } else if (::rename(temp.c_str(), to.c_str()) != 0) {
+        } else if (kvsys::fileRename(temp.c_str(), to.c_str()) != 0) {
             code = systemErrorCode(errno);
         }
     }

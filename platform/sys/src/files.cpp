@@ -5,6 +5,7 @@
 //    copy is on disk; its temporary file is created exclusively and removed
 //    on every failure path.
 #include "kvsys/files.h"
+#include "kvsys/filefault.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -39,7 +40,7 @@ private:
 
 bool writeAll(int fd, const char* data, size_t size) {
     while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
+        const ssize_t n = fileWrite(fd, data, size);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -127,15 +128,15 @@ bool copyFile(const std::string& from, const std::string& to, bool failIfExists)
     ok = ok && ::fchmod(out.get(), src.st_mode & 07777) == 0;
     const timespec times[2] = {src.st_atim, src.st_mtim};
     ok = ok && ::futimens(out.get(), times) == 0;
-    ok = ok && ::fsync(out.get()) == 0;
+    ok = ok && fileSync(out.get()) == 0;
     ok = out.close() && ok;
     if (ok) {
         if (failIfExists) {
             // Never replace a file that appeared meanwhile.
-            if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+            if (fileRenameNoReplace(temp.c_str(), to.c_str()) == 0) return true;
             ok = (errno == EINVAL || errno == ENOSYS) && ::link(temp.c_str(), to.c_str()) == 0;
         } else {
-            ok = ::rename(temp.c_str(), to.c_str()) == 0;
+            ok = fileRename(temp.c_str(), to.c_str()) == 0;
             if (ok) return true;
         }
     }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "kvtest/fresh.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
 #include "kvui/gdi_window.h"
@@ -32,16 +33,9 @@ class ViewWindows : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        kvui::headless::reset();
-        kvui::gl::testing::reset();
-        myResetTables();
-        myResetEventState();
-        myResetMainRefs();
+        kvtest::resetAll();
         m_adinit();
         ajwSetGlServices(nullptr);
-        ajwResetPixelFormats();
-        ajwResetGlState();
-        kv::view::resetAll();
         awSetViewServices(nullptr);
         azerr = 0;
     }
@@ -52,10 +46,8 @@ protected:
         for (auto [w, dc] : dcs_) kvui::ReleaseDC(w, dc);
         contexts_.clear();
         dcs_.clear();
-        kv::view::resetAll();
+        kvtest::resetAll();
         awSetViewServices(nullptr);
-        kvui::headless::reset();
-        kvui::gl::testing::reset();
     }
 
     // The main frame, made on first need.

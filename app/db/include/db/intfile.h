@@ -81,10 +81,3 @@ KV_EXPORT int32_t b4IntFileFreeTables(void);
 
 KV_END_C
 
-#ifdef __cplusplus
-namespace kv::db {
-// Test seam: the n-th scratch or master file write from now (1 = the next)
-// fails as a full disk would; 0 turns it off.
-void intFileFailWriteAfter(int32_t n);
-}  // namespace kv::db
-#endif

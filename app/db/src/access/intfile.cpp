@@ -37,6 +37,7 @@
 #include "hlwa4/variable.h"
 #include "hlwaz/diag.h"
 #include "hlwaz/status.h"
+#include "kvsys/filefault.h"
 #include "access_internal.h"
 
 namespace kv::db {
@@ -71,7 +72,6 @@ struct Store {
     int32_t lastMember = 0;
     Kind kind = kNone;
     bool finishFailed = false;
-    int32_t failWriteAfter = 0;
 };
 Store& store()
 {
@@ -119,13 +119,11 @@ bool readAt(int32_t number, int64_t offset, void* buffer, size_t bytes)
 
 bool writeAt(int32_t number, int64_t offset, const void* buffer, size_t bytes)
 {
-    Store& s = store();
-    if (s.failWriteAfter > 0 && --s.failWriteAfter == 0) return false;
     const int fd = handleOf(number);
     if (fd < 0 || offset < 0) return false;
     const char* p = static_cast<const char*>(buffer);
     while (bytes > 0) {
-        const ssize_t n = ::pwrite(fd, p, bytes, offset);
+        const ssize_t n = kvsys::fileWriteAt(fd, p, bytes, offset);
         if (n <= 0) return false;
         p += n;
         offset += n;
@@ -446,8 +444,6 @@ int32_t doOpenWork(int32_t kind)
 }
 
 }  // namespace
-
-void intFileFailWriteAfter(int32_t n) { store().failWriteAfter = std::max(0, n); }
 
 }  // namespace kv::db
 
@@ -883,7 +879,7 @@ int32_t commit()
             out = e.end;
         }
         const int fd = handleOf(e.master);
-        if (::ftruncate(fd, base + out * 4) != 0 || ::fsync(fd) != 0) return 5;
+        if (::ftruncate(fd, base + out * 4) != 0 || kvsys::fileSync(fd) != 0) return 5;
     }
     closeScratch(e, true);
     s.entries.erase(s.entries.begin() + s.selected);
@@ -930,7 +926,7 @@ int32_t b4IntFileExport(const char* target)
     const std::string fresh = std::string(target) + "~";
     int32_t file = 0;
     if (m_aicopn0(fresh.c_str(), "O", "OVER", &file) != 0) return status(2);
-    const bool ok = copyWords(e->scratch, 0, file, 0, e->end) && ::fsync(handleOf(file)) == 0;
+    const bool ok = copyWords(e->scratch, 0, file, 0, e->end) && kvsys::fileSync(handleOf(file)) == 0;
     m_aiccls0(file);
     if (!ok || m_aifren(fresh.c_str(), target) != 0) {
         m_aicdel(fresh.c_str());

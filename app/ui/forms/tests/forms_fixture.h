@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "kvtest/fresh.h"
 #include "forms/fonts.h"
 #include "forms/messages.h"
 #include "forms/pictures.h"
@@ -47,25 +48,16 @@ protected:
     void SetUp() override {
         azerr = 0;
         m_adinit();
-        kvui::headless::reset();
-        myResetTables();
-        myResetEventState();
-        myResetMainRefs();
+        kvtest::resetAll();
         mySetWindowServices(nullptr);
         bxSetFormsServices(nullptr);
-        bxResetWindowPool();
-        bxResetFonts();
-        bxResetPictureIndex();
         windowDb = dbs.open("window");
         bxSetWindowDatabase(windowDb.id);
     }
     void TearDown() override {
-        bxResetFonts();
         bxSetWindowDatabase(0);
-        bxResetWindowPool();
-        bxResetPictureIndex();
+        kvtest::resetAll();
         bxSetFormsServices(nullptr);
-        kvui::headless::reset();
     }
 
     static WindowPool& pool() { return bxWindowPool(); }

@@ -38,14 +38,11 @@ protected:
         ASSERT_EQ(myRegisterClasses(1, 0, "", kvui::SW_SHOWNORMAL, nullptr), 1);
         ASSERT_EQ(myRegisterDockBarClass(), 1);
         mySetStatusLineServices(nullptr);
-        myResetStatusLine();
         bxInstallToolkitServices();
-        azmResetGuideLine();
         ajwSetPalette(1, "HYOCOL", &kvtest::kTableColours[0][0], 16);
     }
     void TearDown() override {
         mySetStatusLineServices(nullptr);
-        azmResetGuideLine();
         FormsTest::TearDown();
     }
 

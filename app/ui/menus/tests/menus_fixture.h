@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kvtest/fresh.h"
 #include "cmdlang/programs.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
@@ -30,14 +31,14 @@ protected:
         azerr = 0;
         m_adinit();
         bnSetMenusServices(nullptr);
-        bnResetMenuState();
+        kvtest::resetAll();
         menuDb = dbs.open("menu");
         ASSERT_EQ(bnOpenMenuDb(menuDb.id), 0);
     }
     void TearDown() override
     {
         bnCloseMenuDb();
-        bnResetMenuState();
+        kvtest::resetAll();
         bnSetMenusServices(nullptr);
     }
 

@@ -42,15 +42,8 @@ protected:
     void SetUp() override
     {
         MenusTest::SetUp();
-        kvui::headless::reset();
-        myResetTables();
-        myResetEventState();
-        myResetMainRefs();
         mySetWindowServices(nullptr);
         bxSetFormsServices(nullptr);
-        bxResetWindowPool();
-        bxResetFonts();
-        bxResetPictureIndex();
         windowDb = dbs.open("window");
         bxSetWindowDatabase(windowDb.id);
         {
@@ -77,13 +70,9 @@ protected:
     void TearDown() override
     {
         bnCloseMenuDb();
-        bxResetFonts();
         bxSetWindowDatabase(0);
-        bxResetWindowPool();
-        bxResetPictureIndex();
         bxSetFormsServices(nullptr);
         mySetWindowServices(nullptr);
-        kvui::headless::reset();
         MenusTest::TearDown();
     }
 

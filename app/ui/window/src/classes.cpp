@@ -12,13 +12,14 @@
 #include "window/frames.h"
 #include "window/services.h"
 #include "window/tables.h"
+#include "layerstate.h"
+
+using kv::window::layerState;
 
 using namespace kvui;
 
 
 namespace {
-
-MainWindowRefs gRefs;
 
 struct ClassEntry {
     const char* name;
@@ -49,7 +50,7 @@ bool registerOne(const ClassEntry& e)
     c.style = e.style;
     c.clsExtra = 0;
     c.wndExtra = e.extraBytes;
-    c.instance = gRefs.instance;
+    c.instance = layerState().refs.instance;
     return registerClass(c) != 0;
 }
 
@@ -68,13 +69,13 @@ const char* classOfKind(int k)
 
 }  // namespace
 
-MainWindowRefs& myMainRefs() { return gRefs; }
+MainWindowRefs& myMainRefs() { return layerState().refs; }
 
 void myResetMainRefs()
 {
-    uintptr_t instance = gRefs.instance;
-    gRefs = MainWindowRefs{};
-    gRefs.instance = instance;
+    uintptr_t instance = layerState().refs.instance;
+    layerState().refs = MainWindowRefs{};
+    layerState().refs.instance = instance;
 }
 
 Hwnd myMainFrame()
@@ -88,11 +89,11 @@ extern "C" {
 int32_t myRegisterClasses(uintptr_t instance, uintptr_t previousInstance, const char* commandLine,
                           int32_t showCommand, Hwnd host)
 {
-    if (!gRefs.instance) gRefs.instance = instance;
-    gRefs.previousInstance = previousInstance;
-    gRefs.commandLine = commandLine ? commandLine : "";
-    gRefs.showMode = showCommand;
-    gRefs.host = host;
+    if (!layerState().refs.instance) layerState().refs.instance = instance;
+    layerState().refs.previousInstance = previousInstance;
+    layerState().refs.commandLine = commandLine ? commandLine : "";
+    layerState().refs.showMode = showCommand;
+    layerState().refs.host = host;
 
     startWindowSystem();
     InstallGdiBrushResolver();
@@ -130,7 +131,7 @@ int32_t myRegisterDockBarClass(void)
     c.className = "MyDockBarFrame";
     c.wndProc = myDockBarProc;
     c.style = kRedraw;
-    c.instance = gRefs.instance;
+    c.instance = layerState().refs.instance;
     c.background = reinterpret_cast<uintptr_t>(CreateSolidBrush(RGB(r, g, b)));
     return registerClass(c) != 0 ? 1 : 0;
 }
@@ -145,7 +146,7 @@ void myCreateFrame(Hwnd* handle, int32_t x, int32_t y, int32_t width, int32_t he
     int r = resizable, s = style, n = minimizeBox, m = maximizeBox;
     if (docked) r = 0, s = 2, n = 0, m = 0;
     int k = std::abs(kind);
-    bool host = gRefs.host != nullptr;
+    bool host = layerState().refs.host != nullptr;
     if (k == 1 && host) r = 0, n = 0, s = 0;
     if (s == 0 && (k == 1 || k == 2 || k == 4 || k == 11 || docked)) s = 2;
     if (s != 0 && s != 1) s = 2;
@@ -182,11 +183,11 @@ void myCreateFrame(Hwnd* handle, int32_t x, int32_t y, int32_t width, int32_t he
     } else if (eventFlags & kFlagDropFiles) {
         ex |= WS_EX_ACCEPTFILES;
     }
-    if (docked && !gRefs.noDockEdge) ex |= WS_EX_CLIENTEDGE;
+    if (docked && !layerState().refs.noDockEdge) ex |= WS_EX_CLIENTEDGE;
 
     if (docked) {
         Rect mdi;
-        if (gRefs.mdiClient && getClientRect(gRefs.mdiClient, &mdi)) {
+        if (layerState().refs.mdiClient && getClientRect(layerState().refs.mdiClient, &mdi)) {
             if (x < 0) x += mdi.right;
             if (y < 0) y += mdi.bottom;
         }
@@ -206,13 +207,13 @@ void myCreateFrame(Hwnd* handle, int32_t x, int32_t y, int32_t width, int32_t he
     Hwnd main = myMainFrame();
     Hwnd made = nullptr;
     if (k == 1) {
-        made = createWindowEx(ex, cls, "", ws, rc.left, rc.top, rc.width(), rc.height(), gRefs.host, 0,
-                              gRefs.instance, nullptr);
+        made = createWindowEx(ex, cls, "", ws, rc.left, rc.top, rc.width(), rc.height(), layerState().refs.host, 0,
+                              layerState().refs.instance, nullptr);
     } else if (k == 2 || (k == 4 && !docked)) {
-        made = createMdiWindow(cls, "", ws, rc.left, rc.top, rc.width(), rc.height(), gRefs.mdiClient,
-                               gRefs.instance, 0);
+        made = createMdiWindow(cls, "", ws, rc.left, rc.top, rc.width(), rc.height(), layerState().refs.mdiClient,
+                               layerState().refs.instance, 0);
         if (made) {
-            sendMessage(gRefs.mdiClient, WM_MDIACTIVATE, reinterpret_cast<WParam>(made), 0);
+            sendMessage(layerState().refs.mdiClient, WM_MDIACTIVATE, reinterpret_cast<WParam>(made), 0);
             setFocus(main);
         }
     } else if (docked) {
@@ -220,10 +221,10 @@ void myCreateFrame(Hwnd* handle, int32_t x, int32_t y, int32_t width, int32_t he
         myEnsureDockBar(&bar, d, rc.right, rc.bottom);
         if (bar)
             made = createWindowEx(ex, cls, "", ws, rc.left, rc.top, rc.width(), rc.height(), bar, 0,
-                                  gRefs.instance, nullptr);
+                                  layerState().refs.instance, nullptr);
     } else {
         made = createWindowEx(ex, cls, "", ws, rc.left, rc.top, rc.width(), rc.height(), main, 0,
-                              gRefs.instance, nullptr);
+                              layerState().refs.instance, nullptr);
     }
     *handle = made;
     if (!made) return;
@@ -244,13 +245,13 @@ void myCreateCanvas(Hwnd parent, Hwnd* handle, int32_t x, int32_t y, int32_t wid
                     int32_t canvasKind, int32_t /*unused*/, int32_t canvasFlags)
 {
     if (!parent) return;
-    gRefs.pendingCanvasKind = std::abs(canvasKind);
-    gRefs.pendingCanvasFlags = canvasFlags;
+    layerState().refs.pendingCanvasKind = std::abs(canvasKind);
+    layerState().refs.pendingCanvasFlags = canvasFlags;
     int32_t i = myFrameIndex(parent);
     Rect r = myHeldRect(x, y, width, height);
     if (i >= 0 && myWindowTables().frames[i].style == 0) r = offset(r, 0, kStripHeight);
     *handle = createWindowEx(WS_EX_NOPARENTNOTIFY, "MyCanvas", "", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                             r.left, r.top, r.width(), r.height(), parent, 0, gRefs.instance, nullptr);
+                             r.left, r.top, r.width(), r.height(), parent, 0, layerState().refs.instance, nullptr);
 }
 
 void myCreatePanel(Hwnd parent, Hwnd* handle, int32_t x, int32_t y, int32_t width, int32_t height)
@@ -260,22 +261,22 @@ void myCreatePanel(Hwnd parent, Hwnd* handle, int32_t x, int32_t y, int32_t widt
     Rect rc{x, y, x + width, y + height};
     adjustWindowRectEx(&rc, ws, false, 0);
     *handle = createWindowEx(0, "MyPanel", "", ws, rc.left, rc.top, rc.width(), rc.height(), parent, 0,
-                             gRefs.instance, nullptr);
+                             layerState().refs.instance, nullptr);
 }
 
 void myEnsureDockBar(Hwnd* handle, int32_t side, int32_t neededWidth, int32_t neededHeight)
 {
     *handle = nullptr;
     if (side < 1 || side > 4) return;
-    if (gRefs.dockBars[side] && isWindow(gRefs.dockBars[side])) {
-        *handle = gRefs.dockBars[side];
+    if (layerState().refs.dockBars[side] && isWindow(layerState().refs.dockBars[side])) {
+        *handle = layerState().refs.dockBars[side];
         return;
     }
     Hwnd main = myMainFrame();
     Rect m{};
-    if (gRefs.mdiClient && getClientRect(gRefs.mdiClient, &m)) {
+    if (layerState().refs.mdiClient && getClientRect(layerState().refs.mdiClient, &m)) {
         Point pts[2] = {{m.left, m.top}, {m.right, m.bottom}};
-        mapWindowPoints(gRefs.mdiClient, main, pts, 2);
+        mapWindowPoints(layerState().refs.mdiClient, main, pts, 2);
         m = {pts[0].x, pts[0].y, pts[1].x, pts[1].y};
     }
     Rect r = m;
@@ -286,17 +287,17 @@ void myEnsureDockBar(Hwnd* handle, int32_t side, int32_t neededWidth, int32_t ne
     case 4: r.left = m.right - neededWidth; break;
     }
     Hwnd bar = createWindowEx(0, "MyDockBarFrame", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                              r.left, r.top, r.width(), r.height(), main, 0, gRefs.instance, nullptr);
-    gRefs.dockBars[side] = bar;
+                              r.left, r.top, r.width(), r.height(), main, 0, layerState().refs.instance, nullptr);
+    layerState().refs.dockBars[side] = bar;
     *handle = bar;
     if (bar) myLayoutDocks();
 }
 
-void mySetHostWindow(Hwnd window) { gRefs.host = window; }
-void myGetMainShow(int32_t* value) { *value = gRefs.mainShow; }
-void mySetMainShow(int32_t value) { gRefs.mainShow = value; }
-void mySetNoDockEdge(int32_t value) { gRefs.noDockEdge = value; }
-void myGetCanvasNoBackBuffer(int32_t* value) { *value = gRefs.noCanvasBackBuffer; }
-void mySetCanvasNoBackBuffer(int32_t value) { gRefs.noCanvasBackBuffer = value; }
+void mySetHostWindow(Hwnd window) { layerState().refs.host = window; }
+void myGetMainShow(int32_t* value) { *value = layerState().refs.mainShow; }
+void mySetMainShow(int32_t value) { layerState().refs.mainShow = value; }
+void mySetNoDockEdge(int32_t value) { layerState().refs.noDockEdge = value; }
+void myGetCanvasNoBackBuffer(int32_t* value) { *value = layerState().refs.noCanvasBackBuffer; }
+void mySetCanvasNoBackBuffer(int32_t value) { layerState().refs.noCanvasBackBuffer = value; }
 
 }  // extern "C"

@@ -23,6 +23,9 @@
 #include "window/services.h"
 #include "window/tables.h"
 #include "window/winops.h"
+#include "layerstate.h"
+
+using kv::window::layerState;
 
 using namespace kvui;
 
@@ -320,9 +323,6 @@ LResult hyoDefault(Hwnd h, uint32_t m, WParam w, LParam l)
 // creation message everything goes to the default procedure.
 bool unknownFrame(Hwnd h, uint32_t m) { return m != WM_CREATE && myFrameIndex(h) < 0; }
 
-// The tool-palette drag: whether the strip hook took the palette.
-bool gDragTaken = false;
-
 }  // namespace
 
 void myMainSizeEvent(Hwnd window, WParam wParam, LParam lParam)
@@ -536,8 +536,8 @@ static LResult stripFrameProc(Hwnd h, uint32_t m, WParam w, LParam l, bool palet
         if (refs.overlay) showWindow(refs.overlay, SW_SHOWNA);
         {
             const WindowServices& sv = myWindowServices();
-            gDragTaken = sv.stripDrag && sv.stripDrag(h, 1, refs.grabPoint.x, refs.grabPoint.y) == 0;
-            if (gDragTaken) getWindowRect(h, &refs.grabRect);
+            layerState().dragTaken = sv.stripDrag && sv.stripDrag(h, 1, refs.grabPoint.x, refs.grabPoint.y) == 0;
+            if (layerState().dragTaken) getWindowRect(h, &refs.grabRect);
         }
         return 0;
     case WM_MOVING:
@@ -548,7 +548,7 @@ static LResult stripFrameProc(Hwnd h, uint32_t m, WParam w, LParam l, bool palet
             getCursorPos(&p);
             // Only a palette the hook took at the start stays in place; any
             // other moves as the user drags it.
-            if (!gDragTaken) return 0;
+            if (!layerState().dragTaken) return 0;
             const bool taken = sv.stripDrag && sv.stripDrag(h, 2, p.x, p.y) == 0;
             if (taken && l) *reinterpret_cast<Rect*>(l) = refs.grabRect;
         }
@@ -561,7 +561,7 @@ static LResult stripFrameProc(Hwnd h, uint32_t m, WParam w, LParam l, bool palet
             getCursorPos(&p);
             if (sv.stripDrag && sv.stripDrag(h, 0, p.x, p.y) == 0) myRaiseWindowEvent(h, kEvPaletteDragEnd, 0, 0, false);
             if (refs.overlay) showWindow(refs.overlay, SW_HIDE);
-            gDragTaken = false;
+            layerState().dragTaken = false;
         }
         return 0;
     default:

@@ -19,13 +19,14 @@
 #include "window/frames.h"
 #include "window/services.h"
 #include "window/tables.h"
+#include "layerstate.h"
+
+using kv::window::layerState;
 
 using namespace kvui;
 
 
 namespace {
-
-EventState gState;
 
 constexpr uint32_t kRelayEvent = WM_USER + 7;  // the tool-tip window's relay request
 constexpr size_t kMaxDropName = 260;
@@ -67,8 +68,8 @@ bool mouseMoveQueued()
 
 bool sameAsLastMouse(const Msg& msg)
 {
-    return static_cast<uint32_t>(msg.wParam) == gState.mouseKeys &&
-           static_cast<int32_t>(msg.lParam) == gState.position;
+    return static_cast<uint32_t>(msg.wParam) == layerState().events.mouseKeys &&
+           static_cast<int32_t>(msg.lParam) == layerState().events.position;
 }
 
 // 21 for the window under the cursor, the position in its client area.
@@ -129,22 +130,22 @@ Step canvasMessage(const Msg& msg, int32_t index)
         else
             showFixedCursor();
         if (can.tips && myMainRefs().toolTip) sendMessage(myMainRefs().toolTip, kRelayEvent, 0, reinterpret_cast<LParam>(&msg));
-        if (can.move && gState.motion && !sameAsLastMouse(msg))
+        if (can.move && layerState().events.motion && !sameAsLastMouse(msg))
             myRaiseMouseEvent(h, kEvMouseMove, static_cast<uint32_t>(msg.wParam), static_cast<int32_t>(msg.lParam));
         return Step::Result;
     case WM_LBUTTONDOWN: case WM_MBUTTONDOWN: case WM_RBUTTONDOWN: {
         setCapture(h);
         int code = msg.message == WM_LBUTTONDOWN ? 1 : msg.message == WM_MBUTTONDOWN ? 2 : 3;
-        gState.heldMarks |= code == 1 ? 1 : code == 3 ? 2 : 4;
+        layerState().events.heldMarks |= code == 1 ? 1 : code == 3 ? 2 : 4;
         myRaiseMouseEvent(h, code, static_cast<uint32_t>(msg.wParam), static_cast<int32_t>(msg.lParam));
         return Step::Result;
     }
     case WM_LBUTTONUP: case WM_MBUTTONUP: case WM_RBUTTONUP: {
         releaseCapture();
         int code = msg.message == WM_LBUTTONUP ? 4 : msg.message == WM_MBUTTONUP ? 5 : 6;
-        gState.heldMarks &= code == 4 ? ~1 : code == 6 ? ~3 : ~4;
+        layerState().events.heldMarks &= code == 4 ? ~1 : code == 6 ? ~3 : ~4;
         bool raises = code == 4 ? can.leftUp : can.otherUp;
-        if (gState.buttonUp && raises)
+        if (layerState().events.buttonUp && raises)
             myRaiseMouseEvent(h, code, static_cast<uint32_t>(msg.wParam), static_cast<int32_t>(msg.lParam));
         return Step::Result;
     }
@@ -154,7 +155,7 @@ Step canvasMessage(const Msg& msg, int32_t index)
         return Step::Result;
     }
     case WM_MOUSEWHEEL:
-        if (gState.wheel) {
+        if (layerState().events.wheel) {
             Hwnd under = windowFromPoint({xFromLParam(msg.lParam), yFromLParam(msg.lParam)});
             if (can.wheel && under)
                 raiseWheelUnderCursor(under, msg);
@@ -198,8 +199,8 @@ void takeDrop(const Msg& msg)
     Point p;
     dragQueryPoint(drop, &p);
     dragFinish(drop);
-    gState.dropFiles = std::move(names);
-    myRaiseMouseEvent(msg.hwnd, kEvDropFiles, gState.mouseKeys, packPosition(p.x, p.y));
+    layerState().events.dropFiles = std::move(names);
+    myRaiseMouseEvent(msg.hwnd, kEvDropFiles, layerState().events.mouseKeys, packPosition(p.x, p.y));
 }
 
 void frameMessage(const Msg& msg, int32_t index)
@@ -245,7 +246,7 @@ void frameMessage(const Msg& msg, int32_t index)
     case WM_COMMAND:
         if (k == -1) {
             frameDefault(k, msg);
-            if (gState.code == kEvNone || gState.code == kEvActivated)
+            if (layerState().events.code == kEvNone || layerState().events.code == kEvActivated)
                 myRaiseWindowEvent(h, kEvCommand, msg.wParam, msg.lParam, true);
         } else if (k == 1) {
             myRaiseWindowEvent(h, kEvCommand, msg.wParam, msg.lParam, true);
@@ -272,7 +273,7 @@ void frameMessage(const Msg& msg, int32_t index)
     case WM_MOUSEMOVE:
         if (mdiOrTable) {
             showCurrentCursor();
-            if (!gState.motion) {
+            if (!layerState().events.motion) {
                 frameDefault(k, msg);
             } else if (!sameAsLastMouse(msg)) {
                 myRaiseMouseEvent(h, kEvMouseMove, static_cast<uint32_t>(msg.wParam), static_cast<int32_t>(msg.lParam));
@@ -302,14 +303,14 @@ void frameMessage(const Msg& msg, int32_t index)
         }
         break;
     case WM_LBUTTONUP: case WM_MBUTTONUP: case WM_RBUTTONUP:
-        if (mdiOrTable && gState.buttonUp) {
+        if (mdiOrTable && layerState().events.buttonUp) {
             int code = msg.message == WM_LBUTTONUP ? 4 : msg.message == WM_MBUTTONUP ? 5 : 6;
             myRaiseMouseEvent(h, code, static_cast<uint32_t>(msg.wParam), static_cast<int32_t>(msg.lParam));
             return;
         }
         break;
     case WM_MOUSEWHEEL:
-        if (gState.wheel) {
+        if (layerState().events.wheel) {
             if (!myFrameWheelEvent(msg)) defWindowProc(h, msg.message, msg.wParam, msg.lParam);
             return;
         }
@@ -338,7 +339,7 @@ bool comboEditKey(const Msg& msg)
             return true;
         }
         if (msg.wParam == 27) {
-            gState.keyCode = 27;
+            layerState().events.keyCode = 27;
             myRaiseControlEvent(c.handle, kEvControlKey, msg.wParam, msg.lParam);
             return true;
         }
@@ -370,38 +371,38 @@ int keyCodeOf(int vk)
 
 }  // namespace
 
-EventState& myEventState() { return gState; }
-void myResetEventState() { gState = EventState{}; }
+EventState& myEventState() { return layerState().events; }
+void myResetEventState() { layerState().events = EventState{}; }
 
 void myRaiseWindowEvent(Hwnd window, int32_t code, WParam wParam, LParam lParam, bool withControl)
 {
-    gState.code = code;
-    gState.window = window;
-    gState.wParam = wParam;
-    gState.lParam = lParam;
-    if (withControl) gState.control = window;
+    layerState().events.code = code;
+    layerState().events.window = window;
+    layerState().events.wParam = wParam;
+    layerState().events.lParam = lParam;
+    if (withControl) layerState().events.control = window;
 }
 
 void myRaiseControlEvent(Hwnd control, int32_t code, WParam wParam, LParam lParam)
 {
-    gState.code = code;
-    gState.window = control;
-    gState.control = control;
-    gState.wParam = wParam;
-    gState.lParam = lParam;
+    layerState().events.code = code;
+    layerState().events.window = control;
+    layerState().events.control = control;
+    layerState().events.wParam = wParam;
+    layerState().events.lParam = lParam;
 }
 
 void myRaiseMouseEvent(Hwnd window, int32_t code, uint32_t mouseKeys, int32_t position)
 {
-    gState.code = code;
-    gState.window = window;
-    gState.mouseKeys = mouseKeys;
-    gState.position = position;
+    layerState().events.code = code;
+    layerState().events.window = window;
+    layerState().events.mouseKeys = mouseKeys;
+    layerState().events.position = position;
 }
 
 void myRaiseKeyEvent(Hwnd window, int32_t keyCode, WParam wParam, LParam lParam)
 {
-    gState.keyCode = keyCode;
+    layerState().events.keyCode = keyCode;
     myRaiseWindowEvent(window, kEvKey, wParam, lParam, true);
 }
 
@@ -412,20 +413,20 @@ void myRaiseRegistered(Hwnd window, uint32_t message, WParam wParam, LParam lPar
 
 void myRaiseActivation(Hwnd window, WParam wParam, LParam lParam)
 {
-    if (gState.code == kEvNone || gState.code == kEvActivated)
+    if (layerState().events.code == kEvNone || layerState().events.code == kEvActivated)
         myRaiseWindowEvent(window, kEvActivated, wParam, lParam, false);
 }
 
-bool mySizeEventPending() { return gState.code >= kEvResized && gState.code <= kEvMinimized; }
+bool mySizeEventPending() { return layerState().events.code >= kEvResized && layerState().events.code <= kEvMinimized; }
 
 bool myKeyDownEvent(Hwnd frame, WParam wParam, LParam lParam)
 {
-    if ((lParam & (LParam{1} << 30)) && !gState.keyRepeat) return true;
+    if ((lParam & (LParam{1} << 30)) && !layerState().events.keyRepeat) return true;
     int vk = static_cast<int>(wParam);
     int code = keyCodeOf(vk);
     if (!code) return false;
-    if (vk == VK_SHIFT) gState.mouseKeys |= MK_SHIFT;
-    if (vk == VK_CONTROL) gState.mouseKeys |= MK_CONTROL;
+    if (vk == VK_SHIFT) layerState().events.mouseKeys |= MK_SHIFT;
+    if (vk == VK_CONTROL) layerState().events.mouseKeys |= MK_CONTROL;
     myRaiseKeyEvent(frame, code, wParam, lParam);
     return true;
 }
@@ -434,12 +435,12 @@ bool myKeyUpEvent(Hwnd frame, WParam wParam, LParam lParam)
 {
     int vk = static_cast<int>(wParam);
     if (vk == VK_SHIFT) {
-        gState.mouseKeys &= ~static_cast<uint32_t>(MK_SHIFT);
+        layerState().events.mouseKeys &= ~static_cast<uint32_t>(MK_SHIFT);
         myRaiseKeyEvent(frame, kKeyShiftUp, wParam, lParam);
         return true;
     }
     if (vk == VK_CONTROL) {
-        gState.mouseKeys &= ~static_cast<uint32_t>(MK_CONTROL);
+        layerState().events.mouseKeys &= ~static_cast<uint32_t>(MK_CONTROL);
         myRaiseKeyEvent(frame, kKeyCtrlUp, wParam, lParam);
         return true;
     }
@@ -475,9 +476,9 @@ extern "C" {
 
 void myEventWait(Hwnd* window, int32_t* code)
 {
-    gState.code = kEvNone;
-    gState.value = 0;
-    gState.window = nullptr;
+    layerState().events.code = kEvNone;
+    layerState().events.value = 0;
+    layerState().events.window = nullptr;
     *window = nullptr;
     *code = kEvNone;
     Msg msg;
@@ -511,29 +512,29 @@ void myEventWait(Hwnd* window, int32_t* code)
         if (!comboEditKey(msg)) dispatchMessage(&msg);
         break;
     }
-    int32_t c = gState.code;
+    int32_t c = layerState().events.code;
     if (c == kEvNone) return;
-    if (c == 30 || c == 307) gState.value = gState.keyCode;
-    if (c == 16) gState.value = loWord(gState.wParam);
+    if (c == 30 || c == 307) layerState().events.value = layerState().events.keyCode;
+    if (c == 16) layerState().events.value = loWord(layerState().events.wParam);
     bool withWindow = (c >= 1 && c <= 18) || c == 20 || c == 21 || c == 30 || c == 32 || c == 34 || c >= 1280;
-    *window = withWindow ? gState.window : (c >= 300 && c <= 313) ? gState.control : nullptr;
+    *window = withWindow ? layerState().events.window : (c >= 300 && c <= 313) ? layerState().events.control : nullptr;
     *code = c;
 }
 
-void myEventValue(int32_t* value) { *value = gState.value; }
-void myEventControl(Hwnd* control) { *control = gState.control; }
-void myEventLButton(int32_t* down) { *down = (gState.mouseKeys & MK_LBUTTON) ? 1 : 0; }
-void myEventMButton(int32_t* down) { *down = (gState.mouseKeys & MK_MBUTTON) ? 1 : 0; }
-void myEventRButton(int32_t* down) { *down = (gState.mouseKeys & MK_RBUTTON) ? 1 : 0; }
-void myEventShift(int32_t* down) { *down = (gState.mouseKeys & MK_SHIFT) ? 1 : 0; }
-void myEventCtrl(int32_t* down) { *down = (gState.mouseKeys & MK_CONTROL) ? 1 : 0; }
+void myEventValue(int32_t* value) { *value = layerState().events.value; }
+void myEventControl(Hwnd* control) { *control = layerState().events.control; }
+void myEventLButton(int32_t* down) { *down = (layerState().events.mouseKeys & MK_LBUTTON) ? 1 : 0; }
+void myEventMButton(int32_t* down) { *down = (layerState().events.mouseKeys & MK_MBUTTON) ? 1 : 0; }
+void myEventRButton(int32_t* down) { *down = (layerState().events.mouseKeys & MK_RBUTTON) ? 1 : 0; }
+void myEventShift(int32_t* down) { *down = (layerState().events.mouseKeys & MK_SHIFT) ? 1 : 0; }
+void myEventCtrl(int32_t* down) { *down = (layerState().events.mouseKeys & MK_CONTROL) ? 1 : 0; }
 
 void myEventWheelPos(Hwnd* window, int32_t* rotation, int32_t* x, int32_t* y)
 {
-    *window = gState.window;
-    *rotation = static_cast<int16_t>((gState.mouseKeys >> 16) & 0xFFFF);
-    *x = xFromLParam(gState.position);
-    *y = yFromLParam(gState.position);
+    *window = layerState().events.window;
+    *rotation = static_cast<int16_t>((layerState().events.mouseKeys >> 16) & 0xFFFF);
+    *x = xFromLParam(layerState().events.position);
+    *y = yFromLParam(layerState().events.position);
 }
 
 void myIsLButtonDown(int32_t* down)
@@ -556,17 +557,17 @@ void myModifierState(int32_t* state)
     *state = (ctrl ? 1 : 0) + (shift ? 2 : 0);
 }
 
-void myGetMotionEvents(int32_t* value) { *value = gState.motion; }
-void mySetMotionEvents(int32_t value) { gState.motion = value; }
-void myGetButtonUpEvents(int32_t* value) { *value = gState.buttonUp; }
-void mySetButtonUpEvents(int32_t value) { gState.buttonUp = value; }
+void myGetMotionEvents(int32_t* value) { *value = layerState().events.motion; }
+void mySetMotionEvents(int32_t value) { layerState().events.motion = value; }
+void myGetButtonUpEvents(int32_t* value) { *value = layerState().events.buttonUp; }
+void mySetButtonUpEvents(int32_t value) { layerState().events.buttonUp = value; }
 
 void myFlushButtonUp(uint32_t first, uint32_t last)
 {
     const WindowServices& sv = myWindowServices();
     int32_t view = sv.getDragMarks ? sv.getDragMarks() : 0;
     bool viewLeft = view & 1, viewRight = view & 2;
-    if (!viewLeft && !viewRight && !gState.heldMarks) return;
+    if (!viewLeft && !viewRight && !layerState().events.heldMarks) return;
     if (first == 0 && last == 0) first = WM_LBUTTONUP, last = WM_MBUTTONUP;
     if (last < WM_LBUTTONUP || first > WM_MBUTTONUP) return;
     auto contains = [&](uint32_t m) { return first <= m && m <= last; };
@@ -574,28 +575,28 @@ void myFlushButtonUp(uint32_t first, uint32_t last)
         Msg q;
         return peekMessage(&q, nullptr, m, m, PM_NOREMOVE);
     };
-    if (((gState.heldMarks & 1) || viewLeft) && contains(WM_LBUTTONUP) && queued(WM_LBUTTONUP)) {
+    if (((layerState().events.heldMarks & 1) || viewLeft) && contains(WM_LBUTTONUP) && queued(WM_LBUTTONUP)) {
         releaseCapture();
-        gState.heldMarks = 0;
+        layerState().events.heldMarks = 0;
         viewLeft = false;
     }
-    if (((gState.heldMarks & 2) || viewRight) && contains(WM_RBUTTONUP) && queued(WM_RBUTTONUP)) {
+    if (((layerState().events.heldMarks & 2) || viewRight) && contains(WM_RBUTTONUP) && queued(WM_RBUTTONUP)) {
         releaseCapture();
-        gState.heldMarks = 0;
+        layerState().events.heldMarks = 0;
         viewLeft = viewRight = false;
     }
-    if (gState.heldMarks && contains(WM_MBUTTONUP) && queued(WM_MBUTTONUP)) {
+    if (layerState().events.heldMarks && contains(WM_MBUTTONUP) && queued(WM_MBUTTONUP)) {
         releaseCapture();
-        gState.heldMarks = 0;
+        layerState().events.heldMarks = 0;
     }
     if (sv.setDragMarks) sv.setDragMarks((viewLeft ? 1 : 0) | (viewRight ? 2 : 0));
 }
 
 void myReleaseCanvasCapture(void)
 {
-    if (!gState.heldMarks) return;
+    if (!layerState().events.heldMarks) return;
     if (Hwnd c = getCapture(); c && myCanvasIndex(c) >= 0) releaseCapture();
-    gState.heldMarks = 0;
+    layerState().events.heldMarks = 0;
 }
 
 void myDispatchOtherWindows(const Msg* msg)
@@ -605,7 +606,7 @@ void myDispatchOtherWindows(const Msg* msg)
     dispatchMessage(msg);
 }
 
-int32_t myDropFileCount(void) { return static_cast<int32_t>(gState.dropFiles.size()); }
+int32_t myDropFileCount(void) { return static_cast<int32_t>(layerState().events.dropFiles.size()); }
 
 void myDropFileName(int32_t index, char* buffer, int32_t capacity, int32_t* length)
 {
@@ -614,7 +615,7 @@ void myDropFileName(int32_t index, char* buffer, int32_t capacity, int32_t* leng
         if (buffer && capacity > 0) buffer[0] = '\0';
         return;
     }
-    const std::string& name = gState.dropFiles[index];
+    const std::string& name = layerState().events.dropFiles[index];
     *length = static_cast<int32_t>(name.size());
     if (!buffer || capacity < 1) return;
     size_t n = std::min(name.size(), static_cast<size_t>(capacity - 1));
@@ -624,6 +625,6 @@ void myDropFileName(int32_t index, char* buffer, int32_t capacity, int32_t* leng
 
 void myDropFileFirst(char* buffer, int32_t capacity, int32_t* length) { myDropFileName(0, buffer, capacity, length); }
 
-void myFreeDropFiles(void) { gState.dropFiles.clear(); }
+void myFreeDropFiles(void) { layerState().events.dropFiles.clear(); }
 
 }  // extern "C"

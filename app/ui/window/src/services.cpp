@@ -1,16 +1,14 @@
 // Services of neighbouring subsystems, installed by their owners.
 #include "window/services.h"
+#include "layerstate.h"
 
-namespace {
-WindowServices gServices{};
-int32_t gBackupTicks = 0;
-}  // namespace
+using kv::window::layerState;
 
 void mySetWindowServices(const WindowServices* services)
 {
-    gServices = services ? *services : WindowServices{};
+    layerState().services = services ? *services : WindowServices{};
 }
 
-const WindowServices& myWindowServices() { return gServices; }
+const WindowServices& myWindowServices() { return layerState().services; }
 
-int32_t& myAutoBackupTicks() { return gBackupTicks; }
+int32_t& myAutoBackupTicks() { return layerState().backupTicks; }

@@ -16,14 +16,23 @@
 #include "kvui/gdi_window.h"
 #include "window/frames.h"
 #include "window/services.h"
+#include "layerstate.h"
+
+namespace kv::window {
+
+LayerState& layerState()
+{
+    static LayerState s;
+    return s;
+}
+
+}  // namespace kv::window
+
+using kv::window::layerState;
 
 using namespace kvui;
 
 namespace {
-
-WindowTables gTables;
-std::array<PaletteSlot, 3> gPalettes;
-ScreenMetrics gMetrics;
 
 template <typename Slots>
 int32_t scan(const Slots& slots, Hwnd handle)
@@ -76,8 +85,8 @@ int32_t addTo(Slots& slots, Hwnd handle, MyWindowSlot* slot)
 
 void recomputeMmPerPixel()
 {
-    if (gMetrics.widthPx > 0) gMetrics.mmPerPixelX = gMetrics.widthMm / gMetrics.widthPx;
-    if (gMetrics.heightPx > 0) gMetrics.mmPerPixelY = gMetrics.heightMm / gMetrics.heightPx;
+    if (layerState().metrics.widthPx > 0) layerState().metrics.mmPerPixelX = layerState().metrics.widthMm / layerState().metrics.widthPx;
+    if (layerState().metrics.heightPx > 0) layerState().metrics.mmPerPixelY = layerState().metrics.heightMm / layerState().metrics.heightPx;
 }
 
 // A window's rectangle in the client coordinates of another window.
@@ -92,64 +101,64 @@ Rect rectIn(Hwnd window, Hwnd reference)
 
 }  // namespace
 
-WindowTables& myWindowTables() { return gTables; }
-std::array<PaletteSlot, 3>& myPalettes() { return gPalettes; }
-ScreenMetrics& myScreenMetrics() { return gMetrics; }
+WindowTables& myWindowTables() { return layerState().tables; }
+std::array<PaletteSlot, 3>& myPalettes() { return layerState().palettes; }
+ScreenMetrics& myScreenMetrics() { return layerState().metrics; }
 
 void myResetTables()
 {
-    gTables = WindowTables{};
-    gPalettes = {};
-    gMetrics = ScreenMetrics{};
+    layerState().tables = WindowTables{};
+    layerState().palettes = {};
+    layerState().metrics = ScreenMetrics{};
 }
-void myResetFrameCache() { gTables.frameCache = {}; }
-void myResetCanvasCache() { gTables.canvasCache = {}; }
-void myResetControlCache() { gTables.controlCache = {}; }
+void myResetFrameCache() { layerState().tables.frameCache = {}; }
+void myResetCanvasCache() { layerState().tables.canvasCache = {}; }
+void myResetControlCache() { layerState().tables.controlCache = {}; }
 
 extern "C" {
 
-int32_t myFrameFromSlot(MyWindowSlot slot, Hwnd* handle) { return fromSlot(gTables.frames, slot, handle); }
-int32_t myCanvasFromSlot(MyWindowSlot slot, Hwnd* handle) { return fromSlot(gTables.canvases, slot, handle); }
-int32_t myControlFromSlot(MyWindowSlot slot, Hwnd* handle) { return fromSlot(gTables.controls, slot, handle); }
+int32_t myFrameFromSlot(MyWindowSlot slot, Hwnd* handle) { return fromSlot(layerState().tables.frames, slot, handle); }
+int32_t myCanvasFromSlot(MyWindowSlot slot, Hwnd* handle) { return fromSlot(layerState().tables.canvases, slot, handle); }
+int32_t myControlFromSlot(MyWindowSlot slot, Hwnd* handle) { return fromSlot(layerState().tables.controls, slot, handle); }
 
-int32_t myFrameSlot(Hwnd handle, MyWindowSlot* slot) { return slotOf(gTables.frames, handle, slot); }
-int32_t myCanvasSlot(Hwnd handle, MyWindowSlot* slot) { return slotOf(gTables.canvases, handle, slot); }
-int32_t myControlSlot(Hwnd handle, MyWindowSlot* slot) { return slotOf(gTables.controls, handle, slot); }
+int32_t myFrameSlot(Hwnd handle, MyWindowSlot* slot) { return slotOf(layerState().tables.frames, handle, slot); }
+int32_t myCanvasSlot(Hwnd handle, MyWindowSlot* slot) { return slotOf(layerState().tables.canvases, handle, slot); }
+int32_t myControlSlot(Hwnd handle, MyWindowSlot* slot) { return slotOf(layerState().tables.controls, handle, slot); }
 
-int32_t myFrameIndex(Hwnd handle) { return cachedIndex(gTables.frames, gTables.frameCache, handle); }
-int32_t myCanvasIndex(Hwnd handle) { return cachedIndex(gTables.canvases, gTables.canvasCache, handle); }
-int32_t myControlIndex(Hwnd handle) { return cachedIndex(gTables.controls, gTables.controlCache, handle); }
+int32_t myFrameIndex(Hwnd handle) { return cachedIndex(layerState().tables.frames, layerState().tables.frameCache, handle); }
+int32_t myCanvasIndex(Hwnd handle) { return cachedIndex(layerState().tables.canvases, layerState().tables.canvasCache, handle); }
+int32_t myControlIndex(Hwnd handle) { return cachedIndex(layerState().tables.controls, layerState().tables.controlCache, handle); }
 
-int32_t myAddFrame(Hwnd handle) { return addTo(gTables.frames, handle, nullptr); }
-int32_t myAddFrameSlot(Hwnd handle, MyWindowSlot* slot) { return addTo(gTables.frames, handle, slot); }
-int32_t myAddCanvasSlot(Hwnd handle, MyWindowSlot* slot) { return addTo(gTables.canvases, handle, slot); }
-int32_t myAddControlSlot(Hwnd handle, MyWindowSlot* slot) { return addTo(gTables.controls, handle, slot); }
-int32_t myAddCanvas(Hwnd handle) { return addTo(gTables.canvases, handle, nullptr); }
-int32_t myAddControl(Hwnd handle) { return addTo(gTables.controls, handle, nullptr); }
+int32_t myAddFrame(Hwnd handle) { return addTo(layerState().tables.frames, handle, nullptr); }
+int32_t myAddFrameSlot(Hwnd handle, MyWindowSlot* slot) { return addTo(layerState().tables.frames, handle, slot); }
+int32_t myAddCanvasSlot(Hwnd handle, MyWindowSlot* slot) { return addTo(layerState().tables.canvases, handle, slot); }
+int32_t myAddControlSlot(Hwnd handle, MyWindowSlot* slot) { return addTo(layerState().tables.controls, handle, slot); }
+int32_t myAddCanvas(Hwnd handle) { return addTo(layerState().tables.canvases, handle, nullptr); }
+int32_t myAddControl(Hwnd handle) { return addTo(layerState().tables.controls, handle, nullptr); }
 
 HDC myCanvasDC(Hwnd handle)
 {
     int32_t i = myCanvasIndex(handle);
-    return i < 0 ? nullptr : gTables.canvases[i].dc;
+    return i < 0 ? nullptr : layerState().tables.canvases[i].dc;
 }
 HDC myControlDC(Hwnd handle)
 {
     int32_t i = myControlIndex(handle);
-    return i < 0 ? nullptr : gTables.controls[i].dc;
+    return i < 0 ? nullptr : layerState().tables.controls[i].dc;
 }
 HDC myFrameStripDC(Hwnd handle)
 {
     int32_t i = myFrameIndex(handle);
-    return i < 0 ? nullptr : gTables.frames[i].stripDC;
+    return i < 0 ? nullptr : layerState().tables.frames[i].stripDC;
 }
 
-void myCanvasDCAt(int32_t index, HDC* dc) { *dc = gTables.canvases[index].dc; }
-void myFrameAt(int32_t index, Hwnd* handle) { *handle = gTables.frames[index].handle; }
+void myCanvasDCAt(int32_t index, HDC* dc) { *dc = layerState().tables.canvases[index].dc; }
+void myFrameAt(int32_t index, Hwnd* handle) { *handle = layerState().tables.frames[index].handle; }
 
 void myAnyCanvasDC(HDC* dc)
 {
     *dc = nullptr;
-    for (const CanvasSlot& s : gTables.canvases)
+    for (const CanvasSlot& s : layerState().tables.canvases)
         if (s.handle && s.dc) {
             *dc = s.dc;
             return;
@@ -163,7 +172,7 @@ void myStatusBar(Hwnd* handle) { *handle = myMainRefs().statusBar; }
 
 void myPaletteAt(int32_t number, HPALETTE* handle)
 {
-    *handle = (number >= 0 && number < 3) ? gPalettes[number].handle : nullptr;
+    *handle = (number >= 0 && number < 3) ? layerState().palettes[number].handle : nullptr;
 }
 
 // ---- geometry ----------------------------------------------------------------
@@ -172,7 +181,7 @@ void myWindowArea(Hwnd frame, int32_t* x, int32_t* y, int32_t* width, int32_t* h
 {
     int32_t i = myFrameIndex(frame);
     if (i < 0) return;
-    const FrameSlot& s = gTables.frames[i];
+    const FrameSlot& s = layerState().tables.frames[i];
     int strip = s.style == 0 ? kStripHeight : 0;
     Rect client;
     getClientRect(frame, &client);
@@ -214,7 +223,7 @@ void myPlaceFrame(Hwnd frame, int32_t x, int32_t y, int32_t width, int32_t heigh
     if (i < 0) return;
     if (isZoomed(frame) || isIconic(frame)) showWindow(frame, SW_RESTORE);
     Rect r = myHeldRect(x, y, width, height);
-    if (gTables.frames[i].style == 0) r.top -= kStripHeight;
+    if (layerState().tables.frames[i].style == 0) r.top -= kStripHeight;
     adjustWindowRectEx(&r, windowStyle(frame), false, 0);
     setWindowPos(frame, nullptr, r.left, r.top, r.width(), r.height(),
                  SWP_NOZORDER | SWP_HIDEWINDOW | SWP_FRAMECHANGED);
@@ -264,7 +273,7 @@ void myLayoutDocks(void)
 
     // Needs by side: thickness asked by the docked frames of each bar.
     int need[5] = {};
-    for (const FrameSlot& s : gTables.frames) {
+    for (const FrameSlot& s : layerState().tables.frames) {
         if (!s.handle) continue;
         if (s.dockSide >= 1 && s.dockSide <= 4) {
             Hwnd bar = refs.dockBars[s.dockSide];
@@ -349,7 +358,7 @@ void myLayoutDocks(void)
     }
 
     if (!anyMoved || !sv.frameToWindow || !sv.windowRect) return;
-    for (const FrameSlot& s : gTables.frames) {
+    for (const FrameSlot& s : layerState().tables.frames) {
         if (!s.handle || s.dockSide < 1 || s.dockSide > 4) continue;
         int sub = sv.frameToWindow(s.handle);
         int32_t dx = 0, dy = 0, dw = 0, dh = 0;
@@ -436,18 +445,18 @@ void myGetCursorPos(Point* point) { getCursorPos(point); }
 
 void myScreenPixels(int32_t* width, int32_t* height)
 {
-    *width = gMetrics.widthPx;
-    *height = gMetrics.heightPx;
+    *width = layerState().metrics.widthPx;
+    *height = layerState().metrics.heightPx;
 }
 void myPixelSize(double* x, double* y)
 {
-    *x = gMetrics.mmPerPixelX;
-    *y = gMetrics.mmPerPixelY;
+    *x = layerState().metrics.mmPerPixelX;
+    *y = layerState().metrics.mmPerPixelY;
 }
 void myScreenSizeMm(double* width, double* height)
 {
-    *width = gMetrics.widthMm;
-    *height = gMetrics.heightMm;
+    *width = layerState().metrics.widthMm;
+    *height = layerState().metrics.heightMm;
 }
 void myDeviceScreenSizeMm(double* width, double* height)
 {
@@ -457,27 +466,27 @@ void myDeviceScreenSizeMm(double* width, double* height)
 }
 void mySetScreenSizeMm(double width, double height)
 {
-    gMetrics.widthMm = width;
-    gMetrics.heightMm = height;
-    gMetrics.largestMm = std::max(width, height);
+    layerState().metrics.widthMm = width;
+    layerState().metrics.heightMm = height;
+    layerState().metrics.largestMm = std::max(width, height);
     recomputeMmPerPixel();
 }
 void mySetScreenPixels(int32_t width, int32_t height)
 {
-    gMetrics.widthPx = width;
-    gMetrics.heightPx = height;
-    gMetrics.largestPx = std::max(width, height);
+    layerState().metrics.widthPx = width;
+    layerState().metrics.heightPx = height;
+    layerState().metrics.largestPx = std::max(width, height);
     recomputeMmPerPixel();
 }
 void myScreenLargest(int32_t* pixels, double* millimetres)
 {
-    *pixels = gMetrics.largestPx;
-    *millimetres = gMetrics.largestMm;
+    *pixels = layerState().metrics.largestPx;
+    *millimetres = layerState().metrics.largestMm;
 }
 void mySetPixelSize(double x, double y)
 {
-    gMetrics.mmPerPixelX = x;
-    gMetrics.mmPerPixelY = y;
+    layerState().metrics.mmPerPixelX = x;
+    layerState().metrics.mmPerPixelY = y;
 }
 void myWorkArea(int32_t* x, int32_t* y, int32_t* width, int32_t* height)
 {

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "kvtest/fresh.h"
 #include "kvui/headless.h"
 #include "kvui/window.h"
 #include "window/events.h"
@@ -27,10 +28,7 @@ class LayerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        headless::reset();
-        myResetTables();
-        myResetEventState();
-        myResetMainRefs();
+        kvtest::resetAll();
         mySetWindowServices(nullptr);
         myAutoBackupTicks() = 0;
         ASSERT_EQ(myRegisterClasses(1, 0, "", SW_SHOWDEFAULT, nullptr), 1);
@@ -38,10 +36,7 @@ protected:
     }
     void TearDown() override
     {
-        headless::reset();
-        myResetTables();
-        myResetEventState();
-        myResetMainRefs();
+        kvtest::resetAll();
         mySetWindowServices(nullptr);
     }
 

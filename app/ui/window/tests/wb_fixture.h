@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "kvtest/fresh.h"
 #include "kvui/gdi.h"
 #include "kvui/headless.h"
 #include "kvui/window.h"
@@ -24,10 +25,7 @@ inline LResult plainProc(Hwnd h, uint32_t m, WParam w, LParam l) { return defWin
 class LayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        headless::reset();
-        myResetTables();
-        myResetMainRefs();
-        myResetEventState();
+        kvtest::resetAll();
         mySetWindowServices(nullptr);
         mySetDocumentStarter(nullptr);
         myCursorTableStop();
@@ -44,7 +42,7 @@ protected:
     void TearDown() override {
         mySetWindowServices(nullptr);
         mySetDocumentStarter(nullptr);
-        headless::reset();
+        kvtest::resetAll();
     }
 
     Hwnd canvas(int w, int h, int kind = 2, int flags = 0) {

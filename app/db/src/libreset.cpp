@@ -1,0 +1,21 @@
+// The drawing-database access library's one reset: option banks, relation
+// tables, the attribute stack and the current slot's frames at their start.
+#include "db/attrstack.h"
+#include "db/coordsys.h"
+#include "db/options.h"
+#include "db/relations.h"
+#include "hlwaz/libreset.h"
+
+namespace kv::db {
+
+void resetLibrary()
+{
+    resetOptionStore();
+    resetRelationTables();
+    a7AttrReset();
+    a7ResetDocFrames();
+}
+
+}  // namespace kv::db
+
+KV_LIBRARY_RESET(kvdb, 3, kv::db::resetLibrary)

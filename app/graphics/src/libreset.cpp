@@ -1,0 +1,21 @@
+// The graphics library's one reset: the engine's options and state, the view
+// expansion levels, texture records and the renderer at program start.
+#include "graphics/agoptions.h"
+#include "graphics/coordsys.h"
+#include "graphics/render.h"
+#include "graphics/viewexpand.h"
+#include "hlwaz/libreset.h"
+
+namespace kv::graphics {
+
+void resetLibrary()
+{
+    ajResetState();
+    agTexReset();
+    aeResetLevels();
+    agResetEngine();
+}
+
+}  // namespace kv::graphics
+
+KV_LIBRARY_RESET(kvgraphics, 5, kv::graphics::resetLibrary)
