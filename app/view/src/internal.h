@@ -65,6 +65,9 @@ void resetInputLoop();
 void resetPlanePanel();
 void resetRotate();
 void resetMoveDialog();
+// Forgets the cursor overlays and the band, and the recorded-view panel.
+void resetCursor();
+void resetViewPanel();
 
 // The zoom factor of a wheel rotation (120 a notch, at least one step) by
 // the view settings wheelSign and wheelFactor.

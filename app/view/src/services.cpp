@@ -255,6 +255,24 @@ ViewServices defaults()
     d.findMenu = [](const char*) -> int32_t { return 0; };
     d.prepareWinMenu = noInt;
     d.trackPopup = [](int32_t, int32_t, int32_t) -> int32_t { return 0; };
+    // Cursor-following overlays and the recorded-view panel.
+    d.cursorSettings = [](ViewCursorSettings* settings) { *settings = ViewCursorSettings{}; };
+    d.overlayPut = [](int32_t, const void*, int32_t, int32_t, int32_t* id) -> int32_t {
+        if (id) *id = 0;
+        return 1;
+    };
+    d.rotationRunning = zero;
+    d.popupAnchor = [](int32_t, int32_t* x, int32_t* y) { *x = *y = 0; };
+    d.panelState = zeroOf;
+    d.panelShow = one;
+    d.panelPicture = [](int32_t, int32_t, int32_t, int32_t, int32_t, const char*) -> int32_t { return 3; };
+    d.panelBitmap = [](int32_t, int32_t, int32_t, int32_t, int32_t, const void*, int32_t) -> int32_t { return 1; };
+    d.jpegToBitmap = [](const void*, int32_t, void*, int32_t, int32_t* bytes) -> int32_t {
+        if (bytes) *bytes = 0;
+        return 1;
+    };
+    d.waitCursorOn = [] { return int32_t{1}; };
+    d.waitCursorOff = noVoid;
     return d;
 }
 
@@ -291,7 +309,12 @@ ViewServices defaults()
     X(getPointInput) X(setPointInput) X(swapForceProject) X(setOverlayMode) X(setEvalProjection)                 \
     X(currentSlotAlias) X(setScaleTitle) X(updateWinTitle) X(copyWinSettings) X(panelFocusCell)   \
     X(tempFigure) X(tempFigureDown) X(snapSymbolsOn) X(overlayAddWin) X(overlayErase) X(pointSnap)         \
-    X(findMenu) X(prepareWinMenu) X(trackPopup)
+    X(findMenu) X(prepareWinMenu) X(trackPopup) KV_VIEW_ENTRIES_CURSOR(X)
+
+// Cursor-following overlays and the recorded-view panel.
+#define KV_VIEW_ENTRIES_CURSOR(X)                                                                               \
+    X(cursorSettings) X(overlayPut) X(rotationRunning) X(popupAnchor) X(panelState) X(panelShow)                 \
+    X(panelPicture) X(panelBitmap) X(jpegToBitmap) X(waitCursorOn) X(waitCursorOff)
 
 #define KV_VIEW_ENTRIES(X)                                                                                          \
     X(setDrawState) X(setDimension) X(setSheetMode) X(setStyleByte) X(setVariantFlag) X(setBackColourList)           \

@@ -219,6 +219,8 @@ void resetAll()
     resetPlanePanel();
     resetRotate();
     resetMoveDialog();
+    resetCursor();
+    resetViewPanel();
 }
 
 }  // namespace kv::view

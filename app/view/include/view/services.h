@@ -28,6 +28,18 @@ struct ViewPointInput {
     int32_t rubber = 0;
 };
 
+// The figure settings of the cursor figure, with their start values.
+struct ViewCursorSettings {
+    int32_t pitchX = 1000, pitchY = 1000;  // ruler pitch
+    int32_t rgb[3] = {255, 0, 0};          // ruler colour 0-255
+    double dirCos = 1.0, dirSin = 0.0;     // grid direction
+    double boxSize = 1.0;                  // cursor box size
+    double markSize = 0.0;                 // 0: the box size
+    int32_t lineType = 1;
+    int32_t lineWidth = 1;
+    int32_t ruler = 0;  // ruler switch
+};
+
 struct ViewServices {
     // ---- renderer state (the renderer and the window layer's stores) ----------
     // ajwSetDrawState, ajwSetDimension, ajwSetSheetMode, ajwSetStyleByte,
@@ -509,6 +521,37 @@ struct ViewServices {
     int32_t (*findMenu)(const char* name);
     void (*prepareWinMenu)(int32_t n);
     int32_t (*trackPopup)(int32_t mode, int32_t menu, int32_t sub);
+
+    // ---- cursor-following overlays and the recorded-view panel -----------------------------------
+    // The figure settings the cursor figure reads; missing: the start values
+    // of ViewCursorSettings.
+    void (*cursorSettings)(ViewCursorSettings* settings);
+    // aoOverlayPut: files a ready-made item of the window (kind 0 a primitive
+    // record list of words 8-byte words, 1 a preview block, screen back end a
+    // screen record of words 4-byte words), *id out; 0. Missing: 1 (not filed).
+    int32_t (*overlayPut)(int32_t window, const void* block, int32_t words, int32_t kind, int32_t* id);
+    // The rotation display's running flag; missing: 0.
+    int32_t (*rotationRunning)(void);
+    // awPopupAnchor: the anchor point of the window's popup toolbar (drawing
+    // child's client pixels); missing: 0, 0.
+    void (*popupAnchor)(int32_t n, int32_t* x, int32_t* y);
+    // bxWindowOpenState (1 shown, -1 open and hidden, 0 closed) and bxhdsp
+    // (0 shown); missing: 0, 1.
+    int32_t (*panelState)(int32_t sub);
+    int32_t (*panelShow)(int32_t sub);
+    // bxdspa: a named picture of the window database into a cell; 0. Missing: 3.
+    int32_t (*panelPicture)(int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column, const char* name);
+    // A device-independent bitmap (header, colours, bits; bytes long) stretched
+    // over a cell with a plain copy (myStretchDib); 0. Missing: 1.
+    int32_t (*panelBitmap)(int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column, const void* dib,
+                           int32_t bytes);
+    // biJpegToBmp2: a JPEG picture record (bytes long) into a bitmap of at most
+    // capacity 8-byte words, *bytes its size; 0. Missing: 1 (not converted).
+    int32_t (*jpegToBitmap)(const void* record, int32_t size, void* out, int32_t capacity, int32_t* bytes);
+    // The wait cursor: shown (giving whether it was shown before) and put back.
+    // Missing: 1 (already shown), nothing.
+    int32_t (*waitCursorOn)(void);
+    void (*waitCursorOff)(void);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr
