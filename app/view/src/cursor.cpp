@@ -208,9 +208,13 @@ bool buildLabel(const Frame& f, const ViewCursorSettings& cs, Vec2 at, double si
     }
     int32_t written = 0;
     const auto& in = r.words();
+    // Until the text generators are bound the text record goes as it is:
+    // the renderer draws text records through the same generators.
     if (agExpand(in.data(), static_cast<int32_t>(in.size()), expanded.data(), kLabelWords, &written) != 0 ||
-        written <= 0 || written > kLabelWords)
-        return true;  // a label that cannot be expanded is left out
+        written <= 0 || written > kLabelWords) {
+        out = in;
+        return true;
+    }
     out.assign(expanded.begin(), expanded.begin() + written);
     return true;
 }
@@ -384,7 +388,7 @@ int32_t awcus1(int32_t n, const int32_t* pixel)
         if (awrgp(n, geometry, geometryWords, 1, item.data(), static_cast<int32_t>(item.size()), &itemWords,
                   &clipped) != 0)
             return kv::fail(1);
-        item[7] = cs.lineType;
+        item[7] = cs.lineType - 1;  // item styles count from 0 (solid)
         item[8] = std::max(cs.lineWidth, 1);
         item[9] = colourBytes(cs.rgb);
         status = S().overlayPut(n, item.data(), itemWords, 0, &gFigure);
