@@ -1,4 +1,5 @@
 #include "services.h"
+#include "viewbind2.h"
 #include "viewmenus.h"
 
 #include <algorithm>
@@ -757,6 +758,7 @@ void bindShell()
 
     b1BindDrawingFiles();
     b1BindCompaction();
+    bindViewCursor();
 }
 
 }  // namespace klvstart

@@ -440,6 +440,12 @@ void awGetCursorOverlayMode(int32_t* mode)
 
 int32_t awGetOverlayItemMode(void) { return awOverlayItemMode; }
 
+void awCursorOverlayOff(int32_t n)
+{
+    AwRubberBand& b = awRubberBandState;
+    if (exists(b.window) && exists(n) && dcOwner(b.window) == dcOwner(n)) b.shown = 0;
+}
+
 void awSetOverlayItemMode(int32_t mode)
 {
     awOverlayItemMode = mode;

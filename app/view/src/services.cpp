@@ -271,8 +271,6 @@ ViewServices defaults()
         if (bytes) *bytes = 0;
         return 1;
     };
-    d.waitCursorOn = [] { return int32_t{1}; };
-    d.waitCursorOff = noVoid;
     return d;
 }
 
@@ -314,7 +312,7 @@ ViewServices defaults()
 // Cursor-following overlays and the recorded-view panel.
 #define KV_VIEW_ENTRIES_CURSOR(X)                                                                               \
     X(cursorSettings) X(overlayPut) X(rotationRunning) X(popupAnchor) X(panelState) X(panelShow)                 \
-    X(panelPicture) X(panelBitmap) X(jpegToBitmap) X(waitCursorOn) X(waitCursorOff)
+    X(panelPicture) X(panelBitmap) X(jpegToBitmap)
 
 #define KV_VIEW_ENTRIES(X)                                                                                          \
     X(setDrawState) X(setDimension) X(setSheetMode) X(setStyleByte) X(setVariantFlag) X(setBackColourList)           \

@@ -18,6 +18,7 @@
 #include "internal.h"
 #include "kvui/gdi.h"
 #include "kvui/window.h"
+#include "window/modal.h"
 
 int32_t awViewPanelWin = 0;
 int32_t awViewPanelState[3] = {};
@@ -168,14 +169,18 @@ int32_t awrhop(int32_t n)
     if (S().rotationRunning() != 0) return 0;
     if (!exists(n)) return kv::fail(1);
     kv::WorkLevel level("awrhop");
-    const bool cursorWasOn = S().waitCursorOn() != 0;
-    struct Cursor {
-        bool on;
-        ~Cursor()
+    struct WaitCursor {
+        int32_t before = 0;
+        WaitCursor()
         {
-            if (!on) S().waitCursorOff();
+            myGetCursorShape(&before);
+            if (before != 1) mySetCursorShape(1);
         }
-    } cursor{cursorWasOn};
+        ~WaitCursor()
+        {
+            if (before != 1) mySetCursorShape(before);
+        }
+    } cursor;
 
     int32_t x = 0, y = 0;
     placeFor(n, &x, &y);

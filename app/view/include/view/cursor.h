@@ -36,6 +36,9 @@ KV_EXPORT void awRubberBand(int32_t n, const double* point);
 // 0: view-coordinate overlays. Setting it also sets the line type of the
 // front-buffer drawing (1 for mode 0, 0 for mode 1).
 KV_EXPORT int32_t awGetOverlayItemMode(void);
+// Window n's picture was replaced: a band drawn on it is no longer on the
+// screen (and must not be taken away again).
+KV_EXPORT void awCursorOverlayOff(int32_t n);
 KV_EXPORT void awSetOverlayItemMode(int32_t mode);
 
 KV_EXPORT extern int32_t awOverlayItemMode;

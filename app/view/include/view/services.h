@@ -548,10 +548,6 @@ struct ViewServices {
     // biJpegToBmp2: a JPEG picture record (bytes long) into a bitmap of at most
     // capacity 8-byte words, *bytes its size; 0. Missing: 1 (not converted).
     int32_t (*jpegToBitmap)(const void* record, int32_t size, void* out, int32_t capacity, int32_t* bytes);
-    // The wait cursor: shown (giving whether it was shown before) and put back.
-    // Missing: 1 (already shown), nothing.
-    int32_t (*waitCursorOn)(void);
-    void (*waitCursorOff)(void);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr
