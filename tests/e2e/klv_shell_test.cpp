@@ -156,14 +156,16 @@ TEST(KlvShell, ShippedDataStartRunTheStartFileAndEndCleanly)
 
 // With the shipped start file the first wait presses nothing (no drawing is
 // made at each wait) and the display menu keeps its two window items, the
-// guidance line being a window of its own beside the framed main window.
+// guidance line being a window of its own beside the framed main window; the
+// four frame arrangements stay greyed without a drawing.
 TEST(KlvShell, TheShippedStartLeavesTheMenusAsTheyAre)
 {
     kvtest::TempDir dir;
     const Install in = install(dir);
     const KlvRun r = run(in, reinterpret_cast<const char*>(u8"menu 表示\n"));
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_TRUE(r.has("menu 表示(V): ガイダンスメッセージ|キーイン表\n")) << r.output;
+    EXPECT_TRUE(r.has("menu 表示(V): ガイダンスメッセージ|キーイン表|~重ねて表示|~上下に並べて表示|~左右に並べて表示|~アイコンの整列\n"))
+        << r.output;
     EXPECT_FALSE(r.has("message KLVMAIN")) << r.output;
     EXPECT_EQ(filesIn(in.root / "TMP"), 0u) << "no drawing was made";
 }
