@@ -136,9 +136,11 @@ std::vector<double> square(const Frame& f, double d)
     return v;
 }
 
-int32_t tickCount(double extent, int32_t step, double pitch)
+// Ticks along an extent for the record's size; none without a pitch.
+double tickCount(double extent, int32_t step, double pitch)
 {
-    return static_cast<int32_t>(extent / (static_cast<int32_t>(step * pitch) + 0.9) + 0.9);
+    if (pitch == 0) return 0;
+    return std::trunc(std::fabs(extent) / (std::trunc(step * std::fabs(pitch)) + 0.9) + 0.9);
 }
 
 // The ticks of one walk from c along `along` every `pitch` units, each across
@@ -304,8 +306,13 @@ int32_t awcus1(int32_t n, const int32_t* pixel)
     int32_t stepx = 1, stepy = 1;
     double words = 100;
     if (ticks) {
-        if (px != 0 && f.W / px > 20) stepx = static_cast<int32_t>(f.W / 20 / px + 0.9);
-        if (py != 0 && f.H / py > 20) stepy = static_cast<int32_t>(f.H / 20 / py + 0.9);
+        // More than 20 pitches across: a step of whole pitches.
+        auto step = [](double extent, double pitch) {
+            if (pitch == 0 || !(extent / pitch > 20)) return int32_t{1};
+            return static_cast<int32_t>(std::min(extent / 20 / pitch + 0.9, 1e9));
+        };
+        stepx = step(f.W, px);
+        stepy = step(f.H, py);
         if (stepx > 1 || stepy > 1) stepx = stepy = std::max(stepx, stepy);
         words = 21.0 + 4.0 * tickCount(f.W, stepx, px) + 4.0 * tickCount(f.H, stepy, py) +
                 (cs.boxSize != 0 ? 16 : 0) + 500;
