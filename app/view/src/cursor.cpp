@@ -535,8 +535,9 @@ void awRubberBand(int32_t n, const double* point)
         };
         pairWord(73, 1);
         pairWord(cs.lineType, 0);
-        pairWord(75, 1);
-        pairWord(overlayColour, 0);
+        pairWord(74, 2);  // by colour number
+        pairWord(1, overlayColour);
+        pairWord(0, 0);
         pairWord(76, 1);
         const float width[2] = {static_cast<float>(cs.lineWidth * 0.3), 0.0f};
         std::memcpy(&figure[k++], width, 8);

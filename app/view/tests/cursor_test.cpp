@@ -348,4 +348,18 @@ TEST_F(Bands, NothingForAnotherDrawingOrWithoutABand)
     EXPECT_EQ(awRubberBandState.shown, 0);
 }
 
+TEST_F(Bands, ARepaintOfTheAnchorsSheetTakesTheBandWithIt)
+{
+    fake(1, 1, 12, 200, 100);
+    fake(2, 3, 1, 40, 40, 1);  // a sub-view on sheet 1
+    fake(3, 3, 1, 64, 48);
+    awRubberBandState.window = 2;
+    awRubberBandState.mode = 1;
+    awRubberBandState.shown = 1;
+    awCursorOverlayOff(3);
+    EXPECT_EQ(awRubberBandState.shown, 1) << "another window's picture";
+    awCursorOverlayOff(1);
+    EXPECT_EQ(awRubberBandState.shown, 0) << "the sub-view is drawn on its sheet's picture";
+}
+
 }  // namespace viewcursor_test
