@@ -259,7 +259,7 @@ ViewServices defaults()
     d.cursorSettings = [](ViewCursorSettings* settings) { *settings = ViewCursorSettings{}; };
     d.overlayPut = [](int32_t, const void*, int32_t, int32_t, int32_t* id) -> int32_t {
         if (id) *id = 0;
-        return 1;
+        return 0;
     };
     d.rotationRunning = zero;
     d.popupAnchor = [](int32_t, int32_t* x, int32_t* y) { *x = *y = 0; };

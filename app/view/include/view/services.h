@@ -528,7 +528,8 @@ struct ViewServices {
     void (*cursorSettings)(ViewCursorSettings* settings);
     // aoOverlayPut: files a ready-made item of the window (kind 0 a primitive
     // record list of words 8-byte words, 1 a preview block, screen back end a
-    // screen record of words 4-byte words), *id out; 0. Missing: 1 (not filed).
+    // screen record of words 4-byte words), *id out; 0. Missing: nothing filed,
+    // *id 0, 0 (a cursor move is no failure while model display is missing).
     int32_t (*overlayPut)(int32_t window, const void* block, int32_t words, int32_t kind, int32_t* id);
     // The rotation display's running flag; missing: 0.
     int32_t (*rotationRunning)(void);
