@@ -193,6 +193,8 @@ TEST(KlvNativeMenusDesktop, TheMenuBarAndToolBarShowAndTheDisplayMenuTogglesTheG
             return entries.size() == wanted;
         });
     };
+    // The four frame arrangements below the two window items are greyed
+    // without a drawing: their light text reads as no entry.
     auto openDisplayMenu = [&] { return openMenu(2, 2); };
     // The drop-down open now goes first, so that the reading starts from closed.
     klvtest::xdotool(env, {"key", "Escape"});

@@ -65,6 +65,9 @@ void resetInputLoop();
 void resetPlanePanel();
 void resetRotate();
 void resetMoveDialog();
+// Forgets the cursor overlays and the band, and the recorded-view panel.
+void resetCursor();
+void resetViewPanel();
 
 // Forgets window creation's and the window journal's state (resetAll).
 void resetCreation();

@@ -272,7 +272,7 @@ ViewServices defaults()
     d.awAddLimitBox = [](int32_t, int32_t, const int32_t*) -> int32_t { return 1; };
     d.awdboxx = [](int32_t, int32_t, const float*) -> int32_t { return 1; };
     d.awRefitPanes = noVoid;
-    d.awReloadViewFigures = d.awSaveInitialView = d.awDropSlotLinks = d.awPopupAnchor = noInt;
+    d.awReloadViewFigures = d.awSaveInitialView = d.awDropSlotLinks = noInt;
     d.awCentreTarget = one;
     d.awRepaintCmd = kv::view::redrawWithoutJournal;
     d.awcbak = noInt;
@@ -287,9 +287,6 @@ ViewServices defaults()
     d.fitOnOpen = d.viewLimitOn = d.keepTargetCentred = d.frameSetting = d.offscreenSetup = zero;
     d.zoomAboutCursor = []() -> int32_t { return -1; };
     d.sheetScaleTie = []() -> int32_t { return 1; };
-    d.biJpegToBmp2 = [](const uint8_t*, int32_t, uint8_t*, int32_t, int32_t* w, int32_t* h) -> int32_t {
-        return *w = *h = 0, 1;
-    };
     d.openFrame = kv::view::coreOpenFrame;
     d.closeFrame = kv::view::coreCloseFrame;
     d.placeFrame = kv::view::corePlaceFrame;
@@ -301,6 +298,22 @@ ViewServices defaults()
     d.undoJournalWindow = [](int32_t, const int32_t*, int32_t) -> int32_t { return 1; };
     d.openHook = noInt;
     d.getIntVariable = [](const char*, int32_t*) -> int32_t { return 1; };
+    // Cursor-following overlays and the recorded-view panel.
+    d.cursorSettings = [](ViewCursorSettings* settings) { *settings = ViewCursorSettings{}; };
+    d.overlayPut = [](int32_t, const void*, int32_t, int32_t, int32_t* id) -> int32_t {
+        if (id) *id = 0;
+        return 0;
+    };
+    d.rotationRunning = zero;
+    d.popupAnchor = [](int32_t, int32_t* x, int32_t* y) { *x = *y = 0; };
+    d.panelState = zeroOf;
+    d.panelShow = one;
+    d.panelPicture = [](int32_t, int32_t, int32_t, int32_t, int32_t, const char*) -> int32_t { return 3; };
+    d.panelBitmap = [](int32_t, int32_t, int32_t, int32_t, int32_t, const void*, int32_t) -> int32_t { return 1; };
+    d.jpegToBitmap = [](const void*, int32_t, void*, int32_t, int32_t* bytes) -> int32_t {
+        if (bytes) *bytes = 0;
+        return 1;
+    };
     return d;
 }
 
@@ -337,17 +350,22 @@ ViewServices defaults()
     X(getPointInput) X(setPointInput) X(swapForceProject) X(setOverlayMode) X(setEvalProjection)                 \
     X(currentSlotAlias) X(setScaleTitle) X(updateWinTitle) X(copyWinSettings) X(panelFocusCell)   \
     X(tempFigure) X(tempFigureDown) X(snapSymbolsOn) X(overlayAddWin) X(overlayErase) X(pointSnap)         \
-    X(findMenu) X(prepareWinMenu) X(trackPopup) KV_VIEW_ENTRIES_III(X)
+    X(findMenu) X(prepareWinMenu) X(trackPopup) KV_VIEW_ENTRIES_III(X) KV_VIEW_ENTRIES_CURSOR(X)
 
 #define KV_VIEW_ENTRIES_III(X)                                                                                      \
     X(aoIdxInitPseudo) X(aohlsw) X(aodet1) X(aordw) X(aordp) X(aosdmd) X(al3get) X(aoGetDispBox) X(aoDrawKeyList)  \
     X(aopstb) X(aoSetNoJournal) X(awDeleteSynonymWin) X(awSaveViewRecords) X(awAddLimitBox) X(awdboxx)             \
-    X(awRefitPanes) X(awReloadViewFigures) X(awSaveInitialView) X(awDropSlotLinks) X(awPopupAnchor)                \
+    X(awRefitPanes) X(awReloadViewFigures) X(awSaveInitialView) X(awDropSlotLinks)                \
     X(awCentreTarget) X(awRepaintCmd) X(awcbak) X(savedMultiMode) X(openViewsFromRecords) X(getWinClip)            \
     X(setWinClip) X(redockSchedule) X(awPutWinProp) X(awgvlp) X(B0SKHJ) X(bcApplyBackColors) X(fitOnOpen)          \
-    X(viewLimitOn) X(keepTargetCentred) X(zoomAboutCursor) X(frameSetting) X(sheetScaleTie) X(biJpegToBmp2)        \
+    X(viewLimitOn) X(keepTargetCentred) X(zoomAboutCursor) X(frameSetting) X(sheetScaleTie)                       \
     X(offscreenSetup) X(openFrame) X(closeFrame) X(placeFrame) X(menuAddWinItem) X(menuRemoveWinItem)              \
     X(menuCheckWinItem) X(menuGreyArrange) X(popupTips) X(undoJournalWindow) X(openHook) X(getIntVariable)
+
+// Cursor-following overlays and the recorded-view panel.
+#define KV_VIEW_ENTRIES_CURSOR(X)                                                                               \
+    X(cursorSettings) X(overlayPut) X(rotationRunning) X(popupAnchor) X(panelState) X(panelShow)                 \
+    X(panelPicture) X(panelBitmap) X(jpegToBitmap)
 
 #define KV_VIEW_ENTRIES(X)                                                                                          \
     X(setDrawState) X(setDimension) X(setSheetMode) X(setStyleByte) X(setVariantFlag) X(setBackColourList)           \

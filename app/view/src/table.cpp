@@ -265,6 +265,8 @@ void resetAll()
     resetMoveWin();
     gFunctions = kFunctionStart;
     gReuse = {};
+    resetCursor();
+    resetViewPanel();
 }
 
 }  // namespace kv::view

@@ -28,6 +28,18 @@ struct ViewPointInput {
     int32_t rubber = 0;
 };
 
+// The figure settings of the cursor figure, with their start values.
+struct ViewCursorSettings {
+    int32_t pitchX = 1000, pitchY = 1000;  // ruler pitch
+    int32_t rgb[3] = {255, 0, 0};          // ruler colour 0-255
+    double dirCos = 1.0, dirSin = 0.0;     // grid direction
+    double boxSize = 1.0;                  // cursor box size
+    double markSize = 0.0;                 // 0: the box size
+    int32_t lineType = 1;
+    int32_t lineWidth = 1;
+    int32_t ruler = 0;  // ruler switch
+};
+
 struct ViewServices {
     // ---- renderer state (the renderer and the window layer's stores) ----------
     // ajwSetDrawState, ajwSetDimension, ajwSetSheetMode, ajwSetStyleByte,
@@ -541,13 +553,11 @@ struct ViewServices {
     int32_t (*awAddLimitBox)(int32_t mode, int32_t n, const int32_t* box);
     int32_t (*awdboxx)(int32_t mode, int32_t n, const float* box);
     // awRefitPanes, awReloadViewFigures, awSaveInitialView, awDropSlotLinks
-    // (the window's drawing-slot links), awPopupAnchor (the in-window popup
-    // bar placed again); missing: nothing.
+    // (the window's drawing-slot links); missing: nothing.
     void (*awRefitPanes)(void);
     void (*awReloadViewFigures)(int32_t n);
     void (*awSaveInitialView)(int32_t n);
     void (*awDropSlotLinks)(int32_t n);
-    void (*awPopupAnchor)(int32_t n);
     // awCentreTarget (0 moved); missing: 1.
     int32_t (*awCentreTarget)(int32_t n);
     // awRepaintCmd: the window redraw command (an undo step of its own);
@@ -584,10 +594,7 @@ struct ViewServices {
     int32_t (*zoomAboutCursor)(void);
     int32_t (*frameSetting)(void);
     int32_t (*sheetScaleTie)(void);
-    // biJpegToBmp2 (a JPEG picture to a bitmap of width x height RGB bytes;
-    // 0); the offscreen output set-up switch; missing: 1 (fails), 0 (off).
-    int32_t (*biJpegToBmp2)(const uint8_t* jpeg, int32_t bytes, uint8_t* rgb, int32_t capacity, int32_t* width,
-                            int32_t* height);
+    // The offscreen output set-up switch; missing: 0 (off).
     int32_t (*offscreenSetup)(void);
     // The frame of view window n (sub-window 400 + n with its strip and
     // drawing panes): opened at client pixels (x, y, width, height) with the
@@ -615,6 +622,34 @@ struct ViewServices {
     void (*openHook)(int32_t n);
     // Reads an int32 command-language variable ("WWWVER"); 0 found. Missing: 1.
     int32_t (*getIntVariable)(const char* name, int32_t* value);
+
+    // ---- cursor-following overlays and the recorded-view panel -----------------------------------
+    // The figure settings the cursor figure reads; missing: the start values
+    // of ViewCursorSettings.
+    void (*cursorSettings)(ViewCursorSettings* settings);
+    // aoOverlayPut: files a ready-made item of the window (kind 0 a primitive
+    // record list of words 8-byte words, 1 a preview block, screen back end a
+    // screen record of words 4-byte words), *id out; 0. Missing: nothing filed,
+    // *id 0, 0 (a cursor move is no failure while model display is missing).
+    int32_t (*overlayPut)(int32_t window, const void* block, int32_t words, int32_t kind, int32_t* id);
+    // The rotation display's running flag; missing: 0.
+    int32_t (*rotationRunning)(void);
+    // awPopupAnchor: the anchor point of the window's popup toolbar (drawing
+    // child's client pixels); missing: 0, 0.
+    void (*popupAnchor)(int32_t n, int32_t* x, int32_t* y);
+    // bxWindowOpenState (1 shown, -1 open and hidden, 0 closed) and bxhdsp
+    // (0 shown); missing: 0, 1.
+    int32_t (*panelState)(int32_t sub);
+    int32_t (*panelShow)(int32_t sub);
+    // bxdspa: a named picture of the window database into a cell; 0. Missing: 3.
+    int32_t (*panelPicture)(int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column, const char* name);
+    // A device-independent bitmap (header, colours, bits; bytes long) stretched
+    // over a cell with a plain copy (myStretchDib); 0. Missing: 1.
+    int32_t (*panelBitmap)(int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column, const void* dib,
+                           int32_t bytes);
+    // biJpegToBmp2: a JPEG picture record (bytes long) into a bitmap of at most
+    // capacity 8-byte words, *bytes its size; 0. Missing: 1 (not converted).
+    int32_t (*jpegToBitmap)(const void* record, int32_t size, void* out, int32_t capacity, int32_t* bytes);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

@@ -19,3 +19,13 @@ def write(name, W, H, colour):
     open(name, 'wb').write(png)
 write('swap-hint.png', 64, 48, lambda x, y: b'\x00\xff\x00' if 50 <= x <= 63 and 0 <= y <= 9 else b'\xff\x00\x00')
 write('white-background.png', 64, 48, lambda x, y: b'\xff\xff\xff')
+#  cursor-cross-square.png: a 64 x 48 drawing area cleared white, with the
+#    cursor figure of mode 2 drawn as a screen overlay item in red for the
+#    cursor at pixel (32, 24) and a box size of 10 pixels: a cross of half
+#    size 10 (columns 22-42 on row 24, rows 14-34 on column 32) and the
+#    square of the same half size (corners 22, 14 and 42, 34).
+def cross_square(x, y):
+    on = (y == 24 and 22 <= x <= 42) or (x == 32 and 14 <= y <= 34) \
+        or ((x == 22 or x == 42) and 14 <= y <= 34) or ((y == 14 or y == 34) and 22 <= x <= 42)
+    return b'\xff\x00\x00' if on else b'\xff\xff\xff'
+write('cursor-cross-square.png', 64, 48, cross_square)

@@ -1,0 +1,68 @@
+// Fuzz entry point: the recorded-view pictures of the view panel. The first
+// byte chooses the reader: 0 a JPEG picture record handed to the conversion
+// (which here gives the record's data back as the bitmap, so that damaged
+// bitmaps reach the bitmap check too), 1 a bitmap checked directly. A bitmap
+// the check accepts has every row read, so that a check too lenient is
+// caught by the sanitizers.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "hlwad/stacks.h"
+#include "kvui/gdi.h"
+#include "view/services.h"
+#include "view/viewpanel.h"
+
+namespace {
+
+int32_t giveDataBack(const void* record, int32_t size, void* out, int32_t capacity, int32_t* bytes)
+{
+    if (size < 12 || int64_t{size - 12} > int64_t{capacity} * 8) return 1;
+    std::memcpy(out, static_cast<const uint8_t*>(record) + 12, static_cast<size_t>(size - 12));
+    *bytes = size - 12;
+    return 0;
+}
+
+bool setup()
+{
+    m_adinit();
+    ViewServices s{};
+    s.jpegToBitmap = giveDataBack;
+    awSetViewServices(&s);
+    return true;
+}
+
+// Reads every pixel byte of a bitmap the check accepted.
+uint32_t touch(const std::vector<uint8_t>& dib)
+{
+    kvui::BITMAPINFOHEADER h;
+    std::memcpy(&h, dib.data(), sizeof h);
+    const int64_t colours = h.biBitCount <= 8 ? int64_t{1} << h.biBitCount : 0;
+    const int64_t rows = h.biHeight < 0 ? -int64_t{h.biHeight} : h.biHeight;
+    const int64_t stride = (int64_t{h.biWidth} * h.biBitCount + 31) / 32 * 4;
+    const uint8_t* p = dib.data() + h.biSize + 4 * colours;
+    uint32_t sum = 0;
+    for (int64_t k = 0; k < rows * stride; ++k) sum += p[k];
+    return sum;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool ready = setup();
+    if (!ready || size < 1 || size > (1u << 20)) return 0;
+    const uint8_t which = data[0];
+    const std::vector<uint8_t> rest(data + 1, data + size);
+    volatile uint32_t sink = 0;
+    if (which % 2 == 0) {
+        kv::view::RecordedView view;
+        view.picture = rest;
+        if (kv::view::convertPicture(view)) sink = touch(view.bitmap);
+    } else if (kv::view::bitmapIsWhole(rest.data(), rest.size())) {
+        sink = touch(rest);
+    }
+    (void)sink;
+    return 0;
+}
