@@ -411,6 +411,28 @@ TEST_F(Nurbs, FlatteningEqualsTheFirstBuiltPath)
             << "run " << run << ": degree " << degree << ", " << n << " points";
     }
     EXPECT_GT(compared, 1600);
+    // The highest degree taken, whose measure works on polynomials of
+    // degree 63.
+    {
+        const int degree = 16, n = 19;
+        Words pts, w, k(static_cast<size_t>(n + degree + 1), 0.0);
+        for (int i = 0; i < n; ++i) {
+            pts.insert(pts.end(), {i * 50.0, 300 * std::sin(i * 0.9), 40 * std::cos(i * 1.3)});
+            w.push_back(uniform(0.5, 2));
+        }
+        for (int i = n; i < n + degree + 1; ++i) k[static_cast<size_t>(i)] = 1;
+        k[static_cast<size_t>(degree + 1)] = 0.3;
+        k[static_cast<size_t>(degree + 2)] = 0.6;
+        Words mine(30000), theirs(30000);
+        int32_t a = 0, b = 0;
+        ASSERT_EQ(agNurbsToPoints(3, degree, n, pts.data(), w.data(), k.data(), 0.5, mine.data(), 30000, &a), 0);
+        ASSERT_EQ(nurbsreference::referenceNurbsToPoints(3, degree, n, pts.data(), w.data(), k.data(), 0.5,
+                                                         theirs.data(), 30000, &b),
+                  0);
+        ASSERT_EQ(a, b);
+        EXPECT_GT(a, 10);
+        EXPECT_EQ(std::memcmp(mine.data(), theirs.data(), sizeof(double) * 3 * static_cast<size_t>(a)), 0);
+    }
     // The quarter circle of the drawings, 2D and 3D.
     for (int dim : {2, 3}) {
         const Words pts = dim == 3 ? Words{1000, 0, 0, 1000, 1000, 0, 0, 1000, 0} : Words{1000, 0, 1000, 1000, 0, 1000};
