@@ -43,6 +43,13 @@ constexpr int32_t kCodes[] = {47, 44, 10047, 10044, 42, 10042, 186, 10186, 187};
 
 }  // namespace
 
+// The TrueType face set up at the start starts fontconfig, which keeps its
+// configuration for the life of the process.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = setup();

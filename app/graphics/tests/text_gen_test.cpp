@@ -97,6 +97,54 @@ TEST_F(TextGeneration, MirroredFramesReverseFacesNotStrokes) {
     EXPECT_EQ(strokes, run(textElement(s)));
 }
 
+TEST_F(TextGeneration, BackgroundsForTheRenderer) {
+    TextSpec s;
+    s.code = 44, s.text = "A", s.boxW = 100, s.boxH = 50, s.fit = 0, s.ref = 5, s.flags = 2 | 4;
+    const Words e = textElement(s);
+    Words out(200);
+    int32_t w = 0;
+    ajState()->TextBoxOutput = 1;
+    ASSERT_EQ(agmojnH(e.data(), out.data(), 200, &w), 0);
+    ASSERT_EQ(w, 19);
+    EXPECT_EQ(code(&out[0]), 68);
+    EXPECT_EQ(count(&out[0]), 18);
+    EXPECT_EQ(code(&out[2]), 25);
+    EXPECT_DOUBLE_EQ(out[4], -50);
+    EXPECT_DOUBLE_EQ(out[5], -25);
+    agSetIntOption(34, 1);
+    ASSERT_EQ(agmojnH(e.data(), out.data(), 200, &w), 0);
+    EXPECT_EQ(w, 17);
+    EXPECT_EQ(code(&out[0]), 25);
+    agSetIntOption(34, 0);
+    agSetIntOption(17, 1);
+    ASSERT_EQ(agmojnH(e.data(), out.data(), 200, &w), 0);
+    EXPECT_EQ(w, 15);
+    EXPECT_EQ(code(&out[2]), 8);
+    agSetIntOption(17, 0);
+    // The text generator puts the same background under its text group.
+    const Words text = run(e);
+    ASSERT_GT(text.size(), 19u);
+    EXPECT_EQ(code(&text[0]), 68);
+    EXPECT_EQ(count(&text[0]), static_cast<int32_t>(text.size()) - 1);
+    EXPECT_EQ(code(&text[2]), 25);
+    EXPECT_EQ(code(&text[19]), 154);
+    ajState()->TextBoxOutput = 0;
+    EXPECT_EQ(code(&run(e)[0]), 154);
+}
+
+TEST_F(TextGeneration, CircledTexts) {
+    TextSpec s;
+    s.text = "H", s.flags = 2 | 16;
+    agSetIntOption(34, 1);
+    const Words out = run(textElement(s));
+    ASSERT_EQ(out.size(), 1u + 4 + 31 * 3u);
+    EXPECT_EQ(count(&out[1]), 93);
+    // Every glyph point lies inside the circle.
+    const double cx = (out[2] + out[2 + 45]) / 2, cy = (out[3] + out[3 + 45]) / 2;
+    const double r = std::hypot(out[2] - cx, out[3] - cy);
+    EXPECT_GT(r, std::hypot(20, 31.5) * 1.05);
+}
+
 TEST_F(TextGeneration, BoxModeMeasuresWithoutWriting) {
     TextSpec s;
     s.text = "A";
