@@ -10,7 +10,8 @@ KV_BEGIN_C
 // Sets the cache up once (slot count from 5 % of available memory, at most
 // 140000, at least 50); nothing when it exists.
 KV_EXPORT void m_a1init(void);
-// Releases the slot tables and the page memory.
+// Releases the slot tables; the page memory is kept for the next m_a1init of
+// the same slot count (cleared before reuse) and released by any other.
 KV_EXPORT void m_a1term(void);
 // Forces the slot count of the next m_a1init (0 = from memory; raised to 50).
 // Returns the previous setting. For tests and benchmarks.
