@@ -609,12 +609,8 @@ int runShell(int argc, char** argv, const char* scriptPath, bool trace, bool rep
              const std::vector<std::string>& arguments)
 {
     m_adinit();
-    ajStartRenderer();
-    a8StartPlanarLoops();
     myShareMessageNumbers();
-    bxInstallToolkitServices();
-    klvstart::bindServices();
-    klvstart::bindShell();
+    klvstart::start();
     b1SetCommandLine(arguments);
     bool desktop = false;
 #if KLV_HAVE_DESKTOP
@@ -676,7 +672,15 @@ int main(int argc, char** argv)
                         "           [--child-size W,H]\n"
                         "           [--controls-test [picture.png]] [--controls-check [screen.png]]\n"
                         "           [--demo-frame] [--script test-script] [--trace] [--report-windows]\n"
+                        "           [--list-unbound]\n"
                         "           [drawing]\n");
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--list-unbound") == 0) {
+            // What the start-up leaves on neutral defaults, for review.
+            m_adinit();
+            klvstart::start();
+            for (const std::string& line : klvstart::unboundEntries()) std::printf("%s\n", line.c_str());
             return 0;
         }
         if (std::strcmp(argv[i], "--headless-frame-test") == 0) {

@@ -14,6 +14,7 @@
 #include "db/modelinit.h"
 #include "db/services.h"
 #include "forms/images.h"
+#include "forms/install.h"
 #include "forms/lists.h"
 #include "forms/services.h"
 #include "graphics/agoptions.h"
@@ -426,6 +427,15 @@ void bindMenuSettings(ShellServices& shell)
 }
 
 }  // namespace
+
+void start()
+{
+    ajStartRenderer();
+    a8StartPlanarLoops();
+    bxInstallToolkitServices();
+    bindServices();
+    bindShell();
+}
 
 // Tools of B1TOOL that the menus own; the others are not built yet.
 int32_t shellRunTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, void** addresses, const int32_t* kinds)

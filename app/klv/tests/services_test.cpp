@@ -138,12 +138,12 @@ TEST_F(KlvServices, FigureEntriesAreBoundAndTheOthersKept)
     own.dbInit = [] {};
     bxSetFormsServices(&own);
     std::vector<std::string> expected;
-    for (const std::string& name : bxMissingFormsServices())
+    for (const std::string& name : kv::lateNames(kv::unboundEntries(bxFormsServices())))
         if (name != "readFigure" && name != "checkStream" && name != "replaceStream" && name != "deleteRecordTree" &&
             name != "setWindowStyleFull")
             expected.push_back(name);
     klvstart::bindServices();
-    EXPECT_EQ(bxMissingFormsServices(), expected);
+    EXPECT_EQ(kv::lateNames(kv::unboundEntries(bxFormsServices())), expected);
     EXPECT_EQ(bxFormsServices().dbInit, own.dbInit);
     EXPECT_EQ(kv::db::figureServices().deleteTree, &b4DeleteTree);
     EXPECT_EQ(kv::db::figureServices().markedOwner, &b4MarkedOwner);
@@ -207,15 +207,15 @@ TEST_F(KlvServices, ExpansionEngineEntriesReachTheEngine)
 TEST_F(KlvServices, FaceClipsOfTheLoopKernelAreBound)
 {
     a8SetSolidServices(nullptr);
-    const auto before = kv::solid::solidServicesOnDefault();
+    const auto before = kv::unboundEntries(*a8GetSolidServices());
     klvstart::bindServices();
     EXPECT_EQ(a8GetSolidServices()->a8lGPILTwin, &a8lGPILTwin);
     EXPECT_EQ(a8GetSolidServices()->a8lGPIL, &a8lGPIL);
-    for (const auto& name : kv::solid::solidServicesOnDefault()) {
-        EXPECT_NE(std::string(name), "a8lGPILTwin");
-        EXPECT_NE(std::string(name), "a8lGPIL");
+    for (const std::string& name : kv::lateNames(kv::unboundEntries(*a8GetSolidServices()))) {
+        EXPECT_NE(name, "a8lGPILTwin");
+        EXPECT_NE(name, "a8lGPIL");
     }
-    EXPECT_LT(kv::solid::solidServicesOnDefault().size(), before.size());
+    EXPECT_LT(kv::unboundEntries(*a8GetSolidServices()).size(), before.size());
     a8SetSolidServices(nullptr);
 }
 
@@ -283,7 +283,7 @@ TEST_F(KlvServices, ViewCoreEntriesAreBound)
     EXPECT_EQ(myWindowServices().swapRect, &awSwapRect);
     EXPECT_EQ(kv::db::figureServices().viewFrame, &awGetViewFrame);
     EXPECT_EQ(kv::db::figureServices().dropViewMatrices, &awDropMatrixCache);
-    const std::vector<std::string> missing = awMissingViewServices();
+    const std::vector<std::string> missing = kv::lateNames(kv::unboundEntries(awViewServices()));
     for (const char* bound : {"setMarkScale", "setDisplayScale", "drawFlags", "mouseMovePending", "setRealOption",
                               "intOption"})
         EXPECT_EQ(std::find(missing.begin(), missing.end(), bound), missing.end()) << bound;
@@ -400,13 +400,13 @@ protected:
 
 TEST_F(KlvShellToolkit, ShellEntriesOfTheToolkitAndTheViewCoreAreBound)
 {
-    const std::vector<std::string> forms = bxMissingFormsServices();
+    const std::vector<std::string> forms = kv::lateNames(kv::unboundEntries(bxFormsServices()));
     for (const char* bound : {"openFileDialog", "configValue", "setConfigValue", "slotCount", "slotFile", "inputTextBox"})
         EXPECT_EQ(std::find(forms.begin(), forms.end(), bound), forms.end()) << bound;
     EXPECT_EQ(myWindowServices().rebuildingStatusBar, &b1StatusBarRebuilding);
     EXPECT_EQ(myStatusLineServices().rebuildStatusBar, &b1RebuildStatusBar);
     EXPECT_EQ(bxFormsServices().setConfigValue, &b1SetConfigValue);
-    const std::vector<std::string> view = awMissingViewServices();
+    const std::vector<std::string> view = kv::lateNames(kv::unboundEntries(awViewServices()));
     for (const char* bound : {"switchDrawingSlot", "slotRootWindow", "undoBegin", "undoEnd", "undoAbort", "undoPause",
                               "undoRestoreRecord", "showError", "setIntVariable", "hostFind", "hostPush",
                               "hostPull", "hostNext", "queueCommand", "runMenuCommand", "refreshCycle", "guideText",

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "hlwaz/latebound.h"
+
 // The words of the simplified array display, set before a window's elements
 // are drawn (ArraySimplifyMode, ArrayPixelLength) and per array element
 // (ArrayListNo, cleared by ajEndList).
@@ -347,5 +349,7 @@ struct GraphicsServices {
 void setGraphicsServices(const GraphicsServices* services);
 // The installed entries, every one callable.
 const GraphicsServices& graphicsServices();
-// The names of the entries still on their defaults, in table order.
-std::vector<std::string_view> graphicsServicesOnDefault();
+namespace kv {
+// The entries of the table still on their defaults, in table order.
+std::vector<LateEntry> unboundEntries(const GraphicsServices& table);
+}  // namespace kv

@@ -17,8 +17,9 @@
 #include <stdint.h>
 
 #ifdef __cplusplus
-#include <string_view>
 #include <vector>
+
+#include "hlwaz/latebound.h"
 #endif
 
 #include "hlwaz/export.h"
@@ -213,7 +214,9 @@ KV_END_C
 #ifdef __cplusplus
 namespace kv::solid {
 inline const SolidServices& services() { return *a8GetSolidServices(); }
-// The names of the entries still on their defaults, in table order.
-std::vector<std::string_view> solidServicesOnDefault();
 }  // namespace kv::solid
+namespace kv {
+// The entries of the table still on their defaults, in table order.
+std::vector<LateEntry> unboundEntries(const SolidServices& table);
+}  // namespace kv
 #endif
