@@ -499,8 +499,8 @@ void bindServices()
     graphics.agBezMidSpeed = agBezMidSpeed;
     graphics.agOutlineToPolyline = agOutlineToPolyline;
     graphics.agOutlineToPolyline2d = agOutlineToPolyline2d;
-    graphics.agstol0 = flattenFixedWidth;
-    graphics.agstol2d = flatten2dCountingPoints;
+    graphics.flattenOutlineWords = flattenFixedWidth;
+    graphics.flattenOutline2dPoints = flatten2dCountingPoints;
     graphics.a8FaceToView = a8FaceToFrame;
     graphics.a8DropEmptyLevels = dropEmptyLevels;
     graphics.a8StreamBox = a8StreamBox3;
@@ -539,7 +539,7 @@ void bindServices()
     solid.agOutlineToPolyline2d = agOutlineToPolyline2d;
     solid.agOutlineToPointElement2d = agOutlineToPointElement2d;
     solid.agstol2d = agstol2d;
-    solid.agstol0 = flattenCountingPoints;
+    solid.flattenOutlinePoints = flattenCountingPoints;
     solid.agrdGetSETwin = pathEnds2d;
     // NURBS reversal and Bezier lengths for the loops.
     solid.agNurbsRev = agNurbsElemReverse;
@@ -745,7 +745,7 @@ void bindShell()
     };
     // The display settings file of the start-up and the session end.
     shell.b1ReadDisplaySettings = b1LoadDisplaySettings;
-    shell.b1svsv = [] { b1AskAccelerator(); };
+    shell.b1AskAccelerator = b1AskAccelerator;
     shell.b1SaveDisplaySettings = [](int32_t mask) { b1SaveDisplaySettings(mask); };
     shell.awRoundSpeed = [] { return rotateSpeed; };
     shell.awSetRoundSpeed = [](int32_t speed) { rotateSpeed = speed; };

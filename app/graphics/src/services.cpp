@@ -236,7 +236,7 @@ GraphicsServices makeDefaults() {
     d.aeMidPoint = noMidPoint;
     d.agBoxElements2 = d.agBoxElements3 = noBox;
     d.agOutlineToPolyline = noOutline;
-    d.agstol0 = noPointList;
+    d.flattenOutlineWords = noPointList;
     d.agmojnR = noTextCorners;
     d.apMarkerLength = markerOff;
     d.aqSnapStream = ownSnapStream;
@@ -295,7 +295,7 @@ GraphicsServices makeDefaults() {
     d.agSetCurveTol = unitCurveStep;
     d.agBezMidSpeed = noBezierSpeed;
     d.agMarkPlaneNormal = upwardMarkPlane;
-    d.agstol2d = no2dPointList;
+    d.flattenOutline2dPoints = no2dPointList;
     d.agBoxAddPoints3 = noRunningBox;
     d.agArraySteps = ajArraySteps;
     d.agdhatu = noUserHatching;
@@ -323,7 +323,7 @@ GraphicsServices makeDefaults() {
     X(agBoxElements2, "expansion engine")                 \
     X(agBoxElements3, "expansion engine")                 \
     X(agOutlineToPolyline, "expansion engine")            \
-    X(agstol0, "expansion engine")                        \
+    X(flattenOutlineWords, "expansion engine")                        \
     X(agmojnR, "annotation and text geometry")            \
     X(apMarkerLength, "figure settings")                  \
     X(aqSnapStream, "point input")                        \
@@ -410,7 +410,7 @@ GraphicsServices makeDefaults() {
     X(agSetCurveTol, "curve tessellation")                \
     X(agBezMidSpeed, "curve tessellation")                \
     X(agMarkPlaneNormal, "annotation and text geometry")  \
-    X(agstol2d, "curve tessellation")                     \
+    X(flattenOutline2dPoints, "curve tessellation")                     \
     X(agBoxAddPoints3, "expansion engine")                \
     X(agArraySteps, "expansion engine")                   \
     X(agdhatu, "planar loops")                            \

@@ -890,10 +890,10 @@ int32_t b1Init3(void)
     }
     int32_t flags = 0;
     if (s.b1ReadDisplaySettings(&flags) != 0) {
-        s.b1svsv();
+        s.b1AskAccelerator();
         s.b1SaveDisplaySettings(-1);
     } else {
-        if ((flags & 2) == 0) s.b1svsv();
+        if ((flags & 2) == 0) s.b1AskAccelerator();
         const int32_t mask = ((flags & 1) == 0 ? 0x7FE : 0x7FF) & ~flags;
         if (mask != 0) s.b1SaveDisplaySettings(mask);
     }

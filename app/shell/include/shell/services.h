@@ -41,7 +41,7 @@ struct WinContents;
     X(int32_t, b1svld2, (const char* name), 0, "shell")                                                                \
     X(int32_t, b1svld, (const char* name), 0, "shell")                                                                 \
     X(int32_t, b1ReadDisplaySettings, (int32_t * flags), (*flags = 0x7FF, 0), "shell")                                 \
-    X(void, b1svsv, (void), void(), "shell")                                                                           \
+    X(int32_t, b1AskAccelerator, (void), 0, "shell")                                                                   \
     X(void, b1SaveDisplaySettings, (int32_t mask), void(), "shell")                                                    \
     X(void, b1SettingsStart, (void), void(), "shell")                                                                  \
     X(int32_t, b1DefaultAttributes, (void), 0, "shell")                                                                \

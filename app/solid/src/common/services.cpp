@@ -156,7 +156,7 @@ SolidServices makeDefaults()
     d.aeSetProjFlag = ignoreProjFlag;
     d.a8lGPILTwin = noFaceClip;
     d.a8lGPIL = noFaceClip;
-    d.agstol0 = noPointList;
+    d.flattenOutlinePoints = noPointList;
     d.agrdGetSETwin = noPathEnds;
     d.a8AdjustMode0 = copyRegion;
     d.figPointsAdmitted = flagOff;
@@ -201,7 +201,7 @@ SolidServices makeDefaults()
     X(aeSetProjFlag, "element evaluation")           \
     X(a8lGPILTwin, "loop and plane kernel")          \
     X(a8lGPIL, "loop and plane kernel")              \
-    X(agstol0, "expansion engine")                   \
+    X(flattenOutlinePoints, "expansion engine")                   \
     X(agrdGetSETwin, "expansion engine")             \
     X(a8AdjustMode0, "loop and plane kernel")        \
     X(avvcpt, "solid Booleans")                      \
