@@ -29,6 +29,8 @@
 #include "view/switch.h"
 #include "view/table.h"
 #include "view/transform.h"
+#include "window/frames.h"
+#include "window/winops.h"
 
 namespace klvstart {
 namespace {
@@ -329,6 +331,8 @@ void step(int32_t w, int32_t which, int32_t value)
 
 void bindScreen(ShellServices& shell)
 {
+    // A settings load maximises or restores the main frame.
+    shell.ajwShowMaximized = [](int32_t on) { ajwShowMaximized(myMainFrame(), on); };
     shell.awWindowLayout = [](int32_t w) -> WindowLayout* {
         Carried* c = carried(w);
         return c ? &c->layout : nullptr;

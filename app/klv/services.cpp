@@ -30,6 +30,8 @@
 #include "graphics/outlines.h"
 #include "graphics/paths.h"
 #include "graphics/services.h"
+#include "graphics/viewexpand.h"
+#include "graphics/viewproject.h"
 #include "menus/layoutrec.h"
 #include "menus/menudb.h"
 #include "menus/menuwin.h"
@@ -57,6 +59,8 @@
 #include "view/transform.h"
 #include "view/glbind.h"
 #include "view/gesture.h"
+#include "view/reader.h"
+#include "forms/events.h"
 #include "view/resize.h"
 #include "view/rotate.h"
 #include "forms/messages.h"
@@ -209,6 +213,18 @@ int32_t polygonToPoints(const double* s, int32_t n, double* out, int32_t capacit
 {
     int32_t width = 0;
     return agPolygonToPoints(s, n, &width, out, capacity, written);
+}
+
+// The solid kernels speak of the projection's depth range as two singles
+// (lower, upper) and of its options as words; the first four are the view
+// options.
+int32_t projectForSolid(const double* system, double d, const float* range, const int32_t* options,
+                        double displayScale, const double* stream, int32_t words, double* out, int32_t capacity,
+                        int32_t* written)
+{
+    const DepthRange depth{range[1], range[0]};
+    const ViewOptions view{options[0], options[1], options[2], options[3]};
+    return aegp(system, d, &depth, &view, displayScale, stream, words, out, capacity, written);
 }
 
 // The view core hands out list numbers as a first number of a run; the
@@ -505,6 +521,13 @@ void bindServices()
     graphics.a8DropEmptyLevels = dropEmptyLevels;
     graphics.a8StreamBox = a8StreamBox3;
     graphics.a8clen = a8clen;
+    // The face repair of the curve tessellation, for faces the tessellator rejects.
+    graphics.agFaceWeldVertices = [](void* stream, int32_t words) {
+        agFaceWeldVertices(static_cast<double*>(stream), words);
+    };
+    graphics.agpchkEntry = [](void* stream, int32_t capacity, int32_t* words) {
+        return agpchkEntry(static_cast<double*>(stream), capacity, words);
+    };
     graphics.awAllocFixedIds = viewFixedIds;
     graphics.awAllocRingIds = viewRingIds;
     setGraphicsServices(&graphics);
@@ -546,6 +569,9 @@ void bindServices()
     solid.agBezElemLength = agBezElemLength;
     // Averaged vertex normals of the terrain surfaces.
     solid.agampv = agampv;
+    // The element evaluator's projection for the facing and silhouette areas.
+    solid.aegp = projectForSolid;
+    solid.aeSetProjFlag = aeSetProjFlag;
     // The structural grid lies on the view window's work plane.
     solid.awGetWorkPlane = awGetWorkPlane;
     a8SetSolidServices(&solid);
@@ -563,6 +589,11 @@ void bindServices()
     forms.replaceStream = A7CPU;
     forms.deleteRecordTree = deleteOneTree;
     forms.setWindowStyleFull = bxSetWindowStyleFull;
+    // The key-in waits read through the view core, which names a view
+    // window's drawing pane and keeps its key-in flag.
+    forms.readWinClick = awReadWinClick;
+    forms.getKeyinFlag = awGetKeyinFlag;
+    forms.setKeyinFlag = awSetKeyinFlag;
     bxSetFormsServices(&forms);
 
     bnInstallMenuControl();
@@ -583,6 +614,13 @@ void bindServices()
     view.mouseMovePending = renderMouseMovePending;
     view.setRealOption = setRealOption;
     view.intOption = viewIntOption;
+    view.setEvalProjection = aeSetProjFlag;
+    // The view core's event reader is the toolkit's.
+    view.readEvent = [](int32_t* source, int32_t* code) { bxWaitEventCore(0, source, code); };
+    view.eventPos = [](int32_t, int32_t* pane, int32_t* x, int32_t* y) {
+        int32_t n = 0;
+        bxEventPos(&n, pane, x, y);
+    };
     awSetViewServices(&view);
 }
 
@@ -717,6 +755,15 @@ void bindShell()
     // The external commands' entries, shown in the native menus as they are made.
     shell.bnTreeWindowOff = [](int32_t menu, int32_t item) { bnPaintItem(menu, item); };
     shell.bnRegisterPopup = showNewPopup;
+    // The undo buttons' pictures and the history popups' item style.
+    shell.bnFindPicture = [](const char* name, int32_t length) {
+        const int32_t saved = azerr;
+        int32_t picture = 0;
+        if (bnFindPicture(name, length, &picture) != 0) picture = 0;
+        azerr = saved;
+        return picture;
+    };
+    shell.bnSetItemStyle = bnSetItemGroup;
     bindMenuSettings(shell);
     bindMenuCommands(shell);
     // The settings files of the start-up.
@@ -745,6 +792,7 @@ void bindShell()
     };
     // The display settings file of the start-up and the session end.
     shell.b1ReadDisplaySettings = b1LoadDisplaySettings;
+    shell.b1DisplaySizeFixed = b1DisplaySizeFixed;
     shell.b1AskAccelerator = b1AskAccelerator;
     shell.b1SaveDisplaySettings = [](int32_t mask) { b1SaveDisplaySettings(mask); };
     shell.awRoundSpeed = [] { return rotateSpeed; };

@@ -141,7 +141,8 @@ TEST_F(KlvServices, FigureEntriesAreBoundAndTheOthersKept)
     std::vector<std::string> expected;
     for (const std::string& name : kv::lateNames(kv::unboundEntries(bxFormsServices())))
         if (name != "readFigure" && name != "checkStream" && name != "replaceStream" && name != "deleteRecordTree" &&
-            name != "setWindowStyleFull")
+            name != "setWindowStyleFull" && name != "readWinClick" && name != "getKeyinFlag" &&
+            name != "setKeyinFlag")
             expected.push_back(name);
     klvstart::bindServices();
     EXPECT_EQ(kv::lateNames(kv::unboundEntries(bxFormsServices())), expected);
