@@ -1,3 +1,29 @@
+// The composition root of klv: every binding of one library's routines into
+// another library's late-bound table happens here, or in a start routine
+// that start() calls from here. A library never binds across libraries on
+// its own, and no binding waits until a later moment of the run.
+//
+// Binding order (start()):
+//   1. ajStartRenderer      the renderer's own drawers and the GL wrappers'
+//                           renderer entries (graphics, window layer)
+//   2. a8StartPlanarLoops   the planar-loop routines of the GL wrappers
+//   3. bxInstallToolkitServices  the screen toolkit's entries of the window
+//                           layer, the status line and the command language
+//   4. azmInstallHostReporter    the catalogue's error reporter of the
+//                           command language
+//   5. bindServices         the figure store, engine, loops, renderer, toolkit
+//                           and view core into one another's tables; calls
+//                           bnInstallMenuControl (the menus' control of the
+//                           command language)
+//   6. bindShell            the shell's entries in the others' tables and
+//                           theirs in the shell's; calls b1BindUndoServices,
+//                           bindScreen (screenbind.cpp), bindViewMenus
+//                           (viewmenus.cpp), b1BindDrawingFiles (with
+//                           b1BindNamedRoots and b1BindRecent) and
+//                           b1BindCompaction
+// A later step may overwrite an entry an earlier one set; each table is
+// installed whole (null entries keep their defaults). What is left on a
+// default after start() is listed by `klv --list-unbound`.
 #include "services.h"
 #include "viewmenus.h"
 
@@ -6,6 +32,10 @@
 #include <cstring>
 #include <vector>
 
+#include "cmdlang/hostloop.h"
+#include "cmdlang/levels.h"
+#include "cmdlang/programstack.h"
+#include "cmdlang/varstore.h"
 #include "db/copyqueue.h"
 #include "db/delete.h"
 #include "db/figureread.h"
@@ -13,25 +43,29 @@
 #include "db/kindstate.h"
 #include "db/modelinit.h"
 #include "db/services.h"
+#include "forms/events.h"
+#include "forms/guidance.h"
 #include "forms/images.h"
 #include "forms/install.h"
 #include "forms/lists.h"
+#include "forms/messages.h"
 #include "forms/services.h"
 #include "graphics/agoptions.h"
 #include "graphics/boxes.h"
+#include "graphics/coordsys.h"
 #include "graphics/curves.h"
-#include "graphics/nurbs.h"
-#include "graphics/textfont.h"
 #include "graphics/expand.h"
 #include "graphics/faces.h"
-#include "graphics/render.h"
-#include "graphics/coordsys.h"
 #include "graphics/generators.h"
+#include "graphics/nurbs.h"
 #include "graphics/outlines.h"
 #include "graphics/paths.h"
+#include "graphics/render.h"
 #include "graphics/services.h"
+#include "graphics/textfont.h"
 #include "graphics/viewexpand.h"
 #include "graphics/viewproject.h"
+#include "hlwaz/status.h"
 #include "menus/layoutrec.h"
 #include "menus/menudb.h"
 #include "menus/menuwin.h"
@@ -41,7 +75,28 @@
 #include "menus/services.h"
 #include "menus/shortcuts.h"
 #include "menus/winlayout.h"
+#include "shell/captions.h"
+#include "shell/comments.h"
+#include "shell/compact.h"
+#include "shell/config.h"
+#include "shell/dbversion.h"
+#include "shell/dialogs.h"
+#include "shell/displayfile.h"
+#include "shell/drawfiles.h"
+#include "shell/driver.h"
+#include "shell/envrec.h"
+#include "shell/hooks.h"
+#include "shell/inputbox.h"
+#include "shell/namedroots.h"
+#include "shell/recent.h"
+#include "shell/screeninfo.h"
+#include "shell/screenlayout.h"
 #include "shell/services.h"
+#include "shell/slots.h"
+#include "shell/statusbar.h"
+#include "shell/timemarks.h"
+#include "shell/undo.h"
+#include "shell/viewrecord.h"
 #include "solid/clip.h"
 #include "solid/construct.h"
 #include "solid/faceclip.h"
@@ -51,52 +106,22 @@
 #include "solid/region.h"
 #include "solid/services.h"
 #include "solid/solidtables.h"
-#include "view/services.h"
+#include "solid/streamtools.h"
+#include "view/capture.h"
 #include "view/checks.h"
 #include "view/drawmode.h"
-#include "view/table.h"
-#include "view/capture.h"
-#include "view/transform.h"
-#include "view/glbind.h"
 #include "view/gesture.h"
+#include "view/glbind.h"
 #include "view/reader.h"
-#include "forms/events.h"
 #include "view/resize.h"
 #include "view/rotate.h"
-#include "forms/messages.h"
-#include "forms/guidance.h"
-#include "cmdlang/hostloop.h"
-#include "cmdlang/levels.h"
-#include "cmdlang/programstack.h"
-#include "solid/streamtools.h"
-#include "window/glservices.h"
-#include "window/services.h"
-#include "cmdlang/varstore.h"
-#include "shell/compact.h"
-#include "shell/captions.h"
-#include "shell/config.h"
-#include "shell/dialogs.h"
-#include "shell/displayfile.h"
-#include "shell/viewrecord.h"
-#include "shell/screeninfo.h"
-#include "shell/screenlayout.h"
-#include "shell/drawfiles.h"
-#include "shell/comments.h"
-#include "shell/dbversion.h"
-#include "shell/namedroots.h"
-#include "shell/recent.h"
+#include "view/services.h"
 #include "view/table.h"
-#include "shell/driver.h"
-#include "shell/hooks.h"
-#include "shell/slots.h"
-#include "hlwaz/status.h"
-#include "shell/undo.h"
-#include "shell/inputbox.h"
-#include "shell/statusbar.h"
-#include "shell/timemarks.h"
-#include "shell/envrec.h"
+#include "view/transform.h"
 #include "window/gditext.h"
+#include "window/glservices.h"
 #include "window/modal.h"
+#include "window/services.h"
 
 namespace klvstart {
 namespace {
@@ -449,6 +474,7 @@ void start()
     ajStartRenderer();
     a8StartPlanarLoops();
     bxInstallToolkitServices();
+    azmInstallHostReporter();
     bindServices();
     bindShell();
 }

@@ -911,7 +911,6 @@ int32_t b1Init3(void)
         const ConfigKey& e = b1ConfigTable().entries[index];
         azmSetFiles(keyValue("MESSAGE").c_str(), e.fileNo, work.c_str(), e.workFileNo);
         if (azmOpen() != 0) return init3Fail("ﾒｯｾｰｼﾞDBが ｵｰﾌﾟﾝ出来ません。", 9, previous);
-        azmInstallHostReporter();
         b1ConfigTable().entries[index].openSerial = ++b1OpenCounter();
     }
     for (int32_t slot : {1, 2}) {
