@@ -34,6 +34,8 @@
 #include "view/projection.h"
 #include "view/services.h"
 #include "view/viewkind.h"
+#include "window/frames.h"
+#include "window/winops.h"
 
 namespace klvstart {
 namespace {
@@ -356,6 +358,8 @@ void step(int32_t w, int32_t which, int32_t value)
 
 void bindScreen(ShellServices& shell)
 {
+    // A settings load maximises or restores the main frame.
+    shell.ajwShowMaximized = [](int32_t on) { ajwShowMaximized(myMainFrame(), on); };
     shell.awWindowLayout = [](int32_t w) -> WindowLayout* {
         Carried* c = carried(w);
         return c ? &c->layout : nullptr;

@@ -1,14 +1,48 @@
+// The composition root of klv: every binding of one library's routines into
+// another library's late-bound table happens here, or in a start routine
+// that start() calls from here. A library never binds across libraries on
+// its own, and no binding waits until a later moment of the run.
+//
+// Binding order (start()):
+//   1. ajStartRenderer      the renderer's own drawers and the GL wrappers'
+//                           renderer entries (graphics, window layer)
+//   2. a8StartPlanarLoops   the planar-loop routines of the GL wrappers
+//   3. bxInstallToolkitServices  the screen toolkit's entries of the window
+//                           layer, the status line and the command language
+//   4. azmInstallHostReporter    the catalogue's error reporter of the
+//                           command language
+//   5. bindServices         the figure store, engine, loops, renderer, toolkit
+//                           and view core into one another's tables; calls
+//                           bnInstallMenuControl (the menus' control of the
+//                           command language) and bindAnnotation (the text
+//                           geometry, annotbind.cpp)
+//   6. bindShell            the shell's entries in the others' tables and
+//                           theirs in the shell's; calls b1BindUndoServices,
+//                           bindViewWindows (window creation, fitting and the
+//                           window journal, viewbind.cpp), bindScreen
+//                           (screenbind.cpp), bindViewMenus
+//                           (viewmenus.cpp), b1BindDrawingFiles (with
+//                           b1BindNamedRoots and b1BindRecent),
+//                           b1BindCompaction and bindViewCursor (the cursor
+//                           figure and the recorded-view panel, viewbind2.cpp)
+// A later step may overwrite an entry an earlier one set; each table is
+// installed whole (null entries keep their defaults). What is left on a
+// default after start() is listed by `klv --list-unbound`.
 #include "services.h"
 #include "annotbind.h"
+#include "viewbind.h"
 #include "viewbind2.h"
 #include "viewmenus.h"
-#include "viewbind.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "cmdlang/hostloop.h"
+#include "cmdlang/levels.h"
+#include "cmdlang/programstack.h"
+#include "cmdlang/varstore.h"
 #include "db/copyqueue.h"
 #include "db/delete.h"
 #include "db/figureread.h"
@@ -16,22 +50,29 @@
 #include "db/kindstate.h"
 #include "db/modelinit.h"
 #include "db/services.h"
+#include "forms/events.h"
+#include "forms/guidance.h"
 #include "forms/images.h"
+#include "forms/install.h"
 #include "forms/lists.h"
+#include "forms/messages.h"
 #include "forms/services.h"
 #include "graphics/agoptions.h"
 #include "graphics/boxes.h"
+#include "graphics/coordsys.h"
 #include "graphics/curves.h"
-#include "graphics/nurbs.h"
-#include "graphics/textfont.h"
 #include "graphics/expand.h"
 #include "graphics/faces.h"
-#include "graphics/render.h"
-#include "graphics/coordsys.h"
 #include "graphics/generators.h"
+#include "graphics/nurbs.h"
 #include "graphics/outlines.h"
 #include "graphics/paths.h"
+#include "graphics/render.h"
 #include "graphics/services.h"
+#include "graphics/textfont.h"
+#include "graphics/viewexpand.h"
+#include "graphics/viewproject.h"
+#include "hlwaz/status.h"
 #include "menus/layoutrec.h"
 #include "menus/menudb.h"
 #include "menus/menuwin.h"
@@ -41,7 +82,28 @@
 #include "menus/services.h"
 #include "menus/shortcuts.h"
 #include "menus/winlayout.h"
+#include "shell/captions.h"
+#include "shell/comments.h"
+#include "shell/compact.h"
+#include "shell/config.h"
+#include "shell/dbversion.h"
+#include "shell/dialogs.h"
+#include "shell/displayfile.h"
+#include "shell/drawfiles.h"
+#include "shell/driver.h"
+#include "shell/envrec.h"
+#include "shell/hooks.h"
+#include "shell/inputbox.h"
+#include "shell/namedroots.h"
+#include "shell/recent.h"
+#include "shell/screeninfo.h"
+#include "shell/screenlayout.h"
 #include "shell/services.h"
+#include "shell/slots.h"
+#include "shell/statusbar.h"
+#include "shell/timemarks.h"
+#include "shell/undo.h"
+#include "shell/viewrecord.h"
 #include "solid/clip.h"
 #include "solid/construct.h"
 #include "solid/faceclip.h"
@@ -51,50 +113,22 @@
 #include "solid/region.h"
 #include "solid/services.h"
 #include "solid/solidtables.h"
-#include "view/services.h"
+#include "solid/streamtools.h"
+#include "view/capture.h"
 #include "view/checks.h"
 #include "view/drawmode.h"
-#include "view/table.h"
-#include "view/capture.h"
-#include "view/transform.h"
-#include "view/glbind.h"
 #include "view/gesture.h"
+#include "view/glbind.h"
+#include "view/reader.h"
 #include "view/resize.h"
 #include "view/rotate.h"
-#include "forms/messages.h"
-#include "forms/guidance.h"
-#include "cmdlang/hostloop.h"
-#include "cmdlang/levels.h"
-#include "cmdlang/programstack.h"
-#include "solid/streamtools.h"
-#include "window/glservices.h"
-#include "window/services.h"
-#include "cmdlang/varstore.h"
-#include "shell/compact.h"
-#include "shell/captions.h"
-#include "shell/config.h"
-#include "shell/dialogs.h"
-#include "shell/displayfile.h"
-#include "shell/viewrecord.h"
-#include "shell/screeninfo.h"
-#include "shell/screenlayout.h"
-#include "shell/drawfiles.h"
-#include "shell/comments.h"
-#include "shell/dbversion.h"
-#include "shell/namedroots.h"
-#include "shell/recent.h"
+#include "view/services.h"
 #include "view/table.h"
-#include "shell/driver.h"
-#include "shell/hooks.h"
-#include "shell/slots.h"
-#include "hlwaz/status.h"
-#include "shell/undo.h"
-#include "shell/inputbox.h"
-#include "shell/statusbar.h"
-#include "shell/timemarks.h"
-#include "shell/envrec.h"
+#include "view/transform.h"
 #include "window/gditext.h"
+#include "window/glservices.h"
 #include "window/modal.h"
+#include "window/services.h"
 
 namespace klvstart {
 namespace {
@@ -211,6 +245,18 @@ int32_t polygonToPoints(const double* s, int32_t n, double* out, int32_t capacit
 {
     int32_t width = 0;
     return agPolygonToPoints(s, n, &width, out, capacity, written);
+}
+
+// The solid kernels speak of the projection's depth range as two singles
+// (lower, upper) and of its options as words; the first four are the view
+// options.
+int32_t projectForSolid(const double* system, double d, const float* range, const int32_t* options,
+                        double displayScale, const double* stream, int32_t words, double* out, int32_t capacity,
+                        int32_t* written)
+{
+    const DepthRange depth{range[1], range[0]};
+    const ViewOptions view{options[0], options[1], options[2], options[3]};
+    return aegp(system, d, &depth, &view, displayScale, stream, words, out, capacity, written);
 }
 
 // The view core hands out list numbers as a first number of a run; the
@@ -430,6 +476,16 @@ void bindMenuSettings(ShellServices& shell)
 
 }  // namespace
 
+void start()
+{
+    ajStartRenderer();
+    a8StartPlanarLoops();
+    bxInstallToolkitServices();
+    azmInstallHostReporter();
+    bindServices();
+    bindShell();
+}
+
 // Tools of B1TOOL that the menus own; the others are not built yet.
 int32_t shellRunTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, void** addresses, const int32_t* kinds)
 {
@@ -492,12 +548,19 @@ void bindServices()
     graphics.agBezMidSpeed = agBezMidSpeed;
     graphics.agOutlineToPolyline = agOutlineToPolyline;
     graphics.agOutlineToPolyline2d = agOutlineToPolyline2d;
-    graphics.agstol0 = flattenFixedWidth;
-    graphics.agstol2d = flatten2dCountingPoints;
+    graphics.flattenOutlineWords = flattenFixedWidth;
+    graphics.flattenOutline2dPoints = flatten2dCountingPoints;
     graphics.a8FaceToView = a8FaceToFrame;
     graphics.a8DropEmptyLevels = dropEmptyLevels;
     graphics.a8StreamBox = a8StreamBox3;
     graphics.a8clen = a8clen;
+    // The face repair of the curve tessellation, for faces the tessellator rejects.
+    graphics.agFaceWeldVertices = [](void* stream, int32_t words) {
+        agFaceWeldVertices(static_cast<double*>(stream), words);
+    };
+    graphics.agpchkEntry = [](void* stream, int32_t capacity, int32_t* words) {
+        return agpchkEntry(static_cast<double*>(stream), capacity, words);
+    };
     graphics.awAllocFixedIds = viewFixedIds;
     graphics.awAllocRingIds = viewRingIds;
     setGraphicsServices(&graphics);
@@ -532,13 +595,16 @@ void bindServices()
     solid.agOutlineToPolyline2d = agOutlineToPolyline2d;
     solid.agOutlineToPointElement2d = agOutlineToPointElement2d;
     solid.agstol2d = agstol2d;
-    solid.agstol0 = flattenCountingPoints;
+    solid.flattenOutlinePoints = flattenCountingPoints;
     solid.agrdGetSETwin = pathEnds2d;
     // NURBS reversal and Bezier lengths for the loops.
     solid.agNurbsRev = agNurbsElemReverse;
     solid.agBezElemLength = agBezElemLength;
     // Averaged vertex normals of the terrain surfaces.
     solid.agampv = agampv;
+    // The element evaluator's projection for the facing and silhouette areas.
+    solid.aegp = projectForSolid;
+    solid.aeSetProjFlag = aeSetProjFlag;
     // The structural grid lies on the view window's work plane.
     solid.awGetWorkPlane = awGetWorkPlane;
     a8SetSolidServices(&solid);
@@ -556,6 +622,11 @@ void bindServices()
     forms.replaceStream = A7CPU;
     forms.deleteRecordTree = deleteOneTree;
     forms.setWindowStyleFull = bxSetWindowStyleFull;
+    // The key-in waits read through the view core, which names a view
+    // window's drawing pane and keeps its key-in flag.
+    forms.readWinClick = awReadWinClick;
+    forms.getKeyinFlag = awGetKeyinFlag;
+    forms.setKeyinFlag = awSetKeyinFlag;
     bxSetFormsServices(&forms);
 
     bnInstallMenuControl();
@@ -576,6 +647,13 @@ void bindServices()
     view.mouseMovePending = renderMouseMovePending;
     view.setRealOption = setRealOption;
     view.intOption = viewIntOption;
+    view.setEvalProjection = aeSetProjFlag;
+    // The view core's event reader is the toolkit's.
+    view.readEvent = [](int32_t* source, int32_t* code) { bxWaitEventCore(0, source, code); };
+    view.eventPos = [](int32_t, int32_t* pane, int32_t* x, int32_t* y) {
+        int32_t n = 0;
+        bxEventPos(&n, pane, x, y);
+    };
     awSetViewServices(&view);
     bindAnnotation();
 }
@@ -711,6 +789,15 @@ void bindShell()
     // The external commands' entries, shown in the native menus as they are made.
     shell.bnTreeWindowOff = [](int32_t menu, int32_t item) { bnPaintItem(menu, item); };
     shell.bnRegisterPopup = showNewPopup;
+    // The undo buttons' pictures and the history popups' item style.
+    shell.bnFindPicture = [](const char* name, int32_t length) {
+        const int32_t saved = azerr;
+        int32_t picture = 0;
+        if (bnFindPicture(name, length, &picture) != 0) picture = 0;
+        azerr = saved;
+        return picture;
+    };
+    shell.bnSetItemStyle = bnSetItemGroup;
     bindMenuSettings(shell);
     bindMenuCommands(shell);
     // The settings files of the start-up.
@@ -739,7 +826,8 @@ void bindShell()
     };
     // The display settings file of the start-up and the session end.
     shell.b1ReadDisplaySettings = b1LoadDisplaySettings;
-    shell.b1svsv = [] { b1AskAccelerator(); };
+    shell.b1DisplaySizeFixed = b1DisplaySizeFixed;
+    shell.b1AskAccelerator = b1AskAccelerator;
     shell.b1SaveDisplaySettings = [](int32_t mask) { b1SaveDisplaySettings(mask); };
     shell.awRoundSpeed = [] { return rotateSpeed; };
     shell.awSetRoundSpeed = [](int32_t speed) { rotateSpeed = speed; };

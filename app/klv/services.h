@@ -1,10 +1,21 @@
 // The late-bound entries that klv fills at start-up with the subsystems
 // built so far.
 #pragma once
+#include <string>
+#include <vector>
 
 struct ShellServices;
 
 namespace klvstart {
+
+// The program's bindings in their order: the libraries' start routines, then
+// bindServices and bindShell. The program runs it once before the shell starts.
+void start();
+
+// Every entry of every late-bound table still on its neutral default, one a
+// line as "Table.entry owner" (the subsystem that will fill it), tables and
+// entries in a fixed order.
+std::vector<std::string> unboundEntries();
 
 // The screen toolkit's figure entries (reading, storing, replacing a figure
 // and deleting a record tree) go to the figure store and database access,

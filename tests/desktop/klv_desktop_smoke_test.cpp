@@ -40,7 +40,7 @@ TEST(KlvDesktop, MainFrameOnAVirtualDisplay) {
     const std::string png = dir.file("screen.png"), out = dir.file("stdout.txt");
     std::vector<std::string> env{"DISPLAY=" + x.display(), "HOME=" + dir.path().string(),
                                  "XDG_RUNTIME_DIR=" + dir.path().string(), "QT_QPA_PLATFORM=xcb"};
-    pid_t klv = kvtest::spawnProcess({KLV_PROGRAM, "--backend=desktop", "--screenshot", png, "--settle", "1500",
+    pid_t klv = kvtest::spawnProcess({KLV_FRAMECHECK, "--backend=desktop", "--screenshot", png, "--settle", "1500",
                                       "--gl-canvas-test", "200,40,90"},
                                      env, out);
     ASSERT_GT(klv, 0);
@@ -114,7 +114,7 @@ TEST(KlvDesktop, ControlPanelTakesTypingAndPicksAndTheReporterIsAnswered) {
     const std::vector<std::string> env{"DISPLAY=" + x.display(), "HOME=" + dir.path().string(),
                                        "XDG_RUNTIME_DIR=" + dir.path().string(), "QT_QPA_PLATFORM=xcb"};
     int outFd = -1;
-    const pid_t klv = kvtest::spawnIntoPipe({KLV_PROGRAM, "--backend=desktop", "--controls-check", png}, env, &outFd);
+    const pid_t klv = kvtest::spawnIntoPipe({KLV_FRAMECHECK, "--backend=desktop", "--controls-check", png}, env, &outFd);
     ASSERT_GT(klv, 0);
     klvtest::LineReader out(outFd);
     std::string line;

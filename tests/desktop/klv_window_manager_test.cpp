@@ -30,7 +30,7 @@ TEST(KlvWindowManager, TitleMenuAndCloseReachTheFrame) {
     if (x.display().empty()) GTEST_SKIP() << "no virtual display: " << x.why();
     kvtest::TempDir dir;
     const std::string out = dir.file("stdout.txt");
-    const pid_t klv = kvtest::spawnProcess({KLV_PROGRAM, "--backend=desktop", "--demo-frame"},
+    const pid_t klv = kvtest::spawnProcess({KLV_FRAMECHECK, "--backend=desktop", "--demo-frame"},
                                            {"DISPLAY=" + x.display(), "HOME=" + dir.path().string(),
                                             "XDG_RUNTIME_DIR=" + dir.path().string(), "QT_QPA_PLATFORM=xcb"},
                                            out);

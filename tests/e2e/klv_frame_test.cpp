@@ -28,20 +28,21 @@ struct KlvRun {
     std::string out;
 };
 
-// Runs klv with the arguments, its standard output into a file of the folder.
-KlvRun runKlv(const kvtest::TempDir& dir, std::vector<std::string> args)
+// Runs the program (klv, or the window layer's checks) with the arguments,
+// its standard output into a file of the folder.
+KlvRun runKlv(const kvtest::TempDir& dir, std::vector<std::string> args, const char* program = KLV_FRAMECHECK)
 {
     KlvRun run;
     std::string outPath = dir.file("stdout.txt");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    args.insert(args.begin(), {KLV_PROGRAM, "--backend=headless"});
+    args.insert(args.begin(), {program, "--backend=headless"});
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, KLV_PROGRAM, &actions, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ) == 0) {
         int status = 0;
         waitpid(pid, &status, 0);
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -162,7 +163,7 @@ TEST(KlvHeadless, AColourOutOfRangeIsRefused)
 TEST(KlvHeadless, WithoutTheOptionItStillReportsItsVersion)
 {
     kvtest::TempDir dir;
-    KlvRun run = runKlv(dir, {});
+    KlvRun run = runKlv(dir, {}, KLV_PROGRAM);
     EXPECT_EQ(run.out.rfind("Kelvane ", 0), 0u) << run.out;
 }
 

@@ -13,12 +13,23 @@
 #include "cmdlang/levels.h"
 #include "cmdlang/varstore.h"
 #include "hlwaz/diag.h"
+#include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
 #include "store_internal.h"
 
 namespace kv::cl {
 namespace {
 
+// Each entry with the subsystem that fills it.
+#define KV_HOST_ENTRIES(X)                  \
+    X(runCommandFile, "shell")              \
+    X(leaveLevel, "command language")       \
+    X(swapCommandValue, "command language") \
+    X(setLevelOwner, "command language")    \
+    X(showError, "screen toolkit")          \
+    X(guideSetTag, "screen toolkit")
+KV_LATE_TABLE(ClHostServices, KV_HOST_ENTRIES);
+const ClHostServices kDefaults{};
 ClHostServices gServices{};
 
 struct Args {
@@ -178,7 +189,7 @@ using namespace kv::cl;
 
 extern "C" {
 
-void acSetHostServices(const ClHostServices* services) { gServices = services ? *services : ClHostServices{}; }
+void acSetHostServices(const ClHostServices* services) { kv::lateInstall(gServices, services, kDefaults); }
 const ClHostServices* acHostServices(void) { return &gServices; }
 
 int32_t acIsBuiltin(const char* name8) { return builtinIndex(name8) >= 0 ? 1 : 0; }
@@ -248,4 +259,9 @@ int32_t acRunBuiltin(const char* name8, int32_t count, const int32_t* slots, con
     }
 }
 
+}
+
+std::vector<kv::LateEntry> kv::unboundEntries(const ClHostServices& table)
+{
+    return lateUnbound(table, cl::kDefaults, cl::kLateEntries);
 }

@@ -15,6 +15,7 @@
 #include "cmdlang/levels.h"
 #include "cmdlang/menuctl.h"
 #include "cmdlang/programstack.h"
+#include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
 #include "argcells_internal.h"
 
@@ -22,6 +23,39 @@ namespace kv::cl {
 namespace {
 
 int32_t gAcgcmd = 0;
+// Each entry with the subsystem that fills it.
+#define KV_MENU_CONTROL_ENTRIES(X) \
+    X(menuDbId, "menus")           \
+    X(findCommand, "menus")        \
+    X(findItemsByName, "menus")    \
+    X(openSubmenu, "menus")        \
+    X(markForClosing, "menus")     \
+    X(activateByName, "menus")     \
+    X(findChildOfKind, "menus")    \
+    X(selectItem, "menus")         \
+    X(releaseByNameEx, "menus")    \
+    X(itemKind, "menus")           \
+    X(releaseItemsByName, "menus") \
+    X(getExtent, "menus")          \
+    X(moveMenu, "menus")           \
+    X(showMenuWindow, "menus")     \
+    X(paintItemState, "menus")     \
+    X(relinkItem, "menus")         \
+    X(attachTree, "menus")         \
+    X(paintItemKind, "menus")      \
+    X(runItemsByNameLen, "menus")  \
+    X(releaseByName, "menus")      \
+    X(activateAllByName, "menus")  \
+    X(windowIndex, "menus")        \
+    X(detachMenu, "menus")         \
+    X(itemCaption, "menus")        \
+    X(popupMenuAt, "menus")        \
+    X(lastEventScreenPos, "menus") \
+    X(setPopupPreset, "menus")     \
+    X(setPopupPresetOn, "menus")   \
+    X(releaseSlotItem, "menus")
+KV_LATE_TABLE(ClMenuServices, KV_MENU_CONTROL_ENTRIES);
+const ClMenuServices kMenuDefaults{};
 ClMenuServices gMenu{};
 
 void deliver(int32_t count, const int32_t* slots, const int32_t* kinds, int32_t* outCount, int32_t* positions,
@@ -104,7 +138,9 @@ using namespace kv::cl;
 
 KV_BEGIN_C
 
-void acSetMenuServices(const ClMenuServices* services) { gMenu = services ? *services : ClMenuServices{}; }
+void acSetMenuServices(const ClMenuServices* services) { kv::lateInstall(gMenu, services, kMenuDefaults); }
+
+const ClMenuServices* acMenuServices(void) { return &gMenu; }
 
 int32_t acMenuControl(int32_t number, int32_t count, const int32_t* positions, const int32_t* kinds)
 {
@@ -387,3 +423,8 @@ int32_t nextCommand(int32_t* number, int32_t* count, void** addresses, int32_t* 
 }
 
 KV_END_C
+
+std::vector<kv::LateEntry> kv::unboundEntries(const ClMenuServices& table)
+{
+    return lateUnbound(table, cl::kMenuDefaults, cl::kLateEntries);
+}

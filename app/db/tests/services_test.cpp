@@ -12,9 +12,7 @@ namespace services_cases {
 TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
 {
     kv::db::setFigureServices(nullptr);
-    const char* names[160];
-    const int32_t n = kv::db::emptyFigureServices(names, 160);
-    const std::vector<std::string> empty(names, names + n);
+    const std::vector<std::string> empty = kv::lateNames(kv::unboundEntries(kv::db::figureServices()));
     EXPECT_EQ(empty, (std::vector<std::string>{"textCorners", "intOption", "currentDrawingSlot", "viewFrame", "dropViewMatrices",
                                                "expand", "planeCheck", "outlineArea2d", "outlineArea3d",
                                                "convertOldText", "convertOldDimension", "attributeText",
@@ -112,7 +110,7 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
     FigureServices s{};
     s.sessionWorkDb = [] { return int32_t{7}; };
     kv::db::setFigureServices(&s);
-    EXPECT_EQ(kv::db::emptyFigureServices(nullptr, 0), 122);
+    EXPECT_EQ(kv::unboundEntries(kv::db::figureServices()).size(), 122u);
     EXPECT_EQ(kv::db::serviceSessionWorkDb(), 7);
     kv::db::setFigureServices(nullptr);
 }

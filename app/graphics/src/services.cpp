@@ -11,6 +11,7 @@
 
 #include <cstring>
 
+#include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
 
 namespace {
@@ -235,7 +236,7 @@ GraphicsServices makeDefaults() {
     d.aeMidPoint = noMidPoint;
     d.agBoxElements2 = d.agBoxElements3 = noBox;
     d.agOutlineToPolyline = noOutline;
-    d.agstol0 = noPointList;
+    d.flattenOutlineWords = noPointList;
     d.agmojnR = noTextCorners;
     d.apMarkerLength = markerOff;
     d.aqSnapStream = ownSnapStream;
@@ -294,7 +295,7 @@ GraphicsServices makeDefaults() {
     d.agSetCurveTol = unitCurveStep;
     d.agBezMidSpeed = noBezierSpeed;
     d.agMarkPlaneNormal = upwardMarkPlane;
-    d.agstol2d = no2dPointList;
+    d.flattenOutline2dPoints = no2dPointList;
     d.agBoxAddPoints3 = noRunningBox;
     d.agArraySteps = ajArraySteps;
     d.agdhatu = noUserHatching;
@@ -308,31 +309,123 @@ GraphicsServices makeDefaults() {
     return d;
 }
 
-#define KV_GRAPHICS_ENTRIES(X)                                                                                   \
-    X(agExpand) X(agGetIntOption) X(agSetIntOption) X(agGetRealOption) X(agSetRealOption) X(agSetDimAttrValue)   \
-    X(agSetVectorOption) X(aegstn) X(aeMidPoint) X(agBoxElements2) X(agBoxElements3) X(agOutlineToPolyline)      \
-    X(agstol0) X(agmojnR) X(apMarkerLength) X(aqSnapStream) X(aqGrowSnapStream) X(bqStructureTable)              \
-    X(a8StrideOf) X(a8ampvv) X(a8StreamBox) X(a8FaceToView) X(a8DropEmptyLevels) X(a8lglp2) X(awAllocFixedIds)   \
-    X(awAllocRingIds) X(bcGetPaletteColors) X(bcForegroundColourNo) X(bcColourNoList) X(bcRgbList)               \
-    X(bcWidthList) X(bcLineTypeList) X(bcFillPatternList) X(bcMarkSymbolList) X(bcFillPatternBits)               \
-    X(bcCompileMarkedLists) X(bcLineTypeDef) X(bcLineTypeTable) X(bcWidthTable) X(bcTextureImageSize)            \
-    X(bcLoadTextureImage) X(bcMarkTextureUsed) X(bcTextureHasAlpha) X(bcDibFirstClearPixel)                      \
-    X(bcDibMarkTransparent) X(agFaceWeldVertices) X(agpchkEntry) X(agOutlineToPolyline2d) X(a8gtl) X(agslvn) \
-    X(agsmv) X(agsmv1) X(agsmvj) X(agsphe) X(agsrv) X(agmeshv) X(agMeshTexCoords) X(agsmtexvv) X(agSweepTexture) \
-    X(agTextureFrame) X(arrayDisplayWords) X(drawFigureBufferStub) X(ajdpln) X(ajdplv) X(ajdLines)         \
-    X(ajdcir) X(ajdPointMark) X(ajdply) X(ajdVertexPoints) X(ajdmsh) X(ajdmeshvtEntry) X(ajdsmvjTwin) X(ajdsmv1) \
-    X(ajdsmv) X(ajdsph) X(ajdsrv) X(ajdslv) X(ajdsmvj) X(ajdTextBox) X(ajdTextFaces) X(ajdmjn)                   \
-    X(ajHatchBackFill) X(ajdhat2) X(ajdhatTwin) X(ajdhatTwin2) X(ajsagy) X(ajdTextBitmap) X(ajDrawPointMember)   \
-    X(ajdSetPointMark) X(agmtz) X(ajArrayLevelLists)                                                             \
-    X(agmojn) X(agmojnH) X(agMarkerExtent) X(agPolyCutLength) X(agArrowShape) X(agSetCurveTol) X(agBezMidSpeed) \
-    X(agMarkPlaneNormal) X(agstol2d) X(agBoxAddPoints3) X(agArraySteps) X(agdhatu) X(agdhatu2s)                 \
-    X(agWorkPlaneGrid) X(agWorkPlaneGrid2d) X(ARGIDAT) X(aoVisibleBox) X(a8lTr2b) X(a8lTr32b) X(a8ClipSegment) \
-    X(a8clen)                                                                                                    \
-    X(b1ConfigValueAt) X(b1ConfigWorkValue)
-
-#define KV_COUNT_ENTRY(name) +1
-static_assert(sizeof(GraphicsServices) == (0 KV_GRAPHICS_ENTRIES(KV_COUNT_ENTRY)) * sizeof(void (*)()),
-              "every entry of GraphicsServices is named in KV_GRAPHICS_ENTRIES");
+// Each entry with the subsystem that fills it.
+#define KV_GRAPHICS_ENTRIES(X)                            \
+    X(agExpand, "expansion engine")                       \
+    X(agGetIntOption, "expansion engine")                 \
+    X(agSetIntOption, "expansion engine")                 \
+    X(agGetRealOption, "expansion engine")                \
+    X(agSetRealOption, "expansion engine")                \
+    X(agSetDimAttrValue, "expansion engine")              \
+    X(agSetVectorOption, "expansion engine")              \
+    X(aegstn, "expansion engine")                         \
+    X(aeMidPoint, "expansion engine")                     \
+    X(agBoxElements2, "expansion engine")                 \
+    X(agBoxElements3, "expansion engine")                 \
+    X(agOutlineToPolyline, "expansion engine")            \
+    X(flattenOutlineWords, "expansion engine")                        \
+    X(agmojnR, "annotation and text geometry")            \
+    X(apMarkerLength, "figure settings")                  \
+    X(aqSnapStream, "point input")                        \
+    X(aqGrowSnapStream, "point input")                    \
+    X(bqStructureTable, "transform editor")               \
+    X(a8StrideOf, "planar loops")                         \
+    X(a8ampvv, "planar loops")                            \
+    X(a8StreamBox, "planar loops")                        \
+    X(a8FaceToView, "planar loops")                       \
+    X(a8DropEmptyLevels, "planar loops")                  \
+    X(a8lglp2, "planar loops")                            \
+    X(awAllocFixedIds, "view window core")                \
+    X(awAllocRingIds, "view window core")                 \
+    X(bcGetPaletteColors, "materials and lights")         \
+    X(bcForegroundColourNo, "materials and lights")       \
+    X(bcColourNoList, "materials and lights")             \
+    X(bcRgbList, "materials and lights")                  \
+    X(bcWidthList, "materials and lights")                \
+    X(bcLineTypeList, "materials and lights")             \
+    X(bcFillPatternList, "materials and lights")          \
+    X(bcMarkSymbolList, "materials and lights")           \
+    X(bcFillPatternBits, "materials and lights")          \
+    X(bcCompileMarkedLists, "materials and lights")       \
+    X(bcLineTypeDef, "materials and lights")              \
+    X(bcLineTypeTable, "materials and lights")            \
+    X(bcWidthTable, "materials and lights")               \
+    X(bcTextureImageSize, "materials and lights")         \
+    X(bcLoadTextureImage, "materials and lights")         \
+    X(bcMarkTextureUsed, "materials and lights")          \
+    X(bcTextureHasAlpha, "materials and lights")          \
+    X(bcDibFirstClearPixel, "materials and lights")       \
+    X(bcDibMarkTransparent, "materials and lights")       \
+    X(agFaceWeldVertices, "curve tessellation")           \
+    X(agpchkEntry, "curve tessellation")                  \
+    X(agOutlineToPolyline2d, "curve tessellation")        \
+    X(a8gtl, "planar loops")                              \
+    X(agslvn, "solid and surface generators")             \
+    X(agsmv, "solid and surface generators")              \
+    X(agsmv1, "solid and surface generators")             \
+    X(agsmvj, "solid and surface generators")             \
+    X(agsphe, "solid and surface generators")             \
+    X(agsrv, "solid and surface generators")              \
+    X(agmeshv, "solid and surface generators")            \
+    X(agMeshTexCoords, "solid and surface generators")    \
+    X(agsmtexvv, "solid and surface generators")          \
+    X(agSweepTexture, "solid and surface generators")     \
+    X(agTextureFrame, "solid and surface generators")     \
+    X(arrayDisplayWords, "highlighting and display undo") \
+    X(drawFigureBufferStub, "shell")                      \
+    X(ajdpln, "renderer")                                 \
+    X(ajdplv, "renderer")                                 \
+    X(ajdLines, "renderer")                               \
+    X(ajdcir, "renderer")                                 \
+    X(ajdPointMark, "renderer")                           \
+    X(ajdply, "renderer")                                 \
+    X(ajdVertexPoints, "renderer")                        \
+    X(ajdmsh, "renderer")                                 \
+    X(ajdmeshvtEntry, "renderer")                         \
+    X(ajdsmvjTwin, "renderer")                            \
+    X(ajdsmv1, "renderer")                                \
+    X(ajdsmv, "renderer")                                 \
+    X(ajdsph, "renderer")                                 \
+    X(ajdsrv, "renderer")                                 \
+    X(ajdslv, "renderer")                                 \
+    X(ajdsmvj, "renderer")                                \
+    X(ajdTextBox, "renderer")                             \
+    X(ajdTextFaces, "renderer")                           \
+    X(ajdmjn, "renderer")                                 \
+    X(ajHatchBackFill, "renderer")                        \
+    X(ajdhat2, "renderer")                                \
+    X(ajdhatTwin, "renderer")                             \
+    X(ajdhatTwin2, "renderer")                            \
+    X(ajsagy, "renderer")                                 \
+    X(ajdTextBitmap, "renderer")                          \
+    X(ajDrawPointMember, "renderer")                      \
+    X(ajdSetPointMark, "renderer")                        \
+    X(agmtz, "expansion engine")                          \
+    X(ajArrayLevelLists, "renderer")                      \
+    X(agmojn, "annotation and text geometry")             \
+    X(agmojnH, "annotation and text geometry")            \
+    X(agMarkerExtent, "annotation and text geometry")     \
+    X(agPolyCutLength, "annotation and text geometry")    \
+    X(agArrowShape, "annotation and text geometry")       \
+    X(agSetCurveTol, "curve tessellation")                \
+    X(agBezMidSpeed, "curve tessellation")                \
+    X(agMarkPlaneNormal, "annotation and text geometry")  \
+    X(flattenOutline2dPoints, "curve tessellation")                     \
+    X(agBoxAddPoints3, "expansion engine")                \
+    X(agArraySteps, "expansion engine")                   \
+    X(agdhatu, "planar loops")                            \
+    X(agdhatu2s, "planar loops")                          \
+    X(agWorkPlaneGrid, "view commands")                   \
+    X(agWorkPlaneGrid2d, "view commands")                 \
+    X(ARGIDAT, "attributes and memos")                    \
+    X(aoVisibleBox, "model display")                      \
+    X(a8lTr2b, "planar loops")                            \
+    X(a8lTr32b, "planar loops")                           \
+    X(a8ClipSegment, "planar loops")                      \
+    X(a8clen, "planar loops")                             \
+    X(b1ConfigValueAt, "shell")                           \
+    X(b1ConfigWorkValue, "shell")
+KV_LATE_TABLE(GraphicsServices, KV_GRAPHICS_ENTRIES);
 
 const GraphicsServices& defaults() {
     static const GraphicsServices d = makeDefaults();
@@ -346,24 +439,11 @@ GraphicsServices& installed() {
 
 }  // namespace
 
-void setGraphicsServices(const GraphicsServices* services) {
-    GraphicsServices s = services ? *services : GraphicsServices{};
-    const GraphicsServices& d = defaults();
-#define KV_FILL_ENTRY(name) \
-    if (!s.name) s.name = d.name;
-    KV_GRAPHICS_ENTRIES(KV_FILL_ENTRY)
-#undef KV_FILL_ENTRY
-    installed() = s;
-}
+void setGraphicsServices(const GraphicsServices* services) { kv::lateInstall(installed(), services, defaults()); }
 
 const GraphicsServices& graphicsServices() { return installed(); }
 
-std::vector<std::string_view> graphicsServicesOnDefault() {
-    std::vector<std::string_view> names;
-    const GraphicsServices &s = installed(), &d = defaults();
-#define KV_NAME_DEFAULT(name) \
-    if (s.name == d.name) names.push_back(#name);
-    KV_GRAPHICS_ENTRIES(KV_NAME_DEFAULT)
-#undef KV_NAME_DEFAULT
-    return names;
+std::vector<kv::LateEntry> kv::unboundEntries(const GraphicsServices& table)
+{
+    return lateUnbound(table, defaults(), kLateEntries);
 }

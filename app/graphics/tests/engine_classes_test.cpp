@@ -240,7 +240,7 @@ TEST_F(Classes, ArcCentresAreCollected)
 TEST_F(Classes, EmptyGeneratorEntriesFailWithFive)
 {
     EXPECT_EQ(expand(SB().element(41, {SB::real(0)}).build()), 5);
-    EXPECT_FALSE(agGeneratorsOnDefault().empty());
+    EXPECT_FALSE(kv::unboundEntries(agGenerators()).empty());
 }
 
 }  // namespace engine_classes_test

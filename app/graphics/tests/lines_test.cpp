@@ -63,7 +63,7 @@ protected:
         s.agBezMidSpeed = [](double* out, const double*) { *out = MarkFakes::bezierSpeed; };
         s.agBoxAddPoints3 = [](const double*, int32_t) { ++MarkFakes::boxes; };
         // Circles (10) flatten into 8 equal chords about their centre in XY.
-        s.agstol0 = [](const double* rec, int32_t, int32_t, double* out, int32_t, int32_t* written) -> int32_t {
+        s.flattenOutlineWords = [](const double* rec, int32_t, int32_t, double* out, int32_t, int32_t* written) -> int32_t {
             const double cx = rec[4], cy = rec[5], r = rec[7];
             for (int k = 0; k <= 8; ++k) {
                 out[3 * k] = cx + r * std::cos(k * M_PI / 4);

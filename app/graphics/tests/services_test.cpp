@@ -22,7 +22,7 @@ protected:
 // The entries whose owners have not landed yet, so that a reader of the test
 // log sees what still runs on a stand-in.
 TEST_F(GraphicsEntries, ListsTheEntriesStillOnTheirDefaults) {
-    const auto names = graphicsServicesOnDefault();
+    const auto names = kv::lateNames(kv::unboundEntries(graphicsServices()));
     std::string list;
     for (auto n : names) list += std::string(n) + " ";
     std::printf("entries on their defaults: %s\n", list.c_str());
@@ -33,8 +33,8 @@ TEST_F(GraphicsEntries, ListsTheEntriesStillOnTheirDefaults) {
     GraphicsServices s{};
     s.bcForegroundColourNo = [] { return 7; };
     setGraphicsServices(&s);
-    EXPECT_THAT(graphicsServicesOnDefault(), Not(Contains("bcForegroundColourNo")));
-    EXPECT_EQ(graphicsServicesOnDefault().size(), 113u);
+    EXPECT_THAT(kv::lateNames(kv::unboundEntries(graphicsServices())), Not(Contains("bcForegroundColourNo")));
+    EXPECT_EQ(kv::lateNames(kv::unboundEntries(graphicsServices())).size(), 113u);
     EXPECT_EQ(graphicsServices().bcForegroundColourNo(), 7);
     EXPECT_NE(graphicsServices().agExpand, nullptr);  // the rest keep their defaults
 }

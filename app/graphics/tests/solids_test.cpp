@@ -253,7 +253,7 @@ TEST_F(Solids, ThePlayerAndTheWindowLayerReachTheDrawers) {
     EXPECT_EQ(g.ajdmeshvtEntry, &ajdmeshvtEntry);
     EXPECT_EQ(g.ajdslv, &ajdslv);
     EXPECT_EQ(g.ajDrawPointMember, &ajDrawPointMember);
-    const auto onDefault = graphicsServicesOnDefault();
+    const auto onDefault = kv::lateNames(kv::unboundEntries(graphicsServices()));
     for (const char* name : {"ajdpln", "ajdplv", "ajdply", "ajdVertexPoints", "ajdmsh", "ajdmeshvtEntry", "ajdslv",
                              "ajdsmv", "ajdsmv1", "ajdsmvjTwin", "ajdsph", "ajdsrv", "ajDrawPointMember"})
         EXPECT_THAT(onDefault, Not(Contains(name)));

@@ -41,6 +41,7 @@
 #include "solid/streamtools.h"
 #include "solid/terrain.h"
 #include "window/glservices.h"
+#include "hlwa4/fileutil.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwad/stacks.h"
@@ -138,12 +139,13 @@ TEST_F(KlvServices, FigureEntriesAreBoundAndTheOthersKept)
     own.dbInit = [] {};
     bxSetFormsServices(&own);
     std::vector<std::string> expected;
-    for (const std::string& name : bxMissingFormsServices())
+    for (const std::string& name : kv::lateNames(kv::unboundEntries(bxFormsServices())))
         if (name != "readFigure" && name != "checkStream" && name != "replaceStream" && name != "deleteRecordTree" &&
-            name != "setWindowStyleFull")
+            name != "setWindowStyleFull" && name != "readWinClick" && name != "getKeyinFlag" &&
+            name != "setKeyinFlag")
             expected.push_back(name);
     klvstart::bindServices();
-    EXPECT_EQ(bxMissingFormsServices(), expected);
+    EXPECT_EQ(kv::lateNames(kv::unboundEntries(bxFormsServices())), expected);
     EXPECT_EQ(bxFormsServices().dbInit, own.dbInit);
     EXPECT_EQ(kv::db::figureServices().deleteTree, &b4DeleteTree);
     EXPECT_EQ(kv::db::figureServices().markedOwner, &b4MarkedOwner);
@@ -207,15 +209,15 @@ TEST_F(KlvServices, ExpansionEngineEntriesReachTheEngine)
 TEST_F(KlvServices, FaceClipsOfTheLoopKernelAreBound)
 {
     a8SetSolidServices(nullptr);
-    const auto before = kv::solid::solidServicesOnDefault();
+    const auto before = kv::unboundEntries(*a8GetSolidServices());
     klvstart::bindServices();
     EXPECT_EQ(a8GetSolidServices()->a8lGPILTwin, &a8lGPILTwin);
     EXPECT_EQ(a8GetSolidServices()->a8lGPIL, &a8lGPIL);
-    for (const auto& name : kv::solid::solidServicesOnDefault()) {
-        EXPECT_NE(std::string(name), "a8lGPILTwin");
-        EXPECT_NE(std::string(name), "a8lGPIL");
+    for (const std::string& name : kv::lateNames(kv::unboundEntries(*a8GetSolidServices()))) {
+        EXPECT_NE(name, "a8lGPILTwin");
+        EXPECT_NE(name, "a8lGPIL");
     }
-    EXPECT_LT(kv::solid::solidServicesOnDefault().size(), before.size());
+    EXPECT_LT(kv::unboundEntries(*a8GetSolidServices()).size(), before.size());
     a8SetSolidServices(nullptr);
 }
 
@@ -232,13 +234,13 @@ TEST_F(KlvServices, OutlineFlatteningIsBoundInEveryTable)
     const double seg[] = {kv::db::makeHeader(5, 6), 0, 0, 0, 3, 0, 0};
     double out[16] = {};
     int32_t stride = 0, count = 0;
-    ASSERT_EQ(a8GetSolidServices()->agstol0(seg, 7, &stride, out, 16, &count), 0);
+    ASSERT_EQ(a8GetSolidServices()->flattenOutlinePoints(seg, 7, &stride, out, 16, &count), 0);
     EXPECT_EQ(stride, 3);
     EXPECT_EQ(count, 2);
-    ASSERT_EQ(graphicsServices().agstol0(seg, 7, 3, out, 16, &count), 0);
+    ASSERT_EQ(graphicsServices().flattenOutlineWords(seg, 7, 3, out, 16, &count), 0);
     EXPECT_EQ(count, 6);
     const double seg2[] = {kv::db::makeHeader(10005, 4), 0, 0, 3, 0};
-    ASSERT_EQ(graphicsServices().agstol2d(seg2, 5, out, 16, &count), 0);
+    ASSERT_EQ(graphicsServices().flattenOutline2dPoints(seg2, 5, out, 16, &count), 0);
     EXPECT_EQ(count, 2);
     a8SetSolidServices(nullptr);
     setGraphicsServices(nullptr);
@@ -283,7 +285,7 @@ TEST_F(KlvServices, ViewCoreEntriesAreBound)
     EXPECT_EQ(myWindowServices().swapRect, &awSwapRect);
     EXPECT_EQ(kv::db::figureServices().viewFrame, &awGetViewFrame);
     EXPECT_EQ(kv::db::figureServices().dropViewMatrices, &awDropMatrixCache);
-    const std::vector<std::string> missing = awMissingViewServices();
+    const std::vector<std::string> missing = kv::lateNames(kv::unboundEntries(awViewServices()));
     for (const char* bound : {"setMarkScale", "setDisplayScale", "drawFlags", "mouseMovePending", "setRealOption",
                               "intOption"})
         EXPECT_EQ(std::find(missing.begin(), missing.end(), bound), missing.end()) << bound;
@@ -400,13 +402,13 @@ protected:
 
 TEST_F(KlvShellToolkit, ShellEntriesOfTheToolkitAndTheViewCoreAreBound)
 {
-    const std::vector<std::string> forms = bxMissingFormsServices();
+    const std::vector<std::string> forms = kv::lateNames(kv::unboundEntries(bxFormsServices()));
     for (const char* bound : {"openFileDialog", "configValue", "setConfigValue", "slotCount", "slotFile", "inputTextBox"})
         EXPECT_EQ(std::find(forms.begin(), forms.end(), bound), forms.end()) << bound;
     EXPECT_EQ(myWindowServices().rebuildingStatusBar, &b1StatusBarRebuilding);
     EXPECT_EQ(myStatusLineServices().rebuildStatusBar, &b1RebuildStatusBar);
     EXPECT_EQ(bxFormsServices().setConfigValue, &b1SetConfigValue);
-    const std::vector<std::string> view = awMissingViewServices();
+    const std::vector<std::string> view = kv::lateNames(kv::unboundEntries(awViewServices()));
     for (const char* bound : {"switchDrawingSlot", "slotRootWindow", "undoBegin", "undoEnd", "undoAbort", "undoPause",
                               "undoRestoreRecord", "showError", "setIntVariable", "hostFind", "hostPush",
                               "hostPull", "hostNext", "queueCommand", "runMenuCommand", "refreshCycle", "guideText",
@@ -545,6 +547,44 @@ TEST(KlvShellSettings, StartUpFilesAndToolOneTwoFourReachTheSettingsFiles)
     got.resize(n);
     EXPECT_EQ(got, expected);
     b1SetBeepSwitch(0);
+    b1ResetConfigTable();
+}
+
+// The start-up's two settings contracts: the system defaults file is
+// written by the settings writer (b1svsv), and a missing display settings
+// file asks the acceleration question, whose answer goes to record 20018 of
+// the environment file.
+TEST(KlvShellSettings, SystemDefaultsAndTheAccelerationQuestionReachTheirRoutines)
+{
+    klvstart::bindShell();
+    b1ResetConfigTable();
+    EXPECT_EQ(shellServices().b1SaveSysdef, &b1svsv);
+    EXPECT_EQ(shellServices().b1AskAccelerator, &b1AskAccelerator);
+    kvtest::TempDir dir;
+    const std::string sysdef = dir.file("SYSDEF.DAT"), env = dir.file("USER.env");
+    ASSERT_EQ(b1SetConfigValue("SYSDEF.DAT", 10, sysdef.data(), static_cast<int32_t>(sysdef.size())), 0);
+    ASSERT_EQ(b1SetConfigValue("KANKYOU", 7, env.data(), static_cast<int32_t>(env.size())), 0);
+
+    ASSERT_EQ(b1SysDefFile(0), 0);
+    std::vector<int64_t> expected(20000);
+    int32_t count = 0;
+    ASSERT_EQ(b1GlobalSave(expected.data(), 20000, &count), 0);
+    EXPECT_EQ(m_aiqfsz(sysdef.c_str()), count * 8) << "the whole global save, no header";
+
+    // The environment file as the settings writer makes it.
+    ASSERT_EQ(b1svsv(env.c_str()), 0);
+    b1SetQuestionSink([](int32_t, const char*, int32_t, int32_t, int32_t) { return int32_t{1}; });
+    EXPECT_EQ(shellServices().b1AskAccelerator(), 1);
+    b1SetQuestionSink(nullptr);
+    std::FILE* f = std::fopen(env.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<int32_t> words(static_cast<size_t>(m_aiqfsz(env.c_str()) / 4));
+    ASSERT_EQ(std::fread(words.data(), 4, words.size(), f), words.size());
+    std::fclose(f);
+    bool recorded = false;
+    for (size_t at = 0; at + 3 < words.size(); at += 2)
+        if (words[at] == 20018 && words[at + 1] >= 1 && words[at + 3] == 1) recorded = true;
+    EXPECT_TRUE(recorded) << "the answer is kept in the environment file";
     b1ResetConfigTable();
 }
 

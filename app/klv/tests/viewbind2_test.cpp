@@ -9,6 +9,7 @@
 #include "services.h"
 #include "shell/services.h"
 #include "view/cursor.h"
+#include "hlwaz/latebound.h"
 #include "view/services.h"
 #include "view/table.h"
 #include "viewbind2.h"
@@ -22,7 +23,7 @@ TEST(KlvViewCursor, CursorAndPanelEntriesAreBound)
     setShellServices(nullptr);
     const ShellServices defaults = shellServices();
     klvstart::bindViewCursor();
-    const std::vector<std::string> missing = awMissingViewServices();
+    const std::vector<std::string> missing = kv::lateNames(kv::unboundEntries(awViewServices()));
     for (const char* bound : {"cursorOverlayMove", "cursorOverlayOff", "rubberMode", "rubberLine", "closeToolPanelFor",
                               "attachToolPanel", "panelMove", "panelSize", "panelOpen", "panelClose", "panelState",
                               "panelShow", "panelCell", "panelFrameCell", "panelPicture", "panelBitmap"})

@@ -16,6 +16,7 @@
 #include "view/checks.h"
 #include "view/journal.h"
 #include "view/projection.h"
+#include "hlwaz/latebound.h"
 #include "view/services.h"
 #include "view/table.h"
 
@@ -35,7 +36,7 @@ protected:
 
 TEST_F(KlvViewWindows, TheWindowShareEntriesAreOffTheirDefaults)
 {
-    const std::vector<std::string> missing = awMissingViewServices();
+    const std::vector<std::string> missing = kv::lateNames(kv::unboundEntries(awViewServices()));
     for (const char* bound :
          {"createWin", "deleteWin", "freeWinGL", "closeWindow", "openWindowAs", "setupWin", "releaseWin",
           "sheetDrawScale", "subViewState", "placeSubView", "setWinTitle", "setSubViewTitle", "restoreLimitBox",

@@ -150,9 +150,6 @@ int32_t B1TMOP(int32_t* id)
     b4DbInit();
     gScratch = s;
     *id = s.db;
-    FigureServices figures = kv::db::figureServices();
-    figures.sessionWorkDb = b1SessionWorkDb;
-    kv::db::setFigureServices(&figures);
     if (previous != 0) {
         int32_t ignored = 0;
         m_a5xvcb(previous, &ignored);

@@ -1,4 +1,5 @@
 // The drawing-file routines in the late-bound tables that reach them.
+#include "db/services.h"
 #include "shell/bgsave.h"
 #include "shell/drawfiles.h"
 #include "shell/namedroots.h"
@@ -27,6 +28,11 @@ void b1BindDrawingFiles()
     s.b1SettingsStart = b1OpenStartWindows;
     s.b1CloseMainSubWindow = b1CloseMainWindow;
     setShellServices(&s);
+
+    // 0 while the session's work database is closed.
+    FigureServices figures = kv::db::figureServices();
+    figures.sessionWorkDb = b1SessionWorkDb;
+    kv::db::setFigureServices(&figures);
 
     WindowServices window = myWindowServices();
     window.backupTick = b1BackupTick;

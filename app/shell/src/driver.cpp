@@ -890,10 +890,10 @@ int32_t b1Init3(void)
     }
     int32_t flags = 0;
     if (s.b1ReadDisplaySettings(&flags) != 0) {
-        s.b1svsv();
+        s.b1AskAccelerator();
         s.b1SaveDisplaySettings(-1);
     } else {
-        if ((flags & 2) == 0) s.b1svsv();
+        if ((flags & 2) == 0) s.b1AskAccelerator();
         const int32_t mask = ((flags & 1) == 0 ? 0x7FE : 0x7FF) & ~flags;
         if (mask != 0) s.b1SaveDisplaySettings(mask);
     }
@@ -911,7 +911,6 @@ int32_t b1Init3(void)
         const ConfigKey& e = b1ConfigTable().entries[index];
         azmSetFiles(keyValue("MESSAGE").c_str(), e.fileNo, work.c_str(), e.workFileNo);
         if (azmOpen() != 0) return init3Fail("ﾒｯｾｰｼﾞDBが ｵｰﾌﾟﾝ出来ません。", 9, previous);
-        azmInstallHostReporter();
         b1ConfigTable().entries[index].openSerial = ++b1OpenCounter();
     }
     for (int32_t slot : {1, 2}) {

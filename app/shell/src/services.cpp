@@ -21,12 +21,16 @@ ShellServices makeDefaults()
 // out-parameter; most leave them unused.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
-#define KV_SHELL_DEFAULT(R, name, params, absent) s.name = [] params -> R { return absent; };
+#define KV_SHELL_DEFAULT(R, name, params, absent, owner) s.name = [] params -> R { return absent; };
     KV_SHELL_ENTRIES(KV_SHELL_DEFAULT)
 #undef KV_SHELL_DEFAULT
 #pragma GCC diagnostic pop
     return s;
 }
+
+#define KV_SHELL_ENTRY(R, name, params, absent, owner) KV_LATE_ENTRY_(name, owner)
+#define KV_SHELL_OFFSET(R, name, params, absent, owner) KV_LATE_OFFSET_(name, owner)
+KV_LATE_TABLE_WITH(ShellServices, KV_SHELL_ENTRIES, KV_SHELL_ENTRY, KV_SHELL_OFFSET);
 
 const ShellServices kDefaults = makeDefaults();
 ShellServices gServices = kDefaults;
@@ -37,23 +41,9 @@ const ShellServices& shellServices() { return gServices; }
 
 ShellServices defaultShellServices() { return kDefaults; }
 
-void setShellServices(const ShellServices* services)
-{
-    if (!services) {
-        gServices = kDefaults;
-        return;
-    }
-#define KV_SHELL_COPY(R, name, params, absent) gServices.name = services->name ? services->name : kDefaults.name;
-    KV_SHELL_ENTRIES(KV_SHELL_COPY)
-#undef KV_SHELL_COPY
-}
+void setShellServices(const ShellServices* services) { kv::lateInstall(gServices, services, kDefaults); }
 
-std::vector<std::string> shellServicesOnDefault()
+std::vector<kv::LateEntry> kv::unboundEntries(const ShellServices& table)
 {
-    std::vector<std::string> names;
-#define KV_SHELL_NAME(R, name, params, absent) \
-    if (gServices.name == kDefaults.name) names.emplace_back(#name);
-    KV_SHELL_ENTRIES(KV_SHELL_NAME)
-#undef KV_SHELL_NAME
-    return names;
+    return lateUnbound(table, kDefaults, kLateEntries);
 }

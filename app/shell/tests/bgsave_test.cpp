@@ -129,6 +129,10 @@ TEST_F(BackgroundSave, TheSaversOutputHoldsTheRecords)
 
 TEST_F(BackgroundSave, TheScratchDatabaseLivesUntilItIsClosed)
 {
+    // The figure store asks for it through its table, as the start-up binds it.
+    FigureServices figures = kv::db::figureServices();
+    figures.sessionWorkDb = b1SessionWorkDb;
+    kv::db::setFigureServices(&figures);
     int32_t id = 0;
     ASSERT_EQ(B1TMOP(&id), 0);
     EXPECT_NE(id, 0);
@@ -140,7 +144,9 @@ TEST_F(BackgroundSave, TheScratchDatabaseLivesUntilItIsClosed)
     EXPECT_EQ(tempFiles(), 2u);
     EXPECT_EQ(b1CloseSessionWorkDb(), 0);
     EXPECT_EQ(b1SessionWorkDb(), 0);
+    EXPECT_EQ(kv::db::serviceSessionWorkDb(), 0);
     EXPECT_TRUE(fs::is_empty(dir.file("TMP")));
+    kv::db::setFigureServices(nullptr);
 }
 
 }  // namespace kvshell_bgsave_test

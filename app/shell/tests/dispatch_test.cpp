@@ -190,13 +190,13 @@ TEST_F(Dispatch, ImportWithThreeArgumentsNamesItsFileAndStoresItsResult)
 TEST_F(Dispatch, EntriesStillOnTheirDefaultAreListed)
 {
     setShellServices(nullptr);
-    const std::vector<std::string> all = shellServicesOnDefault();
+    const std::vector<std::string> all = kv::lateNames(kv::unboundEntries(shellServices()));
     EXPECT_NE(std::find(all.begin(), all.end(), "b1NewDrawing"), all.end());
     EXPECT_NE(std::find(all.begin(), all.end(), "aqPoint"), all.end());
     ShellServices one{};
     one.b1NewDrawing = [] { return 0; };
     setShellServices(&one);
-    const std::vector<std::string> after = shellServicesOnDefault();
+    const std::vector<std::string> after = kv::lateNames(kv::unboundEntries(shellServices()));
     EXPECT_EQ(after.size(), all.size() - 1);
     EXPECT_EQ(std::find(after.begin(), after.end(), "b1NewDrawing"), after.end());
     // Every default is neutral: out-parameters written, no failure reported.

@@ -135,7 +135,7 @@ TEST_F(Checks, FaceOutlinesThroughTheirApproximation)
 {
     // A face 26 holding a circle: the approximation double gives three points
     // of the plane z = 2.
-    services_.agstol0 = [](const double*, int32_t, int32_t* stride, double* out, int32_t capacity, int32_t* count) {
+    services_.flattenOutlinePoints = [](const double*, int32_t, int32_t* stride, double* out, int32_t capacity, int32_t* count) {
         if (*stride != 3 || capacity < 9) return kv::fail(1);
         const double pts[9] = {1, 0, 2, 0, 1, 2, -1, 0, 2};
         std::copy(pts, pts + 9, out);

@@ -208,7 +208,7 @@ TEST_F(Kinds, ReversalRefusesDamageAndWantsItsCopy)
 TEST_F(Kinds, ServicesStartOnTheirDefaults)
 {
     a8SetSolidServices(nullptr);
-    const auto names = kv::solid::solidServicesOnDefault();
+    const auto names = kv::unboundEntries(*a8GetSolidServices());
     const size_t entries = sizeof(SolidServices) / sizeof(void (*)());
     EXPECT_EQ(names.size(), entries);
     double out[4];
@@ -219,7 +219,7 @@ TEST_F(Kinds, ServicesStartOnTheirDefaults)
     EXPECT_EQ(a8GetSolidServices()->agGetIntOption(17, &value), 0);
     EXPECT_EQ(value, 0);
     install();
-    EXPECT_EQ(kv::solid::solidServicesOnDefault().size(), entries - 8);  // options, hatch mode, boxes, snap, converters
+    EXPECT_EQ(kv::unboundEntries(*a8GetSolidServices()).size(), entries - 8);  // options, hatch mode, boxes, snap, converters
 }
 
 }  // namespace kinds_tests

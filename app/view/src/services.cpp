@@ -3,13 +3,14 @@
 // Invariants
 //  - The installed table never holds a null entry: installing fills every
 //    null from the defaults.
-//  - Every entry is named in KV_VIEW_ENTRIES (checked by size), so the list
-//    of entries on their defaults is whole.
+//  - Every entry is named in KV_VIEW_ENTRIES in its place (checked at compile
+//    time), so the list of entries on their defaults is whole.
 #include "view/services.h"
 
 #include <cstring>
 
 #include "internal.h"
+#include "hlwaz/latebound.h"
 
 namespace {
 
@@ -317,93 +318,319 @@ ViewServices defaults()
     return d;
 }
 
-#define KV_VIEW_ENTRIES_II(X)                                                                                       \
-    X(showError) X(queueCommand) X(runMenuCommand) X(setIntVariable) X(setPopupPos) X(closePopups)                  \
-    X(setCommandMode) X(greyFileImports) X(windowChangeHook) X(stripPane) X(stripButton) X(itemPicture)             \
-    X(statePicture) X(sheetDrawScale) X(redrawStripMark) X(mainFrame) X(mainIsMdi) X(setFrameBorder)                \
-    X(maximiseFrame) X(sendMove) X(resizeWinArea) X(closeToolPanelFor) X(attachToolPanel) X(markDisplayMenu)        \
-    X(updateDisplayMenuEntry) X(updatePopups) X(sheetSetCurrent) X(refreshLayerDisplay) X(sheetFunctionLabel)       \
-    X(resetCoordDisplay) X(showCurrentCs) X(setFigDimMode) X(zoomAt) X(wheelSign) X(wheelFactor)                    \
-    X(maximiseStyle) X(prepareLimitBox) X(restoreLimitBox) X(defaultWorkPlane) X(setSubViewTitle) X(setWinTitle)    \
-    X(markSlotWindow) X(dropOverlayMarks) X(dropHiddenLists) X(boxCacheDrop) X(fitView) X(setSheetWinTitle)         \
-    X(refreshAfterView) X(setupWin) X(releaseWin) X(getArrangement) X(setArrangement) X(moveSubWindow)              \
-    X(placeSubView) X(storeSheetView) X(refreshSheetItem) X(changeNotice) X(undoBegin) X(undoEnd) X(undoAbort)      \
-    X(undoPause) X(undoRestoreRecord) X(journalWindow) X(journalElemIndex) X(setHighlightSuspend)                   \
-    X(setRedrawSuspend) X(readElemIndex) X(registerElemIndex) X(setElemIndexMode) X(detachSheetViews)               \
-    X(closeWindow) X(openWindowAs) X(loadViewFromSheet) X(attachSheetViews) X(updateSheetMenus) X(readEvent)        \
-    X(eventPos) X(cursorOverlayMove) X(rubberMode) X(rubberLine) X(scrollPixels) X(panFlags) X(setPanFlags)         \
-    X(panOverlay) X(eraseOverlay) X(setDragFlag) X(gestureLine) X(deferredClickWanted) X(viewMovement) X(subViewState)          \
-    X(mainSubWindow) X(startShowMode) X(refreshCycle) X(flushPendingMenus) X(paramPanel) X(toolbar) X(partnerDrag)   \
-    X(tileResize) X(stripButtonAt) X(popupMenu) X(markStripButton) X(shortcutKey) X(paneRecord) X(runMenuItem)       \
-    X(viewsPanelEvent) X(storeWinRect) X(updateClientRect) X(countClick) X(wheelEntry) X(arrowStep) X(hostFind) X(hostPush)               \
-    X(hostPull) X(hostNext) X(viewCommand) X(guidePush) X(guidePop) X(guideClear) X(journalMarkMoved) X(autoScroll)  \
-    X(applyMainShow) X(restoreMinimised) X(retileOnRestore) X(resizeKeepsCentre) X(closeHook) X(deleteSheetView)     \
-    X(deleteWindow) X(findStripButton) X(panelMove) X(panelSize) X(panelOpen) X(panelClose) X(panelCell)            \
-    X(panelFrameCell) X(panelInvertCell) X(panelScrollBar) X(panelEventCell) X(panelScrollEvent) X(panelApplyScroll) \
-    X(panelKeyIn) X(planeRecCount) X(planeRecCurrent) X(planeRecName) X(planeRecFrame) X(planeRecStore)              \
-    X(planeRecSetName) X(planeRecDelete) X(planeRecSetCurrent) X(planeRecNewName) X(commonWorkPlane)                 \
-    X(setCommonWorkPlane) X(workPlaneState) X(selectWorkPlane) X(defaultPlaneFrame) X(setWorkPlane)                  \
-    X(matchStdPlane) X(stripButtonPos) X(pointPick) X(lastPointState) X(pickedPoints) X(readFigure)              \
-    X(displayBox) X(elemBox) X(settingInt) X(setSettingInt) X(tempShowB) X(tempSymbol) X(pushViewHistory)        \
-    X(setViewHistorySuspend) X(setViewAngle) X(temporaryFolder) X(setCursorShape) X(workFramePoints)        \
-    X(panelCellText) X(resetWinDisplay) X(arrangeFrames) X(guideText) X(guideShow) X(pickElements)           \
-    X(getPointInput) X(setPointInput) X(swapForceProject) X(setOverlayMode) X(setEvalProjection)                 \
-    X(currentSlotAlias) X(setScaleTitle) X(updateWinTitle) X(copyWinSettings) X(panelFocusCell)   \
-    X(tempFigure) X(tempFigureDown) X(snapSymbolsOn) X(overlayAddWin) X(overlayErase) X(pointSnap)         \
-    X(findMenu) X(prepareWinMenu) X(trackPopup) KV_VIEW_ENTRIES_III(X) KV_VIEW_ENTRIES_CURSOR(X)
-
-#define KV_VIEW_ENTRIES_III(X)                                                                                      \
-    X(aoIdxInitPseudo) X(aohlsw) X(aodet1) X(aordw) X(aordp) X(aosdmd) X(al3get) X(aoGetDispBox) X(aoDrawKeyList)  \
-    X(aopstb) X(aoSetNoJournal) X(awDeleteSynonymWin) X(awSaveViewRecords) X(awAddLimitBox) X(awdboxx)             \
-    X(awRefitPanes) X(awReloadViewFigures) X(awSaveInitialView) X(awDropSlotLinks)                \
-    X(awCentreTarget) X(awRepaintCmd) X(awcbak) X(savedMultiMode) X(openViewsFromRecords) X(getWinClip)            \
-    X(setWinClip) X(redockSchedule) X(awPutWinProp) X(awgvlp) X(B0SKHJ) X(bcApplyBackColors) X(fitOnOpen)          \
-    X(viewLimitOn) X(keepTargetCentred) X(zoomAboutCursor) X(frameSetting) X(sheetScaleTie)                       \
-    X(offscreenSetup) X(openFrame) X(closeFrame) X(placeFrame) X(menuAddWinItem) X(menuRemoveWinItem)              \
-    X(menuCheckWinItem) X(menuGreyArrange) X(popupTips) X(undoJournalWindow) X(openHook) X(getIntVariable)
-
-// Cursor-following overlays and the recorded-view panel.
-#define KV_VIEW_ENTRIES_CURSOR(X)                                                                               \
-    X(cursorSettings) X(overlayPut) X(rotationRunning) X(popupAnchor) X(panelState) X(panelShow)                 \
-    X(panelPicture) X(panelBitmap) X(jpegToBitmap)
-
-#define KV_VIEW_ENTRIES(X)                                                                                          \
-    X(setDrawState) X(setDimension) X(setSheetMode) X(setStyleByte) X(setVariantFlag) X(setBackColourList)           \
-    X(setForeColourList) X(recordColourLists) X(setPlaneNormal) X(setScalePair) X(setMarkScale) X(setDisplayScale)   \
-    X(recordOrientationList) X(reapplyLights) X(drawFlags) X(setRealOption) X(intOption) X(paletteColors)            \
-    X(mouseMovePending) X(wheelPending) X(repaint) X(overlaysOffScreen) X(markOverlays) X(flushPending)              \
-    X(cursorOverlayOff) X(elemViewBox) X(tempShow) X(tempDelete) X(createWin) X(deleteWin) X(freeWinGL)              \
-    X(snapPixels) X(gridShown) X(axisMarkStream) X(outputCopy) X(outputMode) X(printMethod) X(printWindow)           \
-    X(switchDrawingSlot) X(slotRootWindow) X(backColour) X(foregroundColour) X(clipItem)                    \
-    KV_VIEW_ENTRIES_II(X)
-
-#define KV_COUNT_ENTRY(name) +1
-static_assert(sizeof(ViewServices) == (0 KV_VIEW_ENTRIES(KV_COUNT_ENTRY)) * sizeof(void*),
-              "every entry of ViewServices is listed");
+// Each entry with the subsystem that fills it.
+#define KV_VIEW_ENTRIES(X)                        \
+    X(setDrawState, "renderer")                   \
+    X(setDimension, "renderer")                   \
+    X(setSheetMode, "renderer")                   \
+    X(setStyleByte, "renderer")                   \
+    X(setVariantFlag, "renderer")                 \
+    X(setBackColourList, "renderer")              \
+    X(setForeColourList, "renderer")              \
+    X(recordColourLists, "materials and lights")  \
+    X(setPlaneNormal, "view commands")            \
+    X(setScalePair, "renderer")                   \
+    X(setMarkScale, "renderer")                   \
+    X(setDisplayScale, "renderer")                \
+    X(recordOrientationList, "renderer")          \
+    X(reapplyLights, "layers, groups and sheets") \
+    X(drawFlags, "renderer")                      \
+    X(setRealOption, "expansion engine")          \
+    X(intOption, "expansion engine")              \
+    X(paletteColors, "materials and lights")      \
+    X(mouseMovePending, "renderer")               \
+    X(wheelPending, "renderer")                   \
+    X(repaint, "model display")                   \
+    X(overlaysOffScreen, "view commands")         \
+    X(markOverlays, "view commands")              \
+    X(flushPending, "view window core")           \
+    X(cursorOverlayOff, "view window core")       \
+    X(elemViewBox, "point input")                 \
+    X(tempShow, "model display")                  \
+    X(tempDelete, "model display")                \
+    X(createWin, "view window core")              \
+    X(deleteWin, "view window core")              \
+    X(freeWinGL, "view window core")              \
+    X(snapPixels, "view commands")                \
+    X(gridShown, "view commands")                 \
+    X(axisMarkStream, "view commands")            \
+    X(outputCopy, "view window core")             \
+    X(outputMode, "print and output")             \
+    X(printMethod, "print and output")            \
+    X(printWindow, "print and output")            \
+    X(switchDrawingSlot, "view commands")         \
+    X(slotRootWindow, "shell")                    \
+    X(backColour, "view commands")                \
+    X(foregroundColour, "view commands")          \
+    X(clipItem, "view window core")               \
+    X(showError, "screen toolkit")                \
+    X(queueCommand, "view commands")              \
+    X(runMenuCommand, "menus")                    \
+    X(setIntVariable, "view window core")         \
+    X(setPopupPos, "menus")                       \
+    X(closePopups, "menus")                       \
+    X(setCommandMode, "menus")                    \
+    X(greyFileImports, "menus")                   \
+    X(windowChangeHook, "view commands")          \
+    X(stripPane, "view commands")                 \
+    X(stripButton, "view commands")               \
+    X(itemPicture, "view commands")               \
+    X(statePicture, "view commands")              \
+    X(sheetDrawScale, "view window core")         \
+    X(redrawStripMark, "view window core")        \
+    X(mainFrame, "view commands")                 \
+    X(mainIsMdi, "view commands")                 \
+    X(setFrameBorder, "renderer")                 \
+    X(maximiseFrame, "view commands")             \
+    X(sendMove, "renderer")                       \
+    X(resizeWinArea, "view window core")          \
+    X(closeToolPanelFor, "view commands")         \
+    X(attachToolPanel, "view commands")           \
+    X(markDisplayMenu, "view window core")        \
+    X(updateDisplayMenuEntry, "view window core") \
+    X(updatePopups, "view window core")           \
+    X(sheetSetCurrent, "view commands")           \
+    X(refreshLayerDisplay, "view commands")       \
+    X(sheetFunctionLabel, "view commands")        \
+    X(resetCoordDisplay, "view window core")      \
+    X(showCurrentCs, "view window core")          \
+    X(setFigDimMode, "view window core")          \
+    X(zoomAt, "view window core")                 \
+    X(wheelSign, "view commands")                 \
+    X(wheelFactor, "view commands")               \
+    X(maximiseStyle, "view commands")             \
+    X(prepareLimitBox, "view window core")        \
+    X(restoreLimitBox, "view window core")        \
+    X(defaultWorkPlane, "view window core")       \
+    X(setSubViewTitle, "view window core")        \
+    X(setWinTitle, "view window core")            \
+    X(markSlotWindow, "view window core")         \
+    X(dropOverlayMarks, "view window core")       \
+    X(dropHiddenLists, "view window core")        \
+    X(boxCacheDrop, "view window core")           \
+    X(fitView, "view window core")                \
+    X(setSheetWinTitle, "view window core")       \
+    X(refreshAfterView, "view window core")       \
+    X(setupWin, "view window core")               \
+    X(releaseWin, "view window core")             \
+    X(getArrangement, "view window core")         \
+    X(setArrangement, "view window core")         \
+    X(moveSubWindow, "screen toolkit")            \
+    X(placeSubView, "view window core")           \
+    X(storeSheetView, "view commands")            \
+    X(refreshSheetItem, "view commands")          \
+    X(changeNotice, "view commands")              \
+    X(undoBegin, "shell")                         \
+    X(undoEnd, "shell")                           \
+    X(undoAbort, "shell")                         \
+    X(undoPause, "shell")                         \
+    X(undoRestoreRecord, "view window core")      \
+    X(journalWindow, "view window core")          \
+    X(journalElemIndex, "view window core")       \
+    X(setHighlightSuspend, "model display")       \
+    X(setRedrawSuspend, "model display")          \
+    X(readElemIndex, "view commands")             \
+    X(registerElemIndex, "model display")         \
+    X(setElemIndexMode, "model display")          \
+    X(detachSheetViews, "view commands")          \
+    X(closeWindow, "view window core")            \
+    X(openWindowAs, "view window core")           \
+    X(loadViewFromSheet, "view window core")      \
+    X(attachSheetViews, "view window core")       \
+    X(updateSheetMenus, "view window core")       \
+    X(readEvent, "screen toolkit")                \
+    X(eventPos, "screen toolkit")                 \
+    X(cursorOverlayMove, "view window core")      \
+    X(rubberMode, "view window core")             \
+    X(rubberLine, "view window core")             \
+    X(scrollPixels, "view window core")           \
+    X(panFlags, "view window core")               \
+    X(setPanFlags, "view window core")            \
+    X(panOverlay, "model display")                \
+    X(eraseOverlay, "model display")              \
+    X(setDragFlag, "model display")               \
+    X(gestureLine, "view window core")            \
+    X(deferredClickWanted, "figure settings")     \
+    X(viewMovement, "view commands")              \
+    X(subViewState, "view window core")           \
+    X(mainSubWindow, "view commands")             \
+    X(startShowMode, "view commands")             \
+    X(refreshCycle, "menus")                      \
+    X(flushPendingMenus, "menus")                 \
+    X(paramPanel, "menus")                        \
+    X(toolbar, "view window core")                \
+    X(partnerDrag, "view window core")            \
+    X(tileResize, "view window core")             \
+    X(stripButtonAt, "view window core")          \
+    X(popupMenu, "view window core")              \
+    X(markStripButton, "view window core")        \
+    X(shortcutKey, "view commands")               \
+    X(paneRecord, "screen toolkit")               \
+    X(runMenuItem, "menus")                       \
+    X(viewsPanelEvent, "view commands")           \
+    X(storeWinRect, "view window core")           \
+    X(updateClientRect, "view window core")       \
+    X(countClick, "view commands")                \
+    X(wheelEntry, "view commands")                \
+    X(arrowStep, "view commands")                 \
+    X(hostFind, "view commands")                  \
+    X(hostPush, "view commands")                  \
+    X(hostPull, "view commands")                  \
+    X(hostNext, "view commands")                  \
+    X(viewCommand, "view commands")               \
+    X(guidePush, "screen toolkit")                \
+    X(guidePop, "screen toolkit")                 \
+    X(guideClear, "screen toolkit")               \
+    X(journalMarkMoved, "view window core")       \
+    X(autoScroll, "view commands")                \
+    X(applyMainShow, "view window core")          \
+    X(restoreMinimised, "view window core")       \
+    X(retileOnRestore, "view window core")        \
+    X(resizeKeepsCentre, "view window core")      \
+    X(closeHook, "view commands")                 \
+    X(deleteSheetView, "view commands")           \
+    X(deleteWindow, "view commands")              \
+    X(findStripButton, "view window core")        \
+    X(panelMove, "screen toolkit")                \
+    X(panelSize, "screen toolkit")                \
+    X(panelOpen, "screen toolkit")                \
+    X(panelClose, "screen toolkit")               \
+    X(panelCell, "view commands")                 \
+    X(panelFrameCell, "view commands")            \
+    X(panelInvertCell, "view commands")           \
+    X(panelScrollBar, "view commands")            \
+    X(panelEventCell, "screen toolkit")           \
+    X(panelScrollEvent, "screen toolkit")         \
+    X(panelApplyScroll, "screen toolkit")         \
+    X(panelKeyIn, "screen toolkit")               \
+    X(planeRecCount, "view commands")             \
+    X(planeRecCurrent, "view commands")           \
+    X(planeRecName, "view commands")              \
+    X(planeRecFrame, "view commands")             \
+    X(planeRecStore, "view commands")             \
+    X(planeRecSetName, "view commands")           \
+    X(planeRecDelete, "view commands")            \
+    X(planeRecSetCurrent, "view commands")        \
+    X(planeRecNewName, "view commands")           \
+    X(commonWorkPlane, "view window core")        \
+    X(setCommonWorkPlane, "view window core")     \
+    X(workPlaneState, "view window core")         \
+    X(selectWorkPlane, "view window core")        \
+    X(defaultPlaneFrame, "view window core")      \
+    X(setWorkPlane, "view window core")           \
+    X(matchStdPlane, "view window core")          \
+    X(stripButtonPos, "view window core")         \
+    X(pointPick, "point input")                   \
+    X(lastPointState, "point input")              \
+    X(pickedPoints, "point input")                \
+    X(readFigure, "figure store")                 \
+    X(displayBox, "figure store")                 \
+    X(elemBox, "figure store")                    \
+    X(settingInt, "view commands")                \
+    X(setSettingInt, "view commands")             \
+    X(tempShowB, "model display")                 \
+    X(tempSymbol, "model display")                \
+    X(pushViewHistory, "view window core")        \
+    X(setViewHistorySuspend, "view window core")  \
+    X(setViewAngle, "view window core")           \
+    X(temporaryFolder, "view commands")           \
+    X(setCursorShape, "view commands")            \
+    X(workFramePoints, "figure store")            \
+    X(panelCellText, "screen toolkit")            \
+    X(resetWinDisplay, "view window core")        \
+    X(arrangeFrames, "view window core")          \
+    X(guideText, "screen toolkit")                \
+    X(guideShow, "screen toolkit")                \
+    X(pickElements, "view commands")              \
+    X(getPointInput, "view commands")             \
+    X(setPointInput, "view commands")             \
+    X(swapForceProject, "view commands")          \
+    X(setOverlayMode, "view commands")            \
+    X(setEvalProjection, "view commands")         \
+    X(currentSlotAlias, "shell")                  \
+    X(setScaleTitle, "view window core")          \
+    X(updateWinTitle, "view window core")         \
+    X(copyWinSettings, "view window core")        \
+    X(panelFocusCell, "screen toolkit")           \
+    X(tempFigure, "model display")                \
+    X(tempFigureDown, "model display")            \
+    X(snapSymbolsOn, "view commands")             \
+    X(overlayAddWin, "model display")             \
+    X(overlayErase, "model display")              \
+    X(pointSnap, "point input")                   \
+    X(findMenu, "menus")                          \
+    X(prepareWinMenu, "menus")                    \
+    X(trackPopup, "menus")                        \
+    X(aoIdxInitPseudo, "model display") \
+    X(aohlsw, "model display") \
+    X(aodet1, "model display") \
+    X(aordw, "model display") \
+    X(aordp, "model display") \
+    X(aosdmd, "model display") \
+    X(al3get, "model display") \
+    X(aoGetDispBox, "model display") \
+    X(aoDrawKeyList, "model display") \
+    X(aopstb, "model display") \
+    X(aoSetNoJournal, "model display") \
+    X(awDeleteSynonymWin, "view commands") \
+    X(awSaveViewRecords, "view commands") \
+    X(awAddLimitBox, "view commands") \
+    X(awdboxx, "view commands") \
+    X(awRefitPanes, "view commands") \
+    X(awReloadViewFigures, "view commands") \
+    X(awSaveInitialView, "view commands") \
+    X(awDropSlotLinks, "view commands") \
+    X(awCentreTarget, "view commands") \
+    X(awRepaintCmd, "view commands") \
+    X(awcbak, "view commands") \
+    X(savedMultiMode, "view commands") \
+    X(openViewsFromRecords, "shell") \
+    X(getWinClip, "view commands") \
+    X(setWinClip, "view commands") \
+    X(redockSchedule, "view commands") \
+    X(awPutWinProp, "view commands") \
+    X(awgvlp, "view commands") \
+    X(B0SKHJ, "layers, groups and sheets") \
+    X(bcApplyBackColors, "materials and lights") \
+    X(fitOnOpen, "view commands") \
+    X(viewLimitOn, "view commands") \
+    X(keepTargetCentred, "view commands") \
+    X(zoomAboutCursor, "view commands") \
+    X(frameSetting, "view commands") \
+    X(sheetScaleTie, "view commands") \
+    X(offscreenSetup, "print and output") \
+    X(openFrame, "screen toolkit") \
+    X(closeFrame, "screen toolkit") \
+    X(placeFrame, "screen toolkit") \
+    X(menuAddWinItem, "menus") \
+    X(menuRemoveWinItem, "menus") \
+    X(menuCheckWinItem, "menus") \
+    X(menuGreyArrange, "menus") \
+    X(popupTips, "menus") \
+    X(undoJournalWindow, "shell") \
+    X(openHook, "shell") \
+    X(getIntVariable, "command language") \
+    X(cursorSettings, "view commands") \
+    X(overlayPut, "model display") \
+    X(rotationRunning, "view commands") \
+    X(popupAnchor, "view commands") \
+    X(panelState, "screen toolkit") \
+    X(panelShow, "screen toolkit") \
+    X(panelPicture, "screen toolkit") \
+    X(panelBitmap, "screen toolkit") \
+    X(jpegToBitmap, "pictures")
+KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();
 ViewServices gServices = kDefaults;
 
 }  // namespace
 
-void awSetViewServices(const ViewServices* services)
-{
-    gServices = kDefaults;
-    if (!services) return;
-#define KV_TAKE(name) \
-    if (services->name) gServices.name = services->name;
-    KV_VIEW_ENTRIES(KV_TAKE)
-#undef KV_TAKE
-}
+void awSetViewServices(const ViewServices* services) { kv::lateInstall(gServices, services, kDefaults); }
 
 const ViewServices& awViewServices() { return gServices; }
 
-std::vector<std::string> awMissingViewServices()
+std::vector<kv::LateEntry> kv::unboundEntries(const ViewServices& table)
 {
-    std::vector<std::string> missing;
-#define KV_MISSING(name) \
-    if (gServices.name == kDefaults.name) missing.push_back(#name);
-    KV_VIEW_ENTRIES(KV_MISSING)
-#undef KV_MISSING
-    return missing;
+    return lateUnbound(table, kDefaults, kLateEntries);
 }

@@ -139,14 +139,14 @@ double twoPixels() { return 2.0; }
 
 TEST_F(Table, ServicesOnTheirDefaults)
 {
-    const std::vector<std::string> all = awMissingViewServices();
+    const std::vector<std::string> all = kv::lateNames(kv::unboundEntries(awViewServices()));
     EXPECT_EQ(all.size(), sizeof(ViewServices) / sizeof(void*));
     EXPECT_EQ(awViewServices().snapPixels(), 1.0);
     EXPECT_EQ(awViewServices().intOption(21), 2);
     ViewServices s{};
     s.snapPixels = twoPixels;
     awSetViewServices(&s);
-    EXPECT_EQ(awMissingViewServices().size(), all.size() - 1);
+    EXPECT_EQ(kv::lateNames(kv::unboundEntries(awViewServices())).size(), all.size() - 1);
     EXPECT_EQ(awViewServices().snapPixels(), 2.0);
     EXPECT_NE(awViewServices().repaint, nullptr);  // the others keep their defaults
 }

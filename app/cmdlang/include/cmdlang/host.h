@@ -29,3 +29,12 @@ KV_EXPORT void acSetHostServices(const ClHostServices* services);
 KV_EXPORT const ClHostServices* acHostServices(void);
 
 }
+
+#include <vector>
+
+#include "hlwaz/latebound.h"
+
+namespace kv {
+// The entries of the table still on their defaults (null), in table order.
+std::vector<LateEntry> unboundEntries(const ClHostServices& table);
+}  // namespace kv

@@ -49,6 +49,7 @@ struct ClMenuServices {
 
 // Installs the services (copied); nullptr removes them all.
 KV_EXPORT void acSetMenuServices(const struct ClMenuServices* services);
+KV_EXPORT const struct ClMenuServices* acMenuServices(void);
 
 // Carries out menu-control command number (1 to 29) with 0-based argument
 // positions and kinds as ACGCMD delivers them. 0 done or nothing to do; 4 (azerr)
@@ -56,3 +57,14 @@ KV_EXPORT void acSetMenuServices(const struct ClMenuServices* services);
 KV_EXPORT int32_t acMenuControl(int32_t number, int32_t count, const int32_t* positions, const int32_t* kinds);
 
 KV_END_C
+
+#ifdef __cplusplus
+#include <vector>
+
+#include "hlwaz/latebound.h"
+
+namespace kv {
+// The entries of the table still on their defaults (null), in table order.
+std::vector<LateEntry> unboundEntries(const ClMenuServices& table);
+}  // namespace kv
+#endif

@@ -8,6 +8,10 @@
 #pragma once
 #include <stdint.h>
 
+#include <vector>
+
+#include "hlwaz/latebound.h"
+
 extern "C" {
 
 // A restore entry's callback: applies the entry's words (and registers the
@@ -516,7 +520,10 @@ int32_t serviceCurrentCell();
 void serviceElementCreated(int32_t element);
 int32_t serviceRunMenuItem(const char* command, const char* item);
 void serviceQueueCommand(const char* text);
-// Names of the entries still empty, for the start-up check and its test.
-int32_t emptyFigureServices(const char** names, int32_t room);
 
 }  // namespace kv::db
+
+namespace kv {
+// The entries still empty (on their defaults), in table order.
+std::vector<LateEntry> unboundEntries(const FigureServices& table);
+}  // namespace kv

@@ -3,14 +3,144 @@
 
 #include "db/modelinit.h"
 
+#include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
 
 namespace kv::db {
 namespace {
+// Each entry with the subsystem that fills it.
+#define KV_FIGURE_ENTRIES(X)                               \
+    X(textCorners, "expansion engine")                     \
+    X(intOption, "expansion engine")                       \
+    X(currentDrawingSlot, "shell")                         \
+    X(viewFrame, "view window core")                       \
+    X(dropViewMatrices, "view window core")                \
+    X(expand, "expansion engine")                          \
+    X(planeCheck, "loop and plane kernel")                 \
+    X(outlineArea2d, "element evaluation")                 \
+    X(outlineArea3d, "element evaluation")                 \
+    X(convertOldText, "figure settings")                   \
+    X(convertOldDimension, "figure settings")              \
+    X(attributeText, "attributes and memos")               \
+    X(deleteTree, "database access")                       \
+    X(markedOwner, "database access")                      \
+    X(importMapId, "exchange import and export")           \
+    X(importMapPacked, "exchange import and export")       \
+    X(undoBegin, "shell")                                  \
+    X(undoEndMerge, "shell")                               \
+    X(undoAbort, "shell")                                  \
+    X(undoIsOpen, "shell")                                 \
+    X(undoAddRestoreCallback, "shell")                     \
+    X(sessionWorkDb, "shell")                              \
+    X(systemFilePath, "shell")                             \
+    X(openDbEntry, "shell")                                \
+    X(workListAppend, "shell")                             \
+    X(clearSavedSelection, "edit commands")                \
+    X(sheetDeleteNotice, "layers, groups and sheets")      \
+    X(winDbScope, "view window core")                      \
+    X(putCellAttributes, "edit commands")                  \
+    X(nearestColor, "materials and lights")                \
+    X(paletteColors, "materials and lights")               \
+    X(hatchListIndex, "materials and lights")              \
+    X(lineTypeRecord, "materials and lights")              \
+    X(trueTypeFont, "expansion engine")                    \
+    X(forgetTrueTypeFace, "expansion engine")              \
+    X(jpegToBitmap, "print and output")                    \
+    X(codedToBitmap, "print and output")                   \
+    X(runLengthToBitmap, "print and output")               \
+    X(dibWords, "screen toolkit")                          \
+    X(copyAttributeFigure, "attributes and memos")         \
+    X(classAttributeSet, "attributes and memos")           \
+    X(fieldGrid, "screen toolkit")                         \
+    X(newGroup, "layers, groups and sheets")               \
+    X(newLayer, "layers, groups and sheets")               \
+    X(layerExcluded, "layers, groups and sheets")          \
+    X(setCurrentLayerGroup, "layers, groups and sheets")   \
+    X(initKindRoots, "edit commands")                      \
+    X(blankLayerTable, "layers, groups and sheets")        \
+    X(layerToolbarSync, "layers, groups and sheets")       \
+    X(redrawDeferred, "layers, groups and sheets")         \
+    X(pendingShowClear, "layers, groups and sheets")       \
+    X(journalWords, "shell")                               \
+    X(findCell, "edit commands")                           \
+    X(deleteCell, "edit commands")                         \
+    X(deleteGroup, "edit commands")                        \
+    X(deleteLayer, "edit commands")                        \
+    X(currentKind, "view window core")                     \
+    X(elementBox, "point input")                           \
+    X(clearCommandItems, "menus")                          \
+    X(referenceTime, "construction schedule")              \
+    X(scheduleDateChanged, "construction schedule")        \
+    X(nextViewWindow, "view window core")                  \
+    X(windowIs3D, "view window core")                      \
+    X(windowViewOption, "view window core")                \
+    X(redrawWindow, "view window core")                    \
+    X(waitCursor, "window layer")                          \
+    X(overlayGraphics, "model display")                    \
+    X(highlight, "highlighting and display undo")          \
+    X(clearTemporarySelection, "edit commands")            \
+    X(sheetWindow, "view window core")                     \
+    X(exchangeReset, "exchange import and export")         \
+    X(exchangeKeySetsDrop, "exchange import and export")   \
+    X(exchangeWriteFigure, "exchange import and export")   \
+    X(exchangeClose, "exchange import and export")         \
+    X(exchangeRead, "exchange import and export")          \
+    X(setCurrentKind, "view window core")                  \
+    X(setLayerTarget, "layers, groups and sheets")         \
+    X(displayRemove, "model display")                      \
+    X(keyIndexRemove, "model display")                     \
+    X(releaseAttributeImageLists, "attributes and memos")  \
+    X(modelToView, "view window core")                     \
+    X(slotDatabase, "shell")                               \
+    X(setSheetWindowDefaults, "layers, groups and sheets") \
+    X(placedParts, "parts library")                        \
+    X(partsDbSlot, "parts library")                        \
+    X(setPartsDbSlot, "parts library")                     \
+    X(attributeRecord, "attributes and memos")             \
+    X(attributeValue, "attributes and memos")              \
+    X(setAttributeValue, "edit commands")                  \
+    X(pixelMillimetres, "window layer")                    \
+    X(openViewWindow, "view window core")                  \
+    X(isPartnerMaster, "view window core")                 \
+    X(drawMode, "view window core")                        \
+    X(setDrawMode, "view window core")                     \
+    X(indexEntry, "model display")                         \
+    X(indexPut, "model display")                           \
+    X(partGroupRefresh, "highlighting and display undo")   \
+    X(markRepaint, "model display")                        \
+    X(layerUndoMode, "layers, groups and sheets")          \
+    X(setNoJournal, "model display")                       \
+    X(lightCount, "materials and lights")                  \
+    X(lightEntry, "materials and lights")                  \
+    X(decodeLight, "materials and lights")                 \
+    X(ambientLight, "materials and lights")                \
+    X(decodeAmbient, "materials and lights")               \
+    X(setAmbientModel, "materials and lights")             \
+    X(configureGlLight, "materials and lights")            \
+    X(clipboardBitmap, "window layer")                     \
+    X(clipboardCopy, "window layer")                       \
+    X(readImageElement, "materials and lights")            \
+    X(showMessage, "screen toolkit")                       \
+    X(imageFileInfo, "print and output")                   \
+    X(readImageFile, "print and output")                   \
+    X(currentViewWindow, "view window core")               \
+    X(textureName, "materials and lights")                 \
+    X(textureDialog, "materials and lights")               \
+    X(buildImagePlane, "shape editing")                    \
+    X(storeTexture, "materials and lights")                \
+    X(streamReferences, "database access")                 \
+    X(currentCell, "layers, groups and sheets")            \
+    X(elementCreated, "layers, groups and sheets")         \
+    X(runMenuItem, "menus")                                \
+    X(queueCommand, "command language")
+KV_LATE_TABLE(FigureServices, KV_FIGURE_ENTRIES);
+
+// Every entry starts empty; the service* calls below give the neutral answers.
+const FigureServices kDefaults{};
 FigureServices gServices{};
 }  // namespace
 
-void setFigureServices(const FigureServices* services) { gServices = services ? *services : FigureServices{}; }
+void setFigureServices(const FigureServices* services) { lateInstall(gServices, services, kDefaults); }
 
 const FigureServices& figureServices() { return gServices; }
 
@@ -593,143 +723,9 @@ void serviceQueueCommand(const char* text)
     if (gServices.queueCommand) gServices.queueCommand(text);
 }
 
-int32_t emptyFigureServices(const char** names, int32_t room)
-{
-    const struct {
-        const char* name;
-        bool set;
-    } entries[] = {
-        {"textCorners", gServices.textCorners != nullptr},
-        {"intOption", gServices.intOption != nullptr},
-        {"currentDrawingSlot", gServices.currentDrawingSlot != nullptr},
-        {"viewFrame", gServices.viewFrame != nullptr},
-        {"dropViewMatrices", gServices.dropViewMatrices != nullptr},
-        {"expand", gServices.expand != nullptr},
-        {"planeCheck", gServices.planeCheck != nullptr},
-        {"outlineArea2d", gServices.outlineArea2d != nullptr},
-        {"outlineArea3d", gServices.outlineArea3d != nullptr},
-        {"convertOldText", gServices.convertOldText != nullptr},
-        {"convertOldDimension", gServices.convertOldDimension != nullptr},
-        {"attributeText", gServices.attributeText != nullptr},
-        {"deleteTree", gServices.deleteTree != nullptr},
-        {"markedOwner", gServices.markedOwner != nullptr},
-        {"importMapId", gServices.importMapId != nullptr},
-        {"importMapPacked", gServices.importMapPacked != nullptr},
-        {"undoBegin", gServices.undoBegin != nullptr},
-        {"undoEndMerge", gServices.undoEndMerge != nullptr},
-        {"undoAbort", gServices.undoAbort != nullptr},
-        {"undoIsOpen", gServices.undoIsOpen != nullptr},
-        {"undoAddRestoreCallback", gServices.undoAddRestoreCallback != nullptr},
-        {"sessionWorkDb", gServices.sessionWorkDb != nullptr},
-        {"systemFilePath", gServices.systemFilePath != nullptr},
-        {"openDbEntry", gServices.openDbEntry != nullptr},
-        {"workListAppend", gServices.workListAppend != nullptr},
-        {"clearSavedSelection", gServices.clearSavedSelection != nullptr},
-        {"sheetDeleteNotice", gServices.sheetDeleteNotice != nullptr},
-        {"winDbScope", gServices.winDbScope != nullptr},
-        {"putCellAttributes", gServices.putCellAttributes != nullptr},
-        {"nearestColor", gServices.nearestColor != nullptr},
-        {"paletteColors", gServices.paletteColors != nullptr},
-        {"hatchListIndex", gServices.hatchListIndex != nullptr},
-        {"lineTypeRecord", gServices.lineTypeRecord != nullptr},
-        {"trueTypeFont", gServices.trueTypeFont != nullptr},
-        {"forgetTrueTypeFace", gServices.forgetTrueTypeFace != nullptr},
-        {"jpegToBitmap", gServices.jpegToBitmap != nullptr},
-        {"codedToBitmap", gServices.codedToBitmap != nullptr},
-        {"runLengthToBitmap", gServices.runLengthToBitmap != nullptr},
-        {"dibWords", gServices.dibWords != nullptr},
-        {"copyAttributeFigure", gServices.copyAttributeFigure != nullptr},
-        {"classAttributeSet", gServices.classAttributeSet != nullptr},
-        {"fieldGrid", gServices.fieldGrid != nullptr},
-        {"newGroup", gServices.newGroup != nullptr},
-        {"newLayer", gServices.newLayer != nullptr},
-        {"layerExcluded", gServices.layerExcluded != nullptr},
-        {"setCurrentLayerGroup", gServices.setCurrentLayerGroup != nullptr},
-        {"initKindRoots", gServices.initKindRoots != nullptr},
-        {"blankLayerTable", gServices.blankLayerTable != nullptr},
-        {"layerToolbarSync", gServices.layerToolbarSync != nullptr},
-        {"redrawDeferred", gServices.redrawDeferred != nullptr},
-        {"pendingShowClear", gServices.pendingShowClear != nullptr},
-        {"journalWords", gServices.journalWords != nullptr},
-        {"findCell", gServices.findCell != nullptr},
-        {"deleteCell", gServices.deleteCell != nullptr},
-        {"deleteGroup", gServices.deleteGroup != nullptr},
-        {"deleteLayer", gServices.deleteLayer != nullptr},
-        {"currentKind", gServices.currentKind != nullptr},
-        {"elementBox", gServices.elementBox != nullptr},
-        {"clearCommandItems", gServices.clearCommandItems != nullptr},
-        {"referenceTime", gServices.referenceTime != nullptr},
-        {"scheduleDateChanged", gServices.scheduleDateChanged != nullptr},
-        {"nextViewWindow", gServices.nextViewWindow != nullptr},
-        {"windowIs3D", gServices.windowIs3D != nullptr},
-        {"windowViewOption", gServices.windowViewOption != nullptr},
-        {"redrawWindow", gServices.redrawWindow != nullptr},
-        {"waitCursor", gServices.waitCursor != nullptr},
-        {"overlayGraphics", gServices.overlayGraphics != nullptr},
-        {"highlight", gServices.highlight != nullptr},
-        {"clearTemporarySelection", gServices.clearTemporarySelection != nullptr},
-        {"sheetWindow", gServices.sheetWindow != nullptr},
-        {"exchangeReset", gServices.exchangeReset != nullptr},
-        {"exchangeKeySetsDrop", gServices.exchangeKeySetsDrop != nullptr},
-        {"exchangeWriteFigure", gServices.exchangeWriteFigure != nullptr},
-        {"exchangeClose", gServices.exchangeClose != nullptr},
-        {"exchangeRead", gServices.exchangeRead != nullptr},
-        {"setCurrentKind", gServices.setCurrentKind != nullptr},
-        {"setLayerTarget", gServices.setLayerTarget != nullptr},
-        {"displayRemove", gServices.displayRemove != nullptr},
-        {"keyIndexRemove", gServices.keyIndexRemove != nullptr},
-        {"releaseAttributeImageLists", gServices.releaseAttributeImageLists != nullptr},
-        {"modelToView", gServices.modelToView != nullptr},
-        {"slotDatabase", gServices.slotDatabase != nullptr},
-        {"setSheetWindowDefaults", gServices.setSheetWindowDefaults != nullptr},
-        {"placedParts", gServices.placedParts != nullptr},
-        {"partsDbSlot", gServices.partsDbSlot != nullptr},
-        {"setPartsDbSlot", gServices.setPartsDbSlot != nullptr},
-        {"attributeRecord", gServices.attributeRecord != nullptr},
-        {"attributeValue", gServices.attributeValue != nullptr},
-        {"setAttributeValue", gServices.setAttributeValue != nullptr},
-        {"pixelMillimetres", gServices.pixelMillimetres != nullptr},
-        {"openViewWindow", gServices.openViewWindow != nullptr},
-        {"isPartnerMaster", gServices.isPartnerMaster != nullptr},
-        {"drawMode", gServices.drawMode != nullptr},
-        {"setDrawMode", gServices.setDrawMode != nullptr},
-        {"indexEntry", gServices.indexEntry != nullptr},
-        {"indexPut", gServices.indexPut != nullptr},
-        {"partGroupRefresh", gServices.partGroupRefresh != nullptr},
-        {"markRepaint", gServices.markRepaint != nullptr},
-        {"layerUndoMode", gServices.layerUndoMode != nullptr},
-        {"setNoJournal", gServices.setNoJournal != nullptr},
-        {"lightCount", gServices.lightCount != nullptr},
-        {"lightEntry", gServices.lightEntry != nullptr},
-        {"decodeLight", gServices.decodeLight != nullptr},
-        {"ambientLight", gServices.ambientLight != nullptr},
-        {"decodeAmbient", gServices.decodeAmbient != nullptr},
-        {"setAmbientModel", gServices.setAmbientModel != nullptr},
-        {"configureGlLight", gServices.configureGlLight != nullptr},
-        {"clipboardBitmap", gServices.clipboardBitmap != nullptr},
-        {"clipboardCopy", gServices.clipboardCopy != nullptr},
-        {"readImageElement", gServices.readImageElement != nullptr},
-        {"showMessage", gServices.showMessage != nullptr},
-        {"imageFileInfo", gServices.imageFileInfo != nullptr},
-        {"readImageFile", gServices.readImageFile != nullptr},
-        {"currentViewWindow", gServices.currentViewWindow != nullptr},
-        {"textureName", gServices.textureName != nullptr},
-        {"textureDialog", gServices.textureDialog != nullptr},
-        {"buildImagePlane", gServices.buildImagePlane != nullptr},
-        {"storeTexture", gServices.storeTexture != nullptr},
-        {"streamReferences", gServices.streamReferences != nullptr},
-        {"currentCell", gServices.currentCell != nullptr},
-        {"elementCreated", gServices.elementCreated != nullptr},
-        {"runMenuItem", gServices.runMenuItem != nullptr},
-        {"queueCommand", gServices.queueCommand != nullptr},
-    };
-    int32_t n = 0;
-    for (const auto& e : entries) {
-        if (e.set) continue;
-        if (n < room && names != nullptr) names[n] = e.name;
-        ++n;
-    }
-    return n;
-}
-
 }  // namespace kv::db
+
+std::vector<kv::LateEntry> kv::unboundEntries(const FigureServices& table)
+{
+    return lateUnbound(table, db::kDefaults, db::kLateEntries);
+}

@@ -13,6 +13,8 @@
 #ifdef __cplusplus
 #include <string_view>
 #include <vector>
+
+#include "hlwaz/latebound.h"
 #endif
 
 typedef int32_t (*AgGen)(const double* element, double* out, int32_t room, int32_t* written);
@@ -92,6 +94,8 @@ struct AgGenerators {
 void agSetGenerators(const AgGenerators* generators);
 // The installed entries, every one callable.
 const AgGenerators& agGenerators();
-// The names of the entries still on their defaults, in table order.
-std::vector<std::string_view> agGeneratorsOnDefault();
+namespace kv {
+// The entries of the table still on their defaults, in table order.
+std::vector<LateEntry> unboundEntries(const AgGenerators& table);
+}  // namespace kv
 #endif

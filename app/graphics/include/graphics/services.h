@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "hlwaz/latebound.h"
+
 // The words of the simplified array display, set before a window's elements
 // are drawn (ArraySimplifyMode, ArrayPixelLength) and per array element
 // (ArrayListNo, cleared by ajEndList).
@@ -115,9 +117,9 @@ struct GraphicsServices {
     // tolerance; 0, 1 (azerr 1) the buffer is too small. Default: 2.
     int32_t (*agOutlineToPolyline)(const double* element, int32_t length, double* buffer, int32_t capacity,
                                    int32_t* lengthOut);
-    // An outline as one list of points without header, stride values a
-    // point; written in words. Default: 2.
-    int32_t (*agstol0)(const double* outline, int32_t length, int32_t stride, double* out, int32_t capacity,
+    // agstol0 at a stride the caller fixes: an outline as one list of points
+    // without header, stride values a point; *written counts doubles. Default: 2.
+    int32_t (*flattenOutlineWords)(const double* outline, int32_t length, int32_t stride, double* out, int32_t capacity,
                        int32_t* written);
 
     // ---- annotation and text geometry -------------------------------------------
@@ -302,9 +304,9 @@ struct GraphicsServices {
     void (*agBezMidSpeed)(double* out, const double* control);
     // The unit normal of the plane of 3D line-end marks. Default: (0, 0, 1).
     const double* (*agMarkPlaneNormal)(void);
-    // A 2D outline record flattened into points (2 doubles each; *count
-    // points). Default: 2.
-    int32_t (*agstol2d)(const double* outline, int32_t length, double* out, int32_t capacity, int32_t* count);
+    // agstol2d counting points: a 2D outline record flattened into points
+    // (2 doubles each; *count points, not doubles). Default: 2.
+    int32_t (*flattenOutline2dPoints)(const double* outline, int32_t length, double* out, int32_t capacity, int32_t* count);
     // Widens the engine's running box by n 3D points. Default: nothing.
     void (*agBoxAddPoints3)(const double* points, int32_t n);
     // The offset, column step and row step (3 doubles each; z 0 in 2D) of an
@@ -347,5 +349,7 @@ struct GraphicsServices {
 void setGraphicsServices(const GraphicsServices* services);
 // The installed entries, every one callable.
 const GraphicsServices& graphicsServices();
-// The names of the entries still on their defaults, in table order.
-std::vector<std::string_view> graphicsServicesOnDefault();
+namespace kv {
+// The entries of the table still on their defaults, in table order.
+std::vector<LateEntry> unboundEntries(const GraphicsServices& table);
+}  // namespace kv

@@ -52,12 +52,16 @@ KV_EXPORT extern int32_t aeNestedScaleFlag;
 KV_EXPORT extern int32_t aeIgnoreDepthRange;
 // Section segments of faces are each wrapped in a 68 record naming code 25.
 KV_EXPORT extern int32_t aePieceWrapFlag;
+// The projection flag that measuring callers set to 1 around a projection
+// and back to 0 (aeSetProjFlag); kept for them, the expanders do not read it.
+KV_EXPORT extern int32_t aeProjFlag;
 // The options of the latest 2D projection or 3D view expansion; read by their
 // expanders.
 KV_EXPORT extern struct ViewOptions aeViewOptions;
 KV_EXPORT void aeSetExpandTextFlag(int32_t value);
 KV_EXPORT void aeSetNestedScaleFlag(int32_t value);
 KV_EXPORT void aeSetIgnoreDepthRangeFlag(int32_t value);
+KV_EXPORT void aeSetProjFlag(int32_t value);
 
 // ---- point projection ----
 // n points, the i-th at points + i·stride (three coordinates used), to

@@ -3,9 +3,9 @@
 //
 // Invariants
 //  - The installed table never holds a null entry.
-//  - Every entry is named in kNames (checked by size), so the list of
-//    entries on their defaults is whole.
-#include <array>
+//  - Every entry is named in KV_GENERATOR_ENTRIES in its place (checked at
+//    compile time), so the list of entries on their defaults is whole.
+#include "hlwaz/latebound.h"
 
 #include "engine.h"
 #include "graphics/curves.h"
@@ -48,25 +48,82 @@ int32_t noValueText(double, int32_t, int32_t, void*, int32_t, int32_t* length)
 
 int32_t noStrokeStart(const double*, double*, double*) { return kv::fail(5); }
 
-constexpr const char* kNames[] = {
-    "agOutlineToPointElement", "agOutlineToPointElement2d", "agPolygonToPoints", "agstol2d",
-    "agCoordSysAxes3", "agCoordSysAxes2", "agHatchRegion", "agBoxBitmap2", "agTextureAttr",
-    "agpln3", "agpln2", "agLineMember",
-    "agslvn", "agsmv", "agsrv", "agsmv1", "agsmvj", "agsphe", "agsmrv", "agsmrc", "agsbv2", "agsgsp",
-    "agshat", "agshatTwin", "agUserHatch3", "agUserHatch2", "agHatchRegion2",
-    "agWorkPlaneGrid", "agWorkPlaneGrid2d",
-    "agOldText3", "agfmoj", "agmojnTwin", "agfmjn",
-    "agmojn", "agLightSymbol", "agcsrb", "agfcsrb", "aghan", "aghir", "aghbr",
-    "agDimLinear", "aghsua", "agDimCircle", "agDimCircle2d",
-    "agDimOldLinear", "aghvgl", "agDimOldDiameter",
-    "agDimLinear2d", "agfhsa", "agDimOldLinear2d", "agDimOldAngle2d", "agDimOldDiameter2d",
-    "agarrow", "agTextBox", "aqgdvn", "avBooleanOp",
-    "amcds3", "amcds5", "agTrueTypeFontSet", "agDimValueText", "agDimValueTextW", "agdhatu2s",
-    "agrdRuled", "agrdsmv", "agrdsr", "agrdsmj", "agrdsm1", "agrdExtr", "agrdwim", "agrdmoj", "agrdmojTwin",
-    "agrdPath2d", "agsmsh",
-};
-constexpr size_t kEntries = sizeof(kNames) / sizeof(kNames[0]);
-static_assert(sizeof(AgGenerators) == kEntries * sizeof(void*), "every entry is named");
+// Each entry with the subsystem that fills it.
+#define KV_GENERATOR_ENTRIES(X)                           \
+    X(agOutlineToPointElement, "expansion engine")        \
+    X(agOutlineToPointElement2d, "expansion engine")      \
+    X(agPolygonToPoints, "expansion engine")              \
+    X(agstol2d, "expansion engine")                       \
+    X(agCoordSysAxes3, "expansion engine")                \
+    X(agCoordSysAxes2, "expansion engine")                \
+    X(agHatchRegion, "expansion engine")                  \
+    X(agBoxBitmap2, "expansion engine")                   \
+    X(agTextureAttr, "expansion engine")                  \
+    X(agpln3, "solid and surface generators")             \
+    X(agpln2, "solid and surface generators")             \
+    X(agLineMember, "solid and surface generators")       \
+    X(agslvn, "solid and surface generators")             \
+    X(agsmv, "solid and surface generators")              \
+    X(agsrv, "solid and surface generators")              \
+    X(agsmv1, "solid and surface generators")             \
+    X(agsmvj, "solid and surface generators")             \
+    X(agsphe, "solid and surface generators")             \
+    X(agsmrv, "solid and surface generators")             \
+    X(agsmrc, "solid and surface generators")             \
+    X(agsbv2, "solid and surface generators")             \
+    X(agsgsp, "solid and surface generators")             \
+    X(agshat, "solid and surface generators")             \
+    X(agshatTwin, "solid and surface generators")         \
+    X(agUserHatch3, "solid and surface generators")       \
+    X(agUserHatch2, "solid and surface generators")       \
+    X(agHatchRegion2, "solid and surface generators")     \
+    X(agWorkPlaneGrid, "solid and surface generators")    \
+    X(agWorkPlaneGrid2d, "solid and surface generators")  \
+    X(agOldText3, "annotation and text geometry")         \
+    X(agfmoj, "annotation and text geometry")             \
+    X(agmojnTwin, "annotation and text geometry")         \
+    X(agfmjn, "annotation and text geometry")             \
+    X(agmojn, "annotation and text geometry")             \
+    X(agLightSymbol, "annotation and text geometry")      \
+    X(agcsrb, "annotation and text geometry")             \
+    X(agfcsrb, "annotation and text geometry")            \
+    X(aghan, "annotation and text geometry")              \
+    X(aghir, "annotation and text geometry")              \
+    X(aghbr, "annotation and text geometry")              \
+    X(agDimLinear, "annotation and text geometry")        \
+    X(aghsua, "annotation and text geometry")             \
+    X(agDimCircle, "annotation and text geometry")        \
+    X(agDimCircle2d, "annotation and text geometry")      \
+    X(agDimOldLinear, "annotation and text geometry")     \
+    X(aghvgl, "annotation and text geometry")             \
+    X(agDimOldDiameter, "annotation and text geometry")   \
+    X(agDimLinear2d, "annotation and text geometry")      \
+    X(agfhsa, "annotation and text geometry")             \
+    X(agDimOldLinear2d, "annotation and text geometry")   \
+    X(agDimOldAngle2d, "annotation and text geometry")    \
+    X(agDimOldDiameter2d, "annotation and text geometry") \
+    X(agarrow, "annotation and text geometry")            \
+    X(agTextBox, "annotation and text geometry")          \
+    X(aqgdvn, "point input")                              \
+    X(avBooleanOp, "solid Booleans")                      \
+    X(amcds3, "curve tessellation")                       \
+    X(amcds5, "curve tessellation")                       \
+    X(agTrueTypeFontSet, "annotation and text geometry")  \
+    X(agDimValueText, "annotation and text geometry")     \
+    X(agDimValueTextW, "annotation and text geometry")    \
+    X(agdhatu2s, "solid and surface generators")          \
+    X(agrdRuled, "solid and surface generators")          \
+    X(agrdsmv, "solid and surface generators")            \
+    X(agrdsr, "solid and surface generators")             \
+    X(agrdsmj, "solid and surface generators")            \
+    X(agrdsm1, "solid and surface generators")            \
+    X(agrdExtr, "solid and surface generators")           \
+    X(agrdwim, "solid and surface generators")            \
+    X(agrdmoj, "annotation and text geometry")            \
+    X(agrdmojTwin, "annotation and text geometry")        \
+    X(agrdPath2d, "annotation and text geometry")         \
+    X(agsmsh, "solid and surface generators")
+KV_LATE_TABLE(AgGenerators, KV_GENERATOR_ENTRIES);
 
 AgGenerators makeDefaults()
 {
@@ -102,36 +159,13 @@ AgGenerators makeDefaults()
 const AgGenerators kDefaults = makeDefaults();
 AgGenerators installed = kDefaults;
 
-using Slots = std::array<void*, kEntries>;
-Slots slots(const AgGenerators& g)
-{
-    Slots s;
-    std::memcpy(s.data(), &g, sizeof g);
-    return s;
-}
-
 }  // namespace
 
-void agSetGenerators(const AgGenerators* generators)
-{
-    if (!generators) {
-        installed = kDefaults;
-        return;
-    }
-    Slots s = slots(*generators);
-    const Slots d = slots(kDefaults);
-    for (size_t i = 0; i < kEntries; ++i)
-        if (!s[i]) s[i] = d[i];
-    std::memcpy(&installed, s.data(), sizeof installed);
-}
+void agSetGenerators(const AgGenerators* generators) { kv::lateInstall(installed, generators, kDefaults); }
 
 const AgGenerators& agGenerators() { return installed; }
 
-std::vector<std::string_view> agGeneratorsOnDefault()
+std::vector<kv::LateEntry> kv::unboundEntries(const AgGenerators& table)
 {
-    std::vector<std::string_view> names;
-    const Slots s = slots(installed), d = slots(kDefaults);
-    for (size_t i = 0; i < kEntries; ++i)
-        if (s[i] == d[i]) names.push_back(kNames[i]);
-    return names;
+    return lateUnbound(table, kDefaults, kLateEntries);
 }

@@ -217,7 +217,7 @@ KV_EXPORT int32_t aefnls(const double* point, const double* stream, int32_t leng
                 int32_t option = 0, written = 0;
                 G().agGetIntOption(17, &option);
                 G().agSetIntOption(17, 1);
-                const int32_t s = G().agstol0(e + 1, countOf(e + 1) + 1, 3, work, std::max(length, 2), &written);
+                const int32_t s = G().flattenOutlineWords(e + 1, countOf(e + 1) + 1, 3, work, std::max(length, 2), &written);
                 G().agSetIntOption(17, option);
                 if (s != 0) return true;
                 pts = work;

@@ -14,12 +14,14 @@ using namespace kv::eval;
 extern "C" {
 
 KV_EXPORT int32_t aeExpandTextFlag = 0;
+KV_EXPORT int32_t aeProjFlag = 0;
 KV_EXPORT int32_t aeNestedScaleFlag = 0;
 KV_EXPORT int32_t aeIgnoreDepthRange = 0;
 KV_EXPORT int32_t aePieceWrapFlag = 0;
 KV_EXPORT ViewOptions aeViewOptions = {1, 0, 1, 0};
 
 KV_EXPORT void aeSetExpandTextFlag(int32_t value) { aeExpandTextFlag = value; }
+KV_EXPORT void aeSetProjFlag(int32_t value) { aeProjFlag = value; }
 KV_EXPORT void aeSetNestedScaleFlag(int32_t value) { aeNestedScaleFlag = value; }
 KV_EXPORT void aeSetIgnoreDepthRangeFlag(int32_t value) { aeIgnoreDepthRange = value; }
 

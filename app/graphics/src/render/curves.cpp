@@ -194,10 +194,10 @@ CurveWalk::Step CurveWalk::curve(int32_t pos, int32_t code, int32_t count, const
     const int32_t dim = twoD ? 2 : 3;
     int32_t points = 0, status;
     if (twoD) {
-        status = G().agstol2d(static_cast<const double*>(rec), count + 1, buffer, kFlatDoubles, &points);
+        status = G().flattenOutline2dPoints(static_cast<const double*>(rec), count + 1, buffer, kFlatDoubles, &points);
     } else {
         int32_t written = 0;
-        status = G().agstol0(static_cast<const double*>(rec), count + 1, 3, buffer, kFlatDoubles, &written);
+        status = G().flattenOutlineWords(static_cast<const double*>(rec), count + 1, 3, buffer, kFlatDoubles, &written);
         points = written / 3;
     }
     if (status != 0 || points < 2 || int64_t{points} * dim > kFlatDoubles) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "hlwaz/latebound.h"
 #include "shell/toolcmds.h"
 
 struct ViewRecordFields;
@@ -21,492 +22,493 @@ struct WindowLayout;
 struct LayoutGlobals;
 struct WinContents;
 
-// X(result, name, (parameters), absent value). void entries give void().
-#define KV_SHELL_ENTRIES(X)                                                                                   \
-    /* ---- drawing files (open, save, close) ---- */                                                      \
-    X(int32_t, b1NewDrawing, (void), 0)                                                                       \
-    X(int32_t, b1OpenByName, (const char* name, int32_t length), 0)                                           \
-    X(int32_t, B1FOSAV, (void), 0)                                                                            \
-    X(int32_t, b1SaveAsCmd, (const char* name, int32_t length), 0)                                            \
-    X(int32_t, b1FXCLS, (int32_t mode), 0)                                                                    \
-    X(int32_t, b1OpenReadOnly, (const char* name, int32_t length), 0)                                         \
-    X(int32_t, b1CompactCmd, (void), 0)                                                                       \
-    X(int32_t, b1SaveOldFormatCmd, (void), 0)                                                                 \
-    X(int32_t, b1AutoBackup, (void), 0)                                                                       \
-    X(void, b1RecentMenuBuild, (void), void())                                                                \
-    /* ---- settings and environment ---- */                                                                \
-    X(int32_t, b1SaveSysdef, (const char* name), 0)                                                           \
-    X(int32_t, b1svld2, (const char* name), 0)                                                                \
-    X(int32_t, b1svld, (const char* name), 0)                                                                 \
-    X(int32_t, b1ReadDisplaySettings, (int32_t * flags), (*flags = 0x7FF, 0))                                 \
-    X(void, b1svsv, (void), void())                                                                           \
-    X(void, b1SaveDisplaySettings, (int32_t mask), void())                                                    \
-    X(void, b1SettingsStart, (void), void())                                                                  \
-    X(int32_t, b1DefaultAttributes, (void), 0)                                                                \
-    X(int32_t, b1OpenSessionWorkDb, (void), 0)                                                                \
-    X(int32_t, b1CloseSessionWorkDb, (void), 0)                                                               \
-    X(void, b1CloseMainSubWindow, (void), void())                                                             \
-    X(void, b1FreeExternalLibraries, (void), ccReleaseLibraries())                                                          \
-    X(void, b1CloseSaverHandles, (void), void())                                                              \
-    X(int32_t, b1ExternalCommandEntries, (const char* a, int32_t aLength, const char* b, int32_t bLength), \
-      b1AddExternalMenuItem(a, aLength, b, bLength)) \
-    X(int32_t, b1CoordMode, (void), b1CoordMode())                                                            \
-    /* ---- undo ---- */                                                                                    \
-    X(void, b1UndoRegisterSlots, (void), undo_register_state_blocks())                                        \
-    X(void, b1UndoReleaseSlots, (void), undo_release_state_blocks())                                          \
-    X(int32_t, undo_back, (int32_t steps), undo_back(steps))                                                  \
-    X(int32_t, undo_forward, (int32_t steps), undo_forward(steps))                                            \
-    X(void, b1UndoOn, (void), undo_on())                                                                      \
-    X(void, b1UndoOff, (void), (void)undo_off())                                                              \
-    /* what undo steps replay or keep of other subsystems (direction 1 undo, 0 redo) */                      \
-    X(void, aouRec, (int32_t on), void())                                                                     \
-    X(void, b0UndoLayerStateStart, (void), void())                                                            \
-    X(void, b0UndoLayerStateRecord, (void), void())                                                           \
-    X(void, b0UndoLayerStateReplay, (int32_t direction, const int32_t* words, int32_t n), void())             \
-    X(void, awundo, (int32_t direction, int32_t* words, int32_t n), void())                                   \
-    X(void, aoundo, (int32_t direction, int32_t* words, int32_t n), void())                                   \
-    X(void, abResetDbCaches, (void), void())                                                                  \
-    X(void, awSetDrawModeAll15, (int32_t mode), void())                                                       \
-    X(void, awSetDrawModeAll14, (int32_t mode), void())                                                       \
-    X(int32_t, b0RedrawSuspended, (void), 0)                                                                  \
-    X(void, b0SetRedrawSuspend, (int32_t on), void())                                                         \
-    X(void, bcTexBrowserRefresh, (void), void())                                                              \
-    X(void, bcRefreshPanels, (void), void())                                                                  \
-    X(void, awRedrawAllC, (void), void())                                                                     \
-    X(void, b0ClearSavedSelection, (void), void())                                                            \
-    X(void, awSetToolButtonEnabled, (int32_t button, int32_t enabled), void())                                \
-    /* block n (1-12) of the saved per-step state; absent: the shell's placeholder */                        \
-    X(void*, undoStateBlock, (int32_t n), nullptr)                                                            \
-    X(int32_t, b1ProgressBegin,                                                                               \
-      (const char* caption, int32_t length, int32_t rangeMin, int32_t rangeMax, int32_t cancellable),         \
-      b1ProgressBegin(caption, length, rangeMin, rangeMax, cancellable))                                      \
-    X(int32_t, b1ProgressStep, (int32_t position), b1ProgressStep(position))                                  \
-    X(int32_t, b1ProgressEnd, (void), b1ProgressEnd())                                                                    \
-    /* ---- edit commands, layers, sheets ---- */                                                            \
-    X(int32_t, B0MAIN, (int32_t * event, int32_t* pick), 0)                                                   \
-    X(int32_t, B0SUB, (int32_t * event, int32_t* pick), 0)                                                    \
-    X(int32_t, B0PCRE, (int32_t mode, int32_t* event, int32_t* pick), 0)                                      \
-    X(int32_t, B0EDIT, (int32_t a, int32_t b, int32_t* event, int32_t* pick, int32_t* work), 0)               \
-    X(int32_t, b0del, (int32_t * event, int32_t* pick), 0)                                                    \
-    X(int32_t, CWMAIN, (int32_t * event, int32_t* pick), 0)                                                   \
-    X(void, b0SelectionInit, (void), void())                                                                  \
-    X(void, b0SelectionFree, (void), void())                                                                  \
-    /* ---- views and display ---- */                                                                       \
-    X(void, awEndSubViewResize, (void), void())                                                               \
-    X(int32_t, awGetCurWin, (void), 0)                                                                        \
-    X(int32_t, awWinFunc, (int32_t window), 0)                                                                \
-    X(int32_t, awWinKind, (int32_t window), 0)                                                                \
-    X(int32_t, awWinSheet, (int32_t window), 0)                                                               \
-    X(void, awRefreshWinState, (void), void())                                                                \
-    X(int32_t, awChangeWinFunc, (int32_t window, int32_t function, int32_t mode), 0)                          \
-    X(int32_t, awWheelZoom, (int32_t delta, int32_t x, int32_t y), 0)                                         \
-    X(void, awSetStartFlag, (int32_t flag), void())                                                           \
-    X(void, aoSetStartFlag, (int32_t flag), void())                                                           \
-    X(void, awSetViewMode, (int32_t mode), void())                                                            \
-    X(void, awUpdateClientRect, (void), void())                                                               \
-    X(void, awEnd, (void), void())                                                                            \
-    X(int32_t, ajGetDrawFlags, (void), 0)                                                                     \
-    X(void, aoSizeBuffers, (void), void())                                                                    \
-    X(int32_t, aoiset, (void), 0)                                                                             \
-    X(void, aoFreeSnapFigures, (void), void())                                                                \
-    X(void, aoFreeDisplayBuffers, (void), void())                                                             \
-    X(void, agFreeBuffer, (void), void())                                                                     \
-    X(int32_t, bzzhyo, (int32_t * event, int32_t* pick), 0)                                                   \
-    X(int32_t, BZSHYO, (int32_t * event, int32_t* pick), 0)                                                   \
-    /* ---- point input (without it the input ends) */                                                                           \
-    X(int32_t, aqPoint, (int32_t * event, int32_t* pick), (b1RequestEnd(), *pick = 999, 0))                                   \
-    X(void, aqSnapBufferInit, (void), void())                                                                 \
-    X(void, aqSnapBufferFree, (void), void())                                                                 \
-    X(void, aqToggleOption, (int32_t option, int32_t value), void())                                          \
-    X(int32_t, aqInterferenceCheck, (int32_t * event, int32_t* pick), 0)                                      \
-    /* ---- parts, schedule, colours, hatches, memos, attributes ---- */                                     \
-    X(int32_t, ABMAIN, (int32_t * event, int32_t* pick), 0)                                                   \
-    X(void, abSetPlacementSlot, (int32_t slot), void())                                                       \
-    X(int32_t, abCloseDbSlot, (int32_t slot, const char* disposition), 0)                                     \
-    X(void, abSetDbSlotName, (int32_t slot, const char* name, int32_t length), void())                        \
-    X(int32_t, CKMAIN, (int32_t * event, int32_t* pick), 0)                                                   \
-    X(void, bcSetFrameColour, (int32_t red, int32_t green, int32_t blue), void())                             \
-    X(void, bcSetDisplayMode, (int32_t mode), void())                                                         \
-    X(void, bcInitTables, (void), void())                                                                     \
-    X(void, bcResetWorkTables, (void), void())                                                                \
-    X(void, bcLoadColourTables, (void), void())                                                               \
-    X(void, bcFreeTables, (void), void())                                                                     \
-    X(int32_t, cvsprm, (void), 0)                                                                             \
-    X(int32_t, apInitHatches, (void), 0)                                                                      \
-    X(void, apFreeHatches, (void), void())                                                                    \
-    X(void, alememo, (void), void())                                                                          \
-    X(void, alMemoRelease, (void), void())                                                                    \
-    X(void, arCloseKeyFiles, (int32_t mode), void())                                                          \
-    X(void, b4ReleaseTables, (void), void())                                                                  \
-    X(void, b4FreeBuffers, (void), void())                                                                    \
-    X(void, b4AfterClose, (void), void())                                                                     \
-    /* ---- imports and exports ---- */                                                                     \
-    X(void, bdSetOptionMode, (int32_t mode), void())                                                          \
-    X(int32_t, bdPrompt, (void), 0)                                                                           \
-    X(void, bdSetPrompt, (int32_t on), void())                                                                \
-    X(int32_t, bdtxfi, (const char* name, int32_t length), 0)                                                 \
-    X(int32_t, bjPrompt, (void), 0)                                                                           \
-    X(void, bjSetPrompt, (int32_t on), void())                                                                \
-    X(int32_t, bjcadi, (const char* name, int32_t length), 0)                                                 \
-    X(int32_t, BJWIMPJW, (const char* name, int32_t length), 0)                                               \
-    X(int32_t, bjmtxfi, (const char* name, int32_t length), 0)                                                \
-    X(int32_t, bktxfi, (const char* name, int32_t length, int32_t mode), 0)                                   \
-    X(int32_t, bkGetOption, (int32_t option), 0)                                                              \
-    X(void, bkSetOption, (int32_t option, int32_t value), void())                                             \
-    X(int32_t, bltxfi, (const char* name, int32_t length), 0)                                                 \
-    X(int32_t, BLPTXFI, (const char* name, int32_t length), 0)                                                \
-    X(int32_t, ceifil, (const char* name, int32_t length), 0)                                                 \
-    X(int32_t, ceofil, (const char* name, int32_t length), 0)                                                 \
-    /* ---- menus: named-menu operations not offered by the menus yet ---- */                                \
-    X(int32_t, bnItemsOp, (int32_t command, int32_t menu, const char* name, int32_t length), 0)               \
-    X(int32_t, bnItemsOp710, (int32_t menu, int32_t a, int32_t b), 0)                                         \
-    X(int32_t, bnItemsOp714, (int32_t menuA, int32_t itemA, int32_t menuB, int32_t itemB, int32_t value), 0)  \
-    X(int32_t, bnWindowOp711, (int32_t menu), 0)                                                              \
-    X(int32_t, bnFindChildOfKind, (int32_t menu, int32_t kind), 0)                                            \
-    X(int32_t, bnItemValue, (int32_t item), 0)                                                                \
-    X(void, bnSetRefreshFlag, (int32_t flag), void())                                                         \
-    X(int32_t, bnRegisterMenu, (int32_t id, int32_t a, int32_t slot), 0)                                      \
-    X(int32_t, bnBuildMenus, (void), 0)                                                                       \
-    X(int32_t, bnBuildMenuBar, (void), 0)                                                                     \
-    X(int32_t, bnDeleteMenuItem, (const char* menu, const char* item), 0)                                     \
-    X(void, bnSaveToolbars, (void), void())                                                                   \
-    X(void, bnFreeToolbars, (void), void())                                                                   \
-    /* ---- tools of B1TOOL owned by other subsystems (sub-command, words, arguments) ---- */               \
-    X(int32_t, runTool, (int32_t sub, int32_t* event, int32_t* pick, int32_t count, void** addresses,          \
-                         const int32_t* kinds),                                                               \
-      0)                                                                                                      \
-    X(void, elementInfo, (int32_t element), void())                                                           \
-    /* ---- waits and windows the headless test script answers ---- */                                     \
-    X(int32_t, readKeyinLine, (const char* title, const char* prompt, const char* def, int32_t defLength,     \
-                               char* buffer, int32_t capacity, int32_t* length),                              \
-      keyin_read_line(title, prompt, def, defLength, buffer, capacity, length))                                                                                       \
-    X(int32_t, inputTextBox, (int32_t guidance, const char* prompt, char* buffer, int32_t capacity,           \
-                              int32_t* length),                                                               \
-      b1InputTextBoxMsg(-1, -1, guidance, prompt, "", 0, buffer, capacity, length))                                                                                      \
-    X(int32_t, droppedFileCount, (void), 0)                                                                   \
-    X(int32_t, droppedFile, (int32_t n, char* buffer, int32_t capacity, int32_t* length), (*length = 0, 0))   \
-    X(void, droppedFilesFree, (void), void())                                                                 \
-    X(void, myClearClipboardState, (void), void())                                                            \
-    X(int32_t, openHelp, (void), 1)                                                                           \
-    X(void, versionDialog, (void), void())                                                                    \
-    /* ---- menu operations the menus do not offer yet (pictures by name: 0 none) ---- */                     \
-    X(int32_t, bnRegisterPopup, (int32_t menu), 0)                                                            \
-    X(void, bnTreeWindowOff, (int32_t menu, int32_t item), void())                                            \
-    X(void, bnSetItemSubmenu, (int32_t item, int32_t flag), bnSetItemMenuFlag(item, flag))                    \
-    X(int32_t, bnFindPicture, (const char* name, int32_t length), 0)                                          \
-    X(void, bnSetItemStyle, (int32_t item, int32_t style), void())                                            \
-    /* ---- what the drawing files call of others (open set-up, save, close) ---- */                        \
-    X(int32_t, B0INIT, (void), 0)                                                                             \
-    X(int32_t, b1CheckOldDbVersion, (void), (b1CheckOldDbVersion(), 0))                                       \
-    X(int32_t, awSheetsBeforeSave, (void), 0)                                                                 \
-    X(void, awRefreshAllPopups, (void), void())                                                               \
-    X(int32_t, b1InitCoordSystem, (void), 0)                                                                  \
-    X(int32_t, B1WSDL, (void), 0)                                                                             \
-    X(int32_t, bwInitViewDefaults, (int32_t window, int32_t kind), 0)                                         \
-    X(int32_t, awgwid, (int32_t * window), (*window = 0, 1))                                                  \
-    X(void, bcInitLights, (void), void())                                                                     \
-    X(int32_t, bzDrawingRoot, (void), 0)                                                                      \
-    X(void, abSelectDbSlot, (int32_t slot, int32_t check), void())                                            \
-    X(void, bcSelectTextureLibrary, (void), void())                                                           \
-    X(void, bwResetInputSwitches, (void), void())                                                             \
-    X(int32_t, arLoadItems, (void), 0)                                                                        \
-    X(void, bcResetPanelDisplay, (void), void())                                                              \
-    X(void, b1LoadReferenceTime, (void), void())                                                              \
-    X(int32_t, b1DropCadEnvView, (int32_t flag), 0)                                                           \
-    X(void, awRebuildSheetEntries, (void), void())                                                            \
-    X(int32_t, ckScheduleSetup, (int32_t mode), 0)                                                            \
-    X(void, ckRefresh, (void), void())                                                                        \
-    X(int32_t, ckScheduleSave, (void), 0)                                                                     \
-    X(int32_t, alSubstSave, (int32_t flags), 0)                                                               \
-    /* what the resets on close call of others */                                                            \
-    X(void, ckResetSchedule, (void), void())                                                                  \
-    X(void, bcResetPanels, (void), void())                                                                    \
-    X(void, cwSheetMenus, (void), void())                                                                     \
-    X(void, bwCloseSlotWindows, (int32_t slot), void())                                                       \
-    X(void, abReleasePartsSlot, (int32_t kind, int32_t slot), void())                                         \
-    X(void, bzCloseWorkKeyFiles, (void), void())                                                              \
-    X(void, aleadt, (int32_t mode), void())                                                                   \
-    X(void, aoReleaseTempRecs, (void), void())                                                                \
-    X(void, cwResetSheetState, (void), void())                                                                \
-    X(void, bwResetInputSettings, (void), void())                                                             \
-    X(void, awFreeNamedPlanes, (void), void())                                                                \
-    X(void, bwFreeCaptureBlocks, (void), void())                                                              \
-    X(void, awEnableSheetMenu, (void), void())                                                                \
-    X(void, b0FreeEditBuffer, (void), void())                                                                 \
-    X(int32_t, awSubViewResizing, (void), 0)                                                                  \
-    X(int32_t, brPrinting, (void), 0)                                                                         \
-    /* the window-environment writers on record V (absent: nothing written) */                               \
-    X(int32_t, b1EnvWriters, (int32_t record), 0)                                                             \
-    /* the global settings as 8-byte words (absent: nothing captured) */                                     \
-    X(int32_t, b1SettingsCapture, (double* words, int32_t capacity, int32_t* count), (*count = 0, 0))         \
-    X(void, b1RecentAdd, (const char* path, int32_t length), void())                                          \
-    X(void, b1ReplaceDbIds, (int32_t oldDb, int32_t newDb), void())                                          \
-    /* the start-up windows: coordinate read-out, guidance window, highlight lists */                        \
-    X(void, bwOpenCoordPanel, (void), void())                                                                 \
-    X(void, bxOpenGuidanceWindow, (void), void())                                                             \
-    X(void, aoSetHlSwitch, (int32_t on), void())                                                              \
-    /* settings writers of subsystems not built (absent: nothing written) */                                  \
-    X(int32_t, bxWinLayoutSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0))             \
-    X(int32_t, bnssav, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0))                      \
-    X(int32_t, awInputSettingsSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0))         \
-    X(int32_t, awViewTableSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0))             \
-    X(int32_t, awWindowsSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0))               \
-    X(int32_t, apFigureSettingsSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0))        \
-    X(int32_t, aoDisplaySettingsSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0))       \
-    X(int32_t, bcPutColorTables, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0))            \
-    X(int32_t, bnMenuItemsSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0))             \
-    X(int32_t, bhSettingsSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0))              \
-    X(int32_t, cvSavePovSettings, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0))           \
-    X(int32_t, cvSavePovExtra1, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0))             \
-    X(int32_t, cvSavePovExtra2, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0))             \
-    X(int32_t, cvSavePovExtra3, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0))             \
-    X(int32_t, bkSxfSettingsSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0))           \
-    X(int32_t, cvSavePovExtra4, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0))             \
-    /* their loaders (absent: nothing applied) */                                                             \
-    X(void, bxWinLayoutLoad, (const int64_t* record, int32_t units), void())                                  \
-    X(void, bnMenuItemsLoad, (const int64_t* record, int32_t units), void())                                  \
-    X(void, awViewTableLoad, (const int64_t* record, int32_t units), void())                                  \
-    X(void, awInputSettingsLoad, (const int64_t* record, int32_t units), void())                              \
-    X(void, apFigureSettingsLoad, (const int64_t* record, int32_t units), void())                             \
-    X(void, aoDisplaySettingsLoad, (const int64_t* record, int32_t units), void())                            \
-    X(void, bcLoadColorTables, (const int64_t* record, int32_t units), void())                                \
-    X(void, bhSettingsLoad, (const int64_t* record, int32_t units), void())                                   \
-    X(void, cvLoadPovSettings, (const int64_t* record, int32_t units), void())                                \
-    X(void, cvLoadPovExtra1, (const int64_t* record, int32_t units), void())                                  \
-    X(void, cvLoadPovExtra2, (const int64_t* record, int32_t units), void())                                  \
-    X(void, cvLoadPovExtra3, (const int64_t* record, int32_t units), void())                                  \
-    X(void, cvLoadPovExtra4, (const int64_t* record, int32_t units), void())                                  \
-    X(void, bkSxfSettingsLoad, (const int64_t* record, int32_t units), void())                                \
-    X(void, bnMenuLayoutLoad, (int32_t selection, const int64_t* record, int32_t units), void())              \
-    X(void, awWindowSettingsLoad, (int32_t mode, const int64_t* record, int32_t units), void())               \
-    X(void, bcPaletteMarks, (int32_t mark), void())                                                           \
-    /* the main window and view windows around a settings load */                                             \
-    X(int32_t, bnMainMaximized, (void), 0)                                                                    \
-    X(void, bnWinDeferBegin, (int64_t* buffer, int32_t capacity), void())                                     \
-    X(int32_t, bnWinDeferredWords, (void), 0)                                                                 \
-    X(void, ajwShowMaximized, (int32_t on), void())                                                           \
-    X(void, ajwShowToolBar, (int32_t side), void())                                                           \
-    X(void, awMainFrameEvent, (int32_t event), void())                                                        \
-    X(int32_t, awEnumWins15, (void), 0)                                                                       \
-    X(int32_t, b1RestoreViews, (const int64_t* records, int32_t units), 0)                                    \
-    /* the schedule window (its deferred placement) */                                                       \
-    X(void, ckOpenWindow, (void), void())                                                                     \
-    X(void, ckCloseWindow, (void), void())                                                                    \
-    /* the shortcut keys' tables, freed at the session end (absent: nothing) */                              \
-    X(void, bnFreeKeyTables, (void), void())                                                                  \
-    /* ---- what the settings dialogs and the measuring and layer tools call of others ---- */             \
-    /* a setting of dialog window (item as in the dialog); absent: the shell keeps it */                     \
-    X(double, b1EnvSetting, (int32_t window, int32_t item), b1KeptSetting(window, item))                      \
-    X(void, b1SetEnvSetting, (int32_t window, int32_t item, double value), b1KeepSetting(window, item, value)) \
-    X(int32_t, b1DisplaySizeFixed, (void), 0)                                                                 \
-    X(void, abRedrawOpenings, (int32_t mode), void())                                                         \
-    X(void, awSetDrawModeCur, (int32_t mode), void())                                                         \
-    X(int32_t, ajGetMarkListSwitch, (void), static_cast<int32_t>(b1KeptSetting(37, 10)))                      \
-    X(void, ajSetMarkListSwitch, (int32_t value), b1KeepSetting(37, 10, value))                               \
-    X(void, ajSetUpdateSwitch, (int32_t on), void())                                                          \
-    X(void, awGetCurGL, (void), void())                                                                       \
-    /* view windows of the current database (at most capacity); their count */                               \
-    X(int32_t, awEnumWins14, (int32_t * windows, int32_t capacity), 0)                                        \
-    X(int32_t, awGetParentWin, (int32_t window), 0)                                                           \
-    X(void, awRedrawWin, (int32_t window), void())                                                            \
-    /* the redisplay after a curve-tolerance change: the displayed members of a record (absent: none) */     \
-    X(int32_t, aoRedisplayRecord, (int32_t record, const int32_t* indexes, int32_t count), 0)                 \
-    X(int32_t, b0TopEntries, (int32_t * cursor, int32_t* records, int32_t room, int32_t* n), (*n = 0, 0))     \
-    X(void, awSetCoordMode, (int32_t mode), b1KeepSetting(36, 8, mode))                                       \
-    X(void, awCursorOverlayMode, (int32_t on), b1KeepSetting(36, 11, on))                                     \
-    X(void, awSetInputAngle, (double degrees), b1KeepSetting(36, 15, degrees))                                \
-    X(int32_t*, awCursorOverlayColour, (void), b1KeptOverlayColour())                                         \
-    X(int32_t, bcColorCreate, (int32_t * rgb, int32_t x, int32_t y), 0)                                       \
-    /* point input with snapping and picks (absent: the plain wait, with no point and nothing picked) */     \
-    X(int32_t, aqPointSnap, (int32_t * window, int32_t* event, double* point),                                \
-      (point[0] = point[1] = point[2] = 0.0, shellServices().aqPoint(window, event)))                         \
-    X(int32_t, aqPick, (int32_t * window, int32_t* event, double* point, int32_t* key, int32_t room,          \
-                        int32_t* n),                                                                          \
-      (point[0] = point[1] = point[2] = 0.0, *key = 0, *n = 0, shellServices().aqPoint(window, event)))       \
-    X(int32_t, b0PickLoop, (int32_t * window, int32_t* event, int32_t* keys, int32_t room, int32_t* n),       \
-      (*n = 0, shellServices().aqPoint(window, event)))                                                       \
-    X(void, aqSetRubberBand, (int32_t type, const double* anchor), void())                                    \
-    X(double, awGetDrawScale, (int32_t window), 1.0)                                                          \
-    X(int32_t, awModelToView, (int32_t window, const double* model, double* view),                            \
-      (view[0] = model[0], view[1] = model[1], view[2] = model[2], 0))                                        \
-    X(int32_t, bwGetTempLinePoints, (int32_t window, int32_t key, double* points), 1)                         \
-    /* overlays: 0 with the id; absent: not registered */                                                     \
-    X(int32_t, aoOverlayAdd, (const double* words, int32_t n, int32_t* id), 1)                                \
-    X(int32_t, aoOverlayAddWin, (int32_t window, const double* words, int32_t n, int32_t* id), 1)             \
-    X(void, aoOverlayErase, (int32_t id), void())                                                             \
-    X(void, aosdmd, (int32_t mode), void())                                                                   \
-    /* length, area, third value, volume, elevation area, spare; outline words into outline */               \
-    X(int32_t, bvgdet, (int32_t window, int32_t key, double* values, double* outline, int32_t room,           \
-                        int32_t* words),                                                                      \
-      1)                                                                                                      \
-    X(void, b0SelClear, (void), void())                                                                       \
-    X(void, b0SelRemove, (int32_t key), void())                                                               \
-    X(void, b0SelAddKeys, (const int32_t* keys, int32_t n), void())                                           \
-    X(int32_t, bcGetPaletteColor, (const char* palette, int32_t index, int32_t* rgb),                         \
-      (rgb[0] = 255, rgb[1] = 0, rgb[2] = 0, 0))                                                              \
-    /* the part-structure window: the current sheet and its element index */                                 \
-    X(int32_t, cwCurrentSheet, (void), 0)                                                                     \
-    X(int32_t, b1CurDocKind, (void), 3)                                                                       \
-    X(int32_t, aoIdxPartLayers, (int32_t sheet, int32_t start, int32_t* entries, int32_t room, int32_t* n,    \
-                                 int32_t* more),                                                              \
-      (*n = 0, *more = 0, 0))                                                                                 \
-    X(int32_t, aoIdxPutAll, (int32_t sheet, const int32_t* entries, int32_t n), 0)                            \
-    X(void, aoPartGroupsRefresh, (int32_t sheet, const int32_t* entries, int32_t n), void())                  \
-    X(int32_t, awGetDrawMode, (int32_t window), 0)                                                            \
-    X(void, awSetDrawMode, (int32_t window, int32_t mode), void())                                            \
-    X(int32_t, awgvlp, (int32_t window, const char* name, char* buffer, int32_t capacity, int32_t* length),   \
-      (*length = 0, 1))                                                                                       \
-    /* the material panel of the temporary materials */                                                      \
-    X(int32_t, bcOpenMaterialPanel, (void), 0)                                                                \
-    X(void, bcCloseMaterialPanel, (void), void())                                                             \
-    X(int32_t, bcPanelDispatch, (int32_t * window, int32_t* event, int32_t* stream, int32_t room,             \
-                                 int32_t* words),                                                             \
-      (*words = 0, 1))                                                                                        \
-    X(void, bcSetReflectMode, (int32_t mode), void())                                                         \
-    X(void, bcShowLayerAttrs, (int32_t layer, int32_t window), void())                                        \
-    X(void, bcSetPanelMode, (int32_t mode), void())                                                           \
-    X(int32_t, b0SetTempAttrs, (int32_t window, int32_t layer, const int32_t* stream, int32_t n), 0)          \
-    X(int32_t, b0LayerSample, (int32_t window, int32_t layer, int32_t* rgb, int32_t* lineType), 1)            \
-    X(void, awRedrawAllB, (void), void())                                                                     \
-    X(int32_t, bwGetInputOption, (int32_t option), 0)                                                         \
-    X(void, aqSetInputOption, (int32_t option, int32_t value), void())                                        \
-    X(int32_t, aqGetHoldFlag, (void), 0)                                                                      \
-    X(void, aqSetHoldFlag, (int32_t on), void())                                                              \
-    /* the image paste and the layer table */                                                                 \
-    X(int32_t, b0gimgTwin, (void), 1)                                                                         \
-    X(int32_t, b0gimgFile, (const char* path, int32_t length), 1)                                             \
-    X(int32_t, b0LayerTable, (int32_t kind, int32_t* record, int32_t* count), 1)                              \
-    X(int32_t, b0LayerNameOf, (int32_t kind, int32_t layer, char* name, int32_t capacity, int32_t* length), 1) \
-    X(int32_t, b0GetCurLayerId, (void), 0)                                                                    \
-    X(void, b0SetCurLayer, (int32_t layer), void())                                                           \
-    X(void, b0RedrawDeferred, (void), void())                                                                 \
-    X(int32_t, b0LayerPanelOpen, (void), 0)                                                                   \
-    X(void, b0LayerToolbar, (void), void())                                                                   \
-    X(void, b0LayerTableToolbar, (void), void())                                                              \
-    X(void, cwSetCurrentSheet, (int32_t window), void())                                                      \
-    /* the window-data save of the window environment into a record (absent: nothing written) */            \
-    X(int32_t, b1hszv, (int32_t mode, int32_t record), 0)                                                     \
-    /* the shown (native) menus: insert an item before another, delete one, delete the one before an item   \
-       (1: the menu is not shown) */                                                                        \
-    X(int32_t, bndtrwi, (int32_t menu, int32_t item, int32_t before), 0)                                      \
-    X(void, bnDeleteWinItem, (int32_t menu, int32_t item), void())                                            \
-    X(int32_t, bnDeleteWinItemBefore, (int32_t menu, int32_t item), 1)                                        \
-    /* the sheet popup entries of the sheet commands and the sheets they list */                             \
-    X(int32_t, awAddSheetEntry, (const char* command, const char* text, int32_t entryNo, int32_t sheetNo), 0) \
-    X(void, awSetSheetEntryState, (const char* command, int32_t sheetNo, int32_t state), void())              \
-    X(void, awRemoveSheetEntry, (const char* command, int32_t sheetNo), void())                               \
-    X(void, awRenameSheetEntry, (int32_t windowNo, const char* name, int32_t length, const char* command,     \
-                                 int32_t sheetNo), void())                                                    \
-    X(void, awSetSheetWinTitle, (int32_t windowNo), void())                                                   \
-    X(void, awDisableSheetMenu, (void), void())                                                               \
-    X(int32_t, awSheetEntryUndo, (const int32_t* words, int32_t n), 0)                                        \
-    X(int32_t, b0SheetName, (int32_t sheetNo, char* buffer, int32_t capacity, int32_t* length), (*length = 0, 0)) \
-    X(int32_t, b0SheetNumbers, (int32_t* numbers, int32_t capacity, int32_t* count), (*count = 0, 0))         \
-    /* the rotation speed of the view windows (display settings file) */                                      \
-    X(int32_t, awRoundSpeed, (void), 300)                                                                     \
-    X(void, awSetRoundSpeed, (int32_t speed), void())                                                         \
-    /* view windows from view records: a free window number (0 none; the finder reports */                   \
-    /* its message), the record's fields into the window's entry, the bring-up steps */                       \
-    X(int32_t, awFreeWinSlot, (void), 0)                                                                      \
-    X(void, awViewRecordStore, (int32_t window, const ViewRecordFields* fields), void())                      \
-    X(void, awViewWinStep, (int32_t window, int32_t step, int32_t value), void())                             \
-    X(int32_t, cwSheetByName, (const char* name, int32_t length), 0)                                          \
-    X(void, awLoadViewFromSheet, (int32_t sheet, int32_t window), void())                                     \
-    X(void, updateSheetMenuEntries, (int32_t kind, int32_t zero, int32_t sheet, int32_t state), void())       \
-    X(void, awAddLimitBox, (int32_t undoable, int32_t window, const int32_t* box), void())                    \
-    X(void, awWindowJournal, (int32_t on), void())                                                            \
-    X(void, awSetWorkFrame, (const double* frame), void())                                                    \
-    X(void, awSetPartnerPair, (int32_t master, int32_t partner), void())                                      \
-    X(void, b0NewSheetLayer, (void), void())                                                                  \
-    X(void, awActivateWin, (int32_t window), void())                                                          \
-    /* the screen restore at open: the data version, the drawing's screen information and */                 \
-    /* its block restorers (0 when nothing was restored), the open view windows */                            \
-    X(int32_t, B1DBVE, (int32_t mode), 0)                                                                     \
-    X(int32_t, b1DeleteScreenInfo, (void), 0)                                                                 \
-    X(int32_t, b1RestoreViewImages, (int32_t root), b1RestoreViewImages(root))                                \
-    X(int32_t, b1RestoreWorkAreas, (int32_t root), b1RestoreWorkAreas(root))                                  \
-    X(int32_t, b1wrst, (int32_t root), b1wrst(root))                                                                     \
-    X(int32_t, b1RestoreViewMemory, (int32_t root), b1RestoreViewMemory(root))                                \
-    X(int32_t, b1mrst, (int32_t root), b1mrst(root))                                                          \
-    X(int32_t, B1HRST, (int32_t root), B1HRST(root))                                                                     \
-    X(int32_t, b1RestoreCurLayers, (int32_t root), b1RestoreCurLayers(root))                                  \
-    X(int32_t, awOpenViewWindows, (int32_t * windows, int32_t capacity), 0)                                   \
-    X(void, awSelectGL, (int32_t window, int32_t mode), void())                                               \
-    X(int32_t, awWinShown, (int32_t window), 1)                                                               \
-    X(int32_t, awRefitLayout, (void), -1)                                                                     \
-    X(void, aoSetDragFlag, (int32_t flag), void())                                                            \
-    /* the state the smaller screen blocks fill (nothing while no owner is bound) */                         \
-    X(ViewMemoryTable*, awViewMemoryTable, (void), nullptr)                                                   \
-    X(WorkAreaTable*, awWorkAreaTable, (void), nullptr)                                                       \
-    X(WindowWorkPlane*, awWindowWorkPlane, (int32_t window), nullptr)                                         \
-    X(GlobalWorkPlane*, awGlobalWorkPlane, (void), nullptr)                                                   \
-    X(void, awShowGrid, (int32_t window), void())                                                             \
-    X(void, awShowAxes, (int32_t window), void())                                                             \
-    X(void, awtdsp, (int32_t window), void())                                                                 \
-    X(void, b0SetLayerKind, (int32_t kind), void())                                                           \
-    X(int32_t, b0ModelCurGroupSet, (int32_t layer, int32_t group), 0)                                         \
-    X(int32_t, b0SetCurLayerGroup, (int32_t kind, int32_t layer, int32_t group), 0)                           \
-    X(int32_t, b0KindLayerCount, (int32_t kind), 0)                                                           \
-    /* the window contents restore: a window's element index (entries of 5 words, */                          \
-    /* members of 11), its display lists, marks and highlights */                                             \
-    X(void, aoSetWinDisplayValue, (int32_t window, int32_t value), void())                                    \
-    X(int32_t, alect3, (int32_t window, const int32_t* entry, int32_t mode), 0)                               \
-    X(int32_t, aoIdxPutOver, (int32_t window, const int32_t* entry, const int32_t* member, int32_t mode), 0) \
-    X(int32_t, aoDrawList, (const int32_t* entry, int32_t window, int32_t mode), 0)                           \
-    X(void, aodpkd, (const int32_t* elements, const int32_t* figures, int32_t count), void())                 \
-    X(void, aoIdxMark, (int32_t window, const int32_t* entry, int32_t element, int32_t mark), void())         \
-    X(void, aoSetPreviewFlag, (int32_t on), void())                                                           \
-    X(void, aoSetHighlight, (int32_t window, int32_t key, const double* data, int32_t count), void())         \
-    X(int32_t, b0LayerClass, (int32_t mode, int32_t key), 0)                                                  \
-    X(void, b4SetRangedMode, (int32_t mode), void())                                                          \
-    /* the window layout restore: one window's fields, the core's globals, the main drawing */               \
-    /* area (left, top, right, bottom; nothing fitted while it is empty) */                                    \
-    X(WindowLayout*, awWindowLayout, (int32_t window), nullptr)                                               \
-    X(LayoutGlobals*, awLayoutGlobals, (void), nullptr)                                                       \
-    X(void, awMainArea, (int32_t* left, int32_t* top, int32_t* right, int32_t* bottom),                       \
-      (*left = *top = *right = *bottom = 0, void()))                                                          \
-    X(void, awSetBackImage, (int32_t window, int32_t kind, const char* name, int32_t length), void())        \
-    X(void, cwSheetRangeFrame, (int32_t sheet, double* frame), void())                                        \
-    X(void, b4SetSelectKeys, (int32_t count, const int32_t* keys), void())                                    \
-    X(int32_t, awSwitchToWin, (int32_t window), 0)                                                            \
-    /* the screen save: the current layers and groups (7 words as block 2 holds them) */                      \
-    X(void, b0CurrentLayers, (int32_t * words), (std::fill(words, words + 7, 0), void()))                     \
-    X(int32_t, aoWinContents, (int32_t window, WinContents* contents), 0)                                     \
-    X(int32_t, b4RangedMode, (void), 1)                                                                       \
-    /* data-version steps of the parts library, materials, annotation and sheets (absent: nothing done; */    \
-    /* a table set counts as found, a marker as not converted, a sheet view as missing) */                    \
-    X(int32_t, abCheckBuhinVar, (void), 0)                                                                    \
-    X(void, abycb4, (void), void())                                                                           \
-    X(void, abycb4Twin, (int32_t direction), void())                                                          \
-    X(void, abycb4Twin2, (void), void())                                                                      \
-    X(int32_t, bcAttrTableRoot, (int32_t * root), 0)                                                          \
-    X(int32_t, bcFindTableSet, (const char* name, int32_t* set), (*set = 0, 0))                               \
-    X(int32_t, bcEnsureTableSet, (const char* name, int32_t* set), (*set = 0, 1))                             \
-    X(int32_t, agMarkerToNew, (int32_t kind, float size1, float size2, void* marker), 1)                      \
-    X(int32_t, agMarkerToOld, (int32_t kind, float size1, float size2, void* marker), 1)                      \
-    X(int32_t, cwReadSheetView, (int32_t sheet, int32_t* view), 1)                                            \
-    X(int32_t, b1CellPlace, (int32_t record), 0)                                                              \
-    /* comment delete: the pick loop, the delete notice, the windows' element indexes (absent: */             \
-    /* the picks end at once, a delete fails, no window shows anything) */                                     \
-    X(int32_t, b0ceDeleted, (const int32_t* keys, int32_t n), 1)                                              \
-    X(void, b0LayerCellsRefresh, (void), void())                                                              \
-    X(void, b0SetPendingName, (int32_t flag, const char* name, int32_t length, int32_t mode), void())         \
-    X(void, awEnumWins10, (int32_t * list, int32_t capacity, int32_t* count, int32_t* cursor),                \
-      (*count = 0, *cursor = 0, void()))                                                                      \
-    X(int32_t, aoIdxLookup, (int32_t window, int32_t key, int32_t* entry, int32_t* found), (*found = 0, 0))   \
-    /* ---- what the compact save calls of others ---- */                                                   \
-    X(int32_t, arConvertForOldFormat, (void), 0)                                                              \
-    X(int32_t, b4ConvertRecords, (int32_t mode, int32_t direction), 0)                                        \
-    X(int32_t, b1DBcnv20, (int32_t direction), 0)                                                             \
-    X(int32_t, abcsdl, (int32_t options), 0)                                                                  \
-    X(int32_t, b1RestoreScreen, (void), 0)                                                                    \
-    X(int32_t, abFindPartRef, (int32_t user, int32_t mode, int32_t part, int32_t* figure), (*figure = 0, 1))  \
-    X(int32_t, a7RepointPartRef, (int32_t figure, int32_t part, int32_t copy), 0)                             \
-    /* the native menu bar, tool bar and dock layout shown at start */                                        \
-    X(int32_t, bnShowStartMenus, (void), 0)
+// X(result, name, (parameters), absent value, the subsystem that fills it;
+// "" where the absent value is the shell's own routine). void entries give void().
+#define KV_SHELL_ENTRIES(X)                                                                                            \
+    /* ---- drawing files (open, save, close) ---- */                                                                  \
+    X(int32_t, b1NewDrawing, (void), 0, "shell")                                                                       \
+    X(int32_t, b1OpenByName, (const char* name, int32_t length), 0, "shell")                                           \
+    X(int32_t, B1FOSAV, (void), 0, "shell")                                                                            \
+    X(int32_t, b1SaveAsCmd, (const char* name, int32_t length), 0, "shell")                                            \
+    X(int32_t, b1FXCLS, (int32_t mode), 0, "shell")                                                                    \
+    X(int32_t, b1OpenReadOnly, (const char* name, int32_t length), 0, "shell")                                         \
+    X(int32_t, b1CompactCmd, (void), 0, "shell")                                                                       \
+    X(int32_t, b1SaveOldFormatCmd, (void), 0, "shell")                                                                 \
+    X(int32_t, b1AutoBackup, (void), 0, "shell")                                                                       \
+    X(void, b1RecentMenuBuild, (void), void(), "shell")                                                                \
+    /* ---- settings and environment ---- */                                                                           \
+    X(int32_t, b1SaveSysdef, (const char* name), 0, "shell")                                                           \
+    X(int32_t, b1svld2, (const char* name), 0, "shell")                                                                \
+    X(int32_t, b1svld, (const char* name), 0, "shell")                                                                 \
+    X(int32_t, b1ReadDisplaySettings, (int32_t * flags), (*flags = 0x7FF, 0), "shell")                                 \
+    X(int32_t, b1AskAccelerator, (void), 0, "shell")                                                                   \
+    X(void, b1SaveDisplaySettings, (int32_t mask), void(), "shell")                                                    \
+    X(void, b1SettingsStart, (void), void(), "shell")                                                                  \
+    X(int32_t, b1DefaultAttributes, (void), 0, "shell")                                                                \
+    X(int32_t, b1OpenSessionWorkDb, (void), 0, "shell")                                                                \
+    X(int32_t, b1CloseSessionWorkDb, (void), 0, "shell")                                                               \
+    X(void, b1CloseMainSubWindow, (void), void(), "shell")                                                             \
+    X(void, b1FreeExternalLibraries, (void), ccReleaseLibraries(), "")                                                 \
+    X(void, b1CloseSaverHandles, (void), void(), "shell")                                                              \
+    X(int32_t, b1ExternalCommandEntries, (const char* a, int32_t aLength, const char* b, int32_t bLength),             \
+      b1AddExternalMenuItem(a, aLength, b, bLength), "")                                                               \
+    X(int32_t, b1CoordMode, (void), b1CoordMode(), "")                                                                 \
+    /* ---- undo ---- */                                                                                               \
+    X(void, b1UndoRegisterSlots, (void), undo_register_state_blocks(), "")                                             \
+    X(void, b1UndoReleaseSlots, (void), undo_release_state_blocks(), "")                                               \
+    X(int32_t, undo_back, (int32_t steps), undo_back(steps), "")                                                       \
+    X(int32_t, undo_forward, (int32_t steps), undo_forward(steps), "")                                                 \
+    X(void, b1UndoOn, (void), undo_on(), "")                                                                           \
+    X(void, b1UndoOff, (void), (void)undo_off(), "")                                                                   \
+    /* what undo steps replay or keep of other subsystems (direction 1 undo, 0 redo) */                                \
+    X(void, aouRec, (int32_t on), void(), "model display")                                                             \
+    X(void, b0UndoLayerStateStart, (void), void(), "layers, groups and sheets")                                        \
+    X(void, b0UndoLayerStateRecord, (void), void(), "layers, groups and sheets")                                       \
+    X(void, b0UndoLayerStateReplay, (int32_t direction, const int32_t* words, int32_t n), void(), "layers, groups and sheets") \
+    X(void, awundo, (int32_t direction, int32_t* words, int32_t n), void(), "view window core")                        \
+    X(void, aoundo, (int32_t direction, int32_t* words, int32_t n), void(), "model display")                           \
+    X(void, abResetDbCaches, (void), void(), "parts library")                                                          \
+    X(void, awSetDrawModeAll15, (int32_t mode), void(), "view window core")                                            \
+    X(void, awSetDrawModeAll14, (int32_t mode), void(), "view window core")                                            \
+    X(int32_t, b0RedrawSuspended, (void), 0, "edit commands")                                                          \
+    X(void, b0SetRedrawSuspend, (int32_t on), void(), "edit commands")                                                 \
+    X(void, bcTexBrowserRefresh, (void), void(), "materials and lights")                                               \
+    X(void, bcRefreshPanels, (void), void(), "materials and lights")                                                   \
+    X(void, awRedrawAllC, (void), void(), "view window core")                                                          \
+    X(void, b0ClearSavedSelection, (void), void(), "edit commands")                                                    \
+    X(void, awSetToolButtonEnabled, (int32_t button, int32_t enabled), void(), "view window core")                     \
+    /* block n (1-12) of the saved per-step state; absent: the shell's placeholder */                                  \
+    X(void*, undoStateBlock, (int32_t n), nullptr, "shell")                                                            \
+    X(int32_t, b1ProgressBegin,                                                                                        \
+      (const char* caption, int32_t length, int32_t rangeMin, int32_t rangeMax, int32_t cancellable),                  \
+      b1ProgressBegin(caption, length, rangeMin, rangeMax, cancellable), "")                                           \
+    X(int32_t, b1ProgressStep, (int32_t position), b1ProgressStep(position), "")                                       \
+    X(int32_t, b1ProgressEnd, (void), b1ProgressEnd(), "")                                                             \
+    /* ---- edit commands, layers, sheets ---- */                                                                      \
+    X(int32_t, B0MAIN, (int32_t * event, int32_t* pick), 0, "edit commands")                                           \
+    X(int32_t, B0SUB, (int32_t * event, int32_t* pick), 0, "edit commands")                                            \
+    X(int32_t, B0PCRE, (int32_t mode, int32_t* event, int32_t* pick), 0, "edit commands")                              \
+    X(int32_t, B0EDIT, (int32_t a, int32_t b, int32_t* event, int32_t* pick, int32_t* work), 0, "edit commands")       \
+    X(int32_t, b0del, (int32_t * event, int32_t* pick), 0, "edit commands")                                            \
+    X(int32_t, CWMAIN, (int32_t * event, int32_t* pick), 0, "layers, groups and sheets")                               \
+    X(void, b0SelectionInit, (void), void(), "edit commands")                                                          \
+    X(void, b0SelectionFree, (void), void(), "edit commands")                                                          \
+    /* ---- views and display ---- */                                                                                  \
+    X(void, awEndSubViewResize, (void), void(), "view window core")                                                    \
+    X(int32_t, awGetCurWin, (void), 0, "view window core")                                                             \
+    X(int32_t, awWinFunc, (int32_t window), 0, "view window core")                                                     \
+    X(int32_t, awWinKind, (int32_t window), 0, "view window core")                                                     \
+    X(int32_t, awWinSheet, (int32_t window), 0, "view window core")                                                    \
+    X(void, awRefreshWinState, (void), void(), "view window core")                                                     \
+    X(int32_t, awChangeWinFunc, (int32_t window, int32_t function, int32_t mode), 0, "view window core")               \
+    X(int32_t, awWheelZoom, (int32_t delta, int32_t x, int32_t y), 0, "view window core")                              \
+    X(void, awSetStartFlag, (int32_t flag), void(), "view window core")                                                \
+    X(void, aoSetStartFlag, (int32_t flag), void(), "model display")                                                   \
+    X(void, awSetViewMode, (int32_t mode), void(), "view window core")                                                 \
+    X(void, awUpdateClientRect, (void), void(), "view window core")                                                    \
+    X(void, awEnd, (void), void(), "view window core")                                                                 \
+    X(int32_t, ajGetDrawFlags, (void), 0, "renderer")                                                                  \
+    X(void, aoSizeBuffers, (void), void(), "model display")                                                            \
+    X(int32_t, aoiset, (void), 0, "model display")                                                                     \
+    X(void, aoFreeSnapFigures, (void), void(), "model display")                                                        \
+    X(void, aoFreeDisplayBuffers, (void), void(), "model display")                                                     \
+    X(void, agFreeBuffer, (void), void(), "expansion engine")                                                          \
+    X(int32_t, bzzhyo, (int32_t * event, int32_t* pick), 0, "drawing generation")                                      \
+    X(int32_t, BZSHYO, (int32_t * event, int32_t* pick), 0, "drawing generation")                                      \
+    /* ---- point input (without it the input ends) */                                                                 \
+    X(int32_t, aqPoint, (int32_t * event, int32_t* pick), (b1RequestEnd(), *pick = 999, 0), "point input")             \
+    X(void, aqSnapBufferInit, (void), void(), "point input")                                                           \
+    X(void, aqSnapBufferFree, (void), void(), "point input")                                                           \
+    X(void, aqToggleOption, (int32_t option, int32_t value), void(), "point input")                                    \
+    X(int32_t, aqInterferenceCheck, (int32_t * event, int32_t* pick), 0, "point input")                                \
+    /* ---- parts, schedule, colours, hatches, memos, attributes ---- */                                               \
+    X(int32_t, ABMAIN, (int32_t * event, int32_t* pick), 0, "parts library")                                           \
+    X(void, abSetPlacementSlot, (int32_t slot), void(), "parts library")                                               \
+    X(int32_t, abCloseDbSlot, (int32_t slot, const char* disposition), 0, "parts library")                             \
+    X(void, abSetDbSlotName, (int32_t slot, const char* name, int32_t length), void(), "parts library")                \
+    X(int32_t, CKMAIN, (int32_t * event, int32_t* pick), 0, "construction schedule")                                   \
+    X(void, bcSetFrameColour, (int32_t red, int32_t green, int32_t blue), void(), "materials and lights")              \
+    X(void, bcSetDisplayMode, (int32_t mode), void(), "materials and lights")                                          \
+    X(void, bcInitTables, (void), void(), "materials and lights")                                                      \
+    X(void, bcResetWorkTables, (void), void(), "materials and lights")                                                 \
+    X(void, bcLoadColourTables, (void), void(), "materials and lights")                                                \
+    X(void, bcFreeTables, (void), void(), "materials and lights")                                                      \
+    X(int32_t, cvsprm, (void), 0, "materials and lights")                                                              \
+    X(int32_t, apInitHatches, (void), 0, "figure settings")                                                            \
+    X(void, apFreeHatches, (void), void(), "figure settings")                                                          \
+    X(void, alememo, (void), void(), "attributes and memos")                                                           \
+    X(void, alMemoRelease, (void), void(), "attributes and memos")                                                     \
+    X(void, arCloseKeyFiles, (int32_t mode), void(), "attributes and memos")                                           \
+    X(void, b4ReleaseTables, (void), void(), "database access")                                                        \
+    X(void, b4FreeBuffers, (void), void(), "database access")                                                          \
+    X(void, b4AfterClose, (void), void(), "database access")                                                           \
+    /* ---- imports and exports ---- */                                                                                \
+    X(void, bdSetOptionMode, (int32_t mode), void(), "DXF import")                                                     \
+    X(int32_t, bdPrompt, (void), 0, "DXF import")                                                                      \
+    X(void, bdSetPrompt, (int32_t on), void(), "DXF import")                                                           \
+    X(int32_t, bdtxfi, (const char* name, int32_t length), 0, "DXF import")                                            \
+    X(int32_t, bjPrompt, (void), 0, "JWC, JWW and MPX import")                                                         \
+    X(void, bjSetPrompt, (int32_t on), void(), "JWC, JWW and MPX import")                                              \
+    X(int32_t, bjcadi, (const char* name, int32_t length), 0, "JWC, JWW and MPX import")                               \
+    X(int32_t, BJWIMPJW, (const char* name, int32_t length), 0, "JWC, JWW and MPX import")                             \
+    X(int32_t, bjmtxfi, (const char* name, int32_t length), 0, "JWC, JWW and MPX import")                              \
+    X(int32_t, bktxfi, (const char* name, int32_t length, int32_t mode), 0, "SXF, GDSII and PLY import")               \
+    X(int32_t, bkGetOption, (int32_t option), 0, "SXF, GDSII and PLY import")                                          \
+    X(void, bkSetOption, (int32_t option, int32_t value), void(), "SXF, GDSII and PLY import")                         \
+    X(int32_t, bltxfi, (const char* name, int32_t length), 0, "SXF, GDSII and PLY import")                             \
+    X(int32_t, BLPTXFI, (const char* name, int32_t length), 0, "SXF, GDSII and PLY import")                            \
+    X(int32_t, ceifil, (const char* name, int32_t length), 0, "exchange import and export")                            \
+    X(int32_t, ceofil, (const char* name, int32_t length), 0, "exchange import and export")                            \
+    /* ---- menus: named-menu operations not offered by the menus yet ---- */                                          \
+    X(int32_t, bnItemsOp, (int32_t command, int32_t menu, const char* name, int32_t length), 0, "menus")               \
+    X(int32_t, bnItemsOp710, (int32_t menu, int32_t a, int32_t b), 0, "menus")                                         \
+    X(int32_t, bnItemsOp714, (int32_t menuA, int32_t itemA, int32_t menuB, int32_t itemB, int32_t value), 0, "menus")  \
+    X(int32_t, bnWindowOp711, (int32_t menu), 0, "menus")                                                              \
+    X(int32_t, bnFindChildOfKind, (int32_t menu, int32_t kind), 0, "menus")                                            \
+    X(int32_t, bnItemValue, (int32_t item), 0, "menus")                                                                \
+    X(void, bnSetRefreshFlag, (int32_t flag), void(), "menus")                                                         \
+    X(int32_t, bnRegisterMenu, (int32_t id, int32_t a, int32_t slot), 0, "menus")                                      \
+    X(int32_t, bnBuildMenus, (void), 0, "menus")                                                                       \
+    X(int32_t, bnBuildMenuBar, (void), 0, "menus")                                                                     \
+    X(int32_t, bnDeleteMenuItem, (const char* menu, const char* item), 0, "menus")                                     \
+    X(void, bnSaveToolbars, (void), void(), "menus")                                                                   \
+    X(void, bnFreeToolbars, (void), void(), "menus")                                                                   \
+    /* ---- tools of B1TOOL owned by other subsystems (sub-command, words, arguments) ---- */                          \
+    X(int32_t, runTool, (int32_t sub, int32_t* event, int32_t* pick, int32_t count, void** addresses,                  \
+                         const int32_t* kinds),                                                                        \
+      0, "shell")                                                                                                      \
+    X(void, elementInfo, (int32_t element), void(), "shell")                                                           \
+    /* ---- waits and windows the headless test script answers ---- */                                                 \
+    X(int32_t, readKeyinLine, (const char* title, const char* prompt, const char* def, int32_t defLength,              \
+                               char* buffer, int32_t capacity, int32_t* length),                                       \
+      keyin_read_line(title, prompt, def, defLength, buffer, capacity, length), "")                                    \
+    X(int32_t, inputTextBox, (int32_t guidance, const char* prompt, char* buffer, int32_t capacity,                    \
+                              int32_t* length),                                                                        \
+      b1InputTextBoxMsg(-1, -1, guidance, prompt, "", 0, buffer, capacity, length), "")                                \
+    X(int32_t, droppedFileCount, (void), 0, "window layer")                                                            \
+    X(int32_t, droppedFile, (int32_t n, char* buffer, int32_t capacity, int32_t* length), (*length = 0, 0), "window layer") \
+    X(void, droppedFilesFree, (void), void(), "window layer")                                                          \
+    X(void, myClearClipboardState, (void), void(), "window layer")                                                     \
+    X(int32_t, openHelp, (void), 1, "window layer")                                                                    \
+    X(void, versionDialog, (void), void(), "shell")                                                                    \
+    /* ---- menu operations the menus do not offer yet (pictures by name: 0 none) ---- */                              \
+    X(int32_t, bnRegisterPopup, (int32_t menu), 0, "menus")                                                            \
+    X(void, bnTreeWindowOff, (int32_t menu, int32_t item), void(), "menus")                                            \
+    X(void, bnSetItemSubmenu, (int32_t item, int32_t flag), bnSetItemMenuFlag(item, flag), "")                         \
+    X(int32_t, bnFindPicture, (const char* name, int32_t length), 0, "menus")                                          \
+    X(void, bnSetItemStyle, (int32_t item, int32_t style), void(), "menus")                                            \
+    /* ---- what the drawing files call of others (open set-up, save, close) ---- */                                   \
+    X(int32_t, B0INIT, (void), 0, "edit commands")                                                                     \
+    X(int32_t, b1CheckOldDbVersion, (void), (b1CheckOldDbVersion(), 0), "")                                            \
+    X(int32_t, awSheetsBeforeSave, (void), 0, "view window core")                                                      \
+    X(void, awRefreshAllPopups, (void), void(), "view window core")                                                    \
+    X(int32_t, b1InitCoordSystem, (void), 0, "shell")                                                                  \
+    X(int32_t, B1WSDL, (void), 0, "shell")                                                                             \
+    X(int32_t, bwInitViewDefaults, (int32_t window, int32_t kind), 0, "view commands")                                 \
+    X(int32_t, awgwid, (int32_t * window), (*window = 0, 1), "view window core")                                       \
+    X(void, bcInitLights, (void), void(), "materials and lights")                                                      \
+    X(int32_t, bzDrawingRoot, (void), 0, "drawing generation")                                                         \
+    X(void, abSelectDbSlot, (int32_t slot, int32_t check), void(), "parts library")                                    \
+    X(void, bcSelectTextureLibrary, (void), void(), "materials and lights")                                            \
+    X(void, bwResetInputSwitches, (void), void(), "view commands")                                                     \
+    X(int32_t, arLoadItems, (void), 0, "attributes and memos")                                                         \
+    X(void, bcResetPanelDisplay, (void), void(), "materials and lights")                                               \
+    X(void, b1LoadReferenceTime, (void), void(), "shell")                                                              \
+    X(int32_t, b1DropCadEnvView, (int32_t flag), 0, "shell")                                                           \
+    X(void, awRebuildSheetEntries, (void), void(), "view window core")                                                 \
+    X(int32_t, ckScheduleSetup, (int32_t mode), 0, "construction schedule")                                            \
+    X(void, ckRefresh, (void), void(), "construction schedule")                                                        \
+    X(int32_t, ckScheduleSave, (void), 0, "construction schedule")                                                     \
+    X(int32_t, alSubstSave, (int32_t flags), 0, "attributes and memos")                                                \
+    /* what the resets on close call of others */                                                                      \
+    X(void, ckResetSchedule, (void), void(), "construction schedule")                                                  \
+    X(void, bcResetPanels, (void), void(), "materials and lights")                                                     \
+    X(void, cwSheetMenus, (void), void(), "layers, groups and sheets")                                                 \
+    X(void, bwCloseSlotWindows, (int32_t slot), void(), "view commands")                                               \
+    X(void, abReleasePartsSlot, (int32_t kind, int32_t slot), void(), "parts library")                                 \
+    X(void, bzCloseWorkKeyFiles, (void), void(), "drawing generation")                                                 \
+    X(void, aleadt, (int32_t mode), void(), "model display")                                                           \
+    X(void, aoReleaseTempRecs, (void), void(), "model display")                                                        \
+    X(void, cwResetSheetState, (void), void(), "layers, groups and sheets")                                            \
+    X(void, bwResetInputSettings, (void), void(), "view commands")                                                     \
+    X(void, awFreeNamedPlanes, (void), void(), "view window core")                                                     \
+    X(void, bwFreeCaptureBlocks, (void), void(), "view commands")                                                      \
+    X(void, awEnableSheetMenu, (void), void(), "view window core")                                                     \
+    X(void, b0FreeEditBuffer, (void), void(), "edit commands")                                                         \
+    X(int32_t, awSubViewResizing, (void), 0, "view window core")                                                       \
+    X(int32_t, brPrinting, (void), 0, "print and output")                                                              \
+    /* the window-environment writers on record V (absent: nothing written) */                                         \
+    X(int32_t, b1EnvWriters, (int32_t record), 0, "shell")                                                             \
+    /* the global settings as 8-byte words (absent: nothing captured) */                                               \
+    X(int32_t, b1SettingsCapture, (double* words, int32_t capacity, int32_t* count), (*count = 0, 0), "shell")         \
+    X(void, b1RecentAdd, (const char* path, int32_t length), void(), "shell")                                          \
+    X(void, b1ReplaceDbIds, (int32_t oldDb, int32_t newDb), void(), "shell")                                           \
+    /* the start-up windows: coordinate read-out, guidance window, highlight lists */                                  \
+    X(void, bwOpenCoordPanel, (void), void(), "view commands")                                                         \
+    X(void, bxOpenGuidanceWindow, (void), void(), "screen toolkit")                                                    \
+    X(void, aoSetHlSwitch, (int32_t on), void(), "model display")                                                      \
+    /* settings writers of subsystems not built (absent: nothing written) */                                           \
+    X(int32_t, bxWinLayoutSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "screen toolkit")    \
+    X(int32_t, bnssav, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "menus")                      \
+    X(int32_t, awInputSettingsSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "view window core") \
+    X(int32_t, awViewTableSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "view window core")  \
+    X(int32_t, awWindowsSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "view window core")    \
+    X(int32_t, apFigureSettingsSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "figure settings") \
+    X(int32_t, aoDisplaySettingsSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "model display") \
+    X(int32_t, bcPutColorTables, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "materials and lights") \
+    X(int32_t, bnMenuItemsSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "menus")             \
+    X(int32_t, bhSettingsSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "drawing generation") \
+    X(int32_t, cvSavePovSettings, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "materials and lights") \
+    X(int32_t, cvSavePovExtra1, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "materials and lights") \
+    X(int32_t, cvSavePovExtra2, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "materials and lights") \
+    X(int32_t, cvSavePovExtra3, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "materials and lights") \
+    X(int32_t, bkSxfSettingsSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "SXF, GDSII and PLY import") \
+    X(int32_t, cvSavePovExtra4, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "materials and lights") \
+    /* their loaders (absent: nothing applied) */                                                                      \
+    X(void, bxWinLayoutLoad, (const int64_t* record, int32_t units), void(), "screen toolkit")                         \
+    X(void, bnMenuItemsLoad, (const int64_t* record, int32_t units), void(), "menus")                                  \
+    X(void, awViewTableLoad, (const int64_t* record, int32_t units), void(), "view window core")                       \
+    X(void, awInputSettingsLoad, (const int64_t* record, int32_t units), void(), "view window core")                   \
+    X(void, apFigureSettingsLoad, (const int64_t* record, int32_t units), void(), "figure settings")                   \
+    X(void, aoDisplaySettingsLoad, (const int64_t* record, int32_t units), void(), "model display")                    \
+    X(void, bcLoadColorTables, (const int64_t* record, int32_t units), void(), "materials and lights")                 \
+    X(void, bhSettingsLoad, (const int64_t* record, int32_t units), void(), "drawing generation")                      \
+    X(void, cvLoadPovSettings, (const int64_t* record, int32_t units), void(), "materials and lights")                 \
+    X(void, cvLoadPovExtra1, (const int64_t* record, int32_t units), void(), "materials and lights")                   \
+    X(void, cvLoadPovExtra2, (const int64_t* record, int32_t units), void(), "materials and lights")                   \
+    X(void, cvLoadPovExtra3, (const int64_t* record, int32_t units), void(), "materials and lights")                   \
+    X(void, cvLoadPovExtra4, (const int64_t* record, int32_t units), void(), "materials and lights")                   \
+    X(void, bkSxfSettingsLoad, (const int64_t* record, int32_t units), void(), "SXF, GDSII and PLY import")            \
+    X(void, bnMenuLayoutLoad, (int32_t selection, const int64_t* record, int32_t units), void(), "menus")              \
+    X(void, awWindowSettingsLoad, (int32_t mode, const int64_t* record, int32_t units), void(), "view window core")    \
+    X(void, bcPaletteMarks, (int32_t mark), void(), "materials and lights")                                            \
+    /* the main window and view windows around a settings load */                                                      \
+    X(int32_t, bnMainMaximized, (void), 0, "menus")                                                                    \
+    X(void, bnWinDeferBegin, (int64_t* buffer, int32_t capacity), void(), "menus")                                     \
+    X(int32_t, bnWinDeferredWords, (void), 0, "menus")                                                                 \
+    X(void, ajwShowMaximized, (int32_t on), void(), "renderer")                                                        \
+    X(void, ajwShowToolBar, (int32_t side), void(), "renderer")                                                        \
+    X(void, awMainFrameEvent, (int32_t event), void(), "view window core")                                             \
+    X(int32_t, awEnumWins15, (void), 0, "view window core")                                                            \
+    X(int32_t, b1RestoreViews, (const int64_t* records, int32_t units), 0, "shell")                                    \
+    /* the schedule window (its deferred placement) */                                                                 \
+    X(void, ckOpenWindow, (void), void(), "construction schedule")                                                     \
+    X(void, ckCloseWindow, (void), void(), "construction schedule")                                                    \
+    /* the shortcut keys' tables, freed at the session end (absent: nothing) */                                        \
+    X(void, bnFreeKeyTables, (void), void(), "menus")                                                                  \
+    /* ---- what the settings dialogs and the measuring and layer tools call of others ---- */                         \
+    /* a setting of dialog window (item as in the dialog); absent: the shell keeps it */                               \
+    X(double, b1EnvSetting, (int32_t window, int32_t item), b1KeptSetting(window, item), "")                           \
+    X(void, b1SetEnvSetting, (int32_t window, int32_t item, double value), b1KeepSetting(window, item, value), "")     \
+    X(int32_t, b1DisplaySizeFixed, (void), 0, "shell")                                                                 \
+    X(void, abRedrawOpenings, (int32_t mode), void(), "parts library")                                                 \
+    X(void, awSetDrawModeCur, (int32_t mode), void(), "view window core")                                              \
+    X(int32_t, ajGetMarkListSwitch, (void), static_cast<int32_t>(b1KeptSetting(37, 10)), "renderer")                   \
+    X(void, ajSetMarkListSwitch, (int32_t value), b1KeepSetting(37, 10, value), "renderer")                            \
+    X(void, ajSetUpdateSwitch, (int32_t on), void(), "renderer")                                                       \
+    X(void, awGetCurGL, (void), void(), "view window core")                                                            \
+    /* view windows of the current database (at most capacity); their count */                                         \
+    X(int32_t, awEnumWins14, (int32_t * windows, int32_t capacity), 0, "view window core")                             \
+    X(int32_t, awGetParentWin, (int32_t window), 0, "view window core")                                                \
+    X(void, awRedrawWin, (int32_t window), void(), "view window core")                                                 \
+    /* the redisplay after a curve-tolerance change: the displayed members of a record (absent: none) */               \
+    X(int32_t, aoRedisplayRecord, (int32_t record, const int32_t* indexes, int32_t count), 0, "model display")         \
+    X(int32_t, b0TopEntries, (int32_t * cursor, int32_t* records, int32_t room, int32_t* n), (*n = 0, 0), "edit commands") \
+    X(void, awSetCoordMode, (int32_t mode), b1KeepSetting(36, 8, mode), "view window core")                            \
+    X(void, awCursorOverlayMode, (int32_t on), b1KeepSetting(36, 11, on), "view window core")                          \
+    X(void, awSetInputAngle, (double degrees), b1KeepSetting(36, 15, degrees), "view window core")                     \
+    X(int32_t*, awCursorOverlayColour, (void), b1KeptOverlayColour(), "view window core")                              \
+    X(int32_t, bcColorCreate, (int32_t * rgb, int32_t x, int32_t y), 0, "materials and lights")                        \
+    /* point input with snapping and picks (absent: the plain wait, with no point and nothing picked) */               \
+    X(int32_t, aqPointSnap, (int32_t * window, int32_t* event, double* point),                                         \
+      (point[0] = point[1] = point[2] = 0.0, shellServices().aqPoint(window, event)), "point input")                   \
+    X(int32_t, aqPick, (int32_t * window, int32_t* event, double* point, int32_t* key, int32_t room,                   \
+                        int32_t* n),                                                                                   \
+      (point[0] = point[1] = point[2] = 0.0, *key = 0, *n = 0, shellServices().aqPoint(window, event)), "point input") \
+    X(int32_t, b0PickLoop, (int32_t * window, int32_t* event, int32_t* keys, int32_t room, int32_t* n),                \
+      (*n = 0, shellServices().aqPoint(window, event)), "edit commands")                                               \
+    X(void, aqSetRubberBand, (int32_t type, const double* anchor), void(), "point input")                              \
+    X(double, awGetDrawScale, (int32_t window), 1.0, "view window core")                                               \
+    X(int32_t, awModelToView, (int32_t window, const double* model, double* view),                                     \
+      (view[0] = model[0], view[1] = model[1], view[2] = model[2], 0), "view window core")                             \
+    X(int32_t, bwGetTempLinePoints, (int32_t window, int32_t key, double* points), 1, "view commands")                 \
+    /* overlays: 0 with the id; absent: not registered */                                                              \
+    X(int32_t, aoOverlayAdd, (const double* words, int32_t n, int32_t* id), 1, "model display")                        \
+    X(int32_t, aoOverlayAddWin, (int32_t window, const double* words, int32_t n, int32_t* id), 1, "model display")     \
+    X(void, aoOverlayErase, (int32_t id), void(), "model display")                                                     \
+    X(void, aosdmd, (int32_t mode), void(), "model display")                                                           \
+    /* length, area, third value, volume, elevation area, spare; outline words into outline */                         \
+    X(int32_t, bvgdet, (int32_t window, int32_t key, double* values, double* outline, int32_t room,                    \
+                        int32_t* words),                                                                               \
+      1, "solid Booleans")                                                                                             \
+    X(void, b0SelClear, (void), void(), "edit commands")                                                               \
+    X(void, b0SelRemove, (int32_t key), void(), "edit commands")                                                       \
+    X(void, b0SelAddKeys, (const int32_t* keys, int32_t n), void(), "edit commands")                                   \
+    X(int32_t, bcGetPaletteColor, (const char* palette, int32_t index, int32_t* rgb),                                  \
+      (rgb[0] = 255, rgb[1] = 0, rgb[2] = 0, 0), "materials and lights")                                               \
+    /* the part-structure window: the current sheet and its element index */                                           \
+    X(int32_t, cwCurrentSheet, (void), 0, "layers, groups and sheets")                                                 \
+    X(int32_t, b1CurDocKind, (void), 3, "shell")                                                                       \
+    X(int32_t, aoIdxPartLayers, (int32_t sheet, int32_t start, int32_t* entries, int32_t room, int32_t* n,             \
+                                 int32_t* more),                                                                       \
+      (*n = 0, *more = 0, 0), "model display")                                                                         \
+    X(int32_t, aoIdxPutAll, (int32_t sheet, const int32_t* entries, int32_t n), 0, "model display")                    \
+    X(void, aoPartGroupsRefresh, (int32_t sheet, const int32_t* entries, int32_t n), void(), "model display")          \
+    X(int32_t, awGetDrawMode, (int32_t window), 0, "view window core")                                                 \
+    X(void, awSetDrawMode, (int32_t window, int32_t mode), void(), "view window core")                                 \
+    X(int32_t, awgvlp, (int32_t window, const char* name, char* buffer, int32_t capacity, int32_t* length),            \
+      (*length = 0, 1), "view window core")                                                                            \
+    /* the material panel of the temporary materials */                                                                \
+    X(int32_t, bcOpenMaterialPanel, (void), 0, "materials and lights")                                                 \
+    X(void, bcCloseMaterialPanel, (void), void(), "materials and lights")                                              \
+    X(int32_t, bcPanelDispatch, (int32_t * window, int32_t* event, int32_t* stream, int32_t room,                      \
+                                 int32_t* words),                                                                      \
+      (*words = 0, 1), "materials and lights")                                                                         \
+    X(void, bcSetReflectMode, (int32_t mode), void(), "materials and lights")                                          \
+    X(void, bcShowLayerAttrs, (int32_t layer, int32_t window), void(), "materials and lights")                         \
+    X(void, bcSetPanelMode, (int32_t mode), void(), "materials and lights")                                            \
+    X(int32_t, b0SetTempAttrs, (int32_t window, int32_t layer, const int32_t* stream, int32_t n), 0, "edit commands")  \
+    X(int32_t, b0LayerSample, (int32_t window, int32_t layer, int32_t* rgb, int32_t* lineType), 1, "layers, groups and sheets") \
+    X(void, awRedrawAllB, (void), void(), "view window core")                                                          \
+    X(int32_t, bwGetInputOption, (int32_t option), 0, "view commands")                                                 \
+    X(void, aqSetInputOption, (int32_t option, int32_t value), void(), "point input")                                  \
+    X(int32_t, aqGetHoldFlag, (void), 0, "point input")                                                                \
+    X(void, aqSetHoldFlag, (int32_t on), void(), "point input")                                                        \
+    /* the image paste and the layer table */                                                                          \
+    X(int32_t, b0gimgTwin, (void), 1, "edit commands")                                                                 \
+    X(int32_t, b0gimgFile, (const char* path, int32_t length), 1, "edit commands")                                     \
+    X(int32_t, b0LayerTable, (int32_t kind, int32_t* record, int32_t* count), 1, "layers, groups and sheets")          \
+    X(int32_t, b0LayerNameOf, (int32_t kind, int32_t layer, char* name, int32_t capacity, int32_t* length), 1, "layers, groups and sheets") \
+    X(int32_t, b0GetCurLayerId, (void), 0, "layers, groups and sheets")                                                \
+    X(void, b0SetCurLayer, (int32_t layer), void(), "layers, groups and sheets")                                       \
+    X(void, b0RedrawDeferred, (void), void(), "edit commands")                                                         \
+    X(int32_t, b0LayerPanelOpen, (void), 0, "layers, groups and sheets")                                               \
+    X(void, b0LayerToolbar, (void), void(), "layers, groups and sheets")                                               \
+    X(void, b0LayerTableToolbar, (void), void(), "layers, groups and sheets")                                          \
+    X(void, cwSetCurrentSheet, (int32_t window), void(), "layers, groups and sheets")                                  \
+    /* the window-data save of the window environment into a record (absent: nothing written) */                       \
+    X(int32_t, b1hszv, (int32_t mode, int32_t record), 0, "shell")                                                     \
+    /* the shown (native) menus: insert an item before another, delete one, delete the one before an item              \
+       (1: the menu is not shown) */                                                                                   \
+    X(int32_t, bndtrwi, (int32_t menu, int32_t item, int32_t before), 0, "menus")                                      \
+    X(void, bnDeleteWinItem, (int32_t menu, int32_t item), void(), "menus")                                            \
+    X(int32_t, bnDeleteWinItemBefore, (int32_t menu, int32_t item), 1, "menus")                                        \
+    /* the sheet popup entries of the sheet commands and the sheets they list */                                       \
+    X(int32_t, awAddSheetEntry, (const char* command, const char* text, int32_t entryNo, int32_t sheetNo), 0, "view window core") \
+    X(void, awSetSheetEntryState, (const char* command, int32_t sheetNo, int32_t state), void(), "view window core")   \
+    X(void, awRemoveSheetEntry, (const char* command, int32_t sheetNo), void(), "view window core")                    \
+    X(void, awRenameSheetEntry, (int32_t windowNo, const char* name, int32_t length, const char* command,              \
+                                 int32_t sheetNo), void(), "view window core")                                         \
+    X(void, awSetSheetWinTitle, (int32_t windowNo), void(), "view window core")                                        \
+    X(void, awDisableSheetMenu, (void), void(), "view window core")                                                    \
+    X(int32_t, awSheetEntryUndo, (const int32_t* words, int32_t n), 0, "view window core")                             \
+    X(int32_t, b0SheetName, (int32_t sheetNo, char* buffer, int32_t capacity, int32_t* length), (*length = 0, 0), "layers, groups and sheets") \
+    X(int32_t, b0SheetNumbers, (int32_t* numbers, int32_t capacity, int32_t* count), (*count = 0, 0), "layers, groups and sheets") \
+    /* the rotation speed of the view windows (display settings file) */                                               \
+    X(int32_t, awRoundSpeed, (void), 300, "view window core")                                                          \
+    X(void, awSetRoundSpeed, (int32_t speed), void(), "view window core")                                              \
+    /* view windows from view records: a free window number (0 none; the finder reports */                             \
+    /* its message), the record's fields into the window's entry, the bring-up steps */                                \
+    X(int32_t, awFreeWinSlot, (void), 0, "view window core")                                                           \
+    X(void, awViewRecordStore, (int32_t window, const ViewRecordFields* fields), void(), "view window core")           \
+    X(void, awViewWinStep, (int32_t window, int32_t step, int32_t value), void(), "view window core")                  \
+    X(int32_t, cwSheetByName, (const char* name, int32_t length), 0, "layers, groups and sheets")                      \
+    X(void, awLoadViewFromSheet, (int32_t sheet, int32_t window), void(), "view window core")                          \
+    X(void, updateSheetMenuEntries, (int32_t kind, int32_t zero, int32_t sheet, int32_t state), void(), "layers, groups and sheets") \
+    X(void, awAddLimitBox, (int32_t undoable, int32_t window, const int32_t* box), void(), "view window core")         \
+    X(void, awWindowJournal, (int32_t on), void(), "view window core")                                                 \
+    X(void, awSetWorkFrame, (const double* frame), void(), "view window core")                                         \
+    X(void, awSetPartnerPair, (int32_t master, int32_t partner), void(), "view window core")                           \
+    X(void, b0NewSheetLayer, (void), void(), "layers, groups and sheets")                                              \
+    X(void, awActivateWin, (int32_t window), void(), "view window core")                                               \
+    /* the screen restore at open: the data version, the drawing's screen information and */                           \
+    /* its block restorers (0 when nothing was restored), the open view windows */                                     \
+    X(int32_t, B1DBVE, (int32_t mode), 0, "shell")                                                                     \
+    X(int32_t, b1DeleteScreenInfo, (void), 0, "shell")                                                                 \
+    X(int32_t, b1RestoreViewImages, (int32_t root), b1RestoreViewImages(root), "")                                     \
+    X(int32_t, b1RestoreWorkAreas, (int32_t root), b1RestoreWorkAreas(root), "")                                       \
+    X(int32_t, b1wrst, (int32_t root), b1wrst(root), "")                                                               \
+    X(int32_t, b1RestoreViewMemory, (int32_t root), b1RestoreViewMemory(root), "")                                     \
+    X(int32_t, b1mrst, (int32_t root), b1mrst(root), "")                                                               \
+    X(int32_t, B1HRST, (int32_t root), B1HRST(root), "")                                                               \
+    X(int32_t, b1RestoreCurLayers, (int32_t root), b1RestoreCurLayers(root), "")                                       \
+    X(int32_t, awOpenViewWindows, (int32_t * windows, int32_t capacity), 0, "view window core")                        \
+    X(void, awSelectGL, (int32_t window, int32_t mode), void(), "view window core")                                    \
+    X(int32_t, awWinShown, (int32_t window), 1, "view window core")                                                    \
+    X(int32_t, awRefitLayout, (void), -1, "view window core")                                                          \
+    X(void, aoSetDragFlag, (int32_t flag), void(), "model display")                                                    \
+    /* the state the smaller screen blocks fill (nothing while no owner is bound) */                                   \
+    X(ViewMemoryTable*, awViewMemoryTable, (void), nullptr, "view window core")                                        \
+    X(WorkAreaTable*, awWorkAreaTable, (void), nullptr, "view window core")                                            \
+    X(WindowWorkPlane*, awWindowWorkPlane, (int32_t window), nullptr, "view window core")                              \
+    X(GlobalWorkPlane*, awGlobalWorkPlane, (void), nullptr, "view window core")                                        \
+    X(void, awShowGrid, (int32_t window), void(), "view window core")                                                  \
+    X(void, awShowAxes, (int32_t window), void(), "view window core")                                                  \
+    X(void, awtdsp, (int32_t window), void(), "view window core")                                                      \
+    X(void, b0SetLayerKind, (int32_t kind), void(), "layers, groups and sheets")                                       \
+    X(int32_t, b0ModelCurGroupSet, (int32_t layer, int32_t group), 0, "layers, groups and sheets")                     \
+    X(int32_t, b0SetCurLayerGroup, (int32_t kind, int32_t layer, int32_t group), 0, "layers, groups and sheets")       \
+    X(int32_t, b0KindLayerCount, (int32_t kind), 0, "layers, groups and sheets")                                       \
+    /* the window contents restore: a window's element index (entries of 5 words, */                                   \
+    /* members of 11), its display lists, marks and highlights */                                                      \
+    X(void, aoSetWinDisplayValue, (int32_t window, int32_t value), void(), "model display")                            \
+    X(int32_t, alect3, (int32_t window, const int32_t* entry, int32_t mode), 0, "model display")                       \
+    X(int32_t, aoIdxPutOver, (int32_t window, const int32_t* entry, const int32_t* member, int32_t mode), 0, "model display") \
+    X(int32_t, aoDrawList, (const int32_t* entry, int32_t window, int32_t mode), 0, "model display")                   \
+    X(void, aodpkd, (const int32_t* elements, const int32_t* figures, int32_t count), void(), "model display")         \
+    X(void, aoIdxMark, (int32_t window, const int32_t* entry, int32_t element, int32_t mark), void(), "model display") \
+    X(void, aoSetPreviewFlag, (int32_t on), void(), "model display")                                                   \
+    X(void, aoSetHighlight, (int32_t window, int32_t key, const double* data, int32_t count), void(), "model display") \
+    X(int32_t, b0LayerClass, (int32_t mode, int32_t key), 0, "layers, groups and sheets")                              \
+    X(void, b4SetRangedMode, (int32_t mode), void(), "database access")                                                \
+    /* the window layout restore: one window's fields, the core's globals, the main drawing */                         \
+    /* area (left, top, right, bottom; nothing fitted while it is empty) */                                            \
+    X(WindowLayout*, awWindowLayout, (int32_t window), nullptr, "view window core")                                    \
+    X(LayoutGlobals*, awLayoutGlobals, (void), nullptr, "view window core")                                            \
+    X(void, awMainArea, (int32_t* left, int32_t* top, int32_t* right, int32_t* bottom),                                \
+      (*left = *top = *right = *bottom = 0, void()), "view window core")                                               \
+    X(void, awSetBackImage, (int32_t window, int32_t kind, const char* name, int32_t length), void(), "view window core") \
+    X(void, cwSheetRangeFrame, (int32_t sheet, double* frame), void(), "layers, groups and sheets")                    \
+    X(void, b4SetSelectKeys, (int32_t count, const int32_t* keys), void(), "database access")                          \
+    X(int32_t, awSwitchToWin, (int32_t window), 0, "view window core")                                                 \
+    /* the screen save: the current layers and groups (7 words as block 2 holds them) */                               \
+    X(void, b0CurrentLayers, (int32_t * words), (std::fill(words, words + 7, 0), void()), "layers, groups and sheets") \
+    X(int32_t, aoWinContents, (int32_t window, WinContents* contents), 0, "model display")                             \
+    X(int32_t, b4RangedMode, (void), 1, "database access")                                                             \
+    /* data-version steps of the parts library, materials, annotation and sheets (absent: nothing done; */             \
+    /* a table set counts as found, a marker as not converted, a sheet view as missing) */                             \
+    X(int32_t, abCheckBuhinVar, (void), 0, "parts library")                                                            \
+    X(void, abycb4, (void), void(), "parts library")                                                                   \
+    X(void, abycb4Twin, (int32_t direction), void(), "parts library")                                                  \
+    X(void, abycb4Twin2, (void), void(), "parts library")                                                              \
+    X(int32_t, bcAttrTableRoot, (int32_t * root), 0, "materials and lights")                                           \
+    X(int32_t, bcFindTableSet, (const char* name, int32_t* set), (*set = 0, 0), "materials and lights")                \
+    X(int32_t, bcEnsureTableSet, (const char* name, int32_t* set), (*set = 0, 1), "materials and lights")              \
+    X(int32_t, agMarkerToNew, (int32_t kind, float size1, float size2, void* marker), 1, "expansion engine")           \
+    X(int32_t, agMarkerToOld, (int32_t kind, float size1, float size2, void* marker), 1, "expansion engine")           \
+    X(int32_t, cwReadSheetView, (int32_t sheet, int32_t* view), 1, "layers, groups and sheets")                        \
+    X(int32_t, b1CellPlace, (int32_t record), 0, "shell")                                                              \
+    /* comment delete: the pick loop, the delete notice, the windows' element indexes (absent: */                      \
+    /* the picks end at once, a delete fails, no window shows anything) */                                             \
+    X(int32_t, b0ceDeleted, (const int32_t* keys, int32_t n), 1, "edit commands")                                      \
+    X(void, b0LayerCellsRefresh, (void), void(), "layers, groups and sheets")                                          \
+    X(void, b0SetPendingName, (int32_t flag, const char* name, int32_t length, int32_t mode), void(), "edit commands") \
+    X(void, awEnumWins10, (int32_t * list, int32_t capacity, int32_t* count, int32_t* cursor),                         \
+      (*count = 0, *cursor = 0, void()), "view window core")                                                           \
+    X(int32_t, aoIdxLookup, (int32_t window, int32_t key, int32_t* entry, int32_t* found), (*found = 0, 0), "model display") \
+    /* ---- what the compact save calls of others ---- */                                                              \
+    X(int32_t, arConvertForOldFormat, (void), 0, "attributes and memos")                                               \
+    X(int32_t, b4ConvertRecords, (int32_t mode, int32_t direction), 0, "database access")                              \
+    X(int32_t, b1DBcnv20, (int32_t direction), 0, "shell")                                                             \
+    X(int32_t, abcsdl, (int32_t options), 0, "parts library")                                                          \
+    X(int32_t, b1RestoreScreen, (void), 0, "shell")                                                                    \
+    X(int32_t, abFindPartRef, (int32_t user, int32_t mode, int32_t part, int32_t* figure), (*figure = 0, 1), "parts library") \
+    X(int32_t, a7RepointPartRef, (int32_t figure, int32_t part, int32_t copy), 0, "figure store")                      \
+    /* the native menu bar, tool bar and dock layout shown at start */                                                 \
+    X(int32_t, bnShowStartMenus, (void), 0, "menus")
 
 struct ShellServices {
-#define KV_SHELL_FIELD(R, name, params, absent) R(*name) params;
+#define KV_SHELL_FIELD(R, name, params, absent, owner) R(*name) params;
     KV_SHELL_ENTRIES(KV_SHELL_FIELD)
 #undef KV_SHELL_FIELD
 };
@@ -517,5 +519,7 @@ const ShellServices& shellServices();
 void setShellServices(const ShellServices* services);
 // The table with every entry on its default.
 ShellServices defaultShellServices();
-// Names of the entries still on their default.
-std::vector<std::string> shellServicesOnDefault();
+namespace kv {
+// The entries of the table still on their defaults, in table order.
+std::vector<LateEntry> unboundEntries(const ShellServices& table);
+}  // namespace kv

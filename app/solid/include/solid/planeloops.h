@@ -76,10 +76,10 @@ KV_BEGIN_C
 // stream: origin and X from its first two points (an arc's or circle's
 // centre and start), Z from a face's stored normal, else the element's own
 // normal; an ellipse gives its centre, first axis and normal at once. An
-// element without a normal is flattened through agstol0 for one. When the
+// element without a normal is flattened through the flattenOutlinePoints entry (agstol0) for one. When the
 // first element gives no point, the first one that does is used. 0; 2 no
 // element gives two points (the frame is then the identity), or a damaged
-// stream; 10; the status of agstol0.
+// stream; 10; the status of the flattening.
 KV_EXPORT int32_t a8tm3(const double* stream, int32_t words, double* frame);
 // A 3D stream in the 2D coordinates of the frame (codes + 10000): faces,
 // composites and sets recursively, point lists, arcs, circles, polygons,

@@ -17,8 +17,9 @@
 #include <stdint.h>
 
 #ifdef __cplusplus
-#include <string_view>
 #include <vector>
+
+#include "hlwaz/latebound.h"
 #endif
 
 #include "hlwaz/export.h"
@@ -107,11 +108,11 @@ struct SolidServices {
     int32_t (*a8lGPIL)(const double* face, const double* region, int32_t regionWords, const double* box,
                        double* out, int32_t capacity, int32_t* written);
 
-    // agstol0: one 3D outline record (circle, arc, ellipse, Bezier, spline) of
+    // agstol0 counting points: one 3D outline record (circle, arc, ellipse, Bezier, spline) of
     // `words` words flattened at the current chord tolerance into a bare
     // point list, *stride doubles a point (3 asked, the stride used back);
     // *count the points. Default: 2, nothing written.
-    int32_t (*agstol0)(const double* record, int32_t words, int32_t* stride, double* points, int32_t capacity,
+    int32_t (*flattenOutlinePoints)(const double* record, int32_t words, int32_t* stride, double* points, int32_t capacity,
                        int32_t* count);
     // agrdGetSETwin: the start and end point of a 2D path and the directions
     // of travel there; any output may be null. Default: 2, nothing written.
@@ -213,7 +214,9 @@ KV_END_C
 #ifdef __cplusplus
 namespace kv::solid {
 inline const SolidServices& services() { return *a8GetSolidServices(); }
-// The names of the entries still on their defaults, in table order.
-std::vector<std::string_view> solidServicesOnDefault();
 }  // namespace kv::solid
+namespace kv {
+// The entries of the table still on their defaults, in table order.
+std::vector<LateEntry> unboundEntries(const SolidServices& table);
+}  // namespace kv
 #endif

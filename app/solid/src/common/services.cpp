@@ -4,12 +4,13 @@
 // Invariants
 //  - The installed table never holds a null entry: installing fills every
 //    null from the defaults.
-//  - Every entry of SolidServices is named in KV_SOLID_ENTRIES (checked at
-//    compile time by size), so the list of entries on their defaults is whole.
+//  - Every entry of SolidServices is named in KV_SOLID_ENTRIES in its place
+//    (checked at compile time), so the list of entries on their defaults is whole.
 #include "solid/services.h"
 
 #include <cstring>
 
+#include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
 
 namespace {
@@ -155,7 +156,7 @@ SolidServices makeDefaults()
     d.aeSetProjFlag = ignoreProjFlag;
     d.a8lGPILTwin = noFaceClip;
     d.a8lGPIL = noFaceClip;
-    d.agstol0 = noPointList;
+    d.flattenOutlinePoints = noPointList;
     d.agrdGetSETwin = noPathEnds;
     d.a8AdjustMode0 = copyRegion;
     d.figPointsAdmitted = flagOff;
@@ -178,18 +179,51 @@ SolidServices makeDefaults()
     return d;
 }
 
-#define KV_SOLID_ENTRIES(X)                                                                              \
-    X(agExpand) X(agOutlineToPolyline) X(agOutlineToPolyline2d) X(agOutlineToPointElement2d) X(agstol2d) \
-    X(agBoxElements2) X(agBoxElements3) X(agGetIntOption) X(agSetIntOption) X(agGetRealOption)           \
-    X(agSetRealOption) X(agGetHatchMode) X(agSetHatchMode) X(agampv) X(agNurbsRev) X(agBezElemLength) X(aegp) X(aeSetProjFlag)        \
-    X(a8lGPILTwin) X(a8lGPIL) X(avvcpt) X(avPlainFaces) X(figPointsAdmitted) X(figDimMode)                                        \
-    X(aqSnapProj) X(apmcnv) X(apDimCnv) X(agstol0) X(agrdGetSETwin) X(a8AdjustMode0)    \
-    X(drawingProjType) X(setDrawingProjType) X(drawingEyeDistance) X(avpcll) X(groupCount) X(groupsByName)    \
-    X(awGetWorkPlane) X(aqWorkPlanePoint) X(alesst) X(aoIdxListAll) X(aoElemRecordByView) X(aoElemGeomByView)
-
-#define KV_COUNT_ENTRY(name) +1
-static_assert(sizeof(SolidServices) == (0 KV_SOLID_ENTRIES(KV_COUNT_ENTRY)) * sizeof(void (*)()),
-              "every entry of SolidServices is named in KV_SOLID_ENTRIES");
+// Each entry with the subsystem that fills it.
+#define KV_SOLID_ENTRIES(X)                          \
+    X(agExpand, "expansion engine")                  \
+    X(agOutlineToPolyline, "expansion engine")       \
+    X(agOutlineToPolyline2d, "expansion engine")     \
+    X(agOutlineToPointElement2d, "expansion engine") \
+    X(agstol2d, "expansion engine")                  \
+    X(agBoxElements2, "expansion engine")            \
+    X(agBoxElements3, "expansion engine")            \
+    X(agGetIntOption, "expansion engine")            \
+    X(agSetIntOption, "expansion engine")            \
+    X(agGetRealOption, "expansion engine")           \
+    X(agSetRealOption, "expansion engine")           \
+    X(agGetHatchMode, "expansion engine")            \
+    X(agSetHatchMode, "expansion engine")            \
+    X(agampv, "expansion engine")                    \
+    X(agNurbsRev, "expansion engine")                \
+    X(agBezElemLength, "expansion engine")           \
+    X(aegp, "element evaluation")                    \
+    X(aeSetProjFlag, "element evaluation")           \
+    X(a8lGPILTwin, "loop and plane kernel")          \
+    X(a8lGPIL, "loop and plane kernel")              \
+    X(flattenOutlinePoints, "expansion engine")                   \
+    X(agrdGetSETwin, "expansion engine")             \
+    X(a8AdjustMode0, "loop and plane kernel")        \
+    X(avvcpt, "solid Booleans")                      \
+    X(avPlainFaces, "solid Booleans")                \
+    X(figPointsAdmitted, "figure generation")        \
+    X(figDimMode, "figure generation")               \
+    X(aqSnapProj, "point input")                     \
+    X(apmcnv, "figure settings")                     \
+    X(apDimCnv, "figure settings")                   \
+    X(drawingProjType, "drawing generation")         \
+    X(setDrawingProjType, "drawing generation")      \
+    X(drawingEyeDistance, "drawing generation")      \
+    X(avpcll, "solid Booleans")                      \
+    X(groupCount, "layers, groups and sheets")       \
+    X(groupsByName, "layers, groups and sheets")     \
+    X(awGetWorkPlane, "view window core")            \
+    X(aqWorkPlanePoint, "point input")               \
+    X(alesst, "model display")                       \
+    X(aoIdxListAll, "model display")                 \
+    X(aoElemRecordByView, "model display")           \
+    X(aoElemGeomByView, "model display")
+KV_LATE_TABLE(SolidServices, KV_SOLID_ENTRIES);
 
 const SolidServices& defaults()
 {
@@ -207,28 +241,12 @@ SolidServices& installed()
 
 extern "C" KV_EXPORT void a8SetSolidServices(const SolidServices* services)
 {
-    SolidServices s = services ? *services : SolidServices{};
-    const SolidServices& d = defaults();
-#define KV_FILL_ENTRY(name) \
-    if (!s.name) s.name = d.name;
-    KV_SOLID_ENTRIES(KV_FILL_ENTRY)
-#undef KV_FILL_ENTRY
-    installed() = s;
+    kv::lateInstall(installed(), services, defaults());
 }
 
 extern "C" KV_EXPORT const SolidServices* a8GetSolidServices(void) { return &installed(); }
 
-namespace kv::solid {
-
-std::vector<std::string_view> solidServicesOnDefault()
+std::vector<kv::LateEntry> kv::unboundEntries(const SolidServices& table)
 {
-    std::vector<std::string_view> names;
-    const SolidServices &s = installed(), &d = defaults();
-#define KV_NAME_DEFAULT(name) \
-    if (s.name == d.name) names.push_back(#name);
-    KV_SOLID_ENTRIES(KV_NAME_DEFAULT)
-#undef KV_NAME_DEFAULT
-    return names;
+    return lateUnbound(table, defaults(), kLateEntries);
 }
-
-}  // namespace kv::solid

@@ -133,7 +133,7 @@ int32_t facePlane(const double* face, double* plane)
         double* area = nullptr;
         if (takeDoubles(kApproximation, &area) != 0) return 10;
         int32_t stride = 3, written = 0;
-        if (quiet([&] { return services().agstol0(outline, outlineWords, &stride, area, kApproximation, &written); }) != 0 ||
+        if (quiet([&] { return services().flattenOutlinePoints(outline, outlineWords, &stride, area, kApproximation, &written); }) != 0 ||
             stride != 3 || written < 1)
             return 2;
         points = area;

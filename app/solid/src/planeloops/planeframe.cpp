@@ -151,7 +151,7 @@ extern "C" KV_EXPORT int32_t a8tm3(const double* stream, int32_t words, double* 
         double* pts = nullptr;
         if (takeDoubles(3 * int64_t(words + 1), &pts)) return kv::fail(10);
         int32_t stride = 3, count = 0;
-        if (const int32_t st = services().agstol0(first, words, &stride, pts, 3 * (words + 1), &count); st != 0)
+        if (const int32_t st = services().flattenOutlinePoints(first, words, &stride, pts, 3 * (words + 1), &count); st != 0)
             return kv::fail(st);
         StatusKeeper keep;
         if (m_a6pnrx(pts, count, stride, f.z) != 0) f.z[0] = 0, f.z[1] = 0, f.z[2] = 1;

@@ -2,39 +2,43 @@
 #include "forms/services.h"
 
 namespace {
-FormsServices gServices{};
-}
+// Each entry with the subsystem that fills it.
+#define KV_FORMS_ENTRIES(X)                  \
+    X(readFigure, "figure store")            \
+    X(checkStream, "figure store")           \
+    X(replaceStream, "figure store")         \
+    X(readImage, "print and output")         \
+    X(dbInit, "database access")             \
+    X(dbTerm, "database access")             \
+    X(deleteRecordTree, "database access")   \
+    X(viewCopying, "view window core")       \
+    X(setWindowStyleFull, "screen toolkit")  \
+    X(pointWait, "point input")              \
+    X(openFileDialog, "shell")               \
+    X(inputTextBox, "shell")                 \
+    X(checkGuidanceItem, "menus")            \
+    X(configValue, "shell")                  \
+    X(setConfigValue, "shell")               \
+    X(slotCount, "shell")                    \
+    X(slotFile, "shell")                     \
+    X(undoJournal, "shell")                  \
+    X(readWinClick, "view window core")      \
+    X(getKeyinFlag, "view window core")      \
+    X(setKeyinFlag, "view window core")      \
+    X(lightTaskGet, "construction schedule") \
+    X(lightTaskPut, "construction schedule") \
+    X(readImage24, "materials and lights")
+KV_LATE_TABLE(FormsServices, KV_FORMS_ENTRIES);
 
-void bxSetFormsServices(const FormsServices* services) { gServices = services ? *services : FormsServices{}; }
+const FormsServices kDefaults{};
+FormsServices gServices{};
+}  // namespace
+
+void bxSetFormsServices(const FormsServices* services) { kv::lateInstall(gServices, services, kDefaults); }
 
 const FormsServices& bxFormsServices() { return gServices; }
 
-std::vector<std::string> bxMissingFormsServices() {
-    std::vector<std::string> out;
-    const FormsServices& s = gServices;
-    if (!s.readFigure) out.emplace_back("readFigure");
-    if (!s.checkStream) out.emplace_back("checkStream");
-    if (!s.replaceStream) out.emplace_back("replaceStream");
-    if (!s.readImage) out.emplace_back("readImage");
-    if (!s.dbInit) out.emplace_back("dbInit");
-    if (!s.dbTerm) out.emplace_back("dbTerm");
-    if (!s.deleteRecordTree) out.emplace_back("deleteRecordTree");
-    if (!s.viewCopying) out.emplace_back("viewCopying");
-    if (!s.setWindowStyleFull) out.emplace_back("setWindowStyleFull");
-    if (!s.pointWait) out.emplace_back("pointWait");
-    if (!s.openFileDialog) out.emplace_back("openFileDialog");
-    if (!s.inputTextBox) out.emplace_back("inputTextBox");
-    if (!s.checkGuidanceItem) out.emplace_back("checkGuidanceItem");
-    if (!s.configValue) out.emplace_back("configValue");
-    if (!s.setConfigValue) out.emplace_back("setConfigValue");
-    if (!s.slotCount) out.emplace_back("slotCount");
-    if (!s.slotFile) out.emplace_back("slotFile");
-    if (!s.undoJournal) out.emplace_back("undoJournal");
-    if (!s.readWinClick) out.emplace_back("readWinClick");
-    if (!s.getKeyinFlag) out.emplace_back("getKeyinFlag");
-    if (!s.setKeyinFlag) out.emplace_back("setKeyinFlag");
-    if (!s.lightTaskGet) out.emplace_back("lightTaskGet");
-    if (!s.lightTaskPut) out.emplace_back("lightTaskPut");
-    if (!s.readImage24) out.emplace_back("readImage24");
-    return out;
+std::vector<kv::LateEntry> kv::unboundEntries(const FormsServices& table)
+{
+    return lateUnbound(table, kDefaults, kLateEntries);
 }

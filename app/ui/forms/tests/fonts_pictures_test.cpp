@@ -287,7 +287,7 @@ TEST_F(Pictures, ADamagedIndexFailsWithItsCodeAndTheProgramGoesOn) {
 
 TEST_F(Pictures, MissingServicesAreListed) {
     bxSetFormsServices(nullptr);
-    EXPECT_EQ(bxMissingFormsServices(),
+    EXPECT_EQ(kv::lateNames(kv::unboundEntries(bxFormsServices())),
               (std::vector<std::string>{"readFigure", "checkStream", "replaceStream", "readImage", "dbInit", "dbTerm",
                                         "deleteRecordTree", "viewCopying", "setWindowStyleFull", "pointWait",
                                         "openFileDialog", "inputTextBox", "checkGuidanceItem", "configValue",

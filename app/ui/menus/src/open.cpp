@@ -11,10 +11,12 @@
 #include "internal.h"
 #include "menus/menudb.h"
 #include "menus/menuwin.h"
+#include "menus/native.h"
 #include "menus/paint.h"
 #include "menus/scripts.h"
 #include "menus/services.h"
 #include "window/modal.h"
+#include "window/wrappers.h"
 #include "window/tables.h"
 
 namespace kv::menus {
@@ -207,8 +209,20 @@ KV_EXPORT int32_t bnPopupMenuMode(int32_t mode, int32_t b, int32_t c)
         if (sh > 0 && y + h > sh) y = sh - h;
     }
     bnSetWindowRect(b, x, y, w, h);
-    // Native popups come with the native menus.
-    if (kind == -3) return kv::fail(1);
+    // A native popup is tracked at once when it is built; otherwise it is
+    // registered and the next refresh builds and tracks it.
+    if (kind == -3) {
+        if (const int32_t known = bnMenuBarIndex(b); known != 0) {
+            int32_t menu = 0, page = 0, parent = 0;
+            uintptr_t handle = 0;
+            if (bnMenuBarEntry(known, &menu, &page, &handle, &parent) == 0 && handle != 0 && page >= 1)
+                ajwTrackPopupMenu(handle, x, y);
+            return 0;
+        }
+        int32_t added = 0;
+        bnAddMenuBarEntry(b, -c, &added);
+        return added != 0 ? 0 : kv::fail(1);
+    }
     int32_t index = 0;
     bnWindowIndex(b, &index);
     if (index == 0) {

@@ -23,6 +23,7 @@
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
 #include "internal.h"
+#include "forms/pictures.h"
 #include "menus/menudb.h"
 #include "menus/menuwin.h"
 #include "menus/paint.h"
@@ -408,6 +409,14 @@ KV_EXPORT int32_t bnAddNamedItem(int32_t page, const char* name, int32_t length,
     m_a4l(page, kRelItems, rec, kRelItemPage);
     *item = rec;
     return 0;
+}
+
+KV_EXPORT int32_t bnFindPicture(const char* name, int32_t length, int32_t* picture)
+{
+    *picture = 0;
+    if (menuDb() == 0) return 0;
+    MenuDbScope scope;
+    return bxFindPicture(name, length, picture);
 }
 
 KV_EXPORT int32_t bncdpr(const char* text, int32_t length, int32_t type, int32_t font, int32_t* face)

@@ -3,6 +3,7 @@
 #include "menus/layoutrec.h"
 
 #include "hlwaz/export.h"
+#include "hlwaz/latebound.h"
 #include "forms/events.h"
 #include "internal.h"
 #include "menus/menuwin.h"
@@ -112,7 +113,34 @@ MenusServices defaults()
     return s;
 }
 
-MenusServices gServices = defaults();
+// Each entry with the subsystem that fills it ("": the menus' own routine).
+#define KV_MENUS_ENTRIES(X)                           \
+    X(frameMetrics, "window layer")                   \
+    X(refreshMenuBar, "")                             \
+    X(nativeItem, "")                                 \
+    X(buildToolBar, "")                               \
+    X(openTreeWindow, "")                             \
+    X(closeTreeWindow, "")                            \
+    X(dragStrip, "")                                  \
+    X(farEndPopup, "")                                \
+    X(customizeStrip, "")                             \
+    X(dockStrip, "")                                  \
+    X(expandPixels, "print and output")               \
+    X(screenSize, "")                                 \
+    X(readKeyinLine, "shell")                         \
+    X(aqPoint, "point input")                         \
+    X(inputMode, "shell")                             \
+    X(toggleInputMode, "shell")                       \
+    X(rootList, "shell")                              \
+    X(attributeName, "attributes and memos")          \
+    X(attributeValue, "attributes and memos")         \
+    X(viewWindowCount, "view window core")            \
+    X(updateClientRect, "view window core")           \
+    X(restoreLayerPanel, "layers, groups and sheets")
+KV_LATE_TABLE(MenusServices, KV_MENUS_ENTRIES);
+
+const MenusServices kDefaults = defaults();
+MenusServices gServices = kDefaults;
 
 }  // namespace
 
@@ -134,34 +162,13 @@ int32_t waitEvent(int32_t* n, int32_t* code)
 
 }  // namespace kv::menus
 
-void bnSetMenusServices(const MenusServices* services) { gServices = services ? *services : defaults(); }
+void bnSetMenusServices(const MenusServices* services) { kv::lateInstall(gServices, services, kDefaults); }
 
 const MenusServices& bnMenusServices() { return gServices; }
 
-std::vector<std::string> bnMissingMenusServices()
+std::vector<kv::LateEntry> kv::unboundEntries(const MenusServices& table)
 {
-    std::vector<std::string> out;
-    const MenusServices& s = gServices;
-    if (!s.refreshMenuBar) out.push_back("refreshMenuBar");
-    if (!s.nativeItem) out.push_back("nativeItem");
-    if (!s.buildToolBar) out.push_back("buildToolBar");
-    if (!s.openTreeWindow) out.push_back("openTreeWindow");
-    if (!s.closeTreeWindow) out.push_back("closeTreeWindow");
-    if (!s.dragStrip) out.push_back("dragStrip");
-    if (!s.farEndPopup) out.push_back("farEndPopup");
-    if (!s.customizeStrip) out.push_back("customizeStrip");
-    if (!s.dockStrip) out.push_back("dockStrip");
-    if (!s.expandPixels) out.push_back("expandPixels");
-    if (!s.readKeyinLine) out.push_back("readKeyinLine");
-    if (s.aqPoint == defaultAqPoint) out.push_back("aqPoint");
-    if (s.inputMode == defaultInputMode) out.push_back("inputMode");
-    if (s.rootList == defaultRootList) out.push_back("rootList");
-    if (!s.attributeName) out.push_back("attributeName");
-    if (!s.attributeValue) out.push_back("attributeValue");
-    if (!s.viewWindowCount) out.push_back("viewWindowCount");
-    if (!s.updateClientRect) out.push_back("updateClientRect");
-    if (!s.restoreLayerPanel) out.push_back("restoreLayerPanel");
-    return out;
+    return lateUnbound(table, kDefaults, kLateEntries);
 }
 
 

@@ -188,7 +188,7 @@ TEST_F(Table, FirstEntryWithAKeyWinsWhateverItsKind)
 // The late-bound entries of this work start on their neutral defaults.
 TEST_F(Table, LateBoundEntriesStartOnTheirDefaults)
 {
-    const std::vector<std::string> missing = bnMissingMenusServices();
+    const std::vector<std::string> missing = kv::lateNames(kv::unboundEntries(bnMenusServices()));
     for (const char* name : {"readKeyinLine", "aqPoint", "inputMode", "rootList"})
         EXPECT_NE(std::find(missing.begin(), missing.end(), name), missing.end()) << name;
     const MenusServices& s = bnMenusServices();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "hlwaz/latebound.h"
 #include "kvui/gdi_window.h"
 #include "window/backbuffer.h"
 #include "window/events.h"
@@ -57,6 +58,18 @@ int32_t dibHeight(const BITMAPINFOHEADER* h) { return h->biHeight < 0 ? -h->biHe
 
 // ---- status line -------------------------------------------------------------------
 
+// Each entry with the subsystem that fills it.
+#define KV_STATUSLINE_ENTRIES(X)     \
+    X(coordMode, "shell")            \
+    X(drawCell, "screen toolkit")    \
+    X(drawLamp, "screen toolkit")    \
+    X(setRefresh, "screen toolkit")  \
+    X(refreshPane, "screen toolkit") \
+    X(rebuildStatusBar, "shell")     \
+    X(windowStyle, "screen toolkit")
+KV_LATE_TABLE(StatusLineServices, KV_STATUSLINE_ENTRIES);
+const StatusLineServices kDefaults{};
+
 struct StatusLine {
     StatusLineServices services{};
     int32_t output = 1;
@@ -74,9 +87,13 @@ constexpr uint32_t SBT_NOBORDERS = 0x0100;
 }  // namespace
 
 void mySetStatusLineServices(const StatusLineServices* services) {
-    status().services = services ? *services : StatusLineServices{};
+    kv::lateInstall(status().services, services, kDefaults);
 }
 const StatusLineServices& myStatusLineServices() { return status().services; }
+std::vector<kv::LateEntry> kv::unboundEntries(const StatusLineServices& table)
+{
+    return lateUnbound(table, kDefaults, kLateEntries);
+}
 void mySetStatusOutput(int32_t on) { status().output = on; }
 void myResetStatusLine() {
     StatusLine& s = status();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "hlwaz/latebound.h"
 #include "kvui/window.h"
 
 // One button of a view window's strip: its menu item, extent and item text
@@ -656,5 +657,7 @@ struct ViewServices {
 // restores every default.
 void awSetViewServices(const ViewServices* services);
 const ViewServices& awViewServices();
-// The names of the entries still on their defaults.
-std::vector<std::string> awMissingViewServices();
+namespace kv {
+// The entries of the table still on their defaults, in table order.
+std::vector<LateEntry> unboundEntries(const ViewServices& table);
+}  // namespace kv

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "hlwaz/latebound.h"
+
 struct FormsServices {
     // a7ReadFigure: the figure of a record as an element stream (capacity and
     // length in 8-byte words); missing: 1, nothing read.
@@ -89,5 +91,7 @@ struct FormsServices {
 // Installs the services (copied); nullptr removes them all.
 void bxSetFormsServices(const FormsServices* services);
 const FormsServices& bxFormsServices();
-// The names of the entries still missing.
-std::vector<std::string> bxMissingFormsServices();
+namespace kv {
+// The entries of the table still on their defaults (null), in table order.
+std::vector<LateEntry> unboundEntries(const FormsServices& table);
+}  // namespace kv

@@ -28,6 +28,9 @@ KV_EXPORT int32_t bnRepaintItemTwins(int32_t menu, int32_t item);
 // claims more than the face holds; 6 no work buffer.
 KV_EXPORT int32_t bnddpr(int32_t window, int32_t x, int32_t y, int32_t width, int32_t height, int32_t colourMode,
                          const int32_t* colours, int32_t face, int32_t flyout);
+// The picture of that name in the menu database's picture index (*picture 0
+// when none). 0, or the index's code.
+KV_EXPORT int32_t bnFindPicture(const char* name, int32_t length, int32_t* picture);
 KV_EXPORT void bnItemFace(int32_t record, int32_t state, int32_t* face);
 KV_EXPORT void bnItemFrameStyle(int32_t record, int32_t* kind, int32_t* bevel1, int32_t* bevel2);
 KV_EXPORT void bnItemColours(int32_t record, int32_t* offBack, int32_t* offText, int32_t* onBack, int32_t* onText);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "hlwaz/latebound.h"
+
 struct MenusServices {
     // ajwFrameMetrics: caption, menu-bar and frame heights; missing: 18, 18, 1.
     void (*frameMetrics)(int32_t* caption, int32_t* menuBar, int32_t* frame);
@@ -67,7 +69,10 @@ struct MenusServices {
 
 void bnSetMenusServices(const MenusServices* services);
 const MenusServices& bnMenusServices();
-std::vector<std::string> bnMissingMenusServices();
+namespace kv {
+// The entries of the table still on their defaults, in table order.
+std::vector<LateEntry> unboundEntries(const MenusServices& table);
+}  // namespace kv
 
 // The floating-menu word: the plain popup's entry, or the switch of the
 // floating-menu dialog that comes later (0 at start).

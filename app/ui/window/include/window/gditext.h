@@ -13,7 +13,10 @@
 #pragma once
 #include <cstdint>
 
+#include <vector>
+
 #include "hlwaz/export.h"
+#include "hlwaz/latebound.h"
 #include "kvui/font.h"
 #include "kvui/gdi.h"
 #include "kvui/window.h"
@@ -45,6 +48,10 @@ struct StatusLineServices {
 };
 void mySetStatusLineServices(const StatusLineServices* services);  // copied; null removes them
 const StatusLineServices& myStatusLineServices();
+namespace kv {
+// The entries of the table still on their defaults (null), in table order.
+std::vector<LateEntry> unboundEntries(const StatusLineServices& table);
+}  // namespace kv
 // The status output switch (initial 1) and the start-of-run state (tests).
 void mySetStatusOutput(int32_t on);
 void myResetStatusLine();

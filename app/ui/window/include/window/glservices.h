@@ -5,7 +5,10 @@
 #pragma once
 #include <cstdint>
 
+#include <vector>
+
 #include "hlwaz/export.h"
+#include "hlwaz/latebound.h"
 
 // The renderer's state words that the wrappers set around overlays and state
 // lists. The renderer owns them (rendererState); until it is installed the
@@ -81,3 +84,7 @@ void ajwSetGlServices(const GlServices* services);
 const GlServices& ajwGlServices();
 // The renderer's state words: the renderer's own once installed.
 RendererState& ajwRendererState();
+namespace kv {
+// The entries of the table still on their defaults (null), in table order.
+std::vector<LateEntry> unboundEntries(const GlServices& table);
+}  // namespace kv

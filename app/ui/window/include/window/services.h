@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "hlwaz/export.h"
+#include "hlwaz/latebound.h"
 #include "kvui/window.h"
 
 struct WindowServices {
@@ -63,3 +64,7 @@ void mySetWindowServices(const WindowServices* services);
 const WindowServices& myWindowServices();
 // The layer's own count of timer-3 ticks while no backupTick is installed.
 int32_t& myAutoBackupTicks();
+namespace kv {
+// The entries of the table still on their defaults (null), in table order.
+std::vector<LateEntry> unboundEntries(const WindowServices& table);
+}  // namespace kv
