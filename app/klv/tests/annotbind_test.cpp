@@ -9,6 +9,7 @@
 #include "graphics/services.h"
 #include "graphics/text.h"
 #include "graphics/textfont.h"
+#include "hlwaz/latebound.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ TEST(AnnotationBinding, TextEntriesAreFilled) {
     EXPECT_EQ(g.aghan, aghan);
     EXPECT_EQ(g.agrdmoj, agrdmoj);
     EXPECT_EQ(g.agrdmojTwin, agrdmojTwin);
-    for (const auto& name : graphicsServicesOnDefault()) {
+    for (const auto& name : kv::lateNames(kv::unboundEntries(graphicsServices()))) {
         EXPECT_NE(name, "agmojn");
         EXPECT_NE(name, "agmojnH");
         EXPECT_NE(name, "agmojnR");
