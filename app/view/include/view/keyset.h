@@ -114,7 +114,8 @@ struct KeySet {
     static KeySet fromWordPos(int32_t ks0) { return KeySet{ks0 + 1}; }
 };
 
-// Empties the storage and all window tables (tests); the reservation stays.
+// Empties the storage and all window tables and ends the reservations, so
+// limits apply again (tests).
 void keySetResetAll();
 // Cells committed, never-used and free in the cell pool; blocks in use.
 struct KeySetStats {
@@ -125,5 +126,7 @@ KeySetStats keySetStats();
 int32_t* keySetBlock(KeySetNo ks);
 // The cell pool's descriptor and array.
 void keySetPool(int32_t** desc, int32_t** area);
+// Commits 64 more pool cells; false at the limit or when refused.
+bool keySetPoolGrow();
 
 }  // namespace kvview

@@ -225,10 +225,12 @@ namespace kvview {
 void keySetResetAll()
 {
     Storage& s = st();
-    if (s.table && s.tableDesc[0] > 0)
-        kvsys::decommitPages(s.table, std::size_t(s.tableDesc[0]) * kBlockWords * sizeof(int32_t));
-    if (s.pool && s.poolDesc[0] > 0)
-        kvsys::decommitPages(s.pool, std::size_t(s.poolDesc[0]) * kCellWords * sizeof(int32_t));
+    if (s.table)
+        kvsys::releaseAddressSpace(s.table, std::size_t(s.setLimit) * kBlockWords * sizeof(int32_t));
+    if (s.pool)
+        kvsys::releaseAddressSpace(s.pool, std::size_t(s.cellLimit) * kCellWords * sizeof(int32_t));
+    s.table = nullptr;
+    s.pool = nullptr;
     const int32_t td[8] = {0, 0, 0, kBlockWords, 1, 1, 0, 1};
     const int32_t pd[8] = {0, 0, 0, kCellWords, 2, 1, 0, 1};
     std::memcpy(s.tableDesc, td, sizeof td);
@@ -247,6 +249,13 @@ KeySetStats keySetStats()
 }
 
 int32_t* keySetBlock(KeySetNo ks) { return validSet(ks) ? block(ks) : nullptr; }
+
+bool keySetPoolGrow()
+{
+    reservePool();
+    Storage& s = st();
+    return grow(s.pool, s.poolDesc, kPoolStep, s.cellLimit);
+}
 
 void keySetPool(int32_t** desc, int32_t** area)
 {
