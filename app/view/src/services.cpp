@@ -301,6 +301,10 @@ ViewServices defaults()
     d.undoJournalWindow = [](int32_t, const int32_t*, int32_t) -> int32_t { return 1; };
     d.openHook = noInt;
     d.getIntVariable = [](const char*, int32_t*) -> int32_t { return 1; };
+    // Model display I.
+    d.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 1; };
+    d.aoElemColour = [](int32_t, int32_t*, int32_t*, int32_t, int32_t*) -> int32_t { return 1; };
+    d.aoClassShown = [](int32_t, int32_t) -> int32_t { return 1; };
     return d;
 }
 
@@ -347,7 +351,10 @@ ViewServices defaults()
     X(setWinClip) X(redockSchedule) X(awPutWinProp) X(awgvlp) X(B0SKHJ) X(bcApplyBackColors) X(fitOnOpen)          \
     X(viewLimitOn) X(keepTargetCentred) X(zoomAboutCursor) X(frameSetting) X(sheetScaleTie) X(biJpegToBmp2)        \
     X(offscreenSetup) X(openFrame) X(closeFrame) X(placeFrame) X(menuAddWinItem) X(menuRemoveWinItem)              \
-    X(menuCheckWinItem) X(menuGreyArrange) X(popupTips) X(undoJournalWindow) X(openHook) X(getIntVariable)
+    X(menuCheckWinItem) X(menuGreyArrange) X(popupTips) X(undoJournalWindow) X(openHook) X(getIntVariable)       \
+    KV_VIEW_ENTRIES_MDISP1(X)
+
+#define KV_VIEW_ENTRIES_MDISP1(X) X(displayJournalAppend) X(aoElemColour) X(aoClassShown)
 
 #define KV_VIEW_ENTRIES(X)                                                                                          \
     X(setDrawState) X(setDimension) X(setSheetMode) X(setStyleByte) X(setVariantFlag) X(setBackColourList)           \

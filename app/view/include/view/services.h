@@ -615,6 +615,16 @@ struct ViewServices {
     void (*openHook)(int32_t n);
     // Reads an int32 command-language variable ("WWWVER"); 0 found. Missing: 1.
     int32_t (*getIntVariable)(const char* name, int32_t* value);
+
+    // ---- Model display I: the display's reach into the shell ----
+    // undo_display_journal_append (kind, words, n) into slot 6 of the open
+    // step; missing: 1 (no journal, nothing kept).
+    int32_t (*displayJournalAppend)(int32_t kind, const int32_t* words, int32_t n);
+    // aoElemColour: the element's attribute-list number and at most capacity
+    // words of attribute records; 0. Missing: 1 (no attribute record).
+    int32_t (*aoElemColour)(int32_t key, int32_t* list, int32_t* records, int32_t capacity, int32_t* words);
+    // aoClassShown (w, key): 1 the element's class is drawn per window; missing: 1.
+    int32_t (*aoClassShown)(int32_t w, int32_t key);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr
