@@ -1,5 +1,6 @@
 #include "services.h"
 #include "annotbind.h"
+#include "displaybind.h"
 #include "viewmenus.h"
 #include "viewbind.h"
 
@@ -761,6 +762,7 @@ void bindShell()
 
     b1BindDrawingFiles();
     b1BindCompaction();
+    bindModelDisplay();
 }
 
 }  // namespace klvstart
