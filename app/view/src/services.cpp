@@ -305,6 +305,9 @@ ViewServices defaults()
     d.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 1; };
     d.aoElemColour = [](int32_t, int32_t*, int32_t*, int32_t, int32_t*) -> int32_t { return 1; };
     d.aoClassShown = [](int32_t, int32_t) -> int32_t { return 1; };
+    d.displayJournalSize = [](int32_t*) -> int32_t { return 1; };
+    d.displayJournalRead = [](int32_t*, int32_t, int32_t*) -> int32_t { return 1; };
+    d.displayJournalWrite = [](const int32_t*, int32_t) -> int32_t { return 1; };
     return d;
 }
 
@@ -354,7 +357,9 @@ ViewServices defaults()
     X(menuCheckWinItem) X(menuGreyArrange) X(popupTips) X(undoJournalWindow) X(openHook) X(getIntVariable)       \
     KV_VIEW_ENTRIES_MDISP1(X)
 
-#define KV_VIEW_ENTRIES_MDISP1(X) X(displayJournalAppend) X(aoElemColour) X(aoClassShown)
+#define KV_VIEW_ENTRIES_MDISP1(X)                                                                                   \
+    X(displayJournalAppend) X(aoElemColour) X(aoClassShown) X(displayJournalSize) X(displayJournalRead)            \
+    X(displayJournalWrite)
 
 #define KV_VIEW_ENTRIES(X)                                                                                          \
     X(setDrawState) X(setDimension) X(setSheetMode) X(setStyleByte) X(setVariantFlag) X(setBackColourList)           \

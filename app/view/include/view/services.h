@@ -625,6 +625,11 @@ struct ViewServices {
     int32_t (*aoElemColour)(int32_t key, int32_t* list, int32_t* records, int32_t capacity, int32_t* words);
     // aoClassShown (w, key): 1 the element's class is drawn per window; missing: 1.
     int32_t (*aoClassShown)(int32_t w, int32_t key);
+    // undo_display_journal_size / _read / _write of the open step; missing:
+    // 1 (no journal).
+    int32_t (*displayJournalSize)(int32_t* n);
+    int32_t (*displayJournalRead)(int32_t* buffer, int32_t capacity, int32_t* n);
+    int32_t (*displayJournalWrite)(const int32_t* buffer, int32_t n);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

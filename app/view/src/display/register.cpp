@@ -11,6 +11,7 @@
 #include "hlwaz/diag.h"
 #include "hlwaz/status.h"
 #include "view/checks.h"
+#include "view/dispjournal.h"
 #include "view/glbind.h"
 #include "view/keyset.h"
 #include "view/services.h"
@@ -29,7 +30,7 @@ bool pseudoKey(int32_t k) { return k >= -100 && k <= 1; }
 
 void journal(int32_t kind, const int32_t* words, int32_t n)
 {
-    if (awViewServices().displayJournalAppend(kind, words, n) != 0)
+    if (aoJournalRec(kind, words, n) != 0)
         // The change stands without its undo record; leave a trace of it.
         m_azext3("aojournal", kind);
 }
