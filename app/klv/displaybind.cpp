@@ -9,6 +9,7 @@
 #include "shell/services.h"
 #include "shell/undo.h"
 #include "solid/services.h"
+#include "view/dispjournal.h"
 #include "view/keyset.h"
 #include "view/memlimits.h"
 #include "view/register.h"
@@ -96,12 +97,17 @@ void bindModelDisplay()
     shell.aoDisplaySettingsLoad = settingsLoad;
     shell.aoIdxLookup = shellLookup;
     shell.alect3 = shellRegister;
+    shell.aouRec = aouRec;
     setShellServices(&shell);
 
     ViewServices view = awViewServices();
     view.readElemIndex = readIndex;
     view.registerElemIndex = registerIndex;
     view.displayJournalAppend = undo_display_journal_append;
+    view.displayJournalSize = undo_display_journal_size;
+    view.displayJournalRead = undo_display_journal_read;
+    view.displayJournalWrite = undo_display_journal_write;
+    view.aoSetNoJournal = aoSetNoJournal;
     awSetViewServices(&view);
 
     SolidServices solid = kv::solid::services();

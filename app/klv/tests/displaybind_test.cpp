@@ -26,10 +26,11 @@ TEST(ModelDisplayBinding, EntriesLeaveTheirDefaults)
     klvstart::bindModelDisplay();
     const auto shell = shellServicesOnDefault();
     for (const char* name : {"aoSizeBuffers", "aoDisplaySettingsSave", "aoDisplaySettingsLoad", "aoIdxLookup",
-                             "alect3"})
+                             "alect3", "aouRec"})
         EXPECT_FALSE(onDefault(shell, std::string(name))) << name;
     const auto view = awMissingViewServices();
-    for (const char* name : {"readElemIndex", "registerElemIndex", "displayJournalAppend"})
+    for (const char* name : {"readElemIndex", "registerElemIndex", "displayJournalAppend", "displayJournalSize",
+                             "displayJournalRead", "displayJournalWrite", "aoSetNoJournal"})
         EXPECT_FALSE(onDefault(view, std::string(name))) << name;
     const auto solid = kv::solid::solidServicesOnDefault();
     for (const char* name : {"alesst", "aoIdxListAll"})

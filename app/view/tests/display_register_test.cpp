@@ -6,6 +6,7 @@
 
 #include "creation_fixture.h"
 #include "hlwaz/status.h"
+#include "view/dispjournal.h"
 #include "view/keyset.h"
 #include "view/register.h"
 #include "view/table.h"
@@ -180,6 +181,36 @@ TEST_F(Register, SetDispDepthJournalsTheOldWordFirst)
     EXPECT_EQ(got[6], f2i(0.4f));
     aoSetDispDepth(3, 30, ks, 32, 0.4f);   // absent: nothing
     EXPECT_EQ(log().journal.size(), 1u);
+}
+
+TEST_F(Register, PutAllJournalsOneReplacementForTheWindowThatHeldTheKey)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    ASSERT_EQ(make(2, 1), 0);
+    ASSERT_EQ(make(3, 1), 0);
+    aoOwnSetsForAll(1);
+    int32_t held[5] = {900, 1, 3, 0, 0};
+    ASSERT_EQ(alect3(2, held, 1), 0);
+    log().journal.clear();
+    const int32_t entry[5] = {900, 2, 3, 0, 0};
+    ASSERT_EQ(aoIdxPutAll(0, entry, 1), 0);
+    std::vector<int32_t> kinds;
+    for (const auto& r : log().journal) kinds.push_back(r[0]);
+    EXPECT_EQ(kinds, (std::vector<int32_t>{4, 18, 4}));
+    EXPECT_EQ(log().journal[1], (std::vector<int32_t>{18, 2, 900, 1, 3, 0}));
+    for (int32_t w : {1, 2, 3}) {
+        int32_t e[5], found = 0;
+        aoIdxLookup(w, 900, e, &found);
+        EXPECT_EQ(found, 1) << w;
+        EXPECT_EQ(e[1], 2) << w;
+    }
+    // With the no-journal switch on nothing is appended.
+    log().journal.clear();
+    aoSetNoJournal(1);
+    const int32_t other[5] = {901, 0, 3, 0, 0};
+    ASSERT_EQ(aoIdxPutAll(1, other, 1), 0);
+    aoSetNoJournal(0);
+    EXPECT_TRUE(log().journal.empty());
 }
 
 }  // namespace display_register_test
