@@ -3,6 +3,7 @@
 // core and the structural grid, and the display journal of the undo core.
 #include "displaybind.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 

@@ -2,6 +2,7 @@
 // journal in, journal out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "hlwaz/status.h"
