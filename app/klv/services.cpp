@@ -23,13 +23,16 @@
 //                           (screenbind.cpp), bindViewMenus
 //                           (viewmenus.cpp), b1BindDrawingFiles (with
 //                           b1BindNamedRoots and b1BindRecent),
-//                           b1BindCompaction and bindViewCursor (the cursor
+//                           b1BindCompaction, bindViewCursor (the cursor
 //                           figure and the recorded-view panel, viewbind2.cpp)
+//                           and bindModelDisplay (element indexes and the
+//                           display journal, displaybind.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
 #include "services.h"
 #include "annotbind.h"
+#include "displaybind.h"
 #include "viewbind.h"
 #include "viewbind2.h"
 #include "viewmenus.h"
@@ -851,6 +854,7 @@ void bindShell()
     b1BindDrawingFiles();
     b1BindCompaction();
     bindViewCursor();
+    bindModelDisplay();
 }
 
 }  // namespace klvstart

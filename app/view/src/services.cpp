@@ -315,6 +315,13 @@ ViewServices defaults()
         if (bytes) *bytes = 0;
         return 1;
     };
+    // Model display I.
+    d.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 1; };
+    d.aoElemColour = [](int32_t, int32_t*, int32_t*, int32_t, int32_t*) -> int32_t { return 1; };
+    d.aoClassShown = [](int32_t, int32_t) -> int32_t { return 1; };
+    d.displayJournalSize = [](int32_t*) -> int32_t { return 1; };
+    d.displayJournalRead = [](int32_t*, int32_t, int32_t*) -> int32_t { return 1; };
+    d.displayJournalWrite = [](const int32_t*, int32_t) -> int32_t { return 1; };
     return d;
 }
 
@@ -618,7 +625,13 @@ ViewServices defaults()
     X(panelShow, "screen toolkit") \
     X(panelPicture, "screen toolkit") \
     X(panelBitmap, "screen toolkit") \
-    X(jpegToBitmap, "pictures")
+    X(jpegToBitmap, "pictures")                   \
+    X(displayJournalAppend, "shell")              \
+    X(aoElemColour, "hatching and part display")  \
+    X(aoClassShown, "model display")              \
+    X(displayJournalSize, "shell")                \
+    X(displayJournalRead, "shell")                \
+    X(displayJournalWrite, "shell")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

@@ -5,6 +5,7 @@
 //    change protections and backing inside it, never its extent.
 //  - The block registry holds exactly the global-heap blocks handed out and
 //    not yet freed.
+#include <sys/sysinfo.h>
 #include "kvsys/memory.h"
 
 #include <sys/mman.h>
@@ -93,6 +94,14 @@ bool globalFree(void* block) {
         if (registry.live.erase(block) == 0) return false;
     }
     std::free(block);
+    return true;
+}
+
+bool physicalMemoryBytes(unsigned long long* bytes)
+{
+    struct sysinfo info {};
+    if (sysinfo(&info) != 0) return false;
+    *bytes = static_cast<unsigned long long>(info.totalram) * info.mem_unit;
     return true;
 }
 

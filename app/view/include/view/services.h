@@ -651,6 +651,21 @@ struct ViewServices {
     // biJpegToBmp2: a JPEG picture record (bytes long) into a bitmap of at most
     // capacity 8-byte words, *bytes its size; 0. Missing: 1 (not converted).
     int32_t (*jpegToBitmap)(const void* record, int32_t size, void* out, int32_t capacity, int32_t* bytes);
+
+    // ---- Model display I: the display's reach into the shell ----
+    // undo_display_journal_append (kind, words, n) into slot 6 of the open
+    // step; missing: 1 (no journal, nothing kept).
+    int32_t (*displayJournalAppend)(int32_t kind, const int32_t* words, int32_t n);
+    // aoElemColour: the element's attribute-list number and at most capacity
+    // words of attribute records; 0. Missing: 1 (no attribute record).
+    int32_t (*aoElemColour)(int32_t key, int32_t* list, int32_t* records, int32_t capacity, int32_t* words);
+    // aoClassShown (w, key): 1 the element's class is drawn per window; missing: 1.
+    int32_t (*aoClassShown)(int32_t w, int32_t key);
+    // undo_display_journal_size / _read / _write of the open step; missing:
+    // 1 (no journal).
+    int32_t (*displayJournalSize)(int32_t* n);
+    int32_t (*displayJournalRead)(int32_t* buffer, int32_t capacity, int32_t* n);
+    int32_t (*displayJournalWrite)(const int32_t* buffer, int32_t n);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

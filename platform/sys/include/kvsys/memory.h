@@ -46,4 +46,7 @@ KVSYS_API void* globalAlloc(std::size_t bytes);
 // never gave.
 KVSYS_API bool globalFree(void* block);
 
+// Physical memory of the machine in bytes; false when it cannot be read.
+KVSYS_API bool physicalMemoryBytes(unsigned long long* bytes);
+
 }  // namespace kvsys

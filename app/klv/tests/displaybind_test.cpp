@@ -1,0 +1,67 @@
+// Model display bound at start-up: the shell's start-up step and settings
+// record, the element-index entries and the display journal.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "displaybind.h"
+#include "shell/services.h"
+#include "solid/services.h"
+#include "view/keyset.h"
+#include "view/memlimits.h"
+#include "view/services.h"
+
+namespace {
+
+template <class List, class Name>
+bool onDefault(const List& names, const Name& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+TEST(ModelDisplayBinding, EntriesLeaveTheirDefaults)
+{
+    klvstart::bindModelDisplay();
+    const auto shell = shellServicesOnDefault();
+    for (const char* name : {"aoSizeBuffers", "aoDisplaySettingsSave", "aoDisplaySettingsLoad", "aoIdxLookup",
+                             "alect3", "aouRec"})
+        EXPECT_FALSE(onDefault(shell, std::string(name))) << name;
+    const auto view = awMissingViewServices();
+    for (const char* name : {"readElemIndex", "registerElemIndex", "displayJournalAppend", "displayJournalSize",
+                             "displayJournalRead", "displayJournalWrite", "aoSetNoJournal"})
+        EXPECT_FALSE(onDefault(view, std::string(name))) << name;
+    const auto solid = kv::solid::solidServicesOnDefault();
+    for (const char* name : {"alesst", "aoIdxListAll"})
+        EXPECT_FALSE(onDefault(solid, std::string_view(name))) << name;
+
+    // The settings record goes out and comes back through the shell's entries.
+    fitHidePlanIn3D = 5;
+    int64_t units[2] = {};
+    int32_t written = 0;
+    ASSERT_EQ(shellServices().aoDisplaySettingsSave(units, 2, &written), 0);
+    EXPECT_EQ(written, 2);
+    fitHidePlanIn3D = 0;
+    shellServices().aoDisplaySettingsLoad(units, 2);
+    EXPECT_EQ(fitHidePlanIn3D, 5);
+    fitHidePlanIn3D = 0;
+
+    // Registration through the shell is read back by the view core.
+    kvview::keySetResetAll();
+    const int32_t entries[10] = {40, 0, 3, 0, 0, 41, 0, 3, 0, 0};
+    ASSERT_EQ(shellServices().alect3(7, entries, 2), 0);
+    int32_t back[10] = {}, count = 0;
+    EXPECT_EQ(awViewServices().readElemIndex(7, back, 2, &count), 0);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(back[0], 40);
+    EXPECT_EQ(back[5], 41);
+    EXPECT_EQ(awViewServices().readElemIndex(7, back, 1, &count), 1);
+    kvview::keySetResetAll();
+
+    setShellServices(nullptr);
+    awSetViewServices(nullptr);
+    a8SetSolidServices(nullptr);
+}
+
+}  // namespace

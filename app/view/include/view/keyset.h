@@ -1,0 +1,132 @@
+// Per-window element indexes and display sets in process-wide key-set storage.
+//
+// A key set is a keyed list of the kernel (hlwa4/keylist.h) whose control
+// block is a 64-word block of KeySetTable and whose nodes are chains of
+// 16-word cells of KeySetCellPool. Both arrays are reserved once (address
+// space) and committed 4,096 bytes at a time; they are never freed.
+//
+// KeySetNo is the 1-based word position of a set's control block (1, 65,
+// 129, ...); 0 = none. alkput alone takes KeySetNo - 1.
+//
+// Invariants
+//  - Control-block words 61-64 are never written by the kernel (the sets are
+//    made with a 60-word block); 62-64 hold the reference count, the owner
+//    window and the element key of a display set.
+//  - Every write to a set bumps its listing generation, so a listing cursor
+//    taken before the write restarts from the last key it delivered.
+//  - At most one set is in bulk-append mode at a time.
+#pragma once
+#include <cstdint>
+
+#include "hlwaz/export.h"
+
+extern "C" {
+
+typedef int32_t KeySetNo;
+
+// Storage limits: the cell and key-set counts the arrays are reserved for.
+// Settable until the first reservation (the start-up doubles them on a large
+// machine); later calls are ignored. 1 when too late, else 0.
+KV_EXPORT int32_t aoKeySetLimits(int32_t cells, int32_t sets);
+KV_EXPORT void aoKeySetLimitsGet(int32_t* cells, int32_t* sets);
+// Reserves both arrays now (the start-up does this before any drawing opens;
+// a refused reservation is a fatal stop).
+KV_EXPORT void aoKeySetReserve(void);
+
+// A free control block (zero-filled). 0; 1 (azerr 1) when the table is full.
+KV_EXPORT int32_t alkga(KeySetNo* out);
+// Gives a set's control block back after its records were deleted.
+KV_EXPORT void alkfree(KeySetNo ks);
+// Puts record under key in the set at 0-based word position ks0. Modes "TO",
+// "INTO", "OVER"; a mode starting with 'c' rewrites the record the last get
+// found. 0, else the kernel's code (8 key exists, 6 no cell) in azerr.
+KV_EXPORT int32_t alkput(int32_t ks0, int32_t key, const int32_t* record, const char* mode);
+
+// Set kinds: 1 window element index (5-word entries, 40-word nodes), 2
+// element display set (11-word records, 66-word nodes). 0, else azerr.
+KV_EXPORT int32_t aoIdxCreate(KeySetNo ks, int32_t kind);
+// Deletes every record of a set and gives its block back.
+KV_EXPORT void aoIdxRelease(KeySetNo ks);
+KV_EXPORT int32_t aoIdxDelete(KeySetNo ks, int32_t key);
+
+// Bulk-append switch: puts append in key order without a search.
+KV_EXPORT void aoIdxBulkBegin(KeySetNo ks);
+KV_EXPORT void aoIdxBulkEnd(KeySetNo ks);
+KV_EXPORT int32_t aoIdxBulkTest(KeySetNo ks);
+
+// Per-window tables (windows 1-100; 104 slots).
+KV_EXPORT KeySetNo aoIdxWinSet(int32_t w);
+KV_EXPORT void aoIdxWinSetPut(int32_t w, KeySetNo ks);
+KV_EXPORT int32_t aoIdxWinSize(int32_t w);
+KV_EXPORT void aoIdxWinSizePut(int32_t w, int32_t size);
+// The window's number of entries (size / 5).
+KV_EXPORT int32_t aoIdxEntryCount(int32_t w);
+
+// Display-set words kept in the control block.
+KV_EXPORT void aoIdxCount(KeySetNo ks, int32_t* out);
+KV_EXPORT void aoIdxCountPut(KeySetNo ks, int32_t count);
+KV_EXPORT int32_t aoIdxOwner(KeySetNo ks);
+KV_EXPORT void aoIdxOwnerPut(KeySetNo ks, int32_t owner);
+KV_EXPORT int32_t aoIdxElemKey(KeySetNo ks);
+KV_EXPORT void aoIdxElemKeyPut(KeySetNo ks, int32_t key);
+
+KV_EXPORT void aoIdxLookup(int32_t w, int32_t key, int32_t rec[5], int32_t* found);
+KV_EXPORT void aoIdxLookupAny(int32_t any, int32_t w, int32_t key, int32_t rec[5],
+                              int32_t* found);
+KV_EXPORT int32_t aoIdxHiddenMark(KeySetNo ks, int32_t key, int32_t* hidden);
+KV_EXPORT int32_t aoIdxGet(KeySetNo ks, int32_t key, int32_t rec[11]);
+KV_EXPORT int32_t aoIdxPutOver(KeySetNo ks, int32_t* recs, int32_t n);
+KV_EXPORT int32_t aoIdxSetWord(KeySetNo ks, int32_t key, int32_t word, int32_t value);
+KV_EXPORT void aoIdxNext(KeySetNo ks, int32_t* n);
+KV_EXPORT void aoIdxReadBatch(KeySetNo ks, int32_t* dst, int32_t max, int32_t* count,
+                              int32_t* cursor);
+
+// Listings with a resumable cursor in words (0 = start; 0 again at the end).
+// filter 0 every entry; else pseudo keys -100..1 skipped and 2 the rest, 3
+// flags 0x2, 4 flags 0x3, 6 named-set records.
+KV_EXPORT void alesst(int32_t nWords, int32_t filter, int32_t w, int32_t* dst, int32_t max,
+                      int32_t* count, int32_t* cursor);
+KV_EXPORT void alesstA(int32_t w, int32_t* dst, int32_t max, int32_t* count, int32_t* cursor);
+KV_EXPORT void alesstB(int32_t w, int32_t* dst, int32_t max, int32_t* count, int32_t* cursor);
+KV_EXPORT void alesstC(int32_t w, int32_t* dst, int32_t max, int32_t* count, int32_t* cursor);
+KV_EXPORT void alkst2(KeySetNo ks, int32_t word, int32_t* dst, int32_t max, int32_t* count,
+                      int32_t* cursor);
+KV_EXPORT void aoIdxListAll(KeySetNo ks, int32_t* dst, int32_t max, int32_t* count,
+                            int32_t* cursor);
+// Reads whole leaf nodes from node cell *pos: *got words; *more = 1 with
+// *pos at the node that did not fit in size words, else *pos = 0.
+KV_EXPORT void aoIdxNodeRead(int32_t contCells, int32_t* pos, int32_t* dst, int32_t size,
+                             int32_t* got, int32_t* more);
+
+// Named-set test used by filter 6 (record type 10,000,000 or more); the
+// start-up installs the database's; without it no key passes.
+typedef int32_t (*AoNamedSetTest)(int32_t key);
+KV_EXPORT void aoIdxSetNamedSetTest(AoNamedSetTest test);
+
+}
+
+namespace kvview {
+
+// Typed key-set number: the one conversion to the 0-based form alkput takes.
+struct KeySet {
+    KeySetNo no = 0;
+    int32_t wordPos() const { return no - 1; }
+    static KeySet fromWordPos(int32_t ks0) { return KeySet{ks0 + 1}; }
+};
+
+// Empties the storage and all window tables and ends the reservations, so
+// limits apply again (tests).
+void keySetResetAll();
+// Cells committed, never-used and free in the cell pool; blocks in use.
+struct KeySetStats {
+    int32_t cellsCommitted, cellsNeverUsed, cellsFree, setsCommitted;
+};
+KeySetStats keySetStats();
+// The control block of a set (tests and the display's own readers).
+int32_t* keySetBlock(KeySetNo ks);
+// The cell pool's descriptor and array.
+void keySetPool(int32_t** desc, int32_t** area);
+// Commits 64 more pool cells; false at the limit or when refused.
+bool keySetPoolGrow();
+
+}  // namespace kvview

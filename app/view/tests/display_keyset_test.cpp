@@ -1,0 +1,351 @@
+// Key-set storage, element indexes and their listings.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "hlwa4/keylist.h"
+#include "hlwaz/status.h"
+#include "view/dispswitch.h"
+#include "view/keyset.h"
+
+namespace display_keyset_test {
+
+class KeySets : public ::testing::Test {
+protected:
+    void SetUp() override { kvview::keySetResetAll(); }
+    void TearDown() override
+    {
+        kvview::keySetResetAll();
+        aoIdxSetNamedSetTest(nullptr);
+    }
+
+    // A window index holding the given keys with flags.
+    KeySetNo makeIndex(int32_t w, const std::vector<std::pair<int32_t, int32_t>>& entries)
+    {
+        KeySetNo ks = 0;
+        EXPECT_EQ(alkga(&ks), 0);
+        EXPECT_EQ(aoIdxCreate(ks, 1), 0);
+        for (auto [key, flags] : entries) {
+            const int32_t e[5] = {key, 0, flags, 0, 0};
+            EXPECT_EQ(alkput(ks - 1, key, e, "TO"), 0);
+        }
+        aoIdxWinSetPut(w, ks);
+        aoIdxWinSizePut(w, 5 * int32_t(entries.size()));
+        return ks;
+    }
+};
+
+TEST_F(KeySets, NumbersRunByBlockAndTheTableRefusesPastItsLimit)
+{
+    KeySetNo a = 0, b = 0, c = 0;
+    ASSERT_EQ(alkga(&a), 0);
+    ASSERT_EQ(alkga(&b), 0);
+    ASSERT_EQ(alkga(&c), 0);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 65);
+    EXPECT_EQ(c, 129);
+    ASSERT_EQ(aoIdxCreate(b, 2), 0);
+    // The exported put takes the 0-based position: a put into set 65.
+    const int32_t rec[11] = {42, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0};
+    ASSERT_EQ(alkput(64, 42, rec, "TO"), 0);
+    int32_t got[11] = {};
+    EXPECT_EQ(aoIdxGet(65, 42, got), 0);
+    EXPECT_EQ(got[7], 3);
+
+    for (int32_t i = 3; i < 12800; ++i) {
+        KeySetNo ks = 0;
+        ASSERT_EQ(alkga(&ks), 0) << i;
+    }
+    KeySetNo over = 0;
+    azerr = 0;
+    EXPECT_EQ(alkga(&over), 1);
+    EXPECT_EQ(azerr, 1);
+    EXPECT_EQ(aoIdxGet(65, 42, got), 0);   // earlier sets stay usable
+    // A block given back is handed out again, zero-filled.
+    alkfree(129);
+    ASSERT_EQ(alkga(&over), 0);
+    EXPECT_EQ(over, 129);
+}
+
+TEST_F(KeySets, ThePoolCommitsAheadAndRetriesOnceAtItsLimit)
+{
+    KeySetNo ks = 0;
+    ASSERT_EQ(alkga(&ks), 0);
+    ASSERT_EQ(aoIdxCreate(ks, 2), 0);
+    int32_t rec[11] = {};
+    rec[0] = 2;
+    ASSERT_EQ(alkput(ks - 1, 2, rec, "TO"), 0);
+    auto s = kvview::keySetStats();
+    EXPECT_EQ(s.cellsCommitted, 64);
+    // Whenever a put starts with fewer than 30 cells free, 64 are committed first.
+    int32_t grown = 0;
+    for (int32_t key = 3; key < 400; ++key) {
+        const auto before = kvview::keySetStats();
+        rec[0] = key;
+        ASSERT_EQ(alkput(ks - 1, key, rec, "TO"), 0);
+        const auto after = kvview::keySetStats();
+        const int32_t avail = before.cellsNeverUsed + before.cellsFree;
+        if (avail < 30) {
+            EXPECT_EQ(after.cellsCommitted, before.cellsCommitted + 64) << key;
+            ++grown;
+        } else {
+            EXPECT_EQ(after.cellsCommitted, before.cellsCommitted) << key;
+        }
+    }
+    EXPECT_GT(grown, 0);
+}
+
+TEST_F(KeySets, AtTheCellLimitAPutFailsWithSixAfterOneRetry)
+{
+    // A small pool to reach its limit quickly (limits apply before reserving,
+    // so a fresh process image is simulated through the reset storage).
+    int32_t cells = 0, sets = 0;
+    aoKeySetLimitsGet(&cells, &sets);
+    KeySetNo ks = 0;
+    ASSERT_EQ(alkga(&ks), 0);
+    ASSERT_EQ(aoIdxCreate(ks, 2), 0);
+    int32_t rec[11] = {};
+    int32_t key = 2, r = 0;
+    while ((r = alkput(ks - 1, key, rec, "TO")) == 0 && key < 2000000) ++key;
+    ASSERT_EQ(r, 6);
+    EXPECT_EQ(azerr, 6);
+    EXPECT_EQ(kvview::keySetStats().cellsCommitted, cells);
+    int32_t got[11];
+    EXPECT_EQ(aoIdxGet(ks, 2, got), 0);   // what was put stays
+    int32_t n = 0;
+    aoIdxNext(ks, &n);
+    EXPECT_EQ(n, key - 2);
+}
+
+TEST_F(KeySets, ControlWordsSurvivePutsDeletesAndBulkAppends)
+{
+    KeySetNo ks = 0;
+    ASSERT_EQ(alkga(&ks), 0);
+    ASSERT_EQ(aoIdxCreate(ks, 2), 0);
+    aoIdxCountPut(ks, 2);
+    aoIdxOwnerPut(ks, 1);
+    aoIdxElemKeyPut(ks, 777);
+    int32_t rec[11] = {};
+    aoIdxBulkBegin(ks);
+    EXPECT_EQ(aoIdxBulkTest(ks), 1);
+    for (int32_t k = 2; k < 3000; ++k) {
+        rec[0] = k;
+        ASSERT_EQ(alkput(ks - 1, k, rec, "TO"), 0);
+    }
+    aoIdxBulkEnd(ks);
+    EXPECT_EQ(aoIdxBulkTest(ks), 0);
+    for (int32_t k = 2; k < 3000; k += 3) ASSERT_EQ(aoIdxDelete(ks, k), 0);
+    for (int32_t k = 5000; k < 6000; ++k) {
+        rec[0] = k;
+        ASSERT_EQ(alkput(ks - 1, k, rec, "OVER"), 0);
+    }
+    int32_t count = 0;
+    aoIdxCount(ks, &count);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(aoIdxOwner(ks), 1);
+    EXPECT_EQ(aoIdxElemKey(ks), 777);
+    int32_t got[11];
+    EXPECT_EQ(aoIdxGet(ks, 2998, got), 0);
+    EXPECT_EQ(aoIdxGet(ks, 2999, got), 1);
+    EXPECT_EQ(aoIdxGet(ks, 2, got), 1);
+}
+
+TEST_F(KeySets, LookupHidesFlag10UnlessAskedAndListingsStillShowIt)
+{
+    makeIndex(3, {{-2, 3}, {5, 3}, {9, 0x13}});
+    int32_t rec[5] = {}, found = 0;
+    aoIdxLookup(3, 5, rec, &found);
+    EXPECT_EQ(found, 1);
+    aoIdxLookup(3, 9, rec, &found);
+    EXPECT_EQ(found, 0);
+    aoIdxLookupAny(1, 3, 9, rec, &found);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(rec[2], 0x13);
+    // A window whose size is 0 counts as empty.
+    aoIdxWinSizePut(3, 0);
+    aoIdxLookup(3, 5, rec, &found);
+    EXPECT_EQ(found, 0);
+    aoIdxWinSizePut(3, 15);
+    int32_t dst[15], count = 0, cursor = 0;
+    alesst(5, 2, 3, dst, 3, &count, &cursor);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(dst[0], 5);
+    EXPECT_EQ(dst[5], 9);
+    EXPECT_EQ(cursor, 0);
+}
+
+int32_t namedSet(int32_t key) { return key >= 1000 ? 1 : 0; }
+
+TEST_F(KeySets, FilterSixPagesThroughNamedSetsWithItsCursor)
+{
+    aoIdxSetNamedSetTest(namedSet);
+    std::vector<std::pair<int32_t, int32_t>> entries = {{-6, 0}, {-2, 3}, {1, 2}, {50, 3}};
+    for (int32_t k = 1000; k < 1013; ++k) entries.push_back({k, 3});
+    makeIndex(4, entries);
+    std::vector<int32_t> dst(50);
+    int32_t count = 0, cursor = 0;
+    alesst(5, 6, 4, dst.data(), 10, &count, &cursor);
+    EXPECT_EQ(count, 10);
+    EXPECT_EQ(cursor, 50);
+    EXPECT_EQ(dst[0], 1000);
+    alesst(5, 6, 4, dst.data(), 10, &count, &cursor);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(cursor, 0);
+    EXPECT_EQ(dst[0], 1010);
+
+    // Table of filters over flags.
+    makeIndex(5, {{-3, 3}, {10, 1}, {11, 2}, {12, 3}, {13, 0}});
+    struct Case { int32_t filter; std::vector<int32_t> keys; };
+    for (const Case& c : {Case{0, {-3, 10, 11, 12, 13}}, Case{2, {10, 11, 12, 13}},
+                          Case{3, {11, 12}}, Case{4, {12}}}) {
+        cursor = 0;
+        alesst(1, c.filter, 5, dst.data(), 10, &count, &cursor);
+        EXPECT_EQ(std::vector<int32_t>(dst.begin(), dst.begin() + count), c.keys) << c.filter;
+    }
+}
+
+TEST_F(KeySets, AListingResumedAfterARegistrationGivesEveryEntryOnce)
+{
+    std::vector<std::pair<int32_t, int32_t>> entries;
+    for (int32_t k = 10; k < 400; k += 2) entries.push_back({k, 3});
+    const KeySetNo ks = makeIndex(6, entries);
+    std::vector<int32_t> dst(1000);
+    int32_t count = 0, cursor = 0;
+    std::multiset<int32_t> seen;
+    alesst(1, 0, 6, dst.data(), 50, &count, &cursor);
+    for (int32_t i = 0; i < count; ++i) seen.insert(dst[i]);
+    // Writes in between: an insert before and after the cursor and a delete
+    // of the last key delivered.
+    const int32_t last = dst[count - 1];
+    for (int32_t key : {11, 301}) {
+        const int32_t e[5] = {key, 0, 3, 0, 0};
+        ASSERT_EQ(alkput(ks - 1, key, e, "TO"), 0);
+    }
+    ASSERT_EQ(aoIdxDelete(ks, last), 0);
+    int32_t probe[5], found = 0;
+    aoIdxLookup(6, 200, probe, &found);   // moves the kernel's cursor
+    while (cursor != 0) {
+        alesst(1, 0, 6, dst.data(), 50, &count, &cursor);
+        for (int32_t i = 0; i < count; ++i) seen.insert(dst[i]);
+    }
+    for (auto [key, flags] : entries) EXPECT_EQ(seen.count(key), 1u) << key;
+    EXPECT_EQ(seen.count(301), 1u);
+    EXPECT_EQ(seen.count(11), 0u);   // entered behind the cursor
+}
+
+TEST_F(KeySets, PutOverRewritesTheRecordLastReadAndSetWordSkipsEqualValues)
+{
+    KeySetNo ks = 0;
+    ASSERT_EQ(alkga(&ks), 0);
+    ASSERT_EQ(aoIdxCreate(ks, 2), 0);
+    int32_t recs[22] = {};
+    recs[0] = 7;
+    recs[11] = 9;
+    recs[18] = 0x80;
+    ASSERT_EQ(aoIdxPutOver(ks, recs, 2), 0);
+    int32_t r[11];
+    ASSERT_EQ(aoIdxGet(ks, 7, r), 0);
+    r[7] = 0x55;
+    r[0] = 7;
+    ASSERT_EQ(aoIdxPutOver(ks, r, -1), 0);
+    int32_t back[11];
+    ASSERT_EQ(aoIdxGet(ks, 7, back), 0);
+    EXPECT_EQ(back[7], 0x55);
+    int32_t hidden = 0;
+    EXPECT_EQ(aoIdxHiddenMark(ks, 9, &hidden), 0);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(aoIdxHiddenMark(ks, 8, &hidden), 1);
+    EXPECT_EQ(azerr, 1);
+    EXPECT_EQ(aoIdxSetWord(ks, 9, 8, 123), 0);
+    ASSERT_EQ(aoIdxGet(ks, 9, back), 0);
+    EXPECT_EQ(back[8], 123);
+    EXPECT_EQ(aoIdxSetWord(ks, 8, 8, 1), 1);
+
+    // The display-key listing negates hidden members with a negative word.
+    int32_t dst[4], count = 0, cursor = 0;
+    alkst2(ks, -1, dst, 4, &count, &cursor);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(dst[0], 7);
+    EXPECT_EQ(dst[1], -9);
+    aoIdxListAll(ks, dst, 1, &count, &cursor);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(cursor, 22);
+    aoIdxListAll(ks, dst, 1, &count, &cursor);
+    EXPECT_EQ(dst[0], 9);
+}
+
+TEST_F(KeySets, TheNodeReaderAgreesWithTheKernelsBulkRead)
+{
+    for (int32_t kind : {1, 2}) {
+        KeySetNo ks = 0;
+        ASSERT_EQ(alkga(&ks), 0);
+        ASSERT_EQ(aoIdxCreate(ks, kind), 0);
+        const int32_t E = kind == 1 ? 5 : 11;
+        std::vector<int32_t> rec(std::size_t(E), 0);
+        for (int32_t k = 2; k < 500; ++k) {
+            rec[0] = k * 3;
+            rec[E - 1] = k;
+            ASSERT_EQ(alkput(ks - 1, k * 3, rec.data(), "TO"), 0);
+        }
+        std::vector<int32_t> kernel(500 * 11), mine;
+        int32_t* b = kvview::keySetBlock(ks);
+        int32_t *desc = nullptr, *area = nullptr;
+        kvview::keySetPool(&desc, &area);
+        int32_t count = 0, resume = 0;
+        m_k0aget(desc, area, b, kernel.data(), int32_t(kernel.size()), &count, &resume);
+        kernel.resize(std::size_t(count));
+        ASSERT_EQ(count, 498 * E);
+        // The node reader walks the same leaves from the first one.
+        ASSERT_EQ(m_k0spos(desc, area, b), 0);
+        int32_t pos = b[16], got = 0, more = 0;
+        const int32_t cont = kind == 1 ? 2 : 4;
+        std::vector<int32_t> nodes(500 * 11);
+        aoIdxNodeRead(cont, &pos, nodes.data(), int32_t(nodes.size()), &got, &more);
+        EXPECT_EQ(more, 0);
+        EXPECT_EQ(std::vector<int32_t>(nodes.begin(), nodes.begin() + got), kernel);
+        // Batch reader for display sets; entries in key order.
+        if (kind == 2) {
+            std::vector<int32_t> dst(60 * 11);
+            int32_t cursor = 0;
+            do {
+                aoIdxReadBatch(ks, dst.data(), 60, &count, &cursor);
+                mine.insert(mine.end(), dst.begin(), dst.begin() + count * 11);
+            } while (cursor != 0);
+            EXPECT_EQ(mine, kernel);
+        }
+    }
+}
+
+TEST(DispSwitches, StartValuesAndGuardsNest)
+{
+    kvview::dispSwitchReset();
+    int32_t v = -1;
+    aoGetHatchConv(&v);
+    EXPECT_EQ(v, 1);
+    aoGetConvMode(&v);
+    EXPECT_EQ(v, 0);
+    EXPECT_EQ(aoGetDragFlag(), 0);
+    aoSetDragFlag(1);
+    {
+        kvview::DispSwitchGuard pick(kvview::DispSwitch::Drag, -1);
+        EXPECT_EQ(aoGetDragFlag(), -1);
+        try {
+            kvview::DispSwitchGuard conv(kvview::DispSwitch::ConvMode, 1);
+            aoGetConvMode(&v);
+            EXPECT_EQ(v, 1);
+            throw 1;
+        } catch (int) {
+        }
+        aoGetConvMode(&v);
+        EXPECT_EQ(v, 0);
+    }
+    EXPECT_EQ(aoGetDragFlag(), 1);
+    aoGetPartLimit(&v);
+    EXPECT_EQ(v, 0);
+    aoGetCutSplit(&v);
+    EXPECT_EQ(v, 0);
+    kvview::dispSwitchReset();
+}
+
+}  // namespace display_keyset_test

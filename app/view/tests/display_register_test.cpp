@@ -1,0 +1,216 @@
+// Registration of elements in view windows made by awCreateWin.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "creation_fixture.h"
+#include "hlwaz/status.h"
+#include "view/dispjournal.h"
+#include "view/keyset.h"
+#include "view/register.h"
+#include "view/table.h"
+#include "view/viewkind.h"
+
+namespace display_register_test {
+
+using creation_fixture::seen;
+
+struct Log {
+    std::vector<std::vector<int32_t>> journal;
+    std::vector<int32_t> colours;
+    int32_t classShown = 0;
+};
+Log& log()
+{
+    static Log l;
+    return l;
+}
+
+int32_t f2i(float f)
+{
+    int32_t i = 0;
+    std::memcpy(&i, &f, sizeof i);
+    return i;
+}
+
+class Register : public creation_fixture::Windows {
+protected:
+    void SetUp() override
+    {
+        kvview::keySetResetAll();
+        log() = Log{};
+        creation_fixture::Windows::SetUp();
+        seen().roots[0] = 99;
+        seen().roots[1] = 100;
+    }
+    void TearDown() override
+    {
+        creation_fixture::Windows::TearDown();
+        kvview::keySetResetAll();
+        aoOwnSetsForAll(0);
+    }
+    void install() override
+    {
+        ViewServices s = services();
+        s.displayJournalAppend = [](int32_t kind, const int32_t* words, int32_t n) -> int32_t {
+            std::vector<int32_t> r{kind};
+            r.insert(r.end(), words, words + n);
+            log().journal.push_back(r);
+            return 0;
+        };
+        s.aoElemColour = [](int32_t key, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
+            log().colours.push_back(key);
+            *list = key;
+            *words = 0;   // no records to play: the list is not opened
+            return 0;
+        };
+        s.aoClassShown = [](int32_t, int32_t) { return log().classShown; };
+        awSetViewServices(&s);
+    }
+};
+
+TEST_F(Register, EnteringAnElementTwiceJournalsTheFirstWordsAsChanged)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    aoOwnSetsForAll(1);
+    const int32_t first[4] = {500, 77, 3, f2i(0.65f)};
+    int32_t sets[1] = {};
+    ASSERT_EQ(alect2(1, first, sets, 1), 0);
+    EXPECT_NE(sets[0], 0);
+    const int32_t again[4] = {500, 88, 2, f2i(0.5f)};
+    int32_t sets2[1] = {};
+    ASSERT_EQ(alect2(1, again, sets2, 1), 0);
+    EXPECT_EQ(sets2[0], sets[0]);
+    ASSERT_EQ(log().journal.size(), 2u);
+    EXPECT_EQ(log().journal[0], (std::vector<int32_t>{4, 1, 500, 77, 3, f2i(0.65f)}));
+    EXPECT_EQ(log().journal[1], (std::vector<int32_t>{17, 1, 500, 77, 3, f2i(0.65f)}));
+    int32_t e[5], found = 0;
+    aoIdxLookup(1, 500, e, &found);
+    ASSERT_EQ(found, 1);
+    EXPECT_EQ(e[1], 77);   // alect2 keeps the link word
+    EXPECT_EQ(e[2], 2);
+    EXPECT_EQ(aoIdxEntryCount(1), 1);
+
+    // alect3 replaces it.
+    int32_t three[5] = {500, 99, 3, f2i(0.65f), 0};
+    ASSERT_EQ(alect3(1, three, 1), 0);
+    aoIdxLookup(1, 500, e, &found);
+    EXPECT_EQ(e[1], 99);
+    EXPECT_EQ(three[4], sets[0]);
+}
+
+TEST_F(Register, TwoModelViewsShareOneSetThroughTheMaster)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    ASSERT_EQ(make(2, 1), 0);
+    int32_t kind = 0;
+    awGetWinKind(1, &kind);
+    ASSERT_EQ(kind, 3);
+    const int32_t in[4] = {700, 5, 3, f2i(0.65f)};
+    int32_t s1[1] = {}, s2[1] = {};
+    ASSERT_EQ(alect2(1, in, s1, 1), 0);
+    ASSERT_EQ(alect2(2, in, s2, 1), 0);
+    EXPECT_EQ(s1[0], s2[0]);
+    int32_t m[5], found = 0;
+    aoIdxLookup(99, 700, m, &found);
+    ASSERT_EQ(found, 1);
+    EXPECT_EQ(m[2], 3);
+    EXPECT_EQ(m[3], 0);
+    EXPECT_EQ(m[4], s1[0]);
+    int32_t refs = 0;
+    aoIdxCount(s1[0], &refs);
+    EXPECT_EQ(refs, 2);
+    EXPECT_EQ(aoIdxOwner(s1[0]), 1);
+    EXPECT_EQ(aoIdxElemKey(s1[0]), 700);
+    EXPECT_EQ(log().colours, (std::vector<int32_t>{700}));   // compiled once
+
+    // Pseudo keys: -2..-5, 0 and 1 own; -6 and -1 shared in 3D.
+    struct Case { int32_t key; int32_t own; };
+    for (const Case& c : {Case{-2, 1}, Case{-3, 1}, Case{-4, 1}, Case{-5, 1}, Case{0, 1},
+                          Case{1, 1}, Case{-6, 0}, Case{-1, 0}})
+        EXPECT_EQ(aoOwnSetTest(1, c.key), c.own) << c.key;
+    // A master window never shares into itself.
+    const int32_t pair[2] = {800, 0};
+    const float depth[1] = {0.65f};
+    int32_t ms[1] = {};
+    ASSERT_EQ(alecst(99, pair, depth, ms, 1), 0);
+    EXPECT_EQ(aoIdxOwner(ms[0]), 99);
+}
+
+TEST_F(Register, StorageFailuresGiveTheirStatusesAndKeepWhatWasEntered)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    aoOwnSetsForAll(1);
+    // Use up the key-set table but for two blocks: the index and one set.
+    KeySetNo ks = 0;
+    int32_t taken = 0;
+    while (alkga(&ks) == 0) ++taken;
+    int32_t cells = 0, sets = 0;
+    aoKeySetLimitsGet(&cells, &sets);
+    ASSERT_EQ(taken, sets);
+    kvview::keySetResetAll();
+    for (int32_t i = 0; i < sets - 2; ++i) ASSERT_EQ(alkga(&ks), 0);
+    const int32_t in[8] = {10, 0, 3, 0, 11, 0, 3, 0};
+    int32_t out[2] = {};
+    EXPECT_EQ(alect2(1, in, out, 2), 2);
+    EXPECT_EQ(azerr, 2);
+    // The first element stays, and both size and journal say so.
+    EXPECT_EQ(aoIdxEntryCount(1), 1);
+    ASSERT_EQ(log().journal.size(), 1u);
+    EXPECT_EQ(log().journal[0][0], 4);
+    EXPECT_EQ(log().journal[0].size(), 2u + 8u);
+}
+
+TEST_F(Register, SetDispDepthJournalsTheOldWordFirst)
+{
+    KeySetNo ks = 0;
+    ASSERT_EQ(alkga(&ks), 0);
+    ASSERT_EQ(aoIdxCreate(ks, 2), 0);
+    int32_t rec[11] = {};
+    rec[0] = 31;
+    rec[6] = f2i(0.2f);
+    ASSERT_EQ(aoIdxPutOver(ks, rec, 1), 0);
+    aoSetDispDepth(3, 30, ks, 31, 0.2f);
+    EXPECT_TRUE(log().journal.empty());
+    aoSetDispDepth(3, 30, ks, 31, 0.4f);
+    ASSERT_EQ(log().journal.size(), 1u);
+    EXPECT_EQ(log().journal[0], (std::vector<int32_t>{28, 3, 30, 31, f2i(0.2f)}));
+    int32_t got[11];
+    ASSERT_EQ(aoIdxGet(ks, 31, got), 0);
+    EXPECT_EQ(got[6], f2i(0.4f));
+    aoSetDispDepth(3, 30, ks, 32, 0.4f);   // absent: nothing
+    EXPECT_EQ(log().journal.size(), 1u);
+}
+
+TEST_F(Register, PutAllJournalsOneReplacementForTheWindowThatHeldTheKey)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    ASSERT_EQ(make(2, 1), 0);
+    ASSERT_EQ(make(3, 1), 0);
+    aoOwnSetsForAll(1);
+    int32_t held[5] = {900, 1, 3, 0, 0};
+    ASSERT_EQ(alect3(2, held, 1), 0);
+    log().journal.clear();
+    const int32_t entry[5] = {900, 2, 3, 0, 0};
+    ASSERT_EQ(aoIdxPutAll(0, entry, 1), 0);
+    std::vector<int32_t> kinds;
+    for (const auto& r : log().journal) kinds.push_back(r[0]);
+    EXPECT_EQ(kinds, (std::vector<int32_t>{4, 18, 4}));
+    EXPECT_EQ(log().journal[1], (std::vector<int32_t>{18, 2, 900, 1, 3, 0}));
+    for (int32_t w : {1, 2, 3}) {
+        int32_t e[5], found = 0;
+        aoIdxLookup(w, 900, e, &found);
+        EXPECT_EQ(found, 1) << w;
+        EXPECT_EQ(e[1], 2) << w;
+    }
+    // With the no-journal switch on nothing is appended.
+    log().journal.clear();
+    aoSetNoJournal(1);
+    const int32_t other[5] = {901, 0, 3, 0, 0};
+    ASSERT_EQ(aoIdxPutAll(1, other, 1), 0);
+    aoSetNoJournal(0);
+    EXPECT_TRUE(log().journal.empty());
+}
+
+}  // namespace display_register_test

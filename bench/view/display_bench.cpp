@@ -1,0 +1,122 @@
+// Model display storage and journal: 1,000,000 puts and lookups in a window
+// element index beside std::map (and absl::btree_map when it is installed) in
+// the same run; compaction of a 100,000-word display journal.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <random>
+#include <vector>
+
+#include "view/dispjournal.h"
+#include "view/keyset.h"
+#if KV_HAVE_ABSL
+#include "absl/container/btree_map.h"
+#endif
+
+namespace {
+
+constexpr int32_t kKeys = 1000000;
+
+std::vector<int32_t> someKeys()
+{
+    std::vector<int32_t> keys(kKeys);
+    for (int32_t i = 0; i < kKeys; ++i) keys[std::size_t(i)] = 2 + i * 3;
+    std::shuffle(keys.begin(), keys.end(), std::mt19937(7));
+    return keys;
+}
+
+void BM_KeySetPutLookup(benchmark::State& state)
+{
+    const auto keys = someKeys();
+    for (auto _ : state) {
+        kvview::keySetResetAll();
+        KeySetNo ks = 0;
+        alkga(&ks);
+        aoIdxCreate(ks, 1);
+        aoIdxWinSetPut(1, ks);
+        for (int32_t k : keys) {
+            const int32_t e[5] = {k, 0, 3, 0, ks};
+            alkput(ks - 1, k, e, "TO");
+        }
+        aoIdxWinSizePut(1, 5 * kKeys);
+        int64_t sum = 0;
+        for (int32_t k : keys) {
+            int32_t e[5], found = 0;
+            aoIdxLookup(1, k, e, &found);
+            sum += found;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    kvview::keySetResetAll();
+    state.SetItemsProcessed(state.iterations() * kKeys);
+}
+BENCHMARK(BM_KeySetPutLookup)->Unit(benchmark::kMillisecond);
+
+struct E5 {
+    int32_t w[5];
+};
+
+template <class Map>
+void mapPutLookup(benchmark::State& state)
+{
+    const auto keys = someKeys();
+    for (auto _ : state) {
+        Map m;
+        for (int32_t k : keys) m.emplace(k, E5{{k, 0, 3, 0, 1}});
+        int64_t sum = 0;
+        for (int32_t k : keys) sum += m.find(k) != m.end();
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kKeys);
+}
+
+void BM_StdMapPutLookup(benchmark::State& state) { mapPutLookup<std::map<int32_t, E5>>(state); }
+BENCHMARK(BM_StdMapPutLookup)->Unit(benchmark::kMillisecond);
+#if KV_HAVE_ABSL
+void BM_AbslBtreePutLookup(benchmark::State& state) { mapPutLookup<absl::btree_map<int32_t, E5>>(state); }
+BENCHMARK(BM_AbslBtreePutLookup)->Unit(benchmark::kMillisecond);
+#endif
+
+std::vector<int32_t> someJournal()
+{
+    std::vector<int32_t> j;
+    auto rec = [&](int32_t kind, std::vector<int32_t> d) {
+        j.push_back(kind);
+        j.push_back(int32_t(d.size()));
+        j.insert(j.end(), d.begin(), d.end());
+        j.push_back(int32_t(d.size()));
+    };
+    int32_t key = 100;
+    while (j.size() < 100000) {
+        const int32_t w = 1 + key % 4;
+        rec(1, {3, key, key + 1, key + 2, key, key, key, w, 0});
+        rec(4, {w, key, 0, 3, 0, key + 1, 0, 3, 0});
+        rec(22, {w, key, key + 1, 0});
+        rec(17, {w, key, 0, 3, 0});
+        if (key % 3 == 0) rec(3, {2, key + 1, key, key, key, w, 0});
+        if (key % 5 == 0) rec(5, {w, key, 0, 3, 0});
+        rec(6, {key, w, 0, 0, key});
+        if (key % 2 == 0) rec(7, {key, w, 0, 0, key});
+        key += 3;
+    }
+    return j;
+}
+
+void BM_JournalCompaction(benchmark::State& state)
+{
+    const auto journal = someJournal();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = journal;
+        state.ResumeTiming();
+        int32_t n1 = 0, n2 = 0, n3 = 0;
+        kvview::compactLists(w.data(), int32_t(w.size()), &n1);
+        kvview::compactEntries(w.data(), n1, &n2);
+        kvview::compactGroups(w.data(), n2, &n3);
+        benchmark::DoNotOptimize(n3);
+    }
+    state.counters["words"] = double(journal.size());
+}
+BENCHMARK(BM_JournalCompaction)->Unit(benchmark::kMillisecond);
+
+}  // namespace

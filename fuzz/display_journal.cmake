@@ -1,0 +1,1 @@
+kv_fuzz(display_journal LINK kvview)
