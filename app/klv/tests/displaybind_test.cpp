@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "displaybind.h"
+#include "hlwaz/latebound.h"
 #include "shell/services.h"
 #include "solid/services.h"
 #include "view/keyset.h"
@@ -24,17 +25,17 @@ bool onDefault(const List& names, const Name& name)
 TEST(ModelDisplayBinding, EntriesLeaveTheirDefaults)
 {
     klvstart::bindModelDisplay();
-    const auto shell = shellServicesOnDefault();
+    const auto shell = kv::lateNames(kv::unboundEntries(shellServices()));
     for (const char* name : {"aoSizeBuffers", "aoDisplaySettingsSave", "aoDisplaySettingsLoad", "aoIdxLookup",
                              "alect3", "aouRec"})
         EXPECT_FALSE(onDefault(shell, std::string(name))) << name;
-    const auto view = awMissingViewServices();
+    const auto view = kv::lateNames(kv::unboundEntries(awViewServices()));
     for (const char* name : {"readElemIndex", "registerElemIndex", "displayJournalAppend", "displayJournalSize",
                              "displayJournalRead", "displayJournalWrite", "aoSetNoJournal"})
         EXPECT_FALSE(onDefault(view, std::string(name))) << name;
-    const auto solid = kv::solid::solidServicesOnDefault();
+    const auto solid = kv::lateNames(kv::unboundEntries(*a8GetSolidServices()));
     for (const char* name : {"alesst", "aoIdxListAll"})
-        EXPECT_FALSE(onDefault(solid, std::string_view(name))) << name;
+        EXPECT_FALSE(onDefault(solid, std::string(name))) << name;
 
     // The settings record goes out and comes back through the shell's entries.
     fitHidePlanIn3D = 5;
