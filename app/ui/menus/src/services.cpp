@@ -10,6 +10,7 @@
 #include "menus/strips.h"
 #include "menus/treewin.h"
 #include "window/winops.h"
+#include "state.h"
 
 extern "C" {
 KV_EXPORT int32_t FloatingMenuWord = 0;
@@ -26,10 +27,9 @@ void defaultFrameMetrics(int32_t* caption, int32_t* menuBar, int32_t* frame)
 
 void defaultScreenSize(int32_t* width, int32_t* height) { ajwUsableArea(width, height); }
 
-int32_t gInputMode = 1;
 
-int32_t defaultInputMode(void) { return gInputMode; }
-void defaultToggleInputMode(void) { gInputMode = gInputMode ? 0 : 1; }
+int32_t defaultInputMode(void) { return kv::menus::menusState().services.inputMode; }
+void defaultToggleInputMode(void) { kv::menus::menusState().services.inputMode = kv::menus::menusState().services.inputMode ? 0 : 1; }
 
 void defaultRootList(int32_t*, int32_t, int32_t* count) { *count = 0; }
 
@@ -112,11 +112,20 @@ MenusServices defaults()
     return s;
 }
 
-MenusServices gServices = defaults();
 
 }  // namespace
 
 namespace kv::menus {
+
+MenusState& menusState()
+{
+    static MenusState state = [] {
+        MenusState s;
+        s.services.installed = defaults();
+        return s;
+    }();
+    return state;
+}
 
 int32_t waitEvent(int32_t* n, int32_t* code)
 {
@@ -134,14 +143,14 @@ int32_t waitEvent(int32_t* n, int32_t* code)
 
 }  // namespace kv::menus
 
-void bnSetMenusServices(const MenusServices* services) { gServices = services ? *services : defaults(); }
+void bnSetMenusServices(const MenusServices* services) { kv::menus::menusState().services.installed = services ? *services : defaults(); }
 
-const MenusServices& bnMenusServices() { return gServices; }
+const MenusServices& bnMenusServices() { return kv::menus::menusState().services.installed; }
 
 std::vector<std::string> bnMissingMenusServices()
 {
     std::vector<std::string> out;
-    const MenusServices& s = gServices;
+    const MenusServices& s = kv::menus::menusState().services.installed;
     if (!s.refreshMenuBar) out.push_back("refreshMenuBar");
     if (!s.nativeItem) out.push_back("nativeItem");
     if (!s.buildToolBar) out.push_back("buildToolBar");
@@ -186,5 +195,5 @@ void bnResetMenuState()
     kv::menus::resetRelationTables();
     bnResetLayoutRecords();
     FloatingMenuWord = 0;
-    gInputMode = 1;
+    kv::menus::menusState().services.inputMode = 1;
 }
