@@ -1,17 +1,14 @@
 // Services of neighbouring subsystems, installed by their owners.
 #include "forms/services.h"
+#include "state.h"
 
-namespace {
-FormsServices gServices{};
-}
+void bxSetFormsServices(const FormsServices* services) { kv::forms::formsState().services = services ? *services : FormsServices{}; }
 
-void bxSetFormsServices(const FormsServices* services) { gServices = services ? *services : FormsServices{}; }
-
-const FormsServices& bxFormsServices() { return gServices; }
+const FormsServices& bxFormsServices() { return kv::forms::formsState().services; }
 
 std::vector<std::string> bxMissingFormsServices() {
     std::vector<std::string> out;
-    const FormsServices& s = gServices;
+    const FormsServices& s = kv::forms::formsState().services;
     if (!s.readFigure) out.emplace_back("readFigure");
     if (!s.checkStream) out.emplace_back("checkStream");
     if (!s.replaceStream) out.emplace_back("replaceStream");
@@ -38,3 +35,13 @@ std::vector<std::string> bxMissingFormsServices() {
     if (!s.readImage24) out.emplace_back("readImage24");
     return out;
 }
+
+namespace kv::forms {
+
+FormsState& formsState()
+{
+    static FormsState state;
+    return state;
+}
+
+}  // namespace kv::forms
