@@ -12,27 +12,26 @@
 #include "hlwaz/sjis.h"
 #include "hlwaz/status.h"
 #include "window/gditext.h"
+#include "state.h"
 
 namespace {
 
-constexpr size_t kDefinitionBytes = 80;
+constexpr size_t kDefinitionBytes = kv::forms::kFontDefinitionBytes;
 constexpr size_t kFaceBytes = 31;  // a native face name holds 31 bytes and a terminator
 
-std::array<std::array<char, kDefinitionBytes + 1>, kBxFonts> gDefinitions{};
-std::array<kvui::HFONT, kBxFonts> gHandles{};
 
 bool inRange(int32_t n) { return n >= 1 && n <= kBxFonts; }
 size_t slot(int32_t n) { return static_cast<size_t>(n - 1); }
-bool inMemory(int32_t n) { return static_cast<unsigned char>(gDefinitions[slot(n)][0]) > 0x20; }
+bool inMemory(int32_t n) { return static_cast<unsigned char>(kv::forms::formsState().fonts.definitions[slot(n)][0]) > 0x20; }
 
 void dropHandle(int32_t n) {
-    if (gHandles[slot(n)]) ajwDeleteObject(gHandles[slot(n)]);
-    gHandles[slot(n)] = nullptr;
+    if (kv::forms::formsState().fonts.handles[slot(n)]) ajwDeleteObject(kv::forms::formsState().fonts.handles[slot(n)]);
+    kv::forms::formsState().fonts.handles[slot(n)] = nullptr;
 }
 
 // The definition without trailing blanks (and without what follows a zero byte).
 std::string definitionText(int32_t n) {
-    const char* d = gDefinitions[slot(n)].data();
+    const char* d = kv::forms::formsState().fonts.definitions[slot(n)].data();
     size_t len = strnlen(d, kDefinitionBytes);
     while (len > 0 && d[len - 1] == ' ') --len;
     return std::string(d, len);
@@ -45,7 +44,7 @@ bool load(int32_t n) {
     if (bxEnsureWindowRoots() != 0) return false;
     const int32_t record = m_a4gd(bxWindowRoots().fonts, n);
     if (record <= 1 || m_a4vc(record) != 1) return false;
-    auto& d = gDefinitions[slot(n)];
+    auto& d = kv::forms::formsState().fonts.definitions[slot(n)];
     d.fill(0);
     m_a4gdcn(record, 1, static_cast<int32_t>(kDefinitionBytes), d.data());
     return inMemory(n);
@@ -72,11 +71,11 @@ void bxFreeFontHandles() {
     for (int32_t n = 1; n <= kBxFonts; ++n) dropHandle(n);
 }
 
-bool bxFontCached(int32_t n) { return inRange(n) && gHandles[slot(n)] != nullptr; }
+bool bxFontCached(int32_t n) { return inRange(n) && kv::forms::formsState().fonts.handles[slot(n)] != nullptr; }
 
 void bxResetFonts() {
     bxFreeFontHandles();
-    for (auto& d : gDefinitions) d.fill(0);
+    for (auto& d : kv::forms::formsState().fonts.definitions) d.fill(0);
 }
 
 extern "C" {
@@ -87,19 +86,19 @@ KV_EXPORT void bxFontHandleRotated(int32_t n, int32_t angle, kvui::HFONT* handle
     if (!handle) return;
     *handle = nullptr;
     if (!inRange(n)) return;
-    if (angle == 0 && gHandles[slot(n)]) {
-        *handle = gHandles[slot(n)];
+    if (angle == 0 && kv::forms::formsState().fonts.handles[slot(n)]) {
+        *handle = kv::forms::formsState().fonts.handles[slot(n)];
         return;
     }
     if (!load(n)) return;
     kvui::HFONT font = make(n, angle);
-    if (angle == 0) gHandles[slot(n)] = font;
+    if (angle == 0) kv::forms::formsState().fonts.handles[slot(n)] = font;
     *handle = font;
 }
 
 KV_EXPORT int32_t bxDefineFont(int32_t n, const char* text, int32_t length) {
     if (!inRange(n)) return kv::fail(1);
-    auto& d = gDefinitions[slot(n)];
+    auto& d = kv::forms::formsState().fonts.definitions[slot(n)];
     d.fill(0);
     size_t len = text ? strnlen(text, static_cast<size_t>(std::max(length, 0))) : 0;
     len = std::min<size_t>(len, kDefinitionBytes - 1);
@@ -111,7 +110,7 @@ KV_EXPORT int32_t bxDefineFont(int32_t n, const char* text, int32_t length) {
 
 KV_EXPORT int32_t bxDeleteFont(int32_t n) {
     if (!inRange(n)) return 0;
-    gDefinitions[slot(n)].fill(0);
+    kv::forms::formsState().fonts.definitions[slot(n)].fill(0);
     dropHandle(n);
     BxWindowDbScope scope;
     if (bxEnsureWindowRoots() != 0) return azerr;

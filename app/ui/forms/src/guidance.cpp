@@ -13,10 +13,10 @@
 #include "hlwaz/numtext.h"
 #include "hlwaz/status.h"
 #include "window/gditext.h"
+#include "state.h"
 
 namespace {
 
-GuideLine gLine;
 
 constexpr size_t kTextKept = 199;
 constexpr size_t kTagKept = 19;
@@ -44,7 +44,7 @@ bool sameTag(const std::array<char, 20>& a, const std::array<char, 20>& b) {
 }
 
 void draw(const char* text, int32_t length) {
-    GuideLine& g = gLine;
+    GuideLine& g = kv::forms::formsState().guideLine;
     if (g.windowState > 0) {
         const int32_t saved = azerr;
         bxCellTextFill(kGuideWindow, 1, 1, 1, 1, text, length, 1);
@@ -61,15 +61,15 @@ void checkMenuItem(int32_t state) {
 
 }  // namespace
 
-GuideLine& azmGuideLine() { return gLine; }
-void azmResetGuideLine() { gLine = GuideLine{}; }
+GuideLine& azmGuideLine() { return kv::forms::formsState().guideLine; }
+void azmResetGuideLine() { kv::forms::formsState().guideLine = GuideLine{}; }
 
 extern "C" {
 
 KV_EXPORT void azmGuideClear(void) {
-    gLine.number = 0;
-    gLine.text.fill(0);
-    gLine.changed = 1;
+    kv::forms::formsState().guideLine.number = 0;
+    kv::forms::formsState().guideLine.text.fill(0);
+    kv::forms::formsState().guideLine.changed = 1;
 }
 
 KV_EXPORT void azmGuideClearShow(void) {
@@ -78,8 +78,8 @@ KV_EXPORT void azmGuideClearShow(void) {
 }
 
 KV_EXPORT void azmGuideSet(int32_t number) {
-    gLine.number = number;
-    gLine.changed = 1;
+    kv::forms::formsState().guideLine.number = number;
+    kv::forms::formsState().guideLine.changed = 1;
 }
 
 KV_EXPORT void azmGuideSetShow(int32_t number) {
@@ -89,9 +89,9 @@ KV_EXPORT void azmGuideSetShow(int32_t number) {
 
 KV_EXPORT void azmGuideText(const char* text) {
     const size_t length = text ? withoutTrailingBlanks(text, strnlen(text, 200)) : 0;
-    copyText(gLine.text, text, std::min(length, kTextKept));
-    gLine.number = 0;
-    gLine.changed = 1;
+    copyText(kv::forms::formsState().guideLine.text, text, std::min(length, kTextKept));
+    kv::forms::formsState().guideLine.number = 0;
+    kv::forms::formsState().guideLine.changed = 1;
     azmGuideRefresh();
 }
 
@@ -99,13 +99,13 @@ KV_EXPORT void azmGuideSetTag(int32_t position, const char* text) {
     if (position < 0 || position > static_cast<int32_t>(kTagKept)) return;
     const size_t room = kTagKept - static_cast<size_t>(position);
     const size_t length = text ? std::min(strnlen(text, 20), room) : 0;
-    if (length) std::memcpy(gLine.tag.data() + position, text, length);
-    gLine.tag[static_cast<size_t>(position) + length] = '\0';
-    gLine.changed = 1;
+    if (length) std::memcpy(kv::forms::formsState().guideLine.tag.data() + position, text, length);
+    kv::forms::formsState().guideLine.tag[static_cast<size_t>(position) + length] = '\0';
+    kv::forms::formsState().guideLine.changed = 1;
 }
 
 KV_EXPORT int32_t azmGuidePush(void) {
-    GuideLine& g = gLine;
+    GuideLine& g = kv::forms::formsState().guideLine;
     if (g.level >= 10 || g.level < 0) return 1;
     const size_t s = static_cast<size_t>(g.level);
     g.savedNumbers[s] = g.number;
@@ -116,7 +116,7 @@ KV_EXPORT int32_t azmGuidePush(void) {
 }
 
 KV_EXPORT int32_t azmGuidePop(void) {
-    GuideLine& g = gLine;
+    GuideLine& g = kv::forms::formsState().guideLine;
     if (g.level < 1) return 2;
     --g.level;
     const size_t s = static_cast<size_t>(g.level);
@@ -128,7 +128,7 @@ KV_EXPORT int32_t azmGuidePop(void) {
 }
 
 KV_EXPORT void azmGuideRefresh(void) {
-    GuideLine& g = gLine;
+    GuideLine& g = kv::forms::formsState().guideLine;
     if (g.changed == 0) return;
     size_t length = 0;
     if (g.number == 0) {
@@ -184,32 +184,32 @@ KV_EXPORT void azmGuideWindowShow(void) {
     int32_t kind = 0;
     bxWindowKind(kGuideWindow, &kind);
     if (kind < 0) {
-        gLine.windowState = kind;
+        kv::forms::formsState().guideLine.windowState = kind;
         return;
     }
     const int32_t saved = azerr;
     bxOpenWindow(kGuideWindow);
     bxhdsp(kGuideWindow);
     azerr = saved;
-    gLine.windowState = 1;
+    kv::forms::formsState().guideLine.windowState = 1;
     checkMenuItem(1);
 }
 
 KV_EXPORT void azmGuideWindowHide(void) {
-    if (gLine.windowState == 0) return;
-    if (gLine.windowState > 0) bxCloseWindow(kGuideWindow);
-    gLine.windowState = 0;
-    gLine.number = 0;
+    if (kv::forms::formsState().guideLine.windowState == 0) return;
+    if (kv::forms::formsState().guideLine.windowState > 0) bxCloseWindow(kGuideWindow);
+    kv::forms::formsState().guideLine.windowState = 0;
+    kv::forms::formsState().guideLine.number = 0;
     checkMenuItem(0);
 }
 
 KV_EXPORT void azmGuideWindowToggle(void) {
-    if (gLine.windowState != 0) {
+    if (kv::forms::formsState().guideLine.windowState != 0) {
         azmGuideWindowHide();
         return;
     }
     azmGuideWindowShow();
-    gLine.changed = 1;
+    kv::forms::formsState().guideLine.changed = 1;
 }
 
 }  // extern "C"

@@ -18,6 +18,7 @@
 #include "db/coordsys.h"
 #include "db/readsettings.h"
 #include "toolkit.h"
+#include "state.h"
 
 namespace {
 
@@ -44,8 +45,6 @@ bool sameLetters(const char* a, const char* b, size_t n) {
 
 using bx::CurrentDatabase;
 
-int32_t gCaptureWindow = 0;
-void* gCaptureBuffer = nullptr;
 
 bool exists(int32_t record) { return record > 0 && m_a4vc(record) == 1; }
 
@@ -59,8 +58,8 @@ int32_t firstRelated(int32_t record, int32_t relation) {
 }  // namespace
 
 void ckCaptureTarget(int32_t* window, void** buffer) {
-    if (window) *window = gCaptureWindow;
-    if (buffer) *buffer = gCaptureBuffer;
+    if (window) *window = kv::forms::formsState().capture.window;
+    if (buffer) *buffer = kv::forms::formsState().capture.buffer;
 }
 
 extern "C" {
@@ -285,8 +284,8 @@ KV_EXPORT void ckFigureAtTime(int32_t element, int32_t t, int32_t mode, int32_t*
 }
 
 KV_EXPORT void ckSetCaptureTarget(int32_t window, void* buffer) {
-    gCaptureWindow = window;
-    gCaptureBuffer = buffer;
+    kv::forms::formsState().capture.window = window;
+    kv::forms::formsState().capture.buffer = buffer;
 }
 
 }  // extern "C"

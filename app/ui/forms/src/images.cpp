@@ -26,6 +26,7 @@
 #include "kvui/gdi_window.h"
 #include "toolkit.h"
 #include "window/gditext.h"
+#include "state.h"
 
 namespace {
 
@@ -37,7 +38,6 @@ constexpr char kIkLibraryName[] = "hlwIK64.DLL";
 constexpr int32_t kBitmapElement = 110;
 constexpr int32_t kPictureWords = 64000;
 
-IkLibrary gIk;
 
 uint32_t u32(const uint8_t* p) {
     uint32_t v;
@@ -64,7 +64,7 @@ int32_t paletteEntries(int32_t bits) {
 struct IkBlock {
     void* block = nullptr;
     ~IkBlock() {
-        if (block && gIk.freeMemory()) gIk.freeMemory()(block);
+        if (block && kv::forms::formsState().ik.freeMemory()) kv::forms::formsState().ik.freeMemory()(block);
     }
 };
 struct OwnBlock {
@@ -148,15 +148,15 @@ bool pixel(double v, int64_t* p) {
 
 }  // namespace
 
-IkLibrary& bxIkLibrary() { return gIk; }
+IkLibrary& bxIkLibrary() { return kv::forms::formsState().ik; }
 
 bool bxDibTo24(const void* dib, size_t available, std::vector<uint8_t>* out) {
     return expandTo24(static_cast<const uint8_t*>(dib), available, out);
 }
 
 void bxUnloadIkLibrary() {
-    if (gIk.module) kvsys::unloadLibrary(gIk.module);
-    gIk = IkLibrary{};
+    if (kv::forms::formsState().ik.module) kvsys::unloadLibrary(kv::forms::formsState().ik.module);
+    kv::forms::formsState().ik = IkLibrary{};
 }
 
 size_t bxPackedDibSize(const void* dib, size_t available) {
@@ -180,13 +180,13 @@ size_t bxPackedDibSize(const void* dib, size_t available) {
 extern "C" {
 
 KV_EXPORT void biLoadIKLib(void) {
-    if (gIk.module) return;
+    if (kv::forms::formsState().ik.module) return;
     // By its fixed name from the program folder only (kvsys::loadLibrary takes no path).
-    gIk.module = kvsys::loadLibrary(kIkLibraryName);
-    if (!gIk.module) return;
+    kv::forms::formsState().ik.module = kvsys::loadLibrary(kIkLibraryName);
+    if (!kv::forms::formsState().ik.module) return;
     for (int i = 0; i < 16; ++i)
-        if (!gIk.entries[i]) gIk.entries[i] = kvsys::librarySymbol(gIk.module, kIkNames[i]);
-    if (!gIk.entries[15]) gIk.entries[15] = kvsys::librarySymbol(gIk.module, kIkNames[15]);
+        if (!kv::forms::formsState().ik.entries[i]) kv::forms::formsState().ik.entries[i] = kvsys::librarySymbol(kv::forms::formsState().ik.module, kIkNames[i]);
+    if (!kv::forms::formsState().ik.entries[15]) kv::forms::formsState().ik.entries[15] = kvsys::librarySymbol(kv::forms::formsState().ik.module, kIkNames[15]);
 }
 
 KV_EXPORT void bxImageListCreate(ImageListHandle* list, int32_t width, int32_t height, uint32_t flags) {
@@ -267,8 +267,8 @@ KV_EXPORT void bxDibWords(int32_t bitsPerPixel, int32_t width, int32_t height, i
 KV_EXPORT int32_t bxComposeOnCanvas(void* dibBlock, int32_t x, int32_t y, int32_t width, int32_t height,
                                     const int32_t* background, void** result) {
     *result = nullptr;
-    if (!gIk.module) biLoadIKLib();
-    if (!gIk.createImage() || !gIk.layerEx() || !gIk.freeMemory()) return kv::fail(5);
+    if (!kv::forms::formsState().ik.module) biLoadIKLib();
+    if (!kv::forms::formsState().ik.createImage() || !kv::forms::formsState().ik.layerEx() || !kv::forms::formsState().ik.freeMemory()) return kv::fail(5);
     const auto* source = static_cast<const uint8_t*>(dibBlock);
     const size_t sourceSize = bxPackedDibSize(source, SIZE_MAX / 2);
     if (sourceSize == 0 || width <= 0 || height <= 0) return kv::fail(2);
@@ -276,7 +276,7 @@ KV_EXPORT int32_t bxComposeOnCanvas(void* dibBlock, int32_t x, int32_t y, int32_
     const int32_t r = background ? background[0] : 0, g = background ? background[1] : 0,
                   b = background ? background[2] : 0;
     uint8_t out1 = 0, out2 = 0, out3 = 0;
-    IkBlock canvas{gIk.createImage()(width, height, bits == 32 ? 32 : 24, r, g, b, 0, &out1, &out2, &out3)};
+    IkBlock canvas{kv::forms::formsState().ik.createImage()(width, height, bits == 32 ? 32 : 24, r, g, b, 0, &out1, &out2, &out3)};
     const size_t canvasSize = bxPackedDibSize(canvas.block, SIZE_MAX / 2);
     if (!canvas.block || canvasSize == 0) return kv::fail(2);
     void* composed = nullptr;
@@ -307,7 +307,7 @@ KV_EXPORT int32_t bxComposeOnCanvas(void* dibBlock, int32_t x, int32_t y, int32_
         size_t size = 0;
         copy.block = copyToBlock(source, sourceSize, &size);
         if (!copy.block) return kv::fail(2);
-        IkBlock layered{gIk.layerEx()(canvas.block, copy.block, 255, 0, 0, 0, 0, r, g, b, x, y, 1, 0, 0, &out1, &out2,
+        IkBlock layered{kv::forms::formsState().ik.layerEx()(canvas.block, copy.block, 255, 0, 0, 0, 0, r, g, b, x, y, 1, 0, 0, &out1, &out2,
                                       &out3)};
         composedSize = bxPackedDibSize(layered.block, SIZE_MAX / 2);
         if (!layered.block || composedSize == 0) return kv::fail(2);
@@ -341,8 +341,8 @@ KV_EXPORT int32_t bxDibOnCanvas(const void* dib, int32_t x, int32_t y, int32_t w
 KV_EXPORT int32_t bxRotateBitmapElement(int32_t quarterTurns, const double* element, double* out, int32_t capacity,
                                         int32_t* words) {
     if (words) *words = 0;
-    if (!gIk.module) biLoadIKLib();
-    if (!gIk.rotationEx() || !gIk.freeMemory()) return kv::fail(5);
+    if (!kv::forms::formsState().ik.module) biLoadIKLib();
+    if (!kv::forms::formsState().ik.rotationEx() || !kv::forms::formsState().ik.freeMemory()) return kv::fail(5);
     const int32_t count = kv::db::headerCount(element);
     if (count < 5) return kv::fail(2);
     size_t size = 0;
@@ -350,7 +350,7 @@ KV_EXPORT int32_t bxRotateBitmapElement(int32_t quarterTurns, const double* elem
     copy.block = copyToBlock(element + 1, static_cast<size_t>(count) * 8, &size);
     if (!copy.block) return kv::fail(2);
     uint8_t out1 = 0, out2 = 0, out3 = 0;
-    IkBlock turned{gIk.rotationEx()(copy.block, quarterTurns * 9000, 0, 0, 0, &out1, &out2, &out3)};
+    IkBlock turned{kv::forms::formsState().ik.rotationEx()(copy.block, quarterTurns * 9000, 0, 0, 0, &out1, &out2, &out3)};
     const size_t turnedSize = bxPackedDibSize(turned.block, SIZE_MAX / 2);
     if (!turned.block || turnedSize == 0) return kv::fail(2);
     if (capacity < 1 || turnedSize + 8 > static_cast<size_t>(capacity) * 8) return kv::fail(1);

@@ -23,10 +23,10 @@
 #include "hlwaz/status.h"
 #include "kvsys/path.h"
 #include "window/modal.h"
+#include "state.h"
 
 namespace {
 
-MessageCatalog gCatalog;
 
 constexpr int32_t kErrorKeyWidth = 6, kGuideKeyWidth = 4;
 constexpr int32_t kEntryCapacity = 200, kMessageCapacity = 210;
@@ -38,34 +38,34 @@ void copyName(char (&to)[261], const char* from) {
 
 using CatalogScope = bx::CurrentDatabase;  // the catalogue current for a scope
 
-void removeWork() { ::unlink(kvsys::nativePath(gCatalog.workName).c_str()); }
+void removeWork() { ::unlink(kvsys::nativePath(kv::forms::formsState().catalog.workName).c_str()); }
 
 // Undoes a partial open from the step reached.
 void undoOpen(bool database, bool opened) {
     if (opened) {
-        if (gCatalog.guideTable) b4KeyedFileClose(gCatalog.guideTable, "KEEP");
-        if (gCatalog.errorTable) b4KeyedFileClose(gCatalog.errorTable, "KEEP");
+        if (kv::forms::formsState().catalog.guideTable) b4KeyedFileClose(kv::forms::formsState().catalog.guideTable, "KEEP");
+        if (kv::forms::formsState().catalog.errorTable) b4KeyedFileClose(kv::forms::formsState().catalog.errorTable, "KEEP");
         m_a4clos("CANCEL", nullptr, 0, nullptr);
     }
-    if (database) m_a4term(gCatalog.database);
-    if (gCatalog.masterFile) m_aiccls(gCatalog.masterFile);
-    if (gCatalog.workFile) {
-        m_aiccls(gCatalog.workFile);
+    if (database) m_a4term(kv::forms::formsState().catalog.database);
+    if (kv::forms::formsState().catalog.masterFile) m_aiccls(kv::forms::formsState().catalog.masterFile);
+    if (kv::forms::formsState().catalog.workFile) {
+        m_aiccls(kv::forms::formsState().catalog.workFile);
         removeWork();
     }
-    gCatalog.database = gCatalog.errorTable = gCatalog.guideTable = 0;
-    gCatalog.masterFile = gCatalog.workFile = 0;
+    kv::forms::formsState().catalog.database = kv::forms::formsState().catalog.errorTable = kv::forms::formsState().catalog.guideTable = 0;
+    kv::forms::formsState().catalog.masterFile = kv::forms::formsState().catalog.workFile = 0;
 }
 
 int32_t lookup(int32_t table, int32_t width, int32_t number, char* buffer, int32_t capacity, int32_t* length) {
     if (length) *length = 0;
-    if (gCatalog.database == 0 || table == 0) return kv::fail(1);
+    if (kv::forms::formsState().catalog.database == 0 || table == 0) return kv::fail(1);
     char key[16];
     const int written = std::snprintf(key, sizeof key, "%0*d", width == kErrorKeyWidth ? 5 : 4, number);
     // A key longer than the file's cannot name an entry (it would match on its prefix).
     if (written < 1 || written > width) return kv::fail(1);
     if (buffer && capacity > 0) std::memset(buffer, ' ', static_cast<size_t>(capacity));
-    CatalogScope scope(gCatalog.database);
+    CatalogScope scope(kv::forms::formsState().catalog.database);
     return b4KeyedTextGet(table, key, written, buffer, std::max(capacity, 0), length);
 }
 
@@ -73,7 +73,7 @@ void showErrorForHost(const char* routine, int32_t number, int32_t value) { azmS
 
 }  // namespace
 
-MessageCatalog& azmCatalog() { return gCatalog; }
+MessageCatalog& azmCatalog() { return kv::forms::formsState().catalog; }
 
 void azmInstallHostReporter() {
     ClHostServices services{};
@@ -85,15 +85,15 @@ void azmInstallHostReporter() {
 extern "C" {
 
 KV_EXPORT void azmSetFiles(const char* masterName, int32_t masterFile, const char* workName, int32_t workFile) {
-    copyName(gCatalog.masterName, masterName);
-    copyName(gCatalog.workName, workName);
-    gCatalog.masterFile = masterFile;
-    gCatalog.workFile = workFile;
-    gCatalog.database = gCatalog.errorTable = gCatalog.guideTable = 0;
+    copyName(kv::forms::formsState().catalog.masterName, masterName);
+    copyName(kv::forms::formsState().catalog.workName, workName);
+    kv::forms::formsState().catalog.masterFile = masterFile;
+    kv::forms::formsState().catalog.workFile = workFile;
+    kv::forms::formsState().catalog.database = kv::forms::formsState().catalog.errorTable = kv::forms::formsState().catalog.guideTable = 0;
 }
 
 KV_EXPORT int32_t azmOpen(void) {
-    if (gCatalog.database != 0) return 0;
+    if (kv::forms::formsState().catalog.database != 0) return 0;
     int32_t previous = 0;
     m_a2qvcb(&previous);
     auto fail = [&](bool database, bool opened) {
@@ -103,28 +103,28 @@ KV_EXPORT int32_t azmOpen(void) {
         if (previous != 0) m_a2xvcb(previous, &ignored);
         return kv::fail(status);
     };
-    gCatalog.masterFile = gCatalog.workFile = 0;
-    if (m_aicopn(gCatalog.masterName, "I", "INTO", &gCatalog.masterFile) != 0) {
-        gCatalog.masterFile = 0;
+    kv::forms::formsState().catalog.masterFile = kv::forms::formsState().catalog.workFile = 0;
+    if (m_aicopn(kv::forms::formsState().catalog.masterName, "I", "INTO", &kv::forms::formsState().catalog.masterFile) != 0) {
+        kv::forms::formsState().catalog.masterFile = 0;
         return fail(false, false);
     }
     // The work file is this run's own: made new, never an existing file.
-    if (m_aicopn(gCatalog.workName, "OI", "TO", &gCatalog.workFile) != 0) {
-        gCatalog.workFile = 0;
+    if (m_aicopn(kv::forms::formsState().catalog.workName, "OI", "TO", &kv::forms::formsState().catalog.workFile) != 0) {
+        kv::forms::formsState().catalog.workFile = 0;
         return fail(false, false);
     }
-    if (m_a4init(&gCatalog.database, gCatalog.masterFile, gCatalog.workFile) != 0) {
-        gCatalog.database = 0;
+    if (m_a4init(&kv::forms::formsState().catalog.database, kv::forms::formsState().catalog.masterFile, kv::forms::formsState().catalog.workFile) != 0) {
+        kv::forms::formsState().catalog.database = 0;
         return fail(false, false);
     }
     if (m_a4open(0) != 0) return fail(true, false);
     if (const FormsServices& s = bxFormsServices(); s.dbInit) s.dbInit();
-    if (b4KeyedFileOpen(&gCatalog.guideTable, "GDCMSG", 6, "CHAR", kGuideKeyWidth, "INTO") != 0) {
-        gCatalog.guideTable = 0;
+    if (b4KeyedFileOpen(&kv::forms::formsState().catalog.guideTable, "GDCMSG", 6, "CHAR", kGuideKeyWidth, "INTO") != 0) {
+        kv::forms::formsState().catalog.guideTable = 0;
         return fail(true, true);
     }
-    if (b4KeyedFileOpen(&gCatalog.errorTable, "ERRMSG", 6, "CHAR", kErrorKeyWidth, "INTO") != 0) {
-        gCatalog.errorTable = 0;
+    if (b4KeyedFileOpen(&kv::forms::formsState().catalog.errorTable, "ERRMSG", 6, "CHAR", kErrorKeyWidth, "INTO") != 0) {
+        kv::forms::formsState().catalog.errorTable = 0;
         return fail(true, true);
     }
     int32_t ignored = 0;
@@ -133,29 +133,29 @@ KV_EXPORT int32_t azmOpen(void) {
 }
 
 KV_EXPORT void azmClose(const char* disposition) {
-    if (gCatalog.database == 0) return;
+    if (kv::forms::formsState().catalog.database == 0) return;
     {
-        CatalogScope scope(gCatalog.database);
-        b4KeyedFileClose(gCatalog.guideTable, "KEEP");
-        b4KeyedFileClose(gCatalog.errorTable, "KEEP");
+        CatalogScope scope(kv::forms::formsState().catalog.database);
+        b4KeyedFileClose(kv::forms::formsState().catalog.guideTable, "KEEP");
+        b4KeyedFileClose(kv::forms::formsState().catalog.errorTable, "KEEP");
         if (const FormsServices& s = bxFormsServices(); s.dbTerm) s.dbTerm();
         int32_t result = 0;
         m_a4clos(disposition ? disposition : "CANCEL", nullptr, 0, &result);
-        m_a4term(gCatalog.database);
+        m_a4term(kv::forms::formsState().catalog.database);
     }
-    m_aiccls(gCatalog.masterFile);
-    m_aiccls(gCatalog.workFile);
+    m_aiccls(kv::forms::formsState().catalog.masterFile);
+    m_aiccls(kv::forms::formsState().catalog.workFile);
     removeWork();
-    gCatalog.database = gCatalog.errorTable = gCatalog.guideTable = 0;
-    gCatalog.masterFile = gCatalog.workFile = 0;
+    kv::forms::formsState().catalog.database = kv::forms::formsState().catalog.errorTable = kv::forms::formsState().catalog.guideTable = 0;
+    kv::forms::formsState().catalog.masterFile = kv::forms::formsState().catalog.workFile = 0;
 }
 
 KV_EXPORT int32_t azmErrorLookup(int32_t number, char* buffer, int32_t capacity, int32_t* length) {
-    return lookup(gCatalog.errorTable, kErrorKeyWidth, number, buffer, capacity, length);
+    return lookup(kv::forms::formsState().catalog.errorTable, kErrorKeyWidth, number, buffer, capacity, length);
 }
 
 KV_EXPORT int32_t azmGuideLookup(int32_t number, char* buffer, int32_t capacity, int32_t* length) {
-    return lookup(gCatalog.guideTable, kGuideKeyWidth, number, buffer, capacity, length);
+    return lookup(kv::forms::formsState().catalog.guideTable, kGuideKeyWidth, number, buffer, capacity, length);
 }
 
 KV_EXPORT int32_t azmerd2(int32_t number, char* text, int32_t capacity, int32_t* length) {

@@ -18,6 +18,7 @@
 #include "window/backbuffer.h"
 #include "window/events.h"
 #include "window/tables.h"
+#include "state.h"
 
 namespace bx {
 
@@ -276,11 +277,10 @@ private:
     }
 };
 
-NumPadMachine gPad;
 PadWindow gPadWindow;
 
 void handBack(char* buffer, int32_t capacity, int32_t* length) {
-    const std::string d = gPad.text();
+    const std::string d = kv::forms::formsState().pad.text();
     const int32_t n = std::min<int32_t>(static_cast<int32_t>(d.size()), std::max(capacity, 0));
     if (buffer && n > 0) std::memcpy(buffer, d.data(), static_cast<size_t>(n));
     if (buffer && n < capacity) buffer[n] = '\0';
@@ -288,14 +288,14 @@ void handBack(char* buffer, int32_t capacity, int32_t* length) {
 }
 
 int32_t keyAction(int32_t key) {
-    if (key >= '0' && key <= '9') return gPad.digit(static_cast<char>(key));
+    if (key >= '0' && key <= '9') return kv::forms::formsState().pad.digit(static_cast<char>(key));
     switch (key) {
-    case '.': return gPad.point();
-    case '+': case '-': case '*': case '/': case '=': return gPad.op(static_cast<char>(key));
-    case kKeyRight: return gPad.op('=');
-    case kKeyBackspace: case kKeyLeft: return gPad.backspace();
-    case kKeyDelete: return gPad.clearAll();
-    case kKeyEnter: return gPad.enter();
+    case '.': return kv::forms::formsState().pad.point();
+    case '+': case '-': case '*': case '/': case '=': return kv::forms::formsState().pad.op(static_cast<char>(key));
+    case kKeyRight: return kv::forms::formsState().pad.op('=');
+    case kKeyBackspace: case kKeyLeft: return kv::forms::formsState().pad.backspace();
+    case kKeyDelete: return kv::forms::formsState().pad.clearAll();
+    case kKeyEnter: return kv::forms::formsState().pad.enter();
     default: return -1;
     }
 }
@@ -304,25 +304,25 @@ int32_t cellAction(int32_t f, int32_t row, int32_t column) {
     switch (f) {
     case 2:
         if (row >= 1 && row <= 3 && column >= 1 && column <= 3)
-            return gPad.digit(static_cast<char>('0' + 9 - 3 * row + column));
-        if (row == 4 && column == 1) return gPad.digit('0');
-        if (row == 4 && column == 2) return gPad.changeSign();
-        if (row == 4 && column == 3) return gPad.point();
+            return kv::forms::formsState().pad.digit(static_cast<char>('0' + 9 - 3 * row + column));
+        if (row == 4 && column == 1) return kv::forms::formsState().pad.digit('0');
+        if (row == 4 && column == 2) return kv::forms::formsState().pad.changeSign();
+        if (row == 4 && column == 3) return kv::forms::formsState().pad.point();
         return NumPadMachine::kDone;
     case 3:
-        if (column == 1 || column == 2) return gPad.zeros(column + 1);
+        if (column == 1 || column == 2) return kv::forms::formsState().pad.zeros(column + 1);
         return NumPadMachine::kDone;
-    case 4: return gPad.clearAll();
-    case 5: return gPad.backspace();
-    case 6: return gPad.op('=');
-    case 7: return gPad.enter();
+    case 4: return kv::forms::formsState().pad.clearAll();
+    case 5: return kv::forms::formsState().pad.backspace();
+    case 6: return kv::forms::formsState().pad.op('=');
+    case 7: return kv::forms::formsState().pad.enter();
     case 8: {
         constexpr char kOps[] = {'/', '*', '-', '+'};
-        if (row >= 1 && row <= 4) return gPad.op(kOps[row - 1]);
+        if (row >= 1 && row <= 4) return kv::forms::formsState().pad.op(kOps[row - 1]);
         return NumPadMachine::kDone;
     }
-    case 10: return gPad.recall();
-    case 11: return gPad.zeroFirstOperand();
+    case 10: return kv::forms::formsState().pad.recall();
+    case 11: return kv::forms::formsState().pad.zeroFirstOperand();
     default: return NumPadMachine::kDone;
     }
 }
@@ -356,7 +356,7 @@ KV_EXPORT int32_t bxNumPadOpen(int32_t mode, int32_t x, int32_t y, const char* t
     for (int32_t f = 4; f <= 7; ++f) bxFrameCell(kBxNumPad, 1, f, 1, 1, 3, 4, 1);
     for (int32_t row = 1; row <= 4; ++row) bxFrameCell(kBxNumPad, 1, 8, row, 1, 3, 4, 1);
     const size_t n = text && length > 0 ? strnlen(text, static_cast<size_t>(length)) : 0;
-    gPad.open(mode, std::string_view(text ? text : "", n), &gPadWindow);
+    kv::forms::formsState().pad.open(mode, std::string_view(text ? text : "", n), &gPadWindow);
     if (bxhdsp(kBxNumPad) != 0) return fail();
     bxFocusWindow(kBxNumPad);
     return 0;
@@ -364,7 +364,7 @@ KV_EXPORT int32_t bxNumPadOpen(int32_t mode, int32_t x, int32_t y, const char* t
 
 KV_EXPORT int32_t bxNumPadEvent(int32_t n, const double*, int32_t code, char* buffer, int32_t capacity,
                                 int32_t* length) {
-    gPad.setLimit(capacity);
+    kv::forms::formsState().pad.setLimit(capacity);
     int32_t result = NumPadMachine::kDone;
     int32_t exitCode = -1;
     if (code == -1 || code == kEvMouseMove) {
@@ -384,7 +384,7 @@ KV_EXPORT int32_t bxNumPadEvent(int32_t n, const double*, int32_t code, char* bu
     } else if (n != kBxNumPad) {
         exitCode = 3;
     } else if (code == kEvEnter) {
-        result = gPad.enter();
+        result = kv::forms::formsState().pad.enter();
     } else if (code == kEvClose || code == kEvRightDown || code == kEvRightDouble) {
         exitCode = 2;
     } else if (code == kEvLeftDown || code == kEvLeftDouble) {
@@ -398,7 +398,7 @@ KV_EXPORT int32_t bxNumPadEvent(int32_t n, const double*, int32_t code, char* bu
         azerr = exitCode;
         // Nothing to do (a move, a message without an event) leaves the
         // calculation as it stands.
-        if (exitCode != 4) gPad.exitWith(exitCode);
+        if (exitCode != 4) kv::forms::formsState().pad.exitWith(exitCode);
         handBack(buffer, capacity, length);
         return exitCode;
     }
@@ -406,7 +406,7 @@ KV_EXPORT int32_t bxNumPadEvent(int32_t n, const double*, int32_t code, char* bu
     return 0;
 }
 
-KV_EXPORT void bxNumPadPrint(void) { gPad.print(); }
+KV_EXPORT void bxNumPadPrint(void) { kv::forms::formsState().pad.print(); }
 
 KV_EXPORT void bxNumPadClose(void) { bxCloseWindow(kBxNumPad); }
 

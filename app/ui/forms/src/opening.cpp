@@ -19,6 +19,7 @@
 #include "window/tables.h"
 #include "window/winops.h"
 #include "window/wrappers.h"
+#include "state.h"
 
 namespace {
 
@@ -29,8 +30,6 @@ constexpr int32_t kMostPanes = 100;  // panes looked at by the searches
 
 // The frame made for each sub-window, to tell it from a window that came to
 // hold the slot later.
-std::array<Hwnd, kBxWindows> gMadeFrame{};
-int32_t gRefreshHeld = 0;
 
 WindowPool& pool() { return bxWindowPool(); }
 
@@ -132,10 +131,10 @@ int32_t makeFrame(int32_t n, int32_t w, const int32_t* v, Hwnd* frame) {
     if (!made) return 3;
     int32_t frameSlot = 0;
     if (myFrameSlot(made, &frameSlot) != 0 || put(w, 1, frameSlot) != 0) {
-        gMadeFrame[slot(n)] = made;  // kept for the next open, as any frame made here
+        kv::forms::formsState().opening.madeFrame[slot(n)] = made;  // kept for the next open, as any frame made here
         return 5;
     }
-    gMadeFrame[slot(n)] = made;
+    kv::forms::formsState().opening.madeFrame[slot(n)] = made;
     if (!viewCopying()) {
         char title[41];
         bxWindowTitle(n, title, sizeof title);
@@ -226,9 +225,9 @@ int32_t showStart(int32_t n, Hwnd* frame) {
 
 }  // namespace
 
-int32_t bxOpeningSwitch() { return (pool().opening != 0 || gRefreshHeld != 0) ? 1 : 0; }
+int32_t bxOpeningSwitch() { return (pool().opening != 0 || kv::forms::formsState().opening.refreshHeld != 0) ? 1 : 0; }
 
-void bxSetRefresh(int32_t on) { gRefreshHeld = on ? 0 : 1; }
+void bxSetRefresh(int32_t on) { kv::forms::formsState().opening.refreshHeld = on ? 0 : 1; }
 
 extern "C" {
 
@@ -252,7 +251,7 @@ KV_EXPORT int32_t bxhopn(BxWindowNo n, int32_t withPanes) {
     int32_t v[11] = {};
     if (getN(w, 1, 11, v) < 11) return endOpen(3);
     Hwnd frame = frameOfSlot(v[0]);
-    if (frame && frame != gMadeFrame[slot(n)]) frame = nullptr;  // the slot holds another window now
+    if (frame && frame != kv::forms::formsState().opening.madeFrame[slot(n)]) frame = nullptr;  // the slot holds another window now
     if (!frame) {
         if (v[0] != 0 && put(w, 1, 0) != 0) return endOpen(5);
         if (const int32_t code = makeFrame(n, w, v, &frame); code != 0) return endOpen(code);
@@ -357,7 +356,7 @@ KV_EXPORT void bxhcls(int32_t keepFrame, BxWindowNo n) {
             }
         }
         if (!keepFrame && frame) ajwDestroyFrame(frame);
-        if (!keepFrame) gMadeFrame[slot(n)] = nullptr;
+        if (!keepFrame) kv::forms::formsState().opening.madeFrame[slot(n)] = nullptr;
         put(w, 1, 0);
     }
     int32_t& count = pool().openCount;

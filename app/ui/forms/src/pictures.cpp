@@ -16,16 +16,11 @@
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
+#include "state.h"
 
 namespace {
 
-struct PictureIndex {
-    int32_t database = 0;
-    int32_t list = 0;     // the keyed list's id
-    int32_t set = 0;
-    int32_t listRecord = 0;
-};
-PictureIndex gIndex;
+using kv::forms::PictureIndex;
 
 constexpr int32_t kNameBytes = 16;
 constexpr int32_t kWorkWords = 650000;
@@ -49,10 +44,10 @@ NameKey keyOf(const char* name, int32_t length) {
 int32_t openIndex() {
     int32_t database = 0;
     m_a4qvcb(&database);
-    if (database != 0 && database == gIndex.database && gIndex.list != 0) {
+    if (database != 0 && database == kv::forms::formsState().pictures.database && kv::forms::formsState().pictures.list != 0) {
         int32_t open = 0;
-        m_k4qkid(database, gIndex.listRecord, &open);
-        if (open == gIndex.list) return 0;
+        m_k4qkid(database, kv::forms::formsState().pictures.listRecord, &open);
+        if (open == kv::forms::formsState().pictures.list) return 0;
     }
     const int32_t saved = azerr;
     int32_t key[2];
@@ -84,7 +79,7 @@ int32_t openIndex() {
     m_k4qsiz(id, &keyWords, &keyType, &entryWords);
     if (keyWords != 4 || keyType != 4 || entryWords != 5) return kv::fail(kCannotOpen);
     azerr = saved;
-    gIndex = {database, id, set, list};
+    kv::forms::formsState().pictures = {database, id, set, list};
     return 0;
 }
 
@@ -94,8 +89,8 @@ int32_t lookup(const NameKey& key, int32_t* failure) {
     int32_t entry[5] = {};
     *failure = 0;
     const int32_t saved = azerr;
-    if (m_k4fget(gIndex.list, key.words, kNameBytes, entry) == 0) return entry[4];
-    const int32_t status = m_k4sts(gIndex.list);
+    if (m_k4fget(kv::forms::formsState().pictures.list, key.words, kNameBytes, entry) == 0) return entry[4];
+    const int32_t status = m_k4sts(kv::forms::formsState().pictures.list);
     azerr = saved;
     if (status != 11) *failure = status;
     return 0;
@@ -103,7 +98,7 @@ int32_t lookup(const NameKey& key, int32_t* failure) {
 
 }  // namespace
 
-void bxResetPictureIndex() { gIndex = PictureIndex{}; }
+void bxResetPictureIndex() { kv::forms::formsState().pictures = PictureIndex{}; }
 
 extern "C" {
 
@@ -132,9 +127,9 @@ KV_EXPORT int32_t bxNamePicture(const char* name, int32_t length, int32_t record
     int32_t entry[5];
     std::memcpy(entry, key.words, sizeof key.words);
     entry[4] = record;
-    if (m_k4fput(gIndex.list, key.words, kNameBytes, entry, test ? "TO" : (mode ? mode : "INTO")) != 0)
-        return kv::fail(m_k4sts(gIndex.list) * 1000 + 2);
-    if (m_a4gsop(record) == 0) m_a4ls(gIndex.set, record);
+    if (m_k4fput(kv::forms::formsState().pictures.list, key.words, kNameBytes, entry, test ? "TO" : (mode ? mode : "INTO")) != 0)
+        return kv::fail(m_k4sts(kv::forms::formsState().pictures.list) * 1000 + 2);
+    if (m_a4gsop(record) == 0) m_a4ls(kv::forms::formsState().pictures.set, record);
     azerr = saved;
     return 0;
 }
@@ -146,7 +141,7 @@ KV_EXPORT int32_t bxDeletePicture(const char* name, int32_t* record) {
     const NameKey key = keyOf(name, static_cast<int32_t>(strnlen(name, kNameBytes)));
     int32_t entry[5] = {};
     const int32_t saved = azerr;
-    if (m_k4fdel(gIndex.list, key.words, kNameBytes, entry) == 0) {
+    if (m_k4fdel(kv::forms::formsState().pictures.list, key.words, kNameBytes, entry) == 0) {
         if (record) *record = entry[4];
     }
     azerr = saved;

@@ -32,13 +32,10 @@
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
 #include "window/tables.h"
+#include "state.h"
 
 namespace {
 
-WindowPool gPool;
-WindowRoots gRoots;
-int32_t gWindowDb = 0;
-bool gLoading = false;  // a load runs: the number being loaded is not in the recency list
 
 constexpr int32_t kRecordWords = 1000;  // window, pane, option and list-data records
 constexpr int32_t kFieldWords = 17;
@@ -47,9 +44,9 @@ constexpr int32_t kDamaged = 3;  // a stored tree names a record that is not the
 
 bool inRange(BxWindowNo n) { return n >= 1 && n <= kBxWindows; }
 size_t slot(BxWindowNo n) { return static_cast<size_t>(n - 1); }
-int32_t* desc() { return gPool.descriptor.data(); }
-int32_t* area() { return gPool.area.data(); }
-int32_t freeBlocks() { return gPool.descriptor[1] + gPool.descriptor[2]; }
+int32_t* desc() { return kv::forms::formsState().pool.pool.descriptor.data(); }
+int32_t* area() { return kv::forms::formsState().pool.pool.area.data(); }
+int32_t freeBlocks() { return kv::forms::formsState().pool.pool.descriptor[1] + kv::forms::formsState().pool.pool.descriptor[2]; }
 
 int32_t low16(int32_t w) { return static_cast<int16_t>(w & 0xFFFF); }
 bool isFieldEntry(int32_t paneKind, int32_t entry) { return paneKind == 1 || (paneKind == 3 && entry > 0); }
@@ -63,7 +60,7 @@ using Reader = std::function<int32_t(int32_t record, int32_t first, int32_t coun
 // database's own) nor a root, whatever a damaged tree names.
 bool isDefinitionRecord(int32_t record) {
     if (record <= 1 || m_a4vc(record) != 1 || m_a4gcc(record) != 11) return false;
-    const WindowRoots& r = gRoots;
+    const WindowRoots& r = kv::forms::formsState().pool.roots;
     return record != r.directory && record != r.titles && record != r.sizes && record != r.spare && record != r.fonts;
 }
 
@@ -126,7 +123,7 @@ int32_t evict(bool spareMostRecent);
 int32_t takeRecord(int32_t* record) {
     for (;;) {
         if (m_a0ga(desc(), area(), record) == 0) return 0;
-        if (const int32_t st = evict(!gLoading); st != 0) return st;
+        if (const int32_t st = evict(!kv::forms::formsState().pool.loading); st != 0) return st;
     }
 }
 
@@ -144,22 +141,22 @@ int32_t trimmed(const int32_t* words, int32_t count) {
 // Whether the frame slot of a loaded definition names a window.
 bool hasWindow(BxWindowNo n) {
     int32_t slotWord = 0, found = 0;
-    m_a0get(desc(), area(), gPool.loaded[slot(n)], 1, &slotWord, &found);
+    m_a0get(desc(), area(), kv::forms::formsState().pool.pool.loaded[slot(n)], 1, &slotWord, &found);
     if (!found || slotWord == 0) return false;
     Hwnd frame = nullptr;
     return myFrameFromSlot(slotWord, &frame) == 0 && frame != nullptr;
 }
 
 int32_t evict(bool spareMostRecent) {
-    const int32_t newest = gPool.recency[0], oldest = gPool.recency[1];
+    const int32_t newest = kv::forms::formsState().pool.pool.recency[0], oldest = kv::forms::formsState().pool.pool.recency[1];
     if (oldest == 0) return kv::fail(1);
     auto walk = [&](auto&& qualifies) -> int32_t {
-        for (int32_t n = oldest; n != 0; n = gPool.newer[slot(n)])
+        for (int32_t n = oldest; n != 0; n = kv::forms::formsState().pool.pool.newer[slot(n)])
             if (qualifies(n)) return n;
         return 0;
     };
     int32_t chosen = walk([&](int32_t n) {
-        return !hasWindow(n) && gPool.editState[slot(n)] == kBxUnchanged && n != newest;
+        return !hasWindow(n) && kv::forms::formsState().pool.pool.editState[slot(n)] == kBxUnchanged && n != newest;
     });
     if (!chosen) chosen = walk([&](int32_t n) { return !hasWindow(n) && !(spareMostRecent && n == newest); });
     if (!chosen && !(spareMostRecent && oldest == newest)) chosen = oldest;
@@ -186,8 +183,8 @@ int32_t loadTree(BxWindowNo n, int32_t stored, std::vector<int32_t>& taken, int3
     int32_t window = 0;
     if (const int32_t st = takeRecord(&window); st != 0) return st;
     taken.push_back(window);
-    gPool.loaded[slot(n)] = window;
-    int32_t& state = gPool.editState[slot(n)];
+    kv::forms::formsState().pool.pool.loaded[slot(n)] = window;
+    int32_t& state = kv::forms::formsState().pool.pool.editState[slot(n)];
     state = (state == kBxChanged || state == kBxReloaded) ? kBxReloaded : kBxUnchanged;
 
     std::fill(w, w + kRecordWords, 0);
@@ -294,7 +291,7 @@ int32_t ensureRootsForWindowDb() { return bxEnsureWindowRoots() == 0 ? 0 : kv::f
 
 }  // namespace
 
-WindowPool& bxWindowPool() { return gPool; }
+WindowPool& bxWindowPool() { return kv::forms::formsState().pool.pool; }
 
 int32_t bxPoolTake(int32_t* record) { return takeRecord(record); }
 
@@ -302,25 +299,25 @@ bool bxIsDefinitionRecord(int32_t record) { return isDefinitionRecord(record); }
 
 bool bxPoolRecordValid(int32_t record) {
     // Records are named by the word index of their first cell.
-    const int32_t cell = gPool.descriptor[3];
-    return cell > 0 && record >= 1 && record <= gPool.descriptor[0] * cell && (record - 1) % cell == 0;
+    const int32_t cell = kv::forms::formsState().pool.pool.descriptor[3];
+    return cell > 0 && record >= 1 && record <= kv::forms::formsState().pool.pool.descriptor[0] * cell && (record - 1) % cell == 0;
 }
 
 void bxPoolTouch(BxWindowNo n) {
-    if (inRange(n) && gPool.loaded[slot(n)] != 0)
-        m_a0an(gPool.recency.data(), gPool.older.data(), gPool.newer.data(), n);
+    if (inRange(n) && kv::forms::formsState().pool.pool.loaded[slot(n)] != 0)
+        m_a0an(kv::forms::formsState().pool.pool.recency.data(), kv::forms::formsState().pool.pool.older.data(), kv::forms::formsState().pool.pool.newer.data(), n);
 }
-WindowRoots& bxWindowRoots() { return gRoots; }
+WindowRoots& bxWindowRoots() { return kv::forms::formsState().pool.roots; }
 
 void bxResetWindowPool() {
-    gPool = WindowPool{};
-    gRoots = WindowRoots{};
-    gLoading = false;
+    kv::forms::formsState().pool.pool = WindowPool{};
+    kv::forms::formsState().pool.roots = WindowRoots{};
+    kv::forms::formsState().pool.loading = false;
 }
 
 BxWindowDbScope::BxWindowDbScope() {
     m_a4qvcb(&previous_);
-    if (gWindowDb != 0) m_a4svcb(gWindowDb);
+    if (kv::forms::formsState().pool.windowDb != 0) m_a4svcb(kv::forms::formsState().pool.windowDb);
 }
 BxWindowDbScope::~BxWindowDbScope() {
     if (previous_ != 0) m_a4svcb(previous_);
@@ -329,11 +326,11 @@ BxWindowDbScope::~BxWindowDbScope() {
 extern "C" {
 
 KV_EXPORT void bxSetWindowDatabase(int32_t database) {
-    if (database != gWindowDb) gRoots = WindowRoots{};
-    gWindowDb = database;
+    if (database != kv::forms::formsState().pool.windowDb) kv::forms::formsState().pool.roots = WindowRoots{};
+    kv::forms::formsState().pool.windowDb = database;
 }
 
-KV_EXPORT int32_t bxWindowDatabase(void) { return gWindowDb; }
+KV_EXPORT int32_t bxWindowDatabase(void) { return kv::forms::formsState().pool.windowDb; }
 
 KV_EXPORT int32_t bxOpenWindowRoots(void) {
     const int32_t saved = azerr;
@@ -358,43 +355,43 @@ KV_EXPORT int32_t bxOpenWindowRoots(void) {
     }
     int32_t current = 0;
     m_a4qvcb(&current);
-    gRoots = WindowRoots{current, ids[0], ids[1], ids[2], ids[3], font};
+    kv::forms::formsState().pool.roots = WindowRoots{current, ids[0], ids[1], ids[2], ids[3], font};
     return 0;
 }
 
 KV_EXPORT int32_t bxEnsureWindowRoots(void) {
-    if (gWindowDb == 0) return kv::fail(1);  // no window database: nothing to read or write
-    if (gRoots.database == gWindowDb && gRoots.directory != 0) return 0;
+    if (kv::forms::formsState().pool.windowDb == 0) return kv::fail(1);  // no window database: nothing to read or write
+    if (kv::forms::formsState().pool.roots.database == kv::forms::formsState().pool.windowDb && kv::forms::formsState().pool.roots.directory != 0) return 0;
     return bxOpenWindowRoots();
 }
 
 KV_EXPORT int32_t bxhin(BxWindowNo n) {
     kv::WorkLevel level("bxhin");
     if (!inRange(n)) return kv::fail(1);
-    if (gPool.loaded[slot(n)] != 0) return 0;
+    if (kv::forms::formsState().pool.pool.loaded[slot(n)] != 0) return 0;
     BxWindowDbScope scope;
     if (bxEnsureWindowRoots() != 0) return kv::fail(1000 + azerr);
-    const int32_t need = m_a4gd(gRoots.sizes, n);
+    const int32_t need = m_a4gd(kv::forms::formsState().pool.roots.sizes, n);
     while (freeBlocks() < need)
         if (const int32_t st = evict(false); st != 0) return kv::fail(1000 + st);
     int32_t* buffers[5];
     for (int32_t*& b : buffers)
         if (m_adgwbl(kRecordWords, &b) != 0) return kv::fail(1000 + 1);
-    const int32_t stored = m_a4gd(gRoots.directory, n);
+    const int32_t stored = m_a4gd(kv::forms::formsState().pool.roots.directory, n);
     if (stored == 0) return kv::fail(1);
 
-    const int32_t stateBefore = gPool.editState[slot(n)];
+    const int32_t stateBefore = kv::forms::formsState().pool.pool.editState[slot(n)];
     std::vector<int32_t> taken;
-    gLoading = true;
+    kv::forms::formsState().pool.loading = true;
     const int32_t st = loadTree(n, stored, taken, buffers);
-    gLoading = false;
+    kv::forms::formsState().pool.loading = false;
     if (st != 0) {
         for (int32_t r : taken) m_a0fa(desc(), area(), r);
-        gPool.loaded[slot(n)] = 0;
-        gPool.editState[slot(n)] = stateBefore;
+        kv::forms::formsState().pool.pool.loaded[slot(n)] = 0;
+        kv::forms::formsState().pool.pool.editState[slot(n)] = stateBefore;
         return kv::fail(1000 + st);
     }
-    m_a0an(gPool.recency.data(), gPool.older.data(), gPool.newer.data(), n);
+    m_a0an(kv::forms::formsState().pool.pool.recency.data(), kv::forms::formsState().pool.pool.older.data(), kv::forms::formsState().pool.pool.newer.data(), n);
     return 0;
 }
 
@@ -405,9 +402,9 @@ KV_EXPORT int32_t bxPaneRecordId(BxWindowNo n, int32_t p, int32_t* id) {
     if (!inRange(n) || p < 1) return kv::fail(1);
     if (bxLoadWindowDef(n) != 0) return kv::fail(1);
     int32_t count = 0, pane = 0, found = 0;
-    m_a0get(desc(), area(), gPool.loaded[slot(n)], 12, &count, &found);
+    m_a0get(desc(), area(), kv::forms::formsState().pool.pool.loaded[slot(n)], 12, &count, &found);
     if (!found || p > count) return kv::fail(1);
-    m_a0get(desc(), area(), gPool.loaded[slot(n)], 12 + p, &pane, &found);
+    m_a0get(desc(), area(), kv::forms::formsState().pool.pool.loaded[slot(n)], 12 + p, &pane, &found);
     if (!found || pane == 0) return kv::fail(1);
     if (id) *id = pane;
     return 0;
@@ -416,7 +413,7 @@ KV_EXPORT int32_t bxPaneRecordId(BxWindowNo n, int32_t p, int32_t* id) {
 KV_EXPORT int32_t bxPoolPut(int32_t* descriptor, int32_t* pool, int32_t record, int32_t word, int32_t value) {
     for (;;) {
         if (m_a0put(descriptor, pool, record, word, value) == 0) return 0;
-        if (const int32_t st = evict(!gLoading); st != 0) return st;
+        if (const int32_t st = evict(!kv::forms::formsState().pool.loading); st != 0) return st;
     }
 }
 
@@ -424,7 +421,7 @@ KV_EXPORT int32_t bxPoolPutN(int32_t* descriptor, int32_t* pool, int32_t record,
                              const int32_t* values) {
     for (;;) {
         if (m_a0putn(descriptor, pool, record, first, count, values) == 0) return 0;
-        if (const int32_t st = evict(!gLoading); st != 0) return st;
+        if (const int32_t st = evict(!kv::forms::formsState().pool.loading); st != 0) return st;
     }
 }
 
@@ -432,30 +429,30 @@ KV_EXPORT int32_t bxPoolEvict(void) { return evict(false); }
 
 KV_EXPORT int32_t bxReleaseWindowDef(BxWindowNo n) {
     if (!inRange(n)) return kv::fail(1);
-    if (gPool.loaded[slot(n)] == 0) return 0;
+    if (kv::forms::formsState().pool.pool.loaded[slot(n)] == 0) return 0;
     BxWindowDbScope scope;
     if (ensureRootsForWindowDb() != 0) return azerr;
-    if (gPool.editState[slot(n)] == kBxChanged) {
-        const int32_t old = m_a4gd(gRoots.directory, n);
+    if (kv::forms::formsState().pool.pool.editState[slot(n)] == kBxChanged) {
+        const int32_t old = m_a4gd(kv::forms::formsState().pool.roots.directory, n);
         if (const int32_t st = bxhpu0(n); st != 0) return st;
-        if (old != 0 && old != m_a4gd(gRoots.directory, n)) deleteStoredTree(old);
+        if (old != 0 && old != m_a4gd(kv::forms::formsState().pool.roots.directory, n)) deleteStoredTree(old);
     }
-    const int32_t freedBefore = gPool.descriptor[2];
+    const int32_t freedBefore = kv::forms::formsState().pool.pool.descriptor[2];
     bxhde1(n);
-    m_a4pd(gRoots.sizes, n, gPool.descriptor[2] - freedBefore);
-    m_a0ad(gPool.recency.data(), gPool.older.data(), gPool.newer.data(), n);
+    m_a4pd(kv::forms::formsState().pool.roots.sizes, n, kv::forms::formsState().pool.pool.descriptor[2] - freedBefore);
+    m_a0ad(kv::forms::formsState().pool.pool.recency.data(), kv::forms::formsState().pool.pool.older.data(), kv::forms::formsState().pool.pool.newer.data(), n);
     return 0;
 }
 
 KV_EXPORT int32_t bxhpu0(BxWindowNo n) {
     kv::WorkLevel level("bxhpu0");
-    if (!inRange(n) || gPool.loaded[slot(n)] == 0) return 0;
+    if (!inRange(n) || kv::forms::formsState().pool.pool.loaded[slot(n)] == 0) return 0;
     BxWindowDbScope scope;
     if (ensureRootsForWindowDb() != 0) return kv::fail(2);
     std::vector<int32_t> w(kRecordWords), p(kRecordWords), f(kFieldWords), other(kRecordWords);
     NewRecords out;
     const int32_t newWindow = out.make();
-    const int32_t wGot = std::max(readPooled(gPool.loaded[slot(n)], 1, kRecordWords, w.data()), 0);
+    const int32_t wGot = std::max(readPooled(kv::forms::formsState().pool.pool.loaded[slot(n)], 1, kRecordWords, w.data()), 0);
     const int32_t panes = wGot >= 12 ? std::min(w[11], wGot - 12) : 0;
     for (int32_t i = 1; i <= panes && !out.failed; ++i) {
         int32_t& paneWord = w[static_cast<size_t>(11 + i)];
@@ -502,7 +499,7 @@ KV_EXPORT int32_t bxhpu0(BxWindowNo n) {
         paneWord = newPane;
     }
     out.write(newWindow, 1, trimmed(w.data(), wGot), w.data());
-    if (out.failed || m_a4pd(gRoots.directory, n, newWindow) != 0) {
+    if (out.failed || m_a4pd(kv::forms::formsState().pool.roots.directory, n, newWindow) != 0) {
         out.undo();
         return kv::fail(2);
     }
@@ -514,9 +511,9 @@ KV_EXPORT int32_t bxhde0(BxWindowNo n) {
     if (!inRange(n)) return kv::fail(1);
     BxWindowDbScope scope;
     if (ensureRootsForWindowDb() != 0) return azerr;
-    const int32_t stored = m_a4gd(gRoots.directory, n);
+    const int32_t stored = m_a4gd(kv::forms::formsState().pool.roots.directory, n);
     if (stored == 0) return 0;
-    m_a4pd(gRoots.directory, n, 0);
+    m_a4pd(kv::forms::formsState().pool.roots.directory, n, 0);
     deleteStoredTree(stored);
     return 0;
 }
@@ -524,10 +521,10 @@ KV_EXPORT int32_t bxhde0(BxWindowNo n) {
 KV_EXPORT int32_t bxhde1(BxWindowNo n) {
     kv::WorkLevel level("bxhde1");
     if (!inRange(n)) return kv::fail(1);
-    const int32_t window = gPool.loaded[slot(n)];
+    const int32_t window = kv::forms::formsState().pool.pool.loaded[slot(n)];
     if (window == 0) return 0;
     walkTree(readPooled, window, [](int32_t r) { m_a0fa(desc(), area(), r); });
-    gPool.loaded[slot(n)] = 0;
+    kv::forms::formsState().pool.pool.loaded[slot(n)] = 0;
     return 0;
 }
 

@@ -29,13 +29,13 @@
 #include "hlwaz/sjis.h"
 #include "hlwaz/status.h"
 #include "toolkit.h"
+#include "state.h"
 
 namespace {
 
 constexpr int32_t kLineBytes = 256;  // a line holds at most 255 bytes
 constexpr int32_t kMessageBytes = 200;
 
-std::function<void(std::string_view)> gSink;
 
 void message(std::string_view text) { bxScriptMessage(text.data(), static_cast<int32_t>(text.size())); }
 
@@ -436,14 +436,14 @@ std::string decodeReferences(const std::string& line) {
 
 }  // namespace
 
-void bxSetScriptMessageSink(std::function<void(std::string_view)> sink) { gSink = std::move(sink); }
+void bxSetScriptMessageSink(std::function<void(std::string_view)> sink) { kv::forms::formsState().scriptSink = std::move(sink); }
 
 extern "C" {
 
 KV_EXPORT void bxScriptMessage(const char* text, int32_t length) {
     if (!text || length <= 0) return;
     m_azcout1("BXTSET", text, std::min(length, 255));
-    if (gSink) gSink(std::string_view(text, static_cast<size_t>(length)));
+    if (kv::forms::formsState().scriptSink) kv::forms::formsState().scriptSink(std::string_view(text, static_cast<size_t>(length)));
 }
 
 KV_EXPORT int32_t BXTSET(const char* path) {

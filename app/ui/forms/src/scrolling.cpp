@@ -21,6 +21,7 @@
 #include "window/tables.h"
 #include "window/winops.h"
 #include "window/wrappers.h"
+#include "state.h"
 
 namespace {
 
@@ -35,31 +36,22 @@ Record read(const int32_t* r) { return {r[0], r[1], r[2]}; }
 
 int32_t clampPosition(int64_t v, int32_t high) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, std::max(high, 0))); }
 
-struct Tracking {
-    int32_t part = 0;
-    Hwnd timerWindow = nullptr;
-    bool timerRunning = false;
-    int32_t pressCoordinate = 0;
-    int32_t pressPosition = 0;
-    int32_t repeat = 0;
-    int32_t motion = 0, buttonUp = 0;
-};
-Tracking gTrack;
+using kv::forms::Tracking;
 
 void killTimer() {
-    if (gTrack.timerRunning) ajwKillTimer(gTrack.timerWindow, 1);
-    gTrack.timerRunning = false;
+    if (kv::forms::formsState().track.timerRunning) ajwKillTimer(kv::forms::formsState().track.timerWindow, 1);
+    kv::forms::formsState().track.timerRunning = false;
 }
 void restoreSwitches() {
-    mySetMotionEvents(gTrack.motion);
-    mySetButtonUpEvents(gTrack.buttonUp);
+    mySetMotionEvents(kv::forms::formsState().track.motion);
+    mySetButtonUpEvents(kv::forms::formsState().track.buttonUp);
 }
 int32_t stop() {
-    if (gTrack.part != 0) {
+    if (kv::forms::formsState().track.part != 0) {
         killTimer();
         restoreSwitches();
     }
-    gTrack.part = 0;
+    kv::forms::formsState().track.part = 0;
     return 1;
 }
 bool leftHeld() {
@@ -68,12 +60,12 @@ bool leftHeld() {
     return down != 0;
 }
 int32_t endCheck() {
-    if (gTrack.part == 0 || leftHeld()) return 1;
+    if (kv::forms::formsState().track.part == 0 || leftHeld()) return 1;
     return stop();
 }
 void restartTimer(int32_t milliseconds) {
-    if (gTrack.timerRunning) ajwKillTimer(gTrack.timerWindow, 1);
-    gTrack.timerRunning = mySetTimer(gTrack.timerWindow, 1, milliseconds) == 0;
+    if (kv::forms::formsState().track.timerRunning) ajwKillTimer(kv::forms::formsState().track.timerWindow, 1);
+    kv::forms::formsState().track.timerRunning = mySetTimer(kv::forms::formsState().track.timerWindow, 1, milliseconds) == 0;
 }
 
 // The track (cell (1, 1) of field 1) along the bar's axis and the thumb on it.
@@ -141,23 +133,23 @@ int32_t track(bool horizontal, BxWindowNo n, int32_t p, int32_t part, int32_t co
     Record r = read(record);
     if (r.total < 2) return endCheck();
     if (code == kEvLeftDown) {
-        if (gTrack.part != 0) stop();
+        if (kv::forms::formsState().track.part != 0) stop();
         if (part < 1 || part > 3) return 1;
         int32_t x = 0, y = 0;
-        ajwWindowAtCursor(&gTrack.timerWindow, &x, &y);
-        gTrack.pressCoordinate = horizontal ? x : y;
-        myGetMotionEvents(&gTrack.motion);
-        myGetButtonUpEvents(&gTrack.buttonUp);
+        ajwWindowAtCursor(&kv::forms::formsState().track.timerWindow, &x, &y);
+        kv::forms::formsState().track.pressCoordinate = horizontal ? x : y;
+        myGetMotionEvents(&kv::forms::formsState().track.motion);
+        myGetButtonUpEvents(&kv::forms::formsState().track.buttonUp);
         mySetMotionEvents(1);
         mySetButtonUpEvents(1);
-        gTrack.repeat = 0;
-        gTrack.part = part;
-        gTrack.timerRunning = false;
+        kv::forms::formsState().track.repeat = 0;
+        kv::forms::formsState().track.part = part;
+        kv::forms::formsState().track.timerRunning = false;
         restartTimer(kRepeatFirst);
-        if (part == 1) gTrack.pressPosition = r.position;
+        if (part == 1) kv::forms::formsState().track.pressPosition = r.position;
         return 1;
     }
-    if (gTrack.part == 0) return 1;
+    if (kv::forms::formsState().track.part == 0) return 1;
     Hwnd under = nullptr;
     int32_t cx = 0, cy = 0;
     ajwWindowAtCursor(&under, &cx, &cy);
@@ -169,7 +161,7 @@ int32_t track(bool horizontal, BxWindowNo n, int32_t p, int32_t part, int32_t co
         if (!leftHeld()) return stop();
         int32_t sn = 0, sp = 0, sf = 0, row = 0, column = 0;
         bxPointToCell(under, cx, cy, &sn, &sp, &sf, &row, &column);
-        if (sn != n || sp != p || sf != gTrack.part) return 1;
+        if (sn != n || sp != p || sf != kv::forms::formsState().track.part) return 1;
     }
     const bool slider = r.page <= 0;
     const int32_t high = slider ? r.total - 1 : r.total - r.page;
@@ -204,21 +196,21 @@ int32_t track(bool horizontal, BxWindowNo n, int32_t p, int32_t part, int32_t co
     bxListCellRect(n, p, 1, 1, 1, &canvas, &l, &t, &rr, &b, nullptr);
     azerr = saved;
     const Geometry g = geometry(horizontal, r, canvas, l, t, rr, b);
-    switch (gTrack.part) {
+    switch (kv::forms::formsState().track.part) {
     case 1:
         if (code == kEvLeftUp) {
-            if (gTrack.repeat != 0) return stop();
+            if (kv::forms::formsState().track.repeat != 0) return stop();
             if (c < g.thumbStart()) return step(-1, true);
             if (c > g.thumbEnd()) return step(+1, true);
             return stop();
         }
         if (code == kEvMouseMove) {
             if (!leftHeld()) return stop();
-            if (part == 1 && gTrack.repeat != 2) {
-                gTrack.repeat = 1;
+            if (part == 1 && kv::forms::formsState().track.repeat != 2) {
+                kv::forms::formsState().track.repeat = 1;
                 if (g.unit <= 0) return 1;
-                const int64_t moved = static_cast<int64_t>(std::trunc((c - gTrack.pressCoordinate) / g.unit));
-                const int32_t next = clampPosition(int64_t{gTrack.pressPosition} + moved, high);
+                const int64_t moved = static_cast<int64_t>(std::trunc((c - kv::forms::formsState().track.pressCoordinate) / g.unit));
+                const int32_t next = clampPosition(int64_t{kv::forms::formsState().track.pressPosition} + moved, high);
                 if (next == r.position) return 1;
                 r.position = next;
                 return repaint();
@@ -226,12 +218,12 @@ int32_t track(bool horizontal, BxWindowNo n, int32_t p, int32_t part, int32_t co
             return endCheck();
         }
         if (code == kEvTimer) {
-            if (gTrack.repeat == 1) {
+            if (kv::forms::formsState().track.repeat == 1) {
                 killTimer();
                 return endCheck();
             }
-            if (gTrack.repeat == 0) restartTimer(kRepeatNext);
-            gTrack.repeat = 2;
+            if (kv::forms::formsState().track.repeat == 0) restartTimer(kRepeatNext);
+            kv::forms::formsState().track.repeat = 2;
             if (c < g.thumbStart()) return step(-1, true);
             if (c > g.thumbEnd()) return step(+1, true);
             killTimer();
@@ -240,14 +232,14 @@ int32_t track(bool horizontal, BxWindowNo n, int32_t p, int32_t part, int32_t co
         return endCheck();
     case 2:
     case 3: {
-        const int32_t direction = gTrack.part == 2 ? -1 : +1;
-        if (part == gTrack.part && code == kEvLeftUp && gTrack.repeat == 0) {
-            gTrack.repeat = 1;
+        const int32_t direction = kv::forms::formsState().track.part == 2 ? -1 : +1;
+        if (part == kv::forms::formsState().track.part && code == kEvLeftUp && kv::forms::formsState().track.repeat == 0) {
+            kv::forms::formsState().track.repeat = 1;
             return step(direction, false);
         }
-        if (part == gTrack.part && code == kEvTimer) {
-            if (gTrack.repeat != 1) restartTimer(kRepeatNext);
-            gTrack.repeat = 1;
+        if (part == kv::forms::formsState().track.part && code == kEvTimer) {
+            if (kv::forms::formsState().track.repeat != 1) restartTimer(kRepeatNext);
+            kv::forms::formsState().track.repeat = 1;
             return step(direction, false);
         }
         if (code == kEvTimer) return step(direction, false);

@@ -1,5 +1,6 @@
 // Services of neighbouring subsystems, installed by their owners.
 #include "forms/services.h"
+#include "state.h"
 
 namespace {
 // Each entry with the subsystem that fills it.
@@ -31,14 +32,23 @@ namespace {
 KV_LATE_TABLE(FormsServices, KV_FORMS_ENTRIES);
 
 const FormsServices kDefaults{};
-FormsServices gServices{};
 }  // namespace
 
-void bxSetFormsServices(const FormsServices* services) { kv::lateInstall(gServices, services, kDefaults); }
+void bxSetFormsServices(const FormsServices* services) { kv::lateInstall(kv::forms::formsState().services, services, kDefaults); }
 
-const FormsServices& bxFormsServices() { return gServices; }
+const FormsServices& bxFormsServices() { return kv::forms::formsState().services; }
 
 std::vector<kv::LateEntry> kv::unboundEntries(const FormsServices& table)
 {
     return lateUnbound(table, kDefaults, kLateEntries);
 }
+
+namespace kv::forms {
+
+FormsState& formsState()
+{
+    static FormsState state;
+    return state;
+}
+
+}  // namespace kv::forms

@@ -16,13 +16,12 @@
 #include "window/events.h"
 #include "window/modal.h"
 #include "window/wrappers.h"
+#include "state.h"
 
 namespace {
 
 using namespace bx;
 
-BxTarget gTarget;
-int32_t gProgressShown = 0;
 
 // The cell (its window, rectangle and font) of field f for drawing.
 struct Cell {
@@ -107,30 +106,30 @@ Hwnd controlWindow(BxWindowNo n, int32_t p, int32_t f) {
 
 }  // namespace
 
-const BxTarget& bxTarget() { return gTarget; }
-void bxResetTarget() { gTarget = BxTarget{}; }
-void bxResetProgressPoll() { gProgressShown = 0; }
+const BxTarget& bxTarget() { return kv::forms::formsState().target.target; }
+void bxResetTarget() { kv::forms::formsState().target.target = BxTarget{}; }
+void bxResetProgressPoll() { kv::forms::formsState().target.progressShown = 0; }
 
 extern "C" {
 
 KV_EXPORT int32_t bxSetTarget(int32_t level, int32_t number) {
     if (level < 1 || level > 3) return kv::fail(3);
-    if (level > gTarget.depth + 1 || (level > 1 && gTarget.record[level - 2] == 0)) return kv::fail(1);
+    if (level > kv::forms::formsState().target.target.depth + 1 || (level > 1 && kv::forms::formsState().target.target.record[level - 2] == 0)) return kv::fail(1);
     int32_t record = 0;
     Hwnd window = nullptr;
     if (level == 1) {
         record = bx::window(number);
         if (record) bxWindowHandle(number, &window);
     } else if (level == 2) {
-        const int32_t n = gTarget.number[0];
+        const int32_t n = kv::forms::formsState().target.target.number[0];
         record = pane(n, number);
         if (record) bxPaneHandle(n, number, &window);
     } else {
-        const int32_t n = gTarget.number[0], p = gTarget.number[1];
+        const int32_t n = kv::forms::formsState().target.target.number[0], p = kv::forms::formsState().target.target.number[1];
         const int32_t paneRec = pane(n, p);
         if (const int32_t field = fieldOf(paneRec, number)) {
             record = field;
-            window = gTarget.window[1];
+            window = kv::forms::formsState().target.target.window[1];
         } else if (const int32_t control = controlOf(paneRec, number)) {
             record = control;
             bxControlHandle(n, p, number, &window);
@@ -138,22 +137,22 @@ KV_EXPORT int32_t bxSetTarget(int32_t level, int32_t number) {
     }
     if (record == 0) return kv::fail(2);
     const size_t at = static_cast<size_t>(level - 1);
-    gTarget.number[at] = number;
-    gTarget.record[at] = record;
-    gTarget.window[at] = window;
-    for (size_t k = at + 1; k < 3; ++k) gTarget.number[k] = gTarget.record[k] = 0, gTarget.window[k] = nullptr;
-    gTarget.depth = level;
+    kv::forms::formsState().target.target.number[at] = number;
+    kv::forms::formsState().target.target.record[at] = record;
+    kv::forms::formsState().target.target.window[at] = window;
+    for (size_t k = at + 1; k < 3; ++k) kv::forms::formsState().target.target.number[k] = kv::forms::formsState().target.target.record[k] = 0, kv::forms::formsState().target.target.window[k] = nullptr;
+    kv::forms::formsState().target.target.depth = level;
     return 0;
 }
 
 KV_EXPORT int32_t bxTargetCellText(int32_t row, int32_t column, int32_t fill, const char* text, int32_t length,
                                    int32_t textColour, int32_t multiLine, int32_t alignment) {
-    if (gTarget.depth < 3) return kv::fail(1);
-    Hwnd window = gTarget.window[1];
+    if (kv::forms::formsState().target.target.depth < 3) return kv::fail(1);
+    Hwnd window = kv::forms::formsState().target.target.window[1];
     int32_t l = 0, t = 0, r = 0, b = 0;
     kvui::HFONT font = nullptr;
     const int32_t saved = azerr;
-    const bool ok = bxCellRect(gTarget.record[2], row, column, &l, &t, &r, &b, &font) == 0;
+    const bool ok = bxCellRect(kv::forms::formsState().target.target.record[2], row, column, &l, &t, &r, &b, &font) == 0;
     azerr = saved;
     if (!ok || !window) return kv::fail(1);
     myFillRectPalette(window, l + 1, t + 1, r - l - 2, b - t - 2, fill);
@@ -164,9 +163,9 @@ KV_EXPORT int32_t bxTargetCellText(int32_t row, int32_t column, int32_t fill, co
 }
 
 KV_EXPORT int32_t bxksen(int32_t penWidth, int32_t penStyle, int32_t colour) {
-    if (gTarget.depth < 3) return kv::fail(1);
-    const int32_t field = gTarget.record[2];
-    Hwnd window = gTarget.window[1];
+    if (kv::forms::formsState().target.target.depth < 3) return kv::fail(1);
+    const int32_t field = kv::forms::formsState().target.target.record[2];
+    Hwnd window = kv::forms::formsState().target.target.window[1];
     int32_t w[14] = {};
     getN(field, 1, 14, w);
     int32_t ox = 0, oy = 0;
@@ -367,9 +366,9 @@ KV_EXPORT void bxFocusTextW(int32_t* n, int32_t* p, int32_t* f, char16_t* buffer
 }
 
 KV_EXPORT int32_t bxProgressPoll(int32_t position) {
-    if (position != gProgressShown) {
+    if (position != kv::forms::formsState().target.progressShown) {
         ajwProgressSetPos(controlWindow(kBxProgressWindow, 2, 1), position);
-        gProgressShown = position;
+        kv::forms::formsState().target.progressShown = position;
     }
     myFlushButtonUp(kvui::WM_LBUTTONUP, kvui::WM_LBUTTONUP);
     kvui::Msg m;

@@ -34,6 +34,7 @@
 #include "reltable_rows.h"
 #include "window/controls.h"
 #include "window/events.h"
+#include "state.h"
 
 namespace kv::menus {
 namespace {
@@ -43,24 +44,9 @@ constexpr int32_t kDialogW = 180, kDialogH = 140;
 const char kPick[] = "表から選択してください";
 const char kRelationPrompt[] = "選択してください";
 
-enum class Mode { Normal, Pick, Expand };
-
-struct Choice {
-    int32_t record = 0, table = 0, row = 0;
-};
-
-struct Tool {
-    int32_t x = 100, y = 100, width = 495, height = 415;  // new table windows
-    std::vector<int32_t> relations;
-    std::vector<std::string> relationNames;
-    int32_t dialog = 0;
-    Choice choices[2];
-    int32_t cursorTable = 0, cursorRow = 0;
-    Mode mode = Mode::Normal;
-    int32_t picked = 0;
-};
-
-Tool gTool;
+using Mode = parts::ToolMode;
+using parts::Choice;
+using parts::Tool;
 
 bool live(int32_t record) { return record > 0 && m_a4vc(record) == 1; }
 
@@ -70,14 +56,14 @@ void loadRelations()
     std::vector<int32_t> numbers(kMostRelations);
     int32_t count = 0;
     b4RelNameList(names.data(), kRelNameBytes, numbers.data(), kMostRelations, &count);
-    gTool.relations.clear();
-    gTool.relationNames.clear();
+    menusState().aytool.tool.relations.clear();
+    menusState().aytool.tool.relationNames.clear();
     for (int32_t k = 0; k < std::clamp(count, 0, kMostRelations); ++k) {
         const int32_t r = numbers[static_cast<size_t>(k)];
         if (kv::db::relKind(r) == kv::db::kRelPairList) continue;
         const char* name = names.data() + static_cast<size_t>(k) * kRelNameBytes;
-        gTool.relations.push_back(r);
-        gTool.relationNames.emplace_back(name, strnlen(name, kRelNameBytes));
+        menusState().aytool.tool.relations.push_back(r);
+        menusState().aytool.tool.relationNames.emplace_back(name, strnlen(name, kRelNameBytes));
     }
 }
 
@@ -92,15 +78,15 @@ std::string choiceText(int32_t record)
 
 void drawDialogCell(int32_t row, const std::string& text)
 {
-    bxCellText(gTool.dialog, 1, 1, row, 1, 0, text.data(), static_cast<int32_t>(text.size()), 1);
+    bxCellText(menusState().aytool.tool.dialog, 1, 1, row, 1, 0, text.data(), static_cast<int32_t>(text.size()), 1);
 }
 
 void drawDialog()
 {
-    if (gTool.dialog == 0) return;
-    const int32_t n = gTool.dialog;
-    const Choice& a = gTool.choices[0];
-    const Choice& b = gTool.choices[1];
+    if (menusState().aytool.tool.dialog == 0) return;
+    const int32_t n = menusState().aytool.tool.dialog;
+    const Choice& a = menusState().aytool.tool.choices[0];
+    const Choice& b = menusState().aytool.tool.choices[1];
     drawDialogCell(1, a.record ? choiceText(a.record) : kPick);
     drawDialogCell(2, "と");
     drawDialogCell(3, b.record ? choiceText(b.record) : kPick);
@@ -114,10 +100,10 @@ int32_t relationChoice()
 {
     Hwnd combo = nullptr;
     int32_t index = 0;
-    if (gTool.dialog) bxControlHandle(gTool.dialog, 2, 1, &combo);
+    if (menusState().aytool.tool.dialog) bxControlHandle(menusState().aytool.tool.dialog, 2, 1, &combo);
     if (!combo || myComboGetSel(combo, &index) != 0) index = 0;
-    if (index < 0 || static_cast<size_t>(index) >= gTool.relations.size()) return 0;
-    return gTool.relations[static_cast<size_t>(index)];
+    if (index < 0 || static_cast<size_t>(index) >= menusState().aytool.tool.relations.size()) return 0;
+    return menusState().aytool.tool.relations[static_cast<size_t>(index)];
 }
 
 // Rebuilds a table from its root and draws it; the current table is kept.
@@ -159,7 +145,7 @@ int32_t rootFromVariable()
 // A new table window 20 pixels right and down of the last one shown.
 bool openTable(int32_t root)
 {
-    int32_t x = gTool.x, y = gTool.y;
+    int32_t x = menusState().aytool.tool.x, y = menusState().aytool.tool.y;
     for (int32_t w : relationTableWindows()) {
         int32_t state = 0, w0 = 0, h0 = 0;
         bxWindowOpenState(w, &state);
@@ -170,13 +156,13 @@ bool openTable(int32_t root)
     }
     int32_t n = 0;
     if (ayNewTable(&n) != 0) return false;
-    if (ayResize(x, y, gTool.width, gTool.height) != 0) {
+    if (ayResize(x, y, menusState().aytool.tool.width, menusState().aytool.tool.height) != 0) {
         ayCloseTable();
         return false;
     }
     bxSetWindowCaption(n, "Kernel-Projection MODEL");
-    gTool.cursorTable = n;
-    gTool.cursorRow = 1;
+    menusState().aytool.tool.cursorTable = n;
+    menusState().aytool.tool.cursorRow = 1;
     resetTable(root != 0 ? root : rootFromVariable());
     return true;
 }
@@ -185,10 +171,10 @@ bool openTable(int32_t root)
 // row belongs to, the root beyond the rows.
 int32_t cursorRecord()
 {
-    aySetCurrentTable(gTool.cursorTable);
+    aySetCurrentTable(menusState().aytool.tool.cursorTable);
     RelationTable* t = currentRelationTable();
     if (!t || t->rows.empty()) return 0;
-    auto i = static_cast<size_t>(std::max(gTool.cursorRow, 1) - 1);
+    auto i = static_cast<size_t>(std::max(menusState().aytool.tool.cursorRow, 1) - 1);
     if (i >= t->rows.size()) return t->rows[0].id;
     while (i > 0 && t->rows[i].level % 2 == 0) --i;
     return t->rows[i].id;
@@ -226,16 +212,16 @@ Outcome tableClick(RelationTable& t, int32_t pageRow, int32_t pageColumn, bool t
 {
     const int32_t row = t.top + pageRow - 1, column = t.left + pageColumn - 1;
     if (row < 1 || row > static_cast<int32_t>(t.rows.size()) || column > t.columns) return Outcome::Continue;
-    gTool.cursorTable = t.window;
-    gTool.cursorRow = row;
+    menusState().aytool.tool.cursorTable = t.window;
+    menusState().aytool.tool.cursorRow = row;
     const RelationRow r = t.rows[static_cast<size_t>(row - 1)];
-    if (gTool.dialog && r.level % 2 == 1) {
-        const int32_t which = gTool.choices[0].record == 0 ? 0 : 1;
+    if (menusState().aytool.tool.dialog && r.level % 2 == 1) {
+        const int32_t which = menusState().aytool.tool.choices[0].record == 0 ? 0 : 1;
         ayShowChoice(which, r.id, t.window, row);
     }
-    if (gTool.mode == Mode::Pick && row >= 2) {
+    if (menusState().aytool.tool.mode == Mode::Pick && row >= 2) {
         if (r.level % 2 == 1) {
-            gTool.picked = r.id;
+            menusState().aytool.tool.picked = r.id;
             return Outcome::End;
         }
     }
@@ -262,7 +248,7 @@ Outcome dialogEvent(int32_t code)
     if (code != kEvLeftDown && code != kEvLeftDouble) return Outcome::Continue;
     int32_t s = 0, p = 0, f = 0, row = 0, column = 0;
     bxEventCell(&s, &p, &f, &row, &column);
-    if (s != gTool.dialog || p != 1 || f != 2 || row != 1) return Outcome::Continue;
+    if (s != menusState().aytool.tool.dialog || p != 1 || f != 2 || row != 1) return Outcome::Continue;
     if (column == 1) ayLinkChoices();
     ayShowChoice(-3, 0, 0, 0);
     ayCloseLinkDialog();
@@ -287,23 +273,23 @@ Outcome input(int32_t* window, int32_t* event)
         RelationTable* t = currentRelationTable();
         if (!t) {
             aySetCurrentTable(before);
-            if (gTool.dialog != 0 && n == gTool.dialog) {
+            if (menusState().aytool.tool.dialog != 0 && n == menusState().aytool.tool.dialog) {
                 dialogEvent(code);
                 continue;
             }
-            if (code == kEvRightDown && gTool.cursorTable != 0) {
-                closeTableWindow(gTool.cursorTable);
+            if (code == kEvRightDown && menusState().aytool.tool.cursorTable != 0) {
+                closeTableWindow(menusState().aytool.tool.cursorTable);
                 if (ayOpenTables() == 0) {
                     *event = -1;
                     return Outcome::End;
                 }
-                gTool.cursorTable = ayCurrentTable();
+                menusState().aytool.tool.cursorTable = ayCurrentTable();
                 continue;
             }
             // Nothing picks figures in views yet: any other window ends.
             return Outcome::End;
         }
-        gTool.cursorTable = n;
+        menusState().aytool.tool.cursorTable = n;
         if (code == kEvResized || code == kEvMaximized) {
             int32_t x = 0, y = 0, w = 0, h = 0;
             bxWindowRect(n, &x, &y, &w, &h);
@@ -326,7 +312,7 @@ Outcome input(int32_t* window, int32_t* event)
             if (s == n && p == 1 && f == 1 && tableClick(*t, row, column, code == kEvLeftDouble) == Outcome::End)
                 return Outcome::End;
         } else if (code == kEvRightDown) {
-            if (gTool.mode == Mode::Normal) {
+            if (menusState().aytool.tool.mode == Mode::Normal) {
                 ayCloseLinkDialog();
                 ayPopupMenu();
             }
@@ -344,9 +330,9 @@ void cleanUp(bool pushed)
 {
     ayCloseLinkDialog();
     closeAllTables();
-    gTool.relations.clear();
-    gTool.relationNames.clear();
-    gTool.choices[0] = gTool.choices[1] = Choice{};
+    menusState().aytool.tool.relations.clear();
+    menusState().aytool.tool.relationNames.clear();
+    menusState().aytool.tool.choices[0] = menusState().aytool.tool.choices[1] = Choice{};
     if (pushed) pullProgram();
 }
 
@@ -358,8 +344,8 @@ int32_t runTool(Mode mode, int32_t root, int32_t* window, int32_t* event)
     const bool pushed = findProgram("AYHYO   ", &index) == 0 && index != 0 && pushProgram(index) == 0;
     azerr = saved;
     if (!pushed) return 0;
-    gTool.mode = mode;
-    gTool.picked = 0;
+    menusState().aytool.tool.mode = mode;
+    menusState().aytool.tool.picked = 0;
     ayNamedSlotMode = m_a4qrmod() == 1 ? 1 : 0;
     if (ayNamedSlotMode == 1 && live(root) && m_a4gcc(root) == 10) root = m_a4gokk(root);
     loadRelations();
@@ -383,7 +369,7 @@ int32_t runTool(Mode mode, int32_t root, int32_t* window, int32_t* event)
         } else if (number == 2) {
             const int32_t record = cursorRecord() != 0 ? cursorRecord() : root;
             ayOpenLinkDialog(0, 50, 100);
-            if (record) ayShowChoice(0, record, gTool.cursorTable, gTool.cursorRow);
+            if (record) ayShowChoice(0, record, menusState().aytool.tool.cursorTable, menusState().aytool.tool.cursorRow);
         }
         next = input(window, event);
         if (next == Outcome::End) break;
@@ -408,7 +394,7 @@ KV_EXPORT int32_t AYHYO(int32_t root, int32_t* window, int32_t* event)
 KV_EXPORT int32_t ayPickRecord(int32_t root, int32_t* window, int32_t* event, int32_t* picked)
 {
     runTool(Mode::Pick, root, window, event);
-    *picked = gTool.picked;
+    *picked = menusState().aytool.tool.picked;
     return 0;
 }
 
@@ -422,16 +408,16 @@ KV_EXPORT int32_t ayExpandTo(int32_t root, int32_t target, int32_t* window, int3
 
 KV_EXPORT void aySetTableGeometry(int32_t x, int32_t y, int32_t width, int32_t height)
 {
-    if (x) gTool.x = x;
-    if (y) gTool.y = y;
-    if (width) gTool.width = width;
-    if (height) gTool.height = height;
+    if (x) menusState().aytool.tool.x = x;
+    if (y) menusState().aytool.tool.y = y;
+    if (width) menusState().aytool.tool.width = width;
+    if (height) menusState().aytool.tool.height = height;
 }
 
 KV_EXPORT int32_t ayOpenLinkDialog(int32_t window, int32_t x, int32_t y)
 {
     ayCloseLinkDialog();
-    if (gTool.relations.empty()) loadRelations();
+    if (menusState().aytool.tool.relations.empty()) loadRelations();
     const int32_t n = window > 0 ? window : bxFreeWindowNumber();
     if (n <= 0) return kv::fail(1);
     bool ok = bxDefineWindow(n, x, y, kDialogW, kDialogH) == 0 && bxSetWindowStyle(n, 3, 0, 1, 0, 0) == 0 &&
@@ -443,10 +429,10 @@ KV_EXPORT int32_t ayOpenLinkDialog(int32_t window, int32_t x, int32_t y)
         bxDeleteWindowDef(n);
         return kv::fail(1);
     }
-    gTool.dialog = n;
-    for (const std::string& name : gTool.relationNames)
+    menusState().aytool.tool.dialog = n;
+    for (const std::string& name : menusState().aytool.tool.relationNames)
         bxSetFieldValue(n, 2, 1, name.data(), static_cast<int32_t>(name.size()));
-    if (gTool.relationNames.empty()) bxSetFieldValue(n, 2, 1, kRelationPrompt, -1);
+    if (menusState().aytool.tool.relationNames.empty()) bxSetFieldValue(n, 2, 1, kRelationPrompt, -1);
     Hwnd combo = nullptr;
     bxControlHandle(n, 2, 1, &combo);
     if (combo) myComboSetSel(combo, 0);
@@ -457,10 +443,10 @@ KV_EXPORT int32_t ayOpenLinkDialog(int32_t window, int32_t x, int32_t y)
 
 KV_EXPORT void ayCloseLinkDialog(void)
 {
-    if (gTool.dialog == 0) return;
-    bxCloseWindow(gTool.dialog);
-    bxDeleteWindowDef(gTool.dialog);
-    gTool.dialog = 0;
+    if (menusState().aytool.tool.dialog == 0) return;
+    bxCloseWindow(menusState().aytool.tool.dialog);
+    bxDeleteWindowDef(menusState().aytool.tool.dialog);
+    menusState().aytool.tool.dialog = 0;
 }
 
 KV_EXPORT void ayShowChoice(int32_t which, int32_t record, int32_t table, int32_t row)
@@ -468,17 +454,17 @@ KV_EXPORT void ayShowChoice(int32_t which, int32_t record, int32_t table, int32_
     if (which == 0 || which == 1) {
         const int32_t type = live(record) ? m_a4gcc(record) : 0;
         if (type == 0 || type == 10000002 || type == 10000010) return;  // named sets cannot be linked
-        gTool.choices[which] = Choice{record, table, row};
+        menusState().aytool.tool.choices[which] = Choice{record, table, row};
     } else {
-        if (which == -1 || which == -3) gTool.choices[0] = Choice{};
-        if (which == -2 || which == -3) gTool.choices[1] = Choice{};
+        if (which == -1 || which == -3) menusState().aytool.tool.choices[0] = Choice{};
+        if (which == -2 || which == -3) menusState().aytool.tool.choices[1] = Choice{};
     }
     drawDialog();
 }
 
 KV_EXPORT void ayChoice(int32_t which, int32_t* record, int32_t* table, int32_t* row)
 {
-    const Choice c = which == 1 ? gTool.choices[1] : gTool.choices[0];
+    const Choice c = which == 1 ? menusState().aytool.tool.choices[1] : menusState().aytool.tool.choices[0];
     *record = c.record;
     *table = c.table;
     *row = c.row;
@@ -488,7 +474,7 @@ KV_EXPORT int32_t ayLinkRelation(void) { return relationChoice(); }
 
 KV_EXPORT int32_t ayLinkChoices(void)
 {
-    const Choice a = gTool.choices[0], b = gTool.choices[1];
+    const Choice a = menusState().aytool.tool.choices[0], b = menusState().aytool.tool.choices[1];
     const int32_t r = relationChoice();
     if (a.record == 0 || b.record == 0 || a.record == b.record || r == 0 || !live(a.record) || !live(b.record))
         return 1;
@@ -496,7 +482,7 @@ KV_EXPORT int32_t ayLinkChoices(void)
     m_a4l(a.record, r, b.record, partner > 0 ? partner : 0);
     rebuild(a.table);
     if (b.table != a.table) rebuild(b.table);
-    gTool.choices[0] = gTool.choices[1] = Choice{};
+    menusState().aytool.tool.choices[0] = menusState().aytool.tool.choices[1] = Choice{};
     drawDialog();
     return 0;
 }

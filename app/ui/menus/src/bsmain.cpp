@@ -24,6 +24,7 @@
 #include "menus/scripts.h"
 #include "menus/services.h"
 #include "menus/shortcuts.h"
+#include "state.h"
 
 namespace kv::menus {
 namespace {
@@ -32,7 +33,6 @@ constexpr int32_t kMaxArgs = 20;
 constexpr int32_t kMaxPath = 259;
 constexpr int32_t kLine = 80;
 
-int32_t gBsmainIndex = 0;
 
 int32_t inputMode()
 {
@@ -107,7 +107,7 @@ Step readInput()
 
 }  // namespace
 
-void resetBsmain() { gBsmainIndex = 0; }
+void resetBsmain() { menusState().bsmain.index = 0; }
 
 }  // namespace kv::menus
 
@@ -140,11 +140,11 @@ KV_EXPORT int32_t BSSINP(int32_t code, int32_t modifiers)
 KV_EXPORT int32_t bnRunBsmain(void)
 {
     const int32_t saved = azerr;
-    if (gBsmainIndex == 0 && findProgram("BSMAIN  ", &gBsmainIndex) != 0) gBsmainIndex = 0;
+    if (menusState().bsmain.index == 0 && findProgram("BSMAIN  ", &menusState().bsmain.index) != 0) menusState().bsmain.index = 0;
     azerr = saved;
     bool pushed = false;
-    if (gBsmainIndex == 0) azmShowError("BSMAIN", 10018, 0);
-    else if (pushProgram(gBsmainIndex) != 0) azmShowError("BSMAIN", 10023, 0);
+    if (menusState().bsmain.index == 0) azmShowError("BSMAIN", 10018, 0);
+    else if (pushProgram(menusState().bsmain.index) != 0) azmShowError("BSMAIN", 10023, 0);
     else pushed = true;
     auto pull = [&] {
         if (pushed && pullProgram() != 0) azmShowError("BSMAIN", 10023, 0);

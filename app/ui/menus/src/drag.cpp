@@ -19,28 +19,14 @@
 #include "menus/paint.h"
 #include "window/dock.h"
 #include "window/xoroutline.h"
+#include "state.h"
 
 namespace kv::menus {
 namespace {
 
 constexpr int32_t kRow = 1, kColumn = 2;
 
-struct Drag {
-    Hwnd frame = nullptr;
-    int32_t entry = 0;
-    bool active = false;
-    int32_t grabX = 0, grabY = 0;  // at the start; the band's own offset follows from it
-    int32_t offsetX = 0;
-    int32_t count = 0;
-    int32_t width = 0, height = 0;
-    int32_t own = kRow, orientation = kRow;
-    int32_t side = 0;
-    bool drawn = false;
-    int32_t outline[12] = {};
-    int32_t colours[2][3] = {};
-};
-Drag gDrag;
-int32_t gDrop[7] = {};
+using parts::Drag;
 
 // The table entry whose sub-window has this frame; the last one found first.
 int32_t entryOfFrame(Hwnd frame)
@@ -53,7 +39,7 @@ int32_t entryOfFrame(Hwnd frame)
         bxWindowHandle(e->window, &h);
         return h == frame;
     };
-    if (gDrag.frame == frame && framed(gDrag.entry)) return gDrag.entry;
+    if (menusState().drag.drag.frame == frame && framed(menusState().drag.drag.entry)) return menusState().drag.drag.entry;
     for (int32_t i = 1; i <= bnMenuWindowCount(); ++i)
         if (framed(i)) return i;
     return 0;
@@ -73,47 +59,47 @@ void sizeFor(int32_t orientation, int32_t count, bool docked, int32_t* width, in
 
 void xorBand()
 {
-    ajwXorOutline(gDrag.outline, 12, 3, 1, gDrag.colours[0], gDrag.colours[1]);
+    ajwXorOutline(menusState().drag.drag.outline, 12, 3, 1, menusState().drag.drag.colours[0], menusState().drag.drag.colours[1]);
 }
 
 void setColour(int32_t which, uint32_t colorRef)
 {
-    gDrag.colours[which][0] = static_cast<int32_t>(colorRef & 0xff);
-    gDrag.colours[which][1] = static_cast<int32_t>((colorRef >> 8) & 0xff);
-    gDrag.colours[which][2] = static_cast<int32_t>((colorRef >> 16) & 0xff);
+    menusState().drag.drag.colours[which][0] = static_cast<int32_t>(colorRef & 0xff);
+    menusState().drag.drag.colours[which][1] = static_cast<int32_t>((colorRef >> 8) & 0xff);
+    menusState().drag.drag.colours[which][2] = static_cast<int32_t>((colorRef >> 16) & 0xff);
 }
 
 void follow(int32_t x, int32_t y)
 {
-    if (gDrag.drawn) xorBand();
-    gDrag.drawn = false;
+    if (menusState().drag.drag.drawn) xorBand();
+    menusState().drag.drag.drawn = false;
     const int32_t side = ajwDockHitTest(x, y);
     setColour(0, side > 0 ? 0x0000ffu : 0u);
-    const int32_t orientation = side == 3 || side == 4 ? kColumn : side == 1 || side == 2 ? kRow : gDrag.own;
+    const int32_t orientation = side == 3 || side == 4 ? kColumn : side == 1 || side == 2 ? kRow : menusState().drag.drag.own;
     const bool docked = side > 0;
-    if (orientation == gDrag.orientation) {
-        int32_t& length = orientation == kColumn ? gDrag.height : gDrag.width;
-        if (docked && gDrag.side == 0) length += kStripGrip;
-        if (!docked && gDrag.side > 0) length -= kStripGrip;
+    if (orientation == menusState().drag.drag.orientation) {
+        int32_t& length = orientation == kColumn ? menusState().drag.drag.height : menusState().drag.drag.width;
+        if (docked && menusState().drag.drag.side == 0) length += kStripGrip;
+        if (!docked && menusState().drag.drag.side > 0) length -= kStripGrip;
     } else {
-        sizeFor(orientation, gDrag.count, docked, &gDrag.width, &gDrag.height);
+        sizeFor(orientation, menusState().drag.drag.count, docked, &menusState().drag.drag.width, &menusState().drag.drag.height);
     }
     // Carried crosswise, the band hangs from its middle; along its own
     // orientation on a top or bottom side, the grip comes before the grab point.
-    if (orientation != gDrag.own)
-        gDrag.offsetX = orientation == kRow ? gDrag.width / 2 : kStripCellWidth / 2;
+    if (orientation != menusState().drag.drag.own)
+        menusState().drag.drag.offsetX = orientation == kRow ? menusState().drag.drag.width / 2 : kStripCellWidth / 2;
     else
-        gDrag.offsetX = gDrag.grabX + (side == 1 || side == 2 ? kStripGrip : 0);
-    gDrag.orientation = orientation;
-    gDrag.side = side;
+        menusState().drag.drag.offsetX = menusState().drag.drag.grabX + (side == 1 || side == 2 ? kStripGrip : 0);
+    menusState().drag.drag.orientation = orientation;
+    menusState().drag.drag.side = side;
 }
 
 }  // namespace
 
 void resetDragState()
 {
-    gDrag = Drag{};
-    std::memset(gDrop, 0, sizeof gDrop);
+    menusState().drag.drag = Drag{};
+    std::memset(menusState().drag.drop, 0, sizeof menusState().drag.drop);
 }
 
 }  // namespace kv::menus
@@ -124,54 +110,54 @@ extern "C" {
 
 KV_EXPORT int32_t bnStripDrag(Hwnd frame, int32_t kind, int32_t x, int32_t y)
 {
-    gDrop[0] = 0;
+    menusState().drag.drop[0] = 0;
     if (menuDb() == 0) return 1;
     MenuDbScope scope;
     const int32_t entry = entryOfFrame(frame);
     const MenuWindowEntry* e = entry > 0 ? bnMenuWindowEntry(entry) : nullptr;
     if (!e || bnKind(e->menu) != 5 || nameOf(e->menu).empty()) return 1;
     if (kind == 1) {
-        if (gDrag.drawn) xorBand();
-        gDrag = Drag{};
-        gDrag.frame = frame;
-        gDrag.entry = entry;
+        if (menusState().drag.drag.drawn) xorBand();
+        menusState().drag.drag = Drag{};
+        menusState().drag.drag.frame = frame;
+        menusState().drag.drag.entry = entry;
         setColour(1, kvui::getSysColor(kvui::COLOR_WINDOW));
         int32_t mx = 0, my = 0, mw = 0, mh = 0;
         bnMenuExtent(e->menu, &mx, &my, &mw, &mh);
-        gDrag.grabX = gDrag.offsetX = x - mx;
-        gDrag.grabY = y - my;
-        gDrag.count = static_cast<int32_t>(all(first(e->menu, kRelPages), kRelItems).size());
-        gDrag.own = gDrag.orientation = bnOrientation(e->menu) > 1 ? kColumn : kRow;
-        sizeFor(gDrag.own, gDrag.count, false, &gDrag.width, &gDrag.height);
-        gDrag.active = true;
+        menusState().drag.drag.grabX = menusState().drag.drag.offsetX = x - mx;
+        menusState().drag.drag.grabY = y - my;
+        menusState().drag.drag.count = static_cast<int32_t>(all(first(e->menu, kRelPages), kRelItems).size());
+        menusState().drag.drag.own = menusState().drag.drag.orientation = bnOrientation(e->menu) > 1 ? kColumn : kRow;
+        sizeFor(menusState().drag.drag.own, menusState().drag.drag.count, false, &menusState().drag.drag.width, &menusState().drag.drag.height);
+        menusState().drag.drag.active = true;
         return 0;
     }
     if (kind != 0 && kind != 2) return 0;
-    if (!gDrag.active) {
-        gDrag = Drag{};
+    if (!menusState().drag.drag.active) {
+        menusState().drag.drag = Drag{};
         return 1;
     }
     follow(x, y);
-    const int32_t left = x - gDrag.offsetX, top = y - gDrag.grabY;
+    const int32_t left = x - menusState().drag.drag.offsetX, top = y - menusState().drag.drag.grabY;
     if (kind == 2) {
-        const int32_t band[12] = {1, 10, left, top, left + gDrag.width, top, left + gDrag.width,
-                                  top + gDrag.height, left, top + gDrag.height, left, top};
-        std::memcpy(gDrag.outline, band, sizeof band);
+        const int32_t band[12] = {1, 10, left, top, left + menusState().drag.drag.width, top, left + menusState().drag.drag.width,
+                                  top + menusState().drag.drag.height, left, top + menusState().drag.drag.height, left, top};
+        std::memcpy(menusState().drag.drag.outline, band, sizeof band);
         xorBand();
-        gDrag.drawn = true;
+        menusState().drag.drag.drawn = true;
         return 0;
     }
-    const int32_t drop[7] = {gDrag.side + 1, x, y, left, top, gDrag.width, gDrag.height};
-    std::memcpy(gDrop, drop, sizeof drop);
-    const Hwnd keep = gDrag.frame;
-    const int32_t keptEntry = gDrag.entry;
-    gDrag = Drag{};
-    gDrag.frame = keep;
-    gDrag.entry = keptEntry;
+    const int32_t drop[7] = {menusState().drag.drag.side + 1, x, y, left, top, menusState().drag.drag.width, menusState().drag.drag.height};
+    std::memcpy(menusState().drag.drop, drop, sizeof drop);
+    const Hwnd keep = menusState().drag.drag.frame;
+    const int32_t keptEntry = menusState().drag.drag.entry;
+    menusState().drag.drag = Drag{};
+    menusState().drag.drag.frame = keep;
+    menusState().drag.drag.entry = keptEntry;
     return 0;
 }
 
-KV_EXPORT void bnStripDropRecord(int32_t* record) { std::memcpy(record, gDrop, sizeof gDrop); }
-KV_EXPORT void bnClearStripDrop(void) { gDrop[0] = 0; }
+KV_EXPORT void bnStripDropRecord(int32_t* record) { std::memcpy(record, menusState().drag.drop, sizeof menusState().drag.drop); }
+KV_EXPORT void bnClearStripDrop(void) { menusState().drag.drop[0] = 0; }
 
 }  // extern "C"

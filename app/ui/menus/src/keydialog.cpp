@@ -28,42 +28,39 @@
 #include "window/events.h"
 #include "window/modal.h"
 #include "window/winops.h"
+#include "state.h"
 
 namespace kv::menus {
 namespace {
 
 constexpr int32_t kListPane = 8, kBarPane = 9, kButtonPane = 7, kRowHeight = 15;
 
-struct Layout {
-    int32_t window = 0, base = 0, tree = 0;  // W0 and T0 of the first layout
-    int32_t pageRows = 10, first = 1, selected = 0, listWidth = 0, listHeight = 0;
-};
-Layout gLayout;
+using Layout = parts::KeyLayout;
 
 int32_t entryCount() { return bnKeyListCount(); }
 
 void drawButton(int32_t row, const char* text, bool enabled)
 {
-    bxCellTextBoxed(gLayout.window, kButtonPane, 1, row, 1, enabled ? 0 : 3, text,
+    bxCellTextBoxed(menusState().keydialog.layout.window, kButtonPane, 1, row, 1, enabled ? 0 : 3, text,
                     static_cast<int32_t>(std::strlen(text)), enabled ? 1 : 4, 1, 4, 0);
 }
 
 void setListBar()
 {
-    int32_t record[3] = {entryCount(), gLayout.pageRows, gLayout.first - 1};
-    bxSetScrollBar(gLayout.window, kBarPane, 1, record);
+    int32_t record[3] = {entryCount(), menusState().keydialog.layout.pageRows, menusState().keydialog.layout.first - 1};
+    bxSetScrollBar(menusState().keydialog.layout.window, kBarPane, 1, record);
 }
 
 void clampFirst()
 {
-    const int32_t last = std::max(1, entryCount() - gLayout.pageRows + 1);
-    gLayout.first = std::clamp(gLayout.first, 1, last);
+    const int32_t last = std::max(1, entryCount() - menusState().keydialog.layout.pageRows + 1);
+    menusState().keydialog.layout.first = std::clamp(menusState().keydialog.layout.first, 1, last);
 }
 
 void scrollTo(int32_t position)
 {
-    if (position < gLayout.first) gLayout.first = position;
-    else if (position >= gLayout.first + gLayout.pageRows) gLayout.first = position - gLayout.pageRows + 1;
+    if (position < menusState().keydialog.layout.first) menusState().keydialog.layout.first = position;
+    else if (position >= menusState().keydialog.layout.first + menusState().keydialog.layout.pageRows) menusState().keydialog.layout.first = position - menusState().keydialog.layout.pageRows + 1;
     clampFirst();
 }
 
@@ -81,27 +78,27 @@ KV_EXPORT void bnShortcutHeaders(void)
     for (int32_t column = 0; column < 2; ++column) {
         std::string text = kTitles[column];
         if (entryCount() > 0 && std::abs(sort) == column + 1) text += sort > 0 ? " ▲" : " ▼";
-        bxCellTextBoxed(gLayout.window, kListPane, 1 + column, 1, 1, 0, text.data(),
+        bxCellTextBoxed(menusState().keydialog.layout.window, kListPane, 1 + column, 1, 1, 0, text.data(),
                         static_cast<int32_t>(text.size()), 1, 1, 4, 0);
     }
 }
 
 KV_EXPORT int32_t bnShortcutRows(int32_t line)
 {
-    for (int32_t i = std::max(line, 1); i <= gLayout.pageRows; ++i) {
-        const int32_t position = gLayout.first + i - 1;
+    for (int32_t i = std::max(line, 1); i <= menusState().keydialog.layout.pageRows; ++i) {
+        const int32_t position = menusState().keydialog.layout.first + i - 1;
         char key[2], name[kBnKeyName];
         int32_t row = 0;
-        const bool selected = position == gLayout.selected;
+        const bool selected = position == menusState().keydialog.layout.selected;
         if (bnKeyListAt(position, key, &row, name) == 0) {
             char text[16];
             int32_t length = 0;
             if (bnKeyName(key, text, sizeof text, &length) != 0) return kv::fail(1);
-            bxCellText(gLayout.window, kListPane, 3, i, 1, selected ? 15 : 2, text, length, 1);
-            bxCellText(gLayout.window, kListPane, 4, i, 1, selected ? 15 : 2, name, kBnKeyName, 1);
+            bxCellText(menusState().keydialog.layout.window, kListPane, 3, i, 1, selected ? 15 : 2, text, length, 1);
+            bxCellText(menusState().keydialog.layout.window, kListPane, 4, i, 1, selected ? 15 : 2, name, kBnKeyName, 1);
         } else {
-            bxCellText(gLayout.window, kListPane, 3, i, 1, 2, " ", 1, 1);
-            bxCellText(gLayout.window, kListPane, 4, i, 1, 2, " ", 1, 1);
+            bxCellText(menusState().keydialog.layout.window, kListPane, 3, i, 1, 2, " ", 1, 1);
+            bxCellText(menusState().keydialog.layout.window, kListPane, 4, i, 1, 2, " ", 1, 1);
         }
     }
     setListBar();
@@ -116,25 +113,25 @@ KV_EXPORT int32_t bnShortcutLayout(int32_t* window, int32_t x, int32_t y, int32_
     if (fresh) {
         *window = bxFreeWindowNumber();
         if (*window <= 0) return kv::fail(1);
-        gLayout.base = std::max(*width - 75, 1);
-        tree = static_cast<int32_t>(gLayout.base / 3.5);
-        gLayout.tree = tree;
+        menusState().keydialog.layout.base = std::max(*width - 75, 1);
+        tree = static_cast<int32_t>(menusState().keydialog.layout.base / 3.5);
+        menusState().keydialog.layout.tree = tree;
     } else {
         *width = std::max(*width, 500);
-        tree = static_cast<int32_t>(static_cast<double>(gLayout.tree) * (*width - 75) / gLayout.base);
+        tree = static_cast<int32_t>(static_cast<double>(menusState().keydialog.layout.tree) * (*width - 75) / menusState().keydialog.layout.base);
         bxCloseWindow(*window);
         bxRedrawPane(*window, 1);
     }
-    gLayout.window = *window;
-    gLayout.pageRows = listHeight / kRowHeight;
-    if (!fresh && gLayout.pageRows < 10) {
-        gLayout.pageRows = 10;
+    menusState().keydialog.layout.window = *window;
+    menusState().keydialog.layout.pageRows = listHeight / kRowHeight;
+    if (!fresh && menusState().keydialog.layout.pageRows < 10) {
+        menusState().keydialog.layout.pageRows = 10;
         listHeight = 150;
         *height = 200;
     }
     const int32_t n = *window, w = *width, h = *height, t = tree, hl = listHeight, lw = w - 5 - t - 80;
-    gLayout.listWidth = lw;
-    gLayout.listHeight = hl;
+    menusState().keydialog.layout.listWidth = lw;
+    menusState().keydialog.layout.listHeight = hl;
     bool ok = bxDefineWindow(n, x, y, w, h) == 0 && bxSetWindowFrame(n, 3, 1, 1, 0, 0, 0, 4) == 0 &&
               bxSetWindowTitleText(n, "ショートカットキー") == 0;
     struct PaneDef {
@@ -155,8 +152,8 @@ KV_EXPORT int32_t bnShortcutLayout(int32_t* window, int32_t x, int32_t y, int32_
     field(7, 1, 25, hl / 2 + 3, 45, 54, 3, 1, 45, 18, 10, 3);
     field(8, 1, 0, 30, 100, 15, 1, 1, 100, 15, 3, 2);
     field(8, 2, 100, 30, lw - 120, 15, 1, 1, lw - 120, 15, 3, 2);
-    field(8, 3, 1, 46, 99, hl + 1, gLayout.pageRows, 1, 99, kRowHeight, 3, 3);
-    field(8, 4, 101, 46, lw - 122, hl + 1, gLayout.pageRows, 1, lw - 122, kRowHeight, 3, 3);
+    field(8, 3, 1, 46, 99, hl + 1, menusState().keydialog.layout.pageRows, 1, 99, kRowHeight, 3, 3);
+    field(8, 4, 101, 46, lw - 122, hl + 1, menusState().keydialog.layout.pageRows, 1, lw - 122, kRowHeight, 3, 3);
     field(8, 5, lw - 95, 5, 90, 18, 1, 2, 45, 18, 5, 3);
     field(8, 6, 0, 15, lw - 20, 15, 1, 1, lw - 20, 15, 0, 0);
     ok = ok && bxDefineControl(n, kBarPane, 1, 0, 0, 15, hl + 17, 11, 3) == 0;
@@ -211,7 +208,7 @@ KV_EXPORT int32_t bnShortcutDialog(int32_t* window, int32_t* event)
     bnKeyListSetSort(1);
     // The window.
     int32_t n = 0, width = 700, height = 400, slot = 0;
-    gLayout = Layout{};
+    menusState().keydialog.layout = Layout{};
     if (bnShortcutLayout(&n, 100, 100, &width, &height, &slot) != 0) return kv::fail(2);
     *window = n;
     int32_t repeat = 0;
@@ -242,7 +239,7 @@ KV_EXPORT int32_t bnShortcutDialog(int32_t* window, int32_t* event)
         clampFirst();
         bnShortcutHeaders();
         bnShortcutRows(1);
-        drawButton(3, "削除", gLayout.selected > 0);
+        drawButton(3, "削除", menusState().keydialog.layout.selected > 0);
     };
     auto warn = [](const char* text) {
         int32_t answer = 0;
@@ -266,15 +263,15 @@ KV_EXPORT int32_t bnShortcutDialog(int32_t* window, int32_t* event)
             bxEventValue(&key);
             myModifierState(&modifiers);
             if (key == 27) return 0;  // Esc: leave without saving
-            if (key == 127 && gLayout.selected > 0) {
-                bnKeyListRemove(gLayout.selected);
-                gLayout.selected = 0;
+            if (key == 127 && menusState().keydialog.layout.selected > 0) {
+                bnKeyListRemove(menusState().keydialog.layout.selected);
+                menusState().keydialog.layout.selected = 0;
                 redrawList();
                 continue;
             }
-            if ((key == 432 || key == 434) && gLayout.selected > 0) {
-                gLayout.selected = std::clamp(gLayout.selected + (key == 432 ? -1 : 1), 1, entryCount());
-                scrollTo(gLayout.selected);
+            if ((key == 432 || key == 434) && menusState().keydialog.layout.selected > 0) {
+                menusState().keydialog.layout.selected = std::clamp(menusState().keydialog.layout.selected + (key == 432 ? -1 : 1), 1, entryCount());
+                scrollTo(menusState().keydialog.layout.selected);
                 redrawList();
                 continue;
             }
@@ -282,8 +279,8 @@ KV_EXPORT int32_t bnShortcutDialog(int32_t* window, int32_t* event)
                                 (key >= 65 && key <= 90) || (key >= 97 && key <= 122) ||
                                 (key >= 401 && key <= 424) || key == 441 || key == 442;
             char code2[2];
-            if (usable && gLayout.selected > 0 && bnShortcutCode(key, modifiers, code2) == 0) {
-                bnKeyListSetKey(gLayout.selected, code2);
+            if (usable && menusState().keydialog.layout.selected > 0 && bnShortcutCode(key, modifiers, code2) == 0) {
+                bnKeyListSetKey(menusState().keydialog.layout.selected, code2);
                 redrawList();
             }
             continue;
@@ -295,7 +292,7 @@ KV_EXPORT int32_t bnShortcutDialog(int32_t* window, int32_t* event)
             myEventWheelPos(&under, &rotation, &x, &y);
             bxPaneRecord(under, &sn, &p);
             if (p == kListPane || p == kBarPane) {
-                gLayout.first -= rotation / 120;
+                menusState().keydialog.layout.first -= rotation / 120;
                 redrawList();
                 continue;
             }
@@ -303,9 +300,9 @@ KV_EXPORT int32_t bnShortcutDialog(int32_t* window, int32_t* event)
         if (code == kEvScroll) {
             bxScrollEvent(&sn, &p, &f, &row);
             if (p == kBarPane) {
-                int32_t record[3] = {entryCount(), gLayout.pageRows, gLayout.first - 1};
+                int32_t record[3] = {entryCount(), menusState().keydialog.layout.pageRows, menusState().keydialog.layout.first - 1};
                 bxApplyScroll(sn, p, f, row, record);
-                gLayout.first = record[2] + 1;
+                menusState().keydialog.layout.first = record[2] + 1;
                 redrawList();
                 continue;
             }
@@ -329,14 +326,14 @@ KV_EXPORT int32_t bnShortcutDialog(int32_t* window, int32_t* event)
             int32_t length = 0;
             pathOf(chosen, name, &length);
             bnKeyListAdd("  ", chosen, name, length);
-            gLayout.selected = entryCount();
-            scrollTo(gLayout.selected);
+            menusState().keydialog.layout.selected = entryCount();
+            scrollTo(menusState().keydialog.layout.selected);
             redrawList();
             continue;
         }
-        if (p == kButtonPane && f == 1 && row == 3 && gLayout.selected > 0) {
-            bnKeyListRemove(gLayout.selected);
-            gLayout.selected = 0;
+        if (p == kButtonPane && f == 1 && row == 3 && menusState().keydialog.layout.selected > 0) {
+            bnKeyListRemove(menusState().keydialog.layout.selected);
+            menusState().keydialog.layout.selected = 0;
             redrawList();
             continue;
         }
@@ -346,9 +343,9 @@ KV_EXPORT int32_t bnShortcutDialog(int32_t* window, int32_t* event)
             bnKeyListSetSort(std::abs(sort) == f ? -sort : f);
             redrawList();
         } else if ((f == 3 || f == 4) && row >= 1) {
-            const int32_t position = gLayout.first + row - 1;
+            const int32_t position = menusState().keydialog.layout.first + row - 1;
             if (position <= entryCount()) {
-                gLayout.selected = position;
+                menusState().keydialog.layout.selected = position;
                 redrawList();
             }
         } else if (f == 5 && column == 2) {
@@ -362,7 +359,7 @@ KV_EXPORT int32_t bnShortcutDialog(int32_t* window, int32_t* event)
                  : r == 2 ? "ショートカットキーが重複しています"
                           : "ショートカットキーの登録処理が失敗しました");
             if (position > 0) {
-                gLayout.selected = position;
+                menusState().keydialog.layout.selected = position;
                 scrollTo(position);
             }
             redrawList();
@@ -372,9 +369,9 @@ KV_EXPORT int32_t bnShortcutDialog(int32_t* window, int32_t* event)
 
 KV_EXPORT void bnShortcutDialogState(int32_t* first, int32_t* selected, int32_t* pageRows)
 {
-    *first = gLayout.first;
-    *selected = gLayout.selected;
-    *pageRows = gLayout.pageRows;
+    *first = menusState().keydialog.layout.first;
+    *selected = menusState().keydialog.layout.selected;
+    *pageRows = menusState().keydialog.layout.pageRows;
 }
 
 }  // extern "C"

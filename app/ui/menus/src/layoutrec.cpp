@@ -26,14 +26,13 @@
 #include "menus/services.h"
 #include "window/dock.h"
 #include "window/frames.h"
+#include "state.h"
 
 namespace kv::menus {
 namespace {
 
 constexpr int32_t kStripKind = 5;
 
-int32_t gDockOrder[4] = {};
-int32_t gDockPending = 0;
 
 // Words needed for a name of length bytes.
 int32_t nameWords(int32_t length) { return (length + 7) / 8; }
@@ -107,7 +106,7 @@ void openMenu(int32_t menu, bool strip)
     bnOpenSubmenu(menu, 0, nullptr, 0, &entry);
     if (!strip || entry <= 0) return;
     if (MenuWindowEntry* e = bnMenuWindowEntry(entry)) e->flags |= kMenuKeep;
-    gDockPending |= 2;
+    menusState().layoutrec.dockPending |= 2;
 }
 
 void setGripWhenOther(int32_t menu, int32_t kind, int32_t grip)
@@ -188,8 +187,8 @@ void loadDockOrder(const int32_t* r, int32_t n)
         if (side < 0 || side > 4 || (side != 0 && seen[side])) return;
         seen[side] = true;
     }
-    std::copy(order, order + 4, gDockOrder);
-    if (myMainFrame()) ajwLayoutDockBars(gDockOrder);
+    std::copy(order, order + 4, menusState().layoutrec.dockOrder);
+    if (myMainFrame()) ajwLayoutDockBars(menusState().layoutrec.dockOrder);
 }
 
 // Reads the names of a strip extension's entries: 0, or 6 when they run past words.
@@ -223,8 +222,8 @@ using namespace kv::menus;
 
 void bnResetLayoutRecords()
 {
-    std::fill(std::begin(gDockOrder), std::end(gDockOrder), 0);
-    gDockPending = 0;
+    std::fill(std::begin(menusState().layoutrec.dockOrder), std::end(menusState().layoutrec.dockOrder), 0);
+    menusState().layoutrec.dockPending = 0;
     bnResetMenuBar();
 }
 
@@ -328,10 +327,10 @@ KV_EXPORT int32_t bnLoadStripItems(int32_t strip, const int32_t* extension, int3
 
 KV_EXPORT void bnDockRequest(int32_t* order, int32_t* pending)
 {
-    if (order) std::copy(std::begin(gDockOrder), std::end(gDockOrder), order);
-    if (pending) *pending = gDockPending;
+    if (order) std::copy(std::begin(menusState().layoutrec.dockOrder), std::end(menusState().layoutrec.dockOrder), order);
+    if (pending) *pending = menusState().layoutrec.dockPending;
 }
 
-KV_EXPORT void bnSetDockRequestPending(int32_t pending) { gDockPending = pending; }
+KV_EXPORT void bnSetDockRequestPending(int32_t pending) { menusState().layoutrec.dockPending = pending; }
 
 }  // extern "C"

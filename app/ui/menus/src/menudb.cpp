@@ -30,12 +30,11 @@
 #include "menus/paint.h"
 #include "menus/services.h"
 #include "menus/shortcuts.h"
+#include "state.h"
 
 namespace kv::menus {
 namespace {
 
-int32_t gMenuDb = 0;
-int32_t gNameIndex = 0;
 
 constexpr int32_t kKeyBytes = 12;
 
@@ -68,20 +67,20 @@ int32_t nameLength(const char* name, int32_t length)
 int32_t lookup(const char* name, int32_t n, int32_t* status)
 {
     *status = 0;
-    if (n <= 0 || gNameIndex == 0) return 0;
+    if (n <= 0 || menusState().menudb.nameIndex == 0) return 0;
     const Key key = keyOf(name, n);
     const int32_t saved = azerr;
     int32_t entry[4] = {};
-    int32_t st = m_k4fget(gNameIndex, key.words, kKeyBytes, entry);
+    int32_t st = m_k4fget(menusState().menudb.nameIndex, key.words, kKeyBytes, entry);
     while (st == 0 && sameKey(entry, key)) {
         if (isNamedRecord(entry[3]) && nameOf(entry[3]) == std::string(name, static_cast<size_t>(n))) {
             azerr = saved;
             return entry[3];
         }
-        st = m_k4fget(gNameIndex, key.words, 0, entry);
+        st = m_k4fget(menusState().menudb.nameIndex, key.words, 0, entry);
     }
     if (st != 0) {
-        const int32_t s = m_k4sts(gNameIndex);
+        const int32_t s = m_k4sts(menusState().menudb.nameIndex);
         if (s != 11 && s != 9 && s != 0) *status = s;
     }
     azerr = saved;
@@ -92,14 +91,14 @@ int32_t lookup(const char* name, int32_t n, int32_t* status)
 void shiftFloatingMenus(int32_t d)
 {
     const int32_t saved = azerr;
-    if (m_k4spos(gNameIndex) != 0) {
+    if (m_k4spos(menusState().menudb.nameIndex) != 0) {
         azerr = saved;
         return;
     }
     std::vector<int32_t> records;
     int32_t entry[4] = {};
     const Key none{};
-    while (m_k4fget(gNameIndex, none.words, 0, entry) == 0)
+    while (m_k4fget(menusState().menudb.nameIndex, none.words, 0, entry) == 0)
         if (isNamedRecord(entry[3])) records.push_back(entry[3]);
     azerr = saved;
     for (int32_t r : records) {
@@ -111,24 +110,18 @@ void shiftFloatingMenus(int32_t d)
 }
 
 // The search that bnFindItemsByName continues.
-struct ItemSearch {
-    int32_t menu = 0;
-    std::string name;
-    std::vector<int32_t> found;
-    size_t next = 0;
-};
-ItemSearch gSearch;
+using parts::ItemSearch;
 
 int32_t signed16(int32_t v) { return static_cast<int16_t>(v & 0xffff); }
 int32_t signed8(int32_t v) { return static_cast<int8_t>(v & 0xff); }
 
 }  // namespace
 
-int32_t menuDb() { return gMenuDb; }
+int32_t menuDb() { return menusState().menudb.menuDb; }
 
 MenuDbScope::MenuDbScope()
 {
-    m_a2xvcb(gMenuDb, &previous_);
+    m_a2xvcb(menusState().menudb.menuDb, &previous_);
     a7GetReadFrame(&readTarget_, &readAttributes_);
     if (readTarget_ != 0 || readAttributes_ != 0) a7SetReadFrame(0, 0);
 }
@@ -187,26 +180,26 @@ std::vector<int32_t> twinsOf(int32_t item)
 
 void forgetName(int32_t menu)
 {
-    if (gNameIndex == 0) return;
+    if (menusState().menudb.nameIndex == 0) return;
     const std::string name = nameOf(menu);
     if (name.empty()) return;
     const Key key = keyOf(name.data(), static_cast<int32_t>(name.size()));
     const int32_t saved = azerr;
     int32_t entry[4] = {};
-    int32_t st = m_k4fget(gNameIndex, key.words, kKeyBytes, entry);
+    int32_t st = m_k4fget(menusState().menudb.nameIndex, key.words, kKeyBytes, entry);
     while (st == 0 && sameKey(entry, key)) {
         if (entry[3] == menu) {
-            m_k4fdel(gNameIndex, key.words, 0, entry);
+            m_k4fdel(menusState().menudb.nameIndex, key.words, 0, entry);
             break;
         }
-        st = m_k4fget(gNameIndex, key.words, 0, entry);
+        st = m_k4fget(menusState().menudb.nameIndex, key.words, 0, entry);
     }
     azerr = saved;
 }
 
 void resetRegistry()
 {
-    gSearch = ItemSearch{};
+    menusState().menudb.search = ItemSearch{};
 }
 
 }  // namespace kv::menus
@@ -215,11 +208,11 @@ using namespace kv::menus;
 
 extern "C" {
 
-KV_EXPORT int32_t bnMenuDbId(void) { return gMenuDb; }
+KV_EXPORT int32_t bnMenuDbId(void) { return menusState().menudb.menuDb; }
 
 KV_EXPORT int32_t bnOpenMenuDb(int32_t database)
 {
-    gMenuDb = database;
+    menusState().menudb.menuDb = database;
     int32_t previous = 0;
     m_a2xvcb(database, &previous);
     int32_t key[1];
@@ -230,13 +223,13 @@ KV_EXPORT int32_t bnOpenMenuDb(int32_t database)
     if (m_a4gvlp(1, 0, key, 1, &control, 1, &length) != 0 || control <= 0) {
         azerr = saved;
         if (m_a4ckcb(&control) != 0) {
-            gMenuDb = 0;
+            menusState().menudb.menuDb = 0;
             return kv::fail(1);
         }
         m_a4pvlp(1, 0, key, 1, &control, 1);
         mode = "OUTIN";
     } else if (m_a4vc(control) != 1 || m_a4gcc(control) != 8) {
-        gMenuDb = 0;
+        menusState().menudb.menuDb = 0;
         return kv::fail(3);
     }
     int32_t id = 0;
@@ -244,7 +237,7 @@ KV_EXPORT int32_t bnOpenMenuDb(int32_t database)
     if (id == 0) {
         const int32_t st = m_k4open(&id, control, 0, 1, 1, "DIRECT", mode, kKeyBytes, 4, 4, 40);
         if (st != 0) {
-            gMenuDb = 0;
+            menusState().menudb.menuDb = 0;
             return kv::fail(st + 2);
         }
     }
@@ -252,7 +245,7 @@ KV_EXPORT int32_t bnOpenMenuDb(int32_t database)
     m_k4qsiz(id, &keyWords, &keyType, &entryWords);
     if (keyWords != 3 || keyType != 4 || entryWords != 4) {
         m_k4clos(id);
-        gMenuDb = 0;
+        menusState().menudb.menuDb = 0;
         return kv::fail(3);
     }
     // A database without named-slot modes of its own is read in those of
@@ -261,7 +254,7 @@ KV_EXPORT int32_t bnOpenMenuDb(int32_t database)
     m_a4srmod(0);
     m_a4srmods(0);
     azerr = saved;
-    gNameIndex = id;
+    menusState().menudb.nameIndex = id;
     int32_t caption = 18, menuBar = 18, frame = 1;
     if (bnMenusServices().frameMetrics) bnMenusServices().frameMetrics(&caption, &menuBar, &frame);
     if (caption != 18 || menuBar != 18 || frame != 1) shiftFloatingMenus(caption + menuBar + frame - 37);
@@ -271,15 +264,15 @@ KV_EXPORT int32_t bnOpenMenuDb(int32_t database)
 
 KV_EXPORT void bnCloseMenuDb(void)
 {
-    if (gMenuDb == 0) return;
+    if (menusState().menudb.menuDb == 0) return;
     {
         MenuDbScope scope;
         bnCloseAllMenuWindows();
         bnShtcutClose();
-        if (gNameIndex != 0) m_k4clos(gNameIndex);
+        if (menusState().menudb.nameIndex != 0) m_k4clos(menusState().menudb.nameIndex);
     }
-    gNameIndex = 0;
-    gMenuDb = 0;
+    menusState().menudb.nameIndex = 0;
+    menusState().menudb.menuDb = 0;
     resetRegistry();
     resetTables();
     bnResetMenuBar();  // its entries name records of the database just left
@@ -289,7 +282,7 @@ KV_EXPORT void bnFindCommand(const char* name, int32_t length, int32_t* id)
 {
     *id = 0;
     const int32_t n = nameLength(name, length);
-    if (n == 0 || gMenuDb == 0) return;
+    if (n == 0 || menusState().menudb.menuDb == 0) return;
     MenuDbScope scope;
     int32_t status = 0;
     *id = lookup(name, n, &status);
@@ -300,7 +293,7 @@ KV_EXPORT int32_t bnRegisterName(const char* name, int32_t length, int32_t* id)
     int32_t n = name ? std::max(length, 0) : 0;
     while (n > 0 && name[n - 1] == ' ') --n;
     if (n == 0) return kv::fail(2);
-    if (gMenuDb == 0) return kv::fail(4);
+    if (menusState().menudb.menuDb == 0) return kv::fail(4);
     MenuDbScope scope;
     int32_t status = 0;
     if (lookup(name, n, &status) != 0) return kv::fail(1);
@@ -311,8 +304,8 @@ KV_EXPORT int32_t bnRegisterName(const char* name, int32_t length, int32_t* id)
     m_a5pnam(record, name, n);
     const Key key = keyOf(name, n);
     int32_t entry[4] = {key.words[0], key.words[1], key.words[2], record};
-    if (m_k4fput(gNameIndex, key.words, kKeyBytes, entry, "INTO") != 0) {
-        const int32_t st = m_k4sts(gNameIndex);
+    if (m_k4fput(menusState().menudb.nameIndex, key.words, kKeyBytes, entry, "INTO") != 0) {
+        const int32_t st = m_k4sts(menusState().menudb.nameIndex);
         // Whole or nothing: a record the index does not name is dropped again.
         m_a5dnam(record);
         m_a4finf(record);
@@ -342,19 +335,19 @@ KV_EXPORT void bnFindItemsByName(int32_t menu, const char* name, int32_t length,
     const int32_t n = nameLength(name, length);
     const std::string wanted(name ? name : "", static_cast<size_t>(n));
     // A continuation only goes on with the same search.
-    if (*more == 0 || gSearch.menu != menu || gSearch.name != wanted) {
-        gSearch = ItemSearch{menu, wanted, {}, 0};
-        if (menu > 0 && gMenuDb != 0) {
+    if (*more == 0 || menusState().menudb.search.menu != menu || menusState().menudb.search.name != wanted) {
+        menusState().menudb.search = ItemSearch{menu, wanted, {}, 0};
+        if (menu > 0 && menusState().menudb.menuDb != 0) {
             MenuDbScope scope;
             const bool every = n > 0 && wanted[0] == '*';
             for (int32_t page : all(menu, kRelPages))
                 for (int32_t item : all(page, kRelItems))
-                    if (every || nameOf(item) == wanted) gSearch.found.push_back(item);
+                    if (every || nameOf(item) == wanted) menusState().menudb.search.found.push_back(item);
         }
     }
-    while (*count < capacity && gSearch.next < gSearch.found.size()) ids[(*count)++] = gSearch.found[gSearch.next++];
-    *more = gSearch.next < gSearch.found.size() ? 1 : 0;
-    if (*more == 0) gSearch = ItemSearch{};
+    while (*count < capacity && menusState().menudb.search.next < menusState().menudb.search.found.size()) ids[(*count)++] = menusState().menudb.search.found[menusState().menudb.search.next++];
+    *more = menusState().menudb.search.next < menusState().menudb.search.found.size() ? 1 : 0;
+    if (*more == 0) menusState().menudb.search = ItemSearch{};
 }
 
 KV_EXPORT void bnFindPage(int32_t menu, int32_t value, int32_t* page)

@@ -29,6 +29,7 @@
 #include "menus/menuwin.h"
 #include "menus/outline.h"
 #include "menus/shortcuts.h"
+#include "state.h"
 
 struct BnTreeSnap {
     int32_t window = 0, slot = 0;
@@ -130,14 +131,7 @@ int32_t flattenItems(int32_t record, int32_t depth, Rows& rows)
 }
 
 // ---- the key list ----
-struct KeyEntry {
-    std::array<char, 2> key{' ', ' '};
-    std::array<char, kBnKeyName> name{};
-    int32_t row = 0;
-};
-std::vector<KeyEntry> gEntries;
-std::vector<int32_t> gOrder;
-int32_t gSort = 1;
+using parts::KeyEntry;
 
 int32_t compareBytes(const char* a, const char* b, size_t n)
 {
@@ -146,12 +140,11 @@ int32_t compareBytes(const char* a, const char* b, size_t n)
 
 const KeyEntry* entryAt(int32_t position)
 {
-    if (position < 1 || position > static_cast<int32_t>(gOrder.size())) return nullptr;
-    return &gEntries[static_cast<size_t>(gOrder[static_cast<size_t>(position - 1)])];
+    if (position < 1 || position > static_cast<int32_t>(menusState().menutree.order.size())) return nullptr;
+    return &menusState().menutree.entries[static_cast<size_t>(menusState().menutree.order[static_cast<size_t>(position - 1)])];
 }
 
 // ---- snapshots ----
-std::vector<BnTreeSnap*> gSnaps;  // in opening order
 
 }  // namespace
 
@@ -169,11 +162,11 @@ int32_t FlatTree::flatten(const int32_t* menus, int32_t n)
 
 void resetMenuTree()
 {
-    gEntries.clear();
-    gOrder.clear();
-    gSort = 1;
-    for (BnTreeSnap* s : gSnaps) delete s;
-    gSnaps.clear();
+    menusState().menutree.entries.clear();
+    menusState().menutree.order.clear();
+    menusState().menutree.sort = 1;
+    for (BnTreeSnap* s : menusState().menutree.snaps) delete s;
+    menusState().menutree.snaps.clear();
 }
 
 }  // namespace kv::menus
@@ -291,30 +284,30 @@ KV_EXPORT int32_t bnShortcutEntriesLoad(int32_t rows, const int32_t* commands, c
 
 KV_EXPORT void bnKeyListClear(void)
 {
-    gEntries.clear();
-    gOrder.clear();
+    menusState().menutree.entries.clear();
+    menusState().menutree.order.clear();
 }
 
 KV_EXPORT int32_t bnKeyListAdd(const char* key, int32_t treeRow, const char* name, int32_t length)
 {
-    if (gEntries.size() >= kBnKeyListMost) return kv::fail(1);
+    if (menusState().menutree.entries.size() >= kBnKeyListMost) return kv::fail(1);
     KeyEntry e;
     e.key = {key[0], key[1]};
     e.row = treeRow;
     e.name.fill(' ');
     std::memcpy(e.name.data(), name, static_cast<size_t>(std::clamp(length, 0, int32_t{kBnKeyName})));
-    gEntries.push_back(e);
-    gOrder.push_back(static_cast<int32_t>(gEntries.size()) - 1);
+    menusState().menutree.entries.push_back(e);
+    menusState().menutree.order.push_back(static_cast<int32_t>(menusState().menutree.entries.size()) - 1);
     return 0;
 }
 
 KV_EXPORT int32_t bnKeyListRemove(int32_t position)
 {
     if (!entryAt(position)) return kv::fail(1);
-    const int32_t index = gOrder[static_cast<size_t>(position - 1)];
-    gEntries.erase(gEntries.begin() + index);
-    gOrder.erase(gOrder.begin() + (position - 1));
-    for (int32_t& k : gOrder)
+    const int32_t index = menusState().menutree.order[static_cast<size_t>(position - 1)];
+    menusState().menutree.entries.erase(menusState().menutree.entries.begin() + index);
+    menusState().menutree.order.erase(menusState().menutree.order.begin() + (position - 1));
+    for (int32_t& k : menusState().menutree.order)
         if (k > index) --k;
     return 0;
 }
@@ -322,11 +315,11 @@ KV_EXPORT int32_t bnKeyListRemove(int32_t position)
 KV_EXPORT int32_t bnKeyListSetKey(int32_t position, const char* key)
 {
     if (!entryAt(position)) return kv::fail(1);
-    gEntries[static_cast<size_t>(gOrder[static_cast<size_t>(position - 1)])].key = {key[0], key[1]};
+    menusState().menutree.entries[static_cast<size_t>(menusState().menutree.order[static_cast<size_t>(position - 1)])].key = {key[0], key[1]};
     return 0;
 }
 
-KV_EXPORT int32_t bnKeyListCount(void) { return static_cast<int32_t>(gEntries.size()); }
+KV_EXPORT int32_t bnKeyListCount(void) { return static_cast<int32_t>(menusState().menutree.entries.size()); }
 
 KV_EXPORT int32_t bnKeyListAt(int32_t position, char* key, int32_t* treeRow, char* name)
 {
@@ -340,11 +333,11 @@ KV_EXPORT int32_t bnKeyListAt(int32_t position, char* key, int32_t* treeRow, cha
 
 KV_EXPORT int32_t bnShortcutCompare(int32_t a, int32_t b)
 {
-    const KeyEntry& x = gEntries[static_cast<size_t>(a)];
-    const KeyEntry& y = gEntries[static_cast<size_t>(b)];
+    const KeyEntry& x = menusState().menutree.entries[static_cast<size_t>(a)];
+    const KeyEntry& y = menusState().menutree.entries[static_cast<size_t>(b)];
     const int32_t keys = compareBytes(x.key.data(), y.key.data(), 2);
     const int32_t names = compareBytes(x.name.data(), y.name.data(), kBnKeyName);
-    switch (gSort) {
+    switch (menusState().menutree.sort) {
     case 1: return keys != 0 ? keys : names;
     case -1: return keys != 0 ? -keys : -names;
     case 2: return names != 0 ? names : keys;
@@ -355,21 +348,21 @@ KV_EXPORT int32_t bnShortcutCompare(int32_t a, int32_t b)
 
 KV_EXPORT void bnShortcutSort(void)
 {
-    std::stable_sort(gOrder.begin(), gOrder.end(), [](int32_t a, int32_t b) { return bnShortcutCompare(a, b) < 0; });
+    std::stable_sort(menusState().menutree.order.begin(), menusState().menutree.order.end(), [](int32_t a, int32_t b) { return bnShortcutCompare(a, b) < 0; });
 }
 
 KV_EXPORT void bnKeyListSetSort(int32_t sort)
 {
-    gSort = sort;
+    menusState().menutree.sort = sort;
     bnShortcutSort();
 }
 
-KV_EXPORT int32_t bnKeyListSort(void) { return gSort; }
+KV_EXPORT int32_t bnKeyListSort(void) { return menusState().menutree.sort; }
 
 KV_EXPORT int32_t bnShortcutCheckSave(const int32_t* commands, const int32_t* items, int32_t* position)
 {
     *position = -1;
-    const auto shown = static_cast<int32_t>(gOrder.size());
+    const auto shown = static_cast<int32_t>(menusState().menutree.order.size());
     for (int32_t i = 1; i <= shown; ++i) {
         const KeyEntry* e = entryAt(i);
         if (e->key[0] == ' ' && e->key[1] == ' ') {
@@ -385,7 +378,7 @@ KV_EXPORT int32_t bnShortcutCheckSave(const int32_t* commands, const int32_t* it
             }
     std::vector<ItemKey> keys;
     try {
-        for (const KeyEntry& e : gEntries) keys.push_back({{e.key[0], e.key[1]}, commands[e.row], items[e.row]});
+        for (const KeyEntry& e : menusState().menutree.entries) keys.push_back({{e.key[0], e.key[1]}, commands[e.row], items[e.row]});
     } catch (const std::bad_alloc&) {
         return kv::fail(4);
     }
@@ -412,7 +405,7 @@ KV_EXPORT int32_t bnTreeSnapNew(int32_t window, int32_t slot, int32_t rows, cons
         s->commands.assign(commands, commands + n);
         s->items.assign(items, items + n);
         s->labels.assign(labels, labels + n * kBnLabelSlot);
-        gSnaps.push_back(s.get());
+        menusState().menutree.snaps.push_back(s.get());
     } catch (const std::bad_alloc&) {
         return kv::fail(1);  // the snapshot is freed with its arrays
     }
@@ -422,9 +415,9 @@ KV_EXPORT int32_t bnTreeSnapNew(int32_t window, int32_t slot, int32_t rows, cons
 
 KV_EXPORT int32_t bnTreeSnapFree(BnTreeSnap* snap)
 {
-    const auto at = std::find(gSnaps.begin(), gSnaps.end(), snap);
-    if (at == gSnaps.end()) return 0;
-    gSnaps.erase(at);
+    const auto at = std::find(menusState().menutree.snaps.begin(), menusState().menutree.snaps.end(), snap);
+    if (at == menusState().menutree.snaps.end()) return 0;
+    menusState().menutree.snaps.erase(at);
     delete snap;
     return 0;
 }
@@ -432,7 +425,7 @@ KV_EXPORT int32_t bnTreeSnapFree(BnTreeSnap* snap)
 KV_EXPORT int32_t bnTreeSnapFind(int32_t window, BnTreeSnap** snap)
 {
     *snap = nullptr;
-    for (BnTreeSnap* s : gSnaps)
+    for (BnTreeSnap* s : menusState().menutree.snaps)
         if (s->window == window) {
             *snap = s;
             return 0;

@@ -7,7 +7,7 @@
 //  - A table entry's page is negative while its native menu still has to be
 //    filled, and its menu value negative while it has to be rebuilt.
 //  - A face is added to the tool bar's images once, while that bar lives:
-//    gFaceImages holds its image index. The face's class word 3 is not the
+//    menusState().native.faceImages holds its image index. The face's class word 3 is not the
 //    mark: the figure writer keeps its push count there, so a fresh face
 //    already reads 1, and a stored value would outlive the bar's images.
 //  - The menu database is current within each routine and the caller's is
@@ -38,6 +38,7 @@
 #include "window/frames.h"
 #include "window/toolbar.h"
 #include "window/wrappers.h"
+#include "state.h"
 
 namespace kv::menus {
 namespace {
@@ -46,18 +47,11 @@ constexpr int32_t kFaceRoom = 1000;     // words of a face read for its text or 
 constexpr int32_t kTextMost = 7984;     // bytes of an inserted entry's text
 constexpr int32_t kStretchMost = 8000;  // bytes of a stretched button image
 
-struct BarEntry {
-    int32_t menu = 0, page = 0, parent = 0;
-    uintptr_t handle = 0;
-};
-std::vector<BarEntry> gBar;
-Hwnd gToolBar = nullptr;
-std::map<int32_t, int32_t> gFaceImages;  // face -> image index on gToolBar
-int32_t gButtonWidth = 0, gButtonHeight = 0;
+using parts::BarEntry;
 
 BarEntry* entryOf(int32_t menu)
 {
-    for (BarEntry& e : gBar)
+    for (BarEntry& e : menusState().native.bar)
         if (std::abs(e.menu) == std::abs(menu)) return &e;
     return nullptr;
 }
@@ -205,7 +199,7 @@ int32_t faceImage(int32_t face, int32_t* index)
     const int32_t st = a7ReadFigure(face, stream.data(), kFaceRoom, &count, &cursor);
     azerr = saved;
     if (st != 0 || codeOf(stream, count) != 110) return 3;
-    if (const auto known = gFaceImages.find(face); known != gFaceImages.end()) {
+    if (const auto known = menusState().native.faceImages.find(face); known != menusState().native.faceImages.end()) {
         *index = known->second;
         return 0;
     }
@@ -217,13 +211,13 @@ int32_t faceImage(int32_t face, int32_t* index)
     if (head[1] < 1 || !readDib(element + 8, bytes, &d)) return 3;
     std::vector<uint8_t> stretched;
     const void* dib = element + 8;
-    if (d.shape.width != gButtonWidth || d.shape.height != gButtonHeight) {
-        if (!stretchDib(d, gButtonWidth, gButtonHeight, &stretched)) return 4;
+    if (d.shape.width != menusState().native.buttonWidth || d.shape.height != menusState().native.buttonHeight) {
+        if (!stretchDib(d, menusState().native.buttonWidth, menusState().native.buttonHeight, &stretched)) return 4;
         dib = stretched.data();
     }
-    const int32_t added = ajwToolBarAddBitmap(gToolBar, dib);
+    const int32_t added = ajwToolBarAddBitmap(menusState().native.toolBar, dib);
     if (added < 0) return 5;
-    gFaceImages[face] = added;
+    menusState().native.faceImages[face] = added;
     *index = added;
     return 0;
 }
@@ -279,7 +273,7 @@ bool insertSeparator(Hmenu menu, int at, int32_t id)
 void dropEntry(const EntryAt& at)
 {
     const Hmenu sub = kvui::getSubMenu(at.menu, at.position);
-    const bool shared = sub && std::any_of(gBar.begin(), gBar.end(), [&](const BarEntry& e) {
+    const bool shared = sub && std::any_of(menusState().native.bar.begin(), menusState().native.bar.end(), [&](const BarEntry& e) {
         return e.handle == static_cast<uintptr_t>(sub) && bnKind(std::abs(e.menu)) != -4;
     });
     if (shared) kvui::removeMenu(at.menu, static_cast<uint32_t>(at.position), kvui::MF_BYPOSITION);
@@ -299,8 +293,8 @@ bool onPage(int32_t menu, int32_t item)
 
 void bnResetMenuBar()
 {
-    kv::menus::gBar.clear();
-    kv::menus::gBar.shrink_to_fit();
+    kv::menus::menusState().native.bar.clear();
+    kv::menus::menusState().native.bar.shrink_to_fit();
 }
 
 namespace kv::menus {
@@ -308,16 +302,16 @@ namespace kv::menus {
 void resetNativeMenus()
 {
     bnResetMenuBar();
-    gToolBar = nullptr;
-    gFaceImages.clear();
-    gButtonWidth = gButtonHeight = 0;
+    menusState().native.toolBar = nullptr;
+    menusState().native.faceImages.clear();
+    menusState().native.buttonWidth = menusState().native.buttonHeight = 0;
 }
 
 int32_t nativeItem(int32_t menu, int32_t item, int32_t type)
 {
     if (bnKind(menu) == -4) {
         const int32_t r = bndtri(menu, item, type);
-        if (gToolBar && onPage(menu, item)) ajwToolBarEnable(gToolBar, item, disabled(item) ? 1 : 0);
+        if (menusState().native.toolBar && onPage(menu, item)) ajwToolBarEnable(menusState().native.toolBar, item, disabled(item) ? 1 : 0);
         return r;
     }
     const BarEntry* e = entryOf(menu);
@@ -367,20 +361,20 @@ KV_EXPORT void bnAddMenuBarEntry(int32_t menu, int32_t parent, int32_t* index)
     }
     if (page == 0) return;
     try {
-        if (gBar.size() == gBar.capacity()) gBar.reserve(gBar.size() + 100);
-        gBar.push_back(BarEntry{menu, page, parent, 0});
+        if (menusState().native.bar.size() == menusState().native.bar.capacity()) menusState().native.bar.reserve(menusState().native.bar.size() + 100);
+        menusState().native.bar.push_back(BarEntry{menu, page, parent, 0});
     } catch (const std::bad_alloc&) {
         return;
     }
-    *index = static_cast<int32_t>(gBar.size());
+    *index = static_cast<int32_t>(menusState().native.bar.size());
 }
 
-KV_EXPORT int32_t bnMenuBarCount(void) { return static_cast<int32_t>(gBar.size()); }
+KV_EXPORT int32_t bnMenuBarCount(void) { return static_cast<int32_t>(menusState().native.bar.size()); }
 
 KV_EXPORT int32_t bnMenuBarEntry(int32_t index, int32_t* menu, int32_t* page, uintptr_t* handle, int32_t* parent)
 {
-    if (index < 1 || index > static_cast<int32_t>(gBar.size())) return 1;
-    const BarEntry& e = gBar[static_cast<size_t>(index - 1)];
+    if (index < 1 || index > static_cast<int32_t>(menusState().native.bar.size())) return 1;
+    const BarEntry& e = menusState().native.bar[static_cast<size_t>(index - 1)];
     if (menu) *menu = e.menu;
     if (page) *page = e.page;
     if (handle) *handle = e.handle;
@@ -390,23 +384,23 @@ KV_EXPORT int32_t bnMenuBarEntry(int32_t index, int32_t* menu, int32_t* page, ui
 
 KV_EXPORT int32_t bnSetMenuBarEntry(int32_t index, int32_t menu, int32_t page, uintptr_t handle, int32_t parent)
 {
-    if (index < 1 || index > static_cast<int32_t>(gBar.size())) return 1;
-    gBar[static_cast<size_t>(index - 1)] = BarEntry{menu, page, parent, handle};
+    if (index < 1 || index > static_cast<int32_t>(menusState().native.bar.size())) return 1;
+    menusState().native.bar[static_cast<size_t>(index - 1)] = BarEntry{menu, page, parent, handle};
     return 0;
 }
 
 KV_EXPORT int32_t bnMenuBarIndex(int32_t menu)
 {
-    for (size_t i = 0; i < gBar.size(); ++i)
-        if (std::abs(gBar[i].menu) == std::abs(menu) && menu != 0) return static_cast<int32_t>(i) + 1;
+    for (size_t i = 0; i < menusState().native.bar.size(); ++i)
+        if (std::abs(menusState().native.bar[i].menu) == std::abs(menu) && menu != 0) return static_cast<int32_t>(i) + 1;
     return 0;
 }
 
 KV_EXPORT int32_t bnBuildNativeMenu(int32_t index)
 {
-    if (index < 1 || index > static_cast<int32_t>(gBar.size())) return kv::fail(1);
+    if (index < 1 || index > static_cast<int32_t>(menusState().native.bar.size())) return kv::fail(1);
     MenuDbScope scope;
-    BarEntry& e = gBar[static_cast<size_t>(index - 1)];
+    BarEntry& e = menusState().native.bar[static_cast<size_t>(index - 1)];
     const int32_t menu = std::abs(e.menu), kind = bnKind(menu);
     if (kind == -4) return 0;  // the tool bar is made once, by bndwti
     Hmenu handle = 0;
@@ -437,9 +431,9 @@ KV_EXPORT int32_t bnRefreshMenuBar(void)
     MenuDbScope scope;
     int32_t result = 0, popup = 0;
     // Drop-downs registered while building wait for the next refresh.
-    const size_t count = gBar.size();
+    const size_t count = menusState().native.bar.size();
     for (size_t i = 0; i < count; ++i) {
-        BarEntry& e = gBar[i];
+        BarEntry& e = menusState().native.bar[i];
         if (e.handle != 0 && e.page >= 1) continue;
         e.page = std::abs(e.page);
         const int32_t menu = std::abs(e.menu);
@@ -448,13 +442,13 @@ KV_EXPORT int32_t bnRefreshMenuBar(void)
         if (const int32_t r = bnBuildNativeMenu(static_cast<int32_t>(i) + 1); r != 0) result = r;
     }
     // Items switched on or off since: by a pick, a script or a twin.
-    for (const BarEntry& e : gBar) {
+    for (const BarEntry& e : menusState().native.bar) {
         const int32_t menu = std::abs(e.menu), kind = bnKind(menu);
         if (e.handle == 0 || e.page < 1 || kind < -3 || kind > -1) continue;
         for (const int32_t item : all(e.page, kRelItems)) followState(asMenu(e.handle), menu, item);
     }
     if (result == 0 && popup > 0) {
-        const BarEntry& e = gBar[static_cast<size_t>(popup - 1)];
+        const BarEntry& e = menusState().native.bar[static_cast<size_t>(popup - 1)];
         int32_t x = 0, y = 0, w = 0, h = 0;
         bnMenuExtent(std::abs(e.menu), &x, &y, &w, &h);
         ajwTrackPopupMenu(asMenu(e.handle), x, y);
@@ -469,17 +463,17 @@ KV_EXPORT void BNEWMN(int32_t value)
     MenuDbScope scope;
     std::vector<size_t> collected{static_cast<size_t>(start - 1)};
     for (size_t k = 0; k < collected.size(); ++k) {
-        const int32_t menu = std::abs(gBar[collected[k]].menu);
-        for (size_t i = 0; i < gBar.size(); ++i)
-            if (gBar[i].parent == menu && std::find(collected.begin(), collected.end(), i) == collected.end())
+        const int32_t menu = std::abs(menusState().native.bar[collected[k]].menu);
+        for (size_t i = 0; i < menusState().native.bar.size(); ++i)
+            if (menusState().native.bar[i].parent == menu && std::find(collected.begin(), collected.end(), i) == collected.end())
                 collected.push_back(i);
     }
     for (const size_t i : collected) {
-        BarEntry& e = gBar[i];
+        BarEntry& e = menusState().native.bar[i];
         if (bnKind(std::abs(e.menu)) == -3 && e.handle) ajwDestroyMenu(asMenu(e.handle));
         e.handle = 0;
     }
-    gBar.erase(std::remove_if(gBar.begin(), gBar.end(), [](const BarEntry& e) { return e.handle == 0; }), gBar.end());
+    menusState().native.bar.erase(std::remove_if(menusState().native.bar.begin(), menusState().native.bar.end(), [](const BarEntry& e) { return e.handle == 0; }), menusState().native.bar.end());
 }
 
 KV_EXPORT void bnFindNativeItem(int32_t id, int32_t* flag)
@@ -489,7 +483,7 @@ KV_EXPORT void bnFindNativeItem(int32_t id, int32_t* flag)
     MenuDbScope scope;
     if (!isNamedRecord(id)) return;
     const int32_t page = pageOf(id);
-    for (const BarEntry& e : gBar)
+    for (const BarEntry& e : menusState().native.bar)
         if (page != 0 && std::abs(e.page) == page) *flag = 0;
 }
 
@@ -543,11 +537,11 @@ KV_EXPORT int32_t bndtrw(int32_t v, int32_t a, int32_t type)
                 known->handle = static_cast<uintptr_t>(popup);
                 known->page = -std::abs(known->page);
             } else {
-                const size_t at = static_cast<size_t>(e - gBar.data());
+                const size_t at = static_cast<size_t>(e - menusState().native.bar.data());
                 bnAddMenuBarEntry(sub, std::abs(v), &index);
-                e = &gBar[at];
+                e = &menusState().native.bar[at];
                 if (index > 0) {
-                    BarEntry& added = gBar[static_cast<size_t>(index - 1)];
+                    BarEntry& added = menusState().native.bar[static_cast<size_t>(index - 1)];
                     added.handle = static_cast<uintptr_t>(popup);
                     added.page = -std::abs(added.page);
                 }
@@ -628,29 +622,29 @@ KV_EXPORT int32_t bnSetItemCaption(int32_t item, int32_t which, const char* text
 
 // ---- the native tool bar ----
 
-KV_EXPORT Hwnd bnToolBarWindow(void) { return gToolBar; }
+KV_EXPORT Hwnd bnToolBarWindow(void) { return menusState().native.toolBar; }
 
 KV_EXPORT int32_t bndwti(int32_t a)
 {
     if (a <= 0 || menuDb() == 0) return kv::fail(1);
     MenuDbScope scope;
     if (!isNamedRecord(a) || bnKind(a) != -4) return kv::fail(1);
-    if (gToolBar) return kv::fail(2);
+    if (menusState().native.toolBar) return kv::fail(2);
     int32_t x = 0, y = 0, w = 0, h = 0;
     bnMenuGeometry(1, a, &x, &y, &w, &h);
-    gButtonWidth = w;
-    gButtonHeight = h;
-    ajwCreateToolBar(myMainFrame(), 1, std::max(w, 1), std::max(h, 1), &gToolBar);
-    if (!gToolBar) return kv::fail(1);
+    menusState().native.buttonWidth = w;
+    menusState().native.buttonHeight = h;
+    ajwCreateToolBar(myMainFrame(), 1, std::max(w, 1), std::max(h, 1), &menusState().native.toolBar);
+    if (!menusState().native.toolBar) return kv::fail(1);
     // Spacers until the first real button stands where the menu's rectangle says.
     int32_t position = 0;
     for (int32_t guard = 0; guard < 1000; ++guard) {
         int32_t bx = 0, by = 0, bw = 0, bh = 0;
-        const int32_t right = position > 0 && ajwToolBarItemRect(gToolBar, position - 1, &bx, &by, &bw, &bh) == 0
+        const int32_t right = position > 0 && ajwToolBarItemRect(menusState().native.toolBar, position - 1, &bx, &by, &bw, &bh) == 0
                                   ? bx + bw
                                   : 0;
         if (right >= x) break;
-        if (ajwToolBarAddButton(0, gToolBar, position, 0, -1, "") != 0) break;
+        if (ajwToolBarAddButton(0, menusState().native.toolBar, position, 0, -1, "") != 0) break;
         ++position;
     }
     int32_t page = 0;
@@ -658,13 +652,13 @@ KV_EXPORT int32_t bndwti(int32_t a)
     if (page == 0 && bnSetCurrentPage(a, 0) == 0) bnGetCurrentPage(a, &page);
     for (const int32_t item : all(page, kRelItems)) {
         if (first(item, kRelOffFace) != 0) bndtri(a, item, -(position + 1));
-        else ajwToolBarAddButton(0, gToolBar, position, item, -1, tipOf(item).c_str());
+        else ajwToolBarAddButton(0, menusState().native.toolBar, position, item, -1, tipOf(item).c_str());
         ++position;
     }
     int32_t index = 0;
     bnAddMenuBarEntry(a, 0, &index);
     if (index == 0) return kv::fail(1);
-    gBar[static_cast<size_t>(index - 1)].handle = reinterpret_cast<uintptr_t>(gToolBar);
+    menusState().native.bar[static_cast<size_t>(index - 1)].handle = reinterpret_cast<uintptr_t>(menusState().native.toolBar);
     if (const auto update = bnMenusServices().updateClientRect) update();
     return 0;
 }
@@ -674,17 +668,17 @@ KV_EXPORT int32_t bndtri(int32_t a, int32_t b, int32_t t)
     if (menuDb() == 0) return kv::fail(1);
     MenuDbScope scope;
     if (a <= 0 || !isNamedRecord(a) || bnKind(a) != -4) return kv::fail(1);
-    if (!gToolBar) return kv::fail(2);
-    if (gButtonWidth == 0 || gButtonHeight == 0) {
+    if (!menusState().native.toolBar) return kv::fail(2);
+    if (menusState().native.buttonWidth == 0 || menusState().native.buttonHeight == 0) {
         int32_t x = 0, y = 0;
-        bnMenuGeometry(1, a, &x, &y, &gButtonWidth, &gButtonHeight);
+        bnMenuGeometry(1, a, &x, &y, &menusState().native.buttonWidth, &menusState().native.buttonHeight);
     }
     if (b <= 0 || !onPage(a, b)) return 0;
     const int32_t state = m_a4gci1(b);
     if (t >= 1 && t <= 4 && state == -2) return 0;
     const int32_t off = first(b, kRelOffFace), on = first(b, kRelOnFace);
     if (t == 2 && (off == 0 || on == 0)) {
-        ajwToolBarCheck(gToolBar, b, state == 1 ? 1 : 0);
+        ajwToolBarCheck(menusState().native.toolBar, b, state == 1 ? 1 : 0);
         return 0;
     }
     // A disabled button shows what a disabled item shows in a menu window:
@@ -701,13 +695,13 @@ KV_EXPORT int32_t bndtri(int32_t a, int32_t b, int32_t t)
     if (const int32_t r = faceImage(face, &image); r != 0) return kv::fail(r);
     if (t < 0) {
         const int32_t dropDown = bnItemMenuFlag(b) != 0 ? 1 : 0;
-        if (ajwToolBarAddButton(dropDown, gToolBar, -t - 1, b, image, tipOf(b).c_str()) != 0) return kv::fail(5);
-        if (disabled(b)) ajwToolBarEnable(gToolBar, b, 1);
-        if (state == 1 && fallback) ajwToolBarCheck(gToolBar, b, 1);
+        if (ajwToolBarAddButton(dropDown, menusState().native.toolBar, -t - 1, b, image, tipOf(b).c_str()) != 0) return kv::fail(5);
+        if (disabled(b)) ajwToolBarEnable(menusState().native.toolBar, b, 1);
+        if (state == 1 && fallback) ajwToolBarCheck(menusState().native.toolBar, b, 1);
         return 0;
     }
-    if (ajwToolBarSetImage(gToolBar, b, image) != 0) return kv::fail(5);
-    if (fallback) ajwToolBarCheck(gToolBar, b, state == 1 ? 1 : 0);
+    if (ajwToolBarSetImage(menusState().native.toolBar, b, image) != 0) return kv::fail(5);
+    if (fallback) ajwToolBarCheck(menusState().native.toolBar, b, state == 1 ? 1 : 0);
     return 0;
 }
 
@@ -721,7 +715,7 @@ KV_EXPORT int32_t bnBuildMenus(void)
     // against a menu that opens itself.
     for (int32_t level = 0; level < 8; ++level) {
         if (const int32_t r = bnRefreshMenuBar(); r != 0) return r;
-        if (std::none_of(gBar.begin(), gBar.end(), [](const BarEntry& e) { return e.handle == 0 || e.page < 1; }))
+        if (std::none_of(menusState().native.bar.begin(), menusState().native.bar.end(), [](const BarEntry& e) { return e.handle == 0 || e.page < 1; }))
             break;
     }
     return 0;
@@ -731,13 +725,13 @@ KV_EXPORT int32_t bnShowStartMenus(void)
 {
     if (menuDb() == 0 || !myMainFrame()) return 0;
     int32_t result = 0;
-    if (!gToolBar) {
+    if (!menusState().native.toolBar) {
         MenuDbScope scope;
         int32_t tools = 0;
         const std::string name = "TOOLBAR";
         bnFindCommand(name.data(), static_cast<int32_t>(name.size()), &tools);
         if (tools != 0) result = bndwti(tools);
-        if (gToolBar) kvui::updateWindow(gToolBar);  // shown before the first wait
+        if (menusState().native.toolBar) kvui::updateWindow(menusState().native.toolBar);  // shown before the first wait
     }
     // Strips a settings load opened wait for their sides to be laid out.
     int32_t order[4] = {}, pending = 0;

@@ -18,6 +18,7 @@
 #include "window/modal.h"
 #include "window/wrappers.h"
 #include "window/tables.h"
+#include "state.h"
 
 namespace kv::menus {
 int32_t takeEntry();
@@ -27,12 +28,7 @@ namespace {
 // Names never opened as menu windows (compared over their own length).
 constexpr const char* kRefused[] = {"一般図形", "モデル図形", "表示属性表", "点入力"};
 
-struct Saved {
-    int32_t item = 0, x = 0, y = 0;
-};
-int32_t gRemembered = 0;
-Saved gSaved[50];
-int32_t gNextX = 0, gNextY = 0, gUseNext = 0;
+using parts::Saved;
 
 bool refused(int32_t menu)
 {
@@ -50,7 +46,7 @@ void putBack(int32_t entry)
     if (!e || e->menu == 0) return;
     int32_t x = 0, y = 0, w = 0, h = 0;
     bnMenuExtent(e->menu, &x, &y, &w, &h);
-    const Saved s = gSaved[entry - 1];
+    const Saved s = menusState().open.saved[entry - 1];
     bnSetWindowRect(e->menu, s.x, s.y, w, h);
     e->flags = (e->flags & ~(kMenuPopup | kMenuPopupSaved)) | kMenuMove;
     if (!(e->flags & kMenuKeep)) e->flags |= kMenuClose;
@@ -59,23 +55,23 @@ void putBack(int32_t entry)
         bnSetGroupCurrent(e->menu, s.item, 1);
         bnQueueItemRepaint(e->menu, s.item);
     }
-    gSaved[entry - 1] = Saved{};
+    menusState().open.saved[entry - 1] = Saved{};
 }
 
 }  // namespace
 
 void resetOpenState()
 {
-    gRemembered = 0;
-    std::fill(std::begin(gSaved), std::end(gSaved), Saved{});
-    gNextX = gNextY = gUseNext = 0;
+    menusState().open.remembered = 0;
+    std::fill(std::begin(menusState().open.saved), std::end(menusState().open.saved), Saved{});
+    menusState().open.nextX = menusState().open.nextY = menusState().open.useNext = 0;
 }
 
-int32_t rememberedPopup() { return gRemembered; }
+int32_t rememberedPopup() { return menusState().open.remembered; }
 void restoreSavedItem(int32_t entry)
 {
     MenuWindowEntry* e = bnMenuWindowEntry(entry);
-    const Saved s = gSaved[entry - 1];
+    const Saved s = menusState().open.saved[entry - 1];
     if (!e || s.item == 0) return;
     bnAttachTree(e->menu, s.item);
     bnSetGroupCurrent(e->menu, s.item, 1);
@@ -83,8 +79,8 @@ void restoreSavedItem(int32_t entry)
 }
 void savedPosition(int32_t entry, int32_t* x, int32_t* y)
 {
-    *x = gSaved[entry - 1].x;
-    *y = gSaved[entry - 1].y;
+    *x = menusState().open.saved[entry - 1].x;
+    *y = menusState().open.saved[entry - 1].y;
 }
 
 }  // namespace kv::menus
@@ -164,10 +160,10 @@ KV_EXPORT void bnOpenSubmenu(int32_t menu, int32_t opener, const char* name, int
 
 KV_EXPORT void bnSetNextPopupPos(int32_t x, int32_t y)
 {
-    gNextX = x;
-    gNextY = y;
+    menusState().open.nextX = x;
+    menusState().open.nextY = y;
 }
-KV_EXPORT void bnUseNextPopupPos(int32_t flag) { gUseNext = flag; }
+KV_EXPORT void bnUseNextPopupPos(int32_t flag) { menusState().open.useNext = flag; }
 
 KV_EXPORT void bnLastMousePos(int32_t* x, int32_t* y)
 {
@@ -190,10 +186,10 @@ KV_EXPORT int32_t bnPopupMenuMode(int32_t mode, int32_t b, int32_t c)
     const int32_t released = count > 0 ? on[0] : 0;
     if (released != 0) bnReleaseItem(b, released);
     int32_t x = 0, y = 0;
-    if (gUseNext) {
-        x = gNextX;
-        y = gNextY;
-        gUseNext = 0;
+    if (menusState().open.useNext) {
+        x = menusState().open.nextX;
+        y = menusState().open.nextY;
+        menusState().open.useNext = 0;
     } else {
         bnLastMousePos(&x, &y);
         x -= 5;
@@ -237,15 +233,15 @@ KV_EXPORT int32_t bnPopupMenuMode(int32_t mode, int32_t b, int32_t c)
             bxActivateWindow(e.window);
         }
         e.flags = (e.flags & ~kMenuClose) | kMenuPopup | kMenuMove;
-        if (mode == 1 && index != gRemembered) e.flags |= kMenuKeep;
+        if (mode == 1 && index != menusState().open.remembered) e.flags |= kMenuKeep;
     }
     if (mode == 1) {
-        if (index != gRemembered) {
+        if (index != menusState().open.remembered) {
             bnMenuWindowEntry(index)->flags |= kMenuPopupSaved;
-            gSaved[index - 1] = Saved{released, ox, oy};
-            if (gRemembered != 0) putBack(gRemembered);
+            menusState().open.saved[index - 1] = Saved{released, ox, oy};
+            if (menusState().open.remembered != 0) putBack(menusState().open.remembered);
         }
-        gRemembered = index;
+        menusState().open.remembered = index;
     } else {
         FloatingMenuWord = index;
     }
@@ -254,14 +250,14 @@ KV_EXPORT int32_t bnPopupMenuMode(int32_t mode, int32_t b, int32_t c)
 
 KV_EXPORT void bnPutBackPopup(void)
 {
-    if (gRemembered == 0) return;
-    putBack(gRemembered);
-    gRemembered = 0;
+    if (menusState().open.remembered == 0) return;
+    putBack(menusState().open.remembered);
+    menusState().open.remembered = 0;
 }
 
 KV_EXPORT void bnForgetPopup(int32_t entry)
 {
-    if (gRemembered == entry) gRemembered = 0;
+    if (menusState().open.remembered == entry) menusState().open.remembered = 0;
     if (FloatingMenuWord == entry) FloatingMenuWord = 0;
 }
 

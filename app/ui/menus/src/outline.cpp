@@ -30,6 +30,7 @@
 #include "hlwaz/status.h"
 #include "menus/outline.h"
 #include "window/events.h"
+#include "state.h"
 
 namespace kv::menus {
 namespace {
@@ -39,50 +40,15 @@ constexpr int32_t kGrowRows = 1000, kGrowSlots = 10;
 constexpr int32_t kFill = 2, kHighlight = 15, kRowColour = 1;
 constexpr size_t kTextCap = 4096;
 
-struct Column {
-    int32_t kind = 1;
-    const char* const* texts = nullptr;
-    std::vector<int32_t> lengths;
-    int32_t width = 0;
-};
-
-struct List {
-    int32_t capacity = kGrowRows;
-    int32_t n = 0, p = 0, field = 1;
-    int32_t count = 0;
-    const int32_t* levels = nullptr;
-    std::vector<Column> columns;
-    std::vector<int32_t> width, state, shown, selected, colour;
-    int32_t pageRows = 0, pageColumns = 0, cellWidth = kCell;
-    int32_t shownCount = 0, widest = 0, top = 0, left = 1;
-    int32_t ordinal = 1, current = 1;
-    int32_t mode = 0, multi = 0, longest = 0;
-    int32_t firstSelected = 1, lastSelected = 1, selectedCount = 1;
-    int32_t slot = 0;
-
-    int32_t level(int32_t r) const { return levels[r]; }  // 0-based
-    bool leaf(int32_t r) const { return state[static_cast<size_t>(r)] == 0; }
-    // The row ends where the first later row is at its level or above.
-    int32_t subtreeEnd(int32_t r) const
-    {
-        int32_t j = r + 1;
-        while (j < count && level(j) > level(r)) ++j;
-        return j;
-    }
-    bool selectable(int32_t r) const { return mode == 0 || (mode == 3 && level(r) == 1); }
-};
-
-std::vector<std::unique_ptr<List>> gSlots;
-List* gCurrent = nullptr;
-int32_t gLastCut = 0;
-int32_t gMeasure = 1;
+using parts::Column;
+using parts::List;
 
 List* check(int32_t slot)
 {
-    if (slot < 1 || slot > static_cast<int32_t>(gSlots.size())) return nullptr;
-    List* l = gSlots[static_cast<size_t>(slot - 1)].get();
+    if (slot < 1 || slot > static_cast<int32_t>(menusState().outline.slots.size())) return nullptr;
+    List* l = menusState().outline.slots[static_cast<size_t>(slot - 1)].get();
     if (!l || l->slot != slot) return nullptr;
-    gCurrent = l;
+    menusState().outline.current = l;
     return l;
 }
 
@@ -114,7 +80,7 @@ void recountSelection(List& l)
 // is cut and they fill the page.
 int32_t verticalTotal(const List& l)
 {
-    return l.shownCount + (gLastCut && l.shownCount >= l.pageRows ? 1 : 0);
+    return l.shownCount + (menusState().outline.lastCut && l.shownCount >= l.pageRows ? 1 : 0);
 }
 
 void setBars(List& l)
@@ -313,7 +279,7 @@ int32_t drawRows(List& l, int32_t line, int32_t first, int32_t last)
             r = first;
         }
     }
-    if (gMeasure == 1) {
+    if (menusState().outline.measure == 1) {
         for (int32_t row = std::max(first, 0); row <= last; ++row) {
             for (size_t k = 0; k + 1 < l.columns.size(); ++k) {
                 Column& c = l.columns[k];
@@ -377,14 +343,14 @@ void click(List& l, int32_t a, int32_t b, int32_t* rowOut, int32_t* colOut, int3
         makeCurrent();
         updateSelection(l, ctrl, shift, false, anchor);
         *result = 1;
-        if (gLastCut && l.ordinal - l.top + 1 >= l.pageRows) ++l.top;
+        if (menusState().outline.lastCut && l.ordinal - l.top + 1 >= l.pageRows) ++l.top;
     } else if (!l.leaf(r) || col > level) {
         const int32_t state = l.state[static_cast<size_t>(r)];
         if (col > level) *result = 2;
         if (state == 1 && col == level) {
             collapse(l, r);
             *result = 3;
-            if (gLastCut && a == l.pageRows) ++l.top;
+            if (menusState().outline.lastCut && a == l.pageRows) ++l.top;
         } else if (state == 2) {
             if (col == level) *result = 4;
             const int32_t added = expand(l, r);
@@ -453,10 +419,10 @@ int32_t growRows(List& l, int32_t count)
 
 void resetOutlines()
 {
-    gSlots.clear();
-    gCurrent = nullptr;
-    gLastCut = 0;
-    gMeasure = 1;
+    menusState().outline.slots.clear();
+    menusState().outline.current = nullptr;
+    menusState().outline.lastCut = 0;
+    menusState().outline.measure = 1;
 }
 
 }  // namespace kv::menus
@@ -492,7 +458,7 @@ KV_EXPORT int32_t bxgsno(int32_t n, int32_t* out, int32_t capacity, int32_t* cou
 
 KV_EXPORT int32_t olLayout(int32_t n, int32_t p)
 {
-    List* l = gCurrent;
+    List* l = menusState().outline.current;
     if (!l) return kv::fail(1);
     int32_t flags = 0, x = 0, y = 0, w = 0, h = 0;
     bxPaneFlags(n, p, &flags, &x, &y, &w, &h);
@@ -526,8 +492,8 @@ KV_EXPORT int32_t olCreate(int32_t n, int32_t p, int32_t mode, int32_t multi, in
     if (!(seen[0] && seen[1] && seen[2])) return kv::fail(1);
     try {
         size_t free = 0;
-        while (free < gSlots.size() && gSlots[free]) ++free;
-        if (free == gSlots.size()) gSlots.resize(gSlots.size() + kGrowSlots);
+        while (free < menusState().outline.slots.size() && menusState().outline.slots[free]) ++free;
+        if (free == menusState().outline.slots.size()) menusState().outline.slots.resize(menusState().outline.slots.size() + kGrowSlots);
         auto list = std::make_unique<List>();
         list->n = n;
         list->p = p;
@@ -536,8 +502,8 @@ KV_EXPORT int32_t olCreate(int32_t n, int32_t p, int32_t mode, int32_t multi, in
         list->slot = static_cast<int32_t>(free) + 1;
         for (auto* a : {&list->width, &list->state, &list->shown, &list->selected, &list->colour})
             a->assign(kGrowRows, 0);
-        gSlots[free] = std::move(list);
-        gCurrent = gSlots[free].get();
+        menusState().outline.slots[free] = std::move(list);
+        menusState().outline.current = menusState().outline.slots[free].get();
         *slot = static_cast<int32_t>(free) + 1;
     } catch (const std::bad_alloc&) {
         return kv::fail(5);
@@ -548,7 +514,7 @@ KV_EXPORT int32_t olCreate(int32_t n, int32_t p, int32_t mode, int32_t multi, in
     int32_t fx = 0, fy = 0, fw = 0, fh = 0;
     bxItemRect(n, p, 1, &fx, &fy, &fw, &fh);
     bxPaneFlags(n, p + 2, &flags, &bx, &by, &w, &h);
-    gLastCut = y + fy + fh > by ? 1 : 0;
+    menusState().outline.lastCut = y + fy + fh > by ? 1 : 0;
     return 0;
 }
 
@@ -562,16 +528,16 @@ KV_EXPORT int32_t olLayoutSlot(int32_t slot)
 KV_EXPORT int32_t olDestroy(int32_t slot)
 {
     if (!check(slot)) return kv::fail(1);
-    gSlots[static_cast<size_t>(slot - 1)].reset();
-    gCurrent = nullptr;
-    if (std::none_of(gSlots.begin(), gSlots.end(), [](const auto& s) { return s != nullptr; })) {
-        gSlots.clear();
-        gSlots.shrink_to_fit();
+    menusState().outline.slots[static_cast<size_t>(slot - 1)].reset();
+    menusState().outline.current = nullptr;
+    if (std::none_of(menusState().outline.slots.begin(), menusState().outline.slots.end(), [](const auto& s) { return s != nullptr; })) {
+        menusState().outline.slots.clear();
+        menusState().outline.slots.shrink_to_fit();
     }
     return 0;
 }
 
-KV_EXPORT int32_t olSlotCapacity(void) { return static_cast<int32_t>(gSlots.size()); }
+KV_EXPORT int32_t olSlotCapacity(void) { return static_cast<int32_t>(menusState().outline.slots.size()); }
 
 KV_EXPORT int32_t olSetRows(int32_t slot, int32_t count, const int32_t* levels)
 {
@@ -638,7 +604,7 @@ KV_EXPORT int32_t olAddColumn(int32_t slot, int32_t kind, const char* const* tex
 
 KV_EXPORT int32_t olRowToLine(int32_t row)
 {
-    const List* l = gCurrent;
+    const List* l = menusState().outline.current;
     if (!l) return 0;
     const int32_t ordinal = ordinalOf(*l, row);
     if (ordinal == 0) return 0;
@@ -648,7 +614,7 @@ KV_EXPORT int32_t olRowToLine(int32_t row)
 
 KV_EXPORT int32_t olLineToRow(int32_t line)
 {
-    const List* l = gCurrent;
+    const List* l = menusState().outline.current;
     if (!l || line < 1) return 0;
     return rowOfOrdinal(*l, line + std::max(l->top, 1) - 1) + 1;
 }
@@ -709,7 +675,7 @@ KV_EXPORT int32_t olSelectRow(int32_t slot, int32_t row)
     if (l->multi) updateSelection(*l, false, false, true, l->current);
     else if (l->selectable(row) || l->leaf(row)) updateSelection(*l, false, false, false, l->current);
     recomputeWidest(*l);
-    const int32_t room = l->pageRows - (gLastCut ? 1 : 0);
+    const int32_t room = l->pageRows - (menusState().outline.lastCut ? 1 : 0);
     if (l->ordinal < l->top) l->top = l->ordinal;
     else if (l->ordinal >= l->top + room) l->top = l->ordinal - room + 1;
     clampTop(*l);
@@ -783,9 +749,9 @@ KV_EXPORT int32_t olHandleEvent(int32_t slot, int32_t window, int32_t code, int3
     bxEventCell(&n, &p, &f, &a, &b);
     if (n != l->n || p != l->p || f != l->field || a < 1 || b < 1) return 0;
     *result = 0;
-    gMeasure = 0;
+    menusState().outline.measure = 0;
     click(*l, a, b, row, column, result);
-    gMeasure = 1;
+    menusState().outline.measure = 1;
     return 0;
 }
 
@@ -814,7 +780,7 @@ KV_EXPORT int32_t olSelectedRows(int32_t slot, int32_t* out, int32_t capacity, i
 
 KV_EXPORT void olClearMarks(void)
 {
-    List* l = gCurrent;
+    List* l = menusState().outline.current;
     if (!l) return;
     for (int32_t r = 0; r < l->count; ++r) {
         if (l->selected[static_cast<size_t>(r)] != 1) continue;
@@ -827,12 +793,12 @@ KV_EXPORT void olClearMarks(void)
 
 KV_EXPORT void olRedraw(int32_t line, int32_t row)
 {
-    List* l = gCurrent;
+    List* l = menusState().outline.current;
     if (!l) return;
     l->current = row;
-    gMeasure = 0;
+    menusState().outline.measure = 0;
     drawRows(*l, l->mode == 3 || l->multi ? 1 : std::max(line, 1), 0, -1);
-    gMeasure = 1;
+    menusState().outline.measure = 1;
 }
 
 KV_EXPORT int32_t olRowState(int32_t slot, int32_t row)

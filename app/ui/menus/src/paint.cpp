@@ -29,6 +29,7 @@
 #include "window/gditext.h"
 #include "window/modal.h"
 #include "window/wrappers.h"
+#include "state.h"
 
 namespace kv::menus {
 
@@ -66,12 +67,7 @@ bool dibShape(const uint8_t* dib, int64_t available, DibShape* shape)
 
 namespace {
 
-struct Style {
-    int32_t menu = 0;
-    int32_t frame = -1, bevel1 = 0, bevel2 = 0;
-    int32_t colours[4] = {-1, -1, -1, -1};  // off bg, off text, on bg, on text
-};
-Style gStyle;
+using parts::Style;
 
 constexpr int32_t kFaceWords = 250000;
 constexpr int32_t kMostCoordinate = 1 << 20;
@@ -269,7 +265,7 @@ int32_t elementCode(const double* stream, int32_t length)
 
 }  // namespace
 
-void resetPaintState() { gStyle = Style{}; }
+void resetPaintState() { menusState().paint.style = Style{}; }
 
 }  // namespace kv::menus
 
@@ -608,11 +604,11 @@ KV_EXPORT int32_t bnDrawItem(int32_t type, int32_t menu, int32_t item)
     if (index == 0) return 0;
     const MenuWindowEntry& e = *bnMenuWindowEntry(index);
     if (e.window == 0 || pageOf(item) != e.page) return 0;
-    if (gStyle.menu != menu) {
-        gStyle = Style{};
-        gStyle.menu = menu;
-        bnItemFrameStyle(menu, &gStyle.frame, &gStyle.bevel1, &gStyle.bevel2);
-        bnItemColours(menu, &gStyle.colours[0], &gStyle.colours[1], &gStyle.colours[2], &gStyle.colours[3]);
+    if (menusState().paint.style.menu != menu) {
+        menusState().paint.style = Style{};
+        menusState().paint.style.menu = menu;
+        bnItemFrameStyle(menu, &menusState().paint.style.frame, &menusState().paint.style.bevel1, &menusState().paint.style.bevel2);
+        bnItemColours(menu, &menusState().paint.style.colours[0], &menusState().paint.style.colours[1], &menusState().paint.style.colours[2], &menusState().paint.style.colours[3]);
     }
     // Flyout: the face of the item on in the submenu.
     int32_t shown = item, flyout = 0;
@@ -634,17 +630,17 @@ KV_EXPORT int32_t bnDrawItem(int32_t type, int32_t menu, int32_t item)
     }
     int32_t frame = -1, b1 = 0, b2 = 0;
     bnItemFrameStyle(shown, &frame, &b1, &b2);
-    if (frame == -1 && (gStyle.frame == 1 || gStyle.frame == 4)) {
-        frame = gStyle.frame;
-        b1 = gStyle.bevel1;
-        b2 = gStyle.bevel2;
+    if (frame == -1 && (menusState().paint.style.frame == 1 || menusState().paint.style.frame == 4)) {
+        frame = menusState().paint.style.frame;
+        b1 = menusState().paint.style.bevel1;
+        b2 = menusState().paint.style.bevel2;
     }
     int32_t state = m_a4gci1(item);
     if (type == 3) state = 1;
     if (type == 4) state = 0;
     int32_t c[4];
     bnItemColours(shown, &c[0], &c[1], &c[2], &c[3]);
-    if (c[0] < 0) std::copy(gStyle.colours, gStyle.colours + 4, c);
+    if (c[0] < 0) std::copy(menusState().paint.style.colours, menusState().paint.style.colours + 4, c);
     const bool onPair = state == 1 && frame == 1;
     int32_t colours[2] = {onPair ? c[2] : c[0], onPair ? c[3] : c[1]};
     if (colours[0] < 0) colours[0] = 0;

@@ -28,12 +28,11 @@
 #include "menus/menuwin.h"
 #include "menus/paint.h"
 #include "menus/scripts.h"
+#include "state.h"
 
 namespace kv::menus {
 namespace {
 
-int32_t gCellWidth = kStripCellWidth, gCellHeight = kStripCellHeight;
-int32_t gOuterWidth = 0, gOuterHeight = 0;
 constexpr int32_t kMargin = 10;
 
 int32_t stateRecord(int32_t menu) { return first(menu, kRelState); }
@@ -146,9 +145,9 @@ void unlinkAll(int32_t record, int32_t relation, int32_t back, bool deleteWhenFr
 
 void resetRecordsState()
 {
-    gCellWidth = kStripCellWidth;
-    gCellHeight = kStripCellHeight;
-    gOuterWidth = gOuterHeight = 0;
+    menusState().records.cellWidth = kStripCellWidth;
+    menusState().records.cellHeight = kStripCellHeight;
+    menusState().records.outerWidth = menusState().records.outerHeight = 0;
 }
 
 // A data record hanging off record through relation, made when missing.
@@ -609,8 +608,8 @@ KV_EXPORT void bnDeleteMenu(int32_t menu)
 
 KV_EXPORT void bnGetCellSize(int32_t* width, int32_t* height)
 {
-    *width = gCellWidth;
-    *height = gCellHeight;
+    *width = menusState().records.cellWidth;
+    *height = menusState().records.cellHeight;
 }
 
 namespace {
@@ -627,26 +626,26 @@ bool stripShown()
 KV_EXPORT int32_t bnSetCellSize(int32_t width, int32_t height)
 {
     if (stripShown()) return kv::fail(1);
-    gCellWidth = width;
-    gCellHeight = height;
+    menusState().records.cellWidth = width;
+    menusState().records.cellHeight = height;
     return 0;
 }
 
 KV_EXPORT void bnGetCellExtent(int32_t* width, int32_t* height)
 {
-    if (gOuterWidth == 0 && gOuterHeight == 0) {
-        gOuterWidth = gCellWidth + 2 * kMargin;
-        gOuterHeight = gCellHeight + 2 * kMargin;
+    if (menusState().records.outerWidth == 0 && menusState().records.outerHeight == 0) {
+        menusState().records.outerWidth = menusState().records.cellWidth + 2 * kMargin;
+        menusState().records.outerHeight = menusState().records.cellHeight + 2 * kMargin;
     }
-    *width = gOuterWidth - 2 * kMargin;
-    *height = gOuterHeight - 2 * kMargin;
+    *width = menusState().records.outerWidth - 2 * kMargin;
+    *height = menusState().records.outerHeight - 2 * kMargin;
 }
 
 KV_EXPORT int32_t bnSetCellExtent(int32_t width, int32_t height)
 {
     if (stripShown()) return kv::fail(1);
-    gOuterWidth = width + 2 * kMargin;
-    gOuterHeight = height + 2 * kMargin;
+    menusState().records.outerWidth = width + 2 * kMargin;
+    menusState().records.outerHeight = height + 2 * kMargin;
     return 0;
 }
 

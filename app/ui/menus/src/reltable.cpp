@@ -26,6 +26,7 @@
 #include "menus/menuwin.h"
 #include "menus/reltable.h"
 #include "reltable_rows.h"
+#include "state.h"
 
 namespace kv::menus {
 using RelRow = RelationRow;
@@ -34,9 +35,6 @@ namespace {
 
 constexpr int32_t kCellW = 24, kCellH = 20, kBar = 15, kLeast = 5, kGrowRows = 1000, kGrowTables = 10;
 
-std::vector<Table> gTables;
-int32_t gOpen = 0, gCurrentWindow = 0;
-Table* gTable = nullptr;
 
 // Whether a later row is at `level` before any later row is at or above `above`.
 bool laterAt(const Table& t, size_t n, int32_t level, int32_t above)
@@ -60,12 +58,12 @@ const char* icon(int32_t id, int32_t relations)
 
 }  // namespace
 
-RelationTable* currentRelationTable() { return aySelectTable() == 0 ? gTable : nullptr; }
+RelationTable* currentRelationTable() { return aySelectTable() == 0 ? menusState().reltable.table : nullptr; }
 
 std::vector<int32_t> relationTableWindows()
 {
     std::vector<int32_t> out;
-    for (const Table& t : gTables)
+    for (const Table& t : menusState().reltable.tables)
         if (t.window != 0) out.push_back(t.window);
     return out;
 }
@@ -80,9 +78,9 @@ int32_t relationRowWidth(int32_t level, int32_t length)
 void resetRelationTables()
 {
     ayNamedSlotMode = 0;
-    gTables.clear();
-    gOpen = gCurrentWindow = 0;
-    gTable = nullptr;
+    menusState().reltable.tables.clear();
+    menusState().reltable.open = menusState().reltable.currentWindow = 0;
+    menusState().reltable.table = nullptr;
 }
 
 }  // namespace kv::menus
@@ -96,26 +94,26 @@ KV_EXPORT int32_t ayNamedSlotMode = 0;
 KV_EXPORT int32_t ayGrowTables(void)
 {
     try {
-        gTables.resize(gTables.size() + kGrowTables);
+        menusState().reltable.tables.resize(menusState().reltable.tables.size() + kGrowTables);
     } catch (const std::bad_alloc&) {
         return kv::fail(1);
     }
-    gTable = nullptr;  // the slots may have moved
+    menusState().reltable.table = nullptr;  // the slots may have moved
     return 0;
 }
 
-KV_EXPORT int32_t ayTableCapacity(void) { return static_cast<int32_t>(gTables.size()); }
-KV_EXPORT int32_t ayOpenTables(void) { return gOpen; }
-KV_EXPORT void aySetCurrentTable(int32_t window) { gCurrentWindow = window; }
-KV_EXPORT int32_t ayCurrentTable(void) { return gCurrentWindow; }
+KV_EXPORT int32_t ayTableCapacity(void) { return static_cast<int32_t>(menusState().reltable.tables.size()); }
+KV_EXPORT int32_t ayOpenTables(void) { return menusState().reltable.open; }
+KV_EXPORT void aySetCurrentTable(int32_t window) { menusState().reltable.currentWindow = window; }
+KV_EXPORT int32_t ayCurrentTable(void) { return menusState().reltable.currentWindow; }
 
 KV_EXPORT int32_t aySelectTable(void)
 {
-    gTable = nullptr;
-    if (gCurrentWindow == 0) return kv::fail(1);
-    for (Table& t : gTables)
-        if (t.window == gCurrentWindow) {
-            gTable = &t;
+    menusState().reltable.table = nullptr;
+    if (menusState().reltable.currentWindow == 0) return kv::fail(1);
+    for (Table& t : menusState().reltable.tables)
+        if (t.window == menusState().reltable.currentWindow) {
+            menusState().reltable.table = &t;
             t.columns = std::max(t.columns, 1);
             t.top = std::max(t.top, 1);
             t.left = std::max(t.left, 1);
@@ -127,18 +125,18 @@ KV_EXPORT int32_t aySelectTable(void)
 KV_EXPORT int32_t ayNewTable(int32_t* window)
 {
     *window = 0;
-    auto free = std::find_if(gTables.begin(), gTables.end(), [](const Table& t) { return t.window == 0; });
-    if (free == gTables.end()) {
+    auto free = std::find_if(menusState().reltable.tables.begin(), menusState().reltable.tables.end(), [](const Table& t) { return t.window == 0; });
+    if (free == menusState().reltable.tables.end()) {
         if (ayGrowTables() != 0) return kv::fail(1);
-        free = std::find_if(gTables.begin(), gTables.end(), [](const Table& t) { return t.window == 0; });
+        free = std::find_if(menusState().reltable.tables.begin(), menusState().reltable.tables.end(), [](const Table& t) { return t.window == 0; });
     }
     const int32_t n = bxFreeWindowNumber();
     if (n <= 0) return kv::fail(1);
     *free = Table{};
     free->window = n;
     free->top = free->left = 1;
-    gCurrentWindow = n;
-    ++gOpen;
+    menusState().reltable.currentWindow = n;
+    ++menusState().reltable.open;
     *window = n;
     if (aySelectTable() != 0 || ayGrowRows() != 0) {
         ayCloseTable();
@@ -150,11 +148,11 @@ KV_EXPORT int32_t ayNewTable(int32_t* window)
 
 KV_EXPORT int32_t ayGrowRows(void)
 {
-    if (gTables.empty() && ayGrowTables() != 0) return kv::fail(1);
+    if (menusState().reltable.tables.empty() && ayGrowTables() != 0) return kv::fail(1);
     if (aySelectTable() != 0) return kv::fail(1);
     try {
-        gTable->rows.reserve(gTable->capacity + kGrowRows);
-        gTable->capacity += kGrowRows;
+        menusState().reltable.table->rows.reserve(menusState().reltable.table->capacity + kGrowRows);
+        menusState().reltable.table->capacity += kGrowRows;
     } catch (const std::bad_alloc&) {
         return kv::fail(1);
     }
@@ -163,26 +161,26 @@ KV_EXPORT int32_t ayGrowRows(void)
 
 KV_EXPORT void ayFreeTables(void)
 {
-    gTables.clear();
-    gTables.shrink_to_fit();
-    gTable = nullptr;
+    menusState().reltable.tables.clear();
+    menusState().reltable.tables.shrink_to_fit();
+    menusState().reltable.table = nullptr;
 }
 
 KV_EXPORT void ayCloseTable(void)
 {
     if (aySelectTable() != 0) return;
-    *gTable = Table{};
-    gTable = nullptr;
-    --gOpen;
-    gCurrentWindow = 0;
-    for (const Table& t : gTables)
+    *menusState().reltable.table = Table{};
+    menusState().reltable.table = nullptr;
+    --menusState().reltable.open;
+    menusState().reltable.currentWindow = 0;
+    for (const Table& t : menusState().reltable.tables)
         if (t.window != 0) {
-            gCurrentWindow = t.window;
+            menusState().reltable.currentWindow = t.window;
             aySelectTable();
             break;
         }
-    if (gOpen <= 0) {
-        gOpen = 0;
+    if (menusState().reltable.open <= 0) {
+        menusState().reltable.open = 0;
         ayFreeTables();
     }
 }
@@ -191,24 +189,24 @@ KV_EXPORT int32_t ayAppendRow(int32_t id, int32_t level, int32_t state, const ch
                               int32_t relations)
 {
     if (aySelectTable() != 0) return kv::fail(1);
-    if (gTable->rows.size() >= gTable->capacity && ayGrowRows() != 0) return kv::fail(1);
+    if (menusState().reltable.table->rows.size() >= menusState().reltable.table->capacity && ayGrowRows() != 0) return kv::fail(1);
     try {
         RelRow r{id, level, state, std::string(label ? label : "", static_cast<size_t>(std::clamp(length, 0, int32_t{kAyLabel}))),
               relations};
-        gTable->rows.push_back(std::move(r));
+        menusState().reltable.table->rows.push_back(std::move(r));
     } catch (const std::bad_alloc&) {
         return kv::fail(1);
     }
-    gTable->columns = std::max(gTable->columns, relationRowWidth(level, length));
+    menusState().reltable.table->columns = std::max(menusState().reltable.table->columns, relationRowWidth(level, length));
     return 0;
 }
 
-KV_EXPORT int32_t ayRowCount(void) { return aySelectTable() == 0 ? static_cast<int32_t>(gTable->rows.size()) : 0; }
+KV_EXPORT int32_t ayRowCount(void) { return aySelectTable() == 0 ? static_cast<int32_t>(menusState().reltable.table->rows.size()) : 0; }
 
 KV_EXPORT int32_t ayRow(int32_t row, int32_t* id, int32_t* level, int32_t* state)
 {
-    if (aySelectTable() != 0 || row < 1 || row > static_cast<int32_t>(gTable->rows.size())) return kv::fail(1);
-    const RelRow& r = gTable->rows[static_cast<size_t>(row - 1)];
+    if (aySelectTable() != 0 || row < 1 || row > static_cast<int32_t>(menusState().reltable.table->rows.size())) return kv::fail(1);
+    const RelRow& r = menusState().reltable.table->rows[static_cast<size_t>(row - 1)];
     *id = r.id;
     *level = r.level;
     *state = r.state;
@@ -218,22 +216,22 @@ KV_EXPORT int32_t ayRow(int32_t row, int32_t* id, int32_t* level, int32_t* state
 KV_EXPORT void ayPage(int32_t* top, int32_t* left, int32_t* rows, int32_t* columns, int32_t* widest)
 {
     const bool ok = aySelectTable() == 0;
-    *top = ok ? gTable->top : 0;
-    *left = ok ? gTable->left : 0;
-    *rows = ok ? gTable->pageRows : 0;
-    *columns = ok ? gTable->pageColumns : 0;
-    *widest = ok ? gTable->columns : 0;
+    *top = ok ? menusState().reltable.table->top : 0;
+    *left = ok ? menusState().reltable.table->left : 0;
+    *rows = ok ? menusState().reltable.table->pageRows : 0;
+    *columns = ok ? menusState().reltable.table->pageColumns : 0;
+    *widest = ok ? menusState().reltable.table->columns : 0;
 }
 
 KV_EXPORT void aySetTop(int32_t top)
 {
-    if (aySelectTable() == 0) gTable->top = std::max(top, 1);
+    if (aySelectTable() == 0) menusState().reltable.table->top = std::max(top, 1);
 }
 
 KV_EXPORT int32_t ayResize(int32_t x, int32_t y, int32_t width, int32_t height)
 {
     if (aySelectTable() != 0) return kv::fail(1);
-    Table& t = *gTable;
+    Table& t = *menusState().reltable.table;
     const int32_t n = t.window;
     bxCloseWindow(n);
     const int32_t rows = std::max((height - kBar) / kCellH, kLeast);
@@ -268,7 +266,7 @@ KV_EXPORT int32_t ayResize(int32_t x, int32_t y, int32_t width, int32_t height)
 KV_EXPORT void ayDrawRows(int32_t row)
 {
     if (aySelectTable() != 0) return;
-    const Table& t = *gTable;
+    const Table& t = *menusState().reltable.table;
     const int32_t n = t.window;
     const bool named = ayNamedSlotMode == 1;
     for (int32_t j = std::max(row - t.top + 1, 1); j <= t.pageRows; ++j) {

@@ -26,24 +26,22 @@
 #include "menus/native.h"
 #include "menus/scripts.h"
 #include "window/wrappers.h"
+#include "state.h"
 
 namespace kv::menus {
 namespace {
 
 constexpr int32_t kCodeWords = 10000;
 constexpr int32_t kTextBytes = 10000;
-int32_t gCompiled = 0;
-char gCaption[24];
-bool gCaptionSet = false;
 
 const char* caption()
 {
-    if (!gCaptionSet) {
-        std::memset(gCaption, ' ', sizeof gCaption);
-        std::memcpy(gCaption, "表示", std::strlen("表示"));
-        gCaptionSet = true;
+    if (!menusState().scripts.captionSet) {
+        std::memset(menusState().scripts.caption, ' ', sizeof menusState().scripts.caption);
+        std::memcpy(menusState().scripts.caption, "表示", std::strlen("表示"));
+        menusState().scripts.captionSet = true;
     }
-    return gCaption;
+    return menusState().scripts.caption;
 }
 
 bool isOpen(int32_t menu)
@@ -80,7 +78,7 @@ int32_t queueFor(int32_t item, int32_t mode, int32_t* code)
         if (bnReadItemText(item, mode, text.data(), kTextBytes, &n) != 0) return 1;
         azerr = saved;
         if (n <= 0) return -1;
-        ++gCompiled;
+        ++menusState().scripts.compiled;
         const int32_t st = acCompileText(text.data(), n, code, kCodeWords, &length);
         if (st > 1) return kv::fail(azerr * 1000 + 2);
         azerr = saved;
@@ -153,8 +151,8 @@ int32_t noneBound(bool bound, int32_t r, int32_t none)
 
 void resetScripts()
 {
-    gCompiled = 0;
-    gCaptionSet = false;
+    menusState().scripts.compiled = 0;
+    menusState().scripts.captionSet = false;
 }
 
 }  // namespace kv::menus
@@ -163,7 +161,7 @@ using namespace kv::menus;
 
 extern "C" {
 
-KV_EXPORT int32_t bnCompileCount(void) { return gCompiled; }
+KV_EXPORT int32_t bnCompileCount(void) { return menusState().scripts.compiled; }
 
 KV_EXPORT int32_t bnReadItemCode(int32_t item, int32_t mode, int32_t* code, int32_t capacity, int32_t* length)
 {

@@ -11,6 +11,7 @@
 #include "menus/strips.h"
 #include "menus/treewin.h"
 #include "window/winops.h"
+#include "state.h"
 
 extern "C" {
 KV_EXPORT int32_t FloatingMenuWord = 0;
@@ -27,10 +28,9 @@ void defaultFrameMetrics(int32_t* caption, int32_t* menuBar, int32_t* frame)
 
 void defaultScreenSize(int32_t* width, int32_t* height) { ajwUsableArea(width, height); }
 
-int32_t gInputMode = 1;
 
-int32_t defaultInputMode(void) { return gInputMode; }
-void defaultToggleInputMode(void) { gInputMode = gInputMode ? 0 : 1; }
+int32_t defaultInputMode(void) { return kv::menus::menusState().services.inputMode; }
+void defaultToggleInputMode(void) { kv::menus::menusState().services.inputMode = kv::menus::menusState().services.inputMode ? 0 : 1; }
 
 void defaultRootList(int32_t*, int32_t, int32_t* count) { *count = 0; }
 
@@ -140,11 +140,20 @@ MenusServices defaults()
 KV_LATE_TABLE(MenusServices, KV_MENUS_ENTRIES);
 
 const MenusServices kDefaults = defaults();
-MenusServices gServices = kDefaults;
 
 }  // namespace
 
 namespace kv::menus {
+
+MenusState& menusState()
+{
+    static MenusState state = [] {
+        MenusState s;
+        s.services.installed = defaults();
+        return s;
+    }();
+    return state;
+}
 
 int32_t waitEvent(int32_t* n, int32_t* code)
 {
@@ -162,9 +171,9 @@ int32_t waitEvent(int32_t* n, int32_t* code)
 
 }  // namespace kv::menus
 
-void bnSetMenusServices(const MenusServices* services) { kv::lateInstall(gServices, services, kDefaults); }
+void bnSetMenusServices(const MenusServices* services) { kv::lateInstall(kv::menus::menusState().services.installed, services, kDefaults); }
 
-const MenusServices& bnMenusServices() { return gServices; }
+const MenusServices& bnMenusServices() { return kv::menus::menusState().services.installed; }
 
 std::vector<kv::LateEntry> kv::unboundEntries(const MenusServices& table)
 {
@@ -193,5 +202,5 @@ void bnResetMenuState()
     kv::menus::resetRelationTables();
     bnResetLayoutRecords();
     FloatingMenuWord = 0;
-    gInputMode = 1;
+    kv::menus::menusState().services.inputMode = 1;
 }

@@ -19,6 +19,7 @@
 #include "internal.h"
 #include "menus/menudb.h"
 #include "menus/shortcuts.h"
+#include "state.h"
 
 namespace kv::menus {
 namespace {
@@ -26,28 +27,14 @@ namespace {
 constexpr int32_t kTextField = 5;
 constexpr size_t kGrowth = 100;
 
-struct Entry {
-    int32_t kind = 0;
-    std::array<char, 2> key{' ', ' '};
-    int32_t command = 0;
-    int32_t item = 0;
-    std::string text;
-};
-
-std::vector<Entry> gTable;
-
-struct Function {
-    std::string name;
-    int32_t flag = 1;
-    int32_t menu = 0;
-};
-std::vector<Function> gFunctions;
+using Entry = parts::Shortcut;
+using parts::Function;
 
 bool sameKey(const Entry& e, const char* key) { return e.key[0] == key[0] && e.key[1] == key[1]; }
 
 const Entry* firstWithKey(const char* key)
 {
-    for (const Entry& e : gTable)
+    for (const Entry& e : menusState().shortcuts.table)
         if (sameKey(e, key)) return &e;
     return nullptr;
 }
@@ -149,8 +136,8 @@ int32_t textToCode(const char* from, char* to)
 int32_t appendEntry(Entry&& e)
 {
     try {
-        if (gTable.size() == gTable.capacity()) gTable.reserve(gTable.size() + kGrowth);
-        gTable.push_back(std::move(e));
+        if (menusState().shortcuts.table.size() == menusState().shortcuts.table.capacity()) menusState().shortcuts.table.reserve(menusState().shortcuts.table.size() + kGrowth);
+        menusState().shortcuts.table.push_back(std::move(e));
     } catch (const std::bad_alloc&) {
         return kv::fail(1);
     }
@@ -159,8 +146,8 @@ int32_t appendEntry(Entry&& e)
 
 int32_t removeAt(std::vector<Entry>::iterator at)
 {
-    if (at == gTable.end()) return kv::fail(2);
-    gTable.erase(at);
+    if (at == menusState().shortcuts.table.end()) return kv::fail(2);
+    menusState().shortcuts.table.erase(at);
     return 0;
 }
 
@@ -170,11 +157,11 @@ int32_t replaceItemEntries(const std::vector<ItemKey>& keys)
 {
     try {
         std::vector<Entry> next;
-        next.reserve(((gTable.size() + keys.size()) / kGrowth + 1) * kGrowth);
-        for (const Entry& e : gTable)
+        next.reserve(((menusState().shortcuts.table.size() + keys.size()) / kGrowth + 1) * kGrowth);
+        for (const Entry& e : menusState().shortcuts.table)
             if (e.kind != 0) next.push_back(e);
         for (const ItemKey& k : keys) next.push_back(Entry{0, {k.key[0], k.key[1]}, k.command, k.item, {}});
-        gTable.swap(next);
+        menusState().shortcuts.table.swap(next);
     } catch (const std::bad_alloc&) {
         return 1;
     }
@@ -183,9 +170,9 @@ int32_t replaceItemEntries(const std::vector<ItemKey>& keys)
 
 void resetShortcuts()
 {
-    gTable.clear();
-    gTable.shrink_to_fit();
-    gFunctions.clear();
+    menusState().shortcuts.table.clear();
+    menusState().shortcuts.table.shrink_to_fit();
+    menusState().shortcuts.functions.clear();
 }
 
 }  // namespace kv::menus
@@ -276,8 +263,8 @@ KV_EXPORT int32_t bnShortcutAddText(int32_t kind, const char* text, int32_t leng
 KV_EXPORT int32_t bnShortcutRemove(const char* key, int32_t command, int32_t item)
 {
     if (key)
-        return removeAt(std::find_if(gTable.begin(), gTable.end(), [&](const Entry& e) { return sameKey(e, key); }));
-    return removeAt(std::find_if(gTable.begin(), gTable.end(), [&](const Entry& e) {
+        return removeAt(std::find_if(menusState().shortcuts.table.begin(), menusState().shortcuts.table.end(), [&](const Entry& e) { return sameKey(e, key); }));
+    return removeAt(std::find_if(menusState().shortcuts.table.begin(), menusState().shortcuts.table.end(), [&](const Entry& e) {
         return e.kind == 0 && e.command == command && e.item == item;
     }));
 }
@@ -286,7 +273,7 @@ KV_EXPORT int32_t bnShortcutRemoveKey(const char* key) { return bnShortcutRemove
 
 KV_EXPORT int32_t bnShortcutRemoveItem(int32_t command, int32_t item) { return bnShortcutRemove(nullptr, command, item); }
 
-KV_EXPORT int32_t bnShortcutCount(void) { return static_cast<int32_t>(gTable.size()); }
+KV_EXPORT int32_t bnShortcutCount(void) { return static_cast<int32_t>(menusState().shortcuts.table.size()); }
 
 KV_EXPORT int32_t bnFindShortcut(const char* key, int32_t* command, int32_t* item, int32_t* kind, char* text,
                                  int32_t size, int32_t* length)
@@ -316,7 +303,7 @@ KV_EXPORT int32_t bnShortcutFindKey(const char* key, int32_t* command, int32_t* 
 
 KV_EXPORT int32_t bnShortcutOfItem(int32_t command, int32_t item, char* key)
 {
-    for (const Entry& e : gTable) {
+    for (const Entry& e : menusState().shortcuts.table) {
         if (e.kind == 0 && e.command == command && e.item == item) {
             key[0] = e.key[0];
             key[1] = e.key[1];
@@ -349,8 +336,8 @@ KV_EXPORT int32_t bnShortcutKind(const char* key, int32_t* kind)
 KV_EXPORT int32_t bnListShortcuts(char* keys, int32_t* commands, int32_t* items, int32_t capacity, int32_t* count)
 {
     *count = 0;
-    if (static_cast<int32_t>(gTable.size()) > capacity) return kv::fail(1);
-    for (const Entry& e : gTable) {
+    if (static_cast<int32_t>(menusState().shortcuts.table.size()) > capacity) return kv::fail(1);
+    for (const Entry& e : menusState().shortcuts.table) {
         keys[2 * *count] = e.key[0];
         keys[2 * *count + 1] = e.key[1];
         commands[*count] = e.command;
@@ -393,14 +380,14 @@ KV_EXPORT int32_t bnAddFunctionNames(const int32_t* ids, int32_t n)
 {
     try {
         for (int32_t i = 0; i < n; ++i) {
-            if (gFunctions.size() == gFunctions.capacity()) gFunctions.reserve(gFunctions.size() + kGrowth);
+            if (menusState().shortcuts.functions.size() == menusState().shortcuts.functions.capacity()) menusState().shortcuts.functions.reserve(menusState().shortcuts.functions.size() + kGrowth);
             std::string name;
             {
                 MenuDbScope scope;
                 if (isNamedRecord(ids[i])) name = nameOf(ids[i]);
             }
             if (name.size() > 255) name.resize(255);
-            gFunctions.push_back({name, 1, ids[i]});
+            menusState().shortcuts.functions.push_back({name, 1, ids[i]});
         }
     } catch (const std::bad_alloc&) {
         return kv::fail(1);
@@ -414,7 +401,7 @@ KV_EXPORT int32_t bnInitFunctionList(void)
         "ファイル", "作図", "編集", "部品", "ウィンドウ", "ウィンドウアイコン", "シート", "ツール", "設定",
         "ﾚﾝﾀﾞﾘﾝｸﾞ", "表示", "基本補正", "補助線", "任意作業面設定", "ヘルプ", "ＨＰ", "メインメニュー",
     };
-    gFunctions.clear();
+    menusState().shortcuts.functions.clear();
     std::vector<int32_t> ids;
     for (const char* name : kMenus) {
         int32_t id = 0;
@@ -424,12 +411,12 @@ KV_EXPORT int32_t bnInitFunctionList(void)
     return bnAddFunctionNames(ids.data(), static_cast<int32_t>(ids.size()));
 }
 
-KV_EXPORT int32_t bnFunctionCount(void) { return static_cast<int32_t>(gFunctions.size()); }
+KV_EXPORT int32_t bnFunctionCount(void) { return static_cast<int32_t>(menusState().shortcuts.functions.size()); }
 
 KV_EXPORT int32_t bnFunctionAt(int32_t i, char* name, int32_t size)
 {
-    if (i < 0 || i >= static_cast<int32_t>(gFunctions.size())) return 0;
-    const Function& f = gFunctions[static_cast<size_t>(i)];
+    if (i < 0 || i >= static_cast<int32_t>(menusState().shortcuts.functions.size())) return 0;
+    const Function& f = menusState().shortcuts.functions[static_cast<size_t>(i)];
     if (name && size > 0) {
         const size_t n = std::min(f.name.size(), static_cast<size_t>(size - 1));
         std::memcpy(name, f.name.data(), n);
@@ -441,20 +428,20 @@ KV_EXPORT int32_t bnFunctionAt(int32_t i, char* name, int32_t size)
 KV_EXPORT void bnFreeFunctionNames(int32_t first)
 {
     if (first < 0) first = 0;
-    if (static_cast<size_t>(first) < gFunctions.size()) gFunctions.resize(static_cast<size_t>(first));
+    if (static_cast<size_t>(first) < menusState().shortcuts.functions.size()) menusState().shortcuts.functions.resize(static_cast<size_t>(first));
 }
 
 KV_EXPORT void bnFreeShortcutTable(void)
 {
-    gTable.clear();
-    gTable.shrink_to_fit();
+    menusState().shortcuts.table.clear();
+    menusState().shortcuts.table.shrink_to_fit();
 }
 
 KV_EXPORT void bnFreeKeyTables(void)
 {
     bnFreeShortcutTable();
-    gFunctions.clear();
-    gFunctions.shrink_to_fit();
+    menusState().shortcuts.functions.clear();
+    menusState().shortcuts.functions.shrink_to_fit();
     bnShtcutClose();
 }
 

@@ -31,6 +31,7 @@
 #include "window/winops.h"
 #include "window/modal.h"
 #include "window/wrappers.h"
+#include "state.h"
 
 namespace kv::menus {
 void freeEntry(int32_t entry);
@@ -39,7 +40,6 @@ void restoreSavedItem(int32_t entry);
 void savedPosition(int32_t entry, int32_t* x, int32_t* y);
 namespace {
 
-std::vector<int32_t> gLayoutChanges;
 constexpr int32_t kLayoutMost = 200;
 
 // The first bytes of name that fit in limit without splitting a double-byte character.
@@ -137,7 +137,7 @@ bool popupHover(int32_t n, int32_t* e)
 
 }  // namespace
 
-void resetShowState() { gLayoutChanges.clear(); }
+void resetShowState() { menusState().show.layoutChanges.clear(); }
 
 }  // namespace kv::menus
 
@@ -404,15 +404,15 @@ KV_EXPORT void bnCopyItem(int32_t a, int32_t b)
 
 KV_EXPORT void bnNoteLayoutChange(int32_t menu)
 {
-    const auto at = std::lower_bound(gLayoutChanges.begin(), gLayoutChanges.end(), menu);
-    if (at != gLayoutChanges.end() && *at == menu) return;
-    if (static_cast<int32_t>(gLayoutChanges.size()) >= kLayoutMost) return;
-    gLayoutChanges.insert(at, menu);
+    const auto at = std::lower_bound(menusState().show.layoutChanges.begin(), menusState().show.layoutChanges.end(), menu);
+    if (at != menusState().show.layoutChanges.end() && *at == menu) return;
+    if (static_cast<int32_t>(menusState().show.layoutChanges.size()) >= kLayoutMost) return;
+    menusState().show.layoutChanges.insert(at, menu);
 }
-KV_EXPORT int32_t bnLayoutChangeCount(void) { return static_cast<int32_t>(gLayoutChanges.size()); }
+KV_EXPORT int32_t bnLayoutChangeCount(void) { return static_cast<int32_t>(menusState().show.layoutChanges.size()); }
 KV_EXPORT int32_t bnLayoutChangeAt(int32_t i)
 {
-    return i >= 0 && i < bnLayoutChangeCount() ? gLayoutChanges[static_cast<size_t>(i)] : 0;
+    return i >= 0 && i < bnLayoutChangeCount() ? menusState().show.layoutChanges[static_cast<size_t>(i)] : 0;
 }
 
 // ---- events ----

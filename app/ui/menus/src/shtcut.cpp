@@ -27,13 +27,11 @@
 #include "internal.h"
 #include "menus/menudb.h"
 #include "menus/shortcuts.h"
+#include "state.h"
 
 namespace kv::menus {
 namespace {
 
-int32_t gFileId = 0;
-int32_t gFileDb = 0;
-char gVariable[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 
 constexpr int32_t kFileRelation = 6;
 constexpr int32_t kNameRoom = 200;
@@ -55,7 +53,7 @@ private:
     int32_t previous_ = 0;
 };
 
-int32_t fileDb() { return gFileDb != 0 ? gFileDb : bnMenuDbId(); }
+int32_t fileDb() { return menusState().shtcut.fileDb != 0 ? menusState().shtcut.fileDb : bnMenuDbId(); }
 
 int32_t closeFailed(int32_t status)
 {
@@ -66,9 +64,9 @@ int32_t closeFailed(int32_t status)
 // Opens the file with the file's database current.
 int32_t openHere()
 {
-    if (std::all_of(gVariable, gVariable + 8, [](char c) { return c == ' '; })) std::memcpy(gVariable, "SHTCUT  ", 8);
+    if (std::all_of(menusState().shtcut.variable, menusState().shtcut.variable + 8, [](char c) { return c == ' '; })) std::memcpy(menusState().shtcut.variable, "SHTCUT  ", 8);
     int32_t key[2];
-    std::memcpy(key, gVariable, 8);
+    std::memcpy(key, menusState().shtcut.variable, 8);
     int32_t holder = 0, length = 0;
     const int32_t saved = azerr;
     if (m_a4gvlp(1, 0, key, 2, &holder, 1, &length) != 0 || holder <= 0 || m_a4vc(holder) != 1 ||
@@ -95,7 +93,7 @@ int32_t openHere()
         return closeFailed(3);
     }
     azerr = saved;
-    gFileId = id;
+    menusState().shtcut.fileId = id;
     return 0;
 }
 
@@ -115,36 +113,36 @@ extern "C" {
 KV_EXPORT int32_t SHTCUT(void)
 {
     if (fileDb() == 0) return kv::fail(3);
-    if (gFileDb == 0) gFileDb = bnMenuDbId();
-    DbScope scope(gFileDb);
-    if (gFileId != 0) return 0;
+    if (menusState().shtcut.fileDb == 0) menusState().shtcut.fileDb = bnMenuDbId();
+    DbScope scope(menusState().shtcut.fileDb);
+    if (menusState().shtcut.fileId != 0) return 0;
     return openHere();
 }
 
 KV_EXPORT void bnShtcutClose(void)
 {
-    if (gFileDb == 0) {
-        gFileId = 0;
+    if (menusState().shtcut.fileDb == 0) {
+        menusState().shtcut.fileId = 0;
         return;
     }
     {
-        DbScope scope(gFileDb);
-        if (gFileId != 0) m_k4clos(gFileId);
+        DbScope scope(menusState().shtcut.fileDb);
+        if (menusState().shtcut.fileId != 0) m_k4clos(menusState().shtcut.fileId);
     }
-    gFileId = 0;
-    gFileDb = 0;
+    menusState().shtcut.fileId = 0;
+    menusState().shtcut.fileDb = 0;
 }
 
 KV_EXPORT int32_t bnShtcutLookup(int32_t number, char* command, char* item, int32_t room, int32_t* commandLength,
                                  int32_t* itemLength)
 {
     *commandLength = *itemLength = 0;
-    if (gFileId == 0 && SHTCUT() != 0) return kv::fail(2);
-    DbScope scope(gFileDb);
+    if (menusState().shtcut.fileId == 0 && SHTCUT() != 0) return kv::fail(2);
+    DbScope scope(menusState().shtcut.fileDb);
     int32_t entry[2] = {};
     const int32_t saved = azerr;
-    if (m_k4fget(gFileId, &number, 1, entry) != 0) {
-        const int32_t s = m_k4sts(gFileId);
+    if (m_k4fget(menusState().shtcut.fileId, &number, 1, entry) != 0) {
+        const int32_t s = m_k4sts(menusState().shtcut.fileId);
         azerr = saved;
         return kv::fail(s == 10 || s == 11 ? 1 : -s);
     }
@@ -173,8 +171,8 @@ KV_EXPORT int32_t bnShtcutPut(int32_t number, const char* command, int32_t comma
 {
     if (hasBlank(command, commandLength) || itemLength <= 0 || commandLength + 1 + itemLength > kNameRoom)
         return kv::fail(3);
-    if (gFileId == 0 && SHTCUT() != 0) return kv::fail(2);
-    DbScope scope(gFileDb);
+    if (menusState().shtcut.fileId == 0 && SHTCUT() != 0) return kv::fail(2);
+    DbScope scope(menusState().shtcut.fileDb);
     int32_t record = 0;
     if (m_a4ck(&record) != 0) return kv::fail(1);
     std::string name(command, static_cast<size_t>(commandLength));
@@ -182,7 +180,7 @@ KV_EXPORT int32_t bnShtcutPut(int32_t number, const char* command, int32_t comma
     name.append(item, static_cast<size_t>(itemLength));
     m_a5pnam(record, name.data(), static_cast<int32_t>(name.size()));
     int32_t entry[2] = {number, record};
-    if (m_k4fput(gFileId, &number, 1, entry, "OVER") != 0) return kv::fail(2);
+    if (m_k4fput(menusState().shtcut.fileId, &number, 1, entry, "OVER") != 0) return kv::fail(2);
     if (written) *written = record;
     return 0;
 }

@@ -27,6 +27,7 @@
 #include "menus/scripts.h"
 #include "menus/services.h"
 #include "forms/opening.h"
+#include "state.h"
 
 namespace kv::menus {
 namespace {
@@ -35,22 +36,8 @@ constexpr int32_t kMaxWindows = 50;
 constexpr int32_t kMaxPending = 50;
 constexpr int32_t kGroups = 100;
 
-std::array<MenuWindowEntry, kMaxWindows> gTable{};
-int32_t gCount = 0;
-struct Group {
-    int32_t menu = 0, item = 0;
-};
-std::array<Group, kGroups> gGroups{};
-struct Pending {
-    int32_t menu = 0, item = 0;
-};
-std::vector<Pending> gPending;
-int32_t gRequestedMode = 0, gAppliedMode = 0;
-// Until a mode has been applied the items with a mode mask keep the states
-// they were built with: the first cycle applies mode 0 too, so that items
-// which need a mode start greyed.
-bool gModeApplied = false;
-int32_t gSuspended = 0;
+using parts::Group;
+using parts::Pending;
 
 int32_t modeBit(int32_t mode) { return mode >= 1 && mode <= 3 ? 1 << (mode - 1) : 0; }
 
@@ -78,30 +65,30 @@ bool conditionHolds(int32_t record)
 
 void resetTables()
 {
-    gTable.fill(MenuWindowEntry{});
-    gCount = 0;
-    gGroups.fill(Group{});
-    gPending.clear();
-    gRequestedMode = gAppliedMode = 0;
-    gModeApplied = false;
-    gSuspended = 0;
+    menusState().tables.table.fill(MenuWindowEntry{});
+    menusState().tables.count = 0;
+    menusState().tables.groups.fill(Group{});
+    menusState().tables.pending.clear();
+    menusState().tables.requestedMode = menusState().tables.appliedMode = 0;
+    menusState().tables.modeApplied = false;
+    menusState().tables.suspended = 0;
 }
 
 void freeEntry(int32_t entry)
 {
-    gTable[static_cast<size_t>(entry - 1)] = MenuWindowEntry{};
-    while (gCount > 0 && gTable[static_cast<size_t>(gCount - 1)].menu == 0) --gCount;
+    menusState().tables.table[static_cast<size_t>(entry - 1)] = MenuWindowEntry{};
+    while (menusState().tables.count > 0 && menusState().tables.table[static_cast<size_t>(menusState().tables.count - 1)].menu == 0) --menusState().tables.count;
 }
 
 int32_t takeEntry()
 {
-    for (int32_t i = 1; i <= gCount; ++i)
-        if (gTable[static_cast<size_t>(i - 1)].menu == 0) return i;
-    if (gCount >= kMaxWindows) return 0;
-    return ++gCount;
+    for (int32_t i = 1; i <= menusState().tables.count; ++i)
+        if (menusState().tables.table[static_cast<size_t>(i - 1)].menu == 0) return i;
+    if (menusState().tables.count >= kMaxWindows) return 0;
+    return ++menusState().tables.count;
 }
 
-bool modeApplied() { return gModeApplied; }
+bool modeApplied() { return menusState().tables.modeApplied; }
 
 }  // namespace kv::menus
 
@@ -112,17 +99,17 @@ extern "C" {
 KV_EXPORT MenuWindowEntry* bnMenuWindowEntry(int32_t entry)
 {
     if (entry < 1 || entry > kMaxWindows) return nullptr;
-    return &gTable[static_cast<size_t>(entry - 1)];
+    return &menusState().tables.table[static_cast<size_t>(entry - 1)];
 }
 
-KV_EXPORT int32_t bnMenuWindowCount(void) { return gCount; }
+KV_EXPORT int32_t bnMenuWindowCount(void) { return menusState().tables.count; }
 
 KV_EXPORT void bnWindowIndex(int32_t menu, int32_t* index)
 {
     *index = 0;
     if (menu <= 0) return;
-    for (int32_t i = 1; i <= gCount; ++i)
-        if (gTable[static_cast<size_t>(i - 1)].menu == menu) {
+    for (int32_t i = 1; i <= menusState().tables.count; ++i)
+        if (menusState().tables.table[static_cast<size_t>(i - 1)].menu == menu) {
             *index = i;
             return;
         }
@@ -132,16 +119,16 @@ KV_EXPORT void bnMenuWindowOf(int32_t menu, int32_t* window)
 {
     int32_t index = 0;
     bnWindowIndex(menu, &index);
-    *window = index > 0 ? gTable[static_cast<size_t>(index - 1)].window : 0;
+    *window = index > 0 ? menusState().tables.table[static_cast<size_t>(index - 1)].window : 0;
 }
 
 KV_EXPORT int32_t bnMenuOfWindow(int32_t window, int32_t* menu)
 {
     *menu = 0;
     if (window <= 0) return -1;
-    for (int32_t i = 0; i < gCount; ++i)
-        if (gTable[static_cast<size_t>(i)].menu != 0 && gTable[static_cast<size_t>(i)].window == window) {
-            *menu = gTable[static_cast<size_t>(i)].menu;
+    for (int32_t i = 0; i < menusState().tables.count; ++i)
+        if (menusState().tables.table[static_cast<size_t>(i)].menu != 0 && menusState().tables.table[static_cast<size_t>(i)].window == window) {
+            *menu = menusState().tables.table[static_cast<size_t>(i)].menu;
             return i;
         }
     return -1;
@@ -159,13 +146,13 @@ KV_EXPORT void artgid(int32_t menu)
     int32_t index = 0;
     bnWindowIndex(menu, &index);
     if (index > 0) {
-        gTable[static_cast<size_t>(index - 1)].flags |= kMenuClose;
+        menusState().tables.table[static_cast<size_t>(index - 1)].flags |= kMenuClose;
         marked.push_back(menu);
     }
     // Level by level: the windows opened from a marked one.
     for (size_t next = 0; next < marked.size(); ++next)
-        for (int32_t i = 0; i < gCount; ++i) {
-            MenuWindowEntry& e = gTable[static_cast<size_t>(i)];
+        for (int32_t i = 0; i < menusState().tables.count; ++i) {
+            MenuWindowEntry& e = menusState().tables.table[static_cast<size_t>(i)];
             if (e.menu == 0 || e.parent != marked[next] || (e.flags & kMenuClose)) continue;
             e.flags |= kMenuClose;
             e.item = 0;
@@ -173,9 +160,9 @@ KV_EXPORT void artgid(int32_t menu)
         }
 }
 
-KV_EXPORT void bnRequestMode(int32_t mode) { gRequestedMode = std::clamp(mode, 0, 3); }
-KV_EXPORT int32_t bnAppliedMode(void) { return gAppliedMode; }
-KV_EXPORT void bnSuspendScripts(int32_t flag) { gSuspended = flag != 0 ? 1 : 0; }
+KV_EXPORT void bnRequestMode(int32_t mode) { menusState().tables.requestedMode = std::clamp(mode, 0, 3); }
+KV_EXPORT int32_t bnAppliedMode(void) { return menusState().tables.appliedMode; }
+KV_EXPORT void bnSuspendScripts(int32_t flag) { menusState().tables.suspended = flag != 0 ? 1 : 0; }
 
 KV_EXPORT void bnSetModeMask(int32_t item, int32_t mask) { bnSetClassWord3(item, mask); }
 KV_EXPORT int32_t bnModeMask(int32_t item) { return bnClassWord3(item); }
@@ -196,20 +183,20 @@ KV_EXPORT void bnApplyModeMask(int32_t menu, int32_t page, int32_t mode)
 
 KV_EXPORT void bnSwitchMode(int32_t mode)
 {
-    if (gModeApplied && mode == gAppliedMode) return;
+    if (menusState().tables.modeApplied && mode == menusState().tables.appliedMode) return;
     for (int32_t i = 1; i <= bnMenuBarCount(); ++i) {
         int32_t menu = 0, page = 0, parent = 0;
         uintptr_t handle = 0;
         if (bnMenuBarEntry(i, &menu, &page, &handle, &parent) == 0 && menu != 0 && page != 0)
             bnApplyModeMask(std::abs(menu), std::abs(page), mode);
     }
-    for (int32_t i = 0; i < gCount; ++i) {
-        const MenuWindowEntry e = gTable[static_cast<size_t>(i)];
+    for (int32_t i = 0; i < menusState().tables.count; ++i) {
+        const MenuWindowEntry e = menusState().tables.table[static_cast<size_t>(i)];
         if (e.menu == 0 || e.page == 0) continue;
         bnApplyModeMask(e.menu, e.page, mode);
     }
-    gAppliedMode = mode;
-    gModeApplied = true;
+    menusState().tables.appliedMode = mode;
+    menusState().tables.modeApplied = true;
 }
 
 KV_EXPORT int32_t bnItemIsDisabled(int32_t item)
@@ -266,15 +253,15 @@ KV_EXPORT void bnSetItemDisabled(int32_t menu, int32_t item, int32_t flag)
     int32_t index = 0;
     bnWindowIndex(menu, &index);
     if (index == 0) return;
-    for (int32_t it : all(gTable[static_cast<size_t>(index - 1)].page, kRelItems)) bnSetItemDisabled(menu, it, flag);
+    for (int32_t it : all(menusState().tables.table[static_cast<size_t>(index - 1)].page, kRelItems)) bnSetItemDisabled(menu, it, flag);
 }
 
 KV_EXPORT void bnGroupCurrent(int32_t group, int32_t* menu, int32_t* item)
 {
     *menu = *item = 0;
     if (group < 1 || group > kGroups) return;
-    *menu = gGroups[static_cast<size_t>(group - 1)].menu;
-    *item = gGroups[static_cast<size_t>(group - 1)].item;
+    *menu = menusState().tables.groups[static_cast<size_t>(group - 1)].menu;
+    *item = menusState().tables.groups[static_cast<size_t>(group - 1)].item;
 }
 
 KV_EXPORT void bnSetGroupCurrent(int32_t menu, int32_t item, int32_t flag)
@@ -291,7 +278,7 @@ KV_EXPORT void bnSetGroupCurrent(int32_t menu, int32_t item, int32_t flag)
         item = 0;
     }
     if (g < 1 || g > kGroups) return;
-    Group& group = gGroups[static_cast<size_t>(g - 1)];
+    Group& group = menusState().tables.groups[static_cast<size_t>(g - 1)];
     int32_t current = group.item;
     if (current != 0 && item != 0 && current != item) {
         const std::vector<int32_t> twins = twinsOf(item);
@@ -317,39 +304,39 @@ KV_EXPORT void bnQueueItemRepaint(int32_t menu, int32_t item)
     MenuDbScope scope;
     const int32_t state = m_a4gci1(item);
     const bool positive = state == 1 || state == -2;
-    for (size_t i = 0; i < gPending.size(); ++i) {
-        if (gPending[i].menu != menu || std::abs(gPending[i].item) != item) continue;
-        if ((gPending[i].item > 0) != positive) gPending.erase(gPending.begin() + static_cast<long>(i));
+    for (size_t i = 0; i < menusState().tables.pending.size(); ++i) {
+        if (menusState().tables.pending[i].menu != menu || std::abs(menusState().tables.pending[i].item) != item) continue;
+        if ((menusState().tables.pending[i].item > 0) != positive) menusState().tables.pending.erase(menusState().tables.pending.begin() + static_cast<long>(i));
         return;
     }
     const int32_t kind = bnKind(menu);
     int32_t index = 0;
     bnWindowIndex(menu, &index);
     if (index == 0) return;
-    if (kind >= 0 && (gTable[static_cast<size_t>(index - 1)].flags & kMenuPageChanged)) return;
-    if (static_cast<int32_t>(gPending.size()) >= kMaxPending) {
+    if (kind >= 0 && (menusState().tables.table[static_cast<size_t>(index - 1)].flags & kMenuPageChanged)) return;
+    if (static_cast<int32_t>(menusState().tables.pending.size()) >= kMaxPending) {
         // A dropped entry would leave a stale state on screen: repaint all.
-        for (int32_t i = 0; i < gCount; ++i)
-            if (gTable[static_cast<size_t>(i)].menu != 0 && (gTable[static_cast<size_t>(i)].flags & kMenuShown))
-                gTable[static_cast<size_t>(i)].flags |= kMenuPageChanged;
+        for (int32_t i = 0; i < menusState().tables.count; ++i)
+            if (menusState().tables.table[static_cast<size_t>(i)].menu != 0 && (menusState().tables.table[static_cast<size_t>(i)].flags & kMenuShown))
+                menusState().tables.table[static_cast<size_t>(i)].flags |= kMenuPageChanged;
         return;
     }
-    gPending.push_back(Pending{menu, kind == 0 ? -item : item});
+    menusState().tables.pending.push_back(Pending{menu, kind == 0 ? -item : item});
 }
 
-KV_EXPORT int32_t bnPendingCount(void) { return static_cast<int32_t>(gPending.size()); }
+KV_EXPORT int32_t bnPendingCount(void) { return static_cast<int32_t>(menusState().tables.pending.size()); }
 
 KV_EXPORT void bnPendingEntry(int32_t index, int32_t* menu, int32_t* item)
 {
     *menu = *item = 0;
-    if (index < 1 || index > static_cast<int32_t>(gPending.size())) return;
-    *menu = gPending[static_cast<size_t>(index - 1)].menu;
-    *item = gPending[static_cast<size_t>(index - 1)].item;
+    if (index < 1 || index > static_cast<int32_t>(menusState().tables.pending.size())) return;
+    *menu = menusState().tables.pending[static_cast<size_t>(index - 1)].menu;
+    *item = menusState().tables.pending[static_cast<size_t>(index - 1)].item;
 }
 
 KV_EXPORT void bnDropPending(int32_t menu, int32_t item)
 {
-    std::erase_if(gPending, [&](const Pending& p) {
+    std::erase_if(menusState().tables.pending, [&](const Pending& p) {
         return p.menu == menu && (item == 0 || std::abs(p.item) == item);
     });
 }
@@ -357,15 +344,15 @@ KV_EXPORT void bnDropPending(int32_t menu, int32_t item)
 KV_EXPORT int32_t bnFlushItemRepaints(void)
 {
     MenuDbScope scope;
-    for (const Pending& p : gPending) {
+    for (const Pending& p : menusState().tables.pending) {
         const int32_t item = std::abs(p.item);
         int32_t index = 0;
         bnWindowIndex(p.menu, &index);
         const bool native = bnKind(p.menu) < 0;
-        if (!native && (index == 0 || gTable[static_cast<size_t>(index - 1)].page != pageOf(item))) continue;
+        if (!native && (index == 0 || menusState().tables.table[static_cast<size_t>(index - 1)].page != pageOf(item))) continue;
         if (const int32_t r = bnRepaintItemTwins(p.menu, item); r != 0 && r != -1) return kv::fail(r + 100000000);
     }
-    gPending.clear();
+    menusState().tables.pending.clear();
     return 0;
 }
 
@@ -373,7 +360,7 @@ KV_EXPORT int32_t bnRefreshCycle(void)
 {
     if (menuDb() == 0) return 0;
     MenuDbScope scope;
-    if (!gModeApplied || gRequestedMode != gAppliedMode) bnSwitchMode(gRequestedMode);
+    if (!menusState().tables.modeApplied || menusState().tables.requestedMode != menusState().tables.appliedMode) bnSwitchMode(menusState().tables.requestedMode);
     // A script's result decides whether the cycle goes on.
     auto afterScript = [](int32_t script, int32_t* result) {
         if (script > 1) {
@@ -393,8 +380,8 @@ KV_EXPORT int32_t bnRefreshCycle(void)
         return true;
     };
     int32_t result = 0;
-    for (int32_t i = 0; i < gCount; ++i) {
-        MenuWindowEntry& e = gTable[static_cast<size_t>(i)];
+    for (int32_t i = 0; i < menusState().tables.count; ++i) {
+        MenuWindowEntry& e = menusState().tables.table[static_cast<size_t>(i)];
         if (e.menu == 0) continue;
         if ((e.flags & kMenuShown) && !(e.flags & (kMenuPageChanged | kMenuReopened))) continue;
         if (!holds(e.condition)) continue;
@@ -415,15 +402,15 @@ KV_EXPORT int32_t bnRefreshCycle(void)
             bnSetGroupCurrent(e.menu, on, 1);
         }
         if (!(e.flags & kMenuReopened)) {
-            if (gModeApplied && e.page != 0) bnApplyModeMask(e.menu, e.page, gAppliedMode);
+            if (menusState().tables.modeApplied && e.page != 0) bnApplyModeMask(e.menu, e.page, menusState().tables.appliedMode);
             if (bnShowMenuWindow(i) != 0) {
                 freeEntry(i + 1);
                 continue;
             }
         }
-        MenuWindowEntry& f = gTable[static_cast<size_t>(i)];
+        MenuWindowEntry& f = menusState().tables.table[static_cast<size_t>(i)];
         f.flags = (f.flags | kMenuShown) & ~(kMenuPageChanged | kMenuReopened);
-        if (!(f.flags & kMenuNoOnScript) && bnKind(f.menu) == 0 && on != 0 && gSuspended == 0 &&
+        if (!(f.flags & kMenuNoOnScript) && bnKind(f.menu) == 0 && on != 0 && menusState().tables.suspended == 0 &&
             pageOf(on) == f.page) {
             if (!afterScript(bnicnd(on, 1), &result)) return result;
         }
@@ -431,8 +418,8 @@ KV_EXPORT int32_t bnRefreshCycle(void)
     if (const auto refresh = bnMenusServices().refreshMenuBar ? bnMenusServices().refreshMenuBar : bnRefreshMenuBar;
         refresh() != 0)
         return azerr;
-    for (int32_t i = 0; i < gCount; ++i) {
-        const MenuWindowEntry e = gTable[static_cast<size_t>(i)];
+    for (int32_t i = 0; i < menusState().tables.count; ++i) {
+        const MenuWindowEntry e = menusState().tables.table[static_cast<size_t>(i)];
         if (e.menu == 0 || !(e.flags & kMenuShown) || (e.flags & (kMenuClose | kMenuPopup | kMenuPopupSaved))) continue;
         int32_t buffer[64], count = 0, cursor = 0;
         std::vector<int32_t> on;
@@ -448,19 +435,19 @@ KV_EXPORT int32_t bnRefreshCycle(void)
             if (!afterScript(bnicnd(item, 0), &result)) return result;
         }
     }
-    for (int32_t i = 0; i < gCount; ++i) {
-        const MenuWindowEntry e = gTable[static_cast<size_t>(i)];
+    for (int32_t i = 0; i < menusState().tables.count; ++i) {
+        const MenuWindowEntry e = menusState().tables.table[static_cast<size_t>(i)];
         if (e.menu != 0 && (e.flags & kMenuCloseWithItem) && e.parent != 0 && e.item != 0 && m_a4gci1(e.item) != 1)
             artgid(e.menu);
     }
-    for (int32_t i = 0; i < gCount; ++i)
-        if (gTable[static_cast<size_t>(i)].menu != 0 && (gTable[static_cast<size_t>(i)].flags & kMenuClose))
+    for (int32_t i = 0; i < menusState().tables.count; ++i)
+        if (menusState().tables.table[static_cast<size_t>(i)].menu != 0 && (menusState().tables.table[static_cast<size_t>(i)].flags & kMenuClose))
             bnCloseMenuWindow(i + 1);
-    for (int32_t i = 0; i < gCount; ++i)
-        if (gTable[static_cast<size_t>(i)].menu != 0 && !holds(gTable[static_cast<size_t>(i)].condition))
+    for (int32_t i = 0; i < menusState().tables.count; ++i)
+        if (menusState().tables.table[static_cast<size_t>(i)].menu != 0 && !holds(menusState().tables.table[static_cast<size_t>(i)].condition))
             bnCloseMenuWindow(i + 1);
-    for (int32_t i = 0; i < gCount; ++i) {
-        MenuWindowEntry& e = gTable[static_cast<size_t>(i)];
+    for (int32_t i = 0; i < menusState().tables.count; ++i) {
+        MenuWindowEntry& e = menusState().tables.table[static_cast<size_t>(i)];
         if (e.menu == 0 || !(e.flags & kMenuMove)) continue;
         e.flags &= ~kMenuMove;
         if (e.window == 0) continue;

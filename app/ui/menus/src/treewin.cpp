@@ -20,6 +20,7 @@
 #include "menus/menuwin.h"
 #include "menus/outline.h"
 #include "menus/treewin.h"
+#include "state.h"
 
 namespace kv::menus {
 namespace {
@@ -27,16 +28,11 @@ namespace {
 constexpr int32_t kNormal = 1, kGreyed = 4;
 // The open tree windows in opening order, with the levels and text pointers
 // their lists keep by reference (the texts point into the snapshots).
-struct TreeWindow {
-    int32_t window = 0;
-    std::vector<int32_t> levels;
-    std::vector<const char*> texts;
-};
-std::list<TreeWindow> gTreeWindows;
+using parts::TreeWindow;
 
 void forget(int32_t window)
 {
-    gTreeWindows.remove_if([window](const TreeWindow& t) { return t.window == window; });
+    menusState().treewin.windows.remove_if([window](const TreeWindow& t) { return t.window == window; });
 }
 
 struct Rows {
@@ -79,7 +75,7 @@ void rowPair(const Rows& rows, int32_t r, int32_t* depth, int32_t* menu, int32_t
 void noteTreeRowState(int32_t menu, int32_t item, int32_t flag)
 {
     std::vector<int32_t> windows;
-    for (const TreeWindow& t : gTreeWindows) windows.push_back(t.window);
+    for (const TreeWindow& t : menusState().treewin.windows) windows.push_back(t.window);
     for (const int32_t window : windows) {
         const int32_t saved = azerr;
         bnSetTreeRowState(window, menu, item, flag);
@@ -87,7 +83,7 @@ void noteTreeRowState(int32_t menu, int32_t item, int32_t flag)
     }
 }
 
-void resetTreeWindows() { gTreeWindows.clear(); }
+void resetTreeWindows() { menusState().treewin.windows.clear(); }
 
 }  // namespace kv::menus
 
@@ -119,7 +115,7 @@ KV_EXPORT int32_t bnOpenTreeWindow(int32_t window, int32_t dock, int32_t x, int3
         return kv::fail(2);
     int32_t slot = 0;
     const int32_t rows = bnTreeSnapRows(snap, &slot);
-    TreeWindow& t = gTreeWindows.emplace_back();
+    TreeWindow& t = menusState().treewin.windows.emplace_back();
     t.window = n;
     t.levels.resize(static_cast<size_t>(rows));
     t.texts.resize(static_cast<size_t>(rows));

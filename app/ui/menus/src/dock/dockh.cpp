@@ -32,6 +32,7 @@
 #include "window/backbuffer.h"
 #include "window/events.h"
 #include "window/frames.h"
+#include "../state.h"
 
 namespace kv::menus {
 namespace {
@@ -41,16 +42,7 @@ constexpr int32_t kButtons = 1, kArrows = 2, kContents = 3;  // fields of pane 1
 constexpr int32_t kMainPane = 1, kTreePane = 3, kBarPane = 6;
 constexpr int32_t kAddRow = 1, kRemoveRow = 3, kUpRow = 5, kDownRow = 7;
 
-struct Editor {
-    const char* const* pictures = nullptr;
-    const char* const* texts = nullptr;
-    int32_t rows = 0;
-    int32_t slot = 0;
-    int32_t font = 3;
-    int32_t treeSelected = 0;
-    std::unique_ptr<StripEdit> edit;
-};
-Editor* gEditor = nullptr;
+using parts::Editor;
 
 int32_t lineHeight()
 {
@@ -221,13 +213,13 @@ KV_EXPORT int32_t bndockhState(int32_t* entries, int32_t capacity, int32_t* sele
 {
     *selected = -1;
     *first = 0;
-    *slot = gEditor ? gEditor->slot : 0;
-    if (!gEditor || !gEditor->edit) return 0;
-    const auto& list = gEditor->edit->entries();
+    *slot = menusState().dockh.editor ? menusState().dockh.editor->slot : 0;
+    if (!menusState().dockh.editor || !menusState().dockh.editor->edit) return 0;
+    const auto& list = menusState().dockh.editor->edit->entries();
     const int32_t n = static_cast<int32_t>(list.size());
     for (int32_t k = 0; k < std::min(n, capacity); ++k) entries[k] = list[static_cast<size_t>(k)];
-    *selected = gEditor->edit->selected();
-    *first = gEditor->edit->first();
+    *selected = menusState().dockh.editor->edit->selected();
+    *first = menusState().dockh.editor->edit->first();
     return n;
 }
 
@@ -246,7 +238,7 @@ KV_EXPORT int32_t bndockh(int32_t* eventWindow, int32_t* eventCode, const int32_
         {
             if (e.slot > 0) olDestroy(e.slot);
             bxCloseWindow(kEditor);
-            gEditor = nullptr;
+            menusState().dockh.editor = nullptr;
         }
     } release{e};
     auto finish = [&](int32_t result) {
@@ -272,7 +264,7 @@ KV_EXPORT int32_t bndockh(int32_t* eventWindow, int32_t* eventCode, const int32_
     if (e.rows > 0)
         if (const int32_t r = olShow(e.slot); r != 0) return kv::fail(r);
     e.edit = std::make_unique<StripEdit>(contents, *length, capacity, lines);
-    gEditor = &e;
+    menusState().dockh.editor = &e;
     drawAll(e);
     if (bxhdsp(kEditor) != 0) return kv::fail(azerr != 0 ? azerr : 1);
 

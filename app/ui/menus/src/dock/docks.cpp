@@ -26,11 +26,11 @@
 #include "menus/paint.h"
 #include "window/dock.h"
 #include "window/tables.h"
+#include "../state.h"
 
 namespace kv::menus {
 namespace {
 
-int32_t gSideMask = 0;
 
 int32_t edgeX() { return kvui::getSystemMetrics(kvui::SM_CXEDGE); }
 int32_t edgeY() { return kvui::getSystemMetrics(kvui::SM_CYEDGE); }
@@ -161,7 +161,7 @@ void reopen(int32_t menu)
 
 }  // namespace
 
-void resetDockState() { gSideMask = 0; }
+void resetDockState() { menusState().docks.sideMask = 0; }
 
 }  // namespace kv::menus
 
@@ -169,7 +169,7 @@ using namespace kv::menus;
 
 extern "C" {
 
-KV_EXPORT int32_t bnDockSideMask(void) { return gSideMask; }
+KV_EXPORT int32_t bnDockSideMask(void) { return menusState().docks.sideMask; }
 
 KV_EXPORT void bnApplyDockLayout(int32_t side, const int32_t* changes, int32_t count)
 {
@@ -235,8 +235,8 @@ KV_EXPORT int32_t bndocks(int32_t menu, int32_t type, const int32_t* point, cons
         if (side == 0) return 0;
         toDock(side);
     } else if (type == 3) {
-        mask = gSideMask;
-        gSideMask = 0;
+        mask = menusState().docks.sideMask;
+        menusState().docks.sideMask = 0;
         menu = 0;
         for (side = 1; side <= 4 && (mask & bit(side)); ++side) {
         }
@@ -292,14 +292,14 @@ KV_EXPORT int32_t bndocks(int32_t menu, int32_t type, const int32_t* point, cons
                 if (!take(bxDockInsert(side, rows.entries.data(), rows.counts.data(), rc, p, r, placed, list.data(),
                                        &changed)))
                     return kv::fail(3);
-                gSideMask |= bit(side);
+                menusState().docks.sideMask |= bit(side);
                 inserted = true;
             } else if (type == 1) {
                 if (place > 0 &&
                     !take(bxDockRemove(side, rows.entries.data(), rows.counts.data(), rc, -place, list.data(), &changed)))
                     return kv::fail(3);
                 if (place == 0) list.clear();
-                gSideMask |= bit(side);
+                menusState().docks.sideMask |= bit(side);
                 floated = true;
             } else if (type == 2) {
                 const int32_t saved = azerr;
@@ -315,7 +315,7 @@ KV_EXPORT int32_t bndocks(int32_t menu, int32_t type, const int32_t* point, cons
                                                         list.data(), &changed)))
                         return kv::fail(3);
                     if (place == 0) list.clear();
-                    gSideMask |= bit(side);
+                    menusState().docks.sideMask |= bit(side);
                     if (place > 0) dropPlace(rows, place);
                     if (target == 0) {
                         floated = true;
@@ -335,7 +335,7 @@ KV_EXPORT int32_t bndocks(int32_t menu, int32_t type, const int32_t* point, cons
                             return kv::fail(3);
                         more.resize(static_cast<size_t>(added));
                         mergeChanges(list, more);
-                        gSideMask |= bit(side);
+                        menusState().docks.sideMask |= bit(side);
                         inserted = true;
                     }
                 }
@@ -347,7 +347,7 @@ KV_EXPORT int32_t bndocks(int32_t menu, int32_t type, const int32_t* point, cons
                     !take(bxDockRemove(side, rows.entries.data(), rows.counts.data(), rc, place, list.data(), &changed)))
                     return kv::fail(3);
                 if (place == 0) list.clear();
-                gSideMask |= bit(side);
+                menusState().docks.sideMask |= bit(side);
             }
         } else if (type == 1 || type == 2) {
             floated = true;

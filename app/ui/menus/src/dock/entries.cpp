@@ -13,11 +13,11 @@
 #include "menus/menuwin.h"
 #include "menus/paint.h"
 #include "window/dock.h"
+#include "../state.h"
 
 namespace kv::menus::dock {
 namespace {
 
-int32_t outerWidth = 0, outerHeight = 0;
 
 Side loadSide(int32_t side, const int32_t* entries, int32_t n)
 {
@@ -70,10 +70,10 @@ extern "C" {
 
 KV_EXPORT void bnGetOuterCell(int32_t* width, int32_t* height)
 {
-    if (outerWidth == 0) outerWidth = kStripCellWidth + kStripGrip + kStripFarEnd;
-    if (outerHeight == 0) outerHeight = kStripCellHeight + kStripGrip + kStripFarEnd;
-    *width = outerWidth;
-    *height = outerHeight;
+    if (kv::menus::menusState().entries.outerWidth == 0) kv::menus::menusState().entries.outerWidth = kStripCellWidth + kStripGrip + kStripFarEnd;
+    if (kv::menus::menusState().entries.outerHeight == 0) kv::menus::menusState().entries.outerHeight = kStripCellHeight + kStripGrip + kStripFarEnd;
+    *width = kv::menus::menusState().entries.outerWidth;
+    *height = kv::menus::menusState().entries.outerHeight;
 }
 
 KV_EXPORT void bnDockMinLengths(int32_t* minH, int32_t* minV) { bnGetOuterCell(minH, minV); }

@@ -44,6 +44,7 @@
 #include "window/tables.h"
 #include "window/winops.h"
 #include "window/xoroutline.h"
+#include "../state.h"
 
 namespace kv::menus {
 namespace {
@@ -52,39 +53,32 @@ constexpr int32_t kThreshold = 5;
 constexpr int32_t kRow = 1, kColumn = 2;
 constexpr char kSpareSuffix[] = "#OFF";
 
-struct Outline {
-    bool shown = false;
-    int32_t list[12] = {};
-    int32_t colour[3] = {}, window[3] = {};
-    int32_t rect[4] = {};
-};
-Outline gOutline;
-int32_t gTempStrip = 0, gTempItem = 0, gTempOwner = 0;
+using Outline = parts::StripOutline;
 
 void toggleOutline()
 {
-    ajwXorOutline(gOutline.list, 12, 3, 0, gOutline.colour, gOutline.window);
-    gOutline.shown = !gOutline.shown;
+    ajwXorOutline(menusState().strips.outline.list, 12, 3, 0, menusState().strips.outline.colour, menusState().strips.outline.window);
+    menusState().strips.outline.shown = !menusState().strips.outline.shown;
 }
 
 void showOutline(int32_t x, int32_t y, int32_t w, int32_t h, bool overDock)
 {
     const int32_t list[12] = {6, 10, x, y, x + w, y, x + w, y + h, x, y + h, x, y};
-    std::memcpy(gOutline.list, list, sizeof list);
+    std::memcpy(menusState().strips.outline.list, list, sizeof list);
     const uint32_t c = kvui::getSysColor(kvui::COLOR_WINDOW);
     const int32_t window[3] = {static_cast<int32_t>(c & 0xff), static_cast<int32_t>((c >> 8) & 0xff),
                                static_cast<int32_t>((c >> 16) & 0xff)};
-    std::memcpy(gOutline.window, window, sizeof window);
-    gOutline.colour[0] = overDock ? 255 : 0;
-    gOutline.colour[1] = gOutline.colour[2] = 0;
+    std::memcpy(menusState().strips.outline.window, window, sizeof window);
+    menusState().strips.outline.colour[0] = overDock ? 255 : 0;
+    menusState().strips.outline.colour[1] = menusState().strips.outline.colour[2] = 0;
     const int32_t rect[4] = {x, y, w, h};
-    std::memcpy(gOutline.rect, rect, sizeof rect);
+    std::memcpy(menusState().strips.outline.rect, rect, sizeof rect);
     toggleOutline();
 }
 
 void eraseOutline()
 {
-    if (gOutline.shown) toggleOutline();
+    if (menusState().strips.outline.shown) toggleOutline();
 }
 
 int32_t itemCountOf(int32_t menu) { return static_cast<int32_t>(all(first(menu, kRelPages), kRelItems).size()); }
@@ -227,8 +221,8 @@ std::vector<int32_t> stripSpareButtons(int32_t strip)
 
 void resetStripState()
 {
-    gOutline = Outline{};
-    gTempStrip = gTempItem = gTempOwner = 0;
+    menusState().strips.outline = Outline{};
+    menusState().strips.tempStrip = menusState().strips.tempItem = menusState().strips.tempOwner = 0;
 }
 
 }  // namespace kv::menus
@@ -241,7 +235,7 @@ extern "C" {
 
 KV_EXPORT void bnDragStripOutline(int32_t* rect)
 {
-    for (int32_t k = 0; k < 4; ++k) rect[k] = gOutline.shown ? gOutline.rect[k] : 0;
+    for (int32_t k = 0; k < 4; ++k) rect[k] = menusState().strips.outline.shown ? menusState().strips.outline.rect[k] : 0;
 }
 
 KV_EXPORT void bnDragStrip(int32_t a, int32_t px, int32_t py, int32_t* window, int32_t* event)
@@ -345,20 +339,20 @@ KV_EXPORT void bnDragStrip(int32_t a, int32_t px, int32_t py, int32_t* window, i
 
 KV_EXPORT void bnTempStrip(int32_t* menu, int32_t* item)
 {
-    *menu = gTempStrip;
-    *item = gTempItem;
+    *menu = menusState().strips.tempStrip;
+    *item = menusState().strips.tempItem;
 }
 
-KV_EXPORT int32_t bnTempStripOwner(void) { return gTempOwner; }
+KV_EXPORT int32_t bnTempStripOwner(void) { return menusState().strips.tempOwner; }
 
 KV_EXPORT void bnHighlightTempItem(int32_t item)
 {
-    if (gTempStrip == 0 || item == gTempItem || menuDb() == 0) return;
+    if (menusState().strips.tempStrip == 0 || item == menusState().strips.tempItem || menuDb() == 0) return;
     MenuDbScope scope;
     // The item left is drawn as it stands: an item that is on stays sunken.
-    if (gTempItem > 0) bnDrawItem(1, gTempStrip, gTempItem);
-    gTempItem = std::max(item, 0);
-    if (gTempItem > 0) bnDrawItem(3, gTempStrip, gTempItem);
+    if (menusState().strips.tempItem > 0) bnDrawItem(1, menusState().strips.tempStrip, menusState().strips.tempItem);
+    menusState().strips.tempItem = std::max(item, 0);
+    if (menusState().strips.tempItem > 0) bnDrawItem(3, menusState().strips.tempStrip, menusState().strips.tempItem);
 }
 
 KV_EXPORT void bnFarEndPopup(int32_t a)
@@ -367,11 +361,11 @@ KV_EXPORT void bnFarEndPopup(int32_t a)
     MenuDbScope scope;
     const int32_t page = first(a, kRelPages);
     if (page == 0) return;
-    if (gTempStrip != 0) {
+    if (menusState().strips.tempStrip != 0) {
         int32_t entry = 0;
-        bnWindowIndex(gTempStrip, &entry);
+        bnWindowIndex(menusState().strips.tempStrip, &entry);
         if (entry > 0) bnCloseMenuWindow(entry);
-        else bnDropTempStrip(gTempStrip);
+        else bnDropTempStrip(menusState().strips.tempStrip);
     }
     int32_t strip = 0;
     if (m_a4ck(&strip) != 0 || strip <= 0) return;
@@ -379,9 +373,9 @@ KV_EXPORT void bnFarEndPopup(int32_t a)
     bnSetOrientation(strip, std::abs(bnGripCode(a)) > 2 ? kColumn : kRow);
     m_a4l(strip, kRelPages, page, kRelPageMenu);
     bnSetCurrentPage(strip, page);
-    gTempStrip = strip;
-    gTempItem = 0;
-    gTempOwner = a;
+    menusState().strips.tempStrip = strip;
+    menusState().strips.tempItem = 0;
+    menusState().strips.tempOwner = a;
     if (bnPopupMenuMode(0, strip, 0) != 0) bnDropTempStrip(strip);
 }
 
@@ -403,7 +397,7 @@ KV_EXPORT void bnDropTempStrip(int32_t menu)
         if (pm == menu) bnDropPending(pm, pi);
     }
     m_a4finf(menu);
-    if (gTempStrip == menu) gTempStrip = gTempItem = gTempOwner = 0;
+    if (menusState().strips.tempStrip == menu) menusState().strips.tempStrip = menusState().strips.tempItem = menusState().strips.tempOwner = 0;
 }
 
 // ---- customising ----

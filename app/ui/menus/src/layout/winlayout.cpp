@@ -15,6 +15,7 @@
 #include "menus/services.h"
 #include "window/tables.h"
 #include "window/winops.h"
+#include "../state.h"
 
 namespace {
 
@@ -23,12 +24,6 @@ constexpr int32_t kStatusBar = 152;
 constexpr int32_t kLayerPanelA = 60, kLayerPanelB = 70;
 constexpr int32_t kWindowWords = 8;  // payload of a window record, 32-bit words
 
-int32_t gNumberEntry = 1;
-int32_t gMaximised = 0;
-int32_t* gPending = nullptr;
-int32_t gPendingCapacity = 0;  // 8-byte words
-int32_t gPendingUsed = 0;
-Hwnd gCommonToolBar = nullptr;
 
 bool isMenuWindow(int32_t n)
 {
@@ -102,10 +97,10 @@ void restoreMainWindow(const int32_t* rect, const int32_t* current)
 // applied at once otherwise.
 void setAside(const int32_t* record, int32_t count)
 {
-    if (gPending) {
-        if (gPendingCapacity - gPendingUsed > count + 1) {
-            std::memcpy(gPending + 2 * gPendingUsed, record, sizeof(int32_t) * static_cast<size_t>(2 * count + 2));
-            gPendingUsed += count + 1;
+    if (kv::menus::menusState().winlayout.pending) {
+        if (kv::menus::menusState().winlayout.pendingCapacity - kv::menus::menusState().winlayout.pendingUsed > count + 1) {
+            std::memcpy(kv::menus::menusState().winlayout.pending + 2 * kv::menus::menusState().winlayout.pendingUsed, record, sizeof(int32_t) * static_cast<size_t>(2 * count + 2));
+            kv::menus::menusState().winlayout.pendingUsed += count + 1;
         }
         return;
     }
@@ -160,33 +155,33 @@ int32_t full()
 
 void bxResetWinLayout()
 {
-    gNumberEntry = 1;
-    gMaximised = 0;
-    gPending = nullptr;
-    gPendingCapacity = 0;
-    gPendingUsed = 0;
-    gCommonToolBar = nullptr;
+    kv::menus::menusState().winlayout.numberEntry = 1;
+    kv::menus::menusState().winlayout.maximised = 0;
+    kv::menus::menusState().winlayout.pending = nullptr;
+    kv::menus::menusState().winlayout.pendingCapacity = 0;
+    kv::menus::menusState().winlayout.pendingUsed = 0;
+    kv::menus::menusState().winlayout.commonToolBar = nullptr;
 }
 
 extern "C" {
 
-KV_EXPORT int32_t bxNumberEntrySwitch(void) { return gNumberEntry; }
-KV_EXPORT void bxSetNumberEntrySwitch(int32_t value) { gNumberEntry = value; }
-KV_EXPORT int32_t bxMainMaximised(void) { return gMaximised; }
-KV_EXPORT void bxSetMainMaximised(int32_t value) { gMaximised = value ? 1 : 0; }
+KV_EXPORT int32_t bxNumberEntrySwitch(void) { return kv::menus::menusState().winlayout.numberEntry; }
+KV_EXPORT void bxSetNumberEntrySwitch(int32_t value) { kv::menus::menusState().winlayout.numberEntry = value; }
+KV_EXPORT int32_t bxMainMaximised(void) { return kv::menus::menusState().winlayout.maximised; }
+KV_EXPORT void bxSetMainMaximised(int32_t value) { kv::menus::menusState().winlayout.maximised = value ? 1 : 0; }
 
-KV_EXPORT void bxSetCommonToolBar(void* toolBar) { gCommonToolBar = static_cast<Hwnd>(toolBar); }
+KV_EXPORT void bxSetCommonToolBar(void* toolBar) { kv::menus::menusState().winlayout.commonToolBar = static_cast<Hwnd>(toolBar); }
 
 KV_EXPORT void bxShowToolBarStrip(void)
 {
-    if (gCommonToolBar) ajwShowToolBar(gCommonToolBar, 1);
+    if (kv::menus::menusState().winlayout.commonToolBar) ajwShowToolBar(kv::menus::menusState().winlayout.commonToolBar, 1);
 }
 
 KV_EXPORT int32_t bxWinLayoutSave(int32_t* buffer, int32_t capacity, int32_t* written)
 {
     *written = 0;
     if (capacity < 2) return full();
-    const int32_t header[4] = {kLayoutHeaderTag, 1, gNumberEntry, gMaximised};
+    const int32_t header[4] = {kLayoutHeaderTag, 1, kv::menus::menusState().winlayout.numberEntry, kv::menus::menusState().winlayout.maximised};
     std::copy(header, header + 4, buffer);
     *written = 2;
     for (int32_t n = 1; n <= kLastSaved; ++n) {
@@ -221,8 +216,8 @@ KV_EXPORT void bxWinLayoutLoad(const int32_t* record, int32_t words)
         const int64_t count = r[1];
         if (count < 0 || 2 * count > words - at - 2) return;  // damaged or cut short
         if (r[0] == kLayoutHeaderTag && count >= 1) {
-            gNumberEntry = r[2];
-            gMaximised = r[3] ? 1 : 0;
+            kv::menus::menusState().winlayout.numberEntry = r[2];
+            kv::menus::menusState().winlayout.maximised = r[3] ? 1 : 0;
         } else if (r[0] == kLayoutWindowTag && 2 * count >= kWindowWords) {
             applyWindow(r, static_cast<int32_t>(count));
         }
@@ -232,12 +227,12 @@ KV_EXPORT void bxWinLayoutLoad(const int32_t* record, int32_t words)
 
 KV_EXPORT void bxWinLayoutBuffer(int32_t* buffer, int32_t capacity)
 {
-    gPending = capacity > 0 ? buffer : nullptr;
-    gPendingCapacity = gPending ? capacity : 0;
-    gPendingUsed = 0;
+    kv::menus::menusState().winlayout.pending = capacity > 0 ? buffer : nullptr;
+    kv::menus::menusState().winlayout.pendingCapacity = kv::menus::menusState().winlayout.pending ? capacity : 0;
+    kv::menus::menusState().winlayout.pendingUsed = 0;
 }
 
-KV_EXPORT int32_t bxWinLayoutBufferUsed(void) { return gPendingUsed; }
+KV_EXPORT int32_t bxWinLayoutBufferUsed(void) { return kv::menus::menusState().winlayout.pendingUsed; }
 
 KV_EXPORT int32_t bxLayoutSave(int32_t* buffer, int32_t capacity, int32_t* written)
 {
