@@ -36,12 +36,6 @@ int32_t gLastChooser = 0;
 // The shared-context entries made by awSetupGL (window-table entries).
 std::array<bool, kWindows> gShared{};
 
-bool isSheetSubView(int32_t n)
-{
-    const int32_t p = T().parentWin[n - 1];
-    return p > 0 && slotOf(p) >= 0 && T().kind[p - 1] == 1;
-}
-
 int32_t choosePixelFormat(kvui::HDC dc)
 {
     int32_t version = 0;

@@ -27,6 +27,7 @@
 #include "kvui/window.h"
 #include "view/glbind.h"
 #include "view/overlay.h"
+#include "view/projection.h"
 #include "view/subview.h"
 #include "view/transform.h"
 #include "window/glstate.h"
@@ -228,14 +229,6 @@ void eraseCursor()
     gFigure = gLabel = 0;
 }
 
-// The device factors of window n: screen millimetres to normalised device units.
-void deviceFactors(int32_t n, double mx, double my, double* fx, double* fy)
-{
-    const int32_t w = std::max(clientWidth(n), 1), h = std::max(clientHeight(n), 1);
-    *fx = mx > 0 ? 2.0 / (w * mx) : 0.0;
-    *fy = my > 0 ? 2.0 / (h * my) : 0.0;
-}
-
 int32_t colourBytes(const int32_t* rgb)
 {
     auto byte = [](int32_t v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
@@ -409,7 +402,8 @@ int32_t awcus1(int32_t n, const int32_t* pixel)
         std::memcpy(&head, h, 8);
         const int32_t cw = std::max(clientWidth(n), 1), ch = std::max(clientHeight(n), 1);
         double fx = 0, fy = 0;
-        deviceFactors(n, mx, my, &fx, &fy);
+        awSetDeviceFactors(n);
+        awGetDeviceFactors(n, &fx, &fy);
         block.insert(block.end(), {head, 2.0 * pixel[0] / cw - 1, 1 - 2.0 * pixel[1] / ch, fx, fy});
         block.insert(block.end(), w.begin(), w.end());
         for (size_t at = 5 + geometryStart; at < block.size();) {

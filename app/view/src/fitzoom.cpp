@@ -17,14 +17,17 @@
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "view/create.h"
+#include "view/cursor.h"
 #include "view/drawmode.h"
 #include "view/glbind.h"
 #include "view/checks.h"
 #include "view/journal.h"
+#include "view/overlay.h"
 #include "view/projection.h"
 #include "view/resize.h"
 #include "view/transform.h"
 #include "view/viewkind.h"
+#include "view/viewpanel.h"
 #include "window/winops.h"
 
 double awZoomUpperLimit = 1000.0;
@@ -372,11 +375,33 @@ void awRemovePopupTips(int32_t n)
     if (exists(n)) S().popupTips(n, 0);
 }
 
+namespace kv::view {
+namespace {
+
+// The window n or a sub-view on its sheet.
+bool windowOrSubView(int32_t w, int32_t n) { return w == n || (exists(w) && T().parentWin[w - 1] == n); }
+
+// The recorded-view panel and the rubber band belong to one window each:
+// neither may outlive it and later act on a number reused for another.
+void dropWindowOverlays(int32_t n)
+{
+    if (awViewPanelWin != 0 && windowOrSubView(awViewPanelWin, n)) awCloseViewPanel(0);
+    AwRubberBand& band = awRubberBandState;
+    if (band.window != 0 && windowOrSubView(band.window, n)) {
+        if (band.shown && awOverlayItemMode == 1 && exists(band.window)) awEraseOverlayItem(band.window, band.item);
+        band = AwRubberBand{};
+    }
+}
+
+}  // namespace
+}  // namespace kv::view
+
 int32_t awDeleteWin(int32_t n)
 {
     if (!exists(n)) return kv::fail(2);
     if (awResizeWin != 0) awEndSubViewResize();
     if (!exists(n)) return 0;
+    dropWindowOverlays(n);
     const int i = n - 1;
     WindowTable& t = T();
     if (t.parentWin[i] > 0) {

@@ -5,9 +5,11 @@
 
 #include "creation_fixture.h"
 #include "hlwa6/tolerance.h"
+#include "view/cursor.h"
 #include "view/projection.h"
 #include "view/transform.h"
 #include "view/viewkind.h"
+#include "view/viewpanel.h"
 
 namespace create_test {
 
@@ -124,6 +126,43 @@ TEST_F(Creation, DeletionLeavesNothingOfTheWindowAndRaisesTheReuseCounter)
     // Journaled as one record of kind 3.
     ASSERT_EQ(seen().journal.size(), 1u);
     EXPECT_EQ(seen().journal[0][0], 3);
+}
+
+TEST_F(Creation, DeletionClosesThePanelAndDropsTheBandOfItsWindowOnly)
+{
+    ASSERT_EQ(make(1, 12, 400, 300), 0);
+    ViewWinDesc desc = descOf(3, 1, 100, 100, 1);
+    ASSERT_EQ(awRegisterWin(2, &desc), 0);
+    ASSERT_EQ(awSetupGL(2), 0);
+    ASSERT_EQ(make(3, 1), 0);
+    // Another window's panel and band stay.
+    awViewPanelWin = 3;
+    awRubberBandState.window = 3;
+    awRubberBandState.mode = 1;
+    EXPECT_EQ(awDeleteWin(1), 0);
+    EXPECT_EQ(awViewPanelWin, 3);
+    EXPECT_EQ(awRubberBandState.window, 3);
+    EXPECT_EQ(awRubberBandState.mode, 1);
+    // A sheet takes the panel and band of its sub-views with it.
+    ASSERT_EQ(make(1, 12, 400, 300), 0);
+    ASSERT_EQ(awRegisterWin(2, &desc), 0);
+    ASSERT_EQ(awSetupGL(2), 0);
+    awViewPanelWin = 2;
+    awRubberBandState.window = 2;
+    awRubberBandState.shown = 1;
+    EXPECT_EQ(awDeleteWin(1), 0);
+    EXPECT_EQ(awViewPanelWin, 0);
+    EXPECT_EQ(awRubberBandState.window, 0);
+    EXPECT_EQ(awRubberBandState.mode, 0);
+    EXPECT_EQ(awRubberBandState.shown, 0);
+    // A window's own.
+    awViewPanelWin = 3;
+    awRubberBandState.window = 3;
+    awRubberBandState.mode = 2;
+    EXPECT_EQ(awDeleteWin(3), 0);
+    EXPECT_EQ(awViewPanelWin, 0);
+    EXPECT_EQ(awRubberBandState.window, 0);
+    EXPECT_EQ(awRubberBandState.mode, 0);
 }
 
 TEST_F(Creation, ClosingADrawingDeletesItsWindowsWhole)

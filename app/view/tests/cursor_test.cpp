@@ -16,6 +16,7 @@
 #include "view/glbind.h"
 #include "view/overlay.h"
 #include "view/transform.h"
+#include "window/tables.h"
 
 namespace viewcursor_test {
 
@@ -250,6 +251,12 @@ TEST_F(Cursors, PerspectiveWindowsFileAPreviewBlockAroundTheCursor)
     EXPECT_EQ(headerCode(w[0]), int32_t(w.size() - 5));
     EXPECT_NEAR(w[1], 0, 1e-9);  // the centre pixel in device coordinates
     EXPECT_NEAR(w[2], 0, 1e-9);
+    // The window's device factors: its drawing area in screen millimetres
+    // spans the 2 units of device coordinates.
+    double mx = 0, my = 0;
+    myPixelSize(&mx, &my);
+    EXPECT_NEAR(w[3], 2.0 / (480 * mx), 1e-12);
+    EXPECT_NEAR(w[4], 2.0 / (360 * my), 1e-12);
     const auto g = geometry(w, 5);
     ASSERT_EQ(g.size(), 2u) << "hairs and the square, no ticks";
     EXPECT_TRUE(kv::view::cursorLabelText()[0] == '\0');

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kvtest/viewwindow.h"
+#include "creation_fixture.h"
 #include "kvui/gdi.h"
 #include "view/viewpanel.h"
 
@@ -55,13 +55,20 @@ std::vector<uint8_t> dib(int32_t width, int32_t height, int32_t bits = 24)
     return out;
 }
 
-class ViewPanel : public kvtest::ViewWindows {
+// Windows made by awCreateWin, with the panel's toolkit doubles.
+class ViewPanel : public creation_fixture::Windows {
 protected:
     void SetUp() override
     {
-        ViewWindows::SetUp();
         panel() = Panel{};
-        ViewServices s{};
+        Windows::SetUp();
+        ASSERT_EQ(make(1, 1), 0);     // plan
+        ASSERT_EQ(make(2, 2), 0);     // elevation
+        ASSERT_EQ(make(3, 1001), 0);  // plan, alternative mode
+    }
+    void install() override
+    {
+        ViewServices s = services();
         s.panelState = [](int32_t) { return panel().state; };
         s.panelOpen = [](int32_t) -> int32_t {
             ++panel().opens;
@@ -112,9 +119,6 @@ protected:
             return 0;
         };
         awSetViewServices(&s);
-        fake(1, 3, 1);     // plan
-        fake(2, 3, 2);     // elevation
-        fake(3, 3, 1001);  // plan, alternative mode
     }
     static void put(int32_t k, const char* name, int32_t tag, int32_t column, int32_t row, const std::string& data)
     {
@@ -230,6 +234,17 @@ TEST_F(ViewPanel, ToggleReshowAndClose)
     EXPECT_EQ(awViewPanelWin, 0);
     awReshowViewPanel();
     EXPECT_EQ(panel().state, 0) << "nothing to show again while closed";
+}
+
+TEST_F(ViewPanel, DeletingTheWindowClosesItsPanel)
+{
+    ASSERT_EQ(awrhop(2), 0);
+    ASSERT_EQ(awDeleteWin(1), 0);
+    EXPECT_EQ(panel().state, 1) << "shown for another window";
+    EXPECT_EQ(awViewPanelWin, 2);
+    ASSERT_EQ(awDeleteWin(2), 0);
+    EXPECT_EQ(panel().state, 0);
+    EXPECT_EQ(awViewPanelWin, 0);
 }
 
 TEST_F(ViewPanel, AFailedOpenOrShowClosesThePanel)
