@@ -38,24 +38,6 @@ namespace {
 
 bool emptyRange(const double* box, int axis) { return !(box[3 + axis] >= box[axis]); }
 
-struct Drawing {
-    int32_t n;
-    bool begun = false;
-    explicit Drawing(int32_t window) : n(window)
-    {
-        int32_t mode = 0;
-        awGetDrawMode(n, &mode);
-        if (mode == 0) {
-            awSetDrawMode(n, 1);
-            begun = true;
-        }
-    }
-    ~Drawing()
-    {
-        if (begun) awSetDrawMode(n, 0);
-    }
-};
-
 void eyeAt(int32_t n, const double* target, double d)
 {
     auto& t = T().viewTarget[n - 1];

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "view/drawmode.h"
 #include "view/services.h"
 #include "view/table.h"
 
@@ -97,5 +98,24 @@ void pixelSize(double* x, double* y);
 // The zoom factor of a wheel rotation (120 a notch, at least one step) by
 // the view settings wheelSign and wheelFactor.
 double wheelZoomFactor(int32_t amount);
+
+// The draw mode of n begun when n was idle, ended again when it goes.
+struct Drawing {
+    int32_t n;
+    bool begun = false;
+    explicit Drawing(int32_t window) : n(window)
+    {
+        int32_t mode = 0;
+        awGetDrawMode(n, &mode);
+        if (mode == 0) {
+            awSetDrawMode(n, 1);
+            begun = true;
+        }
+    }
+    ~Drawing()
+    {
+        if (begun) awSetDrawMode(n, 0);
+    }
+};
 
 }  // namespace kv::view

@@ -25,25 +25,6 @@ constexpr int32_t kMinSubViewWidth = 50, kMinSubViewHeight = 50;
 constexpr int32_t kGridSlotWords = 11 * 7;
 std::array<std::array<std::vector<int32_t>, 2>, kWindows> gGridSlots;
 
-// The draw mode of n begun when n was idle, ended again when it goes.
-struct Drawing {
-    int32_t n;
-    bool begun = false;
-    explicit Drawing(int32_t window) : n(window)
-    {
-        int32_t mode = 0;
-        awGetDrawMode(n, &mode);
-        if (mode == 0) {
-            awSetDrawMode(n, 1);
-            begun = true;
-        }
-    }
-    ~Drawing()
-    {
-        if (begun) awSetDrawMode(n, 0);
-    }
-};
-
 void repaint(int32_t n)
 {
     const int32_t alias = S().currentSlotAlias();

@@ -67,9 +67,9 @@ namespace {
 // position with the Illinois halving of a stale end's value, and a
 // trisection step whenever a step leaves more than two thirds of the
 // bracket, so the bracket always shrinks.
-double bracketRoot(const amPoly& p, double lo, double hi, double flo, double c)
+template <class P>
+double bracketRootIn(const P& p, double lo, double hi, double flo, double fhi, double c)
 {
-    double fhi = p.value(hi);
     int side = 0;
     for (int iter = 0; iter < 200; ++iter) {
         const double w = hi - lo;
@@ -105,6 +105,11 @@ double bracketRoot(const amPoly& p, double lo, double hi, double flo, double c)
         }
     }
     return lo + (hi - lo) / 2;
+}
+
+double bracketRoot(const amPoly& p, double lo, double hi, double flo, double c)
+{
+    return bracketRootIn(p, lo, hi, flo, p.value(hi), c);
 }
 
 }  // namespace
@@ -493,40 +498,7 @@ struct Poly {
 // compute first).
 double bracketRoot(const Poly& p, double lo, double hi, double flo, double fhi, double c)
 {
-    int side = 0;
-    for (int iter = 0; iter < 200; ++iter) {
-        const double w = hi - lo;
-        double x = lo - flo * w / (fhi - flo);
-        if (!(x > lo && x < hi)) x = lo + w / 2;
-        if (!(x > lo && x < hi)) return lo + w / 2;
-        const double fx = p.value(x);
-        if (std::fabs(fx) <= c) return x;
-        if ((fx < 0) == (flo < 0)) {
-            lo = x;
-            flo = fx;
-            if (side == -1) fhi /= 2;
-            side = -1;
-        } else {
-            hi = x;
-            fhi = fx;
-            if (side == 1) flo /= 2;
-            side = 1;
-        }
-        if (hi - lo > w * (2.0 / 3)) {
-            const double m = lo + (hi - lo) / 2;
-            const double fm = p.value(m);
-            if (std::fabs(fm) <= c) return m;
-            if ((fm < 0) == (flo < 0)) {
-                lo = m;
-                flo = fm;
-            } else {
-                hi = m;
-                fhi = fm;
-            }
-            side = 0;
-        }
-    }
-    return lo + (hi - lo) / 2;
+    return bracketRootIn(p, lo, hi, flo, fhi, c);
 }
 
 // amPoly::roots on a Poly, into out (kRootCap entries); the count.
