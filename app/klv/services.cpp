@@ -847,6 +847,14 @@ void bindShell()
     shell.b1RestoreScreen = b1RestoreScreenInfo;
     // The comment delete's windows.
     shell.awEnumWins10 = awEnumWins10;
+    // The pixel-format choice decides the start-up view mode; the engine's
+    // work buffer goes at the session end.
+    shell.ajGetDrawFlags = [] {
+        int32_t flags = 0;
+        ajGetDrawFlags(&flags);
+        return flags;
+    };
+    shell.agFreeBuffer = agFreeBuffer;
     bindViewWindows(shell);
     bindScreen(shell);
     setShellServices(&shell);

@@ -40,6 +40,7 @@
 #include "solid/solidtables.h"
 #include "solid/streamtools.h"
 #include "solid/terrain.h"
+#include "window/glformat.h"
 #include "window/glservices.h"
 #include "hlwa4/fileutil.h"
 #include "hlwa4/namedset.h"
@@ -417,6 +418,20 @@ TEST_F(KlvShellToolkit, ShellEntriesOfTheToolkitAndTheViewCoreAreBound)
         EXPECT_EQ(std::find(view.begin(), view.end(), bound), view.end()) << bound;
     EXPECT_EQ(myWindowServices().getDragMarks, &awGetMouseFlags);
     EXPECT_EQ(myWindowServices().setDragMarks, &awSetMouseFlags);
+}
+
+TEST_F(KlvShellToolkit, TheStartUpViewModeFollowsThePixelFormatChoice)
+{
+    const std::vector<std::string> shell = kv::lateNames(kv::unboundEntries(shellServices()));
+    for (const char* bound : {"ajGetDrawFlags", "agFreeBuffer"})
+        EXPECT_EQ(std::find(shell.begin(), shell.end(), bound), shell.end()) << bound;
+    const int32_t saved = ajwGetPixelFormatFlags();
+    for (int32_t flags : {1, 2, 0}) {
+        ajwSetPixelFormatFlags(flags);
+        EXPECT_EQ(shellServices().ajGetDrawFlags(), flags);
+    }
+    ajwSetPixelFormatFlags(saved);
+    EXPECT_EQ(shellServices().agFreeBuffer, &agFreeBuffer);
 }
 
 TEST_F(KlvShellToolkit, ConfigurationKeysReadTerminatedAndMissingKeysAnswerOne)
