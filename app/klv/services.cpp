@@ -64,6 +64,7 @@
 #include "graphics/boxes.h"
 #include "graphics/coordsys.h"
 #include "graphics/curves.h"
+#include "db/altsets.h"
 #include "graphics/expand.h"
 #include "graphics/faces.h"
 #include "graphics/generators.h"
@@ -855,6 +856,8 @@ void bindShell()
         return flags;
     };
     shell.agFreeBuffer = agFreeBuffer;
+    // The open's key selection for ranged reads (count first in the table).
+    shell.b4SetSelectKeys = [](int32_t count, const int32_t* keys) { b4SetSelectKeys(keys, count); };
     bindViewWindows(shell);
     bindScreen(shell);
     setShellServices(&shell);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "db/altsets.h"
 #include "db/copyqueue.h"
 #include "db/delete.h"
 #include "db/kindtables.h"
@@ -41,6 +42,8 @@
 #include "solid/streamtools.h"
 #include "solid/terrain.h"
 #include "window/glformat.h"
+#include "window/winops.h"
+#include "forms/opening.h"
 #include "window/glservices.h"
 #include "hlwa4/fileutil.h"
 #include "hlwa4/namedset.h"
@@ -420,7 +423,7 @@ TEST_F(KlvShellToolkit, ShellEntriesOfTheToolkitAndTheViewCoreAreBound)
     EXPECT_EQ(myWindowServices().setDragMarks, &awSetMouseFlags);
 }
 
-TEST_F(KlvShellToolkit, TheStartUpViewModeFollowsThePixelFormatChoice)
+TEST_F(KlvShellToolkit, ShellAndViewEntriesOfTheToolkitAndWindowLayerAreBound)
 {
     const std::vector<std::string> shell = kv::lateNames(kv::unboundEntries(shellServices()));
     for (const char* bound : {"ajGetDrawFlags", "agFreeBuffer"})
@@ -432,6 +435,18 @@ TEST_F(KlvShellToolkit, TheStartUpViewModeFollowsThePixelFormatChoice)
     }
     ajwSetPixelFormatFlags(saved);
     EXPECT_EQ(shellServices().agFreeBuffer, &agFreeBuffer);
+    EXPECT_EQ(awViewServices().paneRecord, &bxPaneRecord);
+    EXPECT_EQ(awViewServices().sendMove, &ajwSendMove);
+    const std::vector<std::string> view = kv::lateNames(kv::unboundEntries(awViewServices()));
+    EXPECT_EQ(std::find(view.begin(), view.end(), "moveSubWindow"), view.end());
+    const int32_t keys[2] = {7, 9};
+    shellServices().b4SetSelectKeys(2, keys);
+    int32_t back[2] = {}, count = 0;
+    b4GetSelectKeys(back, 2, &count);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(back[0], 7);
+    EXPECT_EQ(back[1], 9);
+    b4SetSelectKeys(nullptr, 0);
 }
 
 TEST_F(KlvShellToolkit, ConfigurationKeysReadTerminatedAndMissingKeysAnswerOne)
