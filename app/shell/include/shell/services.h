@@ -484,8 +484,8 @@ struct WinContents;
     X(int32_t, bcAttrTableRoot, (int32_t * root), 0, "materials and lights")                                           \
     X(int32_t, bcFindTableSet, (const char* name, int32_t* set), (*set = 0, 0), "materials and lights")                \
     X(int32_t, bcEnsureTableSet, (const char* name, int32_t* set), (*set = 0, 1), "materials and lights")              \
-    X(int32_t, agMarkerToNew, (int32_t kind, float size1, float size2, void* marker), 1, "expansion engine")           \
-    X(int32_t, agMarkerToOld, (int32_t kind, float size1, float size2, void* marker), 1, "expansion engine")           \
+    X(int32_t, agMarkerToNew, (int32_t kind, float size1, float size2, void* marker), 1, "annotation and text geometry") \
+    X(int32_t, agMarkerToOld, (int32_t kind, float size1, float size2, void* marker), 1, "annotation and text geometry") \
     X(int32_t, cwReadSheetView, (int32_t sheet, int32_t* view), 1, "layers, groups and sheets")                        \
     X(int32_t, b1CellPlace, (int32_t record), 0, "shell")                                                              \
     /* comment delete: the pick loop, the delete notice, the windows' element indexes (absent: */                      \
