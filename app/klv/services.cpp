@@ -535,6 +535,8 @@ void bindServices()
     graphics.a8gtl = a8gtl;
     graphics.a8lglp2 = a8lglp2;
     graphics.agExpand = expandWords;
+    // Outline walks widen the engine's own running box.
+    graphics.agBoxAddPoints3 = agBoxAddPoints3;
     graphics.agGetIntOption = agGetIntOption;
     graphics.agSetIntOption = agSetIntOption;
     graphics.agGetRealOption = realOption;

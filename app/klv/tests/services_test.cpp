@@ -169,6 +169,7 @@ TEST_F(KlvServices, FigureEntriesAreBoundAndTheOthersKept)
     EXPECT_EQ(graphicsServices().a8ClipSegment, &a8ClipSegment);
     EXPECT_EQ(graphicsServices().agSetCurveTol, &agSetCurveTol);
     EXPECT_EQ(graphicsServices().agBezMidSpeed, &agBezMidSpeed);
+    EXPECT_EQ(graphicsServices().agBoxAddPoints3, &agBoxAddPoints3);
 }
 
 TEST_F(KlvServices, ExpansionEngineEntriesReachTheEngine)
