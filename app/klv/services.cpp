@@ -64,6 +64,7 @@
 #include "graphics/boxes.h"
 #include "graphics/coordsys.h"
 #include "graphics/curves.h"
+#include "db/altsets.h"
 #include "graphics/expand.h"
 #include "graphics/faces.h"
 #include "graphics/generators.h"
@@ -534,6 +535,8 @@ void bindServices()
     graphics.a8gtl = a8gtl;
     graphics.a8lglp2 = a8lglp2;
     graphics.agExpand = expandWords;
+    // Outline walks widen the engine's own running box.
+    graphics.agBoxAddPoints3 = agBoxAddPoints3;
     graphics.agGetIntOption = agGetIntOption;
     graphics.agSetIntOption = agSetIntOption;
     graphics.agGetRealOption = realOption;
@@ -847,6 +850,16 @@ void bindShell()
     shell.b1RestoreScreen = b1RestoreScreenInfo;
     // The comment delete's windows.
     shell.awEnumWins10 = awEnumWins10;
+    // The pixel-format choice decides the start-up view mode; the engine's
+    // work buffer goes at the session end.
+    shell.ajGetDrawFlags = [] {
+        int32_t flags = 0;
+        ajGetDrawFlags(&flags);
+        return flags;
+    };
+    shell.agFreeBuffer = agFreeBuffer;
+    // The open's key selection for ranged reads (count first in the table).
+    shell.b4SetSelectKeys = [](int32_t count, const int32_t* keys) { b4SetSelectKeys(keys, count); };
     bindViewWindows(shell);
     bindScreen(shell);
     setShellServices(&shell);

@@ -45,6 +45,7 @@
 #include "view/viewkind.h"
 #include "window/frames.h"
 #include "window/modal.h"
+#include "window/winops.h"
 
 namespace klvstart {
 namespace {
@@ -324,6 +325,10 @@ void bindViewWindows(ShellServices& shell)
     view.defaultWorkPlane = awResetGridAndPlane;
     view.resizeWinArea = awMoveWin;
     view.resizeKeepsCentre = [](int32_t mode) { return awSetResizeMode(mode, nullptr); };
+    // The strips and panes of view windows are the toolkit's sub-windows 401 on.
+    view.moveSubWindow = [](int32_t n, int32_t x, int32_t y) { bxMoveWindow(400 + n, x, y); };
+    view.paneRecord = bxPaneRecord;
+    view.sendMove = ajwSendMove;
     view.currentSlotAlias = [] {
         const int32_t slot = b1CurrentSlot();
         const int32_t alias = slot > 0 ? b1SlotAlias(slot) : 0;

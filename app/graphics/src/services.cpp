@@ -413,8 +413,8 @@ GraphicsServices makeDefaults() {
     X(flattenOutline2dPoints, "curve tessellation")                     \
     X(agBoxAddPoints3, "expansion engine")                \
     X(agArraySteps, "expansion engine")                   \
-    X(agdhatu, "planar loops")                            \
-    X(agdhatu2s, "planar loops")                          \
+    X(agdhatu, "solid and surface generators")            \
+    X(agdhatu2s, "solid and surface generators")          \
     X(agWorkPlaneGrid, "view commands")                   \
     X(agWorkPlaneGrid2d, "view commands")                 \
     X(ARGIDAT, "attributes and memos")                    \

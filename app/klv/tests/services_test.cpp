@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "db/altsets.h"
 #include "db/copyqueue.h"
 #include "db/delete.h"
 #include "db/kindtables.h"
@@ -40,6 +41,9 @@
 #include "solid/solidtables.h"
 #include "solid/streamtools.h"
 #include "solid/terrain.h"
+#include "window/glformat.h"
+#include "window/winops.h"
+#include "forms/opening.h"
 #include "window/glservices.h"
 #include "hlwa4/fileutil.h"
 #include "hlwa4/namedset.h"
@@ -165,6 +169,7 @@ TEST_F(KlvServices, FigureEntriesAreBoundAndTheOthersKept)
     EXPECT_EQ(graphicsServices().a8ClipSegment, &a8ClipSegment);
     EXPECT_EQ(graphicsServices().agSetCurveTol, &agSetCurveTol);
     EXPECT_EQ(graphicsServices().agBezMidSpeed, &agBezMidSpeed);
+    EXPECT_EQ(graphicsServices().agBoxAddPoints3, &agBoxAddPoints3);
 }
 
 TEST_F(KlvServices, ExpansionEngineEntriesReachTheEngine)
@@ -417,6 +422,32 @@ TEST_F(KlvShellToolkit, ShellEntriesOfTheToolkitAndTheViewCoreAreBound)
         EXPECT_EQ(std::find(view.begin(), view.end(), bound), view.end()) << bound;
     EXPECT_EQ(myWindowServices().getDragMarks, &awGetMouseFlags);
     EXPECT_EQ(myWindowServices().setDragMarks, &awSetMouseFlags);
+}
+
+TEST_F(KlvShellToolkit, ShellAndViewEntriesOfTheToolkitAndWindowLayerAreBound)
+{
+    const std::vector<std::string> shell = kv::lateNames(kv::unboundEntries(shellServices()));
+    for (const char* bound : {"ajGetDrawFlags", "agFreeBuffer"})
+        EXPECT_EQ(std::find(shell.begin(), shell.end(), bound), shell.end()) << bound;
+    const int32_t saved = ajwGetPixelFormatFlags();
+    for (int32_t flags : {1, 2, 0}) {
+        ajwSetPixelFormatFlags(flags);
+        EXPECT_EQ(shellServices().ajGetDrawFlags(), flags);
+    }
+    ajwSetPixelFormatFlags(saved);
+    EXPECT_EQ(shellServices().agFreeBuffer, &agFreeBuffer);
+    EXPECT_EQ(awViewServices().paneRecord, &bxPaneRecord);
+    EXPECT_EQ(awViewServices().sendMove, &ajwSendMove);
+    const std::vector<std::string> view = kv::lateNames(kv::unboundEntries(awViewServices()));
+    EXPECT_EQ(std::find(view.begin(), view.end(), "moveSubWindow"), view.end());
+    const int32_t keys[2] = {7, 9};
+    shellServices().b4SetSelectKeys(2, keys);
+    int32_t back[2] = {}, count = 0;
+    b4GetSelectKeys(back, 2, &count);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(back[0], 7);
+    EXPECT_EQ(back[1], 9);
+    b4SetSelectKeys(nullptr, 0);
 }
 
 TEST_F(KlvShellToolkit, ConfigurationKeysReadTerminatedAndMissingKeysAnswerOne)

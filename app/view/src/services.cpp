@@ -361,7 +361,7 @@ ViewServices defaults()
     X(snapPixels, "view commands")                \
     X(gridShown, "view commands")                 \
     X(axisMarkStream, "view commands")            \
-    X(outputCopy, "view window core")             \
+    X(outputCopy, "view commands")                \
     X(outputMode, "print and output")             \
     X(printMethod, "print and output")            \
     X(printWindow, "print and output")            \
@@ -369,7 +369,7 @@ ViewServices defaults()
     X(slotRootWindow, "shell")                    \
     X(backColour, "view commands")                \
     X(foregroundColour, "view commands")          \
-    X(clipItem, "view window core")               \
+    X(clipItem, "view commands")                  \
     X(showError, "screen toolkit")                \
     X(queueCommand, "view commands")              \
     X(runMenuCommand, "menus")                    \
@@ -384,7 +384,7 @@ ViewServices defaults()
     X(itemPicture, "view commands")               \
     X(statePicture, "view commands")              \
     X(sheetDrawScale, "view window core")         \
-    X(redrawStripMark, "view window core")        \
+    X(redrawStripMark, "view commands")           \
     X(mainFrame, "view commands")                 \
     X(mainIsMdi, "view commands")                 \
     X(setFrameBorder, "renderer")                 \
@@ -399,9 +399,9 @@ ViewServices defaults()
     X(sheetSetCurrent, "view commands")           \
     X(refreshLayerDisplay, "view commands")       \
     X(sheetFunctionLabel, "view commands")        \
-    X(resetCoordDisplay, "view window core")      \
-    X(showCurrentCs, "view window core")          \
-    X(setFigDimMode, "view window core")          \
+    X(resetCoordDisplay, "view commands")         \
+    X(showCurrentCs, "view commands")             \
+    X(setFigDimMode, "view commands")             \
     X(zoomAt, "view window core")                 \
     X(wheelSign, "view commands")                 \
     X(wheelFactor, "view commands")               \
@@ -413,10 +413,10 @@ ViewServices defaults()
     X(setWinTitle, "view window core")            \
     X(markSlotWindow, "view window core")         \
     X(dropOverlayMarks, "view window core")       \
-    X(dropHiddenLists, "view window core")        \
-    X(boxCacheDrop, "view window core")           \
+    X(dropHiddenLists, "model display")           \
+    X(boxCacheDrop, "model display")              \
     X(fitView, "view window core")                \
-    X(setSheetWinTitle, "view window core")       \
+    X(setSheetWinTitle, "view commands")          \
     X(refreshAfterView, "view window core")       \
     X(setupWin, "view window core")               \
     X(releaseWin, "view window core")             \
@@ -433,7 +433,7 @@ ViewServices defaults()
     X(undoPause, "shell")                         \
     X(undoRestoreRecord, "view window core")      \
     X(journalWindow, "view window core")          \
-    X(journalElemIndex, "view window core")       \
+    X(journalElemIndex, "model display")          \
     X(setHighlightSuspend, "model display")       \
     X(setRedrawSuspend, "model display")          \
     X(readElemIndex, "view commands")             \
@@ -442,21 +442,21 @@ ViewServices defaults()
     X(detachSheetViews, "view commands")          \
     X(closeWindow, "view window core")            \
     X(openWindowAs, "view window core")           \
-    X(loadViewFromSheet, "view window core")      \
-    X(attachSheetViews, "view window core")       \
-    X(updateSheetMenus, "view window core")       \
+    X(loadViewFromSheet, "view commands")         \
+    X(attachSheetViews, "view commands")          \
+    X(updateSheetMenus, "view commands")          \
     X(readEvent, "screen toolkit")                \
     X(eventPos, "screen toolkit")                 \
     X(cursorOverlayMove, "view window core")      \
     X(rubberMode, "view window core")             \
     X(rubberLine, "view window core")             \
-    X(scrollPixels, "view window core")           \
-    X(panFlags, "view window core")               \
-    X(setPanFlags, "view window core")            \
+    X(scrollPixels, "view commands")              \
+    X(panFlags, "view commands")                  \
+    X(setPanFlags, "view commands")               \
     X(panOverlay, "model display")                \
     X(eraseOverlay, "model display")              \
     X(setDragFlag, "model display")               \
-    X(gestureLine, "view window core")            \
+    X(gestureLine, "view commands")               \
     X(deferredClickWanted, "figure settings")     \
     X(viewMovement, "view commands")              \
     X(subViewState, "view window core")           \
@@ -466,17 +466,17 @@ ViewServices defaults()
     X(flushPendingMenus, "menus")                 \
     X(paramPanel, "menus")                        \
     X(toolbar, "view window core")                \
-    X(partnerDrag, "view window core")            \
-    X(tileResize, "view window core")             \
-    X(stripButtonAt, "view window core")          \
-    X(popupMenu, "view window core")              \
-    X(markStripButton, "view window core")        \
+    X(partnerDrag, "view commands")               \
+    X(tileResize, "view commands")                \
+    X(stripButtonAt, "view commands")             \
+    X(popupMenu, "view commands")                 \
+    X(markStripButton, "view commands")           \
     X(shortcutKey, "view commands")               \
     X(paneRecord, "screen toolkit")               \
     X(runMenuItem, "menus")                       \
     X(viewsPanelEvent, "view commands")           \
-    X(storeWinRect, "view window core")           \
-    X(updateClientRect, "view window core")       \
+    X(storeWinRect, "view commands")              \
+    X(updateClientRect, "view commands")          \
     X(countClick, "view commands")                \
     X(wheelEntry, "view commands")                \
     X(arrowStep, "view commands")                 \
@@ -490,14 +490,14 @@ ViewServices defaults()
     X(guideClear, "screen toolkit")               \
     X(journalMarkMoved, "view window core")       \
     X(autoScroll, "view commands")                \
-    X(applyMainShow, "view window core")          \
-    X(restoreMinimised, "view window core")       \
-    X(retileOnRestore, "view window core")        \
+    X(applyMainShow, "view commands")             \
+    X(restoreMinimised, "view commands")          \
+    X(retileOnRestore, "view commands")           \
     X(resizeKeepsCentre, "view window core")      \
     X(closeHook, "view commands")                 \
     X(deleteSheetView, "view commands")           \
     X(deleteWindow, "view commands")              \
-    X(findStripButton, "view window core")        \
+    X(findStripButton, "view commands")           \
     X(panelMove, "screen toolkit")                \
     X(panelSize, "screen toolkit")                \
     X(panelOpen, "screen toolkit")                \
@@ -519,14 +519,14 @@ ViewServices defaults()
     X(planeRecDelete, "view commands")            \
     X(planeRecSetCurrent, "view commands")        \
     X(planeRecNewName, "view commands")           \
-    X(commonWorkPlane, "view window core")        \
-    X(setCommonWorkPlane, "view window core")     \
-    X(workPlaneState, "view window core")         \
-    X(selectWorkPlane, "view window core")        \
-    X(defaultPlaneFrame, "view window core")      \
-    X(setWorkPlane, "view window core")           \
-    X(matchStdPlane, "view window core")          \
-    X(stripButtonPos, "view window core")         \
+    X(commonWorkPlane, "view commands")           \
+    X(setCommonWorkPlane, "view commands")        \
+    X(workPlaneState, "view commands")            \
+    X(selectWorkPlane, "view commands")           \
+    X(defaultPlaneFrame, "view commands")         \
+    X(setWorkPlane, "view commands")              \
+    X(matchStdPlane, "view commands")             \
+    X(stripButtonPos, "view commands")            \
     X(pointPick, "point input")                   \
     X(lastPointState, "point input")              \
     X(pickedPoints, "point input")                \
@@ -537,15 +537,15 @@ ViewServices defaults()
     X(setSettingInt, "view commands")             \
     X(tempShowB, "model display")                 \
     X(tempSymbol, "model display")                \
-    X(pushViewHistory, "view window core")        \
-    X(setViewHistorySuspend, "view window core")  \
-    X(setViewAngle, "view window core")           \
+    X(pushViewHistory, "view commands")           \
+    X(setViewHistorySuspend, "view commands")     \
+    X(setViewAngle, "view commands")              \
     X(temporaryFolder, "view commands")           \
     X(setCursorShape, "view commands")            \
     X(workFramePoints, "figure store")            \
     X(panelCellText, "screen toolkit")            \
-    X(resetWinDisplay, "view window core")        \
-    X(arrangeFrames, "view window core")          \
+    X(resetWinDisplay, "view commands")           \
+    X(arrangeFrames, "window layer")              \
     X(guideText, "screen toolkit")                \
     X(guideShow, "screen toolkit")                \
     X(pickElements, "view commands")              \
@@ -555,9 +555,9 @@ ViewServices defaults()
     X(setOverlayMode, "view commands")            \
     X(setEvalProjection, "view commands")         \
     X(currentSlotAlias, "shell")                  \
-    X(setScaleTitle, "view window core")          \
-    X(updateWinTitle, "view window core")         \
-    X(copyWinSettings, "view window core")        \
+    X(setScaleTitle, "view commands")             \
+    X(updateWinTitle, "view commands")            \
+    X(copyWinSettings, "view commands")           \
     X(panelFocusCell, "screen toolkit")           \
     X(tempFigure, "model display")                \
     X(tempFigureDown, "model display")            \

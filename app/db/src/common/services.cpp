@@ -66,7 +66,7 @@ namespace {
     X(deleteCell, "edit commands")                         \
     X(deleteGroup, "edit commands")                        \
     X(deleteLayer, "edit commands")                        \
-    X(currentKind, "view window core")                     \
+    X(currentKind, "layers, groups and sheets")            \
     X(elementBox, "point input")                           \
     X(clearCommandItems, "menus")                          \
     X(referenceTime, "construction schedule")              \
@@ -85,7 +85,7 @@ namespace {
     X(exchangeWriteFigure, "exchange import and export")   \
     X(exchangeClose, "exchange import and export")         \
     X(exchangeRead, "exchange import and export")          \
-    X(setCurrentKind, "view window core")                  \
+    X(setCurrentKind, "layers, groups and sheets")         \
     X(setLayerTarget, "layers, groups and sheets")         \
     X(displayRemove, "model display")                      \
     X(keyIndexRemove, "model display")                     \

@@ -121,7 +121,7 @@ int32_t noStrokeStart(const double*, double*, double*) { return kv::fail(5); }
     X(agrdwim, "solid and surface generators")            \
     X(agrdmoj, "annotation and text geometry")            \
     X(agrdmojTwin, "annotation and text geometry")        \
-    X(agrdPath2d, "annotation and text geometry")         \
+    X(agrdPath2d, "solid and surface generators")         \
     X(agsmsh, "solid and surface generators")
 KV_LATE_TABLE(AgGenerators, KV_GENERATOR_ENTRIES);
 

@@ -76,7 +76,7 @@ struct WinContents;
     X(void, bcRefreshPanels, (void), void(), "materials and lights")                                                   \
     X(void, awRedrawAllC, (void), void(), "view window core")                                                          \
     X(void, b0ClearSavedSelection, (void), void(), "edit commands")                                                    \
-    X(void, awSetToolButtonEnabled, (int32_t button, int32_t enabled), void(), "view window core")                     \
+    X(void, awSetToolButtonEnabled, (int32_t button, int32_t enabled), void(), "view commands")                        \
     /* block n (1-12) of the saved per-step state; absent: the shell's placeholder */                                  \
     X(void*, undoStateBlock, (int32_t n), nullptr, "shell")                                                            \
     X(int32_t, b1ProgressBegin,                                                                                        \
@@ -104,9 +104,9 @@ struct WinContents;
     X(int32_t, awWheelZoom, (int32_t delta, int32_t x, int32_t y), 0, "view window core")                              \
     X(void, awSetStartFlag, (int32_t flag), void(), "view window core")                                                \
     X(void, aoSetStartFlag, (int32_t flag), void(), "model display")                                                   \
-    X(void, awSetViewMode, (int32_t mode), void(), "view window core")                                                 \
-    X(void, awUpdateClientRect, (void), void(), "view window core")                                                    \
-    X(void, awEnd, (void), void(), "view window core")                                                                 \
+    X(void, awSetViewMode, (int32_t mode), void(), "view commands")                                                    \
+    X(void, awUpdateClientRect, (void), void(), "view commands")                                                       \
+    X(void, awEnd, (void), void(), "view commands")                                                                    \
     X(int32_t, ajGetDrawFlags, (void), 0, "renderer")                                                                  \
     X(void, aoSizeBuffers, (void), void(), "model display")                                                            \
     X(int32_t, aoiset, (void), 0, "model display")                                                                     \
@@ -200,12 +200,12 @@ struct WinContents;
     /* ---- what the drawing files call of others (open set-up, save, close) ---- */                                   \
     X(int32_t, B0INIT, (void), 0, "edit commands")                                                                     \
     X(int32_t, b1CheckOldDbVersion, (void), (b1CheckOldDbVersion(), 0), "")                                            \
-    X(int32_t, awSheetsBeforeSave, (void), 0, "view window core")                                                      \
-    X(void, awRefreshAllPopups, (void), void(), "view window core")                                                    \
+    X(int32_t, awSheetsBeforeSave, (void), 0, "view commands")                                                         \
+    X(void, awRefreshAllPopups, (void), void(), "view commands")                                                       \
     X(int32_t, b1InitCoordSystem, (void), 0, "shell")                                                                  \
     X(int32_t, B1WSDL, (void), 0, "shell")                                                                             \
     X(int32_t, bwInitViewDefaults, (int32_t window, int32_t kind), 0, "view commands")                                 \
-    X(int32_t, awgwid, (int32_t * window), (*window = 0, 1), "view window core")                                       \
+    X(int32_t, awgwid, (int32_t * window), (*window = 0, 1), "view commands")                                          \
     X(void, bcInitLights, (void), void(), "materials and lights")                                                      \
     X(int32_t, bzDrawingRoot, (void), 0, "drawing generation")                                                         \
     X(void, abSelectDbSlot, (int32_t slot, int32_t check), void(), "parts library")                                    \
@@ -231,11 +231,11 @@ struct WinContents;
     X(void, aoReleaseTempRecs, (void), void(), "model display")                                                        \
     X(void, cwResetSheetState, (void), void(), "layers, groups and sheets")                                            \
     X(void, bwResetInputSettings, (void), void(), "view commands")                                                     \
-    X(void, awFreeNamedPlanes, (void), void(), "view window core")                                                     \
+    X(void, awFreeNamedPlanes, (void), void(), "view commands")                                                        \
     X(void, bwFreeCaptureBlocks, (void), void(), "view commands")                                                      \
-    X(void, awEnableSheetMenu, (void), void(), "view window core")                                                     \
+    X(void, awEnableSheetMenu, (void), void(), "view commands")                                                        \
     X(void, b0FreeEditBuffer, (void), void(), "edit commands")                                                         \
-    X(int32_t, awSubViewResizing, (void), 0, "view window core")                                                       \
+    X(int32_t, awSubViewResizing, (void), 0, "view commands")                                                          \
     X(int32_t, brPrinting, (void), 0, "print and output")                                                              \
     /* the window-environment writers on record V (absent: nothing written) */                                         \
     X(int32_t, b1EnvWriters, (int32_t record), 0, "shell")                                                             \
@@ -250,9 +250,9 @@ struct WinContents;
     /* settings writers of subsystems not built (absent: nothing written) */                                           \
     X(int32_t, bxWinLayoutSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "screen toolkit")    \
     X(int32_t, bnssav, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "menus")                      \
-    X(int32_t, awInputSettingsSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "view window core") \
-    X(int32_t, awViewTableSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "view window core")  \
-    X(int32_t, awWindowsSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "view window core")    \
+    X(int32_t, awInputSettingsSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "view commands") \
+    X(int32_t, awViewTableSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "view commands")     \
+    X(int32_t, awWindowsSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "view commands")       \
     X(int32_t, apFigureSettingsSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "figure settings") \
     X(int32_t, aoDisplaySettingsSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "model display") \
     X(int32_t, bcPutColorTables, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "materials and lights") \
@@ -267,8 +267,8 @@ struct WinContents;
     /* their loaders (absent: nothing applied) */                                                                      \
     X(void, bxWinLayoutLoad, (const int64_t* record, int32_t units), void(), "screen toolkit")                         \
     X(void, bnMenuItemsLoad, (const int64_t* record, int32_t units), void(), "menus")                                  \
-    X(void, awViewTableLoad, (const int64_t* record, int32_t units), void(), "view window core")                       \
-    X(void, awInputSettingsLoad, (const int64_t* record, int32_t units), void(), "view window core")                   \
+    X(void, awViewTableLoad, (const int64_t* record, int32_t units), void(), "view commands")                          \
+    X(void, awInputSettingsLoad, (const int64_t* record, int32_t units), void(), "view commands")                      \
     X(void, apFigureSettingsLoad, (const int64_t* record, int32_t units), void(), "figure settings")                   \
     X(void, aoDisplaySettingsLoad, (const int64_t* record, int32_t units), void(), "model display")                    \
     X(void, bcLoadColorTables, (const int64_t* record, int32_t units), void(), "materials and lights")                 \
@@ -280,7 +280,7 @@ struct WinContents;
     X(void, cvLoadPovExtra4, (const int64_t* record, int32_t units), void(), "materials and lights")                   \
     X(void, bkSxfSettingsLoad, (const int64_t* record, int32_t units), void(), "SXF, GDSII and PLY import")            \
     X(void, bnMenuLayoutLoad, (int32_t selection, const int64_t* record, int32_t units), void(), "menus")              \
-    X(void, awWindowSettingsLoad, (int32_t mode, const int64_t* record, int32_t units), void(), "view window core")    \
+    X(void, awWindowSettingsLoad, (int32_t mode, const int64_t* record, int32_t units), void(), "view commands")       \
     X(void, bcPaletteMarks, (int32_t mark), void(), "materials and lights")                                            \
     /* the main window and view windows around a settings load */                                                      \
     X(int32_t, bnMainMaximized, (void), 0, "menus")                                                                    \
@@ -288,7 +288,7 @@ struct WinContents;
     X(int32_t, bnWinDeferredWords, (void), 0, "menus")                                                                 \
     X(void, ajwShowMaximized, (int32_t on), void(), "renderer")                                                        \
     X(void, ajwShowToolBar, (int32_t side), void(), "renderer")                                                        \
-    X(void, awMainFrameEvent, (int32_t event), void(), "view window core")                                             \
+    X(void, awMainFrameEvent, (int32_t event), void(), "view commands")                                                \
     X(int32_t, awEnumWins15, (void), 0, "view window core")                                                            \
     X(int32_t, b1RestoreViews, (const int64_t* records, int32_t units), 0, "shell")                                    \
     /* the schedule window (its deferred placement) */                                                                 \
@@ -314,10 +314,10 @@ struct WinContents;
     /* the redisplay after a curve-tolerance change: the displayed members of a record (absent: none) */               \
     X(int32_t, aoRedisplayRecord, (int32_t record, const int32_t* indexes, int32_t count), 0, "model display")         \
     X(int32_t, b0TopEntries, (int32_t * cursor, int32_t* records, int32_t room, int32_t* n), (*n = 0, 0), "edit commands") \
-    X(void, awSetCoordMode, (int32_t mode), b1KeepSetting(36, 8, mode), "view window core")                            \
+    X(void, awSetCoordMode, (int32_t mode), b1KeepSetting(36, 8, mode), "view commands")                               \
     X(void, awCursorOverlayMode, (int32_t on), b1KeepSetting(36, 11, on), "view window core")                          \
-    X(void, awSetInputAngle, (double degrees), b1KeepSetting(36, 15, degrees), "view window core")                     \
-    X(int32_t*, awCursorOverlayColour, (void), b1KeptOverlayColour(), "view window core")                              \
+    X(void, awSetInputAngle, (double degrees), b1KeepSetting(36, 15, degrees), "view commands")                        \
+    X(int32_t*, awCursorOverlayColour, (void), b1KeptOverlayColour(), "view commands")                                 \
     X(int32_t, bcColorCreate, (int32_t * rgb, int32_t x, int32_t y), 0, "materials and lights")                        \
     /* point input with snapping and picks (absent: the plain wait, with no point and nothing picked) */               \
     X(int32_t, aqPointSnap, (int32_t * window, int32_t* event, double* point),                                         \
@@ -394,14 +394,14 @@ struct WinContents;
     X(void, bnDeleteWinItem, (int32_t menu, int32_t item), void(), "menus")                                            \
     X(int32_t, bnDeleteWinItemBefore, (int32_t menu, int32_t item), 1, "menus")                                        \
     /* the sheet popup entries of the sheet commands and the sheets they list */                                       \
-    X(int32_t, awAddSheetEntry, (const char* command, const char* text, int32_t entryNo, int32_t sheetNo), 0, "view window core") \
-    X(void, awSetSheetEntryState, (const char* command, int32_t sheetNo, int32_t state), void(), "view window core")   \
-    X(void, awRemoveSheetEntry, (const char* command, int32_t sheetNo), void(), "view window core")                    \
+    X(int32_t, awAddSheetEntry, (const char* command, const char* text, int32_t entryNo, int32_t sheetNo), 0, "view commands")    \
+    X(void, awSetSheetEntryState, (const char* command, int32_t sheetNo, int32_t state), void(), "view commands")      \
+    X(void, awRemoveSheetEntry, (const char* command, int32_t sheetNo), void(), "view commands")                       \
     X(void, awRenameSheetEntry, (int32_t windowNo, const char* name, int32_t length, const char* command,              \
-                                 int32_t sheetNo), void(), "view window core")                                         \
-    X(void, awSetSheetWinTitle, (int32_t windowNo), void(), "view window core")                                        \
-    X(void, awDisableSheetMenu, (void), void(), "view window core")                                                    \
-    X(int32_t, awSheetEntryUndo, (const int32_t* words, int32_t n), 0, "view window core")                             \
+                                 int32_t sheetNo), void(), "view commands")                                            \
+    X(void, awSetSheetWinTitle, (int32_t windowNo), void(), "view commands")                                           \
+    X(void, awDisableSheetMenu, (void), void(), "view commands")                                                       \
+    X(int32_t, awSheetEntryUndo, (const int32_t* words, int32_t n), 0, "view commands")                                \
     X(int32_t, b0SheetName, (int32_t sheetNo, char* buffer, int32_t capacity, int32_t* length), (*length = 0, 0), "layers, groups and sheets") \
     X(int32_t, b0SheetNumbers, (int32_t* numbers, int32_t capacity, int32_t* count), (*count = 0, 0), "layers, groups and sheets") \
     /* the rotation speed of the view windows (display settings file) */                                               \
@@ -413,10 +413,10 @@ struct WinContents;
     X(void, awViewRecordStore, (int32_t window, const ViewRecordFields* fields), void(), "view window core")           \
     X(void, awViewWinStep, (int32_t window, int32_t step, int32_t value), void(), "view window core")                  \
     X(int32_t, cwSheetByName, (const char* name, int32_t length), 0, "layers, groups and sheets")                      \
-    X(void, awLoadViewFromSheet, (int32_t sheet, int32_t window), void(), "view window core")                          \
+    X(void, awLoadViewFromSheet, (int32_t sheet, int32_t window), void(), "view commands")                             \
     X(void, updateSheetMenuEntries, (int32_t kind, int32_t zero, int32_t sheet, int32_t state), void(), "layers, groups and sheets") \
-    X(void, awAddLimitBox, (int32_t undoable, int32_t window, const int32_t* box), void(), "view window core")         \
-    X(void, awWindowJournal, (int32_t on), void(), "view window core")                                                 \
+    X(void, awAddLimitBox, (int32_t undoable, int32_t window, const int32_t* box), void(), "view commands")            \
+    X(void, awWindowJournal, (int32_t on), void(), "view commands")                                                    \
     X(void, awSetWorkFrame, (const double* frame), void(), "view window core")                                         \
     X(void, awSetPartnerPair, (int32_t master, int32_t partner), void(), "view window core")                           \
     X(void, b0NewSheetLayer, (void), void(), "layers, groups and sheets")                                              \
@@ -435,14 +435,14 @@ struct WinContents;
     X(int32_t, awOpenViewWindows, (int32_t * windows, int32_t capacity), 0, "view window core")                        \
     X(void, awSelectGL, (int32_t window, int32_t mode), void(), "view window core")                                    \
     X(int32_t, awWinShown, (int32_t window), 1, "view window core")                                                    \
-    X(int32_t, awRefitLayout, (void), -1, "view window core")                                                          \
+    X(int32_t, awRefitLayout, (void), -1, "view commands")                                                             \
     X(void, aoSetDragFlag, (int32_t flag), void(), "model display")                                                    \
     /* the state the smaller screen blocks fill (nothing while no owner is bound) */                                   \
-    X(ViewMemoryTable*, awViewMemoryTable, (void), nullptr, "view window core")                                        \
+    X(ViewMemoryTable*, awViewMemoryTable, (void), nullptr, "view commands")                                           \
     X(WorkAreaTable*, awWorkAreaTable, (void), nullptr, "view window core")                                            \
     X(WindowWorkPlane*, awWindowWorkPlane, (int32_t window), nullptr, "view window core")                              \
     X(GlobalWorkPlane*, awGlobalWorkPlane, (void), nullptr, "view window core")                                        \
-    X(void, awShowGrid, (int32_t window), void(), "view window core")                                                  \
+    X(void, awShowGrid, (int32_t window), void(), "view commands")                                                     \
     X(void, awShowAxes, (int32_t window), void(), "view window core")                                                  \
     X(void, awtdsp, (int32_t window), void(), "view window core")                                                      \
     X(void, b0SetLayerKind, (int32_t kind), void(), "layers, groups and sheets")                                       \
@@ -466,8 +466,8 @@ struct WinContents;
     X(WindowLayout*, awWindowLayout, (int32_t window), nullptr, "view window core")                                    \
     X(LayoutGlobals*, awLayoutGlobals, (void), nullptr, "view window core")                                            \
     X(void, awMainArea, (int32_t* left, int32_t* top, int32_t* right, int32_t* bottom),                                \
-      (*left = *top = *right = *bottom = 0, void()), "view window core")                                               \
-    X(void, awSetBackImage, (int32_t window, int32_t kind, const char* name, int32_t length), void(), "view window core") \
+      (*left = *top = *right = *bottom = 0, void()), "view commands")                                                  \
+    X(void, awSetBackImage, (int32_t window, int32_t kind, const char* name, int32_t length), void(), "view commands") \
     X(void, cwSheetRangeFrame, (int32_t sheet, double* frame), void(), "layers, groups and sheets")                    \
     X(void, b4SetSelectKeys, (int32_t count, const int32_t* keys), void(), "database access")                          \
     X(int32_t, awSwitchToWin, (int32_t window), 0, "view window core")                                                 \
@@ -484,8 +484,8 @@ struct WinContents;
     X(int32_t, bcAttrTableRoot, (int32_t * root), 0, "materials and lights")                                           \
     X(int32_t, bcFindTableSet, (const char* name, int32_t* set), (*set = 0, 0), "materials and lights")                \
     X(int32_t, bcEnsureTableSet, (const char* name, int32_t* set), (*set = 0, 1), "materials and lights")              \
-    X(int32_t, agMarkerToNew, (int32_t kind, float size1, float size2, void* marker), 1, "expansion engine")           \
-    X(int32_t, agMarkerToOld, (int32_t kind, float size1, float size2, void* marker), 1, "expansion engine")           \
+    X(int32_t, agMarkerToNew, (int32_t kind, float size1, float size2, void* marker), 1, "annotation and text geometry") \
+    X(int32_t, agMarkerToOld, (int32_t kind, float size1, float size2, void* marker), 1, "annotation and text geometry") \
     X(int32_t, cwReadSheetView, (int32_t sheet, int32_t* view), 1, "layers, groups and sheets")                        \
     X(int32_t, b1CellPlace, (int32_t record), 0, "shell")                                                              \
     /* comment delete: the pick loop, the delete notice, the windows' element indexes (absent: */                      \

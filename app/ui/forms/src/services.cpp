@@ -12,7 +12,7 @@ namespace {
     X(dbInit, "database access")             \
     X(dbTerm, "database access")             \
     X(deleteRecordTree, "database access")   \
-    X(viewCopying, "view window core")       \
+    X(viewCopying, "view commands")          \
     X(setWindowStyleFull, "screen toolkit")  \
     X(pointWait, "point input")              \
     X(openFileDialog, "shell")               \

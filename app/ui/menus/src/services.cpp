@@ -135,7 +135,7 @@ MenusServices defaults()
     X(attributeName, "attributes and memos")          \
     X(attributeValue, "attributes and memos")         \
     X(viewWindowCount, "view window core")            \
-    X(updateClientRect, "view window core")           \
+    X(updateClientRect, "view commands")              \
     X(restoreLayerPanel, "layers, groups and sheets")
 KV_LATE_TABLE(MenusServices, KV_MENUS_ENTRIES);
 
