@@ -345,6 +345,20 @@ KV_EXPORT int32_t agStrokeGlyph(const char* character, double* points, int32_t c
     return 0;
 }
 
+// The TrueType outline of one character (wide: a UTF-16 unit) as contours.
+static int32_t outlineContours(bool wide, const char* character, double* points, int32_t capacity, int32_t* values,
+                               int32_t* counts, int32_t countCapacity, int32_t* contours) {
+    std::vector<unsigned char> outline;
+    if (const int32_t s = fetchOutline(wide, character, outline, nullptr)) return kv::fail(s);
+    ContourWriter w;
+    w.pts = points, w.cap = capacity, w.counts = counts, w.countCap = countCapacity;
+    walkOutline(outline, w);
+    if (w.status) return kv::fail(w.status);
+    *values = w.values;
+    *contours = w.contours;
+    return 0;
+}
+
 KV_EXPORT int32_t agGlyphContours(const char* character, double* points, int32_t capacity, int32_t* values,
                                   int32_t* counts, int32_t countCapacity, int32_t* contours) {
     *values = *contours = 0;
@@ -353,15 +367,7 @@ KV_EXPORT int32_t agGlyphContours(const char* character, double* points, int32_t
         if (s) *values = *contours = 0;
         return s;
     }
-    std::vector<unsigned char> outline;
-    if (const int32_t s = fetchOutline(false, character, outline, nullptr)) return kv::fail(s);
-    ContourWriter w;
-    w.pts = points, w.cap = capacity, w.counts = counts, w.countCap = countCapacity;
-    walkOutline(outline, w);
-    if (w.status) return kv::fail(w.status);
-    *values = w.values;
-    *contours = w.contours;
-    return 0;
+    return outlineContours(false, character, points, capacity, values, counts, countCapacity, contours);
 }
 
 KV_EXPORT int32_t agGlyphContoursW(const char* unit, double* points, int32_t capacity, int32_t* values,
@@ -375,15 +381,7 @@ KV_EXPORT int32_t agGlyphContoursW(const char* unit, double* points, int32_t cap
         if (s) *values = *contours = 0;
         return s;
     }
-    std::vector<unsigned char> outline;
-    if (const int32_t s = fetchOutline(true, unit, outline, nullptr)) return kv::fail(s);
-    ContourWriter w;
-    w.pts = points, w.cap = capacity, w.counts = counts, w.countCap = countCapacity;
-    walkOutline(outline, w);
-    if (w.status) return kv::fail(w.status);
-    *values = w.values;
-    *contours = w.contours;
-    return 0;
+    return outlineContours(true, unit, points, capacity, values, counts, countCapacity, contours);
 }
 
 KV_EXPORT void agGlyphFit(const double* element, const char* character, int32_t characterClass, double* points,
