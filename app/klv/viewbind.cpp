@@ -65,8 +65,8 @@ int32_t openFrame(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height
     if (bxDefineWindow(sub, x, y, width, height) != 0 || bxDefinePane(sub, 1, 1, 0, 0, width, kBand) != 0 ||
         bxDefinePane(sub, 2, 1, 0, kBand, width, height - kBand) != 0)
         return 1;
-    // A child of the main frame's client area, resizable, with its boxes.
-    if (bxSetWindowStyle(sub, kKindMdi, 1, 3, 1, 1) != 0 || bxOpenWindow(sub) != 0) return 1;
+    // A captioned child of the main frame's client area, resizable, with its boxes.
+    if (bxSetWindowStyle(sub, kKindMdi, 1, 1, 1, 1) != 0 || bxOpenWindow(sub) != 0) return 1;
     bxhdsp(sub);
     kvui::Hwnd pane = nullptr;
     bxWindowHandle(sub, frame);
