@@ -16,6 +16,7 @@
 #include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
 #include "store_internal.h"
+#include "state.h"
 
 namespace kv::cl {
 namespace {
@@ -30,7 +31,6 @@ namespace {
     X(guideSetTag, "screen toolkit")
 KV_LATE_TABLE(ClHostServices, KV_HOST_ENTRIES);
 const ClHostServices kDefaults{};
-ClHostServices gServices{};
 
 struct Args {
     int32_t count;
@@ -189,8 +189,8 @@ using namespace kv::cl;
 
 extern "C" {
 
-void acSetHostServices(const ClHostServices* services) { kv::lateInstall(gServices, services, kDefaults); }
-const ClHostServices* acHostServices(void) { return &gServices; }
+void acSetHostServices(const ClHostServices* services) { kv::lateInstall(clState().hostServices, services, kDefaults); }
+const ClHostServices* acHostServices(void) { return &clState().hostServices; }
 
 int32_t acIsBuiltin(const char* name8) { return builtinIndex(name8) >= 0 ? 1 : 0; }
 
@@ -208,13 +208,13 @@ int32_t acRunBuiltin(const char* name8, int32_t count, const int32_t* slots, con
             unusable("RUN");
             return 0;
         }
-        const int32_t r = gServices.runCommandFile ? gServices.runCommandFile(a.text(0), a.textLength(0))
+        const int32_t r = clState().hostServices.runCommandFile ? clState().hostServices.runCommandFile(a.text(0), a.textLength(0))
                                                     : acRunCommandFile(a.text(0), a.textLength(0));
         if (r != 0) m_aziout1("ERROR", r);
         return 0;
     }
     case 3: {
-        const int32_t r = gServices.leaveLevel ? gServices.leaveLevel() : acLeaveLevel();
+        const int32_t r = clState().hostServices.leaveLevel ? clState().hostServices.leaveLevel() : acLeaveLevel();
         if (r != 0) m_aziout1("ACDEC ERROR STAT = ", r);
         return 0;
     }
@@ -224,7 +224,7 @@ int32_t acRunBuiltin(const char* name8, int32_t count, const int32_t* slots, con
             return 0;
         }
         int32_t previous = 0;
-        if (gServices.swapCommandValue) gServices.swapCommandValue(a.intValue(0), &previous);
+        if (clState().hostServices.swapCommandValue) clState().hostServices.swapCommandValue(a.intValue(0), &previous);
         else acSwapCommandValue(a.intValue(0), &previous);
         acNumericArea()[slots[1] - 1] = previous;
         return 0;
@@ -234,12 +234,12 @@ int32_t acRunBuiltin(const char* name8, int32_t count, const int32_t* slots, con
             unusable("AZEMSG");
             return 0;
         }
-        if (!gServices.showError) {
+        if (!clState().hostServices.showError) {
             unavailable("AZEMSG");
             return 0;
         }
         const std::string routine(a.text(0), static_cast<size_t>(a.textLength(0)));
-        gServices.showError(routine.c_str(), a.intValue(1), a.intValue(2));
+        clState().hostServices.showError(routine.c_str(), a.intValue(1), a.intValue(2));
         return 0;
     }
     case 6: {
@@ -250,7 +250,7 @@ int32_t acRunBuiltin(const char* name8, int32_t count, const int32_t* slots, con
         char owner[8];
         std::memset(owner, ' ', 8);
         std::memcpy(owner, a.text(0), static_cast<size_t>(std::min(8, a.textLength(0))));
-        if (gServices.setLevelOwner) gServices.setLevelOwner(owner);
+        if (clState().hostServices.setLevelOwner) clState().hostServices.setLevelOwner(owner);
         else acSetLevelOwner(owner);
         return 0;
     }

@@ -23,6 +23,7 @@
 #include "hlwaz/diag.h"
 #include "hlwaz/status.h"
 #include "lexer_internal.h"
+#include "state.h"
 #include "store_internal.h"
 
 namespace kv::cl {
@@ -35,14 +36,8 @@ constexpr int32_t kMaxOpenIf = 104;
 constexpr int32_t kMaxOpenDo = 200;
 constexpr int32_t kMaxForwardGotos = 100;
 
-struct OperatorStack {
-    int32_t words[100];
-    int32_t start[100];
-    int32_t entries = 0;
-    int32_t used = 0;
-};
-OperatorStack gOps;
-int32_t gCompileMode = 3;
+CompilerState& C() { return clState().compiler; }
+
 
 int32_t priority(int32_t code)
 {
@@ -1074,10 +1069,10 @@ int32_t acCompileText(const char* text, int32_t length, int32_t* code, int32_t c
                       int32_t* codeLength)
 {
     const int32_t saved = azerr;
-    gCompileMode = 1;
+    C().compileMode = 1;
     Compiler compiler(text, length, 0, code, capacity, 0, true);
     const int32_t r = compiler.run();
-    gCompileMode = 3;
+    C().compileMode = 3;
     *codeLength = compiler.codeLength();
     azerr = saved;
     return r == 0 ? 0 : kv::fail(r);
@@ -1095,18 +1090,18 @@ int32_t acCompileNext(const char* text, int32_t length, int32_t* position, int32
     return r == 0 ? 0 : kv::fail(r);
 }
 
-int32_t acCompileMode(void) { return gCompileMode; }
+int32_t acCompileMode(void) { return C().compileMode; }
 
 void acClearOperators(void)
 {
-    gOps.entries = 0;
-    gOps.used = 0;
+    C().ops.entries = 0;
+    C().ops.used = 0;
 }
 
 int32_t acPushOperator(const int32_t* item, int32_t itemLength, int32_t* code, int32_t capacity,
                        int32_t* codeLength)
 {
-    OperatorStack& s = gOps;
+    CompilerState::OperatorStack& s = C().ops;
     auto append = [&](const int32_t* words, int32_t count) {
         if (*codeLength + count > capacity) return false;
         std::copy(words, words + count, code + *codeLength);

@@ -30,6 +30,7 @@
 #include "kvsys/dynlib.h"
 #include "kvsys/path.h"
 #include "kvsys/prompt.h"
+#include "state.h"
 #include <ffi.h>
 
 namespace kv::cl {
@@ -176,21 +177,7 @@ private:
 
 // ---- user libraries ----
 
-struct UserLibraries {
-    std::vector<std::string> paths;
-    std::vector<void*> handles;
-    std::vector<std::string> names;
-    std::vector<int32_t> library;
-    std::vector<void*> entries;
-} gLibs;
-
-struct Host {
-    void* module = nullptr;
-    void* init = nullptr;
-    void* term = nullptr;
-    void* run = nullptr;
-    void* runx = nullptr;
-} gHost;
+ExternalState& X() { return clState().external; }
 
 // ---- ADDCOM statements ----
 
@@ -448,7 +435,7 @@ int32_t loadCompiled(const std::string& data)
     }
     for (size_t i = 1; i < t.outsideNames.size(); ++i)
         if (std::memcmp(t.outsideNames[i - 1].data(), t.outsideNames[i].data(), 8) > 0) return 4;
-    UserLibraries libs;
+    ExternalState::UserLibraries libs;
     if (!splitPool(r.bytes(static_cast<size_t>(libBytes)), L, libs.paths)) return 4;
     libs.library.resize(static_cast<size_t>(F));
     for (auto& l : libs.library) {
@@ -463,7 +450,7 @@ int32_t loadCompiled(const std::string& data)
     t.callMode = table.callMode;
     table = std::move(t);
     table.callMode = 1;
-    gLibs = std::move(libs);
+    X().libs = std::move(libs);
     return 0;
 }
 
@@ -471,13 +458,13 @@ std::string encodeCompiled()
 {
     const ExternalCommandTable& t = externalCommandTable();
     std::string libPool, funPool, out;
-    for (const auto& p : gLibs.paths) libPool.append(p).push_back('\0');
-    for (const auto& n : gLibs.names) funPool.append(n).push_back('\0');
+    for (const auto& p : X().libs.paths) libPool.append(p).push_back('\0');
+    for (const auto& n : X().libs.names) funPool.append(n).push_back('\0');
     put32(out, t.groupCount);
     put32(out, static_cast<int32_t>(t.commandNames.size()));
     put32(out, static_cast<int32_t>(t.outsideNames.size()));
-    put32(out, static_cast<int32_t>(gLibs.paths.size()));
-    put32(out, static_cast<int32_t>(gLibs.names.size()));
+    put32(out, static_cast<int32_t>(X().libs.paths.size()));
+    put32(out, static_cast<int32_t>(X().libs.names.size()));
     put32(out, static_cast<int32_t>(libPool.size()));
     put32(out, static_cast<int32_t>(funPool.size()));
     for (int32_t g : t.storeProgramGroup) put32(out, g);
@@ -487,7 +474,7 @@ std::string encodeCompiled()
     for (const auto& n : t.outsideNames) out.append(n.data(), 8);
     for (int32_t g : t.outsideGroups) put32(out, g);
     out += libPool;
-    for (int32_t l : gLibs.library) put32(out, l);
+    for (int32_t l : X().libs.library) put32(out, l);
     out += funPool;
     return out;
 }
@@ -660,7 +647,7 @@ int32_t acDefineExternalCommands(const char* definitionName, int32_t definitionL
 
 int32_t acactfi(const char* name, int32_t length)
 {
-    if (!gLibs.paths.empty() || !gLibs.names.empty()) return kv::fail(9);
+    if (!X().libs.paths.empty() || !X().libs.names.empty()) return kv::fail(9);
     const std::string file = nameOf(name, length);
     if (file.size() >= 256) return kv::fail(2);
     FILE* f = nullptr;
@@ -804,36 +791,36 @@ int32_t ccRegisterFunction(const char* library, int32_t libraryLength, const cha
         return kv::fail(1);
     }
     const std::string path(full, static_cast<size_t>(fullLength));
-    auto it = std::find(gLibs.paths.begin(), gLibs.paths.end(), path);
-    int32_t index = static_cast<int32_t>(it - gLibs.paths.begin());
-    if (it == gLibs.paths.end()) {
-        gLibs.paths.push_back(path);
-        gLibs.handles.push_back(nullptr);
+    auto it = std::find(X().libs.paths.begin(), X().libs.paths.end(), path);
+    int32_t index = static_cast<int32_t>(it - X().libs.paths.begin());
+    if (it == X().libs.paths.end()) {
+        X().libs.paths.push_back(path);
+        X().libs.handles.push_back(nullptr);
     }
-    gLibs.names.emplace_back(function, static_cast<size_t>(std::max(functionLength, 0)));
-    gLibs.library.push_back(index);
-    gLibs.entries.push_back(nullptr);
-    *number = static_cast<int32_t>(gLibs.names.size());
+    X().libs.names.emplace_back(function, static_cast<size_t>(std::max(functionLength, 0)));
+    X().libs.library.push_back(index);
+    X().libs.entries.push_back(nullptr);
+    *number = static_cast<int32_t>(X().libs.names.size());
     return 0;
 }
 
 int32_t ccFunc(int32_t number, int32_t count, void** addresses, const int32_t* kinds)
 {
     const int64_t n = -static_cast<int64_t>(number);
-    if (n < 1 || n > static_cast<int64_t>(gLibs.names.size())) return kv::fail(-1);
+    if (n < 1 || n > static_cast<int64_t>(X().libs.names.size())) return kv::fail(-1);
     const size_t f = static_cast<size_t>(n - 1);
-    if (gLibs.entries[f] == nullptr) {
-        const size_t l = static_cast<size_t>(gLibs.library[f]);
-        if (gLibs.handles[l] == nullptr) {
-            gLibs.handles[l] = loadByPath(gLibs.paths[l]);
-            if (gLibs.handles[l] == nullptr) {
-                systemError("指定されたライブラリーがありません。名前 = ", gLibs.paths[l]);
+    if (X().libs.entries[f] == nullptr) {
+        const size_t l = static_cast<size_t>(X().libs.library[f]);
+        if (X().libs.handles[l] == nullptr) {
+            X().libs.handles[l] = loadByPath(X().libs.paths[l]);
+            if (X().libs.handles[l] == nullptr) {
+                systemError("指定されたライブラリーがありません。名前 = ", X().libs.paths[l]);
                 return kv::fail(-98);
             }
         }
-        gLibs.entries[f] = kvsys::librarySymbol(gLibs.handles[l], gLibs.names[f].c_str());
-        if (gLibs.entries[f] == nullptr) {
-            systemError("指定された関数名がありません。名前 = ", gLibs.names[f]);
+        X().libs.entries[f] = kvsys::librarySymbol(X().libs.handles[l], X().libs.names[f].c_str());
+        if (X().libs.entries[f] == nullptr) {
+            systemError("指定された関数名がありません。名前 = ", X().libs.names[f]);
             return kv::fail(-99);
         }
     }
@@ -850,53 +837,53 @@ int32_t ccFunc(int32_t number, int32_t count, void** addresses, const int32_t* k
             arguments[i] = addresses[i];
         }
     }
-    const int32_t result = callWithPointers(gLibs.entries[f], count, arguments);
+    const int32_t result = callWithPointers(X().libs.entries[f], count, arguments);
     return result == 0 ? 0 : kv::fail(result);
 }
 
 void ccReleaseLibraries(void)
 {
-    for (void* h : gLibs.handles)
+    for (void* h : X().libs.handles)
         if (h != nullptr) kvsys::unloadLibrary(h);
-    gLibs = UserLibraries{};
+    X().libs = ExternalState::UserLibraries{};
 }
 
-int32_t ccLibraryCount(void) { return static_cast<int32_t>(gLibs.paths.size()); }
-int32_t ccFunctionCount(void) { return static_cast<int32_t>(gLibs.names.size()); }
+int32_t ccLibraryCount(void) { return static_cast<int32_t>(X().libs.paths.size()); }
+int32_t ccFunctionCount(void) { return static_cast<int32_t>(X().libs.names.size()); }
 
 int32_t ccLoadHost(void)
 {
-    if (gHost.module != nullptr) kvsys::unloadLibrary(gHost.module);
-    gHost = Host{};
-    gHost.module = kvsys::loadLibrary("HLW_UComCLR.dll");
-    if (gHost.module == nullptr) return 1;
-    gHost.init = kvsys::librarySymbol(gHost.module, "Init");
-    gHost.term = kvsys::librarySymbol(gHost.module, "Term");
-    gHost.run = kvsys::librarySymbol(gHost.module, "Run");
-    gHost.runx = kvsys::librarySymbol(gHost.module, "Runx");
+    if (X().host.module != nullptr) kvsys::unloadLibrary(X().host.module);
+    X().host = ExternalState::Host{};
+    X().host.module = kvsys::loadLibrary("HLW_UComCLR.dll");
+    if (X().host.module == nullptr) return 1;
+    X().host.init = kvsys::librarySymbol(X().host.module, "Init");
+    X().host.term = kvsys::librarySymbol(X().host.module, "Term");
+    X().host.run = kvsys::librarySymbol(X().host.module, "Run");
+    X().host.runx = kvsys::librarySymbol(X().host.module, "Runx");
     return 0;
 }
 
 int32_t ccHostInit(char** texts1, char** texts2, char** texts3, int32_t lines)
 {
     ccLoadHost();
-    if (gHost.module == nullptr || gHost.init == nullptr) return 1;
+    if (X().host.module == nullptr || X().host.init == nullptr) return 1;
     using Init = int32_t (*)(char**, char**, char**, int32_t);
-    return reinterpret_cast<Init>(gHost.init)(texts1, texts2, texts3, lines);
+    return reinterpret_cast<Init>(X().host.init)(texts1, texts2, texts3, lines);
 }
 
 int32_t ccHostRun(int32_t number)
 {
-    if (gHost.module == nullptr || gHost.run == nullptr) return 1;
+    if (X().host.module == nullptr || X().host.run == nullptr) return 1;
     using Run = int32_t (*)(int32_t);
-    return reinterpret_cast<Run>(gHost.run)(-number);
+    return reinterpret_cast<Run>(X().host.run)(-number);
 }
 
 int32_t ccHostRunx(int32_t number, void** addresses, int32_t count, const int32_t* kinds)
 {
-    if (gHost.module == nullptr || gHost.runx == nullptr) return 1;
+    if (X().host.module == nullptr || X().host.runx == nullptr) return 1;
     using Runx = int32_t (*)(int32_t, void**, int32_t, const int32_t*);
-    return reinterpret_cast<Runx>(gHost.runx)(-number, addresses, count, kinds);
+    return reinterpret_cast<Runx>(X().host.runx)(-number, addresses, count, kinds);
 }
 
 KV_END_C

@@ -18,11 +18,11 @@
 #include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
 #include "argcells_internal.h"
+#include "state.h"
 
 namespace kv::cl {
 namespace {
 
-int32_t gAcgcmd = 0;
 // Each entry with the subsystem that fills it.
 #define KV_MENU_CONTROL_ENTRIES(X) \
     X(menuDbId, "menus")           \
@@ -56,7 +56,6 @@ int32_t gAcgcmd = 0;
     X(releaseSlotItem, "menus")
 KV_LATE_TABLE(ClMenuServices, KV_MENU_CONTROL_ENTRIES);
 const ClMenuServices kMenuDefaults{};
-ClMenuServices gMenu{};
 
 void deliver(int32_t count, const int32_t* slots, const int32_t* kinds, int32_t* outCount, int32_t* positions,
              int32_t* outKinds)
@@ -122,32 +121,24 @@ void pullQuietly()
 
 }  // namespace
 
-ArgumentCells& pendingCells()
-{
-    static ArgumentCells cells;
-    return cells;
-}
-ArgumentCells& asideCells()
-{
-    static ArgumentCells cells;
-    return cells;
-}
+ArgumentCells& pendingCells() { return clState().programs.pendingCells; }
+ArgumentCells& asideCells() { return clState().levels.asideCells; }
 }  // namespace kv::cl
 
 using namespace kv::cl;
 
 KV_BEGIN_C
 
-void acSetMenuServices(const ClMenuServices* services) { kv::lateInstall(gMenu, services, kMenuDefaults); }
+void acSetMenuServices(const ClMenuServices* services) { kv::lateInstall(clState().menuServices, services, kMenuDefaults); }
 
-const ClMenuServices* acMenuServices(void) { return &gMenu; }
+const ClMenuServices* acMenuServices(void) { return &clState().menuServices; }
 
 int32_t acMenuControl(int32_t number, int32_t count, const int32_t* positions, const int32_t* kinds)
 {
     if (number < 1 || number > 29 || number == 12 || number == 23) return 0;
     MenuArgs a{std::clamp(count, 0, static_cast<int32_t>(kClMaxArguments)), kinds, {}};
     acArgumentAddresses(a.count, positions, kinds, a.at);
-    const ClMenuServices& m = gMenu;
+    const ClMenuServices& m = clState().menuServices;
     auto need = [](bool ok) {
         if (!ok) throw Failed{};
     };
@@ -310,7 +301,7 @@ int32_t acMenuControl(int32_t number, int32_t count, const int32_t* positions, c
     }
 }
 
-void acForgetAcgcmd(void) { gAcgcmd = 0; }
+void acForgetAcgcmd(void) { clState().acgcmd = 0; }
 
 int32_t acInterpreterStep(int32_t* number, int32_t* count, int32_t* positions, int32_t* kinds)
 {
@@ -386,12 +377,12 @@ int32_t ACGCMD(int32_t* number, int32_t* count, int32_t* positions, int32_t* kin
 {
     *number = 0;
     *count = 0;
-    if (gAcgcmd == 0 && findProgram("ACGCMD", &gAcgcmd) != 0) {
-        gAcgcmd = 0;
+    if (clState().acgcmd == 0 && findProgram("ACGCMD", &clState().acgcmd) != 0) {
+        clState().acgcmd = 0;
         return kv::fail(4);
     }
-    if (pushQuietly(gAcgcmd) != 0) return kv::fail(4);
-    if (gMenu.menuDbId) gMenu.menuDbId();
+    if (pushQuietly(clState().acgcmd) != 0) return kv::fail(4);
+    if (clState().menuServices.menuDbId) clState().menuServices.menuDbId();
     for (;;) {
         const int32_t s = acInterpreterStep(number, count, positions, kinds);
         if (s == 1) {

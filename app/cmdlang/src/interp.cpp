@@ -18,6 +18,7 @@
 #include "hlwaz/diag.h"
 #include "hlwaz/status.h"
 #include "kvsys/dynlib.h"
+#include "state.h"
 #include "store_internal.h"
 
 namespace kv::cl {
@@ -28,41 +29,9 @@ struct ExecError {
 };
 [[noreturn]] void raise(int32_t code) { throw ExecError{code}; }
 
-struct Operand {
-    int32_t kind;    // 121 integer, 123 real, 124 text, 131-139 / 231-234 references
-    int32_t length;  // 2 for numbers, bytes for texts
-    int32_t index;   // value cell (1-based) or text start (1-based)
-};
-union Cell {
-    int32_t i;
-    double d;
-    int64_t raw;
-};
-
-constexpr int32_t kOperandCapacity = 100 / 3;
-constexpr int32_t kValueCapacity = 50;
-constexpr int32_t kTextCapacity = 50;
-
-Operand gOperands[kOperandCapacity];
-int32_t gOperandCount = 0;
-Cell gValues[kValueCapacity];
-int32_t gValueCount = 0;
-char gTextStack[kTextCapacity];
-int32_t gTextUsed = 0;
-
-int32_t gIf[100];
-int32_t gIfTop = 0, gIfMark = 0;
-int32_t gDo[200];
-int32_t gDoTop = 0, gDoMark = 0;
-int32_t gLine = 0;
+InterpState& I() { return clState().interp; }
 
 void* defaultLookup(void* library, const char* name) { return kvsys::librarySymbol(library, name); }
-ClSymbolLookup gLookup = defaultLookup;
-void* gLibraries[64];
-int32_t gLibraryCount = 0;
-
-int32_t gCode[kClCodeWords];
-int32_t gCodeWork[8] = {1, kClCodeWords + 1, kClCodeWords, 0, 0, 0, 0, 0};
 
 int32_t truncToInt(double v)
 {
@@ -72,55 +41,55 @@ int32_t truncToInt(double v)
 int32_t wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
 
 // ---- operand stack ----
-void pushCell(int32_t kind, Cell cell)
+void pushCell(int32_t kind, InterpState::Cell cell)
 {
-    if (gValueCount >= kValueCapacity) raise(10);
-    if (gOperandCount >= kOperandCapacity) raise(9);
-    gValues[gValueCount++] = cell;
-    gOperands[gOperandCount++] = {kind, 2, gValueCount};
+    if (I().valueCount >= InterpState::kValueCapacity) raise(10);
+    if (I().operandCount >= InterpState::kOperandCapacity) raise(9);
+    I().values[I().valueCount++] = cell;
+    I().operands[I().operandCount++] = {kind, 2, I().valueCount};
 }
 void pushInt(int32_t v)
 {
-    Cell c;
+    InterpState::Cell c;
     c.raw = 0;
     c.i = v;
     pushCell(121, c);
 }
 void pushReal(double v)
 {
-    Cell c;
+    InterpState::Cell c;
     c.d = v;
     pushCell(123, c);
 }
 void pushReference(int32_t kind, int32_t length, int32_t slot)
 {
-    Cell c;
+    InterpState::Cell c;
     c.raw = 0;
     c.i = slot;
     pushCell(kind, c);
-    gOperands[gOperandCount - 1].length = length;
+    I().operands[I().operandCount - 1].length = length;
 }
 void pushText(const char* text, int32_t length)
 {
-    if (gTextUsed + length > kTextCapacity) raise(11);
-    if (gOperandCount >= kOperandCapacity) raise(9);
-    if (length > 0) std::memcpy(gTextStack + gTextUsed, text, static_cast<size_t>(length));
-    gOperands[gOperandCount++] = {124, length, gTextUsed + 1};
-    gTextUsed += length;
+    if (I().textUsed + length > InterpState::kTextCapacity) raise(11);
+    if (I().operandCount >= InterpState::kOperandCapacity) raise(9);
+    if (length > 0) std::memcpy(I().textStack + I().textUsed, text, static_cast<size_t>(length));
+    I().operands[I().operandCount++] = {124, length, I().textUsed + 1};
+    I().textUsed += length;
 }
-Operand pop(int32_t base)
+InterpState::Operand pop(int32_t base)
 {
-    if (gOperandCount <= base) raise(2);
-    const Operand o = gOperands[--gOperandCount];
+    if (I().operandCount <= base) raise(2);
+    const InterpState::Operand o = I().operands[--I().operandCount];
     if (o.kind == 124)
-        gTextUsed = o.index - 1;
+        I().textUsed = o.index - 1;
     else
-        gValueCount = o.index - 1;
+        I().valueCount = o.index - 1;
     return o;
 }
 // The cell of a popped operand stays readable until the next push.
-const Cell& cell(const Operand& o) { return gValues[o.index - 1]; }
-const char* textOf(const Operand& o) { return gTextStack + (o.index - 1); }
+const InterpState::Cell& cell(const InterpState::Operand& o) { return I().values[o.index - 1]; }
+const char* textOf(const InterpState::Operand& o) { return I().textStack + (o.index - 1); }
 bool isReference(int32_t kind) { return (kind >= 131 && kind <= 139) || (kind >= 231 && kind <= 234); }
 
 // ---- slots ----
@@ -150,13 +119,13 @@ void arrayElement(const int32_t* w, int32_t available, int32_t base, int32_t& sl
     if (n < 1 || n > 1000 || available < head + n) raise(2);
     const int32_t* extents = w + head;
     length = text ? w[2] : 2;
-    if (gOperandCount - base < n) raise(2);
+    if (I().operandCount - base < n) raise(2);
     int64_t offset = 0, stride = 1;
     // The first subscript lies deepest.
     for (int32_t i = 0; i < n; ++i) {
-        const Operand& o = gOperands[gOperandCount - n + i];
+        const InterpState::Operand& o = I().operands[I().operandCount - n + i];
         if (o.kind != 121) raise(isReference(o.kind) ? 2 : 8);
-        const int32_t s = gValues[o.index - 1].i;
+        const int32_t s = I().values[o.index - 1].i;
         if (s < 1 || s > extents[i]) raise(18);
         offset += (s - 1) * stride;
         stride *= extents[i];
@@ -199,8 +168,8 @@ int compareTexts(const char* a, int32_t la, const char* b, int32_t lb)
 
 void binary(int32_t op, int32_t base)
 {
-    const Operand b = pop(base);
-    const Operand a = pop(base);
+    const InterpState::Operand b = pop(base);
+    const InterpState::Operand a = pop(base);
     if (isReference(a.kind) || isReference(b.kind)) raise(2);
     if (op >= 107) {  // comparisons
         int c;
@@ -261,12 +230,12 @@ void function(int32_t op, int32_t base)
 {
     double y = 0;
     if (op == 169) {
-        const Operand b = pop(base);
+        const InterpState::Operand b = pop(base);
         if (b.kind == 124) raise(6);
         if (b.kind != 121 && b.kind != 123) raise(2);
         y = b.kind == 121 ? cell(b).i : cell(b).d;
     }
-    const Operand a = pop(base);
+    const InterpState::Operand a = pop(base);
     if (a.kind == 124) raise(6);
     if (a.kind != 121 && a.kind != 123) raise(2);
     if (op == 164 && a.kind == 121) {
@@ -294,15 +263,14 @@ void function(int32_t op, int32_t base)
     pushReal(r);
 }
 
-int32_t gLastOpcode = 0;
 
 void evalBlock(const int32_t* w, int32_t length, const int32_t* num, const char* text)
 {
-    const int32_t base = gOperandCount;
+    const int32_t base = I().operandCount;
     int32_t p = 0;
     while (p < length) {
         const int32_t op = w[p];
-        gLastOpcode = op;
+        I().lastOpcode = op;
         const int32_t left = length - p;
         if (op >= kClLineMarker) {
             ++p;
@@ -315,7 +283,7 @@ void evalBlock(const int32_t* w, int32_t length, const int32_t* num, const char*
             ++p;
             break;
         case 113: {
-            const Operand a = pop(base);
+            const InterpState::Operand a = pop(base);
             if (a.kind == 124) raise(6);
             if (a.kind == 121)
                 pushInt(wrap(-int64_t{cell(a).i}));
@@ -327,8 +295,8 @@ void evalBlock(const int32_t* w, int32_t length, const int32_t* num, const char*
             break;
         }
         case 114: case 115: {
-            const Operand b = pop(base);
-            const Operand a = pop(base);
+            const InterpState::Operand b = pop(base);
+            const InterpState::Operand a = pop(base);
             if (a.kind != 121 || b.kind != 121) raise(7);
             const bool x = cell(a).i == 1, y = cell(b).i == 1;
             pushInt(op == 114 ? (x && y) : (x || y));
@@ -383,7 +351,7 @@ void evalBlock(const int32_t* w, int32_t length, const int32_t* num, const char*
             raise(21);
         }
     }
-    if (gOperandCount != base + 1) raise(2);
+    if (I().operandCount != base + 1) raise(2);
 }
 
 // ---- statement level ----
@@ -431,7 +399,7 @@ private:
     int32_t integerBlock(int32_t& p, int32_t notInteger)
     {
         p = block(p);
-        const Operand o = pop(0);
+        const InterpState::Operand o = pop(0);
         if (o.kind != 121) raise(isReference(o.kind) ? 2 : notInteger);
         return cell(o).i;
     }
@@ -497,22 +465,22 @@ private:
     bool opensAt(int32_t p, int32_t opener) const { return p >= 1 && p + 2 <= len_ && word(p) == opener; }
     bool insideDo(int32_t entry, int32_t p)
     {
-        return opensAt(gDo[entry], 143) && p >= gDo[entry] && p < doExit(gDo[entry]);
+        return opensAt(I().dos[entry], 143) && p >= I().dos[entry] && p < doExit(I().dos[entry]);
     }
     bool insideIf(int32_t entry, int32_t p)
     {
-        return opensAt(gIf[entry], 145) && p >= gIf[entry] && p < afterEndIf(gIf[entry]);
+        return opensAt(I().ifs[entry], 145) && p >= I().ifs[entry] && p < afterEndIf(I().ifs[entry]);
     }
     // A GOTO out of the piece closes every block opened since this call
     // started (queued text starts each statement at its opener), and older
     // ones unless they hold both the start and the GOTO.
     bool doKeptByGoto(int32_t entry, int32_t here)
     {
-        return gDo[entry] < start_ && insideDo(entry, start_) && insideDo(entry, here);
+        return I().dos[entry] < start_ && insideDo(entry, start_) && insideDo(entry, here);
     }
     bool ifKeptByGoto(int32_t entry, int32_t here)
     {
-        return gIf[entry] < start_ && insideIf(entry, start_) && insideIf(entry, here);
+        return I().ifs[entry] < start_ && insideIf(entry, start_) && insideIf(entry, here);
     }
 
     int32_t takeArgumentCell()
@@ -546,13 +514,13 @@ bool Exec::perform(const Action& a, bool& statementDone)
     char* text = acTextArea();
     switch (a.type) {
     case kAssignTarget: {
-        const Operand t = pop(0);
+        const InterpState::Operand t = pop(0);
         if (t.kind < 131 || t.kind > 139 || t.kind == 135) raise(2);
         pushAction({kAssignValue, t.kind, cell(t).i, t.length});
         return false;
     }
     case kAssignValue: {
-        const Operand v = pop(0);
+        const InterpState::Operand v = pop(0);
         if (v.kind != 121 && v.kind != 123 && v.kind != 124) raise(2);
         const int32_t cls = (a.a - 130) % 5;
         const int32_t slot = a.b;
@@ -565,7 +533,7 @@ bool Exec::perform(const Action& a, bool& statementDone)
             return false;
         }
         if (v.kind == 124) raise(6);
-        const Cell& c = cell(v);
+        const InterpState::Cell& c = cell(v);
         if (cls == 1) {
             checkWord(slot);
             num[slot - 1] = v.kind == 121 ? c.i : truncToInt(std::trunc(c.d));
@@ -579,9 +547,9 @@ bool Exec::perform(const Action& a, bool& statementDone)
         return false;
     }
     case kToReference: {
-        const Operand v = pop(0);
+        const InterpState::Operand v = pop(0);
         if (v.kind != 121 && v.kind != 123 && v.kind != 124) raise(2);
-        const Cell c = cell(v);
+        const InterpState::Cell c = cell(v);
         if (a.a == 0) {
             // A cell of this statement's own, so nothing shared can change.
             if (v.kind == 124) raise(3);
@@ -615,7 +583,7 @@ bool Exec::perform(const Action& a, bool& statementDone)
         return true;
     }
     case kArgument: {
-        const Operand o = pop(0);
+        const InterpState::Operand o = pop(0);
         if (!isReference(o.kind) || o.kind == 135) raise(2);
         int32_t slot = cell(o).i;
         int32_t kind;
@@ -668,37 +636,37 @@ void Exec::doLoop(int32_t p)
     checkWord(slot);
     int32_t* num = acNumericArea();
     int32_t counter, limit, step;
-    if (gDoTop > gDoMark && gDo[gDoTop - 4] == p) {
-        step = gDo[gDoTop - 1];
-        limit = gDo[gDoTop - 2];
-        const int64_t next = int64_t{gDo[gDoTop - 3]} + step;
+    if (I().doTop > I().doMark && I().dos[I().doTop - 4] == p) {
+        step = I().dos[I().doTop - 1];
+        limit = I().dos[I().doTop - 2];
+        const int64_t next = int64_t{I().dos[I().doTop - 3]} + step;
         if (next > INT32_MAX || next < INT32_MIN) {
-            gDoTop -= 4;
+            I().doTop -= 4;
             pos_ = doExit(p);
             return;
         }
         counter = static_cast<int32_t>(next);
-        gDo[gDoTop - 3] = counter;
+        I().dos[I().doTop - 3] = counter;
         num[slot - 1] = counter;
     } else {
-        if (gDoTop + 4 > 200) raise(14);
+        if (I().doTop + 4 > 200) raise(14);
         int32_t q = p + 5;
         counter = integerBlock(q, 8);
         num[slot - 1] = counter;
         limit = integerBlock(q, 8);
         step = q < headerEnd ? integerBlock(q, 7) : 1;
         if (step == 0) raise(19);
-        gDo[gDoTop] = p;
-        gDo[gDoTop + 1] = counter;
-        gDo[gDoTop + 2] = limit;
-        gDo[gDoTop + 3] = step;
-        gDoTop += 4;
+        I().dos[I().doTop] = p;
+        I().dos[I().doTop + 1] = counter;
+        I().dos[I().doTop + 2] = limit;
+        I().dos[I().doTop + 3] = step;
+        I().doTop += 4;
     }
     const bool goOn = step >= 1 ? counter <= limit : counter >= limit;
     if (goOn) {
         pos_ = headerEnd;
     } else {
-        gDoTop -= 4;
+        I().doTop -= 4;
         pos_ = doExit(p);
     }
 }
@@ -764,7 +732,7 @@ int32_t Exec::run()
             }
         }
         while (pos_ <= len_ && word(pos_) >= kClLineMarker) {
-            gLine = word(pos_) - kClLineMarker;
+            I().line = word(pos_) - kClLineMarker;
             ++pos_;
         }
         if (pos_ > len_) {
@@ -773,7 +741,7 @@ int32_t Exec::run()
         }
         const int32_t p = pos_;
         const int32_t op = word(p);
-        gLastOpcode = op;
+        I().lastOpcode = op;
         switch (op) {
         case 121: case 122: case 123:
             need(p, 2);
@@ -828,50 +796,50 @@ int32_t Exec::run()
             break;
         case 144: {
             need(p, 2);
-            if (gDoTop <= gDoMark) raise(2);
-            const int32_t d = gDo[gDoTop - 4];
+            if (I().doTop <= I().doMark) raise(2);
+            const int32_t d = I().dos[I().doTop - 4];
             if (word(d + 2) == 0) code_[d + 1] = p + 2 - d;
             pos_ = d;
             break;
         }
         case 145: {
             need(p, 3);
-            if (gIfTop + 2 > 100) raise(13);
-            gIf[gIfTop] = p;
-            gIf[gIfTop + 1] = 0;
-            gIfTop += 2;
+            if (I().ifTop + 2 > 100) raise(13);
+            I().ifs[I().ifTop] = p;
+            I().ifs[I().ifTop + 1] = 0;
+            I().ifTop += 2;
             int32_t q = p + 3;
             const int32_t condition = integerBlock(q, 7);
-            gIf[gIfTop - 1] = condition != 0 ? 1 : 0;
+            I().ifs[I().ifTop - 1] = condition != 0 ? 1 : 0;
             pos_ = condition != 0 ? q : nextBranch(p);
             break;
         }
         case 146: {
             need(p, 2);
-            if (gIfTop <= gIfMark) raise(2);
-            if (gIf[gIfTop - 1] == 1) {
-                pos_ = afterEndIf(gIf[gIfTop - 2]);
-                gIfTop -= 2;
+            if (I().ifTop <= I().ifMark) raise(2);
+            if (I().ifs[I().ifTop - 1] == 1) {
+                pos_ = afterEndIf(I().ifs[I().ifTop - 2]);
+                I().ifTop -= 2;
                 break;
             }
             int32_t q = p + 2;
             const int32_t condition = integerBlock(q, 7);
-            gIf[gIfTop - 1] = condition != 0 ? 1 : 0;
+            I().ifs[I().ifTop - 1] = condition != 0 ? 1 : 0;
             pos_ = condition != 0 ? q : nextBranch(p);
             break;
         }
         case 147:
-            if (gIfTop <= gIfMark) raise(2);
-            if (gIf[gIfTop - 1] == 1) {
-                pos_ = afterEndIf(gIf[gIfTop - 2]);
-                gIfTop -= 2;
+            if (I().ifTop <= I().ifMark) raise(2);
+            if (I().ifs[I().ifTop - 1] == 1) {
+                pos_ = afterEndIf(I().ifs[I().ifTop - 2]);
+                I().ifTop -= 2;
             } else {
-                gIf[gIfTop - 1] = 1;
+                I().ifs[I().ifTop - 1] = 1;
                 ++pos_;
             }
             break;
         case 148:
-            if (gIfTop > gIfMark) gIfTop -= 2;
+            if (I().ifTop > I().ifMark) I().ifTop -= 2;
             ++pos_;
             break;
         case 149: {
@@ -879,8 +847,8 @@ int32_t Exec::run()
             const int64_t target64 = int64_t{p} + word(p + 1);
             if (target64 < 1 || target64 > len_ + 1) raise(2);
             const auto target = static_cast<int32_t>(target64);
-            while (gDoTop > gDoMark && insideDo(gDoTop - 4, p) && !insideDo(gDoTop - 4, target)) gDoTop -= 4;
-            while (gIfTop > gIfMark && insideIf(gIfTop - 2, p) && !insideIf(gIfTop - 2, target)) gIfTop -= 2;
+            while (I().doTop > I().doMark && insideDo(I().doTop - 4, p) && !insideDo(I().doTop - 4, target)) I().doTop -= 4;
+            while (I().ifTop > I().ifMark && insideIf(I().ifTop - 2, p) && !insideIf(I().ifTop - 2, target)) I().ifTop -= 2;
             pos_ = target;
             break;
         }
@@ -908,8 +876,8 @@ int32_t Exec::run()
             need(p, 2);
             const int32_t s = word(p + 1);
             if (s < 1) raise(2);
-            while (gDoTop > gDoMark && !doKeptByGoto(gDoTop - 4, p)) gDoTop -= 4;
-            while (gIfTop > gIfMark && !ifKeptByGoto(gIfTop - 2, p)) gIfTop -= 2;
+            while (I().doTop > I().doMark && !doKeptByGoto(I().doTop - 4, p)) I().doTop -= 4;
+            while (I().ifTop > I().ifMark && !ifKeptByGoto(I().ifTop - 2, p)) I().ifTop -= 2;
             pos_ += 2;
             return -s;
         }
@@ -946,9 +914,9 @@ int32_t Exec::run()
             void* target = nullptr;
             // No library registered: there is no function at hand at all (16),
             // which tells a missing registration from a missing name (15).
-            if (gLibraryCount == 0) raise(16);
-            for (int32_t i = gLibraryCount - 1; i >= 0 && target == nullptr; --i)
-                target = gLookup(gLibraries[i], name);
+            if (I().libraryCount == 0) raise(16);
+            for (int32_t i = I().libraryCount - 1; i >= 0 && target == nullptr; --i)
+                target = (I().lookup ? I().lookup : defaultLookup)(I().libraries[i], name);
             if (target == nullptr) raise(15);
             callTarget_ = target;
             argumentTotal_ = n;
@@ -970,9 +938,9 @@ int32_t Exec::run()
 
 void resetExpressionStacks()
 {
-    gOperandCount = 0;
-    gValueCount = 0;
-    gTextUsed = 0;
+    I().operandCount = 0;
+    I().valueCount = 0;
+    I().textUsed = 0;
 }
 
 }  // namespace
@@ -1000,7 +968,7 @@ int32_t acExecCode(int32_t* code, int32_t codeLength, int32_t* position, char* n
     }
     *position = exec.position();
     if (result > 1) {
-        m_aziout1("code", gLastOpcode);
+        m_aziout1("code", I().lastOpcode);
         m_aziout("mcbuf", code + start - 1, codeLength - start + 1);
         m_aziout1("START INDEX", start);
         m_aziout1("INDEX", *position);
@@ -1047,39 +1015,39 @@ int32_t acFindOpcode(const int32_t* code, int32_t codeLength, int32_t* position,
     }
 }
 
-int32_t acCurrentLine(void) { return gLine; }
-void acResetLine(void) { gLine = 0; }
+int32_t acCurrentLine(void) { return I().line; }
+void acResetLine(void) { I().line = 0; }
 
-int32_t acIfDepth(void) { return gIfTop; }
-int32_t acDoDepth(void) { return gDoTop; }
+int32_t acIfDepth(void) { return I().ifTop; }
+int32_t acDoDepth(void) { return I().doTop; }
 void acSetBlockDepths(int32_t ifDepth, int32_t doDepth)
 {
-    gIfTop = ifDepth < 0 ? 0 : ifDepth > 100 ? 100 : ifDepth;
-    gDoTop = doDepth < 0 ? 0 : doDepth > 200 ? 200 : doDepth;
+    I().ifTop = ifDepth < 0 ? 0 : ifDepth > 100 ? 100 : ifDepth;
+    I().doTop = doDepth < 0 ? 0 : doDepth > 200 ? 200 : doDepth;
 }
 void acSetBlockMarks(int32_t ifMark, int32_t doMark)
 {
-    gIfMark = ifMark;
-    gDoMark = doMark;
+    I().ifMark = ifMark;
+    I().doMark = doMark;
 }
 
 int32_t acAddCallLibrary(void* library)
 {
-    if (gLibraryCount >= 64) return kv::fail(1);
-    gLibraries[gLibraryCount++] = library;
+    if (I().libraryCount >= 64) return kv::fail(1);
+    I().libraries[I().libraryCount++] = library;
     return 0;
 }
-void acClearCallLibraries(void) { gLibraryCount = 0; }
-void acSetSymbolLookup(ClSymbolLookup lookup) { gLookup = lookup ? lookup : defaultLookup; }
+void acClearCallLibraries(void) { I().libraryCount = 0; }
+void acSetSymbolLookup(ClSymbolLookup lookup) { I().lookup = lookup; }
 
-int32_t* acCodeBuffer(void) { return gCode; }
-int32_t* acCodeWork(void) { return gCodeWork; }
+int32_t* acCodeBuffer(void) { return I().code; }
+int32_t* acCodeWork(void) { return I().codeWork; }
 
 int32_t acReserveCode(int32_t n, int32_t* first)
 {
     int32_t index = 0;
     const int32_t saved = azerr;
-    if (n < 0 || m_a0wgnc(gCodeWork, 1, n, &index) != 0) {
+    if (n < 0 || m_a0wgnc(I().codeWork, 1, n, &index) != 0) {
         azerr = saved;
         *first = 0;
         return kv::fail(3);

@@ -3,11 +3,11 @@
 // command.
 //
 // Invariants
-//  - gCount levels; gTextTop / gCodeTop are twice the number of text / code
-//    levels. gLevels[0] is the slot below level 1 (its saved command value).
-//  - gTextUsed is the end of the topmost text region (0 when none); text of a
+//  - L().count levels; L().textTop / L().codeTop are twice the number of text / code
+//    levels. L().levels[0] is the slot below level 1 (its saved command value).
+//  - L().textUsed is the end of the topmost text region (0 when none); text of a
 //    level is never moved while the level lives.
-//  - gCodeUsed is the end of the highest code region inside the low part of
+//  - L().codeUsed is the end of the highest code region inside the low part of
 //    ClCodeBuffer; temporary statement code is compiled above it and survives
 //    only when it becomes a code level.
 //  - A GOTO into the text may only land inside the region of the innermost
@@ -26,32 +26,12 @@
 #include "hlwaz/diag.h"
 #include "hlwaz/status.h"
 #include "argcells_internal.h"
+#include "state.h"
 
 namespace kv::cl {
 namespace {
 
-struct Level {
-    int32_t kind = 1;
-    char owner[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-    int32_t saved = 0;
-    int32_t ifTop = 0;
-    int32_t doTop = 0;
-};
-
-Level gLevels[kClMaxLevels + 1];
-int32_t gCount = 0;
-char gText[kClTextBufferBytes];
-int32_t gTextUsed = 0;
-int32_t gTextRegions[200];
-int32_t gTextFirst[100];  // first character of each text region, for GOTO checks
-int32_t gTextTop = 0;
-int32_t gCodeRegions[200];
-int32_t gCodeTop = 0;
-int32_t gCodeUsed = 0;
-int32_t gValue = 0;
-
-ClPendingCommand gAside{};
-int32_t gRecorded = 0;
+LevelState& L() { return clState().levels; }
 
 int32_t lowTop() { return acCodeWork()[1] - 1; }
 
@@ -89,61 +69,61 @@ bool onProgramStack(const char owner[8])
     return false;
 }
 
-bool ownerLive() { return gCount == 0 || isBlank(gLevels[gCount].owner) || onProgramStack(gLevels[gCount].owner); }
+bool ownerLive() { return L().count == 0 || isBlank(L().levels[L().count].owner) || onProgramStack(L().levels[L().count].owner); }
 
-int32_t topTextEnd() { return gTextTop >= 2 ? gTextRegions[gTextTop - 1] : 0; }
+int32_t topTextEnd() { return L().textTop >= 2 ? L().textRegions[L().textTop - 1] : 0; }
 
 // The end of the highest remaining code region inside the low part.
 void recomputeCodeUsed()
 {
-    gCodeUsed = 0;
-    for (int32_t i = 0; i < gCodeTop; i += 2)
-        if (gCodeRegions[i + 1] <= lowTop()) gCodeUsed = std::max(gCodeUsed, gCodeRegions[i + 1]);
+    L().codeUsed = 0;
+    for (int32_t i = 0; i < L().codeTop; i += 2)
+        if (L().codeRegions[i + 1] <= lowTop()) L().codeUsed = std::max(L().codeUsed, L().codeRegions[i + 1]);
 }
 
 bool usedUp()
 {
-    if (gLevels[gCount].kind == 1) return gTextRegions[gTextTop - 2] > gTextRegions[gTextTop - 1];
-    return gCodeRegions[gCodeTop - 2] > gCodeRegions[gCodeTop - 1];
+    if (L().levels[L().count].kind == 1) return L().textRegions[L().textTop - 2] > L().textRegions[L().textTop - 1];
+    return L().codeRegions[L().codeTop - 2] > L().codeRegions[L().codeTop - 1];
 }
 
 void releaseTopRegion()
 {
-    if (gLevels[gCount].kind == 1) {
-        gTextTop -= 2;
-        gTextUsed = topTextEnd();
+    if (L().levels[L().count].kind == 1) {
+        L().textTop -= 2;
+        L().textUsed = topTextEnd();
     } else {
-        gCodeTop -= 2;
+        L().codeTop -= 2;
         recomputeCodeUsed();
     }
 }
 
 void dropTop()
 {
-    if (gCount == 0) return;
+    if (L().count == 0) return;
     releaseTopRegion();
-    acSetBlockDepths(gLevels[gCount].ifTop, gLevels[gCount].doTop);
-    --gCount;
-    gValue = gLevels[gCount].saved;
+    acSetBlockDepths(L().levels[L().count].ifTop, L().levels[L().count].doTop);
+    --L().count;
+    L().value = L().levels[L().count].saved;
 }
 
 void startLevel(int32_t kind)
 {
-    Level& l = gLevels[gCount];
+    LevelState::Level& l = L().levels[L().count];
     l.kind = kind;
     std::memset(l.owner, ' ', 8);
     l.ifTop = acIfDepth();
     l.doTop = acDoDepth();
-    gValue = 0;
+    L().value = 0;
 }
 
 // A level over the current one, keeping the current value. 1 when every
 // level is in use.
 int32_t pushLevel()
 {
-    if (gCount >= kClMaxLevels) return 1;
-    gLevels[gCount].saved = gValue;
-    ++gCount;
+    if (L().count >= kClMaxLevels) return 1;
+    L().levels[L().count].saved = L().value;
+    ++L().count;
     return 0;
 }
 
@@ -151,53 +131,53 @@ int32_t pushLevel()
 // pushes one. The new region's pair is the top of the text-region stack.
 int32_t openForText()
 {
-    if (gCount == 0) {
-        gTextUsed = 0;
-        gLevels[0].saved = gValue;
-        gCount = 1;
-        gTextTop = 2;
+    if (L().count == 0) {
+        L().textUsed = 0;
+        L().levels[0].saved = L().value;
+        L().count = 1;
+        L().textTop = 2;
         return 0;
     }
-    if (gLevels[gCount].kind == 1) {
+    if (L().levels[L().count].kind == 1) {
         if (usedUp()) {
-            gTextUsed = gTextTop >= 4 ? gTextRegions[gTextTop - 3] : 0;
+            L().textUsed = L().textTop >= 4 ? L().textRegions[L().textTop - 3] : 0;
             return 0;
         }
-        if (gCount >= kClMaxLevels) return 1;
-        if (gTextTop >= 200) return 2;
-        gLevels[gCount].saved = gValue;
-        ++gCount;
-        gTextTop += 2;
+        if (L().count >= kClMaxLevels) return 1;
+        if (L().textTop >= 200) return 2;
+        L().levels[L().count].saved = L().value;
+        ++L().count;
+        L().textTop += 2;
         return 0;
     }
-    if (gTextTop >= 200) return 2;
+    if (L().textTop >= 200) return 2;
     if (usedUp()) releaseTopRegion();
     else if (const int32_t rc = pushLevel()) return rc;
-    gTextTop += 2;
+    L().textTop += 2;
     return 0;
 }
 
 void takeBackText()
 {
-    gTextTop -= 2;
-    --gCount;
-    gTextUsed = topTextEnd();
-    gValue = gLevels[gCount].saved;
+    L().textTop -= 2;
+    --L().count;
+    L().textUsed = topTextEnd();
+    L().value = L().levels[L().count].saved;
 }
 
 void finishText(int32_t first, int32_t last)
 {
-    gTextRegions[gTextTop - 2] = first;
-    gTextRegions[gTextTop - 1] = last;
-    gTextFirst[gTextTop / 2 - 1] = first;
-    gTextUsed = std::max(last, first - 1);
+    L().textRegions[L().textTop - 2] = first;
+    L().textRegions[L().textTop - 1] = last;
+    L().textFirst[L().textTop / 2 - 1] = first;
+    L().textUsed = std::max(last, first - 1);
     startLevel(1);
 }
 
 int32_t queueBytes(int32_t length)
 {
-    // The text already lies at gText + gTextUsed; the level is open.
-    char* t = gText + gTextUsed;
+    // The text already lies at L().text + L().textUsed; the level is open.
+    char* t = L().text + L().textUsed;
     int32_t n = length;
     auto trim = [&] {
         while (n > 0 && t[n - 1] == ' ') --n;
@@ -218,40 +198,40 @@ int32_t queueBytes(int32_t length)
         return 0;
     }
     if (t[n - 1] != ';') t[n++] = ';';
-    finishText(gTextUsed + 1, gTextUsed + n);
+    finishText(L().textUsed + 1, L().textUsed + n);
     return 0;
 }
 
 // Makes room for a new code level (see openForText).
 int32_t openForCode()
 {
-    if (gCount == 0) {
-        if (gCodeTop >= 200) return 2;
-        gCodeUsed = 0;
-        gLevels[0].saved = gValue;
-        gCount = 1;
-        gCodeTop = 2;
+    if (L().count == 0) {
+        if (L().codeTop >= 200) return 2;
+        L().codeUsed = 0;
+        L().levels[0].saved = L().value;
+        L().count = 1;
+        L().codeTop = 2;
         return 0;
     }
-    if (gCodeTop >= 200) return 2;
+    if (L().codeTop >= 200) return 2;
     if (usedUp()) releaseTopRegion();
     else if (const int32_t rc = pushLevel()) return rc;
-    gCodeTop += 2;
+    L().codeTop += 2;
     return 0;
 }
 
 void takeBackCode()
 {
-    gCodeTop -= 2;
-    --gCount;
+    L().codeTop -= 2;
+    --L().count;
     recomputeCodeUsed();
-    gValue = gLevels[gCount].saved;
+    L().value = L().levels[L().count].saved;
 }
 
 void finishCode(int32_t start, int32_t end)
 {
-    gCodeRegions[gCodeTop - 2] = start;
-    gCodeRegions[gCodeTop - 1] = end;
+    L().codeRegions[L().codeTop - 2] = start;
+    L().codeRegions[L().codeTop - 1] = end;
     startLevel(0);
 }
 
@@ -260,15 +240,15 @@ void blankName(char* name8) { std::memset(name8, ' ', 8); }
 // Runs the current code level. A GOTO leaves it and hands the text position on.
 int32_t runCodeLevel(char* name8, int32_t* count, int32_t* slots, int32_t* kinds, int32_t& gotoTarget)
 {
-    int32_t pos = gCodeRegions[gCodeTop - 2];
-    const int32_t end = gCodeRegions[gCodeTop - 1];
+    int32_t pos = L().codeRegions[L().codeTop - 2];
+    const int32_t end = L().codeRegions[L().codeTop - 1];
     if (pos < 1 || end > kClCodeWords) {
         acLeaveLevel();
         return kv::fail(2);
     }
     const int32_t r = acExecCode(acCodeBuffer(), end, &pos, name8, count, slots, kinds);
     if (r == 0 || r == 1) {
-        gCodeRegions[gCodeTop - 2] = pos;
+        L().codeRegions[L().codeTop - 2] = pos;
         return r;
     }
     acLeaveLevel();
@@ -287,11 +267,11 @@ int32_t acQueueCommandText(const char* text, int32_t length)
 {
     if (length < 0) length = 0;
     if (const int32_t r = openForText(); r != 0) return kv::fail(r);
-    if (static_cast<int64_t>(gTextUsed) + length + 1 > kClTextBufferBytes) {
+    if (static_cast<int64_t>(L().textUsed) + length + 1 > kClTextBufferBytes) {
         takeBackText();
         return kv::fail(3);
     }
-    std::memmove(gText + gTextUsed, text, static_cast<size_t>(length));
+    std::memmove(L().text + L().textUsed, text, static_cast<size_t>(length));
     return queueBytes(length);
 }
 
@@ -299,11 +279,11 @@ int32_t acQueueRecordText(int32_t record, int32_t firstWord, int32_t byteCount)
 {
     if (byteCount < 0) byteCount = 0;
     if (const int32_t r = openForText(); r != 0) return kv::fail(r);
-    if (static_cast<int64_t>(gTextUsed) + byteCount + 1 > kClTextBufferBytes) {
+    if (static_cast<int64_t>(L().textUsed) + byteCount + 1 > kClTextBufferBytes) {
         takeBackText();
         return kv::fail(3);
     }
-    m_a4gdcn(record, firstWord, byteCount, gText + gTextUsed);
+    m_a4gdcn(record, firstWord, byteCount, L().text + L().textUsed);
     return queueBytes(byteCount);
 }
 
@@ -326,15 +306,15 @@ int32_t acRunCommandFile(const char* name, int32_t length)
         takeBackText();
         return kv::fail(5);
     }
-    const int32_t first = gTextUsed + 1;
-    int32_t used = gTextUsed;
+    const int32_t first = L().textUsed + 1;
+    int32_t used = L().textUsed;
     for (;;) {
         if (used + 255 > kClTextBufferBytes) {
             m_aifcls(f);
             takeBackText();
             return kv::fail(3);
         }
-        char* line = gText + used;
+        char* line = L().text + used;
         const int32_t r = m_aifgets(f, line, 255);
         if (r == 1) break;
         if (r != 0) {
@@ -357,7 +337,7 @@ int32_t acRunCommandFile(const char* name, int32_t length)
 
 int32_t acLeaveLevel(void)
 {
-    if (gCount == 0) return kv::fail(1);
+    if (L().count == 0) return kv::fail(1);
     do dropTop();
     while (!ownerLive());
     return 0;
@@ -368,7 +348,7 @@ void acLevelOwnerLiveTo(int32_t* result) { *result = acLevelOwnerLive(); }
 
 void acSetLevelOwner(const char* name)
 {
-    if (gCount > 0) key8(name, gLevels[gCount].owner);
+    if (L().count > 0) key8(name, L().levels[L().count].owner);
 }
 
 int32_t acRunText(char* name8, int32_t* argumentCount, int32_t* argumentSlots, int32_t* argumentKinds)
@@ -377,27 +357,27 @@ int32_t acRunText(char* name8, int32_t* argumentCount, int32_t* argumentSlots, i
     *argumentCount = 0;
     int32_t gotoTarget = 0;
     for (;;) {
-        if (gCount == 0) return 1;
-        acSetBlockMarks(gLevels[gCount].ifTop, gLevels[gCount].doTop);
-        if (gLevels[gCount].kind == 0) {
+        if (L().count == 0) return 1;
+        acSetBlockMarks(L().levels[L().count].ifTop, L().levels[L().count].doTop);
+        if (L().levels[L().count].kind == 0) {
             const int32_t r = runCodeLevel(name8, argumentCount, argumentSlots, argumentKinds, gotoTarget);
             if (r >= 0) return r;
         }
         if (gotoTarget != 0) {
             // The rest of a statement asked for a label of the text below it.
-            if (gCount == 0 || gLevels[gCount].kind != 1) return kv::fail(2);
-            const int32_t t = gTextTop / 2 - 1;
-            if (gotoTarget < gTextFirst[t] || gotoTarget > gTextRegions[gTextTop - 1] + 1) return kv::fail(2);
-            gTextRegions[gTextTop - 2] = gotoTarget;
+            if (L().count == 0 || L().levels[L().count].kind != 1) return kv::fail(2);
+            const int32_t t = L().textTop / 2 - 1;
+            if (gotoTarget < L().textFirst[t] || gotoTarget > L().textRegions[L().textTop - 1] + 1) return kv::fail(2);
+            L().textRegions[L().textTop - 2] = gotoTarget;
             gotoTarget = 0;
         }
-        int32_t start = gCodeUsed + 1;
+        int32_t start = L().codeUsed + 1;
         for (;;) {
-            const int32_t read = gTextRegions[gTextTop - 2], end = gTextRegions[gTextTop - 1];
+            const int32_t read = L().textRegions[L().textTop - 2], end = L().textRegions[L().textTop - 1];
             if (read > end) return 1;
             int32_t position = read - 1, next = start;
-            const int32_t c = acCompileNext(gText, end, &position, acCodeBuffer(), lowTop(), &next);
-            gTextRegions[gTextTop - 2] = position + 1;
+            const int32_t c = acCompileNext(L().text, end, &position, acCodeBuffer(), lowTop(), &next);
+            L().textRegions[L().textTop - 2] = position + 1;
             if (c == 5) continue;
             if (c == 1) return 1;
             if (c != 0) {
@@ -413,9 +393,9 @@ int32_t acRunText(char* name8, int32_t* argumentCount, int32_t* argumentSlots, i
                 if (pos <= last) {
                     const int32_t saved = azerr;
                     if (acPushCodeRange(start, last) == 0) {
-                        gCodeRegions[gCodeTop - 2] = pos;
-                        gLevels[gCount].ifTop = ifDepth;
-                        gLevels[gCount].doTop = doDepth;
+                        L().codeRegions[L().codeTop - 2] = pos;
+                        L().levels[L().count].ifTop = ifDepth;
+                        L().levels[L().count].doTop = doDepth;
                     } else {
                         // The command still goes out; the rest of its statement cannot be kept.
                         m_aziout1("ACRUNTEXT REST DROPPED", azerr);
@@ -429,10 +409,10 @@ int32_t acRunText(char* name8, int32_t* argumentCount, int32_t* argumentSlots, i
                 continue;
             }
             if (r < 0) {
-                const int32_t t = gTextTop / 2 - 1;
-                if (-r < gTextFirst[t] || -r > end + 1) return kv::fail(2);
-                gTextRegions[gTextTop - 2] = -r;
-                start = gCodeUsed + 1;
+                const int32_t t = L().textTop / 2 - 1;
+                if (-r < L().textFirst[t] || -r > end + 1) return kv::fail(2);
+                L().textRegions[L().textTop - 2] = -r;
+                start = L().codeUsed + 1;
                 continue;
             }
             return r;
@@ -443,30 +423,30 @@ int32_t acRunText(char* name8, int32_t* argumentCount, int32_t* argumentSlots, i
 int32_t acPushCode(const int32_t* code, int32_t wordCount)
 {
     if (const int32_t r = openForCode(); r != 0) return kv::fail(r);
-    if (wordCount < 0 || static_cast<int64_t>(gCodeUsed) + wordCount > lowTop()) {
+    if (wordCount < 0 || static_cast<int64_t>(L().codeUsed) + wordCount > lowTop()) {
         takeBackCode();
         return kv::fail(3);
     }
-    std::memmove(acCodeBuffer() + gCodeUsed, code, sizeof(int32_t) * static_cast<size_t>(wordCount));
-    const int32_t start = gCodeUsed + 1;
-    gCodeUsed += wordCount;
-    finishCode(start, gCodeUsed);
+    std::memmove(acCodeBuffer() + L().codeUsed, code, sizeof(int32_t) * static_cast<size_t>(wordCount));
+    const int32_t start = L().codeUsed + 1;
+    L().codeUsed += wordCount;
+    finishCode(start, L().codeUsed);
     return 0;
 }
 
 int32_t acPushCodeFromRecord(int32_t record, int32_t firstWord, int32_t wordCount)
 {
     if (const int32_t r = openForCode(); r != 0) return kv::fail(r);
-    if (wordCount < 0 || static_cast<int64_t>(gCodeUsed) + wordCount > lowTop()) {
+    if (wordCount < 0 || static_cast<int64_t>(L().codeUsed) + wordCount > lowTop()) {
         takeBackCode();
         return kv::fail(3);
     }
     int32_t got = 0;
-    if (wordCount > 0) m_a4gdn(record, firstWord, wordCount, acCodeBuffer() + gCodeUsed, &got);
+    if (wordCount > 0) m_a4gdn(record, firstWord, wordCount, acCodeBuffer() + L().codeUsed, &got);
     got = std::clamp(got, 0, wordCount);
-    const int32_t start = gCodeUsed + 1;
-    gCodeUsed += got;
-    finishCode(start, gCodeUsed);
+    const int32_t start = L().codeUsed + 1;
+    L().codeUsed += got;
+    finishCode(start, L().codeUsed);
     return 0;
 }
 
@@ -477,76 +457,76 @@ int32_t acPushCodeRange(int32_t start, int32_t end)
         takeBackCode();
         return kv::fail(4);
     }
-    if (start <= lowTop() && end > gCodeUsed) gCodeUsed = end;
+    if (start <= lowTop() && end > L().codeUsed) L().codeUsed = end;
     finishCode(start, end);
     return 0;
 }
 
 int32_t acOpenTextLevel(void)
 {
-    if (gCount >= kClMaxLevels) return kv::fail(1);
-    if (gTextTop >= 200) return kv::fail(2);
-    gLevels[gCount].saved = gValue;
-    ++gCount;
-    gTextTop += 2;
-    finishText(gTextUsed + 2, gTextUsed + 1);
+    if (L().count >= kClMaxLevels) return kv::fail(1);
+    if (L().textTop >= 200) return kv::fail(2);
+    L().levels[L().count].saved = L().value;
+    ++L().count;
+    L().textTop += 2;
+    finishText(L().textUsed + 2, L().textUsed + 1);
     return 0;
 }
 
 int32_t acSwapCommandValue(int32_t value, int32_t* previous)
 {
-    *previous = gValue;
-    gValue = value;
+    *previous = L().value;
+    L().value = value;
     return value;
 }
 
 int32_t acDropLevelsTo(int32_t n)
 {
-    if (n > gCount) return kv::fail(2);
-    while (gCount > n) dropTop();
-    while (gCount > 0 && !ownerLive()) dropTop();
-    if (n > 0 && gCount == 0) return kv::fail(1);
+    if (n > L().count) return kv::fail(2);
+    while (L().count > n) dropTop();
+    while (L().count > 0 && !ownerLive()) dropTop();
+    if (n > 0 && L().count == 0) return kv::fail(1);
     return 0;
 }
 
 void acDropProgramLevels(const char* name8)
 {
-    for (int32_t i = 1; i <= gCount; ++i)
-        if (std::memcmp(gLevels[i].owner, name8, 8) == 0) {
+    for (int32_t i = 1; i <= L().count; ++i)
+        if (std::memcmp(L().levels[i].owner, name8, 8) == 0) {
             acDropLevelsTo(i - 1);
             return;
         }
 }
 
 void acDropLevel(void) { dropTop(); }
-int32_t acLevelCount(void) { return gCount; }
-int32_t acLevelKind(int32_t n) { return n >= 1 && n <= gCount ? gLevels[n].kind : -1; }
-const char* acTextBuffer(void) { return gText; }
+int32_t acLevelCount(void) { return L().count; }
+int32_t acLevelKind(int32_t n) { return n >= 1 && n <= L().count ? L().levels[n].kind : -1; }
+const char* acTextBuffer(void) { return L().text; }
 
 void acResetLevels(void)
 {
-    gCount = 0;
-    gTextUsed = 0;
-    gTextTop = 0;
-    gCodeTop = 0;
-    gCodeUsed = 0;
-    gValue = 0;
-    gLevels[0] = Level{};
-    gAside = ClPendingCommand{};
-    gRecorded = 0;
+    L().count = 0;
+    L().textUsed = 0;
+    L().textTop = 0;
+    L().codeTop = 0;
+    L().codeUsed = 0;
+    L().value = 0;
+    L().levels[0] = LevelState::Level{};
+    L().aside = ClPendingCommand{};
+    L().recorded = 0;
 }
 
 int32_t acSaveCommand(void)
 {
-    if (gAside.position != 0) return kv::fail(1);
+    if (L().aside.position != 0) return kv::fail(1);
     ClPendingCommand* pending = acPendingCommand();
     if (pending->position == 0) return 0;
-    gRecorded = gCount;
+    L().recorded = L().count;
     if (acOpenTextLevel() != 0) {
-        gRecorded = -1;
+        L().recorded = -1;
         return kv::fail(2);
     }
-    gAside = *pending;
+    L().aside = *pending;
     asideCells() = pendingCells();
     *pending = ClPendingCommand{};
     return 0;
@@ -554,42 +534,42 @@ int32_t acSaveCommand(void)
 
 void acRestoreCommand(void)
 {
-    if (gAside.position == 0) return;
-    *acPendingCommand() = gAside;
+    if (L().aside.position == 0) return;
+    *acPendingCommand() = L().aside;
     pendingCells() = asideCells();
-    gAside = ClPendingCommand{};
-    if (gRecorded >= 0)
-        while (gCount > gRecorded) dropTop();
-    gRecorded = 0;
+    L().aside = ClPendingCommand{};
+    if (L().recorded >= 0)
+        while (L().count > L().recorded) dropTop();
+    L().recorded = 0;
 }
 
-int32_t acRecordedLevelCount(void) { return gRecorded; }
+int32_t acRecordedLevelCount(void) { return L().recorded; }
 
 void acDumpBuffers(int32_t reset)
 {
     char saved[8];
     std::memset(saved, ' ', 8);
     const ClProgramStore* store = acProgramStore();
-    if (gAside.position > 0 && gAside.position <= store->commandCount)
-        std::memcpy(saved, store->commandNames[gAside.position - 1], 8);
-    else if (gAside.position < 0) {
+    if (L().aside.position > 0 && L().aside.position <= store->commandCount)
+        std::memcpy(saved, store->commandNames[L().aside.position - 1], 8);
+    else if (L().aside.position < 0) {
         const ExternalCommandTable& t = externalCommandTable();
-        if (-gAside.position <= static_cast<int32_t>(t.commandNames.size()))
-            std::memcpy(saved, t.commandNames[static_cast<size_t>(-gAside.position - 1)].data(), 8);
+        if (-L().aside.position <= static_cast<int32_t>(t.commandNames.size()))
+            std::memcpy(saved, t.commandNames[static_cast<size_t>(-L().aside.position - 1)].data(), 8);
     }
     m_azcout1("待避コマンド　", saved, 8);
     int32_t text = 0, code = 0;
-    for (int32_t i = 1; i <= gCount; ++i) {
-        if (gLevels[i].kind == 1 && text + 1 < gTextTop) {
-            const int32_t first = gTextRegions[text], last = gTextRegions[text + 1];
+    for (int32_t i = 1; i <= L().count; ++i) {
+        if (L().levels[i].kind == 1 && text + 1 < L().textTop) {
+            const int32_t first = L().textRegions[text], last = L().textRegions[text + 1];
             text += 2;
             m_aziout1("コマンドバッファレベルＴＥＸＴ", i - 1);
             m_aziout1("ＴＥＸＴバッファSTART", first);
             m_aziout1("ＴＥＸＴバッファEND  ", last);
             if (first >= 1 && last >= first && last <= kClTextBufferBytes)
-                m_azcout1("ＴＥＸＴバッファ", gText + first - 1, last - first + 1);
-        } else if (gLevels[i].kind == 0 && code + 1 < gCodeTop) {
-            const int32_t first = gCodeRegions[code], last = gCodeRegions[code + 1];
+                m_azcout1("ＴＥＸＴバッファ", L().text + first - 1, last - first + 1);
+        } else if (L().levels[i].kind == 0 && code + 1 < L().codeTop) {
+            const int32_t first = L().codeRegions[code], last = L().codeRegions[code + 1];
             code += 2;
             m_aziout1("コマンドバッファレベル中間言語", i - 1);
             m_aziout1("中間言語バッファSTART", first);

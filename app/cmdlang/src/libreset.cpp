@@ -5,6 +5,11 @@
 #include "cmdlang/programstack.h"
 #include "cmdlang/varstore.h"
 #include "hlwaz/libreset.h"
+#include "state.h"
+
+namespace kv::cl {
+constinit ClState clStateObject{};
+}  // namespace kv::cl
 
 namespace kv::cmdlang {
 

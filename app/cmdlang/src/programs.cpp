@@ -12,11 +12,12 @@
 #include "hlwa4/fileutil.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
+#include "state.h"
 
 namespace kv::cl {
 namespace {
 
-ClProgramStore gStore{};
+ProgramState& P() { return clState().programs; }
 
 static_assert(sizeof(ClProgramStore) == kClProgramStoreBytes, "the store file is the table image");
 
@@ -49,15 +50,15 @@ using namespace kv::cl;
 
 KV_BEGIN_C
 
-const ClProgramStore* acProgramStore(void) { return &gStore; }
+const ClProgramStore* acProgramStore(void) { return &P().store; }
 
 void acProgramCommandRange(int32_t program, int32_t* first, int32_t* last)
 {
     *first = 1;
     *last = 0;
-    if (program < 1 || program > gStore.programCount) return;
-    *first = gStore.firstCommands[program - 1];
-    *last = program < gStore.programCount ? gStore.firstCommands[program] - 1 : gStore.commandCount;
+    if (program < 1 || program > P().store.programCount) return;
+    *first = P().store.firstCommands[program - 1];
+    *last = program < P().store.programCount ? P().store.firstCommands[program] - 1 : P().store.commandCount;
 }
 
 int32_t acLoadProgramStore(const char* name, int32_t length)
@@ -74,7 +75,7 @@ int32_t acLoadProgramStore(const char* name, int32_t length)
         return kv::fail(1);
     }
     // One byte more than the image tells a longer file from an exact one.
-    static char image[kClProgramStoreBytes + 1];
+    char* image = P().image;
     int32_t got = 0;
     const int32_t r = m_aicrd(file.number, image, kClProgramStoreBytes + 1, &got);
     if (r != 0) return kv::fail(r * 1000 + 3);
@@ -83,7 +84,7 @@ int32_t acLoadProgramStore(const char* name, int32_t length)
     if (got != kClProgramStoreBytes) return kv::fail(4);
     std::memcpy(&loaded, image, kClProgramStoreBytes);
     if (!validStore(loaded)) return kv::fail(4);
-    gStore = loaded;
+    P().store = loaded;
     return 0;
 }
 
@@ -100,7 +101,7 @@ int32_t acSaveProgramStore(const char* name, int32_t length)
         azerr = saved;
         return kv::fail(2);
     }
-    const int32_t w = m_aicwr(number, &gStore, kClProgramStoreBytes);
+    const int32_t w = m_aicwr(number, &P().store, kClProgramStoreBytes);
     const int32_t c = m_aiccls(number);
     azerr = saved;
     if (w != 0 || c != 0) {
@@ -132,7 +133,7 @@ int32_t actset(const char* name, int32_t length)
         ~Closer() { m_aifcls(f); }
     } closer{stream};
 
-    ClProgramStore& s = gStore;
+    ClProgramStore& s = P().store;
     s.programCount = 0;
     s.commandCount = 0;
     s.programCapacity = kClProgramCapacity;

@@ -10,25 +10,20 @@
 #include "cmdlang/programstack.h"
 #include "cmdlang/varstore.h"
 #include "hlwaz/status.h"
+#include "state.h"
 
 namespace kv::cl {
 namespace {
 
-int32_t gStack[kClProgramStackCapacity];
-int32_t gDepth = 0;
-ClPendingCommand gPending{};
-int32_t* gIntBase = nullptr;
-float* gReal4Base = nullptr;
-double* gReal8Base = nullptr;
-char* gTextBase = nullptr;
+ProgramState& P() { return clState().programs; }
 
 void ownBases()
 {
-    if (gIntBase == nullptr) {
-        gIntBase = acNumericArea();
-        gReal4Base = reinterpret_cast<float*>(acNumericArea());
-        gReal8Base = reinterpret_cast<double*>(acNumericArea());
-        gTextBase = acTextArea();
+    if (P().intBase == nullptr) {
+        P().intBase = acNumericArea();
+        P().real4Base = reinterpret_cast<float*>(acNumericArea());
+        P().real8Base = reinterpret_cast<double*>(acNumericArea());
+        P().textBase = acTextArea();
     }
 }
 
@@ -81,11 +76,7 @@ void showTitle(int32_t index)
 
 }  // namespace
 
-ExternalCommandTable& externalCommandTable()
-{
-    static ExternalCommandTable table;
-    return table;
-}
+ExternalCommandTable& externalCommandTable() { return clState().programs.table; }
 
 }  // namespace kv::cl
 
@@ -115,31 +106,31 @@ int32_t findProgram(const char* name, int32_t* index)
 
 int32_t pushProgram(int32_t index)
 {
-    if (gDepth >= kClProgramStackCapacity) return kv::fail(1);
+    if (P().depth >= kClProgramStackCapacity) return kv::fail(1);
     const bool known = index > 0 ? index <= acProgramStore()->programCount
                                  : index < 0 && -index <= static_cast<int32_t>(externalCommandTable().outsideNames.size());
     if (!known) return kv::fail(2);
-    gStack[gDepth++] = index;
+    P().stack[P().depth++] = index;
     showTitle(index);
     return 0;
 }
 
 int32_t pullProgram(void)
 {
-    if (gDepth == 0) return kv::fail(1);
-    --gDepth;
-    if (gDepth > 0) showTitle(gStack[gDepth - 1]);
+    if (P().depth == 0) return kv::fail(1);
+    --P().depth;
+    if (P().depth > 0) showTitle(P().stack[P().depth - 1]);
     return 0;
 }
 
-int32_t acProgramStackDepth(void) { return gDepth; }
+int32_t acProgramStackDepth(void) { return P().depth; }
 
-int32_t acProgramStackEntry(int32_t level) { return level >= 1 && level <= gDepth ? gStack[level - 1] : 0; }
+int32_t acProgramStackEntry(int32_t level) { return level >= 1 && level <= P().depth ? P().stack[level - 1] : 0; }
 
 void acResetProgramStack(void)
 {
-    gDepth = 0;
-    gPending = ClPendingCommand{};
+    P().depth = 0;
+    P().pending = ClPendingCommand{};
 }
 
 int32_t acFindCommand(const char* name8, int32_t* position, int32_t* number)
@@ -148,8 +139,8 @@ int32_t acFindCommand(const char* name8, int32_t* position, int32_t* number)
     *number = 0;
     const ClProgramStore* store = acProgramStore();
     const ExternalCommandTable& t = externalCommandTable();
-    for (int32_t level = gDepth; level >= 1; --level) {
-        const int32_t index = gStack[level - 1];
+    for (int32_t level = P().depth; level >= 1; --level) {
+        const int32_t index = P().stack[level - 1];
         int32_t p = 0, n = 0;
         bool hit = false;
         if (index > 0) {
@@ -171,7 +162,7 @@ int32_t acFindCommand(const char* name8, int32_t* position, int32_t* number)
         if (hit) {
             *position = p;
             *number = n;
-            return level == gDepth ? 0 : kv::fail(level);
+            return level == P().depth ? 0 : kv::fail(level);
         }
     }
     return kv::fail(-1);
@@ -180,8 +171,8 @@ int32_t acFindCommand(const char* name8, int32_t* position, int32_t* number)
 int32_t acPendingCommandNumber(int32_t level, int32_t position, int32_t* number)
 {
     *number = 0;
-    if (gDepth == 0 || gDepth != level || position == 0) return 0;
-    const int32_t index = gStack[gDepth - 1];
+    if (P().depth == 0 || P().depth != level || position == 0) return 0;
+    const int32_t index = P().stack[P().depth - 1];
     const ExternalCommandTable& t = externalCommandTable();
     auto groupEntry = [&](int32_t g, int32_t p) {
         int32_t first, last;
@@ -205,10 +196,10 @@ int32_t acPendingCommandNumber(int32_t level, int32_t position, int32_t* number)
 
 int32_t acSetArgumentBases(int32_t* intBase, float* real4Base, double* real8Base, char* textBase)
 {
-    gIntBase = intBase;
-    gReal4Base = real4Base;
-    gReal8Base = real8Base;
-    gTextBase = textBase;
+    P().intBase = intBase;
+    P().real4Base = real4Base;
+    P().real8Base = real8Base;
+    P().textBase = textBase;
     return 0;
 }
 
@@ -217,15 +208,15 @@ int32_t acRelocateArguments(int32_t* positions, const int32_t* kinds, int32_t co
     ownBases();
     int32_t* own = acNumericArea();
     char* ownText = acTextArea();
-    if (gIntBase == own && reinterpret_cast<int32_t*>(gReal4Base) == own &&
-        reinterpret_cast<int32_t*>(gReal8Base) == own && gTextBase == ownText)
+    if (P().intBase == own && reinterpret_cast<int32_t*>(P().real4Base) == own &&
+        reinterpret_cast<int32_t*>(P().real8Base) == own && P().textBase == ownText)
         return 0;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t k = kinds[i];
-        if (k == 1) positions[i] += static_cast<int32_t>(own - gIntBase);
-        else if (k == 2) positions[i] += static_cast<int32_t>(reinterpret_cast<float*>(own) - gReal4Base);
-        else if (k == 3) positions[i] += static_cast<int32_t>(reinterpret_cast<double*>(own) - gReal8Base);
-        else positions[i] += static_cast<int32_t>(ownText - gTextBase);
+        if (k == 1) positions[i] += static_cast<int32_t>(own - P().intBase);
+        else if (k == 2) positions[i] += static_cast<int32_t>(reinterpret_cast<float*>(own) - P().real4Base);
+        else if (k == 3) positions[i] += static_cast<int32_t>(reinterpret_cast<double*>(own) - P().real8Base);
+        else positions[i] += static_cast<int32_t>(ownText - P().textBase);
     }
     return 0;
 }
@@ -235,15 +226,15 @@ int32_t acArgumentAddresses(int32_t count, const int32_t* positions, const int32
     ownBases();
     for (int32_t i = 0; i < count; ++i) {
         const int32_t k = kinds[i], p = positions[i];
-        if (k == 1) addresses[i] = gIntBase + p;
-        else if (k == 2) addresses[i] = gReal4Base + p;
-        else if (k == 3) addresses[i] = gReal8Base + p;
-        else if (k < 0) addresses[i] = gTextBase + p;
+        if (k == 1) addresses[i] = P().intBase + p;
+        else if (k == 2) addresses[i] = P().real4Base + p;
+        else if (k == 3) addresses[i] = P().real8Base + p;
+        else if (k < 0) addresses[i] = P().textBase + p;
         else if (k == 0) addresses[i] = nullptr;
     }
     return 0;
 }
 
-struct ClPendingCommand* acPendingCommand(void) { return &gPending; }
+struct ClPendingCommand* acPendingCommand(void) { return &P().pending; }
 
 KV_END_C

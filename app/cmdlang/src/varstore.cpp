@@ -21,6 +21,7 @@
 #include "hlwaz/fatal.h"
 #include "hlwaz/status.h"
 #include "store_internal.h"
+#include "state.h"
 
 namespace kv::cl {
 namespace {
@@ -30,45 +31,23 @@ namespace {
 enum { kNextFree = 0, kHighFirst = 1, kLowLimit = 2, kLowLast = 3, kLevelStart = 4,
        kTableCap = 6, kOpenLevels = 7 };
 
-struct Store {
-    char names[kClNameEntries][kClNameWidth];
-    int32_t nameIndex[kClNameEntries];
-    int32_t nameLevels[kClNameEntries];
-    int32_t nameWork[8] = {1, kClNameEntries + 1, kClNameEntries, 0, 0, 0, kClNameEntries, 0};
-    int32_t desc[kClDescriptorWords];
-    int32_t descWork[8] = {1, kClDescriptorWords + 1, kClDescriptorWords, 0, 0, 0, 0, 0};
-    alignas(8) int32_t num[kNumericTotalWords];
-    int32_t numWork[8] = {1, kClNumericWords + 1, kClNumericWords, 0, 0, 0, 0, 0};
-    char text[kTextTotalChars];
-    int32_t textLevels[kClNameEntries];
-    int32_t textWork[8] = {1, kClTextChars + 1, kClTextChars, 0, 0, 0, kClNameEntries, 0};
-    int32_t localMode = 0;
-    int32_t serial = 0;
-    std::bitset<kClNumericWords + 1> constWords;
-    std::bitset<kClTextChars + 1> constText;
-    int32_t partsLock = 58293047;
-    bool trace = false;
-    int32_t used[100];
-    int32_t usedCount = 0;
-};
-
-Store g;
+VariableState& V() { return clState().variables; }
 
 struct Snapshot {
     int32_t names[8], desc[8], num[8], text[8];
     Snapshot()
     {
-        std::memcpy(names, g.nameWork, sizeof names);
-        std::memcpy(desc, g.descWork, sizeof desc);
-        std::memcpy(num, g.numWork, sizeof num);
-        std::memcpy(text, g.textWork, sizeof text);
+        std::memcpy(names, V().nameWork, sizeof names);
+        std::memcpy(desc, V().descWork, sizeof desc);
+        std::memcpy(num, V().numWork, sizeof num);
+        std::memcpy(text, V().textWork, sizeof text);
     }
     void restore() const
     {
-        std::memcpy(g.nameWork, names, sizeof names);
-        std::memcpy(g.descWork, desc, sizeof desc);
-        std::memcpy(g.numWork, num, sizeof num);
-        std::memcpy(g.textWork, text, sizeof text);
+        std::memcpy(V().nameWork, names, sizeof names);
+        std::memcpy(V().descWork, desc, sizeof desc);
+        std::memcpy(V().numWork, num, sizeof num);
+        std::memcpy(V().textWork, text, sizeof text);
     }
 };
 
@@ -77,15 +56,15 @@ int32_t valueClass(int32_t kind) { return kind % 5; }
 // Range of the common names; empty when low > high.
 void commonRange(int32_t& low, int32_t& high)
 {
-    low = g.nameWork[kHighFirst];
+    low = V().nameWork[kHighFirst];
     high = kClNameEntries;
 }
 
 // Range of the current local level.
 void localRange(int32_t& low, int32_t& high)
 {
-    low = g.nameWork[kOpenLevels] > 0 ? g.nameLevels[g.nameWork[kOpenLevels] - 1] : 1;
-    high = g.nameWork[kLowLast];
+    low = V().nameWork[kOpenLevels] > 0 ? V().nameLevels[V().nameWork[kOpenLevels] - 1] : 1;
+    high = V().nameWork[kLowLast];
 }
 
 // Start of the current level of a marked area (1 when none is open).
@@ -100,7 +79,7 @@ bool findIn(int32_t low, int32_t high, const char* key, int32_t keyLength, int32
     if (low > high) return false;
     int32_t pos = 0;
     const int32_t saved = azerr;
-    const int32_t r = acFindName(&g.names[0][0], kClNameWidth, low, high, key, keyLength, &pos);
+    const int32_t r = acFindName(&V().names[0][0], kClNameWidth, low, high, key, keyLength, &pos);
     azerr = saved;
     if (r == 2) return false;
     entry = pos;
@@ -123,7 +102,7 @@ int32_t insertionPoint(int32_t low, int32_t high, const char* key)
     int32_t lo = low, hi = high + 1;
     while (lo < hi) {
         const int32_t mid = lo + (hi - lo) / 2;
-        if (std::memcmp(g.names[mid - 1], key, kClNameWidth) > 0)
+        if (std::memcmp(V().names[mid - 1], key, kClNameWidth) > 0)
             hi = mid;
         else
             lo = mid + 1;
@@ -131,27 +110,27 @@ int32_t insertionPoint(int32_t low, int32_t high, const char* key)
     return lo;
 }
 
-void markConstantWords(int32_t firstWord, bool on) { g.constWords[static_cast<size_t>(firstWord)] = on; }
+void markConstantWords(int32_t firstWord, bool on) { V().constWords[static_cast<size_t>(firstWord)] = on; }
 
 // Clears constant marks of numeric words from .. to and text bytes from .. to.
 void clearMarks(int32_t wordFrom, int32_t wordTo, int32_t textFrom, int32_t textTo)
 {
     for (int32_t w = std::max(wordFrom, 1); w <= std::min(wordTo, int32_t{kClNumericWords}); ++w)
-        g.constWords[static_cast<size_t>(w)] = false;
+        V().constWords[static_cast<size_t>(w)] = false;
     for (int32_t t = std::max(textFrom, 1); t <= std::min(textTo, int32_t{kClTextChars}); ++t)
-        g.constText[static_cast<size_t>(t)] = false;
+        V().constText[static_cast<size_t>(t)] = false;
 }
 
 void initAreas()
 {
-    m_a0wic(g.nameWork, kClNameEntries);
-    g.nameWork[kTableCap] = kClNameEntries;
-    m_a0win(g.descWork, kClDescriptorWords);
-    m_a0win(g.numWork, kClNumericWords);
-    m_a0wic(g.textWork, kClTextChars);
-    g.textWork[kTableCap] = kClNameEntries;
-    g.constWords.reset();
-    g.constText.reset();
+    m_a0wic(V().nameWork, kClNameEntries);
+    V().nameWork[kTableCap] = kClNameEntries;
+    m_a0win(V().descWork, kClDescriptorWords);
+    m_a0win(V().numWork, kClNumericWords);
+    m_a0wic(V().textWork, kClTextChars);
+    V().textWork[kTableCap] = kClNameEntries;
+    V().constWords.reset();
+    V().constText.reset();
 }
 
 int32_t findHost(const char* name, int32_t& descriptor)
@@ -163,8 +142,8 @@ int32_t findHost(const char* name, int32_t& descriptor)
     const bool found = findVisible(key, entry);
     descriptor = 0;
     if (!found) return kv::fail(1);
-    const int32_t d = g.nameIndex[entry - 1];
-    const int32_t kind = g.desc[d - 1];
+    const int32_t d = V().nameIndex[entry - 1];
+    const int32_t kind = V().desc[d - 1];
     if (kind == 5 || kind >= 10) return kv::fail(3);
     descriptor = d;
     return 0;
@@ -172,12 +151,12 @@ int32_t findHost(const char* name, int32_t& descriptor)
 
 void* valueAddress(int32_t d)
 {
-    const int32_t kind = g.desc[d - 1];
-    const int32_t slot = g.desc[d];
+    const int32_t kind = V().desc[d - 1];
+    const int32_t slot = V().desc[d];
     switch (valueClass(kind)) {
-    case 3: return reinterpret_cast<char*>(g.num) + 8 * static_cast<size_t>(slot - 1);
-    case 4: return g.text + (slot - 1);
-    default: return g.num + (slot - 1);
+    case 3: return reinterpret_cast<char*>(V().num) + 8 * static_cast<size_t>(slot - 1);
+    case 4: return V().text + (slot - 1);
+    default: return V().num + (slot - 1);
     }
 }
 
@@ -218,11 +197,11 @@ int32_t declareArray(const char* name, int32_t length, int32_t kind, int32_t ele
 
 bool isConstantWord(int32_t word)
 {
-    return word >= 1 && word <= kClNumericWords && g.constWords[static_cast<size_t>(word)];
+    return word >= 1 && word <= kClNumericWords && V().constWords[static_cast<size_t>(word)];
 }
 bool isConstantText(int32_t position)
 {
-    return position >= 1 && position <= kClTextChars && g.constText[static_cast<size_t>(position)];
+    return position >= 1 && position <= kClTextChars && V().constText[static_cast<size_t>(position)];
 }
 
 }  // namespace kv::cl
@@ -231,13 +210,13 @@ using namespace kv::cl;
 
 KV_BEGIN_C
 
-int32_t* acNumericArea(void) { return g.num; }
-char* acTextArea(void) { return g.text; }
-int32_t* acDescriptorArea(void) { return g.desc; }
-char* acNameTable(void) { return &g.names[0][0]; }
-int32_t* acNameIndex(void) { return g.nameIndex; }
-int32_t acLocalMode(void) { return g.localMode; }
-int32_t acLocalLevelCount(void) { return g.nameWork[kOpenLevels]; }
+int32_t* acNumericArea(void) { return V().num; }
+char* acTextArea(void) { return V().text; }
+int32_t* acDescriptorArea(void) { return V().desc; }
+char* acNameTable(void) { return &V().names[0][0]; }
+int32_t* acNameIndex(void) { return V().nameIndex; }
+int32_t acLocalMode(void) { return V().localMode; }
+int32_t acLocalLevelCount(void) { return V().nameWork[kOpenLevels]; }
 
 int32_t acFindName(const char* table, int32_t width, int32_t low, int32_t high, const char* key,
                    int32_t keyLength, int32_t* position)
@@ -280,7 +259,7 @@ int32_t acDeclare(const char* name12, int32_t kind, const int32_t* extraWords, i
 {
     *descriptor = 0;
     if (kind < 1 || kind > 14 || kind == 10 || wordCount < 2 || valueUnits < 0) return kv::fail(3);
-    const bool local = g.localMode == 1;
+    const bool local = V().localMode == 1;
     int32_t commonLow, commonHigh, localLow, localHigh, entry = 0;
     commonRange(commonLow, commonHigh);
     localRange(localLow, localHigh);
@@ -288,12 +267,12 @@ int32_t acDeclare(const char* name12, int32_t kind, const int32_t* extraWords, i
     if (local) {
         if (findIn(localLow, localHigh, name12, 12, entry) ||
             findIn(commonLow, commonHigh, name12, 12, entry)) {
-            *descriptor = g.nameIndex[entry - 1];
+            *descriptor = V().nameIndex[entry - 1];
             return kv::fail(1);
         }
     } else if (findIn(commonLow, commonHigh, name12, 12, entry) ||
                findIn(localLow, localHigh, name12, 12, entry)) {
-        *descriptor = g.nameIndex[entry - 1];
+        *descriptor = V().nameIndex[entry - 1];
         return kv::fail(1);
     }
 
@@ -305,9 +284,9 @@ int32_t acDeclare(const char* name12, int32_t kind, const int32_t* extraWords, i
     };
     const int32_t savedErr = azerr;
     int32_t nameAt = 0, descAt = 0, valueAt = 0;
-    bool ok = take(g.nameWork, 1, 1, nameAt) == 0 && take(g.descWork, 1, wordCount, descAt) == 0;
+    bool ok = take(V().nameWork, 1, 1, nameAt) == 0 && take(V().descWork, 1, wordCount, descAt) == 0;
     if (ok && valueUnits > 0)
-        ok = take(cls == 4 ? g.textWork : g.numWork, cls == 4 ? 1 : unit, valueUnits, valueAt) == 0;
+        ok = take(cls == 4 ? V().textWork : V().numWork, cls == 4 ? 1 : unit, valueUnits, valueAt) == 0;
     azerr = savedErr;
     if (!ok) {
         snapshot.restore();
@@ -316,7 +295,7 @@ int32_t acDeclare(const char* name12, int32_t kind, const int32_t* extraWords, i
 
     const int32_t d = descAt + 1;
     *descriptor = d;
-    int32_t* w = g.desc + (d - 1);
+    int32_t* w = V().desc + (d - 1);
     w[0] = kind;
     if (valueUnits > 0) {
         w[1] = valueAt + 1;
@@ -333,18 +312,18 @@ int32_t acDeclare(const char* name12, int32_t kind, const int32_t* extraWords, i
         // The run grows by the entry after its last name; later names move up.
         const int32_t p = insertionPoint(localLow, newEntry - 1, name12);
         const size_t moved = static_cast<size_t>(newEntry - p);
-        std::memmove(g.names[p], g.names[p - 1], moved * kClNameWidth);
-        std::memmove(&g.nameIndex[p], &g.nameIndex[p - 1], moved * sizeof(int32_t));
-        std::memcpy(g.names[p - 1], name12, kClNameWidth);
-        g.nameIndex[p - 1] = d;
+        std::memmove(V().names[p], V().names[p - 1], moved * kClNameWidth);
+        std::memmove(&V().nameIndex[p], &V().nameIndex[p - 1], moved * sizeof(int32_t));
+        std::memcpy(V().names[p - 1], name12, kClNameWidth);
+        V().nameIndex[p - 1] = d;
     } else {
         // The run grows by the entry below its lowest name; earlier names move down.
         const int32_t p = insertionPoint(newEntry + 1, kClNameEntries, name12);
         const size_t moved = static_cast<size_t>(p - 1 - newEntry);
-        std::memmove(g.names[newEntry - 1], g.names[newEntry], moved * kClNameWidth);
-        std::memmove(&g.nameIndex[newEntry - 1], &g.nameIndex[newEntry], moved * sizeof(int32_t));
-        std::memcpy(g.names[p - 2], name12, kClNameWidth);
-        g.nameIndex[p - 2] = d;
+        std::memmove(V().names[newEntry - 1], V().names[newEntry], moved * kClNameWidth);
+        std::memmove(&V().nameIndex[newEntry - 1], &V().nameIndex[newEntry], moved * sizeof(int32_t));
+        std::memcpy(V().names[p - 2], name12, kClNameWidth);
+        V().nameIndex[p - 2] = d;
     }
     return 0;
 }
@@ -410,7 +389,7 @@ int32_t acDeclareFromTemplate(const char* name, int32_t length, int32_t* record)
     case 11: case 12: case 13: case 14: return acDeclareFunction(name, length, kind, record[1]);
     default: return kv::fail(3);
     }
-    if (r == 0) record[1] = g.desc[d];
+    if (r == 0) record[1] = V().desc[d];
     return r;
 }
 
@@ -426,12 +405,12 @@ int32_t acDeclareNumberConstant(const void* value8, int32_t kind, int32_t* descr
     key[10] = key[11] = ' ';
     const int32_t r = acDeclare(key, kind, nullptr, 2, 1, descriptor);
     if (r == 0) {
-        const int32_t slot = g.desc[*descriptor];
+        const int32_t slot = V().desc[*descriptor];
         if (kind == 3) {
-            std::memcpy(g.num + 2 * (slot - 1), value8, 8);
+            std::memcpy(V().num + 2 * (slot - 1), value8, 8);
             markConstantWords(2 * slot - 1, true);
         } else {
-            std::memcpy(g.num + (slot - 1), value8, 4);
+            std::memcpy(V().num + (slot - 1), value8, 4);
             markConstantWords(slot, true);
         }
     }
@@ -449,15 +428,15 @@ int32_t acDeclareTextConstant(const char* text, int32_t length, int32_t* descrip
         key[1] = static_cast<char>(length);
         if (length > 0) std::memcpy(key + 2, text, static_cast<size_t>(length));
     } else {
-        const uint32_t serial = static_cast<uint32_t>(++g.serial);
+        const uint32_t serial = static_cast<uint32_t>(++V().serial);
         key[0] = 2;
         for (int i = 0; i < 4; ++i) key[1 + i] = static_cast<char>((serial >> (8 * i)) & 0xFF);
     }
     const int32_t r = acDeclare(key, 4, &length, 3, length, descriptor);
     if (r == 0 && length > 0) {
-        const int32_t slot = g.desc[*descriptor];
-        std::memcpy(g.text + (slot - 1), text, static_cast<size_t>(length));
-        g.constText[static_cast<size_t>(slot)] = true;
+        const int32_t slot = V().desc[*descriptor];
+        std::memcpy(V().text + (slot - 1), text, static_cast<size_t>(length));
+        V().constText[static_cast<size_t>(slot)] = true;
     }
     return r;
 }
@@ -471,31 +450,31 @@ int32_t acFindVariable(const char* name, int32_t length, int32_t* descriptor)
         *descriptor = 0;
         return kv::fail(1);
     }
-    *descriptor = g.nameIndex[entry - 1];
+    *descriptor = V().nameIndex[entry - 1];
     acNoteVariableUse(*descriptor);
     return 0;
 }
 
 int32_t acSetUsageTrace(int32_t on)
 {
-    g.trace = on != 0;
-    if (on == 1) g.usedCount = 0;
+    V().trace = on != 0;
+    if (on == 1) V().usedCount = 0;
     return on;
 }
 
 void acNoteVariableUse(int32_t descriptor)
 {
-    if (!g.trace) return;
-    for (int32_t i = 0; i < g.usedCount; ++i)
-        if (g.used[i] == descriptor) return;
-    if (g.usedCount < 100) g.used[g.usedCount++] = descriptor;
+    if (!V().trace) return;
+    for (int32_t i = 0; i < V().usedCount; ++i)
+        if (V().used[i] == descriptor) return;
+    if (V().usedCount < 100) V().used[V().usedCount++] = descriptor;
 }
 
 int32_t acGetUsedVariables(int32_t* descriptors, int32_t capacity, int32_t* count)
 {
-    *count = g.usedCount;
-    if (capacity < g.usedCount) return kv::fail(1);
-    std::copy(g.used, g.used + g.usedCount, descriptors);
+    *count = V().usedCount;
+    if (capacity < V().usedCount) return kv::fail(1);
+    std::copy(V().used, V().used + V().usedCount, descriptors);
     return 0;
 }
 
@@ -507,7 +486,7 @@ int32_t acVariableDescriptor(const char* name, int32_t* slot)
     *slot = 0;
     const int32_t r = findHost(name, d);
     if (r != 0) return r;
-    *slot = g.desc[d];
+    *slot = V().desc[d];
     return 0;
 }
 
@@ -517,7 +496,7 @@ int32_t acVariableAddress(const char* name, void** address)
     *address = nullptr;
     const int32_t r = findHost(name, d);
     if (r != 0) return r;
-    if (valueClass(g.desc[d - 1]) == 4) return kv::fail(1);
+    if (valueClass(V().desc[d - 1]) == 4) return kv::fail(1);
     *address = valueAddress(d);
     return 0;
 }
@@ -529,10 +508,10 @@ int32_t acTextVariableSlot(const char* name, int32_t* slot, int32_t* length)
     *length = 0;
     const int32_t r = findHost(name, d);
     if (r != 0) return r;
-    const int32_t kind = g.desc[d - 1];
+    const int32_t kind = V().desc[d - 1];
     if (kind != 4 && kind != 9) return kv::fail(1);
-    *slot = g.desc[d];
-    *length = g.desc[d + 1];
+    *slot = V().desc[d];
+    *length = V().desc[d + 1];
     return 0;
 }
 
@@ -542,7 +521,7 @@ int32_t acTextVariableAddress(const char* name, char** address, int32_t* length)
     *address = nullptr;
     const int32_t r = acTextVariableSlot(name, &slot, length);
     if (r != 0) return r;
-    *address = g.text + (slot > 0 ? slot - 1 : 0);
+    *address = V().text + (slot > 0 ? slot - 1 : 0);
     return 0;
 }
 
@@ -558,7 +537,7 @@ int32_t acNumericElementSlot(const char* name, const int32_t* subscripts, int32_
     *slot = 0;
     const int32_t r = findHost(name, d);
     if (r != 0) return r;
-    const int32_t* w = g.desc + (d - 1);
+    const int32_t* w = V().desc + (d - 1);
     if (w[0] < 6 || w[0] > 8) return kv::fail(2);
     const int64_t offset = elementOffset(w + 3, w[2], subscripts);
     if (offset < 0) return kv::fail(4);
@@ -574,7 +553,7 @@ int32_t acTextElementSlot(const char* name, const int32_t* subscripts, int32_t* 
     *elementLength = 0;
     const int32_t r = findHost(name, d);
     if (r != 0) return r;
-    const int32_t* w = g.desc + (d - 1);
+    const int32_t* w = V().desc + (d - 1);
     if (w[0] != 9) return kv::fail(2);
     const int64_t offset = elementOffset(w + 4, w[3], subscripts);
     if (offset < 0) return kv::fail(4);
@@ -589,7 +568,7 @@ int32_t acgvi(int32_t* buffer, int32_t capacity, int32_t* count)
     localRange(low, high);
     int32_t total = 0;
     for (int32_t e = low; e <= high; ++e) {
-        const int32_t len = descriptorLength(g.desc + (g.nameIndex[e - 1] - 1));
+        const int32_t len = descriptorLength(V().desc + (V().nameIndex[e - 1] - 1));
         if (len == 0) {
             m_azext3("acgvi", 5);
             m_azxxx();
@@ -598,7 +577,7 @@ int32_t acgvi(int32_t* buffer, int32_t capacity, int32_t* count)
     }
     *count = 0;
     for (int32_t e = low; e <= high; ++e) {
-        const int32_t* d = g.desc + (g.nameIndex[e - 1] - 1);
+        const int32_t* d = V().desc + (V().nameIndex[e - 1] - 1);
         const int32_t len = descriptorLength(d);
         if (*count + len > capacity) {
             *count = -total;
@@ -612,7 +591,7 @@ int32_t acgvi(int32_t* buffer, int32_t capacity, int32_t* count)
 
 int32_t acgvi3(int32_t descriptor, int32_t* buffer, int32_t capacity, int32_t* count)
 {
-    const int32_t* d = g.desc + (descriptor - 1);
+    const int32_t* d = V().desc + (descriptor - 1);
     const int32_t len = descriptorLength(d);
     if (len == 0) {
         m_azext3("acgvi3", 5);
@@ -631,24 +610,24 @@ int32_t acLocalLevelExtent(int32_t* extent)
     localRange(low, high);
     extent[0] = low;
     extent[1] = high - low + 1;
-    const int32_t descStart = markedLevelStart(g.descWork);
-    const int32_t numStart = markedLevelStart(g.numWork);
-    const int32_t textStart = tabledLevelStart(g.textWork, g.textLevels);
+    const int32_t descStart = markedLevelStart(V().descWork);
+    const int32_t numStart = markedLevelStart(V().numWork);
+    const int32_t textStart = tabledLevelStart(V().textWork, V().textLevels);
     extent[2] = descStart;
-    extent[3] = g.descWork[kLowLast] - descStart + 1;
+    extent[3] = V().descWork[kLowLast] - descStart + 1;
     extent[4] = numStart;
-    extent[5] = g.numWork[kLowLast] - numStart + 1;
+    extent[5] = V().numWork[kLowLast] - numStart + 1;
     extent[6] = textStart;
-    extent[7] = g.textWork[kLowLast] - textStart + 1;
+    extent[7] = V().textWork[kLowLast] - textStart + 1;
     return 0;
 }
 
 int32_t acFreeSpace(int32_t* free)
 {
-    free[0] = g.nameWork[kLowLimit] - g.nameWork[kLowLast];
-    free[1] = g.descWork[kLowLimit] - g.descWork[kLowLast];
-    free[2] = g.numWork[kLowLimit] - g.numWork[kLowLast];
-    free[3] = g.textWork[kLowLimit] - g.textWork[kLowLast];
+    free[0] = V().nameWork[kLowLimit] - V().nameWork[kLowLast];
+    free[1] = V().descWork[kLowLimit] - V().descWork[kLowLast];
+    free[2] = V().numWork[kLowLimit] - V().numWork[kLowLast];
+    free[3] = V().textWork[kLowLimit] - V().textWork[kLowLast];
     return 0;
 }
 
@@ -660,17 +639,17 @@ int32_t acgood(int32_t firstName, int32_t count)
         m_azext3("acgood", 1);
         m_azxxx();
     }
-    int32_t d = markedLevelStart(g.descWork);
-    int32_t m = markedLevelStart(g.numWork);
-    int32_t t = tabledLevelStart(g.textWork, g.textLevels);
+    int32_t d = markedLevelStart(V().descWork);
+    int32_t m = markedLevelStart(V().numWork);
+    int32_t t = tabledLevelStart(V().textWork, V().textLevels);
     auto product = [](const int32_t* dims, int32_t n) {
         int64_t p = 1;
         for (int32_t i = 0; i < n; ++i) p *= dims[i];
         return p;
     };
     for (int32_t i = 0; i < count; ++i) {
-        g.nameIndex[firstName + i - 1] = d;
-        int32_t* w = g.desc + (d - 1);
+        V().nameIndex[firstName + i - 1] = d;
+        int32_t* w = V().desc + (d - 1);
         switch (w[0]) {
         case 1: case 2: case 5: w[1] = m; m += 1; d += 2; break;
         case 3: if (m % 2 == 0) ++m; w[1] = (m + 1) / 2; m += 2; d += 2; break;
@@ -687,17 +666,17 @@ int32_t acgood(int32_t firstName, int32_t count)
         default: m_azext3("acgood", 2); m_azxxx();
         }
         // A hidden constant brought back is a constant again (its name begins below the blank).
-        const auto first = static_cast<unsigned char>(g.names[firstName + i - 1][0]);
+        const auto first = static_cast<unsigned char>(V().names[firstName + i - 1][0]);
         if (first < ' ' && w[0] >= 1 && w[0] <= 4) {
             if (w[0] == 4)
-                g.constText[static_cast<size_t>(std::clamp(w[1], 0, int32_t{kClTextChars}))] = w[2] > 0;
+                V().constText[static_cast<size_t>(std::clamp(w[1], 0, int32_t{kClTextChars}))] = w[2] > 0;
             else
                 markConstantWords(std::clamp(w[0] == 3 ? 2 * w[1] - 1 : w[1], 0, int32_t{kClNumericWords}), true);
         }
     }
     const int32_t lastName = firstName + count - 1;
-    if (lastName > g.nameWork[kLowLimit] || d - 1 > g.descWork[kLowLimit] ||
-        m - 1 > g.numWork[kLowLimit] || t - 1 > g.textWork[kLowLimit]) {
+    if (lastName > V().nameWork[kLowLimit] || d - 1 > V().descWork[kLowLimit] ||
+        m - 1 > V().numWork[kLowLimit] || t - 1 > V().textWork[kLowLimit]) {
         m_azext3("acgood", 3);
         m_azxxx();
     }
@@ -705,10 +684,10 @@ int32_t acgood(int32_t firstName, int32_t count)
         work[kLowLast] = last;
         work[kNextFree] = last + 1;
     };
-    setEnd(g.nameWork, lastName);
-    setEnd(g.descWork, d - 1);
-    setEnd(g.numWork, m - 1);
-    setEnd(g.textWork, t - 1);
+    setEnd(V().nameWork, lastName);
+    setEnd(V().descWork, d - 1);
+    setEnd(V().numWork, m - 1);
+    setEnd(V().textWork, t - 1);
     return 0;
 }
 
@@ -721,7 +700,7 @@ int32_t acResetVariables(void)
 int32_t acTermVariables(void)
 {
     initAreas();
-    g.localMode = 0;
+    V().localMode = 0;
     return 0;
 }
 
@@ -729,10 +708,10 @@ int32_t acClearValues(int32_t firstSlot, int32_t count, int32_t firstBlock, int3
 {
     const int32_t from = std::max(firstSlot, 1);
     const int32_t to = std::min(firstSlot + count - 1, int32_t{kClNumericWords});
-    for (int32_t w = from; w <= to; ++w) g.num[w - 1] = 0;
+    for (int32_t w = from; w <= to; ++w) V().num[w - 1] = 0;
     const int64_t textFrom = std::max<int64_t>(int64_t{firstBlock - 1} * 1000 + 1, 1);
     const int64_t textTo = std::min<int64_t>(int64_t{firstBlock + blockCount - 1} * 1000, kClTextChars);
-    for (int64_t c = textFrom; c <= textTo; ++c) g.text[c - 1] = ' ';
+    for (int64_t c = textFrom; c <= textTo; ++c) V().text[c - 1] = ' ';
     return 0;
 }
 
@@ -742,19 +721,19 @@ int32_t acPartsLockOpen(void)
     const int32_t saved = azerr;
     const int32_t r = findHost("PASSW", d);
     azerr = saved;
-    if (r != 0 || g.desc[d - 1] != 1) return 0;
-    return g.num[g.desc[d] - 1] == g.partsLock ? 1 : 0;
+    if (r != 0 || V().desc[d - 1] != 1) return 0;
+    return V().num[V().desc[d] - 1] == V().partsLock ? 1 : 0;
 }
 
-void acSetPartsLockValue(int32_t value) { g.partsLock = value; }
-int32_t acPartsLockValue(void) { return g.partsLock; }
+void acSetPartsLockValue(int32_t value) { V().partsLock = value; }
+int32_t acPartsLockValue(void) { return V().partsLock; }
 
 int32_t acOpenLocalLevel(void)
 {
     const Snapshot snapshot;
     const int32_t saved = azerr;
-    const bool ok = m_a0woc(g.nameWork, g.nameLevels) == 0 && m_a0won(g.descWork, g.desc) == 0 &&
-                    m_a0won(g.numWork, g.num) == 0 && m_a0woc(g.textWork, g.textLevels) == 0;
+    const bool ok = m_a0woc(V().nameWork, V().nameLevels) == 0 && m_a0won(V().descWork, V().desc) == 0 &&
+                    m_a0won(V().numWork, V().num) == 0 && m_a0woc(V().textWork, V().textLevels) == 0;
     azerr = saved;
     if (!ok) {
         snapshot.restore();
@@ -765,36 +744,36 @@ int32_t acOpenLocalLevel(void)
 
 int32_t acCloseLocalLevel(void)
 {
-    const int32_t numLast = g.numWork[kLowLast], textLast = g.textWork[kLowLast];
-    m_a0wcc(g.nameWork, g.nameLevels);
-    m_a0wcn(g.descWork, g.desc);
-    m_a0wcn(g.numWork, g.num);
-    m_a0wcc(g.textWork, g.textLevels);
-    clearMarks(g.numWork[kLowLast] + 1, numLast, g.textWork[kLowLast] + 1, textLast);
+    const int32_t numLast = V().numWork[kLowLast], textLast = V().textWork[kLowLast];
+    m_a0wcc(V().nameWork, V().nameLevels);
+    m_a0wcn(V().descWork, V().desc);
+    m_a0wcn(V().numWork, V().num);
+    m_a0wcc(V().textWork, V().textLevels);
+    clearMarks(V().numWork[kLowLast] + 1, numLast, V().textWork[kLowLast] + 1, textLast);
     return 0;
 }
 
 namespace {
 bool roomForMode()
 {
-    return g.nameWork[kLowLimit] - g.nameWork[kLowLast] >= 1 &&
-           g.descWork[kLowLimit] - g.descWork[kLowLast] >= 1 &&
-           (g.textWork[kLowLimit] - g.textWork[kLowLast] >= 1 ||
-            g.numWork[kLowLimit] - g.numWork[kLowLast] >= 1);
+    return V().nameWork[kLowLimit] - V().nameWork[kLowLast] >= 1 &&
+           V().descWork[kLowLimit] - V().descWork[kLowLast] >= 1 &&
+           (V().textWork[kLowLimit] - V().textWork[kLowLast] >= 1 ||
+            V().numWork[kLowLimit] - V().numWork[kLowLast] >= 1);
 }
 }  // namespace
 
 int32_t acDeclareLocal(void)
 {
     if (!roomForMode()) return kv::fail(1);
-    g.localMode = 1;
+    V().localMode = 1;
     return 0;
 }
 
 int32_t acDeclareCommon(void)
 {
     if (!roomForMode()) return kv::fail(1);
-    g.localMode = 0;
+    V().localMode = 0;
     return 0;
 }
 
