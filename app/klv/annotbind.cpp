@@ -1,5 +1,6 @@
 // Binds the text geometry (texts, old texts, the simple generator, frames,
-// backgrounds, path pieces) and the label-series and colour-grid generators.
+// backgrounds, path pieces), the label-series and colour-grid generators and
+// the line-end markers.
 #include "annotbind.h"
 
 #include "db/services.h"
@@ -53,12 +54,16 @@ void bindAnnotation() {
     generators.agTrueTypeFontSet = fontSetUp;
     generators.agrdmoj = agrdmoj;
     generators.agrdmojTwin = agrdmojTwin;
+    generators.agarrow = agarrow;
     agSetGenerators(&generators);
 
     GraphicsServices graphics = graphicsServices();
     graphics.agmojn = textWords;
     graphics.agmojnH = textBackground;
     graphics.agmojnR = agmojnR;
+    graphics.agArrowShape = agArrowShape;
+    graphics.agMarkerExtent = agMarkerExtent;
+    graphics.agPolyCutLength = agPolyCutLength;
     setGraphicsServices(&graphics);
 
     FigureServices figures = kv::db::figureServices();

@@ -1,5 +1,6 @@
 // Annotation generators of the expansion engine: label series (186, 10186)
-// and captioned colour grids (187), expanded into texts, faces and lines.
+// and captioned colour grids (187), expanded into texts, faces and lines;
+// line-end markers (arrowheads, dots, ticks, boxes) at the ends of curves.
 //
 // Generators take (element, output, room in 8-byte words, words written);
 // 0 or a status also left in azerr: 1 no room, 2 a label or caption that
@@ -14,5 +15,37 @@ KV_EXPORT int32_t agcsrb(const double* element, double* out, int32_t room, int32
 KV_EXPORT int32_t agfcsrb(const double* element, double* out, int32_t room, int32_t* written);
 KV_EXPORT int32_t aghan(const double* element, double* out, int32_t room, int32_t* written);
 KV_EXPORT int32_t aghan_g(const double* element, double* out, int32_t room, int32_t* written);
+
+// ---- line-end markers ----
+// One marker, 12 bytes as the arrow attribute (87) and the dimension records
+// hold it: kind 0 none, 1-17 a shape, kind + 128 the shape mirrored (pointing
+// away from the line) with an optional extension line of `extension` tenths
+// of a drawing unit; size along the line and width across it in paper units
+// (kinds 10 and 13: width is an angle in radians).
+struct ArrowMarker {
+    int16_t kind;
+    uint16_t extension;
+    float size;
+    float width;
+};
+
+// The marker at tip pointing toward ref (2D points) as 2D primitives; sizes
+// divided by scale (the view scale factor, or 1 for drawing units). Wrapped
+// in an arrow group (10068, kind 87) while AgArrowGroupMode is above 0. 0, or
+// 1 (azerr 1, 0 words) when out cannot hold it.
+KV_EXPORT int32_t agArrowShape(const double* tip, const double* ref, const void* marker, double scale, void* out,
+                               int32_t capacity, int32_t* outWords);
+// How far the line is cut back under the marker, in the record's units.
+KV_EXPORT void agMarkerExtent(const void* marker, double* extent);
+// Cuts length off the start (fromEnd 0) or the end (1) of a 2D (dim not 3)
+// or 3D point list of count doubles, measured along the end segment's
+// direction; out may be points. *outCount doubles; 0 when the length is not
+// positive, fewer than two points are given or the whole list is cut away.
+KV_EXPORT void agPolyCutLength(int32_t fromEnd, int32_t dim, double length, const double* points, int32_t count,
+                               double* out, int32_t* outCount);
+// The markers (start, end: two records) of a segment, open polyline, arc or
+// open Bezier, drawn into out and the element (the engine's copy) shortened
+// in place under markers that cut. 0 or a status (also in azerr), 0 words.
+KV_EXPORT int32_t agarrow(double* element, const float* markers, double* out, int32_t capacity, int32_t* outWords);
 
 KV_END_C

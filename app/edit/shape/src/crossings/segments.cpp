@@ -6,11 +6,11 @@
 //    position tests; nothing is allocated.
 //  - Before each record the list must have room for one more; a full list
 //    ends the step with what it has.
-#include <cstring>
 #include <initializer_list>
 
 #include "crossing_internal.h"
 #include "db/coordsys.h"
+#include "db/stream.h"
 #include "hlwa6/line3.h"
 #include "hlwa6/segment.h"
 #include "hlwa6/tolerance.h"
@@ -30,12 +30,11 @@ Elem readElem(const double* element, int32_t key, const double* boxes, int32_t b
         e.code = -1;
         return e;
     }
-    int32_t head[2];
-    std::memcpy(head, element, sizeof head);
+    const int32_t code = kv::db::headerCode16(element), count = kv::db::headerCount(element);
     e.words = element;
-    e.code = head[0] > 10000 ? head[0] - 10000 : head[0];
-    e.stride = head[0] > 10000 ? 2 : 3;
-    e.count = head[1] > 0 ? head[1] : 0;
+    e.code = code > 10000 ? code - 10000 : code;
+    e.stride = code > 10000 ? 2 : 3;
+    e.count = count > 0 ? count : 0;
     const bool straight = e.code == 5 || e.code == 6 || e.code == 8;
     e.n = straight ? e.count - e.count % e.stride : e.count;
     return e;
@@ -43,12 +42,8 @@ Elem readElem(const double* element, int32_t key, const double* boxes, int32_t b
 
 int32_t pairDim(const double* a, const double* b)
 {
-    int32_t code = 0;
-    for (const double* e : {a, b}) {
-        if (!e) continue;
-        std::memcpy(&code, e, sizeof code);
-        if (code > 10000) return 2;
-    }
+    for (const double* e : {a, b})
+        if (e && kv::db::headerCode16(e) > 10000) return 2;
     return 3;
 }
 
