@@ -10,6 +10,7 @@
 #include "graphics/text.h"
 #include "shell/config.h"
 #include "shell/drawfiles.h"
+#include "shell/services.h"
 
 namespace klvstart {
 
@@ -23,6 +24,15 @@ int32_t textBackground(const void* element, void* out, int32_t room, int32_t* wr
 }
 int32_t fontSetUp(const char* face, int32_t length, int32_t italic, int32_t weight) {
     return agTrueTypeFontSet(face, length, italic, weight);
+}
+// The drawing conversion's marker converters answer a status; these have none.
+int32_t markerToNew(int32_t kind, float first, float second, void* marker) {
+    agMarkerFromOld(kind, first, second, marker);
+    return 0;
+}
+int32_t markerToOld(int32_t kind, float size, float width, void* marker) {
+    agMarkerToOld(kind, size, width, marker);
+    return 0;
 }
 int32_t drawingName(char* buffer, int32_t capacity) {
     int32_t length = 0;
@@ -65,6 +75,11 @@ void bindAnnotation() {
     graphics.agMarkerExtent = agMarkerExtent;
     graphics.agPolyCutLength = agPolyCutLength;
     setGraphicsServices(&graphics);
+
+    ShellServices shell = shellServices();
+    shell.agMarkerToNew = markerToNew;
+    shell.agMarkerToOld = markerToOld;
+    setShellServices(&shell);
 
     FigureServices figures = kv::db::figureServices();
     figures.textCorners = agmojnR;

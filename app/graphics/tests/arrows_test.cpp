@@ -352,4 +352,118 @@ TEST_F(Arrows, ThreeDimensionalMarkersLieInTheWorkPlane)
     EXPECT_EQ(used, 0);
 }
 
+struct OldRecord {
+    int16_t kind;
+    uint16_t extension;
+    float first, second;
+};
+
+OldRecord fromOld(int32_t kindWord, float a, float l)
+{
+    OldRecord r{};
+    agMarkerFromOld(kindWord, a, l, &r);
+    return r;
+}
+OldRecord toOld(int32_t kindWord, float s, float w)
+{
+    OldRecord r{};
+    agMarkerToOld(kindWord, s, w, &r);
+    return r;
+}
+
+TEST_F(Arrows, OldTerminatorSpecificationsConvertBothWays)
+{
+    // Old 4 (open arrowhead), 15 degrees, length 3.
+    OldRecord r = fromOld(4, 15, 3);
+    EXPECT_EQ(r.kind, 1);
+    EXPECT_FLOAT_EQ(r.first, 3);
+    EXPECT_NEAR(r.second, 1.6077, 1e-4);
+    // Old 1 there and back.
+    r = fromOld(1, 20, 4);
+    EXPECT_EQ(r.kind, 17);
+    const OldRecord back = toOld(r.kind, r.first, r.second);
+    EXPECT_EQ(back.kind, 1);
+    EXPECT_NEAR(back.first, 20, 1e-4);
+    EXPECT_FLOAT_EQ(back.second, 4);
+    // A mirrored kind keeps its extension; a plain one loses it.
+    r = fromOld(132 | (50 << 16), 15, 3);
+    EXPECT_EQ(r.kind, 129);
+    EXPECT_EQ(r.extension, 50);
+    r = fromOld(4 | (50 << 16), 15, 3);
+    EXPECT_EQ(r.extension, 0);
+    // Old 5 (rectangle) of size 2: size and width 2; back: 2 and 0.
+    r = fromOld(5, 2, 9);
+    EXPECT_EQ(r.kind, 16);
+    EXPECT_FLOAT_EQ(r.first, 2);
+    EXPECT_FLOAT_EQ(r.second, 2);
+    const OldRecord rect = toOld(16, 2, 2);
+    EXPECT_EQ(rect.kind, 5);
+    EXPECT_FLOAT_EQ(rect.first, 2);
+    EXPECT_FLOAT_EQ(rect.second, 0);
+    // New 3 and 5 have no old kind of their own.
+    EXPECT_EQ(toOld(3, 1, 1).kind, 6);
+    EXPECT_EQ(toOld(5, 1, 1).kind, 2);
+    // Angles: kinds 10 and 13 carry radians.
+    r = fromOld(14, 90, 2);
+    EXPECT_EQ(r.kind, 10);
+    EXPECT_NEAR(r.second, M_PI / 2, 1e-6);
+    EXPECT_NEAR(toOld(10, 2, r.second).first, 90, 1e-4);
+    // Old 0 clears the record; kinds beyond the table stay as given.
+    r = fromOld(0, 5, 5);
+    EXPECT_EQ(r.kind, 0);
+    EXPECT_EQ(r.first, 0);
+    r = fromOld(40, 5, 6);
+    EXPECT_EQ(r.kind, 40);
+    EXPECT_EQ(r.first, 5);
+}
+
+TEST_F(Arrows, OldFormTerminators)
+{
+    const Words line{0, 0, 10, 0};
+    Words out(200, -7);
+    int32_t w = -1;
+    // Open arrowhead of half angle 30 and barbs 2 at the first point.
+    ASSERT_EQ(agOldTerminators(1, line.data(), 2, 4, 30, 2, out.data(), 200, &w), 0);
+    ASSERT_EQ(w, 7);
+    EXPECT_EQ(code(&out[0]), 10006);
+    const double s3 = std::sqrt(3.0);
+    const Words open{s3, 1, 0, 0, s3, -1};
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(out[1 + k], open[k], 1e-12) << k;
+    // Reversed: the base on the end point, the tip back in the line.
+    ASSERT_EQ(agOldTerminators(1, line.data(), 2, 3, 30, 2, out.data(), 200, &w), 0);
+    const Words reversed{0, 1, s3, 0, 0, -1};
+    EXPECT_EQ(code(&out[0]), 10008);
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(out[1 + k], reversed[k], 1e-12) << k;
+    // A circle of diameter 2 at (5, 5): 17 points from and back to (6, 5).
+    const Words at{5, 5, 10, 5};
+    ASSERT_EQ(agOldTerminators(1, at.data(), 2, 2, 2, 0, out.data(), 200, &w), 0);
+    ASSERT_EQ(w, 35);
+    EXPECT_NEAR(out[1], 6, 1e-12);
+    EXPECT_NEAR(out[33], 6, 1e-12);
+    EXPECT_NEAR(out[34], 5, 1e-12);
+    // Filled squares at both ends inside the fill bracket: 5 + 10 + 10 + 2.
+    ASSERT_EQ(agOldTerminators(3, line.data(), 2, 15, 1, 0, out.data(), 200, &w), 0);
+    EXPECT_EQ(w, 27);
+    EXPECT_EQ(code(&out[0]), 137);
+    EXPECT_EQ(code(&out[2]), 72);
+    EXPECT_EQ(code(&out[5]), 10026);
+    EXPECT_EQ(code(&out[25]), 138);
+    // Point markers mark both ends whatever ends says.
+    ASSERT_EQ(agOldTerminators(1, line.data(), 2, 10, 3, 0, out.data(), 200, &w), 0);
+    EXPECT_EQ(w, 12);
+    EXPECT_EQ(code(&out[7]), 10002);
+    EXPECT_EQ(out[8], 10);
+    // Type 0: nothing; types 8, 9 and beyond: 5 with nothing written;
+    // coincident points: 12; no room: 1.
+    ASSERT_EQ(agOldTerminators(3, line.data(), 2, 0, 1, 1, out.data(), 200, &w), 0);
+    EXPECT_EQ(w, 0);
+    out.assign(200, -7);
+    for (int32_t type : {8, 9, 18, -1}) EXPECT_EQ(agOldTerminators(3, line.data(), 2, type, 1, 1, out.data(), 200, &w), 5);
+    EXPECT_EQ(out[0], -7);
+    const Words same{1, 1, 1, 1};
+    EXPECT_EQ(agOldTerminators(3, same.data(), 2, 4, 30, 2, out.data(), 200, &w), 12);
+    EXPECT_EQ(agOldTerminators(3, line.data(), 2, 4, 30, 2, out.data(), 7, &w), 1);
+    EXPECT_EQ(azerr, 1);
+}
+
 }  // namespace arrows_test

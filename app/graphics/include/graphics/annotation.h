@@ -48,4 +48,17 @@ KV_EXPORT void agPolyCutLength(int32_t fromEnd, int32_t dim, double length, cons
 // in place under markers that cut. 0 or a status (also in azerr), 0 words.
 KV_EXPORT int32_t agarrow(double* element, const float* markers, double* out, int32_t capacity, int32_t* outWords);
 
+// ---- terminators of older drawings ----
+// An old specification (kind word, opening angle in degrees or size,
+// length) as a marker, and back (kind word, size, third field); record is
+// the 12 bytes written. Kinds beyond the tables are left as given.
+KV_EXPORT void agMarkerFromOld(int32_t kindWord, float first, float second, void* record);
+KV_EXPORT void agMarkerToOld(int32_t kindWord, float size, float width, void* record);
+// Old-form terminators (types 0-17, not 8 or 9) at the first point (ends 1)
+// or both ends of a 2D point list of count points; a the half opening angle
+// in degrees, the diameter, side or marker size; b the barb length. 0, 1 no
+// room, 5 a type not allowed, 12 an end without direction (also in azerr).
+KV_EXPORT int32_t agOldTerminators(int32_t ends, const double* points, int32_t count, int32_t type, float a, float b,
+                                   double* out, int32_t capacity, int32_t* outWords);
+
 KV_END_C
