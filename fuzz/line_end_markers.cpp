@@ -3,7 +3,8 @@
 // element code (segments, polylines, arcs, Beziers, 2D and 3D), byte 25 the
 // view scale and the engine's curve level, byte 26 the output room; the rest
 // are the element's words, its count made to match. The same bytes then feed
-// the old-form terminators as a 2D point list. Every buffer is exactly its
+// the old-form terminators as a 2D point list, and the dimension value texts
+// with those bytes as their format text. Every buffer is exactly its
 // size, so a read or write past one is caught by the sanitizers.
 #include <cstddef>
 #include <cstdint>
@@ -64,5 +65,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<double> points(element.begin() + 1, element.end());
     const int32_t count = static_cast<int32_t>(points.size() / 2);
     agOldTerminators(data[25] & 1 ? 1 : 3, points.data(), count, type, ab[0], ab[1], out.data(), room, &written);
+
+    // The format text exactly as long as its block says.
+    std::vector<double> block(1 + words);
+    block[0] = kv::db::intPair(0, static_cast<int32_t>(8 * words));
+    if (words) std::memcpy(block.data() + 1, data + 27, words * 8);
+    AgValueTextRef = data[26] & 1 ? block.data() : nullptr;
+    double value = 0;
+    std::memcpy(&value, data + 16, sizeof value);
+    std::vector<int32_t> text(static_cast<size_t>(room / 4) + 1);
+    int32_t length = 0;
+    agSetIntOption(32, data[24] % 4), agSetIntOption(31, data[24] / 4 % 2), agSetIntOption(30, data[24] / 8 % 2);
+    agDimValueText(value, data[0] % 5, static_cast<int8_t>(data[1]) % 12, text.data(), room / 4 + 1, &length);
+    agDimValueTextW(value, data[0] % 5, static_cast<int8_t>(data[1]) % 12, text.data(), room / 4 + 1, &length);
+    AgValueTextRef = nullptr;
     return 0;
 }

@@ -65,6 +65,8 @@ void bindAnnotation() {
     generators.agrdmoj = agrdmoj;
     generators.agrdmojTwin = agrdmojTwin;
     generators.agarrow = agarrow;
+    generators.agDimValueText = agDimValueText;
+    generators.agDimValueTextW = agDimValueTextW;
     agSetGenerators(&generators);
 
     GraphicsServices graphics = graphicsServices();

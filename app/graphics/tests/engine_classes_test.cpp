@@ -171,7 +171,8 @@ TEST_F(Classes, DimensionExtensionSetsAndRestoresItsOptions)
     std::memcpy(block + 4, &length, 4);
     uint64_t blockWord;
     std::memcpy(&blockWord, block, 8);
-    Words ext{hdr(149, 3), hdr(140, 1), 1.0, 0.0};
+    // The block, then one word holding the four bytes of text.
+    Words ext{hdr(149, 4), hdr(140, 1), 1.0, 0.0, 0.0};
     std::memcpy(&ext[3], &blockWord, 8);
     for (int32_t fails : {0, 10}) {
         result = fails;
@@ -191,6 +192,13 @@ TEST_F(Classes, DimensionExtensionSetsAndRestoresItsOptions)
         EXPECT_EQ(v17, 2);
         EXPECT_EQ(AgValueTextRef, nullptr);
     }
+    // A text length past the element's end gives no format text.
+    result = 0;
+    const int32_t tooLong = 9;
+    std::memcpy(block + 4, &tooLong, 4);
+    std::memcpy(&ext[3], block, 8);
+    ASSERT_EQ(expand(ext), 0);
+    EXPECT_EQ(seenRef, nullptr);
 }
 
 TEST_F(Classes, CurvesCopiedUnderKeepCompoundSetTheCurveState)

@@ -48,6 +48,20 @@ KV_EXPORT void agPolyCutLength(int32_t fromEnd, int32_t dim, double length, cons
 // in place under markers that cut. 0 or a status (also in azerr), 0 words.
 KV_EXPORT int32_t agarrow(double* element, const float* markers, double* out, int32_t capacity, int32_t* outWords);
 
+// ---- dimension value texts ----
+// value as a length (kind 0), diameter (1, "φ" before), radius (2, "ｒ"
+// before) or angle (3, "°" after) with decimals digits (negative: rounded to
+// tens, hundreds, ...), under the engine's rounding (option 32), zero
+// suppression (31) and separators (30), or in the format text of the
+// dimension extension being expanded. A text block (int32 0, int32 byte
+// length, the bytes) of at most 4 x capacity - 8 bytes at out, capacity in
+// 4-byte units. 0, or 1 (azerr 1, nothing written) when the text exceeds
+// 256 bytes (W: UTF-16, 128 characters).
+KV_EXPORT int32_t agDimValueText(double value, int32_t kind, int32_t decimals, void* out, int32_t capacity,
+                                 int32_t* outLength);
+KV_EXPORT int32_t agDimValueTextW(double value, int32_t kind, int32_t decimals, void* out, int32_t capacity,
+                                  int32_t* outLength);
+
 // ---- terminators of older drawings ----
 // An old specification (kind word, opening angle in degrees or size,
 // length) as a marker, and back (kind word, size, third field); record is

@@ -469,7 +469,9 @@ int32_t Run::extension(const double* e, int64_t n)
     int8_t bytes[8];
     std::memcpy(bytes, block, 8);
     KeepOption k31(31, bytes[3]), k32(32, bytes[2]), k17(17, opt(17) == 2 ? 1 : opt(17));
-    AgValueTextRef = highInt(block) > 0 ? block : nullptr;
+    // The format text runs in the words behind the block: only as far as the element goes.
+    const int64_t textRoom = 8 * (n - blockAt - 1);
+    AgValueTextRef = highInt(block) > 0 && highInt(block) <= textRoom ? block : nullptr;
     int32_t w = 0;
     const int32_t s = agpg0(e + 1, static_cast<int32_t>(blockAt - 1), out_ + o_, roomInt(), &w, box_);
     AgValueTextRef = nullptr;
