@@ -75,6 +75,21 @@ bool placeholderAt(const Ch* f, int32_t n, int32_t i)
     return i + 1 < n && f[i] == Ch('%') && f[i + 1] == Ch('f');
 }
 
+// An integer part ("-" and digits) with a comma before every group of three
+// digits while the separators are on.
+std::string grouped(std::string_view whole)
+{
+    std::string text;
+    const bool negative = !whole.empty() && whole.front() == '-';
+    const std::string_view digits = negative ? whole.substr(1) : whole;
+    if (negative) text += '-';
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (option(30) == 0 && i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+        text += digits[i];
+    }
+    return text;
+}
+
 // The number as its text: rounded, converted, separated and cut to its
 // decimals (ASCII).
 bool numberText(double value, int32_t decimals, char* out, size_t room)
@@ -98,14 +113,7 @@ bool numberText(double value, int32_t decimals, char* out, size_t room)
         std::string_view frac(point + 1, std::min<size_t>(static_cast<size_t>(std::max(decimals, 0)), std::strlen(point + 1)));
         if (option(31) == 1)
             while (!frac.empty() && frac.back() == '0') frac.remove_suffix(1);
-        std::string text;
-        const bool negative = !whole.empty() && whole.front() == '-';
-        std::string_view digits = negative ? whole.substr(1) : whole;
-        if (negative) text += '-';
-        for (size_t i = 0; i < digits.size(); ++i) {
-            if (option(30) == 0 && i > 0 && (digits.size() - i) % 3 == 0) text += ',';
-            text += digits[i];
-        }
+        std::string text = grouped(whole);
         if (!frac.empty()) {
             text += '.';
             text += frac;
@@ -123,14 +131,7 @@ bool numberText(double value, int32_t decimals, char* out, size_t room)
     const long long shown = static_cast<long long>(static_cast<int64_t>(t) * static_cast<int64_t>(std::llround(unit)));
     char raw[40];
     std::snprintf(raw, sizeof raw, "%-lld", shown);
-    std::string text;
-    const bool negative = raw[0] == '-';
-    std::string_view digits(raw + (negative ? 1 : 0));
-    if (negative) text += '-';
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (option(30) == 0 && i > 0 && (digits.size() - i) % 3 == 0) text += ',';
-        text += digits[i];
-    }
+    const std::string text = grouped(raw);
     if (text.size() >= room) return false;
     std::memcpy(out, text.c_str(), text.size() + 1);
     return true;
