@@ -67,6 +67,7 @@ void bindAnnotation() {
     generators.agarrow = agarrow;
     generators.agDimValueText = agDimValueText;
     generators.agDimValueTextW = agDimValueTextW;
+    generators.agDimLinear = agDimLinear;
     agSetGenerators(&generators);
 
     GraphicsServices graphics = graphicsServices();

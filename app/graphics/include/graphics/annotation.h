@@ -62,6 +62,15 @@ KV_EXPORT int32_t agDimValueText(double value, int32_t kind, int32_t decimals, v
 KV_EXPORT int32_t agDimValueTextW(double value, int32_t kind, int32_t decimals, void* out, int32_t capacity,
                                   int32_t* outLength);
 
+// ---- 3D dimensions ----
+// The terminator of a dimension in drawing units: size (and width, but for
+// the angle kinds 10, 13, 138, 141) divided by the view scale factor.
+KV_EXPORT void agDimMarkerScale(const void* source, void* target);
+// The linear dimension (140): value texts, extension and dimension lines and
+// terminators, each part in its attribute bracket. 0, or 1 no room, 5 a
+// damaged element, 9 a projection that fails, or a failing step's status.
+KV_EXPORT int32_t agDimLinear(const double* element, double* out, int32_t capacity, int32_t* written);
+
 // ---- terminators of older drawings ----
 // An old specification (kind word, opening angle in degrees or size,
 // length) as a marker, and back (kind word, size, third field); record is

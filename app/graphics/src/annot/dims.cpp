@@ -1,0 +1,394 @@
+// 3D dimensions: the rules the generators share (value text elements from
+// the dimension's template, attribute brackets around each part, the
+// terminator in drawing units, the group wrapper, box modes) and the linear
+// dimension generator (140).
+//
+// Invariants
+//  - Every element word read lies inside the element's count; a damaged
+//    element fails with 5.
+//  - Every write is checked against the output's end; a part that does not
+//    fit fails with 1 and nothing is reported.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "db/projection.h"
+#include "db/stream.h"
+#include "graphics/agoptions.h"
+#include "graphics/annotation.h"
+#include "graphics/boxes.h"
+#include "graphics/text.h"
+#include "hlwa6/line3.h"
+#include "hlwa6/matrix.h"
+#include "hlwa6/tolerance.h"
+#include "hlwa6/transform.h"
+#include "hlwa6/vector.h"
+#include "hlwaz/status.h"
+
+namespace kv::annot {
+namespace {
+
+using kv::db::highInt;
+using kv::db::intPair;
+using kv::db::lowInt;
+using kv::db::makeHeader;
+
+int32_t intOption(int32_t n)
+{
+    int32_t v = 0;
+    agGetIntOption(n, &v);
+    return v;
+}
+
+double viewScale()
+{
+    double s = 0;
+    agGetRealOption(111, &s);
+    return s > 0 && std::isfinite(s) ? s : 1.0;
+}
+
+// The parts of a dimension and their option-36 bits.
+enum class Part { Lines = 1, Texts = 2, Terminators = 4 };
+
+// The output of one generator call, checked against its end.
+class DimOut {
+public:
+    DimOut(double* out, int32_t capacity) : out_(out), capacity_(std::max(capacity, 0)) {}
+    int32_t used() const { return used_; }
+    double* at(int32_t k) { return out_ + k; }
+    int32_t room() const { return capacity_ - used_; }
+    bool put(double w)
+    {
+        if (used_ >= capacity_) return false;
+        out_[used_++] = w;
+        return true;
+    }
+    void advance(int32_t k) { used_ += k; }
+    void rewind(int32_t to) { used_ = to; }
+
+private:
+    double* out_;
+    int32_t capacity_;
+    int32_t used_ = 0;
+};
+
+bool slotSet(const double* slot) { return lowInt(slot) != 0; }
+
+// What a part's bracket holds: its colour and width records when they apply.
+struct Bracket {
+    const double* colour = nullptr;     // the colour record, when it applies
+    const double* width = nullptr;      // the width record, when the push holds it
+    const double* widthSlot = nullptr;  // the width record the pull restores (texts: whatever the font)
+    bool written = false;
+};
+
+Bracket bracketOf(Part part, bool strokeFont)
+{
+    const int32_t index = part == Part::Lines ? 0 : part == Part::Texts ? 1 : 2;
+    const double* c = AgDimAttributes.colour[index];
+    const double* w = AgDimAttributes.width[index];
+    const bool colour = slotSet(c) && intOption(35) == 0;
+    const bool widthFree = slotSet(w) && (intOption(36) & static_cast<int32_t>(part)) == 0;
+    const bool width = widthFree && (part != Part::Texts || strokeFont);
+    Bracket b;
+    b.colour = colour ? c : nullptr;
+    b.width = width ? w : nullptr;
+    b.widthSlot = widthFree ? w : nullptr;
+    b.written = colour || width;
+    return b;
+}
+
+bool pushBracket(DimOut& o, const Bracket& b)
+{
+    if (!b.written) return true;
+    const int32_t n = (b.colour ? 3 : 0) + (b.width ? 2 : 0);
+    if (o.room() < 2 + n) return false;
+    o.put(makeHeader(137, 1));
+    o.put(intPair(n, 0));
+    if (b.colour) o.put(b.colour[0]), o.put(b.colour[1]), o.put(b.colour[2]);
+    if (b.width) o.put(b.width[0]), o.put(b.width[1]);
+    return true;
+}
+
+bool pullBracket(DimOut& o, const Bracket& b)
+{
+    if (!b.written) return true;
+    const int32_t n = (b.colour ? 3 : 0) + (b.widthSlot ? 2 : 0);
+    if (o.room() < 2 + n) return false;
+    o.put(makeHeader(138, 1));
+    o.put(intPair(n, 0));
+    if (b.colour) o.put(b.colour[0]), o.put(agOptions.vector201[0]), o.put(agOptions.vector201[1]);
+    if (b.widthSlot) {
+        o.put(b.widthSlot[0]);
+        double w;
+        const float current = agOptions.value300;
+        const int32_t zero = 0;
+        std::memcpy(&w, &current, 4);
+        std::memcpy(reinterpret_cast<char*>(&w) + 4, &zero, 4);
+        o.put(w);
+    }
+    return true;
+}
+
+// Box modes: widen the running box by a part's primitives; mode 2 drops them.
+int32_t boxPart(DimOut& o, int32_t start)
+{
+    const int32_t mode = intOption(12);
+    if (mode <= 0) return 0;
+    double box[6];
+    if (o.used() > start)
+        if (const int32_t st = agBoxElements3(o.at(start), o.used() - start, box, 1)) return st;
+    if (mode == 2) o.rewind(start);
+    return 0;
+}
+
+// A dimension element's text template and shared fields.
+struct Template {
+    const double* e = nullptr;  // the element (header at 0)
+    int32_t count = 0;
+    int32_t a = 0;  // attribute words of the nested text attribute record
+    int32_t F = 0;  // word of the text frame's origin
+    bool stroke = false, utf16 = false;
+};
+
+bool readTemplate(const double* e, Template& t)
+{
+    t.e = e;
+    t.count = kv::db::headerCount(e);
+    if (t.count < 2 || kv::db::headerCode16(e + 1) != 46) return false;
+    t.a = kv::db::headerCount(e + 1);
+    if (t.a < 1 || t.a > t.count) return false;
+    t.F = t.a + 2;
+    uint8_t flags = 0;
+    std::memcpy(&flags, e + 2, 1);
+    t.stroke = (flags & 2) != 0;
+    t.utf16 = (flags & 8) != 0;
+    return true;
+}
+
+// The value text element (47) from the template, at origin, for a value or
+// the ditto mark; handed to the text generator into o.
+int32_t valueText(const Template& t, int32_t valueMode, double value, int32_t kind, int32_t decimals,
+                  const double* origin, const double* axes, DimOut& o)
+{
+    std::vector<double> el(static_cast<size_t>(t.a + 1 + 13 + 66), 0.0);
+    std::copy(t.e + 1, t.e + 2 + t.a, el.begin() + 1);
+    double* frame = el.data() + t.a + 2;
+    std::copy(t.e + t.F, t.e + t.F + 12, frame);
+    std::copy(origin, origin + 3, frame);
+    if (axes) std::copy(axes, axes + 6, frame + 3);
+    double* textWord = frame + 12;
+    int32_t length = 0;
+    if (valueMode == 3) {
+        length = 2;
+        *textWord = intPair(0, length);
+        if (t.utf16) {
+            const char16_t ditto = 0x3003;
+            std::memcpy(textWord + 1, &ditto, 2);
+        } else {
+            const unsigned char ditto[2] = {0x81, 0x56};
+            std::memcpy(textWord + 1, ditto, 2);
+        }
+    } else {
+        const int32_t st = t.utf16 ? agDimValueTextW(value, kind, decimals, textWord, 128, &length)
+                                   : agDimValueText(value, kind, decimals, textWord, 128, &length);
+        if (st != 0) return st;
+    }
+    el[0] = makeHeader(47, t.a + 1 + (length + 7) / 8 + 13);
+    int32_t written = 0;
+    if (const int32_t st = agmojn(el.data(), o.at(o.used()), o.room(), &written)) return st;
+    if (written < 0 || written > o.room()) return kv::fail(1);
+    o.advance(written);
+    return 0;
+}
+
+bool segment(DimOut& o, const double* a, const double* b)
+{
+    if (o.room() < 7) return false;
+    o.put(makeHeader(5, 6));
+    for (int k = 0; k < 3; ++k) o.put(a[k]);
+    for (int k = 0; k < 3; ++k) o.put(b[k]);
+    return true;
+}
+
+}  // namespace
+}  // namespace kv::annot
+
+using namespace kv::annot;
+
+void agDimMarkerScale(const void* source, void* target)
+{
+    if (!source || !target) return;
+    ArrowMarker m;
+    std::memcpy(&m, source, sizeof m);
+    const float scale = static_cast<float>(viewScale());
+    m.size /= scale;
+    if (m.kind != 10 && m.kind != 13 && m.kind != 138 && m.kind != 141) m.width /= scale;
+    std::memcpy(target, &m, sizeof m);
+}
+
+int32_t agDimLinear(const double* element, double* out, int32_t capacity, int32_t* written)
+{
+    if (written) *written = 0;
+    if (!element || !out || !written) return kv::fail(2);
+    Template t;
+    if (!readTemplate(element, t)) return kv::fail(5);
+    const int32_t F = t.F;
+    if (t.count < F + 24) return kv::fail(5);
+    const double* e = element;
+    const double h = e[F + 12], g = e[F + 13];
+    ArrowMarker stored;
+    std::memcpy(&stored, e + F + 14, sizeof stored);
+    const int32_t decimals = highInt(e + F + 15);
+    const double* S = e + F + 16;
+    const double* Lv = e + F + 19;
+    const double* Av = e + F + 22;
+    const int32_t records = (t.count - (F + 24)) / 9;
+    auto rec = [&](int32_t i) { return e + F + 25 + 9 * static_cast<int64_t>(i); };
+    double eps = 0;
+    m_a6z7eg(&eps);
+    const bool terminators = intOption(29) == 0;
+    ArrowMarker m{};
+    double cut = 0;
+    if (terminators) {
+        agDimMarkerScale(&stored, &m);
+        agMarkerExtent(&m, &cut);
+    }
+    // The plane frame: origin S, X along Lv, Z = Lv x Av.
+    double frame[12], inverse[12], z[3], y[3];
+    std::copy(S, S + 3, frame);
+    std::copy(Lv, Lv + 3, frame + 3);
+    m_a6vep3(Lv, Av, z);
+    m_a6vep3(z, Lv, y);
+    if (m_a6vnrm3(y, frame + 6) != 0) return kv::fail(9);
+    std::copy(z, z + 3, frame + 9);
+    if (m_a6tim3(frame, inverse) != 0) return kv::fail(9);
+
+    // Projections of the points onto the dimension line along Av.
+    std::vector<double> P(3 * static_cast<size_t>(std::max(records, 1)));
+    for (int32_t i = 0; i < records; ++i) {
+        int32_t kind = 0;
+        double p[3];
+        if (m_a63cc1v(S, Lv, rec(i), Av, p, &kind) != 0) return kv::fail(9);
+        // A point whose extension misses the line keeps the previous projection.
+        const double* use = kind == 1 ? p : i > 0 ? &P[3 * (i - 1)] : rec(i);
+        std::copy(use, use + 3, &P[3 * i]);
+    }
+
+    DimOut o(out, capacity);
+    const bool group = AgDimGroupMode > 0;
+    if (group) {
+        if (o.room() < 2) return kv::fail(1);
+        o.put(0), o.put(intPair(140, 0));
+    }
+    const bool box2 = intOption(12) == 2;
+
+    // Value texts.
+    bool anyText = false;
+    for (int32_t i = 0; i < records; ++i) anyText = anyText || lowInt(rec(i) + 4) != 0;
+    if (anyText) {
+        const Bracket b = bracketOf(Part::Texts, t.stroke);
+        if (!box2 && !pushBracket(o, b)) return kv::fail(1);
+        const int32_t start = o.used();
+        const double* Y = e + F + 6;
+        for (int32_t i = 1; i < records; ++i) {
+            const double* r = rec(i - 1);
+            const int32_t mode = lowInt(r + 4);
+            if (mode <= 0) continue;
+            const double* p0 = &P[3 * (i - 1)];
+            const double* p1 = &P[3 * i];
+            const double value = mode == 1 ? std::sqrt((p1[0] - p0[0]) * (p1[0] - p0[0]) + (p1[1] - p0[1]) * (p1[1] - p0[1]) +
+                                                       (p1[2] - p0[2]) * (p1[2] - p0[2]))
+                                           : r[5];
+            double origin[3];
+            if (highInt(r + 4) == 0) {
+                for (int k = 0; k < 3; ++k) origin[k] = (p0[k] + p1[k]) / 2 + g * Y[k];
+            } else {
+                std::copy(r + 6, r + 9, origin);
+            }
+            if (const int32_t st = valueText(t, mode, value, 0, decimals, origin, nullptr, o)) return kv::fail(st);
+        }
+        if (const int32_t st = boxPart(o, start)) return kv::fail(st);
+        if (!box2 && !pullBracket(o, b)) return kv::fail(1);
+    }
+
+    // Extension and dimension lines.
+    {
+        const Bracket b = bracketOf(Part::Lines, true);
+        if (!box2 && !pushBracket(o, b)) return kv::fail(1);
+        const int32_t start = o.used();
+        double ec = cut;
+        for (int32_t i = 0; i < records; ++i) {
+            const double* p = &P[3 * i];
+            const double l = rec(i)[3];
+            if ((h + std::fabs(l)) * (h + std::fabs(l)) > eps * eps) {
+                const double s = l >= 0 ? h : -h;
+                double a[3], c[3];
+                for (int k = 0; k < 3; ++k) a[k] = p[k] - l * Av[k], c[k] = p[k] + s * Av[k];
+                if (!segment(o, a, c)) return kv::fail(1);
+            }
+            if (i >= 1) {
+                const double* q = &P[3 * (i - 1)];
+                double a[3] = {q[0], q[1], q[2]}, c[3] = {p[0], p[1], p[2]};
+                if (terminators) {
+                    const double along = (p[0] - q[0]) * Lv[0] + (p[1] - q[1]) * Lv[1] + (p[2] - q[2]) * Lv[2];
+                    if (along * ec < 0) ec = -ec;
+                    for (int k = 0; k < 3; ++k) a[k] += ec * Lv[k], c[k] -= ec * Lv[k];
+                }
+                if (!segment(o, a, c)) return kv::fail(1);
+            }
+        }
+        if (const int32_t st = boxPart(o, start)) return kv::fail(st);
+        if (!box2 && !pullBracket(o, b)) return kv::fail(1);
+    }
+
+    // Terminators, drawn flat in the plane frame and carried back.
+    if (terminators && records >= 2) {
+        const Bracket b = bracketOf(Part::Terminators, true);
+        if (!box2 && !pushBracket(o, b)) return kv::fail(1);
+        const int32_t start = o.used();
+        ArrowMarker m1 = m;
+        const int32_t base = m1.kind % 128;
+        if (base == 2 || base == 3) m1.kind = static_cast<int16_t>(m1.kind - base + (base == 2 ? 3 : 2));
+        ArrowMarker back = m1;
+        if (base == 2 || base == 3) back.kind = m.kind;  // the second end takes the kind exchanged back
+        const bool directed = base == 1 || base == 2 || base == 3 || base == 6 || base == 7 || base == 14 || base == 15;
+        std::vector<double> scratch(1000);
+        auto shape = [&](const double* tip3, const double* ref3, const ArrowMarker& mk) -> int32_t {
+            double pts[6] = {tip3[0], tip3[1], tip3[2], ref3[0], ref3[1], ref3[2]}, flat[4];
+            m_a6tr32(frame, pts, 2, flat);
+            int32_t w = 0;
+            if (const int32_t st = agArrowShape(flat, flat + 2, &mk, 1.0, scratch.data(), 1000, &w)) return st;
+            int32_t lifted = 0;
+            if (const int32_t st = a7Transform2d(inverse, scratch.data(), w, o.at(o.used()), o.room(), &lifted))
+                return st;
+            o.advance(lifted);
+            return 0;
+        };
+        for (int32_t i = 1; i < records; ++i) {
+            const double* p0 = &P[3 * (i - 1)];
+            const double* p1 = &P[3 * i];
+            int32_t st = 0;
+            if (directed) {
+                st = shape(p0, p1, m1);
+                if (st == 0) st = shape(p1, p0, back);
+            } else {
+                if (i == 1) st = shape(p0, p1, m1);
+                if (st == 0) st = shape(p1, p0, m1);
+            }
+            if (st != 0) return kv::fail(st);
+        }
+        if (const int32_t st = boxPart(o, start)) return kv::fail(st);
+        if (!box2 && !pullBracket(o, b)) return kv::fail(1);
+    }
+
+    if (box2) return 0;
+    int32_t words = o.used();
+    if (group) {
+        if (words <= 2) return 0;
+        out[0] = makeHeader(68, words - 1);
+    }
+    *written = words;
+    return 0;
+}
