@@ -531,8 +531,8 @@ ViewServices defaults()
     X(lastPointState, "point input")              \
     X(pickedPoints, "point input")                \
     X(readFigure, "figure store")                 \
-    X(displayBox, "figure store")                 \
-    X(elemBox, "figure store")                    \
+    X(displayBox, "Model display III")            \
+    X(elemBox, "Hatching and part display II")    \
     X(settingInt, "view commands")                \
     X(setSettingInt, "view commands")             \
     X(tempShowB, "model display")                 \

@@ -1,0 +1,168 @@
+// The built routines klv binds into entries that waited for them, through
+// the entries their callers use.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cmdlang/host.h"
+#include "db/services.h"
+#include "forms/services.h"
+#include "graphics/curves.h"
+#include "graphics/services.h"
+#include "hlwaz/latebound.h"
+#include "kvtest/viewwindow.h"
+#include "menus/services.h"
+#include "services.h"
+#include "shell/services.h"
+#include "tidybind.h"
+#include "view/services.h"
+#include "view/table.h"
+#include "view/viewkind.h"
+#include "window/modal.h"
+
+namespace klv_tidybind_test {
+namespace {
+
+class KlvTidyBindings : public kvtest::ViewWindows {
+protected:
+    void SetUp() override
+    {
+        kvtest::ViewWindows::SetUp();
+        klvstart::bindTidy();
+    }
+    void TearDown() override
+    {
+        kv::db::setFigureServices(nullptr);
+        kvtest::ViewWindows::TearDown();
+    }
+    static std::vector<int32_t> walk(int32_t (*next)(int32_t))
+    {
+        std::vector<int32_t> out;
+        for (int32_t w = 0, k = 0; k < 200 && (w = next(w)) != 0; ++k) out.push_back(w);
+        return out;
+    }
+};
+
+TEST_F(KlvTidyBindings, TheEntriesAreOffTheirDefaults)
+{
+    const auto missing = [](const std::vector<kv::LateEntry>& list, const char* name) {
+        const std::vector<std::string> names = kv::lateNames(list);
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    for (const char* name : {"nextViewWindow", "openViewWindow", "windowIs3D", "windowViewOption", "redrawWindow",
+                             "currentViewWindow", "isPartnerMaster", "drawMode", "setDrawMode", "clearCommandItems",
+                             "runMenuItem", "queueCommand", "showMessage", "currentDrawingSlot", "slotDatabase",
+                             "clipboardBitmap", "clipboardCopy", "waitCursor", "pixelMillimetres"})
+        EXPECT_FALSE(missing(kv::unboundEntries(kv::db::figureServices()), name)) << name;
+    for (const char* name : {"panelEventCell", "panelScrollEvent", "panelApplyScroll", "panelKeyIn", "readFigure",
+                             "workFramePoints", "wheelPending"})
+        EXPECT_FALSE(missing(kv::unboundEntries(awViewServices()), name)) << name;
+    for (const char* name : {"runCommandFile", "leaveLevel", "swapCommandValue", "setLevelOwner"})
+        EXPECT_FALSE(missing(kv::unboundEntries(*acHostServices()), name)) << name;
+    EXPECT_FALSE(missing(kv::unboundEntries(bxFormsServices()), "dbInit"));
+    EXPECT_FALSE(missing(kv::unboundEntries(bnMenusServices()), "frameMetrics"));
+    EXPECT_FALSE(missing(kv::unboundEntries(shellServices()), "droppedFile"));
+}
+
+// The database access walks the current drawing's windows of the current
+// kind one after another, and every open window with its kind.
+TEST_F(KlvTidyBindings, TheDatabaseAccessWalksTheViewWindows)
+{
+    fake(1, 3, 1);                       // plan, slot 1
+    fake(2, 2, 11);                      // drawing window
+    fake(4, 3, 9);                       // second plan
+    fake(6, 3, 1, 200, 100, 0, 2);       // plan of slot 2
+    awCurWin = 1;
+    const FigureServices& f = kv::db::figureServices();
+    const std::vector<int32_t> current = walk(f.nextViewWindow);
+    ASSERT_EQ(current.size(), 2u);
+    for (const int32_t w : current) EXPECT_TRUE(w == 1 || w == 4) << w;
+    EXPECT_EQ(f.nextViewWindow(current.back()), 0);
+    EXPECT_EQ(f.nextViewWindow(9), 0);  // not a window of the list: the walk ends
+
+    std::vector<int32_t> every, kinds;
+    int32_t kind = -1;
+    for (int32_t w = 0, k = 0; k < 200 && (w = f.openViewWindow(w, &kind)) != 0; ++k) {
+        every.push_back(w);
+        kinds.push_back(kind);
+    }
+    std::vector<int32_t> sorted = every;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<int32_t>{1, 2, 4, 6}));
+    ASSERT_FALSE(every.empty());
+    for (size_t k = 0; k < every.size(); ++k) EXPECT_EQ(kinds[k], every[k] == 2 ? 2 : 3) << every[k];
+    EXPECT_EQ(f.openViewWindow(every.back(), &kind), 0);
+    EXPECT_EQ(kind, 0);
+}
+
+// Option k is the window's word k: word 5 is the surface mode, word 1 the dimension.
+TEST_F(KlvTidyBindings, ViewOptionsAndDimensionComeFromTheWindowTable)
+{
+    fake(1, 3, 1);
+    int32_t options[9] = {};
+    awGetViewOptions(1, options);
+    const FigureServices& f = kv::db::figureServices();
+    EXPECT_EQ(f.windowIs3D(1), options[1] == 3 ? 1 : 0);
+    for (int32_t k = 0; k < 9; ++k) EXPECT_EQ(f.windowViewOption(1, k), options[k] != 0 ? 1 : 0) << k;
+    kv::view::table().viewOptions[0][5] = 1;
+    EXPECT_EQ(f.windowViewOption(1, 5), 1);
+    kv::view::table().viewOptions[0][5] = 0;
+    EXPECT_EQ(f.windowViewOption(1, 5), 0);
+    for (const int32_t bad : {-1, 9, 100}) EXPECT_EQ(f.windowViewOption(1, bad), 0) << bad;
+    EXPECT_EQ(f.windowIs3D(0), 0);
+    EXPECT_EQ(f.windowViewOption(0, 5), 0);
+    EXPECT_EQ(f.windowIs3D(50), 0);
+}
+
+TEST_F(KlvTidyBindings, ThePartnerMasterIsTheCoresMaster)
+{
+    fake(1, 3, 1);
+    fake(2, 3, 9);
+    const FigureServices& f = kv::db::figureServices();
+    partnerMaster = 2;
+    EXPECT_EQ(f.isPartnerMaster(2), 1);
+    EXPECT_EQ(f.isPartnerMaster(1), 0);
+    partnerMaster = 0;
+    EXPECT_EQ(f.isPartnerMaster(0), 0);
+    EXPECT_EQ(f.isPartnerMaster(2), 0);
+}
+
+// A nested wait cursor keeps the shape from before the first.
+TEST_F(KlvTidyBindings, TheWaitCursorRestoresTheShapeBeforeIt)
+{
+    mySetCursorShape(7);
+    const FigureServices& f = kv::db::figureServices();
+    f.waitCursor(1);
+    f.waitCursor(1);
+    int32_t shape = 0;
+    myGetCursorShape(&shape);
+    EXPECT_EQ(shape, 1);
+    f.waitCursor(0);
+    myGetCursorShape(&shape);
+    EXPECT_EQ(shape, 1);
+    f.waitCursor(0);
+    myGetCursorShape(&shape);
+    EXPECT_EQ(shape, 7);
+    f.waitCursor(0);  // one too many changes nothing
+    myGetCursorShape(&shape);
+    EXPECT_EQ(shape, 7);
+}
+
+// Sheet conversions divide by the pixel size: never 0.
+TEST_F(KlvTidyBindings, APixelHasAPositiveWidth) { EXPECT_GT(kv::db::figureServices().pixelMillimetres(), 0.0); }
+
+// 3D line-end marks turn into the plane the curve routines keep.
+TEST_F(KlvTidyBindings, MarksLieInTheWorkPlaneOfTheCurveRoutines)
+{
+    const double saved[3] = {agMarkPlaneNormal[0], agMarkPlaneNormal[1], agMarkPlaneNormal[2]};
+    agMarkPlaneNormal[0] = 1, agMarkPlaneNormal[1] = 0, agMarkPlaneNormal[2] = 0;
+    const double* n = graphicsServices().agMarkPlaneNormal();
+    EXPECT_EQ(n[0], 1.0);
+    EXPECT_EQ(n[2], 0.0);
+    std::copy(saved, saved + 3, agMarkPlaneNormal);
+}
+
+}  // namespace
+}  // namespace klv_tidybind_test
