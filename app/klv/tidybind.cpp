@@ -31,6 +31,8 @@
 #include "menus/native.h"
 #include "menus/scripts.h"
 #include "menus/services.h"
+#include "shell/driver.h"
+#include "shell/namedroots.h"
 #include "shell/screenblocks.h"
 #include "shell/services.h"
 #include "shell/slots.h"
@@ -247,6 +249,17 @@ double pixelMillimetres()
     return x > 0 ? x : 25.4 / 96.0;
 }
 
+// The engine's steps of an array record, once the renderer has found it whole.
+int32_t arraySteps(const void* array, double* offset, double* columnStep, double* rowStep)
+{
+    if (const int32_t st = ajArraySteps(array, offset, columnStep, rowStep)) return st;
+    std::fill(offset, offset + 3, 0.0);
+    std::fill(columnStep, columnStep + 3, 0.0);
+    std::fill(rowStep, rowStep + 3, 0.0);
+    agArraySteps(static_cast<const double*>(array), offset, columnStep, rowStep);
+    return 0;
+}
+
 int32_t panelKeyIn(int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column, const char* text,
                    int32_t length, char* out, int32_t capacity, int32_t* outLength, int32_t* source, int32_t* event)
 {
@@ -298,6 +311,8 @@ void bindTidy()
     menus.frameMetrics = [](int32_t* caption, int32_t* menuBar, int32_t* frame) {
         ajwFrameMetrics(caption, menuBar, nullptr, frame);
     };
+    // The relation table tool starts from an empty root.
+    menus.rootList = b1RootListStub;
     bnSetMenusServices(&menus);
 
     ShellServices shell = shellServices();
@@ -340,6 +355,8 @@ void bindTidy()
     // Marks of 3D lines lie in the plane of the work-plane normal.
     GraphicsServices graphics = graphicsServices();
     graphics.agMarkPlaneNormal = [] { return static_cast<const double*>(agMarkPlaneNormal); };
+    graphics.drawFigureBufferStub = drawFigureBufferStub;
+    graphics.agArraySteps = arraySteps;
     setGraphicsServices(&graphics);
 }
 

@@ -372,7 +372,7 @@ GraphicsServices makeDefaults() {
     X(agSweepTexture, "solid and surface generators")     \
     X(agTextureFrame, "solid and surface generators")     \
     X(arrayDisplayWords, "highlighting and display undo") \
-    X(drawFigureBufferStub, "")                           \
+    X(drawFigureBufferStub, "shell")                      \
     X(ajdpln, "renderer")                                 \
     X(ajdplv, "renderer")                                 \
     X(ajdLines, "renderer")                               \

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,28 @@ TEST_F(KlvTidyBindings, MarksLieInTheWorkPlaneOfTheCurveRoutines)
     EXPECT_EQ(n[0], 1.0);
     EXPECT_EQ(n[2], 0.0);
     std::copy(saved, saved + 3, agMarkPlaneNormal);
+}
+
+// The renderer takes an array's steps from the engine: a 2D record keeps z
+// at 0, a flat column span turns the row span, a short record is refused.
+TEST_F(KlvTidyBindings, ArrayStepsComeFromTheEngine)
+{
+    const auto word = [](int32_t lo, int32_t hi) {
+        const int32_t w[2] = {lo, hi};
+        double d = 0;
+        std::memcpy(&d, w, sizeof d);
+        return d;
+    };
+    // 2D array: one item word, P0..P3, 4 columns and 2 rows.
+    const std::vector<double> array{word(10153, 10), 0, 1, 1, 2, 2, 10, 2, 2, 2, word(4, 2)};
+    double offset[3] = {9, 9, 9}, column[3] = {9, 9, 9}, row[3] = {9, 9, 9};
+    ASSERT_EQ(graphicsServices().agArraySteps(array.data(), offset, column, row), 0);
+    EXPECT_EQ(std::vector<double>(offset, offset + 3), (std::vector<double>{1, 1, 0}));
+    EXPECT_EQ(std::vector<double>(column, column + 3), (std::vector<double>{2, 0, 0}));
+    // The row span P3 - P1 has no extent: the column span turned by a right angle.
+    EXPECT_EQ(std::vector<double>(row, row + 3), (std::vector<double>{0, 4, 0}));
+    const std::vector<double> shortRecord{word(10153, 5), 0, 0, 0, 0, 0};
+    EXPECT_EQ(graphicsServices().agArraySteps(shortRecord.data(), offset, column, row), 2);
 }
 
 }  // namespace

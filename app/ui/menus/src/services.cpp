@@ -131,7 +131,7 @@ MenusServices defaults()
     X(aqPoint, "point input")                         \
     X(inputMode, "shell")                             \
     X(toggleInputMode, "shell")                       \
-    X(rootList, "")                                   \
+    X(rootList, "shell")                              \
     X(attributeName, "attributes and memos")          \
     X(attributeValue, "attributes and memos")         \
     X(viewWindowCount, "view window core")            \
