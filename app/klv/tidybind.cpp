@@ -28,6 +28,7 @@
 #include "graphics/services.h"
 #include "hlwaz/status.h"
 #include "menus/menudb.h"
+#include "menus/menuwin.h"
 #include "menus/native.h"
 #include "menus/scripts.h"
 #include "menus/services.h"
@@ -344,6 +345,14 @@ void bindTidy()
     view.panelKeyIn = panelKeyIn;
     view.readFigure = readFigure;
     view.workFramePoints = workFramePoints;
+    // Command 107: cascade, tile either way, arrange icons.
+    view.arrangeFrames = ajwArrangeMdi;
+    // A gesture's popup opens at the gesture's point and goes back with it.
+    view.setPopupPos = [](int32_t x, int32_t y) {
+        bnSetNextPopupPos(x, y);
+        bnUseNextPopupPos(1);
+    };
+    view.closePopups = bnPutBackPopup;
     // Redrawing stops for a wheel turn waiting in the queue.
     view.wheelPending = [] {
         int32_t waiting = 0;

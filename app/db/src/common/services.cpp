@@ -77,9 +77,9 @@ namespace {
     X(redrawWindow, "view window core")                    \
     X(waitCursor, "window layer")                          \
     X(overlayGraphics, "model display")                    \
-    X(highlight, "highlighting and display undo")          \
+    X(highlight, "Model display III")                      \
     X(clearTemporarySelection, "edit commands")            \
-    X(sheetWindow, "view window core")                     \
+    X(sheetWindow, "view commands")                        \
     X(exchangeReset, "exchange import and export")         \
     X(exchangeKeySetsDrop, "exchange import and export")   \
     X(exchangeWriteFigure, "exchange import and export")   \
