@@ -15,8 +15,10 @@
 #include "cmdlang/levels.h"
 #include "db/coordsys.h"
 #include "db/figureread.h"
+#include "db/options.h"
 #include "db/relations.h"
 #include "db/services.h"
+#include "db/setcopy.h"
 #include "forms/events.h"
 #include "forms/keyin.h"
 #include "forms/messages.h"
@@ -331,6 +333,12 @@ void bindTidy()
         return int32_t{0};
     };
     shell.versionDialog = myShowAbout;
+    // A save under a new database id hands the drawing's option and set
+    // copies to the new id: neither lost nor read again.
+    shell.b1ReplaceDbIds = [](int32_t oldDb, int32_t newDb) {
+        b4OptRekey(oldDb, newDb);
+        b5RekeyDb(oldDb, newDb);
+    };
     // Files dropped on the main window (a test script puts its own drops here).
     shell.droppedFileCount = myDropFileCount;
     shell.droppedFile = droppedFile;

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "cmdlang/host.h"
+#include "db/options.h"
 #include "db/services.h"
 #include "forms/services.h"
 #include "graphics/curves.h"
 #include "graphics/services.h"
 #include "hlwaz/latebound.h"
+#include "kvtest/scratchdb.h"
 #include "kvtest/viewwindow.h"
 #include "menus/services.h"
 #include "services.h"
@@ -185,6 +187,29 @@ TEST_F(KlvTidyBindings, ArrayStepsComeFromTheEngine)
     EXPECT_EQ(std::vector<double>(row, row + 3), (std::vector<double>{0, 4, 0}));
     const std::vector<double> shortRecord{word(10153, 5), 0, 0, 0, 0, 0};
     EXPECT_EQ(graphicsServices().agArraySteps(shortRecord.data(), offset, column, row), 2);
+}
+
+// A save that moves the drawing to a new database id keeps its options:
+// the copy in memory is the new database's, not read again from it.
+TEST_F(KlvTidyBindings, OptionsFollowTheDrawingToItsNewDatabase)
+{
+    kv::db::resetOptionStore();
+    {
+        kvtest::ScratchDatabases dbs;
+        const kvtest::ScratchDatabases::Db before = dbs.open("before");
+        ASSERT_EQ(b4OptLoad(), 0);
+        ASSERT_EQ(b4OptCreate(3, "ABC", 3), 0);
+        const kvtest::ScratchDatabases::Db after = dbs.open("after");
+        shellServices().b1ReplaceDbIds(before.id, after.id);
+        EXPECT_EQ(kv::db::optionStoreState().loadedDb, after.id);
+        int32_t option = 0;
+        EXPECT_EQ(b4OptFindName("ABC", 3, &option), 0);
+        EXPECT_EQ(option, 3);
+        // Another database's copy is left where it is.
+        shellServices().b1ReplaceDbIds(before.id + 100, before.id);
+        EXPECT_EQ(kv::db::optionStoreState().loadedDb, after.id);
+    }
+    kv::db::resetOptionStore();
 }
 
 }  // namespace

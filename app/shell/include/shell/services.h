@@ -348,7 +348,7 @@ struct WinContents;
       (rgb[0] = 255, rgb[1] = 0, rgb[2] = 0, 0), "materials and lights")                                               \
     /* the part-structure window: the current sheet and its element index */                                           \
     X(int32_t, cwCurrentSheet, (void), 0, "layers, groups and sheets")                                                 \
-    X(int32_t, b1CurDocKind, (void), 3, "shell")                                                                       \
+    X(int32_t, b1CurDocKind, (void), 3, "layers, groups and sheets")                                                   \
     X(int32_t, aoIdxPartLayers, (int32_t sheet, int32_t start, int32_t* entries, int32_t room, int32_t* n,             \
                                  int32_t* more),                                                                       \
       (*n = 0, *more = 0, 0), "model display")                                                                         \
