@@ -566,7 +566,7 @@ ViewServices defaults()
     X(overlayErase, "model display")              \
     X(pointSnap, "point input")                   \
     X(findMenu, "menus")                          \
-    X(prepareWinMenu, "menus")                    \
+    X(prepareWinMenu, "view commands")            \
     X(trackPopup, "menus")                        \
     X(aoIdxInitPseudo, "model display") \
     X(aohlsw, "model display") \
