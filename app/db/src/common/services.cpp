@@ -128,7 +128,7 @@ namespace {
     X(textureDialog, "materials and lights")               \
     X(buildImagePlane, "shape editing")                    \
     X(storeTexture, "materials and lights")                \
-    X(streamReferences, "database access")                 \
+    X(streamReferences, "materials and lights")            \
     X(currentCell, "layers, groups and sheets")            \
     X(elementCreated, "layers, groups and sheets")         \
     X(runMenuItem, "menus")                                \
