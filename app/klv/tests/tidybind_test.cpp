@@ -214,3 +214,82 @@ TEST_F(KlvTidyBindings, OptionsFollowTheDrawingToItsNewDatabase)
 
 }  // namespace
 }  // namespace klv_tidybind_test
+
+#if defined(KV_MENUS_SHIPPED) && defined(KV_KIND_TABLES_SHIPPED) && defined(KV_PROGRAM_SOURCE_SHIPPED)
+#include "db/kindstate.h"
+#include "menus/menudb.h"
+#include "shipped_menus.h"
+
+namespace klv_tidybind_test {
+namespace {
+
+class KlvSheetMenus : public ::testing::Test {
+protected:
+    kvtest::ScratchDatabases dbs;
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(klvtest::loadShippedPrograms());
+        kv::db::setFigureServices(nullptr);
+        klvstart::bindTidy();
+        ASSERT_NO_FATAL_FAILURE(klvtest::attachShippedMenus(dbs));
+    }
+    void TearDown() override
+    {
+        klvtest::releaseShippedMenus();
+        kv::db::setFigureServices(nullptr);
+    }
+    static int32_t find(const char* name)
+    {
+        int32_t id = 0;
+        bnFindCommand(name, static_cast<int32_t>(std::strlen(name)), &id);
+        return id;
+    }
+    static std::vector<int32_t> items(int32_t page)
+    {
+        std::vector<int32_t> out;
+        int32_t batch[4], count = 0, cursor = 0;
+        for (int k = 0; k < 1000; ++k) {
+            bnSearchItems(page, batch, 4, &count, &cursor);
+            out.insert(out.end(), batch, batch + count);
+            if (cursor == 0) break;
+        }
+        return out;
+    }
+};
+
+// Closing a drawing takes the per-sheet entries off the three sheet
+// commands, however many there are; the commands themselves stay.
+TEST_F(KlvSheetMenus, ClosingADrawingClearsTheSheetEntries)
+{
+    std::vector<int32_t> pages;
+    for (const char* name : {"シート削除", "シート編集", "OPEN"}) {
+        const int32_t menu = find(name);
+        if (menu == 0) {
+            int32_t id = 0;
+            ASSERT_EQ(bnRegisterName(name, static_cast<int32_t>(std::strlen(name)), &id), 0) << name;
+            ASSERT_NE(find(name), 0) << name;
+        }
+        int32_t page = 0;
+        bnFindPage(find(name), 1, &page);
+        if (page == 0) ASSERT_EQ(bnAddPage(find(name), 1, &page), 0) << name;
+        for (int k = 1; k <= 9; ++k) {
+            const std::string entry = "sheet " + std::to_string(k);
+            int32_t item = 0;
+            ASSERT_EQ(bnAddNamedItem(page, entry.data(), static_cast<int32_t>(entry.size()), &item), 0);
+        }
+        ASSERT_GE(items(page).size(), 9u) << name;
+        pages.push_back(page);
+    }
+    cwSheetMenus();
+    for (const int32_t page : pages) EXPECT_TRUE(items(page).empty()) << page;
+    EXPECT_NE(find("シート削除"), 0);
+    // A command that is not there is no failure.
+    azerr = 0;
+    cwSheetMenuClear("ないコマンド");
+    EXPECT_EQ(azerr, 0);
+}
+
+}  // namespace
+}  // namespace klv_tidybind_test
+#endif
