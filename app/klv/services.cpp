@@ -25,14 +25,17 @@
 //                           b1BindNamedRoots and b1BindRecent),
 //                           b1BindCompaction, bindViewCursor (the cursor
 //                           figure and the recorded-view panel, viewbind2.cpp)
-//                           and bindModelDisplay (element indexes and the
-//                           display journal, displaybind.cpp)
+//                           bindModelDisplay (element indexes and the
+//                           display journal, displaybind.cpp) and bindTidy
+//                           (built routines for the entries that waited for
+//                           them, tidybind.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
 #include "services.h"
 #include "annotbind.h"
 #include "displaybind.h"
+#include "tidybind.h"
 #include "viewbind.h"
 #include "viewbind2.h"
 #include "viewmenus.h"
@@ -868,6 +871,7 @@ void bindShell()
     b1BindCompaction();
     bindViewCursor();
     bindModelDisplay();
+    bindTidy();
 }
 
 }  // namespace klvstart

@@ -404,9 +404,9 @@ GraphicsServices makeDefaults() {
     X(ajArrayLevelLists, "renderer")                      \
     X(agmojn, "annotation and text geometry")             \
     X(agmojnH, "annotation and text geometry")            \
-    X(agMarkerExtent, "annotation and text geometry")     \
-    X(agPolyCutLength, "annotation and text geometry")    \
-    X(agArrowShape, "annotation and text geometry")       \
+    X(agMarkerExtent, "Annotation II")                    \
+    X(agPolyCutLength, "Annotation II")                   \
+    X(agArrowShape, "Annotation II")                      \
     X(agSetCurveTol, "curve tessellation")                \
     X(agBezMidSpeed, "curve tessellation")                \
     X(agMarkPlaneNormal, "annotation and text geometry")  \

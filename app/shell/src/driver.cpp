@@ -829,6 +829,8 @@ int32_t b1WindowsVersion(int32_t* major, int32_t* minor, int32_t* a, int32_t* b,
     return 0;
 }
 
+void drawFigureBufferStub(void*) {}
+
 int32_t b1StubImportStl(const char*, int32_t)
 {
     box("STLインポートは実装されていません。メニューから外すことを忘れないようにしましょう。");

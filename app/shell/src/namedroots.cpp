@@ -342,6 +342,11 @@ int32_t b1CellPlace(int32_t record)
 
 int32_t b1hszv0(int32_t record) { return shellServices().b1hszv(0, record); }
 
+void b1RootListStub(int32_t*, int32_t, int32_t* count)
+{
+    if (count) *count = 0;
+}
+
 int32_t b1DeleteScreenInfo(void)
 {
     QuietDelete quiet;

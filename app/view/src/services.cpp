@@ -377,7 +377,7 @@ ViewServices defaults()
     X(setPopupPos, "menus")                       \
     X(closePopups, "menus")                       \
     X(setCommandMode, "menus")                    \
-    X(greyFileImports, "menus")                   \
+    X(greyFileImports, "layers, groups and sheets") \
     X(windowChangeHook, "view commands")          \
     X(stripPane, "view commands")                 \
     X(stripButton, "view commands")               \
@@ -464,7 +464,7 @@ ViewServices defaults()
     X(startShowMode, "view commands")             \
     X(refreshCycle, "menus")                      \
     X(flushPendingMenus, "menus")                 \
-    X(paramPanel, "menus")                        \
+    X(paramPanel, "materials and lights")         \
     X(toolbar, "view window core")                \
     X(partnerDrag, "view commands")               \
     X(tileResize, "view commands")                \
@@ -488,7 +488,7 @@ ViewServices defaults()
     X(guidePush, "screen toolkit")                \
     X(guidePop, "screen toolkit")                 \
     X(guideClear, "screen toolkit")               \
-    X(journalMarkMoved, "view window core")       \
+    X(journalMarkMoved, "shell")                  \
     X(autoScroll, "view commands")                \
     X(applyMainShow, "view commands")             \
     X(restoreMinimised, "view commands")          \
@@ -531,8 +531,8 @@ ViewServices defaults()
     X(lastPointState, "point input")              \
     X(pickedPoints, "point input")                \
     X(readFigure, "figure store")                 \
-    X(displayBox, "figure store")                 \
-    X(elemBox, "figure store")                    \
+    X(displayBox, "Model display III")            \
+    X(elemBox, "Hatching and part display II")    \
     X(settingInt, "view commands")                \
     X(setSettingInt, "view commands")             \
     X(tempShowB, "model display")                 \
@@ -566,7 +566,7 @@ ViewServices defaults()
     X(overlayErase, "model display")              \
     X(pointSnap, "point input")                   \
     X(findMenu, "menus")                          \
-    X(prepareWinMenu, "menus")                    \
+    X(prepareWinMenu, "view commands")            \
     X(trackPopup, "menus")                        \
     X(aoIdxInitPseudo, "model display") \
     X(aohlsw, "model display") \
@@ -625,7 +625,7 @@ ViewServices defaults()
     X(panelShow, "screen toolkit") \
     X(panelPicture, "screen toolkit") \
     X(panelBitmap, "screen toolkit") \
-    X(jpegToBitmap, "pictures")                   \
+    X(jpegToBitmap, "print and output")           \
     X(displayJournalAppend, "shell")              \
     X(aoElemColour, "hatching and part display")  \
     X(aoClassShown, "model display")              \

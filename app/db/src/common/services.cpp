@@ -77,9 +77,9 @@ namespace {
     X(redrawWindow, "view window core")                    \
     X(waitCursor, "window layer")                          \
     X(overlayGraphics, "model display")                    \
-    X(highlight, "highlighting and display undo")          \
+    X(highlight, "Model display III")                      \
     X(clearTemporarySelection, "edit commands")            \
-    X(sheetWindow, "view window core")                     \
+    X(sheetWindow, "view commands")                        \
     X(exchangeReset, "exchange import and export")         \
     X(exchangeKeySetsDrop, "exchange import and export")   \
     X(exchangeWriteFigure, "exchange import and export")   \
@@ -128,7 +128,7 @@ namespace {
     X(textureDialog, "materials and lights")               \
     X(buildImagePlane, "shape editing")                    \
     X(storeTexture, "materials and lights")                \
-    X(streamReferences, "database access")                 \
+    X(streamReferences, "materials and lights")            \
     X(currentCell, "layers, groups and sheets")            \
     X(elementCreated, "layers, groups and sheets")         \
     X(runMenuItem, "menus")                                \

@@ -84,33 +84,33 @@ int32_t noStrokeStart(const double*, double*, double*) { return kv::fail(5); }
     X(agmojnTwin, "annotation and text geometry")         \
     X(agfmjn, "annotation and text geometry")             \
     X(agmojn, "annotation and text geometry")             \
-    X(agLightSymbol, "annotation and text geometry")      \
+    X(agLightSymbol, "Annotation III")                    \
     X(agcsrb, "annotation and text geometry")             \
     X(agfcsrb, "annotation and text geometry")            \
     X(aghan, "annotation and text geometry")              \
-    X(aghir, "annotation and text geometry")              \
-    X(aghbr, "annotation and text geometry")              \
-    X(agDimLinear, "annotation and text geometry")        \
-    X(aghsua, "annotation and text geometry")             \
-    X(agDimCircle, "annotation and text geometry")        \
-    X(agDimCircle2d, "annotation and text geometry")      \
-    X(agDimOldLinear, "annotation and text geometry")     \
-    X(aghvgl, "annotation and text geometry")             \
-    X(agDimOldDiameter, "annotation and text geometry")   \
-    X(agDimLinear2d, "annotation and text geometry")      \
-    X(agfhsa, "annotation and text geometry")             \
-    X(agDimOldLinear2d, "annotation and text geometry")   \
-    X(agDimOldAngle2d, "annotation and text geometry")    \
-    X(agDimOldDiameter2d, "annotation and text geometry") \
-    X(agarrow, "annotation and text geometry")            \
+    X(aghir, "Annotation III")                            \
+    X(aghbr, "Annotation III")                            \
+    X(agDimLinear, "Annotation II")                       \
+    X(aghsua, "Annotation II")                            \
+    X(agDimCircle, "Annotation II")                       \
+    X(agDimCircle2d, "Annotation III")                    \
+    X(agDimOldLinear, "Annotation III")                   \
+    X(aghvgl, "Annotation III")                           \
+    X(agDimOldDiameter, "Annotation III")                 \
+    X(agDimLinear2d, "Annotation III")                    \
+    X(agfhsa, "Annotation III")                           \
+    X(agDimOldLinear2d, "Annotation III")                 \
+    X(agDimOldAngle2d, "Annotation III")                  \
+    X(agDimOldDiameter2d, "Annotation III")               \
+    X(agarrow, "Annotation II")                           \
     X(agTextBox, "annotation and text geometry")          \
     X(aqgdvn, "point input")                              \
     X(avBooleanOp, "solid Booleans")                      \
-    X(amcds3, "curve tessellation")                       \
-    X(amcds5, "curve tessellation")                       \
+    X(amcds3, "")                                         \
+    X(amcds5, "")                                         \
     X(agTrueTypeFontSet, "annotation and text geometry")  \
-    X(agDimValueText, "annotation and text geometry")     \
-    X(agDimValueTextW, "annotation and text geometry")    \
+    X(agDimValueText, "Annotation II")                    \
+    X(agDimValueTextW, "Annotation II")                   \
     X(agdhatu2s, "solid and surface generators")          \
     X(agrdRuled, "solid and surface generators")          \
     X(agrdsmv, "solid and surface generators")            \

@@ -40,6 +40,9 @@ KV_EXPORT int32_t b1DeleteScreenInfo(void);
 KV_EXPORT int32_t b1WorkListAppend(int32_t kind, const int32_t* ids, int32_t n);
 // Switches the deletion recording of the current database off.
 KV_EXPORT void b1WorkListDiscard(int32_t flag);
+// The records the relation table tool may take its root from: none (*count
+// 0, nothing written), whatever the variable "RDB " holds.
+KV_EXPORT void b1RootListStub(int32_t* ids, int32_t capacity, int32_t* count);
 }
 
 // The relation of partner that holds record (directly or in its own link

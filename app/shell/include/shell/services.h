@@ -340,7 +340,7 @@ struct WinContents;
     /* length, area, third value, volume, elevation area, spare; outline words into outline */                         \
     X(int32_t, bvgdet, (int32_t window, int32_t key, double* values, double* outline, int32_t room,                    \
                         int32_t* words),                                                                               \
-      1, "solid Booleans")                                                                                             \
+      1, "attributes and memos")                                                                                       \
     X(void, b0SelClear, (void), void(), "edit commands")                                                               \
     X(void, b0SelRemove, (int32_t key), void(), "edit commands")                                                       \
     X(void, b0SelAddKeys, (const int32_t* keys, int32_t n), void(), "edit commands")                                   \
@@ -348,7 +348,7 @@ struct WinContents;
       (rgb[0] = 255, rgb[1] = 0, rgb[2] = 0, 0), "materials and lights")                                               \
     /* the part-structure window: the current sheet and its element index */                                           \
     X(int32_t, cwCurrentSheet, (void), 0, "layers, groups and sheets")                                                 \
-    X(int32_t, b1CurDocKind, (void), 3, "shell")                                                                       \
+    X(int32_t, b1CurDocKind, (void), 3, "layers, groups and sheets")                                                   \
     X(int32_t, aoIdxPartLayers, (int32_t sheet, int32_t start, int32_t* entries, int32_t room, int32_t* n,             \
                                  int32_t* more),                                                                       \
       (*n = 0, *more = 0, 0), "model display")                                                                         \
@@ -484,8 +484,8 @@ struct WinContents;
     X(int32_t, bcAttrTableRoot, (int32_t * root), 0, "materials and lights")                                           \
     X(int32_t, bcFindTableSet, (const char* name, int32_t* set), (*set = 0, 0), "materials and lights")                \
     X(int32_t, bcEnsureTableSet, (const char* name, int32_t* set), (*set = 0, 1), "materials and lights")              \
-    X(int32_t, agMarkerToNew, (int32_t kind, float size1, float size2, void* marker), 1, "annotation and text geometry") \
-    X(int32_t, agMarkerToOld, (int32_t kind, float size1, float size2, void* marker), 1, "annotation and text geometry") \
+    X(int32_t, agMarkerToNew, (int32_t kind, float size1, float size2, void* marker), 1, "Annotation II")                \
+    X(int32_t, agMarkerToOld, (int32_t kind, float size1, float size2, void* marker), 1, "Annotation II")                \
     X(int32_t, cwReadSheetView, (int32_t sheet, int32_t* view), 1, "layers, groups and sheets")                        \
     X(int32_t, b1CellPlace, (int32_t record), 0, "shell")                                                              \
     /* comment delete: the pick loop, the delete notice, the windows' element indexes (absent: */                      \

@@ -203,7 +203,7 @@ SolidServices makeDefaults()
     X(a8lGPIL, "loop and plane kernel")              \
     X(flattenOutlinePoints, "expansion engine")                   \
     X(agrdGetSETwin, "expansion engine")             \
-    X(a8AdjustMode0, "loop and plane kernel")        \
+    X(a8AdjustMode0, "dimension and pipe figures")   \
     X(avvcpt, "solid Booleans")                      \
     X(avPlainFaces, "solid Booleans")                \
     X(figPointsAdmitted, "figure generation")        \

@@ -31,7 +31,7 @@ namespace {
     X(realOption, "expansion engine")             \
     X(expand, "expansion engine")                 \
     X(stream2Back, "loop and plane kernel")       \
-    X(backFigure, "expansion engine")
+    X(backFigure, "curve tessellation")
 KV_LATE_TABLE(GlServices, KV_GL_ENTRIES);
 
 const GlServices kDefaults{};
