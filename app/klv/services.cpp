@@ -33,6 +33,7 @@
 #include "services.h"
 #include "annotbind.h"
 #include "displaybind.h"
+#include "solidgenbind.h"
 #include "viewbind.h"
 #include "viewbind2.h"
 #include "viewmenus.h"
@@ -483,6 +484,7 @@ void bindMenuSettings(ShellServices& shell)
 void start()
 {
     ajStartRenderer();
+    bindSolidGenerators();
     a8StartPlanarLoops();
     bxInstallToolkitServices();
     azmInstallHostReporter();
