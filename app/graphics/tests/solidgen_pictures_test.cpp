@@ -52,5 +52,21 @@ TEST_F(SolidGenPictures, TexturedSquareFromTheDispatcher) {
     agResetEngine();
 }
 
+// The generators' name for putting the texture in force again after played
+// records: nothing without a texture, automatic coordinates on with one.
+TEST_F(SolidGenPictures, ReapplyTextureIsTheRenderersTextureOn) {
+    draw().textureOn = 0;
+    state().TexGenState = 0;
+    ajdReapplyTexture();
+    EXPECT_EQ(state().TexGenState, 0);
+    draw().textureOn = 1;
+    ajdReapplyTexture();
+    EXPECT_EQ(state().TexGenState, 1);
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_GEN_S));
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glDisable(GL_TEXTURE_2D);
+}
+
 }  // namespace
 }  // namespace rendertest
