@@ -5,7 +5,9 @@
 //
 // Binding order (start()):
 //   1. ajStartRenderer      the renderer's own drawers and the GL wrappers'
-//                           renderer entries (graphics, window layer)
+//                           renderer entries (graphics, window layer), then
+//                           bindSolidGenerators (the shape-list dispatchers
+//                           and the solid generators, solidgenbind.cpp)
 //   2. a8StartPlanarLoops   the planar-loop routines of the GL wrappers
 //   3. bxInstallToolkitServices  the screen toolkit's entries of the window
 //                           layer, the status line and the command language
@@ -36,6 +38,7 @@
 #include "annotbind.h"
 #include "displaybind.h"
 #include "tidybind.h"
+#include "solidgenbind.h"
 #include "viewbind.h"
 #include "viewbind2.h"
 #include "viewmenus.h"
@@ -486,6 +489,7 @@ void bindMenuSettings(ShellServices& shell)
 void start()
 {
     ajStartRenderer();
+    bindSolidGenerators();
     a8StartPlanarLoops();
     bxInstallToolkitServices();
     azmInstallHostReporter();

@@ -8,6 +8,7 @@
 #include "forms/services.h"
 #include "graphics/generators.h"
 #include "graphics/services.h"
+#include "graphics/shapes.h"
 #include "hlwaz/latebound.h"
 #include "menus/services.h"
 #include "shell/services.h"
@@ -46,6 +47,7 @@ std::vector<std::string> unboundEntries()
     add(lines, "SolidServices", kv::unboundEntries(kv::solid::services()));
     add(lines, "GraphicsServices", kv::unboundEntries(graphicsServices()));
     add(lines, "AgGenerators", kv::unboundEntries(agGenerators()));
+    add(lines, "ShapeGenerators", kv::unboundEntries(agShapeGenerators()));
     add(lines, "FormsServices", kv::unboundEntries(bxFormsServices()));
     add(lines, "MenusServices", kv::unboundEntries(bnMenusServices()));
     add(lines, "ShellServices", kv::unboundEntries(shellServices()));

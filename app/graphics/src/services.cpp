@@ -131,18 +131,6 @@ void upNormals(const double*, int32_t m, int32_t n, double* normals) {
         normals[3 * k + 2] = 1;
     }
 }
-// The points of an open polyline record (header and 3 doubles a point).
-int32_t polylinePoints(const void* record) {
-    int32_t count = 0;
-    if (record) std::memcpy(&count, static_cast<const char*>(record) + 4, 4);
-    return count > 0 ? count / 3 : 0;
-}
-void zeroTexCoords(const void* firstRow, const void* firstColumn, const void*, double* out) {
-    const int64_t vertices = int64_t{polylinePoints(firstRow)} * polylinePoints(firstColumn);
-    if (out && vertices > 0) std::memset(out, 0, static_cast<size_t>(vertices) * 2 * sizeof(double));
-}
-int32_t noSweepTexture() { return 0; }
-const void* noTextureFrame() { return nullptr; }
 
 ArrayDisplayWords* ownArrayWords() {
     static ArrayDisplayWords words;
@@ -275,9 +263,6 @@ GraphicsServices makeDefaults() {
     d.a8gtl = noOutline;
     d.agslvn = d.agsmv = d.agsmv1 = d.agsmvj = d.agsphe = d.agsrv = noSolid;
     d.agmeshv = upNormals;
-    d.agMeshTexCoords = d.agsmtexvv = zeroTexCoords;
-    d.agSweepTexture = noSweepTexture;
-    d.agTextureFrame = noTextureFrame;
     d.arrayDisplayWords = ownArrayWords;
     d.drawFigureBufferStub = ignoreFigureBuffer;
     d.ajdpln = d.ajdplv = d.ajdLines = d.ajdcir = d.ajdPointMark = consumeOne;
@@ -367,10 +352,6 @@ GraphicsServices makeDefaults() {
     X(agsphe, "solid and surface generators")             \
     X(agsrv, "solid and surface generators")              \
     X(agmeshv, "solid and surface generators")            \
-    X(agMeshTexCoords, "solid and surface generators")    \
-    X(agsmtexvv, "solid and surface generators")          \
-    X(agSweepTexture, "solid and surface generators")     \
-    X(agTextureFrame, "solid and surface generators")     \
     X(arrayDisplayWords, "highlighting and display undo") \
     X(drawFigureBufferStub, "shell")                      \
     X(ajdpln, "renderer")                                 \

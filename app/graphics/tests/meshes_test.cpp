@@ -1,4 +1,5 @@
 // Grid meshes: codes 53 and 54 (ajdmsh) and code 64 (ajdmeshvt).
+#include "graphics/agoptions.h"
 #include "face_fixture.h"
 
 namespace rendertest {
@@ -119,30 +120,18 @@ TEST_F(Meshes, SmoothMeshesTakeTheirNormalsFromTheNormalBuilder) {
     EXPECT_EQ(rec->count("glNormal3dv"), 12);
 }
 
-// Textured meshes: coordinates from the first row and column, automatic
-// coordinates off for the draw and given back.
-TEST_F(Meshes, TexturedMeshesGetCoordinatesFromTheirFirstRowAndColumn) {
-    static std::vector<std::string> asked;
-    asked.clear();
-    static auto note = [](const char* which, const void* row, const void* column, double* out) {
-        int32_t r[2], c[2];
-        std::memcpy(r, row, 8);
-        std::memcpy(c, column, 8);
-        asked.push_back(std::string(which) + " " + std::to_string(r[0]) + "," + std::to_string(r[1]) + " " +
-                        std::to_string(c[0]) + "," + std::to_string(c[1]));
-        for (int32_t i = 0; i < 2 * (r[1] / 3) * (c[1] / 3); ++i) out[i] = 0.25 * i;
-    };
-    services([](GraphicsServices& s) {
-        s.agMeshTexCoords = [](const void* row, const void* column, const void*, double* out) {
-            note("plain", row, column, out);
-        };
-        s.agsmtexvv = [](const void* row, const void* column, const void*, double* out) {
-            note("sweep", row, column, out);
-        };
-        s.agSweepTexture = [] { return static_cast<int32_t>(asked.size()); };  // the second call sweeps
-    });
+// Textured meshes: projection variant 0 unrolls the grid along its first
+// row and column, another variant projects it on the texture frame;
+// automatic coordinates are off for the draw and given back.
+TEST_F(Meshes, TexturedMeshesUnrollOrProjectByTheVariant) {
+    const AgTextureState saved = TextureMapState;
+    TextureMapState.uScale = 2;
+    TextureMapState.vScale = 4;
+    const double frame[12] = {1, 1, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    std::memcpy(TextureMapState.frame, frame, sizeof frame);
     draw().textureOn = 1;
     state().TexGenState = 1;
+    TextureMapState.variant = 1;
     {
         GlRecording rec;
         ASSERT_EQ(ajdmsh(mesh53(2, 3).data()), 0);
@@ -150,11 +139,20 @@ TEST_F(Meshes, TexturedMeshesGetCoordinatesFromTheirFirstRowAndColumn) {
                     ElementsAre("glDisable(GL_TEXTURE_GEN_S)", "glDisable(GL_TEXTURE_GEN_T)",
                                 "glTexCoordPointer(2, GL_DOUBLE, 0)", "glEnable(GL_NORMALIZE)",
                                 "glDisable(GL_NORMALIZE)", "glEnable(GL_TEXTURE_GEN_S)", "glEnable(GL_TEXTURE_GEN_T)"));
-        EXPECT_THAT(*arrayOf(callsOf(*rec, "glDrawElements").at(0), "texcoord"), ElementsAre(0, 0.25, 0.5, 0.75, 1.5, 1.75));
+        // Vertices (0,0), (1,0), (0,1) of the first triangle: ((x - 1) / 2, (y - 1) / 4).
+        EXPECT_THAT(*arrayOf(callsOf(*rec, "glDrawElements").at(0), "texcoord"),
+                    ElementsAre(-0.5, -0.25, 0, -0.25, -0.5, 0));
     }
     EXPECT_EQ(state().TexGenState, 1);
-    ajdmsh(mesh53(2, 3).data());
-    EXPECT_THAT(asked, ElementsAre("plain 6,9 6,6", "sweep 6,9 6,6"));
+    TextureMapState.variant = 0;
+    {
+        GlRecording rec;
+        ASSERT_EQ(ajdmsh(mesh53(2, 3).data()), 0);
+        // Unrolled: u = x / 2 + 1 / 4, v = y / 4 - 1 / 2 from the frame's offsets.
+        EXPECT_THAT(*arrayOf(callsOf(*rec, "glDrawElements").at(0), "texcoord"),
+                    ElementsAre(0.25, -0.5, 0.75, -0.5, 0.25, -0.25));
+    }
+    TextureMapState = saved;
 }
 
 TEST_F(Meshes, MeshesWithVectorsDrawStripsOverTheirVertices) {

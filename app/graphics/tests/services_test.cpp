@@ -26,7 +26,7 @@ TEST_F(GraphicsEntries, ListsTheEntriesStillOnTheirDefaults) {
     std::string list;
     for (auto n : names) list += std::string(n) + " ";
     std::printf("entries on their defaults: %s\n", list.c_str());
-    EXPECT_EQ(names.size(), 114u);
+    EXPECT_EQ(names.size(), 110u);
     EXPECT_EQ(names.front(), "agExpand");
     EXPECT_EQ(names.back(), "b1ConfigWorkValue");
 
@@ -34,7 +34,7 @@ TEST_F(GraphicsEntries, ListsTheEntriesStillOnTheirDefaults) {
     s.bcForegroundColourNo = [] { return 7; };
     setGraphicsServices(&s);
     EXPECT_THAT(kv::lateNames(kv::unboundEntries(graphicsServices())), Not(Contains("bcForegroundColourNo")));
-    EXPECT_EQ(kv::lateNames(kv::unboundEntries(graphicsServices())).size(), 113u);
+    EXPECT_EQ(kv::lateNames(kv::unboundEntries(graphicsServices())).size(), 109u);
     EXPECT_EQ(graphicsServices().bcForegroundColourNo(), 7);
     EXPECT_NE(graphicsServices().agExpand, nullptr);  // the rest keep their defaults
 }
@@ -100,12 +100,6 @@ TEST_F(GraphicsEntries, DefaultsAreNeutral) {
     double normals[6] = {};
     g.agmeshv(nullptr, 1, 2, normals);
     EXPECT_THAT(std::vector<double>(normals, normals + 6), ::testing::ElementsAre(0, 0, 1, 0, 0, 1));
-    const int32_t row[2] = {6, 6}, column[2] = {6, 9};  // polylines of 2 and 3 points
-    double coords[12];
-    std::fill(coords, coords + 12, 7.0);
-    g.agMeshTexCoords(row, column, nullptr, coords);
-    EXPECT_EQ(std::count(coords, coords + 12, 0.0), 12);
-    EXPECT_EQ(g.agSweepTexture(), 0);
 
     // A drawer that has not landed consumes the element it is handed.
     const int32_t stream[6] = {26, 2, 8, 0, 26, 0};

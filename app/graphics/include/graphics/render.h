@@ -353,6 +353,9 @@ KV_EXPORT void ajSetShininess(const void* record);       // 81
 KV_EXPORT void ajSetLineEndMarks(const void* record);    // 87
 KV_EXPORT void ajSetTexture(const void* record);         // 82
 KV_EXPORT void ajTextureOn(void);
+// The texture put in force again after records have been played (the
+// generators' name for ajTextureOn).
+KV_EXPORT void ajdReapplyTexture(void);
 KV_EXPORT void ajSetTexCoords(const void* record);       // 83
 KV_EXPORT void ajSetTexParams(const void* record);       // 84
 }

@@ -54,7 +54,6 @@ using AjElementAction = void (*)(const void* element);
 
 // A solid generator: one element into faces (see agslvn below).
 using AjGenerator = int32_t (*)(const void* element, void* buffer, int32_t capacity, int32_t* wordsOut);
-using AjMeshTexCoords = void (*)(const void* firstRow, const void* firstColumn, const void* frame, double* out);
 
 // The point input's growable snap stream: groups opened by marker records
 // (144) whose word 1 holds in its low half the id of the element the group
@@ -242,14 +241,6 @@ struct GraphicsServices {
     AjGenerator agslvn, agsmv, agsmv1, agsmvj, agsphe, agsrv;
     // Vertex normals (3 doubles each) of an m x n grid of points. Default: (0, 0, 1).
     void (*agmeshv)(const double* points, int32_t m, int32_t n, double* normals);
-    // Texture coordinates (2 doubles a vertex, row after row) of a mesh from its
-    // first row and first column (open polyline records, code 6) and the
-    // generator's texture frame; agsmtexvv is the sweep variant. Default: 0s.
-    AjMeshTexCoords agMeshTexCoords, agsmtexvv;
-    // Whether the generator state asks for the sweep variant; its texture frame
-    // (null when there is none). Default: 0, null.
-    int32_t (*agSweepTexture)(void);
-    const void* (*agTextureFrame)(void);
 
     // ---- hatching and part-group display --------------------------------------
     // The array display words; default: the library's own record, all 0.

@@ -379,6 +379,8 @@ KV_EXPORT void ajTextureOn(void) {
     }
 }
 
+KV_EXPORT void ajdReapplyTexture(void) { ajTextureOn(); }
+
 KV_EXPORT void ajSetTexCoords(const void* record) {
     GlAttrState& d = D();
     const Cells<32> c(record);

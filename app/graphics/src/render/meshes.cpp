@@ -11,6 +11,8 @@
 //  - Index buffers of up to 1000 entries live on the stack.
 #include <array>
 
+#include "graphics/agoptions.h"
+#include "graphics/texcoords.h"
 #include "hlwa6/plane.h"
 #include "hlwad/takes.h"
 #include "hlwaz/status.h"
@@ -104,8 +106,9 @@ private:
     ClientArrays arrays_;
 };
 
-// Texture coordinates of every vertex from the first row and the first
-// column, taken as open polylines.
+// Texture coordinates of every vertex: unrolled along the first row and
+// the first column (as open polylines) for projection variant 0, the
+// texture frame's plane projection otherwise.
 bool Mesh53::texCoords() {
     level_.open();
     double *row = nullptr, *column = nullptr;
@@ -117,8 +120,11 @@ bool Mesh53::texCoords() {
     std::memcpy(column, columnHead, 8);
     std::memcpy(row + 1, points_, sizeof(double) * 3 * n_);
     for (int32_t r = 0; r < m_; ++r) std::memcpy(column + 1 + 3 * r, point(r, 0), 3 * sizeof(double));
-    const GraphicsServices& g = G();
-    (g.agSweepTexture() ? g.agsmtexvv : g.agMeshTexCoords)(row, column, g.agTextureFrame(), tex_);
+    const AgTextureState& t = TextureMapState;
+    if (t.variant == 0)
+        return agsmtexvv(points_, 3 * n_, 3 * m_ * n_, row, 1 + 3 * n_, column, 1 + 3 * m_, t.frame, t.uScale,
+                         t.vScale, tex_) == 0;
+    agPlaneTexCoords(points_, m_ * n_, 3, t.frame, t.uScale, t.vScale, tex_);
     return true;
 }
 

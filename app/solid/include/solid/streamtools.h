@@ -32,6 +32,10 @@ KV_EXPORT void a8RevStream(const double* stream, int32_t words, double* out);
 // 3 at the first other record (attributes and 10026 included) or at a
 // record that runs past the end.
 KV_EXPORT int32_t a8RevStreamCheck(const double* stream, int32_t words);
+// 0 when every record is a face or surface (25-30, 36, 40, 53, 54, 64, 65,
+// 104, 107), containers (35, 38, 48, 156, 157) entered; 3 at the first other
+// record or at one that runs past the end. Not stored in azerr.
+KV_EXPORT int32_t a8OnlySurfaces(const double* stream, int32_t words);
 
 // The stream copied without attribute levels that enclose nothing (a push
 // directly followed by its pull) and without groups (35, 38, 39, either

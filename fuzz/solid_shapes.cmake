@@ -1,0 +1,1 @@
+kv_fuzz(solid_shapes LINK kvgraphics)

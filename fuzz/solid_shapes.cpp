@@ -1,0 +1,97 @@
+// Fuzz entry point: shape lists as drawings deliver them (faces, polyfaces,
+// sets, attributes, brackets, texts and surface elements) through the
+// dispatchers agpln3 and agpln2, and path words through the sweep core.
+// The first byte chooses the dispatcher and the engine's modes, the second
+// the output capacity; the rest is the list. Generators not built yet are
+// fakes that write one point. Output buffers are exactly their capacity,
+// so a write past one is caught by the sanitizers.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "graphics/agoptions.h"
+#include "graphics/generators.h"
+#include "graphics/shapes.h"
+#include "graphics/sweepcore.h"
+#include "hlwad/stacks.h"
+
+namespace {
+
+int32_t onePoint(const double*, double* out, int32_t room, int32_t* written)
+{
+    if (room < 4) return 1;
+    const int32_t h[2] = {2, 3};
+    std::memcpy(out, h, 8);
+    out[1] = 1, out[2] = 2, out[3] = 3;
+    *written = 4;
+    return 0;
+}
+int32_t onePointN(const double* e, int32_t, double* out, int32_t room, int32_t* written)
+{
+    return onePoint(e, out, room, written);
+}
+// A text: a source-text record of 7 words, then a point.
+int32_t sourceText(const double*, double* out, int32_t room, int32_t* written)
+{
+    if (room < 11) return 1;
+    const int32_t h[2] = {154, 6};
+    std::memcpy(out, h, 8);
+    for (int k = 1; k < 7; ++k) out[k] = k;
+    return onePoint(nullptr, out + 7, room - 7, written) ? 1 : (*written += 7, 0);
+}
+
+bool setup()
+{
+    m_adinit();
+    agStartSolidGenerators();
+    AgGenerators g = agGenerators();
+    g.agmojn = sourceText;
+    agSetGenerators(&g);
+    ShapeGenerators s{};
+    s.agslvn = s.agsmv = s.agsrv = s.agsmr = s.agsmvj = s.agsmv1 = s.agsmsh = onePoint;
+    s.agshim = s.agswim = s.agsSectionFace = s.agsgfsv = s.agsVertexList = onePoint;
+    s.agsbz = s.agsMesh64 = onePointN;
+    s.agfRuledOutline = s.agfSweepSurface = s.agfsr = s.agfsmj = s.agfbov = s.agfswim = s.agfsgfsv = onePoint;
+    agSetShapeGenerators(&s);
+    return true;
+}
+
+void paths(const std::vector<double>& in)
+{
+    const size_t capacity = 3 * in.size() + 64;
+    std::vector<double> points(capacity), tangents(capacity);
+    std::vector<int32_t> sizes(32), kinds(32);
+    int32_t written = 0, pieces = 0;
+    if (agPathToPoints(in.data(), static_cast<int32_t>(in.size()), points.data(), tangents.data(),
+                       static_cast<int32_t>(capacity), &written, sizes.data(), kinds.data(),
+                       static_cast<int32_t>(sizes.size()), &pieces) == 0)
+        agrmsrlv(points.data(), tangents.data(), sizes.data(), kinds.data(), &written,
+                 static_cast<int32_t>(sizes.size()), &pieces);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool ready = setup();
+    if (!ready || size < 10 || size > 40000) return 0;
+    const uint8_t modes = data[0];
+    const int32_t capacity = 16 * data[1];
+    std::vector<double> in((size - 2) / 8);
+    std::memcpy(in.data(), data + 2, in.size() * 8);
+    agResetEngine();
+    agOptions.ints[12] = (modes >> 1) % 3;
+    agOptions.ints[17] = (modes >> 3) & 1;
+    agOptions.ints[26] = (modes >> 4) & 1;
+    TextureMapState.on = (modes >> 4) & 1;
+    agOptions.ints[18] = (modes >> 5) & 1;
+    if (modes & 0x40) {
+        paths(in);
+        return 0;
+    }
+    std::vector<double> out(static_cast<size_t>(capacity));
+    int32_t written = 0;
+    (modes & 1 ? agpln2 : agpln3)(in.data(), static_cast<int32_t>(in.size()), out.data(), capacity, &written);
+    return 0;
+}
