@@ -322,6 +322,10 @@ ViewServices defaults()
     d.displayJournalSize = [](int32_t*) -> int32_t { return 1; };
     d.displayJournalRead = [](int32_t*, int32_t, int32_t*) -> int32_t { return 1; };
     d.displayJournalWrite = [](const int32_t*, int32_t) -> int32_t { return 1; };
+    d.elemBoxWin = [](int32_t, int32_t, int32_t, double*) -> int32_t { return 1; };
+    d.elemBoxShown = [](int32_t, int32_t, float*) -> int32_t { return 1; };
+    d.readOverrideData = [](int32_t, int32_t, int64_t*, int32_t, int32_t* words) -> int32_t { return *words = 0, 1; };
+    d.addRestoreCallback = [](int32_t (*)(const int32_t*, int32_t), const int32_t*, int32_t) -> int32_t { return 1; };
     return d;
 }
 
@@ -631,7 +635,11 @@ ViewServices defaults()
     X(aoClassShown, "model display")              \
     X(displayJournalSize, "shell")                \
     X(displayJournalRead, "shell")                \
-    X(displayJournalWrite, "shell")
+    X(displayJournalWrite, "shell")               \
+    X(elemBoxWin, "point input")                  \
+    X(elemBoxShown, "point input")                \
+    X(readOverrideData, "hatching and part display") \
+    X(addRestoreCallback, "shell")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

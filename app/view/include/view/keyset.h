@@ -17,6 +17,7 @@
 //  - At most one set is in bulk-append mode at a time.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "hlwaz/export.h"
 
@@ -128,5 +129,10 @@ int32_t* keySetBlock(KeySetNo ks);
 void keySetPool(int32_t** desc, int32_t** area);
 // Commits 64 more pool cells; false at the limit or when refused.
 bool keySetPoolGrow();
+// Every record of a set, in key order, appended to out; false when the set
+// is not one.
+bool keySetRecords(KeySetNo ks, std::vector<int32_t>* out);
+// The window whose index ks is, 0 when none.
+int32_t keySetWindow(KeySetNo ks);
 
 }  // namespace kvview

@@ -666,6 +666,19 @@ struct ViewServices {
     int32_t (*displayJournalSize)(int32_t* n);
     int32_t (*displayJournalRead)(int32_t* buffer, int32_t capacity, int32_t* n);
     int32_t (*displayJournalWrite)(const int32_t* buffer, int32_t n);
+    // aqElemBoxWin (w, owner, key): an element's box through its owner in
+    // w's function (min xyz, max xyz); 0. Missing: 1 (none).
+    int32_t (*elemBoxWin)(int32_t w, int32_t owner, int32_t key, double* box);
+    // bgvbox: an element's box as shown in w, in view coordinates (6 floats);
+    // 0. Missing: 1 (none).
+    int32_t (*elemBoxShown)(int32_t w, int32_t key, float* box);
+    // aoReadIdxData: the attribute-override data of an element's entry in w
+    // (at most capacity 8-byte words, *words of them); 0. Missing: 1 (none).
+    int32_t (*readOverrideData)(int32_t w, int32_t key, int64_t* data, int32_t capacity, int32_t* words);
+    // undo_add_restore_callback: a record replayed through restore on undo
+    // and redo; 0. Missing: 1 (no journal, nothing kept).
+    int32_t (*addRestoreCallback)(int32_t (*restore)(const int32_t* words, int32_t n), const int32_t* words,
+                                  int32_t n);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

@@ -10,6 +10,7 @@
 #include "graphics/render.h"
 #include "hlwaz/diag.h"
 #include "hlwaz/status.h"
+#include "view/boxcache.h"
 #include "view/checks.h"
 #include "view/dispjournal.h"
 #include "view/glbind.h"
@@ -108,6 +109,14 @@ int32_t newSet(int32_t owner, int32_t key, KeySetNo* out)
 int32_t putEntry(int32_t w, const int32_t* e, const char* mode)
 {
     if (alkput(aoIdxWinSet(w) - 1, e[0], e, mode) != 0) return kv::fail(azerr * 1000 + 1);
+    // A new entry changes what a fill of w would read; a rewritten one only
+    // its flags and depth.
+    if (mode[0] == 'T') {
+        aoBoxCacheDrop(w);
+    } else {
+        const int32_t words[2] = {e[2], e[3]};
+        aoBoxCacheSetWords(w, e[0], words);
+    }
     return 0;
 }
 
