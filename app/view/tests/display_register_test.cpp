@@ -5,8 +5,12 @@
 #include <vector>
 
 #include "creation_fixture.h"
+#include "hlwa4/namedset.h"
+#include "hlwa4/record.h"
+#include "kvtest/scratchdb.h"
 #include "hlwaz/status.h"
 #include "view/dispjournal.h"
+#include "view/services.h"
 #include "view/keyset.h"
 #include "view/register.h"
 #include "view/table.h"
@@ -211,6 +215,40 @@ TEST_F(Register, PutAllJournalsOneReplacementForTheWindowThatHeldTheKey)
     ASSERT_EQ(aoIdxPutAll(1, other, 1), 0);
     aoSetNoJournal(0);
     EXPECT_TRUE(log().journal.empty());
+}
+
+TEST_F(Register, WindowSnapshotLeavesOutLightsAndNegatesHiddenKeys)
+{
+    kvtest::ScratchDatabases dbs;
+    dbs.open("snapshot");
+    int32_t lights = 0, lamp = 0, plain = 0;
+    m_a5cs("光源", 4, 2, &lights);
+    ASSERT_NE(lights, 0);
+    ASSERT_EQ(m_a4ci(lights, &lamp), 0);
+    ASSERT_EQ(m_a4ck(&plain), 0);
+    ASSERT_EQ(make(1, 1), 0);
+    aoOwnSetsForAll(1);
+    const int32_t in[8] = {lamp, 0, 3, 0, plain, 0, 3, 0};
+    int32_t sets[2] = {};
+    ASSERT_EQ(alect2(1, in, sets, 2), 0);
+    for (int32_t key : {50, 51}) {
+        int32_t rec[11] = {key};
+        rec[7] = key == 50 ? 0x80 : 0;
+        ASSERT_EQ(aoIdxPutOver(sets[1], rec, 1), 0);
+    }
+    for (int32_t mode : {1, 0}) {
+        log().journal.clear();
+        ASSERT_EQ(aodelw(1, mode), 0);
+        ASSERT_EQ(log().journal.size(), 2u) << mode;
+        EXPECT_EQ(log().journal[0], (std::vector<int32_t>{8 + mode, 2, -50, 51, plain, plain, 1, 1}));
+        EXPECT_EQ(log().journal[1], (std::vector<int32_t>{4 + mode, 1, plain, 0, 3, 0}));
+    }
+    // A refused append ends the snapshot with 1.
+    ViewServices s = awViewServices();
+    s.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 1; };
+    awSetViewServices(&s);
+    EXPECT_EQ(aodelw(1, 1), 1);
+    EXPECT_EQ(aodelw(2, 1), 0);   // no index: nothing to journal
 }
 
 }  // namespace display_register_test
