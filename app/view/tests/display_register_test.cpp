@@ -9,6 +9,7 @@
 #include "hlwa4/record.h"
 #include "kvtest/scratchdb.h"
 #include "hlwaz/status.h"
+#include "db/stream.h"
 #include "view/dispjournal.h"
 #include "view/services.h"
 #include "view/keyset.h"
@@ -249,6 +250,76 @@ TEST_F(Register, WindowSnapshotLeavesOutLightsAndNegatesHiddenKeys)
     awSetViewServices(&s);
     EXPECT_EQ(aodelw(1, 1), 1);
     EXPECT_EQ(aodelw(2, 1), 0);   // no index: nothing to journal
+}
+
+TEST_F(Register, NamedSetListingsAndUnionPoints)
+{
+    kvtest::ScratchDatabases dbs;
+    dbs.open("sets");
+    int32_t a = 0, b = 0, fig = 0;
+    m_a5cs("SET-A", 5, 2, &a);
+    m_a5cs("SET-B", 5, 2, &b);
+    ASSERT_EQ(m_a4ci(a, &fig), 0);
+    aoIdxSetNamedSetTest([](int32_t key) { return key > 0 && m_a4vc(key) != 0 && m_a4gcc(key) >= 10000000 ? 1 : 0; });
+    ASSERT_EQ(make(1, 1), 0);
+    ASSERT_EQ(make(2, 1), 0);
+    aoOwnSetsForAll(1);
+    const int32_t in1[12] = {a, 0, 3, 0, b, 0, 3, 0, -6, 0, 3, 0};
+    int32_t sets[3] = {};
+    ASSERT_EQ(alect2(1, in1, sets, 3), 0);
+    const int32_t in2[4] = {a, 0, 3, 0};
+    ASSERT_EQ(alect2(2, in2, sets, 1), 0);
+
+    // Every window: a set listed once, window by window.
+    int32_t dst[20], count = 0, state = 0;
+    alesstSets(0, dst, 4, &count, &state);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(state, 1);
+    alesstSets(0, dst, 4, &count, &state);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(state, 0);
+    // One window in slices.
+    state = 0;
+    alesstSets(1, dst, 1, &count, &state);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(state, 2);
+    alesstSets(1, dst, 1, &count, &state);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(dst[0], b);
+    // Shown sets need the window's base figure group.
+    state = 0;
+    alesstSetsShown(1, dst, 4, &count, &state);
+    EXPECT_EQ(count, 0);
+    const int32_t base[4] = {-2, 0, 3, 0};
+    ASSERT_EQ(alect2(1, base, sets, 1), 0);
+    int32_t rec[11] = {fig};
+    ASSERT_EQ(aoIdxPutOver(sets[0], rec, 1), 0);
+    state = 0;
+    alesstSetsShown(1, dst, 4, &count, &state);
+    EXPECT_EQ(count, 2);
+    aoIdxSetNamedSetTest(nullptr);
+
+    // The union's reference point goes into entry -6's set.
+    std::vector<double> s{kv::db::makeHeader(35, 6), kv::db::makeHeader(1, 1), 0.0,
+                          kv::db::makeHeader(49, 4), kv::db::intPair(3, 0), 1.5, 2.5, 3.5};
+    ASSERT_EQ(aoIdxPutList(1, 77, s.data(), int32_t(s.size())), 0);
+    int32_t six[5], found = 0;
+    aoIdxLookup(1, -6, six, &found);
+    ASSERT_EQ(found, 1);
+    int32_t got[11];
+    ASSERT_EQ(aoIdxGet(six[4], 77, got), 0);
+    double point[3];
+    std::memcpy(point, got + 1, sizeof point);
+    EXPECT_EQ(point[0], 1.5);
+    EXPECT_EQ(point[2], 3.5);
+    s[4] = kv::db::intPair(10001, 0);   // a 2D union has no z
+    ASSERT_EQ(aoIdxPutList(1, 77, s.data(), int32_t(s.size())), 0);
+    ASSERT_EQ(aoIdxGet(six[4], 77, got), 0);
+    std::memcpy(point, got + 1, sizeof point);
+    EXPECT_EQ(point[2], 0.0);
+    EXPECT_EQ(aoIdxPutList(2, 77, s.data(), int32_t(s.size())), 3);
+    EXPECT_EQ(aoIdxPutList(1, 77, s.data(), 3), 1);
+    EXPECT_EQ(aoIdxPutList(1, 77, s.data(), 6), 2);   // the union runs past the end
 }
 
 }  // namespace display_register_test

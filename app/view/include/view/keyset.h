@@ -99,6 +99,21 @@ KV_EXPORT void aoIdxListAll(KeySetNo ks, int32_t* dst, int32_t max, int32_t* cou
 KV_EXPORT void aoIdxNodeRead(int32_t contCells, int32_t* pos, int32_t* dst, int32_t size,
                              int32_t* got, int32_t* more);
 
+// The reference point of the first screen- or scale-dependent union (codes
+// 49, 129; sets, code 35, are entered) of a stream of nWords 8-byte words,
+// written OVER as record key of the display set of w's pseudo entry -6. 0;
+// azerr 1 no union, 2 the stream is damaged, 3 w has no entry -6, 4 the put
+// failed.
+KV_EXPORT int32_t aoIdxPutList(int32_t w, int32_t key, const double* s, int32_t nWords);
+// Named-set records (filter 6) of window w, or of every window (w 0: a key
+// already listed is left out). *state 0 starts; out 1 more windows follow,
+// 2 the current window has more, 0 done.
+KV_EXPORT void alesstSets(int32_t w, int32_t* dst, int32_t max, int32_t* count, int32_t* state);
+// alesstSets, keeping for w > 0 only the sets without a record through
+// relation 7 or whose first such record owns one of the display keys of w's
+// base figure group (-2); none when w has no such group.
+KV_EXPORT void alesstSetsShown(int32_t w, int32_t* dst, int32_t max, int32_t* count, int32_t* state);
+
 // Named-set test used by filter 6 (record type 10,000,000 or more); the
 // start-up installs the database's; without it no key passes.
 typedef int32_t (*AoNamedSetTest)(int32_t key);
