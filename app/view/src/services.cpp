@@ -326,6 +326,10 @@ ViewServices defaults()
     d.elemBoxShown = [](int32_t, int32_t, float*) -> int32_t { return 1; };
     d.readOverrideData = [](int32_t, int32_t, int64_t*, int32_t, int32_t* words) -> int32_t { return *words = 0, 1; };
     d.addRestoreCallback = [](int32_t (*)(const int32_t*, int32_t), const int32_t*, int32_t) -> int32_t { return 1; };
+    d.aordd = [](const int32_t*, int32_t) {};
+    d.aledst0 = [](int32_t, const int32_t*, int32_t, int32_t) {};
+    d.aoAttrSetStore = [](int32_t* number, const int32_t*, int32_t) -> int32_t { return *number = 0, 0; };
+    d.aoSetAttrSet = [](int32_t, int32_t, int32_t) -> int32_t { return 0; };
     return d;
 }
 
@@ -639,7 +643,11 @@ ViewServices defaults()
     X(elemBoxWin, "point input")                  \
     X(elemBoxShown, "point input")                \
     X(readOverrideData, "hatching and part display") \
-    X(addRestoreCallback, "shell")
+    X(addRestoreCallback, "shell")                \
+    X(aordd, "model display")                     \
+    X(aledst0, "hatching and part display")       \
+    X(aoAttrSetStore, "hatching and part display") \
+    X(aoSetAttrSet, "hatching and part display")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

@@ -679,6 +679,18 @@ struct ViewServices {
     // and redo; 0. Missing: 1 (no journal, nothing kept).
     int32_t (*addRestoreCallback)(int32_t (*restore)(const int32_t* words, int32_t n), const int32_t* words,
                                   int32_t n);
+    // aordd: the elements' displays rebuilt and drawn in every window;
+    // missing: nothing drawn.
+    void (*aordd)(const int32_t* elements, int32_t count);
+    // aledst0: element entries (stride words apart) taken out of w's index
+    // with their lists; missing: nothing removed.
+    void (*aledst0)(int32_t w, const int32_t* entries, int32_t n, int32_t stride);
+    // aoAttrSetStore: the override records among attrs kept as one set of the
+    // attribute-set pool, its number in *number; 0. Missing: *number 0, 0.
+    int32_t (*aoAttrSetStore)(int32_t* number, const int32_t* attrs, int32_t n);
+    // aoSetAttrSet: the override number applied to key's entry in w,
+    // journalled; 0. Missing: nothing applied, 0.
+    int32_t (*aoSetAttrSet)(int32_t w, int32_t key, int32_t number);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr
