@@ -114,6 +114,17 @@ KV_EXPORT void alesstSets(int32_t w, int32_t* dst, int32_t max, int32_t* count, 
 // base figure group (-2); none when w has no such group.
 KV_EXPORT void alesstSetsShown(int32_t w, int32_t* dst, int32_t max, int32_t* count, int32_t* state);
 
+// The display's start flag (1 once the program has started).
+KV_EXPORT void aoSetStartFlag(int32_t flag);
+KV_EXPORT int32_t aoGetStartFlag(void);
+// The element-index mode (2 while saved elements are registered again);
+// the setter gives the previous mode.
+KV_EXPORT int32_t aoSetElemIndexMode(int32_t mode);
+KV_EXPORT int32_t aoGetElemIndexMode(void);
+// The display value a window's saved contents carry.
+KV_EXPORT void aoSetWinDisplayValue(int32_t w, int32_t value);
+KV_EXPORT int32_t aoWinDisplayValue(int32_t w);
+
 // Named-set test used by filter 6 (record type 10,000,000 or more); the
 // start-up installs the database's; without it no key passes.
 typedef int32_t (*AoNamedSetTest)(int32_t key);

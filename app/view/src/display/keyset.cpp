@@ -36,6 +36,9 @@ struct Storage {
     int32_t poolDesc[8] = {0, 0, 0, kCellWords, 2, 1, 0, 1};
     int32_t winSet[kWinSlots] = {};
     int32_t winSize[kWinSlots] = {};
+    int32_t winValue[kWinSlots] = {};
+    int32_t startFlag = 0;
+    int32_t indexMode = 0;
     KeySetNo bulkSet = 0;
     int32_t bulkMode = 0;
     AoNamedSetTest namedSet = nullptr;
@@ -238,6 +241,7 @@ void keySetResetAll()
     std::memcpy(s.poolDesc, pd, sizeof pd);
     std::fill(std::begin(s.winSet), std::end(s.winSet), 0);
     std::fill(std::begin(s.winSize), std::end(s.winSize), 0);
+    std::fill(std::begin(s.winValue), std::end(s.winValue), 0);
     s.bulkSet = 0;
     aoBoxCacheDrop(0);
     indexList() = ListState{};
@@ -647,5 +651,22 @@ void aoIdxListAll(KeySetNo ks, int32_t* dst, int32_t max, int32_t* count, int32_
 }
 
 void aoIdxSetNamedSetTest(AoNamedSetTest test) { st().namedSet = test; }
+
+void aoSetStartFlag(int32_t flag) { st().startFlag = flag; }
+int32_t aoGetStartFlag(void) { return st().startFlag; }
+
+int32_t aoSetElemIndexMode(int32_t mode)
+{
+    const int32_t old = st().indexMode;
+    st().indexMode = mode;
+    return old;
+}
+int32_t aoGetElemIndexMode(void) { return st().indexMode; }
+
+void aoSetWinDisplayValue(int32_t w, int32_t value)
+{
+    if (w >= 1 && w <= kWinSlots) st().winValue[w - 1] = value;
+}
+int32_t aoWinDisplayValue(int32_t w) { return w >= 1 && w <= kWinSlots ? st().winValue[w - 1] : 0; }
 
 }
