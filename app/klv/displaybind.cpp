@@ -7,6 +7,9 @@
 #include <cstring>
 #include <vector>
 
+#include "forms/painting.h"
+#include "shell/displayfile.h"
+#include "shell/driver.h"
 #include "shell/screenblocks.h"
 #include "shell/services.h"
 #include "shell/undo.h"
@@ -18,6 +21,8 @@
 #include "view/register.h"
 #include "view/services.h"
 #include "view/subst.h"
+#include "window/glformat.h"
+#include "window/modal.h"
 
 namespace klvstart {
 
@@ -171,12 +176,35 @@ void bindModelDisplay()
     };
     view.boxCacheDrop = aoBoxCacheDrop;
     view.aoGetDispBox = viewDispBox;
+    // The acceleration panel's texts, boxes and the settings file's line.
+    view.panelText = [](int32_t sub, int32_t pane, int32_t x, int32_t y, int32_t font, const char* text,
+                        int32_t length) { bxPaneText(sub, pane, x, y, font, text, length, 0); };
+    view.warningBox = [](const char* text, int32_t length) {
+        int32_t answer = 0;
+        myMessageBox(text, length, 1, 1, 1, &answer);
+    };
+    view.messageBox = [](int32_t number) {
+        int32_t answer = 0;
+        messageBoxByNumber(number, 1, 1, 1, &answer);
+    };
+    view.accelSetting = [] { return ajwGetPixelFormatFlags() % 10; };
+    view.setAccelSetting = [](int32_t value) {
+        const int32_t flags = ajwGetPixelFormatFlags();
+        ajwSetPixelFormatFlags(flags - flags % 10 + value);
+    };
+    view.saveDisplaySettings = b1SaveDisplaySettings;
     awSetViewServices(&view);
 
     SolidServices solid = kv::solid::services();
     solid.alesst = solidList;
     solid.aoIdxListAll = solidListAll;
     a8SetSolidServices(&solid);
+}
+
+int32_t accelTool(int32_t* event)
+{
+    int32_t window = 0;
+    return aoAccelPanel(&window, event);
 }
 
 }  // namespace klvstart

@@ -34,7 +34,8 @@ TEST(ModelDisplayBinding, EntriesLeaveTheirDefaults)
     const auto view = kv::lateNames(kv::unboundEntries(awViewServices()));
     for (const char* name : {"readElemIndex", "registerElemIndex", "displayJournalAppend", "displayJournalSize",
                              "displayJournalRead", "displayJournalWrite", "aoSetNoJournal", "addRestoreCallback",
-                             "setElemIndexMode", "journalElemIndex", "boxCacheDrop", "aoGetDispBox"})
+                             "setElemIndexMode", "journalElemIndex", "boxCacheDrop", "aoGetDispBox", "panelText",
+                             "warningBox", "messageBox", "accelSetting", "setAccelSetting", "saveDisplaySettings"})
         EXPECT_FALSE(onDefault(view, std::string(name))) << name;
     const auto solid = kv::lateNames(kv::unboundEntries(*a8GetSolidServices()));
     for (const char* name : {"alesst", "aoIdxListAll"})

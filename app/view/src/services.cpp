@@ -330,6 +330,13 @@ ViewServices defaults()
     d.aledst0 = [](int32_t, const int32_t*, int32_t, int32_t) {};
     d.aoAttrSetStore = [](int32_t* number, const int32_t*, int32_t) -> int32_t { return *number = 0, 0; };
     d.aoSetAttrSet = [](int32_t, int32_t, int32_t) -> int32_t { return 0; };
+    d.pointInput = [](int32_t* window, int32_t* event, double*) -> int32_t { return *window = 0, *event = 999, 0; };
+    d.panelText = [](int32_t, int32_t, int32_t, int32_t, int32_t, const char*, int32_t) {};
+    d.warningBox = [](const char*, int32_t) {};
+    d.messageBox = [](int32_t) {};
+    d.accelSetting = []() -> int32_t { return 0; };
+    d.setAccelSetting = [](int32_t) {};
+    d.saveDisplaySettings = [](int32_t) -> int32_t { return 1; };
     return d;
 }
 
@@ -647,7 +654,14 @@ ViewServices defaults()
     X(aordd, "model display")                     \
     X(aledst0, "hatching and part display")       \
     X(aoAttrSetStore, "hatching and part display") \
-    X(aoSetAttrSet, "hatching and part display")
+    X(aoSetAttrSet, "hatching and part display")  \
+    X(pointInput, "point input")                  \
+    X(panelText, "screen toolkit")                \
+    X(warningBox, "shell")                        \
+    X(messageBox, "shell")                        \
+    X(accelSetting, "window layer")               \
+    X(setAccelSetting, "window layer")            \
+    X(saveDisplaySettings, "shell")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();
