@@ -337,6 +337,10 @@ ViewServices defaults()
     d.accelSetting = []() -> int32_t { return 0; };
     d.setAccelSetting = [](int32_t) {};
     d.saveDisplaySettings = [](int32_t) -> int32_t { return 1; };
+    d.memberRefs = [](int32_t, int32_t*, int32_t, int32_t* n, int32_t* more) { *n = 0, *more = 0; };
+    d.storedBox = [](int32_t, double*) -> int32_t { return 1; };
+    d.member2Dto3D = [](const double*, int32_t, double*, int32_t, int32_t* words) -> int32_t { return *words = 0, 1; };
+    d.boxToWorld = [](int32_t, const double*, const float*, float*) -> int32_t { return 1; };
     return d;
 }
 
@@ -661,7 +665,11 @@ ViewServices defaults()
     X(messageBox, "shell")                        \
     X(accelSetting, "window layer")               \
     X(setAccelSetting, "window layer")            \
-    X(saveDisplaySettings, "shell")
+    X(saveDisplaySettings, "shell")               \
+    X(memberRefs, "figure store")                 \
+    X(storedBox, "point input")                   \
+    X(member2Dto3D, "hatching and part display")  \
+    X(boxToWorld, "hatching and part display")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "creation_fixture.h"
+#include "db/stream.h"
 #include "hlwaz/status.h"
 #include "view/boxcache.h"
 #include "view/keyset.h"
@@ -288,6 +289,56 @@ TEST_F(BoxCache, RefusedGrowthKeepsTheBufferAndFailsTheFill)
     int32_t ctl[6] = {10, 0, 0, 0, 0, 0};
     std::vector<int32_t> small(10);
     EXPECT_EQ(aoBoxCollect(1, 1, 0, ctl, small.data(), 1, nullptr), 1);
+}
+
+TEST_F(BoxCache, Mode1PlacesMembersInTheirOwnFrameByTheirStoredBox)
+{
+    window(1);
+    ViewServices s = awViewServices();
+    s.memberRefs = [](int32_t, int32_t* out, int32_t, int32_t* n, int32_t* more) {
+        *more = 0;
+        *n = boxes().count(-77) != 0 ? 1 : 0;
+        out[0] = 77;
+    };
+    s.storedBox = [](int32_t figure, double* box) -> int32_t {
+        if (figure != 77) return 1;
+        const double b[6] = {0, 0, 0, 1, 1, 1};
+        std::copy(b, b + 6, box);
+        return 0;
+    };
+    s.readFigure = [](int32_t, double* buffer, int32_t capacity, int32_t* words) -> int32_t {
+        if (capacity < 17) return 1;
+        std::fill(buffer, buffer + 17, 0.0);
+        buffer[0] = kv::db::makeHeader(100, 16);
+        buffer[2] = 10;
+        buffer[3] = 10;
+        buffer[5] = buffer[9] = buffer[13] = 2;   // axes of length 2 with scale 2
+        buffer[14] = buffer[15] = buffer[16] = 2;
+        *words = 17;
+        return 0;
+    };
+    // Carries the box by the inverted frame's origin only (axes are unit here).
+    s.boxToWorld = [](int32_t, const double* cs, const float* in, float* out) -> int32_t {
+        for (int k = 0; k < 6; ++k) out[k] = in[k] - float(cs[k % 3]);
+        return 0;
+    };
+    awSetViewServices(&s);
+    box(1000, 5, 5, 6, 6);
+    box(2000, 200, 200, 210, 210);   // the element's own box, outside
+    const int32_t base[4] = {-2, 0, 3, 1};   // depth word 1: members in frames are placed
+    int32_t set[1];
+    ASSERT_EQ(alect2(1, base, set, 1), 0);
+    const KeySetNo s1000 = element(1, 1000, {});
+    put(s1000, 2000, 0x60);
+    boxes()[-77] = {};   // the member refers to exactly one figure
+    float b[6];
+    ASSERT_EQ(aoGetDispBox(1, 1, b), 0);
+    EXPECT_FLOAT_EQ(b[0], 10);
+    EXPECT_FLOAT_EQ(b[3], 11);
+    // Without its one figure the record takes its element's box.
+    boxes().erase(-77);
+    ASSERT_EQ(aoGetDispBox(1, 1, b), 0);
+    EXPECT_FLOAT_EQ(b[3], 210);
 }
 
 }  // namespace display_boxcache_test

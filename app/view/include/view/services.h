@@ -709,6 +709,18 @@ struct ViewServices {
     int32_t (*accelSetting)(void);
     void (*setAccelSetting)(int32_t value);
     int32_t (*saveDisplaySettings)(int32_t mask);
+    // a7MemberRefs: the figures a member refers to (at most capacity, *more
+    // 1 when there were more); missing: none.
+    void (*memberRefs)(int32_t member, int32_t* out, int32_t capacity, int32_t* n, int32_t* more);
+    // bgStoredBox: a figure's box from the part boxes stored with the parts it
+    // places (min xyz, max xyz); 0 known. Missing: 1 (not known).
+    int32_t (*storedBox)(int32_t figure, double* box);
+    // aoMember2Dto3D: the 3D layout of a 2D member element (8-byte words);
+    // 0. Missing: 1 (none).
+    int32_t (*member2Dto3D)(const double* member, int32_t words, double* out, int32_t capacity, int32_t* outWords);
+    // aoBoxToWorld: the axis-aligned box of a box carried through a
+    // coordinate system (12 doubles); 0. Missing: 1 (not carried).
+    int32_t (*boxToWorld)(int32_t dim, const double* cs, const float* in, float* out);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

@@ -7,9 +7,11 @@
 #include <cstring>
 #include <vector>
 
+#include "hlwa6/matrix.h"
 #include "hlwaz/diag.h"
 #include "hlwaz/fatal.h"
 #include "hlwaz/status.h"
+#include "db/stream.h"
 #include "view/drawmode.h"
 #include "view/keyset.h"
 #include "view/register.h"
@@ -193,7 +195,49 @@ struct Fill {
     bool sheet;
     double depthFirst = 0;
     float* box;
+    int32_t memberFrame = 0;
 };
+
+// Mode 1: a member placed in a frame of its own takes the stored box of the
+// one figure it refers to, carried through its placement into the record
+// (word 6 kept). False when any of that cannot be had.
+bool memberFrameBox(const Fill& fl, int32_t* r)
+{
+    const ViewServices& s = awViewServices();
+    int32_t refs[2] = {}, n = 0, more = 0;
+    s.memberRefs(r[0], refs, 2, &n, &more);
+    if (n != 1 || more != 0) return false;
+    double stored[6];
+    if (s.storedBox(refs[0], stored) != 0) return false;
+    double member[100];
+    int32_t words = 0;
+    if (s.readFigure(r[0], member, 100, &words) != 0 || words < 1 || words > 100) return false;
+    if (kv::db::headerCode16(member) > 10000) {
+        double layout[100];
+        int32_t w3 = 0;
+        if (s.member2Dto3D(member, words, layout, 100, &w3) != 0 || w3 < 1 || w3 > 100) return false;
+        std::memcpy(member, layout, sizeof(double) * std::size_t(w3));
+        words = w3;
+    }
+    if (words < 17) return false;
+    // Origin words 2-4; each axis divided by its scale (words 14-16).
+    double cs[12];
+    for (int k = 0; k < 3; ++k) cs[k] = member[2 + k];
+    for (int a = 0; a < 3; ++a) {
+        const double scale = member[14 + a];
+        if (scale == 0) return false;
+        for (int k = 0; k < 3; ++k) cs[3 + 3 * a + k] = member[5 + 3 * a + k] / scale;
+    }
+    double inverse[12];
+    if (m_a6tim3(cs, inverse) != 0) return false;
+    const float in[6] = {float(stored[0]), float(stored[1]), float(stored[2]),
+                         float(stored[3]), float(stored[4]), float(stored[5])};
+    float out[6];
+    if (s.boxToWorld(3, inverse, in, out) != 0) return false;
+    for (int k = 0; k < 5; ++k) r[1 + k] = bits(out[k]);
+    if (!fl.sheet) r[6] = bits(out[5]);
+    return true;
+}
 
 // The box of one record brought up to date and culled: the cull result, or
 // -1 when its box cannot be computed.
@@ -201,7 +245,10 @@ int32_t recordBox(const Fill& fl, int32_t entryKey, int32_t* r, float* vb)
 {
     const ViewServices& s = awViewServices();
     const int32_t flag2 = entryKey > 1 ? 2 : 0;
-    if ((fl.kind == 3 && fl.dim == 2) || r[0] == entryKey) {
+    const bool flat = fl.kind == 3 && fl.dim == 2;
+    if (fl.mode == 1 && r[0] > 0 && (r[7] & 0x60) == 0x60 && fl.memberFrame != 0 && !flat && memberFrameBox(fl, r))
+        return awCullBox(flag2, fl.w, r, vb);
+    if (flat || r[0] == entryKey) {
         if (s.elemBoxShown(fl.w, r[0], vb) != 0) return -1;
         for (int k = 0; k < 6; ++k) r[1 + k] = bits(vb[k]);
         return awCullBox(1 | flag2, fl.w, r, vb);
@@ -360,6 +407,11 @@ int32_t collect(int32_t w, int32_t dimWin, int32_t mode, int32_t* ctl, int32_t* 
     fl.sheet = fl.kind == 1;
     if (mode == 1 || mode == 5) emptyBox(box);
     if (mode == 5) fl.depthFirst = kv::view::table().depthRange[w - 1][0];
+    if (mode == 1) {
+        int32_t base[5], found = 0;
+        aoIdxLookupAny(1, w, -2, base, &found);
+        fl.memberFrame = found ? base[3] : 0;
+    }
 
     ctl[1] = start;
     ctl[2] = ctl[3] = 0;
