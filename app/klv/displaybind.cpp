@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "forms/painting.h"
+#include "hlwa4/record.h"
+#include "hlwa4/recordlayer.h"
 #include "shell/displayfile.h"
 #include "shell/driver.h"
 #include "shell/screenblocks.h"
@@ -136,6 +138,14 @@ int32_t viewDispBox(int32_t n, int32_t mode, double* box)
     return b[0] > b[3] ? 1 : 0;
 }
 
+// Filter 6 of the listings: records of the named-set types.
+int32_t namedSetRecord(int32_t key)
+{
+    int32_t db = 0;
+    m_a4qvcb(&db);
+    return db != 0 && key > 0 && m_a4vc(key) != 0 && m_a4gcc(key) >= 10000000 ? 1 : 0;
+}
+
 int32_t restoreCallback(int32_t (*restore)(const int32_t*, int32_t), const int32_t* words, int32_t n)
 {
     return undo_add_restore_callback(restore, nullptr, words, n);
@@ -194,6 +204,8 @@ void bindModelDisplay()
     };
     view.saveDisplaySettings = b1SaveDisplaySettings;
     awSetViewServices(&view);
+
+    aoIdxSetNamedSetTest(namedSetRecord);
 
     SolidServices solid = kv::solid::services();
     solid.alesst = solidList;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
@@ -108,8 +109,18 @@ TEST_F(DisplayReopen, IndexEntriesOfTwoWindowsComeBackWithTheScreen)
     ASSERT_EQ(alect3(1, first, 2), 0);
     int32_t other[10] = {b, 0, 3, 0, 0, c, 0, 3, 0, 0};
     ASSERT_EQ(alect3(2, other, 2), 0);
+    // A named set among them is what the named-set listing gives.
+    int32_t set = 0;
+    m_a5cs("SET-X", 5, 2, &set);
+    ASSERT_NE(set, 0);
+    int32_t named[5] = {set, 0, 3, 0, 0};
+    ASSERT_EQ(alect3(1, named, 1), 0);
+    int32_t listed[15] = {}, count = 0, cursor = 0;
+    alesst(5, 6, 1, listed, 3, &count, &cursor);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(listed[0], set);
     const auto before1 = entries(1), before2 = entries(2);
-    ASSERT_EQ(before1.size(), 2u);
+    ASSERT_EQ(before1.size(), 3u);
     ASSERT_EQ(before2.size(), 2u);
 
     const std::string target = docs + "indexes.klv3";
@@ -126,7 +137,7 @@ TEST_F(DisplayReopen, IndexEntriesOfTwoWindowsComeBackWithTheScreen)
     ASSERT_TRUE(kv::view::exists(2));
     EXPECT_EQ(entries(1), before1);
     EXPECT_EQ(entries(2), before2);
-    EXPECT_EQ(aoIdxEntryCount(1), 2);
+    EXPECT_EQ(aoIdxEntryCount(1), 3);
     aoOwnSetsForAll(0);
 }
 
