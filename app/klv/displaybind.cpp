@@ -7,14 +7,24 @@
 #include <cstring>
 #include <vector>
 
+#include "forms/painting.h"
+#include "hlwa4/record.h"
+#include "hlwa4/recordlayer.h"
+#include "shell/displayfile.h"
+#include "shell/driver.h"
+#include "shell/screenblocks.h"
 #include "shell/services.h"
 #include "shell/undo.h"
 #include "solid/services.h"
+#include "view/boxcache.h"
 #include "view/dispjournal.h"
 #include "view/keyset.h"
 #include "view/memlimits.h"
 #include "view/register.h"
 #include "view/services.h"
+#include "view/subst.h"
+#include "window/glformat.h"
+#include "window/modal.h"
 
 namespace klvstart {
 
@@ -88,6 +98,59 @@ int32_t solidListAll(int32_t list, int32_t* elements, int32_t capacity, int32_t*
     return 0;
 }
 
+// The shell's put of a member record into the display set of a window's entry.
+int32_t shellPutMember(int32_t window, const int32_t* entry, const int32_t* member, int32_t)
+{
+    int32_t e[5], found = 0;
+    aoIdxLookupAny(1, window, entry[0], e, &found);
+    if (!found || e[4] == 0) return 1;
+    int32_t rec[11];
+    std::memcpy(rec, member, sizeof rec);
+    return aoIdxPutOver(e[4], rec, 1);
+}
+
+// The index part of a window's saved contents: its display value and every
+// entry with the elements of its display set and their flags.
+int32_t shellWinContents(int32_t window, WinContents* contents)
+{
+    contents->value = aoWinDisplayValue(window);
+    contents->entries.clear();
+    const KeySetNo ks = aoIdxWinSet(window);
+    std::vector<int32_t> entries, recs;
+    if (ks == 0 || aoIdxWinSize(window) == 0 || !kvview::keySetRecords(ks, &entries)) return 0;
+    for (std::size_t i = 0; i + 5 <= entries.size(); i += 5) {
+        WinContentsEntry e;
+        std::copy(entries.begin() + std::ptrdiff_t(i), entries.begin() + std::ptrdiff_t(i + 5), e.words.begin());
+        recs.clear();
+        if (e.words[4] != 0 && kvview::keySetRecords(e.words[4], &recs))
+            for (std::size_t k = 0; k + 11 <= recs.size(); k += 11) e.elements.emplace_back(recs[k], recs[k + 7]);
+        contents->entries.push_back(std::move(e));
+    }
+    return 0;
+}
+
+// The view core's display box (mode 1 for fitting) as doubles: 1 when empty.
+int32_t viewDispBox(int32_t n, int32_t mode, double* box)
+{
+    float b[6] = {};
+    if (aoGetDispBox(n, mode, b) != 0) return 1;
+    for (int k = 0; k < 6; ++k) box[k] = b[k];
+    return b[0] > b[3] ? 1 : 0;
+}
+
+// Filter 6 of the listings: records of the named-set types.
+int32_t namedSetRecord(int32_t key)
+{
+    int32_t db = 0;
+    m_a4qvcb(&db);
+    return db != 0 && key > 0 && m_a4vc(key) != 0 && m_a4gcc(key) >= 10000000 ? 1 : 0;
+}
+
+int32_t restoreCallback(int32_t (*restore)(const int32_t*, int32_t), const int32_t* words, int32_t n)
+{
+    return undo_add_restore_callback(restore, nullptr, words, n);
+}
+
 }  // namespace
 
 void bindModelDisplay()
@@ -99,6 +162,12 @@ void bindModelDisplay()
     shell.aoIdxLookup = shellLookup;
     shell.alect3 = shellRegister;
     shell.aouRec = aouRec;
+    shell.aoSetStartFlag = aoSetStartFlag;
+    shell.aoIdxPutOver = shellPutMember;
+    shell.aoIdxPutAll = aoIdxPutAll;
+    shell.aoWinContents = shellWinContents;
+    shell.aoSetWinDisplayValue = aoSetWinDisplayValue;
+    shell.alSubstSave = alSubstSave;
     setShellServices(&shell);
 
     ViewServices view = awViewServices();
@@ -109,12 +178,45 @@ void bindModelDisplay()
     view.displayJournalRead = undo_display_journal_read;
     view.displayJournalWrite = undo_display_journal_write;
     view.aoSetNoJournal = aoSetNoJournal;
+    view.addRestoreCallback = restoreCallback;
+    view.setElemIndexMode = aoSetElemIndexMode;
+    view.journalElemIndex = [](int32_t n) {
+        // Taken before the window's display is dropped, so undo brings it back.
+        aodelw(n, 1);
+    };
+    view.boxCacheDrop = aoBoxCacheDrop;
+    view.aoGetDispBox = viewDispBox;
+    // The acceleration panel's texts, boxes and the settings file's line.
+    view.panelText = [](int32_t sub, int32_t pane, int32_t x, int32_t y, int32_t font, const char* text,
+                        int32_t length) { bxPaneText(sub, pane, x, y, font, text, length, 0); };
+    view.warningBox = [](const char* text, int32_t length) {
+        int32_t answer = 0;
+        myMessageBox(text, length, 1, 1, 1, &answer);
+    };
+    view.messageBox = [](int32_t number) {
+        int32_t answer = 0;
+        messageBoxByNumber(number, 1, 1, 1, &answer);
+    };
+    view.accelSetting = [] { return ajwGetPixelFormatFlags() % 10; };
+    view.setAccelSetting = [](int32_t value) {
+        const int32_t flags = ajwGetPixelFormatFlags();
+        ajwSetPixelFormatFlags(flags - flags % 10 + value);
+    };
+    view.saveDisplaySettings = b1SaveDisplaySettings;
     awSetViewServices(&view);
+
+    aoIdxSetNamedSetTest(namedSetRecord);
 
     SolidServices solid = kv::solid::services();
     solid.alesst = solidList;
     solid.aoIdxListAll = solidListAll;
     a8SetSolidServices(&solid);
+}
+
+int32_t accelTool(int32_t* event)
+{
+    int32_t window = 0;
+    return aoAccelPanel(&window, event);
 }
 
 }  // namespace klvstart

@@ -516,6 +516,7 @@ int32_t shellRunTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, 
     }
     case 133: return atedit(pick, event);
     case 124: return b1EnvFileCommand(integer(1), integer(2));
+    case 225: return accelTool(event);
     default: return 0;
     }
 }

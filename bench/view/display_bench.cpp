@@ -1,14 +1,19 @@
 // Model display storage and journal: 1,000,000 puts and lookups in a window
 // element index beside std::map (and absl::btree_map when it is installed) in
-// the same run; compaction of a 100,000-word display journal.
+// the same run; compaction of a 100,000-word display journal; a window's
+// display boxes filled from 100,000 display records.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <map>
 #include <random>
 #include <vector>
 
+#include "view/boxcache.h"
 #include "view/dispjournal.h"
 #include "view/keyset.h"
+#include "view/services.h"
+#include "view/table.h"
 #if KV_HAVE_ABSL
 #include "absl/container/btree_map.h"
 #endif
@@ -118,5 +123,57 @@ void BM_JournalCompaction(benchmark::State& state)
     state.counters["words"] = double(journal.size());
 }
 BENCHMARK(BM_JournalCompaction)->Unit(benchmark::kMillisecond);
+
+// 1,000 elements of 100 display records each, every box inside the view.
+void BM_DispBoxFill(benchmark::State& state)
+{
+    kvview::keySetResetAll();
+    ViewServices services{};
+    services.elemBoxShown = [](int32_t, int32_t, float* box) -> int32_t {
+        const float b[6] = {1, 1, 0, 2, 2, 0};
+        std::copy(b, b + 6, box);
+        return 0;
+    };
+    awSetViewServices(&services);
+    kv::view::table().viewExtents[0] = {0, 0, 100, 100};
+    KeySetNo index = 0;
+    alkga(&index);
+    aoIdxCreate(index, 1);
+    aoIdxWinSetPut(1, index);
+    constexpr int32_t kElements = 1000, kRecords = 100;
+    for (int32_t k = 0; k < kElements; ++k) {
+        KeySetNo set = 0;
+        alkga(&set);
+        aoIdxCreate(set, 2);
+        const int32_t key = 2 + k;
+        const int32_t e[5] = {key, 0, 3, 0, set};
+        alkput(index - 1, key, e, "TO");
+        for (int32_t r = 0; r < kRecords; ++r) {
+            int32_t rec[11] = {r == 0 ? key : 100000 + k * kRecords + r};
+            alkput(set - 1, rec[0], rec, "TO");
+        }
+    }
+    aoIdxWinSizePut(1, 5 * kElements);
+    services.elemBoxWin = [](int32_t, int32_t, int32_t, double* box) -> int32_t {
+        const double b[6] = {1, 1, 0, 2, 2, 0};
+        std::copy(b, b + 6, box);
+        return 0;
+    };
+    services.elemViewBox = [](int32_t, const int32_t* record, float* box) -> int32_t {
+        std::memcpy(box, record + 1, 6 * sizeof(float));
+        return 0;
+    };
+    awSetViewServices(&services);
+    for (auto _ : state) {
+        aoBoxCacheDrop(0);
+        benchmark::DoNotOptimize(aoGetDispBox(1, 0, nullptr));
+    }
+    state.counters["kept"] = double(aoBoxCtl[5] - aoBoxCtl[4]) / 11;
+    state.SetItemsProcessed(state.iterations() * kElements * kRecords);
+    kvview::boxCacheReset();
+    kvview::keySetResetAll();
+    awSetViewServices(nullptr);
+}
+BENCHMARK(BM_DispBoxFill)->Unit(benchmark::kMillisecond);
 
 }  // namespace

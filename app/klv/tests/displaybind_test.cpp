@@ -8,6 +8,7 @@
 
 #include "displaybind.h"
 #include "hlwaz/latebound.h"
+#include "shell/screenblocks.h"
 #include "shell/services.h"
 #include "solid/services.h"
 #include "view/keyset.h"
@@ -27,11 +28,14 @@ TEST(ModelDisplayBinding, EntriesLeaveTheirDefaults)
     klvstart::bindModelDisplay();
     const auto shell = kv::lateNames(kv::unboundEntries(shellServices()));
     for (const char* name : {"aoSizeBuffers", "aoDisplaySettingsSave", "aoDisplaySettingsLoad", "aoIdxLookup",
-                             "alect3", "aouRec"})
+                             "alect3", "aouRec", "aoSetStartFlag", "aoIdxPutOver", "aoIdxPutAll", "aoWinContents",
+                             "aoSetWinDisplayValue", "alSubstSave"})
         EXPECT_FALSE(onDefault(shell, std::string(name))) << name;
     const auto view = kv::lateNames(kv::unboundEntries(awViewServices()));
     for (const char* name : {"readElemIndex", "registerElemIndex", "displayJournalAppend", "displayJournalSize",
-                             "displayJournalRead", "displayJournalWrite", "aoSetNoJournal"})
+                             "displayJournalRead", "displayJournalWrite", "aoSetNoJournal", "addRestoreCallback",
+                             "setElemIndexMode", "journalElemIndex", "boxCacheDrop", "aoGetDispBox", "panelText",
+                             "warningBox", "messageBox", "accelSetting", "setAccelSetting", "saveDisplaySettings"})
         EXPECT_FALSE(onDefault(view, std::string(name))) << name;
     const auto solid = kv::lateNames(kv::unboundEntries(*a8GetSolidServices()));
     for (const char* name : {"alesst", "aoIdxListAll"})
@@ -58,6 +62,23 @@ TEST(ModelDisplayBinding, EntriesLeaveTheirDefaults)
     EXPECT_EQ(back[0], 40);
     EXPECT_EQ(back[5], 41);
     EXPECT_EQ(awViewServices().readElemIndex(7, back, 1, &count), 1);
+
+    // A window's saved contents carry its entries and their members, which
+    // the shell's member put brings back.
+    shellServices().aoSetWinDisplayValue(7, 12);
+    int32_t member[11] = {900};
+    member[7] = 0x80;
+    ASSERT_EQ(shellServices().aoIdxPutOver(7, entries, member, 1), 0);
+    WinContents contents;
+    ASSERT_EQ(shellServices().aoWinContents(7, &contents), 0);
+    EXPECT_EQ(contents.value, 12);
+    ASSERT_EQ(contents.entries.size(), 2u);
+    EXPECT_EQ(contents.entries[0].words[0], 40);
+    EXPECT_EQ(contents.entries[0].elements, (std::vector<std::pair<int32_t, int32_t>>{{900, 0x80}}));
+    EXPECT_TRUE(contents.entries[1].elements.empty());
+    EXPECT_EQ(shellServices().aoIdxPutOver(7, back, member, 1), 0) << "entry 40 again";
+    const int32_t absent[5] = {55, 0, 0, 0, 0};
+    EXPECT_EQ(shellServices().aoIdxPutOver(7, absent, member, 1), 1);
     kvview::keySetResetAll();
 
     setShellServices(nullptr);

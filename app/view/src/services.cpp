@@ -322,6 +322,25 @@ ViewServices defaults()
     d.displayJournalSize = [](int32_t*) -> int32_t { return 1; };
     d.displayJournalRead = [](int32_t*, int32_t, int32_t*) -> int32_t { return 1; };
     d.displayJournalWrite = [](const int32_t*, int32_t) -> int32_t { return 1; };
+    d.elemBoxWin = [](int32_t, int32_t, int32_t, double*) -> int32_t { return 1; };
+    d.elemBoxShown = [](int32_t, int32_t, float*) -> int32_t { return 1; };
+    d.readOverrideData = [](int32_t, int32_t, int64_t*, int32_t, int32_t* words) -> int32_t { return *words = 0, 1; };
+    d.addRestoreCallback = [](int32_t (*)(const int32_t*, int32_t), const int32_t*, int32_t) -> int32_t { return 1; };
+    d.aordd = [](const int32_t*, int32_t) {};
+    d.aledst0 = [](int32_t, const int32_t*, int32_t, int32_t) {};
+    d.aoAttrSetStore = [](int32_t* number, const int32_t*, int32_t) -> int32_t { return *number = 0, 0; };
+    d.aoSetAttrSet = [](int32_t, int32_t, int32_t) -> int32_t { return 0; };
+    d.pointInput = [](int32_t* window, int32_t* event, double*) -> int32_t { return *window = 0, *event = 999, 0; };
+    d.panelText = [](int32_t, int32_t, int32_t, int32_t, int32_t, const char*, int32_t) {};
+    d.warningBox = [](const char*, int32_t) {};
+    d.messageBox = [](int32_t) {};
+    d.accelSetting = []() -> int32_t { return 0; };
+    d.setAccelSetting = [](int32_t) {};
+    d.saveDisplaySettings = [](int32_t) -> int32_t { return 1; };
+    d.memberRefs = [](int32_t, int32_t*, int32_t, int32_t* n, int32_t* more) { *n = 0, *more = 0; };
+    d.storedBox = [](int32_t, double*) -> int32_t { return 1; };
+    d.member2Dto3D = [](const double*, int32_t, double*, int32_t, int32_t* words) -> int32_t { return *words = 0, 1; };
+    d.boxToWorld = [](int32_t, const double*, const float*, float*) -> int32_t { return 1; };
     return d;
 }
 
@@ -631,7 +650,26 @@ ViewServices defaults()
     X(aoClassShown, "model display")              \
     X(displayJournalSize, "shell")                \
     X(displayJournalRead, "shell")                \
-    X(displayJournalWrite, "shell")
+    X(displayJournalWrite, "shell")               \
+    X(elemBoxWin, "point input")                  \
+    X(elemBoxShown, "point input")                \
+    X(readOverrideData, "hatching and part display") \
+    X(addRestoreCallback, "shell")                \
+    X(aordd, "model display")                     \
+    X(aledst0, "hatching and part display")       \
+    X(aoAttrSetStore, "hatching and part display") \
+    X(aoSetAttrSet, "hatching and part display")  \
+    X(pointInput, "point input")                  \
+    X(panelText, "screen toolkit")                \
+    X(warningBox, "shell")                        \
+    X(messageBox, "shell")                        \
+    X(accelSetting, "window layer")               \
+    X(setAccelSetting, "window layer")            \
+    X(saveDisplaySettings, "shell")               \
+    X(memberRefs, "figure store")                 \
+    X(storedBox, "point input")                   \
+    X(member2Dto3D, "hatching and part display")  \
+    X(boxToWorld, "hatching and part display")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

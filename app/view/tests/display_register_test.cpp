@@ -5,8 +5,13 @@
 #include <vector>
 
 #include "creation_fixture.h"
+#include "hlwa4/namedset.h"
+#include "hlwa4/record.h"
+#include "kvtest/scratchdb.h"
 #include "hlwaz/status.h"
+#include "db/stream.h"
 #include "view/dispjournal.h"
+#include "view/services.h"
 #include "view/keyset.h"
 #include "view/register.h"
 #include "view/table.h"
@@ -20,6 +25,9 @@ struct Log {
     std::vector<std::vector<int32_t>> journal;
     std::vector<int32_t> colours;
     int32_t classShown = 0;
+    std::vector<int32_t> redrawn, removed;
+    std::vector<std::vector<int32_t>> applied;
+    int32_t storeNumber = 0, storeStatus = 0;
 };
 Log& log()
 {
@@ -66,6 +74,19 @@ protected:
             return 0;
         };
         s.aoClassShown = [](int32_t, int32_t) { return log().classShown; };
+        s.aordd = [](const int32_t* keys, int32_t n) { log().redrawn.insert(log().redrawn.end(), keys, keys + n); };
+        s.aledst0 = [](int32_t, const int32_t* e, int32_t n, int32_t stride) {
+            for (int32_t i = 0; i < n; ++i) log().removed.push_back(e[i * stride]);
+        };
+        s.aoAttrSetStore = [](int32_t* number, const int32_t*, int32_t) -> int32_t {
+            *number = log().storeNumber;
+            if (log().storeStatus != 0) azerr = log().storeStatus;
+            return log().storeStatus;
+        };
+        s.aoSetAttrSet = [](int32_t w, int32_t key, int32_t number) -> int32_t {
+            log().applied.push_back({w, key, number});
+            return 0;
+        };
         awSetViewServices(&s);
     }
 };
@@ -211,6 +232,189 @@ TEST_F(Register, PutAllJournalsOneReplacementForTheWindowThatHeldTheKey)
     ASSERT_EQ(aoIdxPutAll(1, other, 1), 0);
     aoSetNoJournal(0);
     EXPECT_TRUE(log().journal.empty());
+}
+
+TEST_F(Register, WindowSnapshotLeavesOutLightsAndNegatesHiddenKeys)
+{
+    kvtest::ScratchDatabases dbs;
+    dbs.open("snapshot");
+    int32_t lights = 0, lamp = 0, plain = 0;
+    m_a5cs("光源", 4, 2, &lights);
+    ASSERT_NE(lights, 0);
+    ASSERT_EQ(m_a4ci(lights, &lamp), 0);
+    ASSERT_EQ(m_a4ck(&plain), 0);
+    ASSERT_EQ(make(1, 1), 0);
+    aoOwnSetsForAll(1);
+    const int32_t in[8] = {lamp, 0, 3, 0, plain, 0, 3, 0};
+    int32_t sets[2] = {};
+    ASSERT_EQ(alect2(1, in, sets, 2), 0);
+    for (int32_t key : {50, 51}) {
+        int32_t rec[11] = {key};
+        rec[7] = key == 50 ? 0x80 : 0;
+        ASSERT_EQ(aoIdxPutOver(sets[1], rec, 1), 0);
+    }
+    for (int32_t mode : {1, 0}) {
+        log().journal.clear();
+        ASSERT_EQ(aodelw(1, mode), 0);
+        ASSERT_EQ(log().journal.size(), 2u) << mode;
+        EXPECT_EQ(log().journal[0], (std::vector<int32_t>{8 + mode, 2, -50, 51, plain, plain, 1, 1}));
+        EXPECT_EQ(log().journal[1], (std::vector<int32_t>{4 + mode, 1, plain, 0, 3, 0}));
+    }
+    // A refused append ends the snapshot with 1.
+    ViewServices s = awViewServices();
+    s.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 1; };
+    awSetViewServices(&s);
+    EXPECT_EQ(aodelw(1, 1), 1);
+    EXPECT_EQ(aodelw(2, 1), 0);   // no index: nothing to journal
+}
+
+TEST_F(Register, NamedSetListingsAndUnionPoints)
+{
+    kvtest::ScratchDatabases dbs;
+    dbs.open("sets");
+    int32_t a = 0, b = 0, fig = 0;
+    m_a5cs("SET-A", 5, 2, &a);
+    m_a5cs("SET-B", 5, 2, &b);
+    ASSERT_EQ(m_a4ci(a, &fig), 0);
+    aoIdxSetNamedSetTest([](int32_t key) { return key > 0 && m_a4vc(key) != 0 && m_a4gcc(key) >= 10000000 ? 1 : 0; });
+    ASSERT_EQ(make(1, 1), 0);
+    ASSERT_EQ(make(2, 1), 0);
+    aoOwnSetsForAll(1);
+    const int32_t in1[12] = {a, 0, 3, 0, b, 0, 3, 0, -6, 0, 3, 0};
+    int32_t sets[3] = {};
+    ASSERT_EQ(alect2(1, in1, sets, 3), 0);
+    const int32_t in2[4] = {a, 0, 3, 0};
+    ASSERT_EQ(alect2(2, in2, sets, 1), 0);
+
+    // Every window: a set listed once, window by window.
+    int32_t dst[20], count = 0, state = 0;
+    alesstSets(0, dst, 4, &count, &state);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(state, 1);
+    alesstSets(0, dst, 4, &count, &state);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(state, 0);
+    // One window in slices.
+    state = 0;
+    alesstSets(1, dst, 1, &count, &state);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(state, 2);
+    alesstSets(1, dst, 1, &count, &state);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(dst[0], b);
+    // Shown sets need the window's base figure group.
+    state = 0;
+    alesstSetsShown(1, dst, 4, &count, &state);
+    EXPECT_EQ(count, 0);
+    const int32_t base[4] = {-2, 0, 3, 0};
+    ASSERT_EQ(alect2(1, base, sets, 1), 0);
+    int32_t rec[11] = {fig};
+    ASSERT_EQ(aoIdxPutOver(sets[0], rec, 1), 0);
+    state = 0;
+    alesstSetsShown(1, dst, 4, &count, &state);
+    EXPECT_EQ(count, 2);
+    aoIdxSetNamedSetTest(nullptr);
+
+    // The union's reference point goes into entry -6's set.
+    std::vector<double> s{kv::db::makeHeader(35, 6), kv::db::makeHeader(1, 1), 0.0,
+                          kv::db::makeHeader(49, 4), kv::db::intPair(3, 0), 1.5, 2.5, 3.5};
+    ASSERT_EQ(aoIdxPutList(1, 77, s.data(), int32_t(s.size())), 0);
+    int32_t six[5], found = 0;
+    aoIdxLookup(1, -6, six, &found);
+    ASSERT_EQ(found, 1);
+    int32_t got[11];
+    ASSERT_EQ(aoIdxGet(six[4], 77, got), 0);
+    double point[3];
+    std::memcpy(point, got + 1, sizeof point);
+    EXPECT_EQ(point[0], 1.5);
+    EXPECT_EQ(point[2], 3.5);
+    s[4] = kv::db::intPair(10001, 0);   // a 2D union has no z
+    ASSERT_EQ(aoIdxPutList(1, 77, s.data(), int32_t(s.size())), 0);
+    ASSERT_EQ(aoIdxGet(six[4], 77, got), 0);
+    std::memcpy(point, got + 1, sizeof point);
+    EXPECT_EQ(point[2], 0.0);
+    EXPECT_EQ(aoIdxPutList(2, 77, s.data(), int32_t(s.size())), 3);
+    EXPECT_EQ(aoIdxPutList(1, 77, s.data(), 3), 1);
+    EXPECT_EQ(aoIdxPutList(1, 77, s.data(), 6), 2);   // the union runs past the end
+}
+
+TEST_F(Register, ASheetElementsDepthChangeMovesOnlyItsMembersAtTheOldDepth)
+{
+    kvtest::ScratchDatabases dbs;
+    dbs.open("depth");
+    int32_t fig = 0, m1 = 0, m2 = 0;
+    ASSERT_EQ(m_a4ck(&fig), 0);
+    ASSERT_EQ(m_a4cek(&m1), 0);
+    ASSERT_EQ(m_a4cek(&m2), 0);
+    ASSERT_EQ(make(1, 12), 0);
+    int32_t kind = 0;
+    awGetWinKind(1, &kind);
+    ASSERT_EQ(kind, 1);
+    aoOwnSetsForAll(1);
+    const int32_t in[4] = {fig, 0, 3, f2i(0.5f)};
+    int32_t set[1] = {};
+    ASSERT_EQ(alect2(1, in, set, 1), 0);
+    for (auto [key, depth] : {std::pair{m1, 0.5f}, std::pair{m2, 0.7f}}) {
+        int32_t rec[11] = {key};
+        rec[6] = f2i(depth);
+        ASSERT_EQ(aoIdxPutOver(set[0], rec, 1), 0);
+    }
+    const int32_t moved[4] = {fig, 0, 3, f2i(0.9f)};
+    ASSERT_EQ(alect2(1, moved, set, 1), 0);
+    int32_t got[11];
+    ASSERT_EQ(aoIdxGet(set[0], m1, got), 0);
+    EXPECT_EQ(got[6], f2i(0.9f));
+    ASSERT_EQ(aoIdxGet(set[0], m2, got), 0);
+    EXPECT_EQ(got[6], f2i(0.7f));
+    EXPECT_EQ(log().redrawn, (std::vector<int32_t>{m1}));
+    int32_t mode = -5;
+    awGetDrawMode(1, &mode);
+    EXPECT_EQ(mode, 0);   // the back-buffer drawing ended with the registration
+}
+
+TEST_F(Register, TrimmingToHiddenMembersAndOverrides)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    aoOwnSetsForAll(1);
+    const int32_t in[8] = {300, 0, 3, 0, 301, 0, 3, 0};
+    int32_t sets[2] = {};
+    ASSERT_EQ(alect2(1, in, sets, 2), 0);
+    for (int32_t key : {40, 41, 42}) {
+        int32_t rec[11] = {key};
+        rec[7] = key == 41 ? 0x80 : 0;
+        ASSERT_EQ(aoIdxPutOver(sets[0], rec, 1), 0);
+    }
+    int32_t plain[11] = {50};
+    ASSERT_EQ(aoIdxPutOver(sets[1], plain, 1), 0);
+    const int32_t entries[10] = {300, 0, 3, 0, sets[0], 301, 0, 3, 0, sets[1]};
+    ASSERT_EQ(alectx(1, entries, 10), 0);
+    EXPECT_EQ(log().removed, (std::vector<int32_t>{301}));
+    int32_t count = 0, got[11];
+    aoIdxNext(sets[0], &count);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(aoIdxGet(sets[0], 41, got), 0);
+    int32_t e[5], found = 0;
+    aoIdxLookupAny(1, 1, 300, e, &found);
+    ASSERT_EQ(found, 1);
+    EXPECT_EQ(e[2], 0x10);
+
+    // Overrides: by the number the pool gives, against the entry's present one.
+    struct Case {
+        int32_t key, n, number, status;
+        std::vector<std::vector<int32_t>> applied;
+    };
+    const int32_t withSet[4] = {302, 0, 3 | (4 << 16), 0};
+    ASSERT_EQ(alect2(1, withSet, sets, 1), 0);
+    const int32_t attrs[3] = {72, 1, 2};
+    for (const Case& c : {Case{999, 3, 5, 0, {}}, Case{301, 3, 5, 0, {{1, 301, 5}}}, Case{302, 3, 4, 0, {}},
+                          Case{301, 0, 0, 0, {}}, Case{302, 0, 0, 0, {{1, 302, 0}}},
+                          Case{301, 3, 0, 1001, {}}}) {
+        log().applied.clear();
+        log().storeNumber = c.number;
+        log().storeStatus = c.status == 0 ? 0 : 1;
+        EXPECT_EQ(aoSetOverride(1, c.key, attrs, c.n), c.status) << c.key << " " << c.n;
+        EXPECT_EQ(log().applied, c.applied) << c.key << " " << c.n;
+    }
 }
 
 }  // namespace display_register_test

@@ -27,6 +27,12 @@ KV_EXPORT void aouRec(int32_t phase);
 // journaling an entry it replaces as kind 18. 0 or the last alect3 status.
 KV_EXPORT int32_t aoIdxPutAll(int32_t w, const int32_t* entries, int32_t count);
 
+// Journals the whole display of window w: mode 1 before it is dropped (undo
+// restores it), 0 after it was newly built (undo drops it). Entries of the
+// light sources are left out. 0; 1 (azerr 1) when an append fails, the
+// records written so far staying in the journal.
+KV_EXPORT int32_t aodelw(int32_t w, int32_t mode);
+
 // Checks the record frame of n journal words: 0; 2 (azerr 2) when a record's
 // count is negative, runs past the end or its trailing count differs.
 KV_EXPORT int32_t aoJournalCheck(const int32_t* words, int32_t n);

@@ -17,6 +17,7 @@
 //  - At most one set is in bulk-append mode at a time.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "hlwaz/export.h"
 
@@ -98,6 +99,32 @@ KV_EXPORT void aoIdxListAll(KeySetNo ks, int32_t* dst, int32_t max, int32_t* cou
 KV_EXPORT void aoIdxNodeRead(int32_t contCells, int32_t* pos, int32_t* dst, int32_t size,
                              int32_t* got, int32_t* more);
 
+// The reference point of the first screen- or scale-dependent union (codes
+// 49, 129; sets, code 35, are entered) of a stream of nWords 8-byte words,
+// written OVER as record key of the display set of w's pseudo entry -6. 0;
+// azerr 1 no union, 2 the stream is damaged, 3 w has no entry -6, 4 the put
+// failed.
+KV_EXPORT int32_t aoIdxPutList(int32_t w, int32_t key, const double* s, int32_t nWords);
+// Named-set records (filter 6) of window w, or of every window (w 0: a key
+// already listed is left out). *state 0 starts; out 1 more windows follow,
+// 2 the current window has more, 0 done.
+KV_EXPORT void alesstSets(int32_t w, int32_t* dst, int32_t max, int32_t* count, int32_t* state);
+// alesstSets, keeping for w > 0 only the sets without a record through
+// relation 7 or whose first such record owns one of the display keys of w's
+// base figure group (-2); none when w has no such group.
+KV_EXPORT void alesstSetsShown(int32_t w, int32_t* dst, int32_t max, int32_t* count, int32_t* state);
+
+// The display's start flag (1 once the program has started).
+KV_EXPORT void aoSetStartFlag(int32_t flag);
+KV_EXPORT int32_t aoGetStartFlag(void);
+// The element-index mode (2 while saved elements are registered again);
+// the setter gives the previous mode.
+KV_EXPORT int32_t aoSetElemIndexMode(int32_t mode);
+KV_EXPORT int32_t aoGetElemIndexMode(void);
+// The display value a window's saved contents carry.
+KV_EXPORT void aoSetWinDisplayValue(int32_t w, int32_t value);
+KV_EXPORT int32_t aoWinDisplayValue(int32_t w);
+
 // Named-set test used by filter 6 (record type 10,000,000 or more); the
 // start-up installs the database's; without it no key passes.
 typedef int32_t (*AoNamedSetTest)(int32_t key);
@@ -128,5 +155,10 @@ int32_t* keySetBlock(KeySetNo ks);
 void keySetPool(int32_t** desc, int32_t** area);
 // Commits 64 more pool cells; false at the limit or when refused.
 bool keySetPoolGrow();
+// Every record of a set, in key order, appended to out; false when the set
+// is not one.
+bool keySetRecords(KeySetNo ks, std::vector<int32_t>* out);
+// The window whose index ks is, 0 when none.
+int32_t keySetWindow(KeySetNo ks);
 
 }  // namespace kvview

@@ -25,6 +25,14 @@ KV_EXPORT int32_t aoFitSwitchSave(int32_t* rec, int32_t capacity, int32_t* count
 // the walk.
 KV_EXPORT void aoFitSwitchRestore(const int32_t* recs, int32_t count8);
 
+// The OpenGL acceleration panel (sub-window 282) of the tool commands: the
+// user presses 有効 or 無効; a change is written to the display settings
+// file's ACCELERAT line and takes effect at the next start (message 34).
+// Input in another window ends it with that window and event in *win and
+// *event; a close or right press with *event -1. 0; azerr x 1000 + 1 the
+// panel cannot be opened, + 2 reading input failed (nothing saved).
+KV_EXPORT int32_t aoAccelPanel(int32_t* win, int32_t* event);
+
 // A new chained list in the cell pool. 0; 1 (azerr 1) at the pool limit.
 KV_EXPORT int32_t albga(int32_t* listNo);
 // Writes n words at 1-based position pos of a list, growing its chain.
@@ -32,3 +40,10 @@ KV_EXPORT int32_t albga(int32_t* listNo);
 KV_EXPORT int32_t alChainPut(int32_t listNo, int32_t pos, int32_t n, const int32_t* words);
 
 }
+
+namespace kvview {
+
+// The acceleration panel forgets the state it saw (tests).
+void accelPanelReset();
+
+}  // namespace kvview

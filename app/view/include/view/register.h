@@ -30,6 +30,17 @@ KV_EXPORT int32_t aoAttrListBuild(int32_t w, int32_t owner, const int32_t* entri
 // Word 6 of display record key of ks to depth, journaling kind 28 (w, parent,
 // key, old word 6) first; an absent record: nothing.
 KV_EXPORT void aoSetDispDepth(int32_t w, int32_t parent, KeySetNo ks, int32_t key, float depth);
+// Moves the display records of a sheet element's members at oldDepth that
+// have no depth of their own to newDepth, and redraws them. 0; 2 (azerr 2)
+// when the set cannot be read.
+KV_EXPORT int32_t alkspr(KeySetNo ks, float oldDepth, float newDepth);
+// Trims the display sets of entries (5 words each, nWords in all) to their
+// hidden members (mark 0x80); an entry without any leaves w. 0; 2 (azerr 2).
+KV_EXPORT int32_t alectx(int32_t w, const int32_t* entries, int32_t nWords);
+// Sets the attribute override of element key in w to the override records
+// among n attrs (n 0 takes it away). 0; azerr x 1000 + 1 the pool refused
+// them, + 2 the entry could not take them.
+KV_EXPORT int32_t aoSetOverride(int32_t w, int32_t key, const int32_t* attrs, int32_t n);
 // The window whose attribute overrides apply while lists are compiled.
 KV_EXPORT void aoSetOverrideWin(int32_t w);
 KV_EXPORT int32_t aoGetOverrideWin(void);

@@ -11,6 +11,8 @@
 #include <new>
 #include <vector>
 
+#include "hlwa4/namedset.h"
+#include "hlwa4/record.h"
 #include "hlwaz/status.h"
 #include "view/keyset.h"
 #include "view/register.h"
@@ -475,6 +477,79 @@ int32_t aoIdxPutAll(int32_t w, const int32_t* entries, int32_t count)
     }
     if (last != 0) azerr = last;
     return last;
+}
+
+}
+
+extern "C" {
+
+int32_t aodelw(int32_t w, int32_t mode)
+{
+    if (mode != 0 && mode != 1) return kv::fail(1);
+    int32_t lights = 0;
+    {
+        const int32_t saved = azerr;
+        if (m_a5iqsi("光源", 4, &lights) != 0) lights = 0;
+        azerr = saved;
+    }
+    const KeySetNo ks = aoIdxWinSet(w);
+    if (ks == 0 || aoIdxWinSize(w) == 0) return 0;
+    std::vector<int32_t> entries;
+    try {
+        if (!kvview::keySetRecords(ks, &entries)) return 0;
+    } catch (const std::bad_alloc&) {
+        return kv::fail(1);
+    }
+    const std::size_t count = entries.size() / 5;
+    auto append = [](int32_t kind, const std::vector<int32_t>& words) {
+        return aoJournalRec(kind, words.data(), int32_t(words.size())) == 0;
+    };
+    try {
+        // Attribute overrides first, so that undo has them when the entries return.
+        for (std::size_t i = 0; i < count; ++i) {
+            const int32_t* e = &entries[5 * i];
+            if (e[0] <= 1 || (uint32_t(e[2]) >> 16) == 0) continue;
+            int64_t data[48];
+            int32_t m = 0;
+            if (awViewServices().readOverrideData(w, e[0], data, 48, &m) != 0 || m <= 0) continue;
+            m = std::min(m, 48);
+            std::vector<int32_t> rec{w, e[0], 0, m};
+            const int32_t* d = reinterpret_cast<const int32_t*>(data);
+            rec.insert(rec.end(), d, d + 2 * m);
+            if (!append(21, rec)) return kv::fail(1);
+        }
+        auto kept = [&](int32_t key) {
+            if (key <= 1) return false;
+            if (m_a4vc(key) == 0) return true;
+            if (m_a4gcc(key) > 9999999) return true;
+            int32_t owner = 0;
+            m_a4ss(key, &owner);
+            return lights == 0 || owner != lights;
+        };
+        std::vector<int32_t> shown{w};
+        std::vector<int32_t> recs;
+        for (std::size_t i = 0; i < count; ++i) {
+            const int32_t* e = &entries[5 * i];
+            if (!kept(e[0])) continue;
+            shown.insert(shown.end(), e, e + 4);
+            recs.clear();
+            if (e[4] == 0 || !kvview::keySetRecords(e[4], &recs)) continue;
+            const int32_t c = int32_t(recs.size() / 11);
+            std::vector<int32_t> rec{c};
+            for (int32_t k = 0; k < c; ++k) {
+                const int32_t* r = &recs[std::size_t(11 * k)];
+                rec.push_back((r[7] & 0x80) != 0 ? -r[0] : r[0]);
+            }
+            rec.insert(rec.end(), std::size_t(c), e[0]);
+            rec.push_back(1);
+            rec.push_back(w);
+            if (!append(8 + mode, rec)) return kv::fail(1);
+        }
+        if (shown.size() > 1 && !append(4 + mode, shown)) return kv::fail(1);
+    } catch (const std::bad_alloc&) {
+        return kv::fail(1);
+    }
+    return 0;
 }
 
 }

@@ -11,6 +11,7 @@
 #include "hlwaz/fatal.h"
 #include "hlwaz/status.h"
 #include "kvsys/memory.h"
+#include "view/boxcache.h"
 
 namespace {
 
@@ -35,6 +36,9 @@ struct Storage {
     int32_t poolDesc[8] = {0, 0, 0, kCellWords, 2, 1, 0, 1};
     int32_t winSet[kWinSlots] = {};
     int32_t winSize[kWinSlots] = {};
+    int32_t winValue[kWinSlots] = {};
+    int32_t startFlag = 0;
+    int32_t indexMode = 0;
     KeySetNo bulkSet = 0;
     int32_t bulkMode = 0;
     AoNamedSetTest namedSet = nullptr;
@@ -237,7 +241,9 @@ void keySetResetAll()
     std::memcpy(s.poolDesc, pd, sizeof pd);
     std::fill(std::begin(s.winSet), std::end(s.winSet), 0);
     std::fill(std::begin(s.winSize), std::end(s.winSize), 0);
+    std::fill(std::begin(s.winValue), std::end(s.winValue), 0);
     s.bulkSet = 0;
+    aoBoxCacheDrop(0);
     indexList() = ListState{};
     setList() = ListState{};
 }
@@ -255,6 +261,33 @@ bool keySetPoolGrow()
     reservePool();
     Storage& s = st();
     return grow(s.pool, s.poolDesc, kPoolStep, s.cellLimit);
+}
+
+bool keySetRecords(KeySetNo ks, std::vector<int32_t>* out)
+{
+    Storage& s = st();
+    if (!validSet(ks)) return false;
+    int32_t* b = block(ks);
+    const int32_t saved = azerr;
+    if (m_k0spos(s.poolDesc, s.pool, b) != 0) {
+        azerr = saved;
+        return true;
+    }
+    int32_t last = 0;
+    walk(ks, &last, [](const int32_t*) { return true; },
+         [&](const int32_t* e) {
+             out->insert(out->end(), e, e + b[kEntryWordsWord - 1]);
+             return true;
+         });
+    return true;
+}
+
+int32_t keySetWindow(KeySetNo ks)
+{
+    if (ks == 0) return 0;
+    for (int32_t w = 1; w <= kWinSlots; ++w)
+        if (st().winSet[w - 1] == ks) return w;
+    return 0;
 }
 
 void keySetPool(int32_t** desc, int32_t** area)
@@ -354,6 +387,7 @@ void aoIdxRelease(KeySetNo ks)
     if (!validSet(ks)) return;
     if (s.bulkSet == ks) aoIdxBulkEnd(ks);
     m_k0adel(s.poolDesc, s.pool, block(ks));
+    aoBoxCacheDrop(0);
     alkfree(ks);
 }
 
@@ -363,8 +397,13 @@ int32_t aoIdxDelete(KeySetNo ks, int32_t key)
     if (!validSet(ks)) return kv::fail(1);
     int32_t rec[11];
     const int32_t r = m_k0fdel(s.poolDesc, s.pool, block(ks), &key, 1, rec);
-    if (r == 0) bump(ks);
-    return r;
+    if (r != 0) return r;
+    bump(ks);
+    // The box cache follows: a window's index entry empties it, a display
+    // record leaves it.
+    if (const int32_t w = kvview::keySetWindow(ks); w != 0) aoBoxCacheDrop(w);
+    else aoBoxCacheDelete(aoIdxElemKey(ks), &key, 1);
+    return 0;
 }
 
 void aoIdxBulkBegin(KeySetNo ks)
@@ -459,6 +498,7 @@ int32_t aoIdxPutOver(KeySetNo ks, int32_t* recs, int32_t n)
             azerr = azerr * 1000 + 1;
             return azerr;
         }
+        aoBoxCachePut(aoIdxOwner(ks), aoIdxElemKey(ks), r);
     }
     return 0;
 }
@@ -611,5 +651,22 @@ void aoIdxListAll(KeySetNo ks, int32_t* dst, int32_t max, int32_t* count, int32_
 }
 
 void aoIdxSetNamedSetTest(AoNamedSetTest test) { st().namedSet = test; }
+
+void aoSetStartFlag(int32_t flag) { st().startFlag = flag; }
+int32_t aoGetStartFlag(void) { return st().startFlag; }
+
+int32_t aoSetElemIndexMode(int32_t mode)
+{
+    const int32_t old = st().indexMode;
+    st().indexMode = mode;
+    return old;
+}
+int32_t aoGetElemIndexMode(void) { return st().indexMode; }
+
+void aoSetWinDisplayValue(int32_t w, int32_t value)
+{
+    if (w >= 1 && w <= kWinSlots) st().winValue[w - 1] = value;
+}
+int32_t aoWinDisplayValue(int32_t w) { return w >= 1 && w <= kWinSlots ? st().winValue[w - 1] : 0; }
 
 }

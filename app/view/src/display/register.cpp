@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "graphics/render.h"
+#include "hlwa4/record.h"
 #include "hlwaz/diag.h"
 #include "hlwaz/status.h"
+#include "view/boxcache.h"
 #include "view/checks.h"
 #include "view/dispjournal.h"
+#include "view/drawmode.h"
 #include "view/glbind.h"
 #include "view/keyset.h"
 #include "view/services.h"
@@ -108,6 +111,14 @@ int32_t newSet(int32_t owner, int32_t key, KeySetNo* out)
 int32_t putEntry(int32_t w, const int32_t* e, const char* mode)
 {
     if (alkput(aoIdxWinSet(w) - 1, e[0], e, mode) != 0) return kv::fail(azerr * 1000 + 1);
+    // A new entry changes what a fill of w would read; a rewritten one only
+    // its flags and depth.
+    if (mode[0] == 'T') {
+        aoBoxCacheDrop(w);
+    } else {
+        const int32_t words[2] = {e[2], e[3]};
+        aoBoxCacheSetWords(w, e[0], words);
+    }
     return 0;
 }
 
@@ -127,6 +138,24 @@ int32_t registerItems(Variant v, int32_t w, const std::vector<Item>& items, KeyS
     azerr = saved;
     const bool is3d = options[1] == 3;
     Batch batch{w, 0, {}};
+    // A sheet's members follow their element to a new depth drawn into the
+    // back buffer, presented once at the end.
+    bool drawSwitched = false;
+    auto moveMembers = [&](const int32_t* old, int32_t newDepth) {
+        if (kind != 1 || old[0] <= 1 || old[3] == newDepth || old[4] == 0) return;
+        if (m_a4vc(old[0]) == 0 || m_a4gcc(old[0]) != 2) return;
+        int32_t mode = 0;
+        awGetDrawMode(w, &mode);
+        if (mode == 0) {
+            awSetDrawMode(w, 1);
+            drawSwitched = true;
+        }
+        float from = 0, to = 0;
+        std::memcpy(&from, &old[3], sizeof from);
+        std::memcpy(&to, &newDepth, sizeof to);
+        const int32_t saved = azerr;
+        if (alkspr(old[4], from, to) != 0) azerr = saved;
+    };
     int32_t status = ensureIndex(w);
     int32_t size = aoIdxWinSize(w);
     for (std::size_t i = 0; status == 0 && i < items.size(); ++i) {
@@ -179,6 +208,7 @@ int32_t registerItems(Variant v, int32_t w, const std::vector<Item>& items, KeyS
                 batch.to(kChanged);
                 batch.add(k, e);
             }
+            moveMembers(e, it.depth);
             if (e[2] == 0x10 && onscreen && aoAttrListOwn(w, e, 1) != 0) {
                 status = kv::fail(azerr * 1000 + 4);
                 break;
@@ -194,6 +224,7 @@ int32_t registerItems(Variant v, int32_t w, const std::vector<Item>& items, KeyS
     }
     aoIdxWinSizePut(w, size);
     if (v == Variant::Two || onscreen) batch.flush();
+    if (drawSwitched) awSetDrawMode(w, 0);
     return status;
 }
 
@@ -307,5 +338,71 @@ void aoSetDispDepth(int32_t w, int32_t parent, KeySetNo ks, int32_t key, float d
 
 void aoSetOverrideWin(int32_t w) { gOverrideWin = w; }
 int32_t aoGetOverrideWin(void) { return gOverrideWin; }
+
+}
+
+extern "C" {
+
+int32_t alkspr(KeySetNo ks, float oldDepth, float newDepth)
+{
+    std::vector<int32_t> recs;
+    if (ks == 0 || !kvview::keySetRecords(ks, &recs)) return kv::fail(2);
+    std::vector<int32_t> moved;
+    for (std::size_t i = 0; i + 11 <= recs.size(); i += 11) {
+        int32_t* r = &recs[i];
+        float depth = 0;
+        std::memcpy(&depth, &r[6], sizeof depth);
+        if (depth != oldDepth) continue;
+        // An element with a depth of its own keeps it.
+        if (r[0] > 0 && m_a4vc(r[0]) != 0 && m_a4gc(r[0], 8) != 0) continue;
+        std::memcpy(&r[6], &newDepth, sizeof newDepth);
+        if (aoIdxPutOver(ks, r, 1) != 0) continue;
+        moved.push_back(r[0]);
+    }
+    if (!moved.empty()) awViewServices().aordd(moved.data(), int32_t(moved.size()));
+    return 0;
+}
+
+int32_t alectx(int32_t w, const int32_t* entries, int32_t nWords)
+{
+    for (int32_t at = 0; at < nWords; at += 5) {
+        int32_t e[5];
+        std::memcpy(e, entries + at, sizeof e);
+        int32_t cur[5], found = 0;
+        aoIdxLookupAny(1, w, e[0], cur, &found);
+        std::vector<int32_t> recs;
+        if (found && cur[4] != 0 && !kvview::keySetRecords(cur[4], &recs)) return kv::fail(2);
+        bool hidden = false;
+        for (std::size_t i = 0; i + 11 <= recs.size(); i += 11) hidden = hidden || (recs[i + 7] & 0x80) != 0;
+        if (!hidden) {
+            awViewServices().aledst0(w, e, 1, 5);
+            continue;
+        }
+        for (std::size_t i = 0; i + 11 <= recs.size(); i += 11)
+            if ((recs[i + 7] & 0x80) == 0) aoIdxDelete(cur[4], recs[i]);
+        int32_t again[5] = {cur[0], cur[1], 0x10, cur[3], cur[4]};
+        const int32_t saved = azerr;
+        if (alect3(w, again, 1) != 0) azerr = saved;
+    }
+    return 0;
+}
+
+int32_t aoSetOverride(int32_t w, int32_t key, const int32_t* attrs, int32_t n)
+{
+    int32_t e[5], found = 0;
+    aoIdxLookup(w, key, e, &found);
+    if (!found) return 0;
+    const int32_t old = int32_t(uint32_t(e[2]) >> 16);
+    const ViewServices& s = awViewServices();
+    int32_t number = 0;
+    if (n > 0) {
+        if (s.aoAttrSetStore(&number, attrs, n) != 0) return kv::fail(azerr * 1000 + 1);
+        if (number == old) return 0;
+    } else if (old == 0) {
+        return 0;
+    }
+    if (s.aoSetAttrSet(w, key, number) != 0) return kv::fail(azerr * 1000 + 2);
+    return 0;
+}
 
 }

@@ -1,0 +1,87 @@
+// Display boxes: the box buffer that holds one window's element index with
+// the display records of its entries, each with its box in view coordinates,
+// its fills in eight modes, its cache and the upkeep that the index writers
+// do in place.
+//
+// Buffer layout (1-based word positions): words 1-400 the records of the
+// entry of key -1 (main fill only); from the directory start (401) the
+// window's index entries (5 words: key, position of the first kept record,
+// flags, depth, record words kept), sorted by key, then up to 10 entries
+// appended after the fill in the 50 spare words; then the records (11
+// words: display key, six view-box floats, words 7-10) of each entry.
+//
+// Invariants
+//  - BoxCacheWindow is 0 (nothing reusable), +w (the buffer holds window w's
+//    mode-0 fill) or -w (it holds it, but the culling must be redone).
+//  - A cache that cannot be kept exact is dropped, never overrun.
+#pragma once
+#include <cstdint>
+
+#include "hlwaz/export.h"
+
+extern "C" {
+
+// The cache key and its companion count of extra fills (always 0).
+KV_EXPORT extern int32_t BoxCacheWindow;
+KV_EXPORT extern int32_t aoBoxCacheExtra;
+// Control record: capacity, directory start, directory words (sorted part),
+// directory words with appended entries, first record position, position
+// after the last record.
+KV_EXPORT extern int32_t aoBoxCtl[6];
+// The buffer (null before the first fill); aoBoxBuf[p - 1] is word p.
+KV_EXPORT extern int32_t* aoBoxBuf;
+
+// Allocates the buffer (2,560,000 words) or grows it by as many. 0; 1
+// (azerr 1) when a growth is refused, the buffer as it was. A refused first
+// allocation is a fatal stop.
+KV_EXPORT int32_t almalc(void);
+
+// Fills the buffer for window w in mode (0-7, -1, -2); modes 1 and 5 give
+// the union box of the kept records in box (6 floats; may be null for the
+// other modes). 0, else azerr with the cache key as it was.
+KV_EXPORT int32_t aoGetDispBox(int32_t w, int32_t mode, float* box);
+// The same, filled under the dimension (view option 2) of window dimWin.
+KV_EXPORT int32_t aoGetDispBoxAs(int32_t w, int32_t dimWin, int32_t mode, float* box);
+KV_EXPORT int32_t aoDispBoxFill(int32_t w);
+// The element pick's form: azerr when the fill fails, else 0.
+KV_EXPORT int32_t aoDispBoxFillChk(int32_t w, int32_t unused);
+// 0 clears the cache key; -w marks w's fill for re-culling; w clears it;
+// another window's number does nothing.
+KV_EXPORT void aoBoxCacheDrop(int32_t key);
+// The fill itself, into buf under ctl from position start; only the main
+// control record (aoBoxCtl) may grow its buffer.
+KV_EXPORT int32_t aoBoxCollect(int32_t w, int32_t dimWin, int32_t mode, int32_t* ctl, int32_t* buf,
+                               int32_t start, float* box);
+KV_EXPORT int32_t aoEnsureBoxCache(int32_t w, int32_t dimWin, int32_t mode, int32_t* ctl, int32_t* buf,
+                                   int32_t start, float* box);
+
+// Upkeep by the index writers. A display record written into a set owned
+// by owner for element elemKey:
+KV_EXPORT void aoBoxCachePut(int32_t owner, int32_t elemKey, const int32_t rec[11]);
+// The cached records of n display keys of element elemKey leave the cache.
+KV_EXPORT void aoBoxCacheDelete(int32_t elemKey, const int32_t* keys, int32_t n);
+// The cached entry of elemKey takes words 2-3 (flags, depth) when w is cached.
+KV_EXPORT void aoBoxCacheSetWords(int32_t w, int32_t elemKey, const int32_t words[2]);
+// A cached record: 0; 1 (azerr 1) when it is not cached.
+KV_EXPORT int32_t aoBoxCacheGet(int32_t elemKey, int32_t key, int32_t rec[11]);
+// Saves the whole cache (control record, key, buffer words 1..end-1); *size
+// = end + 7. Capacity too small: *size negated, 1 (azerr 1).
+KV_EXPORT int32_t aoSelStateGet(int32_t* dst, int32_t capacity, int32_t* size);
+// Puts a saved cache back; 1 (azerr 1) when size is not its saved end + 7.
+KV_EXPORT int32_t aoSelStatePut(const int32_t* src, int32_t size);
+
+}
+
+namespace kvview {
+
+// The cache key under its other name.
+inline int32_t& aoBoxCacheWin = BoxCacheWindow;
+
+// Frees the buffer and clears the cache (tests and the session end).
+void boxCacheReset();
+// Fills that read a window's index since the last reset (tests).
+int32_t boxCacheReads();
+// Tests: the next growths of the buffer are refused.
+void boxCacheRefuseGrowth(bool refuse);
+
+}  // namespace kvview

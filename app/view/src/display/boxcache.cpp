@@ -1,0 +1,721 @@
+// Display boxes: fills of the box buffer, its cache and the in-place upkeep.
+#include "view/boxcache.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "hlwa6/matrix.h"
+#include "hlwaz/diag.h"
+#include "hlwaz/fatal.h"
+#include "hlwaz/status.h"
+#include "db/stream.h"
+#include "view/drawmode.h"
+#include "view/keyset.h"
+#include "view/register.h"
+#include "view/services.h"
+#include "view/table.h"
+#include "view/viewkind.h"
+
+int32_t BoxCacheWindow = 0;
+int32_t aoBoxCacheExtra = 0;
+int32_t aoBoxCtl[6] = {};
+int32_t* aoBoxBuf = nullptr;
+
+namespace {
+
+constexpr int32_t kStep = 2560000;
+constexpr int32_t kMainStart = 401;
+constexpr int32_t kSpare = 50;
+constexpr int32_t kRec = 11;
+constexpr int32_t kLowWords = 400;
+
+int32_t gReads = 0;
+bool gRefuseGrowth = false;
+
+float f(int32_t bits)
+{
+    float v = 0;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+int32_t bits(float v)
+{
+    int32_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+void emptyBox(float* box)
+{
+    if (!box) return;
+    for (int i = 0; i < 3; ++i) {
+        box[i] = FLT_MAX;
+        box[i + 3] = -FLT_MAX;
+    }
+}
+
+void widen(float* box, const float* vb)
+{
+    if (!box) return;
+    for (int i = 0; i < 3; ++i) {
+        box[i] = std::min(box[i], vb[i]);
+        box[i + 3] = std::max(box[i + 3], vb[i + 3]);
+    }
+}
+
+void drop()
+{
+    BoxCacheWindow = 0;
+    aoBoxCacheExtra = 0;
+}
+
+int32_t& word(int32_t p) { return aoBoxBuf[p - 1]; }
+
+// View option 2 (the dimension) of w, set from another window for a fill
+// and put back on every way out.
+class DimensionGuard {
+public:
+    DimensionGuard(int32_t w, int32_t dimWin) : w_(w)
+    {
+        if (kv::view::slotOf(w) < 0 || kv::view::slotOf(dimWin) < 0 || w == dimWin) return;
+        auto& o = kv::view::table().viewOptions;
+        saved_ = o[w - 1][1];
+        if (o[dimWin - 1][1] != saved_) {
+            o[w - 1][1] = o[dimWin - 1][1];
+            set_ = true;
+        }
+    }
+    ~DimensionGuard()
+    {
+        if (set_) kv::view::table().viewOptions[w_ - 1][1] = saved_;
+    }
+    DimensionGuard(const DimensionGuard&) = delete;
+    DimensionGuard& operator=(const DimensionGuard&) = delete;
+
+private:
+    int32_t w_;
+    int32_t saved_ = 0;
+    bool set_ = false;
+};
+
+// The buffer a fill writes into: the main one may grow (and move).
+struct Target {
+    int32_t* ctl;
+    int32_t* buf;
+    bool main;
+
+    int32_t* base() const { return main ? aoBoxBuf : buf; }
+    int32_t& at(int32_t p) const { return base()[p - 1]; }
+    // Capacity for words up to position last; false (azerr 1) when it cannot be had.
+    bool room(int32_t last) const
+    {
+        while (last > ctl[0]) {
+            if (!main || almalc() != 0) {
+                azerr = 1;
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+bool overlaps(const float* vb, const std::array<double, 4>& e)
+{
+    return !(vb[0] > e[2] || vb[3] < e[0] || vb[1] > e[3] || vb[4] < e[1]);
+}
+
+// Binary search of key among the 11-word records from position first over
+// words words; the position found, else minus the insertion position.
+int32_t findRecord(const int32_t* base, int32_t first, int32_t words, int32_t key)
+{
+    int32_t lo = 0, hi = words / kRec;
+    while (lo < hi) {
+        const int32_t mid = (lo + hi) / 2;
+        const int32_t k = base[first + mid * kRec - 1];
+        if (k == key) return first + mid * kRec;
+        if (k < key) lo = mid + 1;
+        else hi = mid;
+    }
+    return -(first + lo * kRec);
+}
+
+// The sorted directory entry of key, 0 when absent.
+int32_t findEntry(int32_t key)
+{
+    if (!aoBoxBuf) return 0;
+    int32_t lo = 0, hi = aoBoxCtl[2] / 5;
+    while (lo < hi) {
+        const int32_t mid = (lo + hi) / 2;
+        const int32_t p = aoBoxCtl[1] + 5 * mid;
+        if (word(p) == key) return p;
+        if (word(p) < key) lo = mid + 1;
+        else hi = mid;
+    }
+    return 0;
+}
+
+bool holdsRecords() { return BoxCacheWindow != 0 && aoBoxBuf && aoBoxCtl[2] != 0; }
+
+// Key -1's records: culled against the view into words 1-400.
+int32_t collectLow(int32_t w, int32_t mode, const Target& t, int32_t* entry)
+{
+    std::vector<int32_t> recs;
+    if (!t.main || mode < 0 || entry[4] == 0 || !kvview::keySetRecords(entry[4], &recs)) {
+        entry[1] = entry[4] = 0;
+        return 0;
+    }
+    if (int32_t(recs.size()) > kLowWords) return kv::fail(1);
+    int32_t out = 1;
+    for (std::size_t i = 0; i < recs.size(); i += kRec) {
+        const int32_t* r = &recs[i];
+        float vb[6];
+        const int32_t c = awCullBoxView(w, r, vb);
+        if ((c & 8) != 0 || ((mode == 0 || mode == 3 || mode == 7) && c == 1)) continue;
+        t.at(out) = r[0];
+        for (int k = 0; k < 6; ++k) t.at(out + 1 + k) = bits(vb[k]);
+        for (int k = 7; k < kRec; ++k) t.at(out + k) = r[k];
+        out += kRec;
+    }
+    entry[1] = 1;
+    entry[4] = out - 1;
+    return 0;
+}
+
+bool baseGroupKept(const int32_t* r)
+{
+    return (r[7] & 0x40) != 0 && (r[7] & 0x1060) != 0x60 && r[8] != 0;
+}
+
+struct Fill {
+    int32_t w, mode, kind, dim, opt0;
+    bool sheet;
+    double depthFirst = 0;
+    float* box;
+    int32_t memberFrame = 0;
+};
+
+// Mode 1: a member placed in a frame of its own takes the stored box of the
+// one figure it refers to, carried through its placement into the record
+// (word 6 kept). False when any of that cannot be had.
+bool memberFrameBox(const Fill& fl, int32_t* r)
+{
+    const ViewServices& s = awViewServices();
+    int32_t refs[2] = {}, n = 0, more = 0;
+    s.memberRefs(r[0], refs, 2, &n, &more);
+    if (n != 1 || more != 0) return false;
+    double stored[6];
+    if (s.storedBox(refs[0], stored) != 0) return false;
+    double member[100];
+    int32_t words = 0;
+    if (s.readFigure(r[0], member, 100, &words) != 0 || words < 1 || words > 100) return false;
+    if (kv::db::headerCode16(member) > 10000) {
+        double layout[100];
+        int32_t w3 = 0;
+        if (s.member2Dto3D(member, words, layout, 100, &w3) != 0 || w3 < 1 || w3 > 100) return false;
+        std::memcpy(member, layout, sizeof(double) * std::size_t(w3));
+        words = w3;
+    }
+    if (words < 17) return false;
+    // Origin words 2-4; each axis divided by its scale (words 14-16).
+    double cs[12];
+    for (int k = 0; k < 3; ++k) cs[k] = member[2 + k];
+    for (int a = 0; a < 3; ++a) {
+        const double scale = member[14 + a];
+        if (scale == 0) return false;
+        for (int k = 0; k < 3; ++k) cs[3 + 3 * a + k] = member[5 + 3 * a + k] / scale;
+    }
+    double inverse[12];
+    if (m_a6tim3(cs, inverse) != 0) return false;
+    const float in[6] = {float(stored[0]), float(stored[1]), float(stored[2]),
+                         float(stored[3]), float(stored[4]), float(stored[5])};
+    float out[6];
+    if (s.boxToWorld(3, inverse, in, out) != 0) return false;
+    for (int k = 0; k < 5; ++k) r[1 + k] = bits(out[k]);
+    if (!fl.sheet) r[6] = bits(out[5]);
+    return true;
+}
+
+// The box of one record brought up to date and culled: the cull result, or
+// -1 when its box cannot be computed.
+int32_t recordBox(const Fill& fl, int32_t entryKey, int32_t* r, float* vb)
+{
+    const ViewServices& s = awViewServices();
+    const int32_t flag2 = entryKey > 1 ? 2 : 0;
+    const bool flat = fl.kind == 3 && fl.dim == 2;
+    if (fl.mode == 1 && r[0] > 0 && (r[7] & 0x60) == 0x60 && fl.memberFrame != 0 && !flat && memberFrameBox(fl, r))
+        return awCullBox(flag2, fl.w, r, vb);
+    if (flat || r[0] == entryKey) {
+        if (s.elemBoxShown(fl.w, r[0], vb) != 0) return -1;
+        for (int k = 0; k < 6; ++k) r[1 + k] = bits(vb[k]);
+        return awCullBox(1 | flag2, fl.w, r, vb);
+    }
+    double b[6];
+    if (s.elemBoxWin(fl.w, entryKey, r[0], b) != 0) return -1;
+    if (fl.dim == 2) {
+        // 2D boxes are (x1, y1, x2, y2).
+        const float two[6] = {float(b[0]), float(b[1]), float(b[3]), float(b[4]), 0, 0};
+        for (int k = 0; k < 6; ++k) r[1 + k] = bits(two[k]);
+    } else {
+        for (int k = 0; k < 6; ++k) r[1 + k] = bits(float(b[k]));
+    }
+    return awCullBox(flag2, fl.w, r, vb);
+}
+
+bool modeKeeps(const Fill& fl, int32_t c, const float* vb, float depth)
+{
+    if ((c & 8) != 0) return false;
+    switch (fl.mode) {
+    case 0: return c == 0;
+    case -1: return c == 0 && depth < 0;
+    case -2: return c == 0 && depth >= 0;
+    case 1:
+    case 4: return c == 0 || c == 1;
+    case 3:
+    case 7: return (c & 6) == 0;
+    // Compares the first view-box value with the first depth-range value,
+    // exactly as the fill has always done.
+    case 5: return (c & 6) == 0 && !(vb[0] > fl.depthFirst);
+    default: return false;
+    }
+}
+
+int32_t collectEntry(const Fill& fl, const Target& t, int32_t dirPos, int32_t* out)
+{
+    int32_t* e = &t.at(dirPos);
+    const int32_t key = e[0], flags = e[2];
+    const int32_t m = fl.mode;
+    const bool taken = !(key == -6 || key == 0 || (key == -2 && m != 0 && m != 6 && m != -1) ||
+                         (flags & 0x10) != 0 || ((m == 1 || m == 4) && (flags & 0x2) == 0) ||
+                         (key == -2 && fl.opt0 == 2));
+    const KeySetNo set = e[4];
+    std::vector<int32_t> recs;
+    if (!taken || set == 0 || !kvview::keySetRecords(set, &recs)) {
+        e[1] = e[4] = 0;
+        return 0;
+    }
+    if (!t.room(*out + int32_t(recs.size()))) return 1;
+    const int32_t first = *out;
+    for (std::size_t i = 0; i < recs.size(); i += kRec) {
+        int32_t* r = &recs[i];
+        if (key == -2) {
+            if (!baseGroupKept(r)) continue;
+        } else {
+            if ((r[7] & 0x2000) != 0 && m != 7) continue;
+            if (m == 1 && (r[7] & 0x80) != 0) continue;
+            const int32_t depthBits = r[6];
+            const float depth = fl.sheet ? f(depthBits) : 0.0f;
+            if (m != 2) {
+                float vb[6];
+                const int32_t c = recordBox(fl, key, r, vb);
+                if (c < 0 || !modeKeeps(fl, c, vb, depth)) continue;
+                for (int k = 0; k < 6; ++k) r[1 + k] = bits(vb[k]);
+                if (fl.sheet) r[6] = depthBits;
+                if (m == 1 || m == 5) widen(fl.box, vb);
+            }
+        }
+        std::memcpy(&t.at(*out), r, sizeof(int32_t) * kRec);
+        *out += kRec;
+    }
+    e = &t.at(dirPos);
+    e[1] = first;
+    e[4] = *out - first;
+    return 0;
+}
+
+// Mode 6: the cached fill culled again against the current view extents.
+int32_t recull(int32_t w, const Target& t)
+{
+    const auto& ext = kv::view::table().viewExtents[w - 1];
+    const bool sheet = [&] {
+        int32_t kind = 0;
+        awGetWinKind(w, &kind);
+        return kind == 1;
+    }();
+    int32_t* ctl = t.ctl;
+    int32_t out = ctl[4];
+    for (int32_t p = ctl[1]; p < ctl[1] + ctl[3]; p += 5) {
+        int32_t* e = &t.at(p);
+        const int32_t key = e[0];
+        const int32_t first = e[1], words = e[4];
+        if (key == -1) {
+            if (!t.main || first != 1) continue;
+            int32_t low = 1;
+            for (int32_t q = 1; q < 1 + words; q += kRec) {
+                float vb[6];
+                std::memcpy(vb, &t.at(q + 1), sizeof vb);
+                if (!overlaps(vb, ext)) continue;
+                if (low != q) std::memmove(&t.at(low), &t.at(q), sizeof(int32_t) * kRec);
+                low += kRec;
+            }
+            t.at(p + 4) = low - 1;
+            continue;
+        }
+        if (words == 0 || first == 0) continue;
+        const int32_t start = out;
+        for (int32_t q = first; q < first + words; q += kRec) {
+            int32_t r[kRec];
+            std::memcpy(r, &t.at(q), sizeof r);
+            if (key != -2) {
+                if ((r[7] & 0x14) != 0) {
+                    int32_t entry[5], found = 0;
+                    aoIdxLookup(w, key, entry, &found);
+                    int32_t fresh[kRec];
+                    const int32_t saved = azerr;
+                    if (!found || aoIdxGet(entry[4], r[0], fresh) != 0) {
+                        azerr = saved;
+                        continue;
+                    }
+                    const int32_t depthBits = r[6];
+                    float vb[6];
+                    awCullBox(key > 1 ? 2 : 0, w, fresh, vb);
+                    std::memcpy(r, fresh, sizeof r);
+                    for (int k = 0; k < 6; ++k) r[1 + k] = bits(vb[k]);
+                    if (sheet) r[6] = depthBits;
+                }
+                float vb[6];
+                std::memcpy(vb, &r[1], sizeof vb);
+                if (!overlaps(vb, ext)) continue;
+            }
+            std::memcpy(&t.at(out), r, sizeof r);
+            out += kRec;
+        }
+        e = &t.at(p);
+        e[1] = start;
+        e[4] = out - start;
+    }
+    ctl[5] = out;
+    return 0;
+}
+
+int32_t collect(int32_t w, int32_t dimWin, int32_t mode, int32_t* ctl, int32_t* buf, int32_t start,
+                float* box)
+{
+    const Target t{ctl, buf, ctl == aoBoxCtl};
+    if (kv::view::slotOf(w) < 0) return kv::fail(1);
+    if (mode == 6) return recull(w, t);
+    const DimensionGuard dimension(w, dimWin);
+    Fill fl{w, mode, 0, 0, 0, false, 0, box};
+    int32_t options[9] = {};
+    awGetWinKind(w, &fl.kind);
+    awGetViewOptions(w, options);
+    fl.opt0 = options[0];
+    fl.dim = options[1];
+    fl.sheet = fl.kind == 1;
+    if (mode == 1 || mode == 5) emptyBox(box);
+    if (mode == 5) fl.depthFirst = kv::view::table().depthRange[w - 1][0];
+    if (mode == 1) {
+        int32_t base[5], found = 0;
+        aoIdxLookupAny(1, w, -2, base, &found);
+        fl.memberFrame = found ? base[3] : 0;
+    }
+
+    ctl[1] = start;
+    ctl[2] = ctl[3] = 0;
+    ctl[4] = ctl[5] = start;
+    const KeySetNo ks = aoIdxWinSet(w);
+    std::vector<int32_t> dir;
+    if (ks == 0 || aoIdxWinSize(w) == 0 || !kvview::keySetRecords(ks, &dir) || dir.empty()) return 0;
+    ++gReads;
+    const int32_t count = int32_t(dir.size());
+    const int32_t first = start + count + (t.main ? kSpare : 0);
+    if (!t.room(first)) return 1;
+    std::memcpy(&t.at(start), dir.data(), sizeof(int32_t) * dir.size());
+    ctl[2] = ctl[3] = count;
+    ctl[4] = first;
+    int32_t out = first;
+    for (int32_t p = start; p < start + count; p += 5) {
+        int32_t entry[5];
+        std::memcpy(entry, &t.at(p), sizeof entry);
+        if (entry[0] == -1) {
+            if (collectLow(w, mode, t, entry) != 0) return 1;
+            t.at(p + 1) = entry[1];
+            t.at(p + 4) = entry[4];
+            continue;
+        }
+        if (collectEntry(fl, t, p, &out) != 0) return 1;
+    }
+    ctl[5] = out;
+    return 0;
+}
+
+int32_t getBox(int32_t w, int32_t dimWin, int32_t mode, float* box)
+{
+    if (mode == 0 && BoxCacheWindow == w && w != 0) return 0;
+    const bool recull = (mode == 0 || mode == 6) && BoxCacheWindow == -w && w != 0 && aoBoxBuf;
+    if (!aoBoxBuf && almalc() != 0) return azerr;
+    const int32_t r = aoBoxCollect(w, dimWin, recull ? 6 : (mode == 6 ? 0 : mode), aoBoxCtl, aoBoxBuf,
+                                   kMainStart, box);
+    if (r != 0) {
+        // The buffer was written over: what it held for another window is gone.
+        drop();
+        return azerr;
+    }
+    const bool kept = aoBoxCtl[2] != 0 && aoBoxCtl[5] > aoBoxCtl[4];
+    // Only a mode-0 fill (or its re-cull) is what a later mode-0 request
+    // may reuse; any other mode leaves the buffer holding something else.
+    BoxCacheWindow = kept && (mode == 0 || mode == 6) ? w : 0;
+    aoBoxCacheExtra = 0;
+    return 0;
+}
+
+}  // namespace
+
+namespace kvview {
+
+void boxCacheReset()
+{
+    std::free(aoBoxBuf);
+    aoBoxBuf = nullptr;
+    std::fill(std::begin(aoBoxCtl), std::end(aoBoxCtl), 0);
+    drop();
+    gReads = 0;
+    gRefuseGrowth = false;
+}
+
+int32_t boxCacheReads() { return gReads; }
+void boxCacheRefuseGrowth(bool refuse) { gRefuseGrowth = refuse; }
+
+}  // namespace kvview
+
+extern "C" {
+
+int32_t almalc(void)
+{
+    if (!aoBoxBuf) {
+        void* p = std::malloc(std::size_t(kStep) * sizeof(int32_t));
+        if (!p) {
+            azerr = 1;
+            m_azext3("almalc", 1);
+            m_azxxx();
+        }
+        aoBoxBuf = static_cast<int32_t*>(p);
+        aoBoxCtl[0] = kStep;
+        return 0;
+    }
+    const std::size_t words = std::size_t(aoBoxCtl[0]) + kStep;
+    void* p = gRefuseGrowth || words > std::size_t(INT32_MAX) ? nullptr
+                                                               : std::realloc(aoBoxBuf, words * sizeof(int32_t));
+    if (!p) return kv::fail(1);
+    aoBoxBuf = static_cast<int32_t*>(p);
+    aoBoxCtl[0] = int32_t(words);
+    return 0;
+}
+
+int32_t aoBoxCollect(int32_t w, int32_t dimWin, int32_t mode, int32_t* ctl, int32_t* buf, int32_t start,
+                     float* box)
+{
+    if (collect(w, dimWin, mode, ctl, buf, start, box) != 0) return azerr != 0 ? azerr : kv::fail(1);
+    return 0;
+}
+
+int32_t aoEnsureBoxCache(int32_t w, int32_t dimWin, int32_t mode, int32_t* ctl, int32_t* buf, int32_t start,
+                         float* box)
+{
+    return aoBoxCollect(w, dimWin, mode, ctl, buf, start, box);
+}
+
+int32_t aoGetDispBox(int32_t w, int32_t mode, float* box) { return getBox(w, w, mode, box); }
+
+int32_t aoGetDispBoxAs(int32_t w, int32_t dimWin, int32_t mode, float* box)
+{
+    return getBox(w, dimWin, mode, box);
+}
+
+int32_t aoDispBoxFill(int32_t w) { return aoGetDispBox(w, 0, nullptr); }
+
+int32_t aoDispBoxFillChk(int32_t w, int32_t)
+{
+    return aoDispBoxFill(w) != 0 ? azerr : 0;
+}
+
+void aoBoxCacheDrop(int32_t key)
+{
+    if (key == 0) {
+        drop();
+        return;
+    }
+    if (std::abs(key) != std::abs(BoxCacheWindow)) return;
+    if (key < 0) BoxCacheWindow = key;
+    else drop();
+}
+
+void aoBoxCachePut(int32_t owner, int32_t elemKey, const int32_t rec[11])
+{
+    if (BoxCacheWindow == 0 || !aoBoxBuf) return;
+    if (elemKey == -2 && ((rec[7] & 0x40) == 0 || rec[8] == 0)) return;
+    const int32_t W = std::abs(BoxCacheWindow);
+    if (owner != W) {
+        int32_t options[9] = {};
+        awGetViewOptions(W, options);
+        if (options[1] == 2) return;
+        int32_t kind = 0;
+        awGetWinKind(owner, &kind);
+        if (owner != awViewServices().slotRootWindow(kind == 3 ? 0 : 1)) return;
+    }
+    if (aoBoxCtl[2] == 0) return;
+    float vb[6];
+    if (awViewServices().elemViewBox(W, rec, vb) != 0) return;
+    int32_t ownerKind = 0;
+    awGetWinKind(owner, &ownerKind);
+    if (ownerKind == 1) vb[5] = f(rec[6]);
+    int32_t stored[kRec];
+    stored[0] = rec[0];
+    for (int k = 0; k < 6; ++k) stored[1 + k] = bits(vb[k]);
+    for (int k = 7; k < kRec; ++k) stored[k] = rec[k];
+
+    const int32_t p = findEntry(elemKey);
+    if (p == 0) return;
+    int32_t* e = &word(p);
+    if (elemKey == -1) {
+        const int32_t n = e[4];
+        if (aoBoxCtl[1] < n + kRec) {
+            drop();
+            return;
+        }
+        if (n == 0) {
+            std::memcpy(&word(1), stored, sizeof stored);
+            e[1] = 1;
+            e[4] = kRec;
+            return;
+        }
+        const int32_t at = findRecord(aoBoxBuf, 1, n, rec[0]);
+        if (at > 0) {
+            std::memcpy(&word(at), stored, sizeof stored);
+            return;
+        }
+        const int32_t ins = -at;
+        std::memmove(&word(ins + kRec), &word(ins), sizeof(int32_t) * std::size_t(1 + n - ins));
+        std::memcpy(&word(ins), stored, sizeof stored);
+        e[1] = 1;
+        e[4] = n + kRec;
+        return;
+    }
+    if (e[4] > 0) {
+        const int32_t at = findRecord(aoBoxBuf, e[1], e[4], rec[0]);
+        if (at > 0) {
+            std::memcpy(&word(at + 1), stored + 1, sizeof(int32_t) * 10);
+            return;
+        }
+    }
+    for (int32_t q = aoBoxCtl[1] + aoBoxCtl[2]; q < aoBoxCtl[1] + aoBoxCtl[3]; q += 5)
+        if (word(q) == elemKey && word(word(q + 1)) == rec[0]) {
+            std::memcpy(&word(word(q + 1) + 1), stored + 1, sizeof(int32_t) * 10);
+            return;
+        }
+    const int32_t slot = aoBoxCtl[1] + aoBoxCtl[3];
+    if (slot + 5 <= aoBoxCtl[4] && aoBoxCtl[5] + kRec - 1 <= aoBoxCtl[0]) {
+        const int32_t end = aoBoxCtl[5];
+        const int32_t appended[5] = {elemKey, end, e[2], e[3], kRec};
+        std::memcpy(&word(slot), appended, sizeof appended);
+        std::memcpy(&word(end), stored, sizeof stored);
+        aoBoxCtl[5] += kRec;
+        aoBoxCtl[3] += 5;
+        return;
+    }
+    drop();
+}
+
+void aoBoxCacheDelete(int32_t elemKey, const int32_t* keys, int32_t n)
+{
+    if (BoxCacheWindow == 0 || !aoBoxBuf || n <= 0) return;
+    if (elemKey > 0 && !holdsRecords()) return;
+    if (const int32_t p = findEntry(elemKey); p != 0) {
+        int32_t* e = &word(p);
+        for (int32_t i = n - 1; i >= 0; --i) {
+            if (e[4] <= 0) break;
+            const int32_t at = findRecord(aoBoxBuf, e[1], e[4], keys[i]);
+            if (at <= 0) continue;
+            const int32_t end = e[1] + e[4];
+            std::memmove(&word(at), &word(at + kRec), sizeof(int32_t) * std::size_t(end - at - kRec));
+            e[4] -= kRec;
+        }
+    }
+    if (elemKey == -1) return;
+    const int32_t base = aoBoxCtl[1] + aoBoxCtl[2];
+    for (int32_t q = base; q < aoBoxCtl[1] + aoBoxCtl[3];) {
+        const bool hit = word(q) == elemKey && std::find(keys, keys + n, word(word(q + 1))) != keys + n;
+        if (!hit) {
+            q += 5;
+            continue;
+        }
+        const int32_t last = aoBoxCtl[1] + aoBoxCtl[3] - 5;
+        if (q != last) std::memcpy(&word(q), &word(last), sizeof(int32_t) * 5);
+        aoBoxCtl[3] -= 5;
+    }
+}
+
+void aoBoxCacheSetWords(int32_t w, int32_t elemKey, const int32_t words[2])
+{
+    if (w == 0 || w != BoxCacheWindow || !holdsRecords()) return;
+    if (const int32_t p = findEntry(elemKey); p != 0) {
+        word(p + 2) = words[0];
+        word(p + 3) = words[1];
+    }
+    if (elemKey == -1) return;
+    for (int32_t q = aoBoxCtl[1] + aoBoxCtl[2]; q < aoBoxCtl[1] + aoBoxCtl[3]; q += 5)
+        if (word(q) == elemKey) {
+            word(q + 2) = words[0];
+            word(q + 3) = words[1];
+        }
+}
+
+int32_t aoBoxCacheGet(int32_t elemKey, int32_t key, int32_t rec[11])
+{
+    if (BoxCacheWindow == 0 || !aoBoxBuf) return kv::fail(1);
+    const int32_t p = findEntry(elemKey);
+    if (p == 0) return kv::fail(1);
+    const int32_t* e = &word(p);
+    if (e[4] > 0) {
+        const int32_t at = findRecord(aoBoxBuf, e[1], e[4], key);
+        if (at > 0) {
+            std::memcpy(rec, &word(at), sizeof(int32_t) * kRec);
+            return 0;
+        }
+    }
+    if (elemKey != -1)
+        for (int32_t q = aoBoxCtl[1] + aoBoxCtl[2]; q < aoBoxCtl[1] + aoBoxCtl[3]; q += 5)
+            if (word(q) == elemKey && word(word(q + 1)) == key) {
+                std::memcpy(rec, &word(word(q + 1)), sizeof(int32_t) * kRec);
+                return 0;
+            }
+    return kv::fail(1);
+}
+
+int32_t aoSelStateGet(int32_t* dst, int32_t capacity, int32_t* size)
+{
+    const int32_t end = std::max(aoBoxBuf ? aoBoxCtl[5] : 0, 1);
+    *size = end + 7;
+    if (capacity < end + 7) {
+        *size = -(end + 7);
+        return kv::fail(1);
+    }
+    std::memcpy(dst, aoBoxCtl, sizeof aoBoxCtl);
+    dst[6] = BoxCacheWindow;
+    if (end > 1) std::memcpy(dst + 7, aoBoxBuf, sizeof(int32_t) * std::size_t(end - 1));
+    return 0;
+}
+
+int32_t aoSelStatePut(const int32_t* src, int32_t size)
+{
+    if (size < 8 || src[5] < 0) return kv::fail(1);
+    const int32_t end = std::max(src[5], 1);
+    if (size != end + 7) return kv::fail(1);
+    if (end > 1) {
+        if (!aoBoxBuf && almalc() != 0) return kv::fail(1);
+        while (aoBoxCtl[0] < end - 1)
+            if (almalc() != 0) return kv::fail(1);
+        std::memcpy(aoBoxBuf, src + 7, sizeof(int32_t) * std::size_t(end - 1));
+    }
+    const int32_t capacity = aoBoxCtl[0];
+    std::memcpy(aoBoxCtl, src, sizeof aoBoxCtl);
+    aoBoxCtl[0] = capacity;
+    BoxCacheWindow = src[6];
+    aoBoxCacheExtra = 0;
+    return 0;
+}
+
+}

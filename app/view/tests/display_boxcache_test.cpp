@@ -1,0 +1,344 @@
+// Display boxes and their cache on headless view windows made by awCreateWin.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "creation_fixture.h"
+#include "db/stream.h"
+#include "hlwaz/status.h"
+#include "view/boxcache.h"
+#include "view/keyset.h"
+#include "view/register.h"
+#include "view/table.h"
+
+namespace display_boxcache_test {
+
+int32_t fb(float f)
+{
+    int32_t i = 0;
+    std::memcpy(&i, &f, sizeof i);
+    return i;
+}
+
+float bf(int32_t i)
+{
+    float f = 0;
+    std::memcpy(&f, &i, sizeof f);
+    return f;
+}
+
+// Element boxes by key (view coordinates are model coordinates here).
+std::map<int32_t, std::vector<float>>& boxes()
+{
+    static std::map<int32_t, std::vector<float>> b;
+    return b;
+}
+
+class BoxCache : public creation_fixture::Windows {
+protected:
+    void SetUp() override
+    {
+        kvview::keySetResetAll();
+        kvview::boxCacheReset();
+        boxes().clear();
+        creation_fixture::Windows::SetUp();
+        aoOwnSetsForAll(1);
+    }
+    void TearDown() override
+    {
+        creation_fixture::Windows::TearDown();
+        kvview::keySetResetAll();
+        kvview::boxCacheReset();
+        aoOwnSetsForAll(0);
+    }
+    void install() override
+    {
+        ViewServices s = services();
+        s.elemViewBox = [](int32_t, const int32_t* record, float* box) -> int32_t {
+            for (int k = 0; k < 6; ++k) box[k] = bf(record[1 + k]);
+            return 0;
+        };
+        s.elemBoxShown = [](int32_t, int32_t key, float* box) -> int32_t {
+            auto it = boxes().find(key);
+            if (it == boxes().end()) return 1;
+            std::copy(it->second.begin(), it->second.end(), box);
+            return 0;
+        };
+        s.elemBoxWin = [](int32_t, int32_t, int32_t key, double* box) -> int32_t {
+            auto it = boxes().find(key);
+            if (it == boxes().end()) return 1;
+            std::copy(it->second.begin(), it->second.end(), box);
+            return 0;
+        };
+        awSetViewServices(&s);
+    }
+
+    // Window n showing 0..100 in x and y.
+    void window(int32_t n)
+    {
+        ASSERT_EQ(make(n, 1), 0);
+        kv::view::table().viewExtents[n - 1] = {0, 0, 100, 100};
+        kv::view::table().clipMode[n - 1] = 0;
+    }
+    // Registers key in n (flags 3: drawn) and gives it display records.
+    KeySetNo element(int32_t n, int32_t key, const std::vector<int32_t>& displayKeys, int32_t flags = 3)
+    {
+        const int32_t in[4] = {key, 0, flags, 0};
+        int32_t set[1] = {};
+        EXPECT_EQ(alect2(n, in, set, 1), 0);
+        for (int32_t d : displayKeys) put(set[0], d, 0);
+        return set[0];
+    }
+    static void put(KeySetNo set, int32_t displayKey, int32_t flags)
+    {
+        int32_t rec[11] = {displayKey};
+        rec[7] = flags;
+        rec[8] = 1;
+        EXPECT_EQ(aoIdxPutOver(set, rec, 1), 0);
+    }
+    static void box(int32_t key, float x0, float y0, float x1, float y1)
+    {
+        boxes()[key] = {x0, y0, 0, x1, y1, 0};
+    }
+    // The cached records of an entry: display keys.
+    static std::vector<int32_t> cached(int32_t key)
+    {
+        std::vector<int32_t> out;
+        for (int32_t p = aoBoxCtl[1]; p < aoBoxCtl[1] + aoBoxCtl[2]; p += 5)
+            if (aoBoxBuf[p - 1] == key)
+                for (int32_t q = aoBoxBuf[p]; q < aoBoxBuf[p] + aoBoxBuf[p + 3]; q += 11)
+                    out.push_back(aoBoxBuf[q - 1]);
+        return out;
+    }
+};
+
+TEST_F(BoxCache, FillsAreCachedAndReculledUntilDropped)
+{
+    window(1);
+    window(2);
+    box(500, 10, 10, 20, 20);
+    box(501, 200, 200, 210, 210);   // outside the view
+    box(9000, 30, 30, 40, 40);      // a record through the element's owner
+    element(1, 500, {500, 9000});
+    element(1, 501, {501});
+
+    ASSERT_EQ(aoGetDispBox(1, 0, nullptr), 0);
+    EXPECT_EQ(BoxCacheWindow, 1);
+    EXPECT_EQ(cached(500), (std::vector<int32_t>{500, 9000}));
+    EXPECT_TRUE(cached(501).empty());   // mode 0 keeps only what is inside the view
+    ASSERT_EQ(aoGetDispBox(1, 0, nullptr), 0);
+    EXPECT_EQ(kvview::boxCacheReads(), 1);
+
+    // Another window's number changes nothing; minus the window re-culls.
+    aoBoxCacheDrop(2);
+    EXPECT_EQ(BoxCacheWindow, 1);
+    aoBoxCacheDrop(-1);
+    EXPECT_EQ(BoxCacheWindow, -1);
+    kv::view::table().viewExtents[0] = {0, 0, 25, 25};
+    ASSERT_EQ(aoGetDispBox(1, 0, nullptr), 0);
+    EXPECT_EQ(kvview::boxCacheReads(), 1);
+    EXPECT_EQ(BoxCacheWindow, 1);
+    EXPECT_EQ(cached(500), (std::vector<int32_t>{500}));   // 9000 left the view
+    aoBoxCacheDrop(1);
+    EXPECT_EQ(BoxCacheWindow, 0);
+
+    // Mode 1 counts what lies outside the view extents; its box covers it.
+    float b[6];
+    ASSERT_EQ(aoGetDispBox(1, 1, b), 0);
+    EXPECT_EQ(cached(501), (std::vector<int32_t>{501}));
+    EXPECT_FLOAT_EQ(b[0], 10);
+    EXPECT_FLOAT_EQ(b[3], 210);
+    EXPECT_EQ(BoxCacheWindow, 0);   // a mode-1 fill is not a mode-0 cache
+
+    // An empty index reads nothing and clears the key.
+    ASSERT_EQ(aoGetDispBox(1, 0, nullptr), 0);
+    ASSERT_EQ(aoGetDispBox(2, 0, nullptr), 0);
+    EXPECT_EQ(aoBoxCtl[2], 0);
+    EXPECT_EQ(BoxCacheWindow, 0);
+}
+
+TEST_F(BoxCache, FillRulesByMode)
+{
+    window(1);
+    box(600, 10, 10, 20, 20);
+    box(601, 10, 10, 20, 20);
+    box(602, 200, 200, 210, 210);   // outside the view
+    const KeySetNo s600 = element(1, 600, {});
+    put(s600, 600, 0);
+    put(s600, 601, 0x2000);   // dropped in every mode but 7
+    element(1, 602, {602});
+    element(1, 603, {}, 0x10);   // hidden: never taken
+    struct Case {
+        int32_t mode;
+        std::vector<int32_t> e600, e602;
+    };
+    for (const Case& c : {Case{0, {600}, {}}, Case{3, {600}, {602}}, Case{7, {600, 601}, {602}},
+                          Case{4, {600}, {602}}, Case{2, {600}, {602}}}) {
+        ASSERT_EQ(aoGetDispBox(1, c.mode, nullptr), 0) << c.mode;
+        EXPECT_EQ(cached(600), c.e600) << c.mode;
+        EXPECT_EQ(cached(602), c.e602) << c.mode;
+        EXPECT_TRUE(cached(603).empty());
+    }
+    // A record whose box cannot be had is dropped without error.
+    boxes().erase(602);
+    ASSERT_EQ(aoGetDispBox(1, 3, nullptr), 0);
+    EXPECT_TRUE(cached(602).empty());
+}
+
+TEST_F(BoxCache, WritersKeepTheCacheExactOrDropIt)
+{
+    window(1);
+    box(700, 10, 10, 20, 20);
+    const KeySetNo set = element(1, 700, {700});
+    element(1, -1, {});
+    ASSERT_EQ(aoGetDispBox(1, 0, nullptr), 0);
+    ASSERT_EQ(BoxCacheWindow, 1);
+
+    // A new record of a cached entry is appended; a known one overwritten.
+    int32_t rec[11] = {705};
+    rec[1] = fb(1);
+    rec[4] = fb(2);
+    ASSERT_EQ(aoIdxPutOver(set, rec, 1), 0);
+    int32_t got[11];
+    ASSERT_EQ(aoBoxCacheGet(700, 705, got), 0);
+    EXPECT_EQ(bf(got[4]), 2.0f);
+    rec[4] = fb(3);
+    ASSERT_EQ(aoIdxPutOver(set, rec, 1), 0);
+    ASSERT_EQ(aoBoxCacheGet(700, 705, got), 0);
+    EXPECT_EQ(bf(got[4]), 3.0f);
+    // Deleting it takes it out of the cache, the rest stays.
+    ASSERT_EQ(aoIdxDelete(set, 705), 0);
+    EXPECT_EQ(aoBoxCacheGet(700, 705, got), 1);
+    EXPECT_EQ(aoBoxCacheGet(700, 700, got), 0);
+
+    // Flags and depth follow a rewritten entry.
+    const int32_t again[4] = {700, 0, 7, fb(0.5f)};
+    int32_t sets[1];
+    ASSERT_EQ(alect2(1, again, sets, 1), 0);
+    ASSERT_EQ(BoxCacheWindow, 1);
+    for (int32_t p = aoBoxCtl[1]; p < aoBoxCtl[1] + aoBoxCtl[2]; p += 5)
+        if (aoBoxBuf[p - 1] == 700) EXPECT_EQ(aoBoxBuf[p + 1], 7);
+
+    // Entry -1 holds at most 36 records: the 37th drops the cache.
+    for (int32_t i = 0; i < 36; ++i) {
+        int32_t r[11] = {1000 + i};
+        aoBoxCachePut(1, -1, r);
+        ASSERT_EQ(BoxCacheWindow, 1) << i;
+    }
+    int32_t r37[11] = {2000};
+    aoBoxCachePut(1, -1, r37);
+    EXPECT_EQ(BoxCacheWindow, 0);
+
+    // A new entry in the cached window drops the cache as well.
+    ASSERT_EQ(aoGetDispBox(1, 0, nullptr), 0);
+    ASSERT_EQ(BoxCacheWindow, 1);
+    element(1, 710, {});
+    EXPECT_EQ(BoxCacheWindow, 0);
+}
+
+TEST_F(BoxCache, SavedCacheComesBackBitForBit)
+{
+    window(1);
+    window(2);
+    box(800, 10, 10, 20, 20);
+    box(900, 30, 30, 40, 40);
+    element(1, 800, {800});
+    element(2, 900, {900});
+    ASSERT_EQ(aoGetDispBox(1, 0, nullptr), 0);
+
+    int32_t size = 0;
+    EXPECT_EQ(aoSelStateGet(nullptr, 0, &size), 1);
+    EXPECT_EQ(azerr, 1);
+    EXPECT_EQ(size, -(aoBoxCtl[5] + 7));
+    std::vector<int32_t> saved(static_cast<std::size_t>(-size));
+    ASSERT_EQ(aoSelStateGet(saved.data(), -size, &size), 0);
+    const std::vector<int32_t> before(aoBoxBuf, aoBoxBuf + aoBoxCtl[5] - 1);
+    const std::vector<int32_t> ctl(aoBoxCtl, aoBoxCtl + 6);
+
+    ASSERT_EQ(aoGetDispBox(2, 0, nullptr), 0);
+    EXPECT_EQ(BoxCacheWindow, 2);
+    EXPECT_EQ(aoSelStatePut(saved.data(), size - 1), 1);
+    ASSERT_EQ(aoSelStatePut(saved.data(), size), 0);
+    EXPECT_EQ(BoxCacheWindow, 1);
+    EXPECT_EQ(std::vector<int32_t>(aoBoxCtl, aoBoxCtl + 6), ctl);
+    EXPECT_EQ(std::vector<int32_t>(aoBoxBuf, aoBoxBuf + aoBoxCtl[5] - 1), before);
+    EXPECT_EQ(cached(800), (std::vector<int32_t>{800}));
+}
+
+TEST_F(BoxCache, RefusedGrowthKeepsTheBufferAndFailsTheFill)
+{
+    ASSERT_EQ(almalc(), 0);
+    const int32_t capacity = aoBoxCtl[0];
+    EXPECT_EQ(capacity, 2560000);
+    aoBoxBuf[capacity - 1] = 42;
+    kvview::boxCacheRefuseGrowth(true);
+    EXPECT_EQ(almalc(), 1);
+    EXPECT_EQ(aoBoxCtl[0], capacity);
+    EXPECT_EQ(aoBoxBuf[capacity - 1], 42);
+    kvview::boxCacheRefuseGrowth(false);
+    ASSERT_EQ(almalc(), 0);
+    EXPECT_EQ(aoBoxCtl[0], 2 * capacity);
+    EXPECT_EQ(aoBoxBuf[capacity - 1], 42);
+
+    // A fill into a buffer of the caller's that is too small fails with 1.
+    window(1);
+    box(950, 10, 10, 20, 20);
+    element(1, 950, {950});
+    int32_t ctl[6] = {10, 0, 0, 0, 0, 0};
+    std::vector<int32_t> small(10);
+    EXPECT_EQ(aoBoxCollect(1, 1, 0, ctl, small.data(), 1, nullptr), 1);
+}
+
+TEST_F(BoxCache, Mode1PlacesMembersInTheirOwnFrameByTheirStoredBox)
+{
+    window(1);
+    ViewServices s = awViewServices();
+    s.memberRefs = [](int32_t, int32_t* out, int32_t, int32_t* n, int32_t* more) {
+        *more = 0;
+        *n = boxes().count(-77) != 0 ? 1 : 0;
+        out[0] = 77;
+    };
+    s.storedBox = [](int32_t figure, double* box) -> int32_t {
+        if (figure != 77) return 1;
+        const double b[6] = {0, 0, 0, 1, 1, 1};
+        std::copy(b, b + 6, box);
+        return 0;
+    };
+    s.readFigure = [](int32_t, double* buffer, int32_t capacity, int32_t* words) -> int32_t {
+        if (capacity < 17) return 1;
+        std::fill(buffer, buffer + 17, 0.0);
+        buffer[0] = kv::db::makeHeader(100, 16);
+        buffer[2] = 10;
+        buffer[3] = 10;
+        buffer[5] = buffer[9] = buffer[13] = 2;   // axes of length 2 with scale 2
+        buffer[14] = buffer[15] = buffer[16] = 2;
+        *words = 17;
+        return 0;
+    };
+    // Carries the box by the inverted frame's origin only (axes are unit here).
+    s.boxToWorld = [](int32_t, const double* cs, const float* in, float* out) -> int32_t {
+        for (int k = 0; k < 6; ++k) out[k] = in[k] - float(cs[k % 3]);
+        return 0;
+    };
+    awSetViewServices(&s);
+    box(1000, 5, 5, 6, 6);
+    box(2000, 200, 200, 210, 210);   // the element's own box, outside
+    const int32_t base[4] = {-2, 0, 3, 1};   // depth word 1: members in frames are placed
+    int32_t set[1];
+    ASSERT_EQ(alect2(1, base, set, 1), 0);
+    const KeySetNo s1000 = element(1, 1000, {});
+    put(s1000, 2000, 0x60);
+    boxes()[-77] = {};   // the member refers to exactly one figure
+    float b[6];
+    ASSERT_EQ(aoGetDispBox(1, 1, b), 0);
+    EXPECT_FLOAT_EQ(b[0], 10);
+    EXPECT_FLOAT_EQ(b[3], 11);
+    // Without its one figure the record takes its element's box.
+    boxes().erase(-77);
+    ASSERT_EQ(aoGetDispBox(1, 1, b), 0);
+    EXPECT_FLOAT_EQ(b[3], 210);
+}
+
+}  // namespace display_boxcache_test

@@ -1,0 +1,1 @@
+kv_fuzz(subst_texts LINK kvview)
