@@ -21,7 +21,9 @@
 #include "shell/services.h"
 #include "solid/services.h"
 #include "view/services.h"
+#include "view/table.h"
 #include "view/transform.h"
+#include "window/events.h"
 
 extern "C" int32_t aqSnapProj(double* distance);
 
@@ -29,6 +31,19 @@ namespace klvstart {
 namespace {
 
 void (*gReadEvent)(int32_t*, int32_t*) = nullptr;
+void (*gEventPos)(int32_t, int32_t*, int32_t*, int32_t*) = nullptr;
+// The view window whose GL canvas the last event came from (0 none).
+int32_t gCanvasView = 0;
+
+// The view window whose canvas a window is; 0 none.
+int32_t canvasView(kvui::Hwnd window)
+{
+    if (!window) return 0;
+    const auto& t = kv::view::table();
+    for (int32_t n = 1; n <= kv::view::kWindows; ++n)
+        if (t.canvasWnd[n - 1] == window) return n;
+    return 0;
+}
 
 // The shell's waits give (source, event): the point is dropped. Without an
 // input channel or the driver's program the input cannot go on: it ends.
@@ -136,13 +151,33 @@ void bindPointInput()
     // A headless point wait that the script has nothing more for ends the
     // input rather than waiting on an exhausted window layer.
     gReadEvent = view.readEvent;
+    // The GL canvas covers a view window's drawing pane: its mouse events are
+    // the pane's (sub-window 400 + n, pane 2, the canvas's pixels).
+    gEventPos = view.eventPos;
     view.readEvent = [](int32_t* source, int32_t* code) {
         gReadEvent(source, code);
+        gCanvasView = 0;
+        if (*source == 0 && *code != -1) {
+            if (const int32_t n = canvasView(myEventState().window); n != 0) {
+                gCanvasView = n;
+                *source = 400 + n;
+            }
+        }
         if (*code == -1 && b1ScriptWaitExhausted()) {
             b1RequestEnd();
             *source = 0;
             *code = 999;
         }
+    };
+    view.eventPos = [](int32_t sub, int32_t* pane, int32_t* x, int32_t* y) {
+        if (gCanvasView != 0 && sub == 400 + gCanvasView) {
+            const int32_t at = myEventState().position;
+            *pane = 2;
+            *x = static_cast<int16_t>(at & 0xFFFF);
+            *y = static_cast<int16_t>((at >> 16) & 0xFFFF);
+            return;
+        }
+        gEventPos(sub, pane, x, y);
     };
     awSetViewServices(&view);
 

@@ -48,7 +48,6 @@
 #include "shell/driver.h"
 #include "shell/script.h"
 #include "shell/services.h"
-#include "view/services.h"
 #include <vector>
 #include "kvui/window.h"
 #include "window/events.h"
@@ -62,53 +61,86 @@ namespace {
 #if KLV_HAVE_DESKTOP
 bool gReportWindows = false;
 
-// The point input's wait on a display reads through the view core's event
-// reader: here the reader's events also go to the menus first (a pick of a
-// native entry runs its item and the menu program), a shortcut key is told
-// with --report-windows and F10 bound to no item selects the menu bar, and
-// the input ends when the main window is gone.
-void (*gPlainRead)(int32_t*, int32_t*) = nullptr;
-int32_t (*gPlainShortcut)(int32_t, int32_t) = nullptr;
-
-void desktopRead(int32_t* source, int32_t* code)
+// A text variable of the command language without its trailing blanks, or
+// the default when it is missing or empty.
+std::string textVariableOr(const char* name, const char* fallback)
 {
-    gPlainRead(source, code);
-    if (*code != 30 && *code != 307 && *code != -1 && *source > 0) {
-        int32_t n = *source, menuCode = *code;
+    char* address = nullptr;
+    int32_t length = 0;
+    std::string text;
+    const int32_t saved = azerr;
+    if (acTextVariableAddress(name, &address, &length) == 0 && address && length > 0) text.assign(address, length);
+    azerr = saved;
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+    return text.empty() ? fallback : text;
+}
+
+// The main window's close runs the item the start file names (ZMENUE1 and
+// ZMENUE2; the file menu's end item by default), as a pick of it would, so
+// that open drawings are closed with their save question first. 0 when the
+// item ran.
+int32_t pressCloseItem()
+{
+    const std::string menuName = textVariableOr("ZMENUE1", "ファイル"), item = textVariableOr("ZMENUE2", "終了");
+    int32_t menu = 0;
+    bnFindCommand(menuName.data(), static_cast<int32_t>(menuName.size()), &menu);
+    if (menu == 0) return 1;
+    const int32_t saved = azerr;
+    const int32_t r = bnPressByName(menu, item.data(), static_cast<int32_t>(item.size()));
+    azerr = saved;
+    if (r != 0) return r;
+    BNACMD();
+    return 0;
+}
+
+// On a display each window event ends the wait, so that command text a menu
+// queued runs next; closing the main window runs its close item, and the
+// input ends when that item cannot run or the main window is gone.
+int32_t desktopWait(int32_t* event, int32_t* pick)
+{
+    using namespace kvui;
+    Hwnd main = nullptr;
+    bxWindowHandle(151, &main);
+    Hwnd window = nullptr;
+    int32_t code = 0;
+    *event = 0;
+    *pick = 999;
+    // Before each wait, as the view windows' input loop does: menus that
+    // scripts opened or closed are shown or taken down, items repainted. A
+    // failing cycle is not retried at once: that would spin without waiting.
+    if (bnRefreshCycle() == 1) return 0;
+    bnFlushItemRepaints();
+    myEventWait(&window, &code);
+    // A key pressed in the program's windows runs the menu item bound to it.
+    // Other events go to the menus first: a pick of a native entry runs its
+    // item and the menu program, whose "MNEND" leaves the rest of the
+    // script to the main program when this wait returns.
+    if (code != 30 && code != 307 && window) {
+        int32_t n = 0, p = 0, f = 0, menuCode = code;
+        bxFrameToWindow(window, &n);
+        if (n == 0) bxPaneRecord(window, &n, &p);
+        if (n == 0) bxFindControl(window, &n, &p, &f);
         bnMenuEvent(&n, &menuCode);
     }
-    kvui::Hwnd main = nullptr;
-    bxWindowHandle(151, &main);
-    if (!main || !kvui::isWindow(main)) {
-        b1RequestEnd();
-        *source = 0;
-        *code = 999;
+    if (code == 30 || code == 307) {
+        int32_t key = 0, modifiers = 0;
+        myEventValue(&key);
+        myModifierState(&modifiers);
+        const int32_t status = BSSINP(key, modifiers);
+        if (gReportWindows) {
+            std::printf("shortcut %d %d %d\n", key, modifiers, status == 0 ? 0 : azerr);
+            std::fflush(stdout);
+        }
+        // The item's script starts in the menu program, as a pick's does.
+        if (status == 0) BNACMD();
+        // F10 bound to no item selects the menu bar, as the window system's
+        // default does for a program that leaves the key to it.
+        constexpr int32_t kF10 = 410;
+        if (status != 0 && key == kF10 && modifiers == 0 && main && isWindow(main))
+            sendMessage(main, WM_SYSCOMMAND, SC_KEYMENU, 0);
     }
-}
-
-int32_t desktopShortcut(int32_t key, int32_t modifiers)
-{
-    const int32_t status = gPlainShortcut(key, modifiers);
-    if (gReportWindows) {
-        std::printf("shortcut %d %d %d\n", key, modifiers, status == 0 ? 0 : azerr);
-        std::fflush(stdout);
-    }
-    constexpr int32_t kF10 = 410;
-    kvui::Hwnd main = nullptr;
-    bxWindowHandle(151, &main);
-    if (status != 0 && key == kF10 && modifiers == 0 && main && kvui::isWindow(main))
-        kvui::sendMessage(main, kvui::WM_SYSCOMMAND, kvui::SC_KEYMENU, 0);
-    return status;
-}
-
-void bindDesktopWait()
-{
-    ViewServices view = awViewServices();
-    gPlainRead = view.readEvent;
-    gPlainShortcut = view.shortcutKey;
-    view.readEvent = desktopRead;
-    view.shortcutKey = desktopShortcut;
-    awSetViewServices(&view);
+    if (!main || !isWindow(main) || (code == 15 && window == main && pressCloseItem() != 0)) b1RequestEnd();
+    return 0;
 }
 #endif
 
@@ -178,7 +210,13 @@ int runShell(int argc, char** argv, const char* scriptPath, bool trace, bool rep
         if (!desktop) std::fprintf(stderr, "klv: no display could be opened; running without one\n");
     }
     if (desktop) {
-        bindDesktopWait();
+        // The main loop's wait on a display stays the shell's own: the view
+        // core's reader does not yet hand window events to the menus first
+        // nor end the session at the main window's close. The commands' point
+        // input reads through it.
+        ShellServices waits = shellServices();
+        waits.aqPoint = desktopWait;
+        setShellServices(&waits);
         gReportWindows = reportPlaces;
         if (reportPlaces) kvui::setTimer(nullptr, 0, 100, reportWindows);
     }

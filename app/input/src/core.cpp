@@ -210,6 +210,14 @@ void planeFromSnap(int32_t window, int32_t snapKind, int32_t elementId, const do
 
 }  // namespace
 
+// A window whose work plane was never set has no grid to snap to.
+bool hasWorkPlane(int32_t window)
+{
+    double plane[12];
+    awGetWorkPlane(window, plane);
+    return plane[9] * plane[9] + plane[10] * plane[10] + plane[11] * plane[11] > 0;
+}
+
 void resetCore()
 {
     if (gHold.active && gCore.timerWindow) ajwKillTimer(gCore.timerWindow, kHoldTimer);
@@ -579,7 +587,7 @@ int32_t aqpn0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, do
                             bqaqec(mp, local, localCount, aqSnapTraceWords() + SnapSettings[9], room, &written) == 0)
                             SnapSettings[9] += written;
                     }
-                    if (snapKind == 0 && gridSnapOn) {
+                    if (snapKind == 0 && gridSnapOn && hasWorkPlane(window)) {
                         double snapped[3], onPlane[3];
                         int32_t flag = 0;
                         awGridSnap(window, cs, mp, snapped, onPlane, &flag);

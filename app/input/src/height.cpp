@@ -41,7 +41,15 @@ int32_t gMark = 0;
 
 double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-void workPlane(int32_t window, double* plane) { awGetWorkPlane(window, plane); }
+// A window whose work plane was never set (no view commands yet) works on
+// the XY plane of the current system.
+void workPlane(int32_t window, double* plane)
+{
+    awGetWorkPlane(window, plane);
+    if (dot(plane + 9, plane + 9) > 0) return;
+    static const double xy[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    std::memcpy(plane, xy, sizeof xy);
+}
 
 bool viewIs3d(int32_t window) { return awGetDimensionB(window) == 3 && awIsPlanWin(window) == 0; }
 

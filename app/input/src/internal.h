@@ -21,6 +21,8 @@ int32_t windowKind(int32_t window);
 // 1 parallel, 2 perspective.
 int32_t projectionOf(int32_t window);
 int32_t currentCs();
+// Whether the window's work plane was set (a normal of non-zero length).
+bool hasWorkPlane(int32_t window);
 
 // Converts the points of one element in place: model (current system) to
 // the window's view (toView) or back. Points, segments, lines, polylines,

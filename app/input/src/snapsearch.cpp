@@ -635,7 +635,7 @@ void aqSnapSearch(int32_t constraint, int32_t cycle, int32_t window, const doubl
         }
     }
     if (cycle != 0) {
-        if (gList.count < 30) {
+        if (gList.count < 30 && hasWorkPlane(window)) {
             double snapped[3], onPlane[3];
             int32_t flag = 0;
             awGridSnap(window, currentCs(), saved, snapped, onPlane, &flag);

@@ -249,7 +249,8 @@ bool parseLine(const std::string& raw, Script& s)
 // Pictures of the main window asked for, taken when the program waits.
 void takeSnapshots()
 {
-    if (gScript.snapshots.empty()) return;
+    // Pictures show what the script's clicks and moves did: they wait for them.
+    if (gScript.snapshots.empty() || !gScript.mouse.empty()) return;
     kvui::Hwnd main = nullptr;
     bxWindowHandle(151, &main);
     for (const std::string& path : gScript.snapshots)

@@ -16,7 +16,8 @@
 //   file PATH [INDEX]  the choice of the next file dialog (filter INDEX, default 1)
 //   file-cancel        the next file dialog is cancelled
 //   drop PATH          a file dropped on the main window, for command 110
-//   snapshot PATH      a PNG picture of the main window, taken when the program next waits
+//   snapshot PATH      a PNG picture of the main window, taken when the program next waits (after the
+//                      script's clicks and moves)
 //   menu TEXT          the entries of the main window's drop-down whose caption starts with TEXT, written
 //                      as "menu CAPTION: entry|entry|-|~entry" when the program next waits ("-" a
 //                      separator, "~" a greyed entry; "menu TEXT: none" without such a drop-down)
