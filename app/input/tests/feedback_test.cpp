@@ -98,7 +98,6 @@ TEST_F(Feedback, SnapsSetCursorsAndBeepOncePerNewSnap)
     // The key-in's current point follows the snaps, as the core loop's
     // results make it do.
     for (const Step& st : {Step{1, p, 11, 200}, Step{1, p, 11, 0}, Step{7, q, 38, 500}, Step{8, p, 40, 0}}) {
-        InputServices s = aqInputServices();
         const size_t n = kvui::headless::beeps().size();
         aqSnapFeedback(1, st.kind, st.point);
         aqInputServices().setKeyInPoint(-1, st.point);
