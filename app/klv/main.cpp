@@ -210,6 +210,10 @@ int runShell(int argc, char** argv, const char* scriptPath, bool trace, bool rep
         if (!desktop) std::fprintf(stderr, "klv: no display could be opened; running without one\n");
     }
     if (desktop) {
+        // The main loop's wait on a display stays the shell's own: the view
+        // core's reader does not yet hand window events to the menus first
+        // nor end the session at the main window's close. The commands' point
+        // input reads through it.
         ShellServices waits = shellServices();
         waits.aqPoint = desktopWait;
         setShellServices(&waits);

@@ -28,7 +28,8 @@
 //                           b1BindCompaction, bindViewCursor (the cursor
 //                           figure and the recorded-view panel, viewbind2.cpp)
 //                           bindModelDisplay (element indexes and the
-//                           display journal, displaybind.cpp) and bindTidy
+//                           display journal, displaybind.cpp), bindPointInput
+//                           (the point input, inputbind.cpp) and bindTidy
 //                           (built routines for the entries that waited for
 //                           them, tidybind.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
@@ -39,6 +40,7 @@
 #include "displaybind.h"
 #include "tidybind.h"
 #include "solidgenbind.h"
+#include "inputbind.h"
 #include "viewbind.h"
 #include "viewbind2.h"
 #include "viewmenus.h"
@@ -876,6 +878,7 @@ void bindShell()
     b1BindCompaction();
     bindViewCursor();
     bindModelDisplay();
+    bindPointInput();
     bindTidy();
 }
 

@@ -10,6 +10,7 @@
 #include "graphics/services.h"
 #include "graphics/shapes.h"
 #include "hlwaz/latebound.h"
+#include "input/services.h"
 #include "menus/services.h"
 #include "shell/services.h"
 #include "solid/services.h"
@@ -52,6 +53,7 @@ std::vector<std::string> unboundEntries()
     add(lines, "MenusServices", kv::unboundEntries(bnMenusServices()));
     add(lines, "ShellServices", kv::unboundEntries(shellServices()));
     add(lines, "ViewServices", kv::unboundEntries(awViewServices()));
+    add(lines, "InputServices", kv::unboundEntries(aqInputServices()));
     return lines;
 }
 

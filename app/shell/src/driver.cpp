@@ -1143,6 +1143,8 @@ int32_t mainDriver(void)
             continue;
         }
         if (status != 3) {
+            // A new command starts without the last one's pending point input.
+            s.aqInputNewCommand();
             status = b1Dispatch(c, status, &event, &pick);
             // A drawing found damaged by the command is closed unwritten; the
             // program goes on.

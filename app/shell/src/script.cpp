@@ -59,7 +59,16 @@ struct Press {
     int32_t code = 0, modifiers = 0;
 };
 
+// A mouse action at a pixel of a sub-window's drawing pane: a press, a
+// release or a move.
+struct Mouse {
+    enum Kind { Down, Up, Move } kind = Move;
+    int32_t sub = 0, x = 0, y = 0;
+    kvui::MouseButton button = kvui::MouseButton::Left;
+};
+
 struct Script {
+    std::deque<Mouse> mouse;
     std::deque<Keyin> keyins;
     std::deque<Press> presses;
     std::deque<WindowInput> windowInput;
@@ -75,7 +84,19 @@ struct Script {
 };
 
 Script gScript;
+
+int32_t scriptedPick(int32_t* event, int32_t* pick);
+// Whether the point input fills the shell's wait (it asks the script itself).
+bool pointInputBound()
+{
+    for (const kv::LateEntry& e : kv::unboundEntries(shellServices()))
+        if (e.name == "aqPoint") return false;
+    return true;
+}
 bool gTrace = false;
+bool gInstalled = false;   // a script (or the empty one) answers the waits
+bool gPointWait = false;   // the point input reads the window layer now
+bool gExhausted = false;   // ... and the script had nothing more for it
 
 bool parseInt(const std::string& text, int32_t* value)
 {
@@ -197,6 +218,27 @@ bool parseLine(const std::string& raw, Script& s)
         s.presses.push_back(p);
         return true;
     }
+    if (word == "click" || word == "move") {
+        std::istringstream in(rest);
+        std::string sub, x, y, button, extra;
+        in >> sub >> x >> y >> button >> extra;
+        int32_t n = 0, px = 0, py = 0;
+        if (!parseInt(sub, &n) || n < 1 || !parseInt(x, &px) || !parseInt(y, &py) || px < 0 || py < 0 ||
+            !extra.empty())
+            return false;
+        if (word == "move") {
+            if (!button.empty()) return false;
+            s.mouse.push_back({Mouse::Move, n, px, py});
+            return true;
+        }
+        kvui::MouseButton b = kvui::MouseButton::Left;
+        if (button == "right") b = kvui::MouseButton::Right;
+        else if (button == "middle") b = kvui::MouseButton::Middle;
+        else if (!button.empty() && button != "left") return false;
+        s.mouse.push_back({Mouse::Down, n, px, py, b});
+        s.mouse.push_back({Mouse::Up, n, px, py, b});
+        return true;
+    }
     if (word == "drop" && !rest.empty()) {
         s.drops.push_back(kvsys::programPath(rest));
         return true;
@@ -207,7 +249,8 @@ bool parseLine(const std::string& raw, Script& s)
 // Pictures of the main window asked for, taken when the program waits.
 void takeSnapshots()
 {
-    if (gScript.snapshots.empty()) return;
+    // Pictures show what the script's clicks and moves did: they wait for them.
+    if (gScript.snapshots.empty() || !gScript.mouse.empty()) return;
     kvui::Hwnd main = nullptr;
     bxWindowHandle(151, &main);
     for (const std::string& path : gScript.snapshots)
@@ -365,16 +408,71 @@ int32_t scriptedPick(int32_t* event, int32_t* pick)
     return 0;
 }
 
+// The script's answer to a point wait: 1 with (source, code) when the
+// script answers it (a queued pick, or the end), 0 when the point input is to
+// read the window layer, into which the script's clicks and moves go.
+int32_t scriptPointTurn(int32_t* source, int32_t* code)
+{
+    gPointWait = false;
+    gExhausted = false;
+    int32_t event = 0, pick = 0;
+    if (!gScript.picks.empty() || gScript.mouse.empty()) {
+        scriptedPick(&event, &pick);
+        *source = event;
+        *code = pick;
+        return 1;
+    }
+    if (bnRefreshCycle() == 1) {
+        *source = 0;
+        *code = 999;
+        return 1;
+    }
+    bnFlushItemRepaints();
+    takeSnapshots();
+    listMenus();
+    writeCaptions();
+    gPointWait = true;
+    return 0;
+}
+
 int32_t scriptedTextBox(int32_t, const char*, char* buffer, int32_t capacity, int32_t* length)
 {
     return scriptedKeyin(nullptr, nullptr, nullptr, 0, buffer, capacity, length) == 0 ? 0 : -1;
 }
 
+// The next mouse action of the script into the window layer, at its pane's
+// pixel; false when there is none or its pane is not there (dropped).
+bool injectMouse()
+{
+    if (gScript.mouse.empty()) return false;
+    const Mouse m = gScript.mouse.front();
+    gScript.mouse.pop_front();
+    kvui::Hwnd pane = nullptr;
+    bxPaneHandle(m.sub, 2, &pane);
+    if (!pane) {
+        b1Report("SCRIPT", 0, m.sub);
+        return false;
+    }
+    kvui::Point p{m.x, m.y};
+    kvui::clientToScreen(pane, &p);
+    if (m.kind == Mouse::Move) kvui::headless::mouseMove(p.x, p.y);
+    else if (m.kind == Mouse::Down) kvui::headless::mouseDown(m.button, p.x, p.y);
+    else kvui::headless::mouseUp(m.button, p.x, p.y);
+    return true;
+}
+
 void install()
 {
+    gInstalled = true;
     // Window input goes in one press (or one text) each time the program
-    // waits with nothing to do while the sub-window it is meant for is open.
+    // waits with nothing to do while the sub-window it is meant for is open;
+    // the point input's mouse actions go in while it reads the window layer.
     kvui::headless::setIdleHandler([] {
+        if (gPointWait) {
+            if (injectMouse()) return true;
+            gExhausted = true;
+            return false;
+        }
         if (gScript.windowInput.empty()) return false;
         int32_t open = 0;
         bxWindowOpenState(gScript.windowInput.front().window, &open);
@@ -390,7 +488,9 @@ void install()
     if (!gScript.fullFolder.empty()) m_aiTestDiskFull(gScript.fullFolder.c_str());
     ShellServices s = shellServices();
     s.readKeyinLine = scriptedKeyin;
-    s.aqPoint = scriptedPick;
+    // With point input bound the waits go through it, which asks the script
+    // first (b1ScriptPointTurn); the shell's own entry stays a plain wait.
+    if (!pointInputBound()) s.aqPoint = scriptedPick;
     s.inputTextBox = scriptedTextBox;
     s.droppedFileCount = [] { return static_cast<int32_t>(gScript.drops.size()); };
     s.droppedFile = [](int32_t n, char* buffer, int32_t capacity, int32_t* length) {
@@ -434,6 +534,19 @@ bool b1LoadTestScript(const std::string& nativePath, std::string* error)
     gScript = std::move(s);
     install();
     return true;
+}
+
+int32_t b1ScriptPointTurn(int32_t* source, int32_t* code)
+{
+    if (!gInstalled) return 0;
+    return scriptPointTurn(source, code);
+}
+
+bool b1ScriptWaitExhausted()
+{
+    const bool was = gPointWait && gExhausted;
+    if (was) gPointWait = gExhausted = false;
+    return was;
 }
 
 void b1InstallEmptyScript()

@@ -13,6 +13,7 @@
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "view/fitzoom.h"
+#include "view/pickscope.h"
 #include "view/transform.h"
 
 int32_t awCurWin = 0;
@@ -246,6 +247,7 @@ void resetAll()
     WindowTable& t = T();
     for (int i = 0; i < kWindows; ++i) clearSlot(t, i);
     awCurWin = awGlWin = awGlOwner = enumKind = 0;
+    PickScope = 0;
     winJournalSuspend = winJournalFlags = viewBusy = partnerMaster = WinRestoreMode = awResizeWin = 0;
     resetTransformCache();
     resetGlBinding();

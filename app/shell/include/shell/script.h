@@ -6,25 +6,39 @@
 //   prompt N           answer N for the next prompt of a library
 //   keyin TEXT         the line the program gets when it waits for a key-in line ("keyin" alone: an empty line)
 //   type TEXT          the same typed into the key-in window and ended with Enter
-//   pick EVENT STATUS  a pick when the program waits for one
+//   pick EVENT STATUS  a pick when the program waits for one (answered before any click or move)
+//   click SUB X Y [left|right|middle]  a press and release at pixel (X, Y) of sub-window SUB's drawing
+//                      pane (view window n is 400 + n) when the point input waits
+//   move SUB X Y       a cursor move there, the same way
 //   key W VK [COUNT]   a key (virtual-key code) pressed COUNT times (default 1) while sub-window W
 //                      is open, one press each time the program waits with nothing to do
 //   text W TEXT        TEXT typed the same way (one wait for the whole text)
 //   file PATH [INDEX]  the choice of the next file dialog (filter INDEX, default 1)
 //   file-cancel        the next file dialog is cancelled
 //   drop PATH          a file dropped on the main window, for command 110
-//   snapshot PATH      a PNG picture of the main window, taken when the program next waits
+//   snapshot PATH      a PNG picture of the main window, taken when the program next waits (after the
+//                      script's clicks and moves)
 //   menu TEXT          the entries of the main window's drop-down whose caption starts with TEXT, written
 //                      as "menu CAPTION: entry|entry|-|~entry" when the program next waits ("-" a
 //                      separator, "~" a greyed entry; "menu TEXT: none" without such a drop-down)
 // When the program waits and the script has no more input for that wait,
 // the input has ended and the run ends as command 107 ends it.
 #pragma once
+#include <cstdint>
 #include <string>
 
 // Reads the script; false with a reason (the line) when it cannot be read or
 // a line is not a directive. Installs the answers and the waits.
 bool b1LoadTestScript(const std::string& nativePath, std::string* error);
+// The point input's turn before it reads an event: 1 with (source, code)
+// when the script answers the wait (a queued pick; 999 when nothing is
+// queued, and the run ends); 0 when it is to read the window layer, into
+// which the script's clicks and moves go while it waits. Always 0 without a
+// script (on a display).
+int32_t b1ScriptPointTurn(int32_t* source, int32_t* code);
+// True once when the point input's wait found nothing more in the script:
+// the reader then ends the input instead of waiting.
+bool b1ScriptWaitExhausted();
 // Installs the waits with an empty script (a headless run without one).
 void b1InstallEmptyScript();
 // Whether messages and boxes are traced to the debugger output ("message R N V", "box TEXT").

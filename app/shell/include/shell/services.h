@@ -120,6 +120,7 @@ struct WinContents;
     X(void, aqSnapBufferInit, (void), void(), "point input")                                                           \
     X(void, aqSnapBufferFree, (void), void(), "point input")                                                           \
     X(void, aqToggleOption, (int32_t option, int32_t value), void(), "point input")                                    \
+    X(void, aqInputNewCommand, (void), void(), "point input")                                                          \
     X(int32_t, aqInterferenceCheck, (int32_t * event, int32_t* pick), 0, "point input")                                \
     /* ---- parts, schedule, colours, hatches, memos, attributes ---- */                                               \
     X(int32_t, ABMAIN, (int32_t * event, int32_t* pick), 0, "parts library")                                           \

@@ -1,0 +1,128 @@
+// What the point input takes from subsystems that are not built yet: the
+// material, layer-pick and schedule handlers, the view commands' input
+// settings, the edit commands' moving elements, the parts library's face
+// frame, the offset keypad, coordinate key-in and auxiliary lines, model
+// display's overlays, snap figures and display boxes, and the transform
+// editor's chain filter. Each entry starts on the neutral default its
+// comment gives; the owner fills it at start-up (app/klv).
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "hlwaz/latebound.h"
+
+struct InputServices {
+    // ---- handlers that see the driver's events first --------------------------------
+    // bcPanelDispatch: the material, colour and texture panels (work area of
+    // room words); 0 consumed. Missing: 1 (not consumed, code unchanged).
+    int32_t (*bcPanelDispatch)(int32_t* source, int32_t* code, int32_t* work, int32_t room);
+    // B0LPNT: the layer-pick popup; 0 consumed. Missing: 1.
+    int32_t (*B0LPNT)(int32_t* source, int32_t* code, double* point);
+    // ckhopn: the schedule window; 0 consumed. Missing: 1.
+    int32_t (*ckhopn)(int32_t* source, int32_t* code);
+    // The material panels and toolbar: commands 2-12 of "AQPNTA" with the
+    // event's source and code. Missing: nothing.
+    void (*materialCommand)(int32_t number, int32_t source, int32_t code);
+
+    // ---- view commands' input settings ----------------------------------------------
+    // bwGetInputOption; "必ず作業面に投影" (0 project, 1 "しない"); the guide
+    // track switch. Missing: 0, 0, 0.
+    int32_t (*bwGetInputOption)(int32_t option);
+    int32_t (*ForceProjectOption)(void);
+    int32_t (*bwGetGuideTrack)(void);
+
+    // ---- edit commands --------------------------------------------------------------
+    // The two mode values of the edit-point popup "POPINPEX": read and set.
+    // Missing: a pair kept here.
+    void (*b0GetEditPointModes)(int32_t* first, int32_t* second);
+    void (*b0SetEditPointModes)(int32_t first, int32_t second);
+    // b0DropMoving: 1 when the key is in the list of elements in motion.
+    // Missing: 0 (the list is unchanged, nothing in motion).
+    int32_t (*b0DropMoving)(int32_t key);
+
+    // ---- parts library --------------------------------------------------------------
+    // apWorkPlaneFromFace: the work plane (12 doubles) of a face (words long)
+    // from the current work plane; 0. Missing: 1 (not taken).
+    int32_t (*apWorkPlaneFromFace)(const double* face, int32_t words, const double* plane, double* out);
+
+    // ---- offset keypad, coordinate key-in and auxiliary lines -------------------------
+    // The keypad switch, open (0 opened), event (0 consumed, 1 offset typed,
+    // 2 clicked elsewhere, 4 tracked, else close), close, and its pending
+    // result (1 with source and point). Missing: 0, 1, 3, nothing, 0.
+    int32_t (*aqKeypadOn)(void);
+    int32_t (*aqKeypadOpen)(int32_t source, const double* point);
+    int32_t (*aqKeypadEvent)(int32_t* source, int32_t* code, double* point);
+    void (*aqKeypadClose)(void);
+    int32_t (*aqKeypadTakeResult)(int32_t* source, double* point);
+    // aqspnt (0 consumed), aqxyzi (non-zero consumed), aqKeyInTrack
+    // (non-zero consumed). Missing: 1, 0, 0.
+    int32_t (*aqspnt)(int32_t* source, int32_t* code, double* point);
+    int32_t (*aqxyzi)(int32_t* source, int32_t* code, double* point, const int32_t* keys, int32_t count);
+    int32_t (*aqKeyInTrack)(int32_t source, int32_t code, const double* point);
+    // aqOriginFollow; whether the origin mark is shown; command 1 of
+    // "AQPNTA" (toolbar shown or hidden). Missing: nothing, 0, nothing.
+    void (*aqOriginFollow)(const double* point);
+    int32_t (*aqOriginMarkShown)(void);
+    void (*aqCoordToolbarSwitch)(void);
+    // The key-in's current point (source, 3 doubles): read and set; the
+    // axis locks (bits 1 X, 2 Y, 4 Z, with the locked values in the work
+    // frame) and display relative (1 with the key-in origin). Missing: kept
+    // here, 0, 0.
+    void (*keyInPoint)(int32_t* source, double* point);
+    void (*setKeyInPoint)(int32_t source, const double* point);
+    int32_t (*axisLocks)(double* values);
+    int32_t (*keyInRelative)(double* origin);
+    // aphhip, the auxiliary lines' values panel: 0 consumed, 1 command loop,
+    // other: the event ends the call. Missing: 2.
+    int32_t (*aphhip)(int32_t* source, int32_t* code, double* point);
+    // aqAuxAcquire; the guides built from a click; the length guide again at
+    // a point; command 2 of "AQPN0" (kind, on). Missing: nothing.
+    void (*aqAuxAcquire)(int32_t source, const double* point, int32_t code, const int32_t* keys, int32_t count);
+    void (*aqGuidesAtClick)(int32_t window, const double* point, const int32_t* keys, int32_t count);
+    void (*aqGuideLengthAt)(int32_t window, const double* point, int32_t lastSnap);
+    void (*aqAuxLineKind)(int32_t kind, int32_t on);
+    // The guide registry: entry (1-based) gives its figure id and kind (0;
+    // 1 no such entry), the figure of an entry (0; 2 not read). Missing: 1, 2.
+    int32_t (*guideEntry)(int32_t entry, int32_t* figureId, int32_t* kind);
+    int32_t (*guideFigure)(int32_t entry, double* out, int32_t room, int32_t* words);
+
+    // ---- model display ----------------------------------------------------------------
+    // aoGetOverlayMode and aosdmd. Missing: 0, nothing.
+    int32_t (*aoGetOverlayMode)(void);
+    void (*aosdmd)(int32_t mode);
+    // aoOverlayAddXor (window 0: every view window): a stream as an XOR
+    // overlay, *id out; 0. Missing: 1 (nothing shown). aoOverlayErase.
+    int32_t (*aoOverlayAddXor)(int32_t window, const double* stream, int32_t words, int32_t* id);
+    void (*aoOverlayErase)(int32_t id);
+    // aoSnapFigure (selector 0 every window, else that window) at a model
+    // point, *id out; 0. Missing: 1. aoimgc removes it.
+    int32_t (*aoSnapFigure)(int32_t selector, int32_t figure, const double* point, int32_t* id);
+    void (*aoimgc)(int32_t id);
+    // The display box buffer holding window n's boxes (aoEnsureBoxCache):
+    // the buffer's words (32-bit) and the words of its top-level area; 0.
+    // Missing: 1 (the pass is skipped).
+    int32_t (*aoBoxBuffer)(int32_t window, const int32_t** words, int32_t* length, int32_t* topWords);
+    // The display geometry of an element for window n (a temporary element
+    // for a negative key), as an element stream in the current coordinate
+    // system; 0. Missing: 1 (not hit).
+    int32_t (*aoElemGeometry)(int32_t window, int32_t key, double* out, int32_t capacity, int32_t* words);
+    // Whether an element is shown in window n (aoElemKeys, aoIdxLookup, bit
+    // 0 of its index entry); missing: 1 (kept).
+    int32_t (*aoElemShown)(int32_t window, int32_t key);
+    // aoSetPickPoint (kind 0 clears) and aoReleaseTempRecs. Missing: nothing.
+    void (*aoSetPickPoint)(int32_t window, const double* point, double aperture, int32_t kind);
+    void (*aoReleaseTempRecs)(void);
+
+    // ---- element transform editor ----------------------------------------------------
+    // bqChainPickFilter: the pick list rewritten in place. Missing: unchanged.
+    void (*bqChainPickFilter)(int32_t* keys, int32_t* count);
+};
+
+// Installs the services (copied; null entries take the defaults); nullptr
+// restores every default.
+void aqSetInputServices(const InputServices* services);
+const InputServices& aqInputServices();
+namespace kv {
+// The entries of the table still on their defaults, in table order.
+std::vector<LateEntry> unboundEntries(const InputServices& table);
+}  // namespace kv

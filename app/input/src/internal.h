@@ -1,0 +1,47 @@
+// What the point input's sources share.
+#pragma once
+#include <cstdint>
+#include <cstring>
+
+#include "input/services.h"
+#include "input/snaprecord.h"
+
+namespace kv::input {
+
+inline const InputServices& IS() { return aqInputServices(); }
+
+inline int32_t codeOf(const double* h) { return snapLow(*h); }
+inline int32_t countOf(const double* h) { return snapHigh(*h); }
+inline double header(int32_t code, int32_t count) { return snapWord(code, count); }
+
+// The view window's display scale (pixels per view unit); 1 for a free slot.
+double displayScale(int32_t window);
+// The window's kind (1 sheet, 2 drawing, 3 model view); 0 for a free slot.
+int32_t windowKind(int32_t window);
+// 1 parallel, 2 perspective.
+int32_t projectionOf(int32_t window);
+int32_t currentCs();
+// Whether the window's work plane was set (a normal of non-zero length).
+bool hasWorkPlane(int32_t window);
+
+// Converts the points of one element in place: model (current system) to
+// the window's view (toView) or back. Points, segments, lines, polylines,
+// circles, arcs and faces with their 2D forms; false for other codes or a
+// failed conversion.
+bool convertElement(int32_t window, double* element, bool toView);
+// Words of the element at h (header included); 0 when it runs past end.
+int32_t elementWords(const double* h, const double* end);
+
+// The last snap kind and the state of the feedback.
+void resetFeedback();
+void resetDriver();
+void resetCore();
+void resetHeight();
+void resetPick();
+void resetSnap();
+void resetTrace();
+void resetServicesState();
+// The driver's ring, kept by the driver; read by the height constraint.
+void lastClicked(double* point);
+
+}  // namespace kv::input

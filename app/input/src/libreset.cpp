@@ -1,0 +1,23 @@
+// The point input's one reset: every state of the driver, the core loop,
+// the height constraint, the pick, the snap search, the trace and the
+// feedback back to its start-of-run values (tests).
+#include "hlwaz/libreset.h"
+#include "input/driver.h"
+#include "internal.h"
+
+namespace kv::input {
+void resetLibrary()
+{
+    resetCore();
+    resetDriver();
+    resetFeedback();
+    resetHeight();
+    resetPick();
+    resetSnap();
+    resetTrace();
+    resetServicesState();
+    aqSetInputServices(nullptr);
+}
+}  // namespace kv::input
+
+KV_LIBRARY_RESET(kvinput, 9, kv::input::resetLibrary)

@@ -1,0 +1,582 @@
+// Element pick and the snap buffer.
+//
+// Invariants
+//  - The snap buffer's words in use never exceed its capacity; a record is
+//    reserved whole before anything is written into it, and given back
+//    whole when its element is not hit.
+//  - A record's count covers its header words, its copy and its hit
+//    primitive only; the whole primitive hit follows it as an element of
+//    its own.
+//  - An element keeps its better hit: the lower kind, then the smaller
+//    distance.
+#include "input/pick.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <new>
+#include <vector>
+
+#include "graphics/expand.h"
+#include "graphics/picking.h"
+#include "graphics/render.h"
+#include "hlwaz/status.h"
+#include "input/driver.h"
+#include "input/snapsearch.h"
+#include "internal.h"
+#include "view/subview.h"
+#include "view/table.h"
+
+double PickAperture = 1.0;
+double GuideAperture = 5.0;
+
+namespace kv::input {
+namespace {
+
+constexpr int32_t kGrowStep = 20000;
+constexpr int32_t kGeometryWords = 200000;
+constexpr int32_t kExpandWords = 800000;
+
+SnapStream gBuffer;
+bool gGrowFails = false;
+int32_t gPolling = 0;
+
+bool isCurve(int32_t code)
+{
+    switch (code % 10000) {
+    case 10: case 11: case 12: case 13: case 16: case 17: case 55: return true;
+    default: return false;
+    }
+}
+bool isFace(int32_t code) { return code % 10000 == 25 || code % 10000 == 26; }
+bool isContainer(int32_t code)
+{
+    return code == 22 || code == 23 || code == 35 || code == 38 || code == 39;
+}
+
+// Whether key is a guide figure of the registry.
+bool isGuide(int32_t key)
+{
+    if (key >= 0) return false;
+    for (int32_t entry = 1;; ++entry) {
+        int32_t id = 0, kind = 0;
+        if (IS().guideEntry(entry, &id, &kind) != 0) return false;
+        if (id == key) return true;
+    }
+}
+
+// The centre of a circle or arc in the current system, false for others.
+bool curveCentre(const double* e, double* centre)
+{
+    const int32_t code = codeOf(e), count = countOf(e);
+    const double* p = e + 1;
+    if (code == 10 && count >= 6) std::memcpy(centre, p + 3, 3 * sizeof(double));
+    else if (code == 11 && count >= 9) std::memcpy(centre, p + 6, 3 * sizeof(double));
+    else if (code == 10010 && count >= 4) centre[0] = p[2], centre[1] = p[3], centre[2] = 0;
+    else if (code == 10011 && count >= 6) centre[0] = p[4], centre[1] = p[5], centre[2] = 0;
+    else return false;
+    return true;
+}
+
+bool reserve(int32_t words)
+{
+    if (gBuffer.capacity - gBuffer.length >= words) return true;
+    return aqSnapBufferGrow(std::max(kGrowStep, words - (gBuffer.capacity - gBuffer.length))) == 0 &&
+           gBuffer.capacity - gBuffer.length >= words;
+}
+
+struct Hit {
+    int32_t key = 0, kind = 0;
+    double dist2 = 0;
+};
+
+// Keeps the better of two hits of one element.
+void keepBetter(std::vector<Hit>& hits, const Hit& h)
+{
+    for (Hit& old : hits)
+        if (old.key == h.key) {
+            if (h.kind < old.kind || (h.kind == old.kind && h.dist2 < old.dist2)) old = h;
+            return;
+        }
+    hits.push_back(h);
+}
+
+// The view primitives of one geometry element: expanded when a curve or a
+// face, then projected into window's view. False when nothing usable.
+bool viewPrimitives(int32_t window, const double* e, int32_t words, std::vector<double>& out)
+{
+    out.clear();
+    const int32_t code = codeOf(e);
+    if (isCurve(code)) {
+        out.resize(kExpandWords);
+        int32_t written = 0;
+        if (agExpand(e, words, out.data(), kExpandWords, &written) != 0 || written <= 0) return false;
+        out.resize(static_cast<size_t>(written));
+    } else {
+        out.assign(e, e + words);
+    }
+    // Each element of the result into the view.
+    double* p = out.data();
+    double* end = p + out.size();
+    while (p < end) {
+        const int32_t n = elementWords(p, end);
+        if (n == 0) return false;
+        const int32_t c = codeOf(p);
+        if (c == 137 || c == 138 || (c >= 70 && c <= 80) || c == 68) {
+            p += n;
+            continue;
+        }
+        if (!convertElement(window, p, true)) return false;
+        p += n;
+    }
+    return !out.empty();
+}
+
+// The centre of a circle or arc as a point element of the primitives' form.
+void appendCentre(int32_t window, const double* e, std::vector<double>& prims)
+{
+    double c[3];
+    if (!curveCentre(e, c)) return;
+    double pt[4] = {header(2, 3), c[0], c[1], c[2]};
+    if (!convertElement(window, pt, true)) return;
+    const bool flat = !prims.empty() && codeOf(prims.data()) > 10000;
+    if (flat) {
+        prims.push_back(header(10002, 2));
+        prims.push_back(pt[1]);
+        prims.push_back(pt[2]);
+    } else {
+        prims.insert(prims.end(), pt, pt + 4);
+    }
+}
+
+// A single polyline of a circle or arc with its centre put in: a circle's
+// closed polyline opens and ends at the centre, an arc's starts and ends there.
+std::vector<double> centredCopy(const std::vector<double>& saved, const double* centre)
+{
+    if (saved.empty()) return saved;
+    const int32_t n = elementWords(saved.data(), saved.data() + saved.size());
+    if (n != static_cast<int32_t>(saved.size())) return saved;
+    const int32_t code = codeOf(saved.data());
+    const int32_t dim = code > 10000 ? 2 : 3;
+    const int32_t base = code % 10000;
+    if (base != 5 && base != 6 && base != 8) return saved;
+    std::vector<double> out;
+    out.push_back(0);
+    if (base != 8) out.insert(out.end(), centre, centre + dim);
+    out.insert(out.end(), saved.begin() + 1, saved.end());
+    out.insert(out.end(), centre, centre + dim);
+    out[0] = header(code > 10000 ? 10006 : 6, static_cast<int32_t>(out.size()) - 1);
+    return out;
+}
+
+// One geometry element measured; a hit fills its record at the end of the
+// buffer. Returns false when the buffer could not grow (the test stops).
+bool measureElement(int32_t window, const double* vp, double radius, int32_t key, float priority, const double* e,
+                    int32_t words, Hit* hit)
+{
+    const int32_t code = codeOf(e);
+    const bool copied = isCurve(code) || isFace(code);
+    const int32_t copyWords = copied ? words : 0;
+    std::vector<double> prims;
+    if (!viewPrimitives(window, e, words, prims)) return true;
+    if (!reserve(copyWords + kSnapRecordHead)) return false;
+    const int32_t at = gBuffer.length;
+    gBuffer.length += kSnapRecordHead + copyWords;
+    std::vector<double> saved;
+    double viewCentre[3] = {};
+    bool centred = false;
+    if (SnapSettings[5] == 1 && (code % 10000 == 10 || code % 10000 == 11)) {
+        saved = prims;
+        const size_t before = prims.size();
+        appendCentre(window, e, prims);
+        centred = prims.size() > before;
+        if (centred) std::memcpy(viewCentre, &prims[before + 1], 3 * sizeof(double));
+    }
+    int32_t kind = 0;
+    double d2 = 0;
+    if (aexnlx(vp, radius, nullptr, prims.data(), static_cast<int32_t>(prims.size()), &kind, &d2) != 0 || kind == 0 ||
+        gBuffer.length <= at + kSnapRecordHead + copyWords) {
+        gBuffer.length = at;
+        return true;
+    }
+    double* r = gBuffer.words + at;
+    const int32_t primAt = at + kSnapRecordHead + copyWords;
+    const int32_t count = kind == 3 ? 15 + copyWords : 16 + copyWords + countOf(gBuffer.words + primAt);
+    r[0] = header(kSnapRecordCode, count);
+    r[1] = header(key, code);
+    float pr[2];
+    int32_t w0 = 0;
+    std::memcpy(&pr[0], &w0, 4);
+    pr[1] = priority;
+    std::memcpy(&r[2], pr, 8);
+    r[3] = header(0, copyWords);
+    for (int i = 4; i < kSnapRecordHead; ++i) r[i] = 0;
+    if (copyWords > 0) std::memcpy(r + kSnapRecordHead, e, sizeof(double) * static_cast<size_t>(copyWords));
+    if (centred) {
+        // The curve's own primitives (with its centre) replace what the
+        // measuring put behind the record.
+        const int32_t behind = at + 1 + count;
+        const int32_t dim = !saved.empty() && codeOf(saved.data()) > 10000 ? 2 : 3;
+        double c[3] = {viewCentre[0], viewCentre[1], dim == 2 ? 0 : viewCentre[2]};
+        if (dim == 2) c[1] = viewCentre[1];
+        const std::vector<double> copy = centredCopy(saved, c);
+        gBuffer.length = behind;
+        if (reserve(static_cast<int32_t>(copy.size()))) {
+            std::memcpy(gBuffer.words + behind, copy.data(), sizeof(double) * copy.size());
+            gBuffer.length = behind + static_cast<int32_t>(copy.size());
+        }
+    }
+    *hit = {key, kind, d2};
+    return true;
+}
+
+// Walks a geometry stream: containers entered, each element measured.
+bool measureStream(int32_t window, const double* vp, double radius, int32_t key, float priority, const double* s,
+                   int32_t words, Hit* best, bool* hitAny)
+{
+    const double* p = s;
+    const double* end = s + words;
+    while (p < end) {
+        const int32_t n = elementWords(p, end);
+        if (n == 0) return true;
+        const int32_t code = codeOf(p);
+        if (isContainer(code)) {
+            p += 1;  // its members follow
+            continue;
+        }
+        if (code == 137 || code == 138 || (code >= 70 && code <= 80) || code == 68 || code == 100) {
+            p += n;
+            continue;
+        }
+        Hit h;
+        if (!measureElement(window, vp, radius, key, priority, p, n, &h)) return false;
+        if (h.kind > 0 && (!*hitAny || h.kind < best->kind || (h.kind == best->kind && h.dist2 < best->dist2))) {
+            *best = h;
+            *hitAny = true;
+        }
+        p += n;
+    }
+    return true;
+}
+
+float entryFloat(int32_t word)
+{
+    float f;
+    std::memcpy(&f, &word, 4);
+    return f;
+}
+
+// Converts what a sub-view pass appended from mark on into the sheet's view.
+void toSheet(int32_t sub, int32_t sheet, int32_t mark)
+{
+    std::vector<double> out;
+    const double* p = gBuffer.words + mark;
+    const double* end = gBuffer.words + gBuffer.length;
+    std::vector<double> tmp;
+    while (p < end) {
+        const int32_t n = elementWords(p, end);
+        if (n == 0) break;
+        if (codeOf(p) == kSnapRecordCode && n > kSnapRecordHead) {
+            const int32_t copyWords = snapHigh(p[3]);
+            const int32_t head = kSnapRecordHead + copyWords;
+            if (head > n) break;
+            const size_t start = out.size();
+            out.insert(out.end(), p, p + head);
+            out[start + 2] = snapWord(sub, snapHigh(p[2]));
+            tmp.assign(static_cast<size_t>(n - head) + 64, 0.0);
+            int32_t written = 0;
+            if (n > head) aqztrss(sub, p + head, n - head, sheet, tmp.data(), static_cast<int32_t>(tmp.size()), &written);
+            out.insert(out.end(), tmp.begin(), tmp.begin() + written);
+            out[start] = header(kSnapRecordCode, head - 1 + written);
+        } else {
+            tmp.assign(static_cast<size_t>(n) + 64, 0.0);
+            int32_t written = 0;
+            aqztrss(sub, p, n, sheet, tmp.data(), static_cast<int32_t>(tmp.size()), &written);
+            out.insert(out.end(), tmp.begin(), tmp.begin() + written);
+        }
+        p += n;
+    }
+    gBuffer.length = mark;
+    if (reserve(static_cast<int32_t>(out.size()))) {
+        std::memcpy(gBuffer.words + mark, out.data(), sizeof(double) * out.size());
+        gBuffer.length = mark + static_cast<int32_t>(out.size());
+    }
+}
+
+bool scopeTests(int32_t key)
+{
+    const bool special = key == -1 || key == 1 || key == -5;
+    if (PickScope == 0) return !special;
+    if (PickScope == 1) return true;
+    return special;
+}
+
+}  // namespace
+
+void setSnapGrowFailure(bool on) { gGrowFails = on; }
+
+void resetPick()
+{
+    std::free(gBuffer.words);
+    gBuffer = SnapStream{};
+    gGrowFails = false;
+    gPolling = 0;
+    PickAperture = 1.0;
+    GuideAperture = 5.0;
+}
+
+std::string dumpSnapBuffer(const double* words, int32_t length)
+{
+    std::string out;
+    const double* p = words;
+    const double* end = words + length;
+    char line[256];
+    while (p < end) {
+        const int32_t n = elementWords(p, end);
+        if (n == 0) {
+            out += "damaged\n";
+            break;
+        }
+        SnapRecordView r;
+        if (codeOf(p) == kSnapRecordCode && aqReadSnapRecord(words, length, static_cast<int32_t>(p - words), &r) == 0) {
+            std::snprintf(line, sizeof line, "record count %d key %d code %d window %d priority %g sub %d copy %d\n",
+                          r.count, r.key, r.code, r.window, static_cast<double>(r.priority), r.subId, r.copyWords);
+            out += line;
+            const double* hit = p + kSnapRecordHead + r.copyWords;
+            if (hit < p + n) {
+                std::snprintf(line, sizeof line, "  hit %d|%d", codeOf(hit), countOf(hit));
+                out += line;
+                for (int32_t i = 1; i <= countOf(hit) && hit + i < p + n; ++i) {
+                    std::snprintf(line, sizeof line, " %g", hit[i]);
+                    out += line;
+                }
+                out += "\n";
+            }
+        } else {
+            std::snprintf(line, sizeof line, "element %d|%d", codeOf(p), countOf(p));
+            out += line;
+            for (int32_t i = 1; i < n; ++i) {
+                std::snprintf(line, sizeof line, " %g", p[i]);
+                out += line;
+            }
+            out += "\n";
+        }
+        p += n;
+    }
+    return out;
+}
+
+}  // namespace kv::input
+
+using namespace kv::input;
+
+SnapStream* aqSnapBuffer(void) { return &gBuffer; }
+
+int32_t aqReadSnapRecord(const double* words, int32_t length, int32_t at, SnapRecordView* out)
+{
+    if (!words || at < 0 || at >= length) return 1;
+    const double* p = words + at;
+    const int32_t n = elementWords(p, words + length);
+    if (n < kSnapRecordHead || codeOf(p) != kSnapRecordCode) return 1;
+    out->count = countOf(p);
+    out->key = snapLow(p[1]);
+    out->code = snapHigh(p[1]);
+    out->window = snapLow(p[2]);
+    out->priority = snapHighFloat(p[2]);
+    out->subId = snapLow(p[3]);
+    out->copyWords = snapHigh(p[3]);
+    if (out->copyWords < 0 || kSnapRecordHead + out->copyWords > n) return 1;
+    return 0;
+}
+
+int32_t aqSnapBufferGrow(int32_t n)
+{
+    if (n <= 0) n = kGrowStep;
+    if (gGrowFails || n > INT32_MAX / 2 - gBuffer.capacity) return 1;
+    const int32_t capacity = gBuffer.capacity + n;
+    auto* grown = static_cast<double*>(std::realloc(gBuffer.words, sizeof(double) * static_cast<size_t>(capacity)));
+    if (!grown) return 1;
+    gBuffer.words = grown;
+    gBuffer.capacity = capacity;
+    return 0;
+}
+
+void aoSetInputPolling(int32_t on) { gPolling = on; }
+int32_t aoGetInputPolling(void) { return gPolling; }
+
+int32_t aqztrss(int32_t sub, const double* stream, int32_t words, int32_t sheet, double* out, int32_t capacity,
+                int32_t* outWords)
+{
+    *outWords = 0;
+    if (words > capacity) return kv::fail(1);
+    std::memcpy(out, stream, sizeof(double) * static_cast<size_t>(words));
+    *outWords = words;
+    if (sub == sheet) return 0;
+    // Each element's points: into the sub-view's model frame and from the
+    // sheet's placement of it into the sheet's view.
+    double* p = out;
+    double* end = out + words;
+    while (p < end) {
+        const int32_t n = elementWords(p, end);
+        if (n == 0) break;
+        const int32_t code = codeOf(p), count = countOf(p);
+        const int32_t dim = code > 10000 ? 2 : 3;
+        int32_t first = 1, points = 0;
+        switch (code % 10000) {
+        case 2: points = 1; break;
+        case 4: case 5: points = 2; break;
+        case 6: case 8: points = count / dim; break;
+        case 25: case 26:
+            first = 2;
+            points = count >= 1 ? countOf(p + 1) / dim : 0;
+            break;
+        default: break;
+        }
+        for (int32_t i = 0; i < points && first + dim * (i + 1) <= n; ++i) {
+            double q[3] = {p[first + dim * i], p[first + dim * i + 1], dim == 3 ? p[first + dim * i + 2] : 0.0};
+            if (awSubViewToSheetPts(sub, q, 1, q) != 0) continue;
+            for (int32_t k = 0; k < dim; ++k) p[first + dim * i + k] = q[k];
+        }
+        p += n;
+    }
+    return 0;
+}
+
+int32_t aqSubViewStreamToSheet(int32_t sub, const double* stream, int32_t words, int32_t sheet, double* out,
+                               int32_t capacity, int32_t* outWords)
+{
+    return aqztrss(sub, stream, words, sheet, out, capacity, outWords);
+}
+
+int32_t bgxchk(int32_t window, const double* point, double aperture, int32_t event, const int32_t* entries, int32_t n,
+               int32_t* keys, int32_t* kinds, double* dist2, int32_t capacity, int32_t* hits)
+{
+    *hits = 0;
+    const double guideTol = GuideAperture / displayScale(window);
+    IS().aoSetPickPoint(window, point, aperture, event == 10 ? 1 : 2);
+    std::vector<Hit> found;
+    std::vector<double> geometry(kGeometryWords);
+    int32_t status = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t* e = entries + 11 * i;
+        const int32_t key = e[0], flags = e[7];
+        if (key == 0 || (flags & 0x80)) continue;
+        const bool guide = isGuide(key);
+        const double a = guide ? guideTol : aperture;
+        float box[6];
+        std::memcpy(box, e + 1, sizeof box);
+        if (box[3] < point[0] - a || box[4] < point[1] - a || box[0] > point[0] + a || box[1] > point[1] + a) continue;
+        if (IS().b0DropMoving(key)) continue;
+        if (event == 10) {
+            int32_t pending = 0;
+            ajMouseMovePending(&pending);
+            if (pending) {
+                found.clear();
+                gBuffer.length = 0;
+                IS().aoReleaseTempRecs();
+                status = 2;
+                break;
+            }
+        }
+        int32_t words = 0;
+        if (IS().aoElemGeometry(window, key, geometry.data(), kGeometryWords, &words) != 0 || words <= 0) continue;
+        Hit best;
+        bool any = false;
+        if (!measureStream(window, point, a, key, 0.0f, geometry.data(), words, &best, &any)) {
+            IS().aoReleaseTempRecs();
+            status = 1;
+            if (any) keepBetter(found, best);
+            break;
+        }
+        if (any) keepBetter(found, best);
+    }
+    IS().aoSetPickPoint(window, point, 0.0, 0);
+    for (const Hit& h : found) {
+        if (*hits >= capacity) break;
+        keys[*hits] = h.key;
+        kinds[*hits] = h.kind;
+        dist2[*hits] = h.dist2;
+        ++*hits;
+    }
+    return status;
+}
+
+void aqgpik(int32_t n, const double* point, int32_t event, int32_t count, int32_t* keys, int32_t* found)
+{
+    *found = 0;
+    const int32_t slots = std::max(count, 10);
+    struct Taken {
+        int32_t key, kind;
+        double dist2;
+        float order;
+    };
+    std::vector<Taken> taken;
+    try {
+        taken.reserve(static_cast<size_t>(slots));
+    } catch (const std::bad_alloc&) {
+        gBuffer.length = 0;
+        kv::fail(10);
+        return;
+    }
+    aoSetInputPolling(event == 1 ? 0 : 1);
+    // The window itself, then each sub-view of a sheet under the point.
+    struct Pass {
+        int32_t window;
+        double point[3];
+    };
+    std::vector<Pass> passes{{n, {point[0], point[1], point[2]}}};
+    if (windowKind(n) == 1) {
+        int32_t list[100], listed = 0, cursor = 0;
+        do {
+            awSubViewsAtPoint(n, point, list, 100, &listed, &cursor);
+            for (int32_t i = 0; i < listed; ++i) {
+                Pass p{list[i], {}};
+                if (awSheetToSubView(n, point, 1, list[i], p.point) == 0) passes.push_back(p);
+            }
+        } while (cursor != 0);
+    }
+    std::vector<int32_t> hitKeys(static_cast<size_t>(slots)), hitKinds(static_cast<size_t>(slots));
+    std::vector<double> hitDist(static_cast<size_t>(slots));
+    for (const Pass& pass : passes) {
+        const int32_t* words = nullptr;
+        int32_t length = 0, top = 0;
+        if (IS().aoBoxBuffer(pass.window, &words, &length, &top) != 0 || !words) continue;
+        const double aperture = PickAperture / displayScale(pass.window);
+        int32_t guideEntry = -1;
+        auto test = [&](int32_t at) {
+            const int32_t* t = words + at;
+            const int32_t first = t[1] - 1, len = t[4];
+            if (first < 0 || len <= 0 || first + len > length) return;
+            const int32_t mark = gBuffer.length;
+            int32_t hits = 0;
+            bgxchk(pass.window, pass.point, aperture, event, words + first, len / 11, hitKeys.data(), hitKinds.data(),
+                   hitDist.data(), slots, &hits);
+            if (pass.window != n) toSheet(pass.window, n, mark);
+            const float order = std::fabs(entryFloat(t[3]));
+            for (int32_t i = 0; i < hits && static_cast<int32_t>(taken.size()) < slots; ++i)
+                taken.push_back({hitKeys[static_cast<size_t>(i)], hitKinds[static_cast<size_t>(i)],
+                                 hitDist[static_cast<size_t>(i)], order});
+        };
+        for (int32_t at = 0; at + 5 <= top && at + 5 <= length; at += 5) {
+            const int32_t* t = words + at;
+            const int32_t key = t[0];
+            if (key == 0 || key == -2 || key == -3 || key == -4 || t[4] == 0 || (t[2] & 5) == 0) continue;
+            if (!scopeTests(key)) continue;
+            if (key == -1) {
+                if (aqGetGuidePick() != 0 && guideEntry < 0) guideEntry = at;
+                continue;
+            }
+            test(at);
+        }
+        if (guideEntry >= 0) test(guideEntry);
+    }
+    aoSetInputPolling(0);
+    std::stable_sort(taken.begin(), taken.end(), [](const Taken& a, const Taken& b) {
+        if (a.order != b.order) return a.order > b.order;
+        if (a.kind != b.kind) return a.kind < b.kind;
+        return a.dist2 < b.dist2;
+    });
+    const int32_t give = std::min(static_cast<int32_t>(taken.size()), count);
+    for (int32_t i = 0; i < give; ++i) keys[i] = taken[static_cast<size_t>(i)].key;
+    *found = std::max(give, 0);
+}

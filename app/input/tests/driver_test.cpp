@@ -1,0 +1,179 @@
+// The point-input driver with its core loop on a headless plan window: the
+// ring of clicked points, a point typed in full and its release, the
+// handlers and their options, the end of the input by another command, and
+// pick mode's untouched arguments.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "cmdlang/levels.h"
+#include "input/core.h"
+#include "input_fixture.h"
+#include "window/events.h"
+
+namespace inputdriver_test {
+
+using inputtest::PointInput;
+auto& gEvents = kvtest::ScriptedEvents::queue;
+
+struct Call {
+    int32_t source, code;
+    double point[3];
+    int32_t status;
+};
+
+class Driver : public PointInput {
+protected:
+    void SetUp() override
+    {
+        PointInput::SetUp();
+        ASSERT_EQ(fake(1, 3, 1), 1);
+        awCurWin = 1;
+    }
+    static Call call(int32_t pickMode = 0)
+    {
+        Call c{-99, -99, {}, 0};
+        int32_t keys[8] = {}, count = 0;
+        c.status = aqpnt0(pickMode, 0, &c.source, &c.code, c.point, keys, 8, &count);
+        return c;
+    }
+};
+
+TEST_F(Driver, ClicksFillTheRingAndARightPressStepsBack)
+{
+    EXPECT_EQ(aqRingPosition(), 1);
+    gEvents = {{401, 1, 20, 20}};
+    Call c = call();
+    EXPECT_EQ(c.status, 0);
+    EXPECT_EQ(c.source, -1);
+    EXPECT_EQ(c.code, 1);
+    EXPECT_EQ(aqRingPosition(), 4);
+    double stored[3];
+    aqRingPoint(stored);
+    EXPECT_DOUBLE_EQ(stored[0], c.point[0]);
+    EXPECT_DOUBLE_EQ(stored[1], c.point[1]);
+    for (int i = 1; i < 100; ++i) {
+        gEvents = {{401, 1, 20 + i % 7, 20}};
+        ASSERT_EQ(call().code, 1);
+    }
+    EXPECT_EQ(aqRingPosition(), 1);  // the hundredth store wraps
+    gEvents = {{401, 3, 20, 20}};
+    c = call();
+    EXPECT_EQ(c.code, 3);
+    EXPECT_EQ(aqRingPosition(), 298);
+}
+
+TEST_F(Driver, APointTypedInFullIsFollowedByItsRelease)
+{
+    InputServices s = aqInputServices();
+    s.aqspnt = [](int32_t* source, int32_t* code, double* point) {
+        if (*source == 77 && *code == 300) {
+            *source = -1, *code = 1;
+            point[0] = 5, point[1] = 6, point[2] = 7;
+        }
+        return int32_t{1};
+    };
+    aqSetInputServices(&s);
+    gEvents = {{77, 300}};
+    Call c = call();
+    EXPECT_EQ(c.source, -1);
+    EXPECT_EQ(c.code, 1);
+    EXPECT_EQ(c.point[0], 5);
+    // Releases are off, and nothing is queued: the release comes at once.
+    c = call();
+    EXPECT_EQ(c.source, -1);
+    EXPECT_EQ(c.code, 4);
+    EXPECT_EQ(c.point[1], 6);
+    EXPECT_EQ(c.point[2], 7);
+    // A new command forgets a replay still pending.
+    gEvents = {{77, 300}};
+    call();
+    aqInputNewCommand();
+    EXPECT_EQ(call().code, 1300);
+    // A press in view window 1 shares source -1 but is not replayed.
+    gEvents = {{401, 1, 20, 20}};
+    EXPECT_EQ(call().code, 1);
+    EXPECT_EQ(call().code, 1300);
+}
+
+TEST_F(Driver, PointModeLeavesTheKeysAlone)
+{
+    gEvents = {{401, 1, 20, 20}};
+    int32_t source = 0, code = 0, keys[2] = {-5, -5}, count = -5;
+    double point[3];
+    EXPECT_EQ(aqpnt0(0, 1, &source, &code, point, keys, -3, &count), 0);
+    EXPECT_EQ(keys[0], -5);
+    EXPECT_EQ(keys[1], -5);
+    EXPECT_EQ(count, -5);
+}
+
+int gCalls[4] = {};
+
+TEST_F(Driver, OptionsKeepTheirHandlersFromTheEvents)
+{
+    InputServices s = aqInputServices();
+    s.B0LPNT = [](int32_t*, int32_t*, double*) { return ++gCalls[1], int32_t{1}; };
+    s.bcPanelDispatch = [](int32_t*, int32_t*, int32_t*, int32_t) { return ++gCalls[2], int32_t{1}; };
+    s.ckhopn = [](int32_t*, int32_t*) { return ++gCalls[3], int32_t{1}; };
+    aqSetInputServices(&s);
+    for (int32_t option = 0; option <= 3; ++option) {
+        std::fill(std::begin(gCalls), std::end(gCalls), 0);
+        if (option > 0) aqSetInputOption(option, 1);
+        gEvents = {{77, 300}};
+        const Call c = call();
+        EXPECT_EQ(c.source, 77);
+        EXPECT_EQ(c.code, 300);
+        for (int32_t h = 1; h <= 3; ++h) EXPECT_EQ(gCalls[h], h == option ? 0 : 1) << option << " " << h;
+        if (option > 0) aqSetInputOption(option, 0);
+    }
+    // A handler that consumes the event keeps it from the caller.
+    s.ckhopn = [](int32_t*, int32_t* code) { return *code == 300 ? int32_t{0} : int32_t{1}; };
+    aqSetInputServices(&s);
+    gEvents = {{77, 300}, {77, 301}};
+    EXPECT_EQ(call().code, 301);
+}
+
+TEST_F(Driver, AnotherProgramsCommandEndsTheInputWithTheStackAsItWas)
+{
+    int32_t main = 0;
+    ASSERT_EQ(findProgram("KLVMAIN", &main), 0);
+    ASSERT_EQ(pushProgram(main), 0);
+    ASSERT_EQ(acQueueCommandText("ZZEND;", 6), 0);
+    // The view input loop hands the command on: it is not one of its own.
+    ViewServices v = awViewServices();
+    v.hostNext = [](int32_t*, int32_t*, void**, int32_t*) { return int32_t{1}; };
+    awSetViewServices(&v);
+    gEvents = {{151, 999}};
+    mySetMotionEvents(0);
+    mySetButtonUpEvents(0);
+    const Call c = call();
+    EXPECT_EQ(c.status, 0);
+    EXPECT_EQ(c.code, 999);
+    EXPECT_EQ(acProgramStackDepth(), 1);
+    int32_t motion = -1, release = -1;
+    myGetMotionEvents(&motion);
+    myGetButtonUpEvents(&release);
+    EXPECT_EQ(motion, 0);
+    EXPECT_EQ(release, 0);
+    EXPECT_EQ(aqCoreDepth(), 0);
+}
+
+TEST_F(Driver, WithoutItsProgramTheDriverFailsAndPullsNothing)
+{
+    acResetProgramStack();
+    const std::string source = dir_.file("empty.src");
+    {
+        std::ofstream out(source);
+        out << "KLVMAIN  ZZEND    301\n";
+    }
+    ASSERT_EQ(actset(source.c_str(), -1), 0);
+    int32_t main = 0;
+    ASSERT_EQ(findProgram("KLVMAIN", &main), 0);
+    ASSERT_EQ(pushProgram(main), 0);
+    const Call c = call();
+    EXPECT_EQ(c.status, 4);
+    EXPECT_EQ(acProgramStackDepth(), 1);
+}
+
+}  // namespace inputdriver_test

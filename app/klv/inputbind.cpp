@@ -1,0 +1,202 @@
+// The point input's bindings.
+#include "inputbind.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "db/coordsys.h"
+#include "forms/services.h"
+#include "graphics/services.h"
+#include "input/driver.h"
+#include "input/feedback.h"
+#include "input/height.h"
+#include "input/pick.h"
+#include "input/snaprecord.h"
+#include "input/snapsearch.h"
+#include "input/trace.h"
+#include "menus/menuwin.h"
+#include "menus/shortcuts.h"
+#include "shell/driver.h"
+#include "shell/script.h"
+#include "shell/services.h"
+#include "solid/services.h"
+#include "view/services.h"
+#include "view/table.h"
+#include "view/transform.h"
+#include "window/events.h"
+
+extern "C" int32_t aqSnapProj(double* distance);
+
+namespace klvstart {
+namespace {
+
+void (*gReadEvent)(int32_t*, int32_t*) = nullptr;
+void (*gEventPos)(int32_t, int32_t*, int32_t*, int32_t*) = nullptr;
+// The view window whose GL canvas the last event came from (0 none).
+int32_t gCanvasView = 0;
+
+// The view window whose canvas a window is; 0 none.
+int32_t canvasView(kvui::Hwnd window)
+{
+    if (!window) return 0;
+    const auto& t = kv::view::table();
+    for (int32_t n = 1; n <= kv::view::kWindows; ++n)
+        if (t.canvasWnd[n - 1] == window) return n;
+    return 0;
+}
+
+// The shell's waits give (source, event): the point is dropped. Without an
+// input channel or the driver's program the input cannot go on: it ends.
+int32_t shellPoint(int32_t* source, int32_t* event)
+{
+    double point[3];
+    const int32_t r = aqPoint(source, event, point);
+    if (r == 2 || r == 4) {
+        b1RequestEnd();
+        *source = 0;
+        *event = 999;
+        return 0;
+    }
+    return r;
+}
+
+// The points of the face the last snap took (state 5 or 8), from the trace.
+void pickedPoints(double* out, int32_t capacity, int32_t* words)
+{
+    *words = 0;
+    const int32_t state = aqGetLastPointState();
+    if (state != 5 && state != 8) return;
+    const double* t = aqSnapTraceWords();
+    const int32_t used = SnapSettings[9];
+    for (int32_t at = 0; at < used;) {
+        const int32_t code = snapLow(t[at]), count = snapHigh(t[at]);
+        if (count < 0 || at + count >= used) break;
+        if ((code == 25 || code == 26) && count >= 1 && snapLow(t[at + 1]) == 8) {
+            const int32_t values = std::min(snapHigh(t[at + 1]), count - 1);
+            const int32_t n = std::min(values, capacity);
+            if (n > 0) std::memcpy(out, t + at + 2, sizeof(double) * static_cast<size_t>(n));
+            *words = n;
+            return;
+        }
+        at += count + 1;
+    }
+}
+
+void getPointInput(ViewPointInput* p)
+{
+    aqGetHoldFlag(&p->hold);
+    aqGetHeightMode(&p->heightMode);
+    double record[6] = {};
+    int32_t state = 1;
+    aqGetHeightState(&state, record);
+    p->height = state == 1 ? 0.0 : record[2];
+    p->constraint = aqGetTempState();
+    double band[1];
+    p->rubber = aqRubberBandStream(band, 0);
+}
+
+void setPointInput(const ViewPointInput* p)
+{
+    aqSetHoldFlag(p->hold);
+    aqSetHeightMode(p->heightMode);
+    if (p->heightMode == 2) {
+        const double record[6] = {0, 0, p->height, 0, 0, 1};
+        aqSetHeightState(2, record);
+    }
+    aqSetTempState(p->constraint);
+    if (p->rubber == 0) aqSetRubberBand(0, nullptr, 0);
+}
+
+}  // namespace
+
+void bindPointInput()
+{
+    ShellServices shell = shellServices();
+    shell.aqPoint = shellPoint;
+    shell.aqPointSnap = aqPointSnap;
+    shell.aqPick = aqPick;
+    shell.aqSetRubberBand = [](int32_t type, const double* anchor) { aqSetRubberBand(type, anchor, anchor ? 1 : 0); };
+    shell.aqSnapBufferInit = [] { aqSnapBufferInit(); };
+    shell.aqSnapBufferFree = aqSnapBufferFree;
+    shell.aqToggleOption = aqToggleOption;
+    shell.aqInputNewCommand = aqInputNewCommand;
+    shell.aqSetInputOption = aqSetInputOption;
+    shell.aqGetHoldFlag = [] {
+        int32_t flag = 0;
+        aqGetHoldFlag(&flag);
+        return flag;
+    };
+    shell.aqSetHoldFlag = aqSetHoldFlag;
+    setShellServices(&shell);
+
+    ViewServices view = awViewServices();
+    view.pointPick = aqPick;
+    view.pointSnap = aqPointSnap;
+    view.lastPointState = aqGetLastPointState;
+    view.pickedPoints = pickedPoints;
+    view.pickElements = [](int32_t n, const double* point, int32_t event, int32_t* keys, int32_t capacity,
+                           int32_t* count) {
+        double v[3];
+        *count = 0;
+        if (awModelToView(a7CurrentCoordSystem(), point, 1, n, v) != 0) return;
+        aqgpik(n, v, event, capacity, keys, count);
+    };
+    // The main wait reads through the view core's reader: its keys run the
+    // shortcut files' items and the menus repaint their items, as they did
+    // when the shell waited on its own.
+    view.shortcutKey = BSSINP;
+    view.flushPendingMenus = [] { bnFlushItemRepaints(); };
+    view.getPointInput = getPointInput;
+    view.setPointInput = setPointInput;
+    // A headless point wait that the script has nothing more for ends the
+    // input rather than waiting on an exhausted window layer.
+    gReadEvent = view.readEvent;
+    // The GL canvas covers a view window's drawing pane: its mouse events are
+    // the pane's (sub-window 400 + n, pane 2, the canvas's pixels).
+    gEventPos = view.eventPos;
+    view.readEvent = [](int32_t* source, int32_t* code) {
+        gReadEvent(source, code);
+        gCanvasView = 0;
+        if (*source == 0 && *code != -1) {
+            if (const int32_t n = canvasView(myEventState().window); n != 0) {
+                gCanvasView = n;
+                *source = 400 + n;
+            }
+        }
+        if (*code == -1 && b1ScriptWaitExhausted()) {
+            b1RequestEnd();
+            *source = 0;
+            *code = 999;
+        }
+    };
+    view.eventPos = [](int32_t sub, int32_t* pane, int32_t* x, int32_t* y) {
+        if (gCanvasView != 0 && sub == 400 + gCanvasView) {
+            const int32_t at = myEventState().position;
+            *pane = 2;
+            *x = static_cast<int16_t>(at & 0xFFFF);
+            *y = static_cast<int16_t>((at >> 16) & 0xFFFF);
+            return;
+        }
+        gEventPos(sub, pane, x, y);
+    };
+    awSetViewServices(&view);
+
+    GraphicsServices graphics = graphicsServices();
+    graphics.aqSnapStream = aqSnapBuffer;
+    graphics.aqGrowSnapStream = aqSnapBufferGrow;
+    setGraphicsServices(&graphics);
+
+    SolidServices solid = kv::solid::services();
+    solid.aqSnapProj = aqSnapProj;
+    solid.aqWorkPlanePoint = aqWorkPlanePoint;
+    a8SetSolidServices(&solid);
+
+    FormsServices forms = bxFormsServices();
+    forms.pointWait = [](int32_t* source, int32_t* code) {
+        double point[3];
+        return aqPoint(source, code, point);
+    };
+    bxSetFormsServices(&forms);
+}
+
+}  // namespace klvstart
