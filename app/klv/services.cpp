@@ -27,12 +27,16 @@
 //                           figure and the recorded-view panel, viewbind2.cpp)
 //                           and bindModelDisplay (element indexes and the
 //                           display journal, displaybind.cpp)
+//   7. bindFigureSettings   the figure settings' session records, marker
+//                           length, old-record converters and dimension
+//                           mode (figsetbind.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
 #include "services.h"
 #include "annotbind.h"
 #include "displaybind.h"
+#include "figsetbind.h"
 #include "viewbind.h"
 #include "viewbind2.h"
 #include "viewmenus.h"
@@ -488,6 +492,7 @@ void start()
     azmInstallHostReporter();
     bindServices();
     bindShell();
+    bindFigureSettings();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.
