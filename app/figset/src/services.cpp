@@ -27,6 +27,13 @@ void black(float* rgb)
 
 int32_t noColourDialog(int32_t, int32_t, int32_t, int32_t) { return 1; }
 
+int32_t inputEnded(int32_t* window, int32_t* event)
+{
+    *window = 0;
+    *event = 999;
+    return 0;
+}
+
 FigSetServices makeDefaults()
 {
     FigSetServices d{};
@@ -35,6 +42,7 @@ FigSetServices makeDefaults()
     d.aoConvert = nothingToConvert;
     d.bcGetElemColor = black;
     d.bcColorCreate = noColourDialog;
+    d.aqPoint = inputEnded;
     return d;
 }
 
@@ -43,7 +51,8 @@ FigSetServices makeDefaults()
     X(TextDefaultFace, "annotation and text geometry")     \
     X(aoConvert, "model display")          \
     X(bcGetElemColor, "materials and lights")         \
-    X(bcColorCreate, "materials and lights")
+    X(bcColorCreate, "materials and lights") \
+    X(aqPoint, "point input")
 KV_LATE_TABLE(FigSetServices, KV_FIGSET_ENTRIES);
 
 const FigSetServices& defaults()

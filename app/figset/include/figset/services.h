@@ -36,6 +36,10 @@ struct FigSetServices {
     // bcColorCreate: the colour-creation dialog at x, y for a target (1 the
     // element colour); 0 when it ran. Default: 1, no dialog.
     int32_t (*bcColorCreate)(int32_t x, int32_t y, int32_t target, int32_t options);
+    // aqPoint: the next event of the point input, its window (-n view window
+    // n, a sub-window number, 0 none) and code; 0, or a failure of the wait.
+    // Default: 0 with event 999 (the input has ended), so a dialog closes.
+    int32_t (*aqPoint)(int32_t* window, int32_t* event);
 };
 
 KV_EXPORT void apSetFigSetServices(const struct FigSetServices* services);

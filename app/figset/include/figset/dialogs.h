@@ -1,0 +1,21 @@
+// The figure settings' dialogs and panels: each waits through the point
+// input (FigSetServices.aqPoint) or is fed the events of the running
+// command, and writes the settings (figset/settings.h) as they change.
+//
+// window and event are the in/out words of the point input: the sub-window
+// or view window (negative) of the last event, and its code; a dialog that
+// ends on an event of another window leaves that event for the caller.
+#pragma once
+#include <stdint.h>
+
+#include "hlwaz/export.h"
+
+KV_BEGIN_C
+
+// The ON/OFF switch of SweepPickSwitch (sub-window 19), placed by the last
+// mouse event. 0; 4 (azerr 4) when the window cannot be moved, opened or
+// shown.
+KV_EXPORT int32_t apOnOffSwitch(int32_t* window, int32_t* event);
+KV_EXPORT int32_t apOnOffPanel(int32_t* window, int32_t* event);
+
+KV_END_C
