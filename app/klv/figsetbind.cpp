@@ -3,6 +3,7 @@
 #include "figsetbind.h"
 
 #include "db/services.h"
+#include "figset/dialogs.h"
 #include "figset/records.h"
 #include "figset/services.h"
 #include "figset/settings.h"
@@ -30,7 +31,19 @@ int32_t convertDimension(const double* element, double* out, int32_t capacity, i
     return storeStatus(apOldDimConvert(element, out, capacity, words));
 }
 
+// The dialogs wait through the shell's point input.
+int32_t waitPoint(int32_t* window, int32_t* event) { return shellServices().aqPoint(window, event); }
+
 }  // namespace
+
+int32_t figureSettingsTool(int32_t sub, int32_t* window, int32_t* event)
+{
+    switch (sub) {
+    case 117: return apOnOffSwitch(window, event);
+    case 234: return aphpra(window, event);
+    default: return 0;
+    }
+}
 
 void bindFigureSettings()
 {
@@ -60,6 +73,7 @@ void bindFigureSettings()
 
     FigSetServices own = *apGetFigSetServices();
     own.agmojnR = agmojnR;
+    own.aqPoint = waitPoint;
     apSetFigSetServices(&own);
 }
 

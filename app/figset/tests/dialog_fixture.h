@@ -14,6 +14,7 @@
 #include "cmdlang/programstack.h"
 #include "figset/services.h"
 #include "figset/settings.h"
+#include "forms/keyin.h"
 #include "forms/script.h"
 #include "hlwa4/namedset.h"
 #include "kvui/headless.h"
@@ -28,6 +29,7 @@ class DialogTest : public kvforms_test::ToolkitTest {
 protected:
     std::deque<std::function<void()>> steps;
     Hwnd main = nullptr;
+    std::vector<std::string> boxes;  // texts of the message boxes shown
 
     void SetUp() override
     {
@@ -48,7 +50,19 @@ protected:
         FigSetServices s{};
         s.aqPoint = waitEvent;
         apSetFigSetServices(&s);
+        bxNumPadSwitch = 0;  // numbers typed into the cell, not on the pad
         kvui::headless::setIdleHandler([this] {
+            // Message boxes are answered with OK and their texts kept.
+            for (const auto& w : kvui::headless::listWindows()) {
+                if (w.className != "KvMessageBox" || w.text == "answered") continue;
+                std::string shown;
+                for (const auto& c : kvui::headless::listWindows())
+                    if (c.parent == w.hwnd && c.className == "KvMessageBoxText") shown = c.text;
+                boxes.push_back(shown);
+                kvui::setWindowText(w.hwnd, "answered");
+                kvui::postMessage(w.hwnd, kvui::WM_COMMAND, kvui::IDOK, 0);
+                return true;
+            }
             if (steps.empty()) return false;
             auto step = steps.front();
             steps.pop_front();

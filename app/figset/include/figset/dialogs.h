@@ -18,4 +18,11 @@ KV_BEGIN_C
 KV_EXPORT int32_t apOnOffSwitch(int32_t* window, int32_t* event);
 KV_EXPORT int32_t apOnOffPanel(int32_t* window, int32_t* event);
 
+// The line-end marker settings dialog (sub-window 169). 0; 2 the wait
+// failed; 3 the window cannot be opened or shown (also in azerr).
+KV_EXPORT int32_t aphpra(int32_t* window, int32_t* event);
+// Fills the marker kind list (pane 3, field 1) of an open sub-window with
+// the 15 pictures of the kinds.
+KV_EXPORT void apMarkerKindList(int32_t window);
+
 KV_END_C
