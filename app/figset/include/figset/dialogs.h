@@ -25,4 +25,14 @@ KV_EXPORT int32_t aphpra(int32_t* window, int32_t* event);
 // the 15 pictures of the kinds.
 KV_EXPORT void apMarkerKindList(int32_t window);
 
+// The fitting text options (sub-window 281 cut to its settings, on
+// FittingTextSettings). 0; 2 (azerr 2) when it cannot be opened or shown.
+KV_EXPORT int32_t apmcop(void);
+// The text input dialog of the text transform editor (sub-window 281 on
+// TextSettings). 0; 2 (azerr 2) when it cannot be opened or shown.
+KV_EXPORT int32_t apTextDialogOpen(void);
+// Its handler: 1 when the dialog was closed, for event 17 and for a click
+// outside fields 5-8; else 0.
+KV_EXPORT int32_t apmjin(int32_t* window, int32_t* event);
+
 KV_END_C
