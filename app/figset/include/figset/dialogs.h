@@ -35,4 +35,22 @@ KV_EXPORT int32_t apTextDialogOpen(void);
 // outside fields 5-8; else 0.
 KV_EXPORT int32_t apmjin(int32_t* window, int32_t* event);
 
+// The marker panels 170 (markers) and 171 (markers and value texts) of the
+// dimension commands, opened with a DimKind (0 linear, 1 diameter, 2 radius,
+// 3 angular; plus 100 from the figure edit dialog: no colour swatch). 0; 3
+// (azerr 3) when the panel cannot be opened or shown.
+KV_EXPORT int32_t apMarkerPanelOpen(int32_t kind);
+KV_EXPORT int32_t apMarkerValuePanelOpen(int32_t kind);
+KV_EXPORT void apMarkerPanelClose(void);
+KV_EXPORT void apMarkerValuePanelClose(void);
+// Paints the swatch of an open panel with red, green, blue (0-255).
+KV_EXPORT void apMarkerPanelSwatch(const int32_t* colour);
+KV_EXPORT void apMarkerValuePanelSwatch(const int32_t* colour);
+// Handles one event of panel 170 / 171: *changed 1 when DimSettings changed.
+// 0; 1 (azerr 1) for another window or a press outside the panel. On return
+// the event is -1 (consumed), 3 (closed or cancelled), or a press in another
+// cell of the panel that ended a typed entry, to be handed in again.
+KV_EXPORT int32_t aphpraiInputTwin(int32_t* window, int32_t* event, int32_t* changed);
+KV_EXPORT int32_t aphpraiInput(int32_t* window, int32_t* event, int32_t* changed);
+
 KV_END_C

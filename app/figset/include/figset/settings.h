@@ -128,11 +128,14 @@ struct MarkerSizeMemoryRecord {
     float markerLength;
 };
 
-// The panels' shared last event (sub-window, event code, field).
+// The panels' shared last event: the row of the pressed cell, pane, field,
+// event code (0 when the event changed nothing) and sub-window.
 struct MarkerPanelEventRecord {
-    int32_t window;
-    int32_t code;
+    int32_t row;
+    int32_t pane;
     int32_t field;
+    int32_t code;
+    int32_t window;
 };
 
 KV_EXPORT extern struct DimSettingsRecord DimSettings;
