@@ -53,4 +53,17 @@ KV_EXPORT void apMarkerValuePanelSwatch(const int32_t* colour);
 KV_EXPORT int32_t aphpraiInputTwin(int32_t* window, int32_t* event, int32_t* changed);
 KV_EXPORT int32_t aphpraiInput(int32_t* window, int32_t* event, int32_t* changed);
 
+// The text attribute panel (sub-window 283) on TextSettings. Open2 opens and
+// fills it, Fill (Refresh) draws it again from TextSettings: 0, or 2 (azerr
+// 2) when it cannot be opened or shown. apTextPanelOpen handles one event
+// of the command's input loop (the handler "apmjbin"): 1 when the panel was
+// closed or activated, or for a press outside pane 1; else 0 (also for
+// an event of another window, left alone).
+KV_EXPORT int32_t apTextPanelOpen2(void);
+KV_EXPORT int32_t apTextPanelFill(void);
+KV_EXPORT int32_t apTextPanelRefresh(void);
+KV_EXPORT int32_t apTextPanelOpen(int32_t* window, int32_t* event);
+KV_EXPORT void apTextPanelBoxCells(void);
+KV_EXPORT void apTextPanelClose(void);
+
 KV_END_C
