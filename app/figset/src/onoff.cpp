@@ -95,5 +95,6 @@ KV_EXPORT int32_t apOnOffSwitch(int32_t* window, int32_t* event)
 }
 
 KV_EXPORT int32_t apOnOffPanel(int32_t* window, int32_t* event) { return apOnOffSwitch(window, event); }
+KV_EXPORT int32_t apSweepAlignDialog(int32_t* window, int32_t* event) { return apOnOffSwitch(window, event); }
 
 }  // extern "C"

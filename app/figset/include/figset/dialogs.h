@@ -17,6 +17,7 @@ KV_BEGIN_C
 // shown.
 KV_EXPORT int32_t apOnOffSwitch(int32_t* window, int32_t* event);
 KV_EXPORT int32_t apOnOffPanel(int32_t* window, int32_t* event);
+KV_EXPORT int32_t apSweepAlignDialog(int32_t* window, int32_t* event);
 
 // The line-end marker settings dialog (sub-window 169). 0; 2 the wait
 // failed; 3 the window cannot be opened or shown (also in azerr).
