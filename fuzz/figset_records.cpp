@@ -44,10 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const auto room = static_cast<int32_t>(record.size() + 40);
         std::vector<double> out(static_cast<size_t>(room));
         int32_t words = 0;
-        check(convert(record.data(), out.data(), room, &words), words, room);
+        const int32_t separate = convert(record.data(), out.data(), room, &words);
+        check(separate, words, room);
         std::vector<double> inPlace(static_cast<size_t>(room));
         std::copy(record.begin(), record.end(), inPlace.begin());
-        check(convert(inPlace.data(), inPlace.data(), room, &words), words, room);
+        words = 0;
+        const int32_t inside = convert(inPlace.data(), inPlace.data(), room, &words);
+        check(inside, words, room);
     }
     for (const int32_t mode : {3, 2}) {
         bcSetFigMode(mode);
