@@ -20,9 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const DimSettingsRecord& d = DimSettings;
     if (d.fontNameLength < 0 || d.fontNameLength > 64) std::abort();
     if (TextSettings.fontNameLength < 0 || TextSettings.fontNameLength > 64) std::abort();
-    const int32_t* counts[] = {&d.linearPrefixLength, &d.linearSuffixLength, &d.diameterPrefixLength,
+    const int32_t* counts[] = {&d.linearPrefixLength,   &d.linearSuffixLength, &d.diameterPrefixLength,
                                &d.diameterSuffixLength, &d.radiusPrefixLength, &d.radiusSuffixLength,
-                               &d.anglePrefixLength, &d.angleSuffixLength};
+                               &d.anglePrefixLength,    &d.angleSuffixLength};
     for (const int32_t* c : counts)
         if (*c < 0 || *c > 256) std::abort();
     std::vector<int64_t> saved(152);

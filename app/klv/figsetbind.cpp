@@ -39,10 +39,14 @@ int32_t waitPoint(int32_t* window, int32_t* event) { return shellServices().aqPo
 int32_t figureSettingsTool(int32_t sub, int32_t* window, int32_t* event)
 {
     switch (sub) {
-    case 117: return apOnOffSwitch(window, event);
-    case 118: return apmcop();
-    case 234: return aphpra(window, event);
-    default: return 0;
+        case 117:
+            return apOnOffSwitch(window, event);
+        case 118:
+            return apmcop();
+        case 234:
+            return aphpra(window, event);
+        default:
+            return 0;
     }
 }
 

@@ -514,7 +514,10 @@ int32_t shellRunTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, 
     }
     case 133: return atedit(pick, event);
     case 124: return b1EnvFileCommand(integer(1), integer(2));
-    case 117: case 118: case 234: return figureSettingsTool(sub, pick, event);
+    case 117:
+    case 118:
+    case 234:
+        return figureSettingsTool(sub, pick, event);
     default: return 0;
     }
 }

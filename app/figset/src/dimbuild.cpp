@@ -60,7 +60,6 @@ void foot2(const double* p, const double* q, const double* d, double* f)
     f[2] = p[2];
 }
 
-
 int32_t build(const char* name, int32_t kind, bool extended, int32_t window, const double* points, int32_t n,
               const double* position, const double* direction, double* out, int32_t capacity, int32_t* words)
 {
@@ -149,9 +148,9 @@ int32_t build(const char* name, int32_t kind, bool extended, int32_t window, con
     vectorFromLocal(T, Y, frame + 6);
     vectorFromLocal(T, Z, frame + 9);
     vectorFromLocal(T, dir, dirOut);
-    return extended ? apDimExtendedWrite(window, pts, n, dist, position0, frame, dirOut, frame + 6, out, capacity,
-                                         words)
-                    : apDimLineWrite(window, pts, n, dist, position0, frame, dirOut, frame + 6, out, capacity, words);
+    return extended
+               ? apDimExtendedWrite(window, pts, n, dist, position0, frame, dirOut, frame + 6, out, capacity, words)
+               : apDimLineWrite(window, pts, n, dist, position0, frame, dirOut, frame + 6, out, capacity, words);
 }
 
 }  // namespace

@@ -27,10 +27,10 @@ namespace {
 
 struct Layout {
     int32_t D;
-    int32_t k;       // inner code less 10000
-    int32_t f;       // font-name words
-    int32_t tail;    // first word after the frame, from the inner head
-    int32_t total;   // inner words, head included
+    int32_t k;      // inner code less 10000
+    int32_t f;      // font-name words
+    int32_t tail;   // first word after the frame, from the inner head
+    int32_t total;  // inner words, head included
 };
 
 // The layout of an inner record of `words` words at most; false when it is

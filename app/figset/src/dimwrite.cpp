@@ -229,8 +229,8 @@ bool onLine(const double* X, const double* A, const double* d, int32_t D)
     return std::sqrt(dot(r, r, D)) <= tolerance();
 }
 
-bool angleFrame(int32_t window, const double* P, const double* S1, const double* S2, const double* l1,
-                const double* l2, const Form& form, AngleFrame& a)
+bool angleFrame(int32_t window, const double* P, const double* S1, const double* S2, const double* l1, const double* l2,
+                const Form& form, AngleFrame& a)
 {
     const int32_t D = form.D;
     a = AngleFrame{};
@@ -277,8 +277,8 @@ bool angleFrame(int32_t window, const double* P, const double* S1, const double*
     const bool on1 = onLine(P, a.V, a.d1, D);
     const bool on2 = !on1 && onLine(P, a.V, a.d2, D);
     const double along1 = dot(r, a.d1, D), along2 = dot(r, a.d2, D);
-    const bool bisect = form.flat ? ((on1 && along1 <= 0) || (on2 && along2 >= 0))
-                                  : ((on1 && along1 >= 0) || (on2 && along2 >= 0));
+    const bool bisect =
+        form.flat ? ((on1 && along1 <= 0) || (on2 && along2 >= 0)) : ((on1 && along1 >= 0) || (on2 && along2 >= 0));
     if (bisect) {
         double b[3] = {};
         for (int32_t i = 0; i < D; ++i) b[i] = a.d1[i] + a.d2[i];
@@ -455,8 +455,7 @@ int32_t circleExtended(int32_t code, int32_t window, const double* P, const doub
         capacity, words, 1);
 }
 
-int32_t splitBytes(const unsigned char* text, int32_t units, int32_t unit, int32_t* prefixUnits,
-                   int32_t* suffixStart)
+int32_t splitBytes(const unsigned char* text, int32_t units, int32_t unit, int32_t* prefixUnits, int32_t* suffixStart)
 {
     // The last '%' followed by 'f', in code units of `unit` bytes.
     auto at = [&](int32_t i) {
@@ -527,8 +526,8 @@ KV_EXPORT int32_t apDimAngleWrite(int32_t window, const double* arcPoint, const 
 }
 
 KV_EXPORT int32_t apDimAngleExtendedWrite(int32_t window, const double* arcPoint, const double* side1,
-                                          const double* side2, const double* line1, const double* line2,
-                                          double* out, int32_t capacity, int32_t* words)
+                                          const double* side2, const double* line1, const double* line2, double* out,
+                                          int32_t capacity, int32_t* words)
 {
     if (words) *words = 0;
     int32_t need = 0;
@@ -541,14 +540,14 @@ KV_EXPORT int32_t apDimAngleExtendedWrite(int32_t window, const double* arcPoint
         out, capacity, words, 1);
 }
 
-KV_EXPORT int32_t apDimDiameterWrite(int32_t window, const double* picked, const double* element,
-                                     int32_t elementWords, double* out, int32_t capacity, int32_t* words)
+KV_EXPORT int32_t apDimDiameterWrite(int32_t window, const double* picked, const double* element, int32_t elementWords,
+                                     double* out, int32_t capacity, int32_t* words)
 {
     return circleWrite(142, window, picked, element, elementWords, out, capacity, words);
 }
 
-KV_EXPORT int32_t apDimRadiusWrite(int32_t window, const double* picked, const double* element,
-                                   int32_t elementWords, double* out, int32_t capacity, int32_t* words)
+KV_EXPORT int32_t apDimRadiusWrite(int32_t window, const double* picked, const double* element, int32_t elementWords,
+                                   double* out, int32_t capacity, int32_t* words)
 {
     return circleWrite(143, window, picked, element, elementWords, out, capacity, words);
 }
@@ -580,8 +579,7 @@ KV_EXPORT int32_t apDimValueTextSplitSjis(const char* text, int32_t length, char
 }
 
 KV_EXPORT int32_t apSplitValueText(const char* text, int32_t length, char* prefix, int32_t prefixCapacity,
-                                   int32_t* prefixLength, char* suffix, int32_t suffixCapacity,
-                                   int32_t* suffixLength)
+                                   int32_t* prefixLength, char* suffix, int32_t suffixCapacity, int32_t* suffixLength)
 {
     return apDimValueTextSplitSjis(text, length, prefix, prefixCapacity, prefixLength, suffix, suffixCapacity,
                                    suffixLength);

@@ -1,7 +1,7 @@
 // The figure settings' one reset: every setting at its start value and the
 // late-bound table on its defaults.
-#include "figset/services.h"
 #include "hlwaz/libreset.h"
+#include "figset/services.h"
 #include "settings_internal.h"
 
 namespace kv::figset {

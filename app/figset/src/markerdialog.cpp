@@ -67,17 +67,28 @@ double shown(int32_t f)
     const DimSettingsRecord& d = DimSettings;
     const double s = drawScale();
     switch (f) {
-    case 1: return d.charHeight * s;
-    case 2: return d.charWidth * s;
-    case 3: return d.charSpacing * s;
-    case 4: return d.decimals;
-    case 5: return d.dimParamLength * s;
-    case 7: return d.markerSize1;
-    case 8: return angleKind() ? d.markerSize2 * 180.0 / kPi : d.markerSize2;
-    case 10: return d.inwardLength * s;
-    case 12: return d.extGap * s;
-    case 13: return d.extLength * s;
-    default: return 0;
+        case 1:
+            return d.charHeight * s;
+        case 2:
+            return d.charWidth * s;
+        case 3:
+            return d.charSpacing * s;
+        case 4:
+            return d.decimals;
+        case 5:
+            return d.dimParamLength * s;
+        case 7:
+            return d.markerSize1;
+        case 8:
+            return angleKind() ? d.markerSize2 * 180.0 / kPi : d.markerSize2;
+        case 10:
+            return d.inwardLength * s;
+        case 12:
+            return d.extGap * s;
+        case 13:
+            return d.extLength * s;
+        default:
+            return 0;
     }
 }
 
@@ -92,12 +103,23 @@ bool editable(int32_t f)
     const DimSettingsRecord& d = DimSettings;
     const int32_t k = d.markerKind;
     switch (f) {
-    case 1: case 2: case 3: case 4: case 5: return true;
-    case 7: return k != 0;
-    case 8: return k != 0 && k != 4 && k != 5 && k != 8 && k != 9;
-    case 10: return d.inward == 1;
-    case 12: case 13: return d.extLines == 3;
-    default: return false;
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+            return true;
+        case 7:
+            return k != 0;
+        case 8:
+            return k != 0 && k != 4 && k != 5 && k != 8 && k != 9;
+        case 10:
+            return d.inward == 1;
+        case 12:
+        case 13:
+            return d.extLines == 3;
+        default:
+            return false;
     }
 }
 
@@ -191,17 +213,38 @@ void store(int32_t f, double v)
     DimSettingsRecord& d = DimSettings;
     const double s = drawScale();
     switch (f) {
-    case 1: d.charHeight = static_cast<float>(v / s); break;
-    case 2: d.charWidth = static_cast<float>(v / s); break;
-    case 3: d.charSpacing = static_cast<float>(v / s); break;
-    case 4: d.decimals = static_cast<int32_t>(std::min(v, 3.0)); break;
-    case 5: d.dimParamLength = v / s; break;
-    case 7: apMarkerSizeTyped(1, static_cast<float>(v)); break;
-    case 8: apMarkerSizeTyped(2, static_cast<float>(angleKind() ? v * kPi / 180.0 : v)); break;
-    case 10: d.inwardLength = static_cast<float>(v / s); break;
-    case 12: d.extGap = v / s; break;
-    case 13: d.extLength = v / s; break;
-    default: break;
+        case 1:
+            d.charHeight = static_cast<float>(v / s);
+            break;
+        case 2:
+            d.charWidth = static_cast<float>(v / s);
+            break;
+        case 3:
+            d.charSpacing = static_cast<float>(v / s);
+            break;
+        case 4:
+            d.decimals = static_cast<int32_t>(std::min(v, 3.0));
+            break;
+        case 5:
+            d.dimParamLength = v / s;
+            break;
+        case 7:
+            apMarkerSizeTyped(1, static_cast<float>(v));
+            break;
+        case 8:
+            apMarkerSizeTyped(2, static_cast<float>(angleKind() ? v * kPi / 180.0 : v));
+            break;
+        case 10:
+            d.inwardLength = static_cast<float>(v / s);
+            break;
+        case 12:
+            d.extGap = v / s;
+            break;
+        case 13:
+            d.extLength = v / s;
+            break;
+        default:
+            break;
     }
 }
 
@@ -216,9 +259,9 @@ After type(int32_t f, int32_t* window, int32_t* event)
         char buffer[16] = {};  // capacities count the terminator: 1 or 8 characters
         int32_t length = 0, n = 0, code = -1;
         const bool integer = f == 4;
-        const int32_t st = bxKeyNumberInCell(integer ? 1 : 2, kWin, 1, f, 1, 2, initial.data(),
-                                             static_cast<int32_t>(initial.size()), buffer, integer ? 2 : 9, &length,
-                                             &n, &code);
+        const int32_t st =
+            bxKeyNumberInCell(integer ? 1 : 2, kWin, 1, f, 1, 2, initial.data(), static_cast<int32_t>(initial.size()),
+                              buffer, integer ? 2 : 9, &length, &n, &code);
         if (code == 999) {
             *window = n;
             *event = 999;
@@ -275,18 +318,25 @@ void button(int32_t f)
 {
     DimSettingsRecord& d = DimSettings;
     switch (f) {
-    case 1:
-        d.flags = (d.flags & ~3) | (checked(1) ? 2 : 1);
-        enableFontControls();
-        break;
-    case 2: chooseFont(); break;
-    case 3: d.italic = checked(3) ? 1 : 0; break;
-    case 4: d.weight = checked(4) ? 700 : 0; break;
-    case 5:
-        apDimTextEncoding(checked(5) ? 1 : 0);
-        enableFontControls();
-        break;
-    default: break;
+        case 1:
+            d.flags = (d.flags & ~3) | (checked(1) ? 2 : 1);
+            enableFontControls();
+            break;
+        case 2:
+            chooseFont();
+            break;
+        case 3:
+            d.italic = checked(3) ? 1 : 0;
+            break;
+        case 4:
+            d.weight = checked(4) ? 700 : 0;
+            break;
+        case 5:
+            apDimTextEncoding(checked(5) ? 1 : 0);
+            enableFontControls();
+            break;
+        default:
+            break;
     }
 }
 
@@ -340,8 +390,8 @@ int32_t run(int32_t* window, int32_t* event)
             continue;
         }
         if (code != 1) continue;
-        if (n < 0) continue;          // a view window: ignored
-        if (n != kWin) return 0;      // another sub-window: the caller's
+        if (n < 0) continue;      // a view window: ignored
+        if (n != kWin) return 0;  // another sub-window: the caller's
         int32_t sub = 0, p = 0, f = 0, row = 0, column = 0;
         bxEventCell(&sub, &p, &f, &row, &column);
         if (sub != kWin || p != 1) continue;

@@ -48,16 +48,24 @@ struct Panel {
     int32_t linearHeight, otherHeight;
 };
 
-constexpr Panel kMarkers = {170, 13,
-                            {Value::None, Value::Height, Value::Width, Value::Spacing, Value::Decimals, Value::Param,
-                             Value::None, Value::Size1, Value::Size2, Value::None, Value::Inward, Value::None,
-                             Value::Gap, Value::Ext},
-                            6, 2, 280, 222};
-constexpr Panel kValues = {171, 17,
+constexpr Panel kMarkers = {
+    170,
+    13,
+    {Value::None, Value::Height, Value::Width, Value::Spacing, Value::Decimals, Value::Param, Value::None, Value::Size1,
+     Value::Size2, Value::None, Value::Inward, Value::None, Value::Gap, Value::Ext},
+    6,
+    2,
+    280,
+    222};
+constexpr Panel kValues = {171,
+                           17,
                            {Value::None, Value::Height, Value::Width, Value::Spacing, Value::Decimals, Value::None,
                             Value::None, Value::Prefix, Value::Suffix, Value::Param, Value::None, Value::Size1,
                             Value::Size2, Value::None, Value::Inward, Value::None, Value::Gap, Value::Ext},
-                           10, 12, 351, 294};
+                           10,
+                           12,
+                           351,
+                           294};
 
 int32_t gValueKind = 0;  // the DimKind panel 171 was opened with
 bool gNoSwatch = false;
@@ -94,17 +102,28 @@ double shown(Value v)
     const DimSettingsRecord& d = DimSettings;
     const double s = drawScale();
     switch (v) {
-    case Value::Height: return d.charHeight * s;
-    case Value::Width: return d.charWidth * s;
-    case Value::Spacing: return d.charSpacing * s;
-    case Value::Decimals: return d.decimals;
-    case Value::Param: return d.dimParamLength * s;
-    case Value::Size1: return d.markerSize1;
-    case Value::Size2: return angleKind() ? d.markerSize2 * 180.0 / kPi : d.markerSize2;
-    case Value::Inward: return d.inwardLength * s;
-    case Value::Gap: return d.extGap * s;
-    case Value::Ext: return d.extLength * s;
-    default: return 0;
+        case Value::Height:
+            return d.charHeight * s;
+        case Value::Width:
+            return d.charWidth * s;
+        case Value::Spacing:
+            return d.charSpacing * s;
+        case Value::Decimals:
+            return d.decimals;
+        case Value::Param:
+            return d.dimParamLength * s;
+        case Value::Size1:
+            return d.markerSize1;
+        case Value::Size2:
+            return angleKind() ? d.markerSize2 * 180.0 / kPi : d.markerSize2;
+        case Value::Inward:
+            return d.inwardLength * s;
+        case Value::Gap:
+            return d.extGap * s;
+        case Value::Ext:
+            return d.extLength * s;
+        default:
+            return 0;
     }
 }
 
@@ -120,8 +139,7 @@ void drawRow(const Panel& p, int32_t row, bool sunken = false)
         const int32_t length = std::clamp(*x.length, 0, 256);
         if (DimSettings.flags & 8)
             bxCellTextBoxedW(p.n, 1, 1, row, 2, 0, reinterpret_cast<const char16_t*>(x.bytes), length, 0, in, out, 0);
-        else
-            bxCellTextBoxed(p.n, 1, 1, row, 2, 0, x.bytes, length, 0, in, out, 0);
+        else bxCellTextBoxed(p.n, 1, 1, row, 2, 0, x.bytes, length, 0, in, out, 0);
         return;
     }
     const std::string text = v == Value::Decimals ? std::to_string(DimSettings.decimals) : oneDecimal(shown(v));
@@ -152,13 +170,25 @@ bool editable(Value v)
     const DimSettingsRecord& d = DimSettings;
     const int32_t k = d.markerKind;
     switch (v) {
-    case Value::Height: case Value::Width: case Value::Spacing: case Value::Decimals: case Value::Param:
-    case Value::Prefix: case Value::Suffix: return true;
-    case Value::Size1: return k != 0;
-    case Value::Size2: return k != 0 && k != 4 && k != 8 && k != 9;
-    case Value::Inward: return d.inward == 1;
-    case Value::Gap: case Value::Ext: return d.extLines == 3;
-    default: return false;
+        case Value::Height:
+        case Value::Width:
+        case Value::Spacing:
+        case Value::Decimals:
+        case Value::Param:
+        case Value::Prefix:
+        case Value::Suffix:
+            return true;
+        case Value::Size1:
+            return k != 0;
+        case Value::Size2:
+            return k != 0 && k != 4 && k != 8 && k != 9;
+        case Value::Inward:
+            return d.inward == 1;
+        case Value::Gap:
+        case Value::Ext:
+            return d.extLines == 3;
+        default:
+            return false;
     }
 }
 
@@ -169,7 +199,10 @@ Hwnd control(const Panel& p, int32_t pane, int32_t f)
     return h;
 }
 
-void check(const Panel& p, int32_t f, bool on) { kvui::sendMessage(control(p, 2, f), kvui::BM_SETCHECK, on ? 1 : 0, 0); }
+void check(const Panel& p, int32_t f, bool on)
+{
+    kvui::sendMessage(control(p, 2, f), kvui::BM_SETCHECK, on ? 1 : 0, 0);
+}
 bool checked(const Panel& p, int32_t f) { return kvui::sendMessage(control(p, 2, f), kvui::BM_GETCHECK, 0, 0) != 0; }
 
 void enableFont(const Panel& p)
@@ -283,17 +316,38 @@ void storeNumber(Value v, double x)
     DimSettingsRecord& d = DimSettings;
     const double s = drawScale();
     switch (v) {
-    case Value::Height: d.charHeight = static_cast<float>(x / s); break;
-    case Value::Width: d.charWidth = static_cast<float>(x / s); break;
-    case Value::Spacing: d.charSpacing = static_cast<float>(x / s); break;
-    case Value::Decimals: d.decimals = static_cast<int32_t>(std::min(x, 3.0)); break;
-    case Value::Param: d.dimParamLength = x / s; break;
-    case Value::Size1: apMarkerSizeTyped(1, static_cast<float>(x)); break;
-    case Value::Size2: apMarkerSizeTyped(2, static_cast<float>(angleKind() ? x * kPi / 180.0 : x)); break;
-    case Value::Inward: d.inwardLength = static_cast<float>(x / s); break;
-    case Value::Gap: d.extGap = x / s; break;
-    case Value::Ext: d.extLength = x / s; break;
-    default: break;
+        case Value::Height:
+            d.charHeight = static_cast<float>(x / s);
+            break;
+        case Value::Width:
+            d.charWidth = static_cast<float>(x / s);
+            break;
+        case Value::Spacing:
+            d.charSpacing = static_cast<float>(x / s);
+            break;
+        case Value::Decimals:
+            d.decimals = static_cast<int32_t>(std::min(x, 3.0));
+            break;
+        case Value::Param:
+            d.dimParamLength = x / s;
+            break;
+        case Value::Size1:
+            apMarkerSizeTyped(1, static_cast<float>(x));
+            break;
+        case Value::Size2:
+            apMarkerSizeTyped(2, static_cast<float>(angleKind() ? x * kPi / 180.0 : x));
+            break;
+        case Value::Inward:
+            d.inwardLength = static_cast<float>(x / s);
+            break;
+        case Value::Gap:
+            d.extGap = x / s;
+            break;
+        case Value::Ext:
+            d.extLength = x / s;
+            break;
+        default:
+            break;
     }
 }
 
@@ -315,8 +369,7 @@ bool typeRow(const Panel& p, int32_t r, int32_t* endWindow, int32_t* endCode)
         if (utf16)
             st = bxkeyiW(0, p.n, 1, 1, r, 2, reinterpret_cast<const char16_t*>(x.bytes), old,
                          reinterpret_cast<char16_t*>(buffer), 2048, &length, &n, &code);
-        else
-            st = bxKeyInCell(p.n, 1, 1, r, 2, x.bytes, old, buffer, 2048, &length, &n, &code);
+        else st = bxKeyInCell(p.n, 1, 1, r, 2, x.bytes, old, buffer, 2048, &length, &n, &code);
         if (code != -1 && st != 1) {
             *endWindow = n;
             *endCode = code;
@@ -337,9 +390,9 @@ bool typeRow(const Panel& p, int32_t r, int32_t* endWindow, int32_t* endCode)
         drawRow(p, r, true);
         char buffer[16] = {};
         int32_t length = 0, n = 0, code = -1;
-        const int32_t st = bxKeyNumberInCell(integer ? 1 : 2, p.n, 1, 1, r, 2, initial.data(),
-                                             static_cast<int32_t>(initial.size()), buffer, integer ? 2 : 9, &length,
-                                             &n, &code);
+        const int32_t st =
+            bxKeyNumberInCell(integer ? 1 : 2, p.n, 1, 1, r, 2, initial.data(), static_cast<int32_t>(initial.size()),
+                              buffer, integer ? 2 : 9, &length, &n, &code);
         if (code != -1 && st != 1) {
             *endWindow = n;
             *endCode = code;

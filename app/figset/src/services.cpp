@@ -20,10 +20,7 @@ int32_t nothingToConvert(const double*, int32_t, double*, int32_t, int32_t* writ
     return -1;
 }
 
-void black(float* rgb)
-{
-    rgb[0] = rgb[1] = rgb[2] = 0.0f;
-}
+void black(float* rgb) { rgb[0] = rgb[1] = rgb[2] = 0.0f; }
 
 int32_t noColourDialog(int32_t, int32_t, int32_t, int32_t) { return 1; }
 
@@ -46,12 +43,12 @@ FigSetServices makeDefaults()
     return d;
 }
 
-#define KV_FIGSET_ENTRIES(X)               \
-    X(agmojnR, "annotation and text geometry")             \
-    X(TextDefaultFace, "annotation and text geometry")     \
-    X(aoConvert, "model display")          \
-    X(bcGetElemColor, "materials and lights")         \
-    X(bcColorCreate, "materials and lights") \
+#define KV_FIGSET_ENTRIES(X)                           \
+    X(agmojnR, "annotation and text geometry")         \
+    X(TextDefaultFace, "annotation and text geometry") \
+    X(aoConvert, "model display")                      \
+    X(bcGetElemColor, "materials and lights")          \
+    X(bcColorCreate, "materials and lights")           \
     X(aqPoint, "point input")
 KV_LATE_TABLE(FigSetServices, KV_FIGSET_ENTRIES);
 

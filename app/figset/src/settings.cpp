@@ -118,12 +118,18 @@ float* remembered(int32_t family, int32_t row)
 {
     MarkerSizeMemoryRecord& m = MarkerSizeMemory;
     switch (family) {
-    case 1: return row == 1 ? &m.arrowLength : &m.arrowWidth;
-    case 2: return row == 1 ? &m.circleDiameter : nullptr;
-    case 3: return row == 1 ? &m.triangleLength : &m.triangleWidth;
-    case 4: return row == 1 ? &m.sideLength : &m.sideWidth;
-    case 5: return row == 1 ? &m.markerLength : &m.markerAngle;
-    default: return nullptr;
+        case 1:
+            return row == 1 ? &m.arrowLength : &m.arrowWidth;
+        case 2:
+            return row == 1 ? &m.circleDiameter : nullptr;
+        case 3:
+            return row == 1 ? &m.triangleLength : &m.triangleWidth;
+        case 4:
+            return row == 1 ? &m.sideLength : &m.sideWidth;
+        case 5:
+            return row == 1 ? &m.markerLength : &m.markerAngle;
+        default:
+            return nullptr;
     }
 }
 
@@ -511,18 +517,29 @@ KV_EXPORT void apFigureSettingsLoad(const int64_t* records, int32_t units)
         const Payload p(records + pos + 1, count);
         int32_t first = 0;
         switch (tag) {
-        case 20031:
-            if (p.read(0, first)) MakePartOnRegister = first;
-            break;
-        case 20021:
-            if (p.read(0, first)) SweepPickSwitch = first;
-            break;
-        case 20029: load20029(p); break;
-        case 20032: load20032(p); break;
-        case 20033: loadName(p, DimSettings.fontName); break;
-        case 20034: load20034(p, count); break;
-        case 20035: loadName(p, TextSettings.fontName); break;
-        default: break;
+            case 20031:
+                if (p.read(0, first)) MakePartOnRegister = first;
+                break;
+            case 20021:
+                if (p.read(0, first)) SweepPickSwitch = first;
+                break;
+            case 20029:
+                load20029(p);
+                break;
+            case 20032:
+                load20032(p);
+                break;
+            case 20033:
+                loadName(p, DimSettings.fontName);
+                break;
+            case 20034:
+                load20034(p, count);
+                break;
+            case 20035:
+                loadName(p, TextSettings.fontName);
+                break;
+            default:
+                break;
         }
         pos += 1 + static_cast<int64_t>(count);
     }

@@ -28,8 +28,8 @@
 #include "hlwaz/numtext.h"
 #include "hlwaz/status.h"
 #include "kvui/controls.h"
-#include "kvui/window.h"
 #include "kvui/winconst.h"
+#include "kvui/window.h"
 #include "view/table.h"
 #include "window/controls.h"
 #include "window/modal.h"
@@ -57,8 +57,11 @@ struct Shape {
 Shape fitting()
 {
     FittingTextSettingsRecord& t = FittingTextSettings;
-    return {&t.flags,  &t.direction, &t.anchor, &t.italic, &t.weight, &t.fontNameLength, t.fontName,
-            {&t.charHeight, &t.charWidth, &t.charSpacing, &t.lineGap, &t.textAngle}, 1.0, "apmcop"};
+    return {&t.flags,   &t.direction,
+            &t.anchor,  &t.italic,
+            &t.weight,  &t.fontNameLength,
+            t.fontName, {&t.charHeight, &t.charWidth, &t.charSpacing, &t.lineGap, &t.textAngle},
+            1.0,        "apmcop"};
 }
 
 double drawScale()
@@ -70,8 +73,11 @@ double drawScale()
 Shape textShape()
 {
     TextSettingsRecord& t = TextSettings;
-    return {&t.flags,  &t.direction, &t.anchor, &t.italic, &t.weight, &t.fontNameLength, t.fontName,
-            {&t.charHeight, &t.charWidth, &t.charSpacing, &t.lineGap, &t.textAngle}, drawScale(), "apmjin"};
+    return {&t.flags,    &t.direction,
+            &t.anchor,   &t.italic,
+            &t.weight,   &t.fontNameLength,
+            t.fontName,  {&t.charHeight, &t.charWidth, &t.charSpacing, &t.lineGap, &t.textAngle},
+            drawScale(), "apmjin"};
 }
 
 double shownValue(const Shape& s, int32_t column)
@@ -216,17 +222,24 @@ bool clickCell(const Shape& s, int32_t f, int32_t column, int32_t* window, int32
 void fontButton(const Shape& s, int32_t f, bool withUnicode)
 {
     switch (f) {
-    case 1: {
-        const bool vector = checked(1);
-        *s.flags = (*s.flags & ~3) | (vector ? 2 : 1);
-        for (int32_t c : {2, 3, 4}) kvui::enableWindow(control(3, c), !vector);
-        if (withUnicode) kvui::enableWindow(control(3, 5), !vector);
-        break;
-    }
-    case 2: chooseFont(s); break;
-    case 3: *s.italic = checked(3) ? 1 : 0; break;
-    case 4: *s.weight = checked(4) ? 700 : 0; break;
-    default: break;
+        case 1: {
+            const bool vector = checked(1);
+            *s.flags = (*s.flags & ~3) | (vector ? 2 : 1);
+            for (int32_t c : {2, 3, 4}) kvui::enableWindow(control(3, c), !vector);
+            if (withUnicode) kvui::enableWindow(control(3, 5), !vector);
+            break;
+        }
+        case 2:
+            chooseFont(s);
+            break;
+        case 3:
+            *s.italic = checked(3) ? 1 : 0;
+            break;
+        case 4:
+            *s.weight = checked(4) ? 700 : 0;
+            break;
+        default:
+            break;
     }
 }
 

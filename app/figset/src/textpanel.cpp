@@ -75,15 +75,24 @@ double shown(int32_t f)
     const TextSettingsRecord& t = TextSettings;
     const double s = drawScale();
     switch (f) {
-    case 1: return t.charHeight * s;
-    case 2: return t.charWidth * s;
-    case 3: return t.charSpacing * s;
-    case 4: return t.textAngle;
-    case 6: return t.lineGap * s;
-    case 7: return t.boxHeight * s;
-    case 8: return t.boxWidth * s;
-    case 11: return t.boxAngle;
-    default: return 0;
+        case 1:
+            return t.charHeight * s;
+        case 2:
+            return t.charWidth * s;
+        case 3:
+            return t.charSpacing * s;
+        case 4:
+            return t.textAngle;
+        case 6:
+            return t.lineGap * s;
+        case 7:
+            return t.boxHeight * s;
+        case 8:
+            return t.boxWidth * s;
+        case 11:
+            return t.boxAngle;
+        default:
+            return 0;
     }
 }
 
@@ -211,12 +220,28 @@ After typeNumber(int32_t f, int32_t* window, int32_t* event)
             for (int32_t g : {1, 2, 3, 6}) drawNumberCell(g, shown(g));
         } else {
             switch (f) {
-            case 1: case 2: case 3: case 6: *field = static_cast<float>(v / s); break;
-            case 4: t.textAngle = static_cast<float>(v); break;
-            case 11: t.boxAngle = static_cast<float>(v); break;
-            case 7: t.boxHeight = static_cast<float>(v / s); t.boxHeightMode = 3; break;
-            case 8: t.boxWidth = static_cast<float>(v / s); t.boxWidthMode = 3; break;
-            default: break;
+                case 1:
+                case 2:
+                case 3:
+                case 6:
+                    *field = static_cast<float>(v / s);
+                    break;
+                case 4:
+                    t.textAngle = static_cast<float>(v);
+                    break;
+                case 11:
+                    t.boxAngle = static_cast<float>(v);
+                    break;
+                case 7:
+                    t.boxHeight = static_cast<float>(v / s);
+                    t.boxHeightMode = 3;
+                    break;
+                case 8:
+                    t.boxWidth = static_cast<float>(v / s);
+                    t.boxWidthMode = 3;
+                    break;
+                default:
+                    break;
             }
             drawNumberCell(f, shown(f));
             if (f == 7 || f == 8) apTextPanelBoxCells();
@@ -251,75 +276,84 @@ After click(int32_t f, int32_t* window, int32_t* event)
     for (size_t i = 0; i < 8; ++i)
         if (f == labelOf[i]) f = checkOf[i];
     switch (f) {
-    case 5:
-        t.direction += 3;
-        if (t.direction > 3) t.direction = 0;
-        drawDirection();
-        break;
-    case 9:
-        if (t.panelMode == 1) break;
-        t.autoBox = t.autoBox ? 0 : 1;
-        if (t.autoBox) t.boxHeightMode = t.boxWidthMode = 2;
-        drawCheck(9, t.autoBox != 0, false);
-        apTextPanelBoxCells();
-        break;
-    case 10:
-        if (t.panelMode == 2) break;
-        t.attrText = t.attrText ? 0 : 1;
-        kvui::enableWindow(control(2), !t.attrText);
-        drawCheck(10, t.attrText != 0, false);
-        drawUnicodeField();
-        break;
-    case 1: case 2: case 3: case 4: case 6: case 11: return typeNumber(f, window, event);
-    case 7: case 8:
-        if (t.autoBox) break;
-        return typeNumber(f, window, event);
-    case 17: case 18: {
-        if (t.autoBox) break;
-        int32_t& mode = f == 17 ? t.boxHeightMode : t.boxWidthMode;
-        mode = mode == 3 ? 2 : 3;
-        apTextPanelBoxCells();
-        break;
-    }
-    case 21:
-        if (unicode()) break;
-        t.flags = (t.flags & ~3) | (vectorFont() ? 1 : 2);
-        drawFontFields();
-        drawUnicodeField();
-        break;
-    case 22:
-        if (!vectorFont()) chooseFont();
-        break;
-    case 23:
-        if (vectorFont()) break;
-        t.italic = t.italic ? 0 : 1;
-        drawFontFields();
-        break;
-    case 24:
-        if (vectorFont()) break;
-        t.weight = t.weight == 700 ? 0 : 700;
-        drawFontFields();
-        break;
-    case 25:
-        if (t.frontToggle == 0 || t.frontToggle == 1) t.frontToggle = 1 - t.frontToggle;
-        drawCheck(25, t.frontToggle == 1, t.frontToggle > 1);
-        break;
-    case 26: {
-        if (t.attrText || vectorFont()) break;
-        const bool on = !unicode();
-        if (on) t.flags |= 8;
-        else t.flags &= ~8;
-        convertText(on);
-        rebuildEdit(on);
-        drawFontFields();
-        drawUnicodeField();
-        break;
-    }
-    case 27:
-        t.keepRatio = t.keepRatio ? 0 : 1;
-        drawCheck(27, t.keepRatio != 0, false);
-        break;
-    default: break;
+        case 5:
+            t.direction += 3;
+            if (t.direction > 3) t.direction = 0;
+            drawDirection();
+            break;
+        case 9:
+            if (t.panelMode == 1) break;
+            t.autoBox = t.autoBox ? 0 : 1;
+            if (t.autoBox) t.boxHeightMode = t.boxWidthMode = 2;
+            drawCheck(9, t.autoBox != 0, false);
+            apTextPanelBoxCells();
+            break;
+        case 10:
+            if (t.panelMode == 2) break;
+            t.attrText = t.attrText ? 0 : 1;
+            kvui::enableWindow(control(2), !t.attrText);
+            drawCheck(10, t.attrText != 0, false);
+            drawUnicodeField();
+            break;
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 6:
+        case 11:
+            return typeNumber(f, window, event);
+        case 7:
+        case 8:
+            if (t.autoBox) break;
+            return typeNumber(f, window, event);
+        case 17:
+        case 18: {
+            if (t.autoBox) break;
+            int32_t& mode = f == 17 ? t.boxHeightMode : t.boxWidthMode;
+            mode = mode == 3 ? 2 : 3;
+            apTextPanelBoxCells();
+            break;
+        }
+        case 21:
+            if (unicode()) break;
+            t.flags = (t.flags & ~3) | (vectorFont() ? 1 : 2);
+            drawFontFields();
+            drawUnicodeField();
+            break;
+        case 22:
+            if (!vectorFont()) chooseFont();
+            break;
+        case 23:
+            if (vectorFont()) break;
+            t.italic = t.italic ? 0 : 1;
+            drawFontFields();
+            break;
+        case 24:
+            if (vectorFont()) break;
+            t.weight = t.weight == 700 ? 0 : 700;
+            drawFontFields();
+            break;
+        case 25:
+            if (t.frontToggle == 0 || t.frontToggle == 1) t.frontToggle = 1 - t.frontToggle;
+            drawCheck(25, t.frontToggle == 1, t.frontToggle > 1);
+            break;
+        case 26: {
+            if (t.attrText || vectorFont()) break;
+            const bool on = !unicode();
+            if (on) t.flags |= 8;
+            else t.flags &= ~8;
+            convertText(on);
+            rebuildEdit(on);
+            drawFontFields();
+            drawUnicodeField();
+            break;
+        }
+        case 27:
+            t.keepRatio = t.keepRatio ? 0 : 1;
+            drawCheck(27, t.keepRatio != 0, false);
+            break;
+        default:
+            break;
     }
     return After::Wait;
 }
@@ -416,7 +450,8 @@ KV_EXPORT int32_t apTextPanelOpen(int32_t* window, int32_t* event)
             bxEventTarget(kWin, code, &sub, &p, &f, &row, &column);
             const int32_t pane = p == 10 || p == 11 || p == 12 ? p : 13;
             MarkerPanelEvent.field = pane;
-            const int32_t e = pane == 13 ? -1 : static_cast<int32_t>(kvui::sendMessage(control(pane), kvui::CB_GETCURSEL, 0, 0));
+            const int32_t e =
+                pane == 13 ? -1 : static_cast<int32_t>(kvui::sendMessage(control(pane), kvui::CB_GETCURSEL, 0, 0));
             if (pane == 10 && e >= 0 && e <= 3) t.alignV = e;
             else if (pane == 11 && e >= 0 && e <= 3) t.alignH = e;
             else if (pane == 12 && e >= 0 && e <= 8) t.anchor = e + 1;

@@ -134,7 +134,10 @@ TEST_F(Converters, RefusalsAndRoom)
 
 TEST_F(Converters, InPlaceEqualsSeparate)
 {
-    struct Case { std::vector<double> source; int32_t (*convert)(const double*, double*, int32_t, int32_t*); };
+    struct Case {
+        std::vector<double> source;
+        int32_t (*convert)(const double*, double*, int32_t, int32_t*);
+    };
     const Case cases[] = {{oldText3(), apmcnv}, {oldDim3(), apOldDimConvert}};
     for (const Case& c : cases) {
         std::vector<double> separate(80, 0);

@@ -58,8 +58,8 @@ TEST_F(Dimensions, LinearRecordLayout)
     EXPECT_EQ(lo(r[t + 2]), 4);
     EXPECT_DOUBLE_EQ(r[t + 4], 500.0);  // position
     EXPECT_DOUBLE_EQ(r[t + 5], 300.0);  // the first distance
-    EXPECT_DOUBLE_EQ(r[t + 7], 1.0);   // direction
-    EXPECT_DOUBLE_EQ(r[t + 11], 1.0);  // extension direction
+    EXPECT_DOUBLE_EQ(r[t + 7], 1.0);    // direction
+    EXPECT_DOUBLE_EQ(r[t + 11], 1.0);   // extension direction
     // Points: distance shortened by the gap on its own side.
     EXPECT_DOUBLE_EQ(r[t + 13 + 3], 290.0);
     EXPECT_EQ(lo(r[t + 13 + 4]), 1);
@@ -188,7 +188,10 @@ TEST_F(Dimensions, AngleRecord)
 
 TEST_F(Dimensions, Splits)
 {
-    struct Case { std::string text; std::string prefix, suffix; };
+    struct Case {
+        std::string text;
+        std::string prefix, suffix;
+    };
     const Case cases[] = {{"a%fb%fc", "a%fb", "c"}, {"abc%", "abc%", ""}, {"%f", "", ""}, {"abc", "abc", ""}};
     for (const Case& c : cases) {
         char p[16], s[16];

@@ -69,8 +69,8 @@ TEST_F(MarkerDialog, LengthsAreShownAndTypedAtTheDrawingScale)
 {
     scaled(2.0);
     typeInto(1, u"1000");
-    typeInto(2, u"");        // empty: unchanged
-    typeInto(12, u"\x1b");   // cancelled: unchanged
+    typeInto(2, u"");       // empty: unchanged
+    typeInto(12, u"\x1b");  // cancelled: unchanged
     close();
     DimSettings.extGap = 5.0;
     EXPECT_EQ(run(), 0);

@@ -15,11 +15,15 @@ protected:
 
 TEST_F(OnOff, ClicksSetTheSwitchAndTheRightButtonLeaves)
 {
-    struct Case { int32_t start; std::vector<int32_t> columns; int32_t end; };
+    struct Case {
+        int32_t start;
+        std::vector<int32_t> columns;
+        int32_t end;
+    };
     const Case cases[] = {
-        {2, {}, 2},          // any value but 0 shows ON; nothing pressed keeps it
+        {2, {}, 2},  // any value but 0 shows ON; nothing pressed keeps it
         {2, {1}, 0},
-        {1, {2, 2}, 1},      // ON while ON: no change
+        {1, {2, 2}, 1},  // ON while ON: no change
         {0, {2, 1, 2}, 1},
     };
     for (const Case& c : cases) {

@@ -51,9 +51,14 @@ protected:
 
 TEST_F(Panels, HeightsFollowTheDimensionKind)
 {
-    struct Case { int32_t (*open)(int32_t); int32_t n, kind, height; };
-    const Case cases[] = {{apMarkerPanelOpen, 170, 1, 222}, {apMarkerPanelOpen, 170, 0, 280},
-                          {apMarkerValuePanelOpen, 171, 2, 294}, {apMarkerValuePanelOpen, 171, 100, 351}};
+    struct Case {
+        int32_t (*open)(int32_t);
+        int32_t n, kind, height;
+    };
+    const Case cases[] = {{apMarkerPanelOpen, 170, 1, 222},
+                          {apMarkerPanelOpen, 170, 0, 280},
+                          {apMarkerValuePanelOpen, 171, 2, 294},
+                          {apMarkerValuePanelOpen, 171, 100, 351}};
     for (const Case& c : cases) {
         ASSERT_EQ(c.open(c.kind), 0);
         EXPECT_TRUE(isOpen(c.n));

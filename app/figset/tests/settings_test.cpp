@@ -54,7 +54,9 @@ TEST_F(Settings, StartValues)
 
 TEST_F(Settings, KindsAndEntries)
 {
-    struct Case { int32_t kind, entry; };
+    struct Case {
+        int32_t kind, entry;
+    };
     constexpr Case toEntry[] = {{5, 3}, {10, 10}, {3, 2}, {13, 10}, {17, 14}, {0, 0}, {4, 3}, {11, 8}, {18, -1}};
     for (const Case& c : toEntry) EXPECT_EQ(apMarkerKindToEntry(c.kind), c.entry) << c.kind;
     constexpr Case toKind[] = {{4, 3}, {6, 4}, {11, 8}, {17, 14}, {0, 0}, {2, 2}, {-1, 15}};
@@ -73,10 +75,20 @@ TEST_F(Settings, KindsAndEntries)
 TEST_F(Settings, LabelsAreShiftJisOfTheirLength)
 {
     // A leading blank and two bytes per full-width character.
-    struct Case { int32_t kind, row; const char* text; size_t bytes; };
-    const Case cases[] = {{1, 1, " 矢印の長さ", 11}, {1, 2, " 矢印の幅", 9},  {4, 1, " 丸印の直径", 11},
-                          {4, 2, "", 0},            {6, 1, " 三角の長さ", 11}, {11, 2, " 辺の幅", 7},
-                          {13, 1, " 長さ", 5},       {13, 2, " 角度", 5},       {0, 1, "", 0}};
+    struct Case {
+        int32_t kind, row;
+        const char* text;
+        size_t bytes;
+    };
+    const Case cases[] = {{1, 1, " 矢印の長さ", 11},
+                          {1, 2, " 矢印の幅", 9},
+                          {4, 1, " 丸印の直径", 11},
+                          {4, 2, "", 0},
+                          {6, 1, " 三角の長さ", 11},
+                          {11, 2, " 辺の幅", 7},
+                          {13, 1, " 長さ", 5},
+                          {13, 2, " 角度", 5},
+                          {0, 1, "", 0}};
     for (const Case& c : cases) {
         EXPECT_STREQ(apMarkerSizeLabel(c.kind, c.row), c.text);
         EXPECT_EQ(std::strlen(apMarkerSizeLabel(c.kind, c.row)), c.bytes);
@@ -113,9 +125,10 @@ TEST_F(Settings, MarkerLengthIsTheFirstExtensionLength)
 TEST_F(Settings, SaveWritesSevenRecords)
 {
     const std::vector<int64_t> w = saved();
-    struct Rec { int32_t tag, count; };
-    constexpr Rec expected[] = {{20031, 1}, {20021, 1}, {20032, 11}, {20033, 8},
-                                {20034, 7}, {20035, 16}, {20029, 101}};
+    struct Rec {
+        int32_t tag, count;
+    };
+    constexpr Rec expected[] = {{20031, 1}, {20021, 1}, {20032, 11}, {20033, 8}, {20034, 7}, {20035, 16}, {20029, 101}};
     size_t at = 0;
     for (const Rec& r : expected) {
         EXPECT_EQ(tagAt(w, at), r.tag);

@@ -111,10 +111,14 @@ TEST_F(TextRecords, AttributeReferences)
 
 TEST_F(TextRecords, VectorFontAndFrontFlag)
 {
-    struct Case { int32_t flags, front; uint8_t boxedFlag, plainFlag; int32_t boxedWords; };
+    struct Case {
+        int32_t flags, front;
+        uint8_t boxedFlag, plainFlag;
+        int32_t boxedWords;
+    };
     const Case cases[] = {
-        {2, 0, 2, 2, 22},        // vector font: no name words
-        {1, 1, 1 | 4, 1, 24},    // front toggle on: bit 4 in the boxed text only
+        {2, 0, 2, 2, 22},      // vector font: no name words
+        {1, 1, 1 | 4, 1, 24},  // front toggle on: bit 4 in the boxed text only
         {1 | 4, 0, 1, 1 | 4, 24},
         {1 | 4, 2, 1 | 4, 1 | 4, 24},  // locked: flags as they are
     };

@@ -50,15 +50,15 @@ KV_EXPORT int32_t apDimAngleWrite(int32_t window, const double* arcPoint, const 
                                   int32_t* words);
 // The same wrapped into 149. 0; 1 any failure.
 KV_EXPORT int32_t apDimAngleExtendedWrite(int32_t window, const double* arcPoint, const double* side1,
-                                          const double* side2, const double* line1, const double* line2,
-                                          double* out, int32_t capacity, int32_t* words);
+                                          const double* side2, const double* line1, const double* line2, double* out,
+                                          int32_t capacity, int32_t* words);
 // A diameter (142) or radius (143) record of the picked point and a circle
 // or arc element of elementWords words (10, 11 or 10010, 10011 by the
 // form). 0; 2 not a circle or arc of the form; 1 no room.
-KV_EXPORT int32_t apDimDiameterWrite(int32_t window, const double* picked, const double* element,
-                                     int32_t elementWords, double* out, int32_t capacity, int32_t* words);
-KV_EXPORT int32_t apDimRadiusWrite(int32_t window, const double* picked, const double* element,
-                                   int32_t elementWords, double* out, int32_t capacity, int32_t* words);
+KV_EXPORT int32_t apDimDiameterWrite(int32_t window, const double* picked, const double* element, int32_t elementWords,
+                                     double* out, int32_t capacity, int32_t* words);
+KV_EXPORT int32_t apDimRadiusWrite(int32_t window, const double* picked, const double* element, int32_t elementWords,
+                                   double* out, int32_t capacity, int32_t* words);
 // The same wrapped into 149. 0; 1 any failure.
 KV_EXPORT int32_t apDimDiameterExtendedWrite(int32_t window, const double* picked, const double* element,
                                              int32_t elementWords, double* out, int32_t capacity, int32_t* words);
@@ -75,8 +75,7 @@ KV_EXPORT int32_t apDimValueTextSplitSjis(const char* text, int32_t length, char
                                           int32_t* prefixLength, char* suffix, int32_t suffixCapacity,
                                           int32_t* suffixLength);
 KV_EXPORT int32_t apSplitValueText(const char* text, int32_t length, char* prefix, int32_t prefixCapacity,
-                                   int32_t* prefixLength, char* suffix, int32_t suffixCapacity,
-                                   int32_t* suffixLength);
+                                   int32_t* prefixLength, char* suffix, int32_t suffixCapacity, int32_t* suffixLength);
 
 // ---- inward marker words ----
 // The marker word's low int32 of a kind with an inward length: kind + 128
