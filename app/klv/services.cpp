@@ -32,6 +32,9 @@
 //                           (the point input, inputbind.cpp) and bindTidy
 //                           (built routines for the entries that waited for
 //                           them, tidybind.cpp)
+//   7. bindFigureSettings   the figure settings' session records, marker
+//                           length, old-record converters and dimension
+//                           mode (figsetbind.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -41,6 +44,7 @@
 #include "tidybind.h"
 #include "solidgenbind.h"
 #include "inputbind.h"
+#include "figsetbind.h"
 #include "viewbind.h"
 #include "viewbind2.h"
 #include "viewmenus.h"
@@ -497,6 +501,7 @@ void start()
     azmInstallHostReporter();
     bindServices();
     bindShell();
+    bindFigureSettings();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.
@@ -519,6 +524,10 @@ int32_t shellRunTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, 
     case 133: return atedit(pick, event);
     case 124: return b1EnvFileCommand(integer(1), integer(2));
     case 225: return accelTool(event);
+    case 117:
+    case 118:
+    case 234:
+        return figureSettingsTool(sub, pick, event);
     default: return 0;
     }
 }

@@ -5,6 +5,7 @@
 #include "cmdlang/host.h"
 #include "cmdlang/menuctl.h"
 #include "db/services.h"
+#include "figset/services.h"
 #include "forms/services.h"
 #include "graphics/generators.h"
 #include "graphics/services.h"
@@ -54,6 +55,7 @@ std::vector<std::string> unboundEntries()
     add(lines, "ShellServices", kv::unboundEntries(shellServices()));
     add(lines, "ViewServices", kv::unboundEntries(awViewServices()));
     add(lines, "InputServices", kv::unboundEntries(aqInputServices()));
+    add(lines, "FigSetServices", kv::unboundEntries(*apGetFigSetServices()));
     return lines;
 }
 

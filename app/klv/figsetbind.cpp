@@ -1,0 +1,85 @@
+// Binds the figure settings: their session records, the marker length, the
+// old-record converters, the figure dimension mode, and their own table.
+#include "figsetbind.h"
+
+#include "db/services.h"
+#include "figset/dialogs.h"
+#include "figset/records.h"
+#include "figset/services.h"
+#include "figset/settings.h"
+#include "graphics/services.h"
+#include "graphics/text.h"
+#include "shell/services.h"
+#include "solid/services.h"
+#include "view/services.h"
+
+namespace klvstart {
+
+namespace {
+
+// The figure store reads 2 as "no room" (it grows its buffer); the
+// converters answer 1.
+int32_t storeStatus(int32_t st) { return st == 1 ? 2 : st; }
+
+int32_t convertText(const double* element, double* out, int32_t capacity, int32_t* words)
+{
+    return storeStatus(apmcnv(element, out, capacity, words));
+}
+
+int32_t convertDimension(const double* element, double* out, int32_t capacity, int32_t* words)
+{
+    return storeStatus(apOldDimConvert(element, out, capacity, words));
+}
+
+// The dialogs wait through the shell's point input.
+int32_t waitPoint(int32_t* window, int32_t* event) { return shellServices().aqPoint(window, event); }
+
+}  // namespace
+
+int32_t figureSettingsTool(int32_t sub, int32_t* window, int32_t* event)
+{
+    switch (sub) {
+        case 117:
+            return apOnOffSwitch(window, event);
+        case 118:
+            return apmcop();
+        case 234:
+            return aphpra(window, event);
+        default:
+            return 0;
+    }
+}
+
+void bindFigureSettings()
+{
+    ShellServices shell = shellServices();
+    shell.apFigureSettingsSave = apFigureSettingsSave;
+    shell.apFigureSettingsLoad = apFigureSettingsLoad;
+    setShellServices(&shell);
+
+    GraphicsServices graphics = graphicsServices();
+    graphics.apMarkerLength = apMarkerLength;
+    setGraphicsServices(&graphics);
+
+    SolidServices solid = kv::solid::services();
+    solid.apmcnv = apmcnv;
+    solid.apDimCnv = apDimCnv;
+    solid.figDimMode = bcGetFigMode;
+    a8SetSolidServices(&solid);
+
+    FigureServices figures = kv::db::figureServices();
+    figures.convertOldText = convertText;
+    figures.convertOldDimension = convertDimension;
+    kv::db::setFigureServices(&figures);
+
+    ViewServices view = awViewServices();
+    view.setFigDimMode = bcSetFigMode;
+    awSetViewServices(&view);
+
+    FigSetServices own = *apGetFigSetServices();
+    own.agmojnR = agmojnR;
+    own.aqPoint = waitPoint;
+    apSetFigSetServices(&own);
+}
+
+}  // namespace klvstart

@@ -1,0 +1,1 @@
+kv_fuzz(figset_settings LINK kvfigset)
