@@ -27,12 +27,15 @@
 //                           figure and the recorded-view panel, viewbind2.cpp)
 //                           and bindModelDisplay (element indexes and the
 //                           display journal, displaybind.cpp)
+//   7. bindLayers           the layer model's entries of the figure store and
+//                           the shell (layersbind.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
 #include "services.h"
 #include "annotbind.h"
 #include "displaybind.h"
+#include "layersbind.h"
 #include "viewbind.h"
 #include "viewbind2.h"
 #include "viewmenus.h"
@@ -488,6 +491,7 @@ void start()
     azmInstallHostReporter();
     bindServices();
     bindShell();
+    bindLayers();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.

@@ -9,6 +9,7 @@
 #include "graphics/generators.h"
 #include "graphics/services.h"
 #include "hlwaz/latebound.h"
+#include "layers/services.h"
 #include "menus/services.h"
 #include "shell/services.h"
 #include "solid/services.h"
@@ -50,6 +51,7 @@ std::vector<std::string> unboundEntries()
     add(lines, "MenusServices", kv::unboundEntries(bnMenusServices()));
     add(lines, "ShellServices", kv::unboundEntries(shellServices()));
     add(lines, "ViewServices", kv::unboundEntries(awViewServices()));
+    add(lines, "LayerServices", kv::unboundEntries(b0LayerServices()));
     return lines;
 }
 
