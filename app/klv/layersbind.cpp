@@ -58,6 +58,12 @@ void bindFigureStore()
 void bindShellEntries()
 {
     ShellServices s = shellServices();
+    // The model's set-up after a drawing is made or opened (app/db), which
+    // sets up the drawing and sheet kinds through initKindRoots.
+    s.B0INIT = [] {
+        B0INIT();
+        return int32_t{0};
+    };
     s.b1CurDocKind = b0CurKind;
     s.b0SetLayerKind = b0SetCurKind;
     s.b0ModelCurGroupSet = b0ModelCurGroupSet;
