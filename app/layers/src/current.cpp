@@ -55,7 +55,13 @@ int32_t cellWidth(int32_t field)
     return r - l;
 }
 
-// The text of a header entry of width w for a name and the kind's prefix.
+// Figures filed in a cell (members of its entry chain).
+int32_t cellFigures(int32_t cell);
+
+}  // namespace
+
+namespace kv::layers {
+
 std::string headerText(const std::string& name, int32_t w, const char* prefix)
 {
     std::string text(static_cast<size_t>(w), ' ');
@@ -79,6 +85,26 @@ std::string headerText(const std::string& name, int32_t w, const char* prefix)
     return text;
 }
 
+int32_t tableCount(int32_t i, int32_t j)
+{
+    const int32_t k = CurDocKind;
+    const LayerGroupBlock* b = b0KindBlock(k);
+    const int32_t l0 = i > b->layerCount ? 1 : i, l1 = i > b->layerCount ? b->layerCount : i;
+    const int32_t g0 = j > b->groupCount ? 1 : j, g1 = j > b->groupCount ? b->groupCount : j;
+    int32_t total = 0;
+    for (int32_t l = l0; l <= l1; ++l)
+        for (int32_t g = g0; g <= g1; ++g) {
+            int32_t cell = 0;
+            b0FindCell(k, b0GetLayerId(k, l), b0GetGroupId(k, g), &cell);
+            total += cellFigures(cell);
+        }
+    return total;
+}
+
+}  // namespace kv::layers
+
+namespace {
+
 std::string totalText(int32_t w)
 {
     std::string text(static_cast<size_t>(std::max(0, w)), ' ');
@@ -93,7 +119,6 @@ void drawText(int32_t field, int32_t row, int32_t column, const std::string& tex
     if (highlight == 1) bxInvertCell(kTableWindow, kPane, field, row, column);
 }
 
-// Figures filed in a cell (members of its entry chain).
 int32_t cellFigures(int32_t cell)
 {
     if (typeOf(cell) != 2) return 0;
@@ -294,15 +319,7 @@ void b0DrawCell(int32_t highlight, int32_t i, int32_t j)
     const int32_t w = b0GroupCellChars();
 
     if (LayerTableMode == 1 && i >= 1 && j >= 1 && i <= b->layerCount + 1 && j <= b->groupCount + 1) {
-        const int32_t l0 = i > b->layerCount ? 1 : i, l1 = i > b->layerCount ? b->layerCount : i;
-        const int32_t g0 = j > b->groupCount ? 1 : j, g1 = j > b->groupCount ? b->groupCount : j;
-        int32_t total = 0;
-        for (int32_t l = l0; l <= l1; ++l)
-            for (int32_t g = g0; g <= g1; ++g) {
-                int32_t cell = 0;
-                b0FindCell(k, b0GetLayerId(k, l), b0GetGroupId(k, g), &cell);
-                total += cellFigures(cell);
-            }
+        const int32_t total = tableCount(i, j);
         std::string text(static_cast<size_t>(w), ' ');
         int32_t count = 0;
         if (w > 0) m_aaitoa2(total, w, text.data(), &count);

@@ -82,7 +82,16 @@ KV_EXPORT int32_t b0IsExcludedName(const char* name, int32_t length);
 KV_END_C
 
 #ifdef __cplusplus
+#include <string>
+
 namespace kv::layers {
+// The text of a header entry of width w: the name blank padded, or cut with
+// "_" marks (a name beginning with the prefix shows its first character, "_"
+// and the rest after the prefix); w "*" for an empty name.
+std::string headerText(const std::string& name, int32_t width, const char* prefix);
+// What a cell of the current kind shows in count mode: the figures of layer
+// i and group j, all layers for i = count + 1, all groups likewise.
+int32_t tableCount(int32_t layer, int32_t group);
 // The display-state texts of a cell, by index (state + 2, or + 3 below 0).
 inline constexpr const char* kCellStateTexts[10] = {"    ", " － ", " × ", " △ ", " ◎ ",
                                                      " ×p", " △p", " ◎p", " ○ ", " ○p"};
