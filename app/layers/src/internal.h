@@ -42,7 +42,7 @@ inline int32_t firstRelated(int32_t a, int32_t rel)
 {
     const int32_t t = typeOf(a);
     if (t == 0) return 0;
-    if (rel > 0 && t != 2 && t != 10 && t != kNamedSetType && t != 11) return 0;
+    if (rel > 0 && t != 2 && t != kNamedSetType) return 0;
     if (rel == 0 && t != 3 && t != 4 && t != 8 && t != 9 && t != 10) return 0;
     int32_t id = 0, n = 0, cursor = 0;
     m_a4sf(a, rel, &id, 1, &n, &cursor);
