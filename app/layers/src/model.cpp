@@ -224,12 +224,14 @@ int32_t b0FindCell(int32_t, int32_t layer, int32_t group, int32_t* cell)
 {
     *cell = 0;
     if (layer < 1 || group < 1 || !isNamedSet(layer) || typeOf(group) != 2) return 0;
+    // A layer's cells (its members) are one per group it is used in, fewer
+    // than a group's, which are one per layer.
     int32_t batch[kBatch];
     int32_t n = 0, cursor = 0;
     do {
-        m_a4sf(group, 8, batch, kBatch, &n, &cursor);
+        m_a4sgf(layer, batch, kBatch, &n, &cursor);
         for (int32_t i = 0; i < std::clamp(n, 0, kBatch); ++i)
-            if (typeOf(batch[i]) == 2 && m_a4gsop(batch[i]) == layer) {
+            if (typeOf(batch[i]) == 2 && m_a4sf1(batch[i], 7) == group) {
                 *cell = batch[i];
                 return 0;
             }
