@@ -298,3 +298,4 @@ TEST_F(LayerDrawing, SheetSetUpKeepsTheCurrentLayerWhenEveryLayerMeansST)
 }
 
 }  // namespace model_cases
+
