@@ -282,10 +282,9 @@ int32_t b0FindOrNewCell(int32_t kind, int32_t mode, int32_t layer, int32_t group
     }
     m_a4l(made, 17, attr, 0);
 
-    if (mode != 2 && registerCell(k, layer, group, made) != 0) {
-        *cell = made;   // registered in part: the cell is the drawing's now
-        return kv::fail(3);
-    }
+    // Registered in part: the cell stays (the windows may hold it), found
+    // by the next call.
+    if (mode != 2 && registerCell(k, layer, group, made) != 0) return kv::fail(3);
     b1WorkListAppend(1, &made, 1);
     *cell = made;
     if (mode == 1 || suspended()) return 0;
@@ -310,8 +309,7 @@ int32_t b0ShowCurCell(int32_t* cell)
     int32_t layer = 0, group = 0;
     b0GetCurLayerId(0, &layer);
     b0GetCurGroupId(0, &group);
-    const int32_t r = b0FindOrNewCell(0, 0, layer, group, cell);
-    return r == 10 ? 0 : r;
+    return b0FindOrNewCell(0, 0, layer, group, cell);
 }
 
 int32_t b0NewCellEntry(int32_t cell, int32_t* entry)
