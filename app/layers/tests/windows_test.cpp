@@ -10,7 +10,9 @@
 #include "view/keyset.h"
 #include "view/table.h"
 
-namespace model_cases {
+namespace windows_cases {
+
+using kvtest::LayerDrawing;
 
 // A new model cell is registered in the model windows: through alecst with
 // flags 7, or for a comment layer through alect3 with flags 6.
@@ -65,4 +67,4 @@ TEST_F(CellInWindows, NewModelCellsAreEnteredInTheWindowsIndex)
     EXPECT_EQ(found, 0);
 }
 
-}  // namespace model_cases
+}  // namespace windows_cases
