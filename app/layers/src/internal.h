@@ -13,6 +13,7 @@
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwa4/variable.h"
+#include "hlwaz/sjis.h"
 #include "hlwaz/status.h"
 #include "layers/model.h"
 #include "layers/services.h"
@@ -112,7 +113,10 @@ inline std::string recordName(int32_t record, int32_t room = kMaxName)
     const int32_t saved = azerr;
     m_a5gnamx(record, 1, buffer, room, &length);
     azerr = saved;
-    return std::string(buffer, static_cast<size_t>(std::clamp<int32_t>(length < 0 ? -length : length, 0, room)));
+    int32_t n = std::clamp<int32_t>(length < 0 ? -length : length, 0, room);
+    // A name cut to room keeps whole characters.
+    if (length < 0 && n == room && m_aaachkn(buffer, n, n) == 3) --n;
+    return std::string(buffer, static_cast<size_t>(n));
 }
 // The set name of a layer, the name of a group.
 inline std::string setName(int32_t set, int32_t room = kMaxName)
