@@ -17,6 +17,7 @@
 #include "hlwa4/cache.h"
 #include "hlwa4/database.h"
 #include "hlwa4/fileio.h"
+#include "hlwa4/keyfile.h"
 #include "hlwa4/recmode.h"
 #include "hlwa4/record.h"
 #include "hlwa4/recordlayer.h"
@@ -88,7 +89,7 @@ void run(const std::vector<int32_t>& input)
     for (int l = 0; l < 2; ++l) {
         int32_t list = 0;
         m_a4cwk(&list);
-        const int32_t n = std::abs(in.next() % 8);
+        const int32_t n = static_cast<int32_t>(static_cast<uint32_t>(in.next()) % 8);
         for (int32_t k = 1; k <= n; ++k) m_a4pd(list, k, pick(in.next()));
         made.push_back(list);
     }
@@ -102,8 +103,8 @@ void run(const std::vector<int32_t>& input)
     // The groups hang under the roots the variables name, when those are groups' kind.
     std::vector<int32_t> cells;
     for (int c = 0; c < 4; ++c) {
-        const int32_t layer = made[static_cast<size_t>(std::abs(in.next()) % 3)];
-        const int32_t group = made[3 + static_cast<size_t>(std::abs(in.next()) % 3)];
+        const int32_t layer = made[static_cast<uint32_t>(in.next()) % 3];
+        const int32_t group = made[3 + static_cast<uint32_t>(in.next()) % 3];
         int32_t cell = 0;
         if (layer == 0 || group == 0 || m_a4ci(layer, &cell) != 0 || cell == 0) continue;
         m_a4l(group, 8, cell, 7);
