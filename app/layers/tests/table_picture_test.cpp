@@ -59,6 +59,26 @@ protected:
         m_a2xvcb(db_->id(), &previous);
         LayerDrawing::TearDown();
     }
+    // Sub-window 70: cells (field 1), layer headers (2), group headers (3),
+    // floor heights (8) and FL (9), 5 layer rows and 3 group columns.
+    void defineTable()
+    {
+        ASSERT_EQ(bxDefineFont(1, "12ＭＳ ゴシック", 15), 0);
+        ASSERT_EQ(bxDefineFont(3, "12ＭＳ ゴシック", 15), 0);
+        ASSERT_EQ(bxDefineWindow(70, 10, 10, 300, 170), 0);
+        ASSERT_EQ(bxSetWindowStyle(70, 3, 0, 1, 0, 0), 0);
+        ASSERT_EQ(bxDefinePane(70, 1, 1, 0, 0, 300, 170), 0);
+        ASSERT_EQ(bxSetPaneColour(70, 1, 0), 0);
+        // field, x, y, width, height, rows, columns, cell width and height
+        const int32_t fields[5][9] = {{1, 82, 62, 129, 95, 5, 3, 43, 19},
+                                      {2, 4, 62, 74, 95, 5, 1, 74, 19},
+                                      {3, 82, 4, 129, 19, 1, 3, 43, 19},
+                                      {8, 82, 23, 129, 19, 1, 3, 43, 19},
+                                      {9, 82, 42, 129, 19, 1, 3, 43, 19}};
+        for (const auto& f : fields)
+            ASSERT_EQ(bxDefineField(70, 1, f[0], f[1], f[2], f[3], f[4], f[5], f[6], 0, 0, f[7], f[8], 1), 0) << f[0];
+        ASSERT_EQ(bxhdsp(70), 0);
+    }
     std::unique_ptr<kvtest::ScratchDatabase> window_;
 };
 
@@ -66,21 +86,7 @@ int32_t stateOf(int32_t, int32_t cell) { return cell % 10 - 2; }
 
 TEST_F(TablePicture, HeadersStatesMarksAndTheCurrentPair)
 {
-    ASSERT_EQ(bxDefineFont(1, "12ＭＳ ゴシック", 15), 0);
-    ASSERT_EQ(bxDefineFont(3, "12ＭＳ ゴシック", 15), 0);
-    ASSERT_EQ(bxDefineWindow(70, 10, 10, 300, 170), 0);
-    ASSERT_EQ(bxSetWindowStyle(70, 3, 0, 1, 0, 0), 0);
-    ASSERT_EQ(bxDefinePane(70, 1, 1, 0, 0, 300, 170), 0);
-    ASSERT_EQ(bxSetPaneColour(70, 1, 0), 0);
-    // field, x, y, width, height, rows, columns, cell width and height
-    const int32_t fields[5][9] = {{1, 82, 62, 129, 95, 5, 3, 43, 19},
-                                  {2, 4, 62, 74, 95, 5, 1, 74, 19},
-                                  {3, 82, 4, 129, 19, 1, 3, 43, 19},
-                                  {8, 82, 23, 129, 19, 1, 3, 43, 19},
-                                  {9, 82, 42, 129, 19, 1, 3, 43, 19}};
-    for (const auto& f : fields)
-        ASSERT_EQ(bxDefineField(70, 1, f[0], f[1], f[2], f[3], f[4], f[5], f[6], 0, 0, f[7], f[8], 1), 0) << f[0];
-    ASSERT_EQ(bxhdsp(70), 0);
+    defineTable();
 
     LayerServices s{};
     s.b0LayerStateOfFig = stateOf;
@@ -126,6 +132,27 @@ TEST_F(TablePicture, HeadersStatesMarksAndTheCurrentPair)
     EXPECT_TRUE(kvtest::matchesReference(picture, std::string(KV_TEST_DATA) + "/layer-table.png", 0, 0));
     t = LayerTableState{0, 0, 0, 70};
     LayerTableTarget = 0;
+}
+
+TEST_F(TablePicture, SplittersOfTheHeaderBand)
+{
+    defineTable();
+    b0LayerTableState()->columns = 3;
+    int32_t x = 0, low = 0, high = 0, top = 0, bottom = 0;
+    // The first splitter lies one pixel left of field 3 (x 82).
+    EXPECT_EQ(b0SplitterHit(76, 10, &x, &low, &high, &top, &bottom), 0);
+    ASSERT_EQ(b0SplitterHit(81, 10, &x, &low, &high, &top, &bottom), 1);
+    EXPECT_EQ(x, 81);
+    EXPECT_EQ(low, 4 + 65);
+    EXPECT_EQ(high, 4 + 215);
+    EXPECT_EQ(top, 4);
+    ASSERT_EQ(b0SplitterHit(81 + 43 + 3, 30, &x, &low, &high, &top, &bottom), 2);
+    EXPECT_EQ(x, 82);
+    EXPECT_EQ(low, 82 + 34);
+    EXPECT_EQ(high, 82 + 204);
+    // Below the FL row (model: field 9 ends at 61) by more than 4 pixels.
+    EXPECT_EQ(b0SplitterHit(81, 70, &x, &low, &high, &top, &bottom), 0);
+    b0LayerTableState()->columns = 0;
 }
 
 }  // namespace table_picture_cases
