@@ -37,6 +37,17 @@ TEST_F(EmptyDrawing, SetUpMakesGroupOneAndLayerOneCurrent)
     EXPECT_EQ(nameOf(b0GetGroupId(3, 1)), "GROUP1");
     EXPECT_EQ(m.curLayer, 1);
     EXPECT_EQ(m.curGroup, 1);
+    const int32_t floor = m_a4sf1(b0GetGroupId(3, 1), 6);
+    ASSERT_GT(floor, 0);
+    EXPECT_EQ(m_a4gdd(floor, 1), 5000.0);
+    EXPECT_EQ(m_a4gdd(floor, 3), 0.0);
+    int32_t figure = 0;
+    EXPECT_EQ(b0GroupCoordSys(3, b0GetGroupId(3, 1), &figure), 0);
+    EXPECT_GT(figure, 0);
+    // The drawing and sheet kinds: no drawing root, a sheet root with lists.
+    EXPECT_EQ(b0KindBlock(2)->root, 0);
+    EXPECT_GT(b0KindBlock(1)->root, 0);
+    EXPECT_EQ(record1Variable("SLAYER  "), b0KindBlock(1)->layerList);
 }
 
 }  // namespace model_cases
