@@ -35,6 +35,8 @@
 //   7. bindFigureSettings   the figure settings' session records, marker
 //                           length, old-record converters and dimension
 //                           mode (figsetbind.cpp)
+//   8. bindLayers           the layer model's entries of the figure store and
+//                           the shell (layersbind.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -45,6 +47,7 @@
 #include "solidgenbind.h"
 #include "inputbind.h"
 #include "figsetbind.h"
+#include "layersbind.h"
 #include "viewbind.h"
 #include "viewbind2.h"
 #include "viewmenus.h"
@@ -502,6 +505,7 @@ void start()
     bindServices();
     bindShell();
     bindFigureSettings();
+    bindLayers();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.

@@ -12,6 +12,7 @@
 #include "graphics/shapes.h"
 #include "hlwaz/latebound.h"
 #include "input/services.h"
+#include "layers/services.h"
 #include "menus/services.h"
 #include "shell/services.h"
 #include "solid/services.h"
@@ -56,6 +57,7 @@ std::vector<std::string> unboundEntries()
     add(lines, "ViewServices", kv::unboundEntries(awViewServices()));
     add(lines, "InputServices", kv::unboundEntries(aqInputServices()));
     add(lines, "FigSetServices", kv::unboundEntries(*apGetFigSetServices()));
+    add(lines, "LayerServices", kv::unboundEntries(b0LayerServices()));
     return lines;
 }
 

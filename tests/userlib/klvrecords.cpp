@@ -127,6 +127,23 @@ int32_t variable(const char (&name)[9], int32_t keyWords)
 
 bool isLooseValue(int32_t v) { return v > 5000 && v < 6000; }
 
+// The first record r reaches through relation 8 that belongs to the chain
+// kvrecBuild made (values 2001, 2002, ...): the model's own groups hang
+// under the root as well.
+int32_t nextInChain(int32_t r)
+{
+    if (r <= 0 || m_a4vc(r) != 1 || m_a4gcc(r) != 2) return 0;
+    int32_t ids[64], n = 0, cursor = 0;
+    do {
+        m_a4sf(r, 8, ids, 64, &n, &cursor);
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t id = ids[i];
+            if (id > 0 && m_a4vc(id) == 1 && m_a4gcc(id) == 2 && m_a4gci1(id) > 2000 && m_a4gci1(id) < 3000) return id;
+        }
+    } while (cursor != 0 && n > 0);
+    return 0;
+}
+
 }  // namespace
 
 // Builds what the compaction tests walk: a chain of *count records owned by
@@ -198,7 +215,7 @@ EXPORT int kvrecSetMarkers(int* kind)
 EXPORT int kvrecSurvey(int* chain, int* chainSum, int* unreached, int* setSum)
 {
     *chain = *chainSum = *unreached = *setSum = 0;
-    for (int32_t r = m_a4sf1(variable(kModel, 2), 8); r != 0; r = m_a4sf1(r, 8)) {
+    for (int32_t r = nextInChain(variable(kModel, 2)); r != 0; r = nextInChain(r)) {
         ++*chain;
         *chainSum += m_a4gci1(r);
     }

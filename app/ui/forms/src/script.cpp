@@ -19,7 +19,9 @@
 #include "forms/pictures.h"
 #include "forms/pool.h"
 #include "forms/services.h"
+#include "hlwa4/database.h"
 #include "hlwa4/fileutil.h"
+#include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwa4/recmode.h"
 #include "hlwa4/recordlayer.h"
@@ -216,6 +218,23 @@ public:
             if (!ints(0, 7)) return syntaxError(true);
             const auto full = bxFormsServices().setWindowStyleFull;
             return check(full ? full(W, num(0), num(1), num(2), num(3), num(4), num(5), num(6)) : 1);
+        }
+        case 35: {
+            // A named set of member type 2 in the window database: the names
+            // that give layer names their meaning. One already there stays.
+            if (!isText(0) || textLength(0) < 1) return syntaxError(true);
+            int32_t current = 0, previous = 0, set = 0;
+            m_a2qvcb(&current);
+            const int32_t target = bxWindowDatabase() != 0 ? bxWindowDatabase() : current;
+            if (target != current) m_a5xvcb(target, &previous);
+            const int32_t saved = azerr;
+            if (m_a5iqsi(text(0), textLength(0), &set) != 0 || set == 0) {
+                azerr = saved;
+                m_a5cs(text(0), textLength(0), 2, &set);
+            }
+            azerr = saved;
+            if (target != current) m_a5xvcb(current, &previous);
+            return check(set != 0 ? 0 : 1);
         }
         default:
             report("　　* ERROR !!  Not Defined Command Index !! *");

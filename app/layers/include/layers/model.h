@@ -1,0 +1,146 @@
+// Layers, groups and the cells that join them, for the three document kinds
+// (1 sheet, 2 drawing, 3 model; a kind argument 0 is CurDocKind): the
+// current kind, the set-up of the drawing and sheet kinds, finding and
+// making cells, filing figures, the lookups from a record to its kind, cell
+// or coordinate system, the cells' attribute records, and the list services
+// the figure-making subsystems call.
+//
+// The per-kind lists and current numbers are app/db's blocks (b0KindBlock);
+// statuses are returned and stored in azerr.
+#pragma once
+#include <stdint.h>
+
+#include "hlwaz/export.h"
+
+KV_BEGIN_C
+
+// The current document kind, 3 (model) at start.
+KV_EXPORT extern int32_t CurDocKind;
+KV_EXPORT int32_t b0CurKind(void);
+KV_EXPORT void b0SetCurKind(int32_t kind);
+
+// Sets up the drawing kind from "ZUMEN   ", "ZLAYER  " and "ZGROUP  "
+// (lists rebuilt from the root when either is empty); 0, 1 no list record
+// can be made, 2 no work memory.
+KV_EXPORT int32_t B0INITTwin(void);
+// Sets up the sheet kind from "SHEET   ", "SLAYER  " and "SGROUP  ",
+// making what is missing.
+KV_EXPORT void b0InitSheetSets(void);
+
+// The cell of a layer and a group (ids); *cell 0 when none. Returns 0.
+KV_EXPORT int32_t b0FindCell(int32_t kind, int32_t layer, int32_t group, int32_t* cell);
+// Finds or makes the cell: mode 0 full, 1 without table refresh and hook, 2
+// without registering it in the view windows. 0 made, 10 existed (*cell
+// it), 1 an id below 1, 2 no record, 3 registration failed, 5 the layer or
+// group is not in the kind's lists (nothing made), 6 no attribute record.
+KV_EXPORT int32_t b0FindOrNewCell(int32_t kind, int32_t mode, int32_t layer, int32_t group, int32_t* cell);
+// The cell of the current layer and group of the kind; 0 when none.
+KV_EXPORT int32_t b0CurCell(int32_t kind, int32_t* cell);
+// Finds or makes the current cell of the current kind (mode 0); its status.
+KV_EXPORT int32_t b0ShowCurCell(int32_t* cell);
+// A new entry in the cell's chain; *entry 0 when it cannot be made.
+KV_EXPORT int32_t b0NewCellEntry(int32_t cell, int32_t* entry);
+KV_EXPORT int32_t b0CellOwnerLayer(int32_t cell, int32_t* entry);
+// Files the figure under the entry; 0, 1 an id below 1, 3 the entry holds a
+// figure, else the follow-up's status.
+KV_EXPORT int32_t b0FileInCell(int32_t entry, int32_t figure);
+// The cell whose chain holds the entry, 0 none.
+KV_EXPORT int32_t b0EntryCell(int32_t entry);
+// Kind of a cell (through its group), of a group (through its root), of a
+// layer (its first cell, else the first kind listing it); 0 none.
+KV_EXPORT int32_t b0ElemOwnerInfo(int32_t cell);
+KV_EXPORT int32_t b0GroupKind(int32_t group);
+KV_EXPORT int32_t b0LayerKind(int32_t layer);
+// The coordinate-system figure of a group; 0, 1 a missing link.
+KV_EXPORT int32_t b0GroupCoordSys(int32_t kind, int32_t group, int32_t* figure);
+KV_EXPORT int32_t b0GroupOf(int32_t kind, int32_t group, int32_t* figure);
+// The first n 4-byte words of the cell's attribute stream; *count 0 none.
+KV_EXPORT int32_t b0GetItemData(int32_t cell, int32_t* buffer, int32_t n, int32_t* count);
+// Merges attribute elements (4-byte words) into the cell's attribute
+// record, codes 77-99 left out; 0, 1 a damaged stored stream or no room.
+KV_EXPORT int32_t b0MergeCellAttrs(int32_t cell, const int32_t* stream, int32_t words);
+KV_EXPORT int32_t b0PutFigExtras(int32_t cell, const int32_t* stream, int32_t words);
+// The cell's attribute stream becomes its layer's.
+KV_EXPORT void b0ResetCellAttrs(int32_t cell);
+// Merges elements into a stream (capacity and lengths in 8-byte words, used
+// in and out): an element of a code the stream held before replaces it in
+// place, others are appended. 0, 1 no room or a damaged element.
+KV_EXPORT int32_t b0MergeAttrStream(double* stream, int32_t capacity, int32_t* used, const double* elements,
+                                    int32_t length);
+KV_EXPORT int32_t b4MergeAttrs(double* stream, int32_t capacity, int32_t* used, const double* elements,
+                               int32_t length);
+// Converts the class-3 attribute records of the entries; 0, 1 any failed.
+KV_EXPORT int32_t b0ConvertEntryAttrs(const int32_t* entries, int32_t count);
+// arpvlp with its second argument 1.
+KV_EXPORT int32_t b0CellSetOp(int32_t record, int32_t item, int32_t occurrence, const void* value, int32_t bytes);
+// Appends the group to the kind's group list and refreshes; 0, 1 not stored.
+KV_EXPORT int32_t b0AppendGroup(int32_t kind, int32_t group);
+// Runs the extension hook Disp_CrossLayer_After (1 added, 3 changed).
+KV_EXPORT void b0CrossLayerHook(int32_t value);
+
+// ---- list services ----
+// The next n layer (group) ids of the kind's list from *cursor + 1; *cursor
+// advances, 0 at the end. 0.
+KV_EXPORT int32_t b0LayerListNext(int32_t kind, int32_t* ids, int32_t n, int32_t* got, int32_t* cursor);
+KV_EXPORT int32_t bzPutNextData(int32_t kind, int32_t* ids, int32_t n, int32_t* got, int32_t* cursor);
+KV_EXPORT int32_t b0GroupListNext(int32_t kind, int32_t* ids, int32_t n, int32_t* got, int32_t* cursor);
+KV_EXPORT int32_t arPutNextData(int32_t kind, int32_t* ids, int32_t n, int32_t* got, int32_t* cursor);
+// Appends an existing layer to the kind's list unless it is there; 0, 1 not
+// stored.
+KV_EXPORT int32_t b0AppendLayer(int32_t kind, int32_t layer);
+// The next free group name of a kind (the prefix, or "GROUP", "ZUMEN",
+// "SHEET", and the lowest free number), and for the model the floor height
+// and FL above the highest group; 0, 1 the name does not fit.
+KV_EXPORT int32_t B0GDGK(int32_t kind, const char* prefix, int32_t prefixLength, char* name, int32_t size,
+                         int32_t* length, double* height, double* level);
+KV_EXPORT int32_t b0NextGroupName(char* name, int32_t size, int32_t* length, double* height, double* level);
+// Stores a stream (8-byte words) as a new figure in the current cell of the
+// current kind; 0, 3 no cell, else the figure store's status.
+KV_EXPORT int32_t b0PutFigureInCurCell(double* stream, int32_t words, int32_t* figure);
+// Stores a stream as a new figure of the cell, filed under a new entry; 0,
+// 3 no entry, else the figure store's status.
+KV_EXPORT int32_t b0cokl(int32_t cell, double* stream, int32_t words, int32_t* entry);
+// The view windows that can show a cell, in batches; 0.
+KV_EXPORT int32_t b0CellWindows(int32_t cell, int32_t* windows, int32_t room, int32_t* n, int32_t* cursor);
+// Redraws a record in every view window whose element index holds it; 0.
+KV_EXPORT int32_t aoCellAttrRedraw(int32_t record);
+
+// ---- per-kind forms ----
+KV_EXPORT int32_t b0SheetCurCell(int32_t* cell);
+KV_EXPORT int32_t b0DrawingCurCell(int32_t* cell);
+KV_EXPORT int32_t b0CurModelCell(int32_t* cell);
+KV_EXPORT int32_t b0SheetCellNew(int32_t layer, int32_t group, int32_t* cell);
+KV_EXPORT int32_t b0DrawingCellNew(int32_t layer, int32_t group, int32_t* cell);
+KV_EXPORT int32_t b0ModelCellNew(int32_t layer, int32_t group, int32_t* cell);
+KV_EXPORT int32_t b0ModelCellNewQuiet(int32_t layer, int32_t group, int32_t* cell);
+KV_EXPORT int32_t b0ModelCellNewHidden(int32_t layer, int32_t group, int32_t* cell);
+KV_EXPORT int32_t b0SheetCell(int32_t layer, int32_t group, int32_t* cell);
+KV_EXPORT int32_t b0DrawingCell(int32_t layer, int32_t group, int32_t* cell);
+KV_EXPORT int32_t b0ModelCell(int32_t layer, int32_t group, int32_t* cell);
+KV_EXPORT int32_t b0SheetGroupOf(int32_t group, int32_t* figure);
+KV_EXPORT int32_t b0DrawingGroupOf(int32_t group, int32_t* figure);
+KV_EXPORT int32_t b0ModelGroupOf(int32_t group, int32_t* figure);
+KV_EXPORT int32_t b0SheetAppendLayer(int32_t layer);
+KV_EXPORT int32_t b0ModelAppendLayer(int32_t layer);
+KV_EXPORT int32_t b0SheetGroupListNext(int32_t* ids, int32_t n, int32_t* got, int32_t* cursor);
+KV_EXPORT int32_t b0DrawingGroupListNext(int32_t* ids, int32_t n, int32_t* got, int32_t* cursor);
+KV_EXPORT int32_t b0ModelLayerNew(int32_t* ids, int32_t n, int32_t* got, int32_t* cursor);
+
+KV_END_C
+
+#ifdef __cplusplus
+namespace kv::layers {
+// The named variables of record 1 per kind (index kind - 1): root record,
+// group list, layer list; 8 bytes, blank padded.
+struct KindVariables {
+    const char* root;
+    const char* groups;
+    const char* layers;
+};
+inline constexpr KindVariables kKindVariables[3] = {
+    {"SHEET   ", "SGROUP  ", "SLAYER  "},
+    {"ZUMEN   ", "ZGROUP  ", "ZLAYER  "},
+    {"MODEL   ", "GROUP   ", "LAYER   "},
+};
+}  // namespace kv::layers
+#endif

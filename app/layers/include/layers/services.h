@@ -1,0 +1,96 @@
+// What the layers, groups and sheets take from subsystems built later or
+// higher up: the edit commands' redraw switch and change notices, the view
+// commands' work planes, the materials' current attributes and samples, the
+// attribute items, model display, and the later layer-table routines. One
+// late-bound table; each entry starts on the neutral default its comment
+// names, the owner fills it at start-up, tests put doubles in.
+#pragma once
+#include <stdint.h>
+
+#include <vector>
+
+#include "hlwaz/latebound.h"
+
+extern "C" {
+
+struct LayerServices {
+    // ---- edit commands ----
+    // The redraw-suspend switch. Missing: 0 (not suspended).
+    int32_t (*b0GetRedrawSuspend)(void);
+    // Redraws the table entries deferred while suspended. Missing: nothing.
+    void (*b0RedrawDeferred)(void);
+    // Redraws the visible table cells of the current kind. Missing: nothing.
+    void (*b0LayerCellsRefresh)(void);
+    // Change notice of created elements (keys, n); non-zero on failure.
+    // Missing: 0.
+    int32_t (*b0ceCreated)(const int32_t* keys, int32_t n);
+    // Follow-up after a figure was filed in an entry (0, entry, figure).
+    // Missing: 0.
+    int32_t (*b0lkzx)(int32_t mode, int32_t entry, int32_t figure);
+    // The display-attribute stream of a layer (4-byte words, at most max);
+    // 0. Missing: 0 words.
+    int32_t (*b0RecordAttrs)(int32_t record, int32_t* buffer, int32_t max, int32_t* words);
+    // ---- view commands ----
+    // The view window whose view is sheet group g. Missing: 0 (none).
+    int32_t (*awFindViewSlot)(int32_t group);
+    // The drawing's work value (1: work planes follow the group). Missing: 0.
+    int32_t (*bwGetDbWorkValue)(void);
+    // Sets the work-plane origin of window w (3 doubles, current system); 0.
+    // Missing: 1 (not set).
+    int32_t (*bwSetWorkPlaneOrigin)(int32_t window, const double* point);
+    // ---- materials ----
+    // The current drawing attributes as a stream (8-byte words, at most
+    // max); 0, 1 they do not fit. Missing: 0 words, 0.
+    int32_t (*bcCurAttrStream)(double* buffer, int32_t max, int32_t* words);
+    // The figure-input heights follow a floor-height change. Missing: nothing.
+    void (*bcFollowFloorHeight)(double previous, double next);
+    // n colours (3 integers 0-255 each) of a named table from number first;
+    // 0. Missing: 1 (no table).
+    int32_t (*bcGetPaletteColors)(const char* table, int32_t first, int32_t n, int32_t* rgb);
+    // The sample image of a colour and line type on a background, width x
+    // height pixels, as a packed bitmap (header and pixels, room bytes) that
+    // myStretchDib takes; 0. Missing: 1 (no image).
+    int32_t (*bcjlimg)(const int32_t* rgb, int32_t lineType, int32_t width, int32_t height,
+                       const int32_t* background, void* dib, int32_t room);
+    // The view background's "NORIXCOL" number. Missing: 0.
+    int32_t (*ViewBackColour)(void);
+    // ---- attributes ----
+    // Writes an attribute value into a record (record, start word, item,
+    // occurrence, value, bytes); 0. Missing: 1 (not written).
+    int32_t (*arpvlp)(int32_t record, int32_t start, int32_t item, int32_t occurrence, const void* value,
+                      int32_t bytes);
+    // Converts an attribute record to the current item definitions; 0.
+    // Missing: 0 (nothing to convert).
+    int32_t (*arpcnv)(int32_t element, int32_t record);
+    // ---- model display ----
+    // Prepares the display of an element before its lists are drawn.
+    // Missing: nothing.
+    void (*aoDispPrepare)(int32_t element);
+    // The display attributes of an element in a window (4-byte words, at
+    // most max); 0. Missing: 0 words, 1.
+    int32_t (*aoElemDispKeys)(int32_t window, int32_t element, int32_t* out, int32_t max, int32_t* n);
+    // ---- later layer-table routines ----
+    // Shows a cell again in a window; 0. Missing: 1 (not shown).
+    int32_t (*b0ShowCellInWin)(int32_t window, int32_t cell);
+    // Shows the current cell's attributes in the material panels. Missing:
+    // nothing.
+    void (*cwShowCurCellAttrs)(void);
+    // The display state of a cell in a window, -1 when it has none.
+    // Missing: -1.
+    int32_t (*b0LayerStateOfFig)(int32_t window, int32_t cell);
+    int32_t (*b0ElemStateInWin)(int32_t window, int32_t cell);
+    // Brings the layer toolbars up to date. Missing: nothing.
+    void (*b0LayerToolbarSync)(void);
+};
+
+// Installs the table (null, or a null entry: the default); tests reset with
+// null.
+void b0SetLayerServices(const LayerServices* services);
+const LayerServices& b0LayerServices(void);
+
+}  // extern "C"
+
+namespace kv {
+// The entries of the table still on their defaults, in order.
+std::vector<LateEntry> unboundEntries(const LayerServices& table);
+}  // namespace kv

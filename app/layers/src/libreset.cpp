@@ -1,0 +1,18 @@
+// The layers' one reset: the current kind, the table's shared words, the
+// exclusion list and the late-bound table.
+#include "hlwaz/libreset.h"
+#include "layers/current.h"
+#include "layers/model.h"
+#include "layers/services.h"
+
+namespace {
+void resetLayers()
+{
+    CurDocKind = 3;
+    LayerTableMode = LayerTableTarget = LayerSelectBusy = CurLayerChanged = 0;
+    ExcludedLayerNames = ExcludedLayerTable{};
+    b0SetLayerServices(nullptr);
+}
+}  // namespace
+
+KV_LIBRARY_RESET(kvlayers, 9, resetLayers)

@@ -1,0 +1,238 @@
+// List services the figure-making, drawing-generation and attribute
+// subsystems call: reading the lists in batches, appending layers, the
+// next free group name, storing figures in cells, and the windows of a cell.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "db/figurewrite.h"
+#include "hlwaz/status.h"
+#include "internal.h"
+#include "layers/current.h"
+#include "layers/lists.h"
+#include "view/drawmode.h"
+#include "view/keyset.h"
+#include "view/table.h"
+
+using namespace kv::layers;
+
+namespace {
+
+int32_t listNext(int32_t list, int32_t count, int32_t* ids, int32_t n, int32_t* got, int32_t* cursor)
+{
+    *got = 0;
+    const int32_t from = std::max(0, *cursor);
+    const std::vector<int32_t> w = listWords(list);
+    const int32_t last = std::min<int32_t>(count, static_cast<int32_t>(w.size()));
+    int32_t k = from;
+    while (k < last && *got < n) ids[(*got)++] = w[static_cast<size_t>(k++)];
+    *cursor = k < last ? k : 0;
+    return 0;
+}
+
+// Model windows are those of kind 3 and above, drawing windows kind 2.
+bool showsKind(int32_t window, int32_t kind)
+{
+    int32_t k = 0;
+    awGetWinKind(window, &k);
+    return kind == kKindModel ? k > 2 : k == 2;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t b0LayerListNext(int32_t kind, int32_t* ids, int32_t n, int32_t* got, int32_t* cursor)
+{
+    const LayerGroupBlock* b = block(kind);
+    if (!b) {
+        *got = *cursor = 0;
+        return 0;
+    }
+    return listNext(b->layerList, b->layerCount, ids, n, got, cursor);
+}
+int32_t bzPutNextData(int32_t kind, int32_t* ids, int32_t n, int32_t* got, int32_t* cursor)
+{
+    return b0LayerListNext(kind, ids, n, got, cursor);
+}
+
+int32_t b0GroupListNext(int32_t kind, int32_t* ids, int32_t n, int32_t* got, int32_t* cursor)
+{
+    const LayerGroupBlock* b = block(kind);
+    if (!b) {
+        *got = *cursor = 0;
+        return 0;
+    }
+    return listNext(b->groupList, b->groupCount, ids, n, got, cursor);
+}
+int32_t arPutNextData(int32_t kind, int32_t* ids, int32_t n, int32_t* got, int32_t* cursor)
+{
+    return b0GroupListNext(kind, ids, n, got, cursor);
+}
+int32_t b0SheetGroupListNext(int32_t* ids, int32_t n, int32_t* got, int32_t* cursor)
+{
+    return b0GroupListNext(kKindSheet, ids, n, got, cursor);
+}
+int32_t b0DrawingGroupListNext(int32_t* ids, int32_t n, int32_t* got, int32_t* cursor)
+{
+    return b0GroupListNext(kKindDrawing, ids, n, got, cursor);
+}
+int32_t b0ModelLayerNew(int32_t* ids, int32_t n, int32_t* got, int32_t* cursor)
+{
+    return b0GroupListNext(kKindModel, ids, n, got, cursor);
+}
+
+int32_t b0AppendLayer(int32_t kind, int32_t layer)
+{
+    LayerGroupBlock* b = block(kind);
+    if (!b || !isNamedSet(layer) || b->layerList == 0) return kv::fail(1);
+    int32_t n = 0;
+    b0glsi(kind, layer, &n);
+    if (n != 0) return 0;
+    if (m_a4pd(b->layerList, b->layerCount + 1, layer) != 0) return kv::fail(1);
+    ++b->layerCount;
+    if (suspended()) return 0;
+    if (kindOf(kind) == CurDocKind) b0DrawLayerHeader(0, b->layerCount);
+    b0CrossLayerHook(1);
+    return 0;
+}
+int32_t b0SheetAppendLayer(int32_t layer) { return b0AppendLayer(kKindSheet, layer); }
+int32_t b0ModelAppendLayer(int32_t layer) { return b0AppendLayer(kKindModel, layer); }
+
+int32_t B0GDGK(int32_t kind, const char* prefix, int32_t prefixLength, char* name, int32_t size, int32_t* length,
+               double* height, double* level)
+{
+    *length = 0;
+    const int32_t k = kindOf(kind);
+    std::string stem;
+    if (prefix && prefixLength > 0)
+        stem.assign(prefix, static_cast<size_t>(std::min(prefixLength, kMaxName)));
+    else
+        stem = k == kKindDrawing ? "ZUMEN" : k == kKindSheet ? "SHEET" : "GROUP";
+    std::string candidate;
+    for (int32_t n = 1; n < 99999999; ++n) {
+        candidate = stem + std::to_string(n);
+        int32_t existing = 0;
+        b0ggni(k, candidate.data(), static_cast<int32_t>(candidate.size()), &existing);
+        if (existing == 0) break;
+    }
+    if (static_cast<int32_t>(candidate.size()) > size || static_cast<int32_t>(candidate.size()) > kMaxName)
+        return kv::fail(1);
+    std::memcpy(name, candidate.data(), candidate.size());
+    *length = static_cast<int32_t>(candidate.size());
+    if (height) *height = 5000.0;
+    if (level) *level = 0.0;
+    if (k == kKindModel) {
+        const LayerGroupBlock* b = b0KindBlock(k);
+        bool any = false;
+        double topLevel = 0.0, topHeight = 5000.0;
+        for (int32_t g = 1; g <= b->groupCount; ++g) {
+            const int32_t floor = floorRecord(b0GetGroupId(k, g));
+            if (floor == 0 || m_a4gdsz(floor) < 4) continue;
+            const double h = m_a4gdd(floor, 1), fl = m_a4gdd(floor, 3);
+            if (!std::isfinite(h) || !std::isfinite(fl)) continue;
+            if (!any || fl > topLevel) {
+                any = true;
+                topLevel = fl;
+                topHeight = h;
+            }
+        }
+        if (any) {
+            if (height) *height = topHeight;
+            if (level) *level = topLevel + topHeight;
+        }
+    }
+    return 0;
+}
+
+int32_t b0NextGroupName(char* name, int32_t size, int32_t* length, double* height, double* level)
+{
+    return B0GDGK(0, nullptr, 0, name, size, length, height, level);
+}
+
+int32_t b0cokl(int32_t cell, double* stream, int32_t words, int32_t* entry)
+{
+    *entry = 0;
+    int32_t made = 0;
+    b0NewCellEntry(cell, &made);
+    if (made == 0) return kv::fail(3);
+    int32_t figure = 0, position = 0;
+    const int32_t r = a7WriteFigure(&figure, stream, words, &position);
+    if (r != 0 || figure == 0) {
+        m_a4dh(cell, 4, made, 1);
+        m_a4finf(made);
+        return kv::fail(r != 0 ? r : 3);
+    }
+    if (const int32_t f = b0FileInCell(made, figure); f != 0) return f;
+    *entry = made;
+    return 0;
+}
+
+int32_t b0PutFigureInCurCell(double* stream, int32_t words, int32_t* figure)
+{
+    *figure = 0;
+    int32_t cell = 0;
+    b0CurCell(0, &cell);
+    if (cell == 0) b0ShowCurCell(&cell);
+    if (cell == 0) return kv::fail(3);
+    int32_t entry = 0;
+    if (const int32_t r = b0cokl(cell, stream, words, &entry); r != 0) return r;
+    *figure = m_a4sf1(entry, 5);
+    return 0;
+}
+
+int32_t b0CellWindows(int32_t cell, int32_t* windows, int32_t room, int32_t* n, int32_t* cursor)
+{
+    *n = 0;
+    const int32_t kind = b0ElemOwnerInfo(cell);
+    if (kind == 0 || room < 1) {
+        *cursor = 0;
+        return 0;
+    }
+    if (kind == kKindSheet) {
+        const int32_t group = firstRelated(cell, 7);
+        if (const int32_t w = services().awFindViewSlot(group); w > 0 && *cursor == 0) windows[(*n)++] = w;
+        *cursor = 0;
+        return 0;
+    }
+    int32_t list[100], got = 0;
+    do {
+        awEnumWins10(list, std::min<int32_t>(room - *n, 100), &got, cursor);
+        for (int32_t i = 0; i < got; ++i)
+            if (showsKind(list[i], kind)) windows[(*n)++] = list[i];
+    } while (*cursor != 0 && *n < room);
+    return 0;
+}
+
+int32_t aoCellAttrRedraw(int32_t record)
+{
+    int32_t list[100], got = 0, cursor = 0;
+    do {
+        awEnumWins10(list, 100, &got, &cursor);
+        for (int32_t i = 0; i < got; ++i) {
+            int32_t entry[5] = {}, found = 0;
+            aoIdxLookup(list[i], record, entry, &found);
+            if (found) awRedrawWin(list[i]);
+        }
+    } while (cursor != 0);
+    return 0;
+}
+
+// ---- per-kind forms ----
+int32_t b0SheetCurCell(int32_t* cell) { return b0CurCell(kKindSheet, cell); }
+int32_t b0DrawingCurCell(int32_t* cell) { return b0CurCell(kKindDrawing, cell); }
+int32_t b0CurModelCell(int32_t* cell) { return b0CurCell(kKindModel, cell); }
+int32_t b0SheetCellNew(int32_t l, int32_t g, int32_t* cell) { return b0FindOrNewCell(kKindSheet, 0, l, g, cell); }
+int32_t b0DrawingCellNew(int32_t l, int32_t g, int32_t* cell) { return b0FindOrNewCell(kKindDrawing, 0, l, g, cell); }
+int32_t b0ModelCellNew(int32_t l, int32_t g, int32_t* cell) { return b0FindOrNewCell(kKindModel, 0, l, g, cell); }
+int32_t b0ModelCellNewQuiet(int32_t l, int32_t g, int32_t* cell) { return b0FindOrNewCell(kKindModel, 1, l, g, cell); }
+int32_t b0ModelCellNewHidden(int32_t l, int32_t g, int32_t* cell) { return b0FindOrNewCell(kKindModel, 2, l, g, cell); }
+int32_t b0SheetCell(int32_t l, int32_t g, int32_t* cell) { return b0FindCell(kKindSheet, l, g, cell); }
+int32_t b0DrawingCell(int32_t l, int32_t g, int32_t* cell) { return b0FindCell(kKindDrawing, l, g, cell); }
+int32_t b0ModelCell(int32_t l, int32_t g, int32_t* cell) { return b0FindCell(kKindModel, l, g, cell); }
+int32_t b0SheetGroupOf(int32_t group, int32_t* figure) { return b0GroupCoordSys(kKindSheet, group, figure); }
+int32_t b0DrawingGroupOf(int32_t group, int32_t* figure) { return b0GroupCoordSys(kKindDrawing, group, figure); }
+int32_t b0ModelGroupOf(int32_t group, int32_t* figure) { return b0GroupCoordSys(kKindModel, group, figure); }
+
+}  // extern "C"

@@ -1,0 +1,95 @@
+// The layers' table of late-bound entries and its defaults.
+//
+// Invariants
+//  - The installed table never holds a null entry.
+//  - Every entry is named in KV_LAYER_ENTRIES in its place.
+#include "layers/services.h"
+
+#include "hlwaz/latebound.h"
+
+namespace {
+
+LayerServices defaults()
+{
+    LayerServices d{};
+    d.b0GetRedrawSuspend = [] { return int32_t{0}; };
+    d.b0RedrawDeferred = [] {};
+    d.b0LayerCellsRefresh = [] {};
+    d.b0ceCreated = [](const int32_t*, int32_t) { return int32_t{0}; };
+    d.b0lkzx = [](int32_t, int32_t, int32_t) { return int32_t{0}; };
+    d.b0RecordAttrs = [](int32_t, int32_t*, int32_t, int32_t* words) {
+        if (words) *words = 0;
+        return int32_t{0};
+    };
+    d.awFindViewSlot = [](int32_t) { return int32_t{0}; };
+    d.bwGetDbWorkValue = [] { return int32_t{0}; };
+    d.bwSetWorkPlaneOrigin = [](int32_t, const double*) { return int32_t{1}; };
+    d.bcCurAttrStream = [](double*, int32_t, int32_t* words) {
+        if (words) *words = 0;
+        return int32_t{0};
+    };
+    d.bcFollowFloorHeight = [](double, double) {};
+    d.bcGetPaletteColors = [](const char*, int32_t, int32_t, int32_t*) { return int32_t{1}; };
+    d.bcjlimg = [](const int32_t*, int32_t, int32_t, int32_t, const int32_t*, void*, int32_t) { return int32_t{1}; };
+    d.ViewBackColour = [] { return int32_t{0}; };
+    d.arpvlp = [](int32_t, int32_t, int32_t, int32_t, const void*, int32_t) { return int32_t{1}; };
+    d.arpcnv = [](int32_t, int32_t) { return int32_t{0}; };
+    d.aoDispPrepare = [](int32_t) {};
+    d.aoElemDispKeys = [](int32_t, int32_t, int32_t*, int32_t, int32_t* n) {
+        if (n) *n = 0;
+        return int32_t{1};
+    };
+    d.b0ShowCellInWin = [](int32_t, int32_t) { return int32_t{1}; };
+    d.cwShowCurCellAttrs = [] {};
+    d.b0LayerStateOfFig = [](int32_t, int32_t) { return int32_t{-1}; };
+    d.b0ElemStateInWin = [](int32_t, int32_t) { return int32_t{-1}; };
+    d.b0LayerToolbarSync = [] {};
+    return d;
+}
+
+const LayerServices kDefaults = defaults();
+LayerServices gServices = kDefaults;
+
+#define KV_LAYER_ENTRIES(X)                              \
+    X(b0GetRedrawSuspend, "edit commands")               \
+    X(b0RedrawDeferred, "edit commands")                 \
+    X(b0LayerCellsRefresh, "edit commands")              \
+    X(b0ceCreated, "edit commands")                      \
+    X(b0lkzx, "edit commands")                           \
+    X(b0RecordAttrs, "edit commands")                    \
+    X(awFindViewSlot, "view commands")                   \
+    X(bwGetDbWorkValue, "view commands")                 \
+    X(bwSetWorkPlaneOrigin, "view commands")             \
+    X(bcCurAttrStream, "materials and lights")           \
+    X(bcFollowFloorHeight, "materials and lights")       \
+    X(bcGetPaletteColors, "materials and lights")        \
+    X(bcjlimg, "materials and lights")                   \
+    X(ViewBackColour, "materials and lights")            \
+    X(arpvlp, "attributes and memos")                    \
+    X(arpcnv, "attributes and memos")                    \
+    X(aoDispPrepare, "model display")                    \
+    X(aoElemDispKeys, "model display")                   \
+    X(b0ShowCellInWin, "layers, groups and sheets")      \
+    X(cwShowCurCellAttrs, "layers, groups and sheets")   \
+    X(b0LayerStateOfFig, "layers, groups and sheets")    \
+    X(b0ElemStateInWin, "layers, groups and sheets")     \
+    X(b0LayerToolbarSync, "layers, groups and sheets")
+
+KV_LATE_TABLE(LayerServices, KV_LAYER_ENTRIES);
+
+}  // namespace
+
+extern "C" {
+
+void b0SetLayerServices(const LayerServices* services) { kv::lateInstall(gServices, services, kDefaults); }
+
+const LayerServices& b0LayerServices(void) { return gServices; }
+
+}  // extern "C"
+
+namespace kv {
+std::vector<LateEntry> unboundEntries(const LayerServices& table)
+{
+    return lateUnbound(table, kDefaults, kLateEntries);
+}
+}  // namespace kv

@@ -1,0 +1,201 @@
+// Layer and group lists and names on the scratch drawing: the naming rules
+// of the kinds, adopting a named set, groups of one name, free layer names
+// and the classes of layer names.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "hlwa4/namedset.h"
+#include "kvtest/layerfixture.h"
+#include "systemsets.h"
+
+namespace lists_cases {
+
+using kvtest::LayerDrawing;
+
+int32_t namedSets()
+{
+    int32_t n = 0;
+    m_a5gsn(&n);
+    return n;
+}
+
+TEST_F(LayerDrawing, NewLayerFollowsTheNamingRulesOfItsKind)
+{
+    const std::string forty(40, 'M'), fortyOne(41, 'M');
+    struct Case {
+        int32_t kind;
+        std::string name;
+        int32_t status;
+    } cases[] = {
+        {1, "S", 11},        {3, "S", 0},   {3, "STAIR", 11}, {2, "ZNA", 0}, {2, "AB", 11},
+        {3, forty, 0},       {3, fortyOne, 1}, {3, " A", 7},  {3, "   ", 7}, {3, "@@X", 11},
+        {3, "+&X", 11},      {1, "STX", 0},
+    };
+    for (const Case& c : cases) {
+        int32_t id = -1;
+        EXPECT_EQ(b0NewLayer(c.kind, 0, c.name.data(), static_cast<int32_t>(c.name.size()), &id), c.status)
+            << c.kind << " '" << c.name << "'";
+        if (c.status == 0) {
+            int32_t n = 0;
+            b0glsi(c.kind, id, &n);
+            EXPECT_EQ(n, b0KindBlock(c.kind)->layerCount) << c.name;
+        } else {
+            EXPECT_EQ(id, 0) << c.name;
+        }
+    }
+}
+
+TEST_F(LayerDrawing, ALayerOfTheKindIsFoundAndASetOfAnotherIsAdopted)
+{
+    const int32_t l2 = b0GetLayerId(3, 2);
+    int32_t id = 0;
+    EXPECT_EQ(b0NewLayer(3, 0, "L1", 2, &id), 10);
+    EXPECT_EQ(id, l2);
+
+    // "ST.用紙枠" is a sheet layer; the drawing kind may not take it (prefix),
+    // but an unlisted model layer is appended without a second "@@" set.
+    int32_t unlisted = 0;
+    ASSERT_EQ(b0NewLayer(3, 1, "FREE", 4, &unlisted), 0);
+    const int32_t sets = namedSets(), count = b0KindBlock(3)->layerCount;
+    ASSERT_EQ(b0NewLayer(3, 0, "FREE", 4, &id), 0);
+    EXPECT_EQ(id, unlisted);
+    EXPECT_EQ(b0KindBlock(3)->layerCount, count + 1);
+    EXPECT_EQ(namedSets(), sets);
+    int32_t found = 0;
+    EXPECT_EQ(b0FindLayerByName(3, "FREE", -1, &found), 0);
+    EXPECT_EQ(found, unlisted);
+    EXPECT_EQ(b0FindLayerByName(1, "FREE", -1, &found), 0);
+    EXPECT_EQ(found, 0);
+}
+
+TEST_F(LayerDrawing, GroupsOfOneNameOnlyWhenAskedFor)
+{
+    const double values[2] = {2500, 9000};
+    int32_t id = 0;
+    EXPECT_EQ(b0NewGroup(3, 0, "G2", 2, values, &id), 10);
+    EXPECT_EQ(id, b0GetGroupId(3, 3));
+    const int32_t count = b0KindBlock(3)->groupCount;
+    ASSERT_EQ(b0NewGroup(3, 2, "G2", 2, values, &id), 0);
+    EXPECT_EQ(b0KindBlock(3)->groupCount, count + 1);
+    EXPECT_NE(id, b0GetGroupId(3, 3));
+    int32_t figure = 0;
+    EXPECT_EQ(b0GroupCoordSys(3, id, &figure), 0);
+    EXPECT_GT(figure, 0);
+    EXPECT_EQ(b0GroupKind(id), 3);
+
+    // Mode 1 makes the group but leaves it out of the list.
+    ASSERT_EQ(b0NewGroup(3, 1, "G9", 2, values, &id), 0);
+    int32_t n = -1;
+    b0ggki(3, id, &n);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(b0NewGroup(3, 0, "", 0, values, &id), 7);
+    EXPECT_EQ(b0NewGroup(3, 0, std::string(41, 'G').c_str(), -1, values, &id), 1);
+    EXPECT_EQ(b0NewGroup(2, 0, "ZUMEN9", -1, values, &id), 2);   // no drawing store here
+    EXPECT_EQ(id, 0);
+}
+
+TEST_F(LayerDrawing, FreeLayerNamesPerKind)
+{
+    char buffer[32] = {};
+    int32_t length = -1;
+    EXPECT_EQ(b0UniqueLayerName(3, buffer, 15, &length), 0);
+    EXPECT_EQ(length, 0);
+    int32_t id = 0;
+    ASSERT_EQ(b0NewLayer(3, 0, "LAYER2", -1, &id), 0);
+    ASSERT_EQ(b0NewLayer(3, 0, "LAYER3", -1, &id), 0);
+    b0UniqueLayerName(3, buffer, 16, &length);
+    EXPECT_EQ(std::string(buffer), "LAYER4");
+    EXPECT_EQ(length, 6);
+    b0UniqueLayerName(2, buffer, 32, &length);
+    EXPECT_EQ(std::string(buffer), "ZNLAYER1");
+    b0UniqueLayerName(1, buffer, 32, &length);
+    EXPECT_EQ(std::string(buffer), "STLAYER1");
+}
+
+TEST_F(LayerDrawing, NameClassesFollowTheSystemSets)
+{
+    const struct {
+        const char* name;
+        int32_t withSets, without;
+    } cases[] = {
+        {"Ｘ通り芯", 1, 0}, {"Ｘ通り芯.A", 1, 0}, {"メモ", 2, 0}, {"STメモ.1", 2, 0}, {"コメント", 3, 0},
+        {"ST", 4, 0},       {"ゾーン線", 5, 0},   {"@@abc", 6, 6}, {"%&", 6, 6},       {"座標系", 6, 6},
+        {"光源 A", 6, 0},   {"通り芯", 0, 0},     {"壁.外", 0, 0}, {"LAYER1", 0, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(b0NameClass(c.name, -1), c.without) << c.name;
+    char key[48];
+    int32_t length = 0;
+    ASSERT_EQ(b0NameKey("Ｘ通り芯.A", -1, key, 48, &length), 0);
+    EXPECT_EQ(std::string(key, static_cast<size_t>(length)), "意味無し");
+    {
+        layertest::SystemSets sets(dir_, db_->id(), layertest::kMeaningSets);
+        for (const auto& c : cases) EXPECT_EQ(b0NameClass(c.name, -1), c.withSets) << c.name;
+        ASSERT_EQ(b0NameKey("壁.外", -1, key, 48, &length), 0);
+        EXPECT_EQ(std::string(key, static_cast<size_t>(length)), "壁");
+        EXPECT_EQ(b0NameKey("壁.外", -1, key, 1, &length), 1);
+        EXPECT_EQ(length, 0);
+        // The drawing stays the current database.
+        int32_t current = 0;
+        m_a2qvcb(&current);
+        EXPECT_EQ(current, db_->id());
+    }
+}
+
+TEST_F(LayerDrawing, LayerClassesFromRecords)
+{
+    layertest::SystemSets sets(dir_, db_->id(), layertest::kMeaningSets);
+    int32_t memo = 0;
+    ASSERT_EQ(b0NewLayer(3, 0, "メモ.1", -1, &memo), 0);
+    int32_t cell = 0, entry = 0;
+    ASSERT_EQ(b0FindOrNewCell(3, 2, memo, b0GetGroupId(3, 1), &cell), 0);
+    b0NewCellEntry(cell, &entry);
+    ASSERT_NE(entry, 0);
+    const int32_t entrySet = m_a4sf1(memo, 7);
+    EXPECT_EQ(b0LayerClass(1, memo), 2);
+    // A set classified through its relation-7 partner: the layer's is its
+    // "@@" entry set, a system name.
+    EXPECT_EQ(b0LayerClass(2, memo), 6);
+    EXPECT_EQ(b0LayerClass(2, entrySet), 9999);
+    EXPECT_EQ(b0LayerClass(3, cell), 2);
+    EXPECT_EQ(b0LayerClass(4, entry), 2);
+    EXPECT_EQ(b0LayerClass(1, cell), 9999);   // a cell is no named set
+    EXPECT_EQ(b0LayerClass(3, memo), 9999);
+    EXPECT_EQ(b0LayerClass(1, 0), 9999);
+    EXPECT_EQ(b0LayerClass(1, 999999), 9999);
+    EXPECT_EQ(b0LayerClass(7, memo), 9999);
+}
+
+TEST_F(LayerDrawing, ListsReadInBatchesAndByPosition)
+{
+    EXPECT_EQ(b0GetLayerId(3, 0), 0);
+    EXPECT_EQ(b0GetLayerId(3, 6), 0);
+    int32_t ids[2], got = 0, cursor = 0, seen = 0;
+    do {
+        b0LayerListNext(3, ids, 2, &got, &cursor);
+        for (int32_t i = 0; i < got; ++i) {
+            int32_t n = 0;
+            b0glsi(3, ids[i], &n);
+            EXPECT_EQ(n, seen + i + 1);
+        }
+        seen += got;
+    } while (cursor != 0);
+    EXPECT_EQ(seen, 5);
+    int32_t id = 0;
+    b0ggni(3, "G3", 2, &id);
+    EXPECT_EQ(id, b0GetModelGroupId(4));
+    b0ggni(1, "G3", 2, &id);
+    EXPECT_EQ(id, 0);
+    char name[8];
+    int32_t length = 0;
+    EXPECT_EQ(B0GDGK(3, nullptr, 0, name, 8, &length, nullptr, nullptr), 0);
+    EXPECT_EQ(std::string(name, static_cast<size_t>(length)), "GROUP2");
+    double height = 0, level = 0;
+    EXPECT_EQ(B0GDGK(3, "G", 1, name, 8, &length, &height, &level), 0);
+    EXPECT_EQ(std::string(name, static_cast<size_t>(length)), "G4");
+    EXPECT_EQ(height, 3000.0);   // G3: FL 6000, height 3000
+    EXPECT_EQ(level, 9000.0);
+}
+
+}  // namespace lists_cases

@@ -1,0 +1,77 @@
+// A user library for the end-to-end layer tests: commands that make layers
+// and groups, make a pair current, file a segment in the current cell and
+// report the model's lists, through the program's own exported routines.
+// Every argument comes by address, texts NUL-terminated.
+#include <cstdint>
+#include <cstring>
+
+#include "db/modelinit.h"
+#include "hlwa4/relation.h"
+#include "layers/current.h"
+#include "layers/lists.h"
+#include "layers/model.h"
+
+#define EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+int32_t trimmed(const char* text)
+{
+    auto n = static_cast<int32_t>(std::strlen(text));
+    while (n > 0 && text[n - 1] == ' ') --n;
+    return n;
+}
+
+}  // namespace
+
+// LAYNEW kind, name: a listed layer of the kind; 0, or the status.
+EXPORT int kvlayNew(int* kind, const char* name)
+{
+    int32_t id = 0;
+    return b0NewLayer(*kind, 0, name, trimmed(name), &id);
+}
+
+// GRPNEW name, floor height, FL (whole millimetres): a model group.
+EXPORT int kvgrpNew(const char* name, int* height, int* level)
+{
+    const double values[2] = {static_cast<double>(*height), static_cast<double>(*level)};
+    int32_t id = 0;
+    return b0NewGroup(3, 0, name, trimmed(name), values, &id);
+}
+
+// LAYCUR layer, group: the numbers made current in the current kind.
+EXPORT int kvlayCur(int* layer, int* group) { return b0SetCurrent(0, *layer, *group); }
+
+// FILESEG: a segment from (0, 0, 0) to (1000, 500, 0) filed in the current cell.
+EXPORT int kvfileSeg()
+{
+    double stream[7] = {};
+    const int32_t header[2] = {5, 6};
+    std::memcpy(&stream[0], header, 8);
+    const double points[6] = {0, 0, 0, 1000, 500, 0};
+    std::memcpy(&stream[1], points, sizeof points);
+    int32_t figure = 0;
+    return b0AddCurCellFigure(stream, 7, &figure);
+}
+
+// LAYINFO layer, group, layers, groups, current layer, current group,
+// figures: the model's counts and current numbers, and the figures filed in
+// the cell of layer and group (numbers).
+EXPORT int kvlayInfo(int* layer, int* group, int* layers, int* groups, int* curLayer, int* curGroup, int* figures)
+{
+    const LayerGroupBlock* b = b0KindBlock(3);
+    *layers = b->layerCount;
+    *groups = b->groupCount;
+    *curLayer = b->curLayer;
+    *curGroup = b->curGroup;
+    *figures = 0;
+    int32_t cell = 0;
+    b0FindCell(3, b0GetLayerId(3, *layer), b0GetGroupId(3, *group), &cell);
+    if (cell == 0) return 0;
+    int32_t ids[100], n = 0, cursor = 0;
+    do {
+        m_a4sbh(cell, 4, ids, 100, 1, &n, &cursor);
+        *figures += n;
+    } while (cursor != 0 && n > 0);
+    return 0;
+}
