@@ -26,12 +26,15 @@
 //                           b1BindCompaction, bindViewCursor (the cursor
 //                           figure and the recorded-view panel, viewbind2.cpp)
 //                           and bindModelDisplay (element indexes and the
-//                           display journal, displaybind.cpp)
+//                           display journal, displaybind.cpp) and
+//                           bindConversion (the display conversion,
+//                           convertbind.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
 #include "services.h"
 #include "annotbind.h"
+#include "convertbind.h"
 #include "displaybind.h"
 #include "viewbind.h"
 #include "viewbind2.h"
@@ -868,6 +871,7 @@ void bindShell()
     b1BindCompaction();
     bindViewCursor();
     bindModelDisplay();
+    bindConversion();
 }
 
 }  // namespace klvstart

@@ -318,6 +318,28 @@ ViewServices defaults()
     // Model display I.
     d.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 1; };
     d.aoElemColour = [](int32_t, int32_t*, int32_t*, int32_t, int32_t*) -> int32_t { return 1; };
+    // hatching and part display I
+    d.dispGetZukei = [](int32_t, int32_t, int32_t, double*, int32_t, int32_t* words, int32_t* extra) -> int32_t {
+        if (words) *words = 0;
+        if (extra) *extra = 0;
+        return -1;
+    };
+    d.aoAttrSetGet = [](int32_t, int32_t) -> int32_t { return 0; };
+    d.attrSetRead = [](int32_t, double*, int32_t, int32_t* words) -> int32_t {
+        if (words) *words = 0;
+        return 2;
+    };
+    d.hatchListEntry = [](int32_t, double*, int32_t, int32_t* words) -> int32_t {
+        if (words) *words = 0;
+        return 1;
+    };
+    d.agdhatu = [](const double*, double*, int32_t, int32_t* words, int32_t*) -> int32_t {
+        if (words) *words = 0;
+        return 1;
+    };
+    d.bggbx0 = [](int32_t, int32_t, double*) -> int32_t { return 1; };
+    d.texMapCoords = [](const double*, const double*, int32_t, double*, double*) -> int32_t { return 1; };
+    d.scheduleFrame = []() -> int32_t { return 0; };
     d.aoClassShown = [](int32_t, int32_t) -> int32_t { return 1; };
     d.displayJournalSize = [](int32_t*) -> int32_t { return 1; };
     d.displayJournalRead = [](int32_t*, int32_t, int32_t*) -> int32_t { return 1; };
@@ -631,7 +653,15 @@ ViewServices defaults()
     X(aoClassShown, "model display")              \
     X(displayJournalSize, "shell")                \
     X(displayJournalRead, "shell")                \
-    X(displayJournalWrite, "shell")
+    X(displayJournalWrite, "shell") \
+    X(dispGetZukei, "shell") \
+    X(aoAttrSetGet, "hatching and part display II") \
+    X(attrSetRead, "hatching and part display II") \
+    X(hatchListEntry, "materials and lights") \
+    X(agdhatu, "solid generators") \
+    X(bggbx0, "hatching and part display II") \
+    X(texMapCoords, "materials and lights") \
+    X(scheduleFrame, "construction schedule")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();
