@@ -18,6 +18,7 @@
 #include "hlwaz/status.h"
 #include "kvtest/database.h"
 #include "kvtest/tempdir.h"
+#include "kvtest/viewwindow.h"
 #include "view/dispswitch.h"
 #include "view/services.h"
 
@@ -71,11 +72,11 @@ inline Words cat(std::initializer_list<Words> parts)
     return out;
 }
 
-class Drawing : public ::testing::Test {
+class Drawing : public kvtest::ViewWindows {
 protected:
     void SetUp() override
     {
-        m_adinit();
+        kvtest::ViewWindows::SetUp();
         db_ = std::make_unique<kvtest::ScratchDatabase>(dir_.file("d"));
         awSetViewServices(nullptr);
         a7AttrReset();
@@ -93,6 +94,7 @@ protected:
         aoSetEditPreview(0);
         aoSetPartPlace(0);
         db_.reset();
+        kvtest::ViewWindows::TearDown();
     }
     // A figure record of the code with its data words.
     static int32_t figure(int32_t code, const std::vector<int32_t>& data = {})
@@ -121,6 +123,13 @@ protected:
 #else
         GTEST_SKIP() << "no shipped kind tables";
 #endif
+    }
+    // A composite figure holding the stream from data word 5.
+    static int32_t composite(const Words& stream)
+    {
+        std::vector<int32_t> data(4 + 2 * stream.size());
+        std::memcpy(data.data() + 4, stream.data(), stream.size() * 8);
+        return figure(48, data);
     }
     kvtest::TempDir dir_;
     std::unique_ptr<kvtest::ScratchDatabase> db_;
