@@ -10,6 +10,7 @@
 
 #include "db/attrstack.h"
 #include "db/kindtables.h"
+#include "graphics/agoptions.h"
 #include "hlwad/stacks.h"
 #include "db/readsettings.h"
 #include "hlwa4/recmode.h"
@@ -120,6 +121,7 @@ protected:
     {
 #ifdef KV_KIND_TABLES_SHIPPED
         ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
+        agResetEngine();
 #else
         GTEST_SKIP() << "no shipped kind tables";
 #endif

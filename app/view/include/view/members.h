@@ -7,6 +7,30 @@
 
 KV_BEGIN_C
 
+// The number of member levels open (the depth of the member level stack).
+KV_EXPORT int32_t aoMemberDepth(void);
+// The placement frame (12 doubles: origin, X, Y, Z) of the member being
+// delivered: read and set.
+KV_EXPORT void aoGetMemberPlaceFrame(double* frame);
+KV_EXPORT void aoSetMemberPlaceFrame(const double* frame);
+// 3: records are placed record by record (the outermost member is 3D);
+// else by the matrix transform.
+KV_EXPORT int32_t aoGetPlaceTransformMode(void);
+KV_EXPORT void aoSetPlaceTransformMode(int32_t mode);
+
+// Places display records by a frame: directly for an unscaled or evenly
+// scaled frame at member depth 1 or less, else expanded into primitives
+// first and repaired (face order under mirroring, normals, hatch spacing,
+// text size). records holds *words words of capacity. 0; 1 the expansion
+// ran out of room; s x 1000 + 12 the transform, + 14 the expansion failed.
+KV_EXPORT int32_t aotr(const double* frame, double* records, int32_t capacity, int32_t* words);
+// Point members whose part is a hatching part replaced by the part's figure
+// placed by the member. 0; 1 no room; 2 a member that is not a hatching
+// part or cannot be read whole; 3 more than 20 nested sets; after 2 and 3
+// out holds the source unchanged and *written = nWords.
+KV_EXPORT int32_t aoHatchPartExpand(const double* source, int32_t nWords, double* out, int32_t capacity,
+                                    int32_t* written);
+
 // Reads attribute override number (its records, 8-byte words) into buf: 0
 // with *nWords; 1 (azerr 1) it holds more than capacity words; 2 (azerr 2)
 // number < 1 or no such override.
