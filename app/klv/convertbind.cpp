@@ -3,6 +3,7 @@
 #include "convertbind.h"
 
 #include "shell/hooks.h"
+#include "view/override.h"
 #include "view/services.h"
 
 namespace klvstart {
@@ -12,6 +13,7 @@ void bindConversion()
     ViewServices view = awViewServices();
     // The hook answers as absent itself when no user library provides it.
     view.dispGetZukei = hook_Disp_GetZukei;
+    view.aoElemColour = aoElemColour;
     awSetViewServices(&view);
 }
 
