@@ -2,11 +2,29 @@
 // and the conversion's routines where other tables reach them.
 #include "convertbind.h"
 
+#include <cstring>
+
+#include "graphics/generators.h"
+#include "graphics/services.h"
 #include "shell/hooks.h"
 #include "view/override.h"
 #include "view/services.h"
 
 namespace klvstart {
+
+namespace {
+
+// User hatching through the solid generators as they stand at the call: the
+// two-corner form has no continuation.
+int32_t userHatching(const double* element, double* out, int32_t capacity, int32_t* words, int32_t* resume)
+{
+    int32_t code = 0;
+    std::memcpy(&code, element, 4);
+    if (code % 10000 == 150) return agGenerators().agdhatu2s(element, out, capacity, words);
+    return graphicsServices().agdhatu(element, out, capacity, words, resume);
+}
+
+}  // namespace
 
 void bindConversion()
 {
@@ -14,6 +32,7 @@ void bindConversion()
     // The hook answers as absent itself when no user library provides it.
     view.dispGetZukei = hook_Disp_GetZukei;
     view.aoElemColour = aoElemColour;
+    view.agdhatu = userHatching;
     awSetViewServices(&view);
 }
 
