@@ -340,6 +340,16 @@ ViewServices defaults()
     d.bggbx0 = [](int32_t, int32_t, double*) -> int32_t { return 1; };
     d.texMapCoords = [](const double*, const double*, int32_t, double*, double*) -> int32_t { return 1; };
     d.scheduleFrame = []() -> int32_t { return 0; };
+    d.abgetk = [](int32_t, int32_t*, int32_t, int32_t* count, int32_t* more) -> int32_t {
+        if (count) *count = 0;
+        if (more) *more = 0;
+        return 0;
+    };
+    d.abgetkknTwin = [](int32_t, int32_t*, int32_t, int32_t* count) -> int32_t {
+        if (count) *count = 0;
+        return 0;
+    };
+    d.partShown = [](int32_t) -> int32_t { return 1; };
     d.aoClassShown = [](int32_t, int32_t) -> int32_t { return 1; };
     d.displayJournalSize = [](int32_t*) -> int32_t { return 1; };
     d.displayJournalRead = [](int32_t*, int32_t, int32_t*) -> int32_t { return 1; };
@@ -661,7 +671,10 @@ ViewServices defaults()
     X(agdhatu, "solid generators") \
     X(bggbx0, "hatching and part display II") \
     X(texMapCoords, "materials and lights") \
-    X(scheduleFrame, "construction schedule")
+    X(scheduleFrame, "construction schedule") \
+    X(abgetk, "parts library") \
+    X(abgetkknTwin, "parametric fittings") \
+    X(partShown, "parts library")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

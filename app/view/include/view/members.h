@@ -36,4 +36,20 @@ KV_EXPORT int32_t aoHatchPartExpand(const double* source, int32_t nWords, double
 // number < 1 or no such override.
 KV_EXPORT int32_t aoReadIdxData(int32_t number, double* buf, int32_t capacity, int32_t* nWords);
 
+// Whether element rec (top: the element being displayed, negative none) is
+// shown in window w as one ordinary element or through its members: sets
+// the member flags word (0, or 0x20 for a member kind, + 0x1000 when not
+// shown as one element), the show mode (1 ordinary, 0 through members) and
+// the member dimension word (3 when a member test gives 0).
+KV_EXPORT void aoMemberShowMode(int32_t w, int32_t top, int32_t rec);
+KV_EXPORT int32_t aoMemberFlags(void);
+KV_EXPORT int32_t aoShowMode(void);
+KV_EXPORT int32_t aoMemberDim(void);
+// 1 a cut structure is shown as one element, 0 through its members.
+KV_EXPORT int32_t aoCutShowCheck(int32_t rec);
+// Enters in window w's element index the part groups owning the parts that
+// a member figure refers to. 0 (also for other kinds); 1 the work list
+// cannot grow; a part key listing's error unchanged.
+KV_EXPORT int32_t aorbal(int32_t w, int32_t fig);
+
 KV_END_C

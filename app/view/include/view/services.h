@@ -692,6 +692,13 @@ struct ViewServices {
                             double* normal);
     // The construction schedule's frame counter; missing: 0.
     int32_t (*scheduleFrame)(void);
+    // The parts library: abgetk, the part keys of a part (at most capacity,
+    // *more 1 when more follow); abgetkknTwin of the fittings, the part keys
+    // a referred figure places; the display test of a part (0: shown
+    // through its members). Missing: no parts (0 keys), no parts, 1.
+    int32_t (*abgetk)(int32_t part, int32_t* keys, int32_t capacity, int32_t* count, int32_t* more);
+    int32_t (*abgetkknTwin)(int32_t figure, int32_t* keys, int32_t capacity, int32_t* count);
+    int32_t (*partShown)(int32_t part);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr
