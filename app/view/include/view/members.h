@@ -52,4 +52,17 @@ KV_EXPORT int32_t aoCutShowCheck(int32_t rec);
 // cannot grow; a part key listing's error unchanged.
 KV_EXPORT int32_t aorbal(int32_t w, int32_t fig);
 
+// Keeps the identifiers that follow an option member's nested point member
+// for level L (none for other elements). 0; 2 (azerr 2) the store cannot
+// grow; 9 (azerr 9) the identifiers run past the element.
+KV_EXPORT int32_t aoOptMemberPush(int32_t level, const double* member);
+// Gives back level L's identifiers.
+KV_EXPORT void aoOptMemberPop(int32_t level);
+// The identifiers kept for level L (*count of them); null when none.
+KV_EXPORT const int32_t* aoOptMemberIds(int32_t level, int32_t* count);
+// 1 when a cut structure gets two member levels: its part has 10 or more
+// part keys (or more than the listing gives), or a key whose figure is not
+// a figure-information composite; else 0.
+KV_EXPORT int32_t aoCutNeedsLevel(const double* cut);
+
 KV_END_C
