@@ -4,9 +4,11 @@
 
 #include <cstring>
 
+#include "db/services.h"
 #include "graphics/generators.h"
 #include "graphics/services.h"
 #include "shell/hooks.h"
+#include "view/dispjournal.h"
 #include "view/override.h"
 #include "view/services.h"
 
@@ -34,6 +36,11 @@ void bindConversion()
     view.aoElemColour = aoElemColour;
     view.agdhatu = userHatching;
     awSetViewServices(&view);
+
+    // The figure store turns the display journal off around its own work.
+    FigureServices figures = kv::db::figureServices();
+    figures.setNoJournal = aoSetNoJournal;
+    kv::db::setFigureServices(&figures);
 }
 
 }  // namespace klvstart
