@@ -350,6 +350,10 @@ ViewServices defaults()
         return 0;
     };
     d.partShown = [](int32_t) -> int32_t { return 1; };
+    d.abGetItemName = [](int32_t, char*, int32_t, int32_t* length) -> int32_t {
+        if (length) *length = 0;
+        return 1;
+    };
     d.aoClassShown = [](int32_t, int32_t) -> int32_t { return 1; };
     d.displayJournalSize = [](int32_t*) -> int32_t { return 1; };
     d.displayJournalRead = [](int32_t*, int32_t, int32_t*) -> int32_t { return 1; };
@@ -674,7 +678,8 @@ ViewServices defaults()
     X(scheduleFrame, "construction schedule") \
     X(abgetk, "parts library") \
     X(abgetkknTwin, "parametric fittings") \
-    X(partShown, "parts library")
+    X(partShown, "parts library") \
+    X(abGetItemName, "parts library")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

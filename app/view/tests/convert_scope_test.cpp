@@ -187,3 +187,42 @@ TEST(BoxTransform, PerspectiveDivideAtZeroDepth)
 }
 
 }  // namespace convert_scope_test
+
+namespace convert_scope_test {
+
+TEST_F(Boxes, NameLabelCentredOverThePartInTheGothicFont)
+{
+    ViewServices s{};
+    s.abGetItemName = [](int32_t, char* name, int32_t cap, int32_t* length) -> int32_t {
+        if (cap < 4) return 1;
+        std::memcpy(name, "DOOR", 4);
+        *length = 4;
+        return 0;
+    };
+    awSetViewServices(&s);
+    const Words member = {ints(100, 16), ints(9, 0), 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1};
+    const Words shape = cat({{ints(74, 2), ints(1, 3), ints(0)}, line3(0, 0, 12, 6)});
+    Words out(64, 0.0);
+    int32_t n = 0;
+    ASSERT_EQ(aoPartNameLabel(member.data(), shape.data(), int32_t(shape.size()), out.data(), 64, &n), 0);
+    const char font[] = "ＭＳ ゴシック";
+    const int32_t m = int32_t((sizeof font - 1 + 7) / 8);
+    ASSERT_EQ(n, 1 + 5 + m + 3 + 9 + 2 + 1 + 1);
+    EXPECT_EQ(lo(out[0]), 44);
+    EXPECT_EQ(hi(out[0]), n - 1);
+    EXPECT_EQ(lo(out[1]), 46);
+    EXPECT_EQ(hi(out[1]), 4 + m);
+    EXPECT_FLOAT_EQ(fhi(out[2]), 1.0f);  // 12 wide / 3 / 4 characters
+    EXPECT_EQ(hi(out[5]), int32_t(sizeof font - 1));
+    EXPECT_EQ(std::memcmp(&out[6], font, sizeof font - 1), 0);
+    EXPECT_DOUBLE_EQ(out[size_t(6 + m)], 6);
+    EXPECT_DOUBLE_EQ(out[size_t(7 + m)], 3);
+    EXPECT_DOUBLE_EQ(out[size_t(18 + m)], 4);  // width: height x 4
+    EXPECT_EQ(hi(out[size_t(20 + m)]), 4);     // the text word of a boxed text (t + 16)
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&out[size_t(21 + m)]), 8), "DOOR    ");
+    EXPECT_EQ(aoPartNameLabel(member.data(), shape.data(), int32_t(shape.size()), out.data(), n - 1, &n), 1);
+    const Words line = line3(0, 0, 1, 1);
+    EXPECT_EQ(aoPartNameLabel(line.data(), shape.data(), int32_t(shape.size()), out.data(), 64, &n), 2);
+}
+
+}  // namespace convert_scope_test

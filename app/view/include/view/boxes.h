@@ -29,4 +29,12 @@ KV_EXPORT int32_t aoMemberPlacement(const double* member, double* frame);
 KV_EXPORT int32_t aoMemberBoxForm(const double* member, int32_t nWords, double* out, int32_t capacity,
                                   int32_t* written);
 
+// The name label of a part shown by its box: one boxed text (44, 10044 for
+// a 2D member) of the part's name in "ＭＳ ゴシック", centred on the x and y
+// extent of the part's shape stream, its characters a third of that width
+// over the name. 0 with *words; 1 (azerr 1) it does not fit room; 2 (azerr
+// 2) the member is neither a point member nor a cut structure.
+KV_EXPORT int32_t aoPartNameLabel(const double* member, const double* shape, int32_t shapeWords, double* out,
+                                  int32_t room, int32_t* words);
+
 KV_END_C

@@ -699,6 +699,9 @@ struct ViewServices {
     int32_t (*abgetk)(int32_t part, int32_t* keys, int32_t capacity, int32_t* count, int32_t* more);
     int32_t (*abgetkknTwin)(int32_t figure, int32_t* keys, int32_t capacity, int32_t* count);
     int32_t (*partShown)(int32_t part);
+    // abGetItemName: the name of a part's figure (at most capacity bytes);
+    // 0. Missing: 1 (no name).
+    int32_t (*abGetItemName)(int32_t figure, char* name, int32_t capacity, int32_t* length);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

@@ -18,6 +18,7 @@
 #include "hlwa6/transform.h"
 #include "hlwaz/status.h"
 #include "view/keyset.h"
+#include "view/services.h"
 #include "view/table.h"
 
 namespace {
@@ -219,6 +220,93 @@ int32_t aoMemberBoxForm(const double* m, int32_t nWords, double* out, int32_t ca
     }
     if (code == 100 && placed) a7TransformMatrix(place, out, n, out);
     *written = n;
+    return 0;
+}
+
+KV_END_C
+
+KV_BEGIN_C
+
+int32_t aoPartNameLabel(const double* member, const double* shape, int32_t shapeWords, double* out, int32_t room,
+                        int32_t* words)
+{
+    *words = 0;
+    const int32_t raw = code32(member), code = fold(raw), count = count32(member);
+    if ((code != 100 && code != 158) || count < (code == 100 ? 1 : 2)) return kv::fail(2);
+    const bool twoD = raw >= 10000;
+    const int32_t figure = kvview::ints(member + (code == 100 ? 1 : 2))[0];
+    char name[256] = {};
+    int32_t nameLength = 0;
+    if (awViewServices().abGetItemName(figure, name, int32_t(sizeof name), &nameLength) != 0) nameLength = 0;
+    nameLength = std::clamp(nameLength, 0, int32_t(sizeof name));
+    static const char kFont[] = "ＭＳ ゴシック";
+    const int32_t fontLength = int32_t(sizeof kFont) - 1;
+    const int32_t m = (fontLength + 7) / 8;
+    const int32_t nameWords = (nameLength + 7) / 8;
+    const int32_t dims = twoD ? 2 : 3;
+    const int32_t total = 1 + (5 + m) + dims + dims * dims + 2 + 1 + nameWords;
+    if (total > room) return kv::fail(1);
+
+    // The shape's x and y extent and the z of its first point.
+    double lo[2] = {0, 0}, hi[2] = {0, 0}, z = 0;
+    bool seen = false;
+    for (int32_t p = 0; p < shapeWords;) {
+        const int32_t c = fold(code32(shape + p)), k = count32(shape + p);
+        if (k < 0 || k > shapeWords - p - 1) break;
+        if (c == 35 || c == 137 || c == 138) {
+            ++p;
+            continue;
+        }
+        if (c < 70 || c > 99) {
+            double record[7] = {};
+            if (aggboxc(shape + p, 1 + k, record) == 0 && record[1] <= record[4]) {
+                if (!seen) {
+                    lo[0] = record[1], lo[1] = record[2], hi[0] = record[4], hi[1] = record[5];
+                    if (!twoD && k >= 3) z = shape[p + 3];
+                    seen = true;
+                } else {
+                    lo[0] = std::min(lo[0], record[1]), lo[1] = std::min(lo[1], record[2]);
+                    hi[0] = std::max(hi[0], record[4]), hi[1] = std::max(hi[1], record[5]);
+                }
+            }
+        }
+        p += 1 + k;
+    }
+    const float height = float((hi[0] - lo[0]) / 3.0 / std::max(nameLength, 1));
+    double* o = out;
+    kvview::setHeader(o, twoD ? 10044 : 44, total - 1);
+    kvview::setHeader(o + 1, twoD ? 10046 : 46, 4 + m);
+    const unsigned char style[4] = {6, 0, 5, 0};
+    std::memcpy(o + 2, style, 4);
+    std::memcpy(reinterpret_cast<char*>(o + 2) + 4, &height, 4);
+    kvview::setFloats(o + 3, height, height / 10.0f);
+    kvview::setFloats(o + 4, 90.0f, 0.0f);
+    kvview::setInts(o + 5, 0, fontLength);
+    std::memset(o + 6, ' ', size_t(m) * 8);
+    std::memcpy(o + 6, kFont, size_t(fontLength));
+    int32_t w = 6 + m;
+    o[w++] = (lo[0] + hi[0]) / 2;
+    o[w++] = (lo[1] + hi[1]) / 2;
+    if (!twoD) o[w++] = z;
+    if (twoD) {
+        const double axes[4] = {1, 0, 0, 1};
+        std::memcpy(o + w, axes, sizeof axes);
+        w += 4;
+    } else {
+        const double axes[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        std::memcpy(o + w, axes, sizeof axes);
+        w += 9;
+    }
+    o[w++] = double(height) * nameLength;
+    o[w++] = height;
+    const unsigned char flags[4] = {0, 0, 1, 0};
+    std::memcpy(o + w, flags, 4);
+    kvview::setSecond(o + w, nameLength);
+    ++w;
+    std::memset(o + w, ' ', size_t(nameWords) * 8);
+    std::memcpy(o + w, name, size_t(nameLength));
+    w += nameWords;
+    *words = w;
     return 0;
 }
 
