@@ -3,14 +3,19 @@
 #include "convertbind.h"
 
 #include <cstring>
+#include <vector>
 
 #include "db/services.h"
+#include "db/figureread.h"
 #include "graphics/generators.h"
 #include "graphics/services.h"
 #include "shell/hooks.h"
+#include "solid/services.h"
 #include "view/dispjournal.h"
 #include "view/override.h"
+#include "view/repr.h"
 #include "view/services.h"
+#include "view/table.h"
 
 namespace klvstart {
 
@@ -26,6 +31,25 @@ int32_t userHatching(const double* element, double* out, int32_t capacity, int32
     return graphicsServices().agdhatu(element, out, capacity, words, resume);
 }
 
+// The first words of the record that represents an element in a view
+// function (a value above 10000 names window value - 10000 and takes its
+// function): 0; 2 no representing record, or one shorter than words.
+int32_t recordByView(int32_t, int32_t element, int32_t view, double* buffer, int32_t words)
+{
+    int32_t function = view;
+    if (view > 10000) function = awWinFunc(view - 10000);
+    if (function > 1000) function -= 1000;
+    int32_t used = 0, rec = 0;
+    const int32_t r = aoReprRecord(element, function, &used, &rec);
+    if ((r != 0 && r != 1) || rec <= 0 || words <= 0) return 2;
+    std::vector<double> figure(size_t(words) + 4000);
+    int32_t length = 0, cursor = 0;
+    const int32_t read = a7ReadFigure(rec, figure.data(), int32_t(figure.size()), &length, &cursor);
+    if ((read != 0 && read != 1) || length < words) return 2;
+    std::memcpy(buffer, figure.data(), size_t(words) * 8);
+    return 0;
+}
+
 }  // namespace
 
 void bindConversion()
@@ -36,6 +60,10 @@ void bindConversion()
     view.aoElemColour = aoElemColour;
     view.agdhatu = userHatching;
     awSetViewServices(&view);
+
+    SolidServices solid = kv::solid::services();
+    solid.aoElemRecordByView = recordByView;
+    a8SetSolidServices(&solid);
 
     // The figure store turns the display journal off around its own work.
     FigureServices figures = kv::db::figureServices();
