@@ -23,6 +23,7 @@
 #include "db/services.h"
 #include "graphics/repeat.h"
 #include "hlwa4/database.h"
+#include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwa6/transform.h"
 #include "hlwad/worklevel.h"
@@ -408,7 +409,7 @@ private:
         const int32_t part = kvview::ints(e + 1)[0];
         a7SetReadFrame(0, readAttr_);
         TempSource select;
-        const int32_t boxRec = part > 0 ? m_a4sf1(part, 13) : 0;
+        const int32_t boxRec = part > 0 && m_a4vc(part) ? m_a4sf1(part, 13) : 0;
         if (boxRec <= 0) return kv::fail(4);
         // The box figure is read into the free output as scratch.
         std::array<double, 4> box{};

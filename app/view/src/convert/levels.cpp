@@ -98,6 +98,7 @@ int32_t aoCutNeedsLevel(const double* cut)
     if (more || n >= 10) return 1;
     for (int32_t i = 0; i < n && i < 100; ++i) {
         int32_t figure = 0, got = 0, cursor = 0;
+        if (keys[i] <= 0 || m_a4vc(keys[i]) == 0) continue;
         b4SearchRel(keys[i], 5, &figure, 1, &got, &cursor);
         if (got > 0 && figure > 0) {
             const int32_t code = m_a4gci2(figure);

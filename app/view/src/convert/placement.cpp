@@ -283,7 +283,7 @@ int32_t aoHatchPartExpand(const double* source, int32_t n, double* out, int32_t 
         if (code == 100) {
             if (raw >= 10000 || count < 16) return unchanged(2);
             const int32_t part = kvview::ints(source + p + 1)[0];
-            const int32_t cls = part > 0 ? m_a4sf1(part, 15) : 0;
+            const int32_t cls = part > 0 && m_a4vc(part) ? m_a4sf1(part, 15) : 0;
             char name[257] = {};
             int32_t length = 0;
             if (cls <= 0 || m_a5gnam(cls, name, 256, &length) != 0) return unchanged(2);
@@ -292,7 +292,7 @@ int32_t aoHatchPartExpand(const double* source, int32_t n, double* out, int32_t 
             if (text != "ハッチング") return unchanged(2);
             const int32_t shape = m_a4sf1(part, 5);
             int32_t len = 0, cursor = 0;
-            if (shape <= 0 || a7ReadFigure(shape, out + pos, capacity - pos, &len, &cursor) != 0 || cursor != 0 ||
+            if (shape <= 0 || m_a4vc(shape) == 0 || a7ReadFigure(shape, out + pos, capacity - pos, &len, &cursor) != 0 || cursor != 0 ||
                 len < 0 || len > capacity - pos)
                 return unchanged(2);
             double inverse[12];

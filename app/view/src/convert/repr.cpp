@@ -92,6 +92,10 @@ int32_t aoReprRecord(int32_t elem, int32_t f, int32_t* used, int32_t* rec)
 {
     *used = f;
     *rec = 0;
+    if (elem <= 0 || m_a4vc(elem) == 0) {
+        *used = 0;
+        return kv::fail(2);
+    }
     const bool known = f >= 1 && f <= 20;
     if (known) {
         const kvview::ViewReprRow& row = kvview::ViewReprTable[static_cast<size_t>(f - 1)];
@@ -181,12 +185,12 @@ int32_t aoMemberAttrOpen(int32_t w, int32_t elem, int32_t repr, double* buf, int
     *nWords = 0;
     if (gBracket.open || capacity < 3) return 0;
     const int32_t o35 = intOption(35), o36 = intOption(36);
-    switch (fold(repr > 0 ? m_a4gci2(repr) : 0)) {
+    switch (fold(repr > 0 && m_a4vc(repr) ? m_a4gci2(repr) : 0)) {
     case 100: case 115: case 132: case 133: case 159: return 0;
     default: break;
     }
     int32_t owner = 0;
-    if (elem <= 0 || m_a4ss(elem, &owner) != 0 || owner <= 0) return 0;
+    if (elem <= 0 || m_a4vc(elem) == 0 || m_a4ss(elem, &owner) != 0 || owner <= 0) return 0;
     const int32_t group = m_a4sf1(owner, 8);
     if (group <= 0) return 0;
     const int32_t number = awViewServices().aoAttrSetGet(w, group);

@@ -20,6 +20,7 @@
 #include "db/figureread.h"
 #include "db/readsettings.h"
 #include "graphics/guidepaths.h"
+#include "hlwa4/record.h"
 #include "hlwa6/matrix.h"
 #include "hlwaz/status.h"
 #include "view/checks.h"
@@ -41,7 +42,7 @@ int32_t gMark = 0;
 std::vector<double> readWhole(int32_t figure)
 {
     std::vector<double> out(kReadWords);
-    if (figure <= 0) return {};
+    if (figure <= 0 || m_a4vc(figure) == 0) return {};
     int32_t mode = 0;
     a7GetAttrMode(&mode);
     a7SetAttrMode(1);
@@ -198,7 +199,7 @@ int32_t aoPlaceByScope(int32_t rec, double* elem, double* out, int32_t cap, int3
     if (motionKind <= 3 && sc.c > 0 && from <= sc.v && sc.v <= to && count >= 13 && off(elem + 13)) gMark |= 0x80;
 
     int32_t len = 0, cursor = 0;
-    if (a7ReadFigure(w1[0], out, cap, &len, &cursor) != 0 || cursor != 0 || len < 0 || len > cap)
+    if (w1[0] <= 0 || m_a4vc(w1[0]) == 0 || a7ReadFigure(w1[0], out, cap, &len, &cursor) != 0 || cursor != 0 || len < 0 || len > cap)
         return kv::fail(1);
     *n = len;
     double* target = nullptr;

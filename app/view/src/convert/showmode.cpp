@@ -96,6 +96,7 @@ void aoMemberShowMode(int32_t w, int32_t top, int32_t rec)
 int32_t aoCutShowCheck(int32_t rec)
 {
     int32_t member = 0, part = 0;
+    if (rec <= 0 || m_a4vc(rec) == 0) return 0;
     b4FirstRelated(rec, 5, &member);
     if (member > 0) b4FirstRelated(member, 5, &part);
     int32_t keys[10] = {}, count = 0, more = 0;
@@ -103,8 +104,9 @@ int32_t aoCutShowCheck(int32_t rec)
     if (more || count > 1) return 1;
     if (count <= 0) return 0;
     int32_t figure = 0, n = 0, cursor = 0;
+    if (keys[0] <= 0 || m_a4vc(keys[0]) == 0) return 0;
     b4SearchRel(keys[0], 5, &figure, 1, &n, &cursor);
-    if (n < 1 || figure <= 0) return 0;
+    if (n < 1 || figure <= 0 || m_a4vc(figure) == 0) return 0;
     if (fold(m_a4gci2(figure)) != 48 || m_a4gdsz(figure) > 44) return 1;
     return 0;
 }

@@ -19,6 +19,7 @@
 #include "db/readsettings.h"
 #include "db/transform.h"
 #include "graphics/expand.h"
+#include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwa6/matrix.h"
 #include "hlwa6/transform.h"
@@ -184,7 +185,7 @@ int32_t aogpz1Twin(const double* v, int32_t nWords, double* out, int32_t capacit
         AttrMode mode(1);
         std::vector<double> figure;
         const int32_t measured = kvview::ints(v + 1)[0];
-        if (measured <= 0 || !readFigure(measured, figure, kWorkWords) || figure.empty()) return kv::fail(4);
+        if (measured <= 0 || m_a4vc(measured) == 0 || !readFigure(measured, figure, kWorkWords) || figure.empty()) return kv::fail(4);
         if (a8bd1(dim, v + 2, figure.data(), &value) != 0) return kv::fail(5);
     }
     if (capacity < fixed) return kv::fail(1);
@@ -255,7 +256,7 @@ int32_t aowbchk(int32_t w, const double* m, int32_t* result)
     std::memcpy(plane + 4, frame + 9, 3 * 8);
     const int32_t f = kvview::ints(m + 1)[0];
     if (f <= 0) return kv::fail(2);
-    if (m_a4sf1(f, 27) <= 0) {
+    if (m_a4vc(f) == 0 || m_a4sf1(f, 27) <= 0) {
         *result = 2;
         return 0;
     }
