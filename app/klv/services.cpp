@@ -28,7 +28,9 @@
 //                           b1BindCompaction, bindViewCursor (the cursor
 //                           figure and the recorded-view panel, viewbind2.cpp)
 //                           bindModelDisplay (element indexes and the
-//                           display journal, displaybind.cpp), bindPointInput
+//                           display journal, displaybind.cpp), bindConversion
+//                           (the display conversion, convertbind.cpp),
+//                           bindPointInput
 //                           (the point input, inputbind.cpp) and bindTidy
 //                           (built routines for the entries that waited for
 //                           them, tidybind.cpp)
@@ -42,6 +44,7 @@
 // default after start() is listed by `klv --list-unbound`.
 #include "services.h"
 #include "annotbind.h"
+#include "convertbind.h"
 #include "displaybind.h"
 #include "tidybind.h"
 #include "solidgenbind.h"
@@ -891,6 +894,7 @@ void bindShell()
     b1BindCompaction();
     bindViewCursor();
     bindModelDisplay();
+    bindConversion();
     bindPointInput();
     bindTidy();
 }

@@ -318,6 +318,42 @@ ViewServices defaults()
     // Model display I.
     d.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 1; };
     d.aoElemColour = [](int32_t, int32_t*, int32_t*, int32_t, int32_t*) -> int32_t { return 1; };
+    // hatching and part display I
+    d.dispGetZukei = [](int32_t, int32_t, int32_t, double*, int32_t, int32_t* words, int32_t* extra) -> int32_t {
+        if (words) *words = 0;
+        if (extra) *extra = 0;
+        return -1;
+    };
+    d.aoAttrSetGet = [](int32_t, int32_t) -> int32_t { return 0; };
+    d.attrSetRead = [](int32_t, double*, int32_t, int32_t* words) -> int32_t {
+        if (words) *words = 0;
+        return 2;
+    };
+    d.hatchListEntry = [](int32_t, double*, int32_t, int32_t* words) -> int32_t {
+        if (words) *words = 0;
+        return 1;
+    };
+    d.agdhatu = [](const double*, double*, int32_t, int32_t* words, int32_t*) -> int32_t {
+        if (words) *words = 0;
+        return 1;
+    };
+    d.bggbx0 = [](int32_t, int32_t, double*) -> int32_t { return 1; };
+    d.texMapCoords = [](const double*, const double*, int32_t, double*, double*) -> int32_t { return 1; };
+    d.scheduleFrame = []() -> int32_t { return 0; };
+    d.abgetk = [](int32_t, int32_t*, int32_t, int32_t* count, int32_t* more) -> int32_t {
+        if (count) *count = 0;
+        if (more) *more = 0;
+        return 0;
+    };
+    d.abgetkknTwin = [](int32_t, int32_t*, int32_t, int32_t* count) -> int32_t {
+        if (count) *count = 0;
+        return 0;
+    };
+    d.partShown = [](int32_t) -> int32_t { return 1; };
+    d.abGetItemName = [](int32_t, char*, int32_t, int32_t* length) -> int32_t {
+        if (length) *length = 0;
+        return 1;
+    };
     d.aoClassShown = [](int32_t, int32_t) -> int32_t { return 1; };
     d.displayJournalSize = [](int32_t*) -> int32_t { return 1; };
     d.displayJournalRead = [](int32_t*, int32_t, int32_t*) -> int32_t { return 1; };
@@ -669,7 +705,19 @@ ViewServices defaults()
     X(memberRefs, "figure store")                 \
     X(storedBox, "point input")                   \
     X(member2Dto3D, "hatching and part display")  \
-    X(boxToWorld, "hatching and part display")
+    X(boxToWorld, "hatching and part display") \
+    X(dispGetZukei, "shell") \
+    X(aoAttrSetGet, "hatching and part display II") \
+    X(attrSetRead, "hatching and part display II") \
+    X(hatchListEntry, "materials and lights") \
+    X(agdhatu, "solid generators") \
+    X(bggbx0, "hatching and part display II") \
+    X(texMapCoords, "materials and lights") \
+    X(scheduleFrame, "construction schedule") \
+    X(abgetk, "parts library") \
+    X(abgetkknTwin, "parametric fittings") \
+    X(partShown, "parts library") \
+    X(abGetItemName, "parts library")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

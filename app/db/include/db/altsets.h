@@ -42,6 +42,11 @@ KV_EXPORT int32_t b4RangeOfRecord(int32_t record, int32_t* range, int32_t* statu
 // the figure's entry: keyed, its condition words (returns 3); ranged,
 // [k0, k1, from, to, ref].
 KV_EXPORT int32_t b4EntryOfRecord(int32_t record, int32_t* words, int32_t* count);
+// The motion record (a code-103 figure whose relation 5 leads to record) that
+// an entry of record's ranged set puts in effect at scope value v (count c
+// of scope values; none when 0), with the entry's range (from, to). Returns
+// *motion, 0 when none.
+KV_EXPORT int32_t b4MotionRecordAt(int32_t record, int32_t v, int32_t c, int32_t* motion, int32_t* range);
 
 // ---- relation search ----
 // Records related to a through r; a single related alternative set is

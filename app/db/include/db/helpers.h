@@ -22,6 +22,9 @@ KV_EXPORT int32_t a7BaseProfile(const double* element, int32_t elementWords, dou
 // entry between calls (0: start, and 0 again when complete).
 KV_EXPORT void a7MemberTargets(int32_t record, int32_t* targets, int32_t* kinds, int32_t maxCount, int32_t* count,
                                int32_t* cursor);
+// The members of a set member as a7MemberTargets lists them (ids and codes).
+KV_EXPORT void a7SetMembers(int32_t record, int32_t* ids, int32_t* codes, int32_t maxCount, int32_t* count,
+                            int32_t* cursor);
 // The composite reader's switch: old texts are copied unconverted while it
 // is not 0 (0 at start).
 KV_EXPORT void a7SetSkipOldTextConversion(int32_t value);

@@ -33,6 +33,12 @@ KV_BEGIN_C
 KV_EXPORT void a7StreamTransform(int32_t operation, const double* parameters, const double* source,
                                  int32_t wordCount, double* destination);
 KV_EXPORT void a7TransformMatrix(const double* frame, const double* source, int32_t wordCount, double* destination);
+// The records of source transformed one top-level element at a time
+// (operation 1 with mode 1, else mode is the operation) into destination
+// (capacity words, not the source). 0 with *written; 1 out too small; 2 an
+// element running past the stream.
+KV_EXPORT int32_t a7TransformRecords(int32_t mode, const double* frame, const double* source, int32_t wordCount,
+                                     double* destination, int32_t capacity, int32_t* written);
 KV_EXPORT void a7Translate(const double* vector, const double* source, int32_t wordCount, double* destination);
 KV_EXPORT void a7Scale(const double* centreFactor, const double* source, int32_t wordCount, double* destination);
 KV_EXPORT void a7Mirror(const double* plane, const double* source, int32_t wordCount, double* destination);

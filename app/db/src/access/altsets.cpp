@@ -340,4 +340,26 @@ int32_t b4EntryOfRecord(int32_t x, int32_t* words, int32_t* count)
     return result;
 }
 
+int32_t b4MotionRecordAt(int32_t rec, int32_t v, int32_t c, int32_t* motion, int32_t* range)
+{
+    *motion = 0;
+    range[0] = azimin;
+    range[1] = azimax;
+    if (c < 1 || !isFigureRecord(rec)) return 0;
+    const int32_t s = holdingSet(rec);
+    if (s == 0 || m_a4gc(s, 13) == 3) return 0;
+    for (const RangeEntry& e : rangeEntries(s)) {
+        if (e.k0 == azimax) continue;
+        if (!openLow(e.from) && v < e.from) continue;
+        if (!openHigh(e.to) && v > e.to) continue;
+        const int32_t m = firstMember(s, e.link);
+        if (!isFigureRecord(m) || m_a4gc(m, 13) != kCode103 || m_a4sf1(m, 5) != rec) continue;
+        *motion = m;
+        range[0] = e.from;
+        range[1] = e.to;
+        return m;
+    }
+    return 0;
+}
+
 KV_END_C

@@ -177,6 +177,11 @@ void a7MemberTargets(int32_t record, int32_t* targets, int32_t* kinds, int32_t m
     }
 }
 
+void a7SetMembers(int32_t record, int32_t* ids, int32_t* codes, int32_t maxCount, int32_t* count, int32_t* cursor)
+{
+    a7MemberTargets(record, ids, codes, maxCount, count, cursor);
+}
+
 void a7SetSkipOldTextConversion(int32_t value) { gSkipOldTextConversion = value; }
 int32_t a7GetSkipOldTextConversion(void) { return gSkipOldTextConversion; }
 

@@ -17,6 +17,7 @@
 #include "db/stream.h"
 #include "db/transform.h"
 #include "hlwa6/matrix.h"
+#include "hlwaz/status.h"
 #include "hlwa6/transform.h"
 #include "layoutwalk.h"
 #include "nestedwalk_internal.h"
@@ -487,6 +488,21 @@ void a7StreamTransform(int32_t operation, const double* parameters, const double
 }
 
 void a7TransformMatrix(const double* f, const double* s, int32_t n, double* d) { a7StreamTransform(1, f, s, n, d); }
+
+int32_t a7TransformRecords(int32_t mode, const double* f, const double* s, int32_t n, double* d, int32_t capacity,
+                           int32_t* written)
+{
+    if (n > capacity) return kv::fail(1);
+    for (int32_t p = 0; p < n;) {
+        int32_t head[2];
+        std::memcpy(head, s + p, 8);
+        if (head[1] < 0 || head[1] > n - p - 1) return kv::fail(2);
+        a7StreamTransform(mode == 1 ? 1 : mode, f, s + p, head[1] + 1, d + p);
+        p += head[1] + 1;
+    }
+    *written = n;
+    return 0;
+}
 void a7Translate(const double* v, const double* s, int32_t n, double* d) { a7StreamTransform(2, v, s, n, d); }
 void a7Scale(const double* c, const double* s, int32_t n, double* d) { a7StreamTransform(3, c, s, n, d); }
 void a7Mirror(const double* p, const double* s, int32_t n, double* d) { a7StreamTransform(4, p, s, n, d); }

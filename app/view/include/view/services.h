@@ -721,6 +721,42 @@ struct ViewServices {
     // aoBoxToWorld: the axis-aligned box of a box carried through a
     // coordinate system (12 doubles); 0. Missing: 1 (not carried).
     int32_t (*boxToWorld)(int32_t dim, const double* cs, const float* in, float* out);
+
+    // ---- Hatching and part display I: what the display conversion reaches ----
+    // hook_Disp_GetZukei (view, element, record, buffer of capacity words,
+    // *words, *extra); missing: the absent hook, -1 with 0 words.
+    int32_t (*dispGetZukei)(int32_t view, int32_t element, int32_t record, double* buffer, int32_t capacity,
+                            int32_t* words, int32_t* extra);
+    // aoAttrSetGet: the attribute-override number window w gives group (0
+    // none); the override store's records of number (8-byte words, at most
+    // capacity); 0, 1 more than capacity. Missing: 0; 2 (none stored).
+    int32_t (*aoAttrSetGet)(int32_t w, int32_t group);
+    int32_t (*attrSetRead)(int32_t number, double* out, int32_t capacity, int32_t* words);
+    // bcHatchListEntry: the line definitions of a hatch-list entry (8-byte
+    // words, at most capacity); 0. Missing: 1 (absent).
+    int32_t (*hatchListEntry)(int32_t entry, double* out, int32_t capacity, int32_t* words);
+    // agdhatu: a user hatching expanded into lines (*resume in and out); 0.
+    // Missing: 1.
+    int32_t (*agdhatu)(const double* element, double* out, int32_t capacity, int32_t* words, int32_t* resume);
+    // bggbx0 (figure, mode): the figure's box (min xyz, max xyz); 0.
+    // Missing: 1 (no box).
+    int32_t (*bggbx0)(int32_t figure, int32_t mode, double* box);
+    // bcTexMapCoords: the U axis and normal of a texture-mapping record on a
+    // figure; 0. Missing: 1 (absent: the texture angle stays).
+    int32_t (*texMapCoords)(const double* mapping, const double* figure, int32_t words, double* uAxis,
+                            double* normal);
+    // The construction schedule's frame counter; missing: 0.
+    int32_t (*scheduleFrame)(void);
+    // The parts library: abgetk, the part keys of a part (at most capacity,
+    // *more 1 when more follow); abgetkknTwin of the fittings, the part keys
+    // a referred figure places; the display test of a part (0: shown
+    // through its members). Missing: no parts (0 keys), no parts, 1.
+    int32_t (*abgetk)(int32_t part, int32_t* keys, int32_t capacity, int32_t* count, int32_t* more);
+    int32_t (*abgetkknTwin)(int32_t figure, int32_t* keys, int32_t capacity, int32_t* count);
+    int32_t (*partShown)(int32_t part);
+    // abGetItemName: the name of a part's figure (at most capacity bytes);
+    // 0. Missing: 1 (no name).
+    int32_t (*abGetItemName)(int32_t figure, char* name, int32_t capacity, int32_t* length);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

@@ -1,0 +1,95 @@
+// Binds the display conversion: the shell's extension hook for part figures,
+// and the conversion's routines where other tables reach them.
+#include "convertbind.h"
+
+#include <cstring>
+#include <vector>
+
+#include "db/services.h"
+#include "db/figureread.h"
+#include "graphics/generators.h"
+#include "graphics/services.h"
+#include "shell/hooks.h"
+#include "solid/services.h"
+#include "db/stream.h"
+#include "view/boxes.h"
+#include "view/dispjournal.h"
+#include "view/override.h"
+#include "view/repr.h"
+#include "view/services.h"
+#include "view/table.h"
+
+namespace klvstart {
+
+namespace {
+
+// User hatching through the solid generators as they stand at the call: the
+// two-corner form has no continuation.
+int32_t userHatching(const double* element, double* out, int32_t capacity, int32_t* words, int32_t* resume)
+{
+    int32_t code = 0;
+    std::memcpy(&code, element, 4);
+    if (code % 10000 == 150) return agGenerators().agdhatu2s(element, out, capacity, words);
+    return graphicsServices().agdhatu(element, out, capacity, words, resume);
+}
+
+// The first words of the record that represents an element in a view
+// function (a value above 10000 names window value - 10000 and takes its
+// function): 0; 2 no representing record, or one shorter than words.
+int32_t recordByView(int32_t, int32_t element, int32_t view, double* buffer, int32_t words)
+{
+    int32_t function = view;
+    if (view > 10000) function = awWinFunc(view - 10000);
+    if (function > 1000) function -= 1000;
+    int32_t used = 0, rec = 0;
+    const int32_t r = aoReprRecord(element, function, &used, &rec);
+    if ((r != 0 && r != 1) || rec <= 0 || words <= 0) return 2;
+    std::vector<double> figure(size_t(words) + 4000);
+    int32_t length = 0, cursor = 0;
+    const int32_t read = a7ReadFigure(rec, figure.data(), int32_t(figure.size()), &length, &cursor);
+    if ((read != 0 && read != 1) || length < words) return 2;
+    std::memcpy(buffer, figure.data(), size_t(words) * 8);
+    return 0;
+}
+
+// The box cache's member layouts and world boxes (statuses the cache reads).
+int32_t member3d(const double* member, int32_t words, double* out, int32_t capacity, int32_t* outWords)
+{
+    *outWords = 0;
+    if (words < 1) return 1;
+    const int32_t count = kv::db::headerCount(member);
+    if (count < 0 || count + 1 > words || count + 9 > capacity) return 1;
+    aoMember2Dto3D(member, out);
+    *outWords = kv::db::headerCount(out) + 1;
+    return *outWords <= capacity ? 0 : 1;
+}
+int32_t boxToWorld(int32_t dim, const double* cs, const float* in, float* out)
+{
+    aoBoxToWorld(dim, cs, in, out);
+    return 0;
+}
+
+}  // namespace
+
+void bindConversion()
+{
+    ViewServices view = awViewServices();
+    // The hook answers as absent itself when no user library provides it.
+    view.dispGetZukei = hook_Disp_GetZukei;
+    view.aoElemColour = aoElemColour;
+    view.agdhatu = userHatching;
+    view.member2Dto3D = member3d;
+    view.boxToWorld = boxToWorld;
+    awSetViewServices(&view);
+
+    SolidServices solid = kv::solid::services();
+    solid.aoElemRecordByView = recordByView;
+    a8SetSolidServices(&solid);
+
+    // The figure store turns the display journal off around its own work.
+    FigureServices figures = kv::db::figureServices();
+    figures.setNoJournal = aoSetNoJournal;
+    kv::db::setFigureServices(&figures);
+}
+
+}  // namespace klvstart

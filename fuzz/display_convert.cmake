@@ -1,0 +1,7 @@
+kv_fuzz(display_convert LINK kvview)
+if(TARGET fuzz_display_convert)
+  target_compile_definitions(fuzz_display_convert PRIVATE KV_KIND_TABLES="${CMAKE_BINARY_DIR}/bin/A7TBL.DAT")
+  if(TARGET kv_data_kindtables)
+    add_dependencies(fuzz_display_convert kv_data_kindtables)
+  endif()
+endif()

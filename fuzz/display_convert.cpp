@@ -1,0 +1,113 @@
+// Fuzz entry point: element streams from stored figures through the display
+// conversion, the set-member expansion, value texts and the stored value
+// formats. Byte 0 chooses the routine, byte 1 the hatch conversion mode and
+// the output room; the rest is 8-byte words (or format bytes) in a buffer of
+// exactly their size, and the output has exactly its room, so a read or a
+// write out of bounds is caught by the sanitizers. A scratch drawing with a
+// few records is open, so record ids in the words name records that exist,
+// records of other kinds, or nothing.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "db/kindtables.h"
+#include "hlwa4/cache.h"
+#include "hlwa4/database.h"
+#include "hlwa4/fileio.h"
+#include "hlwa4/record.h"
+#include "hlwad/stacks.h"
+#include "view/convert.h"
+#include "view/dispswitch.h"
+
+namespace {
+
+std::string gDir;
+
+void removeFiles()
+{
+    std::remove((gDir + "/d.mst").c_str());
+    std::remove((gDir + "/d.wrk").c_str());
+    rmdir(gDir.c_str());
+}
+
+bool setUp()
+{
+    m_adinit();
+    if (a7ReadTypeTables(KV_KIND_TABLES, -1) != 0) return false;
+    char stem[] = "/tmp/kvfuzz-convert-XXXXXX";
+    if (!mkdtemp(stem)) return false;
+    gDir = stem;
+    std::atexit(removeFiles);
+    m_a1SetSlotCount(200);
+    m_a2sdbver(1);
+    int32_t master = 0, work = 0, id = 0, previous = 0, first = 0;
+    if (m_aicopn0((gDir + "/d.mst").c_str(), "OI", "INTO", &master) != 0) return false;
+    if (m_aicopn0((gDir + "/d.wrk").c_str(), "OI", "INTO", &work) != 0) return false;
+    if (m_a2init(&id, master, work) != 0 || m_a2open(id, "M", 0) != 0) return false;
+    m_a2xvcb(id, &previous);
+    if (m_a4cwk(&first) != 0) return false;
+    // Records 2-9: figures of a few kinds with some data words.
+    for (int32_t code : {1, 5, 48, 100, 103, 2, 10100, 158}) {
+        int32_t r = 0;
+        if (m_a4cd(&r) != 0) return false;
+        m_a4pci1(r, 1);
+        m_a4pci2(r, code);
+        const int32_t data[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+        m_a4pdn(r, 1, 8, data);
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool ready = setUp();
+    if (!ready || size < 2 || size > (1u << 20)) return 0;
+    const uint8_t which = data[0] % 4, knobs = data[1];
+    const uint8_t* rest = data + 2;
+    const size_t bytes = size - 2;
+    std::vector<double> words(bytes / 8);
+    if (!words.empty()) std::memcpy(words.data(), rest, words.size() * 8);
+    const int32_t n = static_cast<int32_t>(words.size());
+    const int32_t room = 1 + (knobs >> 3) * 8 + n;
+    std::vector<double> out(static_cast<size_t>(room));
+    int32_t written = 0;
+    switch (which) {
+    case 0: {
+        aoSetHatchConv(knobs % 5);
+        aoSetConvMode(knobs & 1);
+        int32_t resume = 0;
+        const int32_t r = aogpz1(0, 0, 0, words.data(), n, out.data(), room, &written, &resume);
+        if (r == 0 && (written < 0 || written >= room)) __builtin_trap();
+        aoSetHatchConv(1);
+        aoSetConvMode(0);
+        break;
+    }
+    case 1: {
+        const int32_t r = aoSetMemberExpand(words.data(), n, out.data(), room, &written);
+        if (r == 0 && (written < 0 || written > room)) __builtin_trap();
+        break;
+    }
+    case 2:
+        aogpz1Twin(words.data(), n, out.data(), room, &written);
+        break;
+    default: {
+        std::vector<uint8_t> format(rest, rest + bytes);
+        std::vector<uint8_t> text(64);
+        const int32_t wide = knobs & 1;
+        const int32_t units = static_cast<int32_t>(wide ? bytes / 2 : bytes);
+        const int32_t r = aoFormatValue(format.data(), units, wide, 12.5, text.data(), wide ? 32 : 64);
+        if (r > (wide ? 32 : 64)) __builtin_trap();
+        break;
+    }
+    }
+    return 0;
+}
