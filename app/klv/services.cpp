@@ -33,6 +33,7 @@
 #include "services.h"
 #include "annotbind.h"
 #include "displaybind.h"
+#include "viewcmdbind.h"
 #include "viewbind.h"
 #include "viewbind2.h"
 #include "viewmenus.h"
@@ -868,6 +869,7 @@ void bindShell()
     b1BindCompaction();
     bindViewCursor();
     bindModelDisplay();
+    bindViewCommands();
 }
 
 }  // namespace klvstart

@@ -404,5 +404,6 @@ void awFreeWinProps(int32_t n)
     const int i = slotOf(n);
     if (i < 0) return;
     T().props[i].clear();
+    freePropItem(T(), i);
     T().propArea[i] = 0;
 }

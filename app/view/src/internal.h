@@ -75,6 +75,13 @@ void resetCreation();
 void resetJournal();
 void resetMoveWin();
 
+// The view commands: a slot's property item given back to the area, and
+// their globals back to their start values (resetAll).
+void freePropItem(WindowTable& t, int i);
+void resetViewCommands();
+// The label of window n's 表示 item: its function's view name and n - 1 as "%2d".
+std::string winMenuLabel(int32_t func, int32_t n);
+
 // The band at the top of a view window's client rectangle above its drawing area.
 constexpr int32_t kHeaderBand = 18;
 

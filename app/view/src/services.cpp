@@ -282,6 +282,12 @@ ViewServices defaults()
     d.getWinClip = kv::view::coreGetWinClip;
     d.setWinClip = kv::view::coreSetWinClip;
     d.redockSchedule = noVoid;
+    // view commands I
+    d.awGetScopeAll = zero;
+    d.b0RedrawCellFigures = noInt;
+    d.awGridAxesOutline = [](int32_t, double*, int32_t, int32_t* words) -> int32_t { return *words = 0, 0; };
+    d.awKeepEyeAbovePlane = [](int32_t, const double*) {};
+    d.aodpt1 = [](int32_t, const double*, int32_t, int32_t, int32_t*, int32_t*) -> int32_t { return 0; };
     d.awPutWinProp = kv::view::corePutWinProp;
     d.awgvlp = kv::view::coreGetWinProp;
     d.B0SKHJ = d.bcApplyBackColors = noInt;
@@ -568,6 +574,11 @@ ViewServices defaults()
     X(findMenu, "menus")                          \
     X(prepareWinMenu, "menus")                    \
     X(trackPopup, "menus")                        \
+    X(awGetScopeAll, "layers, groups and sheets") \
+    X(b0RedrawCellFigures, "layers, groups and sheets") \
+    X(awGridAxesOutline, "print and output") \
+    X(awKeepEyeAbovePlane, "print and output") \
+    X(aodpt1, "model display") \
     X(aoIdxInitPseudo, "model display") \
     X(aohlsw, "model display") \
     X(aodet1, "model display") \

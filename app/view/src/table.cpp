@@ -141,6 +141,9 @@ void clearSlot(WindowTable& t, int i)
     t.counters[i] = {};
     t.clipWords[i] = {};
     t.props[i].clear();
+    freePropItem(t, i);
+    t.planeBase[i] = {};
+    t.gridItems[i] = {};
     t.ownerData[i].reset();
 }
 
@@ -267,6 +270,7 @@ void resetAll()
     gReuse = {};
     resetCursor();
     resetViewPanel();
+    resetViewCommands();
 }
 
 }  // namespace kv::view

@@ -117,6 +117,16 @@ struct WindowTable {
     // The window-property store while the view commands keep none: (key, text) pairs.
     PerWin<std::vector<std::pair<std::string, std::string>>> props{};
 
+    // ---- view commands: the property item, the work plane's base frame and grid items ----
+    // The window's item in the property area (0 none); propArea stays the
+    // store switch (negative: a window without a store).
+    PerWin<int32_t> propItem{};
+    // The base frame the XY, YZ and ZX planes of the window derive from.
+    PerWin<std::array<double, 12>> planeBase{};
+    // Three display groups of 11 words (key, view box): 0 the grid
+    // subdivision, 1 the main grid, 2 the coordinate axes.
+    PerWin<std::array<int32_t, 33>> gridItems{};
+
     // ---- kept for other folders ---------------------------------------------------------------
     // What another folder keeps with a window and the core only carries (the
     // values a drawing's saved screen holds beyond these fields); dropped
