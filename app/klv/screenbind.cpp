@@ -367,6 +367,7 @@ void step(int32_t w, int32_t which, int32_t value)
         break;
     case kWinDisplayMenuEntry:
         if (exists(w)) {
+            awViewServices().setScaleTitle(w);
             awViewServices().updateWinTitle(w);
             awMenuRemoveWin(w);
             awMenuAddWin(w);
