@@ -29,6 +29,7 @@
 #include "hlwaz/status.h"
 #include "menus/menudb.h"
 #include "menus/native.h"
+#include "menus/paint.h"
 #include "menus/scripts.h"
 #include "view/checks.h"
 #include "window/winops.h"
@@ -356,10 +357,10 @@ void awUpdateWinMenuItem(int32_t n, const char* text, int32_t length)
         bnFindItemsByName(0, "", 0, &rest, 1, &none, &more);
     }
     if (count == 0 || item == 0) return;
+    // The caption record is rewritten in place (its on and off faces share it).
     int32_t face = 0;
-    if (bncdpr(text, length, 1, 0, &face) != 0 || face == 0) return;
-    bnLinkItem(item, 0, face);
-    bnLinkItem(item, 1, face);
+    bnItemFace(item, 0, &face);
+    if (face <= 0 || bncdpr(text, length, 1, 0, &face) != 0) return;
     bndtrw(menu, item, 1);
     if (n == awCurWin) bnCheckItem(menu, item, 1);
 }
