@@ -288,8 +288,8 @@ ViewServices defaults()
     d.awGridAxesOutline = [](int32_t, double*, int32_t, int32_t* words) -> int32_t { return *words = 0, 0; };
     d.awKeepEyeAbovePlane = [](int32_t, const double*) {};
     d.aodpt1 = [](int32_t, const double*, int32_t, int32_t, int32_t*, int32_t*) -> int32_t { return 0; };
-    d.awPutWinProp = kv::view::corePutWinProp;
-    d.awgvlp = kv::view::coreGetWinProp;
+    d.awPutWinProp = [](int32_t, const char*, const char*, int32_t) -> int32_t { return 1; };
+    d.awgvlp = [](int32_t, const char*, char*, int32_t, int32_t* length) -> int32_t { return *length = 0, 1; };
     d.B0SKHJ = d.bcApplyBackColors = noInt;
     d.fitOnOpen = d.viewLimitOn = d.keepTargetCentred = d.frameSetting = d.offscreenSetup = zero;
     d.zoomAboutCursor = []() -> int32_t { return -1; };

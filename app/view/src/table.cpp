@@ -140,7 +140,6 @@ void clearSlot(WindowTable& t, int i)
     t.glMode[i] = t.fromLayout[i] = t.reloadMark[i] = 0;
     t.counters[i] = {};
     t.clipWords[i] = {};
-    t.props[i].clear();
     freePropItem(t, i);
     t.planeBase[i] = {};
     t.gridItems[i] = {};

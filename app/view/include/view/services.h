@@ -598,7 +598,7 @@ struct ViewServices {
     // The schedule window docked beside the panes again; missing: nothing.
     void (*redockSchedule)(void);
     // Window-property store: awPutWinProp (0 stored) and awgvlp (0 found);
-    // missing: kept per window in the core.
+    // missing: 1 (nothing stored, nothing found).
     int32_t (*awPutWinProp)(int32_t n, const char* key, const char* text, int32_t length);
     int32_t (*awgvlp)(int32_t n, const char* key, char* out, int32_t capacity, int32_t* length);
     // B0SKHJ (the display objects of n's scope), bcApplyBackColors (n's

@@ -114,8 +114,6 @@ struct WindowTable {
     PerWin<int32_t> reloadMark{};
     PerWin<std::array<int32_t, 3>> counters{};
     PerWin<std::array<int32_t, 8>> clipWords{};
-    // The window-property store while the view commands keep none: (key, text) pairs.
-    PerWin<std::vector<std::pair<std::string, std::string>>> props{};
 
     // ---- view commands: the property item, the work plane's base frame and grid items ----
     // The window's item in the property area (0 none); propArea stays the
