@@ -30,6 +30,15 @@ constexpr int kWindows = 100;
 template <class T>
 using PerWin = std::array<T, kWindows>;
 
+// The words of a window's view options, counted from 0.
+enum ViewOption : size_t {
+    kOptProjection = 0,   // 1 parallel, 2 perspective
+    kOptDisplay = 1,      // 2 two-dimensional, 3 three-dimensional
+    kOptDepthMode = 2,
+    kOptDisplayMode = 5,
+    kOptLight = 7,
+};
+
 struct DamageBlock;    // draw modes and damage lists
 struct DeferredBlock;
 

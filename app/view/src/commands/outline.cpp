@@ -90,7 +90,7 @@ void gatherElements(int32_t n, double* buffer, int32_t capacity, int32_t& at, co
     const int32_t size = aoIdxWinSize(n);
     if (index == 0 || size <= 0) return;
     const WindowTable& t = T();
-    const bool solid = t.viewOptions[n - 1][1] == 3;
+    const bool solid = t.viewOptions[n - 1][kOptDisplay] == 3;
     const double* camera = t.viewFrame[n - 1].data();
     const auto& box = t.viewExtents[n - 1];
     std::vector<int32_t> groups(static_cast<size_t>(size) + kGroupEntryWords);

@@ -308,7 +308,7 @@ int32_t awSetScaleTitle(int32_t n)
     const int32_t onscreen = awCheckWinOnscreen(n);
     azerr = saved;
     const WindowTable& t = T();
-    if (onscreen != 0 || t.parentWin[n - 1] != 0 || t.viewOptions[n - 1][0] != 1) return 0;
+    if (onscreen != 0 || t.parentWin[n - 1] != 0 || t.viewOptions[n - 1][kOptProjection] != 1) return 0;
     const double s = t.viewScale[n - 1];
     if (!(s > 0)) return 0;
     const bool enlarged = s >= 1.0;
