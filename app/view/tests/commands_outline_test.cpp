@@ -235,8 +235,8 @@ TEST_F(Outline, SegmentCuts)
     for (const SegCase& c : kSegs) {
         int32_t out[4] = {};
         EXPECT_EQ(awClipSegment(rect, c.in.data(), out), c.result);
-        if (c.result >= 0)
-            for (int k = 0; k < 4; ++k) EXPECT_EQ(out[k], c.out[static_cast<size_t>(k)]);
+        if (c.result < 0) continue;
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(out[k], c.out[static_cast<size_t>(k)]);
     }
 }
 
