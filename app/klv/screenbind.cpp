@@ -16,7 +16,10 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <vector>
+#include <algorithm>
 
+#include "hlwaz/status.h"
 #include "shell/screenblocks.h"
 #include "shell/screenlayout.h"
 #include "shell/services.h"
@@ -32,6 +35,8 @@
 #include "view/table.h"
 #include "view/transform.h"
 #include "view/projection.h"
+#include "view/props.h"
+#include "view/workplane.h"
 #include "view/services.h"
 #include "view/viewkind.h"
 #include "window/frames.h"
@@ -116,6 +121,15 @@ void fromTable(int32_t w, Carried& c)
     P.area = {t.gridXMax[i], t.gridYMax[i], t.gridXMin[i], t.gridYMin[i]};
     P.pitch = t.gridPitch[i];
     P.orientation = t.workPlaneAxis[i];
+    P.frame2 = t.planeBase[i];
+    // The property item in the form the layout saves.
+    std::vector<int32_t> item(4096);
+    int32_t count = 0;
+    while (awGetWinPropItem(w, item.data(), static_cast<int32_t>(item.size()), &count) != 0 && item.size() < (1u << 20))
+        item.resize(item.size() * 2);
+    item.resize(static_cast<size_t>(count));
+    L.hasProperties = count > 0;
+    L.properties = std::move(item);
 }
 
 // The inverse of fromTable; a window just registered keeps its function's
@@ -160,6 +174,16 @@ void toTable(int32_t w, const Carried& c, bool keepNinthOption)
     t.gridYMin[i] = P.area[3];
     t.gridPitch[i] = P.pitch;
     t.workPlaneAxis[i] = P.orientation;
+    t.planeBase[i] = P.frame2;
+    if (L.hasProperties) {
+        std::vector<int32_t> now(L.properties.size() + 1);
+        int32_t count = 0;
+        const int32_t saved = azerr;
+        const bool same = awGetWinPropItem(w, now.data(), static_cast<int32_t>(now.size()), &count) == 0 &&
+                          std::equal(L.properties.begin(), L.properties.end(), now.begin(), now.begin() + count);
+        if (!same) awSetWinPropItem(w, L.properties.data(), static_cast<int32_t>(L.properties.size()));
+        azerr = saved;
+    }
 }
 
 // Writes what the shell may have changed in the records handed out back to
@@ -175,10 +199,14 @@ void flush(bool done = false)
     if (s.globalsHanded) {
         partnerMaster = s.globals.partnerMaster;
         layoutRestoring = s.globals.restoring;
+        if (!s.globals.propKeys.empty())
+            awSetPropKeys(s.globals.propKeys.data(), static_cast<int32_t>(s.globals.propKeys.size()));
         if (done) s.globalsHanded = false;
     }
     if (s.planesHanded) {
-        if ((s.planes.axes != 0) != (awAxisMarkOn() != 0)) awSetAxisMark(s.planes.axes);
+        awShowAxes = s.planes.axes != 0 ? 1 : 0;
+        awShowGrid = s.planes.grid != 0 ? 1 : 0;
+        std::memcpy(awCommonPlane, s.planes.frame.data(), sizeof awCommonPlane);
         if (done) s.planesHanded = false;
     }
     if (!done) return;
@@ -339,6 +367,7 @@ void step(int32_t w, int32_t which, int32_t value)
         break;
     case kWinDisplayMenuEntry:
         if (exists(w)) {
+            awViewServices().setScaleTitle(w);
             awViewServices().updateWinTitle(w);
             awMenuRemoveWin(w);
             awMenuAddWin(w);
@@ -373,13 +402,17 @@ void bindScreen(ShellServices& shell)
         State& s = S();
         s.globals.partnerMaster = partnerMaster;
         s.globals.restoring = layoutRestoring;
+        int32_t keys[10];
+        s.globals.propKeys.assign(keys, keys + awGetPropKeys(keys, 10));
         s.globalsHanded = true;
         return &s.globals;
     };
     shell.awGlobalWorkPlane = []() -> GlobalWorkPlane* {
         flush();
         State& s = S();
-        s.planes.axes = awAxisMarkOn();
+        s.planes.axes = awShowAxes;
+        s.planes.grid = awShowGrid;
+        std::memcpy(s.planes.frame.data(), awCommonPlane, sizeof awCommonPlane);
         s.planesHanded = true;
         return &s.planes;
     };
@@ -469,7 +502,11 @@ void bindScreen(ShellServices& shell)
     };
     shell.awShowAxes = [](int32_t w) {
         flush();
-        awShowAxisMark(w);
+        awRefreshAxes(w);
+    };
+    shell.awShowGrid = [](int32_t w) {
+        flush();
+        awRefreshGrid(w);
     };
     shell.awtdsp = [](int32_t w) {
         flush();

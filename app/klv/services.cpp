@@ -51,6 +51,7 @@
 #include "inputbind.h"
 #include "figsetbind.h"
 #include "layersbind.h"
+#include "viewcmdbind.h"
 #include "viewbind.h"
 #include "viewbind2.h"
 #include "viewmenus.h"
@@ -895,6 +896,7 @@ void bindShell()
     bindViewCursor();
     bindModelDisplay();
     bindConversion();
+    bindViewCommands();
     bindPointInput();
     bindTidy();
 }

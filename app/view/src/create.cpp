@@ -146,35 +146,6 @@ void corePlaceFrame(int32_t, kvui::Hwnd frame, kvui::Hwnd canvas, int32_t x, int
     if (canvas) kvui::moveWindow(canvas, 0, header, width, height - header, true);
 }
 
-int32_t corePutWinProp(int32_t n, const char* key, const char* text, int32_t length)
-{
-    const int i = slotOf(n);
-    if (i < 0 || !key || (length > 0 && !text) || length < 0) return 1;
-    auto& props = T().props[i];
-    const std::string value(text ? text : "", static_cast<size_t>(length));
-    for (auto& p : props)
-        if (p.first == key) {
-            p.second = value;
-            return 0;
-        }
-    props.emplace_back(key, value);
-    return 0;
-}
-
-int32_t coreGetWinProp(int32_t n, const char* key, char* out, int32_t capacity, int32_t* length)
-{
-    *length = 0;
-    const int i = slotOf(n);
-    if (i < 0 || !key) return 1;
-    for (const auto& p : T().props[i])
-        if (p.first == key) {
-            *length = std::min(static_cast<int32_t>(p.second.size()), std::max(capacity, 0));
-            std::memcpy(out, p.second.data(), static_cast<size_t>(*length));
-            return 0;
-        }
-    return 1;
-}
-
 void coreGetWinClip(int32_t n, int32_t* kind, int32_t* data)
 {
     const int i = slotOf(n);
@@ -403,6 +374,6 @@ void awFreeWinProps(int32_t n)
 {
     const int i = slotOf(n);
     if (i < 0) return;
-    T().props[i].clear();
+    freePropItem(T(), i);
     T().propArea[i] = 0;
 }

@@ -75,6 +75,13 @@ void resetCreation();
 void resetJournal();
 void resetMoveWin();
 
+// The view commands: a slot's property item given back to the area, and
+// their globals back to their start values (resetAll).
+void freePropItem(WindowTable& t, int i);
+void resetViewCommands();
+// The label of window n's 表示 item: its function's view name and n - 1 as "%2d".
+std::string winMenuLabel(int32_t func, int32_t n);
+
 // The band at the top of a view window's client rectangle above its drawing area.
 constexpr int32_t kHeaderBand = 18;
 
@@ -84,8 +91,6 @@ constexpr int32_t kHeaderBand = 18;
 void redrawWithoutJournal(int32_t n);
 void coreGetWinClip(int32_t n, int32_t* kind, int32_t* data);
 void coreSetWinClip(int32_t n, int32_t kind, const int32_t* data);
-int32_t corePutWinProp(int32_t n, const char* key, const char* text, int32_t length);
-int32_t coreGetWinProp(int32_t n, const char* key, char* out, int32_t capacity, int32_t* length);
 int32_t coreOpenFrame(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height, kvui::Hwnd* frame,
                       kvui::Hwnd* canvas);
 void coreCloseFrame(int32_t n, kvui::Hwnd frame);

@@ -282,8 +282,14 @@ ViewServices defaults()
     d.getWinClip = kv::view::coreGetWinClip;
     d.setWinClip = kv::view::coreSetWinClip;
     d.redockSchedule = noVoid;
-    d.awPutWinProp = kv::view::corePutWinProp;
-    d.awgvlp = kv::view::coreGetWinProp;
+    // view commands I
+    d.awGetScopeAll = zero;
+    d.b0RedrawCellFigures = noInt;
+    d.awGridAxesOutline = [](int32_t, double*, int32_t, int32_t* words) -> int32_t { return *words = 0, 0; };
+    d.awKeepEyeAbovePlane = [](int32_t, const double*) {};
+    d.aodpt1 = [](int32_t, const double*, int32_t, int32_t, int32_t*, int32_t*) -> int32_t { return 0; };
+    d.awPutWinProp = [](int32_t, const char*, const char*, int32_t) -> int32_t { return 1; };
+    d.awgvlp = [](int32_t, const char*, char*, int32_t, int32_t* length) -> int32_t { return *length = 0, 1; };
     d.B0SKHJ = d.bcApplyBackColors = noInt;
     d.fitOnOpen = d.viewLimitOn = d.keepTargetCentred = d.frameSetting = d.offscreenSetup = zero;
     d.zoomAboutCursor = []() -> int32_t { return -1; };
@@ -623,6 +629,11 @@ ViewServices defaults()
     X(findMenu, "menus")                          \
     X(prepareWinMenu, "view commands")            \
     X(trackPopup, "menus")                        \
+    X(awGetScopeAll, "layers, groups and sheets") \
+    X(b0RedrawCellFigures, "layers, groups and sheets") \
+    X(awGridAxesOutline, "print and output") \
+    X(awKeepEyeAbovePlane, "print and output") \
+    X(aodpt1, "model display") \
     X(aoIdxInitPseudo, "model display") \
     X(aohlsw, "model display") \
     X(aodet1, "model display") \

@@ -141,7 +141,9 @@ void clearSlot(WindowTable& t, int i)
     t.glMode[i] = t.fromLayout[i] = t.reloadMark[i] = 0;
     t.counters[i] = {};
     t.clipWords[i] = {};
-    t.props[i].clear();
+    freePropItem(t, i);
+    t.planeBase[i] = {};
+    t.gridItems[i] = {};
     t.ownerData[i].reset();
 }
 
@@ -269,6 +271,7 @@ void resetAll()
     gReuse = {};
     resetCursor();
     resetViewPanel();
+    resetViewCommands();
 }
 
 }  // namespace kv::view

@@ -66,6 +66,9 @@ int32_t storeLabel(int32_t n, const std::string& label)
 }
 
 }  // namespace
+
+std::string winMenuLabel(int32_t func, int32_t n) { return numbered(func, n); }
+
 }  // namespace kv::view
 
 using namespace kv::view;

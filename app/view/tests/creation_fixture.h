@@ -10,6 +10,7 @@
 #include "view/create.h"
 #include "view/fitzoom.h"
 #include "view/journal.h"
+#include "view/props.h"
 #include "window/tables.h"
 
 namespace creation_fixture {
@@ -62,7 +63,7 @@ protected:
     static ViewServices services()
     {
         awSetViewServices(nullptr);
-        defaultPut() = awViewServices().awPutWinProp;
+        defaultPut() = awPutWinProp;
         ViewServices s{};
         s.mainFrame = [] { return seen().main; };
         s.slotRootWindow = [](int32_t which) { return seen().roots[which == 0 ? 0 : 1]; };
@@ -85,6 +86,7 @@ protected:
             if (seen().refuseProps) return 1;
             return defaultPut()(n, key, text, length);
         };
+        s.awgvlp = awgvlp;
         s.aoGetDispBox = [](int32_t, int32_t, double* box) -> int32_t {
             std::copy(seen().dispBox, seen().dispBox + 6, box);
             return seen().dispBox[3] < seen().dispBox[0] ? 1 : 0;

@@ -523,6 +523,25 @@ struct ViewServices {
     void (*prepareWinMenu)(int32_t n);
     int32_t (*trackPopup)(int32_t mode, int32_t menu, int32_t sub);
 
+    // ---- View commands I: what the work planes, outlines and tripod reach ----
+    // awGetScopeAll (1 every window of the drawing, 0 the current window
+    // only) and b0RedrawCellFigures (the building figures of the model cells
+    // in n); missing: 0, nothing.
+    int32_t (*awGetScopeAll)(void);
+    void (*b0RedrawCellFigures)(int32_t n);
+    // awGridAxesOutline: the coordinate axes and the grid range's outline of
+    // n as a stream of at most capacity words (34 are asked for); 0.
+    // Missing: 0 words, 0.
+    int32_t (*awGridAxesOutline)(int32_t n, double* out, int32_t capacity, int32_t* words);
+    // awKeepEyeAbovePlane: a plan window's eye kept at its height above the
+    // plane (12 doubles); missing: nothing.
+    void (*awKeepEyeAbovePlane)(int32_t n, const double* plane);
+    // aodpt1: a record list (words 8-byte words) shown at once as the
+    // temporary display item *key of n (a non-zero key reused), its view box
+    // into box (10 words); 0, 10 when n's display could not be prepared.
+    // Missing: nothing shown, *key kept, 0.
+    int32_t (*aodpt1)(int32_t n, const double* records, int32_t words, int32_t zero, int32_t* key, int32_t* box);
+
     // ---- window creation, fitting and the window journal -----------------------------------------
     // Model display: aoIdxInitPseudo (the fixed pseudo entries of a new
     // window's index), aohlsw (selection highlight, mode 0 draws), aodet1
@@ -579,7 +598,7 @@ struct ViewServices {
     // The schedule window docked beside the panes again; missing: nothing.
     void (*redockSchedule)(void);
     // Window-property store: awPutWinProp (0 stored) and awgvlp (0 found);
-    // missing: kept per window in the core.
+    // missing: 1 (nothing stored, nothing found).
     int32_t (*awPutWinProp)(int32_t n, const char* key, const char* text, int32_t length);
     int32_t (*awgvlp)(int32_t n, const char* key, char* out, int32_t capacity, int32_t* length);
     // B0SKHJ (the display objects of n's scope), bcApplyBackColors (n's

@@ -30,6 +30,15 @@ constexpr int kWindows = 100;
 template <class T>
 using PerWin = std::array<T, kWindows>;
 
+// The words of a window's view options, counted from 0.
+enum ViewOption : size_t {
+    kOptProjection = 0,   // 1 parallel, 2 perspective
+    kOptDisplay = 1,      // 2 two-dimensional, 3 three-dimensional
+    kOptDepthMode = 2,
+    kOptDisplayMode = 5,
+    kOptLight = 7,
+};
+
 struct DamageBlock;    // draw modes and damage lists
 struct DeferredBlock;
 
@@ -114,8 +123,16 @@ struct WindowTable {
     PerWin<int32_t> reloadMark{};
     PerWin<std::array<int32_t, 3>> counters{};
     PerWin<std::array<int32_t, 8>> clipWords{};
-    // The window-property store while the view commands keep none: (key, text) pairs.
-    PerWin<std::vector<std::pair<std::string, std::string>>> props{};
+
+    // ---- view commands: the property item, the work plane's base frame and grid items ----
+    // The window's item in the property area (0 none); propArea stays the
+    // store switch (negative: a window without a store).
+    PerWin<int32_t> propItem{};
+    // The base frame the XY, YZ and ZX planes of the window derive from.
+    PerWin<std::array<double, 12>> planeBase{};
+    // Three display groups of 11 words (key, view box): 0 the grid
+    // subdivision, 1 the main grid, 2 the coordinate axes.
+    PerWin<std::array<int32_t, 33>> gridItems{};
 
     // ---- kept for other folders ---------------------------------------------------------------
     // What another folder keeps with a window and the core only carries (the

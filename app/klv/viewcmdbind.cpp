@@ -1,0 +1,67 @@
+// Binds the view commands' first share: titles from the window property
+// store, work planes with their grids and axes, overlay clipping and the
+// axis tripod.
+#include "viewcmdbind.h"
+
+#include <algorithm>
+
+#include "db/coordsys.h"
+#include "hlwaz/status.h"
+#include "view/outline.h"
+#include "view/props.h"
+#include "view/services.h"
+#include "view/workplane.h"
+
+namespace klvstart {
+namespace {
+
+// The default plane of n's function carried from the current system into
+// the document's work frame.
+int32_t defaultPlaneFrame(int32_t n, double* frame)
+{
+    awDefaultPlane(n, frame);
+    int32_t work = 0;
+    a7GetWorkFrame(&work);
+    const int32_t current = a7CurrentCoordSystem();
+    if (work != 0 && current != 0 && work != current) {
+        const int32_t saved = azerr;
+        a7PointsBetween(current, frame, 1, work, frame);
+        a7NormalsBetween(current, frame + 3, 3, work, frame + 3);
+        azerr = saved;
+    }
+    return 0;
+}
+
+// The core's overlay item: an 11-word header whose word 11 counts the data.
+int32_t clipItem(int32_t n, int32_t* item, int32_t capacity)
+{
+    int32_t length = 11 + std::max(item[10], 0);
+    const int32_t r = AWCLIP(n, item, capacity, &length);
+    if (r > 0) return r;
+    if (length == 0) item[10] = 0;
+    return r;
+}
+
+}  // namespace
+
+void bindViewCommands()
+{
+    ViewServices view = awViewServices();
+    view.setScaleTitle = [](int32_t n) { awSetScaleTitle(n); };
+    view.updateWinTitle = [](int32_t n) { awRefreshWinTitle(n); };
+    view.awPutWinProp = awPutWinProp;
+    view.awgvlp = awgvlp;
+    view.commonWorkPlane = awGetCommonPlane;
+    view.setCommonWorkPlane = awSetCommonPlane;
+    view.workPlaneState = awGetPlaneState;
+    view.selectWorkPlane = [](int32_t n, int32_t common, int32_t plane) { awSwitchPlane(n, common, plane); };
+    view.defaultPlaneFrame = defaultPlaneFrame;
+    view.setWorkPlane = awSetWinPlane;
+    view.matchStdPlane = awPlaneKindOf;
+    view.gridShown = [](int32_t, int32_t) -> int32_t { return awShowGrid != 0 ? 1 : 0; };
+    view.axisMarkStream = awBuildTripod;
+    view.clipItem = clipItem;
+    awSetViewServices(&view);
+}
+
+}  // namespace klvstart

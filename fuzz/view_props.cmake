@@ -1,0 +1,1 @@
+kv_fuzz(view_props LINK kvview)
