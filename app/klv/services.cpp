@@ -30,7 +30,8 @@
 //                           bindModelDisplay (element indexes and the
 //                           display journal, displaybind.cpp), bindConversion
 //                           (the display conversion, convertbind.cpp),
-//                           bindPointInput
+//                           bindViewCommands (titles, work planes, outlines,
+//                           viewcmdbind.cpp), bindPointInput
 //                           (the point input, inputbind.cpp) and bindTidy
 //                           (built routines for the entries that waited for
 //                           them, tidybind.cpp)
