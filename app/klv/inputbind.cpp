@@ -132,6 +132,8 @@ void bindPointInput()
     ViewServices view = awViewServices();
     view.pointPick = aqPick;
     view.pointSnap = aqPointSnap;
+    // The acceleration panel's wait: the next event, no pick, no snap.
+    view.pointInput = aqPoint;
     view.lastPointState = aqGetLastPointState;
     view.pickedPoints = pickedPoints;
     view.pickElements = [](int32_t n, const double* point, int32_t event, int32_t* keys, int32_t capacity,

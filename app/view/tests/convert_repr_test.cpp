@@ -6,6 +6,7 @@
 
 #include "convert_fixture.h"
 #include "graphics/agoptions.h"
+#include "graphics/texcoords.h"
 #include "hlwa4/namedset.h"
 #include "view/members.h"
 #include "view/repr.h"
@@ -274,6 +275,8 @@ TEST(TexAngle, DirectionOfTheFigureAboutTheNormal)
     const Words s = cat({map, {ints(74, 2), ints(1, 3), ints(0)}, wall});
     aoTexAngle(s.data(), static_cast<int32_t>(s.size()));
     EXPECT_NEAR(aoGetTexAngle(), 270.0, 1e-9);
+    // The generators read the same word.
+    EXPECT_NEAR(AgTexAngle, 270.0, 1e-9);
 }
 
 }  // namespace convert_repr_test

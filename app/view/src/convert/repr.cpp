@@ -18,6 +18,7 @@
 #include "db/readsettings.h"
 #include "graphics/agoptions.h"
 #include "graphics/outlines.h"
+#include "graphics/texcoords.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwa6/tolerance.h"
@@ -75,7 +76,6 @@ struct Bracket {
     int32_t mode = 0;
 };
 Bracket gBracket;
-double gTexAngle = 0.0;
 
 int32_t intOption(int32_t n)
 {
@@ -261,8 +261,14 @@ int32_t aoMemberAttrClose(double* buf, int32_t capacity, int32_t* nWords)
     return 0;
 }
 
-double aoGetTexAngle(void) { return gTexAngle; }
-void aoSetTexAngle(double degrees) { gTexAngle = degrees; }
+// The angle has one owner, the graphics library, whose generators read it.
+double aoGetTexAngle(void)
+{
+    double degrees = 0;
+    agGetTexAngle(&degrees);
+    return degrees;
+}
+void aoSetTexAngle(double degrees) { agSetTexAngle(degrees); }
 
 void aoTexAngle(const double* stream, int32_t n)
 {
@@ -341,7 +347,7 @@ void aoTexAngle(const double* stream, int32_t n)
             if (m_a6vag3v(u, d, normal, &a) == 0) {
                 double deg = a * 180.0 / M_PI;
                 if (deg < 0) deg += 360.0;
-                gTexAngle = deg;
+                agSetTexAngle(deg);
             }
             return;
         }
@@ -360,7 +366,7 @@ void aoTexAngle(const double* stream, int32_t n)
         deg = -deg;
         if (deg < 0) deg += 360.0;
     }
-    gTexAngle = deg;
+    agSetTexAngle(deg);
 }
 
 KV_END_C
