@@ -1,5 +1,6 @@
 // Fuzz entry point: dimension elements as drawings deliver them, as
-// arbitrary words through the 3D dimension generators. Byte 0 picks the
+// arbitrary words through the 3D dimension generators (linear, diameter and
+// radius) and the value refresh. Byte 0 picks the
 // engine's options (value texts kept as elements or not, colours and widths
 // ignored, terminators off, box modes, group mode), byte 1 the output room;
 // the rest are the element's words, its count made to match. Every buffer is
@@ -55,6 +56,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<double> out(static_cast<size_t>(room));
     int32_t written = 0;
     if (agDimLinear(element.data(), out.data(), room, &written) == 0 && (written < 0 || written > room)) __builtin_trap();
+    for (int32_t code : {142, 143}) {
+        element[0] = kv::db::makeHeader(code, static_cast<int32_t>(words));
+        if (agDimCircle(element.data(), out.data(), room, &written) == 0 && (written < 0 || written > room))
+            __builtin_trap();
+    }
+    // The refresh writes into the element: a copy each.
+    std::vector<double> copy = element;
+    agDimCircleValue(copy.data());
+    copy = element;
+    copy[0] = kv::db::makeHeader(140, static_cast<int32_t>(words));
+    agDimSegLengths(copy.data());
     agSetIntOption(12, 0);
     AgDimGroupMode = 0;
     return 0;

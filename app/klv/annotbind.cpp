@@ -68,6 +68,7 @@ void bindAnnotation() {
     generators.agDimValueText = agDimValueText;
     generators.agDimValueTextW = agDimValueTextW;
     generators.agDimLinear = agDimLinear;
+    generators.agDimCircle = agDimCircle;
     agSetGenerators(&generators);
 
     GraphicsServices graphics = graphicsServices();

@@ -231,4 +231,98 @@ TEST_F(Dims, BracketsGroupsAndBoxModes)
     EXPECT_EQ(agDimLinear(damaged.data(), out.data(), 4000, &w), 5);
 }
 
+// A diameter (142) or radius (143) dimension of a circle (or an arc when
+// radius is given negative and arc is true) about the origin along Dv.
+Words circular(int32_t code, double r, int32_t valueMode, ArrowMarker m, bool arc = false, double stored = 0)
+{
+    Words e{0, makeHeader(46, kAttrWords)};
+    Words attrs(kAttrWords, 0.0);
+    const uint8_t flags = 2;
+    std::memcpy(attrs.data(), &flags, 1);
+    e.insert(e.end(), attrs.begin(), attrs.end());
+    e.insert(e.end(), {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1});
+    e.push_back(3);  // g
+    double words[2] = {0, 0};
+    std::memcpy(words, &m, sizeof m);
+    e.push_back(words[0]);
+    e.push_back(words[1]);
+    e.insert(e.end(), {1, 0, 0});  // Dv
+    if (arc) {
+        e.insert(e.end(), {makeHeader(11, 14), std::fabs(r), 0, 0, 0, std::fabs(r), 0, 0, 0, 0, r, 0, 0, 1, 0.3});
+    } else {
+        e.insert(e.end(), {makeHeader(10, 11), r, 0, 0, 0, 0, 0, r, 0, 0, 1, 0.3});
+    }
+    e.push_back(intPair(valueMode, 0));
+    e.push_back(stored);
+    e[0] = makeHeader(code, static_cast<int32_t>(e.size() - 1));
+    return e;
+}
+
+TEST_F(Dims, DiameterAndRadius)
+{
+    Words out(4000);
+    int32_t w = 0;
+    const ArrowMarker head{1, 0, 1, 1};
+    // Radius 5: the text "ｒ5", a line from (5, 0, 0) to the centre, one terminator.
+    ASSERT_EQ(agDimCircle(circular(143, 5, 1, head).data(), out.data(), 4000, &w), 0);
+    auto els = elements(out.data(), w);
+    ASSERT_EQ(els.size(), 3u);
+    EXPECT_EQ(els[0].first, 47);
+    EXPECT_EQ(textOf(out.data()), "\x82\x92" "5");
+    // Beside the middle of the radius line, g up the frame's Y axis.
+    EXPECT_EQ(Words(out.begin() + 6, out.begin() + 9), (Words{2.5, 3, 0}));
+    const double* seg = out.data() + els[0].second + 1;
+    EXPECT_EQ(code(seg), 5);
+    EXPECT_EQ(Words(seg + 1, seg + 7), (Words{5, 0, 0, 0, 0, 0}));
+    // Diameter: 10, across, a terminator at each end.
+    ASSERT_EQ(agDimCircle(circular(142, 5, 1, head).data(), out.data(), 4000, &w), 0);
+    els = elements(out.data(), w);
+    ASSERT_EQ(els.size(), 4u);
+    EXPECT_EQ(textOf(out.data()), "\x83\xD3" "10");
+    seg = out.data() + els[0].second + 1;
+    EXPECT_EQ(Words(seg + 1, seg + 7), (Words{5, 0, 0, -5, 0, 0}));
+    // A closed triangle shortens the line by its cut at both ends.
+    ASSERT_EQ(agDimCircle(circular(142, 5, 0, ArrowMarker{6, 0, 1, 1}).data(), out.data(), 4000, &w), 0);
+    EXPECT_EQ(Words(out.begin() + 1, out.begin() + 7), (Words{4, 0, 0, -4, 0, 0}));
+    // A clockwise arc measures its radius's size; mode -1 shows the stored value.
+    ASSERT_EQ(agDimCircle(circular(143, -7, 1, head, true).data(), out.data(), 4000, &w), 0);
+    EXPECT_EQ(textOf(out.data()), "\x82\x92" "7");
+    ASSERT_EQ(agDimCircle(circular(142, 5, -1, head, false, 12).data(), out.data(), 4000, &w), 0);
+    EXPECT_EQ(textOf(out.data()), "\x83\xD3" "12");
+    // Another code or curve: 5.
+    Words wrong = circular(142, 5, 1, head);
+    wrong[0] = makeHeader(141, count(wrong.data()));
+    EXPECT_EQ(agDimCircle(wrong.data(), out.data(), 4000, &w), 5);
+    Words notCurve = circular(142, 5, 1, head);
+    notCurve[kAttrWords + 2 + 12 + 6] = makeHeader(5, 11);
+    EXPECT_EQ(agDimCircle(notCurve.data(), out.data(), 4000, &w), 5);
+}
+
+TEST_F(Dims, MeasuredValuesAreFrozenIntoTheElement)
+{
+    Words lin = linear({{0, 0, 0, 1, 1}, {300, 0, 0, 1, 1}, {800, 0, 0, 1, 1}, {900, 0, 0, 1, 3}},
+                       ArrowMarker{0, 0, 0, 0});
+    const int32_t F = kAttrWords + 2;
+    auto rec = [&](int32_t i) { return lin.data() + F + 25 + 9 * i; };
+    rec(3)[5] = 42;
+    ASSERT_EQ(agDimSegLengths(lin.data()), 0);
+    EXPECT_EQ(kv::db::lowInt(rec(0) + 4), 2);
+    EXPECT_EQ(rec(0)[5], 300);
+    EXPECT_EQ(kv::db::lowInt(rec(1) + 4), 2);
+    EXPECT_EQ(rec(1)[5], 500);
+    EXPECT_EQ(kv::db::lowInt(rec(2) + 4), 2);
+    EXPECT_EQ(rec(2)[5], 100);
+    EXPECT_EQ(kv::db::lowInt(rec(3) + 4), 3);  // the last record's value is not used
+    EXPECT_EQ(rec(3)[5], 42);
+    Words arc = circular(143, -7, 1, ArrowMarker{1, 0, 1, 1}, true);
+    ASSERT_EQ(agDimCircleValue(arc.data()), 0);
+    EXPECT_EQ(kv::db::lowInt(&arc[arc.size() - 2]), 2);
+    EXPECT_EQ(arc.back(), 7);
+    Words diam = circular(142, 5, 2, ArrowMarker{1, 0, 1, 1}, false, 1);
+    ASSERT_EQ(agDimCircleValue(diam.data()), 0);
+    EXPECT_EQ(diam.back(), 1);  // mode 2 keeps its value
+    diam[0] = makeHeader(140, count(diam.data()));
+    EXPECT_EQ(agDimCircleValue(diam.data()), 5);
+}
+
 }  // namespace dims_test

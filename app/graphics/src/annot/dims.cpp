@@ -1,7 +1,8 @@
 // 3D dimensions: the rules the generators share (value text elements from
 // the dimension's template, attribute brackets around each part, the
-// terminator in drawing units, the group wrapper, box modes) and the linear
-// dimension generator (140).
+// terminator in drawing units, the group wrapper, box modes), the linear
+// (140), diameter and radius (142, 143) generators, and the refresh that
+// freezes measured values into the elements.
 //
 // Invariants
 //  - Every element word read lies inside the element's count; a damaged
@@ -19,6 +20,7 @@
 #include "graphics/annotation.h"
 #include "graphics/boxes.h"
 #include "graphics/text.h"
+#include "hlwa6/coordsys.h"
 #include "hlwa6/line3.h"
 #include "hlwa6/matrix.h"
 #include "hlwa6/tolerance.h"
@@ -203,6 +205,55 @@ int32_t valueText(const Template& t, int32_t valueMode, double value, int32_t ki
     return 0;
 }
 
+// The curve of a diameter or radius dimension at word F + 18: centre,
+// |radius|, normal, and the word of its value mode; false when the curve is
+// neither a circle nor an arc or the element ends inside it.
+struct DimCurve {
+    const double* centre = nullptr;
+    const double* normal = nullptr;
+    double radius = 0;
+    int32_t modeWord = 0;
+};
+
+bool readDimCurve(const Template& t, DimCurve& c)
+{
+    const int32_t at = t.F + 18;
+    if (at > t.count) return false;
+    const double* curve = t.e + at;
+    const int32_t code = kv::db::headerCode16(curve);
+    int32_t length = 0;
+    if (code == 10) {
+        length = 12;
+        c.centre = curve + 4, c.radius = std::fabs(curve[7]), c.normal = curve + 8;
+    } else if (code == 11) {
+        length = 15;
+        c.centre = curve + 7, c.radius = std::fabs(curve[10]), c.normal = curve + 11;
+    } else {
+        return false;
+    }
+    c.modeWord = at + length;
+    return c.modeWord + 1 <= t.count;
+}
+
+// Projections of the linear dimension's points onto its line along Av; a
+// point whose extension misses the line keeps the previous projection.
+int32_t linearPoints(const double* e, int32_t F, int32_t records, std::vector<double>& P)
+{
+    const double* S = e + F + 16;
+    const double* Lv = e + F + 19;
+    const double* Av = e + F + 22;
+    P.assign(3 * static_cast<size_t>(std::max(records, 1)), 0.0);
+    for (int32_t i = 0; i < records; ++i) {
+        const double* q = e + F + 25 + 9 * static_cast<int64_t>(i);
+        int32_t kind = 0;
+        double p[3];
+        if (m_a63cc1v(S, Lv, q, Av, p, &kind) != 0) return 9;
+        const double* use = kind == 1 ? p : i > 0 ? &P[3 * (i - 1)] : q;
+        std::copy(use, use + 3, &P[3 * i]);
+    }
+    return 0;
+}
+
 bool segment(DimOut& o, const double* a, const double* b)
 {
     if (o.room() < 7) return false;
@@ -265,16 +316,8 @@ int32_t agDimLinear(const double* element, double* out, int32_t capacity, int32_
     std::copy(z, z + 3, frame + 9);
     if (m_a6tim3(frame, inverse) != 0) return kv::fail(9);
 
-    // Projections of the points onto the dimension line along Av.
-    std::vector<double> P(3 * static_cast<size_t>(std::max(records, 1)));
-    for (int32_t i = 0; i < records; ++i) {
-        int32_t kind = 0;
-        double p[3];
-        if (m_a63cc1v(S, Lv, rec(i), Av, p, &kind) != 0) return kv::fail(9);
-        // A point whose extension misses the line keeps the previous projection.
-        const double* use = kind == 1 ? p : i > 0 ? &P[3 * (i - 1)] : rec(i);
-        std::copy(use, use + 3, &P[3 * i]);
-    }
+    std::vector<double> P;
+    if (linearPoints(e, F, records, P) != 0) return kv::fail(9);
 
     DimOut o(out, capacity);
     const bool group = AgDimGroupMode > 0;
@@ -390,5 +433,144 @@ int32_t agDimLinear(const double* element, double* out, int32_t capacity, int32_
         out[0] = makeHeader(68, words - 1);
     }
     *written = words;
+    return 0;
+}
+
+int32_t agDimCircle(const double* element, double* out, int32_t capacity, int32_t* written)
+{
+    if (written) *written = 0;
+    if (!element || !out || !written) return kv::fail(2);
+    const int32_t code = kv::db::headerCode16(element);
+    if (code != 142 && code != 143) return kv::fail(5);
+    const bool diameter = code == 142;
+    Template t;
+    if (!readTemplate(element, t) || t.count < t.F + 18) return kv::fail(5);
+    DimCurve curve;
+    if (!readDimCurve(t, curve)) return kv::fail(5);
+    const int32_t F = t.F;
+    const double* e = element;
+    const double g = e[F + 12];
+    ArrowMarker stored;
+    std::memcpy(&stored, e + F + 13, sizeof stored);
+    const int32_t decimals = highInt(e + F + 14);
+    const double* Dv = e + F + 15;
+    const double* C = curve.centre;
+    const double r = curve.radius;
+    const int32_t valueMode = lowInt(e + curve.modeWord), positionMode = highInt(e + curve.modeWord);
+    const bool terminators = intOption(29) == 0;
+    ArrowMarker m{};
+    double cut = 0;
+    if (terminators) {
+        agDimMarkerScale(&stored, &m);
+        agMarkerExtent(&m, &cut);
+    }
+    DimOut o(out, capacity);
+    const bool group = AgDimGroupMode > 0;
+    if (group) {
+        if (o.room() < 2) return kv::fail(1);
+        o.put(0), o.put(intPair(code, 0));
+    }
+    const int32_t first = o.used();
+    const bool box2 = intOption(12) == 2;
+
+    if (valueMode != 0) {
+        const Bracket b = bracketOf(Part::Texts, t.stroke);
+        if (!box2 && !pushBracket(o, b)) return kv::fail(1);
+        const double value = valueMode == 1 ? (diameter ? 2 * r : r) : e[curve.modeWord + 1];
+        double origin[3];
+        if (positionMode != 1) {
+            const double* Y = e + F + 6;
+            for (int k = 0; k < 3; ++k) origin[k] = C[k] + g * Y[k] + (diameter ? 0.0 : r / 2 * Dv[k]);
+        } else {
+            std::copy(e + F, e + F + 3, origin);
+        }
+        if (const int32_t st = valueText(t, valueMode, value, diameter ? 1 : 2, decimals, origin, nullptr, o))
+            return kv::fail(st);
+        if (!box2 && !pullBracket(o, b)) return kv::fail(1);
+    }
+
+    double P1[3], P2[3];
+    for (int k = 0; k < 3; ++k) P1[k] = C[k] + r * Dv[k], P2[k] = diameter ? C[k] - r * Dv[k] : C[k];
+    const Bracket lines = bracketOf(Part::Lines, true);
+    if (!box2 && !pushBracket(o, lines)) return kv::fail(1);
+    const int32_t seg = o.used();
+    if (!segment(o, P1, P2)) return kv::fail(1);
+    if (!box2 && !pullBracket(o, lines)) return kv::fail(1);
+
+    if (terminators) {
+        const Bracket b = bracketOf(Part::Terminators, true);
+        if (!box2 && !pushBracket(o, b)) return kv::fail(1);
+        double frame[12], inverse[12];
+        m_a6tmxz(C, Dv, curve.normal, frame);
+        if (m_a6tim3(frame, inverse) != 0) return kv::fail(9);
+        const double ends[6] = {P1[0], P1[1], P1[2], P2[0], P2[1], P2[2]};
+        double p[4];
+        m_a6tr32(frame, ends, 2, p);
+        std::vector<double> scratch(1000);
+        auto shape = [&](const double* tip, const double* ref, const ArrowMarker& mk) -> int32_t {
+            int32_t w = 0;
+            if (const int32_t st = agArrowShape(tip, ref, &mk, 1.0, scratch.data(), 1000, &w)) return st;
+            int32_t lifted = 0;
+            if (const int32_t st = a7Transform2d(inverse, scratch.data(), w, o.at(o.used()), o.room(), &lifted))
+                return st;
+            o.advance(lifted);
+            return 0;
+        };
+        if (const int32_t st = shape(p, p + 2, m)) return kv::fail(st);
+        for (int k = 0; k < 3; ++k) out[seg + 1 + k] -= cut * Dv[k];
+        if (diameter) {
+            ArrowMarker m2 = m;
+            const int32_t base = m2.kind % 128;
+            if (base == 2 || base == 3) m2.kind = static_cast<int16_t>(m2.kind - base + (base == 2 ? 3 : 2));
+            if (const int32_t st = shape(p + 2, p, m2)) return kv::fail(st);
+            for (int k = 0; k < 3; ++k) out[seg + 4 + k] += cut * Dv[k];
+        }
+        if (!box2 && !pullBracket(o, b)) return kv::fail(1);
+    }
+    if (intOption(12) > 0 && o.used() > first) {
+        double box[6];
+        if (const int32_t st = agBoxElements3(o.at(first), o.used() - first, box, 1)) return kv::fail(st);
+    }
+    if (box2) return 0;
+    const int32_t words = o.used();
+    if (group) {
+        if (words <= 2) return 0;
+        out[0] = makeHeader(68, words - 1);
+    }
+    *written = words;
+    return 0;
+}
+
+int32_t agDimSegLengths(double* element)
+{
+    if (!element) return kv::fail(2);
+    Template t;
+    if (!readTemplate(element, t) || t.count < t.F + 24) return kv::fail(5);
+    const int32_t records = (t.count - (t.F + 24)) / 9;
+    std::vector<double> P;
+    if (linearPoints(element, t.F, records, P) != 0) return kv::fail(9);
+    for (int32_t i = 1; i < records; ++i) {
+        double* r = element + t.F + 25 + 9 * static_cast<int64_t>(i - 1);
+        if (lowInt(r + 4) != 1) continue;
+        const double* a = &P[3 * (i - 1)];
+        const double* b = &P[3 * i];
+        r[4] = intPair(2, highInt(r + 4));
+        r[5] = std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) + (b[2] - a[2]) * (b[2] - a[2]));
+    }
+    return 0;
+}
+
+int32_t agDimCircleValue(double* element)
+{
+    if (!element) return kv::fail(2);
+    const int32_t code = kv::db::headerCode16(element);
+    if (code != 142 && code != 143) return kv::fail(5);
+    Template t;
+    DimCurve curve;
+    if (!readTemplate(element, t) || !readDimCurve(t, curve)) return kv::fail(5);
+    double* mode = element + curve.modeWord;
+    if (lowInt(mode) != 1) return 0;
+    *mode = intPair(2, highInt(mode));
+    mode[1] = code == 142 ? 2 * curve.radius : curve.radius;
     return 0;
 }
