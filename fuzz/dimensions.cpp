@@ -1,6 +1,6 @@
 // Fuzz entry point: dimension elements as drawings deliver them, as
-// arbitrary words through the 3D dimension generators (linear, diameter and
-// radius) and the value refresh. Byte 0 picks the
+// arbitrary words through the 3D dimension generators (linear, angle,
+// diameter and radius) and the value refresh. Byte 0 picks the
 // engine's options (value texts kept as elements or not, colours and widths
 // ignored, terminators off, box modes, group mode), byte 1 the output room;
 // the rest are the element's words, its count made to match. Every buffer is
@@ -61,9 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (agDimCircle(element.data(), out.data(), room, &written) == 0 && (written < 0 || written > room))
             __builtin_trap();
     }
+    element[0] = kv::db::makeHeader(141, static_cast<int32_t>(words));
+    if (aghsua(element.data(), out.data(), room, &written) == 0 && (written < 0 || written > room)) __builtin_trap();
     // The refresh writes into the element: a copy each.
     std::vector<double> copy = element;
     agDimCircleValue(copy.data());
+    copy = element;
+    copy[0] = kv::db::makeHeader(141, static_cast<int32_t>(words));
+    agDimAngleValue(copy.data());
     copy = element;
     copy[0] = kv::db::makeHeader(140, static_cast<int32_t>(words));
     agDimSegLengths(copy.data());

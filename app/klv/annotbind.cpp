@@ -69,6 +69,7 @@ void bindAnnotation() {
     generators.agDimValueTextW = agDimValueTextW;
     generators.agDimLinear = agDimLinear;
     generators.agDimCircle = agDimCircle;
+    generators.aghsua = aghsua;
     agSetGenerators(&generators);
 
     GraphicsServices graphics = graphicsServices();

@@ -325,4 +325,103 @@ TEST_F(Dims, MeasuredValuesAreFrozenIntoTheElement)
     EXPECT_EQ(agDimCircleValue(diam.data()), 5);
 }
 
+// An angle dimension of legs from the origin toward a and b (both in XY).
+// Position mode 1 keeps the template's frame (placing the text measures it
+// with the fonts, which these tests do not set up).
+Words angular(const double* a, const double* b, const double* side, int32_t c1, int32_t c2, int32_t valueMode,
+              ArrowMarker m, double R0 = 10, bool stroke = false)
+{
+    Words e{0, makeHeader(46, kAttrWords)};
+    Words attrs(kAttrWords, 0.0);
+    const uint8_t flags = stroke ? 2 : 0;
+    std::memcpy(attrs.data(), &flags, 1);
+    e.insert(e.end(), attrs.begin(), attrs.end());
+    e.insert(e.end(), {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1});
+    e.push_back(R0);
+    e.push_back(2);  // g
+    double words[2] = {0, 0};
+    std::memcpy(words, &m, sizeof m);
+    e.push_back(words[0]);
+    e.push_back(words[1]);
+    e.insert(e.end(), {side[0], side[1], side[2], intPair(c1, c2)});
+    e.insert(e.end(), {makeHeader(5, 6), 0, 0, 0, a[0], a[1], a[2]});
+    e.insert(e.end(), {makeHeader(5, 6), 0, 0, 0, b[0], b[1], b[2]});
+    e.push_back(intPair(valueMode, 1));
+    e.push_back(33);
+    e[0] = makeHeader(141, static_cast<int32_t>(e.size() - 1));
+    return e;
+}
+
+TEST_F(Dims, AngleDimensions)
+{
+    const double x[3] = {100, 0, 0}, y[3] = {0, 100, 0}, inside[3] = {5, 5, 0}, outside[3] = {-5, -5, 0};
+    const ArrowMarker none{0, 0, 0, 0};
+    Words out(4000);
+    int32_t w = 0;
+    // Right-angled legs, the side point between them: 90, the inner arc.
+    Words e = angular(x, y, inside, 1, 1, 1, none);
+    ASSERT_EQ(aghsua(e.data(), out.data(), 4000, &w), 0);
+    auto els = elements(out.data(), w);
+    ASSERT_EQ(els.size(), 2u);
+    EXPECT_EQ(textOf(out.data()), "90\x81\x8B");
+    // The side point outside: the outer angle, clockwise.
+    e = angular(x, y, outside, 1, 1, 1, none);
+    ASSERT_EQ(aghsua(e.data(), out.data(), 4000, &w), 0);
+    EXPECT_EQ(textOf(out.data()), "270\x81\x8B");
+    // Leg 1 used backwards: the supplement of the legs' 60 degrees.
+    const double sixty[3] = {50, 50 * std::sqrt(3.0), 0}, above[3] = {0, 5, 0};
+    e = angular(x, sixty, above, 0, 1, 1, none);
+    ASSERT_EQ(aghsua(e.data(), out.data(), 4000, &w), 0);
+    EXPECT_EQ(textOf(out.data()), "120\x81\x8B");
+    // Parallel legs: 9, no output; 31 words or fewer: nothing, 0.
+    const double x2[3] = {-100, 0, 0};
+    e = angular(x, x2, inside, 1, 1, 1, none);
+    EXPECT_EQ(aghsua(e.data(), out.data(), 4000, &w), 9);
+    Words small = angular(x, y, inside, 1, 1, 1, none);
+    small[0] = makeHeader(141, 31);
+    EXPECT_EQ(aghsua(small.data(), out.data(), 4000, &w), 0);
+    EXPECT_EQ(w, 0);
+}
+
+TEST_F(Dims, AngleTerminatorsBendOntoTheArc)
+{
+    const double x[3] = {100, 0, 0}, y[3] = {0, 100, 0}, inside[3] = {5, 5, 0};
+    Words out(4000);
+    int32_t w = 0;
+    // A closed triangle: the arc starts and ends the cut along the arc in.
+    Words e = angular(x, y, inside, 1, 1, 0, ArrowMarker{6, 0, 1, 1});
+    ASSERT_EQ(aghsua(e.data(), out.data(), 4000, &w), 0);
+    auto els = elements(out.data(), w);
+    ASSERT_EQ(els.size(), 3u);  // two terminators, the arc's points
+    const double* arc = out.data() + els[0].second + 1 + els[1].second + 1;
+    EXPECT_NEAR(arc[1], 10 * std::cos(0.1), 1e-9);
+    EXPECT_NEAR(arc[2], 10 * std::sin(0.1), 1e-9);
+    // Curves kept: the arc element itself, start then end.
+    ASSERT_EQ(code(arc), 11);
+    EXPECT_NEAR(arc[4], 10 * std::sin(0.1), 1e-9);
+    EXPECT_NEAR(arc[5], 10 * std::cos(0.1), 1e-9);
+    // A filled triangle: the arc keeps its length, the apex lies on the arc.
+    e = angular(x, y, inside, 1, 1, 0, ArrowMarker{15, 0, 1, 1});
+    ASSERT_EQ(aghsua(e.data(), out.data(), 4000, &w), 0);
+    els = elements(out.data(), w);
+    arc = out.data() + els[0].second + 1 + els[1].second + 1;
+    EXPECT_NEAR(arc[1], 10, 1e-9);
+    EXPECT_NEAR(arc[2], 0, 1e-9);
+    const double* apex = out.data() + 2 + 3;  // face, polyline header, first corner, then the apex
+    EXPECT_NEAR(std::hypot(apex[0], apex[1]), 10, 1e-9);
+    // The refresh stores the measured angle; the radius keeps its sign.
+    const double outside[3] = {-5, -5, 0};
+    e = angular(x, y, outside, 1, 1, 1, ArrowMarker{0, 0, 0, 0});
+    ASSERT_EQ(agDimAngleValue(e.data()), 0);
+    const int32_t F = kAttrWords + 2;
+    EXPECT_EQ(kv::db::lowInt(&e[F + 34]), 2);
+    EXPECT_NEAR(e[F + 35], 270, 1e-9);
+    EXPECT_EQ(e[F + 12], 10);
+    // Mode 2: nothing changes, but parallel legs still give 9.
+    ASSERT_EQ(agDimAngleValue(e.data()), 0);
+    const double x2[3] = {-100, 0, 0};
+    e = angular(x, x2, inside, 1, 1, 2, ArrowMarker{0, 0, 0, 0});
+    EXPECT_EQ(agDimAngleValue(e.data()), 9);
+}
+
 }  // namespace dims_test

@@ -70,6 +70,11 @@ KV_EXPORT void agDimMarkerScale(const void* source, void* target);
 // terminators, each part in its attribute bracket. 0, or 1 no room, 5 a
 // damaged element, 9 a projection that fails, or a failing step's status.
 KV_EXPORT int32_t agDimLinear(const double* element, double* out, int32_t capacity, int32_t* written);
+// The angle dimension (141): value text at the arc's middle, terminators
+// bent onto the arc, the arc about the legs' meeting point. 0 (also for a
+// count of 31 or less: nothing), 9 the legs do not meet or the angle cannot
+// be measured, or a failing step's status.
+KV_EXPORT int32_t aghsua(const double* element, double* out, int32_t capacity, int32_t* written);
 // The diameter (142) and radius (143) dimensions: value text, the line
 // through the centre and its terminators. 0, or 1 no room, 5 another code or
 // curve, or a failing step's status.
@@ -79,6 +84,8 @@ KV_EXPORT int32_t agDimCircle(const double* element, double* out, int32_t capaci
 // the value of a diameter or radius dimension (0, 5 another code or curve).
 KV_EXPORT int32_t agDimSegLengths(double* element);
 KV_EXPORT int32_t agDimCircleValue(double* element);
+// The angle of an angle dimension (0, 9 degenerate geometry).
+KV_EXPORT int32_t agDimAngleValue(double* element);
 
 // ---- terminators of older drawings ----
 // An old specification (kind word, opening angle in degrees or size,

@@ -20,12 +20,18 @@
 #include "graphics/annotation.h"
 #include "graphics/boxes.h"
 #include "graphics/text.h"
+#include "graphics/outlines.h"
+#include "hlwa6/arc.h"
 #include "hlwa6/coordsys.h"
 #include "hlwa6/line3.h"
 #include "hlwa6/matrix.h"
+#include "hlwa6/plane.h"
+#include "hlwa6/pointgroup.h"
+#include "hlwa6/segment.h"
 #include "hlwa6/tolerance.h"
 #include "hlwa6/transform.h"
 #include "hlwa6/vector.h"
+#include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
 
 namespace kv::annot {
@@ -169,17 +175,15 @@ bool readTemplate(const double* e, Template& t)
     return true;
 }
 
-// The value text element (47) from the template, at origin, for a value or
-// the ditto mark; handed to the text generator into o.
-int32_t valueText(const Template& t, int32_t valueMode, double value, int32_t kind, int32_t decimals,
-                  const double* origin, const double* axes, DimOut& o)
+// The value text element (47) from the template with the frame given (12
+// doubles), for a value or the ditto mark.
+int32_t buildValueText(const Template& t, int32_t valueMode, double value, int32_t kind, int32_t decimals,
+                       const double* frame12, std::vector<double>& el)
 {
-    std::vector<double> el(static_cast<size_t>(t.a + 1 + 13 + 66), 0.0);
+    el.assign(static_cast<size_t>(t.a + 1 + 13 + 66), 0.0);
     std::copy(t.e + 1, t.e + 2 + t.a, el.begin() + 1);
     double* frame = el.data() + t.a + 2;
-    std::copy(t.e + t.F, t.e + t.F + 12, frame);
-    std::copy(origin, origin + 3, frame);
-    if (axes) std::copy(axes, axes + 6, frame + 3);
+    std::copy(frame12, frame12 + 12, frame);
     double* textWord = frame + 12;
     int32_t length = 0;
     if (valueMode == 3) {
@@ -198,11 +202,30 @@ int32_t valueText(const Template& t, int32_t valueMode, double value, int32_t ki
         if (st != 0) return st;
     }
     el[0] = makeHeader(47, t.a + 1 + (length + 7) / 8 + 13);
+    el.resize(static_cast<size_t>(kv::db::headerCount(el.data())) + 1);
+    return 0;
+}
+
+// A value text element handed to the text generator into o.
+int32_t emitText(const std::vector<double>& el, DimOut& o)
+{
     int32_t written = 0;
     if (const int32_t st = agmojn(el.data(), o.at(o.used()), o.room(), &written)) return st;
     if (written < 0 || written > o.room()) return kv::fail(1);
     o.advance(written);
     return 0;
+}
+
+// The value text at origin, the template's axes kept.
+int32_t valueText(const Template& t, int32_t valueMode, double value, int32_t kind, int32_t decimals,
+                  const double* origin, DimOut& o)
+{
+    double frame[12];
+    std::copy(t.e + t.F, t.e + t.F + 12, frame);
+    std::copy(origin, origin + 3, frame);
+    std::vector<double> el;
+    if (const int32_t st = buildValueText(t, valueMode, value, kind, decimals, frame, el)) return st;
+    return emitText(el, o);
 }
 
 // The curve of a diameter or radius dimension at word F + 18: centre,
@@ -251,6 +274,64 @@ int32_t linearPoints(const double* e, int32_t F, int32_t records, std::vector<do
         const double* use = kind == 1 ? p : i > 0 ? &P[3 * (i - 1)] : q;
         std::copy(use, use + 3, &P[3 * i]);
     }
+    return 0;
+}
+
+// The arc of an angle dimension: vertex, ends, normal, signed radius and
+// the plane frame G (origin the vertex, X toward Q1, Z the normal).
+struct AngleArc {
+    double V[3], Q1[3], Q2[3], N[3];
+    double R = 0;  // negative: clockwise about N, the outer angle
+    double G[12], Ginv[12];
+};
+
+int32_t angleArc(const double* e, int32_t F, AngleArc& a)
+{
+    const double R0 = e[F + 12];
+    const double* S = e + F + 16;
+    const int32_t c1 = lowInt(e + F + 19), c2 = highInt(e + F + 19);
+    const double* A1 = e + F + 21;
+    const double* A2 = e + F + 24;
+    const double* B1 = e + F + 28;
+    const double* B2 = e + F + 31;
+    double d1[3], d2[3];
+    for (int k = 0; k < 3; ++k) d1[k] = A2[k] - A1[k], d2[k] = B2[k] - B1[k];
+    int32_t kind = 0;
+    if (m_a63cc1v(A1, d1, B1, d2, a.V, &kind) != 0 || kind != 1) return 9;
+    const double l1 = std::sqrt(d1[0] * d1[0] + d1[1] * d1[1] + d1[2] * d1[2]);
+    const double l2 = std::sqrt(d2[0] * d2[0] + d2[1] * d2[1] + d2[2] * d2[2]);
+    if (!(l1 > 0) || !(l2 > 0)) return 9;
+    const double f1 = (c1 == 0 ? -R0 : R0) / l1, f2 = (c2 == 0 ? -R0 : R0) / l2;
+    for (int k = 0; k < 3; ++k) a.Q1[k] = a.V[k] + f1 * d1[k], a.Q2[k] = a.V[k] + f2 * d2[k];
+    const double tri[9] = {a.Q1[0], a.Q1[1], a.Q1[2], a.Q2[0], a.Q2[1], a.Q2[2], a.V[0], a.V[1], a.V[2]};
+    if (m_a6pnr3(tri, 3, a.N) != 0) return 9;
+    m_a6tm3z(a.V, a.Q1, a.N, a.G);
+    if (m_a6tim3(a.G, a.Ginv) != 0) return 9;
+    // Which of the two angles: the side point's sides of the two rays.
+    const double pts[12] = {S[0], S[1], S[2], a.V[0], a.V[1], a.V[2], a.Q1[0], a.Q1[1], a.Q1[2], a.Q2[0], a.Q2[1], a.Q2[2]};
+    double flat[8];
+    m_a6tr32(a.G, pts, 4, flat);
+    const double* s = flat;
+    const double* v = flat + 2;
+    const double* q1 = flat + 4;
+    const double* q2 = flat + 6;
+    const double ray1[4] = {v[0], v[1], q1[0], q1[1]}, ray2[4] = {v[0], v[1], q2[0], q2[1]};
+    int32_t side1 = 0, side2 = 0;
+    m_a6bcn1(s, ray1, &side1);
+    m_a6bcn1(s, ray2, &side2);
+    const double c = (q1[0] - v[0]) * (q2[1] - v[1]) - (q1[1] - v[1]) * (q2[0] - v[0]);
+    a.R = R0;
+    if (c < 0 ? (side1 == -3 && side2 == 3) : (side1 == -3 || side2 == 3)) a.R = -a.R;
+    return 0;
+}
+
+// The angle of the arc in degrees; the outer angle for a negative radius.
+int32_t angleOf(const AngleArc& a, double* degrees)
+{
+    double angle = 0;
+    if (m_a6vag3(a.Q1, a.V, a.Q2, a.N, &angle) != 0) return 9;
+    *degrees = angle * 180 / 3.14159265358979323846;
+    if (a.R < 0) *degrees = 360 - *degrees;
     return 0;
 }
 
@@ -350,7 +431,7 @@ int32_t agDimLinear(const double* element, double* out, int32_t capacity, int32_
             } else {
                 std::copy(r + 6, r + 9, origin);
             }
-            if (const int32_t st = valueText(t, mode, value, 0, decimals, origin, nullptr, o)) return kv::fail(st);
+            if (const int32_t st = valueText(t, mode, value, 0, decimals, origin, o)) return kv::fail(st);
         }
         if (const int32_t st = boxPart(o, start)) return kv::fail(st);
         if (!box2 && !pullBracket(o, b)) return kv::fail(1);
@@ -484,7 +565,7 @@ int32_t agDimCircle(const double* element, double* out, int32_t capacity, int32_
         } else {
             std::copy(e + F, e + F + 3, origin);
         }
-        if (const int32_t st = valueText(t, valueMode, value, diameter ? 1 : 2, decimals, origin, nullptr, o))
+        if (const int32_t st = valueText(t, valueMode, value, diameter ? 1 : 2, decimals, origin, o))
             return kv::fail(st);
         if (!box2 && !pullBracket(o, b)) return kv::fail(1);
     }
@@ -572,5 +653,188 @@ int32_t agDimCircleValue(double* element)
     if (lowInt(mode) != 1) return 0;
     *mode = intPair(2, highInt(mode));
     mode[1] = code == 142 ? 2 * curve.radius : curve.radius;
+    return 0;
+}
+
+int32_t aghsua(const double* element, double* out, int32_t capacity, int32_t* written)
+{
+    if (written) *written = 0;
+    if (!element || !out || !written) return kv::fail(2);
+    if (kv::db::headerCount(element) <= 31) return 0;
+    kv::WorkLevel level("aghsua");
+    Template t;
+    if (!readTemplate(element, t) || t.count < t.F + 35) return kv::fail(5);
+    const int32_t F = t.F;
+    const double* e = element;
+    const double R0 = e[F + 12], g = e[F + 13];
+    ArrowMarker stored;
+    std::memcpy(&stored, e + F + 14, sizeof stored);
+    const int32_t decimals = highInt(e + F + 15);
+    const int32_t valueMode = lowInt(e + F + 34), positionMode = highInt(e + F + 34);
+    const bool terminators = intOption(29) == 0;
+    ArrowMarker m{};
+    double cut = 0;
+    if (terminators) {
+        agDimMarkerScale(&stored, &m);
+        agMarkerExtent(&m, &cut);
+    }
+    AngleArc a;
+    if (angleArc(e, F, a) != 0) return kv::fail(9);
+    DimOut o(out, capacity);
+    const bool group = AgDimGroupMode > 0;
+    if (group) {
+        if (o.room() < 2) return kv::fail(1);
+        o.put(0), o.put(intPair(141, 0));
+    }
+    const int32_t first = o.used();
+    const bool box2 = intOption(12) == 2;
+
+    if (valueMode > 0) {
+        const Bracket b = bracketOf(Part::Texts, t.stroke);
+        if (!box2 && !pushBracket(o, b)) return kv::fail(1);
+        double value = e[F + 35];
+        if (valueMode == 1 && angleOf(a, &value) != 0) return kv::fail(9);
+        double frame[12];
+        std::copy(e + F, e + F + 12, frame);
+        std::vector<double> el;
+        if (positionMode == 0) {
+            // Centred on the arc's midpoint, upright along the radius there.
+            const double arc[13] = {a.Q1[0], a.Q1[1], a.Q1[2], a.Q2[0], a.Q2[1], a.Q2[2], a.V[0], a.V[1], a.V[2],
+                                    a.R, a.N[0], a.N[1], a.N[2]};
+            double M[3];
+            m_a6amp3(arc, M);
+            const double r0 = std::fabs(R0);
+            double* X = frame + 3;
+            double* Y = frame + 6;
+            const double* Z = frame + 9;
+            for (int k = 0; k < 3; ++k) Y[k] = (M[k] - a.V[k]) / r0;
+            m_a6vep3(Y, Z, X);
+            double identity[12];
+            m_a6tmi3(identity);
+            if (const int32_t st = buildValueText(t, valueMode, value, 3, decimals, identity, el)) return kv::fail(st);
+            double box[6], saved[6];
+            std::copy(AgRunningBox, AgRunningBox + 6, saved);
+            const int32_t st = agTextBox(el.data(), box);
+            std::copy(saved, saved + 6, AgRunningBox);
+            if (st != 0) return kv::fail(st);
+            const double mid = (box[0] + box[3]) / 2;
+            for (int k = 0; k < 3; ++k) frame[k] = M[k] + g * Y[k] - mid * X[k];
+        }
+        if (const int32_t st = buildValueText(t, valueMode, value, 3, decimals, frame, el)) return kv::fail(st);
+        if (const int32_t st = emitText(el, o)) return kv::fail(st);
+        if (!box2 && !pullBracket(o, b)) return kv::fail(1);
+    }
+
+    if (terminators) {
+        const Bracket b = bracketOf(Part::Terminators, true);
+        if (!box2 && !pushBracket(o, b)) return kv::fail(1);
+        auto swapHalves = [](ArrowMarker& mk) {
+            const int32_t base = mk.kind % 128;
+            if (base == 2 || base == 3) mk.kind = static_cast<int16_t>(mk.kind - base + (base == 2 ? 3 : 2));
+        };
+        if (a.R < 0) swapHalves(m);
+        const double pts[9] = {a.Q1[0], a.Q1[1], a.Q1[2], a.Q2[0], a.Q2[1], a.Q2[2], a.V[0], a.V[1], a.V[2]};
+        double flat[6];
+        m_a6tr32(a.G, pts, 3, flat);
+        double* q1 = flat;
+        double* q2 = flat + 2;
+        const double* v = flat + 4;
+        double t1[2] = {-(q1[1] - v[1]), q1[0] - v[0]}, t2[2] = {-(q2[1] - v[1]), q2[0] - v[0]};
+        double area = 0;
+        m_a6par(flat, 3, &area);
+        if (a.R * area < 0) t1[0] = -t1[0], t1[1] = -t1[1], t2[0] = -t2[0], t2[1] = -t2[1];
+        std::vector<double> scratch(1000);
+        const int32_t offset = AgArrowGroupMode > 0 ? 2 : 0;
+        auto put = [&](int32_t w) -> int32_t {
+            int32_t lifted = 0;
+            if (const int32_t st = a7Transform2d(a.Ginv, scratch.data(), w, o.at(o.used()), o.room(), &lifted))
+                return st;
+            o.advance(lifted);
+            return 0;
+        };
+        auto shape = [&](const double* tip, const double* ref, const ArrowMarker& mk, int32_t* w) {
+            return agArrowShape(tip, ref, &mk, 1.0, scratch.data(), 1000, w);
+        };
+        const int32_t k = m.kind;
+        const bool bent = k == 14 || k == 15 || k == 6 || k == 8 || k == 11;
+        int32_t w = 0;
+        const double ref1[2] = {q1[0] + t1[0], q1[1] + t1[1]};
+        if (const int32_t st = shape(q1, ref1, m, &w)) return kv::fail(st);
+        if (bent) {
+            // The terminators bent onto the arc: the apex on it, or the arc
+            // starting behind them.
+            double angle = (k == 14 ? m.size : cut) / a.R;
+            if (area < 0) angle = -angle;
+            const int32_t apex = (k == 14 ? 3 : 4) + offset;
+            auto bend = [&](double* q, double turn, int32_t words) {
+                double p[2];
+                m_a6brpp(q, 1, v, turn, p);
+                if (k == 14 || k == 15) {
+                    if (words >= apex + 2) scratch[apex] = p[0], scratch[apex + 1] = p[1];
+                } else {
+                    q[0] = p[0], q[1] = p[1];
+                }
+            };
+            bend(q1, angle, w);
+            if (const int32_t st = put(w)) return kv::fail(st);
+            const double ref2[2] = {q2[0] - t2[0], q2[1] - t2[1]};
+            if (const int32_t st = shape(q2, ref2, m, &w)) return kv::fail(st);
+            bend(q2, -angle, w);
+            if (const int32_t st = put(w)) return kv::fail(st);
+        } else {
+            if (const int32_t st = put(w)) return kv::fail(st);
+            ArrowMarker m2 = m;
+            swapHalves(m2);
+            const double ref2[2] = {q2[0] - t2[0], q2[1] - t2[1]};
+            if (const int32_t st = shape(q2, ref2, m2, &w)) return kv::fail(st);
+            if (const int32_t st = put(w)) return kv::fail(st);
+        }
+        if (!box2 && !pullBracket(o, b)) return kv::fail(1);
+        if (cut > 0) {
+            double back[9];
+            m_a6tr23(a.Ginv, flat, 3, back);
+            std::copy(back, back + 3, a.Q1);
+            std::copy(back + 3, back + 6, a.Q2);
+            std::copy(back + 6, back + 9, a.V);
+        }
+    }
+
+    {
+        const Bracket b = bracketOf(Part::Lines, true);
+        if (!box2 && !pushBracket(o, b)) return kv::fail(1);
+        const double arc[15] = {makeHeader(11, 14), a.Q1[0], a.Q1[1], a.Q1[2], a.Q2[0], a.Q2[1], a.Q2[2],
+                                a.V[0], a.V[1], a.V[2], a.R, a.N[0], a.N[1], a.N[2], 0.3};
+        int32_t w = 0;
+        if (const int32_t st = agOutlineToPointElement(arc, 15, o.at(o.used()), o.room(), &w)) return kv::fail(st);
+        o.advance(w);
+        if (intOption(12) > 0 && o.used() > first) {
+            double box[6];
+            if (const int32_t st = agBoxElements3(o.at(first), o.used() - first, box, 1)) return kv::fail(st);
+        }
+        if (!box2 && !pullBracket(o, b)) return kv::fail(1);
+    }
+    if (box2) return 0;
+    const int32_t words = o.used();
+    if (group) {
+        if (words <= 2) return 0;
+        out[0] = makeHeader(68, words - 1);
+    }
+    *written = words;
+    return 0;
+}
+
+int32_t agDimAngleValue(double* element)
+{
+    if (!element) return kv::fail(2);
+    Template t;
+    if (!readTemplate(element, t) || t.count < t.F + 35) return kv::fail(5);
+    AngleArc a;
+    if (angleArc(element, t.F, a) != 0) return kv::fail(9);
+    double* mode = element + t.F + 34;
+    if (lowInt(mode) != 1) return 0;
+    *mode = intPair(2, highInt(mode));
+    double value = 0;
+    if (angleOf(a, &value) != 0) return kv::fail(9);
+    element[t.F + 35] = value;
     return 0;
 }
