@@ -139,6 +139,28 @@ bool pullBracket(DimOut& o, const Bracket& b)
     return true;
 }
 
+// In a box mode the running box grows by the output from word first on.
+int32_t widenBox(DimOut& o, int32_t first)
+{
+    if (intOption(12) <= 0 || o.used() <= first) return 0;
+    double box[6];
+    return agBoxElements3(o.at(first), o.used() - first, box, 1);
+}
+
+// The words a generator reports: none in box mode 2; in group mode the
+// group header completed, and none when the group holds nothing.
+int32_t finish(DimOut& o, bool group, bool box2, int32_t* written)
+{
+    if (box2) return 0;
+    const int32_t words = o.used();
+    if (group) {
+        if (words <= 2) return 0;
+        *o.at(0) = makeHeader(68, words - 1);
+    }
+    *written = words;
+    return 0;
+}
+
 // Box modes: widen the running box by a part's primitives; mode 2 drops them.
 int32_t boxPart(DimOut& o, int32_t start)
 {
@@ -507,14 +529,7 @@ int32_t agDimLinear(const double* element, double* out, int32_t capacity, int32_
         if (!box2 && !pullBracket(o, b)) return kv::fail(1);
     }
 
-    if (box2) return 0;
-    int32_t words = o.used();
-    if (group) {
-        if (words <= 2) return 0;
-        out[0] = makeHeader(68, words - 1);
-    }
-    *written = words;
-    return 0;
+    return finish(o, group, box2, written);
 }
 
 int32_t agDimCircle(const double* element, double* out, int32_t capacity, int32_t* written)
@@ -608,18 +623,8 @@ int32_t agDimCircle(const double* element, double* out, int32_t capacity, int32_
         }
         if (!box2 && !pullBracket(o, b)) return kv::fail(1);
     }
-    if (intOption(12) > 0 && o.used() > first) {
-        double box[6];
-        if (const int32_t st = agBoxElements3(o.at(first), o.used() - first, box, 1)) return kv::fail(st);
-    }
-    if (box2) return 0;
-    const int32_t words = o.used();
-    if (group) {
-        if (words <= 2) return 0;
-        out[0] = makeHeader(68, words - 1);
-    }
-    *written = words;
-    return 0;
+    if (const int32_t st = widenBox(o, first)) return kv::fail(st);
+    return finish(o, group, box2, written);
 }
 
 int32_t agDimSegLengths(double* element)
@@ -807,20 +812,10 @@ int32_t aghsua(const double* element, double* out, int32_t capacity, int32_t* wr
         int32_t w = 0;
         if (const int32_t st = agOutlineToPointElement(arc, 15, o.at(o.used()), o.room(), &w)) return kv::fail(st);
         o.advance(w);
-        if (intOption(12) > 0 && o.used() > first) {
-            double box[6];
-            if (const int32_t st = agBoxElements3(o.at(first), o.used() - first, box, 1)) return kv::fail(st);
-        }
+        if (const int32_t st = widenBox(o, first)) return kv::fail(st);
         if (!box2 && !pullBracket(o, b)) return kv::fail(1);
     }
-    if (box2) return 0;
-    const int32_t words = o.used();
-    if (group) {
-        if (words <= 2) return 0;
-        out[0] = makeHeader(68, words - 1);
-    }
-    *written = words;
-    return 0;
+    return finish(o, group, box2, written);
 }
 
 int32_t agDimAngleValue(double* element)
