@@ -4,11 +4,13 @@
 
 #include "db/services.h"
 #include "figset/dialogs.h"
+#include "figset/hatching.h"
 #include "figset/records.h"
 #include "figset/services.h"
 #include "figset/settings.h"
 #include "graphics/services.h"
 #include "graphics/text.h"
+#include "shell/config.h"
 #include "shell/services.h"
 #include "solid/services.h"
 #include "view/services.h"
@@ -34,6 +36,17 @@ int32_t convertDimension(const double* element, double* out, int32_t capacity, i
 // The dialogs wait through the shell's point input.
 int32_t waitPoint(int32_t* window, int32_t* event) { return shellServices().aqPoint(window, event); }
 
+// The hatch pattern table of the file named by key HATCHING.DAT: 1 when
+// the key is missing, else the reader's status (3: no file).
+int32_t initHatches()
+{
+    char path[301] = {};
+    int32_t length = 0;
+    if (system_file_path("HATCHING.DAT", 12, path, 300, &length) != 0 || length <= 0) return 1;
+    path[length] = '\0';
+    return apHatchTableLoad(path);
+}
+
 }  // namespace
 
 int32_t figureSettingsTool(int32_t sub, int32_t* window, int32_t* event)
@@ -55,6 +68,8 @@ void bindFigureSettings()
     ShellServices shell = shellServices();
     shell.apFigureSettingsSave = apFigureSettingsSave;
     shell.apFigureSettingsLoad = apFigureSettingsLoad;
+    shell.apInitHatches = initHatches;
+    shell.apFreeHatches = apHatchTableFree;
     setShellServices(&shell);
 
     GraphicsServices graphics = graphicsServices();

@@ -37,7 +37,7 @@ fs::path installProgram(const kvtest::TempDir& dir, std::vector<std::string> wit
     for (const auto& entry : fs::directory_iterator(from))
         if (entry.path().extension() == ".so") fs::copy_file(entry.path(), to / entry.path().filename());
     for (const char* name : {"B1MAIN.SRC", "B1MAIN.DAT", "A7TBL.SRC", "A7TBL.DAT", "MESSAGE.KLV", "CONFIG.KLV",
-                             "MENU.KLV", "KLV.SYS", "COMMAND"})
+                             "MENU.KLV", "KLV.SYS", "COMMAND", "HATCHING.DAT"})
         if (std::find(without.begin(), without.end(), name) == without.end()) fs::copy_file(from / name, to / name);
     return to;
 }
@@ -123,6 +123,21 @@ TEST(KlvStart, WithoutTheMessageCatalogueStartUpStops)
     const StartRun run = runFrom(dir, program);
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("B1INIT3 ERROR"), std::string::npos) << run.output;
+}
+
+TEST(KlvStart, HatchPatternTableIsReadAndItsLossOnlyReported)
+{
+    kvtest::TempDir dir;
+    const fs::path program = installProgram(dir, {});
+    const StartRun run = runFrom(dir, program);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("APINITHP ERROR"), std::string::npos) << run.output;
+
+    fs::remove(program / "HATCHING.DAT");
+    const StartRun without = runFrom(dir, program);
+    EXPECT_EQ(without.status, 0) << without.output;
+    EXPECT_NE(without.output.find("APINITHP ERROR"), std::string::npos) << without.output;
+    EXPECT_NE(without.output.find("Kelvane"), std::string::npos) << without.output;
 }
 
 }  // namespace klv_start_e2e

@@ -1,6 +1,8 @@
 // The figure settings' late-bound table and its neutral defaults.
 #include "figset/services.h"
 
+#include "figset/hatching.h"
+
 #include <cstddef>
 
 namespace {
@@ -31,6 +33,13 @@ int32_t inputEnded(int32_t* window, int32_t* event)
     return 0;
 }
 
+const HatchPatternTable* startTable() { return apHatchTableCurrent(); }
+
+int32_t startTableLines(int32_t number, double* out, int32_t capacity, int32_t* count)
+{
+    return apHatchTableLines(apHatchTableCurrent(), number, out, capacity, count);
+}
+
 FigSetServices makeDefaults()
 {
     FigSetServices d{};
@@ -40,6 +49,8 @@ FigSetServices makeDefaults()
     d.bcGetElemColor = black;
     d.bcColorCreate = noColourDialog;
     d.aqPoint = inputEnded;
+    d.HatchPatternTable = startTable;
+    d.bcHatchPatternLines = startTableLines;
     return d;
 }
 
@@ -49,7 +60,9 @@ FigSetServices makeDefaults()
     X(aoConvert, "model display")                      \
     X(bcGetElemColor, "materials and lights")          \
     X(bcColorCreate, "materials and lights")           \
-    X(aqPoint, "point input")
+    X(aqPoint, "point input")                          \
+    X(HatchPatternTable, "materials and lights")       \
+    X(bcHatchPatternLines, "materials and lights")
 KV_LATE_TABLE(FigSetServices, KV_FIGSET_ENTRIES);
 
 const FigSetServices& defaults()

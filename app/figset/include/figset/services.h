@@ -18,6 +18,8 @@
 
 KV_BEGIN_C
 
+struct HatchPatternTable;
+
 struct FigSetServices {
     // agmojnR: the four corners of a text element's frame (12 doubles 3D, 8
     // 2D); 0. Default: 1 (the text cannot be measured).
@@ -40,6 +42,13 @@ struct FigSetServices {
     // n, a sub-window number, 0 none) and code; 0, or a failure of the wait.
     // Default: 0 with event 999 (the input has ended), so a dialog closes.
     int32_t (*aqPoint)(int32_t* window, int32_t* event);
+    // HatchPatternTable: the hatch pattern table (figset/hatching.h).
+    // Default: the table read at start-up from HATCHING.DAT.
+    const struct HatchPatternTable* (*HatchPatternTable)(void);
+    // bcHatchPatternLines: the words of pattern `number` (from 1) without
+    // its header; 0, 2 a number outside the table, 1 the output too small.
+    // Default: from the table read at start-up.
+    int32_t (*bcHatchPatternLines)(int32_t number, double* out, int32_t capacity, int32_t* count);
 };
 
 KV_EXPORT void apSetFigSetServices(const struct FigSetServices* services);
