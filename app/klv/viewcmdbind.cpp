@@ -4,9 +4,12 @@
 #include "viewcmdbind.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "db/coordsys.h"
 #include "hlwaz/status.h"
+#include "input/height.h"
+#include "view/history.h"
 #include "view/outline.h"
 #include "view/props.h"
 #include "view/services.h"
@@ -61,6 +64,17 @@ void bindViewCommands()
     view.gridShown = [](int32_t, int32_t) -> int32_t { return awShowGrid != 0 ? 1 : 0; };
     view.axisMarkStream = awBuildTripod;
     view.clipItem = clipItem;
+    // The view history, the refresh after a view change and the redraw.
+    view.pushViewHistory = awPushViewHistory;
+    view.setViewHistorySuspend = awSwapHistorySuspend;
+    view.resetWinDisplay = awResetWinDisplay;
+    view.awSaveInitialView = awClearWinHistory;
+    view.awRepaintCmd = [](int32_t n) { awRedrawWinCmd(n); };
+    view.aqWorkPlanePoint = [](int32_t n, double* points, int32_t count) {
+        if (count <= 0) return;
+        const std::vector<double> in(points, points + 3 * count);
+        aqWorkPlanePoint(n, in.data(), count, points);
+    };
     awSetViewServices(&view);
 }
 
