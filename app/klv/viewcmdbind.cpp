@@ -11,6 +11,7 @@
 #include "input/height.h"
 #include "view/history.h"
 #include "view/outline.h"
+#include "view/placement.h"
 #include "view/props.h"
 #include "view/services.h"
 #include "view/workplane.h"
@@ -70,6 +71,7 @@ void bindViewCommands()
     view.resetWinDisplay = awResetWinDisplay;
     view.awSaveInitialView = awClearWinHistory;
     view.awRepaintCmd = [](int32_t n) { awRedrawWinCmd(n); };
+    view.setViewAngle = [](int32_t n, double degrees) { awSetViewAngle(n, degrees); };
     view.aqWorkPlanePoint = [](int32_t n, double* points, int32_t count) {
         if (count <= 0) return;
         const std::vector<double> in(points, points + 3 * count);

@@ -117,7 +117,9 @@ TEST_F(History, PushAfterBackKeepsSteppedOverStates)
 TEST_F(History, BackThenForwardRestoresEveryItem)
 {
     auto& t = table();
-    t.viewFrame[0] = {1, 2, 3, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    // A plan window: the eye stands at the eye height above the plane.
+    t.workPlane[0][2] = 0;
+    t.viewFrame[0] = {1, 2, 7, 1, 0, 0, 0, 1, 0, 0, 0, 1};
     t.viewTarget[0] = {4, 5, 6};
     t.depthRange[0] = {-1, -2};
     t.planHeight[0] = 7;
@@ -126,6 +128,7 @@ TEST_F(History, BackThenForwardRestoresEveryItem)
     show(5);
     awPushViewHistory(1);
     t.viewFrame[0][0] = 10;
+    t.viewFrame[0][2] = 0.5;
     t.viewTarget[0] = {0, 0, 0};
     t.depthRange[0] = {-3, -4};
     t.planHeight[0] = 0.5;

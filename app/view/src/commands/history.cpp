@@ -23,6 +23,7 @@
 #include "view/journal.h"
 #include "view/projection.h"
 #include "view/transform.h"
+#include "view/viewkind.h"
 #include "view/workplane.h"
 
 using kv::view::SavedView;
@@ -83,7 +84,7 @@ void apply(int32_t n, const SavedView& v)
     t.viewFrame[i] = v.camera;
     t.viewTarget[i] = v.target;
     t.viewOptions[i][kv::view::kOptDepthMode] = v.depthMode;
-    if (awWinViewClass(n) == 3) t.viewFrame[i][2] = t.workPlane[i][2] + v.eyeHeight;
+    if (awFuncViewClass(T().func[n - 1]) == 3) t.viewFrame[i][2] = t.workPlane[i][2] + v.eyeHeight;
     t.depthRange[i] = v.depth;
 }
 
