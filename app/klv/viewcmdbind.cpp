@@ -7,13 +7,16 @@
 #include <vector>
 
 #include "db/coordsys.h"
+#include "db/services.h"
 #include "hlwaz/status.h"
 #include "input/height.h"
 #include "view/history.h"
 #include "view/outline.h"
 #include "view/placement.h"
 #include "view/props.h"
+#include "shell/services.h"
 #include "view/services.h"
+#include "view/sheetbind.h"
 #include "view/workplane.h"
 
 namespace klvstart {
@@ -78,6 +81,13 @@ void bindViewCommands()
         aqWorkPlanePoint(n, in.data(), count, points);
     };
     awSetViewServices(&view);
+
+    FigureServices figures = kv::db::figureServices();
+    figures.sheetWindow = awFindViewSlot;
+    kv::db::setFigureServices(&figures);
+    ShellServices shell = shellServices();
+    shell.bwInitViewDefaults = awInitWinDefaults;
+    setShellServices(&shell);
 }
 
 }  // namespace klvstart

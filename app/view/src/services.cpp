@@ -385,7 +385,7 @@ ViewServices defaults()
     d.boxToWorld = [](int32_t, const double*, const float*, float*) -> int32_t { return 1; };
     d.apRefreshPreviews = [](int32_t) {};
     d.aqWorkPlanePoint = [](int32_t, double*, int32_t) {};
-    d.arGetAttrValue = [](int32_t, int32_t, int32_t, void*, int32_t) -> int32_t { return 1; };
+    d.arGetAttrValue = [](int32_t, int32_t, void*, int32_t, int32_t*) -> int32_t { return 1; };
     return d;
 }
 

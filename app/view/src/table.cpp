@@ -145,6 +145,10 @@ void clearSlot(WindowTable& t, int i)
     t.viewHistoryPos[i] = {};
     t.viewSerial[i] = 0;
     t.moveFlags[i] = 0;
+    t.homeView[i] = {};
+    t.homeMatrix[i] = {};
+    t.sheetView[i] = t.sheetParamA[i] = t.sheetParamB[i] = 0;
+    t.sheetRect[i] = {};
     freePropItem(t, i);
     t.planeBase[i] = {};
     t.gridItems[i] = {};

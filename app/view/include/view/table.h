@@ -155,6 +155,14 @@ struct WindowTable {
     PerWin<std::array<int32_t, 3>> viewHistoryPos{};
     PerWin<int32_t> viewSerial{};
     PerWin<int32_t> moveFlags{};
+    // The view kept as the window's home (its snapshot) with its 4 x 4 matrix.
+    PerWin<SavedView> homeView{};
+    PerWin<std::array<double, 16>> homeMatrix{};
+    // The bound sheet view: its id (0 none) and the record's words 2, 3 and
+    // rectangle (word 1 is awWinScaleDen).
+    PerWin<int32_t> sheetView{};
+    PerWin<int32_t> sheetParamA{}, sheetParamB{};
+    PerWin<std::array<int32_t, 4>> sheetRect{};
 
     // ---- kept for other folders ---------------------------------------------------------------
     // What another folder keeps with a window and the core only carries (the

@@ -22,6 +22,7 @@
 #include "view/fitzoom.h"
 #include "view/journal.h"
 #include "view/projection.h"
+#include "view/sheetbind.h"
 #include "view/transform.h"
 #include "view/viewkind.h"
 #include "view/workplane.h"
@@ -200,6 +201,7 @@ int32_t awSwapHistorySuspend(int32_t flag)
 void awClearWinHistory(int32_t n)
 {
     if (kv::view::slotOf(n) < 0) return;
+    awSnapViewState(n);
     T().viewHistoryPos[n - 1] = {};
     T().viewHistory[n - 1] = {};
 }
