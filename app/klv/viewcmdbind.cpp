@@ -17,6 +17,7 @@
 #include "shell/services.h"
 #include "view/services.h"
 #include "view/sheetbind.h"
+#include "view/viewcmd.h"
 #include "view/workplane.h"
 
 namespace klvstart {
@@ -74,6 +75,7 @@ void bindViewCommands()
     view.resetWinDisplay = awResetWinDisplay;
     view.awSaveInitialView = awClearWinHistory;
     view.awRepaintCmd = [](int32_t n) { awRedrawWinCmd(n); };
+    view.viewCommand = awViewCommand;
     view.setViewAngle = [](int32_t n, double degrees) { awSetViewAngle(n, degrees); };
     view.aqWorkPlanePoint = [](int32_t n, double* points, int32_t count) {
         if (count <= 0) return;
