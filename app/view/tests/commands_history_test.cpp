@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "kvtest/viewwindow.h"
+#include "view/cursor.h"
 #include "view/history.h"
+#include "view/transform.h"
 #include "view/services.h"
 
 namespace viewhistory_test {
@@ -256,6 +258,22 @@ TEST_F(History, PartnerOutlineStream)
     awShowPartnerRect(1);
     EXPECT_EQ(awPartnerPair[2], 0);
     EXPECT_EQ(spy.overlays, 1);
+}
+
+TEST_F(History, RubberBandAnchor)
+{
+    auto& t = table();
+    t.viewFrame[0] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    awBuildProjection(1);
+    const double p[3] = {5, 6, 0};
+    awSetRubberBand(1, 2, p);
+    EXPECT_EQ(awRubberBandState.window, 1);
+    EXPECT_EQ(awRubberBandState.mode, 2);
+    EXPECT_NEAR(awRubberBandState.anchor[0], 5, 1e-9);
+    EXPECT_NEAR(awRubberBandState.anchor[1], 6, 1e-9);
+    awSetRubberBand(1, 0, nullptr);
+    EXPECT_EQ(awRubberBandState.mode, 0);
+    EXPECT_EQ(awRubberBandState.shown, 0);
 }
 
 }  // namespace viewhistory_test

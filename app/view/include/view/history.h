@@ -57,4 +57,9 @@ KV_EXPORT void awShowPartnerRect(int32_t n);
 // capacity is below 18.
 KV_EXPORT int32_t awPartnerRectStream(int32_t n, double* out, int32_t capacity, int32_t* count);
 
+// Erases a shown rubber band and anchors the band in window n with mode (0
+// none, 1 or 11 line, 2 or 12 box); a non-zero mode takes viewPoint (view
+// coordinates of n) as the anchor.
+KV_EXPORT void awSetRubberBand(int32_t n, int32_t mode, const double* viewPoint);
+
 }  // extern "C"

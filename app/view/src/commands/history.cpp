@@ -19,8 +19,10 @@
 #include "../internal.h"
 #include "db/coordsys.h"
 #include "hlwaz/status.h"
+#include "view/cursor.h"
 #include "view/fitzoom.h"
 #include "view/journal.h"
+#include "view/overlay.h"
 #include "view/projection.h"
 #include "view/sheetbind.h"
 #include "view/transform.h"
@@ -336,4 +338,14 @@ int32_t awPartnerRectStream(int32_t n, double* out, int32_t capacity, int32_t* c
     S().aqWorkPlanePoint(n, out + 6, 4);
     if (count) *count = 18;
     return 0;
+}
+
+void awSetRubberBand(int32_t n, int32_t mode, const double* viewPoint)
+{
+    AwRubberBand& band = awRubberBandState;
+    if (band.shown != 0 && exists(band.window)) awEraseOverlayItem(band.window, band.item);
+    band.shown = 0;
+    band.window = n;
+    band.mode = mode;
+    if (mode != 0 && viewPoint && exists(n)) awViewToModel(n, viewPoint, 1, a7CurrentCoordSystem(), band.anchor);
 }
