@@ -4,12 +4,20 @@
 #include "viewcmdbind.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "db/coordsys.h"
+#include "db/services.h"
 #include "hlwaz/status.h"
+#include "input/height.h"
+#include "view/history.h"
 #include "view/outline.h"
+#include "view/placement.h"
 #include "view/props.h"
+#include "shell/services.h"
 #include "view/services.h"
+#include "view/sheetbind.h"
+#include "view/viewcmd.h"
 #include "view/workplane.h"
 
 namespace klvstart {
@@ -61,7 +69,27 @@ void bindViewCommands()
     view.gridShown = [](int32_t, int32_t) -> int32_t { return awShowGrid != 0 ? 1 : 0; };
     view.axisMarkStream = awBuildTripod;
     view.clipItem = clipItem;
+    // The view history, the refresh after a view change and the redraw.
+    view.pushViewHistory = awPushViewHistory;
+    view.setViewHistorySuspend = awSwapHistorySuspend;
+    view.resetWinDisplay = awResetWinDisplay;
+    view.awSaveInitialView = awClearWinHistory;
+    view.awRepaintCmd = [](int32_t n) { awRedrawWinCmd(n); };
+    view.viewCommand = awViewCommand;
+    view.setViewAngle = [](int32_t n, double degrees) { awSetViewAngle(n, degrees); };
+    view.aqWorkPlanePoint = [](int32_t n, double* points, int32_t count) {
+        if (count <= 0) return;
+        const std::vector<double> in(points, points + 3 * count);
+        aqWorkPlanePoint(n, in.data(), count, points);
+    };
     awSetViewServices(&view);
+
+    FigureServices figures = kv::db::figureServices();
+    figures.sheetWindow = awFindViewSlot;
+    kv::db::setFigureServices(&figures);
+    ShellServices shell = shellServices();
+    shell.bwInitViewDefaults = awInitWinDefaults;
+    setShellServices(&shell);
 }
 
 }  // namespace klvstart

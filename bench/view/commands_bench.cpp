@@ -4,7 +4,10 @@
 //    same bounding-circle test over the same boxes;
 //  - AWCLIP clipping a 100,000-point polyline that zigzags across a
 //    400 x 300 picture beside a plain Liang-Barsky loop over its segments;
-//  - awPlaneTransform of 1,000,000 points beside bare m_a6tr3n.
+//  - awPlaneTransform of 1,000,000 points beside bare m_a6tr3n;
+//  - 1,000 view-history steps back and forward on a 3D window beside the
+//    bare exchange of the same view states, and awPanView of a 2D window
+//    (display services on their defaults: no repaint cost).
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -15,7 +18,9 @@
 
 #include "hlwa6/transform.h"
 #include "hlwad/stacks.h"
+#include "view/history.h"
 #include "view/keyset.h"
+#include "view/placement.h"
 #include "view/outline.h"
 #include "view/table.h"
 #include "view/workplane.h"
@@ -230,5 +235,56 @@ void BM_BareTransform(benchmark::State& state)
 BENCHMARK(BM_BareTransform)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+void BM_HistorySteps(benchmark::State& state)
+{
+    registerWindow();
+    auto& t = kv::view::table();
+    t.viewOptions[0][1] = 3;
+    t.viewScale[0] = 0.01;
+    awClearWinHistory(1);
+    for (int k = 0; k < 10; ++k) {
+        t.viewFrame[0][0] = k;
+        awPushViewHistory(1);
+    }
+    for (auto _ : state) {
+        for (int k = 0; k < 500; ++k) awViewHistoryStep(1, k % 10 < 5 ? 0 : 1);
+        for (int k = 0; k < 500; ++k) awViewHistoryStep(1, k % 10 < 5 ? 0 : 1);
+    }
+    t.viewOptions[0][1] = 2;
+}
+BENCHMARK(BM_HistorySteps)->Unit(benchmark::kMicrosecond);
+
+void BM_BareStateExchange(benchmark::State& state)
+{
+    registerWindow();
+    auto& t = kv::view::table();
+    std::array<kv::view::SavedView, 10> ring{};
+    for (auto _ : state) {
+        for (int k = 0; k < 1000; ++k) {
+            kv::view::SavedView& slot = ring[static_cast<size_t>(k % 10)];
+            const kv::view::SavedView kept{t.perspDistance[0], t.viewOptions[0][2], t.viewScale[0], t.planHeight[0],
+                                           t.viewExtents[0],   t.viewFrame[0],      t.viewTarget[0], t.depthRange[0]};
+            t.viewFrame[0] = slot.camera;
+            t.viewTarget[0] = slot.target;
+            slot = kept;
+        }
+        benchmark::DoNotOptimize(ring);
+    }
+}
+BENCHMARK(BM_BareStateExchange)->Unit(benchmark::kMicrosecond);
+
+void BM_PanView2D(benchmark::State& state)
+{
+    registerWindow();
+    auto& t = kv::view::table();
+    t.viewScale[0] = 0.01;
+    int32_t dx = 1;
+    for (auto _ : state) {
+        awPanView(1, dx, -dx);
+        dx = -dx;
+    }
+}
+BENCHMARK(BM_PanView2D)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -383,6 +383,9 @@ ViewServices defaults()
     d.storedBox = [](int32_t, double*) -> int32_t { return 1; };
     d.member2Dto3D = [](const double*, int32_t, double*, int32_t, int32_t* words) -> int32_t { return *words = 0, 1; };
     d.boxToWorld = [](int32_t, const double*, const float*, float*) -> int32_t { return 1; };
+    d.apRefreshPreviews = [](int32_t) {};
+    d.aqWorkPlanePoint = [](int32_t, double*, int32_t) {};
+    d.arGetAttrValue = [](int32_t, int32_t, void*, int32_t, int32_t*) -> int32_t { return 1; };
     return d;
 }
 
@@ -728,7 +731,10 @@ ViewServices defaults()
     X(abgetk, "parts library") \
     X(abgetkknTwin, "parametric fittings") \
     X(partShown, "parts library") \
-    X(abGetItemName, "parts library")
+    X(abGetItemName, "parts library") \
+    X(apRefreshPreviews, "materials") \
+    X(aqWorkPlanePoint, "point input") \
+    X(arGetAttrValue, "edit commands")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

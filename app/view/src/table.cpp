@@ -141,6 +141,14 @@ void clearSlot(WindowTable& t, int i)
     t.glMode[i] = t.fromLayout[i] = t.reloadMark[i] = 0;
     t.counters[i] = {};
     t.clipWords[i] = {};
+    t.viewHistory[i] = {};
+    t.viewHistoryPos[i] = {};
+    t.viewSerial[i] = 0;
+    t.moveFlags[i] = 0;
+    t.homeView[i] = {};
+    t.homeMatrix[i] = {};
+    t.sheetView[i] = t.sheetParamA[i] = t.sheetParamB[i] = 0;
+    t.sheetRect[i] = {};
     freePropItem(t, i);
     t.planeBase[i] = {};
     t.gridItems[i] = {};

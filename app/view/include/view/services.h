@@ -776,6 +776,16 @@ struct ViewServices {
     // abGetItemName: the name of a part's figure (at most capacity bytes);
     // 0. Missing: 1 (no name).
     int32_t (*abGetItemName)(int32_t figure, char* name, int32_t capacity, int32_t* length);
+    // ---- view commands II -----------------------------------------------------------------------
+    // apRefreshPreviews (the running figure command's preview overlays
+    // re-registered for n); aqWorkPlanePoint (count points of window n
+    // projected along its view onto its work plane, in place); arGetAttrValue
+    // (item of a record's attribute record into value, at most capacity
+    // bytes, *length its size; 0 found, never making a record). Missing:
+    // nothing, points unchanged, 1 (no value).
+    void (*apRefreshPreviews)(int32_t n);
+    void (*aqWorkPlanePoint)(int32_t n, double* points, int32_t count);
+    int32_t (*arGetAttrValue)(int32_t record, int32_t item, void* value, int32_t capacity, int32_t* length);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

@@ -42,6 +42,18 @@ enum ViewOption : size_t {
 struct DamageBlock;    // draw modes and damage lists
 struct DeferredBlock;
 
+// One saved view state of the view history.
+struct SavedView {
+    double distance = 0;
+    int32_t depthMode = 0;
+    double scale = 0;
+    double eyeHeight = 0;
+    std::array<double, 4> box{};
+    std::array<double, 12> camera{};
+    std::array<double, 3> target{};
+    std::array<double, 2> depth{};
+};
+
 // Every per-window field of the core, each an array over the 100 slots so
 // that one field's values can be handed on as one array.
 struct WindowTable {
@@ -133,6 +145,24 @@ struct WindowTable {
     // Three display groups of 11 words (key, view box): 0 the grid
     // subdivision, 1 the main grid, 2 the coordinate axes.
     PerWin<std::array<int32_t, 33>> gridItems{};
+
+    // ---- view commands: view history and movement -------------------------------------------
+    // The ten saved view states of the window, the ring's positions (start,
+    // end: 1-based, start 0 = empty; cursor: -1 at the newest state, else
+    // the slot reached by stepping), the view serial, the move flags (bit 0:
+    // a pan leaves its repaint to the caller). planHeight is the eye height.
+    PerWin<std::array<SavedView, 10>> viewHistory{};
+    PerWin<std::array<int32_t, 3>> viewHistoryPos{};
+    PerWin<int32_t> viewSerial{};
+    PerWin<int32_t> moveFlags{};
+    // The view kept as the window's home (its snapshot) with its 4 x 4 matrix.
+    PerWin<SavedView> homeView{};
+    PerWin<std::array<double, 16>> homeMatrix{};
+    // The bound sheet view: its id (0 none) and the record's words 2, 3 and
+    // rectangle (word 1 is awWinScaleDen).
+    PerWin<int32_t> sheetView{};
+    PerWin<int32_t> sheetParamA{}, sheetParamB{};
+    PerWin<std::array<int32_t, 4>> sheetRect{};
 
     // ---- kept for other folders ---------------------------------------------------------------
     // What another folder keeps with a window and the core only carries (the

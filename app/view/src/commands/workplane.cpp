@@ -128,6 +128,7 @@ int32_t show(int32_t w, int32_t g, const double* records, int32_t words)
 void resetViewCommands()
 {
     resetProps();
+    resetViewHistory();
     std::copy(kXyPlane.begin(), kXyPlane.end(), awCommonPlane);
     awShowAxes = awShowGrid = awGridSnapOn = 1;
 }

@@ -1,0 +1,46 @@
+// The dispatcher behind the view input loop's view commands.
+#include "view/viewcmd.h"
+
+#include "../internal.h"
+#include "view/history.h"
+#include "view/placement.h"
+#include "view/viewpanel.h"
+
+namespace {
+
+// Argument k (0-based) as an integer; 0 when absent or of another kind.
+int32_t argInt(void* const* arguments, const int32_t* kinds, int32_t count, int32_t k)
+{
+    if (!arguments || !kinds || k >= count || !arguments[k]) return 0;
+    switch (kinds[k]) {
+    case 1: return *static_cast<const int32_t*>(arguments[k]);
+    case 2: return static_cast<int32_t>(*static_cast<const float*>(arguments[k]));
+    case 3: return static_cast<int32_t>(*static_cast<const double*>(arguments[k]));
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+int32_t awViewCommand(int32_t number, int32_t n, int32_t* /*source*/, int32_t* /*event*/, double* /*point*/,
+                      void* const* arguments, const int32_t* kinds, int32_t count)
+{
+    const bool open = kv::view::exists(n);
+    switch (number) {
+    case 1:
+        if (open) awrhop(n);
+        break;
+    case 11:
+        if (open) awViewBack(n);
+        break;
+    case 15:
+        if (open) awViewHistoryStep(n, argInt(arguments, kinds, count, 0));
+        break;
+    case 18:
+        if (open) awPanView(n, argInt(arguments, kinds, count, 0), argInt(arguments, kinds, count, 1));
+        break;
+    case 117: awToggleViewPanel(); break;
+    default: break;
+    }
+    return 0;
+}
