@@ -361,6 +361,11 @@ ViewServices defaults()
         return 1;
     };
     d.aoClassShown = [](int32_t, int32_t) -> int32_t { return 1; };
+    d.progressBegin = [](const char*, int32_t, int32_t, int32_t, int32_t) -> int32_t { return 0; };
+    d.progressStep = [](int32_t) -> int32_t { return 0; };
+    d.progressEnd = []() -> int32_t { return 0; };
+    d.progressDepth = []() -> int32_t { return 0; };
+    d.progressPosition = [](int32_t*) -> int32_t { return 1; };
     d.displayJournalSize = [](int32_t*) -> int32_t { return 1; };
     d.displayJournalRead = [](int32_t*, int32_t, int32_t*) -> int32_t { return 1; };
     d.displayJournalWrite = [](const int32_t*, int32_t) -> int32_t { return 1; };
@@ -728,7 +733,12 @@ ViewServices defaults()
     X(abgetk, "parts library") \
     X(abgetkknTwin, "parametric fittings") \
     X(partShown, "parts library") \
-    X(abGetItemName, "parts library")
+    X(abGetItemName, "parts library") \
+    X(progressBegin, "shell") \
+    X(progressStep, "shell") \
+    X(progressEnd, "shell") \
+    X(progressDepth, "shell") \
+    X(progressPosition, "shell")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

@@ -776,6 +776,17 @@ struct ViewServices {
     // abGetItemName: the name of a part's figure (at most capacity bytes);
     // 0. Missing: 1 (no name).
     int32_t (*abGetItemName)(int32_t figure, char* name, int32_t capacity, int32_t* length);
+
+    // ---- Model display II: the shell's progress ----
+    // b1ProgressBegin (caption, length, min, max, flags), b1ProgressStep,
+    // b1ProgressEnd; missing: no progress shown, 0.
+    int32_t (*progressBegin)(const char* caption, int32_t length, int32_t rangeMin, int32_t rangeMax,
+                             int32_t flags);
+    int32_t (*progressStep)(int32_t position);
+    int32_t (*progressEnd)(void);
+    // b1ProgressDepth and b1ProgressPosition; missing: 0 levels, 1 (unread).
+    int32_t (*progressDepth)(void);
+    int32_t (*progressPosition)(int32_t* position);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr
