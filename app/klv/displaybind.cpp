@@ -12,6 +12,7 @@
 #include "hlwa4/recordlayer.h"
 #include "shell/displayfile.h"
 #include "shell/driver.h"
+#include "shell/progress.h"
 #include "shell/screenblocks.h"
 #include "shell/services.h"
 #include "shell/undo.h"
@@ -203,6 +204,12 @@ void bindModelDisplay()
         ajwSetPixelFormatFlags(flags - flags % 10 + value);
     };
     view.saveDisplaySettings = b1SaveDisplaySettings;
+    // The display's progress level nests in the shell's.
+    view.progressBegin = b1ProgressBegin;
+    view.progressStep = b1ProgressStep;
+    view.progressEnd = b1ProgressEnd;
+    view.progressDepth = b1ProgressDepth;
+    view.progressPosition = b1ProgressPosition;
     awSetViewServices(&view);
 
     aoIdxSetNamedSetTest(namedSetRecord);

@@ -361,6 +361,11 @@ ViewServices defaults()
         return 1;
     };
     d.aoClassShown = [](int32_t, int32_t) -> int32_t { return 1; };
+    d.progressBegin = [](const char*, int32_t, int32_t, int32_t, int32_t) -> int32_t { return 0; };
+    d.progressStep = [](int32_t) -> int32_t { return 0; };
+    d.progressEnd = []() -> int32_t { return 0; };
+    d.progressDepth = []() -> int32_t { return 0; };
+    d.progressPosition = [](int32_t*) -> int32_t { return 1; };
     d.displayJournalSize = [](int32_t*) -> int32_t { return 1; };
     d.displayJournalRead = [](int32_t*, int32_t, int32_t*) -> int32_t { return 1; };
     d.displayJournalWrite = [](const int32_t*, int32_t) -> int32_t { return 1; };
@@ -734,7 +739,12 @@ ViewServices defaults()
     X(abGetItemName, "parts library") \
     X(apRefreshPreviews, "materials") \
     X(aqWorkPlanePoint, "point input") \
-    X(arGetAttrValue, "edit commands")
+    X(arGetAttrValue, "edit commands") \
+    X(progressBegin, "shell") \
+    X(progressStep, "shell") \
+    X(progressEnd, "shell") \
+    X(progressDepth, "shell") \
+    X(progressPosition, "shell")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

@@ -786,6 +786,17 @@ struct ViewServices {
     void (*apRefreshPreviews)(int32_t n);
     void (*aqWorkPlanePoint)(int32_t n, double* points, int32_t count);
     int32_t (*arGetAttrValue)(int32_t record, int32_t item, void* value, int32_t capacity, int32_t* length);
+
+    // ---- Model display II: the shell's progress ----
+    // b1ProgressBegin (caption, length, min, max, flags), b1ProgressStep,
+    // b1ProgressEnd; missing: no progress shown, 0.
+    int32_t (*progressBegin)(const char* caption, int32_t length, int32_t rangeMin, int32_t rangeMax,
+                             int32_t flags);
+    int32_t (*progressStep)(int32_t position);
+    int32_t (*progressEnd)(void);
+    // b1ProgressDepth and b1ProgressPosition; missing: 0 levels, 1 (unread).
+    int32_t (*progressDepth)(void);
+    int32_t (*progressPosition)(int32_t* position);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr
