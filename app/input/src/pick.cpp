@@ -17,9 +17,11 @@
 #include <new>
 #include <vector>
 
+#include "graphics/agoptions.h"
 #include "graphics/expand.h"
 #include "graphics/picking.h"
 #include "graphics/render.h"
+#include "graphics/viewproject.h"
 #include "hlwaz/status.h"
 #include "input/driver.h"
 #include "input/snapsearch.h"
@@ -53,6 +55,27 @@ bool isContainer(int32_t code)
 {
     return code == 22 || code == 23 || code == 35 || code == 38 || code == 39;
 }
+
+// An integer option of the expansion engine set for a scope and given back
+// as it was.
+class IntOptionScope {
+public:
+    IntOptionScope(int32_t number, int32_t value) : number_(number)
+    {
+        saved_ = agGetIntOption(number, &old_) == 0;
+        if (saved_) agSetIntOption(number, value);
+    }
+    ~IntOptionScope()
+    {
+        if (saved_) agSetIntOption(number_, old_);
+    }
+    IntOptionScope(const IntOptionScope&) = delete;
+    IntOptionScope& operator=(const IntOptionScope&) = delete;
+
+private:
+    int32_t number_, old_ = 0;
+    bool saved_ = false;
+};
 
 // Whether key is a guide figure of the registry.
 bool isGuide(int32_t key)
@@ -479,7 +502,11 @@ int32_t bgxchk(int32_t window, const double* point, double aperture, int32_t eve
             }
         }
         int32_t words = 0;
-        if (IS().aoElemGeometry(window, key, geometry.data(), kGeometryWords, &words) != 0 || words <= 0) continue;
+        {
+            // The display records become a stream with the conversion's own mode.
+            IntOptionScope conversion(8, 1028);
+            if (IS().aoElemGeometry(window, key, geometry.data(), kGeometryWords, &words) != 0 || words <= 0) continue;
+        }
         Hit best;
         bool any = false;
         if (!measureStream(window, point, a, key, 0.0f, geometry.data(), words, &best, &any)) {
@@ -519,6 +546,12 @@ void aqgpik(int32_t n, const double* point, int32_t event, int32_t count, int32_
         return;
     }
     aoSetInputPolling(event == 1 ? 0 : 1);
+    // Texts are measured as drawn, and option 1 off, for the whole pick.
+    aeSetExpandTextFlag(1);
+    struct TextsBack {
+        ~TextsBack() { aeSetExpandTextFlag(0); }
+    } textsBack;
+    IntOptionScope optionOne(1, 0);
     // The window itself, then each sub-view of a sheet under the point.
     struct Pass {
         int32_t window;

@@ -5,11 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <string>
 #include <fstream>
 
 #include "cmdlang/levels.h"
+#include "hlwa4/namedset.h"
 #include "input/core.h"
 #include "input_fixture.h"
+#include "kvtest/scratchdb.h"
+#include "shell/config.h"
+#include "shell/slots.h"
+#include "shell/undo.h"
 #include "window/events.h"
 
 namespace inputdriver_test {
@@ -157,6 +164,41 @@ TEST_F(Driver, AnotherProgramsCommandEndsTheInputWithTheStackAsItWas)
     EXPECT_EQ(motion, 0);
     EXPECT_EQ(release, 0);
     EXPECT_EQ(aqCoreDepth(), 0);
+}
+
+// An undo between two calls, with the watch armed, ends the next call with
+// (0, 33) before it reads: its click stays queued for the call after.
+TEST_F(Driver, AnUndoBetweenCallsInterruptsTheNextBeforeItReads)
+{
+    kvtest::ScratchDatabases dbs;
+    const std::string temp = dbs.dir().file("TMP") + "/";
+    std::filesystem::create_directory(dbs.dir().file("TMP"));
+    b1SetConfigValue("TEMPORARY", 9, temp.data(), static_cast<int32_t>(temp.size()));
+    const auto drawing = dbs.open("drawing");
+    b1SlotTable().slotCount = 1;
+    b1SetSlotDb(1, drawing.id);
+    b1SlotTable().currentSlot = 1;
+    ASSERT_EQ(undo_open(), 0);
+    ASSERT_EQ(undo_begin("a"), 0);
+    ASSERT_EQ(undo_end_plain(), 0);
+    undo_watch_mark(1);
+    gEvents = {{401, 1, 20, 20}};
+    EXPECT_EQ(call().code, 1) << "nothing undone yet";
+    ASSERT_EQ(undo_back(1), 0);
+    gEvents = {{401, 1, 20, 20}};
+    const Call c = call();
+    EXPECT_EQ(c.status, 0);
+    EXPECT_EQ(c.source, 0);
+    EXPECT_EQ(c.code, 33);
+    EXPECT_EQ(gEvents.size(), 1u) << "the click is not read";
+    undo_watch_mark(0);
+    EXPECT_EQ(call().code, 1);
+    undo_off();
+    b1ResetSlots();
+    undo_on();
+    undo_release_state_blocks();
+    int32_t previous = 0;
+    m_a5xvcb(drawing.id, &previous);
 }
 
 TEST_F(Driver, WithoutItsProgramTheDriverFailsAndPullsNothing)

@@ -5,6 +5,8 @@
 
 #include <map>
 
+#include "graphics/agoptions.h"
+#include "graphics/viewproject.h"
 #include "input_fixture.h"
 #include "kvui/window.h"
 #include "view/table.h"
@@ -145,6 +147,36 @@ TEST_F(Pick, VerticesComeBeforeEdgesAndEdgesBeforeFaces)
     gElements[203] = {7, face};
     buildBoxes({7});
     EXPECT_EQ(pick(), (std::vector<int32_t>{201, 202, 203}));
+}
+
+// While the geometry is read, texts are expanded, engine option 1 is 0 and
+// option 8 has the conversion's 1028; all three are as before afterwards.
+TEST_F(Pick, TheEngineOptionsAreSetForTheReadingAndGivenBack)
+{
+    static std::vector<int32_t> seen;
+    seen.clear();
+    InputServices s = aqInputServices();
+    static int32_t (*innerGeometry)(int32_t, int32_t, double*, int32_t, int32_t*);
+    innerGeometry = s.aoElemGeometry;
+    s.aoElemGeometry = [](int32_t window, int32_t key, double* out, int32_t capacity, int32_t* words) {
+        int32_t one = -1, eight = -1;
+        agGetIntOption(1, &one);
+        agGetIntOption(8, &eight);
+        seen = {aeExpandTextFlag, one, eight};
+        return innerGeometry(window, key, out, capacity, words);
+    };
+    aqSetInputServices(&s);
+    ASSERT_EQ(agSetIntOption(1, 3), 0);
+    ASSERT_EQ(agSetIntOption(8, 5), 0);
+    aeSetExpandTextFlag(0);
+    gElements[201] = {7, segmentAt(-10, 0.1, 10, 0.1)};
+    buildBoxes({7});
+    EXPECT_EQ(pick(), (std::vector<int32_t>{201}));
+    EXPECT_EQ(seen, (std::vector<int32_t>{1, 0, 1028}));
+    int32_t one = 0, eight = 0;
+    agGetIntOption(1, &one);
+    agGetIntOption(8, &eight);
+    EXPECT_EQ(std::vector<int32_t>({aeExpandTextFlag, one, eight}), std::vector<int32_t>({0, 3, 5}));
 }
 
 TEST_F(Pick, AFewKeysAskedStillCollectTen)

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <string>
 
+#include "forms/events.h"
 #include "forms/messages.h"
 #include "forms/numpad.h"
 #include "forms/pictures.h"
@@ -107,6 +109,21 @@ TEST_F(Shipped, TheMainWindowWithItsStatusLineAndTheGuidanceAndKeyInWindows) {
     EXPECT_EQ(pixel(paneWindow(152, 1), x + 13 + 5, y + 4 + 5), 0xFF4000u);
 }
 
+
+// The point input's value window: the edit it reads on Enter and empties.
+TEST_F(Shipped, TheValueWindowHoldsOneEdit) {
+    ASSERT_EQ(bxOpenWindow(99), 0);
+    ASSERT_EQ(bxhdsp(99), 0);
+    ASSERT_EQ(bxSetFieldValue(99, 1, 1, "12.5", -1), 0);
+    char text[40] = {};
+    int32_t length = 0;
+    bxGetControlText(99, 1, 1, text, sizeof text, &length);
+    EXPECT_EQ(std::string(text, static_cast<size_t>(std::clamp(length, 0, 40))), "12.5");
+    bxSetFieldText(99, 1, 1, "", 0, 256);
+    bxGetControlText(99, 1, 1, text, sizeof text, &length);
+    EXPECT_EQ(length, 0);
+    bxCloseWindow(99);
+}
 
 TEST_F(Shipped, TheProgressWindowThePadAndTheCalendar) {
     for (int32_t n : {1, 60, 199}) ASSERT_EQ(bxLoadWindowDef(n), 0) << n;

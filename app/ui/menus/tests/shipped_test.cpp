@@ -148,6 +148,44 @@ TEST_F(Shipped, PickingAnItemRunsItsScriptThroughTheMenuProgram)
     EXPECT_GT(entry, 0);
 }
 
+// The snap switches of "補正スイッチ" start on; picking one runs its off script
+// through the menu program, which hands the point input's command on to
+// the program below it, the point input's own.
+TEST_F(Shipped, SnapSwitchItemsHandTheirCommandsToThePointInput)
+{
+    const int32_t menu = find("補正スイッチ");
+    EXPECT_NE(itemOf(find("基本補正"), "補正スイッチ"), 0);
+    int32_t on[20] = {}, count = 0, cursor = 0;
+    bnReadOnList(menu, on, 20, &count, &cursor);
+    EXPECT_EQ(count, 8);
+    struct Case {
+        const char* item;
+        int32_t number, first, second, count;
+    };
+    const Case cases[] = {{"AQSNAP1", 1, 1, 0, 2}, {"AQSNAP7", 1, 7, 0, 2}, {"AQSNAP6", 1, 6, 0, 2},
+                          {"AQSNAPFL", 3, 0, 0, 1}};
+    int32_t input = 0;
+    ASSERT_EQ(findProgram("AQPN0", &input), 0);
+    for (const Case& c : cases) {
+        const int32_t item = itemOf(menu, c.item);
+        ASSERT_NE(item, 0) << c.item;
+        ASSERT_EQ(pushProgram(input), 0);
+        ASSERT_EQ(bnItemAction(menu, item), 0) << c.item;
+        EXPECT_EQ(BNACMD(), 1) << c.item;
+        int32_t number = 0, args = 0, kinds[50] = {};
+        void* at[50] = {};
+        ASSERT_EQ(nextCommand(&number, &args, at, kinds), 0) << c.item;
+        EXPECT_EQ(number, c.number) << c.item;
+        ASSERT_EQ(args, c.count) << c.item;
+        ASSERT_EQ(kinds[0], 1) << c.item;
+        EXPECT_EQ(*static_cast<int32_t*>(at[0]), c.first) << c.item;
+        if (c.count > 1) EXPECT_EQ(*static_cast<int32_t*>(at[1]), c.second) << c.item;
+        pullProgram();
+    }
+    bnReadOnList(menu, on, 20, &count, &cursor);
+    EXPECT_EQ(count, 4) << "the picked switches went off";
+}
+
 // The builder takes the source the build does, and refuses a repeated name,
 // a script that does not compile, a missing submenu and a missing picture.
 TEST_F(Shipped, TheBuilderRefusesFaultySources)
