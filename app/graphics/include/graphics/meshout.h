@@ -1,0 +1,41 @@
+// The mesh writers of the solid generators: a grid of points (rows x
+// columns, 3 doubles a point, row after row) with optional vertex normals
+// (same layout) and texture pairs (2 doubles a point) leaves as mesh
+// records, faces, a wire grid or a point list, or is drawn straight into the
+// current display list, as the engine's switches say.
+//
+// Records (counts in words after the header):
+//   53  (rows, columns), (row flag, column flag), the points; 3mk + 2
+//   54  (rows, columns), per point x y z nx ny nz; 6mk + 1
+//   64  (rows, columns), (attribute bits: 1 normals, 2 texture), points,
+//       then normals, then texture pairs; mk G + 2, G = 3 (+3) (+2)
+// Faces 25 (option 1 = 1, unit normal after the outline) or 26.
+// Statuses, also left in azerr: 1 the output is full (tested before a
+// record is written; faces already written stay), 2 a twisted quad under
+// option 18 = 1, 10 no index array for drawing.
+#pragma once
+#include <stdint.h>
+#include "hlwaz/export.h"
+
+KV_BEGIN_C
+
+// The quad A = corner, B = the next point, C = the next point a row on,
+// D = the point a row on (a row lies 3e doubles further, 2e for texture
+// pairs) as one face or two triangles. normals, texCoords and quadNormal
+// may be null; without a quad normal it is computed.
+KV_EXPORT int32_t agGridQuad(const double* corner, const double* normals, const double* texCoords,
+                             const double* quadNormal, int32_t e, double* out, int32_t capacity,
+                             int32_t* written);
+// A grid whose flat directions (flag 0) are stored in unshared pairs.
+KV_EXPORT int32_t agMeshOutPaired(const double* points, const double* normals, const double* texCoords,
+                                  int32_t rows, int32_t columns, int32_t rowFlag, int32_t columnFlag,
+                                  double* out, int32_t capacity, int32_t* written);
+// A grid of one vertex per point.
+KV_EXPORT int32_t agMeshOut(const double* points, const double* normals, const double* texCoords, int32_t rows,
+                            int32_t columns, int32_t rowFlag, int32_t columnFlag, double* out, int32_t capacity,
+                            int32_t* written);
+// All points as one open polyline (code 6) in grid order.
+KV_EXPORT int32_t agGridPointList(const double* points, int32_t columns, int32_t rows, double* out,
+                                  int32_t capacity, int32_t* written);
+
+KV_END_C
