@@ -37,14 +37,6 @@ Words squareBand()
     return p;
 }
 
-// Walks a stream of top-level records: their codes.
-std::vector<int32_t> codes(const Words& s)
-{
-    std::vector<int32_t> c;
-    for (size_t p = 0; p < s.size(); p += size_t(countAt(&s[p])) + 1) c.push_back(codeAt(&s[p]));
-    return c;
-}
-
 class MeshOut : public SolidGen {
 protected:
     int32_t paired(const double* p, const double* n, const double* t, int32_t rows, int32_t columns, int32_t rf,
@@ -106,7 +98,7 @@ TEST_F(MeshOut, Paired64LayoutsAndTheirRoom)
     TestGrid g(4, 10);
     ASSERT_EQ(paired(g.points.data(), g.normals.data(), nullptr, 4, 10, 0, 1), 0);
     ASSERT_EQ(written_, 246);
-    EXPECT_EQ(codes(result()), (std::vector<int32_t>{64, 64}));
+    EXPECT_EQ(topCodes(result()), (std::vector<int32_t>{64, 64}));
     EXPECT_EQ(countAt(&out_[0]), 122);
     EXPECT_EQ(out_[1], ints(2, 10));
     EXPECT_EQ(kv::db::lowInt(&out_[2]), 1);
@@ -116,7 +108,7 @@ TEST_F(MeshOut, Paired64LayoutsAndTheirRoom)
     // Column pairs over smooth rows: 5 records of rows x 2, each pair's
     // points, then its normals.
     ASSERT_EQ(paired(g.points.data(), g.normals.data(), nullptr, 4, 10, 1, 0), 0);
-    EXPECT_EQ(codes(result()), (std::vector<int32_t>(5, 64)));
+    EXPECT_EQ(topCodes(result()), (std::vector<int32_t>(5, 64)));
     EXPECT_EQ(out_[1], ints(4, 2));
     EXPECT_EQ(Words(out_.begin() + 3, out_.begin() + 9), (Words{0, 0, 0, 1, 0, 0}));
     EXPECT_EQ(Words(out_.begin() + 27, out_.begin() + 30), (Words{0, 0, 1}));
@@ -139,7 +131,7 @@ TEST_F(MeshOut, SwitchesThatDropNormalsOrChooseFaces)
     // Faces without option 6 carry no vertex normals (kind 14: x y z u v).
     agOptions.ints[22] = 0;
     ASSERT_EQ(paired(g.points.data(), g.normals.data(), g.tex.data(), 3, 3, 1, 1), 0);
-    EXPECT_EQ(codes(result()), (std::vector<int32_t>(4, 25)));
+    EXPECT_EQ(topCodes(result()), (std::vector<int32_t>(4, 25)));
     EXPECT_EQ(codeAt(&out_[1]), 14);
     // Texture on without coordinates under option 0 = 1: faces, not records.
     const AgTextureState saved = TextureMapState;
@@ -148,7 +140,7 @@ TEST_F(MeshOut, SwitchesThatDropNormalsOrChooseFaces)
     agOptions.ints[22] = 1;
     agOptions.ints[10] = 1;
     ASSERT_EQ(paired(g.points.data(), nullptr, nullptr, 3, 3, 1, 1), 0);
-    EXPECT_EQ(codes(result()), (std::vector<int32_t>(4, 25)));
+    EXPECT_EQ(topCodes(result()), (std::vector<int32_t>(4, 25)));
     TextureMapState = saved;
 }
 
@@ -157,7 +149,7 @@ TEST_F(MeshOut, PairedFacesOneQuadAPair)
     // 2 rows x 8 columns flat both ways: the 4 quads of the loop.
     const Words band = squareBand();
     ASSERT_EQ(paired(band.data(), nullptr, nullptr, 2, 8, 0, 0), 0);
-    EXPECT_EQ(codes(result()), (std::vector<int32_t>(4, 25)));
+    EXPECT_EQ(topCodes(result()), (std::vector<int32_t>(4, 25)));
     EXPECT_EQ(written_, 4 * 17);
     // The first face that does not fit stops the run with 1; earlier stay.
     EXPECT_EQ(paired(band.data(), nullptr, nullptr, 2, 8, 0, 0, 40), 1);
@@ -203,15 +195,15 @@ TEST_F(MeshOut, PlainGridRecordsByTheSwitches)
     EXPECT_EQ(plain(g, 3, 4, 1, 1, 73), 1);
     // Both flags flat drop the normals: no 54, faces.
     ASSERT_EQ(plain(g, 3, 4, 0, 0), 0);
-    EXPECT_EQ(codes(result()), (std::vector<int32_t>(6, 25)));
+    EXPECT_EQ(topCodes(result()), (std::vector<int32_t>(6, 25)));
     agOptions.ints[0] = 0;
     // Outline modes: wire grid and point list.
     agOptions.ints[17] = 1;
     ASSERT_EQ(plain(g, 3, 4, 1, 1), 0);
-    EXPECT_EQ(codes(result()).size(), 7u);
+    EXPECT_EQ(topCodes(result()).size(), 7u);
     agOptions.ints[17] = 2;
     ASSERT_EQ(plain(g, 3, 4, 1, 1), 0);
-    EXPECT_EQ(codes(result()), (std::vector<int32_t>{6}));
+    EXPECT_EQ(topCodes(result()), (std::vector<int32_t>{6}));
 }
 
 TEST_F(MeshOut, GridPointList)
@@ -276,7 +268,7 @@ TEST_F(MeshOut, GridQuadTwistAndPickWindow)
     EXPECT_EQ(azerr, 2);
     agOptions.ints[18] = 0;
     ASSERT_EQ(quad(bow), 0);
-    EXPECT_EQ(codes(result()).size(), 1u);
+    EXPECT_EQ(topCodes(result()).size(), 1u);
     const Words square = quadOf({0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0});
     PickWindowFlag = 1;
     PickWindowCentre[0] = 5;

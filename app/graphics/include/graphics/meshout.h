@@ -39,3 +39,24 @@ KV_EXPORT int32_t agGridPointList(const double* points, int32_t columns, int32_t
                                   int32_t capacity, int32_t* written);
 
 KV_END_C
+
+KV_BEGIN_C
+
+// Ring grids (revolutions and spheres): r rings of e points, ring after
+// ring, divided into pieces by a piece table (sizes in doubles of one ring;
+// kind 0 segment pairs, any other kind a run of points). M is the step
+// matrix (a6Matrix3) that turns one ring into the next; its 3x3 part turns
+// the quad normals. Drawing mode (GlDirectDraw above 0) draws and writes 0
+// words. A piece table that runs past the ring gives 5.
+KV_EXPORT int32_t agamsrtv(const double* rings, const double* normals, const double* texCoords,
+                           int32_t doublesPerRing, int32_t totalDoubles, const int32_t* sizes, const int32_t* kinds,
+                           int32_t pieces, const double* step, double* out, int32_t capacity, int32_t* written);
+// The wire frame of a ring grid: ring lines and generator lines, thinned
+// under option 27; drawn when GlDirectDraw is above 0 or option 0 is 3.
+KV_EXPORT int32_t agwsrcr(const double* rings, int32_t e, const int32_t* sizes, const int32_t* kinds,
+                          int32_t pieces, int32_t r, double* out, int32_t capacity, int32_t* written);
+// All e x r ring points as one code 6 record, or drawn as points.
+KV_EXPORT int32_t agMeshPointList(const double* rings, int32_t e, int32_t r, double* out, int32_t capacity,
+                                  int32_t* written);
+
+KV_END_C
