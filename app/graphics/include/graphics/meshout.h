@@ -60,3 +60,38 @@ KV_EXPORT int32_t agMeshPointList(const double* rings, int32_t e, int32_t r, dou
                                   int32_t* written);
 
 KV_END_C
+
+KV_BEGIN_C
+
+// Sweep meshes: rows of a doubles (N = a / 3 vertices), b doubles in all;
+// the profile's piece table (sizes in doubles of a row, kinds) divides the
+// columns, the path's (sizes in doubles of the path, kinds) the rows. Kind 0
+// stores its segments as pairs of columns or rows. Piece tables that run
+// past the mesh give 5.
+KV_EXPORT int32_t agamsmtv(const double* vertices, const double* normals, const double* texCoords, int32_t a,
+                           int32_t b, const int32_t* profileSizes, const int32_t* profileKinds, int32_t profilePieces,
+                           const int32_t* pathSizes, const int32_t* pathKinds, int32_t pathPieces, double* out,
+                           int32_t capacity, int32_t* written);
+// The wire frame: station lines and generator lines, thinned under option
+// 27; drawn when GlDirectDraw is above 0 or option 0 is 3.
+KV_EXPORT int32_t agwsmmv(const double* vertices, int32_t a, int32_t b, const int32_t* profileSizes,
+                          const int32_t* profileKinds, int32_t profilePieces, const int32_t* pathSizes,
+                          const int32_t* pathKinds, int32_t pathPieces, double* out, int32_t capacity,
+                          int32_t* written);
+// Every vertex once, row after row, in one code 6 record.
+KV_EXPORT int32_t agSweepPointList(const double* vertices, int32_t a, int32_t b, double* out, int32_t capacity,
+                                   int32_t* written);
+// One code 6 record per profile piece through a row.
+KV_EXPORT int32_t agWireRow(const double* row, const int32_t* sizes, const int32_t* kinds, int32_t count,
+                            double* out, int32_t capacity, int32_t* written);
+// One code 6 record per path piece along the column of a first-row vertex.
+KV_EXPORT int32_t agWireColumn(const double* vertex, int32_t a, const int32_t* sizes, const int32_t* kinds,
+                               int32_t count, double* out, int32_t capacity, int32_t* written);
+// The same lines as line strips of the current vertex array; index holds
+// the largest line.
+KV_EXPORT void agWireRowGl(int32_t first, const int32_t* sizes, const int32_t* kinds, int32_t count,
+                           uint32_t* index);
+KV_EXPORT void agWireColumnGl(int32_t vertex, int32_t n, const int32_t* sizes, const int32_t* kinds, int32_t count,
+                              uint32_t* index);
+
+KV_END_C

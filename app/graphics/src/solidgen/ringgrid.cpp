@@ -15,38 +15,13 @@
 #include "graphics/meshout.h"
 #include "graphics/render.h"
 #include "hlwa6/plane.h"
-#include "hlwad/takes.h"
 #include "hlwaz/status.h"
 #include "render/faces.h"
+#include "indexarray.h"
 #include "solidgen.h"
 
 namespace kv::solidgen {
 namespace {
-
-constexpr int32_t kStackIndices = 1000;
-
-// An index array: on the stack up to 1000 entries, else from a work level.
-class IndexArray {
-public:
-    explicit IndexArray(int64_t count)
-    {
-        if (count <= kStackIndices) {
-            at_ = fixed_.data();
-        } else if (count <= INT32_MAX) {
-            level_.emplace("agamsrtv");
-            int32_t* area = nullptr;
-            if (m_adgwbi(static_cast<int32_t>(count), &area) == 0) at_ = reinterpret_cast<uint32_t*>(area);
-        }
-    }
-    bool ok() const { return at_ != nullptr; }
-    uint32_t* data() const { return at_; }
-    uint32_t& operator[](int64_t i) const { return at_[i]; }
-
-private:
-    std::array<uint32_t, kStackIndices> fixed_;
-    std::optional<kv::WorkLevel> level_;
-    uint32_t* at_ = nullptr;
-};
 
 struct Piece {
     int32_t first;   // index of its first point in a ring
@@ -97,7 +72,7 @@ int32_t wireFrame(const double* rings, int32_t e, const std::vector<Piece>& piec
     std::optional<IndexArray> index;
     std::optional<kvrender::ClientArrays> arrays;
     if (gl) {
-        index.emplace(std::max(r, e));
+        index.emplace("agwsrcr", std::max(r, e));
         if (!index->ok()) return 10;
         arrays.emplace();
         arrays->vertex(true);
@@ -162,7 +137,7 @@ int32_t drawRings(const double* rings, const double* normals, const double* tex,
     int64_t largest = quads ? 0 : 2 * int64_t{r};
     if (quads)
         for (const Piece& p : pieces) largest = std::max(largest, int64_t{p.columns()} * (r - 1) * 4);
-    IndexArray index(std::max<int64_t>(largest, 4));
+    IndexArray index("agamsrtv", std::max<int64_t>(largest, 4));
     if (!index.ok()) return 10;
     kvrender::ClientArrays arrays;
     arrays.vertex(true);
