@@ -4,6 +4,7 @@
 #include <string>
 
 #include "graphics/texcoords.h"
+#include "graphics/services.h"
 #include "solidgen_fixture.h"
 
 namespace solidgen_shapes_test {
@@ -290,6 +291,11 @@ TEST_F(Shapes, StartUpInstallsTheDispatchersAndListsWhatIsLeft)
     for (const kv::LateEntry& e : kv::unboundEntries(agGenerators())) engine.emplace_back(e.name);
     EXPECT_EQ(std::count(engine.begin(), engine.end(), "agpln3"), 0);
     EXPECT_EQ(std::count(engine.begin(), engine.end(), "agslvn"), 1);
+    // The renderer's mesh normals come from the generators now.
+    std::vector<std::string> services;
+    for (const kv::LateEntry& e : kv::unboundEntries(graphicsServices())) services.emplace_back(e.name);
+    EXPECT_EQ(std::count(services.begin(), services.end(), "agmeshv"), 0);
+    setGraphicsServices(nullptr);
 }
 
 }  // namespace solidgen_shapes_test

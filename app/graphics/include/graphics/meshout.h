@@ -95,3 +95,30 @@ KV_EXPORT void agWireColumnGl(int32_t vertex, int32_t n, const int32_t* sizes, c
                               uint32_t* index);
 
 KV_END_C
+
+KV_BEGIN_C
+
+// Swept grids: rows of a points (M = 3a doubles), b doubles in all; the
+// profile's loops (sizes in doubles of a row, flags) divide the columns,
+// the path's pieces (sizes in doubles of a track, flags) the rows, each
+// piece after the first starting on the last row of the one before. A loop
+// or piece is smooth here only with flag 1. Patches get vertex normals as
+// their smoothness asks and go out through agMeshOut. 4 when a patch's
+// normals cannot be had, 10 no work arrays; a loop table that runs past a
+// row gives 5.
+KV_EXPORT int32_t agamsmt(const double* points, const double* texCoords, int32_t a, int32_t b,
+                          const int32_t* loopSizes, const int32_t* loopFlags, int32_t loops, const int32_t* pieceSizes,
+                          const int32_t* pieceFlags, int32_t pieces, double* out, int32_t capacity,
+                          int32_t* written);
+// Vertex normals of a rows x columns grid: equal-weight quad normals, the
+// boundary ring's coincident points sharing their sums (a closed grid is
+// smooth across its seam). 1 when its arrays cannot be had.
+KV_EXPORT int32_t agmeshv(const double* points, int32_t rows, int32_t columns, double* normals);
+// The wire frame of a swept grid: row lines per loop, generator lines per
+// point, thinned under option 27 where the flag is non-zero.
+KV_EXPORT int32_t agGridWireFrame(const double* points, int32_t a, int32_t b, const int32_t* loopSizes,
+                                  const int32_t* loopFlags, int32_t loops, const int32_t* pieceSizes,
+                                  const int32_t* pieceFlags, int32_t pieces, double* out, int32_t capacity,
+                                  int32_t* written);
+
+KV_END_C
