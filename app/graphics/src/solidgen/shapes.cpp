@@ -15,6 +15,7 @@
 #include "graphics/faces.h"
 #include "graphics/meshout.h"
 #include "graphics/services.h"
+#include "graphics/solids.h"
 #include "graphics/coordsys.h"
 #include "graphics/shapes.h"
 #include "graphics/texcoords.h"
@@ -493,7 +494,13 @@ extern "C" KV_EXPORT void agStartSolidGenerators(void)
     AgGenerators g = agGenerators();
     g.agpln3 = agpln3;
     g.agpln2 = agpln2;
+    g.agsmsh = agsmsh;
     agSetGenerators(&g);
+    ShapeGenerators shapes = agShapeGenerators();
+    shapes.agsmsh = agsmsh;
+    shapes.agsMesh64 = agsMesh64;
+    shapes.agsSectionFace = agsSectionFace;
+    agSetShapeGenerators(&shapes);
     GraphicsServices services = graphicsServices();
     services.agmeshv = rendererMeshNormals;
     setGraphicsServices(&services);
