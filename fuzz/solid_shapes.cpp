@@ -3,7 +3,8 @@
 // dispatchers agpln3 and agpln2, and path words through the sweep core.
 // The first byte chooses the dispatcher and the engine's modes, the second
 // the output capacity; the rest is the list. Generators not built yet are
-// fakes that write one point. Output buffers are exactly their capacity,
+// fakes that write one point; stored meshes (53, 54, 64) and sections go
+// through their own generators, bit 0x80 asking for 64 records with normals. Output buffers are exactly their capacity,
 // so a write past one is caught by the sanitizers.
 #include <cstddef>
 #include <cstdint>
@@ -48,10 +49,10 @@ bool setup()
     AgGenerators g = agGenerators();
     g.agmojn = sourceText;
     agSetGenerators(&g);
-    ShapeGenerators s{};
-    s.agslvn = s.agsmv = s.agsrv = s.agsmr = s.agsmvj = s.agsmv1 = s.agsmsh = onePoint;
-    s.agshim = s.agswim = s.agsSectionFace = s.agsgfsv = s.agsVertexList = onePoint;
-    s.agsbz = s.agsMesh64 = onePointN;
+    ShapeGenerators s = agShapeGenerators();
+    s.agslvn = s.agsmv = s.agsrv = s.agsmr = s.agsmvj = s.agsmv1 = onePoint;
+    s.agshim = s.agswim = s.agsgfsv = s.agsVertexList = onePoint;
+    s.agsbz = onePointN;
     s.agfRuledOutline = s.agfSweepSurface = s.agfsr = s.agfsmj = s.agfbov = s.agfswim = s.agfsgfsv = onePoint;
     agSetShapeGenerators(&s);
     return true;
@@ -86,6 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     agOptions.ints[26] = (modes >> 4) & 1;
     TextureMapState.on = (modes >> 4) & 1;
     agOptions.ints[18] = (modes >> 5) & 1;
+    agOptions.ints[22] = (modes >> 7) & 1;
+    agOptions.ints[6] = (modes >> 7) & 1;
     if (modes & 0x40) {
         paths(in);
         return 0;

@@ -1,6 +1,8 @@
-// Binds the solid and surface generators: the shape-list dispatchers enter
-// the engine's generator table; the generators the dispatchers call stay
-// on their defaults until they are built (see ShapeGenerators).
+// Binds the solid and surface generators: the shape-list dispatchers and
+// the mesh generator enter the engine's generator table, the stored-mesh and
+// section generators the dispatchers' table (ShapeGenerators), the grid
+// normals the renderer's services; the rest stay on their defaults until
+// they are built.
 #include "solidgenbind.h"
 
 #include "graphics/shapes.h"

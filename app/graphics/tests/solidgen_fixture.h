@@ -47,6 +47,14 @@ inline Words join(std::initializer_list<Words> parts)
     return w;
 }
 
+// The codes of a stream's top-level records.
+inline std::vector<int32_t> topCodes(const Words& s)
+{
+    std::vector<int32_t> c;
+    for (size_t p = 0; p < s.size(); p += size_t(countAt(&s[p])) + 1) c.push_back(codeAt(&s[p]));
+    return c;
+}
+
 inline const Words kSquare = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
 // Face 26 around the closed polyline of the unit square.
 inline Words uSquare() { return face(26, rec(8, kSquare)); }

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "graphics/texcoords.h"
+#include "graphics/services.h"
+#include "graphics/solids.h"
 #include "solidgen_fixture.h"
 
 namespace solidgen_shapes_test {
@@ -284,12 +286,21 @@ TEST_F(Shapes, StartUpInstallsTheDispatchersAndListsWhatIsLeft)
     EXPECT_EQ(agGenerators().agpln2, &agpln2);
     std::vector<std::string> left;
     for (const kv::LateEntry& e : kv::unboundEntries(agShapeGenerators())) left.emplace_back(e.name);
-    EXPECT_EQ(left.size(), 21u);
+    EXPECT_EQ(left.size(), 18u);
+    EXPECT_EQ(agShapeGenerators().agsmsh, &agsmsh);
+    EXPECT_EQ(agShapeGenerators().agsMesh64, &agsMesh64);
+    EXPECT_EQ(agShapeGenerators().agsSectionFace, &agsSectionFace);
+    EXPECT_EQ(agGenerators().agsmsh, &agsmsh);
     EXPECT_EQ(left.front(), "agslvn");
     std::vector<std::string> engine;
     for (const kv::LateEntry& e : kv::unboundEntries(agGenerators())) engine.emplace_back(e.name);
     EXPECT_EQ(std::count(engine.begin(), engine.end(), "agpln3"), 0);
     EXPECT_EQ(std::count(engine.begin(), engine.end(), "agslvn"), 1);
+    // The renderer's mesh normals come from the generators now.
+    std::vector<std::string> services;
+    for (const kv::LateEntry& e : kv::unboundEntries(graphicsServices())) services.emplace_back(e.name);
+    EXPECT_EQ(std::count(services.begin(), services.end(), "agmeshv"), 0);
+    setGraphicsServices(nullptr);
 }
 
 }  // namespace solidgen_shapes_test

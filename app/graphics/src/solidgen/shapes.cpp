@@ -13,6 +13,9 @@
 
 #include "graphics/outlines.h"
 #include "graphics/faces.h"
+#include "graphics/meshout.h"
+#include "graphics/services.h"
+#include "graphics/solids.h"
 #include "graphics/coordsys.h"
 #include "graphics/shapes.h"
 #include "graphics/texcoords.h"
@@ -477,10 +480,28 @@ extern "C" KV_EXPORT int32_t agpln2(const double* words, int32_t length, double*
     return kv::solidgen::dispatch(words, length, out, capacity, written, true);
 }
 
+namespace {
+// The renderer's mesh normals: zero normals when they cannot be had.
+void rendererMeshNormals(const double* points, int32_t m, int32_t n, double* normals)
+{
+    if (agmeshv(points, m, n, normals) != 0 && m > 0 && n > 0)
+        std::fill(normals, normals + 3 * int64_t{m} * n, 0.0);
+}
+}  // namespace
+
 extern "C" KV_EXPORT void agStartSolidGenerators(void)
 {
     AgGenerators g = agGenerators();
     g.agpln3 = agpln3;
     g.agpln2 = agpln2;
+    g.agsmsh = agsmsh;
     agSetGenerators(&g);
+    ShapeGenerators shapes = agShapeGenerators();
+    shapes.agsmsh = agsmsh;
+    shapes.agsMesh64 = agsMesh64;
+    shapes.agsSectionFace = agsSectionFace;
+    agSetShapeGenerators(&shapes);
+    GraphicsServices services = graphicsServices();
+    services.agmeshv = rendererMeshNormals;
+    setGraphicsServices(&services);
 }
