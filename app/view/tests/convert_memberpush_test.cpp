@@ -201,6 +201,36 @@ TEST_F(MemberPush, SetMemberExpandsIntoHeldFigures)
     EXPECT_EQ(aoMemberTempFigure(0, 3, &words), nullptr);
 }
 
+TEST_F(MemberPush, ReleaseDropsEveryLevelAndWhatTheyHeld)
+{
+    const int32_t part = figure(48);
+    Words opt = cat({{ints(115, 19)}, pointMember(part, 0, 0, 0), {ints(11, 12), ints(13, 14)}});
+    Words line(19, 0.0);
+    line[0] = ints(159, 18);
+    line[16] = line[17] = line[18] = 1;
+    line[7] = line[11] = line[15] = 1;
+    line[4] = 3;
+    int32_t vf = 1, attr = 0;
+    ASSERT_EQ(aoppsh(opt.data(), int32_t(opt.size()), &vf, 0, &attr), 0);
+    ASSERT_EQ(aoppsh(line.data(), 19, &vf, 0, &attr), 0);
+    ASSERT_EQ(aoppsh(opt.data(), int32_t(opt.size()), &vf, 0, &attr), 0);
+    int32_t n = 0;
+    ASSERT_NE(aoOptMemberIds(2, &n), nullptr);
+    aoMemberPopTo(1);
+    EXPECT_EQ(aoMemberDepth(), 1);
+    EXPECT_EQ(aoGetPlaceTransformMode(), 3);
+    aoReleaseTempRecs();
+    EXPECT_EQ(aoMemberDepth(), 0);
+    EXPECT_EQ(aoGetPlaceTransformMode(), 0);
+    EXPECT_EQ(aoOptMemberIds(0, &n), nullptr);
+    double f[12];
+    aoGetLineMemberFrame(f);
+    EXPECT_EQ(f[0], 0);
+    double v = 0;
+    int32_t kind = 0, size = 0;
+    EXPECT_EQ(a7PartParamLookup(1, &kind, &v, 8, &size), 3);  // no parameter level left
+}
+
 TEST_F(MemberPush, TheTwentyFirstPushIsRefused)
 {
     const Words bare = {ints(100, 1), ints(0, 0)};

@@ -99,6 +99,14 @@ KV_EXPORT int32_t aoppsh(const double* s, int32_t n, int32_t* viewFunc, int32_t 
 // Closes the top level and undoes what its push set up. 0; 1 the bottom
 // level was popped; 2 (azerr 2) no level is open.
 KV_EXPORT int32_t aoMemberPop(void);
+// Pops levels down to depth level; at 0 the parameter stack, the option-id
+// store, the line-member frame and the placement mode start afresh.
+KV_EXPORT void aoMemberPopTo(int32_t level);
+// Every member level popped with what it held.
+KV_EXPORT void aoReleaseTempRecs(void);
+// The display-set identifier word (non-zero: part groups are registered).
+KV_EXPORT void aoSetDispSetId(int32_t value);
+KV_EXPORT int32_t aoGetDispSetId(void);
 // The figures listed for level L: *count > 0 part figure ids (returned),
 // < 0 expansion results (read them with aoMemberTempFigure), 0 none.
 KV_EXPORT const int32_t* aoMemberFigures(int32_t level, int32_t* count);

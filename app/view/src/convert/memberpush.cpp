@@ -374,6 +374,26 @@ int32_t aoMemberPop(void)
     return L == 0 ? 1 : 0;
 }
 
+void aoMemberPopTo(int32_t level)
+{
+    MemberLevelStack& s = memberStack();
+    level = std::max(level, 0);
+    while (s.depth > level && aoMemberPop() == 0) {
+    }
+    if (level == 0) {
+        s.placeTransformMode = 0;
+        a7PartParamReset();
+        s.optionUsed = 0;
+        s.accOwner = 0;
+        s.accFrame = kIdentityFrame;
+    }
+}
+
+void aoReleaseTempRecs(void) { aoMemberPopTo(0); }
+
+void aoSetDispSetId(int32_t value) { memberStack().dispSetId = value; }
+int32_t aoGetDispSetId(void) { return memberStack().dispSetId; }
+
 const int32_t* aoMemberFigures(int32_t level, int32_t* count)
 {
     *count = 0;
