@@ -10,10 +10,12 @@
 #include "graphics/generators.h"
 #include "graphics/services.h"
 #include "shell/hooks.h"
+#include "shell/services.h"
 #include "solid/services.h"
 #include "db/stream.h"
 #include "view/boxes.h"
 #include "view/dispjournal.h"
+#include "view/members.h"
 #include "view/override.h"
 #include "view/repr.h"
 #include "view/services.h"
@@ -90,6 +92,11 @@ void bindConversion()
     FigureServices figures = kv::db::figureServices();
     figures.setNoJournal = aoSetNoJournal;
     kv::db::setFigureServices(&figures);
+
+    // Leaving a session or a pick drops the member levels still open.
+    ShellServices shell = shellServices();
+    shell.aoReleaseTempRecs = aoReleaseTempRecs;
+    setShellServices(&shell);
 }
 
 }  // namespace klvstart

@@ -5,6 +5,26 @@
 
 #include "hlwaz/export.h"
 
+#ifdef __cplusplus
+namespace kvview {
+// Pops member levels back to the depth found at construction, so that a
+// failing caller leaves no level open.
+class MemberLevelGuard {
+public:
+    MemberLevelGuard();
+    ~MemberLevelGuard();
+    MemberLevelGuard(const MemberLevelGuard&) = delete;
+    MemberLevelGuard& operator=(const MemberLevelGuard&) = delete;
+    // Keeps the levels pushed since construction open.
+    void release() { keep_ = true; }
+
+private:
+    int32_t depth_;
+    bool keep_ = false;
+};
+}  // namespace kvview
+#endif
+
 KV_BEGIN_C
 
 // The number of member levels open (the depth of the member level stack).
@@ -64,5 +84,49 @@ KV_EXPORT const int32_t* aoOptMemberIds(int32_t level, int32_t* count);
 // part keys (or more than the listing gives), or a key whose figure is not
 // a figure-information composite; else 0.
 KV_EXPORT int32_t aoCutNeedsLevel(const double* cut);
+
+// Opens a member level for the member that follows the leading attribute
+// records of s (n words): placement as the figure store's work frame,
+// parameter values, the view representation, the figures to show (part
+// figures or the member's expansion). *viewFunc is the view function for
+// the representation lookup (replaced when the member forces one);
+// *attrWords the leading words entered as an attribute level. 0; 20 the
+// stack is full (nothing pushed); 2 no member after the attributes;
+// s x 1000 + 11 the attributes cannot be entered; 26 no work buffer; 27 the
+// expansion failed; s x 1053 the part key listing failed. After any error
+// but 20 the level stays pushed and the caller pops it.
+KV_EXPORT int32_t aoppsh(const double* s, int32_t n, int32_t* viewFunc, int32_t reserved, int32_t* attrWords);
+// Closes the top level and undoes what its push set up. 0; 1 the bottom
+// level was popped; 2 (azerr 2) no level is open.
+KV_EXPORT int32_t aoMemberPop(void);
+// Pops levels down to depth level; at 0 the parameter stack, the option-id
+// store, the line-member frame and the placement mode start afresh.
+KV_EXPORT void aoMemberPopTo(int32_t level);
+// Every member level popped with what it held.
+KV_EXPORT void aoReleaseTempRecs(void);
+// The display-set identifier word (non-zero: part groups are registered).
+KV_EXPORT void aoSetDispSetId(int32_t value);
+KV_EXPORT int32_t aoGetDispSetId(void);
+// The figures listed for level L: *count > 0 part figure ids (returned),
+// < 0 expansion results (read them with aoMemberTempFigure), 0 none.
+KV_EXPORT const int32_t* aoMemberFigures(int32_t level, int32_t* count);
+// Expansion result i (0-based) of level L, *nWords its words; null when none.
+KV_EXPORT const double* aoMemberTempFigure(int32_t level, int32_t i, int32_t* nWords);
+// Level L's member code (negated for the first level of a split cut), its
+// sign word, its attribute words and its member copy (*nWords words).
+KV_EXPORT int32_t aoMemberLevelCode(int32_t level);
+KV_EXPORT int32_t aoMemberLevelSign(int32_t level);
+KV_EXPORT const double* aoMemberLevelCopy(int32_t level, int32_t* nWords);
+// The view function the current level is shown in (0 none), the figure
+// whose display is being built, and the top-level flags word (0x100000 an
+// option member or parameter values were met).
+KV_EXPORT int32_t aoGetMemberViewFunc(void);
+KV_EXPORT void aoSetMemberViewFunc(int32_t f);
+KV_EXPORT int32_t aoGetDispFigure(void);
+KV_EXPORT void aoSetDispFigure(int32_t figure);
+KV_EXPORT int32_t aoGetMemberTopFlags(void);
+KV_EXPORT void aoSetMemberTopFlags(int32_t flags);
+// The accumulated line-member frame (identity when none is open).
+KV_EXPORT void aoGetLineMemberFrame(double* frame);
 
 KV_END_C
