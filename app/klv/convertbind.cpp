@@ -9,6 +9,7 @@
 #include "db/figureread.h"
 #include "graphics/generators.h"
 #include "graphics/services.h"
+#include "input/services.h"
 #include "shell/hooks.h"
 #include "shell/services.h"
 #include "solid/services.h"
@@ -97,6 +98,11 @@ void bindConversion()
     ShellServices shell = shellServices();
     shell.aoReleaseTempRecs = aoReleaseTempRecs;
     setShellServices(&shell);
+
+    // A pick that ends releases the member levels and temporary records too.
+    InputServices input = aqInputServices();
+    input.aoReleaseTempRecs = aoReleaseTempRecs;
+    aqSetInputServices(&input);
 }
 
 }  // namespace klvstart
