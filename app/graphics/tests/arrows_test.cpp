@@ -371,7 +371,7 @@ OldRecord toOld(int32_t kindWord, float s, float w)
     return r;
 }
 
-TEST_F(Arrows, OldTerminatorSpecificationsConvertBothWays)
+TEST_F(Arrows, OldTerminatorsConvertBothWays)
 {
     // Old 4 (open arrowhead), 15 degrees, length 3.
     OldRecord r = fromOld(4, 15, 3);

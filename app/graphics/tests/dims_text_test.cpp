@@ -24,12 +24,12 @@ TEST_F(AngleText, TheValueStandsCentredOnTheArcsMiddle)
     startFonts();
     agSetIntOption(16, 1);  // the value text comes out as its element
     // The template's attribute record from a TrueType text at its lower left.
-    texttest::TextSpec spec;
-    spec.flags = 0;
-    spec.ref = 1;
-    spec.frame = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
-    spec.text = "A";
-    const Words text = texttest::textElement(spec);
+    texttest::TextSpec style;
+    style.flags = 0;
+    style.ref = 1;
+    style.frame = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    style.text = "A";
+    const Words text = texttest::textElement(style);
     const int32_t a = kv::db::headerCount(text.data() + 1);
     Words e{0};
     e.insert(e.end(), text.begin() + 1, text.begin() + 2 + a);

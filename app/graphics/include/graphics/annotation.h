@@ -88,7 +88,7 @@ KV_EXPORT int32_t agDimCircleValue(double* element);
 KV_EXPORT int32_t agDimAngleValue(double* element);
 
 // ---- terminators of older drawings ----
-// An old specification (kind word, opening angle in degrees or size,
+// An old terminator (kind word, opening angle in degrees or size,
 // length) as a marker, and back (kind word, size, third field); record is
 // the 12 bytes written. Kinds beyond the tables are left as given.
 KV_EXPORT void agMarkerFromOld(int32_t kindWord, float first, float second, void* record);

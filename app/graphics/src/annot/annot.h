@@ -64,6 +64,13 @@ void toWorld(const TextElem& t, const double* frame, const double* local, int32_
 int32_t intOpt(int32_t n);
 void setIntOpt(int32_t n, int32_t v);
 double realOpt(int32_t n);
+// The view scale factor (real option 111); 1 when it is not positive and
+// finite, so that a missing scale leaves drawing units.
+inline double viewScaleFactor()
+{
+    const double s = realOpt(111);
+    return s > 0 && s <= 1.7976931348623157e308 ? s : 1.0;
+}
 
 // The glyph of one character by the element's encoding (UTF-16 or Shift-JIS).
 int32_t fetchGlyph(bool wide, const char* ch, double* pts, int32_t cap, int32_t* values, int32_t* counts,

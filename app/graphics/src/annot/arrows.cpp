@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "annot.h"
 #include "db/projection.h"
 #include "db/stream.h"
 #include "graphics/agoptions.h"
@@ -66,20 +67,6 @@ double extensionStart(int32_t shape)
     case 4: case 8: case 9: case 11: case 12: return 0.5;
     default: return 0.0;
     }
-}
-
-double viewScale()
-{
-    double s = 0;
-    agGetRealOption(111, &s);
-    return s;
-}
-
-int32_t intOption(int32_t n)
-{
-    int32_t v = 0;
-    agGetIntOption(n, &v);
-    return v;
 }
 
 // Writes primitives in the marker's local frame, mapped to the drawing.
@@ -215,10 +202,10 @@ int32_t agArrowShape(const double* tip, const double* ref, const void* marker, d
         if (E > from + eps) s.polyline(10005, {{from, 0}, {E, 0}});
     }
     std::vector<double> words = std::move(s.words());
-    const int32_t level = intOption(8);
+    const int32_t level = intOpt(8);
     if ((shape == 4 || shape == 5 || shape == 8 || shape == 10) && (level == 0 || level == 1)) {
         // Round shapes as one point element while the engine keeps no curves.
-        const int32_t option2 = intOption(2);
+        const int32_t option2 = intOpt(2);
         std::vector<double> points(4096);
         int32_t written = 0;
         const int32_t st = agOutlineToPointElement2d(words.data(), static_cast<int32_t>(words.size()), points.data(),
@@ -362,7 +349,7 @@ int32_t marker3d(const double* p, const double* q, const ArrowMarker& m, double 
     if (m_a6tim3(frame, inverse) != 0) return kv::fail(9);
     int32_t lifted = 0;
     if (const int32_t st = a7Transform2d(inverse, scratch, flat, out, capacity, &lifted)) return kv::fail(st);
-    const int32_t boxMode = intOption(12);
+    const int32_t boxMode = intOpt(12);
     if (boxMode > 0) {
         double box[6];
         if (const int32_t st = agBoxElements3(out, lifted, box, 1)) return kv::fail(st);
@@ -469,8 +456,7 @@ int32_t agarrow(double* element, const float* markers, double* out, int32_t capa
     if (!element || !markers || !out || !outWords) return kv::fail(2);
     const Markers m = markersOf(markers);
     if (m.start.kind <= 0 && m.end.kind <= 0) return 0;
-    double scale = viewScale();
-    if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
+    const double scale = viewScaleFactor();
     const int32_t code = kv::db::headerCode16(element);
     const int32_t count = kv::db::headerCount(element);
     if (count < 0) return 0;

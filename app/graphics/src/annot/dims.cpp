@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "annot.h"
 #include "db/projection.h"
 #include "db/stream.h"
 #include "graphics/agoptions.h"
@@ -41,20 +42,6 @@ using kv::db::highInt;
 using kv::db::intPair;
 using kv::db::lowInt;
 using kv::db::makeHeader;
-
-int32_t intOption(int32_t n)
-{
-    int32_t v = 0;
-    agGetIntOption(n, &v);
-    return v;
-}
-
-double viewScale()
-{
-    double s = 0;
-    agGetRealOption(111, &s);
-    return s > 0 && std::isfinite(s) ? s : 1.0;
-}
 
 // The parts of a dimension and their option-36 bits.
 enum class Part { Lines = 1, Texts = 2, Terminators = 4 };
@@ -96,8 +83,8 @@ Bracket bracketOf(Part part, bool strokeFont)
     const int32_t index = part == Part::Lines ? 0 : part == Part::Texts ? 1 : 2;
     const double* c = AgDimAttributes.colour[index];
     const double* w = AgDimAttributes.width[index];
-    const bool colour = slotSet(c) && intOption(35) == 0;
-    const bool widthFree = slotSet(w) && (intOption(36) & static_cast<int32_t>(part)) == 0;
+    const bool colour = slotSet(c) && intOpt(35) == 0;
+    const bool widthFree = slotSet(w) && (intOpt(36) & static_cast<int32_t>(part)) == 0;
     const bool width = widthFree && (part != Part::Texts || strokeFont);
     Bracket b;
     b.colour = colour ? c : nullptr;
@@ -142,7 +129,7 @@ bool pullBracket(DimOut& o, const Bracket& b)
 // In a box mode the running box grows by the output from word first on.
 int32_t widenBox(DimOut& o, int32_t first)
 {
-    if (intOption(12) <= 0 || o.used() <= first) return 0;
+    if (intOpt(12) <= 0 || o.used() <= first) return 0;
     double box[6];
     return agBoxElements3(o.at(first), o.used() - first, box, 1);
 }
@@ -164,12 +151,8 @@ int32_t finish(DimOut& o, bool group, bool box2, int32_t* written)
 // Box modes: widen the running box by a part's primitives; mode 2 drops them.
 int32_t boxPart(DimOut& o, int32_t start)
 {
-    const int32_t mode = intOption(12);
-    if (mode <= 0) return 0;
-    double box[6];
-    if (o.used() > start)
-        if (const int32_t st = agBoxElements3(o.at(start), o.used() - start, box, 1)) return st;
-    if (mode == 2) o.rewind(start);
+    if (const int32_t st = widenBox(o, start)) return st;
+    if (intOpt(12) == 2) o.rewind(start);
     return 0;
 }
 
@@ -376,7 +359,7 @@ void agDimMarkerScale(const void* source, void* target)
     if (!source || !target) return;
     ArrowMarker m;
     std::memcpy(&m, source, sizeof m);
-    const float scale = static_cast<float>(viewScale());
+    const float scale = static_cast<float>(viewScaleFactor());
     m.size /= scale;
     if (m.kind != 10 && m.kind != 13 && m.kind != 138 && m.kind != 141) m.width /= scale;
     std::memcpy(target, &m, sizeof m);
@@ -402,7 +385,7 @@ int32_t agDimLinear(const double* element, double* out, int32_t capacity, int32_
     auto rec = [&](int32_t i) { return e + F + 25 + 9 * static_cast<int64_t>(i); };
     double eps = 0;
     m_a6z7eg(&eps);
-    const bool terminators = intOption(29) == 0;
+    const bool terminators = intOpt(29) == 0;
     ArrowMarker m{};
     double cut = 0;
     if (terminators) {
@@ -428,7 +411,7 @@ int32_t agDimLinear(const double* element, double* out, int32_t capacity, int32_
         if (o.room() < 2) return kv::fail(1);
         o.put(0), o.put(intPair(140, 0));
     }
-    const bool box2 = intOption(12) == 2;
+    const bool box2 = intOpt(12) == 2;
 
     // Value texts.
     bool anyText = false;
@@ -553,7 +536,7 @@ int32_t agDimCircle(const double* element, double* out, int32_t capacity, int32_
     const double* C = curve.centre;
     const double r = curve.radius;
     const int32_t valueMode = lowInt(e + curve.modeWord), positionMode = highInt(e + curve.modeWord);
-    const bool terminators = intOption(29) == 0;
+    const bool terminators = intOpt(29) == 0;
     ArrowMarker m{};
     double cut = 0;
     if (terminators) {
@@ -567,7 +550,7 @@ int32_t agDimCircle(const double* element, double* out, int32_t capacity, int32_
         o.put(0), o.put(intPair(code, 0));
     }
     const int32_t first = o.used();
-    const bool box2 = intOption(12) == 2;
+    const bool box2 = intOpt(12) == 2;
 
     if (valueMode != 0) {
         const Bracket b = bracketOf(Part::Texts, t.stroke);
@@ -676,7 +659,7 @@ int32_t aghsua(const double* element, double* out, int32_t capacity, int32_t* wr
     std::memcpy(&stored, e + F + 14, sizeof stored);
     const int32_t decimals = highInt(e + F + 15);
     const int32_t valueMode = lowInt(e + F + 34), positionMode = highInt(e + F + 34);
-    const bool terminators = intOption(29) == 0;
+    const bool terminators = intOpt(29) == 0;
     ArrowMarker m{};
     double cut = 0;
     if (terminators) {
@@ -692,7 +675,7 @@ int32_t aghsua(const double* element, double* out, int32_t capacity, int32_t* wr
         o.put(0), o.put(intPair(141, 0));
     }
     const int32_t first = o.used();
-    const bool box2 = intOption(12) == 2;
+    const bool box2 = intOpt(12) == 2;
 
     if (valueMode > 0) {
         const Bracket b = bracketOf(Part::Texts, t.stroke);

@@ -1,4 +1,4 @@
-// Terminators of older drawings: the conversion of their specifications to
+// Terminators of older drawings: the conversion of their terminator records to
 // and from line-end markers, and the old-form terminators the old dimension
 // elements draw.
 #include <cmath>

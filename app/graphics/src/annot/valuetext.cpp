@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "annot.h"
 #include "db/stream.h"
 #include "graphics/agoptions.h"
 #include "graphics/annotation.h"
@@ -49,13 +50,6 @@ private:
     int32_t len_ = 0;
 };
 
-int32_t option(int32_t n)
-{
-    int32_t v = 0;
-    agGetIntOption(n, &v);
-    return v;
-}
-
 // The format text of the dimension extension being expanded, in units of Ch.
 template <typename Ch>
 bool formatText(const Ch** text, int32_t* length)
@@ -83,8 +77,9 @@ std::string grouped(std::string_view whole)
     const bool negative = !whole.empty() && whole.front() == '-';
     const std::string_view digits = negative ? whole.substr(1) : whole;
     if (negative) text += '-';
+    const bool separators = intOpt(30) == 0;
     for (size_t i = 0; i < digits.size(); ++i) {
-        if (option(30) == 0 && i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+        if (separators && i > 0 && (digits.size() - i) % 3 == 0) text += ',';
         text += digits[i];
     }
     return text;
@@ -94,7 +89,7 @@ std::string grouped(std::string_view whole)
 // decimals (ASCII).
 bool numberText(double value, int32_t decimals, char* out, size_t room)
 {
-    const int32_t mode = option(32);
+    const int32_t mode = intOpt(32);
     // Beyond 10^9 a 32-bit quotient times the unit leaves 64 bits.
     decimals = std::max(decimals, -9);
     if (decimals >= 0) {
@@ -111,7 +106,7 @@ bool numberText(double value, int32_t decimals, char* out, size_t room)
         if (!point) return false;
         std::string_view whole(raw, static_cast<size_t>(point - raw));
         std::string_view frac(point + 1, std::min<size_t>(static_cast<size_t>(std::max(decimals, 0)), std::strlen(point + 1)));
-        if (option(31) == 1)
+        if (intOpt(31) == 1)
             while (!frac.empty() && frac.back() == '0') frac.remove_suffix(1);
         std::string text = grouped(whole);
         if (!frac.empty()) {

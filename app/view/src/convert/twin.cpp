@@ -111,12 +111,12 @@ int32_t aoFormatValue(const void* format, int32_t length, int32_t wide, double v
             continue;
         }
         if (converted) return -1;
-        std::string spec = "%";
+        std::string conversion = "%";
         while (i < length) {
             const uint32_t f = unitAt(format, wide, i);
             if (f != '-' && f != '+' && f != ' ' && f != '#' && f != '0') break;
-            if (spec.size() > 8) return -1;
-            spec += char(f);
+            if (conversion.size() > 8) return -1;
+            conversion += char(f);
             ++i;
         }
         auto number = [&](std::string& into) -> bool {
@@ -129,19 +129,19 @@ int32_t aoFormatValue(const void* format, int32_t length, int32_t wide, double v
             if (digits) into += std::to_string(v);
             return true;
         };
-        if (!number(spec)) return -1;
+        if (!number(conversion)) return -1;
         if (i < length && unitAt(format, wide, i) == '.') {
-            spec += '.';
+            conversion += '.';
             ++i;
-            if (!number(spec)) return -1;
+            if (!number(conversion)) return -1;
         }
         if (i < length && unitAt(format, wide, i) == 'l') ++i;  // %lf prints as %f
         if (i >= length) return -1;
         const uint32_t c = unitAt(format, wide, i++);
         if (c != 'f' && c != 'F' && c != 'e' && c != 'E' && c != 'g' && c != 'G') return -1;
-        spec += char(c);
+        conversion += char(c);
         std::vector<char> text(size_t(2 * kMaxField) + 400);
-        const int n = std::snprintf(text.data(), text.size(), spec.c_str(), value);
+        const int n = std::snprintf(text.data(), text.size(), conversion.c_str(), value);
         if (n < 0 || size_t(n) >= text.size()) return -1;
         for (int k = 0; k < n; ++k) result.push_back(static_cast<unsigned char>(text[size_t(k)]));
         converted = true;
