@@ -1,0 +1,86 @@
+// What the edit commands take from subsystems built later or higher up: the
+// sheets' target lists, the schedule's motion control, the colour mode, the
+// attribute sets, the model display's removal and redraw of display objects,
+// the point input's remembered elements and the figure command line. One
+// late-bound table; each entry starts on the neutral default its comment
+// names, the owner fills it at start-up, tests put doubles in.
+#pragma once
+#include <stdint.h>
+
+#include <vector>
+
+#include "hlwaz/latebound.h"
+
+extern "C" {
+
+struct EditServices {
+    // ---- layers and sheets ----
+    // Gives each of the cells the display state in the window; 0. Missing:
+    // 1 (nothing shown).
+    int32_t (*b0ShowInWindow)(int32_t window, const int32_t* cells, int32_t count, int32_t state);
+    // The sheet scale of a sheet record; 0. Missing: 1 (scale 1).
+    int32_t (*b0GetSheetScale)(int32_t sheet, double* scale);
+    // Completes a window's binding to its sheet (cwResolveViewWin) or view
+    // (cwResolveWinSheet); 0. Missing: 0 (accepted).
+    int32_t (*cwResolveViewWin)(int32_t mode, int32_t window);
+    int32_t (*cwResolveWinSheet)(int32_t mode, int32_t window);
+    // Drops figure records from the element lists of the sheet range frames
+    // (keys, count, 1). Missing: nothing.
+    void (*cwsprm)(const int32_t* figures, int32_t count, int32_t mode);
+    // ---- schedule ----
+    // 1 when a key is under motion control (relation 18) of a record not
+    // among the keys, else 0. Missing: 0 (nothing refused).
+    int32_t (*ckMotionCheckDelete)(const int32_t* keys, int32_t count);
+    // 1 when a key controls (relation 19) a record not among the keys; the
+    // keys' outside controllers into parents (at most capacity). Missing: 0
+    // with none.
+    int32_t (*ckMotionCheckMove)(const int32_t* keys, int32_t count, int32_t* parents, int32_t capacity,
+                                 int32_t* n);
+    // Drops the motion-control data the copies took over. Missing: nothing.
+    void (*ckMotionDropCopies)(const int32_t* keys, int32_t count);
+    // ---- materials ----
+    // The colour mode: 0 RGB, 1 palette, 2 keep the stored forms. Missing: 2.
+    int32_t (*bcGetColorMode)(void);
+    // ---- attributes ----
+    // The attribute set record of a record, made when missing; 0. Missing:
+    // 1 (no set).
+    int32_t (*arGetOrMakeSet)(int32_t record, int32_t* set);
+    // The definition record of a user item, 0 when none. Missing: 0.
+    int32_t (*arItemDefFind)(int32_t item);
+    // ---- model display and point input ----
+    // Removes the display objects of figure records from every window.
+    // Missing: nothing.
+    void (*aoDelDispRecs)(const int32_t* figures, int32_t count);
+    // Redraws elements in every window; with a failed list, the figures that
+    // could not be drawn are appended there. 0, else the failure code.
+    // Missing: 0 (nothing to redraw).
+    int32_t (*aordk)(const int32_t* keys, int32_t count, int32_t* failed, int32_t* failedCount);
+    // The point input drops (changed: refreshes) remembered reference
+    // elements among the figures or keys. Missing: nothing.
+    void (*aqRefElemsDeleted)(const int32_t* figures, int32_t count);
+    void (*aqRefElemsChanged)(const int32_t* keys, int32_t count);
+    // ---- figures and point input ----
+    // The figures that share member references with a figure (at most
+    // capacity). 0; 1 nothing shared; 2 more than capacity; other failures.
+    // Missing: 1 (nothing shared).
+    int32_t (*a7SharedMembers)(int32_t figure, int32_t* figures, int32_t capacity, int32_t* n);
+    // Box test of candidates against an element (mode 0 default): flags[i]
+    // above 0 where the boxes meet. 0 tested. Missing: 1 (not tested).
+    int32_t (*bgpchk)(int32_t element, const int32_t* candidates, int32_t n, int32_t mode, int32_t* flags);
+    // ---- figure command line ----
+    // The figure command line (state, stream, capacity, words); 0. Missing:
+    // 1 (no figure).
+    int32_t (*apip)(int32_t* state, double* stream, int32_t capacity, int32_t* words);
+};
+
+// Installs the table (null, or a null entry: the default); tests reset with
+// null.
+void b0SetEditServices(const EditServices* services);
+const EditServices& b0EditServices(void);
+
+}  // extern "C"
+
+namespace kv {
+// The entries of the table still on their defaults, in order.
+std::vector<LateEntry> unboundEntries(const EditServices& table);
+}  // namespace kv

@@ -1,0 +1,412 @@
+// The record work of a change notice per type.
+//
+// Invariants
+//  - Refusals (motion control, attribute and figure references from
+//    outside) happen before any record changes.
+//  - The selection keys set for a deletion or a re-filing are put back on
+//    every path.
+//  - Tables 1-3 of relations 8 and 47 switched off for the work hold their
+//    previous values again when the step returns.
+//  - The schema mode changed for re-filing is put back on every path.
+#include "edit/typework.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "db/altsets.h"
+#include "db/copyops.h"
+#include "db/delete.h"
+#include "db/relations.h"
+#include "edit/notice.h"
+#include "edit/refmaint.h"
+#include "edit/services.h"
+#include "hlwa4/namedset.h"
+#include "hlwa4/recmode.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
+#include "hlwaz/status.h"
+#include "layers/lists.h"
+#include "notice_internal.h"
+#include "view/checks.h"
+
+namespace kv::edit {
+
+namespace {
+
+// Saves tables of relations 8 and 47, sets them to 0, and puts them back.
+class AttachFlagsOff {
+public:
+    explicit AttachFlagsOff(std::initializer_list<int32_t> tables) : tables_(tables)
+    {
+        for (int32_t t : tables_) {
+            for (int32_t i = 0; i < 2; ++i) {
+                const int32_t r = i == 0 ? 8 : 47;
+                int32_t v = 0;
+                b4RelFlagGet(t, r, &v);
+                saved_.push_back(v);
+                b4RelFlagSet(t, r, 0);
+            }
+        }
+    }
+    ~AttachFlagsOff()
+    {
+        size_t k = 0;
+        for (int32_t t : tables_) {
+            b4RelFlagSet(t, 8, saved_[k++]);
+            b4RelFlagSet(t, 47, saved_[k++]);
+        }
+    }
+    AttachFlagsOff(const AttachFlagsOff&) = delete;
+    AttachFlagsOff& operator=(const AttachFlagsOff&) = delete;
+
+private:
+    std::vector<int32_t> tables_;
+    std::vector<int32_t> saved_;
+};
+
+// The scope of the first view window becomes the selection keys; the
+// previous keys come back on the way out.
+class ScopeKeys {
+public:
+    ScopeKeys()
+    {
+        b4GetSelectKeys(saved_, 2, &count_);
+        int32_t keys[2] = {}, n = 0;
+        awGetWinDbScope(0, keys, &n);
+        b4SetSelectKeys(keys, std::clamp(n, 0, 2));
+    }
+    ~ScopeKeys() { b4SetSelectKeys(saved_, std::clamp(count_, 0, 2)); }
+    ScopeKeys(const ScopeKeys&) = delete;
+    ScopeKeys& operator=(const ScopeKeys&) = delete;
+
+private:
+    int32_t saved_[2] = {};
+    int32_t count_ = 0;
+};
+
+class SchemaMode {
+public:
+    SchemaMode()
+    {
+        m_a4qmod(&lookup_, &link_);
+        m_a4smod(0, 2);
+    }
+    ~SchemaMode() { m_a4smod(lookup_, link_); }
+    SchemaMode(const SchemaMode&) = delete;
+    SchemaMode& operator=(const SchemaMode&) = delete;
+
+private:
+    int32_t lookup_ = 0, link_ = 1;
+};
+
+// An element whose owner set's class name (less its first 2 bytes) is
+// "開口".
+bool isOpening(int32_t element)
+{
+    const int32_t set = m_a4gsop(element);
+    if (set <= 0) return false;
+    char name[41] = {};
+    int32_t length = 0;
+    const int32_t saved = azerr;
+    m_a5inqs(set, name, 40, &length);
+    azerr = saved;
+    if (length <= 2) return false;
+    char klass[41] = {};
+    int32_t klassLength = 0;
+    b0ClassName(name + 2, length - 2, klass, 41, &klassLength);
+    azerr = saved;
+    static const char kOpening[] = "開口";
+    return klassLength == 4 && std::memcmp(klass, kOpening, 4) == 0;
+}
+
+// Adds the relation-42 partners (the elements referring to e) to the list.
+bool addReferrers(Notice& n, KeyList& list, int32_t e)
+{
+    const std::vector<int32_t> r = partners(e, 42);
+    return r.empty() || n.add(list, r.data(), static_cast<int32_t>(r.size()));
+}
+
+int32_t refuseDeletion(Notice& n)
+{
+    const EditServices& s = b0EditServices();
+    if (s.ckMotionCheckDelete(n.keys, n.count) != 0) return n.failWith(25, 4402);
+    std::vector<int32_t> outside(static_cast<size_t>(std::max(1, n.count)));
+    int32_t found = 0;
+    const int32_t saved = azerr;
+    if (b0AttrRefsOutside(n.keys, n.count, outside.data(), n.count, &found) != 0) azerr = saved;
+    if (found > 0) return n.failWith(26, 4405);
+    for (int32_t i = 0; i < n.count; ++i)
+        for (int32_t r : partners(n.keys[i], 42))
+            if (!n.isKey(r)) return n.failWith(27, 4406);
+    return 0;
+}
+
+int32_t deleted(Notice& n)
+{
+    if (const int32_t r = refuseDeletion(n); r != 0) return r;
+    ScopeKeys scope;
+    AttachFlagsOff off({3});
+    switch (n.subType) {
+    case 3:
+        b4RestoreLinks(n.journal ? *n.journal : 0);
+        return n.add(n.created, n.keys, n.count) ? 0 : 9;
+    case 1:
+        if (b4DeleteTree(n.keys, n.count) != 0) return n.failWith(16, 10044);
+        return 0;
+    default: break;
+    }
+    // 2 and 99: the figures' display goes; 99 takes the elements out of
+    // their cells, 2 detaches them into a journal.
+    std::vector<int32_t> figures;
+    for (int32_t i = 0; i < n.count; ++i) {
+        const int32_t e = n.keys[i];
+        if (e <= 0) continue;
+        if (const int32_t f = scopedFigure(e); f > 0) figures.push_back(f);
+        if (static_cast<int32_t>(figures.size()) >= listCapacity()) {
+            if (!n.add(n.undisplay, figures.data(), static_cast<int32_t>(figures.size()))) return 9;
+            figures.clear();
+        }
+        if (n.subType == 99) {
+            int32_t cells[2] = {}, got = 0, cursor = 0;
+            m_a4sfp(e, 1, cells, 2, &got, &cursor);
+            if (got == 0) continue;
+            if (got != 1 || cursor != 0) return n.failWith(2, 10048);
+            m_a4dh(cells[0], 4, e, 1);
+        }
+    }
+    if (!figures.empty() && !n.add(n.undisplay, figures.data(), static_cast<int32_t>(figures.size()))) return 9;
+    if (n.subType == 2) {
+        int32_t journal = 0;
+        if (b4CutLinks(n.keys, n.count, &journal) != 0) return n.failWith(16, 10044);
+        if (n.journal) *n.journal = journal;
+    }
+    return 0;
+}
+
+int32_t maintainReferences(Notice& n, int32_t mode)
+{
+    int32_t found = 0;
+    const int32_t saved = azerr;
+    if (b0cesmnt(mode, n.transform, n.keys, n.count, n.scratch, listCapacity(), &found) != 0) {
+        azerr = saved;
+        return n.failWith(18, 10046);
+    }
+    return 0;
+}
+
+int32_t copied(Notice& n)
+{
+    {
+        AttachFlagsOff off({1, 2});
+        if (b4CopyThenPlace(n.subType, n.originals, n.count, n.system, n.transform, n.keys) != 0)
+            return n.failWith(17, 10045);
+        if (!n.add(n.created, n.keys, n.count)) return 9;
+    }
+    n.sortedKeys.assign(n.keys, n.keys + n.count);
+    std::sort(n.sortedKeys.begin(), n.sortedKeys.end());
+    b0EditServices().ckMotionDropCopies(n.keys, n.count);
+    return maintainReferences(n, n.subType - 1);
+}
+
+int32_t moved(Notice& n)
+{
+    std::vector<int32_t> parents(static_cast<size_t>(std::max(1, n.count)));
+    int32_t nParents = 0;
+    if (b0EditServices().ckMotionCheckMove(n.keys, n.count, parents.data(), n.count, &nParents) != 0)
+        return n.failWith(25, 4402);
+    AttachFlagsOff off({1, 2});
+    if (b4PlaceOwnedOp(n.subType, n.keys, n.count, n.system, n.transform) != 0) return n.failWith(18, 10046);
+    if (!n.add(n.redraw, n.keys, n.count)) return 9;
+    if (nParents > 0 && !n.add(n.redraw, parents.data(), std::min(nParents, n.count))) return 9;
+    {
+        const int32_t saved = azerr;
+        const int32_t r = b0SharedMemberElems(n.keys, n.count, n.redraw.keys, n.redraw.capacity, &n.redraw.count);
+        if (r != 0) {
+            azerr = saved;
+            return n.failWith(r == 2 && n.redraw.count >= n.redraw.capacity ? 9 : 18,
+                              r == 2 && n.redraw.count >= n.redraw.capacity ? 10042 : 10046);
+        }
+    }
+    for (int32_t i = 0; i < n.count; ++i)
+        if (!addReferrers(n, n.redraw, n.keys[i])) return 9;
+    if (const int32_t r = maintainReferences(n, n.subType - 1); r != 0) return r;
+    b0AttachRecheck(n.redraw.keys, n.redraw.count);
+    return 0;
+}
+
+int32_t refiled(Notice& n)
+{
+    if (n.subType == 1) {
+        {
+            SchemaMode mode;
+            for (int32_t i = 0; i < n.count; ++i) {
+                const int32_t e = n.keys[i];
+                if (e <= 0 || !isOpening(e) || m_a4sf1(e, 14) > 0) continue;
+                if (const int32_t f = firstFigure(e); f > 0) m_a4l(e, 14, f, 0);
+            }
+        }
+        return n.add(n.created, n.keys, n.count) ? 0 : 9;
+    }
+    ScopeKeys scope;
+    std::vector<int32_t> figures;
+    {
+        SchemaMode mode;
+        for (int32_t i = 0; i < n.count; ++i) {
+            const int32_t e = n.keys[i];
+            if (e <= 0 || firstFigure(e) <= 0) continue;
+            if (const int32_t f = scopedFigure(e); f > 0) figures.push_back(f);
+            if (isOpening(e)) {
+                const int32_t f = firstFigure(e);
+                if (f > 0 && m_a4sf1(e, 14) == f) m_a4d(e, 14, f, 0);
+            }
+        }
+    }
+    if (!figures.empty() && !n.add(n.undisplay, figures.data(), static_cast<int32_t>(figures.size()))) return 9;
+    return 0;
+}
+
+int32_t modified(Notice& n)
+{
+    if (n.subType == 2 && !n.add(n.redraw, n.keys, n.count)) return 9;
+    for (int32_t i = 0; i < n.count; ++i)
+        if (!addReferrers(n, n.redraw, n.keys[i])) return 9;
+    return maintainReferences(n, n.subType - 1);
+}
+
+}  // namespace
+
+std::vector<int32_t> partners(int32_t a, int32_t r)
+{
+    std::vector<int32_t> out;
+    if (a <= 0) return out;
+    std::vector<int32_t> batch(static_cast<size_t>(std::min(listCapacity(), 4096)));
+    int32_t cursor = 0;
+    do {
+        int32_t got = 0;
+        m_a4sf(a, r, batch.data(), static_cast<int32_t>(batch.size()), &got, &cursor);
+        out.insert(out.end(), batch.begin(), batch.begin() + std::max(0, got));
+        if (got <= 0) break;
+    } while (cursor != 0);
+    return out;
+}
+
+int32_t soleCell(int32_t element)
+{
+    int32_t cells[2] = {}, got = 0, cursor = 0;
+    m_a4sfp(element, 1, cells, 2, &got, &cursor);
+    return got == 1 && cursor == 0 ? cells[0] : 0;
+}
+
+int32_t scopedFigure(int32_t element)
+{
+    int32_t range[2] = {}, keys[2] = {}, figure = 0;
+    b4ksfFirst(element, 5, range, keys, &figure);
+    return figure;
+}
+
+int32_t firstFigure(int32_t element)
+{
+    int32_t figure = 0;
+    if (element > 0) b4FirstRelated(element, 5, &figure);
+    return figure;
+}
+
+int32_t typeWork(Notice& n)
+{
+    switch (n.type) {
+    case 1: return n.add(n.created, n.keys, n.count) ? 0 : 9;
+    case 2: return deleted(n);
+    case 3: return copied(n);
+    case 4: return moved(n);
+    case 5: return refiled(n);
+    case 6: return modified(n);
+    default: return n.failWith(2, 10048);
+    }
+}
+
+}  // namespace kv::edit
+
+extern "C" {
+
+int32_t b0ceDeleteFinal(const int32_t* keys, int32_t count, int32_t journal)
+{
+    // The flags a notice sets, saved and put back.
+    constexpr std::pair<int32_t, int32_t> kFlags[] = {{5, 5},  {6, 5},  {5, 14}, {6, 14}, {5, 24}, {6, 24},
+                                                      {1, 8},  {2, 8},  {3, 8},  {1, 47}, {2, 47}, {3, 47}};
+    int32_t saved[std::size(kFlags)] = {};
+    for (size_t i = 0; i < std::size(kFlags); ++i) {
+        b4RelFlagGet(kFlags[i].first, kFlags[i].second, &saved[i]);
+        b4RelFlagSet(kFlags[i].first, kFlags[i].second, i < 6 ? 1 : 0);
+    }
+    if (journal > 0) b4RestoreDelete(keys, count, journal);
+    else b4DeleteTree(keys, count);
+    for (int32_t r : {5, 14, 24}) {
+        b4RelHandleFree(5, r);
+        b4RelHandleFree(6, r);
+    }
+    for (size_t i = 0; i < std::size(kFlags); ++i) b4RelFlagSet(kFlags[i].first, kFlags[i].second, saved[i]);
+    return 0;
+}
+
+int32_t b0AttrRefsOutside(const int32_t* keys, int32_t count, int32_t* out, int32_t capacity, int32_t* n)
+{
+    *n = 0;
+    std::vector<int32_t> sorted(keys, keys + std::max(0, count));
+    std::sort(sorted.begin(), sorted.end());
+    for (int32_t i = 0; i < count; ++i) {
+        for (int32_t p : kv::edit::partners(keys[i], 36)) {
+            if (std::binary_search(sorted.begin(), sorted.end(), p)) continue;
+            if (*n >= capacity) return kv::fail(1);
+            out[(*n)++] = p;
+            break;
+        }
+    }
+    return 0;
+}
+
+int32_t b0SharedMemberElems(const int32_t* keys, int32_t count, int32_t* set, int32_t capacity, int32_t* n)
+{
+    constexpr int32_t kShared = 3000;
+    std::vector<int32_t> shared(kShared);
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t e = keys[i];
+        if (e <= 0) continue;
+        int32_t figure = kv::edit::firstFigure(e);
+        if (figure <= 0) figure = m_a4sf1(e, 14);
+        if (figure <= 0) {
+            const std::vector<int32_t> stacked = kv::edit::partners(e, 41);
+            if (stacked.size() != 1) continue;
+            figure = stacked[0];
+        }
+        int32_t got = 0;
+        const int32_t r = b0EditServices().a7SharedMembers(figure, shared.data(), kShared, &got);
+        if (r == 1) continue;
+        if (r == 2) return kv::fail(2);
+        if (r != 0) return kv::fail(1);
+        for (int32_t k = 0; k < got; ++k) {
+            const int32_t owner = m_a4gokk(shared[static_cast<size_t>(k)]);
+            if (owner <= 0) return kv::fail(3);
+            if (b0KeySetAdd(set, capacity, n, &owner, 1) != 0) return kv::fail(2);
+        }
+    }
+    return 0;
+}
+
+void b0AttachRecheck(const int32_t* keys, int32_t count)
+{
+    const EditServices& s = b0EditServices();
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t e = keys[i];
+        if (e <= 0) continue;
+        for (int32_t p : kv::edit::partners(e, 12)) m_a4d(e, 12, p, 12);
+        const std::vector<int32_t> attached = kv::edit::partners(e, 8);
+        if (attached.empty()) continue;
+        std::vector<int32_t> flags(attached.size(), 0);
+        if (s.bgpchk(e, attached.data(), static_cast<int32_t>(attached.size()), 0, flags.data()) != 0) continue;
+        for (size_t k = 0; k < attached.size(); ++k)
+            if (flags[k] < 1) m_a4d(e, 8, attached[k], 7);
+    }
+}
+
+}  // extern "C"

@@ -1,0 +1,263 @@
+// Change notices on the layer drawing: the key set, validation, hooks,
+// refusals, record work and what every path puts back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "cmdlang/programstack.h"
+#include "edit/notice.h"
+#include "edit/redraw.h"
+#include "edit/services.h"
+#include "edit/typework.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
+#include "hlwaz/status.h"
+#include "noticefixture.h"
+
+namespace {
+
+using edittest::NoticeDrawing;
+using edittest::hookCalls;
+using edittest::messages;
+
+TEST(KeySet, InsertsSortedUniqueAndReportsFull)
+{
+    int32_t set[3] = {}, count = 0;
+    const int32_t keys[] = {5, 2, 5, 9};
+    EXPECT_EQ(b0KeySetAdd(set, 3, &count, keys, 4), 0);
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(set[0], 2);
+    EXPECT_EQ(set[1], 5);
+    EXPECT_EQ(set[2], 9);
+    azerr = 0;
+    const int32_t one = 1;
+    EXPECT_EQ(b0KeySetAdd(set, 3, &count, &one, 1), 1);
+    EXPECT_EQ(azerr, 1);
+    EXPECT_EQ(count, 3);
+    // A key already held is no addition, even when the set is full.
+    EXPECT_EQ(b0KeySetAdd(set, 3, &count, &keys[0], 1), 0);
+}
+
+TEST_F(NoticeDrawing, RefusesTypesAndSubTypesItDoesNotKnow)
+{
+    struct Case {
+        int32_t type, subType;
+    };
+    constexpr Case kRefused[] = {{5, 3}, {3, 5}, {7, 0}, {2, 4}, {4, 0}, {6, 3}};
+    const auto flags = watchedFlags();
+    const int32_t depth = acProgramStackDepth();
+    auto keys = elements(2, 2);
+    for (const Case& c : kRefused) {
+        messages().clear();
+        int32_t journal = 0, collected = 0;
+        EXPECT_EQ(B0CE0(c.type, c.subType, keys.data(), 1, &journal, nullptr, nullptr, 0, nullptr, &collected), 2)
+            << c.type << "/" << c.subType;
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages()[0].number, 10048);
+        EXPECT_EQ(messages()[0].value, 2);
+        EXPECT_EQ(m_a4vc(keys[0]), 1);
+    }
+    EXPECT_EQ(watchedFlags(), flags);
+    EXPECT_EQ(acProgramStackDepth(), depth);
+    // Type 1 takes any sub-type.
+    int32_t journal = 0, collected = 0;
+    EXPECT_EQ(B0CE0(1, 42, keys.data(), 1, &journal, nullptr, nullptr, 0, nullptr, &collected), 0);
+}
+
+TEST_F(NoticeDrawing, DeletionRemovesTheElementAndPutsEverythingBack)
+{
+    const auto flags = watchedFlags();
+    const int32_t depth = acProgramStackDepth();
+    auto keys = elements(4, 4);
+    ASSERT_EQ(keys.size(), 3u);
+    const int32_t figure = figureOf(keys[0]);
+    ASSERT_GT(figure, 0);
+    EXPECT_EQ(b0ceDeleted(keys.data(), 2), 0);
+    EXPECT_TRUE(edittest::NoticeDrawing::called("Mono_Delete_Before"));
+    EXPECT_EQ(m_a4vc(keys[0]), 0);
+    EXPECT_EQ(m_a4vc(keys[1]), 0);
+    EXPECT_EQ(m_a4vc(figure), 0);
+    EXPECT_EQ(m_a4vc(keys[2]), 1);
+    EXPECT_EQ(elements(4, 4).size(), 1u);
+    EXPECT_EQ(watchedFlags(), flags);
+    EXPECT_EQ(acProgramStackDepth(), depth);
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(NoticeDrawing, VetoedDeletionChangesNothingAndTheSwitchSkipsTheHook)
+{
+    auto keys = elements(2, 2);
+    edittest::vetoAnswer() = 1;
+    EXPECT_EQ(b0ceDeleted(keys.data(), 1), 0);
+    EXPECT_EQ(m_a4vc(keys[0]), 1);
+    EXPECT_EQ(hookCalls().size(), 1u);
+
+    hookCalls().clear();
+    const int32_t previous = b0SetDeleteHookSwitch(0);
+    EXPECT_EQ(previous, 1);
+    EXPECT_EQ(b0ceDeleted(keys.data(), 1), 0);
+    EXPECT_TRUE(hookCalls().empty());
+    EXPECT_EQ(m_a4vc(keys[0]), 0);
+    EXPECT_EQ(b0SetDeleteHookSwitch(previous), 0);
+}
+
+TEST_F(NoticeDrawing, VetoedMoveChangesNothing)
+{
+    auto keys = elements(2, 2);
+    edittest::vetoAnswer() = 1;
+    const double v[3] = {10, 0, 0};
+    EXPECT_EQ(b0ceMoved(keys.data(), 1, 1, v), 0);
+    EXPECT_TRUE(called("Mono_Move_Before"));
+    EXPECT_FALSE(called("Mono_Move_After"));
+}
+
+// A relation held from outside refuses the deletion until the partner is
+// deleted with it.
+TEST_F(NoticeDrawing, DeletionsBreakingOutsideRelationsAreRefused)
+{
+    struct Case {
+        int32_t relation, partnerRelation, status, message;
+    };
+    constexpr Case kCases[] = {{36, 37, 26, 4405}, {42, 43, 27, 4406}};
+    for (const Case& c : kCases) {
+        auto keys = elements(4, 4);
+        ASSERT_GE(keys.size(), 2u);
+        m_a4l(keys[0], c.relation, keys[1], c.partnerRelation);
+        messages().clear();
+        const auto flags = watchedFlags();
+        azerr = 0;
+        EXPECT_EQ(b0ceDeleted(keys.data(), 1), c.status) << c.relation;
+        EXPECT_EQ(azerr, c.status);
+        EXPECT_TRUE(sawMessage(c.message));
+        EXPECT_EQ(m_a4vc(keys[0]), 1);
+        EXPECT_EQ(watchedFlags(), flags);
+        EXPECT_EQ(b0ceDeleted(keys.data(), 2), 0) << c.relation;
+        EXPECT_EQ(m_a4vc(keys[0]), 0);
+        // Put a fresh pair of elements back for the next case.
+        file(4, 4, 2);
+    }
+}
+
+TEST_F(NoticeDrawing, MotionControlFromOutsideRefusesDeletionAndMove)
+{
+    EditServices s{};
+    s.ckMotionCheckDelete = [](const int32_t*, int32_t n) { return int32_t{n < 2 ? 1 : 0}; };
+    s.ckMotionCheckMove = [](const int32_t*, int32_t n, int32_t*, int32_t, int32_t* out) {
+        *out = 0;
+        return int32_t{n < 2 ? 1 : 0};
+    };
+    b0SetEditServices(&s);
+    auto keys = elements(4, 4);
+    const double v[3] = {10, 0, 0};
+    EXPECT_EQ(b0ceMoved(keys.data(), 1, 1, v), 25);
+    EXPECT_TRUE(sawMessage(4402));
+    EXPECT_EQ(b0ceDeleted(keys.data(), 1), 25);
+    EXPECT_EQ(m_a4vc(keys[0]), 1);
+    EXPECT_EQ(b0ceDeleted(keys.data(), 2), 0);
+    b0SetEditServices(nullptr);
+}
+
+// Elements outside the cells: copying filed entries stops in the record
+// copier (their named-set membership), which is the database layer's part.
+TEST_F(NoticeDrawing, CopyWithAZeroVectorMakesCopiesAndTellsTheHook)
+{
+    std::vector<int32_t> keys;
+    for (int i = 0; i < 2; ++i) {
+        int32_t e = 0, f = 0;
+        ASSERT_EQ(m_a4ck(&e), 0);
+        ASSERT_EQ(m_a4cd(&f), 0);
+        m_a4l(e, 5, f, 0);
+        keys.push_back(e);
+    }
+    std::vector<int32_t> copies(keys.size(), 0);
+    const double zero[3] = {0, 0, 0};
+    EXPECT_EQ(b0ceCopied(keys.data(), static_cast<int32_t>(keys.size()), 1, zero, copies.data()), 0);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_GT(copies[i], 0);
+        EXPECT_NE(copies[i], keys[i]);
+        EXPECT_GT(figureOf(copies[i]), 0);
+    }
+    EXPECT_TRUE(called("Mono_Copy_After"));
+
+    // By element numbers: the copies' figure numbers, in input order.
+    std::vector<int32_t> numbers, made(keys.size(), 0);
+    for (int32_t k : keys) numbers.push_back(figureOf(k));
+    EXPECT_EQ(B0CEE3(numbers.data(), static_cast<int32_t>(numbers.size()), 1, zero, made.data()), 0);
+    for (size_t i = 0; i < made.size(); ++i) {
+        ASSERT_GT(made[i], 0);
+        EXPECT_NE(made[i], numbers[i]);
+        EXPECT_EQ(m_a4gokk(made[i]) > 0, true);
+    }
+}
+
+TEST_F(NoticeDrawing, MoveCallsBothHooksAndRemovesInterferenceLinks)
+{
+    auto keys = elements(4, 4);
+    m_a4l(keys[0], 12, keys[2], 12);
+    const double v[3] = {10, 0, 0};
+    EXPECT_EQ(b0ceMoved(keys.data(), 1, 1, v), 0);
+    EXPECT_TRUE(called("Mono_Move_Before"));
+    EXPECT_TRUE(called("Mono_Move_After"));
+    int32_t ids[4] = {}, n = 0, cursor = 0;
+    m_a4sf(keys[0], 12, ids, 4, &n, &cursor);
+    EXPECT_EQ(n, 0);
+}
+
+TEST_F(NoticeDrawing, ElementNumbersAreTurnedIntoKeys)
+{
+    auto keys = elements(2, 2);
+    const int32_t number = figureOf(keys[0]);
+    EXPECT_EQ(B0CEE2(&number, 1), 0);
+    EXPECT_EQ(m_a4vc(keys[0]), 0);
+    EXPECT_EQ(m_a4vc(keys[1]), 1);
+}
+
+TEST_F(NoticeDrawing, TakingElementsOutOfTheirCellsKeepsThem)
+{
+    auto keys = elements(4, 4);
+    EXPECT_EQ(b0ceDeletedB(keys.data(), 1), 0);
+    EXPECT_EQ(m_a4vc(keys[0]), 1);
+    EXPECT_EQ(elements(4, 4).size(), 2u);
+}
+
+TEST_F(NoticeDrawing, DetachWritesAJournalAndTheFinalDeletionRestoresIt)
+{
+    auto keys = elements(4, 4);
+    m_a4l(keys[0], 8, keys[1], 7);
+    int32_t journal = -1;
+    EXPECT_EQ(b0ceDeletedL(keys.data(), 1, &journal), 0);
+    EXPECT_GT(journal, 0);
+    EXPECT_EQ(b0ceDeleteFinal(keys.data(), 1, journal), 0);
+    EXPECT_EQ(m_a4vc(keys[0]), 0);
+    EXPECT_EQ(m_a4vc(keys[1]), 1);
+}
+
+TEST_F(NoticeDrawing, AFullListEndsTheNoticeWithStatusNine)
+{
+    kv::edit::setListCapacityForTest(2);
+    auto keys = elements(4, 4);
+    const auto flags = watchedFlags();
+    const int32_t depth = acProgramStackDepth();
+    EXPECT_EQ(b0ceCreated(keys.data(), 3), 9);
+    EXPECT_TRUE(sawMessage(10042));
+    EXPECT_EQ(watchedFlags(), flags);
+    EXPECT_EQ(acProgramStackDepth(), depth);
+}
+
+TEST_F(NoticeDrawing, AttributeReferencesOutsideAreListedOncePerKey)
+{
+    auto keys = elements(4, 4);
+    m_a4l(keys[0], 36, keys[1], 37);
+    m_a4l(keys[0], 36, keys[2], 37);
+    int32_t out[4] = {}, n = 0;
+    EXPECT_EQ(b0AttrRefsOutside(keys.data(), 1, out, 4, &n), 0);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(b0AttrRefsOutside(keys.data(), 3, out, 4, &n), 0);
+    EXPECT_EQ(n, 0);
+    azerr = 0;
+    EXPECT_EQ(b0AttrRefsOutside(keys.data(), 1, out, 0, &n), 1);
+    EXPECT_EQ(azerr, 1);
+}
+
+}  // namespace
