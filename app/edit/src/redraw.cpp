@@ -33,6 +33,7 @@ EditState& state()
     static EditState s;
     return s;
 }
+int32_t deferredRedrawsForTest() { return state().deferredRedraws; }
 }  // namespace kv::edit
 
 namespace {

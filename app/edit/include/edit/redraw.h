@@ -57,3 +57,10 @@ KV_EXPORT void b0SetPendingName(int32_t flag, const char* name, int32_t length, 
 KV_EXPORT int32_t b0PendingNameClass(const char* name, int32_t length);
 
 KV_END_C
+
+#ifdef __cplusplus
+namespace kv::edit {
+// Test seam: how many catch-up redraws of the layer table have run.
+int32_t deferredRedrawsForTest();
+}  // namespace kv::edit
+#endif
