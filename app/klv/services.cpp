@@ -40,6 +40,9 @@
 //                           mode (figsetbind.cpp)
 //   8. bindLayers           the layer model's entries of the figure store and
 //                           the shell (layersbind.cpp)
+//   9. bindEdit             the edit commands' change notices, redraw switch
+//                           and attribute values in the others' tables, and
+//                           theirs (editbind.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -47,6 +50,7 @@
 #include "annotbind.h"
 #include "convertbind.h"
 #include "displaybind.h"
+#include "editbind.h"
 #include "tidybind.h"
 #include "solidgenbind.h"
 #include "inputbind.h"
@@ -511,6 +515,7 @@ void start()
     bindShell();
     bindFigureSettings();
     bindLayers();
+    bindEdit();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.

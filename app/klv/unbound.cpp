@@ -5,6 +5,7 @@
 #include "cmdlang/host.h"
 #include "cmdlang/menuctl.h"
 #include "db/services.h"
+#include "edit/services.h"
 #include "figset/services.h"
 #include "forms/services.h"
 #include "graphics/generators.h"
@@ -58,6 +59,7 @@ std::vector<std::string> unboundEntries()
     add(lines, "InputServices", kv::unboundEntries(aqInputServices()));
     add(lines, "FigSetServices", kv::unboundEntries(*apGetFigSetServices()));
     add(lines, "LayerServices", kv::unboundEntries(b0LayerServices()));
+    add(lines, "EditServices", kv::unboundEntries(b0EditServices()));
     return lines;
 }
 
