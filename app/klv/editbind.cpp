@@ -3,9 +3,12 @@
 #include "editbind.h"
 
 #include "db/services.h"
+#include "edit/attrs.h"
+#include "edit/cells.h"
 #include "edit/notice.h"
 #include "edit/redraw.h"
 #include "edit/services.h"
+#include "layers/model.h"
 #include "layers/services.h"
 #include "shell/services.h"
 #include "view/services.h"
@@ -21,6 +24,7 @@ void bindEdit()
     s.b0RedrawDeferred = b0RedrawDeferred;
     s.b0RedrawSuspended = b0RedrawSuspended;
     s.b0SetRedrawSuspend = b0SetRedrawSuspend;
+    s.b0SetTempAttrs = b0SetTempAttrs;
     setShellServices(&s);
 
     FigureServices f = kv::db::figureServices();
@@ -30,6 +34,7 @@ void bindEdit()
         b0ceCreated(&element, 1);
         b0LayerCellsRefresh();
     };
+    f.attributeValue = arGetAttrValue;
     kv::db::setFigureServices(&f);
 
     ViewServices v = awViewServices();
@@ -38,6 +43,9 @@ void bindEdit()
         b0SetRedrawSuspend(value);
         return previous;
     };
+    v.arGetAttrValue = [](int32_t record, int32_t item, void* value, int32_t capacity, int32_t* length) {
+        return arGetAttrValue(record, item, 1, value, capacity, length);
+    };
     awSetViewServices(&v);
 
     LayerServices l = b0LayerServices();
@@ -45,6 +53,13 @@ void bindEdit()
     l.b0RedrawDeferred = b0RedrawDeferred;
     l.b0LayerCellsRefresh = b0LayerCellsRefresh;
     l.b0ceCreated = b0ceCreated;
+    // The layers hand the entry that files the figure; its cell takes the
+    // links.
+    l.b0lkzx = [](int32_t mode, int32_t entry, int32_t figure) { return b0lkzx(mode, b0EntryCell(entry), figure); };
+    l.b0RecordAttrs = [](int32_t record, int32_t* buffer, int32_t max, int32_t* words) {
+        b0RecordAttrs(record, buffer, max, words);
+        return int32_t{0};
+    };
     b0SetLayerServices(&l);
 }
 
