@@ -8,6 +8,7 @@
 #include "edit/notice.h"
 #include "edit/redraw.h"
 #include "edit/services.h"
+#include "edit/windows.h"
 #include "layers/model.h"
 #include "layers/services.h"
 #include "shell/services.h"
@@ -46,6 +47,7 @@ void bindEdit()
     v.arGetAttrValue = [](int32_t record, int32_t item, void* value, int32_t capacity, int32_t* length) {
         return arGetAttrValue(record, item, 1, value, capacity, length);
     };
+    v.B0SKHJ = [](int32_t n) { B0SKHJ(n); };
     awSetViewServices(&v);
 
     LayerServices l = b0LayerServices();

@@ -14,6 +14,8 @@ struct EditState {
     int32_t overrideClass = 0;
     int32_t refMaint = 1;           // figure-reference upkeep switch
     int32_t cen2Index = 0;          // cached program index of "B0CEN2"
+    int32_t newWinScope = 1;        // 1 all model cells, 2 none, other the current cell
+    int32_t layerDispScope = 1;     // bit 0: "ALL"
     // Counters the tests read: table redraws and cell refreshes that ran.
     int32_t deferredRedraws = 0;
     int32_t cellRefreshes = 0;

@@ -19,6 +19,8 @@ EditServices defaults()
     };
     d.cwResolveViewWin = [](int32_t, int32_t) { return int32_t{0}; };
     d.cwResolveWinSheet = [](int32_t, int32_t) { return int32_t{0}; };
+    d.b0SetCellDispMode = [](int32_t, int32_t, int32_t, int32_t) { return int32_t{1}; };
+    d.awIsPartnerWin = [](int32_t) { return int32_t{0}; };
     d.cwsprm = [](const int32_t*, int32_t, int32_t) {};
     d.ckMotionCheckDelete = [](const int32_t*, int32_t) { return int32_t{0}; };
     d.ckMotionCheckMove = [](const int32_t*, int32_t, int32_t*, int32_t, int32_t* n) {
@@ -56,6 +58,8 @@ EditServices gServices = kDefaults;
     X(b0GetSheetScale, "layers, groups and sheets")     \
     X(cwResolveViewWin, "layers, groups and sheets")    \
     X(cwResolveWinSheet, "layers, groups and sheets")   \
+    X(b0SetCellDispMode, "layers, groups and sheets")   \
+    X(awIsPartnerWin, "view commands")                  \
     X(cwsprm, "layers, groups and sheets")              \
     X(ckMotionCheckDelete, "construction schedule")     \
     X(ckMotionCheckMove, "construction schedule")       \

@@ -195,7 +195,7 @@ TEST_F(Redraw, EveryEditEntryStartsOnItsDefault)
     std::vector<std::string> names;
     for (const auto& e : unbound) names.emplace_back(e.name);
     const std::vector<std::string> expected = {
-        "b0ShowInWindow",    "b0GetSheetScale",    "cwResolveViewWin",  "cwResolveWinSheet", "cwsprm",
+        "b0ShowInWindow",    "b0GetSheetScale",    "cwResolveViewWin",  "cwResolveWinSheet", "b0SetCellDispMode", "awIsPartnerWin", "cwsprm",
         "ckMotionCheckDelete", "ckMotionCheckMove", "ckMotionDropCopies", "bcGetColorMode",  "arGetOrMakeSet",
         "arItemDefFind",     "aoDelDispRecs",      "aordk",             "aqRefElemsDeleted", "aqRefElemsChanged",
         "a7SharedMembers",   "bgpchk",             "apip"};

@@ -24,6 +24,11 @@ struct EditServices {
     // (cwResolveWinSheet); 0. Missing: 0 (accepted).
     int32_t (*cwResolveViewWin)(int32_t mode, int32_t window);
     int32_t (*cwResolveWinSheet)(int32_t mode, int32_t window);
+    // Gives a cell the per-cell display mode 0-7 in a window (1: also its
+    // entry); 0, 9999 interrupted. Missing: 1 (not applied).
+    int32_t (*b0SetCellDispMode)(int32_t window, int32_t cell, int32_t flag, int32_t mode);
+    // 1 when the window is the layer table's partner window. Missing: 0.
+    int32_t (*awIsPartnerWin)(int32_t window);
     // Drops figure records from the element lists of the sheet range frames
     // (keys, count, 1). Missing: nothing.
     void (*cwsprm)(const int32_t* figures, int32_t count, int32_t mode);

@@ -1,0 +1,1 @@
+kv_fuzz(edit_attr_runs LINK kvedit)
