@@ -1,5 +1,6 @@
 // The edit commands' one reset: their state, the remembered layer display
 // and the late-bound table.
+#include "edit/behaviour.h"
 #include "edit/redraw.h"
 #include "edit/services.h"
 #include "editstate.h"
@@ -10,6 +11,7 @@ void resetEdit()
 {
     kv::edit::state() = kv::edit::EditState{};
     PendingLayerShow.count = 0;
+    kv::edit::resetBehaviour();
     b0SetEditServices(nullptr);
 }
 }  // namespace

@@ -287,6 +287,7 @@ int32_t runNotice(Notice& n)
             // The one error path: report, update what the lists hold, put
             // everything back, no after-hooks.
             report("B0CE0", n.message ? n.message : 10019, n.message ? n.messageValue : status);
+            if (n.levelOpen) acLeaveLevel();
             displayUpdate(n, flags);
             releaseHandles();
             flags.restoreAll();

@@ -27,6 +27,8 @@ struct Notice {
     int32_t system = 0;  // the current coordinate system at entry
     KeyList created, redraw, undisplay;
     int32_t* scratch = nullptr;  // 200000 words for related-record batches
+    // A behaviour program's action level is open.
+    bool levelOpen = false;
     // Set by the step that fails: the message to report and its value.
     int32_t message = 0, messageValue = 0;
     // The keys as a sorted set for membership tests.
