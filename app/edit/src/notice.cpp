@@ -30,6 +30,7 @@
 #include "forms/messages.h"
 #include "hlwa4/record.h"
 #include "hlwad/takes.h"
+#include "hlwaz/diag.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
 #include "notice_internal.h"
@@ -293,6 +294,11 @@ int32_t runNotice(Notice& n)
             flags.restoreAll();
             endInterpreter(true);
             return fail(status);
+        }
+        if (pendingEnd && n.type == 2) {
+            // Callers rely on the interrupted deletion deleting nothing;
+            // the keys go to the diagnostic channel.
+            m_aziout("B0CE0 kept", n.keys, n.count);
         }
         if (!pendingEnd) {
             if (const int32_t c = displayUpdate(n, flags); c != 0) {
