@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "edit/register.h"
 #include "edit/windows.h"
+#include "hlwa4/relation.h"
 #include "hlwaz/status.h"
 #include "kvtest/layerfixture.h"
 
@@ -61,6 +63,32 @@ TEST_F(CellListing, SettingsStartAtTheirDefaults)
     // A copy from no source window does nothing.
     const int32_t target = 3;
     b0whrs(0, &target, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// No view window shows the cells: nothing registers, and that is no failure.
+TEST_F(CellListing, NewElementsOfCellsShownNowhereRegisterNothing)
+{
+    std::vector<int32_t> keys;
+    for (int32_t layer : {2, 4, 2}) {
+        int32_t cell = 0;
+        b0FindCell(3, b0GetLayerId(3, layer), b0GetGroupId(3, layer == 2 ? 2 : 4), &cell);
+        int32_t ids[4] = {}, n = 0, cursor = 0;
+        m_a4sfh(cell, 4, ids, 4, 1, &n, &cursor);
+        ASSERT_GT(n, 0);
+        keys.push_back(ids[0]);
+    }
+    keys.push_back(0);
+    keys.push_back(-7);
+    int32_t result = -1;
+    b0hcre0(keys.data(), static_cast<int32_t>(keys.size()), &result);
+    EXPECT_EQ(result, 0);
+    int32_t failed[4] = {}, failedCount = -1;
+    EXPECT_EQ(b0hcre(1, keys.data(), static_cast<int32_t>(keys.size()), failed, &failedCount), 0);
+    EXPECT_EQ(failedCount, 0);
 }
 
 }  // namespace
