@@ -52,6 +52,7 @@ LayerServices defaults()
         return int32_t{1};
     };
     d.aoDelKeys2 = [](int32_t, const int32_t*, int32_t) {};
+    d.aordkWrap = [](int32_t, const int32_t*, int32_t) {};
     d.b0ShowCellInWin = [](int32_t, int32_t) { return int32_t{1}; };
     d.cwShowCurCellAttrs = [] {};
     d.b0LayerStateOfFig = [](int32_t, int32_t) { return int32_t{-1}; };
@@ -98,6 +99,7 @@ LayerServices gServices = kDefaults;
     X(aoDispPrepare, "model display")                    \
     X(aoElemDispKeys, "model display")                   \
     X(aoDelKeys2, "hatching and part display")           \
+    X(aordkWrap, "model display")                        \
     X(b0ShowCellInWin, "layers, groups and sheets")      \
     X(cwShowCurCellAttrs, "layers, groups and sheets")   \
     X(b0LayerStateOfFig, "layers, groups and sheets")    \

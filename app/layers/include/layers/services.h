@@ -97,6 +97,8 @@ struct LayerServices {
     // Removes n key pairs (id, 0) from a window's element index. Missing:
     // nothing.
     void (*aoDelKeys2)(int32_t window, const int32_t* pairs, int32_t n);
+    // Redraws n element keys in a window. Missing: nothing.
+    void (*aordkWrap)(int32_t window, const int32_t* keys, int32_t n);
     // ---- later layer-table routines ----
     // Shows a cell again in a window; 0. Missing: 1 (not shown).
     int32_t (*b0ShowCellInWin)(int32_t window, int32_t cell);
