@@ -129,6 +129,8 @@ bool takesAttributes(int32_t entry, int32_t figure)
 // could not take them (the entry's other figures are then left).
 bool carryAttributes(int32_t entry, const std::vector<int32_t>& attrs)
 {
+    // An old cell without attributes has nothing to hand on.
+    if (attrs.empty()) return true;
     for (const int32_t figure : figuresOf(entry)) {
         if (!takesAttributes(entry, figure)) continue;
         if (a7zadd(figure, attrs.data(), static_cast<int32_t>(attrs.size())) != 0) return false;

@@ -108,6 +108,24 @@ TEST_F(Refile, MovingToAnotherGroupReexpressesTheFigures)
     EXPECT_EQ(after[after.size() - 6], before[before.size() - 6]);
 }
 
+TEST_F(Refile, FiguresKeepTheirAppearanceWhenTheCellsDiffer)
+{
+    const int32_t source = cellOf(2, 2), equal = cellOf(3, 2);  // L1, L2 x G1
+    std::vector<int32_t> entries = chain(source);
+    ASSERT_EQ(entries.size(), 2u);
+    const size_t plain = stored(figureOf(entries[0])).size();
+    // Equal attribute records: the figures stay as they are.
+    ASSERT_EQ(b0FileEntriesChk(1, 0, 1, &entries[0], 1, equal, nullptr), 0);
+    EXPECT_EQ(stored(figureOf(entries[0])).size(), plain);
+    // The source's own line type: the figure moved out takes it along.
+    const int32_t lineType[4] = {73, 1, 4, 0};
+    ASSERT_EQ(b0MergeCellAttrs(source, lineType, 4), 0);
+    ASSERT_EQ(b0FileEntriesChk(1, 0, 1, &entries[1], 1, equal, nullptr), 0);
+    EXPECT_GT(stored(figureOf(entries[1])).size(), plain);
+    EXPECT_EQ(g.before, 2);
+    EXPECT_EQ(g.after, 2);
+}
+
 TEST_F(Refile, FilingWithoutADestinationDoesNothing)
 {
     const int32_t source = cellOf(2, 2);
