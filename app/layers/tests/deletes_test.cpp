@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "db/delete.h"
+#include "db/services.h"
 #include "hlwa4/namedset.h"
 #include "kvtest/layerfixture.h"
 #include "layers/current.h"
@@ -263,6 +265,60 @@ TEST_F(Deletes, SheetSystemLayersAreSkippedAndNoDefaultIsMade)
     EXPECT_EQ(sheet.curLayer, 0);
     EXPECT_EQ(sheet.curGroup, 0);
     b0SetCurKind(3);
+}
+
+// Attribute values of the sheet views held here, keyed by (record, item).
+std::map<std::pair<int32_t, int32_t>, std::vector<int32_t>> gValues;
+int32_t gWrites = 0;
+
+TEST_F(Deletes, SheetViewsLoseTheirReferencesToDeletedIds)
+{
+    // A sheet view: an entry in the cell of "ST.範囲枠" and the sheet.
+    int32_t frames = 0, cell = 0, view = 0;
+    ASSERT_EQ(b0NewLayer(1, 0, "ST.範囲枠", -1, &frames), 0);
+    ASSERT_EQ(b0FindOrNewCell(1, 2, frames, b0GetGroupId(1, 1), &cell), 0);
+    ASSERT_EQ(b0NewCellEntry(cell, &view), 0);
+    ASSERT_GT(view, 0);
+    gValues.clear();
+    gWrites = 0;
+    gValues[{view, 49010}] = {11, 12, 13};
+    gValues[{view, 49008}] = {20, 0, 0, 0, 0, 21, 1, 1, 1, 1};
+    gValues[{view, 49009}] = {21, 1, 7, 7, 20, 0};
+    FigureServices f = kv::db::figureServices();
+    f.attributeRecord = [](int32_t element, int32_t* record) { return *record = element, int32_t{0}; };
+    f.attributeValue = [](int32_t record, int32_t item, int32_t, void* buffer, int32_t bytes,
+                          int32_t* length) -> int32_t {
+        auto it = gValues.find({record, item});
+        if (it == gValues.end()) return 1;
+        *length = static_cast<int32_t>(it->second.size() * 4);
+        if (*length <= bytes) std::memcpy(buffer, it->second.data(), static_cast<size_t>(*length));
+        return 0;
+    };
+    kv::db::setFigureServices(&f);
+    LayerServices s = b0LayerServices();
+    s.arpvlp = [](int32_t record, int32_t, int32_t item, int32_t, const void* value, int32_t bytes) -> int32_t {
+        ++gWrites;
+        auto& v = gValues[{record, item}];
+        v.resize(static_cast<size_t>(bytes / 4));
+        std::memcpy(v.data(), value, static_cast<size_t>(bytes));
+        return 0;
+    };
+    b0SetLayerServices(&s);
+
+    const int32_t absent[1] = {99};
+    EXPECT_EQ(cwsprmDropKer(absent, 1), 0);
+    EXPECT_EQ(gWrites, 0);  // nothing written when the id is absent
+    const int32_t gone[1] = {12};
+    EXPECT_EQ(cwsprmDropKer(gone, 1), 0);
+    EXPECT_EQ((gValues[{view, 49010}]), (std::vector<int32_t>{11, 13}));
+    EXPECT_EQ(cwsprmDropTarget(21), 0);
+    EXPECT_EQ((gValues[{view, 49008}]), (std::vector<int32_t>{20, 0, 0, 0, 0}));
+    EXPECT_EQ((gValues[{view, 49009}]), (std::vector<int32_t>{20, 0}));
+    // A damaged temporary value is left as it was and reported.
+    gValues[{view, 49009}] = {20, 9};
+    EXPECT_EQ(cwsprmDropTarget(20), 1);
+    EXPECT_EQ((gValues[{view, 49008}]), (std::vector<int32_t>{}));
+    EXPECT_EQ((gValues[{view, 49009}]), (std::vector<int32_t>{20, 9}));
 }
 
 TEST(ExcludedNames, TenAreKeptAndLongNamesRefused)
