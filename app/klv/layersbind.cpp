@@ -8,8 +8,11 @@
 #include "db/modelinit.h"
 #include "db/services.h"
 #include "layers/current.h"
+#include "layers/deletes.h"
 #include "layers/lists.h"
 #include "layers/model.h"
+#include "layers/refile.h"
+#include "layers/services.h"
 #include "shell/services.h"
 #include "shell/undo.h"
 
@@ -52,7 +55,20 @@ void bindFigureStore()
     };
     f.putCellAttributes = b0MergeCellAttrs;
     f.journalWords = undo_layer_journal_append;
+    // The clean-up of empty cells, groups and layers, and the sheet views'
+    // references to what a delete took away.
+    f.deleteCell = [](int32_t kind, int32_t cell) { return b0DeleteCell(kind, 1, cell); };
+    f.deleteGroup = [](int32_t kind, int32_t group) { return b0dgk(kind, 0, group); };
+    f.deleteLayer = [](int32_t kind, int32_t layer) { return b0dls(kind, 0, layer); };
+    f.sheetDeleteNotice = [](const int32_t* ids, int32_t count) { cwsprmDropKer(ids, count); };
     kv::db::setFigureServices(&f);
+}
+
+void bindLayerServices()
+{
+    LayerServices l = b0LayerServices();
+    l.b0ShowCellInWin = ::b0ShowCellInWin;
+    b0SetLayerServices(&l);
 }
 
 void bindShellEntries()
@@ -114,6 +130,7 @@ void bindLayers()
 {
     bindFigureStore();
     bindShellEntries();
+    bindLayerServices();
 }
 
 }  // namespace klvstart

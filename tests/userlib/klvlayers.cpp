@@ -1,6 +1,7 @@
 // A user library for the end-to-end layer tests: commands that make layers
 // and groups, make a pair current, file a segment in the current cell and
-// report the model's lists, through the program's own exported routines.
+// report the model's lists, delete layers and groups and move a cell's
+// contents, through the program's own exported routines.
 // Every argument comes by address, texts NUL-terminated.
 #include <cstdint>
 #include <cstring>
@@ -8,8 +9,10 @@
 #include "db/modelinit.h"
 #include "hlwa4/relation.h"
 #include "layers/current.h"
+#include "layers/deletes.h"
 #include "layers/lists.h"
 #include "layers/model.h"
+#include "layers/refile.h"
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -74,4 +77,25 @@ EXPORT int kvlayInfo(int* layer, int* group, int* layers, int* groups, int* curL
         *figures += n;
     } while (cursor != 0 && n > 0);
     return 0;
+}
+
+// LAYDEL layer: the model layer of that number deleted with its cells.
+EXPORT int kvlayDel(int* layer) { return b0dlsModel(b0GetLayerId(3, *layer)); }
+
+// GRPDEL group: the model group of that number deleted with its cells.
+EXPORT int kvgrpDel(int* group) { return b0dgkModel(b0GetGroupId(3, *group)); }
+
+// CELLMOVE layer, group, layer, group (numbers): the first cell's contents
+// moved into the second, which is made from the first when missing.
+EXPORT int kvcellMove(int* fromLayer, int* fromGroup, int* toLayer, int* toGroup)
+{
+    const int32_t layer = b0GetLayerId(3, *toLayer), group = b0GetGroupId(3, *toGroup);
+    int32_t source = 0, target = 0;
+    b0FindCell(3, b0GetLayerId(3, *fromLayer), b0GetGroupId(3, *fromGroup), &source);
+    if (source == 0) return 1;
+    b0FindCell(3, layer, group, &target);
+    if (target == 0) {
+        if (const int32_t r = b0NewCellFromReg(3, layer, group, source, &target); r != 0) return r;
+    }
+    return b0plk0Move(source, target);
 }

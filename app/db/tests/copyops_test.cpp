@@ -1,5 +1,6 @@
 // Copying, moving and placing records with what they own, inside one
 // drawing and into another.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -9,6 +10,9 @@
 #include "db/coordsys.h"
 #include "db/placement.h"
 #include "db/setstore.h"
+#include "hlwa4/namedset.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
 
 namespace copyops_cases {
 
@@ -117,6 +121,29 @@ TEST_F(CopyOps, SetMembershipsFollowTheCopiesWhenAsked)
     ASSERT_NE(copySet, 0);
     EXPECT_NE(copySet, set);
     EXPECT_EQ(b5SetOf(out[1]), copySet);
+}
+
+TEST_F(CopyOps, MembersOfANamedSetAreCopiedIntoItWhateverItsHead)
+{
+    // The set's head and tail are themselves copied: while the copy holds
+    // their marks the set could not take a new member beside them.
+    int32_t set = 0;
+    m_a5cs("COPYSET", 7, 2, &set);
+    ASSERT_GT(set, 0);
+    Ids members(3);
+    for (int32_t& m : members) ASSERT_EQ(m_a4ci(set, &m), 0);
+    Ids out(3);
+    ASSERT_EQ(b4CopyWithOwned(members.data(), 3, out.data()), 0);
+    Ids listed(10);
+    int32_t n = 0, cursor = 0;
+    m_a4sg(set, listed.data(), 10, &n, &cursor);
+    listed.resize(static_cast<size_t>(n));
+    EXPECT_EQ(n, 6);
+    for (const Ids* ids : {&members, &out})
+        for (int32_t id : *ids) {
+            EXPECT_NE(std::find(listed.begin(), listed.end(), id), listed.end()) << id;
+            EXPECT_EQ(m_a4gsop(id), set) << id;
+        }
 }
 
 TEST_F(CopyOps, ReframedCopiesListTheirEntitiesInIdPairRecords)

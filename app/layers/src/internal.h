@@ -146,4 +146,12 @@ inline bool blankName(const char* name, int32_t length)
 // field 1 is 0; 0 none.
 int32_t floorRecord(int32_t group);
 
+// Stores a stream of 4-byte words as a new attribute record; 0 when none
+// can be made.
+int32_t storeAttributes(const int32_t* words, int32_t n);
+// The attribute record of a cell (relation 17), 0 none.
+int32_t attrRecord(int32_t cell);
+// Registers a cell in the windows that show its kind; 0, or 3.
+int32_t registerCell(int32_t kind, int32_t layer, int32_t group, int32_t cell);
+
 }  // namespace kv::layers

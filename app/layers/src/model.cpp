@@ -60,6 +60,10 @@ bool elementAt(const int32_t* s, int32_t length, int32_t at, Element* e)
     return true;
 }
 
+}  // namespace
+
+namespace kv::layers {
+
 // Stores a stream of 4-byte words as a new attribute record; an empty
 // stream gives an empty one. 0 when none can be made.
 int32_t storeAttributes(const int32_t* words, int32_t n)
@@ -113,6 +117,10 @@ int32_t registerCell(int32_t kind, int32_t layer, int32_t group, int32_t cell)
     }
     return 0;
 }
+
+}  // namespace kv::layers
+
+namespace {
 
 // Takes a just made cell out again.
 void dropCell(int32_t group, int32_t cell)

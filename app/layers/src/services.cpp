@@ -21,6 +21,16 @@ LayerServices defaults()
         if (words) *words = 0;
         return int32_t{0};
     };
+    d.b0ceDeleted = [](const int32_t*, int32_t) { return int32_t{1}; };
+    d.b0ceRelinkD = [](const int32_t*, int32_t) { return int32_t{1}; };
+    d.b0ceRelinkS = [](const int32_t*, int32_t) { return int32_t{1}; };
+    d.b0SwapDeleteHookSwitch = [](int32_t) { return int32_t{0}; };
+    d.b0hgu2 = [](int32_t, int32_t) { return int32_t{1}; };
+    d.arGetAttrValueAt = [](int32_t, int32_t, int32_t, int32_t, void*, int32_t, int32_t* length) {
+        if (length) *length = 0;
+        return int32_t{1};
+    };
+    d.abPlacedPartId = [](int32_t) { return int32_t{0}; };
     d.awFindViewSlot = [](int32_t) { return int32_t{0}; };
     d.bwGetDbWorkValue = [] { return int32_t{0}; };
     d.bwSetWorkPlaneOrigin = [](int32_t, const double*) { return int32_t{1}; };
@@ -32,18 +42,28 @@ LayerServices defaults()
     d.bcGetPaletteColors = [](const char*, int32_t, int32_t, int32_t*) { return int32_t{1}; };
     d.bcjlimg = [](const int32_t*, int32_t, int32_t, int32_t, const int32_t*, void*, int32_t) { return int32_t{1}; };
     d.ViewBackColour = [] { return int32_t{0}; };
+    d.bctkln = [](int32_t) {};
     d.arpvlp = [](int32_t, int32_t, int32_t, int32_t, const void*, int32_t) { return int32_t{1}; };
     d.arpcnv = [](int32_t, int32_t) { return int32_t{0}; };
+    d.arLoadAttrItems = [] {};
     d.aoDispPrepare = [](int32_t) {};
     d.aoElemDispKeys = [](int32_t, int32_t, int32_t*, int32_t, int32_t* n) {
         if (n) *n = 0;
         return int32_t{1};
     };
+    d.aoDelKeys2 = [](int32_t, const int32_t*, int32_t) {};
+    d.aordkWrap = [](int32_t, const int32_t*, int32_t) {};
     d.b0ShowCellInWin = [](int32_t, int32_t) { return int32_t{1}; };
     d.cwShowCurCellAttrs = [] {};
     d.b0LayerStateOfFig = [](int32_t, int32_t) { return int32_t{-1}; };
     d.b0ElemStateInWin = [](int32_t, int32_t) { return int32_t{-1}; };
     d.b0LayerToolbarSync = [] {};
+    d.b0ResetTableScroll = [](int32_t, int32_t) {};
+    d.b0DrawingKeyFile = [](int32_t* keyFile, int32_t* database) {
+        if (keyFile) *keyFile = 0;
+        if (database) *database = 0;
+        return int32_t{1};
+    };
     return d;
 }
 
@@ -57,6 +77,13 @@ LayerServices gServices = kDefaults;
     X(b0ceCreated, "edit commands")                      \
     X(b0lkzx, "edit commands")                           \
     X(b0RecordAttrs, "edit commands")                    \
+    X(b0ceDeleted, "edit commands")                      \
+    X(b0ceRelinkD, "edit commands")                      \
+    X(b0ceRelinkS, "edit commands")                      \
+    X(b0SwapDeleteHookSwitch, "edit commands")           \
+    X(b0hgu2, "edit commands")                           \
+    X(arGetAttrValueAt, "edit commands")                 \
+    X(abPlacedPartId, "parts library")                   \
     X(awFindViewSlot, "view commands")                   \
     X(bwGetDbWorkValue, "view commands")                 \
     X(bwSetWorkPlaneOrigin, "view commands")             \
@@ -65,15 +92,21 @@ LayerServices gServices = kDefaults;
     X(bcGetPaletteColors, "materials and lights")        \
     X(bcjlimg, "materials and lights")                   \
     X(ViewBackColour, "materials and lights")            \
+    X(bctkln, "materials and lights")                    \
     X(arpvlp, "attributes and memos")                    \
     X(arpcnv, "attributes and memos")                    \
+    X(arLoadAttrItems, "attributes and memos")           \
     X(aoDispPrepare, "model display")                    \
     X(aoElemDispKeys, "model display")                   \
+    X(aoDelKeys2, "hatching and part display")           \
+    X(aordkWrap, "model display")                        \
     X(b0ShowCellInWin, "layers, groups and sheets")      \
     X(cwShowCurCellAttrs, "layers, groups and sheets")   \
     X(b0LayerStateOfFig, "layers, groups and sheets")    \
     X(b0ElemStateInWin, "layers, groups and sheets")     \
-    X(b0LayerToolbarSync, "layers, groups and sheets")
+    X(b0LayerToolbarSync, "layers, groups and sheets")   \
+    X(b0ResetTableScroll, "layers, groups and sheets")   \
+    X(b0DrawingKeyFile, "drawing generation")
 
 KV_LATE_TABLE(LayerServices, KV_LAYER_ENTRIES);
 

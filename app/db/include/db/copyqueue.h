@@ -48,8 +48,13 @@ KV_EXPORT int32_t a5CopyNextWindow(void);
 KV_EXPORT int32_t a5CopySpill(void);
 // Deletes the overflow record in its database; the counters stay.
 KV_EXPORT void a5CopySpillFree(void);
-// Restores prefix word 4 of every record of the queue (copy entries).
+// Restores prefix word 4 of every record of the queue (copy entries), then
+// puts the copies set aside by a5CopyDeferMember into their sets.
 KV_EXPORT void a5CopyUnmark(void);
+// A copy to enter its named set once the queue is unmarked: while marked,
+// the originals' prefix word 4 (their set) does not say which set holds
+// them, and a set whose head or tail is an original could not take it.
+KV_EXPORT void a5CopyDeferMember(int32_t set, int32_t copy);
 // Ends the session: overflow record and result lists deleted, counters
 // cleared; a crossing session ends the crossing.
 KV_EXPORT void a5CopyEnd(void);

@@ -23,6 +23,7 @@
 #include "db/services.h"
 #include "hlwa4/database.h"
 #include "hlwa4/namedset.h"
+#include "hlwa4/relation.h"
 #include "hlwa4/record.h"
 #include "hlwaz/diag.h"
 #include "hlwaz/status.h"
@@ -47,6 +48,7 @@ struct Session {
     bool open = false;
     bool failSpill = false;
     int32_t limit = kCopyQueueWords;   // smaller only in tests
+    std::vector<std::pair<int32_t, int32_t>> deferredMembers;   // (set, copy)
 };
 
 Session& session()
@@ -220,6 +222,7 @@ void copyFinish(bool endCrossing)
     s.readPos = s.count = 0;
     s.ovRead = s.ovWritten = 0;
     s.winStart = s.winEnd = 0;
+    s.deferredMembers.clear();
     if (s.entityList != 0 && validRecord(s.entityList)) m_a4finf(s.entityList);
     if (s.copiedList != 0) {
         // The copied-entity list lives beside the copies.
@@ -402,7 +405,14 @@ void a5CopyUnmark(void)
         }
         phase = (phase + 1) % 3;
     });
+    Session& s = session();
+    const auto deferred = std::move(s.deferredMembers);
+    s.deferredMembers.clear();
+    for (const auto& [set, copy] : deferred)
+        if (validRecord(set) && validRecord(copy) && m_a4gc(copy, 4) == 0) m_a4ls(set, copy);
 }
+
+void a5CopyDeferMember(int32_t set, int32_t copy) { session().deferredMembers.emplace_back(set, copy); }
 
 void a5CopyEnd(void) { copyFinish(true); }
 

@@ -645,8 +645,10 @@ int32_t makeCopies(bool named)
                     m_a5iqsi(name, length, &set);
                     if (set == 0) m_a5cs(name, length, t, &set);
                     if (set == 0 || m_a4ci(set, &c) != 0) return 1;
-                } else if (m_a4ci(s, &c) != 0) {
-                    return 1;
+                } else {
+                    CurrentDb db(copyHome());
+                    if (m_a4cinf(t, &c) != 0) return 1;
+                    a5CopyDeferMember(s, c);
                 }
             }
             if (c == 0) return 1;

@@ -161,6 +161,27 @@ private:
     std::vector<OpenRecord> stack_;
 };
 
+// A composite keeps its stream in its own system, linked at its first slot;
+// the kind tables give it no layout for the walk.
+int32_t reexpressComposite(int32_t figure, int32_t target)
+{
+    const int32_t own = soleRelated(figure, 1, true);
+    if (own < 0) return 3;
+    const int32_t source = own > 0 ? own : -1;
+    if (source == target) return 0;
+    std::vector<double> stream = compositeStream(figure);
+    if (!stream.empty()) {
+        double frame[12];
+        if (a7FrameTransform(source, target, frame) != 0) return 3;
+        std::vector<double> out(stream.size());
+        const auto n = static_cast<int32_t>(stream.size());
+        a7TransformMatrix(frame, stream.data(), n, out.data());
+        if (writeDoubles(figure, 5, n, out.data()) != 0) return 3;
+    }
+    moveMembership(figure, 1, own, target);
+    return 0;
+}
+
 // ---- the visit queue ----
 
 struct VisitQueue {
@@ -266,6 +287,10 @@ int32_t A7CCC2(int32_t target, int32_t figure)
 {
     FigureSchemaMode schema;
     if (!isFigureRecord(figure)) return kv::fail(1);
+    if (kindOf(m_a4gci2(figure)) == EC::Composite) {
+        const int32_t r = reexpressComposite(figure, target == 0 ? -1 : target);
+        return r ? kv::fail(r) : 0;
+    }
     Reexpress walk(target == 0 ? -1 : target);
     const int32_t r = walk.run(figure);
     return r ? kv::fail(r) : 0;

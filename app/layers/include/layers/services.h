@@ -30,6 +30,25 @@ struct LayerServices {
     // The display-attribute stream of a layer (4-byte words, at most max);
     // 0. Missing: 0 words.
     int32_t (*b0RecordAttrs)(int32_t record, int32_t* buffer, int32_t max, int32_t* words);
+    // Change notices of elements deleted (they are then deleted), about to
+    // be re-filed and re-filed (keys, n); non-zero on failure. Missing: 1
+    // (nothing deleted), 1, 1.
+    int32_t (*b0ceDeleted)(const int32_t* keys, int32_t n);
+    int32_t (*b0ceRelinkD)(const int32_t* keys, int32_t n);
+    int32_t (*b0ceRelinkS)(const int32_t* keys, int32_t n);
+    // Sets the switch that lets element deletion call the hook
+    // Mono_Delete_Before; the previous value. Missing: 0.
+    int32_t (*b0SwapDeleteHookSwitch)(int32_t value);
+    // Draws a cell's figures in a window; 0. Missing: 1.
+    int32_t (*b0hgu2)(int32_t window, int32_t cell);
+    // The value of an attribute item read from the attribute entries that
+    // start at data word `start` of a record (bytes into buffer, *length
+    // its bytes); 0. Missing: 1 (no value).
+    int32_t (*arGetAttrValueAt)(int32_t record, int32_t start, int32_t item, int32_t occurrence, void* buffer,
+                                int32_t bytes, int32_t* length);
+    // ---- parts library ----
+    // The placed part an entry holds, 0 none. Missing: 0.
+    int32_t (*abPlacedPartId)(int32_t entry);
     // ---- view commands ----
     // The view window whose view is sheet group g. Missing: 0 (none).
     int32_t (*awFindViewSlot)(int32_t group);
@@ -54,6 +73,9 @@ struct LayerServices {
                        const int32_t* background, void* dib, int32_t room);
     // The view background's "NORIXCOL" number. Missing: 0.
     int32_t (*ViewBackColour)(void);
+    // Cleans the texture links of a figure that took new attributes.
+    // Missing: nothing.
+    void (*bctkln)(int32_t figure);
     // ---- attributes ----
     // Writes an attribute value into a record (record, start word, item,
     // occurrence, value, bytes); 0. Missing: 1 (not written).
@@ -62,6 +84,9 @@ struct LayerServices {
     // Converts an attribute record to the current item definitions; 0.
     // Missing: 0 (nothing to convert).
     int32_t (*arpcnv)(int32_t element, int32_t record);
+    // Loads the attribute item definitions of the current database when
+    // those in memory belong to another. Missing: nothing.
+    void (*arLoadAttrItems)(void);
     // ---- model display ----
     // Prepares the display of an element before its lists are drawn.
     // Missing: nothing.
@@ -69,6 +94,11 @@ struct LayerServices {
     // The display attributes of an element in a window (4-byte words, at
     // most max); 0. Missing: 0 words, 1.
     int32_t (*aoElemDispKeys)(int32_t window, int32_t element, int32_t* out, int32_t max, int32_t* n);
+    // Removes n key pairs (id, 0) from a window's element index. Missing:
+    // nothing.
+    void (*aoDelKeys2)(int32_t window, const int32_t* pairs, int32_t n);
+    // Redraws n element keys in a window. Missing: nothing.
+    void (*aordkWrap)(int32_t window, const int32_t* keys, int32_t n);
     // ---- later layer-table routines ----
     // Shows a cell again in a window; 0. Missing: 1 (not shown).
     int32_t (*b0ShowCellInWin)(int32_t window, int32_t cell);
@@ -81,6 +111,13 @@ struct LayerServices {
     int32_t (*b0ElemStateInWin)(int32_t window, int32_t cell);
     // Brings the layer toolbars up to date. Missing: nothing.
     void (*b0LayerToolbarSync)(void);
+    // Resets the layer table's scroll bar of pane 2 (layers) or 3 (groups)
+    // from a count. Missing: nothing.
+    void (*b0ResetTableScroll)(int32_t pane, int32_t count);
+    // ---- drawing generation ----
+    // The drawing store's key file (id) and its database; 0. Missing: 1
+    // (no key file).
+    int32_t (*b0DrawingKeyFile)(int32_t* keyFile, int32_t* database);
 };
 
 // Installs the table (null, or a null entry: the default); tests reset with

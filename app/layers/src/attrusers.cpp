@@ -1,0 +1,117 @@
+// Who refers to an attribute record: the records related to the type-2
+// record above it through relation 36, each judged by the references its
+// figure holds.
+//
+// Invariants
+//  - The record's item entries are walked inside its words only.
+//  - A list that fills up stops the search with the cursor left on the next
+//    related record, so the caller's next call goes on from there.
+#include <algorithm>
+#include <vector>
+
+#include "db/altsets.h"
+#include "db/figurerefs.h"
+#include "hlwaz/status.h"
+#include "internal.h"
+#include "layers/attrusers.h"
+
+using namespace kv::layers;
+
+namespace kv::layers {
+
+int32_t attrItemOccurrences(const std::vector<int32_t>& words, int32_t item)
+{
+    int32_t found = 0;
+    size_t at = 0;
+    while (at + 2 <= words.size()) {
+        const int32_t bytes = words[at + 1];
+        if (bytes < 0) break;
+        const size_t next = at + 2 + (static_cast<size_t>(bytes) + 3) / 4;
+        if (next > words.size()) break;
+        if (words[at] == item) ++found;
+        at = next;
+    }
+    return found;
+}
+
+}  // namespace kv::layers
+
+namespace {
+
+constexpr int32_t kNamedSetRecordType = 10000000;
+constexpr int32_t kUsersRelation = 36;
+constexpr int32_t kSlice = 100;
+
+std::vector<int32_t> recordWords(int32_t record)
+{
+    std::vector<int32_t> words;
+    const int32_t size = valid(record) ? m_a4gdsz(record) : 0;
+    const int32_t first = m_a4gcc(record) > kNamedSetRecordType ? 2 : 1;
+    if (size < first) return words;
+    words.resize(static_cast<size_t>(size - first + 1));
+    int32_t got = 0;
+    m_a4gdn(record, first, size - first + 1, words.data(), &got);
+    words.resize(static_cast<size_t>(std::clamp(got, 0, size - first + 1)));
+    return words;
+}
+
+// 0 when the figure refers to the record as asked (*selects set), 4 when it
+// holds no reference to it, 5 when it cannot be read.
+int32_t judge(int32_t figure, int32_t record, int32_t item, int32_t occurrence, bool* selects)
+{
+    *selects = false;
+    bool any = false;
+    int32_t resume = 0;
+    do {
+        int32_t ints[kSlice], n = 0;
+        const int32_t from = resume;
+        if (a7arzg(1, figure, ints, kSlice, &n, &resume) != 0) return 5;
+        for (int32_t i = 0; i + 1 < std::clamp(n, 0, kSlice); i += 2) {
+            if (ints[i] != record) continue;
+            any = true;
+            const int32_t itemOf = ints[i + 1] & 0xffff;
+            if (item == 0 || (itemOf == item && occurrence == 1)) {
+                *selects = true;
+                return 0;
+            }
+        }
+        if (resume != 0 && resume <= from) return 5;
+    } while (resume != 0);
+    return any ? 0 : 4;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t b0FindAttrUsers(int32_t record, int32_t item, int32_t occurrence, int32_t* list, int32_t capacity,
+                        int32_t* count, int32_t* cursor)
+{
+    if (count) *count = 0;
+    if (!list || !count || !cursor || capacity < 1) return kv::fail(2);
+    services().arLoadAttrItems();
+    if (!valid(record)) return kv::fail(2);
+    if (item != 0 && occurrence == 0) occurrence = attrItemOccurrences(recordWords(record), item);
+    const int32_t above = m_a4gokk(record);
+    if (typeOf(above) != 2) return kv::fail(2);
+
+    for (;;) {
+        if (*count >= capacity) return azerr = 0;
+        int32_t user = 0, n = 0;
+        const int32_t at = *cursor;
+        m_a4sf(above, kUsersRelation, &user, 1, &n, cursor);
+        if (n < 1) {
+            *cursor = 0;
+            return azerr = 0;
+        }
+        int32_t figure = 0;
+        if (!valid(user) || b4FirstRelated(user, 5, &figure) != 0 || figure == 0) return kv::fail(3);
+        bool selects = false;
+        if (const int32_t r = judge(figure, record, item, occurrence, &selects); r != 0) return kv::fail(r);
+        if (selects) list[(*count)++] = user;
+        if (*cursor == 0) return azerr = 0;
+        if (*cursor == at) return kv::fail(5);
+    }
+}
+
+}  // extern "C"

@@ -1,0 +1,1 @@
+kv_fuzz(layer_targets LINK kvlayers)
