@@ -1,0 +1,228 @@
+// Nearest points and lengths along hand-made curves, values worked by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "graphics/generators.h"
+#include "graphics/outlines.h"
+#include "hlwad/stacks.h"
+#include "hlwaz/status.h"
+#include "kvtest/fresh.h"
+#include "kvtest/streambuilder.h"
+#include "shape/curve.h"
+
+namespace curve_test {
+
+using kvtest::StreamBuilder;
+using Elem = std::vector<double>;
+
+struct Near {
+    int32_t element = 0, vertex = 0, kind = 0;
+    double point[3] = {0, 0, 0};
+    double measure = 0;
+};
+
+Near nearest(const Elem& e, double x, double y, double z = 0)
+{
+    Near n;
+    const double q[3] = {x, y, z};
+    b0CurveNearestPoint(e.data(), q, &n.element, &n.vertex, n.point, &n.measure, &n.kind);
+    return n;
+}
+
+class Curves : public kvtest::Fresh {
+protected:
+    void SetUp() override
+    {
+        Fresh::SetUp();
+        m_adinit();
+        // Bezier curves are followed through the outline converters.
+        AgGenerators g = agGenerators();
+        g.agOutlineToPointElement = agOutlineToPointElement;
+        g.agOutlineToPointElement2d = agOutlineToPointElement2d;
+        agSetGenerators(&g);
+    }
+};
+
+TEST_F(Curves, NearestPointsOfStraightCurves)
+{
+    struct Case {
+        const char* what;
+        Elem curve;
+        double x, y;
+        int32_t element, vertex, kind;
+        double px, py, measure;
+    } cases[] = {
+        {"segment at distance 3", StreamBuilder().seg(0, 0, 10, 0).build(), 4, 3, 1, 2, 3, 4, 0, 3},
+        {"two-point polyline: plain measure", StreamBuilder().poly(10006, {0, 0, 10, 0}).build(), 4, 3, 1, 2, 3, 4,
+         0, 3},
+        {"three-point polyline: squared", StreamBuilder().poly(10006, {0, 0, 10, 0, 10, 10}).build(), 4, 3, 1, 2, 3,
+         4, 0, 9},
+        {"beyond an open end", StreamBuilder().poly(10006, {0, 0, 10, 0, 10, 10}).build(), 10, 14, 1, 6, 2, 10, 10,
+         16},
+        {"the earlier of two equal segments", StreamBuilder().poly(10006, {0, 0, 10, 0, 10, 10}).build(), 12, -2,
+         1, 4, 3, 10, 0, 8},
+        {"closing segment's end is the first point",
+         StreamBuilder().poly(10008, {0, 0, 10, 0, 10, 10, 0, 10}).build(), -1, -1, 1, 2, 1, 0, 0, 2},
+        {"inside the closing segment", StreamBuilder().poly(10008, {0, 0, 10, 0, 10, 10, 0, 10}).build(), -2, 5, 1,
+         8, 3, 0, 5, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Near n = nearest(c.curve, c.x, c.y);
+        EXPECT_EQ(n.element, c.element);
+        EXPECT_EQ(n.vertex, c.vertex);
+        EXPECT_EQ(n.kind, c.kind);
+        EXPECT_DOUBLE_EQ(n.point[0], c.px);
+        EXPECT_DOUBLE_EQ(n.point[1], c.py);
+        EXPECT_EQ(n.point[2], 0.0);
+        EXPECT_NEAR(n.measure, c.measure, 1e-12);
+    }
+}
+
+TEST_F(Curves, OnlyTheCompositesOwnEndsAreItsStartAndEnd)
+{
+    // Three segments: (0,0)-(10,0), (10,0)-(10,10), (10,10)-(0,10).
+    const Elem composite = StreamBuilder()
+                               .group(10022, [](StreamBuilder& b) {
+                                   b.seg(0, 0, 10, 0).seg(10, 0, 10, 10).seg(10, 10, 0, 10);
+                               })
+                               .build();
+    struct Case {
+        double x, y;
+        int32_t element, vertex, kind;
+    } cases[] = {
+        {-1, 0, 2, 3, 1},    // the start of the first
+        {11, -1, 2, 3, 3},   // the joint: the first segment's end, now inside
+        {-1, 10, 12, 13, 2}, // the end of the third
+        {5, 10.5, 12, 13, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        const Near n = nearest(composite, c.x, c.y);
+        EXPECT_EQ(n.element, c.element);
+        EXPECT_EQ(n.vertex, c.vertex);
+        EXPECT_EQ(n.kind, c.kind);
+    }
+}
+
+TEST_F(Curves, NearestPointsOfCirclesAndArcs)
+{
+    const Elem circle = StreamBuilder().circle(10, 0, 0, 0, 10).build();
+    Near n = nearest(circle, 20, 0);
+    EXPECT_EQ(n.kind, 1);
+    EXPECT_EQ(n.vertex, 2);
+    EXPECT_NEAR(n.measure, 100, 1e-9);
+    n = nearest(circle, 0, 20);
+    EXPECT_EQ(n.kind, 3);
+    EXPECT_NEAR(n.point[1], 10, 1e-12);
+    EXPECT_EQ(nearest(circle, 0, 0).kind, 0);  // the centre: no result
+
+    // A quarter arc from (10, 0) to (0, 10); (-10, -10) is as far from both.
+    const Elem arc = StreamBuilder().arc(10, 0, 0, 10, 0, 0, 10).build();
+    n = nearest(arc, -10, -10);
+    EXPECT_EQ(n.kind, 2);
+    EXPECT_DOUBLE_EQ(n.point[0], 0);
+    EXPECT_DOUBLE_EQ(n.point[1], 10);
+    n = nearest(arc, 10, -5);
+    EXPECT_EQ(n.kind, 1);
+    n = nearest(arc, 20, 20);
+    EXPECT_EQ(n.kind, 3);
+    EXPECT_NEAR(n.point[0], std::sqrt(50.0), 1e-12);
+
+    // 3D: a point off the arc's axis lands on the circle; on the axis, none.
+    const Elem arc3 = StreamBuilder().arc({10, 0, 5}, {0, 10, 5}, {0, 0, 5}, 10, {0, 0, 1}).build();
+    n = nearest(arc3, 20, 20, 40);
+    EXPECT_EQ(n.kind, 3);
+    EXPECT_NEAR(n.point[2], 5, 1e-12);
+    EXPECT_EQ(nearest(arc3, 0, 0, 40).kind, 0);
+}
+
+TEST_F(Curves, ABezierIsReadFromACopy)
+{
+    Elem bez = StreamBuilder().bez(10016, {0, 0, 10, 20, 20, 20, 30, 0}, 0.8).build();
+    const Near n = nearest(bez, 40, -5);
+    EXPECT_EQ(n.kind, 2);
+    EXPECT_EQ(n.vertex, static_cast<int32_t>(bez.size()) - 1 + 2 - 2);  // the last control point
+    EXPECT_NEAR(n.point[0], 30, 1e-9);
+    EXPECT_EQ(bez[1], 0.8);
+    EXPECT_EQ(nearest(bez, 15, 30).vertex, 2);
+}
+
+TEST_F(Curves, DamagedCountsGiveNoResult)
+{
+    Elem shortPoly = StreamBuilder().poly(10006, {0, 0}).build();
+    EXPECT_EQ(nearest(shortPoly, 1, 1).kind, 0);
+    const Elem other = StreamBuilder().poly(10026, {0, 0, 1, 1}).build();
+    EXPECT_EQ(nearest(other, 1, 1).kind, 0);
+    // A composite whose sub-element claims more words than it holds.
+    Elem composite = StreamBuilder().group(10022, [](StreamBuilder& b) { b.seg(0, 0, 10, 0); }).build();
+    const int32_t header[2] = {10005, 400};
+    std::memcpy(&composite[1], header, 8);
+    EXPECT_EQ(nearest(composite, 1, 1).kind, 0);
+}
+
+double lengthAt(const Elem& e, int32_t offset, double x, double y, int32_t* status)
+{
+    double length = -1;
+    const double p[3] = {x, y, 0};
+    *status = b0gsll(e.data(), offset, p, &length);
+    return length;
+}
+
+TEST_F(Curves, LengthsAlongCurves)
+{
+    const double pi = std::acos(-1.0);
+    const Elem square = StreamBuilder().poly(10008, {0, 0, 4, 0, 4, 3, 0, 3}).build();
+    const Elem composite = StreamBuilder()
+                               .group(10022, [](StreamBuilder& b) {
+                                   b.seg(0, 0, 4, 0).arc(4, 0, 6, 2, 4, 2, 2);
+                               })
+                               .build();
+    const Elem withCircle = StreamBuilder()
+                                .group(10022, [](StreamBuilder& b) {
+                                    b.circle(10, 0, 0, 0, 10).seg(10, 0, 20, 0);
+                                })
+                                .build();
+    struct Case {
+        const char* what;
+        Elem curve;
+        int32_t offset;
+        double x, y;
+        int32_t status;
+        double length;
+    } cases[] = {
+        {"quarter turn counter-clockwise", StreamBuilder().circle(10, 0, 0, 0, 10).build(), 0, 0, 10, 0, 5 * pi},
+        {"quarter turn clockwise", StreamBuilder().circle(10, 0, 0, 0, -10).build(), 0, 0, -10, 0, 5 * pi},
+        {"the start", StreamBuilder().circle(10, 0, 0, 0, 10).build(), 0, 10, 0, 0, 0},
+        {"a vertex", square, 5, 4, 3, 0, 7},
+        {"the closing segment", square, 7, 0, 1.5, 0, 12.5},
+        {"an offset naming no vertex", square, 4, 4, 3, 2, 0},
+        {"the arc's end in a composite", composite, 7, 6, 2, 0, 4 + pi},
+        {"a circle before the point", withCircle, 9, 15, 0, 1, 0},
+        {"beyond the composite", composite, 99, 6, 2, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t status = -1;
+        const double length = lengthAt(c.curve, c.offset, c.x, c.y, &status);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(azerr, c.status);
+        EXPECT_NEAR(length, c.length, 1e-9);
+    }
+}
+
+TEST_F(Curves, LengthsAlongBezierCurves)
+{
+    // Straight control points: the curve is the segment (0, 0)-(30, 0).
+    const Elem open = StreamBuilder().bez(10016, {0, 0, 10, 0, 20, 0, 30, 0}).build();
+    int32_t status = -1;
+    EXPECT_NEAR(lengthAt(open, 0, 15, 0, &status), 15, 1e-9);
+    EXPECT_EQ(status, 0);
+    lengthAt(open, 0, 15, 5, &status);
+    EXPECT_EQ(status, 5);
+}
+
+}  // namespace curve_test

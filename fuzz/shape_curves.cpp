@@ -1,0 +1,63 @@
+// Fuzz entry point: nearest points and lengths along figure curves. The
+// input is a stream of 8-byte words taken as it stands (counts as given,
+// so a damaged count must be caught by the routines), in a buffer of
+// exactly its size. Byte 0 picks the head: the words as they are, or one
+// header put in front (a kind from the table, the count of the words that
+// follow), or a composite of them; bytes 1-2 the offset for the lengths.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "graphics/generators.h"
+#include "graphics/outlines.h"
+#include "hlwad/stacks.h"
+#include "shape/curve.h"
+
+namespace {
+
+bool setup()
+{
+    m_adinit();
+    AgGenerators g = agGenerators();
+    g.agOutlineToPointElement = agOutlineToPointElement;
+    g.agOutlineToPointElement2d = agOutlineToPointElement2d;
+    agSetGenerators(&g);
+    return true;
+}
+
+constexpr int32_t kCodes[] = {5, 6, 8, 10, 11, 14, 16, 17, 22, 23, 10005, 10006, 10008, 10010, 10011, 10014,
+                              10016, 10017, 10022, 10023};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool ready = setup();
+    (void)ready;
+    if (size < 11 || size > 64000) return 0;
+    const uint8_t head = data[0];
+    const int32_t offset = data[1] | (data[2] << 8);
+    const size_t n = (size - 3) / 8;
+    std::vector<double> words(n);
+    std::memcpy(words.data(), data + 3, n * 8);
+    std::vector<double> stream;
+    if (head % 3 == 0) {
+        stream = words;
+    } else {
+        // A header of a chosen kind whose count is the words that follow.
+        const int32_t code = kCodes[(head / 3) % (sizeof kCodes / sizeof kCodes[0])];
+        const int32_t h[2] = {code, static_cast<int32_t>(n)};
+        stream.resize(n + 1);
+        std::memcpy(stream.data(), h, 8);
+        std::memcpy(stream.data() + 1, words.data(), n * 8);
+    }
+    const double query[3] = {n > 0 && std::isfinite(words[0]) ? words[0] : 1.0, 2.0, 3.0};
+    int32_t element = 0, vertex = 0, kind = 0;
+    double point[3] = {}, measure = 0, length = 0;
+    b0CurveNearestPoint(stream.data(), query, &element, &vertex, point, &measure, &kind);
+    if (kind < 0 || kind > 3 || (kind != 0 && (vertex < 1 || element < 1))) __builtin_trap();
+    b0gsll(stream.data(), offset, query, &length);
+    return 0;
+}
