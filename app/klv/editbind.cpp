@@ -9,6 +9,8 @@
 #include "edit/redraw.h"
 #include "edit/services.h"
 #include "edit/windows.h"
+#include "hlwa4/relation.h"
+#include "layers/deletes.h"
 #include "layers/model.h"
 #include "layers/services.h"
 #include "shell/services.h"
@@ -62,7 +64,29 @@ void bindEdit()
         b0RecordAttrs(record, buffer, max, words);
         return int32_t{0};
     };
+    // The layers' deletes and moves send their notices through the edit
+    // commands, which delete, re-file and redraw.
+    l.b0ceDeleted = b0ceDeleted;
+    l.b0ceRelinkD = b0ceRelinkD;
+    l.b0ceRelinkS = b0ceRelinkS;
+    l.b0SwapDeleteHookSwitch = b0SwapDeleteHookSwitch;
+    l.arGetAttrValueAt = arGetAttrValueAt;
+    // A cell is shown in one window by registering its entries there.
+    l.b0hgu2 = [](int32_t window, int32_t cell) {
+        int32_t entries[200], n = 0, cursor = 0, status = 0;
+        do {
+            m_a4sbh(cell, 4, entries, 200, 1, &n, &cursor);
+            if (n > 0 && b0hgu2(&window, 1, entries, n) != 0) status = 1;
+        } while (cursor != 0 && n > 0);
+        return status;
+    };
     b0SetLayerServices(&l);
+
+    EditServices e = b0EditServices();
+    // The sheet views forget deleted figures (the mode is the sheet
+    // clean-up's own and not needed here).
+    e.cwsprm = [](const int32_t* figures, int32_t count, int32_t) { cwsprmDropKer(figures, count); };
+    b0SetEditServices(&e);
 }
 
 }  // namespace klvstart
