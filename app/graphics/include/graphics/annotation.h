@@ -87,6 +87,22 @@ KV_EXPORT int32_t agDimCircleValue(double* element);
 // The angle of an angle dimension (0, 9 degenerate geometry).
 KV_EXPORT int32_t agDimAngleValue(double* element);
 
+// ---- 2D dimensions ----
+// The 2D forms under the same rules: the linear (10140), angle (10141; 0
+// and nothing for 20 words or fewer) and diameter and radius (10142, 10143)
+// dimensions; words bounds what is read besides the element's count. 0, or
+// 1 no room, 5 a damaged element, another code or curve, 9 a point without
+// foot, legs that do not meet or an angle that cannot be measured, or a
+// failing step's status (also in azerr).
+KV_EXPORT int32_t agDimLinear2d(const double* element, int32_t words, double* out, int32_t capacity,
+                                int32_t* outWords);
+KV_EXPORT int32_t agfhsa(const double* element, int32_t words, double* out, int32_t capacity, int32_t* outWords);
+KV_EXPORT int32_t agDimCircle2d(const double* element, double* out, int32_t capacity, int32_t* outWords);
+// Measured values frozen into 2D elements: segment lengths (0, 9 a point
+// without foot, what was stored before it kept) and circle values (0, 5).
+KV_EXPORT int32_t agDimSegLengths2d(double* element);
+KV_EXPORT int32_t agDimCircleValue2d(double* element);
+
 // ---- terminators of older drawings ----
 // An old terminator (kind word, opening angle in degrees or size,
 // length) as a marker, and back (kind word, size, third field); record is
