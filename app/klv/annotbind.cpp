@@ -70,6 +70,9 @@ void bindAnnotation() {
     generators.agDimLinear = agDimLinear;
     generators.agDimCircle = agDimCircle;
     generators.aghsua = aghsua;
+    generators.agDimLinear2d = agDimLinear2d;
+    generators.agfhsa = agfhsa;
+    generators.agDimCircle2d = agDimCircle2d;
     agSetGenerators(&generators);
 
     GraphicsServices graphics = graphicsServices();
