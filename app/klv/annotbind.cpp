@@ -73,6 +73,12 @@ void bindAnnotation() {
     generators.agDimLinear2d = agDimLinear2d;
     generators.agfhsa = agfhsa;
     generators.agDimCircle2d = agDimCircle2d;
+    generators.agDimOldLinear = agDimOldLinear;
+    generators.aghvgl = aghvgl;
+    generators.agDimOldDiameter = agDimOldDiameter;
+    generators.agDimOldLinear2d = agDimOldLinear2d;
+    generators.agDimOldAngle2d = agDimOldAngle2d;
+    generators.agDimOldDiameter2d = agDimOldDiameter2d;
     agSetGenerators(&generators);
 
     GraphicsServices graphics = graphicsServices();

@@ -113,6 +113,25 @@ KV_EXPORT void agMarkerToOld(int32_t kindWord, float size, float width, void* re
 // or both ends of a 2D point list of count points; a the half opening angle
 // in degrees, the diameter, side or marker size; b the barb length. 0, 1 no
 // room, 5 a type not allowed, 12 an end without direction (also in azerr).
+// The dimensions of older drawings, without brackets or group: linear (147,
+// 10147), angle (151, 10151: 0 and nothing for 32, 2D 24, words or fewer)
+// and diameter (152, 10152: nothing when the element ends with its curve).
+// Old terminators and old-format value texts cut at 24 bytes; value fields
+// the element does not hold show no text. 0, or 1 no room, 5 a damaged
+// element or a curve that is neither circle nor arc, 9 degenerate geometry,
+// 10 no work storage, or a failing step's status (also in azerr). The 2D
+// forms leave outWords alone on failure.
+KV_EXPORT int32_t agDimOldLinear(const double* element, int32_t words, double* out, int32_t capacity,
+                                 int32_t* written);
+KV_EXPORT int32_t agDimOldDiameter(const double* element, int32_t words, double* out, int32_t capacity,
+                                   int32_t* written);
+KV_EXPORT int32_t aghvgl(const double* element, int32_t words, double* out, int32_t capacity, int32_t* written);
+KV_EXPORT int32_t agDimOldLinear2d(const double* element, int32_t words, double* out, int32_t capacity,
+                                   int32_t* outWords);
+KV_EXPORT int32_t agDimOldAngle2d(const double* element, int32_t words, double* out, int32_t capacity,
+                                  int32_t* outWords);
+KV_EXPORT int32_t agDimOldDiameter2d(const double* element, int32_t words, double* out, int32_t capacity,
+                                     int32_t* outWords);
 KV_EXPORT int32_t agOldTerminators(int32_t ends, const double* points, int32_t count, int32_t type, float a, float b,
                                    double* out, int32_t capacity, int32_t* outWords);
 
