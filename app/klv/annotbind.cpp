@@ -79,6 +79,9 @@ void bindAnnotation() {
     generators.agDimOldLinear2d = agDimOldLinear2d;
     generators.agDimOldAngle2d = agDimOldAngle2d;
     generators.agDimOldDiameter2d = agDimOldDiameter2d;
+    generators.aghir = aghir;
+    generators.aghbr = aghbr;
+    generators.agLightSymbol = agLightSymbol;
     agSetGenerators(&generators);
 
     GraphicsServices graphics = graphicsServices();

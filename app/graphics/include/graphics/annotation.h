@@ -135,4 +135,17 @@ KV_EXPORT int32_t agDimOldDiameter2d(const double* element, int32_t words, doubl
 KV_EXPORT int32_t agOldTerminators(int32_t ends, const double* points, int32_t count, int32_t type, float a, float b,
                                    double* out, int32_t capacity, int32_t* outWords);
 
+// ---- solids by height, and light sources ----
+// A solid given a height (108) or a width and height (109, aghbr only) as
+// the sweep record (32, 41) handed to the sweep generator, or written itself
+// while option 0 is 1. 0, or 1 no room for the record, 5 a damaged element,
+// another code or a zero direction, or the sweep generator's status.
+KV_EXPORT int32_t aghir(const double* element, double* out, int32_t capacity, int32_t* written);
+KV_EXPORT int32_t aghbr(const double* element, double* out, int32_t capacity, int32_t* written);
+// A light source (111): marker attribute, point, direction line and a wire
+// body by kind (0 parallel, 1 point, 2 spot, 3 cylinder, 4 area), the bodies
+// through the solid generators in lines-only mode. 0, or 1 no room or a
+// body that fails, 5 a damaged element, or the box widening's status.
+KV_EXPORT int32_t agLightSymbol(const double* element, double* out, int32_t capacity, int32_t* written);
+
 KV_END_C
