@@ -58,6 +58,8 @@ bool readDimCurve(const Template& t, DimCurve& c)
     const double* curve = t.e + at;
     const int32_t code = kv::db::headerCode16(curve);
     int32_t length = 0;
+    // The whole curve inside the element before any of it is read.
+    if ((code == 10 && at + 11 > t.count) || (code == 11 && at + 14 > t.count)) return false;
     if (code == 10) {
         length = 12;
         c.centre = curve + 4, c.radius = std::fabs(curve[7]), c.normal = curve + 8;
@@ -224,7 +226,7 @@ int32_t agDimLinear(const double* element, double* out, int32_t capacity, int32_
         for (int32_t i = 1; i < records; ++i) {
             const double* r = rec(i - 1);
             const int32_t mode = lowInt(r + 4);
-            if (mode <= 0) continue;
+            if (!kForm3d.textShown(mode)) continue;
             const double* p0 = &P[3 * (i - 1)];
             const double* p1 = &P[3 * i];
             const double value = mode == 1 ? std::sqrt((p1[0] - p0[0]) * (p1[0] - p0[0]) + (p1[1] - p0[1]) * (p1[1] - p0[1]) +
@@ -282,7 +284,7 @@ int32_t agDimLinear(const double* element, double* out, int32_t capacity, int32_
         if (base == 2 || base == 3) m1.kind = static_cast<int16_t>(m1.kind - base + (base == 2 ? 3 : 2));
         ArrowMarker back = m1;
         if (base == 2 || base == 3) back.kind = m.kind;  // the second end takes the kind exchanged back
-        const bool directed = base == 1 || base == 2 || base == 3 || base == 6 || base == 7 || base == 14 || base == 15;
+        const bool directed = pairedKind(kForm3d, m.kind);
         std::vector<double> scratch(1000);
         auto shape = [&](const double* tip3, const double* ref3, const ArrowMarker& mk) -> int32_t {
             double pts[6] = {tip3[0], tip3[1], tip3[2], ref3[0], ref3[1], ref3[2]}, flat[4];
