@@ -470,3 +470,35 @@ TEST_F(Dims2d, MeasuredValuesAreFrozen)
 }
 
 }  // namespace dims2d_test
+
+namespace dims2d_test {
+
+// Elements cut short: a curve that runs past the end is refused before it is
+// read, and missing value fields show no text.
+TEST_F(Dims2d, ElementsCutShort)
+{
+    // 3D: the circle's header inside, its body past the count.
+    Words e3{0, makeHeader(46, kAttr)};
+    e3.insert(e3.end(), kAttr, 0.0);
+    e3.insert(e3.end(), {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 3, 0, 0, 1, 0, 0, makeHeader(10, 11), 5, 0});
+    e3[0] = makeHeader(142, static_cast<int32_t>(e3.size() - 1));
+    EXPECT_EQ(agDimCircle(e3.data(), out.data(), 4000, &w), 5);
+    EXPECT_EQ(agDimCircleValue(e3.data()), 5);
+    // 2D: the same for the nested circle; without value fields, no text.
+    Words c = circle(10142, 5, 1, kNone);
+    Words cut(c.begin(), c.begin() + F + 11 + 3);
+    cut[0] = makeHeader(10142, static_cast<int32_t>(cut.size() - 1));
+    EXPECT_EQ(circ(cut), 5);
+    Words noValue(c.begin(), c.end() - 2);
+    noValue[0] = makeHeader(10142, static_cast<int32_t>(noValue.size() - 1));
+    ASSERT_EQ(circ(noValue), 0);
+    EXPECT_EQ(countOf(out.data(), w, 10047), 0);
+    EXPECT_EQ(countOf(out.data(), w, 10005), 1);
+    // An angle whose value fields are past the words given: arc, no text.
+    const Words a = angle(5, 5, 1, kNone);
+    ASSERT_EQ(agfhsa(a.data(), static_cast<int32_t>(a.size()) - 2, out.data(), 4000, &w), 0);
+    EXPECT_EQ(countOf(out.data(), w, 10047), 0);
+    EXPECT_EQ(countOf(out.data(), w, 10011), 1);
+}
+
+}  // namespace dims2d_test
