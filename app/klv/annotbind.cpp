@@ -70,6 +70,18 @@ void bindAnnotation() {
     generators.agDimLinear = agDimLinear;
     generators.agDimCircle = agDimCircle;
     generators.aghsua = aghsua;
+    generators.agDimLinear2d = agDimLinear2d;
+    generators.agfhsa = agfhsa;
+    generators.agDimCircle2d = agDimCircle2d;
+    generators.agDimOldLinear = agDimOldLinear;
+    generators.aghvgl = aghvgl;
+    generators.agDimOldDiameter = agDimOldDiameter;
+    generators.agDimOldLinear2d = agDimOldLinear2d;
+    generators.agDimOldAngle2d = agDimOldAngle2d;
+    generators.agDimOldDiameter2d = agDimOldDiameter2d;
+    generators.aghir = aghir;
+    generators.aghbr = aghbr;
+    generators.agLightSymbol = agLightSymbol;
     agSetGenerators(&generators);
 
     GraphicsServices graphics = graphicsServices();

@@ -87,6 +87,22 @@ KV_EXPORT int32_t agDimCircleValue(double* element);
 // The angle of an angle dimension (0, 9 degenerate geometry).
 KV_EXPORT int32_t agDimAngleValue(double* element);
 
+// ---- 2D dimensions ----
+// The 2D forms under the same rules: the linear (10140), angle (10141; 0
+// and nothing for 20 words or fewer) and diameter and radius (10142, 10143)
+// dimensions; words bounds what is read besides the element's count. 0, or
+// 1 no room, 5 a damaged element, another code or curve, 9 a point without
+// foot, legs that do not meet or an angle that cannot be measured, or a
+// failing step's status (also in azerr).
+KV_EXPORT int32_t agDimLinear2d(const double* element, int32_t words, double* out, int32_t capacity,
+                                int32_t* outWords);
+KV_EXPORT int32_t agfhsa(const double* element, int32_t words, double* out, int32_t capacity, int32_t* outWords);
+KV_EXPORT int32_t agDimCircle2d(const double* element, double* out, int32_t capacity, int32_t* outWords);
+// Measured values frozen into 2D elements: segment lengths (0, 9 a point
+// without foot, what was stored before it kept) and circle values (0, 5).
+KV_EXPORT int32_t agDimSegLengths2d(double* element);
+KV_EXPORT int32_t agDimCircleValue2d(double* element);
+
 // ---- terminators of older drawings ----
 // An old terminator (kind word, opening angle in degrees or size,
 // length) as a marker, and back (kind word, size, third field); record is
@@ -97,7 +113,39 @@ KV_EXPORT void agMarkerToOld(int32_t kindWord, float size, float width, void* re
 // or both ends of a 2D point list of count points; a the half opening angle
 // in degrees, the diameter, side or marker size; b the barb length. 0, 1 no
 // room, 5 a type not allowed, 12 an end without direction (also in azerr).
+// The dimensions of older drawings, without brackets or group: linear (147,
+// 10147), angle (151, 10151: 0 and nothing for 32, 2D 24, words or fewer)
+// and diameter (152, 10152: nothing when the element ends with its curve).
+// Old terminators and old-format value texts cut at 24 bytes; value fields
+// the element does not hold show no text. 0, or 1 no room, 5 a damaged
+// element or a curve that is neither circle nor arc, 9 degenerate geometry,
+// 10 no work storage, or a failing step's status (also in azerr). The 2D
+// forms leave outWords alone on failure.
+KV_EXPORT int32_t agDimOldLinear(const double* element, int32_t words, double* out, int32_t capacity,
+                                 int32_t* written);
+KV_EXPORT int32_t agDimOldDiameter(const double* element, int32_t words, double* out, int32_t capacity,
+                                   int32_t* written);
+KV_EXPORT int32_t aghvgl(const double* element, int32_t words, double* out, int32_t capacity, int32_t* written);
+KV_EXPORT int32_t agDimOldLinear2d(const double* element, int32_t words, double* out, int32_t capacity,
+                                   int32_t* outWords);
+KV_EXPORT int32_t agDimOldAngle2d(const double* element, int32_t words, double* out, int32_t capacity,
+                                  int32_t* outWords);
+KV_EXPORT int32_t agDimOldDiameter2d(const double* element, int32_t words, double* out, int32_t capacity,
+                                     int32_t* outWords);
 KV_EXPORT int32_t agOldTerminators(int32_t ends, const double* points, int32_t count, int32_t type, float a, float b,
                                    double* out, int32_t capacity, int32_t* outWords);
+
+// ---- solids by height, and light sources ----
+// A solid given a height (108) or a width and height (109, aghbr only) as
+// the sweep record (32, 41) handed to the sweep generator, or written itself
+// while option 0 is 1. 0, or 1 no room for the record, 5 a damaged element,
+// another code or a zero direction, or the sweep generator's status.
+KV_EXPORT int32_t aghir(const double* element, double* out, int32_t capacity, int32_t* written);
+KV_EXPORT int32_t aghbr(const double* element, double* out, int32_t capacity, int32_t* written);
+// A light source (111): marker attribute, point, direction line and a wire
+// body by kind (0 parallel, 1 point, 2 spot, 3 cylinder, 4 area), the bodies
+// through the solid generators in lines-only mode. 0, or 1 no room or a
+// body that fails, 5 a damaged element, or the box widening's status.
+KV_EXPORT int32_t agLightSymbol(const double* element, double* out, int32_t capacity, int32_t* written);
 
 KV_END_C

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "annot.h"
+#include "dimshare.h"
 #include "db/projection.h"
 #include "db/stream.h"
 #include "graphics/agoptions.h"
@@ -38,200 +39,7 @@
 namespace kv::annot {
 namespace {
 
-using kv::db::highInt;
-using kv::db::intPair;
-using kv::db::lowInt;
-using kv::db::makeHeader;
-
-// The parts of a dimension and their option-36 bits.
-enum class Part { Lines = 1, Texts = 2, Terminators = 4 };
-
-// The output of one generator call, checked against its end.
-class DimOut {
-public:
-    DimOut(double* out, int32_t capacity) : out_(out), capacity_(std::max(capacity, 0)) {}
-    int32_t used() const { return used_; }
-    double* at(int32_t k) { return out_ + k; }
-    int32_t room() const { return capacity_ - used_; }
-    bool put(double w)
-    {
-        if (used_ >= capacity_) return false;
-        out_[used_++] = w;
-        return true;
-    }
-    void advance(int32_t k) { used_ += k; }
-    void rewind(int32_t to) { used_ = to; }
-
-private:
-    double* out_;
-    int32_t capacity_;
-    int32_t used_ = 0;
-};
-
-bool slotSet(const double* slot) { return lowInt(slot) != 0; }
-
-// What a part's bracket holds: its colour and width records when they apply.
-struct Bracket {
-    const double* colour = nullptr;     // the colour record, when it applies
-    const double* width = nullptr;      // the width record, when the push holds it
-    const double* widthSlot = nullptr;  // the width record the pull restores (texts: whatever the font)
-    bool written = false;
-};
-
-Bracket bracketOf(Part part, bool strokeFont)
-{
-    const int32_t index = part == Part::Lines ? 0 : part == Part::Texts ? 1 : 2;
-    const double* c = AgDimAttributes.colour[index];
-    const double* w = AgDimAttributes.width[index];
-    const bool colour = slotSet(c) && intOpt(35) == 0;
-    const bool widthFree = slotSet(w) && (intOpt(36) & static_cast<int32_t>(part)) == 0;
-    const bool width = widthFree && (part != Part::Texts || strokeFont);
-    Bracket b;
-    b.colour = colour ? c : nullptr;
-    b.width = width ? w : nullptr;
-    b.widthSlot = widthFree ? w : nullptr;
-    b.written = colour || width;
-    return b;
-}
-
-bool pushBracket(DimOut& o, const Bracket& b)
-{
-    if (!b.written) return true;
-    const int32_t n = (b.colour ? 3 : 0) + (b.width ? 2 : 0);
-    if (o.room() < 2 + n) return false;
-    o.put(makeHeader(137, 1));
-    o.put(intPair(n, 0));
-    if (b.colour) o.put(b.colour[0]), o.put(b.colour[1]), o.put(b.colour[2]);
-    if (b.width) o.put(b.width[0]), o.put(b.width[1]);
-    return true;
-}
-
-bool pullBracket(DimOut& o, const Bracket& b)
-{
-    if (!b.written) return true;
-    const int32_t n = (b.colour ? 3 : 0) + (b.widthSlot ? 2 : 0);
-    if (o.room() < 2 + n) return false;
-    o.put(makeHeader(138, 1));
-    o.put(intPair(n, 0));
-    if (b.colour) o.put(b.colour[0]), o.put(agOptions.vector201[0]), o.put(agOptions.vector201[1]);
-    if (b.widthSlot) {
-        o.put(b.widthSlot[0]);
-        double w;
-        const float current = agOptions.value300;
-        const int32_t zero = 0;
-        std::memcpy(&w, &current, 4);
-        std::memcpy(reinterpret_cast<char*>(&w) + 4, &zero, 4);
-        o.put(w);
-    }
-    return true;
-}
-
-// In a box mode the running box grows by the output from word first on.
-int32_t widenBox(DimOut& o, int32_t first)
-{
-    if (intOpt(12) <= 0 || o.used() <= first) return 0;
-    double box[6];
-    return agBoxElements3(o.at(first), o.used() - first, box, 1);
-}
-
-// The words a generator reports: none in box mode 2; in group mode the
-// group header completed, and none when the group holds nothing.
-int32_t finish(DimOut& o, bool group, bool box2, int32_t* written)
-{
-    if (box2) return 0;
-    const int32_t words = o.used();
-    if (group) {
-        if (words <= 2) return 0;
-        *o.at(0) = makeHeader(68, words - 1);
-    }
-    *written = words;
-    return 0;
-}
-
-// Box modes: widen the running box by a part's primitives; mode 2 drops them.
-int32_t boxPart(DimOut& o, int32_t start)
-{
-    if (const int32_t st = widenBox(o, start)) return st;
-    if (intOpt(12) == 2) o.rewind(start);
-    return 0;
-}
-
-// A dimension element's text template and shared fields.
-struct Template {
-    const double* e = nullptr;  // the element (header at 0)
-    int32_t count = 0;
-    int32_t a = 0;  // attribute words of the nested text attribute record
-    int32_t F = 0;  // word of the text frame's origin
-    bool stroke = false, utf16 = false;
-};
-
-bool readTemplate(const double* e, Template& t)
-{
-    t.e = e;
-    t.count = kv::db::headerCount(e);
-    if (t.count < 2 || kv::db::headerCode16(e + 1) != 46) return false;
-    t.a = kv::db::headerCount(e + 1);
-    if (t.a < 1 || t.a > t.count) return false;
-    t.F = t.a + 2;
-    uint8_t flags = 0;
-    std::memcpy(&flags, e + 2, 1);
-    t.stroke = (flags & 2) != 0;
-    t.utf16 = (flags & 8) != 0;
-    return true;
-}
-
-// The value text element (47) from the template with the frame given (12
-// doubles), for a value or the ditto mark.
-int32_t buildValueText(const Template& t, int32_t valueMode, double value, int32_t kind, int32_t decimals,
-                       const double* frame12, std::vector<double>& el)
-{
-    el.assign(static_cast<size_t>(t.a + 1 + 13 + 66), 0.0);
-    std::copy(t.e + 1, t.e + 2 + t.a, el.begin() + 1);
-    double* frame = el.data() + t.a + 2;
-    std::copy(frame12, frame12 + 12, frame);
-    double* textWord = frame + 12;
-    int32_t length = 0;
-    if (valueMode == 3) {
-        length = 2;
-        *textWord = intPair(0, length);
-        if (t.utf16) {
-            const char16_t ditto = 0x3003;
-            std::memcpy(textWord + 1, &ditto, 2);
-        } else {
-            const unsigned char ditto[2] = {0x81, 0x56};
-            std::memcpy(textWord + 1, ditto, 2);
-        }
-    } else {
-        const int32_t st = t.utf16 ? agDimValueTextW(value, kind, decimals, textWord, 128, &length)
-                                   : agDimValueText(value, kind, decimals, textWord, 128, &length);
-        if (st != 0) return st;
-    }
-    el[0] = makeHeader(47, t.a + 1 + (length + 7) / 8 + 13);
-    el.resize(static_cast<size_t>(kv::db::headerCount(el.data())) + 1);
-    return 0;
-}
-
-// A value text element handed to the text generator into o.
-int32_t emitText(const std::vector<double>& el, DimOut& o)
-{
-    int32_t written = 0;
-    if (const int32_t st = agmojn(el.data(), o.at(o.used()), o.room(), &written)) return st;
-    if (written < 0 || written > o.room()) return kv::fail(1);
-    o.advance(written);
-    return 0;
-}
-
-// The value text at origin, the template's axes kept.
-int32_t valueText(const Template& t, int32_t valueMode, double value, int32_t kind, int32_t decimals,
-                  const double* origin, DimOut& o)
-{
-    double frame[12];
-    std::copy(t.e + t.F, t.e + t.F + 12, frame);
-    std::copy(origin, origin + 3, frame);
-    std::vector<double> el;
-    if (const int32_t st = buildValueText(t, valueMode, value, kind, decimals, frame, el)) return st;
-    return emitText(el, o);
-}
+using namespace dimshare;
 
 // The curve of a diameter or radius dimension at word F + 18: centre,
 // |radius|, normal, and the word of its value mode; false when the curve is
@@ -250,6 +58,8 @@ bool readDimCurve(const Template& t, DimCurve& c)
     const double* curve = t.e + at;
     const int32_t code = kv::db::headerCode16(curve);
     int32_t length = 0;
+    // The whole curve inside the element before any of it is read.
+    if ((code == 10 && at + 11 > t.count) || (code == 11 && at + 14 > t.count)) return false;
     if (code == 10) {
         length = 12;
         c.centre = curve + 4, c.radius = std::fabs(curve[7]), c.normal = curve + 8;
@@ -340,19 +150,11 @@ int32_t angleOf(const AngleArc& a, double* degrees)
     return 0;
 }
 
-bool segment(DimOut& o, const double* a, const double* b)
-{
-    if (o.room() < 7) return false;
-    o.put(makeHeader(5, 6));
-    for (int k = 0; k < 3; ++k) o.put(a[k]);
-    for (int k = 0; k < 3; ++k) o.put(b[k]);
-    return true;
-}
-
 }  // namespace
 }  // namespace kv::annot
 
 using namespace kv::annot;
+using namespace kv::annot::dimshare;
 
 void agDimMarkerScale(const void* source, void* target)
 {
@@ -424,7 +226,7 @@ int32_t agDimLinear(const double* element, double* out, int32_t capacity, int32_
         for (int32_t i = 1; i < records; ++i) {
             const double* r = rec(i - 1);
             const int32_t mode = lowInt(r + 4);
-            if (mode <= 0) continue;
+            if (!kForm3d.textShown(mode)) continue;
             const double* p0 = &P[3 * (i - 1)];
             const double* p1 = &P[3 * i];
             const double value = mode == 1 ? std::sqrt((p1[0] - p0[0]) * (p1[0] - p0[0]) + (p1[1] - p0[1]) * (p1[1] - p0[1]) +
@@ -436,9 +238,9 @@ int32_t agDimLinear(const double* element, double* out, int32_t capacity, int32_
             } else {
                 std::copy(r + 6, r + 9, origin);
             }
-            if (const int32_t st = valueText(t, mode, value, 0, decimals, origin, o)) return kv::fail(st);
+            if (const int32_t st = valueText(kForm3d, t, mode, value, 0, decimals, origin, o)) return kv::fail(st);
         }
-        if (const int32_t st = boxPart(o, start)) return kv::fail(st);
+        if (const int32_t st = boxPart(kForm3d, o, start)) return kv::fail(st);
         if (!box2 && !pullBracket(o, b)) return kv::fail(1);
     }
 
@@ -455,7 +257,7 @@ int32_t agDimLinear(const double* element, double* out, int32_t capacity, int32_
                 const double s = l >= 0 ? h : -h;
                 double a[3], c[3];
                 for (int k = 0; k < 3; ++k) a[k] = p[k] - l * Av[k], c[k] = p[k] + s * Av[k];
-                if (!segment(o, a, c)) return kv::fail(1);
+                if (!segment(kForm3d, o, a, c)) return kv::fail(1);
             }
             if (i >= 1) {
                 const double* q = &P[3 * (i - 1)];
@@ -465,10 +267,10 @@ int32_t agDimLinear(const double* element, double* out, int32_t capacity, int32_
                     if (along * ec < 0) ec = -ec;
                     for (int k = 0; k < 3; ++k) a[k] += ec * Lv[k], c[k] -= ec * Lv[k];
                 }
-                if (!segment(o, a, c)) return kv::fail(1);
+                if (!segment(kForm3d, o, a, c)) return kv::fail(1);
             }
         }
-        if (const int32_t st = boxPart(o, start)) return kv::fail(st);
+        if (const int32_t st = boxPart(kForm3d, o, start)) return kv::fail(st);
         if (!box2 && !pullBracket(o, b)) return kv::fail(1);
     }
 
@@ -482,7 +284,7 @@ int32_t agDimLinear(const double* element, double* out, int32_t capacity, int32_
         if (base == 2 || base == 3) m1.kind = static_cast<int16_t>(m1.kind - base + (base == 2 ? 3 : 2));
         ArrowMarker back = m1;
         if (base == 2 || base == 3) back.kind = m.kind;  // the second end takes the kind exchanged back
-        const bool directed = base == 1 || base == 2 || base == 3 || base == 6 || base == 7 || base == 14 || base == 15;
+        const bool directed = pairedKind(kForm3d, m.kind);
         std::vector<double> scratch(1000);
         auto shape = [&](const double* tip3, const double* ref3, const ArrowMarker& mk) -> int32_t {
             double pts[6] = {tip3[0], tip3[1], tip3[2], ref3[0], ref3[1], ref3[2]}, flat[4];
@@ -508,11 +310,11 @@ int32_t agDimLinear(const double* element, double* out, int32_t capacity, int32_
             }
             if (st != 0) return kv::fail(st);
         }
-        if (const int32_t st = boxPart(o, start)) return kv::fail(st);
+        if (const int32_t st = boxPart(kForm3d, o, start)) return kv::fail(st);
         if (!box2 && !pullBracket(o, b)) return kv::fail(1);
     }
 
-    return finish(o, group, box2, written);
+    return finish(kForm3d, o, group, box2, written);
 }
 
 int32_t agDimCircle(const double* element, double* out, int32_t capacity, int32_t* written)
@@ -563,7 +365,7 @@ int32_t agDimCircle(const double* element, double* out, int32_t capacity, int32_
         } else {
             std::copy(e + F, e + F + 3, origin);
         }
-        if (const int32_t st = valueText(t, valueMode, value, diameter ? 1 : 2, decimals, origin, o))
+        if (const int32_t st = valueText(kForm3d, t, valueMode, value, diameter ? 1 : 2, decimals, origin, o))
             return kv::fail(st);
         if (!box2 && !pullBracket(o, b)) return kv::fail(1);
     }
@@ -573,7 +375,7 @@ int32_t agDimCircle(const double* element, double* out, int32_t capacity, int32_
     const Bracket lines = bracketOf(Part::Lines, true);
     if (!box2 && !pushBracket(o, lines)) return kv::fail(1);
     const int32_t seg = o.used();
-    if (!segment(o, P1, P2)) return kv::fail(1);
+    if (!segment(kForm3d, o, P1, P2)) return kv::fail(1);
     if (!box2 && !pullBracket(o, lines)) return kv::fail(1);
 
     if (terminators) {
@@ -606,8 +408,8 @@ int32_t agDimCircle(const double* element, double* out, int32_t capacity, int32_
         }
         if (!box2 && !pullBracket(o, b)) return kv::fail(1);
     }
-    if (const int32_t st = widenBox(o, first)) return kv::fail(st);
-    return finish(o, group, box2, written);
+    if (const int32_t st = widenBox(kForm3d, o, first)) return kv::fail(st);
+    return finish(kForm3d, o, group, box2, written);
 }
 
 int32_t agDimSegLengths(double* element)
@@ -699,7 +501,7 @@ int32_t aghsua(const double* element, double* out, int32_t capacity, int32_t* wr
             m_a6vep3(Y, Z, X);
             double identity[12];
             m_a6tmi3(identity);
-            if (const int32_t st = buildValueText(t, valueMode, value, 3, decimals, identity, el)) return kv::fail(st);
+            if (const int32_t st = buildValueText(kForm3d, t, valueMode, value, 3, decimals, identity, el)) return kv::fail(st);
             double box[6], saved[6];
             std::copy(AgRunningBox, AgRunningBox + 6, saved);
             const int32_t st = agTextBox(el.data(), box);
@@ -708,7 +510,7 @@ int32_t aghsua(const double* element, double* out, int32_t capacity, int32_t* wr
             const double mid = (box[0] + box[3]) / 2;
             for (int k = 0; k < 3; ++k) frame[k] = M[k] + g * Y[k] - mid * X[k];
         }
-        if (const int32_t st = buildValueText(t, valueMode, value, 3, decimals, frame, el)) return kv::fail(st);
+        if (const int32_t st = buildValueText(kForm3d, t, valueMode, value, 3, decimals, frame, el)) return kv::fail(st);
         if (const int32_t st = emitText(el, o)) return kv::fail(st);
         if (!box2 && !pullBracket(o, b)) return kv::fail(1);
     }
@@ -795,10 +597,10 @@ int32_t aghsua(const double* element, double* out, int32_t capacity, int32_t* wr
         int32_t w = 0;
         if (const int32_t st = agOutlineToPointElement(arc, 15, o.at(o.used()), o.room(), &w)) return kv::fail(st);
         o.advance(w);
-        if (const int32_t st = widenBox(o, first)) return kv::fail(st);
+        if (const int32_t st = widenBox(kForm3d, o, first)) return kv::fail(st);
         if (!box2 && !pullBracket(o, b)) return kv::fail(1);
     }
-    return finish(o, group, box2, written);
+    return finish(kForm3d, o, group, box2, written);
 }
 
 int32_t agDimAngleValue(double* element)
