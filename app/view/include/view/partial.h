@@ -26,6 +26,10 @@ KV_EXPORT int32_t aoMarkElemDispRec(int32_t w, int32_t element, int32_t displayK
 // (the keys before it are deleted). rec receives the deleted record.
 KV_EXPORT int32_t aoIdxDelRec(KeySetNo ks, int32_t displayKey, int32_t rec[11]);
 KV_EXPORT int32_t aoIdxDelRecs(KeySetNo ks, const int32_t* displayKeys, int32_t n);
+// The parent (first pair of relation 1) and display key (relation 5 chosen
+// with the first open window's database scope) of each element; the
+// selection keys are put back after.
+KV_EXPORT void aoElemParentKeys(const int32_t* elements, int32_t n, int32_t* parents, int32_t* displayKeys);
 // The progress level's flag (tests).
 KV_EXPORT int32_t aoProgressOpen(void);
 
