@@ -23,6 +23,8 @@ KV_EXPORT void aoSetDamageDeferCheck(int32_t on);
 KV_EXPORT int32_t aoGetDamageDeferCheck(void);
 // The windows the last aopstd left to a whole repaint; *n of them.
 KV_EXPORT const int32_t* aoRedrawPendingWins(int32_t* n);
+// Empties that list once it is worked off.
+KV_EXPORT void aoRedrawPendingClear(void);
 // The erase mode of the removal: 0 repaint the areas, 1 overdraw in class 1.
 KV_EXPORT void aoSetEraseByOverdraw(int32_t on);
 KV_EXPORT int32_t aoGetEraseByOverdraw(void);

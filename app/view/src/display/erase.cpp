@@ -333,6 +333,8 @@ const int32_t* aoRedrawPendingWins(int32_t* n)
     return gPending.data();
 }
 
+void aoRedrawPendingClear(void) { gPending.clear(); }
+
 void aopstd(int32_t mode, int32_t w, const int32_t* parents, const int32_t* keys, int32_t n)
 {
     gPending.clear();

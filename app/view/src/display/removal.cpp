@@ -398,6 +398,7 @@ void aoDelRedrawPending(void)
     int32_t n = 0;
     const int32_t* wins = aoRedrawPendingWins(&n);
     const std::vector<int32_t> todo(wins, wins + n);
+    aoRedrawPendingClear();
     kvview::DispSwitchGuard noRebuild(kvview::DispSwitch::Drag, -1);
     for (const int32_t w : todo)
         if (kv::view::exists(w)) awRedrawOrMark(w);
