@@ -46,6 +46,9 @@ struct Log {
     std::vector<int32_t> collectedWins, collectedFlags;
     std::vector<std::vector<int32_t>> hlExcluded;  // aohls0 calls' ids
     int32_t colour127[3] = {255, 0, 0};
+    std::vector<double> scales;
+    std::vector<int32_t> hlGlobal, hlWindow, hlIds, hlPairs, overlays, kindsSeen;
+    int32_t hlKind = 1;
     std::vector<std::vector<int32_t>> colour127Writes;
 };
 Log& log()
@@ -107,6 +110,26 @@ protected:
             if (index != 127) return;
             std::copy_n(rgb, 3, log().colour127);
             log().colour127Writes.emplace_back(rgb, rgb + 3);
+        };
+        s.setDisplayScale = [](double v) { log().scales.push_back(v); };
+        s.selHlList = [](int32_t w, int32_t* words, int32_t capacity, int32_t* n) -> int32_t {
+            const std::vector<int32_t>& l = w == 0 ? log().hlGlobal : log().hlWindow;
+            *n = static_cast<int32_t>(l.size());
+            if (*n > capacity) return 1;
+            std::copy(l.begin(), l.end(), words);
+            return 0;
+        };
+        s.aohls0 = [](int32_t, int32_t, const int32_t*, const int32_t* ids, int32_t n) {
+            log().hlIds.insert(log().hlIds.end(), ids, ids + n);
+            log().kindsSeen.push_back(log().hlKind);
+        };
+        s.aohls0Pairs = [](int32_t, int32_t, const int32_t*, const int32_t* pairs, int32_t n) {
+            log().hlPairs.insert(log().hlPairs.end(), pairs, pairs + 2 * n);
+        };
+        s.getHighlightMode = [] { return log().hlKind; };
+        s.setHighlightMode = [](int32_t k) { log().hlKind = k; };
+        s.hlOverlay = [](int32_t, int32_t id, int32_t overlay, int32_t type) {
+            log().overlays.insert(log().overlays.end(), {id, overlay, type});
         };
         awSetViewServices(&s);
     }
@@ -349,6 +372,77 @@ TEST_F(Erase, PerElementColoursLeaveEntry127AsItWas)
     // Each colour is compiled into the class list before its element.
     const std::string text = rec->log();
     EXPECT_LT(text.find("glColor4fv(0, 1, 0"), text.find("glColor4fv(0, 0, 1")) << text;
+}
+
+TEST_F(Erase, MarkerScaleFollowsTheDepthOfTheKeysPointInPerspective)
+{
+    ASSERT_EQ(make(1, 5), 0);   // perspective
+    ASSERT_EQ(make(2, 1), 0);   // plan
+    auto& t = kv::view::table();
+    ASSERT_EQ(t.viewOptions[0][0], 2);
+    // A point 2,000 in front of the eye.
+    const auto& f = t.viewFrame[0];
+    const double p[3] = {f[0] - 2000 * f[9], f[1] - 2000 * f[10], f[2] - 2000 * f[11]};
+    for (const int32_t w : {1, 2}) {
+        std::vector<int32_t> r = record(700, 0, 0, 0, 0);
+        std::memcpy(&r[1], p, sizeof p);
+        enter(w, -6, {r});
+    }
+    double got[3] = {};
+    ASSERT_EQ(aoKeyRefPoint(1, 700, got), 0);
+    EXPECT_DOUBLE_EQ(got[2], p[2]);
+    EXPECT_EQ(aoKeyRefPoint(1, 701, got), 2);
+    EXPECT_EQ(azerr, 2);
+    ASSERT_EQ(make(3, 1), 0);
+    EXPECT_EQ(aoKeyRefPoint(3, 700, got), 1);
+
+    aoPerspMarkerScale(1, 700);
+    ASSERT_EQ(log().scales.size(), 1u);
+    EXPECT_NEAR(log().scales[0], t.viewScale[0] * t.perspDistance[0] / 2000, 1e-12);
+    aoPerspMarkerScale(2, 700);   // not a perspective view
+    aoPerspMarkerScale(1, 701);   // no point
+    EXPECT_EQ(log().scales.size(), 1u);
+}
+
+TEST_F(Erase, HighlightsAreDrawnAgainByMode)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    enter(1, 500, {record(12, 0, 0, 1, 1)});
+    log().hlGlobal = {10, 1, 11, 2, 12, 5, 40, 6};
+    log().hlWindow = {13, 1};
+    log().hlKind = 0;
+    aohlsw(1, 2);
+    EXPECT_EQ(log().hlIds, (std::vector<int32_t>{10, 13}));
+    EXPECT_EQ(log().hlPairs, (std::vector<int32_t>{11, 2}));
+    EXPECT_TRUE(log().overlays.empty());
+    // Kind 0 is drawn as kind 1 and put back.
+    EXPECT_EQ(log().kindsSeen, (std::vector<int32_t>{1}));
+    EXPECT_EQ(log().hlKind, 0);
+    // Mode 1: overlays only, replaced; an element no window shows is skipped.
+    log().hlIds.clear();
+    log().hlPairs.clear();
+    aohlsw(1, 1);
+    EXPECT_TRUE(log().hlIds.empty());
+    EXPECT_EQ(log().overlays, (std::vector<int32_t>{12, 5, -1}));
+    // Mode 0: the global list alone, overlays added.
+    log().overlays.clear();
+    aohlsw(1, 0);
+    EXPECT_EQ(log().hlIds, (std::vector<int32_t>{10}));
+    EXPECT_EQ(log().overlays, (std::vector<int32_t>{12, 5, 1}));
+    // After a damage repaint: element highlights of both lists but the excluded.
+    log().hlIds.clear();
+    log().hlPairs.clear();
+    log().overlays.clear();
+    const int32_t skip[1] = {13};
+    aohlsw2(1, skip, 1);
+    EXPECT_EQ(log().hlIds, (std::vector<int32_t>{10}));
+    EXPECT_EQ(log().hlPairs, (std::vector<int32_t>{11, 2}));
+    EXPECT_TRUE(log().overlays.empty());
+    // Nothing for a minimised window.
+    log().hlIds.clear();
+    kv::view::table().minimised[0] = 1;
+    aohlsw(1, 2);
+    EXPECT_TRUE(log().hlIds.empty());
 }
 
 }  // namespace display_erase_test

@@ -21,6 +21,7 @@
 #include "hlwaz/status.h"
 #include "view/glbind.h"
 #include "view/keyset.h"
+#include "view/members.h"
 #include "view/register.h"
 #include "view/removal.h"
 #include "view/services.h"
@@ -57,7 +58,11 @@ Override readOverride(int32_t o)
     if (o <= 0) return r;
     std::vector<double> words(kOverrideWords);
     int32_t n = 0;
-    if (awViewServices().attrSetRead(o, words.data(), kOverrideWords, &n) != 0) return r;
+    const int32_t saved = azerr;
+    if (aoReadIdxData(o, words.data(), kOverrideWords, &n) != 0) {
+        azerr = saved;
+        return r;
+    }
     n = std::clamp(n, 0, kOverrideWords);
     for (int32_t at = 0; at < n;) {
         int64_t head = 0;
