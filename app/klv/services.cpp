@@ -46,6 +46,7 @@
 #include "services.h"
 #include "annotbind.h"
 #include "convertbind.h"
+#include "display2bind.h"
 #include "displaybind.h"
 #include "tidybind.h"
 #include "solidgenbind.h"
@@ -896,6 +897,7 @@ void bindShell()
     b1BindCompaction();
     bindViewCursor();
     bindModelDisplay();
+    bindModelDisplay2();
     bindConversion();
     bindViewCommands();
     bindPointInput();

@@ -396,6 +396,8 @@ TEST_F(Erase, MarkerScaleFollowsTheDepthOfTheKeysPointInPerspective)
     ASSERT_EQ(make(3, 1), 0);
     EXPECT_EQ(aoKeyRefPoint(3, 700, got), 1);
 
+    awMakeCurrent(1, 0);
+    log().scales.clear();
     aoPerspMarkerScale(1, 700);
     ASSERT_EQ(log().scales.size(), 1u);
     EXPECT_NEAR(log().scales[0], t.viewScale[0] * t.perspDistance[0] / 2000, 1e-12);

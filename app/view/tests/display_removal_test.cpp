@@ -205,6 +205,25 @@ TEST_F(Removal, ASharedPairIsRemovedOnceInTheMaster)
     EXPECT_EQ(log().journal[0], (std::vector<int32_t>{3, 1, 710, 500, 3, 0}));
 }
 
+TEST_F(Removal, HiddenEntriesLoseTheirListsOnly)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    const KeySetNo shown = enter(1, 500, {record(700)});
+    aoOwnSetsForAll(1);
+    const int32_t in[4] = {501, 0, 1, f2i(0.65f)};
+    KeySetNo hidden = 0;
+    ASSERT_EQ(alect2(1, in, &hidden, 1), 0);
+    aoOwnSetsForAll(0);
+    aoIdxPutOver(hidden, record(701).data(), 1);
+    compile(1, 0, 700);
+    compile(1, 0, 701);
+    aoDropHiddenLists(1);
+    EXPECT_TRUE(listIn(1, 0, 700));
+    EXPECT_FALSE(listIn(1, 0, 701));
+    EXPECT_TRUE(held(hidden, 701));
+    EXPECT_TRUE(held(shown, 700));
+}
+
 TEST_F(Removal, AbsentParentsDeleteListsOnlyWhileTheJournalReplays)
 {
     ASSERT_EQ(make(1, 1), 0);

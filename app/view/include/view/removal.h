@@ -36,6 +36,9 @@ KV_EXPORT void aoggun(const int32_t* keys, int32_t n, int32_t* parents);
 // Repaints the windows the last erase left to a whole repaint, with the
 // drag flag -1 (no list rebuilt) for the call.
 KV_EXPORT void aoDelRedrawPending(void);
+// Deletes the lists (records stay) of the elements w holds but does not
+// draw (entries without flag 0x2).
+KV_EXPORT void aoDropHiddenLists(int32_t w);
 // The erase mode of temporary-element removals (1 at start).
 KV_EXPORT extern int32_t DelRedrawSwitch;
 KV_EXPORT void aoSetDelRedraw(int32_t on);

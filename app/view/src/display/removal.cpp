@@ -393,6 +393,28 @@ void aoggun(const int32_t* keys, int32_t n, int32_t* parents)
     azerr = saved;
 }
 
+void aoDropHiddenLists(int32_t w)
+{
+    if (!kv::view::exists(w)) return;
+    std::vector<int32_t> parents, keys;
+    const std::vector<int32_t> entries = entriesOf(w);
+    std::vector<int32_t> recs;
+    for (size_t e = 0; e + 5 <= entries.size(); e += 5) {
+        if ((entries[e + 2] & 0x2) != 0 || entries[e + 4] == 0) continue;
+        // A shared set's lists are the master's and other views draw them.
+        int32_t refs = 0;
+        aoIdxCount(entries[e + 4], &refs);
+        if (refs != 0) continue;
+        recs.clear();
+        if (!kvview::keySetRecords(entries[e + 4], &recs)) continue;
+        for (size_t r = 0; r + 11 <= recs.size(); r += 11) {
+            parents.push_back(entries[e]);
+            keys.push_back(recs[r]);
+        }
+    }
+    if (!keys.empty()) aodel0(0, w, parents.data(), keys.data(), static_cast<int32_t>(keys.size()));
+}
+
 void aoDelRedrawPending(void)
 {
     int32_t n = 0;
