@@ -397,6 +397,9 @@ ViewServices defaults()
     d.tempKeysOf = [](int32_t, const int32_t*, int32_t, int32_t*) -> int32_t { return 1; };
     d.tempDrop = [](const int32_t*, int32_t) {};
     d.aodptz = [](int32_t, const double*, const int32_t*, int32_t, int32_t*) {};
+    d.partInRange = [](int32_t, int32_t* found) -> int32_t { return *found = 1, 1; };
+    d.hasSubParts = zeroOf;
+    d.partClass = zeroOf;
     d.displayJournalSize = [](int32_t*) -> int32_t { return 1; };
     d.displayJournalRead = [](int32_t*, int32_t, int32_t*) -> int32_t { return 1; };
     d.displayJournalWrite = [](const int32_t*, int32_t) -> int32_t { return 1; };
@@ -787,7 +790,10 @@ ViewServices defaults()
     X(setColourEntry, "materials and lights") \
     X(tempKeysOf, "model display III") \
     X(tempDrop, "model display III") \
-    X(aodptz, "model display III")
+    X(aodptz, "model display III") \
+    X(partInRange, "parts library") \
+    X(hasSubParts, "parts library") \
+    X(partClass, "parts library")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

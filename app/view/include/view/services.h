@@ -832,6 +832,13 @@ struct ViewServices {
     // aodptz: the moved-element preview in window w (0: every window), its
     // list number out; missing: nothing shown, *list unchanged.
     void (*aodptz)(int32_t w, const double* placement, const int32_t* ids, int32_t n, int32_t* list);
+    // The parts library: abInRangeTest (1 in a range; 0 with *found 1 also),
+    // abHasSubParts (1 the part has parts of its own), abIsReservedClass of
+    // a part's group (4 hatching, 3 texture, 2 window or door, 5 "%&", 0
+    // other). Missing: in range; none; 0.
+    int32_t (*partInRange)(int32_t figure, int32_t* found);
+    int32_t (*hasSubParts)(int32_t part);
+    int32_t (*partClass)(int32_t part);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr
