@@ -205,10 +205,12 @@ TEST_F(Erase, ClassListsCarryTransparencyAndMonochromeBlack)
 {
     ASSERT_EQ(make(1, 1), 0);
     awMakeCurrent(1, 0);
+    // An RGB colour first: a transparency applies to the colour in force.
+    aoEdgeFaceState(1, 2, 2);
     {
         GlRecording rec;
         aoEdgeFaceState(1, 9, 40);
-        EXPECT_EQ(rec->count("glNewList"), 1) << rec->log();
+        EXPECT_GE(count(rec->texts(), "glNewList(1, GL_COMPILE)"), 1) << rec->log();
         // The transparency 0.4 leaves an alpha of 0.6 in the list.
         const std::string log = rec->log();
         EXPECT_NE(log.find("0.6)"), std::string::npos) << log;

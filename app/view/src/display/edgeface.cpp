@@ -104,14 +104,23 @@ Record tableColour(int32_t index)
     return rgbColour(rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f);
 }
 
-// Compiles the records into list 1 of the current context.
+// Compiles the records into list 1 of the current context through the
+// renderer's attribute routines: a played stream would call the class list
+// itself while it is being compiled.
 void compileClassList(const std::vector<Record>& records)
 {
-    std::vector<int32_t> stream;
-    for (const Record& r : records) stream.insert(stream.end(), r.begin(), r.end());
     if (ajNewList(kClassList) != 0) return;
-    int32_t flags = 0;
-    ajdcrt(stream.data(), static_cast<int32_t>(stream.size()), &flags);
+    for (const Record& r : records) {
+        if (r.size() < 3) continue;
+        switch (r[0]) {
+        case 72: ajApplyFill(r.data()); break;
+        case 73: ajApplyLineType(r.data()); break;
+        case 74: ajSetMaterialColour(r.data()); break;
+        case 75: ajSetTransparency(r.data()); break;
+        case 76: ajApplyLineWidth(r.data()); break;
+        default: break;
+        }
+    }
     ajEndList();
 }
 
