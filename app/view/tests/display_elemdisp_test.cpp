@@ -11,6 +11,7 @@
 #include "kvtest/glrecorder.h"
 #include "view/checks.h"
 #include "view/dispoptions.h"
+#include "view/glbind.h"
 #include "view/keyset.h"
 #include "view/partial.h"
 #include "view/register.h"
@@ -131,7 +132,9 @@ TEST_F(ElemDisplay, LimitBoxesOfKindZeroTakeWhatLiesInsideWithinTheTolerance)
         std::memcpy(log().elemBox, c.box, sizeof c.box);
         float out[7] = {};
         EXPECT_EQ(show(out), c.result) << c.kind << " " << c.box[3];
-        if (c.result == -1) EXPECT_EQ(azerr, -1);
+        if (c.result == -1) {
+            EXPECT_EQ(azerr, -1);
+        }
     }
 }
 
