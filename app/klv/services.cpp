@@ -49,6 +49,7 @@
 #include "services.h"
 #include "annotbind.h"
 #include "convertbind.h"
+#include "display2bind.h"
 #include "displaybind.h"
 #include "editbind.h"
 #include "tidybind.h"
@@ -901,6 +902,7 @@ void bindShell()
     b1BindCompaction();
     bindViewCursor();
     bindModelDisplay();
+    bindModelDisplay2();
     bindConversion();
     bindViewCommands();
     bindPointInput();

@@ -41,6 +41,24 @@ int32_t notInTable() { return -1; }
 int32_t foreground() { return 103; }
 int32_t noClip(int32_t, int32_t*, int32_t) { return 0; }
 
+// Entries 106, 121 and 127 of "NORIXCOL" while the colour tables are not
+// bound: highlight red, a second highlight yellow and a grey face colour;
+// a written entry is read back.
+int32_t* ownColour(int32_t index)
+{
+    static int32_t c106[3] = {255, 255, 0}, c121[3] = {192, 192, 192}, c127[3] = {255, 0, 0};
+    return index == 106 ? c106 : index == 121 ? c121 : index == 127 ? c127 : nullptr;
+}
+void ownColourEntry(int32_t index, int32_t* rgb)
+{
+    const int32_t* c = ownColour(index);
+    for (int k = 0; k < 3; ++k) rgb[k] = c ? c[k] : 0;
+}
+void setOwnColourEntry(int32_t index, const int32_t* rgb)
+{
+    if (int32_t* c = ownColour(index)) std::memcpy(c, rgb, 3 * sizeof(int32_t));
+}
+
 ViewServices defaults()
 {
     ViewServices d{};
@@ -366,6 +384,22 @@ ViewServices defaults()
     d.progressEnd = []() -> int32_t { return 0; };
     d.progressDepth = []() -> int32_t { return 0; };
     d.progressPosition = [](int32_t*) -> int32_t { return 1; };
+    d.selHlList = [](int32_t, int32_t*, int32_t, int32_t* n) -> int32_t { return *n = 0, 0; };
+    d.aohls0 = [](int32_t, int32_t, const int32_t*, const int32_t*, int32_t) {};
+    d.aohls0Pairs = [](int32_t, int32_t, const int32_t*, const int32_t*, int32_t) {};
+    d.getHighlightMode = []() -> int32_t { return 1; };
+    d.setHighlightMode = [](int32_t) {};
+    d.hlOverlay = [](int32_t, int32_t, int32_t, int32_t) {};
+    d.aoqdpr = [](int32_t, const float*, int32_t, const int32_t*, int32_t, int32_t*, int32_t*, int32_t*, int32_t,
+                  int32_t* n) -> int32_t { return *n = 0, 0; };
+    d.colourEntry = ownColourEntry;
+    d.setColourEntry = setOwnColourEntry;
+    d.tempKeysOf = [](int32_t, const int32_t*, int32_t, int32_t*) -> int32_t { return 1; };
+    d.tempDrop = [](const int32_t*, int32_t) {};
+    d.aodptz = [](int32_t, const double*, const int32_t*, int32_t, int32_t*) {};
+    d.partInRange = [](int32_t, int32_t* found) -> int32_t { return *found = 1, 1; };
+    d.hasSubParts = zeroOf;
+    d.partClass = zeroOf;
     d.displayJournalSize = [](int32_t*) -> int32_t { return 1; };
     d.displayJournalRead = [](int32_t*, int32_t, int32_t*) -> int32_t { return 1; };
     d.displayJournalWrite = [](const int32_t*, int32_t) -> int32_t { return 1; };
@@ -744,7 +778,22 @@ ViewServices defaults()
     X(progressStep, "shell") \
     X(progressEnd, "shell") \
     X(progressDepth, "shell") \
-    X(progressPosition, "shell")
+    X(progressPosition, "shell") \
+    X(selHlList, "hatching and part display II") \
+    X(aohls0, "hatching and part display II") \
+    X(aohls0Pairs, "hatching and part display II") \
+    X(getHighlightMode, "hatching and part display II") \
+    X(setHighlightMode, "hatching and part display II") \
+    X(hlOverlay, "model display III") \
+    X(aoqdpr, "hatching and part display II") \
+    X(colourEntry, "materials and lights") \
+    X(setColourEntry, "materials and lights") \
+    X(tempKeysOf, "model display III") \
+    X(tempDrop, "model display III") \
+    X(aodptz, "model display III") \
+    X(partInRange, "parts library") \
+    X(hasSubParts, "parts library") \
+    X(partClass, "parts library")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

@@ -6,7 +6,52 @@
 #include "hlwaz/export.h"
 #include "view/keyset.h"
 
+// What the element display reaches in routines of the display built
+// beside it (each with a neutral default while it is not installed).
+struct AoDisplayHooks {
+    // aoElemDisplay: draws element key (owner its parent) of target i into
+    // the open list, its box (6 floats) and flags out; 0, -1 nothing to draw,
+    // 8000 too small, 9999 GL memory, else a status. Default: -1.
+    int32_t (*elemDisplay)(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCap, double* recs,
+                           int32_t recsCap, double* proj, int32_t projCap, float* box, int32_t* flags);
+    // aocdp3 (mode, i, group, key, 0, buffers, out: box and flags); default: -1.
+    int32_t (*groupDisplay)(int32_t mode, int32_t i, int32_t group, int32_t key, double* raw, int32_t rawCap,
+                            double* recs, int32_t recsCap, double* proj, int32_t projCap, float* out);
+    // algwbo: the element's box in w (6 floats); 0, -1 nothing shown, else a
+    // failure. Default: -1.
+    int32_t (*elemBoxWin)(int32_t w, int32_t listKey, int32_t key, float* box);
+    // The missing-part mark left by the last box (0 none) with its element
+    // (8-byte words); default: 0.
+    int32_t (*missingPart)(double* element, int32_t capacity, int32_t* words);
+    // aoBrepx (a, e, kind): 0 refreshed, 1 skipped, else a failure. Default: 1.
+    int32_t (*brepx)(int32_t a, int32_t e, int32_t kind);
+};
+
 extern "C" {
+
+// Installs the hooks (null entries take the defaults); nullptr restores all.
+KV_EXPORT void aoSetDisplayHooks(const AoDisplayHooks* hooks);
+// The build mode of the display-list build (0 lists, 2 member lists only).
+KV_EXPORT void aoSetBuildMode(int32_t mode);
+KV_EXPORT int32_t aoGetBuildMode(void);
+// DispBuildKind: 1 while an element is displayed for a target.
+KV_EXPORT int32_t aoGetDispBuildKind(void);
+// Displays element key (parent owner) for target i of the display target
+// list into its GL list: out = box (6 floats) and flags of its display
+// record. 0; -1 not shown in this target (outside every limit box, nothing
+// to draw); 15 the list cannot be opened; 16 no box; 8000 too small; 9999
+// GL memory or interrupted; a status of the element or group display.
+KV_EXPORT int32_t aopdsp(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCap, double* recs,
+                         int32_t recsCap, double* proj, int32_t projCap, float out[7]);
+// Shows the hatching (mode 1) or all but texture and nested (mode 0) part
+// groups of owner's parts that target i does not hold yet. 0; 1 (azerr 1)
+// a group display failed (the others are still shown).
+KV_EXPORT int32_t aopchk(int32_t mode, int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCap,
+                         double* recs, int32_t recsCap, double* proj, int32_t projCap);
+// Refreshes the part-representation boxes of what recs reach, level by
+// level, in window a (0 every window). 0; 3 no parts database; 10 no work
+// list; a refresh failure as it comes.
+KV_EXPORT int32_t aoBRepALBox(int32_t a, const int32_t* recs, int32_t n);
 
 // Opens "表示しています..." for steps steps when steps >= 100 and another
 // progress level is open at a position above 0; state -1 before the first
@@ -26,6 +71,10 @@ KV_EXPORT int32_t aoMarkElemDispRec(int32_t w, int32_t element, int32_t displayK
 // (the keys before it are deleted). rec receives the deleted record.
 KV_EXPORT int32_t aoIdxDelRec(KeySetNo ks, int32_t displayKey, int32_t rec[11]);
 KV_EXPORT int32_t aoIdxDelRecs(KeySetNo ks, const int32_t* displayKeys, int32_t n);
+// The parent (first pair of relation 1) and display key (relation 5 chosen
+// with the first open window's database scope) of each element; the
+// selection keys are put back after.
+KV_EXPORT void aoElemParentKeys(const int32_t* elements, int32_t n, int32_t* parents, int32_t* displayKeys);
 // The progress level's flag (tests).
 KV_EXPORT int32_t aoProgressOpen(void);
 

@@ -797,6 +797,48 @@ struct ViewServices {
     // b1ProgressDepth and b1ProgressPosition; missing: 0 levels, 1 (unread).
     int32_t (*progressDepth)(void);
     int32_t (*progressPosition)(int32_t* position);
+
+    // ---- Model display II: highlight lists, damage collection, colours, temporaries ----
+    // The selection highlight list of window w (0: the global list): entries
+    // of 2 words (element id, code), at most capacity words, *n the list's
+    // length; 0; 1 capacity is short. Missing: an empty list, 0.
+    int32_t (*selHlList)(int32_t w, int32_t* words, int32_t capacity, int32_t* n);
+    // aohls0 (draw 0: drawing only, the lists unchanged) over display keys
+    // and element ids, and its pair form (2 words a pair); missing: nothing drawn.
+    void (*aohls0)(int32_t draw, int32_t w, const int32_t* keys, const int32_t* ids, int32_t count);
+    void (*aohls0Pairs)(int32_t draw, int32_t w, const int32_t* keys, const int32_t* pairs, int32_t count);
+    // aoGetHighlightMode / aoSetHighlightMode; missing: 1, nothing.
+    int32_t (*getHighlightMode)(void);
+    void (*setHighlightMode)(int32_t mode);
+    // The highlight overlay of element id in w (its display records through
+    // aordp under the overlay id; type -1 replaces the item, 1 adds); missing: nothing.
+    void (*hlOverlay)(int32_t w, int32_t id, int32_t overlay, int32_t type);
+    // aoqdpr: the display records (11 words each) of a's display overlapping
+    // the box (nBox floats), with the window to draw each in and its entry
+    // flags, at most capacity; keys (nKeys > 0) limit them to those display
+    // keys. 0; 1 the buffers are full. Missing: none, 0.
+    int32_t (*aoqdpr)(int32_t a, const float* box, int32_t nBox, const int32_t* keys, int32_t nKeys,
+                      int32_t* records, int32_t* windows, int32_t* flags, int32_t capacity, int32_t* n);
+    // Entry 106, 121 or 127 of "NORIXCOL" (RGB 0-255): read and write.
+    // Missing: the display's own copies of the three (fixed start values).
+    void (*colourEntry)(int32_t index, int32_t* rgb);
+    void (*setColourEntry)(int32_t index, const int32_t* rgb);
+    // aoTempKeysOf (four 0: the keys -3 and -4; 1: all four temporary keys):
+    // the parent key of each temporary id; 0. Missing: 1 (not found).
+    int32_t (*tempKeysOf)(int32_t four, const int32_t* ids, int32_t n, int32_t* parents);
+    // The temporary records ids and all they own deleted in the session's
+    // work database (the marks stripped and put back); missing: nothing.
+    void (*tempDrop)(const int32_t* ids, int32_t n);
+    // aodptz: the moved-element preview in window w (0: every window), its
+    // list number out; missing: nothing shown, *list unchanged.
+    void (*aodptz)(int32_t w, const double* placement, const int32_t* ids, int32_t n, int32_t* list);
+    // The parts library: abInRangeTest (1 in a range; 0 with *found 1 also),
+    // abHasSubParts (1 the part has parts of its own), abIsReservedClass of
+    // a part's group (4 hatching, 3 texture, 2 window or door, 5 "%&", 0
+    // other). Missing: in range; none; 0.
+    int32_t (*partInRange)(int32_t figure, int32_t* found);
+    int32_t (*hasSubParts)(int32_t part);
+    int32_t (*partClass)(int32_t part);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

@@ -1,9 +1,14 @@
 // The partial display's progress level, hidden marks and record deletion.
 #include "view/partial.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "db/altsets.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
 #include "hlwaz/status.h"
+#include "view/checks.h"
 #include "view/dispjournal.h"
 #include "view/services.h"
 
@@ -102,6 +107,29 @@ int32_t aoIdxDelRecs(KeySetNo ks, const int32_t* displayKeys, int32_t n)
     for (int32_t i = 0; i < n; ++i)
         if (aoIdxDelRec(ks, displayKeys[i], rec) != 0) return azerr;
     return 0;
+}
+
+void aoElemParentKeys(const int32_t* elements, int32_t n, int32_t* parents, int32_t* displayKeys)
+{
+    int32_t saved[8] = {}, savedCount = 0;
+    b4GetSelectKeys(saved, 8, &savedCount);
+    int32_t scope[3] = {}, count = 0;
+    awGetWinDbScope(0, scope, &count);
+    b4SetSelectKeys(scope, std::clamp(count, 0, 2));
+    const int32_t savedErr = azerr;
+    for (int32_t i = 0; i < n; ++i) {
+        parents[i] = 0;
+        displayKeys[i] = 0;
+        if (m_a4vc(elements[i]) != 1) continue;
+        int32_t id = 0, got = 0, cursor = 0;
+        m_a4sfp(elements[i], 1, &id, 1, &got, &cursor);
+        if (got > 0) parents[i] = id;
+        int32_t range[2] = {}, keys[2] = {}, rec = 0;
+        b4ksfFirst(elements[i], 5, range, keys, &rec);
+        displayKeys[i] = rec;
+    }
+    azerr = savedErr;
+    b4SetSelectKeys(saved, std::clamp(savedCount, 0, 8));
 }
 
 }  // extern "C"

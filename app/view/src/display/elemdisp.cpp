@@ -1,0 +1,376 @@
+// The element display for one target of the display-list build: limit
+// boxes, member show mode, group parts, the element's list with the
+// parent's attribute prefix, the range check and a missing part; and the
+// part-representation boxes refreshed level by level.
+//
+// Invariants
+//  - Every switch and option aopdsp changes is put back on every way out.
+//  - A list aopdsp opens is closed before it returns.
+#include "view/partial.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cstring>
+#include <vector>
+
+#include "graphics/agoptions.h"
+#include "graphics/render.h"
+#include "hlwa4/namedset.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
+#include "hlwa6/matrix.h"
+#include "hlwa6/tolerance.h"
+#include "db/altsets.h"
+#include "hlwaz/status.h"
+#include "view/boxes.h"
+#include "view/checks.h"
+#include "view/dispoptions.h"
+#include "view/dispswitch.h"
+#include "view/members.h"
+#include "view/services.h"
+#include "view/table.h"
+#include "view/targets.h"
+#include "view/viewkind.h"
+#include "window/gllight.h"
+#include "window/glstate.h"
+
+namespace {
+
+constexpr int32_t kLimitStart = 700;
+constexpr int32_t kBatch = 1000;
+constexpr int32_t kRefBatch = 100;
+
+int32_t gBuildMode = 0;
+int32_t gDispBuildKind = 0;
+
+int32_t noElemDisplay(int32_t, int32_t, int32_t, double*, int32_t, double*, int32_t, double*, int32_t, float*,
+                      int32_t*)
+{
+    return -1;
+}
+int32_t noGroupDisplay(int32_t, int32_t, int32_t, int32_t, double*, int32_t, double*, int32_t, double*, int32_t,
+                       float*)
+{
+    return -1;
+}
+int32_t noElemBox(int32_t, int32_t, int32_t, float*) { return -1; }
+int32_t noMissingPart(double*, int32_t, int32_t* words) { return *words = 0, 0; }
+int32_t noBrepx(int32_t, int32_t, int32_t) { return 1; }
+
+const AoDisplayHooks kNoHooks{noElemDisplay, noGroupDisplay, noElemBox, noMissingPart, noBrepx};
+AoDisplayHooks gHooks = kNoHooks;
+
+float asFloat(int32_t w)
+{
+    float f = 0;
+    std::memcpy(&f, &w, sizeof f);
+    return f;
+}
+
+// The limit boxes of w (7 words each), the buffer doubled while too small.
+std::vector<int32_t> limitBoxes(int32_t w)
+{
+    std::vector<int32_t> boxes;
+    for (int32_t capacity = kLimitStart / 7; capacity < 1 << 20; capacity *= 2) {
+        boxes.assign(static_cast<size_t>(7 * capacity), 0);
+        int32_t count = 0;
+        const int32_t saved = azerr;
+        const int32_t r = awGetLimitBoxes(w, boxes.data(), capacity, &count);
+        azerr = saved;
+        if (r == 1) continue;
+        boxes.resize(r == 0 ? static_cast<size_t>(7 * std::max(count, 0)) : 0);
+        return boxes;
+    }
+    return {};
+}
+
+// A limit box of kind 0 takes elements inside it, others those that
+// overlap it, both widened by the length tolerance.
+bool accepted(const std::vector<int32_t>& boxes, const float* e)
+{
+    double t = 0;
+    m_a6z7eg(&t);
+    for (size_t b = 0; b + 7 <= boxes.size(); b += 7) {
+        float lo[3], hi[3];
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = asFloat(boxes[b + 1 + k]) - static_cast<float>(t);
+            hi[k] = asFloat(boxes[b + 4 + k]) + static_cast<float>(t);
+        }
+        bool ok = true;
+        for (int k = 0; k < 3 && ok; ++k)
+            ok = boxes[b] == 0 ? e[k] >= lo[k] && e[3 + k] <= hi[k] : e[3 + k] >= lo[k] && e[k] <= hi[k];
+        if (ok) return true;
+    }
+    return false;
+}
+
+// Puts every switch aopdsp changes back on the way out.
+class DisplayScope {
+public:
+    DisplayScope()
+    {
+        savedKind_ = gDispBuildKind;
+        gDispBuildKind = 1;
+        aoGetConvMode(&savedConv_);
+        aoGetHatchConv(&savedHatch_);
+        aoSetHatchConv(0);
+        agGetIntOption(12, &savedBoxMode_);
+    }
+    ~DisplayScope()
+    {
+        if (materials_) agDropMaterials();
+        agSetIntOption(12, savedBoxMode_);
+        aoSetHatchConv(savedHatch_);
+        aoSetConvMode(savedConv_);
+        gDispBuildKind = savedKind_;
+    }
+    DisplayScope(const DisplayScope&) = delete;
+    DisplayScope& operator=(const DisplayScope&) = delete;
+    void takeMaterials(const int32_t* words, int32_t n)
+    {
+        std::vector<double> records(static_cast<size_t>(n / 2));
+        std::memcpy(records.data(), words, records.size() * sizeof(double));
+        materials_ = agTakeMaterials(records.data(), static_cast<int32_t>(records.size())) == 0;
+    }
+
+private:
+    int32_t savedKind_ = 0, savedConv_ = 0, savedHatch_ = 0, savedBoxMode_ = 0;
+    bool materials_ = false;
+};
+
+int32_t firstRelated(int32_t rec, int32_t rel)
+{
+    int32_t id = 0, n = 0, cursor = 0;
+    m_a4sf(rec, rel, &id, 1, &n, &cursor);
+    return n > 0 && m_a4vc(id) == 1 ? id : 0;
+}
+
+std::vector<int32_t> related(int32_t rec, int32_t rel)
+{
+    std::vector<int32_t> out, batch(kBatch);
+    int32_t cursor = 0;
+    do {
+        int32_t n = 0;
+        m_a4sf(rec, rel, batch.data(), kBatch, &n, &cursor);
+        out.insert(out.end(), batch.begin(), batch.begin() + std::clamp(n, 0, kBatch));
+        if (n <= 0) break;
+    } while (cursor != 0);
+    return out;
+}
+
+}  // namespace
+
+extern "C" {
+
+void aoSetDisplayHooks(const AoDisplayHooks* hooks)
+{
+    gHooks = kNoHooks;
+    if (!hooks) return;
+    if (hooks->elemDisplay) gHooks.elemDisplay = hooks->elemDisplay;
+    if (hooks->groupDisplay) gHooks.groupDisplay = hooks->groupDisplay;
+    if (hooks->elemBoxWin) gHooks.elemBoxWin = hooks->elemBoxWin;
+    if (hooks->missingPart) gHooks.missingPart = hooks->missingPart;
+    if (hooks->brepx) gHooks.brepx = hooks->brepx;
+}
+
+void aoSetBuildMode(int32_t mode) { gBuildMode = mode; }
+int32_t aoGetBuildMode(void) { return gBuildMode; }
+int32_t aoGetDispBuildKind(void) { return gDispBuildKind; }
+
+int32_t aopdsp(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCap, double* recs, int32_t recsCap,
+               double* proj, int32_t projCap, float out[7])
+{
+    const DispTargetList& list = *aoDispTargets();
+    if (i < list.first || i > list.last || i < 1) return kv::fail(16);
+    const int32_t w = list.t[i].window;
+    int32_t opts[9] = {};
+    awGetViewOptions(w, opts);
+    const bool twoD = opts[1] == 2;
+    int32_t kind = 0;
+    awGetWinKind(w, &kind);
+    DisplayScope scope;
+
+    const bool restore = WinRestoreMode != 0;
+    int32_t conv = 0;
+    aoGetConvMode(&conv);
+    if (restore) {
+        conv = twoD && kind >= 3 ? 0 : 2;
+        aoSetConvMode(conv);
+    } else if ((AoDisplayMode & 0x2) == 0 && conv >= 0) {
+        aoMemberShowMode(w, owner, key);
+    }
+    agSetIntOption(12, 1);
+    agSetIntOption(3, 0);
+
+    const std::vector<int32_t> boxes = limitBoxes(w);
+    if (!boxes.empty()) {
+        float e[6] = {};
+        aoSetConvMode(0);
+        const int32_t r = gHooks.elemBoxWin(w, list.key, key, e);
+        aoSetConvMode(conv);
+        if (r == -1) return kv::fail(-1);
+        if (r != 0) return kv::fail(16);
+        if (!accepted(boxes, e)) return kv::fail(-1);
+    }
+
+    if (conv == 1) {
+        aopchk(0, i, owner, key, raw, rawCap, recs, recsCap, proj, projCap);
+    } else {
+        aopchk(1, i, owner, key, raw, rawCap, recs, recsCap, proj, projCap);
+        if (key > 0) aorbal(w, key);
+    }
+    if (gBuildMode == 2) return 0;
+
+    float box[6] = {FLT_MAX, FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX, -FLT_MAX};
+    if (twoD) box[2] = box[5] = 0;
+    const bool ownList = key > 0 && !restore && (AoDisplayMode & 0x1) == 0 && gBuildMode == 0;
+    if (key > 0) {
+        if (ownList) {
+            const int32_t r = ajNewList(key);
+            if (r != 0) return kv::fail(r == 9999 ? 9999 : 15);
+        }
+        if (!restore && list.attrList != 0) {
+            if ((AoDisplayMode & 0x4) != 0) {
+                int32_t flags = 0;
+                ajdcrt(list.attrs, list.attrCount, &flags);
+            } else {
+                ajwCallLists(&list.attrList, 1);
+                ajwSetMaterial(list.attrs, list.attrCount);
+            }
+        }
+        if (list.attrCount > 0) scope.takeMaterials(list.attrs, list.attrCount);
+    }
+    int32_t flags = 0;
+    const int32_t status = gHooks.elemDisplay(i, owner, key, raw, rawCap, recs, recsCap, proj, projCap, box, &flags);
+    if (ownList) ajEndList();
+    if (status != 0) return kv::fail(status);
+
+    const int32_t memberFlags = aoMemberFlags();
+    if (key > 0 && owner > 0 && (flags & 0x2000) != 0 && (flags & 0x8000) == 0 && (memberFlags & 0x1000) != 0) {
+        std::vector<int32_t> refs(kRefBatch);
+        int32_t n = 0, more = 0;
+        awViewServices().memberRefs(key, refs.data(), kRefBatch, &n, &more);
+        for (int32_t k = 0; k < std::clamp(n, 0, kRefBatch); ++k) {
+            int32_t found = 0;
+            const int32_t r = awViewServices().partInRange(refs[static_cast<size_t>(k)], &found);
+            if (r == 1 || (r == 0 && found == 1)) {
+                flags |= 0x8000;
+                break;
+            }
+        }
+    }
+
+    std::vector<double> part(64);
+    int32_t partWords = 0;
+    const int32_t mark = gHooks.missingPart(part.data(), static_cast<int32_t>(part.size()), &partWords);
+    if (mark <= 0) {
+        flags |= memberFlags;
+        std::copy(box, box + 6, out);
+        std::memcpy(&out[6], &flags, sizeof flags);
+        return 0;
+    }
+    std::copy(box, box + 6, out);
+    std::memcpy(&out[6], &flags, sizeof flags);
+    if (gBuildMode != 0) return 0;
+    // A placed part w does not show yet: displayed in its member's frame.
+    if (partWords < 17) return 0;
+    double frame[12] = {part[1], part[2], part[3]};
+    for (int a = 0; a < 3; ++a) {
+        const double scale = part[static_cast<size_t>(13 + a)] != 0 ? part[static_cast<size_t>(13 + a)] : 1.0;
+        for (int k = 0; k < 3; ++k) frame[3 + 3 * a + k] = part[static_cast<size_t>(4 + 3 * a + k)] / scale;
+    }
+    double inverse[12] = {};
+    if (m_a6tim3(frame, inverse) != 0) return kv::fail(16);
+    float partOut[7] = {};
+    const int32_t r = gHooks.groupDisplay(6, i, mark, mark, raw, rawCap, recs, recsCap, proj, projCap, partOut);
+    if (r != 0) return kv::fail(r);
+    aoBoxToWorld(twoD ? 2 : 3, inverse, partOut, out);
+    int32_t partFlags = 0;
+    std::memcpy(&partFlags, &partOut[6], sizeof partFlags);
+    flags |= partFlags;
+    std::memcpy(&out[6], &flags, sizeof flags);
+    return 0;
+}
+
+int32_t aopchk(int32_t mode, int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCap, double* recs,
+               int32_t recsCap, double* proj, int32_t projCap)
+{
+    const DispTargetList& list = *aoDispTargets();
+    if (owner <= 0 || i < list.first || i > list.last || i < 1) return 0;
+    const ViewServices& sv = awViewServices();
+    std::vector<int32_t> taken;
+    std::vector<int32_t> owners{owner};
+    const int32_t saved = azerr;
+    for (size_t o = 0; o < owners.size() && o < 1000; ++o) {
+        if (m_a4vc(owners[o]) != 1) continue;
+        for (const int32_t p : related(owners[o], 21)) {
+            const int32_t cls = sv.partClass(p);
+            const bool nested = sv.hasSubParts(p) != 0;
+            if (mode == 1) {
+                if (nested) {
+                    owners.push_back(p);
+                    continue;
+                }
+                if (cls != 4) continue;
+            } else if (cls == 3 || nested) {
+                continue;
+            }
+            int32_t held = 0;
+            aoIsIdxEntry(list.t[i].set, p, &held);
+            if (held == 0 && std::find(taken.begin(), taken.end(), p) == taken.end()) taken.push_back(p);
+        }
+    }
+    azerr = saved;
+    int32_t result = 0;
+    for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
+        float out[7] = {};
+        const int32_t r = gHooks.groupDisplay(6, i, *it, *it, raw, rawCap, recs, recsCap, proj, projCap, out);
+        if (r != 0 && r != -1) result = 1;
+    }
+    (void)key;
+    return result != 0 ? kv::fail(1) : 0;
+}
+
+int32_t aoBRepALBox(int32_t a, const int32_t* recs, int32_t n)
+{
+    int32_t parts = 0;
+    const int32_t saved = azerr;
+    if (m_a5iqsi("部品ＤＢ", -1, &parts) != 0 || parts == 0) {
+        azerr = saved;
+        return kv::fail(3);
+    }
+    std::vector<int32_t> level(recs, recs + std::max(n, 0)), next;
+    for (int depth = 0; !level.empty() && depth < 1000; ++depth) {
+        next.clear();
+        for (const int32_t r : level) {
+            if (m_a4vc(r) != 1) continue;
+            const int32_t rel = m_a4gsop(r) == parts ? 20 : 7;
+            for (const int32_t e : related(r, rel)) {
+                if (std::find(next.begin(), next.end(), e) != next.end()) continue;
+                int32_t kind = 0;
+                if (m_a4gsop(e) != parts) {
+                    int32_t target = 0;
+                    b4FirstRelated(e, 5, &target);
+                    if (target == 0 || m_a4vc(target) != 1) continue;
+                    int32_t pid = 0, got = 0, cursor = 0;
+                    m_a4sfp(e, 1, &pid, 1, &got, &cursor);
+                    kind = got > 0 ? 2 : 1;
+                    if (rel == 7) {
+                        next.push_back(e);
+                        continue;
+                    }
+                }
+                const int32_t r2 = gHooks.brepx(a, e, kind);
+                if (r2 == 1) continue;
+                if (r2 != 0) return kv::fail(r2);
+                if (kind == 2) continue;
+                next.push_back(e);
+            }
+        }
+        level.swap(next);
+    }
+    azerr = saved;
+    return 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,559 @@
+// Erase and overdraw passes over a few elements, the damage repaint of
+// rectangles from the existing lists, and the per-key class test.
+//
+// Invariants
+//  - aopst0 leaves entry 127 of "NORIXCOL" and every context's colour class
+//    as it found them.
+//  - A damage repaint presents only its rectangle and ends with the scissor
+//    off; front records are drawn last, translucent ones after the plain.
+#include "view/erase.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "hlwaz/diag.h"
+#include "hlwaz/status.h"
+#include "view/boxcache.h"
+#include "view/dispoptions.h"
+#include "view/drawmode.h"
+#include "view/edgeface.h"
+#include "view/glbind.h"
+#include "view/grid.h"
+#include "view/keyset.h"
+#include "view/projection.h"
+#include "view/services.h"
+#include "view/subview.h"
+#include "view/table.h"
+#include "view/targets.h"
+#include "view/viewkind.h"
+#include "window/glstate.h"
+
+namespace {
+
+using kv::view::table;
+
+constexpr int32_t kMaxWindows = 100;
+constexpr int32_t kRecWords = 11;
+constexpr int32_t kHidden = 0x80;
+constexpr int32_t kNoBox = 0x2000;
+constexpr int32_t kFirstCapacity = 1000;
+constexpr int32_t kMaxCapacity = 1000000;
+
+int32_t gDeferCheck = 1;
+int32_t gEraseByOverdraw = 0;
+int32_t gFullPaint = 0;
+int32_t gPreviewShown = 0;
+std::vector<int32_t> gPending;
+
+float wordFloat(int32_t w)
+{
+    float f = 0;
+    std::memcpy(&f, &w, sizeof f);
+    return f;
+}
+
+std::vector<int32_t> windowsOf(int32_t w)
+{
+    if (w != 0) return {w};
+    std::vector<int32_t> out(kMaxWindows);
+    int32_t count = 0, cursor = 0;
+    awEnumWins14(out.data(), kMaxWindows, &count, &cursor);
+    out.resize(static_cast<size_t>(std::clamp(count, 0, kMaxWindows)));
+    return out;
+}
+
+bool minimised(int32_t w)
+{
+    const int s = kv::view::slotOf(kv::view::dcOwner(w));
+    return s >= 0 && table().minimised[s] != 0;
+}
+
+int32_t rawKind(int32_t w)
+{
+    const int s = kv::view::slotOf(w);
+    return s < 0 ? 0 : table().kind[s];
+}
+
+int32_t parentOf(int32_t w)
+{
+    const int s = kv::view::slotOf(w);
+    return s < 0 ? 0 : table().parentWin[s];
+}
+
+bool hasSubViews(int32_t w)
+{
+    int32_t list[1] = {}, count = 0, cursor = 0;
+    awEnumSubViews(w, list, 1, &count, &cursor);
+    return count > 0;
+}
+
+std::vector<int32_t> subViewsOf(int32_t w)
+{
+    std::vector<int32_t> out;
+    int32_t list[kMaxWindows] = {}, count = 0, cursor = 0;
+    do {
+        awEnumSubViews(w, list, kMaxWindows, &count, &cursor);
+        out.insert(out.end(), list, list + std::clamp(count, 0, kMaxWindows));
+    } while (cursor != 0 && count > 0);
+    return out;
+}
+
+// One damage box (the record's list and its box in view coordinates).
+void addDamage(int32_t w, const int32_t* rec, bool project)
+{
+    int32_t box[7] = {rec[0]};
+    if (project) {
+        float b[6] = {};
+        if (awViewServices().elemViewBox(w, rec, b) != 0) return;
+        std::memcpy(box + 1, b, sizeof b);
+    } else {
+        std::memcpy(box + 1, rec + 1, 6 * sizeof(int32_t));
+    }
+    awAddDamageBoxes(w, gDeferCheck, box, 7);
+}
+
+// Millimetres of four screen pixels in w's view coordinates.
+float fourPixels(int32_t w)
+{
+    double fx = 0, fy = 0;
+    awGetDeviceFactors(w, &fx, &fy);
+    const int s = kv::view::slotOf(w);
+    const int32_t width = s < 0 ? 0 : table().clientRect[s][2] - table().clientRect[s][0];
+    const double scale = s < 0 || table().viewScale[s] <= 0 ? 1.0 : table().viewScale[s];
+    const double pixel = fx > 0 && width > 0 ? 2.0 / fx / width : 0.0;
+    return static_cast<float>(4.0 * pixel / scale);
+}
+
+bool overlaps(const float* a, const float* b)
+{
+    return !(a[0] > b[2] || a[1] > b[3] || a[2] < b[0] || a[3] < b[1]);
+}
+
+void pending(int32_t w)
+{
+    const int32_t sheet = parentOf(w) > 0 ? parentOf(w) : w;
+    if (std::find(gPending.begin(), gPending.end(), sheet) == gPending.end()) gPending.push_back(sheet);
+}
+
+// ---- the damage repaint ----
+
+struct Collected {
+    std::vector<int32_t> recs, windows, flags;
+    int32_t n = 0;
+};
+
+// aoqdpr into buffers that grow by 1,000 records while it reports them full.
+bool collect(int32_t a, const float* box, const int32_t* keys, int32_t nKeys, Collected* c)
+{
+    int32_t capacity = kFirstCapacity;
+    for (;;) {
+        c->recs.assign(static_cast<size_t>(capacity) * kRecWords, 0);
+        c->windows.assign(static_cast<size_t>(capacity), 0);
+        c->flags.assign(static_cast<size_t>(capacity), 0);
+        c->n = 0;
+        const int32_t r = awViewServices().aoqdpr(a, box, 4, keys, nKeys, c->recs.data(), c->windows.data(),
+                                                   c->flags.data(), capacity, &c->n);
+        c->n = std::clamp(c->n, 0, capacity);
+        if (r != 1) return true;
+        if (capacity >= kMaxCapacity) return false;
+        capacity += kFirstCapacity;
+    }
+}
+
+void callRecord(const int32_t* rec, double cullDepth)
+{
+    const bool cull = (rec[7] & 0x1) == 0 && wordFloat(rec[6]) <= cullDepth;
+    if (cull) ajwGlEnable(8);
+    ajwCallLists(rec, 1);
+    if (cull) ajwGlDisable(8);
+}
+
+void callClassList()
+{
+    const int32_t one = 1;
+    if (ajwIsList(one)) ajwCallLists(&one, 1);
+}
+
+void drawRun(const Collected& c, const std::vector<int32_t>& run, double cullDepth)
+{
+    for (const int32_t i : run) callRecord(&c.recs[static_cast<size_t>(i) * kRecWords], cullDepth);
+}
+
+// Plain records in runs of equal window and entry flags, in the run's class.
+void drawPlain(int32_t a, const Collected& c, const std::vector<int32_t>& plain, double cullDepth)
+{
+    const auto& t = table();
+    const int s = kv::view::slotOf(a);
+    const int32_t d = t.viewOptions[s][kv::view::kOptDisplayMode];
+    const bool smooth = t.renderSwitches[s][2] != 0;
+    int32_t current = 0;
+    for (size_t i = 0; i < plain.size();) {
+        const int32_t win = c.windows[static_cast<size_t>(plain[i])];
+        const int32_t flags = c.flags[static_cast<size_t>(plain[i])];
+        std::vector<int32_t> run;
+        while (i < plain.size() && c.windows[static_cast<size_t>(plain[i])] == win &&
+               c.flags[static_cast<size_t>(plain[i])] == flags)
+            run.push_back(plain[i++]);
+        if (win != current) {
+            awMakeCurrent(win, 0);
+            current = win;
+        }
+        int32_t cls = d == 3 ? 5 : d == 4 ? 7 : d;
+        const int32_t m = static_cast<int32_t>(static_cast<uint32_t>(flags) >> 16);
+        if (m != 0) cls = d < 3 ? m * 100 : cls + m * 100;
+        if (cls <= 2) {
+            drawRun(c, run, cullDepth);
+            if (smooth) {
+                ajwSetSmoothLines(1);
+                drawRun(c, run, cullDepth);
+                ajwSetSmoothLines(0);
+            }
+        } else if (gPreviewShown == 1 || gFullPaint != 0) {
+            drawRun(c, run, cullDepth);
+        } else {
+            const int passes = d == 3 || d == 4 ? 2 : 1;
+            for (int p = 0; p < passes; ++p) {
+                aoEdgeFaceState(win, cls + p, cls + p);
+                callClassList();
+                drawRun(c, run, cullDepth);
+                aoEdgeFaceState(win, 0, cls + p);
+            }
+        }
+    }
+}
+
+int32_t lightOf(int32_t w)
+{
+    const int s = kv::view::slotOf(w);
+    return s < 0 ? 0 : table().viewOptions[s][kv::view::kOptLight];
+}
+
+void drawFront(int32_t a, const Collected& c, const std::vector<int32_t>& front)
+{
+    int32_t current = 0;
+    auto restore = [](int32_t w) {
+        if (w == 0) return;
+        if (lightOf(w) == 1) ajwSetLighting(1);
+        ajwDepthMode(1);
+    };
+    const bool perspective = table().viewOptions[static_cast<size_t>(a - 1)][kv::view::kOptProjection] == 2;
+    for (const int32_t i : front) {
+        const int32_t win = c.windows[static_cast<size_t>(i)];
+        if (win != current) {
+            restore(current);
+            awMakeCurrent(win, 0);
+            ajwSetLighting(0);
+            ajwDepthMode(0);
+            current = win;
+        }
+        const int32_t* rec = &c.recs[static_cast<size_t>(i) * kRecWords];
+        if ((rec[7] & 0x10) != 0 && perspective) aoPerspMarkerScale(a, rec[0]);
+        ajwCallLists(rec, 1);
+    }
+    restore(current);
+}
+
+// Steps 3 to 9 of one rectangle in window a (a plain window or a sub-view).
+bool paintBox(int32_t a, const float* box, const int32_t* keys, int32_t nKeys, bool subView, int32_t* subMark)
+{
+    auto& t = table();
+    const int s = kv::view::slotOf(a);
+    if (!subView) {
+        awMakeCurrent(a, 0);
+        if (*subMark == 2) glClear(GL_DEPTH_BUFFER_BIT);
+        const bool twoD = t.viewOptions[s][kv::view::kOptDisplay] == 2;
+        for (int g = 0; g < 3; ++g) {
+            if (g == 0 && awGridTooDense(a, 1) != 0) continue;
+            if (g == 1 && awGridTooDense(a, 0) != 0) continue;
+            const int32_t* rec = &t.gridItems[s][static_cast<size_t>(g) * kRecWords];
+            if (rec[0] == 0) continue;
+            float b[6] = {};
+            if (twoD) {
+                for (int k = 0; k < 4; ++k) b[k] = wordFloat(rec[1 + k]);
+                const float r[4] = {b[0], b[1], b[2], b[3]};
+                if (!overlaps(r, box)) continue;
+            } else {
+                if (awViewServices().elemViewBox(a, rec, b) != 0) continue;
+                const float r[4] = {b[0], b[1], b[3], b[4]};
+                if (!overlaps(r, box)) continue;
+            }
+            ajwCallLists(rec, 1);
+        }
+    }
+    Collected c;
+    if (!collect(a, box, keys, nKeys, &c)) return false;
+    // The keys given are left out (the removal repaints without them).
+    std::vector<int32_t> order;
+    for (int32_t i = 0; i < c.n; ++i) {
+        const int32_t key = c.recs[static_cast<size_t>(i) * kRecWords];
+        if (nKeys > 0 && std::find(keys, keys + nKeys, key) != keys + nKeys) continue;
+        order.push_back(i);
+    }
+    if (!order.empty()) {
+        if (*subMark == 1) *subMark = 2;
+        auto flag = [&](int32_t i, int32_t bit) { return (c.recs[static_cast<size_t>(i) * kRecWords + 7] & bit) != 0; };
+        const auto frontStart = std::stable_partition(order.begin(), order.end(), [&](int32_t i) { return !flag(i, 0x8); });
+        const auto translucentStart =
+            std::stable_partition(order.begin(), frontStart, [&](int32_t i) { return !flag(i, 0x2); });
+        const std::vector<int32_t> plain(order.begin(), translucentStart), translucent(translucentStart, frontStart),
+            front(frontStart, order.end());
+        const double cullDepth =
+            t.viewOptions[s][kv::view::kOptDisplayMode] == 1 ? t.depthRange[s][0] : -1.79769313486231570e308;
+        drawPlain(a, c, plain, cullDepth);
+        int32_t current = 0;
+        for (const int32_t i : translucent) {
+            const int32_t win = c.windows[static_cast<size_t>(i)];
+            if (win != current) awMakeCurrent(win, 0), current = win;
+            callRecord(&c.recs[static_cast<size_t>(i) * kRecWords], cullDepth);
+        }
+        drawFront(a, c, front);
+    }
+    aohlsw2(a, keys, nKeys);
+    return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+void aoSetDamageDeferCheck(int32_t on) { gDeferCheck = on; }
+int32_t aoGetDamageDeferCheck(void) { return gDeferCheck; }
+void aoSetEraseByOverdraw(int32_t on) { gEraseByOverdraw = on; }
+int32_t aoGetEraseByOverdraw(void) { return gEraseByOverdraw; }
+void aoSetFullPaint(int32_t on) { gFullPaint = on; }
+int32_t aoGetFullPaint(void) { return gFullPaint; }
+void aoSetPreviewShown(int32_t on) { gPreviewShown = on; }
+
+const int32_t* aoRedrawPendingWins(int32_t* n)
+{
+    *n = static_cast<int32_t>(gPending.size());
+    return gPending.data();
+}
+
+void aoRedrawPendingClear(void) { gPending.clear(); }
+
+void aopstd(int32_t mode, int32_t w, const int32_t* parents, const int32_t* keys, int32_t n)
+{
+    gPending.clear();
+    const int32_t exclude = mode == -1 ? 0 : n;
+    for (const int32_t W : windowsOf(w)) {
+        if (!kv::view::exists(W)) continue;
+        int32_t drawMode = 0;
+        awGetDrawMode(W, &drawMode);
+        if (drawMode == 3) continue;
+        const bool small = minimised(W);
+        std::vector<int32_t> recs;
+        int32_t lastParent = 0, entry[5] = {}, found = 0;
+        for (int32_t i = 0; i < n; ++i) {
+            if (parents[i] == 0) continue;
+            if (parents[i] != lastParent) {
+                lastParent = parents[i];
+                aoIdxLookup(W, lastParent, entry, &found);
+            }
+            if (found != 1) continue;
+            int32_t rec[kRecWords] = {};
+            const int32_t saved = azerr;
+            if (aoIdxGet(entry[4], keys[i], rec) != 0) {
+                azerr = saved;
+                continue;
+            }
+            if ((rec[7] & kNoBox) != 0 || entry[2] < 2) continue;
+            if (small && mode == -2) addDamage(W, rec, true);
+            recs.insert(recs.end(), rec, rec + kRecWords);
+        }
+        if (small || recs.empty()) continue;
+        float box[4] = {};
+        const int32_t saved = azerr;
+        if (aoEntriesBox(W, recs.data(), static_cast<int32_t>(recs.size()), box) != 0) {
+            azerr = saved;
+            continue;
+        }
+        if (parentOf(W) > 0 || hasSubViews(W))
+            pending(W);
+        else
+            aopstb(W, box, 4, keys, exclude);
+    }
+}
+
+void aopst0(int32_t cls, int32_t w, const int32_t* parents, const int32_t* keys, int32_t n)
+{
+    const ViewServices& sv = awViewServices();
+    const bool perElement = cls == 3;
+    const int32_t effective = perElement ? 2 : cls;
+    const int32_t model = sv.slotRootWindow(0), drawing = sv.slotRootWindow(1);
+    int32_t saved127[3] = {};
+    if (perElement) sv.colourEntry(127, saved127);
+    int32_t withModel = 0, withDrawing = 0;
+    for (const int32_t W : windowsOf(w)) {
+        if (!kv::view::exists(W)) continue;
+        if ((cls == 2 || cls == 3) && parentOf(W) > 0 && w == 0) continue;
+        const int32_t master = rawKind(W) == 3 ? model : drawing;
+        const bool cached = W == BoxCacheWindow;
+        const bool small = minimised(W);
+        float screen[4] = {0, 0, 0, 0};
+        bool any = false, ownClass = false;
+        std::vector<int32_t> drawn;
+        int32_t lastParent = 0, lastColour = 0, entry[5] = {}, found = 0;
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t parent = parents[i];
+            if (parent == 0) continue;
+            const int32_t key = perElement ? keys[2 * i] : keys[i];
+            const int32_t colour = perElement ? keys[2 * i + 1] : 0;
+            if (parent != lastParent || (perElement && colour != lastColour)) {
+                const bool colourChanged = perElement && (colour != lastColour || lastParent == 0);
+                lastParent = parent;
+                lastColour = colour;
+                aoIdxLookup(W, parent, entry, &found);
+                if (found != 1) continue;
+                int32_t refs = 0;
+                aoIdxCount(entry[4], &refs);
+                if (cls >= 0 && (entry[2] & 0x2) != 0 && !small) {
+                    if (colourChanged) {
+                        const uint32_t c = static_cast<uint32_t>(colour);
+                        const int32_t rgb[3] = {static_cast<int32_t>((c >> 8) & 0xFF),
+                                                static_cast<int32_t>((c >> 16) & 0xFF),
+                                                static_cast<int32_t>((c >> 24) & 0xFF)};
+                        sv.setColourEntry(127, rgb);
+                    }
+                    if (refs != 0) {
+                        const bool pseudo = parent >= -100 && parent <= 1;
+                        const int32_t m = pseudo ? model : master;
+                        awMakeCurrent(W, m);
+                        if (cls > 0) {
+                            (m == model ? withModel : withDrawing) = W;
+                            aoEdgeFaceSetAll(W, effective);
+                            callClassList();
+                        }
+                    } else {
+                        awMakeCurrent(W, 0);
+                        if (cls > 0) {
+                            aoEdgeFaceSetAll(W, effective);
+                            callClassList();
+                            ownClass = true;
+                        }
+                    }
+                }
+            }
+            if (found != 1 || (entry[2] & 0x2) == 0) continue;
+            int32_t rec[kRecWords] = {};
+            const int32_t saved = azerr;
+            if (cached) {
+                if (aoBoxCacheGet(parent, key, rec) != 0) {
+                    azerr = saved;
+                    continue;
+                }
+            } else if (aoIdxGet(entry[4], key, rec) != 0 || (rec[7] & kNoBox) != 0) {
+                azerr = saved;
+                continue;
+            }
+            if ((rec[7] & kHidden) != 0) continue;
+            if (small) {
+                if (cls == 1) addDamage(W, rec, !cached);
+                continue;
+            }
+            aoPerspMarkerScale(W, key);
+            ajwCallLists(&key, 1);
+            if (cached) {
+                const float b[4] = {wordFloat(rec[1]), wordFloat(rec[2]), wordFloat(rec[4]), wordFloat(rec[5])};
+                if (!any) std::copy(b, b + 4, screen);
+                screen[0] = std::min(screen[0], b[0]);
+                screen[1] = std::min(screen[1], b[1]);
+                screen[2] = std::max(screen[2], b[2]);
+                screen[3] = std::max(screen[3], b[3]);
+            }
+            any = true;
+            drawn.insert(drawn.end(), rec, rec + kRecWords);
+        }
+        if (!small && any) {
+            if (cached) {
+                const float pad = fourPixels(W);
+                const float box[4] = {screen[0] - pad, screen[1] - pad, screen[2] + pad, screen[3] + pad};
+                awSwapBox(W, box);
+            } else {
+                float box[4] = {};
+                const int32_t saved = azerr;
+                if (aoEntriesBox(W, drawn.data(), static_cast<int32_t>(drawn.size()), box) == 0)
+                    awSwapBox(W, box);
+                else
+                    azerr = saved;
+            }
+        }
+        if (ownClass) {
+            awMakeCurrent(W, 0);
+            aoEdgeFaceReset(W);
+        }
+    }
+    if (withModel != 0) {
+        awMakeCurrent(withModel, model);
+        aoEdgeFaceReset(withModel);
+    }
+    if (withDrawing != 0) {
+        awMakeCurrent(withDrawing, drawing);
+        aoEdgeFaceReset(withDrawing);
+    }
+    if (perElement) sv.setColourEntry(127, saved127);
+}
+
+int32_t aopstb(int32_t a0, const float* boxes, int32_t nFloats, const int32_t* keys, int32_t nKeys)
+{
+    if (nFloats < 4 || !kv::view::exists(a0)) return 0;
+    const bool sheet = rawKind(a0) == 1;
+    for (int32_t b = 0; b + 4 <= nFloats; b += 4) {
+        const float* B = boxes + b;
+        awMakeCurrent(a0, 0);
+        awScissorBox(a0, 1, B);
+        if (!minimised(a0)) ajwClearBuffers();
+        int32_t subMark = 0;
+        if (sheet) {
+            for (const int32_t s : subViewsOf(a0)) {
+                const double corners[6] = {B[0], B[1], 0, B[2], B[3], 0};
+                double out[6] = {};
+                if (awSheetToSubView(a0, corners, 2, s, out) != 0) continue;
+                const float Bs[4] = {static_cast<float>(std::min(out[0], out[3])),
+                                     static_cast<float>(std::min(out[1], out[4])),
+                                     static_cast<float>(std::max(out[0], out[3])),
+                                     static_cast<float>(std::max(out[1], out[4]))};
+                const auto& e = table().viewExtents[static_cast<size_t>(s - 1)];
+                const float ext[4] = {static_cast<float>(e[0]), static_cast<float>(e[1]), static_cast<float>(e[2]),
+                                      static_cast<float>(e[3])};
+                if (!overlaps(ext, Bs)) continue;
+                awMakeCurrent(s, 0);
+                awScissorBox(s, 1, Bs);
+                subMark = 1;
+                if (!paintBox(s, Bs, keys, nKeys, true, &subMark)) {
+                    awScissor(0, nullptr);
+                    return kv::fail(1);
+                }
+            }
+        }
+        if (!paintBox(a0, B, keys, nKeys, false, &subMark)) {
+            awScissor(0, nullptr);
+            return kv::fail(1);
+        }
+        awSwapBox(a0, B);
+    }
+    awMakeCurrent(a0, 0);
+    awScissor(0, nullptr);
+    return 0;
+}
+
+int32_t aoClassShown(int32_t a, int32_t key)
+{
+    int32_t opts[9] = {};
+    awGetViewOptions(a, opts);
+    if (opts[kv::view::kOptDisplay] == 2 || key < -100 || key == 0) return 1;
+    if (key == 1 || key == -3) return 0;
+    aoReadDisplayOptions();
+    // Both options on: the timing lines go to the debug file, switched once.
+    static bool toDebugFile = false;
+    if (!toDebugFile && AoDisplayMode != 0 && AoTimingOn != 0) {
+        toDebugFile = true;
+        m_azsoflg(1);
+    }
+    return 1;
+}
+
+}  // extern "C"

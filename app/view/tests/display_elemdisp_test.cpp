@@ -1,0 +1,181 @@
+// The element display of one target: limit boxes, the element's list and
+// the window restore.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "creation_fixture.h"
+#include "hlwa4/area.h"
+#include "hlwaz/status.h"
+#include "kvtest/glrecorder.h"
+#include "view/checks.h"
+#include "view/dispoptions.h"
+#include "view/glbind.h"
+#include "view/keyset.h"
+#include "view/partial.h"
+#include "view/register.h"
+#include "view/services.h"
+#include "view/table.h"
+#include "view/targets.h"
+
+namespace display_elemdisp_test {
+
+struct Log {
+    float elemBox[6] = {0, 0, 0, 1, 1, 0};
+    int32_t displays = 0;
+};
+Log& log()
+{
+    static Log l;
+    return l;
+}
+
+int32_t bits(float f)
+{
+    int32_t i = 0;
+    std::memcpy(&i, &f, sizeof i);
+    return i;
+}
+
+class ElemDisplay : public creation_fixture::Windows {
+protected:
+    void SetUp() override
+    {
+        kvview::keySetResetAll();
+        aoDisplayOptionsReset();
+        log() = Log{};
+        creation_fixture::Windows::SetUp();
+        AoDisplayHooks h{};
+        h.elemBoxWin = [](int32_t, int32_t, int32_t, float* box) -> int32_t {
+            std::memcpy(box, log().elemBox, sizeof log().elemBox);
+            return 0;
+        };
+        h.elemDisplay = [](int32_t, int32_t, int32_t, double*, int32_t, double*, int32_t, double*, int32_t, float* box,
+                           int32_t* flags) -> int32_t {
+            ++log().displays;
+            std::memcpy(box, log().elemBox, sizeof log().elemBox);
+            *flags = 0x3;
+            return 0;
+        };
+        aoSetDisplayHooks(&h);
+        kvtest::GlRecorder::get().knowLists(600, 1000);
+    }
+    void TearDown() override
+    {
+        aoSetDisplayHooks(nullptr);
+        awSetLimitBoxPool(nullptr, nullptr);
+        WinRestoreMode = 0;
+        creation_fixture::Windows::TearDown();
+        kvview::keySetResetAll();
+    }
+    void install() override
+    {
+        ViewServices s = services();
+        s.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 0; };
+        s.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
+            *list = 0;
+            *words = 0;
+            return 0;
+        };
+        awSetViewServices(&s);
+    }
+    // Window 1 with one limit box of kind over (0,0,0)-(10,10,10).
+    void limitBox(int32_t kind)
+    {
+        desc_ = {4, 4, 0, 7, 1, 1, 0, 0};
+        cells_.assign(4 * 7, 0);
+        int32_t cell = 0;
+        ASSERT_EQ(m_a0ga(desc_.data(), cells_.data(), &cell), 0);
+        const int32_t words[7] = {kind, bits(0), bits(0), bits(0), bits(10), bits(10), bits(10)};
+        ASSERT_EQ(m_a0putn(desc_.data(), cells_.data(), cell, 1, 7, words), 0);
+        kv::view::table().limitBoxArea[0] = {cell, 1};
+        awSetLimitBoxPool(desc_.data(), cells_.data());
+    }
+    // Target 1: element 700 of window 1.
+    static void target()
+    {
+        aoOwnSetsForAll(1);
+        const int32_t in[4] = {700, 0, 3, bits(0.65f)};
+        int32_t set = 0;
+        EXPECT_EQ(alect2(1, in, &set, 1), 0);
+        aoOwnSetsForAll(0);
+        ASSERT_EQ(aoDispPrepare(700), 0);
+        awMakeCurrent(1, 0);
+    }
+    static int32_t show(float out[7])
+    {
+        std::vector<double> raw(16), recs(16), proj(16);
+        return aopdsp(1, 0, 700, raw.data(), 16, recs.data(), 16, proj.data(), 16, out);
+    }
+    std::vector<int32_t> desc_, cells_;
+};
+
+TEST_F(ElemDisplay, LimitBoxesOfKindZeroTakeWhatLiesInsideWithinTheTolerance)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    target();
+    struct Case {
+        int32_t kind;
+        float box[6];
+        int32_t result;
+    };
+    const Case cases[] = {
+        {0, {1, 1, 1, 9, 9, 9}, 0},
+        {0, {0, 0, 0, 10.0005f, 10, 10}, 0},    // touches within the tolerance 0.001
+        {0, {5, 5, 5, 12, 9, 9}, -1},           // crosses the border
+        {1, {5, 5, 5, 12, 9, 9}, 0},            // kind 1: overlapping is enough
+        {1, {20, 20, 20, 30, 30, 30}, -1},      // apart
+    };
+    for (const Case& c : cases) {
+        limitBox(c.kind);
+        std::memcpy(log().elemBox, c.box, sizeof c.box);
+        float out[7] = {};
+        EXPECT_EQ(show(out), c.result) << c.kind << " " << c.box[3];
+        if (c.result == -1) {
+            EXPECT_EQ(azerr, -1);
+        }
+    }
+}
+
+TEST_F(ElemDisplay, TheElementIsDrawnIntoItsOwnListOutsideARestore)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    target();
+    float out[7] = {};
+    {
+        kvtest::GlRecording rec;
+        ASSERT_EQ(show(out), 0);
+        EXPECT_EQ(rec->texts({"glNewList", "glEndList"}),
+                  (std::vector<std::string>{"glNewList(700, GL_COMPILE)", "glEndList()"}));
+    }
+    EXPECT_EQ(log().displays, 1);
+    EXPECT_FLOAT_EQ(out[3], 1.0f);
+    int32_t flags = 0;
+    std::memcpy(&flags, &out[6], sizeof flags);
+    EXPECT_EQ(flags & 0x3, 0x3);
+    // During a window restore no list is opened.
+    WinRestoreMode = 1;
+    kvtest::GlRecording rec;
+    ASSERT_EQ(show(out), 0);
+    EXPECT_EQ(rec->count("glNewList"), 0);
+    EXPECT_EQ(log().displays, 2);
+    // Member lists only: the element itself is not displayed.
+    WinRestoreMode = 0;
+    aoSetBuildMode(2);
+    ASSERT_EQ(show(out), 0);
+    aoSetBuildMode(0);
+    EXPECT_EQ(log().displays, 2);
+    // A target outside the list has no box.
+    std::vector<double> b(16);
+    EXPECT_EQ(aopdsp(5, 0, 700, b.data(), 16, b.data(), 16, b.data(), 16, out), 16);
+}
+
+TEST_F(ElemDisplay, RepresentationBoxesNeedThePartsDatabase)
+{
+    const int32_t recs[1] = {5};
+    EXPECT_EQ(aoBRepALBox(0, recs, 1), 3);
+    EXPECT_EQ(azerr, 3);
+}
+
+}  // namespace display_elemdisp_test

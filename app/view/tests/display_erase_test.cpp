@@ -1,0 +1,452 @@
+// Colour classes, the class test, the damage repaint and the erase and
+// overdraw passes over windows made by awCreateWin, with the GL call log.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "creation_fixture.h"
+#include "graphics/render.h"
+#include "hlwaz/status.h"
+#include "kvtest/glrecorder.h"
+#include "view/boxcache.h"
+#include "view/dispoptions.h"
+#include "view/drawmode.h"
+#include "view/edgeface.h"
+#include "view/erase.h"
+#include "view/glbind.h"
+#include "view/keyset.h"
+#include "view/register.h"
+#include "view/services.h"
+#include "view/table.h"
+#include "window/glstate.h"
+
+namespace display_erase_test {
+
+using creation_fixture::seen;
+using kvtest::GlRecording;
+
+int32_t f2i(float f)
+{
+    int32_t i = 0;
+    std::memcpy(&i, &f, sizeof i);
+    return i;
+}
+
+// What the fakes answer and saw.
+struct Log {
+    int32_t output = 0;
+    std::vector<int32_t> overrides;           // attrSetRead numbers asked for
+    std::vector<double> overrideWords;        // the override store's records
+    std::vector<std::vector<int32_t>> collected;  // aoqdpr answer: records of 11 words
+    std::vector<int32_t> collectedWins, collectedFlags;
+    std::vector<std::vector<int32_t>> hlExcluded;  // aohls0 calls' ids
+    int32_t colour127[3] = {255, 0, 0};
+    std::vector<double> scales;
+    std::vector<int32_t> hlGlobal, hlWindow, hlIds, hlPairs, overlays, kindsSeen;
+    int32_t hlKind = 1;
+    std::vector<std::vector<int32_t>> colour127Writes;
+};
+Log& log()
+{
+    static Log l;
+    return l;
+}
+
+class Erase : public creation_fixture::Windows {
+protected:
+    void SetUp() override
+    {
+        kvview::keySetResetAll();
+        aoDisplayOptionsReset();
+        log() = Log{};
+        creation_fixture::Windows::SetUp();
+        kvtest::GlRecorder::get().knowLists(600, 1000);
+    }
+    void TearDown() override
+    {
+        creation_fixture::Windows::TearDown();
+        kvview::keySetResetAll();
+        aoDisplayOptionsReset();
+    }
+    void install() override
+    {
+        ViewServices s = services();
+        s.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 0; };
+        s.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
+            *list = 0;
+            *words = 0;
+            return 0;
+        };
+        s.outputMode = [] { return log().output; };
+        s.attrSetRead = [](int32_t number, double* out, int32_t cap, int32_t* words) -> int32_t {
+            log().overrides.push_back(number);
+            *words = std::min<int32_t>(cap, static_cast<int32_t>(log().overrideWords.size()));
+            std::copy_n(log().overrideWords.begin(), *words, out);
+            return log().overrideWords.empty() ? 2 : 0;
+        };
+        s.elemViewBox = [](int32_t, const int32_t* rec, float* box) -> int32_t {
+            for (int k = 0; k < 6; ++k) std::memcpy(&box[k], &rec[1 + k], sizeof(float));
+            return 0;
+        };
+        s.aoqdpr = [](int32_t, const float*, int32_t, const int32_t*, int32_t, int32_t* recs, int32_t* wins,
+                      int32_t* flags, int32_t capacity, int32_t* n) -> int32_t {
+            *n = 0;
+            for (size_t i = 0; i < log().collected.size() && *n < capacity; ++i, ++*n) {
+                std::copy_n(log().collected[i].begin(), 11, recs + 11 * i);
+                wins[i] = log().collectedWins[i];
+                flags[i] = log().collectedFlags[i];
+            }
+            return 0;
+        };
+        s.colourEntry = [](int32_t index, int32_t* rgb) {
+            for (int k = 0; k < 3; ++k) rgb[k] = index == 127 ? log().colour127[k] : 0;
+        };
+        s.setColourEntry = [](int32_t index, const int32_t* rgb) {
+            if (index != 127) return;
+            std::copy_n(rgb, 3, log().colour127);
+            log().colour127Writes.emplace_back(rgb, rgb + 3);
+        };
+        s.setDisplayScale = [](double v) { log().scales.push_back(v); };
+        s.selHlList = [](int32_t w, int32_t* words, int32_t capacity, int32_t* n) -> int32_t {
+            const std::vector<int32_t>& l = w == 0 ? log().hlGlobal : log().hlWindow;
+            *n = static_cast<int32_t>(l.size());
+            if (*n > capacity) return 1;
+            std::copy(l.begin(), l.end(), words);
+            return 0;
+        };
+        s.aohls0 = [](int32_t, int32_t, const int32_t*, const int32_t* ids, int32_t n) {
+            log().hlIds.insert(log().hlIds.end(), ids, ids + n);
+            log().kindsSeen.push_back(log().hlKind);
+        };
+        s.aohls0Pairs = [](int32_t, int32_t, const int32_t*, const int32_t* pairs, int32_t n) {
+            log().hlPairs.insert(log().hlPairs.end(), pairs, pairs + 2 * n);
+        };
+        s.getHighlightMode = [] { return log().hlKind; };
+        s.setHighlightMode = [](int32_t k) { log().hlKind = k; };
+        s.hlOverlay = [](int32_t, int32_t id, int32_t overlay, int32_t type) {
+            log().overlays.insert(log().overlays.end(), {id, overlay, type});
+        };
+        awSetViewServices(&s);
+    }
+
+    // A display record of key with a box in view coordinates and flags.
+    static std::vector<int32_t> record(int32_t key, float x0, float y0, float x1, float y1, int32_t flags = 0)
+    {
+        std::vector<int32_t> r(11, 0);
+        r[0] = key;
+        const float b[6] = {x0, y0, 0, x1, y1, 0};
+        std::memcpy(&r[1], b, sizeof b);
+        r[7] = flags;
+        return r;
+    }
+    // An own-set entry of key in w (flags 3) holding the records.
+    static KeySetNo enter(int32_t w, int32_t key, const std::vector<std::vector<int32_t>>& recs, int32_t flags = 3)
+    {
+        aoOwnSetsForAll(1);
+        const int32_t in[4] = {key, 0, flags, f2i(0.65f)};
+        int32_t set = 0;
+        EXPECT_EQ(alect2(w, in, &set, 1), 0);
+        aoOwnSetsForAll(0);
+        for (auto r : recs) EXPECT_EQ(aoIdxPutOver(set, r.data(), 1), 0);
+        return set;
+    }
+    // An empty list numbered key in w's context.
+    static void compile(int32_t w, int32_t key)
+    {
+        awMakeCurrent(w, 0);
+        ajNewList(key);
+        ajEndList();
+    }
+    static int count(const std::vector<std::string>& texts, const std::string& t)
+    {
+        return static_cast<int>(std::count(texts.begin(), texts.end(), t));
+    }
+    // The element lists called (the class and state lists left out).
+    static std::vector<std::string> calledLists()
+    {
+        std::vector<std::string> out;
+        for (const auto& c : kvtest::GlRecorder::get().calls())
+            if (c.name == "glCallList" && !c.args.empty() && c.args[0] >= 600) out.push_back(c.text);
+        return out;
+    }
+};
+
+TEST_F(Erase, ClassZeroPutsTheWindowsOwnStateBack)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    awMakeCurrent(1, 0);
+    GlRecording rec;
+    aoEdgeFaceState(1, 5, 5);
+    EXPECT_EQ(rec->count("glPolygonOffset"), 1) << rec->log();
+    EXPECT_EQ(count(rec->texts(), "glPolygonOffset(1, 1)"), 1);
+    EXPECT_EQ(count(rec->texts(), "glEnable(GL_POLYGON_OFFSET_FILL)"), 1);
+    rec->start();
+    aoEdgeFaceState(1, 0, 0);
+    EXPECT_EQ(count(rec->texts(), "glDisable(GL_POLYGON_OFFSET_FILL)"), 1) << rec->log();
+    EXPECT_EQ(rec->count("glPolygonOffset"), 0);
+    // The window's polygon mode (display mode 2 of a model view) is the last word.
+    EXPECT_EQ(ajwGlWords().polygonMode, kv::view::table().viewOptions[0][5]);
+    rec->start();
+    aoEdgeFaceState(1, 7, 7);
+    EXPECT_EQ(count(rec->texts(), "glPolygonOffset(1, 1)"), 1);
+    // Class 2 and 8 have no offset.
+    rec->start();
+    aoEdgeFaceState(1, 2, 2);
+    aoEdgeFaceState(1, 8, 8);
+    EXPECT_EQ(rec->count("glPolygonOffset"), 0);
+}
+
+TEST_F(Erase, ClassListsCarryTransparencyAndMonochromeBlack)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    awMakeCurrent(1, 0);
+    // An RGB colour first: a transparency applies to the colour in force.
+    aoEdgeFaceState(1, 2, 2);
+    {
+        GlRecording rec;
+        aoEdgeFaceState(1, 9, 40);
+        EXPECT_GE(count(rec->texts(), "glNewList(1, GL_COMPILE)"), 1) << rec->log();
+        // The transparency 0.4 leaves an alpha of 0.6 in the list.
+        const std::string log = rec->log();
+        EXPECT_NE(log.find("0.6)"), std::string::npos) << log;
+    }
+    // Class 2 compiles entry 127 of "NORIXCOL" (red).
+    {
+        GlRecording rec;
+        aoEdgeFaceState(1, 2, 2);
+        EXPECT_NE(rec->log().find("glColor4fv(1, 0, 0"), std::string::npos) << rec->log();
+    }
+    // Monochrome output: every class but 5 compiles black.
+    log().output = 2;
+    for (const int32_t k : {1, 2, 3, 4, 9}) {
+        GlRecording rec;
+        aoEdgeFaceState(1, k, 40);
+        EXPECT_NE(rec->log().find("glColor4fv(0, 0, 0"), std::string::npos) << k << rec->log();
+    }
+    GlRecording rec;
+    aoEdgeFaceState(1, 5, 5);
+    EXPECT_EQ(rec->log().find("glColor4fv(0, 0, 0"), std::string::npos) << rec->log();
+}
+
+TEST_F(Erase, ClassTestFollowsTheDimension)
+{
+    ASSERT_EQ(make(1, 1), 0);    // plan: 3D
+    ASSERT_EQ(make(2, 11), 0);   // drawing: 2D
+    EXPECT_EQ(aoClassShown(1, -3), 0);
+    EXPECT_EQ(aoClassShown(2, -3), 1);
+    EXPECT_EQ(aoClassShown(1, 1), 0);
+    EXPECT_EQ(aoClassShown(1, 0), 1);
+    EXPECT_EQ(aoClassShown(1, -101), 1);
+    EXPECT_EQ(aoClassShown(1, 500), 1);
+}
+
+TEST_F(Erase, DamageRepaintNeedsWholeBoxesAndDrawsFrontRecordsLast)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    for (const int32_t k : {700, 701, 702, 703}) compile(1, k);
+    // In index order: a front record, a translucent one, two plain ones.
+    log().collected = {record(700, 0, 0, 1, 1, 0x8), record(701, 0, 0, 1, 1, 0x2), record(702, 0, 0, 1, 1),
+                       record(703, 0, 0, 1, 1)};
+    log().collectedWins = {1, 1, 1, 1};
+    log().collectedFlags = {3, 3, 3, 3};
+    const float boxes[4] = {-10, -10, 10, 10};
+    {
+        GlRecording rec;
+        EXPECT_EQ(aopstb(1, boxes, 3, nullptr, 0), 0);
+        EXPECT_TRUE(calledLists().empty());
+        EXPECT_EQ(rec->count("glClear"), 0);
+    }
+    GlRecording rec;
+    ASSERT_EQ(aopstb(1, boxes, 4, nullptr, 0), 0);
+    // Display mode 2 draws plain records in class 2 without a state change.
+    EXPECT_EQ(calledLists(), (std::vector<std::string>{"glCallList(702)", "glCallList(703)", "glCallList(701)",
+                                                       "glCallList(700)"}))
+        << rec->log();
+    EXPECT_EQ(count(rec->texts(), "glDisable(GL_SCISSOR_TEST)"), 1) << rec->log();
+    // A key given is left out.
+    rec->start();
+    const int32_t skip[1] = {702};
+    ASSERT_EQ(aopstb(1, boxes, 4, skip, 1), 0);
+    EXPECT_EQ(calledLists(), (std::vector<std::string>{"glCallList(703)", "glCallList(701)", "glCallList(700)"}));
+}
+
+TEST_F(Erase, DisplayModeFourWithAnOverrideDrawsTwoOverrideClasses)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    kv::view::table().viewOptions[0][5] = 4;
+    compile(1, 700);
+    log().collected = {record(700, 0, 0, 1, 1)};
+    log().collectedWins = {1};
+    log().collectedFlags = {(2 << 16) | 3};
+    // Override 2: a blue colour record.
+    int32_t colour[6] = {74, 2, 0, 0, 0, 0};
+    const float blue[3] = {0, 0, 1};
+    std::memcpy(&colour[3], blue, sizeof blue);
+    log().overrideWords.resize(3);
+    std::memcpy(log().overrideWords.data(), colour, sizeof colour);
+    const float boxes[4] = {-10, -10, 10, 10};
+    GlRecording rec;
+    ASSERT_EQ(aopstb(1, boxes, 4, nullptr, 0), 0);
+    // Classes 207 and 208: the override is read for both passes, the offset
+    // of class 7 is set once, and the list is drawn in each pass.
+    EXPECT_EQ(std::count(log().overrides.begin(), log().overrides.end(), 2), 2);
+    EXPECT_EQ(count(rec->texts(), "glPolygonOffset(1, 1)"), 1);
+    EXPECT_EQ(count(calledLists(), "glCallList(700)"), 2) << rec->log();
+    EXPECT_NE(rec->log().find("glColor4fv(0, 0, 1"), std::string::npos) << rec->log();
+}
+
+TEST_F(Erase, EraseRepaintsWithoutTheElementsAndRefreshesWithThem)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    compile(1, 700);
+    compile(1, 701);
+    enter(1, 500, {record(700, 0, 0, 1, 1), record(701, 2, 2, 3, 3)});
+    log().collected = {record(700, 0, 0, 1, 1), record(701, 2, 2, 3, 3)};
+    log().collectedWins = {1, 1};
+    log().collectedFlags = {3, 3};
+    const int32_t parents[1] = {500}, keys[1] = {700};
+    GlRecording rec;
+    aopstd(-2, 1, parents, keys, 1);
+    EXPECT_EQ(calledLists(), (std::vector<std::string>{"glCallList(701)"})) << rec->log();
+    rec->start();
+    aopstd(-1, 1, parents, keys, 1);
+    EXPECT_EQ(calledLists(), (std::vector<std::string>{"glCallList(700)", "glCallList(701)"}));
+}
+
+TEST_F(Erase, MinimisedWindowCollectsDamageAndHiddenRecordsStayUntouched)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    compile(1, 700);
+    compile(1, 701);
+    enter(1, 500, {record(700, 0, 0, 1, 1), record(701, 2, 2, 3, 3, 0x80)});
+    const int32_t parents[2] = {500, 500}, keys[2] = {700, 701};
+    // Overdraw in class 1: the record marked 0x80 is not drawn.
+    {
+        GlRecording rec;
+        aopst0(1, 1, parents, keys, 2);
+        EXPECT_EQ(calledLists(), (std::vector<std::string>{"glCallList(700)"})) << rec->log();
+    }
+    // An entry not drawn (no flag 0x2) is neither erased nor overdrawn.
+    enter(1, 501, {record(702, 0, 0, 1, 1)}, 1);
+    {
+        const int32_t p[1] = {501}, k[1] = {702};
+        GlRecording rec;
+        aopst0(1, 1, p, k, 1);
+        aopstd(-2, 1, p, k, 1);
+        EXPECT_TRUE(calledLists().empty());
+    }
+    // Minimised: both passes collect damage boxes instead of drawing.
+    kv::view::table().minimised[0] = 1;
+    const float* boxes = nullptr;
+    ASSERT_EQ(awDamageState(1, &boxes), 0);
+    GlRecording rec;
+    aopst0(1, 1, parents, keys, 2);
+    EXPECT_TRUE(calledLists().empty());
+    // One box of 4 floats for the unmarked record.
+    EXPECT_EQ(awDamageState(1, &boxes), 4);
+    aopstd(-2, 1, parents, keys, 2);
+    EXPECT_EQ(awDamageState(1, &boxes), 8);
+    aopstd(-1, 1, parents, keys, 2);
+    EXPECT_EQ(awDamageState(1, &boxes), 8);
+}
+
+TEST_F(Erase, PerElementColoursLeaveEntry127AsItWas)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    compile(1, 700);
+    compile(1, 701);
+    enter(1, 500, {record(700, 0, 0, 1, 1), record(701, 2, 2, 3, 3)});
+    const int32_t parents[2] = {500, 500};
+    // Green for 700, blue for 701 (RGB in bits 8-15, 16-23, 24-31).
+    const int32_t pairs[4] = {700, 255 << 16, 701, static_cast<int32_t>(255u << 24)};
+    GlRecording rec;
+    aopst0(3, 1, parents, pairs, 2);
+    EXPECT_EQ(calledLists().size(), 2u) << rec->log();
+    ASSERT_EQ(log().colour127Writes.size(), 3u);
+    EXPECT_EQ(log().colour127Writes[0], (std::vector<int32_t>{0, 255, 0}));
+    EXPECT_EQ(log().colour127Writes[1], (std::vector<int32_t>{0, 0, 255}));
+    EXPECT_EQ(log().colour127Writes[2], (std::vector<int32_t>{255, 0, 0}));
+    // Each colour is compiled into the class list before its element.
+    const std::string text = rec->log();
+    EXPECT_LT(text.find("glColor4fv(0, 1, 0"), text.find("glColor4fv(0, 0, 1")) << text;
+}
+
+TEST_F(Erase, MarkerScaleFollowsTheDepthOfTheKeysPointInPerspective)
+{
+    ASSERT_EQ(make(1, 5), 0);   // perspective
+    ASSERT_EQ(make(2, 1), 0);   // plan
+    auto& t = kv::view::table();
+    ASSERT_EQ(t.viewOptions[0][0], 2);
+    // A point 2,000 in front of the eye.
+    const auto& f = t.viewFrame[0];
+    const double p[3] = {f[0] - 2000 * f[9], f[1] - 2000 * f[10], f[2] - 2000 * f[11]};
+    for (const int32_t w : {1, 2}) {
+        std::vector<int32_t> r = record(700, 0, 0, 0, 0);
+        std::memcpy(&r[1], p, sizeof p);
+        enter(w, -6, {r});
+    }
+    double got[3] = {};
+    ASSERT_EQ(aoKeyRefPoint(1, 700, got), 0);
+    EXPECT_DOUBLE_EQ(got[2], p[2]);
+    EXPECT_EQ(aoKeyRefPoint(1, 701, got), 2);
+    EXPECT_EQ(azerr, 2);
+    ASSERT_EQ(make(3, 1), 0);
+    EXPECT_EQ(aoKeyRefPoint(3, 700, got), 1);
+
+    awMakeCurrent(1, 0);
+    log().scales.clear();
+    aoPerspMarkerScale(1, 700);
+    ASSERT_EQ(log().scales.size(), 1u);
+    EXPECT_NEAR(log().scales[0], t.viewScale[0] * t.perspDistance[0] / 2000, 1e-12);
+    aoPerspMarkerScale(2, 700);   // not a perspective view
+    aoPerspMarkerScale(1, 701);   // no point
+    EXPECT_EQ(log().scales.size(), 1u);
+}
+
+TEST_F(Erase, HighlightsAreDrawnAgainByMode)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    enter(1, 500, {record(12, 0, 0, 1, 1)});
+    log().hlGlobal = {10, 1, 11, 2, 12, 5, 40, 6};
+    log().hlWindow = {13, 1};
+    log().hlKind = 0;
+    aohlsw(1, 2);
+    EXPECT_EQ(log().hlIds, (std::vector<int32_t>{10, 13}));
+    EXPECT_EQ(log().hlPairs, (std::vector<int32_t>{11, 2}));
+    EXPECT_TRUE(log().overlays.empty());
+    // Kind 0 is drawn as kind 1 and put back.
+    EXPECT_EQ(log().kindsSeen, (std::vector<int32_t>{1}));
+    EXPECT_EQ(log().hlKind, 0);
+    // Mode 1: overlays only, replaced; an element no window shows is skipped.
+    log().hlIds.clear();
+    log().hlPairs.clear();
+    aohlsw(1, 1);
+    EXPECT_TRUE(log().hlIds.empty());
+    EXPECT_EQ(log().overlays, (std::vector<int32_t>{12, 5, -1}));
+    // Mode 0: the global list alone, overlays added.
+    log().overlays.clear();
+    aohlsw(1, 0);
+    EXPECT_EQ(log().hlIds, (std::vector<int32_t>{10}));
+    EXPECT_EQ(log().overlays, (std::vector<int32_t>{12, 5, 1}));
+    // After a damage repaint: element highlights of both lists but the excluded.
+    log().hlIds.clear();
+    log().hlPairs.clear();
+    log().overlays.clear();
+    const int32_t skip[1] = {13};
+    aohlsw2(1, skip, 1);
+    EXPECT_EQ(log().hlIds, (std::vector<int32_t>{10}));
+    EXPECT_EQ(log().hlPairs, (std::vector<int32_t>{11, 2}));
+    EXPECT_TRUE(log().overlays.empty());
+    // Nothing for a minimised window.
+    log().hlIds.clear();
+    kv::view::table().minimised[0] = 1;
+    aohlsw(1, 2);
+    EXPECT_TRUE(log().hlIds.empty());
+}
+
+}  // namespace display_erase_test
