@@ -6,7 +6,9 @@
 
 #include "db/coordsys.h"
 #include "forms/services.h"
+#include "graphics/generators.h"
 #include "graphics/services.h"
+#include "input/divide.h"
 #include "input/driver.h"
 #include "input/feedback.h"
 #include "input/height.h"
@@ -182,6 +184,11 @@ void bindPointInput()
         gEventPos(sub, pane, x, y);
     };
     awSetViewServices(&view);
+
+    // Point elements and line members divide through the point input.
+    AgGenerators generators = agGenerators();
+    generators.aqgdvn = aqgdvn;
+    agSetGenerators(&generators);
 
     GraphicsServices graphics = graphicsServices();
     graphics.aqSnapStream = aqSnapBuffer;
