@@ -8,11 +8,13 @@
 #include "forms/services.h"
 #include "graphics/generators.h"
 #include "graphics/services.h"
+#include "input/coordkeyin.h"
 #include "input/divide.h"
 #include "input/driver.h"
 #include "input/feedback.h"
 #include "input/height.h"
 #include "input/pick.h"
+#include "input/services.h"
 #include "input/snaprecord.h"
 #include "input/snapsearch.h"
 #include "input/trace.h"
@@ -184,6 +186,15 @@ void bindPointInput()
         gEventPos(sub, pane, x, y);
     };
     awSetViewServices(&view);
+
+    InputServices input = aqInputServices();
+    input.aqspnt = aqspnt;
+    input.aqKeyInTrack = aqKeyInTrack;
+    input.keyInPoint = aqKeyInPoint;
+    input.setKeyInPoint = aqSetKeyInPoint;
+    input.axisLocks = aqKeyInLocks;
+    input.keyInRelative = aqKeyInRelative;
+    aqSetInputServices(&input);
 
     // Point elements and line members divide through the point input.
     AgGenerators generators = agGenerators();

@@ -41,6 +41,7 @@ void resetPick();
 void resetSnap();
 void resetTrace();
 void resetServicesState();
+void resetCoordKeyIn();
 // The driver's ring, kept by the driver; read by the height constraint.
 void lastClicked(double* point);
 

@@ -16,6 +16,7 @@ void resetLibrary()
     resetSnap();
     resetTrace();
     resetServicesState();
+    resetCoordKeyIn();
     aqSetInputServices(nullptr);
 }
 }  // namespace kv::input

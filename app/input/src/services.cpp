@@ -27,6 +27,8 @@ InputServices makeDefaults()
     d.bwGetInputOption = [](int32_t) { return 0; };
     d.ForceProjectOption = [] { return 0; };
     d.bwGetGuideTrack = [] { return 0; };
+    d.keyInTableMode = [] { return 0; };
+    d.setKeyInTableMode = [](int32_t) {};
     d.b0GetEditPointModes = [](int32_t* first, int32_t* second) {
         *first = gEditModes[0];
         *second = gEditModes[1];
@@ -105,6 +107,8 @@ InputServices makeDefaults()
     X(bwGetInputOption, "view commands")                  \
     X(ForceProjectOption, "view commands")                \
     X(bwGetGuideTrack, "view commands")                   \
+    X(keyInTableMode, "view commands")                    \
+    X(setKeyInTableMode, "view commands")                 \
     X(b0GetEditPointModes, "edit commands")               \
     X(b0SetEditPointModes, "edit commands")               \
     X(b0DropMoving, "edit commands")                      \

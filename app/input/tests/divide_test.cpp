@@ -85,8 +85,9 @@ TEST_F(Divide, SimpleKinds)
             EXPECT_NEAR(d.points[3 * (c.count - 1) + k], c.last[k], 1e-9);
         }
         // Neighbours lie a pitch apart along straight pieces.
-        if (c.e[0] == snapWord(5, 6))
+        if (c.e[0] == snapWord(5, 6)) {
             for (int32_t p = 1; p < d.count; ++p) EXPECT_NEAR(d.points[3 * p] - d.points[3 * p - 3], 2.5, 1e-12);
+        }
     }
 }
 
