@@ -42,6 +42,7 @@ void resetSnap();
 void resetTrace();
 void resetServicesState();
 void resetCoordKeyIn();
+void resetKeypad();
 // The driver's ring, kept by the driver; read by the height constraint.
 void lastClicked(double* point);
 

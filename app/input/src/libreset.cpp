@@ -17,6 +17,7 @@ void resetLibrary()
     resetTrace();
     resetServicesState();
     resetCoordKeyIn();
+    resetKeypad();
     aqSetInputServices(nullptr);
 }
 }  // namespace kv::input

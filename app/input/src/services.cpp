@@ -27,6 +27,7 @@ InputServices makeDefaults()
     d.bwGetInputOption = [](int32_t) { return 0; };
     d.ForceProjectOption = [] { return 0; };
     d.bwGetGuideTrack = [] { return 0; };
+    d.bwSetGuideTrack = [](int32_t) {};
     d.keyInTableMode = [] { return 0; };
     d.setKeyInTableMode = [](int32_t) {};
     d.b0GetEditPointModes = [](int32_t* first, int32_t* second) {
@@ -40,6 +41,7 @@ InputServices makeDefaults()
     d.b0DropMoving = [](int32_t) { return 0; };
     d.apWorkPlaneFromFace = [](const double*, int32_t, const double*, double*) { return 1; };
     d.aqKeypadOn = [] { return 0; };
+    d.aqKeypadShown = [] { return 0; };
     d.aqKeypadOpen = [](int32_t, const double*) { return 1; };
     d.aqKeypadEvent = [](int32_t*, int32_t*, double*) { return 3; };
     d.aqKeypadClose = [] {};
@@ -107,6 +109,7 @@ InputServices makeDefaults()
     X(bwGetInputOption, "view commands")                  \
     X(ForceProjectOption, "view commands")                \
     X(bwGetGuideTrack, "view commands")                   \
+    X(bwSetGuideTrack, "view commands")                   \
     X(keyInTableMode, "view commands")                    \
     X(setKeyInTableMode, "view commands")                 \
     X(b0GetEditPointModes, "edit commands")               \
@@ -114,6 +117,7 @@ InputServices makeDefaults()
     X(b0DropMoving, "edit commands")                      \
     X(apWorkPlaneFromFace, "parts library")               \
     X(aqKeypadOn, "point input II")                       \
+    X(aqKeypadShown, "point input II")                    \
     X(aqKeypadOpen, "point input II")                     \
     X(aqKeypadEvent, "point input II")                    \
     X(aqKeypadClose, "point input II")                    \

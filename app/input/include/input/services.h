@@ -30,6 +30,7 @@ struct InputServices {
     int32_t (*bwGetInputOption)(int32_t option);
     int32_t (*ForceProjectOption)(void);
     int32_t (*bwGetGuideTrack)(void);
+    void (*bwSetGuideTrack)(int32_t on);
     // The key-in table mode of the input settings (0 no read-out, < 0 the
     // status bar, > 0 the key-in table), read and set. Missing: 0, nothing.
     int32_t (*keyInTableMode)(void);
@@ -52,8 +53,10 @@ struct InputServices {
     // ---- offset keypad, coordinate key-in and auxiliary lines -------------------------
     // The keypad switch, open (0 opened), event (0 consumed, 1 offset typed,
     // 2 clicked elsewhere, 4 tracked, else close), close, and its pending
-    // result (1 with source and point). Missing: 0, 1, 3, nothing, 0.
+    // result (1 with source and point); whether it is open. Missing: 0, 1,
+    // 3, nothing, 0, 0.
     int32_t (*aqKeypadOn)(void);
+    int32_t (*aqKeypadShown)(void);
     int32_t (*aqKeypadOpen)(int32_t source, const double* point);
     int32_t (*aqKeypadEvent)(int32_t* source, int32_t* code, double* point);
     void (*aqKeypadClose)(void);
