@@ -10,6 +10,7 @@
 #include "graphics/services.h"
 #include "input/coordkeyin.h"
 #include "input/divide.h"
+#include "input/keypad.h"
 #include "input/driver.h"
 #include "input/feedback.h"
 #include "input/height.h"
@@ -194,6 +195,13 @@ void bindPointInput()
     input.setKeyInPoint = aqSetKeyInPoint;
     input.axisLocks = aqKeyInLocks;
     input.keyInRelative = aqKeyInRelative;
+    // The keypad's switch is the view commands' guide-track setting.
+    input.aqKeypadOn = [] { return aqInputServices().bwGetGuideTrack(); };
+    input.aqKeypadShown = aqKeypadShown;
+    input.aqKeypadOpen = aqKeypadOpen;
+    input.aqKeypadEvent = aqKeypadEvent;
+    input.aqKeypadClose = aqKeypadClose;
+    input.aqKeypadTakeResult = aqKeypadTakeResult;
     aqSetInputServices(&input);
 
     // Point elements and line members divide through the point input.

@@ -337,6 +337,8 @@ int32_t aqpnt0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, d
         bool commands = ev == 999;
         if (!commands && ev >= 1280) return finish();
         // 6. The offset keypad.
+        // The switch turned off closes an open keypad.
+        if (s.aqKeypadShown() && !s.aqKeypadOn()) s.aqKeypadClose();
         if (!commands && s.aqKeypadOn() && !s.aqKeypadShown()) {
             if (ev == 1 && workSource < 0 && awGetLongLeftPress() != 0 && s.aqKeypadOpen(workSource, pt) == 0) {
                 saveSnap(gKeypadSnap[0]);

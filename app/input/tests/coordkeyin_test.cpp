@@ -1,80 +1,27 @@
 // Coordinate key-in on a toolkit status bar (sub-window 152, the shipped
 // layout): clicks on its cells, values typed into them with injected keys,
 // and the status texts and lamps read back through the status writer.
-#include <gtest/gtest.h>
-
 #include <cstring>
-#include <functional>
-#include <map>
-#include <string>
 #include <vector>
 
-#include "db/coordsys.h"
-#include "forms/defining.h"
-#include "forms/events.h"
-#include "forms/install.h"
-#include "forms/keyin.h"
-#include "forms/opening.h"
-#include "forms/pool.h"
-#include "forms/services.h"
-#include "window/services.h"
 #include "input/coordkeyin.h"
 #include "input/height.h"
-#include "input/services.h"
-#include "kvtest/scratchdb.h"
-#include "kvtest/viewwindow.h"
-#include "kvui/headless.h"
-#include "shell/driver.h"
-#include "shell/timemarks.h"
-#include "view/table.h"
-#include "window/frames.h"
-#include "window/gditext.h"
+#include "toolkit_fixture.h"
 
 namespace {
 
 using namespace kvui;
+using inputtest::gReports;
+auto& gTexts = inputtest::gStatusTexts;
+auto& gLamps = inputtest::gStatusLamps;
 
-std::map<int32_t, std::string> gTexts;   // status field -> last text
-std::map<int32_t, std::string> gLamps;   // status field -> last picture
-std::vector<std::string> gReports;       // "routine number value"
-
-class CoordKeyIn : public kvtest::ViewWindows {
+class CoordKeyIn : public inputtest::Toolkit {
 protected:
-    kvtest::ScratchDatabases dbs;
-    std::vector<std::function<void()>> steps;
-
     void SetUp() override
     {
-        ViewWindows::SetUp();
-        mySetWindowServices(nullptr);
-        bxSetFormsServices(nullptr);
-        bxSetWindowDatabase(dbs.open("window").id);
-        ASSERT_EQ(myRegisterClasses(1, 0, "", SW_SHOWNORMAL, nullptr), 1);
-        ASSERT_EQ(myRegisterDockBarClass(), 1);
-        bxInstallToolkitServices();
-        StatusLineServices status{};
-        status.coordMode = [] { return b1CoordMode(); };
-        status.drawCell = [](StatusCell, int32_t field, const char* text, int32_t length, int32_t) {
-            gTexts[field] = std::string(text, static_cast<size_t>(length));
-        };
-        status.drawLamp = [](int32_t field, const char* picture) { gLamps[field] = picture; };
-        mySetStatusLineServices(&status);
-        gTexts.clear();
-        gLamps.clear();
-        gReports.clear();
-        b1SetMessageSink([](const char* routine, int32_t number, int32_t value) {
-            gReports.push_back(std::string(routine) + " " + std::to_string(number) + " " + std::to_string(value));
-        });
-        b1SetCoordMode(0);
-        bxNumPadSwitch = 0;
-        headless::setIdleHandler([this] {
-            if (steps.empty()) return false;
-            const auto step = steps.front();
-            steps.erase(steps.begin());
-            step();
-            return true;
-        });
-        // The shipped status line: ten one-cell fields.
+        Toolkit::SetUp();
+        // The shipped status line's layout, as a plain tool window (the
+        // shipped one is placed by the shell in the main window).
         const int32_t x[10] = {1, 560, 610, 665, 710, 740, 805, 835, 900, 930};
         const int32_t w[10] = {557, 48, 53, 43, 28, 63, 28, 63, 28, 63};
         ASSERT_EQ(bxDefineWindow(kStatusBarWindow, 0, 600, 1024, 20), 0);
@@ -86,36 +33,16 @@ protected:
         }
         ASSERT_EQ(bxhdsp(kStatusBarWindow), 0);
         drain();
-        // Window 1, the current one, at drawing scale 2; model and work frame
-        // are the same system.
-        ASSERT_EQ(fake(1, 2, 1), 1);
-        awCurWin = 1;
+        // Drawing scale 2; model and work frame are the same system.
         kv::view::table().drawScale[0] = 2.0;
         aqCoordKeyIn() = CoordKeyInState{};
     }
     void TearDown() override
     {
-        headless::setIdleHandler({});
-        bxNumPadSwitch = 1;
-        b1SetMessageSink(nullptr);
-        mySetStatusLineServices(nullptr);
-        aqSetInputServices(nullptr);
-        b1SetCoordMode(0);
-        awCurWin = 0;
         aqCoordKeyIn() = CoordKeyInState{};
-        bxSetWindowDatabase(0);
-        ViewWindows::TearDown();
+        Toolkit::TearDown();
     }
 
-    static void drain()
-    {
-        Msg m;
-        for (int i = 0; i < 1000 && peekMessage(&m, nullptr, 0, 0, PM_NOREMOVE); ++i) {
-            Hwnd h = nullptr;
-            int32_t code = 0;
-            myEventWait(&h, &code);
-        }
-    }
     struct Result {
         int32_t r = -9, source = 0, event = 0;
         double point[3] = {};
@@ -123,25 +50,15 @@ protected:
     // A left press on cell f of the status bar, handed to aqspnt.
     Result press(int32_t f)
     {
-        Hwnd pane = nullptr;
-        bxPaneHandle(kStatusBarWindow, 1, &pane);
         headless::advance(1000);  // no double click with the press before
-        headless::clickAt(pane, MouseButton::Left, left_[f] + 3, 9);
+        headless::clickAt(pane(kStatusBarWindow, 1), MouseButton::Left, left_[f] + 3, 9);
         Result res;
-        for (int i = 0; i < 200; ++i) {
-            bxWaitEvent(&res.source, &res.event);
-            if (res.event != -1) break;
-        }
+        next(&res.source, &res.event);
         EXPECT_EQ(res.source, kStatusBarWindow);
         EXPECT_EQ(res.event, 1);
         res.r = aqspnt(&res.source, &res.event, res.point);
         drain();
         return res;
-    }
-    void type(std::u16string text) { steps.push_back([text] { headless::typeText(text); }); }
-    void key(int vk, int count = 1)
-    {
-        for (int i = 0; i < count; ++i) steps.push_back([vk] { headless::keyPress(vk); });
     }
     // Types over the offered start text (selected), then Enter.
     Result typeValue(int32_t cell, std::u16string text)
