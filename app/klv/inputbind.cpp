@@ -10,6 +10,7 @@
 #include "graphics/services.h"
 #include "input/coordkeyin.h"
 #include "input/divide.h"
+#include "input/guides.h"
 #include "input/keypad.h"
 #include "input/driver.h"
 #include "input/feedback.h"
@@ -202,6 +203,14 @@ void bindPointInput()
     input.aqKeypadEvent = aqKeypadEvent;
     input.aqKeypadClose = aqKeypadClose;
     input.aqKeypadTakeResult = aqKeypadTakeResult;
+    input.guideEntry = aqGuideEntry;
+    input.guideFigure = aqGuideFigure;
+    input.aqAuxLineKind = [](int32_t kind, int32_t on) {
+        int32_t before = 0;
+        aqAuxLineKind(kind, on, &before);
+    };
+    input.aqGuidesAtClick = aqGuidesAtClick;
+    input.aqGuideLengthAt = [](int32_t window, const double* point, int32_t) { aqGuideLengthAt(window, point); };
     aqSetInputServices(&input);
 
     // Point elements and line members divide through the point input.

@@ -482,7 +482,7 @@ int32_t aqpnt0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, d
             gD.ringSource = workSource;
             // A point typed in full is followed by its release on the next call.
             if (typedPoint) gD.replay = 1;
-            else s.aqGuidesAtClick(-workSource, pt, gD.picked, gD.pickedCount);
+            else s.aqGuidesAtClick(-workSource, pt, gD.picked, &gD.pickedCount);
         }
         if (ProjGuideOption != 0) {
             aqProjGuideErase();

@@ -43,6 +43,7 @@ void resetTrace();
 void resetServicesState();
 void resetCoordKeyIn();
 void resetKeypad();
+void resetGuides();
 // The driver's ring, kept by the driver; read by the height constraint.
 void lastClicked(double* point);
 

@@ -18,6 +18,7 @@ void resetLibrary()
     resetServicesState();
     resetCoordKeyIn();
     resetKeypad();
+    resetGuides();
     aqSetInputServices(nullptr);
 }
 }  // namespace kv::input

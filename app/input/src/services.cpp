@@ -64,7 +64,7 @@ InputServices makeDefaults()
     d.keyInRelative = [](double*) { return 0; };
     d.aphhip = [](int32_t*, int32_t*, double*) { return 2; };
     d.aqAuxAcquire = [](int32_t, const double*, int32_t, const int32_t*, int32_t) {};
-    d.aqGuidesAtClick = [](int32_t, const double*, const int32_t*, int32_t) {};
+    d.aqGuidesAtClick = [](int32_t, const double*, int32_t*, int32_t*) {};
     d.aqGuideLengthAt = [](int32_t, const double*, int32_t) {};
     d.aqAuxLineKind = [](int32_t, int32_t) {};
     d.guideEntry = [](int32_t, int32_t*, int32_t*) { return 1; };

@@ -85,7 +85,7 @@ struct InputServices {
     // aqAuxAcquire; the guides built from a click; the length guide again at
     // a point; command 2 of "AQPN0" (kind, on). Missing: nothing.
     void (*aqAuxAcquire)(int32_t source, const double* point, int32_t code, const int32_t* keys, int32_t count);
-    void (*aqGuidesAtClick)(int32_t window, const double* point, const int32_t* keys, int32_t count);
+    void (*aqGuidesAtClick)(int32_t window, const double* point, int32_t* keys, int32_t* count);
     void (*aqGuideLengthAt)(int32_t window, const double* point, int32_t lastSnap);
     void (*aqAuxLineKind)(int32_t kind, int32_t on);
     // The guide registry: entry (1-based) gives its figure id and kind (0;
