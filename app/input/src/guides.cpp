@@ -116,10 +116,10 @@ int32_t hv2At(const double* frame, int32_t slot, const double* p)
     double first[6];
     if (dx * dx + dy * dy < e * e) {
         // On the line: the reference turned a right angle about P.
-        const double src[4] = {a[0], a[1], b[0], b[1]};
-        double turned[4];
+        const double src[6] = {a[0], a[1], a[2], b[0], b[1], b[2]};
+        double turned[6];
         m_a6brpz(src, 2, p, M_PI / 2, turned);
-        const double ux = turned[2] - turned[0], uy = turned[3] - turned[1];
+        const double ux = turned[3] - turned[0], uy = turned[4] - turned[1];
         first[0] = p[0], first[1] = p[1], first[3] = p[0] + ux, first[4] = p[1] + uy;
     } else {
         first[0] = p[0], first[1] = p[1], first[3] = seg[2], first[4] = seg[3];
@@ -467,10 +467,10 @@ KV_EXPORT int32_t aqGuideAngle(int32_t window, int32_t slot)
     lastPoint(last);
     m_a6tr3(frame, last, p);
     const double e = eps();
-    const double moved[2] = {p[0] + b[0] - a[0], p[1] + b[1] - a[1]};
+    const double moved[3] = {p[0] + b[0] - a[0], p[1] + b[1] - a[1], p[2]};
     const double reference[4] = {a[0], a[1], b[0], b[1]};
     for (const double angle : {gAux.angle, -gAux.angle}) {
-        double t[2];
+        double t[3];
         m_a6brpz(moved, 1, p, m_a6fdr(angle), t);
         const double ray[4] = {p[0], p[1], t[0], t[1]};
         double c[2] = {t[0], t[1]};
