@@ -210,6 +210,9 @@ void bindPointInput()
         aqAuxLineKind(kind, on, &before);
     };
     input.aqGuidesAtClick = aqGuidesAtClick;
+    input.aqAuxAcquire = [](int32_t source, const double* point, int32_t code, const int32_t* keys, int32_t count) {
+        aqAuxAcquire(source, point, code, keys, count);
+    };
     input.aqGuideLengthAt = [](int32_t window, const double* point, int32_t) { aqGuideLengthAt(window, point); };
     aqSetInputServices(&input);
 

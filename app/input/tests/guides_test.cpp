@@ -11,6 +11,7 @@
 #include "input/guides.h"
 #include "input_fixture.h"
 #include "view/services.h"
+#include "window/events.h"
 
 namespace {
 
@@ -283,6 +284,92 @@ TEST_F(Guides, DeletedReferencesReleaseTheirSlots)
     EXPECT_EQ(g.key[0], 0);
     EXPECT_EQ(g.key[1], 0);
     EXPECT_EQ(kinds(), (std::vector<int32_t>{4}));
+}
+
+}  // namespace
+
+namespace {
+
+class Acquire : public Guides {
+protected:
+    void SetUp() override
+    {
+        Guides::SetUp();
+        aqGuideModes()[4] = 1;  // parallels on
+        aqAuxLineState().distance = 1;
+    }
+    // The pick of one move over the segment of key (view coordinates).
+    void over(int32_t key, double x1, double y1, double x2, double y2, int32_t event = 10)
+    {
+        aqSnapBuffer()->length = 0;
+        record(key, 5, {snapWord(5, 6), x1, y1, 0, x2, y2, 0});
+        const double p[3] = {x1, y1, 0};
+        const int32_t keys[1] = {key};
+        aqAuxAcquire(-1, p, event, keys, 1);
+    }
+    static int32_t slotOf(int32_t key)
+    {
+        const GuideRefSlots& g = aqGuideRefSlots();
+        return g.key[0] == key ? 1 : g.key[1] == key ? 2 : 0;
+    }
+};
+
+TEST_F(Acquire, SixMovesOverOneSegmentTakeItAndAMoveOfItRestarts)
+{
+    for (int i = 0; i < 5; ++i) over(71, 0, 0, 10, 0);
+    EXPECT_EQ(slotOf(71), 0) << "five moves are not enough";
+    over(71, 0, 0, 10, 1);  // the segment moved: counting starts again
+    for (int i = 0; i < 4; ++i) over(71, 0, 0, 10, 1);
+    EXPECT_EQ(slotOf(71), 0);
+    over(71, 0, 0, 10, 1);
+    ASSERT_EQ(slotOf(71), 1);
+    // Its line (kind 0) and its two parallels (kind 5).
+    EXPECT_EQ(kinds(), (std::vector<int32_t>{0, 5, 5}));
+    EXPECT_EQ(snapLow(aqGuideRefSlots().figure[0][0]), 4);
+}
+
+TEST_F(Acquire, AThirdReferenceEvictsTheOldest)
+{
+    for (int32_t key : {71, 72, 73})
+        for (int i = 0; i < 6; ++i) over(key, 0, key, 10, key);
+    EXPECT_EQ(slotOf(71), 0);
+    EXPECT_EQ(slotOf(72), 2);
+    EXPECT_EQ(slotOf(73), 1);
+    const GuideRefSlots& g = aqGuideRefSlots();
+    EXPECT_EQ(g.order[0], 2);
+    EXPECT_EQ(g.order[1], 1);
+    EXPECT_EQ(gShown.size(), 6u) << "two lines and four parallels";
+}
+
+TEST_F(Acquire, CtrlTakesAtOnceAndReleasesAHeldElement)
+{
+    aqAuxLineState().ctrlAcquire = 1;
+    myEventState().value = 0;
+    over(71, 0, 0, 10, 0, 30);
+    EXPECT_EQ(slotOf(71), 0) << "a key that is not Ctrl";
+    over(71, 0, 0, 10, 0, 10);
+    EXPECT_EQ(slotOf(71), 0) << "moves do not count in Ctrl mode";
+    myEventState().value = 601;
+    over(71, 0, 0, 10, 0, 30);
+    EXPECT_EQ(slotOf(71), 1) << "taken at once";
+    EXPECT_FALSE(gShown.empty());
+    over(71, 0, 0, 10, 0, 30);
+    EXPECT_EQ(slotOf(71), 0) << "Ctrl over the held element releases it";
+    EXPECT_TRUE(gShown.empty());
+    EXPECT_EQ(aqGuideRefSlots().order[0], 0);
+    myEventState().value = 0;
+}
+
+TEST_F(Acquire, NothingWithoutAKindOnOrFromAnotherSource)
+{
+    aqGuideModes()[4] = 0;
+    for (int i = 0; i < 6; ++i) over(71, 0, 0, 10, 0);
+    EXPECT_EQ(slotOf(71), 0);
+    aqGuideModes()[4] = 1;
+    const int32_t keys[1] = {71};
+    const double p[3] = {};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(aqAuxAcquire(152, p, 10, keys, 1), 0);
+    EXPECT_EQ(slotOf(71), 0);
 }
 
 }  // namespace

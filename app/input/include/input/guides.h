@@ -95,3 +95,15 @@ KV_EXPORT void aqGuidesAtClick(int32_t window, const double* point, int32_t* key
 // or an intersection off a length circle).
 KV_EXPORT void aqGuideLengthAt(int32_t window, const double* point);
 KV_END_C
+
+KV_BEGIN_C
+// Reference acquisition from the elements under the cursor (their records
+// in the snap buffer): 0; 4 no slot could be chosen.
+KV_EXPORT int32_t aqAuxAcquire(int32_t source, const double* point, int32_t event, const int32_t* keys,
+                               int32_t count);
+// The displays of a slot's reference: its infinite line, the rest of its
+// arc's circle (kind 0), the division points of a curve (kind 7).
+KV_EXPORT int32_t aqAuxShowLine(int32_t slot);
+KV_EXPORT int32_t aqAuxShowArc(int32_t slot);
+KV_EXPORT int32_t aqAuxShowDivide(int32_t slot, const double* element);
+KV_END_C
