@@ -210,6 +210,7 @@ void bindPointInput()
         aqAuxLineKind(kind, on, &before);
     };
     input.aqGuidesAtClick = aqGuidesAtClick;
+    input.aphhip = aphhip;
     input.aqAuxAcquire = [](int32_t source, const double* point, int32_t code, const int32_t* keys, int32_t count) {
         aqAuxAcquire(source, point, code, keys, count);
     };

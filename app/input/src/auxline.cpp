@@ -66,6 +66,7 @@ KV_EXPORT void aqAuxLineKind(int32_t kind, int32_t value, int32_t* state)
     if ((want != 0 && want != 1) || want == modes[kind - 1]) return;
     GuideRefSlots& slots = aqGuideRefSlots();
     modes[kind - 1] = want;
+    aqAuxPanelShow(kind);
     if (want == 1) {
         const int32_t window = awCurWin;
         if (window > 0) {

@@ -107,3 +107,21 @@ KV_EXPORT int32_t aqAuxShowLine(int32_t slot);
 KV_EXPORT int32_t aqAuxShowArc(int32_t slot);
 KV_EXPORT int32_t aqAuxShowDivide(int32_t slot, const double* element);
 KV_END_C
+
+constexpr int32_t kAuxPanelWindow = 49;
+
+KV_BEGIN_C
+// Opens and fills the values panel while any of kinds 4-7 is on, closes it
+// when none is. 0; 2 (azerr 2) when it cannot be opened or shown.
+KV_EXPORT int32_t aqAuxPanelShow(int32_t kind);
+KV_EXPORT void aqAuxPanelClose(void);
+// The panel's events: 0 consumed; 1 (azerr 1) a value stored whose kind
+// was off: its item is run and the event becomes 999; 2 another source.
+KV_EXPORT int32_t aphhip(int32_t* source, int32_t* event, double* point);
+// The length circles shown again with the current length about their
+// centres.
+KV_EXPORT void aqLengthGuideResize(int32_t window);
+// A typed value of panel field 1-4 checked and reduced (the angle to its
+// absolute value below 180): 0 and *value, 1 refused.
+KV_EXPORT int32_t aqAuxValueCheck(int32_t field, double* value);
+KV_END_C
