@@ -11,6 +11,7 @@
 #include "input/coordkeyin.h"
 #include "input/divide.h"
 #include "input/guides.h"
+#include "input/interference.h"
 #include "input/keypad.h"
 #include "input/driver.h"
 #include "input/feedback.h"
@@ -127,6 +128,11 @@ void bindPointInput()
     shell.aqToggleOption = aqToggleOption;
     shell.aqInputNewCommand = aqInputNewCommand;
     shell.aqSetInputOption = aqSetInputOption;
+    // Command 629: the driver's event comes in and goes out.
+    shell.aqInterferenceCheck = [](int32_t* event, int32_t*) {
+        int32_t source = 0;
+        return aqInterferenceCheck(&source, event);
+    };
     shell.aqGetHoldFlag = [] {
         int32_t flag = 0;
         aqGetHoldFlag(&flag);

@@ -19,6 +19,7 @@ void resetLibrary()
     resetCoordKeyIn();
     resetKeypad();
     resetGuides();
+    resetInterference();
     aqSetInputServices(nullptr);
 }
 }  // namespace kv::input

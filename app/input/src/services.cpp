@@ -28,6 +28,13 @@ InputServices makeDefaults()
     d.ForceProjectOption = [] { return 0; };
     d.bwGetGuideTrack = [] { return 0; };
     d.bwSetGuideTrack = [](int32_t) {};
+    d.b0CurModelGroupId = [](int32_t* id) { return *id = 0, int32_t{1}; };
+    d.b0DispState = [](int32_t, int32_t) { return int32_t{-1}; };
+    d.aoElemEntries = [](int32_t, int32_t, int32_t*, int32_t, int32_t* count) { return *count = 0, int32_t{1}; };
+    d.bgpchkDefault = [](int32_t, const int32_t*, int32_t n, int32_t* results) {
+        for (int32_t i = 0; i < n; ++i) results[i] = 0;
+        return int32_t{0};
+    };
     d.keyInTableMode = [] { return 0; };
     d.setKeyInTableMode = [](int32_t) {};
     d.b0GetEditPointModes = [](int32_t* first, int32_t* second) {
@@ -150,6 +157,10 @@ InputServices makeDefaults()
     X(aoElemShown, "model display")                       \
     X(aoSetPickPoint, "model display")                    \
     X(aoReleaseTempRecs, "model display")                 \
+    X(b0CurModelGroupId, "layers, groups and sheets")     \
+    X(b0DispState, "layers, groups and sheets")           \
+    X(aoElemEntries, "model display")                     \
+    X(bgpchkDefault, "hatching and part display")         \
     X(bqChainPickFilter, "element evaluation")
 KV_LATE_TABLE(InputServices, KV_INPUT_ENTRIES);
 

@@ -120,6 +120,19 @@ struct InputServices {
     void (*aoSetPickPoint)(int32_t window, const double* point, double aperture, int32_t kind);
     void (*aoReleaseTempRecs)(void);
 
+    // ---- the interference check ---------------------------------------------------------
+    // b0CurModelGroupId (0 and *id); b0DispState of a record in window n
+    // (> 0 shown, 3 hidden). Missing: 1 (group 0), -1.
+    int32_t (*b0CurModelGroupId)(int32_t* id);
+    int32_t (*b0DispState)(int32_t window, int32_t key);
+    // The display-list entries (11 words each) of a record in window n's
+    // element index: 0 and *count, 1 not displayed, 2 more than capacity.
+    // Missing: 1.
+    int32_t (*aoElemEntries)(int32_t window, int32_t key, int32_t* entries, int32_t capacity, int32_t* count);
+    // bgpchkDefault: the overlap of record key with each candidate
+    // (results > 0 overlap); 0. Missing: 0 with every result 0.
+    int32_t (*bgpchkDefault)(int32_t key, const int32_t* candidates, int32_t n, int32_t* results);
+
     // ---- element transform editor ----------------------------------------------------
     // bqChainPickFilter: the pick list rewritten in place. Missing: unchanged.
     void (*bqChainPickFilter)(int32_t* keys, int32_t* count);
