@@ -219,10 +219,8 @@ bool selectResult(int32_t r, int32_t* source, int32_t* event)
     return again;
 }
 
-void scroll(int32_t pane)
+void scroll(int32_t pane, int32_t code)
 {
-    int32_t n = 0, p = 0, f = 0, code = 0;
-    bxScrollEvent(&n, &p, &f, &code);
     const bool targets = pane == 2;
     int32_t record[3] = {static_cast<int32_t>(targets ? gC.targets.size() : gC.mine.size()), kRows,
                          targets ? gC.targetTop : gC.resultTop};
@@ -297,10 +295,10 @@ KV_EXPORT int32_t aqInterferenceCheck(int32_t* source, int32_t* event)
         }
         if (*source != kInterferenceWindow) break;
         if (ev == 15) break;
-        if (ev == 310 || ev == 309 || ev == 308) {
+        if (ev == 306) {
             int32_t n = 0, p = 0, f = 0, code = 0;
             bxScrollEvent(&n, &p, &f, &code);
-            if (n == kInterferenceWindow && (p == 2 || p == 3)) scroll(p);
+            if (n == kInterferenceWindow && (p == 2 || p == 3)) scroll(p, code);
             continue;
         }
         if (ev != 1 && ev != 7) continue;
