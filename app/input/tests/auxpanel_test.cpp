@@ -26,7 +26,9 @@ TEST(AuxValues, ChecksAndReductions)
     for (const Case& c : cases) {
         double v = c.typed;
         EXPECT_EQ(aqAuxValueCheck(c.field, &v), c.status) << c.field << " " << c.typed;
-        if (c.status == 0) EXPECT_DOUBLE_EQ(v, c.stored);
+        if (c.status == 0) {
+            EXPECT_DOUBLE_EQ(v, c.stored);
+        }
     }
 }
 
