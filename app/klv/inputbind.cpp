@@ -6,11 +6,18 @@
 
 #include "db/coordsys.h"
 #include "forms/services.h"
+#include "graphics/generators.h"
 #include "graphics/services.h"
+#include "input/coordkeyin.h"
+#include "input/divide.h"
+#include "input/guides.h"
+#include "input/interference.h"
+#include "input/keypad.h"
 #include "input/driver.h"
 #include "input/feedback.h"
 #include "input/height.h"
 #include "input/pick.h"
+#include "input/services.h"
 #include "input/snaprecord.h"
 #include "input/snapsearch.h"
 #include "input/trace.h"
@@ -121,6 +128,11 @@ void bindPointInput()
     shell.aqToggleOption = aqToggleOption;
     shell.aqInputNewCommand = aqInputNewCommand;
     shell.aqSetInputOption = aqSetInputOption;
+    // Command 629: the driver's event comes in and goes out.
+    shell.aqInterferenceCheck = [](int32_t* event, int32_t*) {
+        int32_t source = 0;
+        return aqInterferenceCheck(&source, event);
+    };
     shell.aqGetHoldFlag = [] {
         int32_t flag = 0;
         aqGetHoldFlag(&flag);
@@ -182,6 +194,39 @@ void bindPointInput()
         gEventPos(sub, pane, x, y);
     };
     awSetViewServices(&view);
+
+    InputServices input = aqInputServices();
+    input.aqspnt = aqspnt;
+    input.aqKeyInTrack = aqKeyInTrack;
+    input.keyInPoint = aqKeyInPoint;
+    input.setKeyInPoint = aqSetKeyInPoint;
+    input.axisLocks = aqKeyInLocks;
+    input.keyInRelative = aqKeyInRelative;
+    // The keypad's switch is the view commands' guide-track setting.
+    input.aqKeypadOn = [] { return aqInputServices().bwGetGuideTrack(); };
+    input.aqKeypadShown = aqKeypadShown;
+    input.aqKeypadOpen = aqKeypadOpen;
+    input.aqKeypadEvent = aqKeypadEvent;
+    input.aqKeypadClose = aqKeypadClose;
+    input.aqKeypadTakeResult = aqKeypadTakeResult;
+    input.guideEntry = aqGuideEntry;
+    input.guideFigure = aqGuideFigure;
+    input.aqAuxLineKind = [](int32_t kind, int32_t on) {
+        int32_t before = 0;
+        aqAuxLineKind(kind, on, &before);
+    };
+    input.aqGuidesAtClick = aqGuidesAtClick;
+    input.aphhip = aphhip;
+    input.aqAuxAcquire = [](int32_t source, const double* point, int32_t code, const int32_t* keys, int32_t count) {
+        aqAuxAcquire(source, point, code, keys, count);
+    };
+    input.aqGuideLengthAt = [](int32_t window, const double* point, int32_t) { aqGuideLengthAt(window, point); };
+    aqSetInputServices(&input);
+
+    // Point elements and line members divide through the point input.
+    AgGenerators generators = agGenerators();
+    generators.aqgdvn = aqgdvn;
+    agSetGenerators(&generators);
 
     GraphicsServices graphics = graphicsServices();
     graphics.aqSnapStream = aqSnapBuffer;

@@ -19,6 +19,7 @@
 #include "input/core.h"
 #include "input/feedback.h"
 #include "input/pick.h"
+#include "input/snaprecord.h"
 #include "input/snapsearch.h"
 #include "internal.h"
 #include "shell/hooks.h"
@@ -26,6 +27,7 @@
 #include "shell/undo.h"
 #include "view/drawmode.h"
 #include "view/function.h"
+#include "view/gesture.h"
 #include "view/table.h"
 #include "view/viewkind.h"
 #include "window/events.h"
@@ -46,6 +48,37 @@ struct Driver {
     int32_t program = 0;
     bool endOffered = false;
 } gD;
+
+// The snap state around the offset keypad: the last snap kind, the snap
+// buffer's words in use (all of them, however many), its report ids and
+// the pick list. 0 the base point's, 1 the click's elsewhere.
+struct SnapState {
+    int32_t kind = 0;
+    std::vector<double> words;
+    int32_t ids[2] = {};
+    int32_t picked[100] = {};
+    int32_t pickedCount = 0;
+};
+SnapState gKeypadSnap[2];
+
+void saveSnap(SnapState& s)
+{
+    s.kind = aqGetLastSnapKind();
+    const SnapStream& b = *aqSnapBuffer();
+    s.words.assign(b.words, b.words + std::max(b.length, 0));
+    int32_t used = 0;
+    aqSnapSnapshot(s.words.data(), static_cast<int32_t>(s.words.size()), &used, s.ids);
+    std::memcpy(s.picked, gD.picked, sizeof s.picked);
+    s.pickedCount = gD.pickedCount;
+}
+
+void restoreSnap(const SnapState& s)
+{
+    aqSetLastSnapKind(s.kind);
+    aqSnapRestore(s.words.data(), static_cast<int32_t>(s.words.size()), s.ids);
+    std::memcpy(gD.picked, s.picked, sizeof gD.picked);
+    gD.pickedCount = s.pickedCount;
+}
 
 void store(const double* p)
 {
@@ -74,7 +107,11 @@ enum class Step { Next, Return, Error, Commands };
 
 }  // namespace
 
-void resetDriver() { gD = Driver{}; }
+void resetDriver()
+{
+    gD = Driver{};
+    gKeypadSnap[0] = gKeypadSnap[1] = SnapState{};
+}
 
 void lastClicked(double* point) { std::memcpy(point, gD.ring + gD.position - 1, 3 * sizeof(double)); }
 
@@ -255,6 +292,7 @@ int32_t aqpnt0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, d
         return finish();
     }
     if (s.aqKeypadTakeResult(&workSource, pt)) {
+        restoreSnap(gKeypadSnap[1]);
         ev = 10;
         return finish();
     }
@@ -299,8 +337,15 @@ int32_t aqpnt0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, d
         bool commands = ev == 999;
         if (!commands && ev >= 1280) return finish();
         // 6. The offset keypad.
-        if (!commands && s.aqKeypadOn()) {
-            (void)0;  // opened and driven through its own entries
+        // The switch turned off closes an open keypad.
+        if (s.aqKeypadShown() && !s.aqKeypadOn()) s.aqKeypadClose();
+        if (!commands && s.aqKeypadOn() && !s.aqKeypadShown()) {
+            if (ev == 1 && workSource < 0 && awGetLongLeftPress() != 0 && s.aqKeypadOpen(workSource, pt) == 0) {
+                saveSnap(gKeypadSnap[0]);
+                nextCycle();
+                continue;
+            }
+        } else if (!commands && s.aqKeypadShown()) {
             int32_t ks = workSource, kc = ev;
             double kp[3] = {pt[0], pt[1], pt[2]};
             const int32_t r = s.aqKeypadEvent(&ks, &kc, kp);
@@ -311,13 +356,18 @@ int32_t aqpnt0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, d
             if (r == 1 || r == 2) {
                 workSource = ks;
                 gD.replay = 1;
+                if (r == 2) saveSnap(gKeypadSnap[1]);
+                restoreSnap(gKeypadSnap[0]);
                 ev = 1;
                 std::memcpy(pt, kp, sizeof pt);
                 s.aqKeypadClose();
             } else if (r == 4) {
-                aqProjGuideErase();
+                if (workSource < 0) s.aqKeyInTrack(workSource, ev, pt);
+                if (ProjGuideOption != 0) aqProjGuideDraw(pt);
                 nextCycle();
                 continue;
+            } else {
+                s.aqKeypadClose();
             }
         }
         // 7. The handlers, in their order. A press of view window 1 and a
@@ -432,7 +482,7 @@ int32_t aqpnt0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, d
             gD.ringSource = workSource;
             // A point typed in full is followed by its release on the next call.
             if (typedPoint) gD.replay = 1;
-            else s.aqGuidesAtClick(-workSource, pt, gD.picked, gD.pickedCount);
+            else s.aqGuidesAtClick(-workSource, pt, gD.picked, &gD.pickedCount);
         }
         if (ProjGuideOption != 0) {
             aqProjGuideErase();

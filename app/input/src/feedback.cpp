@@ -239,6 +239,7 @@ const double* aqProjGuideStream(void) { return gGuides.stream; }
 
 void aqSetGuideCode(int32_t code) { gF.guideCode = code; }
 int32_t aqGetLastSnapKind(void) { return gF.lastKind; }
+void aqSetLastSnapKind(int32_t kind) { gF.lastKind = kind; }
 
 void aqSnapFeedback(int32_t window, int32_t kind, const double* point)
 {

@@ -291,6 +291,16 @@ void aqHeightKey(int32_t window, int32_t key, int32_t* result)
     }
 }
 
+int32_t aqHeightFreeHold(void)
+{
+    if (gH.mode == 1) return 0;
+    saveCurrent();
+    gH.mode = 1, gH.state = 1;
+    aqShowHeightMode(0);
+    gMark = 0;
+    return 1;
+}
+
 int32_t aqHeightConstrained(void)
 {
     double values[3];

@@ -41,6 +41,10 @@ void resetPick();
 void resetSnap();
 void resetTrace();
 void resetServicesState();
+void resetCoordKeyIn();
+void resetKeypad();
+void resetGuides();
+void resetInterference();
 // The driver's ring, kept by the driver; read by the height constraint.
 void lastClicked(double* point);
 

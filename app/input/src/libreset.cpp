@@ -16,6 +16,10 @@ void resetLibrary()
     resetSnap();
     resetTrace();
     resetServicesState();
+    resetCoordKeyIn();
+    resetKeypad();
+    resetGuides();
+    resetInterference();
     aqSetInputServices(nullptr);
 }
 }  // namespace kv::input

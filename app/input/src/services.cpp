@@ -27,6 +27,16 @@ InputServices makeDefaults()
     d.bwGetInputOption = [](int32_t) { return 0; };
     d.ForceProjectOption = [] { return 0; };
     d.bwGetGuideTrack = [] { return 0; };
+    d.bwSetGuideTrack = [](int32_t) {};
+    d.b0CurModelGroupId = [](int32_t* id) { return *id = 0, int32_t{1}; };
+    d.b0DispState = [](int32_t, int32_t) { return int32_t{-1}; };
+    d.aoElemEntries = [](int32_t, int32_t, int32_t*, int32_t, int32_t* count) { return *count = 0, int32_t{1}; };
+    d.bgpchkDefault = [](int32_t, const int32_t*, int32_t n, int32_t* results) {
+        for (int32_t i = 0; i < n; ++i) results[i] = 0;
+        return int32_t{0};
+    };
+    d.keyInTableMode = [] { return 0; };
+    d.setKeyInTableMode = [](int32_t) {};
     d.b0GetEditPointModes = [](int32_t* first, int32_t* second) {
         *first = gEditModes[0];
         *second = gEditModes[1];
@@ -38,6 +48,7 @@ InputServices makeDefaults()
     d.b0DropMoving = [](int32_t) { return 0; };
     d.apWorkPlaneFromFace = [](const double*, int32_t, const double*, double*) { return 1; };
     d.aqKeypadOn = [] { return 0; };
+    d.aqKeypadShown = [] { return 0; };
     d.aqKeypadOpen = [](int32_t, const double*) { return 1; };
     d.aqKeypadEvent = [](int32_t*, int32_t*, double*) { return 3; };
     d.aqKeypadClose = [] {};
@@ -60,7 +71,7 @@ InputServices makeDefaults()
     d.keyInRelative = [](double*) { return 0; };
     d.aphhip = [](int32_t*, int32_t*, double*) { return 2; };
     d.aqAuxAcquire = [](int32_t, const double*, int32_t, const int32_t*, int32_t) {};
-    d.aqGuidesAtClick = [](int32_t, const double*, const int32_t*, int32_t) {};
+    d.aqGuidesAtClick = [](int32_t, const double*, int32_t*, int32_t*) {};
     d.aqGuideLengthAt = [](int32_t, const double*, int32_t) {};
     d.aqAuxLineKind = [](int32_t, int32_t) {};
     d.guideEntry = [](int32_t, int32_t*, int32_t*) { return 1; };
@@ -105,11 +116,15 @@ InputServices makeDefaults()
     X(bwGetInputOption, "view commands")                  \
     X(ForceProjectOption, "view commands")                \
     X(bwGetGuideTrack, "view commands")                   \
+    X(bwSetGuideTrack, "view commands")                   \
+    X(keyInTableMode, "view commands")                    \
+    X(setKeyInTableMode, "view commands")                 \
     X(b0GetEditPointModes, "edit commands")               \
     X(b0SetEditPointModes, "edit commands")               \
     X(b0DropMoving, "edit commands")                      \
     X(apWorkPlaneFromFace, "parts library")               \
     X(aqKeypadOn, "point input II")                       \
+    X(aqKeypadShown, "point input II")                    \
     X(aqKeypadOpen, "point input II")                     \
     X(aqKeypadEvent, "point input II")                    \
     X(aqKeypadClose, "point input II")                    \
@@ -142,6 +157,10 @@ InputServices makeDefaults()
     X(aoElemShown, "model display")                       \
     X(aoSetPickPoint, "model display")                    \
     X(aoReleaseTempRecs, "model display")                 \
+    X(b0CurModelGroupId, "layers, groups and sheets")     \
+    X(b0DispState, "layers, groups and sheets")           \
+    X(aoElemEntries, "model display")                     \
+    X(bgpchkDefault, "hatching and part display")         \
     X(bqChainPickFilter, "element evaluation")
 KV_LATE_TABLE(InputServices, KV_INPUT_ENTRIES);
 

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <fstream>
+#include <vector>
 
 #include "cmdlang/levels.h"
 #include "hlwa4/namedset.h"
@@ -102,6 +104,48 @@ TEST_F(Driver, APointTypedInFullIsFollowedByItsRelease)
     gEvents = {{401, 1, 20, 20}};
     EXPECT_EQ(call().code, 1);
     EXPECT_EQ(call().code, 1300);
+}
+
+// The keypad open at base (100, 100, 0): a press elsewhere gives the base as
+// a press, its release next, then the press elsewhere as a move; the snap
+// state of the base comes back with the first.
+TEST_F(Driver, KeypadClickElsewhereReplaysTheBaseThenTheClick)
+{
+    static int32_t open = 1, pending = 0, pendingSource = 0;
+    static double pendingPoint[3] = {};
+    InputServices s = aqInputServices();
+    s.aqKeypadOn = [] { return int32_t{1}; };
+    s.aqKeypadShown = [] { return open; };
+    s.aqKeypadClose = [] { open = 0; };
+    s.aqKeypadEvent = [](int32_t* source, int32_t* code, double* point) {
+        if (*source >= 0 || *code != 1) return int32_t{4};
+        pending = 1, pendingSource = *source;
+        std::memcpy(pendingPoint, point, sizeof pendingPoint);
+        *source = -1, *code = 1;
+        point[0] = 100, point[1] = 100, point[2] = 0;
+        return int32_t{2};
+    };
+    s.aqKeypadTakeResult = [](int32_t* source, double* point) {
+        if (!pending) return int32_t{0};
+        pending = 0;
+        *source = pendingSource;
+        std::memcpy(point, pendingPoint, sizeof pendingPoint);
+        return int32_t{1};
+    };
+    aqSetInputServices(&s);
+    gEvents = {{401, 1, 20, 20}};
+    Call c = call();
+    EXPECT_EQ(c.source, -1);
+    EXPECT_EQ(c.code, 1);
+    EXPECT_EQ(std::vector<double>(c.point, c.point + 3), (std::vector<double>{100, 100, 0}));
+    EXPECT_EQ(open, 0) << "closed on the result";
+    c = call();
+    EXPECT_EQ(c.code, 4);
+    EXPECT_EQ(std::vector<double>(c.point, c.point + 3), (std::vector<double>{100, 100, 0}));
+    c = call();
+    EXPECT_EQ(c.code, 10);
+    EXPECT_EQ(c.source, -1);
+    EXPECT_EQ(c.point[0], pendingPoint[0]);
 }
 
 TEST_F(Driver, PointModeLeavesTheKeysAlone)

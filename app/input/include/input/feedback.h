@@ -26,6 +26,8 @@ KV_EXPORT extern int32_t SnapBeepOption;
 KV_EXPORT void aqSnapFeedback(int32_t window, int32_t kind, const double* point);
 KV_EXPORT void aqFeedbackClear(void);
 KV_EXPORT int32_t aqGetLastSnapKind(void);
+// Put back with a saved snap state (offset keypad).
+KV_EXPORT void aqSetLastSnapKind(int32_t kind);
 // The guide code the trace sets for the feedback.
 KV_EXPORT void aqSetGuideCode(int32_t code);
 // -n and the mouse position in n's view when the last mouse event was over

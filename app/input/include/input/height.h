@@ -38,5 +38,9 @@ KV_EXPORT void aqBuildConstraint(int32_t window, int32_t* kind, double* geometry
 // 1 while an axis is locked or a temporary constraint is in force or the
 // height mode is not free (the collection's view option rule).
 KV_EXPORT int32_t aqHeightConstrained(void);
+// Free height on the user's word (the status bar's height field): the
+// current mode, state and record kept as pending unless already kept, the
+// mode and state 1 and the deferred Shift mark dropped. 1 when it changed.
+KV_EXPORT int32_t aqHeightFreeHold(void);
 
 KV_END_C

@@ -30,6 +30,11 @@ struct InputServices {
     int32_t (*bwGetInputOption)(int32_t option);
     int32_t (*ForceProjectOption)(void);
     int32_t (*bwGetGuideTrack)(void);
+    void (*bwSetGuideTrack)(int32_t on);
+    // The key-in table mode of the input settings (0 no read-out, < 0 the
+    // status bar, > 0 the key-in table), read and set. Missing: 0, nothing.
+    int32_t (*keyInTableMode)(void);
+    void (*setKeyInTableMode)(int32_t mode);
 
     // ---- edit commands --------------------------------------------------------------
     // The two mode values of the edit-point popup "POPINPEX": read and set.
@@ -48,8 +53,10 @@ struct InputServices {
     // ---- offset keypad, coordinate key-in and auxiliary lines -------------------------
     // The keypad switch, open (0 opened), event (0 consumed, 1 offset typed,
     // 2 clicked elsewhere, 4 tracked, else close), close, and its pending
-    // result (1 with source and point). Missing: 0, 1, 3, nothing, 0.
+    // result (1 with source and point); whether it is open. Missing: 0, 1,
+    // 3, nothing, 0, 0.
     int32_t (*aqKeypadOn)(void);
+    int32_t (*aqKeypadShown)(void);
     int32_t (*aqKeypadOpen)(int32_t source, const double* point);
     int32_t (*aqKeypadEvent)(int32_t* source, int32_t* code, double* point);
     void (*aqKeypadClose)(void);
@@ -78,7 +85,7 @@ struct InputServices {
     // aqAuxAcquire; the guides built from a click; the length guide again at
     // a point; command 2 of "AQPN0" (kind, on). Missing: nothing.
     void (*aqAuxAcquire)(int32_t source, const double* point, int32_t code, const int32_t* keys, int32_t count);
-    void (*aqGuidesAtClick)(int32_t window, const double* point, const int32_t* keys, int32_t count);
+    void (*aqGuidesAtClick)(int32_t window, const double* point, int32_t* keys, int32_t* count);
     void (*aqGuideLengthAt)(int32_t window, const double* point, int32_t lastSnap);
     void (*aqAuxLineKind)(int32_t kind, int32_t on);
     // The guide registry: entry (1-based) gives its figure id and kind (0;
@@ -112,6 +119,19 @@ struct InputServices {
     // aoSetPickPoint (kind 0 clears) and aoReleaseTempRecs. Missing: nothing.
     void (*aoSetPickPoint)(int32_t window, const double* point, double aperture, int32_t kind);
     void (*aoReleaseTempRecs)(void);
+
+    // ---- the interference check ---------------------------------------------------------
+    // b0CurModelGroupId (0 and *id); b0DispState of a record in window n
+    // (> 0 shown, 3 hidden). Missing: 1 (group 0), -1.
+    int32_t (*b0CurModelGroupId)(int32_t* id);
+    int32_t (*b0DispState)(int32_t window, int32_t key);
+    // The display-list entries (11 words each) of a record in window n's
+    // element index: 0 and *count, 1 not displayed, 2 more than capacity.
+    // Missing: 1.
+    int32_t (*aoElemEntries)(int32_t window, int32_t key, int32_t* entries, int32_t capacity, int32_t* count);
+    // bgpchkDefault: the overlap of record key with each candidate
+    // (results > 0 overlap); 0. Missing: 0 with every result 0.
+    int32_t (*bgpchkDefault)(int32_t key, const int32_t* candidates, int32_t n, int32_t* results);
 
     // ---- element transform editor ----------------------------------------------------
     // bqChainPickFilter: the pick list rewritten in place. Missing: unchanged.

@@ -442,9 +442,9 @@ TEST_F(ShippedStrips, RightPressesCustomiseTheShippedStrip)
     const Case cases[] = {
         {"swap the first two", [&] { line(1), arrow(7), take(); }, {"端点", "直交", "中点", "交点", "解除"}},
         {"remove 中点", [&] { line(3), arrow(3), take(); }, {"端点", "直交", "交点", "解除"}},
-        {"add 補助線水平 in front",
+        {"add 水平／垂直１ in front",
          [&] { line(1), selectTree(row(guides[0])), arrow(1), take(); },
-         {"補助線水平", "端点", "直交", "交点", "解除"}},
+         {"水平／垂直１", "端点", "直交", "交点", "解除"}},
         {"直交 and 端点 again from the second round",
          [&] {
              // Added with nothing selected, 直交 ends the list and stays
@@ -452,7 +452,7 @@ TEST_F(ShippedStrips, RightPressesCustomiseTheShippedStrip)
              line(3), arrow(3), selectTree(row(start[0], 1)), arrow(1);
              selectTree(row(start[1], 1)), arrow(1), take();
          },
-         {"補助線水平", "端点", "交点", "解除", "端点", "直交"}},
+         {"水平／垂直１", "端点", "交点", "解除", "端点", "直交"}},
     };
     // What the strip's window shows in a cell.
     auto cell = [this](int32_t k) {
@@ -506,7 +506,7 @@ TEST_F(ShippedStrips, RightPressesCustomiseTheShippedStrip)
         return std::string(text, static_cast<size_t>(std::max(n, 0)));
     };
     const std::string guideTip = tip(guides[0]);
-    ASSERT_EQ(guideTip, "水平な補助線");
+    ASSERT_EQ(guideTip, "水平／垂直１");
     EXPECT_EQ(tip(now[0]), guideTip);
     line(1), arrow(3), take();
     rightPress();
