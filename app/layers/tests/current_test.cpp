@@ -162,11 +162,15 @@ TEST(LayerServicesTable, EveryEntryStartsOnItsDefault)
 {
     b0SetLayerServices(nullptr);
     const std::vector<std::string> expected{
-        "b0GetRedrawSuspend", "b0RedrawDeferred",   "b0LayerCellsRefresh", "b0ceCreated",       "b0lkzx",
-        "b0RecordAttrs",      "awFindViewSlot",     "bwGetDbWorkValue",    "bwSetWorkPlaneOrigin",
-        "bcCurAttrStream",    "bcFollowFloorHeight", "bcGetPaletteColors", "bcjlimg",           "ViewBackColour",
-        "arpvlp",             "arpcnv",             "aoDispPrepare",       "aoElemDispKeys",    "b0ShowCellInWin",
-        "cwShowCurCellAttrs", "b0LayerStateOfFig",  "b0ElemStateInWin",    "b0LayerToolbarSync"};
+        "b0GetRedrawSuspend", "b0RedrawDeferred",    "b0LayerCellsRefresh",    "b0ceCreated",
+        "b0lkzx",             "b0RecordAttrs",       "b0ceDeleted",            "b0ceRelinkD",
+        "b0ceRelinkS",        "b0SwapDeleteHookSwitch", "b0hgu2",              "arGetAttrValueAt",
+        "abPlacedPartId",     "awFindViewSlot",      "bwGetDbWorkValue",       "bwSetWorkPlaneOrigin",
+        "bcCurAttrStream",    "bcFollowFloorHeight", "bcGetPaletteColors",     "bcjlimg",
+        "ViewBackColour",     "bctkln",              "arpvlp",                 "arpcnv",
+        "arLoadAttrItems",    "aoDispPrepare",       "aoElemDispKeys",         "aoDelKeys2",
+        "aordkWrap",          "b0ShowCellInWin",     "cwShowCurCellAttrs",     "b0LayerStateOfFig",
+        "b0ElemStateInWin",   "b0LayerToolbarSync",  "b0ResetTableScroll",     "b0DrawingKeyFile"};
     EXPECT_EQ(kv::lateNames(kv::unboundEntries(b0LayerServices())), expected);
     const LayerServices& s = b0LayerServices();
     EXPECT_EQ(s.b0GetRedrawSuspend(), 0);
