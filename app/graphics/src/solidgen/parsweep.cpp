@@ -134,7 +134,7 @@ public:
         const int64_t total = 3 * cols * rows;
         if (total > kStackDoubles) return 10;
         WorkArray vertices, normals;
-        if (vertices.take(size_t(total)) || (tangents && normals.take(size_t(total)))) return 10;
+        if (vertices.takeRaw(size_t(total)) || (tangents && normals.takeRaw(size_t(total)))) return 10;
         const double* q = path.points.data();
         for (int64_t j = 0; j < rows; ++j) {
             double o[3];
@@ -166,7 +166,7 @@ public:
             if (outlineMode() != 0) {
                 opt(27) = 1;
             } else if (texturing()) {
-                if (tex.take(size_t(2 * cols * rows))) return 10;
+                if (tex.takeRaw(size_t(2 * cols * rows))) return 10;
                 const AgTextureState& t = TextureMapState;
                 if (t.variant != 0) {
                     agPlaneTexCoords(vertices.data(), static_cast<int32_t>(cols * rows), 3, t.frame, t.uScale,

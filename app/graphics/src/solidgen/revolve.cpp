@@ -116,7 +116,7 @@ public:
         const int64_t ringDoubles = 3 * int64_t{k}, total = ringDoubles * (int64_t{n} + 1);
         if (total > kStackDoubles) return 10;
         WorkArray rings, normals, tex;
-        if (rings.take(size_t(total))) return 10;
+        if (rings.takeRaw(size_t(total))) return 10;
         std::copy_n(points.data(), ringDoubles, rings.data());
         m_a6bm33(rings.data(), n * k, M, rings.data() + ringDoubles);
         const bool fullTurn = std::fabs(theta) == kFullTurn;
@@ -136,12 +136,12 @@ public:
                     double turn[12];
                     std::copy_n(M, 9, turn);
                     turn[9] = turn[10] = turn[11] = 0;
-                    if (normals.take(size_t(total))) return 10;
+                    if (normals.takeRaw(size_t(total))) return 10;
                     std::copy_n(tans.data(), ringDoubles, normals.data());
                     m_a6bm33(normals.data(), n * k, turn, normals.data() + ringDoubles);
                 }
                 if (texturing()) {
-                    if (tex.take(size_t(2 * (total / 3)))) return 10;
+                    if (tex.takeRaw(size_t(2 * (total / 3)))) return 10;
                     const AgTextureState& t = TextureMapState;
                     const int32_t s = t.variant == 0 ? agsmtexTwin(points.data(), k, radius * theta, n + 1, t.frame,
                                                                    t.uScale, t.vScale, tex.data())

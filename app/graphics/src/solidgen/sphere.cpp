@@ -65,7 +65,7 @@ int32_t sphere(const double* e, double* out, int32_t room, int32_t* written)
 
     kv::WorkLevel level("agsphe");
     WorkArray grid, normals, tex;
-    if (grid.take(size_t(total))) return 10;
+    if (grid.takeRaw(size_t(total))) return 10;
     const double N[3] = {C[0] + R * u[0], C[1] + R * u[1], C[2] + R * u[2]};
     const double S[3] = {C[0] - R * u[0], C[1] - R * u[1], C[2] - R * u[2]};
     const double arc[13] = {N[0], N[1], N[2], S[0], S[1], S[2], C[0], C[1], C[2], R, m[0], m[1], m[2]};
@@ -90,13 +90,13 @@ int32_t sphere(const double* e, double* out, int32_t room, int32_t* written)
         PrimitiveClassMark = std::max(PrimitiveClassMark, 2);
         if (opt(10) == 0) {
             if (opt(6) != 0 && PickWindowNumber == 0) {
-                if (normals.take(size_t(total))) return 10;
+                if (normals.takeRaw(size_t(total))) return 10;
                 for (int64_t i = 0; i < points; ++i)
                     for (int k = 0; k < 3; ++k) normals.data()[3 * i + k] = (g[3 * i + k] - C[k]) / R;
                 withNormals = true;
             }
             if (texturing()) {
-                if (tex.take(size_t(2 * points))) return 10;
+                if (tex.takeRaw(size_t(2 * points))) return 10;
                 const AgTextureState& ts = TextureMapState;
                 if (ts.variant != 0) {
                     agPlaneTexCoords(g, static_cast<int32_t>(points), 3, ts.frame, ts.uScale, ts.vScale, tex.data());
