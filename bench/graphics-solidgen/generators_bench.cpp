@@ -1,7 +1,10 @@
 // The generators at size: a sphere of 200 steps a half circle written as
 // faces and drawn into a display list, and a parallel sweep of a 100-point
 // profile along a 10,000-point path written as faces, each beside a plain
-// loop writing the same quads as faces 25. Rates are quads per second.
+// loop writing the same quads as faces 25; the paired mesh writer's faces of
+// a 1000 x 1000 grid beside the same loop, and a 1000 x 1000 ring grid drawn
+// by the ring writer beside bare glDrawElements strips of it. Rates are
+// quads per second.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,8 +13,10 @@
 #include "../graphics-render/render_canvas.h"
 #include "db/stream.h"
 #include "graphics/agoptions.h"
+#include "graphics/meshout.h"
 #include "graphics/shapes.h"
 #include "graphics/solids.h"
+#include "hlwa6/pointgroup.h"
 
 namespace {
 
@@ -146,5 +151,115 @@ void BM_SweepQuadLoop(benchmark::State& state)
     quadLoop(state, kPath, kProfile, grid);
 }
 BENCHMARK(BM_SweepQuadLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+constexpr int64_t kGrid = 1000;
+
+// A 1000 x 1000 grid: a wavy sheet (rows along y), or rings of a profile
+// turned about z with their unit normals.
+Words sheet()
+{
+    Words g(static_cast<size_t>(3 * kGrid * kGrid));
+    for (int64_t j = 0; j < kGrid; ++j)
+        for (int64_t i = 0; i < kGrid; ++i) {
+            double* p = g.data() + 3 * (j * kGrid + i);
+            p[0] = double(i), p[1] = double(j), p[2] = std::sin(0.01 * i) * std::cos(0.01 * j);
+        }
+    return g;
+}
+void rings(Words& points, Words& normals, double* step)
+{
+    points.resize(static_cast<size_t>(3 * kGrid * kGrid));
+    normals.resize(points.size());
+    const double axis[6] = {0, 0, 0, 0, 0, 1};
+    const double turn = 2 * M_PI / (kGrid - 1);
+    for (int64_t j = 0; j < kGrid; ++j)
+        for (int64_t i = 0; i < kGrid; ++i) {
+            const double a = turn * j, t = M_PI * i / (kGrid - 1);
+            double* p = points.data() + 3 * (j * kGrid + i);
+            double* n = normals.data() + 3 * (j * kGrid + i);
+            n[0] = std::sin(t) * std::cos(a), n[1] = std::sin(t) * std::sin(a), n[2] = std::cos(t);
+            p[0] = 2 * n[0], p[1] = 2 * n[1], p[2] = 2 * n[2];
+        }
+    m_a6bgrm(axis, turn, step);
+}
+
+void BM_PairedWriterFaces(benchmark::State& state)
+{
+    engine();
+    const Words g = sheet();
+    const int32_t room = 18000000;
+    Words out(static_cast<size_t>(room));
+    for (auto _ : state) {
+        int32_t written = 0;
+        if (agMeshOutPaired(g.data(), nullptr, nullptr, kGrid, kGrid, 1, 1, out.data(), room, &written) != 0)
+            return state.SkipWithError("writer failed");
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * (kGrid - 1) * (kGrid - 1));
+}
+BENCHMARK(BM_PairedWriterFaces)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_GridQuadLoop(benchmark::State& state)
+{
+    quadLoop(state, kGrid, kGrid, sheet());
+}
+BENCHMARK(BM_GridQuadLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RingGridDrawing(benchmark::State& state)
+{
+    kvbench::RenderCanvas c("SolidgenRings", 64);
+    if (!c.rc) return state.SkipWithError("no GL context");
+    engine();
+    agOptions.ints[6] = 1;
+    Words points, normals;
+    double step[12];
+    rings(points, normals, step);
+    const int32_t size = static_cast<int32_t>(3 * kGrid), kind = 1;
+    for (auto _ : state) {
+        kvui::gl::newList(kList, GL_COMPILE);
+        *GlDirectDraw() = 1;
+        int32_t written = 0;
+        agamsrtv(points.data(), normals.data(), nullptr, size, static_cast<int32_t>(points.size()), &size, &kind, 1,
+                 step, nullptr, 0, &written);
+        *GlDirectDraw() = 0;
+        kvui::gl::endList();
+        glFinish();
+    }
+    kvui::gl::deleteLists(kList, 1);
+    state.SetItemsProcessed(state.iterations() * (kGrid - 1) * (kGrid - 1));
+}
+BENCHMARK(BM_RingGridDrawing)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The floor: the same strips drawn from the same arrays.
+void BM_RingGridBareStrips(benchmark::State& state)
+{
+    kvbench::RenderCanvas c("SolidgenStrips", 64);
+    if (!c.rc) return state.SkipWithError("no GL context");
+    Words points, normals;
+    double step[12];
+    rings(points, normals, step);
+    std::vector<uint32_t> index(static_cast<size_t>(2 * kGrid));
+    for (auto _ : state) {
+        kvui::gl::newList(kList, GL_COMPILE);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glVertexPointer(3, GL_DOUBLE, 0, points.data());
+        glNormalPointer(GL_DOUBLE, 0, normals.data());
+        for (int64_t j = 0; j + 1 < kGrid; ++j) {
+            for (int64_t i = 0; i < kGrid; ++i) {
+                index[size_t(2 * i)] = uint32_t(j * kGrid + i);
+                index[size_t(2 * i + 1)] = uint32_t((j + 1) * kGrid + i);
+            }
+            glDrawElements(GL_QUAD_STRIP, static_cast<GLsizei>(2 * kGrid), GL_UNSIGNED_INT, index.data());
+        }
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        kvui::gl::endList();
+        glFinish();
+    }
+    kvui::gl::deleteLists(kList, 1);
+    state.SetItemsProcessed(state.iterations() * (kGrid - 1) * (kGrid - 1));
+}
+BENCHMARK(BM_RingGridBareStrips)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
