@@ -118,6 +118,11 @@ TEST_F(ParSweep, DamagedElementsAreRefused)
     cut[0] = hdr(32, 0);
     EXPECT_EQ(sweep(cut), 5);
     EXPECT_EQ(sweep(e, 10), 1);
+    // A text profile whose plane normal would lie past the text.
+    SB t;
+    kvtest::sweepElement(
+        t, 32, [](SB& s) { s.record(47, {ints(0, 40), 0, 0, 0}); }, [](SB& s) { s.seg({0, 0, 0}, {0, 0, 1}); });
+    EXPECT_EQ(sweep(t.build()), 5);
 }
 
 TEST_F(ParSweep, DrawingModeLeavesOnlyTheCaps)

@@ -98,6 +98,8 @@ public:
         if (pathWords_ == 0) return 5;
         const double* profile = e_ + 1;
         const double* pathElement = e_ + 1 + profileWords_;
+        double normal[3];
+        if (isText(profile) && !textNormal(profile, normal)) return 5;  // its normal lies past it
 
         int32_t profileStream = 0, pathStream = 0;
         if (const int32_t s = shapeToPath(profile, profileText_, &profileStream)) return s;

@@ -56,6 +56,8 @@ public:
         if (o == 0 || int64_t{o} + 8 > countOf(e_)) return 5;
         const double* profile = e_ + 1;
         const double* axis = e_ + 1 + o;
+        double normal[3];
+        if (isText(profile) && !textNormal(profile, normal)) return 5;  // its normal lies past it
         const double theta = axis[6], f = axis[7];
 
         int32_t stream = 0;
