@@ -4,8 +4,9 @@
 // The first byte chooses the dispatcher and the engine's modes, the second
 // the output capacity; the rest is the list. Generators not built yet are
 // fakes that write one point; stored meshes (53, 54, 64) and sections go
-// through their own generators, bit 0x80 asking for 64 records with normals. Output buffers are exactly their capacity,
-// so a write past one is caught by the sanitizers.
+// through their own generators, bit 0x80 asking for 64 records with normals. A list that is one whole sweep,
+// revolution, sphere, move-rotate or vertex-list element goes straight to its generator. Output buffers are
+// exactly their capacity, so a write past one is caught by the sanitizers.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "graphics/agoptions.h"
 #include "graphics/generators.h"
 #include "graphics/shapes.h"
+#include "graphics/solids.h"
 #include "graphics/sweepcore.h"
 #include "hlwad/stacks.h"
 
@@ -50,8 +52,8 @@ bool setup()
     g.agmojn = sourceText;
     agSetGenerators(&g);
     ShapeGenerators s = agShapeGenerators();
-    s.agslvn = s.agsmv = s.agsrv = s.agsmr = s.agsmvj = s.agsmv1 = onePoint;
-    s.agshim = s.agswim = s.agsgfsv = s.agsVertexList = onePoint;
+    s.agslvn = s.agsmvj = s.agsmv1 = onePoint;
+    s.agshim = s.agswim = s.agsgfsv = onePoint;
     s.agsbz = onePointN;
     s.agfRuledOutline = s.agfSweepSurface = s.agfsr = s.agfsmj = s.agfbov = s.agfswim = s.agfsgfsv = onePoint;
     agSetShapeGenerators(&s);
@@ -69,6 +71,30 @@ void paths(const std::vector<double>& in)
                        static_cast<int32_t>(sizes.size()), &pieces) == 0)
         agrmsrlv(points.data(), tangents.data(), sizes.data(), kinds.data(), &written,
                  static_cast<int32_t>(sizes.size()), &pieces);
+}
+
+// The generator of a list that is one whole element of those kinds.
+AgGen direct(const std::vector<double>& in)
+{
+    if (in.empty()) return nullptr;
+    int32_t h[2];
+    std::memcpy(h, in.data(), 8);
+    if (h[1] < 0 || size_t(h[1]) + 1 > in.size()) return nullptr;
+    switch (h[0]) {
+    case 28:
+    case 32: return agsmv;
+    case 29:
+    case 33: return agsrv;
+    case 30: return agsmr;
+    case 34: return agsmrv;
+    case 101: return agsmrc;
+    case 128: return agsphe;
+    case 214:
+    case 215:
+    case 216:
+    case 217: return agsVertexList;
+    default: return nullptr;
+    }
 }
 
 }  // namespace
@@ -95,6 +121,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     std::vector<double> out(static_cast<size_t>(capacity));
     int32_t written = 0;
+    if (const AgGen g = (modes & 1) ? nullptr : direct(in)) {
+        g(in.data(), out.data(), capacity, &written);
+        return 0;
+    }
     (modes & 1 ? agpln2 : agpln3)(in.data(), static_cast<int32_t>(in.size()), out.data(), capacity, &written);
     return 0;
 }

@@ -286,7 +286,14 @@ TEST_F(Shapes, StartUpInstallsTheDispatchersAndListsWhatIsLeft)
     EXPECT_EQ(agGenerators().agpln2, &agpln2);
     std::vector<std::string> left;
     for (const kv::LateEntry& e : kv::unboundEntries(agShapeGenerators())) left.emplace_back(e.name);
-    EXPECT_EQ(left.size(), 18u);
+    EXPECT_EQ(left.size(), 14u);
+    EXPECT_EQ(agShapeGenerators().agsmv, &agsmv);
+    EXPECT_EQ(agShapeGenerators().agsrv, &agsrv);
+    EXPECT_EQ(agShapeGenerators().agsmr, &agsmr);
+    EXPECT_EQ(agShapeGenerators().agsVertexList, &agsVertexList);
+    EXPECT_EQ(agGenerators().agsphe, &agsphe);
+    EXPECT_EQ(agGenerators().agsmrv, &agsmrv);
+    EXPECT_EQ(agGenerators().agsmrc, &agsmrc);
     EXPECT_EQ(agShapeGenerators().agsmsh, &agsmsh);
     EXPECT_EQ(agShapeGenerators().agsMesh64, &agsMesh64);
     EXPECT_EQ(agShapeGenerators().agsSectionFace, &agsSectionFace);
@@ -300,6 +307,8 @@ TEST_F(Shapes, StartUpInstallsTheDispatchersAndListsWhatIsLeft)
     std::vector<std::string> services;
     for (const kv::LateEntry& e : kv::unboundEntries(graphicsServices())) services.emplace_back(e.name);
     EXPECT_EQ(std::count(services.begin(), services.end(), "agmeshv"), 0);
+    EXPECT_EQ(std::count(services.begin(), services.end(), "agsphe"), 0);
+    EXPECT_EQ(std::count(services.begin(), services.end(), "agsmv1"), 1);
     setGraphicsServices(nullptr);
 }
 

@@ -25,4 +25,38 @@ KV_EXPORT int32_t agsSectionFace(const double* element, double* out, int32_t cap
 // any other code 3.
 KV_EXPORT int32_t agsSectionOutline(const double* element, double* out, int32_t capacity, int32_t* written);
 
+// Parallel sweeps 28 (38) and 32 (39, closed by the profile and its copy
+// at the path's end): 5 a profile or path that runs past the element or
+// gives no points, 6 an empty profile or a solid's path turning back.
+KV_EXPORT int32_t agsmv(const double* element, double* out, int32_t capacity, int32_t* written);
+// Revolutions 29 (38) and 33 (39, capped below a full turn): 4 an axis
+// within the length tolerance, 5 parts past the element, 6 an empty
+// profile, 9 no rotation.
+KV_EXPORT int32_t agsrv(const double* element, double* out, int32_t capacity, int32_t* written);
+// The largest distance from the axis (A then B) of n points and the first
+// point that has it; 4 for an axis within the length tolerance.
+KV_EXPORT int32_t agRevMaxRadius(const double* points, int32_t n, const double* axis, double* radius,
+                                 double* farthest);
+// Texture pairs of the rings of a revolution: unrolled along the profile
+// and the rim (rim length L), or each ring projected on the frame.
+KV_EXPORT int32_t agsmtexTwin(const double* profile, int32_t k, double rimLength, int32_t rings,
+                              const double* frame, double uScale, double vScale, double* out);
+KV_EXPORT int32_t agsrtex1(const double* profile, int32_t k, const double* step, int32_t rings,
+                           const double* frame, double uScale, double vScale, double* out);
+// Spheres 128 (39): 9 a radius within the length tolerance or a reference
+// point on the axis.
+KV_EXPORT int32_t agsphe(const double* element, double* out, int32_t capacity, int32_t* written);
+// Move-rotate solids 34 (39): 2 the attribute depth at its limit, 6 no
+// profile points or a path of one point, 9 no normal or rotation.
+KV_EXPORT int32_t agsmrv(const double* element, double* out, int32_t capacity, int32_t* written);
+// A shape's points, one list per piece, the segments of a piece of pairs
+// joined (start points, then the last end); 1 a piece that does not fit.
+KV_EXPORT int32_t agrdth(const double* shape, int32_t words, double* points, int32_t capacity, int32_t* written,
+                         int32_t* sizes, int32_t* kinds, int32_t pieceCapacity, int32_t* pieces);
+// Move-rotate copies 101 (35 around the copies), move-rotate surfaces 30
+// (38), and vertex lists 214-217 as points (35; 5 any other code).
+KV_EXPORT int32_t agsmrc(const double* element, double* out, int32_t capacity, int32_t* written);
+KV_EXPORT int32_t agsmr(const double* element, double* out, int32_t capacity, int32_t* written);
+KV_EXPORT int32_t agsVertexList(const double* element, double* out, int32_t capacity, int32_t* written);
+
 KV_END_C

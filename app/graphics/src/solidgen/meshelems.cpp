@@ -11,7 +11,7 @@
 #include "graphics/sweepcore.h"
 #include "graphics/texcoords.h"
 #include "hlwaz/status.h"
-#include "solidgen.h"
+#include "gensupport.h"
 
 namespace kv::solidgen {
 namespace {
@@ -27,14 +27,8 @@ bool meshSizes(const double* e, int64_t values, int64_t fixed, int32_t* m, int32
     return int64_t{count} >= values * int64_t{*m} * int64_t{*k} + fixed;
 }
 
-bool textureWanted()
-{
-    if (outlineMode() != 0 || opt(26) == 0) return false;
-    if (directDraw() == 0) return TextureMapState.on != 0;
-    int32_t on = 0, number = 0;
-    RendererTextureState(&on, &number);
-    return directDraw() > 0 && on != 0;
-}
+// Drawing mode asks whether a texture is selected, not whether one is on.
+bool textureWanted() { return outlineMode() == 0 && texturing(); }
 
 // Texture pairs of an m x k grid (3 doubles a point) into tex; 10 when the
 // polylines of the unrolled mapping cannot be had.

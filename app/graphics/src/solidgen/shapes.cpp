@@ -487,6 +487,12 @@ void rendererMeshNormals(const double* points, int32_t m, int32_t n, double* nor
     if (agmeshv(points, m, n, normals) != 0 && m > 0 && n > 0)
         std::fill(normals, normals + 3 * int64_t{m} * n, 0.0);
 }
+// The renderer's solid entries run a generator on its own buffer.
+template <AgGen G>
+int32_t drawingMode(const void* element, void* buffer, int32_t capacity, int32_t* written)
+{
+    return G(static_cast<const double*>(element), static_cast<double*>(buffer), capacity, written);
+}
 }  // namespace
 
 extern "C" KV_EXPORT void agStartSolidGenerators(void)
@@ -495,13 +501,25 @@ extern "C" KV_EXPORT void agStartSolidGenerators(void)
     g.agpln3 = agpln3;
     g.agpln2 = agpln2;
     g.agsmsh = agsmsh;
+    g.agsmv = agsmv;
+    g.agsrv = agsrv;
+    g.agsphe = agsphe;
+    g.agsmrv = agsmrv;
+    g.agsmrc = agsmrc;
     agSetGenerators(&g);
     ShapeGenerators shapes = agShapeGenerators();
     shapes.agsmsh = agsmsh;
     shapes.agsMesh64 = agsMesh64;
     shapes.agsSectionFace = agsSectionFace;
+    shapes.agsmv = agsmv;
+    shapes.agsrv = agsrv;
+    shapes.agsmr = agsmr;
+    shapes.agsVertexList = agsVertexList;
     agSetShapeGenerators(&shapes);
     GraphicsServices services = graphicsServices();
     services.agmeshv = rendererMeshNormals;
+    services.agsmv = drawingMode<agsmv>;
+    services.agsrv = drawingMode<agsrv>;
+    services.agsphe = drawingMode<agsphe>;
     setGraphicsServices(&services);
 }

@@ -11,6 +11,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <utility>
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -84,10 +87,42 @@ private:
     int32_t used_ = 1;
 };
 
-// A growable array of doubles; 10 when it cannot be had.
+// Leaves new doubles unset: a grid filled whole need not be zeroed first.
+template <class T>
+struct UnsetAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UnsetAllocator<U>;
+    };
+    UnsetAllocator() = default;
+    template <class U>
+    UnsetAllocator(const UnsetAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+
+// A growable array of doubles; 10 when it cannot be had. take zeroes what
+// it adds; takeRaw leaves it for the caller to fill.
 class WorkArray {
 public:
     int32_t take(size_t n)
+    {
+        const size_t old = data_.size();
+        if (const int32_t s = takeRaw(n)) return s;
+        if (n > old) std::fill(data_.begin() + static_cast<std::ptrdiff_t>(old), data_.end(), 0.0);
+        return 0;
+    }
+    int32_t takeRaw(size_t n)
     {
         try {
             data_.resize(n);
@@ -103,7 +138,7 @@ public:
     size_t size() const { return data_.size(); }
 
 private:
-    std::vector<double> data_;
+    std::vector<double, UnsetAllocator<double>> data_;
 };
 
 inline double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }

@@ -311,8 +311,8 @@ int32_t records(const Mesh& g, double* out, int32_t capacity, int32_t* written)
     for (const Span& p : g.path) rows = std::max<int64_t>(rows, p.count);
     for (const Span& c : g.profile) cols = std::max<int64_t>(cols, c.count);
     WorkArray pts, nrm, tx;
-    if (pts.take(size_t(3 * rows * cols)) || (normals && nrm.take(size_t(3 * rows * cols))) ||
-        (tex && tx.take(size_t(2 * rows * cols))))
+    if (pts.takeRaw(size_t(3 * rows * cols)) || (normals && nrm.takeRaw(size_t(3 * rows * cols))) ||
+        (tex && tx.takeRaw(size_t(2 * rows * cols))))
         return 10;
     for (const Span& p : g.path)
         for (const Span& c : g.profile) {
