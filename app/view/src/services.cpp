@@ -360,6 +360,8 @@ ViewServices defaults()
         if (length) *length = 0;
         return 1;
     };
+    d.abgboxView = [](int32_t, int32_t, double*) -> int32_t { return 1; };
+    d.partViewBox = [](int32_t, double*) -> int32_t { return 1; };
     d.aoClassShown = [](int32_t, int32_t) -> int32_t { return 1; };
     d.progressBegin = [](const char*, int32_t, int32_t, int32_t, int32_t) -> int32_t { return 0; };
     d.progressStep = [](int32_t) -> int32_t { return 0; };
@@ -737,6 +739,8 @@ ViewServices defaults()
     X(abgetkknTwin, "parametric fittings") \
     X(partShown, "parts library") \
     X(abGetItemName, "parts library") \
+    X(abgboxView, "parts library") \
+    X(partViewBox, "point input") \
     X(apRefreshPreviews, "materials") \
     X(aqWorkPlanePoint, "point input") \
     X(arGetAttrValue, "edit commands") \

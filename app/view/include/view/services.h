@@ -776,6 +776,11 @@ struct ViewServices {
     // abGetItemName: the name of a part's figure (at most capacity bytes);
     // 0. Missing: 1 (no name).
     int32_t (*abGetItemName)(int32_t figure, char* name, int32_t capacity, int32_t* length);
+    // abgboxView: the box of a part's figure through a representation
+    // relation (min xyz, max xyz); 0. Missing: 1 (no box). aqPartBox: the
+    // point input's box of a part; 0. Missing: 1 (none).
+    int32_t (*abgboxView)(int32_t part, int32_t relation, double* box);
+    int32_t (*partViewBox)(int32_t part, double* box);
     // ---- view commands II -----------------------------------------------------------------------
     // apRefreshPreviews (the running figure command's preview overlays
     // re-registered for n); aqWorkPlanePoint (count points of window n

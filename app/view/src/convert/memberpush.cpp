@@ -18,6 +18,7 @@
 #include "view/boxes.h"
 #include "view/convert.h"
 #include "view/dispswitch.h"
+#include "view/geometry.h"
 #include "view/members.h"
 #include "view/repr.h"
 #include "view/services.h"
@@ -389,7 +390,11 @@ void aoMemberPopTo(int32_t level)
     }
 }
 
-void aoReleaseTempRecs(void) { aoMemberPopTo(0); }
+void aoReleaseTempRecs(void)
+{
+    aoMemberPopTo(0);
+    aoAttrPopAll();
+}
 
 void aoSetDispSetId(int32_t value) { memberStack().dispSetId = value; }
 int32_t aoGetDispSetId(void) { return memberStack().dispSetId; }
