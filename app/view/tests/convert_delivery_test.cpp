@@ -87,7 +87,7 @@ TEST_F(Delivery, LinesMemberLinesComeInThreeCalls)
     EXPECT_EQ(c.out, shape);
     double frame[12];
     aoGetMemberPlaceFrame(frame);
-    EXPECT_EQ(frame[0], 10);  // placed by the member's origin
+    EXPECT_EQ(frame[0], -10);  // the inverse of the member's system places
     c = deliver(s, c.state);
     ASSERT_EQ(c.status, 0);
     EXPECT_EQ(c.state, 0);

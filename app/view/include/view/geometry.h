@@ -21,6 +21,59 @@ KV_EXPORT int32_t aoGetUnplacedMemberMark(void);
 KV_EXPORT int32_t aoGetStoredDispMark(void);
 KV_EXPORT void aoSetStoredDispMark(int32_t mark);
 
+// ---- one element's display records -------------------------------------------------------
+// The display records of element record rec (key: its key element; rec
+// below 0: part -rec of the parts database shown as a point member) for
+// window or view, within capacity. *written is negated for grid-axis lines;
+// *place 1 when the records still wait for the member placement frame.
+// State: 0 complete; 1 more from the cached source; 2 more of the figure
+// being read; 3 more from the extension hook. 0; 2 the cache cannot grow;
+// s + 11000 the figure cannot be read (1 stays 1); s + 14000 the grid-axis
+// lines failed; else the delivery's, the placement's or the hook's status.
+KV_EXPORT int32_t aogp1(int32_t key, int32_t rec, int32_t view, int32_t* keyOut, int32_t* recOut,
+                        int32_t* viewFuncOut, int32_t* place, double* out, int32_t capacity, int32_t* written,
+                        int32_t* state);
+// aogp1, the records then placed when the place flag asks for it.
+KV_EXPORT int32_t aogp1Placed(int32_t key, int32_t rec, int32_t view, int32_t* keyOut, int32_t* recOut,
+                              int32_t* viewFuncOut, int32_t* place, double* out, int32_t capacity, int32_t* written,
+                              int32_t* state);
+// The entries callers use: records always placed, the count positive, the
+// element's attributes in force while it is read. Core: key element and
+// record given; with out2 (capacity2 > 0) the records are cut for display
+// into out2 and *written counts those.
+KV_EXPORT int32_t aoElemGeomCore(int32_t key, int32_t rec, int32_t view, int32_t* viewFuncOut, int32_t* keyOut,
+                                 double* out, int32_t capacity, double* out2, int32_t capacity2, int32_t* written,
+                                 int32_t* state);
+// rec's key element found up its default relation.
+KV_EXPORT int32_t aoElemGeom(int32_t rec, int32_t view, int32_t* viewFuncOut, int32_t* keyOut, double* out,
+                             int32_t capacity, int32_t* written, int32_t* state);
+// A part of the parts database shown as a point member.
+KV_EXPORT int32_t aoElemGeomNeg(int32_t part, int32_t view, int32_t* viewFuncOut, int32_t* keyOut, double* out,
+                                int32_t capacity, int32_t* written, int32_t* state);
+// The record representing elem in the view's function; none: 0 words,
+// state 0, result 0. B: elem 0 or below is the record itself, and the
+// records are cut into out2.
+KV_EXPORT int32_t aoElemGeomByView(int32_t elem, int32_t view, int32_t* keyOut, double* out, int32_t capacity,
+                                   int32_t* written, int32_t* state);
+KV_EXPORT int32_t aoElemGeomByViewB(int32_t elem, int32_t view, int32_t* keyOut, double* out, int32_t capacity,
+                                    double* out2, int32_t capacity2, int32_t* written, int32_t* state);
+// The view function last decoded by aogp1.
+KV_EXPORT int32_t aoGetLastViewFunc(void);
+// The model box (min xyz, max xyz) of record rec of element key as window
+// a shows it: its display record's box, else its records converted and
+// boxed. 0; -1 (azerr -1) no display records; else the conversion's or the
+// placement's status.
+KV_EXPORT int32_t algwbo(int32_t a, int32_t key, int32_t rec, double* box);
+// The primitive records of stream in out, cut by the displays of the
+// members of cut group `group` (0 none) and of the groups that member levels
+// with negative signs name: the intersection with the -6 display, the
+// difference with the -1 display. 0; 1 out full; else the expansion's.
+KV_EXPORT int32_t aogp2b(int32_t group, const double* stream, int32_t nWords, double* out, int32_t capacity,
+                         int32_t* written);
+// The cut group last applied (0 none).
+KV_EXPORT int32_t aoGetCurrentCut(void);
+KV_EXPORT void aoSetCurrentCut(int32_t group);
+
 // ---- member-by-member delivery --------------------------------------------------------------
 // The display records of source (nWords) for window or view: plain runs as
 // they are, each member through aobgp, attribute pushes before a member

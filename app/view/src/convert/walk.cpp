@@ -11,6 +11,7 @@
 #include "db/readsettings.h"
 #include "graphics/members.h"
 #include "hlwa4/record.h"
+#include "hlwa6/matrix.h"
 #include "hlwaz/status.h"
 #include "levels_internal.h"
 #include "view/boxes.h"
@@ -226,7 +227,10 @@ int32_t walk(int32_t L, int32_t window, int32_t& vf, int32_t* figure, int32_t* r
         double frame[12];
         int32_t flag = 0;
         a7GetWorkFrameMatrix(&flag, 1, frame);
-        aoSetMemberPlaceFrame(frame);
+        // The work frame carries world into the level; its inverse places.
+        double place[12];
+        if (m_a6tim3(frame, place) != 0) return kv::fail(2);
+        aoSetMemberPlaceFrame(place);
         *placement = 1;
         *cursor = ~L;
         return 0;
