@@ -7,6 +7,9 @@
 
 #include "convert_fixture.h"
 #include "view/boxes.h"
+#include "view/keyset.h"
+#include "view/table.h"
+#include "window/tables.h"
 #include "view/geometry.h"
 #include "view/members.h"
 
@@ -30,6 +33,7 @@ protected:
     void TearDown() override
     {
         aoReleaseTempRecs();
+        aoRegionSet(0, 0, nullptr, 0);
         aoSetPartBoxSwitch(0);
         aoSetMissingPart(0);
         Drawing::TearDown();
@@ -177,6 +181,67 @@ TEST_F(Delivery, AFailureInTheWalkLeavesNoLevelOpen)
     EXPECT_NE(deliver(s, 0).status, 0);
     EXPECT_EQ(a7AttrDepth(), depth);
     EXPECT_EQ(aoMemberDepth(), 0);
+}
+
+TEST_F(Delivery, RegionDisplaySkipsOutsideAndShrinksSubPixelFigures)
+{
+    mySetPixelSize(0.25, 0.25);
+    ASSERT_EQ(fake(1, 3, 1, 400, 300), 1);
+    auto& t = kv::view::table();
+    t.viewFrame[0] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    t.viewExtents[0] = {0, 0, 100, 100};
+    t.viewScale[0] = 1;
+    const int32_t tiny = part(line3(1, 1, 1.1, 1.1)), far = part(line3(200, 200, 210, 210)),
+                  plain = part(line3(10, 10, 20, 20));
+    // The base group's display set holds the parts' records and boxes.
+    KeySetNo window = 0, records = 0;
+    ASSERT_EQ(alkga(&window), 0);
+    ASSERT_EQ(aoIdxCreate(window, 1), 0);
+    ASSERT_EQ(alkga(&records), 0);
+    ASSERT_EQ(aoIdxCreate(records, 2), 0);
+    const std::array<std::array<float, 6>, 3> boxes = {{{1, 1, 0, 1.1f, 1.1f, 0}, {200, 200, 0, 210, 210, 0},
+                                                        {10, 10, 0, 20, 20, 0}}};
+    const int32_t keys[3] = {tiny, far, plain};
+    for (size_t k = 0; k < 3; ++k) {
+        int32_t rec[11] = {keys[k]};
+        std::memcpy(rec + 1, boxes[k].data(), 24);
+        ASSERT_EQ(alkput(records - 1, rec[0], rec, "TO"), 0);
+    }
+    const int32_t base[5] = {-2, 0, 2, 0, records};
+    ASSERT_EQ(alkput(window - 1, -2, base, "TO"), 0);
+    aoIdxWinSetPut(1, window);
+    aoIdxWinSizePut(1, 10);
+    ASSERT_EQ(aoRegionSet(3, 1, nullptr, 0), 0);
+    double rect[4], pixel[2];
+    EXPECT_EQ(aoRegionGet(rect, pixel), 3);
+    EXPECT_EQ(rect[2], 100);
+    EXPECT_EQ(pixel[0], 0.25);
+    struct Case {
+        int32_t part;
+        Words piece;
+    };
+    for (const Case& c : {Case{tiny, {ints(2, 3), 1.05, 1.05, 0}}, Case{far, {}},
+                          Case{plain, line3(10, 10, 20, 20)}}) {
+        SCOPED_TRACE(c.part);
+        const Words m = pointMember(c.part, 0, 0, 0);
+        Words buf(200);
+        int32_t fig = 0, repr = 0, rv = 0, placement = 0, written = 0, cursor = 0;
+        ASSERT_EQ(aobgp(m.data(), 17, 10001, &fig, &repr, &rv, &placement, buf.data(), 200, &written, &cursor), 0);
+        ASSERT_EQ(written, int32_t(c.piece.size()));
+        if (c.part == tiny) {
+            EXPECT_EQ(lo(buf[0]), 2);
+            EXPECT_NEAR(buf[1], 1.05, 1e-6);
+            EXPECT_NEAR(buf[2], 1.05, 1e-6);
+        } else {
+            EXPECT_EQ(Words(buf.begin(), buf.begin() + written), c.piece);
+        }
+        EXPECT_EQ(cursor, c.part == far ? 0 : -1);
+        aoReleaseTempRecs();
+    }
+    // A window that does not exist is refused; mode 0 switches it off.
+    EXPECT_EQ(aoRegionSet(3, 7, nullptr, 0), 1);
+    EXPECT_EQ(aoRegionSet(0, 0, nullptr, 0), 0);
+    EXPECT_EQ(aoRegionGet(rect, pixel), 0);
 }
 
 struct Boxes {

@@ -111,6 +111,15 @@ KV_EXPORT void aoSetAttrMode1(int32_t on);
 KV_EXPORT int32_t aobgp(const double* stream, int32_t nWords, int32_t viewFunc, int32_t* figure, int32_t* repr,
                         int32_t* reprView, int32_t* placement, double* buffer, int32_t capacity, int32_t* written,
                         int32_t* cursor);
+// Region display: mode 0 off; 3 the window's view extents, with the pixel
+// size in model units from the screen's and the view scale; other modes
+// centre (view x, y) +- 1 / view scale (halfSize is not used). Figures
+// wholly outside the rectangle are skipped and, in modes 1 and 3, those
+// smaller than a pixel become one point. 0; 1 (azerr 1) no such window.
+KV_EXPORT int32_t aoRegionSet(int32_t mode, int32_t window, const double* centre, double halfSize);
+// Two-slot mode: member parts read in drawing slot `slot` (0 none) while
+// the display slot is current between calls.
+KV_EXPORT void aoSetPartsSlot(int32_t slot);
 // The region rectangle (min x, min y, max x, max y in view coordinates),
 // the pixel size in model units (x, y); returns the mode.
 KV_EXPORT int32_t aoRegionGet(double* rect, double* pixel);

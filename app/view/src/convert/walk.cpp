@@ -20,7 +20,11 @@
 #include "view/geometry.h"
 #include "view/members.h"
 #include "view/repr.h"
+#include "view/keyset.h"
+#include "view/services.h"
 #include "view/table.h"
+#include "view/transform.h"
+#include "window/tables.h"
 
 namespace {
 
@@ -38,9 +42,16 @@ struct Walk {
     int32_t twoSlot = 0;
     int32_t hiddenPart = 0;
     // Region display.
-    int32_t regionMode = 0, regionWindow = 0;
+    int32_t regionMode = 0, regionWindow = 0, regionPlan = 0, regionProjection = 0;
+    KeySetNo regionSet = 0;
+    double regionDistance = 0, regionFactor = 0, regionHalf = 0;
     std::array<double, 4> rect{};
     std::array<double, 2> pixel{};
+    std::array<double, 3> centreModel{};
+    bool pixelRead = false;
+    std::array<double, 2> screenPixel{};
+    // Parts read from another drawing slot.
+    int32_t partsSlot = 0, displaySlot = 0;
 };
 Walk gW;
 
@@ -139,6 +150,55 @@ int32_t wrapLevel(int32_t L, double* buffer, int32_t capacity, int32_t& w)
     return 0;
 }
 
+// The region display set's record of a figure: its box (min xyz, max xyz).
+bool regionBox(int32_t fig, std::array<float, 6>& box)
+{
+    if (gW.regionMode == 0 || gW.regionSet == 0 || fig <= 0) return false;
+    int32_t rec[11] = {};
+    if (aoIdxGet(gW.regionSet, fig, rec) != 0 || rec[0] != fig) {
+        azerr = 0;
+        return false;
+    }
+    std::memcpy(box.data(), rec + 1, 24);
+    return true;
+}
+
+// Whether a level-local box lies wholly outside the region rectangle once
+// carried into the world and the region window's view.
+bool outsideRegion(const std::array<float, 6>& local)
+{
+    double work[12], place[12];
+    int32_t flag = 0;
+    a7GetWorkFrameMatrix(&flag, 1, work);
+    if (m_a6tim3(work, place) != 0) return false;
+    float world[6], view[6];
+    aoBoxToWorld(3, place, local.data(), world);
+    const int slot = kv::view::slotOf(gW.regionWindow);
+    if (slot < 0) return false;
+    const auto& frame = kv::view::table().viewFrame[size_t(slot)];
+    aoBoxTransform(3, gW.regionProjection == 2 ? 2 : 1, frame.data(), gW.regionDistance, world, view);
+    return view[3] < gW.rect[0] || view[0] > gW.rect[2] || view[4] < gW.rect[1] || view[1] > gW.rect[3];
+}
+
+// A figure smaller than a pixel of the region: one point at its box centre.
+bool subPixelPoint(int32_t fig, double* out, int32_t room, int32_t* n)
+{
+    if (gW.regionMode != 1 && gW.regionMode != 3) return false;
+    const kvview::MemberLevelStack& s = memberStack();
+    for (int32_t k = 0; k < s.depth; ++k)
+        if (fold(std::abs(s.levels[size_t(k)].code)) == 158) return false;
+    std::array<float, 6> b{};
+    if (!regionBox(fig, b)) return false;
+    if (!(b[3] - b[0] < gW.pixel[0] && b[4] - b[1] < gW.pixel[1])) return false;
+    if (room < 4) return false;
+    kvview::setHeader(out, 2, 3);
+    out[1] = (double(b[0]) + b[3]) / 2;
+    out[2] = (double(b[1]) + b[4]) / 2;
+    out[3] = (double(b[2]) + b[5]) / 2;
+    *n = 4;
+    return true;
+}
+
 // One call of the walk from level L (the caller's state restored around it).
 int32_t walk(int32_t L, int32_t window, int32_t& vf, int32_t* figure, int32_t* repr, int32_t* reprView,
              int32_t* placement, double* buffer, int32_t capacity, int32_t& w, int32_t* cursor)
@@ -157,6 +217,14 @@ int32_t walk(int32_t L, int32_t window, int32_t& vf, int32_t* figure, int32_t* r
         }
         kvview::MemberLevel& l = s.levels[size_t(L)];
         const size_t li = size_t(L);
+        if (gW.regionMode == 1 && awViewServices().mouseMovePending != nullptr &&
+            awViewServices().mouseMovePending() != 0) {
+            aoMemberPopTo(0);
+            w = 0;
+            *placement = 0;
+            *cursor = 0;
+            return 0;
+        }
         const int32_t count = std::abs(l.figureCount);
         if (gW.position[li] >= count) {
             // The level is exhausted: wrap its pieces and close it.
@@ -184,6 +252,8 @@ int32_t walk(int32_t L, int32_t window, int32_t& vf, int32_t* figure, int32_t* r
         } else {
             fig = l.figures.empty() ? 0 : l.figures[size_t(std::min<int32_t>(p, int32_t(l.figures.size()) - 1))];
             if (fig == 0) continue;
+            std::array<float, 6> rb{};
+            if (s.accOwner == 0 && regionBox(fig, rb) && outsideRegion(rb)) continue;
             int32_t vfOut = 0, rep = 0;
             const int32_t r = aoViewRepr(fig, vf, &vfOut, &rep);
             if (r == 3 || rep <= 0 || m_a4gci1(rep) != 1) continue;
@@ -192,6 +262,11 @@ int32_t walk(int32_t L, int32_t window, int32_t& vf, int32_t* figure, int32_t* r
             if (!plain) {
                 // A member figure: its own level, walked next.
                 int32_t words = 0, c = 0;
+                if (gW.partsSlot != 0 && gW.displaySlot == 0) {
+                    // Two-slot mode: parts come from the parts slot from now on.
+                    gW.displaySlot = awViewServices().switchDrawingSlot(gW.partsSlot);
+                    if (gW.displaySlot == 0) gW.displaySlot = -1;
+                }
                 const int32_t st = readFigure(rep, temp, words, c);
                 if (st != 0) return st == 1 ? kv::fail(1) : kv::failFrom(st, 11);
                 aoSetDispFigure(rep);
@@ -206,8 +281,10 @@ int32_t walk(int32_t L, int32_t window, int32_t& vf, int32_t* figure, int32_t* r
                 continue;
             }
             int32_t n = 0, more = 0;
-            const int32_t st = plainPiece(window, fig, rep, buffer + w, capacity - w, &n, &more);
-            if (st != 0) return st;
+            if (!subPixelPoint(fig, buffer + w, capacity - w, &n)) {
+                const int32_t st = plainPiece(window, fig, rep, buffer + w, capacity - w, &n, &more);
+                if (st != 0) return st;
+            }
             w += n;
             *figure = fig, *repr = rep, *reprView = vfOut;
             if (more != 0) {
@@ -282,6 +359,8 @@ int32_t aobgp(const double* stream, int32_t nWords, int32_t viewFunc, int32_t* f
     a7GetWorkFrameMatrix(&workFlag, 1, workFrame);
     const bool bare = nWords < 3;
     auto restore = [&] {
+        // Two-slot mode: the display slot is current between calls.
+        if (gW.displaySlot > 0) awViewServices().switchDrawingSlot(gW.displaySlot);
         a7SetReadFrame(readTarget, readAttr);
         a7SetAttrMode(attrMode);
         aoSetConvMode(convMode);
@@ -313,6 +392,7 @@ int32_t aobgp(const double* stream, int32_t nWords, int32_t viewFunc, int32_t* f
     kvview::MemberLevelStack& s = memberStack();
     if (*cursor == 0) {
         gW.pendingFigure = gW.pendingRepr = gW.pendingCursor = 0;
+        gW.displaySlot = 0;
         aoMemberPopTo(0);
         if (nWords > capacity) {
             restore();
@@ -346,6 +426,7 @@ int32_t aobgp(const double* stream, int32_t nWords, int32_t viewFunc, int32_t* f
         const int32_t top = fold(std::abs(s.levels[size_t(L)].code));
         if (top == 115 || top == 159 || top == 158) aoSetConvMode(0);
     } else {
+        if (gW.displaySlot > 0) awViewServices().switchDrawingSlot(gW.partsSlot);
         for (int32_t k = 0; k < s.depth; ++k)
             if (fold(std::abs(s.levels[size_t(k)].code)) == 115) aoSetConvMode(0);
         if (*cursor > 0) {
@@ -379,6 +460,52 @@ int32_t aobgp(const double* stream, int32_t nWords, int32_t viewFunc, int32_t* f
     *written = w;
     *figure = std::abs(*figure);
     restore();
+    return 0;
+}
+
+void aoSetPartsSlot(int32_t slot) { gW.partsSlot = slot; }
+
+int32_t aoRegionSet(int32_t mode, int32_t window, const double* centre, double halfSize)
+{
+    (void)halfSize;  // the caller's half-size gives way to one view unit
+    if (mode == 0) {
+        gW.regionMode = 0;
+        return 0;
+    }
+    const int slot = kv::view::slotOf(window);
+    if (slot < 0 || !kv::view::exists(window)) return kv::fail(1);
+    kv::view::WindowTable& t = kv::view::table();
+    double scale = t.viewScale[size_t(slot)];
+    if (!(scale > 0)) scale = 1;
+    double c[3] = {0, 0, 0}, h = 1.0 / scale;
+    if (mode == 3) {
+        const auto& e = t.viewExtents[size_t(slot)];
+        c[0] = (e[0] + e[2]) / 2, c[1] = (e[1] + e[3]) / 2;
+        h = std::max(e[2] - e[0], e[3] - e[1]) / 2;
+        if (!gW.pixelRead) {
+            myPixelSize(&gW.screenPixel[0], &gW.screenPixel[1]);
+            gW.pixelRead = true;
+        }
+        gW.pixel = {gW.screenPixel[0] / scale, gW.screenPixel[1] / scale};
+        if (gW.regionFactor == 0) gW.regionFactor = 2;
+    } else if (centre != nullptr) {
+        c[0] = centre[0], c[1] = centre[1];
+    }
+    gW.rect = {c[0] - h, c[1] - h, c[0] + h, c[1] + h};
+    double model[3] = {};
+    awViewToModel(window, c, 1, 0, model);
+    gW.centreModel = {model[0], model[1], model[2]};
+    int32_t f = awWinFunc(window);
+    if (f > 1000) f -= 1000;
+    gW.regionPlan = f == 1 || f == 12 ? 1 : 0;
+    gW.regionHalf = h;
+    int32_t entry[5] = {}, found = 0;
+    aoIdxLookup(window, -2, entry, &found);
+    gW.regionSet = found ? entry[4] : 0;
+    gW.regionProjection = awGetProjection(window);
+    gW.regionDistance = gW.regionProjection == 2 ? t.perspDistance[size_t(slot)] : 0;
+    gW.regionMode = mode;
+    gW.regionWindow = window;
     return 0;
 }
 
