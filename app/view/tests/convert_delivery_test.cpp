@@ -244,6 +244,39 @@ TEST_F(Delivery, RegionDisplaySkipsOutsideAndShrinksSubPixelFigures)
     EXPECT_EQ(aoRegionGet(rect, pixel), 0);
 }
 
+TEST_F(Delivery, ShapeDisplayShowsThePartByItsBoxAndName)
+{
+    kindTables();
+    ViewServices vs{};
+    vs.abGetItemName = [](int32_t, char* name, int32_t cap, int32_t* length) -> int32_t {
+        if (cap < 4) return 1;
+        std::memcpy(name, "DOOR", 4);
+        *length = 4;
+        return 0;
+    };
+    awSetViewServices(&vs);
+    std::vector<int32_t> data(30, 0);
+    const double box[12] = {0, 0, 0, 12, 6, 0};
+    std::memcpy(data.data() + 6, box, sizeof box);
+    const int32_t p = figure(2);
+    link(p, 13, figure(1, data), 0);
+    aoSetPartPlace(1);
+    const Words m = pointMember(p, 100, 0, 0);
+    Words buf(200);
+    int32_t fig = 0, repr = 0, rv = 0, placement = 0, written = 0, cursor = 0;
+    ASSERT_EQ(aobgp(m.data(), 17, 1, &fig, &repr, &rv, &placement, buf.data(), 200, &written, &cursor), 0);
+    EXPECT_EQ(cursor, 0);
+    EXPECT_EQ(fig, p);
+    ASSERT_GT(written, 13);
+    EXPECT_EQ(lo(buf[0]), 8);  // a flat box: its outline
+    EXPECT_EQ(hi(buf[0]), 12);
+    EXPECT_DOUBLE_EQ(buf[1], 100);  // placed by the member
+    EXPECT_EQ(lo(buf[13]), 44);     // then the name in a boxed text
+    EXPECT_EQ(13 + hi(buf[13]) + 1, written);
+    EXPECT_EQ(aoMemberDepth(), 0);
+    aoSetPartPlace(0);
+}
+
 struct Boxes {
     static std::array<double, 6>& of(int32_t part)
     {
