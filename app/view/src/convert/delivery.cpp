@@ -358,7 +358,11 @@ int32_t aogppzz(int32_t record, const double* source, int32_t nWords, int32_t vi
     *place = 0;
     *keyOut = 0, *recOut = 0, *viewFuncOut = 0;
     if (*state < 0 || *state > 3) *state = 0;
-    if (*state == 0) gD.position = 0, gD.memberCursor = 0;
+    if (*state == 0) {
+        // A new element abandons what an unfinished one still held.
+        gD.position = 0, gD.memberCursor = 0;
+        aoAttrPopAll();
+    }
     const int32_t seenSaved = gD.memberSeen;
     int32_t attrMode = 0, convMode = 0;
     a7GetAttrMode(&attrMode);
