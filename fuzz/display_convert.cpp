@@ -1,7 +1,8 @@
 // Fuzz entry point: element streams from stored figures through the display
 // conversion, the set-member expansion, value texts and the stored value
-// formats. Byte 0 chooses the routine, byte 1 the hatch conversion mode and
-// the output room; the rest is 8-byte words (or format bytes) in a buffer of
+// formats, the member level push, the part-group walk and the delivery of
+// an element member by member. Byte 0 chooses the routine, byte 1 the hatch
+// conversion mode and the output room; the rest is 8-byte words (or format bytes) in a buffer of
 // exactly their size, and the output has exactly its room, so a read or a
 // write out of bounds is caught by the sanitizers. A scratch drawing with a
 // few records is open, so record ids in the words name records that exist,
@@ -23,8 +24,11 @@
 #include "hlwa4/fileio.h"
 #include "hlwa4/record.h"
 #include "hlwad/stacks.h"
+#include "db/attrstack.h"
 #include "view/convert.h"
 #include "view/dispswitch.h"
+#include "view/geometry.h"
+#include "view/members.h"
 
 namespace {
 
@@ -71,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = setUp();
     if (!ready || size < 2 || size > (1u << 20)) return 0;
-    const uint8_t which = data[0] % 4, knobs = data[1];
+    const uint8_t which = data[0] % 7, knobs = data[1];
     const uint8_t* rest = data + 2;
     const size_t bytes = size - 2;
     std::vector<double> words(bytes / 8);
@@ -99,7 +103,51 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 2:
         aogpz1Twin(words.data(), n, out.data(), room, &written);
         break;
-    default: {
+    case 4: {
+        // Whatever the push reports, popping gives back every state it set.
+        const int32_t attrs = a7AttrDepth();
+        int32_t viewFunc = 1 + knobs % 20, attrWords = 0;
+        const int32_t r = aoppsh(words.data(), n, &viewFunc, 0, &attrWords);
+        if (r == 0 && (attrWords < 0 || attrWords > n)) __builtin_trap();
+        while (aoMemberDepth() > 0) aoMemberPop();
+        if (a7AttrDepth() != attrs) __builtin_trap();
+        break;
+    }
+    case 5: {
+        // The walk: every piece within the room, and no level left open
+        // once the cursor is back at 0 or the walk is given up.
+        const int32_t attrs = a7AttrDepth();
+        int32_t cursor = 0;
+        for (int32_t call = 0; call < 64; ++call) {
+            int32_t figure = 0, repr = 0, reprView = 0, placement = 0;
+            const int32_t r = aobgp(words.data(), n, 1 + knobs % 20, &figure, &repr, &reprView, &placement,
+                                    out.data(), room, &written, &cursor);
+            if (written < 0 || written > room) __builtin_trap();
+            if (r != 0 && (cursor != 0 || aoMemberDepth() != 0)) __builtin_trap();
+            if (r != 0 || cursor == 0) break;
+        }
+        aoReleaseTempRecs();
+        if (aoMemberDepth() != 0 || a7AttrDepth() != attrs) __builtin_trap();
+        break;
+    }
+    case 6: {
+        // Delivery: pieces within the room, attribute levels balanced.
+        const int32_t attrs = a7AttrDepth();
+        aoSetConvMode((knobs & 3) == 3 ? -1 : knobs & 3);
+        int32_t state = 0;
+        for (int32_t call = 0; call < 64; ++call) {
+            int32_t place = 0, key = 0, rec = 0, vf = 0;
+            const int32_t r = aogppzz(0, words.data(), n, 1 + knobs % 20, &place, &key, &rec, &vf, out.data(), room,
+                                      &written, &state);
+            if (written < 0 || written > room) __builtin_trap();
+            if (r != 0 || state == 0) break;
+        }
+        aoReleaseTempRecs();
+        aoSetConvMode(0);
+        if (aoMemberDepth() != 0 || a7AttrDepth() != attrs) __builtin_trap();
+        break;
+    }
+    case 3: {
         std::vector<uint8_t> format(rest, rest + bytes);
         std::vector<uint8_t> text(64);
         const int32_t wide = knobs & 1;

@@ -2,6 +2,7 @@
 // and the conversion's routines where other tables reach them.
 #include "convertbind.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "db/stream.h"
 #include "view/boxes.h"
 #include "view/dispjournal.h"
+#include "view/geometry.h"
+#include "view/keyset.h"
 #include "view/members.h"
 #include "view/override.h"
 #include "view/repr.h"
@@ -72,6 +75,46 @@ int32_t boxToWorld(int32_t dim, const double* cs, const float* in, float* out)
     return 0;
 }
 
+// The display geometry of an element for a view, all its pieces in one
+// buffer: 0; 1 the buffer cannot hold them; else the conversion's status.
+int32_t geometryByView(int32_t element, int32_t view, double* buffer, int32_t capacity, int32_t* words)
+{
+    *words = 0;
+    int32_t state = 0, total = 0;
+    do {
+        int32_t key = 0, n = 0;
+        const int32_t st = aoElemGeomByView(element, view, &key, buffer + total, capacity - total, &n, &state);
+        if (st != 0) {
+            if (state != 0) aoReleaseTempRecs();
+            return st;
+        }
+        total += n;
+        if (state != 0 && total >= capacity) {
+            aoReleaseTempRecs();
+            return 1;
+        }
+    } while (state != 0);
+    *words = total;
+    return 0;
+}
+
+// The override data of an element's entry in window w: the override number
+// kept in the upper half of the entry's flags.
+int32_t overrideData(int32_t w, int32_t key, int64_t* data, int32_t capacity, int32_t* words)
+{
+    *words = 0;
+    int32_t entry[5] = {}, found = 0;
+    aoIdxLookup(w, key, entry, &found);
+    const int32_t number = found ? int32_t(uint32_t(entry[2]) >> 16) : 0;
+    if (number == 0) return 1;
+    std::vector<double> buf(size_t(std::max(capacity, 0)));
+    int32_t n = 0;
+    if (aoReadIdxData(number, buf.data(), capacity, &n) != 0) return 1;
+    std::memcpy(data, buf.data(), size_t(n) * 8);
+    *words = n;
+    return 0;
+}
+
 }  // namespace
 
 void bindConversion()
@@ -83,10 +126,13 @@ void bindConversion()
     view.agdhatu = userHatching;
     view.member2Dto3D = member3d;
     view.boxToWorld = boxToWorld;
+    view.algwbo = algwbo;
+    view.readOverrideData = overrideData;
     awSetViewServices(&view);
 
     SolidServices solid = kv::solid::services();
     solid.aoElemRecordByView = recordByView;
+    solid.aoElemGeomByView = geometryByView;
     a8SetSolidServices(&solid);
 
     // The figure store turns the display journal off around its own work.

@@ -26,10 +26,11 @@ TEST(ConversionBinding, EntriesLeaveTheirDefaults)
 {
     klvstart::bindConversion();
     const auto view = kv::lateNames(kv::unboundEntries(awViewServices()));
-    for (const char* name : {"dispGetZukei", "aoElemColour", "agdhatu"})
+    for (const char* name : {"dispGetZukei", "aoElemColour", "agdhatu", "algwbo", "readOverrideData"})
         EXPECT_EQ(std::find(view.begin(), view.end(), std::string(name)), view.end()) << name;
     const auto solid = kv::lateNames(kv::unboundEntries(*a8GetSolidServices()));
     EXPECT_EQ(std::find(solid.begin(), solid.end(), std::string("aoElemRecordByView")), solid.end());
+    EXPECT_EQ(std::find(solid.begin(), solid.end(), std::string("aoElemGeomByView")), solid.end());
     EXPECT_NE(kv::db::figureServices().setNoJournal, nullptr);
     awSetViewServices(nullptr);
     a8SetSolidServices(nullptr);
@@ -70,6 +71,19 @@ TEST(ConversionBinding, SolidsReadTheRecordThatRepresentsAnElement)
     EXPECT_EQ(record[6], 6.0);
     // An element without a representing record.
     EXPECT_EQ(a8GetSolidServices()->aoElemRecordByView(0, shape, 4, record, 7), 2);
+    // The structural grid reads the element's display geometry by view: the
+    // line whole, nothing for an element without representation, 1 when the
+    // buffer is short.
+    double geometry[64] = {};
+    int32_t words = -1;
+    ASSERT_EQ(a8GetSolidServices()->aoElemGeomByView(elem, 4, geometry, 64, &words), 0);
+    ASSERT_EQ(words, 7);
+    std::memcpy(code, geometry, 8);
+    EXPECT_EQ(code[0], 5);
+    EXPECT_EQ(geometry[6], 6.0);
+    EXPECT_EQ(a8GetSolidServices()->aoElemGeomByView(shape, 4, geometry, 64, &words), 0);
+    EXPECT_EQ(words, 0);
+    EXPECT_EQ(a8GetSolidServices()->aoElemGeomByView(elem, 4, geometry, 3, &words), 1);
     awSetViewServices(nullptr);
     a8SetSolidServices(nullptr);
     kv::db::setFigureServices(nullptr);

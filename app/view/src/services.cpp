@@ -378,6 +378,15 @@ ViewServices defaults()
         if (length) *length = 0;
         return 1;
     };
+    d.abgboxView = [](int32_t, int32_t, double*) -> int32_t { return 1; };
+    d.partViewBox = [](int32_t, double*) -> int32_t { return 1; };
+    d.avoprt = [](int32_t, const double*, int32_t, const double*, int32_t, double*, int32_t, int32_t* len) -> int32_t {
+        if (len) *len = 0;
+        return 1;
+    };
+    d.aoCutMembers = [](int32_t, double*, int32_t, int32_t* len) -> int32_t { return *len = 0, 1; };
+    d.aoCutMembersB = [](int32_t, double*, int32_t, int32_t* len) -> int32_t { return *len = 0, 1; };
+    d.algwbo = [](int32_t, int32_t, int32_t, double*) -> int32_t { return -1; };
     d.aoClassShown = [](int32_t, int32_t) -> int32_t { return 1; };
     d.progressBegin = [](const char*, int32_t, int32_t, int32_t, int32_t) -> int32_t { return 0; };
     d.progressStep = [](int32_t) -> int32_t { return 0; };
@@ -771,6 +780,12 @@ ViewServices defaults()
     X(abgetkknTwin, "parametric fittings") \
     X(partShown, "parts library") \
     X(abGetItemName, "parts library") \
+    X(abgboxView, "parts library") \
+    X(partViewBox, "point input") \
+    X(avoprt, "solid Booleans") \
+    X(aoCutMembers, "hatching and part display II") \
+    X(aoCutMembersB, "hatching and part display II") \
+    X(algwbo, "hatching and part display") \
     X(apRefreshPreviews, "materials") \
     X(aqWorkPlanePoint, "point input") \
     X(arGetAttrValue, "edit commands") \

@@ -245,3 +245,27 @@ TEST_F(MemberPush, TheTwentyFirstPushIsRefused)
 }
 
 }  // namespace convert_memberpush_test
+
+namespace convert_memberpush_test {
+
+// Records whose data words stand where their member chains are kept: the
+// chain of the part's figure leads back into itself. The push refuses the
+// member at once instead of listing it without end.
+TEST_F(MemberPush, AChainThatLeadsBackIntoItselfIsRefused)
+{
+    std::vector<int32_t> ids;
+    for (int32_t code : {1, 5, 48})
+        ids.push_back(figure(code, {1, 2, 3, 4, 5, 6, 7, 8}));
+    for (const bool withAttributes : {false, true}) {
+        const Words m = withAttributes ? cat({{ints(72, 1), ints(3, 0)}, pointMember(ids[2], 1, 2, 3)})
+                                       : pointMember(ids[2], 1, 2, 3);
+        const int32_t attrDepth = a7AttrDepth();
+        int32_t vf = 1, attr = 0;
+        EXPECT_EQ(aoppsh(m.data(), int32_t(m.size()), &vf, 0, &attr), 2);
+        EXPECT_EQ(aoMemberDepth(), 1);  // left for the caller, as every failure
+        while (aoMemberDepth() > 0) aoMemberPop();
+        EXPECT_EQ(a7AttrDepth(), attrDepth);
+    }
+}
+
+}  // namespace convert_memberpush_test

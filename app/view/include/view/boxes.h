@@ -37,4 +37,21 @@ KV_EXPORT int32_t aoMemberBoxForm(const double* member, int32_t nWords, double* 
 KV_EXPORT int32_t aoPartNameLabel(const double* member, const double* shape, int32_t shapeWords, double* out,
                                   int32_t room, int32_t* words);
 
+// The union of the boxes of the parts that the point members (100) and cut
+// structures (158) of s place, as display slot `slot` of the target list
+// shows them (dim 3: 6 floats; else min x, y, max x, y); the given box is
+// not read. The flags of the part records found are ORed into *flags. A
+// part not displayed yet stops the walk and, while the missing-part mark
+// asks for it, becomes the mark (its member the marked element).
+KV_EXPORT void aoGBox(int32_t slot, int32_t dim, const double* s, int32_t nWords, float* box, int32_t* flags);
+// The missing-part mark (minus the element being built, or the part found
+// missing) and the member that placed that part (null when none).
+KV_EXPORT int32_t aoGetMissingPart(void);
+KV_EXPORT void aoSetMissingPart(int32_t mark);
+KV_EXPORT const double* aoGetMissingPartElem(void);
+// 2: parts not displayed yet are boxed by their figures' library boxes.
+KV_EXPORT int32_t aoGetPartBoxSwitch(void);
+KV_EXPORT void aoSetPartBoxSwitch(int32_t value);
+// The world box of the last part met during a group display (6 doubles).
+KV_EXPORT void aoGetGroupViewBox(double* box);
 KV_END_C

@@ -91,10 +91,12 @@ KV_EXPORT int32_t aoCutNeedsLevel(const double* cut);
 // figures or the member's expansion). *viewFunc is the view function for
 // the representation lookup (replaced when the member forces one);
 // *attrWords the leading words entered as an attribute level. 0; 20 the
-// stack is full (nothing pushed); 2 no member after the attributes;
-// s x 1000 + 11 the attributes cannot be entered; 26 no work buffer; 27 the
-// expansion failed; s x 1053 the part key listing failed. After any error
-// but 20 the level stays pushed and the caller pops it.
+// stack is full (nothing pushed); 2 no member after the attributes, or
+// more than 1,000,000 figures listed or cut items repeated; s x 1000 + 11
+// the attributes cannot be entered; 26 no work buffer, or an expansion
+// that does not fit 2,560,000 words; 27 the expansion failed; s x 1053 the
+// part key listing failed. After any error but 20 the level stays pushed
+// and the caller pops it.
 KV_EXPORT int32_t aoppsh(const double* s, int32_t n, int32_t* viewFunc, int32_t reserved, int32_t* attrWords);
 // Closes the top level and undoes what its push set up. 0; 1 the bottom
 // level was popped; 2 (azerr 2) no level is open.

@@ -776,6 +776,22 @@ struct ViewServices {
     // abGetItemName: the name of a part's figure (at most capacity bytes);
     // 0. Missing: 1 (no name).
     int32_t (*abGetItemName)(int32_t figure, char* name, int32_t capacity, int32_t* length);
+    // abgboxView: the box of a part's figure through a representation
+    // relation (min xyz, max xyz); 0. Missing: 1 (no box). aqPartBox: the
+    // point input's box of a part; 0. Missing: 1 (none).
+    int32_t (*abgboxView)(int32_t part, int32_t relation, double* box);
+    int32_t (*partViewBox)(int32_t part, double* box);
+    // avoprt: a Boolean operation of two element streams (2 difference, 3
+    // intersection) into out, *len words; -10 they do not meet. Missing: 1
+    // (not cut). aoCutMembers / aoCutMembersB: the display of a cut group's
+    // members with view code -6 / -1 (8-byte words); 0. Missing: 1 (none).
+    int32_t (*avoprt)(int32_t op, const double* a, int32_t na, const double* b, int32_t nb, double* out,
+                      int32_t capacity, int32_t* len);
+    int32_t (*aoCutMembers)(int32_t group, double* out, int32_t capacity, int32_t* len);
+    int32_t (*aoCutMembersB)(int32_t group, double* out, int32_t capacity, int32_t* len);
+    // algwbo: the model box (min xyz, max xyz) of record rec of element key
+    // as window w shows it; 0. Missing: -1 (no display records).
+    int32_t (*algwbo)(int32_t w, int32_t key, int32_t rec, double* box);
     // ---- view commands II -----------------------------------------------------------------------
     // apRefreshPreviews (the running figure command's preview overlays
     // re-registered for n); aqWorkPlanePoint (count points of window n

@@ -2,6 +2,7 @@
 // representation and figure list, and the pop that undoes it.
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "convert_internal.h"
@@ -18,6 +19,7 @@
 #include "view/boxes.h"
 #include "view/convert.h"
 #include "view/dispswitch.h"
+#include "view/geometry.h"
 #include "view/members.h"
 #include "view/repr.h"
 #include "view/services.h"
@@ -44,7 +46,14 @@ using kvview::MemberLevelStack;
 
 constexpr int32_t kParamFlagBit = 0x100000;
 constexpr int32_t kExpandStep = 10000;
-constexpr int32_t kExpandLimit = 1 << 24;
+// A member's expansion that does not fit 4M words is refused: a damaged
+// repeat count would otherwise grow the buffer (and rerun the expansion)
+// without end in sight.
+constexpr int32_t kExpandLimit = 1 << 22;
+// The figures one level lists, and the items of a split cut structure's
+// repeat grid.
+constexpr int32_t kListLimit = 1'000'000;
+constexpr int64_t kCutItemLimit = 1'000'000;
 
 bool isMemberCode(int32_t c) { return c == 100 || c == 115 || c == 159 || c == 132 || c == 133 || c == 134 || c == 158; }
 
@@ -82,18 +91,26 @@ int32_t listFigures(MemberLevel& l, int32_t level, int32_t f, int32_t* viewFunc)
         if (st != 0) return kv::failFrom(std::abs(st), 53);
         k = std::clamp(k, 0, 1000);
         list.insert(list.end(), batch.begin(), batch.begin() + k);
+        if (list.size() > size_t(kListLimit)) return kv::fail(2);
         if (!more || k == 0) break;
     }
     const size_t c = list.size();
     for (size_t i = 0; i < c; ++i) {
         if (list[i] <= 0) continue;
         int32_t cursor = 0;
+        // A damaged chain that leads back into itself would never end: a
+        // batch that stops where an earlier one stopped refuses the member.
+        std::unordered_set<int32_t> stops;
         do {
             int32_t got = 0;
             m_a4sbh(list[i], 4, batch.data(), 1000, 1, &got, &cursor);
             got = std::clamp(got, 0, 1000);
             list.insert(list.end(), batch.begin(), batch.begin() + got);
+            if (list.size() > size_t(kListLimit)) return kv::fail(2);
             if (got == 0) break;
+            if (cursor != 0 && !stops.insert(cursor).second) return kv::fail(2);
+            for (int32_t k = 0; k < got; ++k)
+                if (batch[size_t(k)] == list[i]) return kv::fail(2);
         } while (cursor != 0);
     }
     l.figureCount = int32_t(list.size());
@@ -105,7 +122,8 @@ int32_t listFigures(MemberLevel& l, int32_t level, int32_t f, int32_t* viewFunc)
 template <class F>
 int32_t grow(std::vector<double>& buf, int32_t& written, F expand)
 {
-    for (size_t size = kExpandStep;; size += kExpandStep) {
+    // Doubling keeps the reruns of the expansion few.
+    for (size_t size = kExpandStep;; size *= 2) {
         if (size > size_t(kExpandLimit)) return kv::fail(26);
         buf.assign(size, 0.0);
         written = 0;
@@ -300,9 +318,11 @@ int32_t pushLevel(const double* w, int32_t n, int32_t* viewFunc, int32_t* attrWo
         if (aoCutNeedsLevel(m) == 1) {
             if (s.depth + 1 > s.capacity) return kv::fail(20);
             const auto reps = kvview::ints(m + count);
+            const int64_t items = int64_t(reps[0]) * reps[1];
+            if (reps[0] < 0 || reps[1] < 0 || items > kCutItemLimit) return kv::fail(2);
             l->code = -code;
             l->split = 1;
-            l->figureCount = int32_t(std::clamp<int64_t>(int64_t(reps[0]) * reps[1], 0, INT32_MAX));
+            l->figureCount = int32_t(items);
             double move[3] = {}, v1[3] = {}, v2[3] = {};
             agCutVectors(m, move, v1, v2);
             Frame12 C = kIdentityFrame;
@@ -389,7 +409,11 @@ void aoMemberPopTo(int32_t level)
     }
 }
 
-void aoReleaseTempRecs(void) { aoMemberPopTo(0); }
+void aoReleaseTempRecs(void)
+{
+    aoMemberPopTo(0);
+    aoAttrPopAll();
+}
 
 void aoSetDispSetId(int32_t value) { memberStack().dispSetId = value; }
 int32_t aoGetDispSetId(void) { return memberStack().dispSetId; }

@@ -1,0 +1,487 @@
+// Element display geometry: one element's display records for a window or
+// view function, delivered in pieces under the caller's continuation state,
+// its source read once and kept between the pieces.
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "convert_internal.h"
+#include "db/altsets.h"
+#include "db/attrstack.h"
+#include "db/coordsys.h"
+#include "db/figureread.h"
+#include "db/readsettings.h"
+#include "graphics/agoptions.h"
+#include "graphics/boxes.h"
+#include "graphics/curves.h"
+#include "hlwa4/namedset.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
+#include "hlwaz/status.h"
+#include "view/convert.h"
+#include "view/dispswitch.h"
+#include "view/geometry.h"
+#include "view/grid.h"
+#include "view/keyset.h"
+#include "view/members.h"
+#include "view/override.h"
+#include "view/repr.h"
+#include "view/subst.h"
+#include "view/table.h"
+#include "view/viewkind.h"
+
+namespace {
+
+using kvview::code32;
+
+// The element being delivered: its cached source and the continuations of
+// the figure read, the hook and the member delivery.
+struct Element {
+    std::vector<double> source;
+    int32_t readCursor = 0;
+    int32_t hookMore = 0;
+    int32_t delivery = 0;
+    int32_t lastViewFunc = 0;
+    bool workSaved = false;
+    int32_t workFlag = 0;
+    std::array<double, 12> workFrame{};
+    bool fromHook = false, fromFigure = false;
+};
+Element gE;
+int32_t gUnplaced = 0;
+int32_t gStoredMark = 0;
+
+constexpr int32_t kSourceLimit = 1 << 24;
+
+void dropCache()
+{
+    gE.source.clear();
+    gE.source.shrink_to_fit();
+}
+
+// A figure's next part into the cache, grown while the read reports a full
+// buffer. 0, or the read's status.
+int32_t readInto(int32_t rec, std::vector<double>& out, int32_t& cursor)
+{
+    for (size_t size = 4096;; size *= 4) {
+        out.assign(size, 0.0);
+        int32_t words = 0, c = cursor;
+        const int32_t st = a7ReadFigure(rec, out.data(), int32_t(size), &words, &c);
+        if (st == 1 && size < size_t(kSourceLimit)) continue;
+        if (st != 0) return st;
+        out.resize(size_t(std::clamp(words, 0, int32_t(size))));
+        cursor = c;
+        return 0;
+    }
+}
+
+bool isGridAxis(int32_t key)
+{
+    int32_t shared = 0;
+    if (b4SharedRecord(key, &shared) != 0 || shared == 0) return false;
+    for (const char* name : {"@@Ｘ通り芯", "@@Ｙ通り芯"}) {
+        int32_t set = 0;
+        if (m_a5iqsi(name, -1, &set) == 0 && set != 0 && set == shared) return true;
+    }
+    return false;
+}
+
+int32_t decode(int32_t view, int32_t* window)
+{
+    *window = view > 10000 ? view - 10000 : 0;
+    int32_t f = *window > 0 ? awWinFunc(*window) : view;
+    if (f > 1000) f -= 1000;
+    return f;
+}
+
+// One pass of aogp1 (the caller loops while it writes nothing and more follows).
+int32_t onePass(int32_t key, int32_t rec, int32_t view, int32_t* place, double* out, int32_t capacity,
+                int32_t* written, int32_t* state)
+{
+    *written = 0;
+    int32_t window = 0;
+    decode(view, &window);
+    if (*state != 1 && *state != 0) {
+        // A figure or hook continuation reads its next part below.
+    }
+    if (*state != 1) gE.delivery = 0;
+
+    int32_t pre = 0;
+    bool bracket = false;
+    if (*state == 0 && aoGetDispBuildKind() == 2 && rec > 0 && aoMemberAttrIsOpen() == 0) {
+        int32_t n = 0;
+        const int32_t st = aoMemberAttrOpen(window, key, rec, out, capacity, &n);
+        if (st != 0) return st;
+        pre = std::clamp(n, 0, capacity);
+    }
+    bracket = aoMemberAttrIsOpen() != 0;
+    int32_t hatchSaved = 0;
+    aoGetHatchConv(&hatchSaved);
+    if (bracket) aoSetHatchConv(3);
+    struct HatchBack {
+        int32_t v;
+        ~HatchBack() { aoSetHatchConv(v); }
+    } hatchBack{hatchSaved};
+
+    if (rec > 0 && m_a4gci1(rec) == 2 && m_a4gci2(rec) == 3) {
+        *state = 0;
+        return 0;
+    }
+    if (*state != 1) {
+        // The element's source: the hook's figure, a part, a stored figure.
+        gE.fromHook = gE.fromFigure = false;
+        bool read = false;
+        if (rec > 0 && aoGetTempSourceDb() == 0 && (*state == 0 || *state == 3)) {
+            std::vector<double> buf(size_t(std::max(capacity, 4096)));
+            int32_t n = 0, more = 0;
+            float f = 0;
+            const int32_t owner = key != 0 ? key : m_a4gokk(rec);
+            const int32_t h = aoPartBuild(owner, rec, window, &f, buf.data(), int32_t(buf.size()), &n, &more);
+            if (h == 0) {
+                gStoredMark = -1;
+                if (n <= 0) {
+                    *state = 0;
+                    return 0;
+                }
+                buf.resize(size_t(n));
+                gE.source = std::move(buf);
+                gE.hookMore = more;
+                gE.fromHook = true;
+                read = true;
+                if (aoGetDispBuildKind() == 1 && window > 0) {
+                    int32_t kind = 0, opts[9] = {};
+                    awGetWinKind(window, &kind);
+                    awGetViewOptions(window, opts);
+                    if (!(kind == 3 && opts[1] == 2)) aoSetConvMode(2);
+                }
+            } else if (h == 99) {
+                gStoredMark = -1;
+            } else if (h != -1) {
+                return h;
+            }
+        }
+        if (!read) {
+            gE.hookMore = 0;
+            if (rec < 0) {
+                gE.source.assign(2, 0.0);
+                kvview::setHeader(gE.source.data(), 100, 1);
+                kvview::setInts(gE.source.data() + 1, -rec, 0);
+                int32_t t = 0, a = 0;
+                a7GetReadFrame(&t, &a);
+                a7SetReadFrame(-1, a);
+                if (*state == 0) {
+                    a7GetWorkFrameMatrix(&gE.workFlag, 1, gE.workFrame.data());
+                    gE.workSaved = true;
+                    const double identity[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+                    a7SetWorkFrame(1, 1, identity);
+                }
+            } else if (rec > 0 && m_a4vc(rec) != 0 && m_a4gci1(rec) == 1) {
+                if (*state == 0) gE.readCursor = 0;
+                const int32_t st = readInto(rec, gE.source, gE.readCursor);
+                if (st != 0) return st == 1 ? kv::fail(1) : kv::fail(st + 11000);
+                gE.fromFigure = true;
+                if (key > 0) {
+                    const int32_t related = m_a4sf1(key, 38);
+                    if (related > 0) {
+                        std::vector<double> grown(gE.source.size() + 4096);
+                        std::copy(gE.source.begin(), gE.source.end(), grown.begin());
+                        int32_t length = int32_t(gE.source.size());
+                        if (b7cmchg(related, grown.data(), int32_t(grown.size()), &length) == 0) {
+                            grown.resize(size_t(std::clamp(length, 0, int32_t(grown.size()))));
+                            gE.source = std::move(grown);
+                        }
+                    }
+                }
+            } else {
+                gE.source.clear();
+                gE.readCursor = 0;
+            }
+        }
+    }
+
+    int32_t w = 0, keyOut = 0, recOut = 0, vfOut = 0;
+    if (gE.source.empty() && pre == 0 && aoMemberAttrIsOpen() == 0) {
+        *state = gE.fromFigure && gE.readCursor != 0 ? 2 : 0;
+        return 0;
+    }
+    const int32_t st = aogppzz(rec, gE.source.data(), int32_t(gE.source.size()), view, place, &keyOut, &recOut,
+                               &vfOut, out + pre, capacity - pre, &w, &gE.delivery);
+    if (st != 0) return st;
+    w += pre;
+    if (gE.delivery != 0) {
+        *state = 1;
+    } else if (gE.fromFigure && gE.readCursor != 0) {
+        *state = 2;
+    } else if (gE.fromHook && gE.hookMore != 0) {
+        *state = 3;
+    } else {
+        *state = 0;
+    }
+    if (*state == 0 && aoMemberAttrIsOpen() != 0) {
+        int32_t n = 0;
+        const int32_t c = aoMemberAttrClose(out + w, capacity - w, &n);
+        if (c != 0) return c;
+        w += std::clamp(n, 0, capacity - w);
+    }
+
+    // Grid axes: lines over the window's grid rectangle.
+    int32_t stored = 0;
+    aoGetStoredForm(&stored);
+    if (stored != 1 && (gE.fromFigure || gE.fromHook) && window > 0 && key != 0 && isGridAxis(key)) {
+        double grid[100] = {};
+        int32_t count = 0;
+        awBuildGrid(2, window, grid, 100, &count);
+        std::vector<double> lines(size_t(std::max(capacity, 1)));
+        int32_t n = 0;
+        if (count < 19 || agExpandGridLines(out, w, grid, lines.data(), capacity, &n) != 0)
+            return kv::fail(1 + 14000);
+        n = std::clamp(n, 0, capacity);
+        std::copy(lines.begin(), lines.begin() + n, out);
+        *written = -n;
+        return 0;
+    }
+    *written = w;
+    return 0;
+}
+
+}  // namespace
+
+KV_BEGIN_C
+
+int32_t aoGetUnplacedMemberMark(void) { return gUnplaced; }
+int32_t aoGetStoredDispMark(void) { return gStoredMark; }
+void aoSetStoredDispMark(int32_t mark) { gStoredMark = mark; }
+int32_t aoGetLastViewFunc(void) { return gE.lastViewFunc; }
+
+int32_t aogp1(int32_t key, int32_t rec, int32_t view, int32_t* keyOut, int32_t* recOut, int32_t* viewFuncOut,
+              int32_t* place, double* out, int32_t capacity, int32_t* written, int32_t* state)
+{
+    *written = 0;
+    *place = 0;
+    if (*state < 0 || *state > 3) *state = 0;
+    int32_t readTarget = 0, readAttr = 0, convMode = 0;
+    a7GetReadFrame(&readTarget, &readAttr);
+    aoGetConvMode(&convMode);
+    if (*state != 1 && *state != 2 && *state != 3) dropCache();
+    if (*state == 0) gE.workSaved = false;
+    *keyOut = key;
+    *recOut = rec;
+    int32_t window = 0;
+    *viewFuncOut = gE.lastViewFunc = decode(view, &window);
+    int32_t st = 0;
+    // A pass may write nothing while more follows: go on by itself.
+    for (int32_t pass = 0; pass < 1'000'000; ++pass) {
+        st = onePass(key, rec, view, place, out, capacity, written, state);
+        if (st != 0 || *written != 0 || *state == 0) break;
+    }
+    aoSetConvMode(convMode);
+    if (st != 0 || *state == 0) {
+        if (gE.workSaved) a7SetWorkFrame(gE.workFlag, 1, gE.workFrame.data());
+        gE.workSaved = false;
+        dropCache();
+        if (st != 0) {
+            int32_t n = 0;
+            std::vector<double> scratch(1000);
+            if (aoMemberAttrIsOpen() != 0) aoMemberAttrClose(scratch.data(), 1000, &n);
+            *state = 0;
+            *written = 0;
+        }
+    }
+    gUnplaced = 0;
+    if (st == 0 && rec > 0 && m_a4vc(rec) != 0) {
+        // A point member shown through another record keeps its key element.
+        const int32_t shown = *recOut;
+        if (shown != rec && kvview::fold(m_a4gci2(rec)) == 100) gUnplaced = key;
+    }
+    a7SetReadFrame(readTarget, readAttr);
+    if (st != 0) azerr = st;
+    return st;
+}
+
+int32_t aogp1Placed(int32_t key, int32_t rec, int32_t view, int32_t* keyOut, int32_t* recOut, int32_t* viewFuncOut,
+                    int32_t* place, double* out, int32_t capacity, int32_t* written, int32_t* state)
+{
+    int32_t st = aogp1(key, rec, view, keyOut, recOut, viewFuncOut, place, out, capacity, written, state);
+    if (st != 0 || *place == 0) return st;
+    double frame[12];
+    aoGetMemberPlaceFrame(frame);
+    int32_t n = std::abs(*written);
+    if ((st = aotr(frame, out, capacity, &n)) != 0) return st;
+    *written = *written < 0 ? -n : n;
+    return 0;
+}
+
+int32_t aoElemGeomCore(int32_t key, int32_t rec, int32_t view, int32_t* viewFuncOut, int32_t* keyOut, double* out,
+                       int32_t capacity, double* out2, int32_t capacity2, int32_t* written, int32_t* state)
+{
+    *written = 0;
+    int32_t convMode = 0;
+    aoGetConvMode(&convMode);
+    if (convMode > 0) aoSetConvMode(0);
+    const int32_t storedMark = gStoredMark;
+    if (*state == 0) aoReleaseTempRecs();
+    // The element's own attributes apply to everything read for it.
+    bool pushed = false;
+    if (rec > 0 && key > 1) {
+        std::vector<int32_t> attrs(size_t(std::max(capacity, 0)) * 2);
+        int32_t id = 0, words = 0;
+        if (!attrs.empty() && aoElemColour(key, &id, attrs.data(), int32_t(attrs.size()), &words) == 0 && words > 0)
+            pushed = a7AttrPush(attrs.data(), 2 * words) == 0;
+        azerr = 0;
+    }
+    int32_t recOut = 0, place = 0, n = 0;
+    int32_t st = aogp1(key, rec, view, keyOut, &recOut, viewFuncOut, &place, out, capacity, &n, state);
+    n = std::abs(n);
+    if (st == 0 && capacity2 > 0 && n > 0 && out2 != nullptr) {
+        aoTexAngle(out, n);
+        int32_t n2 = 0;
+        st = aogp2b(0, out, n, out2, capacity2, &n2);
+        if (st == 0 && place != 0 && gUnplaced == 0) {
+            double frame[12];
+            aoGetMemberPlaceFrame(frame);
+            st = aotr(frame, out2, capacity2, &n2);
+        }
+        n = n2;
+    } else if (st == 0 && place != 0 && n > 0) {
+        double frame[12];
+        aoGetMemberPlaceFrame(frame);
+        st = aotr(frame, out, capacity, &n);
+    }
+    if (pushed) {
+        std::vector<int32_t> scratch(20000);
+        int32_t got = 0;
+        a7AttrPop(scratch.data(), 20000, &got);
+    }
+    gStoredMark = storedMark;
+    aoSetConvMode(convMode);
+    if (st != 0) {
+        *written = 0;
+        *state = 0;
+        azerr = st;
+        return st;
+    }
+    *written = n;
+    return 0;
+}
+
+int32_t aoElemGeom(int32_t rec, int32_t view, int32_t* viewFuncOut, int32_t* keyOut, double* out, int32_t capacity,
+                   int32_t* written, int32_t* state)
+{
+    const int32_t key = rec > 0 && m_a4vc(rec) != 0 ? m_a4gokk(rec) : 0;
+    return aoElemGeomCore(key, rec, view, viewFuncOut, keyOut, out, capacity, nullptr, 0, written, state);
+}
+
+int32_t aoElemGeomNeg(int32_t part, int32_t view, int32_t* viewFuncOut, int32_t* keyOut, double* out,
+                      int32_t capacity, int32_t* written, int32_t* state)
+{
+    return aoElemGeomCore(0, -std::abs(part), view, viewFuncOut, keyOut, out, capacity, nullptr, 0, written, state);
+}
+
+int32_t aoElemGeomByView(int32_t elem, int32_t view, int32_t* keyOut, double* out, int32_t capacity,
+                         int32_t* written, int32_t* state)
+{
+    *written = 0;
+    int32_t window = 0;
+    const int32_t f = decode(view, &window);
+    int32_t used = 0, repr = 0;
+    if (aoViewRepr(elem, f, &used, &repr) == 3 || repr == 0) {
+        azerr = 0;
+        *state = 0;
+        *keyOut = 0;
+        return 0;
+    }
+    int32_t vf = 0;
+    return aoElemGeomCore(elem, repr, view, &vf, keyOut, out, capacity, nullptr, 0, written, state);
+}
+
+int32_t aoElemGeomByViewB(int32_t elem, int32_t view, int32_t* keyOut, double* out, int32_t capacity, double* out2,
+                          int32_t capacity2, int32_t* written, int32_t* state)
+{
+    *written = 0;
+    int32_t vf = 0;
+    if (elem <= 0)
+        return aoElemGeomCore(0, elem, view, &vf, keyOut, out, capacity, out2, capacity2, written, state);
+    int32_t window = 0;
+    const int32_t f = decode(view, &window);
+    int32_t used = 0, repr = 0;
+    if (aoViewRepr(elem, f, &used, &repr) == 3 || repr == 0) {
+        azerr = 0;
+        *state = 0;
+        *keyOut = 0;
+        return 0;
+    }
+    return aoElemGeomCore(elem, repr, view, &vf, keyOut, out, capacity, out2, capacity2, written, state);
+}
+
+KV_END_C
+
+KV_BEGIN_C
+
+int32_t algwbo(int32_t a, int32_t key, int32_t rec, double* box)
+{
+    int32_t kind = 0, opts[9] = {};
+    if (a >= 1 && a <= 100) {
+        awGetWinKind(a, &kind);
+        awGetViewOptions(a, opts);
+    }
+    if (!(opts[1] == 2 && kind == 3)) {
+        // The box the window's display set keeps for the record.
+        int32_t entry[5] = {}, found = 0;
+        aoIdxLookup(a, key, entry, &found);
+        int32_t r[11] = {};
+        if (found && entry[4] != 0 && aoIdxGet(entry[4], rec, r) == 0 && r[0] == rec) {
+            float f[6];
+            std::memcpy(f, r + 1, sizeof f);
+            for (int i = 0; i < 6; ++i) box[i] = f[i];
+            return 0;
+        }
+        azerr = 0;
+    }
+    std::vector<double> buffer(300000);
+    const int32_t figure = rec > 0 && m_a4vc(rec) != 0 ? m_a4gokk(rec) : 0;
+    int32_t convMode = 0;
+    aoGetConvMode(&convMode);
+    aoSetConvMode(0);
+    int32_t state = 0, st = 0;
+    bool any = false;
+    double record[7] = {};
+    double saved[6];
+    std::memcpy(saved, AgRunningBox, sizeof saved);
+    do {
+        int32_t keyOut = 0, recOut = 0, vf = 0, place = 0, n = 0;
+        st = aogp1(figure, rec, a + 10000, &keyOut, &recOut, &vf, &place, buffer.data(), 300000, &n, &state);
+        if (st != 0) break;
+        n = std::abs(n);
+        if (n == 0) break;
+        if (place != 0) {
+            double frame[12];
+            aoGetMemberPlaceFrame(frame);
+            if ((st = aotr(frame, buffer.data(), 300000, &n)) != 0) break;
+        }
+        if (!any) {
+            aggboxInit(buffer.data(), n, record);
+        } else {
+            aggbox(buffer.data(), n, record);
+        }
+        any = true;
+    } while (state != 0);
+    if (state != 0) {
+        // An element left half delivered is abandoned.
+        aoReleaseTempRecs();
+    }
+    aoSetConvMode(convMode);
+    if (st != 0) {
+        std::memcpy(AgRunningBox, saved, sizeof saved);
+        azerr = st;
+        return st;
+    }
+    if (!any) {
+        azerr = -1;
+        return -1;
+    }
+    std::memcpy(box, record + 1, 48);
+    return 0;
+}
+
+KV_END_C

@@ -1,0 +1,519 @@
+// The part-group walk: the member levels a member opens, walked one placed
+// figure per call, each figure converted for display in the caller's buffer.
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "convert_internal.h"
+#include "db/coordsys.h"
+#include "db/figureread.h"
+#include "db/readsettings.h"
+#include "graphics/members.h"
+#include "hlwa4/record.h"
+#include "hlwa6/matrix.h"
+#include "hlwaz/status.h"
+#include "levels_internal.h"
+#include "view/boxes.h"
+#include "view/convert.h"
+#include "view/dispswitch.h"
+#include "view/geometry.h"
+#include "view/members.h"
+#include "view/repr.h"
+#include "view/keyset.h"
+#include "view/services.h"
+#include "view/table.h"
+#include "view/transform.h"
+#include "window/tables.h"
+
+namespace {
+
+using kvview::code32;
+using kvview::count32;
+using kvview::fold;
+using kvview::kMemberLevels;
+using kvview::memberStack;
+
+struct Walk {
+    std::array<int32_t, kMemberLevels + 4> position{};
+    std::array<int32_t, kMemberLevels + 4> start{};
+    // The figure whose read has more words, with its representing record.
+    int32_t pendingFigure = 0, pendingRepr = 0, pendingCursor = 0, pendingLevel = 0;
+    int32_t twoSlot = 0;
+    int32_t hiddenPart = 0;
+    // Region display.
+    int32_t regionMode = 0, regionWindow = 0, regionPlan = 0, regionProjection = 0;
+    KeySetNo regionSet = 0;
+    double regionDistance = 0, regionFactor = 0, regionHalf = 0;
+    std::array<double, 4> rect{};
+    std::array<double, 2> pixel{};
+    std::array<double, 3> centreModel{};
+    bool pixelRead = false;
+    std::array<double, 2> screenPixel{};
+    // Parts read from another drawing slot.
+    int32_t partsSlot = 0, displaySlot = 0;
+};
+Walk gW;
+
+constexpr int32_t kFigureWords = 1 << 20;
+
+// A figure read whole (or its first part: *more the read's cursor).
+int32_t readFigure(int32_t figure, std::vector<double>& out, int32_t& words, int32_t& cursor)
+{
+    for (size_t size = 4096;; size *= 4) {
+        out.assign(size, 0.0);
+        words = 0;
+        int32_t c = cursor;
+        const int32_t st = a7ReadFigure(figure, out.data(), int32_t(size), &words, &c);
+        if (st == 1 && size < size_t(kFigureWords)) continue;
+        if (st != 0) return st;
+        words = std::clamp(words, 0, int32_t(size));
+        cursor = c;
+        return 0;
+    }
+}
+
+// The representation's stream of a figure: the hook's figure first, else
+// the stored figure; converted for display into buf.
+int32_t plainPiece(int32_t window, int32_t figure, int32_t repr, double* buf, int32_t room, int32_t* n,
+                   int32_t* more)
+{
+    *n = 0;
+    std::vector<double> src;
+    int32_t words = 0;
+    bool fromHook = false;
+    if (window > 0 && repr > 0) {
+        src.assign(size_t(std::max(room, 1024)), 0.0);
+        int32_t extra = 0;
+        float f = 0;
+        const int32_t h = aoPartBuild(figure, repr, window, &f, src.data(), int32_t(src.size()), &words, &extra);
+        if (h == 0) {
+            fromHook = true;
+        } else if (h != -1 && h != 99) {
+            return kv::failFrom(h, 22);
+        }
+    }
+    if (!fromHook) {
+        int32_t cursor = *more;
+        const int32_t st = readFigure(repr > 0 ? repr : figure, src, words, cursor);
+        if (st != 0) return st == 1 ? kv::fail(1) : kv::failFrom(st, 11);
+        *more = cursor;
+    } else {
+        *more = 0;
+    }
+    int32_t w = 0;
+    const int32_t c = aoConvert(figure, src.data(), words, buf, room, &w);
+    if (c == -1) {
+        if (words > room) return kv::fail(1);
+        std::memcpy(buf, src.data(), size_t(words) * 8);
+        w = words;
+    } else if (c != 0) {
+        return c == 1 ? kv::fail(1) : kv::failFrom(c, 12);
+    }
+    *n = w;
+    return 0;
+}
+
+// The pieces a line member or cut structure level collected, rebuilt
+// through its member copy.
+int32_t wrapLevel(int32_t L, double* buffer, int32_t capacity, int32_t& w)
+{
+    kvview::MemberLevel& l = memberStack().levels[size_t(L)];
+    const int32_t from = std::clamp(gW.start[size_t(L)], 0, w);
+    const int32_t n = w - from;
+    if (l.memberCopy.empty() || n <= 0) return 0;
+    std::vector<double> pieces(buffer + from, buffer + w);
+    const double* copy = l.memberCopy.data();
+    const int32_t code = fold(code32(copy));
+    const bool twoD = code32(copy) >= 10000;
+    if (code == 159) {
+        int32_t got = 0;
+        const int32_t st = agWrapAsMembers(copy, pieces.data(), n, buffer + from, capacity - from, &got);
+        if (st != 0) return kv::fail(1);
+        w = from + got;
+        return 0;
+    }
+    // A cut: the pieces (in a set unless they form one element) and the cutting words.
+    const int32_t nested = count32(copy + 1) + 1;
+    const int32_t cutWords = int32_t(l.memberCopy.size()) - 1 - nested;
+    const bool one = count32(pieces.data()) + 1 == n;
+    const int32_t total = 1 + (one ? 0 : 1) + n + std::max(cutWords, 0);
+    if (from + total > capacity) return kv::fail(1);
+    double* o = buffer + from;
+    kvview::setHeader(o, twoD ? 10153 : 153, total - 1);
+    int32_t k = 1;
+    if (!one) kvview::setHeader(o + k++, twoD ? 10035 : 35, n);
+    std::memcpy(o + k, pieces.data(), size_t(n) * 8);
+    k += n;
+    if (cutWords > 0) std::memcpy(o + k, copy + 1 + nested, size_t(cutWords) * 8);
+    w = from + total;
+    return 0;
+}
+
+// The region display set's record of a figure: its box (min xyz, max xyz).
+bool regionBox(int32_t fig, std::array<float, 6>& box)
+{
+    if (gW.regionMode == 0 || gW.regionSet == 0 || fig <= 0) return false;
+    int32_t rec[11] = {};
+    if (aoIdxGet(gW.regionSet, fig, rec) != 0 || rec[0] != fig) {
+        azerr = 0;
+        return false;
+    }
+    std::memcpy(box.data(), rec + 1, 24);
+    return true;
+}
+
+// Whether a level-local box lies wholly outside the region rectangle once
+// carried into the world and the region window's view.
+bool outsideRegion(const std::array<float, 6>& local)
+{
+    double work[12], place[12];
+    int32_t flag = 0;
+    a7GetWorkFrameMatrix(&flag, 1, work);
+    if (m_a6tim3(work, place) != 0) return false;
+    float world[6], view[6];
+    aoBoxToWorld(3, place, local.data(), world);
+    const int slot = kv::view::slotOf(gW.regionWindow);
+    if (slot < 0) return false;
+    const auto& frame = kv::view::table().viewFrame[size_t(slot)];
+    aoBoxTransform(3, gW.regionProjection == 2 ? 2 : 1, frame.data(), gW.regionDistance, world, view);
+    return view[3] < gW.rect[0] || view[0] > gW.rect[2] || view[4] < gW.rect[1] || view[1] > gW.rect[3];
+}
+
+// A figure smaller than a pixel of the region: one point at its box centre.
+bool subPixelPoint(int32_t fig, double* out, int32_t room, int32_t* n)
+{
+    if (gW.regionMode != 1 && gW.regionMode != 3) return false;
+    const kvview::MemberLevelStack& s = memberStack();
+    for (int32_t k = 0; k < s.depth; ++k)
+        if (fold(std::abs(s.levels[size_t(k)].code)) == 158) return false;
+    std::array<float, 6> b{};
+    if (!regionBox(fig, b)) return false;
+    if (!(b[3] - b[0] < gW.pixel[0] && b[4] - b[1] < gW.pixel[1])) return false;
+    if (room < 4) return false;
+    kvview::setHeader(out, 2, 3);
+    out[1] = (double(b[0]) + b[3]) / 2;
+    out[2] = (double(b[1]) + b[4]) / 2;
+    out[3] = (double(b[2]) + b[5]) / 2;
+    *n = 4;
+    return true;
+}
+
+// One call of the walk from level L (the caller's state restored around it).
+int32_t walk(int32_t L, int32_t window, int32_t& vf, int32_t* figure, int32_t* repr, int32_t* reprView,
+             int32_t* placement, double* buffer, int32_t capacity, int32_t& w, int32_t* cursor)
+{
+    kvview::MemberLevelStack& s = memberStack();
+    int32_t convMode = 0, hatchConv = 0;
+    aoGetConvMode(&convMode);
+    aoGetHatchConv(&hatchConv);
+    // The walk ends after a bounded number of steps even on damaged lists.
+    for (int64_t guard = 0; guard < 50'000'000; ++guard) {
+        if (L < 0 || L >= s.depth) {
+            *placement = 2;
+            *cursor = 0;
+            aoMemberPopTo(0);
+            return 0;
+        }
+        kvview::MemberLevel& l = s.levels[size_t(L)];
+        const size_t li = size_t(L);
+        if (gW.regionMode == 1 && awViewServices().mouseMovePending != nullptr &&
+            awViewServices().mouseMovePending() != 0) {
+            aoMemberPopTo(0);
+            w = 0;
+            *placement = 0;
+            *cursor = 0;
+            return 0;
+        }
+        const int32_t count = std::abs(l.figureCount);
+        if (gW.position[li] >= count) {
+            // The level is exhausted: wrap its pieces and close it.
+            if (int32_t st = wrapLevel(L, buffer, capacity, w); st != 0) return st;
+            aoMemberPop();
+            --L;
+            if (L < 0) {
+                *placement = 2;
+                *cursor = 0;
+                aoMemberPopTo(0);
+                return 0;
+            }
+            continue;
+        }
+        const int32_t p = gW.position[li]++;
+        int32_t fig = 0;
+        std::vector<double> temp;
+        if (l.figureCount < 0) {
+            int32_t tw = 0;
+            const double* t = aoMemberTempFigure(L, p, &tw);
+            if (t == nullptr || tw <= 0) continue;
+            if (tw > capacity - w) return kv::fail(1);
+            std::memcpy(buffer + w, t, size_t(tw) * 8);
+            w += tw;
+        } else {
+            fig = l.figures.empty() ? 0 : l.figures[size_t(std::min<int32_t>(p, int32_t(l.figures.size()) - 1))];
+            if (fig == 0) continue;
+            std::array<float, 6> rb{};
+            if (s.accOwner == 0 && regionBox(fig, rb) && outsideRegion(rb)) continue;
+            int32_t vfOut = 0, rep = 0;
+            const int32_t r = aoViewRepr(fig, vf, &vfOut, &rep);
+            if (r == 3 || rep <= 0 || m_a4gci1(rep) != 1) continue;
+            const int32_t rcode = fold(m_a4gci2(rep));
+            const bool plain = r != 2 || convMode == 1 || (hatchConv == 1 && rcode == 134);
+            if (!plain) {
+                // A member figure: its own level, walked next.
+                int32_t words = 0, c = 0;
+                if (gW.partsSlot != 0 && gW.displaySlot == 0) {
+                    // Two-slot mode: parts come from the parts slot from now on.
+                    gW.displaySlot = awViewServices().switchDrawingSlot(gW.partsSlot);
+                    if (gW.displaySlot == 0) gW.displaySlot = -1;
+                }
+                const int32_t st = readFigure(rep, temp, words, c);
+                if (st != 0) return st == 1 ? kv::fail(1) : kv::failFrom(st, 11);
+                aoSetDispFigure(rep);
+                int32_t attrWords = 0;
+                const int32_t ps = aoppsh(temp.data(), words, &vf, 0, &attrWords);
+                if (ps != 0) return ps;
+                L = s.depth - 1;
+                gW.position[size_t(L)] = 0;
+                gW.start[size_t(L)] = w;
+                const int32_t nc = fold(s.levels[size_t(L)].code);
+                if (nc == 115 || nc == 159 || nc == 158) aoSetConvMode(convMode = 0);
+                continue;
+            }
+            int32_t n = 0, more = 0;
+            if (!subPixelPoint(fig, buffer + w, capacity - w, &n)) {
+                const int32_t st = plainPiece(window, fig, rep, buffer + w, capacity - w, &n, &more);
+                if (st != 0) return st;
+            }
+            w += n;
+            *figure = fig, *repr = rep, *reprView = vfOut;
+            if (more != 0) {
+                gW.pendingFigure = fig, gW.pendingRepr = rep, gW.pendingCursor = more, gW.pendingLevel = L;
+                *cursor = 1;
+                *placement = 1;
+                return 0;
+            }
+        }
+        // Levels that rebuild their pieces collect them all in this call.
+        bool collecting = false;
+        for (int32_t k = 0; k <= L; ++k) {
+            const int32_t c = fold(std::abs(s.levels[size_t(k)].code));
+            collecting |= (c == 159 || c == 158) && !s.levels[size_t(k)].memberCopy.empty();
+        }
+        if (collecting) continue;
+        double frame[12];
+        int32_t flag = 0;
+        a7GetWorkFrameMatrix(&flag, 1, frame);
+        // The work frame carries world into the level; its inverse places.
+        double place[12];
+        if (m_a6tim3(frame, place) != 0) return kv::fail(2);
+        aoSetMemberPlaceFrame(place);
+        *placement = 1;
+        *cursor = ~L;
+        return 0;
+    }
+    return kv::fail(2);
+}
+
+int32_t resolveView(int32_t view, int32_t* window)
+{
+    *window = 0;
+    int32_t vf = view;
+    if (vf >= 10001) {
+        *window = vf - 10000;
+        vf = awWinFunc(*window);
+    }
+    if (vf >= 1001) vf -= 1000;
+    return vf;
+}
+
+}  // namespace
+
+namespace kvview {
+int32_t memberWalkPosition(int32_t level)
+{
+    return level >= 0 && level < kMemberLevels ? gW.position[size_t(level)] : 0;
+}
+}  // namespace kvview
+
+KV_BEGIN_C
+
+int32_t aoMemberWalkPosition(int32_t level) { return kvview::memberWalkPosition(level); }
+int32_t aoGetGroupSwitch(void) { return gW.twoSlot; }
+int32_t aoGetTwoSlot(void) { return gW.twoSlot; }
+
+int32_t aobgp(const double* stream, int32_t nWords, int32_t viewFunc, int32_t* figure, int32_t* repr,
+              int32_t* reprView, int32_t* placement, double* buffer, int32_t capacity, int32_t* written,
+              int32_t* cursor)
+{
+    *written = 0, *figure = 0, *repr = 0, *reprView = 0, *placement = 0;
+    int32_t window = 0;
+    int32_t vf = resolveView(viewFunc, &window);
+    int32_t readTarget = 0, readAttr = 0, attrMode = 0, convMode = 0, partPlace = 0;
+    a7GetReadFrame(&readTarget, &readAttr);
+    a7GetAttrMode(&attrMode);
+    aoGetConvMode(&convMode);
+    aoGetPartPlace(&partPlace);
+    int32_t workFlag = 0;
+    double workFrame[12];
+    a7GetWorkFrameMatrix(&workFlag, 1, workFrame);
+    const bool bare = nWords < 3;
+    auto restore = [&] {
+        // Two-slot mode: the display slot is current between calls.
+        if (gW.displaySlot > 0) awViewServices().switchDrawingSlot(gW.displaySlot);
+        a7SetReadFrame(readTarget, readAttr);
+        a7SetAttrMode(attrMode);
+        aoSetConvMode(convMode);
+        aoSetPartPlace(partPlace);
+        if (bare) a7SetWorkFrame(workFlag, 1, workFrame);
+    };
+    if (stream == nullptr || nWords < 1) {
+        *cursor = 0;
+        return kv::fail(2);
+    }
+    // The member of the stream: its code and dimension.
+    int32_t memberAt = -1;
+    for (int32_t p = 0; !bare && p < nWords;) {
+        const int32_t c = fold(code32(stream + p)), k = count32(stream + p);
+        if (k < 0 || k > nWords - p - 1) break;
+        if (c == 100 || c == 158) {
+            memberAt = p;
+            break;
+        }
+        if (c != 137 && c != 138 && (c < 70 || c > 99)) break;
+        p += k + 1;
+    }
+    if (convMode == -1) aoSetPartPlace(partPlace = 1);
+    a7SetReadFrame(0, readAttr);
+
+    int32_t w = 0;
+    int32_t st = 0;
+    int32_t L = 0;
+    kvview::MemberLevelStack& s = memberStack();
+    if (*cursor == 0) {
+        gW.pendingFigure = gW.pendingRepr = gW.pendingCursor = 0;
+        gW.displaySlot = 0;
+        aoMemberPopTo(0);
+        if (nWords > capacity) {
+            restore();
+            return kv::fail(1);
+        }
+        if (memberAt >= 0 && partPlace == 1 && (gW.regionMode == 0 || convMode < 0)) {
+            // Shown by its box: the box form and the part's name.
+            const double* m = stream + memberAt;
+            const int32_t mw = count32(m) + 1;
+            int32_t n = 0, k = 0;
+            st = aoMemberBoxForm(m, mw, buffer, capacity, &n);
+            if (st == 0) st = aoPartNameLabel(m, buffer, n, buffer + n, capacity - n, &k);
+            restore();
+            if (st != 0) return kv::fail(st);
+            *written = n + k;
+            *figure = kvview::ints(m + (fold(code32(m)) == 100 ? 1 : 2))[0];
+            *placement = 2;
+            *cursor = 0;
+            return 0;
+        }
+        int32_t attrWords = 0;
+        st = aoppsh(stream, nWords, &vf, 0, &attrWords);
+        if (st != 0) {
+            aoReleaseTempRecs();
+            restore();
+            *cursor = 0;
+            return kv::fail(st);
+        }
+        for (int32_t k = 0; k < s.depth; ++k) gW.position[size_t(k)] = 0, gW.start[size_t(k)] = 0;
+        L = s.depth - 1;
+        const int32_t top = fold(std::abs(s.levels[size_t(L)].code));
+        if (top == 115 || top == 159 || top == 158) aoSetConvMode(0);
+    } else {
+        if (gW.displaySlot > 0) awViewServices().switchDrawingSlot(gW.partsSlot);
+        for (int32_t k = 0; k < s.depth; ++k)
+            if (fold(std::abs(s.levels[size_t(k)].code)) == 115) aoSetConvMode(0);
+        if (*cursor > 0) {
+            // The figure last handed out goes on.
+            int32_t n = 0, more = gW.pendingCursor;
+            st = plainPiece(window, gW.pendingFigure, gW.pendingRepr, buffer, capacity, &n, &more);
+            if (st != 0) {
+                aoReleaseTempRecs();
+                restore();
+                *cursor = 0;
+                return st;
+            }
+            *written = n;
+            *figure = gW.pendingFigure, *repr = gW.pendingRepr, *reprView = vf;
+            *placement = 1;
+            gW.pendingCursor = more;
+            *cursor = more != 0 ? 1 : ~gW.pendingLevel;
+            restore();
+            return 0;
+        }
+        L = ~*cursor;
+    }
+    st = walk(L, window, vf, figure, repr, reprView, placement, buffer, capacity, w, cursor);
+    if (st != 0) {
+        aoReleaseTempRecs();
+        restore();
+        *cursor = 0;
+        *written = 0;
+        return kv::fail(st);
+    }
+    *written = w;
+    *figure = std::abs(*figure);
+    restore();
+    return 0;
+}
+
+void aoSetPartsSlot(int32_t slot) { gW.partsSlot = slot; }
+
+int32_t aoRegionSet(int32_t mode, int32_t window, const double* centre, double halfSize)
+{
+    (void)halfSize;  // the caller's half-size gives way to one view unit
+    if (mode == 0) {
+        gW.regionMode = 0;
+        return 0;
+    }
+    const int slot = kv::view::slotOf(window);
+    if (slot < 0 || !kv::view::exists(window)) return kv::fail(1);
+    kv::view::WindowTable& t = kv::view::table();
+    double scale = t.viewScale[size_t(slot)];
+    if (!(scale > 0)) scale = 1;
+    double c[3] = {0, 0, 0}, h = 1.0 / scale;
+    if (mode == 3) {
+        const auto& e = t.viewExtents[size_t(slot)];
+        c[0] = (e[0] + e[2]) / 2, c[1] = (e[1] + e[3]) / 2;
+        h = std::max(e[2] - e[0], e[3] - e[1]) / 2;
+        if (!gW.pixelRead) {
+            myPixelSize(&gW.screenPixel[0], &gW.screenPixel[1]);
+            gW.pixelRead = true;
+        }
+        gW.pixel = {gW.screenPixel[0] / scale, gW.screenPixel[1] / scale};
+        if (gW.regionFactor == 0) gW.regionFactor = 2;
+    } else if (centre != nullptr) {
+        c[0] = centre[0], c[1] = centre[1];
+    }
+    gW.rect = {c[0] - h, c[1] - h, c[0] + h, c[1] + h};
+    double model[3] = {};
+    awViewToModel(window, c, 1, 0, model);
+    gW.centreModel = {model[0], model[1], model[2]};
+    int32_t f = awWinFunc(window);
+    if (f > 1000) f -= 1000;
+    gW.regionPlan = f == 1 || f == 12 ? 1 : 0;
+    gW.regionHalf = h;
+    int32_t entry[5] = {}, found = 0;
+    aoIdxLookup(window, -2, entry, &found);
+    gW.regionSet = found ? entry[4] : 0;
+    gW.regionProjection = awGetProjection(window);
+    gW.regionDistance = gW.regionProjection == 2 ? t.perspDistance[size_t(slot)] : 0;
+    gW.regionMode = mode;
+    gW.regionWindow = window;
+    return 0;
+}
+
+int32_t aoRegionGet(double* rect, double* pixel)
+{
+    if (rect) std::memcpy(rect, gW.rect.data(), 32);
+    if (pixel) std::memcpy(pixel, gW.pixel.data(), 16);
+    return gW.regionMode;
+}
+
+KV_END_C
