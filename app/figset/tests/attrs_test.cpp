@@ -26,7 +26,7 @@ protected:
     }
 };
 
-void expectWords(const double* got, int32_t count, const std::vector<double>& want)
+void expectAttrWords(const double* got, int32_t count, const std::vector<double>& want)
 {
     ASSERT_EQ(static_cast<size_t>(count), want.size());
     for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(std::memcmp(&got[i], &want[i], 8), 0) << "word " << i;
@@ -79,7 +79,7 @@ TEST_F(Attrs, LineTypeRecordsOfNumbers)
         azerr = 0;
         EXPECT_EQ(apLineTypeRecord(c.number, out.data(), c.capacity, &total), c.status) << c.number;
         if (c.status == 0) {
-            expectWords(out.data(), total, c.words);
+            expectAttrWords(out.data(), total, c.words);
         } else {
             EXPECT_EQ(azerr, c.status);
             EXPECT_EQ(total, -9);
@@ -93,7 +93,7 @@ TEST_F(Attrs, LineTypeRecordsOfNumbers)
             std::vector<double> again(4, 7.0);
             int32_t n = 0;
             ASSERT_EQ(kv::db::figureServices().lineTypeRecord(c.number, again.data(), c.capacity, &n), 0);
-            expectWords(again.data(), n, c.words);
+            expectAttrWords(again.data(), n, c.words);
         }
         kv::db::setFigureServices(nullptr);
     }
@@ -139,7 +139,7 @@ TEST_F(Attrs, DifferenceWritesNewAndChangedRecordsOfA)
         apAttrDifference(c.a.data(), static_cast<int32_t>(c.a.size()), c.b.data(), static_cast<int32_t>(c.b.size()),
                          out.data(), c.capacity, &written);
         SCOPED_TRACE(c.what);
-        expectWords(out.data(), written, c.want);
+        expectAttrWords(out.data(), written, c.want);
     }
 }
 
@@ -175,7 +175,7 @@ TEST_F(Attrs, ChangedAttrsOfTheMaterialPanel)
     EXPECT_EQ(written, 0);
     mode1 = cat({colour(9, 2, 3), width(0.5f)});
     apChangedAttrs(out.data(), 300, &written);
-    expectWords(out.data(), written, colour(9, 2, 3));
+    expectAttrWords(out.data(), written, colour(9, 2, 3));
     EXPECT_EQ(apCurrentAttrs(out.data(), 300, &written), 3);
 
     // A set larger than the first 200-word list is still compared whole.

@@ -48,7 +48,7 @@ void setOwn(const std::vector<std::vector<double>>& lines)
     ASSERT_EQ(aphtsettable(), 0);
 }
 
-std::vector<double> line(int32_t i)
+std::vector<double> lineAt(int32_t i)
 {
     const HatchSettingsRecord& s = HatchSettings;
     const int32_t at = s.lineIndex[static_cast<size_t>(i)];
@@ -56,7 +56,7 @@ std::vector<double> line(int32_t i)
     return std::vector<double>(s.patternBuffer.begin() + at, s.patternBuffer.begin() + at + span);
 }
 
-void expectWords(const std::vector<double>& got, const std::vector<double>& want)
+void expectHatchWords(const std::vector<double>& got, const std::vector<double>& want)
 {
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i)
@@ -69,17 +69,17 @@ TEST_F(HatchSet, AddedLineSwitchedToDashedAndBack)
     ASSERT_EQ(aphtbufedit(HatchSettings.lineCount + 1, 4), 0);
     ASSERT_EQ(aphtsettable(), 0);
     ASSERT_EQ(HatchSettings.lineCount, 2);
-    expectWords(line(1), {0, 0, 0, 0, 1.0, floats(0.3f, 0), ints(73, 1), ints(1, 0)});
+    expectHatchWords(lineAt(1), {0, 0, 0, 0, 1.0, floats(0.3f, 0), ints(73, 1), ints(1, 0)});
     EXPECT_EQ(HatchSettings.lineWords, 16);
 
     ASSERT_EQ(aphtbufedit(2, 1), 0);
     ASSERT_EQ(aphtsettable(), 0);
-    expectWords(line(1), {0, 0, 0, 0, 1.0, floats(0.3f, 0), ints(73, 2), ints(-1, 2), floats(1.0f, -1.0f)});
-    expectWords(line(0), solidLine(0.5));  // the other line copied as it was
+    expectHatchWords(lineAt(1), {0, 0, 0, 0, 1.0, floats(0.3f, 0), ints(73, 2), ints(-1, 2), floats(1.0f, -1.0f)});
+    expectHatchWords(lineAt(0), solidLine(0.5));  // the other line copied as it was
 
     ASSERT_EQ(aphtbufedit(2, 1), 0);
     ASSERT_EQ(aphtsettable(), 0);
-    EXPECT_EQ(line(1).size(), 8u);
+    EXPECT_EQ(lineAt(1).size(), 8u);
 }
 
 TEST_F(HatchSet, DashValuesAddedAndRemoved)
@@ -100,7 +100,7 @@ TEST_F(HatchSet, DashValuesAddedAndRemoved)
         setOwn({solidLine(0), dashedLine(c.values)});
         ASSERT_EQ(aphtbufedit(2, c.kind), 0);
         ASSERT_EQ(aphtsettable(), 0);
-        const std::vector<double> l = line(1);
+        const std::vector<double> l = lineAt(1);
         ASSERT_EQ(hi(l[6]), c.k);
         ASSERT_EQ(hi(l[7]), c.n);
         ASSERT_EQ(l.size(), static_cast<size_t>(7 + c.k));
@@ -136,8 +136,8 @@ TEST_F(HatchSet, DeletingALineKeepsTheOthers)
     ASSERT_EQ(aphtbufedit(2, 5), 0);
     ASSERT_EQ(aphtsettable(), 0);
     ASSERT_EQ(HatchSettings.lineCount, 2);
-    expectWords(line(0), solidLine(0));
-    expectWords(line(1), solidLine(2));
+    expectHatchWords(lineAt(0), solidLine(0));
+    expectHatchWords(lineAt(1), solidLine(2));
 }
 
 TEST_F(HatchSet, ManyAddedLinesGrowTheBuffer)
