@@ -95,6 +95,19 @@ KV_EXPORT int32_t apHatchSettingsTakeTable(int32_t index)
     return 0;
 }
 
+KV_EXPORT float* apHatchPatternScale(int32_t index)
+{
+    const HatchPatternTable* t = apGetFigSetServices()->HatchPatternTable();
+    const int32_t count = t ? static_cast<int32_t>(t->patterns.size()) : 0;
+    if (index < 0 || index >= count) return nullptr;
+    std::vector<float>& s = HatchSettings.patternScale;
+    for (auto i = static_cast<int32_t>(s.size() / 2); i < count; ++i) {
+        s.push_back(t->patterns[static_cast<size_t>(i)].scale[0]);
+        s.push_back(t->patterns[static_cast<size_t>(i)].scale[1]);
+    }
+    return s.data() + 2 * index;
+}
+
 KV_EXPORT int32_t aphtsettable(void)
 {
     HatchSettingsRecord& s = HatchSettings;

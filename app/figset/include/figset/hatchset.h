@@ -33,6 +33,9 @@ struct HatchSettingsRecord {
     // slots) of each line's word 6.
     std::vector<int32_t> lineIndex;
     std::vector<int32_t> dashIndex;
+    // The remembered scale pair of each table pattern (two floats each),
+    // taken from the table when first needed and written by the panel.
+    std::vector<float> patternScale;
 };
 
 struct HatchPanelStateRecord {
@@ -52,6 +55,10 @@ KV_EXPORT void apHatchSettingsSetPattern(int32_t number, int32_t unitMode, const
 // lineWords, unitMode, patternIndex. 0, or 2 when the table has no such
 // pattern (nothing changes).
 KV_EXPORT int32_t apHatchSettingsTakeTable(int32_t index);
+
+// The remembered scale pair of table pattern `index` (0-based; nothing
+// for an index outside the table).
+KV_EXPORT float* apHatchPatternScale(int32_t index);
 
 // The line index: 0; 2 when lineWords is 0 (nothing done); the table's
 // status when the lines cannot be taken from it. A line record that runs
