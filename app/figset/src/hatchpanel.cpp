@@ -32,8 +32,8 @@
 #include "forms/services.h"
 #include "hlwaz/numtext.h"
 #include "hlwaz/status.h"
-#include "kvui/window.h"
 #include "kvui/winconst.h"
+#include "kvui/window.h"
 #include "view/table.h"
 #include "window/modal.h"
 #include "words.h"
@@ -606,8 +606,8 @@ KV_EXPORT int32_t aphtset(int32_t width, int32_t height)
         const std::vector<double>& w = t->patterns[i].words;
         std::fill(image.begin(), image.end(), 0.0);
         int32_t info = 0;
-        if (apGetFigSetServices()->bchtimg(w.data(), static_cast<int32_t>(w.size()), width, height, image.data(),
-                                           words, &info) != 0)
+        if (apGetFigSetServices()->bchtimg(w.data(), static_cast<int32_t>(w.size()), width, height, image.data(), words,
+                                           &info) != 0)
             return kv::fail(1);
         const std::string name = pictureName(number);
         BxWindowDbScope scope;

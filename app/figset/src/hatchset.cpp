@@ -71,8 +71,7 @@ KV_EXPORT void apHatchSettingsReset(void)
     HatchPanelState = HatchPanelStateRecord{};
 }
 
-KV_EXPORT void apHatchSettingsSetPattern(int32_t number, int32_t unitMode, const double* lines,
-                                                     int32_t words)
+KV_EXPORT void apHatchSettingsSetPattern(int32_t number, int32_t unitMode, const double* lines, int32_t words)
 {
     words = std::max(words, 0);
     ensureWords(static_cast<size_t>(words) + 1);
@@ -122,8 +121,8 @@ KV_EXPORT int32_t aphtsettable(void)
         int32_t st = apGetFigSetServices()->bcHatchPatternLines(s.patternIndex + 1, nullptr, 0, &need);
         if (st == 1 && need > 0) {
             ensureWords(static_cast<size_t>(need) + 1);
-            st = apGetFigSetServices()->bcHatchPatternLines(s.patternIndex + 1, s.patternBuffer.data() + 1, need,
-                                                            &need);
+            st =
+                apGetFigSetServices()->bcHatchPatternLines(s.patternIndex + 1, s.patternBuffer.data() + 1, need, &need);
         }
         if (st != 0) return st;
         s.lineWords = need;
@@ -267,16 +266,14 @@ KV_EXPORT int32_t apHatchRecordRebuild(double* record, double* out, int32_t capa
     putInts(out + 1, table ? s.patternIndex + 1 : 0, s.unitMode);
     putFloat(out + r + d2 + 3, 0, s.scale[0]);
     putFloat(out + r + d2 + 3, 1, s.scale[1]);
-    if (!table && lines > 0) std::copy(s.patternBuffer.begin() + 1, s.patternBuffer.begin() + 1 + lines, out + r + d2 + 4);
+    if (!table && lines > 0)
+        std::copy(s.patternBuffer.begin() + 1, s.patternBuffer.begin() + 1 + lines, out + r + d2 + 4);
     kv::figset::putInt(record, 0, code);
     *words = total;
     return 0;
 }
 
-KV_EXPORT int32_t apHatchNewLength(const double* record, int32_t* size)
-{
-    return apHatchRecordSize(record, size);
-}
+KV_EXPORT int32_t apHatchNewLength(const double* record, int32_t* size) { return apHatchRecordSize(record, size); }
 
 KV_EXPORT int32_t apHatchRebuild(double* record, double* out, int32_t capacity, int32_t* words)
 {

@@ -162,7 +162,8 @@ std::vector<Slot> slotsOf(const Element& e)
         case 11:
             return {{35, arcRadiusWord(e), Kind::Radius}, {40, 0, Kind::ArcAngle}, {41, flat ? 8 : 14, Kind::Plain}};
         case 12:
-            return {{36, flat ? 5 : 7, Kind::EllipseR1}, {37, flat ? 6 : 8, Kind::Plain}, {41, flat ? 9 : 15, Kind::Plain}};
+            return {
+                {36, flat ? 5 : 7, Kind::EllipseR1}, {37, flat ? 6 : 8, Kind::Plain}, {41, flat ? 9 : 15, Kind::Plain}};
         case 13:
             return {{36, flat ? 7 : 10, Kind::Plain}, {37, 11, Kind::Plain}, {41, 18, Kind::Plain}};
         case 16:
@@ -212,7 +213,13 @@ std::vector<Slot> inside(const Element& e)
 {
     std::vector<Slot> s = slotsOf(e);
     if (e.kind == 11 && e.n < (e.D == 3 ? 10 : 7)) return {};
-    s.erase(std::remove_if(s.begin(), s.end(), [&](const Slot& x) { return x.word < 0 || x.word > e.n; }), s.end());
+    // Slots of whole-geometry kinds have no word; the others never name the
+    // head word or a word past the record.
+    const auto outside = [&](const Slot& x) {
+        const bool geometric = x.kind == Kind::RectFirst || x.kind == Kind::RectSecond || x.kind == Kind::ArcAngle;
+        return !geometric && (x.word < 1 || x.word > e.n);
+    };
+    s.erase(std::remove_if(s.begin(), s.end(), outside), s.end());
     if ((e.kind == 10 || e.kind == 128 || e.kind == 124) && e.n < 2 * e.D) return {};
     return s;
 }

@@ -29,8 +29,8 @@
 #include "hlwaz/sjis.h"
 #include "hlwaz/status.h"
 #include "kvui/gdi.h"
-#include "kvui/window.h"
 #include "kvui/winconst.h"
+#include "kvui/window.h"
 #include "window/gditext.h"
 #include "words.h"
 

@@ -130,8 +130,11 @@ TEST_F(Attrs, DifferenceWritesNewAndChangedRecordsOfA)
         {"no room for the first", cat({{ints(86, 4), 1, 2, 3, 4}, width(0.5f)}), {}, 3, width(0.5f)},
         {"83 with int 3 not 2", tex83a, tex83a, 20, tex83a},
         {"83 with int 3 2", tex83b, tex83b, 20, {}},
-        {"line type: dash values not compared", {ints(73, 2), ints(-1, 2), floats(1, -1)},
-         {ints(73, 2), ints(-1, 2), floats(3, -3)}, 20, {}},
+        {"line type: dash values not compared",
+         {ints(73, 2), ints(-1, 2), floats(1, -1)},
+         {ints(73, 2), ints(-1, 2), floats(3, -3)},
+         20,
+         {}},
     };
     for (const Case& c : cases) {
         std::vector<double> out(20, 0.0);
@@ -221,10 +224,9 @@ TEST_F(Attrs, PictureFileOfAPart)
     std::vector<int32_t> upToBound;
     for (int32_t c = 10000; c <= 1000000; c += 10000) upToBound.push_back(c);
     const std::vector<Case> cases = {
-        {1, -5, 110, 4242, {10000}},
-        {25000, -5, 110, 4242, {10000, 20000, 30000}},
-        {1, 3, 110, 0, {10000}},    // another picture kind
-        {1, -5, 5, 0, {10000}},     // not a bitmap element
+        {1, -5, 110, 4242, {10000}}, {25000, -5, 110, 4242, {10000, 20000, 30000}},
+        {1, 3, 110, 0, {10000}},      // another picture kind
+        {1, -5, 5, 0, {10000}},       // not a bitmap element
         {-1, -5, 110, 0, upToBound},  // never completes
     };
     for (const Case& c : cases) {

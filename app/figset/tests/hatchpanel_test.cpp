@@ -41,8 +41,7 @@ void makeTable(int32_t n)
 }
 
 // A sample image: a 24-bit bitmap element of width x height.
-int32_t sampleImage(const double*, int32_t, int32_t width, int32_t height, double* out, int32_t capacity,
-                    int32_t* info)
+int32_t sampleImage(const double*, int32_t, int32_t width, int32_t height, double* out, int32_t capacity, int32_t* info)
 {
     const int32_t row = (width * 3 + 3) / 4 * 4;
     const int32_t bytes = 40 + row * height;
@@ -181,7 +180,7 @@ TEST_F(HatchPanel, PicturesAreMadeOnceAndNamed)
     EXPECT_NE(record, 0);
     apHatchPanelClose();
     ASSERT_EQ(apHatchPanelOpen(nullptr, 0), 0);
-    EXPECT_EQ(gPictures, 20);  // not made again
+    EXPECT_EQ(gPictures, 20);       // not made again
     EXPECT_EQ(aphtset(64, 64), 2);  // the names are taken
 
     install(1000);
@@ -331,9 +330,26 @@ TEST_F(HatchPanel, OpenedOnAnElementKeepsItsScale)
 {
     // A code-130 element: boundary of 2 words, 6 frame words, the scale,
     // one solid line.
-    std::vector<double> e = {0,          figtest::ints(0, 1), figtest::ints(6, 2), 1, 2, 3, 4, 5, 6, 7, 8,
-                             figtest::floats(4.0f, 5.0f),       0.5, 0, 0, 0, 2.0, figtest::floats(0.2f, 0),
-                             figtest::ints(73, 1),             figtest::ints(1, 0)};
+    std::vector<double> e = {0,
+                             figtest::ints(0, 1),
+                             figtest::ints(6, 2),
+                             1,
+                             2,
+                             3,
+                             4,
+                             5,
+                             6,
+                             7,
+                             8,
+                             figtest::floats(4.0f, 5.0f),
+                             0.5,
+                             0,
+                             0,
+                             0,
+                             2.0,
+                             figtest::floats(0.2f, 0),
+                             figtest::ints(73, 1),
+                             figtest::ints(1, 0)};
     e[0] = figtest::ints(130, static_cast<int32_t>(e.size()) - 1);
     ASSERT_EQ(apHatchPanelOpen(e.data(), static_cast<int32_t>(e.size())), 0);
     EXPECT_EQ(HatchSettings.openedOnElement, 1);

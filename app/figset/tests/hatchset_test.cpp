@@ -15,8 +15,8 @@
 namespace {
 
 using figtest::fhi;
-using figtest::floats;
 using figtest::flo;
+using figtest::floats;
 using figtest::hi;
 using figtest::ints;
 using figtest::lo;
@@ -24,10 +24,7 @@ using figtest::lo;
 class HatchSet : public figtest::FigSet {};
 
 // A solid line of 8 words at angle a.
-std::vector<double> solidLine(double a)
-{
-    return {a, 0, 0, 0, 1.0, floats(0.3f, 0), ints(73, 1), ints(1, 0)};
-}
+std::vector<double> solidLine(double a) { return {a, 0, 0, 0, 1.0, floats(0.3f, 0), ints(73, 1), ints(1, 0)}; }
 
 // A dashed line with the given values (two to a word).
 std::vector<double> dashedLine(const std::vector<float>& v)
@@ -35,8 +32,7 @@ std::vector<double> dashedLine(const std::vector<float>& v)
     const int32_t n = static_cast<int32_t>(v.size());
     const int32_t k = 1 + (n + 1) / 2;
     std::vector<double> l = {0, 0, 0, 0, 1.0, floats(0.3f, 0), ints(73, k), ints(-1, n)};
-    for (int32_t w = 0; w < k - 1; ++w)
-        l.push_back(floats(v[2 * w], 2 * w + 1 < n ? v[2 * w + 1] : 0.0f));
+    for (int32_t w = 0; w < k - 1; ++w) l.push_back(floats(v[2 * w], 2 * w + 1 < n ? v[2 * w + 1] : 0.0f));
     return l;
 }
 
@@ -59,8 +55,7 @@ std::vector<double> lineAt(int32_t i)
 void expectHatchWords(const std::vector<double>& got, const std::vector<double>& want)
 {
     ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i)
-        EXPECT_EQ(std::memcmp(&got[i], &want[i], 8), 0) << "word " << i;
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(std::memcmp(&got[i], &want[i], 8), 0) << "word " << i;
 }
 
 TEST_F(HatchSet, AddedLineSwitchedToDashedAndBack)
@@ -91,10 +86,10 @@ TEST_F(HatchSet, DashValuesAddedAndRemoved)
         std::vector<float> after;
     };
     const Case cases[] = {
-        {{2.0f, -1.0f}, 2, 4, 3, {2.0f, -1.0f, 1.0f, -1.0f}},   // a new pair after a gap
+        {{2.0f, -1.0f}, 2, 4, 3, {2.0f, -1.0f, 1.0f, -1.0f}},       // a new pair after a gap
         {{2.0f, -1.0f, 3.0f}, 2, 4, 3, {2.0f, -1.0f, 3.0f, 1.0f}},  // the free half
-        {{2.0f, -1.0f, 3.0f, -4.0f}, 3, 2, 2, {2.0f, -1.0f}},     // the last pair goes
-        {{2.0f, -1.0f, 3.0f}, 3, 2, 3, {2.0f, -1.0f}},            // same length
+        {{2.0f, -1.0f, 3.0f, -4.0f}, 3, 2, 2, {2.0f, -1.0f}},       // the last pair goes
+        {{2.0f, -1.0f, 3.0f}, 3, 2, 3, {2.0f, -1.0f}},              // same length
     };
     for (const Case& c : cases) {
         setOwn({solidLine(0), dashedLine(c.values)});
@@ -116,7 +111,7 @@ TEST_F(HatchSet, RefusedEditsChangeNothing)
 {
     setOwn({solidLine(0), solidLine(1)});
     const std::vector<double> before = HatchSettings.patternBuffer;
-    EXPECT_EQ(aphtbufedit(3, 5), 2);   // beyond lineCount
+    EXPECT_EQ(aphtbufedit(3, 5), 2);  // beyond lineCount
     EXPECT_EQ(aphtbufedit(-1, 4), 2);
     EXPECT_EQ(aphtbufedit(1, 6), 2);
     EXPECT_EQ(aphtbufedit(1, 0), 2);

@@ -48,10 +48,7 @@ protected:
     }
 };
 
-std::vector<double> rectangle(double w, double h)
-{
-    return {ints(8, 12), 0, 0, 0, w, 0, 0, w, h, 0, 0, h, 0};
-}
+std::vector<double> rectangle(double w, double h) { return {ints(8, 12), 0, 0, 0, w, 0, 0, w, h, 0, 0, h, 0}; }
 
 // A 2D arc: start, end, centre, signed radius, word 8.
 std::vector<double> arc2d(double sx, double sy, double ex, double ey, double cx, double cy, double r)

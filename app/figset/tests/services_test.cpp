@@ -22,12 +22,29 @@ std::vector<std::string> names()
 
 TEST_F(Services, EntriesOnTheirDefaultsAreListed)
 {
-    const std::vector<std::string> want = {
-        "agmojnR",        "TextDefaultFace", "aoConvert",       "bcGetElemColor",       "bcColorCreate",
-        "aqPoint",        "HatchPatternTable", "bcHatchPatternLines", "bchtimg",         "abSelectDbSlot",
-        "abFindInList",   "abGetOwnerSet",   "abGetItemName",   "abgimg",               "bcAttrListBase",
-        "bcAttrListMode1", "bcAttrPresent",  "bcTexParamSel",   "MaterialPanelFileSel", "TexBrowserListSel",
-        "LineTypeLists",  "ParamTable",      "APPMNT"};
+    const std::vector<std::string> want = {"agmojnR",
+                                           "TextDefaultFace",
+                                           "aoConvert",
+                                           "bcGetElemColor",
+                                           "bcColorCreate",
+                                           "aqPoint",
+                                           "HatchPatternTable",
+                                           "bcHatchPatternLines",
+                                           "bchtimg",
+                                           "abSelectDbSlot",
+                                           "abFindInList",
+                                           "abGetOwnerSet",
+                                           "abGetItemName",
+                                           "abgimg",
+                                           "bcAttrListBase",
+                                           "bcAttrListMode1",
+                                           "bcAttrPresent",
+                                           "bcTexParamSel",
+                                           "MaterialPanelFileSel",
+                                           "TexBrowserListSel",
+                                           "LineTypeLists",
+                                           "ParamTable",
+                                           "APPMNT"};
     EXPECT_EQ(names(), want);
 
     FigSetServices s = *apGetFigSetServices();

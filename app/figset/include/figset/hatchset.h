@@ -17,8 +17,8 @@
 
 struct HatchSettingsRecord {
     std::vector<double> patternBuffer = std::vector<double>(800, 0.0);
-    int32_t lineWords = 0;     // 1: the lines are still to come from the table
-    int32_t patternIndex = 0;  // 0-based table index (0 also for an own pattern)
+    int32_t lineWords = 0;          // 1: the lines are still to come from the table
+    int32_t patternIndex = 0;       // 0-based table index (0 also for an own pattern)
     float scale[2] = {0.0f, 0.0f};  // 0 reads as 1.0
     int32_t unitMode = 2;           // 2 measured (実測), 1 model (モデル)
     int32_t openedOnElement = 0;
