@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialog_fixture.h"
+#include "figset_fixture.h"
 #include "figset/hatching.h"
 #include "figset/hatchpanel.h"
 #include "figset/hatchset.h"
