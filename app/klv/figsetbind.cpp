@@ -1,8 +1,10 @@
 // Binds the figure settings: their session records, the marker length, the
-// old-record converters, the figure dimension mode, and their own table.
+// old-record converters, the line-type records of old numbers, the figure
+// dimension mode, and their own table.
 #include "figsetbind.h"
 
 #include "db/services.h"
+#include "figset/attrs.h"
 #include "figset/dialogs.h"
 #include "figset/hatching.h"
 #include "figset/records.h"
@@ -85,6 +87,7 @@ void bindFigureSettings()
     FigureServices figures = kv::db::figureServices();
     figures.convertOldText = convertText;
     figures.convertOldDimension = convertDimension;
+    figures.lineTypeRecord = apLineTypeRecord;
     kv::db::setFigureServices(&figures);
 
     ViewServices view = awViewServices();

@@ -1,6 +1,7 @@
 // The figure settings' one reset: every setting at its start value and the
 // late-bound table on its defaults.
 #include "hlwaz/libreset.h"
+#include "figset/hatchset.h"
 #include "figset/services.h"
 #include "settings_internal.h"
 
@@ -9,6 +10,7 @@ namespace kv::figset {
 void resetLibrary()
 {
     resetSettings();
+    apHatchSettingsReset();
     apSetFigSetServices(nullptr);
 }
 

@@ -2,6 +2,7 @@
 #include "figset/services.h"
 
 #include "figset/hatching.h"
+#include "figset/settings.h"
 
 #include <cstddef>
 
@@ -40,6 +41,65 @@ int32_t startTableLines(int32_t number, double* out, int32_t capacity, int32_t* 
     return apHatchTableLines(apHatchTableCurrent(), number, out, capacity, count);
 }
 
+int32_t noPicture(const double*, int32_t, int32_t, int32_t, double*, int32_t, int32_t* info)
+{
+    if (info) *info = 0;
+    return 1;
+}
+
+int32_t slotRefused(int32_t) { return 1; }
+
+int32_t noClass(const char*, int32_t, int32_t, int32_t* id)
+{
+    *id = 0;
+    return 0;
+}
+
+void noMembers(int32_t, int32_t*, int32_t, int32_t* count, int32_t) { *count = 0; }
+
+int32_t noName(int32_t, char*, int32_t, int32_t* length)
+{
+    *length = 0;
+    return 1;
+}
+
+int32_t noPreview(int32_t, int32_t, int32_t* width, int32_t* height, double*, int32_t, int32_t* flag)
+{
+    *width = *height = 0;
+    if (flag) *flag = 0;
+    return 1;
+}
+
+int32_t emptySet(double*, int32_t, int32_t* words)
+{
+    *words = 0;
+    return 0;
+}
+
+int32_t notPresent(int32_t) { return 0; }
+
+void noTexParams(int32_t* first, int32_t* second) { *first = *second = -1; }
+
+int32_t noSelection() { return -1; }
+
+const LineTypeListsRecord* emptyLineTypes()
+{
+    static const LineTypeListsRecord lists{};
+    return &lists;
+}
+
+ParamTableRecord settingsParamTable()
+{
+    static int32_t types[50] = {};
+    return ParamTableRecord{50, ParamValuesD, ParamValuesI, ParamKeyStates, types};
+}
+
+void noParamChange(int32_t, int32_t*, int32_t* key, int32_t* more)
+{
+    *key = 0;
+    *more = 0;
+}
+
 FigSetServices makeDefaults()
 {
     FigSetServices d{};
@@ -51,6 +111,21 @@ FigSetServices makeDefaults()
     d.aqPoint = inputEnded;
     d.HatchPatternTable = startTable;
     d.bcHatchPatternLines = startTableLines;
+    d.bchtimg = noPicture;
+    d.abSelectDbSlot = slotRefused;
+    d.abFindInList = noClass;
+    d.abGetOwnerSet = noMembers;
+    d.abGetItemName = noName;
+    d.abgimg = noPreview;
+    d.bcAttrListBase = emptySet;
+    d.bcAttrListMode1 = emptySet;
+    d.bcAttrPresent = notPresent;
+    d.bcTexParamSel = noTexParams;
+    d.MaterialPanelFileSel = noSelection;
+    d.TexBrowserListSel = noSelection;
+    d.LineTypeLists = emptyLineTypes;
+    d.ParamTable = settingsParamTable;
+    d.APPMNT = noParamChange;
     return d;
 }
 
@@ -62,7 +137,22 @@ FigSetServices makeDefaults()
     X(bcColorCreate, "materials and lights")           \
     X(aqPoint, "point input")                          \
     X(HatchPatternTable, "materials and lights")       \
-    X(bcHatchPatternLines, "materials and lights")
+    X(bcHatchPatternLines, "materials and lights")     \
+    X(bchtimg, "materials and lights")                 \
+    X(abSelectDbSlot, "parts library")                 \
+    X(abFindInList, "parts library")                   \
+    X(abGetOwnerSet, "parts library")                  \
+    X(abGetItemName, "parts library")                  \
+    X(abgimg, "parts library")                         \
+    X(bcAttrListBase, "materials and lights")          \
+    X(bcAttrListMode1, "materials and lights")         \
+    X(bcAttrPresent, "materials and lights")           \
+    X(bcTexParamSel, "materials and lights")           \
+    X(MaterialPanelFileSel, "materials and lights")    \
+    X(TexBrowserListSel, "materials and lights")       \
+    X(LineTypeLists, "materials and lights")           \
+    X(ParamTable, "edit commands")                     \
+    X(APPMNT, "materials and lights")
 KV_LATE_TABLE(FigSetServices, KV_FIGSET_ENTRIES);
 
 const FigSetServices& defaults()

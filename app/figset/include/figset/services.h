@@ -20,6 +20,36 @@ KV_BEGIN_C
 
 struct HatchPatternTable;
 
+// A line-type pattern: m (dash values + 1), the length of one repeat, and
+// the m - 1 dash values as lengths (drawn, gap, drawn, ...).
+struct LineTypePattern {
+    int32_t m;
+    float repeat;
+    const float* values;
+};
+// The numbered line types of one range, each with its pattern.
+struct LineTypeList {
+    int32_t count;
+    const int32_t* numbers;
+    const struct LineTypePattern* patterns;
+};
+// The line types of the colour and material tables.
+struct LineTypeListsRecord {
+    int32_t plainCount;
+    const int32_t* plain;
+    struct LineTypeList upper;  // 10001 to 20000
+    struct LineTypeList lower;  // 2 to 10000
+};
+// The parameter table of the figure commands, indexed by key through its
+// own entry count.
+struct ParamTableRecord {
+    int32_t count;
+    double* values;   // ParamValuesD
+    int32_t* ints;    // ParamValuesI
+    int32_t* states;  // ParamKeyStates: 0 no value, 1 no key, 2 key on, 3 key off
+    int32_t* types;   // 1 integer, 7 length at the drawing scale, else real
+};
+
 struct FigSetServices {
     // agmojnR: the four corners of a text element's frame (12 doubles 3D, 8
     // 2D); 0. Default: 1 (the text cannot be measured).
@@ -49,6 +79,51 @@ struct FigSetServices {
     // its header; 0, 2 a number outside the table, 1 the output too small.
     // Default: from the table read at start-up.
     int32_t (*bcHatchPatternLines)(int32_t number, double* out, int32_t capacity, int32_t* count);
+    // bchtimg: the sample image of a pattern (its words, count) as a bitmap
+    // element stream of width x height pixels into out; 0. Default: 1 (no
+    // picture).
+    int32_t (*bchtimg)(const double* pattern, int32_t words, int32_t width, int32_t height, double* out,
+                       int32_t capacity, int32_t* info);
+    // abSelectDbSlot: makes parts-database slot n current; 0. Default: 1.
+    int32_t (*abSelectDbSlot)(int32_t slot);
+    // abFindInList: the id of a named class (Shift-JIS, length bytes) in a
+    // list of the parts database; 0 when it is missing. Default: 0.
+    int32_t (*abFindInList)(const char* name, int32_t length, int32_t list, int32_t* id);
+    // abGetOwnerSet: the ids of the members of a class, at most capacity.
+    // Default: none.
+    void (*abGetOwnerSet)(int32_t id, int32_t* ids, int32_t capacity, int32_t* count, int32_t options);
+    // abGetItemName: the name of a parts-database item; 0. Default: 1.
+    int32_t (*abGetItemName)(int32_t id, char* text, int32_t capacity, int32_t* length);
+    // abgimg: the preview picture of a part or user hatch as a stream with
+    // a bitmap element (code 110); 0. Default: 1.
+    int32_t (*abgimg)(int32_t id, int32_t kind, int32_t* width, int32_t* height, double* buffer, int32_t capacity,
+                      int32_t* flag);
+    // bcAttrListBase / bcAttrListMode1: the records of attribute set 0 / 1
+    // (set 1's colours in the panel's colour form) into buffer; 0, 1 when
+    // the buffer is too small (words out unset). Default: 0 with no words.
+    int32_t (*bcAttrListBase)(double* buffer, int32_t capacity, int32_t* words);
+    int32_t (*bcAttrListMode1)(double* buffer, int32_t capacity, int32_t* words);
+    // bcAttrPresent: 1 when the current panel mode's set holds a record of
+    // the code with a payload. Default: 0.
+    int32_t (*bcAttrPresent)(int32_t code);
+    // bcTexParamSel: ints 6 and 7 of the texture-parameter record of the
+    // current panel mode's set. Default: -1 and -1.
+    void (*bcTexParamSel)(int32_t* first, int32_t* second);
+    // MaterialPanelFileSel / TexBrowserListSel: the kept selections of the
+    // material panel's file list and the texture browser's pane-4 list.
+    // Default: -1.
+    int32_t (*MaterialPanelFileSel)(void);
+    int32_t (*TexBrowserListSel)(void);
+    // LineTypeLists: the line types of the colour and material tables.
+    // Default: empty lists.
+    const struct LineTypeListsRecord* (*LineTypeLists)(void);
+    // ParamTable: the parameter table of the figure commands. Default: the
+    // 50 keys kept with the settings records, all empty.
+    struct ParamTableRecord (*ParamTable)(void);
+    // APPMNT: the parameter table window's handler: an event in, the key of
+    // a changed parameter out (0 none) and whether more are pending.
+    // Default: no change.
+    void (*APPMNT)(int32_t source, int32_t* event, int32_t* key, int32_t* more);
 };
 
 KV_EXPORT void apSetFigSetServices(const struct FigSetServices* services);

@@ -1,0 +1,74 @@
+// The figure settings' late-bound table: every entry starts on its neutral
+// default and is listed until its owner fills it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "figset/services.h"
+#include "figset_fixture.h"
+
+namespace {
+
+class Services : public figtest::FigSet {};
+
+std::vector<std::string> names()
+{
+    std::vector<std::string> out;
+    for (const kv::LateEntry& e : kv::unboundEntries(*apGetFigSetServices())) out.emplace_back(e.name);
+    return out;
+}
+
+TEST_F(Services, EntriesOnTheirDefaultsAreListed)
+{
+    const std::vector<std::string> want = {"agmojnR",
+                                           "TextDefaultFace",
+                                           "aoConvert",
+                                           "bcGetElemColor",
+                                           "bcColorCreate",
+                                           "aqPoint",
+                                           "HatchPatternTable",
+                                           "bcHatchPatternLines",
+                                           "bchtimg",
+                                           "abSelectDbSlot",
+                                           "abFindInList",
+                                           "abGetOwnerSet",
+                                           "abGetItemName",
+                                           "abgimg",
+                                           "bcAttrListBase",
+                                           "bcAttrListMode1",
+                                           "bcAttrPresent",
+                                           "bcTexParamSel",
+                                           "MaterialPanelFileSel",
+                                           "TexBrowserListSel",
+                                           "LineTypeLists",
+                                           "ParamTable",
+                                           "APPMNT"};
+    EXPECT_EQ(names(), want);
+
+    FigSetServices s = *apGetFigSetServices();
+    s.abSelectDbSlot = [](int32_t) { return int32_t{0}; };
+    apSetFigSetServices(&s);
+    const std::vector<std::string> left = names();
+    EXPECT_EQ(left.size(), want.size() - 1);
+    EXPECT_EQ(std::find(left.begin(), left.end(), "abSelectDbSlot"), left.end());
+
+    // The defaults answer neutrally.
+    apSetFigSetServices(nullptr);
+    const FigSetServices* d = apGetFigSetServices();
+    int32_t id = 9, count = 9, key = 9, more = 9, event = 1;
+    EXPECT_NE(d->abSelectDbSlot(3), 0);
+    EXPECT_EQ(d->abFindInList("x", 1, 0, &id), 0);
+    EXPECT_EQ(id, 0);
+    d->abGetOwnerSet(1, nullptr, 0, &count, 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(d->MaterialPanelFileSel(), -1);
+    EXPECT_EQ(d->LineTypeLists()->plainCount, 0);
+    EXPECT_EQ(d->ParamTable().count, 50);
+    d->APPMNT(0, &event, &key, &more);
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(more, 0);
+}
+
+}  // namespace

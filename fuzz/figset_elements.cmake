@@ -1,0 +1,1 @@
+kv_fuzz(figset_elements LINK kvfigset)
