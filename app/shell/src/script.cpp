@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "cmdlang/levels.h"
 #include "hlwa4/fileio.h"
 #include "hlwaz/codepage.h"
 #include "hlwaz/sjis.h"
@@ -65,6 +66,19 @@ struct Mouse {
     enum Kind { Down, Up, Move } kind = Move;
     int32_t sub = 0, x = 0, y = 0;
     kvui::MouseButton button = kvui::MouseButton::Left;
+    size_t queuedBefore = 0;  // queue lines above it: they go first
+};
+
+// Command text queued at a wait, as a menu item's script queues it.
+struct Queued {
+    std::string text;          // Shift-JIS
+    size_t mouseBefore = 0;    // mouse actions above it: they go first
+};
+
+// A picture asked for, taken once the queue lines above it have run.
+struct Snapshot {
+    std::string path;
+    size_t queuedBefore = 0;
 };
 
 struct Script {
@@ -76,7 +90,10 @@ struct Script {
     std::deque<FileDialogAnswer> files;
     std::vector<std::string> drops;
     std::vector<int> boxes, prompts;
-    std::vector<std::string> snapshots;  // native paths, written at the next wait
+    std::deque<Queued> queued;
+    size_t queuedTotal = 0, queuedTaken = 0;
+    size_t mouseTotal = 0, mouseTaken = 0;
+    std::vector<Snapshot> snapshots;     // native paths, written at the next wait
     std::vector<std::string> menus;      // captions' starts (Shift-JIS), listed at the next wait
     std::deque<size_t> captions;         // main window captions, each after its count of key-in lines
     size_t keyinsTaken = 0;
@@ -199,7 +216,14 @@ bool parseLine(const std::string& raw, Script& s)
         return true;
     }
     if (word == "snapshot" && !rest.empty()) {
-        s.snapshots.push_back(rest);
+        s.snapshots.push_back({rest, s.queuedTotal});
+        return true;
+    }
+    if (word == "queue" && !rest.empty()) {
+        std::string text = kv::codepage::utf8ToSjis(rest);
+        if (text.empty()) return false;
+        s.queued.push_back({std::move(text), s.mouseTotal});
+        ++s.queuedTotal;
         return true;
     }
     if (word == "menu" && !rest.empty()) {
@@ -228,15 +252,17 @@ bool parseLine(const std::string& raw, Script& s)
             return false;
         if (word == "move") {
             if (!button.empty()) return false;
-            s.mouse.push_back({Mouse::Move, n, px, py});
+            s.mouse.push_back({Mouse::Move, n, px, py, kvui::MouseButton::Left, s.queuedTotal});
+            ++s.mouseTotal;
             return true;
         }
         kvui::MouseButton b = kvui::MouseButton::Left;
         if (button == "right") b = kvui::MouseButton::Right;
         else if (button == "middle") b = kvui::MouseButton::Middle;
         else if (!button.empty() && button != "left") return false;
-        s.mouse.push_back({Mouse::Down, n, px, py, b});
-        s.mouse.push_back({Mouse::Up, n, px, py, b});
+        s.mouse.push_back({Mouse::Down, n, px, py, b, s.queuedTotal});
+        s.mouse.push_back({Mouse::Up, n, px, py, b, s.queuedTotal});
+        s.mouseTotal += 2;
         return true;
     }
     if (word == "drop" && !rest.empty()) {
@@ -250,12 +276,42 @@ bool parseLine(const std::string& raw, Script& s)
 void takeSnapshots()
 {
     // Pictures show what the script's clicks and moves did: they wait for them.
-    if (gScript.snapshots.empty() || !gScript.mouse.empty()) return;
+    // Those below a queue line wait for its command to have run.
+    auto& due = gScript.snapshots;
+    if (due.empty()) return;
+    const bool mouseDue = !gScript.mouse.empty() && gScript.mouse.front().queuedBefore <= gScript.queuedTaken;
+    if (mouseDue) return;
     kvui::Hwnd main = nullptr;
     bxWindowHandle(151, &main);
-    for (const std::string& path : gScript.snapshots)
-        if (!main || !kvui::headless::snapshotWindow(main, path)) b1Report("SNAPSHOT", 0, 0);
-    gScript.snapshots.clear();
+    size_t taken = 0;
+    for (; taken < due.size() && due[taken].queuedBefore <= gScript.queuedTaken; ++taken)
+        if (!main || !kvui::headless::snapshotWindow(main, due[taken].path)) b1Report("SNAPSHOT", 0, 0);
+    due.erase(due.begin(), due.begin() + static_cast<std::ptrdiff_t>(taken));
+}
+
+// Queues the next queue line's command text when the mouse actions above
+// it are done; true when the wait is to return so that the loop fetches it.
+// Text the command language refuses is reported as a menu item's is.
+bool takeQueued()
+{
+    auto& q = gScript.queued;
+    if (q.empty() || q.front().mouseBefore > gScript.mouseTaken) return false;
+    const Queued next = q.front();
+    q.pop_front();
+    ++gScript.queuedTaken;
+    const int32_t r = acQueueCommandText(next.text.data(), static_cast<int32_t>(next.text.size()));
+    if (gTrace) kvsys::debugOutput("queue " + next.text + " " + std::to_string(r) + "\n");
+    if (r != 0) {
+        b1Report("SCRIPT", 10019 + r, r);
+        return false;
+    }
+    return true;
+}
+
+// Whether the next mouse action may go in: the queue lines above it have run.
+bool mouseDue()
+{
+    return !gScript.mouse.empty() && gScript.mouse.front().queuedBefore <= gScript.queuedTaken;
 }
 
 // A menu text as the user reads it: an access-key mark "&" is drawn as the
@@ -381,6 +437,8 @@ int32_t scriptedPick(int32_t* event, int32_t* pick)
     takeSnapshots();
     listMenus();
     writeCaptions();
+    // Queued command text ends the wait, as a menu item's script does.
+    if (takeQueued()) return 0;
     // A key pressed in the main window runs the menu item bound to it, as on
     // a display; the wait ends so that the item's command text runs next.
     if (!gScript.presses.empty()) {
@@ -393,7 +451,7 @@ int32_t scriptedPick(int32_t* event, int32_t* pick)
     }
     // Key-in lines wait in the script while the program waits in menu mode:
     // the mode is switched, as the user switches it to type a line.
-    if (gScript.picks.empty() && !gScript.keyins.empty() && b1MenuMode() == 1) {
+    if (gScript.picks.empty() && gScript.queued.empty() && !gScript.keyins.empty() && b1MenuMode() == 1) {
         b1ToggleMenuMode();
         return 0;
     }
@@ -416,7 +474,7 @@ int32_t scriptPointTurn(int32_t* source, int32_t* code)
     gPointWait = false;
     gExhausted = false;
     int32_t event = 0, pick = 0;
-    if (!gScript.picks.empty() || gScript.mouse.empty()) {
+    if (!gScript.picks.empty() || !mouseDue()) {
         scriptedPick(&event, &pick);
         *source = event;
         *code = pick;
@@ -444,9 +502,10 @@ int32_t scriptedTextBox(int32_t, const char*, char* buffer, int32_t capacity, in
 // pixel; false when there is none or its pane is not there (dropped).
 bool injectMouse()
 {
-    if (gScript.mouse.empty()) return false;
+    if (!mouseDue()) return false;
     const Mouse m = gScript.mouse.front();
     gScript.mouse.pop_front();
+    ++gScript.mouseTaken;
     kvui::Hwnd pane = nullptr;
     bxPaneHandle(m.sub, 2, &pane);
     if (!pane) {
