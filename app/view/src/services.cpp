@@ -391,6 +391,8 @@ ViewServices defaults()
     d.apRefreshPreviews = [](int32_t) {};
     d.aqWorkPlanePoint = [](int32_t, double*, int32_t) {};
     d.arGetAttrValue = [](int32_t, int32_t, void*, int32_t, int32_t*) -> int32_t { return 1; };
+    d.biBmpToJpeg = [](const void*, int32_t, void*, int32_t, int32_t* written) -> int32_t { return *written = 0, 1; };
+    d.cwsprm = [](int32_t) {};
     return d;
 }
 
@@ -744,7 +746,9 @@ ViewServices defaults()
     X(progressStep, "shell") \
     X(progressEnd, "shell") \
     X(progressDepth, "shell") \
-    X(progressPosition, "shell")
+    X(progressPosition, "shell") \
+    X(biBmpToJpeg, "print and image output") \
+    X(cwsprm, "layers, groups and sheets")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();
