@@ -20,6 +20,7 @@
 #include "view/history.h"
 #include "view/placement.h"
 #include "view/reader.h"
+#include "view/transform.h"
 #include "view/winsettings.h"
 #include "window/backbuffer.h"
 #include "window/events.h"
@@ -144,8 +145,9 @@ void awascl(int32_t* source, int32_t* event, double* point, int32_t* used)
     for (;;) {
         const int32_t e = *event;
         if ((e == 10 || e == 1 || e == 7) && viewOf(*source) == w) {
-            const int32_t pos = myEventState().position;
-            const int32_t x = static_cast<int16_t>(pos & 0xFFFF), y = static_cast<int16_t>((pos >> 16) & 0xFFFF);
+            int32_t pixel[2] = {0, 0};
+            awViewToPixels(w, point, 1, pixel);
+            const int32_t x = pixel[0], y = pixel[1];
             const int32_t W = T().clientRect[i][2] - T().clientRect[i][0];
             const int32_t H = T().clientRect[i][1] - T().clientRect[i][3];
             if (x > kEdge - 1 && x <= W - kEdge && y > kEdge - 1 && y <= H - kEdge) break;
@@ -158,7 +160,7 @@ void awascl(int32_t* source, int32_t* event, double* point, int32_t* used)
             mySetCursorShape(shape);
             arrow = true;
             int32_t left = 0;
-            myIsLButtonDown(&left);
+            myEventLButton(&left);
             if (e == 10 && left && !timer) {
                 timer = mySetTimer(frame, kTimerId, kFirstDelay) == 0;
                 armed = true;

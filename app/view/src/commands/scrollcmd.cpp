@@ -107,9 +107,7 @@ void awscrl(int32_t* window, int32_t* event, double* point)
     std::vector<double> buffer;
     int32_t source = 0;
     for (;;) {
-        int32_t shift = 0;
-        myIsShiftDown(&shift);
-        mySetCursorShape(shift ? 4 : 51);
+        mySetCursorShape(51);
         awMenuInput(&source, event, point);
         int32_t e = *event;
         if (e == 999) break;
@@ -150,7 +148,7 @@ void awscrl(int32_t* window, int32_t* event, double* point)
                 continue;
             }
             int32_t held = 0;
-            myIsLButtonDown(&held);
+            myEventLButton(&held);
             if (e == 3 || (e == 10 && !held)) {
                 if (moved) awPanView(w, 0, 0);
                 break;

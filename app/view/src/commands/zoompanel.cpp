@@ -177,16 +177,15 @@ void awpbai(int32_t* window, int32_t* event, double* point)
     S().cursorOverlayOff(w);
     int32_t x = 0, h = 0;
     S().stripButtonPos(w, &x, &h);
-    if (S().panelOpen(kPanel) != 0) return;
-    S().panelMove(kPanel, x, h);
-    fill(w);
-    S().panelShow(kPanel);
+    // Without its panel the command still zooms by box and click.
+    if (S().panelOpen(kPanel) == 0) {
+        S().panelMove(kPanel, x, h);
+        fill(w);
+        S().panelShow(kPanel);
+    }
     bool zoomOut = false;
     int32_t source = 0;
     for (;;) {
-        int32_t shift = 0;
-        myIsShiftDown(&shift);
-        zoomOut = shift != 0;
         mySetCursorShape(zoomOut ? 5 : 4);
         if (!perspective(w)) S().guideShow(3114);
         awMenuInput(&source, event, point);
@@ -196,7 +195,12 @@ void awpbai(int32_t* window, int32_t* event, double* point)
             *event = -1;
             return;
         }
-        if (e == 30 || e == 307) continue;
+        if (e == 30 || e == 307) {
+            int32_t key = 0;
+            myEventValue(&key);
+            if (key == 500 || key == 501) zoomOut = key == 501;
+            continue;
+        }
         if (source == kPanel) {
             if (e == 15) {
                 *event = -1;
@@ -222,6 +226,9 @@ void awpbai(int32_t* window, int32_t* event, double* point)
             return;
         }
         if (e != 1 && e != 7) continue;
+        int32_t shift = 0;
+        myEventShift(&shift);
+        zoomOut = shift != 0;
         // A box or a click in view window w2, applied to w.
         const int32_t w2 = -source;
         const double anchor[3] = {point[0], point[1], point[2]};
@@ -251,7 +258,7 @@ void awpbai(int32_t* window, int32_t* event, double* point)
                 break;
             }
             int32_t held = 0;
-            myIsLButtonDown(&held);
+            myEventLButton(&held);
             if (e2 == 10 && !held) {
                 awSetRubberBand(0, 0, nullptr);
                 break;
