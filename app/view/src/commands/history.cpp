@@ -190,6 +190,17 @@ void kv::view::takeOverView(int32_t n, const SavedView& v, const double* matrix)
     S().aosdmd(0);
 }
 
+void kv::view::eventPixel(int32_t n, const double* p, int32_t* out)
+{
+    int32_t pane = 0, x = 0, y = 0;
+    S().eventPos(400 + n, &pane, &x, &y);
+    if (pane == 2) {
+        out[0] = x, out[1] = y;
+        return;
+    }
+    awViewToPixels(n, p, 1, out);
+}
+
 kv::view::SavedView kv::view::currentView(int32_t n)
 {
     return exists(n) ? current(n - 1) : SavedView{};

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../internal.h"
+#include "viewstate.h"
 #include "view/capture.h"
 #include "view/drawmode.h"
 #include "view/history.h"
@@ -146,7 +147,7 @@ void awascl(int32_t* source, int32_t* event, double* point, int32_t* used)
         const int32_t e = *event;
         if ((e == 10 || e == 1 || e == 7) && viewOf(*source) == w) {
             int32_t pixel[2] = {0, 0};
-            awViewToPixels(w, point, 1, pixel);
+            kv::view::eventPixel(w, point, pixel);
             const int32_t x = pixel[0], y = pixel[1];
             const int32_t W = T().clientRect[i][2] - T().clientRect[i][0];
             const int32_t H = T().clientRect[i][1] - T().clientRect[i][3];

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../internal.h"
+#include "viewstate.h"
 #include "view/history.h"
 #include "view/outline.h"
 #include "view/placement.h"
@@ -67,10 +68,10 @@ struct Saved {
     }
 };
 
-// Pixel of view point p of window from in window w.
+// Pixel of the last event (at view point p of window from) in window w.
 void pixelIn(int32_t w, int32_t from, const double* p, int32_t* out)
 {
-    awViewToPixels(from, p, 1, out);
+    kv::view::eventPixel(from, p, out);
     if (from == w) return;
     kvui::Point s{out[0], out[1]};
     kvui::clientToScreen(T().canvasWnd[from - 1], &s);

@@ -16,4 +16,8 @@ SavedView currentView(int32_t n);
 // when the view matrix is taken over as well.
 void takeOverView(int32_t n, const SavedView& v, const double* matrix);
 
+// The pixel of the last mouse event in window n's picture, from the event's
+// own position when it lies in n's drawing pane, else from view point p.
+void eventPixel(int32_t n, const double* p, int32_t* out);
+
 }  // namespace kv::view

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "../internal.h"
+#include "viewstate.h"
 #include "hlwa6/tolerance.h"
 #include "view/fitzoom.h"
 #include "view/history.h"
@@ -233,7 +234,7 @@ void awpbai(int32_t* window, int32_t* event, double* point)
         const int32_t w2 = -source;
         const double anchor[3] = {point[0], point[1], point[2]};
         int32_t pressPixel[2] = {0, 0};
-        awViewToPixels(w2, anchor, 1, pressPixel);
+        kv::view::eventPixel(w2, anchor, pressPixel);
         awSetRubberBand(w2, 2, anchor);
         mySetMotionEvents(1);
         mySetButtonUpEvents(1);
@@ -266,7 +267,7 @@ void awpbai(int32_t* window, int32_t* event, double* point)
             if (e2 == 10 || source != -w2) continue;
             if (e2 != 4) continue;
             int32_t releasePixel[2] = {0, 0};
-            awViewToPixels(w2, point, 1, releasePixel);
+            kv::view::eventPixel(w2, point, releasePixel);
             const bool box = std::abs(releasePixel[0] - pressPixel[0]) > 4 || std::abs(releasePixel[1] - pressPixel[1]) > 4;
             const bool out = zoomOut != (point[0] < anchor[0]);
             const int i = w - 1;
