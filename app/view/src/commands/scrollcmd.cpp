@@ -112,8 +112,10 @@ void awscrl(int32_t* window, int32_t* event, double* point)
         awMenuInput(&source, event, point);
         int32_t e = *event;
         if (e == 999) break;
-        if (e == -1 || e == 30 || e == 307) continue;
-        if (e == 3) {
+        int32_t key = 0;
+        if (e == 30 || e == 307) myEventValue(&key);
+        if (e == -1 || ((e == 30 || e == 307) && key != kKeyEsc)) continue;
+        if (e == 3 || key == kKeyEsc) {
             *event = -1;
             break;
         }

@@ -200,6 +200,11 @@ void awpbai(int32_t* window, int32_t* event, double* point)
             int32_t key = 0;
             myEventValue(&key);
             if (key == 500 || key == 501) zoomOut = key == 501;
+            // Esc ends the command as a cancel does.
+            if (key == kKeyEsc) {
+                *event = -1;
+                return;
+            }
             continue;
         }
         if (source == kPanel) {
