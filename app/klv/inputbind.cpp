@@ -158,7 +158,7 @@ void bindPointInput()
     gEventPos = view.eventPos;
     view.readEvent = [](int32_t* source, int32_t* code) {
         // A busy view command (scroll, zoom) reads its own clicks and moves.
-        b1ScriptViewWait(viewBusy != 0);
+        b1ScriptViewWait(viewBusy != 0, true);
         gReadEvent(source, code);
         gCanvasView = 0;
         if (*source == 0 && *code != -1) {
@@ -167,7 +167,10 @@ void bindPointInput()
                 *source = 400 + n;
             }
         }
-        if (*code == -1 && b1ScriptWaitExhausted()) {
+        if (*code == -1 && b1ScriptQueuedWait()) {
+            *source = 0;
+            *code = 999;
+        } else if (*code == -1 && b1ScriptWaitExhausted()) {
             b1RequestEnd();
             *source = 0;
             *code = 999;

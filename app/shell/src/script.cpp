@@ -122,6 +122,8 @@ bool gInstalled = false;   // a script (or the empty one) answers the waits
 bool gPointWait = false;   // the point input reads the window layer now
 bool gExhausted = false;   // ... and the script had nothing more for it
 bool gViewWait = false;    // a view command reads the window layer itself
+bool gQueuedWait = false;  // a wait on the window layer queued command text
+bool gReading = false;     // the view reader waits on the window layer
 
 bool parseInt(const std::string& text, int32_t* value)
 {
@@ -349,10 +351,15 @@ void takeSnapshots()
 // Queues the next queue line's command text when the mouse actions above
 // it are done; true when the wait is to return so that the loop fetches it.
 // Text the command language refuses is reported as a menu item's is.
+bool queueDue()
+{
+    return !gScript.queued.empty() && gScript.queued.front().mouseBefore <= gScript.mouseTaken;
+}
+
 bool takeQueued()
 {
     auto& q = gScript.queued;
-    if (q.empty() || q.front().mouseBefore > gScript.mouseTaken) return false;
+    if (!queueDue()) return false;
     const Queued next = q.front();
     q.pop_front();
     ++gScript.queuedTaken;
@@ -525,8 +532,12 @@ int32_t scriptPointTurn(int32_t* source, int32_t* code)
 {
     gPointWait = false;
     gExhausted = false;
+    gQueuedWait = false;
     int32_t event = 0, pick = 0;
-    if (!gScript.picks.empty() || !mouseDue()) {
+    // Queued text goes in while the wait reads the window layer, so that the
+    // view input loop running the wait fetches it as a menu item's.
+    const bool queued = gScript.picks.empty() && queueDue();
+    if (!queued && (!gScript.picks.empty() || !mouseDue())) {
         scriptedPick(&event, &pick);
         *source = event;
         *code = pick;
@@ -570,6 +581,11 @@ bool injectMouse()
     }
     kvui::Point p{m.x, m.y};
     kvui::clientToScreen(pane, &p);
+    if (gTrace) {
+        static const char* const kKinds[] = {"press", "release", "move"};
+        kvsys::debugOutput(std::string("mouse ") + kKinds[m.kind] + " " + std::to_string(m.sub) + " " +
+                           std::to_string(m.x) + " " + std::to_string(m.y) + "\n");
+    }
     static bool shiftHeld = false, ctrlHeld = false;
     if (m.kind == Mouse::Move) {
         kvui::headless::mouseMove(p.x, p.y);
@@ -592,30 +608,42 @@ void install()
     // waits with nothing to do while the sub-window it is meant for is open;
     // the point input's mouse actions go in while it reads the window layer.
     kvui::headless::setIdleHandler([] {
-        if (gPointWait) {
-            if (injectMouse()) return true;
+        if ((gPointWait || gViewWait || gReading) && queueDue()) {
+            gQueuedWait = takeQueued();
+            if (gQueuedWait) return false;
+        }
+        const auto keyDue = [] {
+            if (gScript.windowInput.empty() || gScript.windowInput.front().mouseBefore > gScript.mouseTaken) return false;
+            int32_t open = 0;
+            bxWindowOpenState(gScript.windowInput.front().window, &open);
+            return open != 0;
+        };
+        const auto pressKey = [] {
+            const WindowInput next = gScript.windowInput.front();
+            gScript.windowInput.pop_front();
+            ++gScript.windowTaken;
+            if (gTrace && next.key != 0)
+                kvsys::debugOutput("key " + std::to_string(next.window) + " " + std::to_string(next.key) + "\n");
+            if (next.key != 0) kvui::headless::keyPress(next.key);
+            else kvui::headless::typeText(next.text);
+            return true;
+        };
+        // A view command's own wait takes the clicks, moves and window keys
+        // in the script's order; with nothing left for it the input ends.
+        if (gViewWait) {
+            if (mouseDue()) return injectMouse();
+            if (keyDue()) return pressKey();
+            takeSnapshots();
             gExhausted = true;
             return false;
         }
-        // A view command's own wait takes the clicks, moves and window keys
-        // in the script's order; with nothing left for it the input ends.
-        if (gViewWait && mouseDue()) return injectMouse();
-        const bool keyDue = !gScript.windowInput.empty() && gScript.windowInput.front().mouseBefore <= gScript.mouseTaken;
-        int32_t open = 0;
-        if (keyDue) bxWindowOpenState(gScript.windowInput.front().window, &open);
-        if (!keyDue || open == 0) {
-            if (gViewWait) {
-                takeSnapshots();
-                gExhausted = true;
-            }
+        if (gPointWait) {
+            if (injectMouse()) return true;
+            takeSnapshots();
+            gExhausted = true;
             return false;
         }
-        const WindowInput next = gScript.windowInput.front();
-        gScript.windowInput.pop_front();
-        ++gScript.windowTaken;
-        if (next.key != 0) kvui::headless::keyPress(next.key);
-        else kvui::headless::typeText(next.text);
-        return true;
+        return keyDue() ? pressKey() : false;
     });
     for (int a : gScript.boxes) kvui::pushModalAnswer(a);
     for (int a : gScript.prompts) kvsys::pushScriptedAnswer(a);
@@ -678,13 +706,27 @@ int32_t b1ScriptPointTurn(int32_t* source, int32_t* code)
 
 bool b1ScriptWaitExhausted()
 {
-    const bool was = (gPointWait || gViewWait) && gExhausted;
+    // Once the script's input has ended, a later wait on the window layer
+    // with nothing left ends too (the loop a view command returned to).
+    static bool ended = false;
+    const bool nothingLeft = gScript.mouse.empty() && gScript.queued.empty() && gScript.windowInput.empty();
+    const bool was = ((gPointWait || gViewWait) && gExhausted) || (ended && nothingLeft && gInstalled);
     if (was) gPointWait = gExhausted = false;
+    if (was && nothingLeft) ended = true;
     return was;
 }
 
-void b1ScriptViewWait(bool on)
+bool b1ScriptQueuedWait()
 {
+    const bool was = gQueuedWait;
+    gQueuedWait = false;
+    if (was) gExhausted = false;
+    return was;
+}
+
+void b1ScriptViewWait(bool on, bool reading)
+{
+    gReading = reading && gInstalled;
     gViewWait = on && gInstalled;
     if (!on) gExhausted = gExhausted && gPointWait;
 }

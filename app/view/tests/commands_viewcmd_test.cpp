@@ -97,6 +97,7 @@ TEST_F(ViewCommand, ScrollZoomAndHome)
     // 25 on a plan window changes nothing; unknown windows leave the event.
     EXPECT_EQ(run(25, 1, {0}), 0);
     EXPECT_DOUBLE_EQ(t.viewScale[0], 0.01);
+    awCurWin = 0;
     EXPECT_EQ(run(2, 0, {}), 0);
     EXPECT_EQ(run(3, 0, {}), 0);
     EXPECT_EQ(event, 5);

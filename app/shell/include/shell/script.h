@@ -44,11 +44,15 @@ int32_t b1ScriptPointTurn(int32_t* source, int32_t* code);
 // True once when the point input's wait found nothing more in the script:
 // the reader then ends the input instead of waiting.
 bool b1ScriptWaitExhausted();
-// Set while a view command reads the window layer in a wait of its own
-// (the view reader while a view command is busy): the script's clicks,
-// moves and window keys go in there too, and with nothing left the wait is
-// exhausted.
-void b1ScriptViewWait(bool on);
+// Set around every read of the view reader (reading): queued command text
+// goes in there; on while a view command reads the window layer in a wait
+// of its own (the view reader while a view command is busy): the script's
+// clicks, moves and window keys go in there too, and with nothing left the
+// wait is exhausted.
+void b1ScriptViewWait(bool on, bool reading = false);
+// True once when a wait on the window layer queued a queue line's command
+// text: the reader then ends the wait (999) so that the loop fetches it.
+bool b1ScriptQueuedWait();
 // Installs the waits with an empty script (a headless run without one).
 void b1InstallEmptyScript();
 // Whether messages and boxes are traced to the debugger output ("message R N V", "box TEXT").

@@ -98,13 +98,17 @@ void afterZoomStep(int32_t w)
 
 void awscrl(int32_t* window, int32_t* event, double* point)
 {
-    if (!window || !event || !point || !exists(*window)) return;
-    const int32_t w = *window;
-    const int i = w - 1;
+    if (!window || !event || !point) return;
+    // Queued without a window of its own, the command moves the window its
+    // first drag or click is made in.
+    bool chosen = exists(*window);
+    int32_t w = chosen ? *window : awCurWin;
+    if (!exists(w)) return;
+    int i = w - 1;
     Saved saved;
     S().cursorOverlayOff(w);
     S().guideShow(3110);
-    const int32_t F = moveFlagsOf(w);
+    int32_t F = moveFlagsOf(w);
     std::vector<double> buffer;
     int32_t source = 0;
     for (;;) {
@@ -126,6 +130,12 @@ void awscrl(int32_t* window, int32_t* event, double* point)
             return;
         }
         if (e != 1 && e != 7) continue;
+        if (!chosen) {
+            w = -source, i = w - 1;
+            F = moveFlagsOf(w);
+            chosen = true;
+            *window = w;
+        }
         int32_t start[2] = {0, 0};
         pixelIn(w, -source, point, start);
         const int32_t pressed[2] = {start[0], start[1]};

@@ -48,8 +48,8 @@ int32_t awViewCommand(int32_t number, int32_t n, int32_t* source, int32_t* event
         break;
     case 2:
     case 3:
-        if (open && source && event && point) {
-            int32_t w = n;
+        if (source && event && point) {
+            int32_t w = open ? n : 0;
             (number == 2 ? awscrl : awpbai)(&w, event, point);
             *source = w;
         }

@@ -171,8 +171,12 @@ void awShowScaleDenominator(int32_t n)
 
 void awpbai(int32_t* window, int32_t* event, double* point)
 {
-    if (!window || !event || !point || !exists(*window) || S().rotationRunning() != 0) return;
-    const int32_t w = *window;
+    if (!window || !event || !point || S().rotationRunning() != 0) return;
+    // Queued without a window of its own, the command zooms the window its
+    // first box or click is made in; the panel shows the current one until then.
+    bool chosen = exists(*window);
+    int32_t w = chosen ? *window : awCurWin;
+    if (!exists(w)) return;
     if (S().panelState(kPanel) != 0) S().panelClose(kPanel);
     Saved saved;
     S().cursorOverlayOff(w);
@@ -237,6 +241,11 @@ void awpbai(int32_t* window, int32_t* event, double* point)
         zoomOut = shift != 0;
         // A box or a click in view window w2, applied to w.
         const int32_t w2 = -source;
+        if (!chosen) {
+            w = w2;
+            chosen = true;
+            *window = w;
+        }
         const double anchor[3] = {point[0], point[1], point[2]};
         int32_t pressPixel[2] = {0, 0};
         kv::view::eventPixel(w2, anchor, pressPixel);
