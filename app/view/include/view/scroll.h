@@ -16,7 +16,8 @@ extern "C" {
 // The scroll command of window command 2; window, event and point are
 // in-out as for every command of the view input loop. Returns at 999
 // (event 999) or on cancel (event -1); another event not of a view window
-// is handed back unchanged.
+// is handed back unchanged, its source in *window. A window outside 1..100
+// (a command queued without one) takes the window of the first press.
 KV_EXPORT void awscrl(int32_t* window, int32_t* event, double* point);
 // Moves window n's picture by fraction of its size: direction 1 down, 2 up
 // (vertical), 3 left, 4 and above right; at least one pixel.

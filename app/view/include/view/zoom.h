@@ -21,7 +21,9 @@ KV_EXPORT extern double awScaleMin;
 // The zoom command of window command 3 (panel 110, box and click zoom,
 // typed scales, fit); window, event and point are in-out as for every
 // command of the view input loop. Returns at 999 (event 999), at the
-// panel's close or a cancel (event -1).
+// panel's close or a cancel (event -1); an event from outside the view
+// windows is handed back with its source in *window. A window outside
+// 1..100 (a command queued without one) takes the window of the first box.
 KV_EXPORT void awpbai(int32_t* window, int32_t* event, double* point);
 // Zooms about the middle of the view box by factor (> 1 enlarges); message
 // 10036 when the scale would pass a limit.

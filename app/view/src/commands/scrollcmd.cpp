@@ -125,7 +125,7 @@ void awscrl(int32_t* window, int32_t* event, double* point)
         }
         if (source >= 0) {
             if (e == 10) continue;
-            *window = w;
+            *window = source;  // the event goes back with its own source
             S().boxCacheDrop(w);
             return;
         }

@@ -232,7 +232,7 @@ void awpbai(int32_t* window, int32_t* event, double* point)
         }
         if (source >= 0) {
             if (e == 10) continue;
-            *window = w;
+            *window = source;  // the event goes back with its own source
             return;
         }
         if (e != 1 && e != 7) continue;
