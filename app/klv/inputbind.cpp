@@ -169,6 +169,8 @@ void bindPointInput()
     // the pane's (sub-window 400 + n, pane 2, the canvas's pixels).
     gEventPos = view.eventPos;
     view.readEvent = [](int32_t* source, int32_t* code) {
+        // A busy view command (scroll, zoom) reads its own clicks and moves.
+        b1ScriptViewWait(viewBusy != 0, true);
         gReadEvent(source, code);
         gCanvasView = 0;
         if (*source == 0 && *code != -1) {
@@ -177,11 +179,15 @@ void bindPointInput()
                 *source = 400 + n;
             }
         }
-        if (*code == -1 && b1ScriptWaitExhausted()) {
+        if (*code == -1 && b1ScriptQueuedWait()) {
+            *source = 0;
+            *code = 999;
+        } else if (*code == -1 && b1ScriptWaitExhausted()) {
             b1RequestEnd();
             *source = 0;
             *code = 999;
         }
+        b1ScriptViewWait(false);
     };
     view.eventPos = [](int32_t sub, int32_t* pane, int32_t* x, int32_t* y) {
         if (gCanvasView != 0 && sub == 400 + gCanvasView) {

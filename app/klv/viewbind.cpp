@@ -78,7 +78,9 @@ int32_t openFrame(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height
     int32_t noBackBuffer = 0;
     myGetCanvasNoBackBuffer(&noBackBuffer);
     mySetCanvasNoBackBuffer(1);  // GL presents into the canvas itself
-    myCreateCanvas(pane, canvas, 0, 0, width, height - kBand, 1, 0, 0);
+    // Drags in a view (scroll, zoom box) read its moves and releases while
+    // the layer's switches for them are on.
+    myCreateCanvas(pane, canvas, 0, 0, width, height - kBand, 3, 0, kFlagMoves | kFlagReleases);
     mySetCanvasNoBackBuffer(noBackBuffer);
     if (!*canvas) {
         bxCloseWindow(sub);

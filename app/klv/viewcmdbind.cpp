@@ -14,6 +14,9 @@
 #include "view/outline.h"
 #include "view/placement.h"
 #include "view/props.h"
+#include "view/scroll.h"
+#include "view/viewmemory.h"
+#include "view/winsettings.h"
 #include "shell/services.h"
 #include "view/services.h"
 #include "view/sheetbind.h"
@@ -82,6 +85,15 @@ void bindViewCommands()
         const std::vector<double> in(points, points + 3 * count);
         aqWorkPlanePoint(n, in.data(), count, points);
     };
+    // Scrolling, the strip's presses and the view settings.
+    view.autoScroll = [](int32_t* source, int32_t* event, double* point) {
+        int32_t used = 0;
+        awascl(source, event, point, &used);
+    };
+    view.viewsPanelEvent = [](int32_t code) { awrhip(112, code); };
+    view.arrowStep = [] { return 0.02; };
+    view.wheelSign = []() -> int32_t { return awWheelZoomDir < 0 ? -1 : 1; };
+    view.maximiseStyle = []() -> int32_t { return awWinFillFrame; };
     awSetViewServices(&view);
 
     FigureServices figures = kv::db::figureServices();

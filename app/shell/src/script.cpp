@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "cmdlang/levels.h"
 #include "hlwa4/fileio.h"
 #include "hlwaz/codepage.h"
 #include "hlwaz/sjis.h"
@@ -50,6 +51,7 @@ struct WindowInput {
     int32_t window = 0;
     int32_t key = 0;
     std::u16string text;
+    size_t mouseBefore = 0;  // mouse actions above it: they go first
 };
 
 // A key pressed in the main window: its text as the script gave it and the
@@ -59,12 +61,30 @@ struct Press {
     int32_t code = 0, modifiers = 0;
 };
 
-// A mouse action at a pixel of a sub-window's drawing pane: a press, a
-// release or a move.
+// A mouse action at a pixel of a pane of a sub-window (the drawing pane 2
+// unless named): a press, a release or a move; or a step of the virtual
+// clock.
 struct Mouse {
-    enum Kind { Down, Up, Move } kind = Move;
+    enum Kind { Down, Up, Move, Wait } kind = Move;
     int32_t sub = 0, x = 0, y = 0;
     kvui::MouseButton button = kvui::MouseButton::Left;
+    size_t queuedBefore = 0;  // queue lines above it: they go first
+    int32_t pane = 2;
+    bool shift = false, ctrl = false;  // held from the press to its release
+    size_t windowBefore = 0;           // key and text lines above it
+    int32_t milliseconds = 0;          // Wait
+};
+
+// Command text queued at a wait, as a menu item's script queues it.
+struct Queued {
+    std::string text;          // Shift-JIS
+    size_t mouseBefore = 0;    // mouse actions above it: they go first
+};
+
+// A picture asked for, taken once the queue lines above it have run.
+struct Snapshot {
+    std::string path;
+    size_t queuedBefore = 0;
 };
 
 struct Script {
@@ -76,7 +96,11 @@ struct Script {
     std::deque<FileDialogAnswer> files;
     std::vector<std::string> drops;
     std::vector<int> boxes, prompts;
-    std::vector<std::string> snapshots;  // native paths, written at the next wait
+    std::deque<Queued> queued;
+    size_t queuedTotal = 0, queuedTaken = 0;
+    size_t mouseTotal = 0, mouseTaken = 0;
+    size_t windowTotal = 0, windowTaken = 0;
+    std::vector<Snapshot> snapshots;     // native paths, written at the next wait
     std::vector<std::string> menus;      // captions' starts (Shift-JIS), listed at the next wait
     std::deque<size_t> captions;         // main window captions, each after its count of key-in lines
     size_t keyinsTaken = 0;
@@ -97,6 +121,9 @@ bool gTrace = false;
 bool gInstalled = false;   // a script (or the empty one) answers the waits
 bool gPointWait = false;   // the point input reads the window layer now
 bool gExhausted = false;   // ... and the script had nothing more for it
+bool gViewWait = false;    // a view command reads the window layer itself
+bool gQueuedWait = false;  // a wait on the window layer queued command text
+bool gReading = false;     // the view reader waits on the window layer
 
 bool parseInt(const std::string& text, int32_t* value)
 {
@@ -133,6 +160,24 @@ bool parsePress(const std::string& text, Press* press)
     return true;
 }
 
+// "SUB" or "SUB:PANE" (sub-window 1 or more, pane 1 or more; pane 2 when
+// none is given).
+bool parseSubPane(const std::string& text, int32_t* sub, int32_t* pane)
+{
+    const size_t colon = text.find(':');
+    *pane = 2;
+    if (colon != std::string::npos && (!parseInt(text.substr(colon + 1), pane) || *pane < 1)) return false;
+    return parseInt(text.substr(0, colon), sub) && *sub >= 1;
+}
+
+void addMouse(Script& s, Mouse m)
+{
+    m.queuedBefore = s.queuedTotal;
+    m.windowBefore = s.windowTotal;
+    s.mouse.push_back(m);
+    ++s.mouseTotal;
+}
+
 bool parseLine(const std::string& raw, Script& s)
 {
     std::string line = raw;
@@ -167,7 +212,8 @@ bool parseLine(const std::string& raw, Script& s)
         b = 1;
         if (!parseInt(window, &w) || w < 1 || !parseInt(vk, &a) || a < 1 || a > 254 || !extra.empty()) return false;
         if (!count.empty() && (!parseInt(count, &b) || b < 1 || b > 1000)) return false;
-        for (int32_t i = 0; i < b; ++i) s.windowInput.push_back({w, a, {}});
+        for (int32_t i = 0; i < b; ++i) s.windowInput.push_back({w, a, {}, s.mouseTotal});
+        s.windowTotal += static_cast<size_t>(b);
         return true;
     }
     if (word == "text") {
@@ -175,7 +221,8 @@ bool parseLine(const std::string& raw, Script& s)
         int32_t w = 0;
         if (cut == std::string::npos || !parseInt(rest.substr(0, cut), &w) || w < 1 || cut + 1 == rest.size())
             return false;
-        s.windowInput.push_back({w, 0, kv::codepage::utf8ToUtf16(rest.substr(cut + 1))});
+        s.windowInput.push_back({w, 0, kv::codepage::utf8ToUtf16(rest.substr(cut + 1)), s.mouseTotal});
+        ++s.windowTotal;
         return true;
     }
     if (word == "file") {
@@ -199,7 +246,14 @@ bool parseLine(const std::string& raw, Script& s)
         return true;
     }
     if (word == "snapshot" && !rest.empty()) {
-        s.snapshots.push_back(rest);
+        s.snapshots.push_back({rest, s.queuedTotal});
+        return true;
+    }
+    if (word == "queue" && !rest.empty()) {
+        std::string text = kv::codepage::utf8ToSjis(rest);
+        if (text.empty()) return false;
+        s.queued.push_back({std::move(text), s.mouseTotal});
+        ++s.queuedTotal;
         return true;
     }
     if (word == "menu" && !rest.empty()) {
@@ -212,31 +266,54 @@ bool parseLine(const std::string& raw, Script& s)
         s.captions.push_back(s.keyinsTaken + s.keyins.size());
         return true;
     }
-    if (word == "press") {
+    if (word == "press" && rest.find(' ') == std::string::npos) {
         Press p;
         if (!parsePress(rest, &p)) return false;
         s.presses.push_back(p);
         return true;
     }
-    if (word == "click" || word == "move") {
+    if (word == "wait") {
+        int32_t ms = 0;
+        if (!parseInt(rest, &ms) || ms < 0 || ms > 3600000) return false;
+        Mouse m;
+        m.kind = Mouse::Wait;
+        m.milliseconds = ms;
+        return addMouse(s, m), true;
+    }
+    if (word == "click" || word == "move" || word == "press" || word == "release") {
         std::istringstream in(rest);
-        std::string sub, x, y, button, extra;
-        in >> sub >> x >> y >> button >> extra;
-        int32_t n = 0, px = 0, py = 0;
-        if (!parseInt(sub, &n) || n < 1 || !parseInt(x, &px) || !parseInt(y, &py) || px < 0 || py < 0 ||
-            !extra.empty())
+        std::string sub, x, y, word2;
+        in >> sub >> x >> y;
+        Mouse m;
+        if (!parseSubPane(sub, &m.sub, &m.pane) || !parseInt(x, &m.x) || !parseInt(y, &m.y) || m.x < 0 || m.y < 0)
             return false;
-        if (word == "move") {
-            if (!button.empty()) return false;
-            s.mouse.push_back({Mouse::Move, n, px, py});
-            return true;
+        bool buttonGiven = false;
+        while (in >> word2) {
+            if (word == "move") return false;
+            if (word2 == "shift" && word == "press") m.shift = true;
+            else if (word2 == "ctrl" && word == "press") m.ctrl = true;
+            else if (!buttonGiven && (word2 == "left" || word2 == "right" || word2 == "middle")) {
+                buttonGiven = true;
+                m.button = word2 == "right"    ? kvui::MouseButton::Right
+                           : word2 == "middle" ? kvui::MouseButton::Middle
+                                               : kvui::MouseButton::Left;
+            } else {
+                return false;
+            }
         }
-        kvui::MouseButton b = kvui::MouseButton::Left;
-        if (button == "right") b = kvui::MouseButton::Right;
-        else if (button == "middle") b = kvui::MouseButton::Middle;
-        else if (!button.empty() && button != "left") return false;
-        s.mouse.push_back({Mouse::Down, n, px, py, b});
-        s.mouse.push_back({Mouse::Up, n, px, py, b});
+        if (word == "move") {
+            m.kind = Mouse::Move;
+            return addMouse(s, m), true;
+        }
+        if (word == "press" || word == "click") {
+            m.kind = Mouse::Down;
+            addMouse(s, m);
+        }
+        if (word == "release" || word == "click") {
+            m.kind = Mouse::Up;
+            m.shift = m.ctrl = false;
+            addMouse(s, m);
+        }
         return true;
     }
     if (word == "drop" && !rest.empty()) {
@@ -246,17 +323,55 @@ bool parseLine(const std::string& raw, Script& s)
     return false;
 }
 
+// Whether the next mouse action may go in: the queue, key and text lines
+// above it have gone in.
+bool mouseDue()
+{
+    if (gScript.mouse.empty()) return false;
+    const Mouse& m = gScript.mouse.front();
+    return m.queuedBefore <= gScript.queuedTaken && m.windowBefore <= gScript.windowTaken;
+}
+
 // Pictures of the main window asked for, taken when the program waits.
 void takeSnapshots()
 {
     // Pictures show what the script's clicks and moves did: they wait for them.
-    if (gScript.snapshots.empty() || !gScript.mouse.empty()) return;
+    // Those below a queue line wait for its command to have run.
+    auto& due = gScript.snapshots;
+    if (due.empty()) return;
+    if (mouseDue()) return;
     kvui::Hwnd main = nullptr;
     bxWindowHandle(151, &main);
-    for (const std::string& path : gScript.snapshots)
-        if (!main || !kvui::headless::snapshotWindow(main, path)) b1Report("SNAPSHOT", 0, 0);
-    gScript.snapshots.clear();
+    size_t taken = 0;
+    for (; taken < due.size() && due[taken].queuedBefore <= gScript.queuedTaken; ++taken)
+        if (!main || !kvui::headless::snapshotWindow(main, due[taken].path)) b1Report("SNAPSHOT", 0, 0);
+    due.erase(due.begin(), due.begin() + static_cast<std::ptrdiff_t>(taken));
 }
+
+// Queues the next queue line's command text when the mouse actions above
+// it are done; true when the wait is to return so that the loop fetches it.
+// Text the command language refuses is reported as a menu item's is.
+bool queueDue()
+{
+    return !gScript.queued.empty() && gScript.queued.front().mouseBefore <= gScript.mouseTaken;
+}
+
+bool takeQueued()
+{
+    auto& q = gScript.queued;
+    if (!queueDue()) return false;
+    const Queued next = q.front();
+    q.pop_front();
+    ++gScript.queuedTaken;
+    const int32_t r = acQueueCommandText(next.text.data(), static_cast<int32_t>(next.text.size()));
+    if (gTrace) kvsys::debugOutput("queue " + next.text + " " + std::to_string(r) + "\n");
+    if (r != 0) {
+        b1Report("SCRIPT", 10019 + r, r);
+        return false;
+    }
+    return true;
+}
+
 
 // A menu text as the user reads it: an access-key mark "&" is drawn as the
 // underline of the letter after it, "&&" as one "&". Shift-JIS aware.
@@ -381,6 +496,8 @@ int32_t scriptedPick(int32_t* event, int32_t* pick)
     takeSnapshots();
     listMenus();
     writeCaptions();
+    // Queued command text ends the wait, as a menu item's script does.
+    if (takeQueued()) return 0;
     // A key pressed in the main window runs the menu item bound to it, as on
     // a display; the wait ends so that the item's command text runs next.
     if (!gScript.presses.empty()) {
@@ -393,7 +510,7 @@ int32_t scriptedPick(int32_t* event, int32_t* pick)
     }
     // Key-in lines wait in the script while the program waits in menu mode:
     // the mode is switched, as the user switches it to type a line.
-    if (gScript.picks.empty() && !gScript.keyins.empty() && b1MenuMode() == 1) {
+    if (gScript.picks.empty() && gScript.queued.empty() && !gScript.keyins.empty() && b1MenuMode() == 1) {
         b1ToggleMenuMode();
         return 0;
     }
@@ -415,8 +532,12 @@ int32_t scriptPointTurn(int32_t* source, int32_t* code)
 {
     gPointWait = false;
     gExhausted = false;
+    gQueuedWait = false;
     int32_t event = 0, pick = 0;
-    if (!gScript.picks.empty() || gScript.mouse.empty()) {
+    // Queued text goes in while the wait reads the window layer, so that the
+    // view input loop running the wait fetches it as a menu item's.
+    const bool queued = gScript.picks.empty() && queueDue();
+    if (!queued && (!gScript.picks.empty() || !mouseDue())) {
         scriptedPick(&event, &pick);
         *source = event;
         *code = pick;
@@ -444,20 +565,39 @@ int32_t scriptedTextBox(int32_t, const char*, char* buffer, int32_t capacity, in
 // pixel; false when there is none or its pane is not there (dropped).
 bool injectMouse()
 {
-    if (gScript.mouse.empty()) return false;
+    if (!mouseDue()) return false;
     const Mouse m = gScript.mouse.front();
     gScript.mouse.pop_front();
+    ++gScript.mouseTaken;
+    if (m.kind == Mouse::Wait) {
+        kvui::headless::advance(static_cast<uint32_t>(m.milliseconds));
+        return true;
+    }
     kvui::Hwnd pane = nullptr;
-    bxPaneHandle(m.sub, 2, &pane);
+    bxPaneHandle(m.sub, m.pane, &pane);
     if (!pane) {
         b1Report("SCRIPT", 0, m.sub);
         return false;
     }
     kvui::Point p{m.x, m.y};
     kvui::clientToScreen(pane, &p);
-    if (m.kind == Mouse::Move) kvui::headless::mouseMove(p.x, p.y);
-    else if (m.kind == Mouse::Down) kvui::headless::mouseDown(m.button, p.x, p.y);
-    else kvui::headless::mouseUp(m.button, p.x, p.y);
+    if (gTrace) {
+        static const char* const kKinds[] = {"press", "release", "move"};
+        kvsys::debugOutput(std::string("mouse ") + kKinds[m.kind] + " " + std::to_string(m.sub) + " " +
+                           std::to_string(m.x) + " " + std::to_string(m.y) + "\n");
+    }
+    static bool shiftHeld = false, ctrlHeld = false;
+    if (m.kind == Mouse::Move) {
+        kvui::headless::mouseMove(p.x, p.y);
+    } else if (m.kind == Mouse::Down) {
+        if (m.shift && !shiftHeld) kvui::headless::keyDown(kvui::VK_SHIFT), shiftHeld = true;
+        if (m.ctrl && !ctrlHeld) kvui::headless::keyDown(kvui::VK_CONTROL), ctrlHeld = true;
+        kvui::headless::mouseDown(m.button, p.x, p.y);
+    } else {
+        kvui::headless::mouseUp(m.button, p.x, p.y);
+        if (shiftHeld) kvui::headless::keyUp(kvui::VK_SHIFT), shiftHeld = false;
+        if (ctrlHeld) kvui::headless::keyUp(kvui::VK_CONTROL), ctrlHeld = false;
+    }
     return true;
 }
 
@@ -468,20 +608,42 @@ void install()
     // waits with nothing to do while the sub-window it is meant for is open;
     // the point input's mouse actions go in while it reads the window layer.
     kvui::headless::setIdleHandler([] {
-        if (gPointWait) {
-            if (injectMouse()) return true;
+        if ((gPointWait || gViewWait || gReading) && queueDue()) {
+            gQueuedWait = takeQueued();
+            if (gQueuedWait) return false;
+        }
+        const auto keyDue = [] {
+            if (gScript.windowInput.empty() || gScript.windowInput.front().mouseBefore > gScript.mouseTaken) return false;
+            int32_t open = 0;
+            bxWindowOpenState(gScript.windowInput.front().window, &open);
+            return open != 0;
+        };
+        const auto pressKey = [] {
+            const WindowInput next = gScript.windowInput.front();
+            gScript.windowInput.pop_front();
+            ++gScript.windowTaken;
+            if (gTrace && next.key != 0)
+                kvsys::debugOutput("key " + std::to_string(next.window) + " " + std::to_string(next.key) + "\n");
+            if (next.key != 0) kvui::headless::keyPress(next.key);
+            else kvui::headless::typeText(next.text);
+            return true;
+        };
+        // A view command's own wait takes the clicks, moves and window keys
+        // in the script's order; with nothing left for it the input ends.
+        if (gViewWait) {
+            if (mouseDue()) return injectMouse();
+            if (keyDue()) return pressKey();
+            takeSnapshots();
             gExhausted = true;
             return false;
         }
-        if (gScript.windowInput.empty()) return false;
-        int32_t open = 0;
-        bxWindowOpenState(gScript.windowInput.front().window, &open);
-        if (open == 0) return false;
-        const WindowInput next = gScript.windowInput.front();
-        gScript.windowInput.pop_front();
-        if (next.key != 0) kvui::headless::keyPress(next.key);
-        else kvui::headless::typeText(next.text);
-        return true;
+        if (gPointWait) {
+            if (injectMouse()) return true;
+            takeSnapshots();
+            gExhausted = true;
+            return false;
+        }
+        return keyDue() ? pressKey() : false;
     });
     for (int a : gScript.boxes) kvui::pushModalAnswer(a);
     for (int a : gScript.prompts) kvsys::pushScriptedAnswer(a);
@@ -544,9 +706,29 @@ int32_t b1ScriptPointTurn(int32_t* source, int32_t* code)
 
 bool b1ScriptWaitExhausted()
 {
-    const bool was = gPointWait && gExhausted;
+    // Once the script's input has ended, a later wait on the window layer
+    // with nothing left ends too (the loop a view command returned to).
+    static bool ended = false;
+    const bool nothingLeft = gScript.mouse.empty() && gScript.queued.empty() && gScript.windowInput.empty();
+    const bool was = ((gPointWait || gViewWait) && gExhausted) || (ended && nothingLeft && gInstalled);
     if (was) gPointWait = gExhausted = false;
+    if (was && nothingLeft) ended = true;
     return was;
+}
+
+bool b1ScriptQueuedWait()
+{
+    const bool was = gQueuedWait;
+    gQueuedWait = false;
+    if (was) gExhausted = false;
+    return was;
+}
+
+void b1ScriptViewWait(bool on, bool reading)
+{
+    gReading = reading && gInstalled;
+    gViewWait = on && gInstalled;
+    if (!on) gExhausted = gExhausted && gPointWait;
 }
 
 void b1InstallEmptyScript()

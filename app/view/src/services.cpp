@@ -434,6 +434,8 @@ ViewServices defaults()
     d.apRefreshPreviews = [](int32_t) {};
     d.aqWorkPlanePoint = [](int32_t, double*, int32_t) {};
     d.arGetAttrValue = [](int32_t, int32_t, void*, int32_t, int32_t*) -> int32_t { return 1; };
+    d.biBmpToJpeg = [](const void*, int32_t, void*, int32_t, int32_t* written) -> int32_t { return *written = 0, 1; };
+    d.cwsprm = [](int32_t) {};
     return d;
 }
 
@@ -808,7 +810,9 @@ ViewServices defaults()
     X(aodptz, "model display III") \
     X(partInRange, "parts library") \
     X(hasSubParts, "parts library") \
-    X(partClass, "parts library")
+    X(partClass, "parts library") \
+    X(biBmpToJpeg, "print and image output") \
+    X(cwsprm, "layers, groups and sheets")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

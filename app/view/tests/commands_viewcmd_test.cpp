@@ -70,4 +70,37 @@ TEST_F(ViewCommand, HistoryPanAndPanel)
     EXPECT_EQ(awViewPanelWin, 0);
 }
 
+TEST_F(ViewCommand, ScrollZoomAndHome)
+{
+    auto& t = table();
+    t.viewOptions[0][1] = 2;
+    t.viewScale[0] = 0.01;
+    t.viewExtents[0] = {0, 0, 10000, 7500};
+    awClearWinHistory(1);
+    // 17: a step of the arrow keys, direction and fraction.
+    std::vector<void*> args;
+    int32_t direction = 4;
+    double fraction = 0.1;
+    const int32_t kinds[] = {1, 3};
+    args = {&direction, &fraction};
+    EXPECT_EQ(awViewCommand(17, 1, &source, &event, point, args.data(), kinds, 2), 0);
+    EXPECT_NEAR(t.viewExtents[0][0], -40 * 25, 1e-9);
+    // 113: a factor about the middle; 10: home again.
+    double factor = 2;
+    const int32_t real[] = {3};
+    void* f[] = {&factor};
+    EXPECT_EQ(awViewCommand(113, 1, &source, &event, point, f, real, 1), 0);
+    EXPECT_DOUBLE_EQ(t.viewScale[0], 0.02);
+    EXPECT_EQ(run(10, 1, {}), 0);
+    EXPECT_DOUBLE_EQ(t.viewScale[0], 0.01);
+    EXPECT_NEAR(t.viewExtents[0][0], 0, 1e-9);
+    // 25 on a plan window changes nothing; unknown windows leave the event.
+    EXPECT_EQ(run(25, 1, {0}), 0);
+    EXPECT_DOUBLE_EQ(t.viewScale[0], 0.01);
+    awCurWin = 0;
+    EXPECT_EQ(run(2, 0, {}), 0);
+    EXPECT_EQ(run(3, 0, {}), 0);
+    EXPECT_EQ(event, 5);
+}
+
 }  // namespace viewcmd_test

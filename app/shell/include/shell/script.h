@@ -7,9 +7,14 @@
 //   keyin TEXT         the line the program gets when it waits for a key-in line ("keyin" alone: an empty line)
 //   type TEXT          the same typed into the key-in window and ended with Enter
 //   pick EVENT STATUS  a pick when the program waits for one (answered before any click or move)
-//   click SUB X Y [left|right|middle]  a press and release at pixel (X, Y) of sub-window SUB's drawing
-//                      pane (view window n is 400 + n) when the point input waits
-//   move SUB X Y       a cursor move there, the same way
+//   click SUB[:PANE] X Y [left|right|middle]  a press and release at pixel (X, Y) of pane PANE
+//                      (default 2, the drawing pane; view window n is 400 + n) of sub-window SUB
+//                      when the point input or a view command waits
+//   move SUB[:PANE] X Y  a cursor move there, the same way
+//   press SUB[:PANE] X Y [left|right|middle] [shift] [ctrl]  a press alone, Shift and Ctrl held
+//                      until the next release; release SUB[:PANE] X Y [button] the release
+//   wait MS            the virtual clock moved on by MS milliseconds at that point of the input
+//   queue TEXT         command text queued at the next wait
 //   key W VK [COUNT]   a key (virtual-key code) pressed COUNT times (default 1) while sub-window W
 //                      is open, one press each time the program waits with nothing to do
 //   text W TEXT        TEXT typed the same way (one wait for the whole text)
@@ -39,6 +44,15 @@ int32_t b1ScriptPointTurn(int32_t* source, int32_t* code);
 // True once when the point input's wait found nothing more in the script:
 // the reader then ends the input instead of waiting.
 bool b1ScriptWaitExhausted();
+// Set around every read of the view reader (reading): queued command text
+// goes in there; on while a view command reads the window layer in a wait
+// of its own (the view reader while a view command is busy): the script's
+// clicks, moves and window keys go in there too, and with nothing left the
+// wait is exhausted.
+void b1ScriptViewWait(bool on, bool reading = false);
+// True once when a wait on the window layer queued a queue line's command
+// text: the reader then ends the wait (999) so that the loop fetches it.
+bool b1ScriptQueuedWait();
 // Installs the waits with an empty script (a headless run without one).
 void b1InstallEmptyScript();
 // Whether messages and boxes are traced to the debugger output ("message R N V", "box TEXT").

@@ -855,6 +855,13 @@ struct ViewServices {
     int32_t (*partInRange)(int32_t figure, int32_t* found);
     int32_t (*hasSubParts)(int32_t part);
     int32_t (*partClass)(int32_t part);
+    // ---- View commands III: the view memory's pictures and sheet views ----
+    // biBmpToJpeg: a 24-bit device-independent bitmap (bytes long) as JPEG
+    // into out (capacity bytes), *written its size; 0. cwsprm: a sheet
+    // window attached to another stores its view in its stored view record.
+    // Missing: 1 (the slot keeps its view without a picture), nothing.
+    int32_t (*biBmpToJpeg)(const void* dib, int32_t bytes, void* out, int32_t capacity, int32_t* written);
+    void (*cwsprm)(int32_t n);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "../internal.h"
+#include "viewstate.h"
 #include "db/coordsys.h"
 #include "hlwaz/status.h"
 #include "view/cursor.h"
@@ -156,18 +157,28 @@ void awViewHistoryStep(int32_t n, int32_t forward)
     if (cursor < 0 || cursor > 9) return;
     const int32_t s = cursor;
     SavedView& slot = T().viewHistory[i][static_cast<size_t>(s)];
-    const int32_t mode = refreshMode(i, slot);
     const SavedView kept = current(i);
-    apply(n, slot);
-    awBuildProjection(n);
+    const SavedView taken = slot;
     slot = kept;
     if (forward != 0) cursor = s + 1 == end ? -1 : s + 1;
     else cursor = s == 0 && wrapped ? 10 : s;
     pos[2] = cursor;
+    kv::view::takeOverView(n, taken, nullptr);
+}
+
+void kv::view::takeOverView(int32_t n, const SavedView& v, const double* matrix)
+{
+    if (!exists(n)) return;
+    const int i = n - 1;
+    const int32_t mode = refreshMode(i, v);
+    apply(n, v);
+    if (matrix) std::copy(matrix, matrix + 16, T().projMatrix[i].begin());
+    awBuildProjection(n);
 
     awUpdateAttachedWins(n);
     if (attached(i) && exists(T().parentWin[i])) awPlaceSubView(T().parentWin[i], n);
     awRestoreLimitBox(n);
+    S().setDisplayScale(T().viewOptions[i][kv::view::kOptProjection] == 2 ? T().drawScaleRatio[i] : T().viewScale[i]);
     ++T().viewSerial[i];
     S().boxCacheDrop(n);
 
@@ -177,6 +188,22 @@ void awViewHistoryStep(int32_t n, int32_t forward)
     awRefreshAfterView(n, mode);
     winJournalSuspend = saved;
     S().aosdmd(0);
+}
+
+void kv::view::eventPixel(int32_t n, const double* p, int32_t* out)
+{
+    int32_t pane = 0, x = 0, y = 0;
+    S().eventPos(400 + n, &pane, &x, &y);
+    if (pane == 2) {
+        out[0] = x, out[1] = y;
+        return;
+    }
+    awViewToPixels(n, p, 1, out);
+}
+
+kv::view::SavedView kv::view::currentView(int32_t n)
+{
+    return exists(n) ? current(n - 1) : SavedView{};
 }
 
 void awViewBack(int32_t n) { awViewHistoryStep(n, 0); }

@@ -3,8 +3,11 @@
 
 #include "../internal.h"
 #include "view/history.h"
+#include "view/fitzoom.h"
 #include "view/placement.h"
+#include "view/scroll.h"
 #include "view/viewpanel.h"
+#include "view/zoom.h"
 
 namespace {
 
@@ -20,15 +23,54 @@ int32_t argInt(void* const* arguments, const int32_t* kinds, int32_t count, int3
     }
 }
 
+// Argument k (0-based) as a double; fallback when absent or of another kind.
+double argDouble(void* const* arguments, const int32_t* kinds, int32_t count, int32_t k, double fallback)
+{
+    if (!arguments || !kinds || k >= count || !arguments[k]) return fallback;
+    switch (kinds[k]) {
+    case 1: return *static_cast<const int32_t*>(arguments[k]);
+    case 2: return *static_cast<const float*>(arguments[k]);
+    case 3: return *static_cast<const double*>(arguments[k]);
+    default: return fallback;
+    }
+}
+
 }  // namespace
 
-int32_t awViewCommand(int32_t number, int32_t n, int32_t* /*source*/, int32_t* /*event*/, double* /*point*/,
+int32_t awViewCommand(int32_t number, int32_t n, int32_t* source, int32_t* event, double* point,
                       void* const* arguments, const int32_t* kinds, int32_t count)
 {
     const bool open = kv::view::exists(n);
+    const auto arg = [&](int32_t k) { return argInt(arguments, kinds, count, k); };
     switch (number) {
     case 1:
         if (open) awrhop(n);
+        break;
+    case 2:
+    case 3:
+        if (source && event && point) {
+            int32_t w = open ? n : 0;
+            (number == 2 ? awscrl : awpbai)(&w, event, point);
+            *source = w;
+        }
+        break;
+    case 10:
+        if (open) awHomeView(n);
+        break;
+    case 14:
+        if (open) awFitView(n);
+        break;
+    case 17:
+        if (open) awScrollStep(n, arg(0), argDouble(arguments, kinds, count, 1, 0.02));
+        break;
+    case 25:
+        if (open) awStdView(n, arg(0));
+        break;
+    case 113:
+        if (open) awpbai2(n, argDouble(arguments, kinds, count, 0, 1));
+        break;
+    case 114:
+        if (open) awZoomDrag(n, arg(0), arg(1), arg(2), arg(3), arg(4));
         break;
     case 11:
         if (open) awViewBack(n);
