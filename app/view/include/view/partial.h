@@ -34,8 +34,8 @@ KV_EXPORT void aoSetDisplayHooks(const AoDisplayHooks* hooks);
 // The build mode of the display-list build (0 lists, 2 member lists only).
 KV_EXPORT void aoSetBuildMode(int32_t mode);
 KV_EXPORT int32_t aoGetBuildMode(void);
-// DispBuildKind: 1 while an element is displayed for a target.
-KV_EXPORT int32_t aoGetDispBuildKind(void);
+// DispBuildKind (view/geometry.h) is 1 while an element is displayed for a
+// target.
 // Displays element key (parent owner) for target i of the display target
 // list into its GL list: out = box (6 floats) and flags of its display
 // record. 0; -1 not shown in this target (outside every limit box, nothing

@@ -6,6 +6,7 @@
 // Invariants
 //  - Every switch and option aopdsp changes is put back on every way out.
 //  - A list aopdsp opens is closed before it returns.
+#include "view/geometry.h"
 #include "view/partial.h"
 
 #include <algorithm>
@@ -41,7 +42,6 @@ constexpr int32_t kBatch = 1000;
 constexpr int32_t kRefBatch = 100;
 
 int32_t gBuildMode = 0;
-int32_t gDispBuildKind = 0;
 
 int32_t noElemDisplay(int32_t, int32_t, int32_t, double*, int32_t, double*, int32_t, double*, int32_t, float*,
                       int32_t*)
@@ -109,8 +109,8 @@ class DisplayScope {
 public:
     DisplayScope()
     {
-        savedKind_ = gDispBuildKind;
-        gDispBuildKind = 1;
+        savedKind_ = aoGetDispBuildKind();
+        aoSetDispBuildKind(1);
         aoGetConvMode(&savedConv_);
         aoGetHatchConv(&savedHatch_);
         aoSetHatchConv(0);
@@ -122,7 +122,7 @@ public:
         agSetIntOption(12, savedBoxMode_);
         aoSetHatchConv(savedHatch_);
         aoSetConvMode(savedConv_);
-        gDispBuildKind = savedKind_;
+        aoSetDispBuildKind(savedKind_);
     }
     DisplayScope(const DisplayScope&) = delete;
     DisplayScope& operator=(const DisplayScope&) = delete;
@@ -175,7 +175,6 @@ void aoSetDisplayHooks(const AoDisplayHooks* hooks)
 
 void aoSetBuildMode(int32_t mode) { gBuildMode = mode; }
 int32_t aoGetBuildMode(void) { return gBuildMode; }
-int32_t aoGetDispBuildKind(void) { return gDispBuildKind; }
 
 int32_t aopdsp(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCap, double* recs, int32_t recsCap,
                double* proj, int32_t projCap, float out[7])
