@@ -114,6 +114,45 @@ void setPointInput(const ViewPointInput* p)
     if (p->rubber == 0) aqSetRubberBand(0, nullptr, 0);
 }
 
+// A headless point wait that the script has nothing more for ends the input
+// rather than waiting on an exhausted window layer; the GL canvas covers a
+// view window's drawing pane: its mouse events are the pane's (sub-window
+// 400 + n, pane 2, the canvas's pixels).
+void readThroughCanvas(int32_t* source, int32_t* code)
+{
+    // A busy view command (scroll, zoom) reads its own clicks and moves.
+    b1ScriptViewWait(viewBusy != 0, true);
+    gReadEvent(source, code);
+    gCanvasView = 0;
+    if (*source == 0 && *code != -1) {
+        if (const int32_t n = canvasView(myEventState().window); n != 0) {
+            gCanvasView = n;
+            *source = 400 + n;
+        }
+    }
+    if (*code == -1 && b1ScriptQueuedWait()) {
+        *source = 0;
+        *code = 999;
+    } else if (*code == -1 && b1ScriptWaitExhausted()) {
+        b1RequestEnd();
+        *source = 0;
+        *code = 999;
+    }
+    b1ScriptViewWait(false);
+}
+
+void posThroughCanvas(int32_t sub, int32_t* pane, int32_t* x, int32_t* y)
+{
+    if (gCanvasView != 0 && sub == 400 + gCanvasView) {
+        const int32_t at = myEventState().position;
+        *pane = 2;
+        *x = static_cast<int16_t>(at & 0xFFFF);
+        *y = static_cast<int16_t>((at >> 16) & 0xFFFF);
+        return;
+    }
+    gEventPos(sub, pane, x, y);
+}
+
 }  // namespace
 
 void bindPointInput()
@@ -164,41 +203,12 @@ void bindPointInput()
     view.setPointInput = setPointInput;
     // A headless point wait that the script has nothing more for ends the
     // input rather than waiting on an exhausted window layer.
-    gReadEvent = view.readEvent;
-    // The GL canvas covers a view window's drawing pane: its mouse events are
-    // the pane's (sub-window 400 + n, pane 2, the canvas's pixels).
-    gEventPos = view.eventPos;
-    view.readEvent = [](int32_t* source, int32_t* code) {
-        // A busy view command (scroll, zoom) reads its own clicks and moves.
-        b1ScriptViewWait(viewBusy != 0, true);
-        gReadEvent(source, code);
-        gCanvasView = 0;
-        if (*source == 0 && *code != -1) {
-            if (const int32_t n = canvasView(myEventState().window); n != 0) {
-                gCanvasView = n;
-                *source = 400 + n;
-            }
-        }
-        if (*code == -1 && b1ScriptQueuedWait()) {
-            *source = 0;
-            *code = 999;
-        } else if (*code == -1 && b1ScriptWaitExhausted()) {
-            b1RequestEnd();
-            *source = 0;
-            *code = 999;
-        }
-        b1ScriptViewWait(false);
-    };
-    view.eventPos = [](int32_t sub, int32_t* pane, int32_t* x, int32_t* y) {
-        if (gCanvasView != 0 && sub == 400 + gCanvasView) {
-            const int32_t at = myEventState().position;
-            *pane = 2;
-            *x = static_cast<int16_t>(at & 0xFFFF);
-            *y = static_cast<int16_t>((at >> 16) & 0xFFFF);
-            return;
-        }
-        gEventPos(sub, pane, x, y);
-    };
+    // Bound again in one process (tests), the wrappers must not wrap
+    // themselves.
+    if (view.readEvent != readThroughCanvas) gReadEvent = view.readEvent;
+    if (view.eventPos != posThroughCanvas) gEventPos = view.eventPos;
+    view.readEvent = readThroughCanvas;
+    view.eventPos = posThroughCanvas;
     awSetViewServices(&view);
 
     InputServices input = aqInputServices();
