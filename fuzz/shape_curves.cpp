@@ -44,7 +44,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::memcpy(words.data(), data + 3, n * 8);
     std::vector<double> stream;
     if (head % 3 == 0) {
+        // The routines take an element without its buffer's length: the top
+        // header is held to the words there are, everything inside it is
+        // taken as it stands.
         stream = words;
+        if (n > 0) {
+            int32_t h[2];
+            std::memcpy(h, stream.data(), 8);
+            if (h[1] > static_cast<int32_t>(n) - 1) h[1] = static_cast<int32_t>(n) - 1;
+            std::memcpy(stream.data(), h, 8);
+        }
     } else {
         // A header of a chosen kind whose count is the words that follow.
         const int32_t code = kCodes[(head / 3) % (sizeof kCodes / sizeof kCodes[0])];

@@ -211,10 +211,14 @@ int32_t b0PutViewClip(int32_t abort, int32_t record, int32_t kind, const void* b
         return kv::fail(2);
     };
     if (record <= 0 || !m_a4vc(record)) return failed();
-    int32_t prop = property(record);
+    bool anyRelated = false;
+    int32_t prop = property(record, &anyRelated);
     unsigned char value[48] = {};
     int32_t length = 0;
     if (prop == 0) {
+        // The slot holds a record that is no property record: another
+        // cannot be linked beside it.
+        if (anyRelated) return failed();
         if (m_a4cd(&prop) != 0 || prop <= 0) return failed();
         m_a4l(record, 6, prop, 0);
     } else if (arGetAttrValueAt(prop, kPropsFirst, kViewProps, 1, value, 48, &length) == 2) {

@@ -121,6 +121,16 @@ TEST_F(AttrRecords, ViewClipKeepsTheScaleAndMakesWhatIsMissing)
     EXPECT_EQ(arGetAttrValueAt(made, 8, 49011, 1, value, 48, &length), 0);
     std::memcpy(&kept, value, 8);
     EXPECT_EQ(kept, 1.0);
+
+    // Its slot taken by a record that is no property record: refused, and
+    // nothing is linked beside it (the kernel would stop).
+    const int32_t taken = recordWith({});
+    int32_t other = 0;
+    ASSERT_EQ(m_a4cd(&other), 0);
+    m_a4pci1(other, 3);
+    m_a4l(taken, 6, other, 0);
+    EXPECT_EQ(b0PutViewClip(0, taken, 2, ints), 2);
+    EXPECT_EQ(m_a4sf1(taken, 6), other);
 }
 
 TEST_F(AttrRecords, OldSheetLayoutConvertsOnceAndReadsTheSame)
