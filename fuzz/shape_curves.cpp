@@ -1,9 +1,10 @@
-// Fuzz entry point: nearest points and lengths along figure curves. The
-// input is a stream of 8-byte words taken as it stands (counts as given,
-// so a damaged count must be caught by the routines), in a buffer of
-// exactly its size. Byte 0 picks the head: the words as they are, or one
-// header put in front (a kind from the table, the count of the words that
-// follow), or a composite of them; bytes 1-2 the offset for the lengths.
+// Fuzz entry point: nearest points, lengths along figure curves and their
+// piece boxes. The input is a stream of 8-byte words in a buffer of exactly
+// its size; the top element's count is held to the words there are (the
+// routines take no length), every count inside it stands as given. Byte 0
+// picks the head: the words as they are, or one header of a kind from the
+// table put in front; bytes 1-2 give the offset for the lengths and, mod
+// 65, the most boxes wanted.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -68,5 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     b0CurveNearestPoint(stream.data(), query, &element, &vertex, point, &measure, &kind);
     if (kind < 0 || kind > 3 || (kind != 0 && (vertex < 1 || element < 1))) __builtin_trap();
     b0gsll(stream.data(), offset, query, &length);
+    std::vector<double> boxes(6 * 64);
+    int32_t count = -1;
+    b0glbx(stream.data(), boxes.data(), static_cast<int32_t>(offset % 65), &count);
+    if (count < 0 || count > offset % 65) __builtin_trap();
     return 0;
 }

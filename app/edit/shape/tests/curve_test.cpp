@@ -1,12 +1,14 @@
 // Nearest points and lengths along hand-made curves, values worked by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "graphics/generators.h"
 #include "graphics/outlines.h"
+#include "hlwa6/tolerance.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
 #include "kvtest/fresh.h"
@@ -223,6 +225,53 @@ TEST_F(Curves, LengthsAlongBezierCurves)
     EXPECT_EQ(status, 0);
     lengthAt(open, 0, 15, 5, &status);
     EXPECT_EQ(status, 5);
+}
+
+}  // namespace curve_test
+
+namespace curve_test {
+
+std::vector<double> boxesOf(const Elem& e, int32_t max, int32_t* count)
+{
+    std::vector<double> boxes(6 * static_cast<size_t>(std::max(max, 1)), -7.0);
+    b0glbx(e.data(), boxes.data(), max, count);
+    boxes.resize(6 * static_cast<size_t>(*count));
+    return boxes;
+}
+
+TEST_F(Curves, PieceBoxesOfPolylinesAndComposites)
+{
+    double eps = 0;
+    m_a6z7eg(&eps);
+    int32_t n = -1;
+    const Elem open = StreamBuilder().poly(10006, {0, 0, 4, 0, 4, 3, 0, 3, 0, 1}).build();
+    std::vector<double> b = boxesOf(open, 10, &n);
+    EXPECT_EQ(n, 4);
+    EXPECT_DOUBLE_EQ(b[0], -eps);
+    EXPECT_DOUBLE_EQ(b[3], 4 + eps);
+    EXPECT_EQ(b[2], 0.0);  // 2D: the third axis is [0, 0]
+    EXPECT_EQ(b[5], 0.0);
+    const Elem closed = StreamBuilder().poly(10008, {0, 0, 4, 0, 4, 3, 0, 3, 0, 1}).build();
+    boxesOf(closed, 10, &n);
+    EXPECT_EQ(n, 5);
+    boxesOf(closed, 4, &n);  // more segments than wanted: none
+    EXPECT_EQ(n, 0);
+    boxesOf(closed, -1, &n);
+    EXPECT_EQ(n, 0);
+
+    const Elem composite = StreamBuilder()
+                               .group(10022, [](StreamBuilder& s) {
+                                   s.seg(0, 0, 4, 0).arc(4, 0, 6, 2, 4, 2, 2);
+                               })
+                               .build();
+    b = boxesOf(composite, 10, &n);
+    ASSERT_EQ(n, 2);
+    EXPECT_NEAR(b[6 + 3], 6, 1e-9);  // the arc's box reaches x = 6
+    boxesOf(composite, 1, &n);
+    EXPECT_EQ(n, 0);
+    const Elem straightBezier = StreamBuilder().bez(10016, {0, 0, 10, 0, 20, 0, 30, 0}).build();
+    boxesOf(straightBezier, 100000, &n);
+    EXPECT_GT(n, 0);
 }
 
 }  // namespace curve_test

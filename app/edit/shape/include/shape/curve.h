@@ -44,4 +44,11 @@ KV_EXPORT int32_t b0gsls(const double* curve, int32_t offset, const double* poin
 // composite's stream; 1 also for an offset beyond it). *length 0 on failure.
 KV_EXPORT int32_t b0gsll(const double* curve, int32_t offset, const double* point, double* length);
 
+// Piece boxes (6 doubles each: min x, y, z, max x, y, z) of a curve
+// element, at most max: one per sub-element of a composite (its
+// expansion's box), one per segment of a polyline or an expanded Bezier
+// (widened by eps; z [0, 0] in 2D), one for any other kind. *count 0 when
+// they are more than max or a box cannot be made.
+KV_EXPORT void b0glbx(const double* curve, double* boxes, int32_t max, int32_t* count);
+
 KV_END_C
