@@ -1,10 +1,10 @@
-// Fuzz entry point: nearest points, lengths along figure curves and their
-// piece boxes. The input is a stream of 8-byte words in a buffer of exactly
-// its size; the top element's count is held to the words there are (the
-// routines take no length), every count inside it stands as given. Byte 0
-// picks the head: the words as they are, or one header of a kind from the
-// table put in front; bytes 1-2 give the offset for the lengths and, mod
-// 65, the most boxes wanted.
+// Fuzz entry point: nearest points, lengths along figure curves, their piece
+// boxes and the crossing search of a member with itself. The input is a
+// stream of 8-byte words in a buffer of exactly its size; the top element's
+// count is held to the words there are (the routines take no length), every
+// count inside it stands as given. Byte 0 picks the head: the words as they
+// are, or one header of a kind from the table put in front; bytes 1-2 give
+// the offset for the lengths and, mod 65, the most boxes wanted.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -73,5 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int32_t count = -1;
     b0glbx(stream.data(), boxes.data(), static_cast<int32_t>(offset % 65), &count);
     if (count < 0 || count > offset % 65) __builtin_trap();
+    // The crossing search over the member against itself, with its boxes
+    // (the crossing computation itself has its own entry).
+    const std::vector<double> placeholder(1, 0.0);
+    double points[3 * 8];
+    int32_t pairs[2 * 8], crossings = -1;
+    const double rect[6] = {-1e9, -1e9, -1e9, 1e9, 1e9, 1e9};
+    b0gcrc(1, rect, 7, stream.data(), boxes.data(), count, 0, placeholder.data(), nullptr, 0, points, pairs, 8,
+           &crossings);
+    if (crossings < 0 || crossings > 8) __builtin_trap();
     return 0;
 }

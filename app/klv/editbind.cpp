@@ -13,6 +13,8 @@
 #include "layers/deletes.h"
 #include "layers/model.h"
 #include "layers/services.h"
+#include "shape/crossings.h"
+#include "shape/services.h"
 #include "shell/services.h"
 #include "view/services.h"
 
@@ -87,6 +89,12 @@ void bindEdit()
     // clean-up's own and not needed here).
     e.cwsprm = [](const int32_t* figures, int32_t count, int32_t) { cwsprmDropKer(figures, count); };
     b0SetEditServices(&e);
+
+    // The curve edits' crossing search reaches the crossing computation
+    // through its table, where tests put a recording double.
+    ShapeServices shape = b0ShapeServices();
+    shape.b0gcrs = b0gcrs;
+    b0SetShapeServices(&shape);
 }
 
 }  // namespace klvstart

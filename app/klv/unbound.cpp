@@ -15,6 +15,7 @@
 #include "input/services.h"
 #include "layers/services.h"
 #include "menus/services.h"
+#include "shape/services.h"
 #include "shell/services.h"
 #include "solid/services.h"
 #include "view/services.h"
@@ -60,6 +61,7 @@ std::vector<std::string> unboundEntries()
     add(lines, "FigSetServices", kv::unboundEntries(*apGetFigSetServices()));
     add(lines, "LayerServices", kv::unboundEntries(b0LayerServices()));
     add(lines, "EditServices", kv::unboundEntries(b0EditServices()));
+    add(lines, "ShapeServices", kv::unboundEntries(b0ShapeServices()));
     return lines;
 }
 

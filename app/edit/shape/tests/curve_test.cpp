@@ -14,6 +14,7 @@
 #include "kvtest/fresh.h"
 #include "kvtest/streambuilder.h"
 #include "shape/curve.h"
+#include "shape/services.h"
 
 namespace curve_test {
 
@@ -272,6 +273,112 @@ TEST_F(Curves, PieceBoxesOfPolylinesAndComposites)
     const Elem straightBezier = StreamBuilder().bez(10016, {0, 0, 10, 0, 20, 0, 30, 0}).build();
     boxesOf(straightBezier, 100000, &n);
     EXPECT_GT(n, 0);
+}
+
+}  // namespace curve_test
+
+namespace curve_test {
+
+// A recording double of the crossing computation: each call is kept, and a
+// call whose second element is the third piece of interest reports one
+// crossing at word offset 2 of its first element.
+struct Call {
+    int32_t key1, key2, mode1, mode2;
+    const double* e1;
+    const double* e2;
+};
+std::vector<Call> gCalls;
+const double* gReportOn = nullptr;
+
+class MemberCrossings : public Curves {
+protected:
+    void SetUp() override
+    {
+        Curves::SetUp();
+        gCalls.clear();
+        gReportOn = nullptr;
+        ShapeServices s = b0ShapeServices();
+        s.b0gcrs = [](int32_t, const double*, int32_t key1, const double* e1, const double*, int32_t, int32_t key2,
+                      const double* e2, const double*, int32_t, double* points, int32_t* records, int32_t capacity,
+                      int32_t* count, int32_t mode1, int32_t mode2) {
+            gCalls.push_back({key1, key2, mode1, mode2, e1, e2});
+            *count = 0;
+            if (gReportOn && (e1 == gReportOn || e2 == gReportOn) && capacity > 0) {
+                points[0] = points[1] = 1.0;
+                records[0] = e1 == gReportOn ? key1 : key2;
+                records[1] = 2;
+                *count = 1;
+            }
+        };
+        b0SetShapeServices(&s);
+    }
+};
+
+std::vector<double> wideBoxes(int32_t n)
+{
+    std::vector<double> b;
+    for (int32_t i = 0; i < n; ++i) b.insert(b.end(), {-1e6, -1e6, -1e6, 1e6, 1e6, 1e6});
+    return b;
+}
+
+TEST_F(MemberCrossings, AClosedCompositeMeetsItselfPieceByPiece)
+{
+    // Four segments of a square: neighbours (the first and last too) go
+    // with end modes (2, 2), the two opposite pairs with (1, 1).
+    const Elem square = StreamBuilder()
+                            .group(10023, [](StreamBuilder& s) {
+                                s.seg(0, 0, 4, 0).seg(4, 0, 4, 4).seg(4, 4, 0, 4).seg(0, 4, 0, 0);
+                            })
+                            .build();
+    const std::vector<double> boxes = wideBoxes(4);
+    const Elem placeholder = StreamBuilder().element(0, std::vector<StreamBuilder::Word>{}).build();
+    double points[16];
+    int32_t pairs[16], count = -1;
+    const double rect[6] = {-10, -10, -10, 10, 10, 10};
+    gReportOn = square.data() + 11;  // the third segment
+    b0gcrc(1, rect, 7, square.data(), boxes.data(), 4, 0, placeholder.data(), nullptr, 0, points, pairs, 8, &count);
+    ASSERT_EQ(gCalls.size(), 6u);
+    int32_t far = 0, near = 0;
+    for (const Call& c : gCalls) {
+        EXPECT_EQ(c.key1, 7);
+        EXPECT_EQ(c.key2, 8);
+        EXPECT_EQ(c.mode1, c.mode2);
+        (c.mode1 == 1 ? far : near) += 1;
+    }
+    EXPECT_EQ(far, 2);
+    EXPECT_EQ(near, 4);
+    // Each crossing on the third segment comes back as A's, counted from the
+    // composite's header: the segment's offset 11 plus 2.
+    ASSERT_GT(count, 0);
+    for (int32_t k = 0; k < count; ++k) {
+        EXPECT_EQ(pairs[2 * k], 7);
+        EXPECT_EQ(pairs[2 * k + 1], 13);
+    }
+}
+
+TEST_F(MemberCrossings, PiecesWhoseBoxesMissAreNotHandedOn)
+{
+    const Elem left = StreamBuilder()
+                          .group(10022, [](StreamBuilder& s) { s.seg(0, 0, 1, 0).seg(1, 0, 1, 1); })
+                          .build();
+    const Elem right = StreamBuilder()
+                           .group(10022, [](StreamBuilder& s) { s.seg(10, 0, 11, 0).seg(11, 0, 11, 1); })
+                           .build();
+    const std::vector<double> boxesL = {0, 0, 0, 1, 0, 0, 1, 0, 0, 1, 1, 0};
+    const std::vector<double> boxesR = {10, 0, 0, 11, 0, 0, 11, 0, 0, 11, 1, 0};
+    double points[8];
+    int32_t pairs[8], count = -1;
+    const double rect[6] = {-100, -100, -100, 100, 100, 100};
+    b0gcrc(1, rect, 3, left.data(), boxesL.data(), 2, 4, right.data(), boxesR.data(), 2, points, pairs, 4, &count);
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(gCalls.empty());
+    // A plain element against a composite: one call per piece, modes (0, 1).
+    const Elem plain = StreamBuilder().seg(0, 0, 20, 1).build();
+    const std::vector<double> boxP = {0, 0, 0, 20, 1, 0};
+    b0gcrc(1, rect, 5, plain.data(), boxP.data(), 1, 4, right.data(), boxesR.data(), 2, points, pairs, 4, &count);
+    ASSERT_EQ(gCalls.size(), 2u);
+    EXPECT_EQ(gCalls[0].mode1, 0);
+    EXPECT_EQ(gCalls[0].mode2, 1);
 }
 
 }  // namespace curve_test

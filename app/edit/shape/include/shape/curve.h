@@ -51,4 +51,15 @@ KV_EXPORT int32_t b0gsll(const double* curve, int32_t offset, const double* poin
 // they are more than max or a box cannot be made.
 KV_EXPORT void b0glbx(const double* curve, double* boxes, int32_t max, int32_t* count);
 
+// The crossings of figure A's curve member with figure B's (keyB 0 and a
+// placeholder element of code 0, count 0: A with itself) inside a view box,
+// descending into composites and handing only pairs of elements whose boxes
+// overlap to the crossing computation. boxesA/B are the members' piece
+// boxes (one per sub-element for a composite). Points (2 or 3 doubles) and
+// pairs (figure id, 0-based vertex offset in its curve member), at most
+// room; *count written.
+KV_EXPORT void b0gcrc(int32_t window, const double* rect, int32_t keyA, const double* a, const double* boxesA,
+                      int32_t countA, int32_t keyB, const double* b, const double* boxesB, int32_t countB,
+                      double* points, int32_t* pairs, int32_t room, int32_t* count);
+
 KV_END_C
