@@ -34,21 +34,6 @@ namespace {
 constexpr int32_t kCellBatch = 20000;
 constexpr int32_t kWorkListDeleted = 0, kWorkListSheet = 2;
 
-// Every record a reaches through rel, in stored order.
-std::vector<int32_t> related(int32_t a, int32_t rel)
-{
-    std::vector<int32_t> out;
-    if (typeOf(a) != 2 && !isNamedSet(a)) return out;
-    int32_t batch[1000];
-    int32_t n = 0, cursor = 0;
-    do {
-        m_a4sf(a, rel, batch, 1000, &n, &cursor);
-        for (int32_t i = 0; i < std::clamp(n, 0, 1000); ++i)
-            if (valid(batch[i])) out.push_back(batch[i]);
-    } while (cursor != 0 && n > 0);
-    return out;
-}
-
 // Whether a named set still has a member.
 bool hasMembers(int32_t set)
 {
@@ -205,7 +190,7 @@ int32_t b0dls(int32_t kind, int32_t quiet, int32_t layer)
         b0SetCurrent(k, 0, 0);
     }
 
-    const std::vector<int32_t> entrySets = related(layer, 7);
+    const std::vector<int32_t> entrySets = relatedAll(layer, 7);
     if (entrySets.size() != 1) return kv::fail(1);
     const int32_t entrySet = entrySets[0];
 

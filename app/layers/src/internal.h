@@ -50,6 +50,21 @@ inline int32_t firstRelated(int32_t a, int32_t rel)
     return n >= 1 && valid(id) ? id : 0;
 }
 
+// Every valid record a reaches through rel, in stored order; empty for a
+// record that is neither of type 2 nor a named set.
+inline std::vector<int32_t> relatedAll(int32_t a, int32_t rel)
+{
+    std::vector<int32_t> out;
+    if (typeOf(a) != 2 && !isNamedSet(a)) return out;
+    int32_t batch[1000], n = 0, cursor = 0;
+    do {
+        m_a4sf(a, rel, batch, 1000, &n, &cursor);
+        for (int32_t i = 0; i < std::clamp(n, 0, 1000); ++i)
+            if (valid(batch[i])) out.push_back(batch[i]);
+    } while (cursor != 0 && n > 0);
+    return out;
+}
+
 // The set owner of a member record, 0 when it is none.
 inline int32_t setOwner(int32_t member)
 {

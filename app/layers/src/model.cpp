@@ -30,21 +30,6 @@ namespace {
 
 constexpr int32_t kBatch = 1000;
 
-// Every record a reaches through rel (a checked), in stored order.
-std::vector<int32_t> relatedAll(int32_t a, int32_t rel)
-{
-    std::vector<int32_t> out;
-    if (typeOf(a) != 2) return out;
-    int32_t batch[kBatch];
-    int32_t n = 0, cursor = 0;
-    do {
-        m_a4sf(a, rel, batch, kBatch, &n, &cursor);
-        for (int32_t i = 0; i < std::clamp(n, 0, kBatch); ++i)
-            if (valid(batch[i])) out.push_back(batch[i]);
-    } while (cursor != 0 && n > 0);
-    return out;
-}
-
 // An attribute stream's elements walked in 4-byte words: code in the low
 // half of the header's first word, count of 8-byte words in the second.
 struct Element {

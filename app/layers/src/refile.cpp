@@ -63,20 +63,6 @@ private:
     std::array<int32_t, 4> saved_{};
 };
 
-// Every record a reaches through rel.
-std::vector<int32_t> relatedAll(int32_t a, int32_t rel)
-{
-    std::vector<int32_t> out;
-    if (typeOf(a) != 2 && !isNamedSet(a)) return out;
-    int32_t batch[1000], n = 0, cursor = 0;
-    do {
-        m_a4sf(a, rel, batch, 1000, &n, &cursor);
-        for (int32_t i = 0; i < std::clamp(n, 0, 1000); ++i)
-            if (valid(batch[i])) out.push_back(batch[i]);
-    } while (cursor != 0 && n > 0);
-    return out;
-}
-
 // The one record a reaches through rel, 0 when there is none or more.
 int32_t onlyRelated(int32_t a, int32_t rel)
 {

@@ -35,16 +35,16 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int32_t kScratch = 1000;
 constexpr int32_t kValueUnits = 8;  // 24 bytes of text
 
-// An old terminator specification: type, a, b; and the decimals beside it.
-struct OldSpec {
+// An old terminator setting: type, a, b; and the decimals beside it.
+struct OldTerminators {
     int32_t type = 0;
     float a = 0, b = 0;
     int32_t decimals = 0;
 };
 
-OldSpec oldSpec(const double* w)
+OldTerminators oldTerminators(const double* w)
 {
-    OldSpec s;
+    OldTerminators s;
     s.type = lowInt(w);
     std::memcpy(&s.a, reinterpret_cast<const char*>(w) + 4, 4);
     std::memcpy(&s.b, w + 1, 4);
@@ -105,7 +105,7 @@ int32_t widen2(DimOut& o, int32_t first)
 }
 
 // Old terminators on 2D points drawn flat and lifted into o through inverse.
-int32_t terminators3(const OldSpec& s, const double* points, int32_t count, const double* inverse, DimOut& o)
+int32_t terminators3(const OldTerminators& s, const double* points, int32_t count, const double* inverse, DimOut& o)
 {
     std::vector<double> scratch(kScratch);
     int32_t w = 0;
@@ -171,7 +171,7 @@ int32_t agDimOldLinear(const double* element, int32_t words, double* out, int32_
     const int32_t n = wordsOf(e, words);
     if (n < 23) return kv::fail(5);
     const double h = e[10], g = e[11];
-    const OldSpec spec = oldSpec(e + 12);
+    const OldTerminators setting = oldTerminators(e + 12);
     const double* A = e + 14;
     const double* P0 = e + 17;
     const double* V = e + 20;
@@ -213,7 +213,7 @@ int32_t agDimOldLinear(const double* element, int32_t words, double* out, int32_
         if (i >= 1) {
             if (!segment3(o, prev, P)) return kv::fail(1);
             const double pts[4] = {p[0], p[1], prevFlat[0], prevFlat[1]};
-            if (const int32_t st = terminators3(spec, pts, 2, Minv, o)) return kv::fail(st);
+            if (const int32_t st = terminators3(setting, pts, 2, Minv, o)) return kv::fail(st);
             const ValueFields v = valueFields(e, n, 23 + 9 * i + 4, 3);
             if (v.mode != 0) {
                 double origin[3];
@@ -222,7 +222,7 @@ int32_t agDimOldLinear(const double* element, int32_t words, double* out, int32_
                                                              (P[1] - prev[1]) * (P[1] - prev[1]) +
                                                              (P[2] - prev[2]) * (P[2] - prev[2]))
                                                  : v.value;
-                if (const int32_t st = oldValueText(3, e + 1, origin, value, 0, spec.decimals, o))
+                if (const int32_t st = oldValueText(3, e + 1, origin, value, 0, setting.decimals, o))
                     return kv::fail(st);
             }
         }
@@ -241,7 +241,7 @@ int32_t agDimOldDiameter(const double* element, int32_t words, double* out, int3
     const int32_t n = wordsOf(e, words);
     if (n < 17) return kv::fail(5);
     const double g = e[10];
-    const OldSpec spec = oldSpec(e + 11);
+    const OldTerminators setting = oldTerminators(e + 11);
     const double* V = e + 13;
     const int32_t code = kv::db::headerCode16(e + 16);
     OldCurve c;
@@ -266,7 +266,7 @@ int32_t agDimOldDiameter(const double* element, int32_t words, double* out, int3
     const double ends[6] = {P1[0], P1[1], P1[2], P2[0], P2[1], P2[2]};
     double flat[4];
     m_a6tr32(Fm, ends, 2, flat);
-    if (const int32_t st = terminators3(spec, flat, 2, Finv, o)) return kv::fail(st);
+    if (const int32_t st = terminators3(setting, flat, 2, Finv, o)) return kv::fail(st);
     const ValueFields v = valueFields(e, n, c.end, 3);
     if (v.mode != 0) {
         double origin[3];
@@ -280,7 +280,7 @@ int32_t agDimOldDiameter(const double* element, int32_t words, double* out, int3
             for (int k = 0; k < 3; ++k) origin[k] = C[k] + g * side * w[k];
         }
         const double value = v.mode == 1 ? 2 * r : v.value;
-        if (const int32_t st = oldValueText(3, e + 1, origin, value, 1, spec.decimals, o)) return kv::fail(st);
+        if (const int32_t st = oldValueText(3, e + 1, origin, value, 1, setting.decimals, o)) return kv::fail(st);
     }
     *written = o.used();
     return 0;
@@ -299,7 +299,7 @@ int32_t aghvgl(const double* element, int32_t words, double* out, int32_t capaci
     m_a6z7eg(&eps);
     const double eps2 = eps * eps;
     const double R = e[10], t = e[11];
-    const OldSpec spec = oldSpec(e + 12);
+    const OldTerminators setting = oldTerminators(e + 12);
     const double* S = e + 14;
     const int32_t sel1 = lowInt(e + 17), sel2 = highInt(e + 17);
     const double* leg1 = e + 19;
@@ -350,7 +350,7 @@ int32_t aghvgl(const double* element, int32_t words, double* out, int32_t capaci
     if (m_a6tim3(T, Tinv) != 0) return kv::fail(9);
     std::vector<double> flat;
     int32_t count = 0;
-    if (option8.value() == 2 && (spec.type == 1 || spec.type == 3)) {
+    if (option8.value() == 2 && (setting.type == 1 || setting.type == 3)) {
         // The terminators follow the arc's chords: a point list of it.
         std::vector<double> list(static_cast<size_t>(std::max(capacity, 16)));
         setIntOpt(8, 1);
@@ -371,7 +371,7 @@ int32_t aghvgl(const double* element, int32_t words, double* out, int32_t capaci
         if (count) m_a6tr32(T, o.at(1), count, flat.data());
     }
     o.advance(nw);
-    if (const int32_t st = terminators3(spec, flat.data(), count, Tinv, o)) return kv::fail(st);
+    if (const int32_t st = terminators3(setting, flat.data(), count, Tinv, o)) return kv::fail(st);
     const ValueFields v = valueFields(e, n, 32, 3);
     if (v.mode != 0) {
         double origin[3];
@@ -391,7 +391,7 @@ int32_t aghvgl(const double* element, int32_t words, double* out, int32_t capaci
             if (m_a6vag3(Q1, V, Q2, N, &angle) != 0) return kv::fail(9);
             value = angle * 180 / kPi;
         }
-        if (const int32_t st = oldValueText(3, e + 1, origin, value, 3, spec.decimals, o)) return kv::fail(st);
+        if (const int32_t st = oldValueText(3, e + 1, origin, value, 3, setting.decimals, o)) return kv::fail(st);
     }
     *written = o.used();
     return 0;
@@ -404,7 +404,7 @@ int32_t agDimOldLinear2d(const double* element, int32_t words, double* out, int3
     const int32_t n = wordsOf(e, words);
     if (n < 18) return kv::fail(5);
     const double H = e[8], T = e[9];
-    const OldSpec spec = oldSpec(e + 10);
+    const OldTerminators setting = oldTerminators(e + 10);
     const double* W = e + 12;
     const double* O = e + 14;
     const double* V = e + 16;
@@ -430,7 +430,7 @@ int32_t agDimOldLinear2d(const double* element, int32_t words, double* out, int3
             const double pts[4] = {Fi[0], Fi[1], prev[0], prev[1]};
             int32_t w = 0;
             if (const int32_t st =
-                    agOldTerminators(3, pts, 2, spec.type, spec.a, spec.b, o.at(marks), o.room(), &w))
+                    agOldTerminators(3, pts, 2, setting.type, setting.a, setting.b, o.at(marks), o.room(), &w))
                 return kv::fail(st);
             o.advance(w);
             if (!segment(kForm2d, o, prev, Fi)) return kv::fail(1);
@@ -440,7 +440,7 @@ int32_t agDimOldLinear2d(const double* element, int32_t words, double* out, int3
                 double origin[2];
                 for (int k = 0; k < 2; ++k) origin[k] = v.at ? v.at[k] : (prev[k] + Fi[k]) / 2 + T * W[k];
                 const double value = v.mode == 1 ? std::hypot(Fi[0] - prev[0], Fi[1] - prev[1]) : v.value;
-                if (const int32_t st = oldValueText(2, e + 1, origin, value, 0, spec.decimals, o))
+                if (const int32_t st = oldValueText(2, e + 1, origin, value, 0, setting.decimals, o))
                     return kv::fail(st);
             }
         }
@@ -460,7 +460,7 @@ int32_t agDimOldAngle2d(const double* element, int32_t words, double* out, int32
         return 0;
     }
     const double R = e[8], T = e[9];
-    const OldSpec spec = oldSpec(e + 10);
+    const OldTerminators setting = oldTerminators(e + 10);
     const double* S = e + 12;
     const int32_t f1 = lowInt(e + 14), f2 = highInt(e + 14);
     double line1[4], line2[4];
@@ -513,8 +513,8 @@ int32_t agDimOldAngle2d(const double* element, int32_t words, double* out, int32
     }
     const int32_t marks = o.used();
     int32_t w = 0;
-    if (const int32_t st = agOldTerminators(3, pts.data(), static_cast<int32_t>(pts.size() / 2), spec.type, spec.a,
-                                            spec.b, o.at(marks), o.room(), &w))
+    if (const int32_t st = agOldTerminators(3, pts.data(), static_cast<int32_t>(pts.size() / 2), setting.type, setting.a,
+                                            setting.b, o.at(marks), o.room(), &w))
         return kv::fail(st);
     o.advance(w);
     if (const int32_t st = widen2(o, marks)) return kv::fail(st);
@@ -538,7 +538,7 @@ int32_t agDimOldAngle2d(const double* element, int32_t words, double* out, int32
             if ((radius < 0 ? m_a6vagl(2, b, a, &angle) : m_a6vagl(2, a, b, &angle)) != 0) return kv::fail(9);
             value = angle * 180 / kPi;
         }
-        if (const int32_t st = oldValueText(2, e + 1, origin, value, 3, spec.decimals, o)) return kv::fail(st);
+        if (const int32_t st = oldValueText(2, e + 1, origin, value, 3, setting.decimals, o)) return kv::fail(st);
     }
     *outWords = o.used();
     return 0;
@@ -551,7 +551,7 @@ int32_t agDimOldDiameter2d(const double* element, int32_t words, double* out, in
     const int32_t n = wordsOf(e, words);
     if (n < 14) return kv::fail(5);
     const double T = e[8];
-    const OldSpec spec = oldSpec(e + 9);
+    const OldTerminators setting = oldTerminators(e + 9);
     const double* D = e + 11;
     const int32_t code = kv::db::headerCode16(e + 13);
     int32_t centre = 0, length = 0;
@@ -569,7 +569,7 @@ int32_t agDimOldDiameter2d(const double* element, int32_t words, double* out, in
     if (!segment(kForm2d, o, E1, E2)) return kv::fail(1);
     const double pts[4] = {E1[0], E1[1], E2[0], E2[1]};
     int32_t w = 0;
-    if (const int32_t st = agOldTerminators(3, pts, 2, spec.type, spec.a, spec.b, o.at(o.used()), o.room(), &w))
+    if (const int32_t st = agOldTerminators(3, pts, 2, setting.type, setting.a, setting.b, o.at(o.used()), o.room(), &w))
         return kv::fail(st);
     o.advance(w);
     if (const int32_t st = widen2(o, 0)) return kv::fail(st);
@@ -578,7 +578,7 @@ int32_t agDimOldDiameter2d(const double* element, int32_t words, double* out, in
         double origin[2] = {K[0] - T * D[1], K[1] + T * D[0]};
         if (v.at) origin[0] = v.at[0], origin[1] = v.at[1];
         const double value = v.mode == 1 ? 2 * r : v.value;
-        if (const int32_t st = oldValueText(2, e + 1, origin, value, 1, spec.decimals, o)) return kv::fail(st);
+        if (const int32_t st = oldValueText(2, e + 1, origin, value, 1, setting.decimals, o)) return kv::fail(st);
     }
     *outWords = o.used();
     return 0;

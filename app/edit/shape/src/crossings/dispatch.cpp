@@ -1,21 +1,15 @@
 // The crossing computation of the box split: chooses the step by the kinds
 // of the two elements, follows Bezier curves as polylines of their expansion
 // and reports every cut on such a curve at its first word.
-#include <cstring>
 #include <optional>
 
+#include "../curve/curve_internal.h"
 #include "crossing_internal.h"
-#include "graphics/expand.h"
-#include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "shape/crossings.h"
 
 namespace kv::shape {
 namespace {
-
-constexpr int32_t kExpansionDoubles = 300000;
-// A curve is followed at least twice as finely as its own setting asks.
-constexpr double kFinestAccuracy = 0.5;
 
 enum class Kind { None, Straight, Circle, Arc, Bezier, Other };
 
@@ -31,20 +25,14 @@ Kind kindOf(const Elem& e)
     }
 }
 
-// Expands a copy of the Bezier e (the caller's words stay as they are) and
-// makes e the polyline that stands for it; false when that cannot be done.
+// Makes the Bezier e the polyline of its expansion (from a copy, the
+// caller's words stay as they are); false when that cannot be done.
 bool expandBezier(Elem& e)
 {
-    if (e.count < 1 || e.count >= kExpansionDoubles) return false;
-    double* copy = nullptr;
-    double* out = nullptr;
-    if (m_adgwbd(e.count + 1, &copy) != 0 || m_adgwbd(kExpansionDoubles, &out) != 0) return false;
-    std::memcpy(copy, e.words, sizeof(double) * (static_cast<size_t>(e.count) + 1));
-    if (copy[1] > kFinestAccuracy) copy[1] = kFinestAccuracy;
-    int32_t written = 0;
-    if (agExpand(copy, e.count + 1, out, kExpansionDoubles, &written) != 0 || written < 1) return false;
-    Elem p = readElem(out, e.key, e.boxes, e.boxCount, e.endMode);
-    if (kindOf(p) != Kind::Straight || p.count + 1 > written) return false;
+    curve::Element polyline;
+    if (curve::expandBezier(curve::read(e.words), &polyline) != 0) return false;
+    Elem p = readElem(polyline.words, e.key, e.boxes, e.boxCount, e.endMode);
+    if (kindOf(p) != Kind::Straight) return false;
     e = p;
     return true;
 }

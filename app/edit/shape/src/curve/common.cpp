@@ -1,10 +1,10 @@
 // Reading curve elements and expanding Bezier curves for the curve queries.
-#include <cmath>
 #include <cstring>
 
 #include "curve_internal.h"
 #include "db/stream.h"
 #include "graphics/expand.h"
+#include "hlwa6/distance.h"
 #include "hlwa6/tolerance.h"
 #include "hlwad/stacks.h"
 #include "hlwad/takes.h"
@@ -67,11 +67,16 @@ double eps()
 
 double distance2(const double* a, const double* b, int32_t dim)
 {
-    double s = 0;
-    for (int32_t k = 0; k < dim; ++k) s += (a[k] - b[k]) * (a[k] - b[k]);
-    return s;
+    double d2 = 0;
+    m_a6bdpp2(dim, a, b, &d2);
+    return d2;
 }
 
-double distance(const double* a, const double* b, int32_t dim) { return std::sqrt(distance2(a, b, dim)); }
+double distance(const double* a, const double* b, int32_t dim)
+{
+    double d = 0;
+    m_a6bdpp(dim, a, b, &d);
+    return d;
+}
 
 }  // namespace kv::shape::curve
