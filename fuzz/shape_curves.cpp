@@ -1,5 +1,6 @@
 // Fuzz entry point: nearest points, lengths along figure curves, their piece
-// boxes and the crossing search of a member with itself. The input is a
+// boxes, the crossing search of a member with itself, the ends of a curve,
+// cutting it at points and replacing a figure's curve member. The input is a
 // stream of 8-byte words in a buffer of exactly its size; the top element's
 // count is held to the words there are (the routines take no length), every
 // count inside it stands as given. Byte 0 picks the head: the words as they
@@ -15,6 +16,7 @@
 #include "graphics/outlines.h"
 #include "hlwad/stacks.h"
 #include "shape/curve.h"
+#include "shape/cut.h"
 
 namespace {
 
@@ -82,5 +84,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     b0gcrc(1, rect, 7, stream.data(), boxes.data(), count, 0, placeholder.data(), nullptr, 0, points, pairs, 8,
            &crossings);
     if (crossings < 0 || crossings > 8) __builtin_trap();
+
+    double start[3], end[3];
+    b0gsep(stream.data(), start, end);
+    // Cuts at the nearest point and the query, both at the given offset.
+    const int32_t offsets[2] = {offset, offset};
+    const double cuts[6] = {point[0], point[1], point[2], query[0], query[1], query[2]};
+    const int32_t capacity = static_cast<int32_t>(stream.size()) * 3 + 64;
+    std::vector<double> pieces(static_cast<size_t>(capacity));
+    int32_t written = -1;
+    b0pcrs(stream.data(), offsets, cuts, 1 + offset % 2, pieces.data(), capacity, &written);
+    if (written < 0 || written > capacity) __builtin_trap();
+    // The stream taken as a figure whose curve becomes a short polyline, its
+    // leading member carried along.
+    std::vector<double> figure = stream;
+    figure.resize(figure.size() + 16);
+    int32_t length = static_cast<int32_t>(stream.size());
+    std::vector<double> curve(7);
+    const int32_t ch[2] = {6, 6};
+    std::memcpy(curve.data(), ch, 8);
+    for (int k = 0; k < 6; ++k) curve[static_cast<size_t>(k) + 1] = cuts[k];
+    b0ReplaceFigureCurve(figure.data(), static_cast<int32_t>(figure.size()), &length, curve.data(), 7, 1);
+    if (length < 1 || length > static_cast<int32_t>(figure.size())) __builtin_trap();
     return 0;
 }

@@ -1,11 +1,14 @@
 // A user library for the end-to-end layer tests: commands that make layers
 // and groups, make a pair current, file a segment in the current cell and
 // report the model's lists, delete layers and groups and move a cell's
-// contents, through the program's own exported routines.
+// contents, put a polyline, split it and measure along it, and take an
+// undo step back, through the program's own exported routines.
 // Every argument comes by address, texts NUL-terminated.
 #include <cstdint>
 #include <cstring>
 
+#include "db/figureread.h"
+#include "db/locate.h"
 #include "db/modelinit.h"
 #include "hlwa4/relation.h"
 #include "layers/current.h"
@@ -13,6 +16,9 @@
 #include "layers/lists.h"
 #include "layers/model.h"
 #include "layers/refile.h"
+#include "shape/curve.h"
+#include "shape/cut.h"
+#include "shell/undo.h"
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -99,3 +105,60 @@ EXPORT int kvcellMove(int* fromLayer, int* fromGroup, int* toLayer, int* toGroup
     }
     return b0plk0Move(source, target);
 }
+
+namespace {
+int32_t gLastFigure = 0;
+}  // namespace
+
+// POLYPUT x1, y1, x2, y2, x3, y3, x4, y4: an open polyline through the four
+// points (z 0) filed in the current cell; it becomes the last figure.
+EXPORT int kvpolyPut(int* x1, int* y1, int* x2, int* y2, int* x3, int* y3, int* x4, int* y4)
+{
+    double stream[13] = {};
+    const int32_t header[2] = {6, 12};
+    std::memcpy(&stream[0], header, 8);
+    const int* xy[8] = {x1, y1, x2, y2, x3, y3, x4, y4};
+    for (int i = 0; i < 4; ++i) {
+        stream[1 + 3 * i] = *xy[2 * i];
+        stream[2 + 3 * i] = *xy[2 * i + 1];
+    }
+    return b0AddCurCellFigure(stream, 13, &gLastFigure);
+}
+
+// PARTS: the last figure split into its parts as one undo step "分割".
+EXPORT int kvparts()
+{
+    int32_t r = undo_begin("分割");
+    if (r != 0) return r;
+    r = B0CUT1(&gLastFigure, 1);
+    if (r != 0) {
+        undo_abort();
+        return r;
+    }
+    return undo_end("分割");
+}
+
+// NEAREST x, y, measure, kind, length: the nearest point of the last
+// figure's curve to (x, y, 0), its measure and position kind, and the
+// length along the curve up to it (whole model units).
+EXPORT int kvnearest(int* x, int* y, int* measure, int* kind, int* length)
+{
+    static double stream[300000];
+    int32_t n = 0, cursor = 0;
+    int32_t r = a7ReadFigure(gLastFigure, stream, 300000, &n, &cursor);
+    if (r != 0) return r;
+    int32_t main = 0, lead = 0, curve = 0;
+    a7LocateMainElements(stream, n, 0, &main, &lead, &curve);
+    if (curve < 1) return 1;
+    const double q[3] = {static_cast<double>(*x), static_cast<double>(*y), 0};
+    int32_t element = 0, vertex = 0;
+    double point[3] = {}, m = 0, l = 0;
+    b0CurveNearestPoint(stream + curve - 1, q, &element, &vertex, point, &m, kind);
+    r = b0gsll(stream + curve - 1, vertex - 1, point, &l);
+    *measure = static_cast<int>(m + 0.5);
+    *length = static_cast<int>(l + 0.5);
+    return r;
+}
+
+// UNDOBACK: the last undo step taken back.
+EXPORT int kvundoBack() { return undo_back(1); }
