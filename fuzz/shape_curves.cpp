@@ -1,6 +1,7 @@
 // Fuzz entry point: nearest points, lengths along figure curves, their piece
 // boxes, the crossing search of a member with itself, the ends of a curve,
-// cutting it at points and replacing a figure's curve member. The input is a
+// cutting it at points, replacing a figure's curve member, and trimming it
+// or a face edge to a cutter. The input is a
 // stream of 8-byte words in a buffer of exactly its size; the top element's
 // count is held to the words there are (the routines take no length), every
 // count inside it stands as given. Byte 0 picks the head: the words as they
@@ -17,6 +18,7 @@
 #include "hlwad/stacks.h"
 #include "shape/curve.h"
 #include "shape/cut.h"
+#include "shape/trim.h"
 
 namespace {
 
@@ -106,5 +108,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int k = 0; k < 6; ++k) curve[static_cast<size_t>(k) + 1] = cuts[k];
     b0ReplaceFigureCurve(figure.data(), static_cast<int32_t>(figure.size()), &length, curve.data(), 7, 1);
     if (length < 1 || length > static_cast<int32_t>(figure.size())) __builtin_trap();
+
+    // Trimming to the guide line through the two cut points, or by a value.
+    const int32_t modes[] = {-1, -2, 1, 2, 3, 4};
+    const int32_t mode = modes[offset % 6];
+    const double plane[6] = {0, 0, 0, 0, 0, 1};
+    std::vector<double> trimmed = stream;
+    trimmed.resize(trimmed.size() + 64);
+    int32_t size = static_cast<int32_t>(stream.size()), position = -1;
+    double moved[3];
+    B0TRM1(mode, cuts, plane, query, offset & 1, trimmed.data(), static_cast<int32_t>(trimmed.size()), &size,
+           moved, &position);
+    if (position < 0 || size < 1 || size > static_cast<int32_t>(trimmed.size())) __builtin_trap();
+    std::vector<double> face = stream;
+    b0TrimFaceEdge(mode, cuts, plane, query, face.data(), static_cast<int32_t>(face.size()));
+    double distance = 0;
+    B0TRBD(stream.data(), query, &distance);
     return 0;
 }
