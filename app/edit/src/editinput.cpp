@@ -9,6 +9,7 @@
 //    work level under the routine's name.
 //  - A failure returns 10 or more, never 0.
 #include "editinput_internal.h"
+#include "editstate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,6 @@
 #include "edit/outline.h"
 #include "forms/events.h"
 #include "forms/guidance.h"
-#include "forms/messages.h"
 #include "forms/opening.h"
 #include "hlwa4/record.h"
 #include "hlwa6/box.h"
@@ -641,7 +641,7 @@ protected:
     {
         const double percent = a_.result[0];
         if (percent == 0) {
-            azmShowError("b0inp4", 4002, 1);
+            report("b0inp4", 4002, 1);
             if (panel_ != 0) bxFocusControl(panel_, 2, 1, 1);
             return kBackToWaiting;
         }

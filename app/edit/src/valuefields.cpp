@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "edit/editinput.h"
+#include "editstate.h"
 #include "edit/inputhooks.h"
 #include "forms/cells.h"
-#include "forms/messages.h"
 #include "hlwaz/numtext.h"
 #include "view/table.h"
 
@@ -134,14 +134,14 @@ void b0medd(int32_t* source, int32_t* event, double* result, int32_t* status)
                 else if (value > 100)
                     message = 4003;
                 if (message != 0) {
-                    azmShowError("b0medd", message, 1);
+                    kv::edit::report("b0medd", message, 1);
                     continue;
                 }
                 EditInputState.repeatCount = value;
             } else {
                 double value = 0;
                 if (length == 0 || m_aaatof(typed, length, &value) != 0) {
-                    azmShowError("b0medd", 4001, 1);
+                    kv::edit::report("b0medd", 4001, 1);
                     continue;
                 }
                 EditInputState.fieldValues[field.value] = value / scaleOf(field);
