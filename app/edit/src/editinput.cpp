@@ -240,7 +240,7 @@ int32_t InputFrame::run()
     for (const int32_t p : panels()) {
         if (p == 0) continue;
         int32_t state = 0;
-        bxWindowOpenState(p, &state);
+        inputHooks().windowOpenState(p, &state);
         if (state > 0) {
             panel_ = p;
             break;

@@ -3,6 +3,7 @@
 
 #include "forms/events.h"
 #include "forms/keyin.h"
+#include "forms/opening.h"
 #include "input/driver.h"
 #include "window/events.h"
 
@@ -11,7 +12,8 @@ namespace {
 
 int32_t lastKey() { return myEventState().value; }
 
-constexpr InputHooks kReal{aqPick, aqPointSnap, myEventLButton, myIsShiftDown, myIsCtrlDown, lastKey, bxEventCell, bxKeyNumberInCell};
+constexpr InputHooks kReal{aqPick,   aqPointSnap,   myEventLButton,    myIsShiftDown,    myIsCtrlDown,
+                           lastKey,  bxEventCell,   bxKeyNumberInCell, bxWindowOpenState};
 InputHooks gHooks = kReal;
 
 }  // namespace
@@ -30,6 +32,7 @@ void setInputHooks(const InputHooks* hooks)
     if (hooks->eventKey) gHooks.eventKey = hooks->eventKey;
     if (hooks->eventCell) gHooks.eventCell = hooks->eventCell;
     if (hooks->keyNumber) gHooks.keyNumber = hooks->keyNumber;
+    if (hooks->windowOpenState) gHooks.windowOpenState = hooks->windowOpenState;
 }
 
 }  // namespace kv::edit

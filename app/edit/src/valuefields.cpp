@@ -13,6 +13,7 @@
 #include "edit/inputhooks.h"
 #include "forms/cells.h"
 #include "hlwaz/numtext.h"
+#include "forms/opening.h"
 #include "view/table.h"
 
 namespace {
@@ -206,5 +207,22 @@ void b0meddShow(int32_t window, const double* vector)
     for (int32_t f = 1; f <= panel->fields; ++f)
         if (panel->field[f - 1].kind != Kind::Count) drawField(window, f, panel->field[f - 1]);
 }
+
+}  // extern "C"
+
+extern "C" {
+
+int32_t b0EditPanelOpen(int32_t kind, int32_t mode, const double* parameters)
+{
+    int32_t window = 0;
+    if (mode == 1) window = kind == 1 ? 233 : kind == 2 ? 234 : kind == 4 ? 235 : 0;
+    if (mode == 2) window = kind == 1 ? 236 : kind == 2 ? 237 : kind == 4 ? 238 : kind == 0 ? 239 : 0;
+    if (window == 0) return 1;
+    if (const int32_t st = bxOpenWindow(window); st != 0) return st;
+    if (parameters) b0meddShow(window, parameters);
+    return 0;
+}
+
+void b0EditPanelCopies(int32_t, int32_t* count) { *count = EditInputState.repeatCount; }
 
 }  // extern "C"

@@ -92,3 +92,47 @@ namespace kv::edit {
 // The shared state back to its start values (library reset).
 void resetEditInputState();
 }  // namespace kv::edit
+
+KV_BEGIN_C
+
+// The rotate, move-and-rotate and reference-point inputs.
+KV_EXPORT int32_t b0inp2(int32_t* mode, int32_t* hint, int32_t* source, int32_t* event, double* point, double* result,
+                         const int32_t* numbers, const int32_t* count, int32_t* picked, const int32_t* capacity,
+                         int32_t* pickedCount);
+KV_EXPORT int32_t b0inpa(int32_t* hint, int32_t* source, int32_t* event, double* point, double* result,
+                         const int32_t* numbers, const int32_t* count, int32_t* picked, const int32_t* capacity,
+                         int32_t* pickedCount);
+KV_EXPORT int32_t b0inpb(int32_t* hint, int32_t* source, int32_t* event, double* point, double* result,
+                         const int32_t* numbers, const int32_t* count, int32_t* picked, const int32_t* capacity,
+                         int32_t* pickedCount);
+
+// ---- axis handle ----
+// Mode 1 shows the handle (centre marker, and in model views the three
+// axes, the selected one long and highlighted) as temporary previews,
+// replacing the ids; mode 2 writes the three axis segments into buffer
+// (*words). Lengths from radius R: selected -2R to +4R, others -2R/3 to 2R.
+KV_EXPORT void b0AxisHandle(int32_t mode, int32_t axis, const double* frame, double radius, double* buffer,
+                            int32_t capacity, int32_t* words, int32_t* ids);
+KV_EXPORT void b0AxisHandleShow(int32_t axis, const double* frame, double radius, int32_t* ids);
+KV_EXPORT void b0AxisHandleLines(int32_t axis, const double* frame, double radius, double* buffer, int32_t capacity,
+                                 int32_t* words);
+// The handle drawn from (kind, centre and three axes, size): kind 1 to 3 is
+// the selected axis (others: 3); ids out.
+KV_EXPORT void b0HandleDraw(int32_t kind, const double* frame, double size, int32_t* ids);
+// The handle of the edit inputs set up at the box of the elements in the
+// window and shown; cleared.
+KV_EXPORT void b0AxisHandleSetup(int32_t window, const int32_t* numbers, int32_t count);
+KV_EXPORT void b0AxisHandleClear(void);
+// Reference-point markers: those after n go; for n above 0 the point becomes
+// reference point n and its marker is shown (replacing one shown).
+KV_EXPORT void b0RefMarker(int32_t n, const double* point);
+
+// ---- value panels ----
+// Opens the panel of an input kind (1 vector, 2 angle, 4 scale, 0 vector and
+// angle) in mode 1 (move) or 2 (copy) and shows the parameters; 0, or 1
+// when there is no panel for them, or the toolkit's status.
+KV_EXPORT int32_t b0EditPanelOpen(int32_t kind, int32_t mode, const double* parameters);
+// The copy count last entered.
+KV_EXPORT void b0EditPanelCopies(int32_t panel, int32_t* count);
+
+KV_END_C

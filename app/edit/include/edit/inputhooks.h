@@ -21,6 +21,8 @@ struct InputHooks {
     int32_t (*keyNumber)(int32_t mode, int32_t n, int32_t p, int32_t f, int32_t row, int32_t column,
                          const char* initial, int32_t initialLength, char* buffer, int32_t capacity,
                          int32_t* length, int32_t* outN, int32_t* outCode);
+    // Whether a sub-window is open (bxWindowOpenState: above 0 open).
+    void (*windowOpenState)(int32_t n, int32_t* state);
 };
 
 const InputHooks& inputHooks();

@@ -98,6 +98,18 @@ inline void installDoubles()
         *id = rec().nextId++;
         return int32_t{0};
     };
+    e.aoTempShowPreview = [](const double*, int32_t words, int32_t* id) {
+        rec().calls.push_back("preview " + std::to_string(words));
+        *id = rec().nextId++;
+        return int32_t{0};
+    };
+    e.aoTempReplacePreview = [](int32_t id, const double*, int32_t) {
+        rec().calls.push_back("replace " + std::to_string(id));
+        return int32_t{0};
+    };
+    e.aodelp = [](const int32_t* ids, int32_t n) {
+        for (int32_t i = 0; i < n; ++i) rec().calls.push_back("aodelp " + std::to_string(ids[i]));
+    };
     e.aoGetOverlayMode = [] { return rec().overlayMode; };
     e.aosdmd = [](int32_t mode) { rec().overlayMode = mode; };
     e.aoOverlayAdd = [](const double*, int32_t words, int32_t* id) {
