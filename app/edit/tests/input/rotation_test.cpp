@@ -96,7 +96,9 @@ TEST_F(RotateTwoPointsTest, TurnsInThePlanThenTilts)
     for (int i = 0; i < 12; ++i) EXPECT_DOUBLE_EQ(m[i], kIdentity[i]);
 }
 
-TEST(OutlineBoxes, OneBoxPerElementOrOneForAll)
+class OutlineBoxes : public edittest::EditInputWindows {};
+
+TEST_F(OutlineBoxes, OneBoxPerElementOrOneForAll)
 {
     // Two segments (code 5: two 3D points).
     double stream[14];
