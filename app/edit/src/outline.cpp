@@ -83,7 +83,7 @@ int32_t boxForm(int32_t window, const int32_t* numbers, int32_t count, double* b
     int32_t words = 0;
     bool leftOut = false;
     for (int32_t i = 0; i < count; ++i) {
-        if (numbers[i] <= 0 || m_a4vc(numbers[i]) != 1) continue;
+        if (numbers[i] <= 0) continue;
         double box[6];
         if (s.aqElemBoxB(numbers[i], box) != 0 || isEmpty(box)) continue;
         merge(overall, box);

@@ -223,3 +223,34 @@ TEST_F(HandleTest, ReferenceStagesAndMarkers)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HandleTest, ClosedPanelAndTypedMoveRotate)
+{
+    // Closing the value panel while waiting ends the input with 3.
+    openPanel() = 233;
+    Step closed;
+    closed.source = 233;
+    closed.event = 15;
+    EXPECT_EQ(run(b0inp1, {closed}, {5}).code, 3);
+    // A typed angle with a zero vector: rotated copies in place about the
+    // handle axis.
+    openPanel() = 239;
+    EditInputState.fieldValues[3] = 45;
+    typing() = {"0"};
+    rec().steps = {panelPress(239)};
+    Outcome o{};
+    int32_t hint = 0, source = 0, event = 0, count = 1, capacity = 10;
+    double point[3] = {};
+    const int32_t selection[1] = {5};
+    int32_t picked[10];
+    o.code = b0inpb(&hint, &source, &event, point, o.result, selection, &count, picked, &capacity, &o.picked);
+    ASSERT_EQ(o.code, -1);
+    EXPECT_DOUBLE_EQ(o.result[0], 0);
+    EXPECT_DOUBLE_EQ(o.result[9], 45);
+    EXPECT_DOUBLE_EQ(o.result[3], 0);
+    EXPECT_DOUBLE_EQ(o.result[8], 100);  // centre + 100 x Z
+}
+
+}  // namespace
