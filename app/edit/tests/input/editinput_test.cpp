@@ -122,3 +122,15 @@ TEST_F(EditInputTest, MirrorPlaneStandsOnTheDragLine)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditInputTest, MirrorWithoutAWorkPlaneNormalNeitherPreviewsNorEnds)
+{
+    kv::view::table().workPlane[0] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0};
+    const Outcome o = run(b0inp3, {at(1, 0, 0), at(10, 5, 5), at(4, 10, 10), at(999, 0, 0)}, {5}, 1);
+    EXPECT_EQ(o.code, 0);  // the drop went back to waiting; the end of input ended it
+    EXPECT_TRUE(rec().placements.empty());
+}
+
+}  // namespace
