@@ -43,6 +43,8 @@
 //   9. bindEdit             the edit commands' change notices, redraw switch
 //                           and attribute values in the others' tables, and
 //                           theirs (editbind.cpp)
+//  10. bindEditInput        the selection list, pick loop and drag set of the
+//                           edit inputs (edit2bind.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -52,6 +54,7 @@
 #include "display2bind.h"
 #include "displaybind.h"
 #include "editbind.h"
+#include "edit2bind.h"
 #include "tidybind.h"
 #include "solidgenbind.h"
 #include "inputbind.h"
@@ -517,6 +520,7 @@ void start()
     bindFigureSettings();
     bindLayers();
     bindEdit();
+    bindEditInput();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.

@@ -5,6 +5,7 @@
 #include "cmdlang/host.h"
 #include "cmdlang/menuctl.h"
 #include "db/services.h"
+#include "edit/inputservices.h"
 #include "edit/services.h"
 #include "figset/services.h"
 #include "forms/services.h"
@@ -62,6 +63,7 @@ std::vector<std::string> unboundEntries()
     add(lines, "LayerServices", kv::unboundEntries(b0LayerServices()));
     add(lines, "EditServices", kv::unboundEntries(b0EditServices()));
     add(lines, "ShapeServices", kv::unboundEntries(b0ShapeServices()));
+    add(lines, "EditInputServices", kv::unboundEntries(b0EditInputServices()));
     return lines;
 }
 

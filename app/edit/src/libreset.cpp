@@ -1,8 +1,13 @@
-// The edit commands' one reset: their state, the remembered layer display
-// and the late-bound table.
+// The edit commands' one reset: their state, the remembered layer display,
+// the selection list and the edit inputs' state, and the late-bound tables.
 #include "edit/behaviour.h"
+#include "edit/editinput.h"
+#include "edit/inputhooks.h"
+#include "edit/inputservices.h"
+#include "edit/selection.h"
 #include "edit/redraw.h"
 #include "edit/services.h"
+#include "db/editstate.h"
 #include "editstate.h"
 #include "hlwaz/libreset.h"
 
@@ -13,6 +18,14 @@ void resetEdit()
     PendingLayerShow.count = 0;
     kv::edit::resetBehaviour();
     b0SetEditServices(nullptr);
+    b0SetEditInputServices(nullptr);
+    kv::edit::setInputHooks(nullptr);
+    kv::edit::setSelectionAllocator(nullptr);
+    kv::edit::resetSelectionState();
+    b0FreeSavedSelection();
+    b0SelListInit();
+    SelectionList.count = 0;
+    kv::edit::resetEditInputState();
 }
 }  // namespace
 

@@ -10,10 +10,13 @@ KV_BEGIN_C
 
 enum { kSelectionRoom = 2000, kFigureAttrCacheRoom = 100 };
 
-// The edit commands' selection: element ids in selection order.
+// The edit commands' selection: element numbers in the order added, in a
+// buffer of capacity entries (0: none). It starts on a built-in buffer of
+// kSelectionRoom entries; the edit commands move it to the heap and grow it.
 typedef struct SelectionListState {
+    int32_t capacity;
     int32_t count;
-    int32_t ids[kSelectionRoom];
+    int32_t* ids;
 } SelectionListState;
 KV_EXPORT extern SelectionListState SelectionList;
 
@@ -32,7 +35,8 @@ KV_EXPORT extern int32_t CreateKeepBase;
 // The count of the element-creation command's list of base elements.
 KV_EXPORT extern int32_t CreateBaseCount;
 
-// Where the selection's ids and its count live.
+// Where the selection's ids and its count live (the ids until the list next
+// grows).
 KV_EXPORT void b0SelectionList(int32_t** ids, int32_t** count);
 
 KV_END_C

@@ -9,7 +9,11 @@
 
 extern "C" {
 
-SelectionListState SelectionList{};
+namespace {
+int32_t gSelectionStart[kSelectionRoom];
+}
+
+SelectionListState SelectionList{kSelectionRoom, 0, gSelectionStart};
 FigureAttrCacheState FigureAttrCache{kFigureAttrCacheRoom, 0, {}};
 int32_t CreateKeepBase = 0;
 int32_t CreateBaseCount = 0;
@@ -24,7 +28,8 @@ int32_t b0ech2(const int32_t* ids, int32_t n, int32_t mode)
 {
     kv::db::serviceOverlayGraphics(1);
     SelectionListState& s = SelectionList;
-    s.count = std::clamp(s.count, 0, static_cast<int32_t>(kSelectionRoom));
+    const int32_t capacity = s.ids ? std::max(s.capacity, 0) : 0;
+    s.count = std::clamp(s.count, 0, capacity);
     if (mode == 0) {
         if (kv::db::serviceClearTemporarySelection() == 0) kv::db::serviceHighlight(s.ids, s.count, 0);
         s.count = 0;
@@ -42,7 +47,7 @@ int32_t b0ech2(const int32_t* ids, int32_t n, int32_t mode)
             kv::db::serviceHighlight(&id, 1, 0);
             continue;
         }
-        if (s.count >= kSelectionRoom) {
+        if (s.count >= capacity) {
             status = azerr = 1;
             break;
         }

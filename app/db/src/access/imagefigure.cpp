@@ -138,8 +138,10 @@ int32_t place(const char* file, double* image, int32_t words, int32_t window)
     for (const int32_t r : refs)
         if (kv::db::validRecord(r)) m_a4l(element, 21, r, 20);
     kv::db::serviceElementCreated(element);
-    SelectionList.count = 1;
-    SelectionList.ids[0] = figure;
+    if (SelectionList.ids && SelectionList.capacity > 0) {
+        SelectionList.count = 1;
+        SelectionList.ids[0] = figure;
+    }
     if (kv::db::serviceRunMenuItem("編集", "イメージ面変形") == 0) kv::db::serviceQueueCommand("B0EDIT 26 0;");
     return 0;
 }
