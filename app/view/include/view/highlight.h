@@ -52,5 +52,10 @@ namespace kvview {
 
 // Lists empty, mode 1, append-all 0 (tests and the session end).
 void highlightReset();
+// The source of an element's overlay geometry (aoElemGeom's form); null
+// puts aoElemGeom back (tests).
+using HighlightGeometry = int32_t (*)(int32_t rec, int32_t view, int32_t* viewFunc, int32_t* key, double* out,
+                                      int32_t capacity, int32_t* written, int32_t* state);
+void highlightSetGeometry(HighlightGeometry source);
 
 }  // namespace kvview

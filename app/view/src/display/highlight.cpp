@@ -30,6 +30,7 @@ constexpr int32_t kOverlayOnly = 0x200000;
 constexpr int32_t kOverlayWords = 250000;
 
 struct HighlightState {
+    kvview::HighlightGeometry geometry = aoElemGeom;
     int32_t mode = 1;
     int32_t appendAll = 0;
     // Index 0 the every-window list, 1-100 the view windows.
@@ -144,7 +145,7 @@ int32_t overlayStream(int32_t win, int32_t elem, std::vector<double>& buf)
         int32_t viewFunc = 0, key = 0, written = 0;
         const int32_t room = int32_t(buf.size()) - used;
         if (room <= 0) break;
-        if (aoElemGeom(elem, win + 10000, &viewFunc, &key, buf.data() + used, room, &written, &state) != 0) break;
+        if (hs().geometry(elem, win + 10000, &viewFunc, &key, buf.data() + used, room, &written, &state) != 0) break;
         if (written < 0) written = -written;
         used += std::min(written, room);
     } while (state != 0);
@@ -367,6 +368,13 @@ void aohlsdwColour(int32_t w, const int32_t* rgb, const int32_t* elems, int32_t 
 
 namespace kvview {
 
-void highlightReset() { hs() = HighlightState{}; }
+void highlightReset()
+{
+    const HighlightGeometry source = hs().geometry;
+    hs() = HighlightState{};
+    hs().geometry = source;
+}
+
+void highlightSetGeometry(HighlightGeometry source) { hs().geometry = source ? source : aoElemGeom; }
 
 }  // namespace kvview
