@@ -9,6 +9,7 @@
 #include "layers/services.h"
 #include "shell/services.h"
 #include "view/attrset.h"
+#include "view/elembox.h"
 #include "view/highlight.h"
 #include "view/keyremove.h"
 #include "view/rectquery.h"
@@ -52,6 +53,7 @@ void bindModelDisplay4()
     };
     view.setHighlightMode = aoSetHighlightMode;
     view.aoqdpr = aoqdpr;
+    view.elemViewBox = aqElemViewBox;
     awSetViewServices(&view);
 
     ShellServices shell = shellServices();
