@@ -6,12 +6,15 @@
 #include <cstring>
 #include <vector>
 
+#include "edit/services.h"
+#include "input/services.h"
 #include "layers/services.h"
 #include "shell/services.h"
 #include "view/attrset.h"
 #include "view/elembox.h"
 #include "view/highlight.h"
 #include "view/keyremove.h"
+#include "view/overlap.h"
 #include "view/rectquery.h"
 #include "view/services.h"
 
@@ -64,6 +67,16 @@ void bindModelDisplay4()
     LayerServices layers = b0LayerServices();
     layers.aoDelKeys2 = aoDelKeys2;
     b0SetLayerServices(&layers);
+
+    // The overlap check of created and changed elements.
+    EditServices edit = b0EditServices();
+    edit.bgpchk = [](int32_t element, const int32_t* candidates, int32_t n, int32_t mode, int32_t* results) {
+        return bgpchk(mode, element, candidates, n, results);
+    };
+    b0SetEditServices(&edit);
+    InputServices input = aqInputServices();
+    input.bgpchkDefault = bgpchkDefault;
+    aqSetInputServices(&input);
 }
 
 }  // namespace klvstart
