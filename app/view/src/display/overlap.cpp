@@ -258,11 +258,14 @@ int32_t bgczbh(int32_t mode, int32_t element, double* stream, int32_t capacity, 
     return 0;
 }
 
-int32_t bgOverlapPair(int32_t mode, const double* stream, int32_t len, const double* total, const int32_t* starts,
-                      const double* boxes, int32_t count, int32_t candidate, int32_t* result)
+}  // extern "C"
+
+namespace {
+
+// The pair test with the candidate's outline made into buffers the caller keeps.
+int32_t pairWith(Outline& c, int32_t mode, const double* stream, int32_t len, const double* total,
+                 const int32_t* starts, const double* boxes, int32_t count, int32_t candidate, int32_t* result)
 {
-    Outline c;
-    if (!c.allocate()) return kv::fail(10);
     if (const int32_t r = c.make(mode, candidate); r != 0) return r;
     const Prepared e{stream, len, total, starts, boxes, count};
     const Prepared p{c.stream.data(), c.len, c.total.data(), c.starts.data(), c.boxes.data(), c.count};
@@ -270,6 +273,18 @@ int32_t bgOverlapPair(int32_t mode, const double* stream, int32_t len, const dou
     if (const int32_t r = comparePrepared(e, p, &out); r != 0) return r;
     *result = out;
     return 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t bgOverlapPair(int32_t mode, const double* stream, int32_t len, const double* total, const int32_t* starts,
+                      const double* boxes, int32_t count, int32_t candidate, int32_t* result)
+{
+    Outline c;
+    if (!c.allocate()) return kv::fail(10);
+    return pairWith(c, mode, stream, len, total, starts, boxes, count, candidate, result);
 }
 
 int32_t bgOverlapPairDefault(const double* stream, int32_t len, const double* total, const int32_t* starts,
@@ -287,14 +302,15 @@ int32_t bgpchk(int32_t mode, int32_t element, const int32_t* candidates, int32_t
     if (!e.allocate()) return kv::fail(10);
     if (const int32_t r = e.make(mode, element); r != 0) return kv::fail(r * 1000 + 2);
     e.stream.resize(size_t(e.len));   // the rest of the stream buffer goes back
+    Outline c;   // one set of candidate buffers for the whole call
+    if (!c.allocate()) return kv::fail(10);
     std::vector<int32_t> out(size_t(n), 0);
     for (int32_t i = 0; i < n; ++i) {
-        const int32_t c = candidates[i];
-        if (c == element || source().valid(c) == 0) continue;
+        if (candidates[i] == element || source().valid(candidates[i]) == 0) continue;
         int32_t r = 0;
         const int32_t saved = azerr;
-        if (bgOverlapPair(mode, e.stream.data(), e.len, e.total.data(), e.starts.data(), e.boxes.data(), e.count, c,
-                          &r) != 0) {
+        if (pairWith(c, mode, e.stream.data(), e.len, e.total.data(), e.starts.data(), e.boxes.data(), e.count,
+                     candidates[i], &r) != 0) {
             azerr = saved;
             r = -1;
         }
