@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -243,7 +244,7 @@ int32_t aoAttrSetReplay(int32_t* kind, int32_t* payload, int32_t n)
 {
     if (n < 4) return kv::fail(2);
     const int32_t count = payload[3];
-    if (count < 0 || count > kMaxSet || 2 * count + 4 > n) return kv::fail(2);
+    if (count < 0 || count > kMaxSet || 2 * count + 4 > n || payload[0] == INT32_MIN) return kv::fail(2);
     const int32_t w = payload[0] < 0 ? -payload[0] : payload[0], key = payload[1];
     // The assignment below journals nothing: the record itself is the journal.
     const int32_t quiet = aoGetNoJournal();
