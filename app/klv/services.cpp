@@ -52,6 +52,7 @@
 #include "annotbind.h"
 #include "convertbind.h"
 #include "display2bind.h"
+#include "display4bind.h"
 #include "displaybind.h"
 #include "editbind.h"
 #include "edit2bind.h"
@@ -907,6 +908,7 @@ void bindShell()
     bindViewCursor();
     bindModelDisplay();
     bindModelDisplay2();
+    bindModelDisplay4();
     bindConversion();
     bindViewCommands();
     bindPointInput();

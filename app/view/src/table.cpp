@@ -12,7 +12,9 @@
 
 #include "hlwaz/status.h"
 #include "internal.h"
+#include "view/attrset.h"
 #include "view/fitzoom.h"
+#include "view/highlight.h"
 #include "view/pickscope.h"
 #include "view/transform.h"
 
@@ -280,6 +282,9 @@ void resetAll()
     resetCursor();
     resetViewPanel();
     resetViewCommands();
+    // The highlight lists and the attribute overrides.
+    kvview::highlightReset();
+    kvview::attrSetReset();
 }
 
 }  // namespace kv::view

@@ -1,0 +1,82 @@
+// Binds the selection highlight and its lists, the index-entry removal, the
+// override store and the rectangle query of the display.
+#include "display4bind.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "edit/services.h"
+#include "input/services.h"
+#include "layers/services.h"
+#include "shell/services.h"
+#include "view/attrset.h"
+#include "view/elembox.h"
+#include "view/highlight.h"
+#include "view/keyremove.h"
+#include "view/overlap.h"
+#include "view/rectquery.h"
+#include "view/services.h"
+
+namespace klvstart {
+
+namespace {
+
+// The layer display's override records come as 32-bit words, two a word.
+int32_t internInts(int32_t* number, const int32_t* attrs, int32_t n)
+{
+    const int32_t words = n > 0 ? n / 2 : 0;
+    std::vector<double> stream(static_cast<size_t>(words) + 1, 0.0);
+    if (words > 0) std::memcpy(stream.data(), attrs, static_cast<size_t>(words) * 8);
+    *number = 0;
+    return aoAttrSetIntern(number, stream.data(), words);
+}
+
+}  // namespace
+
+void bindModelDisplay4()
+{
+    ViewServices view = awViewServices();
+    view.aledst0 = aledst0;
+    view.aoAttrSetStore = internInts;
+    view.aoSetAttrSet = aoAttrSetAssign;
+    view.aoAttrSetGet = [](int32_t w, int32_t key) {
+        int32_t slot = 0;
+        aoAttrSetGet(w, key, &slot);
+        return slot;
+    };
+    view.attrSetRead = aoAttrSetRead;
+    view.selHlList = aoHighlightList;
+    view.aohls0 = aohls0;
+    view.aohls0Pairs = aohls0Colour;
+    view.getHighlightMode = [] {
+        int32_t mode = 1;
+        aoGetHighlightMode(&mode);
+        return mode;
+    };
+    view.setHighlightMode = aoSetHighlightMode;
+    view.aoqdpr = aoqdpr;
+    view.elemViewBox = aqElemViewBox;
+    awSetViewServices(&view);
+
+    ShellServices shell = shellServices();
+    shell.aoFreeDisplayBuffers = aoFreeDisplayBuffers;
+    shell.aoSetHlSwitch = aoSetHighlightAppendAll;
+    setShellServices(&shell);
+
+    LayerServices layers = b0LayerServices();
+    layers.aoDelKeys2 = aoDelKeys2;
+    b0SetLayerServices(&layers);
+
+    // The overlap check of created and changed elements.
+    EditServices edit = b0EditServices();
+    edit.bgpchk = [](int32_t element, const int32_t* candidates, int32_t n, int32_t mode, int32_t* results) {
+        return bgpchk(mode, element, candidates, n, results);
+    };
+    b0SetEditServices(&edit);
+    InputServices input = aqInputServices();
+    input.bgpchkDefault = bgpchkDefault;
+    aqSetInputServices(&input);
+}
+
+}  // namespace klvstart

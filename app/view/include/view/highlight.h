@@ -1,0 +1,61 @@
+// Selection highlight: elements painted again in the highlight class, in a
+// caller's colour, or drawn as an overlay, and the per-window highlight
+// lists of [element, marker] pairs that a repaint draws again.
+//
+// Markers: 1 display-list highlight; low byte 2 a colour highlight (red,
+// green, blue in the bytes above); any other value the overlay id of an
+// overlay highlight (0 while none was registered).
+#pragma once
+#include <cstdint>
+
+#include "hlwaz/export.h"
+
+extern "C" {
+
+// The highlight mode: 1 display lists (start), 0 overlays.
+KV_EXPORT void aoGetHighlightMode(int32_t* mode);
+KV_EXPORT void aoSetHighlightMode(int32_t mode);
+KV_EXPORT void aoGetHlKind(int32_t* mode);
+KV_EXPORT void aoSetHlKind(int32_t mode);
+// Non-zero: every pair is appended (no duplicate check); 0 at load.
+KV_EXPORT void aoSetHighlightAppendAll(int32_t value);
+
+// Elements highlighted in every window (aohlsd) or in window w (aohlsdw),
+// their display keys from aoElemKeys; recorded in the lists.
+KV_EXPORT void aohlsd(const int32_t* elems, int32_t count);
+KV_EXPORT void aohlsdw(int32_t w, const int32_t* elems, int32_t count);
+// The same in a colour (red, green, blue; the low byte of each is taken).
+KV_EXPORT void aohlsdColour(const int32_t* rgb, const int32_t* elems, int32_t count);
+KV_EXPORT void aohlsdwColour(int32_t w, const int32_t* rgb, const int32_t* elems, int32_t count);
+
+// Workers over parallel display keys and elements: record 0 paints only,
+// non-zero also updates the list of w (0: the every-window list). aohls0
+// sends elements flagged overlay-only (0x200000) to the overlay.
+KV_EXPORT void aohls0(int32_t record, int32_t w, const int32_t* keys, const int32_t* elems, int32_t count);
+KV_EXPORT void aohls0List(int32_t record, int32_t w, const int32_t* keys, const int32_t* elems, int32_t count);
+// pairs: count x [element, colour marker].
+KV_EXPORT void aohls0Colour(int32_t record, int32_t w, const int32_t* keys, const int32_t* pairs, int32_t count);
+// The overlay highlight.
+KV_EXPORT void aohlst(int32_t record, int32_t w, const int32_t* keys, const int32_t* elems, int32_t count);
+
+// The colour marker of an RGB triple.
+KV_EXPORT int32_t aoHighlightMarker(const int32_t* rgb);
+// The highlight list of w (0: every window) as pairs, at most capacity
+// words; *n its length in words. 0; 1 capacity is short (*n still the length).
+KV_EXPORT int32_t aoHighlightList(int32_t w, int32_t* words, int32_t capacity, int32_t* n);
+// Takes element's pairs out of w's list; *marker the last one removed (0 none).
+KV_EXPORT void aoHighlightListRemove(int32_t w, int32_t elem, int32_t* marker);
+
+}
+
+namespace kvview {
+
+// Lists empty, mode 1, append-all 0 (tests and the session end).
+void highlightReset();
+// The source of an element's overlay geometry (aoElemGeom's form); null
+// puts aoElemGeom back (tests).
+using HighlightGeometry = int32_t (*)(int32_t rec, int32_t view, int32_t* viewFunc, int32_t* key, double* out,
+                                      int32_t capacity, int32_t* written, int32_t* state);
+void highlightSetGeometry(HighlightGeometry source);
+
+}  // namespace kvview

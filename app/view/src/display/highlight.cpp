@@ -1,0 +1,380 @@
+// Selection highlight and the per-window highlight lists.
+//
+// Invariants
+//  - A list holds pairs [element, marker]; its length is always even.
+//  - With the duplicate check on (append-all 0) a list never gains a second
+//    pair for an element through these routines.
+//  - The highlight mode, the figure-read attribute mode and the poll
+//    interval are put back on every way out.
+#include "view/highlight.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "db/readsettings.h"
+#include "hlwaz/status.h"
+#include "view/erase.h"
+#include "view/geometry.h"
+#include "view/keyset.h"
+#include "view/removal.h"
+#include "view/services.h"
+#include "view/table.h"
+#include "view/targets.h"
+#include "window/glstate.h"
+
+namespace {
+
+constexpr int32_t kOverlayOnly = 0x200000;
+constexpr int32_t kOverlayWords = 250000;
+
+struct HighlightState {
+    kvview::HighlightGeometry geometry = aoElemGeom;
+    int32_t mode = 1;
+    int32_t appendAll = 0;
+    // Index 0 the every-window list, 1-100 the view windows.
+    std::array<std::vector<int32_t>, 101> lists{};
+};
+
+HighlightState& hs()
+{
+    static HighlightState s;
+    return s;
+}
+
+std::vector<int32_t>* listOf(int32_t w)
+{
+    if (w < 0 || w > 100) return nullptr;
+    return &hs().lists[size_t(w)];
+}
+
+bool colourOrList(int32_t marker) { return (marker & 0xFF) == 1 || (marker & 0xFF) == 2; }
+
+// The pair of elem in a list of pairs; -1 when none.
+int32_t findPair(const std::vector<int32_t>& l, int32_t elem)
+{
+    for (size_t i = 0; i + 1 < l.size(); i += 2)
+        if (l[i] == elem) return int32_t(i);
+    return -1;
+}
+
+void removePairAt(std::vector<int32_t>& l, int32_t at)
+{
+    const size_t last = l.size() - 2;
+    l[size_t(at)] = l[last];
+    l[size_t(at) + 1] = l[last + 1];
+    l.resize(last);
+}
+
+bool batchHolds(const std::vector<int32_t>& batch, int32_t elem) { return findPair(batch, elem) >= 0; }
+
+// A window's index entry, looked up once for consecutive equal keys.
+struct EntryCache {
+    int32_t w = 0, key = 0, found = 0;
+    int32_t e[5] = {};
+    bool valid = false;
+    const int32_t* get(int32_t win, int32_t k)
+    {
+        if (!valid || win != w || k != key) {
+            w = win;
+            key = k;
+            found = 0;
+            aoIdxLookup(win, k, e, &found);
+            valid = true;
+        }
+        return found ? e : nullptr;
+    }
+};
+
+bool overlayOnly(EntryCache& cache, int32_t win, int32_t key, int32_t elem, bool* known)
+{
+    const int32_t* e = cache.get(win, key);
+    *known = e != nullptr;
+    if (!e || e[4] == 0) return false;
+    int32_t rec[11];
+    const int32_t saved = azerr;
+    if (aoIdxGet(e[4], elem, rec) != 0) {
+        azerr = saved;
+        return false;
+    }
+    return (rec[7] & kOverlayOnly) != 0;
+}
+
+bool minimised(int32_t w)
+{
+    const int s = kv::view::slotOf(kv::view::dcOwner(w));
+    return s >= 0 && kv::view::table().minimised[size_t(s)] != 0;
+}
+
+// Saves and sets the figure-read attribute mode and the poll interval.
+class OverlayDrawing {
+public:
+    OverlayDrawing() : poll_(ajwGetPollEvery())
+    {
+        a7GetAttrMode(&attrMode_);
+        a7SetAttrMode(1);
+        ajwSetPollEvery(-1);
+    }
+    ~OverlayDrawing()
+    {
+        a7SetAttrMode(attrMode_);
+        ajwSetPollEvery(poll_);
+    }
+    OverlayDrawing(const OverlayDrawing&) = delete;
+    OverlayDrawing& operator=(const OverlayDrawing&) = delete;
+
+private:
+    int32_t attrMode_ = 0;
+    int32_t poll_;
+};
+
+// The overlay stream of one element in window win: the marker attribute,
+// then its display geometry as far as it could be fetched. Words used.
+int32_t overlayStream(int32_t win, int32_t elem, std::vector<double>& buf)
+{
+    int32_t head[2] = {71, 1};
+    std::memcpy(&buf[0], head, 8);
+    const int32_t one = 1;
+    const float width = 1.0f;
+    std::memcpy(&buf[1], &one, 4);
+    std::memcpy(reinterpret_cast<char*>(&buf[1]) + 4, &width, 4);
+    int32_t used = 2, state = 0;
+    const int32_t saved = azerr;
+    do {
+        int32_t viewFunc = 0, key = 0, written = 0;
+        const int32_t room = int32_t(buf.size()) - used;
+        if (room <= 0) break;
+        if (hs().geometry(elem, win + 10000, &viewFunc, &key, buf.data() + used, room, &written, &state) != 0) break;
+        if (written < 0) written = -written;
+        used += std::min(written, room);
+    } while (state != 0);
+    azerr = saved;
+    return used;
+}
+
+void appendBatch(std::vector<int32_t>* list, const std::vector<int32_t>& batch)
+{
+    if (list) list->insert(list->end(), batch.begin(), batch.end());
+}
+
+// The display keys of elements through aoElemKeys.
+std::vector<int32_t> displayKeys(const int32_t* elems, int32_t count)
+{
+    std::vector<int32_t> keys(size_t(std::max(count, 0)), 0);
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t sub = 0;
+        aoElemKeys(elems[i], &keys[size_t(i)], &sub);
+    }
+    return keys;
+}
+
+void colourHighlight(int32_t w, const int32_t* rgb, const int32_t* elems, int32_t count)
+{
+    if (count <= 0) return;
+    const std::vector<int32_t> keys = displayKeys(elems, count);
+    const int32_t marker = aoHighlightMarker(rgb);
+    std::vector<int32_t> pairs;
+    for (int32_t i = 0; i < count; ++i) pairs.insert(pairs.end(), {elems[i], marker});
+    aohls0Colour(1, w, keys.data(), pairs.data(), count);
+}
+
+}  // namespace
+
+extern "C" {
+
+void aoGetHighlightMode(int32_t* mode) { *mode = hs().mode; }
+void aoSetHighlightMode(int32_t mode) { hs().mode = mode; }
+void aoGetHlKind(int32_t* mode) { aoGetHighlightMode(mode); }
+void aoSetHlKind(int32_t mode) { aoSetHighlightMode(mode); }
+void aoSetHighlightAppendAll(int32_t value) { hs().appendAll = value; }
+
+int32_t aoHighlightMarker(const int32_t* rgb)
+{
+    return int32_t(2u + (uint32_t(rgb[0]) & 0xFF) * 256u + (uint32_t(rgb[1]) & 0xFF) * 65536u +
+                   (uint32_t(rgb[2]) & 0xFF) * 16777216u);
+}
+
+int32_t aoHighlightList(int32_t w, int32_t* words, int32_t capacity, int32_t* n)
+{
+    const std::vector<int32_t>* l = listOf(w);
+    *n = l ? int32_t(l->size()) : 0;
+    if (*n > capacity) return kv::fail(1);
+    if (*n > 0) std::copy(l->begin(), l->end(), words);
+    return 0;
+}
+
+void aoHighlightListRemove(int32_t w, int32_t elem, int32_t* marker)
+{
+    *marker = 0;
+    std::vector<int32_t>* l = listOf(w);
+    if (!l) return;
+    for (int32_t at = findPair(*l, elem); at >= 0; at = findPair(*l, elem)) {
+        *marker = (*l)[size_t(at) + 1];
+        removePairAt(*l, at);
+    }
+}
+
+void aohls0(int32_t record, int32_t w, const int32_t* keys, const int32_t* elems, int32_t count)
+{
+    if (count <= 0) return;
+    int32_t win = w;
+    if (win == 0) awGetCurWin(&win);
+    EntryCache cache;
+    int32_t firstFlagged = -1;
+    std::vector<bool> flagged(static_cast<size_t>(count)), known(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        bool k = false;
+        flagged[size_t(i)] = overlayOnly(cache, win, keys[i], elems[i], &k);
+        known[size_t(i)] = k;
+        if (flagged[size_t(i)] && firstFlagged < 0) firstFlagged = i;
+    }
+    if (firstFlagged < 0) {
+        aohls0List(record, w, keys, elems, count);
+        return;
+    }
+    std::vector<int32_t> keysA, elemsA, keysB, elemsB;
+    for (int32_t i = 0; i < count; ++i) {
+        if (flagged[size_t(i)]) {
+            keysB.push_back(keys[i]);
+            elemsB.push_back(elems[i]);
+        } else if (i < firstFlagged || known[size_t(i)]) {
+            keysA.push_back(keys[i]);
+            elemsA.push_back(elems[i]);
+        }
+    }
+    if (!elemsA.empty()) aohls0List(record, w, keysA.data(), elemsA.data(), int32_t(elemsA.size()));
+    const int32_t saved = hs().mode;
+    hs().mode = 0;
+    aohls0List(record, w, keysB.data(), elemsB.data(), int32_t(elemsB.size()));
+    hs().mode = saved;
+}
+
+void aohls0List(int32_t record, int32_t w, const int32_t* keys, const int32_t* elems, int32_t count)
+{
+    if (count <= 0) return;
+    HighlightState& s = hs();
+    if (s.mode == 0) {
+        aohlst(record, w, keys, elems, count);
+        return;
+    }
+    std::vector<int32_t>* list = record != 0 ? listOf(w) : nullptr;
+    if (list) {
+        std::vector<int32_t> batch;
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t e = elems[i];
+            if (s.appendAll == 0) {
+                const int32_t at = findPair(*list, e);
+                if (at >= 0) {
+                    const int32_t marker = (*list)[size_t(at) + 1];
+                    if (!colourOrList(marker) || (marker & 0xFF) == (s.mode & 0xFF)) continue;
+                    removePairAt(*list, at);
+                }
+                if (batchHolds(batch, e)) continue;
+            }
+            batch.insert(batch.end(), {e, s.mode});
+        }
+        appendBatch(list, batch);
+    }
+    aopst0(2, w, keys, elems, count);
+}
+
+void aohls0Colour(int32_t record, int32_t w, const int32_t* keys, const int32_t* pairs, int32_t count)
+{
+    if (count <= 0) return;
+    HighlightState& s = hs();
+    std::vector<int32_t>* list = record != 0 ? listOf(w) : nullptr;
+    if (list) {
+        std::vector<int32_t> batch;
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t e = pairs[2 * i], marker = pairs[2 * i + 1];
+            if (s.appendAll == 0) {
+                const int32_t at = findPair(*list, e);
+                if (at >= 0) {
+                    const int32_t old = (*list)[size_t(at) + 1];
+                    // An overlay highlight stays: its overlay is not ours to drop.
+                    if (old == marker || !colourOrList(old)) continue;
+                    removePairAt(*list, at);
+                }
+                if (batchHolds(batch, e)) continue;
+            }
+            batch.insert(batch.end(), {e, marker});
+        }
+        appendBatch(list, batch);
+    }
+    aopst0(3, w, keys, pairs, count);
+}
+
+void aohlst(int32_t record, int32_t w, const int32_t* keys, const int32_t* elems, int32_t count)
+{
+    if (count <= 0) return;
+    std::vector<int32_t>* list = listOf(w);
+    std::vector<int32_t> batch, batchKeys;
+    for (int32_t i = 0; i < count; ++i) {
+        if ((list && findPair(*list, elems[i]) >= 0) || batchHolds(batch, elems[i])) continue;
+        batch.insert(batch.end(), {elems[i], 0});
+        batchKeys.push_back(keys[i]);
+    }
+    if (batch.empty()) return;
+    std::vector<double> buf(kOverlayWords);
+    {
+        OverlayDrawing guard;
+        std::vector<int32_t> wins(100);
+        int32_t n = 0, cursor = 0;
+        do {
+            awEnumWins10(wins.data(), int32_t(wins.size()), &n, &cursor);
+            for (int32_t k = 0; k < n; ++k) {
+                const int32_t win = wins[size_t(k)];
+                if (minimised(win) || (w != 0 && win != w)) continue;
+                EntryCache cache;
+                for (size_t i = 0; i < batchKeys.size(); ++i) {
+                    const int32_t* e = cache.get(win, batchKeys[i]);
+                    if (!e || (e[2] & 2) == 0 || e[4] == 0) continue;
+                    int32_t present = 0;
+                    aoIsIdxEntry(e[4], batch[2 * i], &present);
+                    if (!present) continue;
+                    const int32_t used = overlayStream(win, batch[2 * i], buf);
+                    int32_t id = batch[2 * i + 1];
+                    const int32_t saved = azerr;
+                    if (awViewServices().overlayAddWin(win, buf.data(), used, &id) != 0) {
+                        azerr = saved;
+                        continue;
+                    }
+                    if (record != 0 && id != 0) batch[2 * i + 1] = id;
+                }
+            }
+        } while (cursor != 0 && n > 0);
+    }
+    if (record != 0) appendBatch(list, batch);
+}
+
+void aohlsd(const int32_t* elems, int32_t count) { aohlsdw(0, elems, count); }
+
+void aohlsdw(int32_t w, const int32_t* elems, int32_t count)
+{
+    if (count <= 0) return;
+    const std::vector<int32_t> keys = displayKeys(elems, count);
+    aohls0(1, w, keys.data(), elems, count);
+}
+
+void aohlsdColour(const int32_t* rgb, const int32_t* elems, int32_t count) { colourHighlight(0, rgb, elems, count); }
+
+void aohlsdwColour(int32_t w, const int32_t* rgb, const int32_t* elems, int32_t count)
+{
+    colourHighlight(w, rgb, elems, count);
+}
+
+}
+
+namespace kvview {
+
+void highlightReset()
+{
+    const HighlightGeometry source = hs().geometry;
+    hs() = HighlightState{};
+    hs().geometry = source;
+}
+
+void highlightSetGeometry(HighlightGeometry source) { hs().geometry = source ? source : aoElemGeom; }
+
+}  // namespace kvview

@@ -1,0 +1,212 @@
+// Displayed elements by screen rectangle: from the box buffer when it holds
+// the window, else from the window's index in ascending depth order.
+//
+// Invariants
+//  - The output never takes more than capacity matches; the matches found
+//    before it filled stay.
+//  - The base figure group (-2) never comes out; from the cache neither do
+//    the pseudo entries -1 and -6.
+#include "view/rectquery.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "hlwaz/status.h"
+#include "view/attrset.h"
+#include "view/boxcache.h"
+#include "view/drawmode.h"
+#include "view/erase.h"
+#include "view/highlight.h"
+#include "view/keyset.h"
+#include "view/register.h"
+#include "view/viewkind.h"
+
+namespace {
+
+constexpr int32_t kRec = 11;
+bool refuseBuffer = false;
+
+float asFloat(int32_t w)
+{
+    float f;
+    std::memcpy(&f, &w, sizeof f);
+    return f;
+}
+
+// A rectangle misses a box only when it lies wholly to one side.
+bool meets(const float* rects, int32_t nRect, float lx, float ly, float ux, float uy)
+{
+    for (int32_t i = 0; i + 4 <= nRect; i += 4) {
+        const float* r = rects + i;
+        if (!(r[0] > ux || r[1] > uy || lx > r[2] || ly > r[3])) return true;
+    }
+    return false;
+}
+
+struct Output {
+    int32_t* entries;
+    int32_t* owners;
+    int32_t* flags;
+    int32_t capacity;
+    int32_t n = 0;
+    // False when full: the search ends.
+    bool put(const int32_t* rec, int32_t owner, int32_t flag)
+    {
+        if (n >= capacity) return false;
+        std::memcpy(entries + size_t(n) * kRec, rec, kRec * sizeof(int32_t));
+        owners[n] = owner;
+        flags[n] = flag;
+        ++n;
+        return true;
+    }
+};
+
+bool is3d(int32_t w)
+{
+    int32_t opts[9] = {};
+    awGetViewOptions(w, opts);
+    return opts[1] == 3;
+}
+
+bool is2d(int32_t w)
+{
+    int32_t opts[9] = {};
+    awGetViewOptions(w, opts);
+    return opts[1] == 2;
+}
+
+// Returns false when the output filled.
+bool cachePath(int32_t w, const float* rects, int32_t nRect, const std::vector<int32_t>& excl, Output& out)
+{
+    if (!aoBoxBuf) return true;
+    const int32_t start = aoBoxCtl[1], words = aoBoxCtl[3], end = aoBoxCtl[5], cap = aoBoxCtl[0];
+    const bool threeD = is3d(w);
+    for (int32_t d = start; d > 0 && d + 4 < start + words && d + 4 <= cap; d += 5) {
+        const int32_t* e = aoBoxBuf + (d - 1);
+        const int32_t key = e[0], pos = e[1], flag = e[2], n = e[4];
+        if (key == -1 || key == -2 || key == -6 || (flag & 2) == 0) continue;
+        if (pos < 1 || n <= 0 || int64_t{pos} + n - 1 > std::min(end, cap)) continue;
+        const int32_t owner = threeD && aoClassShown(w, key) == 0 ? aoMasterFor(w, key) : w;
+        for (int32_t r = 0; r + kRec <= n; r += kRec) {
+            const int32_t* rec = aoBoxBuf + (pos - 1 + r);
+            if ((rec[7] & 0x80) != 0) continue;
+            if (std::binary_search(excl.begin(), excl.end(), rec[0])) continue;
+            if (!meets(rects, nRect, asFloat(rec[1]), asFloat(rec[2]), asFloat(rec[4]), asFloat(rec[5]))) continue;
+            if (!out.put(rec, owner, flag)) return false;
+        }
+    }
+    return true;
+}
+
+bool indexPath(int32_t w, const float* rects, int32_t nRect, const std::vector<int32_t>& excl, Output& out)
+{
+    const KeySetNo ks = aoIdxWinSet(w);
+    std::vector<int32_t> top;
+    if (ks == 0 || !kvview::keySetRecords(ks, &top)) return true;
+    const size_t entries = top.size() / 5;
+    std::vector<size_t> order(entries);
+    for (size_t i = 0; i < entries; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return asFloat(top[a * 5 + 3]) < asFloat(top[b * 5 + 3]); });
+    const bool twoD = is2d(w);
+    std::vector<int32_t> recs;
+    for (const size_t i : order) {
+        const int32_t* e = &top[i * 5];
+        if ((e[2] & 2) == 0 || e[0] == -2 || e[4] == 0) continue;
+        recs.clear();
+        if (!kvview::keySetRecords(e[4], &recs) || recs.empty()) continue;
+        int32_t refs = 0;
+        aoIdxCount(e[4], &refs);
+        const int32_t owner = refs > 0 ? aoMasterFor(w, e[0]) : w;
+        for (size_t r = 0; r + kRec <= recs.size(); r += kRec) {
+            const int32_t* rec = &recs[r];
+            if ((rec[7] & 0x80) != 0) continue;
+            float view[6] = {};
+            int32_t copy[kRec] = {};
+            if (twoD) {
+                if (std::binary_search(excl.begin(), excl.end(), rec[0])) continue;
+                if (awCullBoxView(w, rec, view) != 0) continue;
+                if (!meets(rects, nRect, asFloat(rec[1]), asFloat(rec[2]), asFloat(rec[3]), asFloat(rec[4]))) continue;
+                std::memcpy(copy, rec, 10 * sizeof(int32_t));
+            } else {
+                if (std::find(excl.begin(), excl.end(), rec[0]) != excl.end()) continue;
+                if (awCullBoxView(w, rec, view) != 0) continue;
+                if (!meets(rects, nRect, view[0], view[1], view[3], view[4])) continue;
+                copy[0] = rec[0];
+                std::memcpy(copy + 1, view, sizeof view);
+                std::memcpy(copy + 7, rec + 7, 3 * sizeof(int32_t));
+            }
+            if (!out.put(copy, owner, e[2])) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t aoqdpr(int32_t w, const float* rects, int32_t nRect, const int32_t* excl, int32_t nExcl, int32_t* entries,
+               int32_t* owners, int32_t* flags, int32_t capacity, int32_t* n)
+{
+    *n = 0;
+    std::vector<int32_t> sorted;
+    if (nExcl >= 1 && excl) {
+        if (refuseBuffer) return kv::fail(2);
+        try {
+            sorted.assign(excl, excl + nExcl);
+        } catch (const std::bad_alloc&) {
+            return kv::fail(2);
+        }
+        std::sort(sorted.begin(), sorted.end());
+    }
+    Output out{entries, owners, flags, std::max(capacity, 0)};
+    const bool whole = w != 0 && BoxCacheWindow == w ? cachePath(w, rects, nRect, sorted, out)
+                                                      : indexPath(w, rects, nRect, sorted, out);
+    *n = out.n;
+    return whole ? 0 : kv::fail(1);
+}
+
+int32_t aoTempGroupBox(int32_t w, int32_t element, float* box)
+{
+    int32_t status = 1;
+    // The root window by the window's kind: -2 is the key that follows it.
+    for (const int32_t win : {w, aoMasterFor(w, -2)}) {
+        int32_t e[5] = {}, found = 0;
+        if (win <= 0) continue;
+        aoIdxLookup(win, -6, e, &found);
+        if (!found || e[4] == 0) {
+            status = 1;
+            continue;
+        }
+        int32_t rec[kRec];
+        const int32_t saved = azerr;
+        if (aoIdxGet(e[4], element, rec) != 0) {
+            azerr = saved;
+            status = 2;
+            continue;
+        }
+        std::memcpy(box, rec + 1, 6 * sizeof(float));
+        return 0;
+    }
+    return kv::fail(status);
+}
+
+void aoFreeDisplayBuffers(void)
+{
+    kvview::boxCacheReset();
+    kvview::highlightReset();
+    kvview::attrSetReset();
+    kvview::keySetResetAll();
+}
+
+}
+
+namespace kvview {
+
+void rectQueryRefuseBuffer(bool refuse) { refuseBuffer = refuse; }
+
+}  // namespace kvview
