@@ -216,6 +216,9 @@ int32_t fixedLayout(int32_t n, Run& run, int32_t s)
     }
     default: break;
     }
+    const Area a = area();
+    const int32_t rect[4] = {a.L, a.B, a.R, a.T};
+    setSplitLines(run.planned, awLayoutCode, rect, a.cap);
     awSwitchToWin(run.made.empty() ? 0 : run.made.front());
     return 0;
 }

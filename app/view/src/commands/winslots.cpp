@@ -122,6 +122,27 @@ std::array<int32_t, 4> tiledRect(int32_t count, int32_t code, int32_t k, const i
     }
 }
 
+void setSplitLines(int32_t count, int32_t code, const int32_t* a, int32_t cap)
+{
+    const auto first = tiledRect(count, code, 0, a, cap);
+    switch (count == 2 ? code : count == 4 ? 1 : count == 3 ? 2 : 5) {
+    case 1:
+    case 2:
+        awSplitX = first[2];
+        awSplitY = first[1];
+        break;
+    case 3:
+        awSplitX = first[2];
+        awSplitY = first[3] + cap;
+        break;
+    case 4:
+        awSplitX = first[2];
+        awSplitY = first[3] + cap;
+        break;
+    default: awSplitX = awSplitY = 0; break;
+    }
+}
+
 }  // namespace kv::view
 
 using namespace kv::view;
@@ -291,6 +312,7 @@ int32_t awchgwin(void)
         int32_t area[4];
         awGetDrawArea(area);
         if (journal) open = S().undoBegin("ｶｽｹｰﾄﾞ/ﾏﾙﾁ切替") == 0;
+        setSplitLines(count, code, area, awChildCaption);
         for (int32_t k = 0; k < count; ++k) {
             const int32_t w = list[static_cast<size_t>(k)];
             const auto now = tiledRect(count, code, k, area, awChildCaption);
