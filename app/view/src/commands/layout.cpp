@@ -112,6 +112,9 @@ struct Run {
             return kv::fail(2);
         }
         made.push_back(w);
+        // A window of a fixed layout is a pane: no caption, no sizing border.
+        setTiledFrame(w, true);
+        awMakePane(w, rect, nullptr);
         step();
         return 0;
     }
@@ -246,6 +249,8 @@ int32_t fullArea(int32_t f, Run& run, int32_t s)
         return kv::fail(2);
     }
     run.made.push_back(w);
+    setTiledFrame(w, true);
+    awMakePane(w, rect, nullptr);
     return 0;
 }
 

@@ -87,7 +87,10 @@ int32_t awViewCommand(int32_t number, int32_t n, int32_t* source, int32_t* event
     case 117: awToggleViewPanel(); break;
     // Window layouts, switching and the display-mode panel.
     case 4:
-        if (source && event && point) awShadeModeMenu(source, event, point);
+        if (source && event && point) {
+            *source = open ? n : awMenuWin;
+            awShadeModeMenu(source, event, point);
+        }
         break;
     case 103: {
         int32_t first = 0, e = 0, v = -1;

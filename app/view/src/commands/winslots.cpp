@@ -94,6 +94,21 @@ struct WaitCursor {
 
 }  // namespace
 
+void setTiledFrame(int32_t n, bool tiled)
+{
+    const int i = slotOf(n);
+    kvui::Hwnd frame = i >= 0 ? T().frameWnd[i] : nullptr;
+    if (!frame || T().parentWin[i] > 0) return;
+    const int32_t style = kvui::getWindowLong(frame, kvui::GWL_STYLE);
+    const int32_t bits = kvui::WS_CAPTION | kvui::WS_THICKFRAME;
+    const int32_t now = tiled ? (style & ~bits) : (style | bits);
+    if (now == style) return;
+    kvui::setWindowLong(frame, kvui::GWL_STYLE, now);
+    kvui::setWindowPos(frame, nullptr, 0, 0, 0, 0,
+                       kvui::SWP_NOMOVE | kvui::SWP_NOSIZE | kvui::SWP_NOZORDER | kvui::SWP_NOACTIVATE |
+                           kvui::SWP_FRAMECHANGED);
+}
+
 std::array<int32_t, 4> tiledRect(int32_t count, int32_t code, int32_t k, const int32_t* a, int32_t cap)
 {
     const int32_t L = a[0], B = a[1], R = a[2], T0 = a[3];
@@ -243,12 +258,14 @@ int32_t awRefreshWinMenus(int32_t n)
 int32_t awTileWin(int32_t n, const int32_t* r, const int32_t* o)
 {
     if (n <= 0) return 2;
+    setTiledFrame(n, true);
     awMakePane(n, r, o);
     return 0;
 }
 
 int32_t awFreeWin(int32_t n, const int32_t* r, const int32_t* o)
 {
+    setTiledFrame(n, false);
     awMakeFreeWin(n, r, o);
     return 0;
 }
