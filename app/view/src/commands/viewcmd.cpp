@@ -88,7 +88,8 @@ int32_t awViewCommand(int32_t number, int32_t n, int32_t* source, int32_t* event
     // Window layouts, switching and the display-mode panel.
     case 4:
         if (source && event && point) {
-            *source = open ? n : awMenuWin;
+            // Without a window of its own: the strip's window, else the current one.
+            *source = open ? n : kv::view::exists(awMenuWin) ? awMenuWin : awCurWin;
             awShadeModeMenu(source, event, point);
         }
         break;
