@@ -514,7 +514,12 @@ int32_t awBuildLayout(int32_t code, int32_t* windows, int32_t* event, int32_t* v
     }
     if (result != 0) {
         run.unmake();
-        if (!partner || partnerMaster == 0) awLayoutCode = result != 0 && fixed ? oldCode : awLayoutCode;
+        // The arrangement goes back with the step: aborting it brings back
+        // what the layout closed first.
+        if (!partner && awLayoutCode != oldCode && WinRestoreMode == 0) {
+            awSetArrangeLock(oldCode != 0 ? 1 : awWinFillFrame);
+            awLayoutCode = oldCode;
+        }
     }
     if (WinRestoreMode != 0) awLayoutCode = oldCode;
     const int32_t first = run.made.empty() ? 0 : run.made.front();
