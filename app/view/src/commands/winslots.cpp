@@ -267,6 +267,7 @@ int32_t awFreeWin(int32_t n, const int32_t* r, const int32_t* o)
 {
     setTiledFrame(n, false);
     awMakeFreeWin(n, r, o);
+    awRefreshWinMenus(n);
     return 0;
 }
 
@@ -346,6 +347,7 @@ int32_t awchgwin(void)
     awSetDrawModeSet(0, 0);
     const int32_t current = awCurWin;
     if (exists(current)) {
+        if (kvui::Hwnd frame = T().frameWnd[current - 1]) ajwActivateFrame(frame);
         awAddDamageBoxes(current, 0, nullptr, 0);
         S().refreshAfterView(current, 0);
     }
