@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "creation_fixture.h"
 #include "view/history.h"
+#include "view/transform.h"
 #include "view/journal.h"
 #include "view/layout.h"
 #include "view/strip2.h"
@@ -461,6 +463,62 @@ TEST_F(Layouts, DispatcherOpensLayoutsAndSwitches)
     void* set[2] = {&f, &v};
     awViewCommand(118, 0, &source, &event, point, set, kinds, 2);
     EXPECT_EQ(awGetWinFlagByte(2), 8);
+}
+
+// The centre of window 1's view as the master window sees it.
+void centreInMaster(int32_t master, double* out)
+{
+    const auto& e = table().viewExtents[0];
+    const double centre[3] = {(e[0] + e[2]) / 2, (e[1] + e[3]) / 2, 0};
+    double model[3];
+    awViewToModel(1, centre, 1, 1, model);
+    awModelToView(1, model, 1, master, out);
+}
+
+// A click 2 pixels from the press in the master centres the partner's
+// outline on it, with one entry in the partner's history.
+TEST_F(Layouts, PartnerClickCentresThePartner)
+{
+    ASSERT_EQ(freeAt(1, 1, {10, 300, 300, 10}), 0);
+    awSwitchToWin(1);
+    std::array<int32_t, 4> wins{};
+    ASSERT_EQ(build(1000, &wins), 0);
+    const int32_t master = wins[0];
+    // The master sees ten times as much as the partner.
+    table().viewScale[master - 1] = table().viewScale[0] / 10;
+    awBuildProjection(master);
+    ViewServices s = awViewServices();
+    static int32_t gMaster = 0;
+    gMaster = master;
+    s.readEvent = [](int32_t* source, int32_t* code) { *source = 400 + gMaster, *code = 4; };
+    s.eventPos = [](int32_t, int32_t* pane, int32_t* x, int32_t* y) { *pane = 2, *x = 62, *y = 40; };
+    awSetViewServices(&s);
+
+    const int32_t pressPixel[2] = {60, 40};
+    double press[3] = {};
+    awPixelsToView(master, pressPixel, 1, press);
+    const int32_t one[2] = {61, 40};
+    double next[3] = {};
+    awPixelsToView(master, one, 1, next);
+    const double pixel = std::abs(next[0] - press[0]);
+    double was[3];
+    centreInMaster(master, was);
+    ASSERT_GT(std::hypot(was[0] - press[0], was[1] - press[1]), 10 * pixel) << "the click lies off the centre";
+    int32_t before[3] = {};
+    awGetViewHistoryPos(1, before);
+    int32_t source = -master, event = 1;
+    double point[3] = {press[0], press[1], press[2]};
+    awDragPartnerRect(&source, &event, point);
+    EXPECT_EQ(event, -1);
+    int32_t after[3] = {};
+    awGetViewHistoryPos(1, after);
+    EXPECT_NE(after[1], before[1]) << "one history entry";
+
+    // The partner's centre, seen in the master, lies at the press point.
+    double seenAt[3];
+    centreInMaster(master, seenAt);
+    EXPECT_NEAR(seenAt[0], press[0], 1.5 * pixel);
+    EXPECT_NEAR(seenAt[1], press[1], 1.5 * pixel);
 }
 
 }  // namespace layout_test
