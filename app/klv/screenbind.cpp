@@ -37,6 +37,7 @@
 #include "view/projection.h"
 #include "view/props.h"
 #include "view/workplane.h"
+#include "view/winslots.h"
 #include "view/services.h"
 #include "view/viewkind.h"
 #include "window/frames.h"
@@ -498,7 +499,7 @@ void bindScreen(ShellServices& shell)
     };
     shell.awSwitchToWin = [](int32_t w) {
         flush();
-        return AWXWIDX(0, w);
+        return awSwitchToWin(w);
     };
     shell.awShowAxes = [](int32_t w) {
         flush();

@@ -34,7 +34,8 @@
 //                           viewcmdbind.cpp), bindPointInput
 //                           (the point input, inputbind.cpp) and bindTidy
 //                           (built routines for the entries that waited for
-//                           them, tidybind.cpp)
+//                           them, tidybind.cpp), bindViewCommands5 (window
+//                           layouts, numbers and strips, viewcmdbind5.cpp)
 //   7. bindFigureSettings   the figure settings' session records, marker
 //                           length, old-record converters and dimension
 //                           mode (figsetbind.cpp)
@@ -62,6 +63,7 @@
 #include "figsetbind.h"
 #include "layersbind.h"
 #include "viewcmdbind.h"
+#include "viewcmdbind5.h"
 #include "viewbind.h"
 #include "viewbind2.h"
 #include "viewmenus.h"
@@ -913,6 +915,7 @@ void bindShell()
     bindViewCommands();
     bindPointInput();
     bindTidy();
+    bindViewCommands5();
 }
 
 }  // namespace klvstart

@@ -101,7 +101,8 @@ struct Script {
     size_t mouseTotal = 0, mouseTaken = 0;
     size_t windowTotal = 0, windowTaken = 0;
     std::vector<Snapshot> snapshots;     // native paths, written at the next wait
-    std::vector<std::string> menus;      // captions' starts (Shift-JIS), listed at the next wait
+    std::vector<Snapshot> menus;         // captions' starts (Shift-JIS), listed at the next wait after
+                                         // the queue lines above them
     std::deque<size_t> captions;         // main window captions, each after its count of key-in lines
     size_t keyinsTaken = 0;
     std::string fullFolder;              // writes into files under it fail as on a full disk
@@ -259,7 +260,7 @@ bool parseLine(const std::string& raw, Script& s)
     if (word == "menu" && !rest.empty()) {
         std::string start = kv::codepage::utf8ToSjis(rest);
         if (start.empty()) return false;
-        s.menus.push_back(std::move(start));
+        s.menus.push_back({std::move(start), s.queuedTotal});
         return true;
     }
     if (word == "caption" && rest.empty()) {
@@ -425,8 +426,11 @@ void listMenus()
     kvui::Hwnd main = nullptr;
     bxWindowHandle(151, &main);
     const kvui::Hmenu bar = main ? kvui::getMenu(main) : 0;
-    for (const std::string& start : gScript.menus) kvsys::debugOutput(menuLine(bar, start) + "\n");
-    gScript.menus.clear();
+    auto& due = gScript.menus;
+    size_t listed = 0;
+    for (; listed < due.size() && due[listed].queuedBefore <= gScript.queuedTaken; ++listed)
+        kvsys::debugOutput(menuLine(bar, due[listed].path) + "\n");
+    due.erase(due.begin(), due.begin() + static_cast<std::ptrdiff_t>(listed));
 }
 
 // The main window's caption as the window system holds it.
@@ -609,6 +613,10 @@ void install()
     // the point input's mouse actions go in while it reads the window layer.
     kvui::headless::setIdleHandler([] {
         if ((gPointWait || gViewWait || gReading) && queueDue()) {
+            // Pictures and menus asked for above the next queue line show
+            // what the lines before it did.
+            takeSnapshots();
+            listMenus();
             gQueuedWait = takeQueued();
             if (gQueuedWait) return false;
         }

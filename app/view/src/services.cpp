@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "internal.h"
+#include "db/coordsys.h"
 #include "hlwaz/latebound.h"
 
 namespace {
@@ -436,6 +437,13 @@ ViewServices defaults()
     d.arGetAttrValue = [](int32_t, int32_t, void*, int32_t, int32_t*) -> int32_t { return 1; };
     d.biBmpToJpeg = [](const void*, int32_t, void*, int32_t, int32_t* written) -> int32_t { return *written = 0, 1; };
     d.cwsprm = [](int32_t) {};
+    d.drawingOpen = []() -> int32_t { return a7CurrentCoordSystem() != 0 ? 1 : 0; };
+    d.windowReserved = [](int32_t n) -> int32_t {
+        return n > 0 && (n == awViewServices().slotRootWindow(0) || n == awViewServices().slotRootWindow(1)) ? 1 : 0;
+    };
+    d.closeTileGap = [](int32_t) -> int32_t { return 1; };
+    d.ckOpenWindow = []() -> int32_t { return 1; };
+    d.ckRefresh = []() -> int32_t { return 1; };
     return d;
 }
 
@@ -812,7 +820,12 @@ ViewServices defaults()
     X(hasSubParts, "parts library") \
     X(partClass, "parts library") \
     X(biBmpToJpeg, "print and image output") \
-    X(cwsprm, "layers, groups and sheets")
+    X(cwsprm, "layers, groups and sheets") \
+    X(drawingOpen, "shell") \
+    X(windowReserved, "shell") \
+    X(closeTileGap, "view commands VI") \
+    X(ckOpenWindow, "construction schedule") \
+    X(ckRefresh, "construction schedule")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

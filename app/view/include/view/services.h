@@ -862,6 +862,18 @@ struct ViewServices {
     // Missing: 1 (the slot keeps its view without a picture), nothing.
     int32_t (*biBmpToJpeg)(const void* dib, int32_t bytes, void* out, int32_t capacity, int32_t* written);
     void (*cwsprm)(int32_t n);
+    // ---- View commands V: window numbers, tiling and the schedule window ----
+    // Whether a drawing is open (a current coordinate system) and whether an
+    // open drawing reserves window number n in the drawing-slot table;
+    // missing: a current coordinate system, n is a context window of the
+    // current slot. awCloseTileGap (the tiling closes over a sub-window
+    // leaving it), ckOpenWindow and ckRefresh of the schedule window;
+    // missing: 1, nothing done.
+    int32_t (*drawingOpen)(void);
+    int32_t (*windowReserved)(int32_t n);
+    int32_t (*closeTileGap)(int32_t sub);
+    int32_t (*ckOpenWindow)(void);
+    int32_t (*ckRefresh)(void);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

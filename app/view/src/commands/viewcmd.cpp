@@ -3,6 +3,9 @@
 
 #include "../internal.h"
 #include "view/history.h"
+#include "view/layout.h"
+#include "view/strip2.h"
+#include "view/winslots.h"
 #include "view/fitzoom.h"
 #include "view/placement.h"
 #include "view/scroll.h"
@@ -82,6 +85,25 @@ int32_t awViewCommand(int32_t number, int32_t n, int32_t* source, int32_t* event
         if (open) awPanView(n, argInt(arguments, kinds, count, 0), argInt(arguments, kinds, count, 1));
         break;
     case 117: awToggleViewPanel(); break;
+    // Window layouts, switching and the display-mode panel.
+    case 4:
+        if (source && event && point) {
+            // Without a window of its own: the strip's window, else the current one.
+            *source = open ? n : kv::view::exists(awMenuWin) ? awMenuWin : awCurWin;
+            awShadeModeMenu(source, event, point);
+        }
+        break;
+    case 103: {
+        int32_t first = 0, e = 0, v = -1;
+        const int32_t r = awOpenLayout(arg(0), &first, &e, &v);
+        // With a second argument it receives the first window opened (0 none).
+        if (count == 2 && arguments && arguments[1] && kinds && kinds[1] == 1)
+            *static_cast<int32_t*>(arguments[1]) = r == 0 ? first : 0;
+        break;
+    }
+    case 110: awFitToHost(); break;
+    case 118: awSetFuncViewClass(arg(0), arg(1)); break;
+    case 120: awchgwin(); break;
     default: break;
     }
     return 0;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../internal.h"
+#include "winarea.h"
 #include "db/coordsys.h"
 #include "graphics/curves.h"
 #include "hlwa4/recmode.h"
@@ -129,6 +130,7 @@ void resetViewCommands()
 {
     resetProps();
     resetViewHistory();
+    resetLayouts();
     std::copy(kXyPlane.begin(), kXyPlane.end(), awCommonPlane);
     awShowAxes = awShowGrid = awGridSnapOn = 1;
 }

@@ -1,0 +1,83 @@
+// Binds the view commands' window share: free window numbers, closing and
+// copying windows, the strips' icons and panels, the picture rectangle and
+// drawing area, and the partner outline drag.
+#include "viewcmdbind5.h"
+
+#include "db/coordsys.h"
+#include "forms/opening.h"
+#include "menus/services.h"
+#include "shell/services.h"
+#include "shell/slots.h"
+#include "view/layout.h"
+#include "view/services.h"
+#include "view/strip2.h"
+#include "view/winslots.h"
+#include "window/winops.h"
+
+namespace klvstart {
+namespace {
+
+// Whether an open drawing keeps window n as one of its two windows.
+int32_t windowReserved(int32_t n)
+{
+    if (n <= 0) return 0;
+    const DrawingSlotTable& t = b1SlotTable();
+    for (const DrawingSlot& s : t.entries)
+        if (s.db != 0 && (s.views[0] == n || s.views[1] == n)) return 1;
+    return 0;
+}
+
+// The icon under a screen position of window n's strip.
+int32_t stripButtonAt(int32_t n, int32_t x, int32_t y, int32_t* button)
+{
+    kvui::Hwnd pane = nullptr;
+    bxPaneHandle(400 + n, 1, &pane);
+    int32_t p[2] = {x, y};
+    if (pane) ajwScreenToClient(pane, p, 1, p);
+    return awStripItemAt(n, p[0], p[1], button);
+}
+
+}  // namespace
+
+void bindViewCommands5()
+{
+    ViewServices view = awViewServices();
+    view.copyWinSettings = awCopyWinSettings;
+    view.deleteWindow = awwwdd;
+    view.stripButtonAt = stripButtonAt;
+    view.popupMenu = awPopupMenu;
+    view.markStripButton = awPressStripItem;
+    view.findStripButton = [](int32_t n, const char* text, int32_t length, int32_t* button) -> int32_t {
+        awFindStripItem(n, text, length, button);
+        return *button != 0 ? 0 : 1;
+    };
+    view.stripButtonPos = [](int32_t n, int32_t* x, int32_t* height) { awStripItemPos(n, x, height); };
+    view.popupAnchor = [](int32_t n, int32_t* x, int32_t* y) { awStripItemPos(n, x, y); };
+    view.prepareWinMenu = [](int32_t n) { awSelectStripMenu(n); };
+    view.storeWinRect = awSetWinPixRect;
+    view.updateClientRect = awUpdateClientRect;
+    view.restoreMinimised = awRestoreWin;
+    view.partnerDrag = awDragPartnerRect;
+    view.drawingOpen = []() -> int32_t { return a7CurrentCoordSystem() != 0 ? 1 : 0; };
+    view.windowReserved = windowReserved;
+    awSetViewServices(&view);
+
+    MenusServices menus = bnMenusServices();
+    menus.updateClientRect = awUpdateClientRect;
+    bnSetMenusServices(&menus);
+
+    ShellServices shell = shellServices();
+    shell.awgwid = awgwid;
+    shell.awUpdateClientRect = awUpdateClientRect;
+    shell.awMainArea = [](int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
+        int32_t r[4];
+        awGetDrawArea(r);
+        *left = r[0];
+        *top = r[3];
+        *right = r[2];
+        *bottom = r[1];
+    };
+    setShellServices(&shell);
+}
+
+}  // namespace klvstart
