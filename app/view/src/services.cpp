@@ -11,6 +11,7 @@
 
 #include "internal.h"
 #include "hlwaz/latebound.h"
+#include "view/qvtread.h"
 
 namespace {
 
@@ -436,6 +437,7 @@ ViewServices defaults()
     d.arGetAttrValue = [](int32_t, int32_t, void*, int32_t, int32_t*) -> int32_t { return 1; };
     d.biBmpToJpeg = [](const void*, int32_t, void*, int32_t, int32_t* written) -> int32_t { return *written = 0, 1; };
     d.cwsprm = [](int32_t) {};
+    d.qvtRead = aoQvtRead;
     return d;
 }
 
@@ -812,7 +814,8 @@ ViewServices defaults()
     X(hasSubParts, "parts library") \
     X(partClass, "parts library") \
     X(biBmpToJpeg, "print and image output") \
-    X(cwsprm, "layers, groups and sheets")
+    X(cwsprm, "layers, groups and sheets") \
+    X(qvtRead, "exchange import")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();
