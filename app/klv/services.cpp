@@ -50,6 +50,7 @@
 #include "annotbind.h"
 #include "convertbind.h"
 #include "display2bind.h"
+#include "display3bind.h"
 #include "displaybind.h"
 #include "editbind.h"
 #include "tidybind.h"
@@ -903,6 +904,7 @@ void bindShell()
     bindViewCursor();
     bindModelDisplay();
     bindModelDisplay2();
+    bindModelDisplay3();
     bindConversion();
     bindViewCommands();
     bindPointInput();

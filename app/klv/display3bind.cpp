@@ -1,0 +1,83 @@
+// Binds the overlay graphics and the snap figures: the overlay entries of
+// the view core, the shell and the point input, the snap symbols of the
+// rotation display and the view movement dialog, and the start-up load.
+#include "display3bind.h"
+
+#include <cstdint>
+
+#include "input/services.h"
+#include "shell/services.h"
+#include "view/dispoverlay.h"
+#include "view/removal.h"
+#include "view/services.h"
+#include "view/snapfig.h"
+
+namespace klvstart {
+
+namespace {
+
+// Snap symbols are overlay ids, temporary elements carry bit 31: each goes
+// down its own way.
+void takeDown(const int32_t*, const int32_t* ids, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        if (ids[i] > 0) aoimgc(ids[i]);
+        else if (ids[i] < 0) aoDelTempAll(&ids[i], 1);
+    }
+}
+
+}  // namespace
+
+void bindModelDisplay3()
+{
+    ViewServices view = awViewServices();
+    view.overlaysOffScreen = aorclr;
+    view.markOverlays = aorclrTwin;
+    view.overlayAddWin = aoOverlayAddWin;
+    view.overlayErase = aoOverlayErase;
+    view.eraseOverlay = aoOverlayErase;
+    view.setOverlayMode = aosdmd;
+    view.aosdmd = aosdmd;
+    view.aodet1 = aodet1;
+    view.overlayPut = aoOverlayPut;
+    view.tempSymbol = [](int32_t window, int32_t symbol, const double* point, int32_t* id) {
+        aoSnapMarkWin(window, point, symbol, id);
+    };
+    view.tempDelete = takeDown;
+    view.snapSymbolsOn = [] {
+        int32_t words = 0;
+        return aoSnapFigure(kSnapFigureSlots, &words) && words > 0 ? 1 : 0;
+    };
+    awSetViewServices(&view);
+
+    ShellServices shell = shellServices();
+    shell.aoiset = aoiset;
+    shell.aoFreeSnapFigures = [] {
+        aoisetFree();
+        aoOverlayFree();
+    };
+    shell.aoOverlayAdd = aoOverlayAdd;
+    shell.aoOverlayAddWin = aoOverlayAddWin;
+    shell.aoOverlayErase = aoOverlayErase;
+    shell.aosdmd = [](int32_t mode) { aosdmd(mode); };
+    setShellServices(&shell);
+
+    InputServices input = aqInputServices();
+    input.aoGetOverlayMode = [] {
+        int32_t mode = 0;
+        aoGetOverlayMode(&mode);
+        return mode;
+    };
+    input.aosdmd = [](int32_t mode) { aosdmd(mode); };
+    input.aoOverlayAddXor = [](int32_t window, const double* stream, int32_t words, int32_t* id) -> int32_t {
+        return window == 0 ? aoOverlayAddXor(stream, words, id) : aoOverlayAddXorWin(window, stream, words, id);
+    };
+    input.aoOverlayErase = aoOverlayErase;
+    input.aoSnapFigure = [](int32_t selector, int32_t figure, const double* point, int32_t* id) -> int32_t {
+        return aoSnapMarkWin(selector, point, figure, id);
+    };
+    input.aoimgc = aoimgc;
+    aqSetInputServices(&input);
+}
+
+}  // namespace klvstart
