@@ -11,6 +11,7 @@
 #include "view/removal.h"
 #include "view/services.h"
 #include "view/snapfig.h"
+#include "view/tempdisp.h"
 
 namespace klvstart {
 
@@ -48,6 +49,11 @@ void bindModelDisplay3()
         int32_t words = 0;
         return aoSnapFigure(kSnapFigureSlots, &words) && words > 0 ? 1 : 0;
     };
+    view.tempKeysOf = [](int32_t four, const int32_t* ids, int32_t n, int32_t* parents) -> int32_t {
+        return four != 0 ? aoTempKeysOf4(ids, n, parents) : aoTempKeysOf(1, ids, n, parents);
+    };
+    view.tempDrop = aoTempDrop;
+    view.aoIdxInitPseudo = [](int32_t n) { aoIdxInitPseudo(n); };
     awSetViewServices(&view);
 
     ShellServices shell = shellServices();
@@ -60,6 +66,7 @@ void bindModelDisplay3()
     shell.aoOverlayAddWin = aoOverlayAddWin;
     shell.aoOverlayErase = aoOverlayErase;
     shell.aosdmd = [](int32_t mode) { aosdmd(mode); };
+    shell.aoSetPreviewFlag = aoSetPreviewFlag;
     setShellServices(&shell);
 
     InputServices input = aqInputServices();

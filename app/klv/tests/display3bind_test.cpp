@@ -26,11 +26,12 @@ TEST(ModelDisplay3Binding, EntriesLeaveTheirDefaults)
     klvstart::bindModelDisplay3();
     const auto shell = kv::lateNames(kv::unboundEntries(shellServices()));
     for (const char* name : {"aoiset", "aoFreeSnapFigures", "aoOverlayAdd", "aoOverlayAddWin", "aoOverlayErase",
-                             "aosdmd"})
+                             "aosdmd", "aoSetPreviewFlag"})
         EXPECT_FALSE(onDefault(shell, name)) << name;
     const auto view = kv::lateNames(kv::unboundEntries(awViewServices()));
     for (const char* name : {"overlaysOffScreen", "markOverlays", "overlayAddWin", "overlayErase", "eraseOverlay",
-                             "setOverlayMode", "aosdmd", "aodet1", "overlayPut", "tempSymbol", "snapSymbolsOn"})
+                             "setOverlayMode", "aosdmd", "aodet1", "overlayPut", "tempSymbol", "snapSymbolsOn",
+                             "tempKeysOf", "tempDrop", "aoIdxInitPseudo"})
         EXPECT_FALSE(onDefault(view, name)) << name;
     const auto input = kv::lateNames(kv::unboundEntries(aqInputServices()));
     for (const char* name : {"aoGetOverlayMode", "aosdmd", "aoOverlayAddXor", "aoOverlayErase", "aoSnapFigure",

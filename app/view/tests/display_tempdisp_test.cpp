@@ -1,0 +1,153 @@
+// Temporary ids, the pseudo entries of a new window's index, the keys of
+// temporary ids and their display removal, over windows made by awCreateWin.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "creation_fixture.h"
+#include "hlwaz/status.h"
+#include "view/keyset.h"
+#include "view/services.h"
+#include "view/table.h"
+#include "view/targets.h"
+#include "view/tempdisp.h"
+
+namespace display_tempdisp_test {
+
+TEST(TempIds, MarkAndStrip)
+{
+    struct Case {
+        int32_t id, marked;
+    };
+    for (const Case c : {Case{1, static_cast<int32_t>(0x80000001u)}, Case{0x7FFFFFFF, -1},
+                         Case{0, static_cast<int32_t>(0x80000000u)}}) {
+        int32_t m = 0, s = 0;
+        aoTempIdMark(c.id, &m);
+        EXPECT_EQ(m, c.marked);
+        aoTempIdStrip(m, &s);
+        EXPECT_EQ(s, c.id);
+        aoTempIdMark(m, &m);  // marking twice changes nothing
+        EXPECT_EQ(m, c.marked);
+    }
+    aoSetPreviewFlag(1);
+    EXPECT_EQ(aoGetPreviewFlag(), 1);
+    aoSetPreviewFlag(0);
+    EXPECT_EQ(PreviewFlag, 0);
+}
+
+class TempKeys : public creation_fixture::Windows {
+protected:
+    void SetUp() override
+    {
+        kvview::keySetResetAll();
+        creation_fixture::Windows::SetUp();
+        ASSERT_EQ(make(2, 1), 0);
+        ASSERT_EQ(make(3, 1), 0);
+        ASSERT_EQ(aoIdxInitPseudo(2), 0);
+        ASSERT_EQ(aoIdxInitPseudo(3), 0);
+        awCurWin = 2;
+    }
+    void TearDown() override
+    {
+        creation_fixture::Windows::TearDown();
+        kvview::keySetResetAll();
+    }
+    void install() override
+    {
+        ViewServices s = services();
+        s.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 0; };
+        awSetViewServices(&s);
+    }
+    static KeySetNo setOf(int32_t w, int32_t key)
+    {
+        int32_t rec[5] = {}, found = 0;
+        aoIdxLookup(w, key, rec, &found);
+        return found ? rec[4] : 0;
+    }
+    // A display record of id filed under the pseudo key in window w.
+    static void file(int32_t w, int32_t key, int32_t id)
+    {
+        int32_t rec[11] = {id, 0, 0, 0, 0, 0, 0, 0, 0x7FFFFFFF, static_cast<int32_t>(0x80000000u), 0};
+        ASSERT_EQ(aoIdxPutOver(setOf(w, key), rec, 1), 0);
+    }
+    static bool holds(int32_t w, int32_t key, int32_t id)
+    {
+        int32_t found = 0;
+        aoIsIdxEntry(setOf(w, key), id, &found);
+        return found != 0;
+    }
+};
+
+TEST_F(TempKeys, PseudoEntriesOfANewWindow)
+{
+    struct Want {
+        int32_t key, flags;
+        float depth;
+    };
+    for (const Want want : {Want{-1, 1, 0.65f}, Want{-5, 3, 0.65f}, Want{-2, 2, 0.99f}, Want{-3, 2, 0.65f},
+                            Want{-6, 0, 0.65f}, Want{1, 3, 0.65f}, Want{-4, 2, 0.65f}}) {
+        int32_t rec[5] = {}, found = 0;
+        aoIdxLookup(2, want.key, rec, &found);
+        ASSERT_TRUE(found) << want.key;
+        EXPECT_EQ(rec[2], want.flags) << want.key;
+        float depth = 0;
+        std::memcpy(&depth, &rec[3], 4);
+        EXPECT_FLOAT_EQ(depth, want.depth) << want.key;
+        EXPECT_NE(rec[4], 0) << want.key;
+    }
+    EXPECT_EQ(aoIdxInitPseudo(0), 1);
+}
+
+TEST_F(TempKeys, KeysComeFromTheFirstWindowHoldingEachId)
+{
+    int32_t a = 0, b = 0, c = 0, d = 0;
+    aoTempIdMark(11, &a);
+    aoTempIdMark(12, &b);
+    aoTempIdMark(13, &c);
+    aoTempIdMark(14, &d);
+    file(2, 1, a);
+    file(3, -5, b);  // only in the second window
+    file(2, -3, c);
+    const int32_t ids[4] = {a, b, c, d};
+    int32_t keys[4] = {9, 9, 9, 9};
+    EXPECT_EQ(aoTempKeysOf(0, ids, 4, keys), 0);
+    EXPECT_EQ(keys[0], 1);
+    EXPECT_EQ(keys[1], -5);
+    EXPECT_EQ(keys[2], 0);  // key -3 is not in pair 0
+    EXPECT_EQ(keys[3], 0);  // held nowhere
+    EXPECT_EQ(aoTempKeysOf(1, ids, 4, keys), 0);
+    EXPECT_EQ(keys[2], -3);
+    EXPECT_EQ(keys[0], 0);
+    EXPECT_EQ(aoTempKeysOf4(ids, 4, keys), 0);
+    EXPECT_EQ(keys[0], 1);
+    EXPECT_EQ(keys[1], -5);
+    EXPECT_EQ(keys[2], -3);
+
+    awCurWin = 0;
+    azerr = 0;
+    EXPECT_EQ(aoTempKeysOf4(ids, 4, keys), 1);
+    EXPECT_EQ(azerr, 1);
+}
+
+TEST_F(TempKeys, DisplayRemovalTakesEveryWindowsRecord)
+{
+    int32_t a = 0, b = 0;
+    aoTempIdMark(21, &a);
+    aoTempIdMark(22, &b);
+    file(2, 1, a);
+    file(3, 1, a);
+    file(2, -5, b);
+    const int32_t ids[2] = {a, b};
+    aodelp2(ids, 2);
+    EXPECT_FALSE(holds(2, 1, a));
+    EXPECT_FALSE(holds(3, 1, a));
+    EXPECT_FALSE(holds(2, -5, b));
+
+    // No window holds it: the display is left alone, the call is harmless.
+    int32_t none = 0;
+    aoTempIdMark(23, &none);
+    aodelp(&none, 1);
+}
+
+}  // namespace display_tempdisp_test
