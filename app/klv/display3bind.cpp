@@ -3,6 +3,7 @@
 // rotation display and the view movement dialog, and the start-up load.
 #include "display3bind.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "input/services.h"
@@ -10,8 +11,10 @@
 #include "view/dispoverlay.h"
 #include "view/removal.h"
 #include "view/services.h"
+#include "view/transform.h"
 #include "view/snapfig.h"
 #include "view/tempdisp.h"
+#include "view/winindex.h"
 
 namespace klvstart {
 
@@ -54,6 +57,18 @@ void bindModelDisplay3()
     };
     view.tempDrop = aoTempDrop;
     view.aoIdxInitPseudo = [](int32_t n) { aoIdxInitPseudo(n); };
+    view.al3get = [](int32_t n, double* box) -> int32_t {
+        float b[6];
+        if (al3get(n, b) != 0) return 1;
+        if (awGetDimension(n) != 3) {
+            // The 2D form: min x, y, max x, y; the core reads min xyz, max xyz.
+            const float flat[6] = {b[0], b[1], 0, b[2], b[3], 0};
+            std::copy(flat, flat + 6, b);
+        }
+        std::copy(b, b + 6, box);
+        return 0;
+    };
+    view.aoDrawKeyList = aoDrawKeyList;
     awSetViewServices(&view);
 
     ShellServices shell = shellServices();

@@ -31,7 +31,7 @@ TEST(ModelDisplay3Binding, EntriesLeaveTheirDefaults)
     const auto view = kv::lateNames(kv::unboundEntries(awViewServices()));
     for (const char* name : {"overlaysOffScreen", "markOverlays", "overlayAddWin", "overlayErase", "eraseOverlay",
                              "setOverlayMode", "aosdmd", "aodet1", "overlayPut", "tempSymbol", "snapSymbolsOn",
-                             "tempKeysOf", "tempDrop", "aoIdxInitPseudo"})
+                             "tempKeysOf", "tempDrop", "aoIdxInitPseudo", "al3get", "aoDrawKeyList"})
         EXPECT_FALSE(onDefault(view, name)) << name;
     const auto input = kv::lateNames(kv::unboundEntries(aqInputServices()));
     for (const char* name : {"aoGetOverlayMode", "aosdmd", "aoOverlayAddXor", "aoOverlayErase", "aoSnapFigure",

@@ -1,5 +1,6 @@
 // Temporary ids, the pseudo entries of a new window's index, the keys of
-// temporary ids and their display removal, over windows made by awCreateWin.
+// temporary ids and their display removal, the model box of a window's
+// display and key lists, over windows made by awCreateWin.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,7 +12,11 @@
 #include "view/services.h"
 #include "view/table.h"
 #include "view/targets.h"
+#include "view/transform.h"
 #include "view/tempdisp.h"
+#include "view/winindex.h"
+#include "view/register.h"
+#include "kvtest/glrecorder.h"
 
 namespace display_tempdisp_test {
 
@@ -36,7 +41,7 @@ TEST(TempIds, MarkAndStrip)
     EXPECT_EQ(PreviewFlag, 0);
 }
 
-class TempKeys : public creation_fixture::Windows {
+class TempKeysBase : public creation_fixture::Windows {
 protected:
     void SetUp() override
     {
@@ -78,6 +83,8 @@ protected:
         return found != 0;
     }
 };
+
+class TempKeys : public TempKeysBase {};
 
 TEST_F(TempKeys, PseudoEntriesOfANewWindow)
 {
@@ -151,3 +158,76 @@ TEST_F(TempKeys, DisplayRemovalTakesEveryWindowsRecord)
 }
 
 }  // namespace display_tempdisp_test
+
+namespace display_winindex_test {
+
+int32_t bits(float f)
+{
+    int32_t i;
+    std::memcpy(&i, &f, 4);
+    return i;
+}
+
+class WinIndex : public display_tempdisp_test::TempKeysBase {};
+
+TEST_F(WinIndex, ModelBoxOfTheDrawnRecords)
+{
+    float box[6];
+    // Only pseudo entries: nothing displayed, min above max.
+    const bool solid = awGetDimension(2) == 3;
+    EXPECT_EQ(al3get(2, box), 0);
+    EXPECT_GT(box[0], box[solid ? 3 : 2]);
+    int32_t size = 0;
+    aoIdxSizeOf(2, &size);
+    EXPECT_EQ(size, 35);
+
+    // Element 100 drawn (flags 3), element 101 not drawn (flags 1).
+    const float depth = 0.5f;
+    const int32_t entries[8] = {100, 0, 3, bits(depth), 101, 0, 1, bits(depth)};
+    int32_t sets[2] = {};
+    ASSERT_EQ(alect2(2, entries, sets, 2), 0);
+    auto rec = [](int32_t key, float x0, float y0, float x1, float y1, int32_t flags) {
+        return std::vector<int32_t>{key, bits(x0), bits(y0), 0, bits(x1), bits(y1), 0, flags, 0, 0, 0};
+    };
+    std::vector<int32_t> a = rec(100, 0, 0, 10, 5, 0), b = rec(102, -4, 2, 1, 8, 0),
+                         hidden = rec(103, -100, -100, 100, 100, 0x2000), other = rec(101, 50, 50, 60, 60, 0);
+    ASSERT_EQ(aoIdxPutOver(sets[0], a.data(), 1), 0);
+    ASSERT_EQ(aoIdxPutOver(sets[0], b.data(), 1), 0);
+    ASSERT_EQ(aoIdxPutOver(sets[0], hidden.data(), 1), 0);
+    ASSERT_EQ(aoIdxPutOver(sets[1], other.data(), 1), 0);
+    ASSERT_EQ(al3get(2, box), 0);
+    // 3D: min x, y, z, max x, y, z; 2D: min x, y, max x, y, 0, 0.
+    const std::vector<float> want = solid ? std::vector<float>{-4, 0, 0, 10, 8, 0}
+                                          : std::vector<float>{-4, 0, 10, 8, 0, 0};
+    EXPECT_EQ(std::vector<float>(box, box + 6), want);
+
+    // The same window as a 2D view.
+    kv::view::table().viewOptions[1][kv::view::kOptDisplay] = solid ? 2 : 3;
+    ASSERT_EQ(al3get(2, box), 0);
+    const std::vector<float> turned = solid ? std::vector<float>{-4, 0, 10, 8, 0, 0}
+                                           : std::vector<float>{-4, 0, 0, 10, 8, 0};
+    EXPECT_EQ(std::vector<float>(box, box + 6), turned);
+}
+
+TEST_F(WinIndex, KeyListsAreCalledInTheWindow)
+{
+    std::vector<int32_t> recs(22, 0);
+    recs[0] = 700;
+    recs[11] = 701;
+    kvtest::GlRecorder::get().knowLists(600, 200);
+    kvtest::GlRecording rec;
+    aoDrawKeyList(2, recs.data(), 22);
+    auto called = [](const kvtest::GlRecorder& r) {
+        int n = 0;
+        for (const auto& c : r.calls())
+            if (c.name.rfind("glCallList", 0) == 0)
+                for (double a : c.args) n += a == 700 || a == 701;
+        return n;
+    };
+    EXPECT_EQ(called(*rec), 2) << rec->log();
+    kvtest::GlRecording none;
+    aoDrawKeyList(2, recs.data(), 10);  // less than one record
+    EXPECT_EQ(called(*none), 0);
+}
+
+}  // namespace display_winindex_test
