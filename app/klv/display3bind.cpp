@@ -43,6 +43,7 @@ void bindModelDisplay3()
     view.setOverlayMode = aosdmd;
     view.aosdmd = aosdmd;
     view.aodet1 = aodet1;
+    view.aordp = [](int32_t n) { aoOverlayReAdd(n); };
     view.overlayPut = aoOverlayPut;
     view.tempSymbol = [](int32_t window, int32_t symbol, const double* point, int32_t* id) {
         aoSnapMarkWin(window, point, symbol, id);

@@ -30,7 +30,7 @@ TEST(ModelDisplay3Binding, EntriesLeaveTheirDefaults)
         EXPECT_FALSE(onDefault(shell, name)) << name;
     const auto view = kv::lateNames(kv::unboundEntries(awViewServices()));
     for (const char* name : {"overlaysOffScreen", "markOverlays", "overlayAddWin", "overlayErase", "eraseOverlay",
-                             "setOverlayMode", "aosdmd", "aodet1", "overlayPut", "tempSymbol", "snapSymbolsOn",
+                             "setOverlayMode", "aosdmd", "aodet1", "aordp", "overlayPut", "tempSymbol", "snapSymbolsOn",
                              "tempKeysOf", "tempDrop", "aoIdxInitPseudo", "al3get", "aoDrawKeyList"})
         EXPECT_FALSE(onDefault(view, name)) << name;
     const auto input = kv::lateNames(kv::unboundEntries(aqInputServices()));

@@ -269,6 +269,22 @@ TEST_F(DisplayOverlays, SnapMarkersSkipWindowsBeyondTheirDepth)
 }
 #endif
 
+TEST_F(DisplayOverlays, ANewWindowGetsTheShownOverlays)
+{
+    const int32_t a = add();
+    ASSERT_EQ(make(4, 1), 0);
+    EXPECT_EQ(aoOverlayReAdd(4), 0);
+    auto items = itemsOf(a);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[2].window, 4);
+    EXPECT_EQ(items[2].handle, items[0].handle);  // the owner's block, shared
+    EXPECT_EQ(items[2].flags, 0x1);
+    EXPECT_EQ(aoOverlayReAdd(4), 0);  // once only
+    EXPECT_EQ(itemsOf(a).size(), 3u);
+    aoOverlayErase(a);
+    EXPECT_EQ(kvview::overlayBlocks(), 0);
+}
+
 TEST_F(DisplayOverlays, PutItemsAndDropElem)
 {
     const std::vector<double> records = {head(10005, 4), 0, 0, 1, 1};

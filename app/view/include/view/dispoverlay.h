@@ -93,6 +93,11 @@ KV_EXPORT void aorclr(int32_t w);
 // Drops every item naming window w, so a reused number starts clean; nothing
 // is written when w has none.
 KV_EXPORT void aodet1(int32_t w);
+// A window opened while overlays are shown gets them too: OpenGL back end,
+// each kind-0 id whose block a window of w's sort can share (not a 2D model
+// window) gets an item of w naming that block, drawn unless the overlay mode
+// is 1. 0, or the list's write status.
+KV_EXPORT int32_t aoOverlayReAdd(int32_t w);
 
 // ---- snap markers ----
 // Snap figure fig at model point p, constant size on the screen. w 0 every

@@ -900,6 +900,30 @@ void aodet1(int32_t w)
     if (any) writeList(std::move(items));
 }
 
+int32_t aoOverlayReAdd(int32_t w)
+{
+    if (screenMode() || St().count == 0 || !kv::view::exists(w) || model2D(w)) return 0;
+    if (table().parentWin[w - 1] > 0) return 0;
+    std::vector<DisplayOverlayItem> items = readList();
+    std::vector<DisplayOverlayItem> made;
+    for (const auto& it : items) {
+        if (it.kind != 0 || !(it.flags & kOwn) || (it.flags & (kNoData | kErase)) || it.window == w) continue;
+        if (!kv::view::exists(it.window) || model2D(it.window)) continue;
+        bool has = false;
+        for (const auto& other : items) has |= other.window == w && other.id == it.id;
+        for (const auto& other : made) has |= other.id == it.id;
+        if (has || !blockOf(it)) continue;
+        DisplayOverlayItem add{w, it.id, it.flags & (kFlag2 | kMoved), 0, 0, 0};
+        shareBlock(it, &add);
+        if (St().mode == 0) {
+            drawItem(add);
+            add.flags |= kDrawn;
+        }
+        made.push_back(add);
+    }
+    return appendItems(made);
+}
+
 // ---- snap markers -------------------------------------------------------------------
 
 int32_t aoSnapMark(int32_t w, int32_t xorOn, const double* p, int32_t fig, int32_t* id)
