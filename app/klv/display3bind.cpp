@@ -57,6 +57,11 @@ void bindModelDisplay3()
         return four != 0 ? aoTempKeysOf4(ids, n, parents) : aoTempKeysOf(1, ids, n, parents);
     };
     view.tempDrop = aoTempDrop;
+    view.tempShow = aoTempShowWin;
+    view.tempShowB = aoTempShowWinB;
+    view.aodpt1 = [](int32_t n, const double* records, int32_t words, int32_t, int32_t* key, int32_t* box) {
+        return aodpt1(n, records, words, 0, key, box);
+    };
     view.aoIdxInitPseudo = [](int32_t n) { aoIdxInitPseudo(n); };
     view.al3get = [](int32_t n, double* box) -> int32_t {
         float b[6];

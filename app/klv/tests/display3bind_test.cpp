@@ -31,7 +31,7 @@ TEST(ModelDisplay3Binding, EntriesLeaveTheirDefaults)
     const auto view = kv::lateNames(kv::unboundEntries(awViewServices()));
     for (const char* name : {"overlaysOffScreen", "markOverlays", "overlayAddWin", "overlayErase", "eraseOverlay",
                              "setOverlayMode", "aosdmd", "aodet1", "aordp", "overlayPut", "tempSymbol", "snapSymbolsOn",
-                             "tempKeysOf", "tempDrop", "aoIdxInitPseudo", "al3get", "aoDrawKeyList"})
+                             "tempKeysOf", "tempDrop", "aoIdxInitPseudo", "al3get", "aoDrawKeyList", "tempShow", "tempShowB", "aodpt1"})
         EXPECT_FALSE(onDefault(view, name)) << name;
     const auto input = kv::lateNames(kv::unboundEntries(aqInputServices()));
     for (const char* name : {"aoGetOverlayMode", "aosdmd", "aoOverlayAddXor", "aoOverlayErase", "aoSnapFigure",

@@ -231,3 +231,113 @@ TEST_F(WinIndex, KeyListsAreCalledInTheWindow)
 }
 
 }  // namespace display_winindex_test
+
+namespace display_tempshow_test {
+
+struct Compiled {
+    int32_t status = 0;
+    std::vector<int32_t> targets;
+};
+Compiled& compiled()
+{
+    static Compiled c;
+    return c;
+}
+int32_t fakeCompile(int32_t i, const double*, int32_t, float* box, int32_t* flags)
+{
+    compiled().targets.push_back(i);
+    const float b[6] = {1, 2, 0, 3, 4, 0};
+    std::memcpy(box, b, sizeof b);
+    *flags = 0x100;
+    return compiled().status;
+}
+
+class TempLists : public display_tempdisp_test::TempKeysBase {
+protected:
+    void SetUp() override
+    {
+        TempKeysBase::SetUp();
+        compiled() = Compiled{};
+        aoSetFigCompile(fakeCompile);
+    }
+    void TearDown() override
+    {
+        aoSetFigCompile(nullptr);
+        PreviewFlag = 0;
+        TempKeysBase::TearDown();
+    }
+    const std::vector<double> line_ = {0, 0, 0, 1, 1, 0};
+    int32_t words() const { return static_cast<int32_t>(line_.size()); }
+};
+
+TEST_F(TempLists, FiledUnderThePseudoKeyOfTheWindow)
+{
+    int32_t list = 0, rec[10] = {};
+    EXPECT_EQ(aodpt1(2, line_.data(), 0, -4, &list, rec), 0);  // nothing to show
+    EXPECT_EQ(list, 0);
+    EXPECT_TRUE(compiled().targets.empty());
+
+    PreviewFlag = 1;
+    ASSERT_EQ(aodpt1(2, line_.data(), words(), -4, &list, rec), 0);
+    ASSERT_NE(list, 0);
+    EXPECT_EQ(compiled().targets.size(), 1u);
+    int32_t got[11] = {};
+    ASSERT_EQ(aoIdxGet(setOf(2, -4), list, got), 0);
+    EXPECT_EQ(got[0], list);
+    EXPECT_EQ(got[7], 0x100 | 0x8);  // built under the preview flag
+    EXPECT_EQ(got[8], 0x7FFFFFFF);
+    float box[6];
+    std::memcpy(box, &got[1], sizeof box);
+    EXPECT_EQ(box[3], 3);
+    EXPECT_FALSE(holds(3, -4, list));
+
+    // Key 0: the caller keeps the record; nothing is filed.
+    int32_t grid = 0;
+    ASSERT_EQ(aodpt1(2, line_.data(), words(), 0, &grid, rec), 0);
+    EXPECT_NE(grid, 0);
+    EXPECT_EQ(rec[6], 0x100 | 0x8);
+    std::memcpy(box, rec, sizeof box);
+    EXPECT_EQ(box[4], 4);
+}
+
+TEST_F(TempLists, EveryWindowOfTheKeyAndFailures)
+{
+    int32_t list = 0, rec[10] = {};
+    ASSERT_EQ(aodpt1(0, line_.data(), words(), -3, &list, rec), 0);
+    EXPECT_TRUE(holds(2, -3, list));
+    EXPECT_TRUE(holds(3, -3, list));
+    int32_t others = 0;
+    ASSERT_EQ(aodpt1(-2, line_.data(), words(), -3, &others, rec), 0);
+    EXPECT_FALSE(holds(2, -3, others));
+    EXPECT_TRUE(holds(3, -3, others));
+
+    // Nothing to draw anywhere: no number handed out.
+    compiled().status = -1;
+    int32_t none = 0;
+    EXPECT_EQ(aodpt1(0, line_.data(), words(), -3, &none, rec), 0);
+    EXPECT_EQ(none, 0);
+
+    // A failing compile takes the element's records away: 15.
+    compiled().status = 5;
+    azerr = 0;
+    EXPECT_EQ(aodpt1(2, line_.data(), words(), -3, &list, rec), 15);
+    EXPECT_EQ(azerr, 15);
+    EXPECT_FALSE(holds(2, -3, list));
+
+    // No such window, or a key it does not have: 10.
+    compiled().status = 0;
+    EXPECT_EQ(aodpt1(7, line_.data(), words(), -4, &list, rec), 10);
+    EXPECT_EQ(aodpt1(2, line_.data(), words(), -77, &list, rec), 10);
+}
+
+TEST_F(TempLists, ShowingWithoutAWorkDatabaseStoresNothing)
+{
+    int32_t id = 5;
+    azerr = 0;
+    EXPECT_EQ(aoTempShow(line_.data(), words(), &id), 11);
+    EXPECT_EQ(id, 0);
+    EXPECT_EQ(aoTempShowPreview(line_.data(), words(), &id), 11);
+    EXPECT_EQ(PreviewFlag, 0);  // put back after the preview
+}
+
+}  // namespace display_tempshow_test
