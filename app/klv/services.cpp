@@ -54,6 +54,7 @@
 #include "convertbind.h"
 #include "display2bind.h"
 #include "display4bind.h"
+#include "display3bind.h"
 #include "displaybind.h"
 #include "editbind.h"
 #include "edit2bind.h"
@@ -910,6 +911,7 @@ void bindShell()
     bindViewCursor();
     bindModelDisplay();
     bindModelDisplay2();
+    bindModelDisplay3();
     bindModelDisplay4();
     bindConversion();
     bindViewCommands();

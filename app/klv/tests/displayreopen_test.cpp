@@ -51,14 +51,15 @@ std::vector<int64_t> viewRecord(int32_t func, const std::array<int32_t, 4>& rect
     return r;
 }
 
-// A window's index entries, key, link, flags and depth (the sets are new
-// after a restore).
+// A window's element entries, key, link, flags and depth (the sets are new
+// after a restore); the pseudo entries every window gets are left out.
 std::vector<std::array<int32_t, 4>> entries(int32_t w)
 {
     std::vector<std::array<int32_t, 4>> out;
     std::vector<int32_t> all;
     if (!kvview::keySetRecords(aoIdxWinSet(w), &all)) return out;
-    for (size_t i = 0; i + 5 <= all.size(); i += 5) out.push_back({all[i], all[i + 1], all[i + 2], all[i + 3]});
+    for (size_t i = 0; i + 5 <= all.size(); i += 5)
+        if (all[i] > 1 || all[i] < -100) out.push_back({all[i], all[i + 1], all[i + 2], all[i + 3]});
     return out;
 }
 
@@ -137,7 +138,7 @@ TEST_F(DisplayReopen, IndexEntriesOfTwoWindowsComeBackWithTheScreen)
     ASSERT_TRUE(kv::view::exists(2));
     EXPECT_EQ(entries(1), before1);
     EXPECT_EQ(entries(2), before2);
-    EXPECT_EQ(aoIdxEntryCount(1), 3);
+    EXPECT_EQ(aoIdxEntryCount(1), 3 + 7);  // and the seven pseudo entries
     aoOwnSetsForAll(0);
 }
 

@@ -12,6 +12,7 @@
 #include "internal.h"
 #include "db/coordsys.h"
 #include "hlwaz/latebound.h"
+#include "view/qvtread.h"
 
 namespace {
 
@@ -444,6 +445,7 @@ ViewServices defaults()
     d.closeTileGap = [](int32_t) -> int32_t { return 1; };
     d.ckOpenWindow = []() -> int32_t { return 1; };
     d.ckRefresh = []() -> int32_t { return 1; };
+    d.qvtRead = aoQvtRead;
     return d;
 }
 
@@ -825,7 +827,8 @@ ViewServices defaults()
     X(windowReserved, "shell") \
     X(closeTileGap, "view commands VI") \
     X(ckOpenWindow, "construction schedule") \
-    X(ckRefresh, "construction schedule")
+    X(ckRefresh, "construction schedule") \
+    X(qvtRead, "exchange import")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

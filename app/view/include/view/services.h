@@ -5,6 +5,7 @@
 // start-up; while one is missing the core does what the entry says.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -874,6 +875,12 @@ struct ViewServices {
     int32_t (*closeTileGap)(int32_t sub);
     int32_t (*ckOpenWindow)(void);
     int32_t (*ckRefresh)(void);
+
+    // ---- Model display III: overlays, snap figures ----
+    // CETIN, the QVT reader: the next top-level record of file into out (at
+    // most capacity 8-byte words, *words of them; 0 words at the end); 0.
+    // Missing: the display's own reader (aoQvtRead).
+    int32_t (*qvtRead)(FILE* file, double* out, int32_t capacity, int32_t* words);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

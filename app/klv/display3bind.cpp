@@ -1,0 +1,111 @@
+// Binds the overlay graphics and the snap figures: the overlay entries of
+// the view core, the shell and the point input, the snap symbols of the
+// rotation display and the view movement dialog, and the start-up load.
+#include "display3bind.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "input/services.h"
+#include "shell/services.h"
+#include "view/dispoverlay.h"
+#include "view/removal.h"
+#include "view/services.h"
+#include "view/transform.h"
+#include "view/snapfig.h"
+#include "view/tempdisp.h"
+#include "view/winindex.h"
+
+namespace klvstart {
+
+namespace {
+
+// Snap symbols are overlay ids, temporary elements carry bit 31: each goes
+// down its own way.
+void takeDown(const int32_t*, const int32_t* ids, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        if (ids[i] > 0) aoimgc(ids[i]);
+        else if (ids[i] < 0) aoDelTempAll(&ids[i], 1);
+    }
+}
+
+}  // namespace
+
+void bindModelDisplay3()
+{
+    ViewServices view = awViewServices();
+    view.overlaysOffScreen = aorclr;
+    view.markOverlays = aorclrTwin;
+    view.overlayAddWin = aoOverlayAddWin;
+    view.overlayErase = aoOverlayErase;
+    view.eraseOverlay = aoOverlayErase;
+    view.setOverlayMode = aosdmd;
+    view.aosdmd = aosdmd;
+    view.aodet1 = aodet1;
+    view.aordp = [](int32_t n) { aoOverlayReAdd(n); };
+    view.overlayPut = aoOverlayPut;
+    view.tempSymbol = [](int32_t window, int32_t symbol, const double* point, int32_t* id) {
+        aoSnapMarkWin(window, point, symbol, id);
+    };
+    view.tempDelete = takeDown;
+    view.snapSymbolsOn = [] {
+        int32_t words = 0;
+        return aoSnapFigure(kSnapFigureSlots, &words) && words > 0 ? 1 : 0;
+    };
+    view.tempKeysOf = [](int32_t four, const int32_t* ids, int32_t n, int32_t* parents) -> int32_t {
+        return four != 0 ? aoTempKeysOf4(ids, n, parents) : aoTempKeysOf(1, ids, n, parents);
+    };
+    view.tempDrop = aoTempDrop;
+    view.tempShow = aoTempShowWin;
+    view.tempShowB = aoTempShowWinB;
+    view.aodpt1 = [](int32_t n, const double* records, int32_t words, int32_t, int32_t* key, int32_t* box) {
+        return aodpt1(n, records, words, 0, key, box);
+    };
+    view.aoIdxInitPseudo = [](int32_t n) { aoIdxInitPseudo(n); };
+    view.al3get = [](int32_t n, double* box) -> int32_t {
+        float b[6];
+        if (al3get(n, b) != 0) return 1;
+        if (awGetDimension(n) != 3) {
+            // The 2D form: min x, y, max x, y; the core reads min xyz, max xyz.
+            const float flat[6] = {b[0], b[1], 0, b[2], b[3], 0};
+            std::copy(flat, flat + 6, b);
+        }
+        std::copy(b, b + 6, box);
+        return 0;
+    };
+    view.aoDrawKeyList = aoDrawKeyList;
+    awSetViewServices(&view);
+
+    ShellServices shell = shellServices();
+    shell.aoiset = aoiset;
+    shell.aoFreeSnapFigures = [] {
+        aoisetFree();
+        aoOverlayFree();
+    };
+    shell.aoOverlayAdd = aoOverlayAdd;
+    shell.aoOverlayAddWin = aoOverlayAddWin;
+    shell.aoOverlayErase = aoOverlayErase;
+    shell.aosdmd = [](int32_t mode) { aosdmd(mode); };
+    shell.aoSetPreviewFlag = aoSetPreviewFlag;
+    setShellServices(&shell);
+
+    InputServices input = aqInputServices();
+    input.aoGetOverlayMode = [] {
+        int32_t mode = 0;
+        aoGetOverlayMode(&mode);
+        return mode;
+    };
+    input.aosdmd = [](int32_t mode) { aosdmd(mode); };
+    input.aoOverlayAddXor = [](int32_t window, const double* stream, int32_t words, int32_t* id) -> int32_t {
+        return window == 0 ? aoOverlayAddXor(stream, words, id) : aoOverlayAddXorWin(window, stream, words, id);
+    };
+    input.aoOverlayErase = aoOverlayErase;
+    input.aoSnapFigure = [](int32_t selector, int32_t figure, const double* point, int32_t* id) -> int32_t {
+        return aoSnapMarkWin(selector, point, figure, id);
+    };
+    input.aoimgc = aoimgc;
+    aqSetInputServices(&input);
+}
+
+}  // namespace klvstart

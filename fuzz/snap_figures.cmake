@@ -1,0 +1,1 @@
+kv_fuzz(snap_figures LINK kvview)
