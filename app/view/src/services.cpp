@@ -436,6 +436,8 @@ ViewServices defaults()
     d.arGetAttrValue = [](int32_t, int32_t, void*, int32_t, int32_t*) -> int32_t { return 1; };
     d.biBmpToJpeg = [](const void*, int32_t, void*, int32_t, int32_t* written) -> int32_t { return *written = 0, 1; };
     d.cwsprm = [](int32_t) {};
+    d.awGridRedraw = [](int32_t) -> int32_t { return 0; };
+    d.overlayAddXorWin = [](int32_t, const double*, int32_t, int32_t*) -> int32_t { return 1; };
     return d;
 }
 
@@ -812,7 +814,9 @@ ViewServices defaults()
     X(hasSubParts, "parts library") \
     X(partClass, "parts library") \
     X(biBmpToJpeg, "print and image output") \
-    X(cwsprm, "layers, groups and sheets")
+    X(cwsprm, "layers, groups and sheets") \
+    X(awGridRedraw, "view-window utilities") \
+    X(overlayAddXorWin, "model display III")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

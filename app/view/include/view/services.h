@@ -862,6 +862,12 @@ struct ViewServices {
     // Missing: 1 (the slot keeps its view without a picture), nothing.
     int32_t (*biBmpToJpeg)(const void* dib, int32_t bytes, void* out, int32_t capacity, int32_t* written);
     void (*cwsprm)(int32_t n);
+    // ---- View commands IV: the gesture and the camera walks ----
+    // awGridRedraw: n's grid displays removed and built again from its grid
+    // switch; 0. aoOverlayAddXorWin: a stream as an XOR overlay of the
+    // window (*id out; 0). Missing: 0 with nothing redrawn, 1 (none shown).
+    int32_t (*awGridRedraw)(int32_t n);
+    int32_t (*overlayAddXorWin)(int32_t window, const double* stream, int32_t words, int32_t* id);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

@@ -8,6 +8,7 @@
 #include "view/scroll.h"
 #include "view/viewpanel.h"
 #include "view/zoom.h"
+#include "view/orbit.h"
 
 namespace {
 
@@ -82,6 +83,12 @@ int32_t awViewCommand(int32_t number, int32_t n, int32_t* source, int32_t* event
         if (open) awPanView(n, argInt(arguments, kinds, count, 0), argInt(arguments, kinds, count, 1));
         break;
     case 117: awToggleViewPanel(); break;
+    case 29:
+        if (open && event) {
+            int32_t w = n;
+            awOrbitView(&w, event, 0, nullptr, nullptr);
+        }
+        break;
     default: break;
     }
     return 0;
