@@ -186,6 +186,9 @@ int32_t awOrbitView(int32_t* window, int32_t* event, int32_t mode, const double*
         S().panelShow(kOrbitPanel);
         timer = mySetTimer(T().canvasWnd[i], kTimer, 10) == 0;
         double degrees = orbitDegrees();
+        // The orbit reads its own input: no gesture starts meanwhile.
+        const int32_t busy = viewBusy;
+        viewBusy = 1;
         for (;;) {
             int32_t source = 0, e = 0;
             double point[3] = {};
@@ -214,6 +217,7 @@ int32_t awOrbitView(int32_t* window, int32_t* event, int32_t mode, const double*
                 break;
             }
         }
+        viewBusy = busy;
     }
     if (timer) ajwKillTimer(T().canvasWnd[i], kTimer);
     if (exists(n)) {

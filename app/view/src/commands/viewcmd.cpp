@@ -84,8 +84,19 @@ int32_t awViewCommand(int32_t number, int32_t n, int32_t* source, int32_t* event
         break;
     case 117: awToggleViewPanel(); break;
     case 29:
-        if (open && event) {
-            int32_t w = n;
+        // Queued without a window, the orbit turns the current window when
+        // it shows 3D, else the first that does (as the rotation display).
+        if (event) {
+            int32_t w = open ? n : awCurWin;
+            if (!open && (!kv::view::exists(w) || kv::view::table().viewOptions[w - 1][kv::view::kOptDisplay] != 3)) {
+                int32_t list[kv::view::kWindows], found = 0, cursor = 0;
+                awEnumWins(3, list, kv::view::kWindows, &found, &cursor);
+                for (int32_t k = 0; k < found; ++k)
+                    if (kv::view::table().viewOptions[list[k] - 1][kv::view::kOptDisplay] == 3) {
+                        w = list[k];
+                        break;
+                    }
+            }
             awOrbitView(&w, event, 0, nullptr, nullptr);
         }
         break;
