@@ -376,7 +376,9 @@ int32_t awRecentreTarget(int32_t n, const double* point)
     for (int k = 0; k < 3; ++k) c[k] += p[k] - target[k];
     awLookAtTarget(p, c.data());
     std::copy(p, p + 3, target.begin());
+    const int32_t status = azerr;
     awRestoreLimitBox(n);
+    azerr = status;
     awBuildProjection(n);
     awLoadViewMatrices(n);
     S().setDisplayScale(t.viewOptions[i][kOptProjection] == 2 ? t.drawScaleRatio[i] : t.viewScale[i]);

@@ -222,7 +222,9 @@ int32_t awOrbitView(int32_t* window, int32_t* event, int32_t mode, const double*
     if (timer) ajwKillTimer(T().canvasWnd[i], kTimer);
     if (exists(n)) {
         awSetDrawMode(n, drawMode);
+        const int32_t status = azerr;
         awRestoreLimitBox(n);
+        azerr = status;
     }
     if (open) S().panelClose(kOrbitPanel);
     return 0;
