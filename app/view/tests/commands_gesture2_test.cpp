@@ -9,6 +9,7 @@
 #include <deque>
 #include <vector>
 
+#include "kvtest/reference.h"
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
 #include "kvui/headless.h"
@@ -21,6 +22,7 @@
 #include "view/transform.h"
 #include "view/zoom.h"
 #include "window/events.h"
+#include "window/gditext.h"
 
 namespace gesture2_test {
 
@@ -467,6 +469,41 @@ TEST_F(Gesture, OrbitRunsUntilCancelled)
     EXPECT_EQ(awOrbitView(&w, &event, 0, nullptr, nullptr), 1);
     EXPECT_EQ(event, -1);
     EXPECT_EQ(azerr, 1);
+}
+
+}  // namespace gesture2_test
+
+namespace gesture2_test {
+
+// The continuous walk's dead-zone square on a window of its own: a 64 x 48
+// drawing area cleared white, one step, the square XOR-drawn about the
+// start (walk-dead-zone.png, written by data/make-pictures.py).
+TEST_F(Walk, DeadZoneSquareIsDrawnAboutTheStart)
+{
+    ASSERT_EQ(open(1, 3, 5, 64, 48), 1);
+    auto& t = table();
+    t.viewOptions[0][0] = 2;
+    t.viewOptions[0][1] = 3;
+    t.viewFrame[0] = {0, -1000, 0, 1, 0, 0, 0, 0, 1, 0, -1, 0};
+    t.viewTarget[0] = {0, 0, 0};
+    awBuildProjection(1);
+    awSelectGL(1, 0);
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    kvui::SwapBuffers(t.awWinDC[0]);
+    // Palette 0: colour 0 black, colour 12 red; red XOR white is cyan.
+    std::array<int32_t, 39> palette{};
+    palette[36] = 255;
+    ajwSetPalette(0, "WALK", palette.data(), 13);
+    kvui::headless::mouseDown(kvui::MouseButton::Right, 0, 0);
+    postInput();
+    kvtest::ScriptedEvents::queue = {{401, 10, 32, 4, 0, 0, kvui::MK_RBUTTON}};
+    int32_t w = 1, event = 0;
+    auto p = viewAt(1, 32, 24);
+    awContinuousWalk(&w, &event, p.data());
+    EXPECT_EQ(spy.repaints, 1);
+    EXPECT_TRUE(kvtest::matchesReference(picture(1), KV_TEST_DATA "/walk-dead-zone.png", 2, 0));
+    kvui::headless::mouseUp(kvui::MouseButton::Right, 0, 0);
 }
 
 }  // namespace gesture2_test
