@@ -234,7 +234,7 @@ void awscmn(int32_t* window, int32_t* event, double* point)
     Saved saved;
     int32_t p0[2] = {};
     awViewToPixels(w, point, 1, p0);
-    const double press[3] = {point[0], point[1], point[2]};
+    double press[3] = {point[0], point[1], point[2]};
     mySetMotionEvents(1);
     mySetButtonUpEvents(1);
     int32_t state = 2, band = 0;
@@ -321,8 +321,8 @@ void awscmn(int32_t* window, int32_t* event, double* point)
             if (waiting || (state != 3 && state != 4)) break;
             actions.historyStep(w, state == 4 ? 1 : 0);
             repeated = true;
-            double again[3] = {};
-            awPixelsToView(w, p0, 1, again);
+            // The step moved the view: the band is anchored at P0 again.
+            awPixelsToView(w, p0, 1, press);
             band = 0;
             setBand(kBand[state]);
         }
