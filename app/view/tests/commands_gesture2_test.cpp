@@ -15,6 +15,7 @@
 #include "kvui/headless.h"
 #include "kvui/winconst.h"
 #include "view/gesture2.h"
+#include "view/glbind.h"
 #include "view/history.h"
 #include "view/orbit.h"
 #include "view/placement.h"
