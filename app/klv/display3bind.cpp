@@ -38,6 +38,7 @@ void bindModelDisplay3()
     view.overlaysOffScreen = aorclr;
     view.markOverlays = aorclrTwin;
     view.overlayAddWin = aoOverlayAddWin;
+    view.overlayAddXorWin = aoOverlayAddXorWin;
     view.overlayErase = aoOverlayErase;
     view.eraseOverlay = aoOverlayErase;
     view.setOverlayMode = aosdmd;

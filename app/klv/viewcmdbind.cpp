@@ -2,6 +2,7 @@
 // store, work planes with their grids and axes, overlay clipping and the
 // axis tripod.
 #include "viewcmdbind.h"
+#include "viewcmdbind4.h"
 
 #include <algorithm>
 #include <vector>
@@ -102,6 +103,7 @@ void bindViewCommands()
     ShellServices shell = shellServices();
     shell.bwInitViewDefaults = awInitWinDefaults;
     setShellServices(&shell);
+    bindViewCommands4();
 }
 
 }  // namespace klvstart

@@ -597,6 +597,8 @@ bool injectMouse()
         if (m.shift && !shiftHeld) kvui::headless::keyDown(kvui::VK_SHIFT), shiftHeld = true;
         if (m.ctrl && !ctrlHeld) kvui::headless::keyDown(kvui::VK_CONTROL), ctrlHeld = true;
         kvui::headless::mouseDown(m.button, p.x, p.y);
+        // A press right after a press goes in with it: the two make a chord.
+        if (mouseDue() && gScript.mouse.front().kind == Mouse::Down) injectMouse();
     } else {
         kvui::headless::mouseUp(m.button, p.x, p.y);
         if (shiftHeld) kvui::headless::keyUp(kvui::VK_SHIFT), shiftHeld = false;

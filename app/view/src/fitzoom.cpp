@@ -6,6 +6,7 @@
 //  - A deleted window leaves nothing behind in the table, the property
 //    store, the menus or the overlays, and its number's reuse counter rises.
 #include "view/fitzoom.h"
+#include "view/gesture2.h"
 
 #include <algorithm>
 #include <cmath>
@@ -213,7 +214,7 @@ void awRefreshAfterView(int32_t n, int32_t mode)
     S().updateWinTitle(n);
     Drawing drawing(n);
     if (mode == 1) {
-        S().resetWinDisplay(n);
+        awResetWinDisplay2(n);
         S().awRepaintCmd(n);
         return;
     }

@@ -446,6 +446,8 @@ ViewServices defaults()
     d.ckOpenWindow = []() -> int32_t { return 1; };
     d.ckRefresh = []() -> int32_t { return 1; };
     d.qvtRead = aoQvtRead;
+    d.awGridRedraw = [](int32_t) -> int32_t { return 0; };
+    d.overlayAddXorWin = [](int32_t, const double*, int32_t, int32_t*) -> int32_t { return 1; };
     return d;
 }
 
@@ -828,7 +830,9 @@ ViewServices defaults()
     X(closeTileGap, "view commands VI") \
     X(ckOpenWindow, "construction schedule") \
     X(ckRefresh, "construction schedule") \
-    X(qvtRead, "exchange import")
+    X(qvtRead, "exchange import") \
+    X(awGridRedraw, "view-window utilities") \
+    X(overlayAddXorWin, "model display III")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

@@ -881,6 +881,12 @@ struct ViewServices {
     // most capacity 8-byte words, *words of them; 0 words at the end); 0.
     // Missing: the display's own reader (aoQvtRead).
     int32_t (*qvtRead)(FILE* file, double* out, int32_t capacity, int32_t* words);
+    // ---- View commands IV: the gesture and the camera walks ----
+    // awGridRedraw: n's grid displays removed and built again from its grid
+    // switch; 0. aoOverlayAddXorWin: a stream as an XOR overlay of the
+    // window (*id out; 0). Missing: 0 with nothing redrawn, 1 (none shown).
+    int32_t (*awGridRedraw)(int32_t n);
+    int32_t (*overlayAddXorWin)(int32_t window, const double* stream, int32_t words, int32_t* id);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

@@ -11,6 +11,7 @@
 #include "view/scroll.h"
 #include "view/viewpanel.h"
 #include "view/zoom.h"
+#include "view/orbit.h"
 
 namespace {
 
@@ -104,6 +105,23 @@ int32_t awViewCommand(int32_t number, int32_t n, int32_t* source, int32_t* event
     case 110: awFitToHost(); break;
     case 118: awSetFuncViewClass(arg(0), arg(1)); break;
     case 120: awchgwin(); break;
+    case 29:
+        // Queued without a window, the orbit turns the current window when
+        // it shows 3D, else the first that does (as the rotation display).
+        if (event) {
+            int32_t w = open ? n : awCurWin;
+            if (!open && (!kv::view::exists(w) || kv::view::table().viewOptions[w - 1][kv::view::kOptDisplay] != 3)) {
+                int32_t list[kv::view::kWindows], found = 0, cursor = 0;
+                awEnumWins(3, list, kv::view::kWindows, &found, &cursor);
+                for (int32_t k = 0; k < found; ++k)
+                    if (kv::view::table().viewOptions[list[k] - 1][kv::view::kOptDisplay] == 3) {
+                        w = list[k];
+                        break;
+                    }
+            }
+            awOrbitView(&w, event, 0, nullptr, nullptr);
+        }
+        break;
     default: break;
     }
     return 0;

@@ -10,6 +10,8 @@
 //  - Window numbers outside 1..100 are never indexes: the calls do nothing.
 //  - A display group's key is non-zero exactly while its item is on screen.
 #include "view/workplane.h"
+#include "view/gesture2.h"
+#include "view/orbit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -133,6 +135,8 @@ void resetViewCommands()
     resetLayouts();
     std::copy(kXyPlane.begin(), kXyPlane.end(), awCommonPlane);
     awShowAxes = awShowGrid = awGridSnapOn = 1;
+    resetGesture2();
+    resetOrbit();
 }
 
 }  // namespace kv::view

@@ -29,3 +29,11 @@ def cross_square(x, y):
         or ((x == 22 or x == 42) and 14 <= y <= 34) or ((y == 14 or y == 34) and 22 <= x <= 42)
     return b'\xff\x00\x00' if on else b'\xff\xff\xff'
 write('cursor-cross-square.png', 64, 48, cross_square)
+#  walk-dead-zone.png: a 64 x 48 drawing area cleared white, with the dead-
+#    zone square of the continuous walk started at pixel (32, 24) XOR-drawn in
+#    palette colour 12 (red) over colour 0 (black): the outline of corners
+#    (22, 14) and (42, 34) in cyan.
+def dead_zone(x, y):
+    on = ((x == 22 or x == 42) and 14 <= y <= 34) or ((y == 14 or y == 34) and 22 <= x <= 42)
+    return b'\x00\xff\xff' if on else b'\xff\xff\xff'
+write('walk-dead-zone.png', 64, 48, dead_zone)
