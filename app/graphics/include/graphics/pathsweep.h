@@ -91,9 +91,14 @@ KV_EXPORT int32_t agsmnavClose(double* profile, int32_t a, const double* path, i
 KV_EXPORT int32_t agPathCutAt(double h, double* path, int32_t pathWords, int32_t* newWords);
 // Scales a primitive stream about a frame: record = a6CoordSys3 and the
 // factors x, y, z (15 doubles). Texts and dimensions are generated again
-// with their sizes scaled. out may be in. 1 full (or nesting over 100
-// levels, 2 in truth: see the source), 5 a code of no class.
+// with their sizes scaled. out may be in. 1 full, 2 more than 100 levels
+// open, 5 a code of no class or a record past its container; a text or
+// dimension generator's status.
 KV_EXPORT int32_t agsbs2(const double* record, const double* in, int32_t words, double* out, int32_t capacity,
                          int32_t* written);
+
+// Binds the sweep generators above into the engine's and the dispatcher's
+// tables and the renderer's services.
+KV_EXPORT void agStartPathSweepGenerators(void);
 
 KV_END_C
