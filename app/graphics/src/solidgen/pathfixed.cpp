@@ -70,6 +70,9 @@ int32_t tessellate(const double* piece, WorkArray& buf)
 {
     const int32_t code = code32(piece);
     const double* rec = piece + 1;
+    // The records the tessellators read whole: none may run past its piece.
+    const int32_t least = code == 10 ? 11 : code == 11 ? 14 : code == 12 ? 15 : code == 13 ? 18 : 2;
+    if (countOf(piece) < least) return 5;
     if (buf.size() == 0 && buf.take(size_t(kPathStep))) return 10;
     for (;;) {
         const int32_t room = static_cast<int32_t>(std::min<size_t>(buf.size() - 1, INT32_MAX));
