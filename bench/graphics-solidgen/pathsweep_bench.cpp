@@ -30,7 +30,7 @@ void BM_AxisFixedZigzag(benchmark::State& state)
     agResetEngine();
     const Words path = zigzag();
     const int32_t capacity = 6 * 2 * kZig + 60;
-    Words points(size_t(capacity)), normals(size_t(capacity));
+    Words points(size_t(capacity), 0.0), normals(size_t(capacity), 0.0);
     std::vector<int32_t> sizes(4), kinds(4);
     for (auto _ : state) {
         double profile[6] = {0, -1, 0, 0, 1, 0};
@@ -50,7 +50,7 @@ BENCHMARK(BM_AxisFixedZigzag)->Unit(benchmark::kMillisecond);
 void BM_PlainOffsetZigzag(benchmark::State& state)
 {
     const Words path = zigzag();
-    Words points(size_t(6 * 2 * kZig));
+    Words points(size_t(6 * 2 * kZig), 0.0);
     for (auto _ : state) {
         const double* p = path.data() + 1;
         for (int32_t j = 0; j < kZig; ++j) {
@@ -88,7 +88,7 @@ void BM_RotatingHelix(benchmark::State& state)
     }
     const int32_t a = 3 * kRing;
     const int32_t capacity = a * (2 * kHelix + 4);
-    Words points(size_t(capacity)), normals(size_t(capacity));
+    Words points(size_t(capacity), 0.0), normals(size_t(capacity), 0.0);
     std::vector<int32_t> sizes(4), kinds(4);
     for (auto _ : state) {
         Words profile = ring;
