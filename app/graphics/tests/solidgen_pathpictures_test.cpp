@@ -7,6 +7,7 @@
 #include <set>
 
 #include "db/kindtables.h"
+#include "db/stream.h"
 #include "face_fixture.h"
 #include "graphics/agoptions.h"
 #include "graphics/pathsweep.h"
