@@ -200,7 +200,7 @@ public:
 
         if (room_ < 1) return 1;
         int32_t used = 1;
-        const int32_t entryDirect = directDraw(), entry26 = opt(26), entryBox = boxMode();
+        const int32_t entryDirect = directDraw(), entry26 = opt(26);
         bool textured = false;
         if (boxMode() != 2) {
             WorkArray tex;
@@ -259,7 +259,6 @@ public:
                 return st;
             }
         }
-        (void)entryBox;
         if (boxMode() == 2 || used < 2) return 0;
         out_[0] = header(outlineMode() != 0 ? 35 : solid_ ? 39 : 38, used - 1);
         *written = used;
