@@ -7,6 +7,7 @@
 // through their own generators, bit 0x80 asking for 64 records with normals. A list that is one whole sweep,
 // revolution, sphere, move-rotate or vertex-list element goes straight to its generator. Output buffers are
 // exactly their capacity, so a write past one is caught by the sanitizers.
+// Path words also go through the path sweeps, with a two-point profile.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +15,7 @@
 
 #include "graphics/agoptions.h"
 #include "graphics/generators.h"
+#include "graphics/pathsweep.h"
 #include "graphics/shapes.h"
 #include "graphics/solids.h"
 #include "graphics/sweepcore.h"
@@ -48,6 +50,7 @@ bool setup()
 {
     m_adinit();
     agStartSolidGenerators();
+    agStartPathSweepGenerators();
     AgGenerators g = agGenerators();
     g.agmojn = sourceText;
     agSetGenerators(&g);
@@ -71,6 +74,19 @@ void paths(const std::vector<double>& in)
                        static_cast<int32_t>(sizes.size()), &pieces) == 0)
         agrmsrlv(points.data(), tangents.data(), sizes.data(), kinds.data(), &written,
                  static_cast<int32_t>(sizes.size()), &pieces);
+    // The path sweeps: the profile placed at the origin, tapered to half.
+    double profile[6] = {0, -1, 0, 0, 1, 0}, ptan[6] = {0, 0, 1, 0, 0, 1}, axis[3] = {0, 0, 2};
+    std::vector<double> normals(capacity);
+    agsmnb(profile, ptan, 6, in.data(), static_cast<int32_t>(in.size()), axis, points.data(), normals.data(),
+           static_cast<int32_t>(capacity), &written, sizes.data(), kinds.data(), static_cast<int32_t>(sizes.size()),
+           &pieces);
+    double again[6] = {0, -1, 0, 0, 1, 0};
+    agsmnav(10, 0.5, again, ptan, 6, in.data(), static_cast<int32_t>(in.size()), points.data(), normals.data(),
+            static_cast<int32_t>(capacity), &written, sizes.data(), kinds.data(), static_cast<int32_t>(sizes.size()),
+            &pieces);
+    std::vector<double> cut = in;
+    int32_t words = 0;
+    agPathCutAt(1.5, cut.data(), static_cast<int32_t>(cut.size()), &words);
 }
 
 // The generator of a list that is one whole element of those kinds.
@@ -86,6 +102,16 @@ AgGen direct(const std::vector<double>& in)
     case 29:
     case 33: return agsrv;
     case 30: return agsmr;
+    case 40:
+    case 41: return agsmv1;
+    case 105: return agsbv2;
+    case 36:
+    case 37:
+    case 116:
+    case 123:
+    case 125:
+    case 126:
+    case 127: return agsmvj;
     case 34: return agsmrv;
     case 101: return agsmrc;
     case 128: return agsphe;

@@ -5,10 +5,16 @@
 // they are built.
 #include "solidgenbind.h"
 
+#include "graphics/pathsweep.h"
 #include "graphics/shapes.h"
 
 namespace klvstart {
 
-void bindSolidGenerators() { agStartSolidGenerators(); }
+void bindSolidGenerators()
+{
+    agStartSolidGenerators();
+    // Sweeps along paths: axis-fixed, rotating, scaled and tapered, boards.
+    agStartPathSweepGenerators();
+}
 
 }  // namespace klvstart

@@ -59,4 +59,16 @@ KV_EXPORT int32_t agsmrc(const double* element, double* out, int32_t capacity, i
 KV_EXPORT int32_t agsmr(const double* element, double* out, int32_t capacity, int32_t* written);
 KV_EXPORT int32_t agsVertexList(const double* element, double* out, int32_t capacity, int32_t* written);
 
+// Axis-fixed sweeps 40 (38) and 41 (39, capped on an open path), the
+// profile turned only about the element's axis: 4 the sweep along the path
+// failed, 6 an empty profile, 7 the side surface failed, 9 a cap's frame.
+KV_EXPORT int32_t agsmv1(const double* element, double* out, int32_t capacity, int32_t* written);
+// Boards 105 as a code-41 sweep of their cross-section (written as it is,
+// n + 21 words, under option 0 = 1): 9 a height vector along the path.
+KV_EXPORT int32_t agsbv2(const double* element, double* out, int32_t capacity, int32_t* written);
+// Rotating (36, 37), scaled (116, 123) sweeps, prisms (125), pyramids (126)
+// and frustums (127): 2 no path length, 6 an empty profile or a frustum
+// height within the length tolerance; the path sweep's statuses.
+KV_EXPORT int32_t agsmvj(const double* element, double* out, int32_t capacity, int32_t* written);
+
 KV_END_C
