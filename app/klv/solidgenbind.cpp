@@ -6,9 +6,16 @@
 #include "solidgenbind.h"
 
 #include "graphics/shapes.h"
+#include "graphics/solids.h"
 
 namespace klvstart {
 
-void bindSolidGenerators() { agStartSolidGenerators(); }
+void bindSolidGenerators()
+{
+    agStartSolidGenerators();
+    // Ruled and width solids, free-form, height, width and vertex-polyface
+    // surfaces.
+    agStartBandGenerators();
+}
 
 }  // namespace klvstart
