@@ -151,8 +151,10 @@ private:
             s.used = s.pieces = 0;
             return 0;
         }
+        const bool first = !loaded_;
         loaded_ = true;
-        return sectionPoints(path_.data(), words, tangents_, s, capacity_);
+        if (const int32_t st = sectionPoints(path_.data(), words, tangents_, s, capacity_)) return st;
+        return first && s.used == 0 ? -1 : 0;
     }
     int32_t clean(Section& s)
     {

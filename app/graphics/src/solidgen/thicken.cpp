@@ -375,24 +375,24 @@ private:
                 const double* normal = f + 2 + fs.values;
                 for (int32_t k = 0; k < fs.vertices; ++k) {
                     double* x = f + 2 + int64_t{k} * fs.stride;
-                    if (!haveFirst) {
-                        std::copy_n(x, 3, first);
-                        haveFirst = true;
-                    }
                     if (ref >= refs_) return 5;
                     const int32_t v = numbers_[size_t(ref++)];
                     if (table[size_t(v)]) {
                         std::copy_n(table[size_t(v)], 3, x);
-                        continue;
+                    } else {
+                        table[size_t(v)] = x;
+                        const double* N = normals_.data() + 3 * int64_t{v};
+                        const double nn = dot3(N, normal);
+                        // A normal lying in the face would move it without
+                        // end: it moves along the face normal instead.
+                        const double* dir = std::fabs(nn) <= 1e-6 ? normal : N;
+                        const double t = std::fabs(nn) <= 1e-6 ? d : d / nn;
+                        for (int q = 0; q < 3; ++q) x[q] += t * dir[q];
                     }
-                    table[size_t(v)] = x;
-                    const double* N = normals_.data() + 3 * int64_t{v};
-                    const double nn = dot3(N, normal);
-                    // A normal lying in the face would move it without end:
-                    // it moves along the face normal instead.
-                    const double* dir = std::fabs(nn) <= 1e-6 ? normal : N;
-                    const double t = std::fabs(nn) <= 1e-6 ? d : d / nn;
-                    for (int q = 0; q < 3; ++q) x[q] += t * dir[q];
+                    if (!haveFirst) {
+                        std::copy_n(x, 3, first);
+                        haveFirst = true;
+                    }
                 }
             }
             at += int64_t{n} + 1;
