@@ -68,6 +68,9 @@ TEST_F(Ruled, SquareOntoACircleIsMatchedAndOutward)
     EXPECT_EQ(codeAt(&out_[0]), 39);
     const kvtest::SolidReport r = check();
     EXPECT_GT(r.volume, 0);
+    EXPECT_EQ(r.badNormals, 0);
+    // Points inserted on a section's edges meet its cap at T-joints, so the
+    // edges do not pair one to one.
     // Every side vertex lies on the square or on the 32-gon.
     for (int32_t p = 1; p < written_;) {
         const int32_t c = codeAt(&out_[size_t(p)]);

@@ -142,7 +142,7 @@ TEST_F(SolidPictures, ThickenedFoldedPlate) {
     });
     std::vector<double> out(20000);
     int32_t written = 0;
-    ASSERT_EQ(agsgsp(s.data(), out.data(), 20000, &written), 0);
+    ASSERT_EQ(agsgsp(reinterpret_cast<const double*>(s.data()), out.data(), 20000, &written), 0);
     ASSERT_EQ(kvtest::checkSolid(out.data(), written).closed, true);
     glTranslatef(32, 32, 0);
     glRotatef(-55, 1, 0, 0);

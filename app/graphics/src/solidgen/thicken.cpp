@@ -312,10 +312,11 @@ private:
     int32_t outline(int32_t surfaceWords)
     {
         (void)surfaceWords;
+        // The path array grows while the conversion asks for more: a 1
+        // here would send the engine round for ever.
         WorkArray path;
-        if (path.takeRaw(300000)) return 10;
         int32_t pw = 0;
-        if (const int32_t s = agShapeToPath(e_ + 1, path.data(), 300000, &pw)) return s;
+        if (const int32_t s = shapeToPath(e_ + 1, path, &pw)) return s;
         if (pw <= 0) return 0;
         int32_t np = 0, ne = 0;
         if (const int32_t s = agPathPointCount(path.data(), pw, &np, &ne)) return s;
