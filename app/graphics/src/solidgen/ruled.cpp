@@ -38,12 +38,24 @@ struct Section {
 // grown by 50000 doubles (25000 each with tangents) while they are full.
 int32_t sectionPoints(const double* path, int32_t words, bool tangents, Section& s, size_t& capacity)
 {
+    // A piece a record at most: a longer table than the usual one is taken
+    // at once, so that only the points can run short below.
+    const size_t records = size_t(recordCount(path, words)) + 1;
+    if (records > s.sizes.size()) {
+        try {
+            s.sizes.resize(records);
+            s.kinds.resize(records);
+        } catch (const std::bad_alloc&) {
+            return 10;
+        }
+    }
+    const int32_t pieceCapacity = static_cast<int32_t>(s.sizes.size());
     for (;;) {
         if (s.points.size() < capacity && s.points.takeRaw(capacity)) return 10;
         if (tangents && s.tangents.size() < capacity && s.tangents.takeRaw(capacity)) return 10;
         const int32_t st = agPathToPoints(path, words, s.points.data(), tangents ? s.tangents.data() : nullptr,
                                           static_cast<int32_t>(capacity), &s.used, s.sizes.data(), s.kinds.data(),
-                                          kSectionPieces, &s.pieces);
+                                          pieceCapacity, &s.pieces);
         if (st != 1) return st;
         capacity += tangents ? kPathStep / 4 : kPathStep / 2;
         if (capacity > size_t(kStackDoubles)) return 10;
@@ -160,7 +172,7 @@ private:
     {
         if (s.used == 0) return 0;
         return agrmsrlv(s.points.data(), tangents_ ? s.tangents.data() : nullptr, s.sizes.data(), s.kinds.data(),
-                        &s.used, kSectionPieces, &s.pieces);
+                        &s.used, static_cast<int32_t>(s.sizes.size()), &s.pieces);
     }
     static int32_t widen(Section& s)
     {

@@ -256,6 +256,7 @@ public:
             out_[used_] = header(6, 6 * distinct_);
             double* o = out_ + used_ + 1;
             for (int32_t v = 0; v < distinct_; ++v) {
+                if (first_[size_t(v)] < 0) return 5;
                 std::copy_n(T + first_[size_t(v)], 3, o + 6 * v);
                 std::copy_n(B + first_[size_t(v)], 3, o + 6 * v + 3);
             }
@@ -378,6 +379,7 @@ private:
                     double* x = f + 2 + int64_t{k} * fs.stride;
                     if (ref >= refs_) return 5;
                     const int32_t v = numbers_[size_t(ref++)];
+                    if (v < 0 || v >= distinct_) return 5;
                     if (table[size_t(v)]) {
                         std::copy_n(table[size_t(v)], 3, x);
                     } else {
