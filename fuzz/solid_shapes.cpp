@@ -5,7 +5,8 @@
 // the output capacity; the rest is the list. Generators not built yet are
 // fakes that write one point; stored meshes (53, 54, 64) and sections go
 // through their own generators, bit 0x80 asking for 64 records with normals. A list that is one whole sweep,
-// revolution, sphere, move-rotate or vertex-list element goes straight to its generator. Output buffers are
+// revolution, sphere, move-rotate, vertex-list, ruled, width-solid, height-face or
+// vertex-polyface element goes straight to its generator. Output buffers are
 // exactly their capacity, so a write past one is caught by the sanitizers.
 // Path words also go through the path sweeps, with a two-point profile.
 #include <cstddef>
@@ -32,10 +33,6 @@ int32_t onePoint(const double*, double* out, int32_t room, int32_t* written)
     *written = 4;
     return 0;
 }
-int32_t onePointN(const double* e, int32_t, double* out, int32_t room, int32_t* written)
-{
-    return onePoint(e, out, room, written);
-}
 // A text: a source-text record of 7 words, then a point.
 int32_t sourceText(const double*, double* out, int32_t room, int32_t* written)
 {
@@ -51,13 +48,11 @@ bool setup()
     m_adinit();
     agStartSolidGenerators();
     agStartPathSweepGenerators();
+    agStartBandGenerators();
     AgGenerators g = agGenerators();
     g.agmojn = sourceText;
     agSetGenerators(&g);
     ShapeGenerators s = agShapeGenerators();
-    s.agslvn = s.agsmvj = s.agsmv1 = onePoint;
-    s.agshim = s.agswim = s.agsgfsv = onePoint;
-    s.agsbz = onePointN;
     s.agfRuledOutline = s.agfSweepSurface = s.agfsr = s.agfsmj = s.agfbov = s.agfswim = s.agfsgfsv = onePoint;
     agSetShapeGenerators(&s);
     return true;
@@ -101,6 +96,13 @@ AgGen direct(const std::vector<double>& in)
     case 32: return agsmv;
     case 29:
     case 33: return agsrv;
+    case 27:
+    case 31:
+    case 160: return agslvn;
+    case 104: return agshim;
+    case 106: return agsgsp;
+    case 107: return agswim;
+    case 213: return agsgfsv;
     case 30: return agsmr;
     case 40:
     case 41: return agsmv1;

@@ -7,6 +7,7 @@
 
 #include "graphics/pathsweep.h"
 #include "graphics/shapes.h"
+#include "graphics/solids.h"
 
 namespace klvstart {
 
@@ -15,6 +16,9 @@ void bindSolidGenerators()
     agStartSolidGenerators();
     // Sweeps along paths: axis-fixed, rotating, scaled and tapered, boards.
     agStartPathSweepGenerators();
+    // Ruled and width solids, free-form, height, width and vertex-polyface
+    // surfaces.
+    agStartBandGenerators();
 }
 
 }  // namespace klvstart

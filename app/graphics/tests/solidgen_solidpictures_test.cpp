@@ -11,6 +11,7 @@
 #include "face_fixture.h"
 #include "graphics/agoptions.h"
 #include "graphics/shapes.h"
+#include "graphics/solids.h"
 #include "kvtest/solidcheck.h"
 
 namespace rendertest {
@@ -24,6 +25,7 @@ protected:
         ASSERT_TRUE(tables);
         agResetEngine();
         agStartSolidGenerators();
+        agStartBandGenerators();
         agOptions.ints[1] = 1;
         agOptions.ints[6] = 1;
         glMatrixMode(GL_PROJECTION);
@@ -109,6 +111,47 @@ TEST_F(SolidPictures, QuarterRing) {
     ASSERT_EQ(ajdsrv(s.data()), 0);
     glLoadIdentity();
     expectPicture("solid-quarter-ring.png", 3, 0);
+}
+
+TEST_F(SolidPictures, RuledSquareOntoCircle) {
+    StreamBuilder s;
+    s.group(31, [](StreamBuilder& r) {
+        r.group(26, [](StreamBuilder& f) { f.poly(8, {16, 16, 0, 48, 16, 0, 48, 48, 0, 16, 48, 0}); });
+        r.group(25, [](StreamBuilder& f) {
+            f.circle({44, 32, 20}, {32, 32, 20}, 12, {0, 0, 1}, -32);
+            f.raw({0, 0, 1});
+        });
+    });
+    glTranslatef(32, 32, 0);
+    glRotatef(-50, 1, 0, 0);
+    glTranslatef(-32, -32, -10);
+    ASSERT_EQ(ajdslv(s.data()), 0);
+    glLoadIdentity();
+    expectPicture("solid-ruled-square-circle.png", 8, 0);
+}
+
+TEST_F(SolidPictures, ThickenedFoldedPlate) {
+    // A floor and a wall given a width of 4, expanded and played.
+    StreamBuilder s;
+    s.group(106, [](StreamBuilder& t) {
+        t.group(38, [](StreamBuilder& p) {
+            p.faceN(25, 8, {12, 16, 0, 52, 16, 0, 52, 40, 0, 12, 40, 0}, {0, 0, 1});
+            p.faceN(25, 8, {12, 40, 0, 52, 40, 0, 52, 40, 24, 12, 40, 24}, {0, -1, 0});
+        });
+        t.raw({4, 0});
+    });
+    std::vector<double> out(20000);
+    int32_t written = 0;
+    ASSERT_EQ(agsgsp(reinterpret_cast<const double*>(s.data()), out.data(), 20000, &written), 0);
+    ASSERT_EQ(kvtest::checkSolid(out.data(), written).closed, true);
+    glTranslatef(32, 32, 0);
+    glRotatef(-55, 1, 0, 0);
+    glRotatef(20, 0, 0, 1);
+    glTranslatef(-32, -32, -10);
+    int32_t flags = 0;
+    ASSERT_EQ(ajdcrt(out.data(), written, &flags), 0);
+    glLoadIdentity();
+    expectPicture("solid-thickened-fold.png", 3, 0);
 }
 
 }  // namespace

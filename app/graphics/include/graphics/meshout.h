@@ -122,3 +122,47 @@ KV_EXPORT int32_t agGridWireFrame(const double* points, int32_t a, int32_t b, co
                                   int32_t* written);
 
 KV_END_C
+
+KV_BEGIN_C
+
+// Bands between two profiles. A profile: points (3 doubles each, loop
+// after loop), optional tangents parallel to them, loop sizes in doubles
+// and loop flags (0 a straight loop stored as point pairs, else smooth).
+
+// Resamples A and B by normalised arc length so that both get the same
+// points and loop sizes (A' and B'); a side of length 0 becomes copies of
+// its first point. Tangents given are normalised in place where they are
+// interpolated. capacity in doubles, loopCapacity in loops. 1 the output
+// is too small, 10 no work arrays.
+KV_EXPORT int32_t agrhmp(const double* aPoints, double* aTangents, int32_t aCount, const int32_t* aSizes,
+                         const int32_t* aFlags, int32_t aLoops, const double* bPoints, double* bTangents,
+                         int32_t bCount, const int32_t* bSizes, const int32_t* bFlags, int32_t bLoops,
+                         double* aOut, double* aTanOut, int32_t* aSizesOut, int32_t* aFlagsOut, double* bOut,
+                         double* bTanOut, int32_t* bSizesOut, int32_t* bFlagsOut, int32_t capacity,
+                         int32_t loopCapacity, int32_t* written, int32_t* loops);
+// A grid through agMeshOutPaired with every quad whose corners leave its
+// plane by 3 base chord tolerances (real option 101) or more cut into
+// strips of its own. 1 a piece does not fit, 4 no strip normals, 10 no
+// work arrays.
+KV_EXPORT int32_t agdmeshxxv(const double* points, const double* normals, const double* texCoords, int32_t rows,
+                             int32_t columns, int32_t rowFlag, int32_t columnFlag, double* out, int32_t capacity,
+                             int32_t* written);
+// The band between A and B (sizes in doubles): one plane face when both lie
+// in one plane, else loop by loop two-row grids, matched first when the
+// loop structures differ; the wire frame in outline mode 1.
+KV_EXPORT int32_t agamsl(const double* aPoints, double* aTangents, int32_t aSize, const int32_t* aSizes,
+                         const int32_t* aFlags, int32_t aLoops, const double* bPoints, double* bTangents,
+                         int32_t bSize, const int32_t* bSizes, const int32_t* bFlags, int32_t bLoops, double* out,
+                         int32_t capacity, int32_t* written);
+// One face 25 (a closed polyline 8 in outline mode) of A's points and B's
+// reversed; 2 the profiles are not in one plane (nothing written); 1 full;
+// 3000 + the cleaning's code for a face that cannot be cleaned.
+KV_EXPORT int32_t agBandPlanarFace(const double* aPoints, int32_t aCount, const double* bPoints, int32_t bCount,
+                                   double* out, int32_t capacity, int32_t* written);
+// The generator lines of a band as segment records (drawn in drawing mode,
+// with the loops of both profiles), thinned under option 27.
+KV_EXPORT int32_t agBandWireFrame(const double* aPoints, const double* bPoints, int32_t count,
+                                  const int32_t* sizes, const int32_t* flags, int32_t loops, double* out,
+                                  int32_t capacity, int32_t* written);
+
+KV_END_C

@@ -72,3 +72,38 @@ KV_EXPORT int32_t agsbv2(const double* element, double* out, int32_t capacity, i
 KV_EXPORT int32_t agsmvj(const double* element, double* out, int32_t capacity, int32_t* written);
 
 KV_END_C
+
+KV_BEGIN_C
+
+// Ruled surfaces 27 and 160 (38) and solids 31 (39, sections turned one
+// way, closed by the first and last shapes): 6 an empty first shape, 5 a
+// shape past the element; nothing for a single shape.
+KV_EXPORT int32_t agslvn(const double* element, double* out, int32_t capacity, int32_t* written);
+// Solids given a width (106, 39): the surface's faces moved by w1 along
+// the averaged vertex normals and by w2 against them, joined by walls
+// along its outline. 2 the attribute depth at its limit, 9 normals that
+// cancel at a vertex.
+KV_EXPORT int32_t agsgsp(const double* element, double* out, int32_t capacity, int32_t* written);
+// Per outline point (values / 3 of them) the word offset of the distinct
+// vertex on it (first-reference offsets into the face stream), or -1;
+// returns the count of points without one. May reorder offsets.
+KV_EXPORT int32_t agamip(const double* faces, int32_t* offsets, int32_t vertices, const double* points,
+                         int32_t* match, int32_t values);
+// The point values and pieces agPathToPoints will write for a path; 3 a
+// code it cannot take.
+KV_EXPORT int32_t agPathPointCount(const double* path, int32_t words, int32_t* values, int32_t* pieces);
+// Free-form surfaces 56-63 through the curve library's surface display
+// (length: the element's words); 13 a meshing or display failure.
+KV_EXPORT int32_t agsbz(const double* element, int32_t length, double* out, int32_t capacity, int32_t* written);
+// Faces given a height (104, a parallel sweep surface) or a width (107, a
+// rotating sweep surface across the direction); 5 another code.
+KV_EXPORT int32_t agshim(const double* element, double* out, int32_t capacity, int32_t* written);
+KV_EXPORT int32_t agswim(const double* element, double* out, int32_t capacity, int32_t* written);
+// Vertex polyfaces 213: faces (38), their edges once each or the vertex
+// list (35); 5 an unknown vertex list or a vertex number outside it.
+KV_EXPORT int32_t agsgfsv(const double* element, double* out, int32_t capacity, int32_t* written);
+// Installs the ruled, width, free-form, height, width and vertex-polyface
+// generators into the engine's, the dispatcher's and the renderer's tables.
+KV_EXPORT void agStartBandGenerators(void);
+
+KV_END_C
