@@ -4,14 +4,19 @@
 #include "display2bind.h"
 
 #include <cstdint>
+#include <vector>
 
+#include "graphics/services.h"
 #include "shell/services.h"
 #include "view/dispswitch.h"
 #include "view/drawmode.h"
 #include "view/edgeface.h"
 #include "view/erase.h"
+#include "view/listbuild.h"
 #include "view/partial.h"
 #include "view/removal.h"
+#include "view/repaint.h"
+#include "view/targets.h"
 #include "view/services.h"
 
 namespace klvstart {
@@ -28,6 +33,16 @@ int32_t repaintDamage(int32_t w)
     return aopstb(w, boxes, words, nullptr, 0);
 }
 
+// The shell's build of a batch: elements with their owner figures, for the
+// parent the last aoDrawList prepared.
+void buildBatch(const int32_t* elements, const int32_t* figures, int32_t count)
+{
+    if (count <= 0) return;
+    std::vector<int32_t> failed(static_cast<size_t>(count));
+    int32_t nFailed = 0;
+    aodpkd(figures, elements, count, failed.data(), &nFailed);
+}
+
 }  // namespace
 
 void bindModelDisplay2()
@@ -40,13 +55,30 @@ void bindModelDisplay2()
     view.aohlsw = aohlsw;
     view.aopstb = repaintDamage;
     view.aoClassShown = aoClassShown;
+    // Windows repaint from their display lists.
+    view.repaint = [](int32_t w) { aoRepaint(w); };
     awSetViewServices(&view);
+
+    AoDisplayHooks hooks{};
+    hooks.elemDisplay = aoElemDisplayHook;
+    aoSetDisplayHooks(&hooks);
+    aodpkdSetMemMsg(1);
+
+    GraphicsServices graphics = graphicsServices();
+    graphics.aoVisibleBox = aoVisibleBox;
+    graphics.arrayDisplayWords = aoArrayDisplayWords;
+    setGraphicsServices(&graphics);
 
     ShellServices shell = shellServices();
     shell.aoSetDragFlag = aoSetDragFlag;
     shell.aoIdxMark = [](int32_t window, const int32_t* entry, int32_t key, int32_t mark) {
         aoMarkDispRec(window, entry[0], entry[4], key, mark);
     };
+    shell.aoDrawList = [](const int32_t* entry, int32_t window, int32_t) {
+        int32_t w = window;
+        return aoDrawList(entry, &w, 1);
+    };
+    shell.aodpkd = buildBatch;
     setShellServices(&shell);
 }
 
