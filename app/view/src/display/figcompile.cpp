@@ -137,6 +137,7 @@ int32_t aoFigCompile(int32_t i, const double* source, int32_t nWords, double* ex
     *flags = 0;
     const DispTargetList& list = *aoDispTargets();
     if (i < 1 || i > list.last) return kv::fail(16);
+    if (source == nullptr || nWords <= 0) return kv::fail(-1);
     const WinData x = winData(list.t[i].window);
     OptionScope options{6, 26};
     agSetIntOption(6, 1);

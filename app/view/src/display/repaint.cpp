@@ -56,7 +56,6 @@ constexpr double kLowest = -1.79769313486231570e308;
 
 int32_t gRunning = 0;
 int32_t gPasses = 0;
-int32_t gSuppress = 0;
 int32_t gPoll = kPollNever;
 double gPixel[2] = {0, 0};
 double gScale = 1.0;
@@ -362,7 +361,7 @@ void Painter::passes(int32_t mode)
                     if ((f & 0x88) != 0) continue;
                     if (ownOnly && rec[0] != key && (f & 0x40) == 0) continue;
                     if (m != 0 && m != 3 && (f & 0x2) != 0) {
-                        if (c == 0 && l == l0) ++translucentCount;
+                        if (c == 0) ++translucentCount;
                         continue;
                     }
                     switchState(o, cls1, smooth);
@@ -584,7 +583,7 @@ extern "C" {
 
 int32_t aoPassesRunning(void) { return gPasses; }
 int32_t aoRepaintRunning(void) { return gRunning; }
-void aoSetRepaintSuppress(int32_t value) { gSuppress = value; }
+void aoSetRepaintSuppress(int32_t value) { ajwGlWords().callsSuppressed = value; }
 void aoSetBaseRebuild(AoBaseRebuild rebuild) { gBaseRebuild = rebuild; }
 
 int32_t aoRepaint(int32_t n) { return aopstw(n, n); }
@@ -594,13 +593,15 @@ int32_t aopstw(int32_t T, int32_t view)
     (void)view;
     const int ts = kv::view::slotOf(T);
     if (ts < 0 || !kv::view::exists(T)) return 0;
-    if (gSuppress != 0) {
-        if (gSuppress < 0) {
-            const int32_t held = gSuppress;
-            gSuppress = 0;
+    // The wrappers' suppress word: the window's OpenGL set-up is running.
+    int32_t& suppress = ajwGlWords().callsSuppressed;
+    if (suppress != 0) {
+        if (suppress < 0) {
+            const int32_t held = suppress;
+            suppress = 0;
             awSelectGL(T, 0);
             ajwClearBuffers();
-            gSuppress = held;
+            suppress = held;
         }
         return 0;
     }
