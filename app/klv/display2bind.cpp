@@ -14,6 +14,7 @@
 #include "view/erase.h"
 #include "view/listbuild.h"
 #include "view/partial.h"
+#include "view/redraw.h"
 #include "view/removal.h"
 #include "view/repaint.h"
 #include "view/targets.h"
@@ -57,6 +58,7 @@ void bindModelDisplay2()
     view.aoClassShown = aoClassShown;
     // Windows repaint from their display lists.
     view.repaint = [](int32_t w) { aoRepaint(w); };
+    view.aordd = aordd;
     awSetViewServices(&view);
 
     AoDisplayHooks hooks{};
@@ -79,6 +81,7 @@ void bindModelDisplay2()
         return aoDrawList(entry, &w, 1);
     };
     shell.aodpkd = buildBatch;
+    shell.aoRedisplayRecord = aoRedisplayRecord;
     setShellServices(&shell);
 }
 

@@ -19,6 +19,7 @@
 #include "view/keyset.h"
 #include "view/listbuild.h"
 #include "view/partial.h"
+#include "view/redraw.h"
 #include "view/register.h"
 #include "view/repaint.h"
 #include "view/services.h"
@@ -467,6 +468,60 @@ TEST_F(Build, TheDisplayModeSetsTheClassOfAnElementsLists)
     aoDrawElemList(0, 0, &key, 1);
     EXPECT_EQ(rec->count("glCallLists") + rec->count("glCallList"), 0);
     t.awWinDrawMode[0] = 0;
+}
+
+// ---- redraw by element -------------------------------------------------------------------
+
+TEST_F(Build, AnElementInTwoWindowsIsRebuiltInBothAndAFailureLeavesNoRecordAndItsOwnerOnce)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    ASSERT_EQ(make(2, 1), 0);
+    const KeySetNo s1 = enter(1, 700), s2 = enter(2, 700);
+    // 802 fails in window 1 only, 803 in both.
+    AoDisplayHooks h{};
+    h.elemDisplay = [](int32_t i, int32_t owner, int32_t key, double*, int32_t, double*, int32_t, double*, int32_t,
+                       float* box, int32_t* flags) -> int32_t {
+        const int32_t w = aoDispTargets()->t[i].window;
+        log().built.push_back({w, owner, key});
+        if (key == 803 || (key == 802 && w == 1)) return 7;
+        std::memcpy(box, log().box, sizeof log().box);
+        *flags = 3;
+        return 0;
+    };
+    aoSetDisplayHooks(&h);
+    const int32_t keys[3] = {700, 700, 700}, owners[3] = {50, 60, 60}, elems[3] = {801, 802, 803}, lists[3] = {};
+    int32_t failed[3] = {}, nFailed = 0;
+    EXPECT_EQ(aordk0(0, 0, keys, owners, elems, lists, 3, failed, &nFailed), 7);
+    EXPECT_EQ(nFailed, 1);
+    EXPECT_EQ(failed[0], 60);
+    EXPECT_TRUE(held(s1, 801));
+    EXPECT_TRUE(held(s2, 801));
+    EXPECT_FALSE(held(s1, 802));
+    EXPECT_TRUE(held(s2, 802));
+    EXPECT_FALSE(held(s1, 803));
+    EXPECT_FALSE(held(s2, 803));
+    int32_t rec[11] = {};
+    ASSERT_TRUE(held(s1, 801, rec));
+    EXPECT_EQ(rec[10], 50);
+    // One kind-2 record per window: c, the elements, their keys, the window.
+    const auto j = journalOf(2);
+    ASSERT_EQ(j.size(), 2u);
+    for (const auto& r : j) {
+        ASSERT_EQ(r.size(), 1u + 2 * 3 + 2);
+        EXPECT_EQ(r[1], 3);
+        EXPECT_EQ(std::vector<int32_t>(r.begin() + 2, r.begin() + 5), (std::vector<int32_t>{801, 802, 803}));
+    }
+    EXPECT_NE(j[0].back(), j[1].back());
+}
+
+TEST_F(Build, ARedrawOfAnElementNoWindowShowsJournalsNothing)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    enter(1, 700);
+    const int32_t elems[1] = {12345};
+    aordd(elems, 1);
+    EXPECT_TRUE(log().built.empty());
+    EXPECT_TRUE(journalOf(2).empty());
 }
 
 }  // namespace display_build_test
