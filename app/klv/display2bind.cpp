@@ -3,10 +3,13 @@
 // repaint, the highlight, the class test and the hidden marks of records.
 #include "display2bind.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "graphics/services.h"
+#include "hlwaz/latebound.h"
 #include "shell/services.h"
 #include "view/dispswitch.h"
 #include "view/drawmode.h"
@@ -59,6 +62,12 @@ void bindModelDisplay2()
     // Windows repaint from their display lists.
     view.repaint = [](int32_t w) { aoRepaint(w); };
     view.aordd = aordd;
+    // The box fill reads the boxes the build stored until point input binds
+    // the element boxes of its own.
+    const auto unbound = kv::lateNames(kv::unboundEntries(view));
+    auto open = [&](const char* name) { return std::find(unbound.begin(), unbound.end(), name) != unbound.end(); };
+    if (open("elemBoxWin")) view.elemBoxWin = aoStoredBoxWin;
+    if (open("elemBoxShown")) view.elemBoxShown = aoStoredBoxShown;
     awSetViewServices(&view);
 
     AoDisplayHooks hooks{};

@@ -40,3 +40,12 @@ KV_EXPORT void aoSetDrawWindow(int32_t w);
 KV_EXPORT const double* aoVisibleBox(void);
 KV_EXPORT ArrayDisplayWords* aoArrayDisplayWords(void);
 }
+
+extern "C" {
+// The boxes the build stored in display records, for the box fill until
+// the element boxes of point input are bound: key's box through its owner's
+// entry in w (min xyz, max xyz; a 2D record's x1, y1, x2, y2 with z 0), and
+// the same in w's view coordinates (parallel views). 0; 1 no record.
+KV_EXPORT int32_t aoStoredBoxWin(int32_t w, int32_t owner, int32_t key, double* box);
+KV_EXPORT int32_t aoStoredBoxShown(int32_t w, int32_t key, float* box);
+}
