@@ -13,6 +13,7 @@
 #include "graphics/render.h"
 #include "hlwaz/status.h"
 #include "kvtest/glrecorder.h"
+#include "view/basegroup.h"
 #include "view/dispoptions.h"
 #include "view/dispswitch.h"
 #include "view/glbind.h"
@@ -522,6 +523,69 @@ TEST_F(Build, ARedrawOfAnElementNoWindowShowsJournalsNothing)
     aordd(elems, 1);
     EXPECT_TRUE(log().built.empty());
     EXPECT_TRUE(journalOf(2).empty());
+}
+
+// ---- display requests and the base figure group ------------------------------------------
+
+TEST_F(Build, ElementsOfTwoKeysInAlternatingOrderFormFourGroups)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    const KeySetNo a = enter(1, 700), b = enter(1, 710);
+    for (const auto& [set, key] : {std::pair{a, 801}, std::pair{b, 802}, std::pair{a, 803}, std::pair{b, 804}}) {
+        std::vector<int32_t> r = record(key, {0, 0, 0, 1, 1, 0}, 3);
+        ASSERT_EQ(aoIdxPutOver(set, r.data(), 1), 0);
+    }
+    log().journal.clear();
+    const int32_t elems[4] = {801, 802, 803, 804};
+    EXPECT_EQ(aoDisp(elems, 4), 0);
+    // Each group is redrawn on its own: one kind-2 record each.
+    const auto j = journalOf(2);
+    ASSERT_EQ(j.size(), 4u);
+    EXPECT_EQ((std::vector<int32_t>{j[0][2], j[1][2], j[2][2], j[3][2]}), (std::vector<int32_t>{801, 802, 803, 804}));
+    EXPECT_EQ((std::vector<int32_t>{j[0][3], j[1][3], j[2][3], j[3][3]}), (std::vector<int32_t>{700, 710, 700, 710}));
+    // Elements no window shows: nothing.
+    log().built.clear();
+    const int32_t none[1] = {999};
+    EXPECT_EQ(aoDisp(none, 1), 0);
+    EXPECT_TRUE(log().built.empty());
+}
+
+TEST_F(Build, TheBaseGroupRemovalJournalsUnlessModeTwoAndKeepsMembersInModeMinusOne)
+{
+    ASSERT_EQ(make(100, 1), 0);
+    const KeySetNo base = enter(100, -2);
+    auto fill = [&] {
+        std::vector<int32_t> g = record(900, {0, 0, 0, 1, 1, 0}, 3);
+        g[10] = 900;
+        std::vector<int32_t> m1 = record(901, {0, 0, 0, 1, 1, 0}, 3), m2 = record(902, {0, 0, 0, 1, 1, 0}, 3);
+        m1[8] = m2[8] = 900;
+        for (auto* r : {&g, &m1, &m2}) ASSERT_EQ(aoIdxPutOver(base, r->data(), 1), 0);
+        log().journal.clear();
+    };
+    fill();
+    aobdel(0, 900, 0, 2);
+    EXPECT_TRUE(journalOf(7).empty());
+    EXPECT_TRUE(held(base, 900));  // mode 2 only reads the group's record
+    EXPECT_FALSE(held(base, 901));
+    EXPECT_FALSE(held(base, 902));
+
+    fill();
+    aobdel(0, 900, 0, -1);
+    ASSERT_EQ(journalOf(7).size(), 1u);
+    EXPECT_EQ(journalOf(7)[0][2], 100);
+    EXPECT_FALSE(held(base, 900));
+    EXPECT_TRUE(held(base, 901));
+    EXPECT_TRUE(held(base, 902));
+}
+
+TEST_F(Build, StemMembersComeInBatchesThatNeverSkipAnEntry)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    int32_t ids[4] = {}, n = 0, more = 0;
+    aoStemMembers(1, ids, 4, &n, &more);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(more, 0);
+    EXPECT_EQ(aoIsStemGroup(0), 0);
 }
 
 }  // namespace display_build_test
