@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "edit/services.h"
 #include "graphics/services.h"
+#include "layers/services.h"
 #include "hlwaz/latebound.h"
 #include "shell/services.h"
 #include "view/dispswitch.h"
@@ -91,7 +93,21 @@ void bindModelDisplay2()
     };
     shell.aodpkd = buildBatch;
     shell.aoRedisplayRecord = aoRedisplayRecord;
+    shell.aoSetPreviewFlag = aoSetPreviewFlag;
     setShellServices(&shell);
+
+    // Changed elements redrawn by their ids.
+    EditServices edit = b0EditServices();
+    edit.aordk = aordk;
+    b0SetEditServices(&edit);
+    LayerServices layers = b0LayerServices();
+    layers.aordkWrap = [](int32_t w, const int32_t* ids, int32_t n) {
+        if (w == 0)
+            aordkWrap(ids, n);
+        else
+            aordkw(w, ids, n);
+    };
+    b0SetLayerServices(&layers);
 }
 
 }  // namespace klvstart
