@@ -3,15 +3,26 @@
 // repaint, the highlight, the class test and the hidden marks of records.
 #include "display2bind.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "edit/services.h"
+#include "graphics/services.h"
+#include "layers/services.h"
+#include "hlwaz/latebound.h"
 #include "shell/services.h"
 #include "view/dispswitch.h"
 #include "view/drawmode.h"
 #include "view/edgeface.h"
 #include "view/erase.h"
+#include "view/listbuild.h"
 #include "view/partial.h"
+#include "view/redraw.h"
 #include "view/removal.h"
+#include "view/repaint.h"
+#include "view/targets.h"
 #include "view/services.h"
 
 namespace klvstart {
@@ -28,6 +39,16 @@ int32_t repaintDamage(int32_t w)
     return aopstb(w, boxes, words, nullptr, 0);
 }
 
+// The shell's build of a batch: elements with their owner figures, for the
+// parent the last aoDrawList prepared.
+void buildBatch(const int32_t* elements, const int32_t* figures, int32_t count)
+{
+    if (count <= 0) return;
+    std::vector<int32_t> failed(static_cast<size_t>(count));
+    int32_t nFailed = 0;
+    aodpkd(figures, elements, count, failed.data(), &nFailed);
+}
+
 }  // namespace
 
 void bindModelDisplay2()
@@ -40,14 +61,53 @@ void bindModelDisplay2()
     view.aohlsw = aohlsw;
     view.aopstb = repaintDamage;
     view.aoClassShown = aoClassShown;
+    // Windows repaint from their display lists.
+    view.repaint = [](int32_t w) { aoRepaint(w); };
+    view.aordd = aordd;
+    // The box fill reads the boxes the build stored until point input binds
+    // the element boxes of its own.
+    const auto unbound = kv::lateNames(kv::unboundEntries(view));
+    auto open = [&](const char* name) { return std::find(unbound.begin(), unbound.end(), name) != unbound.end(); };
+    if (open("elemBoxWin")) view.elemBoxWin = aoStoredBoxWin;
+    if (open("elemBoxShown")) view.elemBoxShown = aoStoredBoxShown;
     awSetViewServices(&view);
+
+    AoDisplayHooks hooks{};
+    hooks.elemDisplay = aoElemDisplayHook;
+    aoSetDisplayHooks(&hooks);
+    aodpkdSetMemMsg(1);
+
+    GraphicsServices graphics = graphicsServices();
+    graphics.aoVisibleBox = aoVisibleBox;
+    graphics.arrayDisplayWords = aoArrayDisplayWords;
+    setGraphicsServices(&graphics);
 
     ShellServices shell = shellServices();
     shell.aoSetDragFlag = aoSetDragFlag;
     shell.aoIdxMark = [](int32_t window, const int32_t* entry, int32_t key, int32_t mark) {
         aoMarkDispRec(window, entry[0], entry[4], key, mark);
     };
+    shell.aoDrawList = [](const int32_t* entry, int32_t window, int32_t) {
+        int32_t w = window;
+        return aoDrawList(entry, &w, 1);
+    };
+    shell.aodpkd = buildBatch;
+    shell.aoRedisplayRecord = aoRedisplayRecord;
+    shell.aoSetPreviewFlag = aoSetPreviewFlag;
     setShellServices(&shell);
+
+    // Changed elements redrawn by their ids.
+    EditServices edit = b0EditServices();
+    edit.aordk = aordk;
+    b0SetEditServices(&edit);
+    LayerServices layers = b0LayerServices();
+    layers.aordkWrap = [](int32_t w, const int32_t* ids, int32_t n) {
+        if (w == 0)
+            aordkWrap(ids, n);
+        else
+            aordkw(w, ids, n);
+    };
+    b0SetLayerServices(&layers);
 }
 
 }  // namespace klvstart

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "input/services.h"
 #include "shell/services.h"
 #include "view/dispoverlay.h"
+#include "view/listbuild.h"
 #include "view/removal.h"
 #include "view/services.h"
 #include "view/transform.h"
@@ -30,10 +32,24 @@ void takeDown(const int32_t*, const int32_t* ids, int32_t count)
     }
 }
 
+// Temporary figures compile through the display-list build's own figure
+// compile, with its expansion and member-delivery areas sized after the
+// figure.
+int32_t compileTemporary(int32_t i, const double* stream, int32_t words, float* box, int32_t* flags)
+{
+    const size_t room = std::max<size_t>(100000, static_cast<size_t>(words > 0 ? words : 0) * 16);
+    static std::vector<double> expansion, delivery;
+    if (expansion.size() < room) expansion.assign(room, 0.0);
+    if (delivery.size() < room) delivery.assign(room, 0.0);
+    const int32_t cap = static_cast<int32_t>(std::min<size_t>(room, 40000000));
+    return aoFigCompile(i, stream, words, expansion.data(), cap, delivery.data(), cap, box, flags);
+}
+
 }  // namespace
 
 void bindModelDisplay3()
 {
+    aoSetFigCompile(compileTemporary);
     ViewServices view = awViewServices();
     view.overlaysOffScreen = aorclr;
     view.markOverlays = aorclrTwin;

@@ -173,6 +173,12 @@ void aoSetDisplayHooks(const AoDisplayHooks* hooks)
     if (hooks->brepx) gHooks.brepx = hooks->brepx;
 }
 
+int32_t aoGroupDisplay(int32_t mode, int32_t i, int32_t group, int32_t key, double* raw, int32_t rawCap, double* recs,
+                       int32_t recsCap, double* proj, int32_t projCap, float* out)
+{
+    return gHooks.groupDisplay(mode, i, group, key, raw, rawCap, recs, recsCap, proj, projCap, out);
+}
+
 void aoSetBuildMode(int32_t mode) { gBuildMode = mode; }
 int32_t aoGetBuildMode(void) { return gBuildMode; }
 

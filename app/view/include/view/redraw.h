@@ -1,0 +1,40 @@
+// Redraw by element: elements whose geometry or attributes changed are
+// taken off the screen, rebuilt in every window that shows them, their
+// display records rewritten, drawn and presented.
+#pragma once
+#include <cstdint>
+
+#include "hlwaz/export.h"
+
+extern "C" {
+
+// Over element records: aordd (removed first, only elements that keep a
+// record are rebuilt), aorddB (removed first), aorddC (drawn over the
+// picture), aorddw (one window).
+KV_EXPORT void aordd(const int32_t* elements, int32_t n);
+KV_EXPORT void aorddB(const int32_t* elements, int32_t n);
+KV_EXPORT void aorddC(const int32_t* elements, int32_t n);
+KV_EXPORT void aorddw(int32_t w, const int32_t* elements, int32_t n);
+// Over element ids (the figure each represents under the first open
+// window's selection keys): failures reported in failedOwners (*nFailed).
+KV_EXPORT int32_t aordk(const int32_t* ids, int32_t n, int32_t* failedOwners, int32_t* nFailed);
+KV_EXPORT void aordkWrap(const int32_t* ids, int32_t n);
+KV_EXPORT void aordkw(int32_t w, const int32_t* ids, int32_t n);
+// Rebuilds n elements (keys: their parents' display keys; keyElems: word
+// 10 of their records; elems: the elements, also their list numbers;
+// lists: the parents' list numbers) in window w (0 every window). mode 0
+// keeps an existing record's 0x80 mark. failedOwners may be null. 0; 11
+// the attribute stack cannot be saved; s x 1000 + 30 a record write; 9999
+// GL memory; else the last failing build's status.
+KV_EXPORT int32_t aordk0(int32_t w, int32_t mode, const int32_t* keys, const int32_t* keyElems,
+                         const int32_t* elems, const int32_t* lists, int32_t n, int32_t* failedOwners,
+                         int32_t* nFailed);
+
+}
+
+extern "C" {
+// The redisplay of a record after a curve-tolerance change: the display
+// keys its entry holds in the windows given (n of them) redrawn with aordd.
+// Always 0.
+KV_EXPORT int32_t aoRedisplayRecord(int32_t record, const int32_t* windows, int32_t n);
+}

@@ -1,0 +1,441 @@
+// The display-list build of a batch of elements of one parent in every
+// window of the display target list: build, reuse or skip per window and
+// element, the display records, the drawing of what is visible, failed
+// owners removed everywhere, and the journal of what was built.
+//
+// Invariants
+//  - The attribute stack, read frame, flat-figure depth and nesting are
+//    put back on every way out.
+//  - A shared set's lists are compiled once, under its positive owner.
+//  - An owner whose build failed is skipped for the rest of the batch and
+//    none of its elements is journaled.
+#include "view/listbuild.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <ctime>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "db/altsets.h"
+#include "db/attrstack.h"
+#include "db/readsettings.h"
+#include "graphics/render.h"
+#include "graphics/viewproject.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
+#include "hlwaz/diag.h"
+#include "hlwaz/status.h"
+#include "view/dispjournal.h"
+#include "view/dispoptions.h"
+#include "view/drawmode.h"
+#include "view/geometry.h"
+#include "view/glbind.h"
+#include "view/keyset.h"
+#include "view/partial.h"
+#include "view/removal.h"
+#include "view/repaint.h"
+#include "view/services.h"
+#include "view/table.h"
+#include "view/targets.h"
+#include "window/glstate.h"
+
+namespace {
+
+using kv::view::table;
+
+constexpr int32_t kRecWords = 11;
+constexpr int32_t kHidden = 0x80;
+constexpr int32_t kNoList = 0xA000;
+constexpr int32_t kMinProgress = 100;
+
+int32_t gMemMsg = 0;
+int32_t gSingle = 0;
+int32_t gNested = 0;
+int32_t gPreview = 0;
+int32_t gRecordLock = 0;
+
+float asFloat(int32_t w)
+{
+    float f = 0;
+    std::memcpy(&f, &w, sizeof f);
+    return f;
+}
+int32_t bitsOf(float f)
+{
+    int32_t w = 0;
+    std::memcpy(&w, &f, sizeof w);
+    return w;
+}
+
+bool minimised(int32_t w)
+{
+    const int s = kv::view::slotOf(kv::view::dcOwner(w));
+    return s >= 0 && table().minimised[s] != 0;
+}
+
+// The work buffers stay with the process: a batch takes them, no element
+// allocates.
+std::vector<double>& buffer(int k)
+{
+    static std::vector<double> b[2];
+    return b[k];
+}
+
+// Restores what the build changes, on every way out.
+class BuildScope {
+public:
+    BuildScope()
+    {
+        if (a7AttrSave(attrs_, 400, &attrWords_) != 0) attrWords_ = -1;
+        a7GetReadFrame(&frameTarget_, &frameAttr_);
+        depth_ = ajwGetDrawDepth();
+        nested_ = gNested;
+        scaleFlag_ = aeNestedScaleFlag;
+        aeNestedScaleFlag = 1;
+    }
+    ~BuildScope()
+    {
+        if (attrWords_ >= 0) a7AttrRestore(attrs_, attrWords_);
+        a7SetReadFrame(frameTarget_, frameAttr_);
+        ajwSetDrawDepth(depth_);
+        gNested = nested_;
+        aeNestedScaleFlag = scaleFlag_;
+        if (progress_) awViewServices().progressEnd();
+    }
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+    bool attrsSaved() const { return attrWords_ >= 0; }
+    void progress(int32_t steps)
+    {
+        if (steps < kMinProgress || aoProgressOpen() != 0) return;
+        awViewServices().progressBegin("表示しています...", 17, 0, steps, 0);
+        progress_ = true;
+    }
+    bool hasProgress() const { return progress_; }
+
+private:
+    int32_t attrs_[400] = {};
+    int32_t attrWords_ = -1;
+    int32_t frameTarget_ = 0, frameAttr_ = 0;
+    double depth_ = 0;
+    int32_t nested_ = 0, scaleFlag_ = 0;
+    bool progress_ = false;
+};
+
+void selectFor(const DispTarget& t)
+{
+    if (t.owner < 0) {
+        if (!minimised(t.window)) awSelectGL(t.window, -t.owner);
+    } else {
+        awSelectGL(t.window, t.owner == t.window ? 0 : t.owner);
+    }
+}
+
+// Milliseconds of the monotonic clock.
+double nowMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+double msSince(double t0) { return nowMs() - t0; }
+
+}  // namespace
+
+extern "C" {
+
+void aodpkdSetMemMsg(int32_t on) { gMemMsg = on; }
+void aoSetSingleTarget(int32_t i) { gSingle = i; }
+void aoSetDpkdNested(int32_t on) { gNested = on; }
+int32_t aoGetDpkdNested(void) { return gNested; }
+void aoSetPreviewFlag(int32_t on) { gPreview = on; }
+int32_t aoGetPreviewFlag(void) { return gPreview; }
+void aoSetRecordLock(int32_t on) { gRecordLock = on; }
+
+int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* failedOwners, int32_t* nFailed)
+{
+    const auto t0 = nowMs();
+    double phase[15] = {};
+    *nFailed = 0;
+    if (n < 0) n = 0;
+    DispTargetList& list = *aoDispTargets();
+    const int32_t parent = list.key;
+    const bool nested = gNested != 0;
+    std::vector<int32_t> journalKeys;
+    if (!nested) journalKeys.assign(keys, keys + n);
+    // 3D windows need the larger expansion buffer.
+    int32_t cur = 0;
+    awGetCurWin(&cur);
+    const int cs = kv::view::slotOf(cur);
+    const bool threeD = cs >= 0 && table().kind[cs] > 2;
+    buffer(0).resize(threeD ? 250000 : 225000);
+    buffer(1).resize(threeD ? 200000 : 225000);
+    double* b0 = buffer(0).data();
+    double* b1 = buffer(1).data();
+    const int32_t c0 = static_cast<int32_t>(buffer(0).size()), c1 = static_cast<int32_t>(buffer(1).size());
+
+    const int32_t entryMode = aoGetBuildMode();
+    int32_t mode = entryMode == 3 ? 0 : entryMode;
+    if (entryMode == 3) aoSetBuildMode(0);
+    BuildScope scope;
+    if (!scope.attrsSaved()) return kv::fail(11);
+    const int32_t targets = list.first == 1 ? list.last : 0;
+    if (targets > 0) scope.progress(targets * n);
+
+    int32_t result = 0, step = 0, restoreSkipped = 0, restoreCounted = 0;
+    auto failed = [&](int32_t owner) {
+        return std::find(failedOwners, failedOwners + *nFailed, owner) != failedOwners + *nFailed;
+    };
+    std::vector<int32_t> builtWindows;
+    for (int32_t i = list.first; i >= 1 && i <= list.last; ++i) {
+        if (gSingle != 0 && i != gSingle) continue;
+        DispTarget& T = list.t[i];
+        const int32_t w = T.window;
+        const int s = kv::view::slotOf(w);
+        if (s < 0) continue;
+        auto& tb = table();
+        int32_t drawMode = 0;
+        awGetDrawMode(w, &drawMode);
+        int32_t restoreMode = 0;
+        if (WinRestoreMode != 0 && tb.propArea[s] < 0) {
+            restoreMode = WinRestoreMode;
+            if (restoreMode == 1) {
+                ++restoreSkipped;
+                continue;
+            }
+        } else if (WinRestoreMode != 0) {
+            ++restoreCounted;
+        }
+        const bool drawing = restoreMode != 2;
+        selectFor(T);
+        aoSetDrawWindow(w);
+        const int32_t dispMode = tb.viewOptions[s][kv::view::kOptDisplayMode];
+        const double cullDepth = dispMode == 1 ? tb.depthRange[s][0] : -1.79769313486231570e308;
+        const bool twoD = tb.viewOptions[s][kv::view::kOptDisplay] == 2;
+        const int32_t rawKind = tb.kind[s];
+        const bool small = minimised(w);
+        if (mode == 1) {
+            const int32_t r = ajNewList(parent);
+            if (r != 0) {
+                result = azerr == 9999 || r == 9999 ? 9999 : azerr * 1015;
+                break;
+            }
+        }
+        float combined[6] = {};
+        bool haveCombined = false;
+        int32_t combinedFlags = 0, firstWords[3] = {};
+        float damage[4] = {};
+        bool haveDamage = false;
+        bool gone = false;
+        for (int32_t k = 0; k < n && !gone; ++k) {
+            if (scope.hasProgress()) awViewServices().progressStep(++step);
+            const int32_t key = keys[k];
+            if (failed(owners[k])) continue;
+            int32_t rec[kRecWords] = {};
+            bool keepHidden = false;
+            if (key > 0 && m_a4vc(key) == 1) {
+                const int32_t f1 = m_a4gci1(key), f2 = m_a4gci2(key);
+                if (f1 == 2 && f2 == 3) {
+                    int32_t r[kRecWords] = {key, 0, 0, 0, 0, 0, 0, kNoList, 0, 0, owners[k]};
+                    if (mode != 2 && aoIdxPutOver(T.set, r, 1) != 0) result = azerr * 1000 + 30;
+                    continue;
+                }
+            }
+            const int32_t saved = azerr;
+            const bool present = aoIdxGet(T.set, key, rec) == 0;
+            azerr = saved;
+            if (T.owner < 0) {
+                if (!present) continue;
+            } else {
+                if (present && entryMode == 3) continue;
+                if (present && (rec[7] & kHidden) != 0) {
+                    keepHidden = true;
+                    if (!nested)
+                        for (int32_t& jk : journalKeys)
+                            if (jk == key) jk = -key;
+                }
+                // Set up and build.
+                const auto tb0 = nowMs();
+                if (aoGetStoredDispMark() != key) aoSetStoredDispMark(0);
+                if (rawKind == 1) {
+                    const float prefix = present ? asFloat(rec[8]) : 0.0f;
+                    ajwSetDrawDepth(prefix != 0 ? prefix : T.depth);
+                }
+                float out[7] = {};
+                std::copy(rec + 1, rec + 7, reinterpret_cast<int32_t*>(out));
+                const int32_t r = aopdsp(i, owners[k], key, b0, c0, b1, c1, b1, c1, out);
+                phase[0] += msSince(tb0);
+                if (r != 0) {
+                    if (r == 8000 && mode == 1) continue;
+                    if (r == 9999) {
+                        result = 9999;
+                        gone = true;
+                        break;
+                    }
+                    if (key < 0 || !drawing) continue;
+                    if (mode == 0) {
+                        ajDeleteLists(&key, 1);
+                        if (r > 0) {
+                            result = r;
+                            failedOwners[(*nFailed)++] = owners[k];
+                            for (int32_t j = list.first; j < i; ++j) awDeferListRemove(list.t[j].window, key);
+                            const int32_t savedNested = gNested;
+                            gNested = 1;
+                            aoSetBuildNesting(aoGetBuildNesting() + 1);
+                            const int32_t p = parent;
+                            aodel0(1, 0, &p, &key, 1);
+                            aoSetBuildNesting(aoGetBuildNesting() - 1);
+                            gNested = savedNested;
+                            selectFor(T);
+                        }
+                    }
+                    continue;
+                }
+                if (mode == 2) continue;
+                std::memcpy(rec + 1, out, 7 * sizeof(int32_t));
+                if (twoD) {
+                    // 2D records keep (x1, y1, x2, y2).
+                    const int32_t x2 = rec[4], y2 = rec[5];
+                    rec[3] = x2, rec[4] = y2, rec[5] = rec[6] = 0;
+                }
+                if (gPreview == 1) rec[7] |= 0x8;
+                if (keepHidden) rec[7] |= kHidden;
+                rec[0] = key;
+                if (key > 0) {
+                    int32_t range[8] = {}, st = 0;
+                    const int32_t savedErr = azerr;
+                    if (b4RangeOfRecord(key, range, &st) != 0) {
+                        rec[8] = range[0], rec[9] = range[1];
+                    } else {
+                        rec[8] = INT_MAX, rec[9] = INT_MIN;
+                    }
+                    azerr = savedErr;
+                }
+                rec[10] = owners[k];
+                if (rawKind == 1) rec[6] = bitsOf(static_cast<float>(ajwGetDrawDepth()));
+                if (mode == 1) {
+                    combinedFlags |= rec[7];
+                    if (!haveCombined) firstWords[0] = rec[8], firstWords[1] = rec[9], firstWords[2] = rec[10];
+                }
+                if (gRecordLock == 0 && aoIdxPutOver(T.set, rec, 1) != 0) result = azerr * 1000 + 30;
+                if (key < 0) continue;
+            }
+            // Draw what is visible at once.
+            if ((T.flags & 0x2) == 0 || !kv::view::exists(w)) continue;
+            const int dims = twoD ? 4 : 6;
+            if (mode == 1) {
+                float b[6];
+                for (int q = 0; q < 6; ++q) b[q] = asFloat(rec[1 + q]);
+                if (!haveCombined) {
+                    std::copy(b, b + 6, combined);
+                } else {
+                    const int h = dims / 2;
+                    for (int q = 0; q < h; ++q) {
+                        combined[q] = std::min(combined[q], b[q]);
+                        combined[h + q] = std::max(combined[h + q], b[h + q]);
+                    }
+                }
+                haveCombined = true;
+                continue;
+            }
+            if (drawMode == 3 || !drawing) continue;
+            float vb[6] = {};
+            const int32_t cull = awCullBox(2, w, rec, vb);
+            if ((cull & 0x9) != 0) continue;
+            if (!small && mode == 0) {
+                int32_t c = rec[7] & 3;
+                if (!twoD && cullDepth < vb[5]) c = 1;
+                if (c == 0) ajwGlEnable(8);
+                if (gPreview == 1) ajwDepthMode(0);
+                aoDrawElemList(T.flags, rec[7], &key, 1);
+                if (gPreview == 1) ajwDepthMode(1);
+                if (c == 0) ajwGlDisable(8);
+            }
+            if (small) awDeferList(w, key, T.owner < 0 ? -T.owner : T.owner);
+            const float d[4] = {vb[0], vb[1], vb[3], vb[4]};
+            if (!haveDamage) {
+                std::copy(d, d + 4, damage);
+                haveDamage = true;
+            } else {
+                damage[0] = std::min(damage[0], d[0]);
+                damage[1] = std::min(damage[1], d[1]);
+                damage[2] = std::max(damage[2], d[2]);
+                damage[3] = std::max(damage[3], d[3]);
+            }
+        }
+        if (result == 9999) break;
+        if (mode == 1) {
+            ajEndList();
+            if (haveCombined) {
+                int32_t r[kRecWords] = {parent};
+                std::memcpy(r + 1, combined, sizeof combined);
+                r[7] = combinedFlags;
+                r[8] = firstWords[0], r[9] = firstWords[1], r[10] = firstWords[2];
+                if (aoIdxPutOver(T.set, r, 1) != 0) result = azerr * 1000 + 30;
+            }
+        } else if (aoPassesRunning() == 0 && aoRepaintRunning() == 0 && restoreSkipped == 0 && mode == 0 &&
+                   haveDamage && !small && drawing) {
+            awSwapBox(w, damage);
+        }
+        builtWindows.push_back(i);
+    }
+
+    if (result != 9999 && !(WinRestoreMode != 0 && restoreCounted == 0 && restoreSkipped > 0)) {
+        if (!nested && targets > 0 && n > 0) {
+            std::vector<int32_t> kept, payload;
+            for (int32_t k = 0; k < n; ++k)
+                if (!failed(owners[k])) kept.push_back(journalKeys[static_cast<size_t>(k)]);
+            const int32_t m = static_cast<int32_t>(kept.size());
+            if (m > 0) {
+                for (const int32_t i : builtWindows) {
+                    payload.assign(1, m);
+                    payload.insert(payload.end(), kept.begin(), kept.end());
+                    payload.insert(payload.end(), static_cast<size_t>(m), parent);
+                    payload.push_back(list.t[i].window);
+                    payload.push_back(gPreview);
+                    aoJournalRec(1, payload.data(), static_cast<int32_t>(payload.size()));
+                }
+            }
+        }
+    }
+    if (AoTimingOn != 0) {
+        std::string line = ",  " + std::to_string(parent) + ",  " + std::to_string(n);
+        for (const double p : phase) line += ",  " + std::to_string(static_cast<int32_t>(p));
+        line += ",  " + std::to_string(static_cast<int32_t>(msSince(t0)));
+        m_azcout("表示時間", line.c_str());
+    }
+    if (result == 0) return 0;
+    azerr = result;
+    if (result == 9999 && gMemMsg != 0) {
+        awViewServices().showError("表示", 66, 9999);
+        azerr = 9999;
+    }
+    return result;
+}
+
+int32_t aodpk(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* failedOwners, int32_t* nFailed)
+{
+    *nFailed = 0;
+    if (n <= 0) return 0;
+    int32_t parents[100] = {}, got = 0, cursor = 0;
+    const int32_t saved = azerr;
+    m_a4sfp(owners[0], 1, parents, 100, &got, &cursor);
+    azerr = saved;
+    if (got <= 0) return 0;
+    const int32_t parent = parents[0];
+    std::vector<int32_t> windows, records(500);
+    windows.resize(100);
+    int32_t count = 0;
+    aoWinsShowing(parent, windows.data(), records.data(), 100, &count);
+    if (count <= 0) return 0;
+    if (aoDrawList(records.data(), windows.data(), count) != 0) return 0;
+    return aodpkd(owners, keys, n, failedOwners, nFailed);
+}
+
+}  // extern "C"

@@ -1,0 +1,252 @@
+// One element (or one member of a part group) played into the list its
+// caller opened: converted to display records, cut, placed, projected for
+// 2D views and played by the renderer, with its box and record flags.
+//
+// Invariants
+//  - The compose-direct flag, the part-box switch and the missing-part
+//    mark are put back on every way out.
+//  - A raw conversion above 5,000 words keeps no size-dependent mark
+//    outside a full window repaint (its rebuild would cost too much).
+#include "view/listbuild.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cstring>
+
+#include "db/readsettings.h"
+#include "graphics/boxes.h"
+#include "graphics/render.h"
+#include "graphics/viewexpand.h"
+#include "graphics/viewproject.h"
+#include "hlwaz/status.h"
+#include "view/boxes.h"
+#include "view/dispoptions.h"
+#include "view/geometry.h"
+#include "view/members.h"
+#include "view/table.h"
+#include "view/targets.h"
+#include "window/tables.h"
+
+namespace {
+
+using kv::view::table;
+
+constexpr int32_t kRawLimit = 5000;
+constexpr int32_t kSizeDependent = 0x40;
+constexpr int32_t kNothing = 0x2000;
+constexpr int32_t kMembers = 0x20;
+constexpr float kMaxWidth = 16.0f;
+int32_t gSmallTest = 0;
+
+class Restore {
+public:
+    Restore()
+    {
+        a7GetComposeDirect(&compose_);
+        partBox_ = aoGetPartBoxSwitch();
+        missing_ = aoGetMissingPart();
+        a7SetComposeDirect(1);
+    }
+    ~Restore()
+    {
+        a7SetComposeDirect(compose_);
+        aoSetPartBoxSwitch(partBox_);
+        aoSetMissingPart(missing_);
+    }
+    Restore(const Restore&) = delete;
+    Restore& operator=(const Restore&) = delete;
+    int32_t missingAtEnd() const { return aoGetMissingPart(); }
+
+private:
+    int32_t compose_ = 0, partBox_ = 0, missing_ = 0;
+};
+
+double pixelSize()
+{
+    static double px = 0;
+    if (px == 0) {
+        double y = 0;
+        myPixelSize(&px, &y);
+        if (!(px > 0)) px = 0.25;
+    }
+    return px;
+}
+
+}  // namespace
+
+extern "C" {
+
+void aoSetSmallElemTest(int32_t on) { gSmallTest = on; }
+
+int32_t aoElemDisplay(int32_t slot, int32_t a, int32_t b, double* raw, int32_t rawCap, double* recs,
+                      int32_t recsCap, double* proj, int32_t projCap, double* boxOut, int32_t* flagsOut)
+{
+    const DispTargetList& list = *aoDispTargets();
+    if (slot < 1 || slot > list.last) return kv::fail(16);
+    const int32_t w = list.t[slot].window;
+    const int s = kv::view::slotOf(w);
+    if (s < 0) return kv::fail(16);
+    const auto& t = table();
+    const int32_t D = t.viewOptions[s][kv::view::kOptDisplay] == 2 ? 2 : 3;
+    const int32_t kind = t.kind[s] == 4 ? 3 : t.kind[s];
+    const bool perspective = t.viewOptions[s][kv::view::kOptProjection] == 2;
+    const double scale = t.viewScale[s] > 0 ? t.viewScale[s] : 1.0;
+    int32_t drawMode = 0;
+    awGetDrawMode(w, &drawMode);
+    const bool fullRepaint = aoRepaintRunning() != 0;
+
+    Restore restore;
+    // Parts are shown by their boxes during a box display or a restore.
+    const int32_t restoreWord = t.propArea[s];
+    const int32_t partBox =
+        (restoreWord >= 0 && AoDisplayMode == 3 && !fullRepaint) || (restoreWord < 0 && WinRestoreMode == 2) ? 2 : 0;
+    aoSetPartBoxSwitch(partBox);
+    aoSetMissingPart(-b);
+    const bool play = partBox == 0 && !(drawMode == 3 && (AoDisplayMode & 0x1) != 0);
+
+    double box[6];
+    if (D == 3)
+        std::copy(boxOut, boxOut + 6, box);
+    else
+        for (int k = 0; k < 3; ++k) box[k] = DBL_MAX, box[3 + k] = -DBL_MAX;
+    if (D == 3 && box[0] > box[3]) {
+        for (int k = 0; k < 3; ++k) box[k] = DBL_MAX, box[3 + k] = -DBL_MAX;
+    }
+    double box2[4] = {DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX};
+    float gbox[6] = {FLT_MAX, FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX, -FLT_MAX};
+    bool gboxSet = false;
+    int32_t flags = 0, drawn = 0, rawWords = 0;
+    bool pixelPass = false, clearPiece = false, placed = false;
+    float widest = 0;
+    ajState()->WidestLine = 0;
+
+    DepthRange range{t.depthRange[s][0], t.depthRange[s][1]};
+    const ViewOptions vo{perspective ? 2 : 1, 0,
+                         t.viewOptions[s][kv::view::kOptDepthMode] != 0 ? t.viewOptions[s][kv::view::kOptDepthMode] : 1, 0};
+    double frame[12];
+    std::copy(t.viewFrame[s].begin(), t.viewFrame[s].end(), frame);
+
+    int32_t more = 0, pass = 0;
+    do {
+        int32_t keyOut = 0, recOut = 0, vf = 0, place = 0, n = 0;
+        int32_t r = aogp1(a, b, w + 10000, &keyOut, &recOut, &vf, &place, raw, rawCap, &n, &more);
+        if (r == 1 && pass == 0) {
+            a7SetComposeDirect(3);
+            more = 0;
+            r = aogp1(a, b, w + 10000, &keyOut, &recOut, &vf, &place, raw, rawCap, &n, &more);
+        }
+        ++pass;
+        if (r != 0) return kv::fail(r);
+        if (n < 0) n = -n;
+        rawWords += n;
+        if (n == 0) continue;
+        if (gSmallTest != 0 && n <= kRawLimit) {
+            double rec[8] = {};
+            if (aggbox(raw, n, rec) == 0 && rec[1] <= rec[4]) {
+                const double px = pixelSize() / scale;
+                if (rec[4] - rec[1] < px && rec[5] - rec[2] < px && rec[6] - rec[3] < px) return kv::fail(8000);
+            }
+        }
+        int32_t m = 0;
+        r = aogp2b(0, raw, n, recs, recsCap, &m);
+        if (r == 1 && pass == 1) {
+            a7SetComposeDirect(3);
+            r = aogp2b(0, raw, n, recs, recsCap, &m);
+        }
+        if (r != 0) return kv::fail(r);
+        if (place != 0 && aoGetUnplacedMemberMark() == 0) {
+            double pf[12] = {};
+            aoGetMemberPlaceFrame(pf);
+            r = aotr(pf, recs, recsCap, &m);
+            if (r != 0) return kv::fail(r);
+            placed = true;
+        }
+        const double* playIn = recs;
+        int32_t playN = m;
+        if (D == 2 && kind == 2) {
+            aeWidenBox2(recs, m, box2);
+        } else if (D == 2) {
+            const int32_t savedIgnore = aeIgnoreDepthRange;
+            if (!(range.upper > range.lower)) aeIgnoreDepthRange = 1;
+            int32_t p = 0;
+            r = aegpBox(frame, t.perspDistance[s], &range, &vo, scale, recs, m, proj, projCap, &p, box2);
+            aeIgnoreDepthRange = savedIgnore;
+            if (r != 0) return kv::fail(r * 1000 + 14);
+            playIn = proj;
+            playN = p;
+        } else if (m > 0) {
+            double rec[8] = {};
+            if (aggbox(recs, m, rec) == 0 && rec[1] <= rec[4]) {
+                for (int k = 0; k < 3; ++k) {
+                    box[k] = std::min(box[k], rec[1 + k]);
+                    box[3 + k] = std::max(box[3 + k], rec[4 + k]);
+                }
+            }
+        }
+        int32_t f = 0;
+        if (play && playN > 0) {
+            r = ajdcrt(playIn, playN, &f);
+            if (r == 9999) return kv::fail(9999);
+            if (r != 0) return kv::fail(r);
+            if ((f & 0x1) == 0) clearPiece = true;
+            // Scale- and screen-dependent content is what grows with the zoom.
+            if ((f & 0x14) != 0) pixelPass = true;
+        }
+        if ((f & kMembers) != 0 && playN > 0) {
+            float gb[6] = {};
+            int32_t gf = 0;
+            aoGBox(slot, D, playIn, playN, gb, &gf);
+            const int dims = D == 2 ? 2 : 3;
+            if (gb[0] <= gb[dims]) {
+                for (int k = 0; k < dims; ++k) {
+                    gbox[k] = std::min(gbox[k], gb[k]);
+                    gbox[3 + k] = std::max(gbox[3 + k], gb[dims + k]);
+                }
+                gboxSet = true;
+            }
+            f |= gf & ~0xFFFF0000;
+        }
+        flags |= f;
+        drawn += playN;
+        if (pixelPass && (flags & kMembers) == 0) flags |= kSizeDependent;
+        widest = std::max(widest, ajState()->WidestLine);
+    } while (more != 0 && pass < 1000000);
+
+    if (!placed && (clearPiece || (rawWords > kRawLimit && !fullRepaint))) flags &= ~kSizeDependent;
+    if (widest > 0) flags = (flags & 0xFFFF) | (static_cast<int32_t>(std::min(widest, kMaxWidth)) << 16);
+    if (drawn == 0) {
+        if (partBox != 0 || (aoMemberFlags() & 0x20) != 0)
+            flags |= kNothing;
+        else
+            return kv::fail(-1);
+    }
+    double out[6];
+    if (D == 3) {
+        std::copy(box, box + 6, out);
+    } else {
+        out[0] = box2[0], out[1] = box2[1], out[3] = box2[2], out[4] = box2[3], out[2] = out[5] = 0;
+    }
+    if ((flags & kMembers) != 0 && restore.missingAtEnd() <= 0 && gboxSet) {
+        const int dims = D == 2 ? 2 : 3;
+        for (int k = 0; k < dims; ++k) out[k] = gbox[k], out[3 + k] = gbox[3 + k];
+    }
+    for (double& v : out) v = std::clamp(v, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX));
+    if (out[0] > out[3] && (flags & kNothing) == 0) return kv::fail(-1);
+    std::copy(out, out + 6, boxOut);
+    *flagsOut = flags;
+    return 0;
+}
+
+}  // extern "C"
+
+extern "C" int32_t aoElemDisplayHook(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCap,
+                                     double* recs, int32_t recsCap, double* proj, int32_t projCap, float* box,
+                                     int32_t* flags)
+{
+    double b[6];
+    for (int k = 0; k < 6; ++k) b[k] = box[k];
+    const int32_t r = aoElemDisplay(i, owner, key, raw, rawCap, recs, recsCap, proj, projCap, b, flags);
+    if (r == 0)
+        for (int k = 0; k < 6; ++k) box[k] = static_cast<float>(b[k]);
+    return r;
+}

@@ -1,0 +1,432 @@
+// Redraw by element: elements rebuilt window by window with the element
+// display, their records rewritten, drawn and the changed rectangle
+// presented; the entries over element records and over element ids.
+//
+// Invariants
+//  - The attribute stack, read frame, PreviewFlag, nested-scale flag and
+//    flat-figure depth are put back on every way out.
+//  - A failing element keeps neither list nor record, and its owner is
+//    reported once however many windows it failed in.
+#include "view/redraw.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "db/altsets.h"
+#include "db/attrstack.h"
+#include "db/readsettings.h"
+#include "graphics/render.h"
+#include "graphics/viewproject.h"
+#include "hlwa4/record.h"
+#include "hlwaz/status.h"
+#include "hlwad/worklevel.h"
+#include "view/dispjournal.h"
+#include "view/drawmode.h"
+#include "view/geometry.h"
+#include "view/glbind.h"
+#include "view/keyset.h"
+#include "view/listbuild.h"
+#include "view/partial.h"
+#include "view/removal.h"
+#include "view/repaint.h"
+#include "view/services.h"
+#include "view/table.h"
+#include "view/targets.h"
+#include "window/glstate.h"
+
+namespace {
+
+using kv::view::table;
+
+constexpr int32_t kRecWords = 11;
+constexpr int32_t kHidden = 0x80;
+constexpr int32_t kNoList = 0xA000;
+int32_t gRedrawing = 0;
+
+float asFloat(int32_t w)
+{
+    float f = 0;
+    std::memcpy(&f, &w, sizeof f);
+    return f;
+}
+int32_t bitsOf(float f)
+{
+    int32_t w = 0;
+    std::memcpy(&w, &f, sizeof w);
+    return w;
+}
+
+std::vector<int32_t> windowsOf(int32_t w)
+{
+    if (w != 0) return {w};
+    std::vector<int32_t> out(100);
+    int32_t count = 0, cursor = 0;
+    awEnumWins14(out.data(), 100, &count, &cursor);
+    out.resize(static_cast<size_t>(std::clamp(count, 0, 100)));
+    return out;
+}
+
+bool noListRecord(int32_t e)
+{
+    if (e <= 0 || m_a4vc(e) != 1) return false;
+    const int32_t t = m_a4gcc(e);
+    if (t != 1 && t != 2 && t != 8 && t != 10) return false;
+    return m_a4gci1(e) == 2 && m_a4gci2(e) == 3;
+}
+
+// The figure above a record of class 1 (or of class 2 with code 3), else 0.
+int32_t keyElementOf(int32_t e)
+{
+    if (e <= 0 || m_a4vc(e) != 1) return 0;
+    const int32_t t = m_a4gcc(e);
+    if (t != 1 && t != 2 && t != 8 && t != 10) return 0;
+    const int32_t c1 = m_a4gci1(e);
+    if (c1 == 1 || (c1 == 2 && m_a4gci2(e) == 3)) return m_a4gokk(e);
+    return 0;
+}
+
+class RedrawScope {
+public:
+    RedrawScope()
+    {
+        if (a7AttrSave(attrs_, 400, &words_) != 0) words_ = -1;
+        a7GetReadFrame(&target_, &attr_);
+        preview_ = aoGetPreviewFlag();
+        depth_ = ajwGetDrawDepth();
+        scaleFlag_ = aeNestedScaleFlag;
+        aeNestedScaleFlag = 1;
+    }
+    ~RedrawScope()
+    {
+        if (words_ >= 0) a7AttrRestore(attrs_, words_);
+        a7SetReadFrame(target_, attr_);
+        aoSetPreviewFlag(preview_);
+        ajwSetDrawDepth(depth_);
+        aeNestedScaleFlag = scaleFlag_;
+        if (progress_) awViewServices().progressEnd();
+    }
+    RedrawScope(const RedrawScope&) = delete;
+    RedrawScope& operator=(const RedrawScope&) = delete;
+    bool saved() const { return words_ >= 0; }
+    void progress(int32_t steps)
+    {
+        if (steps < 100 || aoProgressOpen() != 0) return;
+        awViewServices().progressBegin("表示しています...", 17, 0, steps, 0);
+        progress_ = true;
+    }
+    bool hasProgress() const { return progress_; }
+
+private:
+    int32_t attrs_[400] = {};
+    int32_t words_ = -1, target_ = 0, attr_ = 0, preview_ = 0, scaleFlag_ = 0;
+    double depth_ = 0;
+    bool progress_ = false;
+};
+
+struct Keys {
+    std::vector<int32_t> keys, keyElems, elems, lists;
+};
+
+Keys fromRecords(const int32_t* elements, int32_t n)
+{
+    Keys k;
+    for (int32_t i = 0; i < n; ++i) {
+        int32_t parent = 0, sub = 0;
+        aoElemKeys(elements[i], &parent, &sub);
+        k.keys.push_back(parent);
+        k.keyElems.push_back(keyElementOf(elements[i]));
+        k.elems.push_back(elements[i]);
+        k.lists.push_back(sub);
+    }
+    return k;
+}
+
+Keys fromIds(const int32_t* ids, int32_t n)
+{
+    Keys k;
+    for (int32_t i = 0; i < n; ++i) {
+        int32_t range[8] = {}, keys[8] = {}, fig = 0;
+        const int32_t saved = azerr;
+        b4ksfFirst(ids[i], 5, range, keys, &fig);
+        azerr = saved;
+        int32_t parent = 0, sub = 0;
+        aoElemKeys(fig, &parent, &sub);
+        k.keys.push_back(parent);
+        k.keyElems.push_back(ids[i]);
+        k.elems.push_back(fig);
+        k.lists.push_back(sub);
+    }
+    return k;
+}
+
+void removeFirst(int32_t w, const Keys& k)
+{
+    aodel0(0, w, k.keys.data(), k.elems.data(), static_cast<int32_t>(k.elems.size()));
+}
+
+int32_t run(int32_t w, const Keys& k, int32_t* failed, int32_t* nFailed)
+{
+    return aordk0(w, 0, k.keys.data(), k.keyElems.data(), k.elems.data(), k.lists.data(),
+                  static_cast<int32_t>(k.elems.size()), failed, nFailed);
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t aordk0(int32_t w0, int32_t mode, const int32_t* keys, const int32_t* keyElems, const int32_t* elems,
+               const int32_t* lists, int32_t n, int32_t* failedOwners, int32_t* nFailed)
+{
+    (void)lists;
+    kv::WorkLevel level("aordk0");
+    if (n <= 0) return 0;
+    int32_t localFailed = 0;
+    if (nFailed == nullptr) nFailed = &localFailed;
+    std::vector<int32_t> failedLocal;
+    auto addFailed = [&](int32_t owner) {
+        if (failedOwners == nullptr) {
+            if (std::find(failedLocal.begin(), failedLocal.end(), owner) == failedLocal.end())
+                failedLocal.push_back(owner);
+            return;
+        }
+        if (std::find(failedOwners, failedOwners + *nFailed, owner) == failedOwners + *nFailed)
+            failedOwners[(*nFailed)++] = owner;
+    };
+    const bool journal = aoGetNoJournal() == 0;
+    std::vector<int32_t> copy;
+    for (int32_t i = 0; i < n; ++i) copy.push_back(-elems[i]);
+    std::vector<int32_t> journalWins;
+
+    int32_t cur = 0;
+    awGetCurWin(&cur);
+    const int cs = kv::view::slotOf(cur);
+    const bool kind2 = cs >= 0 && table().kind[cs] == 2;
+    std::vector<double> b0(kind2 ? 225000 : 250000), b1(kind2 ? 225000 : 200000);
+    const int32_t c0 = static_cast<int32_t>(b0.size()), c1 = static_cast<int32_t>(b1.size());
+
+    RedrawScope scope;
+    if (!scope.saved()) return kv::fail(11);
+    const std::vector<int32_t> wins = windowsOf(w0);
+    scope.progress(static_cast<int32_t>(wins.size()) * n);
+    const ViewServices& sv = awViewServices();
+    int32_t result = 0, step = 0;
+    bool outOfMemory = false;
+    int32_t oomAt = 0;
+    for (const int32_t w : wins) {
+        const int s = kv::view::slotOf(w);
+        if (s < 0 || !kv::view::exists(w)) continue;
+        auto& tb = table();
+        int32_t owner = w;
+        if (tb.viewOptions[s][kv::view::kOptDisplay] == 3) {
+            const int32_t m = sv.slotRootWindow(tb.kind[s] == 3 ? 0 : 1);
+            if (m > 0) owner = m;
+        }
+        const bool twoD = tb.viewOptions[s][kv::view::kOptDisplay] == 2;
+        std::vector<int32_t> drawn;
+        int32_t parent = INT_MIN, entry[5] = {}, found = 0;
+        for (int32_t i = 0; i < n; ++i) {
+            if (scope.hasProgress()) sv.progressStep(++step);
+            if (keys[i] != parent) {
+                parent = keys[i];
+                aoIdxLookup(w, parent, entry, &found);
+                if (found == 1) {
+                    int32_t ww = w;
+                    const int32_t savedErr = azerr;
+                    if (aoDrawList(entry, &ww, 1) != 0) found = 0;
+                    azerr = savedErr;
+                    int32_t count = 0;
+                    aoIdxCount(entry[4], &count);
+                    awSelectGL(w, count != 0 && owner != w ? owner : 0);
+                    aoSetDrawWindow(w);
+                }
+            }
+            if (found != 1) continue;
+            const int32_t e = elems[i];
+            int32_t rec[kRecWords] = {};
+            const int32_t savedErr = azerr;
+            const bool present = aoIdxGet(entry[4], e, rec) == 0;
+            azerr = savedErr;
+            if (gRedrawing != 0 && !present) continue;
+            float depth = aoDispTargets()->t[1].depth;
+            if (tb.kind[s] == 1 && e > 0 && m_a4vc(e) == 1) {
+                const int32_t w8 = m_a4gc(e, 8);
+                if (w8 != 0) depth = asFloat(w8);
+                ajwSetDrawDepth(depth);
+            }
+            if (noListRecord(e)) {
+                int32_t r[kRecWords] = {e, 0, 0, 0, 0, 0, 0, kNoList, 0, 0, keyElems[i]};
+                if (aoIdxPutOver(entry[4], r, 1) != 0) result = azerr * 1000 + 30;
+                continue;
+            }
+            copy[static_cast<size_t>(i)] = e;
+            if (std::find(journalWins.begin(), journalWins.end(), w) == journalWins.end() && journalWins.size() < 100)
+                journalWins.push_back(w);
+            const bool kept = present && mode == 0 && (rec[7] & kHidden) != 0;
+            if (present) aoSetPreviewFlag((rec[7] & 0x8) != 0 ? 1 : 0);
+            aoSetStoredDispMark(0);
+            float out[7] = {};
+            std::copy(rec + 1, rec + 7, reinterpret_cast<int32_t*>(out));
+            const int32_t r = aopdsp(1, keyElems[i], e, b0.data(), c0, b1.data(), c1, b1.data(), c1, out);
+            if (r != 0) {
+                if (r > 0) result = r;
+                ajDeleteLists(&e, 1);
+                int32_t gone[kRecWords] = {};
+                const int32_t se = azerr;
+                aoIdxDelRec(entry[4], e, gone);
+                azerr = se;
+                addFailed(keyElems[i]);
+                if (r == 9999) {
+                    outOfMemory = true;
+                    oomAt = i;
+                    break;
+                }
+                continue;
+            }
+            std::memcpy(rec + 1, out, 7 * sizeof(int32_t));
+            if (twoD) {
+                const int32_t x2 = rec[4], y2 = rec[5];
+                rec[3] = x2, rec[4] = y2, rec[5] = rec[6] = 0;
+            }
+            if (aoGetPreviewFlag() == 1) rec[7] |= 0x8;
+            if (kept) rec[7] |= kHidden;
+            rec[0] = e;
+            if (e > 0) {
+                int32_t range[8] = {}, st = 0;
+                const int32_t se = azerr;
+                if (b4RangeOfRecord(e, range, &st) != 0) {
+                    rec[8] = range[0], rec[9] = range[1];
+                } else {
+                    rec[8] = INT_MAX, rec[9] = INT_MIN;
+                }
+                azerr = se;
+            }
+            rec[10] = keyElems[i];
+            if (tb.kind[s] == 1) rec[6] = bitsOf(depth);
+            if (aoIdxPutOver(entry[4], rec, 1) != 0) result = azerr * 1000 + 30;
+            if (e == 0 || (entry[2] & 0x2) == 0 || kept) continue;
+            float vb[6] = {};
+            if ((awCullBox(2, w, rec, vb) & 0x9) != 0) continue;
+            if (tb.minimised[s] == 0) {
+                const bool cull = (rec[7] & 0x3) == 0 &&
+                                  !(tb.viewOptions[s][kv::view::kOptDisplay] == 3 && vb[5] > tb.depthRange[s][0]);
+                if (cull) ajwGlEnable(8);
+                if (aoGetPreviewFlag() == 1) ajwDepthMode(0);
+                aoDrawElemList(entry[2], rec[7], &e, 1);
+                if (aoGetPreviewFlag() == 1) ajwDepthMode(1);
+                if (cull) ajwGlDisable(8);
+            }
+            awDeferList(w, e, owner);
+            drawn.insert(drawn.end(), rec, rec + kRecWords);
+        }
+        if (!drawn.empty() && !outOfMemory) {
+            float box[4] = {};
+            const int32_t se = azerr;
+            if (aoEntriesBox(w, drawn.data(), static_cast<int32_t>(drawn.size()), box) == 0)
+                awSwapBox(w, box);
+            else
+                azerr = se;
+        }
+        if (outOfMemory) break;
+    }
+    if (journal && !outOfMemory) {
+        std::vector<int32_t> done, their;
+        for (int32_t i = 0; i < n; ++i)
+            if (copy[static_cast<size_t>(i)] > 0) done.push_back(elems[i]), their.push_back(keys[i]);
+        if (!done.empty()) {
+            for (const int32_t w : journalWins) {
+                std::vector<int32_t> p{static_cast<int32_t>(done.size())};
+                p.insert(p.end(), done.begin(), done.end());
+                p.insert(p.end(), their.begin(), their.end());
+                p.push_back(w);
+                aoJournalRec(2, p.data(), static_cast<int32_t>(p.size()));
+            }
+        }
+    }
+    if (outOfMemory) {
+        for (int32_t i = oomAt; i < n; ++i) addFailed(keyElems[i]);
+        sv.showError("表示", 66, 9999);
+        result = 9999;
+    }
+    if (result != 0) return kv::fail(result);
+    return 0;
+}
+
+void aordd(const int32_t* elements, int32_t n)
+{
+    kv::WorkLevel level("aordd");
+    const Keys k = fromRecords(elements, n);
+    removeFirst(0, k);
+    const int32_t saved = gRedrawing;
+    gRedrawing = 1;
+    run(0, k, nullptr, nullptr);
+    gRedrawing = saved;
+}
+
+void aorddB(const int32_t* elements, int32_t n)
+{
+    kv::WorkLevel level("aordd");
+    const Keys k = fromRecords(elements, n);
+    removeFirst(0, k);
+    run(0, k, nullptr, nullptr);
+}
+
+void aorddC(const int32_t* elements, int32_t n)
+{
+    kv::WorkLevel level("aordd");
+    run(0, fromRecords(elements, n), nullptr, nullptr);
+}
+
+void aorddw(int32_t w, const int32_t* elements, int32_t n)
+{
+    kv::WorkLevel level("aorddw");
+    const Keys k = fromRecords(elements, n);
+    removeFirst(w, k);
+    run(w, k, nullptr, nullptr);
+}
+
+int32_t aordk(const int32_t* ids, int32_t n, int32_t* failedOwners, int32_t* nFailed)
+{
+    kv::WorkLevel level("aordk");
+    const Keys k = fromIds(ids, n);
+    removeFirst(0, k);
+    return run(0, k, failedOwners, nFailed);
+}
+
+void aordkWrap(const int32_t* ids, int32_t n)
+{
+    std::vector<int32_t> failed(static_cast<size_t>(std::max(n, 0)));
+    int32_t nFailed = 0;
+    aordk(ids, n, failed.data(), &nFailed);
+}
+
+void aordkw(int32_t w, const int32_t* ids, int32_t n)
+{
+    kv::WorkLevel level("aordkw");
+    const Keys k = fromIds(ids, n);
+    removeFirst(w, k);
+    run(w, k, nullptr, nullptr);
+}
+
+}  // extern "C"
+
+extern "C" int32_t aoRedisplayRecord(int32_t record, const int32_t* windows, int32_t n)
+{
+    std::vector<int32_t> keys;
+    for (int32_t i = 0; i < n; ++i) {
+        int32_t entry[5] = {}, found = 0;
+        aoIdxLookup(windows[i], record, entry, &found);
+        if (found != 1 || entry[4] == 0) continue;
+        int32_t batch[10 * kRecWords] = {}, count = 0, cursor = 0;
+        do {
+            aoIdxReadBatch(entry[4], batch, 10, &count, &cursor);
+            for (int32_t k = 0; k < std::clamp(count, 0, 10); ++k) {
+                const int32_t key = batch[k * kRecWords];
+                if (key > 0 && std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+            }
+        } while (cursor != 0 && count > 0);
+    }
+    if (!keys.empty()) aordd(keys.data(), static_cast<int32_t>(keys.size()));
+    return 0;
+}
