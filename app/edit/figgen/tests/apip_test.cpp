@@ -3,6 +3,7 @@
 // failure exit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <string>

@@ -2,6 +2,7 @@
 // window's toggle and clamping, and the late-bound table's defaults.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
