@@ -46,6 +46,8 @@
 //                           theirs (editbind.cpp)
 //  10. bindEditInput        the selection list, pick loop and drag set of the
 //                           edit inputs (edit2bind.cpp)
+//  11. bindFigureCommands   the figure command line and its parameter table
+//                           (edit3bind.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -58,6 +60,7 @@
 #include "displaybind.h"
 #include "editbind.h"
 #include "edit2bind.h"
+#include "edit3bind.h"
 #include "tidybind.h"
 #include "solidgenbind.h"
 #include "inputbind.h"
@@ -525,6 +528,7 @@ void start()
     bindLayers();
     bindEdit();
     bindEditInput();
+    bindFigureCommands();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.

@@ -7,6 +7,7 @@
 #include "db/services.h"
 #include "edit/inputservices.h"
 #include "edit/services.h"
+#include "figgen/services.h"
 #include "figset/services.h"
 #include "forms/services.h"
 #include "graphics/generators.h"
@@ -64,6 +65,7 @@ std::vector<std::string> unboundEntries()
     add(lines, "EditServices", kv::unboundEntries(b0EditServices()));
     add(lines, "ShapeServices", kv::unboundEntries(b0ShapeServices()));
     add(lines, "EditInputServices", kv::unboundEntries(b0EditInputServices()));
+    add(lines, "FigGenServices", kv::unboundEntries(apFigGenServices()));
     return lines;
 }
 

@@ -434,6 +434,37 @@ int32_t acPushCode(const int32_t* code, int32_t wordCount)
     return 0;
 }
 
+int32_t acQueueCommandCode(const int32_t* code, int32_t wordCount) { return acPushCode(code, wordCount); }
+
+int32_t acCurrentLevelText(int32_t* kind, char* buffer, int32_t capacity, int32_t* length)
+{
+    *length = 0;
+    *kind = 1;
+    if (L().count == 0) return 0;
+    const int32_t k = L().levels[L().count].kind;
+    const char* from = nullptr;
+    int64_t bytes = 0;
+    if (k == 1) {
+        // The level's text from its first character, not from where reading stands.
+        const int32_t first = L().textFirst[L().textTop / 2 - 1];
+        const int32_t last = L().textRegions[L().textTop - 1];
+        if (first < 1 || last > kClTextBufferBytes) return 0;
+        from = L().text + first - 1;
+        bytes = std::max<int64_t>(0, int64_t{last} - first + 1);
+    } else {
+        const int32_t start = L().codeRegions[L().codeTop - 2];
+        const int32_t end = L().codeRegions[L().codeTop - 1];
+        if (start < 1 || end < start - 1 || end > kClCodeWords) return 0;
+        from = reinterpret_cast<const char*>(acCodeBuffer() + start - 1);
+        bytes = 4 * (int64_t{end} - start + 1);
+    }
+    if (bytes > capacity) return kv::fail(1);
+    std::memcpy(buffer, from, static_cast<size_t>(bytes));
+    *kind = k;
+    *length = static_cast<int32_t>(bytes);
+    return 0;
+}
+
 int32_t acPushCodeFromRecord(int32_t record, int32_t firstWord, int32_t wordCount)
 {
     if (const int32_t r = openForCode(); r != 0) return kv::fail(r);

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include "cmdlang/interp.h"
 #include "hlwaz/diag.h"
+#include "hlwaz/status.h"
+#include "cmdlang/levels.h"
 #include "hostfixture.h"
 
 namespace {
@@ -356,6 +358,41 @@ TEST_F(ActionLevelsFull, ASaveWithoutRoomForItsLevelPutsNothingAside)
     const Got g = next();
     EXPECT_EQ(g.number, 301);
     EXPECT_EQ(g.intArg(0), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The figure command line repeats the text of the level that started it.
+TEST_F(ActionLevels, CurrentLevelTextGivesTheWholeQueuedTextOrRefusesWhatDoesNotFit)
+{
+    int32_t kind = -1, length = -1;
+    char buffer[4000];
+    ASSERT_EQ(acCurrentLevelText(&kind, buffer, 4000, &length), 0);
+    EXPECT_EQ(length, 0) << "no level";
+    const char text[] = "CMDA 1; CMDB 2";
+    ASSERT_EQ(acQueueCommandText(text, int32_t(sizeof text - 1)), 0);
+    ASSERT_EQ(acCurrentLevelText(&kind, buffer, 4000, &length), 0);
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(std::string(buffer, size_t(length)), "CMDA 1; CMDB 2;");
+    acResetLevels();
+
+    std::string big(4000, 'X');
+    big += ';';
+    ASSERT_EQ(acQueueCommandText(big.data(), int32_t(big.size())), 0);
+    azerr = 0;
+    EXPECT_EQ(acCurrentLevelText(&kind, buffer, 4000, &length), 1) << "4001 bytes in a room of 4000";
+    EXPECT_EQ(azerr, 1);
+    EXPECT_EQ(length, 0);
+    acResetLevels();
+
+    const int32_t code[3] = {7, 8, 9};
+    ASSERT_EQ(acQueueCommandCode(code, 3), 0);
+    ASSERT_EQ(acCurrentLevelText(&kind, buffer, 4000, &length), 0);
+    EXPECT_EQ(kind, 0);
+    EXPECT_EQ(length, 12);
+    acResetLevels();
 }
 
 }  // namespace

@@ -43,8 +43,9 @@ EditServices defaults()
         return int32_t{1};
     };
     d.bgpchk = [](int32_t, const int32_t*, int32_t, int32_t, int32_t*) { return int32_t{1}; };
-    d.apip = [](int32_t*, double*, int32_t, int32_t* words) {
+    d.apip = [](double*, int32_t, int32_t* words, int32_t*, int32_t*, int32_t* code) {
         if (words) *words = 0;
+        if (code) *code = 999;
         return int32_t{1};
     };
     return d;

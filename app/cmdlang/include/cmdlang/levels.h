@@ -87,6 +87,14 @@ KV_EXPORT void acRestoreCommand(void);
 // The level count recorded by acSaveCommand (0 none, -1 failed save).
 KV_EXPORT int32_t acRecordedLevelCount(void);
 
+// Queue code words as a new level that runs first (acPushCode under the name
+// the figure command line repeats with).
+KV_EXPORT int32_t acQueueCommandCode(const int32_t* code, int32_t wordCount);
+// The whole text (kind 1) or code (kind 0, 4 bytes a word) of the current
+// level, at most capacity bytes. 0 with the kind and length (0: no level);
+// 1 (azerr 1) when it does not fit, nothing copied.
+KV_EXPORT int32_t acCurrentLevelText(int32_t* kind, char* buffer, int32_t capacity, int32_t* length);
+
 // The interpreter dump: action levels, program stack, program store; with
 // reset not 0 everything queued is forgotten afterwards.
 KV_EXPORT void acDumpBuffers(int32_t reset);

@@ -73,9 +73,11 @@ struct EditServices {
     // above 0 where the boxes meet. 0 tested. Missing: 1 (not tested).
     int32_t (*bgpchk)(int32_t element, const int32_t* candidates, int32_t n, int32_t mode, int32_t* flags);
     // ---- figure command line ----
-    // The figure command line (state, stream, capacity, words); 0. Missing:
-    // 1 (no figure).
-    int32_t (*apip)(int32_t* state, double* stream, int32_t capacity, int32_t* words);
+    // The figure command line (buffer, capacity, words, resume state, event
+    // source, event code); 0 with one figure or none. Missing: 1 (no figure,
+    // event code 999).
+    int32_t (*apip)(double* buffer, int32_t capacity, int32_t* words, int32_t* state, int32_t* source,
+                    int32_t* code);
 };
 
 // Installs the table (null, or a null entry: the default); tests reset with

@@ -1,0 +1,62 @@
+// The generators' parameter table: 60 keys with their labels, kinds, values,
+// ranges and states, the keys of the running command, and the table
+// window's handler.
+//
+// Invariants
+//  - A typed real value lies in its key's range; stored initial values are
+//    left as they are.
+//  - The current command's key list holds at most 20 keys, no key twice.
+#pragma once
+#include <stdint.h>
+#include "hlwaz/export.h"
+
+KV_BEGIN_C
+
+enum {
+    kApParamKeys = 60,     // keys in use
+    kApParamEntries = 200, // room of the value and state arrays
+    kApParamListMax = 20,
+};
+
+// Key states: 0 and 1 plain values, 2 free (follows the input), 3 fixed.
+struct ParamTableRow {
+    char label[13];   // Shift-JIS, NUL padded
+    int32_t kind;     // 1 integer, 3 real, 7 length at the drawing scale
+    int32_t intValue;
+    double value;
+    double low, high; // the range a typed real value is clamped into
+    int32_t state;
+};
+
+KV_EXPORT extern double apParamValuesD[kApParamEntries];
+KV_EXPORT extern int32_t apParamValuesI[kApParamEntries];
+KV_EXPORT extern int32_t apParamKeyStates[kApParamEntries];
+KV_EXPORT extern int32_t apParamKinds[kApParamEntries];
+
+// The key's row as it stands now (labels and ranges fixed, values and
+// states live). 0; 1 for a key outside 0-59.
+KV_EXPORT int32_t apParamRow(int32_t key, struct ParamTableRow* row);
+// Values and states back to their initial contents.
+KV_EXPORT void apParamReset(void);
+
+// Adds keys to the current command's list (-1, -2: the table variants with
+// the nine-point placement grid). 0; 1 (azerr 1) a key outside the table or
+// the list would pass 20 keys (nothing added).
+KV_EXPORT int32_t apParamAdd(const int32_t* keys, int32_t count);
+// Removes keys from the list (absent ones are ignored). Returns 0.
+KV_EXPORT int32_t apParamRemove(const int32_t* keys, int32_t count);
+// The current list and its grid variant (0, -1 or -2).
+KV_EXPORT int32_t apParamList(int32_t* keys, int32_t capacity);
+KV_EXPORT int32_t apParamGrid(void);
+
+// The table window's answer to one of its events: a click on a key's state
+// cell toggles free and fixed; a typed value is clamped into the key's range
+// and reported as the changed key (*key, 0 none); *more is 1 while the
+// handler wants to be called again.
+KV_EXPORT int32_t apParamPanel(int32_t key, int32_t action, const char* typed, int32_t length, int32_t* changed);
+// The window 290 handler over the last event's cell.
+KV_EXPORT void APPMNT(int32_t source, int32_t* event, int32_t* key, int32_t* more);
+
+enum { kApPanelClick = 1, kApPanelTyped = 2 };
+
+KV_END_C

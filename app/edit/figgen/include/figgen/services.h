@@ -1,0 +1,177 @@
+// What the figure command line takes from generators built later: one slot
+// per generator of the dispatch table, and the texture coordinates of the
+// wrapped faces. Each entry starts on the neutral default its comment names;
+// the owner fills it at start-up, tests put doubles in.
+#pragma once
+#include <stdint.h>
+
+#include <vector>
+
+#include "hlwaz/latebound.h"
+
+extern "C" {
+
+// One generator call: the mode arguments the dispatch table puts in front,
+// the five protocol arguments and, for a resumable generator, apip's pending
+// list (keyList or wordList), its capacity and count.
+struct ApGenCall {
+    int32_t number;     // the command number that chose the slot
+    int32_t frontCount;
+    int32_t front[2];
+    int32_t* source;
+    int32_t* code;
+    double* buffer;
+    int32_t capacity;
+    int32_t* words;
+    int32_t* keyList;
+    double* wordList;
+    int32_t listCapacity;
+    int32_t* pendingCount;
+};
+typedef int32_t (*ApGenerator)(const struct ApGenCall* call);
+
+#define KV_FIGGEN_ENTRIES(X) \
+    X(appnt1, "figure generation commands") \
+    X(appnt2, "figure generation commands") \
+    X(apSegment, "") \
+    X(apcdo, "figure generation commands") \
+    X(apcdc, "figure generation commands") \
+    X(apcir, "figure generation commands") \
+    X(apcirr, "figure generation commands") \
+    X(apcir3, "figure generation commands") \
+    X(apcil1, "figure generation commands") \
+    X(apcil2, "figure generation commands") \
+    X(aparc, "figure generation commands") \
+    X(aparcc, "figure generation commands") \
+    X(apeln, "figure generation commands") \
+    X(aprect, "figure generation commands") \
+    X(aprectr, "figure generation commands") \
+    X(appgon, "figure generation commands") \
+    X(appgon3, "figure generation commands") \
+    X(apbzlo, "figure generation commands") \
+    X(apbzlc, "figure generation commands") \
+    X(aphelix, "figure generation commands") \
+    X(appln, "figure generation commands") \
+    X(aplns, "figure generation commands") \
+    X(aptgs, "figure generation commands") \
+    X(aprgs, "figure generation commands") \
+    X(apHeightWall, "figure generation commands") \
+    X(apwdsf, "figure generation commands") \
+    X(apprsm, "figure generation commands") \
+    X(appyrd, "figure generation commands") \
+    X(apfrst, "figure generation commands") \
+    X(apsphr, "figure generation commands") \
+    X(aplnv, "figure generation commands") \
+    X(aptgv, "figure generation commands") \
+    X(aprgv, "figure generation commands") \
+    X(apHeightWall2, "figure generation commands") \
+    X(apThickBoard, "figure generation commands") \
+    X(aphbr, "figure generation commands") \
+    X(apmojbs, "figure generation commands") \
+    X(aphshn, "figure generation commands") \
+    X(aphdia, "figure generation commands") \
+    X(aphrad, "figure generation commands") \
+    X(aphang, "figure generation commands") \
+    X(apboard, "figure generation commands") \
+    X(apcolsq, "figure generation commands") \
+    X(apcolrd, "figure generation commands") \
+    X(apcolh, "figure generation commands") \
+    X(apbmsq, "figure generation commands") \
+    X(apbmh, "figure generation commands") \
+    X(aptori, "figure generation commands") \
+    X(apboards, "figure generation commands") \
+    X(apboardp, "figure generation commands") \
+    X(apwall, "figure generation commands") \
+    X(apcmpo, "figure generation commands") \
+    X(apcmpc, "figure generation commands") \
+    X(apscun, "figure generation commands") \
+    X(apmrcp, "figure generation commands") \
+    X(apnmm, "figure generation commands") \
+    X(apboardf, "figure generation commands") \
+    X(apcdo2, "figure generation commands") \
+    X(apmlin, "figure generation commands") \
+    X(m_aphatch, "figure generation commands") \
+    X(apLeader, "figure generation commands") \
+    X(apdist, "figure generation commands") \
+    X(apcloop, "figure generation commands") \
+    X(bcTexMapCoordsB, "materials and lights")
+
+// Generator slots default to the refusal of an unknown number: 1 with no
+// words, which apip reports with message 10025 before it waits for input.
+// bcTexMapCoordsB (attribute records, count in 4-byte words, stream, words):
+// 0; default leaves the stream without texture coordinates.
+struct FigGenServices {
+    ApGenerator appnt1;
+    ApGenerator appnt2;
+    ApGenerator apSegment;
+    ApGenerator apcdo;
+    ApGenerator apcdc;
+    ApGenerator apcir;
+    ApGenerator apcirr;
+    ApGenerator apcir3;
+    ApGenerator apcil1;
+    ApGenerator apcil2;
+    ApGenerator aparc;
+    ApGenerator aparcc;
+    ApGenerator apeln;
+    ApGenerator aprect;
+    ApGenerator aprectr;
+    ApGenerator appgon;
+    ApGenerator appgon3;
+    ApGenerator apbzlo;
+    ApGenerator apbzlc;
+    ApGenerator aphelix;
+    ApGenerator appln;
+    ApGenerator aplns;
+    ApGenerator aptgs;
+    ApGenerator aprgs;
+    ApGenerator apHeightWall;
+    ApGenerator apwdsf;
+    ApGenerator apprsm;
+    ApGenerator appyrd;
+    ApGenerator apfrst;
+    ApGenerator apsphr;
+    ApGenerator aplnv;
+    ApGenerator aptgv;
+    ApGenerator aprgv;
+    ApGenerator apHeightWall2;
+    ApGenerator apThickBoard;
+    ApGenerator aphbr;
+    ApGenerator apmojbs;
+    ApGenerator aphshn;
+    ApGenerator aphdia;
+    ApGenerator aphrad;
+    ApGenerator aphang;
+    ApGenerator apboard;
+    ApGenerator apcolsq;
+    ApGenerator apcolrd;
+    ApGenerator apcolh;
+    ApGenerator apbmsq;
+    ApGenerator apbmh;
+    ApGenerator aptori;
+    ApGenerator apboards;
+    ApGenerator apboardp;
+    ApGenerator apwall;
+    ApGenerator apcmpo;
+    ApGenerator apcmpc;
+    ApGenerator apscun;
+    ApGenerator apmrcp;
+    ApGenerator apnmm;
+    ApGenerator apboardf;
+    ApGenerator apcdo2;
+    ApGenerator apmlin;
+    ApGenerator m_aphatch;
+    ApGenerator apLeader;
+    ApGenerator apdist;
+    ApGenerator apcloop;
+    int32_t (*bcTexMapCoordsB)(const int32_t* attrs, int32_t n, double* stream, int32_t words);
+};
+
+void apSetFigGenServices(const FigGenServices* services);
+const FigGenServices& apFigGenServices(void);
+
+}  // extern "C"
+
+namespace kv {
+std::vector<LateEntry> unboundEntries(const FigGenServices& table);
+}  // namespace kv

@@ -1,0 +1,9 @@
+// What the figure command line's sources share.
+#pragma once
+#include <stdint.h>
+#include "figgen/services.h"
+
+namespace kv::figgen {
+// The default of every generator slot: refused as an unknown number.
+int32_t refusedGenerator(const ApGenCall* call);
+}  // namespace kv::figgen

@@ -1,0 +1,19 @@
+// The figure command line's one reset: its lists, parameter table, hooks and
+// late-bound table.
+#include "figgen/figgen.h"
+#include "figgen/hooks.h"
+#include "figgen/params.h"
+#include "figgen/services.h"
+#include "hlwaz/libreset.h"
+
+namespace {
+void resetFigGen()
+{
+    apFigGenReset();
+    apParamReset();
+    kv::figgen::setHooks(nullptr);
+    apSetFigGenServices(nullptr);
+}
+}  // namespace
+
+KV_LIBRARY_RESET(kvfiggen, 11, resetFigGen)

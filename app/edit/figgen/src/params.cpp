@@ -1,0 +1,204 @@
+// The generators' parameter table and the current command's key list.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "figgen/params.h"
+#include "forms/events.h"
+#include "forms/keyin.h"
+#include "hlwaz/status.h"
+
+KV_EXPORT double apParamValuesD[kApParamEntries];
+KV_EXPORT int32_t apParamValuesI[kApParamEntries];
+KV_EXPORT int32_t apParamKeyStates[kApParamEntries];
+KV_EXPORT int32_t apParamKinds[kApParamEntries];
+
+namespace {
+
+constexpr int32_t kInt = 1, kReal = 3, kLen = 7;
+constexpr double kBig = 9999999.9;
+
+struct InitialRow {
+    const char* label;
+    int32_t kind;
+    double value;
+    double low, high;
+    int32_t state;
+};
+
+// Labels are Shift-JIS bytes (the sources are compiled to that code page).
+constexpr InitialRow kInitial[kApParamKeys] = {
+    {"半径", kLen, 0.0, 0.1, kBig, 0},           {"半径", kLen, 5000.0, 0.1, kBig, 2},
+    {"半径", kLen, 5000.0, 0.1, kBig, 2},        {"半径", kLen, 400.0, 0.1, kBig, 1},
+    {"長軸半径", kLen, 5000.0, 0.1, kBig, 2},    {"短軸半径", kLen, 2000.0, 0.1, kBig, 2},
+    {"始点半径", kLen, 5000.0, 0.1, kBig, 1},    {"終点半径", kLen, 5000.0, 0.1, kBig, 1},
+    {"角数", kInt, 5, 0, 0, 1},                  {"回転角", kReal, 360.0, -360.0, 360.0, 1},
+    {"回転角", kReal, 360.0, -kBig, kBig, 1},    {"高さ", kLen, 5000.0, -kBig, kBig, 1},
+    {"高さ", kLen, 5000.0, -kBig, kBig, 3},      {"高さ", kLen, 5000.0, -kBig, kBig, 1},
+    {"高さ", kLen, 5000.0, -kBig, kBig, 1},      {"高さ", kLen, 5000.0, -kBig, kBig, 3},
+    {"高さ", kLen, 5000.0, -kBig, kBig, 1},      {"切断高さ", kLen, 4000.0, 0.1, kBig, 3},
+    {"幅(B)", kLen, 700.0, 0.1, kBig, 1},        {"幅(B)", kLen, 400.0, 0.1, kBig, 1},
+    {"幅１", kLen, 100.0, 0.0, kBig, 1},         {"幅２", kLen, 100.0, 0.0, kBig, 1},
+    {"幅１", kLen, 100.0, 0.0, kBig, 1},         {"幅２", kLen, 100.0, 0.0, kBig, 1},
+    {"厚さ１", kLen, 100.0, 0.0, kBig, 1},       {"厚さ２", kLen, 100.0, 0.0, kBig, 1},
+    {"奥行(A)", kLen, 700.0, 0.1, kBig, 1},      {"梁成(A)", kLen, 800.0, 0.1, kBig, 1},
+    {"ウェブ(t1)", kLen, 10.0, 0.1, kBig, 1},    {"ウェブ(t1)", kLen, 10.0, 0.1, kBig, 1},
+    {"フランジ(t2)", kLen, 10.0, 0.1, kBig, 1},  {"フランジ(t2)", kLen, 10.0, 0.1, kBig, 1},
+    {"Δｘ", kLen, 0.0, -kBig, kBig, 1},          {"Δｙ", kLen, 0.0, -kBig, kBig, 1},
+    {"扇角", kReal, 0.0, 0.1, 359.9, 2},         {"半径", kLen, 0.0, 0.1, kBig, 1},
+    {"長軸半径", kLen, 0.0, 0.1, kBig, 1},       {"短軸半径", kLen, 0.0, 0.1, kBig, 1},
+    {"高さ", kLen, 0.0, -kBig, kBig, 1},         {"切断高さ", kLen, 0.0, 0.1, kBig, 1},
+    {"扇角", kReal, 0.0, 0.1, 359.9, 1},         {"あらさ度合", kReal, 1.0, 0.01, kBig, 1},
+    {"あらさ度合", kReal, 1.0, 0.01, kBig, 1},   {"腰高", kLen, 600.0, -kBig, kBig, 3},
+    {"腰高", kLen, 600.0, -kBig, kBig, 1},       {"たて", kLen, 2000.0, -kBig, kBig, 2},
+    {"よこ", kLen, 2000.0, -kBig, kBig, 2},      {"深さ", kLen, 10000.0, -kBig, kBig, 2},
+    {"長さ", kLen, 0.1, 0.1, kBig, 2},           {"傾き", kReal, 0.0, -kBig, kBig, 3},
+    {"傾き", kReal, 0.0, -kBig, kBig, 1},        {"個数", kInt, 1, 0, 0, 1},
+    {"高さ", kLen, 1000.0, -kBig, kBig, 1},      {"ピッチ", kLen, 1000.0, 0.0, kBig, 2},
+    {"始点ｵﾌｾｯﾄ", kLen, 0.0, 0.0, kBig, 2},      {"終点ｵﾌｾｯﾄ", kLen, 0.0, 0.0, kBig, 2},
+    {"始点", kInt, 1, 0, 0, 2},                  {"終点", kInt, 1, 0, 0, 2},
+    {"均等", kInt, 0, 0, 0, 2},                  {"図形タイプ", kInt, 41, 0, 0, 2},
+};
+
+struct ListState {
+    int32_t keys[kApParamListMax];
+    int32_t count = 0;
+    int32_t grid = 0;
+};
+ListState gList;
+
+bool inTable(int32_t key) { return key >= 0 && key < kApParamKeys; }
+
+}  // namespace
+
+int32_t apParamRow(int32_t key, ParamTableRow* row)
+{
+    if (!inTable(key) || !row) return 1;
+    const InitialRow& r = kInitial[key];
+    *row = ParamTableRow{};
+    std::strncpy(row->label, r.label, sizeof row->label - 1);
+    row->kind = r.kind;
+    row->intValue = apParamValuesI[key];
+    row->value = apParamValuesD[key];
+    row->low = r.low;
+    row->high = r.high;
+    row->state = apParamKeyStates[key];
+    return 0;
+}
+
+void apParamReset(void)
+{
+    std::fill(std::begin(apParamValuesD), std::end(apParamValuesD), 0.0);
+    std::fill(std::begin(apParamValuesI), std::end(apParamValuesI), 0);
+    std::fill(std::begin(apParamKeyStates), std::end(apParamKeyStates), 0);
+    std::fill(std::begin(apParamKinds), std::end(apParamKinds), 0);
+    for (int32_t k = 0; k < kApParamKeys; ++k) {
+        const InitialRow& r = kInitial[k];
+        apParamKinds[k] = r.kind;
+        apParamKeyStates[k] = r.state;
+        if (r.kind == kInt) apParamValuesI[k] = static_cast<int32_t>(r.value);
+        else apParamValuesD[k] = r.value;
+    }
+    gList = ListState{};
+}
+
+int32_t apParamAdd(const int32_t* keys, int32_t count)
+{
+    ListState next = gList;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t k = keys[i];
+        if (k == -1 || k == -2) {
+            next.grid = k;
+            continue;
+        }
+        if (!inTable(k)) return m_azerr(1);
+        if (std::find(next.keys, next.keys + next.count, k) != next.keys + next.count) continue;
+        if (next.count >= kApParamListMax) return m_azerr(1);
+        next.keys[next.count++] = k;
+    }
+    gList = next;
+    return 0;
+}
+
+int32_t apParamRemove(const int32_t* keys, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t k = keys[i];
+        if (k == -1 || k == -2) {
+            if (gList.grid == k) gList.grid = 0;
+            continue;
+        }
+        int32_t* end = gList.keys + gList.count;
+        int32_t* at = std::find(gList.keys, end, k);
+        if (at == end) continue;
+        std::copy(at + 1, end, at);
+        --gList.count;
+    }
+    return 0;
+}
+
+int32_t apParamList(int32_t* keys, int32_t capacity)
+{
+    const int32_t n = std::min(gList.count, capacity);
+    std::copy(gList.keys, gList.keys + n, keys);
+    return gList.count;
+}
+
+int32_t apParamGrid(void) { return gList.grid; }
+
+int32_t apParamPanel(int32_t key, int32_t action, const char* typed, int32_t length, int32_t* changed)
+{
+    *changed = 0;
+    if (!inTable(key)) return 1;
+    if (action == kApPanelClick) {
+        int32_t& s = apParamKeyStates[key];
+        if (s == 2) s = 3;
+        else if (s == 3) s = 2;
+        return 0;
+    }
+    if (action != kApPanelTyped || !typed || length <= 0 || length > 63) return 1;
+    char text[64];
+    std::memcpy(text, typed, static_cast<size_t>(length));
+    text[length] = '\0';
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    if (end == text || v != v) return 1;
+    const InitialRow& r = kInitial[key];
+    if (r.kind == kInt) {
+        apParamValuesI[key] = static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
+    } else {
+        apParamValuesD[key] = std::clamp(v, r.low, r.high);
+    }
+    *changed = key;
+    return 0;
+}
+
+void APPMNT(int32_t, int32_t* event, int32_t* key, int32_t* more)
+{
+    *key = 0;
+    *more = 0;
+    if (*event == 999 || *event == 3 || *event == 9) return;
+    // Row r of the window shows the r-th key of the command; column 1 is the
+    // key's state cell, column 2 its value.
+    int32_t n = 0, p = 0, f = 0, row = 0, column = 0;
+    bxEventCell(&n, &p, &f, &row, &column);
+    if (row < 1 || row > gList.count) return;
+    const int32_t k = gList.keys[row - 1];
+    if (*event == 1 && column == 1) {
+        int32_t changed = 0;
+        apParamPanel(k, kApPanelClick, nullptr, 0, &changed);
+        return;
+    }
+    if (*event == 1 && column == 2) {
+        char buffer[64];
+        int32_t length = 0, outN = 0, outCode = 0;
+        if (bxKeyNumberInCell(0, n, p, f, row, column, "", 0, buffer, sizeof buffer, &length, &outN, &outCode) != 0)
+            return;
+        apParamPanel(k, kApPanelTyped, buffer, length, key);
+    }
+}
+
+namespace {
+// The table holds its initial contents from the start of the program.
+const bool kLoaded = (apParamReset(), true);
+}  // namespace

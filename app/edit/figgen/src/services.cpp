@@ -1,0 +1,39 @@
+// The figure command line's table of late-bound entries and its defaults.
+//
+// Invariants
+//  - The installed table never holds a null entry.
+//  - Every entry is named in KV_FIGGEN_ENTRIES in its place.
+#include "figgen/services.h"
+
+#include "figgen/figgen.h"
+#include "figgen_internal.h"
+#include "hlwaz/latebound.h"
+
+namespace {
+
+int32_t segmentSlot(const ApGenCall* c) { return apSegment(c->source, c->code, c->buffer, c->capacity, c->words); }
+
+FigGenServices defaults()
+{
+    FigGenServices d{};
+    auto* slots = reinterpret_cast<ApGenerator*>(&d);
+    const size_t n = offsetof(FigGenServices, bcTexMapCoordsB) / sizeof(ApGenerator);
+    for (size_t i = 0; i < n; ++i) slots[i] = kv::figgen::refusedGenerator;
+    d.apSegment = segmentSlot;
+    d.bcTexMapCoordsB = [](const int32_t*, int32_t, double*, int32_t) { return int32_t{0}; };
+    return d;
+}
+
+const FigGenServices kDefaults = defaults();
+FigGenServices gServices = kDefaults;
+
+KV_LATE_TABLE(FigGenServices, KV_FIGGEN_ENTRIES);
+
+}  // namespace
+
+void apSetFigGenServices(const FigGenServices* services) { kv::lateInstall(gServices, services, kDefaults); }
+const FigGenServices& apFigGenServices(void) { return gServices; }
+
+namespace kv {
+std::vector<LateEntry> unboundEntries(const FigGenServices& table) { return lateUnbound(table, kDefaults, kLateEntries); }
+}  // namespace kv

@@ -1,0 +1,94 @@
+// The parameter table: initial rows, the command's key list, the table
+// window's toggle and clamping, and the late-bound table's defaults.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "figgen/params.h"
+#include "figgen/services.h"
+#include "hlwaz/status.h"
+#include "kvtest/fresh.h"
+
+namespace {
+
+using ParamTable = kvtest::Fresh;
+
+TEST_F(ParamTable, RowsStartOnTheirInitialContents)
+{
+    ParamTableRow r{};
+    ASSERT_EQ(apParamRow(1, &r), 0);
+    EXPECT_EQ(r.value, 5000.0);
+    EXPECT_EQ(r.state, 2);
+    EXPECT_EQ(r.kind, 7);
+    EXPECT_STREQ(r.label, "半径");
+    ASSERT_EQ(apParamRow(8, &r), 0);
+    EXPECT_EQ(r.intValue, 5);
+    EXPECT_EQ(r.kind, 1);
+    ASSERT_EQ(apParamRow(59, &r), 0);
+    EXPECT_EQ(r.intValue, 41);
+    ASSERT_EQ(apParamRow(34, &r), 0);
+    EXPECT_EQ(r.value, 0.0) << "outside its range, kept as it stands";
+    EXPECT_EQ(apParamRow(60, &r), 1);
+    EXPECT_EQ(apParamRow(-1, &r), 1);
+}
+
+TEST_F(ParamTable, TheKeyListHoldsTwentyKeysAndTheGridVariants)
+{
+    std::vector<int32_t> keys;
+    for (int32_t k = 0; k < 20; ++k) keys.push_back(k);
+    ASSERT_EQ(apParamAdd(keys.data(), 20), 0);
+    const int32_t more[] = {20};
+    azerr = 0;
+    EXPECT_EQ(apParamAdd(more, 1), 1);
+    EXPECT_EQ(azerr, 1);
+    int32_t list[30];
+    EXPECT_EQ(apParamList(list, 30), 20);
+    const int32_t again[] = {5, -2};
+    EXPECT_EQ(apParamAdd(again, 2), 0) << "a key already listed and a grid variant";
+    EXPECT_EQ(apParamGrid(), -2);
+    EXPECT_EQ(apParamList(list, 30), 20);
+    ASSERT_EQ(apParamRemove(again, 2), 0);
+    EXPECT_EQ(apParamGrid(), 0);
+    ASSERT_EQ(apParamList(list, 30), 19);
+    EXPECT_EQ(list[5], 6);
+    const int32_t bad[] = {3, 60};
+    apParamRemove(keys.data(), 20);
+    EXPECT_EQ(apParamAdd(bad, 2), 1);
+    EXPECT_EQ(apParamList(list, 30), 0) << "a refused add adds nothing";
+}
+
+TEST_F(ParamTable, AClickTogglesFreeAndFixedAndATypedValueIsClamped)
+{
+    int32_t changed = -1;
+    ASSERT_EQ(apParamPanel(1, kApPanelClick, nullptr, 0, &changed), 0);
+    EXPECT_EQ(apParamKeyStates[1], 3);
+    EXPECT_EQ(changed, 0);
+    apParamPanel(1, kApPanelClick, nullptr, 0, &changed);
+    EXPECT_EQ(apParamKeyStates[1], 2);
+    apParamPanel(3, kApPanelClick, nullptr, 0, &changed);
+    EXPECT_EQ(apParamKeyStates[3], 1) << "a plain value has no key to toggle";
+
+    ASSERT_EQ(apParamPanel(34, kApPanelTyped, "12345678", 8, &changed), 0);
+    EXPECT_EQ(apParamValuesD[34], 359.9);
+    EXPECT_EQ(changed, 34);
+    apParamPanel(41, kApPanelTyped, "0", 1, &changed);
+    EXPECT_EQ(apParamValuesD[41], 0.01);
+    apParamPanel(8, kApPanelTyped, "7", 1, &changed);
+    EXPECT_EQ(apParamValuesI[8], 7);
+    EXPECT_EQ(apParamPanel(8, kApPanelTyped, "abc", 3, &changed), 1);
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(apParamValuesI[8], 7);
+}
+
+TEST_F(ParamTable, EveryGeneratorSlotStartsOnItsDefaultButTheSegment)
+{
+    const std::vector<std::string> names = kv::lateNames(kv::unboundEntries(apFigGenServices()));
+    EXPECT_EQ(names.size(), 63u) << "62 generator slots and the texture coordinates";
+    EXPECT_EQ(std::count(names.begin(), names.end(), "apSegment"), 0);
+    EXPECT_EQ(names.front(), "appnt1");
+    EXPECT_EQ(names.back(), "bcTexMapCoordsB");
+}
+
+}  // namespace
