@@ -10,6 +10,7 @@
 //  - An owner whose build failed is skipped for the rest of the batch and
 //    none of its elements is journaled.
 #include "view/listbuild.h"
+#include "view/tempdisp.h"
 
 #include <GL/gl.h>
 
@@ -56,7 +57,6 @@ constexpr int32_t kMinProgress = 100;
 int32_t gMemMsg = 0;
 int32_t gSingle = 0;
 int32_t gNested = 0;
-int32_t gPreview = 0;
 int32_t gRecordLock = 0;
 
 float asFloat(int32_t w)
@@ -154,8 +154,6 @@ void aodpkdSetMemMsg(int32_t on) { gMemMsg = on; }
 void aoSetSingleTarget(int32_t i) { gSingle = i; }
 void aoSetDpkdNested(int32_t on) { gNested = on; }
 int32_t aoGetDpkdNested(void) { return gNested; }
-void aoSetPreviewFlag(int32_t on) { gPreview = on; }
-int32_t aoGetPreviewFlag(void) { return gPreview; }
 void aoSetRecordLock(int32_t on) { gRecordLock = on; }
 
 int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* failedOwners, int32_t* nFailed)
@@ -304,7 +302,7 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
                     const int32_t x2 = rec[4], y2 = rec[5];
                     rec[3] = x2, rec[4] = y2, rec[5] = rec[6] = 0;
                 }
-                if (gPreview == 1) rec[7] |= 0x8;
+                if (PreviewFlag == 1) rec[7] |= 0x8;
                 if (keepHidden) rec[7] |= kHidden;
                 rec[0] = key;
                 if (key > 0) {
@@ -352,9 +350,9 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
                 int32_t c = rec[7] & 3;
                 if (!twoD && cullDepth < vb[5]) c = 1;
                 if (c == 0) ajwGlEnable(8);
-                if (gPreview == 1) ajwDepthMode(0);
+                if (PreviewFlag == 1) ajwDepthMode(0);
                 aoDrawElemList(T.flags, rec[7], &key, 1);
-                if (gPreview == 1) ajwDepthMode(1);
+                if (PreviewFlag == 1) ajwDepthMode(1);
                 if (c == 0) ajwGlDisable(8);
             }
             if (small) awDeferList(w, key, T.owner < 0 ? -T.owner : T.owner);
@@ -398,7 +396,7 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
                     payload.insert(payload.end(), kept.begin(), kept.end());
                     payload.insert(payload.end(), static_cast<size_t>(m), parent);
                     payload.push_back(list.t[i].window);
-                    payload.push_back(gPreview);
+                    payload.push_back(PreviewFlag);
                     aoJournalRec(1, payload.data(), static_cast<int32_t>(payload.size()));
                 }
             }
