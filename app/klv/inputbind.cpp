@@ -8,6 +8,7 @@
 #include "forms/services.h"
 #include "graphics/generators.h"
 #include "graphics/services.h"
+#include "input/coordbar.h"
 #include "input/coordkeyin.h"
 #include "input/divide.h"
 #include "input/guides.h"
@@ -27,6 +28,7 @@
 #include "shell/script.h"
 #include "shell/services.h"
 #include "solid/services.h"
+#include "view/dispoverlay.h"
 #include "view/services.h"
 #include "view/table.h"
 #include "view/transform.h"
@@ -237,6 +239,21 @@ void bindPointInput()
         aqAuxAcquire(source, point, code, keys, count);
     };
     input.aqGuideLengthAt = [](int32_t window, const double* point, int32_t) { aqGuideLengthAt(window, point); };
+    // The coordinate toolbar; its origin mark is drawn plainly, not XOR.
+    input.aqxyzi = [](int32_t* source, int32_t* code, double* point, const int32_t*, int32_t) {
+        return aqxyzi(source, code, point);
+    };
+    input.aqOriginFollow = aqOriginFollow;
+    input.aqOriginMarkShown = [] { return aqCoordKeyIn().originMark != 0 ? 1 : 0; };
+    input.aqCoordToolbarSwitch = [] {
+        if (aqCoordKeyIn().toolbarShown == 0) {
+            aqCoordToolbar();
+        } else {
+            aqOriginMarkErase();
+            aqCoordToolbarHide();
+        }
+    };
+    input.aoOverlayAdd = aoOverlayAdd;
     aqSetInputServices(&input);
 
     // Point elements and line members divide through the point input.

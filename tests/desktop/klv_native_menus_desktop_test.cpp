@@ -193,16 +193,16 @@ TEST(KlvNativeMenusDesktop, TheMenuBarAndToolBarShowAndTheDisplayMenuTogglesTheG
             return entries.size() == wanted;
         });
     };
-    // The four frame arrangements below the two window items are greyed
+    // The four frame arrangements below the three window items are greyed
     // without a drawing: their light text reads as no entry.
-    auto openDisplayMenu = [&] { return openMenu(2, 2); };
+    auto openDisplayMenu = [&] { return openMenu(2, 3); };
     // The drop-down open now goes first, so that the reading starts from closed.
     klvtest::xdotool(env, {"key", "Escape"});
     kvui::Surface closedAgain;
     ASSERT_TRUE(klvtest::within(3000, [&] {
         return screen.grab(cx - 10, cy + menuHeight, 160, 60, &closedAgain) && closedAgain.pixels == before.pixels;
     })) << "the drop-down did not close";
-    ASSERT_TRUE(openDisplayMenu()) << "the drop-down does not show two entries";
+    ASSERT_TRUE(openDisplayMenu()) << "the drop-down does not show three entries";
     EXPECT_TRUE(entries[0].ticked) << "ガイダンスメッセージ is not checked while the window shows";
     EXPECT_FALSE(entries[1].ticked) << "キーイン表";
 
@@ -267,12 +267,13 @@ TEST(KlvNativeMenusDesktop, TheMenuBarAndToolBarShowAndTheDisplayMenuTogglesTheG
     ASSERT_TRUE(klvtest::xdotool(env, {"mousemove", std::to_string(tx + 20), std::to_string(ty + 8), "click", "1"}));
     EXPECT_TRUE(out.until("closed " + std::to_string(table), &line, 5000)) << "確定 left the table open\n" << out.all();
 
-    // "ツール": "基本補正", "ウィンドウ", "補助線", "読み込み...", none checked.
-    ASSERT_TRUE(openMenu(3, 4)) << "the tools drop-down does not show four entries";
+    // "ツール": "基本補正", "ウィンドウ", "補助線", "読み込み...", "座標値入力",
+    // none checked.
+    ASSERT_TRUE(openMenu(3, 5)) << "the tools drop-down does not show five entries";
     ASSERT_TRUE(screen.grab(0, 0, 1280, 1024, &whole));
     EXPECT_TRUE(kvui::headless::savePng(whole, "native-menu-tools.png"));
     for (const Entry& e : entries) EXPECT_FALSE(e.ticked);
-    // The widths of the texts, as the four captions' lengths order them.
+    // The widths of the texts, as the captions' lengths order them.
     const auto textWidth = [&](size_t i) { return entries[i].textRight - entries[i].textLeft; };
     EXPECT_GT(textWidth(3), textWidth(0)) << "読み込み... is wider than 基本補正";
     EXPECT_GT(textWidth(0), textWidth(2)) << "基本補正 is wider than 補助線";

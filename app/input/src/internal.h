@@ -42,6 +42,7 @@ void resetSnap();
 void resetTrace();
 void resetServicesState();
 void resetCoordKeyIn();
+void resetCoordBar();
 void resetKeypad();
 void resetGuides();
 void resetInterference();

@@ -17,6 +17,7 @@ void resetLibrary()
     resetTrace();
     resetServicesState();
     resetCoordKeyIn();
+    resetCoordBar();
     resetKeypad();
     resetGuides();
     resetInterference();

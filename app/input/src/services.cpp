@@ -86,6 +86,10 @@ InputServices makeDefaults()
         return 1;
     };
     d.aoOverlayErase = [](int32_t) {};
+    d.aoOverlayAdd = [](const double*, int32_t, int32_t* id) {
+        *id = 0;
+        return 1;
+    };
     d.aoSnapFigure = [](int32_t, int32_t, const double*, int32_t* id) {
         *id = 0;
         return 1;
@@ -150,6 +154,7 @@ InputServices makeDefaults()
     X(aosdmd, "model display")                            \
     X(aoOverlayAddXor, "model display")                   \
     X(aoOverlayErase, "model display")                    \
+    X(aoOverlayAdd, "model display")                      \
     X(aoSnapFigure, "model display")                      \
     X(aoimgc, "model display")                            \
     X(aoBoxBuffer, "model display")                       \

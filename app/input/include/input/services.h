@@ -101,6 +101,9 @@ struct InputServices {
     // overlay, *id out; 0. Missing: 1 (nothing shown). aoOverlayErase.
     int32_t (*aoOverlayAddXor)(int32_t window, const double* stream, int32_t words, int32_t* id);
     void (*aoOverlayErase)(int32_t id);
+    // aoOverlayAdd: a stream drawn plainly over every view window, *id out;
+    // 0. Missing: 1 (nothing shown).
+    int32_t (*aoOverlayAdd)(const double* stream, int32_t words, int32_t* id);
     // aoSnapFigure (selector 0 every window, else that window) at a model
     // point, *id out; 0. Missing: 1. aoimgc removes it.
     int32_t (*aoSnapFigure)(int32_t selector, int32_t figure, const double* point, int32_t* id);
