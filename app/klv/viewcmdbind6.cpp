@@ -1,11 +1,12 @@
-// Binds the view commands' display-limit boxes and clip regions: the
-// window journal's undo and redo of them, the window deletion's clearing
-// and the session's restore of saved boxes.
+// Binds the view commands' display-limit boxes, clip regions and re-tiling:
+// the window journal's undo and redo of them, the window deletion's clearing,
+// the session's restore of saved boxes and the layout's refit.
 #include "viewcmdbind6.h"
 
 #include "shell/services.h"
 #include "view/limits.h"
 #include "view/services.h"
+#include "view/tiling.h"
 
 namespace klvstart {
 
@@ -16,6 +17,8 @@ void bindViewCommands6()
     view.awdboxx = awdboxx;
     view.getWinClip = [](int32_t n, int32_t* kind, int32_t* data) { awGetWinClip(n, kind, data); };
     view.setWinClip = [](int32_t n, int32_t kind, const int32_t* data) { awSetWinClip(n, kind, data); };
+    // The journal's re-tiling (kinds 7 and 8) and the layout's refit.
+    view.awRefitPanes = [] { awRetile(0, 0, 0, nullptr); };
     awSetViewServices(&view);
 
     ShellServices shell = shellServices();
