@@ -19,6 +19,7 @@ void bindViewCommands6()
     view.setWinClip = [](int32_t n, int32_t kind, const int32_t* data) { awSetWinClip(n, kind, data); };
     // The journal's re-tiling (kinds 7 and 8) and the layout's refit.
     view.awRefitPanes = [] { awRetile(0, 0, 0, nullptr); };
+    view.closeTileGap = awCloseTileGap;
     awSetViewServices(&view);
 
     ShellServices shell = shellServices();

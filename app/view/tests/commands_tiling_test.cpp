@@ -225,4 +225,27 @@ TEST_F(Retile, OneWindowSpansTheClientWithFreshBorders)
     EXPECT_EQ(rectOf(w[0]), (Rect{4, 796, 1196, 4}));
 }
 
+TEST_F(Retile, AClosedTileGoesToTheWindowAboveOrBelow)
+{
+    std::array<int32_t, 4> w{};
+    int32_t e = 0, v = 0;
+    ASSERT_EQ(awBuildLayoutPlain(10000, w.data(), &e, &v), 0);
+    const Rect topRight = rectOf(w[1]), bottomRight = rectOf(w[3]);
+    EXPECT_EQ(awCloseTileGap(999), 1);  // not in the tiling
+    ASSERT_EQ(awCloseTileGap(400 + w[3]), 0);
+    // The window above now spans both rows.
+    EXPECT_EQ(rectOf(w[1]), (Rect{topRight[0], bottomRight[1], topRight[2], topRight[3]}));
+    for (int32_t n : w) awDeleteWin(n);
+
+    // Two stacked: the only window of the first row leaves, the one below moves up.
+    ASSERT_EQ(awBuildLayoutPlain(10004, w.data(), &e, &v), 0);
+    const Rect top = rectOf(w[0]), bottom = rectOf(w[1]);
+    ASSERT_LT(top[3], bottom[3]);
+    ASSERT_EQ(awCloseTileGap(400 + w[0]), 0);
+    EXPECT_EQ(rectOf(w[1]), (Rect{bottom[0], bottom[1], bottom[2], top[3]}));
+    // A free arrangement closes no gap.
+    awSetArrangeLock(0);
+    EXPECT_EQ(awCloseTileGap(400 + w[1]), 1);
+}
+
 }  // namespace tiling_test

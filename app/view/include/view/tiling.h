@@ -39,5 +39,10 @@ KV_EXPORT int32_t awccwi(int32_t* cells, int32_t capacity, int32_t* columnStarts
 // height are ignored. out is left as it is (every listed frame is a view
 // window). 0.
 KV_EXPORT int32_t awRetile(int32_t n, int32_t width, int32_t height, int32_t* out);
+// Gives the cells of tiled sub-window n to a neighbour (above; in the first
+// row below; in a one-row grid right of the first window, else left) and
+// moves the neighbour's frame over them. 0; 1 nothing done: no current
+// window, a free arrangement, no grid or n not in it, no neighbour.
+KV_EXPORT int32_t awCloseTileGap(int32_t n);
 
 }  // extern "C"

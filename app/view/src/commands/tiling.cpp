@@ -22,6 +22,7 @@ namespace {
 constexpr int32_t kViewBase = 400;
 constexpr int32_t kRetileCapacity = 20;
 constexpr int32_t kMinGap = 9;
+constexpr int32_t kGapCapacity = 40;
 
 // The tiled view windows: open, framed, not attached and not minimised.
 void listTiled(std::vector<int32_t>& ids, std::vector<int32_t>& rects)
@@ -35,6 +36,16 @@ void listTiled(std::vector<int32_t>& ids, std::vector<int32_t>& rects)
         ids.push_back(kViewBase + w);
         rects.insert(rects.end(), {r[0], top, r[2] - r[0], r[1] - top});
     }
+}
+
+// Moves view window w's tiled frame to rect (x, y, width, height).
+void placeTiled(int32_t w, const int32_t* x)
+{
+    if (!exists(w)) return;
+    const auto& cr = T().clientRect[w - 1];
+    const int32_t old[4] = {cr[0], cr[1], cr[2], cr[3] - kHeaderBand};
+    const int32_t now[4] = {x[0], x[1] + x[3], x[0] + x[2], x[1]};
+    awTileWin(w, now, old);
 }
 
 void scaleLines(int32_t* s, int32_t count, int32_t extent)
@@ -163,11 +174,55 @@ int32_t awRetile(int32_t, int32_t, int32_t, int32_t*)
             if (id <= 0) continue;
             int32_t x[4];
             awTileCellRect(cells.data(), cols.data(), nc, rows.data(), nr, r, c, bx, by, x);
-            const int32_t w = id - kViewBase;
-            const auto& cr = T().clientRect[w - 1];
-            const int32_t old[4] = {cr[0], cr[1], cr[2], cr[3] - kHeaderBand};
-            const int32_t now[4] = {x[0], x[1] + x[3], x[0] + x[2], x[1]};
-            awTileWin(w, now, old);
+            placeTiled(id - kViewBase, x);
+        }
+    return 0;
+}
+
+int32_t awCloseTileGap(int32_t n)
+{
+    if (!exists(awCurWin) || awLayoutLock == 0) return 1;
+    std::array<int32_t, kGapCapacity> cells{};
+    std::array<int32_t, kGapCapacity + 1> cols{}, rows{};
+    int32_t nc = 0, nr = 0;
+    if (awccwi(cells.data(), kGapCapacity, cols.data(), &nc, rows.data(), &nr) != 0) return 1;
+    auto at = [&](int32_t r, int32_t c) -> int32_t& { return cells[static_cast<size_t>(r * nc + c)]; };
+    int32_t r = -1, c = -1;
+    for (int32_t k = 0; k < nc * nr && r < 0; ++k)
+        if (std::abs(cells[static_cast<size_t>(k)]) == n) {
+            r = k / nc;
+            c = k % nc;
+        }
+    if (r < 0) return 1;
+    int32_t hr = r, hc = c;
+    if (r > 0) {
+        hr = r - 1;
+    } else if (nr >= 2) {
+        hr = r + 1;
+    } else if (c == 0 && nc >= 2) {
+        hc = c + 1;
+    } else if (c > 0) {
+        hc = c - 1;
+    } else {
+        return 1;
+    }
+    const int32_t heir = std::abs(at(hr, hc));
+    if (heir == 0 || heir == n) return 1;
+    for (int32_t k = r; k < nr && std::abs(at(k, c)) == n; ++k) at(k, c) = -heir;
+    for (int32_t k = c + 1; k < nc && std::abs(at(r, k)) == n; ++k) at(r, k) = -heir;
+    // An heir below, or right of the first window of one row, starts where n did.
+    if (hr > r || (nr == 1 && hc > c)) {
+        for (int32_t k = 0; k < nc * nr; ++k)
+            if (cells[static_cast<size_t>(k)] == heir) cells[static_cast<size_t>(k)] = -heir;
+        at(r, c) = heir;
+    }
+    int32_t bx = std::max(awFrameBorderX, 0), by = std::max(awFrameBorderY, 0);
+    for (int32_t k = 0; k < nc * nr; ++k)
+        if (cells[static_cast<size_t>(k)] == heir) {
+            int32_t x[4];
+            awTileCellRect(cells.data(), cols.data(), nc, rows.data(), nr, k / nc, k % nc, bx, by, x);
+            if (heir > kViewBase) placeTiled(heir - kViewBase, x);
+            break;
         }
     return 0;
 }
