@@ -20,6 +20,8 @@ void bindViewCommands6()
     // The journal's re-tiling (kinds 7 and 8) and the layout's refit.
     view.awRefitPanes = [] { awRetile(0, 0, 0, nullptr); };
     view.closeTileGap = awCloseTileGap;
+    view.tileResize = awDragTileEdge;
+    view.applyMainShow = [](int32_t sub, int32_t event) { awMainFrameResized(sub, &event); };
     awSetViewServices(&view);
 
     ShellServices shell = shellServices();

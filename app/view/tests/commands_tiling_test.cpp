@@ -249,3 +249,31 @@ TEST_F(Retile, AClosedTileGoesToTheWindowAboveOrBelow)
 }
 
 }  // namespace tiling_test
+
+namespace tiling_test {
+
+TEST_F(Retile, AResizedMainFrameReTilesALockedArrangement)
+{
+    std::array<int32_t, 4> w{};
+    int32_t e = 0, v = 0;
+    ASSERT_EQ(awBuildLayoutPlain(10003, w.data(), &e, &v), 0);
+    client(1200, 800);
+    struct Case {
+        int32_t sub, event, result, after;
+    };
+    const Case cases[] = {{150, 11, 1, 11}, {151, 13, 1, 13}, {151, 5, 1, 5}, {151, 11, 0, -1}};
+    for (const Case& c : cases) {
+        int32_t event = c.event, sub = c.sub;
+        EXPECT_EQ(awMainFrameResized(sub, &event), c.result) << c.sub << "," << c.event;
+        EXPECT_EQ(event, c.after) << c.sub << "," << c.event;
+    }
+    // Two side by side now end at the wider client's right edge.
+    EXPECT_EQ(rectOf(w[1])[2], 1196);
+    client(1000, 800);
+    int32_t sub = 151, event = 12;
+    awDragTileEdge(&sub, &event);
+    EXPECT_EQ(event, -1);
+    EXPECT_EQ(rectOf(w[1])[2], 996);
+}
+
+}  // namespace tiling_test

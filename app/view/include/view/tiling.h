@@ -44,5 +44,13 @@ KV_EXPORT int32_t awRetile(int32_t n, int32_t width, int32_t height, int32_t* ou
 // moves the neighbour's frame over them. 0; 1 nothing done: no current
 // window, a free arrangement, no grid or n not in it, no neighbour.
 KV_EXPORT int32_t awCloseTileGap(int32_t n);
+// Event 11 (resized) or 12 (maximised) of the main sub-window 151: a
+// locked arrangement is re-tiled to the new drawing area and the drawing
+// area refreshed; *event becomes -1 (consumed). 1 when n is not 151 or the
+// event is none of 11, 12 (13, minimised, changes nothing).
+KV_EXPORT int32_t awMainFrameResized(int32_t n, int32_t* event);
+// Called after every input event of the view windows: a resize of the main
+// frame goes to awMainFrameResized.
+KV_EXPORT void awDragTileEdge(int32_t* n, int32_t* event);
 
 }  // extern "C"

@@ -13,6 +13,7 @@
 #include "../internal.h"
 #include "hlwaz/status.h"
 #include "view/layout.h"
+#include "view/strip2.h"
 #include "view/table.h"
 #include "view/winslots.h"
 
@@ -20,6 +21,7 @@ namespace kv::view {
 namespace {
 
 constexpr int32_t kViewBase = 400;
+constexpr int32_t kMainSub = 151;
 constexpr int32_t kRetileCapacity = 20;
 constexpr int32_t kMinGap = 9;
 constexpr int32_t kGapCapacity = 40;
@@ -225,4 +227,19 @@ int32_t awCloseTileGap(int32_t n)
             break;
         }
     return 0;
+}
+
+int32_t awMainFrameResized(int32_t n, int32_t* event)
+{
+    if (n != kMainSub || !event || (*event != 11 && *event != 12)) return 1;
+    if (exists(awCurWin) && awLayoutLock != 0) awRetile(n, 0, 0, nullptr);
+    awUpdateClientRect();
+    *event = -1;
+    return 0;
+}
+
+void awDragTileEdge(int32_t* n, int32_t* event)
+{
+    if (!n || !event) return;
+    awMainFrameResized(*n, event);
 }
