@@ -2,6 +2,7 @@
 #include "view/viewcmd.h"
 
 #include "../internal.h"
+#include "view/funcpanel.h"
 #include "view/history.h"
 #include "view/layout.h"
 #include "view/strip2.h"
@@ -104,6 +105,10 @@ int32_t awViewCommand(int32_t number, int32_t n, int32_t* source, int32_t* event
     case 110: awFitToHost(); break;
     case 118: awSetFuncViewClass(arg(0), arg(1)); break;
     case 120: awchgwin(); break;
+    // The partner pick.
+    case 20:
+        if (source && event && point) awPickPartnerWin(source, event, point);
+        break;
     default: break;
     }
     return 0;
