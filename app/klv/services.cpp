@@ -35,7 +35,9 @@
 //                           (the point input, inputbind.cpp) and bindTidy
 //                           (built routines for the entries that waited for
 //                           them, tidybind.cpp), bindViewCommands5 (window
-//                           layouts, numbers and strips, viewcmdbind5.cpp)
+//                           layouts, numbers and strips, viewcmdbind5.cpp),
+//                           bindViewCommands6 (limit boxes and clips,
+//                           viewcmdbind6.cpp)
 //   7. bindFigureSettings   the figure settings' session records, marker
 //                           length, old-record converters and dimension
 //                           mode (figsetbind.cpp)
@@ -68,6 +70,7 @@
 #include "layersbind.h"
 #include "viewcmdbind.h"
 #include "viewcmdbind5.h"
+#include "viewcmdbind6.h"
 #include "viewbind.h"
 #include "viewbind2.h"
 #include "viewmenus.h"
@@ -922,6 +925,7 @@ void bindShell()
     bindPointInput();
     bindTidy();
     bindViewCommands5();
+    bindViewCommands6();
 }
 
 }  // namespace klvstart

@@ -74,6 +74,7 @@ void resetViewPanel();
 void resetCreation();
 void resetJournal();
 void resetMoveWin();
+void resetLimitBoxes();
 
 // The view commands: a slot's property item given back to the area, and
 // their globals back to their start values (resetAll).

@@ -222,7 +222,7 @@ struct Replay {
         if (rec[0] == 10) {
             float box[6];
             std::memcpy(box, p + 2, sizeof box);
-            S().awdboxx(0, p[0], box);
+            S().awdboxx(3, p[0], box);  // only the box the addition added
             rec[0] = 11;
         } else {
             S().awAddLimitBox(0, p[0], p + 1);

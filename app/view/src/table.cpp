@@ -282,6 +282,7 @@ void resetAll()
     resetCursor();
     resetViewPanel();
     resetViewCommands();
+    resetLimitBoxes();
     // The highlight lists and the attribute overrides.
     kvview::highlightReset();
     kvview::attrSetReset();

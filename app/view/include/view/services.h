@@ -568,7 +568,8 @@ struct ViewServices {
     // View commands: awDeleteSynonymWin (0 deleted), awWriteViewRecords (n's
     // view records into words of 8 bytes; 0, 1 too small, 2 none),
     // awAddLimitBox (mode, n, kind and 6 floats), awdboxx (mode, n, 6
-    // floats; mode 1 all kind-2 boxes, 2 every box); missing: 1, 2, 1, 1 (nothing changed).
+    // floats; mode 1 all kind-2 boxes, 2 every box, 3 the last box equal to
+    // the given one); missing: 1, 2, 1, 1 (nothing changed).
     int32_t (*awDeleteSynonymWin)(int32_t n);
     int32_t (*awSaveViewRecords)(int32_t n, int64_t* words, int32_t capacity, int32_t* count);
     int32_t (*awAddLimitBox)(int32_t mode, int32_t n, const int32_t* box);

@@ -2,6 +2,7 @@
 #include "view/viewcmd.h"
 
 #include "../internal.h"
+#include "view/funcpanel.h"
 #include "view/history.h"
 #include "view/layout.h"
 #include "view/strip2.h"
@@ -121,6 +122,10 @@ int32_t awViewCommand(int32_t number, int32_t n, int32_t* source, int32_t* event
             }
             awOrbitView(&w, event, 0, nullptr, nullptr);
         }
+        break;
+    // The partner pick.
+    case 20:
+        if (source && event && point) awPickPartnerWin(source, event, point);
         break;
     default: break;
     }

@@ -1,0 +1,279 @@
+// The tiled grid and re-tiling: grids from frame rectangles as tables, and
+// a four-window layout re-tiled to a wider MDI client on a headless main
+// frame with frame borders of 4.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "creation_fixture.h"
+#include "view/layout.h"
+#include "view/strip2.h"
+#include "view/tiling.h"
+#include "view/winslots.h"
+#include "window/winops.h"
+
+namespace tiling_test {
+
+using kv::view::table;
+using Rect = std::array<int32_t, 4>;
+
+struct Grid {
+    int32_t status = 0, ncols = 0, nrows = 0;
+    std::vector<int32_t> cells, cols, rows;
+};
+
+Grid gridOf(const std::vector<int32_t>& ids, const std::vector<Rect>& rects, int32_t capacity = 20)
+{
+    Grid g;
+    g.cells.assign(static_cast<size_t>(capacity), 0);
+    g.cols.assign(static_cast<size_t>(capacity) + 1, 0);
+    g.rows.assign(static_cast<size_t>(capacity) + 1, 0);
+    std::vector<int32_t> words;
+    for (const Rect& r : rects) words.insert(words.end(), r.begin(), r.end());
+    g.status = awTileGrid(static_cast<int32_t>(ids.size()), ids.data(), words.data(), capacity, g.cells.data(),
+                          g.cols.data(), &g.ncols, g.rows.data(), &g.nrows);
+    g.cells.resize(static_cast<size_t>(g.ncols * g.nrows));
+    g.cols.resize(static_cast<size_t>(g.ncols + (g.ncols > 0 ? 1 : 0)));
+    g.rows.resize(static_cast<size_t>(g.nrows + (g.nrows > 0 ? 1 : 0)));
+    return g;
+}
+
+TEST(TileGrid, GridsFromFrameRectangles)
+{
+    struct Case {
+        const char* name;
+        std::vector<int32_t> ids;
+        std::vector<Rect> rects;  // x, y, width, height
+        int32_t capacity, status;
+        std::vector<int32_t> cells, cols, rows;
+    };
+    const Case cases[] = {
+        // The three-window layout: the large left window and two on the right.
+        {"three",
+         {401, 402, 403},
+         {Rect{4, 4, 888, 792}, Rect{900, 4, 296, 392}, Rect{900, 404, 296, 392}},
+         20,
+         0,
+         {401, 402, -401, 403},
+         {4, 900, 1196},
+         {4, 404, 796}},
+        {"four",
+         {401, 402, 403, 404},
+         {Rect{4, 4, 592, 392}, Rect{604, 4, 592, 392}, Rect{4, 404, 592, 392}, Rect{604, 404, 592, 392}},
+         20,
+         0,
+         {401, 402, 403, 404},
+         {4, 604, 1196},
+         {4, 404, 796}},
+        // A window spanning two columns under two others.
+        {"span",
+         {401, 402, 403},
+         {Rect{4, 4, 592, 392}, Rect{604, 4, 592, 392}, Rect{4, 404, 1192, 392}},
+         20,
+         0,
+         {401, 402, 403, -403},
+         {4, 604, 1196},
+         {4, 404, 796}},
+        // The top-right cell is reached by nobody from the left.
+        {"hole", {401, 402}, {Rect{4, 4, 200, 392}, Rect{604, 404, 592, 392}}, 20, 1, {}, {}, {}},
+        // Nobody starts at the top-left cell.
+        {"hole2",
+         {401, 402},
+         {Rect{4, 404, 592, 392}, Rect{604, 4, 592, 392}},
+         20,
+         1,
+         {},
+         {},
+         {}},
+        // Four frames but a 2 x 2 grid needs 4 cells: a capacity of 3 is no grid.
+        {"cells",
+         {401, 402, 403},
+         {Rect{4, 4, 592, 392}, Rect{604, 4, 592, 392}, Rect{4, 404, 1192, 392}},
+         3,
+         1,
+         {},
+         {},
+         {}},
+        {"none", {}, {}, 20, 1, {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        const Grid g = gridOf(c.ids, c.rects, c.capacity);
+        EXPECT_EQ(g.status, c.status) << c.name;
+        EXPECT_EQ(g.cells, c.cells) << c.name;
+        EXPECT_EQ(g.cols, c.cols) << c.name;
+        EXPECT_EQ(g.rows, c.rows) << c.name;
+    }
+    // 21 frames in a row are more than re-tiling's capacity.
+    std::vector<int32_t> ids;
+    std::vector<Rect> rects;
+    for (int32_t k = 0; k < 21; ++k) {
+        ids.push_back(401 + k);
+        rects.push_back({4 + 50 * k, 4, 42, 700});
+    }
+    const Grid many = gridOf(ids, rects);
+    EXPECT_EQ(many.status, 1);
+    EXPECT_EQ(many.ncols, 0);
+    ids.pop_back();
+    rects.pop_back();
+    EXPECT_EQ(gridOf(ids, rects).status, 0);
+}
+
+TEST(TileGrid, LinesScaleAndKeepNinePixels)
+{
+    struct Case {
+        std::vector<int32_t> lines;
+        int32_t extent;
+        std::vector<int32_t> scaled;
+    };
+    const Case cases[] = {
+        {{4, 504, 996}, 1200, {4, 604, 1196}},  // 1200 / (4 + 996) = 1.2
+        {{4, 504, 996}, 800, {4, 403, 796}},
+        // A line 9 pixels after the one before is not scaled.
+        {{4, 13, 504, 996}, 1200, {4, 13, 604, 1196}},
+        // Lines walked from the end: each within 9 of the next is set 9 before it.
+        {{4, 500, 990, 996}, 1000, {4, 500, 987, 996}},
+        {{4, 996}, 1200, {4, 1196}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int32_t> cols = c.lines, rows = {4, 796};
+        awScaleTileLines(cols.data(), static_cast<int32_t>(cols.size()) - 1, rows.data(), 1, c.extent, 800);
+        EXPECT_EQ(cols, c.scaled) << c.extent;
+    }
+}
+
+TEST(TileGrid, CellRectanglesLeaveBordersBetweenFrames)
+{
+    const Grid g = gridOf({401, 402, 403},
+                          {Rect{4, 4, 888, 792}, Rect{900, 4, 296, 392}, Rect{900, 404, 296, 392}});
+    ASSERT_EQ(g.status, 0);
+    struct Case {
+        int32_t r, c;
+        Rect rect;
+    };
+    const Case cases[] = {{0, 0, {4, 4, 888, 792}}, {0, 1, {900, 4, 296, 392}}, {1, 1, {900, 404, 296, 392}}};
+    for (const Case& c : cases) {
+        Rect out{};
+        awTileCellRect(g.cells.data(), g.cols.data(), g.ncols, g.rows.data(), g.nrows, c.r, c.c, 4, 4, out.data());
+        EXPECT_EQ(out, c.rect) << c.r << "," << c.c;
+    }
+}
+
+class Retile : public creation_fixture::Windows {
+protected:
+    void install() override
+    {
+        ViewServices s = services();
+        s.drawingOpen = []() -> int32_t { return 1; };
+        s.windowReserved = [](int32_t) -> int32_t { return 0; };
+        s.updateClientRect = awUpdateClientRect;
+        awSetViewServices(&s);
+        client(1000, 800);
+    }
+    void client(int32_t width, int32_t height)
+    {
+        int32_t x = 0, y = 0, w = 0, h = 0;
+        ajwMdiClientRect(&x, &y, &w, &h);
+        kvui::Rect outer;
+        kvui::getWindowRect(creation_fixture::seen().main, &outer);
+        kvui::moveWindow(creation_fixture::seen().main, 0, 0, outer.width() + width - w,
+                         outer.height() + height - h, true);
+        awUpdateClientRect();
+    }
+    static Rect rectOf(int32_t n)
+    {
+        const auto& r = table().clientRect[n - 1];
+        return {r[0], r[1], r[2], r[3] - 18};
+    }
+};
+
+TEST_F(Retile, AFourWindowLayoutFollowsAWiderClient)
+{
+    std::array<int32_t, 4> w{};
+    int32_t e = 0, v = 0;
+    ASSERT_EQ(awBuildLayoutPlain(10000, w.data(), &e, &v), 0);
+    std::vector<int32_t> cells(20), cols(21), rows(21);
+    int32_t nc = 0, nr = 0;
+    ASSERT_EQ(awccwi(cells.data(), 20, cols.data(), &nc, rows.data(), &nr), 0);
+    ASSERT_EQ(nc, 2);
+    ASSERT_EQ(nr, 2);
+    EXPECT_EQ(cols[0], 4);
+    EXPECT_EQ(cols[2], 996);
+    client(1200, 800);
+    int32_t out = -7;
+    EXPECT_EQ(awRetile(0, 0, 0, &out), 0);
+    EXPECT_EQ(out, -7);
+    ASSERT_EQ(awccwi(cells.data(), 20, cols.data(), &nc, rows.data(), &nr), 0);
+    EXPECT_EQ((std::vector<int32_t>{cols[0], cols[1], cols[2]}), (std::vector<int32_t>{4, 604, 1196}));
+    const Rect left = rectOf(w[0]), right = rectOf(w[1]);
+    EXPECT_EQ(left[2] - left[0], 592);
+    EXPECT_EQ(right[2] - right[0], 592);
+    EXPECT_EQ(right[2], 1196);
+}
+
+TEST_F(Retile, OneWindowSpansTheClientWithFreshBorders)
+{
+    std::array<int32_t, 4> w{};
+    int32_t e = 0, v = 0;
+    ASSERT_EQ(awBuildLayoutPlain(10000, w.data(), &e, &v), 0);
+    for (int k = 1; k < 4; ++k) awDeleteWin(w[static_cast<size_t>(k)]);
+    awFrameBorderX = 1;
+    awFrameBorderY = 1;
+    client(1200, 800);
+    awRetile(0, 0, 0, nullptr);
+    EXPECT_EQ(awFrameBorderX, 4);
+    EXPECT_EQ(rectOf(w[0]), (Rect{4, 796, 1196, 4}));
+}
+
+TEST_F(Retile, AClosedTileGoesToTheWindowAboveOrBelow)
+{
+    std::array<int32_t, 4> w{};
+    int32_t e = 0, v = 0;
+    ASSERT_EQ(awBuildLayoutPlain(10000, w.data(), &e, &v), 0);
+    const Rect topRight = rectOf(w[1]), bottomRight = rectOf(w[3]);
+    EXPECT_EQ(awCloseTileGap(999), 1);  // not in the tiling
+    ASSERT_EQ(awCloseTileGap(400 + w[3]), 0);
+    // The window above now spans both rows.
+    EXPECT_EQ(rectOf(w[1]), (Rect{topRight[0], bottomRight[1], topRight[2], topRight[3]}));
+    for (int32_t n : w) awDeleteWin(n);
+
+    // Two stacked: the only window of the first row leaves, the one below moves up.
+    ASSERT_EQ(awBuildLayoutPlain(10004, w.data(), &e, &v), 0);
+    const Rect top = rectOf(w[0]), bottom = rectOf(w[1]);
+    ASSERT_LT(top[3], bottom[3]);
+    ASSERT_EQ(awCloseTileGap(400 + w[0]), 0);
+    EXPECT_EQ(rectOf(w[1]), (Rect{bottom[0], bottom[1], bottom[2], top[3]}));
+    // A free arrangement closes no gap.
+    awSetArrangeLock(0);
+    EXPECT_EQ(awCloseTileGap(400 + w[1]), 1);
+}
+
+}  // namespace tiling_test
+
+namespace tiling_test {
+
+TEST_F(Retile, AResizedMainFrameReTilesALockedArrangement)
+{
+    std::array<int32_t, 4> w{};
+    int32_t e = 0, v = 0;
+    ASSERT_EQ(awBuildLayoutPlain(10003, w.data(), &e, &v), 0);
+    client(1200, 800);
+    struct Case {
+        int32_t sub, event, result, after;
+    };
+    const Case cases[] = {{150, 11, 1, 11}, {151, 13, 1, 13}, {151, 5, 1, 5}, {151, 11, 0, -1}};
+    for (const Case& c : cases) {
+        int32_t event = c.event, sub = c.sub;
+        EXPECT_EQ(awMainFrameResized(sub, &event), c.result) << c.sub << "," << c.event;
+        EXPECT_EQ(event, c.after) << c.sub << "," << c.event;
+    }
+    // Two side by side now end at the wider client's right edge.
+    EXPECT_EQ(rectOf(w[1])[2], 1196);
+    client(1000, 800);
+    int32_t sub = 151, event = 12;
+    awDragTileEdge(&sub, &event);
+    EXPECT_EQ(event, -1);
+    EXPECT_EQ(rectOf(w[1])[2], 996);
+}
+
+}  // namespace tiling_test
