@@ -101,13 +101,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // leading member carried along.
     std::vector<double> figure = stream;
     figure.resize(figure.size() + 16);
-    int32_t length = static_cast<int32_t>(stream.size());
+    int32_t figureLength = static_cast<int32_t>(stream.size());
     std::vector<double> curve(7);
     const int32_t ch[2] = {6, 6};
     std::memcpy(curve.data(), ch, 8);
     for (int k = 0; k < 6; ++k) curve[static_cast<size_t>(k) + 1] = cuts[k];
-    b0ReplaceFigureCurve(figure.data(), static_cast<int32_t>(figure.size()), &length, curve.data(), 7, 1);
-    if (length < 1 || length > static_cast<int32_t>(figure.size())) __builtin_trap();
+    b0ReplaceFigureCurve(figure.data(), static_cast<int32_t>(figure.size()), &figureLength, curve.data(), 7, 1);
+    if (figureLength < 1 || figureLength > static_cast<int32_t>(figure.size())) __builtin_trap();
 
     // Trimming to the guide line through the two cut points, or by a value.
     const int32_t modes[] = {-1, -2, 1, 2, 3, 4};
@@ -115,11 +115,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const double plane[6] = {0, 0, 0, 0, 0, 1};
     std::vector<double> trimmed = stream;
     trimmed.resize(trimmed.size() + 64);
-    int32_t size = static_cast<int32_t>(stream.size()), position = -1;
+    int32_t trimmedWords = static_cast<int32_t>(stream.size()), position = -1;
     double moved[3];
-    B0TRM1(mode, cuts, plane, query, offset & 1, trimmed.data(), static_cast<int32_t>(trimmed.size()), &size,
+    B0TRM1(mode, cuts, plane, query, offset & 1, trimmed.data(), static_cast<int32_t>(trimmed.size()), &trimmedWords,
            moved, &position);
-    if (position < 0 || size < 1 || size > static_cast<int32_t>(trimmed.size())) __builtin_trap();
+    if (position < 0 || trimmedWords < 1 || trimmedWords > static_cast<int32_t>(trimmed.size())) __builtin_trap();
     std::vector<double> face = stream;
     b0TrimFaceEdge(mode, cuts, plane, query, face.data(), static_cast<int32_t>(face.size()));
     double distance = 0;
