@@ -78,4 +78,22 @@ KV_TRAJ_PIECE_AXIS(agrdsm1nbvBz);
 KV_EXPORT extern double agrdsmnavBzStep;
 KV_EXPORT extern double agrdsm1nbvBzStep;
 
+// ---- outline paths of swept and revolved shapes ----
+// The boundary of a rotated sweep (36), axis-fixed sweep (40), wall (107),
+// extruded board (104), ruled surface (27), revolution (29) and
+// translational sweep (28) as a PathStream: one closed loop for an open
+// profile on an open path, two closed curves, or nothing (0 words).
+// Statuses: 1 the output is full (the sweeps' point trace included), 2 a
+// translational sweep along a closed path, 3 the profile or its moved copy
+// does not fit (36, 40), 5 a member running past its element, 9 the point
+// trace failed or the revolution's axis is degenerate, 10 no work buffer;
+// agrdPath's and the path-end routines' otherwise.
+KV_EXPORT int32_t agrdsmj(const double* element, double* out, int32_t capacity, int32_t* written);
+KV_EXPORT int32_t agrdsm1(const double* element, double* out, int32_t capacity, int32_t* written);
+KV_EXPORT int32_t agrdwim(const double* element, double* out, int32_t capacity, int32_t* written);
+KV_EXPORT int32_t agrdExtr(const double* element, double* out, int32_t capacity, int32_t* written);
+KV_EXPORT int32_t agrdRuled(const double* element, double* out, int32_t capacity, int32_t* written);
+KV_EXPORT int32_t agrdsr(const double* element, double* out, int32_t capacity, int32_t* written);
+KV_EXPORT int32_t agrdsmv(const double* element, double* out, int32_t capacity, int32_t* written);
+
 KV_END_C
