@@ -1,7 +1,7 @@
 // Fuzz entry point: element streams as figures deliver them from a drawing,
 // through the expansion interpreter (with fake generators that write a
 // point or nothing), the box walk, the reduction passes, the line-member
-// wrap and the shape class. The first word chooses options; the rest is the
+// wrap, the shape class and the first element as a path. The first word chooses options; the rest is the
 // stream. The output buffers are exactly their capacity, so a write past it
 // is caught by the sanitizers.
 #include <cstddef>
@@ -16,6 +16,7 @@
 #include "graphics/expand.h"
 #include "graphics/generators.h"
 #include "graphics/members.h"
+#include "graphics/paths.h"
 #include "hlwad/stacks.h"
 
 namespace {
@@ -94,6 +95,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         aegstn(in.data(), n, point);
         std::vector<double> wrapped(static_cast<size_t>(capacity));
         agWrapAsMembers(in.data(), in.data(), n, wrapped.data(), capacity, &written);
+        // The first element as a path (the outlines of swept shapes read
+        // their nested shapes from it): only when it lies inside the input.
+        int32_t words;
+        std::memcpy(&words, reinterpret_cast<const char*>(in.data()) + 4, 4);
+        if (words >= 0 && words < n) {
+            std::vector<double> path(static_cast<size_t>(capacity) + 1);
+            agResetEngine();
+            agrdPath(in.data(), path.data(), capacity, &written);
+        }
     }
     return 0;
 }

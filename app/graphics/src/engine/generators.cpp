@@ -9,6 +9,7 @@
 
 #include "engine.h"
 #include "graphics/curves.h"
+#include "graphics/paths.h"
 
 namespace {
 
@@ -112,13 +113,13 @@ int32_t noStrokeStart(const double*, double*, double*) { return kv::fail(5); }
     X(agDimValueText, "Annotation II")                    \
     X(agDimValueTextW, "Annotation II")                   \
     X(agdhatu2s, "solid and surface generators")          \
-    X(agrdRuled, "solid and surface generators")          \
-    X(agrdsmv, "solid and surface generators")            \
-    X(agrdsr, "solid and surface generators")             \
-    X(agrdsmj, "solid and surface generators")            \
-    X(agrdsm1, "solid and surface generators")            \
-    X(agrdExtr, "solid and surface generators")           \
-    X(agrdwim, "solid and surface generators")            \
+    X(agrdRuled, "")                                      \
+    X(agrdsmv, "")                                        \
+    X(agrdsr, "")                                         \
+    X(agrdsmj, "")                                        \
+    X(agrdsm1, "")                                        \
+    X(agrdExtr, "")                                       \
+    X(agrdwim, "")                                        \
     X(agrdmoj, "annotation and text geometry")            \
     X(agrdmojTwin, "annotation and text geometry")        \
     X(agrdPath2d, "solid and surface generators")         \
@@ -149,7 +150,13 @@ AgGenerators makeDefaults()
     d.agTrueTypeFontSet = noFontSet;
     d.agDimValueText = d.agDimValueTextW = noValueText;
     d.agdhatu2s = none;
-    d.agrdRuled = d.agrdsmv = d.agrdsr = d.agrdsmj = d.agrdsm1 = d.agrdExtr = d.agrdwim = none;
+    d.agrdRuled = agrdRuled;
+    d.agrdsmv = agrdsmv;
+    d.agrdsr = agrdsr;
+    d.agrdsmj = agrdsmj;
+    d.agrdsm1 = agrdsm1;
+    d.agrdExtr = agrdExtr;
+    d.agrdwim = agrdwim;
     d.agrdmoj = d.agrdPath2d = none;
     d.agrdmojTwin = noStrokeStart;
     d.agsmsh = none;
