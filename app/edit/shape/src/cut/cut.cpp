@@ -8,20 +8,12 @@
 #include "db/figurewrite.h"
 #include "db/stream.h"
 #include "graphics/curves.h"
-#include "hlwa6/tolerance.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
 #include "shape/cut.h"
 
 namespace kv::shape::cut {
-
-double eps()
-{
-    double e = 0;
-    m_a6z7eg(&e);
-    return e;
-}
 
 namespace {
 

@@ -3,12 +3,13 @@
 #include <cmath>
 #include <cstdint>
 
+#include "../curve/curve_internal.h"
 #include "shape/cut.h"
 
 namespace kv::shape::cut {
 
 // The length tolerance of the geometry kernel.
-double eps();
+using kv::shape::curve::eps;
 
 // Two points coincide when each of their first dim coordinates differs by
 // less than eps.

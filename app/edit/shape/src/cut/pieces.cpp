@@ -15,7 +15,7 @@ namespace {
 constexpr int32_t kHeadRoom = 1000;
 
 // New figures written for one cut; all of them are taken back unless the
-// cut completes, so no part of the curve is lost.
+// cut completes, so nothing of the curve is lost.
 class Written {
 public:
     Written(const double* stream, int32_t length, int32_t* ids, int32_t capacity)

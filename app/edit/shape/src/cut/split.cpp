@@ -255,7 +255,7 @@ private:
 // back afterwards.
 class AttrStackAside {
 public:
-    AttrStackAside() : saved_(2 * kArea)
+    AttrStackAside() : saved_(kA7AttrSavedWords)
     {
         int32_t n = 0;
         ok_ = a7AttrSave(saved_.data(), static_cast<int32_t>(saved_.size()), &n) == 0;
