@@ -13,6 +13,7 @@
 #include "view/viewpanel.h"
 #include "view/zoom.h"
 #include "view/orbit.h"
+#include "view/planemenu.h"
 
 namespace {
 
@@ -127,6 +128,23 @@ int32_t awViewCommand(int32_t number, int32_t n, int32_t* source, int32_t* event
     case 20:
         if (source && event && point) awPickPartnerWin(source, event, point);
         break;
+    // The work-plane panel, the plane cycling and the grid span.
+    case 8:
+        if (open && source && event && point) {
+            int32_t w = n;
+            awWorkPlaneMenu(&w, event, point);
+            if (*event != -1) *source = w;
+        }
+        break;
+    case 105:
+        if (open) bwnzch(n);
+        break;
+    case 111: {
+        int32_t cur = 0;
+        awGetCurWin(&cur);
+        awSetGridSpan(0, cur, arg(0));
+        break;
+    }
     default: break;
     }
     return 0;

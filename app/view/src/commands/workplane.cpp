@@ -51,6 +51,7 @@ int32_t awGridSnapOn = 1;
 namespace kv::view {
 
 void resetProps();
+void resetPlaneCommands();
 
 namespace {
 
@@ -137,6 +138,7 @@ void resetViewCommands()
     awShowAxes = awShowGrid = awGridSnapOn = 1;
     resetGesture2();
     resetOrbit();
+    resetPlaneCommands();
 }
 
 }  // namespace kv::view
