@@ -12,6 +12,7 @@
 // Values the core has no field for stay with the window (ownerData) and go
 // when its slot is freed.
 #include "services.h"
+#include "viewcmdbind7.h"
 
 #include <array>
 #include <cstring>
@@ -208,6 +209,7 @@ void flush(bool done = false)
         awShowAxes = s.planes.axes != 0 ? 1 : 0;
         awShowGrid = s.planes.grid != 0 ? 1 : 0;
         std::memcpy(awCommonPlane, s.planes.frame.data(), sizeof awCommonPlane);
+        namedPlanesFromScreen(s.planes);
         if (done) s.planesHanded = false;
     }
     if (!done) return;
@@ -414,6 +416,7 @@ void bindScreen(ShellServices& shell)
         s.planes.axes = awShowAxes;
         s.planes.grid = awShowGrid;
         std::memcpy(s.planes.frame.data(), awCommonPlane, sizeof awCommonPlane);
+        namedPlanesToScreen(s.planes);
         s.planesHanded = true;
         return &s.planes;
     };

@@ -1,0 +1,124 @@
+// Binds the registered work planes, the work-plane panel and the origin
+// panel: the record entries of the view core's work-plane record panel, the
+// highlight of panel cells, the shell's release of the list, its tool 236
+// and the named planes of a drawing's saved screen.
+#include "viewcmdbind7.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "forms/cells.h"
+#include "hlwaz/status.h"
+#include "shell/screenblocks.h"
+#include "shell/services.h"
+#include "view/planelist.h"
+#include "view/planeorigin.h"
+#include "view/services.h"
+
+namespace klvstart {
+namespace {
+
+using RunTool = int32_t (*)(int32_t, int32_t*, int32_t*, int32_t, void**, const int32_t*);
+RunTool gEarlierTools = nullptr;
+
+// The named planes as last handed to the screen code or taken from it: the
+// list is rebuilt only when a restore changed them, so that planes named
+// since are not lost to a later write-back.
+struct Named {
+    int32_t count = 0, kept = 0;
+    std::vector<std::array<double, 12>> planes;
+    std::vector<std::string> names;
+    bool operator==(const Named&) const = default;
+};
+Named gHanded;
+
+Named namedOf(const GlobalWorkPlane& g)
+{
+    return {g.namedCount, g.namedKept, g.named, g.names};
+}
+
+int32_t runTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, void** addresses, const int32_t* kinds)
+{
+    if (sub == 236) return bwjspr(pick, event);
+    return gEarlierTools ? gEarlierTools(sub, event, pick, count, addresses, kinds) : 0;
+}
+
+}  // namespace
+
+void namedPlanesToScreen(GlobalWorkPlane& g)
+{
+    g.namedCount = awPlaneListCount;
+    g.namedCapacity = awPlaneListCap;
+    g.namedKept = awPlaneListSel;
+    g.named.assign(static_cast<size_t>(awPlaneListCount), {});
+    g.names.assign(static_cast<size_t>(awPlaneListCount), {});
+    for (int32_t k = 1; k <= awPlaneListCount; ++k) {
+        awPlaneListGet(k, g.named[static_cast<size_t>(k - 1)].data());
+        if (const char* name = awPlaneListNames[k - 1]) g.names[static_cast<size_t>(k - 1)] = name;
+    }
+    gHanded = namedOf(g);
+}
+
+void namedPlanesFromScreen(const GlobalWorkPlane& g)
+{
+    if (namedOf(g) == gHanded) return;
+    gHanded = namedOf(g);
+    const int32_t saved = azerr;
+    awPlaneListFree();
+    const int32_t count = std::clamp<int32_t>(g.namedCount, 0, static_cast<int32_t>(g.named.size()));
+    if (count > 0) {
+        awPlaneListCap = std::max(g.namedCapacity, count + 10);
+        if (awPlaneListGrow() != 0) {
+            awPlaneListCap = 0;
+            azerr = saved;
+            return;
+        }
+        for (int32_t k = 0; k < count; ++k) {
+            int32_t n = 0;
+            if (awPlaneListPut(&n, g.named[static_cast<size_t>(k)].data()) != 0) break;
+            if (static_cast<size_t>(k) < g.names.size()) {
+                const std::string& name = g.names[static_cast<size_t>(k)];
+                awPlaneListSetName(n, name.data(), static_cast<int32_t>(name.size()));
+            }
+        }
+        if (g.namedKept >= 1 && g.namedKept <= awPlaneListCount) awPlaneListSelect(g.namedKept);
+    }
+    azerr = saved;
+}
+
+void bindViewCommands7()
+{
+    ViewServices view = awViewServices();
+    view.planeRecCount = awPlaneRecCount;
+    view.planeRecCurrent = awPlaneRecCurrent;
+    view.planeRecName = awPlaneListGetName;
+    view.planeRecFrame = awPlaneListGet;
+    view.planeRecStore = awPlaneRecStore;
+    view.planeRecSetName = awPlaneListSetName;
+    view.planeRecDelete = awPlaneListDelete;
+    view.planeRecSetCurrent = [](int32_t k) {
+        const int32_t saved = azerr;
+        awPlaneListSelect(k);
+        azerr = saved;
+    };
+    view.planeRecNewName = [](char* name, int32_t capacity, int32_t* length) {
+        const int32_t saved = azerr;
+        awPlaneListNewName(name, capacity, length);
+        azerr = saved;
+    };
+    view.panelInvertCell = [](int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column) {
+        bxInvertCell(sub, pane, field, row, column);
+    };
+    awSetViewServices(&view);
+
+    ShellServices shell = shellServices();
+    shell.awFreeNamedPlanes = awPlaneListFree;
+    if (shell.runTool != runTool) gEarlierTools = shell.runTool;
+    shell.runTool = runTool;
+    setShellServices(&shell);
+}
+
+}  // namespace klvstart
