@@ -385,6 +385,8 @@ Step command(Loop& l, int32_t n)
         return Step::Examine;
     }
     case 8: {
+        // Queued without a window, the panel is for the current window.
+        if (!open && exists(awCurWin)) return command(l, awCurWin);
         const FunctionRow* row = open ? functionRow(T().func[n - 1]) : nullptr;
         if (!row || (T().viewOptions[n - 1][1] == 2 && row->kind == 3)) {
             *l.event = -1;
