@@ -225,8 +225,14 @@ struct Spy {
     int32_t openStatus = 0, moveStatus = 0;
     int32_t scopeAll = 0;
     std::array<int32_t, 5> cell{83, 1, 1, 1, 1};  // sub, pane, field, row, column
-    int32_t picked = 0;
-    std::array<double, 3> pickedPoint{};
+    // What the point input answers, in turn: source, event, point, cell.
+    struct Pick {
+        int32_t source, event;
+        std::array<double, 3> point;
+        std::array<int32_t, 5> cell;
+    };
+    std::deque<Pick> picks;
+    int32_t pickStatus = 0;
 };
 Spy* gSpy = nullptr;
 
@@ -266,6 +272,21 @@ protected:
         s.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
             *sub = gSpy->cell[0], *pane = gSpy->cell[1], *field = gSpy->cell[2], *row = gSpy->cell[3],
             *column = gSpy->cell[4];
+        };
+        s.pointSnap = [](int32_t* source, int32_t* event, double* point) -> int32_t {
+            if (gSpy->pickStatus != 0) return gSpy->pickStatus;
+            if (gSpy->picks.empty()) {
+                *source = 0;
+                *event = 999;
+                return 0;
+            }
+            const Spy::Pick p = gSpy->picks.front();
+            gSpy->picks.pop_front();
+            *source = p.source;
+            *event = p.event;
+            std::copy(p.point.begin(), p.point.end(), point);
+            gSpy->cell = p.cell;
+            return 0;
         };
         awSetViewServices(&s);
     }
@@ -506,6 +527,86 @@ TEST_F(PlaneMenu, ResetGivesThePlaneOfTheKindTurnedOnlyWhenBehind)
         EXPECT_DOUBLE_EQ(table().workPlane[0][9], c.kind > 0 ? 1 : -1);
         awUnregisterWin(1);
     }
+}
+
+TEST_F(PlaneMenu, OriginPanelTakesAPickedPointOnOk)
+{
+    ASSERT_EQ(model(1, 1, {0, 0, 30000}), 1);
+    ASSERT_EQ(model(2, 6, {30000, 1, 1}), 2);
+    awSwitchPlane(2, 1, 1);
+    awCurWin = 2;
+    using Pick = Spy::Pick;
+    constexpr std::array<int32_t, 5> kNone{0, 0, 0, 0, 0};
+    constexpr std::array<int32_t, 5> kOk{82, 1, 1, 1, 1};
+    spy.picks = {Pick{-1, 1, {1500, -500, 0}, kNone}, Pick{82, 1, {}, kOk}};
+    int32_t window = 0, event = 0;
+    EXPECT_EQ(bwjspr(&window, &event), 0);
+    EXPECT_EQ(event, -1);
+    EXPECT_DOUBLE_EQ(awCommonPlane[0], 1500);
+    EXPECT_DOUBLE_EQ(awCommonPlane[1], -500);
+    for (int32_t w : {1, 2}) EXPECT_DOUBLE_EQ(table().workPlane[static_cast<size_t>(w - 1)][0], w == 2 ? 1500 : 0);
+    EXPECT_EQ(spy.calls.front(), "open 82");
+    EXPECT_EQ(spy.calls.back(), "close 82");
+    EXPECT_EQ(viewBusy, 0);
+}
+
+TEST_F(PlaneMenu, OriginPanelWaysOutThatChangeNothing)
+{
+    ASSERT_EQ(model(1, 6, {30000, 1, 1}), 1);
+    awCurWin = 1;
+    using Pick = Spy::Pick;
+    constexpr std::array<int32_t, 5> kNone{0, 0, 0, 0, 0};
+    struct Case {
+        const char* what;
+        Pick last;
+        int32_t event;
+    };
+    const Case cases[] = {
+        {"cancel", {82, 1, {}, {82, 1, 1, 1, 2}}, -1},
+        {"right button", {0, 3, {}, kNone}, -1},
+        {"close box", {82, 15, {}, kNone}, -1},
+        {"press on another panel", {82, 1, {}, {90, 1, 1, 1, 1}}, 1},
+        {"end of input", {0, 999, {}, kNone}, 999},
+    };
+    for (const Case& c : cases) {
+        std::copy(kXY.begin(), kXY.end(), awCommonPlane);
+        spy.picks = {Pick{-1, 1, {700, 700, 0}, kNone}, c.last};
+        int32_t window = 0, event = 0;
+        EXPECT_EQ(bwjspr(&window, &event), 0) << c.what;
+        EXPECT_EQ(event, c.event) << c.what;
+        EXPECT_DOUBLE_EQ(awCommonPlane[0], 0) << c.what;
+        EXPECT_EQ(table().workPlaneState[0], 1) << c.what;
+    }
+    // OK with nothing changed leaves the event as it came.
+    spy.picks = {Pick{82, 1, {}, {82, 1, 1, 1, 1}}};
+    int32_t window = 0, event = 0;
+    EXPECT_EQ(bwjspr(&window, &event), 0);
+    EXPECT_EQ(event, 1);
+    // Failures: the panel, the point input; no model window, nothing at all.
+    spy.openStatus = 1;
+    EXPECT_EQ(bwjspr(&window, &event), 1);
+    spy.openStatus = 0;
+    spy.pickStatus = 5;
+    EXPECT_EQ(bwjspr(&window, &event), 2);
+    spy.pickStatus = 0;
+    spy.calls.clear();
+    awCurWin = 0;
+    EXPECT_EQ(bwjspr(&window, &event), 0);
+    EXPECT_TRUE(spy.calls.empty());
+}
+
+TEST_F(PlaneMenu, OriginPanelResetCell)
+{
+    ASSERT_EQ(model(1, 6, {-30000, 1, 1}), 1);
+    awSwitchPlane(1, 0, 2);
+    awSwitchPlane(1, 1, 1);  // on the common plane, its kind kept
+    awCurWin = 1;
+    spy.picks = {Spy::Pick{82, 1, {}, {82, 1, 2, 1, 1}}};
+    int32_t window = 0, event = 0;
+    EXPECT_EQ(bwjspr(&window, &event), 0);
+    EXPECT_EQ(event, -1);
+    EXPECT_EQ(table().workPlaneState[0], 1);
+    EXPECT_EQ(table().workPlaneAxis[0], -2);
 }
 
 TEST(GridTables, StartFilled)
