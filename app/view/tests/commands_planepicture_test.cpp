@@ -3,7 +3,12 @@
 // reference picture.
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <functional>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "forms/cells.h"
 #include "forms/plainfigures.h"
@@ -31,6 +36,26 @@ using kv::view::table;
 
 kvui::Surface gShot(1, 1);
 bool gShotTaken = false;
+// The range dialog's steps: each wait runs the next and answers its event.
+std::deque<std::function<std::pair<int32_t, int32_t>()>> gSteps;
+std::vector<int32_t> gErrors;
+
+std::string fieldText(int32_t pane)
+{
+    char text[64] = {};
+    int32_t length = 0;
+    bxGetControlText(80, pane, 1, text, 64, &length);
+    return std::string(text, static_cast<size_t>(length));
+}
+void typeInto(int32_t pane, const std::string& text)
+{
+    bxSetFieldText(80, pane, 1, text.data(), static_cast<int32_t>(text.size()), 10);
+}
+int32_t focused()
+{
+    int32_t n = 0, p = 0, f = 0;
+    return bxFocusField(&n, &p, &f) == 0 && n == 80 ? p : 0;
+}
 
 // The panel's pane as it shows, once the window system has painted it.
 kvui::Surface panePicture()
@@ -100,6 +125,119 @@ protected:
         ViewWindows::TearDown();
     }
 };
+
+class RangeDialog : public PlanePicture {
+protected:
+    void SetUp() override
+    {
+        PlanePicture::SetUp();
+        gSteps.clear();
+        gErrors.clear();
+        ViewServices s = awViewServices();
+        s.readEvent = [](int32_t* source, int32_t* code) {
+            *source = 0;
+            *code = 3;
+            if (gSteps.empty()) return;
+            const auto step = gSteps.front();
+            gSteps.pop_front();
+            std::tie(*source, *code) = step();
+        };
+        s.showError = [](const char*, int32_t code, int32_t) { gErrors.push_back(code); };
+        awSetViewServices(&s);
+        ASSERT_EQ(fake(1, 3, 1), 1);
+        table().viewOptions[0][1] = 3;
+        awCurWin = 1;
+    }
+    void TearDown() override
+    {
+        awCurWin = 0;
+        PlanePicture::TearDown();
+    }
+    static int32_t run(int32_t* event)
+    {
+        int32_t w = 1;
+        *event = 0;
+        return bweri(100, 200, &w, event);
+    }
+};
+
+TEST_F(RangeDialog, ShowsTheStoredValuesTimesTheScaleFactor)
+{
+    table().drawScale[0] = 0.5;
+    std::vector<std::string> shown;
+    gSteps.push_back([&] {
+        for (int32_t p = 2; p <= 6; ++p) shown.push_back(fieldText(p));
+        return std::pair<int32_t, int32_t>{0, 3};
+    });
+    int32_t event = 0;
+    EXPECT_EQ(run(&event), 0);
+    EXPECT_EQ(event, -1);
+    EXPECT_EQ(shown, (std::vector<std::string>{"-12000.0", "-12000.0", "12000.0", "12000.0", "1000.0"}));
+    EXPECT_DOUBLE_EQ(table().gridPitch[0], 2000);  // cancelled: nothing stored
+}
+
+TEST_F(RangeDialog, RefusesBadFieldsAndStoresTheRoundedRange)
+{
+    const auto enter = [] { return std::pair<int32_t, int32_t>{80, 300}; };
+    std::vector<int32_t> focus;
+    std::vector<std::string> after;
+    gSteps = {
+        [] { typeInto(2, "12x"); return std::pair<int32_t, int32_t>{80, 300}; },
+        [&] { focus.push_back(focused()); typeInto(2, "2500"); typeInto(6, "0"); return enter(); },
+        [&] { focus.push_back(focused()); typeInto(6, "2000"); typeInto(4, "1900"); typeInto(2, "100"); return enter(); },
+        [&] {
+            focus.push_back(focused());
+            for (int32_t p = 2; p <= 6; ++p) after.push_back(fieldText(p));
+            typeInto(2, "2500");
+            typeInto(4, "24500");
+            return enter();
+        },
+    };
+    int32_t event = 0;
+    EXPECT_EQ(run(&event), 0);
+    EXPECT_EQ(event, -1);
+    EXPECT_EQ(gErrors, (std::vector<int32_t>{4002, 4016, 4016}));
+    EXPECT_EQ(focus, (std::vector<int32_t>{2, 6, 2}));
+    // The empty range is refused with its rounded values left in the fields.
+    EXPECT_EQ(after, (std::vector<std::string>{"2000.0", "-24000.0", "0.0", "24000.0", "2000.0"}));
+    EXPECT_DOUBLE_EQ(table().gridXMin[0], 4000);
+    EXPECT_DOUBLE_EQ(table().gridXMax[0], 24000);
+    EXPECT_DOUBLE_EQ(table().gridYMin[0], -24000);
+}
+
+TEST_F(RangeDialog, TabGoesRoundTheFields)
+{
+    std::vector<int32_t> focus;
+    const auto tab = [] {
+        myEventState().value = 9;
+        return std::pair<int32_t, int32_t>{80, 307};
+    };
+    gSteps = {
+        [&] { focus.push_back(focused()); bxFocusControl(80, 5, 1, 1); return tab(); },
+        [&] { focus.push_back(focused()); return tab(); },
+        [&] { focus.push_back(focused()); return std::pair<int32_t, int32_t>{0, 3}; },
+    };
+    int32_t event = 0;
+    EXPECT_EQ(run(&event), 0);
+    EXPECT_EQ(focus, (std::vector<int32_t>{2, 6, 2}));
+}
+
+TEST_F(RangeDialog, EndOfInputAndOtherPanels)
+{
+    gSteps = {[] { return std::pair<int32_t, int32_t>{0, 999}; }};
+    int32_t event = 0;
+    EXPECT_EQ(run(&event), 1);
+    EXPECT_EQ(event, 999);
+    gSteps = {[] { return std::pair<int32_t, int32_t>{90, 1}; }};
+    int32_t w = 1;
+    EXPECT_EQ(bweri(100, 200, &w, &event), 2);
+    EXPECT_EQ(w, 90);
+    EXPECT_EQ(event, 1);
+    int32_t state = 0;
+    bxWindowOpenState(80, &state);
+    EXPECT_EQ(state, 0);
+    EXPECT_EQ(viewBusy, 0);
+}
 
 TEST_F(PlanePicture, PanelShowsTheWindowsPlaneAndSpan)
 {
