@@ -3,6 +3,7 @@
 // reference picture.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <string>
@@ -14,6 +15,8 @@
 #include "forms/plainfigures.h"
 #include "forms/events.h"
 #include "forms/install.h"
+#include "forms/keyin.h"
+#include "forms/numpad.h"
 #include "forms/opening.h"
 #include "forms/painting.h"
 #include "forms/pool.h"
@@ -24,6 +27,7 @@
 #include "kvtest/viewwindow.h"
 #include "kvui/headless.h"
 #include "view/planemenu.h"
+#include "view/planeorigin.h"
 #include "view/table.h"
 #include "view/workplane.h"
 #include "window/events.h"
@@ -237,6 +241,68 @@ TEST_F(RangeDialog, EndOfInputAndOtherPanels)
     bxWindowOpenState(80, &state);
     EXPECT_EQ(state, 0);
     EXPECT_EQ(viewBusy, 0);
+}
+
+// The origin panel's cells typed into: the steps run whenever the toolkit waits.
+class OriginEntry : public RangeDialog {
+protected:
+    static inline std::deque<std::array<int32_t, 7>> picks;  // source, event, cell (5)
+    std::deque<std::function<void()>> typing;
+    void SetUp() override
+    {
+        RangeDialog::SetUp();
+        picks.clear();
+        ViewServices s = awViewServices();
+        s.pointSnap = [](int32_t* source, int32_t* event, double*) -> int32_t {
+            *source = 0;
+            *event = 999;
+            if (!picks.empty()) {
+                *source = picks.front()[0];
+                *event = picks.front()[1];
+            }
+            return 0;
+        };
+        s.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
+            const auto p = picks.front();
+            picks.pop_front();
+            *sub = p[2], *pane = p[3], *field = p[4], *row = p[5], *column = p[6];
+        };
+        awSetViewServices(&s);
+        bxNumPadSwitch = 0;  // no number pad beside the cell
+        kvui::headless::setIdleHandler([this] {
+            if (typing.empty()) return false;
+            const auto step = typing.front();
+            typing.pop_front();
+            step();
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        kvui::headless::setIdleHandler({});
+        bxNumPadSwitch = 1;
+        RangeDialog::TearDown();
+    }
+    void type(std::u16string text) { typing.push_back([text] { kvui::headless::typeText(text); }); }
+    void key(int vk) { typing.push_back([vk] { kvui::headless::keyPress(vk); }); }
+};
+
+TEST_F(OriginEntry, TabRunsFromZToThePitchAndOnToX)
+{
+    picks = {{82, 1, 82, 1, 3, 3, 1}, {82, 1, 82, 1, 1, 1, 1}};
+    // z, then the pitch, then x, each replacing the cell's text.
+    for (const char16_t* text : {u"7", u"500", u"100"}) {
+        for (int k = 0; k < 12; ++k) key(8);
+        type(text);
+        key(text[0] == u'1' ? 13 : 9);
+    }
+    int32_t window = 0, event = 0;
+    EXPECT_EQ(bwjspr(&window, &event), 0);
+    EXPECT_EQ(event, -1);
+    EXPECT_DOUBLE_EQ(awCommonPlane[2], 7);
+    EXPECT_DOUBLE_EQ(awCommonPlane[0], 100);
+    EXPECT_DOUBLE_EQ(table().gridPitch[0], 500);
+    EXPECT_TRUE(gErrors.empty());
 }
 
 TEST_F(PlanePicture, PanelShowsTheWindowsPlaneAndSpan)
