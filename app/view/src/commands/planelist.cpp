@@ -35,18 +35,21 @@ bool valid(int32_t n) { return n >= 1 && n <= awPlaneListCount; }
 // allowed; false when it does not read.
 bool numberOf(const char* rest, int32_t* out)
 {
-    std::string s;
-    for (const char* p = rest; *p; ++p)
-        if (*p != ' ' && *p != ',') s += *p;
-    size_t k = 0;
-    bool negative = false;
-    if (k < s.size() && (s[k] == '+' || s[k] == '-')) negative = s[k++] == '-';
-    if (k == s.size() || s.size() - k > 9) return false;
-    int32_t v = 0;
-    for (; k < s.size(); ++k) {
-        if (s[k] < '0' || s[k] > '9') return false;
-        v = v * 10 + (s[k] - '0');
+    bool negative = false, signAllowed = true;
+    int32_t v = 0, digits = 0;
+    for (const char* p = rest; *p; ++p) {
+        const char c = *p;
+        if (c == ' ' || c == ',') continue;
+        if (signAllowed && (c == '+' || c == '-')) {
+            negative = c == '-';
+            signAllowed = false;
+            continue;
+        }
+        if (c < '0' || c > '9' || ++digits > 9) return false;
+        signAllowed = false;
+        v = v * 10 + (c - '0');
     }
+    if (digits == 0) return false;
     *out = negative ? -v : v;
     return true;
 }
@@ -185,20 +188,18 @@ int32_t awPlaneListNewName(char* buffer, int32_t size, int32_t* length)
     if (length) *length = 0;
     if (!buffer || !length || size < 7) return kv::fail(1);
     int32_t highest = 0;
-    std::set<std::string> taken;
     for (int32_t k = 0; k < awPlaneListCount; ++k) {
         const char* name = awPlaneListNames[k];
-        if (!name) continue;
-        taken.insert(name);
-        if (std::strlen(name) <= static_cast<size_t>(kPrefixBytes) ||
-            std::memcmp(name, kPrefix, kPrefixBytes) != 0)
-            continue;
+        if (!name || std::strncmp(name, kPrefix, kPrefixBytes) != 0 || name[kPrefixBytes] == '\0') continue;
         int32_t v = 0;
         if (kv::view::numberOf(name + kPrefixBytes, &v) && v > highest) highest = v;
     }
     int32_t next = highest + 1;
     // Past the last number the lowest free one is taken, so no name repeats.
     if (next > kMaxNumber || next < 0) {
+        std::set<std::string> taken;
+        for (int32_t k = 0; k < awPlaneListCount; ++k)
+            if (awPlaneListNames[k]) taken.insert(awPlaneListNames[k]);
         next = 0;
         while (taken.count(std::string(kPrefix) + std::to_string(next)) != 0) ++next;
     }
