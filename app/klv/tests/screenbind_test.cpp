@@ -16,6 +16,7 @@
 #include "shell/services.h"
 #include "shell/sessionparts.h"
 #include "shell/viewrecord.h"
+#include "view/planelist.h"
 #include "view/table.h"
 
 namespace klv_screenbind_test {
@@ -188,6 +189,66 @@ TEST_F(ScreenBind, ClosingADrawingTakesItsViewWindowsOutOfTheTable)
     EXPECT_FALSE(exists(3));
     EXPECT_TRUE(exists(2)) << "another drawing's window stays";
     EXPECT_EQ(s.awFreeWinSlot(), 1) << "the freed slots can be used again";
+}
+
+// The named work planes go out with the global work-plane record and come
+// back from a restore; planes named after the record was handed are kept.
+TEST_F(ScreenBind, NamedPlanesGoOutAndComeBackWithTheGlobalRecord)
+{
+    awPlaneListFree();
+    const std::array<double, 12> xy{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    for (const char* name : {"任意1", "任意2"}) {
+        int32_t n = 0;
+        ASSERT_EQ(awPlaneListPut(&n, xy.data()), 0);
+        ASSERT_EQ(awPlaneListSetName(n, name, -1), 0);
+    }
+    ASSERT_EQ(awPlaneListSelect(2), 0);
+    const ShellServices& s = shellServices();
+    GlobalWorkPlane* g = s.awGlobalWorkPlane();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->namedCount, 2);
+    EXPECT_EQ(g->namedKept, 2);
+    ASSERT_EQ(g->names.size(), 2u);
+    EXPECT_EQ(g->names[1], "任意2");
+    s.awEnumWins15();  // written back unchanged: the list stays as it is
+    EXPECT_EQ(awPlaneListCount, 2);
+    EXPECT_EQ(awPlaneListSel, 2);
+
+    // A restore of 25 planes.
+    g = s.awGlobalWorkPlane();
+    g->namedCount = 25;
+    g->namedCapacity = 35;
+    g->namedKept = 3;
+    g->named.assign(25, xy);
+    g->names.assign(25, "");
+    g->named[24][0] = 250;
+    g->names[24] = "任意25";
+    s.awEnumWins15();
+    EXPECT_EQ(awPlaneListCount, 25);
+    EXPECT_EQ(awPlaneListCap, 35);
+    EXPECT_EQ(awPlaneListSel, 3);
+    for (int32_t k = 0; k < 35; ++k) EXPECT_EQ(awPlaneListNames[k] != nullptr, k == 24) << k + 1;
+    std::array<double, 12> got{};
+    ASSERT_EQ(awPlaneListGet(25, got.data()), 0);
+    EXPECT_EQ(got[0], 250);
+
+    // Named since: a later write-back leaves the list alone.
+    int32_t n = 0;
+    ASSERT_EQ(awPlaneListPut(&n, xy.data()), 0);
+    s.awEnumWins15();
+    EXPECT_EQ(awPlaneListCount, 26);
+    s.awFreeNamedPlanes();
+    EXPECT_EQ(awPlaneListCount, 0);
+    EXPECT_EQ(awPlaneListCap, 0);
+}
+
+// Tool 236 is the origin panel; without a current model window it does nothing.
+TEST_F(ScreenBind, ToolTwoThirtySixIsTheOriginPanel)
+{
+    awCurWin = 0;
+    int32_t event = 5, pick = 0;
+    EXPECT_EQ(shellServices().runTool(236, &event, &pick, 0, nullptr, nullptr), 0);
+    EXPECT_EQ(event, 5);
 }
 
 }  // namespace
