@@ -209,9 +209,10 @@ TEST(GridRange, TextsAreReadScaledAndRounded)
         int32_t field = -1;
         EXPECT_EQ(awGridRangeRead(c.texts.data(), lengths, c.k, values, &field), c.result) << c.texts[0];
         EXPECT_EQ(field, c.field) << c.texts[0];
-        if (c.result == 0 || c.field != 6)
-            if (c.result != 4002)
-                for (int k = 0; k < 5; ++k) EXPECT_DOUBLE_EQ(values[k], c.values[static_cast<size_t>(k)]) << c.texts[0] << " " << k;
+        // The values are rounded once the pitch was read and is good.
+        if (c.result == 4002 || c.field == 6) continue;
+        for (int k = 0; k < 5; ++k)
+            EXPECT_DOUBLE_EQ(values[k], c.values[static_cast<size_t>(k)]) << c.texts[0] << " " << k;
     }
 }
 
@@ -343,7 +344,9 @@ TEST_F(PlaneMenu, PlaneCellsSwitchOrCloseWithoutChange)
         EXPECT_EQ(event, -1);
         EXPECT_EQ(table().workPlaneState[0], c.state) << c.column;
         EXPECT_EQ(std::abs(table().workPlaneAxis[0]), c.axis) << c.column;
-        if (c.column == 1) EXPECT_EQ(spy.builds, builds);
+        if (c.column == 1) {
+            EXPECT_EQ(spy.builds, builds);
+        }
     }
     EXPECT_EQ(spy.calls.back(), "close 83");
     EXPECT_EQ(viewBusy, 0);
