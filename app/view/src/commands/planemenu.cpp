@@ -125,8 +125,9 @@ std::vector<double> rectangleStream(int32_t v, int32_t cs, const double* a, cons
 }
 
 // A press in view v: the range dragged on its work plane into values[0..3]
-// (plane coordinates); false when the drag was given up.
-bool dragRange(int32_t v, const double* press, double* values)
+// (plane coordinates); 1 when the drag was given up, 999 when the input
+// ended (the event's source in *ended).
+int32_t dragRange(int32_t v, const double* press, double* values, int32_t* ended)
 {
     const int32_t cs = T().viewFrameCs[v - 1];
     double first[3];
@@ -134,6 +135,9 @@ bool dragRange(int32_t v, const double* press, double* values)
     S().aqWorkPlanePoint(v, first, 1);
     double a[3];
     awModelToPlanePts(cs, first, 1, v, a);
+    int32_t motion = 0, buttonUp = 0;
+    myGetMotionEvents(&motion);
+    myGetButtonUpEvents(&buttonUp);
     mySetMotionEvents(1);
     mySetButtonUpEvents(1);
     const int32_t overlay = S().setOverlayMode(1);
@@ -142,13 +146,18 @@ bool dragRange(int32_t v, const double* press, double* values)
         if (shown != 0) S().overlayErase(shown);
         shown = 0;
     };
-    bool done = false;
+    int32_t result = 1;
     for (;;) {
         int32_t from = 0, e = 0;
         double p[3] = {0, 0, 0};
         awMenuInput(&from, &e, p);
         if (keyOf(e) == kKeyEsc) e = 3;
-        if (e == 999 || e == 3) break;
+        if (e == 999) {
+            *ended = from;
+            result = 999;
+            break;
+        }
+        if (e == 3) break;
         int32_t held = 0;
         myEventLButton(&held);
         if (e == 10 && held == 0) break;
@@ -162,7 +171,7 @@ bool dragRange(int32_t v, const double* press, double* values)
             values[1] = std::min(a[1], b[1]);
             values[2] = std::max(a[0], b[0]);
             values[3] = std::max(a[1], b[1]);
-            done = true;
+            result = 0;
             break;
         }
         drop();
@@ -171,7 +180,9 @@ bool dragRange(int32_t v, const double* press, double* values)
     }
     drop();
     S().setOverlayMode(overlay);
-    return done;
+    mySetMotionEvents(motion);
+    mySetButtonUpEvents(buttonUp);
+    return result;
 }
 
 // Validates the fields and applies them to w; true when the dialog closes.
@@ -258,7 +269,9 @@ int32_t bweri(int32_t x, int32_t y, int32_t* w, int32_t* event)
     const int32_t win = *w;
     Held held;
     if (bxMoveWindow(kRange, x + 61, y - 82) != 0 || bxOpenWindow(kRange) != 0) return kv::fail(3);
-    const double k = awGetDrawScale();
+    // A factor that is not above 0 would show every length as 0 and divide by it.
+    const double scale = awGetDrawScale();
+    const double k = scale > 0 && std::isfinite(scale) ? scale : 1.0;
     const WindowTable& t = T();
     const int i = win - 1;
     const double values[5] = {t.gridXMin[i], t.gridYMin[i], t.gridXMax[i], t.gridYMax[i], t.gridPitch[i]};
@@ -309,7 +322,14 @@ int32_t bweri(int32_t x, int32_t y, int32_t* w, int32_t* event)
         if (from < 0) {
             if (e != 1 || !exists(-from)) continue;
             double range[4];
-            if (!dragRange(-from, p, range)) continue;
+            int32_t ended = 0;
+            const int32_t dragged = dragRange(-from, p, range, &ended);
+            if (dragged == 999) {
+                *w = ended;
+                *event = 999;
+                return close(1);
+            }
+            if (dragged != 0) continue;
             for (int32_t f = 2; f <= 5; ++f) putField(f, range[f - 2] * k);
             if (applyRange(win, k)) {
                 *w = win;
@@ -436,12 +456,16 @@ int32_t awWorkPlaneMenu(int32_t* w, int32_t* event, double* point)
         if (key == kKeyEsc) e = 3;
         if (e == 999) return leave(from, e, p);
         if (e == 10) continue;
-        if (e == 7 || e == 3 || e == 15 || key == 13) {
+        if (e == 7 || e == 3 || (key == 13 && from == kPanel)) {
             *event = -1;
             return close(0);
         }
         if (key != 0 || from < 0) continue;
         if (from != kPanel) return leave(from, e, p);
+        if (e == 15) {
+            *event = -1;
+            return close(0);
+        }
         if (e != 1) continue;
         int32_t sub = 0, pane = 0, f = 0, row = 0, column = 0;
         S().panelEventCell(&sub, &pane, &f, &row, &column);
