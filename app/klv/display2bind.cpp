@@ -39,14 +39,15 @@ int32_t repaintDamage(int32_t w)
     return aopstb(w, boxes, words, nullptr, 0);
 }
 
-// The shell's build of a batch: elements with their owner figures, for the
-// parent the last aoDrawList prepared.
+// The shell's build of a batch for the parent the last aoDrawList prepared:
+// each figure is a display key (its list number, the record the conversion
+// reads), owned by the element that files it.
 void buildBatch(const int32_t* elements, const int32_t* figures, int32_t count)
 {
     if (count <= 0) return;
     std::vector<int32_t> failed(static_cast<size_t>(count));
     int32_t nFailed = 0;
-    aodpkd(figures, elements, count, failed.data(), &nFailed);
+    aodpkd(elements, figures, count, failed.data(), &nFailed);
 }
 
 }  // namespace

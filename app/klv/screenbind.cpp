@@ -86,6 +86,14 @@ Carried& kept(int32_t w)
     return *static_cast<Carried*>(data.get());
 }
 
+// Builds the window's projection and keeps it in the record handed to the
+// shell too: written back stale, it would leave the window without one.
+void buildProjection(int32_t w, Carried& c)
+{
+    awBuildProjection(w);
+    c.layout.matrix = table().projMatrix[w - 1];
+}
+
 void fromTable(int32_t w, Carried& c)
 {
     const WindowTable& t = table();
@@ -288,7 +296,7 @@ bool registerAside(int32_t w, int32_t parent)
     WindowTable& t = table();
     t.parentWin[w - 1] = parent;
     if (parent != 0) t.subViewArea[w - 1] = t.viewExtents[w - 1];
-    awBuildProjection(w);
+    buildProjection(w, *c);
     s.handed[static_cast<size_t>(w)] = true;
     return true;
 }
@@ -335,15 +343,15 @@ void step(int32_t w, int32_t which, int32_t value)
         break;
     case kWinBuildProjection:
         if (aside != Aside::none) registerAside(w, 0);
-        if (exists(w)) awBuildProjection(w);
+        if (exists(w)) buildProjection(w, kept(w));
         break;
     case kWinSubViewShare: registerAside(w, value); break;
     case kWinPlaceSubView:
         if (registerAside(w, value)) {
-            const Carried& c = kept(w);
+            Carried& c = kept(w);
             table().subViewPlacement[w - 1] = c.layout.placement;
             table().subViewArea[w - 1] = table().viewExtents[w - 1];
-            awBuildProjection(w);
+            buildProjection(w, c);
         }
         break;
     case kWinViewMatrices:
@@ -455,7 +463,7 @@ void bindScreen(ShellServices& shell)
             recordToLayout(*fields, k);
             k.layout.drawingSlot = b1CurrentSlot();
             toTable(w, k, false);
-            awBuildProjection(w);
+            buildProjection(w, k);
             return;
         }
         Pending& p = S().pending[static_cast<size_t>(w)];

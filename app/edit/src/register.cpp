@@ -13,6 +13,8 @@
 #include <array>
 #include <vector>
 
+#include "db/delete.h"
+#include "db/importhelpers.h"
 #include "db/relations.h"
 #include "hlwa4/database.h"
 #include "hlwad/worklevel.h"
@@ -24,7 +26,9 @@
 #include "shell/sessionparts.h"
 #include "shell/slots.h"
 #include "view/keyset.h"
+#include "view/listbuild.h"
 #include "view/table.h"
+#include "view/targets.h"
 #include "view/transform.h"
 
 namespace {
@@ -59,20 +63,39 @@ struct Group {
     std::vector<int32_t> keys, figures;
 };
 
-void flush(Group& g)
+// Builds the group's lists in all its windows at once, so that a display
+// set the windows share is compiled once, in its master. 0, or the build's
+// code when its failures count.
+int32_t flush(Group& g, int32_t collect, int32_t* failed, int32_t* failedCount)
 {
-    if (g.keys.empty()) return;
+    if (g.keys.empty()) return 0;
     const ShellServices& s = shellServices();
     const int32_t klass = b0LayerClass(3, g.keys.front());
     const bool front = klass == 2 || klass == 3;
     if (front) s.aoSetPreviewFlag(1);
-    bool ready = true;
-    for (size_t i = 0; i < g.windows.size(); ++i)
-        if (s.aoDrawList(g.entries[i].data(), g.windows[i], 0) != 0) ready = false;
-    if (ready) s.aodpkd(g.keys.data(), g.figures.data(), static_cast<int32_t>(g.keys.size()));
+    std::vector<int32_t> entries;
+    for (const auto& e : g.entries) entries.insert(entries.end(), e.begin(), e.end());
+    const auto n = static_cast<int32_t>(g.keys.size());
+    std::vector<int32_t> failedOwners(g.keys.size());
+    int32_t nFailed = 0, code = 0;
+    const int32_t saved = azerr;
+    if (aoDrawList(entries.data(), g.windows.data(), static_cast<int32_t>(g.windows.size())) == 0) {
+        code = aodpkd(g.keys.data(), g.figures.data(), n, failedOwners.data(), &nFailed);
+    }
+    azerr = saved;
     if (front) s.aoSetPreviewFlag(0);
     g.keys.clear();
     g.figures.clear();
+    if (code == 0 || nFailed <= 0) return 0;
+    if (collect == 1 && failed && failedCount) {
+        std::copy(failedOwners.begin(), failedOwners.begin() + nFailed, failed + *failedCount);
+        *failedCount += nFailed;
+    }
+    int32_t keep = 1;
+    b0GetKeepFailed(&keep);
+    if (keep != 0) return 0;
+    b4DeleteTree(failedOwners.data(), nFailed);
+    return code;
 }
 
 }  // namespace
@@ -100,8 +123,6 @@ int32_t aoWinsOfCell(int32_t cell, int32_t* windows, int32_t* entries, int32_t r
 
 int32_t b0hcre(int32_t collect, const int32_t* keys, int32_t count, int32_t* failed, int32_t* failedCount)
 {
-    (void)collect;
-    (void)failed;
     if (failedCount) *failedCount = 0;
     kv::WorkLevel level("b0hcre");
     DeleteFollowOff follow;
@@ -111,7 +132,7 @@ int32_t b0hcre(int32_t collect, const int32_t* keys, int32_t count, int32_t* fai
     if (progress) b1ProgressBegin("ウィンドウに表示物を登録しています...", -1, 1, count + 1, 0);
     int32_t position = 1;
     Group g;
-    int32_t status = 0;
+    int32_t status = 0, code = 0;
     for (int32_t i = 0; i < count && status == 0; ++i) {
         const int32_t key = keys[i];
         if (key <= 0 || b1IsCommentFig(key) == 0) continue;
@@ -120,7 +141,7 @@ int32_t b0hcre(int32_t collect, const int32_t* keys, int32_t count, int32_t* fai
         const int32_t figure = kv::edit::scopedFigure(key);
         if (figure <= 0) continue;
         if (cell != g.cell || g.windows.empty()) {
-            flush(g);
+            if (const int32_t c = flush(g, collect, failed, failedCount); c != 0) code = c;
             if (progress) b1ProgressStep(position += 1);
             g = Group{};
             int32_t windows[kMaxWindows], entries[kMaxWindows * 5], n = 0;
@@ -142,7 +163,10 @@ int32_t b0hcre(int32_t collect, const int32_t* keys, int32_t count, int32_t* fai
         g.keys.push_back(key);
         g.figures.push_back(figure);
     }
-    if (status == 0) flush(g);
+    if (status == 0) {
+        if (const int32_t c = flush(g, collect, failed, failedCount); c != 0) code = c;
+        if (code != 0) status = code * 100 + 3;
+    }
     if (progress) b1ProgressEnd();
     return status == 0 ? 0 : kv::fail(status);
 }

@@ -103,8 +103,9 @@ TEST_F(DisplayDraws, ARegisteredLineGetsItsListAndTheWindowRepaintsFromIt)
     std::vector<double> line{ints(5, 6), 0, 0, 0, 1000, 0, 0};
     int32_t figure = 0, position = 0;
     ASSERT_EQ(a7WriteFigure(&figure, line.data(), static_cast<int32_t>(line.size()), &position), 0);
-    int32_t parent = 0;
+    int32_t parent = 0, element = 0;
     ASSERT_EQ(m_a4cd(&parent), 0);
+    ASSERT_EQ(m_a4cd(&element), 0);
     aoOwnSetsForAll(1);
     int32_t entry[5] = {parent, 0, 3, 0, 0};
     ASSERT_EQ(shellServices().alect3(1, entry, 1), 0);
@@ -116,7 +117,9 @@ TEST_F(DisplayDraws, ARegisteredLineGetsItsListAndTheWindowRepaintsFromIt)
     {
         kvtest::GlRecording rec;
         ASSERT_EQ(shellServices().aoDrawList(entry, 1, 0), 0);
-        shellServices().aodpkd(&figure, &figure, 1);
+        // The shell hands elements with their figures: the figure is the
+        // display key, the element its owner.
+        shellServices().aodpkd(&element, &figure, 1);
         // The line is compiled into the figure's list.
         const auto texts = rec->texts({"glNewList", "glBegin", "glEndList"});
         const auto open = std::find(texts.begin(), texts.end(), "glNewList(" + std::to_string(figure) + ", GL_COMPILE)");
@@ -130,7 +133,7 @@ TEST_F(DisplayDraws, ARegisteredLineGetsItsListAndTheWindowRepaintsFromIt)
     std::memcpy(box, rec + 1, sizeof box);
     EXPECT_LE(box[0], 0.01f);
     EXPECT_GE(box[2], 999.0f);  // a 2D record keeps (x1, y1, x2, y2)
-    EXPECT_EQ(rec[10], figure);
+    EXPECT_EQ(rec[10], element);
 
     kvtest::GlRecording rec2;
     EXPECT_EQ(awViewServices().repaint ? (awViewServices().repaint(1), 0) : 1, 0);

@@ -169,4 +169,8 @@ int32_t attrRecord(int32_t cell);
 // Registers a cell in the windows that show its kind; 0, or 3.
 int32_t registerCell(int32_t kind, int32_t layer, int32_t group, int32_t cell);
 
+// Files a stream as a new figure in the current cell (made when missing):
+// the figure and the cell entry that files it; 0, else the status.
+int32_t putInCurCell(double* stream, int32_t words, int32_t* figure, int32_t* entry);
+
 }  // namespace kv::layers

@@ -360,14 +360,16 @@ int32_t b0LayerClass(int32_t type, int32_t record)
 
 int32_t b0AddCurCellFigure(double* stream, int32_t words, int32_t* figure)
 {
-    *figure = 0;
-    const int32_t r = b0PutFigureInCurCell(stream, words, figure);
+    int32_t entry = 0;
+    const int32_t r = kv::layers::putInCurCell(stream, words, figure, &entry);
     if (r != 0 || *figure == 0) {
         m_azzout("z", stream, std::max(0, words));
         *figure = 0;
         return r != 0 ? r : kv::fail(3);
     }
-    services().b0ceCreated(figure, 1);
+    // The notice takes the element that files the figure: its cell link
+    // finds the windows that show it.
+    services().b0ceCreated(&entry, 1);
     services().b0LayerCellsRefresh();
     return 0;
 }

@@ -41,6 +41,22 @@ bool showsKind(int32_t window, int32_t kind)
 
 }  // namespace
 
+namespace kv::layers {
+
+int32_t putInCurCell(double* stream, int32_t words, int32_t* figure, int32_t* entry)
+{
+    *figure = *entry = 0;
+    int32_t cell = 0;
+    b0CurCell(0, &cell);
+    if (cell == 0) b0ShowCurCell(&cell);
+    if (cell == 0) return kv::fail(3);
+    if (const int32_t r = b0cokl(cell, stream, words, entry); r != 0) return r;
+    *figure = m_a4sf1(*entry, 5);
+    return 0;
+}
+
+}  // namespace kv::layers
+
 extern "C" {
 
 int32_t b0LayerListNext(int32_t kind, int32_t* ids, int32_t n, int32_t* got, int32_t* cursor)
@@ -171,15 +187,8 @@ int32_t b0cokl(int32_t cell, double* stream, int32_t words, int32_t* entry)
 
 int32_t b0PutFigureInCurCell(double* stream, int32_t words, int32_t* figure)
 {
-    *figure = 0;
-    int32_t cell = 0;
-    b0CurCell(0, &cell);
-    if (cell == 0) b0ShowCurCell(&cell);
-    if (cell == 0) return kv::fail(3);
     int32_t entry = 0;
-    if (const int32_t r = b0cokl(cell, stream, words, &entry); r != 0) return r;
-    *figure = m_a4sf1(entry, 5);
-    return 0;
+    return kv::layers::putInCurCell(stream, words, figure, &entry);
 }
 
 int32_t b0CellWindows(int32_t cell, int32_t* windows, int32_t room, int32_t* n, int32_t* cursor)

@@ -5,9 +5,11 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "hlwa4/namedset.h"
 #include "kvtest/layerfixture.h"
+#include "layers/services.h"
 #include "systemsets.h"
 
 namespace lists_cases {
@@ -196,6 +198,39 @@ TEST_F(LayerDrawing, ListsReadInBatchesAndByPosition)
     EXPECT_EQ(std::string(name, static_cast<size_t>(length)), "G4");
     EXPECT_EQ(height, 3000.0);   // G3: FL 6000, height 3000
     EXPECT_EQ(level, 9000.0);
+}
+
+// A figure filed in the current cell is announced by the element that files
+// it: the change notice finds the windows through the element's cell.
+TEST_F(LayerDrawing, AFigureFiledInTheCurrentCellIsAnnouncedByItsElement)
+{
+    ASSERT_EQ(b0SetCurrent(3, 3, 3), 0);   // a pair without a cell yet
+    static std::vector<int32_t> announced;
+    announced.clear();
+    const LayerServices saved = b0LayerServices();
+    LayerServices l = saved;
+    l.b0ceCreated = [](const int32_t* keys, int32_t count) {
+        announced.assign(keys, keys + count);
+        return int32_t{0};
+    };
+    b0SetLayerServices(&l);
+    std::vector<double> stream(7);
+    const int32_t header[2] = {5, 6};
+    std::memcpy(stream.data(), header, 8);
+    stream[4] = 1000;
+    int32_t figure = 0;
+    const int32_t r = b0AddCurCellFigure(stream.data(), 7, &figure);
+    b0SetLayerServices(&saved);
+    ASSERT_EQ(r, 0);
+    ASSERT_GT(figure, 0);
+    ASSERT_EQ(announced.size(), 1u);
+    const int32_t element = announced[0];
+    EXPECT_NE(element, figure);
+    EXPECT_EQ(m_a4sf1(element, 5), figure);
+    int32_t cell = 0;
+    b0CurCell(3, &cell);
+    ASSERT_GT(cell, 0);
+    EXPECT_EQ(b0EntryCell(element), cell);
 }
 
 }  // namespace lists_cases

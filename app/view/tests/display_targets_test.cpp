@@ -123,6 +123,41 @@ TEST_F(Targets, AKeyInTwoModelViewsIsCompiledByTheMasterOnce)
     EXPECT_EQ(l.t[2].owner, 99);
 }
 
+// A visible master window listed with one of its views: dropped only when
+// the view shares its set, else built as a target of its own.
+TEST_F(Targets, AListedMasterStaysATargetUnlessAViewSharesItsSet)
+{
+    seen().roots[0] = 1;
+    ASSERT_EQ(make(1, 1), 0);
+    ASSERT_EQ(make(2, 1), 0);
+    const DispTargetList& l = *aoDispTargets();
+    const int32_t wins[2] = {1, 2};
+    struct Case {
+        int32_t key, classShown, targets, firstWindow, firstOwner;
+    } cases[] = {{700, 1, 2, 1, 1}, {701, 0, 1, 2, 1}};
+    for (const Case& c : cases) {
+        log().classShown = c.classShown;
+        ASSERT_EQ(enter(1, c.key), 0);
+        ASSERT_EQ(enter(2, c.key), 0);
+        int32_t recs[10] = {};
+        for (int32_t i = 0; i < 2; ++i) {
+            int32_t found = 0;
+            aoIdxLookup(wins[i], c.key, recs + 5 * i, &found);
+            ASSERT_EQ(found, 1) << c.key;
+        }
+        EXPECT_EQ(recs[4] == recs[9], c.classShown == 0) << c.key;
+        ASSERT_EQ(aoDrawList(recs, wins, 2), 0) << c.key;
+        ASSERT_EQ(l.last, c.targets) << c.key;
+        EXPECT_EQ(l.t[1].window, c.firstWindow) << c.key;
+        EXPECT_EQ(l.t[1].owner, c.firstOwner) << c.key;
+        if (c.targets == 2) {
+            EXPECT_EQ(l.t[2].window, 2);
+            EXPECT_EQ(l.t[2].owner, 2);
+            EXPECT_NE(l.t[1].set, l.t[2].set);
+        }
+    }
+}
+
 TEST_F(Targets, NoWindowOrTooManyWindowsEmptyTheList)
 {
     ASSERT_EQ(make(1, 1), 0);

@@ -9,7 +9,7 @@
 KV_BEGIN_C
 
 // Registers the elements in the windows that show their cells. *failedCount
-// is set to 0 first; collect 1 appends the figures whose display lists
+// is set to 0 first; collect 1 appends the elements whose display lists
 // cannot be built to failed. 0; 1 no window of the current database shows
 // a cell, 2 the windows of a cell cannot be read, 9 no work memory, c*100+3
 // the display build failed with c while the keep-failed flag was 0.

@@ -16,6 +16,7 @@
 
 #include "graphics/agoptions.h"
 #include "graphics/render.h"
+#include "graphics/services.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
@@ -56,6 +57,15 @@ int32_t noGroupDisplay(int32_t, int32_t, int32_t, int32_t, double*, int32_t, dou
 int32_t noElemBox(int32_t, int32_t, int32_t, float*) { return -1; }
 int32_t noMissingPart(double*, int32_t, int32_t* words) { return *words = 0, 0; }
 int32_t noBrepx(int32_t, int32_t, int32_t) { return 1; }
+
+// A parent without attributes leaves its elements' colour to whatever the
+// context last drew: they take the foreground colour, through its state list
+// so that they follow the window's colours.
+void foregroundColour()
+{
+    const int32_t record[6] = {74, 2, 1, graphicsServices().bcForegroundColourNo(), 0, 0};
+    ajSetMaterialColour(record);
+}
 
 const AoDisplayHooks kNoHooks{noElemDisplay, noGroupDisplay, noElemBox, noMissingPart, noBrepx};
 AoDisplayHooks gHooks = kNoHooks;
@@ -242,6 +252,8 @@ int32_t aopdsp(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCa
                 ajwCallLists(&list.attrList, 1);
                 ajwSetMaterial(list.attrs, list.attrCount);
             }
+        } else if (!restore && list.attrCount == 0) {
+            foregroundColour();
         }
         if (list.attrCount > 0) scope.takeMaterials(list.attrs, list.attrCount);
     }

@@ -219,15 +219,23 @@ int32_t drawListCore(int32_t key, const int32_t* records, const int32_t* windows
     const int32_t modelMaster = awViewServices().slotRootWindow(0);
     const int32_t drawingMaster = awViewServices().slotRootWindow(1);
     bool modelShown = false, drawingShown = false;
-    // A master listed among its own views is drawn through them.
+    auto setOf = [&](size_t idx) { return records ? records[5 * idx + 4] : sets[idx]; };
+    // A master listed among its own views is drawn through them, when a view
+    // shares its set; a master whose set no view shares is built as itself,
+    // or it would show nothing.
     auto dropMaster = [&](size_t from, size_t to, int32_t master, bool* shown) {
         if (master <= 0 || to - from <= 1) return to;
-        for (size_t j = from; j < to; ++j)
-            if (windows[order[j]] == master) {
-                order.erase(order.begin() + static_cast<std::ptrdiff_t>(j));
-                *shown = true;
-                return to - 1;
-            }
+        for (size_t j = from; j < to; ++j) {
+            if (windows[order[j]] != master) continue;
+            const KeySetNo own = setOf(order[j]);
+            bool shared = own == 0;
+            for (size_t k = from; k < to && !shared; ++k)
+                shared = k != j && setOf(order[k]) == own;
+            if (!shared) return to;
+            order.erase(order.begin() + static_cast<std::ptrdiff_t>(j));
+            *shown = true;
+            return to - 1;
+        }
         return to;
     };
     const size_t lateStart2 = dropMaster(middleStart, lateStart, modelMaster, &modelShown);
