@@ -64,6 +64,7 @@ LayerServices defaults()
     };
     d.b0LayerToolbarSync = [] {};
     d.b0ResetTableScroll = [](int32_t, int32_t) {};
+    d.b0SetRedrawSuspend = [](int32_t) {};
     d.b0PendingShowAdd = [](int32_t, const int32_t*, int32_t) {};
     d.b0PendingShowClear = [] {};
     d.b0PendingShowDropWin = [](int32_t) {};
@@ -136,6 +137,7 @@ LayerServices gServices = kDefaults;
     X(b0ElemStateInWin, "")                              \
     X(b0LayerToolbarSync, "layers, groups and sheets")   \
     X(b0ResetTableScroll, "layers, groups and sheets")   \
+    X(b0SetRedrawSuspend, "edit commands")               \
     X(b0PendingShowAdd, "edit commands")                 \
     X(b0PendingShowClear, "edit commands")               \
     X(b0PendingShowDropWin, "edit commands")             \

@@ -115,6 +115,9 @@ struct LayerServices {
     // from a count. Missing: nothing.
     void (*b0ResetTableScroll)(int32_t pane, int32_t count);
     // ---- the layer table's neighbours ----
+    // Sets the redraw-suspend switch (0 lifts it and catches up). Missing:
+    // nothing.
+    void (*b0SetRedrawSuspend)(int32_t value);
     // Remembered display states of cells (window, cells, n), emptied, and
     // those of one window dropped. Missing: nothing.
     void (*b0PendingShowAdd)(int32_t window, const int32_t* cells, int32_t count);
