@@ -375,7 +375,8 @@ void cwShowCurCellAttrs(void)
     }
     words = std::clamp(words, 0, kAttrWords);
     if (cell != 0 || words > 0) services().bcShowCellAttrs(stream.data(), words / 2);
-    undo_add_restore_callback(cwShowCurCellAttrsUndo, nullptr, nullptr, 0);
+    // Undo and redo of the step that changed the current cell show it again.
+    if (undo_operation_open() != 0) undo_add_restore_callback(cwShowCurCellAttrsUndo, nullptr, nullptr, 0);
 }
 
 int32_t cwShowCurCellAttrsUndo(const int32_t*, int32_t)
