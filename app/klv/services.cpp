@@ -68,6 +68,7 @@
 #include "inputbind.h"
 #include "figsetbind.h"
 #include "layersbind.h"
+#include "layers104bind.h"
 #include "viewcmdbind.h"
 #include "viewcmdbind5.h"
 #include "viewcmdbind6.h"
@@ -532,6 +533,7 @@ void start()
     bindEdit();
     bindEditInput();
     bindFigureCommands();
+    bindLayerTable();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.

@@ -268,6 +268,20 @@ bool popupMeaning(int32_t popup, int32_t cornerRow, int32_t g, int32_t k, int32_
 
 namespace kv::layers {
 
+void blankTableFields()
+{
+    const LayerTableState* t = b0LayerTableState();
+    for (const int32_t field : {kFieldCells, kFieldLayers, kFieldRowButtons, kFieldGroups, kFieldHeights, kFieldLevels,
+                                kFieldColumnButtons}) {
+        const bool rowField = field == kFieldCells || field == kFieldLayers || field == kFieldRowButtons;
+        const int32_t rows = rowField ? t->rows : 1;
+        const int32_t cols = field == kFieldLayers || field == kFieldRowButtons ? 1 : t->columns;
+        for (int32_t i = 1; i <= rows; ++i)
+            for (int32_t j = 1; j <= cols; ++j)
+                bxCellText(kTableWindow, kTablePane, field, i, j, kNormalColour, "", 0, kTextColour);
+    }
+}
+
 void tableSwitchText(int32_t mode)
 {
     const LayerTableState* t = b0LayerTableState();
@@ -357,15 +371,7 @@ int32_t b0LayerTableOpen(void)
     if (t->shown == 1) return 0;
     const int32_t n = kTableWindow;
     if (bxOpenWindow(n) != 0) return kv::fail(1);
-    for (const int32_t field : {kFieldCells, kFieldLayers, kFieldRowButtons, kFieldGroups, kFieldHeights, kFieldLevels,
-                                kFieldColumnButtons}) {
-        int32_t fx = 0, fy = 0, fw = 0, fh = 0;
-        bxItemRect(n, kTablePane, field, &fx, &fy, &fw, &fh);
-        const int32_t rows = field == kFieldCells || field == kFieldLayers || field == kFieldRowButtons ? t->rows : 1;
-        const int32_t cols = field == kFieldLayers || field == kFieldRowButtons ? 1 : t->columns;
-        for (int32_t i = 1; i <= rows; ++i)
-            for (int32_t j = 1; j <= cols; ++j) bxCellText(n, kTablePane, field, i, j, kNormalColour, "", 0, kTextColour);
-    }
+    blankTableFields();
     if (CurDocKind == kKindModel) {
         writeCell(n, kFieldLabel1, 1, "階高");
         writeCell(n, kFieldLabel2, 1, "ＦＬ");

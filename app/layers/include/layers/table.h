@@ -110,6 +110,8 @@ KV_END_C
 #include <array>
 
 namespace kv::layers {
+// Clears every cell of the table's cell, header, button and floor fields.
+void blankTableFields();
 // Flags of the states 0-7.
 inline constexpr std::array<int32_t, 8> kStateFlags = {0, 2, 7, 8, 10, 15, 6, 14};
 // The state of an index entry's flag word.
