@@ -45,6 +45,7 @@ void bindOwnTable()
     l.b0LayersByKey = b0LayersByKey;
     l.b0WinKind3 = b0WinKind3;
     l.awGridRedraw = [](int32_t window) { return awViewServices().awGridRedraw(window); };
+    l.b0ResetTableScroll = kv::layers::resetTableScroll;
     b0SetLayerServices(&l);
 }
 

@@ -643,6 +643,9 @@ extern "C" {
 
 int32_t B0MAIN(int32_t* window, int32_t* event)
 {
+    // A pick of the layer table that ended the driver's wait goes to the
+    // table's handler first; the text it queues runs through this loop.
+    if (window && event && *window == kTableWindow && *event != 999) B0LPNT(window, event);
     Loop loop(window, event);
     return loop.run();
 }

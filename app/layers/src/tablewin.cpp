@@ -45,6 +45,7 @@ LayerTableViewState LayerTableView = {kTableWindow, 13, 54, 34};
 namespace {
 
 constexpr int32_t kRuleColour = 116;
+constexpr int32_t kFirstX = 20, kFirstY = 420, kFirstWidth = 330, kFirstHeight = 225;
 constexpr int32_t kFont = 4;
 
 struct FieldDef {
@@ -227,8 +228,11 @@ void placePopup(int32_t field, int32_t row, int32_t column, int32_t w, int32_t h
     if (sh > 0 && *y + h > sh) *y = sh - h - 10;
 }
 
-// The meaning of a press on a popup's field and row; false without one.
-bool popupMeaning(int32_t popup, int32_t cornerRow, int32_t g, int32_t k, int32_t* from, int32_t* to)
+}  // namespace
+
+namespace kv::layers {
+
+bool statePopupMeaning(int32_t popup, int32_t cornerRow, int32_t g, int32_t k, int32_t* from, int32_t* to)
 {
     if (popup == 72) {
         if (g != 1 || k < 1 || k > 6) return false;
@@ -264,9 +268,17 @@ bool popupMeaning(int32_t popup, int32_t cornerRow, int32_t g, int32_t k, int32_
     }
 }
 
-}  // namespace
-
-namespace kv::layers {
+void resetTableScroll(int32_t pane, int32_t count)
+{
+    const LayerTableState* t = b0LayerTableState();
+    const LayerGroupBlock* b = b0KindBlock(CurDocKind);
+    if (t->shown != 1 || !b || (pane != kLayerBarPane && pane != kGroupBarPane)) return;
+    const bool layers = pane == kLayerBarPane;
+    const int32_t visible = layers ? t->rows : t->columns;
+    const int32_t first = layers ? b->firstRow : b->firstColumn;
+    const int32_t record[3] = {count < visible ? count : count - 1 + visible, visible, first - 1};
+    bxSetScrollBar(kTableWindow, pane, 1, record);
+}
 
 void blankTableFields()
 {
@@ -370,6 +382,10 @@ int32_t b0LayerTableOpen(void)
     LayerTableState* t = b0LayerTableState();
     if (t->shown == 1) return 0;
     const int32_t n = kTableWindow;
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    bxWindowRect(n, &x, &y, &w, &h);
+    // A table never laid out (no saved screen) takes a rectangle of its own.
+    if ((w <= 0 || h <= 0) && b0LayerTableLayout(kFirstX, kFirstY, kFirstWidth, kFirstHeight) != 0) return kv::fail(1);
     if (bxOpenWindow(n) != 0) return kv::fail(1);
     blankTableFields();
     if (CurDocKind == kKindModel) {
@@ -463,7 +479,7 @@ int32_t b0LayerStatePopup(int32_t field, int32_t row, int32_t column, int32_t* w
         int32_t n = 0, p = 0, g = 0, k = 0, c = 0;
         bxEventCell(&n, &p, &g, &k, &c);
         if (n != popup || p != 1) continue;
-        if (popupMeaning(popup, row, g, k, from, to)) return done(0);
+        if (statePopupMeaning(popup, row, g, k, from, to)) return done(0);
     }
 }
 

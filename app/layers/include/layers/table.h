@@ -110,6 +110,12 @@ KV_END_C
 #include <array>
 
 namespace kv::layers {
+// The (from, to) of a press on field g, row k of state popup 72, 73 or 74
+// (opened for corner row cornerRow); false where a press means nothing.
+bool statePopupMeaning(int32_t popup, int32_t cornerRow, int32_t g, int32_t k, int32_t* from, int32_t* to);
+// Sets the layer (pane 2) or group (pane 3) scroll bar of the shown table
+// from the number of layers or groups.
+void resetTableScroll(int32_t pane, int32_t count);
 // Clears every cell of the table's cell, header, button and floor fields.
 void blankTableFields();
 // Flags of the states 0-7.
