@@ -9,12 +9,17 @@
 #include <memory>
 #include <string>
 
+#include "cmdlang/levels.h"
 #include "forms/defining.h"
+#include "forms/events.h"
+#include "forms/fonts.h"
 #include "forms/install.h"
 #include "forms/opening.h"
 #include "forms/pool.h"
 #include "kvtest/layerfixture.h"
+#include "kvui/headless.h"
 #include "kvui/window.h"
+#include "window/events.h"
 #include "layers/current.h"
 #include "layers/dialogs.h"
 #include "layers/lists.h"
@@ -100,6 +105,57 @@ TEST_F(TableWindow, TheFirstRowReturnsWhenAllLayersFit)
     b->firstRow = 4;
     ASSERT_EQ(b0LayerTableLayout(0, 0, 300, 85 + 2 * 14), 0);
     EXPECT_EQ(b->firstRow, b->layerCount >= 4 ? 4 : b->layerCount);
+}
+
+// Left clicks on the opened table's names and buttons queue the layer
+// command's texts and hand the driver event 999.
+TEST_F(TableWindow, ClicksQueueTheLayerCommand)
+{
+    ASSERT_EQ(bxDefineFont(4, "10ＭＳ ゴシック", 15), 0);
+    ASSERT_EQ(b0LayerTableLayout(10, 10, 330, 225), 0);
+    ASSERT_EQ(b0LayerTableOpen(), 0);
+    EXPECT_EQ(b0LayerTableState()->shown, 1);
+    const LayerGroupBlock* b = b0KindBlock(3);
+    const int32_t rowY = [](int32_t r) { return 27 + (r - 1) * 14 + 5; }(b->layerCount + 1);
+    const int32_t emptyColumnX = 68 + b->groupCount * 35 + 10;
+    struct Case {
+        int32_t x, y;
+        std::string text;
+    };
+    const Case cases[] = {
+        {10, rowY, "B0MAIN;LCLS " + std::to_string(b->layerCount + 1)},
+        {emptyColumnX, 8, "B0MAIN;LCGK " + std::to_string(b->groupCount + 1)},
+        {68 + 35 + 10, 8, "B0MAIN;LCCG 2"},
+        {30, 10, "B0MAIN;LMNO 2"},
+        {10, 10, "B0MAIN;LMNO"},
+    };
+    kvui::Hwnd pane{};
+    bxPaneHandle(70, 1, &pane);
+    ASSERT_NE(pane, nullptr);
+    for (const Case& c : cases) {
+        acResetLevels();
+        kvui::headless::clickAt(pane, kvui::MouseButton::Left, c.x, c.y);
+        int32_t n = 0, code = -1;
+        for (int i = 0; i < 200 && code != 1; ++i) bxWaitEvent(&n, &code);
+        ASSERT_EQ(code, 1) << c.text;
+        ASSERT_EQ(n, 70);
+        EXPECT_EQ(B0LPNT(&n, &code), 0) << c.text;
+        EXPECT_EQ(code, 999) << c.text;
+        const char* queued = acTextBuffer();
+        ASSERT_NE(queued, nullptr);
+        EXPECT_NE(std::string(queued).find(c.text), std::string::npos) << c.text << " in " << queued;
+        for (int i = 0; i < 50; ++i) bxWaitEvent(&n, &code);  // the release
+    }
+    // Busy with a dialog, the table passes every event on.
+    LayerSelectBusy = 1;
+    int32_t n = 70, code = 1;
+    EXPECT_EQ(B0LPNT(&n, &code), 1);
+    LayerSelectBusy = 0;
+    n = 5;
+    EXPECT_EQ(B0LPNT(&n, &code), 1) << "another window's event";
+    acResetLevels();
+    b0LayerTableClose();
+    EXPECT_EQ(b0LayerTableState()->shown, 0);
 }
 
 TEST(StatePopups, ResultsByFieldAndRow)
