@@ -25,7 +25,11 @@
 #include "layers/lists.h"
 #include "layers/services.h"
 #include "layers/table.h"
+#include "db/coordsys.h"
+#include "db/sheetsettings.h"
 #include "systemsets.h"
+#include "view/keyset.h"
+#include "view/table.h"
 
 // window/frames.h names its frame kinds as db/modelinit.h names the document
 // kinds, so the window layer's class registration is declared here alone.
@@ -156,6 +160,131 @@ TEST_F(TableWindow, ClicksQueueTheLayerCommand)
     acResetLevels();
     b0LayerTableClose();
     EXPECT_EQ(b0LayerTableState()->shown, 0);
+}
+
+// The table's title names its target: none, every window, or the
+// target's function.
+TEST_F(TableWindow, TheTitleNamesTheTarget)
+{
+    ASSERT_EQ(bxDefineFont(4, "10ＭＳ ゴシック", 15), 0);
+    ASSERT_EQ(b0LayerTableLayout(10, 10, 330, 225), 0);
+    ASSERT_EQ(b0LayerTableOpen(), 0);
+    kvui::Hwnd frame{};
+    bxWindowHandle(70, &frame);
+    ASSERT_NE(frame, nullptr);
+    auto title = [&] {
+        char text[64] = {};
+        kvui::getWindowText(frame, text, sizeof text);
+        return std::string(text);
+    };
+    const int32_t savedMode = LayerTargetMode;
+    LayerTableTarget = 0;
+    cwShowSheetFunc();
+    EXPECT_EQ(title(), "[  ]");
+    LayerTableTarget = 5;
+    LayerTargetMode = 1;
+    cwShowSheetFunc();
+    EXPECT_EQ(title(), "[ ALL ]");
+    LayerTargetMode = 0;
+    cwShowSheetFunc();
+    EXPECT_EQ(title(), "[  ]") << "a window without the property";
+    int32_t mode = 7;
+    LayerTargetMode = 3;
+    cwTargetModeBase(&mode);
+    EXPECT_EQ(mode, 1);
+    EXPECT_EQ(cwTargetMode(), 3);
+    LayerTargetMode = savedMode;
+    LayerTableTarget = 0;
+    b0LayerTableClose();
+}
+
+// Deleting the target hands it to the lowest-numbered other window; the
+// last one leaves none.
+TEST_F(TableWindow, ADeletedTargetIsReplaced)
+{
+    kvview::keySetResetAll();
+    for (const int32_t n : {2, 4}) {
+        ViewWinDesc desc;
+        desc.kind = 3;
+        desc.func = 1;
+        desc.width = 200;
+        desc.height = 100;
+        desc.frame = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x1000 + n));
+        ASSERT_EQ(awRegisterWin(n, &desc), 0);
+    }
+    LayerTableTarget = 4;
+    cwDropLayerTableTarget(2);
+    EXPECT_EQ(LayerTableTarget, 4) << "another window's deletion changes nothing";
+    cwDropLayerTableTarget(4);
+    EXPECT_EQ(LayerTableTarget, 2);
+    EXPECT_EQ(CurDocKind, 3);
+    awUnregisterWin(4);
+    LayerTableTarget = 2;
+    awUnregisterWin(2);
+    cwDropLayerTableTarget(2);
+    EXPECT_EQ(LayerTableTarget, 0);
+    kvview::keySetResetAll();
+}
+
+// A sheet window as target switches the table to the sheet kind with the
+// mode held in reserve; back on a model window the model kind and the mode
+// return.
+TEST_F(TableWindow, TheKindFollowsTheTargetsKind)
+{
+    const int32_t savedMode = LayerTargetMode;
+    LayerTargetMode = 1;
+    LayerServices s{};
+    s.b0WinKind3 = [](int32_t window) { return window == 7 ? int32_t{1} : int32_t{3}; };
+    b0SetLayerServices(&s);
+    LayerTableTarget = 0;
+    cwSetLayerTableTarget(7);
+    EXPECT_EQ(CurDocKind, 1);
+    EXPECT_EQ(LayerTargetMode, 3);
+    cwSetLayerTableTarget(3);
+    EXPECT_EQ(CurDocKind, 3);
+    EXPECT_EQ(LayerTargetMode, 1);
+    // While one window's table runs the target stays.
+    WinLayerTableBusy = 1;
+    cwSetLayerTableTarget(7);
+    EXPECT_EQ(LayerTableTarget, 3);
+    WinLayerTableBusy = 0;
+    b0SetLayerServices(nullptr);
+    LayerTableTarget = 0;
+    LayerTargetMode = savedMode;
+}
+
+// An FL change moves the group's coordinate system; the restore routine
+// called again with the exchanged values (as undo does) moves it back.
+TEST_F(TableWindow, FloorLevelsMoveTheGroupsSystemAndBack)
+{
+    const int32_t group = b0GetModelGroupId(2);
+    ASSERT_NE(group, 0);
+    int32_t figure = 0, work = 0;
+    ASSERT_EQ(b0GroupCoordSys(3, group, &figure), 0);
+    a7GetWorkFrame(&work);
+    const double zero[3] = {0, 0, 0};
+    double origin[3] = {};
+    a7PointsBetween(figure, zero, 1, work, origin);
+    const int32_t floor = m_a4sf1(group, 6);
+    ASSERT_GT(floor, 0);
+    const double old = m_a4gdd(floor, 3), next = old + 2500.0;
+    int32_t record[6] = {2, 2, 0, 0, 0, 0};
+    std::memcpy(&record[2], &old, sizeof old);
+    std::memcpy(&record[4], &next, sizeof next);
+    EXPECT_EQ(b0FloorRestore(record, 6), 0);
+    EXPECT_EQ(m_a4gdd(floor, 3), next);
+    double moved[3] = {};
+    a7PointsBetween(figure, zero, 1, work, moved);
+    EXPECT_NEAR(moved[2], next, 1e-9);
+    std::memcpy(&record[2], &next, sizeof next);
+    std::memcpy(&record[4], &old, sizeof old);
+    EXPECT_EQ(b0FloorRestore(record, 6), 0);
+    EXPECT_EQ(m_a4gdd(floor, 3), old);
+    a7PointsBetween(figure, zero, 1, work, moved);
+    EXPECT_NEAR(moved[2], origin[2], 1e-9);
+    const int32_t other[6] = {9, 2, 0, 0, 0, 0};
+    EXPECT_EQ(b0FloorRestore(other, 6), 0) << "another kind does nothing";
+    EXPECT_EQ(b0FloorRestore(record, 3), 0) << "a short record does nothing";
 }
 
 TEST(StatePopups, ResultsByFieldAndRow)
