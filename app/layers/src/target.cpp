@@ -205,8 +205,13 @@ void cwSetLayerTableTarget(int32_t w)
             sv.b0SelClear();
         }
     } else if (winKind(w) == 1) {
+        // The window's sheet becomes current without redrawing the table
+        // of the kind it is about to leave.
+        const int32_t saved = sv.b0GetRedrawSuspend();
+        sv.b0SetRedrawSuspend(1);
         const int32_t sheet = awGetSheetNo(w);
         if (sheet != 0) b0SetCurGroup(kKindSheet, sheet);
+        sv.b0SetRedrawSuspend(saved != 0 ? saved : -1);
         if (CurDocKind == kKindSheet && s == 0) {
             if (oldTarget == 0) refreshCells();
         } else {
