@@ -70,6 +70,7 @@
 #include "inputbind.h"
 #include "figsetbind.h"
 #include "layersbind.h"
+#include "layers104bind.h"
 #include "viewcmdbind.h"
 #include "viewcmdbind5.h"
 #include "viewcmdbind6.h"
@@ -535,6 +536,7 @@ void start()
     bindEdit();
     bindEditInput();
     bindFigureCommands();
+    bindLayerTable();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.

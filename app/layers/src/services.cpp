@@ -6,6 +6,7 @@
 #include "layers/services.h"
 
 #include "hlwaz/latebound.h"
+#include "layers/table.h"
 
 namespace {
 
@@ -54,11 +55,41 @@ LayerServices defaults()
     d.aoDelKeys2 = [](int32_t, const int32_t*, int32_t) {};
     d.aordkWrap = [](int32_t, const int32_t*, int32_t) {};
     d.b0ShowCellInWin = [](int32_t, int32_t) { return int32_t{1}; };
-    d.cwShowCurCellAttrs = [] {};
-    d.b0LayerStateOfFig = [](int32_t, int32_t) { return int32_t{-1}; };
-    d.b0ElemStateInWin = [](int32_t, int32_t) { return int32_t{-1}; };
+    d.cwShowCurCellAttrs = cwShowCurCellAttrs;
+    d.b0LayerStateOfFig = b0LayerStateOfFig;
+    d.b0ElemStateInWin = [](int32_t window, int32_t cell) {
+        int32_t state = 0;
+        b0ElemStateInWin(window, cell, &state);
+        return state;
+    };
     d.b0LayerToolbarSync = [] {};
     d.b0ResetTableScroll = [](int32_t, int32_t) {};
+    d.b0SetRedrawSuspend = [](int32_t) {};
+    d.b0PendingShowAdd = [](int32_t, const int32_t*, int32_t) {};
+    d.b0PendingShowClear = [] {};
+    d.b0PendingShowDropWin = [](int32_t) {};
+    d.b0whrs = [](int32_t, const int32_t*, int32_t) {};
+    d.b0SelClear = [] {};
+    d.b0MovingList = [](int32_t** numbers, int32_t** count) {
+        static int32_t none = 0;
+        if (numbers) *numbers = nullptr;
+        if (count) *count = &none;
+        none = 0;
+    };
+    d.b0LayersByKey = [](const char*, int32_t, int32_t*, int32_t, int32_t* count) {
+        if (count) *count = 0;
+        return int32_t{0};
+    };
+    d.b0WinKind3 = [](int32_t) { return int32_t{3}; };
+    d.awGridRedraw = [](int32_t) { return int32_t{0}; };
+    d.apRecUHat = [](int32_t*, int32_t*) { return int32_t{1}; };
+    d.apDelUHat = [] { return int32_t{1}; };
+    d.bcShowCellAttrs = [](const int32_t*, int32_t) {};
+    d.B0LMNO = [](int32_t*, int32_t* event) {
+        if (event) *event = -1;
+        return int32_t{0};
+    };
+    d.b0DispAttrMode = [](int32_t*, int32_t*) { return int32_t{0}; };
     d.b0DrawingKeyFile = [](int32_t* keyFile, int32_t* database) {
         if (keyFile) *keyFile = 0;
         if (database) *database = 0;
@@ -101,11 +132,26 @@ LayerServices gServices = kDefaults;
     X(aoDelKeys2, "hatching and part display")           \
     X(aordkWrap, "model display")                        \
     X(b0ShowCellInWin, "layers, groups and sheets")      \
-    X(cwShowCurCellAttrs, "layers, groups and sheets")   \
-    X(b0LayerStateOfFig, "layers, groups and sheets")    \
-    X(b0ElemStateInWin, "layers, groups and sheets")     \
+    X(cwShowCurCellAttrs, "")                            \
+    X(b0LayerStateOfFig, "")                             \
+    X(b0ElemStateInWin, "")                              \
     X(b0LayerToolbarSync, "layers, groups and sheets")   \
     X(b0ResetTableScroll, "layers, groups and sheets")   \
+    X(b0SetRedrawSuspend, "edit commands")               \
+    X(b0PendingShowAdd, "edit commands")                 \
+    X(b0PendingShowClear, "edit commands")               \
+    X(b0PendingShowDropWin, "edit commands")             \
+    X(b0whrs, "edit commands")                           \
+    X(b0SelClear, "edit commands")                       \
+    X(b0MovingList, "edit commands")                     \
+    X(b0LayersByKey, "edit commands")                    \
+    X(b0WinKind3, "edit commands")                       \
+    X(awGridRedraw, "print and image output")            \
+    X(apRecUHat, "materials and lights")                 \
+    X(apDelUHat, "materials and lights")                 \
+    X(bcShowCellAttrs, "materials and lights")           \
+    X(B0LMNO, "layers, groups and sheets")               \
+    X(b0DispAttrMode, "layers, groups and sheets")       \
     X(b0DrawingKeyFile, "drawing generation")
 
 KV_LATE_TABLE(LayerServices, KV_LAYER_ENTRIES);

@@ -9,6 +9,7 @@
 #include "db/coordsys.h"
 #include "kvtest/layerfixture.h"
 #include "layers/services.h"
+#include "layers/table.h"
 
 namespace current_cases {
 
@@ -169,13 +170,33 @@ TEST(LayerServicesTable, EveryEntryStartsOnItsDefault)
         "bcCurAttrStream",    "bcFollowFloorHeight", "bcGetPaletteColors",     "bcjlimg",
         "ViewBackColour",     "bctkln",              "arpvlp",                 "arpcnv",
         "arLoadAttrItems",    "aoDispPrepare",       "aoElemDispKeys",         "aoDelKeys2",
-        "aordkWrap",          "b0ShowCellInWin",     "cwShowCurCellAttrs",     "b0LayerStateOfFig",
-        "b0ElemStateInWin",   "b0LayerToolbarSync",  "b0ResetTableScroll",     "b0DrawingKeyFile"};
+        "aordkWrap",          "b0ShowCellInWin",     "b0LayerToolbarSync",     "b0ResetTableScroll",
+        "b0SetRedrawSuspend", "b0PendingShowAdd",    "b0PendingShowClear",     "b0PendingShowDropWin",
+        "b0whrs",             "b0SelClear",          "b0MovingList",           "b0LayersByKey",
+        "b0WinKind3",         "awGridRedraw",        "apRecUHat",              "apDelUHat",
+        "bcShowCellAttrs",    "B0LMNO",              "b0DispAttrMode",         "b0DrawingKeyFile"};
     EXPECT_EQ(kv::lateNames(kv::unboundEntries(b0LayerServices())), expected);
     const LayerServices& s = b0LayerServices();
     EXPECT_EQ(s.b0GetRedrawSuspend(), 0);
     EXPECT_EQ(s.bwSetWorkPlaneOrigin(1, nullptr), 1);
-    EXPECT_EQ(s.b0LayerStateOfFig(1, 1), -1);
+    EXPECT_EQ(s.b0WinKind3(7), 3);
+    int32_t found = 5, window = 4, event = 1;
+    EXPECT_EQ(s.b0LayersByKey("壁", 2, nullptr, 0, &found), 0);
+    EXPECT_EQ(found, 0);
+    EXPECT_EQ(s.B0LMNO(&window, &event), 0);
+    EXPECT_EQ(event, -1);
+    EXPECT_EQ(s.b0DispAttrMode(&window, &event), 0);
+    EXPECT_EQ(s.apRecUHat(&window, &event), 1);
+    EXPECT_EQ(s.apDelUHat(), 1);
+    int32_t* moving = &found;
+    int32_t* count = nullptr;
+    s.b0MovingList(&moving, &count);
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(*count, 0);
+    // The display states and the current cell's attributes are this
+    // library's own routines from the start.
+    EXPECT_EQ(s.b0LayerStateOfFig, &b0LayerStateOfFig);
+    EXPECT_EQ(s.cwShowCurCellAttrs, &cwShowCurCellAttrs);
     EXPECT_EQ(s.bcGetPaletteColors("NORIXCOL", 1, 1, nullptr), 1);
     LayerServices one{};
     one.b0lkzx = [](int32_t, int32_t, int32_t) { return int32_t{2}; };

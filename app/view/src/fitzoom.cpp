@@ -384,6 +384,7 @@ int32_t awDeleteWin(int32_t n)
     if (!exists(n)) return kv::fail(2);
     if (awResizeWin != 0) awEndSubViewResize();
     if (!exists(n)) return 0;
+    S().dropLayerTarget(n);
     dropWindowOverlays(n);
     const int i = n - 1;
     WindowTable& t = T();

@@ -448,6 +448,7 @@ ViewServices defaults()
     d.qvtRead = aoQvtRead;
     d.awGridRedraw = [](int32_t) -> int32_t { return 0; };
     d.overlayAddXorWin = [](int32_t, const double*, int32_t, int32_t*) -> int32_t { return 1; };
+    d.dropLayerTarget = [](int32_t) {};
     return d;
 }
 
@@ -832,7 +833,8 @@ ViewServices defaults()
     X(ckRefresh, "construction schedule") \
     X(qvtRead, "exchange import") \
     X(awGridRedraw, "view-window utilities") \
-    X(overlayAddXorWin, "model display III")
+    X(overlayAddXorWin, "model display III") \
+    X(dropLayerTarget, "layers, groups and sheets")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

@@ -102,11 +102,11 @@ struct LayerServices {
     // ---- later layer-table routines ----
     // Shows a cell again in a window; 0. Missing: 1 (not shown).
     int32_t (*b0ShowCellInWin)(int32_t window, int32_t cell);
-    // Shows the current cell's attributes in the material panels. Missing:
-    // nothing.
+    // Shows the current cell's attributes in the material panels. Default:
+    // the built routine.
     void (*cwShowCurCellAttrs)(void);
-    // The display state of a cell in a window, -1 when it has none.
-    // Missing: -1.
+    // The display state of a cell in a window, -1 when it has none. The
+    // built routines (layers/table.h) are the defaults; tests put doubles in.
     int32_t (*b0LayerStateOfFig)(int32_t window, int32_t cell);
     int32_t (*b0ElemStateInWin)(int32_t window, int32_t cell);
     // Brings the layer toolbars up to date. Missing: nothing.
@@ -114,6 +114,39 @@ struct LayerServices {
     // Resets the layer table's scroll bar of pane 2 (layers) or 3 (groups)
     // from a count. Missing: nothing.
     void (*b0ResetTableScroll)(int32_t pane, int32_t count);
+    // ---- the layer table's neighbours ----
+    // Sets the redraw-suspend switch (0 lifts it and catches up). Missing:
+    // nothing.
+    void (*b0SetRedrawSuspend)(int32_t value);
+    // Remembered display states of cells (window, cells, n), emptied, and
+    // those of one window dropped. Missing: nothing.
+    void (*b0PendingShowAdd)(int32_t window, const int32_t* cells, int32_t count);
+    void (*b0PendingShowClear)(void);
+    void (*b0PendingShowDropWin)(int32_t window);
+    // The display objects of the target windows set from a source window.
+    // Missing: nothing.
+    void (*b0whrs)(int32_t source, const int32_t* targets, int32_t count);
+    // Empties the edit selection. Missing: nothing.
+    void (*b0SelClear)(void);
+    // The edit command's list of elements being moved. Missing: empty.
+    void (*b0MovingList)(int32_t** numbers, int32_t** count);
+    // The model layers whose name key is the text (at most capacity); 0.
+    // Missing: 0 found.
+    int32_t (*b0LayersByKey)(const char* text, int32_t length, int32_t* out, int32_t capacity, int32_t* count);
+    // A window's kind clamped to 0-3. Missing: 3.
+    int32_t (*b0WinKind3)(int32_t window);
+    // Rebuilds a window's grid display. Missing: nothing (0).
+    int32_t (*awGridRedraw)(int32_t window);
+    // Registers (deletes) a user hatching; status. Missing: 1.
+    int32_t (*apRecUHat)(int32_t* window, int32_t* event);
+    int32_t (*apDelUHat)(void);
+    // Shows an attribute stream (pairs of 4-byte words) in the material
+    // panels and loads it into the attribute slots. Missing: nothing.
+    void (*bcShowCellAttrs)(const int32_t* stream, int32_t pairs);
+    // The layer manager mode (window, event); status. Missing: event -1, 0.
+    int32_t (*B0LMNO)(int32_t* window, int32_t* event);
+    // The display-attribute dialog (window, event); status. Missing: 0.
+    int32_t (*b0DispAttrMode)(int32_t* window, int32_t* event);
     // ---- drawing generation ----
     // The drawing store's key file (id) and its database; 0. Missing: 1
     // (no key file).

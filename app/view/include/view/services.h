@@ -888,6 +888,10 @@ struct ViewServices {
     // window (*id out; 0). Missing: 0 with nothing redrawn, 1 (none shown).
     int32_t (*awGridRedraw)(int32_t n);
     int32_t (*overlayAddXorWin)(int32_t window, const double* stream, int32_t words, int32_t* id);
+    // ---- Layers and sheets III ----
+    // The layer table's target moves off window n before n goes. Missing:
+    // nothing.
+    void (*dropLayerTarget)(int32_t n);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

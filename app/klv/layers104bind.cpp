@@ -1,0 +1,133 @@
+// Binds the layer table (sub-window 70), its target window, its input
+// handler and the layer command B0MAIN into the tables of their callers,
+// and the edit commands' remembered display states, selection, moving list
+// and window kinds into the layer table's own table.
+#include "layers104bind.h"
+
+#include "db/coordsys.h"
+#include "db/modelinit.h"
+#include "db/readsettings.h"
+#include "db/services.h"
+#include "edit/behaviour.h"
+#include "edit/editinput.h"
+#include "edit/redraw.h"
+#include "edit/selection.h"
+#include "edit/services.h"
+#include "edit/windows.h"
+#include "input/services.h"
+#include "layers/services.h"
+#include "layers/table.h"
+#include "shell/services.h"
+#include "view/services.h"
+
+namespace klvstart {
+
+namespace {
+
+// The tool command's runner before the layer table's tool joined it.
+int32_t (*gRunTool)(int32_t, int32_t*, int32_t*, int32_t, void**, const int32_t*) = nullptr;
+// The view commands' runner before command 22 (the window's own table).
+int32_t (*gViewCommand)(int32_t, int32_t, int32_t*, int32_t*, double*, void* const*, const int32_t*, int32_t) = nullptr;
+
+constexpr int32_t kLayerBarTool = 232;
+constexpr int32_t kWindowLayerTable = 22;
+
+void bindOwnTable()
+{
+    LayerServices l = b0LayerServices();
+    l.b0SetRedrawSuspend = b0SetRedrawSuspend;
+    l.b0PendingShowAdd = b0PendingShowAdd;
+    l.b0PendingShowClear = b0PendingShowClear;
+    l.b0PendingShowDropWin = b0PendingShowDropWin;
+    l.b0whrs = b0whrs;
+    l.b0SelClear = b0SelClear;
+    l.b0MovingList = b0MovingList;
+    l.b0LayersByKey = b0LayersByKey;
+    l.b0WinKind3 = b0WinKind3;
+    l.awGridRedraw = [](int32_t window) { return awViewServices().awGridRedraw(window); };
+    l.b0ResetTableScroll = kv::layers::resetTableScroll;
+    b0SetLayerServices(&l);
+}
+
+void bindCallers()
+{
+    ShellServices shell = shellServices();
+    // The driver hands the source window and the event of the pick.
+    shell.B0MAIN = [](int32_t* window, int32_t* event) { return B0MAIN(window, event); };
+    shell.b0LayerPanelOpen = [] { return b0LayerTableState()->shown == 1 ? int32_t{1} : int32_t{0}; };
+    shell.b0LayerToolbar = [] { b0LayerToolbar(); };
+    shell.b0LayerTableToolbar = b0LayerTableToolbar;
+    shell.cwSetCurrentSheet = cwSetLayerTableTarget;
+    gRunTool = shell.runTool;
+    shell.runTool = [](int32_t sub, int32_t* event, int32_t* pick, int32_t count, void** addresses,
+                       const int32_t* kinds) -> int32_t {
+        if (sub == kLayerBarTool) {
+            b0LayerTableOpen();
+            return 0;
+        }
+        return gRunTool ? gRunTool(sub, event, pick, count, addresses, kinds) : 0;
+    };
+    setShellServices(&shell);
+
+    InputServices input = aqInputServices();
+    input.B0LPNT = [](int32_t* source, int32_t* code, double*) { return B0LPNT(source, code); };
+    input.b0DispState = [](int32_t window, int32_t key) {
+        int32_t state = 0;
+        b0ElemStateInWin(window, key, &state);
+        return state;
+    };
+    aqSetInputServices(&input);
+
+    FigureServices figures = kv::db::figureServices();
+    figures.blankLayerTable = [](int32_t) { kv::layers::blankTableFields(); };
+    figures.setLayerTarget = b0SetTargetMode;
+    kv::db::setFigureServices(&figures);
+
+    ViewServices view = awViewServices();
+    view.sheetSetCurrent = cwSetLayerTableTarget;
+    view.sheetFunctionLabel = [](int32_t) { cwShowSheetFunc(); };
+    view.refreshLayerDisplay = b0RedrawDeferred;
+    view.showCurrentCs = [] {
+        int32_t cs = b0CurGroupCoordSys(0);
+        if (cs == 0) a7GetWorkFrame(&cs);
+        if (cs == 0) return;
+        int32_t previous = 0;
+        a7SwapCoordSystem(cs, &previous);
+        a7SetReadFrame(cs, 0);
+    };
+    view.awGetScopeAll = [] {
+        int32_t mode = 0;
+        cwTargetModeBase(&mode);
+        return mode;
+    };
+    view.dropLayerTarget = cwDropLayerTableTarget;
+    gViewCommand = view.viewCommand;
+    view.viewCommand = [](int32_t number, int32_t n, int32_t* source, int32_t* event, double* point,
+                          void* const* arguments, const int32_t* kinds, int32_t count) -> int32_t {
+        if (number == kWindowLayerTable) {
+            int32_t window = n;
+            const int32_t r = cwWinLayerTable(&window, event, point);
+            *source = window;
+            return r;
+        }
+        return gViewCommand ? gViewCommand(number, n, source, event, point, arguments, kinds, count) : 0;
+    };
+    awSetViewServices(&view);
+
+    EditServices edit = b0EditServices();
+    edit.b0ShowInWindow = b0ShowInWindow;
+    edit.b0SetCellDispMode = [](int32_t window, int32_t cell, int32_t, int32_t mode) {
+        return b0SetCellStates(window, &cell, 1, mode);
+    };
+    b0SetEditServices(&edit);
+}
+
+}  // namespace
+
+void bindLayerTable()
+{
+    bindOwnTable();
+    bindCallers();
+}
+
+}  // namespace klvstart
