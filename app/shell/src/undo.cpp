@@ -682,6 +682,18 @@ void undo_state(int32_t* canUndo, int32_t* canRedo)
 
 int32_t undo_current_step(void) { return gJournal.position; }
 
+namespace {
+int32_t gMarkedStep = 0;
+}
+
+void undo_mark_step(int32_t flag) { gMarkedStep = flag != 0 ? gJournal.position : 0; }
+
+int32_t undo_marked_step(void) { return gMarkedStep; }
+
+int32_t undo_begin_same(void) { return undo_begin_as_current(); }
+
+int32_t undo_step_number(void) { return undo_current_step(); }
+
 int32_t undo_operation_open(void)
 {
     const Journal& j = gJournal;
