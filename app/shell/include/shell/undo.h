@@ -53,6 +53,9 @@ KV_EXPORT int32_t undo_marked_step(void);
 // undo_current_step.
 KV_EXPORT int32_t undo_begin_same(void);
 KV_EXPORT int32_t undo_step_number(void);
+// The caption of the current step (at most capacity bytes, not
+// terminated); its length, 0 without a step.
+KV_EXPORT int32_t undo_step_caption(char* buffer, int32_t capacity);
 KV_EXPORT int32_t undo_operation_open(void);
 KV_EXPORT int32_t undo_depth(void);
 KV_EXPORT void undo_watch_mark(int32_t on);
