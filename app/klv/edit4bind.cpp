@@ -2,6 +2,7 @@
 // into the shell's table.
 #include "edit4bind.h"
 
+#include "edit/create.h"
 #include "edit/editcmd.h"
 #include "shell/services.h"
 
@@ -15,6 +16,7 @@ void bindEditCommands()
     };
     s.b0del = b0del;
     s.B0SUB = B0SUB;
+    s.B0PCRE = B0PCRE;
     setShellServices(&s);
 }
 

@@ -30,6 +30,7 @@ void resetEdit()
     kv::edit::setCommandHooks(nullptr);
     kv::edit::resetEditCommands();
     kv::edit::resetKeywordCommands();
+    kv::edit::resetCreateCommand();
     b0MemoWinReset();
 }
 }  // namespace

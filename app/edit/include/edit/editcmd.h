@@ -108,5 +108,6 @@ void setCommandHooks(const CommandHooks* hooks);
 // The command state back to its start (library reset).
 void resetEditCommands();
 void resetKeywordCommands();
+void resetCreateCommand();
 
 }  // namespace kv::edit
