@@ -9,6 +9,8 @@
 
 #include "edit/editcmd.h"
 #include "edit/redraw.h"
+#include "hlwa4/relation.h"
+#include "layers/services.h"
 #include "edit/services.h"
 #include "editcmd_fixture.h"
 #include "shell/undo.h"
@@ -182,6 +184,72 @@ TEST_F(EditCommandTest, ModeThreeDeletesWhatIsSelected)
     EXPECT_EQ(run(3), 0);
     EXPECT_EQ(allElements().size(), before - 1);
     EXPECT_EQ(caption(), "削除");
+}
+
+}  // namespace
+}  // namespace edittest
+
+namespace edittest {
+namespace {
+
+int32_t& hiddenCell()
+{
+    static int32_t cell = 0;
+    return cell;
+}
+
+class AuxSelectionTest : public EditCommandDrawing {
+protected:
+    void SetUp() override
+    {
+        EditCommandDrawing::SetUp();
+        LayerServices s = b0LayerServices();
+        s.b0LayerStateOfFig = [](int32_t, int32_t cell) { return cell == hiddenCell() ? int32_t{0} : int32_t{2}; };
+        b0SetLayerServices(&s);
+        AuxSelectSwitch = 1;
+    }
+    void TearDown() override
+    {
+        b0SetLayerServices(nullptr);
+        EditCommandDrawing::TearDown();
+    }
+    static int32_t cellOf(int32_t element)
+    {
+        int32_t ids[2] = {}, n = 0, cursor = 0;
+        m_a4sf(element, 1, ids, 2, &n, &cursor);
+        return n > 0 ? ids[0] : 0;
+    }
+};
+
+// An element with two attached ones, one of them in a cell hidden in the
+// window: selecting it selects it and the shown attachment only.
+TEST_F(AuxSelectionTest, AttachedElementsOnHiddenLayersAreNotSelected)
+{
+    const auto shown = elements(2, 2);   // two elements in one cell
+    const auto other = elements(4, 4);   // three in another
+    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_GE(other.size(), 1u);
+    m_a4l(shown[0], 8, shown[1], 7);
+    m_a4l(shown[0], 8, other[0], 7);
+    hiddenCell() = cellOf(other[0]);
+    ASSERT_GT(hiddenCell(), 0);
+
+    int32_t out[8] = {}, n = 0;
+    const int32_t first = figureOf(shown[0]);
+    ASSERT_EQ(b0gked(1, &first, 1, out, 8, &n), 0);
+    ASSERT_EQ(n, 3);
+    EXPECT_EQ(out[0], first);
+    int32_t kept = 0;
+    b0AuxFilter(1, out + 1, 2, &kept);
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(out[1], figureOf(shown[1]));
+
+    Script& s = script();
+    s.commands = {{3}};
+    s.answers = {{1, -1, 1, {first}}};
+    EXPECT_EQ(run(0), 0);
+    ASSERT_EQ(s.selections.size(), 2u);
+    EXPECT_EQ(s.selections[1], (Numbers{first, figureOf(shown[1])}));
 }
 
 }  // namespace
