@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "cmdlang/programs.h"
 #include "db/kindtables.h"
 #include "db/modelinit.h"
 #include "db/services.h"
@@ -42,6 +43,8 @@ void setUp()
     static const bool ready = [] {
         m_adinit();
         if (a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1) != 0) return false;
+        // The creation notice runs the behaviour program of its layer.
+        if (acLoadProgramStore(KV_CMDLANG_STORE, -1) != 0) return false;
         kvbench::openDb(kvbench::root() + "/create");
         FigureServices f = kv::db::figureServices();
         f.newGroup = [](int32_t kind, const char* name, int32_t length, const double* values, int32_t* record) {
