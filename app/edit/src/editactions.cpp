@@ -54,6 +54,12 @@ void repeatFromLast(EditCommand& c)
 // axis cannot be formed.
 bool rotation(const double* p, double degrees, double* matrix)
 {
+    if (degrees == 0.0) {
+        // No turn (a copy by a vector alone): its axis may be left unset.
+        constexpr double kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+        std::copy(kIdentity, kIdentity + 12, matrix);
+        return true;
+    }
     const double dx = p[3] - p[0], dy = p[4] - p[1], dz = p[5] - p[2];
     if (dx * dx + dy * dy + dz * dz == 0.0) return false;
     const int32_t saved = azerr;
