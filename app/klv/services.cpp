@@ -52,6 +52,8 @@
 //                           edit inputs (edit2bind.cpp)
 //  11. bindFigureCommands   the figure command line and its parameter table
 //                           (edit3bind.cpp)
+//  12. bindEditCommands     the edit, delete and keyword commands
+//                           (edit4bind.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -65,6 +67,7 @@
 #include "editbind.h"
 #include "edit2bind.h"
 #include "edit3bind.h"
+#include "edit4bind.h"
 #include "tidybind.h"
 #include "solidgenbind.h"
 #include "inputbind.h"
@@ -537,6 +540,7 @@ void start()
     bindEditInput();
     bindFigureCommands();
     bindLayerTable();
+    bindEditCommands();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.

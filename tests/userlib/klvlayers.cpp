@@ -162,3 +162,40 @@ EXPORT int kvnearest(int* x, int* y, int* measure, int* kind, int* length)
 
 // UNDOBACK: the last undo step taken back.
 EXPORT int kvundoBack() { return undo_back(1); }
+
+// FIGCOUNT code, count: the figures of the current model cell whose first
+// element has the code (3D or 2D form).
+EXPORT int kvfigCount(int* code, int* count)
+{
+    *count = 0;
+    int32_t layer = 0, group = 0, cell = 0;
+    b0GetCurLayerId(3, &layer);
+    b0GetCurGroupId(3, &group);
+    b0FindCell(3, layer, group, &cell);
+    if (cell == 0) return 0;
+    int32_t ids[100], n = 0, cursor = 0;
+    do {
+        m_a4sbh(cell, 4, ids, 100, 1, &n, &cursor);
+        for (int32_t i = 0; i < n; ++i) {
+            int32_t figure[2] = {}, got = 0, c = 0;
+            m_a4sf(ids[i], 5, figure, 2, &got, &c);
+            if (got == 0) continue;
+            double stream[512];
+            int32_t length = 0, at = 0;
+            if (a7ReadFigure(figure[0], stream, 512, &length, &at) != 0) continue;
+            const int32_t first = a7FirstElement(stream, length);
+            if (first == *code || first == *code + 10000) ++*count;
+        }
+    } while (cursor != 0 && n > 0);
+    return 0;
+}
+
+// UNDOCAP text, same: 1 when the current undo step's caption is the text.
+EXPORT int kvundoCap(const char* text, int* same)
+{
+    char caption[128] = {};
+    const int32_t n = undo_step_caption(caption, 128);
+    const int32_t length = trimmed(text);
+    *same = n == length && std::memcmp(caption, text, static_cast<size_t>(n)) == 0 ? 1 : 0;
+    return 0;
+}

@@ -339,6 +339,26 @@ int32_t runCommand(Notice& n, const Group& g, int32_t command, int32_t count, vo
 
 }  // namespace
 
+int32_t creationLink(const int32_t* keys, int32_t count, int32_t command, int32_t argc, void** addresses,
+                     const int32_t* kinds, int32_t* redraw, int32_t capacity, int32_t* redrawCount,
+                     int32_t* message)
+{
+    Notice n;
+    n.type = 1;
+    n.keys = const_cast<int32_t*>(keys);
+    n.count = count;
+    n.sortedKeys.assign(keys, keys + count);
+    std::sort(n.sortedKeys.begin(), n.sortedKeys.end());
+    n.redraw = KeyList{redraw, *redrawCount, capacity};
+    Group g;
+    g.cell = count > 0 ? soleCell(keys[0]) : 0;
+    g.elements.assign(keys, keys + count);
+    const int32_t st = relink(n, g, command, argc, addresses, kinds);
+    *redrawCount = n.redraw.count;
+    *message = n.message;
+    return st;
+}
+
 int32_t behaviourWork(Notice& n)
 {
     // Groups of elements with one cell, in key order.

@@ -1,6 +1,7 @@
 // The edit commands' one reset: their state, the remembered layer display,
 // the selection list and the edit inputs' state, and the late-bound tables.
 #include "edit/behaviour.h"
+#include "edit/editcmd.h"
 #include "edit/editinput.h"
 #include "edit/inputhooks.h"
 #include "edit/inputservices.h"
@@ -26,6 +27,11 @@ void resetEdit()
     b0SelListInit();
     SelectionList.count = 0;
     kv::edit::resetEditInputState();
+    kv::edit::setCommandHooks(nullptr);
+    kv::edit::resetEditCommands();
+    kv::edit::resetKeywordCommands();
+    kv::edit::resetCreateCommand();
+    b0MemoWinReset();
 }
 }  // namespace
 

@@ -43,6 +43,12 @@ struct Notice {
 // The capacity of a work list and of a related-record batch (200000; tests
 // may lower it).
 int32_t listCapacity();
+// The creation command's link commands (3, 6, 8-11) for new element keys:
+// the linked records not among the keys go into the redraw set. 0, or a
+// status with *message the message to report.
+int32_t creationLink(const int32_t* keys, int32_t count, int32_t command, int32_t argc, void** addresses,
+                     const int32_t* kinds, int32_t* redraw, int32_t capacity, int32_t* redrawCount,
+                     int32_t* message);
 void setListCapacityForTest(int32_t capacity);
 
 // The per-type record work of a notice (0 or its status).

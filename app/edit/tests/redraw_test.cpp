@@ -198,7 +198,15 @@ TEST_F(Redraw, EveryEditEntryStartsOnItsDefault)
         "b0ShowInWindow",    "b0GetSheetScale",    "cwResolveViewWin",  "cwResolveWinSheet", "b0SetCellDispMode", "awIsPartnerWin", "cwsprm",
         "ckMotionCheckDelete", "ckMotionCheckMove", "ckMotionDropCopies", "bcGetColorMode",  "arGetOrMakeSet",
         "arItemDefFind",     "aoDelDispRecs",      "aordk",             "aqRefElemsDeleted", "aqRefElemsChanged",
-        "a7SharedMembers",   "bgpchk",             "apip"};
+        "a7SharedMembers",   "bgpchk",             "apip",              "bqedit",            "avzwa0",
+        "AV1CUT",            "ABTIP1",             "ABTIP2",            "ablpz",             "abptz",
+        "abstz",             "abMakePart",         "b0ccpy",            "b0cpst",            "b0cut",
+        "B0LNK",             "b0bcut",             "B0TRM",             "B0MMEN",            "B0CNER",
+        "B0MENKEI",          "B0MENORI",           "b0TPlanEdit",       "b0rvpl",            "bcPanelDispatch",
+        "BCZCHG",            "B0ZHPZ",             "bcMaterialTarget",  "bcMaterialChanged", "bcmget",
+        "bcSetPanelMaterial", "bcSelectTexDb",     "arLoadAttrItems",   "argdid",            "ARHBMPI",
+        "ARMFILE",           "ckTaskProperties",   "ckHasTask",         "c7sseltbl",         "c7SelListOpen",
+        "c7SelListEvent",    "c7SelListClose",     "c7EditDialog"};
     EXPECT_EQ(names, expected);
     // The defaults are the neutral answers.
     const EditServices& s = b0EditServices();

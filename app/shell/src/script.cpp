@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "cmdlang/levels.h"
 #include "hlwa4/fileio.h"
@@ -34,6 +35,7 @@
 #include "shell/dialogs.h"
 #include "shell/driver.h"
 #include "shell/services.h"
+#include "window/events.h"
 
 namespace {
 
@@ -79,6 +81,7 @@ struct Mouse {
 struct Queued {
     std::string text;          // Shift-JIS
     size_t mouseBefore = 0;    // mouse actions above it: they go first
+    bool choose = false;       // text is a menu path to pick, not command text
 };
 
 // A picture asked for, taken once the queue lines above it have run.
@@ -257,6 +260,50 @@ bool parseLine(const std::string& raw, Script& s)
         ++s.queuedTotal;
         return true;
     }
+    if (word == "choose" && !rest.empty()) {
+        std::string path = kv::codepage::utf8ToSjis(rest);
+        if (path.empty()) return false;
+        s.queued.push_back({std::move(path), s.mouseTotal, true});
+        ++s.queuedTotal;
+        return true;
+    }
+    if (word == "drag") {
+        std::istringstream in(rest);
+        std::string sub, extra;
+        int32_t xy[4] = {};
+        in >> sub;
+        Mouse m;
+        if (!parseSubPane(sub, &m.sub, &m.pane)) return false;
+        for (int32_t& v : xy) {
+            std::string t;
+            in >> t;
+            if (!parseInt(t, &v) || v < 0) return false;
+        }
+        while (in >> extra) {
+            if (extra == "ctrl") m.ctrl = true;
+            else if (extra == "shift") m.shift = true;
+            else return false;
+        }
+        // A press, four moves along the way and the release.
+        m.kind = Mouse::Down;
+        m.x = xy[0];
+        m.y = xy[1];
+        addMouse(s, m);
+        for (int32_t k = 1; k <= 4; ++k) {
+            Mouse move = m;
+            move.kind = Mouse::Move;
+            move.x = xy[0] + (xy[2] - xy[0]) * k / 4;
+            move.y = xy[1] + (xy[3] - xy[1]) * k / 4;
+            addMouse(s, move);
+        }
+        Mouse up = m;
+        up.kind = Mouse::Up;
+        up.x = xy[2];
+        up.y = xy[3];
+        up.shift = up.ctrl = false;
+        addMouse(s, up);
+        return true;
+    }
     if (word == "menu" && !rest.empty()) {
         std::string start = kv::codepage::utf8ToSjis(rest);
         if (start.empty()) return false;
@@ -352,6 +399,9 @@ void takeSnapshots()
 // Queues the next queue line's command text when the mouse actions above
 // it are done; true when the wait is to return so that the loop fetches it.
 // Text the command language refuses is reported as a menu item's is.
+std::string shownText(const char* text, int length);
+bool chooseEntry(const std::string& path);
+
 bool queueDue()
 {
     return !gScript.queued.empty() && gScript.queued.front().mouseBefore <= gScript.mouseTaken;
@@ -364,6 +414,7 @@ bool takeQueued()
     const Queued next = q.front();
     q.pop_front();
     ++gScript.queuedTaken;
+    if (next.choose) return chooseEntry(next.text);
     const int32_t r = acQueueCommandText(next.text.data(), static_cast<int32_t>(next.text.size()));
     if (gTrace) kvsys::debugOutput("queue " + next.text + " " + std::to_string(r) + "\n");
     if (r != 0) {
@@ -391,16 +442,67 @@ std::string shownText(const char* text, int length)
     return shown;
 }
 
+// The parts of a menu path "A|B|C" (Shift-JIS aware: a second byte may be '|').
+std::vector<std::string> pathParts(const std::string& path)
+{
+    std::vector<std::string> parts(1);
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (m_aaachk(path.data() + i) == 3 && i + 1 < path.size()) {
+            parts.back().append(path, i, 2);
+            ++i;
+            continue;
+        }
+        if (path[i] == '|') parts.emplace_back();
+        else parts.back() += path[i];
+    }
+    return parts;
+}
+
+// The position in menu of the entry the part names: the entry whose caption
+// is the part, else the first that starts with it; -1 none. first: the menu
+// bar's captions are matched by their start only, as "menu" matches them.
+int entryOf(kvui::Hmenu menu, const std::string& part, bool first, std::string* caption)
+{
+    using namespace kvui;
+    std::string raw(256, '\0');
+    int prefix = -1;
+    std::string prefixCaption;
+    for (int k = 0; k < getMenuItemCount(menu); ++k) {
+        const int n = getMenuString(menu, static_cast<uint32_t>(k), raw.data(), 256, MF_BYPOSITION);
+        const std::string shown = shownText(raw.data(), std::max(n, 0));
+        if (first && !getSubMenu(menu, k)) continue;
+        if (!first && shown == part) {
+            *caption = shown;
+            return k;
+        }
+        if (prefix < 0 && shown.compare(0, part.size(), part) == 0) {
+            prefix = k;
+            prefixCaption = shown;
+        }
+    }
+    *caption = prefixCaption;
+    return prefix;
+}
+
+// The drop-down (or submenu) a path opens, with the caption of its last part;
+// 0 when a part names nothing.
+kvui::Hmenu dropOf(kvui::Hmenu bar, const std::vector<std::string>& parts, size_t count, std::string* caption)
+{
+    kvui::Hmenu menu = bar;
+    for (size_t i = 0; i < count && menu; ++i) {
+        const int at = entryOf(menu, parts[i], i == 0, caption);
+        menu = at < 0 ? 0 : kvui::getSubMenu(menu, at);
+    }
+    return menu;
+}
+
 // The entries of a drop-down of the main window's menu bar, as one line.
 std::string menuLine(kvui::Hmenu bar, const std::string& start)
 {
     using namespace kvui;
-    std::string raw(256, '\0');
-    for (int i = 0; i < getMenuItemCount(bar); ++i) {
-        const Hmenu drop = getSubMenu(bar, i);
-        const int n = getMenuString(bar, static_cast<uint32_t>(i), raw.data(), 256, MF_BYPOSITION);
-        const std::string caption = shownText(raw.data(), std::max(n, 0));
-        if (!drop || caption.compare(0, start.size(), start) != 0) continue;
+    const std::vector<std::string> parts = pathParts(start);
+    std::string caption;
+    if (const Hmenu drop = bar ? dropOf(bar, parts, parts.size(), &caption) : 0) {
         std::string line = "menu " + caption + ":";
         std::string text(256, '\0');
         for (int k = 0; k < getMenuItemCount(drop); ++k) {
@@ -417,6 +519,31 @@ std::string menuLine(kvui::Hmenu bar, const std::string& start)
         return line;
     }
     return "menu " + start + ": none";
+}
+
+// A "choose" line: the entry the path names is picked as a click on it picks
+// it, and its command text runs; false (reported) when the path names none.
+bool chooseEntry(const std::string& path)
+{
+    kvui::Hwnd main = nullptr;
+    bxWindowHandle(151, &main);
+    const kvui::Hmenu bar = main ? kvui::getMenu(main) : 0;
+    const std::vector<std::string> parts = pathParts(path);
+    std::string caption;
+    const kvui::Hmenu drop = parts.size() >= 2 && bar ? dropOf(bar, parts, parts.size() - 1, &caption) : 0;
+    const int at = drop ? entryOf(drop, parts.back(), false, &caption) : -1;
+    const uint32_t id = at >= 0 ? kvui::getMenuItemID(drop, at) : 0;
+    if (id == 0 || id == kvui::kNoMenuItem) {
+        if (gTrace) kvsys::debugOutput("choose " + path + ": none\n");
+        b1Report("SCRIPT", 10025, 0);
+        return false;
+    }
+    if (gTrace) kvsys::debugOutput("choose " + path + "\n");
+    myEventState().wParam = static_cast<uintptr_t>(id);
+    int32_t window = 151, event = 16;
+    bnMenuEvent(&window, &event);
+    BNACMD();
+    return true;
 }
 
 // Drop-downs of the main window's menu bar asked for, listed when the program waits.

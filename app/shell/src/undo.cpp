@@ -682,6 +682,27 @@ void undo_state(int32_t* canUndo, int32_t* canRedo)
 
 int32_t undo_current_step(void) { return gJournal.position; }
 
+namespace {
+int32_t gMarkedStep = 0;
+}
+
+void undo_mark_step(int32_t flag) { gMarkedStep = flag != 0 ? gJournal.position : 0; }
+
+int32_t undo_marked_step(void) { return gMarkedStep; }
+
+int32_t undo_begin_same(void) { return undo_begin_as_current(); }
+
+int32_t undo_step_number(void) { return undo_current_step(); }
+
+int32_t undo_step_caption(char* buffer, int32_t capacity)
+{
+    const Journal& j = gJournal;
+    if (j.enable == 0 || j.database == 0 || j.position <= 0 || capacity <= 0) return 0;
+    const std::string caption = readCaption(j.position, capacity);
+    std::memcpy(buffer, caption.data(), caption.size());
+    return int32_t(caption.size());
+}
+
 int32_t undo_operation_open(void)
 {
     const Journal& j = gJournal;

@@ -19,7 +19,6 @@
 #include "window/events.h"
 
 KV_EXPORT int32_t SweepGuideChoice = -1;
-KV_EXPORT struct SourceKeyList SourceElementList;
 KV_EXPORT struct ApPendingRecord apPending;
 KV_EXPORT struct ApRepeatText apRepeat;
 

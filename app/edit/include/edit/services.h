@@ -78,6 +78,91 @@ struct EditServices {
     // event code 999).
     int32_t (*apip)(double* buffer, int32_t capacity, int32_t* words, int32_t* state, int32_t* source,
                     int32_t* code);
+    // ---- the edit command's tools (each: status 0; missing: 1, nothing made) ----
+    // The element transform editor on one element; *edited the element it
+    // leaves (0 none).
+    int32_t (*bqedit)(int32_t number, int32_t* window, int32_t* event, double* point, int32_t* edited);
+    // Set operations on the selection: results (n) and consumed originals (m).
+    int32_t (*avzwa0)(const int32_t* numbers, int32_t count, int32_t* results, int32_t capacity, int32_t* n,
+                      int32_t* consumed, int32_t* m, int32_t* window, int32_t* event);
+    // Opening cut on the selection (count in and out).
+    int32_t (*AV1CUT)(int32_t* window, int32_t* event, int32_t* numbers, int32_t capacity, int32_t* count);
+    // Parts: placements giving a stream, line, pitch and set members.
+    int32_t (*ABTIP1)(double* buffer, int32_t capacity, int32_t* words, int32_t* source, int32_t* code);
+    int32_t (*ABTIP2)(double* buffer, int32_t capacity, int32_t* words, int32_t* source, int32_t* code);
+    int32_t (*ablpz)(int32_t mode, int32_t* source, int32_t* code, double* buffer, int32_t capacity, int32_t* words);
+    int32_t (*abptz)(int32_t mode, int32_t* source, int32_t* code, double* buffer, int32_t capacity, int32_t* words);
+    int32_t (*abstz)(int32_t* source, int32_t* code, double* buffer, int32_t capacity, int32_t* words);
+    // Registers the elements as a part; *part its record (0 none).
+    int32_t (*abMakePart)(const int32_t* numbers, int32_t count, int32_t* part);
+    // Clipboard: write the elements (0, 1 no memory, 3 refused); paste into
+    // the current cell (0, 1 no memory, 3 empty or unreadable, 4 another kind).
+    int32_t (*b0ccpy)(const int32_t* numbers, int32_t count);
+    int32_t (*b0cpst)(int32_t* numbers, int32_t capacity, int32_t* count);
+    // Split, join, line erase on the selection (count in and out).
+    int32_t (*b0cut)(int32_t* window, int32_t* numbers, int32_t capacity, int32_t* count, int32_t* event);
+    int32_t (*B0LNK)(int32_t* window, int32_t* numbers, int32_t capacity, int32_t* count, int32_t* event);
+    int32_t (*b0bcut)(int32_t* window, int32_t* numbers, int32_t capacity, int32_t* count, int32_t* event);
+    // Trimming: mode 1 with a boundary selection, 2 without.
+    int32_t (*B0TRM)(int32_t mode, int32_t* window, int32_t* numbers, int32_t capacity, int32_t* count,
+                     int32_t* event);
+    // Chamfer, corner, face slope and fold: they pick for themselves.
+    int32_t (*B0MMEN)(int32_t* window, int32_t* event);
+    int32_t (*B0CNER)(int32_t* window, int32_t* event);
+    int32_t (*B0MENKEI)(int32_t* window, int32_t* event);
+    int32_t (*B0MENORI)(int32_t* window, int32_t* event);
+    // Image-plane edit of the first selected element.
+    int32_t (*b0TPlanEdit)(int32_t number, int32_t* window, int32_t* event);
+    // Reverses the polygons of a figure.
+    int32_t (*b0rvpl)(int32_t number);
+    // ---- materials (missing: 1) ----
+    // An event of the material, colour and texture panels: 0 handled (the
+    // material in material, *number; 0 none), 1 nothing to do.
+    int32_t (*bcPanelDispatch)(int32_t* source, int32_t* code, int32_t* material, int32_t capacity, int32_t* number);
+    // Changes the material of the elements.
+    int32_t (*BCZCHG)(const int32_t* numbers, int32_t count, const int32_t* material, int32_t number);
+    // The material panel: mode 1 nothing shown, 2 the element's material.
+    // Missing: nothing.
+    void (*B0ZHPZ)(int32_t mode, int32_t number);
+    // The material-target switch: value 0 or 1 sets it; the previous value.
+    // Missing: 1, nothing set.
+    int32_t (*bcMaterialTarget)(int32_t value);
+    // The material panel told that a change was made. Missing: nothing.
+    void (*bcMaterialChanged)(int32_t flag);
+    // Reads a material file (path) into record (at most capacity words).
+    int32_t (*bcmget)(const char* path, int32_t* record, int32_t capacity, int32_t* length);
+    // The panel's current material becomes the record (and its texture).
+    // Missing: nothing.
+    void (*bcSetPanelMaterial)(const int32_t* record, int32_t length);
+    // The texture library becomes the current parts-database slot.
+    int32_t (*bcSelectTexDb)(void);
+    // ---- memos (missing: nothing; argdid and the viewers 1) ----
+    void (*arLoadAttrItems)(void);
+    // The memo box of the element that holds the point: item and record.
+    int32_t (*argdid)(int32_t number, int32_t window, const double* point, int32_t* item, int32_t* record);
+    // The picture viewer and the linked-file viewer (kind 1-4); the viewer's
+    // sub-window in *opened (0 none).
+    int32_t (*ARHBMPI)(int32_t* window, int32_t* event, int32_t item, int32_t mode, int32_t record, int32_t* opened);
+    int32_t (*ARMFILE)(int32_t kind, int32_t* window, int32_t* event, int32_t item, int32_t record,
+                       int32_t* opened);
+    // ---- schedule ----
+    // The task properties of an element's task. Missing: 1.
+    int32_t (*ckTaskProperties)(int32_t key, int32_t number, int32_t window, int32_t* source, int32_t* code);
+    // 1 when the element key is linked to a task. Missing: 0.
+    int32_t (*ckHasTask)(int32_t key);
+    // ---- the selected-figure list and the figure edit dialog ----
+    // Builds the selection table of the elements. Missing: 1.
+    int32_t (*c7sseltbl)(const int32_t* numbers, int32_t count);
+    // Opens the list (mark 0: without marking); its window, 0 when none.
+    // Missing: 0.
+    int32_t (*c7SelListOpen)(int32_t mark);
+    // An event of the list window: non-zero when the list is to close.
+    // Missing: 1.
+    int32_t (*c7SelListEvent)(int32_t* window, int32_t* event);
+    // Closes the list. Missing: nothing.
+    void (*c7SelListClose)(void);
+    // The figure edit dialog on the selection (count in and out). Missing: 1.
+    int32_t (*c7EditDialog)(int32_t* window, int32_t* event, int32_t* numbers, int32_t capacity, int32_t* count);
 };
 
 // Installs the table (null, or a null entry: the default); tests reset with

@@ -25,7 +25,11 @@
 //                      script's clicks and moves)
 //   menu TEXT          the entries of the main window's drop-down whose caption starts with TEXT, written
 //                      as "menu CAPTION: entry|entry|-|~entry" when the program next waits ("-" a
-//                      separator, "~" a greyed entry; "menu TEXT: none" without such a drop-down)
+//                      separator, "~" a greyed entry; "menu TEXT: none" without such a drop-down);
+//                      "A|B" lists the submenu B of A
+//   choose A|B[|C]     the entry B of the bar's drop-down A (C of submenu B) picked as a click picks it,
+//                      at the next wait after the clicks above it; entries matched whole, else by start
+//   drag SUB X1 Y1 X2 Y2 [ctrl|shift]  a press, four moves and the release
 // When the program waits and the script has no more input for that wait,
 // the input has ended and the run ends as command 107 ends it.
 #pragma once

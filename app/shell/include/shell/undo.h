@@ -45,6 +45,17 @@ KV_EXPORT int32_t undo_clear(void);
 KV_EXPORT int32_t undo_drop_redo(void);
 KV_EXPORT void undo_state(int32_t* canUndo, int32_t* canRedo);
 KV_EXPORT int32_t undo_current_step(void);
+// The step of the last transform: flag 1 remembers the current step number,
+// 0 forgets it; undo_marked_step gives it (0 none).
+KV_EXPORT void undo_mark_step(int32_t flag);
+KV_EXPORT int32_t undo_marked_step(void);
+// Other names: undo_begin_same is undo_begin_as_current, undo_step_number
+// undo_current_step.
+KV_EXPORT int32_t undo_begin_same(void);
+KV_EXPORT int32_t undo_step_number(void);
+// The caption of the current step (at most capacity bytes, not
+// terminated); its length, 0 without a step.
+KV_EXPORT int32_t undo_step_caption(char* buffer, int32_t capacity);
 KV_EXPORT int32_t undo_operation_open(void);
 KV_EXPORT int32_t undo_depth(void);
 KV_EXPORT void undo_watch_mark(int32_t on);

@@ -13,6 +13,7 @@
 //  - The pending lists keep their contents except on entry with state 0.
 #pragma once
 #include <stdint.h>
+#include "edit/create.h"
 #include "hlwaz/export.h"
 
 KV_BEGIN_C
@@ -21,7 +22,6 @@ enum {
     kApPendingKeys = 1000,
     kApPendingWords = 6000,
     kApRepeatBytes = 4000,
-    kApSourceElements = 10000,
     kApMaxArguments = 10,
 };
 
@@ -44,12 +44,6 @@ KV_EXPORT int32_t apSegment(int32_t* source, int32_t* code, double* buffer, int3
 // The sweep generators' guide choice (-1: none).
 KV_EXPORT extern int32_t SweepGuideChoice;
 
-// The existing elements a new figure was made from.
-struct SourceKeyList {
-    int32_t count;
-    int32_t numbers[kApSourceElements];
-};
-KV_EXPORT extern struct SourceKeyList SourceElementList;
 // Appends an element number; 0; 1 (azerr 1) the list is full.
 KV_EXPORT int32_t apSourceAdd(int32_t number);
 
