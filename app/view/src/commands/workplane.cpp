@@ -9,6 +9,7 @@
 //    common plane is never turned when a window takes it.
 //  - Window numbers outside 1..100 are never indexes: the calls do nothing.
 //  - A display group's key is non-zero exactly while its item is on screen.
+#include "view/sessionrec.h"
 #include "view/workplane.h"
 #include "view/gesture2.h"
 #include "view/orbit.h"
@@ -137,6 +138,7 @@ void resetViewCommands()
     awShowAxes = awShowGrid = awGridSnapOn = 1;
     resetGesture2();
     resetOrbit();
+    resetSessionRecords();
 }
 
 }  // namespace kv::view
