@@ -1,0 +1,73 @@
+// Window-state accessors: the per-window values and the few global switches
+// other subsystems read and set without touching the window table, the
+// point-input resets, the sheet's paper outline and the largest perspective
+// window.
+//
+// Invariants
+//  - Window numbers outside 1..100 are never indexes: getters give their
+//    absent value and setters do nothing.
+#pragma once
+#include <cstdint>
+
+#include "hlwaz/export.h"
+
+extern "C" {
+
+// The drawing scale of n.
+KV_EXPORT void awSetWinDouble(int32_t n, double x);
+// View option 6 (display style).
+KV_EXPORT void awSetWinDrawStyle(int32_t n, int32_t style);
+KV_EXPORT void awGetWinDrawStyle(int32_t n, int32_t* out);
+// count ints into n's view options from option first (1-based), never past option 9.
+KV_EXPORT void awSetWinOptionRange(int32_t n, int32_t first, int32_t count, const int32_t* values);
+KV_EXPORT void awGetWinDepth(int32_t n, double* out);
+KV_EXPORT double awGetWinPictureDist(int32_t n);
+// The output's reference scale during an output job for a parallel window, else n's own.
+KV_EXPORT double awGetWinRefScale(int32_t n);
+// 1 when n < 1, else 0.
+KV_EXPORT int32_t awSetWinRefScale(int32_t n, double x);
+KV_EXPORT int32_t awSetWinRefScaleDen(int32_t n, int32_t d);
+KV_EXPORT int32_t awGetWinViewByte(int32_t n);
+KV_EXPORT void awSetWinViewByte(int32_t n, int32_t v);
+// Grid range (min x, min y, max x, max y) and pitch of n.
+KV_EXPORT void awSetWinGridRange(int32_t n, double minX, double minY, double maxX, double maxY);
+KV_EXPORT void awSetWinGridPitch(int32_t n, double x);
+// Perspective windows: the full view angle in degrees; 0. Parallel: 2, out untouched.
+KV_EXPORT int32_t awGetViewAngle(int32_t n, double* out);
+
+KV_EXPORT int32_t awGetWinRestoreMode(void);
+KV_EXPORT void awSetWinRestoreMode(int32_t mode);
+KV_EXPORT void awSetViewCommandBusy(int32_t busy);
+KV_EXPORT void awSetPartnerState(int32_t state);
+KV_EXPORT int32_t awIsPartnerWin(int32_t n);
+KV_EXPORT int32_t awGetResizeWin(void);
+// Slot k (1..8) of the undo-menu state table positive (a >= 1) or negative;
+// 0, or 2 (azerr 2) for k outside 1..8.
+KV_EXPORT int32_t awSetMenuSlotState(int32_t k, int32_t a);
+KV_EXPORT int32_t awGetMenuSlotState(int32_t k);
+// The one-shot placement of the next window: rectangle and scale denominator.
+KV_EXPORT void awSetPendingPlace(const int32_t* rect, int32_t d);
+// Layout tables of code 10000 (4 ints), 10001 (3), 10003 (ints 1-2), 10004
+// (ints 3-4), 10005 (1): A the functions, B the standard views.
+KV_EXPORT void awSetLayoutPresetA(int32_t code, const int32_t* values);
+KV_EXPORT void awSetLayoutPresetB(int32_t code, const int32_t* values);
+
+// Point input: every reset of the state (nothing when a and b are both 3),
+// and the six switches' defaults with the height mode "高さﾌﾘｰ".
+KV_EXPORT void bwResetInputState(int32_t a, int32_t b);
+KV_EXPORT void bwInputDefaults(void);
+// Refreshes every top-level view window of all drawings.
+KV_EXPORT void awRefreshAllWins(void);
+
+// The paper of sheet paper a (0..21) in orientation b and its inner frame
+// with margins (4 doubles) as two 2D closed polylines scaled by c: 18
+// words; 0, or 1 (azerr 1) for a bad paper, scale or size below 18.
+KV_EXPORT int32_t awSheetFrameOutline(int32_t a, int32_t b, const double* margins, int32_t c, double* out,
+                                      int32_t size, int32_t* count);
+KV_EXPORT int32_t awSheetFrameOutline1(int32_t a, int32_t b, const double* margins, double* out, int32_t size,
+                                       int32_t* count);
+// The current window when it is perspective or axonometric, else the
+// largest such window of the current slot; 0 for none.
+KV_EXPORT void awLargestWin(int32_t* out);
+
+}  // extern "C"
