@@ -37,7 +37,8 @@
 //                           them, tidybind.cpp), bindViewCommands5 (window
 //                           layouts, numbers and strips, viewcmdbind5.cpp),
 //                           bindViewCommands6 (limit boxes and clips,
-//                           viewcmdbind6.cpp)
+//                           viewcmdbind6.cpp), bindViewCommands8 (session
+//                           records and accessors, viewcmdbind8.cpp)
 //   7. bindFigureSettings   the figure settings' session records, marker
 //                           length, old-record converters and dimension
 //                           mode (figsetbind.cpp)
@@ -71,6 +72,7 @@
 #include "viewcmdbind.h"
 #include "viewcmdbind5.h"
 #include "viewcmdbind6.h"
+#include "viewcmdbind8.h"
 #include "viewbind.h"
 #include "viewbind2.h"
 #include "viewmenus.h"
@@ -926,6 +928,7 @@ void bindShell()
     bindTidy();
     bindViewCommands5();
     bindViewCommands6();
+    bindViewCommands8();
 }
 
 }  // namespace klvstart

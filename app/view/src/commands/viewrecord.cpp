@@ -186,7 +186,9 @@ int32_t awWinViewRecord(int32_t n, int64_t* buffer, int32_t room, int32_t* writt
 {
     *written = 0;
     if (n > 0) {
-        if (!exists(n) || table().drawingSlot[static_cast<size_t>(n - 1)] != slotNow()) return 0;
+        // Without a current drawing no window belongs to another one.
+        const int32_t slot = slotNow();
+        if (!exists(n) || (slot != 0 && table().drawingSlot[static_cast<size_t>(n - 1)] != slot)) return 0;
         int32_t words = 0;
         if (!writeOne(n, parentOf(n), buffer, room, &words)) return kv::fail(1);
         *written = words;
