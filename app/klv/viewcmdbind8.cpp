@@ -7,6 +7,9 @@
 // handed over once here and kept by the view commands from then on.
 #include "viewcmdbind8.h"
 
+#include <array>
+#include <vector>
+
 #include "hlwaz/status.h"
 #include "input/coordbar.h"
 #include "input/coordkeyin.h"
@@ -18,10 +21,13 @@
 #include "shell/slots.h"
 #include "shell/timemarks.h"
 #include "shell/toolcmds.h"
+#include "shell/viewrecord.h"
 #include "view/inputsettings.h"
+#include "view/journal.h"
 #include "view/services.h"
 #include "view/sessionrec.h"
 #include "view/viewrecord.h"
+#include "view/table.h"
 #include "view/winaccess.h"
 #include "window/gditext.h"
 
@@ -51,6 +57,22 @@ int32_t journalRecord(int32_t n, int64_t* words, int32_t capacity, int32_t* coun
     azerr = saved;
     if (r != 0) return *count = 0, 1;
     return *count > 0 ? 0 : 2;
+}
+
+// The session's windows re-created from their records, then given their
+// scale and, under the session's layout lock, tiled as they were saved.
+int32_t restoreViews(const int64_t* records, int32_t units)
+{
+    std::array<bool, kv::view::kWindows + 1> before{};
+    for (int32_t n = 1; n <= kv::view::kWindows; ++n) before[static_cast<size_t>(n)] = kv::view::exists(n);
+    const int32_t locked = awMultiMode;
+    const int32_t r = b1OpenViewsFromSettings(records, units);
+    std::vector<int32_t> fresh;
+    for (int32_t n = 1; n <= kv::view::kWindows; ++n)
+        if (kv::view::exists(n) && !before[static_cast<size_t>(n)]) fresh.push_back(n);
+    shellServices().awOpenViewWindows(nullptr, 0);
+    awSessionWinsRestored(fresh.data(), static_cast<int32_t>(fresh.size()), locked);
+    return r;
 }
 
 }  // namespace
@@ -87,6 +109,7 @@ void bindViewCommands8()
     shell.bwResetInputSwitches = bwInputDefaults;
     shell.awRefreshAllPopups = awRefreshAllWins;
     shell.awSubViewResizing = awGetResizeWin;
+    shell.b1RestoreViews = restoreViews;
     setShellServices(&shell);
 
     ViewServices view = awViewServices();

@@ -60,6 +60,10 @@ KV_EXPORT void awEnumDbWins(int32_t value, int32_t* list, int32_t capacity, int3
 KV_EXPORT void awCloseDbWins(int32_t slot);
 // Frees the pictures of the view memory's used slots.
 KV_EXPORT void awFreeImageSlots(void);
+// After a session's windows were re-created from their records: each new
+// window of count that shows no sheet takes its scale's denominator, and
+// when the session's layout was locked the open windows are tiled again.
+KV_EXPORT void awSessionWinsRestored(const int32_t* fresh, int32_t count, int32_t locked);
 
 }  // extern "C"
 

@@ -12,6 +12,7 @@
 #include "view/sessionrec.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,7 @@
 
 #include "../internal.h"
 #include "envwords.h"
+#include "winarea.h"
 #include "hlwaz/status.h"
 #include "view/create.h"
 #include "view/cursor.h"
@@ -31,6 +33,7 @@
 #include "view/table.h"
 #include "view/viewmemory.h"
 #include "view/winsettings.h"
+#include "view/winslots.h"
 #include "view/workplane.h"
 
 extern "C" {
@@ -378,6 +381,31 @@ void awFreeImageSlots(void)
         std::vector<uint8_t>().swap(s.picture);
         std::vector<uint8_t>().swap(s.thumbnail);
     }
+}
+
+void awSessionWinsRestored(const int32_t* fresh, int32_t count, int32_t locked)
+{
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t n = fresh[k];
+        if (!exists(n) || table().kind[static_cast<size_t>(n - 1)] == 1) continue;
+        const double scale = table().viewScale[static_cast<size_t>(n - 1)];
+        if (scale > 0) table().awWinScaleDen[static_cast<size_t>(n - 1)] = static_cast<int32_t>(std::lround(1.0 / scale));
+    }
+    if (locked == 0) return;
+    // Each window becomes the pane it was: its picture rectangle with the
+    // strip's band above it.
+    const int32_t code = awLayoutCode;
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t n = fresh[k];
+        if (!exists(n) || table().parentWin[static_cast<size_t>(n - 1)] != 0) continue;
+        const auto& c = table().clientRect[static_cast<size_t>(n - 1)];
+        const int32_t rect[4] = {c[0], c[1], c[2], c[3] - kHeaderBand};
+        setTiledFrame(n, true);
+        awMakePane(n, rect, nullptr);
+        awRefreshWinMenus(n);
+    }
+    awSetArrangeLock(1);
+    awLayoutCode = code;
 }
 
 }  // extern "C"
