@@ -476,6 +476,14 @@ ViewServices defaults()
     d.outputRefScale = [] { return -1.0; };
     d.currentDrawingSlot = [] { return int32_t{1}; };
     d.sysdefLoading = zero;
+    d.menuItemAdd = [](const char*, const char*, const char*, const char*) -> int32_t { return 1; };
+    d.menuItemFind = [](const char*, const char*) -> int32_t { return 0; };
+    d.menuItemRemove = [](const char*, const char*) {};
+    d.menuItemCheck = [](const char*, const char*, int32_t) {};
+    d.menuItemRelabel = [](const char*, const char*, const char*, int32_t, const char*) {};
+    d.menuItemGrey = [](const char*, const char*, int32_t) {};
+    d.updateSheetEntries = [](int32_t, int32_t, int32_t, int32_t) {};
+    d.undoJournalReset = noVoid;
     return d;
 }
 
@@ -884,7 +892,15 @@ ViewServices defaults()
     X(brPaperSize, "print and output") \
     X(outputRefScale, "print and output") \
     X(currentDrawingSlot, "shell") \
-    X(sysdefLoading, "shell")
+    X(sysdefLoading, "shell") \
+    X(menuItemAdd, "menus") \
+    X(menuItemFind, "menus") \
+    X(menuItemRemove, "menus") \
+    X(menuItemCheck, "menus") \
+    X(menuItemRelabel, "menus") \
+    X(menuItemGrey, "menus") \
+    X(updateSheetEntries, "shell") \
+    X(undoJournalReset, "shell")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

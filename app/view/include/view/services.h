@@ -941,6 +941,21 @@ struct ViewServices {
     // are being applied; missing: 1, 0.
     int32_t (*currentDrawingSlot)(void);
     int32_t (*sysdefLoading)(void);
+    // The popup menus of the menu database by name (sheet entries): an item
+    // keyed by key text added under the menu's item list with its label and
+    // command (0 added; 1 no such menu), found (1), removed, checked,
+    // relabelled (the item list's text name, the label), and an item of a
+    // menu named by its name greyed (1) or enabled; missing: no menus.
+    int32_t (*menuItemAdd)(const char* menu, const char* key, const char* label, const char* command);
+    int32_t (*menuItemFind)(const char* menu, const char* key);
+    void (*menuItemRemove)(const char* menu, const char* key);
+    void (*menuItemCheck)(const char* menu, const char* key, int32_t state);
+    void (*menuItemRelabel)(const char* menu, const char* key, const char* name, int32_t length, const char* label);
+    void (*menuItemGrey)(const char* menu, const char* name, int32_t grey);
+    // The shell: updateSheetMenuEntries (type 1 add, 2 remove, 3 relabel, 4
+    // check) and b1UndoJournalReset; missing: nothing.
+    void (*updateSheetEntries)(int32_t type, int32_t window, int32_t sheet, int32_t state);
+    void (*undoJournalReset)(void);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr
