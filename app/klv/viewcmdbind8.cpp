@@ -7,7 +7,9 @@
 // handed over once here and kept by the view commands from then on.
 #include "viewcmdbind8.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "hlwaz/status.h"
@@ -15,17 +17,25 @@
 #include "input/coordkeyin.h"
 #include "input/core.h"
 #include "input/services.h"
+#include "menus/menudb.h"
+#include "menus/native.h"
+#include "menus/menuwin.h"
+#include "menus/paint.h"
+#include "menus/scripts.h"
 #include "shell/config.h"
 #include "shell/envrec.h"
 #include "shell/services.h"
+#include "shell/recent.h"
 #include "shell/slots.h"
 #include "shell/timemarks.h"
 #include "shell/toolcmds.h"
+#include "shell/undo.h"
 #include "shell/viewrecord.h"
 #include "view/inputsettings.h"
 #include "view/journal.h"
 #include "view/services.h"
 #include "view/sessionrec.h"
+#include "view/sheetmenu.h"
 #include "view/viewrecord.h"
 #include "view/table.h"
 #include "view/winaccess.h"
@@ -75,6 +85,67 @@ int32_t restoreViews(const int64_t* records, int32_t units)
     return r;
 }
 
+// ---- popup menus of the menu database by name --------------------------------------------------
+
+int32_t menuNamed(const char* name)
+{
+    int32_t menu = 0;
+    bnFindCommand(name, static_cast<int32_t>(std::strlen(name)), &menu);
+    return menu;
+}
+
+// The first item of menu named name (a sheet entry's key text); 0 none.
+int32_t itemNamed(int32_t menu, const char* name)
+{
+    if (menu == 0) return 0;
+    int32_t item = 0, count = 0, more = 0;
+    bnFindItemsByName(menu, name, static_cast<int32_t>(std::strlen(name)), &item, 1, &count, &more);
+    if (more) {
+        // The search keeps its place for the next call: finish it.
+        int32_t rest = 0;
+        more = 0;
+        bnFindItemsByName(0, "", 0, &rest, 1, &count, &more);
+        count = 1;
+    }
+    return count > 0 ? item : 0;
+}
+
+void linkLabel(int32_t item, const char* label)
+{
+    int32_t face = 0;
+    if (bncdpr(label, static_cast<int32_t>(std::strlen(label)), 1, 0, &face) != 0) return;
+    bnLinkItem(item, 0, face);
+    bnLinkItem(item, 1, face);
+}
+
+int32_t menuItemAdd(const char* name, const char* key, const char* label, const char* command)
+{
+    const int32_t menu = menuNamed(name);
+    if (menu == 0) return 1;
+    int32_t page = 0, item = 0;
+    bnFindPage(menu, 1, &page);
+    if (page == 0 || bnAddNamedItem(page, key, static_cast<int32_t>(std::strlen(key)), &item) != 0 || item == 0)
+        return 1;
+    linkLabel(item, label);
+    bnSetItemData(item, 1, command, static_cast<int32_t>(std::strlen(command)));
+    bnPaintItem(menu, item);
+    return 0;
+}
+
+// The shell reports its first sheet entry added through its disable entry
+// and its last one removed through its enable entry: the sheet menu is
+// enabled on the first and greyed after the last.
+void firstSheetAdded()
+{
+    awSheetEntryCount = 1;
+    awEnableSheetMenu();
+}
+void lastSheetRemoved()
+{
+    awSheetEntryCount = 0;
+    awDisableSheetMenu();
+}
+
 }  // namespace
 
 void bindViewCommands8()
@@ -110,6 +181,28 @@ void bindViewCommands8()
     shell.awRefreshAllPopups = awRefreshAllWins;
     shell.awSubViewResizing = awGetResizeWin;
     shell.b1RestoreViews = restoreViews;
+    // Sheet entries of the popup menus.
+    shell.awRebuildSheetEntries = [] { awRebuildSheetMenu(); };
+    shell.awDisableSheetMenu = firstSheetAdded;
+    shell.awEnableSheetMenu = lastSheetRemoved;
+    shell.awAddSheetEntry = [](const char* menu, const char* text, int32_t value, int32_t sheet) -> int32_t {
+        awAddSheetItem(menu, text, value, sheet);
+        return 0;
+    };
+    shell.awSetSheetEntryState = awSheetItemCheck;
+    shell.awRemoveSheetEntry = awRemoveSheetItem;
+    shell.awRenameSheetEntry = awRenameSheetItem;
+    shell.awSetSheetWinTitle = awSetSheetWinTitle;
+    shell.awSheetEntryUndo = [](const int32_t* words, int32_t n) -> int32_t {
+        int32_t context[8] = {};
+        std::memcpy(context, words, sizeof(int32_t) * static_cast<size_t>(std::clamp(n, 0, 8)));
+        return awSheetEntryUndo(context, 2);
+    };
+    shell.awLoadViewFromSheet = [](int32_t sheet, int32_t window) {
+        const int32_t saved = azerr;
+        awLoadViewFromSheet(sheet, window);
+        azerr = saved;
+    };
     setShellServices(&shell);
 
     ViewServices view = awViewServices();
@@ -137,6 +230,41 @@ void bindViewCommands8()
         CoordKeyInState& k = aqCoordKeyIn();
         for (int j = 0; j < 3; ++j) k.value[j] = shown[j];
         k.displayRelative = bwCoordRelative;
+    };
+    view.menuItemAdd = menuItemAdd;
+    view.menuItemFind = [](const char* menu, const char* key) -> int32_t {
+        return itemNamed(menuNamed(menu), key) != 0 ? 1 : 0;
+    };
+    view.menuItemRemove = [](const char* name, const char* key) {
+        const int32_t menu = menuNamed(name);
+        if (const int32_t item = itemNamed(menu, key); item != 0) {
+            bnDeleteMenuItem(menu, item);
+            bnRemoveItem(menu, item);
+        }
+    };
+    view.menuItemCheck = [](const char* name, const char* key, int32_t state) {
+        const int32_t menu = menuNamed(name);
+        if (const int32_t item = itemNamed(menu, key); item != 0) bnCheckItem(menu, item, state);
+    };
+    view.menuItemRelabel = [](const char* name, const char* key, const char*, int32_t, const char* label) {
+        const int32_t menu = menuNamed(name);
+        if (const int32_t item = itemNamed(menu, key); item != 0) {
+            linkLabel(item, label);
+            bnPaintItem(menu, item);
+        }
+    };
+    view.menuItemGrey = [](const char* name, const char* itemName, int32_t grey) {
+        const int32_t menu = menuNamed(name);
+        if (const int32_t item = itemNamed(menu, itemName); item != 0) bnSetItemDisabled(menu, item, grey);
+    };
+    view.updateSheetEntries = updateSheetMenuEntries;
+    view.undoJournalReset = [] { undo_clear(); };
+    view.setSheetWinTitle = awSetSheetWinTitle;
+    view.loadViewFromSheet = awLoadViewFromSheet;
+    view.sheetName = [](int32_t sheet, char* name, int32_t capacity) -> int32_t {
+        int32_t length = 0;
+        if (shellServices().b0SheetName(sheet, name, capacity, &length) != 0) return 0;
+        return std::clamp(length, 0, capacity);
     };
     awSetViewServices(&view);
 

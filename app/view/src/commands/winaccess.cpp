@@ -176,7 +176,7 @@ void bwInputDefaults(void)
     S().inputSwitches(kSix);
     if (S().statusMode() == 0) {
         static constexpr char kFree[] = "高さﾌﾘｰ";
-        S().statusField(2, kFree, static_cast<int32_t>(sizeof kFree - 1), 1);
+        S().statusField(2, kFree, static_cast<int32_t>(sizeof kFree - 1), 0);
     }
 }
 
