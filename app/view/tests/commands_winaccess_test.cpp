@@ -9,6 +9,7 @@
 
 #include "kvtest/viewwindow.h"
 #include "view/winaccess.h"
+#include "view/workplane.h"
 
 namespace commands_winaccess_test {
 namespace {
@@ -124,6 +125,48 @@ TEST_F(WinAccess, InputResetsWriteTheReadOut)
     bwInputDefaults();
     ASSERT_EQ(fields().set.size(), 1u);
     EXPECT_EQ(fields().set[0], (std::pair<int32_t, std::string>{2, "高さﾌﾘｰ"}));
+}
+
+TEST_F(WinAccess, RecentreProjectPlaneOriginAndCameraTurn)
+{
+    ASSERT_EQ(fake(1, 3, 1, 1, 100), 1);
+    azerr = 0;
+    EXPECT_EQ(awRecentreOnPicture(1), 1);  // one pixel wide
+    EXPECT_EQ(azerr, 1);
+
+    // A drawing window's points are copied.
+    ASSERT_EQ(fake(2, 2, 11), 2);
+    const double src[6] = {1, 2, 3, 4, 5, 6};
+    double dst[6] = {};
+    awProjectPoints(2, src, 2, 1, dst);
+    EXPECT_EQ(std::vector<double>(dst, dst + 6), std::vector<double>(src, src + 6));
+
+    // A window following the common plane moves the common plane.
+    ASSERT_EQ(fake(3, 3, 1), 3);
+    table().workPlaneState[2] = -1;
+    const double origin[3] = {10, 20, 30};
+    ASSERT_EQ(awSetPlaneOriginAbs(3, origin), 0);
+    EXPECT_EQ(awCommonPlane[0], 10);
+    EXPECT_EQ(awCommonPlane[2], 30);
+    EXPECT_EQ(awCommonPlane[3], 1);  // the axes kept
+    ASSERT_EQ(awSetPlaneOriginRel(3, origin), 0);
+    EXPECT_EQ(awCommonPlane[1], 40);
+    table().workPlaneState[2] = 0;
+    EXPECT_EQ(awSetPlaneOriginAbs(3, origin), 1);
+
+    // A quarter turn about Z: eye, axes and (3D windows) target turned.
+    table().viewFrameCs[2] = 7;
+    table().viewFrame[2] = {100, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    table().viewTarget[2] = {5, 0, 0};
+    table().viewOptions[2][1] = 3;
+    const double turn[12] = {0, 0, 0, 0, -1, 0, 1, 0, 0, 0, 0, 1};  // world to local
+    awTransformWinCameras(7, turn);
+    const auto& f = table().viewFrame[2];
+    EXPECT_NEAR(f[0], 0, 1e-12);
+    EXPECT_NEAR(f[1], 100, 1e-12);
+    EXPECT_NEAR(f[4], 1, 1e-12);  // x axis now along y
+    EXPECT_NEAR(f[6], -1, 1e-12);
+    EXPECT_NEAR(table().viewTarget[2][1], 5, 1e-12);
 }
 
 }  // namespace

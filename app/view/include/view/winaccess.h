@@ -66,6 +66,21 @@ KV_EXPORT int32_t awSheetFrameOutline(int32_t a, int32_t b, const double* margin
                                       int32_t size, int32_t* count);
 KV_EXPORT int32_t awSheetFrameOutline1(int32_t a, int32_t b, const double* margins, double* out, int32_t size,
                                        int32_t* count);
+// Re-centres n's view on the middle of its picture: 0, or 1 (azerr 1) for a
+// picture below 2 pixels wide or high.
+KV_EXPORT int32_t awRecentreOnPicture(int32_t n);
+// k points of cs into n's view coordinates (copied for a drawing window).
+KV_EXPORT void awProjectPoints(int32_t n, const double* src, int32_t k, int32_t cs, double* dst);
+// k view points (x, y pairs) to the 2D picture through n's 4 x 4 matrix.
+KV_EXPORT void awPointsToPicture2D(int32_t n, const double* points, int32_t k, double* out);
+// The cameras of every window in cs moved by the transform (12 doubles).
+KV_EXPORT void awTransformWinCameras(int32_t cs, const double* transform);
+// The work-plane origin of n: mode 1 the point, 2 moved by the point (of the
+// common plane for a window following it). 0; 1 (azerr 1) for a bad window
+// or one without a work plane.
+KV_EXPORT int32_t awSetPlaneOrigin(int32_t mode, int32_t n, const double* point);
+KV_EXPORT int32_t awSetPlaneOriginAbs(int32_t n, const double* point);
+KV_EXPORT int32_t awSetPlaneOriginRel(int32_t n, const double* point);
 // The current window when it is perspective or axonometric, else the
 // largest such window of the current slot; 0 for none.
 KV_EXPORT void awLargestWin(int32_t* out);

@@ -5,14 +5,19 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 #include "../internal.h"
 #include "db/stream.h"
+#include "hlwa6/tolerance.h"
+#include "hlwa6/transform.h"
 #include "hlwaz/status.h"
 #include "view/history.h"
 #include "view/layout.h"
 #include "view/sessionrec.h"
+#include "view/transform.h"
 #include "view/winslots.h"
+#include "view/workplane.h"
 
 namespace kv::view::winaccess {
 
@@ -230,5 +235,106 @@ void awLargestWin(int32_t* out)
         if (area > best) best = area, *out = n;
     }
 }
+
+int32_t awRecentreOnPicture(int32_t n)
+{
+    if (!exists(n)) return kv::fail(1);
+    WindowTable& t = T();
+    const auto i = at(n);
+    const auto& r = t.clientRect[i];
+    const int32_t c = (r[2] - r[0]) / 2, d = (r[1] - r[3]) / 2;
+    if (c < 1 || d < 1) return kv::fail(1);
+    const int32_t pixel[2] = {c, d};
+    double p[3];
+    awPixelsToView(n, pixel, 1, p);
+    const auto& f = t.viewFrame[i];
+    const auto& target = t.viewTarget[i];
+    const double dx = target[0] - f[0], dy = target[1] - f[1], dz = target[2] - f[2];
+    p[2] = -std::sqrt(dx * dx + dy * dy + dz * dz);
+    double m[3];
+    awViewToModel(n, p, 1, t.viewFrameCs[i], m);
+    for (int k = 0; k < 3; ++k) {
+        t.viewFrame[i][static_cast<size_t>(k)] += m[k] - target[static_cast<size_t>(k)];
+        t.viewTarget[i][static_cast<size_t>(k)] = m[k];
+    }
+    double mx = 0, my = 0;
+    pixelSize(&mx, &my);
+    const double scale = t.viewScale[i] > 0 ? t.viewScale[i] : 1.0;
+    const double w = (r[2] - r[0]) * mx / scale / 2, h = (r[1] - r[3]) * my / scale / 2;
+    t.viewExtents[i] = {-w, -h, w, h};
+    awDropMatrixCache(n, 0);
+    awBuildProjection(n);
+    return 0;
+}
+
+void awProjectPoints(int32_t n, const double* src, int32_t k, int32_t cs, double* dst)
+{
+    if (k <= 0 || !valid(n)) return;
+    if (T().func[at(n)] % 1000 == 11) {
+        if (dst != src) std::memmove(dst, src, sizeof(double) * 3 * static_cast<size_t>(k));
+        return;
+    }
+    double transform[12];
+    awViewTransformFor(n, cs, transform);
+    std::vector<double> points(src, src + 3 * static_cast<size_t>(k));
+    if (T().viewOptions[at(n)][kOptProjection] == 2) {
+        double eps = 0;
+        m_a6z7eg(&eps);
+        const double distance = T().perspDistance[at(n)];
+        for (int32_t j = 0; j < k; ++j) {
+            double* q = &points[3 * static_cast<size_t>(j)];
+            const double z = std::abs(q[2]) > eps ? -std::abs(q[2]) : eps;
+            if (distance != 0.0) q[0] *= z / -distance, q[1] *= z / -distance;
+        }
+    }
+    m_a6tr3n(transform, points.data(), k, dst);
+}
+
+void awPointsToPicture2D(int32_t n, const double* points, int32_t k, double* out)
+{
+    if (!valid(n)) return;
+    const auto& M = T().projMatrix[at(n)];
+    const bool perspective = T().viewOptions[at(n)][kOptProjection] == 2;
+    const double distance = T().perspDistance[at(n)];
+    for (int32_t j = 0; j < k; ++j) {
+        double x = points[2 * j], y = points[2 * j + 1];
+        double ox = M[12], oy = M[13];
+        if (perspective && distance != 0.0) x /= distance, y /= distance, ox -= M[8], oy -= M[9];
+        out[2 * j] = M[0] * x + M[4] * y + ox;
+        out[2 * j + 1] = M[1] * x + M[5] * y + oy;
+    }
+}
+
+void awTransformWinCameras(int32_t cs, const double* transform)
+{
+    for (int32_t n = 1; n <= kWindows; ++n) {
+        if (!exists(n) || T().viewFrameCs[at(n)] != cs) continue;
+        auto& f = T().viewFrame[at(n)];
+        m_a6tr3n(transform, f.data(), 1, f.data());
+        m_a6tr3v(transform, f.data() + 3, 3, f.data() + 3);
+        awDropMatrixCache(n, 0);
+        awBuildProjection(n);
+        if (T().viewOptions[at(n)][kOptDisplay] == 3) {
+            m_a6tr3n(transform, T().viewTarget[at(n)].data(), 1, T().viewTarget[at(n)].data());
+            awLoadViewMatrices(n);
+        }
+    }
+}
+
+int32_t awSetPlaneOrigin(int32_t mode, int32_t n, const double* point)
+{
+    if (!exists(n) || T().workPlaneState[at(n)] == 0 || (mode != 1 && mode != 2)) return kv::fail(1);
+    const bool common = T().workPlaneState[at(n)] < 0;
+    std::array<double, 12> plane{};
+    if (common) std::copy_n(awCommonPlane, 12, plane.begin());
+    else plane = T().workPlane[at(n)];
+    for (int k = 0; k < 3; ++k) plane[static_cast<size_t>(k)] = (mode == 2 ? plane[static_cast<size_t>(k)] : 0.0) + point[k];
+    if (common) awSetCommonPlane(plane.data());
+    else awSetWinPlane(n, plane.data(), T().workPlaneAxis[at(n)]);
+    return 0;
+}
+
+int32_t awSetPlaneOriginAbs(int32_t n, const double* point) { return awSetPlaneOrigin(1, n, point); }
+int32_t awSetPlaneOriginRel(int32_t n, const double* point) { return awSetPlaneOrigin(2, n, point); }
 
 }  // extern "C"
