@@ -17,6 +17,7 @@
 #include "input/coordkeyin.h"
 #include "input/core.h"
 #include "input/services.h"
+#include "layers/services.h"
 #include "menus/menudb.h"
 #include "menus/native.h"
 #include "menus/menuwin.h"
@@ -207,6 +208,7 @@ void bindViewCommands8()
 
     ViewServices view = awViewServices();
     view.awSaveViewRecords = journalRecord;
+    view.awCentreTarget = awRecentreOnPicture;
     view.currentDrawingSlot = b1CurrentSlot;
     view.sysdefLoading = b1SysDefLoading;
     view.statusMode = b1CoordMode;
@@ -267,6 +269,17 @@ void bindViewCommands8()
         return std::clamp(length, 0, capacity);
     };
     awSetViewServices(&view);
+
+    // The drawing's work value and the work-plane origin of the layers.
+    LayerServices layers = b0LayerServices();
+    layers.bwGetDbWorkValue = bwGetDbWorkValue;
+    layers.bwSetWorkPlaneOrigin = [](int32_t window, const double* point) -> int32_t {
+        const int32_t saved = azerr;
+        const int32_t r = awSetPlaneOriginAbs(window, point);
+        azerr = saved;
+        return r;
+    };
+    b0SetLayerServices(&layers);
 
     InputServices input = aqInputServices();
     input.ForceProjectOption = [] { return bwForceProject; };

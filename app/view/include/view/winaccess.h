@@ -52,6 +52,34 @@ KV_EXPORT void awSetPendingPlace(const int32_t* rect, int32_t d);
 KV_EXPORT void awSetLayoutPresetA(int32_t code, const int32_t* values);
 KV_EXPORT void awSetLayoutPresetB(int32_t code, const int32_t* values);
 
+// The sub-view placement switch (the setter gives the value), the edit
+// command's int, the snap and display settings' grid int (the drawing's
+// work value), the drawing close's int, the registered-plane list's
+// capacity, and the per-window ints kept for the view core.
+KV_EXPORT int32_t awGetSubViewSnap(void);
+KV_EXPORT int32_t awSetSubViewSnap(int32_t value);
+KV_EXPORT void awSetEditMark(int32_t value);
+KV_EXPORT int32_t awGetEditMark(void);
+KV_EXPORT int32_t bwGetDbWorkValue(void);
+KV_EXPORT void bwSetDbWorkValue(int32_t value);
+KV_EXPORT int32_t bwGetExitValue(void);
+KV_EXPORT int32_t awGetPlaneListCap(void);
+KV_EXPORT void awSetAuxValue(int32_t n, int32_t value);
+KV_EXPORT int32_t awGetAuxValue(int32_t n);
+// Window n becomes the partner window / the partner master, unless it is
+// attached to a parent.
+KV_EXPORT void awSetPartnerWin(int32_t n);
+KV_EXPORT void awSetPartnerMaster(int32_t n);
+// The mark state (count, at most 2 ints) of every window (a 0) or of window a.
+KV_EXPORT void awSetWinMarkState(int32_t a, const int32_t* values, int32_t count);
+KV_EXPORT void awGetWinMarkState(int32_t n, int32_t* values);
+// The cached model-to-view transform of n for cs (12 doubles).
+KV_EXPORT void awGetWinTransform(int32_t n, int32_t cs, double* out);
+// Sets n's view centre to its own box's centre at scale x and refreshes it.
+KV_EXPORT void awCentreOwnBox(int32_t n, double x);
+// Clears the partner state and its outline when a is the partner master.
+KV_EXPORT void awDropPartnerOutline(int32_t a);
+
 // Point input: every reset of the state (nothing when a and b are both 3),
 // and the six switches' defaults with the height mode "高さﾌﾘｰ".
 KV_EXPORT void bwResetInputState(int32_t a, int32_t b);

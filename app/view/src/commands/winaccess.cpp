@@ -12,7 +12,9 @@
 #include "hlwa6/tolerance.h"
 #include "hlwa6/transform.h"
 #include "hlwaz/status.h"
+#include "view/fitzoom.h"
 #include "view/history.h"
+#include "view/projection.h"
 #include "view/layout.h"
 #include "view/sessionrec.h"
 #include "view/transform.h"
@@ -23,6 +25,11 @@ namespace kv::view::winaccess {
 
 // The undo menu's eight slot states.
 std::array<int32_t, 8> gMenuSlots{1, 1, 1, 1, 1, 1, 1, 1};
+// Switches and ints kept for other subsystems.
+int32_t gSubViewSnap = 0, gEditMark = 0, gDbWorkValue = 0, gExitValue = 0;
+constexpr int32_t kPlaneListCap = 100;
+std::array<int32_t, kWindows> gAux{};
+std::array<std::array<int32_t, 3>, kWindows> gMarks{};
 
 bool valid(int32_t n) { return slotOf(n) >= 0; }
 size_t at(int32_t n) { return static_cast<size_t>(n - 1); }
@@ -336,5 +343,79 @@ int32_t awSetPlaneOrigin(int32_t mode, int32_t n, const double* point)
 
 int32_t awSetPlaneOriginAbs(int32_t n, const double* point) { return awSetPlaneOrigin(1, n, point); }
 int32_t awSetPlaneOriginRel(int32_t n, const double* point) { return awSetPlaneOrigin(2, n, point); }
+
+int32_t awGetSubViewSnap(void) { return gSubViewSnap; }
+int32_t awSetSubViewSnap(int32_t value) { return gSubViewSnap = value; }
+void awSetEditMark(int32_t value) { gEditMark = value; }
+int32_t awGetEditMark(void) { return gEditMark; }
+int32_t bwGetDbWorkValue(void) { return gDbWorkValue; }
+void bwSetDbWorkValue(int32_t value) { gDbWorkValue = value; }
+int32_t bwGetExitValue(void) { return gExitValue; }
+int32_t awGetPlaneListCap(void) { return kPlaneListCap; }
+void awSetAuxValue(int32_t n, int32_t value)
+{
+    if (valid(n)) gAux[at(n)] = value;
+}
+int32_t awGetAuxValue(int32_t n) { return valid(n) ? gAux[at(n)] : 0; }
+
+void awSetPartnerWin(int32_t n)
+{
+    if (valid(n) && T().parentWin[at(n)] == 0) awPartnerPair[1] = n;
+}
+void awSetPartnerMaster(int32_t n)
+{
+    if (valid(n) && T().parentWin[at(n)] == 0) awPartnerPair[0] = n;
+}
+
+void awSetWinMarkState(int32_t a, const int32_t* values, int32_t count)
+{
+    if (count < 0 || count > 2) return;
+    const auto set = [&](int32_t n) {
+        gMarks[at(n)] = {count, count > 0 ? values[0] : 0, count > 1 ? values[1] : 0};
+        S().boxCacheDrop(n);
+    };
+    if (a == 0) {
+        for (int32_t n = 1; n <= kWindows; ++n)
+            if (exists(n)) set(n);
+    } else if (valid(a)) {
+        set(a);
+    }
+}
+
+void awGetWinMarkState(int32_t n, int32_t* values)
+{
+    if (!valid(n)) return;
+    std::copy(gMarks[at(n)].begin(), gMarks[at(n)].end(), values);
+}
+
+void awGetWinTransform(int32_t n, int32_t cs, double* out)
+{
+    if (valid(n)) awViewTransformFor(n, cs, out);
+}
+
+void awCentreOwnBox(int32_t n, double x)
+{
+    if (!exists(n)) return;
+    double box[4];
+    awGetOwnExtents(n, box);
+    T().viewScale[at(n)] = x;
+    const double cx = (box[0] + box[2]) / 2, cy = (box[1] + box[3]) / 2;
+    auto& e = T().viewExtents[at(n)];
+    const double hw = (e[2] - e[0]) / 2, hh = (e[3] - e[1]) / 2;
+    e = {cx - hw, cy - hh, cx + hw, cy + hh};
+    awDropMatrixCache(n, 0);
+    awBuildProjection(n);
+    awRefreshAfterView(n, 0);
+}
+
+void awDropPartnerOutline(int32_t a)
+{
+    if (a == 0 || a != awPartnerPair[0] || awPartnerPair[1] == 0) return;
+    awPartnerPair[3] = 0;
+    if (awPartnerPair[2] != 0) {
+        S().overlayErase(awPartnerPair[2]);
+        awPartnerPair[2] = 0;
+    }
+}
 
 }  // extern "C"
