@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "kvtest/viewwindow.h"
 #include "view/create.h"
+#include "view/history.h"
 #include "view/inputsettings.h"
 #include "view/journal.h"
 #include "view/sessionrec.h"
