@@ -40,6 +40,8 @@
 //                           viewcmdbind6.cpp), bindViewCommands7 (named
 //                           planes, the work-plane and origin panels,
 //                           viewcmdbind7.cpp)
+//                           viewcmdbind6.cpp), bindViewCommands8 (session
+//                           records and accessors, viewcmdbind8.cpp)
 //   7. bindFigureSettings   the figure settings' session records, marker
 //                           length, old-record converters and dimension
 //                           mode (figsetbind.cpp)
@@ -78,6 +80,7 @@
 #include "viewcmdbind5.h"
 #include "viewcmdbind6.h"
 #include "viewcmdbind7.h"
+#include "viewcmdbind8.h"
 #include "viewbind.h"
 #include "viewbind2.h"
 #include "viewmenus.h"
@@ -936,6 +939,7 @@ void bindShell()
     bindViewCommands5();
     bindViewCommands6();
     bindViewCommands7();
+    bindViewCommands8();
 }
 
 }  // namespace klvstart

@@ -178,6 +178,11 @@ int32_t b1OpenViewsFromRecords(int32_t target, int32_t parent, int32_t placeFlag
         ViewRecordFields fields;
     };
     std::vector<Made> subViews;
+    // The window made from each record of the run (0 for a record skipped):
+    // in a session run a sub-view names its sheet window by the sheet's
+    // record position plus 3.
+    std::vector<int32_t> byRecord;
+    const bool sessionRun = target == 0 && parent == 0;
     Made maximised{0, {}};
     int32_t activated = 0, first = 0, last = 0;
     bool sheetAttached = false;
@@ -189,6 +194,7 @@ int32_t b1OpenViewsFromRecords(int32_t target, int32_t parent, int32_t placeFlag
         const int64_t* record = records + at;
         at += n + 1;
         ViewRecordFields v;
+        byRecord.push_back(0);
         if (!b1DecodeViewRecord(record, n + 1, v)) continue;
 
         const int32_t w = target != 0 ? target : s.awFreeWinSlot();
@@ -233,6 +239,7 @@ int32_t b1OpenViewsFromRecords(int32_t target, int32_t parent, int32_t placeFlag
         } else {
             bringUp(s, w, v, target == 0);
         }
+        byRecord.back() = w;
         if (v.activate != 0) activated = w;
         if (first == 0) first = w;
         last = w;
@@ -243,9 +250,12 @@ int32_t b1OpenViewsFromRecords(int32_t target, int32_t parent, int32_t placeFlag
     }
     for (const Made& m : subViews) {
         const int32_t w = m.window;
+        int32_t sheet = m.fields.subView;
+        if (sessionRun && sheet >= 3 && static_cast<size_t>(sheet - 3) < byRecord.size() && byRecord[sheet - 3] != 0)
+            sheet = byRecord[static_cast<size_t>(sheet - 3)];
         for (int32_t step : {kWinSubViewRange, kWinSubViewShare, kWinDefer, kWinPlaceSubView, kWinSetupGL,
                              kWinViewMatrices, kWinRestoreLimitBox, kWinInitDisplays})
-            s.awViewWinStep(w, step, step == kWinSubViewShare ? m.fields.subView : 0);
+            s.awViewWinStep(w, step, step == kWinSubViewShare ? sheet : 0);
         if (target == 0) s.awViewWinStep(w, kWinDisplayObjects, 0);
         s.awViewWinStep(w, kWinEndDefer, 0);
     }

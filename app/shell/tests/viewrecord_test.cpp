@@ -339,5 +339,39 @@ TEST_F(ViewRecordOpen, RecordsGivenToASheetWindowBecomeItsSubViews)
     EXPECT_EQ(count("activate 12"), 0u);
 }
 
+// A sub-view record naming its parent by the word at byte 652.
+Record subViewOf(int32_t parentWord)
+{
+    Record r(1);
+    r.ints(0, 0).ints(0, 0);             // flags, activation; partner pair
+    r.ints(0, parentWord).ints(0, 0);    // no sheet, the parent word
+    for (double d : {1.0, 2.0, 3.0, 4.0}) r.real(d);
+    return r;
+}
+
+// In a session run the parent word is the parent's record position plus 3;
+// a single record (a target window) keeps it as a window number.
+TEST_F(ViewRecordOpen, ParentWordsOfASessionRunNameRecordPositions)
+{
+    s.awViewWinStep = [](int32_t w, int32_t step, int32_t value) {
+        if (step == kWinSubViewShare) fake->log.push_back("share " + std::to_string(w) + " " + std::to_string(value));
+    };
+    setShellServices(&s);
+    struct Case { int32_t word; const char* share; };
+    // Records: sheet window (position 0) made as window 8, the sub-view as 9,
+    // a second plain window as 10.
+    for (const Case& c : {Case{3, "share 9 8"}, Case{5, "share 9 10"}, Case{2, "share 9 2"}, Case{40, "share 9 40"}}) {
+        f = Fake{};
+        f.free = {8, 9, 10};
+        const std::vector<int64_t> u = run({Record(12), subViewOf(c.word), plain(0, 0)});
+        ASSERT_EQ(b1OpenViewsFromSettings(u.data(), static_cast<int32_t>(u.size())), 0);
+        EXPECT_EQ(count(c.share), 1u) << c.word;
+    }
+    f = Fake{};
+    const std::vector<int64_t> one = subViewOf(3).units();
+    ASSERT_EQ(b1OpenViewsFromRecords(7, 0, 0, one.data(), static_cast<int32_t>(one.size())), 0);
+    EXPECT_EQ(count("share 7 3"), 1u);
+}
+
 }  // namespace
 }  // namespace kvshell_viewrecord_test

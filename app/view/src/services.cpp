@@ -449,6 +449,42 @@ ViewServices defaults()
     d.awGridRedraw = [](int32_t) -> int32_t { return 0; };
     d.overlayAddXorWin = [](int32_t, const double*, int32_t, int32_t*) -> int32_t { return 1; };
     d.dropLayerTarget = [](int32_t) {};
+    // view commands VIII
+    d.inputResetState = d.coordToolbarRebuild = d.clearInputAidFlags = noVoid;
+    d.inputSwitches = [](const int32_t*) {};
+    d.removeInputAid = [](int32_t, int32_t) {};
+    d.inputAidFlags = [](int32_t* flags) { flags[0] = flags[1] = 0; };
+    d.coordToolbarOpen = zero;
+    d.coordToolbarCell = [](int32_t, const char*, int32_t) {};
+    d.inputPoints = [](double* r, double* s, double* o) {
+        for (int k = 0; k < 3; ++k) r[k] = s[k] = o[k] = 0.0;
+    };
+    d.setShownPoint = [](const double*) {};
+    d.statusMode = [] { return int32_t{1}; };
+    d.statusField = [](int32_t, const char*, int32_t, int32_t) {};
+    d.sheetViewName = [](int32_t, char*, int32_t, int32_t* length) -> int32_t { return *length = 0, 1; };
+    d.cwEnumSheets = [](int32_t*, int32_t, int32_t* count, int32_t* cursor) -> int32_t {
+        *count = 0, *cursor = 0;
+        return 0;
+    };
+    d.cwReadSheetView = [](int32_t, int32_t*) -> int32_t { return 1; };
+    d.cwSheetMemberViews = [](int32_t, int32_t*, int32_t) -> int32_t { return 0; };
+    d.cwAddMemberSubView = [](int32_t, int32_t) -> int32_t { return 1; };
+    d.cwReleaseSheetWin = noInt;
+    d.sheetName = [](int32_t, char*, int32_t) -> int32_t { return 0; };
+    d.sheetDrawScale49011 = [](int32_t) { return 1.0; };
+    d.brPaperSize = [](int32_t, int32_t, double*) -> int32_t { return 1; };
+    d.outputRefScale = [] { return -1.0; };
+    d.currentDrawingSlot = [] { return int32_t{1}; };
+    d.sysdefLoading = zero;
+    d.menuItemAdd = [](const char*, const char*, const char*, const char*) -> int32_t { return 1; };
+    d.menuItemFind = [](const char*, const char*) -> int32_t { return 0; };
+    d.menuItemRemove = [](const char*, const char*) {};
+    d.menuItemCheck = [](const char*, const char*, int32_t) {};
+    d.menuItemRelabel = [](const char*, const char*, const char*, int32_t, const char*) {};
+    d.menuItemGrey = [](const char*, const char*, int32_t) {};
+    d.updateSheetEntries = [](int32_t, int32_t, int32_t, int32_t) {};
+    d.undoJournalReset = noVoid;
     return d;
 }
 
@@ -834,7 +870,39 @@ ViewServices defaults()
     X(qvtRead, "exchange import") \
     X(awGridRedraw, "view-window utilities") \
     X(overlayAddXorWin, "model display III") \
-    X(dropLayerTarget, "layers, groups and sheets")
+    X(dropLayerTarget, "layers, groups and sheets") \
+    X(inputResetState, "point input") \
+    X(coordToolbarRebuild, "point input") \
+    X(inputSwitches, "point input") \
+    X(removeInputAid, "point input") \
+    X(inputAidFlags, "point input") \
+    X(clearInputAidFlags, "point input") \
+    X(coordToolbarOpen, "point input") \
+    X(coordToolbarCell, "point input") \
+    X(inputPoints, "point input") \
+    X(setShownPoint, "point input") \
+    X(statusMode, "shell") \
+    X(statusField, "shell") \
+    X(sheetViewName, "layers, groups and sheets") \
+    X(cwEnumSheets, "layers, groups and sheets") \
+    X(cwReadSheetView, "layers, groups and sheets") \
+    X(cwSheetMemberViews, "layers, groups and sheets") \
+    X(cwAddMemberSubView, "layers, groups and sheets") \
+    X(cwReleaseSheetWin, "layers, groups and sheets") \
+    X(sheetName, "layers, groups and sheets") \
+    X(sheetDrawScale49011, "layers, groups and sheets") \
+    X(brPaperSize, "print and output") \
+    X(outputRefScale, "print and output") \
+    X(currentDrawingSlot, "shell") \
+    X(sysdefLoading, "shell") \
+    X(menuItemAdd, "menus") \
+    X(menuItemFind, "menus") \
+    X(menuItemRemove, "menus") \
+    X(menuItemCheck, "menus") \
+    X(menuItemRelabel, "menus") \
+    X(menuItemGrey, "menus") \
+    X(updateSheetEntries, "shell") \
+    X(undoJournalReset, "shell")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

@@ -892,6 +892,74 @@ struct ViewServices {
     // The layer table's target moves off window n before n goes. Missing:
     // nothing.
     void (*dropLayerTarget)(int32_t n);
+
+    // ---- View commands VIII: point input, sheets and output for the session and accessors ----
+    // Point input: the resets of bwResetInputState (key-in state, the three
+    // switches, reference, shown point and relative origin, snap marks, hover
+    // timer, auxiliary-line words, the key-in table when open, the driver);
+    // the coordinate toolbar rebuilt; bwInputDefaults' six switches; input
+    // aid kind (0..6) of slot (0..1) removed; missing: nothing.
+    void (*inputResetState)(void);
+    void (*coordToolbarRebuild)(void);
+    void (*inputSwitches)(const int32_t* six);
+    void (*removeInputAid)(int32_t kind, int32_t slot);
+    // The two in-use flags of the input-aid slots (read and cleared); missing: none.
+    void (*inputAidFlags)(int32_t* flags);
+    void (*clearInputAidFlags)(void);
+    // The coordinate toolbar: 1 open; its mode cell (0) or an axis's label
+    // (1..3) and value (4..6) set to text; missing: 0, nothing.
+    int32_t (*coordToolbarOpen)(void);
+    void (*coordToolbarCell)(int32_t cell, const char* text, int32_t length);
+    // The last reference point (in the current work frame), the shown point
+    // and the relative origin, 3 doubles each; the shown point set; missing:
+    // zeros, nothing.
+    void (*inputPoints)(double* reference, double* shown, double* origin);
+    void (*setShownPoint)(const double* shown);
+    // The status bar: its read-out mode (0 three values, 1 none, 2 two) and
+    // a field's text (lit 1 highlighted); missing: 1, nothing.
+    int32_t (*statusMode)(void);
+    void (*statusField)(int32_t field, const char* text, int32_t length, int32_t lit);
+    // A sheet view record's name (at most capacity bytes, *length its size);
+    // 0. Missing: 1 (not read).
+    int32_t (*sheetViewName)(int32_t sheet, char* name, int32_t capacity, int32_t* length);
+    // Sheets: cwEnumSheets (the current drawing's sheets from *cursor, at
+    // most capacity; *cursor 0 at the end; 0), cwReadSheetView (the
+    // SheetViewRecord's 7 ints of sheet view a; 0), cwSheetMemberViews (at
+    // most capacity; their count), cwAddMemberSubView (member view into
+    // window n; 0), cwReleaseSheetWin, the sheet's name (at most capacity
+    // bytes; its length) and drawing scale (element 49011); missing: none
+    // (cursor 0), 1, none, 1, nothing, 0 (empty), 1.
+    int32_t (*cwEnumSheets)(int32_t* list, int32_t capacity, int32_t* count, int32_t* cursor);
+    int32_t (*cwReadSheetView)(int32_t sheet, int32_t* record);
+    int32_t (*cwSheetMemberViews)(int32_t sheet, int32_t* list, int32_t capacity);
+    int32_t (*cwAddMemberSubView)(int32_t member, int32_t n);
+    void (*cwReleaseSheetWin)(int32_t sheet);
+    int32_t (*sheetName)(int32_t sheet, char* name, int32_t capacity);
+    double (*sheetDrawScale49011)(int32_t sheet);
+    // Output: brPaperSize (paper a, orientation b: height and width in
+    // millimetres; 0), the output's reference scale; missing: 1 (unknown
+    // paper), the window's own (a negative value).
+    int32_t (*brPaperSize)(int32_t paper, int32_t orientation, double* size);
+    double (*outputRefScale)(void);
+    // The shell: the current drawing slot and whether SYSDEF.DAT's settings
+    // are being applied; missing: 1, 0.
+    int32_t (*currentDrawingSlot)(void);
+    int32_t (*sysdefLoading)(void);
+    // The popup menus of the menu database by name (sheet entries): an item
+    // keyed by key text added under the menu's item list with its label and
+    // command (0 added; 1 no such menu), found (1), removed, checked,
+    // relabelled (the item list's text name, the label), and an item of a
+    // menu named by its name greyed (1) or enabled; missing: no menus.
+    int32_t (*menuItemAdd)(const char* menu, const char* key, const char* label, const char* command);
+    int32_t (*menuItemFind)(const char* menu, const char* key);
+    void (*menuItemRemove)(const char* menu, const char* key);
+    void (*menuItemCheck)(const char* menu, const char* key, int32_t state);
+    void (*menuItemRelabel)(const char* menu, const char* key, const char* name, int32_t length, const char* label);
+    void (*menuItemGrey)(const char* menu, const char* name, int32_t grey);
+    // The shell: updateSheetMenuEntries (type 1 add, 2 remove, 3 relabel, 4
+    // check) and b1UndoJournalReset; missing: nothing.
+    void (*updateSheetEntries)(int32_t type, int32_t window, int32_t sheet, int32_t state);
+    void (*undoJournalReset)(void);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

@@ -9,6 +9,7 @@
 //    common plane is never turned when a window takes it.
 //  - Window numbers outside 1..100 are never indexes: the calls do nothing.
 //  - A display group's key is non-zero exactly while its item is on screen.
+#include "view/sessionrec.h"
 #include "view/workplane.h"
 #include "view/gesture2.h"
 #include "view/orbit.h"
@@ -139,6 +140,7 @@ void resetViewCommands()
     resetGesture2();
     resetOrbit();
     resetPlaneCommands();
+    resetSessionRecords();
 }
 
 }  // namespace kv::view

@@ -1,0 +1,411 @@
+// The session records of the view and input settings and the helpers the
+// shell calls around a drawing's save, load and close.
+//
+// Invariants
+//  - Readers apply only the words a record's count holds, inside the span
+//    they are given (records come back from files).
+//  - The window settings' layout code and lock are taken only in the
+//    loader's window pass with no view window open, and a wheel direction
+//    of 0 is never stored.
+//  - awCloseDbWins gives back the redraw switch, the journal switch and the
+//    store mode on its way out.
+#include "view/sessionrec.h"
+
+#include <algorithm>
+#include <cmath>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "../internal.h"
+#include "envwords.h"
+#include "winarea.h"
+#include "hlwaz/status.h"
+#include "view/create.h"
+#include "view/cursor.h"
+#include "view/fitzoom.h"
+#include "view/history.h"
+#include "view/inputsettings.h"
+#include "view/journal.h"
+#include "view/layout.h"
+#include "view/services.h"
+#include "view/table.h"
+#include "view/viewmemory.h"
+#include "view/winsettings.h"
+#include "view/winslots.h"
+#include "view/workplane.h"
+
+extern "C" {
+double awClassGridRange[32][4];
+double awClassGridPitch[32];
+int32_t awGridAsLines = 2;
+int32_t awWinStoreMode = 0;
+}
+
+namespace kv::view {
+namespace sessionrec {
+
+// Background image of each window: kind and the two name stores.
+struct BackImage {
+    int32_t kind = 0;
+    std::array<char, 260> first{}, second{};
+    int32_t firstLength = 0, secondLength = 0;
+};
+std::array<BackImage, kWindows> gBack{};
+
+void fillClassGrid()
+{
+    for (auto& r : awClassGridRange) r[0] = r[1] = -24000.0, r[2] = r[3] = 24000.0;
+    std::fill(std::begin(awClassGridPitch), std::end(awClassGridPitch), 2000.0);
+}
+
+// "%10.1f" of v, cut to 10 characters.
+std::string tenWide(double v)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%10.1f", v);
+    return std::string(text).substr(0, 10);
+}
+
+void field(int32_t n, const std::string& text, int32_t lit = 0)
+{
+    S().statusField(n, text.data(), static_cast<int32_t>(text.size()), lit);
+}
+
+}  // namespace sessionrec
+
+void resetSessionRecords()
+{
+    sessionrec::fillClassGrid();
+    awGridAsLines = 2;
+    awWinStoreMode = 0;
+    sessionrec::gBack = {};
+    resetInputSettings();
+}
+
+}  // namespace kv::view
+
+using namespace kv::view;
+using namespace kv::view::sessionrec;
+
+namespace kv::view::sessionrec {
+// The class tables hold their start values before any reset.
+const bool kClassGridFilled = (kv::view::resetSessionRecords(), true);
+}  // namespace kv::view::sessionrec
+
+extern "C" {
+
+int32_t awSaveGridSettings(int64_t* at, int32_t room, int32_t* written)
+{
+    *written = 0;
+    if (room < 13) return kv::fail(1);
+    RecordWriter w(at, room);
+    const double* r = awClassGridRange[0];
+    w.put(20003, {doubleWord(r[0]), doubleWord(r[1]), doubleWord(r[2]), doubleWord(r[3])});
+    w.put(20004, {doubleWord(awClassGridPitch[0])});
+    w.put(20005, {pairWord(awGridAsLines, 0)});
+    w.put(20006, {pairWord(awShowGrid, 0)});
+    w.put(20007, {pairWord(awShowAxes, 0)});
+    *written = w.used();
+    return 0;
+}
+
+int32_t bwSaveInputSettings(int64_t* at, int32_t room, int32_t* written)
+{
+    *written = 0;
+    RecordWriter w(at, room);
+    const bool settingsMode = awWinStoreMode == 1;
+    const bool ok =
+        w.put(20008, {doubleWord(bwCoordRoundStep)}) &&
+        (settingsMode ? w.put(20009, {pairWord(bwSnapSound, 0)})
+                      : w.put(20009, {pairWord(bwSnapSound, bwHoverTimerMs), doubleWord(bwHoverTolerance)})) &&
+        w.put(20010, {pairWord(bwForceProject, 0)}) && w.put(20011, {doubleWord(bwSnapAperture)}) &&
+        w.put(20012, {pairWord(bwAuxLineMode, 0)}) && w.put(20013, {pairWord(bwCoordRelative, 0)}) &&
+        w.put(20045, {pairWord(awCursorOverlay, awCursorGuide), pairWord(awCursorSizeX, awCursorSizeY),
+                      doubleWord(awCursorAngle), pairWord(awCursorColour[0], awCursorColour[1]),
+                      pairWord(awCursorColour[2], 0)});
+    if (!ok) return kv::fail(1);
+    *written = w.used();
+    return 0;
+}
+
+int32_t awSaveWinSettings(int64_t* at, int32_t room, int32_t* written)
+{
+    *written = 0;
+    if (room < 12) return kv::fail(1);
+    RecordWriter w(at, room);
+    w.put(20014, {doubleWord(bwPickAperture)});
+    w.put(20015, {doubleWord(awApartDistance)});
+    w.put(20030, {pairWord(awNewWinScale, awNewWinScaleMode), pairWord(awNewWinSizeMode, awWinCaptionOff),
+                  doubleWord(awPlanEyeHeight), pairWord(awLayoutCode, awMultiMode),
+                  pairWord(awAutoScroll, awWheelZoomDir), pairWord(awNewWinWidth, awNewWinHeight),
+                  pairWord(awWinFillFrame, 0)});
+    *written = w.used();
+    return 0;
+}
+
+void awLoadGridSettings(const int64_t* records, int32_t units)
+{
+    int32_t funcs[32], n = 0, pos = 0;
+    awListFuncsOfKind(3, funcs, 32, &n, &pos);
+    n = std::clamp(n, 0, 32);
+    forEachRecord(records, units, [&](const EnvRec& r) {
+        if (r.count < 1) return;
+        switch (r.tag) {
+        case 20003:
+            if (r.count < 4) return;
+            for (int32_t k = 0; k < n; ++k) {
+                if (funcs[k] < 1 || funcs[k] > 32) continue;
+                for (int j = 0; j < 4; ++j) awClassGridRange[funcs[k] - 1][j] = wordDouble(r.words[j]);
+            }
+            break;
+        case 20004:
+            for (int32_t k = 0; k < n; ++k)
+                if (funcs[k] >= 1 && funcs[k] <= 32) awClassGridPitch[funcs[k] - 1] = wordDouble(r.words[0]);
+            break;
+        case 20005: awGridAsLines = firstInt(r.words[0]); break;
+        case 20006: awShowGrid = firstInt(r.words[0]); break;
+        case 20007: awShowAxes = firstInt(r.words[0]); break;
+        default: break;
+        }
+    });
+}
+
+void bwLoadInputSettings(const int64_t* records, int32_t units)
+{
+    forEachRecord(records, units, [](const EnvRec& r) {
+        if (r.count < 1) return;
+        const int64_t* w = r.words;
+        switch (r.tag) {
+        case 20008: bwCoordRoundStep = wordDouble(w[0]); break;
+        case 20009:
+            bwSnapSound = firstInt(w[0]);
+            if (r.count > 1) {
+                bwHoverTimerMs = secondInt(w[0]);
+                bwHoverTolerance = wordDouble(w[1]);
+            }
+            break;
+        case 20010: bwForceProject = firstInt(w[0]); break;
+        case 20011: bwSnapAperture = wordDouble(w[0]); break;
+        case 20012: bwAuxLineMode = firstInt(w[0]); break;
+        case 20013: bwSetCoordRelative(firstInt(w[0])); break;
+        case 20045:
+            if (r.count != 5) return;
+            awCursorOverlayMode(firstInt(w[0]));
+            awCursorOverlay = firstInt(w[0]);
+            awCursorGuide = secondInt(w[0]);
+            awCursorSizeX = firstInt(w[1]);
+            awCursorSizeY = secondInt(w[1]);
+            awCursorAngle = wordDouble(w[2]);
+            if (awCursorAngle != 0.0) awSetCursorAngle(awCursorAngle);
+            awCursorColour[0] = firstInt(w[3]);
+            awCursorColour[1] = secondInt(w[3]);
+            awCursorColour[2] = firstInt(w[4]);
+            break;
+        default: break;
+        }
+    });
+}
+
+void awLoadWinSettings(int32_t mode, const int64_t* records, int32_t units)
+{
+    forEachRecord(records, units, [mode](const EnvRec& r) {
+        const int64_t* w = r.words;
+        switch (r.tag) {
+        case 20014:
+            if (r.count >= 1) bwPickAperture = wordDouble(w[0]);
+            break;
+        case 20015:
+            if (r.count >= 1) awApartDistance = wordDouble(w[0]);
+            break;
+        case 20030: {
+            awWinFillFrame = 0;
+            if (r.count >= 2) {
+                awNewWinScale = firstInt(w[0]);
+                awNewWinScaleMode = secondInt(w[0]);
+                awNewWinSizeMode = firstInt(w[1]);
+                awWinCaptionOff = secondInt(w[1]);
+                awWinCaptionHeight = awWinCaptionOff == 0 ? 18 : 0;
+            }
+            if (r.count >= 3) awPlanEyeHeight = wordDouble(w[2]);
+            if (r.count >= 4 && mode == 1) {
+                int32_t list[1], n = 0, cursor = 0;
+                awEnumWins(15, list, 1, &n, &cursor);
+                if (n == 0) {
+                    awLayoutCode = firstInt(w[3]);
+                    const int32_t lock = secondInt(w[3]);
+                    awSetArrangeLock(lock != 0 ? 1 : 0);
+                    if (lock == 0) awLayoutCode = 0;
+                }
+            }
+            if (r.count >= 5) {
+                awAutoScroll = firstInt(w[4]);
+                const int32_t wheel = secondInt(w[4]);
+                if (wheel != 0 && (mode == 0 || S().sysdefLoading() != 0)) awWheelZoomDir = wheel;
+            }
+            if (r.count >= 6) {
+                awNewWinWidth = firstInt(w[5]);
+                awNewWinHeight = secondInt(w[5]);
+            }
+            if (r.count >= 7) awWinFillFrame = firstInt(w[6]);
+            break;
+        }
+        default: break;
+        }
+    });
+}
+
+void bwGetCoordRelative(int32_t* out) { *out = bwCoordRelative; }
+
+void bwSetCoordRelative(int32_t a)
+{
+    const int32_t m = S().statusMode();
+    double ref[3], shown[3], origin[3];
+    S().inputPoints(ref, shown, origin);
+    if (m == 2) {
+        field(7, tenWide(ref[0]));
+        field(9, tenWide(ref[1]));
+    }
+    if (bwCoordRelative == 0 && a == 1) {
+        bwCoordRelative = 1;
+        if (m == 0) field(3, "相対値");
+        for (int k = 0; k < 3; ++k) ref[k] -= origin[k], shown[k] -= origin[k];
+        S().setShownPoint(shown);
+    } else if (bwCoordRelative != 0 && a == 0) {
+        bwCoordRelative = 0;
+        if (m == 0) field(3, "絶対値");
+        for (int k = 0; k < 3; ++k) shown[k] += origin[k];
+        S().setShownPoint(shown);
+    }
+    if (m == 0) {
+        field(5, tenWide(ref[0]));
+        field(7, tenWide(ref[1]));
+        field(9, tenWide(ref[2]));
+    }
+    if (S().coordToolbarOpen() == 0) return;
+    const std::string mode = bwCoordRelative != 0 ? "相対値" : "絶対値";
+    S().coordToolbarCell(0, mode.data(), static_cast<int32_t>(mode.size()));
+    static constexpr char kLabels[] = " X Y ZDXDYDZ";
+    for (int k = 0; k < 3; ++k) {
+        const char* label = kLabels + (bwCoordRelative != 0 ? 6 : 0) + 2 * k;
+        S().coordToolbarCell(1 + k, label, 2);
+        const std::string value = tenWide(shown[k]);
+        S().coordToolbarCell(4 + k, value.data(), static_cast<int32_t>(value.size()));
+    }
+}
+
+void bwClearInputAids(void)
+{
+    int32_t flags[2] = {0, 0};
+    S().inputAidFlags(flags);
+    for (int32_t kind = 0; kind < 7; ++kind)
+        for (int32_t slot = 0; slot < 2; ++slot)
+            if (flags[slot] != 0) S().removeInputAid(kind, slot);
+    S().clearInputAidFlags();
+}
+
+int32_t awGetBackImage(int32_t n, int32_t* kind, char* buffer, int32_t capacity, int32_t* length)
+{
+    const int i = slotOf(n);
+    if (i < 0) return kv::fail(-1);
+    const BackImage& b = gBack[static_cast<size_t>(i)];
+    *kind = b.kind;
+    *length = 0;
+    if (b.kind == 0) return 0;
+    const bool first = b.kind == 1 || b.kind == -1;
+    const int32_t size = first ? b.firstLength : b.secondLength;
+    if (capacity < size) return kv::fail(-1);
+    std::memcpy(buffer, first ? b.first.data() : b.second.data(), static_cast<size_t>(size));
+    *length = size;
+    return 0;
+}
+
+int32_t awSetBackImage(int32_t n, int32_t kind, const char* name, int32_t length)
+{
+    const int i = slotOf(n);
+    if (i < 0 || length > 259 || length < -259) return kv::fail(-1);
+    if (length < 0) length = -length;
+    if (length > 0 && !name) return kv::fail(-1);
+    BackImage& b = gBack[static_cast<size_t>(i)];
+    b.kind = kind;
+    if (kind == 0) {
+        b.firstLength = b.secondLength = 0;
+        return 0;
+    }
+    const bool first = kind == 1 || kind == -1;
+    auto& store = first ? b.first : b.second;
+    if (length > 0) std::memcpy(store.data(), name, static_cast<size_t>(length));
+    store[static_cast<size_t>(length)] = '\0';
+    (first ? b.firstLength : b.secondLength) = length;
+    (first ? b.secondLength : b.firstLength) = 0;
+    return 0;
+}
+
+int32_t awGetPartnerWin(void) { return awPartnerPair[1]; }
+
+void awEnumDbWins(int32_t value, int32_t* list, int32_t capacity, int32_t* count, int32_t* cursor)
+{
+    *count = 0;
+    int32_t n = *cursor <= 0 ? 1 : *cursor;
+    for (; n <= kWindows; ++n) {
+        if (*count >= capacity) {
+            *cursor = n;
+            return;
+        }
+        if (exists(n) && table().drawingSlot[static_cast<size_t>(n - 1)] == value) list[(*count)++] = n;
+    }
+    *cursor = 0;
+}
+
+void awCloseDbWins(int32_t slot)
+{
+    const int32_t suspended = S().setRedrawSuspend(1);
+    const int32_t journal = awGetNoJournal();
+    awWinStoreMode = slot == 1 ? 1 : 2;
+    awSetNoJournal(1);
+    // Sub-views go before their sheets, and a window that will not close is
+    // taken out of the table all the same.
+    bwCloseSlotWindows(slot);
+    awSetNoJournal(journal == 1 ? 1 : 0);
+    awWinStoreMode = 0;
+    awSetArrangeLock(awWinFillFrame != 0 ? 1 : 0);
+    S().setRedrawSuspend(suspended);
+}
+
+void awFreeImageSlots(void)
+{
+    for (ViewMemorySlot& s : viewMemory()) {
+        if (s.key == 0) continue;
+        s.key = 0;
+        std::vector<uint8_t>().swap(s.picture);
+        std::vector<uint8_t>().swap(s.thumbnail);
+    }
+}
+
+void awSessionWinsRestored(const int32_t* fresh, int32_t count, int32_t locked)
+{
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t n = fresh[k];
+        if (!exists(n) || table().kind[static_cast<size_t>(n - 1)] == 1) continue;
+        const double scale = table().viewScale[static_cast<size_t>(n - 1)];
+        if (scale > 0) table().awWinScaleDen[static_cast<size_t>(n - 1)] = static_cast<int32_t>(std::lround(1.0 / scale));
+    }
+    if (locked == 0) return;
+    // Each window becomes the pane it was: its picture rectangle with the
+    // strip's band above it.
+    const int32_t code = awLayoutCode;
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t n = fresh[k];
+        if (!exists(n) || table().parentWin[static_cast<size_t>(n - 1)] != 0) continue;
+        const auto& c = table().clientRect[static_cast<size_t>(n - 1)];
+        const int32_t rect[4] = {c[0], c[1], c[2], c[3] - kHeaderBand};
+        setTiledFrame(n, true);
+        awMakePane(n, rect, nullptr);
+        awRefreshWinMenus(n);
+    }
+    awSetArrangeLock(1);
+    awLayoutCode = code;
+}
+
+}  // extern "C"

@@ -1,0 +1,1 @@
+kv_fuzz(envrecord_view LINK kvview kvshell)
