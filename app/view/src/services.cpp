@@ -448,6 +448,23 @@ ViewServices defaults()
     d.qvtRead = aoQvtRead;
     d.awGridRedraw = [](int32_t) -> int32_t { return 0; };
     d.overlayAddXorWin = [](int32_t, const double*, int32_t, int32_t*) -> int32_t { return 1; };
+    d.awmvShowRecords = [](int32_t, int32_t, int32_t, const double*) {};
+    d.awmvavi = [](int32_t, int32_t, int32_t first, int32_t, const int32_t*, const double*, int32_t, int32_t) {
+        return first - 1;
+    };
+    d.walkFileDialog = [](int32_t, const char*, const char*, char*, int32_t, int32_t*) -> int32_t { return 1; };
+    d.configValue = [](const char*, char*, int32_t) -> int32_t { return 1; };
+    d.walkPanelOpen = [](int32_t, int32_t) -> int32_t { return 1; };
+    d.walkPaneOpen = [](int32_t) -> int32_t { return 1; };
+    d.walkPaneClose = [](int32_t) {};
+    d.walkSlider = [](const int32_t*) {};
+    d.walkSliderTrack = [](int32_t, int32_t, int32_t*) -> int32_t { return 1; };
+    d.walkSliderStop = [] {};
+    d.walkSetText = [](int32_t, const char*, int32_t, int32_t) {};
+    d.walkGetText = [](int32_t, char*, int32_t, int32_t*) -> int32_t { return 1; };
+    d.walkFocus = [](int32_t) {};
+    d.walkFocusPane = []() -> int32_t { return 0; };
+    d.walkPause = [](int32_t) -> int32_t { return 0; };
     return d;
 }
 
@@ -832,7 +849,22 @@ ViewServices defaults()
     X(ckRefresh, "construction schedule") \
     X(qvtRead, "exchange import") \
     X(awGridRedraw, "view-window utilities") \
-    X(overlayAddXorWin, "model display III")
+    X(overlayAddXorWin, "model display III") \
+    X(awmvShowRecords, "video output") \
+    X(awmvavi, "video output") \
+    X(walkFileDialog, "shell") \
+    X(configValue, "shell") \
+    X(walkPanelOpen, "screen toolkit") \
+    X(walkPaneOpen, "screen toolkit") \
+    X(walkPaneClose, "screen toolkit") \
+    X(walkSlider, "screen toolkit") \
+    X(walkSliderTrack, "screen toolkit") \
+    X(walkSliderStop, "screen toolkit") \
+    X(walkSetText, "screen toolkit") \
+    X(walkGetText, "screen toolkit") \
+    X(walkFocus, "screen toolkit") \
+    X(walkFocusPane, "screen toolkit") \
+    X(walkPause, "window system")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();
