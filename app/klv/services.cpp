@@ -38,6 +38,8 @@
 //                           layouts, numbers and strips, viewcmdbind5.cpp),
 //                           bindViewCommands6 (limit boxes and clips,
 //                           viewcmdbind6.cpp)
+//                           bindViewCommands9 (walk-throughs and command
+//                           116, viewcmdbind9.cpp)
 //   7. bindFigureSettings   the figure settings' session records, marker
 //                           length, old-record converters and dimension
 //                           mode (figsetbind.cpp)
@@ -71,6 +73,7 @@
 #include "viewcmdbind.h"
 #include "viewcmdbind5.h"
 #include "viewcmdbind6.h"
+#include "viewcmdbind9.h"
 #include "viewbind.h"
 #include "viewbind2.h"
 #include "viewmenus.h"
@@ -926,6 +929,7 @@ void bindShell()
     bindTidy();
     bindViewCommands5();
     bindViewCommands6();
+    bindViewCommands9();
 }
 
 }  // namespace klvstart

@@ -84,6 +84,7 @@ struct Panel {
     int32_t frames = 0;
     int32_t position = 0;
     bool resampled = false;
+    int32_t sliderField = 0;  // the slider part last pressed
     int32_t* source = nullptr;
     int32_t* event = nullptr;
 };
@@ -437,10 +438,12 @@ Go panelEvent(Panel& p, int32_t e)
     if (e == 300 || e == 311) return commitField(p);
     int32_t sub = 0, pane = 0, field = 0, row = 0, column = 0;
     S().panelEventCell(&sub, &pane, &field, &row, &column);
-    if (pane == 2) {
+    // The slider's presses, and the repeats and releases of a press on it.
+    if (pane == 2 || (p.sliderField != 0 && (e == 18 || e == 4 || e == 10))) {
         if (p.frames < 1) return Go::On;
+        if (pane == 2) p.sliderField = field;
         int32_t record[3] = {p.frames, 0, p.position};
-        if (S().walkSliderTrack(field, e, record) == 0) {
+        if (S().walkSliderTrack(p.sliderField, e, record) == 0) {
             const int32_t now = std::clamp(record[2], 0, p.frames - 1);
             if (now != p.position) {
                 p.position = now;
