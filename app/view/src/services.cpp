@@ -465,6 +465,7 @@ ViewServices defaults()
     d.walkFocus = [](int32_t) {};
     d.walkFocusPane = []() -> int32_t { return 0; };
     d.walkPause = [](int32_t) -> int32_t { return 0; };
+    d.aohlrd = [](int32_t) {};
     return d;
 }
 
@@ -864,7 +865,8 @@ ViewServices defaults()
     X(walkGetText, "screen toolkit") \
     X(walkFocus, "screen toolkit") \
     X(walkFocusPane, "screen toolkit") \
-    X(walkPause, "window system")
+    X(walkPause, "window system") \
+    X(aohlrd, "model display III")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

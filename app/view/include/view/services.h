@@ -925,6 +925,8 @@ struct ViewServices {
     // Between two played frames: waits the milliseconds, then takes one
     // pending left press; 1 when it lay on the stop cell. Missing: 0 at once.
     int32_t (*walkPause)(int32_t milliseconds);
+    // aohlrd: the highlight of one element removed; missing: nothing.
+    void (*aohlrd)(int32_t key);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr
