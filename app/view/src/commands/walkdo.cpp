@@ -85,7 +85,9 @@ Pick pickPath(bool second, const Path* other, Path* path, std::vector<double>& b
         myEventValue(&key);
         if (key == 27) e = *event = 3;
     }
-    if (r != 0) return second ? Pick::Back : Pick::Again;
+    // A failed pick asks again; one that brought no event at all has no
+    // input left to ask, and ends.
+    if (r != 0) return e == -1 || e == 999 ? Pick::End : second ? Pick::Back : Pick::Again;
     if (e == 999 || (*source > 0 && e != 3)) return Pick::End;
     if (e == 3) return second ? Pick::Back : Pick::End;
     if (e != 1 || count < 1 || keys[0] == 0) return Pick::Again;
