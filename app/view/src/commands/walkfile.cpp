@@ -59,7 +59,9 @@ double makeHeader(int32_t code, int32_t count)
     return w;
 }
 
-// The work file, closed when it goes out of scope.
+// The work file, closed when it goes out of scope. Its position is kept
+// here: payloads are skipped by reading through the stream's buffer, so a
+// scan costs no system call a record.
 class WalkFile {
 public:
     WalkFile()
@@ -73,24 +75,44 @@ public:
     WalkFile& operator=(const WalkFile&) = delete;
     bool open() const { return file_ != nullptr; }
     int64_t size() const { return size_; }
-    int64_t at() const { return file_ ? std::ftell(file_) : -1; }
+    int64_t at() const { return position_; }
     // The next header; false at the end of the file (or a partial header).
     bool header(Header* h)
     {
         unsigned char b[8];
-        if (!file_ || std::fread(b, 1, 8, file_) != 8) return false;
+        if (!read(b, 8)) return false;
         *h = decode(b);
         return true;
     }
     // Skips a payload of count words; false when it runs past the end.
     bool skip(int32_t count)
     {
-        const int64_t pos = at();
-        if (count < 0 || pos < 0 || pos + int64_t{count} * 8 > size_) return false;
-        return std::fseek(file_, static_cast<long>(int64_t{count} * 8), SEEK_CUR) == 0;
+        int64_t bytes = int64_t{count} * 8;
+        if (!file_ || count < 0 || position_ + bytes > size_) return false;
+        if (bytes > kReadThrough) {
+            if (std::fseek(file_, static_cast<long>(position_ + bytes), SEEK_SET) != 0) return false;
+            position_ += bytes;
+            return true;
+        }
+        char scratch[4096];
+        while (bytes > 0) {
+            const int64_t n = std::min<int64_t>(bytes, sizeof scratch);
+            if (!read(scratch, n)) return false;
+            bytes -= n;
+        }
+        return true;
     }
-    bool read(void* out, int64_t bytes) { return file_ && std::fread(out, 1, static_cast<size_t>(bytes), file_) == static_cast<size_t>(bytes); }
-    bool rewind() { return file_ && std::fseek(file_, 0, SEEK_SET) == 0; }
+    bool read(void* out, int64_t bytes)
+    {
+        if (!file_ || std::fread(out, 1, static_cast<size_t>(bytes), file_) != static_cast<size_t>(bytes)) return false;
+        position_ += bytes;
+        return true;
+    }
+    bool rewind()
+    {
+        position_ = 0;
+        return file_ && std::fseek(file_, 0, SEEK_SET) == 0;
+    }
     void close()
     {
         if (file_) m_aifcls(file_);
@@ -98,8 +120,10 @@ public:
     }
 
 private:
+    static constexpr int64_t kReadThrough = 65536;
     FILE* file_ = nullptr;
     int64_t size_ = 0;
+    int64_t position_ = 0;
 };
 
 double squared(const double* a, const double* b)
