@@ -192,7 +192,8 @@ bool resamplePath(const double* keys, const double* steps, int32_t n, int32_t f,
 int32_t awmvReadWalk(int32_t** indexOut, double** wordsOut, int32_t wanted, int32_t* recordsOut,
                      int32_t* wordsCountOut, int32_t* otherOut)
 {
-    wanted = std::max(wanted, 0);
+    // More frames than the word stack could hold fail their take below.
+    wanted = std::clamp(wanted, 0, INT32_MAX / 8);
     WalkFile file;
     if (!file.open()) return kv::fail(1);
     int32_t capacity = std::max(kIndexStart, wanted + 1);
@@ -250,6 +251,9 @@ int32_t awmvsb(int32_t* index, double* words, int32_t a, int32_t f, int32_t came
     double *eyeOut = nullptr, *targetOut = nullptr, *spline = nullptr, *out = nullptr;
     int32_t* frameIndex = nullptr;
     const int32_t per = std::max(f, a);
+    // Counts whose arrays would not fit the word stack are refused before
+    // any size is computed from them.
+    if (int64_t{16} * a + 16 > INT32_MAX / 4 || int64_t{4} * per > INT32_MAX / 4) return kv::fail(1);
     if (m_adgwbd(3 * a, &eyes) != 0 || m_adgwbd(3 * a, &targets) != 0 || m_adgwbd(a, &eyeSteps) != 0 ||
         m_adgwbd(a, &targetSteps) != 0 || m_adgwbd(4 * per, &eyeOut) != 0 || m_adgwbd(4 * per, &targetOut) != 0 ||
         m_adgwbd(16 * a + 16, &spline) != 0 || m_adgwbd(static_cast<int32_t>(std::max<int64_t>(capacity, 1)), &out) != 0 ||
