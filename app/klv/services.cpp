@@ -39,9 +39,10 @@
 //                           bindViewCommands6 (limit boxes and clips,
 //                           viewcmdbind6.cpp), bindViewCommands7 (named
 //                           planes, the work-plane and origin panels,
-//                           viewcmdbind7.cpp)
-//                           viewcmdbind6.cpp), bindViewCommands8 (session
-//                           records and accessors, viewcmdbind8.cpp)
+//                           viewcmdbind7.cpp), bindViewCommands8 (session
+//                           records and accessors, viewcmdbind8.cpp),
+//                           bindViewCommands9 (walk-throughs and command
+//                           116, viewcmdbind9.cpp)
 //   7. bindFigureSettings   the figure settings' session records, marker
 //                           length, old-record converters and dimension
 //                           mode (figsetbind.cpp)
@@ -81,6 +82,7 @@
 #include "viewcmdbind6.h"
 #include "viewcmdbind7.h"
 #include "viewcmdbind8.h"
+#include "viewcmdbind9.h"
 #include "viewbind.h"
 #include "viewbind2.h"
 #include "viewmenus.h"
@@ -940,6 +942,7 @@ void bindShell()
     bindViewCommands6();
     bindViewCommands7();
     bindViewCommands8();
+    bindViewCommands9();
 }
 
 }  // namespace klvstart

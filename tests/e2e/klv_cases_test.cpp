@@ -37,7 +37,8 @@ namespace klv_cases_e2e {
 namespace fs = std::filesystem;
 
 const char* const kShipped[] = {"B1MAIN.SRC", "B1MAIN.DAT", "A7TBL.SRC", "A7TBL.DAT", "MESSAGE.KLV",
-                                "CONFIG.KLV", "MENU.KLV",   "KLV.SYS",   "COMMAND",    "HATCHING.DAT"};
+                                "CONFIG.KLV", "MENU.KLV",   "KLV.SYS",   "COMMAND",    "HATCHING.DAT",
+                                "demo.avb"};
 
 std::string readFile(const fs::path& path)
 {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "hlwa4/fileio.h"
 #include "hlwa4/fileutil.h"
 #include "hlwa6/tolerance.h"
 #include "db/stream.h"
@@ -20,6 +21,8 @@
 #include "view/rotate.h"
 #include "view/subview.h"
 #include "view/transform.h"
+#include "view/walkpanel.h"
+#include "view/walkpath.h"
 #include "window/events.h"
 #include "window/modal.h"
 #include "window/winops.h"
@@ -125,6 +128,47 @@ int32_t limit()
     return 1;
 }
 
+// ---- the walk-through recording ----------------------------------------------------------------
+
+// The camera record last appended, so that a step that leaves the camera
+// where it was adds nothing.
+std::array<double, 6> gLastCamera{};
+bool gHaveLastCamera = false;
+
+// Names the walk work file when it has none yet: made exclusively in the
+// temporary folder.
+void makeWalkWorkFile()
+{
+    char folder[260] = {};
+    if (S().temporaryFolder(folder, sizeof folder) != 0) {
+        int32_t len = 0;
+        if (m_aigtph(folder, sizeof folder, &len) != 0) folder[0] = '\0';
+    }
+    char name[260] = {};
+    if (folder[0] != '\0' && m_aigtmp(folder, name) == 0) std::memcpy(walkWorkFile, name, sizeof name);
+}
+
+// One camera step of the dialog's window appended to the walk work file:
+// eye and target in the work frame.
+void recordCamera(int32_t n)
+{
+    if (moveDialogWin != n || walkWorkFile[0] == '\0') return;
+    const int i = n - 1;
+    std::array<double, 6> camera = {T().viewFrame[i][0], T().viewFrame[i][1], T().viewFrame[i][2],
+                                    T().viewTarget[i][0], T().viewTarget[i][1], T().viewTarget[i][2]};
+    S().workFramePoints(n, camera.data(), 2, 1);
+    if (gHaveLastCamera && camera == gLastCamera) return;
+    FILE* file = nullptr;
+    if (m_aifopn(&file, walkWorkFile, "ab") != 0) return;
+    const int32_t header[2] = {52, 6};
+    const bool ok = std::fwrite(header, sizeof header, 1, file) == 1 &&
+                    std::fwrite(camera.data(), sizeof(double), 6, file) == 6;
+    if (m_aifcls(file) == 0 && ok) {
+        gLastCamera = camera;
+        gHaveLastCamera = true;
+    }
+}
+
 // Applies the working view to the window and repaints it.
 void apply(int32_t n, const View& v)
 {
@@ -147,6 +191,7 @@ void apply(int32_t n, const View& v)
         awRedrawWin(n);
     }
     awSetDrawMode(n, 0);
+    recordCamera(n);
 }
 
 // ---- the panel ---------------------------------------------------------------------------------
@@ -459,6 +504,46 @@ void checkBox(int32_t n)
     if (gPanel != 0) S().panelCell(gPanel, kCheckPane, 9, 1, 1, (viewDisplayFlags[n - 1] & 2) ? 1 : 0, "", 0);
 }
 
+// Pane 11: the walk-through cells, path (the path command), play (the
+// walk-through panel on the work file) and clear.
+constexpr int32_t kWalkPane = 11;
+
+void walkCells()
+{
+    if (gPanel == 0) return;
+    static const char* const kTexts[] = {"経路", "再生", "消去"};
+    for (int32_t k = 0; k < 3; ++k)
+        S().panelCell(gPanel, kWalkPane, 1, 1, k + 1, 0, kTexts[k], static_cast<int32_t>(std::strlen(kTexts[k])));
+}
+
+// A press on a walk-through cell; true when its command ended the dialog.
+bool walkCell(int32_t n, int32_t column, int32_t* source, int32_t* event, double* point)
+{
+    switch (column) {
+    case 1:
+        awmvdo(source, event);
+        break;
+    case 2:
+        if (walkWorkFile[0] != '\0')
+            awmvsc(n, walkWorkFile, static_cast<int32_t>(std::strlen(walkWorkFile)), source, event);
+        break;
+    case 3:
+        // An empty work file is kept; one with records is deleted and a new
+        // name taken.
+        if (walkWorkFile[0] != '\0' && m_aiqfsz(walkWorkFile) > 0) {
+            m_aicdel(walkWorkFile);
+            walkWorkFile[0] = '\0';
+            makeWalkWorkFile();
+            gHaveLastCamera = false;
+        }
+        return false;
+    default: return false;
+    }
+    point[0] = 0.0;
+    walkCells();
+    return *event == 999;
+}
+
 enum class DragEnd { Cycle, Dialog };
 
 // A drag from a press, event by event, until the release, a cancel or the
@@ -732,16 +817,9 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
     // A slot sharing another's database works in that one for the dialog.
     const int32_t alias = S().currentSlotAlias();
     const int32_t slotBefore = alias != 0 ? S().switchDrawingSlot(alias) : 0;
-    if (walkWorkFile[0] == '\0') {
-        // Shared with the walk-through scripts: made once, exclusively.
-        char folder[260] = {};
-        if (S().temporaryFolder(folder, sizeof folder) != 0) {
-            int32_t len = 0;
-            if (m_aigtph(folder, sizeof folder, &len) != 0) folder[0] = '\0';
-        }
-        char name[260] = {};
-        if (folder[0] != '\0' && m_aigtmp(folder, name) == 0) std::memcpy(walkWorkFile, name, sizeof name);
-    }
+    // Shared with the walk-through scripts: made once, exclusively.
+    if (walkWorkFile[0] == '\0') makeWalkWorkFile();
+    gHaveLastCamera = false;
     // The panel.
     gPanel = awGetProjection(n) == 2 ? 124 : 123;
     gLevel = 3;
@@ -762,6 +840,7 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
     label(2, 0);
     checkBox(n);
     fillFields(n);
+    walkCells();
     if (gPanel != 0 && awGetProjection(n) == 2) S().panelCell(gPanel, 10, 1, 1, 1, 0, "水平", 4);
     int32_t motion = 0, buttonUp = 0;
     myGetMotionEvents(&motion);
@@ -811,6 +890,11 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
                 if (e == 1 && pane == 10 && field == 1 && awGetProjection(n) == 2) {
                     levelSwitch(n);
                     applied = true;
+                } else if (e == 1 && pane == kWalkPane && field == 1) {
+                    // The walk-through cells: a new cycle after them.
+                    takeDown(figures);
+                    done = walkCell(n, cell, source, event, point);
+                    break;
                 } else if (e == 1 && pane == 1 && (field == 1 || field == 2)) {
                     takeDown(figures);
                     done = pickLabel(n, field, source, event, point);

@@ -485,6 +485,24 @@ ViewServices defaults()
     d.menuItemGrey = [](const char*, const char*, int32_t) {};
     d.updateSheetEntries = [](int32_t, int32_t, int32_t, int32_t) {};
     d.undoJournalReset = noVoid;
+    d.awmvShowRecords = [](int32_t, int32_t, int32_t, const double*) {};
+    d.awmvavi = [](int32_t, int32_t, int32_t first, int32_t, const int32_t*, const double*, int32_t, int32_t) {
+        return first - 1;
+    };
+    d.walkFileDialog = [](int32_t, const char*, const char*, char*, int32_t, int32_t*) -> int32_t { return 1; };
+    d.configValue = [](const char*, char*, int32_t) -> int32_t { return 1; };
+    d.walkPanelOpen = [](int32_t, int32_t) -> int32_t { return 1; };
+    d.walkPaneOpen = [](int32_t) -> int32_t { return 1; };
+    d.walkPaneClose = [](int32_t) {};
+    d.walkSlider = [](const int32_t*) {};
+    d.walkSliderTrack = [](int32_t, int32_t, int32_t*) -> int32_t { return 1; };
+    d.walkSliderStop = [] {};
+    d.walkSetText = [](int32_t, const char*, int32_t, int32_t) {};
+    d.walkGetText = [](int32_t, char*, int32_t, int32_t*) -> int32_t { return 1; };
+    d.walkFocus = [](int32_t) {};
+    d.walkFocusPane = []() -> int32_t { return 0; };
+    d.walkPause = [](int32_t) -> int32_t { return 0; };
+    d.aohlrd = [](int32_t) {};
     return d;
 }
 
@@ -902,7 +920,23 @@ ViewServices defaults()
     X(menuItemRelabel, "menus") \
     X(menuItemGrey, "menus") \
     X(updateSheetEntries, "shell") \
-    X(undoJournalReset, "shell")
+    X(undoJournalReset, "shell") \
+    X(awmvShowRecords, "video output") \
+    X(awmvavi, "video output") \
+    X(walkFileDialog, "shell") \
+    X(configValue, "shell") \
+    X(walkPanelOpen, "screen toolkit") \
+    X(walkPaneOpen, "screen toolkit") \
+    X(walkPaneClose, "screen toolkit") \
+    X(walkSlider, "screen toolkit") \
+    X(walkSliderTrack, "screen toolkit") \
+    X(walkSliderStop, "screen toolkit") \
+    X(walkSetText, "screen toolkit") \
+    X(walkGetText, "screen toolkit") \
+    X(walkFocus, "screen toolkit") \
+    X(walkFocusPane, "screen toolkit") \
+    X(walkPause, "window system") \
+    X(aohlrd, "model display III")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

@@ -960,6 +960,45 @@ struct ViewServices {
     // check) and b1UndoJournalReset; missing: nothing.
     void (*updateSheetEntries)(int32_t type, int32_t window, int32_t sheet, int32_t state);
     void (*undoJournalReset)(void);
+
+    // ---- View commands XI: walk-throughs (the panel is sub-window 207) ----
+    // awmvShowRecords: the walk-through records of words [first, end) applied
+    // to the window (camera, light, time) and the window repainted; missing:
+    // nothing shown. awmvavi: frames first..last (either way) written as a
+    // video of time base scale / rate; the position reached; missing:
+    // first - 1, as a cancelled file dialog.
+    void (*awmvShowRecords)(int32_t window, int32_t first, int32_t end, const double* words);
+    int32_t (*awmvavi)(int32_t window, int32_t frames, int32_t first, int32_t last, const int32_t* index,
+                       const double* words, int32_t scale, int32_t rate);
+    // The open (save 0) or save (1, with the initial name) dialog of *.avb
+    // files in a folder: 0 with the path (*length bytes, at most capacity).
+    // The value of a configuration key, terminated (0 found). Missing: 1, 1.
+    int32_t (*walkFileDialog)(int32_t save, const char* folder, const char* initial, char* path, int32_t capacity,
+                              int32_t* length);
+    int32_t (*configValue)(const char* key, char* out, int32_t capacity);
+    // The panel opened without panes at screen (x, y) (0); its pane opened
+    // and drawn (0) or closed; missing: 1, 1, nothing.
+    int32_t (*walkPanelOpen)(int32_t x, int32_t y);
+    int32_t (*walkPaneOpen)(int32_t pane);
+    void (*walkPaneClose)(int32_t pane);
+    // The slider of pane 2 {count, visible, position}: painted; tracked with
+    // the last event on its field (0 the position may have changed); its
+    // tracking ended. Missing: nothing, 1, nothing.
+    void (*walkSlider)(const int32_t* record);
+    int32_t (*walkSliderTrack)(int32_t field, int32_t event, int32_t* record);
+    void (*walkSliderStop)(void);
+    // The edit of a pane: its text set (at most limit bytes), read (0, at
+    // most capacity - 1 bytes), focused; the pane of the focused edit (0
+    // none). Missing: nothing, 1, nothing, 0.
+    void (*walkSetText)(int32_t pane, const char* text, int32_t length, int32_t limit);
+    int32_t (*walkGetText)(int32_t pane, char* out, int32_t capacity, int32_t* length);
+    void (*walkFocus)(int32_t pane);
+    int32_t (*walkFocusPane)(void);
+    // Between two played frames: waits the milliseconds, then takes one
+    // pending left press; 1 when it lay on the stop cell. Missing: 0 at once.
+    int32_t (*walkPause)(int32_t milliseconds);
+    // aohlrd: the highlight of one element removed; missing: nothing.
+    void (*aohlrd)(int32_t key);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

@@ -1,0 +1,48 @@
+// The start-up binds the walk-through panel's entries and command 116.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "hlwaz/latebound.h"
+#include "view/services.h"
+#include "view/table.h"
+#include "viewcmdbind9.h"
+
+namespace viewcmdbind9_test {
+
+int32_t gForwarded = 0;
+
+TEST(KlvWalkThroughs, PanelEntriesAndCommand116AreBound)
+{
+    awSetViewServices(nullptr);
+    ViewServices before = awViewServices();
+    before.viewCommand = [](int32_t number, int32_t, int32_t*, int32_t*, double*, void* const*, const int32_t*,
+                            int32_t) -> int32_t {
+        gForwarded = number;
+        return 0;
+    };
+    awSetViewServices(&before);
+    klvstart::bindViewCommands9();
+    const std::vector<std::string> missing = kv::lateNames(kv::unboundEntries(awViewServices()));
+    for (const char* bound : {"walkFileDialog", "configValue", "walkPanelOpen", "walkPaneOpen", "walkPaneClose",
+                              "walkSlider", "walkSliderTrack", "walkSliderStop", "walkSetText", "walkGetText",
+                              "walkFocus", "walkFocusPane", "walkPause"})
+        EXPECT_EQ(std::find(missing.begin(), missing.end(), bound), missing.end()) << bound;
+
+    // Other commands go on to the dispatcher bound before; 116 without a
+    // current window leaves the event as it was.
+    int32_t source = 0, event = 7;
+    double point[3] = {};
+    kv::view::resetAll();
+    EXPECT_EQ(awViewServices().viewCommand(10, 1, &source, &event, point, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(gForwarded, 10);
+    gForwarded = 0;
+    EXPECT_EQ(awViewServices().viewCommand(116, 0, &source, &event, point, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(gForwarded, 0);
+    EXPECT_EQ(event, 7);
+    awSetViewServices(nullptr);
+}
+
+}  // namespace viewcmdbind9_test

@@ -1,0 +1,1 @@
+kv_fuzz(walkfile LINK kvview)
