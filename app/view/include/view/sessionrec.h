@@ -15,13 +15,12 @@
 #include <cstdint>
 
 #include "hlwaz/export.h"
+#include "view/planeorigin.h"
 
 extern "C" {
 
-// Default grid per view class (index class - 1): min x, min y, max x, max y
-// and the pitch; grid style (1 lines, else points).
-KV_EXPORT extern double awClassGridRange[32][4];
-KV_EXPORT extern double awClassGridPitch[32];
+// The default grid per view class is awClassGridRange/awClassGridPitch
+// (view/planeorigin.h); the grid style: 1 lines, else points.
 KV_EXPORT extern int32_t awGridAsLines;
 // 0 normally; 1 while the program's own settings are saved or loaded; 2
 // while another drawing's windows are being closed.

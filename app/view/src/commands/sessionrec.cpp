@@ -37,8 +37,6 @@
 #include "view/workplane.h"
 
 extern "C" {
-double awClassGridRange[32][4];
-double awClassGridPitch[32];
 int32_t awGridAsLines = 2;
 int32_t awWinStoreMode = 0;
 }
