@@ -44,7 +44,7 @@ public:
             empty_ = true;
             return 0;
         }
-        if (region_.takeRaw(size_t(std::max(cap_, 1)))) return 10;
+        if (region_.takeRaw(size_t(std::max<int64_t>(cap_, 1)))) return 10;
         const int32_t room = static_cast<int32_t>(region_.size());
         const int32_t st = dim_ == 2 ? a8lTr2b(frame_, e_ + 3, r_.outlineWords, region_.data(), room, &rw_)
                                      : a8lTr32b(frame_, e_ + 3, r_.outlineWords, region_.data(), room, &rw_);
