@@ -40,7 +40,7 @@ int32_t keep(const double* e, const HatchRegion& r, bool flat, double* out, int6
     std::copy(e, e + 3, out);
     int32_t pw = 0;
     const int32_t cap = static_cast<int32_t>(std::min<int64_t>(room - 3, INT32_MAX));
-    const int32_t st = flat ? graphicsServices().agOutlineToPolyline2d(e + 3, r.outlineWords, out + 3, cap, &pw)
+    const int32_t st = flat ? agOutlineToPolyline2d(e + 3, r.outlineWords, out + 3, cap, &pw)
                             : agOutlineToPolyline(e + 3, r.outlineWords, out + 3, cap, &pw);
     if (st) return st;
     const int64_t after = 3 + int64_t{r.outlineWords}, rest = n - after;
@@ -60,7 +60,7 @@ int32_t face(const double* e, const HatchRegion& r, bool flat, double* out, int6
 {
     auto poly = [&](double* to, int64_t cap, int32_t* w) {
         const int32_t c = static_cast<int32_t>(std::min<int64_t>(cap, INT32_MAX));
-        return flat ? graphicsServices().agOutlineToPolyline2d(e + 3, r.outlineWords, to, c, w)
+        return flat ? agOutlineToPolyline2d(e + 3, r.outlineWords, to, c, w)
                     : agOutlineToPolyline(e + 3, r.outlineWords, to, c, w);
     };
     int32_t pw = 0;
