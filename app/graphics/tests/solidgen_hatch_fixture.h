@@ -1,7 +1,7 @@
-// Set-up of the hatching tests: the solid generator fixture with the
-// planar loops bound to the engine's boxes and outlines (as klv binds
-// them), hatch mode 1, no source tag, the view scale 1 and the print
-// switch off.
+// Set-up of the hatching tests: the generator fixture (kind tables read,
+// the shape-list dispatchers installed) with the planar loops bound to the
+// engine's boxes and outlines (as klv binds them), hatch mode 1, no source
+// tag, the view scale 1 and the print switch off.
 #pragma once
 #include "graphics/boxes.h"
 #include "graphics/expand.h"
@@ -9,7 +9,7 @@
 #include "graphics/outlines.h"
 #include "graphics/services.h"
 #include "solid/services.h"
-#include "solidgen_fixture.h"
+#include "solidgen_gens_fixture.h"
 
 namespace solidgentest {
 
@@ -27,11 +27,11 @@ inline double fpair(float lo, float hi)
 }
 inline double iv(int32_t lo, int32_t hi) { return kv::db::intPair(lo, hi); }
 
-class HatchFixture : public SolidGen {
+class HatchFixture : public Generators {
 protected:
     void SetUp() override
     {
-        SolidGen::SetUp();
+        Generators::SetUp();
         savedSolid_ = kv::solid::services();
         SolidServices s = savedSolid_;
         s.agExpand = agExpand;
@@ -54,7 +54,7 @@ protected:
         agSourceTag = 0;
         a8SetSolidServices(&savedSolid_);
         setGraphicsServices(nullptr);
-        SolidGen::TearDown();
+        Generators::TearDown();
     }
     SolidServices savedSolid_{};
 };
