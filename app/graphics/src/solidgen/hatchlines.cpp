@@ -12,7 +12,8 @@
 //    after a status 1 never draws a line twice.
 //  - Every walk ends: a pattern whose period is not above 1e-12, or that
 //    would take more than kMaxPatternSteps steps along one piece, is drawn
-//    solid; a spacing within the length tolerance draws no line.
+//    solid; a spacing within the length tolerance, or one that would lay
+//    more than kMaxLines lines across the region, draws no line.
 #include <cmath>
 #include <vector>
 
@@ -26,7 +27,8 @@ namespace kv::solidgen {
 namespace {
 
 constexpr int32_t kRegionStep = 10000;
-constexpr double kMaxPatternSteps = 1e8;
+constexpr double kMaxPatternSteps = 1e6;
+constexpr double kMaxLines = 1e6;
 
 double floatWord(float lo, int32_t hi)
 {
@@ -282,6 +284,7 @@ private:
         const double k = std::trunc(box[1] / db);
         double y0 = k * db, xs0 = k * da;
         if (y0 > box[1] - eps_) y0 -= db, xs0 -= da;
+        if (!((box[3] - y0) / db < kMaxLines)) return 0;
         LineWriter writer{dim_, line_, pattern, width, 0};
         for (int64_t i = 0;; ++i) {
             const double y = y0 + double(i) * db;

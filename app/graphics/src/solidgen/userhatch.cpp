@@ -4,8 +4,9 @@
 // whole (or as a point member) inside, skipped outside.
 //
 // Invariants
-//  - Every walk ends: a cell size within the length tolerance, or a lattice
-//    vector without a component above it, is refused (2) before any cell.
+//  - Every walk ends: a cell size within the length tolerance, a lattice
+//    vector without a component above it, or a grid or lattice of more
+//    than kMaxCells steps over the region is refused (2).
 //  - A cell's records are written whole or not at all: the output position
 //    moves only after a cell has been written completely.
 //  - The resumable walk never reports a stop at its entry cell without
@@ -22,6 +23,8 @@
 
 namespace kv::solidgen {
 namespace {
+
+constexpr double kMaxCells = 1e8;
 
 // What both walks share: the region in the hatch frame, the scaled tile
 // and how one cell is written.
@@ -200,7 +203,7 @@ int32_t grid(const double* e, double* out, int32_t capacity, int32_t* written, i
     double fc = std::trunc((box[2] - left0) / W);
     while (left0 + fc * W <= box[2]) fc += 1;
     const double fr = std::floor((box[3] - bottom0) / H) + 1;
-    if (!(fc * fr <= double(INT32_MAX))) return 2;
+    if (!(fc * fr <= kMaxCells)) return 2;
     const int64_t cols = static_cast<int64_t>(fc);
     for (int64_t row = entry / std::max<int64_t>(cols, 1);; ++row) {
         const double bottom = bottom0 + double(row) * H;
@@ -269,15 +272,24 @@ int32_t lattice(const double* e, double* out, int32_t capacity, int32_t* written
     const double* box = t.box();
     double ex = w * sx, ey = h * sy;
     const double dx0 = ex - ox * sx, dy0 = ey - oy * sy;
-    while (box[0] <= ex && box[1] <= ey) ex -= B[0], ey -= B[1];
+    double steps = 0;
+    auto tooMany = [&]() { return ++steps > kMaxCells; };
+    while (box[0] <= ex && box[1] <= ey) {
+        if (tooMany()) return 2;
+        ex -= B[0], ey -= B[1];
+    }
     ex += B[0];
     ey += B[1];
     while (ex - dx0 <= box[2] && ey - dy0 <= box[3]) {
         double cx = ex, cy = ey;
-        while (box[0] <= cx && box[1] <= cy) cx -= A[0], cy -= A[1];
+        while (box[0] <= cx && box[1] <= cy) {
+            if (tooMany()) return 2;
+            cx -= A[0], cy -= A[1];
+        }
         cx += A[0];
         cy += A[1];
         while (cx - dx0 <= box[2] && cy - dy0 <= box[3]) {
+            if (tooMany()) return 2;
             // The tile's own corner (ox, oy), scaled, lands on the cell's.
             const double P[2] = {cx - dx0 - ox * sx, cy - dy0 - oy * sy};
             if (const int32_t st = t.cell(cx - dx0, cy - dy0, cx, cy, P, moved, clip, true)) return st;

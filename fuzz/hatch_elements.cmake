@@ -1,0 +1,1 @@
+kv_fuzz(hatch_elements LINK kvgraphics kvsolid)
