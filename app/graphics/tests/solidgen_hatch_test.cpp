@@ -3,6 +3,8 @@
 // size mode, and the lines drawn straight on the print device.
 #include <cmath>
 
+#include "solid/clip.h"
+#include "solid/region.h"
 #include "solidgen_hatch_fixture.h"
 
 namespace solidgen_hatch_test {
@@ -203,6 +205,45 @@ TEST_F(HatchLines, DashPhaseShiftsFromLineToLine)
     ASSERT_FALSE(s.empty());
     EXPECT_NEAR(s[0].x1, 1, 1e-6);
     EXPECT_NEAR(s[0].x2, 3, 1e-6);
+}
+
+// A region of many sides is clipped line by line against the sides the
+// line can meet: the pieces are those of the whole region.
+TEST_F(HatchLines, ManySidedRegionGivesThePiecesOfTheWholeRegion)
+{
+    Words star;
+    const int n = 400;
+    for (int i = 0; i <= n; ++i) {
+        const double a = 2 * M_PI * (i % n) / n, r = i % 2 ? 10 : 6 + (i % 7);
+        star.insert(star.end(), {r * std::cos(a), r * std::sin(a)});
+    }
+    ASSERT_EQ(hatch(hatching2d({family(0, 0, 0.05, 0, 0.1, 1)}, 0, star), 200000), 0);
+    // The same lines clipped against the whole region.
+    Words region = rec(10008, star), local(4 * star.size()), pieces(4096);
+    int32_t rw = 0;
+    const double system[6] = {0, 0.05, 1, 0, 0, 1};
+    ASSERT_EQ(a8lTr2(system, region.data(), int32_t(region.size()), local.data(), int32_t(local.size()), &rw), 0);
+    double box[4];
+    a8Box2D(local.data(), rw, box, 0);
+    std::vector<Segment> expected;
+    double y0 = std::trunc(box[1] / 0.1) * 0.1;
+    if (y0 > box[1] - 0.001) y0 -= 0.1;
+    for (int i = 0; y0 + i * 0.1 <= box[3]; ++i) {
+        const double y = y0 + i * 0.1;
+        const double seg[5] = {hdr(10005, 4), box[0], y, box[2], y};
+        int32_t pw = 0;
+        ASSERT_EQ(a8ClipSegment(1, seg, local.data(), rw, box, pieces.data(), 4096, &pw), 0);
+        for (int32_t p = 0; p < pw; p += 5) expected.push_back({pieces[size_t(p) + 1], pieces[size_t(p) + 2] + 0.05,
+                                                                pieces[size_t(p) + 3], pieces[size_t(p) + 4] + 0.05});
+    }
+    const auto got = segments();
+    ASSERT_GT(got.size(), 300u);
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_NEAR(got[i].x1, expected[i].x1, 1e-9) << i;
+        EXPECT_NEAR(got[i].x2, expected[i].x2, 1e-9) << i;
+        EXPECT_NEAR(got[i].y1, expected[i].y1, 1e-6) << i;
+    }
 }
 
 // ---- ajdhatDashes ----

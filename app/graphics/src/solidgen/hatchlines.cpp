@@ -14,6 +14,7 @@
 //    would take more than kMaxPatternSteps steps along one piece, is drawn
 //    solid; a spacing within the length tolerance, or one that would lay
 //    more than kMaxLines lines across the region, draws no line.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -160,6 +161,57 @@ int32_t families(const double* e, int64_t first, int64_t n, std::vector<int64_t>
     return 0;
 }
 
+// The sides of a local region that a hatch line at height y can meet: a
+// line's cut points and the horizontal ray test of its pieces depend on
+// those alone, so each line is clipped against them instead of the whole
+// region. Used when the region is all segments and has many of them.
+class Band {
+public:
+    Band(const double* region, int32_t words, double eps) : margin_(2 * eps)
+    {
+        if (words < 5 * 64 || words % 5 != 0) return;
+        const int32_t n = words / 5;
+        for (int32_t k = 0; k < n; ++k) {
+            const double* r = region + 5 * k;
+            if (code32(r) != 10005 || countOf(r) != 4) return;
+        }
+        low_.resize(size_t(n));
+        high_.resize(size_t(n));
+        order_.resize(size_t(n));
+        for (int32_t k = 0; k < n; ++k) {
+            const double* r = region + 5 * k;
+            low_[size_t(k)] = std::min(r[2], r[4]);
+            high_[size_t(k)] = std::max(r[2], r[4]);
+            order_[size_t(k)] = k;
+        }
+        std::sort(order_.begin(), order_.end(), [&](int32_t a, int32_t b) { return low_[size_t(a)] < low_[size_t(b)]; });
+        usable_ = true;
+    }
+    bool usable() const { return usable_; }
+    // The sides met at y (lines come with y rising), gathered in the
+    // region's order; their number.
+    int32_t at(const double* region, double y)
+    {
+        while (next_ < order_.size() && low_[size_t(order_[next_])] <= y + margin_) active_.push_back(order_[next_++]);
+        active_.erase(std::remove_if(active_.begin(), active_.end(),
+                                     [&](int32_t k) { return high_[size_t(k)] < y - margin_; }),
+                      active_.end());
+        std::sort(active_.begin(), active_.end());
+        words_.clear();
+        for (const int32_t k : active_) words_.insert(words_.end(), region + 5 * k, region + 5 * k + 5);
+        return static_cast<int32_t>(active_.size());
+    }
+    const double* words() const { return words_.data(); }
+    int32_t length() const { return static_cast<int32_t>(words_.size()); }
+
+private:
+    double margin_;
+    bool usable_ = false;
+    std::vector<double> low_, high_, words_;
+    std::vector<int32_t> order_, active_;
+    size_t next_ = 0;
+};
+
 class HatchLines {
 public:
     HatchLines(const double* e, double* out, int32_t capacity) : e_(e), out_(out), cap_(capacity) {}
@@ -286,17 +338,26 @@ private:
         if (y0 > box[1] - eps_) y0 -= db, xs0 -= da;
         if (!((box[3] - y0) / db < kMaxLines)) return 0;
         LineWriter writer{dim_, line_, pattern, width, 0};
+        Band band(work_.data(), rw, eps_);
         for (int64_t i = 0;; ++i) {
             const double y = y0 + double(i) * db;
             if (!(y <= box[3])) break;
             writer.xs = xs0 + double(i) * da;
             const double seg[5] = {header(10005, 4), box[0], y, box[2], y};
+            const bool banded = band.usable();
+            if (banded && band.at(work_.data(), y) == 0) continue;  // the line misses every side
             int32_t pw = 0;
-            for (;;) {
+            for (bool whole = !banded;;) {
                 const int32_t room = static_cast<int32_t>(work_.size()) - rw;
-                const int32_t st = a8LineInRegion(1, seg, work_.data(), rw, box, work_.data() + rw, room, &pw);
+                const double* region = whole ? work_.data() : band.words();
+                const int32_t words = whole ? rw : band.length();
+                const int32_t st = a8LineInRegion(1, seg, region, words, box, work_.data() + rw, room, &pw);
                 if (st == 0) break;
-                if (st != 1) return st;
+                if (st != 1) {
+                    if (whole) return st;
+                    whole = true;  // undecided on the band alone: the whole region decides
+                    continue;
+                }
                 if (work_.size() + kRegionStep > size_t(kStackDoubles) || work_.grow(kRegionStep)) return 10;
             }
             if (pw == 0) continue;
