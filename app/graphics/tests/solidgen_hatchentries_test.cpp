@@ -265,7 +265,9 @@ TEST_F(RegionCheck, StartPointsByClass)
     for (const Case& c : cases) {
         double s[3] = {-1, -1, -1};
         EXPECT_EQ(agsssp(c.path.data(), int32_t(c.path.size()), s), c.status) << c.what;
-        if (c.status == 0) EXPECT_EQ((std::array<double, 3>{s[0], s[1], s[2]}), c.start) << c.what;
+        if (c.status == 0) {
+            EXPECT_EQ((std::array<double, 3>{s[0], s[1], s[2]}), c.start) << c.what;
+        }
     }
     // Column kind 1: O + (w15 - w13 / 2) U + (w16 - w14 / 2) V.
     Words column(18, 0.0);
@@ -311,8 +313,11 @@ TEST_F(WorkPlane, LinesAndPointsAsRecords)
         written_ = -1;
         EXPECT_EQ(agWorkPlaneGrid(plane(c.lo, c.hi).data(), out_.data(), c.capacity, &written_), c.status)
             << c.style << " " << c.G << " " << c.capacity;
-        if (c.status == 0) EXPECT_EQ(written_, c.words) << c.style << " " << c.G;
-        if (c.status == 1) EXPECT_EQ(out_[0], -7.0);
+        if (c.status == 0) {
+            EXPECT_EQ(written_, c.words) << c.style << " " << c.G;
+        } else {
+            EXPECT_EQ(out_[0], -7.0);
+        }
     }
     // Lines from 0 to 10, the last one drawn under the division too.
     agOptions.ints[21] = 1;
