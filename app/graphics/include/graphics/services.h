@@ -315,10 +315,11 @@ struct GraphicsServices {
     // The offset, column step and row step (3 doubles each; z 0 in 2D) of an
     // array record; 0, or 2 a record too short. Default: computed here.
     int32_t (*agArraySteps)(const void* array, double* offset, double* columnStep, double* rowStep);
-    // User-pattern hatching in chunks (*more 1 while more follow) and in one
-    // go; the grid of a work plane in 3D and 2D (played straight into the
-    // open list while DirectPlay is 1). 0 or a status. Default: 0 words, 0.
-    int32_t (*agdhatu)(const void* record, void* buffer, int32_t capacity, int32_t* wordsOut, int32_t* more);
+    // User-pattern hatching in batches (*cell in: the cell to start at, 0
+    // fresh; out: where the batch stopped, 0 when all cells are written) and
+    // in one go; the grid of a work plane in 3D and 2D (played straight into
+    // the open list while DirectPlay is 1). 0 or a status. Default: 0 words, 0.
+    int32_t (*agdhatu)(const void* record, void* buffer, int32_t capacity, int32_t* wordsOut, int32_t* cell);
     AjGenerator agdhatu2s, agWorkPlaneGrid, agWorkPlaneGrid2d;
     // The data of an attribute item of an element (a picture: a packed DIB);
     // 0, 1 the buffer is too small, else a failure. Default: 2.
