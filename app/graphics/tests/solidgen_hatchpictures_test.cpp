@@ -151,5 +151,21 @@ TEST_F(HatchPictures, WorkPlaneGrid)
     EXPECT_TRUE(matches("hatch-work-plane.png"));
 }
 
+TEST_F(HatchPictures, WorkPlaneGridIsOneDrawingOfTheOutputBuffer)
+{
+    agOptions.ints[21] = 1;
+    agOptions.ints[23] = 0;
+    const Doubles plane = record(45, {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0.5, 0.5, 9.5, 9.5, 1, 1});
+    GlRecording rec;
+    EXPECT_EQ(ajsagy(plane.data()), 0);
+    EXPECT_THAT(rec->texts({"glDrawArrays"}), ElementsAre("glDrawArrays(GL_LINES, 0, 44)"));
+    // Points leave point smoothing as the marker kind asks.
+    agOptions.ints[21] = 2;
+    GlRecording points;
+    EXPECT_EQ(ajsagy(plane.data()), 0);
+    EXPECT_THAT(points->texts({"glDrawArrays"}), ElementsAre("glDrawArrays(GL_POINTS, 0, 121)"));
+    EXPECT_THAT(points->texts({"glDisable"}), Contains("glDisable(GL_POINT_SMOOTH)"));
+}
+
 }  // namespace hatchpictures
 }  // namespace rendertest
