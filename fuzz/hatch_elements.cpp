@@ -17,6 +17,7 @@
 #include "graphics/expand.h"
 #include "graphics/hatching.h"
 #include "graphics/outlines.h"
+#include "graphics/services.h"
 #include "graphics/shapes.h"
 #include "graphics/solids.h"
 #include "hlwad/stacks.h"
@@ -37,7 +38,10 @@ int32_t deviceRecords(const double*, int32_t, int32_t* out, int32_t capacity, in
 bool setup()
 {
     m_adinit();
-    a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1);
+#ifdef KV_KIND_TABLES
+    // Tile copies are placed by the figure store, which reads the kind tables.
+    a7ReadTypeTables(KV_KIND_TABLES, -1);
+#endif
     agStartSolidGenerators();
     agStartBandGenerators();
     agStartHatchGenerators();
