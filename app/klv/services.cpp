@@ -8,6 +8,8 @@
 //                           renderer entries (graphics, window layer), then
 //                           bindSolidGenerators (the shape-list dispatchers
 //                           and the solid generators, solidgenbind.cpp)
+//                           and bindHatching (the hatch entries, user
+//                           hatching and work-plane grids, solid97bind.cpp)
 //   2. a8StartPlanarLoops   the planar-loop routines of the GL wrappers
 //   3. bxInstallToolkitServices  the screen toolkit's entries of the window
 //                           layer, the status line and the command language
@@ -73,6 +75,7 @@
 #include "edit4bind.h"
 #include "tidybind.h"
 #include "solidgenbind.h"
+#include "solid97bind.h"
 #include "inputbind.h"
 #include "figsetbind.h"
 #include "layersbind.h"
@@ -534,6 +537,7 @@ void start()
 {
     ajStartRenderer();
     bindSolidGenerators();
+    bindHatching();
     a8StartPlanarLoops();
     bxInstallToolkitServices();
     azmInstallHostReporter();

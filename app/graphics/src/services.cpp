@@ -157,6 +157,15 @@ int32_t noConfigValue(int32_t, int32_t, char*, int32_t, int32_t* length) {
     return kv::fail(5);
 }
 
+int32_t noDeviceRecords(const double*, int32_t, int32_t*, int32_t, int32_t* written) {
+    if (written) *written = 0;
+    return kv::fail(2);
+}
+void drawNoPolyline(int32_t, const int32_t*, int32_t, int32_t, const int32_t*) {}
+void screenPrintState(BrPrintState* state) {
+    if (state) *state = BrPrintState{};
+}
+
 int32_t noTextGeometry(const void*, void*, int32_t, int32_t* wordsOut) {
     if (wordsOut) *wordsOut = 0;
     return kv::fail(2);
@@ -291,6 +300,9 @@ GraphicsServices makeDefaults() {
     d.a8ClipSegment = noClip;
     d.a8clen = noPathLength;
     d.b1ConfigValueAt = d.b1ConfigWorkValue = noConfigValue;
+    d.awzstop = noDeviceRecords;
+    d.awGdiPolyline = drawNoPolyline;
+    d.brPrintState = screenPrintState;
     return d;
 }
 
@@ -405,7 +417,10 @@ GraphicsServices makeDefaults() {
     X(a8ClipSegment, "planar loops")                      \
     X(a8clen, "planar loops")                             \
     X(b1ConfigValueAt, "shell")                           \
-    X(b1ConfigWorkValue, "shell")
+    X(b1ConfigWorkValue, "shell")                         \
+    X(awzstop, "View window core I")                      \
+    X(awGdiPolyline, "View window core I")                \
+    X(brPrintState, "print and output")
 KV_LATE_TABLE(GraphicsServices, KV_GRAPHICS_ENTRIES);
 
 const GraphicsServices& defaults() {

@@ -188,12 +188,16 @@ TEST_F(Hatch, UserPatternHatchingPlaysEveryChunkOfItsGenerator) {
     static int calls = 0;
     calls = 0;
     GraphicsServices s = graphicsServices();
-    s.agdhatu = [](const void*, void* buffer, int32_t capacity, int32_t* words, int32_t* more) -> int32_t {
+    // Batches stop at cells 5 and 9; each call must resume where the last stopped.
+    s.agdhatu = [](const void*, void* buffer, int32_t capacity, int32_t* words, int32_t* cell) -> int32_t {
+        const int32_t expected[3] = {0, 5, 9};
+        if (*cell != expected[calls]) return 2;
         const StreamBuilder seg = StreamBuilder().record(5, {0, double(calls), 0, 1, double(calls), 0});
         if (seg.size() > capacity) return 1;
         std::memcpy(buffer, seg.data(), seg.size() * 8);
         *words = seg.size();
-        *more = ++calls < 3;
+        ++calls;
+        *cell = calls < 3 ? expected[calls] : 0;
         return 0;
     };
     setGraphicsServices(&s);

@@ -26,15 +26,15 @@ TEST_F(GraphicsEntries, ListsTheEntriesStillOnTheirDefaults) {
     std::string list;
     for (auto n : names) list += std::string(n) + " ";
     std::printf("entries on their defaults: %s\n", list.c_str());
-    EXPECT_EQ(names.size(), 110u);
+    EXPECT_EQ(names.size(), 113u);
     EXPECT_EQ(names.front(), "agExpand");
-    EXPECT_EQ(names.back(), "b1ConfigWorkValue");
+    EXPECT_EQ(names.back(), "brPrintState");
 
     GraphicsServices s{};
     s.bcForegroundColourNo = [] { return 7; };
     setGraphicsServices(&s);
     EXPECT_THAT(kv::lateNames(kv::unboundEntries(graphicsServices())), Not(Contains("bcForegroundColourNo")));
-    EXPECT_EQ(kv::lateNames(kv::unboundEntries(graphicsServices())).size(), 109u);
+    EXPECT_EQ(kv::lateNames(kv::unboundEntries(graphicsServices())).size(), 112u);
     EXPECT_EQ(graphicsServices().bcForegroundColourNo(), 7);
     EXPECT_NE(graphicsServices().agExpand, nullptr);  // the rest keep their defaults
 }

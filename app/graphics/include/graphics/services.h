@@ -83,6 +83,18 @@ struct StructureTable {
     int32_t streamLength = 0;           // its words
 };
 
+// The print job's state that hatch lines drawn on the print device read:
+// the print scale (sizes on paper are divided by it), the colour mode (3:
+// white lines print black), the output mode (3: grey, lines print black)
+// and the current pen's width and colour.
+struct BrPrintState {
+    double scale = 1.0;
+    int32_t colourMode = 0;
+    int32_t outputMode = 0;
+    int32_t penWidth = 1;
+    int32_t rgb[3] = {0, 0, 0};
+};
+
 struct GraphicsServices {
     // ---- graphics expansion engine ----------------------------------------
     // agExpand: expands stream into a primitive stream of at most capacity
@@ -303,10 +315,11 @@ struct GraphicsServices {
     // The offset, column step and row step (3 doubles each; z 0 in 2D) of an
     // array record; 0, or 2 a record too short. Default: computed here.
     int32_t (*agArraySteps)(const void* array, double* offset, double* columnStep, double* rowStep);
-    // User-pattern hatching in chunks (*more 1 while more follow) and in one
-    // go; the grid of a work plane in 3D and 2D (played straight into the
-    // open list while DirectPlay is 1). 0 or a status. Default: 0 words, 0.
-    int32_t (*agdhatu)(const void* record, void* buffer, int32_t capacity, int32_t* wordsOut, int32_t* more);
+    // User-pattern hatching in batches (*cell in: the cell to start at, 0
+    // fresh; out: where the batch stopped, 0 when all cells are written) and
+    // in one go; the grid of a work plane in 3D and 2D (played straight into
+    // the open list while DirectPlay is 1). 0 or a status. Default: 0 words, 0.
+    int32_t (*agdhatu)(const void* record, void* buffer, int32_t capacity, int32_t* wordsOut, int32_t* cell);
     AjGenerator agdhatu2s, agWorkPlaneGrid, agWorkPlaneGrid2d;
     // The data of an attribute item of an element (a picture: a packed DIB);
     // 0, 1 the buffer is too small, else a failure. Default: 2.
@@ -333,6 +346,18 @@ struct GraphicsServices {
     // b1ConfigWorkValue answer alike. Default: no value (length 0), 5.
     int32_t (*b1ConfigValueAt)(int32_t index, int32_t which, char* buffer, int32_t capacity, int32_t* length);
     int32_t (*b1ConfigWorkValue)(int32_t index, int32_t which, char* buffer, int32_t capacity, int32_t* length);
+
+    // ---- view window core and print output: hatch lines on the print device ----
+    // awzstop: drawing records into device records (kind, count of
+    // integers, coordinates) clipped to the window; *written integers; 0 or
+    // a status. Default: 2, nothing written.
+    int32_t (*awzstop)(const double* records, int32_t words, int32_t* out, int32_t capacity, int32_t* written);
+    // awGdiPolyline: count device points (x, y pairs) drawn with a pen of
+    // the width and colour (R, G, B). Default: nothing drawn.
+    void (*awGdiPolyline)(int32_t kind, const int32_t* points, int32_t count, int32_t width, const int32_t* rgb);
+    // brPrintState: brPrintScale, brPrintColourMode, brOutputMode and
+    // brCurrentPen. Default: scale 1.0, modes 0, pen width 1, black.
+    void (*brPrintState)(BrPrintState* state);
 };
 
 // Installs the entries (copied); null entries, or a null table, keep or

@@ -426,15 +426,15 @@ KV_EXPORT int32_t ajdhatTwin(const void* record) {
     kv::WorkLevel level("ajdhat");
     double* buffer = nullptr;
     if (m_adgwbd(kUserHatchRoom, &buffer) != 0) return kv::fail(1);
-    int32_t more = 1;
-    while (more) {
+    // Each batch resumes at the cell where the previous one stopped.
+    int32_t cell = 0;
+    do {
         int32_t words = 0;
-        more = 0;
-        if (G().agdhatu(record, buffer, kUserHatchRoom, &words, &more) != 0) return azerr ? azerr : kv::fail(2);
+        if (G().agdhatu(record, buffer, kUserHatchRoom, &words, &cell) != 0) return azerr ? azerr : kv::fail(2);
         words = std::clamp(words, 0, kUserHatchRoom);
-        if (words == 0) break;  // a chunk that brings nothing ends the walk
+        if (words == 0) break;  // a batch that brings nothing ends the walk
         if (const int32_t status = playWords(buffer, words)) return status;
-    }
+    } while (cell != 0);
     return 0;
 }
 
