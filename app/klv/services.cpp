@@ -8,6 +8,8 @@
 //                           renderer entries (graphics, window layer), then
 //                           bindSolidGenerators (the shape-list dispatchers
 //                           and the solid generators, solidgenbind.cpp)
+//                           and bindOutline2d (the 2D outline generators
+//                           and the offset bands, solid96bind.cpp)
 //   2. a8StartPlanarLoops   the planar-loop routines of the GL wrappers
 //   3. bxInstallToolkitServices  the screen toolkit's entries of the window
 //                           layer, the status line and the command language
@@ -65,6 +67,7 @@
 #include "edit3bind.h"
 #include "tidybind.h"
 #include "solidgenbind.h"
+#include "solid96bind.h"
 #include "inputbind.h"
 #include "figsetbind.h"
 #include "layersbind.h"
@@ -522,6 +525,7 @@ void start()
 {
     ajStartRenderer();
     bindSolidGenerators();
+    bindOutline2d();
     a8StartPlanarLoops();
     bxInstallToolkitServices();
     azmInstallHostReporter();
