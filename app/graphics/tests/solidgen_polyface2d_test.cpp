@@ -58,6 +58,11 @@ TEST_F(Polyface2d, OutlineModes)
     ASSERT_EQ(run(polyface(10214, kQuad, 4, 4, {0, 1, 2, 3}), 4096, true), 0);
     EXPECT_EQ(result(), join({Words{hdr(10035, 20)}, rec(10005, {0, 0, 4, 0}), rec(10005, {4, 0, 4, 4}),
                               rec(10005, {4, 4, 0, 4}), rec(10005, {0, 4, 0, 0})}));
+    // A negative vertex number starts no line and ends none.
+    ASSERT_EQ(run(polyface(10214, kQuad, 8, 4, {0, 1, -1, 3, 0, 1, 2, 3}), 4096, true), 0);
+    EXPECT_EQ(result(), join({Words{hdr(10035, 30)}, rec(10005, {0, 0, 4, 0}), rec(10005, {0, 4, 0, 0}),
+                              rec(10005, {0, 0, 4, 0}), rec(10005, {4, 0, 4, 4}), rec(10005, {4, 4, 0, 4}),
+                              rec(10005, {0, 4, 0, 0})}));
     agOptions.ints[17] = 2;
     ASSERT_EQ(run(polyface(10216, kQuad3, 4, 4, {0, 1, 2, 3}), 4096, true), 0);
     EXPECT_EQ(result(), rec(10006, kQuad));  // x y pairs, the third words left out

@@ -90,8 +90,9 @@ int32_t swept(double a, double b, const double* N, const double* e, double* out,
             wrap = o++;
         }
         int64_t station = 0;
-        for (int32_t k = 0; k < pieces; ++k) {
+        for (int32_t k = 0; k < pieces && k < kPieceTable; ++k) {
             const int64_t count = sizes[size_t(k)] / 3;
+            if (count < 0 || 6 * (station + count) > used) return 5;
             const bool pairs = kinds[size_t(k)] == 0;
             const int64_t npts = count == 0 ? 0 : pairs ? (count + 1) / 2 + (count % 2 == 0 ? 1 : 0) : count;
             if (o + 1 + 3 * npts > capacity) return 1;

@@ -102,7 +102,7 @@ private:
         if (S_ > 0) {
             for (int64_t i = 0; i + S_ <= available_; i += S_) {
                 for (int32_t k = 0; k < S_; ++k)
-                    if (ints_[i + k] < 0 || ints_[i + k] >= nv_) return bad(ints_[i + k]);
+                    if (!valid(ints_[i + k])) return 5;
                 if (const int32_t s = f(ints_ + i, S_)) return s;
             }
             return 0;
@@ -112,7 +112,7 @@ private:
             const int64_t n = std::abs(int64_t{ints_[i]});
             if (i + 1 + n > N_) return 5;
             for (int64_t k = 0; k < n; ++k)
-                if (ints_[i + 1 + k] < 0 || ints_[i + 1 + k] >= nv_) return bad(ints_[i + 1 + k]);
+                if (!valid(ints_[i + 1 + k])) return 5;
             if (n > 0)
                 if (const int32_t s = f(ints_ + i + 1, static_cast<int32_t>(n))) return s;
             i += 1 + n;
@@ -121,7 +121,7 @@ private:
     }
     // Outline mode 1 passes over negative numbers (they start no line);
     // every other number outside the list is refused.
-    int32_t bad(int32_t number) const { return outlineMode() == 1 && number < 0 ? 0 : 5; }
+    bool valid(int32_t number) const { return number < nv_ && (number >= 0 || outlineMode() == 1); }
 
     bool picked(const int32_t* v, int32_t n) const
     {
