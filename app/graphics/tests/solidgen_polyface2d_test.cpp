@@ -141,6 +141,15 @@ TEST_F(OffsetBands, OtherThreeDimensionalCurvesAreSweptInThePlane)
     EXPECT_EQ(Words(out.begin(), out.begin() + w), join({rec(6, {0, 1, 0, 10, 1, 0}), rec(6, {0, -2, 0, 10, -2, 0})}));
     const double along[3] = {1, 0, 0};
     EXPECT_EQ(agblbv(1, 2, along, segment.data(), out.data(), 4096, &w), 9);
+    // Several pieces: each side one element of the input's code around a
+    // polyline a piece.
+    const Words composite = join({Words{hdr(22, 14)}, rec(5, {0, 0, 0, 10, 0, 0}), rec(5, {10, 0, 0, 10, 10, 0})});
+    ASSERT_EQ(agblbv(1, 2, N, composite.data(), out.data(), 4096, &w), 0);
+    ASSERT_EQ(codeAt(out.data()), 22);
+    EXPECT_EQ(topCodes(Words(out.begin(), out.begin() + w)), (std::vector<int32_t>{22, 22}));
+    EXPECT_EQ(codeAt(&out[1]), 6);
+    EXPECT_NEAR(out[2], 0, 1e-12);
+    EXPECT_NEAR(out[3], 1, 1e-12);
     // A path leaving the plane: every height once.
     const Words rising = rec(6, {0, 0, 0, 10, 0, 5, 20, 0, 5});
     ASSERT_EQ(agblbv(1, 2, N, rising.data(), out.data(), 4096, &w), 0);
