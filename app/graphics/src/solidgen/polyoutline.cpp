@@ -222,7 +222,7 @@ private:
         passStart_ = sideStart_ = o_;
         first_ = true;
         const int laps = closedPath_ ? 2 : 1;
-        std::vector<int64_t> ends;  // lap 0: where each segment's S2 stands
+        std::vector<int64_t> ends;  // closed paths, lap 0: where each segment's S2 stands
         int64_t lap1Start = 0;
         for (int lap = 0; lap < laps; ++lap) {
             if (lap == 1) lap1Start = o_;
@@ -243,7 +243,7 @@ private:
                     case Joint::Ended: return 0;
                     case Joint::Skip:
                         dprev_ = d, eprev_ = E;
-                        if (lap == 0) ends.push_back(-1);
+                        if (lap == 0 && closedPath_) ends.push_back(-1);
                         continue;
                     case Joint::Done: break;
                     }
@@ -251,7 +251,7 @@ private:
                 }
                 dprev_ = d, eprev_ = E;
                 if (lap == 0) {
-                    ends.push_back(o_ - 2);
+                    if (closedPath_) ends.push_back(o_ - 2);
                 } else if (closing(lap1Start, ends, k)) {
                     return 0;
                 }
