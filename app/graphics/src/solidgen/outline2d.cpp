@@ -77,7 +77,7 @@ int32_t toPolyline(const double* e, int32_t words, WorkArray& buf, int32_t first
         const int32_t st =
             agOutlineToPolyline2d(e, words, buf.data(), static_cast<int32_t>(std::min<size_t>(buf.size(), INT32_MAX)), got);
         if (st != 1) return st;
-        if (buf.grow(size_t(step))) return 10;
+        if (growWork(buf, size_t(step))) return 10;
     }
 }
 
@@ -334,14 +334,14 @@ int32_t sweepSurface(const double* e, double* out, int32_t capacity, int32_t* wr
         const int32_t st = agOutlineToPolyline2d(e + 1, pw, buf.data(), clampWords(int64_t(buf.size())), &pgot);
         if (st == 0) break;
         if (st != 1) return st;
-        if (buf.grow(size_t(kSweepStep))) return 10;
+        if (growWork(buf, size_t(kSweepStep))) return 10;
     }
     for (;;) {
         const int32_t st =
             agOutlineToPolyline2d(e + 1 + pw, qw, buf.data() + pgot, clampWords(int64_t(buf.size()) - pgot), &qgot);
         if (st == 0) break;
         if (st != 1) return st;
-        if (buf.grow(size_t(kSweepStep))) return 10;
+        if (growWork(buf, size_t(kSweepStep))) return 10;
     }
     double* profile = buf.data();
     double* path = buf.data() + pgot;
@@ -371,7 +371,7 @@ int32_t carried(const double* e, double* out, int32_t capacity, int32_t* written
         const int32_t st = agPathPieces2d(e + 1 + pw, buf.data(), clampWords(int64_t(buf.size())), &got);
         if (st == 0) break;
         if (st != 1) return st;
-        if (buf.grow(size_t(kSweepStep))) return 10;
+        if (growWork(buf, size_t(kSweepStep))) return 10;
     }
     if (got < 1) return 0;
     const bool simple = countOf(buf.data()) + 1 == got && simplePiece(buf.data());

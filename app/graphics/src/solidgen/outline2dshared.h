@@ -2,6 +2,7 @@
 // lap's length that a closing lap compares against, and the finish of an
 // outline element.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
 #include "solidgen.h"
@@ -25,6 +26,16 @@ public:
 private:
     int64_t saved_;
 };
+
+// Grows a work array that a conversion found too small: by step, or by its
+// own size once that is larger, and never past what the work stack holds
+// (10 then).
+inline int32_t growWork(WorkArray& buf, size_t step)
+{
+    const size_t more = std::max(step, buf.size());
+    if (buf.size() + more > size_t(20480000)) return 10;
+    return buf.grow(more);
+}
 
 // The header words (head: 2 face and polyline, 1 outline mode) in front of
 // length point words: counter-clockwise in face mode.

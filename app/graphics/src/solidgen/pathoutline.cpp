@@ -103,7 +103,7 @@ int32_t curvePoints(const double* piece, WorkArray& buf, int32_t step)
         }
         }
         if (s != 1) return s;
-        if (buf.grow(size_t(step))) return 10;
+        if (growWork(buf, size_t(step))) return 10;
     }
 }
 
@@ -363,7 +363,7 @@ private:
                                                          static_cast<int32_t>(profile_.size()), &got);
                 if (st == 0) break;
                 if (st != 1) return st;
-                if (profile_.grow(size_t(kCurveStep))) return 10;
+                if (growWork(profile_, size_t(kCurveStep))) return 10;
             }
         }
         closedProfile_ = codeOf(profile_.data()) != 10006;
