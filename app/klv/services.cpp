@@ -9,7 +9,9 @@
 //                           bindSolidGenerators (the shape-list dispatchers
 //                           and the solid generators, solidgenbind.cpp)
 //                           and bindHatching (the hatch entries, user
-//                           hatching and work-plane grids, solid97bind.cpp)
+//                           hatching and work-plane grids, solid97bind.cpp),
+//                           bindOutline2d (the 2D outline generators
+//                           and the offset bands, solid96bind.cpp)
 //   2. a8StartPlanarLoops   the planar-loop routines of the GL wrappers
 //   3. bxInstallToolkitServices  the screen toolkit's entries of the window
 //                           layer, the status line and the command language
@@ -76,6 +78,7 @@
 #include "tidybind.h"
 #include "solidgenbind.h"
 #include "solid97bind.h"
+#include "solid96bind.h"
 #include "inputbind.h"
 #include "figsetbind.h"
 #include "layersbind.h"
@@ -538,6 +541,7 @@ void start()
     ajStartRenderer();
     bindSolidGenerators();
     bindHatching();
+    bindOutline2d();
     a8StartPlanarLoops();
     bxInstallToolkitServices();
     azmInstallHostReporter();

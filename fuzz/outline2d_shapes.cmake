@@ -1,0 +1,1 @@
+kv_fuzz(outline2d_shapes LINK kvgraphics)
