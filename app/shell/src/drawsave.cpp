@@ -215,12 +215,17 @@ int32_t b1SaveAs(int32_t slot, int32_t flag, const char* path, int32_t length)
         m_a5xvcb(old, &ignored);
         return kv::fail(3);
     }
+    bool journalMoved = false;
     auto dropNew = [&](int32_t code) {
+        // A journal that went with the copy goes with the new database; the
+        // open drawing starts a fresh one (its history was cleared above).
+        if (journalMoved && kv::shell::undoJournalState().database != 0) undo_close();
         b1CloseDb(masterFile, workFile, &db, "CANCEL", nullptr, 0);
         removeFile(temporary);
         removeFile(work);
         int32_t ignored = 0;
         m_a5xvcb(old, &ignored);
+        if (journalMoved) s.b1UndoOn();
         return kv::fail(code);
     };
     // The copy replaces every cell of the new database, the records of its own
@@ -231,6 +236,11 @@ int32_t b1SaveAs(int32_t slot, int32_t flag, const char* path, int32_t length)
     b4DbTerm();
     m_k4free(db);
     if (m_a4ngdb(old, db) != 0) return dropNew(4);
+    // The copy took the kernel's journal state of old with it: the journal
+    // must be closed on the new database, not on old, or the new one keeps
+    // links to a journal database that is gone.
+    journalMoved = kv::shell::undoJournalState().database != 0;
+    kv::shell::undoFollowDatabase(old, db);
     b4IntFileRekey(old, db, masterFile);
     if (b1dbs2(old, db) != 0) {
         // Not saved (a full disk): the open drawing keeps its internal files.
@@ -244,7 +254,7 @@ int32_t b1SaveAs(int32_t slot, int32_t flag, const char* path, int32_t length)
     const std::string oldDrawing = fieldText(e->drawingPath);
     const std::string oldWork = fieldText(e->workPath);
     b1AutoBackupDelete();
-    // The journal belongs to the old database; it starts again on the new one.
+    // The journal starts again on the new database.
     if (kv::shell::undoJournalState().database != 0) undo_close();
     int32_t oldDb = old;
     b1CloseDb(e->masterFile, e->workFile, &oldDb, "CANCEL", nullptr, 0);

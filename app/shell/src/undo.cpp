@@ -369,6 +369,11 @@ UndoJournalState undoJournalState()
     const Journal& j = gJournal;
     return {j.enable, j.database, j.target, j.position, j.open, j.depth, j.replaying, j.watch};
 }
+void undoFollowDatabase(int32_t from, int32_t to)
+{
+    Journal& j = gJournal;
+    if (j.database != 0 && j.target == from) j.target = to;
+}
 int32_t undoReplayedFlag() { return replayedFlag(); }
 void undoClearReplayed() { replayedFlag() = 0; }
 int32_t undoSlotRecord(int32_t record, int32_t slot) { return word(record, slot); }
@@ -587,10 +592,20 @@ int32_t undo_open(void)
         }
         b4DbInit();
     }
+    // A database the kernel still counts as journaled would go on recording
+    // into the journal it names, not into this one.
+    if (m_a2usvcb(id) != 0) {
+        {
+            DbSelected selected(id);
+            b4DbTerm();
+            m_a4clos("CANCEL", nullptr, 0, nullptr);
+        }
+        m_a4term(id);
+        return fail(4);
+    }
     j.database = id;
     j.target = current;
     j.position = j.open = j.depth = j.replaying = 0;
-    m_a2usvcb(id);
     m_k4writ2(current, 0);
     return 0;
 }

@@ -10,11 +10,13 @@
 #include <fstream>
 
 #include "db/intfile.h"
+#include "hlwa4/database.h"
 #include "hlwa4/fileio.h"
 #include "hlwa4/record.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/recmode.h"
 #include "hlwa4/recordlayer.h"
+#include "kvsys/filefault.h"
 #include "kvtest/tempdir.h"
 #include "shell/drawfiles.h"
 #include "shell/undo.h"
@@ -304,6 +306,68 @@ TEST_F(DrawFiles, AFailedSaveAsLeavesTheOldTargetAndTheOpenDrawing)
     ASSERT_EQ(b1OpenByName(target.data(), static_cast<int32_t>(target.size())), 0);
     EXPECT_TRUE(hasMark("new")) << "the replaced target holds the new drawing";
     EXPECT_FALSE(hasMark("old"));
+}
+
+// The undo journal is cleared by a save under a new name and goes on
+// recording on the new database: steps taken before the save and after it
+// leave the drawing sound through close and reopen. A save that failed after
+// the copy leaves the open drawing journaled.
+TEST_F(DrawFiles, ADrawingWithUndoStepsSavedUnderANameStaysSoundAndKeepsRecording)
+{
+    ASSERT_EQ(b1NewDrawing(), 0);
+    ASSERT_NE(kv::shell::undoJournalState().database, 0) << "a new drawing is journaled";
+    for (const char* name : {"before", "earlier", "earliest"}) {
+        ASSERT_EQ(undo_begin(name), 0);
+        mark(name);
+        ASSERT_EQ(undo_end_plain(), 0);
+    }
+    ASSERT_GT(undo_current_step(), 0);
+
+    const std::string target = docs + "steps.klv3";
+    {
+        // Fails after the copy: the new file cannot take its name.
+        kvsys::FileFault fault;
+        fault.operations = kvsys::kFileRename;
+        fault.folder = docs;
+        kvsys::ScopedFileFault failing(fault);
+        answers() = {2, 2, 2, 2};
+        EXPECT_EQ(b1SaveAsCmd(target.data(), static_cast<int32_t>(target.size())), 3);
+    }
+    const int32_t old = b1SlotDbId(1);
+    EXPECT_NE(kv::shell::undoJournalState().database, 0) << "a failed save keeps the drawing journaled";
+    EXPECT_EQ(kv::shell::undoJournalState().target, old);
+    ASSERT_EQ(undo_begin("failed"), 0);
+    mark("failed");
+    ASSERT_EQ(undo_end_plain(), 0);
+    ASSERT_EQ(undo_back(1), 0);
+    EXPECT_FALSE(hasMark("failed")) << "the journal still undoes on the open drawing";
+    EXPECT_EQ(m_a2qdmg(old), 0);
+
+    ASSERT_EQ(b1SaveAsCmd(target.data(), static_cast<int32_t>(target.size())), 0);
+    const int32_t db = b1SlotDbId(1);
+    EXPECT_EQ(kv::shell::undoJournalState().target, db) << "the journal follows the drawing";
+    EXPECT_EQ(undo_current_step(), 0) << "the history went with the old database";
+    for (const char* name : {"after", "later", "latest"}) {
+        ASSERT_EQ(undo_begin(name), 0);
+        mark(name);
+        ASSERT_EQ(undo_end_plain(), 0);
+    }
+    ASSERT_EQ(undo_back(3), 0);
+    EXPECT_FALSE(hasMark("after"));
+    EXPECT_TRUE(hasMark("before"));
+    ASSERT_EQ(undo_forward(3), 0);
+    EXPECT_TRUE(hasMark("latest"));
+    EXPECT_EQ(m_a2qdmg(db), 0) << "no step record was read from the drawing";
+    EXPECT_EQ(m_a2qdmg(kv::shell::undoJournalState().database), 0);
+    ASSERT_EQ(B1FOSAV(), 0);
+    EXPECT_EQ(m_a2qdmg(db), 0);
+    ASSERT_EQ(b1FXCLS(2), 0);
+
+    ASSERT_EQ(b1OpenByName(target.data(), static_cast<int32_t>(target.size())), 0);
+    EXPECT_EQ(m_a2qdmg(b1SlotDbId(1)), 0);
+    EXPECT_TRUE(hasMark("before"));
+    EXPECT_TRUE(hasMark("after"));
+    EXPECT_FALSE(hasMark("failed"));
 }
 
 TEST_F(DrawFiles, ACloseWhoseSaveFailedKeepsEverything)

@@ -283,7 +283,9 @@ int32_t evict(int32_t t, int32_t* out) {
 // such lists mean zeros where cells were. Kind 1 cells keep data in those words.
 bool cellPageValid(const int32_t* page, int32_t number) {
     // The free list and the undo journal's two parked lists each end in one
-    // cell; more ends than that on a page are zeros where cells were.
+    // cell; more ends than that on a page are zeros where cells were. A cell
+    // with word 2 zero and a link to a cell of the pool is inside a parked
+    // chain, which a save keeps in the file.
     constexpr int32_t kListEnds = 3;
     const CurrentDb& c = cur();
     if (pool(1, 5) == 1) return true;
@@ -295,7 +297,7 @@ bool cellPageValid(const int32_t* page, int32_t number) {
         const int32_t link = page[size_t(i) * size_t(c.cellSize)];
         const int32_t back = c.cellSize > 1 ? page[size_t(i) * size_t(c.cellSize) + 1] : 0;
         if (link >= high || link == cell || back >= high || back == cell) return false;
-        if (back == 0 && (link <= -high || link > 0 || (link == 0 && ++listEnds > kListEnds))) return false;
+        if (back == 0 && (link <= -high || (link == 0 && ++listEnds > kListEnds))) return false;
     }
     return true;
 }

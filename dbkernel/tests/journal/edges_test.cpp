@@ -172,6 +172,31 @@ TEST_F(JournalTest, ParkedListOfASavedFileIsFreedWhenJournaledAgain) {
     EXPECT_EQ(pool(1, 3), freeBefore + 2);
 }
 
+// A save keeps the parked cells in the file (with the joined list in pool
+// block 1 word 9, for the next journaled open to free): their pages, read
+// back after the reopen, are sound, and undo still brings the chain back.
+TEST_F(JournalTest, PagesHoldingParkedCellsReadBackSoundAfterASave) {
+    journal();
+    const std::vector<int32_t> words(200, 3);   // a chain of several cells
+    const int32_t gone = create(words);
+    const int32_t kept = create({7, 8});
+    ASSERT_EQ(m_a2ustart(), 0);
+    m_a2fa(gone);
+    ASSERT_EQ(m_a2uend(), 0);
+    ASSERT_GT(listLength(W(8)), 2);
+    ASSERT_EQ(m_a2usav(0), 0);
+    int32_t generation = 0;
+    ASSERT_EQ(m_a2clos(db, "OVER", nullptr, 0, &generation), 0);
+    ASSERT_EQ(m_a2open(db, "M", 0), 0);
+    select(db);
+    ASSERT_EQ(m_a2usav(1), 0);
+    EXPECT_EQ(read(kept, 2), (std::vector<int32_t>{7, 8}));
+    EXPECT_EQ(m_a2qdmg(db), 0) << "parked chains are no damage";
+    ASSERT_EQ(m_a2uundo(), 0);
+    EXPECT_EQ(read(gone, 200), words);
+    EXPECT_EQ(m_a2qdmg(db), 0);
+}
+
 TEST_F(JournalTest, TakingBackAChainThatIsNotParkedStops) {
     journal();
     const int32_t a = create({1, 2});

@@ -106,6 +106,9 @@ struct UndoJournalState {
     int32_t enable, database, target, position, open, depth, replaying, watch;
 };
 UndoJournalState undoJournalState();
+// The drawing's journal state went with a copy of its database (m_a4ngdb)
+// from database from to database to: the journal now records there.
+void undoFollowDatabase(int32_t from, int32_t to);
 // Set by every window, display or callback replay since the last clear.
 int32_t undoReplayedFlag();
 void undoClearReplayed();
