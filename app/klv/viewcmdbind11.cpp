@@ -6,8 +6,13 @@
 
 #include "forms/events.h"
 #include "input/feedback.h"
+#include "input/driver.h"
 #include "input/height.h"
+#include "input/keypad.h"
+#include "input/services.h"
+#include "shell/services.h"
 #include "view/pickview.h"
+#include "view/planeinput.h"
 #include "view/section.h"
 #include "view/services.h"
 #include "view/table.h"
@@ -15,6 +20,10 @@
 namespace klvstart {
 
 namespace {
+
+// The tool command's runner before entry 144 joined it.
+int32_t (*gRunTool)(int32_t, int32_t*, int32_t*, int32_t, void**, const int32_t*) = nullptr;
+constexpr int32_t kPlaneInputTool = 144;
 
 // The view commands the table had before commands 6, 23 and 24 were added.
 decltype(ViewServices::viewCommand) gViewCommand = nullptr;
@@ -66,7 +75,47 @@ void bindViewCommands11()
         bxSetFieldText(sub, pane, field, text, length, length);
     };
     view.selectFieldText = [](int32_t sub, int32_t pane, int32_t field) { bxFocusControl(sub, pane, field, 1); };
+    view.swapForceProject = [](int32_t on) {
+        int32_t previous = 0;
+        bwSwapForceProject(on, &previous);
+        return previous;
+    };
+    view.inputOption = aqGetInputOption;
+    view.guidePanelClose = aqKeypadClose;
     awSetViewServices(&view);
+
+    ShellServices shell = shellServices();
+    shell.bwGetInputOption = [](int32_t option) {
+        int32_t value = 0;
+        bwGetInputOption(option, &value);
+        return value;
+    };
+    gRunTool = shell.runTool;
+    // Entry 144: a work plane by point input of the type given first; the
+    // pick's window comes back in pick.
+    shell.runTool = [](int32_t sub, int32_t* event, int32_t* pick, int32_t count, void** addresses,
+                       const int32_t* kinds) -> int32_t {
+        if (sub == kPlaneInputTool) {
+            const int32_t type = count >= 1 && kinds[0] == 1 && addresses[0] ? *static_cast<int32_t*>(addresses[0]) : 0;
+            int32_t source = pick ? *pick : 0, e = event ? *event : 0;
+            const int32_t r = bwPlaneInput(type, 0, &source, &e);
+            if (pick) *pick = source;
+            if (event) *event = e;
+            return r;
+        }
+        return gRunTool ? gRunTool(sub, event, pick, count, addresses, kinds) : 0;
+    };
+    setShellServices(&shell);
+
+    InputServices input = aqInputServices();
+    input.bwGetInputOption = shellServices().bwGetInputOption;
+    input.bwGetGuideTrack = [] {
+        int32_t value = 0;
+        bwGetGuideTrack(&value);
+        return value;
+    };
+    input.bwSetGuideTrack = bwSetGuideTrack;
+    aqSetInputServices(&input);
 }
 
 }  // namespace klvstart

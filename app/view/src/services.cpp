@@ -513,6 +513,8 @@ ViewServices defaults()
     };
     d.setFieldText = [](int32_t, int32_t, int32_t, const char*, int32_t) {};
     d.selectFieldText = [](int32_t, int32_t, int32_t) {};
+    d.inputOption = [](int32_t) -> int32_t { return 0; };
+    d.guidePanelClose = [] {};
     return d;
 }
 
@@ -953,7 +955,9 @@ ViewServices defaults()
     X(setHeightState, "point input") \
     X(fieldText, "screen toolkit") \
     X(setFieldText, "screen toolkit") \
-    X(selectFieldText, "screen toolkit")
+    X(selectFieldText, "screen toolkit") \
+    X(inputOption, "point input") \
+    X(guidePanelClose, "point input")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

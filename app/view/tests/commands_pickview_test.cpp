@@ -12,6 +12,8 @@
 
 #include "kvtest/viewwindow.h"
 #include "view/pickview.h"
+#include "view/planeinput.h"
+#include "view/inputsettings.h"
 #include "view/section.h"
 #include "view/table.h"
 
@@ -43,6 +45,9 @@ struct Spy {
     std::vector<int32_t> erased;
     std::array<double, 12> common{};
     int32_t commonSets = 0;
+    ViewPointInput input{};
+    int32_t panel50 = 0, guideCloses = 0;
+    int32_t overlays = 0;  // shown minus erased
 };
 Spy* gSpy = nullptr;
 
@@ -119,7 +124,18 @@ protected:
             gSpy->fieldText.assign(text, static_cast<size_t>(length));
         };
         s.selectFieldText = [](int32_t, int32_t, int32_t) { ++gSpy->selected; };
-        s.overlayErase = [](int32_t id) { gSpy->erased.push_back(id); };
+        s.overlayErase = [](int32_t id) {
+            gSpy->erased.push_back(id);
+            --gSpy->overlays;
+        };
+        s.overlayAddWin = [](int32_t, const double*, int32_t, int32_t* id) -> int32_t {
+            *id = 500 + ++gSpy->overlays;
+            return 0;
+        };
+        s.getPointInput = [](ViewPointInput* settings) { *settings = gSpy->input; };
+        s.setPointInput = [](const ViewPointInput* settings) { gSpy->input = *settings; };
+        s.panelState = [](int32_t sub) -> int32_t { return sub == 50 ? gSpy->panel50 : 0; };
+        s.guidePanelClose = [] { ++gSpy->guideCloses; };
         s.panelMove = [](int32_t, int32_t, int32_t) { return 0; };
         s.setCommonWorkPlane = [](const double* frame) {
             std::copy_n(frame, 12, gSpy->common.begin());
@@ -448,6 +464,90 @@ TEST_F(PickView, MarkModeZeroErasesTheMarksOnlyFromModeOne)
         EXPECT_EQ(mode, 0);
         EXPECT_EQ(spy.erased, c.erased) << c.from;
     }
+}
+
+// ---- work planes by point input ----------------------------------------------------------------
+
+TEST_F(PickView, PlaneInputTakesTheFrameOfEachCommand)
+{
+    struct Case {
+        const char* name;
+        int32_t type;
+        std::vector<Pick> picks;
+        int32_t result;
+        bool taken;
+        V3 origin, x;
+    };
+    const double r = std::sqrt(0.5);
+    const std::vector<Case> cases = {
+        {"to a point", 5, {click(1, {100, 200, 0})}, 0, true, {100, 200, 0}, {1, 0, 0}},
+        {"turn: height dropped", 4, {click(1, {0, 0, 0}), click(1, {1, 1, 5})}, 0, true, {0, 0, 0}, {r, r, 0}},
+        // The third point on the line gives no plane until it leaves it.
+        {"three points", 3,
+         {click(1, {0, 0, 0}), click(1, {1000, 0, 0}), click(1, {500, 0, 0}), click(1, {0, 1000, 0})}, 0, true,
+         {0, 0, 0}, {1, 0, 0}},
+        // A right click in the second step goes back to the first.
+        {"three points, back", 3,
+         {click(1, {0, 0, 0}), right(1), click(1, {10, 0, 0}), click(1, {10, 1000, 0}), click(1, {0, 0, 0})}, 0,
+         true, {10, 0, 0}, {0, 1, 0}},
+        {"cancel at the first step", 5, {right(1)}, 1, false, {}, {}},
+        {"unknown type", 9, {}, 2, false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        ViewWindows::TearDown();
+        ViewWindows::SetUp();
+        SetUp();
+        ASSERT_EQ(model(1, 1, {0, 0, 5000}, {0, 0, 0}), 1);
+        spy.input.hold = 0;
+        spy.input.heightMode = 2;
+        const ViewPointInput before = spy.input;
+        spy.picks.assign(c.picks.begin(), c.picks.end());
+        int32_t source = -1, event = 0;
+        EXPECT_EQ(bwPlaneInput(c.type, 0, &source, &event), c.result) << c.name;
+        EXPECT_EQ(spy.commonSets, c.taken ? 1 : 0) << c.name;
+        if (c.taken) {
+            expectNear(spy.common.data(), c.origin, std::string(c.name) + " origin");
+            expectNear(spy.common.data() + 3, c.x, std::string(c.name) + " X");
+            expectNear(spy.common.data() + 9, {0, 0, 1}, std::string(c.name) + " normal");
+            EXPECT_EQ(event, -1) << c.name;
+        }
+        EXPECT_EQ(spy.input.hold, before.hold) << c.name;
+        EXPECT_EQ(spy.input.heightMode, before.heightMode) << c.name;
+        EXPECT_EQ(spy.overlays, 0) << c.name << ": the preview is taken down";
+        EXPECT_EQ(spy.bandType, 0) << c.name;
+    }
+}
+
+TEST_F(PickView, PreviewNeeds34WordsAndGuideTrackOffClosesAnOpenPanel)
+{
+    ASSERT_EQ(model(1, 1, {0, 0, 5000}, {0, 0, 0}), 1);
+    const double frame[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    double records[34];
+    int32_t words = -1;
+    EXPECT_EQ(bwPlanePreview(1, frame, records, 33, &words), 1);
+    EXPECT_EQ(words, 0);
+    EXPECT_EQ(bwPlanePreview(1, frame, records, 34, &words), 0);
+    EXPECT_EQ(words, 34);
+
+    struct Case {
+        int32_t panel, value, closes;
+    };
+    const Case cases[] = {{0, 0, 0}, {1, 0, 1}, {1, 1, 0}};
+    for (const Case& c : cases) {
+        spy.guideCloses = 0;
+        spy.panel50 = c.panel;
+        aqGuideTrack = 1 - c.value;
+        bwSetGuideTrack(c.value);
+        int32_t v = -1;
+        bwGetGuideTrack(&v);
+        EXPECT_EQ(v, c.value);
+        EXPECT_EQ(spy.guideCloses, c.closes) << c.panel << " " << c.value;
+    }
+    int32_t previous = -1;
+    bwForceProject = 1;
+    bwSwapForceProject(0, &previous);
+    EXPECT_EQ(previous, 1);
+    EXPECT_EQ(bwForceProject, 0);
 }
 
 }  // namespace pickview_test

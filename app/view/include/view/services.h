@@ -1016,6 +1016,10 @@ struct ViewServices {
     void (*fieldText)(int32_t sub, int32_t pane, int32_t field, char* out, int32_t capacity, int32_t* length);
     void (*setFieldText)(int32_t sub, int32_t pane, int32_t field, const char* text, int32_t length);
     void (*selectFieldText)(int32_t sub, int32_t pane, int32_t field);
+    // Entry n of the point input's option table (aqGetInputOption) and the
+    // close of its guide panel, sub-window 50 (aqKeypadClose); missing: 0, nothing.
+    int32_t (*inputOption)(int32_t n);
+    void (*guidePanelClose)(void);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr
