@@ -297,6 +297,7 @@ int32_t viewByPoints(int32_t* window, int32_t* event, double* point, bool twin)
     if (!twin && (S().rotationRunning() != 0)) return 0;
     if (!exists(start)) {
         *event = -1;
+        if (twin) releaseTwinButtons();
         return 0;
     }
     const int32_t cls = awViewClass(start);
