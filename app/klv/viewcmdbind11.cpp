@@ -109,12 +109,8 @@ void bindViewCommands11()
 
     InputServices input = aqInputServices();
     input.bwGetInputOption = shellServices().bwGetInputOption;
-    input.bwGetGuideTrack = [] {
-        int32_t value = 0;
-        bwGetGuideTrack(&value);
-        return value;
-    };
-    input.bwSetGuideTrack = bwSetGuideTrack;
+    // The guide-track switch stays unbound: figure input turns it on for its
+    // points, and the guide panel it opens then takes the view clicks.
     aqSetInputServices(&input);
 }
 
