@@ -89,6 +89,7 @@
 #include "viewcmdbind7.h"
 #include "viewcmdbind8.h"
 #include "viewcmdbind9.h"
+#include "viewcmdbind11.h"
 #include "viewbind.h"
 #include "viewbind2.h"
 #include "viewmenus.h"
@@ -951,6 +952,7 @@ void bindShell()
     bindViewCommands7();
     bindViewCommands8();
     bindViewCommands9();
+    bindViewCommands11();
 }
 
 }  // namespace klvstart

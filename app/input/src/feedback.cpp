@@ -108,6 +108,14 @@ void aqSetRubberBand(int32_t type, const double* anchors, int32_t n)
     if (gBand.count > 0 && anchors) between(currentCs(), anchors, gBand.count, workFrame(), gBand.anchors);
 }
 
+void aqRubberBandState(int32_t* type, double* anchors, int32_t max, int32_t* count)
+{
+    const int32_t n = anchors ? std::clamp(std::min(gBand.count, max), 0, 10) : 0;
+    if (n > 0) between(workFrame(), gBand.anchors, n, currentCs(), anchors);
+    if (type) *type = gBand.type;
+    if (count) *count = n;
+}
+
 void aqBandRectView(int32_t window, const double* anchor, const double* cursor, double* corners)
 {
     const int32_t cs = currentCs();

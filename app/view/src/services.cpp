@@ -503,6 +503,18 @@ ViewServices defaults()
     d.walkFocusPane = []() -> int32_t { return 0; };
     d.walkPause = [](int32_t) -> int32_t { return 0; };
     d.aohlrd = [](int32_t) {};
+    d.setRubberBand = [](int32_t, const double*, int32_t) {};
+    d.rubberBand = [](int32_t* type, double*, int32_t, int32_t* count) { *type = 0, *count = 0; };
+    d.heightState = [](double*) -> int32_t { return 1; };
+    d.setHeightState = [](int32_t, const double*) {};
+    d.fieldText = [](int32_t, int32_t, int32_t, char* out, int32_t capacity, int32_t* length) {
+        if (capacity > 0) out[0] = '\0';
+        *length = 0;
+    };
+    d.setFieldText = [](int32_t, int32_t, int32_t, const char*, int32_t) {};
+    d.selectFieldText = [](int32_t, int32_t, int32_t) {};
+    d.inputOption = [](int32_t) -> int32_t { return 0; };
+    d.guidePanelClose = [] {};
     return d;
 }
 
@@ -936,7 +948,16 @@ ViewServices defaults()
     X(walkFocus, "screen toolkit") \
     X(walkFocusPane, "screen toolkit") \
     X(walkPause, "window system") \
-    X(aohlrd, "model display III")
+    X(aohlrd, "model display III") \
+    X(setRubberBand, "point input") \
+    X(rubberBand, "point input") \
+    X(heightState, "point input") \
+    X(setHeightState, "point input") \
+    X(fieldText, "screen toolkit") \
+    X(setFieldText, "screen toolkit") \
+    X(selectFieldText, "screen toolkit") \
+    X(inputOption, "point input") \
+    X(guidePanelClose, "point input")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

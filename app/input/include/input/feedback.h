@@ -9,6 +9,8 @@ KV_BEGIN_C
 // type 0 none, 1 lines from each anchor (<= 10), 2 rectangle on the work
 // plane, 3 rectangle on the screen, 4 circle; anchors in the current system.
 KV_EXPORT void aqSetRubberBand(int32_t type, const double* anchors, int32_t n);
+// The band as last set: its type and at most max anchors (current system), *count of them.
+KV_EXPORT void aqRubberBandState(int32_t* type, double* anchors, int32_t max, int32_t* count);
 KV_EXPORT void aqrbb(int32_t window, const double* cursor);
 KV_EXPORT void aqRubberBandErase(void);
 // The band's stream as last built (tests): words written.

@@ -999,6 +999,27 @@ struct ViewServices {
     int32_t (*walkPause)(int32_t milliseconds);
     // aohlrd: the highlight of one element removed; missing: nothing.
     void (*aohlrd)(int32_t key);
+
+    // ---- View commands X: views by picked points and the section depth ----
+    // aqSetRubberBand (type 0 off, 1 lines from the anchors; anchors in the
+    // current system) and the band as last set (its type, at most max
+    // anchors back in the current system, their count); missing: nothing,
+    // off with no anchors.
+    void (*setRubberBand)(int32_t type, const double* anchors, int32_t n);
+    void (*rubberBand)(int32_t* type, double* anchors, int32_t max, int32_t* count);
+    // The point input's height state (1 none) with its record (point and
+    // vector, 6 doubles) read and set; missing: 1, nothing.
+    int32_t (*heightState)(double* record);
+    void (*setHeightState)(int32_t state, const double* record);
+    // The text of a panel's edit field (at most capacity - 1 bytes), set,
+    // and focused with its text selected; missing: empty, nothing, nothing.
+    void (*fieldText)(int32_t sub, int32_t pane, int32_t field, char* out, int32_t capacity, int32_t* length);
+    void (*setFieldText)(int32_t sub, int32_t pane, int32_t field, const char* text, int32_t length);
+    void (*selectFieldText)(int32_t sub, int32_t pane, int32_t field);
+    // Entry n of the point input's option table (aqGetInputOption) and the
+    // close of its guide panel, sub-window 50 (aqKeypadClose); missing: 0, nothing.
+    int32_t (*inputOption)(int32_t n);
+    void (*guidePanelClose)(void);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

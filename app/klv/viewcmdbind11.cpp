@@ -1,0 +1,117 @@
+// Binds the views by picked points and the section depth panel: the point
+// input's rubber band and height state, the edit field of the eye-height
+// box, and the input loop's commands 6 (view point; the depth panel for the
+// section functions 9 and 10), 23 and 24.
+#include "viewcmdbind11.h"
+
+#include "forms/events.h"
+#include "input/feedback.h"
+#include "input/driver.h"
+#include "input/height.h"
+#include "input/keypad.h"
+#include "input/services.h"
+#include "shell/services.h"
+#include "view/pickview.h"
+#include "view/planeinput.h"
+#include "view/section.h"
+#include "view/services.h"
+#include "view/table.h"
+
+namespace klvstart {
+
+namespace {
+
+// The tool command's runner before entry 144 joined it.
+int32_t (*gRunTool)(int32_t, int32_t*, int32_t*, int32_t, void**, const int32_t*) = nullptr;
+constexpr int32_t kPlaneInputTool = 144;
+
+// The view commands the table had before commands 6, 23 and 24 were added.
+decltype(ViewServices::viewCommand) gViewCommand = nullptr;
+
+int32_t viewCommand(int32_t number, int32_t n, int32_t* source, int32_t* event, double* point,
+                    void* const* arguments, const int32_t* kinds, int32_t count)
+{
+    if (number == 6 || number == 23 || number == 24) {
+        int32_t w = n, e = event ? *event : 0;
+        double p[3] = {0, 0, 0};
+        double* at = point ? point : p;
+        int32_t r = 0;
+        if (number == 23) {
+            awjviw(&w, &e, at);
+        } else if (number == 24) {
+            awjviwTwin(&w, &e, at);
+        } else {
+            const int32_t f = n >= 1 && n <= 100 ? kv::view::table().func[n - 1] % 1000 : 0;
+            r = f == 9 || f == 10 ? awmviwd(&w, &e, at) : awviwp(&w, &e, at);
+        }
+        if (source) *source = w;
+        if (event) *event = e;
+        return r;
+    }
+    return gViewCommand ? gViewCommand(number, n, source, event, point, arguments, kinds, count) : 0;
+}
+
+}  // namespace
+
+void bindViewCommands11()
+{
+    ViewServices view = awViewServices();
+    gViewCommand = view.viewCommand;
+    view.viewCommand = viewCommand;
+    view.setRubberBand = aqSetRubberBand;
+    view.rubberBand = [](int32_t* type, double* anchors, int32_t max, int32_t* count) {
+        aqRubberBandState(type, anchors, max, count);
+    };
+    view.heightState = [](double* record) -> int32_t {
+        int32_t state = 1;
+        aqGetHeightState(&state, record);
+        return state;
+    };
+    view.setHeightState = aqSetHeightState;
+    view.fieldText = [](int32_t sub, int32_t pane, int32_t field, char* out, int32_t capacity, int32_t* length) {
+        bxGetControlText(sub, pane, field, out, capacity, length);
+    };
+    view.setFieldText = [](int32_t sub, int32_t pane, int32_t field, const char* text, int32_t length) {
+        bxSetFieldText(sub, pane, field, text, length, length);
+    };
+    view.selectFieldText = [](int32_t sub, int32_t pane, int32_t field) { bxFocusControl(sub, pane, field, 1); };
+    view.swapForceProject = [](int32_t on) {
+        int32_t previous = 0;
+        bwSwapForceProject(on, &previous);
+        return previous;
+    };
+    view.inputOption = aqGetInputOption;
+    view.guidePanelClose = aqKeypadClose;
+    awSetViewServices(&view);
+
+    ShellServices shell = shellServices();
+    shell.bwGetInputOption = [](int32_t option) {
+        int32_t value = 0;
+        bwGetInputOption(option, &value);
+        return value;
+    };
+    gRunTool = shell.runTool;
+    // Entry 144: a work plane by point input of the type given first; the
+    // pick's window comes back in pick.
+    shell.runTool = [](int32_t sub, int32_t* event, int32_t* pick, int32_t count, void** addresses,
+                       const int32_t* kinds) -> int32_t {
+        if (sub == kPlaneInputTool) {
+            const int32_t type = count >= 1 && kinds[0] == 1 && addresses[0] ? *static_cast<int32_t*>(addresses[0]) : 0;
+            int32_t source = pick ? *pick : 0, e = event ? *event : 0;
+            const int32_t r = bwPlaneInput(type, 0, &source, &e);
+            if (pick) *pick = source;
+            if (event) *event = e;
+            return r;
+        }
+        return gRunTool ? gRunTool(sub, event, pick, count, addresses, kinds) : 0;
+    };
+    setShellServices(&shell);
+
+    InputServices input = aqInputServices();
+    input.bwGetInputOption = shellServices().bwGetInputOption;
+    // The guide-track switch stays unbound: figure input turns it on for its
+    // points, and the guide panel it opens then takes the view clicks.
+    aqSetInputServices(&input);
+}
+
+}  // namespace klvstart
