@@ -10,6 +10,7 @@
 #include "figgen/services.h"
 #include "figset/settings.h"
 #include "genframe.h"
+#include "hlwa6/line3.h"
 #include "hlwaz/status.h"
 
 namespace {
@@ -232,6 +233,128 @@ int32_t apGenPolygon(int32_t* source, int32_t* event, double* buffer, int32_t ca
     }
 }
 
+int32_t apGenPolygon3P(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words)
+{
+    *words = 0;
+    const int32_t keys[] = {8, 0};
+    GenFrame frame(keys, 2);
+    if (FigDimMode != 3) return needs3D(event);
+    if (capacity < 12) return tooSmall();
+    buffer[0] = makeHeader(124, 11);
+    const double eps2 = kv::figgen::epsSquared();
+    double centre[3] = {}, vertex[3] = {}, normal[3] = {}, p[3] = {}, plane[12];
+    double radius = 0;
+    int32_t stage = 1;
+    // The segment centre - vertex stays up from stage 2 until the end.
+    int32_t segment = 0;
+    auto eraseSegment = [&] {
+        if (segment) hooks().overlayErase(segment);
+        segment = 0;
+    };
+    auto build = [&] {
+        for (int i = 0; i < 3; ++i) {
+            buffer[1 + i] = vertex[i];
+            buffer[4 + i] = centre[i];
+            buffer[8 + i] = normal[i];
+        }
+        buffer[7] = radius;
+        buffer[11] = double(cornersNow());
+    };
+    for (;;) {
+        frame.guide(stage == 1 ? 31 : stage == 2 ? 33 : 17);
+        const Got got = frame.wait(source, event, p);
+        if (got == Got::End) {
+            eraseSegment();
+            return 0;
+        }
+        if (got == Got::Cancel) {
+            if (stage == 1) {
+                eraseSegment();
+                return 0;
+            }
+            eraseSegment();
+            hooks().heightMode(1, nullptr);
+            if (--stage == 2) hooks().heightMode(2, centre);
+            continue;
+        }
+        if (got == Got::Table) {
+            bool show = false;
+            for (const int32_t key : frame.changed()) {
+                if (key == 8) show = true;
+                if (key == 0 && stage == 3 && radius > 0) {
+                    const double r = apParamValuesD[0];
+                    for (int i = 0; i < 3; ++i) vertex[i] = centre[i] + (vertex[i] - centre[i]) * (r / radius);
+                    radius = r;
+                    show = true;
+                }
+            }
+            if (show && stage == 3) {
+                build();
+                frame.preview(buffer, 12);
+            }
+            continue;
+        }
+        if (got != Got::Point) continue;
+        if (stage == 1) {
+            if (*event != 1) continue;
+            for (int i = 0; i < 3; ++i) centre[i] = p[i];
+            stage = 2;
+            hooks().heightMode(2, centre);
+            continue;
+        }
+        frame.plane(plane);
+        if (stage == 2) {
+            const double d[3] = {p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]};
+            const double d2 = dot3(d, d);
+            if (d2 < eps2) continue;
+            for (int i = 0; i < 3; ++i) vertex[i] = p[i];
+            radius = std::sqrt(d2);
+            apParamValuesD[0] = radius;
+            hooks().paramKeyText(0);
+            if (!planeCross(plane, d, normal))
+                for (int i = 0; i < 3; ++i) normal[i] = plane[3 + i];
+            build();
+            eraseSegment();
+            double line[7];
+            line[0] = makeHeader(5, 6);
+            for (int i = 0; i < 3; ++i) {
+                line[1 + i] = centre[i];
+                line[4 + i] = p[i];
+            }
+            int32_t id = 0;
+            if (hooks().overlayAdd(line, 7, &id) == 0) segment = id;
+            frame.preview(buffer, 12);
+            if (*event == 1) {
+                stage = 3;
+                hooks().heightMode(2, vertex);
+            }
+            continue;
+        }
+        // Stage 3: the third point fixes the plane.
+        const double d[3] = {vertex[0] - centre[0], vertex[1] - centre[1], vertex[2] - centre[2]};
+        int32_t pos = 3;
+        if (m_a63cn1v(p, centre, d, &pos) != 0) continue;
+        if (pos == 0) {
+            if (!planeCross(plane, d, normal)) continue;
+        } else {
+            const double q[3] = {p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]};
+            double z[3];
+            cross3(d, q, z);
+            const double len = std::sqrt(dot3(z, z));
+            if (!(len > 0)) continue;
+            const double sign = dot3(z, plane + 9) >= 0 ? 1.0 : -1.0;
+            for (int i = 0; i < 3; ++i) normal[i] = sign * z[i] / len;
+        }
+        build();
+        if (*event == 1) {
+            eraseSegment();
+            *words = 12;
+            return 0;
+        }
+        frame.preview(buffer, 12);
+    }
+}
+
 int32_t apGenMoveRotLine(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words)
 {
     *words = 0;
@@ -382,6 +505,7 @@ int32_t apRectFrom3Points(const double* a, const double* b, const double* c, dou
 int32_t appnt1(int32_t* s, int32_t* e, double* b, int32_t c, int32_t* w) { return apGenPoint(s, e, b, c, w); }
 int32_t appnt2(int32_t* s, int32_t* e, double* b, int32_t c, int32_t* w) { return apGenMarkerPoint(s, e, b, c, w); }
 int32_t appgon(int32_t* s, int32_t* e, double* b, int32_t c, int32_t* w) { return apGenPolygon(s, e, b, c, w); }
+int32_t appgon3(int32_t* s, int32_t* e, double* b, int32_t c, int32_t* w) { return apGenPolygon3P(s, e, b, c, w); }
 int32_t aphelix(int32_t* s, int32_t* e, double* b, int32_t c, int32_t* w) { return apGenMoveRotLine(s, e, b, c, w); }
 int32_t apsphr(int32_t* s, int32_t* e, double* b, int32_t c, int32_t* w) { return apGenSphere(s, e, b, c, w); }
 
@@ -394,6 +518,9 @@ void fillGeneratorSlots(FigGenServices& t)
         return apGenMarkerPoint(c->source, c->code, c->buffer, c->capacity, c->words);
     };
     t.appgon = [](const ApGenCall* c) { return apGenPolygon(c->source, c->code, c->buffer, c->capacity, c->words); };
+    t.appgon3 = [](const ApGenCall* c) {
+        return apGenPolygon3P(c->source, c->code, c->buffer, c->capacity, c->words);
+    };
     t.aphelix = [](const ApGenCall* c) {
         return apGenMoveRotLine(c->source, c->code, c->buffer, c->capacity, c->words);
     };

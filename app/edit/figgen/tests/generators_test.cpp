@@ -76,7 +76,7 @@ TEST_F(Generators, TooLittleRoomFailsBeforeAnyInput)
         GenHarness::Gen gen;
         int32_t capacity;
     };
-    const Case cases[] = {{apGenPoint, 3}, {apGenPolygon, 11}, {apGenMoveRotLine, 19}, {apGenSphere, 11}};
+    const Case cases[] = {{apGenPoint, 3}, {apGenPolygon, 11}, {apGenPolygon3P, 11}, {apGenMoveRotLine, 19}, {apGenSphere, 11}};
     for (const Case& c : cases) {
         figgentest::rec().waits = 0;
         azerr = 0;
@@ -201,6 +201,49 @@ TEST_F(Generators, APolygonIgnoresARadiusAlongTheNormalAndStepsBackOnCancel)
     EXPECT_EQ(buffer_[7], 3.0);
     EXPECT_EQ((std::vector<double>(buffer_.begin() + 8, buffer_.begin() + 11)), (std::vector<double>{0, 0, 1}));
     EXPECT_EQ(figgentest::rec().rubber, (std::vector<int32_t>{1, 0, 1, 0}));
+}
+
+TEST_F(Generators, APolygonOnThreePointsTakesItsPlaneFromTheThird)
+{
+    struct Case {
+        double q[3];
+        double normal[3];
+    };
+    // Centre 0, vertex (10,0,0); the normal leans to the work plane's side.
+    const Case cases[] = {
+        {{0, 5, 0}, {0, 0, 1}},   {{0, -5, 0}, {0, 0, 1}}, {{0, 0, 5}, {0, -1, 0}},
+        {{20, 0, 0}, {0, 0, 1}},  // on the radius line: the work-plane normal
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(run(apGenPolygon3P, 12,
+                      {{-1, 10, 3, 3, 3}, {-1, 1, 0, 0, 0}, {-1, 1, 10, 0, 0}, {-1, 1, c.q[0], c.q[1], c.q[2]}}),
+                  0);
+        ASSERT_EQ(words_, 12);
+        EXPECT_EQ((std::vector<double>(buffer_.begin() + 1, buffer_.begin() + 8)),
+                  (std::vector<double>{10, 0, 0, 0, 0, 0, 10}));
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(buffer_[8 + i], c.normal[i], 1e-12) << c.q[0] << c.q[1] << c.q[2];
+        EXPECT_EQ(buffer_[11], 5.0);
+        EXPECT_EQ(figgentest::rec().shown, 0) << "the segment preview stayed up";
+        expectRestored();
+    }
+    EXPECT_EQ(apParamValuesD[0], 10.0) << "the radius stays in row 0";
+}
+
+TEST_F(Generators, APolygonOnThreePointsStepsBackOnCancel)
+{
+    ASSERT_EQ(run(apGenPolygon3P, 12,
+                  {{-1, 1, 0, 0, 0}, {-1, 1, 10, 0, 0}, {-1, 3}, {-1, 1, 0, 20, 0}, {-1, 1, 5, 5, 0}}),
+              0);
+    ASSERT_EQ(words_, 12);
+    EXPECT_EQ(buffer_[2], 20.0) << "the vertex chosen again";
+    EXPECT_EQ(buffer_[7], 20.0);
+    EXPECT_EQ(buffer_[10], 1.0);
+    ASSERT_EQ(run(apGenPolygon3P, 12, {{-1, 1, 0, 0, 0}, {-1, 1, 10, 0, 0}, {-1, 3}, {-1, 9}, {-1, 3}}), 0);
+    EXPECT_EQ(words_, 0);
+    EXPECT_EQ(figgentest::rec().shown, 0);
+    FigDimMode = 2;
+    EXPECT_EQ(run(apGenPolygon3P, 12, {{-1, 1, 0, 0, 0}}), 6);
+    EXPECT_EQ(event_, -1);
 }
 
 TEST_F(Generators, AMoveRotateLineFromTheStartingRows)

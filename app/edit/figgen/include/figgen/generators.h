@@ -30,6 +30,11 @@ KV_EXPORT int32_t apGenMarkerPoint(int32_t* source, int32_t* event, double* buff
 // Command 16: a regular polygon (code 124, 12 words; 2D 10124, 7 words) by its
 // centre and a radius point or the radius row (key 1); corners from key 8.
 KV_EXPORT int32_t apGenPolygon(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words);
+// Command 17: a regular polygon (code 124, 12 words) by its centre, a vertex
+// and a third point that fixes its plane; the radius shows in row 0. A
+// cancel steps back one point. 3D only.
+KV_EXPORT int32_t apGenPolygon3P(int32_t* source, int32_t* event, double* buffer, int32_t capacity,
+                                 int32_t* words);
 // Command 20: a move-rotate generated line (code 20, 20 words) at one point,
 // the rest from rows 11, 10, 6, 7 and 41. 3D only.
 KV_EXPORT int32_t apGenMoveRotLine(int32_t* source, int32_t* event, double* buffer, int32_t capacity,
@@ -47,6 +52,7 @@ KV_EXPORT int32_t apRectFrom3Points(const double* a, const double* b, const doub
 KV_EXPORT int32_t appnt1(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words);
 KV_EXPORT int32_t appnt2(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words);
 KV_EXPORT int32_t appgon(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words);
+KV_EXPORT int32_t appgon3(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words);
 KV_EXPORT int32_t aphelix(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words);
 KV_EXPORT int32_t apsphr(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words);
 
