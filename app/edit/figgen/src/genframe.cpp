@@ -66,7 +66,18 @@ void GenFrame::preview(const double* record, int32_t words)
     if (savedOverlay_ == 0) hooks().setOverlayMode(0);
 }
 
-void GenFrame::plane(double* out) const { hooks().workPlane(window_, out); }
+void GenFrame::plane(double* out) const
+{
+    hooks().workPlane(window_, out);
+    // A window whose plane was never set reads as zeros: lay figures out on
+    // the world axes rather than on no plane at all.
+    const double x2 = out[3] * out[3] + out[4] * out[4] + out[5] * out[5];
+    const double z2 = out[9] * out[9] + out[10] * out[10] + out[11] * out[11];
+    if (!(x2 > 0.25 && x2 < 4 && z2 > 0.25 && z2 < 4)) {
+        static constexpr double kWorld[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+        for (int i = 0; i < 12; ++i) out[i] = kWorld[i];
+    }
+}
 
 Got GenFrame::wait(int32_t* source, int32_t* code, double* point)
 {

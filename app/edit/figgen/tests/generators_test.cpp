@@ -246,6 +246,15 @@ TEST_F(Generators, APolygonOnThreePointsStepsBackOnCancel)
     EXPECT_EQ(event_, -1);
 }
 
+TEST_F(Generators, AWindowWithoutAWorkPlaneLaysFiguresOnTheWorldAxes)
+{
+    for (double& v : figgentest::rec().planes[1]) v = 0;
+    ASSERT_EQ(run(apGenMoveRotLine, 20, {{-1, 1, 0, 0, 0}}), 0);
+    ASSERT_EQ(words_, 20);
+    EXPECT_EQ((std::vector<double>(buffer_.begin() + 9, buffer_.begin() + 12)),
+              (std::vector<double>{5000, 0, 5000}));
+}
+
 TEST_F(Generators, AMoveRotateLineFromTheStartingRows)
 {
     ASSERT_EQ(run(apGenMoveRotLine, 20, {{-1, 10, 9, 9, 9}, {-1, 1, 0, 0, 0}}), 0);
