@@ -61,6 +61,8 @@
 //                           (edit3bind.cpp)
 //  12. bindEditCommands     the edit, delete and keyword commands
 //                           (edit4bind.cpp)
+//  13. bindDirectGenerators the direct figure generators' slots
+//                           (figgen82bind.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -81,6 +83,7 @@
 #include "solid96bind.h"
 #include "inputbind.h"
 #include "figsetbind.h"
+#include "figgen82bind.h"
 #include "layersbind.h"
 #include "layers104bind.h"
 #include "viewcmdbind.h"
@@ -555,6 +558,7 @@ void start()
     bindFigureCommands();
     bindLayerTable();
     bindEditCommands();
+    bindDirectGenerators();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.

@@ -17,6 +17,11 @@
 #include "menus/scripts.h"
 #include "menus/services.h"
 #include "shell/driver.h"
+#include "shell/services.h"
+#include "input/services.h"
+#include "forms/events.h"
+#include "figset/params.h"
+#include "view/capture.h"
 
 namespace kv::figgen {
 namespace {
@@ -55,6 +60,20 @@ Hooks realHooks()
         aqSetHeightState(mode, record);
     };
     h.rubberBand = [](int32_t on, const double* anchor) { aqSetRubberBand(on, anchor, on ? 1 : 0); };
+    h.overlayMode = [] { return aqInputServices().aoGetOverlayMode(); };
+    h.setOverlayMode = [](int32_t mode) { shellServices().aosdmd(mode); };
+    h.overlayAdd = [](const double* stream, int32_t words, int32_t* id) {
+        return shellServices().aoOverlayAdd(stream, words, id);
+    };
+    h.overlayErase = [](int32_t id) { shellServices().aoOverlayErase(id); };
+    h.escapeAsCancel = ::bxEscapeAsCancel;
+    h.workPlane = ::awGetWorkPlane;
+    h.windowUnderCursor = [] {
+        int32_t n = 0, p = 0, f = 0, x = 0, y = 0;
+        bxEventWhere(&n, &p, &f, &x, &y);
+        return n;
+    };
+    h.paramKeyText = ::apParamKeyText;
     return h;
 }
 

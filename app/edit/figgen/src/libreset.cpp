@@ -4,6 +4,7 @@
 #include "figgen/hooks.h"
 #include "figgen/params.h"
 #include "figgen/services.h"
+#include "genframe.h"
 #include "hlwaz/libreset.h"
 
 namespace {
@@ -13,6 +14,7 @@ void resetFigGen()
     apParamReset();
     kv::figgen::setHooks(nullptr);
     apSetFigGenServices(nullptr);
+    kv::figgen::noteViewWindow(1);
 }
 }  // namespace
 

@@ -30,6 +30,18 @@ struct Hooks {
     void (*redraw)(int32_t key);
     void (*heightMode)(int32_t mode, const double* point);
     void (*rubberBand)(int32_t on, const double* anchor);
+    // The generators' frame: overlay mode (0 off, 1 on) and aosdmd, the
+    // preview overlays, the Esc-as-cancel filter, a view window's work plane
+    // (12 doubles), the sub-window under the cursor (0 none) and the shown
+    // value of a parameter key.
+    int32_t (*overlayMode)();
+    void (*setOverlayMode)(int32_t mode);
+    int32_t (*overlayAdd)(const double* stream, int32_t words, int32_t* id);
+    void (*overlayErase)(int32_t id);
+    void (*escapeAsCancel)(int32_t source, int32_t* code);
+    void (*workPlane)(int32_t window, double* plane);
+    int32_t (*windowUnderCursor)();
+    void (*paramKeyText)(int32_t key);
 };
 
 const Hooks& hooks();

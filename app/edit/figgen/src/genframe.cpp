@@ -1,0 +1,127 @@
+// The generators' input loop.
+#include "genframe.h"
+
+#include "figgen/hooks.h"
+#include "figgen/params.h"
+#include "hlwa6/tolerance.h"
+
+namespace kv::figgen {
+namespace {
+
+int32_t gLastWindow = 1;
+
+constexpr int32_t kTableWindow = 290;
+
+}  // namespace
+
+int32_t lastViewWindow() { return gLastWindow; }
+
+void noteViewWindow(int32_t window)
+{
+    if (window >= 1 && window <= 100) gLastWindow = window;
+}
+
+double epsSquared()
+{
+    double eps = 0;
+    m_a6z7eg(&eps);
+    return eps * eps;
+}
+
+GenFrame::GenFrame(const int32_t* keys, int32_t count)
+{
+    savedOverlay_ = hooks().overlayMode();
+    hooks().heightMode(1, nullptr);
+    if (keys && count > 0 && apParamAdd(keys, count) == 0) keys_.assign(keys, keys + count);
+    window_ = gLastWindow;
+}
+
+GenFrame::~GenFrame()
+{
+    erasePreview();
+    hooks().setOverlayMode(savedOverlay_);
+    hooks().heightMode(1, nullptr);
+    if (!keys_.empty()) apParamRemove(keys_.data(), int32_t(keys_.size()));
+    hooks().guideClear();
+}
+
+void GenFrame::guide(int32_t number)
+{
+    if (number == guide_) return;
+    guide_ = number;
+    hooks().guideSet(number);
+}
+
+void GenFrame::erasePreview()
+{
+    if (overlay_ != 0) hooks().overlayErase(overlay_);
+    overlay_ = 0;
+}
+
+void GenFrame::preview(const double* record, int32_t words)
+{
+    erasePreview();
+    int32_t id = 0;
+    if (hooks().overlayAdd(record, words, &id) == 0) overlay_ = id;
+    if (savedOverlay_ == 0) hooks().setOverlayMode(0);
+}
+
+void GenFrame::plane(double* out) const
+{
+    hooks().workPlane(window_, out);
+    // A window whose plane was never set reads as zeros: lay figures out on
+    // the world axes rather than on no plane at all.
+    const double x2 = out[3] * out[3] + out[4] * out[4] + out[5] * out[5];
+    const double z2 = out[9] * out[9] + out[10] * out[10] + out[11] * out[11];
+    if (!(x2 > 0.25 && x2 < 4 && z2 > 0.25 && z2 < 4)) {
+        static constexpr double kWorld[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+        for (int i = 0; i < 12; ++i) out[i] = kWorld[i];
+    }
+}
+
+Got GenFrame::wait(int32_t* source, int32_t* code, double* point)
+{
+    changed_.clear();
+    for (;;) {
+        hooks().setOverlayMode(1);
+        if (hooks().aqPointSnap(source, code, point) != 0) continue;
+        if (*code == -1) continue;
+        erasePreview();
+        hooks().escapeAsCancel(*source, code);
+        if (*code == 999) return Got::End;
+        if (*code == 30) {
+            hooks().setOverlayMode(0);
+            continue;
+        }
+        if (*code == 3 || *code == 9) return Got::Cancel;
+        if (*source > 0 && *code != 31) {
+            if (*source == kTableWindow) {
+                for (;;) {
+                    int32_t key = 0, more = 0;
+                    hooks().appmnt(*source, code, &key, &more);
+                    if (*code == 999) return Got::End;
+                    if (key > 0) changed_.push_back(key);
+                    if (!more) break;
+                }
+                if (changed_.empty()) continue;
+                return Got::Table;
+            }
+            if (*code == 10) continue;
+            return Got::End;
+        }
+        if (*source < 0) {
+            window_ = -*source;
+        } else {
+            // A typed point over a control: the view window under the
+            // cursor, else the last one seen.
+            const int32_t under = hooks().windowUnderCursor();
+            window_ = under >= 401 && under <= 500 ? under - 400 : gLastWindow;
+        }
+        if (window_ < 1 || window_ > 100) window_ = 1;
+        noteViewWindow(window_);
+        if (*code != 1 && *code != 10 && *code != 31) continue;
+        return Got::Point;
+    }
+}
+
+}  // namespace kv::figgen

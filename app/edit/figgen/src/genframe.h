@@ -1,0 +1,58 @@
+// The input loop every figure generator runs: the rows it shows, the
+// previews, the waits for a point and what the parameter table changed.
+// Every exit of the frame (its destructor) takes the preview down, puts back
+// the overlay mode, frees the height constraint, removes the rows and clears
+// the guidance line.
+#pragma once
+#include <stdint.h>
+
+#include <vector>
+
+namespace kv::figgen {
+
+enum class Got {
+    End,     // 999, or a control event the command line hands on
+    Cancel,  // 3 or 9 (Esc included)
+    Point,   // 1, 10 or 31 from a view window or the key-in
+    Table,   // the parameter table changed the keys in changed()
+    Hatch,   // the hatch settings panel (only when served)
+};
+
+class GenFrame {
+public:
+    GenFrame(const int32_t* keys, int32_t count);
+    ~GenFrame();
+    GenFrame(const GenFrame&) = delete;
+    GenFrame& operator=(const GenFrame&) = delete;
+
+    // Sets the guidance line when the stage's number changes.
+    void guide(int32_t number);
+    // One wait for input with the frame's handling of every event kind.
+    Got wait(int32_t* source, int32_t* code, double* point);
+    // The view window of the last point (1-100).
+    int32_t window() const { return window_; }
+    const std::vector<int32_t>& changed() const { return changed_; }
+    // Shows a record as the preview in every window.
+    void preview(const double* record, int32_t words);
+    void erasePreview();
+    // The window's work plane: origin, X, Y, Z.
+    void plane(double* out) const;
+
+private:
+    std::vector<int32_t> keys_;
+    int32_t savedOverlay_ = 0;
+    int32_t window_ = 1;
+    int32_t overlay_ = 0;
+    int32_t guide_ = 0;
+    std::vector<int32_t> changed_;
+};
+
+// The view window a key-in point belongs to when the cursor is over no view
+// window: the last one a generator saw.
+int32_t lastViewWindow();
+void noteViewWindow(int32_t window);
+
+// Kernel length tolerance, squared.
+double epsSquared();
+
+}  // namespace kv::figgen

@@ -1,0 +1,160 @@
+// Scripted input for the figure generators: the point input's answers, a
+// work plane per view window, the parameter table's answers, and a record of
+// the overlays, guidance lines and restorations the frame does.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "figgen/hooks.h"
+#include "figgen/params.h"
+#include "figset/settings.h"
+#include "hlwaz/status.h"
+#include "kvtest/fresh.h"
+
+namespace figgentest {
+
+struct Ev {
+    int32_t source, code;
+    double x = 0, y = 0, z = 0;
+    // Parameter table events: the keys APPMNT reports changed, one a call.
+    std::vector<int32_t> changed = {};
+    int32_t keyValue = 0;  // key events: 27 is Esc
+};
+
+struct Record {
+    std::deque<Ev> events;
+    int32_t waits = 0;
+    int32_t overlayMode = 0;
+    std::vector<int32_t> modeSets;
+    std::vector<std::vector<double>> overlays;  // every preview added
+    int32_t shown = 0;                          // overlays standing now
+    std::vector<int32_t> guides;
+    int32_t guideClears = 0;
+    std::vector<int32_t> heightModes;
+    std::vector<int32_t> rubber;
+    std::vector<int32_t> keyTexts;
+    double planes[101][12];
+    int32_t underCursor = 0;
+    int32_t planeAsked = 0;
+    Ev last{0, 0};
+};
+
+inline Record& rec()
+{
+    static Record r;
+    return r;
+}
+
+inline void worldPlanes()
+{
+    for (auto& p : rec().planes) {
+        const double w[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+        for (int i = 0; i < 12; ++i) p[i] = w[i];
+    }
+}
+
+inline kv::figgen::Hooks scriptedHooks()
+{
+    kv::figgen::Hooks h{};
+    h.aqPointSnap = [](int32_t* source, int32_t* code, double* p) {
+        ++rec().waits;
+        if (rec().events.empty()) {
+            *source = -1;
+            *code = 999;
+            return int32_t{0};
+        }
+        const Ev e = rec().events.front();
+        rec().events.pop_front();
+        rec().last = e;
+        *source = e.source;
+        *code = e.code;
+        p[0] = e.x;
+        p[1] = e.y;
+        p[2] = e.z;
+        return int32_t{0};
+    };
+    h.appmnt = [](int32_t, int32_t*, int32_t* key, int32_t* more) {
+        Ev& e = rec().last;
+        *key = 0;
+        if (!e.changed.empty()) {
+            *key = e.changed.front();
+            e.changed.erase(e.changed.begin());
+        }
+        *more = e.changed.empty() ? 0 : 1;
+    };
+    h.guideSet = [](int32_t n) { rec().guides.push_back(n); };
+    h.guideClear = [] { ++rec().guideClears; };
+    h.heightMode = [](int32_t mode, const double*) { rec().heightModes.push_back(mode); };
+    h.rubberBand = [](int32_t on, const double*) { rec().rubber.push_back(on); };
+    h.overlayMode = [] { return rec().overlayMode; };
+    h.setOverlayMode = [](int32_t mode) {
+        rec().overlayMode = mode;
+        rec().modeSets.push_back(mode);
+    };
+    h.overlayAdd = [](const double* s, int32_t words, int32_t* id) {
+        rec().overlays.emplace_back(s, s + words);
+        ++rec().shown;
+        *id = int32_t(rec().overlays.size());
+        return int32_t{0};
+    };
+    h.overlayErase = [](int32_t) { --rec().shown; };
+    h.escapeAsCancel = [](int32_t, int32_t* code) {
+        if ((*code == 30 || *code == 307) && rec().last.keyValue == 27) *code = 3;
+    };
+    h.workPlane = [](int32_t window, double* out) {
+        ++rec().planeAsked;
+        for (int i = 0; i < 12; ++i) out[i] = rec().planes[window][i];
+    };
+    h.windowUnderCursor = [] { return rec().underCursor; };
+    h.paramKeyText = [](int32_t key) { rec().keyTexts.push_back(key); };
+    return h;
+}
+
+// Fresh libraries, world work planes in every window, the kernel tolerance
+// at 0.001, the rows at their starting values, 3D.
+class GenHarness : public kvtest::Fresh {
+protected:
+    void SetUp() override
+    {
+        Fresh::SetUp();
+        rec() = Record{};
+        worldPlanes();
+        const kv::figgen::Hooks h = scriptedHooks();
+        kv::figgen::setHooks(&h);
+        FigDimMode = 3;
+        azerr = 0;
+    }
+    void TearDown() override
+    {
+        FigDimMode = 3;
+        kv::figgen::setHooks(nullptr);
+        Fresh::TearDown();
+    }
+    using Gen = int32_t (*)(int32_t*, int32_t*, double*, int32_t, int32_t*);
+    int32_t run(Gen g, int32_t capacity, std::vector<Ev> events)
+    {
+        rec().events.assign(events.begin(), events.end());
+        buffer_.assign(size_t(capacity) + 4, -7.0);
+        source_ = 0;
+        event_ = 0;
+        words_ = -1;
+        return g(&source_, &event_, buffer_.data(), capacity, &words_);
+    }
+    // The frame put back everything it touched.
+    void expectRestored(int32_t overlayAtEntry = 0)
+    {
+        EXPECT_EQ(rec().overlayMode, overlayAtEntry);
+        EXPECT_EQ(rec().shown, 0) << "a preview was left standing";
+        ASSERT_FALSE(rec().heightModes.empty());
+        EXPECT_EQ(rec().heightModes.back(), 1);
+        EXPECT_GE(rec().guideClears, 1);
+        EXPECT_EQ(apParamList(nullptr, 0), 0) << "rows left in the table";
+    }
+    std::vector<double> buffer_;
+    int32_t source_ = 0, event_ = 0, words_ = -1;
+};
+
+}  // namespace figgentest
