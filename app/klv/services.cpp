@@ -86,6 +86,7 @@
 #include "viewcmdbind7.h"
 #include "viewcmdbind8.h"
 #include "viewcmdbind9.h"
+#include "viewcmdbind10.h"
 #include "viewbind.h"
 #include "viewbind2.h"
 #include "viewmenus.h"
@@ -947,6 +948,7 @@ void bindShell()
     bindViewCommands7();
     bindViewCommands8();
     bindViewCommands9();
+    bindViewCommands10();
 }
 
 }  // namespace klvstart

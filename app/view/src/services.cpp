@@ -503,6 +503,8 @@ ViewServices defaults()
     d.walkFocusPane = []() -> int32_t { return 0; };
     d.walkPause = [](int32_t) -> int32_t { return 0; };
     d.aohlrd = [](int32_t) {};
+    d.askBox = [](const char*, int32_t, int32_t, int32_t) -> int32_t { return 0; };
+    d.aqClearAux = [](int32_t, int32_t) {};
     return d;
 }
 
@@ -936,7 +938,9 @@ ViewServices defaults()
     X(walkFocus, "screen toolkit") \
     X(walkFocusPane, "screen toolkit") \
     X(walkPause, "window system") \
-    X(aohlrd, "model display III")
+    X(aohlrd, "model display III") \
+    X(askBox, "window system") \
+    X(aqClearAux, "point input")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

@@ -999,6 +999,14 @@ struct ViewServices {
     int32_t (*walkPause)(int32_t milliseconds);
     // aohlrd: the highlight of one element removed; missing: nothing.
     void (*aohlrd)(int32_t key);
+
+    // ---- View commands IX: settings dialogs ----
+    // A modal box of text (icon 2 information, 3 question; buttons 1 OK, 4
+    // Yes/No): the place (1-2) of the pressed button; missing: 0 (no box).
+    int32_t (*askBox)(const char* text, int32_t length, int32_t icon, int32_t buttons);
+    // The point input's eraser of automatic auxiliary lines of a kind (0-7),
+    // slot 0 every slot; missing: nothing.
+    void (*aqClearAux)(int32_t kind, int32_t slot);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr
