@@ -68,8 +68,10 @@ int32_t runPanel(const Panel& p, int32_t* source, int32_t* event, void (*changed
         if (source) *source = s;
         *event = e;
         if (e == 999) return close(0);
+        // Nothing happened, or only the pointer moved.
+        if (e == -1 || e == 10) continue;
         if (s <= 0) {
-            if (p.viewEnds && e != -1) return close(0);
+            if (p.viewEnds) return close(0);
             continue;
         }
         if (s != p.sub) return close(0);
