@@ -2,10 +2,13 @@
 // core's question box and auxiliary-line erasers, and B1TOOL's tools.
 #include "viewcmdbind10.h"
 
+#include "forms/events.h"
+#include "forms/opening.h"
 #include "input/guides.h"
 #include "shell/services.h"
 #include "view/griddialog.h"
 #include "view/inputpanels.h"
+#include "view/scaledialog.h"
 #include "view/services.h"
 #include "window/modal.h"
 
@@ -20,6 +23,7 @@ int32_t runTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, void*
 {
     int32_t source = 0;
     switch (sub) {
+    case 214: return awsper(&source, event);
     case 219: return bwnspr(&source, event);
     case 224: return bwAuxLinePanel(&source, event);
     case 226: return bwCoordModePanel(&source, event);
@@ -50,6 +54,27 @@ void bindViewCommands10()
         return answer;
     };
     view.aqClearAux = clearAux;
+    view.editSetText = [](int32_t sub, int32_t pane, const char* text, int32_t length, int32_t limit) {
+        bxSetFieldText(sub, pane, 1, text, length, limit);
+    };
+    view.editGetText = [](int32_t sub, int32_t pane, char* out, int32_t capacity, int32_t* length) -> int32_t {
+        bxGetControlText(sub, pane, 1, out, capacity, length);
+        return 0;
+    };
+    view.editSelect = [](int32_t sub, int32_t pane) { bxFocusControl(sub, pane, 1, 1); };
+    view.editFocusPane = [](int32_t sub) -> int32_t {
+        int32_t n = 0, p = 0, f = 0;
+        bxFocusField(&n, &p, &f);
+        return n == sub ? p : 0;
+    };
+    view.mouseEventPos = [](int32_t* sub, int32_t* x, int32_t* y) {
+        int32_t pane = 0;
+        bxEventPos(sub, &pane, x, y);
+    };
+    view.panelPosition = [](int32_t sub, int32_t* x, int32_t* y) {
+        int32_t width = 0, height = 0;
+        bxWindowRect(sub, x, y, &width, &height);
+    };
     awSetViewServices(&view);
 
     ShellServices shell = shellServices();

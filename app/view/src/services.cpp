@@ -505,6 +505,12 @@ ViewServices defaults()
     d.aohlrd = [](int32_t) {};
     d.askBox = [](const char*, int32_t, int32_t, int32_t) -> int32_t { return 0; };
     d.aqClearAux = [](int32_t, int32_t) {};
+    d.editSetText = [](int32_t, int32_t, const char*, int32_t, int32_t) {};
+    d.editGetText = [](int32_t, int32_t, char*, int32_t, int32_t*) -> int32_t { return 1; };
+    d.editSelect = [](int32_t, int32_t) {};
+    d.editFocusPane = [](int32_t) -> int32_t { return 0; };
+    d.mouseEventPos = [](int32_t* sub, int32_t* x, int32_t* y) { *sub = *x = *y = 0; };
+    d.panelPosition = [](int32_t, int32_t* x, int32_t* y) { *x = *y = 0; };
     return d;
 }
 
@@ -940,7 +946,13 @@ ViewServices defaults()
     X(walkPause, "window system") \
     X(aohlrd, "model display III") \
     X(askBox, "window system") \
-    X(aqClearAux, "point input")
+    X(aqClearAux, "point input") \
+    X(editSetText, "screen toolkit") \
+    X(editGetText, "screen toolkit") \
+    X(editSelect, "screen toolkit") \
+    X(editFocusPane, "screen toolkit") \
+    X(mouseEventPos, "screen toolkit") \
+    X(panelPosition, "screen toolkit")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

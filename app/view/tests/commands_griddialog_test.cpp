@@ -12,6 +12,7 @@
 #include "view/inputpanels.h"
 #include "view/inputsettings.h"
 #include "view/planeorigin.h"
+#include "view/scaledialog.h"
 #include "view/sessionrec.h"
 #include "view/table.h"
 #include "view/winaccess.h"
@@ -368,6 +369,132 @@ TEST_F(GridDialog, PanelEndings)
     EXPECT_EQ(bwCoordRelative, 1);
     EXPECT_EQ(event, 1);
     EXPECT_EQ(source, 151);
+}
+
+// ---- the aperture dialog ----
+
+struct Edits {
+    std::array<std::string, 5> text;  // by pane
+    int32_t focus = 0;
+    std::vector<int32_t> selected;
+    std::array<int32_t, 2> at{};
+    std::array<std::string, 5> typed;  // what the user types before the first event
+};
+Edits* gEdits = nullptr;
+decltype(ViewServices::pointInput) gNext = nullptr;
+
+class Apertures : public GridDialog {
+protected:
+    Edits edits;
+    void SetUp() override
+    {
+        GridDialog::SetUp();
+        gEdits = &edits;
+        bwPickAperture = 1.0;
+        awApartDistance = 3.5;
+        bwSnapAperture = 5.0;
+        ViewServices s = awViewServices();
+        s.panelMove = [](int32_t, int32_t x, int32_t y) -> int32_t {
+            gEdits->at = {x, y};
+            return 0;
+        };
+        s.editSetText = [](int32_t, int32_t pane, const char* text, int32_t length, int32_t) {
+            gEdits->text[static_cast<size_t>(pane)].assign(text, static_cast<size_t>(length));
+        };
+        s.editGetText = [](int32_t, int32_t pane, char* out, int32_t capacity, int32_t* length) -> int32_t {
+            const std::string& t = gEdits->text[static_cast<size_t>(pane)];
+            *length = std::min(static_cast<int32_t>(t.size()), capacity - 1);
+            std::copy_n(t.data(), *length, out);
+            return 0;
+        };
+        s.editSelect = [](int32_t, int32_t pane) { gEdits->selected.push_back(pane); };
+        s.editFocusPane = [](int32_t) { return gEdits->focus; };
+        s.mouseEventPos = [](int32_t* sub, int32_t* x, int32_t* y) { *sub = 151, *x = 5, *y = 5; };
+        gNext = s.pointInput;
+        s.pointInput = [](int32_t* source, int32_t* event, double* point) -> int32_t {
+            for (size_t k = 0; k < 5; ++k)
+                if (!gEdits->typed[k].empty()) gEdits->text[k] = gEdits->typed[k] == "-" ? "" : gEdits->typed[k];
+            gEdits->typed = {};
+            return gNext(source, event, point);
+        };
+        awSetViewServices(&s);
+    }
+    void TearDown() override
+    {
+        gEdits = nullptr;
+        GridDialog::TearDown();
+    }
+    int32_t run(std::deque<Input> inputs)
+    {
+        spy.inputs = std::move(inputs);
+        int32_t source = 0, event = 0;
+        EXPECT_EQ(awsper(&source, &event), 0);
+        return event;
+    }
+    static Input enterOutside() { return Input{100, 30, {}}; }
+};
+
+TEST_F(Apertures, EnterInOneEditStoresOnlyIt)
+{
+    // The edits open with the present values, at (300, 90) for the main window.
+    edits.focus = 4;
+    ViewServices s = awViewServices();
+    s.pointInput = [](int32_t* source, int32_t* event, double*) -> int32_t {
+        EXPECT_EQ(gEdits->text[2].substr(gEdits->text[2].find_first_not_of(' ')), "1.0");
+        gEdits->text[2] = "9";
+        gEdits->text[4] = "7.5";
+        *source = 100;
+        *event = 300;
+        return 0;
+    };
+    awSetViewServices(&s);
+    int32_t source = 0, event = 0;
+    EXPECT_EQ(awsper(&source, &event), 0);
+    EXPECT_EQ(event, -1);
+    EXPECT_EQ(edits.at, (std::array<int32_t, 2>{300, 90}));
+    EXPECT_DOUBLE_EQ(bwSnapAperture, 7.5);
+    EXPECT_DOUBLE_EQ(bwPickAperture, 1.0);
+    EXPECT_EQ(spy.calls.back(), "close 100");
+}
+
+TEST_F(Apertures, EnterOutsideStoresAllThreeOrNone)
+{
+    edits.typed = {"", "", "2", "-", "6"};
+    myEventState().value = 13;
+    EXPECT_EQ(run({enterOutside()}), -1);  // one edit empty
+    EXPECT_DOUBLE_EQ(bwPickAperture, 1.0);
+    EXPECT_DOUBLE_EQ(bwSnapAperture, 5.0);
+
+    edits.typed = {"", "", "2", "4", "6"};
+    myEventState().value = 13;
+    EXPECT_EQ(run({enterOutside()}), -1);
+    EXPECT_DOUBLE_EQ(bwPickAperture, 2);
+    EXPECT_DOUBLE_EQ(awApartDistance, 4);
+    EXPECT_DOUBLE_EQ(bwSnapAperture, 6);
+}
+
+TEST_F(Apertures, NoNumberAboveZeroIsOfferedAgain)
+{
+    struct Case {
+        const char* text;
+    } cases[] = {{"0"}, {"-1"}, {"x"}};
+    for (const Case& c : cases) {
+        spy.errors.clear();
+        edits.selected.clear();
+        edits.focus = 3;
+        edits.typed = {"", "", "", c.text, ""};
+        // Refused, then Esc ends the dialog without storing.
+        EXPECT_EQ(run({Input{100, 300, {}}, Input{100, 3, {}}}), -1) << c.text;
+        EXPECT_EQ(spy.errors, std::vector<int32_t>{4001}) << c.text;
+        EXPECT_EQ(edits.selected, std::vector<int32_t>{3}) << c.text;
+        EXPECT_DOUBLE_EQ(awApartDistance, 3.5) << c.text;
+    }
+    // An empty focused edit ends without storing; another panel's event ends, left in place.
+    edits.focus = 2;
+    edits.typed = {"", "", "-", "", ""};
+    EXPECT_EQ(run({Input{100, 300, {}}}), -1);
+    EXPECT_DOUBLE_EQ(bwPickAperture, 1.0);
+    EXPECT_EQ(run({Input{0, 1, {}}, Input{90, 1, {}}}), 1);
 }
 
 }  // namespace griddialog_test
