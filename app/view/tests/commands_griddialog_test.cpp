@@ -2,6 +2,7 @@
 // scripted events, cell key-ins and question answers against spies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <string>
