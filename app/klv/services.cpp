@@ -93,6 +93,7 @@
 #include "viewcmdbind8.h"
 #include "viewcmdbind9.h"
 #include "viewcmdbind11.h"
+#include "viewcmdbind10.h"
 #include "viewbind.h"
 #include "viewbind2.h"
 #include "viewmenus.h"
@@ -957,6 +958,7 @@ void bindShell()
     bindViewCommands8();
     bindViewCommands9();
     bindViewCommands11();
+    bindViewCommands10();
 }
 
 }  // namespace klvstart

@@ -515,6 +515,14 @@ ViewServices defaults()
     d.selectFieldText = [](int32_t, int32_t, int32_t) {};
     d.inputOption = [](int32_t) -> int32_t { return 0; };
     d.guidePanelClose = [] {};
+    d.askBox = [](const char*, int32_t, int32_t, int32_t) -> int32_t { return 0; };
+    d.aqClearAux = [](int32_t, int32_t) {};
+    d.editSetText = [](int32_t, int32_t, const char*, int32_t, int32_t) {};
+    d.editGetText = [](int32_t, int32_t, char*, int32_t, int32_t*) -> int32_t { return 1; };
+    d.editSelect = [](int32_t, int32_t) {};
+    d.editFocusPane = [](int32_t) -> int32_t { return 0; };
+    d.mouseEventPos = [](int32_t* sub, int32_t* x, int32_t* y) { *sub = *x = *y = 0; };
+    d.panelPosition = [](int32_t, int32_t* x, int32_t* y) { *x = *y = 0; };
     return d;
 }
 
@@ -957,7 +965,15 @@ ViewServices defaults()
     X(setFieldText, "screen toolkit") \
     X(selectFieldText, "screen toolkit") \
     X(inputOption, "point input") \
-    X(guidePanelClose, "point input")
+    X(guidePanelClose, "point input") \
+    X(askBox, "window system") \
+    X(aqClearAux, "point input") \
+    X(editSetText, "screen toolkit") \
+    X(editGetText, "screen toolkit") \
+    X(editSelect, "screen toolkit") \
+    X(editFocusPane, "screen toolkit") \
+    X(mouseEventPos, "screen toolkit") \
+    X(panelPosition, "screen toolkit")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

@@ -17,7 +17,7 @@ KV_EXPORT extern double bwCoordRoundStep;   // 0 or less: no rounding
 KV_EXPORT extern int32_t bwSnapSound;        // beep when the snap kind changes
 KV_EXPORT extern int32_t bwHoverTimerMs;     // hover (snap-hold) interval, 0 off
 KV_EXPORT extern double bwHoverTolerance;    // hover radius, a display length
-KV_EXPORT extern int32_t bwForceProject;     // 1: always project onto the work plane
+KV_EXPORT extern int32_t bwForceProject;     // 0: points projected onto the work plane, 1 not
 KV_EXPORT extern double bwSnapAperture;      // 5.0
 KV_EXPORT extern double bwPickAperture;      // 1.0
 KV_EXPORT extern double awApartDistance;     // 3.5

@@ -1020,6 +1020,26 @@ struct ViewServices {
     // close of its guide panel, sub-window 50 (aqKeypadClose); missing: 0, nothing.
     int32_t (*inputOption)(int32_t n);
     void (*guidePanelClose)(void);
+    // ---- View commands IX: settings dialogs ----
+    // A modal box of text (icon 2 information, 3 question; buttons 1 OK, 4
+    // Yes/No): the place (1-2) of the pressed button; missing: 0 (no box).
+    int32_t (*askBox)(const char* text, int32_t length, int32_t icon, int32_t buttons);
+    // The point input's eraser of automatic auxiliary lines of a kind (0-7),
+    // slot 0 every slot; missing: nothing.
+    void (*aqClearAux)(int32_t kind, int32_t slot);
+    // The edit control (field 1) of a pane of a sub-window: its text set (at
+    // most limit bytes), read (0, at most capacity - 1 bytes), focused with
+    // its text selected; the pane of the focused edit of sub (0 none).
+    // Missing: nothing, 1, nothing, 0.
+    void (*editSetText)(int32_t sub, int32_t pane, const char* text, int32_t length, int32_t limit);
+    int32_t (*editGetText)(int32_t sub, int32_t pane, char* out, int32_t capacity, int32_t* length);
+    void (*editSelect)(int32_t sub, int32_t pane);
+    int32_t (*editFocusPane)(int32_t sub);
+    // bxEventPos of the last mouse event: its sub-window and position in the
+    // pane; the defined position of a sub-window (bxWindowRect). Missing:
+    // sub-window 0, (0, 0).
+    void (*mouseEventPos)(int32_t* sub, int32_t* x, int32_t* y);
+    void (*panelPosition)(int32_t sub, int32_t* x, int32_t* y);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr
