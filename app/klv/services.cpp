@@ -80,6 +80,7 @@
 #include "figsetbind.h"
 #include "layersbind.h"
 #include "layers104bind.h"
+#include "layers105bind.h"
 #include "viewcmdbind.h"
 #include "viewcmdbind5.h"
 #include "viewcmdbind6.h"
@@ -550,6 +551,7 @@ void start()
     bindFigureCommands();
     bindLayerTable();
     bindEditCommands();
+    bindSheets();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.

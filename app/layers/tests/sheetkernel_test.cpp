@@ -138,3 +138,37 @@ TEST_F(SheetKernel, OnlySystemLayersGiveANewCurrentSheetLayer)
 
 }  // namespace
 }  // namespace sheetkernel_test
+
+namespace sheetkernel_test {
+namespace {
+
+TEST_F(SheetKernel, AnUpdateRewritesThePaperAndRefusesSheetsWithoutIt)
+{
+    const int32_t p[7] = {1, 4, 1, 0, 0, 0, 0};
+    int32_t sheet = 0;
+    ASSERT_EQ(cwSheetKernel_Create("UP", -1, p, 7, &sheet), 0);
+    const int32_t q[7] = {1, 4, 2, 0, 0, 0, 0};
+    ASSERT_EQ(m_cwSheetKernel_update("UP2", -1, q, 7, &sheet, 0), 0);
+    const std::vector<double> s = entryStream(sheet, "ST.用紙枠");
+    ASSERT_EQ(s.size(), 18u);
+    EXPECT_EQ(s[5], 297);
+    EXPECT_EQ(s[6], 210);
+    int32_t found = 0;
+    cwgSheetNametoKer("UP2", -1, &found);
+    EXPECT_EQ(found, sheet);
+    EXPECT_EQ(m_cwSheetKernel_update("SHEET1", -1, q, 7, &sheet, 0), 10);
+    // Made without a paper frame: no cells at all gives 1.
+    cwSetNoPaperFrame(1);
+    int32_t bare = 0;
+    ASSERT_EQ(cwSheetKernel_Create("BARE", -1, p, 7, &bare), 0);
+    cwSetNoPaperFrame(0);
+    EXPECT_EQ(m_cwSheetKernel_update("BARE", -1, q, 7, &bare, 0), 1);
+    // A drawing-frame cell but no paper frame gives 4.
+    int32_t layer = 0, cell = 0;
+    ASSERT_EQ(b0FindSheetLayer("ST.図面枠", -1, &layer), 0);
+    ASSERT_EQ(b0FindOrNewCell(1, 2, layer, bare, &cell), 0);
+    EXPECT_EQ(m_cwSheetKernel_update("BARE", -1, q, 7, &bare, 0), 4);
+}
+
+}  // namespace
+}  // namespace sheetkernel_test

@@ -74,6 +74,12 @@ KV_EXPORT int32_t cwSheetKernel_Create(const char* name, int32_t length, const i
                                        int32_t* sheet);
 KV_EXPORT int32_t cwCreateSheet(const char* name, int32_t length, const int32_t* params, int32_t n, int32_t* sheet,
                                 int32_t framePart);
+// Changes an existing sheet's parameters, name, paper frame and drawing
+// frame: 1 bad parameters, no sheet or no cell of the sheet, 4 no paper
+// frame entry, 5 the paper frame cannot be rewritten, 6 the drawing frame,
+// 10 another sheet has the name.
+KV_EXPORT int32_t m_cwSheetKernel_update(const char* name, int32_t length, const int32_t* params, int32_t n,
+                                         int32_t* sheet, int32_t framePart);
 // The first entry of the sheet's drawing-frame cell: 1 (entry 0) none.
 KV_EXPORT int32_t cwFindFrameEntry(int32_t sheet, int32_t* entry);
 // Places (entry 0) or replaces the drawing frame part of a sheet.

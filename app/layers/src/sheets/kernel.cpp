@@ -18,6 +18,8 @@
 #include "layers/lists.h"
 #include "layers/sheet.h"
 #include "view/paperframe.h"
+#include "view/sheetbind.h"
+#include "view/winaccess.h"
 
 using namespace kv::layers;
 
@@ -156,6 +158,44 @@ int32_t cwCreateSheet(const char* name, int32_t length, const int32_t* params, i
         int32_t entry = 0;
         if (cwSheetBuhin_Create(*sheet, framePart, &entry) != 0) return kv::fail(6);
     }
+    return 0;
+}
+
+int32_t m_cwSheetKernel_update(const char* name, int32_t length, const int32_t* params, int32_t n, int32_t* sheet,
+                               int32_t framePart)
+{
+    if (!paramsOk(params, n)) return kv::fail(1);
+    RedrawHold hold;
+    double stream[18];
+    if (paperStream(params, stream) != 0) return kv::fail(1);
+    const LayerGroupBlock* b = block(1);
+    if (!b || b->groupCount < 1 || typeOf(*sheet) != 2) return kv::fail(1);
+    int32_t other = 0;
+    cwgSheetNametoKer(name, length, &other);
+    if (other != 0 && other != *sheet) return kv::fail(10);
+    if (cwPutSheetRecord(*sheet, params, 7) != 0) return kv::fail(1);
+    if (const int32_t window = awFindViewSlot(*sheet); window > 0) {
+        const int32_t saved = azerr;
+        awBindSheetView(window, params, *sheet);
+        double scale = 0;
+        if (cwGetDrawScale(*sheet, &scale) == 0) awSetWinDouble(window, scale);
+        azerr = saved;
+    }
+    if (cwRenameSheet(*sheet, name, length) != 0) return kv::fail(1);
+    bool anyCell = false;
+    const int32_t paper = firstEntryOn(*sheet, kPaperLayer, &anyCell);
+    if (!anyCell) return kv::fail(1);
+    if (paper == 0) return kv::fail(4);
+    int32_t figure = firstRelated(paper, 5), position = 0;
+    if (figure == 0) return kv::fail(5);
+    {
+        SheetFrame frame(*sheet);
+        if (!frame.ok() || a7WriteFigure(&figure, stream, 18, &position) != 0) return kv::fail(5);
+    }
+    int32_t entry = 0;
+    cwFindFrameEntry(*sheet, &entry);
+    if (framePart > 0 && cwSheetBuhin_Create(*sheet, framePart, &entry) != 0) return kv::fail(6);
+    azerr = 0;
     return 0;
 }
 

@@ -16,7 +16,10 @@
 #include "internal.h"
 #include "layers/lists.h"
 #include "layers/sheet.h"
+#include "shell/services.h"
 #include "shell/undo.h"
+#include "view/sheetbind.h"
+#include "view/winaccess.h"
 
 using namespace kv::layers;
 
@@ -97,6 +100,38 @@ int32_t findByName(const std::string& name)
     for (int32_t s : allSheets())
         if (groupName(s) == name) return s;
     return 0;
+}
+
+// Undo and redo give back the record and the name; the sheet's window
+// follows them: {3, sheet} retitles it, {6, sheet, window, 0, new, old}
+// gives it the drawing scale the record now holds.
+int32_t sheetRestore(const int32_t* words, int32_t count)
+{
+    if (!words || count < 2) return 0;
+    const int32_t sheet = words[1];
+    const int32_t saved = azerr;
+    const int32_t window = awFindViewSlot(sheet);
+    if (words[0] == 3) {
+        if (window > 0) shellServices().awSetSheetWinTitle(window);
+        shellServices().updateSheetMenuEntries(3, 0, sheet, 0);
+    } else if (words[0] == 6 && count >= 3 && window > 0 && window == words[2]) {
+        double scale = 0;
+        if (cwGetDrawScale(sheet, &scale) == 0) awSetWinDouble(window, scale);
+    }
+    azerr = saved;
+    return 0;
+}
+
+void retitle(int32_t sheet)
+{
+    const int32_t window = awFindViewSlot(sheet);
+    if (window > 0) shellServices().awSetSheetWinTitle(window);
+    shellServices().updateSheetMenuEntries(3, 0, sheet, 0);
+}
+
+void restoreCallback(const int32_t* words, int32_t n)
+{
+    if (undo_operation_open() != 0) undo_add_restore_callback(sheetRestore, nullptr, words, n);
 }
 
 }  // namespace
@@ -187,7 +222,11 @@ int32_t cwReadSheetView(int32_t sheet, int32_t* out)
 int32_t cwSetSheetParams(int32_t sheet, const int32_t* params)
 {
     if (sheet <= 0 || !sheetsExist()) return kv::fail(1);
-    return cwPutSheetRecord(sheet, params, kParamWords);
+    if (cwPutSheetRecord(sheet, params, kParamWords) != 0) return 1;
+    retitle(sheet);
+    const int32_t words[2] = {3, sheet};
+    restoreCallback(words, 2);
+    return 0;
 }
 
 int32_t cwGetDrawScale(int32_t sheet, double* value)
@@ -218,11 +257,22 @@ int32_t cwSetDrawScale(int32_t withUndo, int32_t sheet, double scale)
     std::vector<char> v;
     const int32_t s = sheetItemRead(w, kItemsStart, kWindowInfo, v);
     if (s == 2 || v.size() > kMaxWindowInfo) return failed(2);
+    double previous = 0;
+    if (v.size() >= 8) std::memcpy(&previous, v.data(), 8);
     if (v.size() < 8) v.assign(8, 0);
+    if (previous == 0 && awFindViewSlot(sheet) == 0) previous = 1;
     std::memcpy(v.data(), &scale, 8);
     if (sheetItemWrite(w, kItemsStart, kWindowInfo, v.data(), static_cast<int32_t>(v.size())) != 0 || !putWords(r, w))
         return failed(2);
-    if (withUndo) undo_end("作図縮尺設定");
+    if (withUndo) {
+        const int32_t window = awFindViewSlot(sheet);
+        if (window > 0) awSetWinDouble(window, scale);
+        int32_t words[8] = {6, sheet, window, 0};
+        std::memcpy(&words[4], &scale, 8);
+        std::memcpy(&words[6], &previous, 8);
+        restoreCallback(words, 8);
+        undo_end("作図縮尺設定");
+    }
     return 0;
 }
 
@@ -258,8 +308,21 @@ int32_t cwRenameSheet(int32_t sheet, const char* name, int32_t length)
     const int32_t saved = services().b0GetRedrawSuspend();
     services().b0SetRedrawSuspend(1);
     const int32_t r = m_a5pnam(sheet, cut.data(), static_cast<int32_t>(cut.size()));
+    if (r == 0) {
+        const int32_t keep = azerr;
+        shellServices().updateSheetMenuEntries(3, 0, sheet, 0);
+        if (const int32_t window = awFindViewSlot(sheet); window > 0) {
+            shellServices().awSetSheetWinTitle(window);
+            shellServices().updateSheetMenuEntries(4, 0, sheet, 1);
+            services().b0LayerToolbarSync();
+        }
+        azerr = keep;
+    }
     services().b0SetRedrawSuspend(saved);
-    return r == 0 ? 0 : kv::fail(1);
+    if (r != 0) return kv::fail(1);
+    const int32_t words[2] = {3, sheet};
+    restoreCallback(words, 2);
+    return 0;
 }
 
 int32_t b0FindSheetLayer(const char* name, int32_t length, int32_t* layer) { return b0FindLayerByName(1, name, length, layer); }
