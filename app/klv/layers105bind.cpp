@@ -78,6 +78,15 @@ void bindSheets()
         return b0GroupListNext(1, list, capacity, count, cursor);
     };
     view.sheetName = sheetNameOf;
+    view.cwSheetMemberViews = [](int32_t sheet, int32_t* list, int32_t capacity) {
+        int32_t count = 0, got = 0, cursor = 0;
+        do {
+            if (count >= capacity) break;
+            cwSheetViews(sheet, list + count, capacity - count, &got, &cursor);
+            count += got;
+        } while (cursor != 0 && got > 0);
+        return count;
+    };
     view.sheetDrawScale49011 = [](int32_t sheet) {
         double scale = 1;
         const int32_t saved = azerr;

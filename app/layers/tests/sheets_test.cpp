@@ -1,6 +1,7 @@
 // The sheet record, its drawing scale and the sheet's name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -139,6 +140,33 @@ TEST_F(Sheets, NamesAreFoundOverFortyBytesAndARenameToAnotherSheetsNameIsRefused
     ASSERT_EQ(cwRenameSheet(other, cut.c_str(), static_cast<int32_t>(cut.size())), 0);
     ASSERT_EQ(cwSheetName(other, name, 64, &length), 0);
     EXPECT_EQ(length, 39);
+}
+
+TEST_F(Sheets, ViewsAreTheEntriesOfTheRangeFrameCellInBatches)
+{
+    const int32_t s = sheet1();
+    int32_t out[4], n = 9, cursor = 0;
+    EXPECT_EQ(cwSheetViews(s, out, 4, &n, &cursor), 0);  // no "ST.範囲枠" layer yet
+    EXPECT_EQ(n, 0);
+    int32_t layer = 0, cell = 0;
+    ASSERT_EQ(b0NewLayer(1, 0, "ST.範囲枠", -1, &layer), 0);
+    ASSERT_EQ(b0FindOrNewCell(1, 2, layer, s, &cell), 0);
+    std::vector<int32_t> made;
+    for (int i = 0; i < 5; ++i) {
+        auto frame = segment(10.0 * i);
+        int32_t entry = 0;
+        ASSERT_EQ(b0cokl(cell, frame.data(), 7, &entry), 0);
+        made.push_back(entry);
+    }
+    std::vector<int32_t> seen;
+    cursor = 0;
+    do {
+        ASSERT_EQ(cwSheetViews(s, out, 4, &n, &cursor), 0);
+        seen.insert(seen.end(), out, out + n);
+    } while (cursor != 0 && n > 0);
+    std::sort(seen.begin(), seen.end());
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(seen, made);
 }
 
 }  // namespace

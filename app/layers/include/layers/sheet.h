@@ -53,6 +53,11 @@ KV_EXPORT int32_t cwSetDrawScale(int32_t withUndo, int32_t sheet, double scale);
 KV_EXPORT int32_t cwSetDrawScaleUndo(int32_t sheet, double scale);
 KV_EXPORT int32_t cwSetSheetDrawScale(int32_t sheet, double scale);
 
+// The views placed on a sheet (entries of its "ST.範囲枠" cell) in batches
+// of at most max from *cursor (0 starts; 0 on return at the end); none when
+// the layer or the cell is missing. 0.
+KV_EXPORT int32_t cwSheetViews(int32_t sheet, int32_t* out, int32_t max, int32_t* n, int32_t* cursor);
+
 // ---- names ----
 KV_EXPORT int32_t cwSheetName(int32_t sheet, char* out, int32_t length, int32_t* outLength);
 KV_EXPORT int32_t cwgSheetNametoKer(const char* name, int32_t length, int32_t* sheet);

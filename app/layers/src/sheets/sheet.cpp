@@ -285,6 +285,22 @@ int32_t b0SheetLayerListNext(int32_t* out, int32_t n, int32_t* got, int32_t* cur
 int32_t b0ModelLayerListNext(int32_t* out, int32_t n, int32_t* got, int32_t* cursor) { return b0LayerListNext(3, out, n, got, cursor); }
 int32_t b0DrawLayerListNext(int32_t* out, int32_t n, int32_t* got, int32_t* cursor) { return b0LayerListNext(2, out, n, got, cursor); }
 
+int32_t cwSheetViews(int32_t sheet, int32_t* out, int32_t max, int32_t* n, int32_t* cursor)
+{
+    *n = 0;
+    int32_t layer = 0, cell = 0;
+    const int32_t saved = azerr;
+    if (b0FindSheetLayer("ST.範囲枠", -1, &layer) != 0 || layer == 0 || typeOf(sheet) != 2 ||
+        b0FindCell(1, layer, sheet, &cell) != 0 || typeOf(cell) != 2 || max < 1) {
+        azerr = saved;
+        *cursor = 0;
+        return 0;
+    }
+    m_a4sfh(cell, 4, out, max, 1, n, cursor);
+    *n = std::clamp(*n, 0, max);
+    return 0;
+}
+
 void cwSetNoPaperFrame(int32_t value) { SheetNoPaperFrame = value; }
 
 }  // extern "C"
