@@ -86,6 +86,7 @@
 #include "figgen82bind.h"
 #include "layersbind.h"
 #include "layers104bind.h"
+#include "layers105bind.h"
 #include "viewcmdbind.h"
 #include "viewcmdbind5.h"
 #include "viewcmdbind6.h"
@@ -560,6 +561,7 @@ void start()
     bindLayerTable();
     bindEditCommands();
     bindDirectGenerators();
+    bindSheets();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.
