@@ -24,12 +24,9 @@ namespace klvstart {
 
 namespace {
 
-// The tool command's runner before the layer table's tool joined it.
-int32_t (*gRunTool)(int32_t, int32_t*, int32_t*, int32_t, void**, const int32_t*) = nullptr;
 // The view commands' runner before command 22 (the window's own table).
 int32_t (*gViewCommand)(int32_t, int32_t, int32_t*, int32_t*, double*, void* const*, const int32_t*, int32_t) = nullptr;
 
-constexpr int32_t kLayerBarTool = 232;
 constexpr int32_t kWindowLayerTable = 22;
 
 void bindOwnTable()
@@ -58,15 +55,6 @@ void bindCallers()
     shell.b0LayerToolbar = [] { b0LayerToolbar(); };
     shell.b0LayerTableToolbar = b0LayerTableToolbar;
     shell.cwSetCurrentSheet = cwSetLayerTableTarget;
-    gRunTool = shell.runTool;
-    shell.runTool = [](int32_t sub, int32_t* event, int32_t* pick, int32_t count, void** addresses,
-                       const int32_t* kinds) -> int32_t {
-        if (sub == kLayerBarTool) {
-            b0LayerTableOpen();
-            return 0;
-        }
-        return gRunTool ? gRunTool(sub, event, pick, count, addresses, kinds) : 0;
-    };
     setShellServices(&shell);
 
     InputServices input = aqInputServices();

@@ -180,14 +180,20 @@
 #include "solid/services.h"
 #include "solid/solidtables.h"
 #include "solid/streamtools.h"
+#include "layers/table.h"
 #include "view/capture.h"
 #include "view/checks.h"
 #include "view/drawmode.h"
 #include "view/gesture.h"
 #include "view/glbind.h"
+#include "view/griddialog.h"
+#include "view/inputpanels.h"
+#include "view/planeinput.h"
+#include "view/planeorigin.h"
 #include "view/reader.h"
 #include "view/resize.h"
 #include "view/rotate.h"
+#include "view/scaledialog.h"
 #include "view/services.h"
 #include "view/table.h"
 #include "view/transform.h"
@@ -588,6 +594,24 @@ int32_t shellRunTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, 
     case 118:
     case 234:
         return figureSettingsTool(sub, pick, event);
+    // The view commands' settings dialogs and input panels.
+    case 214: return awsper(&window, event);
+    case 219: return bwnspr(&window, event);
+    case 224: return bwAuxLinePanel(&window, event);
+    case 226: return bwCoordModePanel(&window, event);
+    case 227: return bwSnapSoundPanel(&window, event);
+    case 228: return bwProjectPanel(&window, event);
+    case 236: return bwjspr(pick, event);
+    case 144: {
+        // A work plane by point input of the type given first; the pick's
+        // window comes back in pick.
+        int32_t source = pick ? *pick : 0, e = event ? *event : 0;
+        const int32_t r = bwPlaneInput(integer(1), 0, &source, &e);
+        if (pick) *pick = source;
+        if (event) *event = e;
+        return r;
+    }
+    case 232: b0LayerTableOpen(); return 0;
     default: return 0;
     }
 }

@@ -1,37 +1,17 @@
 // Binds the grid settings dialog and the input-settings panels: the view
-// core's question box and auxiliary-line erasers, and B1TOOL's tools.
+// core's question box, auxiliary-line erasers and edit-field access (their
+// B1TOOL tools are in the shell's tool switch).
 #include "viewcmdbind10.h"
 
 #include "forms/events.h"
 #include "forms/opening.h"
 #include "input/guides.h"
-#include "shell/services.h"
-#include "view/griddialog.h"
-#include "view/inputpanels.h"
-#include "view/scaledialog.h"
 #include "view/services.h"
 #include "window/modal.h"
 
 namespace klvstart {
 
 namespace {
-
-// The tools B1TOOL had before these were added to them.
-decltype(ShellServices::runTool) gRunTool = nullptr;
-
-int32_t runTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, void** addresses, const int32_t* kinds)
-{
-    int32_t source = 0;
-    switch (sub) {
-    case 214: return awsper(&source, event);
-    case 219: return bwnspr(&source, event);
-    case 224: return bwAuxLinePanel(&source, event);
-    case 226: return bwCoordModePanel(&source, event);
-    case 227: return bwSnapSoundPanel(&source, event);
-    case 228: return bwProjectPanel(&source, event);
-    default: return gRunTool ? gRunTool(sub, event, pick, count, addresses, kinds) : 0;
-    }
-}
 
 // Kind k of automatic auxiliary lines to its eraser.
 void clearAux(int32_t kind, int32_t slot)
@@ -76,11 +56,6 @@ void bindViewCommands10()
         bxWindowRect(sub, x, y, &width, &height);
     };
     awSetViewServices(&view);
-
-    ShellServices shell = shellServices();
-    if (shell.runTool != runTool) gRunTool = shell.runTool;
-    shell.runTool = runTool;
-    setShellServices(&shell);
 }
 
 }  // namespace klvstart

@@ -2,7 +2,7 @@
 #pragma once
 
 namespace klvstart {
-// Fills the view core's question box and auxiliary-line erasers and gives
-// B1TOOL its tools 214, 219, 224, 226, 227 and 228.
+// Fills the view core's question box, auxiliary-line erasers and edit-field
+// access.
 void bindViewCommands10();
 }  // namespace klvstart

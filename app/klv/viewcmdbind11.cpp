@@ -21,10 +21,6 @@ namespace klvstart {
 
 namespace {
 
-// The tool command's runner before entry 144 joined it.
-int32_t (*gRunTool)(int32_t, int32_t*, int32_t*, int32_t, void**, const int32_t*) = nullptr;
-constexpr int32_t kPlaneInputTool = 144;
-
 // The view commands the table had before commands 6, 23 and 24 were added.
 decltype(ViewServices::viewCommand) gViewCommand = nullptr;
 
@@ -89,21 +85,6 @@ void bindViewCommands11()
         int32_t value = 0;
         bwGetInputOption(option, &value);
         return value;
-    };
-    gRunTool = shell.runTool;
-    // Entry 144: a work plane by point input of the type given first; the
-    // pick's window comes back in pick.
-    shell.runTool = [](int32_t sub, int32_t* event, int32_t* pick, int32_t count, void** addresses,
-                       const int32_t* kinds) -> int32_t {
-        if (sub == kPlaneInputTool) {
-            const int32_t type = count >= 1 && kinds[0] == 1 && addresses[0] ? *static_cast<int32_t*>(addresses[0]) : 0;
-            int32_t source = pick ? *pick : 0, e = event ? *event : 0;
-            const int32_t r = bwPlaneInput(type, 0, &source, &e);
-            if (pick) *pick = source;
-            if (event) *event = e;
-            return r;
-        }
-        return gRunTool ? gRunTool(sub, event, pick, count, addresses, kinds) : 0;
     };
     setShellServices(&shell);
 

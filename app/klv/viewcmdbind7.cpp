@@ -1,7 +1,7 @@
 // Binds the registered work planes, the work-plane panel and the origin
 // panel: the record entries of the view core's work-plane record panel, the
-// highlight of panel cells, the shell's release of the list, its tool 236
-// and the named planes of a drawing's saved screen.
+// highlight of panel cells, the shell's release of the list and the named
+// planes of a drawing's saved screen.
 #include "viewcmdbind7.h"
 
 #include <algorithm>
@@ -15,14 +15,10 @@
 #include "shell/screenblocks.h"
 #include "shell/services.h"
 #include "view/planelist.h"
-#include "view/planeorigin.h"
 #include "view/services.h"
 
 namespace klvstart {
 namespace {
-
-using RunTool = int32_t (*)(int32_t, int32_t*, int32_t*, int32_t, void**, const int32_t*);
-RunTool gEarlierTools = nullptr;
 
 // The named planes as last handed to the screen code or taken from it: the
 // list is rebuilt only when a restore changed them, so that planes named
@@ -38,12 +34,6 @@ Named gHanded;
 Named namedOf(const GlobalWorkPlane& g)
 {
     return {g.namedCount, g.namedKept, g.named, g.names};
-}
-
-int32_t runTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, void** addresses, const int32_t* kinds)
-{
-    if (sub == 236) return bwjspr(pick, event);
-    return gEarlierTools ? gEarlierTools(sub, event, pick, count, addresses, kinds) : 0;
 }
 
 }  // namespace
@@ -116,8 +106,6 @@ void bindViewCommands7()
 
     ShellServices shell = shellServices();
     shell.awFreeNamedPlanes = awPlaneListFree;
-    if (shell.runTool != runTool) gEarlierTools = shell.runTool;
-    shell.runTool = runTool;
     setShellServices(&shell);
 }
 

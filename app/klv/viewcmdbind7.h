@@ -6,7 +6,7 @@ struct GlobalWorkPlane;
 
 namespace klvstart {
 // Fills the view core's work-plane record entries and panel highlight, the
-// shell's release of the named planes and its tool 236.
+// shell's release of the named planes.
 void bindViewCommands7();
 // The named planes handed to the screen save and taken back from a restore.
 void namedPlanesToScreen(GlobalWorkPlane& g);
