@@ -52,7 +52,7 @@ int32_t viewCommand(int32_t number, int32_t n, int32_t* source, int32_t* event, 
 void bindViewCommands11()
 {
     ViewServices view = awViewServices();
-    gViewCommand = view.viewCommand;
+    if (view.viewCommand != viewCommand) gViewCommand = view.viewCommand;
     view.viewCommand = viewCommand;
     view.setRubberBand = aqSetRubberBand;
     view.rubberBand = [](int32_t* type, double* anchors, int32_t max, int32_t* count) {

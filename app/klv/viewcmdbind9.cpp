@@ -57,7 +57,7 @@ int32_t pause(int32_t milliseconds)
 void bindViewCommands9()
 {
     ViewServices view = awViewServices();
-    gViewCommand = view.viewCommand;
+    if (view.viewCommand != viewCommand) gViewCommand = view.viewCommand;
     view.viewCommand = viewCommand;
     view.walkFileDialog = [](int32_t save, const char* folder, const char* initial, char* path, int32_t capacity,
                              int32_t* length) -> int32_t {
