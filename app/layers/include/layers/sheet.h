@@ -68,6 +68,17 @@ KV_EXPORT int32_t b0FindDrawLayer(const char* name, int32_t length, int32_t* lay
 KV_EXPORT int32_t b0SheetLayerListNext(int32_t* out, int32_t n, int32_t* got, int32_t* cursor);
 KV_EXPORT int32_t b0ModelLayerListNext(int32_t* out, int32_t n, int32_t* got, int32_t* cursor);
 KV_EXPORT int32_t b0DrawLayerListNext(int32_t* out, int32_t n, int32_t* got, int32_t* cursor);
+// The name of a layer of the sheet, model or drawing kind (at most length
+// bytes); 0, 1 (the edit commands' name lookup).
+KV_EXPORT int32_t b0SheetLayerName(int32_t layer, char* out, int32_t length, int32_t* outLength);
+KV_EXPORT int32_t b0ModelLayerName(int32_t layer, char* out, int32_t length, int32_t* outLength);
+KV_EXPORT int32_t b0DrawLayerName(int32_t layer, char* out, int32_t length, int32_t* outLength);
+
+// ---- the attribute set of a view ----
+// The attribute set (relation 6, class 3) of a record, made and linked when
+// missing: 0; 1 it cannot be made; 2 the record's first related record is
+// of class 2.
+KV_EXPORT int32_t arGetOrMakeSet(int32_t record, int32_t* set);
 
 // ---- the sheet kernel ----
 // Make a sheet from its name and parameters (n must be 7): 1 bad
