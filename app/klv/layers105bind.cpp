@@ -160,6 +160,11 @@ void bindSheetViews()
         return cwOpenSynonymWinPlain(n, member, &window);
     };
     view.sheetViewName = cwSheetName;
+    view.cwReleaseSheetWin = [](int32_t sheet) {
+        const int32_t saved = azerr;
+        cwReleaseSheetWin(sheet);
+        azerr = saved;
+    };
     // The attribute record of a record, never made here.
     view.arGetAttrValue = [](int32_t record, int32_t item, void* value, int32_t capacity, int32_t* length) {
         *length = 0;

@@ -9,11 +9,14 @@
 #include <cstring>
 #include <vector>
 
+#include "db/delete.h"
 #include "db/figureread.h"
 #include "db/readsettings.h"
 #include "db/sheetunits.h"
 #include "kvtest/layerfixture.h"
+#include "layers/deletes.h"
 #include "layers/limitbox.h"
+#include "shell/services.h"
 #include "layers/services.h"
 #include "layers/sheet.h"
 #include "layers/sheetview.h"
@@ -325,6 +328,31 @@ TEST_F(SheetViews, AViewIsDeletedOnlyWhenFiledInOneCell)
     ASSERT_EQ(cwsydel(view), 0);
     EXPECT_EQ(gCalls.deleted, std::vector<int32_t>{view});
     EXPECT_EQ(awFindWinByTag(view), 0);
+}
+
+TEST_F(SheetViews, ADeletedSheetTakesItsViewsAndMenuEntriesAlong)
+{
+    static std::vector<std::array<int32_t, 3>> entries;
+    entries.clear();
+    ShellServices shell = shellServices();
+    shell.updateSheetMenuEntries = [](int32_t kind, int32_t, int32_t s, int32_t state) {
+        entries.push_back({kind, s, state});
+    };
+    setShellServices(&shell);
+    LayerServices l = b0LayerServices();
+    l.b0ceDeleted = [](const int32_t* keys, int32_t n) { return b4DeleteTree(keys, n); };
+    b0SetLayerServices(&l);
+    const int32_t s = sheet();
+    const int32_t view = placed();
+    // Sheet 0: nothing asked, nothing done; no window to close.
+    EXPECT_EQ(cwDeleteSheetAsk(0), 2);
+    EXPECT_EQ(cwCloseSheetWin(0), 1);
+    EXPECT_EQ(cwCloseSheetWin(s), 2);
+    ASSERT_EQ(cwDeleteSheet(s), 0);
+    EXPECT_EQ(entries, (std::vector<std::array<int32_t, 3>>{{2, s, 0}}));
+    EXPECT_EQ(b0KindBlock(1)->groupCount, 0);
+    EXPECT_FALSE(m_a4vc(view));
+    setShellServices(nullptr);
 }
 
 }  // namespace

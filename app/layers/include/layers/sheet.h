@@ -102,6 +102,20 @@ KV_EXPORT int32_t cwFindFrameEntry(int32_t sheet, int32_t* entry);
 KV_EXPORT int32_t cwSheetBuhin_Create(int32_t sheet, int32_t part, int32_t* entry);
 KV_EXPORT void cwSetNoPaperFrame(int32_t value);
 
+// ---- deleting a sheet ----
+// Shows the sheet in its window (opened when none shows it) and asks: 0
+// deleted, 1 cancelled, 2 sheet 0, 3 its window cannot be opened, else
+// cwDeleteSheet's code.
+KV_EXPORT int32_t cwDeleteSheetAsk(int32_t sheet);
+// Its menu entries, its window and the sheet group with everything on it;
+// 0 or the failing step's code.
+KV_EXPORT int32_t cwDeleteSheet(int32_t sheet);
+// Closes the sheet's window (a plan window instead while a window layout is
+// active) and clears its binding: 0; 1 sheet 0; 2 no window shows it.
+KV_EXPORT int32_t cwCloseSheetWin(int32_t sheet);
+KV_EXPORT int32_t cwReleaseSheetWin(int32_t sheet);
+KV_EXPORT int32_t cwDeleteSheetGroup(int32_t sheet);
+
 KV_END_C
 
 namespace kv::layers {
