@@ -32,8 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (b.boxCount < 0 || b.boxes + 1 + (7 * static_cast<size_t>(b.boxCount) + 1) / 2 != b.boxesEnd)
             __builtin_trap();
         std::vector<int32_t> boxes(7 * static_cast<size_t>(b.boxCount));
-        std::memcpy(boxes.data(), reinterpret_cast<const char*>(record.data()) + 8 * (b.boxes + 1),
-                    4 * boxes.size());
+        if (!boxes.empty())
+            std::memcpy(boxes.data(), reinterpret_cast<const char*>(record.data()) + 8 * (b.boxes + 1),
+                        4 * boxes.size());
         for (int32_t v : boxes) sum += v;
     }
     gSink = sum;
