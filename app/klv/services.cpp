@@ -63,6 +63,10 @@
 //                           (edit4bind.cpp)
 //  13. bindDirectGenerators the direct figure generators' slots
 //                           (figgen82bind.cpp)
+//  14. bindSheets           the sheet records, the views on sheets with their
+//                           records, boxes and synonym windows, and the edit
+//                           commands' entries the sheets take
+//                           (layers105bind.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
