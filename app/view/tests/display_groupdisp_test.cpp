@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <climits>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "kvtest/tempdir.h"
 #include "kvtest/viewwindow.h"
 #include "view/dispoptions.h"
+#include "view/glbind.h"
 #include "view/groupdisp.h"
 #include "view/keyset.h"
 #include "view/partial.h"
@@ -306,7 +308,9 @@ TEST_F(GroupDisplay, RegistrationLeavesOutHatchingGroupsThePartsRootAndKnownGrou
         ASSERT_EQ(rec(m).size(), 11u);  // shown either way
         int32_t flags = 0;
         EXPECT_EQ(registered(pg, &flags), c.registers);
-        if (c.known) EXPECT_EQ(flags, 3);
+        if (c.known) {
+            EXPECT_EQ(flags, 3);
+        }
     }
 }
 
