@@ -32,7 +32,9 @@
 //                           b1BindCompaction, bindViewCursor (the cursor
 //                           figure and the recorded-view panel, viewbind2.cpp)
 //                           bindModelDisplay (element indexes and the
-//                           display journal, displaybind.cpp), bindConversion
+//                           display journal, displaybind.cpp),
+//                           bindGroupDisplay (the group display and the
+//                           member references, disp65bind.cpp), bindConversion
 //                           (the display conversion, convertbind.cpp),
 //                           bindViewCommands (titles, work planes, outlines,
 //                           viewcmdbind.cpp), bindPointInput
@@ -76,6 +78,7 @@
 #include "display2bind.h"
 #include "display4bind.h"
 #include "display3bind.h"
+#include "disp65bind.h"
 #include "displaybind.h"
 #include "editbind.h"
 #include "edit2bind.h"
@@ -978,6 +981,7 @@ void bindShell()
     bindModelDisplay2();
     bindModelDisplay3();
     bindModelDisplay4();
+    bindGroupDisplay();
     bindConversion();
     bindViewCommands();
     bindPointInput();

@@ -1040,6 +1040,12 @@ struct ViewServices {
     // sub-window 0, (0, 0).
     void (*mouseEventPos)(int32_t* sub, int32_t* x, int32_t* y);
     void (*panelPosition)(int32_t sub, int32_t* x, int32_t* y);
+    // ---- Model display II: the group display ----
+    // abPlacedPartTest: 1 when the part a point member places is shown as a
+    // plain element. bgStoreBox: a member's part box (min xyz, max xyz) kept
+    // with it for the box routines of other parts. Missing: 0; nothing kept.
+    int32_t (*placedPartTest)(int32_t member);
+    void (*storePartBox)(int32_t member, const double* box);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr
