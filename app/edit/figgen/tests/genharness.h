@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "figgen/hooks.h"
 #include "figgen/params.h"
 #include "figset/settings.h"
+#include "hlwad/stacks.h"
 #include "hlwaz/status.h"
 #include "kvtest/fresh.h"
 
@@ -40,6 +42,17 @@ struct Record {
     int32_t underCursor = 0;
     int32_t planeAsked = 0;
     Ev last{0, 0};
+    // Messages shown (number) and the windows' kinds and view functions.
+    std::vector<int32_t> messages;
+    int32_t windowKinds[101] = {};
+    int32_t viewFunctions[101] = {};
+    int32_t lastPointState = 0;
+    // Placement inputs.
+    int32_t buttonUp = 0;
+    int32_t hold = 0;
+    int32_t leftDown = 1;
+    double apartPixels = 5;  // points closer on screen than this many units
+    std::vector<int32_t> shapes;  // rubber band types set
 };
 
 inline Record& rec()
@@ -110,6 +123,38 @@ inline kv::figgen::Hooks scriptedHooks()
     };
     h.windowUnderCursor = [] { return rec().underCursor; };
     h.paramKeyText = [](int32_t key) { rec().keyTexts.push_back(key); };
+    h.showError = [](const char*, int32_t number, int32_t) { rec().messages.push_back(number); };
+    // Views are plan views of the current system: view = model.
+    h.windowKind = [](int32_t window) { return rec().windowKinds[window]; };
+    h.viewFunction = [](int32_t window) { return rec().viewFunctions[window]; };
+    h.modelToView = [](int32_t, const double* p, int32_t n, double* out) {
+        std::copy(p, p + 3 * n, out);
+        return int32_t{0};
+    };
+    h.viewToModel = [](int32_t, const double* p, int32_t n, double* out) { std::copy(p, p + 3 * n, out); };
+    // Onto the window's plane along its normal.
+    h.workPlanePoint = [](int32_t window, const double* p, int32_t n, double* out) {
+        const double* pl = rec().planes[window];
+        for (int32_t i = 0; i < n; ++i) {
+            const double* q = p + 3 * i;
+            const double d = (q[0] - pl[0]) * pl[9] + (q[1] - pl[1]) * pl[10] + (q[2] - pl[2]) * pl[11];
+            for (int k = 0; k < 3; ++k) out[3 * i + k] = q[k] - d * pl[9 + k];
+        }
+        return int32_t{0};
+    };
+    h.lastPointState = [] { return rec().lastPointState; };
+    h.registryHook = [](int32_t) {};
+    h.buttonUpEvents = [] { return rec().buttonUp; };
+    h.setButtonUpEvents = [](int32_t on) { rec().buttonUp = on; };
+    h.holdFlag = [] { return rec().hold; };
+    h.setHoldFlag = [](int32_t f) { rec().hold = f; };
+    h.leftButton = [] { return rec().leftDown; };
+    h.pointsApart = [](int32_t, const double* a, const double* b, double pixels) {
+        const double limit = pixels > 0 ? pixels : rec().apartPixels;
+        const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+        return int32_t(dx * dx + dy * dy + dz * dz > limit * limit ? 1 : 0);
+    };
+    h.rubberShape = [](int32_t type, const double*) { rec().shapes.push_back(type); };
     return h;
 }
 
@@ -120,6 +165,7 @@ protected:
     void SetUp() override
     {
         Fresh::SetUp();
+        m_adinit();
         rec() = Record{};
         worldPlanes();
         const kv::figgen::Hooks h = scriptedHooks();
