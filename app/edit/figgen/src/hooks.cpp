@@ -21,6 +21,7 @@
 #include "input/services.h"
 #include "forms/events.h"
 #include "figset/params.h"
+#include "figset/records.h"
 #include "view/capture.h"
 #include "db/coordsys.h"
 #include "forms/cells.h"
@@ -173,6 +174,19 @@ Hooks realHooks()
     h.touchTest = [](const double* probe, int32_t words, const double* box, int32_t record, int32_t* result) {
         const int32_t starts[1] = {0};
         return bgOverlapPair(0, probe, words, box, starts, box + 1, 1, record, result);
+    };
+    h.frameToWorkPlane = ::awFrameToWorkPlane;
+    h.drawScale = ::awGetDrawScale;
+    h.dimBuild = [](int32_t kind, int32_t second, int32_t window, const double* points, int32_t n,
+                    const double* position, const double* direction, double* out, int32_t capacity, int32_t* words) {
+        if (kind == 1)
+            return second ? aphsp1Twin(window, points, n, position, out, capacity, words)
+                          : aphsp1(window, points, n, position, out, capacity, words);
+        if (kind == 2)
+            return second ? aphsp2Twin(window, points, n, position, out, capacity, words)
+                          : aphsp2(window, points, n, position, out, capacity, words);
+        return second ? aphsp4Twin(window, points, n, position, direction, out, capacity, words)
+                      : aphsp4(window, points, n, position, direction, out, capacity, words);
     };
     return h;
 }

@@ -53,6 +53,7 @@ struct Record {
     int32_t leftDown = 1;
     double apartPixels = 5;  // points closer on screen than this many units
     std::vector<int32_t> shapes;  // rubber band types set
+    double drawScale = 1;
 };
 
 inline Record& rec()
@@ -155,6 +156,10 @@ inline kv::figgen::Hooks scriptedHooks()
         return int32_t(dx * dx + dy * dy + dz * dz > limit * limit ? 1 : 0);
     };
     h.rubberShape = [](int32_t type, const double*) { rec().shapes.push_back(type); };
+    h.frameToWorkPlane = [](int32_t, int32_t window, double* out) {
+        for (int i = 0; i < 12; ++i) out[i] = rec().planes[window][i];
+    };
+    h.drawScale = [] { return rec().drawScale; };
     return h;
 }
 

@@ -96,6 +96,17 @@ struct Hooks {
     int32_t (*ownerRecord)(int32_t key);
     void (*relationMembers)(int32_t figure, int32_t* ids, int32_t max, int32_t* n, int32_t* cursor);
     int32_t (*touchTest)(const double* probe, int32_t words, const double* box, int32_t record, int32_t* result);
+    // The transform from a coordinate system to window's work plane (12
+    // doubles: origin, X, Y, Z as the kernel's local systems take them), and
+    // the current window's drawing scale.
+    void (*frameToWorkPlane)(int32_t system, int32_t window, double* out);
+    double (*drawScale)();
+    // The linear dimension builder of the figure settings: kind 1 along X
+    // (aphsp1), 2 along Y (aphsp2), 4 along direction (aphsp4); second the
+    // builders' second forms.
+    int32_t (*dimBuild)(int32_t kind, int32_t second, int32_t window, const double* points, int32_t n,
+                        const double* position, const double* direction, double* out, int32_t capacity,
+                        int32_t* words);
 };
 
 const Hooks& hooks();
