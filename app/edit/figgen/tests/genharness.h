@@ -24,6 +24,11 @@ struct Ev {
     // Parameter table events: the keys APPMNT reports changed, one a call.
     std::vector<int32_t> changed = {};
     int32_t keyValue = 0;  // key events: 27 is Esc
+    // Dialog events: the row of the cell, and what an edit of it types
+    // (null: nothing) with the event that ends the edit.
+    int32_t row = 0;
+    const char* typed = nullptr;
+    int32_t editEnd = -1;
 };
 
 struct Record {
@@ -54,6 +59,11 @@ struct Record {
     double apartPixels = 5;  // points closer on screen than this many units
     std::vector<int32_t> shapes;  // rubber band types set
     double drawScale = 1;
+    std::vector<int32_t> dialogs;  // opened n, closed -n
+    std::vector<std::string> cellTexts;
+    // The structural grid: crossings (3 doubles) or segments (6); empty:
+    // no grid lines.
+    std::vector<double> grid;
 };
 
 inline Record& rec()
@@ -160,6 +170,40 @@ inline kv::figgen::Hooks scriptedHooks()
         for (int i = 0; i < 12; ++i) out[i] = rec().planes[window][i];
     };
     h.drawScale = [] { return rec().drawScale; };
+    h.dialogOpen = [](int32_t n) {
+        rec().dialogs.push_back(n);
+        return int32_t{0};
+    };
+    h.dialogClose = [](int32_t n) { rec().dialogs.push_back(-n); };
+    h.dialogCellText = [](int32_t, int32_t row, const char* text) {
+        rec().cellTexts.push_back(std::to_string(row) + ":" + text);
+    };
+    h.dialogEventRow = [](int32_t) { return rec().last.row; };
+    h.dialogEditNumber = [](int32_t, int32_t, const char*, char* buffer, int32_t capacity, int32_t* length,
+                            int32_t* code) {
+        const Ev& e = rec().last;
+        *code = e.editEnd;
+        *length = 0;
+        if (!e.typed) return int32_t{0};
+        const std::string t = e.typed;
+        *length = int32_t(std::min<size_t>(t.size(), size_t(capacity - 1)));
+        std::copy(t.begin(), t.begin() + *length, buffer);
+        return int32_t{0};
+    };
+    h.gridLines = [](int32_t type, int32_t, int32_t, const double*, double* out, int32_t capacity, int32_t* count) {
+        *count = 0;
+        const std::vector<double>& g = rec().grid;
+        if (g.empty()) return int32_t{2};
+        if (capacity <= 0) return int32_t{1};
+        const int32_t per = type == 1 ? 3 : 6;
+        const int32_t n = int32_t(g.size()) / per;
+        if (n > capacity) return int32_t{1};
+        std::copy(g.begin(), g.end(), out);
+        *count = n;
+        return int32_t{0};
+    };
+    h.modelCell = [] { return int32_t{0}; };
+    h.gridRecord = [](int32_t, double*, int32_t, int32_t* count) { *count = 0; };
     return h;
 }
 
