@@ -61,8 +61,9 @@
 //                           (edit3bind.cpp)
 //  12. bindEditCommands     the edit, delete and keyword commands
 //                           (edit4bind.cpp)
-//  13. bindDirectGenerators the direct figure generators' slots
-//                           (figgen82bind.cpp)
+//  13. bindDirectGenerators the direct figure generators' slots, the element
+//                           scan by box, expansion for a window and the
+//                           boundary tidying they use (figgen82bind.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
