@@ -63,8 +63,9 @@
 //                           (edit3bind.cpp)
 //  12. bindEditCommands     the edit, delete and keyword commands
 //                           (edit4bind.cpp)
-//  13. bindDirectGenerators the direct figure generators' slots
-//                           (figgen82bind.cpp)
+//  13. bindDirectGenerators the direct figure generators' slots, the element
+//                           scan by box, expansion for a window and the
+//                           boundary tidying they use (figgen82bind.cpp)
 //  14. bindSheets           the sheet records, the views on sheets with their
 //                           records, boxes and synonym windows, and the edit
 //                           commands' entries the sheets take
