@@ -18,8 +18,9 @@ extern "C" {
 // shown. *event -1 after OK or Cancel, else the event that ended it (999,
 // another window's).
 KV_EXPORT int32_t awwset(int32_t* source, int32_t* event, double* point);
-// 0 gives every top-level view window its command strip, any other value
-// takes the strips away; attached windows are not touched.
+// After the strip setting changed: 0 gives every top-level view window its
+// command strip, any other value takes the strips away; each frame keeps
+// its place and size. Attached windows are not touched.
 KV_EXPORT void awSetCommandStrips(int32_t flag);
 
 }  // extern "C"

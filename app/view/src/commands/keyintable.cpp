@@ -6,7 +6,7 @@
 
 #include "../internal.h"
 #include "forms/cells.h"
-#include "forms/defining.h"
+#include "forms/opening.h"
 #include "hlwaz/status.h"
 #include "menus/menudb.h"
 #include "menus/scripts.h"
@@ -41,9 +41,10 @@ int32_t bwKeyinTableOpen(void)
 {
     if (bwKeyinTableShown == 1) S().keyinTableClose();
     const int32_t sub = bwKeyinTableWin;
-    int32_t kind = -1;
-    bxWindowKind(sub, &kind);
-    if (kind < 0) {
+    // A table the window database does not define has no size.
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    bxWindowRect(sub, &x, &y, &width, &height);
+    if (width <= 0 || height <= 0) {
         bwKeyinTableShown = -1;
         return 0;
     }

@@ -270,11 +270,12 @@ void awSetCommandStrips(int32_t flag)
         const int i = n - 1;
         if (!exists(n) || !T().frameWnd[i] || T().parentWin[i] != 0) continue;
         const int32_t sub = kFrameBase + n;
-        // The frame keeps its place and size; only its drawing area changes.
+        // The frame keeps its place and size; only its drawing area changes
+        // by the band the strips had.
         kvui::Hwnd strip = nullptr;
         bxPaneHandle(sub, 1, &strip);
-        const auto& r = T().clientRect[i];
-        const int32_t top = r[3] - (strip ? kStripHeight : 0);
+        const auto r = T().clientRect[i];
+        const int32_t top = r[3] - (flag != 0 ? kStripHeight : 0);
         const int32_t width = r[2] - r[0], height = r[1] - top;
         if (flag != 0) {
             if (strip) {
