@@ -192,6 +192,7 @@
 #include "view/glbind.h"
 #include "view/griddialog.h"
 #include "view/inputpanels.h"
+#include "view/planecreate.h"
 #include "view/planeinput.h"
 #include "view/planeorigin.h"
 #include "view/reader.h"
@@ -601,6 +602,14 @@ int32_t shellRunTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, 
     // The view commands' settings dialogs and input panels.
     case 214: return awsper(&window, event);
     case 217: return bwKeyinTableOpen();
+    case 108: {
+        // The work-plane creation dialog; the pick's window comes back in pick.
+        int32_t source = pick ? *pick : 0, e = event ? *event : 0;
+        const int32_t r = bwtcre(&source, &e);
+        if (pick) *pick = source;
+        if (event) *event = e;
+        return r;
+    }
     case 717: return awScaleDialog(&window, event);
     case 219: return bwnspr(&window, event);
     case 224: return bwAuxLinePanel(&window, event);

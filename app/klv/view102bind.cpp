@@ -51,6 +51,7 @@ void bindView102()
 
     ShellServices shell = shellServices();
     shell.bwOpenCoordPanel = [] { bwKeyinTableOpen(); };
+    shell.bwGetTempLinePoints = bwGetTempLinePoints;
     setShellServices(&shell);
 
     InputServices input = aqInputServices();
