@@ -15,6 +15,7 @@
 #include "db/coordsys.h"
 #include "hlwa6/transform.h"
 #include "kvtest/viewwindow.h"
+#include "view/inputsettings.h"
 #include "view/planecreate.h"
 #include "view/planeinput.h"
 #include "view/table.h"

@@ -97,14 +97,10 @@ private:
 
 enum class Got { Point, End, Cancel, Ignore };
 
-// One event of a command: Point for a move (10) or press (1) in a model
-// window (its point in p, *w the window), Cancel for the right button or Esc.
-inline Got next(int32_t guidance, int32_t* source, int32_t* event, double* p, int32_t* w)
+// The reading of an event: Point for a move (10) or press (1) in a model
+// window (*w the window), Cancel for the right button.
+inline Got classify(const int32_t* source, const int32_t* event, int32_t* w)
 {
-    if (!askPoint(guidance, source, event, p)) {
-        *event = 999;
-        return Got::End;
-    }
     const int32_t e = *event;
     if (e == 999) return Got::End;
     if (e == -1 || e == 30) return Got::Ignore;
@@ -116,6 +112,16 @@ inline Got next(int32_t guidance, int32_t* source, int32_t* event, double* p, in
     if (kind < 3) return Got::Ignore;
     *w = -*source;
     return Got::Point;
+}
+
+// One event of a command (its point in p), Esc counted as the right button.
+inline Got next(int32_t guidance, int32_t* source, int32_t* event, double* p, int32_t* w)
+{
+    if (!askPoint(guidance, source, event, p)) {
+        *event = 999;
+        return Got::End;
+    }
+    return classify(source, event, w);
 }
 
 // As next, with the elements under the cursor picked (at most capacity
@@ -135,17 +141,7 @@ inline Got nextPick(int32_t guidance, int32_t* source, int32_t* event, double* p
     }
     *count = std::clamp(*count, 0, capacity);
     bxEscapeAsCancel(*source, event);
-    const int32_t e = *event;
-    if (e == 999) return Got::End;
-    if (e == -1 || e == 30) return Got::Ignore;
-    if (*source > 0) return e == 10 ? Got::Ignore : Got::End;
-    if (e == 3) return Got::Cancel;
-    if (*source == 0 || (e != 1 && e != 10)) return Got::Ignore;
-    int32_t kind = 0;
-    awGetWinKind(-*source, &kind);
-    if (kind < 3) return Got::Ignore;
-    *w = -*source;
-    return Got::Point;
+    return classify(source, event, w);
 }
 
 }  // namespace kv::view::planes
