@@ -296,6 +296,12 @@ protected:
         return event;
     }
     static Input ok() { return press(61, 1); }
+    static Input comboEnter(const std::string& text)
+    {
+        Input in{61, 300, {}};
+        in.typed[2] = text;
+        return in;
+    }
     static Input preset(int32_t denominator)
     {
         const int32_t* p = std::find(awScalePresets, awScalePresets + 9, denominator);
@@ -318,6 +324,9 @@ TEST_F(DrawingScale, PresetsAndTheCustomDenominator)
         {"cancel", {preset(500), press(61, 2)}, {}, 1},
         {"close box", {preset(500), {61, 15, {}}}, {}, 1},
         {"view window clicks ignored", {{-1, 1, {}}, preset(30), ok()}, {}, 0.3},
+        // Enter in the combo box's edit: more than 3 characters are refused.
+        {"combo 1000 then 75", {comboEnter("1000"), comboEnter("75"), ok()}, {}, 0.75},
+        {"combo 0", {comboEnter("0"), ok()}, {}, 1},
     };
     for (Case& c : cases) {
         spy = Spy{};
