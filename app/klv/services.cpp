@@ -48,7 +48,10 @@
 //                           viewcmdbind7.cpp), bindViewCommands8 (session
 //                           records and accessors, viewcmdbind8.cpp),
 //                           bindViewCommands9 (walk-throughs and command
-//                           116, viewcmdbind9.cpp)
+//                           116, viewcmdbind9.cpp), bindView102 (the
+//                           window and drawing-scale dialogs, the key-in
+//                           table, work planes by dialog, faces and guide
+//                           lines, view102bind.cpp)
 //   7. bindFigureSettings   the figure settings' session records, marker
 //                           length, old-record converters and dimension
 //                           mode (figsetbind.cpp)
@@ -103,6 +106,7 @@
 #include "viewcmdbind9.h"
 #include "viewcmdbind11.h"
 #include "viewcmdbind10.h"
+#include "view102bind.h"
 #include "viewbind.h"
 #include "viewbind2.h"
 #include "viewmenus.h"
@@ -196,6 +200,7 @@
 #include "view/glbind.h"
 #include "view/griddialog.h"
 #include "view/inputpanels.h"
+#include "view/planecreate.h"
 #include "view/planeinput.h"
 #include "view/planeorigin.h"
 #include "view/reader.h"
@@ -604,6 +609,16 @@ int32_t shellRunTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, 
         return figureSettingsTool(sub, pick, event);
     // The view commands' settings dialogs and input panels.
     case 214: return awsper(&window, event);
+    case 217: return bwKeyinTableOpen();
+    case 108: {
+        // The work-plane creation dialog; the pick's window comes back in pick.
+        int32_t source = pick ? *pick : 0, e = event ? *event : 0;
+        const int32_t r = bwtcre(&source, &e);
+        if (pick) *pick = source;
+        if (event) *event = e;
+        return r;
+    }
+    case 717: return awScaleDialog(&window, event);
     case 219: return bwnspr(&window, event);
     case 224: return bwAuxLinePanel(&window, event);
     case 226: return bwCoordModePanel(&window, event);
@@ -994,6 +1009,7 @@ void bindShell()
     bindViewCommands9();
     bindViewCommands11();
     bindViewCommands10();
+    bindView102();
 }
 
 }  // namespace klvstart
