@@ -46,7 +46,10 @@
 //                           viewcmdbind7.cpp), bindViewCommands8 (session
 //                           records and accessors, viewcmdbind8.cpp),
 //                           bindViewCommands9 (walk-throughs and command
-//                           116, viewcmdbind9.cpp)
+//                           116, viewcmdbind9.cpp), bindView99 (border
+//                           drags, free windows following a resize, the
+//                           function panel, synonym deletion and AWMAIN,
+//                           view99bind.cpp)
 //   7. bindFigureSettings   the figure settings' session records, marker
 //                           length, old-record converters and dimension
 //                           mode (figsetbind.cpp)
@@ -78,6 +81,7 @@
 #include "edit3bind.h"
 #include "edit4bind.h"
 #include "tidybind.h"
+#include "view99bind.h"
 #include "solidgenbind.h"
 #include "solid97bind.h"
 #include "solid96bind.h"
@@ -985,6 +989,7 @@ void bindShell()
     bindViewCommands9();
     bindViewCommands11();
     bindViewCommands10();
+    bindView99();
 }
 
 }  // namespace klvstart

@@ -523,6 +523,9 @@ ViewServices defaults()
     d.editFocusPane = [](int32_t) -> int32_t { return 0; };
     d.mouseEventPos = [](int32_t* sub, int32_t* x, int32_t* y) { *sub = *x = *y = 0; };
     d.panelPosition = [](int32_t, int32_t* x, int32_t* y) { *x = *y = 0; };
+    // view commands VI
+    d.masterResizeHook = [](int32_t) {};
+    d.cwSheetListWindow = [](int32_t*, int32_t*, int32_t* sheet) -> int32_t { return *sheet = 0, 1; };
     return d;
 }
 
@@ -973,7 +976,9 @@ ViewServices defaults()
     X(editSelect, "screen toolkit") \
     X(editFocusPane, "screen toolkit") \
     X(mouseEventPos, "screen toolkit") \
-    X(panelPosition, "screen toolkit")
+    X(panelPosition, "screen toolkit") \
+    X(masterResizeHook, "shell") \
+    X(cwSheetListWindow, "layers, groups and sheets")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

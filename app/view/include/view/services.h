@@ -1040,6 +1040,13 @@ struct ViewServices {
     // sub-window 0, (0, 0).
     void (*mouseEventPos)(int32_t* sub, int32_t* x, int32_t* y);
     void (*panelPosition)(int32_t sub, int32_t* x, int32_t* y);
+    // ---- View commands VI: tiling, the function panel and the key-in window ----
+    // The extension hook MasterResize with the main frame's event; missing:
+    // nothing. cwSheetListWindow: the user picks a sheet view from the sheet
+    // list window (*sheet 0 none picked), the last event in (source, event);
+    // 0. Missing: 1 (the panel's sheet item does nothing).
+    void (*masterResizeHook)(int32_t event);
+    int32_t (*cwSheetListWindow)(int32_t* source, int32_t* event, int32_t* sheet);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr
