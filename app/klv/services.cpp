@@ -82,6 +82,7 @@
 #include "edit4bind.h"
 #include "tidybind.h"
 #include "view99bind.h"
+#include "view/awmain.h"
 #include "solidgenbind.h"
 #include "solid97bind.h"
 #include "solid96bind.h"
@@ -616,6 +617,13 @@ int32_t shellRunTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, 
         return r;
     }
     case 232: b0LayerTableOpen(); return 0;
+    case 101: {
+        // The view key-in loop; its pick wait reports through pick and event.
+        int32_t source = pick ? *pick : 0, value = 0;
+        const int32_t r = AWMAIN(&source, &value, event);
+        if (pick) *pick = source;
+        return r;
+    }
     default: return 0;
     }
 }

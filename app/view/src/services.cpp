@@ -526,6 +526,11 @@ ViewServices defaults()
     // view commands VI
     d.masterResizeHook = [](int32_t) {};
     d.cwSheetListWindow = [](int32_t*, int32_t*, int32_t* sheet) -> int32_t { return *sheet = 0, 1; };
+    d.releaseWinDisplay = d.closeAfterHook = noInt;
+    d.menuInputMode = zero;
+    d.toggleMenuInputMode = noVoid;
+    d.keyinLine = [](const char*, const char*, char*, int32_t, int32_t* length) -> int32_t { return *length = 0, 1; };
+    d.inputEnded = zero;
     return d;
 }
 
@@ -978,7 +983,13 @@ ViewServices defaults()
     X(mouseEventPos, "screen toolkit") \
     X(panelPosition, "screen toolkit") \
     X(masterResizeHook, "shell") \
-    X(cwSheetListWindow, "layers, groups and sheets")
+    X(cwSheetListWindow, "layers, groups and sheets") \
+    X(releaseWinDisplay, "view commands VI") \
+    X(closeAfterHook, "shell") \
+    X(menuInputMode, "shell") \
+    X(toggleMenuInputMode, "shell") \
+    X(keyinLine, "shell") \
+    X(inputEnded, "shell")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();
