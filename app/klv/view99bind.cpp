@@ -11,6 +11,7 @@
 #include "view/awmain.h"
 #include "view/funcpanel.h"
 #include "view/services.h"
+#include "view/strip2.h"
 #include "view/table.h"
 #include "view/tiling.h"
 
@@ -36,8 +37,10 @@ int32_t viewCommand(int32_t number, int32_t n, int32_t* source, int32_t* event, 
                     void* const* arguments, const int32_t* kinds, int32_t count)
 {
     if (number == 28) {
-        if (source && event && point && kv::view::exists(n)) {
-            int32_t s = n;
+        // Without a window of its own: the strip's window, else the current one.
+        const int32_t w = kv::view::exists(n) ? n : kv::view::exists(awMenuWin) ? awMenuWin : awCurWin;
+        if (source && event && point && kv::view::exists(w)) {
+            int32_t s = w;
             awFuncPanel(&s, event, point);
             *source = s;
         }

@@ -171,7 +171,9 @@ protected:
         s.drawingOpen = []() -> int32_t { return 1; };
         s.windowReserved = [](int32_t) -> int32_t { return 0; };
         s.updateClientRect = awUpdateClientRect;
+        s.masterResizeHook = [](int32_t event) { hooks().push_back(event); };
         awSetViewServices(&s);
+        hooks().clear();
         client(1000, 800);
     }
     void client(int32_t width, int32_t height)
@@ -183,6 +185,11 @@ protected:
         kvui::moveWindow(creation_fixture::seen().main, 0, 0, outer.width() + width - w,
                          outer.height() + height - h, true);
         awUpdateClientRect();
+    }
+    static std::vector<int32_t>& hooks()
+    {
+        static std::vector<int32_t> h;
+        return h;
     }
     static Rect rectOf(int32_t n)
     {
@@ -271,6 +278,8 @@ TEST_F(Retile, AResizedMainFrameReTilesALockedArrangement)
         EXPECT_EQ(awMainFrameResized(sub, &event), c.result) << c.sub << "," << c.event;
         EXPECT_EQ(event, c.after) << c.sub << "," << c.event;
     }
+    // The hook MasterResize runs for a minimised main frame and after a resize.
+    EXPECT_EQ(hooks(), (std::vector<int32_t>{13, 11}));
     // Two side by side now end at the wider client's right edge.
     EXPECT_EQ(rectOf(w[1])[2], 1196);
     client(1000, 800);
