@@ -244,7 +244,9 @@ TEST_F(AwMain, InterpreterStatesAndTooManyArguments)
         azerr = 0;
         const Out o = run();
         EXPECT_EQ(o.result, c.result) << c.name;
-        if (c.result != 0) EXPECT_EQ(azerr, c.result) << c.name;
+        if (c.result != 0) {
+            EXPECT_EQ(azerr, c.result) << c.name;
+        }
         EXPECT_EQ(gHost.errors, c.errors) << c.name;
         EXPECT_EQ(static_cast<int32_t>(gHost.held.size()), c.commands) << c.name;
     }
