@@ -51,7 +51,10 @@
 //                           116, viewcmdbind9.cpp), bindView102 (the
 //                           window and drawing-scale dialogs, the key-in
 //                           table, work planes by dialog, faces and guide
-//                           lines, view102bind.cpp)
+//                           lines, view102bind.cpp), bindView99 (border
+//                           drags, free windows following a resize, the
+//                           function panel, synonym deletion and AWMAIN,
+//                           view99bind.cpp)
 //   7. bindFigureSettings   the figure settings' session records, marker
 //                           length, old-record converters and dimension
 //                           mode (figsetbind.cpp)
@@ -89,6 +92,8 @@
 #include "edit3bind.h"
 #include "edit4bind.h"
 #include "tidybind.h"
+#include "view99bind.h"
+#include "view/awmain.h"
 #include "solidgenbind.h"
 #include "solid97bind.h"
 #include "solid96bind.h"
@@ -635,6 +640,13 @@ int32_t shellRunTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, 
         return r;
     }
     case 232: b0LayerTableOpen(); return 0;
+    case 101: {
+        // The view key-in loop; its pick wait reports through pick and event.
+        int32_t source = pick ? *pick : 0, value = 0;
+        const int32_t r = AWMAIN(&source, &value, event);
+        if (pick) *pick = source;
+        return r;
+    }
     default: return 0;
     }
 }
@@ -1010,6 +1022,7 @@ void bindShell()
     bindViewCommands11();
     bindViewCommands10();
     bindView102();
+    bindView99();
 }
 
 }  // namespace klvstart

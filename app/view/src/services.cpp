@@ -538,6 +538,14 @@ ViewServices defaults()
     d.coordToolbarShow = [] {};
     d.coordToolbarHide = [] {};
     d.coordMarkErase = [] {};
+    // view commands VI
+    d.masterResizeHook = [](int32_t) {};
+    d.cwSheetListWindow = [](int32_t*, int32_t*, int32_t* sheet) -> int32_t { return *sheet = 0, 1; };
+    d.releaseWinDisplay = d.closeAfterHook = noInt;
+    d.menuInputMode = zero;
+    d.toggleMenuInputMode = noVoid;
+    d.keyinLine = [](const char*, const char*, char*, int32_t, int32_t* length) -> int32_t { return *length = 0, 1; };
+    d.inputEnded = zero;
     return d;
 }
 
@@ -997,7 +1005,15 @@ ViewServices defaults()
     X(planeAdjust, "point input") \
     X(coordToolbarShow, "point input") \
     X(coordToolbarHide, "point input") \
-    X(coordMarkErase, "point input")
+    X(coordMarkErase, "point input") \
+    X(masterResizeHook, "shell") \
+    X(cwSheetListWindow, "layers, groups and sheets") \
+    X(releaseWinDisplay, "view commands VI") \
+    X(closeAfterHook, "shell") \
+    X(menuInputMode, "shell") \
+    X(toggleMenuInputMode, "shell") \
+    X(keyinLine, "shell") \
+    X(inputEnded, "shell")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

@@ -1067,6 +1067,26 @@ struct ViewServices {
     void (*coordToolbarShow)(void);
     void (*coordToolbarHide)(void);
     void (*coordMarkErase)(void);
+    // ---- View commands VI: tiling, the function panel and the key-in window ----
+    // The extension hook MasterResize with the main frame's event; missing:
+    // nothing. cwSheetListWindow: the user picks a sheet view from the sheet
+    // list window (*sheet 0 none picked), the last event in (source, event);
+    // 0. Missing: 1 (the panel's sheet item does nothing).
+    void (*masterResizeHook)(int32_t event);
+    int32_t (*cwSheetListWindow)(int32_t* source, int32_t* event, int32_t* sheet);
+    // The display side of a window's deletion (awReleaseWinDisplay), run by
+    // awDeleteWin before the slot is freed, and the extension hook
+    // Window_Close_After; missing: nothing.
+    void (*releaseWinDisplay)(int32_t n);
+    void (*closeAfterHook)(int32_t n);
+    // The shell's input: the menu input mode (1 picks, 0 typed lines) and
+    // its toggle; a line typed in the key-in window with title and prompt
+    // (at most capacity bytes, *length of them; 0); whether the input has
+    // ended (a script run out). Missing: 0, nothing, 1 (no line), 0.
+    int32_t (*menuInputMode)(void);
+    void (*toggleMenuInputMode)(void);
+    int32_t (*keyinLine)(const char* title, const char* prompt, char* buffer, int32_t capacity, int32_t* length);
+    int32_t (*inputEnded)(void);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr
