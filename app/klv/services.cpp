@@ -63,6 +63,10 @@
 //                           (edit4bind.cpp)
 //  13. bindDirectGenerators the direct figure generators' slots
 //                           (figgen82bind.cpp)
+//  14. bindModelDisplay67   the display journal's replay, window rebuilds,
+//                           limit boxes, registered temporaries, highlight
+//                           removal and view-coordinate figures of model
+//                           display (disp67bind.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -72,6 +76,7 @@
 #include "display2bind.h"
 #include "display4bind.h"
 #include "display3bind.h"
+#include "disp67bind.h"
 #include "displaybind.h"
 #include "editbind.h"
 #include "edit2bind.h"
@@ -568,6 +573,7 @@ void start()
     bindEditCommands();
     bindDirectGenerators();
     bindSheets();
+    bindModelDisplay67();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.

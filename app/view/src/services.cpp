@@ -523,6 +523,8 @@ ViewServices defaults()
     d.editFocusPane = [](int32_t) -> int32_t { return 0; };
     d.mouseEventPos = [](int32_t* sub, int32_t* x, int32_t* y) { *sub = *x = *y = 0; };
     d.panelPosition = [](int32_t, int32_t* x, int32_t* y) { *x = *y = 0; };
+    d.aoGroupRedisplay = [](int32_t) -> int32_t { return 1; };
+    d.aovsbb = [](int32_t, int32_t, const int32_t*, int32_t) {};
     return d;
 }
 
@@ -973,7 +975,9 @@ ViewServices defaults()
     X(editSelect, "screen toolkit") \
     X(editFocusPane, "screen toolkit") \
     X(mouseEventPos, "screen toolkit") \
-    X(panelPosition, "screen toolkit")
+    X(panelPosition, "screen toolkit") \
+    X(aoGroupRedisplay, "hatching and part display II") \
+    X(aovsbb, "hatching and part display II")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

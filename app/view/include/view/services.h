@@ -1040,6 +1040,13 @@ struct ViewServices {
     // sub-window 0, (0, 0).
     void (*mouseEventPos)(int32_t* sub, int32_t* x, int32_t* y);
     void (*panelPosition)(int32_t sub, int32_t* x, int32_t* y);
+    // ---- Model display III: what the display journal's replay takes from part display ----
+    // aoGroupRedisplay (the deferred display of a group entry built for the
+    // prepared targets; 0) and aovsbb (the visibility of the elements linked
+    // to an index entry re-applied in window w, mode 0 after an entry swap,
+    // 1 after an attribute override). Missing: 1 with nothing built, nothing.
+    int32_t (*aoGroupRedisplay)(int32_t key);
+    void (*aovsbb)(int32_t mode, int32_t w, const int32_t* entry, int32_t n);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr
