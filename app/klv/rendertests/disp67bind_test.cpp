@@ -4,6 +4,7 @@
 // journal through the bound entry and put the record back either way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -76,10 +77,24 @@ protected:
     }
 };
 
+template <class List>
+bool onDefault(const List& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+TEST(ModelDisplay67Binding, EntriesLeaveTheirDefaults)
+{
+    klvstart::bindModelDisplay67();
+    const auto shell = kv::lateNames(kv::unboundEntries(shellServices()));
+    for (const char* name : {"aoundo", "aleadt"}) EXPECT_FALSE(onDefault(shell, name)) << name;
+    const auto view = kv::lateNames(kv::unboundEntries(awViewServices()));
+    for (const char* name : {"aordw", "registerCells", "isCommentFig", "aosetB", "aosetBTwin"})
+        EXPECT_FALSE(onDefault(view, name)) << name;
+}
+
 TEST_F(DisplayUndo, UndoAndRedoCommandsReplayTheDisplayJournal)
 {
-    const auto shell = kv::lateNames(kv::unboundEntries(shellServices()));
-    EXPECT_EQ(std::find(shell.begin(), shell.end(), std::string("aoundo")), shell.end());
 
     ASSERT_EQ(b1NewDrawing(), 0);
     ASSERT_EQ(open(1, 3, 1, 400, 300), 1);

@@ -525,6 +525,10 @@ ViewServices defaults()
     d.panelPosition = [](int32_t, int32_t* x, int32_t* y) { *x = *y = 0; };
     d.aoGroupRedisplay = [](int32_t) -> int32_t { return 1; };
     d.aovsbb = [](int32_t, int32_t, const int32_t*, int32_t) {};
+    d.registerCells = [](const int32_t*, int32_t, const int32_t*, int32_t) -> int32_t { return 1; };
+    d.isCommentFig = [](int32_t) -> int32_t { return 2; };
+    d.aosetB = [](int32_t, int32_t, const int32_t*) {};
+    d.aosetBTwin = [](int32_t) {};
     return d;
 }
 
@@ -977,7 +981,11 @@ ViewServices defaults()
     X(mouseEventPos, "screen toolkit") \
     X(panelPosition, "screen toolkit") \
     X(aoGroupRedisplay, "hatching and part display II") \
-    X(aovsbb, "hatching and part display II")
+    X(aovsbb, "hatching and part display II") \
+    X(registerCells, "edit commands") \
+    X(isCommentFig, "application shell") \
+    X(aosetB, "model display III") \
+    X(aosetBTwin, "model display III")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();
