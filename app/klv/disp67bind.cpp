@@ -4,10 +4,15 @@
 
 #include <cstdint>
 
+#include "edit/inputservices.h"
 #include "edit/windows.h"
+#include "layers/services.h"
 #include "shell/services.h"
 #include "shell/sessionparts.h"
+#include "view/dispoverlay.h"
 #include "view/dispundo.h"
+#include "view/table.h"
+#include "view/tempdisp.h"
 #include "view/services.h"
 #include "view/winindex.h"
 
@@ -26,7 +31,42 @@ void bindModelDisplay67()
     view.isCommentFig = b1IsCommentFig;
     view.aosetB = [](int32_t n, int32_t more, const int32_t* box) { aosetB(n, more, box); };
     view.aosetBTwin = [](int32_t n) { aosetBTwin(n); };
+    view.tempFigure = AODPP1;
+    view.tempFigureDown = [](int32_t id) { aoDelRegTemp(&id, 1); };
+    view.aodptz = [](int32_t w, const double* placement, const int32_t* ids, int32_t n, int32_t* list) {
+        aodptz(w, placement, ids, n, list);
+    };
     awSetViewServices(&view);
+
+    LayerServices layers = b0LayerServices();
+    layers.aoElemDispKeys = aoElemDispKeys;
+    b0SetLayerServices(&layers);
+
+    EditInputServices edit = b0EditInputServices();
+    edit.aoTempShow = aoTempShow;
+    edit.aoTempShowPreview = aoTempShowPreview;
+    edit.aoTempReplacePreview = [](int32_t id, const double* stream, int32_t words) -> int32_t {
+        return aoTempReplacePreview(stream, words, &id);
+    };
+    edit.aodelp = aodelp;
+    edit.aoGetOverlayMode = [] {
+        int32_t mode = 0;
+        aoGetOverlayMode(&mode);
+        return mode;
+    };
+    edit.aosdmd = [](int32_t mode) { aosdmd(mode); };
+    edit.aoOverlayAdd = aoOverlayAdd;
+    edit.aoOverlayErase = aoOverlayErase;
+    // The items of an overlay already taken off the screen.
+    edit.aoOverlayFree = aoimgc;
+    edit.aordel = aordel;
+    edit.aormv = aormv;
+    edit.aodptz = aodptz;
+    edit.aodptzAll = [](const double* placement, const int32_t* ids, int32_t n, int32_t* list) -> int32_t {
+        return aodptz(0, placement, ids, n, list);
+    };
+    edit.aodptzDel = aodptzDel;
+    b0SetEditInputServices(&edit);
 }
 
 }  // namespace klvstart
