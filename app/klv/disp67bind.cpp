@@ -11,6 +11,7 @@
 #include "shell/sessionparts.h"
 #include "view/dispoverlay.h"
 #include "view/dispundo.h"
+#include "view/hlremove.h"
 #include "view/table.h"
 #include "view/tempdisp.h"
 #include "view/services.h"
@@ -31,6 +32,7 @@ void bindModelDisplay67()
     view.isCommentFig = b1IsCommentFig;
     view.aosetB = [](int32_t n, int32_t more, const int32_t* box) { aosetB(n, more, box); };
     view.aosetBTwin = [](int32_t n) { aosetBTwin(n); };
+    view.aohlrd = [](int32_t key) { aohlrd(&key, 1); };
     view.tempFigure = AODPP1;
     view.tempFigureDown = [](int32_t id) { aoDelRegTemp(&id, 1); };
     view.aodptz = [](int32_t w, const double* placement, const int32_t* ids, int32_t n, int32_t* list) {
@@ -66,6 +68,8 @@ void bindModelDisplay67()
         return aodptz(0, placement, ids, n, list);
     };
     edit.aodptzDel = aodptzDel;
+    edit.aohlr0 = aohlr0;
+    edit.aohlrd = [](int32_t number) { aohlrd(&number, 1); };
     b0SetEditInputServices(&edit);
 }
 

@@ -96,14 +96,14 @@ TEST(ModelDisplay67Binding, EntriesLeaveTheirDefaults)
     for (const char* name : {"aoundo", "aleadt"}) EXPECT_FALSE(onDefault(shell, name)) << name;
     const auto view = kv::lateNames(kv::unboundEntries(awViewServices()));
     for (const char* name : {"aordw", "registerCells", "isCommentFig", "aosetB", "aosetBTwin", "tempFigure",
-                             "tempFigureDown", "aodptz"})
+                             "tempFigureDown", "aodptz", "aohlrd"})
         EXPECT_FALSE(onDefault(view, name)) << name;
     const auto layers = kv::lateNames(kv::unboundEntries(b0LayerServices()));
     EXPECT_FALSE(onDefault(layers, "aoElemDispKeys"));
     const auto edit = kv::lateNames(kv::unboundEntries(b0EditInputServices()));
     for (const char* name : {"aoTempShow", "aoTempShowPreview", "aoTempReplacePreview", "aodelp", "aoGetOverlayMode",
                              "aosdmd", "aoOverlayAdd", "aoOverlayErase", "aoOverlayFree", "aordel", "aormv", "aodptz",
-                             "aodptzAll", "aodptzDel"})
+                             "aodptzAll", "aodptzDel", "aohlr0", "aohlrd"})
         EXPECT_FALSE(onDefault(edit, name)) << name;
 }
 
