@@ -2,6 +2,7 @@
 // the edit inputs' and the layer commands' tables.
 #include "disp67bind.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "edit/inputservices.h"
@@ -15,6 +16,7 @@
 #include "view/table.h"
 #include "view/tempdisp.h"
 #include "view/services.h"
+#include "view/viewgeom.h"
 #include "view/winindex.h"
 
 namespace klvstart {
@@ -33,6 +35,12 @@ void bindModelDisplay67()
     view.aosetB = [](int32_t n, int32_t more, const int32_t* box) { aosetB(n, more, box); };
     view.aosetBTwin = [](int32_t n) { aosetBTwin(n); };
     view.aohlrd = [](int32_t key) { aohlrd(&key, 1); };
+    view.displayBox = [](const double* stream, int32_t words, double* box) -> int32_t {
+        double record[7];
+        if (aogbox(stream, words, record) != 0) return 1;
+        std::copy(record + 1, record + 7, box);
+        return 0;
+    };
     view.tempFigure = AODPP1;
     view.tempFigureDown = [](int32_t id) { aoDelRegTemp(&id, 1); };
     view.aodptz = [](int32_t w, const double* placement, const int32_t* ids, int32_t n, int32_t* list) {

@@ -96,7 +96,7 @@ TEST(ModelDisplay67Binding, EntriesLeaveTheirDefaults)
     for (const char* name : {"aoundo", "aleadt"}) EXPECT_FALSE(onDefault(shell, name)) << name;
     const auto view = kv::lateNames(kv::unboundEntries(awViewServices()));
     for (const char* name : {"aordw", "registerCells", "isCommentFig", "aosetB", "aosetBTwin", "tempFigure",
-                             "tempFigureDown", "aodptz", "aohlrd"})
+                             "tempFigureDown", "aodptz", "aohlrd", "displayBox"})
         EXPECT_FALSE(onDefault(view, name)) << name;
     const auto layers = kv::lateNames(kv::unboundEntries(b0LayerServices()));
     EXPECT_FALSE(onDefault(layers, "aoElemDispKeys"));
