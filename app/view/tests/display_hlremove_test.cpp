@@ -11,6 +11,7 @@
 #include "hlwaz/status.h"
 #include "kvtest/glrecorder.h"
 #include "kvtest/scratchdb.h"
+#include "view/brepbox.h"
 #include "view/dispswitch.h"
 #include "view/drawmode.h"
 #include "view/glbind.h"
@@ -207,6 +208,80 @@ TEST_F(Upkeep, AGroupRepresentativeIsKeptWithoutAListAndJournaled)
     ASSERT_EQ(journal().size(), 2u);
     EXPECT_EQ(journal()[0], (std::vector<int32_t>{15, 1, 700, 801, 4, 700}));
     EXPECT_EQ(journal()[1], (std::vector<int32_t>{16, 1, 700, group, 0, 700}));
+}
+
+double ints(int32_t a, int32_t b)
+{
+    double w = 0;
+    const int32_t v[2] = {a, b};
+    std::memcpy(&w, v, 8);
+    return w;
+}
+
+// A base group (-2) in w holding the record of part 900 with box
+// [0, 1]^3 and the flags given.
+KeySetNo baseGroup(int32_t w, int32_t flags)
+{
+    aoOwnSetsForAll(1);
+    const int32_t in[4] = {-2, 0, 3, f2i(0.99f)};
+    int32_t set = 0;
+    EXPECT_EQ(alect2(w, in, &set, 1), 0);
+    aoOwnSetsForAll(0);
+    std::vector<int32_t> r(11, 0);
+    r[0] = 900;
+    const float b[6] = {0, 0, 0, 1, 1, 1};
+    std::memcpy(&r[1], b, sizeof b);
+    r[7] = flags;
+    EXPECT_EQ(aoIdxPutOver(set, r.data(), 1), 0);
+    return set;
+}
+
+TEST_F(Upkeep, APointMemberTakesItsPartsBoxThroughItsPlacement)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    std::vector<double> member{ints(100, 16), ints(900, 0), 10, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1};
+    float box[6] = {};
+    EXPECT_EQ(aoMemberPlacedBox(1, member.data(), box), 2) << "no base group";
+    baseGroup(1, 0);
+    ASSERT_EQ(aoMemberPlacedBox(1, member.data(), box), 0);
+    EXPECT_EQ(std::vector<float>(box, box + 6), (std::vector<float>{10, 0, 0, 11, 1, 1}));
+    member[1] = ints(901, 0);
+    EXPECT_EQ(aoMemberPlacedBox(1, member.data(), box), 4) << "a part the group does not show";
+    member[0] = ints(5, 6);
+    EXPECT_EQ(aoMemberPlacedBox(1, member.data(), box), 2) << "not a point member";
+
+    kvview::keySetResetAll();
+    baseGroup(1, 0x2000);
+    member[0] = ints(100, 16);
+    member[1] = ints(900, 0);
+    EXPECT_EQ(aoMemberPlacedBox(1, member.data(), box), 4) << "a hidden part";
+}
+
+TEST_F(Upkeep, APartGroupWithoutShownMembersIsHiddenInEveryWindowHoldingIt)
+{
+    kvtest::ScratchDatabases dbs;
+    dbs.open("brep");
+    for (const int32_t w : {1, 2, 3}) ASSERT_EQ(make(w, 1), 0);
+    int32_t group = 0;
+    ASSERT_EQ(m_a4ck(&group), 0);
+    std::vector<int32_t> r(11, 0);
+    r[0] = group;
+    const float b[6] = {0, 0, 0, 5, 5, 5};
+    std::memcpy(&r[1], b, sizeof b);
+    for (const int32_t w : {1, 2}) ASSERT_EQ(aoIdxPutOver(baseGroup(w, 0), r.data(), 1), 0);
+    ASSERT_EQ(aoBrepx(0, group, 0), 0);
+    for (const int32_t w : {1, 2}) {
+        int32_t e[5] = {}, found = 0, rec[11] = {};
+        aoIdxLookup(w, -2, e, &found);
+        ASSERT_EQ(aoIdxGet(e[4], group, rec), 0);
+        EXPECT_NE(rec[7] & 0x2000, 0) << w;
+        float got[6];
+        std::memcpy(got, &rec[1], sizeof got);
+        EXPECT_GT(got[0], got[3]) << "an empty box";
+    }
+    azerr = 0;
+    EXPECT_EQ(aoBrepx(3, group, 0), 1) << "a window that does not hold it";
+    EXPECT_EQ(azerr, 1);
 }
 
 }  // namespace display_hlremove_test
