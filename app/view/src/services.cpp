@@ -529,6 +529,10 @@ ViewServices defaults()
     d.isCommentFig = [](int32_t) -> int32_t { return 2; };
     d.aosetB = [](int32_t, int32_t, const int32_t*) {};
     d.aosetBTwin = [](int32_t) {};
+    d.partKeyTest = [](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t* hit) -> int32_t {
+        *hit = 0;
+        return 1;
+    };
     return d;
 }
 
@@ -985,7 +989,8 @@ ViewServices defaults()
     X(registerCells, "edit commands") \
     X(isCommentFig, "application shell") \
     X(aosetB, "model display III") \
-    X(aosetBTwin, "model display III")
+    X(aosetBTwin, "model display III") \
+    X(partKeyTest, "parts library")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

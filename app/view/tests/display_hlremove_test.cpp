@@ -18,6 +18,8 @@
 #include "view/highlight.h"
 #include "view/hlremove.h"
 #include "view/keyset.h"
+#include "view/partial.h"
+#include "view/targets.h"
 #include "view/register.h"
 #include "view/services.h"
 #include "view/table.h"
@@ -282,6 +284,44 @@ TEST_F(Upkeep, APartGroupWithoutShownMembersIsHiddenInEveryWindowHoldingIt)
     azerr = 0;
     EXPECT_EQ(aoBrepx(3, group, 0), 1) << "a window that does not hold it";
     EXPECT_EQ(azerr, 1);
+}
+
+TEST_F(Upkeep, RangeRecordsAreSwappedWhereTheirRepresentativeChangedAndGLMemoryStopsTheRefresh)
+{
+    for (const int32_t w : {1, 2}) ASSERT_EQ(make(w, 1), 0);
+    auto put = [](KeySetNo set, int32_t key, int32_t flags) {
+        std::vector<int32_t> r(11, 0);
+        r[0] = key;
+        r[7] = flags;
+        r[10] = 700;
+        EXPECT_EQ(aoIdxPutOver(set, r.data(), 1), 0);
+    };
+    const KeySetNo s1 = show(1, 700), s2 = show(2, 700);
+    put(s1, 801, 0x8000 | 0x2000 | 0x1000);  // list-less member record: always swapped
+    put(s1, 802, 0x3);                        // one range only: left alone
+    journal().clear();
+    EXPECT_EQ(aoReprRefresh(1, 0, 0, 0), 0);
+    int32_t rec[11];
+    EXPECT_NE(aoIdxGet(s1, 801, rec), 0);
+    EXPECT_EQ(aoIdxGet(s1, 802, rec), 0);
+    ASSERT_FALSE(journal().empty());
+    EXPECT_EQ(journal()[0][0], 15);
+
+    // A forced refresh whose build runs out of GL memory stops every window.
+    AoDisplayHooks h{};
+    h.elemDisplay = [](int32_t, int32_t, int32_t, double*, int32_t, double*, int32_t, double*, int32_t, float*,
+                       int32_t*) -> int32_t { return 9999; };
+    aoSetDisplayHooks(&h);
+    put(s1, 803, 0x8000 | 0x100000);
+    put(s2, 804, 0x8000 | 0x100000);
+    azerr = 0;
+    EXPECT_EQ(aoReprRefreshAll(0, 0, 0), 9999);
+    EXPECT_EQ(azerr, 9999);
+    int32_t touched = 0;
+    for (const auto& [set, key] : {std::pair<KeySetNo, int32_t>{s1, 803}, {s2, 804}})
+        touched += aoIdxGet(set, key, rec) != 0;
+    EXPECT_EQ(touched, 1) << "the refresh stopped after the first failing swap";
+    aoSetDisplayHooks(nullptr);
 }
 
 }  // namespace display_hlremove_test

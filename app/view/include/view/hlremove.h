@@ -45,5 +45,13 @@ KV_EXPORT void aovsb(int32_t w, const int32_t* entries, int32_t n);
 // written without a list (0xA000), journal kinds 15 and 16; else it is
 // built. 0, or the build's status (the old display gone already).
 KV_EXPORT int32_t aoReprSwap(int32_t w, const int32_t* entry, int32_t rec, const int32_t* old, int32_t r);
+// After parts changed: every record of w and its sub-views that shows an
+// element in more than one range (0x8000) is compared with its window
+// function's representative and swapped where that changed; k1-k3 are the
+// part keys of the part-key test. 0, or the last swap's status (9999 stops
+// at once).
+KV_EXPORT int32_t aoReprRefresh(int32_t w, int32_t k1, int32_t k2, int32_t k3);
+// aoReprRefresh over every view window; the last non-zero status (9999 stops).
+KV_EXPORT int32_t aoReprRefreshAll(int32_t k1, int32_t k2, int32_t k3);
 
 }  // extern "C"

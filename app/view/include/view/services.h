@@ -1059,6 +1059,9 @@ struct ViewServices {
     // some were deleted); missing: nothing (the redraw alone shows them).
     void (*aosetB)(int32_t n, int32_t more, const int32_t* box);
     void (*aosetBTwin)(int32_t n);
+    // abqinfbkcc: whether the part keys k1-k3 reach element e shown by record
+    // r (0 with *hit 1 when they do); missing: 1 (no test, no hit).
+    int32_t (*partKeyTest)(int32_t k1, int32_t k2, int32_t k3, int32_t e, int32_t r, int32_t* hit);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

@@ -19,6 +19,7 @@
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
 #include "view/basegroup.h"
+#include "view/boxes.h"
 #include "view/dispjournal.h"
 #include "view/dispoverlay.h"
 #include "view/drawmode.h"
@@ -31,9 +32,11 @@
 #include "view/partial.h"
 #include "view/register.h"
 #include "view/removal.h"
+#include "view/repr.h"
 #include "view/repaint.h"
 #include "view/services.h"
 #include "view/table.h"
+#include "view/subview.h"
 #include "view/targets.h"
 #include "view/tempdisp.h"
 #include "window/glstate.h"
@@ -98,9 +101,102 @@ void parentsOf(const int32_t* ids, int32_t n, std::vector<int32_t>* parents)
     }
 }
 
+// One window's records of elements in more than one range swapped where
+// their representative changed.
+int32_t refreshWindow(int32_t win, int32_t func, int32_t k1, int32_t k2, int32_t k3, bool* stop)
+{
+    const ViewServices& sv = awViewServices();
+    int32_t last = 0;
+    std::vector<int32_t> collected;
+    const std::vector<int32_t> entries = entriesOf(win);
+    for (size_t i = 0; i + 5 <= entries.size() && !*stop; i += 5) {
+        const int32_t key = entries[i];
+        if (!(key > 1 || key == -2) || entries[i + 4] == 0) continue;
+        std::vector<int32_t> recs;
+        if (!kvview::keySetRecords(entries[i + 4], &recs)) continue;
+        for (size_t r = 0; r + kRec <= recs.size(); r += kRec) {
+            const int32_t* rec = &recs[r];
+            if ((rec[7] & 0x8000) == 0) continue;
+            int32_t e = rec[0] < 0 ? -rec[0] : rec[0], was = rec[10];
+            if (key == -2) std::swap(e, was);
+            int32_t vf = 0, repr = 0;
+            const int32_t saved = azerr;
+            aoViewRepr(e, func, &vf, &repr);
+            azerr = saved;
+            const int32_t kind1 = repr > 0 && m_a4vc(repr) == 1 ? m_a4gci1(repr) : 0;
+            bool swap = false;
+            if ((rec[7] & 0x2000) != 0) {
+                swap = (rec[7] & 0x1000) != 0 || kind1 != 2;
+            } else if ((rec[7] & 0x100000) != 0 || repr != was) {
+                swap = true;
+            } else if ((rec[7] & 0x1000) != 0) {
+                int32_t hit = 0;
+                swap = sv.partKeyTest(k1, k2, k3, e, was, &hit) == 0 && hit != 0;
+            }
+            if (!swap) continue;
+            const int32_t st = aoReprSwap(win, &entries[i], e, rec, repr);
+            if (st != 0) last = st;
+            if (st == 9999) {
+                *stop = true;
+                break;
+            }
+            if (key == -2 && collected.size() < 1000) collected.push_back(e);
+        }
+    }
+    if (!collected.empty()) {
+        const int32_t saved = azerr;
+        aoBRepALBox(win, collected.data(), int32_t(collected.size()));
+        azerr = saved;
+    }
+    return last;
+}
+
 }  // namespace
 
 extern "C" {
+
+int32_t aoReprRefresh(int32_t w, int32_t k1, int32_t k2, int32_t k3)
+{
+    kv::WorkLevel level("aogpz1");
+    if (!kv::view::exists(w)) return 0;
+    int32_t mode = 0;
+    awGetDrawMode(w, &mode);
+    awSetDrawMode(w, 3);
+    int32_t func = awGetWinFunc(w);
+    if (func > 1000) func -= 1000;
+    std::vector<int32_t> windows{w}, chunk(100);
+    int32_t cursor = 0;
+    do {
+        int32_t count = 0;
+        awEnumSubViews(w, chunk.data(), 100, &count, &cursor);
+        if (count <= 0) break;
+        windows.insert(windows.end(), chunk.begin(), chunk.begin() + count);
+    } while (cursor != 0);
+    int32_t last = 0;
+    bool stop = false;
+    for (const int32_t win : windows) {
+        const int32_t st = refreshWindow(win, func, k1, k2, k3, &stop);
+        if (st != 0) last = st;
+        if (stop) break;
+    }
+    awSetDrawMode(w, mode);
+    awRedrawWin(w);
+    return last != 0 ? kv::fail(last) : 0;
+}
+
+int32_t aoReprRefreshAll(int32_t k1, int32_t k2, int32_t k3)
+{
+    std::vector<int32_t> windows(100);
+    int32_t count = 0, cursor = 0, last = 0;
+    awEnumWins(12, windows.data(), 100, &count, &cursor);
+    windows.resize(size_t(std::clamp(count, 0, 100)));
+    for (const int32_t w : windows) {
+        const int32_t st = aoReprRefresh(w, k1, k2, k3);
+        if (st != 0) last = st;
+        if (st == 9999) break;
+    }
+    return last != 0 ? kv::fail(last) : 0;
+}
 
 void aohlrList(int32_t keepDisplay, int32_t list, const int32_t* parents, const int32_t* keys, int32_t n)
 {
