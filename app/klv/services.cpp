@@ -76,6 +76,10 @@
 //                           records, boxes and synonym windows, and the edit
 //                           commands' entries the sheets take
 //                           (layers105bind.cpp)
+//  15. bindModelDisplay67   the display journal's replay, window rebuilds,
+//                           limit boxes, registered temporaries, highlight
+//                           removal and view-coordinate figures of model
+//                           display (disp67bind.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -86,6 +90,7 @@
 #include "display4bind.h"
 #include "display3bind.h"
 #include "disp65bind.h"
+#include "disp67bind.h"
 #include "displaybind.h"
 #include "editbind.h"
 #include "edit2bind.h"
@@ -586,6 +591,7 @@ void start()
     bindEditCommands();
     bindDirectGenerators();
     bindSheets();
+    bindModelDisplay67();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.

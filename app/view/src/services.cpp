@@ -546,6 +546,16 @@ ViewServices defaults()
     d.toggleMenuInputMode = noVoid;
     d.keyinLine = [](const char*, const char*, char*, int32_t, int32_t* length) -> int32_t { return *length = 0, 1; };
     d.inputEnded = zero;
+    d.aoGroupRedisplay = [](int32_t) -> int32_t { return 1; };
+    d.aovsbb = [](int32_t, int32_t, const int32_t*, int32_t) {};
+    d.registerCells = [](const int32_t*, int32_t, const int32_t*, int32_t) -> int32_t { return 1; };
+    d.isCommentFig = [](int32_t) -> int32_t { return 2; };
+    d.aosetB = [](int32_t, int32_t, const int32_t*) {};
+    d.aosetBTwin = [](int32_t) {};
+    d.partKeyTest = [](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t* hit) -> int32_t {
+        *hit = 0;
+        return 1;
+    };
     return d;
 }
 
@@ -1013,7 +1023,14 @@ ViewServices defaults()
     X(menuInputMode, "shell") \
     X(toggleMenuInputMode, "shell") \
     X(keyinLine, "shell") \
-    X(inputEnded, "shell")
+    X(inputEnded, "shell") \
+    X(aoGroupRedisplay, "hatching and part display II") \
+    X(aovsbb, "hatching and part display II") \
+    X(registerCells, "edit commands") \
+    X(isCommentFig, "application shell") \
+    X(aosetB, "model display III") \
+    X(aosetBTwin, "model display III") \
+    X(partKeyTest, "parts library")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

@@ -1087,6 +1087,28 @@ struct ViewServices {
     void (*toggleMenuInputMode)(void);
     int32_t (*keyinLine)(const char* title, const char* prompt, char* buffer, int32_t capacity, int32_t* length);
     int32_t (*inputEnded)(void);
+    // ---- Model display III: what the display journal's replay takes from part display ----
+    // aoGroupRedisplay (the deferred display of a group entry built for the
+    // prepared targets; 0) and aovsbb (the visibility of the elements linked
+    // to an index entry re-applied in window w, mode 0 after an entry swap,
+    // 1 after an attribute override). Missing: 1 with nothing built, nothing.
+    int32_t (*aoGroupRedisplay)(int32_t key);
+    void (*aovsbb)(int32_t mode, int32_t w, const int32_t* entry, int32_t n);
+    // ---- Model display III: window rebuilds and limit boxes ----
+    // b0hgu2: the cells of n index entries (5 words each) registered again
+    // in the windows by their database scope (0). b1IsCommentFig: 1 the
+    // main figure of its comment, 0 another figure of it, 2 no comment
+    // figure. Missing: 1 (nothing registered), 2.
+    int32_t (*registerCells)(const int32_t* windows, int32_t nWindows, const int32_t* entries, int32_t n);
+    int32_t (*isCommentFig)(int32_t figure);
+    // aosetB (a display-limit box of 7 words just added; more 1 when the
+    // window had boxes before) and aosetBTwin (its boxes applied again after
+    // some were deleted); missing: nothing (the redraw alone shows them).
+    void (*aosetB)(int32_t n, int32_t more, const int32_t* box);
+    void (*aosetBTwin)(int32_t n);
+    // abqinfbkcc: whether the part keys k1-k3 reach element e shown by record
+    // r (0 with *hit 1 when they do); missing: 1 (no test, no hit).
+    int32_t (*partKeyTest)(int32_t k1, int32_t k2, int32_t k3, int32_t e, int32_t r, int32_t* hit);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr
