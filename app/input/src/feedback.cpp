@@ -20,6 +20,7 @@
 #include "internal.h"
 #include "view/capture.h"
 #include "view/grid.h"
+#include "view/inputsettings.h"
 #include "view/services.h"
 #include "view/table.h"
 #include "view/transform.h"
@@ -27,7 +28,6 @@
 #include "window/winops.h"
 
 int32_t ProjGuideOption = 1;
-int32_t SnapBeepOption = 1;
 
 namespace kv::input {
 namespace {
@@ -83,7 +83,6 @@ void resetFeedback()
     gGuides = Guides{};
     gF = Feedback{};
     ProjGuideOption = 1;
-    SnapBeepOption = 1;
 }
 
 }  // namespace kv::input
@@ -263,7 +262,7 @@ void aqSnapFeedback(int32_t window, int32_t kind, const double* point)
         mySetCursorShape(shape);
     }
     // 2. The beep.
-    if (SnapBeepOption == 1) {
+    if (bwSnapSound == 1) {
         int32_t source = 0;
         double current[3];
         IS().keyInPoint(&source, current);

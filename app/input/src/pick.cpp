@@ -24,13 +24,12 @@
 #include "graphics/viewproject.h"
 #include "hlwaz/status.h"
 #include "input/driver.h"
+#include "input/guides.h"
 #include "input/snapsearch.h"
 #include "internal.h"
 #include "view/subview.h"
+#include "view/inputsettings.h"
 #include "view/table.h"
-
-double PickAperture = 1.0;
-double GuideAperture = 5.0;
 
 namespace kv::input {
 namespace {
@@ -344,8 +343,6 @@ void resetPick()
     gBuffer = SnapStream{};
     gGrowFails = false;
     gPolling = 0;
-    PickAperture = 1.0;
-    GuideAperture = 5.0;
 }
 
 std::string dumpSnapBuffer(const double* words, int32_t length)
@@ -475,10 +472,14 @@ int32_t bgxchk(int32_t window, const double* point, double aperture, int32_t eve
                int32_t* keys, int32_t* kinds, double* dist2, int32_t capacity, int32_t* hits)
 {
     *hits = 0;
-    const double guideTol = GuideAperture / displayScale(window);
+    const double guideTol = bwSnapAperture / displayScale(window);
     IS().aoSetPickPoint(window, point, aperture, event == 10 ? 1 : 2);
     std::vector<Hit> found;
     std::vector<double> geometry(kGeometryWords);
+    // Hovered references count moves: a waiting move must not cut them short.
+    bool hovering = false;
+    if (bwAuxLineMode == 0)
+        for (int32_t k = 0; k < kGuideKinds; ++k) hovering = hovering || aqGuideModes()[k] != 0;
     int32_t status = 0;
     for (int32_t i = 0; i < n; ++i) {
         const int32_t* e = entries + 11 * i;
@@ -490,7 +491,7 @@ int32_t bgxchk(int32_t window, const double* point, double aperture, int32_t eve
         std::memcpy(box, e + 1, sizeof box);
         if (box[3] < point[0] - a || box[4] < point[1] - a || box[0] > point[0] + a || box[1] > point[1] + a) continue;
         if (IS().b0DropMoving(key)) continue;
-        if (event == 10) {
+        if (event == 10 && !hovering) {
             int32_t pending = 0;
             ajMouseMovePending(&pending);
             if (pending) {
@@ -574,7 +575,7 @@ void aqgpik(int32_t n, const double* point, int32_t event, int32_t count, int32_
         const int32_t* words = nullptr;
         int32_t length = 0, top = 0;
         if (IS().aoBoxBuffer(pass.window, &words, &length, &top) != 0 || !words) continue;
-        const double aperture = PickAperture / displayScale(pass.window);
+        const double aperture = bwPickAperture / displayScale(pass.window);
         int32_t guideEntry = -1;
         auto test = [&](int32_t at) {
             const int32_t* t = words + at;

@@ -11,6 +11,7 @@
 #include "input_fixture.h"
 #include "view/subview.h"
 #include "view/table.h"
+#include "view/inputsettings.h"
 
 namespace inputsnap_test {
 
@@ -24,7 +25,7 @@ protected:
         ASSERT_EQ(fake(1, 3, 1), 1);  // plan
         ASSERT_EQ(fake(2, 3, 2), 2);  // elevation
         kv::view::table().viewScale[0] = kv::view::table().viewScale[1] = 1.0;
-        PickAperture = 5.0;
+        bwPickAperture = 5.0;
         gridSnapOn = 0;
         c_ = view(1, origin_);
     }
