@@ -104,6 +104,7 @@ InputServices makeDefaults()
         *words = 0;
         return 1;
     };
+    d.aoElemMember = [](int32_t, int32_t, int32_t, double*, int32_t, int32_t*, int32_t*, double*) { return 1; };
     d.aoElemShown = [](int32_t, int32_t) { return 1; };
     d.aoSetPickPoint = [](int32_t, const double*, double, int32_t) {};
     d.aoReleaseTempRecs = [] {};
@@ -159,6 +160,7 @@ InputServices makeDefaults()
     X(aoimgc, "model display")                            \
     X(aoBoxBuffer, "model display")                       \
     X(aoElemGeometry, "model display")                    \
+    X(aoElemMember, "model display")                      \
     X(aoElemShown, "model display")                       \
     X(aoSetPickPoint, "model display")                    \
     X(aoReleaseTempRecs, "model display")                 \

@@ -20,7 +20,7 @@ namespace inputhold_test {
 using inputtest::PointInput;
 auto& gEvents = kvtest::ScriptedEvents::queue;
 
-std::vector<double> gGeometry;  // element 1's display geometry, empty: none
+std::vector<double> gGeometry;  // element 2's display geometry, empty: none
 
 int32_t word(float f)
 {
@@ -37,7 +37,7 @@ struct Result {
 
 class SnapHold : public PointInput {
 protected:
-    kvtest::ScratchDatabases dbs;
+    kvtest::ScratchDatabases elements, dbs;
 
     void SetUp() override
     {
@@ -51,9 +51,10 @@ protected:
         ASSERT_EQ(bxDefineWindow(151, 0, 0, 640, 480), 0);
         ASSERT_EQ(bxSetWindowStyle(151, 3, 0, 0, 0, 0), 0);
         ASSERT_EQ(bxOpenWindow(151), 0);
+        ASSERT_TRUE(inputtest::elementRecords(elements, 2));
         gGeometry.clear();
-        // One element (key 1) under the cursor wherever it is.
-        boxes_ = {7, 6, 1, word(1.0f), 11, 1};
+        // One element (key 2) under the cursor wherever it is.
+        boxes_ = {7, 6, 1, word(1.0f), 11, 2};
         for (float v : {-1e9f, -1e9f, -1e9f, 1e9f, 1e9f, 1e9f}) boxes_.push_back(word(v));
         for (int i = 0; i < 4; ++i) boxes_.push_back(0);
         InputServices s = aqInputServices();
@@ -128,7 +129,7 @@ TEST_F(SnapHold, AnEndPointSnapIsHeldWithinTheRadiusUntilAMoveBeyondIt)
     EXPECT_EQ(r.code, 10);
     EXPECT_DOUBLE_EQ(r.point[0], at_[0]);
     EXPECT_DOUBLE_EQ(r.point[1], at_[1]);
-    EXPECT_EQ(r.keys, std::vector<int32_t>{1});
+    EXPECT_EQ(r.keys, std::vector<int32_t>{2});
     // Beyond the radius: the real cursor, the hold over.
     r = call(10, 60, 50);
     EXPECT_EQ(aqSnapHoldActive(), 0);
