@@ -35,8 +35,6 @@ InputServices makeDefaults()
         for (int32_t i = 0; i < n; ++i) results[i] = 0;
         return int32_t{0};
     };
-    d.keyInTableMode = [] { return 0; };
-    d.setKeyInTableMode = [](int32_t) {};
     d.b0GetEditPointModes = [](int32_t* first, int32_t* second) {
         *first = gEditModes[0];
         *second = gEditModes[1];
@@ -122,8 +120,6 @@ InputServices makeDefaults()
     X(ForceProjectOption, "view commands")                \
     X(bwGetGuideTrack, "view commands")                   \
     X(bwSetGuideTrack, "view commands")                   \
-    X(keyInTableMode, "view commands")                    \
-    X(setKeyInTableMode, "view commands")                 \
     X(b0GetEditPointModes, "edit commands")               \
     X(b0SetEditPointModes, "edit commands")               \
     X(b0DropMoving, "edit commands")                      \
