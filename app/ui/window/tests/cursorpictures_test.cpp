@@ -10,6 +10,7 @@
 #include "kvtest/fresh.h"
 #include "kvui/window.h"
 #include "window/cursorpictures.h"
+#include "window/frames.h"
 #include "window/modal.h"
 
 namespace {
