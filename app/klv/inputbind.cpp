@@ -180,9 +180,6 @@ void bindPointInput()
         return flag;
     };
     shell.aqSetHoldFlag = aqSetHoldFlag;
-    // The start-up opens the key-in table, or gives the cursor's read-out to
-    // the status bar when the table is not a window of its own.
-    shell.bwOpenCoordPanel = [] { bwKeyinTableOpen(); };
     setShellServices(&shell);
 
     ViewServices view = awViewServices();

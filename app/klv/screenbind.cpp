@@ -36,6 +36,7 @@
 #include "view/table.h"
 #include "view/transform.h"
 #include "view/projection.h"
+#include "view/sheetbind.h"
 #include "view/props.h"
 #include "view/workplane.h"
 #include "view/winslots.h"
@@ -296,6 +297,13 @@ bool registerAside(int32_t w, int32_t parent)
     WindowTable& t = table();
     t.parentWin[w - 1] = parent;
     if (parent != 0) t.subViewArea[w - 1] = t.viewExtents[w - 1];
+    // A sheet view's synonym window: its view and the state its record or
+    // its maker gives (-2: the view's stored targets, else the source window).
+    if (parent != 0 && awPendingSubViewTag != 0) {
+        t.viewRecord[w - 1] = awPendingSubViewTag;
+        t.subViewState[w - 1] = static_cast<int8_t>(c->layout.keep);
+        awPendingSubViewTag = 0;
+    }
     buildProjection(w, *c);
     s.handed[static_cast<size_t>(w)] = true;
     return true;

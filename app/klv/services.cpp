@@ -32,7 +32,9 @@
 //                           b1BindCompaction, bindViewCursor (the cursor
 //                           figure and the recorded-view panel, viewbind2.cpp)
 //                           bindModelDisplay (element indexes and the
-//                           display journal, displaybind.cpp), bindConversion
+//                           display journal, displaybind.cpp),
+//                           bindGroupDisplay (the group display and the
+//                           member references, disp65bind.cpp), bindConversion
 //                           (the display conversion, convertbind.cpp),
 //                           bindViewCommands (titles, work planes, outlines,
 //                           viewcmdbind.cpp), bindPointInput
@@ -46,7 +48,10 @@
 //                           viewcmdbind7.cpp), bindViewCommands8 (session
 //                           records and accessors, viewcmdbind8.cpp),
 //                           bindViewCommands9 (walk-throughs and command
-//                           116, viewcmdbind9.cpp)
+//                           116, viewcmdbind9.cpp), bindView102 (the
+//                           window and drawing-scale dialogs, the key-in
+//                           table, work planes by dialog, faces and guide
+//                           lines, view102bind.cpp)
 //   7. bindFigureSettings   the figure settings' session records, marker
 //                           length, old-record converters and dimension
 //                           mode (figsetbind.cpp)
@@ -61,8 +66,13 @@
 //                           (edit3bind.cpp)
 //  12. bindEditCommands     the edit, delete and keyword commands
 //                           (edit4bind.cpp)
-//  13. bindDirectGenerators the direct figure generators' slots
-//                           (figgen82bind.cpp)
+//  13. bindDirectGenerators the direct figure generators' slots, the element
+//                           scan by box, expansion for a window and the
+//                           boundary tidying they use (figgen82bind.cpp)
+//  14. bindSheets           the sheet records, the views on sheets with their
+//                           records, boxes and synonym windows, and the edit
+//                           commands' entries the sheets take
+//                           (layers105bind.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -72,6 +82,7 @@
 #include "display2bind.h"
 #include "display4bind.h"
 #include "display3bind.h"
+#include "disp65bind.h"
 #include "displaybind.h"
 #include "editbind.h"
 #include "edit2bind.h"
@@ -95,6 +106,7 @@
 #include "viewcmdbind9.h"
 #include "viewcmdbind11.h"
 #include "viewcmdbind10.h"
+#include "view102bind.h"
 #include "viewbind.h"
 #include "viewbind2.h"
 #include "viewmenus.h"
@@ -190,6 +202,7 @@
 #include "view/glbind.h"
 #include "view/griddialog.h"
 #include "view/inputpanels.h"
+#include "view/planecreate.h"
 #include "view/planeinput.h"
 #include "view/planeorigin.h"
 #include "view/reader.h"
@@ -599,6 +612,15 @@ int32_t shellRunTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, 
     // The view commands' settings dialogs and input panels.
     case 214: return awsper(&window, event);
     case 217: return bwKeyinTableOpen();
+    case 108: {
+        // The work-plane creation dialog; the pick's window comes back in pick.
+        int32_t source = pick ? *pick : 0, e = event ? *event : 0;
+        const int32_t r = bwtcre(&source, &e);
+        if (pick) *pick = source;
+        if (event) *event = e;
+        return r;
+    }
+    case 717: return awScaleDialog(&window, event);
     case 219: return bwnspr(&window, event);
     case 224: return bwAuxLinePanel(&window, event);
     case 226: return bwCoordModePanel(&window, event);
@@ -986,6 +1008,7 @@ void bindShell()
     bindModelDisplay2();
     bindModelDisplay3();
     bindModelDisplay4();
+    bindGroupDisplay();
     bindConversion();
     bindViewCommands();
     bindPointInput();
@@ -997,6 +1020,7 @@ void bindShell()
     bindViewCommands9();
     bindViewCommands11();
     bindViewCommands10();
+    bindView102();
 }
 
 }  // namespace klvstart

@@ -7,7 +7,6 @@
 
 #include "db/coordsys.h"
 #include "forms/cells.h"
-#include "forms/defining.h"
 #include "forms/events.h"
 #include "forms/keyin.h"
 #include "forms/opening.h"
@@ -20,7 +19,6 @@
 #include "menus/scripts.h"
 #include "shell/driver.h"
 #include "shell/timemarks.h"
-#include "view/inputsettings.h"
 #include "view/table.h"
 #include "window/events.h"
 #include "window/gditext.h"
@@ -60,23 +58,6 @@ void fromWork(const double* in, double* out)
 
 int32_t lockCount() { return gK.lock[0] + gK.lock[1] + gK.lock[2]; }
 
-// The item "キーイン表" of the display menu checked or not; a missing menu
-// or item is passed over.
-void checkTableItem(int32_t state)
-{
-    char caption[64];
-    int32_t length = 0;
-    bnDisplayCaption(caption, sizeof caption, &length);
-    if (length <= 0) return;
-    int32_t menu = 0;
-    bnFindCommand(caption, length, &menu);
-    if (menu == 0) return;
-    int32_t item = 0, found = 0, more = 0;
-    const char name[] = "キーイン表";
-    bnFindItemsByName(menu, name, static_cast<int32_t>(std::strlen(name)), &item, 1, &found, &more);
-    if (found == 1 && more == 0) bnCheckItem(menu, item, state);
-}
-
 // The current point in the work frame, minus the origin when relative.
 void currentShown(double* out)
 {
@@ -85,7 +66,6 @@ void currentShown(double* out)
         for (int i = 0; i < 3; ++i) out[i] -= gK.origin[i];
 }
 
-// Drawing units, right-aligned in 10 characters with 1 decimal.
 // A length as shown with 1 decimal: one that rounds to zero reads 0.0, not -0.0.
 double readable(double model)
 {
@@ -93,6 +73,7 @@ double readable(double model)
     return std::fabs(shown) < 0.05 ? 0.0 : shown;
 }
 
+// Drawing units, right-aligned in 10 characters with 1 decimal.
 void showValue(int32_t field, double model)
 {
     char text[64];
@@ -282,6 +263,7 @@ KV_EXPORT int32_t aqspnt(int32_t* source, int32_t* event, double* point)
 KV_EXPORT int32_t aqKeyInTrack(int32_t source, int32_t event, const double* point)
 {
     using namespace kv::input;
+    gK.tableMode = IS().keyInTableMode();
     if (gK.tableMode != 0 && event != 999) {
         if (source < 0 && (event == 10 || event == 1 || event == 4 || event == 31)) {
             double p[3];
@@ -341,45 +323,18 @@ KV_EXPORT void aqKeyInTableClose(void)
     bxWindowOpenState(gK.tableWindow, &open);
     if (open != 0) bxCloseWindow(gK.tableWindow);
     gK.tableMode = 0;
-    kv::input::checkTableItem(0);
-}
-
-KV_EXPORT int32_t bwKeyinTableOpen(void)
-{
-    using namespace kv::input;
-    if (gK.tableMode == 1) aqKeyInTableClose();
-    const int32_t n = gK.tableWindow;
-    int32_t kind = 0;
-    bxWindowKind(n, &kind);
-    if (kind <= 0) {
-        // Not a window of its own: the cursor's read-out is the status bar's.
-        gK.tableMode = -1;
-        return 0;
-    }
-    const int32_t saved = azerr;
-    if (bxOpenWindow(n) != 0) {
-        azerr = saved;
-        gK.tableMode = 0;
-        return kv::fail(1);
-    }
-    static const char* const kLabels[2][3] = {{" X:", " Y:", " Z:"}, {"DX:", "DY:", "DZ:"}};
-    const int32_t relative = bwCoordRelative != 0 ? 1 : 0;
-    for (int32_t i = 0; i < 3; ++i) {
-        bxCellText(n, 1, i + 1, 1, 1, 1, "0.0", 3, 1);
-        bxCellText(n, 1, i + 4, 1, 1, 1, kLabels[relative][i], 3, 1);
-    }
-    if (relative) bxCellTextBoxed(n, 1, 7, 1, 1, 1, " ", 1, 1, 4, 3, 1);
-    else bxCellTextBoxed(n, 1, 7, 1, 1, 1, " ", 1, 1, 3, 4, 1);
-    if (bxhdsp(n) != 0) {
-        bxCloseWindow(n);
-        azerr = saved;
-        gK.tableMode = 0;
-        return kv::fail(1);
-    }
-    azerr = saved;
-    gK.tableMode = 1;
-    checkTableItem(1);
-    return 0;
+    kv::input::IS().setKeyInTableMode(0);
+    char caption[64];
+    int32_t length = 0;
+    bnDisplayCaption(caption, sizeof caption, &length);
+    if (length <= 0) return;
+    int32_t menu = 0;
+    bnFindCommand(caption, length, &menu);
+    if (menu == 0) return;
+    int32_t item = 0, found = 0, more = 0;
+    const char name[] = "キーイン表";
+    bnFindItemsByName(menu, name, static_cast<int32_t>(std::strlen(name)), &item, 1, &found, &more);
+    if (found > 0) bnCheckItem(menu, item, 0);
 }
 
 KV_EXPORT void aqKeyInPoint(int32_t* source, double* point)

@@ -28,6 +28,8 @@ InputServices makeDefaults()
     d.ForceProjectOption = [] { return 0; };
     d.bwGetGuideTrack = [] { return 0; };
     d.bwSetGuideTrack = [](int32_t) {};
+    d.keyInTableMode = [] { return 0; };
+    d.setKeyInTableMode = [](int32_t) {};
     d.b0CurModelGroupId = [](int32_t* id) { return *id = 0, int32_t{1}; };
     d.b0DispState = [](int32_t, int32_t) { return int32_t{-1}; };
     d.aoElemEntries = [](int32_t, int32_t, int32_t*, int32_t, int32_t* count) { return *count = 0, int32_t{1}; };
@@ -120,6 +122,8 @@ InputServices makeDefaults()
     X(ForceProjectOption, "view commands")                \
     X(bwGetGuideTrack, "view commands")                   \
     X(bwSetGuideTrack, "view commands")                   \
+    X(keyInTableMode, "view commands")                    \
+    X(setKeyInTableMode, "view commands")                 \
     X(b0GetEditPointModes, "edit commands")               \
     X(b0SetEditPointModes, "edit commands")               \
     X(b0DropMoving, "edit commands")                      \

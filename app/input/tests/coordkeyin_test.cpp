@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "input/coordkeyin.h"
-#include "forms/defining.h"
-#include "forms/opening.h"
 #include "input/height.h"
 #include "toolkit_fixture.h"
 
@@ -195,7 +193,10 @@ TEST_F(CoordKeyIn, OtherSourcesAndReadOutModes)
 
 TEST_F(CoordKeyIn, TrackerShowsTheCursorOnlyInAReadOutMode)
 {
-    int32_t& mode = aqCoordKeyIn().tableMode;
+    static int32_t mode = 0;
+    InputServices s{};
+    s.keyInTableMode = [] { return mode; };
+    aqSetInputServices(&s);
     const double p[3] = {1.5, 2.5, 3.5};
     mode = 0;
     EXPECT_EQ(aqKeyInTrack(-1, 10, p), 0);
@@ -215,37 +216,6 @@ TEST_F(CoordKeyIn, TrackerShowsTheCursorOnlyInAReadOutMode)
     EXPECT_EQ(aqKeyInTrack(-2, 10, small), 0);
     EXPECT_EQ(gTexts[StatusField::ValueX], "       0.0");
     EXPECT_EQ(gTexts[StatusField::ValueZ], "       0.0");
-}
-
-// The shipped key-in table is kept off the screen (frame kind 4): the
-// read-out goes to the status bar. Defined as a window it opens, takes the
-// read-out and closes on its close box.
-TEST_F(CoordKeyIn, TheKeyInTableOpensOnlyWhenDefinedAsAWindow)
-{
-    const double p[3] = {1.5, 2.5, 3.5};
-    int32_t open = -1;
-    EXPECT_EQ(bwKeyinTableOpen(), 0);
-    EXPECT_EQ(aqCoordKeyIn().tableMode, -1);
-    bxWindowOpenState(284, &open);
-    EXPECT_EQ(open, 0);
-    aqKeyInTrack(-1, 10, p);
-    EXPECT_EQ(gTexts[StatusField::ValueX], "       3.0") << "at drawing scale 2";
-
-    ASSERT_EQ(bxSetWindowStyle(284, 3, 0, 2, 0, 0), 0);
-    EXPECT_EQ(bwKeyinTableOpen(), 0);
-    EXPECT_EQ(aqCoordKeyIn().tableMode, 1);
-    bxWindowOpenState(284, &open);
-    EXPECT_NE(open, 0);
-    gTexts.clear();
-    aqKeyInTrack(-1, 10, p);
-    EXPECT_TRUE(gTexts.empty()) << "the table has the read-out";
-    // Opened again while shown: closed and opened.
-    EXPECT_EQ(bwKeyinTableOpen(), 0);
-    EXPECT_EQ(aqCoordKeyIn().tableMode, 1);
-    EXPECT_EQ(aqKeyInTrack(284, 15, p), 1) << "its close box is its own event";
-    EXPECT_EQ(aqCoordKeyIn().tableMode, 0);
-    bxWindowOpenState(284, &open);
-    EXPECT_EQ(open, 0);
 }
 
 }  // namespace

@@ -523,6 +523,21 @@ ViewServices defaults()
     d.editFocusPane = [](int32_t) -> int32_t { return 0; };
     d.mouseEventPos = [](int32_t* sub, int32_t* x, int32_t* y) { *sub = *x = *y = 0; };
     d.panelPosition = [](int32_t, int32_t* x, int32_t* y) { *x = *y = 0; };
+    d.placedPartTest = [](int32_t) -> int32_t { return 0; };
+    d.storePartBox = [](int32_t, const double*) {};
+    d.cwSetSheetDrawScale = [](int32_t, double) -> int32_t { return 2; };
+    d.keyinTableClose = [] {};
+    d.snapStream = [](const double** words, int32_t* length) {
+        *words = nullptr;
+        *length = 0;
+    };
+    d.planeAdjust = [](int32_t, int32_t, const double*, double*, int32_t, int32_t* length) -> int32_t {
+        *length = 0;
+        return 0;
+    };
+    d.coordToolbarShow = [] {};
+    d.coordToolbarHide = [] {};
+    d.coordMarkErase = [] {};
     return d;
 }
 
@@ -973,7 +988,16 @@ ViewServices defaults()
     X(editSelect, "screen toolkit") \
     X(editFocusPane, "screen toolkit") \
     X(mouseEventPos, "screen toolkit") \
-    X(panelPosition, "screen toolkit")
+    X(panelPosition, "screen toolkit") \
+    X(placedPartTest, "parts library") \
+    X(storePartBox, "point input") \
+    X(cwSetSheetDrawScale, "layers and sheets") \
+    X(keyinTableClose, "point input") \
+    X(snapStream, "point input") \
+    X(planeAdjust, "point input") \
+    X(coordToolbarShow, "point input") \
+    X(coordToolbarHide, "point input") \
+    X(coordMarkErase, "point input")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

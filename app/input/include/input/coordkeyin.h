@@ -16,7 +16,7 @@ struct CoordKeyInState {
     int32_t originEdit = 0;
     int32_t originMark = 0;       // overlay id of the origin mark, 0 none
     int32_t toolbarRelative = 0;  // the core loop adds the origin to locked values
-    int32_t tableMode = 0;        // 0 no read-out, < 0 status bar, > 0 key-in table (bwKeyinTableShown)
+    int32_t tableMode = 0;        // 0 no read-out, < 0 status bar, > 0 key-in table
     int32_t lock[3] = {};
     int32_t displayRelative = 0;
     double value[3] = {};
@@ -51,14 +51,9 @@ KV_EXPORT int32_t aqspnt(int32_t* source, int32_t* event, double* point);
 // table's event was consumed, else 0; a view window's point becomes the
 // current point.
 KV_EXPORT int32_t aqKeyInTrack(int32_t source, int32_t event, const double* point);
-// Closes the key-in table, sets its mode to 0 and unchecks its menu item.
+// Closes the key-in table, sets its mode to 0 (in the input settings too)
+// and unchecks its menu item.
 KV_EXPORT void aqKeyInTableClose(void);
-// Opens the key-in table (closed first when shown) with its read-outs at
-// 0.0, its labels and its relative button, and checks its menu item: mode
-// 1. A table defined with a negative kind (frame kind 4), or not defined,
-// is not opened: mode -1, the read-out goes to the status bar. 0; 1 (azerr
-// 1) when it cannot be opened or shown (then closed, mode 0).
-KV_EXPORT int32_t bwKeyinTableOpen(void);
 // The services the core loop reads: the current point, the locks (bits 1 X,
 // 2 Y, 4 Z; values in the work frame) and relative (1 with the origin).
 KV_EXPORT void aqKeyInPoint(int32_t* source, double* point);

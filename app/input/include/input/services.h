@@ -31,6 +31,10 @@ struct InputServices {
     int32_t (*ForceProjectOption)(void);
     int32_t (*bwGetGuideTrack)(void);
     void (*bwSetGuideTrack)(int32_t on);
+    // The key-in table mode of the input settings (0 no read-out, < 0 the
+    // status bar, > 0 the key-in table), read and set. Missing: 0, nothing.
+    int32_t (*keyInTableMode)(void);
+    void (*setKeyInTableMode)(int32_t mode);
 
     // ---- edit commands --------------------------------------------------------------
     // The two mode values of the edit-point popup "POPINPEX": read and set.

@@ -25,6 +25,8 @@ KV_EXPORT int32_t aoElemDisplay(int32_t slot, int32_t a, int32_t b, double* raw,
 // The small-element test of aoElemDisplay (0 off at start): elements whose
 // view box is below one screen pixel are refused with 8000.
 KV_EXPORT void aoSetSmallElemTest(int32_t on);
+// The words the last piece of aoElemDisplay left in its 3D and 2D buffers.
+KV_EXPORT void aoElemDisplayWords(int32_t* recsWords, int32_t* projWords);
 // The full-window repaint runs (raw conversions above 5,000 words then keep
 // their size-dependent mark).
 KV_EXPORT int32_t aoRepaintRunning(void);
@@ -55,6 +57,7 @@ KV_EXPORT int32_t aoGetPreviewFlag(void);
 // The record-writing lock the whole-window repaint holds (records are not
 // written while it is on).
 KV_EXPORT void aoSetRecordLock(int32_t on);
+KV_EXPORT int32_t aoGetRecordLock(void);
 
 }
 

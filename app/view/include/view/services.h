@@ -1040,6 +1040,33 @@ struct ViewServices {
     // sub-window 0, (0, 0).
     void (*mouseEventPos)(int32_t* sub, int32_t* x, int32_t* y);
     void (*panelPosition)(int32_t sub, int32_t* x, int32_t* y);
+    // ---- Model display II: the group display ----
+    // abPlacedPartTest: 1 when the part a point member places is shown as a
+    // plain element. bgStoreBox: a member's part box (min xyz, max xyz) kept
+    // with it for the box routines of other parts. Missing: 0; nothing kept.
+    int32_t (*placedPartTest)(int32_t member);
+    void (*storePartBox)(int32_t member, const double* box);
+    // ---- View commands IX and X: the drawing scale, the key-in table, faces and guides ----
+    // cwSetSheetDrawScale: a sheet's drawing-scale factor stored as one undo
+    // step "作図縮尺設定"; 0. Missing: 2 (not stored).
+    int32_t (*cwSetSheetDrawScale)(int32_t sheet, double factor);
+    // bwKeyinTableClose: the key-in table closed when shown, its switch 0
+    // and its menu item unchecked; missing: nothing.
+    void (*keyinTableClose)(void);
+    // The point input's snap stream (element records in view coordinates):
+    // its words and *length of them; missing: none.
+    void (*snapStream)(const double** words, int32_t* length);
+    // aqPlaneAdjust: the face record of element key at a point of the
+    // current system, vertices in model coordinates, into buffer (at most
+    // capacity words, *length of them, 0 when the element has none); 0; 1
+    // no room. Missing: *length 0, 0.
+    int32_t (*planeAdjust)(int32_t w, int32_t key, const double* point, double* buffer, int32_t capacity,
+                           int32_t* length);
+    // The coordinate key-in toolbar shown (aqCoordToolbar), closed
+    // (aqCoordToolbarHide) and its overlay marker erased; missing: nothing.
+    void (*coordToolbarShow)(void);
+    void (*coordToolbarHide)(void);
+    void (*coordMarkErase)(void);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

@@ -397,7 +397,7 @@ void awSessionWinsRestored(const int32_t* fresh, int32_t count, int32_t locked)
         const int32_t n = fresh[k];
         if (!exists(n) || table().parentWin[static_cast<size_t>(n - 1)] != 0) continue;
         const auto& c = table().clientRect[static_cast<size_t>(n - 1)];
-        const int32_t rect[4] = {c[0], c[1], c[2], c[3] - kHeaderBand};
+        const int32_t rect[4] = {c[0], c[1], c[2], c[3] - headerBand()};
         setTiledFrame(n, true);
         awMakePane(n, rect, nullptr);
         awRefreshWinMenus(n);

@@ -34,7 +34,7 @@ void listTiled(std::vector<int32_t>& ids, std::vector<int32_t>& rects)
     for (int32_t w = 1; w <= kWindows; ++w) {
         if (!exists(w) || !T().frameWnd[w - 1] || T().parentWin[w - 1] > 0 || T().minimised[w - 1] != 0) continue;
         const auto& r = T().clientRect[w - 1];
-        const int32_t top = r[3] - kHeaderBand;
+        const int32_t top = r[3] - headerBand();
         ids.push_back(kViewBase + w);
         rects.insert(rects.end(), {r[0], top, r[2] - r[0], r[1] - top});
     }
@@ -45,7 +45,7 @@ void placeTiled(int32_t w, const int32_t* x)
 {
     if (!exists(w)) return;
     const auto& cr = T().clientRect[w - 1];
-    const int32_t old[4] = {cr[0], cr[1], cr[2], cr[3] - kHeaderBand};
+    const int32_t old[4] = {cr[0], cr[1], cr[2], cr[3] - headerBand()};
     const int32_t now[4] = {x[0], x[1] + x[3], x[0] + x[2], x[1]};
     awTileWin(w, now, old);
 }
