@@ -66,7 +66,9 @@
 //  13. bindDirectGenerators the direct figure generators' slots, the element
 //                           scan by box, expansion for a window and the
 //                           boundary tidying they use (figgen82bind.cpp)
-//  14. bindSheets           the sheet records, the views on sheets with their
+//  14. bindCurveGenerators  the curve generators' slots of the figure
+//                           command line (fig83bind.cpp)
+//  15. bindSheets           the sheet records, the views on sheets with their
 //                           records, boxes and synonym windows, and the edit
 //                           commands' entries the sheets take
 //                           (layers105bind.cpp)
@@ -92,6 +94,7 @@
 #include "inputbind.h"
 #include "figsetbind.h"
 #include "figgen82bind.h"
+#include "fig83bind.h"
 #include "layersbind.h"
 #include "layers104bind.h"
 #include "layers105bind.h"
@@ -575,6 +578,7 @@ void start()
     bindLayerTable();
     bindEditCommands();
     bindDirectGenerators();
+    bindCurveGenerators();
     bindSheets();
 }
 
