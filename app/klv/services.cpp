@@ -72,7 +72,9 @@
 //  13. bindDirectGenerators the direct figure generators' slots, the element
 //                           scan by box, expansion for a window and the
 //                           boundary tidying they use (figgen82bind.cpp)
-//  14. bindSheets           the sheet records, the views on sheets with their
+//  14. bindCurveGenerators  the curve generators' slots of the figure
+//                           command line (fig83bind.cpp)
+//  15. bindSheets           the sheet records, the views on sheets with their
 //                           records, boxes and synonym windows, and the edit
 //                           commands' entries the sheets take
 //                           (layers105bind.cpp)
@@ -105,6 +107,7 @@
 #include "inputbind.h"
 #include "figsetbind.h"
 #include "figgen82bind.h"
+#include "fig83bind.h"
 #include "layersbind.h"
 #include "layers104bind.h"
 #include "layers105bind.h"
@@ -592,6 +595,7 @@ void start()
     bindLayerTable();
     bindEditCommands();
     bindDirectGenerators();
+    bindCurveGenerators();
     bindSheets();
     bindModelDisplay67();
 }
