@@ -67,6 +67,8 @@
 //                           records, boxes and synonym windows, and the edit
 //                           commands' entries the sheets take
 //                           (layers105bind.cpp)
+//  15. bindSheetCommands    the sheet command CWMAIN and the sheet list
+//                           (layers107bind.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -91,6 +93,7 @@
 #include "layersbind.h"
 #include "layers104bind.h"
 #include "layers105bind.h"
+#include "layers107bind.h"
 #include "viewcmdbind.h"
 #include "viewcmdbind5.h"
 #include "viewcmdbind6.h"
@@ -572,6 +575,7 @@ void start()
     bindEditCommands();
     bindDirectGenerators();
     bindSheets();
+    bindSheetCommands();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.

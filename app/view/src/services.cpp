@@ -523,6 +523,10 @@ ViewServices defaults()
     d.editFocusPane = [](int32_t) -> int32_t { return 0; };
     d.mouseEventPos = [](int32_t* sub, int32_t* x, int32_t* y) { *sub = *x = *y = 0; };
     d.panelPosition = [](int32_t, int32_t* x, int32_t* y) { *x = *y = 0; };
+    d.cwSheetListWindow = [](int32_t*, int32_t*, int32_t* sheet) -> int32_t {
+        if (sheet) *sheet = 0;
+        return 1;
+    };
     return d;
 }
 
@@ -973,7 +977,8 @@ ViewServices defaults()
     X(editSelect, "screen toolkit") \
     X(editFocusPane, "screen toolkit") \
     X(mouseEventPos, "screen toolkit") \
-    X(panelPosition, "screen toolkit")
+    X(panelPosition, "screen toolkit") \
+    X(cwSheetListWindow, "layers, groups and sheets")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

@@ -1040,6 +1040,11 @@ struct ViewServices {
     // sub-window 0, (0, 0).
     void (*mouseEventPos)(int32_t* sub, int32_t* x, int32_t* y);
     void (*panelPosition)(int32_t sub, int32_t* x, int32_t* y);
+    // ---- the sheet list ----
+    // cwSheetListWindow: the user picks a sheet no window shows (source,
+    // event as the point input gives them; *sheet 0 when none was picked);
+    // 0, 1 nothing to pick or the list failed. Missing: 1, sheet 0.
+    int32_t (*cwSheetListWindow)(int32_t* source, int32_t* event, int32_t* sheet);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr
