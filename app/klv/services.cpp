@@ -82,6 +82,8 @@
 //                           limit boxes, registered temporaries, highlight
 //                           removal and view-coordinate figures of model
 //                           display (disp67bind.cpp)
+//  16. bindSheetCommands    the sheet command CWMAIN and the sheet list
+//                           (layers107bind.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -111,6 +113,7 @@
 #include "layersbind.h"
 #include "layers104bind.h"
 #include "layers105bind.h"
+#include "layers107bind.h"
 #include "viewcmdbind.h"
 #include "viewcmdbind5.h"
 #include "viewcmdbind6.h"
@@ -598,6 +601,7 @@ void start()
     bindCurveGenerators();
     bindSheets();
     bindModelDisplay67();
+    bindSheetCommands();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.

@@ -110,7 +110,8 @@ TEST_F(NativeMenuBar, EveryEntryOfTheBarOpensItsFilledDropDown)
         {"作図", {"作成", "線分", "点", "多角形", "折れ線", "折れ線（閉）", "円", "円弧", "矩形", "楕円", "ベジエ曲線", "閉領域", "角柱", "丸柱", "H形鋼柱", "通り芯面X", "通り芯面Y", "二次元化"}},
         {"表示", {"ガイダンスメッセージ", "キーイン表", "座標値入力", "レイヤー表", "重ねて表示", "上下に並べて表示", "左右に並べて表示", "アイコンの整列"}},
         {"ツール", {"基本補正", "ウィンドウ", "補助線", "読み込み...", "座標値入力"}},
-        {"シート", {"平面", "立面", "断面", "シート削除", "シート編集", "シートを開く"}},
+        {"シート", {"平面", "立面", "断面", "シート生成", "ビュー貼付", "ビュー編集", "ビュー削除", "マスク生成", "マスク削除",
+                    "マスク編集", "シート削除", "シート編集", "シートを開く"}},
     };
     int position = 0;
     for (const auto& name : {"ファイル", "編集", "作図", "表示", "ツール", "シート"}) {
@@ -127,7 +128,7 @@ TEST_F(NativeMenuBar, EveryEntryOfTheBarOpensItsFilledDropDown)
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(commands[k]);
         ASSERT_NE(native(find(commands[k])), 0u);
-        EXPECT_EQ(kvui::getSubMenu(sheet, 3 + k), native(find(commands[k])));
+        EXPECT_EQ(kvui::getSubMenu(sheet, 10 + k), native(find(commands[k])));
     }
 }
 

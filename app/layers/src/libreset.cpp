@@ -6,6 +6,7 @@
 #include "layers/model.h"
 #include "layers/sheet.h"
 #include "layers/services.h"
+#include "sheets/sheetsinternal.h"
 
 namespace {
 void resetLayers()
@@ -15,6 +16,9 @@ void resetLayers()
     ExcludedLayerNames = ExcludedLayerTable{};
     AutoLimitBoxOn = 1;
     SheetNoPaperFrame = 0;
+    kv::layers::resetFrameDb();
+    kv::layers::resetSheetLists();
+    kv::layers::resetSheetCommand();
     b0SetLayerServices(nullptr);
 }
 }  // namespace

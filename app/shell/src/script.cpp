@@ -85,10 +85,12 @@ struct Queued {
     bool choose = false;       // text is a menu path to pick, not command text
 };
 
-// A picture asked for, taken once the queue lines above it have run.
+// A picture asked for, taken once the queue lines and the mouse actions
+// above it have run.
 struct Snapshot {
     std::string path;
     size_t queuedBefore = 0;
+    size_t mouseBefore = 0;
 };
 
 struct Script {
@@ -251,7 +253,7 @@ bool parseLine(const std::string& raw, Script& s)
         return true;
     }
     if (word == "snapshot" && !rest.empty()) {
-        s.snapshots.push_back({rest, s.queuedTotal});
+        s.snapshots.push_back({rest, s.queuedTotal, s.mouseTotal});
         return true;
     }
     if (word == "queue" && !rest.empty()) {
@@ -389,12 +391,17 @@ void takeSnapshots()
     // Those below a queue line wait for its command to have run.
     auto& due = gScript.snapshots;
     if (due.empty()) return;
-    if (mouseDue()) return;
     kvui::Hwnd main = nullptr;
     bxWindowHandle(151, &main);
+    // The dialog or panel the user works in shows over the main window.
+    std::vector<kvui::Hwnd> over;
+    if (kvui::Hwnd active = kvui::getActiveWindow(); active && active != main && kvui::getParent(active) == main)
+        over.push_back(active);
     size_t taken = 0;
-    for (; taken < due.size() && due[taken].queuedBefore <= gScript.queuedTaken; ++taken)
-        if (!main || !kvui::headless::snapshotWindow(main, due[taken].path)) b1Report("SNAPSHOT", 0, 0);
+    for (; taken < due.size() && due[taken].queuedBefore <= gScript.queuedTaken &&
+           due[taken].mouseBefore <= gScript.mouseTaken;
+         ++taken)
+        if (!main || !kvui::headless::snapshotWindowWith(main, over, due[taken].path)) b1Report("SNAPSHOT", 0, 0);
     due.erase(due.begin(), due.begin() + static_cast<std::ptrdiff_t>(taken));
 }
 
@@ -676,6 +683,16 @@ int32_t scriptPointTurn(int32_t* source, int32_t* code)
     gPointWait = false;
     gExhausted = false;
     gQueuedWait = false;
+    // A release for a window that its press closed has nowhere to go: it is
+    // dropped here, so that the wait goes on with what follows it.
+    while (mouseDue() && gScript.mouse.front().kind == Mouse::Up) {
+        kvui::Hwnd pane = nullptr;
+        bxPaneHandle(gScript.mouse.front().sub, gScript.mouse.front().pane, &pane);
+        if (pane) break;
+        if (gTrace) kvsys::debugOutput("mouse release " + std::to_string(gScript.mouse.front().sub) + " dropped\n");
+        gScript.mouse.pop_front();
+        ++gScript.mouseTaken;
+    }
     int32_t event = 0, pick = 0;
     // Queued text goes in while the wait reads the window layer, so that the
     // view input loop running the wait fetches it as a menu item's.
@@ -777,6 +794,7 @@ void install()
         // A view command's own wait takes the clicks, moves and window keys
         // in the script's order; with nothing left for it the input ends.
         if (gViewWait) {
+            takeSnapshots();
             if (mouseDue()) return injectMouse();
             if (keyDue()) return pressKey();
             takeSnapshots();
@@ -784,6 +802,7 @@ void install()
             return false;
         }
         if (gPointWait) {
+            takeSnapshots();
             if (injectMouse()) return true;
             // Keys and text for a sub-window the wait opened (a cell typed
             // into on the status bar) go in in the script's order too.

@@ -319,6 +319,15 @@ TEST_F(TableTest, CanvasRepaintCopiesTheBackBufferOrPresentsTheView)
     ASSERT_EQ(swaps.size(), 2u);
     EXPECT_EQ(swaps[1], (std::vector<int32_t>{3, 0, 0, 100, 80}));
     EXPECT_EQ(myFrameAncestor(canvas), f);
+    // The GL canvas a view draws on is a child of its pane: it presents the
+    // view, from the draw-mode switch and from the pump alike.
+    Hwnd gl = makeCanvas(viewCanvas, 9, 0, 0, 0, 60, 40);
+    drain();
+    swaps.clear();
+    myPaintCanvasRect(gl, 0, 0, 60, 40);
+    invalidateRect(gl, nullptr, false);
+    drain();
+    EXPECT_EQ(swaps, (std::vector<std::vector<int32_t>>{{3, 0, 0, 60, 40}, {3, 0, 0, 60, 40}}));
 }
 
 }  // namespace
