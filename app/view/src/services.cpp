@@ -12,6 +12,7 @@
 #include "internal.h"
 #include "db/coordsys.h"
 #include "hlwaz/latebound.h"
+#include "view/defaultlight.h"
 #include "view/qvtread.h"
 
 namespace {
@@ -66,7 +67,9 @@ ViewServices defaults()
     ViewServices d{};
     d.setDrawState = d.setDimension = d.setSheetMode = d.setStyleByte = d.setVariantFlag = noInt;
     d.setBackColourList = d.setForeColourList = noRgb;
-    d.recordColourLists = d.reapplyLights = noVoid;
+    d.recordColourLists = noVoid;
+    // Until the light sources are bound, windows are lit as a new drawing is.
+    d.reapplyLights = awApplyDefaultLights;
     d.setPlaneNormal = d.recordOrientationList = noDoubles;
     d.setScalePair = noScalePair;
     d.setMarkScale = d.setDisplayScale = noScale;

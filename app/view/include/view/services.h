@@ -64,7 +64,8 @@ struct ViewServices {
     void (*setDisplayScale)(double scale);
     // ajRecordOrientationList (the view frame, 12 doubles); missing: nothing.
     void (*recordOrientationList)(const double* frame);
-    // cwReapplyLights; missing: nothing.
+    // cwReapplyLights; missing: the default lights of a new drawing
+    // (awApplyDefaultLights).
     void (*reapplyLights)(void);
     // ajGetDrawFlags; missing: 0.
     int32_t (*drawFlags)(void);

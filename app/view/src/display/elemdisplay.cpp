@@ -18,6 +18,7 @@
 #include "graphics/render.h"
 #include "graphics/viewexpand.h"
 #include "graphics/viewproject.h"
+#include "hatchmode.h"
 #include "hlwaz/status.h"
 #include "view/boxes.h"
 #include "view/dispoptions.h"
@@ -103,6 +104,7 @@ int32_t aoElemDisplay(int32_t slot, int32_t a, int32_t b, double* raw, int32_t r
     const bool fullRepaint = aoRepaintRunning() != 0;
 
     Restore restore;
+    kvview::HatchModeScope hatchMode(D == 3 || kind != 3);
     // Parts are shown by their boxes during a box display or a restore.
     const int32_t restoreWord = t.propArea[s];
     const int32_t partBox =
