@@ -48,7 +48,13 @@
 //                           viewcmdbind7.cpp), bindViewCommands8 (session
 //                           records and accessors, viewcmdbind8.cpp),
 //                           bindViewCommands9 (walk-throughs and command
-//                           116, viewcmdbind9.cpp)
+//                           116, viewcmdbind9.cpp), bindView102 (the
+//                           window and drawing-scale dialogs, the key-in
+//                           table, work planes by dialog, faces and guide
+//                           lines, view102bind.cpp), bindView99 (border
+//                           drags, free windows following a resize, the
+//                           function panel, synonym deletion and AWMAIN,
+//                           view99bind.cpp)
 //   7. bindFigureSettings   the figure settings' session records, marker
 //                           length, old-record converters and dimension
 //                           mode (figsetbind.cpp)
@@ -63,12 +69,17 @@
 //                           (edit3bind.cpp)
 //  12. bindEditCommands     the edit, delete and keyword commands
 //                           (edit4bind.cpp)
-//  13. bindDirectGenerators the direct figure generators' slots
-//                           (figgen82bind.cpp)
+//  13. bindDirectGenerators the direct figure generators' slots, the element
+//                           scan by box, expansion for a window and the
+//                           boundary tidying they use (figgen82bind.cpp)
 //  14. bindSheets           the sheet records, the views on sheets with their
 //                           records, boxes and synonym windows, and the edit
 //                           commands' entries the sheets take
 //                           (layers105bind.cpp)
+//  15. bindModelDisplay67   the display journal's replay, window rebuilds,
+//                           limit boxes, registered temporaries, highlight
+//                           removal and view-coordinate figures of model
+//                           display (disp67bind.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -79,12 +90,15 @@
 #include "display4bind.h"
 #include "display3bind.h"
 #include "disp65bind.h"
+#include "disp67bind.h"
 #include "displaybind.h"
 #include "editbind.h"
 #include "edit2bind.h"
 #include "edit3bind.h"
 #include "edit4bind.h"
 #include "tidybind.h"
+#include "view99bind.h"
+#include "view/awmain.h"
 #include "solidgenbind.h"
 #include "solid97bind.h"
 #include "solid96bind.h"
@@ -102,6 +116,7 @@
 #include "viewcmdbind9.h"
 #include "viewcmdbind11.h"
 #include "viewcmdbind10.h"
+#include "view102bind.h"
 #include "viewbind.h"
 #include "viewbind2.h"
 #include "viewmenus.h"
@@ -195,6 +210,7 @@
 #include "view/glbind.h"
 #include "view/griddialog.h"
 #include "view/inputpanels.h"
+#include "view/planecreate.h"
 #include "view/planeinput.h"
 #include "view/planeorigin.h"
 #include "view/reader.h"
@@ -575,6 +591,7 @@ void start()
     bindEditCommands();
     bindDirectGenerators();
     bindSheets();
+    bindModelDisplay67();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.
@@ -603,6 +620,16 @@ int32_t shellRunTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, 
         return figureSettingsTool(sub, pick, event);
     // The view commands' settings dialogs and input panels.
     case 214: return awsper(&window, event);
+    case 217: return bwKeyinTableOpen();
+    case 108: {
+        // The work-plane creation dialog; the pick's window comes back in pick.
+        int32_t source = pick ? *pick : 0, e = event ? *event : 0;
+        const int32_t r = bwtcre(&source, &e);
+        if (pick) *pick = source;
+        if (event) *event = e;
+        return r;
+    }
+    case 717: return awScaleDialog(&window, event);
     case 219: return bwnspr(&window, event);
     case 224: return bwAuxLinePanel(&window, event);
     case 226: return bwCoordModePanel(&window, event);
@@ -619,6 +646,13 @@ int32_t shellRunTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, 
         return r;
     }
     case 232: b0LayerTableOpen(); return 0;
+    case 101: {
+        // The view key-in loop; its pick wait reports through pick and event.
+        int32_t source = pick ? *pick : 0, value = 0;
+        const int32_t r = AWMAIN(&source, &value, event);
+        if (pick) *pick = source;
+        return r;
+    }
     default: return 0;
     }
 }
@@ -993,6 +1027,8 @@ void bindShell()
     bindViewCommands9();
     bindViewCommands11();
     bindViewCommands10();
+    bindView102();
+    bindView99();
 }
 
 }  // namespace klvstart

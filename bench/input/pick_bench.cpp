@@ -21,6 +21,7 @@
 #include "input/snaprecord.h"
 #include "input/snapsearch.h"
 #include "kvui/headless.h"
+#include "view/inputsettings.h"
 #include "view/table.h"
 #include "view/transform.h"
 
@@ -88,7 +89,7 @@ void setUp()
     g.aqGrowSnapStream = aqSnapBufferGrow;
     setGraphicsServices(&g);
     aqSnapBufferInit();
-    PickAperture = 2.0;
+    bwPickAperture = 2.0;
     const double near[3] = {506.2, 503.2, 0};
     awModelToView(cs, near, 1, 1, gCursor);
 }

@@ -37,6 +37,7 @@
 #include "view/drawmode.h"
 #include "view/planepanel.h"
 #include "view/inputloop.h"
+#include "view/inputsettings.h"
 #include "view/reader.h"
 #include "view/subview.h"
 #include "view/table.h"
@@ -45,9 +46,6 @@
 #include "window/modal.h"
 #include "window/winops.h"
 
-int32_t SnapHoldTime = 0;
-double SnapHoldRadius = 1.0;
-double InputGridStep = 0.0;
 
 namespace kv::input {
 namespace {
@@ -223,9 +221,6 @@ void resetCore()
     if (gHold.active && gCore.timerWindow) ajwKillTimer(gCore.timerWindow, kHoldTimer);
     gHold = Hold{};
     gCore = Core{};
-    SnapHoldTime = 0;
-    SnapHoldRadius = 1.0;
-    InputGridStep = 0.0;
 }
 
 }  // namespace kv::input
@@ -237,7 +232,7 @@ int32_t aqSnapHoldActive(void) { return gHold.active; }
 
 void aqSnapHoldTimer(int32_t on)
 {
-    if (SnapHoldTime <= 0) return;
+    if (bwHoverTimerMs <= 0) return;
     if (!gCore.timerWindow) {
         int32_t main = 0;
         bxMainWindowNumber(&main);
@@ -246,7 +241,7 @@ void aqSnapHoldTimer(int32_t on)
     if (!gCore.timerWindow) return;
     if (on) {
         gHold.active = 1;
-        mySetTimer(gCore.timerWindow, kHoldTimer, SnapHoldTime);
+        mySetTimer(gCore.timerWindow, kHoldTimer, bwHoverTimerMs);
     } else {
         ajwKillTimer(gCore.timerWindow, kHoldTimer);
         gHold.active = 0;
@@ -292,7 +287,7 @@ int32_t aqValueWinEvent(int32_t* source, int32_t* code)
 
 void aqGridRound(int32_t kind, const double* geometry, int32_t window, double* point)
 {
-    const double s = InputGridStep;
+    const double s = bwCoordRoundStep;
     if (!(s > 0)) return;
     bool axes[3] = {false, false, false};
     auto unit = [](double v) { return v == 1.0 || v == -1.0; };
@@ -336,7 +331,7 @@ int32_t aqpn0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, do
     int32_t window = 0;
     auto finish = [&](int32_t st) {
         // The snap-hold bookkeeping, then the way out.
-        if (SnapHoldTime > 0) {
+        if (bwHoverTimerMs > 0) {
             if (!gHold.active) {
                 gHold.lastSource = *source, gHold.lastCode = *code;
                 std::memcpy(gHold.lastPoint, point, sizeof gHold.lastPoint);
@@ -366,7 +361,7 @@ int32_t aqpn0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, do
         window = src < 0 ? -src : 0;
         // 3. Snap hold.
         bool held = false;
-        if (SnapHoldTime > 0) {
+        if (bwHoverTimerMs > 0) {
             if (gHold.active) {
                 if (ev == 18) {
                     int32_t id = 0;
@@ -385,7 +380,7 @@ int32_t aqpn0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, do
                     if (keep) {
                         double hv[3];
                         if (awModelToView(cs, gHold.point, 1, window, hv) != 0) keep = false;
-                        const double r = SnapHoldRadius / displayScale(window);
+                        const double r = bwHoverTolerance / displayScale(window);
                         if (keep && !(std::fabs(hv[0] - vp[0]) < r && std::fabs(hv[1] - vp[1]) < r)) keep = false;
                     }
                     if (!keep) aqSnapHoldTimer(0);

@@ -26,11 +26,10 @@
 #include "input/driver.h"
 #include "input/snapsearch.h"
 #include "internal.h"
+#include "view/inputsettings.h"
 #include "view/subview.h"
 #include "view/table.h"
 
-double PickAperture = 1.0;
-double GuideAperture = 5.0;
 
 namespace kv::input {
 namespace {
@@ -344,8 +343,6 @@ void resetPick()
     gBuffer = SnapStream{};
     gGrowFails = false;
     gPolling = 0;
-    PickAperture = 1.0;
-    GuideAperture = 5.0;
 }
 
 std::string dumpSnapBuffer(const double* words, int32_t length)
@@ -475,7 +472,7 @@ int32_t bgxchk(int32_t window, const double* point, double aperture, int32_t eve
                int32_t* keys, int32_t* kinds, double* dist2, int32_t capacity, int32_t* hits)
 {
     *hits = 0;
-    const double guideTol = GuideAperture / displayScale(window);
+    const double guideTol = bwSnapAperture / displayScale(window);
     IS().aoSetPickPoint(window, point, aperture, event == 10 ? 1 : 2);
     std::vector<Hit> found;
     std::vector<double> geometry(kGeometryWords);
@@ -574,7 +571,7 @@ void aqgpik(int32_t n, const double* point, int32_t event, int32_t count, int32_
         const int32_t* words = nullptr;
         int32_t length = 0, top = 0;
         if (IS().aoBoxBuffer(pass.window, &words, &length, &top) != 0 || !words) continue;
-        const double aperture = PickAperture / displayScale(pass.window);
+        const double aperture = bwPickAperture / displayScale(pass.window);
         int32_t guideEntry = -1;
         auto test = [&](int32_t at) {
             const int32_t* t = words + at;

@@ -21,6 +21,7 @@
 #include "input/trace.h"
 #include "internal.h"
 #include "solid/snap.h"
+#include "view/inputsettings.h"
 #include "view/reader.h"
 #include "view/subview.h"
 #include "view/transform.h"
@@ -597,8 +598,9 @@ void aqSnapSearch(int32_t constraint, int32_t cycle, int32_t window, const doubl
     m_a6z7eg(&s.eps);
     s.plan = awIsPlanWin(window) != 0;
     const double scale = displayScale(window);
-    s.t = PickAperture / scale;
-    s.g = GuideAperture / scale;
+    // The apertures are the point-input settings the aperture dialog sets.
+    s.t = bwSnapAperture / scale;
+    s.g = bwSnapAperture / scale;
     *snapCode = 0;
     *elementId = 0;
     SnapReportIds[0] = SnapReportIds[1] = 0;

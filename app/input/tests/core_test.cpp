@@ -5,6 +5,7 @@
 #include "input/core.h"
 #include "input_fixture.h"
 #include "view/capture.h"
+#include "view/inputsettings.h"
 #include "view/subview.h"
 #include "view/table.h"
 
@@ -39,13 +40,13 @@ TEST_F(Core, TheInputGridRoundsTheFreeAxesOfTheConstraint)
         {2, {0, 0, 0, 0, 0, 1}, 0, {14.9, -15, 7}, {14.9, -15, 7}},
     };
     for (const Case& c : cases) {
-        InputGridStep = c.step;
+        bwCoordRoundStep = c.step;
         double p[3] = {c.in[0], c.in[1], c.in[2]};
         aqGridRound(c.kind, c.geometry, 1, p);
         for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(p[i], c.out[i]) << "kind " << c.kind << " axis " << i;
     }
     // Free: all three when the work plane's normal is an axis (plan), none otherwise.
-    InputGridStep = 10;
+    bwCoordRoundStep = 10;
     double p[3] = {14.9, -15, 7};
     aqGridRound(1, nullptr, 1, p);
     EXPECT_DOUBLE_EQ(p[0], 10);

@@ -9,6 +9,7 @@
 
 #include "input/feedback.h"
 #include "input_fixture.h"
+#include "view/inputsettings.h"
 #include "view/subview.h"
 #include "view/table.h"
 
@@ -24,7 +25,7 @@ protected:
         ASSERT_EQ(fake(1, 3, 1), 1);  // plan
         ASSERT_EQ(fake(2, 3, 2), 2);  // elevation
         kv::view::table().viewScale[0] = kv::view::table().viewScale[1] = 1.0;
-        PickAperture = 5.0;
+        bwSnapAperture = 5.0;
         gridSnapOn = 0;
         c_ = view(1, origin_);
     }
@@ -107,6 +108,26 @@ TEST_F(SnapSearch, NothingUnderTheCursorGivesTheCursorBack)
     r = search();
     EXPECT_EQ(r.code, 0);
     EXPECT_THAT(r.point, Near2(c_[0], c_[1]));
+}
+
+TEST_F(SnapSearch, TheSnapApertureOfTheApertureDialogBoundsTheSearch)
+{
+    // An end 3 pixels from the cursor (the window at 1:1): inside an
+    // aperture of 5, outside one of 2; the pick aperture plays no part.
+    record(41, 5, segment(at(3, 0), at(30, 0)));
+    struct Case {
+        double snap, pick;
+        int32_t id;
+    };
+    const Case cases[] = {{5.0, 1.0, 41}, {2.0, 5.0, 0}, {3.5, 0.5, 41}};
+    for (const Case& c : cases) {
+        bwSnapAperture = c.snap;
+        bwPickAperture = c.pick;
+        const Result r = search();
+        EXPECT_EQ(r.id, c.id) << c.snap;
+        if (c.id == 0) EXPECT_THAT(r.point, Near2(c_[0], c_[1])) << c.snap;
+        else EXPECT_THAT(r.point, Near2(c_[0] + 3, c_[1])) << c.snap;
+    }
 }
 
 TEST_F(SnapSearch, TabStepsThroughTheCandidatesWithTheBestFirst)

@@ -75,6 +75,7 @@ struct Mouse {
     bool shift = false, ctrl = false;  // held from the press to its release
     size_t windowBefore = 0;           // key and text lines above it
     int32_t milliseconds = 0;          // Wait
+    bool click = false;                // a click's press: its release goes in with it
 };
 
 // Command text queued at a wait, as a menu item's script queues it.
@@ -355,11 +356,12 @@ bool parseLine(const std::string& raw, Script& s)
         }
         if (word == "press" || word == "click") {
             m.kind = Mouse::Down;
+            m.click = word == "click";
             addMouse(s, m);
         }
         if (word == "release" || word == "click") {
             m.kind = Mouse::Up;
-            m.shift = m.ctrl = false;
+            m.shift = m.ctrl = m.click = false;
             addMouse(s, m);
         }
         return true;
@@ -724,8 +726,10 @@ bool injectMouse()
         if (m.shift && !shiftHeld) kvui::headless::keyDown(kvui::VK_SHIFT), shiftHeld = true;
         if (m.ctrl && !ctrlHeld) kvui::headless::keyDown(kvui::VK_CONTROL), ctrlHeld = true;
         kvui::headless::mouseDown(m.button, p.x, p.y);
-        // A press right after a press goes in with it: the two make a chord.
-        if (mouseDue() && gScript.mouse.front().kind == Mouse::Down) injectMouse();
+        // A click is quick: its release is there before the press is read,
+        // so that nothing takes it for a button held down. A press right
+        // after a press goes in with it: the two make a chord.
+        if (mouseDue() && (m.click || gScript.mouse.front().kind == Mouse::Down)) injectMouse();
     } else {
         kvui::headless::mouseUp(m.button, p.x, p.y);
         if (shiftHeld) kvui::headless::keyUp(kvui::VK_SHIFT), shiftHeld = false;

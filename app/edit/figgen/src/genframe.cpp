@@ -66,9 +66,9 @@ void GenFrame::preview(const double* record, int32_t words)
     if (savedOverlay_ == 0) hooks().setOverlayMode(0);
 }
 
-void GenFrame::plane(double* out) const
+void workPlaneOf(int32_t window, double* out)
 {
-    hooks().workPlane(window_, out);
+    hooks().workPlane(window, out);
     // A window whose plane was never set reads as zeros: lay figures out on
     // the world axes rather than on no plane at all.
     const double x2 = out[3] * out[3] + out[4] * out[4] + out[5] * out[5];
@@ -78,6 +78,22 @@ void GenFrame::plane(double* out) const
         for (int i = 0; i < 12; ++i) out[i] = kWorld[i];
     }
 }
+
+int32_t inputWindow(int32_t source)
+{
+    int32_t window = 0;
+    if (source < 0) {
+        window = -source;
+    } else {
+        const int32_t under = hooks().windowUnderCursor();
+        window = under >= 401 && under <= 500 ? under - 400 : gLastWindow;
+    }
+    if (window < 1 || window > 100) window = 1;
+    noteViewWindow(window);
+    return window;
+}
+
+void GenFrame::plane(double* out) const { workPlaneOf(window_, out); }
 
 Got GenFrame::wait(int32_t* source, int32_t* code, double* point)
 {
@@ -109,16 +125,7 @@ Got GenFrame::wait(int32_t* source, int32_t* code, double* point)
             if (*code == 10) continue;
             return Got::End;
         }
-        if (*source < 0) {
-            window_ = -*source;
-        } else {
-            // A typed point over a control: the view window under the
-            // cursor, else the last one seen.
-            const int32_t under = hooks().windowUnderCursor();
-            window_ = under >= 401 && under <= 500 ? under - 400 : gLastWindow;
-        }
-        if (window_ < 1 || window_ > 100) window_ = 1;
-        noteViewWindow(window_);
+        window_ = inputWindow(*source);
         if (*code != 1 && *code != 10 && *code != 31) continue;
         return Got::Point;
     }

@@ -55,4 +55,13 @@ void noteViewWindow(int32_t window);
 // Kernel length tolerance, squared.
 double epsSquared();
 
+// The window's work plane (origin, X, Y, Z); a plane that was never set
+// (zero axes) reads as the world axes.
+void workPlaneOf(int32_t window, double* out);
+
+// The view window of an input: -source for a view window; for a point typed
+// in over a control the view window under the cursor, else the last one
+// seen; always 1-100.
+int32_t inputWindow(int32_t source);
+
 }  // namespace kv::figgen

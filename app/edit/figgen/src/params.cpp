@@ -12,6 +12,8 @@ KV_EXPORT double apParamValuesD[kApParamEntries];
 KV_EXPORT int32_t apParamValuesI[kApParamEntries];
 KV_EXPORT int32_t apParamKeyStates[kApParamEntries];
 KV_EXPORT int32_t apParamKinds[kApParamEntries];
+KV_EXPORT int32_t ParamAnchorPoint = 5;
+KV_EXPORT int32_t ParamPanelPicture = 0;
 
 namespace {
 
@@ -100,6 +102,8 @@ void apParamReset(void)
         else apParamValuesD[k] = r.value;
     }
     gList = ListState{};
+    ParamAnchorPoint = 5;
+    ParamPanelPicture = 0;
 }
 
 int32_t apParamAdd(const int32_t* keys, int32_t count)

@@ -85,10 +85,32 @@ TEST_F(ParamTable, AClickTogglesFreeAndFixedAndATypedValueIsClamped)
 TEST_F(ParamTable, EveryGeneratorSlotStartsOnItsDefaultButTheSegment)
 {
     const std::vector<std::string> names = kv::lateNames(kv::unboundEntries(apFigGenServices()));
-    EXPECT_EQ(names.size(), 63u) << "62 generator slots and the texture coordinates";
+    EXPECT_EQ(names.size(), 70u) << "62 generator slots, the texture coordinates and seven services";
     EXPECT_EQ(std::count(names.begin(), names.end(), "apSegment"), 0);
     EXPECT_EQ(names.front(), "appnt1");
-    EXPECT_EQ(names.back(), "bcTexMapCoordsB");
+    EXPECT_EQ(names.back(), "aoIdxBoxScan");
+}
+
+TEST_F(ParamTable, TheServicesStartOnTheirNeutralDefaults)
+{
+    const FigGenServices& s = apFigGenServices();
+    double corners[12] = {};
+    const double text[2] = {};
+    EXPECT_EQ(s.agmojnR(text, corners), 1) << "the text frame cannot be measured";
+    double dim[4] = {1, 2, 3, 4};
+    EXPECT_EQ(s.agDimSegLengths2d(dim), 5);
+    EXPECT_EQ(dim[3], 4) << "nothing written";
+    EXPECT_EQ(s.awGetViewScale(3), 1.0);
+    const double v[6] = {1, 2, 3, 4, 5, 6};
+    double out[6] = {};
+    s.awWorkPlaneVecToCoordSys(3, v, 2, 1, out);
+    EXPECT_EQ(std::vector<double>(out, out + 6), std::vector<double>(v, v + 6)) << "the identity plane";
+    EXPECT_EQ(s.bwGetGuideTrack(), 0);
+    const double box[6] = {0, 0, 0, 1, 1, 0};
+    int32_t keys[4], n = -1, cursor = 5;
+    EXPECT_EQ(s.aoIdxBoxScan(1, box, keys, 4, &n, &cursor), 0);
+    EXPECT_EQ(n, 0) << "no element found";
+    EXPECT_EQ(cursor, 0);
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ KV_EXPORT int32_t aodpk(const int32_t* owners, const int32_t* keys, int32_t n, i
                         int32_t* nFailed);
 // Message 66 ("表示") when GL memory runs out during a build (off at start).
 KV_EXPORT void aodpkdSetMemMsg(int32_t on);
+KV_EXPORT int32_t aodpkdMemMsg(void);
 // The build's switches (the mode is aoSetBuildMode's: 0 own lists, 1 one
 // combined list, 2 direct drawing without records, 3 as 0 skipping elements
 // with a record): the single target (0 all); the nested build (no journal);

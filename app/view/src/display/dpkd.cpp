@@ -151,6 +151,7 @@ double msSince(double t0) { return nowMs() - t0; }
 extern "C" {
 
 void aodpkdSetMemMsg(int32_t on) { gMemMsg = on; }
+int32_t aodpkdMemMsg(void) { return gMemMsg; }
 void aoSetSingleTarget(int32_t i) { gSingle = i; }
 void aoSetDpkdNested(int32_t on) { gNested = on; }
 int32_t aoGetDpkdNested(void) { return gNested; }
