@@ -559,6 +559,12 @@ ViewServices defaults()
         *hit = 0;
         return 1;
     };
+    d.runPartProgram = [](const double*, int32_t, int32_t, int32_t, int32_t*, double*, int32_t, int32_t* len) -> int32_t {
+        return *len = 0, 2;
+    };
+    d.aoCutMembersSplit = [](int32_t, double*, int32_t, int32_t* a, double*, int32_t, int32_t* b) -> int32_t {
+        return *a = *b = 0, 1;
+    };
     return d;
 }
 
@@ -1033,7 +1039,9 @@ ViewServices defaults()
     X(isCommentFig, "application shell") \
     X(aosetB, "model display III") \
     X(aosetBTwin, "model display III") \
-    X(partKeyTest, "parts library")
+    X(partKeyTest, "parts library") \
+    X(runPartProgram, "parts library") \
+    X(aoCutMembersSplit, "hatching and part display II")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();
