@@ -7,6 +7,11 @@
 #include "graphics/expand.h"
 #include "view/geometry.h"
 #include "view/members.h"
+#include "db/figurewrite.h"
+#include "hlwa4/namedset.h"
+#include "view/grid.h"
+#include "view/table.h"
+#include "window/tables.h"
 
 namespace convert_elemgeom_test {
 
@@ -154,6 +159,47 @@ TEST_F(ElemGeom, WithoutCutGroupTheCutConversionIsThePlainExpansion)
     EXPECT_EQ(Words(cut.begin(), cut.begin() + nc), Words(plain.begin(), plain.begin() + np));
     // Too small an output is refused.
     EXPECT_EQ(aogp2b(0, s.data(), int32_t(s.size()), cut.data(), 3, &nc), 1);
+}
+
+// A plane filed under the X grid-axis set becomes the segment in which it
+// cuts the window's work plane over the window's grid range: the plane
+// x = 0 with normal (1, 0, 0) in a plan window gives one line along y.
+TEST_F(ElemGeom, AGridAxisElementBecomesLinesOverTheWindowsGrid)
+{
+    kindTables();
+    ASSERT_EQ(fake(1, 3, 1, 400, 300), 1);
+    auto& t = kv::view::table();
+    t.viewExtents[0] = {-1000, -800, 1000, 800};
+    int32_t set = 0, key = 0;
+    m_a5cs("@@Ｘ通り芯", -1, 10, &set);
+    ASSERT_NE(set, 0);
+    ASSERT_EQ(m_a4ci(set, &key), 0);
+    Words plane{ints(24, 6), 0, 0, 0, 1, 0, 0};
+    int32_t rec = 0, position = 0;
+    ASSERT_EQ(a7WriteFigure(&rec, plane.data(), int32_t(plane.size()), &position), 0);
+    link(key, 5, rec, 0);
+    double grid[100] = {};
+    int32_t count = 0;
+    awBuildGrid(2, 1, grid, 100, &count);
+    ASSERT_GE(count, 19);
+    Words out(400);
+    int32_t keyOut = 0, recOut = 0, vf = 0, place = 0, n = 0, state = 0;
+    ASSERT_EQ(aogp1(key, rec, 10001, &keyOut, &recOut, &vf, &place, out.data(), 400, &n, &state), 0);
+    EXPECT_EQ(state, 0);
+    ASSERT_LT(n, 0);  // lines, the count negated
+    out.resize(size_t(-n));
+    ASSERT_EQ(lo(out[0]), 5);
+    EXPECT_NEAR(out[1], 0, 1e-9);
+    EXPECT_NEAR(out[4], 0, 1e-9);
+    EXPECT_NE(out[2], out[5]);  // along y
+    // Through the entry the count is positive, the lines the same.
+    Words again(400);
+    int32_t n2 = 0;
+    state = 0;
+    ASSERT_EQ(aoElemGeomByView(key, 10001, &keyOut, again.data(), 400, &n2, &state), 0);
+    EXPECT_EQ(keyOut, key);
+    ASSERT_EQ(n2, -n);
+    EXPECT_EQ(Words(again.begin(), again.begin() + n2), out);
 }
 
 }  // namespace convert_elemgeom_test
