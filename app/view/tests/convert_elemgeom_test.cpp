@@ -202,4 +202,80 @@ TEST_F(ElemGeom, AGridAxisElementBecomesLinesOverTheWindowsGrid)
     EXPECT_EQ(Words(again.begin(), again.begin() + n2), out);
 }
 
+// The cut by a group's members: in mode 1 the -6 display intersects (an
+// element that meets nothing goes) and the -1 display subtracts (one that
+// meets nothing stays); in mode 2 only the members without a figure of their
+// own subtract. The Boolean operation is faked: an element starting at
+// x = 0 meets nothing; any other comes back moved to y = 10 x operation.
+struct CutLog {
+    std::vector<int32_t> ops;
+};
+CutLog& cutLog()
+{
+    static CutLog l;
+    return l;
+}
+TEST_F(ElemGeom, ACutGroupIntersectsAndSubtractsOrInModeTwoSubtractsOnly)
+{
+    ViewServices s = awViewServices();
+    s.aoCutMembers = [](int32_t g, double* out, int32_t, int32_t* len) -> int32_t {
+        const Words m = line3(0, 0, 9, 9);
+        std::copy(m.begin(), m.end(), out);
+        *len = g == 5 ? 7 : 0;
+        return 0;
+    };
+    s.aoCutMembersB = s.aoCutMembers;
+    s.aoCutMembersSplit = [](int32_t g, double* first, int32_t, int32_t* a, double* second, int32_t,
+                             int32_t* b) -> int32_t {
+        const Words m = line3(0, 0, 9, 9);
+        std::copy(m.begin(), m.end(), first);
+        std::copy(m.begin(), m.end(), second);
+        *a = *b = g == 5 ? 7 : 0;
+        return 0;
+    };
+    s.avoprt = [](int32_t op, const double* a, int32_t na, const double*, int32_t, double* out, int32_t,
+                  int32_t* len) -> int32_t {
+        cutLog().ops.push_back(op);
+        if (a[1] == 0) return -10;
+        std::copy(a, a + na, out);
+        out[2] = out[5] = 10.0 * op;
+        *len = na;
+        return 0;
+    };
+    awSetViewServices(&s);
+    const Words stream = cat({line3(0, 0, 1, 1), line3(5, 0, 6, 1)});
+    struct Case {
+        int32_t mode;
+        Words result;
+        std::vector<int32_t> ops;
+    };
+    const Case cases[] = {
+        // Intersection: the first goes, the second is moved to y 30; the
+        // difference then moves it to y 20.
+        {1, line3(5, 20, 6, 20), {3, 3, 2}},
+        // Difference only: the first stays, the second moves to y 20.
+        {2, cat({line3(0, 0, 1, 1), line3(5, 20, 6, 20)}), {2, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        cutLog() = CutLog{};
+        aoSetCutMode(c.mode);
+        Words out(200);
+        int32_t n = 0;
+        ASSERT_EQ(aogp2b(5, stream.data(), int32_t(stream.size()), out.data(), 200, &n), 0);
+        EXPECT_EQ(Words(out.begin(), out.begin() + n), c.result);
+        EXPECT_EQ(cutLog().ops, c.ops);
+        EXPECT_EQ(aoGetCurrentCut(), 5);
+    }
+    aoSetCutMode(1);
+    aoSetCurrentCut(0);
+    // A group without members leaves the plain expansion.
+    Words out(200);
+    int32_t n = 0;
+    ASSERT_EQ(aogp2b(6, stream.data(), int32_t(stream.size()), out.data(), 200, &n), 0);
+    EXPECT_EQ(Words(out.begin(), out.begin() + n), stream);
+    aoSetCurrentCut(0);
+}
+
+
 }  // namespace convert_elemgeom_test
