@@ -26,6 +26,7 @@
 #include "shell/services.h"
 #include "shell/slots.h"
 #include "shell/viewrecord.h"
+#include "view/winaccess.h"
 #include "view/create.h"
 #include "view/drawmode.h"
 #include "view/fitzoom.h"
@@ -218,6 +219,7 @@ void flush(bool done = false)
         awShowAxes = s.planes.axes != 0 ? 1 : 0;
         awShowGrid = s.planes.grid != 0 ? 1 : 0;
         std::memcpy(awCommonPlane, s.planes.frame.data(), sizeof awCommonPlane);
+        bwSetDbWorkValue(s.planes.workSetting);
         namedPlanesFromScreen(s.planes);
         if (done) s.planesHanded = false;
     }
@@ -431,6 +433,7 @@ void bindScreen(ShellServices& shell)
         State& s = S();
         s.planes.axes = awShowAxes;
         s.planes.grid = awShowGrid;
+        s.planes.workSetting = bwGetDbWorkValue();
         std::memcpy(s.planes.frame.data(), awCommonPlane, sizeof awCommonPlane);
         namedPlanesToScreen(s.planes);
         s.planesHanded = true;

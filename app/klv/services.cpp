@@ -143,6 +143,7 @@
 #include "forms/install.h"
 #include "forms/lists.h"
 #include "forms/messages.h"
+#include "forms/plainfigures.h"
 #include "forms/services.h"
 #include "graphics/agoptions.h"
 #include "graphics/boxes.h"
@@ -150,6 +151,7 @@
 #include "graphics/curves.h"
 #include "db/altsets.h"
 #include "graphics/expand.h"
+#include "input/coordkeyin.h"
 #include "graphics/faces.h"
 #include "graphics/generators.h"
 #include "graphics/nurbs.h"
@@ -767,7 +769,16 @@ void bindServices()
     ajwSetGlServices(&gl);
 
     FormsServices forms = bxFormsServices();
-    forms.readFigure = a7ReadFigure;
+    // The shipped window database keeps its pictures as plain records, which
+    // the figure store reads as no figure: those are read plainly.
+    forms.readFigure = [](int32_t record, double* stream, int32_t capacity, int32_t* length, int32_t* status) {
+        const int32_t r = a7ReadFigure(record, stream, capacity, length, status);
+        if (r != 0 || *length > 0) return r;
+        const int32_t saved = azerr;
+        const int32_t plain = bxReadPlainPicture(record, stream, capacity, length, status);
+        azerr = saved;
+        return plain == 0 ? 0 : r;
+    };
     forms.checkStream = checkStreamCopy;
     forms.replaceStream = A7CPU;
     forms.deleteRecordTree = deleteOneTree;

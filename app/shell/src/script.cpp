@@ -404,6 +404,16 @@ void takeSnapshots()
 std::string shownText(const char* text, int length);
 bool chooseEntry(const std::string& path);
 
+// The next key or text of the script, when the clicks and moves above it
+// are taken and its sub-window is open.
+bool windowKeyDue()
+{
+    if (gScript.windowInput.empty() || gScript.windowInput.front().mouseBefore > gScript.mouseTaken) return false;
+    int32_t open = 0;
+    bxWindowOpenState(gScript.windowInput.front().window, &open);
+    return open != 0;
+}
+
 bool queueDue()
 {
     return !gScript.queued.empty() && gScript.queued.front().mouseBefore <= gScript.mouseTaken;
@@ -670,7 +680,7 @@ int32_t scriptPointTurn(int32_t* source, int32_t* code)
     // Queued text goes in while the wait reads the window layer, so that the
     // view input loop running the wait fetches it as a menu item's.
     const bool queued = gScript.picks.empty() && queueDue();
-    if (!queued && (!gScript.picks.empty() || !mouseDue())) {
+    if (!queued && (!gScript.picks.empty() || (!mouseDue() && !windowKeyDue()))) {
         scriptedPick(&event, &pick);
         *source = event;
         *code = pick;
@@ -753,12 +763,7 @@ void install()
             gQueuedWait = takeQueued();
             if (gQueuedWait) return false;
         }
-        const auto keyDue = [] {
-            if (gScript.windowInput.empty() || gScript.windowInput.front().mouseBefore > gScript.mouseTaken) return false;
-            int32_t open = 0;
-            bxWindowOpenState(gScript.windowInput.front().window, &open);
-            return open != 0;
-        };
+        const auto keyDue = windowKeyDue;
         const auto pressKey = [] {
             const WindowInput next = gScript.windowInput.front();
             gScript.windowInput.pop_front();
@@ -780,6 +785,9 @@ void install()
         }
         if (gPointWait) {
             if (injectMouse()) return true;
+            // Keys and text for a sub-window the wait opened (a cell typed
+            // into on the status bar) go in in the script's order too.
+            if (keyDue()) return pressKey();
             takeSnapshots();
             gExhausted = true;
             return false;
