@@ -290,18 +290,32 @@ int32_t wrapLevel(int32_t L, double* buffer, int32_t capacity, int32_t& w)
         w = from + got;
         return 0;
     }
-    // A cut: the pieces (in a set unless they form one element) and the cutting words.
+    // A cut: the pieces (in a set unless they form one element) and the
+    // cutting words. The pieces lie in the nested member's frame; the array
+    // repeats its item in the cut's own, so the member's placement goes
+    // into them first.
+    {
+        kvview::Frame12 place{};
+        if (m_a6tim3(l.placement.data(), place.data()) != 0) return kv::fail(2);
+        std::vector<double> moved(size_t(std::max(capacity - from, n)), 0.0);
+        std::copy(pieces.begin(), pieces.end(), moved.begin());
+        int32_t m = n;
+        if (const int32_t st = aotr(place.data(), moved.data(), int32_t(moved.size()), &m); st != 0) return st;
+        if (m < 0 || m > int32_t(moved.size())) return kv::fail(1);
+        pieces.assign(moved.begin(), moved.begin() + m);
+    }
+    const int32_t n2 = int32_t(pieces.size());
     const int32_t nested = count32(copy + 1) + 1;
     const int32_t cutWords = int32_t(l.memberCopy.size()) - 1 - nested;
-    const bool one = count32(pieces.data()) + 1 == n;
-    const int32_t total = 1 + (one ? 0 : 1) + n + std::max(cutWords, 0);
+    const bool one = n2 > 0 && count32(pieces.data()) + 1 == n2;
+    const int32_t total = 1 + (one ? 0 : 1) + n2 + std::max(cutWords, 0);
     if (from + total > capacity) return kv::fail(1);
     double* o = buffer + from;
     kvview::setHeader(o, twoD ? 10153 : 153, total - 1);
     int32_t k = 1;
-    if (!one) kvview::setHeader(o + k++, twoD ? 10035 : 35, n);
-    std::memcpy(o + k, pieces.data(), size_t(n) * 8);
-    k += n;
+    if (!one) kvview::setHeader(o + k++, twoD ? 10035 : 35, n2);
+    std::memcpy(o + k, pieces.data(), size_t(n2) * 8);
+    k += n2;
     if (cutWords > 0) std::memcpy(o + k, copy + 1 + nested, size_t(cutWords) * 8);
     w = from + total;
     return 0;
