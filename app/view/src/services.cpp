@@ -12,6 +12,7 @@
 #include "internal.h"
 #include "db/coordsys.h"
 #include "hlwaz/latebound.h"
+#include "view/defaultlight.h"
 #include "view/qvtread.h"
 
 namespace {
@@ -66,7 +67,9 @@ ViewServices defaults()
     ViewServices d{};
     d.setDrawState = d.setDimension = d.setSheetMode = d.setStyleByte = d.setVariantFlag = noInt;
     d.setBackColourList = d.setForeColourList = noRgb;
-    d.recordColourLists = d.reapplyLights = noVoid;
+    d.recordColourLists = noVoid;
+    // Until the light sources are bound, windows are lit as a new drawing is.
+    d.reapplyLights = awApplyDefaultLights;
     d.setPlaneNormal = d.recordOrientationList = noDoubles;
     d.setScalePair = noScalePair;
     d.setMarkScale = d.setDisplayScale = noScale;
@@ -556,6 +559,12 @@ ViewServices defaults()
         *hit = 0;
         return 1;
     };
+    d.runPartProgram = [](const double*, int32_t, int32_t, int32_t, int32_t*, double*, int32_t, int32_t* len) -> int32_t {
+        return *len = 0, 2;
+    };
+    d.aoCutMembersSplit = [](int32_t, double*, int32_t, int32_t* a, double*, int32_t, int32_t* b) -> int32_t {
+        return *a = *b = 0, 1;
+    };
     return d;
 }
 
@@ -1030,7 +1039,9 @@ ViewServices defaults()
     X(isCommentFig, "application shell") \
     X(aosetB, "model display III") \
     X(aosetBTwin, "model display III") \
-    X(partKeyTest, "parts library")
+    X(partKeyTest, "parts library") \
+    X(runPartProgram, "parts library") \
+    X(aoCutMembersSplit, "hatching and part display II")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();
