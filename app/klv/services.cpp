@@ -63,6 +63,8 @@
 //                           (edit4bind.cpp)
 //  13. bindDirectGenerators the direct figure generators' slots
 //                           (figgen82bind.cpp)
+//  14. bindDisplay68        the display's pick feed, the edit inputs'
+//                           highlight and the element boxes (disp68bind.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -71,6 +73,7 @@
 #include "convertbind.h"
 #include "display2bind.h"
 #include "display4bind.h"
+#include "disp68bind.h"
 #include "display3bind.h"
 #include "displaybind.h"
 #include "editbind.h"
@@ -568,6 +571,7 @@ void start()
     bindEditCommands();
     bindDirectGenerators();
     bindSheets();
+    bindDisplay68();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.
