@@ -2,12 +2,17 @@
 // and the element boxes.
 #include "disp68bind.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
+#include "db/services.h"
+#include "edit/inputservices.h"
 #include "input/services.h"
 #include "view/boxcache.h"
+#include "view/elembox.h"
 #include "view/pickfeed.h"
+#include "view/services.h"
 
 namespace klvstart {
 
@@ -54,6 +59,28 @@ void bindDisplay68()
     };
     input.aoElemEntries = aoElemRecordsIn;
     aqSetInputServices(&input);
+
+    // Element boxes. The conversion asks a figure's box with 0 in the
+    // element-key place; the stored box of the conversion is the union of
+    // the stored boxes of the parts a figure places.
+    ViewServices view = awViewServices();
+    view.elemBox = aqElemBoxB;
+    view.bggbx0 = [](int32_t figure, int32_t, double* box) { return bggbx0(figure, 0, box); };
+    view.storedBox = aqPartsBox;
+    awSetViewServices(&view);
+    FigureServices figures = kv::db::figureServices();
+    figures.elementBox = aqElemBoxA;
+    kv::db::setFigureServices(&figures);
+    EditInputServices edit = b0EditInputServices();
+    edit.bgvbox = [](int32_t window, int32_t number, double* box) {
+        float view[6];
+        const int32_t s = bgvbox(window, number, view);
+        if (s == 0) std::copy(view, view + 6, box);
+        return s;
+    };
+    edit.aqElemBoxWin = aqElemBoxWin;
+    edit.aqElemBoxB = aqElemBoxB;
+    b0SetEditInputServices(&edit);
 }
 
 }  // namespace klvstart
