@@ -9,8 +9,11 @@
 #include "db/services.h"
 #include "edit/inputservices.h"
 #include "input/services.h"
+#include "shell/screenblocks.h"
+#include "shell/services.h"
 #include "view/boxcache.h"
 #include "view/elembox.h"
+#include "view/highlight.h"
 #include "view/pickfeed.h"
 #include "view/services.h"
 
@@ -43,6 +46,37 @@ int32_t boxBuffer(int32_t w, const int32_t** words, int32_t* length, int32_t* to
     *words = copy.data();
     *length = static_cast<int32_t>(copy.size());
     *topWords = dirWords;
+    return 0;
+}
+
+// The index part of a window's saved contents comes from the entry bound
+// before; the highlights of the window's list and of the every-window list
+// go with it.
+using WinContentsEntry = int32_t (*)(int32_t, WinContents*);
+WinContentsEntry& indexContents()
+{
+    static WinContentsEntry wrapped = nullptr;
+    return wrapped;
+}
+
+void appendHighlights(int32_t w, int32_t list, WinContents* contents)
+{
+    std::vector<int32_t> pairs(256);
+    int32_t n = 0;
+    if (aoHighlightList(list, pairs.data(), static_cast<int32_t>(pairs.size()), &n) == 1) {
+        pairs.resize(static_cast<size_t>(n));
+        if (aoHighlightList(list, pairs.data(), n, &n) != 0) return;
+    }
+    for (int32_t i = 0; i + 1 < n; i += 2)
+        contents->highlights.push_back({pairs[size_t(i)], {aoHighlightItemWord(pairs[size_t(i) + 1], list == 0 ? 0 : w)}});
+}
+
+int32_t winContents(int32_t w, WinContents* contents)
+{
+    if (const int32_t s = indexContents()(w, contents)) return s;
+    contents->highlights.clear();
+    appendHighlights(w, w, contents);
+    appendHighlights(w, 0, contents);
     return 0;
 }
 
@@ -81,6 +115,23 @@ void bindDisplay68()
     edit.aqElemBoxWin = aqElemBoxWin;
     edit.aqElemBoxB = aqElemBoxB;
     b0SetEditInputServices(&edit);
+
+    // The selection highlight: the edit inputs' requests, the screen save
+    // and restore, and the switch a function change holds.
+    EditInputServices highlight = b0EditInputServices();
+    highlight.aohlsd = aohlsd;
+    highlight.aohlsdColour = aohlsdColour;
+    b0SetEditInputServices(&highlight);
+    ShellServices shell = shellServices();
+    if (shell.aoWinContents != winContents) {
+        indexContents() = shell.aoWinContents;
+        shell.aoWinContents = winContents;
+    }
+    shell.aoSetHighlight = aoSetHighlight;
+    setShellServices(&shell);
+    ViewServices suspend = awViewServices();
+    suspend.setHighlightSuspend = aoSetHighlightSuspend;
+    awSetViewServices(&suspend);
 }
 
 }  // namespace klvstart

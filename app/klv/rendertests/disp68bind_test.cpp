@@ -12,6 +12,7 @@
 #include "db/coordsys.h"
 #include "db/figurewrite.h"
 #include "disp68bind.h"
+#include "edit/inputservices.h"
 #include "graphics/render.h"
 #include "hlwa4/record.h"
 #include "hlwaz/latebound.h"
@@ -23,10 +24,12 @@
 #include "kvtest/viewwindow.h"
 #include "services.h"
 #include "shell/config.h"
+#include "shell/screenblocks.h"
 #include "shell/drawfiles.h"
 #include "shell/services.h"
 #include "shell/slots.h"
 #include "view/boxcache.h"
+#include "view/highlight.h"
 #include "view/keyset.h"
 #include "view/pickfeed.h"
 #include "view/register.h"
@@ -77,6 +80,7 @@ protected:
         kv::view::resetAll();
         kvview::keySetResetAll();
         aqSetInputServices(nullptr);
+        b0SetEditInputServices(nullptr);
         kvtest::ViewWindows::TearDown();
     }
 
@@ -176,6 +180,29 @@ TEST_F(PickFindsDrawn, RecordsComeFromTheIndexAndGeometryFromTheDisplay)
     ASSERT_EQ(aqInputServices().aoElemGeometry(1, figure, geometry, 64, &words), 0);
     ASSERT_GE(words, 7);
     EXPECT_EQ(aqInputServices().aoElemGeometry(1, figure, geometry, 3, &words), 1);
+}
+
+TEST_F(PickFindsDrawn, TheScreenSaveCarriesTheSelectionHighlight)
+{
+    drawLine();
+    kvview::highlightReset();
+    b0EditInputServices().aohlsd(&figure, 1);
+    WinContents c;
+    ASSERT_EQ(shellServices().aoWinContents(1, &c), 0);
+    ASSERT_FALSE(c.entries.empty());  // the index part as before
+    ASSERT_EQ(c.highlights.size(), 1u);
+    EXPECT_EQ(c.highlights[0].first, figure);
+    ASSERT_EQ(c.highlights[0].second.size(), 1u);
+    EXPECT_EQ(c.highlights[0].second[0], aoHighlightItemWord(1, 0));
+    // Restored in a fresh session, it is recorded once more.
+    kvview::highlightReset();
+    shellServices().aoSetHighlight(1, c.highlights[0].first, c.highlights[0].second.data(), 1);
+    int32_t pairs[4] = {}, n = 0;
+    ASSERT_EQ(aoHighlightList(0, pairs, 4, &n), 0);
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(pairs[0], figure);
+    EXPECT_EQ(pairs[1], 1);
+    kvview::highlightReset();
 }
 
 }  // namespace
