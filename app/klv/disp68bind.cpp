@@ -14,6 +14,8 @@
 #include "view/boxcache.h"
 #include "view/elembox.h"
 #include "view/highlight.h"
+#include "view/keyset.h"
+#include "view/partgroups.h"
 #include "view/pickfeed.h"
 #include "view/services.h"
 
@@ -132,6 +134,21 @@ void bindDisplay68()
     ViewServices suspend = awViewServices();
     suspend.setHighlightSuspend = aoSetHighlightSuspend;
     awSetViewServices(&suspend);
+
+    // Part groups follow the layers of the part-structure window and the
+    // layer display's switches.
+    ShellServices parts = shellServices();
+    parts.aoIdxPartLayers = aoIdxPartLayers;
+    parts.aoPartGroupsRefresh = aovsbbCollect;
+    setShellServices(&parts);
+    FigureServices refresh = kv::db::figureServices();
+    refresh.partGroupRefresh = [](int32_t w, int32_t id) {
+        int32_t entry[5] = {id, 0, 0, 0, 0}, found = 0;
+        aoIdxLookupAny(1, w, id, entry, &found);
+        if (!found) entry[0] = id;
+        aovsbbCollect(w, entry, 1);
+    };
+    kv::db::setFigureServices(&refresh);
 }
 
 }  // namespace klvstart

@@ -98,7 +98,8 @@ int32_t partsDbSet()
     static int32_t cachedDb = -1, cachedSet = 0;
     int32_t db = 0;
     m_a4qvcb(&db);
-    if (db != cachedDb) {
+    // A set not found is looked up again: it may be made later.
+    if (db != cachedDb || cachedSet == 0) {
         static const char kName[] = "部品ＤＢ";
         int32_t set = 0;
         const int32_t saved = azerr;
@@ -246,7 +247,7 @@ int32_t aqElemGeomBox(int32_t vf, int32_t a, int32_t b, double* box)
     }
     int32_t shared = 0;
     const int32_t saved = azerr;
-    if (b4SharedRecord(a, &shared) != 0) shared = 0;
+    b4SharedRecord(a, &shared);
     azerr = saved;
     const int32_t parts = partsDbSet();
     const bool fromParts = parts != 0 && shared == parts;
