@@ -13,6 +13,7 @@
 #include "shell/services.h"
 #include "view/boxcache.h"
 #include "view/elembox.h"
+#include "view/gpywalk.h"
 #include "view/highlight.h"
 #include "view/keyset.h"
 #include "view/partgroups.h"
@@ -103,6 +104,9 @@ void bindDisplay68()
     view.elemBox = aqElemBoxB;
     view.bggbx0 = [](int32_t figure, int32_t, double* box) { return bggbx0(figure, 0, box); };
     view.storedBox = aqPartsBox;
+    // A cut group's members: view code -6, and -1 for the second form.
+    view.aoCutMembers = aoCutMembers;
+    view.aoCutMembersB = aoCutMembersB;
     awSetViewServices(&view);
     FigureServices figures = kv::db::figureServices();
     figures.elementBox = aqElemBoxA;
