@@ -3,23 +3,17 @@
 // read of the same figure into one buffer, in the same run.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
 #include <cstring>
-#include <filesystem>
-#include <string>
 #include <vector>
 
 #include "db/figureread.h"
 #include "db/kindtables.h"
 #include "graphics/agoptions.h"
-#include "hlwa4/cache.h"
-#include "hlwa4/database.h"
-#include "hlwa4/fileio.h"
 #include "hlwa4/recmode.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwad/stacks.h"
+#include "kvbench/drawingdb.h"
 #include "view/gpywalk.h"
 #include "view/members.h"
 
@@ -36,30 +30,6 @@ double ints(int32_t a, int32_t b)
     return w;
 }
 
-const std::string& root()
-{
-    static std::string dir = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kvbench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        std::atexit([] { std::filesystem::remove_all(root()); });
-        return pattern;
-    }();
-    return dir;
-}
-
-void openDatabase(const std::string& stem)
-{
-    m_a1SetSlotCount(200);
-    m_a2sdbver(1);
-    int32_t master = 0, work = 0, id = 0;
-    m_aicopn0((stem + ".mst").c_str(), "OI", "INTO", &master);
-    m_aicopn0((stem + ".wrk").c_str(), "OI", "INTO", &work);
-    if (m_a2init(&id, master, work) != 0 || m_a2open(id, "M", 0) != 0) std::abort();
-    int32_t previous = 0, first = 0;
-    m_a2xvcb(id, &previous);
-    m_a4cwk(&first);
-}
-
 struct Drawing {
     int32_t element = 0, composite = 0;
     int32_t words = 0;
@@ -71,7 +41,9 @@ Drawing& drawing()
     static Drawing* d = [] {
         auto* made = new Drawing;
         Drawing& out = *made;
-        openDatabase(root() + "/walk");
+        m_a1SetSlotCount(200);
+        m_a2sdbver(1);
+        kvbench::openDb(kvbench::root() + "/walk");
         std::vector<double> stream;
         for (int32_t i = 0; i < kMembers; ++i)
             stream.insert(stream.end(), {ints(5, 6), double(i), 0, 0, double(i) + 0.5, 1, 0});

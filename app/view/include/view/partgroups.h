@@ -45,6 +45,10 @@ KV_EXPORT void aobpst(int32_t w, int32_t b);
 // further ones follow. 0.
 KV_EXPORT int32_t aoIdxPartLayers(int32_t w, int32_t start, int32_t* entries, int32_t room, int32_t* n,
                                   int32_t* more);
+// The parts database's named set "部品ＤＢ" in the current database (0
+// none), looked up again when another database is current or it was not
+// found.
+KV_EXPORT int32_t aoPartsDbSet(void);
 // Whether a member-type figure (class 1, codes 100, 115, 132, 133, 159)
 // refers to a figure placing a part owned by one of the n records: *found 1.
 // 0; 2 (azerr 2) no work list; 3 (azerr 3) the parts cannot be listed.

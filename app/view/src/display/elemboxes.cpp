@@ -23,7 +23,6 @@
 #include "graphics/agoptions.h"
 #include "graphics/boxes.h"
 #include "graphics/viewproject.h"
-#include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwa4/recordlayer.h"
 #include "hlwa4/relation.h"
@@ -33,6 +32,7 @@
 #include "view/geometry.h"
 #include "view/keyset.h"
 #include "view/members.h"
+#include "view/partgroups.h"
 #include "view/services.h"
 #include "view/table.h"
 
@@ -90,25 +90,6 @@ int32_t firstRelated(int32_t a, int32_t relation)
     if (b4FirstRelated(a, relation, &id) != 0) id = 0;
     azerr = saved;
     return id != 0 ? id : m_a4sf1(a, relation);
-}
-
-// The parts database's set, looked up again when another database is current.
-int32_t partsDbSet()
-{
-    static int32_t cachedDb = -1, cachedSet = 0;
-    int32_t db = 0;
-    m_a4qvcb(&db);
-    // A set not found is looked up again: it may be made later.
-    if (db != cachedDb || cachedSet == 0) {
-        static const char kName[] = "部品ＤＢ";
-        int32_t set = 0;
-        const int32_t saved = azerr;
-        if (m_a5iqsi(kName, static_cast<int32_t>(sizeof kName) - 1, &set) != 0) set = 0;
-        azerr = saved;
-        cachedDb = db;
-        cachedSet = set;
-    }
-    return cachedSet;
 }
 
 // b's display-list entry in window 1's index, under the family parent of a.
@@ -249,7 +230,7 @@ int32_t aqElemGeomBox(int32_t vf, int32_t a, int32_t b, double* box)
     const int32_t saved = azerr;
     b4SharedRecord(a, &shared);
     azerr = saved;
-    const int32_t parts = partsDbSet();
+    const int32_t parts = aoPartsDbSet();
     const bool fromParts = parts != 0 && shared == parts;
     Box result = emptyBox();
     int32_t state = 0;

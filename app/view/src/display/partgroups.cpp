@@ -112,7 +112,7 @@ int32_t sharedRecord(int32_t r)
     return id;
 }
 
-int32_t partsDbSet()
+int32_t partsDbSetLookup()
 {
     static int32_t cachedDb = -1, cachedSet = 0;
     int32_t db = 0;
@@ -347,7 +347,7 @@ void aobpst(int32_t w, int32_t b)
 void aovsbbPartGroups(int32_t mode, int32_t w, const int32_t* entries, int32_t n, const int32_t* figures, int32_t m)
 {
     if (!kv::view::exists(w)) return;
-    const int32_t parts = partsDbSet();
+    const int32_t parts = aoPartsDbSet();
     int32_t entry[5] = {};
     List base;
     if (!baseGroup(w, entry, base) || base.empty()) return;
@@ -468,6 +468,8 @@ void aovsbbCollect(int32_t w, const int32_t* entries, int32_t n)
 }
 
 void aovsbbFull(int32_t w, const int32_t* entries, int32_t n) { aovsbb(1, w, entries, n); }
+
+int32_t aoPartsDbSet(void) { return partsDbSetLookup(); }
 
 int32_t aoIdxPartLayers(int32_t w, int32_t start, int32_t* entries, int32_t room, int32_t* n, int32_t* more)
 {
