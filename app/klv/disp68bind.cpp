@@ -16,6 +16,7 @@
 #include "view/gpywalk.h"
 #include "view/highlight.h"
 #include "view/keyset.h"
+#include "view/listdel.h"
 #include "view/partgroups.h"
 #include "view/pickfeed.h"
 #include "view/services.h"
@@ -107,6 +108,14 @@ void bindDisplay68()
     // A cut group's members: view code -6, and -1 for the second form.
     view.aoCutMembers = aoCutMembers;
     view.aoCutMembersB = aoCutMembersB;
+    // The display journal's replay: a group shown again (kind 13's undo of
+    // 12) and part groups after an entry swap (mode 0, the collecting form)
+    // or an override change (mode 1, members in full).
+    view.aoGroupRedisplay = aoGroupRedisplay;
+    view.aovsbb = [](int32_t mode, int32_t w, const int32_t* entry, int32_t n) {
+        if (mode == 0) aovsbbCollect(w, entry, n);
+        else aovsbbFull(w, entry, n);
+    };
     awSetViewServices(&view);
     FigureServices figures = kv::db::figureServices();
     figures.elementBox = aqElemBoxA;

@@ -17,6 +17,7 @@
 #include "view/drawmode.h"
 #include "view/edgeface.h"
 #include "view/erase.h"
+#include "view/brepbox.h"
 #include "view/listbuild.h"
 #include "view/partial.h"
 #include "view/redraw.h"
@@ -75,6 +76,7 @@ void bindModelDisplay2()
 
     AoDisplayHooks hooks{};
     hooks.elemDisplay = aoElemDisplayHook;
+    hooks.brepx = aoBrepx;
     aoSetDisplayHooks(&hooks);
     aodpkdSetMemMsg(1);
 

@@ -48,9 +48,6 @@ void bindEdit()
         b0SetRedrawSuspend(value);
         return previous;
     };
-    v.arGetAttrValue = [](int32_t record, int32_t item, void* value, int32_t capacity, int32_t* length) {
-        return arGetAttrValue(record, item, 1, value, capacity, length);
-    };
     v.B0SKHJ = [](int32_t n) { B0SKHJ(n); };
     awSetViewServices(&v);
 

@@ -1,20 +1,33 @@
-// Binds the sheet records, names and lists and the paper-size lookup into
-// the tables of the shell, the view window core and the edit commands.
+// Binds the sheet records, names and lists, the paper-size lookup, the views
+// placed on sheets with their records, boxes and synonym windows into the
+// tables of the shell, the view window core, the figure store, the edit
+// commands and the layers' own table (the edit commands' entries).
 #include "layers105bind.h"
 
 #include <algorithm>
 #include <string>
 
 #include "db/rangeframe.h"
+#include "db/services.h"
+#include "edit/attrs.h"
+#include "edit/create.h"
+#include "edit/notice.h"
 #include "edit/services.h"
+#include "edit/windows.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
 #include "hlwaz/status.h"
 #include "layers/current.h"
 #include "layers/lists.h"
 #include "layers/model.h"
+#include "layers/services.h"
 #include "layers/sheet.h"
+#include "layers/sheetview.h"
 #include "shell/services.h"
 #include "view/paperframe.h"
+#include "view/projection.h"
 #include "view/services.h"
+#include "view/subview.h"
 
 namespace klvstart {
 
@@ -98,7 +111,90 @@ void bindSheets()
 
     EditServices edit = b0EditServices();
     edit.b0GetSheetScale = cwGetDrawScale;
+    edit.cwResolveViewWin = cwResolveViewWin;
+    edit.cwResolveWinSheet = cwResolveWinSheet;
+    edit.arGetOrMakeSet = arGetOrMakeSet;
     b0SetEditServices(&edit);
+
+    bindSheetViews();
+}
+
+void bindSheetViews()
+{
+    ViewServices view = awViewServices();
+    // A window bound to a stored view keeps the view's record up to date.
+    view.cwsprm = [](int32_t n) {
+        const int32_t saved = azerr;
+        if (const int32_t v = awGetViewRecord(n); v > 0) cwsprmTwin(v, n);
+        azerr = saved;
+    };
+    view.storeSheetView = [](int32_t n) {
+        const int32_t saved = azerr;
+        if (const int32_t v = awGetViewRecord(n); v > 0) cwsprmTwin(v, n);
+        azerr = saved;
+    };
+    view.refreshSheetItem = [](int32_t, int32_t n) {
+        const int32_t saved = azerr;
+        if (const int32_t v = awGetViewRecord(n); v > 0) cwUpdateViewFrame(v);
+        azerr = saved;
+    };
+    view.detachSheetViews = [](int32_t n) {
+        const int32_t saved = azerr;
+        cwResolveViewWin(0, n);
+        int32_t list[100], count = 0, cursor = 0;
+        do {
+            awEnumSubViews(n, list, 100, &count, &cursor);
+            for (int32_t k = 0; k < std::clamp(count, 0, 100); ++k)
+                if (awGetViewRecord(list[k]) > 0) cwResolveWinSheet(0, list[k]);
+        } while (cursor != 0 && count > 0);
+        azerr = saved;
+    };
+    view.deleteSheetView = [](int32_t n) {
+        const int32_t saved = azerr;
+        if (const int32_t v = awGetViewRecord(n); v > 0) cwsydel(v);
+        azerr = saved;
+    };
+    view.greyFileImports = [](int32_t grey) { cwFileMenuState(grey); };
+    view.cwAddMemberSubView = [](int32_t member, int32_t n) {
+        int32_t window = 0;
+        return cwOpenSynonymWinPlain(n, member, &window);
+    };
+    view.sheetViewName = cwSheetName;
+    view.cwReleaseSheetWin = [](int32_t sheet) {
+        const int32_t saved = azerr;
+        cwReleaseSheetWin(sheet);
+        azerr = saved;
+    };
+    // The attribute record of a record, never made here.
+    view.arGetAttrValue = [](int32_t record, int32_t item, void* value, int32_t capacity, int32_t* length) {
+        *length = 0;
+        int32_t set = 0;
+        const int32_t saved = azerr;
+        int32_t ids[20], got = 0, cursor = 0;
+        m_a4sf(record, 6, ids, 20, &got, &cursor);
+        for (int32_t i = 0; i < std::clamp(got, 0, 20) && set == 0; ++i)
+            if (m_a4vc(ids[i]) && m_a4gcc(ids[i]) == 10 && m_a4gci1(ids[i]) == 3) set = ids[i];
+        azerr = saved;
+        if (set == 0) return int32_t{1};
+        return arGetAttrValue(set, item, 1, value, capacity, length);
+    };
+    awSetViewServices(&view);
+
+    // The sheet views' stored targets follow deletions through the attribute
+    // records of the views, written by the edit commands' attribute writer.
+    FigureServices figures = kv::db::figureServices();
+    figures.attributeRecord = arGetOrMakeSet;
+    kv::db::setFigureServices(&figures);
+
+    LayerServices layers = b0LayerServices();
+    layers.b0ceModified = b0ceModified;
+    layers.b0CellElements = b0CellElements;
+    layers.b0EntryGroup = b0EntryGroup;
+    layers.b0ListModelCells = b0ListModelCells;
+    layers.b0LayerNameOf = b0LayerNameOf;
+    layers.b0GetNewWinScope = b0GetNewWinScope;
+    layers.arpvlp = b0PutAttrValueAt;
+    b0SetLayerServices(&layers);
 }
 
 }  // namespace klvstart

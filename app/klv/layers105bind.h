@@ -5,4 +5,7 @@ namespace klvstart {
 // Fills the sheet entries of the shell's, view's and edit commands' tables;
 // called last by start.
 void bindSheets();
+// The views on sheets, their records, boxes and synonym windows, and the
+// edit commands' entries the sheets take; called by bindSheets.
+void bindSheetViews();
 }  // namespace klvstart

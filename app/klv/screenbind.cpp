@@ -26,6 +26,7 @@
 #include "shell/services.h"
 #include "shell/slots.h"
 #include "shell/viewrecord.h"
+#include "view/winaccess.h"
 #include "view/create.h"
 #include "view/drawmode.h"
 #include "view/fitzoom.h"
@@ -36,6 +37,7 @@
 #include "view/table.h"
 #include "view/transform.h"
 #include "view/projection.h"
+#include "view/sheetbind.h"
 #include "view/props.h"
 #include "view/workplane.h"
 #include "view/winslots.h"
@@ -217,6 +219,7 @@ void flush(bool done = false)
         awShowAxes = s.planes.axes != 0 ? 1 : 0;
         awShowGrid = s.planes.grid != 0 ? 1 : 0;
         std::memcpy(awCommonPlane, s.planes.frame.data(), sizeof awCommonPlane);
+        bwSetDbWorkValue(s.planes.workSetting);
         namedPlanesFromScreen(s.planes);
         if (done) s.planesHanded = false;
     }
@@ -307,6 +310,13 @@ bool registerAside(int32_t w, int32_t parent)
     WindowTable& t = table();
     t.parentWin[w - 1] = parent;
     if (parent != 0) t.subViewArea[w - 1] = t.viewExtents[w - 1];
+    // A sheet view's synonym window: its view and the state its record or
+    // its maker gives (-2: the view's stored targets, else the source window).
+    if (parent != 0 && awPendingSubViewTag != 0) {
+        t.viewRecord[w - 1] = awPendingSubViewTag;
+        t.subViewState[w - 1] = static_cast<int8_t>(c->layout.keep);
+        awPendingSubViewTag = 0;
+    }
     buildProjection(w, *c);
     s.handed[static_cast<size_t>(w)] = true;
     return true;
@@ -434,6 +444,7 @@ void bindScreen(ShellServices& shell)
         State& s = S();
         s.planes.axes = awShowAxes;
         s.planes.grid = awShowGrid;
+        s.planes.workSetting = bwGetDbWorkValue();
         std::memcpy(s.planes.frame.data(), awCommonPlane, sizeof awCommonPlane);
         namedPlanesToScreen(s.planes);
         s.planesHanded = true;

@@ -32,7 +32,9 @@
 //                           b1BindCompaction, bindViewCursor (the cursor
 //                           figure and the recorded-view panel, viewbind2.cpp)
 //                           bindModelDisplay (element indexes and the
-//                           display journal, displaybind.cpp), bindConversion
+//                           display journal, displaybind.cpp),
+//                           bindGroupDisplay (the group display and the
+//                           member references, disp65bind.cpp), bindConversion
 //                           (the display conversion, convertbind.cpp),
 //                           bindViewCommands (titles, work planes, outlines,
 //                           viewcmdbind.cpp), bindPointInput
@@ -46,7 +48,13 @@
 //                           viewcmdbind7.cpp), bindViewCommands8 (session
 //                           records and accessors, viewcmdbind8.cpp),
 //                           bindViewCommands9 (walk-throughs and command
-//                           116, viewcmdbind9.cpp)
+//                           116, viewcmdbind9.cpp), bindView102 (the
+//                           window and drawing-scale dialogs, the key-in
+//                           table, work planes by dialog, faces and guide
+//                           lines, view102bind.cpp), bindView99 (border
+//                           drags, free windows following a resize, the
+//                           function panel, synonym deletion and AWMAIN,
+//                           view99bind.cpp)
 //   7. bindFigureSettings   the figure settings' session records, marker
 //                           length, old-record converters and dimension
 //                           mode (figsetbind.cpp)
@@ -61,10 +69,22 @@
 //                           (edit3bind.cpp)
 //  12. bindEditCommands     the edit, delete and keyword commands
 //                           (edit4bind.cpp)
-//  13. bindDirectGenerators the direct figure generators' slots
-//                           (figgen82bind.cpp)
-//  14. bindDisplay68        the display's pick feed, the edit inputs'
-//                           highlight and the element boxes (disp68bind.cpp)
+//  13. bindDirectGenerators the direct figure generators' slots, the element
+//                           scan by box, expansion for a window and the
+//                           boundary tidying they use (figgen82bind.cpp)
+//  14. bindCurveGenerators  the curve generators' slots of the figure
+//                           command line (fig83bind.cpp)
+//  15. bindSheets           the sheet records, the views on sheets with their
+//                           records, boxes and synonym windows, and the edit
+//                           commands' entries the sheets take
+//                           (layers105bind.cpp)
+//  15. bindModelDisplay67   the display journal's replay, window rebuilds,
+//                           limit boxes, registered temporaries, highlight
+//                           removal and view-coordinate figures of model
+//                           display (disp67bind.cpp)
+//  16. bindDisplay68        the display's pick feed, the edit inputs'
+//                           highlight, the element boxes, part groups and
+//                           the display-record walk (disp68bind.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -75,18 +95,23 @@
 #include "display4bind.h"
 #include "disp68bind.h"
 #include "display3bind.h"
+#include "disp65bind.h"
+#include "disp67bind.h"
 #include "displaybind.h"
 #include "editbind.h"
 #include "edit2bind.h"
 #include "edit3bind.h"
 #include "edit4bind.h"
 #include "tidybind.h"
+#include "view99bind.h"
+#include "view/awmain.h"
 #include "solidgenbind.h"
 #include "solid97bind.h"
 #include "solid96bind.h"
 #include "inputbind.h"
 #include "figsetbind.h"
 #include "figgen82bind.h"
+#include "fig83bind.h"
 #include "layersbind.h"
 #include "layers104bind.h"
 #include "layers105bind.h"
@@ -98,6 +123,7 @@
 #include "viewcmdbind9.h"
 #include "viewcmdbind11.h"
 #include "viewcmdbind10.h"
+#include "view102bind.h"
 #include "viewbind.h"
 #include "viewbind2.h"
 #include "viewmenus.h"
@@ -124,6 +150,7 @@
 #include "forms/install.h"
 #include "forms/lists.h"
 #include "forms/messages.h"
+#include "forms/plainfigures.h"
 #include "forms/services.h"
 #include "graphics/agoptions.h"
 #include "graphics/boxes.h"
@@ -131,6 +158,7 @@
 #include "graphics/curves.h"
 #include "db/altsets.h"
 #include "graphics/expand.h"
+#include "input/coordkeyin.h"
 #include "graphics/faces.h"
 #include "graphics/generators.h"
 #include "graphics/nurbs.h"
@@ -191,6 +219,7 @@
 #include "view/glbind.h"
 #include "view/griddialog.h"
 #include "view/inputpanels.h"
+#include "view/planecreate.h"
 #include "view/planeinput.h"
 #include "view/planeorigin.h"
 #include "view/reader.h"
@@ -570,7 +599,9 @@ void start()
     bindLayerTable();
     bindEditCommands();
     bindDirectGenerators();
+    bindCurveGenerators();
     bindSheets();
+    bindModelDisplay67();
     bindDisplay68();
 }
 
@@ -600,6 +631,16 @@ int32_t shellRunTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, 
         return figureSettingsTool(sub, pick, event);
     // The view commands' settings dialogs and input panels.
     case 214: return awsper(&window, event);
+    case 217: return bwKeyinTableOpen();
+    case 108: {
+        // The work-plane creation dialog; the pick's window comes back in pick.
+        int32_t source = pick ? *pick : 0, e = event ? *event : 0;
+        const int32_t r = bwtcre(&source, &e);
+        if (pick) *pick = source;
+        if (event) *event = e;
+        return r;
+    }
+    case 717: return awScaleDialog(&window, event);
     case 219: return bwnspr(&window, event);
     case 224: return bwAuxLinePanel(&window, event);
     case 226: return bwCoordModePanel(&window, event);
@@ -616,6 +657,13 @@ int32_t shellRunTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, 
         return r;
     }
     case 232: b0LayerTableOpen(); return 0;
+    case 101: {
+        // The view key-in loop; its pick wait reports through pick and event.
+        int32_t source = pick ? *pick : 0, value = 0;
+        const int32_t r = AWMAIN(&source, &value, event);
+        if (pick) *pick = source;
+        return r;
+    }
     default: return 0;
     }
 }
@@ -730,7 +778,16 @@ void bindServices()
     ajwSetGlServices(&gl);
 
     FormsServices forms = bxFormsServices();
-    forms.readFigure = a7ReadFigure;
+    // The shipped window database keeps its pictures as plain records, which
+    // the figure store reads as no figure: those are read plainly.
+    forms.readFigure = [](int32_t record, double* stream, int32_t capacity, int32_t* length, int32_t* status) {
+        const int32_t r = a7ReadFigure(record, stream, capacity, length, status);
+        if (r != 0 || *length > 0) return r;
+        const int32_t saved = azerr;
+        const int32_t plain = bxReadPlainPicture(record, stream, capacity, length, status);
+        azerr = saved;
+        return plain == 0 ? 0 : r;
+    };
     forms.checkStream = checkStreamCopy;
     forms.replaceStream = A7CPU;
     forms.deleteRecordTree = deleteOneTree;
@@ -978,6 +1035,7 @@ void bindShell()
     bindModelDisplay2();
     bindModelDisplay3();
     bindModelDisplay4();
+    bindGroupDisplay();
     bindConversion();
     bindViewCommands();
     bindPointInput();
@@ -989,6 +1047,8 @@ void bindShell()
     bindViewCommands9();
     bindViewCommands11();
     bindViewCommands10();
+    bindView102();
+    bindView99();
 }
 
 }  // namespace klvstart

@@ -43,6 +43,7 @@
 #include "view/table.h"
 #include "view/transform.h"
 #include "view/viewkind.h"
+#include "view/winsettings.h"
 #include "window/frames.h"
 #include "window/modal.h"
 #include "window/winops.h"
@@ -62,8 +63,11 @@ int32_t openFrame(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height
 {
     *frame = *canvas = nullptr;
     const int32_t sub = kFrameBase + n;
-    if (bxDefineWindow(sub, x, y, width, height) != 0 || bxDefinePane(sub, 1, 1, 0, 0, width, kBand) != 0 ||
-        bxDefinePane(sub, 2, 1, 0, kBand, width, height - kBand) != 0)
+    // Without the command strips the frame has no pane 1.
+    const int32_t band = awWinCaptionOff == 0 ? awWinCaptionHeight : 0;
+    if (bxDefineWindow(sub, x, y, width, height) != 0 ||
+        (band > 0 && bxDefinePane(sub, 1, 1, 0, 0, width, band) != 0) ||
+        bxDefinePane(sub, 2, 1, 0, band, width, height - band) != 0)
         return 1;
     // A captioned child of the main frame's client area, resizable, with its boxes.
     if (bxSetWindowStyle(sub, kKindMdi, 1, 1, 1, 1) != 0 || bxOpenWindow(sub) != 0) return 1;
@@ -80,7 +84,7 @@ int32_t openFrame(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height
     mySetCanvasNoBackBuffer(1);  // GL presents into the canvas itself
     // Drags in a view (scroll, zoom box) read its moves and releases while
     // the layer's switches for them are on.
-    myCreateCanvas(pane, canvas, 0, 0, width, height - kBand, 3, 0, kFlagMoves | kFlagReleases);
+    myCreateCanvas(pane, canvas, 0, 0, width, height - band, 3, 0, kFlagMoves | kFlagReleases);
     mySetCanvasNoBackBuffer(noBackBuffer);
     if (!*canvas) {
         bxCloseWindow(sub);
@@ -97,7 +101,7 @@ void placeFrame(int32_t n, kvui::Hwnd frame, kvui::Hwnd canvas, int32_t x, int32
                 int32_t header)
 {
     const int32_t sub = kFrameBase + n;
-    bxDefinePane(sub, 1, 1, 0, 0, width, header);
+    if (header > 0) bxDefinePane(sub, 1, 1, 0, 0, width, header);
     bxDefinePane(sub, 2, 1, 0, header, width, height - header);
     if (frame) kvui::moveWindow(frame, x, y, width, height, true);
     kvui::Hwnd strip = nullptr, area = nullptr;

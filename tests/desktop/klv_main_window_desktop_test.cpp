@@ -1,8 +1,9 @@
 // The main window as a user first sees it on a display: klv, started in
 // key-in mode under a virtual X server, shows its status bar with the SHIFT
 // key field, the absolute-value switch and the x, y and z read-outs, the
-// guidance line with the key-in prompt's guidance and the key-in window with
-// "COMMAND>" in its line (compared with a reference picture of the screen).
+// guidance line with the key-in prompt's guidance, the key-in window with
+// "COMMAND>" in its line and the key-in table opened at the start with its
+// read-outs at 0.0 (compared with a reference picture of the screen).
 // Resized to 900 x 600, the status bar is laid out again along the new
 // bottom edge and the guidance and key-in windows keep their places relative
 // to the main window (a second reference). The grabs are kept in the test's folder as

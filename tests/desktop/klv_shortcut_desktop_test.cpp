@@ -57,8 +57,9 @@ TEST(KlvShortcutDesktop, TheDialogGivesCtrlQToTheEndItemAndCtrlQThenEndsTheSessi
 
     klvtest::XClient screen(klv.display());
     ASSERT_TRUE(screen.connected());
-    // The first key cell of the list, and a wait until it is drawn otherwise.
-    const Box keyCell{list.x + 1, list.y + 46, 99, 15};
+    // The whole list: the shipped shortcut files fill it already, and the added
+    // row is appended and selected at its end, so no one row can be watched.
+    const Box keyCell{list.x + 1, list.y + 1, list.width - 2, list.height - 2};
     auto grabCell = [&] {
         kvui::Surface s;
         screen.grab(keyCell.x, keyCell.y, keyCell.width, keyCell.height, &s);

@@ -434,11 +434,14 @@ private:
                 EXPECT_TRUE(compare(n, w[2], number(w[3]))) << w[1] << " has " << n << " cell pages";
             }
         } else if (verb == "picture") {
-            // picture PNG REFERENCE TOLERANCE BUDGET
+            // picture PNG REFERENCE TOLERANCE BUDGET [mask X Y W H]...
             if (!need(5)) return;
             kvui::Surface shot;
             ASSERT_TRUE(kvui::headless::loadPng(w[1], &shot)) << out;
-            EXPECT_TRUE(kvtest::matchesReference(shot, (folder_ / w[2]).string(), std::stoi(w[3]), std::stoi(w[4])));
+            kvtest::Allowance allow{std::stoi(w[3]), std::stoi(w[4]), {}};
+            for (size_t k = 5; k + 5 <= w.size() && w[k] == "mask"; k += 5)
+                allow.masked.push_back({std::stoi(w[k + 1]), std::stoi(w[k + 2]), std::stoi(w[k + 3]), std::stoi(w[k + 4])});
+            EXPECT_TRUE(kvtest::matchesReference(shot, (folder_ / w[2]).string(), allow));
         } else {
             FAIL() << "no step " << verb;
         }

@@ -2,8 +2,8 @@
 // and groups, make a pair current, file a segment in the current cell and
 // report the model's lists, delete layers and groups and move a cell's
 // contents, put a polyline, split it and measure along it, and take an
-// undo step back, and highlight figures, through the program's own exported
-// routines.
+// undo step back, make sheets, place views on them and open their windows,
+// and highlight figures, through the program's own exported routines.
 // Every argument comes by address, texts NUL-terminated.
 #include <cstdint>
 #include <cstring>
@@ -16,11 +16,17 @@
 #include "layers/deletes.h"
 #include "layers/lists.h"
 #include "layers/model.h"
+#include "layers/limitbox.h"
 #include "layers/refile.h"
+#include "layers/sheet.h"
+#include "layers/sheetview.h"
 #include "shape/curve.h"
 #include "shape/cut.h"
 #include "shell/undo.h"
 #include "view/highlight.h"
+#include "view/sheetmenu.h"
+#include "view/projection.h"
+#include "view/sheetbind.h"
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -240,4 +246,69 @@ EXPORT int kvhlCount(int* count)
     if (aoHighlightList(0, words, 256, &n) != 0) return 1;
     *count = n / 2;
     return 0;
+}
+
+// SHEETNEW name, paper, orientation, scale, top, left, bottom, right: a
+// sheet made by the sheet kernel, with no drawing frame.
+EXPORT int kvsheetNew(const char* name, int* paper, int* orientation, int* scale, int* top, int* left, int* bottom,
+                      int* right)
+{
+    const int32_t params[7] = {*scale, *paper, *orientation, *top, *left, *bottom, *right};
+    int32_t sheet = 0;
+    return cwCreateSheet(name, trimmed(name), params, 7, &sheet, 0);
+}
+
+// VIEWPUT sheet, function, x1, y1, x2, y2: a view of the function placed
+// on the named sheet at the rectangle (sheet coordinates).
+EXPORT int kvviewPut(const char* name, int* function, int* x1, int* y1, int* x2, int* y2)
+{
+    int32_t sheet = 0;
+    if (cwgSheetNametoKer(name, trimmed(name), &sheet) != 0 || sheet == 0) return 1;
+    const double rect[4] = {double(*x1), double(*y1), double(*x2), double(*y2)};
+    int32_t view = 0;
+    return cwPlaceViewFunc(sheet, *function, rect, &view);
+}
+
+// SHEETOPEN sheet, window, shown: the named sheet's window opened with its
+// views; its number and how many of the sheet's views a synonym window of
+// it shows.
+EXPORT int kvsheetOpen(const char* name, int* window, int* shown)
+{
+    *window = *shown = 0;
+    int32_t sheet = 0;
+    if (cwgSheetNametoKer(name, trimmed(name), &sheet) != 0 || sheet == 0) return 1;
+    const int32_t r = awOpenSheetViewWin(sheet, window);
+    int32_t views[100], n = 0, cursor = 0;
+    cwSheetViews(sheet, views, 100, &n, &cursor);
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t w = awFindWinByTag(views[i]);
+        if (w != 0 && awGetParentWin(w) == *window) ++*shown;
+    }
+    return r;
+}
+
+// SHEETINFO sheet, sheets, views, boxes, words: the number of sheets, of
+// the named sheet's views and of the first view's boxes (automatic ones as
+// kind 2 counted as -1 each), and the sheet's seven parameter words as one
+// number each (scale, paper, orientation, margins).
+EXPORT int kvsheetInfo(const char* name, int* sheets, int* views, int* boxes, int* scale, int* paper,
+                       int* orientation, int* top, int* left, int* bottom, int* right)
+{
+    *sheets = b0KindBlock(1)->groupCount;
+    *views = *boxes = 0;
+    int32_t sheet = 0;
+    if (cwgSheetNametoKer(name, trimmed(name), &sheet) != 0 || sheet == 0) return 1;
+    int32_t list[100], n = 0, cursor = 0;
+    cwSheetViews(sheet, list, 100, &n, &cursor);
+    *views = n;
+    if (n > 0) {
+        int32_t read[7 * 50], count = 0;
+        cwgboxRead(1, list[0], read, 50, &count);
+        for (int32_t i = 0; i < count; ++i) *boxes += read[7 * i] == 2 ? -1 : 1;
+    }
+    int32_t p[7] = {};
+    const int32_t r = cwReadSheetView(sheet, p);
+    int* out[7] = {scale, paper, orientation, top, left, bottom, right};
+    for (int i = 0; i < 7; ++i) *out[i] = p[i];
+    return r;
 }

@@ -39,6 +39,7 @@
 #include "shell/undo.h"
 #include "view/drawmode.h"
 #include "view/resize.h"
+#include "view/planecreate.h"
 #include "view/scaledialog.h"
 #include "view/subview.h"
 #include "view/table.h"
@@ -294,6 +295,11 @@ Next cmdApertures(EditCommand& c, const Args&)
     awsper(c.window, c.event);
     return Next::Loop;
 }
+Next cmdPlaneCreate(EditCommand& c, const Args&)
+{
+    bwtcre(c.window, c.event);
+    return Next::Loop;
+}
 Next cmdAuxWindow(EditCommand& c, const Args&)
 {
     b0AuxSelWindow(c.window, c.event);
@@ -343,11 +349,11 @@ struct CommandEntry {
 };
 
 // Numbered commands of the program "B0EDIT"; other subsystems' sub-commands
-// (809 the work plane) take their places here.
+// (808 the apertures, 809 the work-plane creation) take their places here.
 constexpr CommandEntry kCommands[] = {
     {1, cmdUndo},          {2, cmdRedo},       {801, cmdRelease},     {802, cmdAttach},  {803, cmdPaintState},
     {804, cmdCloseMenu},   {805, cmdPaint},    {806, cmdDetails},     {807, cmdDeselect}, {808, cmdApertures},
-    {809, cmdNothing},     {810, cmdAuxWindow}, {811, cmdLayerJump},  {812, cmdReverse}, {813, cmdHide},
+    {809, cmdPlaneCreate}, {810, cmdAuxWindow}, {811, cmdLayerJump},  {812, cmdReverse}, {813, cmdHide},
     {814, cmdShow},        {815, cmdPendingShow}, {816, cmdNothing},  {817, cmdMakePart}, {818, cmdTask},
 };
 

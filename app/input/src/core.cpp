@@ -37,6 +37,7 @@
 #include "view/drawmode.h"
 #include "view/planepanel.h"
 #include "view/inputloop.h"
+#include "view/inputsettings.h"
 #include "view/reader.h"
 #include "view/subview.h"
 #include "view/table.h"
@@ -44,10 +45,6 @@
 #include "window/events.h"
 #include "window/modal.h"
 #include "window/winops.h"
-
-int32_t SnapHoldTime = 0;
-double SnapHoldRadius = 1.0;
-double InputGridStep = 0.0;
 
 namespace kv::input {
 namespace {
@@ -76,6 +73,18 @@ struct Core {
 } gCore;
 
 bool holdKind(int32_t k) { return k == 1 || k == 3 || k == 4 || k == 6 || k == 7; }
+
+// Whether an event of view window `window` (view point vp) keeps the hold.
+bool holdKeeps(int32_t snap, int32_t pickMode, int32_t src, int32_t ev, int32_t window, int32_t cs, const double* vp)
+{
+    if (!(snap && gHold.lastSnap == snap && (gHold.lastPick == pickMode || pickMode == 0) && src == gHold.source &&
+          (ev == 1 || ev == 4 || ev == 10) && window > 0))
+        return false;
+    double hv[3];
+    if (awModelToView(cs, gHold.point, 1, window, hv) != 0) return false;
+    const double r = bwHoverTolerance / displayScale(window);
+    return std::fabs(hv[0] - vp[0]) < r && std::fabs(hv[1] - vp[1]) < r;
+}
 
 bool liveSnapping(int32_t snap)
 {
@@ -223,9 +232,6 @@ void resetCore()
     if (gHold.active && gCore.timerWindow) ajwKillTimer(gCore.timerWindow, kHoldTimer);
     gHold = Hold{};
     gCore = Core{};
-    SnapHoldTime = 0;
-    SnapHoldRadius = 1.0;
-    InputGridStep = 0.0;
 }
 
 }  // namespace kv::input
@@ -237,7 +243,7 @@ int32_t aqSnapHoldActive(void) { return gHold.active; }
 
 void aqSnapHoldTimer(int32_t on)
 {
-    if (SnapHoldTime <= 0) return;
+    if (bwHoverTimerMs <= 0) return;
     if (!gCore.timerWindow) {
         int32_t main = 0;
         bxMainWindowNumber(&main);
@@ -246,7 +252,7 @@ void aqSnapHoldTimer(int32_t on)
     if (!gCore.timerWindow) return;
     if (on) {
         gHold.active = 1;
-        mySetTimer(gCore.timerWindow, kHoldTimer, SnapHoldTime);
+        mySetTimer(gCore.timerWindow, kHoldTimer, bwHoverTimerMs);
     } else {
         ajwKillTimer(gCore.timerWindow, kHoldTimer);
         gHold.active = 0;
@@ -292,7 +298,7 @@ int32_t aqValueWinEvent(int32_t* source, int32_t* code)
 
 void aqGridRound(int32_t kind, const double* geometry, int32_t window, double* point)
 {
-    const double s = InputGridStep;
+    const double s = bwCoordRoundStep;
     if (!(s > 0)) return;
     bool axes[3] = {false, false, false};
     auto unit = [](double v) { return v == 1.0 || v == -1.0; };
@@ -336,7 +342,7 @@ int32_t aqpn0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, do
     int32_t window = 0;
     auto finish = [&](int32_t st) {
         // The snap-hold bookkeeping, then the way out.
-        if (SnapHoldTime > 0) {
+        if (bwHoverTimerMs > 0) {
             if (!gHold.active) {
                 gHold.lastSource = *source, gHold.lastCode = *code;
                 std::memcpy(gHold.lastPoint, point, sizeof gHold.lastPoint);
@@ -366,7 +372,7 @@ int32_t aqpn0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, do
         window = src < 0 ? -src : 0;
         // 3. Snap hold.
         bool held = false;
-        if (SnapHoldTime > 0) {
+        if (bwHoverTimerMs > 0) {
             if (gHold.active) {
                 if (ev == 18) {
                     int32_t id = 0;
@@ -379,21 +385,16 @@ int32_t aqpn0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, do
                         ev = 10;
                         aqSnapHoldTimer(0);
                     }
-                } else {
-                    bool keep = snap && gHold.lastSnap == snap && (gHold.lastPick == pickMode || pickMode == 0) &&
-                                src == gHold.source && (ev == 1 || ev == 4 || ev == 10) && window > 0;
-                    if (keep) {
-                        double hv[3];
-                        if (awModelToView(cs, gHold.point, 1, window, hv) != 0) keep = false;
-                        const double r = SnapHoldRadius / displayScale(window);
-                        if (keep && !(std::fabs(hv[0] - vp[0]) < r && std::fabs(hv[1] - vp[1]) < r)) keep = false;
-                    }
-                    if (!keep) aqSnapHoldTimer(0);
+                } else if (!holdKeeps(snap, pickMode, src, ev, window, cs, vp)) {
+                    aqSnapHoldTimer(0);
                 }
             } else if (snap && src < 0 && (ev == 1 || ev == 4 || ev == 10) && holdKind(gHold.lastKind)) {
                 gHold.source = gHold.lastSource;
                 std::memcpy(gHold.point, gHold.lastPoint, sizeof gHold.point);
                 aqSnapHoldTimer(1);
+                // The event that starts the hold is held only near the held
+                // point: a jump away must not come back snapped.
+                if (gHold.active && !holdKeeps(snap, pickMode, src, ev, window, cs, vp)) aqSnapHoldTimer(0);
             }
             if (gHold.active) held = true;
         }
@@ -511,6 +512,8 @@ int32_t aqpn0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, do
             int32_t savedOptions[11] = {};
             const bool constrained = aqHeightConstrained() != 0;
             if (constrained) {
+                // Windows 2 to 10 as the program has always done it: window 1
+                // and those above 10 keep their option.
                 auto& t = kv::view::table();
                 for (int32_t w = 2; w <= 10; ++w)
                     if (kv::view::exists(w)) savedOptions[w] = t.viewOptions[w - 1][3], t.viewOptions[w - 1][3] = 0;

@@ -1,12 +1,18 @@
 // The core loop's input grid and its commands of "AQPN0".
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <utility>
+#include <vector>
+
 #include "cmdlang/levels.h"
 #include "input/core.h"
 #include "input_fixture.h"
 #include "view/capture.h"
+#include "view/inputsettings.h"
 #include "view/subview.h"
 #include "view/table.h"
+#include "view/inputsettings.h"
 
 namespace inputcore_test {
 
@@ -39,13 +45,13 @@ TEST_F(Core, TheInputGridRoundsTheFreeAxesOfTheConstraint)
         {2, {0, 0, 0, 0, 0, 1}, 0, {14.9, -15, 7}, {14.9, -15, 7}},
     };
     for (const Case& c : cases) {
-        InputGridStep = c.step;
+        bwCoordRoundStep = c.step;
         double p[3] = {c.in[0], c.in[1], c.in[2]};
         aqGridRound(c.kind, c.geometry, 1, p);
         for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(p[i], c.out[i]) << "kind " << c.kind << " axis " << i;
     }
     // Free: all three when the work plane's normal is an axis (plan), none otherwise.
-    InputGridStep = 10;
+    bwCoordRoundStep = 10;
     double p[3] = {14.9, -15, 7};
     aqGridRound(1, nullptr, 1, p);
     EXPECT_DOUBLE_EQ(p[0], 10);
@@ -80,6 +86,27 @@ TEST_F(Core, SnapSwitchesComeFromItsCommands)
         EXPECT_EQ(code, 1300) << c.text;
         EXPECT_EQ(SnapSettings[c.index], c.value) << c.text;
     }
+}
+
+std::vector<std::pair<int32_t, int32_t>> gKinds;
+
+TEST_F(Core, TheGuideCommandTakesOnlyOnAndOff)
+{
+    ViewServices v = awViewServices();
+    v.hostNext = [](int32_t*, int32_t*, void**, int32_t*) { return int32_t{1}; };
+    awSetViewServices(&v);
+    InputServices s = aqInputServices();
+    s.aqAuxLineKind = [](int32_t kind, int32_t on) { gKinds.push_back({kind, on}); };
+    aqSetInputServices(&s);
+    gKinds.clear();
+    for (const char* text : {"AQGUIDE 1, 5;", "AQGUIDE 8, 1;", "AQGUIDE 3, 1;"}) {
+        ASSERT_EQ(acQueueCommandText(text, static_cast<int32_t>(std::strlen(text))), 0);
+        kvtest::ScriptedEvents::queue = {{151, 999}};
+        int32_t source = 0, code = 0;
+        double point[3];
+        EXPECT_EQ(aqPoint(&source, &code, point), 0) << text;
+    }
+    EXPECT_EQ(gKinds, (std::vector<std::pair<int32_t, int32_t>>{{3, 1}}));
 }
 
 }  // namespace inputcore_test

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "db/sheetsettings.h"
 #include "hlwad/stacks.h"
 #include "services.h"
 #include "shell/screenblocks.h"
@@ -19,6 +20,7 @@
 #include "view/capture.h"
 #include "view/planelist.h"
 #include "view/table.h"
+#include "view/winaccess.h"
 
 namespace klv_screenbind_test {
 namespace {
@@ -267,6 +269,27 @@ TEST_F(ScreenBind, ToolTwoThirtySixIsTheOriginPanel)
     int32_t event = 5, pick = 0;
     EXPECT_EQ(shellServices().runTool(236, &event, &pick, 0, nullptr, nullptr), 0);
     EXPECT_EQ(event, 5);
+}
+
+// Whether work planes follow the group is the drawing's own switch: it goes
+// out with the global work-plane record and a restore puts it back, into the
+// one switch the layer command and the settings record read.
+TEST_F(ScreenBind, TheGroupFollowingSwitchGoesOutAndComesBackWithTheGlobalRecord)
+{
+    const ShellServices& s = shellServices();
+    bwSetDbWorkValue(1);
+    GlobalWorkPlane* g = s.awGlobalWorkPlane();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->workSetting, 1);
+    s.awEnumWins15();
+    EXPECT_EQ(bwGetDbWorkValue(), 1) << "written back unchanged";
+
+    g = s.awGlobalWorkPlane();
+    g->workSetting = 0;  // a drawing saved with the switch off
+    s.awEnumWins15();
+    EXPECT_EQ(bwGetDbWorkValue(), 0);
+    EXPECT_EQ(SnapDisplaySwitch, 0);
+    bwSetDbWorkValue(1);
 }
 
 }  // namespace

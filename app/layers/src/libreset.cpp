@@ -1,8 +1,10 @@
 // The layers' one reset: the current kind, the table's shared words, the
-// exclusion list and the late-bound table.
+// exclusion list, the sheet switches and the late-bound table.
 #include "hlwaz/libreset.h"
 #include "layers/current.h"
+#include "layers/limitbox.h"
 #include "layers/model.h"
+#include "layers/sheet.h"
 #include "layers/services.h"
 
 namespace {
@@ -11,6 +13,8 @@ void resetLayers()
     CurDocKind = 3;
     LayerTableMode = LayerTableTarget = LayerSelectBusy = CurLayerChanged = 0;
     ExcludedLayerNames = ExcludedLayerTable{};
+    AutoLimitBoxOn = 1;
+    SheetNoPaperFrame = 0;
     b0SetLayerServices(nullptr);
 }
 }  // namespace

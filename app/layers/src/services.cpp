@@ -95,6 +95,24 @@ LayerServices defaults()
         if (database) *database = 0;
         return int32_t{1};
     };
+    d.b0ceModified = [](const int32_t*, int32_t) { return int32_t{1}; };
+    d.b0CellElements = [](int32_t, int32_t*, int32_t, int32_t* count, int32_t* cursor) {
+        if (count) *count = 0;
+        if (cursor) *cursor = 0;
+    };
+    d.b0EntryGroup = [](int32_t, int32_t* group) {
+        if (group) *group = 0;
+        return int32_t{2};
+    };
+    d.b0ListModelCells = [](int32_t*, int32_t, int32_t* count) {
+        if (count) *count = 0;
+        return int32_t{0};
+    };
+    d.b0LayerNameOf = [](int32_t, int32_t, char*, int32_t, int32_t* length) {
+        if (length) *length = 0;
+        return int32_t{1};
+    };
+    d.b0GetNewWinScope = [] { return int32_t{1}; };
     return d;
 }
 
@@ -152,7 +170,13 @@ LayerServices gServices = kDefaults;
     X(bcShowCellAttrs, "materials and lights")           \
     X(B0LMNO, "layers, groups and sheets")               \
     X(b0DispAttrMode, "layers, groups and sheets")       \
-    X(b0DrawingKeyFile, "drawing generation")
+    X(b0DrawingKeyFile, "drawing generation")            \
+    X(b0ceModified, "edit commands")                     \
+    X(b0CellElements, "edit commands")                   \
+    X(b0EntryGroup, "edit commands")                     \
+    X(b0ListModelCells, "edit commands")                 \
+    X(b0LayerNameOf, "edit commands")                    \
+    X(b0GetNewWinScope, "edit commands")
 
 KV_LATE_TABLE(LayerServices, KV_LAYER_ENTRIES);
 

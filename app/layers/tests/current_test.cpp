@@ -174,9 +174,26 @@ TEST(LayerServicesTable, EveryEntryStartsOnItsDefault)
         "b0SetRedrawSuspend", "b0PendingShowAdd",    "b0PendingShowClear",     "b0PendingShowDropWin",
         "b0whrs",             "b0SelClear",          "b0MovingList",           "b0LayersByKey",
         "b0WinKind3",         "awGridRedraw",        "apRecUHat",              "apDelUHat",
-        "bcShowCellAttrs",    "B0LMNO",              "b0DispAttrMode",         "b0DrawingKeyFile"};
+        "bcShowCellAttrs",    "B0LMNO",              "b0DispAttrMode",         "b0DrawingKeyFile",
+        "b0ceModified",       "b0CellElements",      "b0EntryGroup",           "b0ListModelCells",
+        "b0LayerNameOf",      "b0GetNewWinScope"};
     EXPECT_EQ(kv::lateNames(kv::unboundEntries(b0LayerServices())), expected);
     const LayerServices& s = b0LayerServices();
+    // The edit commands' entries of the sheets: nothing sent, listed or named.
+    int32_t keys[1] = {7}, n = 3, cursor = 4, group = 9, length = 5;
+    EXPECT_EQ(s.b0ceModified(keys, 1), 1);
+    s.b0CellElements(7, keys, 1, &n, &cursor);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(cursor, 0);
+    EXPECT_EQ(s.b0EntryGroup(7, &group), 2);
+    EXPECT_EQ(group, 0);
+    n = 3;
+    EXPECT_EQ(s.b0ListModelCells(keys, 1, &n), 0);
+    EXPECT_EQ(n, 0);
+    char name[8];
+    EXPECT_EQ(s.b0LayerNameOf(3, 7, name, 8, &length), 1);
+    EXPECT_EQ(length, 0);
+    EXPECT_EQ(s.b0GetNewWinScope(), 1);
     EXPECT_EQ(s.b0GetRedrawSuspend(), 0);
     EXPECT_EQ(s.bwSetWorkPlaneOrigin(1, nullptr), 1);
     EXPECT_EQ(s.b0WinKind3(7), 3);

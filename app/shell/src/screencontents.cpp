@@ -165,12 +165,14 @@ int32_t B1HRST(int32_t root)
                     }
                     if (s.aoDrawList(e, w, 1) != 0) return failure(4);
                     if (n > 0) {
+                        // The saved ids are display keys (figures); each is
+                        // built owned by the element that files it.
                         std::vector<int32_t> elements(static_cast<size_t>(n)), figures(static_cast<size_t>(n));
                         for (int64_t j = 0; j < n; ++j) {
                             const int32_t id = at(r, p + 1 + j);
-                            elements[static_cast<size_t>(j)] = id == INT32_MIN ? 0 : std::abs(id);
-                            figures[static_cast<size_t>(j)] =
-                                valid(elements[static_cast<size_t>(j)]) ? m_a4gokk(elements[static_cast<size_t>(j)]) : 0;
+                            figures[static_cast<size_t>(j)] = id == INT32_MIN ? 0 : std::abs(id);
+                            elements[static_cast<size_t>(j)] =
+                                valid(figures[static_cast<size_t>(j)]) ? m_a4gokk(figures[static_cast<size_t>(j)]) : 0;
                         }
                         s.aodpkd(elements.data(), figures.data(), static_cast<int32_t>(n));
                         for (int64_t j = 0; j < n; ++j) {

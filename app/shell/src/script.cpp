@@ -75,6 +75,7 @@ struct Mouse {
     bool shift = false, ctrl = false;  // held from the press to its release
     size_t windowBefore = 0;           // key and text lines above it
     int32_t milliseconds = 0;          // Wait
+    bool click = false;                // a click's press: its release goes in with it
 };
 
 // Command text queued at a wait, as a menu item's script queues it.
@@ -356,11 +357,12 @@ bool parseLine(const std::string& raw, Script& s)
         }
         if (word == "press" || word == "click") {
             m.kind = Mouse::Down;
+            m.click = word == "click";
             addMouse(s, m);
         }
         if (word == "release" || word == "click") {
             m.kind = Mouse::Up;
-            m.shift = m.ctrl = false;
+            m.shift = m.ctrl = m.click = false;
             addMouse(s, m);
         }
         return true;
@@ -402,6 +404,16 @@ void takeSnapshots()
 // Text the command language refuses is reported as a menu item's is.
 std::string shownText(const char* text, int length);
 bool chooseEntry(const std::string& path);
+
+// The next key or text of the script, when the clicks and moves above it
+// are taken and its sub-window is open.
+bool windowKeyDue()
+{
+    if (gScript.windowInput.empty() || gScript.windowInput.front().mouseBefore > gScript.mouseTaken) return false;
+    int32_t open = 0;
+    bxWindowOpenState(gScript.windowInput.front().window, &open);
+    return open != 0;
+}
 
 bool queueDue()
 {
@@ -682,7 +694,7 @@ int32_t scriptPointTurn(int32_t* source, int32_t* code)
     // Queued text goes in while the wait reads the window layer, so that the
     // view input loop running the wait fetches it as a menu item's.
     const bool queued = gScript.picks.empty() && queueDue();
-    if (!queued && (!gScript.picks.empty() || (!mouseDue() && !viewKeyDue()))) {
+    if (!queued && (!gScript.picks.empty() || (!mouseDue() && !windowKeyDue() && !viewKeyDue()))) {
         scriptedPick(&event, &pick);
         *source = event;
         *code = pick;
@@ -751,8 +763,10 @@ bool injectMouse()
         if (m.shift && !gShiftHeld) kvui::headless::keyDown(kvui::VK_SHIFT), gShiftHeld = true;
         if (m.ctrl && !gCtrlHeld) kvui::headless::keyDown(kvui::VK_CONTROL), gCtrlHeld = true;
         kvui::headless::mouseDown(m.button, p.x, p.y);
-        // A press right after a press goes in with it: the two make a chord.
-        if (mouseDue() && gScript.mouse.front().kind == Mouse::Down) injectMouse();
+        // A click is quick: its release is there before the press is read,
+        // so that nothing takes it for a button held down. A press right
+        // after a press goes in with it: the two make a chord.
+        if (mouseDue() && (m.click || gScript.mouse.front().kind == Mouse::Down)) injectMouse();
     } else {
         kvui::headless::mouseUp(m.button, p.x, p.y);
         gLetGo = gShiftHeld || gCtrlHeld;
@@ -776,12 +790,7 @@ void install()
             gQueuedWait = takeQueued();
             if (gQueuedWait) return false;
         }
-        const auto keyDue = [] {
-            if (gScript.windowInput.empty() || gScript.windowInput.front().mouseBefore > gScript.mouseTaken) return false;
-            int32_t open = 0;
-            bxWindowOpenState(gScript.windowInput.front().window, &open);
-            return open != 0 || (gPointWait && viewKeyDue());
-        };
+        const auto keyDue = [] { return windowKeyDue() || (gPointWait && viewKeyDue()); };
         const auto pressKey = [] {
             letGoHeldKeys();
             const WindowInput next = gScript.windowInput.front();
@@ -805,8 +814,9 @@ void install()
         }
         if (gPointWait) {
             if (injectMouse()) return true;
-            // A key for an open sub-window (a view window's Delete) goes
-            // in where the script has it among the clicks.
+            // Keys and text for a sub-window the wait opened (a cell typed
+            // into on the status bar) or for a view window (the edit
+            // command's Delete) go in in the script's order too.
             if (keyDue()) return pressKey();
             takeSnapshots();
             letGoHeldKeys();

@@ -53,9 +53,9 @@ protected:
             log("draw " + str(w) + " " + str(e[0]));
             return e[0] == failDraw && failDraw != 0 ? 4 : 0;
         };
-        s.aodpkd = [](const int32_t* elements, const int32_t*, int32_t n) {
+        s.aodpkd = [](const int32_t*, const int32_t* figures, int32_t n) {
             std::string line = "lists";
-            for (int32_t k = 0; k < n; ++k) line += " " + str(elements[k]);
+            for (int32_t k = 0; k < n; ++k) line += " " + str(figures[k]);
             log(line);
         };
         s.aoIdxMark = [](int32_t w, const int32_t* e, int32_t element, int32_t) {

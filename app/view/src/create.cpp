@@ -123,7 +123,7 @@ int32_t coreOpenFrame(int32_t, int32_t x, int32_t y, int32_t width, int32_t heig
     int32_t noBackBuffer = 0;
     myGetCanvasNoBackBuffer(&noBackBuffer);
     mySetCanvasNoBackBuffer(1);  // GL presents into the canvas itself
-    myCreateCanvas(child, canvas, 0, kHeaderBand, width, height - kHeaderBand, 1, 0, 0);
+    myCreateCanvas(child, canvas, 0, headerBand(), width, height - headerBand(), 1, 0, 0);
     mySetCanvasNoBackBuffer(noBackBuffer);
     if (!*canvas) {
         kvui::destroyWindow(child);
@@ -269,7 +269,7 @@ int32_t awSetupGL(int32_t n)
     if ((!t.frameWnd[i] || marked) && parent <= 0) {
         const auto& r = t.clientRect[i];
         kvui::Hwnd frame = nullptr, canvas = nullptr;
-        if (S().openFrame(n, r[0], r[3] - kHeaderBand, r[2] - r[0], r[1] - r[3] + kHeaderBand, &frame, &canvas) !=
+        if (S().openFrame(n, r[0], r[3] - headerBand(), r[2] - r[0], r[1] - r[3] + headerBand(), &frame, &canvas) !=
                 0 ||
             !frame || !canvas)
             return kv::fail(1);

@@ -425,6 +425,7 @@ int32_t awDeleteWin(int32_t n)
     S().awDropSlotLinks(n);
     S().dropHiddenLists(n);
     S().aodet1(n);
+    S().releaseWinDisplay(n);
     for (int32_t k = 1; k <= kWindows; ++k)
         if (exists(k) && t.subViewState[k - 1] == n) t.subViewState[k - 1] = -2;
     awRemovePopupTips(n);

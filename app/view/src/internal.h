@@ -8,6 +8,7 @@
 #include "view/drawmode.h"
 #include "view/services.h"
 #include "view/table.h"
+#include "view/winsettings.h"
 
 namespace kv::view {
 
@@ -84,8 +85,9 @@ void resetViewHistory();
 // The label of window n's 表示 item: its function's view name and n - 1 as "%2d".
 std::string winMenuLabel(int32_t func, int32_t n);
 
-// The band at the top of a view window's client rectangle above its drawing area.
-constexpr int32_t kHeaderBand = 18;
+// The band at the top of a view window's client rectangle above its drawing
+// area, which holds the command strip: none while the strips are off.
+inline int32_t headerBand() { return awWinCaptionOff == 0 ? awWinCaptionHeight : 0; }
 
 // The core's answers while the view commands and the screen toolkit are not
 // bound: a redraw without a journal record, the clip rectangle as the

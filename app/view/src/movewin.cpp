@@ -56,14 +56,14 @@ void awMoveWin(int32_t n, int32_t x, int32_t y, int32_t w, int32_t h, int32_t mo
             if (x != oldLeft) x += w - kMinSubViewWidth;
             w = kMinSubViewWidth;
         }
-        if (h - kHeaderBand < kMinSubViewHeight) {
-            const int32_t oldTop = t.clientRect[i][3] - kHeaderBand;
-            if (y != oldTop) y += h - kHeaderBand - kMinSubViewHeight;
-            h = kMinSubViewHeight + kHeaderBand;
+        if (h - headerBand() < kMinSubViewHeight) {
+            const int32_t oldTop = t.clientRect[i][3] - headerBand();
+            if (y != oldTop) y += h - headerBand() - kMinSubViewHeight;
+            h = kMinSubViewHeight + headerBand();
         }
-        S().placeFrame(n, t.frameWnd[i], t.canvasWnd[i], x, y, w, h, kHeaderBand);
+        S().placeFrame(n, t.frameWnd[i], t.canvasWnd[i], x, y, w, h, headerBand());
     }
-    const std::array<int32_t, 4> now{x, y + h, x + w, y + kHeaderBand};
+    const std::array<int32_t, 4> now{x, y + h, x + w, y + headerBand()};
     const std::array<int32_t, 4> old = t.clientRect[i];
     const bool changed = now != old;
     const bool resized = now[2] - now[0] != old[2] - old[0] || now[1] - now[3] != old[1] - old[3];
@@ -83,7 +83,7 @@ void awMoveWin(int32_t n, int32_t x, int32_t y, int32_t w, int32_t h, int32_t mo
         S().awcbak(n);
         if (mode == 3) return;
         if (resized) {
-            if (t.parentWin[i] <= 0) S().placeFrame(n, t.frameWnd[i], t.canvasWnd[i], x, y, w, h, kHeaderBand);
+            if (t.parentWin[i] <= 0) S().placeFrame(n, t.frameWnd[i], t.canvasWnd[i], x, y, w, h, headerBand());
             if (awGlWin == n) awSelectGL(0, 0);
             if (mode == 2) return;
             awSelectGL(n, 0);

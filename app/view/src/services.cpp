@@ -535,6 +535,39 @@ ViewServices defaults()
     d.editFocusPane = [](int32_t) -> int32_t { return 0; };
     d.mouseEventPos = [](int32_t* sub, int32_t* x, int32_t* y) { *sub = *x = *y = 0; };
     d.panelPosition = [](int32_t, int32_t* x, int32_t* y) { *x = *y = 0; };
+    d.placedPartTest = [](int32_t) -> int32_t { return 0; };
+    d.storePartBox = [](int32_t, const double*) {};
+    d.cwSetSheetDrawScale = [](int32_t, double) -> int32_t { return 2; };
+    d.keyinTableClose = [] {};
+    d.snapStream = [](const double** words, int32_t* length) {
+        *words = nullptr;
+        *length = 0;
+    };
+    d.planeAdjust = [](int32_t, int32_t, const double*, double*, int32_t, int32_t* length) -> int32_t {
+        *length = 0;
+        return 0;
+    };
+    d.coordToolbarShow = [] {};
+    d.coordToolbarHide = [] {};
+    d.coordMarkErase = [] {};
+    // view commands VI
+    d.masterResizeHook = [](int32_t) {};
+    d.cwSheetListWindow = [](int32_t*, int32_t*, int32_t* sheet) -> int32_t { return *sheet = 0, 1; };
+    d.releaseWinDisplay = d.closeAfterHook = noInt;
+    d.menuInputMode = zero;
+    d.toggleMenuInputMode = noVoid;
+    d.keyinLine = [](const char*, const char*, char*, int32_t, int32_t* length) -> int32_t { return *length = 0, 1; };
+    d.inputEnded = zero;
+    d.aoGroupRedisplay = [](int32_t) -> int32_t { return 1; };
+    d.aovsbb = [](int32_t, int32_t, const int32_t*, int32_t) {};
+    d.registerCells = [](const int32_t*, int32_t, const int32_t*, int32_t) -> int32_t { return 1; };
+    d.isCommentFig = [](int32_t) -> int32_t { return 2; };
+    d.aosetB = [](int32_t, int32_t, const int32_t*) {};
+    d.aosetBTwin = [](int32_t) {};
+    d.partKeyTest = [](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t* hit) -> int32_t {
+        *hit = 0;
+        return 1;
+    };
     return d;
 }
 
@@ -989,7 +1022,31 @@ ViewServices defaults()
     X(editSelect, "screen toolkit") \
     X(editFocusPane, "screen toolkit") \
     X(mouseEventPos, "screen toolkit") \
-    X(panelPosition, "screen toolkit")
+    X(panelPosition, "screen toolkit") \
+    X(placedPartTest, "parts library") \
+    X(storePartBox, "point input") \
+    X(cwSetSheetDrawScale, "layers and sheets") \
+    X(keyinTableClose, "point input") \
+    X(snapStream, "point input") \
+    X(planeAdjust, "point input") \
+    X(coordToolbarShow, "point input") \
+    X(coordToolbarHide, "point input") \
+    X(coordMarkErase, "point input") \
+    X(masterResizeHook, "shell") \
+    X(cwSheetListWindow, "layers, groups and sheets") \
+    X(releaseWinDisplay, "view commands VI") \
+    X(closeAfterHook, "shell") \
+    X(menuInputMode, "shell") \
+    X(toggleMenuInputMode, "shell") \
+    X(keyinLine, "shell") \
+    X(inputEnded, "shell") \
+    X(aoGroupRedisplay, "hatching and part display II") \
+    X(aovsbb, "hatching and part display II") \
+    X(registerCells, "edit commands") \
+    X(isCommentFig, "application shell") \
+    X(aosetB, "model display III") \
+    X(aosetBTwin, "model display III") \
+    X(partKeyTest, "parts library")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

@@ -154,6 +154,7 @@ void clearSlot(WindowTable& t, int i)
     freePropItem(t, i);
     t.planeBase[i] = {};
     t.gridItems[i] = {};
+    t.backList[i] = t.backTex[i] = 0;
     t.ownerData[i].reset();
 }
 
@@ -243,6 +244,14 @@ bool setFunctionDefaultView(int32_t func, int32_t view)
     if (func > 1000) func %= 1000;
     if (func < 1 || func > 14 || !defaultView(view)) return false;
     gFunctions[func - 1].base = view;
+    return true;
+}
+
+bool setFunctionDefaultOption(int32_t func, int32_t k, int32_t value)
+{
+    if (func > 1000) func %= 1000;
+    if (func < 1 || func > 14 || k < 0 || k > 8) return false;
+    gFunctions[func - 1].options[static_cast<size_t>(k)] = value;
     return true;
 }
 

@@ -105,7 +105,7 @@ int32_t awDefineView(int32_t n, int32_t func, const int32_t* rect, double scale,
         t.viewFrame[i] = dv->frame;
         t.viewTarget[i] = dv->target;
         awDropMatrixCache(n, 0);
-        t.clientRect[i] = {rect[0], rect[1], rect[2], rect[3] + kHeaderBand};
+        t.clientRect[i] = {rect[0], rect[1], rect[2], rect[3] + headerBand()};
         t.depthRange[i] = dv->depth;
         t.heightRange[i] = {1.7976931348623157e308, -1.7976931348623157e308};
         t.perspDistance[i] = dv->distance;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/agoptions.h"
 #include "kvtest/viewwindow.h"
 #include "view/griddialog.h"
 #include "view/inputpanels.h"
@@ -261,6 +262,10 @@ TEST_F(GridDialog, StyleAloneRebuildsWithoutAQuestion)
     spy.inputs = {cell(5, 2), ok()};
     EXPECT_EQ(run(), -1);
     EXPECT_EQ(awGridAsLines, 1);
+    int32_t drawnAs = 0;
+    agGetIntOption(21, &drawnAs);
+    EXPECT_EQ(drawnAs, 1);  // the grid drawing follows the style
+    agSetIntOption(21, 2);
     EXPECT_EQ(spy.questions, 0);
     EXPECT_GE(spy.builds, 2);  // every window's grid
 }

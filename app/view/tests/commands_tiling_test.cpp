@@ -7,11 +7,15 @@
 #include <vector>
 
 #include "creation_fixture.h"
+#include "view/journal.h"
 #include "view/layout.h"
+#include "view/movewin.h"
 #include "view/strip2.h"
 #include "view/tiling.h"
 #include "view/winslots.h"
 #include "window/winops.h"
+#include "window/frames.h"
+#include "window/tables.h"
 
 namespace tiling_test {
 
@@ -167,7 +171,9 @@ protected:
         s.drawingOpen = []() -> int32_t { return 1; };
         s.windowReserved = [](int32_t) -> int32_t { return 0; };
         s.updateClientRect = awUpdateClientRect;
+        s.masterResizeHook = [](int32_t event) { hooks().push_back(event); };
         awSetViewServices(&s);
+        hooks().clear();
         client(1000, 800);
     }
     void client(int32_t width, int32_t height)
@@ -179,6 +185,11 @@ protected:
         kvui::moveWindow(creation_fixture::seen().main, 0, 0, outer.width() + width - w,
                          outer.height() + height - h, true);
         awUpdateClientRect();
+    }
+    static std::vector<int32_t>& hooks()
+    {
+        static std::vector<int32_t> h;
+        return h;
     }
     static Rect rectOf(int32_t n)
     {
@@ -267,6 +278,8 @@ TEST_F(Retile, AResizedMainFrameReTilesALockedArrangement)
         EXPECT_EQ(awMainFrameResized(sub, &event), c.result) << c.sub << "," << c.event;
         EXPECT_EQ(event, c.after) << c.sub << "," << c.event;
     }
+    // The hook MasterResize runs for a minimised main frame and after a resize.
+    EXPECT_EQ(hooks(), (std::vector<int32_t>{13, 11}));
     // Two side by side now end at the wider client's right edge.
     EXPECT_EQ(rectOf(w[1])[2], 1196);
     client(1000, 800);
@@ -274,6 +287,149 @@ TEST_F(Retile, AResizedMainFrameReTilesALockedArrangement)
     awDragTileEdge(&sub, &event);
     EXPECT_EQ(event, -1);
     EXPECT_EQ(rectOf(w[1])[2], 996);
+}
+
+}  // namespace tiling_test
+
+namespace tiling_test {
+
+// Frame areas (x, y, width, height) of the four-window layout at 1200 x 800
+// with borders of 4: top left, top right, bottom left, bottom right.
+using Areas = std::array<Rect, 4>;
+constexpr Areas kFour = {Rect{4, 4, 592, 392}, Rect{604, 4, 592, 392}, Rect{4, 404, 592, 392},
+                         Rect{604, 404, 592, 392}};
+
+class Follow : public Retile {
+protected:
+    std::array<int32_t, 4> w{};
+    void layout()
+    {
+        for (int32_t n = 1; n <= kv::view::kWindows; ++n)
+            if (kv::view::exists(n)) awDeleteWin(n);
+        client(1200, 800);
+        int32_t e = 0, v = 0;
+        ASSERT_EQ(awBuildLayoutPlain(10000, w.data(), &e, &v), 0);
+        // The frames stand where the table says, as after the user's last drag.
+        for (int k = 0; k < 4; ++k) {
+            const Rect a = kFour[static_cast<size_t>(k)];
+            kvui::moveWindow(table().frameWnd[w[static_cast<size_t>(k)] - 1], a[0], a[1], a[2], a[3], true);
+            ASSERT_EQ(frameArea(w[static_cast<size_t>(k)]), a);
+            ASSERT_EQ(areaOf(w[static_cast<size_t>(k)]), a);
+        }
+    }
+    static Rect frameArea(int32_t n)
+    {
+        const kvui::Hwnd frame = table().frameWnd[n - 1];
+        kvui::Rect r;
+        kvui::getWindowRect(frame, &r);
+        kvui::Point corner{r.left, r.top};
+        kvui::screenToClient(kvui::getParent(frame), &corner);
+        return {corner.x, corner.y, r.width(), r.height()};
+    }
+    static Rect areaOf(int32_t n)
+    {
+        const Rect r = rectOf(n);
+        return {r[0], r[3], r[2] - r[0], r[1] - r[3]};
+    }
+    Areas areas() const { return {areaOf(w[0]), areaOf(w[1]), areaOf(w[2]), areaOf(w[3])}; }
+    void drag(int k, const Rect& a) const
+    {
+        kvui::moveWindow(table().frameWnd[w[static_cast<size_t>(k)] - 1], a[0], a[1], a[2], a[3], true);
+    }
+};
+
+TEST_F(Follow, ADraggedBorderMovesTheLineItShares)
+{
+    struct Case {
+        const char* name;
+        int k;
+        Rect dragged;
+        Areas after;
+    };
+    const Case cases[] = {
+        {"top-left right border +50",
+         0,
+         {4, 4, 642, 392},
+         {Rect{4, 4, 642, 392}, Rect{654, 4, 542, 392}, Rect{4, 404, 642, 392}, Rect{654, 404, 542, 392}}},
+        // 4 + 1190 + 2 * 4 lies past 1196 - (2 * 4 + 1): the line stops at 1187.
+        {"top-left right border clamped",
+         0,
+         {4, 4, 1190, 392},
+         {Rect{4, 4, 1175, 392}, Rect{1187, 4, 9, 392}, Rect{4, 404, 1175, 392}, Rect{1187, 404, 9, 392}}},
+        {"top-right bottom border +30",
+         1,
+         {604, 4, 592, 422},
+         {Rect{4, 4, 592, 422}, Rect{604, 4, 592, 422}, Rect{4, 434, 592, 362}, Rect{604, 434, 592, 362}}},
+        {"bottom-right left border -100",
+         3,
+         {504, 404, 692, 392},
+         {Rect{4, 4, 492, 392}, Rect{504, 4, 692, 392}, Rect{4, 404, 492, 392}, Rect{504, 404, 692, 392}}},
+        // Outer borders have no neighbour: the frame goes back to its tile.
+        {"top-left left border", 0, {0, 4, 596, 392}, kFour},
+        {"bottom-right bottom border", 3, {604, 404, 592, 380}, kFour},
+    };
+    for (const Case& c : cases) {
+        layout();
+        drag(c.k, c.dragged);
+        int32_t sub = 400 + w[static_cast<size_t>(c.k)], event = 11;
+        awDragTileEdge(&sub, &event);
+        EXPECT_EQ(event, -1) << c.name;
+        EXPECT_EQ(areas(), c.after) << c.name;
+        EXPECT_EQ(frameArea(w[static_cast<size_t>(c.k)]), c.after[static_cast<size_t>(c.k)]) << c.name;
+    }
+    // In a free arrangement the drag is the frame's own business.
+    layout();
+    awSetArrangeLock(0);
+    drag(0, {4, 4, 642, 392});
+    int32_t sub = 400 + w[0], event = 11;
+    awDragTileEdge(&sub, &event);
+    EXPECT_EQ(event, 11);
+    EXPECT_EQ(areaOf(w[1]), kFour[1]);
+}
+
+TEST_F(Follow, FreeWindowsFillingTheAreaFollowOneResized)
+{
+    // Freed by the cascade/multi switch, each frame keeps its tile under a
+    // caption of cap pixels: (x, y + cap, width, height - cap).
+    const auto freed = [this] {
+        layout();
+        ASSERT_EQ(awchgwin(), 0);
+        for (int32_t n : w) kvui::moveWindow(table().frameWnd[n - 1], areaOf(n)[0], areaOf(n)[1], areaOf(n)[2], areaOf(n)[3], true);
+    };
+    freed();
+    const int32_t cap = awChildCaption;
+    ASSERT_EQ(areaOf(w[0]), (Rect{4, 4 + cap, 592, 392 - cap}));
+    const Areas before = areas();
+    struct Case {
+        const char* name;
+        int minimised;  // -1 none
+        Areas after;
+    };
+    // The top-left frame 50 wider: the right column starts 2 borders after
+    // it and ends at 1196; the bottom row starts cap + 2 borders below it.
+    const Case cases[] = {
+        {"four edge to edge",
+         -1,
+         {Rect{4, 4 + cap, 642, 392 - cap}, Rect{654, 4 + cap, 542, 392 - cap}, Rect{4, 404 + cap, 642, 392 - cap},
+          Rect{654, 404 + cap, 542, 392 - cap}}},
+        {"one minimised", 2, {Rect{4, 4 + cap, 642, 392 - cap}, before[1], before[2], before[3]}},
+    };
+    for (const Case& c : cases) {
+        freed();
+        if (c.minimised >= 0) table().minimised[static_cast<size_t>(w[static_cast<size_t>(c.minimised)] - 1)] = 1;
+        drag(0, {4, 4 + cap, 642, 392 - cap});
+        awFollowResizedWin(w[0]);
+        EXPECT_EQ(areas(), c.after) << c.name;
+    }
+    // A window within 5 pixels of another is no tiling: nobody follows.
+    freed();
+    kvui::moveWindow(table().frameWnd[w[1] - 1], 598, 4 + cap, 598, 392 - cap, true);
+    awMoveWin(w[1], 598, 4 + cap, 598, 392 - cap, 1);
+    drag(0, {4, 4 + cap, 642, 392 - cap});
+    awFollowResizedWin(w[0]);
+    EXPECT_EQ(areaOf(w[0]), (Rect{4, 4 + cap, 642, 392 - cap}));
+    EXPECT_EQ(areaOf(w[1]), (Rect{598, 4 + cap, 598, 392 - cap}));
+    EXPECT_EQ(areaOf(w[2]), before[2]);
 }
 
 }  // namespace tiling_test

@@ -6,6 +6,8 @@
 #include <array>
 
 #include "convert_fixture.h"
+#include "hlwa4/namedset.h"
+#include "view/register.h"
 #include "view/boxes.h"
 #include "view/keyset.h"
 #include "view/table.h"
@@ -242,6 +244,57 @@ TEST_F(Delivery, RegionDisplaySkipsOutsideAndShrinksSubPixelFigures)
     EXPECT_EQ(aoRegionSet(3, 7, nullptr, 0), 1);
     EXPECT_EQ(aoRegionSet(0, 0, nullptr, 0), 0);
     EXPECT_EQ(aoRegionGet(rect, pixel), 0);
+}
+
+TEST_F(Delivery, TheWalkRegistersPartGroupsAndSkipsPartsOfHiddenGroups)
+{
+    ASSERT_EQ(fake(1, 3, 1, 400, 300), 1);
+    // A part in a named set whose member relation leads to its part group.
+    auto partIn = [&](int32_t group, const char* setName) {
+        int32_t set = 0, p = 0;
+        m_a5cs(setName, -1, 10, &set);
+        EXPECT_EQ(m_a4ci(set, &p), 0);
+        m_a4pci1(p, 1);
+        m_a4pci2(p, 48);
+        link(p, 26, composite(line3(5, 5, 6, 6)), 0);
+        link(set, 8, group, 0);
+        return p;
+    };
+    const int32_t pg = figure(48), p = partIn(pg, "PARTS1");
+    int32_t root = 0;
+    m_a5cs("部品ＤＢ群", -1, 10, &root);
+    const int32_t q = partIn(root, "PARTS2");
+    const int32_t kind = aoGetDispBuildKind();
+    aoSetDispBuildKind(1);
+    aoSetDispSetId(1);
+    aoSetHiddenPartFlag(0);
+    auto walk = [&](int32_t part) {
+        const Words m = pointMember(part, 0, 0, 0);
+        Words buf(200);
+        int32_t fig = 0, repr = 0, rv = 0, placement = 0, written = 0, cursor = 0;
+        EXPECT_EQ(aobgp(m.data(), 17, 10001, &fig, &repr, &rv, &placement, buf.data(), 200, &written, &cursor), 0);
+        aoReleaseTempRecs();
+        return written;
+    };
+    auto entryFlags = [](int32_t key) {
+        int32_t entry[5] = {}, found = 0;
+        aoIdxLookup(1, key, entry, &found);
+        return found == 1 ? entry[2] : -1;
+    };
+    EXPECT_EQ(walk(p), 7);
+    EXPECT_EQ(entryFlags(pg), 7);  // entered as a part group
+    EXPECT_EQ(walk(q), 7);
+    EXPECT_EQ(entryFlags(root), -1);  // the parts databases' root set never
+    EXPECT_EQ(aoGetHiddenPartFlag(), 0);
+    // Held without flag 0x2: the part is not shown, the flag is raised.
+    const int32_t hidden[4] = {pg, 0, 1, 0};
+    int32_t sets[1] = {};
+    ASSERT_EQ(alect2(1, hidden, sets, 1), 0);
+    EXPECT_EQ(walk(p), 0);
+    EXPECT_EQ(aoGetHiddenPartFlag(), 1);
+    aoSetDispSetId(0);
+    aoSetHiddenPartFlag(0);
+    aoSetDispBuildKind(kind);
 }
 
 TEST_F(Delivery, ShapeDisplayShowsThePartByItsBoxAndName)

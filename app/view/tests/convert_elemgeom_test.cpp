@@ -107,6 +107,27 @@ TEST_F(ElemGeom, EntryStatuses)
     EXPECT_EQ(aoMemberDepth(), 0);
 }
 
+TEST_F(ElemGeom, AttributesArePushedOnlyForRecordsWithDisplayKeys)
+{
+    static int calls = 0;
+    calls = 0;
+    ViewServices s = awViewServices();
+    s.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
+        ++calls;
+        *list = 0;
+        *words = 0;
+        return 0;
+    };
+    awSetViewServices(&s);
+    // An element whose figure lies under no parent has no display keys.
+    const int32_t elem = part(line3(0, 0, 1, 1));
+    Words out(100);
+    int32_t key = 0, n = 0, state = 0;
+    ASSERT_EQ(aoElemGeomByView(elem, 1, &key, out.data(), 100, &n, &state), 0);
+    EXPECT_EQ(n, 7);
+    EXPECT_EQ(calls, 0);
+}
+
 TEST_F(ElemGeom, ModelBoxOfAnElement)
 {
     const int32_t rec = composite(cat({line3(-1, 2, 3, 4), line3(0, 0, 5, 1)}));

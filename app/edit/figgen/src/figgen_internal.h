@@ -6,4 +6,6 @@
 namespace kv::figgen {
 // The default of every generator slot: refused as an unknown number.
 int32_t refusedGenerator(const ApGenCall* call);
+// The grid planes' settings per kind back to their start.
+void gridPlaneReset();
 }  // namespace kv::figgen

@@ -6,10 +6,13 @@
 
 #include "db/stream.h"
 #include "figgen/hooks.h"
+#include "figgen/loops.h"
+#include "figgen/placement.h"
 #include "figgen/params.h"
 #include "figgen/services.h"
 #include "figset/settings.h"
 #include "genframe.h"
+#include "inputs.h"
 #include "hlwa6/line3.h"
 #include "hlwaz/status.h"
 
@@ -20,6 +23,7 @@ using kv::db::makeHeader;
 using kv::figgen::Got;
 using kv::figgen::GenFrame;
 using kv::figgen::hooks;
+using kv::figgen::planeCross;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -48,20 +52,6 @@ void cross3(const double* a, const double* b, double* out)
     out[0] = x;
     out[1] = y;
     out[2] = z;
-}
-
-// The work-plane normal made perpendicular to d: unit(d x (N x d)). False
-// when d lies along the normal.
-bool planeCross(const double* plane, const double* d, double* out)
-{
-    double t[3], c[3];
-    cross3(plane + 9, d, t);
-    cross3(d, t, c);
-    const double len = std::sqrt(dot3(c, c));
-    const double dl = std::sqrt(dot3(d, d));
-    if (!(len > 1e-9 * dl * dl) || !std::isfinite(len)) return false;
-    for (int i = 0; i < 3; ++i) out[i] = c[i] / len;
-    return true;
 }
 
 int32_t cornersNow()
@@ -525,6 +515,28 @@ void fillGeneratorSlots(FigGenServices& t)
         return apGenMoveRotLine(c->source, c->code, c->buffer, c->capacity, c->words);
     };
     t.apsphr = [](const ApGenCall* c) { return apGenSphere(c->source, c->code, c->buffer, c->capacity, c->words); };
+    t.apcolsq = [](const ApGenCall* c) {
+        return apGenSquareColumn(c->source, c->code, c->buffer, c->capacity, c->words, c->wordList,
+                                 c->listCapacity, c->pendingCount);
+    };
+    t.apcolrd = [](const ApGenCall* c) {
+        return apGenRoundColumn(c->source, c->code, c->buffer, c->capacity, c->words, c->wordList, c->listCapacity,
+                                c->pendingCount);
+    };
+    t.apcolh = [](const ApGenCall* c) {
+        return apGenHColumn(c->source, c->code, c->buffer, c->capacity, c->words, c->wordList, c->listCapacity,
+                            c->pendingCount);
+    };
+    t.aptori = [](const ApGenCall* c) {
+        return aptori(c->front[0], c->source, c->code, c->buffer, c->capacity, c->words, c->wordList,
+                      c->listCapacity, c->pendingCount);
+    };
+    t.apscun = [](const ApGenCall* c) {
+        return apGenScaleUnion(c->source, c->code, c->buffer, c->capacity, c->words);
+    };
+    t.apcloop = [](const ApGenCall* c) {
+        return apcloop(c->front[0], c->source, c->code, c->buffer, c->capacity, c->words);
+    };
 }
 
 }  // namespace kv::figgen

@@ -28,10 +28,10 @@ double epsSquared()
     return eps * eps;
 }
 
-GenFrame::GenFrame(const int32_t* keys, int32_t count)
+GenFrame::GenFrame(const int32_t* keys, int32_t count, bool keepHeight) : keepHeight_(keepHeight)
 {
     savedOverlay_ = hooks().overlayMode();
-    hooks().heightMode(1, nullptr);
+    if (!keepHeight_) hooks().heightMode(1, nullptr);
     if (keys && count > 0 && apParamAdd(keys, count) == 0) keys_.assign(keys, keys + count);
     window_ = gLastWindow;
 }
@@ -40,7 +40,7 @@ GenFrame::~GenFrame()
 {
     erasePreview();
     hooks().setOverlayMode(savedOverlay_);
-    hooks().heightMode(1, nullptr);
+    if (!keepHeight_) hooks().heightMode(1, nullptr);
     if (!keys_.empty()) apParamRemove(keys_.data(), int32_t(keys_.size()));
     hooks().guideClear();
 }
@@ -66,9 +66,9 @@ void GenFrame::preview(const double* record, int32_t words)
     if (savedOverlay_ == 0) hooks().setOverlayMode(0);
 }
 
-void GenFrame::plane(double* out) const
+void workPlaneOf(int32_t window, double* out)
 {
-    hooks().workPlane(window_, out);
+    hooks().workPlane(window, out);
     // A window whose plane was never set reads as zeros: lay figures out on
     // the world axes rather than on no plane at all.
     const double x2 = out[3] * out[3] + out[4] * out[4] + out[5] * out[5];
@@ -78,6 +78,22 @@ void GenFrame::plane(double* out) const
         for (int i = 0; i < 12; ++i) out[i] = kWorld[i];
     }
 }
+
+int32_t inputWindow(int32_t source)
+{
+    int32_t window = 0;
+    if (source < 0) {
+        window = -source;
+    } else {
+        const int32_t under = hooks().windowUnderCursor();
+        window = under >= 401 && under <= 500 ? under - 400 : gLastWindow;
+    }
+    if (window < 1 || window > 100) window = 1;
+    noteViewWindow(window);
+    return window;
+}
+
+void GenFrame::plane(double* out) const { workPlaneOf(window_, out); }
 
 Got GenFrame::wait(int32_t* source, int32_t* code, double* point)
 {
@@ -91,6 +107,10 @@ Got GenFrame::wait(int32_t* source, int32_t* code, double* point)
         if (*code == 999) return Got::End;
         if (*code == 30) {
             hooks().setOverlayMode(0);
+            if (reportKeys_) {
+                key_ = hooks().eventValue();
+                return Got::Key;
+            }
             continue;
         }
         if (*code == 3 || *code == 9) return Got::Cancel;
@@ -109,16 +129,8 @@ Got GenFrame::wait(int32_t* source, int32_t* code, double* point)
             if (*code == 10) continue;
             return Got::End;
         }
-        if (*source < 0) {
-            window_ = -*source;
-        } else {
-            // A typed point over a control: the view window under the
-            // cursor, else the last one seen.
-            const int32_t under = hooks().windowUnderCursor();
-            window_ = under >= 401 && under <= 500 ? under - 400 : gLastWindow;
-        }
-        if (window_ < 1 || window_ > 100) window_ = 1;
-        noteViewWindow(window_);
+        window_ = inputWindow(*source);
+        if (reportKeys_ && *code == 7) return Got::Double;
         if (*code != 1 && *code != 10 && *code != 31) continue;
         return Got::Point;
     }

@@ -21,7 +21,28 @@
 #include "input/services.h"
 #include "forms/events.h"
 #include "figset/params.h"
+#include "figset/records.h"
 #include "view/capture.h"
+#include "db/coordsys.h"
+#include "forms/cells.h"
+#include "forms/keyin.h"
+#include "forms/opening.h"
+#include "input/height.h"
+#include "layers/model.h"
+#include "solid/construct.h"
+#include "view/geometry.h"
+#include "view/grid.h"
+#include "view/table.h"
+#include "view/transform.h"
+#include "window/events.h"
+#include "hlwa4/relation.h"
+#include "view/keyset.h"
+#include "view/overlap.h"
+#include "view/dispoverlay.h"
+#include "view/tempdisp.h"
+#include "db/figureread.h"
+
+#include <cstring>
 
 namespace kv::figgen {
 namespace {
@@ -74,6 +95,122 @@ Hooks realHooks()
         return n;
     };
     h.paramKeyText = ::apParamKeyText;
+    h.windowKind = [](int32_t window) {
+        int32_t kind = 0;
+        awGetWinKind(window, &kind);
+        return kind;
+    };
+    h.viewFunction = ::awWinFunc;
+    h.modelToView = [](int32_t window, const double* points, int32_t n, double* out) {
+        return awModelToView(a7CurrentCoordSystem(), points, n, window, out);
+    };
+    h.viewToModel = [](int32_t window, const double* points, int32_t n, double* out) {
+        awViewToModel(window, points, n, a7CurrentCoordSystem(), out);
+    };
+    h.workPlanePoint = ::aqWorkPlanePoint;
+    h.lastPointState = ::aqGetLastPointState;
+    h.registryHook = [](int32_t event) { bnNoOpHook(event, nullptr); };
+    h.buttonUpEvents = [] {
+        int32_t v = 0;
+        myGetButtonUpEvents(&v);
+        return v;
+    };
+    h.setButtonUpEvents = ::mySetButtonUpEvents;
+    h.holdFlag = [] {
+        int32_t v = 0;
+        aqGetHoldFlag(&v);
+        return v;
+    };
+    h.setHoldFlag = ::aqSetHoldFlag;
+    h.leftButton = [] {
+        int32_t v = 0;
+        myEventLButton(&v);
+        return v;
+    };
+    h.pointsApart = [](int32_t window, const double* a, const double* b, double pixels) {
+        double both[6];
+        std::memcpy(both, a, sizeof(double) * 3);
+        std::memcpy(both + 3, b, sizeof(double) * 3);
+        int32_t apart = 0;
+        awPointsApart(window, both, pixels, &apart);
+        return apart;
+    };
+    h.rubberShape = [](int32_t type, const double* anchor) { aqSetRubberBand(type, anchor, type != 0 ? 1 : 0); };
+    h.gridLines = ::B8GTPL;
+    h.modelCell = [] {
+        int32_t cell = 0;
+        b0CurModelCell(&cell);
+        return cell;
+    };
+    h.pick = ::aqPick;
+    h.elemGeom = [](int32_t key, int32_t window, double* out, int32_t capacity, int32_t* written, int32_t* state) {
+        int32_t func = 0, keyOut = 0;
+        return aoElemGeom(key, 10000 + window, &func, &keyOut, out, capacity, written, state);
+    };
+    h.dialogOpen = [](int32_t n) { return bxOpenWindow(n); };
+    h.dialogClose = ::bxCloseWindow;
+    h.dialogCellText = [](int32_t n, int32_t row, const char* text) {
+        bxCellText(n, 1, 1, row, 1, 1, text, static_cast<int32_t>(std::strlen(text)), 0);
+    };
+    h.dialogEventRow = [](int32_t n) {
+        int32_t en = 0, p = 0, f = 0, row = 0, column = 0;
+        bxEventCell(&en, &p, &f, &row, &column);
+        return en == n && p == 1 && f == 1 && column == 1 ? row : 0;
+    };
+    h.dialogEditNumber = [](int32_t n, int32_t row, const char* initial, char* buffer, int32_t capacity,
+                            int32_t* length, int32_t* code) {
+        int32_t outN = 0;
+        return bxKeyNumberInCell(2, n, 1, 1, row, 1, initial, static_cast<int32_t>(std::strlen(initial)), buffer,
+                                 capacity, length, &outN, code);
+    };
+    h.gridRecord = [](int32_t window, double* out, int32_t capacity, int32_t* count) {
+        awBuildGrid(2, window, out, capacity, count);
+    };
+    h.indexLookup = [](int32_t window, int32_t key, int32_t* entry, int32_t* found) {
+        aoIdxLookup(window, key, entry, found);
+    };
+    h.indexBatch = ::aoIdxReadBatch;
+    h.ownerRecord = ::m_a4gokk;
+    h.relationMembers = [](int32_t figure, int32_t* ids, int32_t max, int32_t* n, int32_t* cursor) {
+        m_a4sbh(figure, 4, ids, max, 1, n, cursor);
+    };
+    h.touchTest = [](const double* probe, int32_t words, const double* box, int32_t record, int32_t* result) {
+        const int32_t starts[1] = {0};
+        return bgOverlapPair(0, probe, words, box, starts, box + 1, 1, record, result);
+    };
+    h.frameToWorkPlane = ::awFrameToWorkPlane;
+    h.drawScale = ::awGetDrawScale;
+    h.dimBuild = [](int32_t kind, int32_t second, int32_t window, const double* points, int32_t n,
+                    const double* position, const double* direction, double* out, int32_t capacity, int32_t* words) {
+        if (kind == 1)
+            return second ? aphsp1Twin(window, points, n, position, out, capacity, words)
+                          : aphsp1(window, points, n, position, out, capacity, words);
+        if (kind == 2)
+            return second ? aphsp2Twin(window, points, n, position, out, capacity, words)
+                          : aphsp2(window, points, n, position, out, capacity, words);
+        return second ? aphsp4Twin(window, points, n, position, direction, out, capacity, words)
+                      : aphsp4(window, points, n, position, direction, out, capacity, words);
+    };
+    h.heightModeNow = [] {
+        int32_t mode = 0;
+        aqGetHeightMode(&mode);
+        return mode;
+    };
+    h.eventValue = [] {
+        int32_t value = 0;
+        myEventValue(&value);
+        return value;
+    };
+    h.overlayAddXor = ::aoOverlayAddXor;
+    h.tempShow = ::aoTempShowKeep;
+    h.tempDown = [](int32_t id) { aodelp(&id, 1); };
+    h.tempLinePoints = [](int32_t window, int32_t key, double* points) {
+        return shellServices().bwGetTempLinePoints(window, key, points);
+    };
+    h.readFigure = [](int32_t number, double* out, int32_t capacity, int32_t* words) {
+        int32_t cursor = 0;
+        return a7ReadFigure(number, out, capacity, words, &cursor);
+    };
     return h;
 }
 

@@ -4,6 +4,8 @@
 #include "figgen/hooks.h"
 #include "figgen/params.h"
 #include "figgen/services.h"
+#include "figgen/placement.h"
+#include "figgen_internal.h"
 #include "genframe.h"
 #include "hlwaz/libreset.h"
 
@@ -15,6 +17,8 @@ void resetFigGen()
     kv::figgen::setHooks(nullptr);
     apSetFigGenServices(nullptr);
     kv::figgen::noteViewWindow(1);
+    kv::figgen::gridPlaneReset();
+    apBeamAnchor = 2;
 }
 }  // namespace
 

@@ -12,6 +12,8 @@ KV_EXPORT double apParamValuesD[kApParamEntries];
 KV_EXPORT int32_t apParamValuesI[kApParamEntries];
 KV_EXPORT int32_t apParamKeyStates[kApParamEntries];
 KV_EXPORT int32_t apParamKinds[kApParamEntries];
+KV_EXPORT int32_t ParamAnchorPoint = 5;
+KV_EXPORT int32_t ParamPanelPicture = 0;
 
 namespace {
 
@@ -100,6 +102,8 @@ void apParamReset(void)
         else apParamValuesD[k] = r.value;
     }
     gList = ListState{};
+    ParamAnchorPoint = 5;
+    ParamPanelPicture = 0;
 }
 
 int32_t apParamAdd(const int32_t* keys, int32_t count)
@@ -169,6 +173,8 @@ int32_t apParamPanel(int32_t key, int32_t action, const char* typed, int32_t len
     } else {
         apParamValuesD[key] = std::clamp(v, r.low, r.high);
     }
+    // A value typed into a free row is the one to keep.
+    if (apParamKeyStates[key] == 2) apParamKeyStates[key] = 3;
     *changed = key;
     return 0;
 }

@@ -5,6 +5,8 @@
 //  - Every entry is named in KV_FIGGEN_ENTRIES in its place.
 #include "figgen/services.h"
 
+#include <cstring>
+
 #include "figgen/figgen.h"
 #include "figgen_internal.h"
 #include "hlwaz/latebound.h"
@@ -21,6 +23,27 @@ FigGenServices defaults()
     for (size_t i = 0; i < n; ++i) slots[i] = kv::figgen::refusedGenerator;
     d.apSegment = segmentSlot;
     d.bcTexMapCoordsB = [](const int32_t*, int32_t, double*, int32_t) { return int32_t{0}; };
+    d.agmojnR = [](const double*, double*) { return int32_t{1}; };
+    d.agDimSegLengths2d = [](double*) { return int32_t{5}; };
+    d.awGetViewScale = [](int32_t) { return 1.0; };
+    d.awWorkPlaneVecToCoordSys = [](int32_t, const double* vectors, int32_t n, int32_t, double* out) {
+        if (n > 0 && out != vectors) std::memmove(out, vectors, sizeof(double) * 3 * static_cast<size_t>(n));
+    };
+    d.bwGetGuideTrack = [] { return int32_t{0}; };
+    d.bwSetGuideTrack = [](int32_t) {};
+    d.aoIdxBoxScan = [](int32_t, const double*, int32_t*, int32_t, int32_t* n, int32_t* cursor) {
+        *n = 0;
+        *cursor = 0;
+        return int32_t{0};
+    };
+    d.apipl = [](int32_t*, int32_t*, double*, int32_t, int32_t* words) {
+        *words = 0;
+        return int32_t{2};
+    };
+    d.agblbv = [](double, double, const double*, const double*, double*, int32_t, int32_t* written) {
+        *written = 0;
+        return int32_t{1};
+    };
     return d;
 }
 

@@ -4,13 +4,16 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "figgen/hooks.h"
 #include "figgen/params.h"
 #include "figset/settings.h"
+#include "hlwad/stacks.h"
 #include "hlwaz/status.h"
 #include "kvtest/fresh.h"
 
@@ -22,6 +25,13 @@ struct Ev {
     // Parameter table events: the keys APPMNT reports changed, one a call.
     std::vector<int32_t> changed = {};
     int32_t keyValue = 0;  // key events: 27 is Esc
+    // Dialog events: the row of the cell, and what an edit of it types
+    // (null: nothing) with the event that ends the edit.
+    int32_t row = 0;
+    const char* typed = nullptr;
+    int32_t editEnd = -1;
+    // Picks: the element keys under the cursor, nearest first.
+    std::vector<int32_t> keys = {};
 };
 
 struct Record {
@@ -40,6 +50,32 @@ struct Record {
     int32_t underCursor = 0;
     int32_t planeAsked = 0;
     Ev last{0, 0};
+    // Messages shown (number) and the windows' kinds and view functions.
+    std::vector<int32_t> messages;
+    int32_t windowKinds[101] = {};
+    int32_t viewFunctions[101] = {};
+    int32_t lastPointState = 0;
+    // Placement inputs.
+    int32_t buttonUp = 0;
+    int32_t hold = 0;
+    int32_t leftDown = 1;
+    double apartPixels = 5;  // points closer on screen than this many units
+    std::vector<int32_t> shapes;  // rubber band types set
+    double drawScale = 1;
+    std::vector<int32_t> dialogs;  // opened n, closed -n
+    std::vector<std::string> cellTexts;
+    // The structural grid: crossings (3 doubles) or segments (6); empty:
+    // no grid lines.
+    std::vector<double> grid;
+    // The curve generators: the height mode the point input had, XOR
+    // overlays, temporary elements standing, auxiliary lines and figures
+    // (by key: 6 doubles of a line, an element's geometry as shown).
+    int32_t heightModeAtEntry = 1;
+    std::vector<std::vector<double>> xors;
+    int32_t temps = 0;
+    std::vector<std::vector<double>> tempShown;
+    std::map<int32_t, std::vector<double>> auxLines;
+    std::map<int32_t, std::vector<double>> geometry;
 };
 
 inline Record& rec()
@@ -110,6 +146,137 @@ inline kv::figgen::Hooks scriptedHooks()
     };
     h.windowUnderCursor = [] { return rec().underCursor; };
     h.paramKeyText = [](int32_t key) { rec().keyTexts.push_back(key); };
+    h.showError = [](const char*, int32_t number, int32_t) { rec().messages.push_back(number); };
+    // Views are plan views of the current system: view = model.
+    h.windowKind = [](int32_t window) { return rec().windowKinds[window]; };
+    h.viewFunction = [](int32_t window) { return rec().viewFunctions[window]; };
+    h.modelToView = [](int32_t, const double* p, int32_t n, double* out) {
+        std::copy(p, p + 3 * n, out);
+        return int32_t{0};
+    };
+    h.viewToModel = [](int32_t, const double* p, int32_t n, double* out) { std::copy(p, p + 3 * n, out); };
+    // Onto the window's plane along its normal.
+    h.workPlanePoint = [](int32_t window, const double* p, int32_t n, double* out) {
+        const double* pl = rec().planes[window];
+        for (int32_t i = 0; i < n; ++i) {
+            const double* q = p + 3 * i;
+            const double d = (q[0] - pl[0]) * pl[9] + (q[1] - pl[1]) * pl[10] + (q[2] - pl[2]) * pl[11];
+            for (int k = 0; k < 3; ++k) out[3 * i + k] = q[k] - d * pl[9 + k];
+        }
+        return int32_t{0};
+    };
+    h.lastPointState = [] { return rec().lastPointState; };
+    h.registryHook = [](int32_t) {};
+    h.buttonUpEvents = [] { return rec().buttonUp; };
+    h.setButtonUpEvents = [](int32_t on) { rec().buttonUp = on; };
+    h.holdFlag = [] { return rec().hold; };
+    h.setHoldFlag = [](int32_t f) { rec().hold = f; };
+    h.leftButton = [] { return rec().leftDown; };
+    h.pointsApart = [](int32_t, const double* a, const double* b, double pixels) {
+        const double limit = pixels > 0 ? pixels : rec().apartPixels;
+        const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+        return int32_t(dx * dx + dy * dy + dz * dz > limit * limit ? 1 : 0);
+    };
+    h.rubberShape = [](int32_t type, const double*) { rec().shapes.push_back(type); };
+    h.frameToWorkPlane = [](int32_t, int32_t window, double* out) {
+        for (int i = 0; i < 12; ++i) out[i] = rec().planes[window][i];
+    };
+    h.drawScale = [] { return rec().drawScale; };
+    h.dialogOpen = [](int32_t n) {
+        rec().dialogs.push_back(n);
+        return int32_t{0};
+    };
+    h.dialogClose = [](int32_t n) { rec().dialogs.push_back(-n); };
+    h.dialogCellText = [](int32_t, int32_t row, const char* text) {
+        rec().cellTexts.push_back(std::to_string(row) + ":" + text);
+    };
+    h.dialogEventRow = [](int32_t) { return rec().last.row; };
+    h.dialogEditNumber = [](int32_t, int32_t, const char*, char* buffer, int32_t capacity, int32_t* length,
+                            int32_t* code) {
+        const Ev& e = rec().last;
+        *code = e.editEnd;
+        *length = 0;
+        if (!e.typed) return int32_t{0};
+        const std::string t = e.typed;
+        *length = int32_t(std::min<size_t>(t.size(), size_t(capacity - 1)));
+        std::copy(t.begin(), t.begin() + *length, buffer);
+        return int32_t{0};
+    };
+    h.gridLines = [](int32_t type, int32_t, int32_t, const double*, double* out, int32_t capacity, int32_t* count) {
+        *count = 0;
+        const std::vector<double>& g = rec().grid;
+        if (g.empty()) return int32_t{2};
+        if (capacity <= 0) return int32_t{1};
+        const int32_t per = type == 1 ? 3 : 6;
+        const int32_t n = int32_t(g.size()) / per;
+        if (n > capacity) return int32_t{1};
+        std::copy(g.begin(), g.end(), out);
+        *count = n;
+        return int32_t{0};
+    };
+    h.modelCell = [] { return int32_t{0}; };
+    h.heightModeNow = [] { return rec().heightModeAtEntry; };
+    h.eventValue = [] { return rec().last.keyValue; };
+    h.overlayAddXor = [](const double* s, int32_t words, int32_t* id) {
+        rec().xors.emplace_back(s, s + words);
+        *id = 100000 + int32_t(rec().xors.size());
+        return int32_t{0};
+    };
+    h.tempShow = [](const double* s, int32_t words, int32_t* id) {
+        rec().tempShown.emplace_back(s, s + words);
+        if (*id == 0) {
+            ++rec().temps;
+            *id = 200000 + int32_t(rec().tempShown.size());
+        }
+        return int32_t{0};
+    };
+    h.tempDown = [](int32_t) { --rec().temps; };
+    h.tempLinePoints = [](int32_t, int32_t key, double* points) {
+        const auto it = rec().auxLines.find(key);
+        if (it == rec().auxLines.end()) return int32_t{1};
+        std::copy(it->second.begin(), it->second.end(), points);
+        return int32_t{0};
+    };
+    h.pick = [](int32_t* source, int32_t* code, double* p, int32_t* keys, int32_t capacity, int32_t* count) {
+        ++rec().waits;
+        *count = 0;
+        if (rec().events.empty()) {
+            *source = -1;
+            *code = 999;
+            return int32_t{0};
+        }
+        const Ev e = rec().events.front();
+        rec().events.pop_front();
+        rec().last = e;
+        *source = e.source;
+        *code = e.code;
+        p[0] = e.x;
+        p[1] = e.y;
+        p[2] = e.z;
+        for (const int32_t k : e.keys)
+            if (*count < capacity) keys[(*count)++] = k;
+        return int32_t{0};
+    };
+    h.elemGeom = [](int32_t key, int32_t, double* out, int32_t capacity, int32_t* written, int32_t* state) {
+        *written = 0;
+        *state = 0;
+        const auto it = rec().geometry.find(key);
+        if (it == rec().geometry.end()) return int32_t{1};
+        if (int32_t(it->second.size()) > capacity) return int32_t{1};
+        std::copy(it->second.begin(), it->second.end(), out);
+        *written = int32_t(it->second.size());
+        return int32_t{0};
+    };
+    h.readFigure = [](int32_t key, double* out, int32_t capacity, int32_t* words) {
+        *words = 0;
+        const auto it = rec().geometry.find(key);
+        if (it == rec().geometry.end()) return int32_t{2};
+        if (int32_t(it->second.size()) > capacity) return int32_t{1};
+        std::copy(it->second.begin(), it->second.end(), out);
+        *words = int32_t(it->second.size());
+        return int32_t{0};
+    };
+    h.gridRecord = [](int32_t, double*, int32_t, int32_t* count) { *count = 0; };
     return h;
 }
 
@@ -120,6 +287,7 @@ protected:
     void SetUp() override
     {
         Fresh::SetUp();
+        m_adinit();
         rec() = Record{};
         worldPlanes();
         const kv::figgen::Hooks h = scriptedHooks();

@@ -8,9 +8,8 @@
 
 KV_BEGIN_C
 
-// Pixel apertures of ordinary and guide elements (1.0 and 5.0 at start).
-KV_EXPORT extern double PickAperture;
-KV_EXPORT extern double GuideAperture;
+// The apertures are the view settings' bwPickAperture (ordinary elements)
+// and bwSnapAperture (guide elements), in pixels.
 
 // Window n, the point in n's view coordinates, the event code; at most
 // count keys (10 are collected at least), *found how many. Memory shortage

@@ -151,6 +151,24 @@ struct LayerServices {
     // The drawing store's key file (id) and its database; 0. Missing: 1
     // (no key file).
     int32_t (*b0DrawingKeyFile)(int32_t* keyFile, int32_t* database);
+    // ---- edit commands: what the sheets take ----
+    // Change notice of modified elements (keys, n); non-zero on failure.
+    // Missing: 1 (not sent).
+    int32_t (*b0ceModified)(const int32_t* keys, int32_t n);
+    // The elements of a cell in batches (at most capacity from *cursor; 0 at
+    // the end). Missing: none.
+    void (*b0CellElements)(int32_t cell, int32_t* ids, int32_t capacity, int32_t* count, int32_t* cursor);
+    // The group holding a cell entry (0 none); 0. Missing: 2 (group 0).
+    int32_t (*b0EntryGroup)(int32_t entry, int32_t* group);
+    // Every model cell (at most capacity); 0, 1 more than capacity.
+    // Missing: none, 0.
+    int32_t (*b0ListModelCells)(int32_t* out, int32_t capacity, int32_t* count);
+    // The name of a layer of a kind (at most capacity bytes, *length); 0.
+    // Missing: 1 (length 0).
+    int32_t (*b0LayerNameOf)(int32_t kind, int32_t layer, char* name, int32_t capacity, int32_t* length);
+    // What a new window shows: 1 every model cell, 2 nothing, otherwise the
+    // current model cell. Missing: 1.
+    int32_t (*b0GetNewWinScope)(void);
 };
 
 // Installs the table (null, or a null entry: the default); tests reset with

@@ -68,6 +68,17 @@ KV_EXPORT int32_t b0FindDrawLayer(const char* name, int32_t length, int32_t* lay
 KV_EXPORT int32_t b0SheetLayerListNext(int32_t* out, int32_t n, int32_t* got, int32_t* cursor);
 KV_EXPORT int32_t b0ModelLayerListNext(int32_t* out, int32_t n, int32_t* got, int32_t* cursor);
 KV_EXPORT int32_t b0DrawLayerListNext(int32_t* out, int32_t n, int32_t* got, int32_t* cursor);
+// The name of a layer of the sheet, model or drawing kind (at most length
+// bytes); 0, 1 (the edit commands' name lookup).
+KV_EXPORT int32_t b0SheetLayerName(int32_t layer, char* out, int32_t length, int32_t* outLength);
+KV_EXPORT int32_t b0ModelLayerName(int32_t layer, char* out, int32_t length, int32_t* outLength);
+KV_EXPORT int32_t b0DrawLayerName(int32_t layer, char* out, int32_t length, int32_t* outLength);
+
+// ---- the attribute set of a view ----
+// The attribute set (relation 6, class 3) of a record, made and linked when
+// missing: 0; 1 it cannot be made; 2 the record's first related record is
+// of class 2.
+KV_EXPORT int32_t arGetOrMakeSet(int32_t record, int32_t* set);
 
 // ---- the sheet kernel ----
 // Make a sheet from its name and parameters (n must be 7): 1 bad
@@ -90,6 +101,20 @@ KV_EXPORT int32_t cwFindFrameEntry(int32_t sheet, int32_t* entry);
 // Places (entry 0) or replaces the drawing frame part of a sheet.
 KV_EXPORT int32_t cwSheetBuhin_Create(int32_t sheet, int32_t part, int32_t* entry);
 KV_EXPORT void cwSetNoPaperFrame(int32_t value);
+
+// ---- deleting a sheet ----
+// Shows the sheet in its window (opened when none shows it) and asks: 0
+// deleted, 1 cancelled, 2 sheet 0, 3 its window cannot be opened, else
+// cwDeleteSheet's code.
+KV_EXPORT int32_t cwDeleteSheetAsk(int32_t sheet);
+// Its menu entries, its window and the sheet group with everything on it;
+// 0 or the failing step's code.
+KV_EXPORT int32_t cwDeleteSheet(int32_t sheet);
+// Closes the sheet's window (a plan window instead while a window layout is
+// active) and clears its binding: 0; 1 sheet 0; 2 no window shows it.
+KV_EXPORT int32_t cwCloseSheetWin(int32_t sheet);
+KV_EXPORT int32_t cwReleaseSheetWin(int32_t sheet);
+KV_EXPORT int32_t cwDeleteSheetGroup(int32_t sheet);
 
 KV_END_C
 

@@ -17,6 +17,7 @@
 #include "layers/deletes.h"
 #include "layers/lists.h"
 #include "layers/sheet.h"
+#include "sheetsinternal.h"
 #include "view/paperframe.h"
 #include "view/sheetbind.h"
 #include "view/winaccess.h"
@@ -44,43 +45,6 @@ int32_t paperStream(const int32_t* p, double* out)
     return r == 0 && words == 18 ? 0 : 1;
 }
 
-// Sets the figure-writing target to the sheet's system while alive.
-class SheetFrame {
-public:
-    explicit SheetFrame(int32_t sheet)
-    {
-        a7GetReadFrame(&target_, &attr_);
-        int32_t cs = 0;
-        const int32_t saved = azerr;
-        if (b0GroupCoordSys(1, sheet, &cs) != 0) cs = 0;
-        azerr = saved;
-        ok_ = cs > 0;
-        if (ok_ && cs != target_) {
-            a7SetReadFrame(cs, attr_);
-            switched_ = true;
-        }
-    }
-    ~SheetFrame()
-    {
-        if (switched_) a7SetReadFrame(target_, attr_);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    int32_t target_ = 0, attr_ = 0;
-    bool ok_ = false, switched_ = false;
-};
-
-// The cell of a sheet system layer and the sheet, both made when missing.
-int32_t systemCell(const char* layerName, int32_t sheet)
-{
-    int32_t layer = 0, cell = 0;
-    const int32_t l = b0NewLayer(1, 0, layerName, -1, &layer);
-    if ((l != 0 && l != 10) || layer == 0) return 0;
-    const int32_t c = b0FindOrNewCell(1, 0, layer, sheet, &cell);
-    return c == 0 || c == 10 ? cell : 0;
-}
-
 // The first entry of the sheet's cell whose layer is named like `name`.
 int32_t firstEntryOn(int32_t sheet, const char* name, bool* anyCell = nullptr)
 {
@@ -94,13 +58,22 @@ int32_t firstEntryOn(int32_t sheet, const char* name, bool* anyCell = nullptr)
     return 0;
 }
 
-struct RedrawHold {
-    int32_t saved = services().b0GetRedrawSuspend();
-    RedrawHold() { services().b0SetRedrawSuspend(1); }
-    ~RedrawHold() { services().b0SetRedrawSuspend(saved); }
-};
-
 }  // namespace
+
+namespace kv::layers {
+
+int32_t systemCell(const char* layerName, int32_t sheet, bool* existed)
+{
+    if (existed) *existed = false;
+    int32_t layer = 0, cell = 0;
+    const int32_t l = b0NewLayer(1, 0, layerName, -1, &layer);
+    if ((l != 0 && l != 10) || layer == 0) return 0;
+    const int32_t c = b0FindOrNewCell(1, 0, layer, sheet, &cell);
+    if (existed) *existed = c == 10;
+    return c == 0 || c == 10 ? cell : 0;
+}
+
+}  // namespace kv::layers
 
 extern "C" {
 

@@ -16,6 +16,7 @@
 #include "internal.h"
 #include "layers/lists.h"
 #include "layers/sheet.h"
+#include "sheetsinternal.h"
 #include "shell/services.h"
 #include "shell/undo.h"
 #include "view/sheetbind.h"
@@ -43,24 +44,6 @@ int32_t sheetRecord(int32_t sheet)
     for (int32_t r : relatedAll(sheet, 6))
         if (typeOf(r) == 10 && m_a4gci1(r) == 0) return r;
     return 0;
-}
-
-std::vector<int32_t> recordWords(int32_t record)
-{
-    std::vector<int32_t> w;
-    const int32_t n = m_a4gdsz(record);
-    if (n < 1) return w;
-    w.resize(static_cast<size_t>(n));
-    int32_t got = 0;
-    m_a4gdn(record, 1, n, w.data(), &got);
-    w.resize(static_cast<size_t>(std::clamp(got, 0, n)));
-    return w;
-}
-
-bool putWords(int32_t record, const std::vector<int32_t>& w)
-{
-    m_a4pdsz(record, static_cast<int32_t>(w.size()));
-    return w.empty() || m_a4pdn(record, 1, static_cast<int32_t>(w.size()), w.data()) == 0;
 }
 
 // The sheet record, made and linked when the sheet has none; 0 on failure.
@@ -136,6 +119,37 @@ void restoreCallback(const int32_t* words, int32_t n)
 
 }  // namespace
 
+namespace kv::layers {
+
+int32_t sheetItemPut(int32_t sheet, int32_t item, const void* value, int32_t bytes)
+{
+    const int32_t r = sheetRecordMade(sheet);
+    if (r == 0) return 1;
+    std::vector<int32_t> w = recordWords(r);
+    if (w.size() < kItemsStart) w.resize(kItemsStart, 0);
+    if (sheetItemWrite(w, kItemsStart, item, value, bytes) != 0) return 2;
+    return putWords(r, w) ? 0 : 2;
+}
+
+int32_t storeSheetClip(int32_t sheet, int32_t kind, const void* data)
+{
+    const int32_t r = sheetRecordMade(sheet);
+    if (r == 0) return 1;
+    std::vector<int32_t> w = recordWords(r);
+    if (w.size() < kItemsStart) w.resize(kItemsStart, 0);
+    std::vector<char> v;
+    if (sheetItemRead(w, kItemsStart, kWindowInfo, v) == 2 || v.size() > kMaxWindowInfo) return 2;
+    double scale = 1;
+    if (v.size() >= 8) std::memcpy(&scale, v.data(), 8);
+    char info[sizeof(SheetWindowInfo)] = {};
+    std::memcpy(info, &scale, 8);
+    std::memcpy(info + 8, &kind, 4);
+    if (kind != 0 && data) std::memcpy(info + 16, data, 32);
+    if (sheetItemWrite(w, kItemsStart, kWindowInfo, info, sizeof info) != 0) return 2;
+    return putWords(r, w) ? 0 : 2;
+}
+
+}  // namespace kv::layers
 
 extern "C" {
 
@@ -284,6 +298,18 @@ int32_t b0FindDrawLayer(const char* name, int32_t length, int32_t* layer) { retu
 int32_t b0SheetLayerListNext(int32_t* out, int32_t n, int32_t* got, int32_t* cursor) { return b0LayerListNext(1, out, n, got, cursor); }
 int32_t b0ModelLayerListNext(int32_t* out, int32_t n, int32_t* got, int32_t* cursor) { return b0LayerListNext(3, out, n, got, cursor); }
 int32_t b0DrawLayerListNext(int32_t* out, int32_t n, int32_t* got, int32_t* cursor) { return b0LayerListNext(2, out, n, got, cursor); }
+int32_t b0SheetLayerName(int32_t layer, char* out, int32_t length, int32_t* outLength)
+{
+    return services().b0LayerNameOf(1, layer, out, length, outLength);
+}
+int32_t b0ModelLayerName(int32_t layer, char* out, int32_t length, int32_t* outLength)
+{
+    return services().b0LayerNameOf(3, layer, out, length, outLength);
+}
+int32_t b0DrawLayerName(int32_t layer, char* out, int32_t length, int32_t* outLength)
+{
+    return services().b0LayerNameOf(2, layer, out, length, outLength);
+}
 
 int32_t cwSheetViews(int32_t sheet, int32_t* out, int32_t max, int32_t* n, int32_t* cursor)
 {

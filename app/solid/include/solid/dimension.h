@@ -34,6 +34,17 @@ KV_EXPORT int32_t a8BoxesNear(const double* a, const double* b);
 // the expansion failed (*count 0).
 KV_EXPORT int32_t a8SunM(const double* record, double* points, int32_t capacity, int32_t* count);
 
+// A boundary run tidied: consecutive segments and polylines whose ends meet
+// become one polyline (closed when it comes back to its start), consecutive
+// arcs of one circle (elliptic arcs of one ellipse) one arc, the last piece
+// joined to the first across the seam, and two or more curves wrapped into
+// one composite (23 closed, 22 open; 10000 more in 2D). Other records are
+// copied and interrupt the joining. out (capacity words, at most words + 1
+// needed) may be stream itself. 0 with *written; 1 (azerr 1) out too small;
+// 10 (azerr 10) no work buffer. A damaged record ends the run there.
+KV_EXPORT int32_t a8AdjustMode0(const double* stream, int32_t words, double* out, int32_t capacity,
+                                int32_t* written);
+
 KV_END_C
 
 #ifdef __cplusplus

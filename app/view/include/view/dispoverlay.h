@@ -93,6 +93,10 @@ KV_EXPORT void aorclr(int32_t w);
 // Drops every item naming window w, so a reused number starts clean; nothing
 // is written when w has none.
 KV_EXPORT void aodet1(int32_t w);
+// Drops the kind-0 items of the n overlay ids: in overlay mode 1 a drawn
+// item is only marked erase-pending and stays unless now is non-zero;
+// outside it the screen back end erases them first.
+KV_EXPORT void aordpc(int32_t now, const int32_t* ids, int32_t n);
 // A window opened while overlays are shown gets them too: OpenGL back end,
 // each kind-0 id whose block a window of w's sort can share (not a 2D model
 // window) gets an item of w naming that block, drawn unless the overlay mode

@@ -129,4 +129,8 @@ KV_EXPORT int32_t aoGetTwoSlot(void);
 // mode), and the walk position of level L (the figure last handed out).
 KV_EXPORT int32_t aoGetGroupSwitch(void);
 KV_EXPORT int32_t aoMemberWalkPosition(int32_t level);
+// The hidden-part flag of the walk: raised while an element is displayed
+// and a part's group is held in the window without flag 0x2.
+KV_EXPORT int32_t aoGetHiddenPartFlag(void);
+KV_EXPORT void aoSetHiddenPartFlag(int32_t on);
 KV_END_C

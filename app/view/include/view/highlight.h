@@ -53,6 +53,11 @@ KV_EXPORT int32_t aoHighlightMarker(const int32_t* rgb);
 KV_EXPORT int32_t aoHighlightList(int32_t w, int32_t* words, int32_t capacity, int32_t* n);
 // Takes element's pairs out of w's list; *marker the last one removed (0 none).
 KV_EXPORT void aoHighlightListRemove(int32_t w, int32_t elem, int32_t* marker);
+// Takes element's first pair out of w's list, the list's last pair moved
+// into its place; 1 and *marker its marker, 0 when none.
+KV_EXPORT int32_t aoHighlightListTake(int32_t w, int32_t elem, int32_t* marker);
+// Empties w's list (0: the every-window list).
+KV_EXPORT void aoHighlightListClear(int32_t w);
 
 // While non-zero (a function change runs) the workers record highlights
 // but do not paint them; the setter gives the previous value.

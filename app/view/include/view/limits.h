@@ -33,7 +33,8 @@ KV_EXPORT int32_t awDelLimitBoxIn(int32_t n, const float* box);
 // The kind-2 boxes of a window showing a stored view record removed.
 KV_EXPORT int32_t awDelViewRecordBox(int32_t n);
 // Removes every box of window n as the undo step "表示限定BOX削除";
-// rebuild 1 refreshes the box display without a redraw. 0; 1 (azerr 1) none.
+// rebuild 1 refreshes the box display (aosetBTwin) without a redraw, 2
+// neither (a window being deleted). 0; 1 (azerr 1) none.
 KV_EXPORT int32_t awcboxx(int32_t rebuild, int32_t n);
 KV_EXPORT int32_t awClearLimitBoxes(int32_t n);
 

@@ -25,6 +25,8 @@ KV_EXPORT int32_t aoElemDisplay(int32_t slot, int32_t a, int32_t b, double* raw,
 // The small-element test of aoElemDisplay (0 off at start): elements whose
 // view box is below one screen pixel are refused with 8000.
 KV_EXPORT void aoSetSmallElemTest(int32_t on);
+// The words the last piece of aoElemDisplay left in its 3D and 2D buffers.
+KV_EXPORT void aoElemDisplayWords(int32_t* recsWords, int32_t* projWords);
 // The full-window repaint runs (raw conversions above 5,000 words then keep
 // their size-dependent mark).
 KV_EXPORT int32_t aoRepaintRunning(void);
@@ -43,6 +45,7 @@ KV_EXPORT int32_t aodpk(const int32_t* owners, const int32_t* keys, int32_t n, i
                         int32_t* nFailed);
 // Message 66 ("表示") when GL memory runs out during a build (off at start).
 KV_EXPORT void aodpkdSetMemMsg(int32_t on);
+KV_EXPORT int32_t aodpkdMemMsg(void);
 // The build's switches (the mode is aoSetBuildMode's: 0 own lists, 1 one
 // combined list, 2 direct drawing without records, 3 as 0 skipping elements
 // with a record): the single target (0 all); the nested build (no journal);
@@ -55,6 +58,7 @@ KV_EXPORT int32_t aoGetPreviewFlag(void);
 // The record-writing lock the whole-window repaint holds (records are not
 // written while it is on).
 KV_EXPORT void aoSetRecordLock(int32_t on);
+KV_EXPORT int32_t aoGetRecordLock(void);
 
 }
 

@@ -31,6 +31,8 @@ extern "C" {
 
 // Installs the hooks (null entries take the defaults); nullptr restores all.
 KV_EXPORT void aoSetDisplayHooks(const AoDisplayHooks* hooks);
+// The hooks installed now.
+KV_EXPORT void aoGetDisplayHooks(AoDisplayHooks* hooks);
 // The group display (aocdp3) through the hooks: mode, target i, group, key.
 KV_EXPORT int32_t aoGroupDisplay(int32_t mode, int32_t i, int32_t group, int32_t key, double* raw, int32_t rawCap,
                                  double* recs, int32_t recsCap, double* proj, int32_t projCap, float* out);

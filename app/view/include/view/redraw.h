@@ -10,11 +10,12 @@ extern "C" {
 
 // Over element records: aordd (removed first, only elements that keep a
 // record are rebuilt), aorddB (removed first), aorddC (drawn over the
-// picture), aorddw (one window).
+// picture), aorddw (one window: 0, or the status of the last failing
+// build, as aordk0 gives it).
 KV_EXPORT void aordd(const int32_t* elements, int32_t n);
 KV_EXPORT void aorddB(const int32_t* elements, int32_t n);
 KV_EXPORT void aorddC(const int32_t* elements, int32_t n);
-KV_EXPORT void aorddw(int32_t w, const int32_t* elements, int32_t n);
+KV_EXPORT int32_t aorddw(int32_t w, const int32_t* elements, int32_t n);
 // Over element ids (the figure each represents under the first open
 // window's selection keys): failures reported in failedOwners (*nFailed).
 KV_EXPORT int32_t aordk(const int32_t* ids, int32_t n, int32_t* failedOwners, int32_t* nFailed);

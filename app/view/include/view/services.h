@@ -1051,6 +1051,75 @@ struct ViewServices {
     // sub-window 0, (0, 0).
     void (*mouseEventPos)(int32_t* sub, int32_t* x, int32_t* y);
     void (*panelPosition)(int32_t sub, int32_t* x, int32_t* y);
+    // ---- Model display II: the group display ----
+    // abPlacedPartTest: 1 when the part a point member places is shown as a
+    // plain element. bgStoreBox: a member's part box (min xyz, max xyz) kept
+    // with it for the box routines of other parts. Missing: 0; nothing kept.
+    int32_t (*placedPartTest)(int32_t member);
+    void (*storePartBox)(int32_t member, const double* box);
+    // ---- View commands IX and X: the drawing scale, the key-in table, faces and guides ----
+    // cwSetSheetDrawScale: a sheet's drawing-scale factor stored as one undo
+    // step "作図縮尺設定"; 0. Missing: 2 (not stored).
+    int32_t (*cwSetSheetDrawScale)(int32_t sheet, double factor);
+    // bwKeyinTableClose: the key-in table closed when shown, its switch 0
+    // and its menu item unchecked; missing: nothing.
+    void (*keyinTableClose)(void);
+    // The point input's snap stream (element records in view coordinates):
+    // its words and *length of them; missing: none.
+    void (*snapStream)(const double** words, int32_t* length);
+    // aqPlaneAdjust: the face record of element key at a point of the
+    // current system, vertices in model coordinates, into buffer (at most
+    // capacity words, *length of them, 0 when the element has none); 0; 1
+    // no room. Missing: *length 0, 0.
+    int32_t (*planeAdjust)(int32_t w, int32_t key, const double* point, double* buffer, int32_t capacity,
+                           int32_t* length);
+    // The coordinate key-in toolbar shown (aqCoordToolbar), closed
+    // (aqCoordToolbarHide) and its overlay marker erased; missing: nothing.
+    void (*coordToolbarShow)(void);
+    void (*coordToolbarHide)(void);
+    void (*coordMarkErase)(void);
+    // ---- View commands VI: tiling, the function panel and the key-in window ----
+    // The extension hook MasterResize with the main frame's event; missing:
+    // nothing. cwSheetListWindow: the user picks a sheet view from the sheet
+    // list window (*sheet 0 none picked), the last event in (source, event);
+    // 0. Missing: 1 (the panel's sheet item does nothing).
+    void (*masterResizeHook)(int32_t event);
+    int32_t (*cwSheetListWindow)(int32_t* source, int32_t* event, int32_t* sheet);
+    // The display side of a window's deletion (awReleaseWinDisplay), run by
+    // awDeleteWin before the slot is freed, and the extension hook
+    // Window_Close_After; missing: nothing.
+    void (*releaseWinDisplay)(int32_t n);
+    void (*closeAfterHook)(int32_t n);
+    // The shell's input: the menu input mode (1 picks, 0 typed lines) and
+    // its toggle; a line typed in the key-in window with title and prompt
+    // (at most capacity bytes, *length of them; 0); whether the input has
+    // ended (a script run out). Missing: 0, nothing, 1 (no line), 0.
+    int32_t (*menuInputMode)(void);
+    void (*toggleMenuInputMode)(void);
+    int32_t (*keyinLine)(const char* title, const char* prompt, char* buffer, int32_t capacity, int32_t* length);
+    int32_t (*inputEnded)(void);
+    // ---- Model display III: what the display journal's replay takes from part display ----
+    // aoGroupRedisplay (the deferred display of a group entry built for the
+    // prepared targets; 0) and aovsbb (the visibility of the elements linked
+    // to an index entry re-applied in window w, mode 0 after an entry swap,
+    // 1 after an attribute override). Missing: 1 with nothing built, nothing.
+    int32_t (*aoGroupRedisplay)(int32_t key);
+    void (*aovsbb)(int32_t mode, int32_t w, const int32_t* entry, int32_t n);
+    // ---- Model display III: window rebuilds and limit boxes ----
+    // b0hgu2: the cells of n index entries (5 words each) registered again
+    // in the windows by their database scope (0). b1IsCommentFig: 1 the
+    // main figure of its comment, 0 another figure of it, 2 no comment
+    // figure. Missing: 1 (nothing registered), 2.
+    int32_t (*registerCells)(const int32_t* windows, int32_t nWindows, const int32_t* entries, int32_t n);
+    int32_t (*isCommentFig)(int32_t figure);
+    // aosetB (a display-limit box of 7 words just added; more 1 when the
+    // window had boxes before) and aosetBTwin (its boxes applied again after
+    // some were deleted); missing: nothing (the redraw alone shows them).
+    void (*aosetB)(int32_t n, int32_t more, const int32_t* box);
+    void (*aosetBTwin)(int32_t n);
+    // abqinfbkcc: whether the part keys k1-k3 reach element e shown by record
+    // r (0 with *hit 1 when they do); missing: 1 (no test, no hit).
+    int32_t (*partKeyTest)(int32_t k1, int32_t k2, int32_t k3, int32_t e, int32_t r, int32_t* hit);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

@@ -63,6 +63,12 @@ KV_EXPORT void awFreeImageSlots(void);
 // window of count that shows no sheet takes its scale's denominator, and
 // when the session's layout was locked the open windows are tiled again.
 KV_EXPORT void awSessionWinsRestored(const int32_t* fresh, int32_t count, int32_t locked);
+// The main frame grown or shrunk so that the last tiled window of a restored
+// layout ends on the drawing area: *window 151 and *event 11 (resized) or
+// 12 (maximised), handed to the tiling's event handling; *window 0 and
+// *event -1 when nothing was done (no current window, a hidden or minimised
+// one, no layout code, or the layout already fits).
+KV_EXPORT void awRefitFrameToLayout(int32_t* window, int32_t* event);
 
 }  // extern "C"
 

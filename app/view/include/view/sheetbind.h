@@ -31,5 +31,11 @@ KV_EXPORT int32_t awStoredViewFunction(int32_t v);
 KV_EXPORT void awSnapViewState(int32_t n);
 // The default view definition of a new window: function 6, kind a + 3.
 KV_EXPORT int32_t awInitWinDefaults(int32_t n, int32_t a);
+// The stored view a synonym window being made from its view record shows:
+// set by its maker around the making, taken (and cleared) when the window
+// is registered under its sheet window. 0 none.
+KV_EXPORT extern int32_t awPendingSubViewTag;
+// Window n shows stored view v (0 none).
+KV_EXPORT void awSetViewRecord(int32_t n, int32_t v);
 
 }  // extern "C"

@@ -164,6 +164,11 @@ struct WindowTable {
     PerWin<int32_t> sheetParamA{}, sheetParamB{};
     PerWin<std::array<int32_t, 4>> sheetRect{};
 
+    // ---- view commands: the background ----------------------------------------------------------
+    // The background's display list and its texture (a negative texture
+    // list, or a registered texture's record id); 0 none.
+    PerWin<int32_t> backList{}, backTex{};
+
     // ---- kept for other folders ---------------------------------------------------------------
     // What another folder keeps with a window and the core only carries (the
     // values a drawing's saved screen holds beyond these fields); dropped
@@ -204,6 +209,8 @@ struct FunctionRow {
 const FunctionRow* functionRow(int32_t func);
 // Makes view v (1..12) the default view of function f; false outside.
 bool setFunctionDefaultView(int32_t func, int32_t view);
+// Sets word k (0..8) of function f's default view options; false outside.
+bool setFunctionDefaultOption(int32_t func, int32_t k, int32_t value);
 
 // One default view: the view frame (eye, x, y, z axes; the camera looks
 // along -z), target, depth range (front, back), perspective distance and

@@ -77,6 +77,33 @@ KV_EXPORT int32_t aoTempShowPreviewWin(int32_t w, const double* s, int32_t n, in
 KV_EXPORT int32_t aoTempReplacePreview(const double* s, int32_t n, int32_t* id);
 KV_EXPORT int32_t aoTempReplacePreviewWin(int32_t w, const double* s, int32_t n, int32_t* id);
 
+// Registers figure s (n words) as a temporary figure without a list: its
+// record in the session's work database and, in every window holding pseudo
+// entry -1, a display record with its box in the window's view (flags 0x14
+// when its screen- or scale-dependent union was filed in -6). *id the
+// marked id, 0 on failure (nothing left behind). 0; the preparation's code;
+// 1 (azerr 1) a figure over 200,000 words to be carried into another
+// coordinate system; code x 1000 + 11 the store; else the failing step's.
+KV_EXPORT int32_t AODPP1(const double* s, int32_t n, int32_t* id);
+// Takes registered figures (marked ids) out of pseudo entry -1 of the
+// current drawing's windows and deletes their records.
+KV_EXPORT void aoDelRegTemp(const int32_t* ids, int32_t n);
+// The moved-element preview: one list replaying the lists (display keys)
+// of count elements under frame (origin, three axes, three scales), filed
+// under pseudo key -4 in window w (0 every window; model windows showing 2D
+// are left out) and drawn at once. *list in and out (0 a new number; a given
+// one is taken down first and used again). 0; 2 (azerr 2) count 0, the old
+// preview kept; 10 no target; 15 a list cannot be opened, 9999 GL memory
+// (message 66 while the build's message switch is on); code x 1000 + 30 a
+// record could not be written.
+KV_EXPORT int32_t aodptz(int32_t w, const double* frame, const int32_t* lists, int32_t count, int32_t* list);
+// Takes an aodptz preview down in every window.
+KV_EXPORT void aodptzDel(int32_t list);
+// The attribute override of key's entry in w (hidden entries absent), at
+// most max int32 words (an even number) into out; *count 0 without one. 0,
+// or azerr when the override cannot be read.
+KV_EXPORT int32_t aoElemDispKeys(int32_t w, int32_t key, int32_t* out, int32_t max, int32_t* count);
+
 // The seven fixed pseudo entries of w's index (-1, -5, -2, -3, -6, 1, -4)
 // and w's own-lists flag. 0 or azerr.
 KV_EXPORT int32_t aoIdxInitPseudo(int32_t w);

@@ -44,13 +44,25 @@ KV_EXPORT int32_t awRetile(int32_t n, int32_t width, int32_t height, int32_t* ou
 // moves the neighbour's frame over them. 0; 1 nothing done: no current
 // window, a free arrangement, no grid or n not in it, no neighbour.
 KV_EXPORT int32_t awCloseTileGap(int32_t n);
-// Event 11 (resized) or 12 (maximised) of the main sub-window 151: a
-// locked arrangement is re-tiled to the new drawing area and the drawing
-// area refreshed; *event becomes -1 (consumed). 1 when n is not 151 or the
-// event is none of 11, 12 (13, minimised, changes nothing).
+// Event 11 (resized) or 12 (maximised) of the main sub-window 151: the
+// docked panes laid out again, a locked arrangement re-tiled (or its
+// maximised window shown maximised again), the status bar and drawing area
+// rebuilt and the hook MasterResize run; *event becomes -1 unless a free
+// current window is maximised. 0; 1 when n is not 151 or the event is
+// none of 11, 12 (13, minimised, runs the hook and changes nothing).
 KV_EXPORT int32_t awMainFrameResized(int32_t n, int32_t* event);
-// Called after every input event of the view windows: a resize of the main
-// frame goes to awMainFrameResized.
+// Called after every input event of the view windows. A resize of the main
+// frame goes to awMainFrameResized; a tiled view frame (sub-window *n)
+// whose border was dragged moves the grid line it shares with its
+// neighbours (kept 2 borders + 1 pixel from the next lines) and every tiled
+// frame follows; a dragged outer border puts the frame back. *event -1
+// when it acted.
 KV_EXPORT void awDragTileEdge(int32_t* n, int32_t* event);
+// After the user resized free view window w: up to three other free windows
+// that tile the drawing area with it in four (layout code 1, or any four
+// filling the area) or three (code 2) follow its new edges; a minimised
+// window, a fifth, or (code 0) one within 5 pixels of the group leaves the
+// others as they are. w's view is re-placed at its frame and activated.
+KV_EXPORT void awFollowResizedWin(int32_t w);
 
 }  // extern "C"

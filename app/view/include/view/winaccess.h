@@ -113,4 +113,27 @@ KV_EXPORT int32_t awSetPlaneOriginRel(int32_t n, const double* point);
 // largest such window of the current slot; 0 for none.
 KV_EXPORT void awLargestWin(int32_t* out);
 
+// Every model view (kind 3 or 4, no sub-views) of all drawings gets an
+// empty damage entry: flag set, -99 for kind 4 and -1 for kind 3 (a whole
+// repaint); flag 0, 0 for both.
+KV_EXPORT void awMarkModelWinsDamaged(int32_t flag);
+// n's drawing child moved to (left, top) of rect {left, bottom, right, top},
+// right - left + 1 wide and bottom - top + 1 high; nothing without a frame.
+KV_EXPORT void awMoveDrawChild(int32_t n, const int32_t* rect);
+// At program end: every view window of every drawing closed.
+KV_EXPORT void awTermWinModule(void);
+// a ints into the fixed store (64 ints, read by awFixedStore); 0, or 1
+// (azerr 1) for a negative count or one the store cannot hold (the first
+// 64 are kept).
+KV_EXPORT int32_t awCopyToFixedStore(const int32_t* values, int32_t a);
+KV_EXPORT const int32_t* awFixedStore(void);
+// After window n was made or made again: its marks, damage and deferred
+// lists cleared, the pseudo entries of its element index entered, its grid
+// and work plane rebuilt and the hook reporting an opened window run.
+KV_EXPORT void awAfterWinCreate(int32_t n);
+// The same after a restore, with n current meanwhile (the current window
+// given back after), a sub-view placed on its sheet again first and its
+// selection highlight drawn again.
+KV_EXPORT void awRestoreWinDisplay(int32_t n);
+
 }  // extern "C"

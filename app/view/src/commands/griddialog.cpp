@@ -13,6 +13,7 @@
 #include "../internal.h"
 #include "forms/cells.h"
 #include "forms/guidance.h"
+#include "graphics/agoptions.h"
 #include "hlwa4/recmode.h"
 #include "hlwa6/tolerance.h"
 #include "hlwaz/numtext.h"
@@ -270,6 +271,8 @@ int32_t bwnspr(int32_t* source, int32_t* event)
         const bool rebuild = windowsChanged || visible || awShowGrid != v.grid || awShowAxes != v.axes;
         bwPlaneFollowsLayer = v.follow;
         awGridAsLines = v.style == 1 ? 1 : 2;
+        // The grids are drawn by the expansion option, which must follow.
+        agSetIntOption(21, awGridAsLines);
         awShowGrid = v.grid;
         awShowAxes = v.axes;
         if (followOn) planesToOrigin();

@@ -172,6 +172,7 @@ int32_t awAddLimitBox(int32_t restoring, int32_t n, const int32_t* box)
     if (restoring == 0 && kind != 2) {
         awDelViewRecordBox(n);
         aoBoxCacheDrop(n);
+        S().aosetB(n, area[1] > 1 ? 1 : 0, box);
         if (awGetViewRecord(n) != 0) S().cwsprm(n);
     }
     if (kind != 2 && winJournalSuspend == 0) {
@@ -189,9 +190,10 @@ int32_t awdboxx(int32_t mode, int32_t n, const float* box)
     if (slotOf(n) < 0 || T().limitBoxArea[n - 1][1] <= 0 || gDesc[0] <= 0) return kv::fail(1);
     if ((mode == 0 || mode == 3) && !box) return kv::fail(1);
     if (mode == 2) {
+        // The window is going: its boxes go without a rebuild or a redraw.
         const int32_t suspend = winJournalSuspend;
         winJournalSuspend = 1;
-        awcboxx(1, n);
+        awcboxx(2, n);
         winJournalSuspend = suspend;
         return 0;
     }
@@ -220,6 +222,7 @@ int32_t awdboxx(int32_t mode, int32_t n, const float* box)
     if (T().limitBoxArea[n - 1][1] == before) return kv::fail(1);
     aoBoxCacheDrop(n);
     if (mode == 0) {
+        S().aosetBTwin(n);
         step.end();
         redrawUnlessDrawing(n);
     }
@@ -245,6 +248,7 @@ int32_t awcboxx(int32_t rebuild, int32_t n)
     }
     dropArea(n);
     aoBoxCacheDrop(n);
+    if (rebuild == 1) S().aosetBTwin(n);
     step.end();
     if (rebuild == 0) redrawUnlessDrawing(n);
     return 0;

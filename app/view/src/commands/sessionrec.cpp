@@ -31,6 +31,7 @@
 #include "view/layout.h"
 #include "view/services.h"
 #include "view/table.h"
+#include "view/tiling.h"
 #include "view/viewmemory.h"
 #include "view/winsettings.h"
 #include "view/winslots.h"
@@ -397,13 +398,54 @@ void awSessionWinsRestored(const int32_t* fresh, int32_t count, int32_t locked)
         const int32_t n = fresh[k];
         if (!exists(n) || table().parentWin[static_cast<size_t>(n - 1)] != 0) continue;
         const auto& c = table().clientRect[static_cast<size_t>(n - 1)];
-        const int32_t rect[4] = {c[0], c[1], c[2], c[3] - kHeaderBand};
+        const int32_t rect[4] = {c[0], c[1], c[2], c[3] - headerBand()};
         setTiledFrame(n, true);
         awMakePane(n, rect, nullptr);
         awRefreshWinMenus(n);
     }
     awSetArrangeLock(1);
     awLayoutCode = code;
+}
+
+void awRefitFrameToLayout(int32_t* window, int32_t* event)
+{
+    int32_t w = 0, e = -1;
+    if (!window) window = &w;
+    if (!event) event = &e;
+    *window = 0;
+    *event = -1;
+    const int32_t cur = awCurWin;
+    if (!exists(cur) || awLayoutCode == 0 || T().minimised[cur - 1] != 0) return;
+    const kvui::Hwnd frame = T().frameWnd[cur - 1];
+    if (!frame || !kvui::isWindowVisible(frame) || kvui::isIconic(frame)) return;
+    awSetArrangeLock(1);
+    constexpr int32_t kCapacity = 20;
+    std::array<int32_t, kCapacity> cells{};
+    std::array<int32_t, kCapacity + 1> cols{}, rows{};
+    int32_t nc = 0, nr = 0;
+    if (awccwi(cells.data(), kCapacity, cols.data(), &nc, rows.data(), &nr) != 0) return;
+    int32_t last = 0;
+    for (int32_t k = nc * nr - 1; k >= 0 && last == 0; --k)
+        if (cells[static_cast<size_t>(k)] > 400) last = cells[static_cast<size_t>(k)] - 400;
+    if (!exists(last)) return;
+    const auto& r = T().clientRect[last - 1];
+    const int32_t dx = r[2] - awAreaRight, dy = r[1] - awAreaBottom;
+    if (dx == 0 && dy == 0) return;
+    const kvui::Hwnd main = S().mainFrame();
+    if (!main) return;
+    if (kvui::isZoomed(main)) {
+        *event = 12;
+    } else {
+        kvui::Rect outer;
+        kvui::getWindowRect(main, &outer);
+        kvui::Point corner{outer.left, outer.top};
+        if (const kvui::Hwnd parent = kvui::getParent(main)) kvui::screenToClient(parent, &corner);
+        kvui::moveWindow(main, corner.x, corner.y, outer.width() + dx, outer.height() + dy, true);
+        *event = 11;
+    }
+    *window = 151;
+    int32_t sub = *window, happened = *event;
+    awDragTileEdge(&sub, &happened);
 }
 
 }  // extern "C"

@@ -31,6 +31,13 @@ constexpr double kDefaultScaleDen = 200;
 
 }  // namespace
 
+int32_t awPendingSubViewTag = 0;
+
+void awSetViewRecord(int32_t n, int32_t v)
+{
+    if (slotOf(n) >= 0) T().viewRecord[n - 1] = v;
+}
+
 int32_t awBindSheetView(int32_t n, const int32_t* record, int32_t id)
 {
     if (slotOf(n) < 0 || !record) return kv::fail(1);

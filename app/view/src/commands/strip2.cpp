@@ -384,7 +384,7 @@ void awSetWinPixRect(int32_t n, int32_t x, int32_t y, int32_t width, int32_t hei
 {
     if (!exists(n)) return;
     const int i = n - 1;
-    T().clientRect[i] = {x, y + height, x + width, y + kHeaderBand};
+    T().clientRect[i] = {x, y + height, x + width, y + headerBand()};
     awBuildProjection(n);
     if (n == awCurWin) awLoadViewMatrices(n);
     else awSelectGL(n, 0);

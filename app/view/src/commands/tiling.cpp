@@ -1,8 +1,12 @@
-// The tiled grid of a window layout and the re-tiling of its frames.
+// The tiled grid of a window layout, the re-tiling of its frames, the
+// shared edge moved by a dragged border, and free windows that follow one
+// of them resized.
 //
 // Invariants
 //  - Grid arrays are never written past their capacity: a tiling needing
 //    more cells is no grid.
+//  - A moved grid line keeps 2 borders + 1 pixel from its neighbours, so
+//    no tiled frame is left without width or height.
 #include "view/tiling.h"
 
 #include <algorithm>
@@ -12,10 +16,15 @@
 
 #include "../internal.h"
 #include "hlwaz/status.h"
+#include "view/journal.h"
 #include "view/layout.h"
+#include "view/movewin.h"
 #include "view/strip2.h"
 #include "view/table.h"
+#include "view/winsettings.h"
 #include "view/winslots.h"
+#include "window/tables.h"
+#include "window/winops.h"
 
 namespace kv::view {
 namespace {
@@ -34,7 +43,7 @@ void listTiled(std::vector<int32_t>& ids, std::vector<int32_t>& rects)
     for (int32_t w = 1; w <= kWindows; ++w) {
         if (!exists(w) || !T().frameWnd[w - 1] || T().parentWin[w - 1] > 0 || T().minimised[w - 1] != 0) continue;
         const auto& r = T().clientRect[w - 1];
-        const int32_t top = r[3] - kHeaderBand;
+        const int32_t top = r[3] - headerBand();
         ids.push_back(kViewBase + w);
         rects.insert(rects.end(), {r[0], top, r[2] - r[0], r[1] - top});
     }
@@ -45,9 +54,39 @@ void placeTiled(int32_t w, const int32_t* x)
 {
     if (!exists(w)) return;
     const auto& cr = T().clientRect[w - 1];
-    const int32_t old[4] = {cr[0], cr[1], cr[2], cr[3] - kHeaderBand};
+    const int32_t old[4] = {cr[0], cr[1], cr[2], cr[3] - headerBand()};
     const int32_t now[4] = {x[0], x[1] + x[3], x[0] + x[2], x[1]};
     awTileWin(w, now, old);
+}
+
+// The frame area the table holds for w (from its pixel rectangle).
+std::array<int32_t, 4> definedArea(int32_t w)
+{
+    const auto& r = T().clientRect[w - 1];
+    const int32_t top = r[3] - headerBand();
+    return {r[0], top, r[2] - r[0], r[1] - top};
+}
+
+// The frame area (x, y, width, height) view window w's frame has now: its
+// outer rectangle in its parent's client pixels, as placing a frame sets it.
+std::array<int32_t, 4> frameArea(int32_t w)
+{
+    const kvui::Hwnd frame = T().frameWnd[w - 1];
+    kvui::Rect r;
+    if (!frame || !kvui::getWindowRect(frame, &r)) return definedArea(w);
+    kvui::Point corner{r.left, r.top};
+    if (const kvui::Hwnd parent = kvui::getParent(frame)) kvui::screenToClient(parent, &corner);
+    return {corner.x, corner.y, r.width(), r.height()};
+}
+
+
+// Moves w's frame to a (x, y, width, height), also when its table rectangle
+// is already there, and re-places its view.
+void moveFrame(int32_t w, const std::array<int32_t, 4>& a, int32_t mode)
+{
+    S().placeFrame(w, T().frameWnd[w - 1], T().canvasWnd[w - 1], a[0], a[1], a[2], a[3], headerBand());
+    awMoveWin(w, a[0], a[1], a[2], a[3], mode);
+    S().sendMove(T().canvasWnd[w - 1]);
 }
 
 void scaleLines(int32_t* s, int32_t count, int32_t extent)
@@ -231,15 +270,206 @@ int32_t awCloseTileGap(int32_t n)
 
 int32_t awMainFrameResized(int32_t n, int32_t* event)
 {
-    if (n != kMainSub || !event || (*event != 11 && *event != 12)) return 1;
-    if (exists(awCurWin) && awLayoutLock != 0) awRetile(n, 0, 0, nullptr);
+    if (n != kMainSub || !event) return 1;
+    if (*event == 13) {
+        S().masterResizeHook(13);
+        return 1;
+    }
+    if (*event != 11 && *event != 12) return 1;
+    myLayoutDocks();
+    const int32_t cur = awCurWin;
+    const bool locked = exists(cur) && awLayoutLock != 0;
+    const bool maximised = exists(cur) && T().shownMaximised[cur - 1] != 0;
+    if (locked) {
+        if (awLayoutCode != 0 || awWinFillFrame == 0) {
+            int32_t other = n;
+            awRetile(n, 0, 0, &other);
+        } else if (maximised) {
+            S().maximiseFrame(T().frameWnd[cur - 1], 1);
+            const auto a = frameArea(cur);
+            awMoveWin(cur, a[0], a[1], a[2], a[3], 4);
+            S().sendMove(T().canvasWnd[cur - 1]);
+        }
+    }
+    ajwRebuildStatusBar();
     awUpdateClientRect();
-    *event = -1;
+    S().masterResizeHook(*event);
+    // Every listed frame is a view window, so re-tiling never hands a
+    // resized sub-window back to the caller.
+    if (locked || !maximised) *event = -1;
     return 0;
 }
 
 void awDragTileEdge(int32_t* n, int32_t* event)
 {
     if (!n || !event) return;
-    awMainFrameResized(*n, event);
+    if (*event == 11) awFitToHost();
+    if (awMainFrameResized(*n, event) == 0) return;
+    if (*event != 11 || !exists(awCurWin) || awLayoutLock == 0 || awResizeWin != 0) return;
+    const int32_t w = *n - kViewBase;
+    if (w < 1 || w > kWindows || !exists(w)) return;
+    std::array<int32_t, kGapCapacity> cells{};
+    std::array<int32_t, kGapCapacity + 1> cols{}, rows{};
+    int32_t nc = 0, nr = 0;
+    if (awccwi(cells.data(), kGapCapacity, cols.data(), &nc, rows.data(), &nr) != 0) return;
+    int32_t r = -1, c = -1;
+    for (int32_t k = 0; k < nc * nr && r < 0; ++k)
+        if (cells[static_cast<size_t>(k)] == *n) {
+            r = k / nc;
+            c = k % nc;
+        }
+    if (r < 0) return;
+    const int32_t bx = std::max(awFrameBorderX, 0), by = std::max(awFrameBorderY, 0);
+    const auto defined = definedArea(w), actual = frameArea(w);
+    auto at = [&](int32_t row, int32_t col) { return std::abs(cells[static_cast<size_t>(row * nc + col)]); };
+    // The line a dragged edge moves and its new place: the left (top) edge
+    // moves its own line, the right (bottom) edge the first line past the frame.
+    auto moved = [&](int32_t pos, int32_t size, int32_t newPos, int32_t newSize, int32_t origin, int32_t count,
+                     const int32_t* starts, int32_t border, bool columns, int32_t* value) -> int32_t {
+        if (newPos != pos) {
+            *value = newPos;
+            return origin;
+        }
+        if (newSize == size) return 0;
+        int32_t next = origin + 1;
+        while (next < count && at(columns ? r : next, columns ? next : c) == *n) ++next;
+        *value = next == count ? starts[count] : newPos + newSize + 2 * border;
+        return next;
+    };
+    int32_t colValue = 0, rowValue = 0;
+    const int32_t colLine = moved(defined[0], defined[2], actual[0], actual[2], c, nc, cols.data(), bx, true, &colValue);
+    const int32_t rowLine = moved(defined[1], defined[3], actual[1], actual[3], r, nr, rows.data(), by, false, &rowValue);
+    std::array<int32_t, 4> result = actual;
+    if (colLine == 0 || colLine == nc) {
+        result[0] = defined[0];
+        result[2] = defined[2];
+    }
+    if (rowLine == 0 || rowLine == nr) {
+        result[1] = defined[1];
+        result[3] = defined[3];
+    }
+    if (result == defined) {
+        moveFrame(w, defined, 1);
+    } else {
+        auto clampLine = [](int32_t* starts, int32_t line, int32_t count, int32_t value, int32_t border) {
+            if (line <= 0 || line >= count) return;
+            const int32_t gap = 2 * border + 1;
+            starts[line] = std::clamp(value, starts[line - 1] + gap, std::max(starts[line - 1] + gap, starts[line + 1] - gap));
+        };
+        clampLine(cols.data(), colLine, nc, colValue, bx);
+        clampLine(rows.data(), rowLine, nr, rowValue, by);
+        std::array<int32_t, 4> own = defined;
+        for (int32_t k = 0; k < nc * nr; ++k) {
+            const int32_t id = cells[static_cast<size_t>(k)];
+            if (id <= 0) continue;
+            std::array<int32_t, 4> x{};
+            awTileCellRect(cells.data(), cols.data(), nc, rows.data(), nr, k / nc, k % nc, bx, by, x.data());
+            if (id == *n) {
+                own = x;
+            } else if (id > kViewBase && id <= kViewBase + kWindows && x != definedArea(id - kViewBase)) {
+                moveFrame(id - kViewBase, x, 1);
+            }
+        }
+        moveFrame(w, own, 1);
+    }
+    if (kvui::Hwnd frame = T().frameWnd[w - 1]) ajwActivateFrame(frame);
+    *event = -1;
+}
+
+void awFollowResizedWin(int32_t w)
+{
+    if (!exists(w) || !T().frameWnd[w - 1] || T().parentWin[w - 1] > 0) return;
+    const auto now = frameArea(w);
+    const auto old = T().clientRect[w - 1];  // left, bottom, right, top
+    std::vector<int32_t> group{w};
+    std::array<int32_t, 4> box = old;
+    constexpr int32_t kNear = 5, kMost = 4;
+    bool follow = true;
+    for (int32_t k = 1; k <= kWindows && follow; ++k) {
+        if (k == w || !exists(k) || !T().frameWnd[k - 1] || T().parentWin[k - 1] > 0) continue;
+        if (T().minimised[k - 1] != 0 || static_cast<int32_t>(group.size()) == kMost) {
+            follow = false;
+            break;
+        }
+        const auto& q = T().clientRect[k - 1];
+        if (awLayoutCode == 0)
+            for (const int32_t m : group) {
+                const auto& p = m == w ? old : T().clientRect[m - 1];
+                if (q[0] <= p[2] + kNear && q[2] >= p[0] - kNear && q[3] <= p[1] + kNear && q[1] >= p[3] - kNear) {
+                    follow = false;
+                    break;
+                }
+            }
+        if (!follow) break;
+        group.push_back(k);
+        box = {std::min(box[0], q[0]), std::max(box[1], q[1]), std::max(box[2], q[2]), std::min(box[3], q[3])};
+    }
+    int32_t handling = 0;  // 4 or 3 windows, 0 only w
+    if (follow) {
+        if (awLayoutCode == 1) {
+            handling = 4;
+        } else if (awLayoutCode == 2) {
+            handling = 3;
+        } else if (group.size() == 4) {
+            int32_t area[4];
+            awGetDrawArea(area);
+            area[3] += awWinCaptionHeight;
+            bool fits = true;
+            for (int k = 0; k < 4; ++k) fits = fits && std::abs(area[k] - box[static_cast<size_t>(k)]) <= kNear;
+            if (fits) handling = 4;
+        }
+    }
+    if (handling != 0) {
+        const int32_t bx = std::max(awFrameBorderX, 0), by = std::max(awFrameBorderY, 0), cap = awChildCaption;
+        // Columns and rows as (start, size) in frame areas.
+        int32_t left[2], right[2], top[2], bottom[2];
+        if (old[0] == box[0]) {
+            left[0] = now[0];
+            left[1] = now[2];
+            right[0] = now[0] + now[2] + 2 * bx;
+            right[1] = box[2] - right[0];
+        } else {
+            left[0] = box[0];
+            left[1] = now[0] - box[0] - 2 * bx;
+            right[0] = now[0];
+            right[1] = now[2];
+        }
+        if (old[1] == box[1]) {
+            bottom[0] = now[1];
+            bottom[1] = now[3];
+            top[0] = box[3] - awWinCaptionHeight;
+            top[1] = now[1] - top[0] - cap - 2 * by;
+        } else {
+            top[0] = now[1];
+            top[1] = now[3];
+            bottom[0] = now[1] + now[3] + cap + 2 * by;
+            bottom[1] = box[1] - bottom[0];
+        }
+        const bool wLeft = old[0] == box[0];
+        for (const int32_t m : group) {
+            if (m == w) continue;
+            const auto& q = T().clientRect[m - 1];
+            const auto def = definedArea(m);
+            const bool mLeft = q[0] == box[0];
+            std::array<int32_t, 4> a{mLeft ? left[0] : right[0], 0, mLeft ? left[1] : right[1], 0};
+            if (handling == 4) {
+                const bool mBottom = q[1] == box[1];
+                a[1] = mBottom ? bottom[0] : top[0];
+                a[3] = mBottom ? bottom[1] : top[1];
+            } else if (mLeft || wLeft) {
+                // The large left window, and the right ones beside it, keep their rows.
+                a[1] = def[1];
+                a[3] = def[3];
+            } else {
+                const bool mTop = q[3] == box[3];
+                a[1] = mTop ? top[0] : bottom[0];
+                a[3] = mTop ? top[1] : bottom[1];
+            }
+            const int32_t mode = a[3] <= awWinCaptionHeight || a[2] <= 108 ? 3 : 1;
+            moveFrame(m, a, mode);
+        }
+    }
+    awMoveWin(w, now[0], now[1], now[2], now[3], 1);
+    S().sendMove(T().canvasWnd[w - 1]);
+    if (kvui::Hwnd frame = T().frameWnd[w - 1]) ajwActivateFrame(frame);
 }

@@ -8,13 +8,18 @@
 #include <vector>
 
 #include "../internal.h"
+#include "db/sheetsettings.h"
 #include "db/stream.h"
 #include "hlwa6/tolerance.h"
 #include "hlwa6/transform.h"
 #include "hlwaz/status.h"
+#include "view/create.h"
+#include "view/drawmode.h"
 #include "view/fitzoom.h"
+#include "view/edgeface.h"
 #include "view/history.h"
 #include "view/projection.h"
+#include "view/switch.h"
 #include "view/layout.h"
 #include "view/sessionrec.h"
 #include "view/transform.h"
@@ -26,10 +31,12 @@ namespace kv::view::winaccess {
 // The undo menu's eight slot states.
 std::array<int32_t, 8> gMenuSlots{1, 1, 1, 1, 1, 1, 1, 1};
 // Switches and ints kept for other subsystems.
-int32_t gSubViewSnap = 0, gEditMark = 0, gDbWorkValue = 0, gExitValue = 0;
+int32_t gSubViewSnap = 0, gEditMark = 0, gExitValue = 0;
 constexpr int32_t kPlaneListCap = 100;
 std::array<int32_t, kWindows> gAux{};
 std::array<std::array<int32_t, 3>, kWindows> gMarks{};
+// The fixed int store of awCopyToFixedStore.
+std::array<int32_t, 64> gFixedStore{};
 
 bool valid(int32_t n) { return slotOf(n) >= 0; }
 size_t at(int32_t n) { return static_cast<size_t>(n - 1); }
@@ -80,8 +87,11 @@ double awGetWinPictureDist(int32_t n) { return valid(n) ? T().perspDistance[at(n
 double awGetWinRefScale(int32_t n)
 {
     if (!valid(n)) return 0.0;
-    const double output = S().outputRefScale();
-    if (output >= 0.0 && T().viewOptions[at(n)][kOptProjection] != 2) return output;
+    // Only an output job hands its own reference scale to parallel windows.
+    if (S().outputMode() != 0 && T().viewOptions[at(n)][kOptProjection] != 2) {
+        const double output = S().outputRefScale();
+        if (output >= 0.0) return output;
+    }
     return T().drawScaleRatio[at(n)];
 }
 
@@ -348,8 +358,10 @@ int32_t awGetSubViewSnap(void) { return gSubViewSnap; }
 int32_t awSetSubViewSnap(int32_t value) { return gSubViewSnap = value; }
 void awSetEditMark(int32_t value) { gEditMark = value; }
 int32_t awGetEditMark(void) { return gEditMark; }
-int32_t bwGetDbWorkValue(void) { return gDbWorkValue; }
-void bwSetDbWorkValue(int32_t value) { gDbWorkValue = value; }
+// The drawing's switch that makes work planes follow the group is the snap
+// and display switch the figure store keeps with settings record 20020.
+int32_t bwGetDbWorkValue(void) { return SnapDisplaySwitch; }
+void bwSetDbWorkValue(int32_t value) { SnapDisplaySwitch = value; }
 int32_t bwGetExitValue(void) { return gExitValue; }
 int32_t awGetPlaneListCap(void) { return kPlaneListCap; }
 void awSetAuxValue(int32_t n, int32_t value)
@@ -416,6 +428,64 @@ void awDropPartnerOutline(int32_t a)
         S().overlayErase(awPartnerPair[2]);
         awPartnerPair[2] = 0;
     }
+}
+
+void awMarkModelWinsDamaged(int32_t flag)
+{
+    for (int32_t n = 1; n <= kWindows; ++n) {
+        if (!exists(n) || T().parentWin[at(n)] != 0) continue;
+        const int32_t kind = T().kind[at(n)];
+        if (kind != 3 && kind != 4) continue;
+        awAddDamageBoxes(n, 0, nullptr, flag == 0 ? 0 : kind == 4 ? -99 : -1);
+    }
+}
+
+void awMoveDrawChild(int32_t n, const int32_t* rect)
+{
+    if (!exists(n) || !rect) return;
+    if (const kvui::Hwnd child = T().canvasWnd[at(n)])
+        kvui::moveWindow(child, rect[0], rect[3], rect[2] - rect[0] + 1, rect[1] - rect[3] + 1, true);
+}
+
+void awTermWinModule(void)
+{
+    // Every drawing's windows, sub-views before their sheets.
+    for (int32_t n = 1; n <= kWindows; ++n)
+        if (exists(n)) bwCloseSlotWindows(T().drawingSlot[at(n)]);
+    for (int32_t n = 1; n <= kWindows; ++n)
+        if (slotOf(n) >= 0 && T().frameWnd[at(n)]) awUnregisterWin(n);
+}
+
+int32_t awCopyToFixedStore(const int32_t* values, int32_t a)
+{
+    if (a < 0 || (a > 0 && !values)) return kv::fail(1);
+    const size_t n = std::min(static_cast<size_t>(a), gFixedStore.size());
+    std::copy(values, values + n, gFixedStore.begin());
+    return static_cast<size_t>(a) > gFixedStore.size() ? kv::fail(1) : 0;
+}
+
+const int32_t* awFixedStore(void) { return gFixedStore.data(); }
+
+void awAfterWinCreate(int32_t n)
+{
+    if (!exists(n)) return;
+    awResetWinMarks(n);
+    awAddDamageBoxes(n, 0, nullptr, 0);
+    S().aoIdxInitPseudo(n);
+    awResetGridAndPlane(n);
+    S().openHook(n);
+}
+
+void awRestoreWinDisplay(int32_t n)
+{
+    if (!exists(n)) return;
+    const int32_t previous = awCurWin;
+    if (previous != n) awActivateWin(n);
+    const int32_t parent = T().parentWin[at(n)];
+    if (parent > 0 && T().subViewState[at(n)] != 0 && exists(parent)) awPlaceSubView(parent, n);
+    awAfterWinCreate(n);
+    S().aohlsw(n, 0);
+    if (previous != n && exists(previous)) awActivateWin(previous);
 }
 
 }  // extern "C"

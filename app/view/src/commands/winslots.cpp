@@ -67,7 +67,7 @@ int32_t findFree(int32_t* n, bool limited, const char* routine)
 std::array<int32_t, 4> definedRect(int32_t n)
 {
     const auto& r = T().clientRect[n - 1];
-    return {r[0], r[1], r[2], r[3] - kHeaderBand};
+    return {r[0], r[1], r[2], r[3] - headerBand()};
 }
 
 // The schedule window taken out of the tiling when it sits in it.

@@ -26,6 +26,7 @@
 #include "view/keyset.h"
 #include "view/members.h"
 #include "view/override.h"
+#include "view/removal.h"
 #include "view/repr.h"
 #include "view/subst.h"
 #include "view/table.h"
@@ -323,7 +324,9 @@ int32_t aoElemGeomCore(int32_t key, int32_t rec, int32_t view, int32_t* viewFunc
     if (*state == 0) aoReleaseTempRecs();
     // The element's own attributes apply to everything read for it.
     bool pushed = false;
-    if (rec > 0 && key > 1) {
+    int32_t parent = 0, sub = 0;
+    if (rec > 0) aoElemKeys(rec, &parent, &sub);
+    if (rec > 0 && key > 0 && parent != 0 && sub != 0) {
         std::vector<int32_t> attrs(size_t(std::max(capacity, 0)) * 2);
         int32_t id = 0, words = 0;
         if (!attrs.empty() && aoElemColour(key, &id, attrs.data(), int32_t(attrs.size()), &words) == 0 && words > 0)

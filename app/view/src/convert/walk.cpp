@@ -11,6 +11,9 @@
 #include "db/readsettings.h"
 #include "graphics/members.h"
 #include "hlwa4/record.h"
+#include "view/register.h"
+#include "hlwa4/relation.h"
+#include "hlwa4/namedset.h"
 #include "hlwa6/matrix.h"
 #include "hlwaz/status.h"
 #include "levels_internal.h"
@@ -56,6 +59,59 @@ struct Walk {
 Walk gW;
 
 constexpr int32_t kFigureWords = 1 << 20;
+
+// The group of a part: the first record its owning set leads to through
+// the member relation.
+int32_t partGroupOf(int32_t part)
+{
+    if (part <= 0 || m_a4vc(part) != 1) return 0;
+    int32_t set = 0;
+    m_a4ss(part, &set);
+    if (set <= 0 || m_a4vc(set) != 1) return 0;
+    int32_t g = 0, n = 0, cursor = 0;
+    m_a4sf(set, 8, &g, 1, &n, &cursor);
+    return n > 0 && m_a4vc(g) == 1 ? g : 0;
+}
+
+// Part-group registration of one figure shown in window: a group the
+// window lacks is entered as a part group while an element is displayed;
+// false when the window holds it hidden (without flag 0x2) and the figure
+// is to be skipped.
+bool registerPartGroup(int32_t window, int32_t fig)
+{
+    const int32_t g = partGroupOf(fig);
+    if (g == 0) return true;
+    const int32_t override = aoGetOverrideWin();
+    const int32_t w = override != 0 ? override : window;
+    int32_t entry[5] = {}, found = 0;
+    aoIdxLookup(w, g, entry, &found);
+    const int32_t kind = aoGetDispBuildKind();
+    if (found != 1) {
+        if (kind != 1) return true;
+        int32_t root = 0;
+        const int32_t saved = azerr;
+        if (m_a5iqsi("部品ＤＢ群", 10, &root) != 0) root = 0;
+        if (g != root) {
+            float depth = 0.65f;
+            int32_t e[4] = {g, 0, 7, 0};
+            std::memcpy(&e[3], &depth, 4);
+            int32_t sets[1] = {};
+            alect2(w, e, sets, 1);
+        }
+        azerr = saved;
+        return true;
+    }
+    if ((entry[2] & 0x2) != 0) return true;
+    if (kind != 0) gW.hiddenPart = 1;
+    int32_t partPlace = 0;
+    aoGetPartPlace(&partPlace);
+    if (partPlace == 0) return false;
+    int32_t used = 0, rep = 0;
+    const int32_t saved = azerr;
+    aoViewRepr(fig, 0, &used, &rep);
+    azerr = saved;
+    return !(rep > 0 && fold(m_a4gci2(rep)) == 48);
+}
 
 // A figure read whole (or its first part: *more the read's cursor).
 int32_t readFigure(int32_t figure, std::vector<double>& out, int32_t& words, int32_t& cursor)
@@ -252,6 +308,11 @@ int32_t walk(int32_t L, int32_t window, int32_t& vf, int32_t* figure, int32_t* r
         } else {
             fig = l.figures.empty() ? 0 : l.figures[size_t(std::min<int32_t>(p, int32_t(l.figures.size()) - 1))];
             if (fig == 0) continue;
+            if (window > 0 && aoGetDispSetId() != 0) {
+                bool shown = registerPartGroup(window, fig);
+                if (fold(std::abs(l.code)) == 159 && l.sign != 0) shown = registerPartGroup(window, l.sign) && shown;
+                if (!shown) continue;
+            }
             std::array<float, 6> rb{};
             if (s.accOwner == 0 && regionBox(fig, rb) && outsideRegion(rb)) continue;
             int32_t vfOut = 0, rep = 0;
@@ -339,6 +400,8 @@ int32_t memberWalkPosition(int32_t level)
 KV_BEGIN_C
 
 int32_t aoMemberWalkPosition(int32_t level) { return kvview::memberWalkPosition(level); }
+int32_t aoGetHiddenPartFlag(void) { return gW.hiddenPart; }
+void aoSetHiddenPartFlag(int32_t on) { gW.hiddenPart = on; }
 int32_t aoGetGroupSwitch(void) { return gW.twoSlot; }
 int32_t aoGetTwoSlot(void) { return gW.twoSlot; }
 

@@ -151,10 +151,12 @@ double msSince(double t0) { return nowMs() - t0; }
 extern "C" {
 
 void aodpkdSetMemMsg(int32_t on) { gMemMsg = on; }
+int32_t aodpkdMemMsg(void) { return gMemMsg; }
 void aoSetSingleTarget(int32_t i) { gSingle = i; }
 void aoSetDpkdNested(int32_t on) { gNested = on; }
 int32_t aoGetDpkdNested(void) { return gNested; }
 void aoSetRecordLock(int32_t on) { gRecordLock = on; }
+int32_t aoGetRecordLock(void) { return gRecordLock; }
 
 int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* failedOwners, int32_t* nFailed)
 {

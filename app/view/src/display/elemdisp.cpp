@@ -183,6 +183,8 @@ void aoSetDisplayHooks(const AoDisplayHooks* hooks)
     if (hooks->brepx) gHooks.brepx = hooks->brepx;
 }
 
+void aoGetDisplayHooks(AoDisplayHooks* hooks) { *hooks = gHooks; }
+
 int32_t aoGroupDisplay(int32_t mode, int32_t i, int32_t group, int32_t key, double* raw, int32_t rawCap, double* recs,
                        int32_t recsCap, double* proj, int32_t projCap, float* out)
 {

@@ -37,6 +37,8 @@ constexpr int32_t kNothing = 0x2000;
 constexpr int32_t kMembers = 0x20;
 constexpr float kMaxWidth = 16.0f;
 int32_t gSmallTest = 0;
+// The words the last piece left in the 3D and the 2D buffer.
+int32_t gLastRecs = 0, gLastProj = 0;
 
 class Restore {
 public:
@@ -77,6 +79,11 @@ double pixelSize()
 extern "C" {
 
 void aoSetSmallElemTest(int32_t on) { gSmallTest = on; }
+void aoElemDisplayWords(int32_t* recsWords, int32_t* projWords)
+{
+    *recsWords = gLastRecs;
+    *projWords = gLastProj;
+}
 
 int32_t aoElemDisplay(int32_t slot, int32_t a, int32_t b, double* raw, int32_t rawCap, double* recs,
                       int32_t recsCap, double* proj, int32_t projCap, double* boxOut, int32_t* flagsOut)
@@ -119,6 +126,7 @@ int32_t aoElemDisplay(int32_t slot, int32_t a, int32_t b, double* raw, int32_t r
     bool pixelPass = false, clearPiece = false, placed = false;
     float widest = 0;
     ajState()->WidestLine = 0;
+    gLastRecs = gLastProj = 0;
 
     DepthRange range{t.depthRange[s][0], t.depthRange[s][1]};
     const ViewOptions vo{perspective ? 2 : 1, 0,
@@ -163,6 +171,7 @@ int32_t aoElemDisplay(int32_t slot, int32_t a, int32_t b, double* raw, int32_t r
         }
         const double* playIn = recs;
         int32_t playN = m;
+        gLastRecs = m;
         if (D == 2 && kind == 2) {
             aeWidenBox2(recs, m, box2);
         } else if (D == 2) {
@@ -174,6 +183,7 @@ int32_t aoElemDisplay(int32_t slot, int32_t a, int32_t b, double* raw, int32_t r
             if (r != 0) return kv::fail(r * 1000 + 14);
             playIn = proj;
             playN = p;
+            gLastProj = p;
         } else if (m > 0) {
             double rec[8] = {};
             if (aggbox(recs, m, rec) == 0 && rec[1] <= rec[4]) {

@@ -246,6 +246,25 @@ void aoHighlightListRemove(int32_t w, int32_t elem, int32_t* marker)
     }
 }
 
+int32_t aoHighlightListTake(int32_t w, int32_t elem, int32_t* marker)
+{
+    *marker = 0;
+    std::vector<int32_t>* l = listOf(w);
+    const int32_t at = l ? findPair(*l, elem) : -1;
+    if (at < 0) return 0;
+    *marker = (*l)[size_t(at) + 1];
+    removePairAt(*l, at);
+    return 1;
+}
+
+void aoHighlightListClear(int32_t w)
+{
+    if (std::vector<int32_t>* l = listOf(w)) {
+        l->clear();
+        l->shrink_to_fit();
+    }
+}
+
 void aohls0(int32_t record, int32_t w, const int32_t* keys, const int32_t* elems, int32_t count)
 {
     if (count <= 0) return;

@@ -900,6 +900,32 @@ void aodet1(int32_t w)
     if (any) writeList(std::move(items));
 }
 
+void aordpc(int32_t now, const int32_t* ids, int32_t n)
+{
+    if (St().count == 0 || n <= 0) return;
+    std::vector<DisplayOverlayItem> items = readList();
+    const bool screen = screenMode();
+    bool any = false;
+    for (auto& it : items) {
+        if (it.kind != 0 || it.window == 0 || std::find(ids, ids + n, it.id) == ids + n) continue;
+        if (!(it.flags & kNoData)) {
+            if (St().mode == 1 && (it.flags & kDrawn)) {
+                it.flags |= kErase;
+                if (now == 0) {
+                    any = true;
+                    continue;
+                }
+            } else if (St().mode == 0 && screen) {
+                eraseScreenItem(it);
+            }
+        }
+        releaseBlock(&it);
+        it.window = 0;
+        any = true;
+    }
+    if (any) writeList(std::move(items));
+}
+
 int32_t aoOverlayReAdd(int32_t w)
 {
     if (screenMode() || St().count == 0 || !kv::view::exists(w) || model2D(w)) return 0;

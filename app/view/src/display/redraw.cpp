@@ -378,12 +378,12 @@ void aorddC(const int32_t* elements, int32_t n)
     run(0, fromRecords(elements, n), nullptr, nullptr);
 }
 
-void aorddw(int32_t w, const int32_t* elements, int32_t n)
+int32_t aorddw(int32_t w, const int32_t* elements, int32_t n)
 {
     kv::WorkLevel level("aorddw");
     const Keys k = fromRecords(elements, n);
     removeFirst(w, k);
-    run(w, k, nullptr, nullptr);
+    return run(w, k, nullptr, nullptr);
 }
 
 int32_t aordk(const int32_t* ids, int32_t n, int32_t* failedOwners, int32_t* nFailed)

@@ -42,6 +42,83 @@ struct Hooks {
     void (*workPlane)(int32_t window, double* plane);
     int32_t (*windowUnderCursor)();
     void (*paramKeyText)(int32_t key);
+    // The loop tracer and the closed-loop command: a window's kind (1 a
+    // sheet) and view function, points of the current system to the
+    // window's view coordinates and back (n points of 3 doubles), view
+    // points onto the window's work plane, the point input's last state, and
+    // the command registry's hook on an event.
+    int32_t (*windowKind)(int32_t window);
+    int32_t (*viewFunction)(int32_t window);
+    int32_t (*modelToView)(int32_t window, const double* points, int32_t n, double* out);
+    void (*viewToModel)(int32_t window, const double* points, int32_t n, double* out);
+    int32_t (*workPlanePoint)(int32_t window, const double* points, int32_t n, double* out);
+    int32_t (*lastPointState)();
+    void (*registryHook)(int32_t event);
+    // Placement inputs: button-release events (1 on), the point input's hold
+    // flag, the left button held (1), two points (3 doubles each) farther
+    // apart in the window than pixels (<= 0 the default distance), the
+    // rubber band of a type (0 off) at an anchor, the structural grid
+    // (B8GTPL), the current model cell, an element pick (aqPick) and an
+    // element's display geometry as the window shows it (aoElemGeom).
+    int32_t (*buttonUpEvents)();
+    void (*setButtonUpEvents)(int32_t on);
+    int32_t (*holdFlag)();
+    void (*setHoldFlag)(int32_t flag);
+    int32_t (*leftButton)();
+    int32_t (*pointsApart)(int32_t window, const double* a, const double* b, double pixels);
+    void (*rubberShape)(int32_t type, const double* anchor);
+    int32_t (*gridLines)(int32_t type, int32_t existing, int32_t window, const double* rectangle, double* out,
+                         int32_t capacity, int32_t* count);
+    int32_t (*modelCell)();
+    int32_t (*pick)(int32_t* source, int32_t* code, double* point, int32_t* keys, int32_t capacity, int32_t* count);
+    int32_t (*elemGeom)(int32_t key, int32_t window, double* out, int32_t capacity, int32_t* written,
+                        int32_t* state);
+    // A small dialog of sub-window n: opened and shown (0), closed, the text
+    // of a cell of pane 1, field 1, column 1, the row of the last event's
+    // cell (0 none), and a number edited in such a cell (0 with *length;
+    // *code the event that ended the edit).
+    int32_t (*dialogOpen)(int32_t n);
+    void (*dialogClose)(int32_t n);
+    void (*dialogCellText)(int32_t n, int32_t row, const char* text);
+    int32_t (*dialogEventRow)(int32_t n);
+    int32_t (*dialogEditNumber)(int32_t n, int32_t row, const char* initial, char* buffer, int32_t capacity,
+                                int32_t* length, int32_t* code);
+    // The window's grid rectangle (awBuildGrid mode 2) for a preview.
+    void (*gridRecord)(int32_t window, double* out, int32_t capacity, int32_t* count);
+    // The element search near a point: a figure's entry in a window's
+    // element index (5 words), its display records in batches (11 words
+    // each), the type-2 record above a key (0 none), the members of a
+    // figure's relation 4 one per call, and the touch test of a probe
+    // element (with its box, a 7-word segment record) against a record
+    // (result 0 apart, -1 failed).
+    void (*indexLookup)(int32_t window, int32_t key, int32_t* entry, int32_t* found);
+    void (*indexBatch)(int32_t set, int32_t* dst, int32_t max, int32_t* count, int32_t* cursor);
+    int32_t (*ownerRecord)(int32_t key);
+    void (*relationMembers)(int32_t figure, int32_t* ids, int32_t max, int32_t* n, int32_t* cursor);
+    int32_t (*touchTest)(const double* probe, int32_t words, const double* box, int32_t record, int32_t* result);
+    // The transform from a coordinate system to window's work plane (12
+    // doubles: origin, X, Y, Z as the kernel's local systems take them), and
+    // the current window's drawing scale.
+    void (*frameToWorkPlane)(int32_t system, int32_t window, double* out);
+    double (*drawScale)();
+    // The linear dimension builder of the figure settings: kind 1 along X
+    // (aphsp1), 2 along Y (aphsp2), 4 along direction (aphsp4); second the
+    // builders' second forms.
+    int32_t (*dimBuild)(int32_t kind, int32_t second, int32_t window, const double* points, int32_t n,
+                        const double* position, const double* direction, double* out, int32_t capacity,
+                        int32_t* words);
+    // The curve generators: the point input's height mode (2 fixed), the
+    // value of the last key event, an XOR overlay, a stream shown as a
+    // temporary element (*id in and out: replaced in place) and taken down,
+    // an auxiliary line's two points (6 doubles; 0 found) and a figure read
+    // whole (a7ReadFigure; 0, *words).
+    int32_t (*heightModeNow)();
+    int32_t (*eventValue)();
+    int32_t (*overlayAddXor)(const double* stream, int32_t words, int32_t* id);
+    int32_t (*tempShow)(const double* stream, int32_t words, int32_t* id);
+    void (*tempDown)(int32_t id);
+    int32_t (*tempLinePoints)(int32_t window, int32_t key, double* points);
+    int32_t (*readFigure)(int32_t number, double* out, int32_t capacity, int32_t* words);
 };
 
 const Hooks& hooks();

@@ -32,6 +32,11 @@ KV_EXPORT extern double apParamValuesD[kApParamEntries];
 KV_EXPORT extern int32_t apParamValuesI[kApParamEntries];
 KV_EXPORT extern int32_t apParamKeyStates[kApParamEntries];
 KV_EXPORT extern int32_t apParamKinds[kApParamEntries];
+// The button chosen in the table's 3 x 3 placement grid (1-9: 1 2 3 the top
+// row, 7 8 9 the bottom; 5 at start), and the section picture the table
+// shows (117, 119, 122; 0 none).
+KV_EXPORT extern int32_t ParamAnchorPoint;
+KV_EXPORT extern int32_t ParamPanelPicture;
 
 // The key's row as it stands now (labels and ranges fixed, values and
 // states live). 0; 1 for a key outside 0-59.

@@ -94,12 +94,42 @@ typedef int32_t (*ApGenerator)(const struct ApGenCall* call);
     X(apLeader, "figure generation commands") \
     X(apdist, "figure generation commands") \
     X(apcloop, "figure generation commands") \
-    X(bcTexMapCoordsB, "materials and lights")
+    X(bcTexMapCoordsB, "materials and lights") \
+    X(agmojnR, "annotation I") \
+    X(agDimSegLengths2d, "annotation III") \
+    X(awGetViewScale, "view commands") \
+    X(awWorkPlaneVecToCoordSys, "view commands") \
+    X(bwGetGuideTrack, "view commands") \
+    X(bwSetGuideTrack, "view commands") \
+    X(aoIdxBoxScan, "attributes") \
+    X(apipl, "figure generation commands") \
+    X(agblbv, "solid generators")
 
 // Generator slots default to the refusal of an unknown number: 1 with no
 // words, which apip reports with message 10025 before it waits for input.
 // bcTexMapCoordsB (attribute records, count in 4-byte words, stream, words):
 // 0; default leaves the stream without texture coordinates.
+// agmojnR (text element, corners: 12 doubles 3D, 8 2D): the text's frame;
+// 0. Default: 1, the frame cannot be measured.
+// agDimSegLengths2d (2D dimension element): its measured lengths stored;
+// 0. Default: 5, nothing written.
+// awGetViewScale (window): the display scale value (shown as 1/x). Default:
+// 1.
+// awWorkPlaneVecToCoordSys (window, vectors, n, system, out): n vectors of
+// the window's work plane expressed in the system. Default: copied as they
+// are (the identity plane).
+// bwGetGuideTrack / bwSetGuideTrack: the point input's guide tracking.
+// Default: off, nothing.
+// aoIdxBoxScan (window, box of 6 doubles, keys, max, *n, *cursor): the next
+// elements (at most max) of the window's element index whose boxes overlap
+// box's x and y range, in index order, resuming at *cursor (0 starts; not 0
+// on return while more may follow); 0. Default: no element found.
+// apipl (source, event, path buffer, capacity in doubles, *words): the path
+// input's command line; the last event and the path element. Default: 2,
+// no path.
+// agblbv (width a, width b, plane normal, curve, out, capacity, *written):
+// the band of two curves a to the left and b to the right of the curve.
+// Default: 1, no band.
 struct FigGenServices {
     ApGenerator appnt1;
     ApGenerator appnt2;
@@ -165,6 +195,17 @@ struct FigGenServices {
     ApGenerator apdist;
     ApGenerator apcloop;
     int32_t (*bcTexMapCoordsB)(const int32_t* attrs, int32_t n, double* stream, int32_t words);
+    int32_t (*agmojnR)(const double* text, double* corners);
+    int32_t (*agDimSegLengths2d)(double* element);
+    double (*awGetViewScale)(int32_t window);
+    void (*awWorkPlaneVecToCoordSys)(int32_t window, const double* vectors, int32_t n, int32_t system, double* out);
+    int32_t (*bwGetGuideTrack)(void);
+    void (*bwSetGuideTrack)(int32_t on);
+    int32_t (*aoIdxBoxScan)(int32_t window, const double* box, int32_t* keys, int32_t max, int32_t* n,
+                            int32_t* cursor);
+    int32_t (*apipl)(int32_t* source, int32_t* code, double* path, int32_t capacity, int32_t* words);
+    int32_t (*agblbv)(double a, double b, const double* normal, const double* curve, double* out, int32_t capacity,
+                      int32_t* written);
 };
 
 void apSetFigGenServices(const FigGenServices* services);

@@ -1,0 +1,71 @@
+// Binds the window settings and drawing-scale dialogs, the key-in table and
+// the work planes of the creation dialog and of faces and guide lines (their
+// B1TOOL tools are in the shell's tool switch).
+#include "view102bind.h"
+
+#include "input/coordbar.h"
+#include "input/coordkeyin.h"
+#include "input/height.h"
+#include "input/services.h"
+#include "input/snaprecord.h"
+#include "layers/sheet.h"
+#include "shell/services.h"
+#include "view/inputpanels.h"
+#include "view/planeinput.h"
+#include "view/services.h"
+#include "view/windialog.h"
+
+namespace klvstart {
+
+namespace {
+
+// The view commands the table had before command 100 was added.
+decltype(ViewServices::viewCommand) gViewCommand = nullptr;
+
+int32_t viewCommand(int32_t number, int32_t n, int32_t* source, int32_t* event, double* point,
+                    void* const* arguments, const int32_t* kinds, int32_t count)
+{
+    if (number == 100) return awwset(source, event, point);
+    return gViewCommand ? gViewCommand(number, n, source, event, point, arguments, kinds, count) : 0;
+}
+
+}  // namespace
+
+void bindView102()
+{
+    ViewServices view = awViewServices();
+    if (view.viewCommand != viewCommand) gViewCommand = view.viewCommand;
+    view.viewCommand = viewCommand;
+    view.cwSetSheetDrawScale = cwSetSheetDrawScale;
+    view.keyinTableClose = aqKeyInTableClose;
+    view.snapStream = [](const double** words, int32_t* length) {
+        const SnapStream* b = aqSnapBuffer();
+        *words = b ? b->words : nullptr;
+        *length = b && b->words ? b->length : 0;
+    };
+    view.planeAdjust = aqPlaneAdjust;
+    view.coordToolbarShow = aqCoordToolbar;
+    view.coordToolbarHide = aqCoordToolbarHide;
+    view.coordMarkErase = aqOriginMarkErase;
+    awSetViewServices(&view);
+
+    ShellServices shell = shellServices();
+    shell.bwOpenCoordPanel = [] { bwKeyinTableOpen(); };
+    shell.bwGetTempLinePoints = bwGetTempLinePoints;
+    setShellServices(&shell);
+
+    InputServices input = aqInputServices();
+    // The key-in table's switch is the point input's read-out mode: the
+    // table (1), none (0), the status bar while the table is not defined (-1).
+    input.keyInTableMode = [] { return bwKeyinTableShown; };
+    input.setKeyInTableMode = [](int32_t mode) { bwKeyinTableShown = mode; };
+    input.bwGetGuideTrack = [] {
+        int32_t value = 0;
+        bwGetGuideTrack(&value);
+        return value;
+    };
+    input.bwSetGuideTrack = bwSetGuideTrack;
+    aqSetInputServices(&input);
+}
+
+}  // namespace klvstart

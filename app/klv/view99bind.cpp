@@ -1,0 +1,151 @@
+// Binds the tiling's border drag and free-window following, the hook the
+// main frame's resize runs, the window-function panel with its sheet list,
+// synonym deletion and the display side of a window's deletion, the view
+// key-in loop AWMAIN with the shell's input, and the input loop's view
+// commands 28 (the function panel) and 101 (a window picked).
+#include "view99bind.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "forms/cells.h"
+#include "forms/events.h"
+#include "forms/painting.h"
+#include "input/coordbar.h"
+#include "input/coordkeyin.h"
+#include "input/guides.h"
+#include "input/snapsearch.h"
+#include "shell/driver.h"
+#include "shell/hooks.h"
+#include "shell/services.h"
+#include "view/awmain.h"
+#include "view/funcpanel.h"
+#include "view/inputsettings.h"
+#include "view/sessionrec.h"
+#include "view/services.h"
+#include "view/strip2.h"
+#include "view/table.h"
+#include "view/tiling.h"
+
+namespace klvstart {
+
+namespace {
+
+// The view commands the table had before 28 and 101 were added to them.
+decltype(ViewServices::viewCommand) gViewCommand = nullptr;
+
+void setInt(void* const* arguments, const int32_t* kinds, int32_t count, int32_t k, int32_t value)
+{
+    if (k >= count || !arguments || !kinds || !arguments[k]) return;
+    switch (kinds[k]) {
+    case 1: *static_cast<int32_t*>(arguments[k]) = value; break;
+    case 2: *static_cast<float*>(arguments[k]) = static_cast<float>(value); break;
+    case 3: *static_cast<double*>(arguments[k]) = value; break;
+    default: break;
+    }
+}
+
+int32_t viewCommand(int32_t number, int32_t n, int32_t* source, int32_t* event, double* point,
+                    void* const* arguments, const int32_t* kinds, int32_t count)
+{
+    if (number == 28) {
+        // Without a window of its own: the strip's window, else the current one.
+        const int32_t w = kv::view::exists(n) ? n : kv::view::exists(awMenuWin) ? awMenuWin : awCurWin;
+        if (source && event && point && kv::view::exists(w)) {
+            int32_t s = w;
+            awFuncPanel(&s, event, point);
+            *source = s;
+        }
+        return 0;
+    }
+    if (number == 101) {
+        int32_t window = 0;
+        const int32_t r = awPickWin(&window);
+        setInt(arguments, kinds, count, 0, window);
+        setInt(arguments, kinds, count, 1, r);
+        return 0;
+    }
+    return gViewCommand ? gViewCommand(number, n, source, event, point, arguments, kinds, count) : 0;
+}
+
+// awNoJournal as the shell switches it around a restore: off keeps what it
+// was, on gives that back.
+int32_t gJournalHeld = 0;
+
+// The point input's erasers of the seven input aids (registry kinds 1..7).
+void removeInputAid(int32_t kind, int32_t slot)
+{
+    using Eraser = void (*)(int32_t, int32_t*, int32_t*);
+    static constexpr Eraser kErasers[7] = {aqGuideEraseHV1,    aqGuideEraseHV2,      aqGuideEraseTangents,
+                                           aqGuideEraseLength, aqGuideEraseParallel, aqGuideEraseAngle,
+                                           aqGuideEraseDivide};
+    if (kind < 0 || kind >= 7 || slot < 0 || slot > 1) return;
+    int32_t keys[kGuideCapacity] = {}, count = 0;
+    kErasers[kind](slot + 1, keys, &count);
+}
+
+// The coordinate toolbar's mode cell (0), axis labels (1..3) and values (4..6).
+void coordToolbarCell(int32_t cell, const char* text, int32_t length)
+{
+    const int32_t w = aqCoordToolbarWindow();
+    if (cell == 0) {
+        aqCoordKeyIn().toolbarRelative = bwCoordRelative != 0 ? 1 : 0;
+        bxCellTextBoxed(w, 1, CoordBarField::Relative, 1, 1, 1, text, length, 1, 4, 3, 1);
+    } else if (cell >= 1 && cell <= 3) {
+        bxCellText(w, 1, CoordBarField::Label, cell, 1, 1, text, length, 1);
+    } else if (cell >= 4 && cell <= 6) {
+        bxSetFieldText(w, cell - 2, 1, text, length, std::max(length, 10));
+    }
+}
+
+}  // namespace
+
+void bindView99()
+{
+    ViewServices view = awViewServices();
+    view.tileResize = awDragTileEdge;
+    view.retileOnRestore = awFollowResizedWin;
+    view.masterResizeHook = [](int32_t event) { hook_MasterResize(event); };
+    view.awDeleteSynonymWin = awDeleteSynonymWin;
+    view.releaseWinDisplay = awReleaseWinDisplay;
+    view.closeAfterHook = [](int32_t n) { hook_Window_Close_After(n); };
+    view.menuInputMode = b1MenuMode;
+    view.toggleMenuInputMode = b1ToggleMenuMode;
+    view.keyinLine = [](const char* title, const char* prompt, char* buffer, int32_t capacity,
+                        int32_t* length) -> int32_t {
+        return keyin_read_line(title, prompt, "", 0, buffer, capacity, length);
+    };
+    view.inputEnded = []() -> int32_t { return b1InputEnded() ? 1 : 0; };
+    // Point input: the six snap-kind switches, the input aids and the toolbar's cells.
+    view.inputSwitches = [](const int32_t* six) { std::copy(six, six + 6, SnapSettings); };
+    view.removeInputAid = removeInputAid;
+    view.inputAidFlags = [](int32_t* flags) {
+        const GuideRefSlots& slots = aqGuideRefSlots();
+        flags[0] = slots.key[0] != 0 ? 1 : 0;
+        flags[1] = slots.key[1] != 0 ? 1 : 0;
+    };
+    view.clearInputAidFlags = [] { aqGuideRefSlots() = GuideRefSlots{}; };
+    view.coordToolbarCell = coordToolbarCell;
+    if (view.viewCommand != viewCommand) gViewCommand = view.viewCommand;
+    view.viewCommand = viewCommand;
+    awSetViewServices(&view);
+
+    ShellServices shell = shellServices();
+    shell.awRefitLayout = []() -> int32_t {
+        int32_t window = 0, event = -1;
+        awRefitFrameToLayout(&window, &event);
+        return event;
+    };
+    shell.awMainFrameEvent = [](int32_t event) { awMainFrameResized(151, &event); };
+    shell.awWindowJournal = [](int32_t on) {
+        if (on == 0) {
+            gJournalHeld = winJournalSuspend;
+            winJournalSuspend = 1;
+        } else {
+            winJournalSuspend = gJournalHeld;
+        }
+    };
+    setShellServices(&shell);
+}
+
+}  // namespace klvstart

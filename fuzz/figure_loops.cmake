@@ -1,0 +1,1 @@
+kv_fuzz(figure_loops LINK kvfiggen)

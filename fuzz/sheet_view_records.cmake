@@ -1,0 +1,1 @@
+kv_fuzz(sheet_view_records LINK kvlayers)
