@@ -252,6 +252,17 @@ Carried* carried(int32_t w)
 
 void recordToLayout(const ViewRecordFields& v, Carried& c);
 
+// A plane whose axes have no length (a record written before planes were
+// kept) is no plane: the window keeps the one it was registered with.
+bool planeUsable(const std::array<double, 12>& p)
+{
+    for (int a = 0; a < 3; ++a) {
+        const double x = p[size_t(3 + 3 * a)], y = p[size_t(4 + 3 * a)], z = p[size_t(5 + 3 * a)];
+        if (x * x + y * y + z * z < 1e-24) return false;
+    }
+    return true;
+}
+
 // Registers a window kept aside (as a sub-view of parent when given), its
 // record then moving to the table. False when the core refuses it.
 bool registerAside(int32_t w, int32_t parent)
@@ -289,7 +300,7 @@ bool registerAside(int32_t w, int32_t parent)
         Carried k = registered;
         recordToLayout(record, k);
         k.layout.drawingSlot = L.drawingSlot;
-        k.plane.plane = c->plane.plane;
+        if (planeUsable(c->plane.plane)) k.plane.plane = c->plane.plane;
         *c = k;
     } else {
         c->plane = registered.plane;
@@ -337,7 +348,7 @@ void recordToLayout(const ViewRecordFields& v, Carried& c)
     std::memcpy(L.clipData.data(), v.clipBox.data(), sizeof L.clipData);
     L.limitBoxes.clear();
     for (const auto& box : v.limitBoxes) L.limitBoxes.insert(L.limitBoxes.end(), box.begin(), box.end());
-    c.plane.plane = v.workFrame;
+    if (planeUsable(v.workFrame)) c.plane.plane = v.workFrame;
 }
 
 void step(int32_t w, int32_t which, int32_t value)
@@ -489,6 +500,9 @@ void bindScreen(ShellServices& shell)
         Carried* c = nullptr;
         if (inRange(s.lastStored) && s.pending[static_cast<size_t>(s.lastStored)].from == Aside::record)
             c = s.pending[static_cast<size_t>(s.lastStored)].c.get();
+        std::array<double, 12> given{};
+        std::memcpy(given.data(), frame, sizeof given);
+        if (!planeUsable(given)) return;
         if (c) {
             std::memcpy(c->plane.plane.data(), frame, sizeof c->plane.plane);
         } else if (exists(awCurWin)) {

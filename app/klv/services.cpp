@@ -84,6 +84,9 @@
 //                           display (disp67bind.cpp)
 //  16. bindSheetCommands    the sheet command CWMAIN and the sheet list
 //                           (layers107bind.cpp)
+//  17. bindDisplay68        the display's pick feed, the edit inputs'
+//                           highlight, the element boxes, part groups and
+//                           the display-record walk (disp68bind.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -92,6 +95,7 @@
 #include "convertbind.h"
 #include "display2bind.h"
 #include "display4bind.h"
+#include "disp68bind.h"
 #include "display3bind.h"
 #include "disp65bind.h"
 #include "disp67bind.h"
@@ -602,6 +606,7 @@ void start()
     bindSheets();
     bindModelDisplay67();
     bindSheetCommands();
+    bindDisplay68();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.

@@ -17,6 +17,7 @@
 #include "shell/services.h"
 #include "shell/sessionparts.h"
 #include "shell/viewrecord.h"
+#include "view/capture.h"
 #include "view/planelist.h"
 #include "view/table.h"
 #include "view/winaccess.h"
@@ -126,6 +127,23 @@ TEST_F(ScreenBind, WhatTheShellWritesIntoAHandedRecordReachesTheTable)
     ASSERT_EQ(b1OpenViewsFromSettings(run.data(), static_cast<int32_t>(run.size())), 0);
     EXPECT_EQ(s.awWindowWorkPlane(1)->frame2[0], 0);
     EXPECT_EQ(s.awWindowLayout(1)->backName, "");
+}
+
+// A record written with zero planes (an environment file made before the
+// planes were kept) leaves the window the plane it was registered with, not
+// a plane without axes.
+TEST_F(ScreenBind, ARecordWithoutPlanesKeepsTheWindowsOwnPlane)
+{
+    const std::vector<int64_t> run = viewRecord(1, {0, 300, 400, 0}, 5);
+    ASSERT_EQ(b1OpenViewsFromSettings(run.data(), static_cast<int32_t>(run.size())), 0);
+    int32_t windows[100] = {};
+    ASSERT_EQ(shellServices().awOpenViewWindows(windows, 100), 1);
+    double plane[12] = {};
+    awGetWorkPlane(1, plane);
+    for (int a = 0; a < 3; ++a) {
+        const double* v = plane + 3 + 3 * a;
+        EXPECT_NEAR(v[0] * v[0] + v[1] * v[1] + v[2] * v[2], 1.0, 1e-9) << "axis " << a;
+    }
 }
 
 // As the layout restore uses them: a record handed out for a window not open

@@ -385,6 +385,18 @@ ViewServices defaults()
     };
     d.abgboxView = [](int32_t, int32_t, double*) -> int32_t { return 1; };
     d.partViewBox = [](int32_t, double*) -> int32_t { return 1; };
+    d.abSelectDbSlot = [](int32_t) -> int32_t { return 1; };
+    d.abFindInList = [](const char*, int32_t, int32_t, int32_t* id) -> int32_t {
+        if (id) *id = 0;
+        return 0;
+    };
+    d.abGetOwnerSet = [](int32_t, int32_t*, int32_t, int32_t* count, int32_t) {
+        if (count) *count = 0;
+    };
+    d.abProgramPrimitive = [](const double*, int32_t, int32_t, int32_t, double*, int32_t, int32_t* written) -> int32_t {
+        if (written) *written = 0;
+        return 1;
+    };
     d.avoprt = [](int32_t, const double*, int32_t, const double*, int32_t, double*, int32_t, int32_t* len) -> int32_t {
         if (len) *len = 0;
         return 1;
@@ -913,6 +925,10 @@ ViewServices defaults()
     X(abGetItemName, "parts library") \
     X(abgboxView, "parts library") \
     X(partViewBox, "point input") \
+    X(abSelectDbSlot, "parts library") \
+    X(abFindInList, "parts library") \
+    X(abGetOwnerSet, "parts library") \
+    X(abProgramPrimitive, "parts library") \
     X(avoprt, "solid Booleans") \
     X(aoCutMembers, "hatching and part display II") \
     X(aoCutMembersB, "hatching and part display II") \

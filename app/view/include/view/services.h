@@ -784,6 +784,17 @@ struct ViewServices {
     // point input's box of a part; 0. Missing: 1 (none).
     int32_t (*abgboxView)(int32_t part, int32_t relation, double* box);
     int32_t (*partViewBox)(int32_t part, double* box);
+    // The parts database: abSelectDbSlot (slot n current; 0 done),
+    // abFindInList (the id of a named class of a list; *id 0 missing),
+    // abGetOwnerSet (the members of a class, at most capacity), and
+    // abProgramPrimitive (the display records of a program primitive from
+    // its parameter words, 8-byte words; 0). Missing: refused (1), id 0,
+    // none, refused (1).
+    int32_t (*abSelectDbSlot)(int32_t slot);
+    int32_t (*abFindInList)(const char* name, int32_t length, int32_t list, int32_t* id);
+    void (*abGetOwnerSet)(int32_t id, int32_t* ids, int32_t capacity, int32_t* count, int32_t options);
+    int32_t (*abProgramPrimitive)(const double* parameters, int32_t words, int32_t element, int32_t viewFunc,
+                                  double* out, int32_t capacity, int32_t* written);
     // avoprt: a Boolean operation of two element streams (2 difference, 3
     // intersection) into out, *len words; -10 they do not meet. Missing: 1
     // (not cut). aoCutMembers / aoCutMembersB: the display of a cut group's
