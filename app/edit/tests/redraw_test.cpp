@@ -13,6 +13,10 @@
 #include "edit/services.h"
 #include "kvtest/fresh.h"
 #include "kvtest/layerfixture.h"
+#include "hlwa4/database.h"
+#include "hlwa4/record.h"
+#include "kvtest/scratchdb.h"
+#include "layers/lists.h"
 #include "layers/services.h"
 
 namespace {
@@ -73,6 +77,18 @@ TEST_F(Redraw, DeleteHookSwitchAndLayerClassOverride)
     EXPECT_EQ(b0PendingNameClass(longName.c_str(), 60), -1);
     b0SetPendingName(0, nullptr, 0, 0);
     EXPECT_EQ(b0PendingNameClass(longName.c_str(), 42), -1);
+
+    // The layers' classifier answers the override first, for that exact name only.
+    EXPECT_EQ(b0NameClass("コメント", -1), 3);
+    b0SetPendingName(1, "コメント", -1, 2);
+    EXPECT_EQ(b0NameClass("コメント", -1), 2);
+    EXPECT_EQ(b0NameClass("メモ", -1), 2);
+    EXPECT_EQ(b0NameClass("ABC", -1), 0);
+    b0SetPendingName(1, "ABC", -1, 5);
+    EXPECT_EQ(b0NameClass("ABC", -1), 5);
+    EXPECT_EQ(b0NameClass("コメント", -1), 3);
+    b0SetPendingName(0, "ABC", -1, 0);
+    EXPECT_EQ(b0NameClass("ABC", -1), 0);
 }
 
 TEST_F(Redraw, WindowKindOfNoWindowIsZero) { EXPECT_EQ(b0WinKind3(0), 0); }
@@ -174,6 +190,50 @@ TEST(ItemTypes, BuiltInTableAndUserItems)
         EXPECT_EQ(arItemTypeGet(c.item, &type), 0);
         EXPECT_EQ(type, c.type) << c.item;
     }
+}
+
+// A user item's type is read from its definition once per drawing: the
+// cache keeps it until arLoadAttrItems or another current drawing drops it.
+TEST_F(Redraw, UserItemTypesAreCachedPerDrawing)
+{
+    kvtest::ScratchDatabases dbs;
+    const auto first = dbs.open("a");
+    int32_t definition = 0;
+    ASSERT_EQ(m_a4cd(&definition), 0);
+    const int32_t words[2] = {100, 4};
+    ASSERT_EQ(m_a4pdn(definition, 1, 2, words), 0);
+    static int32_t gDefinition = 0;
+    static int32_t gLookups = 0;
+    gDefinition = definition;
+    gLookups = 0;
+    EditServices s{};
+    s.arItemDefFind = [](int32_t item) {
+        ++gLookups;
+        return item == 100 ? gDefinition : int32_t{0};
+    };
+    b0SetEditServices(&s);
+    int32_t type = -1;
+    EXPECT_EQ(arItemTypeGet(100, &type), 0);
+    EXPECT_EQ(type, 4);
+    const int32_t changed[1] = {1};
+    ASSERT_EQ(m_a4pdn(definition, 2, 1, changed), 0);
+    EXPECT_EQ(arItemTypeGet(100, &type), 0);
+    EXPECT_EQ(type, 4);
+    EXPECT_EQ(gLookups, 1);
+    arLoadAttrItems();
+    EXPECT_EQ(arItemTypeGet(100, &type), 0);
+    EXPECT_EQ(type, 1);
+    EXPECT_EQ(gLookups, 2);
+    // Another drawing made current reloads before the next answer.
+    dbs.open("b");
+    EXPECT_EQ(arAttrItemsStale(), 1);
+    gDefinition = 0;
+    EXPECT_EQ(arItemTypeGet(100, &type), 0);
+    EXPECT_EQ(type, 0);
+    EXPECT_EQ(arAttrItemsStale(), 0);
+    int32_t previous = 0;
+    m_a2xvcb(first.id, &previous);
+    b0SetEditServices(nullptr);
 }
 
 TEST_F(Redraw, ReferenceUpkeepSwitch)

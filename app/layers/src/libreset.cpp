@@ -4,6 +4,7 @@
 #include "layers/current.h"
 #include "layers/limitbox.h"
 #include "layers/model.h"
+#include "layers/nameoverride.h"
 #include "layers/sheet.h"
 #include "layers/services.h"
 
@@ -15,6 +16,7 @@ void resetLayers()
     ExcludedLayerNames = ExcludedLayerTable{};
     AutoLimitBoxOn = 1;
     SheetNoPaperFrame = 0;
+    kv::layers::resetNameClassOverride();
     b0SetLayerServices(nullptr);
 }
 }  // namespace
