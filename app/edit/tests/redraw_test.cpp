@@ -78,17 +78,18 @@ TEST_F(Redraw, DeleteHookSwitchAndLayerClassOverride)
     b0SetPendingName(0, nullptr, 0, 0);
     EXPECT_EQ(b0PendingNameClass(longName.c_str(), 42), -1);
 
-    // The layers' classifier answers the override first, for that exact name only.
-    EXPECT_EQ(b0NameClass("コメント", -1), 3);
-    b0SetPendingName(1, "コメント", -1, 2);
-    EXPECT_EQ(b0NameClass("コメント", -1), 2);
-    EXPECT_EQ(b0NameClass("メモ", -1), 2);
+    // The layers' classifier answers the override first, for that exact name
+    // only ("+&" names are system layers whatever the window database says).
     EXPECT_EQ(b0NameClass("ABC", -1), 0);
-    b0SetPendingName(1, "ABC", -1, 5);
-    EXPECT_EQ(b0NameClass("ABC", -1), 5);
-    EXPECT_EQ(b0NameClass("コメント", -1), 3);
-    b0SetPendingName(0, "ABC", -1, 0);
+    EXPECT_EQ(b0NameClass("+&X", -1), 6);
+    b0SetPendingName(1, "ABC", -1, 3);
+    EXPECT_EQ(b0NameClass("ABC", -1), 3);
+    EXPECT_EQ(b0NameClass("ABCD", -1), 0);
+    b0SetPendingName(1, "+&X", -1, 2);
+    EXPECT_EQ(b0NameClass("+&X", -1), 2);
     EXPECT_EQ(b0NameClass("ABC", -1), 0);
+    b0SetPendingName(0, "+&X", -1, 0);
+    EXPECT_EQ(b0NameClass("+&X", -1), 6);
 }
 
 TEST_F(Redraw, WindowKindOfNoWindowIsZero) { EXPECT_EQ(b0WinKind3(0), 0); }
@@ -266,7 +267,7 @@ TEST_F(Redraw, EveryEditEntryStartsOnItsDefault)
         "BCZCHG",            "B0ZHPZ",             "bcMaterialTarget",  "bcMaterialChanged", "bcmget",
         "bcSetPanelMaterial", "bcSelectTexDb",     "arLoadAttrItems",   "argdid",            "ARHBMPI",
         "ARMFILE",           "ckTaskProperties",   "ckHasTask",         "c7sseltbl",         "c7SelListOpen",
-        "c7SelListEvent",    "c7SelListClose",     "c7EditDialog"};
+        "c7SelListEvent",    "c7SelListClose",     "c7EditDialog",      "bcPickDialog"};
     EXPECT_EQ(names, expected);
     // The defaults are the neutral answers.
     const EditServices& s = b0EditServices();
