@@ -80,6 +80,10 @@
 //                           limit boxes, registered temporaries, highlight
 //                           removal and view-coordinate figures of model
 //                           display (disp67bind.cpp)
+//  16. bindFigureEditing    the selected-figure list of the edit commands
+//                           and the attribute item reload (edit78bind.cpp);
+//                           tool 140, the figure-change tool, is a case of
+//                           shellRunTool
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -96,6 +100,7 @@
 #include "edit2bind.h"
 #include "edit3bind.h"
 #include "edit4bind.h"
+#include "edit78bind.h"
 #include "tidybind.h"
 #include "view99bind.h"
 #include "view/awmain.h"
@@ -594,6 +599,7 @@ void start()
     bindDirectGenerators();
     bindSheets();
     bindModelDisplay67();
+    bindFigureEditing();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.
@@ -648,6 +654,7 @@ int32_t shellRunTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, 
         return r;
     }
     case 232: b0LayerTableOpen(); return 0;
+    case 140: return figureChangeTool(pick, event);
     case 101: {
         // The view key-in loop; its pick wait reports through pick and event.
         int32_t source = pick ? *pick : 0, value = 0;
