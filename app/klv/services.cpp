@@ -87,6 +87,10 @@
 //  17. bindDisplay68        the display's pick feed, the edit inputs'
 //                           highlight, the element boxes, part groups and
 //                           the display-record walk (disp68bind.cpp)
+//  18. bindFigureEditing    the selected-figure list of the edit commands
+//                           and the attribute item reload (edit78bind.cpp);
+//                           tool 140, the figure-change tool, is a case of
+//                           shellRunTool
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -104,6 +108,7 @@
 #include "edit2bind.h"
 #include "edit3bind.h"
 #include "edit4bind.h"
+#include "edit78bind.h"
 #include "tidybind.h"
 #include "view99bind.h"
 #include "view/awmain.h"
@@ -607,6 +612,7 @@ void start()
     bindModelDisplay67();
     bindSheetCommands();
     bindDisplay68();
+    bindFigureEditing();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.
@@ -661,6 +667,7 @@ int32_t shellRunTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, 
         return r;
     }
     case 232: b0LayerTableOpen(); return 0;
+    case 140: return figureChangeTool(pick, event);
     case 101: {
         // The view key-in loop; its pick wait reports through pick and event.
         int32_t source = pick ? *pick : 0, value = 0;

@@ -4,6 +4,7 @@
 #include "layers/current.h"
 #include "layers/limitbox.h"
 #include "layers/model.h"
+#include "layers/nameoverride.h"
 #include "layers/sheet.h"
 #include "layers/services.h"
 #include "sheets/sheetsinternal.h"
@@ -19,6 +20,7 @@ void resetLayers()
     kv::layers::resetFrameDb();
     kv::layers::resetSheetLists();
     kv::layers::resetSheetCommand();
+    kv::layers::resetNameClassOverride();
     b0SetLayerServices(nullptr);
 }
 }  // namespace
