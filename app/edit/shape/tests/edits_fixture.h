@@ -15,6 +15,9 @@
 #include "db/locate.h"
 #include "db/stream.h"
 #include "editcmd_fixture.h"
+#include "graphics/expand.h"
+#include "solid/measure.h"
+#include "solid/solidtables.h"
 #include "edit/inputhooks.h"
 #include "hlwa4/record.h"
 #include "kvtest/streambuilder.h"
@@ -111,6 +114,13 @@ protected:
     {
         EditCommandDrawing::SetUp();
         ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
+        // The stream check measures faces through the engine, as in klv.
+        FigureServices figures = kv::db::figureServices();
+        figures.expand = agExpand;
+        figures.outlineArea2d = a6lgs2;
+        figures.outlineArea3d = a6lgs3;
+        figures.planeCheck = a8PlChk;
+        kv::db::setFigureServices(&figures);
         inputs().clear();
         waits() = 0;
         kv::edit::InputHooks in{};

@@ -22,6 +22,7 @@
 #include "hlwaz/status.h"
 #include "input/height.h"
 #include "shape/edits.h"
+#include "shape/editstest.h"
 #include "shell/undo.h"
 #include "view/dispoverlay.h"
 #include "view/planeinput.h"
@@ -56,7 +57,7 @@ std::vector<double> highlightHead()
 bool cutterAt(int32_t window, int32_t key, const double* point, Cutter& c)
 {
     double line[6] = {};
-    if (bwGetTempLinePoints(window, key, line) == 0) {
+    if (guideLine()(window, key, line) == 0) {
         c.mode = -1;
         c.highlight = highlightHead();
         c.highlight.push_back(kv::db::makeHeader(EC::Line, 6));

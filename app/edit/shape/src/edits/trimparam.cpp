@@ -20,6 +20,7 @@
 #include "hlwaz/status.h"
 #include "shape/edits.h"
 #include "shape/editstest.h"
+#include "view/planeinput.h"
 #include "view/table.h"
 
 namespace kv::shape::edits {
@@ -37,6 +38,8 @@ struct ParamWindow {
     std::string shown[kRows + 1];
 };
 ParamWindow gWin;
+bool gHeadless = false;
+GuideLineFn gGuideLine = nullptr;
 
 double drawScale()
 {
@@ -46,6 +49,7 @@ double drawScale()
 
 void drawText(int32_t field, int32_t row, const char* text, int32_t n)
 {
+    if (gHeadless) return;
     bxCellTextBoxed(kWindow, 1, field, row, 1, 0, text, n, 1, 3, 4, 1);
 }
 
@@ -78,7 +82,18 @@ std::string thinpShownForTest(int32_t row)
 
 bool thinpLengthRowForTest() { return gWin.lengthRow; }
 
-void resetTrimParamWindow() { gWin = ParamWindow{}; }
+void resetTrimParamWindow()
+{
+    gWin = ParamWindow{};
+    gHeadless = false;
+    gGuideLine = nullptr;
+}
+
+void thinpHeadlessForTest(bool on) { gHeadless = on; }
+
+void setGuideLineForTest(GuideLineFn fn) { gGuideLine = fn; }
+
+GuideLineFn guideLine() { return gGuideLine ? gGuideLine : bwGetTempLinePoints; }
 
 }  // namespace kv::shape::edits
 
@@ -88,7 +103,7 @@ int32_t b0thinpOpen(int32_t entry)
 {
     using namespace kv::shape::edits;
     gWin = ParamWindow{};
-    if (bxOpenWindow(kWindow) != 0) return kv::fail(1);
+    if (!gHeadless && bxOpenWindow(kWindow) != 0) return kv::fail(1);
     gWin.open = true;
     gWin.lengthRow = entry == 1;
     for (int32_t row = 1; row <= 3; ++row) showValue(row, 0);
@@ -102,7 +117,7 @@ int32_t b0thinpOpen(int32_t entry)
     }
     const char* clear = "クリア";
     drawText(kButtonField, 1, clear, static_cast<int32_t>(std::strlen(clear)));
-    if (bxhdsp(kWindow) != 0) {
+    if (!gHeadless && bxhdsp(kWindow) != 0) {
         bxCloseWindow(kWindow);
         gWin.open = false;
         return kv::fail(1);
@@ -113,7 +128,7 @@ int32_t b0thinpOpen(int32_t entry)
 void b0thinpClose(void)
 {
     using namespace kv::shape::edits;
-    if (gWin.open) bxCloseWindow(kWindow);
+    if (gWin.open && !gHeadless) bxCloseWindow(kWindow);
     gWin.open = false;
     gWin.row = 0;
     gWin.value = 0;
