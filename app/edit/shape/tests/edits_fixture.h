@@ -23,7 +23,9 @@
 #include "kvtest/streambuilder.h"
 #include "layers/model.h"
 #include "shape/curve.h"
+#include "shape/crossings.h"
 #include "shape/edits.h"
+#include "shape/services.h"
 #include "view/table.h"
 #include "view/transform.h"
 
@@ -121,6 +123,9 @@ protected:
         figures.outlineArea3d = a6lgs3;
         figures.planeCheck = a8PlChk;
         kv::db::setFigureServices(&figures);
+        ShapeServices shape = b0ShapeServices();
+        shape.b0gcrs = b0gcrs;
+        b0SetShapeServices(&shape);
         inputs().clear();
         waits() = 0;
         kv::edit::InputHooks in{};

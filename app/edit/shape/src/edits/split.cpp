@@ -94,15 +94,18 @@ void collect(int32_t window, const double* box, int32_t keyA, const BoxedCurve& 
 }
 
 // The figure's crossings in cutting order: by vertex offset, then along the
-// curve; crossings within eps of one already taken are dropped.
+// curve; of crossings at one offset within eps of each other one is kept (a
+// curve crossing itself meets one point at two offsets, both cuts).
 std::vector<Crossing> cuttingOrder(const double* curve, std::vector<Crossing> mine, int32_t dim)
 {
     std::stable_sort(mine.begin(), mine.end(),
                      [](const Crossing& x, const Crossing& y) { return x.offset < y.offset; });
     const double e = eps();
     std::vector<Crossing> order;
+    size_t groupStart = 0;
     const auto near = [&](const Crossing& c) {
-        for (const Crossing& t : order) {
+        for (size_t i = groupStart; i < order.size(); ++i) {
+            const Crossing& t = order[i];
             double dist = 0;
             m_a6bdpp(dim, c.point.data(), t.point.data(), &dist);
             if (dist < e) return true;
@@ -118,6 +121,7 @@ std::vector<Crossing> cuttingOrder(const double* curve, std::vector<Crossing> mi
         for (size_t i = 0; i < group.size(); ++i)
             if (b0gsll(curve, group[i].offset, group[i].point.data(), &length[i]) != 0) length[i] = 0;
         std::vector<bool> used(group.size(), false);
+        groupStart = order.size();
         for (;;) {
             size_t best = group.size();
             for (size_t i = 0; i < group.size(); ++i)
