@@ -11,6 +11,7 @@
 #include "edit/notice.h"
 #include "edits_internal.h"
 #include "forms/events.h"
+#include "hlwaz/status.h"
 #include "input/feedback.h"
 #include "view/capture.h"
 #include "hlwa6/tolerance.h"
@@ -30,15 +31,22 @@ double eps()
 
 bool readFigure(int32_t figure, std::vector<double>& stream)
 {
-    stream.assign(static_cast<size_t>(kFigureArea), 0.0);
-    int32_t length = 0, cursor = 0;
-    if (a7ReadFigure(figure, stream.data(), kFigureArea, &length, &cursor) != 0 || cursor != 0 || length < 1 ||
-        length > kFigureArea) {
-        stream.clear();
-        return false;
+    // Most figures are small: the area grows to its full size only for a
+    // figure that does not fit.
+    const int32_t status = azerr;
+    for (int32_t capacity = 1000;; capacity = std::min(capacity * 8, kFigureArea)) {
+        stream.resize(static_cast<size_t>(capacity));
+        int32_t length = 0, cursor = 0;
+        const int32_t r = a7ReadFigure(figure, stream.data(), capacity, &length, &cursor);
+        if (r == 0 && cursor == 0 && length >= 1 && length <= capacity) {
+            stream.resize(static_cast<size_t>(length));
+            azerr = status;
+            return true;
+        }
+        if ((r != 1 && cursor == 0) || capacity == kFigureArea) break;
     }
-    stream.resize(static_cast<size_t>(length));
-    return true;
+    stream.clear();
+    return false;
 }
 
 Members locate(const std::vector<double>& stream, int32_t filter)

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <numbers>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "db/delete.h"
@@ -253,6 +254,62 @@ void appendPart(std::vector<double>& out, const double* el, int32_t words)
     else out.insert(out.end(), el, el + words);
 }
 
+
+// What the touch test needs of a figure's curve.
+struct EndsInfo {
+    bool ok = false;
+    int32_t dim = 3, enclosing = 0;
+    double s[3] = {}, e[3] = {};
+};
+
+EndsInfo endsInfo(int32_t figure)
+{
+    EndsInfo info;
+    JoinCurve c;
+    if (!loadCurve(figure, c)) return info;
+    info.ok = true;
+    info.dim = c.ends.dim;
+    info.enclosing = c.enclosing;
+    std::copy(c.start(), c.start() + info.dim, info.s);
+    std::copy(c.end(), c.end() + info.dim, info.e);
+    return info;
+}
+
+void touchOf(const EndsInfo& c, const EndsInfo& k, const double* reference, int32_t* touch, double* startAngle,
+             double* endAngle)
+{
+    *touch = 0;
+    *startAngle = *endAngle = 0;
+    if (!c.ok || !k.ok || c.enclosing != k.enclosing || c.dim != k.dim) return;
+    const int32_t d = c.dim;
+    const auto angle = [&](const double* t, const double* far) {
+        double u[3] = {}, v[3] = {};
+        for (int32_t i = 0; i < d; ++i) {
+            u[i] = reference[i] - t[i];
+            v[i] = far[i] - t[i];
+        }
+        double a = 0;
+        if (m_a6vagl(d, u, v, &a) != 0) return 0.0;
+        double deg = std::fabs(a * 180.0 / std::numbers::pi);
+        if (deg > 180.0) deg -= 180.0;
+        return deg;
+    };
+    if (coincide(c.s, k.s, d)) {
+        *touch = 1;
+        *startAngle = angle(c.s, k.e);
+    } else if (coincide(c.s, k.e, d)) {
+        *touch = 1;
+        *startAngle = angle(c.s, k.s);
+    }
+    const double* far = nullptr;
+    if (coincide(c.e, k.s, d)) far = k.e;
+    else if (coincide(c.e, k.e, d)) far = k.s;
+    if (far) {
+        *touch = *touch == 1 ? 3 : 2;
+        *endAngle = angle(c.e, far);
+    }
+}
+
 int32_t fail(int32_t status, int32_t* made)
 {
     if (made) *made = 0;
@@ -345,47 +402,24 @@ void B0LNCH(int32_t current, int32_t candidate, const double* reference, int32_t
             double* endAngle)
 {
     using namespace kv::shape::edits;
-    *touch = 0;
-    *startAngle = *endAngle = 0;
     kv::WorkLevel level("B0LNCH");
-    JoinCurve c, k;
-    if (!loadCurve(current, c) || !loadCurve(candidate, k) || c.enclosing != k.enclosing ||
-        c.ends.dim != k.ends.dim)
-        return;
-    const int32_t d = c.ends.dim;
-    const auto angle = [&](const double* t, const double* far) {
-        double u[3] = {}, v[3] = {};
-        for (int32_t i = 0; i < d; ++i) {
-            u[i] = reference[i] - t[i];
-            v[i] = far[i] - t[i];
-        }
-        double a = 0;
-        if (m_a6vagl(d, u, v, &a) != 0) return 0.0;
-        double deg = std::fabs(a * 180.0 / std::numbers::pi);
-        if (deg > 180.0) deg -= 180.0;
-        return deg;
-    };
-    if (coincide(c.start(), k.start(), d)) {
-        *touch = 1;
-        *startAngle = angle(c.start(), k.end());
-    } else if (coincide(c.start(), k.end(), d)) {
-        *touch = 1;
-        *startAngle = angle(c.start(), k.start());
-    }
-    const double* far = nullptr;
-    if (coincide(c.end(), k.start(), d)) far = k.end();
-    else if (coincide(c.end(), k.end(), d)) far = k.start();
-    if (far) {
-        *touch = *touch == 1 ? 3 : 2;
-        *endAngle = angle(c.end(), far);
-    }
+    touchOf(endsInfo(current), endsInfo(candidate), reference, touch, startAngle, endAngle);
 }
 
 int32_t b0JoinChains(const double* reference, int32_t* ids, int32_t n, int32_t* created, int32_t* createdCount,
                      int32_t* consumed, int32_t* consumedCount)
 {
+    using namespace kv::shape::edits;
     int32_t result = 0;
     *createdCount = *consumedCount = 0;
+    // A figure's ends do not change while the chains are joined: each is
+    // read once.
+    std::unordered_map<int32_t, EndsInfo> ends;
+    const auto info = [&](int32_t figure) -> const EndsInfo& {
+        auto it = ends.find(figure);
+        if (it == ends.end()) it = ends.emplace(figure, endsInfo(figure)).first;
+        return it->second;
+    };
     // An input figure is consumed; one made earlier in this call goes at once.
     const auto retire = [&](int32_t slot) {
         if (slot > 0) {
@@ -406,7 +440,7 @@ int32_t b0JoinChains(const double* reference, int32_t* ids, int32_t n, int32_t* 
                 if (ids[j] == 0 || refused.count(j)) continue;
                 int32_t t = 0;
                 double as = 0, ae = 0;
-                B0LNCH(current, std::abs(ids[j]), reference, &t, &as, &ae);
+                touchOf(info(current), info(std::abs(ids[j])), reference, &t, &as, &ae);
                 if ((t == 1 || t == 3) && as < angS) {
                     angS = as;
                     bestS = j;
@@ -427,6 +461,10 @@ int32_t b0JoinChains(const double* reference, int32_t* ids, int32_t n, int32_t* 
                 }
                 retire(ids[i]);
                 retire(ids[j]);
+                // Record ids of deleted figures come back for new ones.
+                ends.erase(std::abs(ids[i]));
+                ends.erase(std::abs(ids[j]));
+                ends.erase(made);
                 ids[i] = -made;
                 ids[j] = 0;
                 return r < 0 ? -1 : 1;
