@@ -82,7 +82,9 @@
 //                           display (disp67bind.cpp)
 //  16. bindShapeEdits       the edit command's curve-editing sub-commands:
 //                           line erase, split, trimming, corner join,
-//                           rounding a corner and join (shape113bind.cpp)
+//                           rounding a corner and join, the clipboard copy
+//                           and paste, face reversal and material pick-up
+//                           (shape113bind.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
