@@ -113,6 +113,7 @@ int32_t B0ZHPZ(int32_t mode, int32_t figure, int32_t* buffer, int32_t capacity, 
 {
     using namespace kv::shape::edits;
     if (words) *words = 0;
+    if (figure <= 0 || m_a4vc(figure) != 1) return kv::fail(3);
     kv::WorkLevel level("B0ZHPZ");
     SavedAttributes saved;
     if (!saved.ok()) return kv::fail(2);
@@ -174,7 +175,10 @@ int32_t B0ZHPZ(int32_t mode, int32_t figure, int32_t* buffer, int32_t capacity, 
 
 void b0ZhpzPick(int32_t mode, int32_t figure)
 {
+    // No status to give: the caller's status word stays as it was.
+    const int32_t status = azerr;
     if (mode == 1 || mode == 2) B0ZHPZ(mode, figure, nullptr, 0, nullptr);
+    azerr = status;
 }
 
 int32_t b0EditOptionPanel(int32_t mode, int32_t kind, const double* values, int32_t count, int32_t* window)
