@@ -91,6 +91,11 @@
 //                           and the attribute item reload (edit78bind.cpp);
 //                           tool 140, the figure-change tool, is a case of
 //                           shellRunTool
+//  19. bindShapeEdits       the edit command's curve-editing sub-commands:
+//                           line erase, split, trimming, corner join,
+//                           rounding a corner and join, the clipboard copy
+//                           and paste, face reversal and material pick-up
+//                           (shape113bind.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -103,6 +108,7 @@
 #include "display3bind.h"
 #include "disp65bind.h"
 #include "disp67bind.h"
+#include "shape113bind.h"
 #include "displaybind.h"
 #include "editbind.h"
 #include "edit2bind.h"
@@ -613,6 +619,7 @@ void start()
     bindSheetCommands();
     bindDisplay68();
     bindFigureEditing();
+    bindShapeEdits();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.

@@ -1,6 +1,7 @@
 // What the shape edits take from elsewhere: the crossing computation (bound
 // to this library's own `b0gcrs` at start-up; tests put a recording double
-// in) and the materials' texture-link clean-up. One late-bound table; each
+// in), the materials' texture-link clean-up, texture mapping and panel, and
+// the exchange records that the clipboard copy and paste write and read. One late-bound table; each
 // entry starts on the neutral default its comment names.
 #pragma once
 #include <stdint.h>
@@ -21,6 +22,38 @@ struct ShapeServices {
     // Cleans the texture links of a figure that took new attributes.
     // Missing: nothing.
     void (*bctkln)(int32_t figure);
+    // ---- materials (the material pick-up) ----
+    // Completes an attribute state (words in 4-byte words) with the texture
+    // mapping of an element; 0 or 3 done. Missing: 3 (the state kept).
+    int32_t (*bcTexMapCoords)(int32_t* state, int32_t words, const double* element, int32_t elementWords);
+    // Refreshes the material panel in mode 1 or 2, and loads a state as its
+    // slot 1 or 2. Missing: nothing.
+    void (*bcRefreshPanel1)(void);
+    void (*bcRefreshPanel2)(void);
+    void (*bcSetTexName1)(const int32_t* state, int32_t words);
+    void (*bcSetTexName2)(const int32_t* state, int32_t words);
+    // ---- exchange records (the clipboard copy and paste) ----
+    // Writes the records of one element (its entry and figure) to the
+    // current output, mode 0; 0. Missing: 1 (not written).
+    int32_t (*ceoker)(int32_t mode, int32_t entry, int32_t figure);
+    // Writes the records the written elements refer to, each once; 0.
+    // Missing: 1.
+    int32_t (*ceoUni)(void);
+    // Reads a stream in memory (words 8-byte words) into the current
+    // drawing; 0. Missing: 2 (cannot read).
+    int32_t (*ceReadMemory)(const double* stream, int32_t words);
+    // The new entries of the last read (at most capacity); 0. Missing: 2.
+    int32_t (*cekget)(int32_t* ids, int32_t capacity, int32_t* count);
+    // Re-links the attribute records of the new elements; 0. Missing: 2.
+    int32_t (*ceimnt)(void);
+    // An output option (3: the group records) read and set. Missing: 0,
+    // nothing.
+    int32_t (*ceOptionGet)(int32_t option);
+    void (*ceOptionSet)(int32_t option, int32_t value);
+    // The exchange work state reset, and its key sets dropped. Missing:
+    // nothing.
+    void (*ceRefreshFrameIds)(void);
+    void (*ceKeySetsDrop)(void);
 };
 
 // Installs the table (null, or a null entry: the default).

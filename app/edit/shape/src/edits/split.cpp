@@ -1,0 +1,347 @@
+// The split: a click splits a figure into its parts, a dragged box splits
+// every figure whose curve shows in the box at the crossings inside it.
+//
+// Invariants
+//  - No curve is lost: a figure is replaced only when every piece of it
+//    was written and filed.
+//  - At most 10000 crossings are collected and 20000 figures made by one
+//    box split; a full list stops the split after the last figure that
+//    fitted.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "db/coordsys.h"
+#include "db/delete.h"
+#include "db/locate.h"
+#include "db/stream.h"
+#include "edit/inputservices.h"
+#include "edit/notice.h"
+#include "edit/selection.h"
+#include "edits_internal.h"
+#include "hlwa4/record.h"
+#include "hlwa6/distance.h"
+#include "hlwad/worklevel.h"
+#include "hlwaz/status.h"
+#include "shape/curve.h"
+#include "shape/cut.h"
+#include "shape/edits.h"
+#include "shell/undo.h"
+#include "view/boxcache.h"
+#include "view/drawmode.h"
+#include "view/transform.h"
+#include "window/events.h"
+
+namespace kv::shape::edits {
+namespace {
+
+constexpr int32_t kCrossings = 10000;
+constexpr int32_t kMade = 20000;
+constexpr int32_t kBoxes = 1000;
+constexpr int32_t kPicked = 10;
+const char* const kCaption = "分割";
+
+struct Crossing {
+    int32_t figure = 0, offset = 0;
+    std::array<double, 3> point{};
+};
+
+// A figure's curve ready for the crossing search.
+struct BoxedCurve {
+    std::vector<double> stream;
+    Members m;
+    std::vector<double> boxes;
+    int32_t boxCount = 0;
+    const double* curve() const { return stream.data() + m.curve; }
+};
+
+bool boxedCurve(int32_t figure, BoxedCurve& c)
+{
+    if (!readFigure(figure, c.stream)) return false;
+    c.m = locate(c.stream, 2);
+    if (c.m.curve < 0) return false;
+    c.boxes.assign(static_cast<size_t>(kBoxes) * 6, 0.0);
+    c.boxCount = 0;
+    b0glbx(c.curve(), c.boxes.data(), kBoxes, &c.boxCount);
+    return c.boxCount > 0;
+}
+
+// The crossings of a with b (b null: with itself) appended while room lasts.
+void collect(int32_t window, const double* box, int32_t keyA, const BoxedCurve& a, int32_t keyB,
+             const BoxedCurve* b, std::vector<Crossing>& out)
+{
+    const int32_t room = kCrossings - static_cast<int32_t>(out.size());
+    if (room <= 0) return;
+    std::vector<double> points(static_cast<size_t>(room) * 3);
+    std::vector<int32_t> pairs(static_cast<size_t>(room) * 2);
+    const double none = kv::db::makeHeader(0, 0);
+    const bool twoD = kv::db::is2DCode(kv::db::headerCode16(a.curve())) ||
+                      (b && kv::db::is2DCode(kv::db::headerCode16(b->curve())));
+    const int32_t d = twoD ? 2 : 3;
+    int32_t count = 0;
+    b0gcrc(window, box, keyA, a.curve(), a.boxes.data(), a.boxCount, b ? keyB : 0, b ? b->curve() : &none,
+           b ? b->boxes.data() : nullptr, b ? b->boxCount : 0, points.data(), pairs.data(), room, &count);
+    count = std::clamp(count, 0, room);
+    for (int32_t k = 0; k < count; ++k) {
+        Crossing c;
+        c.figure = pairs[2 * static_cast<size_t>(k)];
+        c.offset = pairs[2 * static_cast<size_t>(k) + 1];
+        for (int32_t i = 0; i < d; ++i) c.point[i] = points[static_cast<size_t>(d * k + i)];
+        out.push_back(c);
+    }
+}
+
+// The figure's crossings in cutting order: by vertex offset, then along the
+// curve; of crossings at one offset within eps of each other one is kept (a
+// curve crossing itself meets one point at two offsets, both cuts).
+std::vector<Crossing> cuttingOrder(const double* curve, std::vector<Crossing> mine, int32_t dim)
+{
+    std::stable_sort(mine.begin(), mine.end(),
+                     [](const Crossing& x, const Crossing& y) { return x.offset < y.offset; });
+    const double e = eps();
+    std::vector<Crossing> order;
+    size_t groupStart = 0;
+    const auto near = [&](const Crossing& c) {
+        for (size_t i = groupStart; i < order.size(); ++i) {
+            const Crossing& t = order[i];
+            double dist = 0;
+            m_a6bdpp(dim, c.point.data(), t.point.data(), &dist);
+            if (dist < e) return true;
+        }
+        return false;
+    };
+    for (size_t g = 0; g < mine.size();) {
+        size_t end = g;
+        while (end < mine.size() && mine[end].offset == mine[g].offset) ++end;
+        std::vector<Crossing> group(mine.begin() + static_cast<std::ptrdiff_t>(g),
+                                    mine.begin() + static_cast<std::ptrdiff_t>(end));
+        std::vector<double> length(group.size(), 0.0);
+        for (size_t i = 0; i < group.size(); ++i)
+            if (b0gsll(curve, group[i].offset, group[i].point.data(), &length[i]) != 0) length[i] = 0;
+        std::vector<bool> used(group.size(), false);
+        groupStart = order.size();
+        for (;;) {
+            size_t best = group.size();
+            for (size_t i = 0; i < group.size(); ++i)
+                if (!used[i] && (best == group.size() || length[i] < length[best])) best = i;
+            if (best == group.size()) break;
+            used[best] = true;
+            if (!near(group[best])) order.push_back(group[best]);
+        }
+        g = end;
+    }
+    return order;
+}
+
+}  // namespace
+}  // namespace kv::shape::edits
+
+extern "C" int32_t b0cut2(int32_t window, const double* box, const int32_t* figures, int32_t n)
+{
+    using namespace kv::shape::edits;
+    kv::shape::CopyFlagsOff flags;
+    kv::WorkLevel level("b0cut2");
+    std::vector<Crossing> all;
+    for (int32_t i = 0; i < n && static_cast<int32_t>(all.size()) < kCrossings; ++i) {
+        BoxedCurve a;
+        if (!boxedCurve(figures[i], a)) continue;
+        collect(window, box, figures[i], a, 0, nullptr, all);
+        for (int32_t j = i + 1; j < n && static_cast<int32_t>(all.size()) < kCrossings; ++j) {
+            BoxedCurve b;
+            if (figures[j] == figures[i] || !boxedCurve(figures[j], b)) continue;
+            collect(window, box, figures[i], a, figures[j], &b, all);
+        }
+    }
+    if (all.empty()) return 0;
+
+    std::vector<int32_t> created, split;
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t figure = figures[i];
+        if (std::find(split.begin(), split.end(), figure) != split.end()) continue;
+        std::vector<Crossing> mine;
+        for (const Crossing& c : all)
+            if (c.figure == figure) mine.push_back(c);
+        if (mine.empty()) continue;
+        std::vector<double> stream;
+        if (!readFigure(figure, stream)) continue;
+        const Members m = locate(stream, 2);
+        if (m.curve < 0) continue;
+        const double* curve = stream.data() + m.curve;
+        const int32_t d = kv::db::dimOf(kv::db::headerCode16(curve));
+        const std::vector<Crossing> order = cuttingOrder(curve, mine, d);
+        std::vector<int32_t> offsets;
+        std::vector<double> points;
+        for (const Crossing& c : order) {
+            offsets.push_back(c.offset);
+            points.insert(points.end(), c.point.begin(), c.point.begin() + d);
+        }
+        std::vector<int32_t> made(static_cast<size_t>(kMade));
+        int32_t count = 0;
+        b0pcrc(stream.data(), static_cast<int32_t>(stream.size()), m.curve, offsets.data(), points.data(),
+               static_cast<int32_t>(order.size()), made.data(), kMade, &count);
+        if (count <= 0) continue;
+        if (static_cast<int32_t>(created.size()) + count > kMade) {
+            b4DeleteTree(made.data(), count);
+            break;
+        }
+        // Every piece is filed, or none: a piece lost would lose curve.
+        std::vector<int32_t> entries;
+        bool filed = true;
+        for (int32_t k = 0; k < count && filed; ++k) {
+            int32_t entry = 0;
+            if (b0ReownNewFigure(figure, made[static_cast<size_t>(k)], &entry) == 0) {
+                entries.push_back(entry);
+            } else {
+                filed = false;
+                if (k + 1 < count) b4DeleteTree(made.data() + k + 1, count - k - 1);
+            }
+        }
+        if (!filed) {
+            if (!entries.empty()) b4DeleteTree(entries.data(), static_cast<int32_t>(entries.size()));
+            continue;
+        }
+        created.insert(created.end(), made.begin(), made.begin() + count);
+        split.push_back(figure);
+    }
+    if (!split.empty())
+        if (const int32_t r = B0CEE2(split.data(), static_cast<int32_t>(split.size())); r != 0) return kv::fail(r);
+    if (!created.empty()) {
+        if (const int32_t r = replaceNotices(nullptr, 0, created.data(), static_cast<int32_t>(created.size()));
+            r != 0) {
+            B0CEE2(created.data(), static_cast<int32_t>(created.size()));
+            return kv::fail(r);
+        }
+    }
+    return 0;
+}
+
+namespace kv::shape::edits {
+namespace {
+
+// The figures whose display boxes in the window meet the box in x and y.
+std::vector<int32_t> figuresInBox(int32_t window, const double* box)
+{
+    std::vector<int32_t> out;
+    int32_t size = 0;
+    aoSelStateGet(nullptr, 0, &size);
+    if (size >= 0) return out;
+    std::vector<int32_t> state(static_cast<size_t>(-size));
+    int32_t saved = 0;
+    if (aoSelStateGet(state.data(), -size, &saved) != 0) return out;
+    float shown[6] = {};
+    if (aoGetDispBox(window, 3, shown) == 0 && aoBoxBuf) {
+        const int32_t start = aoBoxCtl[1], words = aoBoxCtl[3], cap = aoBoxCtl[0];
+        const auto at = [&](int32_t p) { return aoBoxBuf[p - 1]; };
+        const auto single = [](int32_t w) {
+            float f;
+            std::memcpy(&f, &w, sizeof f);
+            return static_cast<double>(f);
+        };
+        for (int32_t g = start; g > 0 && g + 4 < start + words && g + 4 <= cap; g += 5) {
+            const int32_t pos = at(g + 1), flags = at(g + 2), n = at(g + 4);
+            if (pos < 1 || (flags & 2) == 0 || n < 1 || int64_t{pos} + n - 1 > cap) continue;
+            for (int32_t r = pos; r + 10 < pos + n; r += 11) {
+                const int32_t key = at(r);
+                if ((at(r + 7) & 0x80) != 0 || key == 0) continue;
+                const double lx = single(at(r + 1)), ly = single(at(r + 2));
+                const double ux = single(at(r + 4)), uy = single(at(r + 5));
+                if (lx > box[3] || ly > box[4] || box[0] > ux || box[1] > uy) continue;
+                int32_t figure = key;
+                if (key < 0) figure = -key;
+                else if (m_a4gcc(key) != 10) continue;
+                int32_t kind = 0, main = 0, lead = 0, curve = 0;
+                A7GJL1(figure, &kind, &main, &lead, &curve);
+                if (curve <= 0) continue;
+                if (std::find(out.begin(), out.end(), figure) == out.end()) out.push_back(figure);
+            }
+        }
+    }
+    aoSelStatePut(state.data(), saved);
+    return out;
+}
+
+void splitSelected(int32_t* keys, int32_t* count)
+{
+    undo_begin(kCaption);
+    if (B0CUT1(keys, *count) != 0) undo_abort();
+    else undo_end_plain();
+    *count = 0;
+}
+
+}  // namespace
+}  // namespace kv::shape::edits
+
+extern "C" int32_t b0cut(int32_t* window, int32_t* keys, int32_t capacity, int32_t* count, int32_t* event)
+{
+    using namespace kv::shape::edits;
+    kv::WorkLevel level("b0cut");
+    SavedInputState saved;
+    mySetMotionEvents(1);
+    mySetButtonUpEvents(1);
+    b0EditInputServices().aosdmd(0);
+    struct GuideOff {
+        ~GuideOff() { guideClear(); }
+    } guideOff;
+    const int32_t system = a7CurrentCoordSystem();
+    capacity = std::max(capacity, 0);
+    *count = std::clamp(*count, 0, capacity);
+    if (*count > 0) {
+        WaitCursor wait;
+        awSetDrawModeCur(1);
+        b0EditInputServices().aosdmd(1);
+        b0SelClear();
+        b0EditInputServices().aosdmd(0);
+        splitSelected(keys, count);
+        awSetDrawModeCur(0);
+    }
+    for (;;) {
+        guide(391);
+        int32_t picked[kPicked] = {}, n = 0;
+        double point[3] = {};
+        if (const int32_t st = pick(window, event, point, picked, kPicked, &n); st != 0) return st;
+        const int32_t e = *event;
+        if (e == 999) return 0;
+        if (e == 3) {
+            if (*count == 0) return 0;
+            b0SelClear();
+            *count = 0;
+            continue;
+        }
+        if (e != 1 || *window >= 0) continue;
+        const int32_t w = -*window;
+        double second[3] = {};
+        int32_t status = 0;
+        const DragEnd end = trackDrag(window, event, point, second, &status);
+        if (end == DragEnd::Failed) return status;
+        if (end == DragEnd::Ended) return 0;
+        if (end == DragEnd::Cancelled || end == DragEnd::Lost) continue;
+        if (end == DragEnd::Click) {
+            if (n > 0 && picked[0] > 0 && m_a4vc(picked[0]) == 1 && capacity >= 1) {
+                keys[0] = picked[0];
+                *count = 1;
+                WaitCursor wait;
+                awSetDrawModeCur(1);
+                splitSelected(keys, count);
+                awSetDrawModeCur(0);
+            }
+            continue;
+        }
+        WaitCursor wait;
+        awSetDrawModeCur(1);
+        const double corners[6] = {point[0], point[1], point[2], second[0], second[1], second[2]};
+        double view[6] = {};
+        awModelToView(system, corners, 2, w, view);
+        const double box[6] = {std::min(view[0], view[3]), std::min(view[1], view[4]), std::min(view[2], view[5]),
+                               std::max(view[0], view[3]), std::max(view[1], view[4]), std::max(view[2], view[5])};
+        const std::vector<int32_t> figures = figuresInBox(w, box);
+        if (!figures.empty()) {
+            undo_begin(kCaption);
+            if (b0cut2(w, box, figures.data(), static_cast<int32_t>(figures.size())) != 0) undo_abort();
+            else undo_end_plain();
+            *count = 0;
+        }
+        awSetDrawModeCur(0);
+    }
+}

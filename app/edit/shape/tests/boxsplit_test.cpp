@@ -1,0 +1,83 @@
+// The split by box at curve crossings inside it, and the split dialogue's
+// click, drag and right click.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "edits_fixture.h"
+#include "shape/edits.h"
+
+namespace boxsplit_test {
+
+using namespace shapetest;
+
+class BoxSplit : public Dialogs {
+protected:
+    static int32_t split(const double* box, std::vector<int32_t> figures)
+    {
+        return b0cut2(1, box, figures.data(), static_cast<int32_t>(figures.size()));
+    }
+    static std::vector<Words> pieces()
+    {
+        std::vector<Words> out;
+        for (int32_t f : cellFigures()) out.push_back(payload(curveOf(f)));
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+constexpr double kAll[6] = {-100, -100, -100, 100, 100, 100};
+
+TEST_F(BoxSplit, CurvesAreCutWhereTheyCrossInsideTheBox)
+{
+    const int32_t a = file(StreamBuilder().seg(0, 0, 10, 10).build());
+    const int32_t b = file(StreamBuilder().seg(0, 10, 10, 0).build());
+    // A box away from the crossing: nothing.
+    const double aside[6] = {0, 0, -1, 2, 2, 1};
+    ASSERT_EQ(split(aside, {a, b}), 0);
+    EXPECT_EQ(cellFigures(), (std::vector<int32_t>{a, b}));
+    ASSERT_EQ(split(kAll, {a, b}), 0);
+    EXPECT_EQ(pieces(), (std::vector<Words>{{0, 0, 5, 5}, {0, 10, 5, 5}, {5, 5, 10, 0}, {5, 5, 10, 10}}));
+}
+
+TEST_F(BoxSplit, APolylineIsCutWhereItCrossesItself)
+{
+    const int32_t p = file(StreamBuilder().poly(10006, {0, 0, 10, 10, 10, 0, 0, 10}).build());
+    ASSERT_EQ(split(kAll, {p}), 0);
+    EXPECT_EQ(pieces(), (std::vector<Words>{{0, 0, 5, 5}, {5, 5, 0, 10}, {5, 5, 10, 10, 10, 0, 5, 5}}));
+}
+
+TEST_F(BoxSplit, CrossingsWithinTheToleranceMakeOneCut)
+{
+    // Two lines through (5, 0) within eps of each other cross the segment.
+    const int32_t s = file(StreamBuilder().seg(0, 0, 10, 0).build());
+    const int32_t u = file(StreamBuilder().seg(5, -5, 5, 5).build());
+    const int32_t v = file(StreamBuilder().seg(5.0001, -5, 5.0001, 5).build());
+    ASSERT_EQ(split(kAll, {s, u, v}), 0);
+    int segmentPieces = 0;
+    for (const Words& w : pieces())
+        if (w[1] == 0 && w[3] == 0) ++segmentPieces;
+    EXPECT_EQ(segmentPieces, 2);
+}
+
+TEST_F(BoxSplit, AShortDragIsAClickAndARightClickDropsTheDrag)
+{
+    const int32_t p = file(StreamBuilder().poly(10006, {0, 0, 10, 0, 10, 10}).build());
+    std::vector<int32_t> keys(100);
+    int32_t window = -1, event = 0, count = 0;
+    // Press and right click while dragging: nothing split.
+    std::vector<Input> script = drag(1, 0, 50, 50, {p});
+    script[2] = eventOf(3);
+    inputs().assign(script.begin(), script.end());
+    ASSERT_EQ(b0cut(&window, keys.data(), 100, &count, &event), 0);
+    EXPECT_EQ(cellFigures(), std::vector<int32_t>{p});
+    // A drag ending within the pick distance: the click split.
+    script = drag(1, 0, 2, 0, {p});
+    inputs().assign(script.begin(), script.end());
+    ASSERT_EQ(b0cut(&window, keys.data(), 100, &count, &event), 0);
+    EXPECT_EQ(pieces(), (std::vector<Words>{{0, 0, 10, 0}, {10, 0, 10, 10}}));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(lastCaption(), "分割");
+}
+
+}  // namespace boxsplit_test

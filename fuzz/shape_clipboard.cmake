@@ -1,0 +1,1 @@
+kv_fuzz(shape_clipboard LINK kvshape)
