@@ -389,7 +389,8 @@ void takeSnapshots()
     // Those below a queue line wait for its command to have run.
     auto& due = gScript.snapshots;
     if (due.empty()) return;
-    if (mouseDue()) return;
+    // Injected is not yet read: a press still queued has done nothing yet.
+    if (mouseDue() || kvui::headless::inputPending()) return;
     kvui::Hwnd main = nullptr;
     bxWindowHandle(151, &main);
     size_t taken = 0;
@@ -670,7 +671,9 @@ int32_t scriptPointTurn(int32_t* source, int32_t* code)
     // Queued text goes in while the wait reads the window layer, so that the
     // view input loop running the wait fetches it as a menu item's.
     const bool queued = gScript.picks.empty() && queueDue();
-    if (!queued && (!gScript.picks.empty() || !mouseDue())) {
+    // Clicks already injected are read before the script answers the wait itself.
+    const bool unread = gScript.picks.empty() && kvui::headless::inputPending();
+    if (!queued && !unread && (!gScript.picks.empty() || !mouseDue())) {
         scriptedPick(&event, &pick);
         *source = event;
         *code = pick;

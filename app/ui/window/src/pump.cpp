@@ -85,10 +85,7 @@ void paintCanvas(Hwnd canvas, int32_t index)
     PaintStruct ps;
     HDC dc = BeginPaint(canvas, &ps);
     const Rect& r = ps.rcPaint;
-    const WindowServices& sv = myWindowServices();
-    int32_t sub = 0, pane = 0;
-    bool view = sv.paneRecord && sv.paneRecord(canvas, &sub, &pane) == 0 && pane == 2 && sub >= 401 && sub <= 500;
-    if (view) {
+    if (myViewWindowOf(canvas) != 0) {
         myPaintCanvasRect(canvas, r.left, r.top, r.width(), r.height());
     } else {
         const CanvasSlot& s = myWindowTables().canvases[index];

@@ -319,6 +319,22 @@ TEST_F(TableTest, CanvasRepaintCopiesTheBackBufferOrPresentsTheView)
     ASSERT_EQ(swaps.size(), 2u);
     EXPECT_EQ(swaps[1], (std::vector<int32_t>{3, 0, 0, 100, 80}));
     EXPECT_EQ(myFrameAncestor(canvas), f);
+
+    // The GL canvas is a child of the view pane: presenting it (as the view
+    // core asks after a redraw) and its own paints present the view too.
+    Hwnd gl = makeCanvas(viewCanvas, 3, 0, 0, 0, 100, 80);
+    ASSERT_NE(gl, nullptr);
+    drain();
+    swaps.clear();
+    EXPECT_EQ(myViewWindowOf(gl), 3);
+    EXPECT_EQ(myViewWindowOf(viewCanvas), 3);
+    EXPECT_EQ(myViewWindowOf(canvas), 0);
+    myPaintCanvasRect(gl, 0, 0, 100, 80);
+    invalidateRect(gl, nullptr, false);
+    drain();
+    ASSERT_EQ(swaps.size(), 2u);
+    EXPECT_EQ(swaps[0], (std::vector<int32_t>{3, 0, 0, 100, 80}));
+    EXPECT_EQ(swaps[1], (std::vector<int32_t>{3, 0, 0, 100, 80}));
 }
 
 }  // namespace
