@@ -351,6 +351,8 @@ Step command(Loop& l, int32_t n)
         if (row.endsResize) endResize();
         int32_t target = n;
         if (c == 17 || c == 18) target = awCurWin;
+        // The views by picked points queued without a window start in the current one.
+        if ((c == 23 || c == 24) && !open && exists(awCurWin)) target = awCurWin;
         if ((c == 17 || c == 18) && !exists(target)) return Step::Examine;
         viewCommand(l, c, target, row.guidance);
         if (row.clearsMark) S().markStripButton(0, 0);
