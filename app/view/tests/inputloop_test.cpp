@@ -116,6 +116,24 @@ TEST_F(InputLoop, CommandsRunBetweenEvents)
     EXPECT_EQ(gPulls, 1);
 }
 
+// The views by picked points (23, 24) queued from a menu, with no window
+// behind the event, start in the current window; with none there is none.
+TEST_F(InputLoop, PickedPointViewsQueuedWithoutAWindowTakeTheCurrentOne)
+{
+    fake(2, 3, 6);
+    awCurWin = 2;
+    gEvents = {{151, 999}};
+    gCommands = {{24, {}}, {23, {}}};
+    wait();
+    EXPECT_EQ(gViewCommands, (std::vector<int32_t>{24, 2, 23, 2}));
+    gViewCommands.clear();
+    awCurWin = 0;
+    gEvents = {{151, 999}};
+    gCommands = {{24, {}}};
+    wait();
+    EXPECT_EQ(gViewCommands, (std::vector<int32_t>{24, 0}));
+}
+
 // Command 109 opens the window's popup over its sub-window; the menu is
 // looked up once per wait, and nothing opens while a sub-view is lifted or
 // for a window that is not there.
