@@ -89,6 +89,7 @@ struct Queued {
 struct Snapshot {
     std::string path;
     size_t queuedBefore = 0;
+    size_t mouseBefore = 0;  // mouse actions above it: they are read first
 };
 
 struct Script {
@@ -251,7 +252,7 @@ bool parseLine(const std::string& raw, Script& s)
         return true;
     }
     if (word == "snapshot" && !rest.empty()) {
-        s.snapshots.push_back({rest, s.queuedTotal});
+        s.snapshots.push_back({rest, s.queuedTotal, s.mouseTotal});
         return true;
     }
     if (word == "queue" && !rest.empty()) {
@@ -379,7 +380,13 @@ bool mouseDue()
 {
     if (gScript.mouse.empty()) return false;
     const Mouse& m = gScript.mouse.front();
-    return m.queuedBefore <= gScript.queuedTaken && m.windowBefore <= gScript.windowTaken;
+    if (m.queuedBefore > gScript.queuedTaken || m.windowBefore > gScript.windowTaken) return false;
+    // An action in a sub-window that is not open yet (a dialog a queued
+    // command is about to open) waits for it.
+    if (m.kind == Mouse::Wait) return true;
+    kvui::Hwnd pane = nullptr;
+    bxPaneHandle(m.sub, m.pane, &pane);
+    return pane != nullptr;
 }
 
 // Pictures of the main window asked for, taken when the program waits.
@@ -394,7 +401,9 @@ void takeSnapshots()
     kvui::Hwnd main = nullptr;
     bxWindowHandle(151, &main);
     size_t taken = 0;
-    for (; taken < due.size() && due[taken].queuedBefore <= gScript.queuedTaken; ++taken)
+    for (; taken < due.size() && due[taken].queuedBefore <= gScript.queuedTaken &&
+           due[taken].mouseBefore <= gScript.mouseTaken;
+         ++taken)
         if (!main || !kvui::headless::snapshotWindow(main, due[taken].path)) b1Report("SNAPSHOT", 0, 0);
     due.erase(due.begin(), due.begin() + static_cast<std::ptrdiff_t>(taken));
 }

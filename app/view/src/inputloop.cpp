@@ -522,7 +522,15 @@ Step fetch(Loop& l)
             S().guideClear();
             continue;
         }
-        if (status != 0) return Step::Read;
+        if (status != 0) {
+            // Nothing queued after the input ended: the reader only says so
+            // again, so the wait returns as at the end.
+            if (S().inputEnded() != 0) {
+                *l.event = 999;
+                return Step::Return;
+            }
+            return Step::Read;
+        }
         l.count = std::clamp(l.count, 0, 20);
         m_a4hflg(1);
         const int32_t s = *l.source;
