@@ -29,6 +29,7 @@
 #include "solid/services.h"
 #include "view/geometry.h"
 #include "view/outline.h"
+#include "view/planeinput.h"
 #include "view/rectquery.h"
 #include "view/transform.h"
 #include "view/workplane.h"
@@ -212,6 +213,12 @@ void bindDirectGenerators()
     table.agmojnR = agmojnR;
     table.agDimSegLengths2d = agDimSegLengths2d;
     table.awGetViewScale = awGetViewScale;
+    table.bwGetGuideTrack = [] {
+        int32_t value = 0;
+        bwGetGuideTrack(&value);
+        return value;
+    };
+    table.bwSetGuideTrack = bwSetGuideTrack;
     table.awWorkPlaneVecToCoordSys = awPlaneToModelVecs;
     table.aoIdxBoxScan = scanByBox;
     apSetFigGenServices(&table);

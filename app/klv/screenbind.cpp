@@ -15,7 +15,6 @@
 #include "viewcmdbind7.h"
 
 #include <array>
-#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -27,6 +26,7 @@
 #include "shell/services.h"
 #include "shell/slots.h"
 #include "shell/viewrecord.h"
+#include "view/winaccess.h"
 #include "view/create.h"
 #include "view/drawmode.h"
 #include "view/fitzoom.h"
@@ -84,17 +84,6 @@ State& S()
 }
 
 bool inRange(int32_t w) { return w >= 1 && w <= kWindows; }
-
-// A frame whose X and Y axes are finite and span a plane; a record's
-// frame of zeros (or damaged words) is none.
-bool isPlane(const std::array<double, 12>& f)
-{
-    if (!std::all_of(f.begin(), f.end(), [](double v) { return std::isfinite(v); })) return false;
-    const double* x = f.data() + 3;
-    const double* y = f.data() + 6;
-    const double n[3] = {x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2], x[0] * y[1] - x[1] * y[0]};
-    return n[0] * n[0] + n[1] * n[1] + n[2] * n[2] > 1e-12;
-}
 
 Carried& kept(int32_t w)
 {
@@ -234,6 +223,7 @@ void flush(bool done = false)
         awShowAxes = s.planes.axes != 0 ? 1 : 0;
         awShowGrid = s.planes.grid != 0 ? 1 : 0;
         std::memcpy(awCommonPlane, s.planes.frame.data(), sizeof awCommonPlane);
+        bwSetDbWorkValue(s.planes.workSetting);
         namedPlanesFromScreen(s.planes);
         if (done) s.planesHanded = false;
     }
@@ -265,6 +255,17 @@ Carried* carried(int32_t w)
 }
 
 void recordToLayout(const ViewRecordFields& v, Carried& c);
+
+// A plane whose axes have no length (a record written before planes were
+// kept) is no plane: the window keeps the one it was registered with.
+bool planeUsable(const std::array<double, 12>& p)
+{
+    for (int a = 0; a < 3; ++a) {
+        const double x = p[size_t(3 + 3 * a)], y = p[size_t(4 + 3 * a)], z = p[size_t(5 + 3 * a)];
+        if (!(x * x + y * y + z * z >= 1e-24)) return false;  // NaN too
+    }
+    return true;
+}
 
 // Registers a window kept aside (as a sub-view of parent when given), its
 // record then moving to the table. False when the core refuses it.
@@ -303,7 +304,7 @@ bool registerAside(int32_t w, int32_t parent)
         Carried k = registered;
         recordToLayout(record, k);
         k.layout.drawingSlot = L.drawingSlot;
-        S().recordPlane[static_cast<size_t>(w)] = isPlane(record.gridFrame);
+        S().recordPlane[static_cast<size_t>(w)] = planeUsable(record.gridFrame);
         *c = k;
     } else {
         c->plane = registered.plane;
@@ -354,8 +355,8 @@ void recordToLayout(const ViewRecordFields& v, Carried& c)
     // The record holds the window's base frame first and its work plane
     // (the grid's) second, as the view record writer puts them; a frame that
     // is no plane leaves the window's own.
-    if (isPlane(v.workFrame)) c.plane.frame2 = v.workFrame;
-    if (isPlane(v.gridFrame)) c.plane.plane = v.gridFrame;
+    if (planeUsable(v.workFrame)) c.plane.frame2 = v.workFrame;
+    if (planeUsable(v.gridFrame)) c.plane.plane = v.gridFrame;
 }
 
 void step(int32_t w, int32_t which, int32_t value)
@@ -494,6 +495,7 @@ void bindScreen(ShellServices& shell)
         State& s = S();
         s.planes.axes = awShowAxes;
         s.planes.grid = awShowGrid;
+        s.planes.workSetting = bwGetDbWorkValue();
         std::memcpy(s.planes.frame.data(), awCommonPlane, sizeof awCommonPlane);
         namedPlanesToScreen(s.planes);
         s.planesHanded = true;
@@ -535,7 +537,7 @@ void bindScreen(ShellServices& shell)
             k.layout.drawingSlot = b1CurrentSlot();
             toTable(w, k, false);
             buildProjection(w, k);
-            S().recordPlane[static_cast<size_t>(w)] = isPlane(fields->gridFrame);
+            S().recordPlane[static_cast<size_t>(w)] = planeUsable(fields->gridFrame);
             return;
         }
         Pending& p = S().pending[static_cast<size_t>(w)];
@@ -550,6 +552,9 @@ void bindScreen(ShellServices& shell)
         Carried* c = nullptr;
         if (inRange(s.lastStored) && s.pending[static_cast<size_t>(s.lastStored)].from == Aside::record)
             c = s.pending[static_cast<size_t>(s.lastStored)].c.get();
+        std::array<double, 12> given{};
+        std::memcpy(given.data(), frame, sizeof given);
+        if (!planeUsable(given)) return;
         if (c) {
             std::memcpy(c->plane.plane.data(), frame, sizeof c->plane.plane);
         } else if (exists(awCurWin)) {

@@ -72,7 +72,9 @@
 //  13. bindDirectGenerators the direct figure generators' slots, the element
 //                           scan by box, expansion for a window and the
 //                           boundary tidying they use (figgen82bind.cpp)
-//  14. bindSheets           the sheet records, the views on sheets with their
+//  14. bindCurveGenerators  the curve generators' slots of the figure
+//                           command line (fig83bind.cpp)
+//  15. bindSheets           the sheet records, the views on sheets with their
 //                           records, boxes and synonym windows, and the edit
 //                           commands' entries the sheets take
 //                           (layers105bind.cpp)
@@ -80,6 +82,15 @@
 //                           limit boxes, registered temporaries, highlight
 //                           removal and view-coordinate figures of model
 //                           display (disp67bind.cpp)
+//  16. bindSheetCommands    the sheet command CWMAIN and the sheet list
+//                           (layers107bind.cpp)
+//  17. bindDisplay68        the display's pick feed, the edit inputs'
+//                           highlight, the element boxes, part groups and
+//                           the display-record walk (disp68bind.cpp)
+//  18. bindFigureEditing    the selected-figure list of the edit commands
+//                           and the attribute item reload (edit78bind.cpp);
+//                           tool 140, the figure-change tool, is a case of
+//                           shellRunTool
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -88,6 +99,7 @@
 #include "convertbind.h"
 #include "display2bind.h"
 #include "display4bind.h"
+#include "disp68bind.h"
 #include "display3bind.h"
 #include "disp65bind.h"
 #include "disp67bind.h"
@@ -96,6 +108,7 @@
 #include "edit2bind.h"
 #include "edit3bind.h"
 #include "edit4bind.h"
+#include "edit78bind.h"
 #include "tidybind.h"
 #include "view99bind.h"
 #include "view/awmain.h"
@@ -105,9 +118,11 @@
 #include "inputbind.h"
 #include "figsetbind.h"
 #include "figgen82bind.h"
+#include "fig83bind.h"
 #include "layersbind.h"
 #include "layers104bind.h"
 #include "layers105bind.h"
+#include "layers107bind.h"
 #include "viewcmdbind.h"
 #include "viewcmdbind5.h"
 #include "viewcmdbind6.h"
@@ -143,6 +158,7 @@
 #include "forms/install.h"
 #include "forms/lists.h"
 #include "forms/messages.h"
+#include "forms/plainfigures.h"
 #include "forms/services.h"
 #include "graphics/agoptions.h"
 #include "graphics/boxes.h"
@@ -150,6 +166,7 @@
 #include "graphics/curves.h"
 #include "db/altsets.h"
 #include "graphics/expand.h"
+#include "input/coordkeyin.h"
 #include "graphics/faces.h"
 #include "graphics/generators.h"
 #include "graphics/nurbs.h"
@@ -590,8 +607,12 @@ void start()
     bindLayerTable();
     bindEditCommands();
     bindDirectGenerators();
+    bindCurveGenerators();
     bindSheets();
     bindModelDisplay67();
+    bindSheetCommands();
+    bindDisplay68();
+    bindFigureEditing();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.
@@ -646,6 +667,7 @@ int32_t shellRunTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, 
         return r;
     }
     case 232: b0LayerTableOpen(); return 0;
+    case 140: return figureChangeTool(pick, event);
     case 101: {
         // The view key-in loop; its pick wait reports through pick and event.
         int32_t source = pick ? *pick : 0, value = 0;
@@ -767,7 +789,16 @@ void bindServices()
     ajwSetGlServices(&gl);
 
     FormsServices forms = bxFormsServices();
-    forms.readFigure = a7ReadFigure;
+    // The shipped window database keeps its pictures as plain records, which
+    // the figure store reads as no figure: those are read plainly.
+    forms.readFigure = [](int32_t record, double* stream, int32_t capacity, int32_t* length, int32_t* status) {
+        const int32_t r = a7ReadFigure(record, stream, capacity, length, status);
+        if (r != 0 || *length > 0) return r;
+        const int32_t saved = azerr;
+        const int32_t plain = bxReadPlainPicture(record, stream, capacity, length, status);
+        azerr = saved;
+        return plain == 0 ? 0 : r;
+    };
     forms.checkStream = checkStreamCopy;
     forms.replaceStream = A7CPU;
     forms.deleteRecordTree = deleteOneTree;

@@ -14,12 +14,14 @@
 #include "db/coordsys.h"
 #include "graphics/services.h"
 #include "hlwad/stacks.h"
+#include "hlwa4/record.h"
 #include "input/driver.h"
 #include "input/feedback.h"
 #include "input/pick.h"
 #include "input/services.h"
 #include "input/snaprecord.h"
 #include "input/snapsearch.h"
+#include "kvtest/scratchdb.h"
 #include "kvui/headless.h"
 #include "view/inputsettings.h"
 #include "view/table.h"
@@ -54,6 +56,14 @@ void setUp()
     awRegisterWin(1, &desc);
     awCurWin = 1;
     kv::view::table().viewScale[0] = 1.0;
+    // The segments are element records 2 to 10,001 of a drawing (the kernel
+    // keeps record 1).
+    static kvtest::ScratchDatabases dbs;
+    dbs.open("segments");
+    for (int32_t i = 0; i < kSegments; ++i) {
+        int32_t id = 0;
+        m_a4cd(&id);
+    }
     const int32_t cs = a7CurrentCoordSystem();
     gGeometry.assign(kSegments, {});
     gBoxes.assign(5, 0);
@@ -63,7 +73,7 @@ void setUp()
         awModelToView(cs, a, 1, 1, va);
         awModelToView(cs, b, 1, 1, vb);
         gGeometry[static_cast<size_t>(i)] = {snapWord(5, 6), a[0], a[1], a[2], b[0], b[1], b[2]};
-        gBoxes.push_back(i + 1);
+        gBoxes.push_back(i + 2);
         for (float v : {float(std::min(va[0], vb[0])), float(std::min(va[1], vb[1])), float(-1e6),
                         float(std::max(va[0], vb[0])), float(std::max(va[1], vb[1])), float(1e6)})
             gBoxes.push_back(word(v));
@@ -78,7 +88,7 @@ void setUp()
         return int32_t{0};
     };
     s.aoElemGeometry = [](int32_t, int32_t key, double* out, int32_t, int32_t* words) {
-        const auto& g = gGeometry[static_cast<size_t>(key - 1)];
+        const auto& g = gGeometry[static_cast<size_t>(key - 2)];
         std::memcpy(out, g.data(), g.size() * sizeof(double));
         *words = static_cast<int32_t>(g.size());
         return int32_t{0};

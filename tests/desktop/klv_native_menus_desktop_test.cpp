@@ -180,10 +180,11 @@ TEST(KlvNativeMenusDesktop, TheMenuBarAndToolBarShowAndTheDisplayMenuTogglesTheG
     int ax = cx - 40;
     const int ay = top + barTop + menuHeight;
     std::vector<Entry> entries;
-    auto openMenu = [&](size_t r, size_t wanted) {
+    // shown: the rows the drop-down takes when greyed entries stand among them.
+    auto openMenu = [&](size_t r, size_t wanted, size_t shown = 0) {
         const int ex = left + (runs[r].first + runs[r].second) / 2;
         ax = ex - 40;
-        const int rows = static_cast<int>(wanted + 2) * menuHeight;
+        const int rows = static_cast<int>(std::max(wanted, shown) + 2) * menuHeight;
         kvui::Surface closed, open;
         if (!screen.grab(ax, ay, 320, rows, &closed)) return false;
         if (!klvtest::xdotool(env, {"mousemove", std::to_string(ex), std::to_string(cy), "click", "1"})) return false;
@@ -299,16 +300,17 @@ TEST(KlvNativeMenusDesktop, TheMenuBarAndToolBarShowAndTheDisplayMenuTogglesTheG
     EXPECT_GT(count(face) * 5, all) << "too little of the strip in the button face";
     EXPECT_LT(count(0) * 10, all) << "the strip is black around its buttons";
 
-    // "シート": the views 平面, 立面, 断面 with 平面 checked, then the three
-    // sheet commands; a pick of 断面 moves the check there.
-    ASSERT_TRUE(openMenu(5, 6)) << "the sheet drop-down does not show six entries";
+    // "シート": the views 平面, 立面, 断面 with 平面 checked, the sheet and
+    // view commands (greyed without a drawing), then the three sheet
+    // submenus; a pick of 断面 moves the check there.
+    ASSERT_TRUE(openMenu(5, 6, 13)) << "the sheet drop-down does not show six entries";
     ASSERT_TRUE(screen.grab(0, 0, 1280, 1024, &whole));
     EXPECT_TRUE(kvui::headless::savePng(whole, "native-menu-sheet.png"));
     std::vector<bool> ticks;
     for (const Entry& e : entries) ticks.push_back(e.ticked);
     EXPECT_EQ(ticks, (std::vector<bool>{true, false, false, false, false, false}));
     ASSERT_TRUE(pick(2));
-    ASSERT_TRUE(openMenu(5, 6));
+    ASSERT_TRUE(openMenu(5, 6, 13));
     ASSERT_TRUE(screen.grab(0, 0, 1280, 1024, &whole));
     EXPECT_TRUE(kvui::headless::savePng(whole, "native-menu-sheet-picked.png"));
     ticks.clear();

@@ -3,7 +3,7 @@
 // report the model's lists, delete layers and groups and move a cell's
 // contents, put a polyline, split it and measure along it, and take an
 // undo step back, make sheets, place views on them and open their windows,
-// through the program's own exported routines.
+// and highlight figures, through the program's own exported routines.
 // Every argument comes by address, texts NUL-terminated.
 #include <cstdint>
 #include <cstring>
@@ -23,6 +23,7 @@
 #include "shape/curve.h"
 #include "shape/cut.h"
 #include "shell/undo.h"
+#include "view/highlight.h"
 #include "view/sheetmenu.h"
 #include "view/projection.h"
 #include "view/sheetbind.h"
@@ -204,6 +205,46 @@ EXPORT int kvundoCap(const char* text, int* same)
     const int32_t n = undo_step_caption(caption, 128);
     const int32_t length = trimmed(text);
     *same = n == length && std::memcmp(caption, text, static_cast<size_t>(n)) == 0 ? 1 : 0;
+    return 0;
+}
+
+// HILITE code, count: the figures of the current model cell whose first
+// element has the code are highlighted in every view window; count of them.
+EXPORT int kvhilite(int* code, int* count)
+{
+    *count = 0;
+    int32_t layer = 0, group = 0, cell = 0;
+    b0GetCurLayerId(3, &layer);
+    b0GetCurGroupId(3, &group);
+    b0FindCell(3, layer, group, &cell);
+    if (cell == 0) return 0;
+    int32_t ids[100], n = 0, cursor = 0, figures[100];
+    do {
+        m_a4sbh(cell, 4, ids, 100, 1, &n, &cursor);
+        int32_t k = 0;
+        for (int32_t i = 0; i < n; ++i) {
+            int32_t figure[2] = {}, got = 0, c = 0;
+            m_a4sf(ids[i], 5, figure, 2, &got, &c);
+            if (got == 0) continue;
+            double stream[512];
+            int32_t length = 0, at = 0;
+            if (a7ReadFigure(figure[0], stream, 512, &length, &at) != 0) continue;
+            const int32_t first = a7FirstElement(stream, length);
+            if (first == *code || first == *code + 10000) figures[k++] = figure[0];
+        }
+        if (k > 0) aohlsd(figures, k);
+        *count += k;
+    } while (cursor != 0 && n > 0);
+    return 0;
+}
+
+// HLCOUNT count: the pairs of the every-window highlight list.
+EXPORT int kvhlCount(int* count)
+{
+    int32_t words[256], n = 0;
+    *count = 0;
+    if (aoHighlightList(0, words, 256, &n) != 0) return 1;
+    *count = n / 2;
     return 0;
 }
 

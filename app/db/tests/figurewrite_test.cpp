@@ -167,6 +167,25 @@ TEST_F(FigureWrite, WholeRewriteCountsPushesAndCarriesTagsOver)
 
 int32_t failingWriter(int32_t, int32_t, int32_t, const int32_t*, int32_t*, int32_t*) { return 1; }
 
+// Words of a stored composite rewritten in place, and runs that leave it refused.
+TEST_F(FigureWrite, FigureWordsAreOverwrittenInPlace)
+{
+    a7SetReadFrame(-1, 0);
+    const Words line = dbtest::sample(4);
+    const int32_t id = write(line);
+    const double patch[2] = {123.0, -4.5};
+    ASSERT_EQ(a7PutFigureWords(id, patch, 2, 1), 0);
+    Words expected = line;
+    expected[1] = 123.0;
+    expected[2] = -4.5;
+    EXPECT_EQ(stored(id), expected);
+    EXPECT_EQ(a7PutFigureWords(id, patch, 2, static_cast<int32_t>(line.size()) - 1), 2);
+    EXPECT_EQ(a7PutFigureWords(id, patch, 0, 0), 2);
+    EXPECT_EQ(a7PutFigureWords(id, patch, 1, -1), 2);
+    EXPECT_EQ(a7PutFigureWords(0, patch, 1, 0), 2);
+    EXPECT_EQ(stored(id), expected);
+}
+
 TEST_F(FigureWrite, FailingDatabaseWriteIsReported)
 {
     const int32_t before = m_a2qpcn();

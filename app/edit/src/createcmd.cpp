@@ -84,7 +84,9 @@ int32_t fileFigures(int32_t* keys, int32_t count)
         m_a4sfh(cell, 4, first, 2, 1, &got, &cursor);
         wasEmpty = got == 0;
     } else {
-        const int32_t r = b0FindOrNewCell(kind, 2, layer, group, &cell);
+        // Mode 0 enters the new cell in the view windows' element indexes;
+        // without that the figures filed in it get no display records.
+        const int32_t r = b0FindOrNewCell(kind, 0, layer, group, &cell);
         if ((r != 0 && r != 10) || cell <= 0) return 3;
         if (const int32_t p = aoDispPrepare(cell); p != 0 && p != 10) return 5;
     }

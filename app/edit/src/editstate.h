@@ -8,10 +8,6 @@ namespace kv::edit {
 struct EditState {
     int32_t redrawSuspend = 0;
     int32_t deleteHookSwitch = 1;
-    bool overrideSet = false;
-    int32_t overrideLength = 0;
-    char overrideName[42] = {};
-    int32_t overrideClass = 0;
     int32_t refMaint = 1;           // figure-reference upkeep switch
     int32_t cen2Index = 0;          // cached program index of "B0CEN2"
     int32_t newWinScope = 1;        // 1 all model cells, 2 none, other the current cell

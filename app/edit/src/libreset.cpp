@@ -7,6 +7,7 @@
 #include "edit/inputservices.h"
 #include "edit/selection.h"
 #include "edit/redraw.h"
+#include "edit/refmaint.h"
 #include "edit/services.h"
 #include "db/editstate.h"
 #include "editstate.h"
@@ -32,6 +33,7 @@ void resetEdit()
     kv::edit::resetKeywordCommands();
     kv::edit::resetCreateCommand();
     b0MemoWinReset();
+    kv::edit::resetAttrItems();
 }
 }  // namespace
 

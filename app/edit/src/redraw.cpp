@@ -21,6 +21,7 @@
 #include "layers/current.h"
 #include "layers/lists.h"
 #include "layers/model.h"
+#include "layers/nameoverride.h"
 #include "layers/services.h"
 #include "shell/hooks.h"
 #include "view/table.h"
@@ -40,7 +41,6 @@ namespace {
 
 using kv::edit::state;
 
-constexpr int32_t kMaxOverrideName = 42;
 
 bool suspended() { return state().redrawSuspend != 0; }
 
@@ -229,28 +229,12 @@ int32_t b0SwapDeleteHookSwitch(int32_t value) { return b0SetDeleteHookSwitch(val
 
 int32_t b0DeleteHookSwitch(void) { return state().deleteHookSwitch; }
 
+// The override is the layers' own, so that b0NameClass consults it.
 void b0SetPendingName(int32_t flag, const char* name, int32_t length, int32_t klass)
 {
-    auto& s = state();
-    if (flag != 1 || !name) {
-        s.overrideLength = 0;
-        s.overrideSet = false;
-        return;
-    }
-    if (length < 0) length = static_cast<int32_t>(std::strlen(name));
-    s.overrideLength = std::min(length, kMaxOverrideName);
-    std::memcpy(s.overrideName, name, static_cast<size_t>(s.overrideLength));
-    s.overrideClass = klass;
-    s.overrideSet = true;
+    b0SetNameClassOverride(flag, name, length, klass);
 }
 
-int32_t b0PendingNameClass(const char* name, int32_t length)
-{
-    const auto& s = state();
-    if (!s.overrideSet || !name) return -1;
-    if (length < 0) length = static_cast<int32_t>(std::strlen(name));
-    if (length != s.overrideLength || std::memcmp(name, s.overrideName, static_cast<size_t>(length)) != 0) return -1;
-    return s.overrideClass;
-}
+int32_t b0PendingNameClass(const char* name, int32_t length) { return b0NameClassOverride(name, length); }
 
 }  // extern "C"

@@ -154,23 +154,4 @@ void b0cesmntSet(int32_t value) { kv::edit::state().refMaint = value; }
 int32_t b0GetRefMaint(void) { return b0cesmntGet(); }
 void b0SetRefMaint(int32_t value) { b0cesmntSet(value); }
 
-int32_t arItemTypeGet(int32_t item, int32_t* type)
-{
-    using kv::edit::kBuiltinItemTypes;
-    using kv::edit::kFirstBuiltinItem;
-    *type = 0;
-    if (item >= kFirstBuiltinItem && item < kFirstBuiltinItem + static_cast<int32_t>(kBuiltinItemTypes.size())) {
-        *type = kBuiltinItemTypes[static_cast<size_t>(item - kFirstBuiltinItem)];
-        return 0;
-    }
-    if (item >= kFirstBuiltinItem) return 0;
-    const int32_t definition = b0EditServices().arItemDefFind(item);
-    if (definition > 0 && m_a4gdsz(definition) >= 2) {
-        int32_t words[2] = {}, got = 0;
-        m_a4gdn(definition, 1, 2, words, &got);
-        if (got == 2) *type = words[1];
-    }
-    return 0;
-}
-
 }  // extern "C"

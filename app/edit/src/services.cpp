@@ -120,6 +120,9 @@ EditServices defaults()
     d.c7SelListEvent = [](int32_t*, int32_t*) { return int32_t{1}; };
     d.c7SelListClose = [] {};
     d.c7EditDialog = [](int32_t*, int32_t*, int32_t*, int32_t, int32_t*) { return int32_t{1}; };
+    d.bcPickDialog = [](int32_t, int32_t, int32_t, const char*, int32_t*, int32_t*, char*, int32_t, int32_t*) {
+        return int32_t{1};
+    };
     return d;
 }
 
@@ -186,7 +189,8 @@ EditServices gServices = kDefaults;
     X(c7SelListOpen, "selected-figure list")                \
     X(c7SelListEvent, "selected-figure list")               \
     X(c7SelListClose, "selected-figure list")               \
-    X(c7EditDialog, "figure edit dialog")
+    X(c7EditDialog, "figure edit dialog")                   \
+    X(bcPickDialog, "materials and lights")
 
 KV_LATE_TABLE(EditServices, KV_EDIT_ENTRIES);
 

@@ -17,6 +17,10 @@
 #include "db/altsets.h"
 #include "db/copyops.h"
 #include "db/delete.h"
+#include "db/fields.h"
+#include "db/figureread.h"
+#include "db/figurewrite.h"
+#include "db/readsettings.h"
 #include "db/relations.h"
 #include "edit/notice.h"
 #include "edit/refmaint.h"
@@ -263,6 +267,7 @@ int32_t refiled(Notice& n)
         }
     }
     if (!figures.empty() && !n.add(n.undisplay, figures.data(), static_cast<int32_t>(figures.size()))) return 9;
+    b0MemberRefsUnshare(n.keys, n.count);
     return 0;
 }
 
@@ -388,6 +393,48 @@ int32_t b0SharedMemberElems(const int32_t* keys, int32_t count, int32_t* set, in
             const int32_t owner = m_a4gokk(shared[static_cast<size_t>(k)]);
             if (owner <= 0) return kv::fail(3);
             if (b0KeySetAdd(set, capacity, n, &owner, 1) != 0) return kv::fail(2);
+        }
+    }
+    return 0;
+}
+
+int32_t b0MemberRefsUnshare(const int32_t* keys, int32_t count)
+{
+    constexpr int32_t kMostRefs = 500;
+    kv::db::ReadSettingsScope settings;
+    a7SetReadFrame(0, 0);
+    std::vector<double> stream(4096);
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t e = keys[i];
+        if (e <= 0) continue;
+        const std::vector<int32_t> children = kv::edit::partners(e, 5);
+        if (children.size() != 1) continue;
+        const int32_t member = children[0];
+        std::vector<int32_t> refs(kMostRefs);
+        int32_t got = 0, cursor = 0;
+        a7MemberRefs(member, refs.data(), kMostRefs, &got, &cursor);
+        refs.resize(static_cast<size_t>(std::clamp(got, 0, kMostRefs)));
+        for (const int32_t ref : refs) {
+            if (ref <= 0 || m_a4vc(ref) <= 0) continue;
+            // Owners one at a time: a second one makes the figure shared.
+            int32_t owners = 0, owner = 0, n = 0, at = 0;
+            do {
+                m_a4sf(ref, 0, &owner, 1, &n, &at);
+                owners += std::max(n, 0);
+            } while (at != 0 && n > 0 && owners < 2);
+            if (owners < 2) continue;
+            int32_t length = 0, more = 0, r = 0;
+            for (;;) {
+                more = 0;
+                r = a7ReadFigure(ref, stream.data(), static_cast<int32_t>(stream.size()), &length, &more);
+                if (r != 1 && more == 0) break;
+                if (stream.size() >= (size_t{1} << 24)) break;
+                stream.resize(stream.size() * 4);
+            }
+            if (r != 0 || more != 0 || length < 1) return kv::fail(2);
+            int32_t copy = 0, position = 0;
+            if (a7WriteFigure(&copy, stream.data(), length, &position) != 0 || copy <= 0) return kv::fail(3);
+            if (a7SetMemberRef(member, ref, copy) != 0) return kv::fail(4);
         }
     }
     return 0;

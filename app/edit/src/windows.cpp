@@ -35,8 +35,12 @@
 #include "view/keyset.h"
 #include "view/projection.h"
 #include "view/register.h"
+#include "view/limits.h"
+#include "view/partial.h"
 #include "view/sheetbind.h"
 #include "view/table.h"
+#include "view/targets.h"
+#include "view/winaccess.h"
 
 namespace {
 
@@ -186,6 +190,12 @@ int32_t collect(int32_t n, int32_t sub, int32_t kind, CellList& list)
             azerr = saved;
             return -1;
         }
+        // The sheet's scale and clip, each only when it can be read.
+        if (double scale = 1.0; b0EditServices().b0GetSheetScale(sheet, &scale) == 0) awSetWinDouble(n, scale);
+        int32_t clipKind = 0;
+        alignas(8) unsigned char clip[32] = {};
+        if (b0GetViewClip(sheet, &clipKind, clip) == 0) awSetWinClip(n, clipKind, clip);
+        azerr = saved;
         for (int32_t capacity = 10000 * 5;; capacity += 10000 * 5) {
             std::vector<int32_t> buffer(static_cast<size_t>(capacity));
             int32_t count = 0;
@@ -225,6 +235,45 @@ int32_t collect(int32_t n, int32_t sub, int32_t kind, CellList& list)
     if (cell <= 0) return -1;
     list.cells.push_back(cell);
     return 0;
+}
+
+// The view's KER targets get the mark 0x80 in their cells' sub-indexes:
+// records the index holds already, and the figures their elements resolve
+// to in this window's scope.
+void markKerTargets(int32_t n)
+{
+    const int32_t saved = azerr;
+    std::vector<int32_t> targets;
+    for (int32_t capacity = 10000;; capacity += 10000) {
+        targets.assign(static_cast<size_t>(capacity), 0);
+        int32_t count = 0;
+        const int32_t r = b0ViewKerTargets(n, targets.data(), capacity, &count);
+        if (r == 1 && capacity < 50 * 10000) continue;
+        targets.resize(r == 0 ? static_cast<size_t>(std::clamp(count, 0, capacity)) : 0);
+        break;
+    }
+    int32_t lastCell = 0;
+    KeySetNo ks = 0;
+    for (const int32_t record : targets) {
+        if (record <= 0 || m_a4vc(record) <= 0 || m_a4gcc(record) != 10) continue;
+        const int32_t element = m_a4gokk(record);
+        if (element <= 0) continue;
+        int32_t cells[2] = {}, got = 0, cursor = 0;
+        m_a4sfp(element, 1, cells, 1, &got, &cursor);
+        const int32_t cell = got > 0 ? cells[0] : 0;
+        if (cell <= 0) continue;
+        if (cell != lastCell) {
+            lastCell = cell;
+            int32_t rec[5] = {}, shown = 0;
+            aoIdxLookup(n, cell, rec, &shown);
+            ks = shown ? rec[4] : 0;
+        }
+        if (ks <= 0) continue;
+        int32_t held = 0;
+        aoIsIdxEntry(ks, record, &held);
+        if (held != 0 || kv::edit::scopedFigure(element) == record) aoIdxSetMark(ks, record, 1);
+    }
+    azerr = saved;
 }
 
 int32_t registerWindow(int32_t n)
@@ -326,6 +375,7 @@ int32_t registerWindow(int32_t n)
             }
         }
         azerr = saved;
+        markKerTargets(n);
     }
     return 0;
 }
@@ -417,6 +467,8 @@ int32_t B0XLGLA(int32_t kind, int32_t* out, int32_t capacity, int32_t* count)
 }
 
 int32_t b0ListModelCells(int32_t* out, int32_t capacity, int32_t* count) { return B0XLGLA(3, out, capacity, count); }
+
+int32_t aoIdxSetMark(int32_t ks, int32_t record, int32_t on) { return aoMarkDispRecQuiet(ks, record, on != 0 ? 1 : 0); }
 
 int32_t b0hgu2(const int32_t* windows, int32_t nWindows, const int32_t* entries, int32_t nEntries)
 {

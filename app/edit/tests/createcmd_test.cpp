@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -16,6 +17,8 @@
 #include "layers/current.h"
 #include "layers/lists.h"
 #include "shell/undo.h"
+#include "view/keyset.h"
+#include "view/table.h"
 
 namespace edittest {
 namespace {
@@ -98,6 +101,53 @@ TEST_F(CreateCommandTest, EachPassIsOneStepAndTheEndOfInputEndsAfterIt)
     EXPECT_EQ(caption().rfind("図形入力 - ", 0), 0u);
     undo_back(1);
     EXPECT_EQ(currentCellCount(), 1);
+}
+
+// A plan window of the model, registered without a window behind it.
+class ModelWindow {
+public:
+    ModelWindow()
+    {
+        kvview::keySetResetAll();
+        ViewWinDesc desc;
+        desc.width = 200;
+        desc.height = 100;
+        desc.frame = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x1001));
+        registered_ = awRegisterWin(1, &desc) == 0;
+        awCurWin = 1;
+    }
+    ~ModelWindow()
+    {
+        awCurWin = 0;
+        kvview::keySetResetAll();
+    }
+    ModelWindow(const ModelWindow&) = delete;
+    ModelWindow& operator=(const ModelWindow&) = delete;
+    bool registered() const { return registered_; }
+
+private:
+    bool registered_ = false;
+};
+
+// The cell made for the first figure is entered in the element index of the
+// model's view windows, so the figures filed in it get display records.
+TEST_F(CreateCommandTest, ANewCellIsEnteredInTheViewWindows)
+{
+    ModelWindow window;
+    ASSERT_TRUE(window.registered());
+    ASSERT_EQ(b0SetCurrent(3, 1, 1), 0);
+    ASSERT_EQ(currentCellCount(), -1);
+    script().commands = {{3}};
+    figuresOut() = {{true, 0, 999}};
+    EXPECT_EQ(create(1), 0);
+    int32_t layer = 0, group = 0, cell = 0;
+    b0GetCurLayerId(3, &layer);
+    b0GetCurGroupId(3, &group);
+    b0FindCell(3, layer, group, &cell);
+    ASSERT_GT(cell, 0);
+    int32_t entry[5] = {}, found = 0;
+    aoIdxLookup(1, cell, entry, &found);
+    EXPECT_EQ(found, 1);
 }
 
 TEST_F(CreateCommandTest, SourceElementsGoInTheSameStepUnlessKept)

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "cmdlang/programstack.h"
+#include "db/fields.h"
+#include "db/figureread.h"
+#include "db/figurewrite.h"
 #include "edit/notice.h"
 #include "edit/redraw.h"
 #include "edit/services.h"
@@ -13,6 +16,7 @@
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
+#include "kvtest/streambuilder.h"
 #include "noticefixture.h"
 
 namespace {
@@ -258,6 +262,79 @@ TEST_F(NoticeDrawing, AttributeReferencesOutsideAreListedOncePerKey)
     azerr = 0;
     EXPECT_EQ(b0AttrRefsOutside(keys.data(), 1, out, 0, &n), 1);
     EXPECT_EQ(azerr, 1);
+}
+
+}  // namespace
+
+namespace {
+
+using edittest::NoticeDrawing;
+
+// A re-filing out of the scope gives an element's point member its own copy
+// of a part figure that another owner holds too; a figure with one owner is
+// left as it is.
+TEST_F(NoticeDrawing, RefilingGivesAMemberItsOwnCopyOfASharedFigure)
+{
+    auto keys = elements(4, 4);
+    ASSERT_GE(keys.size(), 3u);
+    // The part figures: segments stored as figures of their own.
+    auto stored = [](double x) {
+        kvtest::StreamBuilder s;
+        s.seg({x, 0, 0}, {x + 10, 0, 0});
+        std::vector<double> words = s.build();
+        int32_t id = 0, position = 0;
+        EXPECT_EQ(a7WriteFigure(&id, words.data(), static_cast<int32_t>(words.size()), &position), 0);
+        return id;
+    };
+    const int32_t shared = stored(0), single = stored(100);
+    // Owners through the default relation: two for the shared one.
+    m_a4l(keys[1], 5, shared, 0);
+    m_a4l(keys[2], 5, shared, 0);
+    m_a4l(keys[2], 5, single, 0);
+    // The members: point members whose part key is at data word 5.
+    auto member = [&](int32_t element, int32_t part) {
+        if (const int32_t f = figureOf(element); f > 0) m_a4d(element, 5, f, 0);
+        int32_t id = 0;
+        EXPECT_EQ(m_a4cd(&id), 0);
+        m_a4pci1(id, 1);
+        m_a4pci2(id, 100);
+        const int32_t words[5] = {0, 0, 0, 0, part};
+        m_a4pdn(id, 1, 5, words);
+        m_a4l(element, 5, id, 0);
+        return id;
+    };
+    const int32_t first = member(keys[0], shared);
+    int32_t owners[4] = {}, n = 0, cursor = 0;
+    m_a4sf(shared, 0, owners, 4, &n, &cursor);
+    ASSERT_GE(n, 2) << "the fixture's shared figure needs two owners";
+
+    EXPECT_EQ(b0MemberRefsUnshare(&keys[0], 1), 0);
+    int32_t refs[4] = {}, got = 0;
+    cursor = 0;
+    a7MemberRefs(first, refs, 4, &got, &cursor);
+    ASSERT_EQ(got, 1);
+    EXPECT_NE(refs[0], shared);
+    EXPECT_EQ(m_a4vc(refs[0]), 1);
+    EXPECT_EQ(m_a4vc(shared), 1);
+    std::vector<double> a(64), b(64);
+    int32_t la = 0, lb = 0, ca = 0, cb = 0;
+    ASSERT_EQ(a7ReadFigure(refs[0], a.data(), 64, &la, &ca), 0);
+    ASSERT_EQ(a7ReadFigure(shared, b.data(), 64, &lb, &cb), 0);
+    a.resize(static_cast<size_t>(la));
+    b.resize(static_cast<size_t>(lb));
+    EXPECT_EQ(a, b);
+
+    // One owner: the reference stays; the notice runs it for its keys.
+    const int32_t second = member(keys[1], single);
+    m_a4d(keys[2], 5, single, 0);
+    cursor = 0;
+    m_a4sf(single, 0, owners, 4, &n, &cursor);
+    ASSERT_LT(n, 2);
+    EXPECT_EQ(b0ceRelinkD(&keys[1], 1), 0);
+    cursor = 0;
+    a7MemberRefs(second, refs, 4, &got, &cursor);
+    ASSERT_EQ(got, 1);
+    EXPECT_EQ(refs[0], single);
 }
 
 }  // namespace

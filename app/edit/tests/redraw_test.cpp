@@ -13,6 +13,10 @@
 #include "edit/services.h"
 #include "kvtest/fresh.h"
 #include "kvtest/layerfixture.h"
+#include "hlwa4/database.h"
+#include "hlwa4/record.h"
+#include "kvtest/scratchdb.h"
+#include "layers/lists.h"
 #include "layers/services.h"
 
 namespace {
@@ -73,6 +77,19 @@ TEST_F(Redraw, DeleteHookSwitchAndLayerClassOverride)
     EXPECT_EQ(b0PendingNameClass(longName.c_str(), 60), -1);
     b0SetPendingName(0, nullptr, 0, 0);
     EXPECT_EQ(b0PendingNameClass(longName.c_str(), 42), -1);
+
+    // The layers' classifier answers the override first, for that exact name
+    // only ("+&" names are system layers whatever the window database says).
+    EXPECT_EQ(b0NameClass("ABC", -1), 0);
+    EXPECT_EQ(b0NameClass("+&X", -1), 6);
+    b0SetPendingName(1, "ABC", -1, 3);
+    EXPECT_EQ(b0NameClass("ABC", -1), 3);
+    EXPECT_EQ(b0NameClass("ABCD", -1), 0);
+    b0SetPendingName(1, "+&X", -1, 2);
+    EXPECT_EQ(b0NameClass("+&X", -1), 2);
+    EXPECT_EQ(b0NameClass("ABC", -1), 0);
+    b0SetPendingName(0, "+&X", -1, 0);
+    EXPECT_EQ(b0NameClass("+&X", -1), 6);
 }
 
 TEST_F(Redraw, WindowKindOfNoWindowIsZero) { EXPECT_EQ(b0WinKind3(0), 0); }
@@ -176,6 +193,50 @@ TEST(ItemTypes, BuiltInTableAndUserItems)
     }
 }
 
+// A user item's type is read from its definition once per drawing: the
+// cache keeps it until arLoadAttrItems or another current drawing drops it.
+TEST_F(Redraw, UserItemTypesAreCachedPerDrawing)
+{
+    kvtest::ScratchDatabases dbs;
+    const auto first = dbs.open("a");
+    int32_t definition = 0;
+    ASSERT_EQ(m_a4cd(&definition), 0);
+    const int32_t words[2] = {100, 4};
+    ASSERT_EQ(m_a4pdn(definition, 1, 2, words), 0);
+    static int32_t gDefinition = 0;
+    static int32_t gLookups = 0;
+    gDefinition = definition;
+    gLookups = 0;
+    EditServices s{};
+    s.arItemDefFind = [](int32_t item) {
+        ++gLookups;
+        return item == 100 ? gDefinition : int32_t{0};
+    };
+    b0SetEditServices(&s);
+    int32_t type = -1;
+    EXPECT_EQ(arItemTypeGet(100, &type), 0);
+    EXPECT_EQ(type, 4);
+    const int32_t changed[1] = {1};
+    ASSERT_EQ(m_a4pdn(definition, 2, 1, changed), 0);
+    EXPECT_EQ(arItemTypeGet(100, &type), 0);
+    EXPECT_EQ(type, 4);
+    EXPECT_EQ(gLookups, 1);
+    arLoadAttrItems();
+    EXPECT_EQ(arItemTypeGet(100, &type), 0);
+    EXPECT_EQ(type, 1);
+    EXPECT_EQ(gLookups, 2);
+    // Another drawing made current reloads before the next answer.
+    dbs.open("b");
+    EXPECT_EQ(arAttrItemsStale(), 1);
+    gDefinition = 0;
+    EXPECT_EQ(arItemTypeGet(100, &type), 0);
+    EXPECT_EQ(type, 0);
+    EXPECT_EQ(arAttrItemsStale(), 0);
+    int32_t previous = 0;
+    m_a2xvcb(first.id, &previous);
+    b0SetEditServices(nullptr);
+}
+
 TEST_F(Redraw, ReferenceUpkeepSwitch)
 {
     EXPECT_EQ(b0cesmntGet(), 1);
@@ -206,7 +267,7 @@ TEST_F(Redraw, EveryEditEntryStartsOnItsDefault)
         "BCZCHG",            "B0ZHPZ",             "bcMaterialTarget",  "bcMaterialChanged", "bcmget",
         "bcSetPanelMaterial", "bcSelectTexDb",     "arLoadAttrItems",   "argdid",            "ARHBMPI",
         "ARMFILE",           "ckTaskProperties",   "ckHasTask",         "c7sseltbl",         "c7SelListOpen",
-        "c7SelListEvent",    "c7SelListClose",     "c7EditDialog"};
+        "c7SelListEvent",    "c7SelListClose",     "c7EditDialog",      "bcPickDialog"};
     EXPECT_EQ(names, expected);
     // The defaults are the neutral answers.
     const EditServices& s = b0EditServices();

@@ -11,6 +11,7 @@
 #include "input/guides.h"
 #include "input/snaprecord.h"
 #include "internal.h"
+#include "view/inputsettings.h"
 #include "view/services.h"
 #include "view/table.h"
 #include "view/transform.h"
@@ -210,7 +211,7 @@ KV_EXPORT int32_t aqAuxAcquire(int32_t source, const double* point, int32_t even
     bool anyOn = false;
     for (int32_t k = 0; k < kGuideKinds; ++k) anyOn = anyOn || modes[k] != 0;
     if (source >= 0 || count < 1 || !keys || !anyOn) return 0;
-    const bool ctrl = aux.ctrlAcquire != 0;
+    const bool ctrl = bwAuxLineMode != 0;
     if (ctrl) {
         if (event != 30 && event != 31 && event != 307) return 0;
         int32_t value = 0;

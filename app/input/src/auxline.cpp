@@ -6,6 +6,7 @@
 #include "input/guides.h"
 #include "menus/menudb.h"
 #include "menus/scripts.h"
+#include "view/inputsettings.h"
 #include "view/table.h"
 
 namespace {
@@ -115,7 +116,8 @@ KV_EXPORT void aqGuidesAtClick(int32_t window, const double* point, int32_t* key
 
 KV_EXPORT void aqGuideLengthAt(int32_t window, const double* point)
 {
-    if (aqGuideModes()[3] == 0) return;
+    // With references taken by Ctrl the length guide follows the Ctrl key.
+    if (aqGuideModes()[3] == 0 || bwAuxLineMode != 0) return;
     int32_t none = 0;
     aqGuideEraseLength(0, nullptr, &none);
     aqGuideLength(window, 0, point);

@@ -1,6 +1,7 @@
 // Coordinate key-in on the status bar and the cursor's read-out.
 #include "input/coordkeyin.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -65,11 +66,18 @@ void currentShown(double* out)
         for (int i = 0; i < 3; ++i) out[i] -= gK.origin[i];
 }
 
+// A length as shown with 1 decimal: one that rounds to zero reads 0.0, not -0.0.
+double readable(double model)
+{
+    const double shown = model * drawScale();
+    return std::fabs(shown) < 0.05 ? 0.0 : shown;
+}
+
 // Drawing units, right-aligned in 10 characters with 1 decimal.
 void showValue(int32_t field, double model)
 {
     char text[64];
-    const int n = std::snprintf(text, sizeof text, "%10.1f", model * drawScale());
+    const int n = std::snprintf(text, sizeof text, "%10.1f", readable(model));
     ajwStatusForce(1);
     ajwStatusText(field, 0, text, n < 0 ? 0 : n);
 }
@@ -271,7 +279,7 @@ KV_EXPORT int32_t aqKeyInTrack(int32_t source, int32_t event, const double* poin
             if (gK.tableMode > 0)
                 for (int i = 0; i < 3; ++i) {
                     char text[64];
-                    const int len = std::snprintf(text, sizeof text, "%-10.1f", p[i] * drawScale());
+                    const int len = std::snprintf(text, sizeof text, "%-10.1f", readable(p[i]));
                     bxCellText(gK.tableWindow, 1, i + 1, 1, 1, 1, text, len < 0 ? 0 : len, 1);
                 }
         } else if (source == gK.tableWindow && event != 10) {
@@ -292,7 +300,7 @@ KV_EXPORT int32_t aqKeyInTrack(int32_t source, int32_t event, const double* poin
                     for (int i = 0; i < 3; ++i) {
                         if (gK.displayRelative) shown[i] -= gK.origin[i];
                         char text[64];
-                        const int len = std::snprintf(text, sizeof text, "%-10.1f", shown[i] * drawScale());
+                        const int len = std::snprintf(text, sizeof text, "%-10.1f", readable(shown[i]));
                         bxCellText(n, 1, i + 1, 1, 1, 1, text, len < 0 ? 0 : len, 1);
                         bxCellText(n, 1, i + 4, 1, 1, 1, gK.displayRelative ? kRelative[i] : kAbsolute[i], 3, 1);
                     }

@@ -47,7 +47,6 @@
 #include "window/modal.h"
 #include "window/winops.h"
 
-
 namespace kv::input {
 namespace {
 
@@ -75,6 +74,18 @@ struct Core {
 } gCore;
 
 bool holdKind(int32_t k) { return k == 1 || k == 3 || k == 4 || k == 6 || k == 7; }
+
+// Whether an event of view window `window` (view point vp) keeps the hold.
+bool holdKeeps(int32_t snap, int32_t pickMode, int32_t src, int32_t ev, int32_t window, int32_t cs, const double* vp)
+{
+    if (!(snap && gHold.lastSnap == snap && (gHold.lastPick == pickMode || pickMode == 0) && src == gHold.source &&
+          (ev == 1 || ev == 4 || ev == 10) && window > 0))
+        return false;
+    double hv[3];
+    if (awModelToView(cs, gHold.point, 1, window, hv) != 0) return false;
+    const double r = bwHoverTolerance / displayScale(window);
+    return std::fabs(hv[0] - vp[0]) < r && std::fabs(hv[1] - vp[1]) < r;
+}
 
 bool liveSnapping(int32_t snap)
 {
@@ -375,21 +386,16 @@ int32_t aqpn0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, do
                         ev = 10;
                         aqSnapHoldTimer(0);
                     }
-                } else {
-                    bool keep = snap && gHold.lastSnap == snap && (gHold.lastPick == pickMode || pickMode == 0) &&
-                                src == gHold.source && (ev == 1 || ev == 4 || ev == 10) && window > 0;
-                    if (keep) {
-                        double hv[3];
-                        if (awModelToView(cs, gHold.point, 1, window, hv) != 0) keep = false;
-                        const double r = bwHoverTolerance / displayScale(window);
-                        if (keep && !(std::fabs(hv[0] - vp[0]) < r && std::fabs(hv[1] - vp[1]) < r)) keep = false;
-                    }
-                    if (!keep) aqSnapHoldTimer(0);
+                } else if (!holdKeeps(snap, pickMode, src, ev, window, cs, vp)) {
+                    aqSnapHoldTimer(0);
                 }
             } else if (snap && src < 0 && (ev == 1 || ev == 4 || ev == 10) && holdKind(gHold.lastKind)) {
                 gHold.source = gHold.lastSource;
                 std::memcpy(gHold.point, gHold.lastPoint, sizeof gHold.point);
                 aqSnapHoldTimer(1);
+                // The event that starts the hold is held only near the held
+                // point: a jump away must not come back snapped.
+                if (gHold.active && !holdKeeps(snap, pickMode, src, ev, window, cs, vp)) aqSnapHoldTimer(0);
             }
             if (gHold.active) held = true;
         }
@@ -513,6 +519,8 @@ int32_t aqpn0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, do
             int32_t savedOptions[11] = {};
             const bool constrained = aqHeightConstrained() != 0;
             if (constrained) {
+                // Windows 2 to 10 as the program has always done it: window 1
+                // and those above 10 keep their option.
                 auto& t = kv::view::table();
                 for (int32_t w = 2; w <= 10; ++w)
                     if (kv::view::exists(w)) savedOptions[w] = t.viewOptions[w - 1][3], t.viewOptions[w - 1][3] = 0;

@@ -20,6 +20,7 @@
 #include "internal.h"
 #include "view/capture.h"
 #include "view/grid.h"
+#include "view/inputsettings.h"
 #include "view/services.h"
 #include "view/table.h"
 #include "view/transform.h"
@@ -27,7 +28,6 @@
 #include "window/winops.h"
 
 int32_t ProjGuideOption = 1;
-int32_t SnapBeepOption = 1;
 
 namespace kv::input {
 namespace {
@@ -83,7 +83,6 @@ void resetFeedback()
     gGuides = Guides{};
     gF = Feedback{};
     ProjGuideOption = 1;
-    SnapBeepOption = 1;
 }
 
 }  // namespace kv::input
@@ -218,9 +217,11 @@ int32_t aqProjGuideDraw(const double* point)
     awEnumWins8(list, 100, &count, &cursor);
     const int32_t cs = currentCs();
     for (int32_t i = 0; i < count && i < 100; ++i) {
-        double m[12], back[12];
-        awFrameToWorkPlane(cs, list[i], m);
-        m_a6tim3(m, back);
+        // A window whose work plane was never set works on the XY plane of
+        // the current system, as its points do.
+        double m[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}, back[12];
+        if (hasWorkPlane(list[i])) awFrameToWorkPlane(cs, list[i], m);
+        if (m_a6tim3(m, back) != 0) std::memcpy(back, m, sizeof back);
         double l[3];
         m_a6tr3n(m, point, 1, l);
         const double proj[3][3] = {{l[0], l[1], 0}, {l[0], 0, l[2]}, {0, l[1], l[2]}};
@@ -263,7 +264,7 @@ void aqSnapFeedback(int32_t window, int32_t kind, const double* point)
         mySetCursorShape(shape);
     }
     // 2. The beep.
-    if (SnapBeepOption == 1) {
+    if (bwSnapSound == 1) {
         int32_t source = 0;
         double current[3];
         IS().keyInPoint(&source, current);

@@ -22,14 +22,17 @@
 #include "graphics/picking.h"
 #include "graphics/render.h"
 #include "graphics/viewproject.h"
+#include "db/helpers.h"
+#include "hlwa4/record.h"
 #include "hlwaz/status.h"
 #include "input/driver.h"
+#include "input/guides.h"
 #include "input/snapsearch.h"
 #include "internal.h"
-#include "view/inputsettings.h"
 #include "view/subview.h"
+#include "view/inputsettings.h"
 #include "view/table.h"
-
+#include "window/tables.h"
 
 namespace kv::input {
 namespace {
@@ -37,6 +40,8 @@ namespace {
 constexpr int32_t kGrowStep = 20000;
 constexpr int32_t kGeometryWords = 200000;
 constexpr int32_t kExpandWords = 800000;
+// Beyond this many members the display is taken to answer without end.
+constexpr int32_t kMostMembers = 100000;
 
 SnapStream gBuffer;
 bool gGrowFails = false;
@@ -191,10 +196,17 @@ std::vector<double> centredCopy(const std::vector<double>& saved, const double* 
     return out;
 }
 
+// The member an element was read as: its sub-id and frame (12 doubles),
+// written into each of its records; none for an element read whole.
+struct Member {
+    int32_t subId = 0;
+    double frame[12] = {};
+};
+
 // One geometry element measured; a hit fills its record at the end of the
 // buffer. Returns false when the buffer could not grow (the test stops).
 bool measureElement(int32_t window, const double* vp, double radius, int32_t key, float priority, const double* e,
-                    int32_t words, Hit* hit)
+                    int32_t words, const Member& member, Hit* hit)
 {
     const int32_t code = codeOf(e);
     const bool copied = isCurve(code) || isFace(code);
@@ -231,8 +243,8 @@ bool measureElement(int32_t window, const double* vp, double radius, int32_t key
     std::memcpy(&pr[0], &w0, 4);
     pr[1] = priority;
     std::memcpy(&r[2], pr, 8);
-    r[3] = header(0, copyWords);
-    for (int i = 4; i < kSnapRecordHead; ++i) r[i] = 0;
+    r[3] = header(member.subId, copyWords);
+    std::memcpy(r + 4, member.frame, sizeof member.frame);
     if (copyWords > 0) std::memcpy(r + kSnapRecordHead, e, sizeof(double) * static_cast<size_t>(copyWords));
     if (centred) {
         // The curve's own primitives (with its centre) replace what the
@@ -254,7 +266,7 @@ bool measureElement(int32_t window, const double* vp, double radius, int32_t key
 
 // Walks a geometry stream: containers entered, each element measured.
 bool measureStream(int32_t window, const double* vp, double radius, int32_t key, float priority, const double* s,
-                   int32_t words, Hit* best, bool* hitAny)
+                   int32_t words, const Member& member, Hit* best, bool* hitAny)
 {
     const double* p = s;
     const double* end = s + words;
@@ -271,13 +283,89 @@ bool measureStream(int32_t window, const double* vp, double radius, int32_t key,
             continue;
         }
         Hit h;
-        if (!measureElement(window, vp, radius, key, priority, p, n, &h)) return false;
+        if (!measureElement(window, vp, radius, key, priority, p, n, member, &h)) return false;
         if (h.kind > 0 && (!*hitAny || h.kind < best->kind || (h.kind == best->kind && h.dist2 < best->dist2))) {
             *best = h;
             *hitAny = true;
         }
         p += n;
     }
+    return true;
+}
+
+// The code of a stream's first geometric element (attributes and brackets
+// passed over); 0 when there is none.
+int32_t firstCode(const double* s, int32_t words)
+{
+    const double* p = s;
+    const double* end = s + words;
+    while (p < end) {
+        const int32_t n = elementWords(p, end);
+        if (n == 0) return 0;
+        const int32_t code = codeOf(p);
+        if (!(code == 137 || code == 138 || (code >= 70 && code <= 80) || code == 68)) return code;
+        p += n;
+    }
+    return 0;
+}
+
+// An element placed by point members is measured member by member, each
+// record carrying the member's sub-id and frame; without members from the
+// display it is measured as it came.
+bool measureMembers(int32_t window, const double* vp, double radius, int32_t key, const std::vector<double>& whole,
+                    Hit* best, bool* any)
+{
+    std::vector<double> geometry(kGeometryWords);
+    bool members = false;
+    for (int32_t index = 0; index < kMostMembers; ++index) {
+        int32_t words = 0;
+        Member member;
+        if (IS().aoElemMember(window, key, index, geometry.data(), kGeometryWords, &words, &member.subId,
+                              member.frame) != 0)
+            break;
+        members = true;
+        if (words <= 0 || words > kGeometryWords) continue;
+        if (!measureStream(window, vp, radius, key, 0.0f, geometry.data(), words, member, best, any)) return false;
+    }
+    if (members) return true;
+    return measureStream(window, vp, radius, key, 0.0f, whole.data(), static_cast<int32_t>(whole.size()), Member{},
+                         best, any);
+}
+
+// The profile a solid element was made from, measured with its own radius
+// and priority; a hit's records go before the element's own (from mark on),
+// so each polyline stays behind its record. False when the buffer could not
+// grow.
+bool measureProfile(int32_t window, const double* vp, double radius, int32_t key, const double* s, int32_t words,
+                    int32_t mark, Hit* best)
+{
+    std::vector<double> profile(kGeometryWords);
+    int32_t profileWords = 0;
+    const double* p = s;
+    const double* end = s + words;
+    while (p < end && profileWords == 0) {
+        const int32_t n = elementWords(p, end);
+        if (n == 0) break;
+        const int32_t saved = azerr;
+        if (a7BaseProfile(p, n, profile.data(), kGeometryWords, &profileWords) != 0) profileWords = 0;
+        azerr = saved;
+        p += n;
+    }
+    if (profileWords <= 0) return true;
+    const float priority = (SnapSettings[6] & 2) != 0 ? 1.0f : 0.0f;
+    const int32_t own = gBuffer.length;
+    Hit h;
+    bool hit = false;
+    if (!measureStream(window, vp, radius, key, priority, profile.data(), profileWords, Member{}, &h, &hit)) {
+        gBuffer.length = own;
+        return false;
+    }
+    if (!hit) {
+        gBuffer.length = own;
+        return true;
+    }
+    std::rotate(gBuffer.words + mark, gBuffer.words + own, gBuffer.words + gBuffer.length);
+    if (h.kind < best->kind || (h.kind == best->kind && h.dist2 < best->dist2)) *best = h;
     return true;
 }
 
@@ -476,7 +564,18 @@ int32_t bgxchk(int32_t window, const double* point, double aperture, int32_t eve
     IS().aoSetPickPoint(window, point, aperture, event == 10 ? 1 : 2);
     std::vector<Hit> found;
     std::vector<double> geometry(kGeometryWords);
+    // Hovered references count moves: a waiting move must not cut them short.
+    bool hovering = false;
+    if (bwAuxLineMode == 0)
+        for (int32_t k = 0; k < kGuideKinds; ++k) hovering = hovering || aqGuideModes()[k] != 0;
     int32_t status = 0;
+    // Elements drawn at screen size are expanded at the screen's scale in a
+    // parallel window; the options go back to their values at entry.
+    double option112 = 0, option105 = 0;
+    const bool options = agGetRealOption(112, &option112) == 0 && agGetRealOption(105, &option105) == 0;
+    const bool parallel = kv::view::exists(window) && kv::view::table().viewOptions[window - 1][0] == 1;
+    double pixelX = 0, pixelY = 0;
+    myPixelSize(&pixelX, &pixelY);
     for (int32_t i = 0; i < n; ++i) {
         const int32_t* e = entries + 11 * i;
         const int32_t key = e[0], flags = e[7];
@@ -486,8 +585,10 @@ int32_t bgxchk(int32_t window, const double* point, double aperture, int32_t eve
         float box[6];
         std::memcpy(box, e + 1, sizeof box);
         if (box[3] < point[0] - a || box[4] < point[1] - a || box[0] > point[0] + a || box[1] > point[1] + a) continue;
+        // Only element records are measured (looked at behind the cheap box test).
+        if (key > 0 && (m_a4vc(key) != 1 || m_a4gcc(key) != 10)) continue;
         if (IS().b0DropMoving(key)) continue;
-        if (event == 10) {
+        if (event == 10 && !hovering) {
             int32_t pending = 0;
             ajMouseMovePending(&pending);
             if (pending) {
@@ -498,21 +599,42 @@ int32_t bgxchk(int32_t window, const double* point, double aperture, int32_t eve
                 break;
             }
         }
+        if (options && parallel && (flags & 0x40)) {
+            agSetRealOption(112, pixelX / displayScale(window));
+            agSetRealOption(105, 1.0);
+        } else if (options) {
+            agSetRealOption(112, option112);
+            agSetRealOption(105, option105);
+        }
         int32_t words = 0;
         {
             // The display records become a stream with the conversion's own mode.
             IntOptionScope conversion(8, 1028);
             if (IS().aoElemGeometry(window, key, geometry.data(), kGeometryWords, &words) != 0 || words <= 0) continue;
         }
+        const int32_t mark = gBuffer.length;
         Hit best;
         bool any = false;
-        if (!measureStream(window, point, a, key, 0.0f, geometry.data(), words, &best, &any)) {
-            IS().aoReleaseTempRecs();
-            status = 1;
-            if (any) keepBetter(found, best);
-            break;
+        bool grown = true;
+        if (key > 0 && firstCode(geometry.data(), words) == 100) {
+            grown = measureMembers(window, point, a, key, geometry, &best, &any);
+        } else {
+            grown = measureStream(window, point, a, key, 0.0f, geometry.data(), words, Member{}, &best, &any);
+        }
+        if (grown && any && key > 0 && (SnapSettings[6] & 1) != 0 && m_a4gci1(key) == 1) {
+            const double radius = (SnapSettings[6] & 3) == 3 ? (box[3] - box[0]) + (box[4] - box[1]) : a;
+            grown = measureProfile(window, point, radius, key, geometry.data(), words, mark, &best);
         }
         if (any) keepBetter(found, best);
+        if (!grown) {
+            IS().aoReleaseTempRecs();
+            status = 1;
+            break;
+        }
+    }
+    if (options) {
+        agSetRealOption(112, option112);
+        agSetRealOption(105, option105);
     }
     IS().aoSetPickPoint(window, point, 0.0, 0);
     for (const Hit& h : found) {

@@ -28,6 +28,8 @@ InputServices makeDefaults()
     d.ForceProjectOption = [] { return 0; };
     d.bwGetGuideTrack = [] { return 0; };
     d.bwSetGuideTrack = [](int32_t) {};
+    d.keyInTableMode = [] { return 0; };
+    d.setKeyInTableMode = [](int32_t) {};
     d.b0CurModelGroupId = [](int32_t* id) { return *id = 0, int32_t{1}; };
     d.b0DispState = [](int32_t, int32_t) { return int32_t{-1}; };
     d.aoElemEntries = [](int32_t, int32_t, int32_t*, int32_t, int32_t* count) { return *count = 0, int32_t{1}; };
@@ -35,8 +37,6 @@ InputServices makeDefaults()
         for (int32_t i = 0; i < n; ++i) results[i] = 0;
         return int32_t{0};
     };
-    d.keyInTableMode = [] { return 0; };
-    d.setKeyInTableMode = [](int32_t) {};
     d.b0GetEditPointModes = [](int32_t* first, int32_t* second) {
         *first = gEditModes[0];
         *second = gEditModes[1];
@@ -104,6 +104,7 @@ InputServices makeDefaults()
         *words = 0;
         return 1;
     };
+    d.aoElemMember = [](int32_t, int32_t, int32_t, double*, int32_t, int32_t*, int32_t*, double*) { return 1; };
     d.aoElemShown = [](int32_t, int32_t) { return 1; };
     d.aoSetPickPoint = [](int32_t, const double*, double, int32_t) {};
     d.aoReleaseTempRecs = [] {};
@@ -159,6 +160,7 @@ InputServices makeDefaults()
     X(aoimgc, "model display")                            \
     X(aoBoxBuffer, "model display")                       \
     X(aoElemGeometry, "model display")                    \
+    X(aoElemMember, "model display")                      \
     X(aoElemShown, "model display")                       \
     X(aoSetPickPoint, "model display")                    \
     X(aoReleaseTempRecs, "model display")                 \

@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
+#include "hlwa6/distance.h"
 #include "hlwa6/plane.h"
 #include "hlwa6/tolerance.h"
 #include "hlwaz/status.h"
@@ -478,6 +480,108 @@ void offerFace(Search& s, const double* view, const Rec& r, int32_t position, in
     listCandidate(s, code, view, position, 0, r.key, 0, reportId(r), 0);
 }
 
+// The outline of a face (view coordinates) in model coordinates; false
+// when it is not a closed polyline of at least three points.
+bool faceOutline(const Search& s, const double* face, std::vector<std::array<double, 3>>& out)
+{
+    out.clear();
+    const int32_t code = codeOf(face), count = countOf(face);
+    if (count < 1) return false;
+    const bool flat = code > 10000;
+    const int32_t dim = flat ? 2 : 3;
+    const int32_t values = countOf(face + 1);
+    if (codeOf(face + 1) != (flat ? 10008 : 8) || values < 3 * dim || values + 1 > count) return false;
+    for (int32_t k = 0; k + dim <= values; k += dim) {
+        const double* q = face + 2 + k;
+        const double v[3] = {q[0], q[1], flat ? 0.0 : q[2]};
+        std::array<double, 3> m{};
+        toModel(s, v, m.data());
+        out.push_back(m);
+    }
+    return out.size() >= 3;
+}
+
+// A face point on the constraint line: where the line meets the face's
+// plane, or, for a line lying in that plane, the face under the cursor's
+// foot on the line.
+bool faceOnLine(const Search& s, const double* face, double t, double* out)
+{
+    std::vector<std::array<double, 3>> v;
+    if (!faceOutline(s, face, v)) return false;
+    double normal[3];
+    const double three[9] = {v[0][0], v[0][1], v[0][2], v[1][0], v[1][1], v[1][2], v[2][0], v[2][1], v[2][2]};
+    if (m_a6pnr3(three, 3, normal) != 0) return false;
+    const double plane[6] = {v[0][0], v[0][1], v[0][2], normal[0], normal[1], normal[2]};
+    const double* lp = s.geometry;
+    const double* lv = s.geometry + 3;
+    const double line[6] = {lp[0], lp[1], lp[2], lp[0] + lv[0], lp[1] + lv[1], lp[2] + lv[2]};
+    double m[3];
+    int32_t flag = -9;
+    const int32_t saved = azerr;
+    const int32_t st = m_a6pcn1(plane, line, m, &flag);
+    azerr = saved;
+    bool found = false;
+    if (st == 0 && flag == 2) {
+        found = toView(s, m, out) && std::fabs(out[0] - s.cursor[0]) <= t && std::fabs(out[1] - s.cursor[1]) <= t;
+    } else if (st == 0 && flag == 0) {
+        double cursor[3], foot[3], footView[3];
+        toModel(s, s.cursor, cursor);
+        if (m_a6bf1(3, cursor, line, foot) != 0 || !toView(s, foot, footView)) return false;
+        found = a8psxx(footView, t * t, face, out) == 0;
+    }
+    return found && std::fabs(out[0] - s.cursor[0]) + std::fabs(out[1] - s.cursor[1]) <= t;
+}
+
+// A face point on the constraint plane: the face's outline cut by the
+// plane gives segments across the face; the point of one nearest the
+// cursor, within t, the nearest of them (or the one in front).
+bool faceOnPlane(const Search& s, const double* face, double t, double* out)
+{
+    std::vector<std::array<double, 3>> v;
+    if (!faceOutline(s, face, v)) return false;
+    const double* plane = s.geometry;
+    double pair[6];
+    int32_t inPair = 0;
+    bool kept = false;
+    double bestDist = azdmax, bestZ = 0;
+    for (size_t i = 0; i < v.size(); ++i) {
+        const auto& a = v[i];
+        const auto& b = v[(i + 1) % v.size()];
+        const double edge[6] = {a[0], a[1], a[2], b[0], b[1], b[2]};
+        double cut[3] = {};
+        int32_t kind = -9, end = 0;
+        const int32_t saved = azerr;
+        const int32_t st = m_a6pcn2(plane, edge, cut, &kind, &end);
+        azerr = saved;
+        if (st != 0) continue;
+        if (kind == 0) {
+            if (inPair < 2) {
+                std::memcpy(pair, edge, sizeof pair);
+                inPair = 2;
+                continue;
+            }
+            // The outline runs along the plane: the face itself decides.
+            return a8psxx(s.cursor, t * t, face, out) == 0;
+        }
+        if (kind != 2 && kind != 3 && kind != 4) continue;
+        if (inPair < 2) std::memcpy(pair + 3 * inPair++, cut, 3 * sizeof(double));
+        if (inPair < 2) continue;
+        double cursor[3], nearest[3], view[3];
+        int32_t pos = 0;
+        toModel(s, s.cursor, cursor);
+        if (m_a6bf3(3, cursor, pair, nearest, &pos) == 0 && toView(s, nearest, view)) {
+            const double d = std::fabs(view[0] - s.cursor[0]) + std::fabs(view[1] - s.cursor[1]);
+            if (d <= t && (bestDist - d > s.eps || (std::fabs(bestDist - d) <= s.eps && view[2] - bestZ > s.eps))) {
+                std::memcpy(out, view, sizeof view);
+                bestDist = d, bestZ = view[2];
+                kept = true;
+            }
+        }
+        inPair = 0;
+    }
+    return kept;
+}
+
 void kindFace(Search& s, const SnapStream& buf)
 {
     s.asideDist = s.bestDist;
@@ -507,27 +611,10 @@ void kindFace(Search& s, const SnapStream& buf)
             bool found = false;
             if (s.constraint == 0) {
                 found = a8psxx(s.cursor, t * t, p, out) == 0;
-            } else if (s.constraint == 2 && countOf(p) >= 10) {
-                const int32_t dim = codeOf(p) > 10000 ? 2 : 3;
-                double v[3][3];
-                for (int k = 0; k < 3; ++k) {
-                    double q[3] = {p[2 + dim * k], p[3 + dim * k], dim == 3 ? p[4 + dim * k] : 0.0};
-                    toModel(s, q, v[k]);
-                }
-                double normal[3];
-                if (m_a6pnr3(&v[0][0], 3, normal) == 0) {
-                    const double* lp = s.geometry;
-                    const double* lv = s.geometry + 3;
-                    const double den = dot(lv, normal);
-                    if (std::fabs(den) > 1e-12) {
-                        const double w[3] = {v[0][0] - lp[0], v[0][1] - lp[1], v[0][2] - lp[2]};
-                        const double k = dot(w, normal) / den;
-                        const double m[3] = {lp[0] + k * lv[0], lp[1] + k * lv[1], lp[2] + k * lv[2]};
-                        found = toView(s, m, out) && std::fabs(out[0] - s.cursor[0]) <= t &&
-                                std::fabs(out[1] - s.cursor[1]) <= t;
-                    }
-                }
-                if (found && std::fabs(out[0] - s.cursor[0]) + std::fabs(out[1] - s.cursor[1]) > t) found = false;
+            } else if (s.constraint == 2) {
+                found = faceOnLine(s, p, t, out);
+            } else if (s.constraint == 1) {
+                found = faceOnPlane(s, p, t, out);
             }
             if (found) {
                 if (s.kind < 3) out[2] = 0;
@@ -598,8 +685,7 @@ void aqSnapSearch(int32_t constraint, int32_t cycle, int32_t window, const doubl
     m_a6z7eg(&s.eps);
     s.plan = awIsPlanWin(window) != 0;
     const double scale = displayScale(window);
-    // The apertures are the point-input settings the aperture dialog sets.
-    s.t = bwSnapAperture / scale;
+    s.t = bwPickAperture / scale;
     s.g = bwSnapAperture / scale;
     *snapCode = 0;
     *elementId = 0;

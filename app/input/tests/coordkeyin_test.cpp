@@ -211,6 +211,11 @@ TEST_F(CoordKeyIn, TrackerShowsTheCursorOnlyInAReadOutMode)
     EXPECT_EQ(aqKeyInTrack(-2, 10, p), 0);
     EXPECT_EQ(gTexts[StatusField::ValueX], "       3.0");
     EXPECT_EQ(gTexts[StatusField::ValueZ], "       7.0");
+    // A value that rounds to zero reads 0.0, whatever its sign.
+    const double small[3] = {-0.01, 0.0, -1e-9};
+    EXPECT_EQ(aqKeyInTrack(-2, 10, small), 0);
+    EXPECT_EQ(gTexts[StatusField::ValueX], "       0.0");
+    EXPECT_EQ(gTexts[StatusField::ValueZ], "       0.0");
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // The core loop's input grid and its commands of "AQPN0".
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <utility>
+#include <vector>
+
 #include "cmdlang/levels.h"
 #include "input/core.h"
 #include "input_fixture.h"
@@ -8,6 +12,7 @@
 #include "view/inputsettings.h"
 #include "view/subview.h"
 #include "view/table.h"
+#include "view/inputsettings.h"
 
 namespace inputcore_test {
 
@@ -81,6 +86,27 @@ TEST_F(Core, SnapSwitchesComeFromItsCommands)
         EXPECT_EQ(code, 1300) << c.text;
         EXPECT_EQ(SnapSettings[c.index], c.value) << c.text;
     }
+}
+
+std::vector<std::pair<int32_t, int32_t>> gKinds;
+
+TEST_F(Core, TheGuideCommandTakesOnlyOnAndOff)
+{
+    ViewServices v = awViewServices();
+    v.hostNext = [](int32_t*, int32_t*, void**, int32_t*) { return int32_t{1}; };
+    awSetViewServices(&v);
+    InputServices s = aqInputServices();
+    s.aqAuxLineKind = [](int32_t kind, int32_t on) { gKinds.push_back({kind, on}); };
+    aqSetInputServices(&s);
+    gKinds.clear();
+    for (const char* text : {"AQGUIDE 1, 5;", "AQGUIDE 8, 1;", "AQGUIDE 3, 1;"}) {
+        ASSERT_EQ(acQueueCommandText(text, static_cast<int32_t>(std::strlen(text))), 0);
+        kvtest::ScriptedEvents::queue = {{151, 999}};
+        int32_t source = 0, code = 0;
+        double point[3];
+        EXPECT_EQ(aqPoint(&source, &code, point), 0) << text;
+    }
+    EXPECT_EQ(gKinds, (std::vector<std::pair<int32_t, int32_t>>{{3, 1}}));
 }
 
 }  // namespace inputcore_test

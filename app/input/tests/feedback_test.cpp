@@ -8,6 +8,7 @@
 #include "input_fixture.h"
 #include "kvui/headless.h"
 #include "window/modal.h"
+#include "view/inputsettings.h"
 
 namespace inputfeedback_test {
 
@@ -86,6 +87,7 @@ TEST_F(Feedback, TheProjectionGuideStreamHasItsThirtyFourWords)
 
 TEST_F(Feedback, SnapsSetCursorsAndBeepOncePerNewSnap)
 {
+    bwSnapSound = 1;
     mySetCursorShape(2);
     const double p[3] = {10, 0, 0}, q[3] = {20, 0, 0};
     const size_t before = kvui::headless::beeps().size();
@@ -119,6 +121,11 @@ TEST_F(Feedback, SnapsSetCursorsAndBeepOncePerNewSnap)
     myGetCursorShape(&shape);
     EXPECT_EQ(shape, 2);
     EXPECT_EQ(aqGetLastSnapKind(), 0);
+    // The view settings' sound switch off: a new snap is silent.
+    bwSnapSound = 0;
+    const size_t silent = kvui::headless::beeps().size();
+    aqSnapFeedback(1, 7, q);
+    EXPECT_EQ(kvui::headless::beeps().size(), silent);
 }
 
 int32_t gKind = 0;

@@ -12,6 +12,7 @@
 #include "input_fixture.h"
 #include "view/services.h"
 #include "window/events.h"
+#include "view/inputsettings.h"
 
 namespace {
 
@@ -343,7 +344,7 @@ TEST_F(Acquire, AThirdReferenceEvictsTheOldest)
 
 TEST_F(Acquire, CtrlTakesAtOnceAndReleasesAHeldElement)
 {
-    aqAuxLineState().ctrlAcquire = 1;
+    bwAuxLineMode = 1;
     myEventState().value = 0;
     over(71, 0, 0, 10, 0, 30);
     EXPECT_EQ(slotOf(71), 0) << "a key that is not Ctrl";

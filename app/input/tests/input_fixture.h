@@ -19,12 +19,27 @@
 #include "input/services.h"
 #include "input/snaprecord.h"
 #include "input/snapsearch.h"
+#include "hlwa4/record.h"
+#include "kvtest/scratchdb.h"
 #include "kvtest/tempdir.h"
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
 #include "view/transform.h"
 
 namespace inputtest {
+
+// Element records (type 10) in a scratch database made current, so that
+// every key from 2 (the kernel keeps 1) to last is one the pick accepts;
+// false when the kernel hands out other ids.
+inline bool elementRecords(kvtest::ScratchDatabases& dbs, int32_t last)
+{
+    dbs.open("elements");
+    for (int32_t expected = 2; expected <= last; ++expected) {
+        int32_t id = 0;
+        if (m_a4cd(&id) != 0 || id != expected) return false;
+    }
+    return true;
+}
 
 inline int32_t hostFind(const char*, int32_t* index) { return *index = 7, 0; }
 inline int32_t hostPush(int32_t) { return 0; }

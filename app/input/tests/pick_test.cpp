@@ -3,13 +3,18 @@
 // apertures, the guide switch, the scope and a waiting mouse move.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <string>
+#include <utility>
 
 #include "graphics/agoptions.h"
 #include "graphics/viewproject.h"
+#include "hlwa4/record.h"
 #include "input_fixture.h"
 #include "kvui/window.h"
 #include "view/table.h"
+#include "window/tables.h"
 
 namespace inputpick_test {
 
@@ -41,6 +46,7 @@ protected:
     void SetUp() override
     {
         PointInput::SetUp();
+        ASSERT_TRUE(inputtest::elementRecords(dbs_, 800));
         ASSERT_EQ(fake(1, 3, 1), 1);
         kv::view::table().viewScale[0] = 1.0;
         gElements.clear();
@@ -113,6 +119,7 @@ protected:
         return {snapWord(5, 6), a[0], a[1], a[2], b[0], b[1], b[2]};
     }
     static inline int32_t topWords_ = 0;
+    kvtest::ScratchDatabases dbs_;
     const double origin_[3] = {0, 0, 0};
     std::vector<double> c_;
 };
@@ -251,6 +258,161 @@ TEST_F(Pick, NoRoomForTheBufferGivesNoKeysAndNoRecords)
     EXPECT_TRUE(pick().empty());
     EXPECT_EQ(aqSnapBuffer()->length, 0);
     kv::input::setSnapGrowFailure(false);
+}
+
+TEST_F(Pick, OnlyElementRecordsAndTemporaryElementsAreMeasured)
+{
+    int32_t work = 0;
+    ASSERT_EQ(m_a4cwk(&work), 0);  // a record of another type
+    gElements[work] = {7, segmentAt(-10, 0.1, 10, 0.1)};
+    gElements[5000] = {7, segmentAt(-10, 0.1, 10, 0.1)};  // no record at all
+    gElements[201] = {7, segmentAt(-10, 0.1, 10, 0.1)};
+    gElements[-50] = {7, segmentAt(-10, 0.1, 10, 0.1)};
+    buildBoxes({7});
+    auto got = pick();
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<int32_t>{-50, 201}));
+    std::sort(gGeometryAsked.begin(), gGeometryAsked.end());
+    EXPECT_EQ(gGeometryAsked, (std::vector<int32_t>{-50, 201})) << "the others are not even read";
+}
+
+// An element drawn at screen size (flags 0x40) is read with real option 112
+// at the millimetres of a pixel over the display scale and 105 at 1; the
+// others with the values the options had, as they have afterwards.
+TEST_F(Pick, ScreenSizeElementsAreReadAtTheScreensScale)
+{
+    static std::map<int32_t, std::pair<double, double>> seen;
+    seen.clear();
+    InputServices s = aqInputServices();
+    static int32_t (*innerGeometry)(int32_t, int32_t, double*, int32_t, int32_t*);
+    innerGeometry = s.aoElemGeometry;
+    s.aoElemGeometry = [](int32_t window, int32_t key, double* out, int32_t capacity, int32_t* words) {
+        double a = 0, b = 0;
+        agGetRealOption(112, &a);
+        agGetRealOption(105, &b);
+        seen[key] = {a, b};
+        return innerGeometry(window, key, out, capacity, words);
+    };
+    aqSetInputServices(&s);
+    kv::view::table().viewScale[0] = 4.0;
+    c_ = view(1, origin_);
+    ASSERT_EQ(agSetRealOption(112, 7.5), 0);
+    ASSERT_EQ(agSetRealOption(105, 0.25), 0);
+    gElements[201] = {7, segmentAt(-10, 0.1, 10, 0.1)};
+    gElements[202] = {7, segmentAt(-10, 0.1, 10, 0.1)};
+    gElements[203] = {7, segmentAt(-10, 0.1, 10, 0.1)};
+    buildBoxes({7});
+    gBoxes[5 + 11 * 1 + 7] = 0x40;  // 202 at screen size
+    pick();
+    double mmX = 0, mmY = 0;
+    myPixelSize(&mmX, &mmY);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[201], std::make_pair(7.5, 0.25));
+    EXPECT_DOUBLE_EQ(seen[202].first, mmX / 4.0);
+    EXPECT_DOUBLE_EQ(seen[202].second, 1.0);
+    EXPECT_EQ(seen[203], std::make_pair(7.5, 0.25)) << "back for the next element";
+    double a = 0, b = 0;
+    agGetRealOption(112, &a);
+    agGetRealOption(105, &b);
+    EXPECT_EQ(std::make_pair(a, b), std::make_pair(7.5, 0.25));
+}
+
+// A prism of class 1 whose profile is a segment under the cursor, drawn by
+// an edge nearby: with snap flag bit 0 the profile's record comes first,
+// before the element's own, with the caller's priority or, with bit 1, 1.0.
+TEST_F(Pick, TheProfileOfASolidIsRecordedBeforeTheElement)
+{
+    const auto pa = m(-10, 0.0), pb = m(10, 0.0);
+    std::vector<double> prism{snapWord(125, 11), snapWord(2, 3), 0, 0, 0,
+                              snapWord(5, 6),    pa[0],          pa[1], pa[2], pb[0], pb[1], pb[2]};
+    const auto edge = segmentAt(-10, 0.4, 10, 0.4);
+    prism.insert(prism.end(), edge.begin(), edge.end());
+    gElements[201] = {7, prism};
+    ASSERT_EQ(m_a4pci1(201, 1), 0);
+    buildBoxes({7});
+    struct Case {
+        int32_t flags;
+        std::vector<std::string> records;  // the dump's record lines in order
+    };
+    const Case cases[] = {
+        {0, {"record count 22 key 201 code 5 window 0 priority 0 sub 0 copy 0"}},
+        {1,
+         {"record count 22 key 201 code 5 window 0 priority 0 sub 0 copy 0",
+          "record count 22 key 201 code 5 window 0 priority 0 sub 0 copy 0"}},
+        {3,
+         {"record count 22 key 201 code 5 window 0 priority 1 sub 0 copy 0",
+          "record count 22 key 201 code 5 window 0 priority 0 sub 0 copy 0"}},
+    };
+    for (const Case& c : cases) {
+        SnapSettings[6] = c.flags;
+        aqSnapBuffer()->length = 0;
+        EXPECT_EQ(pick(), std::vector<int32_t>{201});
+        const SnapStream& buf = *aqSnapBuffer();
+        const std::string dump = kv::input::dumpSnapBuffer(buf.words, buf.length);
+        std::vector<std::string> records;
+        std::vector<double> hitY;  // the view y of each record's hit segment
+        for (size_t at = 0; at < dump.size();) {
+            const size_t eol = dump.find('\n', at);
+            const std::string line = dump.substr(at, eol - at);
+            if (line.rfind("record", 0) == 0) records.push_back(line);
+            at = eol + 1;
+        }
+        for (int32_t at = 0; at < buf.length; at += snapHigh(buf.words[at]) + 1)
+            if (snapLow(buf.words[at]) == 144) hitY.push_back(buf.words[at + 16 + 2]);
+        EXPECT_EQ(records, c.records) << "flags " << c.flags << "\n" << dump;
+        ASSERT_EQ(hitY.size(), c.records.size());
+        // The edge (0.4 off the cursor) was measured first but is written
+        // behind the profile (through the cursor).
+        EXPECT_NEAR(hitY.back(), c_[1] + 0.4, 1e-9);
+        if (c.flags != 0) EXPECT_NEAR(hitY.front(), c_[1], 1e-9);
+    }
+    // Without class 1 there is no profile pass.
+    ASSERT_EQ(m_a4pci1(201, 0), 0);
+    SnapSettings[6] = 1;
+    aqSnapBuffer()->length = 0;
+    pick();
+    const SnapStream& buf = *aqSnapBuffer();
+    const std::string dump = kv::input::dumpSnapBuffer(buf.words, buf.length);
+    EXPECT_EQ(dump.find("record"), dump.rfind("record")) << dump;
+}
+
+// An element placed by point members is measured as the display reads it
+// member by member: each record carries its member's sub-id and frame.
+TEST_F(Pick, PointMembersAreMeasuredOneByOne)
+{
+    static std::vector<std::vector<double>> members;
+    members = {segmentAt(-10, 5, 10, 5), segmentAt(-10, 0.2, 10, 0.2)};
+    InputServices s = aqInputServices();
+    s.aoElemMember = [](int32_t, int32_t, int32_t index, double* out, int32_t capacity, int32_t* words, int32_t* subId,
+                        double* frame) {
+        if (index >= static_cast<int32_t>(members.size())) return int32_t{1};
+        const auto& g = members[static_cast<size_t>(index)];
+        if (static_cast<int32_t>(g.size()) > capacity) return int32_t{1};
+        std::memcpy(out, g.data(), g.size() * sizeof(double));
+        *words = static_cast<int32_t>(g.size());
+        *subId = 900 + index;
+        for (int i = 0; i < 12; ++i) frame[i] = index * 100 + i;
+        return int32_t{0};
+    };
+    aqSetInputServices(&s);
+    gElements[201] = {7, {snapWord(100, 3), 0, 0, 0}};
+    buildBoxes({7});
+    EXPECT_EQ(pick(), std::vector<int32_t>{201});
+    const SnapStream& buf = *aqSnapBuffer();
+    SnapRecordView r;
+    ASSERT_EQ(aqReadSnapRecord(buf.words, buf.length, 0, &r), 0);
+    EXPECT_EQ(r.subId, 901) << "only the second member passes under the cursor";
+    EXPECT_DOUBLE_EQ(buf.words[4], 100);
+    EXPECT_DOUBLE_EQ(buf.words[15], 111);
+    // Without members from the display the element is measured as read.
+    members.clear();
+    gElements[201] = {7, {snapWord(100, 3), 0, 0, 0, snapWord(5, 6), 0, 0, 0, 0, 0, 0}};
+    const auto seg = segmentAt(-10, 0.2, 10, 0.2);
+    std::copy(seg.begin(), seg.end(), gElements[201].geometry.begin() + 4);
+    aqSnapBuffer()->length = 0;
+    EXPECT_EQ(pick(), std::vector<int32_t>{201});
+    ASSERT_EQ(aqReadSnapRecord(buf.words, buf.length, 0, &r), 0);
+    EXPECT_EQ(r.subId, 0);
 }
 
 }  // namespace inputpick_test

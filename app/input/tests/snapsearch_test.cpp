@@ -5,13 +5,15 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
+#include <cstring>
 #include <set>
 
 #include "input/feedback.h"
 #include "input_fixture.h"
-#include "view/inputsettings.h"
 #include "view/subview.h"
 #include "view/table.h"
+#include "view/inputsettings.h"
 
 namespace inputsnap_test {
 
@@ -25,7 +27,7 @@ protected:
         ASSERT_EQ(fake(1, 3, 1), 1);  // plan
         ASSERT_EQ(fake(2, 3, 2), 2);  // elevation
         kv::view::table().viewScale[0] = kv::view::table().viewScale[1] = 1.0;
-        bwSnapAperture = 5.0;
+        bwPickAperture = 5.0;
         gridSnapOn = 0;
         c_ = view(1, origin_);
     }
@@ -110,26 +112,6 @@ TEST_F(SnapSearch, NothingUnderTheCursorGivesTheCursorBack)
     EXPECT_THAT(r.point, Near2(c_[0], c_[1]));
 }
 
-TEST_F(SnapSearch, TheSnapApertureOfTheApertureDialogBoundsTheSearch)
-{
-    // An end 3 pixels from the cursor (the window at 1:1): inside an
-    // aperture of 5, outside one of 2; the pick aperture plays no part.
-    record(41, 5, segment(at(3, 0), at(30, 0)));
-    struct Case {
-        double snap, pick;
-        int32_t id;
-    };
-    const Case cases[] = {{5.0, 1.0, 41}, {2.0, 5.0, 0}, {3.5, 0.5, 41}};
-    for (const Case& c : cases) {
-        bwSnapAperture = c.snap;
-        bwPickAperture = c.pick;
-        const Result r = search();
-        EXPECT_EQ(r.id, c.id) << c.snap;
-        if (c.id == 0) EXPECT_THAT(r.point, Near2(c_[0], c_[1])) << c.snap;
-        else EXPECT_THAT(r.point, Near2(c_[0] + 3, c_[1])) << c.snap;
-    }
-}
-
 TEST_F(SnapSearch, TabStepsThroughTheCandidatesWithTheBestFirst)
 {
     for (int i = 1; i < 6; ++i) SnapSettings[i] = 0;  // end points only
@@ -212,6 +194,60 @@ TEST_F(SnapSearch, AFaceSeenFromBehindIsCode8)
         std::memcpy(b.words + 16, face.data(), face.size() * sizeof(double));
         b.length = 16 + static_cast<int32_t>(face.size());
         EXPECT_EQ(search().code, nz > 0 ? 5 : 8);
+    }
+}
+
+// A face around the cursor under a plane or line constraint: its point lies
+// on the constraint, within the aperture of the cursor.
+TEST_F(SnapSearch, AFaceIsSnappedOnThePlaneOrLineOfTheConstraint)
+{
+    for (int i = 0; i < 4; ++i) SnapSettings[i] = 0;
+    SnapSettings[5] = 0;
+    std::vector<double> face{snapWord(26, 13), snapWord(8, 12)};
+    for (auto p : {at(-5, -5), at(5, -5), at(5, 5), at(-5, 5)}) face.insert(face.end(), p.begin(), p.end());
+    std::vector<double> r(16, 0.0);
+    r[0] = snapWord(kSnapRecordCode, 15);
+    r[1] = snapWord(91, 26);
+    SnapStream& b = *aqSnapBuffer();
+    std::memcpy(b.words, r.data(), 16 * sizeof(double));
+    std::memcpy(b.words + 16, face.data(), face.size() * sizeof(double));
+    b.length = 16 + static_cast<int32_t>(face.size());
+    // Model directions of the view's axes.
+    auto axis = [&](double dx, double dy, double dz) {
+        const auto a = model(1, at(0, 0)), e = model(1, at(dx, dy, dz));
+        std::vector<double> d{e[0] - a[0], e[1] - a[1], e[2] - a[2]};
+        const double n = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        for (double& v : d) v /= n;
+        return d;
+    };
+    struct Case {
+        const char* what;
+        int32_t constraint;
+        std::vector<double> through, direction;  // view point, model direction
+        int32_t code;
+        double x, y;  // the snapped point's view offset from the cursor
+    };
+    const Case cases[] = {
+        {"plane across the face near the cursor", 1, at(3, 0), axis(1, 0, 0), 5, 3, 0},
+        {"plane beyond the aperture", 1, at(4.9, 4.9), axis(1, 1, 0), 0, 0, 0},
+        {"plane off the face", 1, at(8, 0), axis(1, 0, 0), 0, 0, 0},
+        {"line through the face", 2, at(1, 0), axis(0, 0, 1), 5, 1, 0},
+        {"line in the face's plane", 2, at(0, 2), axis(1, 0, 0), 5, 0, 2},
+        {"line in the plane beyond the aperture", 2, at(0, 7), axis(1, 0, 0), 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        aqSnapCandidatesClear();
+        const auto m = model(1, c.through);
+        const double geometry[6] = {m[0], m[1], m[2], c.direction[0], c.direction[1], c.direction[2]};
+        double p[3];
+        int32_t id = 0, code = -1;
+        aqSnapSearch(c.constraint, 0, 1, geometry, origin_, p, &id, &code);
+        EXPECT_EQ(code, c.code) << c.what;
+        if (c.code == 0) continue;
+        EXPECT_EQ(id, 91) << c.what;
+        const auto v = view(1, p);
+        EXPECT_NEAR(v[0] - c_[0], c.x, 1e-6) << c.what;
+        EXPECT_NEAR(v[1] - c_[1], c.y, 1e-6) << c.what;
     }
 }
 

@@ -106,11 +106,12 @@ TEST_F(NativeMenuBar, EveryEntryOfTheBarOpensItsFilledDropDown)
     ASSERT_EQ(texts(bar), (Texts{"ファイル(&F)", "編集(&E)", "作図(&D)", "表示(&V)", "ツール(&T)", "シート(&S)"}));
     const std::map<std::string, Texts> wanted = {
         {"ファイル", {"新規作成", "開く...", "上書き保存", "名前を付けて保存...", "閉じる", "終了"}},
-        {"編集", {"元に戻す", "やり直し", "削除", "選択"}},
-        {"作図", {"作成", "線分", "点", "多角形", "閉領域", "角柱", "丸柱", "H形鋼柱", "通り芯面X", "通り芯面Y", "二次元化"}},
+        {"編集", {"元に戻す", "やり直し", "削除", "選択", "図形詳細"}},
+        {"作図", {"作成", "線分", "点", "多角形", "折れ線", "折れ線（閉）", "円", "円弧", "矩形", "楕円", "ベジエ曲線", "閉領域", "角柱", "丸柱", "H形鋼柱", "通り芯面X", "通り芯面Y", "二次元化"}},
         {"表示", {"ガイダンスメッセージ", "キーイン表", "座標値入力", "レイヤー表", "重ねて表示", "上下に並べて表示", "左右に並べて表示", "アイコンの整列"}},
-        {"ツール", {"基本補正", "ウィンドウ", "補助線", "読み込み...", "座標値入力"}},
-        {"シート", {"平面", "立面", "断面", "シート削除", "シート編集", "シートを開く"}},
+        {"ツール", {"基本補正", "ウィンドウ", "補助線", "読み込み...", "図形変更", "座標値入力"}},
+        {"シート", {"平面", "立面", "断面", "シート生成", "ビュー貼付", "ビュー編集", "ビュー削除", "マスク生成", "マスク削除",
+                    "マスク編集", "シート削除", "シート編集", "シートを開く"}},
     };
     int position = 0;
     for (const auto& name : {"ファイル", "編集", "作図", "表示", "ツール", "シート"}) {
@@ -127,7 +128,7 @@ TEST_F(NativeMenuBar, EveryEntryOfTheBarOpensItsFilledDropDown)
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(commands[k]);
         ASSERT_NE(native(find(commands[k])), 0u);
-        EXPECT_EQ(kvui::getSubMenu(sheet, 3 + k), native(find(commands[k])));
+        EXPECT_EQ(kvui::getSubMenu(sheet, 10 + k), native(find(commands[k])));
     }
 }
 
@@ -179,8 +180,9 @@ TEST_F(NativeMenuBar, ExternalCommandsHangFromTheToolsMenu)
 {
     const kvui::Hmenu tools = native(find("ツール"));
     ASSERT_EQ(b1AddExternalMenuItem("ABC", 3, "ABC", 3), 0);
-    ASSERT_EQ(texts(tools), (Texts{"基本補正", "ウィンドウ", "補助線", "読み込み...", "座標値入力", "外部コマンド"}));
-    const kvui::Hmenu external = kvui::getSubMenu(tools, 5);
+    ASSERT_EQ(texts(tools),
+              (Texts{"基本補正", "ウィンドウ", "補助線", "読み込み...", "図形変更", "座標値入力", "外部コマンド"}));
+    const kvui::Hmenu external = kvui::getSubMenu(tools, 6);
     ASSERT_NE(external, 0u) << "the entry opens the commands";
     EXPECT_EQ(native(find("外部コマンド")), external);
     ASSERT_EQ(bnRefreshCycle(), 0);
@@ -190,8 +192,8 @@ TEST_F(NativeMenuBar, ExternalCommandsHangFromTheToolsMenu)
     ASSERT_EQ(b1AddExternalMenuItem("GHI", 3, "GHI", 3), 0);
     ASSERT_EQ(bnRefreshCycle(), 0);
     EXPECT_EQ(texts(external), (Texts{"ABC", "DEF", "GHI"}));
-    EXPECT_EQ(texts(tools).size(), 6u);
-    EXPECT_EQ(kvui::getSubMenu(tools, 5), external);
+    EXPECT_EQ(texts(tools).size(), 7u);
+    EXPECT_EQ(kvui::getSubMenu(tools, 6), external);
 }
 
 }  // namespace klv_native_menubar_test

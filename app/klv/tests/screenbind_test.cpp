@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "db/sheetsettings.h"
 #include "hlwad/stacks.h"
 #include "services.h"
 #include "shell/screenblocks.h"
@@ -18,8 +19,10 @@
 #include "shell/services.h"
 #include "shell/sessionparts.h"
 #include "shell/viewrecord.h"
+#include "view/capture.h"
 #include "view/planelist.h"
 #include "view/table.h"
+#include "view/winaccess.h"
 
 namespace klv_screenbind_test {
 namespace {
@@ -160,6 +163,23 @@ TEST_F(ScreenBind, AViewRecordGivesItsWindowItsWorkPlaneWhenItIsOne)
     }
 }
 
+// A record written with zero planes (an environment file made before the
+// planes were kept) leaves the window the plane it was registered with, not
+// a plane without axes.
+TEST_F(ScreenBind, ARecordWithoutPlanesKeepsTheWindowsOwnPlane)
+{
+    const std::vector<int64_t> run = viewRecord(1, {0, 300, 400, 0}, 5);
+    ASSERT_EQ(b1OpenViewsFromSettings(run.data(), static_cast<int32_t>(run.size())), 0);
+    int32_t windows[100] = {};
+    ASSERT_EQ(shellServices().awOpenViewWindows(windows, 100), 1);
+    double plane[12] = {};
+    awGetWorkPlane(1, plane);
+    for (int a = 0; a < 3; ++a) {
+        const double* v = plane + 3 + 3 * a;
+        EXPECT_NEAR(v[0] * v[0] + v[1] * v[1] + v[2] * v[2], 1.0, 1e-9) << "axis " << a;
+    }
+}
+
 // As the layout restore uses them: a record handed out for a window not open
 // yet is the one the window keeps once its bring-up registered it.
 TEST_F(ScreenBind, ARestoredWindowKeepsTheRecordItWasRestoredFrom)
@@ -283,6 +303,27 @@ TEST_F(ScreenBind, ToolTwoThirtySixIsTheOriginPanel)
     int32_t event = 5, pick = 0;
     EXPECT_EQ(shellServices().runTool(236, &event, &pick, 0, nullptr, nullptr), 0);
     EXPECT_EQ(event, 5);
+}
+
+// Whether work planes follow the group is the drawing's own switch: it goes
+// out with the global work-plane record and a restore puts it back, into the
+// one switch the layer command and the settings record read.
+TEST_F(ScreenBind, TheGroupFollowingSwitchGoesOutAndComesBackWithTheGlobalRecord)
+{
+    const ShellServices& s = shellServices();
+    bwSetDbWorkValue(1);
+    GlobalWorkPlane* g = s.awGlobalWorkPlane();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->workSetting, 1);
+    s.awEnumWins15();
+    EXPECT_EQ(bwGetDbWorkValue(), 1) << "written back unchanged";
+
+    g = s.awGlobalWorkPlane();
+    g->workSetting = 0;  // a drawing saved with the switch off
+    s.awEnumWins15();
+    EXPECT_EQ(bwGetDbWorkValue(), 0);
+    EXPECT_EQ(SnapDisplaySwitch, 0);
+    bwSetDbWorkValue(1);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include "layers/current.h"
 #include "layers/limitbox.h"
 #include "layers/model.h"
+#include "layers/nameoverride.h"
 #include "layers/sheet.h"
 #include "layers/services.h"
+#include "sheets/sheetsinternal.h"
 
 namespace {
 void resetLayers()
@@ -15,6 +17,10 @@ void resetLayers()
     ExcludedLayerNames = ExcludedLayerTable{};
     AutoLimitBoxOn = 1;
     SheetNoPaperFrame = 0;
+    kv::layers::resetFrameDb();
+    kv::layers::resetSheetLists();
+    kv::layers::resetSheetCommand();
+    kv::layers::resetNameClassOverride();
     b0SetLayerServices(nullptr);
 }
 }  // namespace

@@ -18,6 +18,7 @@
 #include "internal.h"
 #include "layers/current.h"
 #include "layers/lists.h"
+#include "layers/nameoverride.h"
 #include "shell/namedroots.h"
 
 using namespace kv::layers;
@@ -320,6 +321,7 @@ int32_t b0ClassName(const char* name, int32_t length, char* buffer, int32_t size
 int32_t b0NameClass(const char* name, int32_t length)
 {
     length = nameLength(name, length);
+    if (const int32_t forced = b0NameClassOverride(name, length); forced >= 0) return forced;
     char buffer[48];
     int32_t n = 0;
     std::string key;

@@ -6,6 +6,7 @@
 #include "layers/services.h"
 
 #include "hlwaz/latebound.h"
+#include "input/driver.h"
 #include "layers/table.h"
 
 namespace {
@@ -113,6 +114,36 @@ LayerServices defaults()
         return int32_t{1};
     };
     d.b0GetNewWinScope = [] { return int32_t{1}; };
+    d.abOpenDbSlot = [](int32_t, const char*, int32_t, int32_t) { return int32_t{1}; };
+    d.abCloseDbSlot = [](int32_t, const char*) {};
+    d.abSelectDbSlot = [](int32_t) {};
+    d.abFindClassInSlot = [](const char*, int32_t, int32_t, int32_t* cls) {
+        if (cls) *cls = 0;
+        return int32_t{0};
+    };
+    d.abFindOrAddClass = [](const char*, int32_t, int32_t, int32_t* cls) {
+        if (cls) *cls = 0;
+        return int32_t{1};
+    };
+    d.abFindName = [](const char*, int32_t, int32_t* part) {
+        if (part) *part = 0;
+        return int32_t{0};
+    };
+    d.abCopyPartIn = [](int32_t, int32_t* copy) {
+        if (copy) *copy = 0;
+        return int32_t{1};
+    };
+    d.abSlotFileName = [](int32_t, char*, int32_t, int32_t* length) {
+        if (length) *length = 0;
+        return int32_t{0};
+    };
+    d.abSetSlotFileName = [](int32_t, const char*, int32_t) {};
+    d.cwViewPaste = [](int32_t*, int32_t*) { return int32_t{1}; };
+    d.CWSYED = [](int32_t, int32_t, int32_t*, int32_t*) { return int32_t{1}; };
+    d.cwSynMskCreate = [](int32_t*, int32_t*) { return int32_t{1}; };
+    d.cwSynMskDelete = [](int32_t*, int32_t*) { return int32_t{1}; };
+    d.cwSynMskEdit = [](int32_t*, int32_t*) { return int32_t{1}; };
+    d.aqPoint = aqPoint;
     return d;
 }
 
@@ -176,7 +207,22 @@ LayerServices gServices = kDefaults;
     X(b0EntryGroup, "edit commands")                     \
     X(b0ListModelCells, "edit commands")                 \
     X(b0LayerNameOf, "edit commands")                    \
-    X(b0GetNewWinScope, "edit commands")
+    X(b0GetNewWinScope, "edit commands")                 \
+    X(abOpenDbSlot, "parts library")                     \
+    X(abCloseDbSlot, "parts library")                    \
+    X(abSelectDbSlot, "parts library")                   \
+    X(abFindClassInSlot, "parts library")                \
+    X(abFindOrAddClass, "parts library")                 \
+    X(abFindName, "parts library")                       \
+    X(abCopyPartIn, "parts library")                     \
+    X(abSlotFileName, "parts library")                   \
+    X(abSetSlotFileName, "parts library")                \
+    X(cwViewPaste, "layers, groups and sheets")          \
+    X(CWSYED, "layers, groups and sheets")               \
+    X(cwSynMskCreate, "layers, groups and sheets")       \
+    X(cwSynMskDelete, "layers, groups and sheets")       \
+    X(cwSynMskEdit, "layers, groups and sheets")         \
+    X(aqPoint, "")
 
 KV_LATE_TABLE(LayerServices, KV_LAYER_ENTRIES);
 

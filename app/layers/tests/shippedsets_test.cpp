@@ -9,6 +9,7 @@
 #include "forms/pool.h"
 #include "hlwa4/database.h"
 #include "hlwa4/fileio.h"
+#include "hlwa4/namedset.h"
 #include "hlwa4/recmode.h"
 #include "hlwa4/record.h"
 #include "kvtest/layerfixture.h"
@@ -56,6 +57,16 @@ TEST_F(ShippedSets, NamesOfTheShippedSetsHaveTheirClasses)
     int32_t length = 0;
     ASSERT_EQ(b0NameKey("屋根.北", -1, key, 48, &length), 0);
     EXPECT_EQ(std::string(key, static_cast<size_t>(length)), "屋根");
+
+    // A name no set gives meaning to takes the class "意味無し", and the
+    // window database holds that set, so its layers find their programs there.
+    ASSERT_EQ(b0ClassName("LAYER1", -1, key, 48, &length), 0);
+    EXPECT_EQ(std::string(key, static_cast<size_t>(length)), "意味無し");
+    m_a2xvcb(config_, &previous);
+    int32_t set = 0;
+    EXPECT_EQ(m_a5iqsi("意味無し", static_cast<int32_t>(sizeof "意味無し" - 1), &set), 0);
+    EXPECT_NE(set, 0);
+    m_a2xvcb(db_->id(), &previous);
 }
 
 }  // namespace shipped_cases

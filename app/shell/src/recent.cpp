@@ -102,7 +102,7 @@ void dropSeparator()
     r.separator = 0;
 }
 
-// Saved state of a change of sheet entries: mode and sheet number.
+// Saved state of a change of sheet entries: mode, window, sheet and state.
 int32_t replaySheetEntries(const int32_t* words, int32_t n) { return shellServices().awSheetEntryUndo(words, n); }
 
 // The display settings file keeps the list between runs: it is written from this copy.
@@ -302,8 +302,9 @@ void updateSheetMenuEntries(int32_t mode, int32_t windowNo, int32_t sheetNo, int
         break;
     }
     }
-    const int32_t saved[2] = {mode, sheetNo};
-    undo_add_restore_callback(replaySheetEntries, nullptr, saved, 2);
+    // The view's undo of the entries reads {kind, window, sheet, state}.
+    const int32_t saved[4] = {mode, windowNo, sheetNo, state};
+    undo_add_restore_callback(replaySheetEntries, nullptr, saved, 4);
 }
 
 void b1RebuildSheetEntries(void)

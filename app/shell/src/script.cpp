@@ -83,13 +83,15 @@ struct Queued {
     std::string text;          // Shift-JIS
     size_t mouseBefore = 0;    // mouse actions above it: they go first
     bool choose = false;       // text is a menu path to pick, not command text
+    size_t windowBefore = 0;   // key and text lines above it: they go first too
 };
 
-// A picture asked for, taken once the queue lines above it have run.
+// A picture asked for, taken once the queue lines and the mouse actions
+// above it have run.
 struct Snapshot {
     std::string path;
     size_t queuedBefore = 0;
-    size_t mouseBefore = 0;  // mouse actions above it: they are read first
+    size_t mouseBefore = 0;
 };
 
 struct Script {
@@ -258,14 +260,14 @@ bool parseLine(const std::string& raw, Script& s)
     if (word == "queue" && !rest.empty()) {
         std::string text = kv::codepage::utf8ToSjis(rest);
         if (text.empty()) return false;
-        s.queued.push_back({std::move(text), s.mouseTotal});
+        s.queued.push_back({std::move(text), s.mouseTotal, false, s.windowTotal});
         ++s.queuedTotal;
         return true;
     }
     if (word == "choose" && !rest.empty()) {
         std::string path = kv::codepage::utf8ToSjis(rest);
         if (path.empty()) return false;
-        s.queued.push_back({std::move(path), s.mouseTotal, true});
+        s.queued.push_back({std::move(path), s.mouseTotal, true, s.windowTotal});
         ++s.queuedTotal;
         return true;
     }
@@ -397,14 +399,18 @@ void takeSnapshots()
     auto& due = gScript.snapshots;
     if (due.empty()) return;
     // Injected is not yet read: a press still queued has done nothing yet.
-    if (mouseDue() || kvui::headless::inputPending()) return;
+    if (kvui::headless::inputPending()) return;
     kvui::Hwnd main = nullptr;
     bxWindowHandle(151, &main);
+    // The dialog or panel the user works in shows over the main window.
+    std::vector<kvui::Hwnd> over;
+    if (kvui::Hwnd active = kvui::getActiveWindow(); active && active != main && kvui::getParent(active) == main)
+        over.push_back(active);
     size_t taken = 0;
     for (; taken < due.size() && due[taken].queuedBefore <= gScript.queuedTaken &&
            due[taken].mouseBefore <= gScript.mouseTaken;
          ++taken)
-        if (!main || !kvui::headless::snapshotWindow(main, due[taken].path)) b1Report("SNAPSHOT", 0, 0);
+        if (!main || !kvui::headless::snapshotWindowWith(main, over, due[taken].path)) b1Report("SNAPSHOT", 0, 0);
     due.erase(due.begin(), due.begin() + static_cast<std::ptrdiff_t>(taken));
 }
 
@@ -414,9 +420,20 @@ void takeSnapshots()
 std::string shownText(const char* text, int length);
 bool chooseEntry(const std::string& path);
 
+// The next key or text of the script, when the clicks and moves above it
+// are taken and its sub-window is open.
+bool windowKeyDue()
+{
+    if (gScript.windowInput.empty() || gScript.windowInput.front().mouseBefore > gScript.mouseTaken) return false;
+    int32_t open = 0;
+    bxWindowOpenState(gScript.windowInput.front().window, &open);
+    return open != 0;
+}
+
 bool queueDue()
 {
-    return !gScript.queued.empty() && gScript.queued.front().mouseBefore <= gScript.mouseTaken;
+    return !gScript.queued.empty() && gScript.queued.front().mouseBefore <= gScript.mouseTaken &&
+           gScript.queued.front().windowBefore <= gScript.windowTaken;
 }
 
 bool takeQueued()
@@ -668,6 +685,18 @@ int32_t scriptedPick(int32_t* event, int32_t* pick)
     return 0;
 }
 
+// A key line for view window n (sub-window 400 + n, which has no window
+// definition) that the point input can read now.
+bool viewKeyDue()
+{
+    if (gScript.windowInput.empty() || gScript.windowInput.front().mouseBefore > gScript.mouseTaken) return false;
+    const int32_t window = gScript.windowInput.front().window;
+    if (window <= 400 || window > 500 || gScript.windowInput.front().key == 0) return false;
+    kvui::Hwnd pane = nullptr;
+    bxPaneHandle(window, 2, &pane);
+    return pane != nullptr;
+}
+
 // The script's answer to a point wait: 1 with (source, code) when the
 // script answers it (a queued pick, or the end), 0 when the point input is to
 // read the window layer, into which the script's clicks and moves go.
@@ -676,13 +705,23 @@ int32_t scriptPointTurn(int32_t* source, int32_t* code)
     gPointWait = false;
     gExhausted = false;
     gQueuedWait = false;
+    // A release for a window that its press closed has nowhere to go: it is
+    // dropped here, so that the wait goes on with what follows it.
+    while (mouseDue() && gScript.mouse.front().kind == Mouse::Up) {
+        kvui::Hwnd pane = nullptr;
+        bxPaneHandle(gScript.mouse.front().sub, gScript.mouse.front().pane, &pane);
+        if (pane) break;
+        if (gTrace) kvsys::debugOutput("mouse release " + std::to_string(gScript.mouse.front().sub) + " dropped\n");
+        gScript.mouse.pop_front();
+        ++gScript.mouseTaken;
+    }
     int32_t event = 0, pick = 0;
     // Queued text goes in while the wait reads the window layer, so that the
     // view input loop running the wait fetches it as a menu item's.
     const bool queued = gScript.picks.empty() && queueDue();
     // Clicks already injected are read before the script answers the wait itself.
     const bool unread = gScript.picks.empty() && kvui::headless::inputPending();
-    if (!queued && !unread && (!gScript.picks.empty() || !mouseDue())) {
+    if (!queued && !unread && (!gScript.picks.empty() || (!mouseDue() && !windowKeyDue() && !viewKeyDue()))) {
         scriptedPick(&event, &pick);
         *source = event;
         *code = pick;
@@ -706,11 +745,25 @@ int32_t scriptedTextBox(int32_t, const char*, char* buffer, int32_t capacity, in
     return scriptedKeyin(nullptr, nullptr, nullptr, 0, buffer, capacity, length) == 0 ? 0 : -1;
 }
 
+// Shift and Ctrl of a press stay down over its release, which the program
+// reads with them held (a Ctrl-drag drops a copy), and come up at the
+// script's next action.
+bool gShiftHeld = false, gCtrlHeld = false, gLetGo = false;
+
+void letGoHeldKeys()
+{
+    if (!gLetGo) return;
+    gLetGo = false;
+    if (gShiftHeld) kvui::headless::keyUp(kvui::VK_SHIFT), gShiftHeld = false;
+    if (gCtrlHeld) kvui::headless::keyUp(kvui::VK_CONTROL), gCtrlHeld = false;
+}
+
 // The next mouse action of the script into the window layer, at its pane's
 // pixel; false when there is none or its pane is not there (dropped).
 bool injectMouse()
 {
     if (!mouseDue()) return false;
+    letGoHeldKeys();
     const Mouse m = gScript.mouse.front();
     gScript.mouse.pop_front();
     ++gScript.mouseTaken;
@@ -731,12 +784,11 @@ bool injectMouse()
         kvsys::debugOutput(std::string("mouse ") + kKinds[m.kind] + " " + std::to_string(m.sub) + " " +
                            std::to_string(m.x) + " " + std::to_string(m.y) + "\n");
     }
-    static bool shiftHeld = false, ctrlHeld = false;
     if (m.kind == Mouse::Move) {
         kvui::headless::mouseMove(p.x, p.y);
     } else if (m.kind == Mouse::Down) {
-        if (m.shift && !shiftHeld) kvui::headless::keyDown(kvui::VK_SHIFT), shiftHeld = true;
-        if (m.ctrl && !ctrlHeld) kvui::headless::keyDown(kvui::VK_CONTROL), ctrlHeld = true;
+        if (m.shift && !gShiftHeld) kvui::headless::keyDown(kvui::VK_SHIFT), gShiftHeld = true;
+        if (m.ctrl && !gCtrlHeld) kvui::headless::keyDown(kvui::VK_CONTROL), gCtrlHeld = true;
         kvui::headless::mouseDown(m.button, p.x, p.y);
         // A click is quick: its release is there before the press is read,
         // so that nothing takes it for a button held down. A press right
@@ -744,8 +796,7 @@ bool injectMouse()
         if (mouseDue() && (m.click || gScript.mouse.front().kind == Mouse::Down)) injectMouse();
     } else {
         kvui::headless::mouseUp(m.button, p.x, p.y);
-        if (shiftHeld) kvui::headless::keyUp(kvui::VK_SHIFT), shiftHeld = false;
-        if (ctrlHeld) kvui::headless::keyUp(kvui::VK_CONTROL), ctrlHeld = false;
+        gLetGo = gShiftHeld || gCtrlHeld;
     }
     return true;
 }
@@ -762,16 +813,13 @@ void install()
             // what the lines before it did.
             takeSnapshots();
             listMenus();
+            letGoHeldKeys();
             gQueuedWait = takeQueued();
             if (gQueuedWait) return false;
         }
-        const auto keyDue = [] {
-            if (gScript.windowInput.empty() || gScript.windowInput.front().mouseBefore > gScript.mouseTaken) return false;
-            int32_t open = 0;
-            bxWindowOpenState(gScript.windowInput.front().window, &open);
-            return open != 0;
-        };
+        const auto keyDue = [] { return windowKeyDue() || (gPointWait && viewKeyDue()); };
         const auto pressKey = [] {
+            letGoHeldKeys();
             const WindowInput next = gScript.windowInput.front();
             gScript.windowInput.pop_front();
             ++gScript.windowTaken;
@@ -784,15 +832,23 @@ void install()
         // A view command's own wait takes the clicks, moves and window keys
         // in the script's order; with nothing left for it the input ends.
         if (gViewWait) {
+            takeSnapshots();
             if (mouseDue()) return injectMouse();
             if (keyDue()) return pressKey();
             takeSnapshots();
+            letGoHeldKeys();
             gExhausted = true;
             return false;
         }
         if (gPointWait) {
-            if (injectMouse()) return true;
             takeSnapshots();
+            if (injectMouse()) return true;
+            // Keys and text for a sub-window the wait opened (a cell typed
+            // into on the status bar) or for a view window (the edit
+            // command's Delete) go in in the script's order too.
+            if (keyDue()) return pressKey();
+            takeSnapshots();
+            letGoHeldKeys();
             gExhausted = true;
             return false;
         }

@@ -49,7 +49,8 @@ TEST_F(SheetEntryUndo, AnOpenedAndARenamedSheetReplayNewestFirst)
     updateSheetMenuEntries(2, 7, 0, 0);  // no sheet: nothing to replay
     ASSERT_EQ(undo_end_plain(), 0);
     ASSERT_EQ(undo_back(1), 0);
-    EXPECT_EQ(replays(), (std::vector<std::vector<int32_t>>{{3, 3}, {1, 3}}));
+    // Each replay gets the change as the view's undo reads it: kind, window, sheet, state.
+    EXPECT_EQ(replays(), (std::vector<std::vector<int32_t>>{{3, 7, 3, 0}, {1, 7, 3, 1}}));
 }
 
 }  // namespace kvshell_sheetundo_test

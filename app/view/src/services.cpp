@@ -12,6 +12,7 @@
 #include "internal.h"
 #include "db/coordsys.h"
 #include "hlwaz/latebound.h"
+#include "view/defaultlight.h"
 #include "view/qvtread.h"
 
 namespace {
@@ -66,7 +67,9 @@ ViewServices defaults()
     ViewServices d{};
     d.setDrawState = d.setDimension = d.setSheetMode = d.setStyleByte = d.setVariantFlag = noInt;
     d.setBackColourList = d.setForeColourList = noRgb;
-    d.recordColourLists = d.reapplyLights = noVoid;
+    d.recordColourLists = noVoid;
+    // Until the light sources are bound, windows are lit as a new drawing is.
+    d.reapplyLights = awApplyDefaultLights;
     d.setPlaneNormal = d.recordOrientationList = noDoubles;
     d.setScalePair = noScalePair;
     d.setMarkScale = d.setDisplayScale = noScale;
@@ -382,6 +385,18 @@ ViewServices defaults()
     };
     d.abgboxView = [](int32_t, int32_t, double*) -> int32_t { return 1; };
     d.partViewBox = [](int32_t, double*) -> int32_t { return 1; };
+    d.abSelectDbSlot = [](int32_t) -> int32_t { return 1; };
+    d.abFindInList = [](const char*, int32_t, int32_t, int32_t* id) -> int32_t {
+        if (id) *id = 0;
+        return 0;
+    };
+    d.abGetOwnerSet = [](int32_t, int32_t*, int32_t, int32_t* count, int32_t) {
+        if (count) *count = 0;
+    };
+    d.abProgramPrimitive = [](const double*, int32_t, int32_t, int32_t, double*, int32_t, int32_t* written) -> int32_t {
+        if (written) *written = 0;
+        return 1;
+    };
     d.avoprt = [](int32_t, const double*, int32_t, const double*, int32_t, double*, int32_t, int32_t* len) -> int32_t {
         if (len) *len = 0;
         return 1;
@@ -555,6 +570,12 @@ ViewServices defaults()
     d.partKeyTest = [](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t* hit) -> int32_t {
         *hit = 0;
         return 1;
+    };
+    d.runPartProgram = [](const double*, int32_t, int32_t, int32_t, int32_t*, double*, int32_t, int32_t* len) -> int32_t {
+        return *len = 0, 2;
+    };
+    d.aoCutMembersSplit = [](int32_t, double*, int32_t, int32_t* a, double*, int32_t, int32_t* b) -> int32_t {
+        return *a = *b = 0, 1;
     };
     return d;
 }
@@ -904,6 +925,10 @@ ViewServices defaults()
     X(abGetItemName, "parts library") \
     X(abgboxView, "parts library") \
     X(partViewBox, "point input") \
+    X(abSelectDbSlot, "parts library") \
+    X(abFindInList, "parts library") \
+    X(abGetOwnerSet, "parts library") \
+    X(abProgramPrimitive, "parts library") \
     X(avoprt, "solid Booleans") \
     X(aoCutMembers, "hatching and part display II") \
     X(aoCutMembersB, "hatching and part display II") \
@@ -1030,7 +1055,9 @@ ViewServices defaults()
     X(isCommentFig, "application shell") \
     X(aosetB, "model display III") \
     X(aosetBTwin, "model display III") \
-    X(partKeyTest, "parts library")
+    X(partKeyTest, "parts library") \
+    X(runPartProgram, "parts library") \
+    X(aoCutMembersSplit, "hatching and part display II")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

@@ -7,6 +7,11 @@
 #include "graphics/expand.h"
 #include "view/geometry.h"
 #include "view/members.h"
+#include "db/figurewrite.h"
+#include "hlwa4/namedset.h"
+#include "view/grid.h"
+#include "view/table.h"
+#include "window/tables.h"
 
 namespace convert_elemgeom_test {
 
@@ -155,5 +160,122 @@ TEST_F(ElemGeom, WithoutCutGroupTheCutConversionIsThePlainExpansion)
     // Too small an output is refused.
     EXPECT_EQ(aogp2b(0, s.data(), int32_t(s.size()), cut.data(), 3, &nc), 1);
 }
+
+// A plane filed under the X grid-axis set becomes the segment in which it
+// cuts the window's work plane over the window's grid range: the plane
+// x = 0 with normal (1, 0, 0) in a plan window gives one line along y.
+TEST_F(ElemGeom, AGridAxisElementBecomesLinesOverTheWindowsGrid)
+{
+    kindTables();
+    ASSERT_EQ(fake(1, 3, 1, 400, 300), 1);
+    auto& t = kv::view::table();
+    t.viewExtents[0] = {-1000, -800, 1000, 800};
+    int32_t set = 0, key = 0;
+    m_a5cs("@@Ｘ通り芯", -1, 10, &set);
+    ASSERT_NE(set, 0);
+    ASSERT_EQ(m_a4ci(set, &key), 0);
+    Words plane{ints(24, 6), 0, 0, 0, 1, 0, 0};
+    int32_t rec = 0, position = 0;
+    ASSERT_EQ(a7WriteFigure(&rec, plane.data(), int32_t(plane.size()), &position), 0);
+    link(key, 5, rec, 0);
+    double grid[100] = {};
+    int32_t count = 0;
+    awBuildGrid(2, 1, grid, 100, &count);
+    ASSERT_GE(count, 19);
+    Words out(400);
+    int32_t keyOut = 0, recOut = 0, vf = 0, place = 0, n = 0, state = 0;
+    ASSERT_EQ(aogp1(key, rec, 10001, &keyOut, &recOut, &vf, &place, out.data(), 400, &n, &state), 0);
+    EXPECT_EQ(state, 0);
+    ASSERT_LT(n, 0);  // lines, the count negated
+    out.resize(size_t(-n));
+    ASSERT_EQ(lo(out[0]), 5);
+    EXPECT_NEAR(out[1], 0, 1e-9);
+    EXPECT_NEAR(out[4], 0, 1e-9);
+    EXPECT_NE(out[2], out[5]);  // along y
+    // Through the entry the count is positive, the lines the same.
+    Words again(400);
+    int32_t n2 = 0;
+    state = 0;
+    ASSERT_EQ(aoElemGeomByView(key, 10001, &keyOut, again.data(), 400, &n2, &state), 0);
+    EXPECT_EQ(keyOut, key);
+    ASSERT_EQ(n2, -n);
+    EXPECT_EQ(Words(again.begin(), again.begin() + n2), out);
+}
+
+// The cut by a group's members: in mode 1 the -6 display intersects (an
+// element that meets nothing goes) and the -1 display subtracts (one that
+// meets nothing stays); in mode 2 only the members without a figure of their
+// own subtract. The Boolean operation is faked: an element starting at
+// x = 0 meets nothing; any other comes back moved to y = 10 x operation.
+struct CutLog {
+    std::vector<int32_t> ops;
+};
+CutLog& cutLog()
+{
+    static CutLog l;
+    return l;
+}
+TEST_F(ElemGeom, ACutGroupIntersectsAndSubtractsOrInModeTwoSubtractsOnly)
+{
+    ViewServices s = awViewServices();
+    s.aoCutMembers = [](int32_t g, double* out, int32_t, int32_t* len) -> int32_t {
+        const Words m = line3(0, 0, 9, 9);
+        std::copy(m.begin(), m.end(), out);
+        *len = g == 5 ? 7 : 0;
+        return 0;
+    };
+    s.aoCutMembersB = s.aoCutMembers;
+    s.aoCutMembersSplit = [](int32_t g, double* first, int32_t, int32_t* a, double* second, int32_t,
+                             int32_t* b) -> int32_t {
+        const Words m = line3(0, 0, 9, 9);
+        std::copy(m.begin(), m.end(), first);
+        std::copy(m.begin(), m.end(), second);
+        *a = *b = g == 5 ? 7 : 0;
+        return 0;
+    };
+    s.avoprt = [](int32_t op, const double* a, int32_t na, const double*, int32_t, double* out, int32_t,
+                  int32_t* len) -> int32_t {
+        cutLog().ops.push_back(op);
+        if (a[1] == 0) return -10;
+        std::copy(a, a + na, out);
+        out[2] = out[5] = 10.0 * op;
+        *len = na;
+        return 0;
+    };
+    awSetViewServices(&s);
+    const Words stream = cat({line3(0, 0, 1, 1), line3(5, 0, 6, 1)});
+    struct Case {
+        int32_t mode;
+        Words result;
+        std::vector<int32_t> ops;
+    };
+    const Case cases[] = {
+        // Intersection: the first goes, the second is moved to y 30; the
+        // difference then moves it to y 20.
+        {1, line3(5, 20, 6, 20), {3, 3, 2}},
+        // Difference only: the first stays, the second moves to y 20.
+        {2, cat({line3(0, 0, 1, 1), line3(5, 20, 6, 20)}), {2, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        cutLog() = CutLog{};
+        aoSetCutMode(c.mode);
+        Words out(200);
+        int32_t n = 0;
+        ASSERT_EQ(aogp2b(5, stream.data(), int32_t(stream.size()), out.data(), 200, &n), 0);
+        EXPECT_EQ(Words(out.begin(), out.begin() + n), c.result);
+        EXPECT_EQ(cutLog().ops, c.ops);
+        EXPECT_EQ(aoGetCurrentCut(), 5);
+    }
+    aoSetCutMode(1);
+    aoSetCurrentCut(0);
+    // A group without members leaves the plain expansion.
+    Words out(200);
+    int32_t n = 0;
+    ASSERT_EQ(aogp2b(6, stream.data(), int32_t(stream.size()), out.data(), 200, &n), 0);
+    EXPECT_EQ(Words(out.begin(), out.begin() + n), stream);
+    aoSetCurrentCut(0);
+}
+
 
 }  // namespace convert_elemgeom_test

@@ -412,12 +412,13 @@ TEST_F(Erase, HighlightsAreDrawnAgainByMode)
 {
     ASSERT_EQ(make(1, 1), 0);
     enter(1, 500, {record(12, 0, 0, 1, 1)});
-    log().hlGlobal = {10, 1, 11, 2, 12, 5, 40, 6};
+    // 14 carries a colour marker (low byte 2): a colour highlight, not an overlay id.
+    log().hlGlobal = {10, 1, 11, 2, 12, 5, 40, 6, 14, 50462978};
     log().hlWindow = {13, 1};
     log().hlKind = 0;
     aohlsw(1, 2);
     EXPECT_EQ(log().hlIds, (std::vector<int32_t>{10, 13}));
-    EXPECT_EQ(log().hlPairs, (std::vector<int32_t>{11, 2}));
+    EXPECT_EQ(log().hlPairs, (std::vector<int32_t>{11, 2, 14, 50462978}));
     EXPECT_TRUE(log().overlays.empty());
     // Kind 0 is drawn as kind 1 and put back.
     EXPECT_EQ(log().kindsSeen, (std::vector<int32_t>{1}));
@@ -440,7 +441,7 @@ TEST_F(Erase, HighlightsAreDrawnAgainByMode)
     const int32_t skip[1] = {13};
     aohlsw2(1, skip, 1);
     EXPECT_EQ(log().hlIds, (std::vector<int32_t>{10}));
-    EXPECT_EQ(log().hlPairs, (std::vector<int32_t>{11, 2}));
+    EXPECT_EQ(log().hlPairs, (std::vector<int32_t>{11, 2, 14, 50462978}));
     EXPECT_TRUE(log().overlays.empty());
     // Nothing for a minimised window.
     log().hlIds.clear();

@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "creation_fixture.h"
+#include "hlwa4/recmode.h"
+#include "hlwa4/relation.h"
+#include "kvtest/database.h"
+#include "kvtest/tempdir.h"
 #include "graphics/render.h"
 #include "kvtest/glrecorder.h"
 #include "view/dispoptions.h"
@@ -250,6 +254,85 @@ TEST_F(Highlight, OneOverlayIdCoversEveryWindowButMinimisedOnes)
     aohlsdw(1, ghost, 1);
     aoSetHighlightMode(1);
     EXPECT_EQ(list(1), (std::vector<int32_t>{799, 0}));
+}
+
+// Records name their display key (relation 1's first pair) and element
+// (relation 5's first record): aohls and aohls2 record and paint those.
+TEST_F(Highlight, RecordsAreHighlightedThroughTheirDisplayKeysAndElements)
+{
+    kvtest::TempDir dir;
+    kvtest::ScratchDatabase db(dir.file("d"));
+    ASSERT_EQ(make(1, 1), 0);
+    awCurWin = 1;
+    int32_t key = 0, element = 0, record = 0, bare = 0;
+    for (int32_t* r : {&key, &element, &record, &bare}) ASSERT_EQ(m_a4cd(r), 0);
+    int32_t lookup = 0, mode = 0;
+    m_a4qmod(&lookup, &mode);
+    m_a4smod(0, 2);
+    m_a4l(record, 1, key, 0);
+    m_a4l(record, 5, element, 0);
+    m_a4smod(lookup, mode);
+    show(1, element, 0, key);
+    const int32_t records[2] = {record, bare};
+    int32_t keys[2] = {-1, -1}, elems[2] = {-1, -1};
+    aoRecDispKeys(records, 2, keys, elems);
+    EXPECT_EQ(keys[0], key);
+    EXPECT_EQ(elems[0], element);
+    EXPECT_EQ(keys[1], 0);
+    EXPECT_EQ(elems[1], 0);
+    {
+        GlRecording rec;
+        aohls(records, 1);
+        EXPECT_EQ(calls(element), 1) << rec->log();
+    }
+    EXPECT_EQ(list(0), (std::vector<int32_t>{element, 1}));
+    const int32_t rgb[3] = {1, 2, 3};
+    aohls2(rgb, records, 1);
+    EXPECT_EQ(list(0), (std::vector<int32_t>{element, 50462978}));
+}
+
+// A saved highlight comes back into its list once, painted; an overlay
+// highlight gets a new overlay; while suspended nothing is painted.
+TEST_F(Highlight, SavedHighlightsComeBackOnceAndTheSuspendStopsPainting)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    ASSERT_EQ(make(2, 1), 0);
+    awCurWin = 1;
+    for (const int32_t w : {1, 2}) {
+        show(w, 700);
+        show(w, 701);
+        show(w, 702);
+    }
+    const double list1 = aoHighlightItemWord(1, 0), colour = aoHighlightItemWord(50462978, 0);
+    const double own = aoHighlightItemWord(1, 2), overlay = aoHighlightItemWord(91, 0);
+    {
+        GlRecording rec;
+        // The every-window list's items come with each window's contents.
+        for (const int32_t w : {1, 2}) {
+            aoSetHighlight(w, 700, &list1, 1);
+            aoSetHighlight(w, 701, &colour, 1);
+            aoSetHighlight(w, 702, &overlay, 1);
+        }
+        aoSetHighlight(2, 700, &own, 1);
+        EXPECT_GE(calls(700), 1) << rec->log();
+    }
+    EXPECT_EQ(list(0), (std::vector<int32_t>{700, 1, 701, 50462978, 702, 77}));
+    EXPECT_EQ(list(2), (std::vector<int32_t>{700, 1}));
+    EXPECT_EQ(log().overlays.size(), 2u);  // one new overlay, in both windows
+    int32_t mode = 0;
+    aoGetHighlightMode(&mode);
+    EXPECT_EQ(mode, 1);
+
+    kvview::highlightReset();
+    EXPECT_EQ(aoSetHighlightSuspend(1), 0);
+    {
+        GlRecording rec;
+        const int32_t e[1] = {700};
+        aohlsd(e, 1);
+        EXPECT_EQ(calls(700), 0) << rec->log();
+    }
+    EXPECT_EQ(list(0), (std::vector<int32_t>{700, 1}));
+    EXPECT_EQ(aoSetHighlightSuspend(0), 1);
 }
 
 }  // namespace display_highlight_test

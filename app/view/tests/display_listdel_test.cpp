@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "creation_fixture.h"
+#include "hlwa4/recmode.h"
+#include "hlwa4/relation.h"
+#include "kvtest/database.h"
+#include "kvtest/tempdir.h"
 #include "graphics/render.h"
 #include "kvtest/glrecorder.h"
 #include "view/dispjournal.h"
@@ -219,6 +223,56 @@ TEST_F(ListDel, AttributeListsAreCompiledOncePerContext)
     GlRecording rec;
     EXPECT_EQ(aoRebuildAttrList(500), 0);
     EXPECT_EQ(compiled(900), 0);
+    EXPECT_TRUE(log().journal.empty());
+}
+
+// A group shown whole (flag 0x20) in window 1 and by members in window 2:
+// its members are built again, kind 13 is journaled for window 1 alone and
+// the group's box there widened by the members'.
+TEST_F(ListDel, AGroupIsDisplayedAgainWithKind13WhereItIsShownWhole)
+{
+    kvtest::TempDir dir;
+    kvtest::ScratchDatabase db(dir.file("d"));
+    ASSERT_EQ(make(1, 1), 0);
+    ASSERT_EQ(make(2, 1), 0);
+    int32_t group = 0, m1 = 0, m2 = 0, k1 = 0, k2 = 0;
+    for (int32_t* r : {&group, &m1, &m2, &k1, &k2}) ASSERT_EQ(m_a4cd(r), 0);
+    int32_t lookup = 0, mode = 0;
+    m_a4qmod(&lookup, &mode);
+    m_a4smod(0, 2);
+    m_a4lh(group, 4, m1, 1);
+    m_a4lh(group, 4, m2, 1);
+    m_a4l(m1, 5, k1, 0);
+    m_a4l(m2, 5, k2, 0);
+    m_a4smod(lookup, mode);
+    auto boxed = [](int32_t key, std::vector<float> b) {
+        std::vector<int32_t> r = record(key);
+        std::memcpy(&r[1], b.data(), sizeof(float) * 6);
+        return r;
+    };
+    enter(1, group, {boxed(group, {0, 0, 0, 1, 1, 1}), boxed(k1, {-5, 0, 0, 2, 3, 0}), boxed(k2, {0, -1, 0, 4, 1, 2})},
+          3 | 0x20);
+    enter(2, group, {}, 3);
+    aoSetNoJournal(0);
+    ASSERT_EQ(aoGroupRedisplay(group), 0);
+    std::vector<std::vector<int32_t>> kind13;
+    for (const auto& r : log().journal)
+        if (r[0] == 13) kind13.push_back(r);
+    ASSERT_EQ(kind13.size(), 1u);
+    EXPECT_EQ(kind13[0], (std::vector<int32_t>{13, 1, 1, group}));
+    EXPECT_EQ(aoGetNoJournal(), 0);
+    int32_t e[5] = {}, found = 0, rec[11] = {};
+    aoIdxLookup(1, group, e, &found);
+    ASSERT_EQ(aoIdxGet(e[4], group, rec), 0);
+    float box[6];
+    std::memcpy(box, &rec[1], sizeof box);
+    const float want[6] = {-5, -1, 0, 4, 3, 2};
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(box[k], want[k]) << k;
+    // A group nobody shows: nothing done, 0.
+    int32_t lone = 0;
+    ASSERT_EQ(m_a4cd(&lone), 0);
+    log().journal.clear();
+    EXPECT_EQ(aoGroupRedisplay(lone), 0);
     EXPECT_TRUE(log().journal.empty());
 }
 

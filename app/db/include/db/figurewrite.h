@@ -43,6 +43,11 @@ KV_EXPORT int32_t A7CPU(int32_t figure, const double* stream, int32_t n);
 // Overwrites n stream words of a composite from stream word k (database
 // words 19 + 2k on). 0; 1 no cell to write into; 2 k negative or n below 1.
 KV_EXPORT int32_t a7PutStreamWords(int32_t figure, const double* words, int32_t n, int32_t k);
+// Overwrites n stream words of a stored figure from stream word k, in the
+// figure's own system: a composite's words in place, a structured figure
+// rewritten from its stream so patched. 0; 2 k negative, n below 1, not a
+// figure or a run past its stream; the store's status otherwise.
+KV_EXPORT int32_t a7PutFigureWords(int32_t figure, const double* words, int32_t n, int32_t k);
 // The structure scan: 0 with *pushes, or a negative status as above.
 KV_EXPORT int32_t a7ScanLevels(const double* stream, int32_t n, int32_t* pushes);
 // The 1-based positions of the top-level elements other than attribute

@@ -17,6 +17,10 @@
 //                      as 2 with sets, polyfaces and polyhedra opened
 //   no attribute text  1 copies memo and boxed texts without fetching the
 //                      texts of the items they name (0 at start)
+//   store mode         the figure store's mode word: 2 while the part-group
+//                      display shows a program primitive, 3 while it reads
+//                      parts from a parts-database slot (0 at start); kept
+//                      for the readers of the parts library
 #pragma once
 #include <stdint.h>
 #include "hlwaz/export.h"
@@ -36,6 +40,8 @@ KV_EXPORT void a7GetAttrMask(int32_t* mask);
 KV_EXPORT void a7SetComposeDirect(int32_t mode);
 KV_EXPORT void a7GetComposeDirect(int32_t* mode);
 KV_EXPORT void a7SetNoAttrText(int32_t flag);
+KV_EXPORT void a7GetStoreMode(int32_t* mode);
+KV_EXPORT void a7SetStoreMode(int32_t mode);
 KV_EXPORT void a7GetNoAttrText(int32_t* flag);
 
 KV_END_C
@@ -52,6 +58,7 @@ struct ReadSettings {
     int32_t attrMask = 0;
     int32_t composeMode = 1;
     int32_t noAttrText = 0;
+    int32_t storeMode = 0;
 };
 const ReadSettings& readSettings();
 void setReadSettings(const ReadSettings& settings);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "db/coordsys.h"
+#include "db/figureread.h"
 #include "db/figurewrite.h"
 #include "db/readsettings.h"
 #include "db/stream.h"
@@ -206,6 +207,30 @@ int32_t A7CPU(int32_t figure, const double* stream, int32_t n)
     if (const int32_t r = a7FrameTransform(target, own, frame)) return kv::fail(r);
     a7TransformMatrix(frame, stream, n, copy.data());
     return a7RewriteStructured(&figure, copy.data(), n);
+}
+
+int32_t a7PutFigureWords(int32_t figure, const double* words, int32_t n, int32_t k)
+{
+    if (n < 1 || k < 0 || !isFigureRecord(figure)) return kv::fail(2);
+    if (isComposite(m_a4gci2(figure))) return a7PutStreamWords(figure, words, n, k);
+    // A structured figure has no stream words of its own: its stream, read
+    // in its own system, is patched and the figure rewritten from it.
+    ReadSettingsScope scope;
+    ReadSettings settings = readSettings();
+    settings.target = 0;
+    setReadSettings(settings);
+    std::vector<double> stream(1024);
+    int32_t length = 0, cursor = 0, r = 0;
+    for (;;) {
+        cursor = 0;
+        r = a7ReadFigure(figure, stream.data(), static_cast<int32_t>(stream.size()), &length, &cursor);
+        if ((r != 1 && cursor == 0) || stream.size() >= (size_t{1} << 24)) break;
+        stream.resize(stream.size() * 4);
+    }
+    if (r != 0 || cursor != 0) return kv::fail(2);
+    if (int64_t{k} + n > length) return kv::fail(2);
+    std::memcpy(stream.data() + k, words, static_cast<size_t>(n) * sizeof(double));
+    return a7RewriteStructured(&figure, stream.data(), length);
 }
 
 int32_t a7PutStreamWords(int32_t figure, const double* words, int32_t n, int32_t k)

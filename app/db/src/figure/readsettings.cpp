@@ -41,5 +41,7 @@ void a7SetComposeDirect(int32_t mode) { gSettings.composeMode = mode; }
 void a7GetComposeDirect(int32_t* mode) { *mode = gSettings.composeMode; }
 void a7SetNoAttrText(int32_t flag) { gSettings.noAttrText = flag; }
 void a7GetNoAttrText(int32_t* flag) { *flag = gSettings.noAttrText; }
+void a7GetStoreMode(int32_t* mode) { *mode = gSettings.storeMode; }
+void a7SetStoreMode(int32_t mode) { gSettings.storeMode = mode; }
 
 KV_END_C

@@ -28,10 +28,10 @@ double epsSquared()
     return eps * eps;
 }
 
-GenFrame::GenFrame(const int32_t* keys, int32_t count)
+GenFrame::GenFrame(const int32_t* keys, int32_t count, bool keepHeight) : keepHeight_(keepHeight)
 {
     savedOverlay_ = hooks().overlayMode();
-    hooks().heightMode(1, nullptr);
+    if (!keepHeight_) hooks().heightMode(1, nullptr);
     if (keys && count > 0 && apParamAdd(keys, count) == 0) keys_.assign(keys, keys + count);
     window_ = gLastWindow;
 }
@@ -40,7 +40,7 @@ GenFrame::~GenFrame()
 {
     erasePreview();
     hooks().setOverlayMode(savedOverlay_);
-    hooks().heightMode(1, nullptr);
+    if (!keepHeight_) hooks().heightMode(1, nullptr);
     if (!keys_.empty()) apParamRemove(keys_.data(), int32_t(keys_.size()));
     hooks().guideClear();
 }
@@ -107,6 +107,10 @@ Got GenFrame::wait(int32_t* source, int32_t* code, double* point)
         if (*code == 999) return Got::End;
         if (*code == 30) {
             hooks().setOverlayMode(0);
+            if (reportKeys_) {
+                key_ = hooks().eventValue();
+                return Got::Key;
+            }
             continue;
         }
         if (*code == 3 || *code == 9) return Got::Cancel;
@@ -126,6 +130,7 @@ Got GenFrame::wait(int32_t* source, int32_t* code, double* point)
             return Got::End;
         }
         window_ = inputWindow(*source);
+        if (reportKeys_ && *code == 7) return Got::Double;
         if (*code != 1 && *code != 10 && *code != 31) continue;
         return Got::Point;
     }

@@ -16,11 +16,15 @@ enum class Got {
     Point,   // 1, 10 or 31 from a view window or the key-in
     Table,   // the parameter table changed the keys in changed()
     Hatch,   // the hatch settings panel (only when served)
+    Key,     // a key (event 30), when the frame reports keys; value in key()
+    Double,  // a double click in a view window, when the frame reports keys
 };
 
 class GenFrame {
 public:
-    GenFrame(const int32_t* keys, int32_t count);
+    // keepHeight: the point input's height mode is left as it is (a height
+    // fixed before the command stays fixed).
+    GenFrame(const int32_t* keys, int32_t count, bool keepHeight = false);
     ~GenFrame();
     GenFrame(const GenFrame&) = delete;
     GenFrame& operator=(const GenFrame&) = delete;
@@ -32,6 +36,10 @@ public:
     // The view window of the last point (1-100).
     int32_t window() const { return window_; }
     const std::vector<int32_t>& changed() const { return changed_; }
+    // Keys and double clicks come back to the generator instead of being
+    // passed over (the inputs that Enter or a double click finishes).
+    void reportKeys() { reportKeys_ = true; }
+    int32_t key() const { return key_; }
     // Shows a record as the preview in every window.
     void preview(const double* record, int32_t words);
     void erasePreview();
@@ -44,6 +52,9 @@ private:
     int32_t window_ = 1;
     int32_t overlay_ = 0;
     int32_t guide_ = 0;
+    bool reportKeys_ = false;
+    bool keepHeight_ = false;
+    int32_t key_ = 0;
     std::vector<int32_t> changed_;
 };
 

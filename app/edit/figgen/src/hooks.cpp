@@ -38,6 +38,9 @@
 #include "hlwa4/relation.h"
 #include "view/keyset.h"
 #include "view/overlap.h"
+#include "view/dispoverlay.h"
+#include "view/tempdisp.h"
+#include "db/figureread.h"
 
 #include <cstring>
 
@@ -187,6 +190,26 @@ Hooks realHooks()
                           : aphsp2(window, points, n, position, out, capacity, words);
         return second ? aphsp4Twin(window, points, n, position, direction, out, capacity, words)
                       : aphsp4(window, points, n, position, direction, out, capacity, words);
+    };
+    h.heightModeNow = [] {
+        int32_t mode = 0;
+        aqGetHeightMode(&mode);
+        return mode;
+    };
+    h.eventValue = [] {
+        int32_t value = 0;
+        myEventValue(&value);
+        return value;
+    };
+    h.overlayAddXor = ::aoOverlayAddXor;
+    h.tempShow = ::aoTempShowKeep;
+    h.tempDown = [](int32_t id) { aodelp(&id, 1); };
+    h.tempLinePoints = [](int32_t window, int32_t key, double* points) {
+        return shellServices().bwGetTempLinePoints(window, key, points);
+    };
+    h.readFigure = [](int32_t number, double* out, int32_t capacity, int32_t* words) {
+        int32_t cursor = 0;
+        return a7ReadFigure(number, out, capacity, words, &cursor);
     };
     return h;
 }

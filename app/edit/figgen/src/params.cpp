@@ -173,6 +173,8 @@ int32_t apParamPanel(int32_t key, int32_t action, const char* typed, int32_t len
     } else {
         apParamValuesD[key] = std::clamp(v, r.low, r.high);
     }
+    // A value typed into a free row is the one to keep.
+    if (apParamKeyStates[key] == 2) apParamKeyStates[key] = 3;
     *changed = key;
     return 0;
 }

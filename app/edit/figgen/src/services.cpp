@@ -36,6 +36,14 @@ FigGenServices defaults()
         *cursor = 0;
         return int32_t{0};
     };
+    d.apipl = [](int32_t*, int32_t*, double*, int32_t, int32_t* words) {
+        *words = 0;
+        return int32_t{2};
+    };
+    d.agblbv = [](double, double, const double*, const double*, double*, int32_t, int32_t* written) {
+        *written = 0;
+        return int32_t{1};
+    };
     return d;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ struct Ev {
     int32_t row = 0;
     const char* typed = nullptr;
     int32_t editEnd = -1;
+    // Picks: the element keys under the cursor, nearest first.
+    std::vector<int32_t> keys = {};
 };
 
 struct Record {
@@ -64,6 +67,15 @@ struct Record {
     // The structural grid: crossings (3 doubles) or segments (6); empty:
     // no grid lines.
     std::vector<double> grid;
+    // The curve generators: the height mode the point input had, XOR
+    // overlays, temporary elements standing, auxiliary lines and figures
+    // (by key: 6 doubles of a line, an element's geometry as shown).
+    int32_t heightModeAtEntry = 1;
+    std::vector<std::vector<double>> xors;
+    int32_t temps = 0;
+    std::vector<std::vector<double>> tempShown;
+    std::map<int32_t, std::vector<double>> auxLines;
+    std::map<int32_t, std::vector<double>> geometry;
 };
 
 inline Record& rec()
@@ -203,6 +215,67 @@ inline kv::figgen::Hooks scriptedHooks()
         return int32_t{0};
     };
     h.modelCell = [] { return int32_t{0}; };
+    h.heightModeNow = [] { return rec().heightModeAtEntry; };
+    h.eventValue = [] { return rec().last.keyValue; };
+    h.overlayAddXor = [](const double* s, int32_t words, int32_t* id) {
+        rec().xors.emplace_back(s, s + words);
+        *id = 100000 + int32_t(rec().xors.size());
+        return int32_t{0};
+    };
+    h.tempShow = [](const double* s, int32_t words, int32_t* id) {
+        rec().tempShown.emplace_back(s, s + words);
+        if (*id == 0) {
+            ++rec().temps;
+            *id = 200000 + int32_t(rec().tempShown.size());
+        }
+        return int32_t{0};
+    };
+    h.tempDown = [](int32_t) { --rec().temps; };
+    h.tempLinePoints = [](int32_t, int32_t key, double* points) {
+        const auto it = rec().auxLines.find(key);
+        if (it == rec().auxLines.end()) return int32_t{1};
+        std::copy(it->second.begin(), it->second.end(), points);
+        return int32_t{0};
+    };
+    h.pick = [](int32_t* source, int32_t* code, double* p, int32_t* keys, int32_t capacity, int32_t* count) {
+        ++rec().waits;
+        *count = 0;
+        if (rec().events.empty()) {
+            *source = -1;
+            *code = 999;
+            return int32_t{0};
+        }
+        const Ev e = rec().events.front();
+        rec().events.pop_front();
+        rec().last = e;
+        *source = e.source;
+        *code = e.code;
+        p[0] = e.x;
+        p[1] = e.y;
+        p[2] = e.z;
+        for (const int32_t k : e.keys)
+            if (*count < capacity) keys[(*count)++] = k;
+        return int32_t{0};
+    };
+    h.elemGeom = [](int32_t key, int32_t, double* out, int32_t capacity, int32_t* written, int32_t* state) {
+        *written = 0;
+        *state = 0;
+        const auto it = rec().geometry.find(key);
+        if (it == rec().geometry.end()) return int32_t{1};
+        if (int32_t(it->second.size()) > capacity) return int32_t{1};
+        std::copy(it->second.begin(), it->second.end(), out);
+        *written = int32_t(it->second.size());
+        return int32_t{0};
+    };
+    h.readFigure = [](int32_t key, double* out, int32_t capacity, int32_t* words) {
+        *words = 0;
+        const auto it = rec().geometry.find(key);
+        if (it == rec().geometry.end()) return int32_t{2};
+        if (int32_t(it->second.size()) > capacity) return int32_t{1};
+        std::copy(it->second.begin(), it->second.end(), out);
+        *words = int32_t(it->second.size());
+        return int32_t{0};
+    };
     h.gridRecord = [](int32_t, double*, int32_t, int32_t* count) { *count = 0; };
     return h;
 }

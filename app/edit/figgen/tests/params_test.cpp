@@ -73,6 +73,7 @@ TEST_F(ParamTable, AClickTogglesFreeAndFixedAndATypedValueIsClamped)
     ASSERT_EQ(apParamPanel(34, kApPanelTyped, "12345678", 8, &changed), 0);
     EXPECT_EQ(apParamValuesD[34], 359.9);
     EXPECT_EQ(changed, 34);
+    EXPECT_EQ(apParamKeyStates[34], 3) << "a value typed into a free row fixes it";
     apParamPanel(41, kApPanelTyped, "0", 1, &changed);
     EXPECT_EQ(apParamValuesD[41], 0.01);
     apParamPanel(8, kApPanelTyped, "7", 1, &changed);
@@ -85,10 +86,10 @@ TEST_F(ParamTable, AClickTogglesFreeAndFixedAndATypedValueIsClamped)
 TEST_F(ParamTable, EveryGeneratorSlotStartsOnItsDefaultButTheSegment)
 {
     const std::vector<std::string> names = kv::lateNames(kv::unboundEntries(apFigGenServices()));
-    EXPECT_EQ(names.size(), 70u) << "62 generator slots, the texture coordinates and seven services";
+    EXPECT_EQ(names.size(), 72u) << "62 generator slots, the texture coordinates and nine services";
     EXPECT_EQ(std::count(names.begin(), names.end(), "apSegment"), 0);
     EXPECT_EQ(names.front(), "appnt1");
-    EXPECT_EQ(names.back(), "aoIdxBoxScan");
+    EXPECT_EQ(names.back(), "agblbv");
 }
 
 TEST_F(ParamTable, TheServicesStartOnTheirNeutralDefaults)
@@ -111,6 +112,14 @@ TEST_F(ParamTable, TheServicesStartOnTheirNeutralDefaults)
     EXPECT_EQ(s.aoIdxBoxScan(1, box, keys, 4, &n, &cursor), 0);
     EXPECT_EQ(n, 0) << "no element found";
     EXPECT_EQ(cursor, 0);
+    int32_t source = -1, code = 1, words = -1;
+    double path[8];
+    EXPECT_EQ(s.apipl(&source, &code, path, 8, &words), 2) << "no path input yet";
+    EXPECT_EQ(words, 0);
+    const double up[3] = {0, 0, 1};
+    words = -1;
+    EXPECT_EQ(s.agblbv(100, 200, up, path, path, 8, &words), 1) << "no band builder yet";
+    EXPECT_EQ(words, 0);
 }
 
 }  // namespace

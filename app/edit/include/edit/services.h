@@ -163,6 +163,11 @@ struct EditServices {
     void (*c7SelListClose)(void);
     // The figure edit dialog on the selection (count in and out). Missing: 1.
     int32_t (*c7EditDialog)(int32_t* window, int32_t* event, int32_t* numbers, int32_t capacity, int32_t* count);
+    // The small text dialog (mode 1) at screen x, y with the caption, on the
+    // text (capacity bytes, *length in and out); 0 confirmed, 1 cancelled.
+    // Missing: 1.
+    int32_t (*bcPickDialog)(int32_t mode, int32_t x, int32_t y, const char* caption, int32_t* source, int32_t* code,
+                            char* text, int32_t capacity, int32_t* length);
 };
 
 // Installs the table (null, or a null entry: the default); tests reset with

@@ -23,4 +23,10 @@ KV_EXPORT int32_t b0SharedMemberElems(const int32_t* keys, int32_t count, int32_
 // Removes every interference link (relation 12) of the elements and
 // detaches attached elements (relation 8) whose boxes no longer meet them.
 KV_EXPORT void b0AttachRecheck(const int32_t* keys, int32_t count);
+// Gives each key's member figure its own copy of every figure it refers to
+// that has more than one owner (at most 500 references a member), so that
+// the element can leave its scope without taking shared figures along. 0;
+// 2 a referenced figure cannot be read, 3 its copy cannot be stored, 4 the
+// reference cannot be rewritten. Also in azerr.
+KV_EXPORT int32_t b0MemberRefsUnshare(const int32_t* keys, int32_t count);
 KV_END_C

@@ -34,6 +34,10 @@ KV_EXPORT void b0SetNewWinScope(int32_t value);
 KV_EXPORT int32_t b0GetNewWinScope(void);
 KV_EXPORT void b0SetLayerDispScope(int32_t value);
 KV_EXPORT int32_t b0GetLayerDispScope(void);
+// Sets (on 1) or clears the mark 0x80 of the record in sub-index ks of an
+// element index, unjournaled; a record the sub-index lacks is made marked.
+// 0; the model display's status when it cannot be written.
+KV_EXPORT int32_t aoIdxSetMark(int32_t ks, int32_t record, int32_t on);
 
 KV_END_C
 

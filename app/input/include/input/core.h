@@ -20,8 +20,9 @@ KV_EXPORT void aqValueWinClose(void);
 KV_EXPORT int32_t aqValueWinText(char* out, int32_t capacity);
 KV_EXPORT void aqSnapHoldTimer(int32_t on);
 KV_EXPORT int32_t aqSnapHoldActive(void);
-// The snap hold (bwHoverTimerMs, bwHoverTolerance) and the input grid step
-// (bwCoordRoundStep) are the point-input settings of view/inputsettings.h.
+// The snap hold's time and radius are the view settings' bwHoverTimerMs
+// (0 off) and bwHoverTolerance (pixels); the input grid step is
+// bwCoordRoundStep (model units, 0 or less no rounding).
 // kind 1 free, 2 plane, 3 line, 4 point; geometry 6 doubles.
 KV_EXPORT void aqGridRound(int32_t kind, const double* geometry, int32_t window, double* point);
 // The nesting depth of running core calls.

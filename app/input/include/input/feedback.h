@@ -23,8 +23,7 @@ KV_EXPORT extern int32_t ProjGuideOption;
 KV_EXPORT int32_t aqProjGuideDraw(const double* point);
 KV_EXPORT void aqProjGuideErase(void);
 KV_EXPORT const double* aqProjGuideStream(void);
-// The beep option ("補正音の制御", 1 on at start).
-KV_EXPORT extern int32_t SnapBeepOption;
+// Beeps sound while the view settings' bwSnapSound ("補正音の制御") is 1.
 KV_EXPORT void aqSnapFeedback(int32_t window, int32_t kind, const double* point);
 KV_EXPORT void aqFeedbackClear(void);
 KV_EXPORT int32_t aqGetLastSnapKind(void);

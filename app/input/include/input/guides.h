@@ -25,8 +25,9 @@ struct GuideRefSlots {
     int32_t key[2] = {};    // element key per slot, 0 free
     double figure[2][kSlotFigureWords] = {};  // the slot's record (work frame)
 };
+// Whether references are taken with Ctrl rather than by hovering is the
+// view settings' bwAuxLineMode (1 Ctrl).
 struct AuxLineState {
-    int32_t ctrlAcquire = 0;
     int32_t hoverCount = 0, hoverKey = 0;
     double hoverSegment[7] = {};
     double length = 5000, distance = 5000, angle = 45;

@@ -8,8 +8,8 @@
 
 KV_BEGIN_C
 
-// The pixel apertures are the point-input settings of view/inputsettings.h:
-// bwPickAperture for picks, bwSnapAperture for snapping and guides.
+// The apertures are the view settings' bwPickAperture (ordinary elements)
+// and bwSnapAperture (guide elements), in pixels.
 
 // Window n, the point in n's view coordinates, the event code; at most
 // count keys (10 are collected at least), *found how many. Memory shortage

@@ -116,6 +116,13 @@ struct InputServices {
     // for a negative key), as an element stream in the current coordinate
     // system; 0. Missing: 1 (not hit).
     int32_t (*aoElemGeometry)(int32_t window, int32_t key, double* out, int32_t capacity, int32_t* words);
+    // Member index (from 0) of an element placed by point members, read
+    // member by member for window n (aoElemGeomFull): its geometry as for
+    // aoElemGeometry, its sub-id and its frame (aoMemberFrame: origin and
+    // three axes, 12 doubles); 0, 1 no such member. Missing: 1 (the element
+    // is measured as read whole).
+    int32_t (*aoElemMember)(int32_t window, int32_t key, int32_t index, double* out, int32_t capacity, int32_t* words,
+                            int32_t* subId, double* frame);
     // Whether an element is shown in window n (aoElemKeys, aoIdxLookup, bit
     // 0 of its index entry); missing: 1 (kept).
     int32_t (*aoElemShown)(int32_t window, int32_t key);

@@ -169,6 +169,47 @@ struct LayerServices {
     // What a new window shows: 1 every model cell, 2 nothing, otherwise the
     // current model cell. Missing: 1.
     int32_t (*b0GetNewWinScope)(void);
+    // ---- parts library: the slots and the drawing-frame database ----
+    // Opens parts-database slot n on a file (mode 1 reading; the slot is
+    // reused when the file is open there); 0. Missing: 1 (cannot open).
+    int32_t (*abOpenDbSlot)(int32_t slot, const char* file, int32_t length, int32_t mode);
+    // Closes a slot with a disposition ("CANCEL" drops changes). Missing:
+    // nothing.
+    void (*abCloseDbSlot)(int32_t slot, const char* disposition);
+    // Makes a slot's database the current database and the source of part
+    // copies. Missing: nothing.
+    void (*abSelectDbSlot)(int32_t slot);
+    // The class record of a name in a slot (*cls 0 when absent); 0.
+    // Missing: class 0.
+    int32_t (*abFindClassInSlot)(const char* name, int32_t length, int32_t slot, int32_t* cls);
+    // The class of a name in a slot, made when absent; 0. Missing: 1.
+    int32_t (*abFindOrAddClass)(const char* name, int32_t length, int32_t slot, int32_t* cls);
+    // The part of a name among the parts the drawing knows (*part 0 none);
+    // 0. Missing: 0 (none).
+    int32_t (*abFindName)(const char* name, int32_t length, int32_t* part);
+    // Copies part `part` of the source slot into the drawing; 0 with the
+    // copy. Missing: 1 (not copied).
+    int32_t (*abCopyPartIn)(int32_t part, int32_t* copy);
+    // The file name of a slot (at most capacity bytes, *length); 1 when
+    // the slot holds an open database, else 0. Missing: empty, 0.
+    int32_t (*abSlotFileName)(int32_t slot, char* name, int32_t capacity, int32_t* length);
+    // Sets the file name of a closed slot. Missing: nothing.
+    void (*abSetSlotFileName)(int32_t slot, const char* name, int32_t length);
+    // ---- the views and masks on sheets ----
+    // Pastes views onto the current sheet (window, event); 0 placed, 1
+    // ended, 2 failed. Missing: 1 (ended, nothing done).
+    int32_t (*cwViewPaste)(int32_t* window, int32_t* event);
+    // Edits (mode 0) or deletes (1) the views of the current sheet window,
+    // from the view of synonym window `start`. Missing: 1.
+    int32_t (*CWSYED)(int32_t mode, int32_t start, int32_t* window, int32_t* event);
+    // Creates, deletes and edits view masks (window, event). Missing: 1.
+    int32_t (*cwSynMskCreate)(int32_t* window, int32_t* event);
+    int32_t (*cwSynMskDelete)(int32_t* window, int32_t* event);
+    int32_t (*cwSynMskEdit)(int32_t* window, int32_t* event);
+    // ---- point input ----
+    // One event of the point-input driver (source, code, point). Default:
+    // the driver's aqPoint; tests put doubles in.
+    int32_t (*aqPoint)(int32_t* source, int32_t* code, double* point);
 };
 
 // Installs the table (null, or a null entry: the default); tests reset with

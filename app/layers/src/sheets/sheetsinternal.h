@@ -88,4 +88,10 @@ int32_t storeSheetClip(int32_t sheet, int32_t kind, const void* data);
 // The pixel size of the screen in millimetres (0.25 when unknown).
 double screenPixel();
 
+// The sheet commands' state back to the start: the frame database lent,
+// the view chooser, the program index of CWMAIN.
+void resetFrameDb();
+void resetSheetLists();
+void resetSheetCommand();
+
 }  // namespace kv::layers

@@ -11,6 +11,7 @@
 #include "forms/guidance.h"
 #include "forms/opening.h"
 #include "forms/painting.h"
+#include "kvui/window.h"
 #include "toolkit.h"
 #include "window/frames.h"
 #include "window/gditext.h"
@@ -21,8 +22,11 @@ namespace {
 
 constexpr int32_t kStatusLine = 152;
 
+// A canvas made inside a pane (a view window's GL canvas) answers for that
+// pane: presenting and painting it must reach the view, not its back buffer.
 int32_t paneRecord(kvui::Hwnd window, int32_t* n, int32_t* p) {
     bxPaneRecord(window, n, p);
+    if (*n == 0 && window && myCanvasIndex(window) >= 0) bxPaneRecord(kvui::getParent(window), n, p);
     return *n != 0 ? 0 : 1;
 }
 

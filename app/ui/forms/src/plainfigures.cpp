@@ -41,6 +41,10 @@ int32_t read(int32_t record, double* stream, int32_t capacity, int32_t* length, 
 
 }  // namespace
 
+int32_t bxReadPlainPicture(int32_t record, double* stream, int32_t capacity, int32_t* length, int32_t* status) {
+    return read(record, stream, capacity, length, status);
+}
+
 void bxUsePlainPictureRecords() {
     FormsServices s = bxFormsServices();
     s.readFigure = read;

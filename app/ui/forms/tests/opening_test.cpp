@@ -1,6 +1,11 @@
 // Opening, showing, hiding, moving and closing sub-windows.
+#include <vector>
+
 #include "kvui/headless.h"
 #include "toolkit_fixture.h"
+#include "window/frames.h"
+#include "window/services.h"
+#include "window/tables.h"
 
 namespace kvforms_test {
 namespace {
@@ -261,6 +266,43 @@ TEST_F(Opening, TheWindowLayerAsksTheToolkitAboutSubWindows) {
     ASSERT_EQ(bxSetWindowStyle(151, -1, 1, 1, 1, 1), 0);
     ASSERT_EQ(bxhdsp(151), 0);
     EXPECT_EQ(sv.mainSubWindowFrame(), frame(151));
+}
+
+// A view window draws into a GL canvas made inside its drawing pane (pane 2
+// of 401-500): the canvas answers for the pane, so presenting it reaches the
+// view. A canvas in another sub-window's pane keeps its back buffer.
+TEST_F(Opening, ACanvasInsideAPanePresentsItsViewWindow) {
+    static std::vector<std::vector<int32_t>> swaps;
+    swaps.clear();
+    const WindowServices saved = myWindowServices();
+    WindowServices sv = saved;
+    sv.swapRect = [](int32_t view, int32_t x, int32_t y, int32_t w, int32_t h) { swaps.push_back({view, x, y, w, h}); };
+    mySetWindowServices(&sv);
+    struct Case {
+        int32_t n;
+        std::vector<int32_t> answer;  // sub-window and pane of the canvas
+        size_t swaps;
+    };
+    const Case cases[] = {{403, {403, 2}, 1}, {40, {40, 2}, 0}};
+    for (const Case& c : cases) {
+        defineWindow(c.n, 10, 40, 200, 120);
+        definePane(c.n, 1, 1, 0, 0, 200, 20);
+        definePane(c.n, 2, 1, 0, 20, 200, 100);
+        ASSERT_EQ(bxOpenWindow(c.n), 0);
+        Hwnd canvas = nullptr;
+        myCreateCanvas(paneWindow(c.n, 2), &canvas, 0, 0, 200, 100, 3, 0, 0);
+        ASSERT_NE(canvas, nullptr);
+        int32_t n = 0, p = 0;
+        EXPECT_EQ(sv.paneRecord(canvas, &n, &p), 0) << c.n;
+        EXPECT_EQ(std::vector<int32_t>({n, p}), c.answer);
+        swaps.clear();
+        myPaintCanvasRect(canvas, 1, 2, 30, 40);
+        ASSERT_EQ(swaps.size(), c.swaps) << c.n;
+        if (c.swaps) {
+            EXPECT_EQ(swaps[0], (std::vector<int32_t>{3, 1, 2, 30, 40}));
+        }
+    }
+    mySetWindowServices(&saved);
 }
 
 TEST_F(Opening, FrameWindowsAreTheShownMdiChildren) {

@@ -20,6 +20,7 @@
 #include "window/notify.h"
 #include "window/services.h"
 #include "window/tables.h"
+#include "layerstate.h"
 
 using namespace kvui;
 
@@ -80,7 +81,7 @@ void paintFromBackBuffer(Hwnd hwnd, HDC back, int32_t palette, bool viewPane) {
 }
 
 // Pane 2 of a view window (sub-windows 401-500) and its GL canvas are presented by the view core.
-bool isViewPane(Hwnd hwnd) { return myViewWindowOf(hwnd) != 0; }
+bool isViewPane(Hwnd hwnd) { return kv::window::viewOfPane(hwnd) != 0; }
 
 // WM_NOTIFY of calendars, date pickers and extended combo boxes (312, 313, 300, 311).
 void notifyEvent(LParam lParam) {

@@ -27,4 +27,8 @@ struct LayerState {
 
 LayerState& layerState();
 
+// The view window (1-100) whose drawing pane is the window, or holds it as
+// the canvas the view draws on; 0 for any other window.
+int32_t viewOfPane(kvui::Hwnd window);
+
 }  // namespace kv::window

@@ -21,6 +21,7 @@
 #include "kvui/font.h"
 #include "kvui/gdi_window.h"
 #include "kvui/tooltip.h"
+#include "window/cursorpictures.h"
 #include "window/events.h"
 #include "window/frames.h"
 #include "window/modal.h"
@@ -434,6 +435,8 @@ KV_EXPORT void myCursorTableStart(void) {
         const CursorSource& src = kCursorSources[static_cast<size_t>(s)];
         if (src.id == 0) t.handles[static_cast<size_t>(s)] = 0;
         else if (src.system) t.handles[static_cast<size_t>(s)] = loadCursor(0, src.id);
+        else if (kvui::CursorImage picture; myCursorPicture(src.id, &picture) == 0)
+            t.handles[static_cast<size_t>(s)] = createCursorImage(src.id, picture);
         else t.handles[static_cast<size_t>(s)] = createCursor(src.id, {0, 0});
     }
     t.shape = 0;

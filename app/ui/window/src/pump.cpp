@@ -85,7 +85,7 @@ void paintCanvas(Hwnd canvas, int32_t index)
     PaintStruct ps;
     HDC dc = BeginPaint(canvas, &ps);
     const Rect& r = ps.rcPaint;
-    if (myViewWindowOf(canvas) != 0) {
+    if (kv::window::viewOfPane(canvas) != 0) {
         myPaintCanvasRect(canvas, r.left, r.top, r.width(), r.height());
     } else {
         const CanvasSlot& s = myWindowTables().canvases[index];

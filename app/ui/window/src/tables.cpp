@@ -26,6 +26,17 @@ LayerState& layerState()
     return s;
 }
 
+int32_t viewOfPane(Hwnd window)
+{
+    const WindowServices& sv = layerState().services;
+    if (!window || !sv.paneRecord) return 0;
+    for (Hwnd w : {window, getParent(window)}) {
+        int32_t sub = 0, pane = 0;
+        if (w && sv.paneRecord(w, &sub, &pane) == 0 && pane == 2 && sub >= 401 && sub <= 500) return sub - 400;
+    }
+    return 0;
+}
+
 }  // namespace kv::window
 
 using kv::window::layerState;
@@ -372,30 +383,22 @@ void myLayoutDocks(void)
     }
 }
 
-int32_t myViewWindowOf(Hwnd window)
-{
-    if (!window) return 0;
-    const WindowServices& sv = myWindowServices();
-    auto drawingPane = [&](Hwnd h) {
-        int32_t sub = 0, pane = 0;
-        return sv.paneRecord && sv.paneRecord(h, &sub, &pane) == 0 && pane == 2 && sub >= 401 && sub <= 500
-                   ? sub - 400
-                   : 0;
-    };
-    if (const int32_t n = drawingPane(window)) return n;
-    // The GL canvas is a child of the drawing pane: presenting the pane and
-    // presenting the canvas are one thing.
-    if (const int32_t n = drawingPane(getParent(window))) return n;
-    const int32_t sub = sv.frameToWindow ? sv.frameToWindow(window) : 0;
-    return sub >= 401 && sub <= 500 ? sub - 400 : 0;
-}
-
 void myPaintCanvasRect(Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height)
 {
     if (!window) return;
     const WindowServices& sv = myWindowServices();
-    if (const int32_t n = myViewWindowOf(window)) {
-        if (sv.swapRect) sv.swapRect(n, x, y, width, height);
+    int32_t sub = 0, pane = 0;
+    if (!sv.paneRecord || sv.paneRecord(window, &sub, &pane) != 0) {
+        sub = sv.frameToWindow ? sv.frameToWindow(window) : 0;
+        pane = 2;
+    }
+    // The view's GL canvas is a child of its drawing pane: it presents there too.
+    if (const int32_t view = kv::window::viewOfPane(window); view != 0) {
+        sub = 400 + view;
+        pane = 2;
+    }
+    if (pane == 2 && sub >= 401 && sub <= 500) {
+        if (sv.swapRect) sv.swapRect(sub - 400, x, y, width, height);
         return;
     }
     HDC back = myCanvasDC(window);

@@ -319,22 +319,15 @@ TEST_F(TableTest, CanvasRepaintCopiesTheBackBufferOrPresentsTheView)
     ASSERT_EQ(swaps.size(), 2u);
     EXPECT_EQ(swaps[1], (std::vector<int32_t>{3, 0, 0, 100, 80}));
     EXPECT_EQ(myFrameAncestor(canvas), f);
-
-    // The GL canvas is a child of the view pane: presenting it (as the view
-    // core asks after a redraw) and its own paints present the view too.
-    Hwnd gl = makeCanvas(viewCanvas, 3, 0, 0, 0, 100, 80);
-    ASSERT_NE(gl, nullptr);
+    // The GL canvas a view draws on is a child of its pane: it presents the
+    // view, from the draw-mode switch and from the pump alike.
+    Hwnd gl = makeCanvas(viewCanvas, 9, 0, 0, 0, 60, 40);
     drain();
     swaps.clear();
-    EXPECT_EQ(myViewWindowOf(gl), 3);
-    EXPECT_EQ(myViewWindowOf(viewCanvas), 3);
-    EXPECT_EQ(myViewWindowOf(canvas), 0);
-    myPaintCanvasRect(gl, 0, 0, 100, 80);
+    myPaintCanvasRect(gl, 0, 0, 60, 40);
     invalidateRect(gl, nullptr, false);
     drain();
-    ASSERT_EQ(swaps.size(), 2u);
-    EXPECT_EQ(swaps[0], (std::vector<int32_t>{3, 0, 0, 100, 80}));
-    EXPECT_EQ(swaps[1], (std::vector<int32_t>{3, 0, 0, 100, 80}));
+    EXPECT_EQ(swaps, (std::vector<std::vector<int32_t>>{{3, 0, 0, 60, 40}, {3, 0, 0, 60, 40}}));
 }
 
 }  // namespace

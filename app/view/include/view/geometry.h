@@ -73,6 +73,10 @@ KV_EXPORT int32_t aogp2b(int32_t group, const double* stream, int32_t nWords, do
 // The cut group last applied (0 none).
 KV_EXPORT int32_t aoGetCurrentCut(void);
 KV_EXPORT void aoSetCurrentCut(int32_t group);
+// The cut mode: 1 intersect with the -6 and subtract the -1 displays (at
+// start), 2 subtract the members without a figure only; other values are 1.
+KV_EXPORT int32_t aoGetCutMode(void);
+KV_EXPORT void aoSetCutMode(int32_t mode);
 
 // ---- member-by-member delivery --------------------------------------------------------------
 // The display records of source (nWords) for window or view: plain runs as

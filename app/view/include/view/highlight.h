@@ -20,6 +20,14 @@ KV_EXPORT void aoSetHlKind(int32_t mode);
 // Non-zero: every pair is appended (no duplicate check); 0 at load.
 KV_EXPORT void aoSetHighlightAppendAll(int32_t value);
 
+// For each record its display key (the first pair of relation 1) and its
+// element (the first record of relation 5 under the current window's
+// scope); 0 and 0 for a record that is not valid.
+KV_EXPORT void aoRecDispKeys(const int32_t* records, int32_t n, int32_t* keys, int32_t* elems);
+// Records highlighted in every window, their keys and elements from
+// aoRecDispKeys (aohls2 in a colour: red, green, blue); recorded in the lists.
+KV_EXPORT void aohls(const int32_t* records, int32_t count);
+KV_EXPORT void aohls2(const int32_t* rgb, const int32_t* records, int32_t count);
 // Elements highlighted in every window (aohlsd) or in window w (aohlsdw),
 // their display keys from aoElemKeys; recorded in the lists.
 KV_EXPORT void aohlsd(const int32_t* elems, int32_t count);
@@ -58,6 +66,19 @@ KV_EXPORT void aoHighlightListClear(int32_t w);
 KV_EXPORT double aoHighlightMarkSize(int32_t w);
 // The size last computed for w; 0.9 before any.
 KV_EXPORT double aoHighlightMarkSizeOf(int32_t w);
+
+// While non-zero (a function change runs) the workers record highlights
+// but do not paint them; the setter gives the previous value.
+KV_EXPORT extern int32_t aoHighlightSuspend;
+KV_EXPORT int32_t aoSetHighlightSuspend(int32_t value);
+
+// A window's saved highlights: per pair an item of the element with one
+// word, the marker in its low half and in its high half 0 for the
+// every-window list, else the window's own. aoSetHighlight puts an item back
+// into window w's list or the every-window list, painted, once (a pair the
+// list holds is not added again; an overlay highlight gets a new overlay).
+KV_EXPORT double aoHighlightItemWord(int32_t marker, int32_t list);
+KV_EXPORT void aoSetHighlight(int32_t w, int32_t key, const double* data, int32_t count);
 
 }
 

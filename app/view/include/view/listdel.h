@@ -1,5 +1,6 @@
-// Deleting an element's display lists from a window and rebuilding its
-// attribute list, each journaled for the display undo (kinds 3, 12, 10).
+// Deleting an element's display lists from a window, rebuilding its
+// attribute list and displaying a group's members again, each journaled for
+// the display undo (kinds 3, 12, 10, 13).
 #pragma once
 #include <cstdint>
 
@@ -20,5 +21,13 @@ KV_EXPORT void aodell(int32_t w, const int32_t* entries, int32_t n, int32_t opti
 // the lists rebuilt before a failure are journaled all the same.
 KV_EXPORT int32_t aoRebuildAttrList(int32_t element);
 KV_EXPORT int32_t aoRecompileLists(int32_t element);
+// Displays the members of group (its relation-4 chain, display keys their
+// first relation-5 records) again in the windows that show it: at once in
+// every target, or target by target where one displays the group as a whole
+// (flag 0x20: passes 2, 1 and 3 without journal, the group's list drawn and
+// its box widened by the members', the rectangle presented, kind 13 [window,
+// 1, group] journaled). 0; 1 (azerr 1) the work arrays cannot be had.
+KV_EXPORT int32_t aoGroupRedisplay(int32_t group);
+KV_EXPORT int32_t aoBuildDeferred(int32_t group);
 
 }

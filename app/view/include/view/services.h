@@ -64,7 +64,8 @@ struct ViewServices {
     void (*setDisplayScale)(double scale);
     // ajRecordOrientationList (the view frame, 12 doubles); missing: nothing.
     void (*recordOrientationList)(const double* frame);
-    // cwReapplyLights; missing: nothing.
+    // cwReapplyLights; missing: the default lights of a new drawing
+    // (awApplyDefaultLights).
     void (*reapplyLights)(void);
     // ajGetDrawFlags; missing: 0.
     int32_t (*drawFlags)(void);
@@ -783,6 +784,17 @@ struct ViewServices {
     // point input's box of a part; 0. Missing: 1 (none).
     int32_t (*abgboxView)(int32_t part, int32_t relation, double* box);
     int32_t (*partViewBox)(int32_t part, double* box);
+    // The parts database: abSelectDbSlot (slot n current; 0 done),
+    // abFindInList (the id of a named class of a list; *id 0 missing),
+    // abGetOwnerSet (the members of a class, at most capacity), and
+    // abProgramPrimitive (the display records of a program primitive from
+    // its parameter words, 8-byte words; 0). Missing: refused (1), id 0,
+    // none, refused (1).
+    int32_t (*abSelectDbSlot)(int32_t slot);
+    int32_t (*abFindInList)(const char* name, int32_t length, int32_t list, int32_t* id);
+    void (*abGetOwnerSet)(int32_t id, int32_t* ids, int32_t capacity, int32_t* count, int32_t options);
+    int32_t (*abProgramPrimitive)(const double* parameters, int32_t words, int32_t element, int32_t viewFunc,
+                                  double* out, int32_t capacity, int32_t* written);
     // avoprt: a Boolean operation of two element streams (2 difference, 3
     // intersection) into out, *len words; -10 they do not meet. Missing: 1
     // (not cut). aoCutMembers / aoCutMembersB: the display of a cut group's
@@ -1109,6 +1121,18 @@ struct ViewServices {
     // abqinfbkcc: whether the part keys k1-k3 reach element e shown by record
     // r (0 with *hit 1 when they do); missing: 1 (no test, no hit).
     int32_t (*partKeyTest)(int32_t k1, int32_t k2, int32_t k3, int32_t e, int32_t r, int32_t* hit);
+    // ---- Hatching and part display I: program primitives and split cuts ----
+    // abRunPartProgram: the part program of a program primitive (its stream,
+    // n 8-byte words) run for figure and view function into out (*len
+    // words, *reprView the function it was found under); 0, 1 out too small.
+    // Missing: 2 (refused), *len 0.
+    int32_t (*runPartProgram)(const double* words, int32_t n, int32_t figure, int32_t viewFunc, int32_t* reprView,
+                              double* out, int32_t capacity, int32_t* len);
+    // aoCutMembersSplit: the display of a cut group's members split into the
+    // members with a figure (relation 5, into first) and the others (into
+    // second), 8-byte words; 0. Missing: 1 (none).
+    int32_t (*aoCutMembersSplit)(int32_t group, double* first, int32_t firstCapacity, int32_t* firstLen,
+                                 double* second, int32_t secondCapacity, int32_t* secondLen);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

@@ -189,7 +189,11 @@ int32_t awOpenSheetViewWinAt(int32_t a, const int32_t* placement, int32_t b, int
     const int32_t w = wins[0];
     *window = w;
     if (awBindSheetView(w, record, a) != 0) return kv::fail(3);
+    T().sheetNo[w - 1] = a;  // the caption and the sheet bookkeeping read it
     awSetDrawMode(w, 3);
+    // The window was made before it was bound: what the sheet shows is
+    // entered now (the frames, the views' range frames).
+    S().B0SKHJ(w);
     awSetSheetWinTitle(w);
     awSnapViewState(w);
     int32_t members[100];
@@ -203,6 +207,7 @@ int32_t awOpenSheetViewWinAt(int32_t a, const int32_t* placement, int32_t b, int
     }
     if (progress) S().progressEnd();
     awSetDrawMode(w, -1);
+    awFitView(w);
     awRedrawWin(w);
     awSwitchToWin(w);
     return 0;

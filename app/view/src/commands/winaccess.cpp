@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../internal.h"
+#include "db/sheetsettings.h"
 #include "db/stream.h"
 #include "hlwa6/tolerance.h"
 #include "hlwa6/transform.h"
@@ -30,7 +31,7 @@ namespace kv::view::winaccess {
 // The undo menu's eight slot states.
 std::array<int32_t, 8> gMenuSlots{1, 1, 1, 1, 1, 1, 1, 1};
 // Switches and ints kept for other subsystems.
-int32_t gSubViewSnap = 0, gEditMark = 0, gDbWorkValue = 0, gExitValue = 0;
+int32_t gSubViewSnap = 0, gEditMark = 0, gExitValue = 0;
 constexpr int32_t kPlaneListCap = 100;
 std::array<int32_t, kWindows> gAux{};
 std::array<std::array<int32_t, 3>, kWindows> gMarks{};
@@ -357,8 +358,10 @@ int32_t awGetSubViewSnap(void) { return gSubViewSnap; }
 int32_t awSetSubViewSnap(int32_t value) { return gSubViewSnap = value; }
 void awSetEditMark(int32_t value) { gEditMark = value; }
 int32_t awGetEditMark(void) { return gEditMark; }
-int32_t bwGetDbWorkValue(void) { return gDbWorkValue; }
-void bwSetDbWorkValue(int32_t value) { gDbWorkValue = value; }
+// The drawing's switch that makes work planes follow the group is the snap
+// and display switch the figure store keeps with settings record 20020.
+int32_t bwGetDbWorkValue(void) { return SnapDisplaySwitch; }
+void bwSetDbWorkValue(int32_t value) { SnapDisplaySwitch = value; }
 int32_t bwGetExitValue(void) { return gExitValue; }
 int32_t awGetPlaneListCap(void) { return kPlaneListCap; }
 void awSetAuxValue(int32_t n, int32_t value)

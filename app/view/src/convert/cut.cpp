@@ -2,12 +2,17 @@
 // by the displays of a cut group's members, the intersection with one set
 // and the difference with the other.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
 #include "convert_internal.h"
+#include "db/locate.h"
+#include "graphics/agoptions.h"
+#include "graphics/boxes.h"
 #include "graphics/expand.h"
 #include "hlwa4/record.h"
+#include "hlwa6/matrix.h"
 #include "hlwaz/status.h"
 #include "levels_internal.h"
 #include "view/geometry.h"
@@ -21,6 +26,7 @@ using kvview::count32;
 using kvview::fold;
 
 int32_t gCurrentCut = 0;
+int32_t gCutMode = 1;
 constexpr int32_t kMemberWords = 10000;
 
 int32_t expandAll(const double* s, int32_t n, std::vector<double>& out)
@@ -36,12 +42,123 @@ int32_t expandAll(const double* s, int32_t n, std::vector<double>& out)
     }
 }
 
-// One cut step with group g over cur (expanded at the first pass that has
-// members). 0; 1 a result does not fit capacity; s x 1000 the expansion.
-int32_t cutStep(int32_t g, const double* s, int32_t n, std::vector<double>& cur, bool& expanded, int32_t capacity,
-                bool& changed)
+// The expansion settings the Boolean operations take their operands in:
+// compound records expanded, faces with normals, no vertex vectors, solids
+// as solids and meshes as faces.
+class CutOptions {
+public:
+    CutOptions()
+    {
+        for (size_t k = 0; k < kSet.size(); ++k) {
+            agGetIntOption(kSet[k].number, &saved_[k]);
+            agSetIntOption(kSet[k].number, kSet[k].value);
+        }
+    }
+    ~CutOptions()
+    {
+        for (size_t k = 0; k < kSet.size(); ++k) agSetIntOption(kSet[k].number, saved_[k]);
+    }
+    CutOptions(const CutOptions&) = delete;
+    CutOptions& operator=(const CutOptions&) = delete;
+
+private:
+    struct Setting {
+        int32_t number, value;
+    };
+    static constexpr std::array<Setting, 5> kSet = {{{0, 0}, {1, 1}, {6, 0}, {17, 0}, {22, 0}}};
+    std::array<int32_t, 5> saved_{};
+};
+
+// A member display carried into the frame of the stream it cuts; nothing
+// when no frame is given. False when it no longer fits.
+bool placeMembers(const kvview::Frame12* frame, std::vector<double>& members, int32_t& m)
+{
+    if (frame == nullptr || m <= 0) return true;
+    int32_t n = m;
+    if (aotr(frame->data(), members.data(), int32_t(members.size()), &n) != 0) {
+        azerr = 0;
+        return false;
+    }
+    m = std::clamp(n, 0, int32_t(members.size()));
+    return true;
+}
+
+// The current stream combined element by element with a member display by
+// the operation (3 intersection, 2 difference); a pair with nothing in
+// common keeps the element when keepApart, else drops it. 0 (a failing
+// operation leaves the stream as it was); 1 no room.
+int32_t combine(int32_t op, bool keepApart, const std::vector<double>& members, int32_t m, std::vector<double>& cur,
+                int32_t capacity, bool& changed)
 {
     const ViewServices& vs = awViewServices();
+    CutOptions options;
+    std::vector<double> next(size_t(std::max(capacity, 1)));
+    std::vector<double> piece(size_t(std::max(capacity, 1)));
+    int32_t w = 0;
+    const int32_t cn = int32_t(cur.size());
+    for (int32_t p = 0; p < cn;) {
+        const int32_t code = fold(code32(cur.data() + p)), count = count32(cur.data() + p);
+        if (count < 0 || count > cn - p - 1) return kv::fail(8);
+        int32_t span = count + 1;
+        if ((code == 137 || code == 138) && count == 1) {
+            span = 2 + std::clamp(kvview::ints(cur.data() + p + 1)[0], 0, cn - p - 2);
+        }
+        if (code == 137 || code == 138 || (code >= 70 && code <= 99)) {
+            if (w + span > capacity) return kv::fail(1);
+            std::memcpy(next.data() + w, cur.data() + p, size_t(span) * 8);
+            w += span;
+            p += span;
+            continue;
+        }
+        int32_t len = 0;
+        const int32_t r =
+            vs.avoprt(op, cur.data() + p, span, members.data(), m, piece.data(), int32_t(piece.size()), &len);
+        if (r == -10) {
+            if (keepApart) {
+                if (w + span > capacity) return kv::fail(1);
+                std::memcpy(next.data() + w, cur.data() + p, size_t(span) * 8);
+                w += span;
+            }
+        } else if (r != 0) {
+            return 0;  // a failing operation stops the pass, the stream stays
+        } else {
+            len = std::clamp(len, 0, int32_t(piece.size()));
+            if (w + len > capacity) return kv::fail(1);
+            std::memcpy(next.data() + w, piece.data(), size_t(len) * 8);
+            w += len;
+        }
+        p += span;
+    }
+    next.resize(size_t(w));
+    cur = std::move(next);
+    changed = true;
+    return 0;
+}
+
+// One cut step with group g over cur (expanded at the first pass that has
+// members), the member displays carried by frame. 0; 1 a result does not
+// fit capacity; s x 1000 the expansion.
+int32_t cutStep(int32_t g, const double* s, int32_t n, std::vector<double>& cur, bool& expanded, int32_t capacity,
+                bool& changed, const kvview::Frame12* frame)
+{
+    const ViewServices& vs = awViewServices();
+    auto expand = [&]() -> int32_t {
+        if (expanded) return 0;
+        if (const int32_t st = expandAll(s, n, cur); st != 0) return st == 1 ? kv::fail(1) : kv::failFrom(st, 0);
+        expanded = true;
+        return 0;
+    };
+    if (gCutMode == 2) {
+        // Subtract only: the members without a figure of their own.
+        std::vector<double> first(kMemberWords), second(kMemberWords);
+        int32_t a = 0, b = 0;
+        if (vs.aoCutMembersSplit(g, first.data(), kMemberWords, &a, second.data(), kMemberWords, &b) != 0 || b <= 0)
+            return 0;
+        b = std::min(b, kMemberWords);
+        if (!placeMembers(frame, second, b) || b <= 0) return 0;
+        if (const int32_t st = expand(); st != 0) return st;
+        return combine(2, true, second, b, cur, capacity, changed);
+    }
     std::vector<double> members(kMemberWords);
     for (int32_t pass = 0; pass < 2; ++pass) {
         int32_t m = 0;
@@ -49,53 +166,10 @@ int32_t cutStep(int32_t g, const double* s, int32_t n, std::vector<double>& cur,
                                     : vs.aoCutMembersB(g, members.data(), kMemberWords, &m);
         if (b != 0 || m <= 0) continue;
         m = std::min(m, kMemberWords);
-        if (!expanded) {
-            if (const int32_t st = expandAll(s, n, cur); st != 0) return kv::failFrom(st, 0);
-            expanded = true;
-        }
-        std::vector<double> next(size_t(std::max(capacity, 1)));
-        std::vector<double> piece(size_t(std::max(capacity, 1)));
-        int32_t w = 0;
-        bool ok = true;
-        const int32_t cn = int32_t(cur.size());
-        for (int32_t p = 0; p < cn && ok;) {
-            const int32_t code = fold(code32(cur.data() + p)), count = count32(cur.data() + p);
-            if (count < 0 || count > cn - p - 1) return kv::fail(8);
-            int32_t span = count + 1;
-            if ((code == 137 || code == 138) && count == 1) {
-                span = 2 + std::clamp(kvview::ints(cur.data() + p + 1)[0], 0, cn - p - 2);
-            }
-            if (code == 137 || code == 138 || (code >= 70 && code <= 99)) {
-                if (w + span > capacity) return kv::fail(1);
-                std::memcpy(next.data() + w, cur.data() + p, size_t(span) * 8);
-                w += span;
-                p += span;
-                continue;
-            }
-            int32_t len = 0;
-            const int32_t r = vs.avoprt(pass == 0 ? 3 : 2, cur.data() + p, span, members.data(), m, piece.data(),
-                                        int32_t(piece.size()), &len);
-            if (r == -10) {
-                if (pass == 1) {
-                    if (w + span > capacity) return kv::fail(1);
-                    std::memcpy(next.data() + w, cur.data() + p, size_t(span) * 8);
-                    w += span;
-                }
-            } else if (r != 0) {
-                ok = false;
-            } else {
-                len = std::clamp(len, 0, int32_t(piece.size()));
-                if (w + len > capacity) return kv::fail(1);
-                std::memcpy(next.data() + w, piece.data(), size_t(len) * 8);
-                w += len;
-            }
-            p += span;
-        }
-        if (ok) {
-            next.resize(size_t(w));
-            cur = std::move(next);
-            changed = true;
-        }
+        if (!placeMembers(frame, members, m) || m <= 0) continue;
+        if (const int32_t st = expand(); st != 0) return st;
+        if (const int32_t st = combine(pass == 0 ? 3 : 2, pass == 1, members, m, cur, capacity, changed); st != 0)
+            return st;
     }
     return 0;
 }
@@ -106,6 +180,9 @@ KV_BEGIN_C
 
 int32_t aoGetCurrentCut(void) { return gCurrentCut; }
 void aoSetCurrentCut(int32_t group) { gCurrentCut = group; }
+
+int32_t aoGetCutMode(void) { return gCutMode; }
+void aoSetCutMode(int32_t mode) { gCutMode = mode == 2 ? 2 : 1; }
 
 int32_t aogp2b(int32_t group, const double* stream, int32_t nWords, double* out, int32_t capacity, int32_t* written)
 {
@@ -119,23 +196,33 @@ int32_t aogp2b(int32_t group, const double* stream, int32_t nWords, double* out,
         azerr = st;
         return st;
     };
-    // The groups of member levels with negative signs, innermost first,
-    // then the caller's group once.
-    std::vector<int32_t> groups;
+    // The groups of member levels with negative signs, innermost first, each
+    // with the inverse of its level's saved work frame; then the caller's
+    // group once, its members carried by the line-member frame in force.
+    struct Cut {
+        int32_t group;
+        kvview::Frame12 frame;
+        bool framed;
+    };
+    std::vector<Cut> cuts;
     const kvview::MemberLevelStack& s = kvview::memberStack();
     for (int32_t L = s.depth - 1; L >= 0; --L) {
-        const int32_t sign = s.levels[size_t(L)].sign;
-        if (sign >= 0) continue;
-        const int32_t g = m_a4vc(-sign) != 0 ? m_a4gokk(-sign) : 0;
-        if (g != 0 && g != group && std::find(groups.begin(), groups.end(), g) == groups.end()) groups.push_back(g);
+        const kvview::MemberLevel& l = s.levels[size_t(L)];
+        if (l.sign >= 0) continue;
+        const int32_t g = m_a4vc(-l.sign) != 0 ? m_a4gokk(-l.sign) : 0;
+        if (g == 0 || g == group) continue;
+        if (std::any_of(cuts.begin(), cuts.end(), [g](const Cut& c) { return c.group == g; })) continue;
+        Cut c{g, {}, true};
+        if (m_a6tim3(l.workFrame.data(), c.frame.data()) != 0) c.framed = false;
+        cuts.push_back(c);
     }
-    if (group != 0) groups.push_back(group);
+    if (group != 0) cuts.push_back(Cut{group, s.accFrame, s.accOwner != 0});
     // A stream that is a point member is drawn through its parts, not cut.
-    const bool member = nWords > 0 && fold(code32(stream)) == 100;
-    for (const int32_t g : member ? std::vector<int32_t>{} : groups) {
-        const int32_t st = cutStep(g, stream, nWords, cur, expanded, capacity, changed);
+    const bool member = nWords > 0 && fold(a7FirstElement(stream, nWords)) == 100;
+    for (const Cut& c : member ? std::vector<Cut>{} : cuts) {
+        const int32_t st = cutStep(c.group, stream, nWords, cur, expanded, capacity, changed, c.framed ? &c.frame : nullptr);
         if (st != 0) return fail(st);
-        lastGroup = g;
+        lastGroup = c.group;
     }
     if (!expanded) {
         const int32_t st = expandAll(stream, nWords, cur);
@@ -144,6 +231,14 @@ int32_t aogp2b(int32_t group, const double* stream, int32_t nWords, double* out,
     if (int32_t(cur.size()) > capacity) return fail(kv::fail(1));
     std::memcpy(out, cur.data(), cur.size() * 8);
     *written = int32_t(cur.size());
+    int32_t boxMode = 0;
+    agGetIntOption(12, &boxMode);
+    if (changed && boxMode == 1 && *written > 0) {
+        // The box the expansion collected no longer fits the cut result.
+        double rec[8] = {};
+        aggbox(out, *written, rec);
+        azerr = 0;
+    }
     gCurrentCut = group != 0 ? std::abs(group) : (changed ? lastGroup : gCurrentCut);
     return 0;
 }

@@ -79,8 +79,10 @@ int32_t readInto(int32_t rec, std::vector<double>& out, int32_t& cursor)
 
 bool isGridAxis(int32_t key)
 {
+    // b4SharedRecord gives the set's id, not a status.
     int32_t shared = 0;
-    if (b4SharedRecord(key, &shared) != 0 || shared == 0) return false;
+    b4SharedRecord(key, &shared);
+    if (shared == 0) return false;
     for (const char* name : {"@@Ｘ通り芯", "@@Ｙ通り芯"}) {
         int32_t set = 0;
         if (m_a5iqsi(name, -1, &set) == 0 && set != 0 && set == shared) return true;
@@ -233,6 +235,16 @@ int32_t onePass(int32_t key, int32_t rec, int32_t view, int32_t* place, double* 
         double grid[100] = {};
         int32_t count = 0;
         awBuildGrid(2, window, grid, 100, &count);
+        // The rectangle lies in the current system; the records in the read frame's.
+        int32_t target = 0, attr = 0;
+        a7GetReadFrame(&target, &attr);
+        const int32_t current = a7CurrentCoordSystem();
+        if (count >= 19 && target != 0 && current != 0 && target != current) {
+            const int32_t saved = azerr;
+            a7PointsBetween(current, grid + 1, 1, target, grid + 1);
+            a7NormalsBetween(current, grid + 4, 3, target, grid + 4);
+            azerr = saved;
+        }
         std::vector<double> lines(size_t(std::max(capacity, 1)));
         int32_t n = 0;
         if (count < 19 || agExpandGridLines(out, w, grid, lines.data(), capacity, &n) != 0)

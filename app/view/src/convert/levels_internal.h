@@ -23,6 +23,8 @@ struct MemberLevel {
     std::vector<double> memberCopy;
     int32_t workFlag = 0;
     Frame12 workFrame = kIdentityFrame, accSaved = kIdentityFrame;
+    // The member's own placement, before the saved work frame is composed.
+    Frame12 placement = kIdentityFrame;
 };
 
 struct MemberLevelStack {

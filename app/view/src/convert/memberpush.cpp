@@ -348,6 +348,7 @@ int32_t pushLevel(const double* w, int32_t n, int32_t* viewFunc, int32_t* attrWo
         std::copy(pm.begin() + 2, pm.begin() + 14, P.begin());
     }
 
+    l->placement = P;
     if (L > 0) m_a6tcm3(l->workFrame.data(), P.data(), P.data());
     a7SetWorkFrame(1, 1, P.data());
 

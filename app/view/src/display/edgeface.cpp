@@ -264,10 +264,11 @@ void aohlsw(int32_t w, int32_t mode)
         for (size_t i = 0; i + 1 < words.size(); i += 2) {
             const int32_t id = words[i], code = words[i + 1];
             int32_t parent = 0, sub = 0;
-            if (code == 1 || code == 2) {
+            // Low byte 1 or 2: a list or colour highlight, whatever the colour.
+            if ((code & 0xFF) == 1 || (code & 0xFF) == 2) {
                 if (mode == 1) continue;
                 aoElemKeys(id, &parent, &sub);
-                if (code == 1) {
+                if ((code & 0xFF) == 1) {
                     keys1.push_back(parent);
                     ids1.push_back(id);
                 } else {
@@ -306,8 +307,9 @@ void aohlsw2(int32_t w, const int32_t* exclude, int32_t count)
         const std::vector<int32_t> words = highlightList(list);
         for (size_t i = 0; i + 1 < words.size(); i += 2) {
             const int32_t id = words[i], code = words[i + 1];
-            if ((code != 1 && code != 2) || std::find(skip.begin(), skip.end(), id) != skip.end()) continue;
-            if (code == 1) {
+            if (((code & 0xFF) != 1 && (code & 0xFF) != 2) || std::find(skip.begin(), skip.end(), id) != skip.end())
+                continue;
+            if ((code & 0xFF) == 1) {
                 ids1.push_back(id);
             } else {
                 int32_t parent = 0, sub = 0;

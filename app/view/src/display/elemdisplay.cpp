@@ -18,6 +18,7 @@
 #include "graphics/render.h"
 #include "graphics/viewexpand.h"
 #include "graphics/viewproject.h"
+#include "hatchmode.h"
 #include "hlwaz/status.h"
 #include "view/boxes.h"
 #include "view/dispoptions.h"
@@ -36,6 +37,7 @@ constexpr int32_t kSizeDependent = 0x40;
 constexpr int32_t kNothing = 0x2000;
 constexpr int32_t kMembers = 0x20;
 constexpr float kMaxWidth = 16.0f;
+constexpr int32_t kWidthBits = 0x1F0000;
 int32_t gSmallTest = 0;
 // The words the last piece left in the 3D and the 2D buffer.
 int32_t gLastRecs = 0, gLastProj = 0;
@@ -103,12 +105,14 @@ int32_t aoElemDisplay(int32_t slot, int32_t a, int32_t b, double* raw, int32_t r
     const bool fullRepaint = aoRepaintRunning() != 0;
 
     Restore restore;
+    kvview::HatchModeScope hatchMode(D == 3 || kind != 3);
     // Parts are shown by their boxes during a box display or a restore.
     const int32_t restoreWord = t.propArea[s];
     const int32_t partBox =
         (restoreWord >= 0 && AoDisplayMode == 3 && !fullRepaint) || (restoreWord < 0 && WinRestoreMode == 2) ? 2 : 0;
     aoSetPartBoxSwitch(partBox);
     aoSetMissingPart(-b);
+    aoSetMemberTopFlags(0);
     const bool play = partBox == 0 && !(drawMode == 3 && (AoDisplayMode & 0x1) != 0);
 
     double box[6];
@@ -243,7 +247,9 @@ int32_t aoElemDisplay(int32_t slot, int32_t a, int32_t b, double* raw, int32_t r
     for (double& v : out) v = std::clamp(v, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX));
     if (out[0] > out[3] && (flags & kNothing) == 0) return kv::fail(-1);
     std::copy(out, out + 6, boxOut);
-    *flagsOut = flags;
+    // The member levels' flags (parts in more than one range among them)
+    // join the element's; bits 16-20 stay the widest line's.
+    *flagsOut = flags | (aoGetMemberTopFlags() & ~kWidthBits);
     return 0;
 }
 

@@ -20,6 +20,7 @@
 #include "graphics/render.h"
 #include "graphics/viewexpand.h"
 #include "graphics/viewproject.h"
+#include "hatchmode.h"
 #include "hlwaz/status.h"
 #include "view/boxes.h"
 #include "view/dispoptions.h"
@@ -140,6 +141,7 @@ int32_t aoFigCompile(int32_t i, const double* source, int32_t nWords, double* ex
     if (source == nullptr || nWords <= 0) return kv::fail(-1);
     const WinData x = winData(list.t[i].window);
     OptionScope options{6, 26};
+    kvview::HatchModeScope hatchMode(x.V == 3 || x.K != 3);
     agSetIntOption(6, 1);
     agSetIntOption(26, 1);
     const int32_t savedTarget = gTargetIndex;

@@ -14,18 +14,24 @@
 #include <cstring>
 #include <vector>
 
+#include "db/altsets.h"
 #include "db/readsettings.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
 #include "hlwaz/status.h"
 #include "view/erase.h"
 #include "view/geometry.h"
 #include "view/outline.h"
 #include "view/keyset.h"
 #include "view/removal.h"
+#include "view/checks.h"
 #include "view/services.h"
 #include "view/table.h"
 #include "view/targets.h"
 #include "window/glstate.h"
 #include "window/tables.h"
+
+int32_t aoHighlightSuspend = 0;
 
 namespace {
 
@@ -164,6 +170,31 @@ int32_t overlayStream(int32_t win, int32_t elem, std::vector<double>& buf)
     azerr = saved;
     return used;
 }
+
+// The selection keys of window w for a relation lookup; none when it has no scope.
+class CurrentWindowScope {
+public:
+    explicit CurrentWindowScope(int32_t w)
+    {
+        int32_t keys[2] = {}, n = 0;
+        awGetWinDbScope(w, keys, &n);
+        if (n <= 0) return;
+        b4GetSelectKeys(saved_, 2, &count_);
+        b4SetSelectKeys(keys, n);
+        set_ = true;
+    }
+    ~CurrentWindowScope()
+    {
+        if (set_) b4SetSelectKeys(saved_, count_);
+    }
+    CurrentWindowScope(const CurrentWindowScope&) = delete;
+    CurrentWindowScope& operator=(const CurrentWindowScope&) = delete;
+
+private:
+    int32_t saved_[2] = {};
+    int32_t count_ = 0;
+    bool set_ = false;
+};
 
 void appendBatch(std::vector<int32_t>* list, const std::vector<int32_t>& batch)
 {
@@ -307,7 +338,7 @@ void aohls0List(int32_t record, int32_t w, const int32_t* keys, const int32_t* e
         }
         appendBatch(list, batch);
     }
-    aopst0(2, w, keys, elems, count);
+    if (aoHighlightSuspend == 0) aopst0(2, w, keys, elems, count);
 }
 
 void aohls0Colour(int32_t record, int32_t w, const int32_t* keys, const int32_t* pairs, int32_t count)
@@ -333,7 +364,7 @@ void aohls0Colour(int32_t record, int32_t w, const int32_t* keys, const int32_t*
         }
         appendBatch(list, batch);
     }
-    aopst0(3, w, keys, pairs, count);
+    if (aoHighlightSuspend == 0) aopst0(3, w, keys, pairs, count);
 }
 
 void aohlst(int32_t record, int32_t w, const int32_t* keys, const int32_t* elems, int32_t count)
@@ -390,6 +421,91 @@ void aohlsdw(int32_t w, const int32_t* elems, int32_t count)
 
 void aohlsdColour(const int32_t* rgb, const int32_t* elems, int32_t count) { colourHighlight(0, rgb, elems, count); }
 
+int32_t aoSetHighlightSuspend(int32_t value)
+{
+    const int32_t previous = aoHighlightSuspend;
+    aoHighlightSuspend = value;
+    return previous;
+}
+
+double aoHighlightItemWord(int32_t marker, int32_t list)
+{
+    double word = 0;
+    const int32_t v[2] = {marker, list};
+    std::memcpy(&word, v, sizeof word);
+    return word;
+}
+
+void aoSetHighlight(int32_t w, int32_t key, const double* data, int32_t count)
+{
+    if (key <= 0 || !data) return;
+    HighlightState& s = hs();
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t v[2];
+        std::memcpy(v, &data[i], sizeof v);
+        const int32_t marker = v[0], target = v[1] == 0 ? 0 : w;
+        std::vector<int32_t>* list = listOf(target);
+        if (!list) continue;
+        // Every window's contents carry the every-window list: it comes back once.
+        bool held = false;
+        for (size_t k = 0; k + 1 < list->size() && !held; k += 2)
+            held = (*list)[k] == key && ((*list)[k + 1] == marker || (!colourOrList(marker) && !colourOrList((*list)[k + 1])));
+        if (held) continue;
+        int32_t parent = 0, sub = 0;
+        aoElemKeys(key, &parent, &sub);
+        const int32_t mode = s.mode;
+        if ((marker & 0xFF) == 2) {
+            const int32_t pair[2] = {key, marker};
+            aohls0Colour(1, target, &parent, pair, 1);
+        } else {
+            // An overlay id does not outlive its session: a new overlay takes its place.
+            s.mode = (marker & 0xFF) == 1 ? 1 : 0;
+            aohls0List(1, target, &parent, &key, 1);
+            s.mode = mode;
+        }
+    }
+}
+
+void aoRecDispKeys(const int32_t* records, int32_t n, int32_t* keys, int32_t* elems)
+{
+    if (n <= 0) return;
+    int32_t w = 0;
+    awGetCurWin(&w);
+    CurrentWindowScope scope(w);
+    for (int32_t i = 0; i < n; ++i) {
+        keys[i] = elems[i] = 0;
+        const int32_t r = records[i];
+        if (r <= 0 || m_a4vc(r) != 1) continue;
+        int32_t pair[2] = {}, got = 0, cursor = 0;
+        m_a4sfp(r, 1, pair, 1, &got, &cursor);
+        if (got > 0) keys[i] = pair[0];
+        int32_t elem = 0;
+        const int32_t saved = azerr;
+        if (b4FirstRelated(r, 5, &elem) != 0 || elem == 0) elem = m_a4sf1(r, 5);
+        azerr = saved;
+        elems[i] = elem;
+    }
+}
+
+void aohls(const int32_t* records, int32_t count)
+{
+    if (count <= 0) return;
+    std::vector<int32_t> keys(static_cast<size_t>(count)), elems(static_cast<size_t>(count));
+    aoRecDispKeys(records, count, keys.data(), elems.data());
+    aohls0(1, 0, keys.data(), elems.data(), count);
+}
+
+void aohls2(const int32_t* rgb, const int32_t* records, int32_t count)
+{
+    if (count <= 0) return;
+    std::vector<int32_t> keys(static_cast<size_t>(count)), elems(static_cast<size_t>(count));
+    aoRecDispKeys(records, count, keys.data(), elems.data());
+    const int32_t marker = aoHighlightMarker(rgb);
+    std::vector<int32_t> pairs;
+    for (int32_t i = 0; i < count; ++i) pairs.insert(pairs.end(), {elems[size_t(i)], marker});
+    aohls0Colour(1, 0, keys.data(), pairs.data(), count);
+}
+
 void aohlsdwColour(int32_t w, const int32_t* rgb, const int32_t* elems, int32_t count)
 {
     colourHighlight(w, rgb, elems, count);
@@ -425,6 +541,7 @@ void highlightReset()
     const HighlightGeometry source = hs().geometry;
     hs() = HighlightState{};
     hs().geometry = source;
+    aoHighlightSuspend = 0;
 }
 
 void highlightSetGeometry(HighlightGeometry source) { hs().geometry = source ? source : aoElemGeom; }

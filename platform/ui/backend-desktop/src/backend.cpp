@@ -17,6 +17,7 @@
 //  - A geometry the core set is not sent back to it when the native window
 //    reports it; only a change the window manager made is.
 #include <QBackingStore>
+#include <QCursor>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -223,6 +224,7 @@ public:
     void windowChanged(Hwnd hwnd) override { markDirty(hwnd); }
     void surfaceChanged(Hwnd hwnd, const Rect&) override { markDirty(hwnd); }
     void beep(uint32_t, uint32_t milliseconds) override { sleep(milliseconds); }
+    void cursorChanged(Hcursor cursor) override;
 
     void markDirty(Hwnd hwnd) {
         Hwnd root = getAncestor(hwnd, GA_ROOT);
@@ -233,6 +235,7 @@ public:
 };
 
 DesktopBackend* g_backend = nullptr;
+
 
 Point screenPoint(const QPointF& p) { return {static_cast<int>(p.x()), static_cast<int>(p.y())}; }
 
@@ -545,6 +548,42 @@ Qt::WindowFlags flagsFor(Hwnd hwnd) {
 
 // The native window a pop-up or dialog belongs to: its owner's, else that of
 // the active window or of any shown one. Null for a main window.
+// The system cursors as Qt's shapes, a program cursor as its picture; a
+// program cursor without one shows the arrow, none shows blank.
+QCursor qtCursor(Hcursor cursor) {
+    switch (cursor) {
+    case 0: return QCursor(Qt::BlankCursor);
+    case IDC_ARROW: return QCursor(Qt::ArrowCursor);
+    case IDC_IBEAM: return QCursor(Qt::IBeamCursor);
+    case IDC_WAIT: return QCursor(Qt::WaitCursor);
+    case IDC_CROSS: return QCursor(Qt::CrossCursor);
+    case IDC_UPARROW: return QCursor(Qt::UpArrowCursor);
+    case IDC_SIZENWSE: return QCursor(Qt::SizeFDiagCursor);
+    case IDC_SIZENESW: return QCursor(Qt::SizeBDiagCursor);
+    case IDC_SIZEWE: return QCursor(Qt::SizeHorCursor);
+    case IDC_SIZENS: return QCursor(Qt::SizeVerCursor);
+    case IDC_SIZEALL: return QCursor(Qt::SizeAllCursor);
+    case IDC_NO: return QCursor(Qt::ForbiddenCursor);
+    case IDC_HAND: return QCursor(Qt::PointingHandCursor);
+    case IDC_APPSTARTING: return QCursor(Qt::BusyCursor);
+    case IDC_HELP: return QCursor(Qt::WhatsThisCursor);
+    default: break;
+    }
+    CursorImage image;
+    if (!cursorImage(cursor, &image)) return QCursor(Qt::ArrowCursor);
+    QImage picture(image.width, image.height, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            picture.setPixel(x, y, image.argb[static_cast<size_t>(y) * static_cast<size_t>(image.width) + x]);
+    return QCursor(QPixmap::fromImage(picture), image.hotSpot.x, image.hotSpot.y);
+}
+
+void DesktopBackend::cursorChanged(Hcursor cursor) {
+    const QCursor shown = qtCursor(cursor);
+    for (auto& [hwnd, native] : natives)
+        if (native) native->setCursor(shown);
+}
+
 NativeWindow* parentFor(Hwnd hwnd, const std::map<Hwnd, std::unique_ptr<NativeWindow>>& natives) {
     if ((flagsFor(hwnd) & Qt::WindowType_Mask) == Qt::Window) return nullptr;
     auto shown = [&](Hwnd h) -> NativeWindow* {
@@ -594,6 +633,7 @@ void DesktopBackend::present() {
         if (found == natives.end()) {
             if (!visible) continue;
             found = natives.emplace(h, std::make_unique<NativeWindow>(h, flagsFor(h))).first;
+            found->second->setCursor(qtCursor(getCursor()));
             dirty.insert(h);
         }
         NativeWindow& n = *found->second;

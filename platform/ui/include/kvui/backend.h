@@ -35,6 +35,8 @@ public:
     virtual void windowChanged(Hwnd) {}
     virtual void surfaceChanged(Hwnd, const Rect& /*windowArea*/) {}
     virtual void beep(uint32_t /*frequency*/, uint32_t milliseconds) { sleep(milliseconds); }
+    // The cursor to show changed (a system cursor id, a program cursor, 0 none).
+    virtual void cursorChanged(Hcursor) {}
 };
 
 // Installs a backend (null: the headless one). The core does not own it.

@@ -89,6 +89,10 @@ std::vector<Tone> beeps();  // every beep since the last reset
 Surface composeWindow(Hwnd hwnd, uint32_t background = 0);
 Surface composeScreen();
 bool snapshotWindow(Hwnd hwnd, const std::string& pngPath);
+// The window with visible top-level windows drawn over it where they lie,
+// in the order given (a dialog as the user sees it over the main window).
+Surface composeWindowWith(Hwnd hwnd, const std::vector<Hwnd>& over);
+bool snapshotWindowWith(Hwnd hwnd, const std::vector<Hwnd>& over, const std::string& pngPath);
 bool snapshotScreen(const std::string& pngPath);
 bool savePng(const Surface& surface, const std::string& path);
 bool loadPng(const std::string& path, Surface* out);

@@ -338,6 +338,19 @@ bool setCursorPos(int x, int y);
 bool swapMouseButton(bool swap);  // returns the previous setting
 Hcursor loadCursor(uintptr_t instance, int id);  // instance 0: a system cursor (IDC_*)
 Hcursor createCursor(int id, Point hotSpot);      // a program cursor, named by its resource id
+// A program cursor's picture: width x height pixels 0xAARRGGBB by rows from
+// the top (alpha 0 transparent) and the hot spot inside it.
+struct CursorImage {
+    int width = 0, height = 0;
+    Point hotSpot{};
+    std::vector<uint32_t> argb;
+};
+// A program cursor with its picture, named by its resource id; one of that
+// id made before takes the picture. 0 when the picture is empty or its size
+// and pixels disagree, or the hot spot lies outside it.
+Hcursor createCursorImage(int id, const CursorImage& image);
+// The picture of a program cursor made with one; false for others.
+bool cursorImage(Hcursor cursor, CursorImage* out);
 Hcursor setCursor(Hcursor cursor);
 Hcursor getCursor();
 int showCursor(bool show);  // the display counter; the cursor shows while it is >= 0

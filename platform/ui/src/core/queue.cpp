@@ -713,9 +713,29 @@ Hcursor createCursor(int id, Point) {
     return h;
 }
 
+Hcursor createCursorImage(int id, const CursorImage& image) {
+    const bool sound = image.width > 0 && image.height > 0 && image.width <= 256 && image.height <= 256 &&
+                       image.argb.size() == static_cast<size_t>(image.width) * static_cast<size_t>(image.height) &&
+                       image.hotSpot.x >= 0 && image.hotSpot.x < image.width && image.hotSpot.y >= 0 &&
+                       image.hotSpot.y < image.height;
+    if (!sound) return 0;
+    const Hcursor h = createCursor(id, image.hotSpot);
+    state().cursorImages[h] = image;
+    return h;
+}
+
+bool cursorImage(Hcursor cursor, CursorImage* out) {
+    const auto& images = state().cursorImages;
+    const auto it = images.find(cursor);
+    if (it == images.end()) return false;
+    if (out) *out = it->second;
+    return true;
+}
+
 Hcursor setCursor(Hcursor cursor) {
     Hcursor old = state().cursorShape;
     state().cursorShape = cursor;
+    if (cursor != old) currentBackend().cursorChanged(cursor);
     return old;
 }
 

@@ -166,6 +166,7 @@ struct State {
     Hcursor cursorShape = IDC_ARROW;
     int cursorCount = 0;
     std::map<int, Hcursor> programCursors;
+    std::map<Hcursor, CursorImage> cursorImages;
 
     std::map<uintptr_t, DropRecord> drops;
     uintptr_t nextDrop = 1;

@@ -1369,6 +1369,7 @@ void resetWindowSystem() {
     s.cursorShape = IDC_ARROW;
     s.cursorCount = 0;
     s.programCursors.clear();
+    s.cursorImages.clear();
     s.brushResolver = nullptr;
     s.started = false;
     s.nextAtom = 0xC000;

@@ -243,6 +243,23 @@ Surface composeScreen() {
     return out;
 }
 
+Surface composeWindowWith(Hwnd hwnd, const std::vector<Hwnd>& over) {
+    Surface out = composeWindow(hwnd);
+    core::Window* w = core::find(hwnd);
+    if (!w || out.width == 0) return out;
+    for (Hwnd h : over) {
+        core::Window* o = core::find(h);
+        if (!o || h == hwnd || !(o->style & WS_VISIBLE)) continue;
+        blitTree(out, h, {o->rect.left - w->rect.left, o->rect.top - w->rect.top}, {0, 0, out.width, out.height});
+    }
+    return out;
+}
+
+bool snapshotWindowWith(Hwnd hwnd, const std::vector<Hwnd>& over, const std::string& pngPath) {
+    if (!isWindow(hwnd)) return false;
+    return savePng(composeWindowWith(hwnd, over), pngPath);
+}
+
 bool snapshotWindow(Hwnd hwnd, const std::string& pngPath) {
     if (!isWindow(hwnd)) return false;
     return savePng(composeWindow(hwnd), pngPath);

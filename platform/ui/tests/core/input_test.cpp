@@ -1,6 +1,9 @@
 // Input state and settings: asynchronous key state, the cursor, the wheel,
 // screen metrics, system colours and screen changes.
+#include <vector>
+
 #include "fixture.h"
+#include "kvui/backend.h"
 
 namespace kvtest_ui {
 namespace {
@@ -130,6 +133,43 @@ TEST_F(Input, MetricsColoursAndScreenChanges) {
     for (const Seen& x : seen())
         if (x.hwnd == w && x.message == WM_DISPLAYCHANGE) told = x.lParam == makeLParam(1280, 1024);
     EXPECT_TRUE(told);
+}
+
+// A program cursor keeps the picture it was made with; a picture whose size
+// and pixels disagree, or whose hot spot lies outside, makes no cursor. The
+// backend hears of each change of the cursor shown, once.
+TEST_F(Input, ProgramCursorsKeepTheirPicturesAndChangesReachTheBackend) {
+    struct Spy final : Backend {
+        Backend& inner = currentBackend();
+        std::vector<Hcursor> shown;
+        uint64_t now() override { return inner.now(); }
+        void sleep(uint32_t ms) override { inner.sleep(ms); }
+        Wake wait(uint64_t due) override { return inner.wait(due); }
+        void cursorChanged(Hcursor c) override { shown.push_back(c); }
+    } spy;
+    CursorImage image;
+    image.width = 2, image.height = 1, image.hotSpot = {1, 0};
+    image.argb = {0xFF000000u, 0xFFFFFFFFu};
+    const Hcursor c = createCursorImage(300, image);
+    ASSERT_NE(c, 0u);
+    EXPECT_EQ(loadCursor(1, 300), c);
+    CursorImage back;
+    ASSERT_TRUE(cursorImage(c, &back));
+    EXPECT_EQ(back.argb, image.argb);
+    EXPECT_EQ(back.hotSpot.x, 1);
+    EXPECT_FALSE(cursorImage(loadCursor(0, IDC_CROSS), nullptr));
+    EXPECT_FALSE(cursorImage(createCursor(301, {0, 0}), nullptr));
+    for (auto bad : {CursorImage{2, 2, {0, 0}, {0, 0, 0}}, CursorImage{2, 1, {2, 0}, {0, 0}},
+                     CursorImage{0, 0, {0, 0}, {}}, CursorImage{1, 1, {0, -1}, {0}}})
+        EXPECT_EQ(createCursorImage(302, bad), 0u);
+    setCursor(IDC_ARROW);
+    setBackend(&spy);
+    setCursor(IDC_ARROW);
+    setCursor(c);
+    setCursor(c);
+    setCursor(IDC_WAIT);
+    setBackend(nullptr);
+    EXPECT_EQ(spy.shown, (std::vector<Hcursor>{c, IDC_WAIT})) << "the arrow was shown already";
 }
 
 }  // namespace

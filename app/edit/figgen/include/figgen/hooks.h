@@ -107,6 +107,18 @@ struct Hooks {
     int32_t (*dimBuild)(int32_t kind, int32_t second, int32_t window, const double* points, int32_t n,
                         const double* position, const double* direction, double* out, int32_t capacity,
                         int32_t* words);
+    // The curve generators: the point input's height mode (2 fixed), the
+    // value of the last key event, an XOR overlay, a stream shown as a
+    // temporary element (*id in and out: replaced in place) and taken down,
+    // an auxiliary line's two points (6 doubles; 0 found) and a figure read
+    // whole (a7ReadFigure; 0, *words).
+    int32_t (*heightModeNow)();
+    int32_t (*eventValue)();
+    int32_t (*overlayAddXor)(const double* stream, int32_t words, int32_t* id);
+    int32_t (*tempShow)(const double* stream, int32_t words, int32_t* id);
+    void (*tempDown)(int32_t id);
+    int32_t (*tempLinePoints)(int32_t window, int32_t key, double* points);
+    int32_t (*readFigure)(int32_t number, double* out, int32_t capacity, int32_t* words);
 };
 
 const Hooks& hooks();

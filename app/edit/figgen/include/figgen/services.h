@@ -101,7 +101,9 @@ typedef int32_t (*ApGenerator)(const struct ApGenCall* call);
     X(awWorkPlaneVecToCoordSys, "view commands") \
     X(bwGetGuideTrack, "view commands") \
     X(bwSetGuideTrack, "view commands") \
-    X(aoIdxBoxScan, "attributes")
+    X(aoIdxBoxScan, "attributes") \
+    X(apipl, "figure generation commands") \
+    X(agblbv, "solid generators")
 
 // Generator slots default to the refusal of an unknown number: 1 with no
 // words, which apip reports with message 10025 before it waits for input.
@@ -122,6 +124,12 @@ typedef int32_t (*ApGenerator)(const struct ApGenCall* call);
 // elements (at most max) of the window's element index whose boxes overlap
 // box's x and y range, in index order, resuming at *cursor (0 starts; not 0
 // on return while more may follow); 0. Default: no element found.
+// apipl (source, event, path buffer, capacity in doubles, *words): the path
+// input's command line; the last event and the path element. Default: 2,
+// no path.
+// agblbv (width a, width b, plane normal, curve, out, capacity, *written):
+// the band of two curves a to the left and b to the right of the curve.
+// Default: 1, no band.
 struct FigGenServices {
     ApGenerator appnt1;
     ApGenerator appnt2;
@@ -195,6 +203,9 @@ struct FigGenServices {
     void (*bwSetGuideTrack)(int32_t on);
     int32_t (*aoIdxBoxScan)(int32_t window, const double* box, int32_t* keys, int32_t max, int32_t* n,
                             int32_t* cursor);
+    int32_t (*apipl)(int32_t* source, int32_t* code, double* path, int32_t capacity, int32_t* words);
+    int32_t (*agblbv)(double a, double b, const double* normal, const double* curve, double* out, int32_t capacity,
+                      int32_t* written);
 };
 
 void apSetFigGenServices(const FigGenServices* services);

@@ -6,7 +6,12 @@
 // the definition scripts can be drawn. The program itself installs nothing:
 // its pictures report that they cannot be read until the figure store lands.
 #pragma once
+#include <cstdint>
 
 // Fills the readFigure, checkStream and replaceStream entries of the
 // toolkit's services (the others are kept).
 void bxUsePlainPictureRecords();
+
+// A plain picture record's stream (8-byte words, at most capacity); 0, or
+// 1 when record is no plain picture record or does not fit.
+int32_t bxReadPlainPicture(int32_t record, double* stream, int32_t capacity, int32_t* length, int32_t* status);

@@ -127,9 +127,6 @@ KV_EXPORT void myWindowAreaEx(int32_t plain, Hwnd window, int32_t* x, int32_t* y
 KV_EXPORT void myPlaceFrame(Hwnd frame, int32_t x, int32_t y, int32_t width, int32_t height);
 KV_EXPORT void myLayoutDocks(void);
 KV_EXPORT void myMainClientArea(int32_t* x, int32_t* y, int32_t* width, int32_t* height);
-// The view window (1-100) whose drawing pane, or GL canvas inside it, is
-// `window` (a frame of sub-window 400 + n counts too); 0 for any other window.
-KV_EXPORT int32_t myViewWindowOf(Hwnd window);
 // A view window's picture is presented by the view core, others from their back buffers.
 KV_EXPORT void myPaintCanvasRect(Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height);
 KV_EXPORT void myShowInvalidate(Hwnd window);

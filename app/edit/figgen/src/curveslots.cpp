@@ -1,0 +1,26 @@
+// The curve generators in their slots of the command line.
+#include "figgen/curves.h"
+#include "figgen/services.h"
+
+namespace kv::figgen {
+
+void fillCurveSlots(FigGenServices& t)
+{
+#define KV_CURVE_SLOT(name) \
+    t.name = [](const ApGenCall* c) { return name(c->source, c->code, c->buffer, c->capacity, c->words); };
+    KV_CURVE_SLOT(apcdo)
+    KV_CURVE_SLOT(apcdc)
+    KV_CURVE_SLOT(apcir)
+    KV_CURVE_SLOT(apcirr)
+    KV_CURVE_SLOT(apcir3)
+    KV_CURVE_SLOT(aparc)
+    KV_CURVE_SLOT(aparcc)
+    KV_CURVE_SLOT(apeln)
+    KV_CURVE_SLOT(aprect)
+    KV_CURVE_SLOT(aprectr)
+    KV_CURVE_SLOT(apbzlo)
+    KV_CURVE_SLOT(apbzlc)
+#undef KV_CURVE_SLOT
+}
+
+}  // namespace kv::figgen

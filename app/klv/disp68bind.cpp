@@ -1,0 +1,167 @@
+// Binds the display's pick feed, the selection highlight of the edit inputs
+// and the element boxes.
+#include "disp68bind.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "db/services.h"
+#include "edit/inputservices.h"
+#include "input/services.h"
+#include "shell/screenblocks.h"
+#include "shell/services.h"
+#include "view/boxcache.h"
+#include "view/elembox.h"
+#include "view/gpywalk.h"
+#include "view/highlight.h"
+#include "view/keyset.h"
+#include "view/listdel.h"
+#include "view/partgroups.h"
+#include "view/pickfeed.h"
+#include "view/services.h"
+
+namespace klvstart {
+
+namespace {
+
+// The pick reads top-level entries from word 0 and finds each entry's
+// records at its word 1 counted from the same start, while the box buffer
+// keeps its directory behind the records of key -1: the pick gets a copy
+// with the directory first.
+std::vector<int32_t>& pickCopy()
+{
+    static std::vector<int32_t> copy;
+    return copy;
+}
+
+int32_t boxBuffer(int32_t w, const int32_t** words, int32_t* length, int32_t* topWords)
+{
+    *words = nullptr;
+    *length = *topWords = 0;
+    if (aoDispBoxFillChk(w, 0) != 0 || BoxCacheWindow != w || !aoBoxBuf) return 1;
+    const int32_t dirStart = aoBoxCtl[1], dirWords = aoBoxCtl[3], end = aoBoxCtl[5];
+    if (dirStart < 1 || dirWords < 0 || end < dirStart + dirWords || end - 1 > aoBoxCtl[0]) return 1;
+    std::vector<int32_t>& copy = pickCopy();
+    copy.assign(aoBoxBuf + dirStart - 1, aoBoxBuf + dirStart - 1 + dirWords);
+    for (int32_t at = 0; at + 5 <= dirWords; at += 5)
+        if (copy[static_cast<size_t>(at) + 1] > 0) copy[static_cast<size_t>(at) + 1] += dirWords;
+    copy.insert(copy.end(), aoBoxBuf, aoBoxBuf + end - 1);
+    *words = copy.data();
+    *length = static_cast<int32_t>(copy.size());
+    *topWords = dirWords;
+    return 0;
+}
+
+// The index part of a window's saved contents comes from the entry bound
+// before; the highlights of the window's list and of the every-window list
+// go with it.
+using WinContentsEntry = int32_t (*)(int32_t, WinContents*);
+WinContentsEntry& indexContents()
+{
+    static WinContentsEntry wrapped = nullptr;
+    return wrapped;
+}
+
+void appendHighlights(int32_t w, int32_t list, WinContents* contents)
+{
+    std::vector<int32_t> pairs(256);
+    int32_t n = 0;
+    if (aoHighlightList(list, pairs.data(), static_cast<int32_t>(pairs.size()), &n) == 1) {
+        pairs.resize(static_cast<size_t>(n));
+        if (aoHighlightList(list, pairs.data(), n, &n) != 0) return;
+    }
+    for (int32_t i = 0; i + 1 < n; i += 2)
+        contents->highlights.push_back({pairs[size_t(i)], {aoHighlightItemWord(pairs[size_t(i) + 1], list == 0 ? 0 : w)}});
+}
+
+int32_t winContents(int32_t w, WinContents* contents)
+{
+    if (const int32_t s = indexContents()(w, contents)) return s;
+    contents->highlights.clear();
+    appendHighlights(w, w, contents);
+    appendHighlights(w, 0, contents);
+    return 0;
+}
+
+}  // namespace
+
+void bindDisplay68()
+{
+    InputServices input = aqInputServices();
+    input.aoBoxBuffer = boxBuffer;
+    input.aoElemGeometry = aoElemGeomWin;
+    input.aoElemShown = aoElemShownIn;
+    input.aoSetPickPoint = [](int32_t w, const double* point, double aperture, int32_t kind) {
+        aoSetPickPoint(kind, w, point, aperture);
+    };
+    input.aoElemEntries = aoElemRecordsIn;
+    aqSetInputServices(&input);
+
+    // Element boxes. The conversion asks a figure's box with 0 in the
+    // element-key place; the stored box of the conversion is the union of
+    // the stored boxes of the parts a figure places.
+    ViewServices view = awViewServices();
+    view.elemBox = aqElemBoxB;
+    view.bggbx0 = [](int32_t figure, int32_t, double* box) { return bggbx0(figure, 0, box); };
+    view.storedBox = aqPartsBox;
+    // A cut group's members: view code -6, and -1 for the second form.
+    view.aoCutMembers = aoCutMembers;
+    view.aoCutMembersB = aoCutMembersB;
+    // The display journal's replay: a group shown again (kind 13's undo of
+    // 12) and part groups after an entry swap (mode 0, the collecting form)
+    // or an override change (mode 1, members in full).
+    view.aoGroupRedisplay = aoGroupRedisplay;
+    view.aovsbb = [](int32_t mode, int32_t w, const int32_t* entry, int32_t n) {
+        if (mode == 0) aovsbbCollect(w, entry, n);
+        else aovsbbFull(w, entry, n);
+    };
+    awSetViewServices(&view);
+    FigureServices figures = kv::db::figureServices();
+    figures.elementBox = aqElemBoxA;
+    kv::db::setFigureServices(&figures);
+    EditInputServices edit = b0EditInputServices();
+    edit.bgvbox = [](int32_t window, int32_t number, double* box) {
+        float view[6];
+        const int32_t s = bgvbox(window, number, view);
+        if (s == 0) std::copy(view, view + 6, box);
+        return s;
+    };
+    edit.aqElemBoxWin = aqElemBoxWin;
+    edit.aqElemBoxB = aqElemBoxB;
+    b0SetEditInputServices(&edit);
+
+    // The selection highlight: the edit inputs' requests, the screen save
+    // and restore, and the switch a function change holds.
+    EditInputServices highlight = b0EditInputServices();
+    highlight.aohlsd = aohlsd;
+    highlight.aohlsdColour = aohlsdColour;
+    b0SetEditInputServices(&highlight);
+    ShellServices shell = shellServices();
+    if (shell.aoWinContents != winContents) {
+        indexContents() = shell.aoWinContents;
+        shell.aoWinContents = winContents;
+    }
+    shell.aoSetHighlight = aoSetHighlight;
+    setShellServices(&shell);
+    ViewServices suspend = awViewServices();
+    suspend.setHighlightSuspend = aoSetHighlightSuspend;
+    awSetViewServices(&suspend);
+
+    // Part groups follow the layers of the part-structure window and the
+    // layer display's switches.
+    ShellServices parts = shellServices();
+    parts.aoIdxPartLayers = aoIdxPartLayers;
+    parts.aoPartGroupsRefresh = aovsbbCollect;
+    setShellServices(&parts);
+    FigureServices refresh = kv::db::figureServices();
+    refresh.partGroupRefresh = [](int32_t w, int32_t id) {
+        int32_t entry[5] = {id, 0, 0, 0, 0}, found = 0;
+        aoIdxLookupAny(1, w, id, entry, &found);
+        if (!found) entry[0] = id;
+        aovsbbCollect(w, entry, 1);
+    };
+    kv::db::setFigureServices(&refresh);
+}
+
+}  // namespace klvstart

@@ -1,0 +1,130 @@
+// Window registration with the start-up bindings: two plan windows of a new
+// drawing fill their element indexes from the model cells, and a segment
+// filed in the current cell and announced by the creation notice is drawn
+// in both of them.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cmdlang/programs.h"
+#include "db/kindtables.h"
+#include "edit/notice.h"
+#include "edit/windows.h"
+#include "hlwa4/record.h"
+#include "hlwaz/status.h"
+#include "kvtest/reference.h"
+#include "kvtest/tempdir.h"
+#include "kvtest/viewwindow.h"
+#include "layers/lists.h"
+#include "layers/model.h"
+#include "services.h"
+#include "shell/config.h"
+#include "shell/drawfiles.h"
+#include "shell/slots.h"
+#include "view/keyset.h"
+#include "view/services.h"
+#include "view/table.h"
+
+namespace klv_registration_test {
+namespace {
+
+double ints(int32_t a, int32_t b)
+{
+    double w = 0;
+    const int32_t v[2] = {a, b};
+    std::memcpy(&w, v, 8);
+    return w;
+}
+
+class Registration : public kvtest::ViewWindows {
+protected:
+    kvtest::TempDir dir;
+    void SetUp() override
+    {
+        kvtest::ViewWindows::SetUp();
+        klvstart::start();
+        ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
+        // The notices push "B0CEN2".
+        ASSERT_EQ(acLoadProgramStore(KV_CMDLANG_STORE, -1), 0);
+        kv::view::resetAll();
+        kvview::keySetResetAll();
+        b1ResetDrawingFiles();
+        const std::string temp = dir.file("TMP") + "/", docs = dir.file("docs") + "/";
+        std::filesystem::create_directory(dir.file("TMP"));
+        std::filesystem::create_directory(dir.file("docs"));
+        b1SetConfigValue("TEMPORARY", 9, temp.data(), static_cast<int32_t>(temp.size()));
+        b1SetConfigValue("DBSERVER", 8, docs.data(), static_cast<int32_t>(docs.size()));
+    }
+    void TearDown() override
+    {
+        if (b1SlotDbId(1) != 0) b1FXCLS(2);
+        b1ResetDrawingFiles();
+        kv::view::resetAll();
+        kvview::keySetResetAll();
+        kvtest::ViewWindows::TearDown();
+    }
+    // A plan window of 160 x 120 pixels, one pixel a unit about the origin.
+    int32_t plan(int32_t n)
+    {
+        if (open(n, 3, 1, 160, 120) != n) return 0;
+        auto& t = kv::view::table();
+        t.viewOptions[n - 1] = {1, 2, 3, 2, 1, 0, 0, 0, 0};
+        t.viewFrame[n - 1] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+        t.depthRange[n - 1] = {1e6, -1e6};
+        t.viewExtents[n - 1] = {-80, -60, 80, 60};
+        t.viewScale[n - 1] = 1;
+        return n;
+    }
+};
+
+TEST_F(Registration, ASegmentAnnouncedAsCreatedIsDrawnInBothWindows)
+{
+    ASSERT_EQ(b1NewDrawing(), 0);
+    // A first segment makes the current cell; the windows register it.
+    std::vector<int32_t> figures;
+    auto file = [&](double x0, double y0, double x1, double y1) {
+        std::vector<double> segment{ints(5, 6), x0, y0, 0, x1, y1, 0};
+        int32_t figure = 0;
+        EXPECT_EQ(b0AddCurCellFigure(segment.data(), static_cast<int32_t>(segment.size()), &figure), 0);
+        figures.push_back(figure);
+        return m_a4gokk(figure);
+    };
+    const int32_t first = file(-70, -45, 70, -45);
+    ASSERT_GT(first, 0);
+    ASSERT_EQ(plan(1), 1);
+    ASSERT_EQ(plan(2), 2);
+    // The windows of the current window's drawing and kind are the ones told.
+    awCurWin = 1;
+    // Each window registers the model cells itself (not copied from the other).
+    b0SetLayerDispScope(0);
+    ASSERT_EQ(B0SKHJ(1), 0);
+    ASSERT_EQ(B0SKHJ(2), 0);
+    int32_t cell = 0;
+    ASSERT_EQ(b0CurModelCell(&cell), 0);
+    for (int32_t n : {1, 2}) {
+        int32_t entry[5] = {}, found = 0;
+        aoIdxLookup(n, cell, entry, &found);
+        ASSERT_EQ(found, 1) << n;
+    }
+
+    // The second, announced: both windows draw it beside the first.
+    const int32_t second = file(-70, -30, 70, 50);
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(b0ceCreated(&second, 1), 0);
+    for (int32_t n : {1, 2}) {
+        int32_t entry[5] = {}, found = 0;
+        aoIdxLookup(n, cell, entry, &found);
+        int32_t rec[11] = {};
+        for (const int32_t f : figures) EXPECT_EQ(aoIdxGet(entry[4], f, rec), 0) << n << " " << f;
+        ASSERT_NE(awViewServices().repaint, nullptr);
+        awViewServices().repaint(n);
+        EXPECT_TRUE(kvtest::matchesReference(picture(n), KV_TEST_DATA "/segment-registered.png", 2, 0)) << n;
+    }
+}
+
+}  // namespace
+}  // namespace klv_registration_test

@@ -1,0 +1,1 @@
+kv_fuzz(display_highlights LINK kvview)

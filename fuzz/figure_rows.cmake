@@ -1,0 +1,7 @@
+kv_fuzz(figure_rows LINK kvedit)
+if(TARGET fuzz_figure_rows)
+  target_compile_definitions(fuzz_figure_rows PRIVATE KV_KIND_TABLES="${CMAKE_BINARY_DIR}/bin/A7TBL.DAT")
+  if(TARGET kv_data_kindtables)
+    add_dependencies(fuzz_figure_rows kv_data_kindtables)
+  endif()
+endif()
