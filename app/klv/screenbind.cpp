@@ -68,6 +68,10 @@ struct Pending {
 struct State {
     std::array<Pending, kWindows + 1> pending{};
     std::array<bool, kWindows + 1> handed{};
+    // A window made from a view record that gave it its work plane: the
+    // bring-up's display set-up starts on the function's plane, and this one
+    // goes back after it.
+    std::array<bool, kWindows + 1> recordPlane{};
     LayoutGlobals globals;
     GlobalWorkPlane planes;
     bool globalsHanded = false, planesHanded = false;
@@ -258,7 +262,7 @@ bool planeUsable(const std::array<double, 12>& p)
 {
     for (int a = 0; a < 3; ++a) {
         const double x = p[size_t(3 + 3 * a)], y = p[size_t(4 + 3 * a)], z = p[size_t(5 + 3 * a)];
-        if (x * x + y * y + z * z < 1e-24) return false;
+        if (!(x * x + y * y + z * z >= 1e-24)) return false;  // NaN too
     }
     return true;
 }
@@ -300,7 +304,7 @@ bool registerAside(int32_t w, int32_t parent)
         Carried k = registered;
         recordToLayout(record, k);
         k.layout.drawingSlot = L.drawingSlot;
-        if (planeUsable(c->plane.plane)) k.plane.plane = c->plane.plane;
+        S().recordPlane[static_cast<size_t>(w)] = planeUsable(record.gridFrame);
         *c = k;
     } else {
         c->plane = registered.plane;
@@ -348,7 +352,11 @@ void recordToLayout(const ViewRecordFields& v, Carried& c)
     std::memcpy(L.clipData.data(), v.clipBox.data(), sizeof L.clipData);
     L.limitBoxes.clear();
     for (const auto& box : v.limitBoxes) L.limitBoxes.insert(L.limitBoxes.end(), box.begin(), box.end());
-    if (planeUsable(v.workFrame)) c.plane.plane = v.workFrame;
+    // The record holds the window's base frame first and its work plane
+    // (the grid's) second, as the view record writer puts them; a frame that
+    // is no plane leaves the window's own.
+    if (planeUsable(v.workFrame)) c.plane.frame2 = v.workFrame;
+    if (planeUsable(v.gridFrame)) c.plane.plane = v.gridFrame;
 }
 
 void step(int32_t w, int32_t which, int32_t value)
@@ -395,7 +403,18 @@ void step(int32_t w, int32_t which, int32_t value)
         if (exists(w)) awSetDeviceFactors(w);
         break;
     case kWinInitDisplays:
-        if (exists(w)) awInitWinDisplay(w);
+        if (exists(w)) {
+            const std::array<double, 12> plane = table().workPlane[w - 1];
+            awInitWinDisplay(w);
+            if (s.recordPlane[static_cast<size_t>(w)]) table().workPlane[w - 1] = plane;
+        }
+        s.recordPlane[static_cast<size_t>(w)] = false;
+        break;
+    case kWinInitGrid:
+        if (exists(w)) awRefreshGrid(w);
+        break;
+    case kWinShowWorkPlane:
+        if (exists(w)) awRefreshAxes(w);
         break;
     case kWinDisplayMenuEntry:
         if (exists(w)) {
@@ -408,11 +427,43 @@ void step(int32_t w, int32_t which, int32_t value)
     case kWinRestoreLimitBox:
         if (exists(w)) awRestoreLimitBox(w);
         break;
+    // The bring-up of a window of a saved layout: its popups, strip and
+    // caption from its restored properties and its 表示 entry, its
+    // background, its display state and its pixel factors.
+    case kWinSetupMenus:
+        if (exists(w)) {
+            awRefreshWinMenus(w);
+            awMenuRemoveWin(w);
+            awMenuAddWin(w);
+        }
+        break;
+    case kWinInitBackground:
+        if (exists(w)) awViewServices().awcbak(w);
+        break;
+    case kWinInitState:
+    case kWinInitSubViewState:
+        if (exists(w)) {
+            // The bring-up reports nothing: a display's status left in azerr
+            // would be taken for the layout restore's own failure.
+            const int32_t saved = azerr;
+            if (which == kWinInitState) awInitWinState(w);
+            else awInitSubViewState(w);
+            azerr = saved;
+        }
+        break;
+    case kWinPixelScale:
+        if (exists(w)) awSetDeviceFactors(w);
+        break;
     default:
         // Popup bars, backgrounds and the other displays belong to the view
         // commands.
         break;
     }
+    // What the step changed in the core (the work plane and grid a new
+    // window is set up with, its projection) goes into the records handed
+    // out: written back stale by the next flush, it would undo the step.
+    for (int32_t k = 1; k <= kWindows; ++k)
+        if (s.handed[static_cast<size_t>(k)] && exists(k)) fromTable(k, kept(k));
 }
 
 }  // namespace
@@ -486,6 +537,7 @@ void bindScreen(ShellServices& shell)
             k.layout.drawingSlot = b1CurrentSlot();
             toTable(w, k, false);
             buildProjection(w, k);
+            S().recordPlane[static_cast<size_t>(w)] = planeUsable(fields->gridFrame);
             return;
         }
         Pending& p = S().pending[static_cast<size_t>(w)];
@@ -535,7 +587,12 @@ void bindScreen(ShellServices& shell)
     };
     shell.awSwitchToWin = [](int32_t w) {
         flush();
-        return awSwitchToWin(w);
+        // As the activation: the refresh runs now, not queued into the restore's command file.
+        const int32_t immediate = immediateRefresh;
+        immediateRefresh = 1;
+        const int32_t r = awSwitchToWin(w);
+        immediateRefresh = immediate;
+        return r;
     };
     shell.awShowAxes = [](int32_t w) {
         flush();

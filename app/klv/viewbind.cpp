@@ -103,7 +103,14 @@ void placeFrame(int32_t n, kvui::Hwnd frame, kvui::Hwnd canvas, int32_t x, int32
     const int32_t sub = kFrameBase + n;
     if (header > 0) bxDefinePane(sub, 1, 1, 0, 0, width, header);
     bxDefinePane(sub, 2, 1, 0, header, width, height - header);
-    if (frame) kvui::moveWindow(frame, x, y, width, height, true);
+    if (frame) {
+        // (x, y, width, height) is the frame's client area: the frame goes
+        // round it as its present style (captioned or tiled) has it.
+        kvui::Rect outer{x, y, x + width, y + height};
+        kvui::adjustWindowRectEx(&outer, static_cast<uint32_t>(kvui::getWindowLong(frame, kvui::GWL_STYLE)), false,
+                                 static_cast<uint32_t>(kvui::getWindowLong(frame, kvui::GWL_EXSTYLE)));
+        kvui::moveWindow(frame, outer.left, outer.top, outer.width(), outer.height(), true);
+    }
     kvui::Hwnd strip = nullptr, area = nullptr;
     bxPaneHandle(sub, 1, &strip);
     bxPaneHandle(sub, 2, &area);

@@ -39,6 +39,7 @@
 #include "view/inputloop.h"
 #include "view/inputsettings.h"
 #include "view/reader.h"
+#include "view/services.h"
 #include "view/subview.h"
 #include "view/table.h"
 #include "view/transform.h"
@@ -452,6 +453,12 @@ int32_t aqpn0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, do
             if (r != 0) {
                 *source = src, *code = ev;
                 return finish(r);
+            }
+            // No command came: once the input has ended the reader only
+            // says so, and waiting again would never end.
+            if (awViewServices().inputEnded() != 0) {
+                *source = src, *code = 999;
+                return finish(0);
             }
             continue;
         }

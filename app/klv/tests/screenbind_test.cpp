@@ -4,7 +4,9 @@
 // once the open windows are listed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -127,6 +129,38 @@ TEST_F(ScreenBind, WhatTheShellWritesIntoAHandedRecordReachesTheTable)
     ASSERT_EQ(b1OpenViewsFromSettings(run.data(), static_cast<int32_t>(run.size())), 0);
     EXPECT_EQ(s.awWindowWorkPlane(1)->frame2[0], 0);
     EXPECT_EQ(s.awWindowLayout(1)->backName, "");
+}
+
+// A record gives its window the base frame (offset 288) and the work plane
+// (384) the view record writer puts there; a frame that is no plane (zeros,
+// a NaN) leaves the window on the plane it was set up with, which no later
+// step writes over with the record's.
+TEST_F(ScreenBind, AViewRecordGivesItsWindowItsWorkPlaneWhenItIsOne)
+{
+    using Frame = std::array<double, 12>;
+    const Frame yz{0, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0}, base{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const Frame zero{}, nan{0, 0, 0, NAN, 1, 0, 0, 0, 1, 1, 0, 0};
+    for (const Frame* given : {&yz, &zero, &nan}) {
+        const Frame& record = *given;
+        kv::view::resetAll();
+        std::vector<int64_t> run = viewRecord(2, {0, 300, 400, 0}, 5);
+        char* b = reinterpret_cast<char*>(run.data());
+        std::memcpy(b + 288, base.data(), 96);
+        std::memcpy(b + 384, record.data(), 96);
+        ASSERT_EQ(b1OpenViewsFromSettings(run.data(), static_cast<int32_t>(run.size())), 0);
+        int32_t windows[100] = {};
+        ASSERT_EQ(shellServices().awOpenViewWindows(windows, 100), 1);  // handed records written back
+        const Frame& p = table().workPlane[0];
+        EXPECT_EQ(table().planeBase[0], base);
+        if (given == &yz) {
+            EXPECT_EQ(p, yz);
+            continue;
+        }
+        // X and Y of a plane: finite and not parallel.
+        const double n[3] = {p[4] * p[8] - p[5] * p[7], p[5] * p[6] - p[3] * p[8], p[3] * p[7] - p[4] * p[6]};
+        EXPECT_TRUE(std::all_of(p.begin(), p.end(), [](double v) { return std::isfinite(v); }));
+        EXPECT_GT(n[0] * n[0] + n[1] * n[1] + n[2] * n[2], 0.5) << "a record of " << record[3];
+    }
 }
 
 // A record written with zero planes (an environment file made before the

@@ -382,7 +382,13 @@ bool mouseDue()
 {
     if (gScript.mouse.empty()) return false;
     const Mouse& m = gScript.mouse.front();
-    return m.queuedBefore <= gScript.queuedTaken && m.windowBefore <= gScript.windowTaken;
+    if (m.queuedBefore > gScript.queuedTaken || m.windowBefore > gScript.windowTaken) return false;
+    // An action in a sub-window that is not open yet (a dialog a queued
+    // command is about to open) waits for it.
+    if (m.kind == Mouse::Wait) return true;
+    kvui::Hwnd pane = nullptr;
+    bxPaneHandle(m.sub, m.pane, &pane);
+    return pane != nullptr;
 }
 
 // Pictures of the main window asked for, taken when the program waits.
@@ -392,6 +398,8 @@ void takeSnapshots()
     // Those below a queue line wait for its command to have run.
     auto& due = gScript.snapshots;
     if (due.empty()) return;
+    // Injected is not yet read: a press still queued has done nothing yet.
+    if (kvui::headless::inputPending()) return;
     kvui::Hwnd main = nullptr;
     bxWindowHandle(151, &main);
     // The dialog or panel the user works in shows over the main window.
@@ -711,7 +719,9 @@ int32_t scriptPointTurn(int32_t* source, int32_t* code)
     // Queued text goes in while the wait reads the window layer, so that the
     // view input loop running the wait fetches it as a menu item's.
     const bool queued = gScript.picks.empty() && queueDue();
-    if (!queued && (!gScript.picks.empty() || (!mouseDue() && !windowKeyDue() && !viewKeyDue()))) {
+    // Clicks already injected are read before the script answers the wait itself.
+    const bool unread = gScript.picks.empty() && kvui::headless::inputPending();
+    if (!queued && !unread && (!gScript.picks.empty() || (!mouseDue() && !windowKeyDue() && !viewKeyDue()))) {
         scriptedPick(&event, &pick);
         *source = event;
         *code = pick;

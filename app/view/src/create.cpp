@@ -253,6 +253,19 @@ void awInitWinDisplay(int32_t n)
     S().openHook(n);
 }
 
+void awInitWinState(int32_t n)
+{
+    if (!exists(n)) return;
+    awResetWinMarks(n);
+    awAddDamageBoxes(n, 0, nullptr, 0);
+    S().aoIdxInitPseudo(n);
+    S().aohlsw(n, 0);
+    S().aordp(n);
+    S().openHook(n);
+}
+
+void awInitSubViewState(int32_t n) { awInitWinState(n); }
+
 int32_t awSetupGL(int32_t n)
 {
     const int i = slotOf(n);

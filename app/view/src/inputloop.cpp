@@ -351,6 +351,8 @@ Step command(Loop& l, int32_t n)
         if (row.endsResize) endResize();
         int32_t target = n;
         if (c == 17 || c == 18) target = awCurWin;
+        // The views by picked points queued without a window start in the current one.
+        if ((c == 23 || c == 24) && !open && exists(awCurWin)) target = awCurWin;
         if ((c == 17 || c == 18) && !exists(target)) return Step::Examine;
         viewCommand(l, c, target, row.guidance);
         if (row.clearsMark) S().markStripButton(0, 0);
@@ -520,7 +522,15 @@ Step fetch(Loop& l)
             S().guideClear();
             continue;
         }
-        if (status != 0) return Step::Read;
+        if (status != 0) {
+            // Nothing queued after the input ended: the reader only says so
+            // again, so the wait returns as at the end.
+            if (S().inputEnded() != 0) {
+                *l.event = 999;
+                return Step::Return;
+            }
+            return Step::Read;
+        }
         l.count = std::clamp(l.count, 0, 20);
         m_a4hflg(1);
         const int32_t s = *l.source;

@@ -5,10 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "db/partparams.h"
 #include "kvtest/viewwindow.h"
+#include "view/expandmode.h"
+#include "view/highlight.h"
 #include "view/cursor.h"
 #include "view/history.h"
 #include "view/transform.h"
+#include "view/winaccess.h"
 #include "view/services.h"
 
 namespace viewhistory_test {
@@ -208,6 +212,81 @@ TEST_F(History, RedrawIsOneUndoStepUnlessJournalOff)
     awSetNoJournal(0);
     EXPECT_EQ(spy.steps.size(), 1u);
     EXPECT_EQ(spy.rebuilds, 2);
+}
+
+// A window is rebuilt in its own dimension and the document's setting comes
+// back: a sheet or drawing in 2D while the document expands in 3D, a model
+// view in 3D while it expands in 2D; a setting of figures as stored stays.
+TEST_F(History, RedrawRebuildsInTheWindowsOwnDimension)
+{
+    static int32_t during = -1;
+    ViewServices s = awViewServices();
+    s.aordw = [](int32_t) { a7GetPlaceDim(&during); };
+    awSetViewServices(&s);
+    ASSERT_EQ(fake(2, 1, 12, 400, 300), 2);  // a sheet window
+    ASSERT_EQ(fake(3, 2, 11, 400, 300), 3);  // a drawing window
+    struct Case {
+        int32_t window, document, rebuilt;
+    };
+    const Case cases[] = {{2, 3, 2}, {3, 3, 2}, {1, 3, 3}, {1, 2, 3}, {2, 2, 2}, {1, 0, 0}, {2, 0, 0}};
+    for (const Case& c : cases) {
+        a7SetPlaceDim(c.document);
+        during = -1;
+        EXPECT_EQ(awRedrawWinCmd(c.window), 0);
+        EXPECT_EQ(during, c.rebuilt) << c.window << " in " << c.document;
+        int32_t after = -1;
+        a7GetPlaceDim(&after);
+        EXPECT_EQ(after, c.document) << c.window;
+    }
+    a7SetPlaceDim(0);
+}
+
+TEST_F(History, ExpandModeSwitchesForAnOpenWindowAndGivesThePreviousSetting)
+{
+    int32_t previous = -1, now = -1;
+    a7SetPlaceDim(3);
+    EXPECT_EQ(aoSetExpandMode(2, 9, &previous), 1) << "no window 9";
+    a7GetPlaceDim(&now);
+    EXPECT_EQ(now, 3);
+    EXPECT_EQ(aoSetExpandMode(2, 1, &previous), 0);
+    EXPECT_EQ(previous, 3);
+    a7GetPlaceDim(&now);
+    EXPECT_EQ(now, 2);
+    EXPECT_EQ(aoSetExpandMode(7, 1, &previous), 0);
+    EXPECT_EQ(previous, 2);
+    a7GetPlaceDim(&now);
+    EXPECT_EQ(now, 0) << "any other type: figures as stored";
+}
+
+// The marker size by the model length of a pixel, 0.25 mm a pixel: up to 1
+// gives 0.3, up to 10 gives 0.9, beyond 2.0; perspective takes the
+// reference scale. The size is kept with the window.
+TEST_F(History, HighlightMarkSizeFollowsThePixelAtTheWindowsScale)
+{
+    struct Case {
+        int32_t projection;
+        double scale, size;
+    };
+    const Case cases[] = {{1, 1.0, 0.3},   {1, 0.25, 0.3}, {1, 0.2, 0.9},   {1, 0.025, 0.9},
+                          {1, 0.02, 2.0},  {1, 0.001, 2.0}, {2, 0.5, 0.3},   {2, 0.01, 2.0}};
+    auto& t = table();
+    for (const Case& c : cases) {
+        t.viewOptions[0][0] = c.projection;
+        if (c.projection == 2) {
+            t.viewScale[0] = 1.0;
+            awSetWinRefScale(1, c.scale);
+        } else {
+            t.viewScale[0] = c.scale;
+        }
+        EXPECT_EQ(aoHighlightMarkSize(1), c.size) << c.projection << " " << c.scale;
+        EXPECT_EQ(aoHighlightMarkSizeOf(1), c.size);
+    }
+    EXPECT_EQ(aoHighlightMarkSize(9), 0.9) << "no window";
+    // A view change recomputes it.
+    t.viewOptions[0][0] = 1;
+    t.viewScale[0] = 0.01;
+    awResetWinDisplay(1);
+    EXPECT_EQ(aoHighlightMarkSizeOf(1), 2.0);
 }
 
 struct Header {

@@ -116,6 +116,40 @@ TEST_F(InputLoop, CommandsRunBetweenEvents)
     EXPECT_EQ(gPulls, 1);
 }
 
+// The views by picked points (23, 24) queued from a menu, with no window
+// behind the event, start in the current window; with none there is none.
+TEST_F(InputLoop, PickedPointViewsQueuedWithoutAWindowTakeTheCurrentOne)
+{
+    fake(2, 3, 6);
+    awCurWin = 2;
+    gEvents = {{151, 999}};
+    gCommands = {{24, {}}, {23, {}}};
+    wait();
+    EXPECT_EQ(gViewCommands, (std::vector<int32_t>{24, 2, 23, 2}));
+    gViewCommands.clear();
+    awCurWin = 0;
+    gEvents = {{151, 999}};
+    gCommands = {{24, {}}};
+    wait();
+    EXPECT_EQ(gViewCommands, (std::vector<int32_t>{24, 0}));
+}
+
+// The reader's 999 with nothing queued: after the input ended the wait
+// returns 999 instead of reading again; before, it reads on.
+TEST_F(InputLoop, NothingQueuedAfterTheInputEndedEndsTheWait)
+{
+    static int32_t ended = 0;
+    ViewServices s = awViewServices();
+    s.inputEnded = [] { return ended; };
+    awSetViewServices(&s);
+    for (const int32_t e : {0, 1}) {
+        ended = e;
+        gEvents = {{151, 999}};
+        gCommands.clear();
+        EXPECT_EQ(wait().second, e == 1 ? 999 : 1300) << e;
+    }
+}
+
 // Command 109 opens the window's popup over its sub-window; the menu is
 // looked up once per wait, and nothing opens while a sub-view is lifted or
 // for a window that is not there.

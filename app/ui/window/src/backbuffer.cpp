@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kvui/font.h"
+#include "kvui/gdi_window.h"
 #include "window/backbuffer.h"
 #include "window/frames.h"
 #include "window/gditext.h"
@@ -36,8 +37,24 @@ HDC fillTarget(Hwnd window) {
     return myFrameStripDC(window);
 }
 
+// A canvas made without a back buffer (a view's GL canvas) is drawn on as
+// it shows: invalidated, it would only be presented again from GL.
+struct DirectCanvas {
+    Hwnd window = nullptr;
+    HDC dc = nullptr;
+    explicit DirectCanvas(Hwnd w) {
+        if (myCanvasIndex(w) < 0 || myCanvasDC(w)) return;
+        window = w;
+        dc = GetDC(w);
+    }
+    ~DirectCanvas() {
+        if (dc) ReleaseDC(window, dc);
+    }
+};
+
 void fillRect(Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height, COLORREF colour) {
-    HDC dc = fillTarget(window);
+    DirectCanvas direct(window);
+    HDC dc = direct.dc ? direct.dc : fillTarget(window);
     if (!dc) return;
     HBRUSH brush = CreateSolidBrush(colour);
     HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
@@ -47,7 +64,7 @@ void fillRect(Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height, 
     SelectObject(dc, oldBrush);
     SelectObject(dc, oldPen);
     DeleteObject(brush);
-    myShowInvalidate(window);
+    if (!direct.dc) myShowInvalidate(window);
 }
 
 // A DIB header with room for its colour table, as these wrappers build them.
@@ -201,11 +218,12 @@ KV_EXPORT int32_t myStretchDibDC(HDC dc, int32_t x, int32_t y, int32_t width, in
 
 KV_EXPORT int32_t myStretchDib(Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height, int32_t sx,
                                int32_t sy, int32_t swidth, int32_t sheight, const void* dib, int32_t rasterMode) {
-    HDC dc = myCanvasDC(window);
+    DirectCanvas direct(window);
+    HDC dc = direct.dc ? direct.dc : myCanvasDC(window);
     if (!dc) dc = myFrameStripDC(window);
     if (!dc) return 1;
     myStretchDibDC(dc, x, y, width, height, sx, sy, swidth, sheight, dib, rasterMode);
-    myShowInvalidate(window);
+    if (!direct.dc) myShowInvalidate(window);
     return 0;
 }
 

@@ -20,6 +20,7 @@
 #include "window/notify.h"
 #include "window/services.h"
 #include "window/tables.h"
+#include "layerstate.h"
 
 using namespace kvui;
 
@@ -79,12 +80,8 @@ void paintFromBackBuffer(Hwnd hwnd, HDC back, int32_t palette, bool viewPane) {
     EndPaint(hwnd, &ps);
 }
 
-// Pane 2 of a view window (sub-windows 401-500) is presented by the view core.
-bool isViewPane(Hwnd hwnd) {
-    const WindowServices& s = myWindowServices();
-    int32_t sub = 0, pane = 0;
-    return s.paneRecord && s.paneRecord(hwnd, &sub, &pane) == 0 && pane == 2 && sub >= 401 && sub <= 500;
-}
+// Pane 2 of a view window (sub-windows 401-500) and its GL canvas are presented by the view core.
+bool isViewPane(Hwnd hwnd) { return kv::window::viewOfPane(hwnd) != 0; }
 
 // WM_NOTIFY of calendars, date pickers and extended combo boxes (312, 313, 300, 311).
 void notifyEvent(LParam lParam) {

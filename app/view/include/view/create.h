@@ -19,6 +19,12 @@ KV_EXPORT int32_t awCreateWinDefault(int32_t n, int32_t func, const int32_t* rec
 // The display state of a new window: marks, damage, index, switch, grid and
 // plane, highlight, 表示 entry, overlays and the open hook.
 KV_EXPORT void awInitWinDisplay(int32_t n);
+// The state of a window brought up from a saved layout, whose grid, plane and
+// contents the screen restore puts back after it: marks, damage and deferred
+// lists, the index's pseudo entries, highlight, overlays and the open hook.
+// awInitSubViewState is the same for a sheet sub-view.
+KV_EXPORT void awInitWinState(int32_t n);
+KV_EXPORT void awInitSubViewState(int32_t n);
 KV_EXPORT void awResetWinMarks(int32_t n);
 // Frame, device context, pixel format (WWWVER >= 101: ajwPixelFormatNew,
 // else ajwsin) and contexts; 0, or 1 (azerr 1) when one cannot be had.

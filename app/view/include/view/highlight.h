@@ -59,6 +59,14 @@ KV_EXPORT int32_t aoHighlightListTake(int32_t w, int32_t elem, int32_t* marker);
 // Empties w's list (0: the every-window list).
 KV_EXPORT void aoHighlightListClear(int32_t w);
 
+// The size of w's highlight marker for its scale, kept with the window: 0.3,
+// 0.9 or 2.0 by the model length a pixel covers (screen millimetres per
+// pixel over the window's scale, its reference scale in perspective): up to
+// 1, up to 10, beyond. A window not open gives 0.9 and keeps nothing.
+KV_EXPORT double aoHighlightMarkSize(int32_t w);
+// The size last computed for w; 0.9 before any.
+KV_EXPORT double aoHighlightMarkSizeOf(int32_t w);
+
 // While non-zero (a function change runs) the workers record highlights
 // but do not paint them; the setter gives the previous value.
 KV_EXPORT extern int32_t aoHighlightSuspend;

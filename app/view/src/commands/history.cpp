@@ -19,9 +19,12 @@
 #include "../internal.h"
 #include "viewstate.h"
 #include "db/coordsys.h"
+#include "db/partparams.h"
 #include "hlwaz/status.h"
 #include "view/cursor.h"
+#include "view/expandmode.h"
 #include "view/fitzoom.h"
+#include "view/highlight.h"
 #include "view/journal.h"
 #include "view/overlay.h"
 #include "view/projection.h"
@@ -243,6 +246,7 @@ void awResetWinDisplay(int32_t n)
     S().markOverlays(n);
     S().aohlsw(n, 0);
     awResetOverlays(n);
+    aoHighlightMarkSize(n);
 }
 
 void awResetPanDisplay(int32_t n)
@@ -290,8 +294,16 @@ int32_t awRedrawWinCmd(int32_t n)
     awUpdateAttachedWins(n);
     const int32_t previous = S().switchDrawingSlot(T().drawingSlot[n - 1]);
     {
+        // The window is rebuilt in its own dimension: a sheet or drawing of
+        // a document expanding in 3D in 2D, a model view of one in 2D in 3D.
+        int32_t dim = 0, kind = 0, before = 0;
+        a7GetPlaceDim(&dim);
+        awGetWinKind(n, &kind);
+        const int32_t own = dim == 3 && kind <= 2 ? 2 : dim == 2 && kind >= 3 ? 3 : 0;
+        if (own != 0) aoSetExpandMode(own, n, &before);
         kv::view::Drawing drawing(n);
         S().aordw(n);
+        if (own != 0) aoSetExpandMode(before, n, nullptr);
     }
     S().switchDrawingSlot(previous);
     S().guideClear();

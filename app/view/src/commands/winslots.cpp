@@ -107,6 +107,11 @@ void setTiledFrame(int32_t n, bool tiled)
     kvui::setWindowPos(frame, nullptr, 0, 0, 0, 0,
                        kvui::SWP_NOMOVE | kvui::SWP_NOSIZE | kvui::SWP_NOZORDER | kvui::SWP_NOACTIVATE |
                            kvui::SWP_FRAMECHANGED);
+    // The caption and border came or went around the same outer rectangle:
+    // the frame goes back round the client area the window is placed at.
+    const auto& c = T().clientRect[i];
+    S().placeFrame(n, frame, T().canvasWnd[i], c[0], c[3] - headerBand(), c[2] - c[0], c[1] - c[3] + headerBand(),
+                   headerBand());
 }
 
 std::array<int32_t, 4> tiledRect(int32_t count, int32_t code, int32_t k, const int32_t* a, int32_t cap)

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "hlwaz/status.h"
 #include "view/erase.h"
 #include "view/geometry.h"
+#include "view/outline.h"
 #include "view/keyset.h"
 #include "view/removal.h"
 #include "view/checks.h"
@@ -27,6 +29,7 @@
 #include "view/table.h"
 #include "view/targets.h"
 #include "window/glstate.h"
+#include "window/tables.h"
 
 int32_t aoHighlightSuspend = 0;
 
@@ -35,12 +38,21 @@ namespace {
 constexpr int32_t kOverlayOnly = 0x200000;
 constexpr int32_t kOverlayWords = 250000;
 
+constexpr double kDefaultMarkSize = 0.9;
+constexpr std::array<double, 101> filled(double v)
+{
+    std::array<double, 101> a{};
+    for (double& x : a) x = v;
+    return a;
+}
+
 struct HighlightState {
     kvview::HighlightGeometry geometry = aoElemGeom;
     int32_t mode = 1;
     int32_t appendAll = 0;
     // Index 0 the every-window list, 1-100 the view windows.
     std::array<std::vector<int32_t>, 101> lists{};
+    std::array<double, 101> markSize = filled(kDefaultMarkSize);
 };
 
 HighlightState& hs()
@@ -497,6 +509,27 @@ void aohls2(const int32_t* rgb, const int32_t* records, int32_t count)
 void aohlsdwColour(int32_t w, const int32_t* rgb, const int32_t* elems, int32_t count)
 {
     colourHighlight(w, rgb, elems, count);
+}
+
+double aoHighlightMarkSize(int32_t w)
+{
+    if (!kv::view::exists(w)) return kDefaultMarkSize;
+    const auto& t = kv::view::table();
+    const int i = w - 1;
+    double mx = 0, my = 0;
+    myPixelSize(&mx, &my);
+    if (!(mx > 0)) mx = 0.25;
+    const bool perspective = t.viewOptions[i][kv::view::kOptProjection] == 2;
+    const double scale = perspective ? awGetRefScale(w) : t.viewScale[i];
+    const double pixel = scale > 0 && std::isfinite(scale) ? mx / scale : mx;
+    const double size = pixel <= 1 ? 0.3 : pixel <= 10 ? 0.9 : 2.0;
+    hs().markSize[size_t(w)] = size;
+    return size;
+}
+
+double aoHighlightMarkSizeOf(int32_t w)
+{
+    return w >= 1 && w <= 100 ? hs().markSize[size_t(w)] : kDefaultMarkSize;
 }
 
 }

@@ -526,6 +526,10 @@ void drawGrid(Painter& p)
 {
     const auto& t = table();
     const int32_t* items = t.gridItems[p.s].data();
+    // Grid and axes are lines of the window's own, never lit: the faces of
+    // the last picture may have left lighting on; the passes find it as it was.
+    const GLboolean lit = glIsEnabled(GL_LIGHTING);
+    if (lit) glDisable(GL_LIGHTING);
     for (int g = 0; g < 3; ++g) {
         const int32_t* rec = items + g * kRecWords;
         if (rec[0] == 0) continue;
@@ -535,6 +539,7 @@ void drawGrid(Painter& p)
         if (awCullBoxView(p.W, rec, vb) == 1) continue;
         ajwCallLists(rec, 1);
     }
+    if (lit) glEnable(GL_LIGHTING);
 }
 
 void clearStage(Painter& p, bool subView)

@@ -37,3 +37,10 @@ def dead_zone(x, y):
     on = ((x == 22 or x == 42) and 14 <= y <= 34) or ((y == 14 or y == 34) and 22 <= x <= 42)
     return b'\x00\xff\xff' if on else b'\xff\xff\xff'
 write('walk-dead-zone.png', 64, 48, dead_zone)
+#  fast-scroll.png: a 64 x 48 picture whose pixel (x, y) is red 4x, green
+#    5y, blue 200, shifted 16 pixels to the right by the fast scroll:
+#    columns 0-15 in the background colour of palette entry 0 (black),
+#    column c >= 16 the picture's column c - 16.
+def fast_scroll(x, y):
+    return b'\x00\x00\x00' if x < 16 else bytes([4 * (x - 16), 5 * y, 200])
+write('fast-scroll.png', 64, 48, fast_scroll)

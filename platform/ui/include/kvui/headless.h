@@ -45,6 +45,9 @@ void keyUp(int vk);
 void keyPress(int vk, int repeats = 0);
 void typeText(std::u16string_view text);
 bool dropFiles(int x, int y, const std::vector<std::string>& names);
+// Whether input injected above (mouse, keys, text) is still queued, not yet
+// read by any wait of the program.
+bool inputPending();
 // A message sent from outside (another process): it runs inside the next wait.
 void sendFromOutside(Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam,
                      LResult* result = nullptr);

@@ -199,6 +199,10 @@ bool dropFiles(int x, int y, const std::vector<std::string>& names) {
     noteInput();
     return inputDropFiles({x, y}, names);
 }
+bool inputPending() {
+    const auto& queue = core::state().queue;
+    return std::any_of(queue.begin(), queue.end(), [](const core::QueueEntry& e) { return e.raw; });
+}
 void sendFromOutside(Hwnd hwnd, uint32_t message, WParam wParam, LParam lParam, LResult* result) {
     noteInput();
     queueIncomingSend(hwnd, message, wParam, lParam, [result](LResult r) {

@@ -80,6 +80,26 @@ TEST_F(Input, CursorWheelAndMouseMessagesCarryPositions) {
     EXPECT_EQ(yFromLParam(m.lParam), -28);
 }
 
+TEST_F(Input, InjectedInputIsPendingUntilAWaitReadsIt) {
+    Hwnd w = topLevel(100, 100, 208, 127);
+    pumpAll();
+    EXPECT_FALSE(headless::inputPending());
+    // A press and its release, then a key: pending while any is unread.
+    headless::click(MouseButton::Left, 150, 150);
+    headless::keyPress('Q');
+    EXPECT_TRUE(headless::inputPending());
+    Msg m;
+    ASSERT_TRUE(peekMessage(&m, w, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE));
+    EXPECT_TRUE(headless::inputPending()) << "the release and the key are still queued";
+    // Posted messages and paints are no input.
+    postMessage(w, WM_USER, 0, 0);
+    invalidateRect(w, nullptr, false);
+    pumpAll();
+    EXPECT_FALSE(headless::inputPending());
+    postMessage(w, WM_USER, 0, 0);
+    EXPECT_FALSE(headless::inputPending());
+}
+
 TEST_F(Input, MetricsColoursAndScreenChanges) {
     struct Case { int index; int value; };
     const Case cases[] = {

@@ -127,6 +127,7 @@ KV_EXPORT void myWindowAreaEx(int32_t plain, Hwnd window, int32_t* x, int32_t* y
 KV_EXPORT void myPlaceFrame(Hwnd frame, int32_t x, int32_t y, int32_t width, int32_t height);
 KV_EXPORT void myLayoutDocks(void);
 KV_EXPORT void myMainClientArea(int32_t* x, int32_t* y, int32_t* width, int32_t* height);
+// A view window's picture is presented by the view core, others from their back buffers.
 KV_EXPORT void myPaintCanvasRect(Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height);
 KV_EXPORT void myShowInvalidate(Hwnd window);
 KV_EXPORT void myRefreshWindow(Hwnd window);
