@@ -80,6 +80,9 @@
 //                           limit boxes, registered temporaries, highlight
 //                           removal and view-coordinate figures of model
 //                           display (disp67bind.cpp)
+//  16. bindModelDisplay67b  the pan overlay, elements in a window's view
+//                           coordinates for the edit inputs and the layer
+//                           class of the conversion (disp67bbind.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -91,6 +94,7 @@
 #include "display3bind.h"
 #include "disp65bind.h"
 #include "disp67bind.h"
+#include "disp67bbind.h"
 #include "displaybind.h"
 #include "editbind.h"
 #include "edit2bind.h"
@@ -592,6 +596,7 @@ void start()
     bindDirectGenerators();
     bindSheets();
     bindModelDisplay67();
+    bindModelDisplay67b();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.

@@ -556,6 +556,8 @@ ViewServices defaults()
         *hit = 0;
         return 1;
     };
+    d.layerClass = [](int32_t, int32_t) -> int32_t { return 0; };
+    d.abgboxTwin = [](int32_t) -> int32_t { return 1; };
     return d;
 }
 
@@ -1030,7 +1032,9 @@ ViewServices defaults()
     X(isCommentFig, "application shell") \
     X(aosetB, "model display III") \
     X(aosetBTwin, "model display III") \
-    X(partKeyTest, "parts library")
+    X(partKeyTest, "parts library") \
+    X(layerClass, "layers, groups and sheets") \
+    X(abgboxTwin, "parts library")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

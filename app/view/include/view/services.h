@@ -1109,6 +1109,12 @@ struct ViewServices {
     // abqinfbkcc: whether the part keys k1-k3 reach element e shown by record
     // r (0 with *hit 1 when they do); missing: 1 (no test, no hit).
     int32_t (*partKeyTest)(int32_t k1, int32_t k2, int32_t k3, int32_t e, int32_t r, int32_t* hit);
+    // ---- Model display III: figures in view coordinates and part boxes ----
+    // b0LayerClass (4, record): the class of the layer of a record's owner
+    // (1 a grid-axis layer). abgboxTwin: a part's box made from its figure
+    // and stored as its box record (0). Missing: 0, 1 (not made).
+    int32_t (*layerClass)(int32_t mode, int32_t record);
+    int32_t (*abgboxTwin)(int32_t part);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr
