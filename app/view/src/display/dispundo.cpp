@@ -98,6 +98,7 @@ public:
     {
         for (int32_t walk = 1; walk <= 6; ++walk) {
             const size_t count = starts_.size();
+            cache_.valid = false;
             for (size_t i = 0; i < count; ++i) {
                 const int32_t at = starts_[undo_ ? count - 1 - i : i];
                 int32_t& kind = words_[at];
@@ -213,9 +214,22 @@ private:
         }
     }
 
+    // Runs of mark and depth records mostly name one element after another:
+    // its entry is looked up once. Those kinds write display sets only,
+    // never the window index, so the entry holds until another kind runs.
+    // The entry is kept as found with hidden ones, and filtered per call.
+    Entry lookup(int32_t w, int32_t key, bool any)
+    {
+        if (!cache_.valid || cache_.w != w || cache_.key != key) cache_ = Cached{w, key, find(w, key, true), true};
+        Entry e = cache_.entry;
+        if (!any && (e.e[2] & 0x10) != 0) e.found = false;
+        return e;
+    }
+
     void walk5(int32_t& kind, int32_t* d, int32_t n)
     {
         Pairs p;
+        if (kind < 22 || (kind > 25 && kind != 28)) cache_.valid = false;
         switch (kind) {
         case 1: {
             if (!pairsOf(d, n, 2, &p)) return;
@@ -290,14 +304,14 @@ private:
         case 23:
         case 25: {
             if (n != 4) return;
-            const Entry e = find(d[0], d[1], true);
+            const Entry e = lookup(d[0], d[1], true);
             if (e.found) aoMarkDispRec(d[0], d[1], e.e[4], d[2], kind == 23 ? 0 : 1);
             kind = kind == 22 ? 23 : kind == 23 ? 22 : 24;
             break;
         }
         case 24: {
             if (n != 4) return;
-            const Entry e = find(d[0], d[1], true);
+            const Entry e = lookup(d[0], d[1], true);
             if (e.found && e.e[4] != 0) aoIdxDelRecs(e.e[4], &d[2], 1);
             kind = 25;
             break;
@@ -315,17 +329,20 @@ private:
             break;
         case 28: {
             if (n != 4) return;
-            const Entry e = find(d[0], d[1]);
+            const Entry e = lookup(d[0], d[1], false);
             int32_t rec[11];
             const int32_t saved = azerr;
             if (!e.found || e.e[4] == 0 || aoIdxGet(e.e[4], d[2], rec) != 0) {
                 azerr = saved;
                 return;
             }
-            float depth;
-            std::memcpy(&depth, &d[3], sizeof depth);
-            aoSetDispDepth(d[0], d[1], e.e[4], d[2], depth);
-            d[3] = rec[6];
+            // The record just read is the set's current one: rewritten in place.
+            const int32_t was = rec[6];
+            if (was != d[3]) {
+                rec[6] = d[3];
+                if (aoIdxPutOver(e.e[4], rec, -1) != 0) azerr = saved;
+            }
+            d[3] = was;
             break;
         }
         default: break;
@@ -352,10 +369,17 @@ private:
         }
     }
 
+    struct Cached {
+        int32_t w = 0, key = 0;
+        Entry entry;
+        bool valid = false;
+    };
+
     bool undo_;
     int32_t* words_;
     std::vector<int32_t> starts_;
     int32_t failure_ = 0;
+    Cached cache_;
 };
 
 }  // namespace
