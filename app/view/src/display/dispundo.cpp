@@ -62,6 +62,10 @@ Entry find(int32_t w, int32_t key, bool any = false)
 
 bool validRecord(int32_t key) { return key > 0 && m_a4vc(key) == 1; }
 
+// A window, a count and that many words, nothing more (the count taken
+// from stored data, so compared without overflow).
+bool counted(const int32_t* d, int32_t n) { return n >= 2 && d[1] >= 0 && d[1] == n - 2; }
+
 // A pair list: c display keys then c parents; the display keys made positive.
 struct Pairs {
     int32_t c = 0;
@@ -72,12 +76,14 @@ bool pairsOf(const int32_t* d, int32_t n, int32_t extra, Pairs* p)
 {
     if (n < 1) return false;
     const int32_t c = d[0];
-    if (c < 0 || n != 2 * c + 1 + extra) return false;
+    if (c < 0 || int64_t{n} != 2 * int64_t{c} + 1 + extra) return false;
     p->c = c;
     p->keys.assign(d + 1, d + 1 + c);
     p->parents.assign(d + 1 + c, d + 1 + 2 * c);
     for (int32_t& k : p->keys)
-        if (k < 0) {
+        if (k == INT32_MIN) {
+            return false;
+        } else if (k < 0) {
             p->negative = true;
             k = -k;
         }
@@ -122,7 +128,7 @@ private:
     // before anything is registered again.
     static void walk1(int32_t kind, const int32_t* d, int32_t n)
     {
-        if (kind != 13 || n < 2 || d[1] < 0 || n != 2 + d[1]) return;
+        if (kind != 13 || !counted(d, n)) return;
         for (int32_t i = 0; i < d[1]; ++i) {
             const Entry e = find(d[0], d[2 + i]);
             if (e.found) aodell(d[0], e.e, 1, 1 | 4);
@@ -160,7 +166,7 @@ private:
         case 19:
         case 20:
         case 21: {
-            const bool whole = n >= 4 && d[0] != INT32_MIN && d[3] >= 0 && 2 * d[3] + 4 <= n;
+            const bool whole = n >= 4 && d[0] != INT32_MIN && d[3] >= 0 && d[3] <= (n - 4) / 2;
             if (!whole) return;
             // A refused assignment still turns the record, so the next
             // replay goes the other way.
@@ -272,7 +278,7 @@ private:
             if (n >= 1) aoRecompileLists(d[0]);
             break;
         case 12:
-            if (n < 2 || d[1] < 0 || n != 2 + d[1]) return;
+            if (!counted(d, n)) return;
             for (int32_t i = 0; i < d[1]; ++i) {
                 const Entry e = find(d[0], d[2 + i]);
                 if (e.found && aoDrawList(e.e, &d[0], 1) == 0) awViewServices().aoGroupRedisplay(d[2 + i]);
@@ -280,7 +286,7 @@ private:
             kind = 13;
             break;
         case 13:
-            if (n >= 2 && d[1] >= 0 && n == 2 + d[1]) kind = 12;
+            if (counted(d, n)) kind = 12;
             break;
         case 15: {
             if (n != 5) return;
@@ -317,7 +323,7 @@ private:
             break;
         }
         case 26:
-            if (n < 2 || d[1] < 0 || n != 2 + d[1]) return;
+            if (!counted(d, n)) return;
             if (d[1] > 0) {
                 awSelectGL(d[0], 0);
                 ajDeleteLists(d + 2, d[1]);
@@ -325,7 +331,7 @@ private:
             kind = 27;
             break;
         case 27:
-            if (n >= 2 && d[1] >= 0 && n == 2 + d[1]) kind = 26;
+            if (counted(d, n)) kind = 26;
             break;
         case 28: {
             if (n != 4) return;
