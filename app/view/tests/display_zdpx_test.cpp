@@ -5,7 +5,9 @@
 // levels, the conversion's state readers and the boxes of placed parts.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cfloat>
+#include <cstring>
 #include <vector>
 
 #include "convert_fixture.h"
@@ -19,6 +21,7 @@
 #include "view/register.h"
 #include "view/slotconv.h"
 #include "view/table.h"
+#include "view/targets.h"
 #include "view/viewgeom.h"
 
 namespace display_zdpx_test {
