@@ -20,10 +20,10 @@
 #include "graphics/expand.h"
 #include "hlwa4/record.h"
 #include "hlwa4/recordlayer.h"
-#include "hlwa6/matrix.h"
 #include "hlwa6/transform.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
+#include "view/boxes.h"
 #include "view/convert.h"
 #include "view/geometry.h"
 #include "view/services.h"
@@ -119,24 +119,12 @@ int32_t partBox(int32_t part, double* box)
     return sv.partViewBox(part, box) == 0 ? 0 : 4;
 }
 
-// The box of the 8 corners of a box carried through the placement of a
-// point member's words (3D layout, or 2D when twoD).
-void placedCorners(const double* m, bool twoD, const double* part, double* box)
+// The box of the 8 corners of a part's box carried through a point
+// member's placement. false when the placement is singular.
+bool placedCorners(const double* m, const double* part, double* box)
 {
-    double frame[12];
-    if (twoD) {
-        const double sx = m[8] != 0 ? m[8] : 1, sy = m[9] != 0 ? m[9] : 1;
-        const double f[12] = {m[2], m[3], 0, m[4] / sx, m[5] / sx, 0, m[6] / sy, m[7] / sy, 0, 0, 0, 1};
-        std::copy(f, f + 12, frame);
-    } else {
-        std::copy(m + 2, m + 5, frame);
-        for (int a = 0; a < 3; ++a) {
-            const double s = m[14 + a] != 0 ? m[14 + a] : 1;
-            for (int k = 0; k < 3; ++k) frame[3 + 3 * a + k] = m[5 + 3 * a + k] / s;
-        }
-    }
     double place[12];
-    if (m_a6tim3(frame, place) != 0) std::copy(frame, frame + 12, place);
+    if (aoMemberPlacement(m, place) != 0) return false;
     double corners[24];
     for (int c = 0; c < 8; ++c) {
         corners[3 * c] = part[(c & 1) ? 3 : 0];
@@ -151,6 +139,7 @@ void placedCorners(const double* m, bool twoD, const double* part, double* box)
             box[k] = std::min(box[k], moved[3 * c + k]);
             box[3 + k] = std::max(box[3 + k], moved[3 * c + k]);
         }
+    return true;
 }
 
 }  // namespace
@@ -269,7 +258,7 @@ int32_t abgbox(int32_t rec, double* box)
             if (count < (twoD ? 9 : 16)) return kv::fail(2);
             if (const int32_t st = partBox(code32(m + 1), part); st != 0) return kv::fail(st);
             if (part[0] > part[3]) return kv::fail(5);
-            placedCorners(m, twoD, part, box);
+            if (!placedCorners(m, part, box)) return kv::fail(2);
         } else {
             if (count < 2) return kv::fail(2);
             if (const int32_t st = partBox(code32(m + 2), part); st != 0) return kv::fail(st);
