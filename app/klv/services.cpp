@@ -96,6 +96,9 @@
 //                           rounding a corner and join, the clipboard copy
 //                           and paste, face reversal and material pick-up
 //                           (shape113bind.cpp)
+//  20. bindModelDisplay67b  the pan overlay, elements in a window's view
+//                           coordinates for the edit inputs and the layer
+//                           class of the conversion (disp67bbind.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -109,6 +112,7 @@
 #include "disp65bind.h"
 #include "disp67bind.h"
 #include "shape113bind.h"
+#include "disp67bbind.h"
 #include "displaybind.h"
 #include "editbind.h"
 #include "edit2bind.h"
@@ -620,6 +624,7 @@ void start()
     bindDisplay68();
     bindFigureEditing();
     bindShapeEdits();
+    bindModelDisplay67b();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.

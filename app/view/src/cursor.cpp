@@ -544,7 +544,8 @@ void awRubberBand(int32_t n, const double* point)
             figure[k++] = 2.0 * p[0] / cw - 1;
             figure[k++] = 1 - 2.0 * p[1] / ch;
         }
-        const double frame[4] = {0, 0, 1, 0};
+        // The band is in normalised device units already.
+        const double frame[4] = {0, 0, 1, 1};
         ajwDrawXorPreview(1, frame, reinterpret_cast<const int32_t*>(figure), 2 * k);
     }
     S().setOverlayMode(previous);

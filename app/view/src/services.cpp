@@ -577,6 +577,8 @@ ViewServices defaults()
     d.aoCutMembersSplit = [](int32_t, double*, int32_t, int32_t* a, double*, int32_t, int32_t* b) -> int32_t {
         return *a = *b = 0, 1;
     };
+    d.layerClass = [](int32_t, int32_t) -> int32_t { return 0; };
+    d.abgboxTwin = [](int32_t) -> int32_t { return 1; };
     return d;
 }
 
@@ -1057,7 +1059,9 @@ ViewServices defaults()
     X(aosetBTwin, "model display III") \
     X(partKeyTest, "parts library") \
     X(runPartProgram, "parts library") \
-    X(aoCutMembersSplit, "hatching and part display II")
+    X(aoCutMembersSplit, "hatching and part display II") \
+    X(layerClass, "layers, groups and sheets") \
+    X(abgboxTwin, "parts library")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

@@ -7,11 +7,15 @@
 
 #include "creation_fixture.h"
 #include "db/coordsys.h"
+#include "db/kindtables.h"
+#include "db/services.h"
+#include "graphics/agoptions.h"
 #include "hlwaz/status.h"
 #include "kvtest/glrecorder.h"
 #include "view/cursor.h"
 #include "view/dispoverlay.h"
 #include "view/keyset.h"
+#include "view/register.h"
 #include "view/services.h"
 #include "view/snapfig.h"
 #include "view/table.h"
@@ -135,6 +139,91 @@ TEST_F(DisplayOverlays, AnOpenGlDragDrawsDisplaced)
     aosdmd(0);
     for (const auto& it : itemsOf(a)) EXPECT_TRUE(it.flags & 0x1);
     EXPECT_EQ(itemsOf(a).size(), 2u);
+}
+
+// Window 3's view lies at (10, 0, 0) of the world.
+int32_t shiftedView(int32_t window, int32_t* system, double* frame)
+{
+    if (window != 3) return 1;
+    const double v[12] = {10, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    *system = 1;
+    std::copy(v, v + 12, frame);
+    return 0;
+}
+
+TEST_F(DisplayOverlays, AFigureIsCarriedIntoTheSystemOfTheFirstWindow)
+{
+#ifndef KV_KIND_TABLES_SHIPPED
+    GTEST_SKIP() << "no shipped kind tables";
+#else
+    ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
+    agResetEngine();
+    const FigureServices saved = kv::db::figureServices();
+    FigureServices f = saved;
+    f.viewFrame = shiftedView;
+    kv::db::setFigureServices(&f);
+    a7ResetDocFrames();
+    int32_t previous = 0;
+    a7SwapCoordSystem(1, &previous);
+    ASSERT_EQ(a7CurrentCoordSystem(), 1);
+    for (const int32_t w : {2, 3}) table().viewFrameCs[w - 1] = 1;
+    const auto plain = itemsOf(add());
+    // Window 2 comes first and draws in window 3's view system.
+    table().viewFrameCs[1] = -13;
+    const auto carried = itemsOf(add());
+    ASSERT_EQ(plain.size(), 2u);
+    ASSERT_EQ(carried.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const std::vector<double> a = kvview::overlayRecords(plain[i]), b = kvview::overlayRecords(carried[i]);
+        ASSERT_EQ(a.size(), b.size());
+        ASSERT_EQ(a.size(), 7u);
+        // Both ends of the line moved by -10 in x, nothing else.
+        EXPECT_EQ(b, (std::vector<double>{a[0], a[1] - 10, a[2], a[3], a[4] - 10, a[5], a[6]}));
+    }
+    // A system the figure store cannot give leaves the figure as it came.
+    table().viewFrameCs[1] = -14;
+    const auto kept = itemsOf(add());
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kvview::overlayRecords(kept[0]), kvview::overlayRecords(plain[0]));
+    table().viewFrameCs[1] = 1;
+    a7ResetDocFrames();
+    kv::db::setFigureServices(&saved);
+#endif
+}
+
+TEST_F(DisplayOverlays, APannedWindowShowsItsRecordsInOneOverlay)
+{
+    int32_t id = 0;
+    aoPanOverlay(2, &id);  // nothing shown: no overlay
+    EXPECT_EQ(id, 0);
+    // One drawn record in window 2's index.
+    aoOwnSetsForAll(1);
+    float d = 0.65f;
+    int32_t in[4] = {700, 0, 3, 0};
+    std::memcpy(&in[3], &d, 4);
+    KeySetNo set = 0;
+    ASSERT_EQ(alect2(2, in, &set, 1), 0);
+    aoOwnSetsForAll(0);
+    std::vector<int32_t> rec(11, 0);
+    rec[0] = 700;
+    const float box[6] = {0, 0, 0, 100, 50, 0};
+    std::memcpy(&rec[1], box, sizeof box);
+    rec[7] = 0x3;
+    ASSERT_EQ(aoIdxPutOver(set, rec.data(), 1), 0);
+
+    aoPanOverlay(2, &id);
+    ASSERT_GT(id, 0);
+    const auto first = itemsOf(id);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].window, 2);
+    // The next step replaces it.
+    const int32_t old = id;
+    aoPanOverlay(2, &id);
+    EXPECT_NE(id, old);
+    EXPECT_TRUE(itemsOf(old).empty());
+    EXPECT_EQ(itemsOf(id).size(), 1u);
+    aoOverlayErase(id);
+    EXPECT_EQ(kvview::overlayBlocks(), 0);
 }
 
 TEST_F(DisplayOverlays, NothingToDrawMakesNoItem)

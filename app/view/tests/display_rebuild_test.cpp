@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "creation_fixture.h"
@@ -191,7 +192,19 @@ TEST_F(Rebuild, TheFullRebuildReentersTheBaseGroupAndKeepsNotFoundMarks)
         ASSERT_EQ(ajNewList(k), 0);
         ajEndList();
     }
-    ASSERT_EQ(aordw(1), 0);
+    // The window's background picture goes under the rebuilt lists.
+    ASSERT_EQ(ajNewList(900), 0);
+    ajEndList();
+    kv::view::table().backList[0] = 900;
+    {
+        kvtest::GlRecording gl;
+        ASSERT_EQ(aordw(1), 0);
+        const std::string text = gl->log();
+        const size_t cleared = text.find("glDepthMask(GL_TRUE)"), called = text.find("glCallList(900");
+        ASSERT_NE(called, std::string::npos) << text;
+        EXPECT_LT(cleared, called) << text;
+    }
+    kv::view::table().backList[0] = 0;
     base = entry(1, -2);
     ASSERT_EQ(base.size(), 5u);
     EXPECT_EQ(base[2], 3);

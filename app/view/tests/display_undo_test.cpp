@@ -381,6 +381,40 @@ TEST_F(Undo, RecordsWhoseElementIsAbsentOrHiddenAreSkipped)
     EXPECT_EQ(log().redisplayed, std::vector<int32_t>{700});
 }
 
+TEST_F(Undo, MarksTakeHiddenEntriesAndDepthsOnlyShownOnes)
+{
+    // 700 is held hidden, 701 shown; each has one marked record at depth 4.
+    aoOwnSetsForAll(1);
+    KeySetNo sets[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const int32_t in[4] = {700 + i, 0, i == 0 ? 0x13 : 0x3, f2i(0.65f)};
+        ASSERT_EQ(alect2(1, in, &sets[i], 1), 0);
+        std::vector<int32_t> r(11, 0);
+        r[0] = 801 + 10 * i;
+        r[6] = f2i(4.0f);
+        r[7] = 0x80;
+        ASSERT_EQ(aoIdxPutOver(sets[i], r.data(), 1), 0);
+    }
+    aoOwnSetsForAll(0);
+    std::vector<int32_t> words;
+    for (const auto& r : {record({23, 1, 700, 801, 0}), record({28, 1, 700, 801, f2i(2.0f)}),
+                          record({23, 1, 701, 811, 0}), record({28, 1, 701, 811, f2i(2.0f)})})
+        words.insert(words.end(), r.begin(), r.end());
+    ASSERT_EQ(aoundo(1, words.data(), int32_t(words.size())), 0);
+    int32_t got[11];
+    ASSERT_EQ(aoIdxGet(sets[0], 801, got), 0);
+    EXPECT_EQ(got[7] & 0x80, 0);
+    EXPECT_EQ(i2f(got[6]), 4.0f);  // a hidden entry's depth is left
+    ASSERT_EQ(aoIdxGet(sets[1], 811, got), 0);
+    EXPECT_EQ(got[7] & 0x80, 0);
+    EXPECT_EQ(i2f(got[6]), 2.0f);
+    EXPECT_EQ(kinds(words), (std::vector<int32_t>{22, 28, 22, 28}));
+    // Each record is 7 words: the skipped depth keeps its value, the applied
+    // one takes the value it replaced.
+    EXPECT_EQ(i2f(words[7 + 5]), 2.0f);
+    EXPECT_EQ(i2f(words[21 + 5]), 4.0f);
+}
+
 TEST_F(Undo, ADamagedFrameIsRefusedWithoutReplayingAnything)
 {
     enter(1, 700);

@@ -482,7 +482,12 @@ KV_EXPORT void ajwDrawXorPreview(int32_t xorOn, const double* frame, const int32
         if (sv.realOption) sv.realOption(101, 1, chord);
     }
     if (failed == 0 && streamLength > 0 && streamLength <= kRoom) {
-        if (sv.stream2Back && frame) sv.stream2Back(frame, stream, streamLength);
+        // The four doubles are a position and the x and y factors that carry
+        // the figure's units there; the back mapping takes a whole 2D system.
+        if (sv.stream2Back && frame) {
+            const double system[6] = {frame[0], frame[1], frame[2], 0, 0, frame[3]};
+            sv.stream2Back(system, stream, streamLength);
+        }
         playStream(stream, streamLength);
         kvui::gl::flush();
     }

@@ -586,6 +586,15 @@ TEST_F(Overlay, XorPreviewTwiceRestoresTheFront) {
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_EQ(ajwGlWords().overlayMode, 0);
     EXPECT_EQ(chordSeen, 0.5);  // restored after the expansion at 2.0
+
+    // The frame is a position and two factors: the back mapping gets the
+    // whole system they make, and nothing is read past the four doubles.
+    static std::vector<double> system;
+    s.stream2Back = [](const double* frame, int32_t*, int32_t) { system.assign(frame, frame + 6); };
+    ajwSetGlServices(&s);
+    const double placed[4] = {0.5, -0.25, 2, 3};
+    ajwDrawXorPreview(0, placed, element, 2);
+    EXPECT_EQ(system, (std::vector<double>{0.5, -0.25, 2, 0, 0, 3}));
 }
 
 }  // namespace

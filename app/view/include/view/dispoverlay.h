@@ -72,6 +72,9 @@ KV_EXPORT int32_t aormv(int32_t id, const double* v);
 KV_EXPORT int32_t aordp2(const double* stream, int32_t nWords, int32_t id, const double* v);
 // Drops every item and block (shutdown).
 KV_EXPORT void aoOverlayFree(void);
+// The drawing records of window n shown as its pan overlay: the overlay of
+// *id (0 none) erased, *id the new one (0 when n shows nothing).
+KV_EXPORT void aoPanOverlay(int32_t n, int32_t* id);
 
 // ---- item upkeep ----
 // Files a ready-made item of window w: OpenGL kind 0 primitive records
@@ -122,6 +125,8 @@ std::vector<DisplayOverlayItem> overlayItems();
 int32_t overlayBlocks();
 // The move vector of an item's block; false without one (tests).
 bool overlayMoveVector(const DisplayOverlayItem& item, double* v);
+// The primitive records of an OpenGL kind-0 item's block (tests).
+std::vector<double> overlayRecords(const DisplayOverlayItem& item);
 // Forgets every item, block, id and the mode (tests).
 void overlayReset();
 

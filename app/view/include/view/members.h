@@ -37,6 +37,9 @@ KV_EXPORT void aoSetMemberPlaceFrame(const double* frame);
 // else by the matrix transform.
 KV_EXPORT int32_t aoGetPlaceTransformMode(void);
 KV_EXPORT void aoSetPlaceTransformMode(int32_t mode);
+// The work frame (in the world system) that open level L found when it was
+// pushed, before its own placement: 0; 1 no such open level.
+KV_EXPORT int32_t aoMemberLevelFrame(int32_t level, double* frame);
 
 // Places display records by a frame: directly for an unscaled or evenly
 // scaled frame at member depth 1 or less, else expanded into primitives

@@ -1133,6 +1133,12 @@ struct ViewServices {
     // second), 8-byte words; 0. Missing: 1 (none).
     int32_t (*aoCutMembersSplit)(int32_t group, double* first, int32_t firstCapacity, int32_t* firstLen,
                                  double* second, int32_t secondCapacity, int32_t* secondLen);
+    // ---- Model display III: figures in view coordinates and part boxes ----
+    // b0LayerClass (4, record): the class of the layer of a record's owner
+    // (1 a grid-axis layer). abgboxTwin: a part's box made from its figure
+    // and stored as its box record (0). Missing: 0, 1 (not made).
+    int32_t (*layerClass)(int32_t mode, int32_t record);
+    int32_t (*abgboxTwin)(int32_t part);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

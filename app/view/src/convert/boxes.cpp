@@ -120,7 +120,7 @@ void aoMember2Dto3D(const double* m2d, double* m3d)
     const double s[2] = {m2d[8], m2d[9]};
     const double words[15] = {o[0], o[1], 0, x[0], x[1], 0, y[0], y[1], 0, 0, 0, 1, s[0], s[1], 1};
     std::memcpy(m3d + 2, words, sizeof words);
-    std::memcpy(m3d + 17, further.data(), further.size() * 8);
+    if (!further.empty()) std::memcpy(m3d + 17, further.data(), further.size() * 8);
 }
 
 int32_t aoMemberPlacement(const double* member, double* frame)

@@ -27,6 +27,13 @@ void aoGetMemberPlaceFrame(double* frame) { std::memcpy(frame, kvview::memberSta
 void aoSetMemberPlaceFrame(const double* frame) { std::memcpy(kvview::memberStack().placeFrame.data(), frame, 96); }
 int32_t aoGetPlaceTransformMode(void) { return kvview::memberStack().placeTransformMode; }
 void aoSetPlaceTransformMode(int32_t mode) { kvview::memberStack().placeTransformMode = mode; }
+int32_t aoMemberLevelFrame(int32_t level, double* frame)
+{
+    const kvview::MemberLevelStack& s = kvview::memberStack();
+    if (level < 0 || level >= s.depth) return 1;
+    std::memcpy(frame, s.levels[size_t(level)].workFrame.data(), 96);
+    return 0;
+}
 
 KV_END_C
 

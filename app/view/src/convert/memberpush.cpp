@@ -63,6 +63,8 @@ int32_t byteOf(int32_t v, int k) { return (v >> (8 * k)) & 0xff; }
 std::vector<double> pointMember3d(const double* m, int32_t words, bool twoD)
 {
     if (!twoD) return std::vector<double>(m, m + words);
+    // A 2D member shorter than its fixed words is damaged: refused by the size.
+    if (words < 10) return {};
     std::vector<double> out(size_t(words) + 9, 0.0);
     aoMember2Dto3D(m, out.data());
     const int32_t c = kvview::count32(out.data());

@@ -62,6 +62,10 @@ Entry find(int32_t w, int32_t key, bool any = false)
 
 bool validRecord(int32_t key) { return key > 0 && m_a4vc(key) == 1; }
 
+// A window, a count and that many words, nothing more (the count taken
+// from stored data, so compared without overflow).
+bool counted(const int32_t* d, int32_t n) { return n >= 2 && d[1] >= 0 && d[1] == n - 2; }
+
 // A pair list: c display keys then c parents; the display keys made positive.
 struct Pairs {
     int32_t c = 0;
@@ -72,12 +76,14 @@ bool pairsOf(const int32_t* d, int32_t n, int32_t extra, Pairs* p)
 {
     if (n < 1) return false;
     const int32_t c = d[0];
-    if (c < 0 || n != 2 * c + 1 + extra) return false;
+    if (c < 0 || int64_t{n} != 2 * int64_t{c} + 1 + extra) return false;
     p->c = c;
     p->keys.assign(d + 1, d + 1 + c);
     p->parents.assign(d + 1 + c, d + 1 + 2 * c);
     for (int32_t& k : p->keys)
-        if (k < 0) {
+        if (k == INT32_MIN) {
+            return false;
+        } else if (k < 0) {
             p->negative = true;
             k = -k;
         }
@@ -98,6 +104,7 @@ public:
     {
         for (int32_t walk = 1; walk <= 6; ++walk) {
             const size_t count = starts_.size();
+            cache_.valid = false;
             for (size_t i = 0; i < count; ++i) {
                 const int32_t at = starts_[undo_ ? count - 1 - i : i];
                 int32_t& kind = words_[at];
@@ -121,7 +128,7 @@ private:
     // before anything is registered again.
     static void walk1(int32_t kind, const int32_t* d, int32_t n)
     {
-        if (kind != 13 || n < 2 || d[1] < 0 || n != 2 + d[1]) return;
+        if (kind != 13 || !counted(d, n)) return;
         for (int32_t i = 0; i < d[1]; ++i) {
             const Entry e = find(d[0], d[2 + i]);
             if (e.found) aodell(d[0], e.e, 1, 1 | 4);
@@ -159,7 +166,7 @@ private:
         case 19:
         case 20:
         case 21: {
-            const bool whole = n >= 4 && d[0] != INT32_MIN && d[3] >= 0 && 2 * d[3] + 4 <= n;
+            const bool whole = n >= 4 && d[0] != INT32_MIN && d[3] >= 0 && d[3] <= (n - 4) / 2;
             if (!whole) return;
             // A refused assignment still turns the record, so the next
             // replay goes the other way.
@@ -213,9 +220,22 @@ private:
         }
     }
 
+    // Runs of mark and depth records mostly name one element after another:
+    // its entry is looked up once. Those kinds write display sets only,
+    // never the window index, so the entry holds until another kind runs.
+    // The entry is kept as found with hidden ones, and filtered per call.
+    Entry lookup(int32_t w, int32_t key, bool any)
+    {
+        if (!cache_.valid || cache_.w != w || cache_.key != key) cache_ = Cached{w, key, find(w, key, true), true};
+        Entry e = cache_.entry;
+        if (!any && (e.e[2] & 0x10) != 0) e.found = false;
+        return e;
+    }
+
     void walk5(int32_t& kind, int32_t* d, int32_t n)
     {
         Pairs p;
+        if (kind < 22 || (kind > 25 && kind != 28)) cache_.valid = false;
         switch (kind) {
         case 1: {
             if (!pairsOf(d, n, 2, &p)) return;
@@ -258,7 +278,7 @@ private:
             if (n >= 1) aoRecompileLists(d[0]);
             break;
         case 12:
-            if (n < 2 || d[1] < 0 || n != 2 + d[1]) return;
+            if (!counted(d, n)) return;
             for (int32_t i = 0; i < d[1]; ++i) {
                 const Entry e = find(d[0], d[2 + i]);
                 if (e.found && aoDrawList(e.e, &d[0], 1) == 0) awViewServices().aoGroupRedisplay(d[2 + i]);
@@ -266,7 +286,7 @@ private:
             kind = 13;
             break;
         case 13:
-            if (n >= 2 && d[1] >= 0 && n == 2 + d[1]) kind = 12;
+            if (counted(d, n)) kind = 12;
             break;
         case 15: {
             if (n != 5) return;
@@ -290,20 +310,20 @@ private:
         case 23:
         case 25: {
             if (n != 4) return;
-            const Entry e = find(d[0], d[1], true);
+            const Entry e = lookup(d[0], d[1], true);
             if (e.found) aoMarkDispRec(d[0], d[1], e.e[4], d[2], kind == 23 ? 0 : 1);
             kind = kind == 22 ? 23 : kind == 23 ? 22 : 24;
             break;
         }
         case 24: {
             if (n != 4) return;
-            const Entry e = find(d[0], d[1], true);
+            const Entry e = lookup(d[0], d[1], true);
             if (e.found && e.e[4] != 0) aoIdxDelRecs(e.e[4], &d[2], 1);
             kind = 25;
             break;
         }
         case 26:
-            if (n < 2 || d[1] < 0 || n != 2 + d[1]) return;
+            if (!counted(d, n)) return;
             if (d[1] > 0) {
                 awSelectGL(d[0], 0);
                 ajDeleteLists(d + 2, d[1]);
@@ -311,21 +331,24 @@ private:
             kind = 27;
             break;
         case 27:
-            if (n >= 2 && d[1] >= 0 && n == 2 + d[1]) kind = 26;
+            if (counted(d, n)) kind = 26;
             break;
         case 28: {
             if (n != 4) return;
-            const Entry e = find(d[0], d[1]);
+            const Entry e = lookup(d[0], d[1], false);
             int32_t rec[11];
             const int32_t saved = azerr;
             if (!e.found || e.e[4] == 0 || aoIdxGet(e.e[4], d[2], rec) != 0) {
                 azerr = saved;
                 return;
             }
-            float depth;
-            std::memcpy(&depth, &d[3], sizeof depth);
-            aoSetDispDepth(d[0], d[1], e.e[4], d[2], depth);
-            d[3] = rec[6];
+            // The record just read is the set's current one: rewritten in place.
+            const int32_t was = rec[6];
+            if (was != d[3]) {
+                rec[6] = d[3];
+                if (aoIdxPutOver(e.e[4], rec, -1) != 0) azerr = saved;
+            }
+            d[3] = was;
             break;
         }
         default: break;
@@ -352,10 +375,17 @@ private:
         }
     }
 
+    struct Cached {
+        int32_t w = 0, key = 0;
+        Entry entry;
+        bool valid = false;
+    };
+
     bool undo_;
     int32_t* words_;
     std::vector<int32_t> starts_;
     int32_t failure_ = 0;
+    Cached cache_;
 };
 
 }  // namespace

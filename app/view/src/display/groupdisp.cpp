@@ -38,6 +38,7 @@
 #include "view/services.h"
 #include "view/table.h"
 #include "view/targets.h"
+#include "view/viewgeom.h"
 #include "view/viewkind.h"
 #include "window/glstate.h"
 
@@ -156,6 +157,22 @@ bool hatchingClass(int32_t group)
     static const char kHatching[] = "ハッチング";
     return length == int32_t(sizeof kHatching) - 1 && std::memcmp(name, kHatching, sizeof kHatching - 1) == 0;
 }
+
+// The window whose part group is shown, for the conversion's state readers.
+class PartGroupWin {
+public:
+    explicit PartGroupWin(int32_t i) : saved_(aoDispStateOf(2))
+    {
+        const DispTargetList& list = *aoDispTargets();
+        aoSetPartGroupWin(i >= 1 && i <= DispTargetList::kSlots ? list.t[i].window : 0);
+    }
+    ~PartGroupWin() { aoSetPartGroupWin(saved_); }
+    PartGroupWin(const PartGroupWin&) = delete;
+    PartGroupWin& operator=(const PartGroupWin&) = delete;
+
+private:
+    int32_t saved_;
+};
 
 // Puts back what the call changes.
 class Setup {
@@ -650,6 +667,7 @@ int32_t aocdp3(int32_t kind, int32_t i, int32_t owner, int32_t group, int32_t re
     kv::WorkLevel level("aocdp3");
     gDeepest = 0;
     Setup setup;
+    PartGroupWin shown(i);
     float out[7] = {};
     GroupCall call(kind, i, owner, group, repr, buf, bufLen, buf3, len3, buf2, len2);
     const int32_t st = call.run(out);

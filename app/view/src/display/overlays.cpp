@@ -289,6 +289,16 @@ int32_t convertExpand(int32_t w, const double* stream, int32_t nWords, std::vect
         if (st != 0) return kv::fail(std::abs(st) * 1000 + 4);
         have += got;
     } while (state != 0 && have < kExpandRoom);
+    // Figures come in the current system; the window draws in its own.
+    // A system the figure store cannot give leaves the figure as it came.
+    const int32_t own = table().viewFrameCs[w - 1], current = a7CurrentCoordSystem();
+    if (have > 0 && own != 0 && current != 0 && own != current) {
+        double frame[12];
+        const int32_t saved = azerr;
+        if (a7FrameTransform(current, own, frame) == 0)
+            a7TransformMatrix(frame, converted.data(), have, converted.data());
+        azerr = saved;
+    }
     agSetIntOption(0, !screenMode() && (is3D(w) || table().kind[w - 1] != 3) ? 1 : 0);
     expanded->resize(static_cast<size_t>(kExpandRoom));
     int32_t written = 0;
@@ -1060,6 +1070,13 @@ bool overlayMoveVector(const DisplayOverlayItem& item, double* v)
     if (!b || b->words.size() < 4) return false;
     std::copy(b->words.begin() + 1, b->words.begin() + 4, v);
     return true;
+}
+
+std::vector<double> overlayRecords(const DisplayOverlayItem& item)
+{
+    const Block* b = blockOf(item);
+    if (!b || b->words.size() < 4) return {};
+    return std::vector<double>(b->words.begin() + 4, b->words.end());
 }
 
 void overlayReset()

@@ -44,6 +44,7 @@
 #include "view/subview.h"
 #include "view/table.h"
 #include "view/targets.h"
+#include "view/transform.h"
 #include "view/checks.h"
 #include "view/winindex.h"
 #include "view/bufkeys.h"
@@ -319,6 +320,12 @@ int32_t aordw(int32_t w)
     }
     awSelectGL(w, 0);
     ajwClearBuffers();
+    // The background picture lies under everything; drawing it leaves its
+    // own matrices loaded.
+    if (const int32_t background = table().backList[size_t(s)]; background > 0) {
+        ajwCallLists(&background, 1);
+        awLoadViewMatrices(w);
+    }
     for (const int32_t win : withSubViews(w)) {
         std::vector<int32_t> chunk(size_t(5) * kBatch);
         int32_t cursor = 0;

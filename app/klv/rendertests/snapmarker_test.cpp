@@ -1,0 +1,141 @@
+// Snap markers as bound at start-up: the snap figures shipped beside the
+// program, loaded by the start-up step, drawn through the point input's
+// entry over a plan window showing a line, at constant size on the screen.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "db/figurewrite.h"
+#include "disp67bbind.h"
+#include "disp67bind.h"
+#include "graphics/render.h"
+#include "hlwa4/record.h"
+#include "hlwaz/status.h"
+#include "input/services.h"
+#include "kvtest/reference.h"
+#include "kvtest/tempdir.h"
+#include "kvtest/viewwindow.h"
+#include "services.h"
+#include "shell/config.h"
+#include "solid/region.h"
+#include "shell/drawfiles.h"
+#include "shell/services.h"
+#include "shell/slots.h"
+#include "view/dispoverlay.h"
+#include "view/keyset.h"
+#include "view/register.h"
+#include "view/services.h"
+#include "view/snapfig.h"
+#include "view/table.h"
+#include "view/transform.h"
+#include "window/tables.h"
+
+namespace klv_snapmarker_test {
+namespace {
+
+double ints(int32_t a, int32_t b)
+{
+    double w = 0;
+    const int32_t v[2] = {a, b};
+    std::memcpy(&w, v, 8);
+    return w;
+}
+
+class SnapMarkers : public kvtest::ViewWindows {
+protected:
+    kvtest::TempDir dir;
+    void SetUp() override
+    {
+        kvtest::ViewWindows::SetUp();
+        // The start's order: the renderer's entries first.
+        ajStartRenderer();
+        a8StartPlanarLoops();
+        klvstart::bindServices();
+        klvstart::bindShell();
+        klvstart::bindModelDisplay67();
+        klvstart::bindModelDisplay67b();
+        kv::view::resetAll();
+        kvview::keySetResetAll();
+        kvview::overlayReset();
+        b1ResetDrawingFiles();
+        const std::string temp = dir.file("TMP") + "/", docs = dir.file("docs") + "/";
+        std::filesystem::create_directory(dir.file("TMP"));
+        std::filesystem::create_directory(dir.file("docs"));
+        b1SetConfigValue("TEMPORARY", 9, temp.data(), static_cast<int32_t>(temp.size()));
+        b1SetConfigValue("DBSERVER", 8, docs.data(), static_cast<int32_t>(docs.size()));
+    }
+    void TearDown() override
+    {
+        aoisetFree();
+        kvview::overlayReset();
+        if (b1SlotDbId(1) != 0) b1FXCLS(2);
+        b1ResetDrawingFiles();
+        kv::view::resetAll();
+        kvview::keySetResetAll();
+        kvtest::ViewWindows::TearDown();
+    }
+};
+
+// snap-marker.png, checked by eye: on black, a white line along X from a
+// third of the window's width to two thirds, and centred on its right end
+// the end-point marker of snap1.qvt, a white square of 3 mm (12 pixels of
+// a quarter millimetre); nothing else.
+TEST_F(SnapMarkers, TheEndPointMarkerIsDrawnOverThePlanWindowAtTheLinesEnd)
+{
+    ASSERT_EQ(shellServices().aoiset(), 0);
+    for (int32_t slot = 1; slot <= 8; ++slot) {
+        int32_t words = 0;
+        ASSERT_NE(aoSnapFigure(slot, &words), nullptr) << slot;
+        EXPECT_GT(words, 0) << slot;
+    }
+    ASSERT_EQ(b1NewDrawing(), 0);
+    // Window 1 is the slot's model master: the plan is window 2.
+    ASSERT_EQ(open(2, 3, 1, 400, 300), 2);
+    auto& t = kv::view::table();
+    t.viewOptions[1] = {1, 2, 3, 2, 1, 0, 0, 0, 0};
+    t.viewFrame[1] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    t.depthRange[1] = {1e6, -1e6};
+    t.viewExtents[1] = {-1000, -1125, 2000, 1125};
+    t.viewScale[1] = 0.01;
+    awBuildProjection(2);
+    mySetPixelSize(0.25, 0.25);  // a screen of quarter-millimetre pixels
+    awCurWin = 2;
+
+    // A line of length 1000 along X, registered and drawn.
+    std::vector<double> line{ints(5, 6), 0, 0, 0, 1000, 0, 0};
+    int32_t figure = 0, position = 0;
+    ASSERT_EQ(a7WriteFigure(&figure, line.data(), static_cast<int32_t>(line.size()), &position), 0);
+    int32_t parent = 0, element = 0;
+    ASSERT_EQ(m_a4cd(&parent), 0);
+    ASSERT_EQ(m_a4cd(&element), 0);
+    aoOwnSetsForAll(1);
+    int32_t entry[5] = {parent, 0, 3, 0, 0};
+    ASSERT_EQ(shellServices().alect3(2, entry, 1), 0);
+    aoOwnSetsForAll(0);
+    int32_t found = 0;
+    aoIdxLookup(2, parent, entry, &found);
+    ASSERT_EQ(found, 1);
+    ASSERT_EQ(shellServices().aoDrawList(entry, 2, 0), 0);
+    shellServices().aodpkd(&element, &figure, 1);
+    awViewServices().repaint(2);
+
+    // The point input's marker at the line's end, every window but the master.
+    const double end[3] = {1000, 0, 0};
+    int32_t id = 0;
+    ASSERT_EQ(aqInputServices().aoSnapFigure(0, 1, end, &id), 0);
+    ASSERT_GT(id, 0);
+    int32_t items = 0;
+    for (const auto& it : kvview::overlayItems()) items += it.id == id && it.window == 2;
+    EXPECT_EQ(items, 1);
+    EXPECT_TRUE(kvtest::matchesReference(picture(2), KV_TEST_DATA "/snap-marker.png", 2, 0));
+
+    // Taken off again, the next present shows the line alone.
+    aqInputServices().aoimgc(id);
+    for (const auto& it : kvview::overlayItems()) EXPECT_NE(it.id, id);
+}
+
+}  // namespace
+}  // namespace klv_snapmarker_test

@@ -1,0 +1,1 @@
+kv_fuzz(display_undo LINK kvview)

@@ -1,0 +1,7 @@
+kv_fuzz(view_figures LINK kvview)
+if(TARGET fuzz_view_figures)
+  target_compile_definitions(fuzz_view_figures PRIVATE KV_KIND_TABLES="${CMAKE_BINARY_DIR}/bin/A7TBL.DAT")
+  if(TARGET kv_data_kindtables)
+    add_dependencies(fuzz_view_figures kv_data_kindtables)
+  endif()
+endif()
