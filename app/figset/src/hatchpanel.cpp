@@ -30,6 +30,8 @@
 #include "forms/pool.h"
 #include "forms/scrolling.h"
 #include "forms/services.h"
+#include "hlwad/takes.h"
+#include "hlwad/worklevel.h"
 #include "hlwaz/numtext.h"
 #include "hlwaz/status.h"
 #include "kvui/winconst.h"
@@ -50,6 +52,16 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int32_t kExpandedHeight = 394;
 constexpr int32_t kCollapsedHeight = 120;
 constexpr int32_t kClick = 1, kScroll = 306, kEnd = 999;
+// The work buffers of the drawing and the event handling (4-byte words).
+constexpr int32_t kPanelWords = 6400;
+
+// A work buffer of kPanelWords under the routine's level: false when the
+// stack has no room.
+bool panelBuffer()
+{
+    int32_t* words = nullptr;
+    return m_adgwbi(kPanelWords, &words) == 0;
+}
 
 // The labels of the line table, 11 bytes each in Shift-JIS.
 constexpr const char kLabels[7][12] = {"角    度   ", "原    点 Ｘ", "原    点 Ｙ", "水平間隔 mm",
@@ -599,23 +611,35 @@ KV_EXPORT int32_t aphtset(int32_t width, int32_t height)
     // A number beyond three digits has no name: refused before any picture
     // is made, so no half set is registered.
     if (t->patterns.size() > 999) return kv::fail(1);
+    kv::WorkLevel level("aphtset");
     const int32_t words = aphtsetImageWords(width, height);
-    std::vector<double> image(static_cast<size_t>(words), 0.0);
+    double* image = nullptr;
+    if (m_adgwbd(words, &image) != 0) return kv::fail(10);
+    const FigSetServices& services = *apGetFigSetServices();
+    // The samples are drawn with the renderer in mode 0, given back on
+    // every way out.
+    struct RenderMode {
+        const FigSetServices& s;
+        int32_t saved;
+        explicit RenderMode(const FigSetServices& given) : s(given), saved(given.ajRenderModeGet())
+        {
+            s.ajRenderModeSet(0);
+        }
+        ~RenderMode() { s.ajRenderModeSet(saved); }
+    } mode(services);
     for (size_t i = 0; i < t->patterns.size(); ++i) {
         const int32_t number = static_cast<int32_t>(i) + 1;
         const std::vector<double>& w = t->patterns[i].words;
-        std::fill(image.begin(), image.end(), 0.0);
+        std::fill(image, image + words, 0.0);
         int32_t info = 0;
-        if (apGetFigSetServices()->bchtimg(w.data(), static_cast<int32_t>(w.size()), width, height, image.data(), words,
-                                           &info) != 0)
+        if (services.bchtimg(w.data(), static_cast<int32_t>(w.size()), width, height, image, words, &info) != 0)
             return kv::fail(1);
         const std::string name = pictureName(number);
         BxWindowDbScope scope;
         int32_t figure = 0;
-        const int32_t length = std::clamp(kv::figset::countOf(image.data()) + 1, 1, words);
+        const int32_t length = std::clamp(kv::figset::countOf(image) + 1, 1, words);
         const FormsServices& forms = bxFormsServices();
-        if (!forms.checkStream || forms.checkStream(&figure, image.data(), length) != 0 || figure == 0)
-            return kv::fail(2);
+        if (!forms.checkStream || forms.checkStream(&figure, image, length) != 0 || figure == 0) return kv::fail(2);
         if (bxNamePicture(name.data(), static_cast<int32_t>(name.size()), figure, "TO") != 0) return kv::fail(2);
     }
     return 0;
@@ -663,6 +687,9 @@ KV_EXPORT int32_t m_aphthset(void)
 {
     HatchSettingsRecord& s = S();
     drawExpandButton();
+    apGetFigSetServices()->m_bczcrtlineimg();
+    kv::WorkLevel level("m_aphthset");
+    if (!panelBuffer()) return kv::fail(10);
     int32_t result = 0;
     if (!s.openedOnElement) {
         boxedText(1, 8, 1, 1, "ﾊﾟﾀｰﾝ", HatchPanelState.userPanelShown == 0);
@@ -730,6 +757,8 @@ KV_EXPORT int32_t m_aphtinp(int32_t* window, int32_t* event, int32_t* changed)
 {
     HatchSettingsRecord& s = S();
     *changed = 0;
+    kv::WorkLevel level("m_aphtinp");
+    if (!panelBuffer()) return kv::fail(10);
     const int32_t code = *event;
     if (code == kEnd || code == 3 || code == 9 || code == 15) {
         apHatchPanelClose();

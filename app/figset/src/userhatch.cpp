@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "figset/hatchpanel.h"
 #include "figset/hatchset.h"
@@ -25,6 +24,8 @@
 #include "forms/opening.h"
 #include "forms/painting.h"
 #include "forms/scrolling.h"
+#include "hlwad/takes.h"
+#include "hlwad/worklevel.h"
 #include "hlwaz/numtext.h"
 #include "hlwaz/sjis.h"
 #include "hlwaz/status.h"
@@ -98,15 +99,16 @@ bool wholeDib(const uint8_t* dib, int64_t bytes)
     return h.biSize + 4 * entries + static_cast<int64_t>(kvui::DibRowBytes(h.biWidth, bits)) * rows <= bytes;
 }
 
-// The preview of a user hatch drawn at x, y of pane 1: true when drawn.
-bool drawPreview(int32_t id, int32_t x, int32_t y)
+// The preview of a user hatch drawn at x, y of pane 1 through a buffer of
+// kPreviewWords: true when drawn.
+bool drawPreview(int32_t id, int32_t x, int32_t y, double* buffer)
 {
-    std::vector<double> buffer(kPreviewWords, 0.0);
+    buffer[0] = 0.0;
     int32_t w = 0, h = 0, flag = 0;
-    if (apGetFigSetServices()->abgimg(id, 0, &w, &h, buffer.data(), kPreviewWords, &flag) != 0) return false;
-    if (kv::figset::codeOf(buffer.data()) != 110) return false;
-    const int32_t count = std::clamp(kv::figset::countOf(buffer.data()), 0, kPreviewWords - 1);
-    const auto* dib = reinterpret_cast<const uint8_t*>(buffer.data() + 1);
+    if (apGetFigSetServices()->abgimg(id, 0, &w, &h, buffer, kPreviewWords, &flag) != 0) return false;
+    if (kv::figset::codeOf(buffer) != 110) return false;
+    const int32_t count = std::clamp(kv::figset::countOf(buffer), 0, kPreviewWords - 1);
+    const auto* dib = reinterpret_cast<const uint8_t*>(buffer + 1);
     if (!wholeDib(dib, int64_t{count} * 8)) return false;
     Hwnd pane = nullptr;
     bxPaneHandle(kWin, 1, &pane);
@@ -228,6 +230,9 @@ KV_EXPORT void apUserHatchListLoad(void)
 KV_EXPORT int32_t m_apuhtlst(int32_t column)
 {
     UserHatchListRecord& l = L();
+    kv::WorkLevel level("m_apuhtlst");
+    double* picture = nullptr;
+    if (m_adgwbd(kPreviewWords, &picture) != 0) return kv::fail(1);
     if (column == 0) {
         if (l.userPanelMode == 1 || l.count <= 0 || l.selected < 1 || l.selected > l.count) return 1;
         bxCellTextFill(kWin, 1, 6, 1, 1, " ", 1, 0);
@@ -235,7 +240,7 @@ KV_EXPORT int32_t m_apuhtlst(int32_t column)
         const int32_t id = l.ids[l.selected - 1];
         std::string name;
         if (apGetFigSetServices()->abSelectDbSlot(3) != 0 || !nameOf(id, &name)) return kv::fail(1);
-        drawPreview(id, 2, 2);
+        drawPreview(id, 2, 2, picture);
         cellText(15, name);
         return 0;
     }
@@ -249,7 +254,7 @@ KV_EXPORT int32_t m_apuhtlst(int32_t column)
     int32_t left = 0, top = 0, right = 0, bottom = 0;
     kvui::HFONT font = nullptr;
     if (bxCellRectChecked(kWin, 1, 5, 1, column, &canvas, &left, &top, &right, &bottom, &font) != 0) return 1;
-    drawPreview(l.ids[e], left, top + 2);
+    drawPreview(l.ids[e], left, top + 2, picture);
     cellText(10 + column, name);
     bxFrameCell(kWin, 1, 5, 1, column, 0, 0, 0);
     return 0;
