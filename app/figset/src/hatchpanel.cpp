@@ -759,6 +759,7 @@ KV_EXPORT int32_t m_aphtinp(int32_t* window, int32_t* event, int32_t* changed)
     *changed = 0;
     kv::WorkLevel level("m_aphtinp");
     if (!panelBuffer()) return kv::fail(10);
+    bxEscapeAsCancel(*window, event);
     const int32_t code = *event;
     if (code == kEnd || code == 3 || code == 9 || code == 15) {
         apHatchPanelClose();

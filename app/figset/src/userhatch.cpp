@@ -347,7 +347,7 @@ KV_EXPORT int32_t apuhtinp(int32_t* window, int32_t* event, int32_t* id, double*
         }
     }
     bool chosen = false;
-    const int32_t code = *event;
+    int32_t code = *event;
     if (code == 999) {
         apHatchPanelReset();
         azerr = 1;
@@ -358,6 +358,8 @@ KV_EXPORT int32_t apuhtinp(int32_t* window, int32_t* event, int32_t* id, double*
         return 1;
     }
     setBar();
+    bxEscapeAsCancel(*window, event);
+    code = *event;
     if (code == 3 || code == 9 || code == 15) {
         apHatchPanelReset();
         azerr = 2;
@@ -376,7 +378,8 @@ KV_EXPORT int32_t apuhtinp(int32_t* window, int32_t* event, int32_t* id, double*
             *scale = l.userHatchScale;
             apUserHatchUnmark();
             l.selected = e + 1;
-            l.markedColumn = l.selected;
+            // Marking notes the column only where it inverts it, so that an
+            // unmark never inverts a column that was not.
             if (l.userPanelMode == 1) {
                 apUserHatchMark(l.selected);
             } else if (m_apuhtlst(0) == 0) {

@@ -382,6 +382,15 @@ TEST_F(HatchPanel, ClosingEvents)
         EXPECT_FALSE(isOpen(52));
         ASSERT_EQ(apHatchPanelOpen(nullptr, 0), 0);
     }
+    // Esc is a cancel.
+    steps.push_back([] { kvui::headless::keyPress(kvui::VK_ESCAPE); });
+    int32_t window = 0, event = 0;
+    do waitEvent(&window, &event);
+    while (event != 307 && event != 30 && event != 999);
+    ASSERT_NE(event, 999);
+    int32_t changed = -1;
+    EXPECT_EQ(apHatchPanelEvent(&window, &event, &changed), 1);
+    EXPECT_FALSE(isOpen(52));
 }
 
 // The renderer's mode as the sample pictures see it.
@@ -526,11 +535,11 @@ TEST_F(UserHatch, ModeThreeNeverInverts)
     int32_t outcome = 0, id = 0;
     EXPECT_EQ(pressUser(1, 5, 2, &outcome, &id), 0);
     EXPECT_EQ(UserHatchList.selected, 2);
+    EXPECT_EQ(UserHatchList.markedColumn, 0);  // nothing inverted, so nothing to invert back
     apUserHatchMark(2);
-    // Marking did nothing: the column would be inverted a second time.
-    EXPECT_EQ(UserHatchList.markedColumn, 2);
-    UserHatchList.markedColumn = 0;
-    apUserHatchMark(2);
+    EXPECT_EQ(UserHatchList.markedColumn, 0);
+    EXPECT_EQ(pressUser(1, 5, 3, &outcome, &id), 0);
+    EXPECT_EQ(UserHatchList.selected, 3);
     EXPECT_EQ(UserHatchList.markedColumn, 0);
 }
 
