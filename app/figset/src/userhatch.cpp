@@ -33,6 +33,7 @@
 #include "kvui/winconst.h"
 #include "kvui/window.h"
 #include "window/gditext.h"
+#include "panelframe.h"
 #include "words.h"
 
 KV_EXPORT UserHatchListRecord UserHatchList;
@@ -42,13 +43,18 @@ namespace {
 constexpr int32_t kWin = 52;
 constexpr int32_t kPreviewWords = 300000;
 constexpr const char kClass[] = "ハッチング";
+constexpr const char kPatternButton[] = "ﾊﾟﾀｰﾝ";
+constexpr const char kUserButton[] = "ﾕｰｻﾞｰ";
+constexpr const char kRegister[] = " 登   録  ";
+static_assert(sizeof kPatternButton == 6 && sizeof kUserButton == 6 && sizeof kRegister == 11,
+              "the button texts are Shift-JIS");
 
 UserHatchListRecord& L() { return UserHatchList; }
 
 void cellText(int32_t f, const std::string& text, int32_t column = 1)
 {
-    bxCellText(kWin, 1, f, 1, column, 1, text.empty() ? " " : text.data(),
-               text.empty() ? 1 : static_cast<int32_t>(text.size()), 0);
+    bxCellText(kWin, 1, f, 1, column, 0, text.empty() ? " " : text.data(),
+               text.empty() ? 1 : static_cast<int32_t>(text.size()), 1);
 }
 
 std::string fixed(double v)
@@ -119,19 +125,10 @@ bool drawPreview(int32_t id, int32_t x, int32_t y, double* buffer)
 
 void drawButtons()
 {
-    bxCellTextBoxed(kWin, 1, 8, 1, 1, 1, "ﾊﾟﾀｰﾝ", 6, 0, 3, 4, 0);
-    bxCellTextBoxed(kWin, 1, 9, 1, 1, 1, "ﾕｰｻﾞｰ", 6, 0, 4, 3, 0);
+    bxCellTextBoxed(kWin, 1, 8, 1, 1, 0, kPatternButton, sizeof kPatternButton - 1, 1, 3, 4, 0);
+    bxCellTextBoxed(kWin, 1, 9, 1, 1, 0, kUserButton, sizeof kUserButton - 1, 1, 4, 3, 0);
 }
 
-void placeFrame()
-{
-    int32_t x = 0, y = 0, w = 0, h = 0;
-    bxWindowRect(kWin, &x, &y, &w, &h);
-    if (h != 120) bxDefineWindow(kWin, x, y, w, 120);
-    Hwnd frame = nullptr;
-    bxWindowHandle(kWin, &frame);
-    if (frame) kvui::setWindowPos(frame, nullptr, 0, 0, w, 120, kvui::SWP_NOMOVE | kvui::SWP_NOZORDER);
-}
 
 void setBar()
 {
@@ -140,11 +137,15 @@ void setBar()
     bxSetScrollBar(kWin, 6, 1, record);
 }
 
-void drawScale() { bxCellTextBoxed(kWin, 1, 18, 1, 1, 1, fixed(L().userHatchScale).data(), 12, 0, 3, 4, 0); }
+void drawScale()
+{
+    const std::string text = fixed(L().userHatchScale);
+    bxCellTextBoxed(kWin, 1, 18, 1, 1, 2, text.data(), static_cast<int32_t>(text.size()), 1, 4, 3, 0);
+}
 
 void drawColumns()
 {
-    for (int32_t c = 1; c <= 4; ++c) bxCellTextFill(kWin, 1, 5, 1, c, " ", 1, 0);
+    for (int32_t c = 1; c <= 4; ++c) bxCellTextFill(kWin, 1, 5, 1, c, " ", 1, 1);
     for (int32_t c = 1; c <= 4; ++c)
         if (m_apuhtlst(c) != 0) break;
 }
@@ -235,7 +236,7 @@ KV_EXPORT int32_t m_apuhtlst(int32_t column)
     if (m_adgwbd(kPreviewWords, &picture) != 0) return kv::fail(1);
     if (column == 0) {
         if (l.userPanelMode == 1 || l.count <= 0 || l.selected < 1 || l.selected > l.count) return 1;
-        bxCellTextFill(kWin, 1, 6, 1, 1, " ", 1, 0);
+        bxCellTextFill(kWin, 1, 6, 1, 1, " ", 1, 1);
         cellText(15, "");
         const int32_t id = l.ids[l.selected - 1];
         std::string name;
@@ -282,12 +283,12 @@ KV_EXPORT int32_t apUserHatchPanelDraw(void)
 {
     UserHatchListRecord& l = L();
     if (l.userPanelMode == 0) drawButtons();
-    placeFrame();
+    kv::figset::placeHatchFrame(120);
     m_apuhtlst(0);
     drawColumns();
     if (l.userPanelMode != 1) apUserHatchMark(l.selected);
     if (l.userPanelMode == 1) {
-        bxCellTextBoxed(kWin, 1, 17, 1, 1, 1, " 登   録  ", 10, 0, 3, 4, 0);
+        bxCellTextBoxed(kWin, 1, 17, 1, 1, 0, kRegister, sizeof kRegister - 1, 1, 3, 4, 0);
     } else if (l.userPanelMode == 0 || l.userPanelMode == 2) {
         drawScale();
         cellText(17, "倍     率");
