@@ -497,6 +497,9 @@ bool ellipticArcAxis(Element& e, const Slot& s, double v)
         k[i] /= lk;
     }
     cross(k, u, w);
+    const double lw = norm(w);
+    if (lw <= 0) return true;
+    for (int i = 0; i < 3; ++i) w[i] /= lw;
     for (const int32_t end : {1, 1 + e.D}) {
         double p[3], d[3];
         point(e, end, p);
