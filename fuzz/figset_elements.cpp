@@ -86,23 +86,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     apAttrDifference(a.data(), half, b.data(), n - half, diff.data(), 64, &written);
     if (written < 0 || written > 64) std::abort();
 
-    // The words as an element stream: every element's parameters.
+    // The words as an element stream: every element's parameters, the
+    // nested elements of the kinds with a path one level down.
     ParamShownKeys = ParamShownKeysRecord{};
-    std::vector<int32_t> starts, first;
+    std::vector<int32_t> starts, levels, first;
+    auto header = [&](int32_t at, int32_t* code, int32_t* count) {
+        std::memcpy(code, reinterpret_cast<const char*>(words.data() + at), 4);
+        std::memcpy(count, reinterpret_cast<const char*>(words.data() + at) + 4, 4);
+    };
     for (int32_t at = 0; at < n && starts.size() < 30;) {
-        int32_t c;
-        std::memcpy(&c, reinterpret_cast<const char*>(words.data() + at) + 4, 4);
+        int32_t code = 0, c = 0;
+        header(at, &code, &c);
         starts.push_back(at);
+        levels.push_back(0);
         if (c < 0 || c > n - at - 1) break;
+        const int32_t kind = code % 10000;
+        if (kind == 20 || (kind >= 125 && kind <= 127))
+            for (int32_t in = at + 1; in <= at + c && starts.size() < 30;) {
+                int32_t ic = 0, icount = 0;
+                header(in, &ic, &icount);
+                if (icount < 0 || icount > at + c - in) break;
+                starts.push_back(in);
+                levels.push_back(1);
+                in += icount + 1;
+            }
         at += c + 1;
     }
+    const auto selected = static_cast<int32_t>(starts.size());
     first.assign(starts.size(), -1);
     std::vector<double> stream = words;
-    apParamChangeAny(stream.data(), n, -1, starts.data(), static_cast<int32_t>(starts.size()), nullptr, first.data());
+    apParamChangeAny(stream.data(), n, -1, starts.data(), selected, nullptr, levels.data(), first.data());
     if (ParamShownKeys.count < 0 || ParamShownKeys.count > PARAM_SHOWN_MAX) std::abort();
-    for (int32_t i = 0; i < 200; ++i) gValues[i] = 1.0 + i;
-    gNextKey = 0;
-    int32_t event = 1, changed = 0;
-    appch1(0, &event, stream.data(), n, 0, starts.data(), first.data(), static_cast<int32_t>(starts.size()), &changed);
+    for (int32_t i = 0; i < selected; ++i)
+        apParamCollect(0, stream.data(), n, i, starts.data(), selected, levels.data(), first.data());
+    for (const int32_t mode : {0, 5, 7}) {
+        for (int32_t i = 0; i < 200; ++i) gValues[i] = 1.0 + i;
+        gNextKey = 0;
+        int32_t event = 1, changed = 0;
+        appch1(0, &event, stream.data(), n, mode, starts.data(), first.data(), selected, &changed);
+    }
     return 0;
 }

@@ -30,12 +30,15 @@
 #include "forms/pool.h"
 #include "forms/scrolling.h"
 #include "forms/services.h"
+#include "hlwad/takes.h"
+#include "hlwad/worklevel.h"
 #include "hlwaz/numtext.h"
 #include "hlwaz/status.h"
 #include "kvui/winconst.h"
 #include "kvui/window.h"
 #include "view/table.h"
 #include "window/modal.h"
+#include "panelframe.h"
 #include "words.h"
 
 using kv::figset::floatAt;
@@ -50,6 +53,16 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int32_t kExpandedHeight = 394;
 constexpr int32_t kCollapsedHeight = 120;
 constexpr int32_t kClick = 1, kScroll = 306, kEnd = 999;
+// The work buffers of the drawing and the event handling (4-byte words).
+constexpr int32_t kPanelWords = 6400;
+
+// A work buffer of kPanelWords under the routine's level: false when the
+// stack has no room.
+bool panelBuffer()
+{
+    int32_t* words = nullptr;
+    return m_adgwbi(kPanelWords, &words) == 0;
+}
 
 // The labels of the line table, 11 bytes each in Shift-JIS.
 constexpr const char kLabels[7][12] = {"角    度   ", "原    点 Ｘ", "原    点 Ｙ", "水平間隔 mm",
@@ -87,32 +100,30 @@ std::string fixed(double v, int32_t size)
     return std::string(field, static_cast<size_t>(std::clamp(count, 0, size)));
 }
 
+// Panel colours: the face (0) behind black text (1); values stand on white (2).
+constexpr int32_t kFace = 0, kInk = 1, kValue = 2, kGrid = 4;
+
 void cellText(int32_t p, int32_t f, int32_t row, int32_t column, const std::string& text)
 {
-    bxCellText(kWin, p, f, row, column, 1, text.empty() ? " " : text.data(),
-               text.empty() ? 1 : static_cast<int32_t>(text.size()), 0);
+    bxCellText(kWin, p, f, row, column, kFace, text.empty() ? " " : text.data(),
+               text.empty() ? 1 : static_cast<int32_t>(text.size()), kInk);
 }
 void boxedText(int32_t p, int32_t f, int32_t row, int32_t column, const std::string& text, bool pressed = false)
 {
-    bxCellTextBoxed(kWin, p, f, row, column, 1, text.data(), static_cast<int32_t>(text.size()), 0, pressed ? 4 : 3,
-                    pressed ? 3 : 4, 0);
+    bxCellTextBoxed(kWin, p, f, row, column, kFace, text.data(), static_cast<int32_t>(text.size()), kInk,
+                    pressed ? 4 : 3, pressed ? 3 : 4, 0);
 }
-
-// Placed at its defined position and width with the height of the state.
-void placeFrame(int32_t height)
+// A value cell: sunken, on white.
+void valueText(int32_t p, int32_t f, int32_t row, int32_t column, const std::string& text)
 {
-    int32_t x = 0, y = 0, w = 0, h = 0;
-    bxWindowRect(kWin, &x, &y, &w, &h);
-    if (h != height) bxDefineWindow(kWin, x, y, w, height);
-    Hwnd frame = nullptr;
-    bxWindowHandle(kWin, &frame);
-    if (frame) kvui::setWindowPos(frame, nullptr, 0, 0, w, height, kvui::SWP_NOMOVE | kvui::SWP_NOZORDER);
+    bxCellTextBoxed(kWin, p, f, row, column, kValue, text.data(), static_cast<int32_t>(text.size()), kInk, 4, 3, 0);
 }
 
+// The frame follows the state: the line table shown or not.
 void drawExpandButton()
 {
     boxedText(1, 16, 1, 1, S().expanded ? "▲" : "▼");
-    placeFrame(S().expanded ? kExpandedHeight : kCollapsedHeight);
+    kv::figset::placeHatchFrame(S().expanded ? kExpandedHeight : kCollapsedHeight);
 }
 
 void setBar(int32_t p, int32_t total, int32_t page, int32_t position)
@@ -131,11 +142,11 @@ void drawScales()
 {
     for (int32_t i = 0; i < 2; ++i) {
         const float v = S().scale[i] == 0.0f ? 1.0f : S().scale[i];
-        boxedText(1, 18 + i, 1, 1, fixed(v, 12));
+        valueText(1, 18 + i, 1, 1, fixed(v, 12));
     }
     cellText(1, 17, 1, 1, "倍     率");
-    bxPaneText(kWin, 1, 90, 97, 4, "X", 1, 0);
-    bxPaneText(kWin, 1, 200, 97, 4, "Y", 1, 0);
+    bxPaneText(kWin, 1, 90, 97, 4, "X", 1, kInk);
+    bxPaneText(kWin, 1, 200, 97, 4, "Y", 1, kInk);
 }
 
 std::string pictureName(int32_t number)
@@ -168,7 +179,7 @@ void invertCurrent()
 int32_t drawStrip()
 {
     for (int32_t c = 1; c <= 4; ++c) {
-        bxCellTextFill(kWin, 1, 5, 1, c, " ", 1, 0);
+        bxCellTextFill(kWin, 1, 5, 1, c, " ", 1, 1);
         cellText(1, 10 + c, 1, 1, "");
     }
     const int32_t count = patternCount();
@@ -184,7 +195,7 @@ int32_t drawStrip()
 // The current pattern's picture and number: 0, or 1 when it is missing.
 int32_t drawCurrent()
 {
-    bxCellTextFill(kWin, 1, 6, 1, 1, " ", 1, 0);
+    bxCellTextFill(kWin, 1, 6, 1, 1, " ", 1, 1);
     cellText(1, 15, 1, 1, "");
     if (patternCount() == 0) return 1;
     const int32_t st = drawPattern(S().patternIndex, 3, 3);
@@ -196,7 +207,7 @@ int32_t drawCurrent()
 
 void blankCurrent()
 {
-    bxCellTextFill(kWin, 1, 6, 1, 1, " ", 1, 0);
+    bxCellTextFill(kWin, 1, 6, 1, 1, " ", 1, 1);
     cellText(1, 15, 1, 1, "");
 }
 
@@ -262,12 +273,12 @@ void drawColumn(int32_t r)
     std::snprintf(head, sizeof head, "   線%d%s", L, S().lineCount > 1 ? " [DEL]" : "");
     cellText(9, 1, 1, r, head);
     const double shown[6] = {l[0] * 180.0 / kPi, l[1] * f, l[2] * f, l[3] * f, l[4] * f, floatAt(l + 5, 0)};
-    for (int32_t row = 2; row <= 7; ++row) boxedText(9, 1, row, r, fixed(shown[row - 2], 12));
+    for (int32_t row = 2; row <= 7; ++row) valueText(9, 1, row, r, fixed(shown[row - 2], 12));
     const int32_t type = lineType(l);
     cellText(9, 1, 8, r, "");
     if (type == -1) bxdspb(kWin, 9, 1, 8, r, "CHON");
     else if (type > 0) bxdspb(kWin, 9, 1, 8, r, "CHOF");
-    bxPaneText(kWin, 9, 85 * r + 20, 143, 4, "線種設定", 8, 0);
+    bxPaneText(kWin, 9, 85 * r + 20, 143, 4, "線種設定", 8, kInk);
     for (int32_t c = 1; c <= 4; ++c) cellText(13, 1, c, r, "");
     if (type == -1) {
         const int32_t n = dashCount(l);
@@ -424,19 +435,19 @@ bool tableEntry(int32_t c, int32_t r)
     bool typed = false;
     const bool ok = enterNumber(9, 1, c, r, shown[c - 2], &v, &typed);
     if (!typed) {
-        boxedText(9, 1, c, r, fixed(shown[c - 2], 12));
+        valueText(9, 1, c, r, fixed(shown[c - 2], 12));
         return false;
     }
     if (!ok || (c == 7 && !(v > 0))) {
         refused();
-        boxedText(9, 1, c, r, fixed(shown[c - 2], 12));
+        valueText(9, 1, c, r, fixed(shown[c - 2], 12));
         apHatchLineTableGrid();
         return false;
     }
     if (c == 2) l[0] = v * kPi / 180.0;
     else if (c <= 6) l[c - 2] = v / f;
     else putFloat(l + 5, 0, static_cast<float>(v));
-    boxedText(9, 1, c, r, fixed(v, 12));
+    valueText(9, 1, c, r, fixed(v, 12));
     apHatchLineTableGrid();
     s.modified = 1;
     return true;
@@ -542,11 +553,11 @@ bool scaleEntry(int32_t f)
     const bool ok = enterNumber(1, f, 1, 1, old, &v, &typed);
     if (typed && (!ok || !(v > 0))) refused();
     if (!typed || !ok || !(v > 0)) {
-        boxedText(1, f, 1, 1, fixed(old, 12));
+        valueText(1, f, 1, 1, fixed(old, 12));
         return false;
     }
     s.scale[i] = static_cast<float>(v);
-    boxedText(1, f, 1, 1, fixed(v, 12));
+    valueText(1, f, 1, 1, fixed(v, 12));
     return true;
 }
 
@@ -599,23 +610,35 @@ KV_EXPORT int32_t aphtset(int32_t width, int32_t height)
     // A number beyond three digits has no name: refused before any picture
     // is made, so no half set is registered.
     if (t->patterns.size() > 999) return kv::fail(1);
+    kv::WorkLevel level("aphtset");
     const int32_t words = aphtsetImageWords(width, height);
-    std::vector<double> image(static_cast<size_t>(words), 0.0);
+    double* image = nullptr;
+    if (m_adgwbd(words, &image) != 0) return kv::fail(10);
+    const FigSetServices& services = *apGetFigSetServices();
+    // The samples are drawn with the renderer in mode 0, given back on
+    // every way out.
+    struct RenderMode {
+        const FigSetServices& s;
+        int32_t saved;
+        explicit RenderMode(const FigSetServices& given) : s(given), saved(given.ajRenderModeGet())
+        {
+            s.ajRenderModeSet(0);
+        }
+        ~RenderMode() { s.ajRenderModeSet(saved); }
+    } mode(services);
     for (size_t i = 0; i < t->patterns.size(); ++i) {
         const int32_t number = static_cast<int32_t>(i) + 1;
         const std::vector<double>& w = t->patterns[i].words;
-        std::fill(image.begin(), image.end(), 0.0);
+        std::fill(image, image + words, 0.0);
         int32_t info = 0;
-        if (apGetFigSetServices()->bchtimg(w.data(), static_cast<int32_t>(w.size()), width, height, image.data(), words,
-                                           &info) != 0)
+        if (services.bchtimg(w.data(), static_cast<int32_t>(w.size()), width, height, image, words, &info) != 0)
             return kv::fail(1);
         const std::string name = pictureName(number);
         BxWindowDbScope scope;
         int32_t figure = 0;
-        const int32_t length = std::clamp(kv::figset::countOf(image.data()) + 1, 1, words);
+        const int32_t length = std::clamp(kv::figset::countOf(image) + 1, 1, words);
         const FormsServices& forms = bxFormsServices();
-        if (!forms.checkStream || forms.checkStream(&figure, image.data(), length) != 0 || figure == 0)
-            return kv::fail(2);
+        if (!forms.checkStream || forms.checkStream(&figure, image, length) != 0 || figure == 0) return kv::fail(2);
         if (bxNamePicture(name.data(), static_cast<int32_t>(name.size()), figure, "TO") != 0) return kv::fail(2);
     }
     return 0;
@@ -654,8 +677,8 @@ KV_EXPORT void apHatchLineTableGrid(void)
         int32_t x = 0, y = 0, w = 0, h = 0;
         bxFieldRect(kWin, p, 1, &x, &y, &w, &h);
         if (w <= 0 || h <= 0) continue;
-        bxDrawLineRepeat(pane, x, y, x + w, y, 1, 0, h / 20 + 1, 0, 20, 0);
-        bxDrawLineRepeat(pane, x, y, x, y + h, 1, 0, w / 82 + 1, 82, 0, 0);
+        bxDrawLineRepeat(pane, x, y, x + w, y, 1, 0, h / 20 + 1, 0, 20, kGrid);
+        bxDrawLineRepeat(pane, x, y, x, y + h, 1, 0, w / 82 + 1, 82, 0, kGrid);
     }
 }
 
@@ -663,6 +686,9 @@ KV_EXPORT int32_t m_aphthset(void)
 {
     HatchSettingsRecord& s = S();
     drawExpandButton();
+    apGetFigSetServices()->m_bczcrtlineimg();
+    kv::WorkLevel level("m_aphthset");
+    if (!panelBuffer()) return kv::fail(10);
     int32_t result = 0;
     if (!s.openedOnElement) {
         boxedText(1, 8, 1, 1, "ﾊﾟﾀｰﾝ", HatchPanelState.userPanelShown == 0);
@@ -730,6 +756,9 @@ KV_EXPORT int32_t m_aphtinp(int32_t* window, int32_t* event, int32_t* changed)
 {
     HatchSettingsRecord& s = S();
     *changed = 0;
+    kv::WorkLevel level("m_aphtinp");
+    if (!panelBuffer()) return kv::fail(10);
+    bxEscapeAsCancel(*window, event);
     const int32_t code = *event;
     if (code == kEnd || code == 3 || code == 9 || code == 15) {
         apHatchPanelClose();

@@ -15,6 +15,8 @@
 #include "figset/services.h"
 #include "figset/settings.h"
 #include "hlwa6/tolerance.h"
+#include "hlwad/takes.h"
+#include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
 #include "settings_internal.h"
 #include "view/capture.h"
@@ -33,6 +35,8 @@ KV_EXPORT HatchPanelStateRecord HatchPanelState;
 namespace {
 
 constexpr int32_t kLineType = 73;
+// The edits' work array, at least (words).
+constexpr int32_t kEditWords = 50000;
 
 int32_t fail(int32_t status)
 {
@@ -143,6 +147,37 @@ KV_EXPORT int32_t aphtsettable(void)
     return 0;
 }
 
+// The edited pattern as it is written: bounded by the work array's room,
+// which the caller sizes for the largest growth of one edit.
+class EditArea {
+public:
+    EditArea(double* words, size_t room) : w_(words), room_(room) {}
+    size_t size() const { return used_; }
+    double& operator[](size_t i) { return w_[i]; }
+    double& back() { return w_[used_ - 1]; }
+    bool append(const double* from, size_t n)
+    {
+        if (n > room_ - used_) return false;
+        std::copy(from, from + n, w_ + used_);
+        used_ += n;
+        return true;
+    }
+    // Shortens, or grows with zero words.
+    bool resize(size_t n)
+    {
+        if (n > room_) return false;
+        if (n > used_) std::fill(w_ + used_, w_ + n, 0.0);
+        used_ = n;
+        return true;
+    }
+    const double* data() const { return w_; }
+
+private:
+    double* w_;
+    size_t room_;
+    size_t used_ = 0;
+};
+
 KV_EXPORT int32_t aphtbufedit(int32_t line, int32_t kind)
 {
     HatchSettingsRecord& s = HatchSettings;
@@ -150,9 +185,13 @@ KV_EXPORT int32_t aphtbufedit(int32_t line, int32_t kind)
     ensureWords(static_cast<size_t>(s.lineWords) + 1);
     const double* b = s.patternBuffer.data();
     const int32_t end = 1 + s.lineWords;
-    std::vector<double> out;
-    out.reserve(static_cast<size_t>(end) + 16);
-    out.push_back(b[0]);
+    // One edit grows the pattern by at most the 8 words of a new line.
+    kv::WorkLevel level("aphtbufedit");
+    const int32_t room = std::max(kEditWords, end + 8);
+    double* area = nullptr;
+    if (m_adgwbd(room, &area) != 0) return fail(10);
+    EditArea out(area, static_cast<size_t>(room));
+    out.append(b, 1);
     int32_t number = 0;
     for (int32_t at = 1; at < end;) {
         const int32_t span = lineSpan(b, at, end);
@@ -161,16 +200,16 @@ KV_EXPORT int32_t aphtbufedit(int32_t line, int32_t kind)
         const double* l = b + at;
         at += span;
         if (number != line || kind == 4) {
-            out.insert(out.end(), l, l + span);
+            out.append(l, static_cast<size_t>(span));
             continue;
         }
         if (kind == 5) continue;
         const size_t start = out.size();
         const int32_t lineType = intAt(l + 7, 0);
         if (kind == 1) {
-            out.insert(out.end(), l, l + 6);
-            out.resize(start + 8);
+            out.append(l, 6);
             if (lineType < 1) {
+                out.resize(start + 8);
                 putInts(&out[start + 6], kLineType, 1);
                 putInts(&out[start + 7], 1, 0);
             } else {
@@ -184,7 +223,7 @@ KV_EXPORT int32_t aphtbufedit(int32_t line, int32_t kind)
         }
         int32_t k = span - 7;
         int32_t n = std::clamp(intAt(l + 7, 1), 0, 2 * (k - 1));
-        out.insert(out.end(), l, l + span);
+        out.append(l, static_cast<size_t>(span));
         auto value = [&](int32_t i) { return floatAt(&out[start + 8 + static_cast<size_t>(i / 2)], i % 2); };
         if (kind == 2) {
             if ((n + 1) % 2 == 1) {
@@ -200,11 +239,7 @@ KV_EXPORT int32_t aphtbufedit(int32_t line, int32_t kind)
                 putFloat(&out[start + 8 + static_cast<size_t>((n - 1) / 2)], 1, 1.0f);
             }
         } else {
-            if (n == 0) {
-                out.resize(start);
-                out.insert(out.end(), l, l + span);
-                continue;
-            }
+            if (n == 0) continue;
             if ((n - 1) % 2 == 1) {
                 --k;
                 n -= 2;
@@ -219,7 +254,7 @@ KV_EXPORT int32_t aphtbufedit(int32_t line, int32_t kind)
     }
     if (kind == 4) {
         const size_t start = out.size();
-        out.resize(start + 8, 0.0);
+        out.resize(start + 8);
         out[start + 4] = 1.0;
         putFloat(&out[start + 5], 0, 0.3f);
         kv::figset::putInt(&out[start + 5], 1, 0);
@@ -227,7 +262,7 @@ KV_EXPORT int32_t aphtbufedit(int32_t line, int32_t kind)
         putInts(&out[start + 7], 1, 0);
     }
     ensureWords(out.size());
-    std::copy(out.begin(), out.end(), s.patternBuffer.begin());
+    std::copy(out.data(), out.data() + out.size(), s.patternBuffer.begin());
     s.lineWords = static_cast<int32_t>(out.size()) - 1;
     return 0;
 }

@@ -31,7 +31,21 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr int32_t kTableWindow = 290;
 
-enum class Kind { Plain, Int, Degrees, Radius, ArcAngle, RectSecond, RectFirst, CircleRadius, EllipseR1, SideCount };
+enum class Kind {
+    Plain,
+    Int,
+    Degrees,
+    Radius,
+    ArcAngle,
+    RectSecond,
+    RectFirst,
+    CircleRadius,
+    EllipseR1,
+    EllipticArcAxis,
+    SideCount,
+    PathLength,     // word: the head of the embedded segment
+    SegmentLength,  // the segment itself, refreshed only
+};
 
 struct Slot {
     int32_t key;
@@ -147,6 +161,39 @@ double arcAngleDegrees(const Element& e)
     return a;
 }
 
+// Words after the nested elements of the kinds with an embedded path.
+int32_t trailingWords(int32_t kind) { return kind == 20 ? 8 : kind == 127 ? 1 : 0; }
+
+bool isSegment(const double* w, int32_t D)
+{
+    const int32_t code = codeOf(w) % 10000;
+    return (code == 5 || code == 6) && countOf(w) == 2 * D;
+}
+
+// The embedded path of a move-rotate line, prism, pyramid or frustum: the
+// last of its nested elements, as an offset from the element's head, when
+// it is a segment or a polyline of two points; 0 otherwise.
+int32_t pathOf(const Element& e)
+{
+    const int32_t end = e.n - trailingWords(e.kind);
+    int32_t last = 0, at = 1;
+    while (at <= end) {
+        const int32_t c = countOf(e.w + at);
+        if (c < 0 || c > end - at) return 0;
+        last = at;
+        at += c + 1;
+    }
+    if (last == 0 || at != end + 1) return 0;
+    return isSegment(e.w + last, e.D) ? last : 0;
+}
+
+double segmentLength(const double* w, int32_t D)
+{
+    double d = 0;
+    for (int32_t i = 0; i < D; ++i) d += (w[1 + D + i] - w[1 + i]) * (w[1 + D + i] - w[1 + i]);
+    return std::sqrt(d);
+}
+
 // The element's parameters in key order.
 std::vector<Slot> slotsOf(const Element& e)
 {
@@ -165,10 +212,38 @@ std::vector<Slot> slotsOf(const Element& e)
             return {
                 {36, flat ? 5 : 7, Kind::EllipseR1}, {37, flat ? 6 : 8, Kind::Plain}, {41, flat ? 9 : 15, Kind::Plain}};
         case 13:
-            return {{36, flat ? 7 : 10, Kind::Plain}, {37, 11, Kind::Plain}, {41, 18, Kind::Plain}};
+            // The 2D form keeps start, end and centre in six words: its radii
+            // are words 7 and 8 and its last word 11.
+            return {{36, flat ? 7 : 10, Kind::EllipticArcAxis},
+                    {37, flat ? 8 : 11, Kind::EllipticArcAxis},
+                    {41, flat ? 11 : 18, Kind::Plain}};
         case 16:
         case 17:
             return {{41, 1, Kind::Plain}};
+        case 20: {
+            std::vector<Slot> s;
+            if (const int32_t p = pathOf(e)) s.push_back({38, p, Kind::PathLength});
+            s.push_back({10, n - 1, Kind::Degrees});
+            s.push_back({42, n, Kind::Plain});
+            return s;
+        }
+        case 114: {
+            // One head word, the element at word 2, then the tail words.
+            std::vector<Slot> s;
+            if (n < 2) return s;
+            const int32_t inner = countOf(e.w + 2);
+            if (inner < 0 || inner > n - 2) return s;
+            for (int32_t w = 3 + inner; w <= n; ++w) s.push_back({48, w, Kind::Plain});
+            return s;
+        }
+        case 125:
+        case 126:
+        case 127: {
+            std::vector<Slot> s;
+            if (const int32_t p = pathOf(e)) s.push_back({38, p, Kind::PathLength});
+            if (e.kind == 127) s.push_back({39, n, Kind::Plain});
+            return s;
+        }
         case 29:
         case 30:
         case 33:
@@ -216,11 +291,13 @@ std::vector<Slot> inside(const Element& e)
     // Slots of whole-geometry kinds have no word; the others never name the
     // head word or a word past the record.
     const auto outside = [&](const Slot& x) {
-        const bool geometric = x.kind == Kind::RectFirst || x.kind == Kind::RectSecond || x.kind == Kind::ArcAngle;
+        const bool geometric = x.kind == Kind::RectFirst || x.kind == Kind::RectSecond || x.kind == Kind::ArcAngle ||
+                               x.kind == Kind::SegmentLength;
         return !geometric && (x.word < 1 || x.word > e.n);
     };
     s.erase(std::remove_if(s.begin(), s.end(), outside), s.end());
     if ((e.kind == 10 || e.kind == 128 || e.kind == 124) && e.n < 2 * e.D) return {};
+    if (e.kind == 13 && e.n < (e.D == 3 ? 17 : 10)) return {};
     return s;
 }
 
@@ -239,6 +316,10 @@ double valueOf(const Element& e, const Slot& s)
             apRectSides(e.w, &second, &first);
             return s.kind == Kind::RectSecond ? second : first;
         }
+        case Kind::PathLength:
+            return segmentLength(e.w + s.word, e.D);
+        case Kind::SegmentLength:
+            return segmentLength(e.w, e.D);
         default:
             return e.w[s.word];
     }
@@ -339,6 +420,38 @@ void arcRadius(Element& e, double v)
     e.w[rw] = negative ? -r : r;
 }
 
+// The chord stays and the arc takes the angle: the radius becomes
+// h / sin(t / 2), the centre lies h / tan(t / 2) from the chord's midpoint
+// on the side of a minor arc's centre. False for a closed arc or a full
+// turn, which no chord can span.
+bool arcAngleOnChord(Element& e, double degrees)
+{
+    const int32_t rw = arcRadiusWord(e), cw = arcCentreWord(e);
+    const bool negative = e.w[rw] < 0;
+    const int32_t sw = negative ? 1 + e.D : 1, ew = negative ? 1 : 1 + e.D;
+    const double t = degrees * kPi / 180.0;
+    if (!(t > 0 && t < 2 * kPi)) return false;
+    double s[3], q[3], k[3], chord[3], m[3], dir[3];
+    point(e, sw, s);
+    point(e, ew, q);
+    arcAxis(e, k);
+    for (int i = 0; i < 3; ++i) {
+        chord[i] = q[i] - s[i];
+        m[i] = (s[i] + q[i]) / 2;
+    }
+    const double h = norm(chord) / 2;
+    cross(k, chord, dir);
+    const double l = norm(dir);
+    if (h <= 0 || l <= 0) return false;
+    const double offset = h / std::tan(t / 2);
+    double nc[3];
+    for (int i = 0; i < 3; ++i) nc[i] = m[i] + dir[i] / l * offset;
+    setPoint(e, cw, nc);
+    const double r = h / std::sin(t / 2);
+    e.w[rw] = negative ? -r : r;
+    return true;
+}
+
 void arcAngle(Element& e, double degrees, int32_t mode)
 {
     const int32_t rw = arcRadiusWord(e), cw = arcCentreWord(e);
@@ -362,6 +475,53 @@ void arcAngle(Element& e, double degrees, int32_t mode)
         for (int i = 0; i < 3; ++i) q[i] += c[i];
         setPoint(e, ew, q);
     }
+}
+
+// An elliptic arc's radius word set to v, its ends carried onto the
+// changed ellipse at the parameters they had on the old one, so the arc
+// keeps its span.
+bool ellipticArcAxis(Element& e, const Slot& s, double v)
+{
+    const int32_t centre = 1 + 2 * e.D, major = e.D == 3 ? 10 : 7, axisAt = e.D == 3 ? 12 : 9;
+    const double a0 = e.w[major], b0 = e.w[major + 1];
+    e.w[s.word] = v;
+    const double a1 = e.w[major], b1 = e.w[major + 1];
+    double c[3], u[3] = {}, k[3] = {0, 0, 1}, w[3];
+    point(e, centre, c);
+    for (int32_t i = 0; i < e.D; ++i) u[i] = e.w[axisAt + i];
+    if (e.D == 3) point(e, 15, k);
+    const double lu = norm(u), lk = norm(k);
+    if (lu <= 0 || lk <= 0 || a0 == 0 || b0 == 0) return true;
+    for (int i = 0; i < 3; ++i) {
+        u[i] /= lu;
+        k[i] /= lk;
+    }
+    cross(k, u, w);
+    const double lw = norm(w);
+    if (lw <= 0) return true;
+    for (int i = 0; i < 3; ++i) w[i] /= lw;
+    for (const int32_t end : {1, 1 + e.D}) {
+        double p[3], d[3];
+        point(e, end, p);
+        for (int i = 0; i < 3; ++i) d[i] = p[i] - c[i];
+        const double t = std::atan2(dot(d, w) / b0, dot(d, u) / a0);
+        for (int i = 0; i < 3; ++i) p[i] = c[i] + a1 * std::cos(t) * u[i] + b1 * std::sin(t) * w[i];
+        setPoint(e, end, p);
+    }
+    return true;
+}
+
+// The end of the segment whose head is at `word` moved along its direction
+// to length v.
+bool pathLength(Element& e, int32_t word, double v)
+{
+    double* seg = e.w + word;
+    double u[3] = {};
+    for (int32_t i = 0; i < e.D; ++i) u[i] = seg[1 + e.D + i] - seg[1 + i];
+    const double l = norm(u);
+    if (l <= 0) return false;
+    for (int32_t i = 0; i < e.D; ++i) seg[1 + e.D + i] = seg[1 + i] + u[i] / l * v;
+    return true;
 }
 
 // Writes v into element e for its slot s.
@@ -389,8 +549,15 @@ bool writeBack(Element& e, const Slot& s, double v, int32_t mode)
             arcRadius(e, v);
             return true;
         case Kind::ArcAngle:
+            if ((e.D == 3 && mode == 7) || (e.D == 2 && mode == 5)) return arcAngleOnChord(e, v);
             arcAngle(e, v, mode);
             return true;
+        case Kind::EllipticArcAxis:
+            return ellipticArcAxis(e, s, v);
+        case Kind::PathLength:
+            return pathLength(e, s.word, v);
+        case Kind::SegmentLength:
+            return false;
         case Kind::EllipseR1: {
             double st[3], c[3], u[3];
             point(e, 1, st);
@@ -424,7 +591,27 @@ int32_t codeKind(const double* stream, int32_t words, int32_t start)
     return e.kind;
 }
 
+// Key 38 of a segment that is the path of the nearest earlier selected
+// element one level up: its length. Empty for any other segment.
+std::vector<Slot> segmentSlots(const double* stream, int32_t words, int32_t index, const int32_t* starts,
+                               const int32_t* levels, const Element& e)
+{
+    if (!levels || e.D != 3 || !isSegment(e.w, 3)) return {};
+    for (int32_t j = index - 1; j >= 0; --j) {
+        if (levels[j] != levels[index] - 1) continue;
+        Element parent;
+        if (!elementAt(const_cast<double*>(stream), words, starts[j], &parent)) return {};
+        const int32_t k = parent.kind;
+        if (parent.D != 3 || (k != 20 && (k < 125 || k > 127))) return {};
+        const int32_t p = pathOf(parent);
+        if (p == 0 || starts[j] + p != starts[index]) return {};
+        return {{38, 0, Kind::SegmentLength}};
+    }
+    return {};
+}
+
 }  // namespace
+
 
 extern "C" KV_EXPORT void apRectSides(const double* polyline, double* second, double* first)
 {
@@ -484,12 +671,23 @@ extern "C" KV_EXPORT void apParamKeyText(int32_t key)
     }
 }
 
+
 extern "C" KV_EXPORT int32_t apParamCollect(int32_t mode, const double* stream, int32_t words, int32_t index,
-                                            const int32_t* starts, int32_t count, int32_t* firstKey)
+                                            const int32_t* starts, int32_t count, const int32_t* levels,
+                                            int32_t* firstKey)
 {
     if (index < 0 || index >= count) return 0;
     Element e;
     if (!elementAt(const_cast<double*>(stream), words, starts[index], &e)) return 0;
+    if (e.kind == 5 || e.kind == 6) {
+        // A path's length is changed through its solid; here it is only shown.
+        if (mode != 0) return 0;
+        for (const Slot& s : segmentSlots(stream, words, index, starts, levels, e)) {
+            storeValue(s, valueOf(e, s));
+            apParamKeyText(s.key);
+        }
+        return 0;
+    }
     const std::vector<Slot> slots = inside(e);
     if (slots.empty()) return 0;
     ParamShownKeysRecord& shown = ParamShownKeys;
@@ -507,9 +705,9 @@ extern "C" KV_EXPORT int32_t apParamCollect(int32_t mode, const double* stream, 
 
 extern "C" KV_EXPORT int32_t apParamChangeAny(const double* stream, int32_t words, int32_t element,
                                               const int32_t* starts, int32_t count, const int32_t* flags,
-                                              int32_t* firstKey)
+                                              const int32_t* levels, int32_t* firstKey)
 {
-    if (element >= 0) return apParamCollect(1, stream, words, element, starts, count, firstKey);
+    if (element >= 0) return apParamCollect(1, stream, words, element, starts, count, levels, firstKey);
     int32_t taken = 0;
     int32_t firstKind = -1;
     for (int32_t i = 0; i < count; ++i) {
@@ -519,7 +717,7 @@ extern "C" KV_EXPORT int32_t apParamChangeAny(const double* stream, int32_t word
         const bool simple = (kind >= 0 && kind <= 23) || kind == 124;
         if (simple && taken >= 2) break;
         if (simple && taken == 1 && firstKind != 25 && firstKind != 65) break;
-        const int32_t st = apParamCollect(1, stream, words, i, starts, count, firstKey);
+        const int32_t st = apParamCollect(1, stream, words, i, starts, count, levels, firstKey);
         if (st != 0) return st;
         if (taken == 0) firstKind = kind;
         ++taken;

@@ -100,6 +100,10 @@ void noParamChange(int32_t, int32_t*, int32_t* key, int32_t* more)
     *more = 0;
 }
 
+int32_t renderModeZero() { return 0; }
+void renderModeKept(int32_t) {}
+int32_t noLineImages() { return 1; }
+
 FigSetServices makeDefaults()
 {
     FigSetServices d{};
@@ -126,6 +130,9 @@ FigSetServices makeDefaults()
     d.LineTypeLists = emptyLineTypes;
     d.ParamTable = settingsParamTable;
     d.APPMNT = noParamChange;
+    d.ajRenderModeGet = renderModeZero;
+    d.ajRenderModeSet = renderModeKept;
+    d.m_bczcrtlineimg = noLineImages;
     return d;
 }
 
@@ -152,7 +159,10 @@ FigSetServices makeDefaults()
     X(TexBrowserListSel, "materials and lights")       \
     X(LineTypeLists, "materials and lights")           \
     X(ParamTable, "edit commands")                     \
-    X(APPMNT, "materials and lights")
+    X(APPMNT, "materials and lights")                  \
+    X(ajRenderModeGet, "renderer")                     \
+    X(ajRenderModeSet, "renderer")                     \
+    X(m_bczcrtlineimg, "materials and lights")
 KV_LATE_TABLE(FigSetServices, KV_FIGSET_ENTRIES);
 
 const FigSetServices& defaults()

@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "figset/hatchpanel.h"
 #include "figset/hatchset.h"
@@ -25,6 +24,8 @@
 #include "forms/opening.h"
 #include "forms/painting.h"
 #include "forms/scrolling.h"
+#include "hlwad/takes.h"
+#include "hlwad/worklevel.h"
 #include "hlwaz/numtext.h"
 #include "hlwaz/sjis.h"
 #include "hlwaz/status.h"
@@ -32,6 +33,7 @@
 #include "kvui/winconst.h"
 #include "kvui/window.h"
 #include "window/gditext.h"
+#include "panelframe.h"
 #include "words.h"
 
 KV_EXPORT UserHatchListRecord UserHatchList;
@@ -41,13 +43,18 @@ namespace {
 constexpr int32_t kWin = 52;
 constexpr int32_t kPreviewWords = 300000;
 constexpr const char kClass[] = "ハッチング";
+constexpr const char kPatternButton[] = "ﾊﾟﾀｰﾝ";
+constexpr const char kUserButton[] = "ﾕｰｻﾞｰ";
+constexpr const char kRegister[] = " 登   録  ";
+static_assert(sizeof kPatternButton == 6 && sizeof kUserButton == 6 && sizeof kRegister == 11,
+              "the button texts are Shift-JIS");
 
 UserHatchListRecord& L() { return UserHatchList; }
 
 void cellText(int32_t f, const std::string& text, int32_t column = 1)
 {
-    bxCellText(kWin, 1, f, 1, column, 1, text.empty() ? " " : text.data(),
-               text.empty() ? 1 : static_cast<int32_t>(text.size()), 0);
+    bxCellText(kWin, 1, f, 1, column, 0, text.empty() ? " " : text.data(),
+               text.empty() ? 1 : static_cast<int32_t>(text.size()), 1);
 }
 
 std::string fixed(double v)
@@ -98,15 +105,16 @@ bool wholeDib(const uint8_t* dib, int64_t bytes)
     return h.biSize + 4 * entries + static_cast<int64_t>(kvui::DibRowBytes(h.biWidth, bits)) * rows <= bytes;
 }
 
-// The preview of a user hatch drawn at x, y of pane 1: true when drawn.
-bool drawPreview(int32_t id, int32_t x, int32_t y)
+// The preview of a user hatch drawn at x, y of pane 1 through a buffer of
+// kPreviewWords: true when drawn.
+bool drawPreview(int32_t id, int32_t x, int32_t y, double* buffer)
 {
-    std::vector<double> buffer(kPreviewWords, 0.0);
+    buffer[0] = 0.0;
     int32_t w = 0, h = 0, flag = 0;
-    if (apGetFigSetServices()->abgimg(id, 0, &w, &h, buffer.data(), kPreviewWords, &flag) != 0) return false;
-    if (kv::figset::codeOf(buffer.data()) != 110) return false;
-    const int32_t count = std::clamp(kv::figset::countOf(buffer.data()), 0, kPreviewWords - 1);
-    const auto* dib = reinterpret_cast<const uint8_t*>(buffer.data() + 1);
+    if (apGetFigSetServices()->abgimg(id, 0, &w, &h, buffer, kPreviewWords, &flag) != 0) return false;
+    if (kv::figset::codeOf(buffer) != 110) return false;
+    const int32_t count = std::clamp(kv::figset::countOf(buffer), 0, kPreviewWords - 1);
+    const auto* dib = reinterpret_cast<const uint8_t*>(buffer + 1);
     if (!wholeDib(dib, int64_t{count} * 8)) return false;
     Hwnd pane = nullptr;
     bxPaneHandle(kWin, 1, &pane);
@@ -117,19 +125,10 @@ bool drawPreview(int32_t id, int32_t x, int32_t y)
 
 void drawButtons()
 {
-    bxCellTextBoxed(kWin, 1, 8, 1, 1, 1, "ﾊﾟﾀｰﾝ", 6, 0, 3, 4, 0);
-    bxCellTextBoxed(kWin, 1, 9, 1, 1, 1, "ﾕｰｻﾞｰ", 6, 0, 4, 3, 0);
+    bxCellTextBoxed(kWin, 1, 8, 1, 1, 0, kPatternButton, sizeof kPatternButton - 1, 1, 3, 4, 0);
+    bxCellTextBoxed(kWin, 1, 9, 1, 1, 0, kUserButton, sizeof kUserButton - 1, 1, 4, 3, 0);
 }
 
-void placeFrame()
-{
-    int32_t x = 0, y = 0, w = 0, h = 0;
-    bxWindowRect(kWin, &x, &y, &w, &h);
-    if (h != 120) bxDefineWindow(kWin, x, y, w, 120);
-    Hwnd frame = nullptr;
-    bxWindowHandle(kWin, &frame);
-    if (frame) kvui::setWindowPos(frame, nullptr, 0, 0, w, 120, kvui::SWP_NOMOVE | kvui::SWP_NOZORDER);
-}
 
 void setBar()
 {
@@ -138,11 +137,15 @@ void setBar()
     bxSetScrollBar(kWin, 6, 1, record);
 }
 
-void drawScale() { bxCellTextBoxed(kWin, 1, 18, 1, 1, 1, fixed(L().userHatchScale).data(), 12, 0, 3, 4, 0); }
+void drawScale()
+{
+    const std::string text = fixed(L().userHatchScale);
+    bxCellTextBoxed(kWin, 1, 18, 1, 1, 2, text.data(), static_cast<int32_t>(text.size()), 1, 4, 3, 0);
+}
 
 void drawColumns()
 {
-    for (int32_t c = 1; c <= 4; ++c) bxCellTextFill(kWin, 1, 5, 1, c, " ", 1, 0);
+    for (int32_t c = 1; c <= 4; ++c) bxCellTextFill(kWin, 1, 5, 1, c, " ", 1, 1);
     for (int32_t c = 1; c <= 4; ++c)
         if (m_apuhtlst(c) != 0) break;
 }
@@ -228,14 +231,17 @@ KV_EXPORT void apUserHatchListLoad(void)
 KV_EXPORT int32_t m_apuhtlst(int32_t column)
 {
     UserHatchListRecord& l = L();
+    kv::WorkLevel level("m_apuhtlst");
+    double* picture = nullptr;
+    if (m_adgwbd(kPreviewWords, &picture) != 0) return kv::fail(1);
     if (column == 0) {
         if (l.userPanelMode == 1 || l.count <= 0 || l.selected < 1 || l.selected > l.count) return 1;
-        bxCellTextFill(kWin, 1, 6, 1, 1, " ", 1, 0);
+        bxCellTextFill(kWin, 1, 6, 1, 1, " ", 1, 1);
         cellText(15, "");
         const int32_t id = l.ids[l.selected - 1];
         std::string name;
         if (apGetFigSetServices()->abSelectDbSlot(3) != 0 || !nameOf(id, &name)) return kv::fail(1);
-        drawPreview(id, 2, 2);
+        drawPreview(id, 2, 2, picture);
         cellText(15, name);
         return 0;
     }
@@ -249,7 +255,7 @@ KV_EXPORT int32_t m_apuhtlst(int32_t column)
     int32_t left = 0, top = 0, right = 0, bottom = 0;
     kvui::HFONT font = nullptr;
     if (bxCellRectChecked(kWin, 1, 5, 1, column, &canvas, &left, &top, &right, &bottom, &font) != 0) return 1;
-    drawPreview(l.ids[e], left, top + 2);
+    drawPreview(l.ids[e], left, top + 2, picture);
     cellText(10 + column, name);
     bxFrameCell(kWin, 1, 5, 1, column, 0, 0, 0);
     return 0;
@@ -277,12 +283,12 @@ KV_EXPORT int32_t apUserHatchPanelDraw(void)
 {
     UserHatchListRecord& l = L();
     if (l.userPanelMode == 0) drawButtons();
-    placeFrame();
+    kv::figset::placeHatchFrame(120);
     m_apuhtlst(0);
     drawColumns();
     if (l.userPanelMode != 1) apUserHatchMark(l.selected);
     if (l.userPanelMode == 1) {
-        bxCellTextBoxed(kWin, 1, 17, 1, 1, 1, " 登   録  ", 10, 0, 3, 4, 0);
+        bxCellTextBoxed(kWin, 1, 17, 1, 1, 0, kRegister, sizeof kRegister - 1, 1, 3, 4, 0);
     } else if (l.userPanelMode == 0 || l.userPanelMode == 2) {
         drawScale();
         cellText(17, "倍     率");
@@ -342,7 +348,7 @@ KV_EXPORT int32_t apuhtinp(int32_t* window, int32_t* event, int32_t* id, double*
         }
     }
     bool chosen = false;
-    const int32_t code = *event;
+    int32_t code = *event;
     if (code == 999) {
         apHatchPanelReset();
         azerr = 1;
@@ -353,6 +359,8 @@ KV_EXPORT int32_t apuhtinp(int32_t* window, int32_t* event, int32_t* id, double*
         return 1;
     }
     setBar();
+    bxEscapeAsCancel(*window, event);
+    code = *event;
     if (code == 3 || code == 9 || code == 15) {
         apHatchPanelReset();
         azerr = 2;
@@ -371,7 +379,8 @@ KV_EXPORT int32_t apuhtinp(int32_t* window, int32_t* event, int32_t* id, double*
             *scale = l.userHatchScale;
             apUserHatchUnmark();
             l.selected = e + 1;
-            l.markedColumn = l.selected;
+            // Marking notes the column only where it inverts it, so that an
+            // unmark never inverts a column that was not.
             if (l.userPanelMode == 1) {
                 apUserHatchMark(l.selected);
             } else if (m_apuhtlst(0) == 0) {

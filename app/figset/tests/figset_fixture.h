@@ -11,6 +11,7 @@
 #include "figset/services.h"
 #include "figset/settings.h"
 #include "hlwad/stacks.h"
+#include "hlwad/takes.h"
 #include "kvtest/fresh.h"
 
 namespace figtest {
@@ -97,5 +98,22 @@ inline int32_t measureFromSizes(const double* text, double* corners)
         for (int k = 0; k < D; ++k) corners[i * D + k] = c[i][k];
     return 0;
 }
+
+// The word stack taken up to its last guard words while alive, so that the
+// next take of a routine fails.
+class ExhaustedWords {
+public:
+    ExhaustedWords()
+    {
+        m_adowbn("exhaust");
+        int32_t free = 0;
+        m_adlwb(1, &free);
+        int32_t* area = nullptr;
+        m_adgwbi(free - 2, &area);
+    }
+    ~ExhaustedWords() { m_adcwbn("exhaust"); }
+    ExhaustedWords(const ExhaustedWords&) = delete;
+    ExhaustedWords& operator=(const ExhaustedWords&) = delete;
+};
 
 }  // namespace figtest

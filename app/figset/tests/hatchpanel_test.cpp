@@ -382,6 +382,69 @@ TEST_F(HatchPanel, ClosingEvents)
         EXPECT_FALSE(isOpen(52));
         ASSERT_EQ(apHatchPanelOpen(nullptr, 0), 0);
     }
+    // Esc is a cancel.
+    steps.push_back([] { kvui::headless::keyPress(kvui::VK_ESCAPE); });
+    int32_t window = 0, event = 0;
+    do waitEvent(&window, &event);
+    while (event != 307 && event != 30 && event != 999);
+    ASSERT_NE(event, 999);
+    int32_t changed = -1;
+    EXPECT_EQ(apHatchPanelEvent(&window, &event, &changed), 1);
+    EXPECT_FALSE(isOpen(52));
+}
+
+// The renderer's mode as the sample pictures see it.
+int32_t gRenderMode = 4;
+std::vector<int32_t> gModesSeen;
+int32_t gLineImages = 0;
+
+TEST_F(HatchPanel, PicturesAreDrawnInRendererModeZero)
+{
+    gRenderMode = 4;
+    gModesSeen.clear();
+    gLineImages = 0;
+    FigSetServices s = *apGetFigSetServices();
+    s.ajRenderModeGet = [] { return gRenderMode; };
+    s.ajRenderModeSet = [](int32_t m) { gRenderMode = m; };
+    s.bchtimg = [](const double* p, int32_t n, int32_t w, int32_t h, double* out, int32_t c, int32_t* info) {
+        gModesSeen.push_back(gRenderMode);
+        return gModesSeen.size() == 3 ? int32_t{1} : sampleImage(p, n, w, h, out, c, info);
+    };
+    s.m_bczcrtlineimg = [] { return ++gLineImages, int32_t{0}; };
+    apSetFigSetServices(&s);
+    // The third picture fails: the mode comes back all the same.
+    EXPECT_EQ(aphtset(64, 64), 1);
+    EXPECT_EQ(gModesSeen, (std::vector<int32_t>{0, 0, 0}));
+    EXPECT_EQ(gRenderMode, 4);
+
+    s.bchtimg = sampleImage;
+    apSetFigSetServices(&s);
+    figures().clear();
+    ASSERT_EQ(apHatchPanelOpen(nullptr, 0), 0);
+    EXPECT_EQ(gRenderMode, 4);
+    EXPECT_GE(gLineImages, 1);  // asked for whenever the panel is drawn
+}
+
+TEST_F(HatchPanel, WithoutWorkBufferNothingChanges)
+{
+    ASSERT_EQ(apHatchPanelOpen(nullptr, 0), 0);
+    const std::vector<double> before = HatchSettings.patternBuffer;
+    const int32_t index = HatchSettings.patternIndex;
+    {
+        figtest::ExhaustedWords full;
+        for (const int32_t code : {1, 999}) {
+            int32_t window = 52, event = code, changed = -1;
+            azerr = 0;
+            EXPECT_EQ(m_aphtinp(&window, &event, &changed), 10) << code;
+            EXPECT_EQ(azerr, 10);
+            EXPECT_EQ(changed, 0);
+        }
+        EXPECT_EQ(m_aphthset(), 10);
+        EXPECT_EQ(aphtset(64, 64), 10);
+    }
+    EXPECT_TRUE(isOpen(52));
+    EXPECT_EQ(HatchSettings.patternBuffer, before);
+    EXPECT_EQ(HatchSettings.patternIndex, index);
 }
 
 // ---- user hatches ----
@@ -472,11 +535,11 @@ TEST_F(UserHatch, ModeThreeNeverInverts)
     int32_t outcome = 0, id = 0;
     EXPECT_EQ(pressUser(1, 5, 2, &outcome, &id), 0);
     EXPECT_EQ(UserHatchList.selected, 2);
+    EXPECT_EQ(UserHatchList.markedColumn, 0);  // nothing inverted, so nothing to invert back
     apUserHatchMark(2);
-    // Marking did nothing: the column would be inverted a second time.
-    EXPECT_EQ(UserHatchList.markedColumn, 2);
-    UserHatchList.markedColumn = 0;
-    apUserHatchMark(2);
+    EXPECT_EQ(UserHatchList.markedColumn, 0);
+    EXPECT_EQ(pressUser(1, 5, 3, &outcome, &id), 0);
+    EXPECT_EQ(UserHatchList.selected, 3);
     EXPECT_EQ(UserHatchList.markedColumn, 0);
 }
 
@@ -520,6 +583,14 @@ TEST_F(UserHatch, NoSlotOrClassGivesAnEmptyList)
     gUserHatches = 6;
     apUserHatchIds(ids, 8, &count, 0);
     EXPECT_EQ(count, 0);
+}
+
+TEST_F(UserHatch, AColumnWithoutWorkBufferStaysEmpty)
+{
+    ASSERT_EQ(apUserHatchPanelOpenMode(0), 0);
+    EXPECT_EQ(m_apuhtlst(1), 0);
+    figtest::ExhaustedWords full;
+    EXPECT_EQ(m_apuhtlst(1), 1);
 }
 
 TEST_F(UserHatch, SwitchingBetweenTheVariants)

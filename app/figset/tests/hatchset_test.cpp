@@ -125,6 +125,19 @@ TEST_F(HatchSet, RefusedEditsChangeNothing)
     EXPECT_EQ(aphtsettable(), 2);
 }
 
+TEST_F(HatchSet, AnEditWithoutWorkBufferChangesNothing)
+{
+    setOwn({solidLine(0), dashedLine({1, -2})});
+    const std::vector<double> before = HatchSettings.patternBuffer;
+    {
+        figtest::ExhaustedWords full;
+        for (int32_t kind = 1; kind <= 5; ++kind) EXPECT_EQ(aphtbufedit(kind == 4 ? 3 : 2, kind), 10) << kind;
+    }
+    EXPECT_EQ(HatchSettings.patternBuffer, before);
+    EXPECT_EQ(HatchSettings.lineWords, 17);
+    EXPECT_EQ(aphtbufedit(2, 2), 0);  // the stack is back
+}
+
 TEST_F(HatchSet, DeletingALineKeepsTheOthers)
 {
     setOwn({solidLine(0), dashedLine({1, -2}), solidLine(2)});

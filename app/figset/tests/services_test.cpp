@@ -44,7 +44,10 @@ TEST_F(Services, EntriesOnTheirDefaultsAreListed)
                                            "TexBrowserListSel",
                                            "LineTypeLists",
                                            "ParamTable",
-                                           "APPMNT"};
+                                           "APPMNT",
+                                           "ajRenderModeGet",
+                                           "ajRenderModeSet",
+                                           "m_bczcrtlineimg"};
     EXPECT_EQ(names(), want);
 
     FigSetServices s = *apGetFigSetServices();
@@ -69,6 +72,9 @@ TEST_F(Services, EntriesOnTheirDefaultsAreListed)
     d->APPMNT(0, &event, &key, &more);
     EXPECT_EQ(key, 0);
     EXPECT_EQ(more, 0);
+    d->ajRenderModeSet(5);
+    EXPECT_EQ(d->ajRenderModeGet(), 0);
+    EXPECT_EQ(d->m_bczcrtlineimg(), 1);
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 // written back into the element's geometry when the user changes one.
 //
 // An element is addressed by its position in the caller's selection:
-// starts[i] is its word offset in the stream, firstKey[i] the position of
-// its first key in the shown-keys list (-1 none collected).
+// starts[i] is its word offset in the stream, levels[i] its nesting level
+// (null: all top level), firstKey[i] the position of its first key in the
+// shown-keys list (-1 none collected).
 #pragma once
 #include <stdint.h>
 
@@ -24,15 +25,18 @@ KV_EXPORT extern struct ParamShownKeysRecord ParamShownKeys;
 // The keys of element `index` and their values: mode 0 refreshes the
 // values (table and texts), mode 1 also appends its keys to the shown list
 // when it has none yet. 0; 1 when more than 20 keys in all would be shown
-// (nothing appended); kinds without parameters add nothing.
+// (nothing appended); kinds without parameters add nothing. A segment (or
+// two-point polyline) that is the path of the nearest earlier element one
+// level up, a move-rotate line, prism, pyramid or frustum, only refreshes
+// its length (key 38) in mode 0; that length is changed through the solid.
 KV_EXPORT int32_t apParamCollect(int32_t mode, const double* stream, int32_t words, int32_t index,
-                                 const int32_t* starts, int32_t count, int32_t* firstKey);
+                                 const int32_t* starts, int32_t count, const int32_t* levels, int32_t* firstKey);
 // Element >= 0: collects that one (mode 1). Negative: the selection in
 // order, skipping negative flags, stopping at the first set, a simple curve
 // (codes up to 23, or a polygon) after the second, a simple curve in second
 // place unless the first is a face (25, 65), or the first failure.
 KV_EXPORT int32_t apParamChangeAny(const double* stream, int32_t words, int32_t element, const int32_t* starts,
-                                   int32_t count, const int32_t* flags, int32_t* firstKey);
+                                   int32_t count, const int32_t* flags, const int32_t* levels, int32_t* firstKey);
 // Drops element's keys and all later ones when it is found in the
 // selection at another position than the first and has keys.
 KV_EXPORT void apParamDropFrom(int32_t element, int32_t count, int32_t* firstKey);
@@ -44,8 +48,8 @@ KV_EXPORT void apRectSides(const double* polyline, double* second, double* first
 KV_EXPORT void apRectSideSigns(const double* polyline, double* second, double* first);
 // Runs the parameter table's handling of an event and writes each changed
 // key back into its element of the stream; *changed 1 when an element was
-// modified. `mode` picks the end of an arc that moves with its angle (1 the
-// start, else the end).
+// modified. `mode` says how an arc takes a new angle: 7 in 3D and 5 in 2D
+// keep its chord (the radius follows), 1 turns the start, others the end.
 KV_EXPORT void appch1(int32_t source, int32_t* event, double* stream, int32_t words, int32_t mode,
                       const int32_t* starts, const int32_t* firstKey, int32_t count, int32_t* changed);
 
