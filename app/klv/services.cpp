@@ -91,6 +91,8 @@
 //                           and the attribute item reload (edit78bind.cpp);
 //                           tool 140, the figure-change tool, is a case of
 //                           shellRunTool
+//  19. bindLayers106        the sheet window of a sheet in the layers' table
+//                           (layers106bind.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -123,6 +125,7 @@
 #include "layers104bind.h"
 #include "layers105bind.h"
 #include "layers107bind.h"
+#include "layers106bind.h"
 #include "viewcmdbind.h"
 #include "viewcmdbind5.h"
 #include "viewcmdbind6.h"
@@ -613,6 +616,7 @@ void start()
     bindSheetCommands();
     bindDisplay68();
     bindFigureEditing();
+    bindLayers106();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.
