@@ -91,7 +91,8 @@
 //                           and the attribute item reload (edit78bind.cpp);
 //                           tool 140, the figure-change tool, is a case of
 //                           shellRunTool
-//  19. bindLayers106        the sheet window of a sheet in the layers' table
+//  19. bindLayers106        the sheet window of a sheet in the layers' table,
+//                           the grid-axis redraw and the window lights
 //                           (layers106bind.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a

@@ -577,6 +577,7 @@ ViewServices defaults()
     d.aoCutMembersSplit = [](int32_t, double*, int32_t, int32_t* a, double*, int32_t, int32_t* b) -> int32_t {
         return *a = *b = 0, 1;
     };
+    d.setupLights = [] {};
     return d;
 }
 
@@ -1057,7 +1058,8 @@ ViewServices defaults()
     X(aosetBTwin, "model display III") \
     X(partKeyTest, "parts library") \
     X(runPartProgram, "parts library") \
-    X(aoCutMembersSplit, "hatching and part display II")
+    X(aoCutMembersSplit, "hatching and part display II") \
+    X(setupLights, "layers, groups and sheets")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

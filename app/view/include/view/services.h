@@ -1133,6 +1133,9 @@ struct ViewServices {
     // second), 8-byte words; 0. Missing: 1 (none).
     int32_t (*aoCutMembersSplit)(int32_t group, double* first, int32_t firstCapacity, int32_t* firstLen,
                                  double* second, int32_t secondCapacity, int32_t* secondLen);
+    // awSetupLights: the lights of the drawing configured in a context just
+    // made current; missing: nothing.
+    void (*setupLights)(void);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr
