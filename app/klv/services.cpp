@@ -99,6 +99,9 @@
 //  20. bindModelDisplay67b  the pan overlay, elements in a window's view
 //                           coordinates for the edit inputs and the layer
 //                           class of the conversion (disp67bbind.cpp)
+//  21. bindLayers106        the sheet window of a sheet in the layers' table,
+//                           the grid-axis redraw and the window lights
+//                           (layers106bind.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -133,6 +136,7 @@
 #include "layers104bind.h"
 #include "layers105bind.h"
 #include "layers107bind.h"
+#include "layers106bind.h"
 #include "viewcmdbind.h"
 #include "viewcmdbind5.h"
 #include "viewcmdbind6.h"
@@ -625,6 +629,7 @@ void start()
     bindFigureEditing();
     bindShapeEdits();
     bindModelDisplay67b();
+    bindLayers106();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.

@@ -393,6 +393,10 @@ KVREC_ENTRY void glMaterialf(GLenum face, GLenum pname, GLfloat param) {
     Call("glMaterialf").e(face).e(pname).n(param);
     KVREC_REAL(glMaterialf)(face, pname, param);
 }
+KVREC_ENTRY void glLightfv(GLenum light, GLenum pname, const GLfloat* params) {
+    Call("glLightfv").e(light).e(pname).v(params, pname == GL_SPOT_DIRECTION ? 3 : pname == GL_POSITION ? 4 : 1);
+    KVREC_REAL(glLightfv)(light, pname, params);
+}
 KVREC_ENTRY void glTexGeni(GLenum coord, GLenum pname, GLint param) {
     Call("glTexGeni").e(coord).e(pname).e(static_cast<GLenum>(param));
     KVREC_REAL(glTexGeni)(coord, pname, param);

@@ -144,6 +144,8 @@ LayerServices defaults()
     d.cwSynMskDelete = [](int32_t*, int32_t*) { return int32_t{1}; };
     d.cwSynMskEdit = [](int32_t*, int32_t*) { return int32_t{1}; };
     d.aqPoint = aqPoint;
+    d.lightCount = [] { return int32_t{0}; };
+    d.lightPlacement = [](int32_t, LightPlacement*) { return int32_t{1}; };
     return d;
 }
 
@@ -222,7 +224,9 @@ LayerServices gServices = kDefaults;
     X(cwSynMskCreate, "layers, groups and sheets")       \
     X(cwSynMskDelete, "layers, groups and sheets")       \
     X(cwSynMskEdit, "layers, groups and sheets")         \
-    X(aqPoint, "")
+    X(aqPoint, "")                                       \
+    X(lightCount, "materials and lights")                \
+    X(lightPlacement, "materials and lights")
 
 KV_LATE_TABLE(LayerServices, KV_LAYER_ENTRIES);
 

@@ -180,7 +180,8 @@ TEST(LayerServicesTable, EveryEntryStartsOnItsDefault)
         "b0LayerNameOf",      "b0GetNewWinScope",    "abOpenDbSlot",           "abCloseDbSlot",
         "abSelectDbSlot",     "abFindClassInSlot",   "abFindOrAddClass",       "abFindName",
         "abCopyPartIn",       "abSlotFileName",      "abSetSlotFileName",      "cwViewPaste",
-        "CWSYED",             "cwSynMskCreate",      "cwSynMskDelete",         "cwSynMskEdit"};
+        "CWSYED",             "cwSynMskCreate",      "cwSynMskDelete",         "cwSynMskEdit",
+        "lightCount",         "lightPlacement"};
     EXPECT_EQ(kv::lateNames(kv::unboundEntries(b0LayerServices())), expected);
     const LayerServices& s = b0LayerServices();
     // The edit commands' entries of the sheets: nothing sent, listed or named.
@@ -239,6 +240,10 @@ TEST(LayerServicesTable, EveryEntryStartsOnItsDefault)
     EXPECT_EQ(s.cwSynMskDelete(&window, &event), 1);
     EXPECT_EQ(s.cwSynMskEdit(&window, &event), 1);
     EXPECT_EQ(s.aqPoint, &aqPoint);
+    // No light sources.
+    LightPlacement light{};
+    EXPECT_EQ(s.lightCount(), 0);
+    EXPECT_EQ(s.lightPlacement(0, &light), 1);
     LayerServices one{};
     one.b0lkzx = [](int32_t, int32_t, int32_t) { return int32_t{2}; };
     b0SetLayerServices(&one);

@@ -116,6 +116,7 @@ void b1RefreshCaption(void)
 }
 
 void b1UpdateTitle(void) { b1RefreshCaption(); }
+void b1ShowCaptionLine(void) { b1RefreshCaption(); }
 
 int32_t b1DefaultExportName(int32_t sheet, char* buffer, int32_t capacity)
 {

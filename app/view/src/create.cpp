@@ -311,6 +311,7 @@ int32_t awSetupGL(int32_t n)
         if (!context) return kv::fail(1);
         t.hglrc[i] = context;
         S().bcApplyBackColors(n);
+        S().setupLights();
         S().reapplyLights();
     }
     if (t.viewOptions[i][1] == 3 && !offscreen) makeSharedContexts(n);

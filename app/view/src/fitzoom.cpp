@@ -21,6 +21,7 @@
 #include "view/cursor.h"
 #include "view/drawmode.h"
 #include "view/glbind.h"
+#include "view/history.h"
 #include "view/checks.h"
 #include "view/journal.h"
 #include "view/overlay.h"
@@ -117,6 +118,8 @@ void awSetViewCentreScale(int32_t n, double x, double y, double scale)
     awBuildProjection(n);
     awSetDeviceFactors(n);
     awLoadViewMatrices(n);
+    // The views placed on a sheet keep their place on the paper.
+    awUpdateAttachedWins(n);
 }
 
 int32_t awFitView(int32_t n)

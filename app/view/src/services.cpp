@@ -579,6 +579,7 @@ ViewServices defaults()
     };
     d.layerClass = [](int32_t, int32_t) -> int32_t { return 0; };
     d.abgboxTwin = [](int32_t) -> int32_t { return 1; };
+    d.setupLights = [] {};
     return d;
 }
 
@@ -1061,7 +1062,8 @@ ViewServices defaults()
     X(runPartProgram, "parts library") \
     X(aoCutMembersSplit, "hatching and part display II") \
     X(layerClass, "layers, groups and sheets") \
-    X(abgboxTwin, "parts library")
+    X(abgboxTwin, "parts library") \
+    X(setupLights, "layers, groups and sheets")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

@@ -436,6 +436,33 @@ TEST_F(Build, SizeDependentRecordsAreRebuiltWhenLargerThanTenOverTheScaleUnlessD
     EXPECT_TRUE(rebuilt().empty());
 }
 
+// A sheet keeps its figures' depths in word 6: those below 0 lie under the
+// views, the others (its frames) over them, and a sheet without views still
+// shows both.
+TEST_F(Build, ASheetWithoutViewsDrawsItsFiguresUnderAndOverTheViews)
+{
+    ASSERT_EQ(make(1, 12), 0);
+    auto& t = kv::view::table();
+    ASSERT_EQ(t.kind[0], 1);
+    t.depthRange[0] = {1e9, -1e9};
+    const KeySetNo s = enter(1, 700);
+    std::vector<std::vector<int32_t>> recs{record(801, {0, 0, 0, 1, 1, 0.65f}, 0x1),
+                                           record(802, {0, 0, 0, 1, 1, -0.5f}, 0x1)};
+    for (auto& r : recs) ASSERT_EQ(aoIdxPutOver(s, r.data(), 1), 0);
+    awMakeCurrent(1, 0);
+    for (const int32_t k : {801, 802}) {
+        ASSERT_EQ(ajNewList(k), 0);
+        ajEndList();
+    }
+    kvtest::GlRecording rec;
+    EXPECT_EQ(aoRepaint(1), 0);
+    std::vector<std::string> order;
+    for (const auto& c : rec->texts({"glCallList", "glCallLists"}))
+        for (const char* k : {"801", "802"})
+            if (c.find(k) != std::string::npos) order.push_back(k);
+    EXPECT_EQ(order, (std::vector<std::string>{"802", "801"}));
+}
+
 TEST_F(Build, TheDisplayModeSetsTheClassOfAnElementsLists)
 {
     ASSERT_EQ(make(1, 1), 0);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kvtest/viewwindow.h"
+#include "view/fitzoom.h"
 #include "view/subview.h"
 #include "window/tables.h"
 
@@ -107,6 +108,30 @@ TEST_F(SubViews, SheetAndSubViewMapping)
 }
 
 double hugeSnap() { return 1e9; }
+
+// A new centre or scale of the sheet (a fit) takes its views along: each
+// stays on its place on the paper.
+TEST_F(SubViews, ViewsFollowTheSheetsNewCentreAndScale)
+{
+    fake(1, 1, 12, 400, 300);
+    fake(5, 3, 1, 100, 100, 1);
+    table().subViewPlacement[4] = {1000, 1000, 3000, 2000};
+    table().subViewArea[4] = {-100, -50, 100, 50};
+    const auto& sheet = table().clientRect[0];
+    const auto& sub = table().clientRect[4];
+    const int32_t cx = (sheet[0] + sheet[2]) / 2, cy = (sheet[1] + sheet[3]) / 2;
+    // The placement's middle at the middle of the sheet's client area.
+    awSetViewCentreScale(1, 2000, 1500, 0.01);
+    EXPECT_NEAR((sub[0] + sub[2]) / 2.0, cx, 1);
+    EXPECT_NEAR((sub[1] + sub[3]) / 2.0, cy, 1);
+    const int32_t width = sub[2] - sub[0];
+    EXPECT_GT(width, 0);
+    // Its lower left corner there, and twice the scale makes it twice as wide.
+    awSetViewCentreScale(1, 1000, 1000, 0.02);
+    EXPECT_NEAR(sub[0], cx, 1);
+    EXPECT_NEAR(sub[1], cy, 1);
+    EXPECT_NEAR(sub[2] - sub[0], 2 * width, 2);
+}
 
 TEST_F(SubViews, GridSnap)
 {

@@ -13,6 +13,15 @@
 
 extern "C" {
 
+// One light source as the lights place it: state (0 off, 1 "◎", 2 on),
+// kind (0 parallel, else positional), position and direction, and its
+// OpenGL light number plus 1 (0 none).
+struct LightPlacement {
+    int32_t state, kind;
+    double position[3], direction[3];
+    int32_t glPlusOne;
+};
+
 struct LayerServices {
     // ---- edit commands ----
     // The redraw-suspend switch. Missing: 0 (not suspended).
@@ -210,6 +219,11 @@ struct LayerServices {
     // One event of the point-input driver (source, code, point). Default:
     // the driver's aqPoint; tests put doubles in.
     int32_t (*aqPoint)(int32_t* source, int32_t* code, double* point);
+    // ---- lights ----
+    // The number of light sources. Missing: 0.
+    int32_t (*lightCount)(void);
+    // Light source i (from 0); 0. Missing: 1 (none).
+    int32_t (*lightPlacement)(int32_t i, LightPlacement* light);
 };
 
 // Installs the table (null, or a null entry: the default); tests reset with

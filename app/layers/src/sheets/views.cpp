@@ -249,6 +249,9 @@ int32_t cwPlaceView(int32_t sheet, int32_t function, int32_t window, const doubl
     int32_t opened = 0;
     if (cwOpenSynonymWin(shown, source, *view, &opened) != 0) return kv::fail(1);
     if (services().b0ceCreated(view, 1) != 0) return kv::fail(1);
+    // A sub-view is made without a paint of its own: the sheet shows it once
+    // painted whole.
+    awRedrawWin(shown);
     return 0;
 }
 
@@ -305,6 +308,7 @@ int32_t cwOpenView(int32_t view, int32_t* window, int32_t sourceWindow)
     if (cwOpenSynonymWin(shown, sourceWindow, view, window) != 0) return kv::fail(3);
     if (cwResolveWinSheet(view, *window) != 0) return kv::fail(3);
     if (services().b0ceCreated(&view, 1) != 0) return kv::fail(3);
+    awRedrawWin(shown);
     return 0;
 }
 

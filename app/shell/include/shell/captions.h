@@ -32,6 +32,7 @@ KV_EXPORT int32_t b1ProgramTitle(char* buffer, int32_t capacity, int32_t* length
 // Joins the caption texts onto the main window (nothing when embedded).
 KV_EXPORT void b1RefreshCaption(void);
 KV_EXPORT void b1UpdateTitle(void);  // alias
+KV_EXPORT void b1ShowCaptionLine(void);  // alias
 // The default export name (no folder) of the current drawing, or of a sheet
 // (its record id) when sheet is not 0. 0; 1 (azerr 1) longer than capacity.
 KV_EXPORT int32_t b1DefaultExportName(int32_t sheet, char* buffer, int32_t capacity);

@@ -486,6 +486,12 @@ KV_EXPORT void bnReadItemFace(int32_t item, int32_t which, double* buffer, int32
     azerr = saved;
 }
 
+KV_EXPORT int32_t bnItemCaptionRecord(int32_t item)
+{
+    MenuDbScope scope;
+    return first(item, kRelOffFace);
+}
+
 KV_EXPORT int32_t bnSetCurrentPage(int32_t menu, int32_t page)
 {
     MenuDbScope scope;

@@ -1139,6 +1139,9 @@ struct ViewServices {
     // and stored as its box record (0). Missing: 0, 1 (not made).
     int32_t (*layerClass)(int32_t mode, int32_t record);
     int32_t (*abgboxTwin)(int32_t part);
+    // awSetupLights: the lights of the drawing configured in a context just
+    // made current; missing: nothing.
+    void (*setupLights)(void);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

@@ -622,9 +622,11 @@ int32_t aopstw(int32_t T, int32_t view)
             std::vector<Stage> stages;
             const std::vector<int32_t> subs = enumSub(T);
             if (t.kind[ts] == 1) {
+                // The closing stage runs without sub-views too: it draws the
+                // sheet's own figures (its frames), which lie at depth 0 or more.
                 stages.push_back({T, T, -1});
                 for (const int32_t sv : subs) stages.push_back({T, sv, 0});
-                if (!subs.empty()) stages.push_back({T, T, -2});
+                stages.push_back({T, T, -2});
             } else if (!subs.empty()) {
                 for (const int32_t sv : subs) stages.push_back({T, sv, 0});
                 stages.push_back({T, T, -2});

@@ -93,6 +93,8 @@ KV_EXPORT int32_t bnReadItemTip(int32_t item, char* buffer, int32_t size, int32_
 KV_EXPORT int32_t bnSetItemTip(int32_t item, const char* text, int32_t length);
 // The off (which 0) or on face as an element stream; *count 0 none or too big.
 KV_EXPORT void bnReadItemFace(int32_t item, int32_t which, double* buffer, int32_t capacity, int32_t* count);
+// The record of the item's caption (its off face), 0 none.
+KV_EXPORT int32_t bnItemCaptionRecord(int32_t item);
 KV_EXPORT int32_t bnSetCurrentPage(int32_t menu, int32_t page);
 KV_EXPORT void bnGetCurrentPage(int32_t menu, int32_t* page);
 // Every page link of an item to its submenu (16 / 15).
