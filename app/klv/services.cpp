@@ -91,6 +91,9 @@
 //                           and the attribute item reload (edit78bind.cpp);
 //                           tool 140, the figure-change tool, is a case of
 //                           shellRunTool
+//  19. bindFigureDialog     the figure edit dialog (B0EDIT's mode 28), its
+//                           element list and parameter panel
+//                           (edit89bind.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -109,6 +112,7 @@
 #include "edit3bind.h"
 #include "edit4bind.h"
 #include "edit78bind.h"
+#include "edit89bind.h"
 #include "tidybind.h"
 #include "view99bind.h"
 #include "view/awmain.h"
@@ -613,6 +617,7 @@ void start()
     bindSheetCommands();
     bindDisplay68();
     bindFigureEditing();
+    bindFigureDialog();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.
