@@ -278,6 +278,13 @@ private:
     void refreshPanel()
     {
         if (panelRows_ == ParamShownKeys.count) return;
+        // Its own place lies over the menu bar: below the list it leaves
+        // the menus and the list free.
+        if (ParamShownKeys.count > 0 && !dialogHooks().windowShown(kTable)) {
+            int32_t x = 0, y = 0, w = 0, h = 0;
+            dialogHooks().windowRect(kList, &x, &y, &w, &h);
+            dialogHooks().moveWindow(kTable, 0, y + h);
+        }
         s().apParamPanel(ParamShownKeys.keys, ParamShownKeys.count, 1);
         panelRows_ = ParamShownKeys.count;
     }
@@ -336,6 +343,7 @@ private:
         c7pch1(lastRow_, elements_.data(), static_cast<int32_t>(elements_.size()));
         close();
         c7paramop(elements_[0]);
+        panelRows_ = -1;
         refreshPanel();
     }
 
