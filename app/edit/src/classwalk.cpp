@@ -1,6 +1,7 @@
 // The element class table of a figure stream, walked in one pass.
 #include "edit/classwalk.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <initializer_list>
@@ -77,6 +78,13 @@ int32_t trailing(int32_t walk)
     case 1270: return 1;
     default: return 0;
     }
+}
+
+// A limit read from the stream, kept between "closes at once" and the
+// element's own last word.
+int32_t limitWithin(int64_t limit, int32_t last)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(limit, -1, last));
 }
 
 struct Open {
@@ -168,8 +176,9 @@ public:
                 }
                 break;
             case 1460: {
-                const int32_t embedded = n >= 1 ? intAt(s_ + pos + 1, 1) : -1;
-                if (!push(pos + 1 + std::max(embedded, 0), last, walk)) return kv::fail(2);
+                const int64_t embedded = n >= 1 ? intAt(s_ + pos + 1, 1) : 0;
+                if (!push(limitWithin(pos + 1 + std::max<int64_t>(embedded, 0), last), last, walk))
+                    return kv::fail(2);
                 if (!add(L, pos, code)) return kv::fail(1);
                 pos += 1;
                 break;
@@ -177,14 +186,17 @@ public:
             default: {
                 // Containers: the walk goes into the payload, skipping j
                 // leading words and stopping k words before the end.
-                int32_t j = 0, k = trailing(walk);
+                int32_t j = 0;
+                int64_t k = trailing(walk);
                 bool hidingContainer = false, negate = true;
                 switch (walk) {
                 case 380: hidingContainer = true, negate = false; break;
                 case 1130: j = 1, negate = false; break;
                 case 1140:
-                case 1150: k = n - (n >= 1 ? intAt(s_ + pos + 1, 1) : 0) - 1, negate = false; break;
-                case 1300: j = 1, k = n - (n >= 2 ? intAt(s_ + pos + 2, 1) : 0) - 2, negate = false; break;
+                case 1150: k = int64_t{n} - (n >= 1 ? intAt(s_ + pos + 1, 1) : 0) - 1, negate = false; break;
+                case 1300:
+                    j = 1, k = int64_t{n} - (n >= 2 ? intAt(s_ + pos + 2, 1) : 0) - 2, negate = false;
+                    break;
                 case 1320:
                 case 1590: j = 1, k = 3, negate = false; break;
                 case 1340:
@@ -192,10 +204,10 @@ public:
                 case 1480: j = flat ? 3 : 4, negate = false; break;
                 default: break;
                 }
-                if (!push(last - k, last, walk)) return kv::fail(2);
+                if (!push(limitWithin(last - k, last), last, walk)) return kv::fail(2);
                 if (!add(negate ? shown : L, pos, code)) return kv::fail(1);
                 if (hidingContainer) hiding_ = true;
-                pos += 1 + j;
+                pos += 1 + std::min(j, n);
                 break;
             }
             }

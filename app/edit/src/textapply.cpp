@@ -47,7 +47,7 @@ float floatAt(const double* w, int half)
     return v;
 }
 void putFloat(double* w, int half, float v) { std::memcpy(bytesOf(w) + 4 * half, &v, 4); }
-int32_t wordsOf(int32_t bytes) { return bytes <= 0 ? 0 : (bytes + 7) / 8; }
+int32_t wordsOf(int32_t bytes) { return bytes <= 0 ? 0 : static_cast<int32_t>((int64_t{bytes} + 7) / 8); }
 
 template <class T, class U>
 bool assign(T& at, U value)
@@ -354,7 +354,7 @@ bool dimLayout(const double* e, DimLayout& l)
     l.D = code > 10000 ? 2 : 3;
     l.n = intAt(d, 1);
     if (code < 0 || l.kind < 140 || l.kind > 143 || l.n < 2) return false;
-    if (outer == 149 && l.at + l.n > outerCount) return false;
+    if (outer == 149 && int64_t{l.at} + l.n > outerCount) return false;
     l.S = intAt(d + 1, 1);
     if (l.S < 4 || l.S > l.n - 1) return false;
     const int32_t name = intAt(d + 5, 1);
