@@ -156,6 +156,7 @@
 #include "db/kindstate.h"
 #include "db/modelinit.h"
 #include "db/services.h"
+#include "edit/editcmd.h"
 #include "forms/events.h"
 #include "forms/guidance.h"
 #include "forms/images.h"
@@ -673,6 +674,14 @@ int32_t shellRunTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, 
     }
     case 232: b0LayerTableOpen(); return 0;
     case 140: return figureChangeTool(pick, event);
+    case 229: {
+        // The automatic selection of attachments, on or off; placed by the
+        // pick's window.
+        int32_t source = pick ? *pick : 0;
+        const int32_t r = b0AuxSelWindow(&source, event);
+        if (pick) *pick = source;
+        return r;
+    }
     case 101: {
         // The view key-in loop; its pick wait reports through pick and event.
         int32_t source = pick ? *pick : 0, value = 0;
