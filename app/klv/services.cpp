@@ -102,6 +102,9 @@
 //  21. bindLayers106        the sheet window of a sheet in the layers' table,
 //                           the grid-axis redraw and the window lights
 //                           (layers106bind.cpp)
+//  22. bindFigureDialog     the figure edit dialog (B0EDIT's mode 28), its
+//                           element list and parameter panel
+//                           (edit89bind.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -122,6 +125,7 @@
 #include "edit3bind.h"
 #include "edit4bind.h"
 #include "edit78bind.h"
+#include "edit89bind.h"
 #include "tidybind.h"
 #include "view99bind.h"
 #include "view/awmain.h"
@@ -166,6 +170,7 @@
 #include "db/kindstate.h"
 #include "db/modelinit.h"
 #include "db/services.h"
+#include "edit/editcmd.h"
 #include "forms/events.h"
 #include "forms/guidance.h"
 #include "forms/images.h"
@@ -630,6 +635,7 @@ void start()
     bindShapeEdits();
     bindModelDisplay67b();
     bindLayers106();
+    bindFigureDialog();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.
@@ -685,6 +691,14 @@ int32_t shellRunTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, 
     }
     case 232: b0LayerTableOpen(); return 0;
     case 140: return figureChangeTool(pick, event);
+    case 229: {
+        // The automatic selection of attachments, on or off; placed by the
+        // pick's window.
+        int32_t source = pick ? *pick : 0;
+        const int32_t r = b0AuxSelWindow(&source, event);
+        if (pick) *pick = source;
+        return r;
+    }
     case 101: {
         // The view key-in loop; its pick wait reports through pick and event.
         int32_t source = pick ? *pick : 0, value = 0;

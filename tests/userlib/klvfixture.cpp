@@ -1,13 +1,14 @@
 // A user library that files the display fixture drawing in the current cell
 // through the program's own writers: a line of length 1000 along X from the
 // origin, a square face, a boxed text, a hatched square and one placed part
-// (a point member placing a small triangle written into the same drawing).
-// Every argument comes by address.
+// (a point member placing a small triangle written into the same drawing);
+// and a linear dimension apart. Every argument comes by address.
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "db/figurewrite.h"
+#include "figset/records.h"
 #include "hlwa4/recmode.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
@@ -132,4 +133,24 @@ EXPORT int kvfixture()
     m_a4l(part, 5, shape, 0);
     m_a4smod(lookup, mode);
     return file({ints(100, 16), ints(part, 0), 1000, -1000, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1});
+}
+
+// FIXDIM: a linear dimension with its value text, written by the
+// dimension writer of the figure settings, in the current cell: the points
+// (2000, -2500) and (4500, -2500) measured on a line at y -1500.
+EXPORT int kvfixtureDim()
+{
+    const double points[6] = {2000, -2500, 0, 4500, -2500, 0};
+    const double distances[2] = {1000, 1000};
+    const double position[3] = {2000, -1500, 0};
+    const double frame[12] = {2000, -1500, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const double direction[3] = {1, 0, 0}, extension[3] = {0, 1, 0};
+    Words s(400);
+    int32_t words = 0;
+    if (int32_t r = apDimExtendedWrite(1, points, 2, distances, position, frame, direction, extension, s.data(),
+                                       int32_t(s.size()), &words);
+        r != 0)
+        return r;
+    s.resize(size_t(words));
+    return file(s);
 }

@@ -117,6 +117,11 @@ int32_t b0AuxSelWindow(int32_t* window, int32_t* event)
     drawAuxCells();
     const char* title = "付属物の自動選択";
     bxPaneText(300, 1, 2, 5, 3, title, static_cast<int32_t>(std::strlen(title)), 1);
+    // Opened, a sub-window stays hidden until it is shown.
+    if (const int32_t st = bxhdsp(300); st != 0) {
+        bxCloseWindow(300);
+        return azerr = st * 1000 + 1;
+    }
     double point[3] = {};
     int32_t result = 0;
     for (;;) {

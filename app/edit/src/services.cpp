@@ -123,6 +123,14 @@ EditServices defaults()
     d.bcPickDialog = [](int32_t, int32_t, int32_t, const char*, int32_t*, int32_t*, char*, int32_t, int32_t*) {
         return int32_t{1};
     };
+    d.bqStructList = [](const double*, int32_t, int32_t*, int32_t*, int32_t*, int32_t, int32_t* count) {
+        if (count) *count = 0;
+        return int32_t{1};
+    };
+    d.absinp = [](int32_t*, int32_t*, int32_t* row) {
+        if (row) *row = 0;
+    };
+    d.apParamPanel = [](const int32_t*, int32_t, int32_t) { return int32_t{1}; };
     return d;
 }
 
@@ -190,7 +198,10 @@ EditServices gServices = kDefaults;
     X(c7SelListEvent, "selected-figure list")               \
     X(c7SelListClose, "selected-figure list")               \
     X(c7EditDialog, "figure edit dialog")                   \
-    X(bcPickDialog, "materials and lights")
+    X(bcPickDialog, "materials and lights")                 \
+    X(bqStructList, "element transform editor")             \
+    X(absinp, "parts library")                              \
+    X(apParamPanel, "figure command line")
 
 KV_LATE_TABLE(EditServices, KV_EDIT_ENTRIES);
 

@@ -11,11 +11,17 @@
 #include <vector>
 
 #include "edit/create.h"
+#include "db/figurewrite.h"
+#include "db/kindtables.h"
 #include "edit/services.h"
+#include "forms/pool.h"
+#include "hlwa4/namedset.h"
+#include "hlwa4/record.h"
 #include "editcmd_fixture.h"
 #include "hlwa4/relation.h"
 #include "layers/current.h"
 #include "layers/lists.h"
+#include "layers/model.h"
 #include "shell/undo.h"
 #include "view/keyset.h"
 #include "view/table.h"
@@ -29,6 +35,7 @@ struct Figure {
     bool segment = true;
     double x = 0;
     int32_t code = 1;
+    bool hatching = false;  // a user hatching (134) over a square instead
 };
 
 std::deque<Figure>& figuresOut()
@@ -48,7 +55,16 @@ int32_t scriptedApip(double* buffer, int32_t, int32_t* words, int32_t* state, in
     const Figure f = figuresOut().front();
     figuresOut().pop_front();
     *code = f.code;
-    if (f.segment) {
+    if (f.hatching) {
+        // The user hatch's part id, its boundary, origin, X axis and scale.
+        const std::vector<double> w = {0, 0, 0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 1};
+        const int32_t header[2] = {134, static_cast<int32_t>(w.size())}, part[2] = {7, 0}, loop[2] = {8, 12};
+        std::memcpy(buffer, header, 8);
+        std::memcpy(buffer + 1, w.data(), w.size() * sizeof(double));
+        std::memcpy(buffer + 1, part, 8);
+        std::memcpy(buffer + 2, loop, 8);
+        *words = static_cast<int32_t>(w.size()) + 1;
+    } else if (f.segment) {
         // A segment from (x, 0, 0) to (x + 50, 0, 0).
         const int32_t header[2] = {5, 6};
         std::memcpy(buffer, header, 8);
@@ -191,6 +207,66 @@ TEST_F(CreateCommandTest, NegativeModeRunsOnePass)
     EXPECT_EQ(create(-1), 0);
     EXPECT_EQ(allElements().size(), before + 1);
     EXPECT_EQ(figuresOut().size(), 1u);
+}
+
+// A layer whose class (its name's part before the dot, a set of the
+// configuration database) is "開口" files its figures as openings: the
+// element reaches its figure through relation 14 as well.
+TEST_F(CreateCommandTest, FiguresOnAnOpeningLayerAreLinkedAsOpenings)
+{
+    int32_t klass = 0;
+    m_a5cs("開口", -1, 2, &klass);
+    ASSERT_NE(klass, 0);
+    bxSetWindowDatabase(db_->id());
+    const char name[] = "開口.1";
+    int32_t layer = 0, number = 0;
+    ASSERT_EQ(b0NewLayer(3, 0, name, static_cast<int32_t>(sizeof name - 1), &layer), 0);
+    for (int32_t n = 1; n <= 20 && number == 0; ++n)
+        if (b0GetLayerId(3, n) == layer) number = n;
+    ASSERT_GT(number, 0);
+    const auto opening = [](int32_t element) {
+        int32_t ids[2] = {}, n = 0, cursor = 0;
+        m_a4sf(element, 14, ids, 2, &n, &cursor);
+        return n > 0 ? ids[0] : 0;
+    };
+    for (const int32_t on : {number, 1}) {
+        ASSERT_EQ(b0SetCurrent(3, on, 1), 0);
+        script().commands = {{3}};
+        figuresOut() = {{true, 0, 999}};
+        ASSERT_EQ(create(1), 0);
+        const auto now = elements(on, 1);
+        ASSERT_FALSE(now.empty());
+        const int32_t element = now.back();
+        EXPECT_EQ(opening(element), on == number ? figureOf(element) : 0) << on;
+    }
+    bxSetWindowDatabase(0);
+}
+
+// A user hatching is stored whole, as a composite, whatever the store's
+// switch for new figures says; the switch is left as it was.
+TEST_F(CreateCommandTest, AUserHatchingIsStoredWholeAndTheStoreSwitchKept)
+{
+    // The store knows the user hatching's kind from the shipped tables.
+    ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
+    ASSERT_EQ(b0SetCurrent(3, 2, 2), 0);
+    int32_t before = -1;
+    a7GetSkipCheck(&before);
+    a7SetSkipCheck(0);
+    script().commands = {{3}};
+    figuresOut() = {{false, 0, 999, true}};
+    ASSERT_EQ(create(1), 0) << (messages().empty() ? 0 : messages().back().number);
+    script().commands = {{3}};
+    figuresOut() = {{true, 0, 999}};
+    ASSERT_EQ(create(1), 0) << (messages().empty() ? 0 : messages().back().number);
+    const auto now = elements(2, 2);
+    ASSERT_GE(now.size(), 2u);
+    EXPECT_EQ(m_a4gci2(figureOf(now[now.size() - 2])), 48);  // the hatching: whole
+    EXPECT_NE(m_a4gci2(figureOf(now.back())), 48);           // the segment: structured
+    int32_t after = -1;
+    a7GetSkipCheck(&after);
+    EXPECT_EQ(after, 0);
+    a7SetSkipCheck(before);
+    kv::db::clearKindTables();
 }
 
 }  // namespace

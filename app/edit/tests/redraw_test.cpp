@@ -267,7 +267,8 @@ TEST_F(Redraw, EveryEditEntryStartsOnItsDefault)
         "BCZCHG",            "B0ZHPZ",             "bcMaterialTarget",  "bcMaterialChanged", "bcmget",
         "bcSetPanelMaterial", "bcSelectTexDb",     "arLoadAttrItems",   "argdid",            "ARHBMPI",
         "ARMFILE",           "ckTaskProperties",   "ckHasTask",         "c7sseltbl",         "c7SelListOpen",
-        "c7SelListEvent",    "c7SelListClose",     "c7EditDialog",      "bcPickDialog"};
+        "c7SelListEvent",    "c7SelListClose",     "c7EditDialog",      "bcPickDialog",
+        "bqStructList",      "absinp",             "apParamPanel"};
     EXPECT_EQ(names, expected);
     // The defaults are the neutral answers.
     const EditServices& s = b0EditServices();
@@ -279,6 +280,11 @@ TEST_F(Redraw, EveryEditEntryStartsOnItsDefault)
     double scale = 0;
     s.b0GetSheetScale(5, &scale);
     EXPECT_EQ(scale, 1.0);
+    int32_t count = -1, row = -1;
+    EXPECT_EQ(s.bqStructList(nullptr, 0, nullptr, nullptr, nullptr, 0, &count), 1);
+    EXPECT_EQ(count, 0);
+    s.absinp(nullptr, nullptr, &row);
+    EXPECT_EQ(row, 0);
 }
 
 }  // namespace

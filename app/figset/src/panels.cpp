@@ -138,12 +138,12 @@ void drawRow(const Panel& p, int32_t row, bool sunken = false)
         const kv::figset::ValueText& x = t[v == Value::Prefix ? 0 : 1];
         const int32_t length = std::clamp(*x.length, 0, 256);
         if (DimSettings.flags & 8)
-            bxCellTextBoxedW(p.n, 1, 1, row, 2, 0, reinterpret_cast<const char16_t*>(x.bytes), length, 0, in, out, 0);
-        else bxCellTextBoxed(p.n, 1, 1, row, 2, 0, x.bytes, length, 0, in, out, 0);
+            bxCellTextBoxedW(p.n, 1, 1, row, 2, 0, reinterpret_cast<const char16_t*>(x.bytes), length, 1, in, out, 0);
+        else bxCellTextBoxed(p.n, 1, 1, row, 2, 0, x.bytes, length, 1, in, out, 0);
         return;
     }
     const std::string text = v == Value::Decimals ? std::to_string(DimSettings.decimals) : oneDecimal(shown(v));
-    bxCellTextBoxed(p.n, 1, 1, row, 2, 0, text.data(), static_cast<int32_t>(text.size()), 0, in, out, 0);
+    bxCellTextBoxed(p.n, 1, 1, row, 2, 0, text.data(), static_cast<int32_t>(text.size()), 1, in, out, 0);
 }
 
 int32_t rowOf(const Panel& p, Value v)

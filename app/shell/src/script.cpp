@@ -92,6 +92,7 @@ struct Snapshot {
     std::string path;
     size_t queuedBefore = 0;
     size_t mouseBefore = 0;
+    bool panels = false;  // every shown sub-window over the main window
 };
 
 struct Script {
@@ -257,6 +258,10 @@ bool parseLine(const std::string& raw, Script& s)
         s.snapshots.push_back({rest, s.queuedTotal, s.mouseTotal});
         return true;
     }
+    if (word == "snapshot-panels" && !rest.empty()) {
+        s.snapshots.push_back({rest, s.queuedTotal, s.mouseTotal, true});
+        return true;
+    }
     if (word == "queue" && !rest.empty()) {
         std::string text = kv::codepage::utf8ToSjis(rest);
         if (text.empty()) return false;
@@ -403,14 +408,19 @@ void takeSnapshots()
     kvui::Hwnd main = nullptr;
     bxWindowHandle(151, &main);
     // The dialog or panel the user works in shows over the main window.
-    std::vector<kvui::Hwnd> over;
+    std::vector<kvui::Hwnd> over, panels;
     if (kvui::Hwnd active = kvui::getActiveWindow(); active && active != main && kvui::getParent(active) == main)
         over.push_back(active);
+    // Several panels at once (a dialog driving others) are drawn bottom up.
+    if (main)
+        for (kvui::Hwnd h = kvui::getWindow(main, kvui::GW_HWNDLAST); h; h = kvui::getWindow(h, kvui::GW_HWNDPREV))
+            if (h != main && kvui::getParent(h) == main && kvui::isWindowVisible(h)) panels.push_back(h);
     size_t taken = 0;
     for (; taken < due.size() && due[taken].queuedBefore <= gScript.queuedTaken &&
            due[taken].mouseBefore <= gScript.mouseTaken;
          ++taken)
-        if (!main || !kvui::headless::snapshotWindowWith(main, over, due[taken].path)) b1Report("SNAPSHOT", 0, 0);
+        if (!main || !kvui::headless::snapshotWindowWith(main, due[taken].panels ? panels : over, due[taken].path))
+            b1Report("SNAPSHOT", 0, 0);
     due.erase(due.begin(), due.begin() + static_cast<std::ptrdiff_t>(taken));
 }
 

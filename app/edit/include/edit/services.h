@@ -168,6 +168,20 @@ struct EditServices {
     // Missing: 1.
     int32_t (*bcPickDialog)(int32_t mode, int32_t x, int32_t y, const char* caption, int32_t* source, int32_t* code,
                             char* text, int32_t capacity, int32_t* length);
+    // ---- the figure edit dialog's neighbours ----
+    // The element list of a stream (levels, word positions, codes; capacity
+    // entries); 0. Missing: 1 (no structure).
+    int32_t (*bqStructList)(const double* stream, int32_t words, int32_t* levels, int32_t* positions, int32_t* codes,
+                            int32_t capacity, int32_t* count);
+    // The part-scale panel (sub-window 20) on PartScale (edit/paramop.h):
+    // *row the row that changed (0 none; -1 the common factor, 1-3 an axis,
+    // 4 and 5 mirrors, 10 the rotation); source 20 with event 0 draws it.
+    // Missing: row 0.
+    void (*absinp)(int32_t* source, int32_t* event, int32_t* row);
+    // The parameter panel (sub-window 290) shown for the keys as its rows,
+    // built again when rebuild is 1 or the row count changed; 0. Missing:
+    // 1 (no panel).
+    int32_t (*apParamPanel)(const int32_t* keys, int32_t count, int32_t rebuild);
 };
 
 // Installs the table (null, or a null entry: the default); tests reset with

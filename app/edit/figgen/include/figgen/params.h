@@ -61,6 +61,11 @@ KV_EXPORT int32_t apParamGrid(void);
 KV_EXPORT int32_t apParamPanel(int32_t key, int32_t action, const char* typed, int32_t length, int32_t* changed);
 // The window 290 handler over the last event's cell.
 KV_EXPORT void APPMNT(int32_t source, int32_t* event, int32_t* key, int32_t* more);
+// Shows the keys as the table's rows in window 290 (opened when closed):
+// the list becomes the keys, each row its label and value; no keys closes
+// the window. rebuild 1 redraws every row. 0; 1 the window cannot be
+// shown, or a key outside the table (the list is left as it was).
+KV_EXPORT int32_t apParamPanelShow(const int32_t* keys, int32_t count, int32_t rebuild);
 
 enum { kApPanelClick = 1, kApPanelTyped = 2 };
 

@@ -1,0 +1,1 @@
+kv_fuzz(edit_class_walk LINK kvedit)

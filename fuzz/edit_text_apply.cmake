@@ -1,0 +1,1 @@
+kv_fuzz(edit_text_apply LINK kvedit)
