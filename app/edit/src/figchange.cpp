@@ -113,9 +113,13 @@ void drawRow(int32_t r)
     c7FigInfoValueText(&t, gInfo.stream.data(), gInfo.words, r, 4, value, sizeof value);
     const int32_t column = std::clamp(t.level[r], 1, 10);
     const bool header = t.kind[r] == 14;
-    bxCellText(W, 1, 2, v, column, 1, name, static_cast<int32_t>(std::strlen(name)),
+    // On the pane's own colour (0); values that can be changed in a sunken cell.
+    bxCellText(W, 1, 2, v, column, 0, name, static_cast<int32_t>(std::strlen(name)),
                header && t.address[r] < 0 ? 5 : 1);
-    bxCellText(W, 1, 3, v, 1, 1, value, static_cast<int32_t>(std::strlen(value)), header ? 5 : 1);
+    if (header)
+        bxCellText(W, 1, 3, v, 1, 0, value, static_cast<int32_t>(std::strlen(value)), 5);
+    else
+        bxCellTextBoxed(W, 1, 3, v, 1, 0, value, static_cast<int32_t>(std::strlen(value)), 1, 4, 3, 0);
 }
 
 int32_t editValue(int32_t row, int32_t cellRow)
@@ -261,7 +265,7 @@ int32_t c7FigInfoDrawRows(int32_t row)
     if (row == 0) {
         bxRedrawPane(W, 1);
         const std::string kind = t.firstCode > 0 ? std::string(t.count > 0 ? t.name[0] : "") : "";
-        bxCellText(W, 1, 1, 1, 2, 1, kind.c_str(), static_cast<int32_t>(kind.size()), 5);
+        bxCellText(W, 1, 1, 1, 2, 0, kind.c_str(), static_cast<int32_t>(kind.size()), 5);
         const char* label = gInfo.expanded ? "折畳み" : "展開";
         bxSetFieldText(W, 2, 2, label, static_cast<int32_t>(std::strlen(label)), 0);
         for (int32_t r = gInfo.scroll[2]; r < t.count && r < gInfo.scroll[2] + visibleRows(); ++r) drawRow(r);
