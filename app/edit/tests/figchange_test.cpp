@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "db/figureread.h"
+#include "db/figurewrite.h"
 #include "db/readsettings.h"
 #include "db/editstate.h"
 #include "edit/figchange.h"
@@ -402,6 +403,28 @@ TEST_F(FigInfoWindow, TheButtonExpandsAndFoldsAndAnUnreadableFigureClosesTheWind
     EXPECT_EQ(c7FigInfoOpen(f + 100000, 0), 1);
     EXPECT_FALSE(shown(29));
     EXPECT_EQ(c7FigInfoFigure(), 0);
+}
+
+TEST_F(FigInfoWindow, AFailedWriteLeavesNoStepAndTheTableShowsTheFigureAsStored)
+{
+    const int32_t c = store(circle(500));
+    ASSERT_EQ(c7FigInfoOpen(c, 0), 0);
+    // Another writer makes the figure a segment while the window shows the
+    // circle: the circle's last word lies past what is stored.
+    Words seg = StreamBuilder().seg({0, 0, 0}, {1, 0, 0}).build();
+    int32_t figure = c, position = 0;
+    ASSERT_EQ(a7WriteFigure(&figure, seg.data(), static_cast<int32_t>(seg.size()), &position), 0);
+    ASSERT_EQ(figure, c);
+    const std::string before = caption();
+    const double rough = 2;
+    ASSERT_EQ(c7FigInfoTable()->kind[11], 5);
+    ASSERT_EQ(c7FigInfoSetEdit(11, &rough, 8), 0);
+    EXPECT_NE(c7FigChangeCommit(), 0);
+    EXPECT_EQ(caption(), before);
+    EXPECT_EQ(read(c), seg);
+    EXPECT_TRUE(shown(29));
+    EXPECT_EQ(c7FigInfoTable()->firstCode, 5);
+    EXPECT_EQ(c7FigInfoTable()->count, 7);
 }
 
 // ---- the tool ----
