@@ -12,6 +12,7 @@
 
 #include "db/imagefigure.h"
 #include "db/services.h"
+#include "edit/services.h"
 #include "layers/model.h"
 #include "layers/services.h"
 #include "layers/sheetview.h"
@@ -77,6 +78,12 @@ void bindTidy2()
     figures.markRepaint = [](int32_t window) { awAddDamageBoxes(window, 0, nullptr, -1); };
     figures.setAttributeValue = b0CellSetOp;
     kv::db::setFigureServices(&figures);
+
+    // The edit commands take a changed figure's display records down before
+    // the figure is drawn again.
+    EditServices edit = b0EditServices();
+    edit.aoDelDispRecs = aoDelDispRecs;
+    b0SetEditServices(&edit);
 
     ShellServices shell = shellServices();
     shell.b0gimgTwin = b0gimgTwin;
