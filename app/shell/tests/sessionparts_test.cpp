@@ -122,6 +122,17 @@ TEST_F(SessionParts, SavedWindowEntriesAreTranslatedAndSorted)
     ASSERT_EQ(m_a4ck(&unmapped), 0);
     int32_t bad[] = {unmapped, 0, 0, 0, 0};
     EXPECT_EQ(b1CSAL(bad, 1, nullptr, 0, db), 2);
+
+    // The display's own entries of every window (keys -100 .. 1, no records)
+    // keep their keys; their lists are translated as any other.
+    int32_t own[] = {-6, 0, 0, 0, 5, -100, 0, 3, 0, 5, 1, 0, 3, 0, 5, e1, 0, 7, 0, 5};
+    int32_t lists[] = {1, i3, 0, 0, 1, -i2};
+    ASSERT_EQ(b1CSAL(own, 4, lists, 6, db), 0);
+    EXPECT_EQ((std::vector<int32_t>(own, own + 20)),
+              (std::vector<int32_t>{-100, 0, 3, 0, 0, -6, 0, 0, 0, 0, 1, 0, 3, 0, 0, 40, 0, 7, 0, 0}));
+    EXPECT_EQ((std::vector<int32_t>(lists, lists + 6)), (std::vector<int32_t>{0, 1, 3, 0, 1, -2}));
+    int32_t below[] = {-101, 0, 0, 0, 0};
+    EXPECT_EQ(b1CSAL(below, 1, nullptr, 0, db), 2) << "not a key of the display's";
 }
 
 TEST_F(SessionParts, TheMainFigureOfACommentIsItsLastLinkedFigure)
