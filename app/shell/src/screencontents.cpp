@@ -23,7 +23,7 @@ using kv::screen::at;
 using kv::screen::valid;
 using kv::screen::words;
 
-bool isElement(int32_t id) { return id != 0 && id != INT32_MIN && valid(std::abs(id)) && m_a4gcc(std::abs(id)) == 10; }
+bool isElement(int32_t id) { return kv::screen::listedElement(id); }
 
 // Prunes one window's record; true when it was rewritten.
 bool prune(int32_t record)
