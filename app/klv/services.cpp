@@ -105,6 +105,13 @@
 //  22. bindFigureDialog     the figure edit dialog (B0EDIT's mode 28), its
 //                           element list and parameter panel
 //                           (edit89bind.cpp)
+//  23. bindTidy2            built routines for entries still on their
+//                           defaults: the model display's element index,
+//                           removals and overlay batching, the open
+//                           databases and attribute values in the figure
+//                           store's table, the image paste, and the
+//                           target preparation in the layers' table
+//                           (tidybind2.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -127,6 +134,7 @@
 #include "edit78bind.h"
 #include "edit89bind.h"
 #include "tidybind.h"
+#include "tidybind2.h"
 #include "view99bind.h"
 #include "view/awmain.h"
 #include "solidgenbind.h"
@@ -636,6 +644,7 @@ void start()
     bindModelDisplay67b();
     bindLayers106();
     bindFigureDialog();
+    bindTidy2();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.

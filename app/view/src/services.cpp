@@ -932,7 +932,7 @@ ViewServices defaults()
     X(abFindInList, "parts library") \
     X(abGetOwnerSet, "parts library") \
     X(abProgramPrimitive, "parts library") \
-    X(avoprt, "solid Booleans") \
+    X(avoprt, "solid Boolean operations") \
     X(aoCutMembers, "hatching and part display II") \
     X(aoCutMembersB, "hatching and part display II") \
     X(algwbo, "hatching and part display") \

@@ -436,6 +436,43 @@ TEST_F(Build, SizeDependentRecordsAreRebuiltWhenLargerThanTenOverTheScaleUnlessD
     EXPECT_TRUE(rebuilt().empty());
 }
 
+// The base figure group is drawn again for a scale more than twice or less
+// than half the one it was built at, and remembers the new one.
+TEST_F(Build, TheBaseGroupIsRebuiltOnlyWhenTheScaleMovesBeyondAFactorOfTwo)
+{
+    static std::vector<std::vector<int32_t>> calls;
+    calls.clear();
+    aoSetBaseRebuild([](int32_t w, int32_t word8, int32_t record, int32_t word10) {
+        calls.push_back({w, word8, record, word10});
+    });
+    ASSERT_EQ(make(1, 1), 0);
+    auto& t = kv::view::table();
+    t.depthRange[0] = {1e9, -1e9};
+    const KeySetNo s = enter(1, -2);
+    std::vector<int32_t> r = record(900, {0, 0, 0, 100.0f, 100.0f, 0}, 0x40 | 0x1);
+    r[8] = 5;
+    r[9] = f2i(1.0f);
+    ASSERT_EQ(aoIdxPutOver(s, r.data(), 1), 0);
+    awMakeCurrent(1, 0);
+    ASSERT_EQ(ajNewList(900), 0);
+    ajEndList();
+    t.viewScale[0] = 1.5;
+    EXPECT_EQ(aoRepaint(1), 0);
+    EXPECT_TRUE(calls.empty());
+    t.viewScale[0] = 2.5;
+    EXPECT_EQ(aoRepaint(1), 0);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0][0], 1);
+    EXPECT_EQ(calls[0][1], 5);
+    int32_t rec[11] = {};
+    ASSERT_TRUE(held(s, 900, rec));
+    EXPECT_FLOAT_EQ(i2f(rec[9]), 2.5f);
+    // Built at 2.5 now: the same scale rebuilds nothing.
+    EXPECT_EQ(aoRepaint(1), 0);
+    EXPECT_EQ(calls.size(), 1u);
+    aoSetBaseRebuild(nullptr);
+}
+
 // A sheet keeps its figures' depths in word 6: those below 0 lie under the
 // views, the others (its frames) over them, and a sheet without views still
 // shows both.
