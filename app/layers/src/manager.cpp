@@ -278,7 +278,7 @@ void Manager::leave(int32_t window, int32_t event)
 int32_t Manager::run()
 {
     while (!done_) {
-        if (op_ == kDel && sel_.any()) {
+        if (op_ == kDel && sel_.any() && drag_ == 0) {
             deleteSelection();
             continue;
         }
