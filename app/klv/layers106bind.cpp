@@ -23,6 +23,7 @@ void bindLayers106()
     layers.awFindViewSlot = awFindViewSlot;
     layers.b0LayerToolbarSync = b0LayerToolbarSync;
     layers.B0LMNO = B0LMNO;
+    layers.b0DispAttrMode = b0DispAttrMode;
     layers.b0SelInBox = [](int32_t window, const double* points, int32_t* out, int32_t capacity) {
         int32_t count = 0;
         b0SelInBox(window, points, out, capacity, &count);

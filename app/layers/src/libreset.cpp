@@ -7,6 +7,7 @@
 #include "layers/nameoverride.h"
 #include "layers/sheet.h"
 #include "layers/services.h"
+#include "manager_internal.h"
 #include "sheets/sheetsinternal.h"
 
 namespace {
@@ -21,6 +22,8 @@ void resetLayers()
     kv::layers::resetSheetLists();
     kv::layers::resetSheetCommand();
     kv::layers::resetNameClassOverride();
+    kv::layers::setLayerAttrMode(1);
+    kv::layers::setManagerReader(nullptr);
     b0SetLayerServices(nullptr);
 }
 }  // namespace

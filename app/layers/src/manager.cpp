@@ -125,7 +125,7 @@ int32_t ask(const std::string& text, int32_t icon, int32_t buttons)
     return answer;
 }
 
-void refuse(const char* text) { ask(text, 1, 1); }
+void refuse(const char* text, int32_t icon) { ask(text, icon, 1); }
 
 std::string guideText(int32_t number)
 {
@@ -149,23 +149,23 @@ void markSelection(const TableSelection& s, int32_t on)
     }
 }
 
-RedrawHold::RedrawHold() : saved_(services().b0GetRedrawSuspend())
+TableRedrawHold::TableRedrawHold() : saved_(services().b0GetRedrawSuspend())
 {
     if (saved_ == 0) services().b0SetRedrawSuspend(1);
 }
-void RedrawHold::resume()
+void TableRedrawHold::resume()
 {
     if (done_) return;
     done_ = true;
     if (saved_ == 0) services().b0SetRedrawSuspend(0);
 }
-void RedrawHold::drop()
+void TableRedrawHold::drop()
 {
     if (done_) return;
     done_ = true;
     if (saved_ == 0) services().b0SetRedrawSuspend(-1);
 }
-RedrawHold::~RedrawHold() { resume(); }
+TableRedrawHold::~TableRedrawHold() { resume(); }
 
 WaitDrawing::WaitDrawing()
 {
@@ -453,17 +453,19 @@ bool Manager::dragEvent(const ManagerEvent& e)
     return true;
 }
 
-void Manager::extendTo(int32_t i, int32_t j)
+void Manager::extendTo(int32_t i, int32_t j) { extendSelection(&sel_, i, j); }
+
+void extendSelection(TableSelection* sel, int32_t i, int32_t j)
 {
     const LayerGroupBlock* b = b0KindBlock(CurDocKind);
-    TableSelection next = sel_;
+    TableSelection next = *sel;
     if (next.firstLayer > 0) {
-        const int32_t to = std::clamp(i, 1, b->layerCount);
+        const int32_t to = std::clamp(i, 1, std::max(1, b->layerCount));
         next.firstLayer = std::min(next.anchorLayer, to);
         next.lastLayer = std::max(next.anchorLayer, to);
     }
     if (next.firstGroup > 0) {
-        const int32_t to = std::clamp(j, 1, b->groupCount);
+        const int32_t to = std::clamp(j, 1, std::max(1, b->groupCount));
         next.firstGroup = std::min(next.anchorGroup, to);
         next.lastGroup = std::max(next.anchorGroup, to);
     }
@@ -479,13 +481,13 @@ void Manager::extendTo(int32_t i, int32_t j)
         else if (a > 0) b0DrawLayerHeader(on, a);
         else b0DrawGroupHeader(on, c);
     };
-    walk(sel_, [&](int32_t a, int32_t c) {
+    walk(*sel, [&](int32_t a, int32_t c) {
         if (!next.holds(a, c)) draw(0, a, c);
     });
     walk(next, [&](int32_t a, int32_t c) {
-        if (!sel_.holds(a, c)) draw(1, a, c);
+        if (!sel->holds(a, c)) draw(1, a, c);
     });
-    sel_ = next;
+    *sel = next;
 }
 
 bool TableSelection::holds(int32_t i, int32_t j) const
@@ -545,7 +547,7 @@ int32_t Manager::deleteGroups(const TableSelection& s)
     if (answer == 3) return kCancelled;
     WaitDrawing wait;
     undo_begin("グループ削除");
-    RedrawHold hold;
+    TableRedrawHold hold;
     const int32_t layer = b->curLayer;
     for (int32_t j = std::min(s.lastGroup, b->groupCount); j >= s.firstGroup; --j) {
         const int32_t group = b0GetGroupId(k, j);
@@ -597,7 +599,7 @@ int32_t Manager::deleteLayers(const TableSelection& s)
     if (answer == 3) return kCancelled;
     WaitDrawing wait;
     undo_begin("レイヤー名削除");
-    RedrawHold hold;
+    TableRedrawHold hold;
     const int32_t group = b->curGroup;
     for (int32_t i = std::min(s.lastLayer, b->layerCount); i >= s.firstLayer; --i) {
         if (!allowed(i)) continue;
@@ -656,7 +658,7 @@ int32_t Manager::deleteBlock(const TableSelection& s)
     if (answer == 3) return kCancelled;
     WaitDrawing wait;
     undo_begin("レイヤー削除");
-    RedrawHold hold;
+    TableRedrawHold hold;
     for (int32_t j = std::min(s.lastGroup, b->groupCount); j >= s.firstGroup; --j)
         for (int32_t i = std::min(s.lastLayer, b->layerCount); i >= s.firstLayer; --i) {
             if (!allowed(i)) continue;

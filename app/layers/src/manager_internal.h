@@ -23,6 +23,10 @@ inline constexpr int32_t kMaxPicked = 1000;
 inline constexpr int32_t kDone = 0, kCancelled = 1, kFailed = 2;
 
 void readManagerEvent(ManagerEvent* e);
+// The display-attribute mode's attribute mode (1 default, 2 temporary),
+// kept between runs.
+int32_t layerAttrMode();
+void setLayerAttrMode(int32_t mode);
 // A layer of the current kind that moves and copies take (not excluded, not
 // a sheet system layer, not grid axes, memo or comment).
 bool layerTakesPart(int32_t n);
@@ -32,17 +36,23 @@ int32_t cellAt(int32_t layerNo, int32_t groupNo);
 bool holdsFigures(int32_t cell);
 // A message box; the place of the button pressed.
 int32_t ask(const std::string& text, int32_t icon, int32_t buttons);
-void refuse(const char* text);
+void refuse(const char* text, int32_t icon = 1);
 void markSelection(const TableSelection& s, int32_t on);
+// The range from the anchor to (layerNo, groupNo) within the counts, the
+// marks of the cells that leave or enter it redrawn.
+void extendSelection(TableSelection* sel, int32_t layerNo, int32_t groupNo);
+// The existing cells of a selection: a block; rows in every group; columns
+// in every layer.
+std::vector<int32_t> selectedCells(const TableSelection& s);
 
 // The table's redraws held for a step unless they already were; resumed
 // (or, after a failure, switched off without a redraw) once.
-class RedrawHold {
+class TableRedrawHold {
 public:
-    RedrawHold();
-    ~RedrawHold();
-    RedrawHold(const RedrawHold&) = delete;
-    RedrawHold& operator=(const RedrawHold&) = delete;
+    TableRedrawHold();
+    ~TableRedrawHold();
+    TableRedrawHold(const TableRedrawHold&) = delete;
+    TableRedrawHold& operator=(const TableRedrawHold&) = delete;
     void resume();
     void drop();
 

@@ -145,7 +145,7 @@ void Manager::reorder(int32_t target)
     const std::vector<int32_t> moved(words.begin() + (first - 1), words.begin() + last);
 
     undo_begin(rows ? "レイヤー名並び替え" : "グループ名並び替え");
-    RedrawHold hold;
+    TableRedrawHold hold;
     int32_t& current = rows ? b->curLayer : b->curGroup;
     int32_t start = 0;
     if (t < first) {
@@ -201,7 +201,7 @@ void Manager::moveBlock(int32_t layerNo, int32_t groupNo)
     const TableSelection s = sel_;
     WaitDrawing wait;
     undo_begin("レイヤー移動");
-    RedrawHold hold;
+    TableRedrawHold hold;
     auto fail = [&] {
         hold.drop();
         undo_abort();
@@ -248,7 +248,7 @@ void Manager::copyColumns(int32_t groupNo)
     if (!confirm("指定ｸﾞﾙｰﾌﾟを " + groupLabel(groupNo) + " " + "にコピーします。")) return;
     WaitDrawing wait;
     undo_begin("グループ複写");
-    RedrawHold hold;
+    TableRedrawHold hold;
     char name[48] = {};
     int32_t length = 0;
     double height = 0, level = 0;
@@ -298,7 +298,7 @@ void Manager::copyRows(int32_t layerNo)
     if (!confirm("指定ﾚｲﾔｰを " + layerLabel(layerNo) + " " + "にコピーします。")) return;
     WaitDrawing wait;
     undo_begin("レイヤー複写（行）");
-    RedrawHold hold;
+    TableRedrawHold hold;
     char name[48] = {};
     int32_t length = 0;
     if (layerNo > b->layerCount) {
@@ -351,7 +351,7 @@ void Manager::copyBlock(int32_t layerNo, int32_t groupNo)
     if (!confirm("指定ﾚｲﾔｰを " + groupLabel(groupNo) + " " + layerLabel(layerNo) + " " + "にコピーします。")) return;
     WaitDrawing wait;
     undo_begin("レイヤー複写");
-    RedrawHold hold;
+    TableRedrawHold hold;
     int32_t ti = layerNo, tj = groupNo, made = 0;
     if (!newTargets(&ti, &tj) || b0xcplkC(0, 0, b0GetLayerId(k, ti), b0GetGroupId(k, tj), cells.data(),
                                           static_cast<int32_t>(cells.size()), &made) != 0) {
@@ -419,7 +419,7 @@ void Manager::figuresInto(int32_t layerNo, int32_t groupNo, bool ctrl)
     selState_ = 0;
     closeInfo();
     undo_begin(move ? "レイヤー変更" : "レイヤー間複写");
-    RedrawHold hold;
+    TableRedrawHold hold;
     int32_t ti = layerNo, tj = groupNo, cell = 0;
     if (!newTargets(&ti, &tj) ||
         b0FindOrNewCell(k, 1, b0GetLayerId(k, ti), b0GetGroupId(k, tj), &cell) != 0 || cell == 0) {

@@ -95,6 +95,9 @@ LayerServices defaults()
     d.b0SelAddNums = [](const int32_t*, int32_t) { return int32_t{0}; };
     d.b0SelRemoveNum = [](int32_t) { return int32_t{0}; };
     d.b0PickHighlightClear = [] {};
+    d.bcRefreshPanel2 = [] {};
+    d.bcSetTexName2 = [](const int32_t*, int32_t) {};
+    d.bcApplyButtonState = [](int32_t) {};
     d.b0DrawingKeyFile = [](int32_t* keyFile, int32_t* database) {
         if (keyFile) *keyFile = 0;
         if (database) *database = 0;
@@ -233,6 +236,9 @@ LayerServices gServices = kDefaults;
     X(b0SelAddNums, "edit commands")                     \
     X(b0SelRemoveNum, "edit commands")                   \
     X(b0PickHighlightClear, "edit commands")             \
+    X(bcRefreshPanel2, "materials and lights")           \
+    X(bcSetTexName2, "materials and lights")             \
+    X(bcApplyButtonState, "materials and lights")        \
     X(lightCount, "materials and lights")                \
     X(lightPlacement, "materials and lights")
 

@@ -182,6 +182,7 @@ TEST(LayerServicesTable, EveryEntryStartsOnItsDefault)
         "abCopyPartIn",       "abSlotFileName",      "abSetSlotFileName",      "cwViewPaste",
         "CWSYED",             "cwSynMskCreate",      "cwSynMskDelete",         "cwSynMskEdit",
         "b0SelInBox",         "b0SelAddNums",        "b0SelRemoveNum",         "b0PickHighlightClear",
+        "bcRefreshPanel2",    "bcSetTexName2",       "bcApplyButtonState",
         "lightCount",         "lightPlacement"};
     EXPECT_EQ(kv::lateNames(kv::unboundEntries(b0LayerServices())), expected);
     const LayerServices& s = b0LayerServices();

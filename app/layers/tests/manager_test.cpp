@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cmdlang/levels.h"
 #include "db/sheetsettings.h"
 #include "forms/install.h"
 #include "forms/opening.h"
@@ -30,6 +31,7 @@
 #include "layers/model.h"
 #include "layers/services.h"
 #include "layers/table.h"
+#include "shell/services.h"
 #include "view/table.h"
 
 extern "C" int32_t myRegisterClasses(uintptr_t instance, uintptr_t previousInstance, const char* commandLine,
@@ -50,9 +52,11 @@ std::deque<ManagerEvent>& script()
 }
 int32_t gSwitchWindowAt = -1;  // the event before which the current view window changes
 int32_t gRead = 0;
+int32_t gTableMode = -1;       // LayerTableMode when the first event was read
 
 void scripted(ManagerEvent* e)
 {
+    if (gRead == 0 || gTableMode < 0) gTableMode = LayerTableMode;
     if (gRead++ == gSwitchWindowAt) awCurWin = 7;
     if (script().empty()) {
         e->code = 999;
@@ -97,6 +101,7 @@ protected:
         script().clear();
         gSwitchWindowAt = -1;
         gRead = 0;
+        gTableMode = -1;
         awCurWin = 1;
         kv::layers::setManagerReader(scripted);
         // The edit commands' change notices, sent and taken.
@@ -125,6 +130,8 @@ protected:
     {
         kvui::headless::setIdleHandler({});
         kv::layers::setManagerReader(nullptr);
+        setShellServices(nullptr);
+        acResetLevels();
         awCurWin = 0;
         *b0LayerTableState() = LayerTableState{0, 0, 0, 70};
         bxSetWindowDatabase(0);
@@ -135,12 +142,14 @@ protected:
     }
 
     // Runs the mode over the script; the event it left.
-    ManagerEvent run(std::initializer_list<ManagerEvent> events)
+    ManagerEvent run(std::initializer_list<ManagerEvent> events, bool attributes = false)
     {
         script().assign(events.begin(), events.end());
+        gRead = 0;
+        gTableMode = -1;
         ManagerEvent left;
         int32_t window = 70, event = 1;
-        EXPECT_EQ(B0LMNO(&window, &event), 0);
+        EXPECT_EQ(attributes ? b0DispAttrMode(&window, &event) : B0LMNO(&window, &event), 0);
         int32_t previous = 0;
         m_a2xvcb(db_->id(), &previous);
         left.window = window;
@@ -375,6 +384,115 @@ TEST_F(Manager, TheModeEndsAndPutsTheTableBack)
     EXPECT_EQ(switched.window, 70);
     EXPECT_EQ(LayerTableMode, 0);
     EXPECT_EQ(LayerTargetMode, 0);
+}
+
+// What the display-attribute mode's doubles saw: temporary attributes set
+// (window, cell, words) and the panel's edited stream handed out once per
+// event of sub-window 54.
+struct TempSet {
+    int32_t window, cell, words;
+};
+std::vector<TempSet>& tempSets()
+{
+    static std::vector<TempSet> t;
+    return t;
+}
+
+class AttrMode : public Manager {
+protected:
+    void SetUp() override
+    {
+        Manager::SetUp();
+        tempSets().clear();
+        ShellServices s = shellServices();
+        s.b0SetTempAttrs = [](int32_t window, int32_t cell, const int32_t*, int32_t n) {
+            tempSets().push_back({window, cell, n});
+            return int32_t{0};
+        };
+        // A red colour element (code 74, three floats) applied from the panel.
+        s.bcPanelDispatch = [](int32_t*, int32_t*, int32_t* stream, int32_t room, int32_t* words) {
+            const int32_t element[6] = {74, 2, 0x3F800000, 0, 0, 0};
+            if (room < 6) return int32_t{1};
+            std::memcpy(stream, element, sizeof element);
+            *words = 6;
+            return int32_t{0};
+        };
+        setShellServices(&s);
+    }
+    static ManagerEvent panelEvent()
+    {
+        ManagerEvent e;
+        e.window = 54;
+        e.code = 1;
+        return e;
+    }
+    static bool red(int32_t layerNo, int32_t groupNo)
+    {
+        int32_t cell = 0;
+        b0FindCell(3, b0GetLayerId(3, layerNo), b0GetGroupId(3, groupNo), &cell);
+        int32_t words[200] = {}, n = 0;
+        b0GetItemData(cell, words, 200, &n);
+        for (int32_t i = 0; i + 2 < n; i += 2 + words[i + 1] * 2)
+            if (words[i] == 74 && words[i + 2] == 0x3F800000) return true;
+        return false;
+    }
+};
+
+// An edit applied to selected rows reaches every existing cell of those
+// layers in every group, makes none, and a reset of temporary attributes
+// goes to the target window only.
+TEST_F(AttrMode, EditsReachTheRowsCellsAndResetsTheTargetsTemporaryAttributes)
+{
+    int32_t made = 0;
+    for (int32_t j = 1; j <= b0KindBlock(3)->groupCount; ++j) made += figures(2, j) >= 0 ? 1 : 0;
+    run({at(1, kFieldLayer, 2, 1), at(4, kFieldLayer, 2, 1), panelEvent(), panelEvent()}, true);
+    EXPECT_EQ(gTableMode, 2) << "default colours";
+    EXPECT_TRUE(red(2, 2));
+    EXPECT_TRUE(red(2, 3));
+    EXPECT_FALSE(red(4, 4)) << "another layer";
+    int32_t after = 0;
+    for (int32_t j = 1; j <= b0KindBlock(3)->groupCount; ++j) after += figures(2, j) >= 0 ? 1 : 0;
+    EXPECT_EQ(after, made) << "no cell made";
+
+    LayerTableTarget = 5;
+    answers = {kvui::IDYES};
+    run({at(1, kCornerField, 2, 1), at(1, kFieldCell, 2, 2), at(4, kFieldCell, 2, 2), at(1, kCornerField, 4, 1)},
+        true);
+    ASSERT_EQ(tempSets().size(), 1u);
+    EXPECT_EQ(tempSets()[0].window, 5);
+    EXPECT_EQ(tempSets()[0].words, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], u8s(u8"表示属性の一時変更を解除します。"));
+    EXPECT_TRUE(red(2, 2)) << "the default attributes stay";
+    LayerTableTarget = 0;
+
+    // Outside the model kind the temporary mode left over falls back.
+    CurDocKind = 1;
+    run({}, true);
+    EXPECT_EQ(gTableMode, 2);
+    CurDocKind = 3;
+    // A reset without a selection is refused.
+    boxes.clear();
+    run({at(1, kCornerField, 4, 1)}, true);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], u8s(u8"先にレイヤーを選択してください。"));
+}
+
+// Field 17 in the attribute mode queues the manager, field 16 in the
+// manager the attribute mode.
+TEST_F(AttrMode, TheTwoModesHandOverToEachOther)
+{
+    acResetLevels();
+    const ManagerEvent toManager = run({at(1, 17, 1, 1)}, true);
+    EXPECT_EQ(toManager.code, 999);
+    ASSERT_NE(acTextBuffer(), nullptr);
+    EXPECT_NE(std::string(acTextBuffer()).find("B0MAIN;LMNO"), std::string::npos);
+    acResetLevels();
+    const ManagerEvent toAttributes = run({at(1, 16, 1, 1)});
+    EXPECT_EQ(toAttributes.code, 999);
+    ASSERT_NE(acTextBuffer(), nullptr);
+    EXPECT_NE(std::string(acTextBuffer()).find("B0MAIN;LMNO 2"), std::string::npos);
+    EXPECT_EQ(run({at(1, 16, 1, 1)}, true).code, -1);
 }
 
 }  // namespace manager_cases

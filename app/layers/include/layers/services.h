@@ -228,6 +228,12 @@ struct LayerServices {
     int32_t (*b0SelAddNums)(const int32_t* keys, int32_t n);
     int32_t (*b0SelRemoveNum)(int32_t key);
     void (*b0PickHighlightClear)(void);
+    // ---- materials: the material panel in its layer mode ----
+    // Refreshed in mode 2, loaded with an attribute stream (8-byte pairs)
+    // into slot 2, its apply button enabled (1) or not. Missing: nothing.
+    void (*bcRefreshPanel2)(void);
+    void (*bcSetTexName2)(const int32_t* stream, int32_t pairs);
+    void (*bcApplyButtonState)(int32_t on);
     // ---- lights ----
     // The number of light sources. Missing: 0.
     int32_t (*lightCount)(void);
