@@ -9,6 +9,7 @@
 #include "edit/selection.h"
 #include "layers/gridlights.h"
 #include "layers/manager.h"
+#include "layers/viewedit.h"
 #include "layers/services.h"
 #include "layers/toolbar.h"
 #include "view/defaultlight.h"
@@ -24,6 +25,7 @@ void bindLayers106()
     layers.b0LayerToolbarSync = b0LayerToolbarSync;
     layers.B0LMNO = B0LMNO;
     layers.b0DispAttrMode = b0DispAttrMode;
+    layers.CWSYED = CWSYED;
     layers.b0SelInBox = [](int32_t window, const double* points, int32_t* out, int32_t capacity) {
         int32_t count = 0;
         b0SelInBox(window, points, out, capacity, &count);

@@ -6,6 +6,7 @@
 #include "layers/model.h"
 #include "layers/nameoverride.h"
 #include "layers/sheet.h"
+#include "layers/viewedit.h"
 #include "layers/services.h"
 #include "manager_internal.h"
 #include "sheets/sheetsinternal.h"
@@ -23,6 +24,9 @@ void resetLayers()
     kv::layers::resetSheetCommand();
     kv::layers::resetNameClassOverride();
     kv::layers::setLayerAttrMode(1);
+    kv::layers::resetViewEdit();
+    PickTolerance = 1.0;
+    DragDistance = 3.5;
     kv::layers::setManagerReader(nullptr);
     b0SetLayerServices(nullptr);
 }

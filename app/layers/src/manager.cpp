@@ -86,6 +86,26 @@ void readManagerEvent(ManagerEvent* e)
     (gReader ? gReader : pointInput)(e);
 }
 
+void readPointEvent(ManagerEvent* e)
+{
+    *e = ManagerEvent{};
+    if (gReader) {
+        gReader(e);
+        return;
+    }
+    int32_t source = 0, code = -1;
+    services().aqPoint(&source, &code, e->point);
+    bxEscapeAsCancel(source, &code);
+    e->window = source;
+    e->code = code;
+    int32_t down = 0;
+    myIsShiftDown(&down);
+    e->shift = down != 0;
+    myIsCtrlDown(&down);
+    e->ctrl = down != 0;
+    bxEventValue(&e->value);
+}
+
 bool layerTakesPart(int32_t n)
 {
     const int32_t k = CurDocKind;
