@@ -100,8 +100,8 @@
 //                           coordinates for the edit inputs and the layer
 //                           class of the conversion (disp67bbind.cpp)
 //  21. bindLayers106        the sheet window of a sheet in the layers' table,
-//                           the grid-axis redraw and the window lights
-//                           (layers106bind.cpp)
+//                           the grid-axis redraw, the window lights and the
+//                           layer toolbars (layers106bind.cpp)
 //  22. bindFigureDialog     the figure edit dialog (B0EDIT's mode 28), its
 //                           element list and parameter panel
 //                           (edit89bind.cpp)
