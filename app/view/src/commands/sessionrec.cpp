@@ -33,6 +33,7 @@
 #include "view/table.h"
 #include "view/tiling.h"
 #include "view/viewmemory.h"
+#include "view/viewpanel.h"
 #include "view/winsettings.h"
 #include "view/winslots.h"
 #include "view/workplane.h"
@@ -374,11 +375,15 @@ void awCloseDbWins(int32_t slot)
 
 void awFreeImageSlots(void)
 {
-    for (ViewMemorySlot& s : viewMemory()) {
+    auto& slots = viewMemory();
+    for (size_t k = 0; k < slots.size(); ++k) {
+        ViewMemorySlot& s = slots[k];
         if (s.key == 0) continue;
         s.key = 0;
         std::vector<uint8_t>().swap(s.picture);
         std::vector<uint8_t>().swap(s.thumbnail);
+        // The strip's recorded view of the slot goes with it.
+        awPutRecordedView(static_cast<int32_t>(k), nullptr, 0, 0, 0, nullptr, 0);
     }
 }
 
