@@ -62,6 +62,9 @@ void setOwnColourEntry(int32_t index, const int32_t* rgb)
     if (int32_t* c = ownColour(index)) std::memcpy(c, rgb, 3 * sizeof(int32_t));
 }
 
+// The shadow offset while the shadow pass keeps none of its own.
+double shadowOffset = 5.0;
+
 ViewServices defaults()
 {
     ViewServices d{};
@@ -580,6 +583,12 @@ ViewServices defaults()
     d.layerClass = [](int32_t, int32_t) -> int32_t { return 0; };
     d.abgboxTwin = [](int32_t) -> int32_t { return 1; };
     d.setupLights = [] {};
+    d.panelDefine = [](int32_t, int32_t, int32_t, int32_t, int32_t) -> int32_t { return 1; };
+    d.checkBoxSet = [](int32_t, int32_t, int32_t, const char*, int32_t) {};
+    d.checkBoxGet = [](int32_t, int32_t, int32_t) -> int32_t { return 0; };
+    d.eventControl = [](int32_t* sub, int32_t* pane, int32_t* field) { *sub = *pane = *field = 0; };
+    d.bhGetShadowOffset = [] { return shadowOffset; };
+    d.bhSetShadowOffset = [](double value) { shadowOffset = value; };
     return d;
 }
 
@@ -1063,7 +1072,13 @@ ViewServices defaults()
     X(aoCutMembersSplit, "hatching and part display II") \
     X(layerClass, "layers, groups and sheets") \
     X(abgboxTwin, "parts library") \
-    X(setupLights, "layers, groups and sheets")
+    X(setupLights, "layers, groups and sheets") \
+    X(panelDefine, "screen toolkit") \
+    X(checkBoxSet, "screen toolkit") \
+    X(checkBoxGet, "screen toolkit") \
+    X(eventControl, "screen toolkit") \
+    X(bhGetShadowOffset, "drawing generation, hidden surfaces and shadows") \
+    X(bhSetShadowOffset, "drawing generation, hidden surfaces and shadows")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

@@ -1142,6 +1142,20 @@ struct ViewServices {
     // awSetupLights: the lights of the drawing configured in a context just
     // made current; missing: nothing.
     void (*setupLights)(void);
+    // ---- View commands XII: the rendering settings ----
+    // bxDefineWindow (a stored definition placed at x, y and sized; 0);
+    // the caption and check state of a pane's check box and its state read
+    // back (myButtonGetCheck on bxControlHandle); the sub-window, pane and
+    // field of the control of the last button event (myEventControl,
+    // bxFindControl). Missing: 1 (not defined), nothing, 0, sub-window 0.
+    int32_t (*panelDefine)(int32_t sub, int32_t x, int32_t y, int32_t width, int32_t height);
+    void (*checkBoxSet)(int32_t sub, int32_t pane, int32_t field, const char* caption, int32_t checked);
+    int32_t (*checkBoxGet)(int32_t sub, int32_t pane, int32_t field);
+    void (*eventControl)(int32_t* sub, int32_t* pane, int32_t* field);
+    // bhGetShadowOffset / bhSetShadowOffset of the shadow pass; missing: a
+    // value kept here, starting at 5.0.
+    double (*bhGetShadowOffset)(void);
+    void (*bhSetShadowOffset)(double value);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr
