@@ -1,12 +1,15 @@
 // Binds the rendering settings: the input loop's command 5 (awrset) and the
 // screen toolkit's check boxes, controls and sub-window placement that its
-// dialog uses. B1TOOL 223 (awrpra) is in the shell's tool table
-// (services.cpp).
+// dialog uses (B1TOOL 223, awrpra, is in the shell's tool table,
+// services.cpp); and the hide regions of views on sheets read again after
+// an undo step.
 #include "viewcmdbind12.h"
 
 #include "forms/defining.h"
+#include "hlwaz/status.h"
 #include "forms/events.h"
 #include "forms/lists.h"
+#include "view/hideregion.h"
 #include "view/rendersettings.h"
 #include "view/services.h"
 #include "view/strip2.h"
@@ -69,6 +72,12 @@ void bindViewCommands12()
         myEventControl(&handle);
         *sub = *pane = *field = 0;
         if (handle) bxFindControl(handle, sub, pane, field);
+    };
+    // A window's view figures after an undo step: its hide regions read again.
+    view.awReloadViewFigures = [](int32_t n) {
+        const int32_t saved = azerr;
+        awLoadHideRegions(n);
+        azerr = saved;
     };
     awSetViewServices(&view);
 }
