@@ -1,14 +1,18 @@
 // Binds the rendering settings: the input loop's command 5 (awrset) and the
 // screen toolkit's check boxes, controls and sub-window placement that its
 // dialog uses (B1TOOL 223, awrpra, is in the shell's tool table,
-// services.cpp); and the hide regions of views on sheets read again after
-// an undo step.
+// services.cpp); the hide regions of views on sheets read again after an
+// undo step; and window backgrounds with the texture upload of their
+// pictures.
 #include "viewcmdbind12.h"
 
 #include "forms/defining.h"
+#include "forms/imageread.h"
+#include "graphics/services.h"
 #include "hlwaz/status.h"
 #include "forms/events.h"
 #include "forms/lists.h"
+#include "view/background.h"
 #include "view/hideregion.h"
 #include "view/rendersettings.h"
 #include "view/services.h"
@@ -79,7 +83,23 @@ void bindViewCommands12()
         awLoadHideRegions(n);
         azerr = saved;
     };
+    // Window backgrounds: image files through the toolkit's reader (BMP),
+    // built on resize and restore, their pictures uploaded as textures.
+    view.awcbak = [](int32_t n) {
+        const int32_t saved = azerr;
+        awSetBackground(n);
+        azerr = saved;
+    };
+    view.biImageInfo = [](const char* path, int32_t* width, int32_t* height, int32_t* bits, int32_t* rowBytes,
+                          int32_t* dibBytes) -> int32_t {
+        return biImageInfo(path, nullptr, width, height, bits, rowBytes, dibBytes);
+    };
+    view.biReadImage = biReadImage;
     awSetViewServices(&view);
+
+    GraphicsServices graphics = graphicsServices();
+    graphics.drawFigureBufferStub = awUploadImageTexture;
+    setGraphicsServices(&graphics);
 }
 
 }  // namespace klvstart

@@ -24,7 +24,8 @@ TEST(RenderSettingsBinding, EntriesLeaveTheirDefaultsAndCommandFiveNeedsAWindow)
 {
     klvstart::bindViewCommands12();
     const auto view = kv::lateNames(kv::unboundEntries(awViewServices()));
-    for (const char* name : {"panelDefine", "checkBoxSet", "checkBoxGet", "eventControl", "awReloadViewFigures"})
+    for (const char* name : {"panelDefine", "checkBoxSet", "checkBoxGet", "eventControl", "awReloadViewFigures", "awcbak",
+                             "biImageInfo", "biReadImage"})
         EXPECT_FALSE(onDefault(view, name)) << name;
     for (const char* name : {"bhGetShadowOffset", "bhSetShadowOffset"}) EXPECT_TRUE(onDefault(view, name)) << name;
     EXPECT_EQ(awViewServices().bhGetShadowOffset(), 5.0);

@@ -589,6 +589,12 @@ ViewServices defaults()
     d.eventControl = [](int32_t* sub, int32_t* pane, int32_t* field) { *sub = *pane = *field = 0; };
     d.bhGetShadowOffset = [] { return shadowOffset; };
     d.bhSetShadowOffset = [](double value) { shadowOffset = value; };
+    d.biImageInfo = [](const char*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*) -> int32_t { return 1; };
+    d.biReadImage = [](const char*, double*, int32_t, int32_t* words) -> int32_t { return *words = 0, 1; };
+    d.bcReadImage = [](double*, int32_t, int32_t*, int32_t, int32_t) -> int32_t { return 1; };
+    d.bcSelectTexDb = [] { return int32_t{1}; };
+    d.bcTexRecordByName = [](const char*, int32_t, int32_t* record) -> int32_t { return *record = 0, 1; };
+    d.bcTexImageSize = [](int32_t, int32_t*, int32_t*) -> int32_t { return 1; };
     return d;
 }
 
@@ -1078,7 +1084,13 @@ ViewServices defaults()
     X(checkBoxGet, "screen toolkit") \
     X(eventControl, "screen toolkit") \
     X(bhGetShadowOffset, "drawing generation, hidden surfaces and shadows") \
-    X(bhSetShadowOffset, "drawing generation, hidden surfaces and shadows")
+    X(bhSetShadowOffset, "drawing generation, hidden surfaces and shadows") \
+    X(biImageInfo, "print and output") \
+    X(biReadImage, "print and output") \
+    X(bcReadImage, "materials and lights") \
+    X(bcSelectTexDb, "materials and lights") \
+    X(bcTexRecordByName, "materials and lights") \
+    X(bcTexImageSize, "materials and lights")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

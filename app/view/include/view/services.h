@@ -1156,6 +1156,21 @@ struct ViewServices {
     // value kept here, starting at 5.0.
     double (*bhGetShadowOffset)(void);
     void (*bhSetShadowOffset)(double value);
+    // ---- View commands XII: backgrounds ----
+    // biImageInfo (width, height, bits per pixel, bytes per row and DIB
+    // size of an image file) and biReadImage (its picture element, code
+    // 110, *words long); bcReadImage (the picture at the head of a stream
+    // re-sampled in place to 24 bits). Missing: 1 (no image), 1, 1.
+    int32_t (*biImageInfo)(const char* path, int32_t* width, int32_t* height, int32_t* bits, int32_t* rowBytes,
+                           int32_t* dibBytes);
+    int32_t (*biReadImage)(const char* path, double* element, int32_t capacity, int32_t* words);
+    int32_t (*bcReadImage)(double* stream, int32_t room, int32_t* length, int32_t width, int32_t height);
+    // The texture library: bcSelectTexDb (0 selected), the record of a
+    // texture by its name (bcTexRecordByName) and the width and height of its
+    // image record. Missing: 1, 1, 1.
+    int32_t (*bcSelectTexDb)(void);
+    int32_t (*bcTexRecordByName)(const char* name, int32_t length, int32_t* record);
+    int32_t (*bcTexImageSize)(int32_t record, int32_t* width, int32_t* height);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

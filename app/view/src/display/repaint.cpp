@@ -40,6 +40,7 @@
 #include "view/subview.h"
 #include "view/table.h"
 #include "view/targets.h"
+#include "view/transform.h"
 #include "window/gllight.h"
 #include "window/glstate.h"
 #include "window/tables.h"
@@ -754,6 +755,12 @@ int32_t aopstw(int32_t T, int32_t view)
                 p.owner = first;
                 clearStage(p, isSub);
                 if (isSub && st.mode == 0) drawHideMask(p);
+                // The background picture lies under everything; drawing it
+                // leaves its own matrices loaded.
+                if (const int32_t background = t.backList[s]; !isSub && st.mode != -2 && background != 0) {
+                    ajwCallLists(&background, 1);
+                    awLoadViewMatrices(st.W);
+                }
                 if (!isSub && st.mode != -2) drawGrid(p);
                 p.passes(st.mode);
                 if (st.mode != -1) aohlsw(st.W, 2);
