@@ -6,9 +6,13 @@
 // pictures.
 #include "viewcmdbind12.h"
 
+#include <cstring>
+
 #include "forms/defining.h"
 #include "forms/imageread.h"
 #include "graphics/services.h"
+#include "shell/config.h"
+#include "shell/dialogs.h"
 #include "hlwaz/status.h"
 #include "forms/events.h"
 #include "forms/lists.h"
@@ -32,6 +36,16 @@ decltype(ViewServices::viewCommand) gViewCommand = nullptr;
 int32_t viewCommand(int32_t number, int32_t n, int32_t* source, int32_t* event, double* point,
                     void* const* arguments, const int32_t* kinds, int32_t count)
 {
+    if (number == 16) {
+        // The background panel, on the strip's window, else the current one.
+        int32_t w = kv::view::exists(n) ? n : kv::view::exists(awMenuWin) ? awMenuWin : awCurWin;
+        int32_t e = event ? *event : 0;
+        double p[3] = {0, 0, 0};
+        const int32_t r = awbtst(&w, &e, point ? point : p);
+        if (source) *source = w;
+        if (event) *event = e;
+        return r;
+    }
     if (number == 5) {
         // Without a window of its own: the strip's window, else the current one.
         int32_t w = kv::view::exists(n) ? n : kv::view::exists(awMenuWin) ? awMenuWin : awCurWin;
@@ -95,6 +109,12 @@ void bindViewCommands12()
         return biImageInfo(path, nullptr, width, height, bits, rowBytes, dibBytes);
     };
     view.biReadImage = biReadImage;
+    view.imageFileDialog = [](const char* folder, char* path, int32_t capacity, int32_t* length) -> int32_t {
+        return openFileDialogDefault(20, 0, folder, path, capacity, length);
+    };
+    view.setConfigValue = [](const char* key, const char* value, int32_t length) -> int32_t {
+        return b1SetConfigValue(key, static_cast<int32_t>(std::strlen(key)), value, length);
+    };
     awSetViewServices(&view);
 
     GraphicsServices graphics = graphicsServices();

@@ -593,8 +593,15 @@ ViewServices defaults()
     d.biReadImage = [](const char*, double*, int32_t, int32_t* words) -> int32_t { return *words = 0, 1; };
     d.bcReadImage = [](double*, int32_t, int32_t*, int32_t, int32_t) -> int32_t { return 1; };
     d.bcSelectTexDb = [] { return int32_t{1}; };
-    d.bcTexRecordByName = [](const char*, int32_t, int32_t* record) -> int32_t { return *record = 0, 1; };
+    d.bcTexRecordByName = [](const char*, int32_t, int32_t, int32_t* record) -> int32_t { return *record = 0, 1; };
     d.bcTexImageSize = [](int32_t, int32_t*, int32_t*) -> int32_t { return 1; };
+    d.bcOpenTexList = [] { return int32_t{1}; };
+    d.bcCloseTexList = [] {};
+    d.BCZBPT = [](int32_t, int32_t, int32_t, int32_t* picked) -> int32_t { return *picked = 0, 0; };
+    d.BCZBDP = [] {};
+    d.bcPutTexImage = [](int32_t, const double*, int32_t) -> int32_t { return 1; };
+    d.imageFileDialog = [](const char*, char*, int32_t, int32_t* length) -> int32_t { return *length = 0, 1; };
+    d.setConfigValue = [](const char*, const char*, int32_t) -> int32_t { return 1; };
     return d;
 }
 
@@ -1090,7 +1097,14 @@ ViewServices defaults()
     X(bcReadImage, "materials and lights") \
     X(bcSelectTexDb, "materials and lights") \
     X(bcTexRecordByName, "materials and lights") \
-    X(bcTexImageSize, "materials and lights")
+    X(bcTexImageSize, "materials and lights") \
+    X(bcOpenTexList, "materials and lights") \
+    X(bcCloseTexList, "materials and lights") \
+    X(BCZBPT, "materials and lights") \
+    X(BCZBDP, "materials and lights") \
+    X(bcPutTexImage, "materials and lights") \
+    X(imageFileDialog, "application shell") \
+    X(setConfigValue, "application shell")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

@@ -33,6 +33,13 @@ KV_EXPORT void awBackPlacement(int32_t fit, double aw, double ah, double pw, dou
 KV_EXPORT int32_t awcbakBuild(int32_t n);
 // The background of window n rebuilt by its fit.
 KV_EXPORT int32_t awSetBackground(int32_t n);
+// The background panel of view window *source (sub-window 21, view command
+// 16): none, an image file or a registered texture, the fit, and the image
+// file registered as a texture. *source and *event hold the last event (-1
+// after Esc, a double click, the right button or the close box; another
+// sub-window's event is left for the caller). 0; 2 (azerr 2) the panel
+// cannot be placed, 3 it cannot be opened or shown (event -1 for both).
+KV_EXPORT int32_t awbtst(int32_t* source, int32_t* event, double* point);
 // The texture upload of an image record (a picture element: code 110, a
 // packed 24- or 32-bit DIB): its pixels made the bound texture, RGBA. A
 // record that does not hold together is ignored.

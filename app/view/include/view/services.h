@@ -1169,8 +1169,23 @@ struct ViewServices {
     // texture by its name (bcTexRecordByName) and the width and height of its
     // image record. Missing: 1, 1, 1.
     int32_t (*bcSelectTexDb)(void);
-    int32_t (*bcTexRecordByName)(const char* name, int32_t length, int32_t* record);
+    int32_t (*bcTexRecordByName)(const char* name, int32_t length, int32_t create, int32_t* record);
     int32_t (*bcTexImageSize)(int32_t record, int32_t* width, int32_t* height);
+    // The texture list window (bcOpenTexList 0 opened, bcCloseTexList), an
+    // event handed to it (BCZBPT mode 1: 1 while the list stays open, the
+    // picked texture record or 0), the browser refreshed (BCZBDP) and an
+    // image stored in a texture record (bcPutTexImage, 0). Missing: 1,
+    // nothing, 0 and none, nothing, 1.
+    int32_t (*bcOpenTexList)(void);
+    void (*bcCloseTexList)(void);
+    int32_t (*BCZBPT)(int32_t source, int32_t event, int32_t mode, int32_t* picked);
+    void (*BCZBDP)(void);
+    int32_t (*bcPutTexImage)(int32_t record, const double* image, int32_t words);
+    // The open-file dialog of kind 20 (image files) in a folder, and a
+    // configuration key's value set (b1SetConfigValue, 0). Missing: 1
+    // (cancelled), 1.
+    int32_t (*imageFileDialog)(const char* folder, char* path, int32_t capacity, int32_t* length);
+    int32_t (*setConfigValue)(const char* key, const char* value, int32_t length);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

@@ -11,6 +11,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -19,10 +20,17 @@
 #include "graphics/agoptions.h"
 #include "graphics/expand.h"
 #include "graphics/render.h"
+#include "forms/cells.h"
+#include "hlwa4/namedset.h"
 #include "hlwaz/status.h"
 #include "view/funcpanel.h"
 #include "view/glbind.h"
+#include "view/reader.h"
 #include "view/sessionrec.h"
+#include "view/strip2.h"
+#include "window/events.h"
+#include "window/modal.h"
+#include "window/winops.h"
 
 int32_t awWinBackFit[100] = {};
 
@@ -164,7 +172,7 @@ int32_t awcbakBuild(int32_t n)
         if (texture < 0) deleteList(texture);
         texture = 0;
         int32_t record = 0, width = 0, height = 0;
-        if (S().bcSelectTexDb() != 0 || S().bcTexRecordByName(name, length, &record) != 0 || record <= 0)
+        if (S().bcSelectTexDb() != 0 || S().bcTexRecordByName(name, length, 0, &record) != 0 || record <= 0)
             return failed(n);
         texture = record;
         if (S().bcTexImageSize(record, &width, &height) != 0) return failed(n);
@@ -264,4 +272,366 @@ void awUploadImageTexture(void* record)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+}
+
+// ---- the background panel (sub-window 21) -------------------------------------------------------
+
+namespace kv::view {
+namespace {
+
+constexpr int32_t kPanel = 21;
+constexpr int32_t kNameChars = 20;
+
+struct Panel {
+    int32_t n = 0;
+    int32_t mode = 0;      // the window's background mode
+    char file[261] = {};
+    int32_t fileLength = 0;
+    char tex[261] = {};
+    int32_t texLength = 0;
+    bool listAsked = false, listOpened = false;
+
+    void load()
+    {
+        char ignored[261];
+        int32_t length = 0;
+        if (awGetBackImage(n, &mode, ignored, 260, &length) != 0) mode = 0;
+        if (awGetBackImageName(n, 1, file, 260, &fileLength) != 0) fileLength = 0;
+        if (awGetBackImageName(n, 2, tex, 260, &texLength) != 0) texLength = 0;
+        file[fileLength] = tex[texLength] = '\0';
+    }
+    // Both names kept, then the mode with the name of its kind.
+    void store()
+    {
+        const int32_t saved = azerr;
+        awSetBackImage(n, 1, file, fileLength);
+        awSetBackImage(n, 2, tex, texLength);
+        const bool isFile = mode == 1 || mode == -1;
+        awSetBackImage(n, mode, isFile ? file : tex, isFile ? fileLength : texLength);
+        azerr = saved;
+    }
+    void radio(int32_t field, int32_t row, bool on, bool grey = false)
+    {
+        S().panelPicture(kPanel, 1, field, row, 1, grey ? (on ? "RBON2" : "RBOF2") : (on ? "RBON" : "RBOF"));
+    }
+    void choiceRadios()
+    {
+        radio(1, 1, mode <= 0);
+        radio(1, 2, mode == 1);
+        radio(1, 4, mode == 2);
+    }
+    void fitRadios()
+    {
+        const int32_t fit = awWinBackFit[n - 1];
+        for (int32_t r = 1; r <= 3; ++r) radio(6, r, fit == r - 1, mode <= 0);
+    }
+    void boxed(int32_t field, int32_t fill, const char* text, int32_t length)
+    {
+        bxCellTextBoxed(kPanel, 1, field, 1, 1, fill, text, length, 1, 3, 1, 3);
+    }
+    void fileBox()
+    {
+        // The name after the last separator, at most 20 characters.
+        int32_t start = fileLength;
+        while (start > 0 && file[start - 1] != '\\' && file[start - 1] != '/') --start;
+        boxed(3, 0, file + start, std::min(fileLength - start, kNameChars));
+        boxed(5, fileLength > 0 ? 1 : 4, "↓取込", static_cast<int32_t>(std::strlen("↓取込")));
+    }
+    void texBox() { boxed(4, 0, tex, std::min(texLength, kNameChars)); }
+    void rebuild() { awSetBackground(n); }
+    void redraw() { awRedrawWin(n); }
+};
+
+bool imageExtension(const char* path, int32_t length)
+{
+    if (length < 4) return false;
+    char ext[5] = {};
+    for (int k = 0; k < 4; ++k) ext[k] = static_cast<char>(std::tolower(static_cast<unsigned char>(path[length - 4 + k])));
+    return std::strcmp(ext, ".bmp") == 0 || std::strcmp(ext, ".jpg") == 0 || std::strcmp(ext, ".png") == 0 ||
+           std::strcmp(ext, ".tif") == 0;
+}
+
+// A press on the image-file row or box: the file dialog unless a file is
+// taken back at once.
+void chooseFile(Panel& p, bool onRadio)
+{
+    const int32_t old = p.mode;
+    if (p.mode != 1) {
+        p.radio(1, 2, true);
+        if (p.mode == -1 && p.fileLength > 0) {
+            p.radio(1, 1, false);
+            p.mode = 1;
+            p.store();
+            p.fitRadios();
+            if (onRadio) {
+                p.rebuild();
+                p.redraw();
+                return;
+            }
+        } else {
+            p.radio(1, old == 2 || old == -2 ? 4 : 1, false);
+            p.mode = 1;
+            p.store();
+            p.fitRadios();
+            if (onRadio && p.fileLength > 0) {
+                p.rebuild();
+                p.redraw();
+                return;
+            }
+        }
+    }
+    S().guideShow(505);
+    char folder[261] = {}, path[261] = {};
+    if (S().configValue("TEXBMP", folder, sizeof folder) != 0) folder[0] = '\0';
+    int32_t length = 0;
+    if (S().imageFileDialog(folder, path, 260, &length) == 0 && length > 0 && length <= 259) {
+        if (!imageExtension(path, length)) {
+            S().showError("awbtst", 3001, 1);
+        } else {
+            int32_t cut = length;
+            while (cut > 0 && path[cut - 1] != '\\' && path[cut - 1] != '/') --cut;
+            S().setConfigValue("TEXBMP", path, cut);
+            std::memcpy(p.file, path, static_cast<size_t>(length));
+            p.fileLength = length;
+            p.file[length] = '\0';
+            p.store();
+            p.fileBox();
+            p.rebuild();
+            p.redraw();
+            return;
+        }
+    }
+    if (old == 2 || old == -2) p.rebuild();
+    p.redraw();
+}
+
+void chooseTexture(Panel& p, bool onRadio)
+{
+    const int32_t old = p.mode;
+    if (p.mode != 2) {
+        p.radio(1, 4, true);
+        if (p.mode == -2 && p.texLength > 0) {
+            p.radio(1, 1, false);
+            p.mode = 2;
+            p.store();
+            p.fitRadios();
+            if (onRadio) {
+                p.rebuild();
+                p.redraw();
+                return;
+            }
+        } else {
+            p.radio(1, old == 1 || old == -1 ? 2 : 1, false);
+            p.mode = 2;
+            p.store();
+            p.fitRadios();
+            if (onRadio && p.texLength > 0) {
+                p.rebuild();
+                p.redraw();
+                return;
+            }
+        }
+    }
+    if (old == 1 || old == -1) p.rebuild();
+    p.redraw();
+    if (!p.listAsked) {
+        if (S().bcSelectTexDb() == 0 && S().bcOpenTexList() == 0) p.listOpened = true;
+        p.listAsked = true;
+    }
+}
+
+// The image file registered as a texture of the library ("テクスチャー登録").
+void registerTexture(Panel& p)
+{
+    if (p.fileLength <= 0) return;
+    int32_t cursor = 0;
+    myGetCursorShape(&cursor);
+    mySetCursorShape(1);
+    char name[261] = {};
+    int32_t start = p.fileLength;
+    while (start > 0 && p.file[start - 1] != '\\' && p.file[start - 1] != '/') --start;
+    const int32_t nameLength = std::max(p.fileLength - start - 4, 0);
+    std::memcpy(name, p.file + start, static_cast<size_t>(nameLength));
+    const bool step = S().undoBegin("テクスチャー登録") == 0;
+    const auto abort = [&](int32_t message) {
+        if (step) S().undoAbort();
+        S().showError("awbtst", message, 1);
+        mySetCursorShape(cursor);
+    };
+    if (!p.listOpened && S().bcSelectTexDb() != 0) return abort(13001);
+    int32_t record = 0;
+    if (S().bcTexRecordByName(name, nameLength, 1, &record) != 0 || record <= 0) return abort(13001);
+    int32_t width = 0, height = 0, bits = 0, rowBytes = 0, dibBytes = 0;
+    if (S().biImageInfo(p.file, &width, &height, &bits, &rowBytes, &dibBytes) != 0 || dibBytes <= 0)
+        return abort(3001);
+    std::vector<double> image;
+    try {
+        image.assign(static_cast<size_t>(dibBytes) / 8 + 16, 0.0);
+    } catch (const std::bad_alloc&) {
+        return abort(3001);
+    }
+    int32_t words = 0;
+    if (S().biReadImage(p.file, image.data(), static_cast<int32_t>(image.size()), &words) != 0 || words <= 1 ||
+        words > static_cast<int32_t>(image.size()) || S().bcPutTexImage(record, image.data(), words) != 0)
+        return abort(3001);
+    S().BCZBDP();
+    if (step) S().undoEnd();
+    p.fileLength = 0;
+    p.file[0] = '\0';
+    p.fileBox();
+    if (p.mode == 1 || p.mode == -1) {
+        if (p.mode == 1) {
+            p.mode = 2;
+            p.radio(1, 2, false);
+            p.radio(1, 4, true);
+        } else {
+            p.mode = -2;
+        }
+        std::memcpy(p.tex, name, static_cast<size_t>(nameLength));
+        p.texLength = nameLength;
+        p.tex[nameLength] = '\0';
+        p.store();
+        p.texBox();
+        p.rebuild();
+        p.redraw();
+    } else {
+        p.store();
+    }
+    mySetCursorShape(cursor);
+}
+
+}  // namespace
+}  // namespace kv::view
+
+int32_t awbtst(int32_t* source, int32_t* event, double* point)
+{
+    int32_t eventCell = 0;
+    if (!event) event = &eventCell;
+    if (S().rotationRunning() != 0 || S().inputOption(2) == 1) return 0;
+    const int32_t n = source ? *source : 0;
+    if (!exists(n)) {
+        *event = -1;
+        return 0;
+    }
+    const int32_t busy = viewBusy;
+    viewBusy = 1;
+    Panel p;
+    p.n = n;
+    p.load();
+    bool opened = false;
+    const auto close = [&](int32_t status) {
+        if (opened) S().panelClose(kPanel);
+        if (p.listOpened) S().bcCloseTexList();
+        S().guideClear();
+        viewBusy = busy;
+        if (status != 0) *event = -1;
+        return status == 0 ? 0 : kv::fail(status);
+    };
+    // At the mouse for a popup command, else at the icon on the lower edge
+    // of the drawing area.
+    int32_t width = 0, height = 0;
+    S().panelSize(kPanel, &width, &height);
+    int32_t pos[2] = {0, clientHeight(n) - height};
+    if (awCmdFromPopup == 1) {
+        int32_t pane = 0;
+        S().eventPos(400 + n, &pane, &pos[0], &pos[1]);
+        pos[0] -= 10;
+        pos[1] -= 10;
+    } else {
+        int32_t iconHeight = 0;
+        const int32_t saved = azerr;
+        if (awStripItemPos(n, &pos[0], &iconHeight) != 0) pos[0] = 0;
+        azerr = saved;
+    }
+    if (kvui::Hwnd canvas = T().canvasWnd[n - 1]) ajwClientToScreen(canvas, pos, 1, pos);
+    if (S().panelMove(kPanel, pos[0], pos[1]) != 0) return close(2);
+    if (S().panelOpen(kPanel) != 0) return close(3);
+    opened = true;
+    p.choiceRadios();
+    p.fitRadios();
+    p.fileBox();
+    p.texBox();
+    if (S().panelShow(kPanel) != 0) return close(3);
+
+    for (;;) {
+        S().guideShow(3121);
+        int32_t from = 0, e = 0;
+        double at[3] = {0, 0, 0};
+        awMenuInput(&from, &e, at);
+        if (source) *source = from;
+        *event = e;
+        if (point) std::copy(at, at + 3, point);
+        if (e == 30 || e == 307) {
+            int32_t key = 0;
+            myEventValue(&key);
+            if (key == kKeyEsc) {
+                *event = -1;
+                return close(0);
+            }
+        }
+        if (e == 7) {
+            *event = -1;
+            return close(0);
+        }
+        if (e == 999) return close(0);
+        if (e == -1 || e == 10 || from < 0) continue;
+        if (p.listOpened && from != kPanel && from != 0) {
+            // The texture list's own events.
+            int32_t picked = 0;
+            const bool open = S().BCZBPT(from, e, 1, &picked) != 0;
+            if (picked > 0) {
+                char name[261] = {};
+                int32_t length = 0;
+                if (m_a5gnam(picked, name, 260, &length) == 0 && length > 0) {
+                    length = std::min(length, 259);
+                    std::memcpy(p.tex, name, static_cast<size_t>(length));
+                    p.texLength = length;
+                    p.tex[length] = '\0';
+                    p.store();
+                    p.texBox();
+                    p.rebuild();
+                    p.redraw();
+                }
+            } else if (!open) {
+                p.listOpened = false;
+            }
+            continue;
+        }
+        if (e == 3) {
+            *event = -1;
+            return close(0);
+        }
+        if (from != kPanel) return close(0);
+        if (e == 15) {
+            *event = -1;
+            return close(0);
+        }
+        if (e != 1) continue;
+        int32_t sub = 0, pane = 0, field = 0, row = 0, column = 0;
+        S().panelEventCell(&sub, &pane, &field, &row, &column);
+        if (sub != kPanel || pane != 1) continue;
+        if ((field == 1 || field == 2) && row == 1) {
+            if (p.mode >= 1) {
+                p.radio(1, 1, true);
+                p.radio(1, p.mode == 2 ? 4 : 2, false);
+                p.mode = -p.mode;
+                p.store();
+                p.redraw();
+                p.fitRadios();
+            }
+        } else if (((field == 1 || field == 2) && row == 2) || field == 3) {
+            chooseFile(p, field != 3);
+        } else if (((field == 1 || field == 2) && row == 4) || field == 4) {
+            chooseTexture(p, field != 4);
+        } else if (field == 5) {
+            registerTexture(p);
+        } else if ((field == 6 || field == 7) && row >= 1 && row <= 3 && p.mode >= 1) {
+            if (row - 1 != awWinBackFit[n - 1]) {
+                awWinBackFit[n - 1] = row - 1;
+                p.fitRadios();
+                p.rebuild();
+                p.redraw();
+            }
+        }
+    }
 }

@@ -338,7 +338,19 @@ int32_t awSetBackImage(int32_t n, int32_t kind, const char* name, int32_t length
     if (length > 0) std::memcpy(store.data(), name, static_cast<size_t>(length));
     store[static_cast<size_t>(length)] = '\0';
     (first ? b.firstLength : b.secondLength) = length;
-    (first ? b.secondLength : b.firstLength) = 0;
+    return 0;
+}
+
+int32_t awGetBackImageName(int32_t n, int32_t which, char* buffer, int32_t capacity, int32_t* length)
+{
+    *length = 0;
+    const int i = slotOf(n);
+    if (i < 0 || (which != 1 && which != 2)) return kv::fail(-1);
+    const BackImage& b = gBack[static_cast<size_t>(i)];
+    const int32_t size = which == 1 ? b.firstLength : b.secondLength;
+    if (capacity < size) return kv::fail(-1);
+    std::memcpy(buffer, which == 1 ? b.first.data() : b.second.data(), static_cast<size_t>(size));
+    *length = size;
     return 0;
 }
 
