@@ -13,8 +13,10 @@
 #include "db/intfile.h"
 #include "db/layoutcnv.h"
 #include "graphics/render.h"
+#include "layers/model.h"
 #include "menus/menuwin.h"
 #include "shell/services.h"
+#include "shell/undo.h"
 #include "view/services.h"
 #include "view/table.h"
 #include "window/glstate.h"
@@ -38,6 +40,8 @@ void bindTidy3()
     view.recordOrientationList = [](const double* frame) { ajSetViewRotation(frame); };
     view.setFrameBorder = ajwSetFrameBoxesOf;
     view.setCommandMode = bnRequestMode;
+    // The input loop stops when the journal moved past a command's mark.
+    view.journalMarkMoved = undo_watch_changed;
     awSetViewServices(&view);
 
     ShellServices shell = shellServices();
@@ -56,6 +60,10 @@ void bindTidy3()
     shell.b4ReleaseTables = [] { b4IntFileFreeTables(); };
     shell.b4FreeBuffers = b0ReleaseImageLists;
     shell.bnSetRefreshFlag = bnSuspendScripts;
+    // The redisplay after a curve-tolerance change walks the model's groups.
+    shell.b0TopEntries = [](int32_t* cursor, int32_t* records, int32_t room, int32_t* n) {
+        return b0ModelLayerNew(records, room, n, cursor);
+    };
     setShellServices(&shell);
 }
 

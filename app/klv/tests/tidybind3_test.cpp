@@ -6,16 +6,24 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "graphics/render.h"
+#include "kvtest/scratchdb.h"
 #include "kvtest/viewwindow.h"
 #include "menus/menuwin.h"
+#include "shell/config.h"
 #include "shell/services.h"
+#include "shell/slots.h"
 #include "shell/toolcmds.h"
+#include "shell/undo.h"
 #include "tidybind3.h"
 #include "view/checks.h"
 #include "view/glbind.h"
+#include "view/inputloop.h"
 #include "view/switch.h"
 #include "view/table.h"
 #include "window/glstate.h"
@@ -143,6 +151,39 @@ TEST_F(KlvTidyBindings3, AWindowSwitchRequestsTheMenusCommandMode)
         awRefreshWinState();
         EXPECT_EQ(bnRequestedMode(), mode) << window;
     }
+}
+
+// An operation that ran since a command marked the journal ends the view
+// core's input loop with event 33 before it reads an event.
+TEST_F(KlvTidyBindings3, TheInputLoopStopsWhenTheJournalMovedPastTheMark)
+{
+    kvtest::ScratchDatabases dbs;
+    const std::string temp = dbs.dir().file("TMP") + "/";
+    std::filesystem::create_directory(dbs.dir().file("TMP"));
+    b1SetConfigValue("TEMPORARY", 9, temp.data(), static_cast<int32_t>(temp.size()));
+    const auto drawing = dbs.open("drawing");
+    b1SlotTable().slotCount = 1;
+    b1SetSlotDb(1, drawing.id);
+    b1SlotTable().currentSlot = 1;
+    ViewServices view = awViewServices();
+    view.hostPush = [](int32_t) { return int32_t{0}; };
+    awSetViewServices(&view);
+    ASSERT_EQ(undo_open(), 0);
+    ASSERT_EQ(undo_begin("a"), 0);
+    ASSERT_EQ(undo_end_plain(), 0);
+    undo_watch_mark(1);
+    ASSERT_EQ(undo_begin("b"), 0);
+    ASSERT_EQ(undo_end_plain(), 0);
+    int32_t source = -1, event = -1;
+    double point[3] = {};
+    EXPECT_EQ(awinp1(&source, &event, point), 0);
+    EXPECT_EQ(source, 0);
+    EXPECT_EQ(event, 33);
+    undo_watch_mark(0);
+    undo_off();
+    b1ResetSlots();
+    undo_on();
+    undo_release_state_blocks();
 }
 
 }  // namespace

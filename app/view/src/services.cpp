@@ -715,7 +715,7 @@ ViewServices defaults()
     X(eraseOverlay, "model display")              \
     X(setDragFlag, "model display")               \
     X(gestureLine, "view commands")               \
-    X(deferredClickWanted, "figure settings")     \
+    X(deferredClickWanted, "view commands")       \
     X(viewMovement, "view commands")              \
     X(subViewState, "view window core")           \
     X(mainSubWindow, "view commands")             \
@@ -723,7 +723,7 @@ ViewServices defaults()
     X(refreshCycle, "menus")                      \
     X(flushPendingMenus, "menus")                 \
     X(paramPanel, "materials and lights")         \
-    X(toolbar, "view window core")                \
+    X(toolbar, "menus")                           \
     X(partnerDrag, "view commands")               \
     X(tileResize, "view commands")                \
     X(stripButtonAt, "view commands")             \
@@ -967,7 +967,7 @@ ViewServices defaults()
     X(ckOpenWindow, "construction schedule") \
     X(ckRefresh, "construction schedule") \
     X(qvtRead, "exchange import") \
-    X(awGridRedraw, "view-window utilities") \
+    X(awGridRedraw, "print and image output") \
     X(overlayAddXorWin, "model display III") \
     X(dropLayerTarget, "layers, groups and sheets") \
     X(inputResetState, "point input") \
