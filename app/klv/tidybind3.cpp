@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "db/dbhelpers.h"
+#include "db/fields.h"
 #include "db/intfile.h"
 #include "db/layoutcnv.h"
 #include "graphics/render.h"
@@ -59,6 +60,8 @@ void bindTidy3()
     // entry and name tables, and the attribute views' two image lists.
     shell.b4ReleaseTables = [] { b4IntFileFreeTables(); };
     shell.b4FreeBuffers = b0ReleaseImageLists;
+    // A compaction re-points a copied part's users at the copy.
+    shell.a7RepointPartRef = a7SetMemberRef;
     shell.bnSetRefreshFlag = bnSuspendScripts;
     // The redisplay after a curve-tolerance change walks the model's groups.
     shell.b0TopEntries = [](int32_t* cursor, int32_t* records, int32_t room, int32_t* n) {
