@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "db/altsets.h"
 #include "db/dbhelpers.h"
 #include "db/fields.h"
 #include "db/intfile.h"
@@ -60,6 +61,9 @@ void bindTidy3()
     // entry and name tables, and the attribute views' two image lists.
     shell.b4ReleaseTables = [] { b4IntFileFreeTables(); };
     shell.b4FreeBuffers = b0ReleaseImageLists;
+    // The screen save records the ranged-lookup mode and its restore sets it.
+    shell.b4SetRangedMode = b4SetRangedMode;
+    shell.b4RangedMode = b4GetRangedMode;
     // A compaction re-points a copied part's users at the copy.
     shell.a7RepointPartRef = a7SetMemberRef;
     shell.bnSetRefreshFlag = bnSuspendScripts;

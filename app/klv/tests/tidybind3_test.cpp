@@ -15,7 +15,10 @@
 #include "kvtest/scratchdb.h"
 #include "kvtest/viewwindow.h"
 #include "menus/menuwin.h"
+#include "db/altsets.h"
+#include "hlwa4/record.h"
 #include "shell/config.h"
+#include "shell/screenblocks.h"
 #include "shell/services.h"
 #include "shell/slots.h"
 #include "shell/toolcmds.h"
@@ -146,7 +149,7 @@ TEST_F(KlvTidyBindings3, AWindowSwitchRequestsTheMenusCommandMode)
 {
     ASSERT_EQ(fake(1, 2, 13), 1);
     ASSERT_EQ(fake(2, 4, 1), 2);
-    for (const auto [window, mode] : {std::pair{1, 2}, std::pair{2, 3}}) {
+    for (const auto& [window, mode] : {std::pair{1, 2}, std::pair{2, 3}}) {
         awCurWin = window;
         awRefreshWinState();
         EXPECT_EQ(bnRequestedMode(), mode) << window;
@@ -184,6 +187,24 @@ TEST_F(KlvTidyBindings3, TheInputLoopStopsWhenTheJournalMovedPastTheMark)
     b1ResetSlots();
     undo_on();
     undo_release_state_blocks();
+}
+
+// The screen save records the ranged-lookup mode (a named contents block
+// for mode 0) and the screen restore sets it again.
+TEST_F(KlvTidyBindings3, TheScreenSaveAndRestoreCarryTheRangedMode)
+{
+    kvtest::ScratchDatabases dbs;
+    dbs.open("drawing");
+    int32_t root = 0;
+    ASSERT_EQ(m_a4ck(&root), 0);
+    for (const int32_t mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        b4SetRangedMode(mode);
+        ASSERT_EQ(b1hszv(root), 0);
+        b4SetRangedMode(1 - mode);
+        ASSERT_EQ(B1HRST(root), 0);
+        EXPECT_EQ(b4GetRangedMode(), mode);
+    }
 }
 
 }  // namespace
