@@ -112,6 +112,11 @@
 //                           store's table, the image paste, and the
 //                           target preparation in the layers' table
 //                           (tidybind2.cpp)
+//  24. bindTidy3            the renderer's words of a bound window, frame
+//                           borders and the menus' command mode in the view
+//                           core's table; the mark-list switch, start flag,
+//                           close and record-layout steps and script
+//                           suspension in the shell's (tidybind3.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -135,6 +140,7 @@
 #include "edit89bind.h"
 #include "tidybind.h"
 #include "tidybind2.h"
+#include "tidybind3.h"
 #include "view99bind.h"
 #include "view/awmain.h"
 #include "view/rendersettings.h"
@@ -647,6 +653,7 @@ void start()
     bindLayers106();
     bindFigureDialog();
     bindTidy2();
+    bindTidy3();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.

@@ -1,5 +1,7 @@
 // The drawing-database access library's one reset: option banks, relation
-// tables, the attribute stack and the current slot's frames at their start.
+// tables, the ranged-lookup mode, the attribute stack and the current slot's
+// frames at their start.
+#include "db/altsets.h"
 #include "db/attrstack.h"
 #include "db/coordsys.h"
 #include "db/options.h"
@@ -12,6 +14,7 @@ void resetLibrary()
 {
     resetOptionStore();
     resetRelationTables();
+    resetRangedMode();
     a7AttrReset();
     a7ResetDocFrames();
 }

@@ -307,4 +307,21 @@ TEST_F(AltSets, SlotsLeavesAndClosedLists)
     EXPECT_EQ(b4SharedRecord(a, &owner), 0);
 }
 
+// A change of the ranged-lookup mode is an undo step of its own: undo gives
+// the mode before it back, redo the new one.
+TEST_F(AltSets, TheRangedModeIsTakenBackByUndo)
+{
+    EXPECT_EQ(b4GetRangedMode(), 1) << "1 at start";
+    shell_.undo.begin();
+    b4SetRangedMode(0);
+    shell_.undo.end();
+    EXPECT_EQ(b4GetRangedMode(), 0);
+    EXPECT_EQ(shell_.undo.undo(), (std::vector<int32_t>{0}));
+    EXPECT_EQ(b4GetRangedMode(), 1);
+    EXPECT_EQ(shell_.undo.redo(), (std::vector<int32_t>{0}));
+    EXPECT_EQ(b4GetRangedMode(), 0);
+    b4SetRangedMode(7);
+    EXPECT_EQ(b4GetRangedMode(), 1) << "any non-zero mode is 1";
+}
+
 }  // namespace altsets_cases

@@ -737,7 +737,7 @@ ViewServices defaults()
     X(eraseOverlay, "model display")              \
     X(setDragFlag, "model display")               \
     X(gestureLine, "view commands")               \
-    X(deferredClickWanted, "figure settings")     \
+    X(deferredClickWanted, "view commands")       \
     X(viewMovement, "view commands")              \
     X(subViewState, "view window core")           \
     X(mainSubWindow, "view commands")             \
@@ -745,7 +745,7 @@ ViewServices defaults()
     X(refreshCycle, "menus")                      \
     X(flushPendingMenus, "menus")                 \
     X(paramPanel, "materials and lights")         \
-    X(toolbar, "view window core")                \
+    X(toolbar, "menus")                           \
     X(partnerDrag, "view commands")               \
     X(tileResize, "view commands")                \
     X(stripButtonAt, "view commands")             \
@@ -989,7 +989,7 @@ ViewServices defaults()
     X(ckOpenWindow, "construction schedule") \
     X(ckRefresh, "construction schedule") \
     X(qvtRead, "exchange import") \
-    X(awGridRedraw, "view-window utilities") \
+    X(awGridRedraw, "print and image output") \
     X(overlayAddXorWin, "model display III") \
     X(dropLayerTarget, "layers, groups and sheets") \
     X(inputResetState, "point input") \

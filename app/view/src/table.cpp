@@ -82,6 +82,8 @@ constexpr std::array<DefaultView, 12> kDefaultViews{{
 
 // Raised at every deletion of a window and never cleared with its slot.
 std::array<int32_t, kWindows> gReuse{};
+// Set to 1 by the shell once the start-up has built the menus.
+int32_t gStartFlag = 0;
 
 WindowTable& theTable()
 {
@@ -288,6 +290,7 @@ void resetAll()
     resetMoveWin();
     gFunctions = kFunctionStart;
     gReuse = {};
+    gStartFlag = 0;
     resetCursor();
     resetViewPanel();
     resetViewCommands();
@@ -369,6 +372,9 @@ void bwCloseSlotWindows(int32_t slot)
             if (exists(n)) awUnregisterWin(n);
         }
 }
+
+void awSetStartFlag(int32_t flag) { gStartFlag = flag; }
+int32_t awGetStartFlag(void) { return gStartFlag; }
 
 void awGetCurWin(int32_t* n)
 {

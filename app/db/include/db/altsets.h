@@ -27,6 +27,13 @@ KV_EXPORT void b4GetSelectKeys(int32_t* keys, int32_t room, int32_t* count);
 // option without a current key (or a missing option) is true.
 KV_EXPORT int32_t b4CondEval(const int32_t* words, int32_t length, int32_t* value);
 
+// The ranged-lookup mode (0 or 1, any non-zero is 1; 1 at start). A change
+// registers an undo record that b4RangedModeUndo runs.
+KV_EXPORT void b4SetRangedMode(int32_t mode);
+KV_EXPORT int32_t b4GetRangedMode(void);
+// The undo record's callback: the mode in words[0] set again. 0.
+KV_EXPORT int32_t b4RangedModeUndo(const int32_t* words, int32_t count);
+
 // ---- choosing an alternative ----
 // The record chosen for relation r of record a: the set resolved by option
 // conditions (the set itself when no condition holds) or by the selection
@@ -96,6 +103,8 @@ bool isFigureRecord(int32_t id);
 void linkMembers(int32_t record, int32_t linkValue, int32_t* ids, int32_t room, int32_t* count, int32_t* cursor);
 // The first member that a link word value of record stands for, 0 none.
 int32_t firstMember(int32_t record, int32_t linkValue);
+// The ranged-lookup mode back to 1 (the library's reset).
+void resetRangedMode();
 
 }  // namespace kv::db
 #endif

@@ -31,6 +31,9 @@ struct SelectionKeys {
     int32_t key[2] = {0, 0};
 };
 SelectionKeys gKeys;
+// The ranged-lookup mode a screen restore sets and a screen save records
+// (0 or 1); its changes are undo steps of this layer.
+int32_t gRangedMode = 1;
 
 struct RangeEntry {
     int32_t k0, k1, from, to, ref, link, position;   // position: data word of the link word
@@ -96,11 +99,28 @@ int32_t firstMember(int32_t record, int32_t linkValue)
 }
 
 
+void resetRangedMode() { gRangedMode = 1; }
+
 }  // namespace kv::db
 
 using namespace kv::db;
 
 KV_BEGIN_C
+
+void b4SetRangedMode(int32_t mode)
+{
+    const int32_t previous = gRangedMode;
+    gRangedMode = mode != 0 ? 1 : 0;
+    serviceUndoAddRestore(b4RangedModeUndo, &previous, 1);
+}
+
+int32_t b4GetRangedMode(void) { return gRangedMode; }
+
+int32_t b4RangedModeUndo(const int32_t* words, int32_t count)
+{
+    if (words && count >= 1) b4SetRangedMode(words[0]);
+    return 0;
+}
 
 void b4SetSelectKeys(const int32_t* keys, int32_t count)
 {

@@ -52,6 +52,8 @@ struct AjRenderer {
     int32_t WidthListsFollowScale = 0;
     double LineWidthReference = 0;      // the line-width scale pair (ajSetLineWidthScale)
     double LineWidthCurrent = 0;        // 0: DisplayScale
+    int32_t MarkListSwitch = 0;         // the settings dialog's mark-list choice: 0, 10 or -1
+    int32_t UpdateSwitch = 0;           // 1 while the windows are redrawn for a new mark-list switch
 
     // ---- drawer words ----
     // TexPlaneMapping and TexPlanesSet are the DrawState's (GlAttrState::
@@ -224,6 +226,12 @@ KV_EXPORT void ajSetMarkScale(double scale);
 // frame: a 3D coordinate system (12 doubles). Returns ajGlErrorReport.
 KV_EXPORT int32_t ajSetViewRotation(const double* frame);
 KV_EXPORT void ajSetLineWidthScale(double reference, double current);
+// The mark-list switch (0, 10 or -1) and the
+// update switch (0 or 1) set around a change of it.
+KV_EXPORT int32_t ajGetMarkListSwitch(void);
+KV_EXPORT void ajSetMarkListSwitch(int32_t value);
+KV_EXPORT int32_t ajGetUpdateSwitch(void);
+KV_EXPORT void ajSetUpdateSwitch(int32_t on);
 KV_EXPORT void ajBuildLineTypeLists(double scale);
 // pair: stipple factor, 16-bit pattern (0xFFFF solid).
 KV_EXPORT void ajSetStipple(const int32_t* pair);

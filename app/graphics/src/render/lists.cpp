@@ -127,6 +127,11 @@ KV_EXPORT void ajSetLineWidthScale(double reference, double current) {
     R().LineWidthCurrent = current;
 }
 
+KV_EXPORT int32_t ajGetMarkListSwitch(void) { return R().MarkListSwitch; }
+KV_EXPORT void ajSetMarkListSwitch(int32_t value) { R().MarkListSwitch = value; }
+KV_EXPORT int32_t ajGetUpdateSwitch(void) { return R().UpdateSwitch; }
+KV_EXPORT void ajSetUpdateSwitch(int32_t on) { R().UpdateSwitch = on; }
+
 KV_EXPORT void ajBuildLineTypeLists(double x) {
     AjRenderer& r = R();
     int32_t n = 0;

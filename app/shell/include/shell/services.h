@@ -240,8 +240,6 @@ struct WinContents;
     X(int32_t, brPrinting, (void), 0, "print and output")                                                              \
     /* the window-environment writers on record V (absent: nothing written) */                                         \
     X(int32_t, b1EnvWriters, (int32_t record), 0, "shell")                                                             \
-    /* the global settings as 8-byte words (absent: nothing captured) */                                               \
-    X(int32_t, b1SettingsCapture, (double* words, int32_t capacity, int32_t* count), (*count = 0, 0), "shell")         \
     X(void, b1RecentAdd, (const char* path, int32_t length), void(), "shell")                                          \
     X(void, b1ReplaceDbIds, (int32_t oldDb, int32_t newDb), void(), "shell")                                           \
     /* the start-up windows: coordinate read-out, guidance window, highlight lists */                                  \
@@ -440,7 +438,7 @@ struct WinContents;
     X(void, aoSetDragFlag, (int32_t flag), void(), "model display")                                                    \
     /* the state the smaller screen blocks fill (nothing while no owner is bound) */                                   \
     X(ViewMemoryTable*, awViewMemoryTable, (void), nullptr, "view commands")                                           \
-    X(WorkAreaTable*, awWorkAreaTable, (void), nullptr, "view window core")                                            \
+    X(WorkAreaTable*, awWorkAreaTable, (void), nullptr, "view commands")                                               \
     X(WindowWorkPlane*, awWindowWorkPlane, (int32_t window), nullptr, "view window core")                              \
     X(GlobalWorkPlane*, awGlobalWorkPlane, (void), nullptr, "view window core")                                        \
     X(void, awShowGrid, (int32_t window), void(), "view commands")                                                     \

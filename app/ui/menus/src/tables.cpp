@@ -161,6 +161,7 @@ KV_EXPORT void artgid(int32_t menu)
 }
 
 KV_EXPORT void bnRequestMode(int32_t mode) { menusState().tables.requestedMode = std::clamp(mode, 0, 3); }
+KV_EXPORT int32_t bnRequestedMode(void) { return menusState().tables.requestedMode; }
 KV_EXPORT int32_t bnAppliedMode(void) { return menusState().tables.appliedMode; }
 KV_EXPORT void bnSuspendScripts(int32_t flag) { menusState().tables.suspended = flag != 0 ? 1 : 0; }
 

@@ -271,6 +271,8 @@ KV_EXPORT void ajwSetBackColourA(float red, float green, float blue) {
 KV_EXPORT void ajwSetBackColourB(float red, float green, float blue) {
     record(9, [&] { colourAndMaterial(red, green, blue); });
 }
+KV_EXPORT void ajwSetBackColourList(float red, float green, float blue) { ajwSetBackColourB(red, green, blue); }
+KV_EXPORT void ajwSetForeColourList(float red, float green, float blue) { ajwSetBackColourA(red, green, blue); }
 
 KV_EXPORT void ajwClearColor(float red, float green, float blue) { glClearColor(red, green, blue, 1.0f); }
 
@@ -350,6 +352,12 @@ KV_EXPORT void ajwInitGlState(void) {
 
 KV_EXPORT void ajwSetShadeModel(int32_t value) { ls().words.lightingModel = value; }
 KV_EXPORT void ajwSetListCallMode(int32_t value) { ls().words.listCallMode = value; }
+KV_EXPORT void ajwSetDrawState(int32_t state) { ajwSetListCallMode(state); }
+KV_EXPORT void ajwSetDimension(int32_t dimension) { ls().words.displayDimension = dimension; }
+KV_EXPORT void ajwSetSheetMode(int32_t flag) { ls().words.sheetMode = flag; }
+KV_EXPORT int32_t ajwGetSheetMode(void) { return ls().words.sheetMode; }
+KV_EXPORT void ajwSetStyleByte(int32_t value) { ls().words.styleByte = value; }
+KV_EXPORT void ajwSetVariantFlag(int32_t flag) { ls().words.variantFlag = flag; }
 KV_EXPORT void ajwSetRenderPass(int32_t pass) { ajwRendererState().pass = pass; }
 KV_EXPORT int32_t ajwGetRenderPass(void) { return ajwRendererState().pass; }
 KV_EXPORT void ajwSetDisplayFlag(int32_t flag) { ls().words.displayFlag = flag; }

@@ -271,6 +271,9 @@ KV_EXPORT int32_t awUnregisterWin(int32_t n);
 // (awDeleteWin), and a window left in the table has its slot freed.
 KV_EXPORT void bwCloseSlotWindows(int32_t slot);
 
+// The view layer's start flag (1 once the program has started).
+KV_EXPORT void awSetStartFlag(int32_t flag);
+KV_EXPORT int32_t awGetStartFlag(void);
 KV_EXPORT void awGetCurWin(int32_t* n);
 KV_EXPORT void awGetWinKind(int32_t n, int32_t* kind);
 KV_EXPORT int32_t awGetWinFunc(int32_t n);

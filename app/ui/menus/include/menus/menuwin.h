@@ -45,6 +45,8 @@ KV_EXPORT int32_t bnMenuOfWindow(int32_t window, int32_t* menu);
 KV_EXPORT void bnSlotOfWindow(int32_t window, int32_t* entry);
 KV_EXPORT void artgid(int32_t menu);
 KV_EXPORT void bnRequestMode(int32_t mode);
+// The requested mode, which the next refresh cycle applies.
+KV_EXPORT int32_t bnRequestedMode(void);
 KV_EXPORT int32_t bnAppliedMode(void);
 KV_EXPORT void bnSwitchMode(int32_t mode);
 KV_EXPORT void bnApplyModeMask(int32_t menu, int32_t page, int32_t mode);

@@ -37,6 +37,13 @@ struct GlWrapperWords {
     int32_t displayFlag = 0;
     double renderParam = 1000.0;  // the spot-light sampling pitch
     float drawFactor = 1.0f;
+    // The renderer's words the view core hands over when it binds a window:
+    // the display dimension (2 or 3), the sheet (paper) mode, the display
+    // style byte and whether the window is a model view of kind 4.
+    int32_t displayDimension = 3;
+    int32_t sheetMode = 0;
+    int32_t styleByte = 0;
+    int32_t variantFlag = 0;
 };
 GlWrapperWords& ajwGlWords();
 // Takes the nine state list numbers when not yet taken (ajwCreateContext).
@@ -86,6 +93,19 @@ KV_EXPORT void ajwFrustumMatrix(const double* rectangle, double a, double b, dou
 KV_EXPORT void ajwInitGlState(void);
 KV_EXPORT void ajwSetShadeModel(int32_t value);
 KV_EXPORT void ajwSetListCallMode(int32_t value);
+// The renderer's draw state is the list call mode: in state 3 display lists
+// are not called.
+KV_EXPORT void ajwSetDrawState(int32_t state);
+KV_EXPORT void ajwSetDimension(int32_t dimension);
+KV_EXPORT void ajwSetSheetMode(int32_t flag);
+KV_EXPORT int32_t ajwGetSheetMode(void);
+KV_EXPORT void ajwSetStyleByte(int32_t value);
+KV_EXPORT void ajwSetVariantFlag(int32_t flag);
+// Re-record the renderer's background colour list (state list 9, the one a
+// colour record of number 0 calls) and foreground colour list (state list 8,
+// the foreground colour number's) as colour and material, alpha 1.
+KV_EXPORT void ajwSetBackColourList(float red, float green, float blue);
+KV_EXPORT void ajwSetForeColourList(float red, float green, float blue);
 KV_EXPORT void ajwSetRenderPass(int32_t pass);
 KV_EXPORT int32_t ajwGetRenderPass(void);
 KV_EXPORT void ajwSetDisplayFlag(int32_t flag);
