@@ -1,11 +1,13 @@
 // Binds the curve-editing sub-commands, the clipboard copy and paste, the
-// face reversal and the material pick-up into the edit command's table.
+// face reversal, the material pick-up and the face slope and fold into the
+// edit command's table.
 #include "shape113bind.h"
 
 #include "edit/services.h"
 #include "shape/clipboard.h"
 #include "shape/edits.h"
 #include "shape/faces.h"
+#include "shape/faceslope.h"
 
 namespace klvstart {
 
@@ -22,6 +24,8 @@ void bindShapeEdits()
     e.b0cpst = b0cpst;
     e.b0rvpl = b0rvpl;
     e.B0ZHPZ = b0ZhpzPick;
+    e.B0MENKEI = B0MENKEI;
+    e.B0MENORI = B0MENORI;
     b0SetEditServices(&e);
 }
 
