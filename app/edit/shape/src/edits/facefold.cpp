@@ -188,6 +188,8 @@ int32_t B0MOC1(const int32_t* figures, int32_t count, const double* axis, int32_
     kv::WorkLevel level("B0MOC1");
     kv::shape::CopyFlagsOff flags;
     const double t = angle * kPi / 180.0;
+    double line[7];
+    foldLine(axis + 1, line);
     std::vector<int32_t> created, consumed;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t figure = figures[i];
@@ -195,9 +197,9 @@ int32_t B0MOC1(const int32_t* figures, int32_t count, const double* axis, int32_
         std::vector<double> stream;
         if (!kv::shape::edits::readFigure(figure, stream)) return kv::fail(2);
         Division d;
-        if (divide(stream, axis, d) != 0) continue;
+        if (divide(stream, line, d) != 0) continue;
         std::vector<double>& moving = direction == 0 ? d.a : d.b;
-        for (const auto& [at, n] : facesOf(moving)) tiltFace(moving.data() + at, n, axis + 1, t);
+        for (const auto& [at, n] : facesOf(moving)) tiltFace(moving.data() + at, n, line + 1, t);
         bool stored = false;
         for (const std::vector<double>* side : {&d.a, &d.b}) {
             for (const auto& [at, n] : facesOf(*side)) {
