@@ -361,6 +361,7 @@ private:
         undo_mark_step(0);
         applied_ = false;
         if (lit || fold_) highlight();
+        awRedrawAllC();
     }
     void openPanel(const double* axis)
     {
@@ -538,10 +539,10 @@ Dialogue::Go Dialogue::apply(double angle, int32_t direction)
     bool ok = true, undone = false;
     {
         kv::shape::edits::WaitCursor wait;
+        undone = applied_;
         // The preview is taken back before the drawing bracket opens: the
         // undo repaints whole windows, which the bracket's back-buffer
         // drawing would leave unshown.
-        undone = applied_;
         dropPreview();
         if (fold_) unhighlight();
         kv::shape::edits::drawBracket(true);
@@ -566,13 +567,11 @@ Dialogue::Go Dialogue::apply(double angle, int32_t direction)
         }
         kv::shape::edits::drawBracket(false);
     }
-    if (!ok) {
-        restart();
-        return Go::On;
-    }
-    // The undo of the previous preview repainted the windows in its own
-    // drawing mode; without a repaint they keep what it left half drawn.
-    if (undone) awRedrawAllC();
+    if (!ok) restart();
+    // A change drawn right after the undo of a preview leaves the windows
+    // half drawn (the figure, the axis and the grid under them missing):
+    // they are repainted whole.
+    else if (undone) awRedrawAllC();
     return Go::On;
 }
 
