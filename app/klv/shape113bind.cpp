@@ -1,11 +1,14 @@
 // Binds the curve-editing sub-commands, the clipboard copy and paste, the
-// face reversal and the material pick-up into the edit command's table.
+// face reversal, the material pick-up, the face slope and fold and the
+// image-plane edit into the edit command's table.
 #include "shape113bind.h"
 
 #include "edit/services.h"
 #include "shape/clipboard.h"
 #include "shape/edits.h"
 #include "shape/faces.h"
+#include "shape/faceslope.h"
+#include "shape/imageplane.h"
 
 namespace klvstart {
 
@@ -22,6 +25,14 @@ void bindShapeEdits()
     e.b0cpst = b0cpst;
     e.b0rvpl = b0rvpl;
     e.B0ZHPZ = b0ZhpzPick;
+    e.B0MENKEI = B0MENKEI;
+    e.B0MENORI = B0MENORI;
+    // The edit command hands over the first selected figure and has no use
+    // for the one picked outside the plane.
+    e.b0TPlanEdit = [](int32_t number, int32_t* window, int32_t* event) {
+        int32_t figure = number, picked = 0;
+        return b0TPlanEdit(&figure, window, event, &picked);
+    };
     b0SetEditServices(&e);
 }
 

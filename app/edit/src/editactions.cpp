@@ -308,7 +308,11 @@ void editReverseFaces(EditCommand&)
 {
     workState();
     b0SelDrop();
-    b0EditServices().b0rvpl(EditSelection.numbers[0]);
+    // One undo step like every other change; a reversal that fails is
+    // taken back whole.
+    undo_begin("面の反転");
+    if (b0EditServices().b0rvpl(EditSelection.numbers[0]) != 0) undo_abort();
+    else undo_end_plain();
     b0SelAddKeys(EditSelection.numbers, EditSelection.count);
 }
 

@@ -734,7 +734,8 @@ Next pickingToolLoop(EditCommand& c)
         dropSelection(c);
         idleState();
         const int32_t st = s.b0TPlanEdit(first, c.window, c.event);
-        return st != 0 || *c.event == 999 ? Next::Loop : Next::End;
+        c.toolReturned = st != 0 || *c.event == 999;
+        return c.toolReturned ? Next::Loop : Next::End;
     }
     for (;;) {
         if (EditSelection.count > 0) dropSelection(c);
@@ -751,10 +752,11 @@ Next pickingToolLoop(EditCommand& c)
             break;
         }
         }
-        if (*c.event == 999 || (st != 0 && c.mode >= 23)) return Next::Loop;
+        c.toolReturned = *c.event == 999 || (st != 0 && c.mode >= 23);
+        if (c.toolReturned) return Next::Loop;
         if (*c.event == 3) return Next::End;
-        // A tool that keeps failing without waiting would spin here.
-        if (st != 0 && *c.event != 1) return Next::End;
+        // A tool that fails may not have waited: running it again could spin.
+        if (st != 0) return Next::End;
     }
 }
 
@@ -880,9 +882,11 @@ extern "C" int32_t B0EDIT(int32_t mode, int32_t subMode, int32_t* window, int32_
         if (status == 1) break;
         if (status == 5) continue;
         if (status == 3) {
+            if (c.toolReturned) break;
             next = modeInteraction(c);
             continue;
         }
+        c.toolReturned = false;
         if (status != 0) {
             reportEdit(status == 2 ? 10018 : status == 4 ? 10019 : 10025, status);
             result = status + 200;

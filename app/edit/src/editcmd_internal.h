@@ -27,6 +27,11 @@ struct EditCommand {
     int32_t* window = nullptr;
     int32_t* event = nullptr;
     double point[3] = {};
+    // A picking tool (modes 21-26) handed the command loop a 999 or a
+    // status: when no command text follows, the command ends rather than
+    // running the tool again, which would turn round for ever once the
+    // input has ended or the tool fails without waiting.
+    bool toolReturned = false;
 };
 
 // What an interaction or a command leads to.

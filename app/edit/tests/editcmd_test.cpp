@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
+#include "db/figureread.h"
+#include "db/figurewrite.h"
 #include "edit/editcmd.h"
 #include "edit/redraw.h"
 #include "hlwa4/relation.h"
@@ -184,6 +187,87 @@ TEST_F(EditCommandTest, ModeThreeDeletesWhatIsSelected)
     EXPECT_EQ(run(3), 0);
     EXPECT_EQ(allElements().size(), before - 1);
     EXPECT_EQ(caption(), "削除");
+}
+
+int32_t& toolCalls()
+{
+    static int32_t n = 0;
+    return n;
+}
+
+// Tools that pick for themselves but return at once without waiting: with
+// 999 (the input has ended) or a status. Each is run once when no command
+// text follows; command text in between runs it again.
+TEST_F(EditCommandTest, PickingToolsThatReturnAtOnceDoNotTurnRound)
+{
+    struct Case {
+        int32_t mode;
+        int32_t status, event;
+        std::deque<Command> commands;
+        int32_t calls;
+        size_t left;
+    } cases[] = {
+        {23, 0, 999, {{3}, {3}, {3}}, 1, 2},           // input ended
+        {24, 5, 1, {{3}, {3}, {3}}, 1, 2},             // a status
+        {26, 0, 999, {{3}, {3}}, 1, 1},                // the image-plane edit
+        {23, 0, 999, {{0, 816, {1}}, {3}, {3}}, 2, 0},  // a command came between
+        {21, 1, 1, {{3}, {3}}, 1, 2},                  // failing with a stale press
+        {22, 1, 1, {{3}, {3}}, 1, 2},
+    };
+    for (const Case& c : cases) {
+        EditServices e = b0EditServices();
+        static int32_t status, event;
+        status = c.status;
+        event = c.event;
+        const auto tool = [](int32_t*, int32_t* ev) {
+            ++toolCalls();
+            *ev = event;
+            return status;
+        };
+        e.B0MMEN = e.B0CNER = e.B0MENKEI = e.B0MENORI = tool;
+        e.b0TPlanEdit = [](int32_t, int32_t*, int32_t* ev) {
+            ++toolCalls();
+            *ev = event;
+            return status;
+        };
+        b0SetEditServices(&e);
+        toolCalls() = 0;
+        script().commands = c.commands;
+        run(c.mode);
+        EXPECT_EQ(toolCalls(), c.calls) << c.mode << " " << c.status;
+        EXPECT_EQ(script().commands.size(), c.left) << c.mode << " " << c.status;
+    }
+}
+
+// Command 812 turns the one selected figure's faces over as one undo step;
+// a reversal that fails leaves no step.
+TEST_F(EditCommandTest, FaceReversalIsOneUndoStep)
+{
+    const auto f = figures();
+    for (const int32_t result : {0, 2}) {
+        EditServices e = b0EditServices();
+        static int32_t r;
+        r = result;
+        // The double rewrites the figure as it is, so the step holds a change.
+        e.b0rvpl = [](int32_t figure) {
+            std::vector<double> w(1000);
+            int32_t n = 0, cursor = 0, id = figure, position = 0;
+            if (a7ReadFigure(figure, w.data(), 1000, &n, &cursor) == 0) a7WriteFigure(&id, w.data(), n, &position);
+            return r;
+        };
+        b0SetEditServices(&e);
+        const int32_t step = undo_step_number();
+        Script& s = script();
+        s.commands = {{3}, {0, 812}};
+        s.answers = {{1, -1, 1, {f[0]}}};
+        EXPECT_EQ(run(0), 0);
+        if (result == 0) {
+            EXPECT_NE(undo_step_number(), step);
+            EXPECT_EQ(caption(), "面の反転");
+        } else {
+            EXPECT_EQ(undo_step_number(), step);
+        }
+    }
 }
 
 }  // namespace

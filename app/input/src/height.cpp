@@ -224,6 +224,11 @@ int32_t aqProjectToPlane(int32_t window, const double* plane, const double* in, 
     return projectMany(window, plane, plane + 3, in, n, out, true);
 }
 
+int32_t aqViewToPlane(int32_t window, const double* plane, const double* in, int32_t n, double* out)
+{
+    return aqProjectToPlane(window, plane, in, n, out);
+}
+
 int32_t aqWorkPlanePoint(int32_t window, const double* in, int32_t n, double* out)
 {
     double plane[12];

@@ -1,7 +1,8 @@
-// The shape edits' one reset: the late-bound table and the trimming
-// parameter window's state.
+// The shape edits' one reset: the late-bound table, the trimming
+// parameter window's state and the angle panel's values.
 #include "hlwaz/libreset.h"
 #include "shape/editstest.h"
+#include "shape/faceslope.h"
 #include "shape/services.h"
 
 namespace {
@@ -9,6 +10,7 @@ void resetShape()
 {
     b0SetShapeServices(nullptr);
     kv::shape::edits::resetTrimParamWindow();
+    kv::shape::resetAnglePanel();
 }
 }  // namespace
 

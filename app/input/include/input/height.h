@@ -22,6 +22,10 @@ KV_EXPORT void aqShowHeightMode(int32_t i);
 // when a ray misses it (outputs then copy the inputs).
 KV_EXPORT int32_t aqProjectToHeightPlane(int32_t window, const double* in, int32_t n, double* out);
 KV_EXPORT int32_t aqProjectToPlane(int32_t window, const double* plane, const double* in, int32_t n, double* out);
+// The points where the view rays of window through the n points meet the
+// plane (a point and its normal, 6 doubles). 0, or 1 (azerr 1) when a ray
+// misses it (that point copied).
+KV_EXPORT int32_t aqViewToPlane(int32_t window, const double* plane, const double* in, int32_t n, double* out);
 KV_EXPORT int32_t aqProjectToLine(int32_t window, const double* line, const double* in, int32_t n, double* out);
 KV_EXPORT int32_t aqWorkPlanePoint(int32_t window, const double* in, int32_t n, double* out);
 // The polygon of a snapped face in model coordinates; 0; 1 no room; 2 no normal.
