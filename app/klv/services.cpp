@@ -100,8 +100,8 @@
 //                           coordinates for the edit inputs and the layer
 //                           class of the conversion (disp67bbind.cpp)
 //  21. bindLayers106        the sheet window of a sheet in the layers' table,
-//                           the grid-axis redraw and the window lights
-//                           (layers106bind.cpp)
+//                           the grid-axis redraw, the window lights and the
+//                           layer toolbars (layers106bind.cpp)
 //  22. bindFigureDialog     the figure edit dialog (B0EDIT's mode 28), its
 //                           element list and parameter panel
 //                           (edit89bind.cpp)
@@ -137,6 +137,7 @@
 #include "tidybind2.h"
 #include "view99bind.h"
 #include "view/awmain.h"
+#include "view/rendersettings.h"
 #include "solidgenbind.h"
 #include "solid97bind.h"
 #include "solid96bind.h"
@@ -156,6 +157,7 @@
 #include "viewcmdbind8.h"
 #include "viewcmdbind9.h"
 #include "viewcmdbind11.h"
+#include "viewcmdbind12.h"
 #include "viewcmdbind10.h"
 #include "view102bind.h"
 #include "viewbind.h"
@@ -689,6 +691,7 @@ int32_t shellRunTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, 
     case 227: return bwSnapSoundPanel(&window, event);
     case 228: return bwProjectPanel(&window, event);
     case 236: return bwjspr(pick, event);
+    case 223: return awrpra(pick, event);
     case 144: {
         // A work plane by point input of the type given first; the pick's
         // window comes back in pick.
@@ -1097,6 +1100,7 @@ void bindShell()
     bindViewCommands8();
     bindViewCommands9();
     bindViewCommands11();
+    bindViewCommands12();
     bindViewCommands10();
     bindView102();
     bindView99();

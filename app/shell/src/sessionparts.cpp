@@ -10,6 +10,7 @@
 
 #include "db/attrstack.h"
 #include "db/coordsys.h"
+#include "db/kindstate.h"
 #include "db/relations.h"
 #include "db/setstore.h"
 #include "drawfiles_internal.h"
@@ -65,6 +66,9 @@ int32_t b1CloseResets(int32_t slot)
     if (kv::shell::undoJournalState().database != 0) undo_close();
     s.ckResetSchedule();
     b1SetCaptionText(2, "", 0);
+    // The kinds' current layer and group go with the drawing, and with them
+    // the layer toolbars' texts (else the caption kept the closed layer).
+    b0KindStateReset();
     b1DropTitleOf(slot);
     b1UpdateTitle();
     s.bcResetPanels();
