@@ -112,7 +112,9 @@ void awSetViewCentreScale(int32_t n, double x, double y, double scale)
     if (!exists(n) || !(scale > 0)) return;
     double mx = 0, my = 0;
     pixelSize(&mx, &my);
-    const double W = clientWidth(n) * mx / scale, H = clientHeight(n) * my / scale;
+    // The x pixel size both ways, as the window's creation and resize size
+    // the view: square model units on screens whose pixels are not square.
+    const double W = clientWidth(n) * mx / scale, H = clientHeight(n) * mx / scale;
     T().viewExtents[n - 1] = {x - W / 2, y - H / 2, x + W / 2, y + H / 2};
     T().viewScale[n - 1] = scale;
     awBuildProjection(n);
@@ -164,7 +166,9 @@ int32_t awFitView(int32_t n)
     if (bh < eps) bh = 10 * eps;
     double pxX = 0, pxY = 0;
     pixelSize(&pxX, &pxY);
-    const double scale = std::min(w * pxX / bw, h * pxY / bh);
+    // The view is sized with the x pixel size down as well (awSetViewCentreScale),
+    // so the height fits with it too.
+    const double scale = std::min(w * pxX / bw, h * pxX / bh);
     awSetViewCentreScale(n, cx, cy, scale);
     S().aosdmd(1);
     awRefreshAfterView(n, 0);

@@ -117,7 +117,9 @@ int32_t awDefineView(int32_t n, int32_t func, const int32_t* rect, double scale,
         t.sheetFlag[i] = t.kind[i] == 1 ? 1 : 0;
     }
     const auto& r = t.clientRect[i];
-    double W = (r[2] - r[0]) * mx * scale, H = (r[1] - r[3]) * my * scale;
+    // One factor for both sides: a model unit covers as many pixels down as
+    // across even where the screen's millimetres per pixel differ.
+    double W = (r[2] - r[0]) * mx * scale, H = (r[1] - r[3]) * mx * scale;
     if (t.viewOptions[i][0] != 1) {
         const double d = W * std::tan(M_PI / 3) / 2;
         auto& f = t.viewFrame[i];

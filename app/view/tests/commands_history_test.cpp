@@ -159,6 +159,20 @@ TEST_F(History, BackThenForwardRestoresEveryItem)
     EXPECT_NEAR(b[3] - b[1], 300 * 0.25 / 0.006, 1e-9);
 }
 
+// A step back sizes the box for the window with one pixel size both ways, as
+// the window's making does, also where the pixels are not square.
+TEST_F(History, BackSizesTheBoxWithSquareModelUnitsWherePixelsAreNotSquare)
+{
+    mySetPixelSize(0.2, 0.3);
+    show(5);
+    awPushViewHistory(1);
+    show(6);
+    awViewBack(1);
+    const auto& b = table().viewExtents[0];
+    EXPECT_NEAR(b[2] - b[0], 400 * 0.2 / 0.005, 1e-9);
+    EXPECT_NEAR(b[3] - b[1], 300 * 0.2 / 0.005, 1e-9);
+}
+
 TEST_F(History, EmptyRingAndSuspensionChangeNothing)
 {
     show(3);

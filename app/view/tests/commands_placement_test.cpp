@@ -72,6 +72,26 @@ TEST_F(Placement, Pan2DMovesTheBox)
     awPanView(101, 1, 1);
 }
 
+// Pixels that are not square in millimetres: a model unit covers as many
+// pixels down as across, so the picture follows the pointer as far down as
+// across, in a plan view and in a parallel 3D view.
+TEST_F(Placement, PanMovesAsFarDownAsAcrossWherePixelsAreNotSquare)
+{
+    mySetPixelSize(0.2, 0.3);  // 20 model units a pixel at 1/100
+    auto& t = table();
+    t.viewOptions[0][1] = 2;
+    t.viewScale[0] = 0.01;
+    t.viewExtents[0] = {0, 0, 8000, 6000};
+    awPanView(1, 10, 10);
+    const std::array<double, 4> box{-200, 200, 7800, 6200};
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(t.viewExtents[0][k], box[k], 1e-9) << k;
+
+    front();
+    awPanView(1, 10, 10);
+    EXPECT_NEAR(t.viewTarget[0][0], -200, 1e-9);
+    EXPECT_NEAR(t.viewTarget[0][2], 200, 1e-9);
+}
+
 TEST_F(Placement, CentreAndScale2D)
 {
     auto& t = table();

@@ -6,6 +6,7 @@
 #include "creation_fixture.h"
 #include "hlwa6/tolerance.h"
 #include "view/cursor.h"
+#include "view/movewin.h"
 #include "view/projection.h"
 #include "view/transform.h"
 #include "view/viewkind.h"
@@ -201,6 +202,46 @@ TEST_F(Creation, FitUsesTenPixelMarginsAndRefusesWhatCannotHaveThem)
     std::fill(seen().dispBox, seen().dispBox + 6, 0.0);
     seen().dispBox[3] = -1;
     EXPECT_EQ(awFitView(1), 1);
+}
+
+// The headless screen keeps the start millimetres (298 x 238) over 1920 x
+// 1080 pixels: its pixels are not square, yet a model unit must cover as
+// many pixels down as across from the window's making through a maximise to
+// the fit of a sheet's A3 paper, which keeps its 420:297 on screen.
+TEST_F(Creation, ModelUnitsCoverAsManyPixelsDownAsAcrossOnScreensOfAnyPixelShape)
+{
+    const auto unitsPerPixel = [](int32_t n) {
+        const auto& e = table().viewExtents[n - 1];
+        const auto& r = table().clientRect[n - 1];
+        return std::array<double, 2>{(e[2] - e[0]) / (r[2] - r[0]), (e[3] - e[1]) / (r[1] - r[3])};
+    };
+    const struct {
+        double mx, my;
+    } screens[] = {{0.25, 0.25}, {298.0 / 1920, 238.0 / 1080}, {0.3, 0.2}};
+    for (const auto& s : screens) {
+        SCOPED_TRACE(testing::Message() << s.mx << " x " << s.my << " mm a pixel");
+        mySetPixelSize(s.mx, s.my);
+        ASSERT_EQ(make(1, 12, 600, 400), 0);
+        auto u = unitsPerPixel(1);
+        EXPECT_NEAR(u[1], u[0], 1e-9 * u[0]) << "made";
+
+        awMoveWin(1, 4, 23, 1904, 916 + 18, 3);
+        ASSERT_EQ(table().clientRect[0], (std::array<int32_t, 4>{4, 957, 1908, 41}));
+        u = unitsPerPixel(1);
+        EXPECT_NEAR(u[1], u[0], 1e-9 * u[0]) << "maximised";
+
+        const double paper[6] = {0, 0, 0, 42000, 29700, 0};
+        std::copy(paper, paper + 6, seen().dispBox);
+        ASSERT_EQ(awFitView(1), 0);
+        u = unitsPerPixel(1);
+        EXPECT_NEAR(u[1], u[0], 1e-9 * u[0]) << "fitted";
+        // The paper fills the height less the margins and keeps its proportions.
+        const double w = 42000 / u[0], h = 29700 / u[1];
+        EXPECT_NEAR(h, 916 - 20, 1e-6);
+        EXPECT_LE(w, 1904 - 20);
+        EXPECT_NEAR(w / h, 420.0 / 297.0, 1e-9);
+        ASSERT_EQ(awDeleteWin(1), 0);
+    }
 }
 
 TEST_F(Creation, PerspectiveFitMovesAFarFrontPlaneCloser)

@@ -85,7 +85,7 @@ void apply(int32_t n, const SavedView& v)
     kv::view::pixelSize(&mx, &my);
     const auto& r = t.clientRect[i];
     const double hw = (r[2] - r[0]) * (v.scale > 0 ? mx / v.scale : 0) / 2;
-    const double hh = (r[1] - r[3]) * (v.scale > 0 ? my / v.scale : 0) / 2;
+    const double hh = (r[1] - r[3]) * (v.scale > 0 ? mx / v.scale : 0) / 2;
     const double cx = (v.box[0] + v.box[2]) / 2, cy = (v.box[1] + v.box[3]) / 2;
     (attached(i) ? t.subViewArea[i] : t.viewExtents[i]) = {cx - hw, cy - hh, cx + hw, cy + hh};
     t.viewFrame[i] = v.camera;

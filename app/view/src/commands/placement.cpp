@@ -143,12 +143,12 @@ void awPanView(int32_t n, int32_t dx, int32_t dy)
     if (!threeD(i)) {
         // An attached window moves its own box by the same model distance.
         auto& b = parent != 0 ? t.subViewArea[i] : t.viewExtents[i];
-        const double p = mx / s, q = my / s;
+        const double p = mx / s;
         b[0] -= dx * p, b[2] -= dx * p;
-        b[1] += dy * q, b[3] += dy * q;
+        b[1] += dy * p, b[3] += dy * p;
         if (parent != 0) t.viewExtents[i] = b;
     } else if (!perspective(i)) {
-        const double view[3] = {-dx * mx / s, dy * my / s, 0};
+        const double view[3] = {-dx * mx / s, dy * mx / s, 0};
         double m[3];
         awViewToModel(n, view, 1, cs(i), m);
         moveEyeTo(i, m);

@@ -144,7 +144,7 @@ int32_t awInitWinDefaults(int32_t n, int32_t a)
     double mx = 0, my = 0;
     kv::view::pixelSize(&mx, &my);
     t.viewScale[i] = 1 / kDefaultScaleDen;
-    const double w = 100 * mx * kDefaultScaleDen / 2, h = 100 * my * kDefaultScaleDen / 2;
+    const double w = 100 * mx * kDefaultScaleDen / 2, h = w;
     t.viewExtents[i] = {-w, -h, w, h};
     awBuildProjection(n);
     t.viewSerial[i] = 0;

@@ -535,7 +535,7 @@ void awDragPartnerRect(int32_t* source, int32_t* event, double* point)
         const double scale = T().viewScale[partner - 1];
         if (mx > 0 && my > 0 && scale > 0) {
             const auto dx = static_cast<int32_t>(inPartner[0] / (mx / scale));
-            const auto dy = static_cast<int32_t>(inPartner[1] / (my / scale));
+            const auto dy = static_cast<int32_t>(inPartner[1] / (mx / scale));
             awPushViewHistory(partner);
             awPanView(partner, -dx, dy);
             awResetOverlays(partner);

@@ -277,7 +277,7 @@ int32_t awRecentreOnPicture(int32_t n)
     double mx = 0, my = 0;
     pixelSize(&mx, &my);
     const double scale = t.viewScale[i] > 0 ? t.viewScale[i] : 1.0;
-    const double w = (r[2] - r[0]) * mx / scale / 2, h = (r[1] - r[3]) * my / scale / 2;
+    const double w = (r[2] - r[0]) * mx / scale / 2, h = (r[1] - r[3]) * mx / scale / 2;
     t.viewExtents[i] = {-w, -h, w, h};
     awDropMatrixCache(n, 0);
     awBuildProjection(n);

@@ -209,12 +209,12 @@ int32_t awStdView(int32_t n, int32_t k)
                 const auto& q = t.subViewPlacement[i];
                 const double p = t.viewScale[t.parentWin[i] - 1];
                 width = static_cast<int32_t>(std::abs(q[2] - q[0]) * p / mx);
-                height = static_cast<int32_t>(std::abs(q[3] - q[1]) * p / my);
+                height = static_cast<int32_t>(std::abs(q[3] - q[1]) * p / mx);
             }
             double bw = view[3] - view[0], bh = view[4] - view[1];
             if (bw < tol) bw = 10 * tol;
             if (bh < tol) bh = 10 * tol;
-            const double scale = std::min((width - 20) * mx / bw, (height - 20) * my / bh);
+            const double scale = std::min((width - 20) * mx / bw, (height - 20) * mx / bh);
             const double centre[2] = {(view[0] + view[3]) / 2, (view[1] + view[4]) / 2};
             if (scale > 0) awSetViewCentre(n, centre, scale);
         }
