@@ -133,6 +133,11 @@ bool gExhausted = false;   // ... and the script had nothing more for it
 bool gViewWait = false;    // a view command reads the window layer itself
 bool gQueuedWait = false;  // a wait on the window layer queued command text
 bool gReading = false;     // the view reader waits on the window layer
+bool gEndAnswer = false;   // the last scripted pick was the end of the input
+int32_t gWaitsAfterEnd = 0;
+// A command asking for points this often after the end of the input is
+// cancelling nothing: the run stops rather than spin.
+constexpr int32_t kMaxWaitsAfterEnd = 1000;
 
 bool parseInt(const std::string& text, int32_t* value)
 {
@@ -686,6 +691,7 @@ int32_t scriptedPick(int32_t* event, int32_t* pick)
     }
     if (gScript.picks.empty()) {
         b1RequestEnd();
+        gEndAnswer = true;
         *pick = 999;
         return 0;
     }
@@ -732,9 +738,19 @@ int32_t scriptPointTurn(int32_t* source, int32_t* code)
     // Clicks already injected are read before the script answers the wait itself.
     const bool unread = gScript.picks.empty() && kvui::headless::inputPending();
     if (!queued && !unread && (!gScript.picks.empty() || (!mouseDue() && !windowKeyDue() && !viewKeyDue()))) {
+        gEndAnswer = false;
         scriptedPick(&event, &pick);
         *source = event;
         *code = pick;
+        if (gEndAnswer) {
+            // The end reaches a waiting command as 999 (ended by another
+            // command), which every wait takes as its end; a loop that asks
+            // again regardless would never let the run end.
+            if (++gWaitsAfterEnd > kMaxWaitsAfterEnd) {
+                kvsys::debugOutput("SCRIPT the program still asks for points after the end of its input\n");
+                std::_Exit(3);
+            }
+        }
         return 1;
     }
     if (bnRefreshCycle() == 1) {
