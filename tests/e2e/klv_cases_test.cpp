@@ -41,7 +41,8 @@ namespace fs = std::filesystem;
 
 const char* const kShipped[] = {"B1MAIN.SRC", "B1MAIN.DAT", "A7TBL.SRC", "A7TBL.DAT", "MESSAGE.KLV",
                                 "CONFIG.KLV", "MENU.KLV",   "KLV.SYS",   "COMMAND",    "HATCHING.DAT",
-                                "demo.avb"};
+                                "demo.avb",   "snap1.qvt",  "snap2.qvt", "snap3.qvt",  "snap4.qvt",
+                                "snap5.qvt",  "snap6.qvt",  "popv1.qvt", "popv2.qvt"};
 
 std::string readFile(const fs::path& path)
 {

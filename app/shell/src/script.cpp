@@ -420,6 +420,10 @@ void takeSnapshots()
     if (main)
         for (kvui::Hwnd h = kvui::getWindow(main, kvui::GW_HWNDLAST); h; h = kvui::getWindow(h, kvui::GW_HWNDPREV))
             if (h != main && kvui::getParent(h) == main && kvui::isWindowVisible(h)) panels.push_back(h);
+    // What was drawn into a panel since its last paint (a result shown in a
+    // cell) is on the screen by the time a user looks: its pending paints go
+    // first, as the wait on a display would run them.
+    for (kvui::Hwnd h : panels) kvui::redrawWindow(h, nullptr, kvui::RDW_UPDATENOW | kvui::RDW_ALLCHILDREN);
     size_t taken = 0;
     for (; taken < due.size() && due[taken].queuedBefore <= gScript.queuedTaken &&
            due[taken].mouseBefore <= gScript.mouseTaken;
