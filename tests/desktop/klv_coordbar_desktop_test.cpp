@@ -1,12 +1,12 @@
-// The coordinate toolbar on a display, as a user opens it while a command
-// waits for a point: "表示" dropped down from the keyboard (Alt+V) and its
+// The coordinate toolbar on a display, as a user opens it at rest and while
+// a command waits for a point: "表示" dropped down from the keyboard (Alt+V) and its
 // item "座標値入力" taken with the arrow keys and Enter queue AQCOORD, which
 // the point input turns into the compact toolbar (sub-window 11): the
 // absolute switch "絶対値" and "確定" on raised buttons, the lamps, the
 // labels X, Y, Z and the three values at 0.0 (compared with a reference
-// picture of the toolbar's frame). The grab is kept in the test's folder
-// as "coord-toolbar.png", the program's output as
-// "coord-toolbar-output.txt".
+// picture of the toolbar's frame). The grabs are kept in the test's folder
+// as "coord-toolbar-*.png", the program's output as
+// "coord-toolbar-*-output.txt".
 #include <gtest/gtest.h>
 
 #include <map>
@@ -24,13 +24,13 @@ using klvtest::readUntil;
 
 constexpr int kMain = 151, kCompactToolbar = 11;
 
-TEST(KlvCoordToolbarDesktop, TheDisplayMenuItemOpensTheCompactToolbarWhileAPointIsAskedFor)
+// One start of klv with commands; the toolbar opened from the menu.
+void opensTheToolbar(const std::string& commands, const std::string& name)
 {
     klvtest::KlvOnDisplay klv;
     if (!klv.unavailable().empty()) GTEST_SKIP() << klv.unavailable();
-    // The distance tool waits for its first point.
-    const auto program = klvtest::installProgram(klv.folder(), "INT R; NEW R; B1TOOL; DISTANCE; END;\n");
-    ASSERT_TRUE(klv.start(program, "coord-toolbar-output.txt"));
+    const auto program = klvtest::installProgram(klv.folder(), commands);
+    ASSERT_TRUE(klv.start(program, "coord-toolbar-" + name + "-output.txt"));
     klvtest::LineReader& out = klv.out();
     std::map<int, Shown> shown;
     const bool started = readUntil(out, shown, 30000, [&] { return shown.count(kMain) != 0; });
@@ -63,10 +63,21 @@ TEST(KlvCoordToolbarDesktop, TheDisplayMenuItemOpensTheCompactToolbarWhileAPoint
         last = shot;
         return stillFor >= 8;
     });
-    kvui::headless::savePng(shot, "coord-toolbar.png");
+    kvui::headless::savePng(shot, "coord-toolbar-" + name + ".png");
     const std::string reference = KV_TEST_DATA "/coord-toolbar.png";
     EXPECT_TRUE(kvtest::matchesReference(shot, reference, 8, bar.width * bar.height / 200)) << out.all();
     EXPECT_TRUE(klv.running()) << out.all();
+}
+
+TEST(KlvCoordToolbarDesktop, TheDisplayMenuItemOpensTheCompactToolbarAtRest)
+{
+    opensTheToolbar("INT R; NEW R;\n", "rest");
+}
+
+TEST(KlvCoordToolbarDesktop, TheDisplayMenuItemOpensTheCompactToolbarWhileAPointIsAskedFor)
+{
+    // The distance tool waits for its first point.
+    opensTheToolbar("INT R; NEW R; B1TOOL; DISTANCE; END;\n", "point");
 }
 
 }  // namespace klv_coordbar_desktop
