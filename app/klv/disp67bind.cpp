@@ -4,15 +4,24 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
+#include <vector>
 
+#include "db/services.h"
 #include "edit/inputservices.h"
+#include "figset/services.h"
 #include "edit/windows.h"
 #include "layers/services.h"
 #include "shell/services.h"
 #include "shell/sessionparts.h"
 #include "view/dispoverlay.h"
+#include "view/basegroup.h"
+#include "view/convert.h"
 #include "view/dispundo.h"
+#include "view/gpywalk.h"
+#include "view/highlight.h"
 #include "view/hlremove.h"
+#include "view/repaint.h"
 #include "view/table.h"
 #include "view/tempdisp.h"
 #include "view/services.h"
@@ -20,6 +29,38 @@
 #include "view/winindex.h"
 
 namespace klvstart {
+
+namespace {
+
+// The edit inputs move an outline by id alone; a move the overlay cannot
+// shift exactly is rebuilt from the stream the outline was added with.
+std::map<int32_t, std::vector<double>>& outlines()
+{
+    static std::map<int32_t, std::vector<double>> kept;
+    return kept;
+}
+
+int32_t addOutline(const double* stream, int32_t words, int32_t* id)
+{
+    const int32_t st = aoOverlayAdd(stream, words, id);
+    if (st == 0 && *id != 0 && stream && words > 0) outlines()[*id].assign(stream, stream + words);
+    return st;
+}
+
+void eraseOutline(int32_t id)
+{
+    outlines().erase(id);
+    aoOverlayErase(id);
+}
+
+void moveOutlineAnew(int32_t id, const double* vector)
+{
+    const auto it = outlines().find(id);
+    if (it == outlines().end() || it->second.empty()) return;
+    aordp2(it->second.data(), static_cast<int32_t>(it->second.size()), id, vector);
+}
+
+}  // namespace
 
 void bindModelDisplay67()
 {
@@ -46,7 +87,25 @@ void bindModelDisplay67()
     view.aodptz = [](int32_t w, const double* placement, const int32_t* ids, int32_t n, int32_t* list) {
         aodptz(w, placement, ids, n, list);
     };
+    view.hlOverlay = [](int32_t w, int32_t id, int32_t overlay, int32_t type) { aoHighlightOverlay(w, id, overlay, type); };
+    view.aoCutMembersSplit = aoCutMembersSplit;
     awSetViewServices(&view);
+    // The base figure group drawn again at the new scale for every window.
+    aoSetBaseRebuild([](int32_t w, int32_t word8, int32_t record, int32_t word10) {
+        aobdsp(w, word8, record, word10, 11);
+    });
+
+    FigSetServices figset = *apGetFigSetServices();
+    figset.aoConvert = [](const double* records, int32_t words, double* buffer, int32_t capacity,
+                          int32_t* written) -> int32_t { return aoConvert(0, records, words, buffer, capacity, written); };
+    apSetFigSetServices(&figset);
+
+    FigureServices figures = kv::db::figureServices();
+    figures.highlight = [](const int32_t* ids, int32_t n, int32_t on) {
+        if (on) aohls(ids, n);
+        else aohlr(ids, n);
+    };
+    kv::db::setFigureServices(&figures);
 
     LayerServices layers = b0LayerServices();
     layers.aoElemDispKeys = aoElemDispKeys;
@@ -65,10 +124,14 @@ void bindModelDisplay67()
         return mode;
     };
     edit.aosdmd = [](int32_t mode) { aosdmd(mode); };
-    edit.aoOverlayAdd = aoOverlayAdd;
-    edit.aoOverlayErase = aoOverlayErase;
+    edit.aoOverlayAdd = addOutline;
+    edit.aoOverlayErase = eraseOutline;
+    edit.aordp2 = moveOutlineAnew;
     // The items of an overlay already taken off the screen.
-    edit.aoOverlayFree = aoimgc;
+    edit.aoOverlayFree = [](int32_t id) {
+        outlines().erase(id);
+        aoimgc(id);
+    };
     edit.aordel = aordel;
     edit.aormv = aormv;
     edit.aodptz = aodptz;

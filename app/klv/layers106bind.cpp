@@ -1,10 +1,17 @@
 // Binds the view core's sheet-window lookup into the layers' table, so that
 // a sheet cell made while its sheet is shown is registered in that window;
-// the grid-axis redraw and the window lights into the view core's table.
+// the grid-axis redraw and the window lights into the view core's table;
+// the layer toolbars follow every change of the current group and layer;
+// the layer manager with the edit selection it picks figures into.
 #include "layers106bind.h"
 
+#include "db/services.h"
+#include "edit/selection.h"
 #include "layers/gridlights.h"
+#include "layers/manager.h"
+#include "layers/viewedit.h"
 #include "layers/services.h"
+#include "layers/toolbar.h"
 #include "view/defaultlight.h"
 #include "view/services.h"
 #include "view/sheetbind.h"
@@ -15,7 +22,23 @@ void bindLayers106()
 {
     LayerServices layers = b0LayerServices();
     layers.awFindViewSlot = awFindViewSlot;
+    layers.b0LayerToolbarSync = b0LayerToolbarSync;
+    layers.B0LMNO = B0LMNO;
+    layers.b0DispAttrMode = b0DispAttrMode;
+    layers.CWSYED = CWSYED;
+    layers.b0SelInBox = [](int32_t window, const double* points, int32_t* out, int32_t capacity) {
+        int32_t count = 0;
+        b0SelInBox(window, points, out, capacity, &count);
+        return count;
+    };
+    layers.b0SelAddNums = b0SelAddNums;
+    layers.b0SelRemoveNum = b0SelRemoveNum;
+    layers.b0PickHighlightClear = b0PickHighlightClear;
     b0SetLayerServices(&layers);
+
+    FigureServices figures = kv::db::figureServices();
+    figures.layerToolbarSync = b0LayerToolbarSync;
+    kv::db::setFigureServices(&figures);
 
     ViewServices view = awViewServices();
     view.b0RedrawCellFigures = cwRedrawGridAxes;

@@ -43,6 +43,9 @@
 #include "view/winslots.h"
 #include "view/services.h"
 #include "view/viewkind.h"
+#include "view/viewmemory.h"
+#include "view/viewpanel.h"
+#include "view/winsettings.h"
 #include "window/frames.h"
 #include "window/winops.h"
 
@@ -74,7 +77,10 @@ struct State {
     std::array<bool, kWindows + 1> recordPlane{};
     LayoutGlobals globals;
     GlobalWorkPlane planes;
-    bool globalsHanded = false, planesHanded = false;
+    // The view memory in the shell's form, and what it held when handed out:
+    // a slot the shell did not touch keeps its thumbnail and eye height.
+    ViewMemoryTable memory, memoryHandedOut;
+    bool globalsHanded = false, planesHanded = false, memoryHanded = false;
     int32_t lastStored = 0;
 };
 State& S()
@@ -202,6 +208,107 @@ void toTable(int32_t w, const Carried& c, bool keepNinthOption)
     }
 }
 
+// A slot's JPEG picture record as the shell keeps an image block: an 8-byte
+// word holding the byte count and (upper half) m, then 2m words of bytes.
+std::vector<int32_t> imageBlock(const std::vector<uint8_t>& picture)
+{
+    if (picture.empty()) return {};
+    const size_t m = (picture.size() + 7) / 8;
+    std::vector<int32_t> block(2 + 2 * m, 0);
+    block[0] = static_cast<int32_t>(picture.size());
+    block[1] = static_cast<int32_t>(m);
+    std::memcpy(block.data() + 2, picture.data(), picture.size());
+    return block;
+}
+
+// The picture record back from an image block read from a drawing; none when
+// the block or the record in it does not hold together.
+std::vector<uint8_t> pictureOf(const std::vector<int32_t>& block)
+{
+    if (block.size() < 2) return {};
+    const int64_t m = block[1];
+    if (m <= 0 || static_cast<int64_t>(block.size()) != 2 + 2 * m) return {};
+    int64_t bytes = block[0];
+    if (bytes <= 0 || bytes > 8 * m) bytes = 8 * m;
+    std::vector<uint8_t> picture(static_cast<size_t>(bytes));
+    std::memcpy(picture.data(), block.data() + 2, picture.size());
+    // The record's own byte count must fit what it came in.
+    int32_t written = 0;
+    if (picture.size() < 12) return {};
+    std::memcpy(&written, picture.data(), 4);
+    if (written <= 0 || static_cast<size_t>(written) > picture.size() - 12) return {};
+    picture.resize(12 + static_cast<size_t>(written));
+    return picture;
+}
+
+// Hands the view memory out: used slots from the view commands; a free slot
+// keeps what a restore put into it until its view comes.
+void memoryToScreen(ViewMemoryTable& t)
+{
+    const auto& memory = viewMemory();
+    for (size_t k = 0; k < memory.size(); ++k) {
+        const kv::view::ViewMemorySlot& v = memory[k];
+        ::ViewMemorySlot& d = t.slots[k];
+        if (v.key == 0) {
+            // Freed since it was handed out: nothing of it is saved.
+            if (d.owner != 0) d = ::ViewMemorySlot{};
+            continue;
+        }
+        d.frame = v.camera;
+        d.point = v.target;
+        d.viewDouble = v.distance;
+        d.depth = v.depth;
+        d.matrix = v.matrix;
+        d.scale = v.scale;
+        d.owner = v.key;
+        d.csFigure = v.coordSystem;
+        d.row = v.row;
+        d.column = v.column;
+        d.extents = v.box;
+        d.image = imageBlock(v.picture);
+    }
+}
+
+void slotFromScreen(size_t k, const ::ViewMemorySlot& d, const ::ViewMemorySlot& before)
+{
+    kv::view::ViewMemorySlot& v = viewMemory()[k];
+    const bool same = d.owner == before.owner && d.frame == before.frame && d.point == before.point &&
+                      d.viewDouble == before.viewDouble && d.depth == before.depth && d.matrix == before.matrix &&
+                      d.scale == before.scale && d.csFigure == before.csFigure && d.row == before.row &&
+                      d.column == before.column && d.extents == before.extents && d.image == before.image;
+    if (same && d.owner == v.key) return;
+    if (d.owner == 0) {
+        if (v.key == 0) return;
+        v = kv::view::ViewMemorySlot{};
+        awPutRecordedView(static_cast<int32_t>(k), nullptr, 0, 0, 0, nullptr, 0);
+        return;
+    }
+    // A drawing keeps no eye height: a view that comes from one takes that of
+    // new plan windows.
+    const double eyeHeight = v.key != 0 ? v.eyeHeight : awPlanEyeHeight;
+    const bool samePicture = v.key != 0 && d.image == before.image;
+    std::vector<uint8_t> thumbnail = samePicture ? std::move(v.thumbnail) : std::vector<uint8_t>{};
+    std::vector<uint8_t> picture = samePicture ? std::move(v.picture) : pictureOf(d.image);
+    v = kv::view::ViewMemorySlot{};
+    v.key = d.owner;
+    v.row = d.row;
+    v.column = d.column;
+    v.distance = d.viewDouble;
+    v.coordSystem = d.csFigure;
+    v.scale = d.scale;
+    v.box = d.extents;
+    v.camera = d.frame;
+    v.target = d.point;
+    v.depth = d.depth;
+    v.eyeHeight = eyeHeight;
+    v.matrix = d.matrix;
+    v.picture = std::move(picture);
+    v.thumbnail = std::move(thumbnail);
+    awPutRecordedView(static_cast<int32_t>(k), nullptr, v.key, v.column, v.row,
+                      v.picture.empty() ? nullptr : v.picture.data(), static_cast<int32_t>(v.picture.size()));
+    if (!v.thumbnail.empty()) kv::view::recordedViews()[k].bitmap = v.thumbnail;
+}
+
 // Writes what the shell may have changed in the records handed out back to
 // the core; done, they are handed out afresh next time.
 void flush(bool done = false)
@@ -226,6 +333,17 @@ void flush(bool done = false)
         bwSetDbWorkValue(s.planes.workSetting);
         namedPlanesFromScreen(s.planes);
         if (done) s.planesHanded = false;
+    }
+    if (s.memoryHanded) {
+        for (size_t k = 0; k < s.memory.slots.size(); ++k)
+            slotFromScreen(k, s.memory.slots[k], s.memoryHandedOut.slots[k]);
+        s.memoryHandedOut = s.memory;
+        if (done) {
+            s.memoryHanded = false;
+            // What a restore left in slots that got no view goes with it.
+            for (::ViewMemorySlot& d : s.memory.slots)
+                if (d.owner == 0) d = ::ViewMemorySlot{};
+        }
     }
     if (!done) return;
     // Records a restore asked for but never brought up.
@@ -500,6 +618,14 @@ void bindScreen(ShellServices& shell)
         namedPlanesToScreen(s.planes);
         s.planesHanded = true;
         return &s.planes;
+    };
+    shell.awViewMemoryTable = []() -> ViewMemoryTable* {
+        flush();
+        State& s = S();
+        memoryToScreen(s.memory);
+        s.memoryHandedOut = s.memory;
+        s.memoryHanded = true;
+        return &s.memory;
     };
     shell.awOpenViewWindows = [](int32_t* windows, int32_t capacity) {
         flush(true);

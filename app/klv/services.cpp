@@ -100,11 +100,18 @@
 //                           coordinates for the edit inputs and the layer
 //                           class of the conversion (disp67bbind.cpp)
 //  21. bindLayers106        the sheet window of a sheet in the layers' table,
-//                           the grid-axis redraw and the window lights
-//                           (layers106bind.cpp)
+//                           the grid-axis redraw, the window lights and the
+//                           layer toolbars (layers106bind.cpp)
 //  22. bindFigureDialog     the figure edit dialog (B0EDIT's mode 28), its
 //                           element list and parameter panel
 //                           (edit89bind.cpp)
+//  23. bindTidy2            built routines for entries still on their
+//                           defaults: the model display's element index,
+//                           removals and overlay batching, the open
+//                           databases and attribute values in the figure
+//                           store's table, the image paste, and the
+//                           target preparation in the layers' table
+//                           (tidybind2.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -127,8 +134,10 @@
 #include "edit78bind.h"
 #include "edit89bind.h"
 #include "tidybind.h"
+#include "tidybind2.h"
 #include "view99bind.h"
 #include "view/awmain.h"
+#include "view/rendersettings.h"
 #include "solidgenbind.h"
 #include "solid97bind.h"
 #include "solid96bind.h"
@@ -148,6 +157,7 @@
 #include "viewcmdbind8.h"
 #include "viewcmdbind9.h"
 #include "viewcmdbind11.h"
+#include "viewcmdbind12.h"
 #include "viewcmdbind10.h"
 #include "view102bind.h"
 #include "viewbind.h"
@@ -636,6 +646,7 @@ void start()
     bindModelDisplay67b();
     bindLayers106();
     bindFigureDialog();
+    bindTidy2();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.
@@ -680,6 +691,7 @@ int32_t shellRunTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, 
     case 227: return bwSnapSoundPanel(&window, event);
     case 228: return bwProjectPanel(&window, event);
     case 236: return bwjspr(pick, event);
+    case 223: return awrpra(pick, event);
     case 144: {
         // A work plane by point input of the type given first; the pick's
         // window comes back in pick.
@@ -1088,6 +1100,7 @@ void bindShell()
     bindViewCommands8();
     bindViewCommands9();
     bindViewCommands11();
+    bindViewCommands12();
     bindViewCommands10();
     bindView102();
     bindView99();

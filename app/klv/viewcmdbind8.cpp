@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "hlwaz/status.h"
+#include "edit/services.h"
 #include "input/coordbar.h"
 #include "input/coordkeyin.h"
 #include "input/core.h"
@@ -284,6 +285,11 @@ void bindViewCommands8()
     InputServices input = aqInputServices();
     input.ForceProjectOption = [] { return bwForceProject; };
     aqSetInputServices(&input);
+
+    // The edit commands ask whether a window is the partner master.
+    EditServices edit = b0EditServices();
+    edit.awIsPartnerWin = awIsPartnerWin;
+    b0SetEditServices(&edit);
 }
 
 }  // namespace klvstart

@@ -2,7 +2,8 @@
 // 100,000 small faces (each element's geometry one triangle, drawn by the
 // element display hook) beside bare glNewList / glBegin of the same faces;
 // aoRepaint of those lists beside a bare glCallLists over them, in the same
-// run and window.
+// run and window; a pan of a 2D window showing 10,000 of them (the view
+// moved, then repainted) beside the bare aoRepaint of the same window.
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
@@ -16,6 +17,7 @@
 #include "kvui/gl.h"
 #include "kvui/headless.h"
 #include "view/create.h"
+#include "view/placement.h"
 #include "view/dispoptions.h"
 #include "view/glbind.h"
 #include "view/keyset.h"
@@ -109,9 +111,9 @@ bool start()
     return aoDispPrepare(700) == 0;
 }
 
-std::vector<int32_t> keys()
+std::vector<int32_t> keys(int32_t count = kFaces)
 {
-    std::vector<int32_t> k(kFaces);
+    std::vector<int32_t> k(static_cast<size_t>(count));
     std::iota(k.begin(), k.end(), kFirstKey);
     return k;
 }
@@ -201,6 +203,55 @@ void BM_BareCallListsOfFaces(benchmark::State& state)
     kv::view::resetAll();
 }
 BENCHMARK(BM_BareCallListsOfFaces)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// count faces built into window 1's lists; false when there is no window.
+bool buildShown(int32_t count)
+{
+    if (!start()) return false;
+    const std::vector<int32_t> k = keys(count);
+    const std::vector<int32_t> owners(k.size(), 0);
+    std::vector<int32_t> failed(k.size());
+    int32_t n = 0;
+    aoSetDpkdNested(1);
+    const int32_t st = aodpkd(owners.data(), k.data(), count, failed.data(), &n);
+    aoSetDpkdNested(0);
+    return st == 0;
+}
+
+void BM_PanShownFaces(benchmark::State& state)
+{
+    const int32_t count = static_cast<int32_t>(state.range(0));
+    if (!buildShown(count)) {
+        state.SkipWithError("no window");
+        return;
+    }
+    int32_t dx = 7;
+    for (auto _ : state) {
+        awPanView(1, dx, -dx);
+        aoRepaint(1);
+        glFinish();
+        dx = -dx;
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    kv::view::resetAll();
+}
+BENCHMARK(BM_PanShownFaces)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_RepaintShownFaces(benchmark::State& state)
+{
+    const int32_t count = static_cast<int32_t>(state.range(0));
+    if (!buildShown(count)) {
+        state.SkipWithError("no window");
+        return;
+    }
+    for (auto _ : state) {
+        aoRepaint(1);
+        glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    kv::view::resetAll();
+}
+BENCHMARK(BM_RepaintShownFaces)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

@@ -68,7 +68,7 @@ TEST(KlvShellDesktop, ClosingAsksToSaveAChangedDrawingFirst)
     klvtest::XClient wm(x.display());
     ASSERT_TRUE(wm.connected());
     unsigned long frame = 0;
-    const bool shown = within(30000, [&] { return (frame = wm.findWindow("Kelvane [ " + house + " ] ")) != 0; });
+    const bool shown = within(30000, [&] { return (frame = wm.findWindow("Kelvane [ " + house + " ] GROUP1 LAYER1 ")) != 0; });
     if (!shown && kvtest::waitForExit(klv, 100) == 6) GTEST_SKIP() << "klv was built without the desktop backend";
     ASSERT_TRUE(shown) << readAll(out);
     const auto saved = std::filesystem::file_size(house);

@@ -5,10 +5,13 @@
 // undo step back, make sheets, place views on them and open their windows,
 // and highlight figures, through the program's own exported routines.
 // Every argument comes by address, texts NUL-terminated.
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
+#include "db/coordsys.h"
 #include "db/figureread.h"
+#include "db/readsettings.h"
 #include "db/locate.h"
 #include "db/modelinit.h"
 #include "hlwa4/relation.h"
@@ -20,6 +23,9 @@
 #include "layers/refile.h"
 #include "layers/sheet.h"
 #include "layers/sheetview.h"
+#include "layers/viewedit.h"
+#include "layers/viewedit.h"
+#include "view/transform.h"
 #include "shape/curve.h"
 #include "shape/cut.h"
 #include "shell/undo.h"
@@ -27,6 +33,7 @@
 #include "view/sheetmenu.h"
 #include "view/projection.h"
 #include "view/sheetbind.h"
+#include "view/transform.h"
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -312,3 +319,42 @@ EXPORT int kvsheetInfo(const char* name, int* sheets, int* views, int* boxes, in
     for (int i = 0; i < 7; ++i) *out[i] = p[i];
     return r;
 }
+
+// VIEWRECT sheet, n, x1, y1, x2, y2: the range rectangle of the named
+// sheet's n-th view (sheet coordinates, rounded); 1 without one.
+EXPORT int kvviewRect(const char* name, int* n, int* x1, int* y1, int* x2, int* y2)
+{
+    *x1 = *y1 = *x2 = *y2 = 0;
+    int32_t sheet = 0;
+    if (cwgSheetNametoKer(name, trimmed(name), &sheet) != 0 || sheet == 0) return 1;
+    int32_t list[100], count = 0, cursor = 0;
+    cwSheetViews(sheet, list, 100, &count, &cursor);
+    if (*n < 1 || *n > count) return 1;
+    ViewRect r{};
+    if (cwViewRangeRect(list[*n - 1], &r) != 0) return 1;
+    *x1 = static_cast<int>(std::lround(r.x1));
+    *y1 = static_cast<int>(std::lround(r.y1));
+    *x2 = static_cast<int>(std::lround(r.x2));
+    *y2 = static_cast<int>(std::lround(r.y2));
+    return 0;
+}
+
+// SHEETPIX window, x, y, px, py: the pixel of window's drawing area that
+// shows the point (x, y) of the current coordinate system.
+EXPORT int kvsheetPix(int* window, int* x, int* y, int* px, int* py)
+{
+    const double model[3] = {double(*x), double(*y), 0};
+    double view[3] = {};
+    int32_t cs = 0;
+    a7GetWorkFrame(&cs);
+    int32_t target = 0, attributes = 0;
+    a7GetReadFrame(&target, &attributes);
+    if (target != 0) cs = target;
+    if (awModelToView(cs, model, 1, *window, view) != 0) return 1;
+    int32_t pixel[2] = {};
+    awViewToPixels(*window, view, 1, pixel);
+    *px = pixel[0];
+    *py = pixel[1];
+    return 0;
+}
+

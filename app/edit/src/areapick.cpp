@@ -8,6 +8,7 @@
 //    caller's azerr (except b0bget's own result) are put back on every path.
 //  - The output never holds more than capacity numbers.
 #include "edit/outline.h"
+#include "edit/selection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -230,6 +231,19 @@ int32_t b0bgetInside(int32_t window, const double* points, int32_t* numbers, int
 {
     return b0bgetBox(1, window, points, numbers, capacity, count);
 }
+
+int32_t b0SelInBox(int32_t window, const double* points, int32_t* numbers, int32_t capacity, int32_t* count)
+{
+    const int32_t have = std::clamp(*count, 0, std::max(capacity, 0));
+    int32_t n = 0;
+    b0bgetInside(window, points, numbers + have, capacity - have, &n);
+    n = std::clamp(n, 0, capacity - have);
+    if (n > 0) b0SelAddKeys(numbers + have, n);
+    *count = have + n;
+    return 0;
+}
+
+void b0PickHighlightClear(void) { b0SelClear(); }
 
 int32_t b0PickInBox(int32_t window, const double* points, int32_t* numbers, int32_t capacity, int32_t* count)
 {

@@ -17,6 +17,7 @@
 #include "db/figureread.h"
 #include "db/figurewrite.h"
 #include "db/readsettings.h"
+#include "edit/editcmd.h"
 #include "edit/inputhooks.h"
 #include "edit/notice.h"
 #include "edit/selection.h"
@@ -34,6 +35,7 @@
 #include "hlwaz/status.h"
 #include "shell/undo.h"
 #include "window/controls.h"
+#include "window/tables.h"
 
 namespace {
 
@@ -58,6 +60,18 @@ struct Info {
 } gInfo;
 
 int32_t visibleRows() { return std::max(1, (gInfo.height - 30) / kRowH); }
+
+// Where the window is: its frame's area while it has one (a drag of the
+// border changes the frame, not the definition), else the definition's.
+void windowArea(int32_t* x, int32_t* y, int32_t* w, int32_t* h)
+{
+    kvui::Hwnd frame = nullptr;
+    bxWindowHandle(W, &frame);
+    if (frame)
+        myWindowArea(frame, x, y, w, h);
+    else
+        bxWindowRect(W, x, y, w, h);
+}
 
 // The figure's stream in its own system into the buffer.
 int32_t readFigure(int32_t figure)
@@ -99,9 +113,13 @@ void drawRow(int32_t r)
     c7FigInfoValueText(&t, gInfo.stream.data(), gInfo.words, r, 4, value, sizeof value);
     const int32_t column = std::clamp(t.level[r], 1, 10);
     const bool header = t.kind[r] == 14;
-    bxCellText(W, 1, 2, v, column, 1, name, static_cast<int32_t>(std::strlen(name)),
+    // On the pane's own colour (0); values that can be changed in a sunken cell.
+    bxCellText(W, 1, 2, v, column, 0, name, static_cast<int32_t>(std::strlen(name)),
                header && t.address[r] < 0 ? 5 : 1);
-    bxCellText(W, 1, 3, v, 1, 1, value, static_cast<int32_t>(std::strlen(value)), header ? 5 : 1);
+    if (header)
+        bxCellText(W, 1, 3, v, 1, 0, value, static_cast<int32_t>(std::strlen(value)), 5);
+    else
+        bxCellTextBoxed(W, 1, 3, v, 1, 0, value, static_cast<int32_t>(std::strlen(value)), 1, 4, 3, 0);
 }
 
 int32_t editValue(int32_t row, int32_t cellRow)
@@ -207,6 +225,8 @@ int32_t c7FigInfoLayout(int32_t rows)
 int32_t c7FigInfoCombos(void)
 {
     const FigInfoRowsState& t = *gInfo.rows;
+    // The pane is made again below with the boxes of the rows now shown.
+    if (gInfo.open) bxscls(W, 2);
     for (int32_t f = 4; f < 4 + 100; ++f) bxDeleteField(W, 2, f);
     const int32_t shown = visibleRows();
     std::vector<std::pair<int32_t, int32_t>> boxes;  // (field, row)
@@ -245,7 +265,7 @@ int32_t c7FigInfoDrawRows(int32_t row)
     if (row == 0) {
         bxRedrawPane(W, 1);
         const std::string kind = t.firstCode > 0 ? std::string(t.count > 0 ? t.name[0] : "") : "";
-        bxCellText(W, 1, 1, 1, 2, 1, kind.c_str(), static_cast<int32_t>(kind.size()), 5);
+        bxCellText(W, 1, 1, 1, 2, 0, kind.c_str(), static_cast<int32_t>(kind.size()), 5);
         const char* label = gInfo.expanded ? "折畳み" : "展開";
         bxSetFieldText(W, 2, 2, label, static_cast<int32_t>(std::strlen(label)), 0);
         for (int32_t r = gInfo.scroll[2]; r < t.count && r < gInfo.scroll[2] + visibleRows(); ++r) drawRow(r);
@@ -263,7 +283,7 @@ void c7FigInfoResize(void)
 {
     if (!gInfo.open) return;
     int32_t x = 0, y = 0, w = 0, h = 0;
-    bxWindowRect(W, &x, &y, &w, &h);
+    windowArea(&x, &y, &w, &h);
     gInfo.x = x;
     gInfo.y = y;
     gInfo.height = std::max(h, 60);
@@ -271,6 +291,7 @@ void c7FigInfoResize(void)
     if (w < kFigInfoMinWidth) {
         bxCloseWindow(W);
         gInfo.open = false;
+        bxDefineWindow(W, gInfo.x, gInfo.y, gInfo.width, gInfo.height);
     }
     gInfo.scroll[1] = visibleRows();
 }
@@ -297,6 +318,17 @@ int32_t c7FigInfoOpen(int32_t figure, int32_t mode)
     if (gInfo.open) {
         bxscls(W, 1);
         bxscls(W, 2);
+    } else {
+        // A closed window opens where its definition last had it.
+        int32_t x = 0, y = 0, w = 0, h = 0;
+        bxWindowRect(W, &x, &y, &w, &h);
+        if (w > 0 && h > 0) {
+            gInfo.x = x;
+            gInfo.y = y;
+            gInfo.width = std::max(w, static_cast<int32_t>(kFigInfoMinWidth));
+            gInfo.height = std::max(h, 60);
+            if (mode == 0) gInfo.scroll[1] = visibleRows();
+        }
     }
     if (c7FigInfoLayout(gInfo.rows->count) != 0) {
         fail(3);
@@ -453,7 +485,7 @@ int32_t c7FigChange(int32_t* source, int32_t* event)
     gInfo.lastCommitted = 0;
     for (;;) {
         int32_t count = 0;
-        while (b0PickLoop(source, event, picked.data(), kPickRoom, &count) != 0) {
+        while (kv::edit::commandHooks().pickLoop(source, event, picked.data(), kPickRoom, &count) != 0) {
         }
         bxEscapeAsCancel(*source, event);
         if (*event == 999) break;

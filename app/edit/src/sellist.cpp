@@ -26,6 +26,7 @@
 #include "hlwaz/status.h"
 #include "layers/current.h"
 #include "view/table.h"
+#include "window/tables.h"
 
 namespace kv::edit {
 int32_t selListVisibleRows();
@@ -38,6 +39,17 @@ constexpr int32_t kRow = 20, kBar = 15, kFont = 3, kMinWidth = 200, kTextBytes =
 constexpr int32_t kPartSetSlot = 15, kPartSlot = 21;
 
 SelectionTableState& T() { return SelectionTable; }
+
+// The frame's area while the window has a frame (a drag of the border
+// changes the frame, not the definition); false without one.
+bool frameArea(int32_t* x, int32_t* y, int32_t* w, int32_t* h)
+{
+    kvui::Hwnd frame = nullptr;
+    bxWindowHandle(W, &frame);
+    if (!frame) return false;
+    myWindowArea(frame, x, y, w, h);
+    return true;
+}
 
 bool shown()
 {
@@ -183,11 +195,14 @@ int32_t c7SelListOpen(int32_t marking)
 {
     SelectionTableState& t = T();
     int32_t x = 0, y = 0, width = 0, height = 0;
-    bxWindowRect(W, &x, &y, &width, &height);
-    if (width <= 0 || height <= 0) {
-        x = 100;
-        y = 80;
+    if (!frameArea(&x, &y, &width, &height)) {
+        // Without a frame the list fits its kinds, where it last stood.
+        bxWindowRect(W, &x, &y, &width, &height);
+        if (width <= 0 || height <= 0) x = 100, y = 80;
         width = height = 0;
+    } else {
+        // The frame holds the scroll bar beside the list.
+        width = std::max(width - t.scrollBar, 0);
     }
     if (shown()) bxCloseWindow(W);
     bxDeletePane(W, 3);
@@ -226,10 +241,11 @@ void c7SelListResize(void)
     bxscls(W, 3);
     bxDeletePane(W, 3);
     int32_t x = 0, y = 0, width = 0, height = 0;
-    bxWindowRect(W, &x, &y, &width, &height);
+    if (!frameArea(&x, &y, &width, &height)) bxWindowRect(W, &x, &y, &width, &height);
+    // A frame narrower than the list takes it back: made again at the width.
     if (width < kMinWidth) {
         width = kMinWidth;
-        bxMoveWindow(W, x, y);
+        bxCloseWindow(W);
     }
     t.scrollBar = height < (t.scroll[0] + 1) * kRow ? kBar : 0;
     bxDefineWindow(W, x, y, width, height);

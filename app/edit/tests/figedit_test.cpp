@@ -26,7 +26,7 @@
 #include "view/table.h"
 #include "view/workplane.h"
 
-namespace {
+namespace figedit_cases {
 
 using edittest::Answer;
 using edittest::messages;
@@ -545,4 +545,4 @@ TEST_F(FigEdit, PickingTheShownFigureAgainDropsItAndKeysComeBack)
     EXPECT_FALSE(isOpen(234));
 }
 
-}  // namespace
+}  // namespace figedit_cases

@@ -124,8 +124,8 @@ InputServices makeDefaults()
     X(bwSetGuideTrack, "view commands")                   \
     X(keyInTableMode, "view commands")                    \
     X(setKeyInTableMode, "view commands")                 \
-    X(b0GetEditPointModes, "edit commands")               \
-    X(b0SetEditPointModes, "edit commands")               \
+    X(b0GetEditPointModes, "layers, groups and sheets")       \
+    X(b0SetEditPointModes, "layers, groups and sheets")       \
     X(b0DropMoving, "edit commands")                      \
     X(apWorkPlaneFromFace, "parts library")               \
     X(aqKeypadOn, "point input II")                       \
@@ -168,7 +168,7 @@ InputServices makeDefaults()
     X(b0DispState, "layers, groups and sheets")           \
     X(aoElemEntries, "model display")                     \
     X(bgpchkDefault, "hatching and part display")         \
-    X(bqChainPickFilter, "element evaluation")
+    X(bqChainPickFilter, "element transform editor")
 KV_LATE_TABLE(InputServices, KV_INPUT_ENTRIES);
 
 const InputServices& defaults()

@@ -22,7 +22,11 @@
 #include "view/capture.h"
 #include "view/planelist.h"
 #include "view/table.h"
+#include "view/viewmemory.h"
+#include "view/viewpanel.h"
+#include "view/sessionrec.h"
 #include "view/winaccess.h"
+#include "view/winsettings.h"
 
 namespace klv_screenbind_test {
 namespace {
@@ -324,6 +328,89 @@ TEST_F(ScreenBind, TheGroupFollowingSwitchGoesOutAndComesBackWithTheGlobalRecord
     EXPECT_EQ(bwGetDbWorkValue(), 0);
     EXPECT_EQ(SnapDisplaySwitch, 0);
     bwSetDbWorkValue(1);
+}
+
+// The view memory goes out in the shell's form with a drawing's screen and
+// comes back from it: a slot the shell left alone keeps its thumbnail and eye
+// height, one read from a drawing takes its view and picture, and a slot freed
+// since the last hand-out is not saved again.
+TEST_F(ScreenBind, TheViewMemoryGoesOutAndComesBackWithTheScreen)
+{
+    auto& memory = kv::view::viewMemory();
+    awViewMemoryReset();
+    kv::view::ViewMemorySlot& v = memory[2];
+    v.key = 101;
+    v.row = 1, v.column = 3;
+    v.distance = 500;
+    v.scale = 0.02;
+    v.box = {-10, -20, 10, 20};
+    v.camera = {1, 2, 3, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    v.target = {4, 5, 6};
+    v.eyeHeight = 1500;
+    v.matrix[0] = 9;
+    v.picture = {5, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 'J', 'P', 'E', 'G', '!'};
+    v.thumbnail = {1, 2, 3};
+    const ShellServices& s = shellServices();
+    ViewMemoryTable* t = s.awViewMemoryTable();
+    ASSERT_NE(t, nullptr);
+    const ViewMemorySlot& d = t->slots[2];
+    EXPECT_EQ(d.owner, 101);
+    EXPECT_EQ(d.row, 1);
+    EXPECT_EQ(d.column, 3);
+    EXPECT_EQ(d.viewDouble, 500);
+    EXPECT_EQ(d.frame[2], 3);
+    EXPECT_EQ(d.point[1], 5);
+    EXPECT_EQ(d.extents[3], 20);
+    EXPECT_EQ(d.matrix[0], 9);
+    ASSERT_EQ(d.image.size(), 2u + 2 * 3) << "17 bytes in three 8-byte words";
+    EXPECT_EQ(d.image[1], 3);
+    EXPECT_EQ(t->slots[0].owner, 0);
+    s.awEnumWins15();  // written back unchanged
+    EXPECT_EQ(v.thumbnail, (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(v.eyeHeight, 1500);
+
+    // A restore: images first, then the views; slot 6 read from a drawing.
+    t = s.awViewMemoryTable();
+    std::vector<int32_t> image = t->slots[2].image;
+    t->slots[5].image = image;
+    s.awEnumWins15();
+    EXPECT_EQ(memory[5].key, 0) << "no view yet";
+    t = s.awViewMemoryTable();
+    ViewMemorySlot& r = t->slots[5];
+    r.owner = 102;
+    r.row = 2, r.column = 1;
+    r.scale = 0.5;
+    r.frame = {7, 8, 9, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    r.csFigure = 33;
+    int32_t windows[100] = {};
+    s.awOpenViewWindows(windows, 100);
+    const kv::view::ViewMemorySlot& got = memory[5];
+    EXPECT_EQ(got.key, 102);
+    EXPECT_EQ(got.row, 2);
+    EXPECT_EQ(got.scale, 0.5);
+    EXPECT_EQ(got.camera[1], 8);
+    EXPECT_EQ(got.coordSystem, 33);
+    EXPECT_EQ(got.eyeHeight, awPlanEyeHeight) << "a drawing keeps no eye height";
+    EXPECT_EQ(got.picture, v.picture);
+    EXPECT_TRUE(got.thumbnail.empty());
+    EXPECT_EQ(kv::view::recordedViews()[5].tag, 102) << "the strip's recorded view follows";
+
+    // A damaged image block gives no picture; the view is still taken.
+    t = s.awViewMemoryTable();
+    t->slots[7] = t->slots[5];
+    t->slots[7].image = {400, 1, 0, 0};
+    s.awOpenViewWindows(windows, 100);
+    EXPECT_EQ(memory[7].key, 102);
+    EXPECT_TRUE(memory[7].picture.empty());
+
+    // Freed since: the next save finds neither its view nor its picture.
+    memory[2] = kv::view::ViewMemorySlot{};
+    t = s.awViewMemoryTable();
+    EXPECT_EQ(t->slots[2].owner, 0);
+    EXPECT_TRUE(t->slots[2].image.empty());
+    s.awOpenViewWindows(windows, 100);
+    awFreeImageSlots();
+    EXPECT_EQ(kv::view::recordedViews()[5].tag, 0) << "freed slots leave the strip";
 }
 
 }  // namespace

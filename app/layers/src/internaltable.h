@@ -25,4 +25,12 @@ std::string cutText(const std::string& text, size_t n);
 // Trailing blanks removed.
 std::string trimRight(std::string text);
 
+// The table's splitter drag (true when the event was one of it; *status 2
+// when the table could not be laid out again), its scroll bars and wheel
+// as the event just read asks, and an unfinished splitter line erased.
+bool tableSplitterEvent(int32_t code, int32_t* status);
+void tableScrollEvent();
+void tableWheelEvent();
+void tableSplitterErase();
+
 }  // namespace kv::layers

@@ -6,7 +6,9 @@
 #include "layers/model.h"
 #include "layers/nameoverride.h"
 #include "layers/sheet.h"
+#include "layers/viewedit.h"
 #include "layers/services.h"
+#include "manager_internal.h"
 #include "sheets/sheetsinternal.h"
 
 namespace {
@@ -21,6 +23,11 @@ void resetLayers()
     kv::layers::resetSheetLists();
     kv::layers::resetSheetCommand();
     kv::layers::resetNameClassOverride();
+    kv::layers::setLayerAttrMode(1);
+    kv::layers::resetViewEdit();
+    PickTolerance = 1.0;
+    DragDistance = 3.5;
+    kv::layers::setManagerReader(nullptr);
     b0SetLayerServices(nullptr);
 }
 }  // namespace

@@ -91,6 +91,13 @@ LayerServices defaults()
         return int32_t{0};
     };
     d.b0DispAttrMode = [](int32_t*, int32_t*) { return int32_t{0}; };
+    d.b0SelInBox = [](int32_t, const double*, int32_t*, int32_t) { return int32_t{0}; };
+    d.b0SelAddNums = [](const int32_t*, int32_t) { return int32_t{0}; };
+    d.b0SelRemoveNum = [](int32_t) { return int32_t{0}; };
+    d.b0PickHighlightClear = [] {};
+    d.bcRefreshPanel2 = [] {};
+    d.bcSetTexName2 = [](const int32_t*, int32_t) {};
+    d.bcApplyButtonState = [](int32_t) {};
     d.b0DrawingKeyFile = [](int32_t* keyFile, int32_t* database) {
         if (keyFile) *keyFile = 0;
         if (database) *database = 0;
@@ -225,6 +232,13 @@ LayerServices gServices = kDefaults;
     X(cwSynMskDelete, "layers, groups and sheets")       \
     X(cwSynMskEdit, "layers, groups and sheets")         \
     X(aqPoint, "")                                       \
+    X(b0SelInBox, "edit commands")                       \
+    X(b0SelAddNums, "edit commands")                     \
+    X(b0SelRemoveNum, "edit commands")                   \
+    X(b0PickHighlightClear, "edit commands")             \
+    X(bcRefreshPanel2, "materials and lights")           \
+    X(bcSetTexName2, "materials and lights")             \
+    X(bcApplyButtonState, "materials and lights")        \
     X(lightCount, "materials and lights")                \
     X(lightPlacement, "materials and lights")
 

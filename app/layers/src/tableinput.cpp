@@ -634,6 +634,21 @@ private:
 
 }  // namespace
 
+namespace kv::layers {
+
+bool tableSplitterEvent(int32_t code, int32_t* status) { return splitterEvent(code, status); }
+void tableScrollEvent() { scrollEvent(); }
+void tableWheelEvent() { wheelEvent(); }
+void tableSplitterErase()
+{
+    if (!gDrag.active) return;
+    redLine(gDrag.x);
+    gDrag.active = false;
+    resetCursor();
+}
+
+}  // namespace kv::layers
+
 extern "C" {
 
 int32_t B0LPNT(int32_t* window, int32_t* event)

@@ -355,8 +355,9 @@ int32_t b0LayerTableLayout(int32_t x, int32_t y, int32_t W, int32_t H)
     const int32_t h = (H - 85) / rows, w = (W - 29 - N) / cols;
     const int32_t n = kTableWindow;
     if (const int32_t r = bxDefineWindow(n, x, y, W, H); r != 0) return kv::fail(r);
-    // A resizable frame of its own that can be minimised.
-    if (const int32_t r = bxSetWindowStyle(n, 3, 1, 1, 1, 0); r != 0) return kv::fail(r);
+    // A resizable frame of its own that can be minimised, raising moves and
+    // releases: splitter drags and the manager's selections follow the mouse.
+    if (const int32_t r = bxSetWindowStyle(n, 6, 1, 1, 1, 0); r != 0) return kv::fail(r);
     if (const int32_t r = bxDefinePane(n, kTablePane, 1, 0, 0, W, H); r != 0) return kv::fail(r);
     bxClearPaneDrawing(n, kTablePane);
     if (const int32_t r = defineFields(rows, cols, h, w); r != 0) return kv::fail(r);

@@ -181,6 +181,8 @@ TEST(LayerServicesTable, EveryEntryStartsOnItsDefault)
         "abSelectDbSlot",     "abFindClassInSlot",   "abFindOrAddClass",       "abFindName",
         "abCopyPartIn",       "abSlotFileName",      "abSetSlotFileName",      "cwViewPaste",
         "CWSYED",             "cwSynMskCreate",      "cwSynMskDelete",         "cwSynMskEdit",
+        "b0SelInBox",         "b0SelAddNums",        "b0SelRemoveNum",         "b0PickHighlightClear",
+        "bcRefreshPanel2",    "bcSetTexName2",       "bcApplyButtonState",
         "lightCount",         "lightPlacement"};
     EXPECT_EQ(kv::lateNames(kv::unboundEntries(b0LayerServices())), expected);
     const LayerServices& s = b0LayerServices();
@@ -208,6 +210,8 @@ TEST(LayerServicesTable, EveryEntryStartsOnItsDefault)
     EXPECT_EQ(s.B0LMNO(&window, &event), 0);
     EXPECT_EQ(event, -1);
     EXPECT_EQ(s.b0DispAttrMode(&window, &event), 0);
+    const double box[6] = {};
+    EXPECT_EQ(s.b0SelInBox(1, box, keys, 1), 0) << "nothing found";
     EXPECT_EQ(s.apRecUHat(&window, &event), 1);
     EXPECT_EQ(s.apDelUHat(), 1);
     int32_t* moving = &found;

@@ -14,6 +14,13 @@ namespace kv::screen {
 
 inline bool valid(int32_t record) { return record > 0 && m_a4vc(record) == 1; }
 
+// An element a window's saved contents may list (signed: marked ones are
+// negative). The save writes no other, so that a restore has nothing to prune.
+inline bool listedElement(int32_t id)
+{
+    return id != 0 && id != INT32_MIN && valid(id < 0 ? -id : id) && m_a4gcc(id < 0 ? -id : id) == 10;
+}
+
 // The data words of a record, at most max.
 inline std::vector<int32_t> words(int32_t record, int32_t max = 1 << 24)
 {

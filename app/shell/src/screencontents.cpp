@@ -23,7 +23,7 @@ using kv::screen::at;
 using kv::screen::valid;
 using kv::screen::words;
 
-bool isElement(int32_t id) { return id != 0 && id != INT32_MIN && valid(std::abs(id)) && m_a4gcc(std::abs(id)) == 10; }
+bool isElement(int32_t id) { return kv::screen::listedElement(id); }
 
 // Prunes one window's record; true when it was rewritten.
 bool prune(int32_t record)
@@ -125,7 +125,12 @@ int32_t B1HRST(int32_t root)
             const int64_t d = at(r, 2);
             if (d <= 0 || 5 * d + 2 > size) continue;
             std::vector<int32_t> entries(r.begin() + 2, r.begin() + (2 + 5 * d));
-            for (int64_t i = 0; i < d; ++i) entries[5 * i + 1] = static_cast<int16_t>(entries[5 * i + 1] & 0xFFFF);
+            for (int64_t i = 0; i < d; ++i) {
+                entries[5 * i + 1] = static_cast<int16_t>(entries[5 * i + 1] & 0xFFFF);
+                // A display set number lives only as long as its session: one
+                // read from a file (an older save kept it) names nothing now.
+                entries[5 * i + 4] = 0;
+            }
             auto keyIsFigure = [](int32_t key) { return key > 0 && valid(key) && m_a4gcc(key) == 2; };
             for (int64_t i = 0; i < d; ++i) {
                 const int32_t* e = entries.data() + 5 * i;
@@ -156,6 +161,11 @@ int32_t B1HRST(int32_t root)
                     }
                 } else {
                     if (s.alect3(w, e, 1) != 0) return failure(1);
+                    // The registration gave the window a set for the entry; the
+                    // lists are built and marked in that one.
+                    int32_t live[5] = {}, found = 0;
+                    s.aoIdxLookup(w, e[0], live, &found);
+                    if (found == 1) e = live;
                     if (e[0] > 1 && keyIsFigure(e[0])) {
                         const int32_t cls = s.b0LayerClass(3, e[0]);
                         if (cls == 2 || cls == 3) {

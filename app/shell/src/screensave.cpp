@@ -402,11 +402,15 @@ int32_t b1hszv(int32_t root)
             for (const auto& [id, flags] : e.elements) {
                 const bool marked = (flags & kMarked) != 0;
                 if (group && !marked) continue;
+                // A window's set may still hold an element deleted since
+                // (an undoable delete keeps its display record).
+                if (!kv::screen::listedElement(id)) continue;
                 r.push_back(marked ? -id : id);
             }
             r[countAt] = static_cast<int32_t>(r.size() - countAt - 1);
         }
         for (const auto& [key, data] : c.highlights) {
+            if (!kv::screen::listedElement(key)) continue;
             const size_t count = std::min<size_t>(data.size(), 100);
             r.push_back(key);
             r.push_back(static_cast<int32_t>(count));

@@ -10,6 +10,7 @@
 
 #include "db/attrstack.h"
 #include "db/coordsys.h"
+#include "db/kindstate.h"
 #include "db/relations.h"
 #include "db/setstore.h"
 #include "drawfiles_internal.h"
@@ -65,6 +66,9 @@ int32_t b1CloseResets(int32_t slot)
     if (kv::shell::undoJournalState().database != 0) undo_close();
     s.ckResetSchedule();
     b1SetCaptionText(2, "", 0);
+    // The kinds' current layer and group go with the drawing, and with them
+    // the layer toolbars' texts (else the caption kept the closed layer).
+    b0KindStateReset();
     b1DropTitleOf(slot);
     b1UpdateTitle();
     s.bcResetPanels();
@@ -245,9 +249,12 @@ int32_t b1CSAL(int32_t* entries, int32_t n, int32_t* tail, int32_t tailLength, i
     std::vector<int32_t> words(entries, entries + 5 * static_cast<size_t>(n));
     std::vector<std::vector<int32_t>> lists(static_cast<size_t>(n));
     size_t at = 0;
+    // Keys -100 .. 1 are the display's own entries (temporaries, grid, axes),
+    // which every window has: they name no record and stay as they are.
+    auto pseudo = [](int32_t key) { return key >= -100 && key <= 1; };
     for (int32_t k = 0; k < n; ++k) {
         int32_t* e = &words[5 * static_cast<size_t>(k)];
-        if ((e[0] = mapped(e[0])) == 0) return kv::fail(2);
+        if (!pseudo(e[0]) && (e[0] = mapped(e[0])) == 0) return kv::fail(2);
         e[2] &= 0xFFFF;
         e[4] = 0;
         if (tailLength == 0) continue;
@@ -257,8 +264,11 @@ int32_t b1CSAL(int32_t* entries, int32_t n, int32_t* tail, int32_t tailLength, i
         std::vector<int32_t>& list = lists[static_cast<size_t>(k)];
         for (int32_t i = 0; i < count; ++i) {
             const int32_t stored = tail[at + 1 + static_cast<size_t>(i)];
+            // A list may still name an element deleted since (the restore
+            // prunes those): it has no copy and becomes 0, which the restore
+            // prunes the same way. The list keeps its length, so the items
+            // behind the lists stay in place.
             const int32_t id = mapped(std::abs(stored));
-            if (id == 0) return kv::fail(2);
             list.push_back(stored < 0 ? -id : id);
         }
         std::stable_sort(list.begin(), list.end(), [](int32_t a, int32_t b) { return std::abs(a) < std::abs(b); });

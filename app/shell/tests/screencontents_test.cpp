@@ -151,6 +151,44 @@ TEST_F(ScreenContents, EntriesAreRegisteredDrawnMarkedAndHighlighted)
     EXPECT_EQ(log_, expected);
 }
 
+// A set number is only good in the session that made it: the lists are built
+// into the set the registration gave the window, as the index holds it, and a
+// set number read from the file (77 here) is never used.
+TEST_F(ScreenContents, ListsAreBuiltAndMarkedInTheSetTheWindowGot)
+{
+    s.aoIdxLookup = [](int32_t w, int32_t key, int32_t* entry, int32_t* found) {
+        const int32_t live[5] = {key, 5, 3, 0, 900 + w};
+        std::memcpy(entry, live, sizeof live);
+        *found = 1;
+        return 0;
+    };
+    s.aoDrawList = [](const int32_t* e, int32_t w, int32_t) {
+        log("draw " + str(w) + " " + str(e[0]) + " set " + str(e[4]));
+        return 0;
+    };
+    s.aoIdxMark = [](int32_t w, const int32_t* e, int32_t element, int32_t) {
+        log("mark " + str(w) + " " + str(e[0]) + " " + str(element) + " set " + str(e[4]));
+    };
+    setShellServices(&s);
+    // Two windows, each with one entry listing e3 and e4 (e4 marked).
+    std::vector<int32_t> w = {0, 1, e3, 5, 1, 0, 77, 2, e3, -e4};
+    ASSERT_EQ(B1HRST(root({record10(w), record10(w)}, false)), 0);
+    for (const int32_t window : {1, 2}) {
+        const std::string set = " set " + str(900 + window);
+        EXPECT_EQ(std::count(log_.begin(), log_.end(), "draw " + str(window) + " " + str(e3) + set), 1);
+        EXPECT_EQ(std::count(log_.begin(), log_.end(), "mark " + str(window) + " " + str(e3) + " " + str(e4) + set), 1);
+    }
+
+    log_.clear();
+    s.aoIdxLookup = [](int32_t, int32_t, int32_t*, int32_t* found) {
+        *found = 0;
+        return 0;
+    };
+    setShellServices(&s);
+    ASSERT_EQ(B1HRST(root({record10(w)}, false)), 0);
+    EXPECT_EQ(std::count(log_.begin(), log_.end(), "draw 1 " + str(e3) + " set 0"), 1);
+}
+
 TEST_F(ScreenContents, KeysOfEveryKindAndTheProgressLevels)
 {
     // Window 1: a negative key, an empty group, a figure on a layer of class 2;

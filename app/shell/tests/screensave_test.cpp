@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "drawfiles_fixture.h"
+#include "screen_fixture.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
@@ -426,6 +427,40 @@ TEST_F(ScreenSave, ElementIndexesComeBackThroughTheContentsRestore)
                                              "register 1 " + f + " 5", "member " + a + " 128",
                                              "register 1 " + c + " -2", "draw " + c, "mark " + b,
                                              "highlight " + a + " 1 1.500000"}));
+}
+
+// A window's set may still hold elements deleted since (an undoable delete
+// keeps their display records) and ids that are no elements: the save lists
+// and highlights live elements only, so that the restore has nothing to
+// prune (a pruned record would take the reopened drawing for changed).
+TEST_F(ScreenSave, ElementsDeletedSinceAreLeftOutOfTheSavedIndexes)
+{
+    static int32_t live = 0, gone = 0, goneMarked = 0, notElement = 0;
+    for (int32_t* e : {&live, &gone, &goneMarked}) m_a4cd(e);
+    m_a4ck(&notElement);
+    m_a4finf(gone);
+    m_a4finf(goneMarked);
+    o.windows[1] = window(1, 1);
+    o.open = {1};
+    s.b4RangedMode = [] { return 0; };
+    s.aoWinContents = [](int32_t w, WinContents* c) {
+        if (w != 1) return 0;
+        c->value = 7;
+        c->entries.push_back({{live, 0, 4, 0, 5}, {{gone, 0}, {live, 0}, {goneMarked, 0x80}, {notElement, 0}}});
+        c->highlights.push_back({gone, {2.5}});
+        c->highlights.push_back({live, {1.5}});
+        return 0;
+    };
+    setShellServices(&s);
+    ASSERT_EQ(b1ScreenWriters(environmentSet()), 0);
+    const int32_t saved = m_a4gd(m_a4gd(root(), 4), 1);
+    std::vector<int32_t> expected = {7, 1, live, 0, 4, 0, 0, 1, live, live, 1};
+    kvshell_test::putDouble(expected, 1.5);
+    EXPECT_EQ(kvshell_test::wordsOf(saved), expected);
+    const std::vector<int32_t> before = kvshell_test::wordsOf(saved);
+    int32_t block = m_a4gd(root(), 4);
+    EXPECT_EQ(b1hrR(block), 0);
+    EXPECT_EQ(kvshell_test::wordsOf(saved), before) << "nothing left to prune";
 }
 
 }  // namespace

@@ -122,6 +122,27 @@ TEST_F(SessionParts, SavedWindowEntriesAreTranslatedAndSorted)
     ASSERT_EQ(m_a4ck(&unmapped), 0);
     int32_t bad[] = {unmapped, 0, 0, 0, 0};
     EXPECT_EQ(b1CSAL(bad, 1, nullptr, 0, db), 2);
+
+    // The display's own entries of every window (keys -100 .. 1, no records)
+    // keep their keys; their lists are translated as any other.
+    int32_t own[] = {-6, 0, 0, 0, 5, -100, 0, 3, 0, 5, 1, 0, 3, 0, 5, e1, 0, 7, 0, 5};
+    int32_t lists[] = {1, i3, 0, 0, 1, -i2};
+    ASSERT_EQ(b1CSAL(own, 4, lists, 6, db), 0);
+    EXPECT_EQ((std::vector<int32_t>(own, own + 20)),
+              (std::vector<int32_t>{-100, 0, 3, 0, 0, -6, 0, 0, 0, 0, 1, 0, 3, 0, 0, 40, 0, 7, 0, 0}));
+    EXPECT_EQ((std::vector<int32_t>(lists, lists + 6)), (std::vector<int32_t>{0, 1, 3, 0, 1, -2}));
+    int32_t below[] = {-101, 0, 0, 0, 0};
+    EXPECT_EQ(b1CSAL(below, 1, nullptr, 0, db), 2) << "not a key of the display's";
+
+    // A list naming an element deleted since (no copy) keeps its length with
+    // a 0 there; the highlight item behind the lists stays where it was.
+    int32_t gone = 0;
+    ASSERT_EQ(m_a4ck(&gone), 0);
+    m_a4finf(gone);
+    int32_t kept[] = {e1, 0, 7, 0, 0};
+    int32_t withGone[] = {3, i5, -gone, i3, e2, 1, 0, 0};
+    ASSERT_EQ(b1CSAL(kept, 1, withGone, 8, db), 0);
+    EXPECT_EQ((std::vector<int32_t>(withGone, withGone + 8)), (std::vector<int32_t>{3, 0, 3, 5, 20, 1, 0, 0}));
 }
 
 TEST_F(SessionParts, TheMainFigureOfACommentIsItsLastLinkedFigure)

@@ -62,6 +62,9 @@ void setOwnColourEntry(int32_t index, const int32_t* rgb)
     if (int32_t* c = ownColour(index)) std::memcpy(c, rgb, 3 * sizeof(int32_t));
 }
 
+// The shadow offset while the shadow pass keeps none of its own.
+double shadowOffset = 5.0;
+
 ViewServices defaults()
 {
     ViewServices d{};
@@ -580,6 +583,25 @@ ViewServices defaults()
     d.layerClass = [](int32_t, int32_t) -> int32_t { return 0; };
     d.abgboxTwin = [](int32_t) -> int32_t { return 1; };
     d.setupLights = [] {};
+    d.panelDefine = [](int32_t, int32_t, int32_t, int32_t, int32_t) -> int32_t { return 1; };
+    d.checkBoxSet = [](int32_t, int32_t, int32_t, const char*, int32_t) {};
+    d.checkBoxGet = [](int32_t, int32_t, int32_t) -> int32_t { return 0; };
+    d.eventControl = [](int32_t* sub, int32_t* pane, int32_t* field) { *sub = *pane = *field = 0; };
+    d.bhGetShadowOffset = [] { return shadowOffset; };
+    d.bhSetShadowOffset = [](double value) { shadowOffset = value; };
+    d.biImageInfo = [](const char*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*) -> int32_t { return 1; };
+    d.biReadImage = [](const char*, double*, int32_t, int32_t* words) -> int32_t { return *words = 0, 1; };
+    d.bcReadImage = [](double*, int32_t, int32_t*, int32_t, int32_t) -> int32_t { return 1; };
+    d.bcSelectTexDb = [] { return int32_t{1}; };
+    d.bcTexRecordByName = [](const char*, int32_t, int32_t, int32_t* record) -> int32_t { return *record = 0, 1; };
+    d.bcTexImageSize = [](int32_t, int32_t*, int32_t*) -> int32_t { return 1; };
+    d.bcOpenTexList = [] { return int32_t{1}; };
+    d.bcCloseTexList = [] {};
+    d.BCZBPT = [](int32_t, int32_t, int32_t, int32_t* picked) -> int32_t { return *picked = 0, 0; };
+    d.BCZBDP = [] {};
+    d.bcPutTexImage = [](int32_t, const double*, int32_t) -> int32_t { return 1; };
+    d.imageFileDialog = [](const char*, char*, int32_t, int32_t* length) -> int32_t { return *length = 0, 1; };
+    d.setConfigValue = [](const char*, const char*, int32_t) -> int32_t { return 1; };
     return d;
 }
 
@@ -932,7 +954,7 @@ ViewServices defaults()
     X(abFindInList, "parts library") \
     X(abGetOwnerSet, "parts library") \
     X(abProgramPrimitive, "parts library") \
-    X(avoprt, "solid Booleans") \
+    X(avoprt, "solid Boolean operations") \
     X(aoCutMembers, "hatching and part display II") \
     X(aoCutMembersB, "hatching and part display II") \
     X(algwbo, "hatching and part display") \
@@ -1063,7 +1085,26 @@ ViewServices defaults()
     X(aoCutMembersSplit, "hatching and part display II") \
     X(layerClass, "layers, groups and sheets") \
     X(abgboxTwin, "parts library") \
-    X(setupLights, "layers, groups and sheets")
+    X(setupLights, "layers, groups and sheets") \
+    X(panelDefine, "screen toolkit") \
+    X(checkBoxSet, "screen toolkit") \
+    X(checkBoxGet, "screen toolkit") \
+    X(eventControl, "screen toolkit") \
+    X(bhGetShadowOffset, "drawing generation, hidden surfaces and shadows") \
+    X(bhSetShadowOffset, "drawing generation, hidden surfaces and shadows") \
+    X(biImageInfo, "print and output") \
+    X(biReadImage, "print and output") \
+    X(bcReadImage, "materials and lights") \
+    X(bcSelectTexDb, "materials and lights") \
+    X(bcTexRecordByName, "materials and lights") \
+    X(bcTexImageSize, "materials and lights") \
+    X(bcOpenTexList, "materials and lights") \
+    X(bcCloseTexList, "materials and lights") \
+    X(BCZBPT, "materials and lights") \
+    X(BCZBDP, "materials and lights") \
+    X(bcPutTexImage, "materials and lights") \
+    X(imageFileDialog, "application shell") \
+    X(setConfigValue, "application shell")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 #include <string>
@@ -436,6 +437,43 @@ TEST_F(Build, SizeDependentRecordsAreRebuiltWhenLargerThanTenOverTheScaleUnlessD
     EXPECT_TRUE(rebuilt().empty());
 }
 
+// The base figure group is drawn again for a scale more than twice or less
+// than half the one it was built at, and remembers the new one.
+TEST_F(Build, TheBaseGroupIsRebuiltOnlyWhenTheScaleMovesBeyondAFactorOfTwo)
+{
+    static std::vector<std::vector<int32_t>> calls;
+    calls.clear();
+    aoSetBaseRebuild([](int32_t w, int32_t word8, int32_t record, int32_t word10) {
+        calls.push_back({w, word8, record, word10});
+    });
+    ASSERT_EQ(make(1, 1), 0);
+    auto& t = kv::view::table();
+    t.depthRange[0] = {1e9, -1e9};
+    const KeySetNo s = enter(1, -2);
+    std::vector<int32_t> r = record(900, {0, 0, 0, 100.0f, 100.0f, 0}, 0x40 | 0x1);
+    r[8] = 5;
+    r[9] = f2i(1.0f);
+    ASSERT_EQ(aoIdxPutOver(s, r.data(), 1), 0);
+    awMakeCurrent(1, 0);
+    ASSERT_EQ(ajNewList(900), 0);
+    ajEndList();
+    t.viewScale[0] = 1.5;
+    EXPECT_EQ(aoRepaint(1), 0);
+    EXPECT_TRUE(calls.empty());
+    t.viewScale[0] = 2.5;
+    EXPECT_EQ(aoRepaint(1), 0);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0][0], 1);
+    EXPECT_EQ(calls[0][1], 5);
+    int32_t rec[11] = {};
+    ASSERT_TRUE(held(s, 900, rec));
+    EXPECT_FLOAT_EQ(i2f(rec[9]), 2.5f);
+    // Built at 2.5 now: the same scale rebuilds nothing.
+    EXPECT_EQ(aoRepaint(1), 0);
+    EXPECT_EQ(calls.size(), 1u);
+    aoSetBaseRebuild(nullptr);
+}
+
 // A sheet keeps its figures' depths in word 6: those below 0 lie under the
 // views, the others (its frames) over them, and a sheet without views still
 // shows both.
@@ -461,6 +499,54 @@ TEST_F(Build, ASheetWithoutViewsDrawsItsFiguresUnderAndOverTheViews)
         for (const char* k : {"801", "802"})
             if (c.find(k) != std::string::npos) order.push_back(k);
     EXPECT_EQ(order, (std::vector<std::string>{"802", "801"}));
+}
+
+// A view on a sheet with a hide region: before its model the region is
+// written into the depth buffer as triangles in the view's own coordinates
+// (the sheet's rectangle (100, 100)-(140, 140) on a view placed at
+// (100, 100) twice as large in scale is (0, 0)-(20, 20)); a view without
+// regions draws no mask.
+TEST_F(Build, AViewsHideRegionIsWrittenBeforeItsModelInTheViewsCoordinates)
+{
+    ASSERT_EQ(make(1, 12, 300, 200), 0);
+    ASSERT_EQ(make(2, 1, 100, 50), 0);
+    auto& t = kv::view::table();
+    t.parentWin[1] = 1;
+    t.viewScale[0] = 0.01;
+    t.viewScale[1] = 0.02;
+    t.subViewPlacement[1] = {100, 100, 300, 200};
+    t.subViewArea[1] = {0, 0, 100, 50};
+    t.clientRect[1] = {20, 60, 120, 10};
+    const auto head = [](int32_t code, int32_t count) {
+        double w = 0;
+        const int32_t h[2] = {code, count};
+        std::memcpy(&w, h, sizeof w);
+        return w;
+    };
+    const std::vector<double> region{head(10026, 11), head(10008, 10), 100, 100, 140, 100, 140, 140, 100, 140,
+                                     100, 100};
+    const auto triangles = [&] {
+        kvtest::GlRecording rec;
+        EXPECT_EQ(aoRepaint(1), 0);
+        std::vector<std::array<double, 2>> corners;
+        bool inside = false;
+        for (const auto& c : rec->calls()) {
+            if (c.name == "glBegin") inside = c.text.find("GL_TRIANGLES") != std::string::npos;
+            if (c.name == "glEnd") inside = false;
+            if (inside && c.name == "glVertex3d") corners.push_back({c.args[0], c.args[1]});
+        }
+        return corners;
+    };
+    EXPECT_TRUE(triangles().empty()) << "no regions, no mask";
+    t.hideRegion[1] = region;
+    const auto corners = triangles();
+    ASSERT_EQ(corners.size(), 6u) << "two triangles";
+    for (const auto& c : corners) {
+        EXPECT_TRUE(c[0] == 0 || c[0] == 20) << c[0];
+        EXPECT_TRUE(c[1] == 0 || c[1] == 20) << c[1];
+    }
+    t.hideRegion[1].clear();
+    t.parentWin[1] = 0;
 }
 
 TEST_F(Build, TheDisplayModeSetsTheClassOfAnElementsLists)

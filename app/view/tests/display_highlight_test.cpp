@@ -224,6 +224,23 @@ TEST_F(Highlight, OverlayOnlyElementsGoToTheOverlayAndTheModeComesBack)
     EXPECT_EQ(o.words, 2 + 3 + 2);   // both pieces of geometry behind it
 }
 
+// The figure the repaint hands to the overlay for an overlay highlight: the
+// marker attribute and the geometry, never past the room given.
+TEST_F(Highlight, OverlayHighlightFigureStaysWithinItsRoom)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    std::vector<double> out(16, -1.0);
+    EXPECT_EQ(aoHighlightOverlayStream(1, 700, out.data(), 16), 2 + 3 + 2);
+    int32_t head[2];
+    std::memcpy(head, &out[0], 8);
+    EXPECT_EQ(head[0], 71);
+    EXPECT_EQ(out[2], 5.0);
+    std::fill(out.begin(), out.end(), -1.0);
+    EXPECT_EQ(aoHighlightOverlayStream(1, 700, out.data(), 4), 4);
+    EXPECT_EQ(out[4], -1.0);
+    EXPECT_EQ(aoHighlightOverlayStream(1, 700, out.data(), 1), 0);
+}
+
 TEST_F(Highlight, OneOverlayIdCoversEveryWindowButMinimisedOnes)
 {
     ASSERT_EQ(make(1, 1), 0);

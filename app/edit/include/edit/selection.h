@@ -40,6 +40,13 @@ KV_EXPORT int32_t b0SelRemoveNum(int32_t key);
 // elements, which are about to be redrawn anyway).
 KV_EXPORT void b0SelClear(void);
 KV_EXPORT void b0SelDrop(void);
+// The figures of window n inside the rectangle of two points (6 doubles)
+// appended to numbers from *count on (at most capacity in all) and selected;
+// *count the new total. 0.
+KV_EXPORT int32_t b0SelInBox(int32_t window, const double* points, int32_t* numbers, int32_t capacity, int32_t* count);
+// The temporary highlight of the picked figures removed (the selection
+// emptied).
+KV_EXPORT void b0PickHighlightClear(void);
 // The temporary outline element standing for the selection (0: none) and
 // its box (6 doubles).
 KV_EXPORT int32_t b0SelOutlineId(void);

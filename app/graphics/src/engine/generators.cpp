@@ -106,7 +106,7 @@ int32_t noStrokeStart(const double*, double*, double*) { return kv::fail(5); }
     X(agarrow, "Annotation II")                           \
     X(agTextBox, "annotation and text geometry")          \
     X(aqgdvn, "point input")                              \
-    X(avBooleanOp, "solid Booleans")                      \
+    X(avBooleanOp, "solid Boolean operations")                 \
     X(amcds3, "")                                         \
     X(amcds5, "")                                         \
     X(agTrueTypeFontSet, "annotation and text geometry")  \

@@ -219,6 +219,21 @@ struct LayerServices {
     // One event of the point-input driver (source, code, point). Default:
     // the driver's aqPoint; tests put doubles in.
     int32_t (*aqPoint)(int32_t* source, int32_t* code, double* point);
+    // ---- edit commands: picked figures (layer manager) ----
+    // The figures of window n inside the box of two points (6 doubles),
+    // at most capacity; their number. Missing: 0 found.
+    int32_t (*b0SelInBox)(int32_t window, const double* points, int32_t* out, int32_t capacity);
+    // Highlights figures as selected, takes one away, and clears the
+    // temporary highlight of the picked figures. Missing: nothing.
+    int32_t (*b0SelAddNums)(const int32_t* keys, int32_t n);
+    int32_t (*b0SelRemoveNum)(int32_t key);
+    void (*b0PickHighlightClear)(void);
+    // ---- materials: the material panel in its layer mode ----
+    // Refreshed in mode 2, loaded with an attribute stream (8-byte pairs)
+    // into slot 2, its apply button enabled (1) or not. Missing: nothing.
+    void (*bcRefreshPanel2)(void);
+    void (*bcSetTexName2)(const int32_t* stream, int32_t pairs);
+    void (*bcApplyButtonState)(int32_t on);
     // ---- lights ----
     // The number of light sources. Missing: 0.
     int32_t (*lightCount)(void);

@@ -78,7 +78,7 @@ struct WinContents;
     X(void, b0ClearSavedSelection, (void), void(), "edit commands")                                                    \
     X(void, awSetToolButtonEnabled, (int32_t button, int32_t enabled), void(), "view commands")                        \
     /* block n (1-12) of the saved per-step state; absent: the shell's placeholder */                                  \
-    X(void*, undoStateBlock, (int32_t n), nullptr, "shell")                                                            \
+    X(void*, undoStateBlock, (int32_t n), nullptr, "parts library, materials and lights")                             \
     X(int32_t, b1ProgressBegin,                                                                                        \
       (const char* caption, int32_t length, int32_t rangeMin, int32_t rangeMax, int32_t cancellable),                  \
       b1ProgressBegin(caption, length, rangeMin, rangeMax, cancellable), "")                                           \

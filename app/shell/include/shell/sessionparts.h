@@ -20,7 +20,9 @@ KV_EXPORT int32_t B1ZOKU(void);
 // The 28 words B1ZOKU pushes.
 KV_EXPORT void b1DefaultAttributeStream(int32_t* words);
 // Translates saved window entries (n of 5 words) and their tail into database
-// target and sorts them. 0; 2 an id without counterpart.
+// target and sorts them; the display's own keys (-100 .. 1) stay, a listed id
+// without counterpart (a deleted element) becomes 0. 0; 2 an entry's key
+// without counterpart or a tail shorter than its counts.
 KV_EXPORT int32_t b1CSAL(int32_t* entries, int32_t n, int32_t* tail, int32_t tailLength, int32_t target);
 // The id in target of a record of the current database after a record-graph
 // copy (negated copy mark, or the named set of the same name); 0 none.

@@ -204,8 +204,8 @@ SolidServices makeDefaults()
     X(flattenOutlinePoints, "expansion engine")                   \
     X(agrdGetSETwin, "expansion engine")             \
     X(a8AdjustMode0, "dimension and pipe figures")   \
-    X(avvcpt, "solid Booleans")                      \
-    X(avPlainFaces, "solid Booleans")                \
+    X(avvcpt, "solid Boolean operations")                 \
+    X(avPlainFaces, "solid Boolean operations")                \
     X(figPointsAdmitted, "figure generation")        \
     X(figDimMode, "figure generation")               \
     X(aqSnapProj, "point input")                     \
@@ -214,7 +214,7 @@ SolidServices makeDefaults()
     X(drawingProjType, "drawing generation")         \
     X(setDrawingProjType, "drawing generation")      \
     X(drawingEyeDistance, "drawing generation")      \
-    X(avpcll, "solid Booleans")                      \
+    X(avpcll, "solid Boolean operations")                 \
     X(groupCount, "layers, groups and sheets")       \
     X(groupsByName, "layers, groups and sheets")     \
     X(awGetWorkPlane, "view window core")            \

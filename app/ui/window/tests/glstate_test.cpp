@@ -303,6 +303,8 @@ TEST_F(GlLayer, MatricesOfOrthoFrustumAndProjection) {
 }
 
 TEST_F(GlLayer, SettingsRecordsAndPlainWords) {
+    ajwResetGlState();
+    EXPECT_EQ(ajwGetRenderParam(), 1000.0) << "the spot-light sampling pitch starts at 1000";
     ajwSetRenderParam(2.5);
     ajwRendererState().lineWidthMode = -3;
     int64_t buffer[4] = {};

@@ -78,6 +78,14 @@ KV_EXPORT int32_t aoSetHighlightSuspend(int32_t value);
 // into window w's list or the every-window list, painted, once (a pair the
 // list holds is not added again; an overlay highlight gets a new overlay).
 KV_EXPORT double aoHighlightItemWord(int32_t marker, int32_t list);
+
+// The overlay highlight of element elem in window w, drawn under overlay id
+// overlay: the marker attribute (71: 1, 1.0) and the element's display
+// records for w, handed to aordp (type -1 replaces the stored item's data,
+// 1 adds items under the id). 0, else aordp's status. aoHighlightOverlayStream
+// writes that figure into out (capacity words) and gives the words used.
+KV_EXPORT int32_t aoHighlightOverlay(int32_t w, int32_t elem, int32_t overlay, int32_t type);
+KV_EXPORT int32_t aoHighlightOverlayStream(int32_t w, int32_t elem, double* out, int32_t capacity);
 KV_EXPORT void aoSetHighlight(int32_t w, int32_t key, const double* data, int32_t count);
 
 }

@@ -46,8 +46,14 @@ KV_EXPORT int32_t alkput(int32_t ks0, int32_t key, const int32_t* record, const 
 // Set kinds: 1 window element index (5-word entries, 40-word nodes), 2
 // element display set (11-word records, 66-word nodes). 0, else azerr.
 KV_EXPORT int32_t aoIdxCreate(KeySetNo ks, int32_t kind);
-// Deletes every record of a set and gives its block back.
+// Deletes every record of a set and gives its block back; a held set is
+// released only when its hold ends.
 KV_EXPORT void aoIdxRelease(KeySetNo ks);
+// Holds one set while its display lists are built (a second hold while one
+// is held is ignored); the end of the hold gives back a release asked for
+// meanwhile.
+KV_EXPORT void aoIdxHold(KeySetNo ks);
+KV_EXPORT void aoIdxUnhold(KeySetNo ks);
 KV_EXPORT int32_t aoIdxDelete(KeySetNo ks, int32_t key);
 
 // Bulk-append switch: puts append in key order without a search.

@@ -1142,6 +1142,50 @@ struct ViewServices {
     // awSetupLights: the lights of the drawing configured in a context just
     // made current; missing: nothing.
     void (*setupLights)(void);
+    // ---- View commands XII: the rendering settings ----
+    // bxDefineWindow (a stored definition placed at x, y and sized; 0);
+    // the caption and check state of a pane's check box and its state read
+    // back (myButtonGetCheck on bxControlHandle); the sub-window, pane and
+    // field of the control of the last button event (myEventControl,
+    // bxFindControl). Missing: 1 (not defined), nothing, 0, sub-window 0.
+    int32_t (*panelDefine)(int32_t sub, int32_t x, int32_t y, int32_t width, int32_t height);
+    void (*checkBoxSet)(int32_t sub, int32_t pane, int32_t field, const char* caption, int32_t checked);
+    int32_t (*checkBoxGet)(int32_t sub, int32_t pane, int32_t field);
+    void (*eventControl)(int32_t* sub, int32_t* pane, int32_t* field);
+    // bhGetShadowOffset / bhSetShadowOffset of the shadow pass; missing: a
+    // value kept here, starting at 5.0.
+    double (*bhGetShadowOffset)(void);
+    void (*bhSetShadowOffset)(double value);
+    // ---- View commands XII: backgrounds ----
+    // biImageInfo (width, height, bits per pixel, bytes per row and DIB
+    // size of an image file) and biReadImage (its picture element, code
+    // 110, *words long); bcReadImage (the picture at the head of a stream
+    // re-sampled in place to 24 bits). Missing: 1 (no image), 1, 1.
+    int32_t (*biImageInfo)(const char* path, int32_t* width, int32_t* height, int32_t* bits, int32_t* rowBytes,
+                           int32_t* dibBytes);
+    int32_t (*biReadImage)(const char* path, double* element, int32_t capacity, int32_t* words);
+    int32_t (*bcReadImage)(double* stream, int32_t room, int32_t* length, int32_t width, int32_t height);
+    // The texture library: bcSelectTexDb (0 selected), the record of a
+    // texture by its name (bcTexRecordByName) and the width and height of its
+    // image record. Missing: 1, 1, 1.
+    int32_t (*bcSelectTexDb)(void);
+    int32_t (*bcTexRecordByName)(const char* name, int32_t length, int32_t create, int32_t* record);
+    int32_t (*bcTexImageSize)(int32_t record, int32_t* width, int32_t* height);
+    // The texture list window (bcOpenTexList 0 opened, bcCloseTexList), an
+    // event handed to it (BCZBPT mode 1: 1 while the list stays open, the
+    // picked texture record or 0), the browser refreshed (BCZBDP) and an
+    // image stored in a texture record (bcPutTexImage, 0). Missing: 1,
+    // nothing, 0 and none, nothing, 1.
+    int32_t (*bcOpenTexList)(void);
+    void (*bcCloseTexList)(void);
+    int32_t (*BCZBPT)(int32_t source, int32_t event, int32_t mode, int32_t* picked);
+    void (*BCZBDP)(void);
+    int32_t (*bcPutTexImage)(int32_t record, const double* image, int32_t words);
+    // The open-file dialog of kind 20 (image files) in a folder, and a
+    // configuration key's value set (b1SetConfigValue, 0). Missing: 1
+    // (cancelled), 1.
+    int32_t (*imageFileDialog)(const char* folder, char* path, int32_t capacity, int32_t* length);
+    int32_t (*setConfigValue)(const char* key, const char* value, int32_t length);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

@@ -51,6 +51,10 @@ KV_EXPORT int32_t awGetBackImage(int32_t n, int32_t* kind, char* buffer, int32_t
 // Stores kind and name; -1 (azerr -1) for a name of 260 bytes or more or a
 // bad window number; 0.
 KV_EXPORT int32_t awSetBackImage(int32_t n, int32_t kind, const char* name, int32_t length);
+// The image file's name (which 1) or the texture's (2) kept for window n,
+// whichever kind is chosen; 0, -1 (azerr -1) for a bad window or too small
+// a buffer.
+KV_EXPORT int32_t awGetBackImageName(int32_t n, int32_t which, char* buffer, int32_t capacity, int32_t* length);
 KV_EXPORT int32_t awGetPartnerWin(void);
 // The windows with a frame showing drawing slot value, from *cursor (1 when
 // 0) on, at most capacity; *cursor the next window, 0 after window 100.

@@ -249,11 +249,9 @@ void awFreeWinLists(int32_t n)
     if (list == 0 && texture == 0) return;
     if (exists(n)) awSelectGL(n, 0);
     if (list > 0) ajDeleteLists(&list, 1);
-    // A negative texture is an image's list; a positive one names a record.
-    if (texture < 0) {
-        const int32_t key = -texture;
-        ajDeleteLists(&key, 1);
-    }
+    // A negative texture is an image's list (a number of the recyclable
+    // range); a positive one names a record.
+    if (texture < 0) ajDeleteLists(&texture, 1);
     list = texture = 0;
 }
 

@@ -33,6 +33,7 @@
 #include "view/table.h"
 #include "view/tiling.h"
 #include "view/viewmemory.h"
+#include "view/viewpanel.h"
 #include "view/winsettings.h"
 #include "view/winslots.h"
 #include "view/workplane.h"
@@ -337,7 +338,19 @@ int32_t awSetBackImage(int32_t n, int32_t kind, const char* name, int32_t length
     if (length > 0) std::memcpy(store.data(), name, static_cast<size_t>(length));
     store[static_cast<size_t>(length)] = '\0';
     (first ? b.firstLength : b.secondLength) = length;
-    (first ? b.secondLength : b.firstLength) = 0;
+    return 0;
+}
+
+int32_t awGetBackImageName(int32_t n, int32_t which, char* buffer, int32_t capacity, int32_t* length)
+{
+    *length = 0;
+    const int i = slotOf(n);
+    if (i < 0 || (which != 1 && which != 2)) return kv::fail(-1);
+    const BackImage& b = gBack[static_cast<size_t>(i)];
+    const int32_t size = which == 1 ? b.firstLength : b.secondLength;
+    if (capacity < size) return kv::fail(-1);
+    std::memcpy(buffer, which == 1 ? b.first.data() : b.second.data(), static_cast<size_t>(size));
+    *length = size;
     return 0;
 }
 
@@ -374,11 +387,15 @@ void awCloseDbWins(int32_t slot)
 
 void awFreeImageSlots(void)
 {
-    for (ViewMemorySlot& s : viewMemory()) {
+    auto& slots = viewMemory();
+    for (size_t k = 0; k < slots.size(); ++k) {
+        ViewMemorySlot& s = slots[k];
         if (s.key == 0) continue;
         s.key = 0;
         std::vector<uint8_t>().swap(s.picture);
         std::vector<uint8_t>().swap(s.thumbnail);
+        // The strip's recorded view of the slot goes with it.
+        awPutRecordedView(static_cast<int32_t>(k), nullptr, 0, 0, 0, nullptr, 0);
     }
 }
 

@@ -190,6 +190,9 @@ int32_t awOpenSheetViewWinAt(int32_t a, const int32_t* placement, int32_t b, int
     *window = w;
     if (awBindSheetView(w, record, a) != 0) return kv::fail(3);
     T().sheetNo[w - 1] = a;  // the caption and the sheet bookkeeping read it
+    // The window became the layer table's target before it knew its sheet:
+    // the sheet is made current now, with the layer toolbars.
+    if (w == awCurWin) S().sheetSetCurrent(w);
     awSetDrawMode(w, 3);
     // The window was made before it was bound: what the sheet shows is
     // entered now (the frames, the views' range frames).

@@ -25,6 +25,7 @@
 #include "view/keyset.h"
 #include "view/removal.h"
 #include "view/checks.h"
+#include "view/dispoverlay.h"
 #include "view/services.h"
 #include "view/table.h"
 #include "view/targets.h"
@@ -547,3 +548,24 @@ void highlightReset()
 void highlightSetGeometry(HighlightGeometry source) { hs().geometry = source ? source : aoElemGeom; }
 
 }  // namespace kvview
+
+extern "C" {
+
+int32_t aoHighlightOverlayStream(int32_t w, int32_t elem, double* out, int32_t capacity)
+{
+    if (!out || capacity < 2) return 0;
+    std::vector<double> buf(size_t(std::min(capacity, kOverlayWords)));
+    const int32_t used = overlayStream(w, elem, buf);
+    std::copy_n(buf.begin(), used, out);
+    return used;
+}
+
+int32_t aoHighlightOverlay(int32_t w, int32_t elem, int32_t overlay, int32_t type)
+{
+    std::vector<double> buf(kOverlayWords);
+    const int32_t used = overlayStream(w, elem, buf);
+    int32_t id = overlay;
+    return aordp(w, buf.data(), used, type, &id);
+}
+
+}  // extern "C"

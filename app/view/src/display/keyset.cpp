@@ -222,6 +222,10 @@ bool walk(KeySetNo ks, int32_t* lastKey, Keep keep, Emit emit)
     }
 }
 
+// The one set held while its lists are built, and whether its release waits.
+KeySetNo heldSet = 0;
+bool heldReleased = false;
+
 }  // namespace
 
 namespace kvview {
@@ -229,6 +233,8 @@ namespace kvview {
 void keySetResetAll()
 {
     Storage& s = st();
+    heldSet = 0;
+    heldReleased = false;
     if (s.table)
         kvsys::releaseAddressSpace(s.table, std::size_t(s.setLimit) * kBlockWords * sizeof(int32_t));
     if (s.pool)
@@ -381,10 +387,31 @@ int32_t aoIdxCreate(KeySetNo ks, int32_t kind)
     return 0;
 }
 
+void aoIdxHold(KeySetNo ks)
+{
+    if (heldSet != 0 || !validSet(ks)) return;
+    heldSet = ks;
+    heldReleased = false;
+}
+
+void aoIdxUnhold(KeySetNo ks)
+{
+    if (ks == 0 || ks != heldSet) return;
+    heldSet = 0;
+    if (heldReleased) {
+        heldReleased = false;
+        aoIdxRelease(ks);
+    }
+}
+
 void aoIdxRelease(KeySetNo ks)
 {
     Storage& s = st();
     if (!validSet(ks)) return;
+    if (ks == heldSet) {
+        heldReleased = true;
+        return;
+    }
     if (s.bulkSet == ks) aoIdxBulkEnd(ks);
     m_k0adel(s.poolDesc, s.pool, block(ks));
     aoBoxCacheDrop(0);

@@ -21,6 +21,7 @@
 
 #include "graphics/agoptions.h"
 #include "hlwa4/record.h"
+#include "hlwa6/triangulate.h"
 #include "hlwaz/diag.h"
 #include "hlwaz/status.h"
 #include "view/boxcache.h"
@@ -39,6 +40,7 @@
 #include "view/subview.h"
 #include "view/table.h"
 #include "view/targets.h"
+#include "view/transform.h"
 #include "window/gllight.h"
 #include "window/glstate.h"
 #include "window/tables.h"
@@ -570,6 +572,88 @@ void clearStage(Painter& p, bool subView)
     glEnable(GL_DITHER);
 }
 
+// The hide regions of a view on a sheet (2D faces in the sheet's view
+// coordinates) written at the nearest depth, colours untouched, before the
+// view's model, so that the model fails the depth test inside them.
+void drawHideMask(const Painter& p)
+{
+    const auto& t = table();
+    const std::vector<double>& hide = t.hideRegion[p.s];
+    const int32_t sheet = t.parentWin[p.s];
+    if (hide.empty() || sheet <= 0) return;
+    auto head = [&](size_t at) {
+        int32_t h[2] = {0, 0};
+        std::memcpy(h, &hide[at], sizeof h);
+        return std::pair<int32_t, int32_t>{h[0], h[1]};
+    };
+    GLint func = GL_LESS;
+    GLdouble range[2] = {0, 1};
+    glGetIntegerv(GL_DEPTH_FUNC, &func);
+    glGetDoublev(GL_DEPTH_RANGE, range);
+    const GLboolean depth = glIsEnabled(GL_DEPTH_TEST), lit = glIsEnabled(GL_LIGHTING),
+                    tex = glIsEnabled(GL_TEXTURE_2D);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_ALWAYS);
+    glDepthRange(0.0, 0.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    std::vector<double> sheetPts, viewPts, xy;
+    std::vector<int32_t> triangles;
+    for (size_t at = 0; at < hide.size();) {
+        const auto [code, count] = head(at);
+        if (count < 0 || at + 1 + static_cast<size_t>(count) > hide.size()) break;
+        if (code == 10026 && count >= 1) {
+            const auto [loop, values] = head(at + 1);
+            const int32_t k = values / 2;
+            if (loop == 10008 && values >= 0 && static_cast<size_t>(values) + 1 <= static_cast<size_t>(count) &&
+                k >= 3) {
+                sheetPts.assign(3 * static_cast<size_t>(k), 0.0);
+                for (int32_t i = 0; i < k; ++i) {
+                    sheetPts[3 * static_cast<size_t>(i)] = hide[at + 2 + 2 * static_cast<size_t>(i)];
+                    sheetPts[3 * static_cast<size_t>(i) + 1] = hide[at + 3 + 2 * static_cast<size_t>(i)];
+                }
+                viewPts.assign(sheetPts.size(), 0.0);
+                xy.assign(2 * static_cast<size_t>(k), 0.0);
+                if (awSheetToSubView(sheet, sheetPts.data(), k, p.W, viewPts.data()) == 0) {
+                    for (int32_t i = 0; i < k; ++i) {
+                        xy[2 * static_cast<size_t>(i)] = viewPts[3 * static_cast<size_t>(i)];
+                        xy[2 * static_cast<size_t>(i) + 1] = viewPts[3 * static_cast<size_t>(i) + 1];
+                    }
+                    triangles.assign(3 * static_cast<size_t>(k), 0);
+                    int32_t n = 0;
+                    const int32_t saved = azerr;
+                    if (m_a6ldv3idx(xy.data(), k, triangles.data(), static_cast<int32_t>(triangles.size()), &n) ==
+                            0 &&
+                        n >= 3 && n <= static_cast<int32_t>(triangles.size()) &&
+                        std::all_of(triangles.begin(), triangles.begin() + n,
+                                    [&](int32_t v) { return v >= 0 && v < k; })) {
+                        glBegin(GL_TRIANGLES);
+                        for (int32_t i = 0; i < n - n % 3; ++i) {
+                            const size_t v = 3 * static_cast<size_t>(triangles[static_cast<size_t>(i)]);
+                            glVertex3d(viewPts[v], viewPts[v + 1], viewPts[v + 2]);
+                        }
+                        glEnd();
+                    }
+                    azerr = saved;
+                }
+            }
+        }
+        at += 1 + static_cast<size_t>(count);
+    }
+    glPopMatrix();
+    glDepthRange(range[0], range[1]);
+    glDepthFunc(static_cast<GLenum>(func));
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (!depth) glDisable(GL_DEPTH_TEST);
+    if (lit) glEnable(GL_LIGHTING);
+    if (tex) glEnable(GL_TEXTURE_2D);
+}
+
 void writeTiming(const Timing& tm, double total)
 {
     char line[400];
@@ -670,6 +754,13 @@ int32_t aopstw(int32_t T, int32_t view)
                 awSelectGL(st.W, first == st.W ? 0 : first);
                 p.owner = first;
                 clearStage(p, isSub);
+                if (isSub && st.mode == 0) drawHideMask(p);
+                // The background picture lies under everything; drawing it
+                // leaves its own matrices loaded.
+                if (const int32_t background = t.backList[s]; !isSub && st.mode != -2 && background != 0) {
+                    ajwCallLists(&background, 1);
+                    awLoadViewMatrices(st.W);
+                }
                 if (!isSub && st.mode != -2) drawGrid(p);
                 p.passes(st.mode);
                 if (st.mode != -1) aohlsw(st.W, 2);

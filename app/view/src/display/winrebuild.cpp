@@ -322,7 +322,7 @@ int32_t aordw(int32_t w)
     ajwClearBuffers();
     // The background picture lies under everything; drawing it leaves its
     // own matrices loaded.
-    if (const int32_t background = table().backList[size_t(s)]; background > 0) {
+    if (const int32_t background = table().backList[size_t(s)]; background != 0) {
         ajwCallLists(&background, 1);
         awLoadViewMatrices(w);
     }

@@ -35,7 +35,7 @@ struct GlWrapperWords {
     int32_t overlayLineType = 1;
     int32_t overlayWidth = 1;
     int32_t displayFlag = 0;
-    double renderParam = 0.0;
+    double renderParam = 1000.0;  // the spot-light sampling pitch
     float drawFactor = 1.0f;
 };
 GlWrapperWords& ajwGlWords();

@@ -1,0 +1,157 @@
+// Window backgrounds with the program's expansion engine and renderer
+// bound: a picture given by fakes of the image entries drawn behind a
+// headless GL window's model, and the failures that leave no background.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "db/kindtables.h"
+#include "graphics/agoptions.h"
+#include "hlwaz/status.h"
+#include "kvtest/reference.h"
+#include "kvtest/viewwindow.h"
+#include "graphics/render.h"
+#include "services.h"
+#include "solidgenbind.h"
+#include "view/background.h"
+#include "view/funcpanel.h"
+#include "view/repaint.h"
+#include "view/sessionrec.h"
+#include "view/table.h"
+
+namespace klv_background_test {
+
+using kv::view::table;
+
+// A picture element (code 110) of a bottom-up 32-bit DIB whose pixels are
+// given top row first as 0xRRGGBB.
+std::vector<double> pictureElement(int32_t width, int32_t height, const std::vector<uint32_t>& rgb)
+{
+    std::vector<uint8_t> dib(40 + static_cast<size_t>(width * height) * 4, 0);
+    const int32_t header[3] = {40, width, height};
+    std::memcpy(dib.data(), header, 12);
+    const int16_t planes = 1, bits = 32;
+    std::memcpy(dib.data() + 12, &planes, 2);
+    std::memcpy(dib.data() + 14, &bits, 2);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const uint32_t c = rgb[static_cast<size_t>(y * width + x)];
+            uint8_t* p = dib.data() + 40 + static_cast<size_t>(((height - 1 - y) * width + x) * 4);
+            p[0] = c & 0xFF;
+            p[1] = (c >> 8) & 0xFF;
+            p[2] = (c >> 16) & 0xFF;
+        }
+    std::vector<double> element(1 + (dib.size() + 7) / 8, 0.0);
+    const int32_t head[2] = {110, static_cast<int32_t>(element.size() - 1)};
+    std::memcpy(element.data(), head, 8);
+    std::memcpy(element.data() + 1, dib.data(), dib.size());
+    return element;
+}
+
+struct Images {
+    std::vector<double> element;
+    int32_t width = 0, height = 0;
+    int32_t reads = 0;
+};
+Images* gImages = nullptr;
+
+class Background : public kvtest::ViewWindows {
+protected:
+    Images images;
+    void SetUp() override
+    {
+        ViewWindows::SetUp();
+        ajStartRenderer();
+        klvstart::bindSolidGenerators();
+        klvstart::bindServices();
+#ifdef KV_KIND_TABLES_SHIPPED
+        ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
+        agResetEngine();
+#else
+        GTEST_SKIP() << "no shipped kind tables";
+#endif
+        gImages = &images;
+        ViewServices s = awViewServices();
+        s.biImageInfo = [](const char* path, int32_t* w, int32_t* h, int32_t* bits, int32_t* row,
+                           int32_t* bytes) -> int32_t {
+            if (std::string(path) != "wall.bmp" || gImages->element.empty()) return 1;
+            *w = gImages->width, *h = gImages->height, *bits = 32, *row = 4 * gImages->width;
+            *bytes = static_cast<int32_t>(gImages->element.size() * 8);
+            return 0;
+        };
+        s.biReadImage = [](const char*, double* out, int32_t capacity, int32_t* words) -> int32_t {
+            ++gImages->reads;
+            *words = static_cast<int32_t>(gImages->element.size());
+            if (capacity < *words) return 1;
+            std::copy(gImages->element.begin(), gImages->element.end(), out);
+            return 0;
+        };
+        awSetViewServices(&s);
+        std::fill(std::begin(awWinBackFit), std::end(awWinBackFit), 0);
+    }
+    void TearDown() override
+    {
+        gImages = nullptr;
+        ViewWindows::TearDown();
+    }
+};
+
+// The 2 x 2 picture (red, green over blue, white) as a contain background of
+// a 64 x 48 window: the middle 48 x 48 square in its four colours, 8 columns
+// of the cleared background (black) either side (background-contain.png,
+// written by the test and checked pixel by pixel).
+TEST_F(Background, AContainPictureShowsBehindTheModel)
+{
+    ASSERT_EQ(open(1, 3, 1, 64, 48), 1);
+    images.element = pictureElement(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF});
+    images.width = images.height = 2;
+    ASSERT_EQ(awSetBackImage(1, 1, "wall.bmp", 8), 0);
+    awWinBackFit[0] = 2;
+    ASSERT_EQ(awSetBackground(1), 0);
+    EXPECT_NE(table().backList[0], 0);
+    EXPECT_LT(table().backTex[0], 0) << "an image's texture list";
+    ASSERT_EQ(aoRepaint(1), 0);
+    const kvui::Surface shot = picture(1);
+    ASSERT_EQ(shot.width, 64);
+    const auto rgb = [&](int x, int y) { return shot.at(x, y) & 0xFFFFFF; };
+    EXPECT_NE(rgb(20, 10), rgb(2, 10)) << "the picture inside, the background outside";
+    EXPECT_EQ(rgb(2, 10), rgb(62, 40)) << "both sides cleared alike";
+    EXPECT_TRUE(kvtest::matchesReference(shot, KV_TEST_DATA "/background-contain.png", 2, 0));
+
+    // Switched off and on again: the same picture, read again.
+    ASSERT_EQ(awSetBackImage(1, -1, "wall.bmp", 8), 0);
+    const int32_t reads = images.reads;
+    EXPECT_EQ(awSetBackground(1), 0);
+    EXPECT_EQ(images.reads, reads) << "nothing built while off";
+    ASSERT_EQ(awSetBackImage(1, 1, "wall.bmp", 8), 0);
+    EXPECT_EQ(awSetBackground(1), 0);
+    EXPECT_EQ(images.reads, reads + 1);
+}
+
+TEST_F(Background, AnImageThatCannotBeReadOrAnUnknownTextureLeavesNoBackground)
+{
+    ASSERT_EQ(open(1, 3, 1, 64, 48), 1);
+    images.element = pictureElement(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF});
+    images.width = images.height = 2;
+    ASSERT_EQ(awSetBackImage(1, 1, "wall.bmp", 8), 0);
+    ASSERT_EQ(awSetBackground(1), 0);
+    ASSERT_NE(table().backList[0], 0);
+    for (const auto& [kind, name] : {std::pair<int32_t, std::string>{1, "gone.bmp"}, {2, "brick"}}) {
+        ASSERT_EQ(awSetBackImage(1, kind, name.data(), static_cast<int32_t>(name.size())), 0);
+        azerr = 0;
+        EXPECT_EQ(awSetBackground(1), 1) << name;
+        EXPECT_EQ(azerr, 1);
+        EXPECT_EQ(table().backList[0], 0) << name;
+        EXPECT_EQ(table().backTex[0], 0) << name;
+    }
+    // A damaged picture record makes no texture and does not read past it.
+    std::vector<double> bad = pictureElement(2, 2, {0, 0, 0, 0});
+    int32_t head[2] = {110, 3};
+    std::memcpy(bad.data(), head, 8);
+    awUploadImageTexture(bad.data());
+    awUploadImageTexture(nullptr);
+}
+
+}  // namespace klv_background_test

@@ -1,0 +1,41 @@
+// The rendering settings bound at start-up: the toolkit entries of the
+// dialog leave their defaults, the shadow offset stays on its kept value
+// until the shadow pass is built, and command 5 without a window runs on the
+// current window (none open: the event comes back -1).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "hlwaz/latebound.h"
+#include "services.h"
+#include "view/services.h"
+#include "view/table.h"
+#include "viewcmdbind12.h"
+
+namespace {
+
+bool onDefault(const std::vector<std::string>& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+TEST(RenderSettingsBinding, EntriesLeaveTheirDefaultsAndCommandFiveNeedsAWindow)
+{
+    klvstart::bindViewCommands12();
+    const auto view = kv::lateNames(kv::unboundEntries(awViewServices()));
+    for (const char* name : {"panelDefine", "checkBoxSet", "checkBoxGet", "eventControl", "awReloadViewFigures", "awcbak",
+                             "biImageInfo", "biReadImage"})
+        EXPECT_FALSE(onDefault(view, name)) << name;
+    for (const char* name : {"bhGetShadowOffset", "bhSetShadowOffset"}) EXPECT_TRUE(onDefault(view, name)) << name;
+    EXPECT_EQ(awViewServices().bhGetShadowOffset(), 5.0);
+
+    kv::view::resetAll();
+    int32_t source = 0, event = 0;
+    double point[3] = {};
+    EXPECT_EQ(awViewServices().viewCommand(5, 0, &source, &event, point, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(event, -1);
+    EXPECT_EQ(viewBusy, 0);
+}
+
+}  // namespace

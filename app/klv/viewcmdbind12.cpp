@@ -1,0 +1,125 @@
+// Binds the rendering settings: the input loop's command 5 (awrset) and the
+// screen toolkit's check boxes, controls and sub-window placement that its
+// dialog uses (B1TOOL 223, awrpra, is in the shell's tool table,
+// services.cpp); the hide regions of views on sheets read again after an
+// undo step; and window backgrounds with the texture upload of their
+// pictures.
+#include "viewcmdbind12.h"
+
+#include <cstring>
+
+#include "forms/defining.h"
+#include "forms/imageread.h"
+#include "graphics/services.h"
+#include "shell/config.h"
+#include "shell/dialogs.h"
+#include "hlwaz/status.h"
+#include "forms/events.h"
+#include "forms/lists.h"
+#include "view/background.h"
+#include "view/hideregion.h"
+#include "view/rendersettings.h"
+#include "view/services.h"
+#include "view/strip2.h"
+#include "view/switch.h"
+#include "view/table.h"
+#include "window/controls.h"
+#include "window/events.h"
+
+namespace klvstart {
+
+namespace {
+
+// The view commands the table had before command 5 was added.
+decltype(ViewServices::viewCommand) gViewCommand = nullptr;
+
+int32_t viewCommand(int32_t number, int32_t n, int32_t* source, int32_t* event, double* point,
+                    void* const* arguments, const int32_t* kinds, int32_t count)
+{
+    if (number == 16) {
+        // The background panel, on the strip's window, else the current one.
+        int32_t w = kv::view::exists(n) ? n : kv::view::exists(awMenuWin) ? awMenuWin : awCurWin;
+        int32_t e = event ? *event : 0;
+        double p[3] = {0, 0, 0};
+        const int32_t r = awbtst(&w, &e, point ? point : p);
+        if (source) *source = w;
+        if (event) *event = e;
+        return r;
+    }
+    if (number == 5) {
+        // Without a window of its own: the strip's window, else the current one.
+        int32_t w = kv::view::exists(n) ? n : kv::view::exists(awMenuWin) ? awMenuWin : awCurWin;
+        int32_t e = event ? *event : 0;
+        double p[3] = {0, 0, 0};
+        const int32_t r = awrset(&w, &e, point ? point : p);
+        if (source) *source = w;
+        if (event) *event = e;
+        return r;
+    }
+    return gViewCommand ? gViewCommand(number, n, source, event, point, arguments, kinds, count) : 0;
+}
+
+kvui::Hwnd control(int32_t sub, int32_t pane, int32_t field)
+{
+    kvui::Hwnd handle = nullptr;
+    bxControlHandle(sub, pane, field, &handle);
+    return handle;
+}
+
+}  // namespace
+
+void bindViewCommands12()
+{
+    ViewServices view = awViewServices();
+    if (view.viewCommand != viewCommand) gViewCommand = view.viewCommand;
+    view.viewCommand = viewCommand;
+    view.panelDefine = bxDefineWindow;
+    view.checkBoxSet = [](int32_t sub, int32_t pane, int32_t field, const char* caption, int32_t checked) {
+        if (kvui::Hwnd box = control(sub, pane, field)) {
+            mySetWindowText(box, caption);
+            myButtonSetCheck(box, checked != 0 ? 1 : 0);
+        }
+    };
+    view.checkBoxGet = [](int32_t sub, int32_t pane, int32_t field) -> int32_t {
+        int32_t checked = 0;
+        if (kvui::Hwnd box = control(sub, pane, field)) myButtonGetCheck(box, &checked);
+        return checked != 0 ? 1 : 0;
+    };
+    view.eventControl = [](int32_t* sub, int32_t* pane, int32_t* field) {
+        kvui::Hwnd handle = nullptr;
+        myEventControl(&handle);
+        *sub = *pane = *field = 0;
+        if (handle) bxFindControl(handle, sub, pane, field);
+    };
+    // A window's view figures after an undo step: its hide regions read again.
+    view.awReloadViewFigures = [](int32_t n) {
+        const int32_t saved = azerr;
+        awLoadHideRegions(n);
+        azerr = saved;
+    };
+    // Window backgrounds: image files through the toolkit's reader (BMP),
+    // built on resize and restore, their pictures uploaded as textures.
+    view.awcbak = [](int32_t n) {
+        const int32_t saved = azerr;
+        awSetBackground(n);
+        azerr = saved;
+    };
+    view.biImageInfo = [](const char* path, int32_t* width, int32_t* height, int32_t* bits, int32_t* rowBytes,
+                          int32_t* dibBytes) -> int32_t {
+        return biImageInfo(path, nullptr, width, height, bits, rowBytes, dibBytes);
+    };
+    view.biReadImage = biReadImage;
+    view.imageFileDialog = [](const char* folder, char* path, int32_t capacity, int32_t* length) -> int32_t {
+        return openFileDialogDefault(20, 0, folder, path, capacity, length);
+    };
+    view.setConfigValue = [](const char* key, const char* value, int32_t length) -> int32_t {
+        return b1SetConfigValue(key, static_cast<int32_t>(std::strlen(key)), value, length);
+    };
+    awSetViewServices(&view);
+
+    GraphicsServices graphics = graphicsServices();
+    graphics.drawFigureBufferStub = awUploadImageTexture;
+    setGraphicsServices(&graphics);
+}
+
+}  // namespace klvstart

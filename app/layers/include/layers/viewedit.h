@@ -1,0 +1,49 @@
+// Editing the views placed on a sheet in the sheet's window: selection by
+// click, Shift-click or box, moves, resizes at the focus view's edges and
+// deletions, each one undoable operation, while the command-language
+// program "CWSYED" runs.
+#pragma once
+#include <stdint.h>
+
+#include "hlwaz/export.h"
+
+KV_BEGIN_C
+
+// A view's rectangle on its sheet (sheet coordinates), valid 0 without one.
+typedef struct ViewRect {
+    double x1, y1, x2, y2;
+    int32_t valid;
+} ViewRect;
+
+// The pick tolerance on screen (pixels, divided by a window's scale) and
+// the screen distance below which a press and release are a click.
+KV_EXPORT extern double PickTolerance;
+KV_EXPORT extern double DragDistance;
+
+// mode 0 edit, 1 delete; start: a view's window to click at once (another
+// window: the program's commands first). 0; 1 a synonym window detached for
+// resizing or the current window shows no sheet; 2 no range-frame layer,
+// cell or views; 3 the program "CWSYED" missing or unpushable, or more than
+// 20 arguments.
+KV_EXPORT int32_t CWSYED(int32_t mode, int32_t start, int32_t* window, int32_t* event);
+KV_EXPORT int32_t cwViewEdit(int32_t start, int32_t* window, int32_t* event);
+KV_EXPORT int32_t cwViewDelete(int32_t start, int32_t* window, int32_t* event);
+// The view's range frame as (xmin, ymin, xmax, ymax) in its sheet's system:
+// 0; 2 no figure, no sheet system or no closed 2D polyline inside what was
+// read.
+KV_EXPORT int32_t cwViewRangeRect(int32_t view, ViewRect* rect);
+
+KV_END_C
+
+#ifdef __cplusplus
+namespace kv::layers {
+// The hit of point p (x, y) among n rectangles with tolerance d: the first
+// with an edge code (1 x1, 2 y1, 4 x2, 8 y2; of two opposite edges the
+// nearer), else the first strictly containing p (code -1), else code 0
+// with index -1.
+void viewHitTest(const double* p, const ViewRect* rects, int32_t n, double d, int32_t* code, int32_t* index);
+// The cursor shape over the focus view for an edge code (-1 inside).
+int32_t viewEdgeCursor(int32_t code, bool pressed);
+void resetViewEdit();
+}  // namespace kv::layers
+#endif

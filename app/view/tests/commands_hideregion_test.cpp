@@ -1,0 +1,181 @@
+// The hide regions of views on sheets, read from a scratch drawing with hide
+// frames written by the test: the load and its buffer, a region added, the
+// merge of overlapping regions and their carrying into the view's own
+// coordinates, and damaged or unreadable stored figures.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "convert_fixture.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
+#include "hlwaz/status.h"
+#include "view/hideregion.h"
+#include "view/table.h"
+
+namespace hideregion_test {
+
+using convert_fixture::ints;
+using convert_fixture::Words;
+using kv::view::table;
+
+// A closed 2D polyline round the rectangle (x0, y0)-(x1, y1).
+Words loop(double x0, double y0, double x1, double y1)
+{
+    return {ints(10008, 10), x0, y0, x1, y0, x1, y1, x0, y1, x0, y0};
+}
+Words face(const Words& outline)
+{
+    Words f{ints(10026, static_cast<int32_t>(outline.size()))};
+    f.insert(f.end(), outline.begin(), outline.end());
+    return f;
+}
+int32_t code(double w) { return convert_fixture::lo(w); }
+int32_t count(double w) { return convert_fixture::hi(w); }
+
+class HideRegions : public convert_fixture::Drawing {
+protected:
+    void SetUp() override
+    {
+        Drawing::SetUp();
+        kindTables();
+        ASSERT_EQ(fake(1, 1, 12, 400, 300), 1);  // the sheet
+        ASSERT_EQ(fake(2, 3, 1, 200, 100, 1), 2);  // a view on it
+        view_ = figure(20);
+        table().viewRecord[1] = view_;
+    }
+    // A hide frame of the view whose outline figure holds the stream.
+    int32_t frame(const Words& stream)
+    {
+        const int32_t hide = figure(21);
+        const int32_t outline = figure(10048, composite(stream));
+        link(view_, 8, hide, 0);
+        link(hide, 5, outline, 0);
+        return outline;
+    }
+    static std::vector<int32_t> composite(const Words& stream)
+    {
+        std::vector<int32_t> data(4 + 2 * stream.size());
+        std::memcpy(data.data() + 4, stream.data(), stream.size() * 8);
+        return data;
+    }
+    static std::vector<double>& buffer(int32_t n) { return table().hideRegion[static_cast<size_t>(n - 1)]; }
+    int32_t view_ = 0;
+};
+
+TEST_F(HideRegions, ARegionLoadsAsA2DFaceInABufferOfAtLeast300Words)
+{
+    // No frames: count 0, the block untouched.
+    buffer(2).reserve(50);
+    EXPECT_EQ(awLoadHideRegions(2), 0);
+    EXPECT_EQ(awClipCount(2), 0);
+    EXPECT_EQ(awClipCap(2), 50);
+    // No stored view: nothing at all.
+    EXPECT_EQ(awLoadHideRegions(1), 0);
+
+    std::vector<double>().swap(buffer(2));
+    frame(loop(0, 0, 10, 10));
+    EXPECT_EQ(awLoadHideRegions(2), 0);
+    EXPECT_GE(awClipCap(2), 300) << "the first load";
+    EXPECT_EQ(buffer(2), face(loop(0, 0, 10, 10)));
+
+    // One more region fits the buffer as it is.
+    const std::vector<double> before = buffer(2);
+    const Words extra = face(loop(50, 50, 60, 60));
+    EXPECT_EQ(awAddHideRegion(2, extra.data()), 0);
+    EXPECT_EQ(awClipCount(2), static_cast<int32_t>(before.size() + extra.size()));
+    EXPECT_EQ(std::vector<double>(buffer(2).end() - static_cast<std::ptrdiff_t>(extra.size()), buffer(2).end()), extra);
+}
+
+// A figure stored as a whole 2D face loads unwrapped, and the drawing keeps
+// the record as it was.
+TEST_F(HideRegions, AStoredFaceLoadsUnwrappedWithoutRewritingTheDrawing)
+{
+    const int32_t outline = frame(face(loop(0, 0, 10, 10)));
+    const int32_t words = m_a4gdsz(outline);
+    std::vector<int32_t> stored(static_cast<size_t>(words)), again(static_cast<size_t>(words));
+    int32_t got = 0;
+    m_a4gdn(outline, 1, words, stored.data(), &got);
+    EXPECT_EQ(awLoadHideRegions(2), 0);
+    EXPECT_EQ(buffer(2), face(loop(0, 0, 10, 10))) << "one header, not two";
+    EXPECT_EQ(m_a4gdsz(outline), words);
+    m_a4gdn(outline, 1, words, again.data(), &got);
+    EXPECT_EQ(again, stored);
+}
+
+// Damage: a face header claiming more than the figure holds, and a figure
+// that cannot be read, stop the load with 3; the regions read before stay.
+TEST_F(HideRegions, DamagedFiguresStopTheLoadKeepingWhatWasRead)
+{
+    frame(loop(0, 0, 10, 10));
+    Words bad = face(loop(20, 20, 30, 30));
+    bad[0] = ints(10026, 500);
+    frame(bad);
+    azerr = 0;
+    EXPECT_EQ(awLoadHideRegions(2), 3);
+    EXPECT_EQ(azerr, 3);
+    EXPECT_EQ(buffer(2), face(loop(0, 0, 10, 10)));
+}
+
+// Output of the view on its own: overlapping regions become one, disjoint ones
+// stay apart, and every point goes from the sheet's view into the view's own.
+TEST_F(HideRegions, OverlappingRegionsMergeAndPointsReachTheViewsCoordinates)
+{
+    auto& t = table();
+    t.viewScale[0] = 0.01;
+    t.viewScale[1] = 0.02;
+    t.subViewPlacement[1] = {100, 100, 300, 200};
+    t.subViewArea[1] = {0, 0, 100, 50};
+    const struct {
+        std::vector<Words> loops;
+        size_t faces;
+    } cases[] = {
+        {{loop(100, 100, 140, 140), loop(120, 120, 160, 160)}, 1},
+        {{loop(100, 100, 110, 110), loop(150, 150, 160, 160)}, 2},
+    };
+    for (const auto& c : cases) {
+        buffer(2).clear();
+        for (const Words& l : c.loops) {
+            const Words f = face(l);
+            buffer(2).insert(buffer(2).end(), f.begin(), f.end());
+        }
+        ASSERT_EQ(awHide(2), 0) << azerr;
+        size_t faces = 0;
+        double minX = 1e9, maxX = -1e9;
+        const auto& b = buffer(2);
+        for (size_t at = 0; at < b.size(); at += 1 + static_cast<size_t>(count(b[at]))) {
+            ASSERT_EQ(code(b[at]), 10026);
+            ++faces;
+            const size_t loopAt = at + 1;
+            ASSERT_EQ(code(b[loopAt]), 10008);
+            for (int32_t k = 0; k < count(b[loopAt]); k += 2) {
+                minX = std::min(minX, b[loopAt + 1 + static_cast<size_t>(k)]);
+                maxX = std::max(maxX, b[loopAt + 1 + static_cast<size_t>(k)]);
+            }
+        }
+        EXPECT_EQ(faces, c.faces);
+        // Sheet x 100 is the view's 0; 60 sheet units are 30 of the view's.
+        EXPECT_NEAR(minX, 0, 1e-6);
+        EXPECT_NEAR(maxX, 30, 1e-6);
+    }
+    // A window that is not on a sheet is left alone.
+    buffer(1) = face(loop(0, 0, 1, 1));
+    EXPECT_EQ(awHide(1), 0);
+    EXPECT_EQ(buffer(1), face(loop(0, 0, 1, 1)));
+}
+
+TEST_F(HideRegions, TheSheetLoadsOrPreparesEveryAttachedView)
+{
+    frame(loop(100, 100, 110, 110));
+    EXPECT_EQ(awSheetHideRegions(1, 0), 0);
+    EXPECT_EQ(buffer(2), face(loop(100, 100, 110, 110)));
+    auto& t = table();
+    t.viewScale[0] = t.viewScale[1] = 1;
+    t.subViewPlacement[1] = {100, 100, 300, 200};
+    t.subViewArea[1] = {0, 0, 200, 100};
+    EXPECT_EQ(awSheetHideRegions(1, 1), 0);
+    EXPECT_EQ(buffer(2), face(loop(0, 0, 10, 10)));
+}
+
+}  // namespace hideregion_test

@@ -1,0 +1,7 @@
+kv_fuzz(hide_regions LINK kvview)
+if(TARGET fuzz_hide_regions)
+  target_compile_definitions(fuzz_hide_regions PRIVATE KV_KIND_TABLES="${CMAKE_BINARY_DIR}/bin/A7TBL.DAT")
+  if(TARGET kv_data_kindtables)
+    add_dependencies(fuzz_hide_regions kv_data_kindtables)
+  endif()
+endif()
