@@ -203,6 +203,26 @@ void bindPointInput()
     view.flushPendingMenus = [] { bnFlushItemRepaints(); };
     view.getPointInput = getPointInput;
     view.setPointInput = setPointInput;
+    // While a command waits for a point the menus, strips and the native
+    // menu bar take their window events first, as they do in the main wait:
+    // a pick runs its item (999 ends the wait so that its command text
+    // runs), a view window's strip button comes back as 400 + n, event 19.
+    view.toolbar = [](int32_t* source, int32_t* code) {
+        // Native menu entries and tool-bar buttons (16, 32) may come from no
+        // sub-window of the toolkit.
+        const bool native = *code == 16 || *code == 32;
+        if ((*source <= 0 && !(native && *source == 0)) || *code == -1 || *code == 999 || *code == 30 ||
+            *code == 307)
+            return;
+        int32_t n = *source, e = *code;
+        bnMenuEvent(&n, &e);
+        // A menu program ended by MNEND (3 out of an event that was not a
+        // right press) leaves the rest of the item's text to the program
+        // under it: the wait ends as another command's pick ends it.
+        if (e == 3 && *code != 3) e = 999;
+        if (e == 19) *source = n;
+        *code = e;
+    };
     // A headless point wait that the script has nothing more for ends the
     // input rather than waiting on an exhausted window layer.
     // Bound again in one process (tests), the wrappers must not wrap

@@ -48,6 +48,7 @@
 #include "shell/driver.h"
 #include "shell/script.h"
 #include "shell/services.h"
+#include "view/services.h"
 #include <vector>
 #include "kvui/window.h"
 #include "window/events.h"
@@ -93,54 +94,46 @@ int32_t pressCloseItem()
     return 0;
 }
 
-// On a display each window event ends the wait, so that command text a menu
-// queued runs next; closing the main window runs its close item, and the
-// input ends when that item cannot run or the main window is gone.
-int32_t desktopWait(int32_t* event, int32_t* pick)
+// The main loop waits through the point input, which reads the view core's
+// reader; these keep what the shell's own wait did there. A key runs the
+// item bound to it (told with --report-windows); F10 bound to none selects
+// the menu bar.
+int32_t desktopShortcut(int32_t key, int32_t modifiers)
+{
+    using namespace kvui;
+    const int32_t status = BSSINP(key, modifiers);
+    if (gReportWindows) {
+        std::printf("shortcut %d %d %d\n", key, modifiers, status == 0 ? 0 : azerr);
+        std::fflush(stdout);
+    }
+    constexpr int32_t kF10 = 410;
+    Hwnd main = nullptr;
+    bxWindowHandle(151, &main);
+    if (status != 0 && key == kF10 && modifiers == 0 && main && isWindow(main))
+        sendMessage(main, WM_SYSCOMMAND, SC_KEYMENU, 0);
+    return status;
+}
+
+// The menus take their events first (the point input's binding); the main
+// window's close runs its item, and the input ends when that item cannot
+// run or the main window is gone.
+void (*gMenusFirst)(int32_t* source, int32_t* code) = nullptr;
+void desktopEvents(int32_t* source, int32_t* code)
 {
     using namespace kvui;
     Hwnd main = nullptr;
     bxWindowHandle(151, &main);
-    Hwnd window = nullptr;
-    int32_t code = 0;
-    *event = 0;
-    *pick = 999;
-    // Before each wait, as the view windows' input loop does: menus that
-    // scripts opened or closed are shown or taken down, items repainted. A
-    // failing cycle is not retried at once: that would spin without waiting.
-    if (bnRefreshCycle() == 1) return 0;
-    bnFlushItemRepaints();
-    myEventWait(&window, &code);
-    // A key pressed in the program's windows runs the menu item bound to it.
-    // Other events go to the menus first: a pick of a native entry runs its
-    // item and the menu program, whose "MNEND" leaves the rest of the
-    // script to the main program when this wait returns.
-    if (code != 30 && code != 307 && window) {
-        int32_t n = 0, p = 0, f = 0, menuCode = code;
-        bxFrameToWindow(window, &n);
-        if (n == 0) bxPaneRecord(window, &n, &p);
-        if (n == 0) bxFindControl(window, &n, &p, &f);
-        bnMenuEvent(&n, &menuCode);
+    if (!main || !isWindow(main)) {
+        b1RequestEnd();
+        *code = 999;
+        return;
     }
-    if (code == 30 || code == 307) {
-        int32_t key = 0, modifiers = 0;
-        myEventValue(&key);
-        myModifierState(&modifiers);
-        const int32_t status = BSSINP(key, modifiers);
-        if (gReportWindows) {
-            std::printf("shortcut %d %d %d\n", key, modifiers, status == 0 ? 0 : azerr);
-            std::fflush(stdout);
-        }
-        // The item's script starts in the menu program, as a pick's does.
-        if (status == 0) BNACMD();
-        // F10 bound to no item selects the menu bar, as the window system's
-        // default does for a program that leaves the key to it.
-        constexpr int32_t kF10 = 410;
-        if (status != 0 && key == kF10 && modifiers == 0 && main && isWindow(main))
-            sendMessage(main, WM_SYSCOMMAND, SC_KEYMENU, 0);
+    if (*source == 151 && *code == 15) {
+        if (pressCloseItem() != 0) b1RequestEnd();
+        *code = 999;
+        return;
     }
-    if (!main || !isWindow(main) || (code == 15 && window == main && pressCloseItem() != 0)) b1RequestEnd();
-    return 0;
+    if (gMenusFirst) gMenusFirst(source, code);
 }
 #endif
 
@@ -210,13 +203,15 @@ int runShell(int argc, char** argv, const char* scriptPath, bool trace, bool rep
         if (!desktop) std::fprintf(stderr, "klv: no display could be opened; running without one\n");
     }
     if (desktop) {
-        // The main loop's wait on a display stays the shell's own: the view
-        // core's reader does not yet hand window events to the menus first
-        // nor end the session at the main window's close. The commands' point
-        // input reads through it.
-        ShellServices waits = shellServices();
-        waits.aqPoint = desktopWait;
-        setShellServices(&waits);
+        // The main loop's wait on a display is the point input's, as
+        // headless: menu picks, strips and shortcut keys reach it through the
+        // view core's reader, and the point input's own commands (the
+        // coordinate toolbar of 表示) run there too.
+        ViewServices view = awViewServices();
+        view.shortcutKey = desktopShortcut;
+        if (view.toolbar != desktopEvents) gMenusFirst = view.toolbar;
+        view.toolbar = desktopEvents;
+        awSetViewServices(&view);
         gReportWindows = reportPlaces;
         if (reportPlaces) kvui::setTimer(nullptr, 0, 100, reportWindows);
     }

@@ -12,8 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -38,7 +41,8 @@ namespace fs = std::filesystem;
 
 const char* const kShipped[] = {"B1MAIN.SRC", "B1MAIN.DAT", "A7TBL.SRC", "A7TBL.DAT", "MESSAGE.KLV",
                                 "CONFIG.KLV", "MENU.KLV",   "KLV.SYS",   "COMMAND",    "HATCHING.DAT",
-                                "demo.avb"};
+                                "demo.avb",   "snap1.qvt",  "snap2.qvt", "snap3.qvt",  "snap4.qvt",
+                                "snap5.qvt",  "snap6.qvt",  "popv1.qvt", "popv2.qvt"};
 
 std::string readFile(const fs::path& path)
 {
@@ -500,10 +504,13 @@ private:
         writeFile(w[2], bytes);
     }
 
-    // run [ARGUMENT...] [env NAME=VALUE...] [<<WORD script]: klv headless
-    // with the block as its test script.
+    // run [ARGUMENT...] [env NAME=VALUE...] [timeout SECONDS] [<<WORD
+    // script]: klv headless with the block as its test script. A run that
+    // does not end in time is killed and fails the case, so a hang shows as
+    // a failure instead of stopping the suite.
     void run(const Line& line)
     {
+        int timeoutSeconds = 120;
         ++runs_;
         const fs::path scriptPath = root_ / "script.txt";
         writeFile(scriptPath, line.block);
@@ -514,6 +521,7 @@ private:
         for (char** e = environ; *e; ++e) env.emplace_back(*e);
         for (size_t k = 1; k < line.words.size(); ++k) {
             if (line.words[k] == "env" && k + 1 < line.words.size()) env.push_back(line.words[++k]);
+            else if (line.words[k] == "timeout" && k + 1 < line.words.size()) timeoutSeconds = std::stoi(line.words[++k]);
             else args.push_back(line.words[k]);
         }
         posix_spawn_file_actions_t actions;
@@ -529,8 +537,24 @@ private:
         status_ = -1;
         if (posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
             int status = 0;
-            waitpid(pid, &status, 0);
-            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            // <chrono> does not compile under the Shift-JIS execution set.
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            const time_t deadline = now.tv_sec + timeoutSeconds;
+            pid_t ended = 0;
+            while ((ended = waitpid(pid, &status, WNOHANG)) == 0) {
+                clock_gettime(CLOCK_MONOTONIC, &now);
+                if (now.tv_sec >= deadline) break;
+                usleep(20000);
+            }
+            if (ended == 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                ADD_FAILURE() << "klv did not end within " << timeoutSeconds << " s";
+                status_ = -2;
+            } else {
+                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
         }
         posix_spawn_file_actions_destroy(&actions);
         output_ = readFile(outPath);

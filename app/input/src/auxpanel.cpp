@@ -44,7 +44,7 @@ void drawValue(int32_t f, bool pressed)
 {
     char text[64];
     const int n = valueText(f, text, sizeof text);
-    bxCellTextBoxed(kAuxPanelWindow, 1, f, 1, 1, 1, text, n < 0 ? 0 : n, 1, pressed ? 4 : 3, pressed ? 3 : 4, 1);
+    bxCellTextBoxed(kAuxPanelWindow, 1, f, 1, 1, kv::input::kCellFace, text, n < 0 ? 0 : n, kv::input::kCellInk, pressed ? 4 : 3, pressed ? 3 : 4, 1);
 }
 
 bool panelShown()

@@ -75,8 +75,8 @@ void pressedCell(int32_t f, int32_t row, int32_t column, const char* text, bool 
 {
     const int32_t w = aqCoordToolbarWindow();
     const auto len = static_cast<int32_t>(std::strlen(text));
-    if (pressed) bxCellTextBoxed(w, 1, f, row, column, 1, text, len, 1, 4, 3, 1);
-    else bxCellTextBoxed(w, 1, f, row, column, 1, text, len, 1, 3, 4, 1);
+    if (pressed) bxCellTextBoxed(w, 1, f, row, column, kCellFace, text, len, kCellInk, 4, 3, 1);
+    else bxCellTextBoxed(w, 1, f, row, column, kCellFace, text, len, kCellInk, 3, 4, 1);
 }
 
 void drawRelative() { pressedCell(CoordBarField::Relative, 1, 1, K().toolbarRelative ? "相対値" : "絶対値", true); }
@@ -89,8 +89,8 @@ void drawLabels()
     static const char* const kAbsolute[3] = {" X", " Y", " Z"};
     static const char* const kRelative[3] = {"DX", "DY", "DZ"};
     for (int32_t i = 0; i < 3; ++i)
-        bxCellText(aqCoordToolbarWindow(), 1, CoordBarField::Label, i + 1, 1, 1,
-                   K().toolbarRelative ? kRelative[i] : kAbsolute[i], 2, 1);
+        bxCellText(aqCoordToolbarWindow(), 1, CoordBarField::Label, i + 1, 1, kCellFace,
+                   K().toolbarRelative ? kRelative[i] : kAbsolute[i], 2, kCellInk);
 }
 void drawEdit(int32_t i)
 {
@@ -108,7 +108,7 @@ void drawOrigin()
     for (int32_t i = 0; i < 3; ++i) {
         char text[64];
         const int n = std::snprintf(text, sizeof text, "%-10.1f", K().origin[i] * drawScale());
-        bxCellText(aqCoordToolbarWindow(), 1, CoordBarField::Origin, i + 1, 1, 1, text, n < 0 ? 0 : n, 1);
+        bxCellText(aqCoordToolbarWindow(), 1, CoordBarField::Origin, i + 1, 1, kCellPaper, text, n < 0 ? 0 : n, kCellInk);
     }
 }
 void drawOriginEdit()
@@ -134,7 +134,7 @@ void drawAll()
         static const char* const kOrigin[3] = {"OX", "OY", "OZ"};
         drawOriginEdit();
         drawOrigin();
-        for (int32_t i = 0; i < 3; ++i) bxCellText(w, 1, CoordBarField::OriginLabel, i + 1, 1, 1, kOrigin[i], 2, 1);
+        for (int32_t i = 0; i < 3; ++i) bxCellText(w, 1, CoordBarField::OriginLabel, i + 1, 1, kCellFace, kOrigin[i], 2, kCellInk);
         drawFollow();
     }
     pressedCell(CoordBarField::Confirm, 1, 1, "確定", false);

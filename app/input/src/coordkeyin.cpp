@@ -280,7 +280,7 @@ KV_EXPORT int32_t aqKeyInTrack(int32_t source, int32_t event, const double* poin
                 for (int i = 0; i < 3; ++i) {
                     char text[64];
                     const int len = std::snprintf(text, sizeof text, "%-10.1f", readable(p[i]));
-                    bxCellText(gK.tableWindow, 1, i + 1, 1, 1, 1, text, len < 0 ? 0 : len, 1);
+                    bxCellText(gK.tableWindow, 1, i + 1, 1, 1, kCellFace, text, len < 0 ? 0 : len, kCellInk);
                 }
         } else if (source == gK.tableWindow && event != 10) {
             if (event == 15) {
@@ -290,8 +290,8 @@ KV_EXPORT int32_t aqKeyInTrack(int32_t source, int32_t event, const double* poin
                 bxEventCell(&n, &p, &f, &row, &column);
                 if (n == gK.tableWindow && p == 1 && f == 7) {
                     gK.displayRelative = gK.displayRelative ? 0 : 1;
-                    if (gK.displayRelative) bxCellTextBoxed(n, 1, 7, 1, 1, 1, "", 0, 1, 4, 3, 1);
-                    else bxCellTextBoxed(n, 1, 7, 1, 1, 1, "", 0, 1, 3, 4, 1);
+                    if (gK.displayRelative) bxCellTextBoxed(n, 1, 7, 1, 1, kCellFace, "", 0, kCellInk, 4, 3, 1);
+                    else bxCellTextBoxed(n, 1, 7, 1, 1, kCellFace, "", 0, kCellInk, 3, 4, 1);
                     double last[3], shown[3];
                     aqRingPoint(last);
                     toWork(last, shown);
@@ -301,8 +301,8 @@ KV_EXPORT int32_t aqKeyInTrack(int32_t source, int32_t event, const double* poin
                         if (gK.displayRelative) shown[i] -= gK.origin[i];
                         char text[64];
                         const int len = std::snprintf(text, sizeof text, "%-10.1f", readable(shown[i]));
-                        bxCellText(n, 1, i + 1, 1, 1, 1, text, len < 0 ? 0 : len, 1);
-                        bxCellText(n, 1, i + 4, 1, 1, 1, gK.displayRelative ? kRelative[i] : kAbsolute[i], 3, 1);
+                        bxCellText(n, 1, i + 1, 1, 1, kCellFace, text, len < 0 ? 0 : len, kCellInk);
+                        bxCellText(n, 1, i + 4, 1, 1, kCellFace, gK.displayRelative ? kRelative[i] : kAbsolute[i], 3, kCellInk);
                     }
                 }
             }

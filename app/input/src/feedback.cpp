@@ -37,6 +37,8 @@ struct Band {
     double anchors[30] = {};
     int32_t drawn = 0, id = 0;
     std::vector<double> stream;
+    int32_t window = 0;     // where it was last drawn to ...
+    double cursor[3] = {};  // ... and the cursor point (current system)
 } gBand;
 
 struct Guides {
@@ -91,6 +93,14 @@ using namespace kv::input;
 
 void aqSetRubberBand(int32_t type, const double* anchors, int32_t n)
 {
+    // A band set again while it is drawn (a command that asks for its next
+    // point after each move) is drawn again to the same cursor point: the
+    // next cursor event would draw it only when the mouse moves on, and a
+    // band that vanishes whenever the mouse rests shows the user nothing.
+    const bool redraw = gBand.drawn != 0;
+    const int32_t window = gBand.window;
+    double cursor[3];
+    std::memcpy(cursor, gBand.cursor, sizeof cursor);
     if (gBand.drawn) aqRubberBandErase();
     if (type == 0) {
         gBand.type = gBand.count = 0;
@@ -105,6 +115,14 @@ void aqSetRubberBand(int32_t type, const double* anchors, int32_t n)
         gBand.count = 0;
     }
     if (gBand.count > 0 && anchors) between(currentCs(), anchors, gBand.count, workFrame(), gBand.anchors);
+    if (redraw && gBand.type >= 1 && gBand.type <= 4 && gBand.count > 0) {
+        // Outside the driver's batch the overlay is shown by ending one, as
+        // the driver's cycle shows it.
+        const bool batch = IS().aoGetOverlayMode() == 0;
+        if (batch) IS().aosdmd(1);
+        aqrbb(window, cursor);
+        if (batch) IS().aosdmd(0);
+    }
 }
 
 void aqRubberBandState(int32_t* type, double* anchors, int32_t max, int32_t* count)
@@ -147,6 +165,9 @@ void aqBandRectPlane(int32_t window, const double* anchor, const double* cursor,
 void aqrbb(int32_t window, const double* cursor)
 {
     if (gBand.type < 1 || gBand.type > 4 || gBand.count < 1) return;
+    if (gBand.drawn) aqRubberBandErase();  // one band on the screen
+    gBand.window = window;
+    std::memcpy(gBand.cursor, cursor, sizeof gBand.cursor);
     double anchors[30];
     between(workFrame(), gBand.anchors, gBand.count, currentCs(), anchors);
     std::vector<double>& s = gBand.stream;

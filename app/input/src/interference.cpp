@@ -110,12 +110,12 @@ void drawLists()
     const int32_t n = kInterferenceWindow;
     for (int32_t row = 1; row <= kRows; ++row) {
         const int32_t i = gC.targetTop + row - 1;
-        bxCellText(n, 1, 1, row, 1, 1, "", 0, 1);
-        bxCellText(n, 1, 2, row, 1, 1, "", 0, 1);
+        bxCellText(n, 1, 1, row, 1, kCellPaper, "", 0, kCellInk);
+        bxCellText(n, 1, 2, row, 1, kCellPaper, "", 0, kCellInk);
         if (i < static_cast<int32_t>(gC.targets.size())) {
             const int32_t key = gC.targets[static_cast<size_t>(i)];
             const std::string name = ownerName(std::abs(key), 12);
-            bxCellText(n, 1, 1, row, 1, 1, name.c_str(), static_cast<int32_t>(name.size()), 1);
+            bxCellText(n, 1, 1, row, 1, kCellPaper, name.c_str(), static_cast<int32_t>(name.size()), kCellInk);
             if (i == gC.selected) bxInvertCell(n, 1, 1, row, 1);
             int32_t x = 0, y = 0, w = 0, h = 0;
             bxFieldRect(n, 1, 2, &x, &y, &w, &h);
@@ -136,11 +136,11 @@ void drawLists()
             std::snprintf(c, sizeof c, "%-.f,%-.f,%-.f", (x[0] + x[3]) / 2, (x[1] + x[4]) / 2, (x[2] + x[5]) / 2);
             a[10] = 0, c[26] = 0;
         }
-        bxCellText(n, 1, 4, row, 1, 1, a, static_cast<int32_t>(std::strlen(a)), 1);
-        bxCellText(n, 1, 5, row, 1, 1, b, static_cast<int32_t>(std::strlen(b)), 1);
-        bxCellText(n, 1, 6, row, 1, 1, c, static_cast<int32_t>(std::strlen(c)), 1);
+        bxCellText(n, 1, 4, row, 1, kCellPaper, a, static_cast<int32_t>(std::strlen(a)), kCellInk);
+        bxCellText(n, 1, 5, row, 1, kCellPaper, b, static_cast<int32_t>(std::strlen(b)), kCellInk);
+        bxCellText(n, 1, 6, row, 1, kCellPaper, c, static_cast<int32_t>(std::strlen(c)), kCellInk);
     }
-    bxCellTextBoxed(n, 1, 3, 1, 1, 1, "実行", 4, 1, 3, 4, 1);
+    bxCellTextBoxed(n, 1, 3, 1, 1, kCellFace, "実行", 4, kCellInk, 3, 4, 1);
     scrollBars();
 }
 

@@ -10,6 +10,12 @@ namespace kv::input {
 
 inline const InputServices& IS() { return aqInputServices(); }
 
+// Colours of the panels' palette that cells are drawn in: the button face
+// (labels, buttons), the text, and white (values, lists).
+constexpr int32_t kCellFace = 0;
+constexpr int32_t kCellInk = 1;
+constexpr int32_t kCellPaper = 2;
+
 inline int32_t codeOf(const double* h) { return snapLow(*h); }
 inline int32_t countOf(const double* h) { return snapHigh(*h); }
 inline double header(int32_t code, int32_t count) { return snapWord(code, count); }

@@ -38,7 +38,7 @@ std::string shownText()
 void show()
 {
     const std::string t = shownText();
-    if (gP.open) bxCellText(kKeypadWindow, 1, 1, 1, 1, 1, t.c_str(), static_cast<int32_t>(t.size()), 1);
+    if (gP.open) bxCellText(kKeypadWindow, 1, 1, 1, 1, kCellPaper, t.c_str(), static_cast<int32_t>(t.size()), kCellInk);
 }
 
 size_t numberStart()

@@ -133,6 +133,11 @@ bool gExhausted = false;   // ... and the script had nothing more for it
 bool gViewWait = false;    // a view command reads the window layer itself
 bool gQueuedWait = false;  // a wait on the window layer queued command text
 bool gReading = false;     // the view reader waits on the window layer
+bool gEndAnswer = false;   // the last scripted pick was the end of the input
+int32_t gWaitsAfterEnd = 0;
+// A command asking for points this often after the end of the input is
+// cancelling nothing: the run stops rather than spin.
+constexpr int32_t kMaxWaitsAfterEnd = 1000;
 
 bool parseInt(const std::string& text, int32_t* value)
 {
@@ -415,6 +420,10 @@ void takeSnapshots()
     if (main)
         for (kvui::Hwnd h = kvui::getWindow(main, kvui::GW_HWNDLAST); h; h = kvui::getWindow(h, kvui::GW_HWNDPREV))
             if (h != main && kvui::getParent(h) == main && kvui::isWindowVisible(h)) panels.push_back(h);
+    // What was drawn into a panel since its last paint (a result shown in a
+    // cell) is on the screen by the time a user looks: its pending paints go
+    // first, as the wait on a display would run them.
+    for (kvui::Hwnd h : panels) kvui::redrawWindow(h, nullptr, kvui::RDW_UPDATENOW | kvui::RDW_ALLCHILDREN);
     size_t taken = 0;
     for (; taken < due.size() && due[taken].queuedBefore <= gScript.queuedTaken &&
            due[taken].mouseBefore <= gScript.mouseTaken;
@@ -686,6 +695,7 @@ int32_t scriptedPick(int32_t* event, int32_t* pick)
     }
     if (gScript.picks.empty()) {
         b1RequestEnd();
+        gEndAnswer = true;
         *pick = 999;
         return 0;
     }
@@ -732,9 +742,19 @@ int32_t scriptPointTurn(int32_t* source, int32_t* code)
     // Clicks already injected are read before the script answers the wait itself.
     const bool unread = gScript.picks.empty() && kvui::headless::inputPending();
     if (!queued && !unread && (!gScript.picks.empty() || (!mouseDue() && !windowKeyDue() && !viewKeyDue()))) {
+        gEndAnswer = false;
         scriptedPick(&event, &pick);
         *source = event;
         *code = pick;
+        if (gEndAnswer) {
+            // The end reaches a waiting command as 999 (ended by another
+            // command), which every wait takes as its end; a loop that asks
+            // again regardless would never let the run end.
+            if (++gWaitsAfterEnd > kMaxWaitsAfterEnd) {
+                kvsys::debugOutput("SCRIPT the program still asks for points after the end of its input\n");
+                std::_Exit(3);
+            }
+        }
         return 1;
     }
     if (bnRefreshCycle() == 1) {

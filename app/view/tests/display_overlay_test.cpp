@@ -2,6 +2,7 @@
 // batching, erase, drags, shared blocks, snap markers and item upkeep.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "graphics/agoptions.h"
 #include "hlwaz/status.h"
 #include "kvtest/glrecorder.h"
+#include "kvui/window.h"
+#include "kvui/winconst.h"
 #include "view/cursor.h"
 #include "view/dispoverlay.h"
 #include "view/keyset.h"
@@ -355,6 +358,33 @@ TEST_F(DisplayOverlays, SnapMarkersSkipWindowsBeyondTheirDepth)
     int32_t none = 0;
     EXPECT_EQ(aoSnapMarkAll(p, 1, &none), 0);  // an empty slot draws nothing
     EXPECT_EQ(none, 0);
+}
+
+TEST_F(DisplayOverlays, WindowOneTakesAMarkerWhileItIsShown)
+{
+    // Window 1 is the first slot's model master; shown, it is the user's
+    // first view and shows the snap like the others, hidden it does not.
+    ASSERT_EQ(make(1, 1), 0);
+    kvview::setSnapFolder(KV_SNAP_SOURCE);
+    ASSERT_EQ(aoiset(), 0);
+    kvview::setSnapFolder("");
+    const double p[3] = {100, 200, 0};
+    auto windows = [](int32_t id) {
+        std::vector<int32_t> w;
+        for (const auto& it : itemsOf(id)) w.push_back(it.window);
+        std::sort(w.begin(), w.end());
+        return w;
+    };
+    ASSERT_TRUE(kvui::isWindowVisible(table().frameWnd[0]));
+    int32_t id = 0;
+    EXPECT_EQ(aoSnapMarkAll(p, 1, &id), 0);
+    EXPECT_EQ(windows(id), (std::vector<int32_t>{1, 2, 3}));
+    aoimgc(id);
+    kvui::showWindow(table().frameWnd[0], kvui::SW_HIDE);
+    id = 0;
+    EXPECT_EQ(aoSnapMarkAll(p, 1, &id), 0);
+    EXPECT_EQ(windows(id), (std::vector<int32_t>{2, 3}));
+    aoimgc(id);
 }
 #endif
 

@@ -310,6 +310,9 @@ CommandLine::Next CommandLine::commandLoop()
         case 4: hooks().showError(kRoutine, 10019, 4); return Next::Wait;
         case 5: continue;
         case 3:
+            // Once the input has ended, a wait ended by 999 is the end: run
+            // again, the last command would ask for its points for ever.
+            if (hooks().inputEnded()) return Next::Return;
             if (apRepeat.length > 0) {
                 const int32_t q = apRepeat.kind == 1
                                       ? hooks().queueText(apRepeat.text, apRepeat.length)

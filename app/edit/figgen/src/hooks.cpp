@@ -58,6 +58,7 @@ Hooks realHooks()
     h.queueCode = ::acQueueCommandCode;
     h.levelText = ::acCurrentLevelText;
     h.bnacmd = ::BNACMD;
+    h.inputEnded = [] { return b1InputEnded() ? int32_t{1} : int32_t{0}; };
     h.menuInputMode = [] { return bnMenusServices().inputMode(); };
     h.keyinLine = [](const char* title, const char* prompt, char* buffer, int32_t capacity, int32_t* length) {
         return keyin_read_line(title, prompt, "", 0, buffer, capacity, length);

@@ -342,6 +342,23 @@ TEST_F(Apip, TheRepeatTextIsQueuedAgainWhenTheProgramRunsOut)
     EXPECT_EQ(apRepeat.length, 5);
 }
 
+TEST_F(Apip, AfterTheEndOfTheInputA999EndsTheCallWithoutRepeating)
+{
+    // A test script that runs out while a line waits for a point answers
+    // 999; repeating the line would ask again for ever.
+    s_.levelText = "LINE;";
+    command(4);
+    gOut.clear();
+    gGenEvent = {0, 999};
+    kv::figgen::Hooks h = scriptedHooks();
+    h.inputEnded = [] { return int32_t{1}; };
+    kv::figgen::setHooks(&h);
+    ASSERT_EQ(run(), 0);
+    EXPECT_TRUE(s_.queued.empty());
+    EXPECT_EQ(gGen.calls, 1);
+    EXPECT_EQ(words_, 0);
+}
+
 TEST_F(Apip, AFigureEndedWith999IsStillWrapped)
 {
     gGenEvent = {-1, 999};

@@ -28,7 +28,9 @@ struct LayerState {
     int32_t lists[10] = {};
     int32_t ownNextId = 2000000001;
     bool overlayColourLoaded = false;
-    int32_t overlayRgb[3] = {};
+    // Until a colour table gives entry 127, overlays (rubber bands) are
+    // white: black would not show on the views' black ground.
+    int32_t overlayRgb[3] = {255, 255, 255};
 };
 LayerState& ls() {
     static LayerState s;

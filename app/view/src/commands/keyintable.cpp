@@ -60,8 +60,9 @@ int32_t bwKeyinTableOpen(void)
         bxCellText(sub, 1, row + 4, 1, 1, 0, kLabels[relative * 3 + row], 3, 1);
     }
     // Drawn raised for absolute read-outs, pressed for relative ones.
-    if (relative == 0) bxCellTextBoxed(sub, 1, 7, 1, 1, 1, " ", 1, 1, 3, 4, 1);
-    else bxCellTextBoxed(sub, 1, 7, 1, 1, 1, " ", 1, 1, 4, 3, 1);
+    // On the button face (0); palette colour 1 is the text's black.
+    if (relative == 0) bxCellTextBoxed(sub, 1, 7, 1, 1, 0, " ", 1, 1, 3, 4, 1);
+    else bxCellTextBoxed(sub, 1, 7, 1, 1, 0, " ", 1, 1, 4, 3, 1);
     bwKeyinTableShown = 1;
     checkMenuItem();
     return 0;

@@ -24,6 +24,7 @@
 #include "graphics/viewproject.h"
 #include "hlwa4/area.h"
 #include "hlwaz/status.h"
+#include "kvui/window.h"
 #include "view/cursor.h"
 #include "view/dispswitch.h"
 #include "view/geometry.h"
@@ -980,7 +981,10 @@ int32_t aoSnapMark(int32_t w, int32_t xorOn, const double* p, int32_t fig, int32
     } while (cursor != 0);
     const int32_t cs = a7CurrentCoordSystem();
     for (const int32_t v : windows) {
-        if (!kv::view::exists(v) || table().parentWin[v - 1] > 0 || v == 1 || table().minimised[v - 1]) continue;
+        // Window 1, the first slot's model master, is left out only while it
+        // is a hidden context window: shown, it is the user's first view.
+        const bool hiddenMaster = v == 1 && !(table().frameWnd[0] && kvui::isWindowVisible(table().frameWnd[0]));
+        if (!kv::view::exists(v) || table().parentWin[v - 1] > 0 || hiddenMaster || table().minimised[v - 1]) continue;
         if ((w > 0 && v != w) || (w < 0 && v == -w)) continue;
         double q[3];
         awModelToView(cs, p, 1, v, q);

@@ -16,6 +16,9 @@ struct Hooks {
     int32_t (*queueCode)(const int32_t* code, int32_t words);
     int32_t (*levelText)(int32_t* kind, char* buffer, int32_t capacity, int32_t* length);
     int32_t (*bnacmd)();
+    // Whether the user's input has ended (the program is closing): nothing
+    // more is repeated then.
+    int32_t (*inputEnded)();
     // 1 menu input, 0 key-in.
     int32_t (*menuInputMode)();
     int32_t (*keyinLine)(const char* title, const char* prompt, char* buffer, int32_t capacity, int32_t* length);
