@@ -6,11 +6,14 @@
 //
 // Clipper works on integers: coordinates are scaled by 1e6. Each pair of
 // benchmarks builds its input once, outside the timed loop.
+// UnionSquaresVsClipper runs both on 5,000 to 100,000 squares in one
+// benchmark and gives the ratio of their CPU-time medians.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
@@ -247,6 +250,77 @@ void clipperUnionSquaresGrowth(benchmark::State& st)
 }
 BENCHMARK(kernelUnionSquaresGrowth)->Arg(5000)->Arg(20000)->Arg(40000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(clipperUnionSquaresGrowth)->Arg(5000)->Arg(20000)->Arg(40000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+}
+
+// The union of n squares by the kernel and by Clipper side by side: one of
+// each per round, the order alternating, on the thread's CPU clock; the
+// counters give the medians and their ratio (ours / Clipper).
+void UnionSquaresVsClipper(benchmark::State& state)
+{
+    m_adinit();
+    const Sets s = squaresAtDensity(static_cast<int>(state.range(0)));
+    std::vector<const double*> pa, pb;
+    std::vector<int32_t> ca, cb;
+    int64_t points = 0;
+    for (const auto& l : s.a) pa.push_back(l.data()), ca.push_back(static_cast<int32_t>(l.size() / 2)), points += ca.back();
+    for (const auto& l : s.b) pb.push_back(l.data()), cb.push_back(static_cast<int32_t>(l.size() / 2)), points += cb.back();
+    const int32_t capacity = static_cast<int32_t>(points * 40 + 100000);
+    std::vector<uint64_t> out(capacity);
+    int32_t words = 0;
+    auto ours = [&] {
+        return m_a6llop(1, pa.data(), ca.data(), static_cast<int32_t>(pa.size()), pb.data(), cb.data(),
+                        static_cast<int32_t>(pb.size()), out.data(), capacity, &words);
+    };
+    const ClipperLib::Paths a = toClipper(s.a), b = toClipper(s.b);
+    auto theirs = [&] {
+        ClipperLib::Clipper c;
+        c.AddPaths(a, ClipperLib::ptSubject, true);
+        c.AddPaths(b, ClipperLib::ptClip, true);
+        ClipperLib::Paths result;
+        c.Execute(ClipperLib::ctUnion, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        benchmark::DoNotOptimize(result.data());
+    };
+    ours();   // untimed: the first call touches the work memory's pages
+    std::vector<double> o, c;
+    for (auto _ : state) {
+        const size_t round = o.size();
+        for (size_t turn = 0; turn < 2; ++turn) {
+            const double t0 = cpuSeconds();
+            if ((turn + round) % 2 == 0) {
+                if (const int32_t st = ours(); st != 0) {
+                    state.SkipWithError(("m_a6llop failed: " + std::to_string(st)).c_str());
+                    m_adterm();
+                    return;
+                }
+                o.push_back(cpuSeconds() - t0);
+            } else {
+                theirs();
+                c.push_back(cpuSeconds() - t0);
+            }
+        }
+        state.SetIterationTime(o.back() + c.back());
+    }
+    const double mo = median(o), mc = median(c);
+    state.counters["ours_ms"] = 1e3 * mo;
+    state.counters["clipper_ms"] = 1e3 * mc;
+    state.counters["ratio"] = mc > 0 ? mo / mc : 0;
+    m_adterm();
+}
+BENCHMARK(UnionSquaresVsClipper)
+    ->Arg(5000)->Arg(20000)->Arg(40000)->Arg(100000)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // The edges of a grid of 224 x 224 cells: 100,800 segments meeting four
 // at a point, traced into 50,176 cells and one outside loop.

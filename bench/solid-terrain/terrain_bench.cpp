@@ -1,13 +1,16 @@
 // Planar-loop routines beside independent libraries on the same data:
 //  - a8g000 on 5,000 to 100,000 random points (its growth with n), CGAL's
 //    Delaunay_triangulation_2 and the kernel's m_a6lg0Ex3 on the same points;
+//    TerrainVsCgal runs a8g000 and CGAL side by side and gives their ratio;
 //  - a8llop: the union of one square with 4,999 others, and Clipper's union
 //    of the same 5,000 squares (integers: coordinates scaled by 1e6);
 //  - a8lglp2 on 100,000 section segments (25,000 squares, each side given
 //    backwards every other time).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -62,6 +65,62 @@ void cgalDelaunay(benchmark::State& state)
     }
 }
 BENCHMARK(cgalDelaunay)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+}
+
+// a8g000 and CGAL's Delaunay triangulation of the same points side by side:
+// one of each per round, the order alternating, on the thread's CPU clock;
+// the counters give the medians and their ratio (ours / CGAL). The sizes
+// show the growth.
+void TerrainVsCgal(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const auto p = cloud(n);
+    std::vector<double> out(size_t(n) * 2 * 14 + 1000);
+    std::vector<K::Point_2> pts;
+    for (int i = 0; i < n; ++i) pts.emplace_back(p[3 * i], p[3 * i + 1]);
+    m_adinit();
+    std::vector<double> o, c;
+    for (auto _ : state) {
+        const size_t round = o.size();
+        for (size_t turn = 0; turn < 2; ++turn) {
+            const double t0 = cpuSeconds();
+            if ((turn + round) % 2 == 0) {
+                int32_t w = 0;
+                if (a8g000(p.data(), n, out.data(), int32_t(out.size()), &w) != 0) {
+                    state.SkipWithError("a8g000 failed");
+                    m_adterm();
+                    return;
+                }
+                o.push_back(cpuSeconds() - t0);
+            } else {
+                CGAL::Delaunay_triangulation_2<K> dt(pts.begin(), pts.end());
+                benchmark::DoNotOptimize(dt.number_of_faces());
+                c.push_back(cpuSeconds() - t0);
+            }
+        }
+        state.SetIterationTime(o.back() + c.back());
+    }
+    const double mo = median(o), mc = median(c);
+    state.counters["ours_ms"] = 1e3 * mo;
+    state.counters["cgal_ms"] = 1e3 * mc;
+    state.counters["ratio"] = mc > 0 ? mo / mc : 0;
+    m_adterm();
+}
+BENCHMARK(TerrainVsCgal)
+    ->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void kernelDelaunay(benchmark::State& state)
 {
