@@ -1,8 +1,11 @@
 // The generators' input loop.
 #include "genframe.h"
 
+#include <algorithm>
+
 #include "figgen/hooks.h"
 #include "figgen/params.h"
+#include "figgen/services.h"
 #include "hlwa6/tolerance.h"
 
 namespace kv::figgen {
@@ -95,12 +98,27 @@ int32_t inputWindow(int32_t source)
 
 void GenFrame::plane(double* out) const { workPlaneOf(window_, out); }
 
+bool GenFrame::ask(int32_t* source, int32_t* code, double* point)
+{
+    picked_.clear();
+    if (pickMost_ <= 0) return hooks().aqPointSnap(source, code, point) == 0;
+    const FigGenServices& s = apFigGenServices();
+    const int32_t track = s.bwGetGuideTrack();
+    s.bwSetGuideTrack(0);
+    picked_.assign(size_t(pickMost_), 0);
+    int32_t count = 0;
+    const int32_t st = hooks().pick(source, code, point, picked_.data(), pickMost_, &count);
+    s.bwSetGuideTrack(track);
+    picked_.resize(size_t(st == 0 && count > 0 ? std::min(count, pickMost_) : 0));
+    return st == 0;
+}
+
 Got GenFrame::wait(int32_t* source, int32_t* code, double* point)
 {
     changed_.clear();
     for (;;) {
         hooks().setOverlayMode(1);
-        if (hooks().aqPointSnap(source, code, point) != 0) continue;
+        if (!ask(source, code, point)) continue;
         if (*code == -1) continue;
         erasePreview();
         hooks().escapeAsCancel(*source, code);

@@ -219,6 +219,7 @@ inline kv::figgen::Hooks scriptedHooks()
     h.eventValue = [] { return rec().last.keyValue; };
     h.overlayAddXor = [](const double* s, int32_t words, int32_t* id) {
         rec().xors.emplace_back(s, s + words);
+        ++rec().shown;
         *id = 100000 + int32_t(rec().xors.size());
         return int32_t{0};
     };
