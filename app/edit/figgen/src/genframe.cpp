@@ -35,7 +35,10 @@ GenFrame::GenFrame(const int32_t* keys, int32_t count, bool keepHeight) : keepHe
 {
     savedOverlay_ = hooks().overlayMode();
     if (!keepHeight_) hooks().heightMode(1, nullptr);
-    if (keys && count > 0 && apParamAdd(keys, count) == 0) keys_.assign(keys, keys + count);
+    if (keys && count > 0 && apParamAdd(keys, count) == 0) {
+        keys_.assign(keys, keys + count);
+        showTable();
+    }
     window_ = gLastWindow;
 }
 
@@ -44,8 +47,18 @@ GenFrame::~GenFrame()
     erasePreview();
     hooks().setOverlayMode(savedOverlay_);
     if (!keepHeight_) hooks().heightMode(1, nullptr);
-    if (!keys_.empty()) apParamRemove(keys_.data(), int32_t(keys_.size()));
+    if (!keys_.empty()) {
+        apParamRemove(keys_.data(), int32_t(keys_.size()));
+        showTable();
+    }
     hooks().guideClear();
+}
+
+void GenFrame::showTable()
+{
+    int32_t list[kApParamListMax];
+    const int32_t n = std::min(apParamList(list, kApParamListMax), int32_t(kApParamListMax));
+    hooks().paramPanel(list, n);
 }
 
 void GenFrame::guide(int32_t number)

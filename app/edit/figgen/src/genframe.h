@@ -64,6 +64,7 @@ private:
     int32_t pickMost_ = 0;
     std::vector<int32_t> picked_;
     bool ask(int32_t* source, int32_t* code, double* point);
+    void showTable();
 };
 
 // The view window a key-in point belongs to when the cursor is over no view

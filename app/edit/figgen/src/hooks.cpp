@@ -2,6 +2,7 @@
 #include "figgen/hooks.h"
 
 #include "cmdlang/hostloop.h"
+#include "hlwaz/status.h"
 #include "cmdlang/levels.h"
 #include "cmdlang/programstack.h"
 #include "figgen/params.h"
@@ -210,6 +211,11 @@ Hooks realHooks()
     h.readFigure = [](int32_t number, double* out, int32_t capacity, int32_t* words) {
         int32_t cursor = 0;
         return a7ReadFigure(number, out, capacity, words, &cursor);
+    };
+    h.paramPanel = [](const int32_t* keys, int32_t count) {
+        const int32_t saved = azerr;
+        apParamPanelShow(keys, count, 0);
+        azerr = saved;
     };
     return h;
 }

@@ -76,6 +76,8 @@ struct Record {
     std::vector<std::vector<double>> tempShown;
     std::map<int32_t, std::vector<double>> auxLines;
     std::map<int32_t, std::vector<double>> geometry;
+    // The rows the parameter table window showed, one entry a refresh.
+    std::vector<int32_t> panelRows;
 };
 
 inline Record& rec()
@@ -278,6 +280,7 @@ inline kv::figgen::Hooks scriptedHooks()
         return int32_t{0};
     };
     h.gridRecord = [](int32_t, double*, int32_t, int32_t* count) { *count = 0; };
+    h.paramPanel = [](const int32_t*, int32_t count) { rec().panelRows.push_back(count); };
     return h;
 }
 

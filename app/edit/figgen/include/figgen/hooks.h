@@ -119,6 +119,9 @@ struct Hooks {
     void (*tempDown)(int32_t id);
     int32_t (*tempLinePoints)(int32_t window, int32_t key, double* points);
     int32_t (*readFigure)(int32_t number, double* out, int32_t capacity, int32_t* words);
+    // The parameter table window (290) showing the command's keys; no keys
+    // close it.
+    void (*paramPanel)(const int32_t* keys, int32_t count);
 };
 
 const Hooks& hooks();
