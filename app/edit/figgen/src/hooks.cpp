@@ -42,6 +42,8 @@
 #include "view/dispoverlay.h"
 #include "view/tempdisp.h"
 #include "db/figureread.h"
+#include "edit/selection.h"
+#include "figset/dialogs.h"
 
 #include <cstring>
 
@@ -216,6 +218,22 @@ Hooks realHooks()
         const int32_t saved = azerr;
         apParamPanelShow(keys, count, 0);
         azerr = saved;
+    };
+    h.selAdd = [](int32_t number) { b0SelAddKeys(&number, 1); };
+    h.selRemove = [](int32_t number) { b0SelRemove(number); };
+    h.selClear = ::b0SelClear;
+    h.dimPanelOpen = [](int32_t value, int32_t variant) {
+        return value ? apMarkerValuePanelOpen(variant) : apMarkerPanelOpen(variant);
+    };
+    h.dimPanelClose = [](int32_t value) {
+        if (value)
+            apMarkerValuePanelClose();
+        else
+            apMarkerPanelClose();
+    };
+    h.dimPanelInput = [](int32_t value, int32_t* window, int32_t* event) {
+        int32_t changed = 0;
+        return value ? aphpraiInput(window, event, &changed) : aphpraiInputTwin(window, event, &changed);
     };
     return h;
 }

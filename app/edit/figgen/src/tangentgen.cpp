@@ -7,6 +7,7 @@
 #include "figgen/helpers.h"
 #include "figgen/hooks.h"
 #include "figgen/params.h"
+#include "dimframe.h"
 #include "genframe.h"
 #include "hlwa6/distance.h"
 #include "hlwa6/line3.h"
@@ -17,49 +18,7 @@ using namespace kv::figgen::curves;
 using kv::figgen::GenFrame;
 using kv::figgen::Got;
 using kv::figgen::hooks;
-
-// An auxiliary line shown in a highlight slot: a line element (code 4) of
-// its two points. The slot keeps the record's address and 7 words for the
-// whole command; its id is the overlay standing now.
-class LineSlot {
-public:
-    explicit LineSlot(int32_t slot) : slot_(apHighlightSlots[slot])
-    {
-        record_[0] = kv::db::makeHeader(4, 6);
-        slot_ = ApHighlightSlot{0, 7, record_};
-    }
-    ~LineSlot()
-    {
-        erase();
-        slot_.id = slot_.words = 0;
-    }
-    LineSlot(const LineSlot&) = delete;
-    LineSlot& operator=(const LineSlot&) = delete;
-    void set(const double* points)
-    {
-        for (int i = 0; i < 6; ++i) record_[1 + i] = points[i];
-    }
-    const double* points() const { return record_ + 1; }
-    void erase()
-    {
-        if (slot_.id) hooks().overlayErase(slot_.id);
-        slot_.id = 0;
-    }
-    // A hover shows the line in XOR, a press as a plain overlay.
-    void show(bool pressed)
-    {
-        erase();
-        int32_t id = 0;
-        const int32_t st = pressed ? hooks().overlayAdd(record_, 7, &id) : hooks().overlayAddXor(record_, 7, &id);
-        if (st == 0) slot_.id = id;
-        slot_.words = 7;
-        slot_.figure = record_;
-    }
-
-private:
-    ApHighlightSlot& slot_;
-    double record_[7] = {};
-};
+using kv::figgen::LineSlot;
 
 struct Circle {
     int32_t dims, length;

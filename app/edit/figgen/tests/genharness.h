@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "db/stream.h"
 #include "figgen/hooks.h"
 #include "figgen/params.h"
 #include "figset/settings.h"
@@ -78,6 +79,19 @@ struct Record {
     std::map<int32_t, std::vector<double>> geometry;
     // The rows the parameter table window showed, one entry a refresh.
     std::vector<int32_t> panelRows;
+    // The selection's element numbers, the dimension panel's opens (value
+    // * 10 + variant) and closes, and the dimension builder's calls (kind,
+    // n, window, the last point and the direction) with the length of the
+    // canned figure it writes (code 140, the point count, the last point).
+    std::vector<int32_t> selection;
+    std::vector<int32_t> dimPanels;
+    int32_t dimPanelCloses = 0;
+    struct DimCall {
+        int32_t kind, second, window, n;
+        double last[3], direction[3];
+    };
+    std::vector<DimCall> dimCalls;
+    int32_t dimWords = 5;
 };
 
 inline Record& rec()
@@ -281,6 +295,35 @@ inline kv::figgen::Hooks scriptedHooks()
     };
     h.gridRecord = [](int32_t, double*, int32_t, int32_t* count) { *count = 0; };
     h.paramPanel = [](const int32_t*, int32_t count) { rec().panelRows.push_back(count); };
+    h.selAdd = [](int32_t n) { rec().selection.push_back(n); };
+    h.selRemove = [](int32_t n) {
+        auto& s = rec().selection;
+        const auto it = std::find(s.begin(), s.end(), n);
+        if (it != s.end()) s.erase(it);
+    };
+    h.selClear = [] { rec().selection.clear(); };
+    h.dimPanelOpen = [](int32_t value, int32_t variant) {
+        rec().dimPanels.push_back(value * 10 + variant);
+        return int32_t{0};
+    };
+    h.dimPanelClose = [](int32_t) { ++rec().dimPanelCloses; };
+    h.dimPanelInput = [](int32_t, int32_t*, int32_t* event) {
+        *event = -1;
+        return int32_t{0};
+    };
+    h.dimBuild = [](int32_t kind, int32_t second, int32_t window, const double*, int32_t n, const double* last,
+                    const double* direction, double* out, int32_t capacity, int32_t* words) {
+        Record::DimCall c{kind, second, window, n, {last[0], last[1], last[2]}, {}};
+        for (int i = 0; i < 3; ++i) c.direction[i] = direction ? direction[i] : 0;
+        rec().dimCalls.push_back(c);
+        *words = 0;
+        const int32_t w = rec().dimWords;
+        if (capacity < w) return int32_t{1};
+        out[0] = kv::db::makeHeader(140, w - 1);
+        for (int32_t i = 1; i < w; ++i) out[i] = i == 1 ? n : last[(i - 2) % 3];
+        *words = w;
+        return int32_t{0};
+    };
     return h;
 }
 

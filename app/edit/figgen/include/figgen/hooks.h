@@ -122,6 +122,17 @@ struct Hooks {
     // The parameter table window (290) showing the command's keys; no keys
     // close it.
     void (*paramPanel)(const int32_t* keys, int32_t count);
+    // The dimension commands: the selection (one element number added,
+    // removed, all cleared) and the dimension settings panel, plain (value
+    // 0: markers only, 170) or with the value options (171), opened with a
+    // variant (0 linear, 1 diameter, 2 radius, 3 angle), closed, and its
+    // handler of one event (aphpraiInputTwin / aphpraiInput).
+    void (*selAdd)(int32_t number);
+    void (*selRemove)(int32_t number);
+    void (*selClear)();
+    int32_t (*dimPanelOpen)(int32_t value, int32_t variant);
+    void (*dimPanelClose)(int32_t value);
+    int32_t (*dimPanelInput)(int32_t value, int32_t* window, int32_t* event);
 };
 
 const Hooks& hooks();

@@ -1,0 +1,33 @@
+// The annotation and building generators of the figure command line:
+// dimensions, texts and leaders, hatching, boards, walls and solids. Each
+// takes (source, event, buffer, capacity, words) as the curve generators do
+// (curves.h), behind the mode arguments its commands put in front.
+//
+// Invariants
+//  - Every exit takes the previews and highlights down, clears the
+//    highlight slots, puts back the overlay mode and free height and clears
+//    the guidance line.
+#pragma once
+#include <stdint.h>
+#include "hlwaz/export.h"
+
+KV_BEGIN_C
+
+// Commands 38-41, 45, 46, 68, 73-75 and 79-84: a linear dimension (the
+// figure settings' builders, code 140 or 149) along the work plane's X
+// (kind 1), Y (2) or a picked auxiliary line (3); a negative kind chains up
+// to 100 points. flags bit 0 shows the value, bit 1 picks the two measured
+// elements first and wraps the dimension as a figure reference (code 146,
+// count w + 2; the builder's w words; (2, first element) and (second
+// element, 0)), clearing the selection. Always 0; words 0 when the user
+// ended without a figure.
+KV_EXPORT int32_t aphshn(int32_t kind, int32_t flags, int32_t* source, int32_t* event, double* buffer,
+                         int32_t capacity, int32_t* words);
+
+KV_END_C
+
+struct FigGenServices;
+namespace kv::figgen {
+// Puts the generators above into their slots.
+void fillAnnotationSlots(FigGenServices& table);
+}  // namespace kv::figgen

@@ -1,0 +1,14 @@
+// The annotation generators in their slots of the command line.
+#include "figgen/annotate.h"
+#include "figgen/services.h"
+
+namespace kv::figgen {
+
+void fillAnnotationSlots(FigGenServices& t)
+{
+    t.aphshn = [](const ApGenCall* c) {
+        return aphshn(c->front[0], c->front[1], c->source, c->code, c->buffer, c->capacity, c->words);
+    };
+}
+
+}  // namespace kv::figgen

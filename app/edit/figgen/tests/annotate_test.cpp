@@ -1,0 +1,175 @@
+// The annotation generators on scripted input in plan views on the world XY
+// plane, over a dimension builder double that writes a canned figure of
+// known length (code 140, the point count, the last point).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "db/stream.h"
+#include "figgen/annotate.h"
+#include "figgen/curves.h"
+#include "figgen/params.h"
+#include "figset/settings.h"
+#include "genharness.h"
+
+namespace annotate_cases {
+
+using figgentest::GenHarness;
+using kv::db::headerCode32;
+using kv::db::headerCount;
+using kv::db::highInt;
+using kv::db::lowInt;
+using AEv = figgentest::Ev;
+inline figgentest::Record& rec() { return figgentest::rec(); }
+
+AEv at(int32_t code, double x, double y, std::vector<int32_t> keys = {})
+{
+    AEv e{-1, code, x, y, 0};
+    e.keys = std::move(keys);
+    return e;
+}
+
+class Dimensions : public GenHarness {
+protected:
+    int32_t dim(int32_t kind, int32_t flags, int32_t capacity, std::vector<AEv> events)
+    {
+        rec().events.assign(events.begin(), events.end());
+        buffer_.assign(size_t(capacity) + 4, -7.0);
+        words_ = -1;
+        return aphshn(kind, flags, &source_, &event_, buffer_.data(), capacity, &words_);
+    }
+    static void expectEnded()
+    {
+        EXPECT_EQ(rec().shown, 0) << "a preview or highlight was left standing";
+        for (const ApHighlightSlot& s : apHighlightSlots) EXPECT_EQ(s.id, 0);
+        EXPECT_EQ(rec().overlayMode, 0);
+        ASSERT_FALSE(rec().heightModes.empty());
+        EXPECT_EQ(rec().heightModes.back(), 1);
+        EXPECT_GE(rec().guideClears, 1);
+    }
+};
+
+TEST_F(Dimensions, AnAssociativeDimensionWrapsTheFigureWithTheTwoElements)
+{
+    ASSERT_EQ(dim(1, 3, 100,
+                  {at(1, 0, 0, {11}), at(1, 0, 0), at(1, 100, 0, {12}), at(1, 100, 0), at(10, 50, 20),
+                   at(1, 50, 30)}),
+              0);
+    const int32_t w = rec().dimWords;
+    ASSERT_EQ(words_, w + 3);
+    EXPECT_EQ(headerCode32(&buffer_[0]), 146);
+    EXPECT_EQ(headerCount(&buffer_[0]), w + 2);
+    EXPECT_EQ(headerCode32(&buffer_[1]), 140) << "the builder's figure from word 1";
+    EXPECT_EQ(buffer_[2], 2) << "two points measured";
+    EXPECT_EQ(buffer_[3], 50) << "placed at the last press";
+    EXPECT_EQ(lowInt(&buffer_[w + 1]), 2);
+    EXPECT_EQ(highInt(&buffer_[w + 1]), 11);
+    EXPECT_EQ(lowInt(&buffer_[w + 2]), 12);
+    EXPECT_EQ(highInt(&buffer_[w + 2]), 0);
+    EXPECT_TRUE(rec().selection.empty());
+    EXPECT_EQ(rec().dimPanels, std::vector<int32_t>{10}) << "the value panel, linear";
+    EXPECT_EQ(rec().dimPanelCloses, 0) << "the panel stays open after a figure";
+    EXPECT_EQ(rec().dimCalls.back().second, 1);
+    expectEnded();
+
+    // Too little room for the two trailing words: no figure.
+    rec().selection.clear();
+    ASSERT_EQ(dim(1, 3, w + 2,
+                  {at(1, 0, 0, {11}), at(1, 0, 0), at(1, 100, 0, {12}), at(1, 100, 0), at(1, 50, 30)}),
+              0);
+    EXPECT_EQ(words_, 0);
+    EXPECT_TRUE(rec().selection.empty()) << "the selection cleared without a figure too";
+}
+
+TEST_F(Dimensions, APointAtTheSamePlaceAlongTheAxisIsIgnored)
+{
+    // (0, 50) lies where (0, 0) does along X: no second point.
+    ASSERT_EQ(dim(1, 0, 100, {at(1, 0, 0), at(1, 0, 50), at(1, 100, 0), at(1, 40, 40)}), 0);
+    ASSERT_EQ(words_, rec().dimWords);
+    EXPECT_EQ(rec().dimCalls.back().n, 2);
+    EXPECT_EQ(rec().dimCalls.back().last[1], 40) << "the placement point";
+    EXPECT_EQ(rec().dimPanels, std::vector<int32_t>{0});
+    expectEnded();
+
+    // Along Y the same points measure 50.
+    rec().dimCalls.clear();
+    ASSERT_EQ(dim(2, 0, 100, {at(1, 0, 0), at(1, 0, 50), at(1, 40, 40)}), 0);
+    EXPECT_EQ(rec().dimCalls.back().n, 2);
+}
+
+TEST_F(Dimensions, AxesComeFromTheWorkPlaneOfTheWindowOfThePoints)
+{
+    // Window 2's plane is turned a quarter about Z: its X is the world Y.
+    const double turned[12] = {0, 0, 0, 0, 1, 0, -1, 0, 0, 0, 0, 1};
+    std::copy(turned, turned + 12, rec().planes[2]);
+    AEv a{-2, 1, 0, 0, 0}, b{-2, 1, 100, 0, 0}, c{-2, 1, 0, 100, 0}, place{-2, 1, 50, 50, 0};
+    ASSERT_EQ(dim(1, 0, 100, {a, b, c, place}), 0);
+    ASSERT_EQ(words_, rec().dimWords);
+    EXPECT_EQ(rec().dimCalls.back().window, 2);
+    EXPECT_EQ(rec().dimCalls.back().direction[1], 1) << "X of window 2";
+    EXPECT_EQ(rec().dimCalls.back().last[1], 50);
+}
+
+TEST_F(Dimensions, AChainedDimensionRefusesStepsBackAndEndsOnEnter)
+{
+    AEv enter{-1, 30};
+    enter.keyValue = 13;
+    ASSERT_EQ(dim(-1, 0, 100, {at(1, 0, 0), at(1, 100, 0), at(1, 50, 0), at(1, 200, 0), enter, at(1, 100, 50)}), 0);
+    ASSERT_EQ(words_, rec().dimWords);
+    EXPECT_EQ(rec().dimCalls.back().n, 3) << "the point going back was not taken";
+    expectEnded();
+
+    // Enter or a double click after one point does nothing.
+    rec().dimPanelCloses = 0;
+    ASSERT_EQ(dim(-1, 0, 100, {at(1, 0, 0), enter, at(7, 0, 0), {-1, 999}}), 0);
+    EXPECT_EQ(words_, 0);
+    EXPECT_EQ(rec().dimPanelCloses, 1) << "no figure: the panel closed";
+}
+
+TEST_F(Dimensions, TheHundredAndFirstChainedPointIsRefused)
+{
+    std::vector<AEv> events;
+    for (int32_t i = 0; i < 101; ++i) events.push_back(at(1, 10.0 * i, 0));
+    events.push_back(at(7, 0, 0));
+    events.push_back(at(1, 0, 40));
+    ASSERT_EQ(dim(-1, 0, 100, events), 0);
+    EXPECT_EQ(rec().messages, std::vector<int32_t>{31});
+    EXPECT_EQ(rec().dimCalls.back().n, 100);
+    EXPECT_EQ(words_, rec().dimWords);
+}
+
+TEST_F(Dimensions, CancelAfterTheSecondPickTakesItOutAndAsksAgain)
+{
+    ASSERT_EQ(dim(1, 3, 100,
+                  {at(1, 0, 0, {11}), at(1, 0, 0), at(1, 100, 0, {12}), {-1, 3}, at(1, 100, 0, {13}),
+                   at(1, 100, 0), at(1, 50, 30)}),
+              0);
+    ASSERT_EQ(words_, rec().dimWords + 3);
+    EXPECT_EQ(lowInt(&buffer_[rec().dimWords + 2]), 13);
+    EXPECT_TRUE(rec().selection.empty());
+
+    // Cancelling after the first pick takes the first out and picks again.
+    ASSERT_EQ(dim(1, 3, 100, {at(1, 0, 0, {11}), {-1, 3}, {-1, 999}}), 0);
+    EXPECT_TRUE(rec().selection.empty());
+    EXPECT_EQ(words_, 0);
+}
+
+TEST_F(Dimensions, AlongAnAuxiliaryLineAndInTwoDimensions)
+{
+    rec().auxLines[5] = {0, 0, 0, 30, 40, 0};
+    ASSERT_EQ(dim(3, 0, 100, {at(10, 5, 5, {5}), at(1, 5, 5, {5}), at(1, 0, 0), at(1, 30, 40), at(1, 0, 50)}), 0);
+    ASSERT_EQ(words_, rec().dimWords);
+    EXPECT_EQ(rec().dimCalls.back().kind, 4) << "along a direction";
+    EXPECT_EQ(rec().dimCalls.back().direction[0], 30);
+    EXPECT_EQ(rec().dimCalls.back().direction[1], 40);
+    EXPECT_EQ(rec().xors.size(), 1u) << "the hovered line in XOR";
+    expectEnded();
+
+    FigDimMode = 2;
+    ASSERT_EQ(dim(1, 3, 100,
+                  {at(1, 0, 0, {11}), at(1, 0, 0), at(1, 100, 0, {12}), at(1, 100, 0), at(1, 50, 30)}),
+              0);
+    EXPECT_EQ(headerCode32(&buffer_[0]), 10146);
+}
+
+}  // namespace annotate_cases
