@@ -9,6 +9,7 @@ void fillAnnotationSlots(FigGenServices& t)
     t.aphshn = [](const ApGenCall* c) {
         return aphshn(c->front[0], c->front[1], c->source, c->code, c->buffer, c->capacity, c->words);
     };
+    t.apmojbs = [](const ApGenCall* c) { return apmojbs(c->source, c->code, c->buffer, c->capacity, c->words); };
 }
 
 }  // namespace kv::figgen

@@ -44,6 +44,7 @@
 #include "db/figureread.h"
 #include "edit/selection.h"
 #include "figset/dialogs.h"
+#include "figgen/placement.h"
 
 #include <cstring>
 
@@ -235,6 +236,21 @@ Hooks realHooks()
         int32_t changed = 0;
         return value ? aphpraiInput(window, event, &changed) : aphpraiInputTwin(window, event, &changed);
     };
+    h.textPanelShown = [] {
+        int32_t state = 0;
+        bxWindowOpenState(283, &state);
+        return int32_t(state > 0 ? 1 : 0);
+    };
+    h.textPanelOpen = ::apTextPanelOpen2;
+    h.textPanelInput = ::apTextPanelOpen;
+    h.textPanelRefresh = ::apTextPanelRefresh;
+    h.textPanelClose = ::apTextPanelClose;
+    h.textPanelTake = [] {
+        int32_t window = 283, event = 311;
+        apTextPanelOpen(&window, &event);
+    };
+    h.textBuild = ::apmjbbf;
+    h.textPlace = ::apTextBoxPlace;
     return h;
 }
 

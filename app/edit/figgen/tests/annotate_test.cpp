@@ -173,3 +173,75 @@ TEST_F(Dimensions, AlongAnAuxiliaryLineAndInTwoDimensions)
 }
 
 }  // namespace annotate_cases
+
+namespace annotate_cases {
+
+// ---- boxed texts ----
+
+class Texts : public GenHarness {
+protected:
+    void SetUp() override
+    {
+        GenHarness::SetUp();
+        TextSettings.textAngle = 0;
+    }
+};
+
+TEST_F(Texts, ATextIsPlacedAndThePanelStaysOpenForTheNext)
+{
+    rec().textWords = 9;
+    ASSERT_EQ(run(apmojbs, 100, {{-1, 1}}), 0);
+    ASSERT_EQ(words_, 9);
+    EXPECT_EQ(headerCode32(&buffer_[0]), 44);
+    EXPECT_EQ(rec().textOpens, 1);
+    EXPECT_EQ(rec().textCloses, 0);
+    EXPECT_TRUE(rec().textPanel);
+
+    // The next text finds the panel open.
+    ASSERT_EQ(run(apmojbs, 100, {{-1, 1}}), 0);
+    EXPECT_EQ(rec().textOpens, 1);
+}
+
+TEST_F(Texts, PanelEventsRebuildTheTextAndAnAngleTurnsItsFrame)
+{
+    // No text yet: the panel's event sets one (the builder answers from now
+    // on), the text is built again with the angle and placed.
+    TextSettings.textAngle = 90;
+    ASSERT_EQ(run(apmojbs, 100, {{283, 307}}), 0);
+    EXPECT_EQ(words_, 0) << "ended by the script's end";
+    EXPECT_EQ(rec().textInputs, 1);
+    EXPECT_EQ(rec().textCloses, 1) << "ended without a text: the panel closed";
+
+    rec().textWords = 5;
+    rec().placed.clear();
+    ASSERT_EQ(run(apmojbs, 100, {{283, 307}, {-1, 1}}), 0);
+    ASSERT_EQ(words_, 5);
+    EXPECT_NEAR(buffer_[1], 0, 1e-12) << "X turned a quarter";
+    EXPECT_NEAR(buffer_[2], 1, 1e-12);
+    ASSERT_EQ(rec().placed.size(), 2u);
+    EXPECT_EQ(rec().placed.back().size(), 5u);
+}
+
+TEST_F(Texts, TheTypedTextIsTakenWhenTheCursorReachesAView)
+{
+    rec().typedWords = 7;
+    ASSERT_EQ(run(apmojbs, 100, {{-1, 10}, {-1, 1}}), 0);
+    ASSERT_EQ(words_, 7);
+    ASSERT_EQ(rec().placed.size(), 1u) << "placed once there was a text";
+}
+
+TEST_F(Texts, AnEmptyTextEndsWithThePanelClosedAndClosingThePanelCancels)
+{
+    ASSERT_EQ(run(apmojbs, 100, {{-1, 1}}), 0);
+    EXPECT_EQ(words_, 0);
+    EXPECT_FALSE(rec().textPanel);
+    EXPECT_EQ(rec().messages, std::vector<int32_t>{24}) << "a press with nothing to place";
+
+    rec().textWords = 5;
+    ASSERT_EQ(run(apmojbs, 100, {{283, 15}}), 0);
+    EXPECT_EQ(words_, 0);
+    EXPECT_EQ(event_, 3);
+    EXPECT_FALSE(rec().textPanel);
+}
+
+}  // namespace annotate_cases

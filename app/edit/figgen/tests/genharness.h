@@ -92,6 +92,15 @@ struct Record {
     };
     std::vector<DimCall> dimCalls;
     int32_t dimWords = 5;
+    // The text panel (open or not, opens, closes, events handled) and the
+    // text builder (w words of code 44 and the angle's cosine and sine; 0
+    // when no text is set) and placement (the events it reads, the last
+    // one left as its answer).
+    bool textPanel = false;
+    int32_t textOpens = 0, textCloses = 0, textInputs = 0;
+    int32_t textWords = 0;
+    int32_t typedWords = 0;  // what the panel's field gives when taken
+    std::vector<std::vector<double>> placed;
 };
 
 inline Record& rec()
@@ -322,6 +331,47 @@ inline kv::figgen::Hooks scriptedHooks()
         out[0] = kv::db::makeHeader(140, w - 1);
         for (int32_t i = 1; i < w; ++i) out[i] = i == 1 ? n : last[(i - 2) % 3];
         *words = w;
+        return int32_t{0};
+    };
+    h.textPanelShown = [] { return int32_t(rec().textPanel ? 1 : 0); };
+    h.textPanelOpen = [] {
+        ++rec().textOpens;
+        rec().textPanel = true;
+        return int32_t{0};
+    };
+    h.textPanelInput = [](int32_t*, int32_t*) {
+        ++rec().textInputs;
+        return int32_t{0};
+    };
+    h.textPanelRefresh = [] { return int32_t{0}; };
+    h.textPanelTake = [] { rec().textWords = rec().typedWords; };
+    h.textPanelClose = [] {
+        ++rec().textCloses;
+        rec().textPanel = false;
+    };
+    h.textBuild = [](const double* frame, double* out, int32_t capacity, int32_t* words) {
+        *words = 0;
+        const int32_t w = rec().textWords;
+        if (w == 0) return int32_t{2};
+        if (capacity < w) return int32_t{1};
+        out[0] = kv::db::makeHeader(44, w - 1);
+        for (int32_t i = 1; i < w; ++i) out[i] = i == 1 ? frame[3] : i == 2 ? frame[4] : 0;
+        *words = w;
+        return int32_t{0};
+    };
+    h.textPlace = [](double* text, int32_t words, int32_t* source, int32_t* code) {
+        rec().placed.emplace_back(text, text + words);
+        ++rec().waits;
+        if (rec().events.empty()) {
+            *source = -1;
+            *code = 999;
+            return int32_t{0};
+        }
+        const Ev e = rec().events.front();
+        rec().events.pop_front();
+        rec().last = e;
+        *source = e.source;
+        *code = e.code;
         return int32_t{0};
     };
     return h;

@@ -133,6 +133,20 @@ struct Hooks {
     int32_t (*dimPanelOpen)(int32_t value, int32_t variant);
     void (*dimPanelClose)(int32_t value);
     int32_t (*dimPanelInput)(int32_t value, int32_t* window, int32_t* event);
+    // The text commands: the text panel (283) open or not, opened and
+    // filled (0 done), its handler of one event (1 closed or activated),
+    // refreshed (0 done) and closed; the boxed text of the text settings
+    // built in a frame (apmjbbf) and placed (apTextBoxPlace).
+    int32_t (*textPanelShown)();
+    int32_t (*textPanelOpen)();
+    int32_t (*textPanelInput)(int32_t* window, int32_t* event);
+    int32_t (*textPanelRefresh)();
+    void (*textPanelClose)();
+    // The text typed into the panel's text field taken into the settings
+    // (the field keeps its text while the cursor moves to a view window).
+    void (*textPanelTake)();
+    int32_t (*textBuild)(const double* frame, double* out, int32_t capacity, int32_t* words);
+    int32_t (*textPlace)(double* text, int32_t words, int32_t* source, int32_t* event);
 };
 
 const Hooks& hooks();
