@@ -9,6 +9,10 @@ void fillAnnotationSlots(FigGenServices& t)
     t.aphshn = [](const ApGenCall* c) {
         return aphshn(c->front[0], c->front[1], c->source, c->code, c->buffer, c->capacity, c->words);
     };
+    t.m_aphatch = [](const ApGenCall* c) {
+        apHatchSetPickMode(c->front[0]);
+        return m_aphatch(c->source, c->code, c->buffer, c->capacity, c->words);
+    };
     t.apmojbs = [](const ApGenCall* c) { return apmojbs(c->source, c->code, c->buffer, c->capacity, c->words); };
 }
 

@@ -45,6 +45,10 @@
 #include "edit/selection.h"
 #include "figset/dialogs.h"
 #include "figgen/placement.h"
+#include "figset/hatchpanel.h"
+#include "graphics/hatching.h"
+#include "graphics/outlines.h"
+#include <vector>
 
 #include <cstring>
 
@@ -251,6 +255,32 @@ Hooks realHooks()
     };
     h.textBuild = ::apmjbbf;
     h.textPlace = ::apTextBoxPlace;
+    h.hatchPanelOpen = [] { return apHatchPanelOpen(nullptr, 0); };
+    h.hatchPanelInput = [](int32_t* window, int32_t* event) {
+        int32_t changed = 0;
+        return apHatchPanelInput(window, event, &changed);
+    };
+    h.hatchPanelClose = [](int32_t user) {
+        if (user)
+            apHatchPanelReset();
+        else
+            apHatchPanelClose();
+    };
+    h.hatchAccept = ::agshatTwin2;
+    h.outlineVertices = [](const double* boundary, int32_t words, int32_t dims, double* first, double* second) {
+        std::vector<double> out(size_t(words) * 4 + 64);
+        int32_t written = 0;
+        const int32_t saved = azerr;
+        const int32_t st = dims == 3 ? agOutlineToPolyline(boundary, words, out.data(), int32_t(out.size()), &written)
+                                     : agOutlineToPolyline2d(boundary, words, out.data(), int32_t(out.size()), &written);
+        azerr = saved;
+        if (st != 0 || written < 1 + 2 * dims) return int32_t{2};
+        for (int i = 0; i < 3; ++i) {
+            first[i] = i < dims ? out[size_t(1 + i)] : 0;
+            second[i] = i < dims ? out[size_t(1 + dims + i)] : 0;
+        }
+        return int32_t{0};
+    };
     return h;
 }
 

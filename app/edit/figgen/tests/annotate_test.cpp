@@ -3,6 +3,9 @@
 // known length (code 140, the point count, the last point).
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "db/stream.h"
@@ -10,7 +13,12 @@
 #include "figgen/curves.h"
 #include "figgen/params.h"
 #include "figset/settings.h"
+#include "edit/create.h"
+#include "figset/hatching.h"
+#include "figset/hatchpanel.h"
+#include "figset/hatchset.h"
 #include "genharness.h"
+#include "kvtest/tempdir.h"
 
 namespace annotate_cases {
 
@@ -242,6 +250,143 @@ TEST_F(Texts, AnEmptyTextEndsWithThePanelClosedAndClosingThePanelCancels)
     EXPECT_EQ(words_, 0);
     EXPECT_EQ(event_, 3);
     EXPECT_FALSE(rec().textPanel);
+}
+
+}  // namespace annotate_cases
+
+namespace annotate_cases {
+
+// ---- hatching ----
+
+std::vector<double> square(int32_t dims, double size = 10)
+{
+    std::vector<double> out{kv::db::makeHeader(dims == 3 ? 8 : 10008, 5 * dims)};
+    const double xy[10] = {0, 0, size, 0, size, size, 0, size, 0, 0};
+    for (int i = 0; i < 5; ++i) {
+        out.push_back(xy[2 * i]);
+        out.push_back(xy[2 * i + 1]);
+        if (dims == 3) out.push_back(0);
+    }
+    return out;
+}
+
+class Hatching : public GenHarness {
+protected:
+    void SetUp() override
+    {
+        GenHarness::SetUp();
+        apHatchSettingsReset();
+        HatchPanelState = HatchPanelStateRecord{};
+        SourceElementList.count = 0;
+        // One table pattern, the current one.
+        HatchPatternTable t;
+        int32_t bad = 0;
+        const std::string text = "pattern 2\nline 0 0 0 0 3 0.1\n";
+        ASSERT_EQ(apHatchSourceParse(text.data(), text.size(), &t, &bad, nullptr), 0);
+        std::vector<unsigned char> b;
+        apHatchTableEncode(t, &b);
+        std::ofstream(dir_.file("h.dat"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+        ASSERT_EQ(apHatchTableLoad(dir_.file("h.dat").c_str()), 0);
+        ASSERT_EQ(apHatchSettingsTakeTable(0), 0);
+        apHatchSetPickMode(1);
+        rec().geometry[1] = square(3);
+        rec().geometry[2] = {kv::db::makeHeader(6, 6), 0, 0, 0, 10, 0, 0};  // open
+        std::vector<double> yz{kv::db::makeHeader(8, 15)};
+        const double pts[15] = {0, 0, 0, 0, 10, 0, 0, 10, 10, 0, 0, 10, 0, 0, 0};
+        yz.insert(yz.end(), pts, pts + 15);
+        rec().geometry[3] = yz;
+    }
+    void TearDown() override
+    {
+        apHatchTableFree();
+        apHatchSettingsReset();
+        HatchPanelState = HatchPanelStateRecord{};
+        SourceElementList.count = 0;
+        GenHarness::TearDown();
+    }
+    static AEv pick(int32_t key) { return at(1, 5, 0, {key}); }
+    kvtest::TempDir dir_;
+};
+
+TEST_F(Hatching, AClosedPolylineBecomesAFaceWithItsNormalInsideAPatternHatching)
+{
+    ASSERT_EQ(run(m_aphatch, 200, {pick(2), pick(1)}), 0) << "the open polyline waits";
+    // 1 + 1 + face (16 + 4) + reference 3 + direction 3 + scale 1.
+    ASSERT_EQ(words_, 29);
+    EXPECT_EQ(headerCode32(&buffer_[0]), 136) << "a table pattern";
+    EXPECT_EQ(headerCount(&buffer_[0]), 28);
+    EXPECT_EQ(lowInt(&buffer_[1]), 1);
+    EXPECT_EQ(headerCode32(&buffer_[2]), 25);
+    EXPECT_EQ(headerCount(&buffer_[2]), 19);
+    EXPECT_EQ(headerCode32(&buffer_[3]), 8) << "the curve inside the face";
+    EXPECT_NEAR(std::fabs(buffer_[21]), 1, 1e-12) << "the normal along Z closes the face";
+    EXPECT_EQ(buffer_[22], 0) << "reference point: the first vertex";
+    EXPECT_EQ(buffer_[25], 1) << "in the XY plane the hatch runs along X";
+    EXPECT_EQ(buffer_[26], 0);
+    EXPECT_EQ(std::vector<int32_t>(SourceElementList.numbers, SourceElementList.numbers + SourceElementList.count),
+              std::vector<int32_t>{1});
+    EXPECT_EQ(rec().hatchCloses, 0) << "the panel stays open";
+}
+
+TEST_F(Hatching, AHatchInTheYZPlaneRunsAlongYAndTwoDimensionsAlongX)
+{
+    ASSERT_EQ(run(m_aphatch, 200, {pick(3)}), 0);
+    ASSERT_EQ(words_, 29);
+    EXPECT_EQ(buffer_[25], 0);
+    EXPECT_EQ(buffer_[26], 1) << "normal along X: the plane's Y";
+    EXPECT_EQ(buffer_[27], 0);
+
+    FigDimMode = 2;
+    SourceElementList.count = 0;
+    rec().geometry[4] = square(2);
+    ASSERT_EQ(run(m_aphatch, 200, {pick(4)}), 0);
+    // 1 + 1 + face (11 + 1) + 2 + 2 + 1.
+    ASSERT_EQ(words_, 19);
+    EXPECT_EQ(headerCode32(&buffer_[0]), 10136);
+    EXPECT_EQ(headerCode32(&buffer_[2]), 10026);
+    EXPECT_EQ(buffer_[16], 1);
+    EXPECT_EQ(buffer_[17], 0);
+}
+
+TEST_F(Hatching, TheUserHatchListWithoutAChoiceAndItsRefusedKinds)
+{
+    HatchPanelState.userPanelShown = 1;
+    ASSERT_EQ(run(m_aphatch, 200, {pick(1)}), 3);
+    EXPECT_EQ(event_, -1);
+    EXPECT_EQ(rec().messages, std::vector<int32_t>{21016});
+    EXPECT_EQ(rec().hatchCloses, 0) << "the panel stays open";
+
+    HatchPanelState.userHatchId = 7;
+    SourceElementList.count = 0;
+    const std::vector<double> wall{kv::db::makeHeader(104, 3), 0, 0, 0};
+    const std::vector<double> face65{kv::db::makeHeader(65, 3), 0, 0, 0};
+    rec().geometry[5] = wall;
+    rec().geometry[6] = face65;
+    ASSERT_EQ(run(m_aphatch, 200, {pick(5), pick(6), pick(1)}), 0);
+    ASSERT_EQ(words_, 20 + 9);
+    EXPECT_EQ(headerCode32(&buffer_[0]), 134);
+    EXPECT_EQ(headerCount(&buffer_[0]), 19 + 9);
+    EXPECT_EQ(lowInt(&buffer_[1]), 7);
+    EXPECT_EQ(buffer_[28], 1) << "scale 0 reads as 1";
+}
+
+TEST_F(Hatching, RefusedBoundariesAreGivenAgainAndTooLittleRoomFails)
+{
+    rec().hatchRefuse = 1;
+    ASSERT_EQ(run(m_aphatch, 200, {pick(1), pick(1)}), 0);
+    EXPECT_EQ(words_, 29) << "the second pick, after the entries refused the first";
+
+    SourceElementList.count = 0;
+    EXPECT_EQ(run(m_aphatch, 28, {pick(1)}), 1) << "one word short of the element";
+    EXPECT_EQ(azerr, 1);
+    EXPECT_EQ(words_, 0);
+    EXPECT_EQ(SourceElementList.count, 0);
+    EXPECT_EQ(rec().redrawn, std::vector<int32_t>{1}) << "the picked element let go";
+    EXPECT_GE(rec().hatchCloses, 1);
+
+    apHatchTableFree();
+    EXPECT_EQ(run(m_aphatch, 200, {pick(1)}), 2) << "no pattern loaded";
 }
 
 }  // namespace annotate_cases

@@ -101,6 +101,11 @@ struct Record {
     int32_t textWords = 0;
     int32_t typedWords = 0;  // what the panel's field gives when taken
     std::vector<std::vector<double>> placed;
+    // The hatch panel (opens, closes, events) and the hatch entries'
+    // answer (0 accepted).
+    int32_t hatchOpens = 0, hatchCloses = 0, hatchInputs = 0;
+    int32_t hatchRefuse = 0;
+    std::vector<int32_t> redrawn;  // elements let go, in order
 };
 
 inline Record& rec()
@@ -372,6 +377,35 @@ inline kv::figgen::Hooks scriptedHooks()
         rec().last = e;
         *source = e.source;
         *code = e.code;
+        return int32_t{0};
+    };
+    h.redraw = [](int32_t key) { rec().redrawn.push_back(key); };
+    h.hatchPanelOpen = [] {
+        ++rec().hatchOpens;
+        return int32_t{0};
+    };
+    h.hatchPanelInput = [](int32_t*, int32_t*) {
+        ++rec().hatchInputs;
+        return int32_t{0};
+    };
+    h.hatchPanelClose = [](int32_t) { ++rec().hatchCloses; };
+    h.hatchAccept = [](const double*) {
+        if (rec().hatchRefuse > 0) {
+            --rec().hatchRefuse;
+            return int32_t{1};
+        }
+        return int32_t{0};
+    };
+    // The boundary's first curve's first two points, past face headers.
+    h.outlineVertices = [](const double* b, int32_t words, int32_t dims, double* first, double* second) {
+        int32_t at = 0;
+        while (at < words && (kv::db::headerCode32(b + at) % 10000 == 25 || kv::db::headerCode32(b + at) % 10000 == 26))
+            ++at;
+        if (at + 1 + 2 * dims > words) return int32_t{2};
+        for (int i = 0; i < 3; ++i) {
+            first[i] = i < dims ? b[at + 1 + i] : 0;
+            second[i] = i < dims ? b[at + 1 + dims + i] : 0;
+        }
         return int32_t{0};
     };
     return h;

@@ -32,6 +32,20 @@ KV_EXPORT int32_t aphshn(int32_t kind, int32_t flags, int32_t* source, int32_t* 
 // panel cannot be opened; 10 (azerr 10) no room to work in.
 KV_EXPORT int32_t apmojbs(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words);
 
+// Commands 70 (pick mode 0: a polygon entered through the polygon
+// generator, FigGenServices.appln) and 85 (pick mode 1: a picked closed
+// curve, face, surface or solid): a hatching of the hatch panel's settings
+// (52, left open after a hatching), 130 (own line pattern), 136 (table
+// pattern) or 134 (user hatch), over the boundary (a closed curve wrapped
+// as a face 25 with its normal, 2D 10026). The picked elements go into the
+// SourceElementList. 0 (words 0 when ended); 1 a figure cannot be read, the
+// source list is full or the element does not fit; 2 no pattern loaded; 3
+// the user-hatch list without a choice (message 21016, event -1); 4 no
+// work areas; a failing input's status. The failures close the panel and
+// let the listed elements go.
+KV_EXPORT void apHatchSetPickMode(int32_t mode);
+KV_EXPORT int32_t m_aphatch(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words);
+
 KV_END_C
 
 struct FigGenServices;

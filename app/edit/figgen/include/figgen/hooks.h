@@ -147,6 +147,16 @@ struct Hooks {
     void (*textPanelTake)();
     int32_t (*textBuild)(const double* frame, double* out, int32_t capacity, int32_t* words);
     int32_t (*textPlace)(double* text, int32_t words, int32_t* source, int32_t* event);
+    // Hatching: the hatch panel (52) opened in its variant, its handler of
+    // one event (non-zero: closed), closed (user: the user-hatch variant
+    // forgotten too); whether the hatch entries accept an element
+    // (agshatTwin2, 0 yes); the first two vertices of a boundary's outline
+    // (3 doubles each; 0 found).
+    int32_t (*hatchPanelOpen)();
+    int32_t (*hatchPanelInput)(int32_t* window, int32_t* event);
+    void (*hatchPanelClose)(int32_t user);
+    int32_t (*hatchAccept)(const double* element);
+    int32_t (*outlineVertices)(const double* boundary, int32_t words, int32_t dims, double* first, double* second);
 };
 
 const Hooks& hooks();
