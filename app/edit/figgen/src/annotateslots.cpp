@@ -13,6 +13,17 @@ void fillAnnotationSlots(FigGenServices& t)
         apHatchSetPickMode(c->front[0]);
         return m_aphatch(c->source, c->code, c->buffer, c->capacity, c->words);
     };
+#define KV_PENDING_SLOT(name)                                                                            \
+    t.name = [](const ApGenCall* c) {                                                                     \
+        int32_t none = 0;                                                                                 \
+        int32_t* count = c->pendingCount ? c->pendingCount : &none;                                       \
+        return name(c->source, c->code, c->buffer, c->capacity, c->words, c->keyList, c->listCapacity, count); \
+    };
+    KV_PENDING_SLOT(apHeightWall)
+    KV_PENDING_SLOT(apHeightWall2)
+    KV_PENDING_SLOT(apThickBoard)
+#undef KV_PENDING_SLOT
+    t.aphbr = [](const ApGenCall* c) { return aphbr(c->source, c->code, c->buffer, c->capacity, c->words); };
     t.apmojbs = [](const ApGenCall* c) { return apmojbs(c->source, c->code, c->buffer, c->capacity, c->words); };
 }
 

@@ -255,6 +255,7 @@ Hooks realHooks()
     };
     h.textBuild = ::apmjbbf;
     h.textPlace = ::apTextBoxPlace;
+    h.pickNoAux = ::aqPickNoAux;
     h.hatchPanelOpen = [] { return apHatchPanelOpen(nullptr, 0); };
     h.hatchPanelInput = [](int32_t* window, int32_t* event) {
         int32_t changed = 0;

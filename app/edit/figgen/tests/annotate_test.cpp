@@ -390,3 +390,120 @@ TEST_F(Hatching, RefusedBoundariesAreGivenAgainAndTooLittleRoomFails)
 }
 
 }  // namespace annotate_cases
+
+namespace annotate_cases {
+
+// ---- walls and boards ----
+
+class Walls : public GenHarness {
+protected:
+    void SetUp() override
+    {
+        GenHarness::SetUp();
+        SourceElementList.count = 0;
+        rec().geometry[1] = {kv::db::makeHeader(5, 6), 0, 0, 0, 100, 0, 0};
+        rec().geometry[2] = {kv::db::makeHeader(5, 6), 0, 100, 0, 100, 100, 0};
+        rec().geometry[3] = {kv::db::makeHeader(5, 6), 0, 200, 0, 100, 200, 0};
+        pending_.assign(1000, 0);
+        count_ = 0;
+    }
+    void TearDown() override
+    {
+        SourceElementList.count = 0;
+        GenHarness::TearDown();
+    }
+    using Conv = int32_t (*)(int32_t*, int32_t*, double*, int32_t, int32_t*, int32_t*, int32_t, int32_t*);
+    int32_t conv(Conv g, int32_t capacity, std::vector<AEv> events)
+    {
+        rec().events.assign(events.begin(), events.end());
+        buffer_.assign(size_t(capacity) + 4, -7.0);
+        words_ = -1;
+        return g(&source_, &event_, buffer_.data(), capacity, &words_, pending_.data(), 1000, &count_);
+    }
+    std::vector<int32_t> pending_;
+    int32_t count_ = 0;
+};
+
+TEST_F(Walls, AClickedSegmentRisesAlongTheWorkPlanesZByRowThirteen)
+{
+    apParamValuesD[13] = 3000;
+    ASSERT_EQ(conv(apHeightWall, 100, {at(10, 5, 0, {1}), at(1, 5, 0, {1}), at(4, 5, 0)}), 0);
+    ASSERT_EQ(words_, 7 + 5);
+    EXPECT_EQ(headerCode32(&buffer_[0]), 104);
+    EXPECT_EQ(headerCount(&buffer_[0]), 11);
+    EXPECT_EQ(headerCode32(&buffer_[1]), 5) << "the geometry from word 1";
+    EXPECT_EQ(std::vector<double>(buffer_.begin() + 8, buffer_.begin() + 12), (std::vector<double>{0, 0, 1, 3000}));
+    EXPECT_EQ(SourceElementList.count, 1);
+    EXPECT_EQ(rec().overlays.size(), 2u) << "highlighted on the move and on the press";
+    EXPECT_EQ(rec().shown, 0);
+    EXPECT_EQ(apParamList(nullptr, 0), 0);
+}
+
+TEST_F(Walls, PendingElementsGiveOneWallACallTheLastFirst)
+{
+    pending_[0] = 1;
+    pending_[1] = 2;
+    pending_[2] = 3;
+    count_ = 3;
+    std::vector<double> ys;
+    for (int i = 0; i < 3; ++i) {
+        source_ = -1;
+        ASSERT_EQ(conv(apHeightWall, 100, {}), 0);
+        ASSERT_EQ(words_, 12);
+        ys.push_back(buffer_[3]);
+    }
+    EXPECT_EQ(ys, (std::vector<double>{200, 100, 0}));
+    EXPECT_EQ(count_, 0);
+    EXPECT_EQ(SourceElementList.count, 3);
+}
+
+TEST_F(Walls, ThicknessesSummingToZeroFailAndTheTwoDimensionalFormIsRefused)
+{
+    apParamValuesD[24] = 100;
+    apParamValuesD[25] = -100;
+    pending_[0] = 1;
+    count_ = 1;
+    EXPECT_EQ(conv(apThickBoard, 100, {}), 3);
+    apParamValuesD[25] = 0;
+    pending_[0] = 1;
+    count_ = 1;
+    ASSERT_EQ(conv(apThickBoard, 100, {}), 0);
+    ASSERT_EQ(words_, 10);
+    EXPECT_EQ(headerCode32(&buffer_[0]), 106);
+    EXPECT_EQ(buffer_[8], 100);
+    EXPECT_EQ(buffer_[9], 0);
+
+    FigDimMode = 2;
+    EXPECT_EQ(conv(apHeightWall2, 100, {}), 6);
+    EXPECT_EQ(event_, -1);
+    EXPECT_EQ(run(aphbr, 100, {}), 6);
+    EXPECT_EQ(event_, -1);
+    FigDimMode = 3;
+    EXPECT_EQ(run(aphbr, 9, {}), 1) << "capacity 9 before any input";
+}
+
+TEST_F(Walls, ThePickerTakesOnlyItsFamilyAndMarkedTexts)
+{
+    // A text whose flags byte has bit value 1 and not 4 is a surface-kind
+    // pick; with bit value 4 it is not.
+    std::vector<double> text(6, 0.0);
+    text[0] = kv::db::makeHeader(44, 5);
+    reinterpret_cast<unsigned char*>(text.data())[16] = 1;
+    rec().geometry[7] = text;
+    reinterpret_cast<unsigned char*>(text.data())[16] = 5;
+    rec().geometry[8] = text;
+    int32_t keys[4] = {}, n = 0;
+    rec().events.assign({at(1, 0, 0, {8, 1, 7}), at(4, 0, 0)});
+    ASSERT_EQ(apgtid(3, &source_, &event_, keys, 4, &n), 0);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(keys[0], 7);
+
+    // Curves only in mode 2; a click on nothing suitable asks again.
+    rec().events.assign({at(1, 0, 0, {7}), at(4, 0, 0), at(1, 0, 0, {2}), at(4, 0, 0)});
+    ASSERT_EQ(apgtid(2, &source_, &event_, keys, 4, &n), 0);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(keys[0], 2);
+    EXPECT_EQ(apgtid(4, &source_, &event_, keys, 4, &n), 2);
+}
+
+}  // namespace annotate_cases

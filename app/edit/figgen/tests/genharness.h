@@ -288,6 +288,8 @@ inline kv::figgen::Hooks scriptedHooks()
             if (*count < capacity) keys[(*count)++] = k;
         return int32_t{0};
     };
+    h.pickNoAux = h.pick;
+    h.aqPoint = h.aqPointSnap;
     h.elemGeom = [](int32_t key, int32_t, double* out, int32_t capacity, int32_t* written, int32_t* state) {
         *written = 0;
         *state = 0;

@@ -46,6 +46,35 @@ KV_EXPORT int32_t apmojbs(int32_t* source, int32_t* event, double* buffer, int32
 KV_EXPORT void apHatchSetPickMode(int32_t mode);
 KV_EXPORT int32_t m_aphatch(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words);
 
+// The element picker of the generators: a click on an element of the
+// mode's family (1 points, 2 curves, 3 faces and surfaces and marked texts)
+// that is not a source of the command yet, the element under the cursor
+// highlighted. keys[0] and *count 1 when one was taken; 0 after 999,
+// cancel or another window's event. 2 (azerr 2) a mode outside 1-3; 3 no
+// work memory.
+KV_EXPORT int32_t apgtid(int32_t mode, int32_t* source, int32_t* event, int32_t* keys, int32_t capacity,
+                         int32_t* count);
+
+// Commands 25, 34 and 35 (resumable states 103, 105, 106): a picked curve
+// raised along the work plane's Z axis by row 13 (104: geometry, Z, height;
+// 108 the same), or thickened by rows 24 and 25 (106), one pending element
+// a call, the last picked first; the elements go into the
+// SourceElementList. 0; 3 (azerr 3) thicknesses summing to zero; 5 the
+// source list is full; 6 the 2D form (event -1); a failing picker's
+// status.
+KV_EXPORT int32_t apHeightWall(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words,
+                               int32_t* pending, int32_t pendingCapacity, int32_t* pendingCount);
+KV_EXPORT int32_t apHeightWall2(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words,
+                                int32_t* pending, int32_t pendingCapacity, int32_t* pendingCount);
+KV_EXPORT int32_t apThickBoard(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words,
+                               int32_t* pending, int32_t pendingCapacity, int32_t* pendingCount);
+// Command 36: a wall (109) along a polyline of the path input
+// (FigGenServices.apipl): the polyline, its side vector (first segment x
+// Z), Z, rows 22, 23 and 14. 1 capacity below 10; 2 the polyline's first
+// segment is no segment, too short or along Z; 3 no expansion room; 6 the
+// 2D form (event -1); the path input's status. Failures let the source go.
+KV_EXPORT int32_t aphbr(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words);
+
 KV_END_C
 
 struct FigGenServices;

@@ -152,6 +152,9 @@ struct Hooks {
     // forgotten too); whether the hatch entries accept an element
     // (agshatTwin2, 0 yes); the first two vertices of a boundary's outline
     // (3 doubles each; 0 found).
+    // An element pick without snapping (aqPickNoAux).
+    int32_t (*pickNoAux)(int32_t* source, int32_t* code, double* point, int32_t* keys, int32_t capacity,
+                         int32_t* count);
     int32_t (*hatchPanelOpen)();
     int32_t (*hatchPanelInput)(int32_t* window, int32_t* event);
     void (*hatchPanelClose)(int32_t user);
