@@ -9,6 +9,12 @@ void fillAnnotationSlots(FigGenServices& t)
     t.aphshn = [](const ApGenCall* c) {
         return aphshn(c->front[0], c->front[1], c->source, c->code, c->buffer, c->capacity, c->words);
     };
+    t.aphdia = [](const ApGenCall* c) {
+        return aphdia(c->front[0], c->source, c->code, c->buffer, c->capacity, c->words);
+    };
+    t.aphrad = [](const ApGenCall* c) {
+        return aphrad(c->front[0], c->source, c->code, c->buffer, c->capacity, c->words);
+    };
     t.m_aphatch = [](const ApGenCall* c) {
         apHatchSetPickMode(c->front[0]);
         return m_aphatch(c->source, c->code, c->buffer, c->capacity, c->words);

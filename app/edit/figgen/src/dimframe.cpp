@@ -1,6 +1,8 @@
 // The dimension commands' dialogue frame and the line highlight slots.
 #include "dimframe.h"
 
+#include <algorithm>
+
 #include "db/stream.h"
 #include "figgen/curves.h"
 #include "figgen/hooks.h"
@@ -51,19 +53,20 @@ void DimFrame::preview(const double* figure, int32_t words)
     if (overlayAtStart_ == 0) hooks().setOverlayMode(0);
 }
 
-DimFrame::In DimFrame::wait(bool pick, bool trackOff, int32_t* source, int32_t* code, double* point)
+DimFrame::In DimFrame::wait(bool pick, bool trackOff, int32_t* source, int32_t* code, double* point, int32_t most)
 {
     const FigGenServices& s = apFigGenServices();
     for (;;) {
-        picked_ = 0;
+        picks_.clear();
         hooks().setOverlayMode(1);
         int32_t st = 0;
         if (pick) {
             if (trackOff) s.bwSetGuideTrack(0);
-            int32_t count = 0, key = 0;
-            st = hooks().pick(source, code, point, &key, 1, &count);
+            int32_t count = 0;
+            picks_.assign(size_t(most < 1 ? 1 : most), 0);
+            st = hooks().pick(source, code, point, picks_.data(), int32_t(picks_.size()), &count);
             if (trackOff) s.bwSetGuideTrack(track_);
-            if (st == 0 && count > 0) picked_ = key;
+            picks_.resize(st == 0 && count > 0 ? std::min(size_t(count), picks_.size()) : 0);
         } else {
             st = hooks().aqPointSnap(source, code, point);
         }

@@ -25,8 +25,10 @@ public:
     void guide(int32_t number);
     // One input: a snapped point, or a pick of one element (its key in
     // picked(), 0 none) with guide tracking off when trackOff.
-    In wait(bool pick, bool trackOff, int32_t* source, int32_t* code, double* point);
-    int32_t picked() const { return picked_; }
+    In wait(bool pick, bool trackOff, int32_t* source, int32_t* code, double* point, int32_t most = 1);
+    int32_t picked() const { return picks_.empty() ? 0 : picks_.front(); }
+    // Every key the pick found, nearest first.
+    const std::vector<int32_t>& picks() const { return picks_; }
     int32_t window() const { return window_; }
     int32_t key() const { return key_; }
     // The figure was made: the panel stays open.
@@ -41,7 +43,7 @@ private:
     int32_t track_ = 0;
     int32_t guide_ = 0;
     int32_t window_ = 1;
-    int32_t picked_ = 0;
+    std::vector<int32_t> picks_;
     int32_t key_ = 0;
     int32_t preview_ = 0;
 };

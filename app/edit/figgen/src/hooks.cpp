@@ -224,6 +224,23 @@ Hooks realHooks()
         apParamPanelShow(keys, count, 0);
         azerr = saved;
     };
+    h.circleDimBuild = [](int32_t radius, int32_t value, int32_t window, const double* position,
+                          const double* element, int32_t elementWords, double* out, int32_t capacity,
+                          int32_t* words) {
+        if (radius)
+            return value ? apDimRadiusExtendedWrite(window, position, element, elementWords, out, capacity, words)
+                         : apDimRadiusWrite(window, position, element, elementWords, out, capacity, words);
+        return value ? apDimDiameterExtendedWrite(window, position, element, elementWords, out, capacity, words)
+                     : apDimDiameterWrite(window, position, element, elementWords, out, capacity, words);
+    };
+    h.heightPlane = [](const double* point, const double* normal) {
+        double record[6];
+        for (int i = 0; i < 3; ++i) {
+            record[i] = point[i];
+            record[3 + i] = normal[i];
+        }
+        aqSetHeightState(3, record);
+    };
     h.selAdd = [](int32_t number) { b0SelAddKeys(&number, 1); };
     h.selRemove = [](int32_t number) { b0SelRemove(number); };
     h.selClear = ::b0SelClear;

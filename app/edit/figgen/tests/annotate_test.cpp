@@ -507,3 +507,64 @@ TEST_F(Walls, ThePickerTakesOnlyItsFamilyAndMarkedTexts)
 }
 
 }  // namespace annotate_cases
+
+namespace annotate_cases {
+
+// ---- diameter and radius dimensions ----
+
+class CircleDims : public GenHarness {
+protected:
+    void SetUp() override
+    {
+        GenHarness::SetUp();
+        rec().geometry[1] = {kv::db::makeHeader(5, 6), 0, 0, 0, 10, 0, 0};
+        // A circle (start, centre, radius, normal, roughness) inside a face.
+        rec().geometry[2] = {kv::db::makeHeader(25, 15), kv::db::makeHeader(10, 11), 10, 0, 0, 0, 0, 0, 10,
+                             0, 0, 1, 1, 0, 0, 1};
+        rec().geometry[3] = {kv::db::makeHeader(10010, 6), 10, 0, 0, 0, 10, 1};
+    }
+    int32_t circle(int32_t (*g)(int32_t, int32_t*, int32_t*, double*, int32_t, int32_t*), int32_t flag,
+                   std::vector<AEv> events)
+    {
+        rec().events.assign(events.begin(), events.end());
+        buffer_.assign(104, -7.0);
+        words_ = -1;
+        return g(flag, &source_, &event_, buffer_.data(), 100, &words_);
+    }
+};
+
+TEST_F(CircleDims, ANonCirclePickWaitsAndACircleInsideAFaceIsFound)
+{
+    ASSERT_EQ(circle(aphdia, 1, {at(1, 0, 0, {1}), at(1, 10, 0, {1, 2}), at(10, 20, 20), at(1, 20, 20)}), 0);
+    ASSERT_EQ(words_, 17);
+    EXPECT_EQ(headerCode32(&buffer_[0]), 142);
+    EXPECT_EQ(rec().dimCalls.back().second, 1) << "with the value";
+    EXPECT_EQ(rec().dimCalls.back().last[0], 20) << "placed at the press";
+    EXPECT_EQ(std::count(rec().heightModes.begin(), rec().heightModes.end(), 3), 1) << "tied to the circle's plane";
+    EXPECT_EQ(rec().dimPanels, std::vector<int32_t>{11}) << "the value panel, diameter";
+    for (const ApHighlightSlot& s : apHighlightSlots) EXPECT_EQ(s.id, 0);
+    EXPECT_EQ(rec().shown, 0);
+}
+
+TEST_F(CircleDims, TheTwoDimensionalValueIsScaledByTheDrawingScale)
+{
+    FigDimMode = 2;
+    rec().drawScale = 2;
+    ASSERT_EQ(circle(aphrad, 0, {at(1, 10, 0, {3}), at(1, 20, 20)}), 0);
+    ASSERT_EQ(words_, 17);
+    EXPECT_EQ(headerCode32(&buffer_[0]), 143);
+    EXPECT_EQ(buffer_[16], 500) << "the word after the measured curve doubled";
+    EXPECT_EQ(rec().dimPanels, std::vector<int32_t>{2}) << "the plain panel, radius";
+
+    rec().drawScale = 1;
+    ASSERT_EQ(circle(aphrad, 0, {at(1, 10, 0, {3}), at(1, 20, 20)}), 0);
+    EXPECT_EQ(buffer_[16], 250) << "factor 1 leaves it";
+
+    // Cancel at the placement picks again; ending there leaves no figure.
+    rec().dimPanelCloses = 0;
+    ASSERT_EQ(circle(aphrad, 0, {at(1, 10, 0, {3}), {-1, 3}, {-1, 999}}), 0);
+    EXPECT_EQ(words_, 0);
+    EXPECT_EQ(rec().dimPanelCloses, 1);
+}
+
+}  // namespace annotate_cases

@@ -327,6 +327,27 @@ inline kv::figgen::Hooks scriptedHooks()
         *event = -1;
         return int32_t{0};
     };
+    h.circleDimBuild = [](int32_t radius, int32_t value, int32_t window, const double* position,
+                          const double* element, int32_t, double* out, int32_t capacity, int32_t* words) {
+        Record::DimCall c{radius ? 143 : 142, value, window, 1, {position[0], position[1], position[2]}, {}};
+        rec().dimCalls.push_back(c);
+        *words = 0;
+        const int32_t code = kv::db::headerCode32(element) % 10000;
+        if (code != 10 && code != 11) return int32_t{2};
+        // The figure: header, word 1 (0, c = 1), twelve words, the measured
+        // element's copy of one word at c + 13 = 14, then one value word.
+        const int32_t w = 17;
+        if (capacity < w) return int32_t{1};
+        for (int32_t i = 0; i < w; ++i) out[i] = 0;
+        out[0] = kv::db::makeHeader(radius ? 143 : 142, w - 1);
+        out[1] = kv::db::intPair(0, 1);
+        out[14] = kv::db::makeHeader(kv::db::headerCode32(element), 0);
+        out[15] = kv::db::makeHeader(76, 1);
+        out[16] = 250.0;
+        *words = w;
+        return int32_t{0};
+    };
+    h.heightPlane = [](const double*, const double*) { rec().heightModes.push_back(3); };
     h.dimBuild = [](int32_t kind, int32_t second, int32_t window, const double*, int32_t n, const double* last,
                     const double* direction, double* out, int32_t capacity, int32_t* words) {
         Record::DimCall c{kind, second, window, n, {last[0], last[1], last[2]}, {}};

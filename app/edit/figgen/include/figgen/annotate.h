@@ -24,6 +24,16 @@ KV_BEGIN_C
 KV_EXPORT int32_t aphshn(int32_t kind, int32_t flags, int32_t* source, int32_t* event, double* buffer,
                          int32_t capacity, int32_t* words);
 
+// Commands 42 and 76 (diameter, 142), 43 and 77 (radius, 143): the
+// dimension of a picked circle or arc (one inside a face found too) placed
+// in its plane; flag 1 shows the value. In the 2D form the measured value
+// is frozen in and the value after the measured curve scaled by the
+// drawing scale. Always 0; words 0 when ended without a figure.
+KV_EXPORT int32_t aphdia(int32_t flag, int32_t* source, int32_t* event, double* buffer, int32_t capacity,
+                         int32_t* words);
+KV_EXPORT int32_t aphrad(int32_t flag, int32_t* source, int32_t* event, double* buffer, int32_t capacity,
+                         int32_t* words);
+
 // Command 37: a boxed text (44; 2D 10044) of the text panel's settings
 // (283, opened when closed and left open after a text), built in a frame
 // turned by the text angle about the world Z axis and placed by

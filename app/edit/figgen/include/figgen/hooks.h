@@ -133,6 +133,13 @@ struct Hooks {
     int32_t (*dimPanelOpen)(int32_t value, int32_t variant);
     void (*dimPanelClose)(int32_t value);
     int32_t (*dimPanelInput)(int32_t value, int32_t* window, int32_t* event);
+    // The diameter (radius 0) or radius (1) dimension builder, with the
+    // value (value 1) or without, on a circle or arc element; and the point
+    // input tied to a plane through a point with a normal (height state 3).
+    int32_t (*circleDimBuild)(int32_t radius, int32_t value, int32_t window, const double* position,
+                              const double* element, int32_t elementWords, double* out, int32_t capacity,
+                              int32_t* words);
+    void (*heightPlane)(const double* point, const double* normal);
     // The text commands: the text panel (283) open or not, opened and
     // filled (0 done), its handler of one event (1 closed or activated),
     // refreshed (0 done) and closed; the boxed text of the text settings
