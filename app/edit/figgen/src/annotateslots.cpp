@@ -30,6 +30,7 @@ void fillAnnotationSlots(FigGenServices& t)
     KV_PENDING_SLOT(apThickBoard)
 #undef KV_PENDING_SLOT
     t.aphbr = [](const ApGenCall* c) { return aphbr(c->source, c->code, c->buffer, c->capacity, c->words); };
+    t.apipl = apipl;
     t.apmojbs = [](const ApGenCall* c) { return apmojbs(c->source, c->code, c->buffer, c->capacity, c->words); };
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "figgen/annotate.h"
 #include "figgen/curves.h"
 #include "figgen/params.h"
+#include "figgen/services.h"
 #include "figset/settings.h"
 #include "edit/create.h"
 #include "figset/hatching.h"
@@ -565,6 +567,140 @@ TEST_F(CircleDims, TheTwoDimensionalValueIsScaledByTheDrawingScale)
     ASSERT_EQ(circle(aphrad, 0, {at(1, 10, 0, {3}), {-1, 3}, {-1, 999}}), 0);
     EXPECT_EQ(words_, 0);
     EXPECT_EQ(rec().dimPanelCloses, 1);
+}
+
+}  // namespace annotate_cases
+
+namespace annotate_cases {
+
+// ---- the figure input programs ----
+
+struct Command {
+    int32_t status, number, count;
+};
+std::deque<Command> gCommands;
+int32_t gDepth = 0;
+bool gProgramKnown = true;
+
+class Programs : public GenHarness {
+protected:
+    void SetUp() override
+    {
+        GenHarness::SetUp();
+        gCommands.clear();
+        gDepth = 0;
+        gProgramKnown = true;
+        kv::figgen::Hooks h = figgentest::scriptedHooks();
+        h.findProgram = [](const char*, int32_t* index) {
+            *index = gProgramKnown ? 7 : 0;
+            return int32_t(gProgramKnown ? 0 : 1);
+        };
+        h.pushProgram = [](int32_t) {
+            ++gDepth;
+            return int32_t{0};
+        };
+        h.pullProgram = [] {
+            --gDepth;
+            return int32_t{0};
+        };
+        h.nextCommand = [](int32_t* number, int32_t* count, void**, int32_t*) {
+            if (gCommands.empty()) {
+                *number = 0;
+                *count = 0;
+                return int32_t{3};
+            }
+            const Command c = gCommands.front();
+            gCommands.pop_front();
+            *number = c.number;
+            *count = c.count;
+            return c.status;
+        };
+        kv::figgen::setHooks(&h);
+    }
+    void TearDown() override
+    {
+        apSetFigGenServices(nullptr);
+        GenHarness::TearDown();
+    }
+};
+
+TEST_F(Programs, ASubCommandFinishedByAClickReturnsItsFigure)
+{
+    gCommands = {{0, 3, 0}};
+    ASSERT_EQ(run(apipl, 100, {at(1, 0, 0), at(1, 10, 0)}), 0);
+    ASSERT_EQ(words_, 7);
+    EXPECT_EQ(headerCode32(&buffer_[0]), 5);
+    EXPECT_EQ(gDepth, 0) << "the program pulled";
+}
+
+TEST_F(Programs, TooManyArgumentsAreReportedAndNothingQueuedEndsOnAClick)
+{
+    gCommands = {{0, 3, 11}};
+    ASSERT_EQ(run(apipl, 100, {at(1, 0, 0)}), 0);
+    EXPECT_EQ(words_, 0);
+    EXPECT_EQ(rec().messages, std::vector<int32_t>{10024});
+    EXPECT_EQ(gDepth, 0);
+
+    // An unknown number and the pickers not built yet: 10025, then on.
+    rec().messages.clear();
+    gCommands = {{0, 1, 0}, {0, 55, 0}, {2, 0, 0}};
+    ASSERT_EQ(run(apipl, 100, {{-1, 3}}), 0);
+    EXPECT_EQ(rec().messages, (std::vector<int32_t>{10025, 10025, 10018}));
+    EXPECT_EQ(gDepth, 0);
+}
+
+TEST_F(Programs, AFailingSubCommandAndAMissingProgram)
+{
+    // A circle in a plane needs the 3D form: apipl keeps 6.
+    FigDimMode = 2;
+    gCommands = {{0, 8, 0}};
+    EXPECT_EQ(run(apipl, 100, {}), 6);
+    EXPECT_EQ(gDepth, 0);
+    FigDimMode = 3;
+
+    // apipm makes it 2.
+    FigGenServices f{};
+    f.appln = [](const ApGenCall*) {
+        azerr = 6;
+        return int32_t{6};
+    };
+    apSetFigGenServices(&f);
+    gCommands = {{0, 2, 0}};
+    EXPECT_EQ(run(apipm, 100, {}), 2);
+    EXPECT_EQ(gDepth, 0);
+
+    // A command of the program below ends the input with what was made.
+    gCommands = {{1, 0, 0}};
+    EXPECT_EQ(run(apipm, 100, {}), 0);
+    EXPECT_EQ(gDepth, 0);
+}
+
+TEST(ProgramsMissing, WithoutItsProgramNothingIsPushedOrPulled)
+{
+    kv::figgen::Hooks h{};
+    static int32_t pushes = 0, pulls = 0, shown = 0;
+    h.findProgram = [](const char*, int32_t* index) {
+        *index = 0;
+        return int32_t{1};
+    };
+    h.pushProgram = [](int32_t) {
+        ++pushes;
+        return int32_t{0};
+    };
+    h.pullProgram = [] {
+        ++pulls;
+        return int32_t{0};
+    };
+    h.showError = [](const char*, int32_t number, int32_t) { shown = number; };
+    kv::figgen::setHooks(&h);
+    int32_t source = 0, event = 0, words = -1;
+    double buffer[8];
+    EXPECT_EQ(apipl(&source, &event, buffer, 8, &words), 2);
+    EXPECT_EQ(words, 0);
+    EXPECT_EQ(shown, 10023);
+    EXPECT_EQ(pushes, 0);
+    EXPECT_EQ(pulls, 0);
+    kv::figgen::setHooks(nullptr);
 }
 
 }  // namespace annotate_cases
