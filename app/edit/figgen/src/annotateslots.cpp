@@ -31,6 +31,7 @@ void fillAnnotationSlots(FigGenServices& t)
 #undef KV_PENDING_SLOT
     t.aphbr = [](const ApGenCall* c) { return aphbr(c->source, c->code, c->buffer, c->capacity, c->words); };
     t.apipl = apipl;
+    t.appln = [](const ApGenCall* c) { return appln(c->source, c->code, c->buffer, c->capacity, c->words); };
     t.apmojbs = [](const ApGenCall* c) { return apmojbs(c->source, c->code, c->buffer, c->capacity, c->words); };
 }
 

@@ -38,7 +38,7 @@ constexpr Sub kLineCommands[] = {
 };
 
 constexpr Sub kParentCommands[] = {
-    {2, nullptr, &FigGenServices::appln},
+    {2, appln, nullptr},
     {3, nullptr, &FigGenServices::aplns},
     {4, nullptr, &FigGenServices::aptgs},
     {5, nullptr, &FigGenServices::aprgs},

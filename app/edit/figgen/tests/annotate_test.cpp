@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "db/kindtables.h"
 #include "db/stream.h"
 #include "figgen/annotate.h"
 #include "figgen/curves.h"
@@ -587,6 +588,7 @@ protected:
     void SetUp() override
     {
         GenHarness::SetUp();
+        ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
         gCommands.clear();
         gDepth = 0;
         gProgramKnown = true;
@@ -660,12 +662,12 @@ TEST_F(Programs, AFailingSubCommandAndAMissingProgram)
 
     // apipm makes it 2.
     FigGenServices f{};
-    f.appln = [](const ApGenCall*) {
+    f.aplns = [](const ApGenCall*) {
         azerr = 6;
         return int32_t{6};
     };
     apSetFigGenServices(&f);
-    gCommands = {{0, 2, 0}};
+    gCommands = {{0, 3, 0}};
     EXPECT_EQ(run(apipm, 100, {}), 2);
     EXPECT_EQ(gDepth, 0);
 
@@ -701,6 +703,45 @@ TEST(ProgramsMissing, WithoutItsProgramNothingIsPushedOrPulled)
     EXPECT_EQ(pushes, 0);
     EXPECT_EQ(pulls, 0);
     kv::figgen::setHooks(nullptr);
+}
+
+}  // namespace annotate_cases
+
+namespace annotate_cases {
+
+// ---- plane faces ----
+
+TEST_F(Programs, ACircleBecomesAFaceOfItselfWithTheWorkPlanesNormal)
+{
+    apParamKeyStates[1] = 2;
+    gCommands = {{0, 7, 0}};
+    ASSERT_EQ(run(appln, 200, {at(1, 0, 0), at(1, 10, 0)}), 0);
+    ASSERT_EQ(words_, 12 + 4);
+    EXPECT_EQ(headerCode32(&buffer_[0]), 25);
+    EXPECT_EQ(headerCount(&buffer_[0]), 15);
+    EXPECT_EQ(headerCode32(&buffer_[1]), 10) << "the circle is the face's one element";
+    EXPECT_NEAR(buffer_[15], 1, 1e-9) << "the normal along +Z";
+    EXPECT_EQ(gDepth, 0);
+
+    // Cancelled input: nothing, the source list kept.
+    SourceElementList.count = 1;
+    gCommands = {{0, 5, 0}};
+    ASSERT_EQ(run(appln, 200, {{-1, 3}}), 0);
+    EXPECT_EQ(words_, 0);
+    EXPECT_EQ(SourceElementList.count, 1);
+    SourceElementList.count = 0;
+}
+
+TEST_F(Programs, AnOpenFigureHasNoPlane)
+{
+    SourceElementList.count = 1;
+    SourceElementList.numbers[0] = 4;
+    gCommands = {{0, 3, 0}};
+    EXPECT_EQ(run(appln, 200, {at(1, 0, 0), at(1, 10, 0)}), 2);
+    EXPECT_EQ(words_, 0);
+    EXPECT_EQ(SourceElementList.count, 0) << "the sources let go";
+    EXPECT_EQ(rec().redrawn, std::vector<int32_t>{4});
+    EXPECT_EQ(run(appln, 3, {}), 1) << "below the face's extra words";
 }
 
 }  // namespace annotate_cases

@@ -95,6 +95,16 @@ KV_EXPORT int32_t aphbr(int32_t* source, int32_t* event, double* buffer, int32_t
 // 2, the program stack untouched.
 KV_EXPORT int32_t apipl(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words);
 KV_EXPORT int32_t apipm(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words);
+// Command 21 and APIPM's 2: a plane face of a base figure of apipl, 25
+// (figure, normal towards the work plane's positive side) or 2D 10026
+// (outline counter-clockwise); a circle or ellipse stays the face's one
+// element; a face the planarity check refuses becomes a polyface (38 or
+// 10038) of the planar pieces of its expansion. 0 (words 0 when nothing
+// was made; event -1 and message 12 when no plane was found for want of
+// room); 1 too small a buffer; 2 no plane; 10 no work buffer; apipl's
+// status. Failures let the SourceElementList go.
+KV_EXPORT int32_t appln(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words);
+
 // The segment command by the name the input programs give it.
 KV_EXPORT int32_t apGenSegment(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words);
 
