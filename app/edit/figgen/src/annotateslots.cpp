@@ -15,6 +15,9 @@ void fillAnnotationSlots(FigGenServices& t)
     t.aphrad = [](const ApGenCall* c) {
         return aphrad(c->front[0], c->source, c->code, c->buffer, c->capacity, c->words);
     };
+    t.aphang = [](const ApGenCall* c) {
+        return aphang(c->front[0], c->source, c->code, c->buffer, c->capacity, c->words);
+    };
     t.m_aphatch = [](const ApGenCall* c) {
         apHatchSetPickMode(c->front[0]);
         return m_aphatch(c->source, c->code, c->buffer, c->capacity, c->words);

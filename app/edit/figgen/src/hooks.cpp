@@ -233,6 +233,12 @@ Hooks realHooks()
         return value ? apDimDiameterExtendedWrite(window, position, element, elementWords, out, capacity, words)
                      : apDimDiameterWrite(window, position, element, elementWords, out, capacity, words);
     };
+    h.angleDimBuild = [](int32_t value, int32_t window, const double* position, const double* side1,
+                         const double* side2, const double* leg1, const double* leg2, double* out, int32_t capacity,
+                         int32_t* words) {
+        return value ? apDimAngleExtendedWrite(window, position, side1, side2, leg1, leg2, out, capacity, words)
+                     : apDimAngleWrite(window, position, side1, side2, leg1, leg2, out, capacity, words);
+    };
     h.heightPlane = [](const double* point, const double* normal) {
         double record[6];
         for (int i = 0; i < 3; ++i) {

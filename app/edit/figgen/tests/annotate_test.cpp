@@ -745,3 +745,38 @@ TEST_F(Programs, AnOpenFigureHasNoPlane)
 }
 
 }  // namespace annotate_cases
+
+namespace annotate_cases {
+
+// ---- angle dimensions ----
+
+TEST_F(CircleDims, AnArcGivesBothLegsFromItsEndsToItsCentre)
+{
+    // An arc from (10, 0) to (0, 10) about the origin.
+    rec().geometry[4] = {kv::db::makeHeader(11, 14), 10, 0, 0, 0, 10, 0, 0, 0, 0, 10, 0, 0, 1, 1};
+    ASSERT_EQ(circle(aphang, 1, {at(1, 7, 7, {4}), at(10, 3, 3), at(1, 4, 4)}), 0);
+    ASSERT_EQ(words_, 5);
+    EXPECT_EQ(headerCode32(&buffer_[0]), 141);
+    const auto& c = rec().dimCalls.back();
+    EXPECT_EQ(c.direction[0], -10) << "leg 1 from the start (10, 0) to the centre";
+    EXPECT_EQ(c.direction[1], 0) << "leg 2 from the end (0, 10): no x step";
+    EXPECT_EQ(c.last[0], 4);
+    EXPECT_EQ(rec().dimPanels, std::vector<int32_t>{13});
+    for (const ApHighlightSlot& s : apHighlightSlots) EXPECT_EQ(s.id, 0);
+    EXPECT_EQ(rec().shown, 0);
+}
+
+TEST_F(CircleDims, ParallelAuxiliaryLegsNeverReachThePlacement)
+{
+    rec().auxLines[5] = {0, 0, 0, 100, 0, 0};
+    rec().auxLines[6] = {0, 10, 0, 100, 10, 0};
+    rec().auxLines[7] = {0, 0, 0, 0, 100, 0};
+    ASSERT_EQ(circle(aphang, 0, {at(1, 50, 0, {5}), at(1, 50, 10, {6}), {-1, 999}}), 0);
+    EXPECT_EQ(words_, 0);
+    EXPECT_TRUE(rec().dimCalls.empty()) << "no placement was offered";
+
+    ASSERT_EQ(circle(aphang, 0, {at(1, 50, 0, {5}), at(1, 0, 50, {7}), at(1, 30, 30)}), 0);
+    EXPECT_EQ(words_, 5);
+}
+
+}  // namespace annotate_cases

@@ -348,6 +348,20 @@ inline kv::figgen::Hooks scriptedHooks()
         return int32_t{0};
     };
     h.heightPlane = [](const double*, const double*) { rec().heightModes.push_back(3); };
+    // The legs as the direction of the call: leg 1's second point.
+    h.angleDimBuild = [](int32_t value, int32_t window, const double* position, const double*, const double*,
+                         const double* leg1, const double* leg2, double* out, int32_t capacity, int32_t* words) {
+        Record::DimCall c{141, value, window, 2, {position[0], position[1], position[2]},
+                          {leg1[3] - leg1[0], leg2[3] - leg2[0], leg1[4] - leg1[1]}};
+        rec().dimCalls.push_back(c);
+        *words = 0;
+        if (capacity < 5) return int32_t{1};
+        out[0] = kv::db::makeHeader(141, 4);
+        for (int i = 0; i < 3; ++i) out[1 + i] = position[i];
+        out[4] = 0;
+        *words = 5;
+        return int32_t{0};
+    };
     h.dimBuild = [](int32_t kind, int32_t second, int32_t window, const double*, int32_t n, const double* last,
                     const double* direction, double* out, int32_t capacity, int32_t* words) {
         Record::DimCall c{kind, second, window, n, {last[0], last[1], last[2]}, {}};

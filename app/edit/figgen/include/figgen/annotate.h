@@ -34,6 +34,13 @@ KV_EXPORT int32_t aphdia(int32_t flag, int32_t* source, int32_t* event, double* 
 KV_EXPORT int32_t aphrad(int32_t flag, int32_t* source, int32_t* event, double* buffer, int32_t capacity,
                          int32_t* words);
 
+// Commands 44 and 78: the angle dimension (141) between two legs, given by
+// a picked arc (from its ends to its centre) or each by an auxiliary line
+// (they must meet in one point), placed in the plane of the legs; flag 1
+// shows the value. Always 0; words 0 when ended without a figure.
+KV_EXPORT int32_t aphang(int32_t flag, int32_t* source, int32_t* event, double* buffer, int32_t capacity,
+                         int32_t* words);
+
 // Command 37: a boxed text (44; 2D 10044) of the text panel's settings
 // (283, opened when closed and left open after a text), built in a frame
 // turned by the text angle about the world Z axis and placed by

@@ -140,6 +140,12 @@ struct Hooks {
                               const double* element, int32_t elementWords, double* out, int32_t capacity,
                               int32_t* words);
     void (*heightPlane)(const double* point, const double* normal);
+    // The angle dimension builder (with the value or without): the
+    // placement point, the pick positions on the two legs and the legs (two
+    // points each).
+    int32_t (*angleDimBuild)(int32_t value, int32_t window, const double* position, const double* side1,
+                             const double* side2, const double* leg1, const double* leg2, double* out,
+                             int32_t capacity, int32_t* words);
     // The text commands: the text panel (283) open or not, opened and
     // filled (0 done), its handler of one event (1 closed or activated),
     // refreshed (0 done) and closed; the boxed text of the text settings
