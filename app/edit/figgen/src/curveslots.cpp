@@ -20,6 +20,12 @@ void fillCurveSlots(FigGenServices& t)
     KV_CURVE_SLOT(aprectr)
     KV_CURVE_SLOT(apbzlo)
     KV_CURVE_SLOT(apbzlc)
+    KV_CURVE_SLOT(apcil1)
+    KV_CURVE_SLOT(apcil2)
+    KV_CURVE_SLOT(apcmpo)
+    KV_CURVE_SLOT(apcmpc)
+    KV_CURVE_SLOT(apcdo2)
+    KV_CURVE_SLOT(apmlin)
 #undef KV_CURVE_SLOT
 }
 

@@ -8,4 +8,6 @@ namespace kv::figgen {
 int32_t refusedGenerator(const ApGenCall* call);
 // The grid planes' settings per kind back to their start.
 void gridPlaneReset();
+// The input programs' indexes forgotten (found again by name).
+void inputProgramsReset();
 }  // namespace kv::figgen

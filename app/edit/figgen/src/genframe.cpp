@@ -1,8 +1,11 @@
 // The generators' input loop.
 #include "genframe.h"
 
+#include <algorithm>
+
 #include "figgen/hooks.h"
 #include "figgen/params.h"
+#include "figgen/services.h"
 #include "hlwa6/tolerance.h"
 
 namespace kv::figgen {
@@ -32,7 +35,10 @@ GenFrame::GenFrame(const int32_t* keys, int32_t count, bool keepHeight) : keepHe
 {
     savedOverlay_ = hooks().overlayMode();
     if (!keepHeight_) hooks().heightMode(1, nullptr);
-    if (keys && count > 0 && apParamAdd(keys, count) == 0) keys_.assign(keys, keys + count);
+    if (keys && count > 0 && apParamAdd(keys, count) == 0) {
+        keys_.assign(keys, keys + count);
+        showTable();
+    }
     window_ = gLastWindow;
 }
 
@@ -41,8 +47,18 @@ GenFrame::~GenFrame()
     erasePreview();
     hooks().setOverlayMode(savedOverlay_);
     if (!keepHeight_) hooks().heightMode(1, nullptr);
-    if (!keys_.empty()) apParamRemove(keys_.data(), int32_t(keys_.size()));
+    if (!keys_.empty()) {
+        apParamRemove(keys_.data(), int32_t(keys_.size()));
+        showTable();
+    }
     hooks().guideClear();
+}
+
+void GenFrame::showTable()
+{
+    int32_t list[kApParamListMax];
+    const int32_t n = std::min(apParamList(list, kApParamListMax), int32_t(kApParamListMax));
+    hooks().paramPanel(list, n);
 }
 
 void GenFrame::guide(int32_t number)
@@ -95,12 +111,27 @@ int32_t inputWindow(int32_t source)
 
 void GenFrame::plane(double* out) const { workPlaneOf(window_, out); }
 
+bool GenFrame::ask(int32_t* source, int32_t* code, double* point)
+{
+    picked_.clear();
+    if (pickMost_ <= 0) return hooks().aqPointSnap(source, code, point) == 0;
+    const FigGenServices& s = apFigGenServices();
+    const int32_t track = s.bwGetGuideTrack();
+    s.bwSetGuideTrack(0);
+    picked_.assign(size_t(pickMost_), 0);
+    int32_t count = 0;
+    const int32_t st = hooks().pick(source, code, point, picked_.data(), pickMost_, &count);
+    s.bwSetGuideTrack(track);
+    picked_.resize(size_t(st == 0 && count > 0 ? std::min(count, pickMost_) : 0));
+    return st == 0;
+}
+
 Got GenFrame::wait(int32_t* source, int32_t* code, double* point)
 {
     changed_.clear();
     for (;;) {
         hooks().setOverlayMode(1);
-        if (hooks().aqPointSnap(source, code, point) != 0) continue;
+        if (!ask(source, code, point)) continue;
         if (*code == -1) continue;
         erasePreview();
         hooks().escapeAsCancel(*source, code);

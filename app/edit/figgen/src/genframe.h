@@ -40,6 +40,11 @@ public:
     // passed over (the inputs that Enter or a double click finishes).
     void reportKeys() { reportKeys_ = true; }
     int32_t key() const { return key_; }
+    // The waits pick elements (at most `most` candidates, guide tracking off
+    // for the pick) instead of asking for a snapped point; a point event
+    // comes back with the keys under the cursor in picked().
+    void picking(int32_t most) { pickMost_ = most; }
+    const std::vector<int32_t>& picked() const { return picked_; }
     // Shows a record as the preview in every window.
     void preview(const double* record, int32_t words);
     void erasePreview();
@@ -56,6 +61,10 @@ private:
     bool keepHeight_ = false;
     int32_t key_ = 0;
     std::vector<int32_t> changed_;
+    int32_t pickMost_ = 0;
+    std::vector<int32_t> picked_;
+    bool ask(int32_t* source, int32_t* code, double* point);
+    void showTable();
 };
 
 // The view window a key-in point belongs to when the cursor is over no view

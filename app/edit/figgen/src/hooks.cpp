@@ -2,6 +2,7 @@
 #include "figgen/hooks.h"
 
 #include "cmdlang/hostloop.h"
+#include "hlwaz/status.h"
 #include "cmdlang/levels.h"
 #include "cmdlang/programstack.h"
 #include "figgen/params.h"
@@ -41,6 +42,13 @@
 #include "view/dispoverlay.h"
 #include "view/tempdisp.h"
 #include "db/figureread.h"
+#include "edit/selection.h"
+#include "figset/dialogs.h"
+#include "figgen/placement.h"
+#include "figset/hatchpanel.h"
+#include "graphics/hatching.h"
+#include "graphics/outlines.h"
+#include <vector>
 
 #include <cstring>
 
@@ -211,6 +219,92 @@ Hooks realHooks()
     h.readFigure = [](int32_t number, double* out, int32_t capacity, int32_t* words) {
         int32_t cursor = 0;
         return a7ReadFigure(number, out, capacity, words, &cursor);
+    };
+    h.paramPanel = [](const int32_t* keys, int32_t count) {
+        const int32_t saved = azerr;
+        apParamPanelShow(keys, count, 0);
+        azerr = saved;
+    };
+    h.circleDimBuild = [](int32_t radius, int32_t value, int32_t window, const double* position,
+                          const double* element, int32_t elementWords, double* out, int32_t capacity,
+                          int32_t* words) {
+        if (radius)
+            return value ? apDimRadiusExtendedWrite(window, position, element, elementWords, out, capacity, words)
+                         : apDimRadiusWrite(window, position, element, elementWords, out, capacity, words);
+        return value ? apDimDiameterExtendedWrite(window, position, element, elementWords, out, capacity, words)
+                     : apDimDiameterWrite(window, position, element, elementWords, out, capacity, words);
+    };
+    h.angleDimBuild = [](int32_t value, int32_t window, const double* position, const double* side1,
+                         const double* side2, const double* leg1, const double* leg2, double* out, int32_t capacity,
+                         int32_t* words) {
+        return value ? apDimAngleExtendedWrite(window, position, side1, side2, leg1, leg2, out, capacity, words)
+                     : apDimAngleWrite(window, position, side1, side2, leg1, leg2, out, capacity, words);
+    };
+    h.heightPlane = [](const double* point, const double* normal) {
+        double record[6];
+        for (int i = 0; i < 3; ++i) {
+            record[i] = point[i];
+            record[3 + i] = normal[i];
+        }
+        aqSetHeightState(3, record);
+    };
+    h.selAdd = [](int32_t number) { b0SelAddKeys(&number, 1); };
+    h.selRemove = [](int32_t number) { b0SelRemove(number); };
+    h.selClear = ::b0SelClear;
+    h.dimPanelOpen = [](int32_t value, int32_t variant) {
+        return value ? apMarkerValuePanelOpen(variant) : apMarkerPanelOpen(variant);
+    };
+    h.dimPanelClose = [](int32_t value) {
+        if (value)
+            apMarkerValuePanelClose();
+        else
+            apMarkerPanelClose();
+    };
+    h.dimPanelInput = [](int32_t value, int32_t* window, int32_t* event) {
+        int32_t changed = 0;
+        return value ? aphpraiInput(window, event, &changed) : aphpraiInputTwin(window, event, &changed);
+    };
+    h.textPanelShown = [] {
+        int32_t state = 0;
+        bxWindowOpenState(283, &state);
+        return int32_t(state > 0 ? 1 : 0);
+    };
+    h.textPanelOpen = ::apTextPanelOpen2;
+    h.textPanelInput = ::apTextPanelOpen;
+    h.textPanelRefresh = ::apTextPanelRefresh;
+    h.textPanelClose = ::apTextPanelClose;
+    h.textPanelTake = [] {
+        int32_t window = 283, event = 311;
+        apTextPanelOpen(&window, &event);
+    };
+    h.textBuild = ::apmjbbf;
+    h.textPlace = ::apTextBoxPlace;
+    h.pickNoAux = ::aqPickNoAux;
+    h.hatchPanelOpen = [] { return apHatchPanelOpen(nullptr, 0); };
+    h.hatchPanelInput = [](int32_t* window, int32_t* event) {
+        int32_t changed = 0;
+        return apHatchPanelInput(window, event, &changed);
+    };
+    h.hatchPanelClose = [](int32_t user) {
+        if (user)
+            apHatchPanelReset();
+        else
+            apHatchPanelClose();
+    };
+    h.hatchAccept = ::agshatTwin2;
+    h.outlineVertices = [](const double* boundary, int32_t words, int32_t dims, double* first, double* second) {
+        std::vector<double> out(size_t(words) * 4 + 64);
+        int32_t written = 0;
+        const int32_t saved = azerr;
+        const int32_t st = dims == 3 ? agOutlineToPolyline(boundary, words, out.data(), int32_t(out.size()), &written)
+                                     : agOutlineToPolyline2d(boundary, words, out.data(), int32_t(out.size()), &written);
+        azerr = saved;
+        if (st != 0 || written < 1 + 2 * dims) return int32_t{2};
+        for (int i = 0; i < 3; ++i) {
+            first[i] = i < dims ? out[size_t(1 + i)] : 0;
+            second[i] = i < dims ? out[size_t(1 + dims + i)] : 0;
+        }
+        return int32_t{0};
     };
     return h;
 }

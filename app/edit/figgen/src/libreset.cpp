@@ -18,6 +18,7 @@ void resetFigGen()
     apSetFigGenServices(nullptr);
     kv::figgen::noteViewWindow(1);
     kv::figgen::gridPlaneReset();
+    kv::figgen::inputProgramsReset();
     apBeamAnchor = 2;
 }
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "db/stream.h"
 #include "figgen/hooks.h"
 #include "figgen/params.h"
 #include "figset/settings.h"
@@ -76,6 +77,35 @@ struct Record {
     std::vector<std::vector<double>> tempShown;
     std::map<int32_t, std::vector<double>> auxLines;
     std::map<int32_t, std::vector<double>> geometry;
+    // The rows the parameter table window showed, one entry a refresh.
+    std::vector<int32_t> panelRows;
+    // The selection's element numbers, the dimension panel's opens (value
+    // * 10 + variant) and closes, and the dimension builder's calls (kind,
+    // n, window, the last point and the direction) with the length of the
+    // canned figure it writes (code 140, the point count, the last point).
+    std::vector<int32_t> selection;
+    std::vector<int32_t> dimPanels;
+    int32_t dimPanelCloses = 0;
+    struct DimCall {
+        int32_t kind, second, window, n;
+        double last[3], direction[3];
+    };
+    std::vector<DimCall> dimCalls;
+    int32_t dimWords = 5;
+    // The text panel (open or not, opens, closes, events handled) and the
+    // text builder (w words of code 44 and the angle's cosine and sine; 0
+    // when no text is set) and placement (the events it reads, the last
+    // one left as its answer).
+    bool textPanel = false;
+    int32_t textOpens = 0, textCloses = 0, textInputs = 0;
+    int32_t textWords = 0;
+    int32_t typedWords = 0;  // what the panel's field gives when taken
+    std::vector<std::vector<double>> placed;
+    // The hatch panel (opens, closes, events) and the hatch entries'
+    // answer (0 accepted).
+    int32_t hatchOpens = 0, hatchCloses = 0, hatchInputs = 0;
+    int32_t hatchRefuse = 0;
+    std::vector<int32_t> redrawn;  // elements let go, in order
 };
 
 inline Record& rec()
@@ -219,6 +249,7 @@ inline kv::figgen::Hooks scriptedHooks()
     h.eventValue = [] { return rec().last.keyValue; };
     h.overlayAddXor = [](const double* s, int32_t words, int32_t* id) {
         rec().xors.emplace_back(s, s + words);
+        ++rec().shown;
         *id = 100000 + int32_t(rec().xors.size());
         return int32_t{0};
     };
@@ -257,6 +288,8 @@ inline kv::figgen::Hooks scriptedHooks()
             if (*count < capacity) keys[(*count)++] = k;
         return int32_t{0};
     };
+    h.pickNoAux = h.pick;
+    h.aqPoint = h.aqPointSnap;
     h.elemGeom = [](int32_t key, int32_t, double* out, int32_t capacity, int32_t* written, int32_t* state) {
         *written = 0;
         *state = 0;
@@ -277,6 +310,141 @@ inline kv::figgen::Hooks scriptedHooks()
         return int32_t{0};
     };
     h.gridRecord = [](int32_t, double*, int32_t, int32_t* count) { *count = 0; };
+    h.paramPanel = [](const int32_t*, int32_t count) { rec().panelRows.push_back(count); };
+    h.selAdd = [](int32_t n) { rec().selection.push_back(n); };
+    h.selRemove = [](int32_t n) {
+        auto& s = rec().selection;
+        const auto it = std::find(s.begin(), s.end(), n);
+        if (it != s.end()) s.erase(it);
+    };
+    h.selClear = [] { rec().selection.clear(); };
+    h.dimPanelOpen = [](int32_t value, int32_t variant) {
+        rec().dimPanels.push_back(value * 10 + variant);
+        return int32_t{0};
+    };
+    h.dimPanelClose = [](int32_t) { ++rec().dimPanelCloses; };
+    h.dimPanelInput = [](int32_t, int32_t*, int32_t* event) {
+        *event = -1;
+        return int32_t{0};
+    };
+    h.circleDimBuild = [](int32_t radius, int32_t value, int32_t window, const double* position,
+                          const double* element, int32_t, double* out, int32_t capacity, int32_t* words) {
+        Record::DimCall c{radius ? 143 : 142, value, window, 1, {position[0], position[1], position[2]}, {}};
+        rec().dimCalls.push_back(c);
+        *words = 0;
+        const int32_t code = kv::db::headerCode32(element) % 10000;
+        if (code != 10 && code != 11) return int32_t{2};
+        // The figure: header, word 1 (0, c = 1), twelve words, the measured
+        // element's copy of one word at c + 13 = 14, then one value word.
+        const int32_t w = 17;
+        if (capacity < w) return int32_t{1};
+        for (int32_t i = 0; i < w; ++i) out[i] = 0;
+        out[0] = kv::db::makeHeader(radius ? 143 : 142, w - 1);
+        out[1] = kv::db::intPair(0, 1);
+        out[14] = kv::db::makeHeader(kv::db::headerCode32(element), 0);
+        out[15] = kv::db::makeHeader(76, 1);
+        out[16] = 250.0;
+        *words = w;
+        return int32_t{0};
+    };
+    h.heightPlane = [](const double*, const double*) { rec().heightModes.push_back(3); };
+    // The legs as the direction of the call: leg 1's second point.
+    h.angleDimBuild = [](int32_t value, int32_t window, const double* position, const double*, const double*,
+                         const double* leg1, const double* leg2, double* out, int32_t capacity, int32_t* words) {
+        Record::DimCall c{141, value, window, 2, {position[0], position[1], position[2]},
+                          {leg1[3] - leg1[0], leg2[3] - leg2[0], leg1[4] - leg1[1]}};
+        rec().dimCalls.push_back(c);
+        *words = 0;
+        if (capacity < 5) return int32_t{1};
+        out[0] = kv::db::makeHeader(141, 4);
+        for (int i = 0; i < 3; ++i) out[1 + i] = position[i];
+        out[4] = 0;
+        *words = 5;
+        return int32_t{0};
+    };
+    h.dimBuild = [](int32_t kind, int32_t second, int32_t window, const double*, int32_t n, const double* last,
+                    const double* direction, double* out, int32_t capacity, int32_t* words) {
+        Record::DimCall c{kind, second, window, n, {last[0], last[1], last[2]}, {}};
+        for (int i = 0; i < 3; ++i) c.direction[i] = direction ? direction[i] : 0;
+        rec().dimCalls.push_back(c);
+        *words = 0;
+        const int32_t w = rec().dimWords;
+        if (capacity < w) return int32_t{1};
+        out[0] = kv::db::makeHeader(140, w - 1);
+        for (int32_t i = 1; i < w; ++i) out[i] = i == 1 ? n : last[(i - 2) % 3];
+        *words = w;
+        return int32_t{0};
+    };
+    h.textPanelShown = [] { return int32_t(rec().textPanel ? 1 : 0); };
+    h.textPanelOpen = [] {
+        ++rec().textOpens;
+        rec().textPanel = true;
+        return int32_t{0};
+    };
+    h.textPanelInput = [](int32_t*, int32_t*) {
+        ++rec().textInputs;
+        return int32_t{0};
+    };
+    h.textPanelRefresh = [] { return int32_t{0}; };
+    h.textPanelTake = [] { rec().textWords = rec().typedWords; };
+    h.textPanelClose = [] {
+        ++rec().textCloses;
+        rec().textPanel = false;
+    };
+    h.textBuild = [](const double* frame, double* out, int32_t capacity, int32_t* words) {
+        *words = 0;
+        const int32_t w = rec().textWords;
+        if (w == 0) return int32_t{2};
+        if (capacity < w) return int32_t{1};
+        out[0] = kv::db::makeHeader(44, w - 1);
+        for (int32_t i = 1; i < w; ++i) out[i] = i == 1 ? frame[3] : i == 2 ? frame[4] : 0;
+        *words = w;
+        return int32_t{0};
+    };
+    h.textPlace = [](double* text, int32_t words, int32_t* source, int32_t* code) {
+        rec().placed.emplace_back(text, text + words);
+        ++rec().waits;
+        if (rec().events.empty()) {
+            *source = -1;
+            *code = 999;
+            return int32_t{0};
+        }
+        const Ev e = rec().events.front();
+        rec().events.pop_front();
+        rec().last = e;
+        *source = e.source;
+        *code = e.code;
+        return int32_t{0};
+    };
+    h.redraw = [](int32_t key) { rec().redrawn.push_back(key); };
+    h.hatchPanelOpen = [] {
+        ++rec().hatchOpens;
+        return int32_t{0};
+    };
+    h.hatchPanelInput = [](int32_t*, int32_t*) {
+        ++rec().hatchInputs;
+        return int32_t{0};
+    };
+    h.hatchPanelClose = [](int32_t) { ++rec().hatchCloses; };
+    h.hatchAccept = [](const double*) {
+        if (rec().hatchRefuse > 0) {
+            --rec().hatchRefuse;
+            return int32_t{1};
+        }
+        return int32_t{0};
+    };
+    // The boundary's first curve's first two points, past face headers.
+    h.outlineVertices = [](const double* b, int32_t words, int32_t dims, double* first, double* second) {
+        int32_t at = 0;
+        while (at < words && (kv::db::headerCode32(b + at) % 10000 == 25 || kv::db::headerCode32(b + at) % 10000 == 26))
+            ++at;
+        if (at + 1 + 2 * dims > words) return int32_t{2};
+        for (int i = 0; i < 3; ++i) {
+            first[i] = i < dims ? b[at + 1 + i] : 0;
+            second[i] = i < dims ? b[at + 1 + dims + i] : 0;
+        }
+        return int32_t{0};
+    };
     return h;
 }
 

@@ -69,19 +69,60 @@ KV_EXPORT int32_t aprectr(int32_t* source, int32_t* event, double* buffer, int32
 KV_EXPORT int32_t apbzlo(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words);
 KV_EXPORT int32_t apbzlc(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words);
 
+// Commands 9 and 10: a circle (as commands 6-8 write it) touching one
+// auxiliary line, centred on the cursor (3D with key 1 fixed: of that
+// radius on the cursor's side), or touching two through the cursor (key 1
+// fixed: of that radius in the cursor's corner). The picked lines stand in
+// highlight slots A and B; key 1 takes the measured radius.
+KV_EXPORT int32_t apcil1(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words);
+KV_EXPORT int32_t apcil2(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words);
+
+// Commands 59 and 60: picked curves (segments, open polylines, arcs,
+// elliptic arcs, open Bezier curves, 18 and open composites) chained end to
+// end into an open (22) or closed (23) composite, composites picked
+// flattened into their pieces; a closing segment closes 23 where the ends
+// do not meet. One piece stays itself (apcmpc: an open polyline becomes
+// code 8). The picked elements go into the SourceElementList. 1 (azerr 1)
+// also when apcmpc's closing segment does not fit.
+KV_EXPORT int32_t apcmpo(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words);
+KV_EXPORT int32_t apcmpc(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words);
+
+// Command 66: the band of a path drawn on the path input's command line
+// (FigGenServices.apipl), offset by key 20 and key 21 in the window's work
+// plane by the band builder (agblbv): its elements, which apip hands on one
+// a call. 2 (azerr 2) no path buffer; else the status of either service.
+KV_EXPORT int32_t apcdo2(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words);
+
+// Command 67: a segment (5; 2D 10005) on the middle line of two picked
+// line figures or a point and a line, from the foot of a first point to
+// the projection of a second. 1 (azerr 1) capacity too small; 2 a picked
+// figure cannot be read; 10 no work arrays.
+KV_EXPORT int32_t apmlin(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words);
+
+// The piece of a curve element (composites walked piece by piece) nearest
+// to point, with the segment of it: *piece the 0-based word of the piece's
+// header, *segment that of the segment's start point, nearest 3 doubles
+// (z 0 in 2D), *distance, *found 0 when no piece gives a point. Only point
+// lists (codes 5-9 and their 2D forms) give points; other pieces are
+// passed over.
+KV_EXPORT void b0NearestPiece(const double* curve, const double* point, int32_t* piece, int32_t* segment,
+                              double* nearest, double* distance, int32_t* found);
+
 // The names the other pieces use.
 KV_EXPORT int32_t apRectInput(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words);
 KV_EXPORT int32_t apGenLoop(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words);
 KV_EXPORT int32_t apGenLoop2(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words);
 KV_EXPORT int32_t apGenCircle2(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words);
 KV_EXPORT int32_t apGenCircle3(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words);
+KV_EXPORT int32_t apGenTraceOpen(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words);
+KV_EXPORT int32_t apGenTraceClosed(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words);
 KV_EXPORT int32_t apGenArcLine(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words);
 
 KV_END_C
 
 struct FigGenServices;
 namespace kv::figgen {
-// Puts the curve generators into their slots (commands 4-8, 11-15, 18 and
-// 19).
+// Puts the curve generators into their slots (commands 4-15, 18, 19, 59,
+// 60, 66 and 67).
 void fillCurveSlots(FigGenServices& table);
 }  // namespace kv::figgen

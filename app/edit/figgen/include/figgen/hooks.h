@@ -122,6 +122,60 @@ struct Hooks {
     void (*tempDown)(int32_t id);
     int32_t (*tempLinePoints)(int32_t window, int32_t key, double* points);
     int32_t (*readFigure)(int32_t number, double* out, int32_t capacity, int32_t* words);
+    // The parameter table window (290) showing the command's keys; no keys
+    // close it.
+    void (*paramPanel)(const int32_t* keys, int32_t count);
+    // The dimension commands: the selection (one element number added,
+    // removed, all cleared) and the dimension settings panel, plain (value
+    // 0: markers only, 170) or with the value options (171), opened with a
+    // variant (0 linear, 1 diameter, 2 radius, 3 angle), closed, and its
+    // handler of one event (aphpraiInputTwin / aphpraiInput).
+    void (*selAdd)(int32_t number);
+    void (*selRemove)(int32_t number);
+    void (*selClear)();
+    int32_t (*dimPanelOpen)(int32_t value, int32_t variant);
+    void (*dimPanelClose)(int32_t value);
+    int32_t (*dimPanelInput)(int32_t value, int32_t* window, int32_t* event);
+    // The diameter (radius 0) or radius (1) dimension builder, with the
+    // value (value 1) or without, on a circle or arc element; and the point
+    // input tied to a plane through a point with a normal (height state 3).
+    int32_t (*circleDimBuild)(int32_t radius, int32_t value, int32_t window, const double* position,
+                              const double* element, int32_t elementWords, double* out, int32_t capacity,
+                              int32_t* words);
+    void (*heightPlane)(const double* point, const double* normal);
+    // The angle dimension builder (with the value or without): the
+    // placement point, the pick positions on the two legs and the legs (two
+    // points each).
+    int32_t (*angleDimBuild)(int32_t value, int32_t window, const double* position, const double* side1,
+                             const double* side2, const double* leg1, const double* leg2, double* out,
+                             int32_t capacity, int32_t* words);
+    // The text commands: the text panel (283) open or not, opened and
+    // filled (0 done), its handler of one event (1 closed or activated),
+    // refreshed (0 done) and closed; the boxed text of the text settings
+    // built in a frame (apmjbbf) and placed (apTextBoxPlace).
+    int32_t (*textPanelShown)();
+    int32_t (*textPanelOpen)();
+    int32_t (*textPanelInput)(int32_t* window, int32_t* event);
+    int32_t (*textPanelRefresh)();
+    void (*textPanelClose)();
+    // The text typed into the panel's text field taken into the settings
+    // (the field keeps its text while the cursor moves to a view window).
+    void (*textPanelTake)();
+    int32_t (*textBuild)(const double* frame, double* out, int32_t capacity, int32_t* words);
+    int32_t (*textPlace)(double* text, int32_t words, int32_t* source, int32_t* event);
+    // Hatching: the hatch panel (52) opened in its variant, its handler of
+    // one event (non-zero: closed), closed (user: the user-hatch variant
+    // forgotten too); whether the hatch entries accept an element
+    // (agshatTwin2, 0 yes); the first two vertices of a boundary's outline
+    // (3 doubles each; 0 found).
+    // An element pick without snapping (aqPickNoAux).
+    int32_t (*pickNoAux)(int32_t* source, int32_t* code, double* point, int32_t* keys, int32_t capacity,
+                         int32_t* count);
+    int32_t (*hatchPanelOpen)();
+    int32_t (*hatchPanelInput)(int32_t* window, int32_t* event);
+    void (*hatchPanelClose)(int32_t user);
+    int32_t (*hatchAccept)(const double* element);
+    int32_t (*outlineVertices)(const double* boundary, int32_t words, int32_t dims, double* first, double* second);
 };
 
 const Hooks& hooks();

@@ -1,0 +1,41 @@
+// The annotation generators in their slots of the command line.
+#include "figgen/annotate.h"
+#include "figgen/services.h"
+
+namespace kv::figgen {
+
+void fillAnnotationSlots(FigGenServices& t)
+{
+    t.aphshn = [](const ApGenCall* c) {
+        return aphshn(c->front[0], c->front[1], c->source, c->code, c->buffer, c->capacity, c->words);
+    };
+    t.aphdia = [](const ApGenCall* c) {
+        return aphdia(c->front[0], c->source, c->code, c->buffer, c->capacity, c->words);
+    };
+    t.aphrad = [](const ApGenCall* c) {
+        return aphrad(c->front[0], c->source, c->code, c->buffer, c->capacity, c->words);
+    };
+    t.aphang = [](const ApGenCall* c) {
+        return aphang(c->front[0], c->source, c->code, c->buffer, c->capacity, c->words);
+    };
+    t.m_aphatch = [](const ApGenCall* c) {
+        apHatchSetPickMode(c->front[0]);
+        return m_aphatch(c->source, c->code, c->buffer, c->capacity, c->words);
+    };
+#define KV_PENDING_SLOT(name)                                                                            \
+    t.name = [](const ApGenCall* c) {                                                                     \
+        int32_t none = 0;                                                                                 \
+        int32_t* count = c->pendingCount ? c->pendingCount : &none;                                       \
+        return name(c->source, c->code, c->buffer, c->capacity, c->words, c->keyList, c->listCapacity, count); \
+    };
+    KV_PENDING_SLOT(apHeightWall)
+    KV_PENDING_SLOT(apHeightWall2)
+    KV_PENDING_SLOT(apThickBoard)
+#undef KV_PENDING_SLOT
+    t.aphbr = [](const ApGenCall* c) { return aphbr(c->source, c->code, c->buffer, c->capacity, c->words); };
+    t.apipl = apipl;
+    t.appln = [](const ApGenCall* c) { return appln(c->source, c->code, c->buffer, c->capacity, c->words); };
+    t.apmojbs = [](const ApGenCall* c) { return apmojbs(c->source, c->code, c->buffer, c->capacity, c->words); };
+}
+
+}  // namespace kv::figgen
