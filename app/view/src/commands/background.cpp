@@ -353,33 +353,30 @@ bool imageExtension(const char* path, int32_t length)
 
 // A press on the image-file row or box: the file dialog unless a file is
 // taken back at once.
+// Switches the panel to background kind `want` (1 file, 2 texture) whose
+// radio is `own`; the other kind's radio is `other`. True when the switch
+// alone finished the press (the kind's name was there already).
+bool switchKind(Panel& p, int32_t want, int32_t own, int32_t other, int32_t nameLength, bool onRadio)
+{
+    const int32_t old = p.mode;
+    if (p.mode == want) return false;
+    const int32_t otherKind = 3 - want;
+    p.radio(1, own, true);
+    const bool taken = p.mode == -want && nameLength > 0;
+    p.radio(1, taken ? 1 : (old == otherKind || old == -otherKind ? other : 1), false);
+    p.mode = want;
+    p.store();
+    p.fitRadios();
+    if (!onRadio || (!taken && nameLength <= 0)) return false;
+    p.rebuild();
+    p.redraw();
+    return true;
+}
+
 void chooseFile(Panel& p, bool onRadio)
 {
     const int32_t old = p.mode;
-    if (p.mode != 1) {
-        p.radio(1, 2, true);
-        if (p.mode == -1 && p.fileLength > 0) {
-            p.radio(1, 1, false);
-            p.mode = 1;
-            p.store();
-            p.fitRadios();
-            if (onRadio) {
-                p.rebuild();
-                p.redraw();
-                return;
-            }
-        } else {
-            p.radio(1, old == 2 || old == -2 ? 4 : 1, false);
-            p.mode = 1;
-            p.store();
-            p.fitRadios();
-            if (onRadio && p.fileLength > 0) {
-                p.rebuild();
-                p.redraw();
-                return;
-            }
-        }
-    }
+    if (switchKind(p, 1, 2, 4, p.fileLength, onRadio)) return;
     S().guideShow(505);
     char folder[261] = {}, path[261] = {};
     if (S().configValue("TEXBMP", folder, sizeof folder) != 0) folder[0] = '\0';
@@ -408,30 +405,7 @@ void chooseFile(Panel& p, bool onRadio)
 void chooseTexture(Panel& p, bool onRadio)
 {
     const int32_t old = p.mode;
-    if (p.mode != 2) {
-        p.radio(1, 4, true);
-        if (p.mode == -2 && p.texLength > 0) {
-            p.radio(1, 1, false);
-            p.mode = 2;
-            p.store();
-            p.fitRadios();
-            if (onRadio) {
-                p.rebuild();
-                p.redraw();
-                return;
-            }
-        } else {
-            p.radio(1, old == 1 || old == -1 ? 2 : 1, false);
-            p.mode = 2;
-            p.store();
-            p.fitRadios();
-            if (onRadio && p.texLength > 0) {
-                p.rebuild();
-                p.redraw();
-                return;
-            }
-        }
-    }
+    if (switchKind(p, 2, 4, 2, p.texLength, onRadio)) return;
     if (old == 1 || old == -1) p.rebuild();
     p.redraw();
     if (!p.listAsked) {
