@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "forms/cells.h"
+#include "forms/defining.h"
 #include "forms/opening.h"
 #include "forms/painting.h"
 #include "shell/services.h"
@@ -12,6 +13,7 @@
 #include "view/cursor.h"
 #include "view/services.h"
 #include "view/viewpanel.h"
+#include "kvui/window.h"
 #include "window/backbuffer.h"
 
 namespace klvstart {
@@ -52,6 +54,13 @@ void bindViewCursor()
     view.panelSize = [](int32_t sub, int32_t* width, int32_t* height) {
         int32_t x = 0, y = 0;
         bxWindowRect(sub, &x, &y, width, height);
+    };
+    view.subWinResize = [](int32_t sub, int32_t x, int32_t y, int32_t width, int32_t height) -> int32_t {
+        if (bxDefineWindow(sub, x, y, width, height) != 0) return 1;
+        kvui::Hwnd frame = nullptr;
+        bxWindowHandle(sub, &frame);
+        if (frame) kvui::moveWindow(frame, x, y, width, height, true);
+        return 0;
     };
     view.panelOpen = [](int32_t sub) -> int32_t { return bxOpenWindow(sub) != 0 ? 1 : bxhdsp(sub); };
     view.panelClose = [](int32_t sub) { bxCloseWindow(sub); };

@@ -170,6 +170,8 @@ void bindViewCommands8()
         awCloseDbWins(slot);
     };
     shell.bwFreeCaptureBlocks = awFreeImageSlots;
+    // The program end closes what windows the drawings' closing left.
+    shell.awEnd = awTermWinModule;
     shell.awSetCoordMode = bwSetCoordRelative;
     shell.awSetInputAngle = awSetCursorAngle;
     shell.awCursorOverlayColour = [] { return awCursorColour; };

@@ -54,8 +54,9 @@ protected:
 };
 
 // Every function has its strip: the scale first, the three state buttons
-// under their 12-byte names in the model windows, the camera buttons only
-// in the free 3D views, and the lifted sub-view its own two.
+// under their 12-byte names in the model windows, scroll, zoom and home
+// view in every window but a sheet, the camera buttons only in the free 3D
+// views, and the lifted sub-view its own two.
 TEST_F(ShippedViewMenus, EachFunctionHasItsStripWithTheStateButtons)
 {
     auto names = [](const std::vector<Button>& buttons) {
@@ -63,14 +64,17 @@ TEST_F(ShippedViewMenus, EachFunctionHasItsStripWithTheStateButtons)
         for (const Button& b : buttons) out.push_back(b.name);
         return out;
     };
-    const std::vector<std::string> model = {"作図縮尺…", "塗りつぶし", "作業面変更", "カレント化", "再描画", "フィット"};
+    const std::vector<std::string> model = {"作図縮尺…", "塗りつぶし", "作業面変更", "カレント化", "再描画",
+                                            "フィット",   "スクロール", "ズーム",     "初期表示"};
     std::vector<std::string> free = model;
     free.insert(free.end(), {"視点移動", "回転表示"});
-    const std::vector<std::string> flat = {"作図縮尺…", "カレント化", "再描画", "フィット"};
+    const std::vector<std::string> drawing = {"作図縮尺…", "カレント化", "再描画", "フィット",
+                                              "スクロール", "ズーム",     "初期表示"};
+    const std::vector<std::string> sheet = {"作図縮尺…", "カレント化", "再描画", "フィット"};
     for (int32_t f = 1; f <= 14; ++f) {
         SCOPED_TRACE(f);
         const std::vector<Button> buttons = strip(0, f);
-        EXPECT_EQ(names(buttons), f >= 4 && f <= 6 ? free : f == 11 || f == 12 ? flat : model);
+        EXPECT_EQ(names(buttons), f >= 4 && f <= 6 ? free : f == 11 ? drawing : f == 12 ? sheet : model);
         for (const Button& b : buttons) {
             EXPECT_EQ(b.height, 16) << b.name;
             if (b.name == "塗りつぶし" || b.name == "作業面変更" || b.name == "カレント化") {

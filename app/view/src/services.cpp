@@ -602,6 +602,7 @@ ViewServices defaults()
     d.bcPutTexImage = [](int32_t, const double*, int32_t) -> int32_t { return 1; };
     d.imageFileDialog = [](const char*, char*, int32_t, int32_t* length) -> int32_t { return *length = 0, 1; };
     d.setConfigValue = [](const char*, const char*, int32_t) -> int32_t { return 1; };
+    d.subWinResize = [](int32_t, int32_t, int32_t, int32_t, int32_t) -> int32_t { return 1; };
     return d;
 }
 
@@ -1104,7 +1105,8 @@ ViewServices defaults()
     X(BCZBDP, "materials and lights") \
     X(bcPutTexImage, "materials and lights") \
     X(imageFileDialog, "application shell") \
-    X(setConfigValue, "application shell")
+    X(setConfigValue, "application shell") \
+    X(subWinResize, "screen toolkit")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

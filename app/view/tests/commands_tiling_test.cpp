@@ -433,3 +433,118 @@ TEST_F(Follow, FreeWindowsFillingTheAreaFollowOneResized)
 }
 
 }  // namespace tiling_test
+
+namespace tiling_test {
+
+// Room made in the tiling for a panel sub-window (501) that is no view
+// window: its position and size come from the toolkit, its new rectangle
+// goes to the sub-window resize entry.
+class RoomForPanel : public Retile {
+protected:
+    void install() override
+    {
+        Retile::install();
+        ViewServices s = awViewServices();
+        s.panelPosition = [](int32_t sub, int32_t* x, int32_t* y) {
+            *x = sub == 501 ? panel()[0] : 0;
+            *y = sub == 501 ? panel()[1] : 0;
+        };
+        s.panelSize = [](int32_t sub, int32_t* width, int32_t* height) {
+            *width = sub == 501 ? panel()[2] : 0;
+            *height = sub == 501 ? panel()[3] : 0;
+        };
+        s.subWinResize = [](int32_t sub, int32_t x, int32_t y, int32_t width, int32_t height) -> int32_t {
+            resized().push_back({sub, x, y, width, height});
+            return 0;
+        };
+        awSetViewServices(&s);
+        resized().clear();
+    }
+    static Rect& panel()
+    {
+        static Rect p{};
+        return p;
+    }
+    static std::vector<std::array<int32_t, 5>>& resized()
+    {
+        static std::vector<std::array<int32_t, 5>> r;
+        return r;
+    }
+    // A frame area (x, y, width, height) of view window n, its header band included.
+    static Rect frameOf(int32_t n)
+    {
+        const auto& r = table().clientRect[n - 1];
+        return {r[0], r[3] - 18, r[2] - r[0], r[1] - r[3] + 18};
+    }
+};
+
+TEST_F(RoomForPanel, ATiledCellIsHalvedAndASpanSplit)
+{
+    std::array<int32_t, 4> w{};
+    int32_t e = 0, v = 0;
+    // Side by side: the panel's centre over the right window takes the half
+    // of it nearer the centre (its left half), 2 borders from the window.
+    ASSERT_EQ(awBuildLayoutPlain(10003, w.data(), &e, &v), 0);
+    const Rect right = frameOf(w[1]), left = frameOf(w[0]);
+    panel() = {right[0] + 10, right[1] + 10, 100, 300};
+    ASSERT_EQ(awMakeRoomForPanel(501), 0);
+    const int32_t half = right[2] / 2;
+    ASSERT_EQ(resized().size(), 1u);
+    EXPECT_EQ(resized()[0], (std::array<int32_t, 5>{501, right[0], right[1], half - 4, right[3]}));
+    EXPECT_EQ(frameOf(w[1]), (Rect{right[0] + half + 4, right[1], right[2] - half - 4, right[3]}));
+    EXPECT_EQ(frameOf(w[0]), left);
+    for (int32_t n : w)
+        if (n) awDeleteWin(n);
+
+    // Stacked, one column: a panel wider than tall still takes a half side by
+    // side; taller than wide over the top window, the lower half is the
+    // nearer one when the centre lies below the middle.
+    resized().clear();
+    ASSERT_EQ(awBuildLayoutPlain(10004, w.data(), &e, &v), 0);
+    const Rect top = frameOf(w[0]);
+    panel() = {top[0], top[1] + top[3] - 60, 40, 100};  // centre below the middle
+    ASSERT_EQ(awMakeRoomForPanel(501), 0);
+    const int32_t vhalf = top[3] / 2;
+    ASSERT_EQ(resized().size(), 1u);
+    EXPECT_EQ(resized()[0], (std::array<int32_t, 5>{501, top[0], top[1] + vhalf + 4, top[2], top[3] - vhalf - 4}));
+    EXPECT_EQ(frameOf(w[0]), (Rect{top[0], top[1], top[2], vhalf - 4}));
+    for (int32_t n : w)
+        if (n) awDeleteWin(n);
+
+    // Three windows: the one spanning two rows keeps the row away from the
+    // panel and gives it the other, the layout's gap between them.
+    resized().clear();
+    ASSERT_EQ(awBuildLayoutPlain(10001, w.data(), &e, &v), 0);
+    std::vector<int32_t> cells(40), cols(41), rows(41);
+    int32_t nc = 0, nr = 0;
+    ASSERT_EQ(awccwi(cells.data(), 40, cols.data(), &nc, rows.data(), &nr), 0);
+    ASSERT_EQ(nr, 2);
+    int32_t tall = 0;
+    for (int32_t c = 0; c < nc; ++c)
+        if (cells[static_cast<size_t>(c)] > 0 && cells[static_cast<size_t>(nc + c)] == -cells[static_cast<size_t>(c)])
+            tall = cells[static_cast<size_t>(c)] - 400;
+    ASSERT_NE(tall, 0);
+    const Rect span = frameOf(tall);
+    panel() = {span[0] + 10, rows[1] + 10, 50, 50};  // in the span's lower row
+    ASSERT_EQ(awMakeRoomForPanel(501), 0);
+    EXPECT_EQ(frameOf(tall), (Rect{span[0], span[1], span[2], rows[1] - span[1] - 8}));
+    ASSERT_EQ(resized().size(), 1u);
+    EXPECT_EQ(resized()[0], (std::array<int32_t, 5>{501, span[0], rows[1], span[2], span[1] + span[3] - rows[1]}));
+}
+
+TEST_F(RoomForPanel, NothingIsMovedWithoutARoomToGive)
+{
+    panel() = {100, 100, 50, 50};
+    EXPECT_EQ(awMakeRoomForPanel(501), 1);  // no current window
+    std::array<int32_t, 4> w{};
+    int32_t e = 0, v = 0;
+    ASSERT_EQ(awBuildLayoutPlain(10003, w.data(), &e, &v), 0);
+    panel() = {5000, 5000, 50, 50};  // its centre outside the tiling
+    EXPECT_EQ(awMakeRoomForPanel(501), 1);
+    kvui::showWindow(table().frameWnd[awCurWin - 1], kvui::SW_HIDE);
+    panel() = {100, 100, 50, 50};
+    EXPECT_EQ(awMakeRoomForPanel(501), 1);  // the current window hidden
+    EXPECT_TRUE(resized().empty());
+}
+
+}  // namespace tiling_test

@@ -1186,6 +1186,10 @@ struct ViewServices {
     // (cancelled), 1.
     int32_t (*imageFileDialog)(const char* folder, char* path, int32_t capacity, int32_t* length);
     int32_t (*setConfigValue)(const char* key, const char* value, int32_t length);
+    // Sub-window n of the screen toolkit (a panel, not a view window) moved
+    // and sized to (x, y, width, height) in its parent's client pixels, its
+    // definition kept in step. Missing: 1, nothing moved.
+    int32_t (*subWinResize)(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

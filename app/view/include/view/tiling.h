@@ -44,6 +44,13 @@ KV_EXPORT int32_t awRetile(int32_t n, int32_t width, int32_t height, int32_t* ou
 // moves the neighbour's frame over them. 0; 1 nothing done: no current
 // window, a free arrangement, no grid or n not in it, no neighbour.
 KV_EXPORT int32_t awCloseTileGap(int32_t n);
+// Room in the tiling for sub-window a (a > 500: a panel, no view window):
+// the tiled window under a's centre gives a the part of its span on a's
+// side, or, in a single cell, the half nearer a's centre (side by side in
+// a grid of several columns or for a wider than tall), 2 borders apart.
+// The window is placed first, a last. 0; 1 nothing done: no current window,
+// its frame hidden or minimised, no grid, or a's centre on no tiled window.
+KV_EXPORT int32_t awMakeRoomForPanel(int32_t a);
 // Event 11 (resized) or 12 (maximised) of the main sub-window 151: the
 // docked panes laid out again, a locked arrangement re-tiled (or its
 // maximised window shown maximised again), the status bar and drawing area

@@ -268,6 +268,85 @@ int32_t awCloseTileGap(int32_t n)
     return 0;
 }
 
+int32_t awMakeRoomForPanel(int32_t a)
+{
+    const int32_t cur = awCurWin;
+    if (!exists(cur)) return 1;
+    const kvui::Hwnd curFrame = T().frameWnd[cur - 1];
+    if (!curFrame || T().minimised[cur - 1] != 0 || !kvui::isWindowVisible(curFrame) || kvui::isIconic(curFrame))
+        return 1;
+    const bool viewPanel = a > kViewBase && a <= kViewBase + kWindows;
+    if (viewPanel && !exists(a - kViewBase)) return 1;
+    std::array<int32_t, 4> panel{};
+    if (viewPanel) {
+        panel = definedArea(a - kViewBase);
+    } else {
+        S().panelPosition(a, &panel[0], &panel[1]);
+        S().panelSize(a, &panel[2], &panel[3]);
+    }
+    std::array<int32_t, kGapCapacity> cells{};
+    std::array<int32_t, kGapCapacity + 1> cols{}, rows{};
+    int32_t nc = 0, nr = 0;
+    if (awccwi(cells.data(), kGapCapacity, cols.data(), &nc, rows.data(), &nr) != 0) return 1;
+    const int32_t px = panel[0] + panel[2] / 2, py = panel[1] + panel[3] / 2;
+    auto indexOf = [](const int32_t* starts, int32_t count, int32_t v) {
+        for (int32_t k = 0; k < count; ++k)
+            if (starts[k] <= v && v < starts[k + 1]) return k;
+        return -1;
+    };
+    const int32_t c = indexOf(cols.data(), nc, px), r = indexOf(rows.data(), nr, py);
+    if (c < 0 || r < 0) return 1;
+    auto at = [&](int32_t row, int32_t col) -> int32_t& { return cells[static_cast<size_t>(row * nc + col)]; };
+    const int32_t id = std::abs(at(r, c));
+    if (id == 0 || id == a || id <= kViewBase || id > kViewBase + kWindows) return 1;
+    // The span of the window under the panel's centre.
+    int32_t r0 = nr, c0 = nc, r2 = -1, c2 = -1;
+    for (int32_t k = 0; k < nc * nr; ++k)
+        if (std::abs(cells[static_cast<size_t>(k)]) == id) {
+            r0 = std::min(r0, k / nc), r2 = std::max(r2, k / nc + 1);
+            c0 = std::min(c0, k % nc), c2 = std::max(c2, k % nc + 1);
+        }
+    const int32_t bx = std::max(awFrameBorderX, 0), by = std::max(awFrameBorderY, 0);
+    std::array<int32_t, 4> keep{}, give{};
+    if (c2 - c0 > 1 || r2 - r0 > 1) {
+        // The window keeps the part of its span away from the panel's cell.
+        const bool byColumns = c2 - c0 > 1;
+        const int32_t lo = byColumns ? c0 : r0, mid = byColumns ? c : r;
+        const int32_t split = mid > lo ? mid : lo + 1;
+        const bool panelFirst = mid == lo;
+        for (int32_t row = r0; row < r2; ++row)
+            for (int32_t col = c0; col < c2; ++col) {
+                const int32_t k = byColumns ? col : row;
+                at(row, col) = (k < split) == panelFirst ? -a : -id;
+            }
+        const int32_t keepFrom = panelFirst ? split : lo, giveFrom = panelFirst ? lo : split;
+        at(byColumns ? r0 : keepFrom, byColumns ? keepFrom : c0) = id;
+        at(byColumns ? r0 : giveFrom, byColumns ? giveFrom : c0) = a;
+        awTileCellRect(cells.data(), cols.data(), nc, rows.data(), nr, byColumns ? r0 : keepFrom,
+                       byColumns ? keepFrom : c0, bx, by, keep.data());
+        awTileCellRect(cells.data(), cols.data(), nc, rows.data(), nr, byColumns ? r0 : giveFrom,
+                       byColumns ? giveFrom : c0, bx, by, give.data());
+    } else {
+        // One cell halved, the window on the half farther from the panel.
+        std::array<int32_t, 4> cell{};
+        awTileCellRect(cells.data(), cols.data(), nc, rows.data(), nr, r0, c0, bx, by, cell.data());
+        const bool sideBySide = nc > 1 || panel[2] > panel[3];
+        const int32_t axis = sideBySide ? 0 : 1, border = sideBySide ? bx : by;
+        const int32_t size = cell[static_cast<size_t>(axis + 2)], half = size / 2;
+        std::array<int32_t, 4> first = cell, second = cell;
+        first[static_cast<size_t>(axis + 2)] = half - border;
+        second[static_cast<size_t>(axis)] = cell[static_cast<size_t>(axis)] + half + border;
+        second[static_cast<size_t>(axis + 2)] = size - half - border;
+        const bool panelFirst = (sideBySide ? px : py) < cell[static_cast<size_t>(axis)] + half;
+        keep = panelFirst ? second : first;
+        give = panelFirst ? first : second;
+    }
+    moveFrame(id - kViewBase, keep, 1);
+    if (viewPanel) moveFrame(a - kViewBase, give, 1);
+    else S().subWinResize(a, give[0], give[1], give[2], give[3]);
+    return 0;
+}
+
 int32_t awMainFrameResized(int32_t n, int32_t* event)
 {
     if (n != kMainSub || !event) return 1;

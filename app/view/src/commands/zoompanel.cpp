@@ -16,11 +16,13 @@
 #include "../internal.h"
 #include "viewstate.h"
 #include "hlwa6/tolerance.h"
+#include "kvui/window.h"
 #include "view/fitzoom.h"
 #include "view/history.h"
 #include "view/placement.h"
 #include "view/reader.h"
 #include "view/rotate.h"
+#include "view/strip2.h"
 #include "view/transform.h"
 #include "view/zoom.h"
 #include "window/events.h"
@@ -50,6 +52,29 @@ std::string denominator(double scale)
 void field(int32_t f, const std::string& text)
 {
     S().panelCell(kPanel, 1, f, 1, 1, 0, text.data(), static_cast<int32_t>(text.size()));
+}
+
+// In screen coordinates: at the mouse less 10 pixels for a command from the
+// window's popup, else at the strip icon's left edge under the strip.
+kvui::Point panelPlace(int32_t w)
+{
+    kvui::Point at{};
+    if (awCmdFromPopup != 0) {
+        kvui::getCursorPos(&at);
+        return {at.x - 10, at.y - 10};
+    }
+    int32_t x = 0, h = 0;
+    S().stripButtonPos(w, &x, &h);
+    kvui::Hwnd pane = nullptr;
+    int32_t width = 0, height = 0;
+    if (S().stripPane(w, &pane, &width, &height) == 0 && pane) {
+        at = {x, height};
+        kvui::clientToScreen(pane, &at);
+    } else if (const kvui::Hwnd canvas = T().canvasWnd[w - 1]) {
+        at = {x, 0};
+        kvui::clientToScreen(canvas, &at);
+    }
+    return at;
 }
 
 void fill(int32_t n)
@@ -180,11 +205,10 @@ void awpbai(int32_t* window, int32_t* event, double* point)
     if (S().panelState(kPanel) != 0) S().panelClose(kPanel);
     Saved saved;
     S().cursorOverlayOff(w);
-    int32_t x = 0, h = 0;
-    S().stripButtonPos(w, &x, &h);
     // Without its panel the command still zooms by box and click.
     if (S().panelOpen(kPanel) == 0) {
-        S().panelMove(kPanel, x, h);
+        const kvui::Point at = panelPlace(w);
+        S().panelMove(kPanel, at.x, at.y);
         fill(w);
         S().panelShow(kPanel);
     }
