@@ -319,7 +319,6 @@ ViewServices defaults()
     d.B0SKHJ = d.bcApplyBackColors = noInt;
     d.fitOnOpen = d.viewLimitOn = d.keepTargetCentred = d.frameSetting = d.offscreenSetup = zero;
     d.zoomAboutCursor = []() -> int32_t { return -1; };
-    d.sheetScaleTie = []() -> int32_t { return 1; };
     d.openFrame = kv::view::coreOpenFrame;
     d.closeFrame = kv::view::coreCloseFrame;
     d.placeFrame = kv::view::corePlaceFrame;
@@ -890,7 +889,6 @@ ViewServices defaults()
     X(keepTargetCentred, "view commands") \
     X(zoomAboutCursor, "view commands") \
     X(frameSetting, "view commands") \
-    X(sheetScaleTie, "view commands") \
     X(offscreenSetup, "print and output") \
     X(openFrame, "screen toolkit") \
     X(closeFrame, "screen toolkit") \

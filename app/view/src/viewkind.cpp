@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "db/sheetunits.h"
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "view/journal.h"
@@ -113,7 +114,7 @@ int32_t awDefineView(int32_t n, int32_t func, const int32_t* rect, double scale,
         t.viewScale[i] = 1.0 / scale;
         t.awWinScaleDen[i] = static_cast<int32_t>(std::lround(scale));
         t.drawScale[i] = 1.0;
-        t.drawScaleRatio[i] = t.kind[i] == 1 ? (S().sheetScaleTie() != 0 ? 1.0 / scale : 1.0) : 1.0 / 200.0;
+        t.drawScaleRatio[i] = t.kind[i] == 1 ? (cwGetSheetUnits() != 0 ? 1.0 / scale : 1.0) : 1.0 / 200.0;
         t.sheetFlag[i] = t.kind[i] == 1 ? 1 : 0;
     }
     const auto& r = t.clientRect[i];

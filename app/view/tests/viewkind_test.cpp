@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "creation_fixture.h"
+#include "db/sheetunits.h"
 #include "view/projection.h"
 #include "view/transform.h"
 #include "view/viewkind.h"
@@ -53,6 +54,13 @@ TEST_F(ViewKinds, PerspectiveEyeSpansSixtyDegreesAndSheetsStartAtTheirCorner)
     EXPECT_DOUBLE_EQ(e[3], 600 * 0.25 * 100);
     EXPECT_DOUBLE_EQ(table().viewScale[6], 0.01);
     EXPECT_DOUBLE_EQ(table().drawScaleRatio[6], 0.01);
+    // A drawing whose sheets are stored at paper size: the sheet's drawing
+    // scale does not follow its view scale.
+    const int32_t units = cwGetSheetUnits();
+    ASSERT_EQ(cwSetSheetUnits(0), 0);
+    ASSERT_EQ(awDefineView(7, 12, rect, 100, 12), 0);
+    EXPECT_DOUBLE_EQ(table().drawScaleRatio[6], 1.0);
+    cwSetSheetUnits(units);
 }
 
 TEST_F(ViewKinds, DefaultViewsAreOrthonormalFramesWithTheirFullDigits)

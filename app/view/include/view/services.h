@@ -609,14 +609,14 @@ struct ViewServices {
     void (*B0SKHJ)(int32_t n);
     void (*bcApplyBackColors)(int32_t n);
     // Settings: fit-on-open (2 fits), the view-limit switch, keep the target
-    // centred on resize, zoom about the cursor, the frame setting, the
-    // sheet reference scale tie; missing: 0, 0, 0, -1, 0, 1.
+    // centred on resize, zoom about the cursor, the frame setting; missing:
+    // 0, 0, 0, -1, 0. (Whether a sheet's scale follows its views is the
+    // drawing's sheet unit mode, read directly.)
     int32_t (*fitOnOpen)(void);
     int32_t (*viewLimitOn)(void);
     int32_t (*keepTargetCentred)(void);
     int32_t (*zoomAboutCursor)(void);
     int32_t (*frameSetting)(void);
-    int32_t (*sheetScaleTie)(void);
     // The offscreen output set-up switch; missing: 0 (off).
     int32_t (*offscreenSetup)(void);
     // The frame of view window n (sub-window 400 + n with its strip and

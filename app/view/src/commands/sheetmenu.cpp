@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "db/sheetunits.h"
 #include "../internal.h"
 #include "hlwaz/status.h"
 #include "view/drawmode.h"
@@ -181,7 +182,7 @@ int32_t awOpenSheetViewWinAt(int32_t a, const int32_t* placement, int32_t b, int
     }
     int32_t record[7] = {};
     if (S().cwReadSheetView(a, record) != 0) return kv::fail(2);
-    const bool viewScale = S().sheetScaleTie() != 0;
+    const bool viewScale = cwGetSheetUnits() != 0;
     if (b == 1 && !viewScale && placement) awSetPendingPlace(placement, 1);
     const double scale = viewScale && record[0] > 0 ? 1.0 / record[0] : 1.0;
     int32_t wins[4] = {}, event = 0, value = 0;
