@@ -10,6 +10,7 @@
 #include "shape/imageplane.h"
 #include "shell/undo.h"
 #include "solid/outline.h"
+#include "view/table.h"
 
 namespace imageplane_test {
 
@@ -67,20 +68,6 @@ protected:
         if (event) *event = e;
         return r;
     }
-    // The id of handle i in the n-th showing of the handles (0 the first).
-    static int32_t handle(int32_t i, int32_t showing = 0) { return 9001 + 8 * showing + i; }
-    // The place (0-3) of a corner among the outline's first four points,
-    // which name the handles; -1 when it is none of them.
-    int32_t cornerAt(double x, double y)
-    {
-        const Words s = read(plane_);
-        Words out(1000);
-        int32_t written = 0;
-        if (a8gtl(s.data(), int32_t(s.size()), out.data(), 1000, &written) != 0) return -1;
-        for (int32_t i = 0; i < 4; ++i)
-            if (std::fabs(out[size_t(1 + 3 * i)] - x) < 1e-9 && std::fabs(out[size_t(2 + 3 * i)] - y) < 1e-9) return i;
-        return -1;
-    }
     static void add(const std::vector<Input>& more) { inputs().insert(inputs().end(), more.begin(), more.end()); }
 
     int32_t plane_ = 0;
@@ -88,9 +75,7 @@ protected:
 
 TEST_F(ImagePlane, ACornerDraggedToTwiceItsDistanceScalesAboutTheOppositeCorner)
 {
-    const int32_t k = cornerAt(10, 5);
-    ASSERT_GE(k, 0);
-    add(drag(10, 5, 20, 10, {handle(k)}));
+    add(drag(10, 5, 20, 10, {plane_}));
     add({eventOf(3)});
     int32_t figure = plane_, picked = 0, event = 0;
     EXPECT_EQ(edit(&figure, &picked, &event), 0);
@@ -105,23 +90,49 @@ TEST_F(ImagePlane, AnEdgeDraggedPastTheOppositeOneGivesTheSmallestFactor)
 {
     // The edge handle of the edge at y 0, about the middle of the edge at
     // y 5, dragged above it.
-    const int32_t a = cornerAt(0, 0), b = cornerAt(10, 0);
-    ASSERT_TRUE(a >= 0 && b >= 0);
-    const int32_t edge = (b == (a + 1) % 4) ? a : b;
-    add(drag(5, 0, 5, 8, {handle(4 + edge)}));
+    add(drag(5, 0, 5, 8, {plane_}));
     add({eventOf(3)});
     int32_t figure = plane_, picked = 0;
     EXPECT_EQ(edit(&figure, &picked), 0);
     expectWords(corners(read(plane_)), {4.5, 4.5, 0, 5.5, 4.5, 0, 5.5, 5, 0, 4.5, 5, 0});
 }
 
+// The pick returns only the face: the handle comes from how near the press
+// lands to a corner or an edge middle, within the pick aperture.
+TEST_F(ImagePlane, APressNearAHandleWithinTheApertureTakesIt)
+{
+    struct Case {
+        const char* name;
+        double scale;
+        double x1, y1, x2, y2;
+        Words corners;
+    } cases[] = {
+        {"near a corner: scaled about the opposite one", 1.0, 9.5, 5, 19.5, 10, {0, 0, 0, 20, 0, 0, 20, 10, 0, 0, 10, 0}},
+        {"as near at ten pixels a unit: moved", 10.0, 9.5, 5, 19.5, 10, {10, 5, 0, 20, 5, 0, 20, 10, 0, 10, 10, 0}},
+        {"near an edge middle: scaled about the opposite middle", 1.0, 5.4, 0.3, 5.4, -5,
+         {-5, -5, 0, 15, -5, 0, 15, 5, 0, -5, 5, 0}},
+        {"inside, away from the handles: moved", 1.0, 3, 2, 4, 3, {1, 1, 0, 11, 1, 0, 11, 6, 0, 1, 6, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Words original = read(plane_);
+        kv::view::table().viewScale[0] = c.scale;
+        inputs().clear();
+        add(drag(c.x1, c.y1, c.x2, c.y2, {plane_}));
+        add({eventOf(3)});
+        int32_t figure = plane_, picked = 0;
+        EXPECT_EQ(edit(&figure, &picked), 0);
+        expectWords(corners(read(plane_)), c.corners);
+        undo_back(1);
+        expectWords(read(plane_), original);
+    }
+}
+
 TEST_F(ImagePlane, FiveMovesAreOneStepAndAScaleAfterThemASecond)
 {
     const int32_t start = undo_step_number();
-    const int32_t k = cornerAt(10, 5);
-    ASSERT_GE(k, 0);
     for (int32_t i = 0; i < 5; ++i) add(drag(2 + 10 * i, 2, 12 + 10 * i, 2, {plane_}));
-    add(drag(60, 5, 70, 10, {handle(k, 5)}));  // that corner, now at (60, 5)
+    add(drag(60, 5, 70, 10, {plane_}));  // the corner now at (60, 5)
     add({eventOf(3)});
     int32_t figure = plane_, picked = 0;
     EXPECT_EQ(edit(&figure, &picked), 0);
@@ -139,7 +150,7 @@ TEST_F(ImagePlane, FiveMovesAreOneStepAndAScaleAfterThemASecond)
 TEST_F(ImagePlane, APressAndReleaseOnOnePixelChangesNothing)
 {
     const int32_t start = undo_step_number();
-    add(drag(10, 5, 10, 5, {handle(cornerAt(10, 5))}));
+    add(drag(10, 5, 10, 5, {plane_}));
     add({eventOf(3)});
     int32_t figure = plane_, picked = 0;
     EXPECT_EQ(edit(&figure, &picked), 0);

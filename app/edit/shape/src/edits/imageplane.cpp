@@ -35,6 +35,8 @@
 #include "solid/outline.h"
 #include "view/capture.h"
 #include "view/drawmode.h"
+#include "view/inputsettings.h"
+#include "view/table.h"
 #include "window/events.h"
 
 namespace kv::shape::plane {
@@ -230,6 +232,7 @@ private:
         return true;
     }
     double factor(int32_t handle, const P3& cursor) const;
+    int32_t handleAt(const P3& pressed) const;
     Go pickPlane();
     Go handleLoop();
     Go drag(int32_t handle, const P3& pressed, const double* pressedRaw);
@@ -295,6 +298,21 @@ double Edit::factor(int32_t handle, const P3& cursor) const
     if (handle == 4 || handle == 6) return dy / plane_.h;
     if (handle == 5 || handle == 7) return dx / plane_.w;
     return std::max(dx / plane_.w, dy / plane_.h);
+}
+
+// The handle under a press on the plane, -1 for none: the pick never
+// returns the handles, being temporary previews, so the press is measured
+// against their points with the pick's own aperture.
+int32_t Edit::handleAt(const P3& pressed) const
+{
+    const int32_t w = -*window_;
+    const double scale = kv::view::exists(w) ? kv::view::table().viewScale[size_t(w - 1)] : 0.0;
+    const double aperture = bwPickAperture / (scale > 0 ? scale : 1.0);
+    for (int32_t i = 0; i < kHandles; ++i) {
+        const Anchor& k = kAnchors[size_t(i)];
+        if (len(sub(pressed, plane_.corner(k.d1, k.d2))) <= aperture) return i;
+    }
+    return -1;
 }
 
 Edit::Go Edit::pickPlane()
@@ -448,11 +466,9 @@ Edit::Go Edit::handleLoop()
             *figure_ = 0;
             return Go::End;
         }
-        int32_t handle = -1;
-        for (int32_t i = 0; i < kHandles && handle < 0; ++i)
-            if (handles_[size_t(i)] != 0 && std::find(keys, keys + n, handles_[size_t(i)]) != keys + n) handle = i;
         P3 pressed{};
         if (!onPlane(point, pressed)) continue;
+        const int32_t handle = handleAt(pressed);
         if (handle < 0) {
             const auto l = plane_.local(pressed);
             const double e2 = kv::shape::edits::eps();
