@@ -30,11 +30,8 @@ constexpr int32_t kMostWords = 30;
 bool arcOf(int32_t key, int32_t window, int32_t dims, double* start, double* end, double* centre)
 {
     double g[kMostWords + 1] = {};
-    int32_t saved = 0, w = 0, more = 0;
-    a7GetAttrMode(&saved);
-    a7SetAttrMode(1);
-    const int32_t st = hooks().elemGeom(key, window, g, kMostWords, &w, &more);
-    a7SetAttrMode(saved);
+    int32_t w = 0, more = 0;
+    const int32_t st = kv::figgen::elemGeomShown(key, window, g, kMostWords, &w, &more);
     if (st != 0 || w <= 0 || w > kMostWords || more != 0) return false;
     if (headerCode32(g) != codeFor(11, dims) || w < (dims == 3 ? 10 : 7)) return false;
     getPoint(g, 1, start, dims);

@@ -31,11 +31,8 @@ constexpr int32_t kCandidates = 10;
 int32_t circleOf(int32_t key, int32_t window, int32_t dims, double* out)
 {
     double g[kMostWords + 8] = {};
-    int32_t saved = 0, w = 0, more = 0;
-    a7GetAttrMode(&saved);
-    a7SetAttrMode(1);
-    const int32_t st = hooks().elemGeom(key, window, g, kMostWords + 7, &w, &more);
-    a7SetAttrMode(saved);
+    int32_t w = 0, more = 0;
+    const int32_t st = kv::figgen::elemGeomShown(key, window, g, kMostWords + 7, &w, &more);
     if (st != 0 || w <= 0 || w > kMostWords + 7) return 0;
     const double* e = g;
     int32_t code = headerCode32(e) - (dims == 2 ? 10000 : 0);

@@ -5,6 +5,7 @@
 #include "hlwaz/status.h"
 #include "cmdlang/levels.h"
 #include "cmdlang/programstack.h"
+#include "db/readsettings.h"
 #include "figgen/params.h"
 #include "figset/attrs.h"
 #include "forms/guidance.h"
@@ -315,6 +316,16 @@ Hooks gHooks = kReal;
 }  // namespace
 
 const Hooks& hooks() { return gHooks; }
+
+int32_t elemGeomShown(int32_t key, int32_t window, double* out, int32_t capacity, int32_t* written, int32_t* state)
+{
+    int32_t saved = 0;
+    a7GetAttrMode(&saved);
+    a7SetAttrMode(1);
+    const int32_t st = gHooks.elemGeom(key, window, out, capacity, written, state);
+    a7SetAttrMode(saved);
+    return st;
+}
 
 void setHooks(const Hooks* given) { lateInstall(gHooks, given, kReal); }
 

@@ -101,11 +101,8 @@ int32_t apgtid(int32_t mode, int32_t* source, int32_t* event, int32_t* keys, int
     // The element's display geometry of the window, its kind tested.
     const auto accepted = [&](int32_t key, int32_t window) -> bool {
         if (inSources(key)) return false;
-        int32_t saved = 0, written = 0, more = 0;
-        a7GetAttrMode(&saved);
-        a7SetAttrMode(1);
-        const int32_t st = hooks().elemGeom(key, window, geometry, kGeometryWords, &written, &more);
-        a7SetAttrMode(saved);
+        int32_t written = 0, more = 0;
+        const int32_t st = kv::figgen::elemGeomShown(key, window, geometry, kGeometryWords, &written, &more);
         if (st != 0 || written <= 0 || written > kGeometryWords || more != 0) return false;
         return kindOf(mode, geometry);
     };

@@ -83,11 +83,8 @@ int32_t convert(Kind kind, int32_t* source, int32_t* event, double* buffer, int3
         const int32_t key = pending[--*pendingCount];
         const int32_t room = capacity - 7;
         if (room < 1) return m_azerr(1);
-        int32_t saved = 0, g = 0, more = 0;
-        a7GetAttrMode(&saved);
-        a7SetAttrMode(1);
-        const int32_t st = hooks().elemGeom(key, window, buffer + 1, room, &g, &more);
-        a7SetAttrMode(saved);
+        int32_t g = 0, more = 0;
+        const int32_t st = kv::figgen::elemGeomShown(key, window, buffer + 1, room, &g, &more);
         if (st != 0 || g <= 0 || g > room || more != 0) continue;
         double plane[12];
         kv::figgen::workPlaneOf(window, plane);

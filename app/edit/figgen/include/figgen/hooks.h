@@ -179,6 +179,9 @@ struct Hooks {
 };
 
 const Hooks& hooks();
+// The element's display geometry for the window as it is shown: the
+// figure reader's attribute mode 1 for the read, the caller's put back.
+int32_t elemGeomShown(int32_t key, int32_t window, double* out, int32_t capacity, int32_t* written, int32_t* state);
 // Null: the real ones.
 void setHooks(const Hooks* given);
 
