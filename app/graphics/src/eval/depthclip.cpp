@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "eval.h"
+#include "expand_internal.h"
 #include "hlwa6/box.h"
 #include "hlwa6/clip.h"
 #include "hlwa6/cut.h"
@@ -116,6 +117,68 @@ private:
 };
 
 }  // namespace
+
+namespace kv::eval {
+
+int32_t flatLineWithin(const double* frame, double d, const DepthRange* range, const double* element, double* view,
+                       int32_t viewRoom, double* out, int32_t capacity, int32_t* outLength)
+{
+    *outLength = 0;
+    const ViewOptions o = aeViewOptions;
+    const int32_t code = codeOf(element);
+    if (o.depthMode == kDepthBeyond || code < 4 || code > 9) return -1;
+    const bool parallel = o.projection == kViewParallel;
+    if (!parallel && o.projection != kViewPerspective) return -1;
+    const int32_t vpp = kValuesPerPoint[code - 1];
+    const int32_t m = countOf(element) / vpp;
+    if (m <= 0 || 2 * int64_t{m} > viewRoom) return -1;
+    const DepthRange r = effectiveRange(range);
+    // One pass: the view triple of each point (as aeProjectPoints3 makes
+    // it), its depth bounds, and its x and y divided as aePerspective3
+    // divides them.
+    const View v{frame};
+    double* xy = view;
+    double zmin = 0, zmax = 0;
+    for (int32_t i = 0; i < m; ++i) {
+        double t[3];
+        v.point(element + 1 + int64_t{i} * vpp, t);
+        if (i == 0) {
+            zmin = zmax = t[2];
+        } else {
+            zmin = std::min(zmin, t[2]);
+            zmax = std::max(zmax, t[2]);
+        }
+        if (!parallel) {
+            const double f = t[2] <= -1e-12 ? -d / t[2] : d / 1e-12;
+            t[0] *= f;
+            t[1] *= f;
+        }
+        xy[2 * i] = t[0];
+        xy[2 * i + 1] = t[1];
+    }
+    const double tol = tolerance();
+    const double B = o.depthMode == kDepthOnUpper ? r.upper : r.lower;
+    if (zmin > r.upper + tol || zmax < B - tol) return 0;
+    if (!(zmin >= B - tol && zmax <= r.upper + tol)) return -1;
+    // As aeViewTo2d merges points closer than tol.
+    const double tol2 = tol * tol;
+    int32_t n = 0;
+    double last[2] = {0, 0};
+    for (int32_t i = 0; i < m; ++i) {
+        const double* p = xy + 2 * i;
+        if (n > 0 && dist2d2(p, last) < tol2) continue;
+        if (2 * int64_t{n} + 3 > capacity) return kv::fail(1);
+        out[2 * n + 1] = last[0] = p[0];
+        out[2 * n + 2] = last[1] = p[1];
+        ++n;
+    }
+    if (n < 2) return 0;
+    putHeader(out, (n == 2 ? EC::Segment : kOutputCode[code - 1]) + EC::Plane2D, 2 * n);
+    *outLength = 2 * n + 1;
+    return 0;
+}
+
+}  // namespace kv::eval
 
 extern "C" {
 
