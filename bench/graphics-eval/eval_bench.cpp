@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "db/kindtables.h"
@@ -52,13 +53,35 @@ int32_t arcPolyline(const double* e, int32_t, double* out, int32_t capacity, int
     return 0;
 }
 
+// The same polylines made once per arc and then copied: the walks' own cost
+// without the flattening's sines and cosines.
+bool gArcsFlattenedOnce = false;
+int32_t arcPolylineOnce(const double* e, int32_t k, double* out, int32_t capacity, int32_t* len)
+{
+    if (!gArcsFlattenedOnce) return arcPolyline(e, k, out, capacity, len);
+    static std::unordered_map<const double*, Words> made;
+    auto it = made.find(e);
+    if (it == made.end()) {
+        Words w(3 * 17 + 1);
+        int32_t n = 0;
+        if (const int32_t s = arcPolyline(e, k, w.data(), static_cast<int32_t>(w.size()), &n)) return s;
+        w.resize(static_cast<size_t>(n));
+        it = made.emplace(e, std::move(w)).first;
+    }
+    const Words& w = it->second;
+    if (capacity < static_cast<int32_t>(w.size())) return 1;
+    std::memcpy(out, w.data(), sizeof(double) * w.size());
+    *len = static_cast<int32_t>(w.size());
+    return 0;
+}
+
 bool ready()
 {
     static const bool ok = [] {
         m_adinit();
         GraphicsServices s{};
         s.a8StrideOf = strideOf;
-        s.agOutlineToPolyline = arcPolyline;
+        s.agOutlineToPolyline = arcPolylineOnce;
         setGraphicsServices(&s);
         return a7ReadTypeTables(KV_KIND_TABLES, -1) == 0;
     }();
@@ -190,13 +213,16 @@ void plainMatrix(const Words& in, bool perspective, Words& out)
 }
 
 // aegp (or ae3gmm) and the plain matrix loop in turn on the same stream in
-// one process: "ratio" is ours over the loop's CPU time (medians).
+// one process: "ratio" is ours over the loop's CPU time (medians). With
+// "flattened once" the perspective arcs' polylines are made on the first
+// round and copied after, leaving the walk's own cost.
 void BM_WalkAgainstPlainMatrix(benchmark::State& state)
 {
     if (!ready()) return state.SkipWithError("no kind tables");
     const bool expand = state.range(0) != 0;
     const int32_t projection = static_cast<int32_t>(state.range(1));
     const bool clipped = state.range(2) != 0;
+    gArcsFlattenedOnce = state.range(3) != 0;
     const Words& in = primitives();
     Words out(4 * kWords), plain(in.size());
     const DepthRange range = clipped ? DepthRange{-290, -310} : DepthRange{1e6, -1e6};
@@ -213,14 +239,19 @@ void BM_WalkAgainstPlainMatrix(benchmark::State& state)
                 benchmark::DoNotOptimize(out.data());
             },
             [&] { plainMatrix(in, projection == 2, plain); });
+    gArcsFlattenedOnce = false;
     if (status != 0) return state.SkipWithError("walk failed");
     pair.report(state);
     state.SetLabel(std::string(expand ? "ae3gmm" : "aegp") + (projection == 2 ? " perspective" : " parallel") +
-                   (clipped ? " clipped" : ""));
+                   (clipped ? " clipped" : "") + (state.range(3) ? ", arcs flattened once" : ""));
 }
 BENCHMARK(BM_WalkAgainstPlainMatrix)
-    ->ArgsProduct({{0, 1}, {1, 2}, {0, 1}})
-    ->ArgNames({"expand", "perspective", "clipped"})
+    ->ArgsProduct({{0, 1}, {1, 2}, {0, 1}, {0}})
+    ->Args({0, 2, 0, 1})
+    ->Args({0, 2, 1, 1})
+    ->Args({1, 2, 0, 1})
+    ->Args({1, 2, 1, 1})
+    ->ArgNames({"expand", "perspective", "clipped", "flattenedOnce"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(41);
 

@@ -30,14 +30,14 @@ int32_t memoOriginWord(const double* element);
 int32_t memoBox2(const double* origin, const double* element, double displayScale, double* out, int32_t capacity,
                  int32_t* outLength);
 
-// The 2D form of a line element (codes 4 to 9) that lies wholly within the
-// depth range, written to out in one pass: the very words aeViewTo2d makes
-// of ae3l's record. view: room for the divided points (viewRoom doubles).
-// Returns -1, having written nothing, when the element takes the general
-// path (clipped by the range, a projection type to refuse); else 0 or 1
-// (no room in out, azerr set), *outLength words written.
-int32_t flatLineWithin(const double* frame, double d, const DepthRange* range, const double* element, double* view,
-                       int32_t viewRoom, double* out, int32_t capacity, int32_t* outLength);
+// aeline's two stages in one for a line element (codes 4 to 9): the very
+// words aeViewTo2d makes of ae3l's record, a line that lies wholly within
+// the depth range projected, divided and flattened straight into out.
+// view: aeline's buffer (viewRoom doubles). Returns -1, having written
+// nothing, for what takes the two stages as they stand (other codes, a
+// projection type to refuse, no room in view); else the status of the two.
+int32_t flatLine(const double* frame, double d, const DepthRange* range, const double* element, double* view,
+                 int32_t viewRoom, double* out, int32_t capacity, int32_t* outLength);
 
 // The ViewStream memo frame (25, 16) at a position taken as it stands,
 // normal (0, 0, 1).

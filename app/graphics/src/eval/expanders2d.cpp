@@ -77,9 +77,8 @@ KV_EXPORT int32_t aeline(const double* frame, double d, const DepthRange* range,
     double* view = nullptr;
     if (!takeDoubles(room, &view)) return kv::fail(1);
     // Most lines lie wholly within the range: projected, divided and
-    // flattened in one pass instead of three.
-    if (const int32_t s = flatLineWithin(frame, d, range, element, view, room, out, capacity, outLength); s >= 0)
-        return s;
+    // flattened straight into the output.
+    if (const int32_t s = flatLine(frame, d, range, element, view, room, out, capacity, outLength); s >= 0) return s;
     int32_t len = 0;
     if (const int32_t s = ae3l(frame, d, range, element, view, room, &len)) return s;
     if (len == 0) return 0;
