@@ -3,7 +3,9 @@
 // and perspective views, with a depth range that cuts through it and one
 // that holds it all; the nearest-element search over 100,000 elements; the
 // point-against-element test of each element class. Rates are words (or
-// elements, or tests) per second.
+// elements, or tests) per second. BM_WalkAgainstPlainMatrix runs each walk
+// and a plain 4 x 4 matrix loop over the same stream side by side in one
+// process (see side_by_side.h) and reports ours over the loop's.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
