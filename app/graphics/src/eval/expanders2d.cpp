@@ -95,6 +95,8 @@ KV_EXPORT int32_t aemen(int32_t polyhedron, const double* frame, double d, const
     const int32_t room = clampRoom(int64_t{countOf(face)} + 2 * int64_t{capacity} + 1000);
     double* view = nullptr;
     if (!takeDoubles(room, &view)) return kv::fail(10);
+    if (const int32_t s = flatFace(polyhedron, frame, d, range, face, view, room, out, capacity, outLength); s >= 0)
+        return s;
     int32_t len = 0;
     if (const int32_t s =
             ae3m(polyhedron, frame, d, range, face, view, room, &len, scratch, scratchRoom, scratchUsed, keepEdge))
