@@ -341,7 +341,9 @@ TEST_F(Clones, AWindowRectangleIsSavedAsAPictureUnderItsName)
         EXPECT_EQ(r, c.result) << c.length;
         if (c.result != 0) {
             EXPECT_EQ(azerr, c.result);
-            if (c.result == 3) EXPECT_TRUE(saved().name.empty()) << "nothing handed on";
+            if (c.result == 3) {
+                EXPECT_TRUE(saved().name.empty()) << "nothing handed on";
+            }
             continue;
         }
         EXPECT_EQ(saved().name, name);

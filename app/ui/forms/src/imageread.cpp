@@ -112,6 +112,10 @@ int64_t plainSize(const InfoHeader& h) {
 constexpr int64_t kPngFileMost = int64_t{1} << 28;
 constexpr int64_t kPngPixelsMost = int64_t{1} << 26;
 
+// libpng's failures end in the caller's setjmp without a word on stderr.
+[[noreturn]] void quietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void quietWarning(png_structp, png_const_charp) {}
+
 struct PngSource {
     const uint8_t* data = nullptr;
     size_t size = 0, at = 0;
@@ -143,7 +147,7 @@ struct PngPicture {
 // bottom-up as blue, green, red behind a 40-byte header at out.
 bool decodePng(const std::vector<uint8_t>& bytes, PngPicture* picture, uint8_t* out) {
     if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     PngSource source{bytes.data(), bytes.size(), 0};

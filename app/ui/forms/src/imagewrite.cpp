@@ -98,6 +98,10 @@ bool saveBmp(const char* name, const Bitmap& b)
     return writeFile(name, file);
 }
 
+// libpng's failures end in the caller's setjmp without a word on stderr.
+[[noreturn]] void quietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void quietWarning(png_structp, png_const_charp) {}
+
 void appendBytes(png_structp png, png_bytep data, png_size_t length)
 {
     auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
@@ -107,7 +111,7 @@ void appendBytes(png_structp png, png_bytep data, png_size_t length)
 bool savePng(const char* name, const Bitmap& b)
 {
     std::vector<uint8_t> bytes;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     std::vector<png_byte> row(static_cast<size_t>(b.width) * 3);
