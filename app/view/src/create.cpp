@@ -352,6 +352,7 @@ int32_t awFreeWinGL(int32_t n)
 }
 
 int32_t awReleaseContext(int32_t n) { return awFreeWinGL(n); }
+int32_t awTearDownWin(int32_t n) { return awFreeWinGL(n); }
 
 void awCloseWinFrame(int32_t n)
 {

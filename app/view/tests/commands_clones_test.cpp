@@ -168,6 +168,8 @@ TEST_F(Clones, ABadSourceOrATakenSlotMakesNoClone)
         EXPECT_EQ(azerr, 2);
     }
     EXPECT_FALSE(kv::view::exists(5));
+    awReleaseClone(2);
+    EXPECT_TRUE(kv::view::exists(2)) << "a window that is no clone stays";
 }
 
 // A source without attached windows gives one clone; an attached window half

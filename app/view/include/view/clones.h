@@ -39,13 +39,18 @@ KV_EXPORT void awCopyWinFrame(int32_t a, int32_t b);
 // of a copied to b (awCopyGridSettings is the same copy).
 KV_EXPORT void awCopyPlaneSettings(int32_t a, int32_t b);
 KV_EXPORT void awCopyGridSettings(int32_t a, int32_t b);
+// Window n's displays cleared and its display data and element index
+// released; the fixed pseudo entries of clone b's new element index.
+KV_EXPORT void awClearWinDisplays(int32_t n);
+KV_EXPORT void awCloneIndexInit(int32_t a, int32_t b);
 // An offscreen window of width x height pixels: a cloned into b, each window
 // attached to a cloned onto b in proportion. 0; the azerr of awCloneWin; 1
 // (azerr 1) when no slot is free for an attached window: the clones made
 // here are released again.
 KV_EXPORT int32_t awOpenCloneSet(int32_t a, int32_t b, int32_t width, int32_t height);
 // Releases clone n: its displays, index, background lists and choice, its
-// context and hidden frame, and its slot.
+// context and hidden frame, and its slot. A window that is no clone is left
+// as it is.
 KV_EXPORT void awReleaseClone(int32_t n);
 // Sheet window a cloned into b at width x height, its attached windows moved
 // onto b (rectangles in proportion, contexts of their own on b, the clip

@@ -218,6 +218,18 @@ void awCopyPlaneSettings(int32_t a, int32_t b)
 
 void awCopyGridSettings(int32_t a, int32_t b) { awCopyPlaneSettings(a, b); }
 
+void awClearWinDisplays(int32_t n)
+{
+    if (!exists(n)) return;
+    aodelwTwin(n);
+    aleadt(n);
+}
+
+void awCloneIndexInit(int32_t, int32_t b)
+{
+    if (exists(b)) S().aoIdxInitPseudo(b);
+}
+
 int32_t awCloneWin(int32_t a, int32_t b, const int32_t* rect)
 {
     const int i = slotOf(a), j = slotOf(b);
@@ -233,7 +245,6 @@ int32_t awCloneWin(int32_t a, int32_t b, const int32_t* rect)
     t.parentWin[j] = t.parentWin[i];
     t.subViewState[j] = t.subViewState[i];
     t.glMode[j] = t.glMode[i];
-    t.propArea[j] = -1;
     C().offscreen[static_cast<size_t>(j)] = 1;
     awCopyPlaneSettings(a, b);
     if (t.parentWin[j] > 0) t.subViewPlacement[j] = t.subViewPlacement[i];
@@ -243,7 +254,7 @@ int32_t awCloneWin(int32_t a, int32_t b, const int32_t* rect)
     {
         const OffscreenStyle style;
         r = awSetupGL(b);
-        if (r == 0) S().aoIdxInitPseudo(b);
+        if (r == 0) awCloneIndexInit(a, b);
     }
     if (r != 0) {
         awFreeWinGL(b);
@@ -257,16 +268,13 @@ int32_t awCloneWin(int32_t a, int32_t b, const int32_t* rect)
 void awReleaseClone(int32_t n)
 {
     const int i = slotOf(n);
-    if (i < 0) return;
-    WindowTable& t = T();
-    if (exists(n)) {
-        aodelwTwin(n);
-        aleadt(n);
-    }
+    // Only a clone goes: a window of the user's is never torn down here.
+    if (i < 0 || C().offscreen[static_cast<size_t>(i)] == 0) return;
+    awClearWinDisplays(n);
     awFreeWinLists(n);
     awSetBackImage(n, 0, nullptr, 0);
     // An attached clone draws on its sheet clone's frame: only its context goes.
-    awFreeWinGL(n);
+    awTearDownWin(n);
     C().offscreen[static_cast<size_t>(i)] = 0;
     awUnregisterWin(n);
 }
