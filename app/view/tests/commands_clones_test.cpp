@@ -115,10 +115,19 @@ TEST_F(Clones, AClonesPictureEqualsItsSourcesAndItsReleaseLeavesTheSource)
     const int32_t w = width(1), h = height(1);
     ASSERT_GT(w, 0);
     ASSERT_GT(h, 0);
+    auto& t = table();
+    // The work plane and grid go with the clone.
+    t.workPlane[0] = {1, 2, 3, 0, 1, 0, -1, 0, 0, 0, 0, 1};
+    t.workPlaneAxis[0] = -2;
+    t.gridPitch[0] = 455;
+    t.gridXMax[0] = 9100;
     ASSERT_EQ(awOpenCloneSet(1, 5, w, h), 0);
+    EXPECT_EQ(t.workPlane[4], t.workPlane[0]);
+    EXPECT_EQ(t.workPlaneAxis[4], -2);
+    EXPECT_EQ(t.gridPitch[4], 455);
+    EXPECT_EQ(t.gridXMax[4], 9100);
     EXPECT_EQ(saved().offscreenSeen, 1) << "the frame is made while the offscreen switch is on";
     EXPECT_EQ(awGetOffscreenOutput(), 0);
-    auto& t = table();
     EXPECT_TRUE(kv::view::exists(5));
     EXPECT_EQ(awIsOffscreenWin(5), 1);
     EXPECT_EQ(awIsOffscreenWin(1), 0);
