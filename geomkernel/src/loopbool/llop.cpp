@@ -23,6 +23,10 @@
 //    must lie where its test point does. Where any of this fails, the
 //    arrangement lost or invented area (an end left within eps of a piece
 //    it was not joined to opens a loop) and the operation fails with 7.
+//  - Where the checks fail at the caller's eps the arrangement is traced
+//    again at a tenth of it, and again at a hundredth; the same checks hold
+//    for the finer result, and every corner of a kept face lies within 4W
+//    of an input edge.
 //  - Work memory is sized from the input and the traced faces, never from
 //    the caller's capacity; the edges, the traced faces, the pieces and
 //    the chained records, which grow with the input, come from the heap past
@@ -652,14 +656,46 @@ bool homogeneous(const Faces& f, int32_t i, double w, const LoopSet& s1, const L
     return true;
 }
 
+// How far a corner of a kept face may lie from every input edge, in W: the
+// snapping moves an end by up to eps, and an end snapped to a point that was
+// itself snapped moves twice that; past this the trace made the corner up.
+constexpr double kCornerReach = 4;
+
+// Every corner of face i lies within reach of one of the input edges.
+bool cornersOnEdges(const Faces& f, int32_t i, double reach, kv::a6::SegmentGrid& edges,
+                    const double* segments)
+{
+    const double* p = f.face(i);
+    for (int32_t k = 0; k < f.sizes[i]; ++k) {
+        const double* t = kv::a6::at(p, k);
+        const double probe[4] = {t[0], t[1], t[0], t[1]};
+        const bool far = edges.near(probe, [&](int32_t j) {
+            const double* s = segments + 4 * static_cast<std::ptrdiff_t>(j);
+            const double d[2] = {s[2] - s[0], s[3] - s[1]};
+            const double length2 = d[0] * d[0] + d[1] * d[1];
+            double u = length2 > 0 ? ((t[0] - s[0]) * d[0] + (t[1] - s[1]) * d[1]) / length2 : 0;
+            u = std::clamp(u, 0.0, 1.0);
+            const double q[2] = {s[0] + u * d[0], s[1] + u * d[1]};
+            return kv::a6::dist2(t, q) > reach * reach;  // false stops: found
+        });
+        if (far) return false;
+    }
+    return true;
+}
+
 // Classifies every face of positive area and writes the kept ones with
-// their holes; checks the faces inside each set against its bounds. 0, 1,
-// 3, 7 or 10; eps is W on return.
+// their holes; checks that their corners lie on the input edges and that the
+// faces inside each set add up within its bounds. 0, 1, 3, 7 or 10; eps is
+// W on return.
 int32_t writeKeptFaces(int32_t op, const Faces& f, const LoopSet& s1, const LoopSet& s2,
-                       bool all, uint64_t* out, int32_t capacity, int32_t* words)
+                       bool all, const double* segments, int32_t m, uint64_t* out,
+                       int32_t capacity, int32_t* words)
 {
     if (kv::a6::eps() == 0) kv::a6::g_tol.eps = 1e-13;
     const double w = kv::a6::eps();
+    const double reach = kCornerReach * w;
+    kv::a6::SegmentGrid edges;
+    if (edges.build(segments, m, reach) != 0) return 10;
     // Per set: the faces inside it, and those whose test point lay on its
     // boundary (either way).
     double inside[2] = {0, 0}, unsure[2] = {0, 0}, result = 0;
@@ -676,6 +712,9 @@ int32_t writeKeptFaces(int32_t op, const Faces& f, const LoopSet& s1, const Loop
             else if (sides[k] == Side::Boundary) unsure[k] += net;
         }
         if (!keep) continue;
+        if (!cornersOnEdges(f, i, reach, edges, segments)) return 7;
+        for (int32_t q = f.holeStart[i]; q < f.holeStart[i + 1]; ++q)
+            if (!cornersOnEdges(f, f.holes[q], reach, edges, segments)) return 7;
         result += net;
         if (!putRecord(out, capacity, words, f.face(i), f.sizes[i])) return 1;
         for (int32_t q = f.holeStart[i]; q < f.holeStart[i + 1]; ++q) {
@@ -725,6 +764,8 @@ int32_t cleanUp(int32_t op, uint64_t* part, int32_t words, int32_t capacity, int
     return m_a6llsx(c, chainedWords, part, capacity, cleaned) != 0 ? 14 : 0;
 }
 
+constexpr int32_t kFinerPasses = 2;
+
 int32_t operate(int32_t op, LoopSet s1, LoopSet s2, uint64_t* out, int32_t capacity,
                 int32_t* outWords, int32_t* state)
 {
@@ -758,15 +799,24 @@ int32_t operate(int32_t op, LoopSet s1, LoopSet s2, uint64_t* out, int32_t capac
         const bool all = op == 1 && !variant;
         if (rowLoops(&s1, all) != 0 || rowLoops(&s2, all) != 0) return 10;
 
-        Scratch<double> segmentStore;
-        double* segments = nullptr;
-        int32_t m = 0;
-        if (collectEdges(s1, s2, all, sum, &segmentStore, &segments, &m) != 0) return 10;
-        Faces f;
-        if (const int32_t s = traceFaces(segments, m, &f); s != 0) return s;
-        if (keepFaces(&f) != 0) return 10;
-        if (const int32_t s = writeKeptFaces(op, f, s1, s2, all, out, capacity, &words); s != 0)
-            return s;
+        // An arrangement that fails the checks is traced again at a tenth of
+        // the eps, twice at most: where features lie little more than eps
+        // apart, the snapping at eps can leave a loop open, while at a finer
+        // eps they stay apart and the faces close.
+        for (int32_t pass = 0;; ++pass) {
+            words = copied;
+            Scratch<double> segmentStore;
+            double* segments = nullptr;
+            int32_t m = 0;
+            if (collectEdges(s1, s2, all, sum, &segmentStore, &segments, &m) != 0) return 10;
+            Faces f;
+            if (const int32_t s = traceFaces(segments, m, &f); s != 0) return s;
+            if (keepFaces(&f) != 0) return 10;
+            const int32_t s = writeKeptFaces(op, f, s1, s2, all, segments, m, out, capacity, &words);
+            if (s == 0) break;
+            if (s != 7 || pass == kFinerPasses) return s;
+            m_a6z7es(kv::a6::eps() / 10);
+        }
         m_a6z7es(e0);
     }
     // Clean-up: the variant works on the traced part alone, and a part of
