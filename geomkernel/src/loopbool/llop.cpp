@@ -656,46 +656,14 @@ bool homogeneous(const Faces& f, int32_t i, double w, const LoopSet& s1, const L
     return true;
 }
 
-// How far a corner of a kept face may lie from every input edge, in W: the
-// snapping moves an end by up to eps, and an end snapped to a point that was
-// itself snapped moves twice that; past this the trace made the corner up.
-constexpr double kCornerReach = 4;
-
-// Every corner of face i lies within reach of one of the input edges.
-bool cornersOnEdges(const Faces& f, int32_t i, double reach, kv::a6::SegmentGrid& edges,
-                    const double* segments)
-{
-    const double* p = f.face(i);
-    for (int32_t k = 0; k < f.sizes[i]; ++k) {
-        const double* t = kv::a6::at(p, k);
-        const double probe[4] = {t[0], t[1], t[0], t[1]};
-        const bool far = edges.near(probe, [&](int32_t j) {
-            const double* s = segments + 4 * static_cast<std::ptrdiff_t>(j);
-            const double d[2] = {s[2] - s[0], s[3] - s[1]};
-            const double length2 = d[0] * d[0] + d[1] * d[1];
-            double u = length2 > 0 ? ((t[0] - s[0]) * d[0] + (t[1] - s[1]) * d[1]) / length2 : 0;
-            u = std::clamp(u, 0.0, 1.0);
-            const double q[2] = {s[0] + u * d[0], s[1] + u * d[1]};
-            return kv::a6::dist2(t, q) > reach * reach;  // false stops: found
-        });
-        if (far) return false;
-    }
-    return true;
-}
-
 // Classifies every face of positive area and writes the kept ones with
-// their holes; checks that their corners lie on the input edges and that the
-// faces inside each set add up within its bounds. 0, 1, 3, 7 or 10; eps is
-// W on return.
+// their holes; checks the faces inside each set against its bounds. 0, 1,
+// 3, 7 or 10; eps is W on return.
 int32_t writeKeptFaces(int32_t op, const Faces& f, const LoopSet& s1, const LoopSet& s2,
-                       bool all, const double* segments, int32_t m, uint64_t* out,
-                       int32_t capacity, int32_t* words)
+                       bool all, uint64_t* out, int32_t capacity, int32_t* words)
 {
     if (kv::a6::eps() == 0) kv::a6::g_tol.eps = 1e-13;
     const double w = kv::a6::eps();
-    const double reach = kCornerReach * w;
-    kv::a6::SegmentGrid edges;
-    if (edges.build(segments, m, reach) != 0) return 10;
     // Per set: the faces inside it, and those whose test point lay on its
     // boundary (either way).
     double inside[2] = {0, 0}, unsure[2] = {0, 0}, result = 0;
@@ -712,9 +680,6 @@ int32_t writeKeptFaces(int32_t op, const Faces& f, const LoopSet& s1, const Loop
             else if (sides[k] == Side::Boundary) unsure[k] += net;
         }
         if (!keep) continue;
-        if (!cornersOnEdges(f, i, reach, edges, segments)) return 7;
-        for (int32_t q = f.holeStart[i]; q < f.holeStart[i + 1]; ++q)
-            if (!cornersOnEdges(f, f.holes[q], reach, edges, segments)) return 7;
         result += net;
         if (!putRecord(out, capacity, words, f.face(i), f.sizes[i])) return 1;
         for (int32_t q = f.holeStart[i]; q < f.holeStart[i + 1]; ++q) {
@@ -747,6 +712,60 @@ int32_t writeKeptFaces(int32_t op, const Faces& f, const LoopSet& s1, const Loop
     return 7;
 }
 
+// How far a corner of the result may lie from every input edge, in eps: the
+// snapping moves an end by up to eps, and an end snapped to a point that was
+// itself snapped moves twice that; past this the trace made the corner up.
+constexpr double kCornerReach = 4;
+
+// Every corner of the records in out[0 .. words) lies within kCornerReach
+// eps of an edge of a loop of either set (the bridges of holes join corners
+// and add none). 0, 7 or 10.
+int32_t cornersOnEdges(const LoopSet& s1, const LoopSet& s2, const uint64_t* out, int32_t words)
+{
+    kv::WorkLevel level("a6llop");
+    const double reach = kCornerReach * kv::a6::eps();
+    int64_t edges = 0;
+    for (const LoopSet* s : {&s1, &s2})
+        for (int32_t i = 0; i < s->n; ++i) edges += s->counts[i] > 0 ? s->counts[i] : 0;
+    Scratch<double> store;
+    double* segments = store.take(4 * edges + 4);
+    if (segments == nullptr) return 10;
+    int32_t m = 0;
+    for (const LoopSet* s : {&s1, &s2})
+        for (int32_t i = 0; i < s->n; ++i) {
+            const double* p = s->loops[i];
+            for (int32_t k = 0; k < s->counts[i]; ++k) {
+                const double* a = kv::a6::at(p, k);
+                const double* b = kv::a6::at(p, k + 1 < s->counts[i] ? k + 1 : 0);
+                double* e = segments + 4 * static_cast<std::ptrdiff_t>(m++);
+                e[0] = a[0], e[1] = a[1], e[2] = b[0], e[3] = b[1];
+            }
+        }
+    kv::a6::SegmentGrid grid;
+    if (grid.build(segments, m, reach) != 0) return 10;
+    for (int32_t w = 0; w < words;) {
+        const int32_t n = kv::a6::recordCount(out[w]) / 2;
+        const double* p = reinterpret_cast<const double*>(out + w + 1);
+        for (int32_t k = 0; k < n; ++k) {
+            const double* t = kv::a6::at(p, k);
+            const double probe[4] = {t[0], t[1], t[0], t[1]};
+            // A visit that finds an edge within reach stops the query.
+            const bool far = grid.near(probe, [&](int32_t j) {
+                const double* e = segments + 4 * static_cast<std::ptrdiff_t>(j);
+                const double d[2] = {e[2] - e[0], e[3] - e[1]};
+                const double length2 = d[0] * d[0] + d[1] * d[1];
+                double u = length2 > 0 ? ((t[0] - e[0]) * d[0] + (t[1] - e[1]) * d[1]) / length2 : 0;
+                u = std::clamp(u, 0.0, 1.0);
+                const double q[2] = {e[0] + u * d[0], e[1] + u * d[1]};
+                return kv::a6::dist2(t, q) > reach * reach;
+            });
+            if (far) return 7;
+        }
+        w += 1 + 2 * n;
+    }
+    return 0;
+}
+
 // The records of part[0 .. words) cleaned in place: for the union chained
 // into outlines (shared edges cancelled), then holes bridged in. The
 // chaining never writes more than 7/4 of what it reads, so its room comes
@@ -764,16 +783,13 @@ int32_t cleanUp(int32_t op, uint64_t* part, int32_t words, int32_t capacity, int
     return m_a6llsx(c, chainedWords, part, capacity, cleaned) != 0 ? 14 : 0;
 }
 
-constexpr int32_t kFinerPasses = 2;
-
-int32_t operate(int32_t op, LoopSet s1, LoopSet s2, uint64_t* out, int32_t capacity,
+// One making of the result at the eps in force. 0 or a status as
+// m_a6llop's; eps is as on entry on return.
+int32_t attempt(int32_t op, const LoopSet& in1, const LoopSet& in2, uint64_t* out, int32_t capacity,
                 int32_t* outWords, int32_t* state)
 {
-    if (op < 1 || op > 3) return 6;
+    LoopSet s1(in1.loops, in1.counts, in1.n), s2(in2.loops, in2.counts, in2.n);
     const bool variant = state != nullptr;
-    kv::a6::EpsGuard callerEps;
-    // Large inputs take their large arrays from the heap.
-    kv::a6::HeapPast heapPast;
     const double e0 = kv::a6::eps();
     int32_t words = 0, copied = 0;
     {
@@ -799,24 +815,15 @@ int32_t operate(int32_t op, LoopSet s1, LoopSet s2, uint64_t* out, int32_t capac
         const bool all = op == 1 && !variant;
         if (rowLoops(&s1, all) != 0 || rowLoops(&s2, all) != 0) return 10;
 
-        // An arrangement that fails the checks is traced again at a tenth of
-        // the eps, twice at most: where features lie little more than eps
-        // apart, the snapping at eps can leave a loop open, while at a finer
-        // eps they stay apart and the faces close.
-        for (int32_t pass = 0;; ++pass) {
-            words = copied;
-            Scratch<double> segmentStore;
-            double* segments = nullptr;
-            int32_t m = 0;
-            if (collectEdges(s1, s2, all, sum, &segmentStore, &segments, &m) != 0) return 10;
-            Faces f;
-            if (const int32_t s = traceFaces(segments, m, &f); s != 0) return s;
-            if (keepFaces(&f) != 0) return 10;
-            const int32_t s = writeKeptFaces(op, f, s1, s2, all, segments, m, out, capacity, &words);
-            if (s == 0) break;
-            if (s != 7 || pass == kFinerPasses) return s;
-            m_a6z7es(kv::a6::eps() / 10);
-        }
+        Scratch<double> segmentStore;
+        double* segments = nullptr;
+        int32_t m = 0;
+        if (collectEdges(s1, s2, all, sum, &segmentStore, &segments, &m) != 0) return 10;
+        Faces f;
+        if (const int32_t s = traceFaces(segments, m, &f); s != 0) return s;
+        if (keepFaces(&f) != 0) return 10;
+        if (const int32_t s = writeKeptFaces(op, f, s1, s2, all, out, capacity, &words); s != 0)
+            return s;
         m_a6z7es(e0);
     }
     // Clean-up: the variant works on the traced part alone, and a part of
@@ -830,9 +837,30 @@ int32_t operate(int32_t op, LoopSet s1, LoopSet s2, uint64_t* out, int32_t capac
             return s;
         words = (variant ? copied : 0) + cleaned;
     }
+    if (const int32_t s = cornersOnEdges(s1, s2, out + copied, words - copied); s != 0) return s;
     *outWords = words;
     if (variant) *state = 0;
     return 0;
+}
+
+constexpr int32_t kFinerPasses = 2;
+
+// A result that fails the checks is made again from an arrangement traced
+// at a tenth of the eps, twice at most: where features lie little more than
+// eps apart, the snapping at eps can leave a loop open, while at a finer eps
+// they stay apart and the faces close.
+int32_t operate(int32_t op, LoopSet s1, LoopSet s2, uint64_t* out, int32_t capacity,
+                int32_t* outWords, int32_t* state)
+{
+    if (op < 1 || op > 3) return 6;
+    kv::a6::EpsGuard callerEps;
+    // Large inputs take their large arrays from the heap.
+    kv::a6::HeapPast heapPast;
+    for (int32_t pass = 0;; ++pass) {
+        const int32_t s = attempt(op, s1, s2, out, capacity, outWords, state);
+        if (s != 7 || pass == kFinerPasses) return s;
+        m_a6z7es(kv::a6::eps() / 10);
+    }
 }
 
 int32_t oneAgainstOne(int32_t op, const double* p1, int32_t n1, const double* p2, int32_t n2,
