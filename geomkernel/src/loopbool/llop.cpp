@@ -723,7 +723,6 @@ constexpr double kCornerReach = 4;
 int32_t cornersOnEdges(const LoopSet& s1, const LoopSet& s2, const uint64_t* out, int32_t words)
 {
     kv::WorkLevel level("a6llop");
-    const double reach = kCornerReach * kv::a6::eps();
     int64_t edges = 0;
     for (const LoopSet* s : {&s1, &s2})
         for (int32_t i = 0; i < s->n; ++i) edges += s->counts[i] > 0 ? s->counts[i] : 0;
@@ -731,6 +730,7 @@ int32_t cornersOnEdges(const LoopSet& s1, const LoopSet& s2, const uint64_t* out
     double* segments = store.take(4 * edges + 4);
     if (segments == nullptr) return 10;
     int32_t m = 0;
+    double size = 0;
     for (const LoopSet* s : {&s1, &s2})
         for (int32_t i = 0; i < s->n; ++i) {
             const double* p = s->loops[i];
@@ -739,8 +739,12 @@ int32_t cornersOnEdges(const LoopSet& s1, const LoopSet& s2, const uint64_t* out
                 const double* b = kv::a6::at(p, k + 1 < s->counts[i] ? k + 1 : 0);
                 double* e = segments + 4 * static_cast<std::ptrdiff_t>(m++);
                 e[0] = a[0], e[1] = a[1], e[2] = b[0], e[3] = b[1];
+                size = std::max({size, std::fabs(a[0]), std::fabs(a[1])});
             }
         }
+    // At an eps of 0 or near it the rounding of the split points still
+    // moves them off their edges by some units in the last place.
+    const double reach = std::max(kCornerReach * kv::a6::eps(), 1e-9 * size);
     kv::a6::SegmentGrid grid;
     if (grid.build(segments, m, reach) != 0) return 10;
     for (int32_t w = 0; w < words;) {
@@ -837,7 +841,10 @@ int32_t attempt(int32_t op, const LoopSet& in1, const LoopSet& in2, uint64_t* ou
             return s;
         words = (variant ? copied : 0) + cleaned;
     }
-    if (const int32_t s = cornersOnEdges(s1, s2, out + copied, words - copied); s != 0) return s;
+    // From the start of the cleaned part, whose records the clean-up laid
+    // out anew.
+    const int32_t from = variant ? copied : 0;
+    if (const int32_t s = cornersOnEdges(s1, s2, out + from, words - from); s != 0) return s;
     *outWords = words;
     if (variant) *state = 0;
     return 0;
