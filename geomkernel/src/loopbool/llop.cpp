@@ -23,10 +23,12 @@
 //    must lie where its test point does. Where any of this fails, the
 //    arrangement lost or invented area (an end left within eps of a piece
 //    it was not joined to opens a loop) and the operation fails with 7.
-//  - Where the checks fail at the caller's eps the arrangement is traced
-//    again at a tenth of it, and again at a hundredth; the same checks hold
-//    for the finer result, and every corner of a kept face lies within 4W
-//    of an input edge.
+//  - Every corner of the cleaned result lies within 4W of an input edge;
+//    else the trace made it up, and the operation fails with 7 as well.
+//  - Where any check fails at the caller's eps the whole result is made
+//    again from an arrangement traced at a tenth of it, and again at a
+//    hundredth, each held to the same checks at its own eps; the caller's
+//    eps is in force again on return.
 //  - Work memory is sized from the input and the traced faces, never from
 //    the caller's capacity; the edges, the traced faces, the pieces and
 //    the chained records, which grow with the input, come from the heap past
