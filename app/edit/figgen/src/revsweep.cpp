@@ -47,8 +47,8 @@ struct Command {
     const char* routine;
     const char* program;
     const char* menu;
-    int32_t menuLength;
-    const char* otherItem;  // "回転軸" or "準線"
+    int32_t menuLength;     // in the menu file's own encoding; the names
+    const char* otherItem;  // are looked up whole ("回転軸" or "準線")
     int32_t otherLength;
     bool sweep;
     bool solid;
@@ -172,7 +172,7 @@ Step Run::waitInput()
 
 Step Run::perform(const char* name, int32_t length)
 {
-    const int32_t item = solidHooks().menuItem(found_.menu, name, length);
+    const int32_t item = solidHooks().menuItem(found_.menu, name, length > 0 ? int32_t(std::strlen(name)) : length);
     if (item == 0) return Step::Normal;
     if (solidHooks().itemAction(found_.menu, item) != 0) return Step::Normal;
     return hooks().bnacmd() == 1 ? Step::Fetch : Step::Normal;
@@ -359,7 +359,7 @@ int32_t Run::go()
         restore();
         return m_azerr(10);
     }
-    if (found_.menu == 0) found_.menu = solidHooks().menuFind(c_.menu, c_.menuLength);
+    if (found_.menu == 0) found_.menu = solidHooks().menuFind(c_.menu, int32_t(std::strlen(c_.menu)));
     if (found_.program == 0) hooks().findProgram(c_.program, &found_.program);
     if (found_.program == 0 || hooks().pushProgram(found_.program) != 0) {
         // Without its own program the loop would pull the caller's.
