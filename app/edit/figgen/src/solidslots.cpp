@@ -22,6 +22,12 @@ void fillSolidSlots(FigGenServices& t)
         return apGenWidthFace(c->source, c->code, c->buffer, c->capacity, c->words, c->keyList, c->listCapacity,
                               count);
     };
+    t.apwall = [](const ApGenCall* c) {
+        int32_t none = 0;
+        int32_t* count = c->pendingCount ? c->pendingCount : &none;
+        return apWallOutline(c->source, c->code, c->buffer, c->capacity, c->words, c->keyList, c->listCapacity,
+                             count);
+    };
     t.apnmm = [](const ApGenCall* c) {
         return apnmm(c->front[0], c->source, c->code, c->buffer, c->capacity, c->words);
     };

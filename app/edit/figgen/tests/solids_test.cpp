@@ -738,4 +738,126 @@ TEST_F(Sweeps, TooSmallABufferFailsAndLetsTheSourcesGo)
     EXPECT_EQ(gDepth, 0);
 }
 
+// ---- plane faces of picked outlines ----
+
+TEST_F(Solids, PlaneFacesAreOrientedAndANonPlanarOutlineBecomesAPolyface)
+{
+    // 2D, clockwise: stored counter-clockwise.
+    FigDimMode = 2;
+    rec().geometry[3] = polyline(10008, {0, 0, 0, 10, 10, 10, 10, 0, 0, 0});
+    gCommands = {{0, 1, 0}};
+    ASSERT_EQ(run(appln, 200, {at(1, 0, 0, {3})}), 0);
+    ASSERT_EQ(words_, 12);
+    EXPECT_EQ(headerCode32(&buffer_[0]), 10026);
+    EXPECT_EQ(headerCount(&buffer_[0]), 11);
+    EXPECT_EQ(buffer_[4], 10) << "second point (10, 0)";
+    EXPECT_EQ(buffer_[5], 0);
+    FigDimMode = 3;
+
+    // 3D, clockwise from +Z: reversed, the normal up.
+    SourceElementList.count = 0;
+    rec().geometry[4] = polyline(8, {0, 0, 0, 0, 10, 0, 10, 10, 0, 10, 0, 0, 0, 0, 0});
+    gCommands = {{0, 1, 0}};
+    ASSERT_EQ(run(appln, 200, {at(1, 0, 0, {4})}), 0);
+    ASSERT_EQ(words_, 16 + 4);
+    EXPECT_EQ(headerCode32(&buffer_[0]), 25);
+    EXPECT_EQ(buffer_[5], 10);
+    EXPECT_NEAR(buffer_[19], 1, 1e-12);
+
+    // Not in one plane: the planar pieces the engine cuts.
+    SourceElementList.count = 0;
+    rec().geometry[5] = polyline(8, {0, 0, 0, 10, 0, 0, 10, 10, 5, 0, 10, 0, 0, 0, 0});
+    gCommands = {{0, 1, 0}};
+    ASSERT_EQ(run(appln, 400, {at(1, 0, 0, {5})}), 0);
+    ASSERT_GT(words_, 1);
+    EXPECT_EQ(headerCode32(&buffer_[0]), 38);
+    EXPECT_EQ(headerCount(&buffer_[0]), words_ - 1);
+
+    // An open arc has no plane.
+    SourceElementList.count = 0;
+    rec().geometry[6] = {makeHeader(11, 14), 10, 0, 0, 0, 10, 0, 0, 0, 0, 10, 0, 0, 1, 1};
+    gCommands = {{0, 1, 0}};
+    EXPECT_EQ(run(appln, 200, {at(1, 0, 0, {6})}), 2);
+    EXPECT_EQ(words_, 0);
+    EXPECT_EQ(SourceElementList.count, 0);
+    EXPECT_EQ(rec().redrawn, std::vector<int32_t>{6}) << "the picked arc let go";
+}
+
+// ---- wall outlines ----
+
+std::set<int32_t> gWalls;
+
+class WallOutlines : public Solids {
+protected:
+    void SetUp() override
+    {
+        Solids::SetUp();
+        gWalls = {1, 2, 3, 4};
+        kv::figgen::SolidHooks s = kv::figgen::solidHooks();
+        s.isWall = [](int32_t key) { return int32_t(gWalls.count(key) ? 1 : 0); };
+        kv::figgen::setSolidHooks(&s);
+        for (int32_t k = 1; k <= 3; ++k) {
+            rec().geometry[k] = polyline(8, {0, 0, 0, double(k), 0, 0, double(k), 1, 0, 0, 0, 0});
+            gBoxes[k] = {1, 1, 0, 9, 9, 0};
+        }
+        // A wall made of a face: its boundary stands for it.
+        rec().geometry[4] = {makeHeader(25, 16), makeHeader(8, 12), 0, 0, 0, 4, 0, 0, 4, 4, 0, 0, 0, 0, 0, 0, 1};
+        rec().geometry[9] = polyline(8, {0, 0, 0, 9, 0, 0, 9, 9, 0, 0, 0, 0});
+    }
+    int32_t wall(std::vector<SEv> events)
+    {
+        rec().events.assign(events.begin(), events.end());
+        buffer_.assign(204, -7.0);
+        words_ = -1;
+        return apWallOutline(&source_, &event_, buffer_.data(), 200, &words_, pending_, 1000, &pendingCount_);
+    }
+    static SEv in2(int32_t code, double x, double y, std::vector<int32_t> keys = {})
+    {
+        SEv e{-2, code, x, y, 0};
+        e.keys = std::move(keys);
+        return e;
+    }
+    int32_t pending_[1000] = {};
+    int32_t pendingCount_ = 0;
+};
+
+TEST_F(WallOutlines, AClickReleasedInPlaceDeliversTheWallAndTheFacesBoundary)
+{
+    // An event of the plan window first, then window 2's.
+    ASSERT_EQ(wall({at(1, 0, 0, {4}), in2(1, 0, 0, {4}), in2(4, 0, 0)}), 0);
+    ASSERT_EQ(words_, 13);
+    EXPECT_EQ(headerCode32(&buffer_[0]), 8);
+    EXPECT_EQ(buffer_[4], 4);
+    EXPECT_EQ(pendingCount_, 0);
+    EXPECT_EQ(rec().shapes.back(), 0) << "the rubber band off";
+
+    // A set named otherwise is never taken.
+    ASSERT_EQ(wall({in2(1, 0, 0, {9}), in2(4, 0, 0), {-2, 3}}), 0);
+    EXPECT_EQ(words_, 0);
+}
+
+TEST_F(WallOutlines, ABoxOverThreeWallsGivesThreeOutlinesLastFoundFirst)
+{
+    gScan = {1, 9, 2, 3};
+    gBoxes[9] = {1, 1, 0, 9, 9, 0};
+    ASSERT_EQ(wall({in2(1, 0, 0), in2(4, 50, 50)}), 0);
+    ASSERT_EQ(words_, 13);
+    EXPECT_EQ(buffer_[4], 3);
+    EXPECT_EQ(pendingCount_, 2);
+    for (const int32_t k : {2, 1}) {
+        ASSERT_EQ(wall({}), 0);
+        ASSERT_EQ(words_, 13);
+        EXPECT_EQ(buffer_[4], k);
+    }
+    EXPECT_EQ(pendingCount_, 0);
+
+    // Hovering over two walls previews one and keeps the other.
+    rec().overlays.clear();
+    ASSERT_EQ(wall({in2(10, 0, 0, {1, 2}), {-2, 999}}), 0);
+    EXPECT_EQ(rec().overlays.size(), 1u);
+    EXPECT_EQ(pendingCount_, 1);
+    EXPECT_EQ(pending_[0], 1);
+    EXPECT_EQ(rec().shown, 0);
+}
+
 }  // namespace solids_cases

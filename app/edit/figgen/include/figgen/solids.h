@@ -51,6 +51,16 @@ KV_EXPORT void apCancelPopup(int32_t* source, int32_t* event);
 KV_EXPORT void apbget(int32_t window, const double* corners, int32_t mode, int32_t* keys, int32_t capacity,
                       int32_t* count);
 
+// Command 58 (resumable state 2): the outline of a wall (a figure of the
+// current model group in a set named "壁...") picked or inside a box, one
+// pending wall a call, the last found first; a face's or board's boundary
+// element stands for it. The plan window 1 is not taken. Always 0 (words 0
+// when ended without an outline).
+KV_EXPORT int32_t apWallOutline(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words,
+                                int32_t* pending, int32_t pendingCapacity, int32_t* pendingCount);
+KV_EXPORT int32_t apwall(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words,
+                         int32_t* pending, int32_t pendingCapacity, int32_t* pendingCount);
+
 // Commands 27-29: a prism (125) or pyramid (126) of a base figure of apipm
 // and row 12's height, a frustum (127) with row 17's cut height; the axis
 // from the base's centre along its normal turned to the work plane's side.
