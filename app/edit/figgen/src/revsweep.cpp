@@ -25,6 +25,7 @@
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
 #include "inputs.h"
+#include "sweepalign.h"
 
 namespace {
 
@@ -89,11 +90,13 @@ private:
     int32_t choice_;
     int32_t parentWords_ = 0, otherWords_ = 0;
     bool parentGiven_ = false, otherGiven_ = false;
+    bool guideLast_ = false;
     int32_t preview_ = 0;
     int32_t status_ = 0;
     int32_t last_ = 0;  // the last status of the command fetch
     double axis_[10] = {};
     double* guide_ = nullptr;
+    int32_t buttonUp_ = 0, overlayAtStart_ = 0;
 
     int32_t dims() const { return dimsNow(); }
     int32_t code() const
@@ -213,6 +216,7 @@ Step Run::parent()
         if (n <= 0) continue;
         parentWords_ = n;
         parentGiven_ = true;
+        guideLast_ = false;
         if (!otherGiven_) {
             previewShow(buffer_ + 1, n);
             return perform(c_.otherItem, c_.otherLength);
@@ -253,6 +257,7 @@ Step Run::other()
         if (n <= 0) continue;
         otherWords_ = n;
         otherGiven_ = true;
+        guideLast_ = true;
         if (!parentGiven_) {
             previewShow(c_.sweep ? guide_ : axis_, n);
             return perform(kParentItem, 6);
@@ -309,9 +314,33 @@ Step Run::build()
         a[1] = apParamValuesD[41];
     }
     b[0] = makeHeader(code(), total - 1);
-    previewDown();
     double* check = nullptr;
     if (m_adgwbd(kCheckWords, &check) != 0) return fail(m_azerr(10));
+    previewDown();
+    if (c_.sweep && SweepPickSwitch == 1) {
+        const std::vector<double> parentCopy(b + 1, b + 1 + np);
+        kv::figgen::AlignInput in{b, np, otherWords_, parentCopy.data(), guide_, guideLast_, c_.solid, choice_,
+                                  overlayAtStart_, check, kCheckWords};
+        switch (kv::figgen::sweepAlign(in, source_, event_)) {
+        case kv::figgen::AlignEnd::Finish: break;
+        case kv::figgen::AlignEnd::Failed:
+            if (azerr == 1) {
+                hooks().showError(c_.routine, 12, 1);
+                *event_ = -1;
+                status_ = 0;
+                return Step::Fail;
+            }
+            return fail(2);
+        case kv::figgen::AlignEnd::Restart:
+            parentGiven_ = otherGiven_ = false;
+            parentWords_ = otherWords_ = 0;
+            hooks().setButtonUpEvents(buttonUp_);
+            hooks().heightMode(1, nullptr);
+            hooks().rubberShape(0, nullptr);
+            return Step::Fetch;
+        case kv::figgen::AlignEnd::End: return Step::Normal;
+        }
+    }
     agSetIntOption(18, 1);
     const int32_t saved = azerr;
     int32_t w = 0;
@@ -338,6 +367,9 @@ int32_t Run::go()
     int32_t option18 = 0;
     agGetIntOption(18, &option18);
     const int32_t buttonUp = hooks().buttonUpEvents();
+    buttonUp_ = buttonUp;
+    overlayAtStart_ = hooks().overlayMode();
+    const int32_t overlayMode = overlayAtStart_;
     kv::WorkLevel level(c_.routine);
     if (c_.sweep) {
         std::strncpy(CancelPopupName, "POPTG", sizeof CancelPopupName - 1);
@@ -351,7 +383,8 @@ int32_t Run::go()
             SweepGuideChoice = -1;
             hooks().setButtonUpEvents(buttonUp);
             hooks().heightMode(1, nullptr);
-            hooks().rubberBand(0, nullptr);
+            hooks().rubberShape(0, nullptr);
+            hooks().setOverlayMode(overlayMode);
         }
         hooks().guideClear();
     };

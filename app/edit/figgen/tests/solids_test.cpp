@@ -672,6 +672,7 @@ protected:
     int32_t sweep(Gen g, int32_t choice, int32_t capacity = 300)
     {
         SweepGuideChoice = choice;
+        SweepPickSwitch = 0;
         gCommands = {{0, 101, 0}, {0, 5, 0}, {0, 102, 0}, {0, 3, 0}};
         SEv enter{-1, 30};
         enter.keyValue = 13;
@@ -858,6 +859,93 @@ TEST_F(WallOutlines, ABoxOverThreeWallsGivesThreeOutlinesLastFoundFirst)
     EXPECT_EQ(pendingCount_, 1);
     EXPECT_EQ(pending_[0], 1);
     EXPECT_EQ(rec().shown, 0);
+}
+
+// ---- the sweep alignment ----
+
+class Alignment : public Solids {
+protected:
+    // The square (0,0)-(10,10) picked at (5, 5) first, then a segment guide
+    // from the origin to the given end.
+    int32_t alignSweep(const double* end, std::vector<SEv> after)
+    {
+        rec().geometry[3] = polyline(8, {0, 0, 0, 10, 0, 0, 10, 10, 0, 0, 10, 0, 0, 0, 0});
+        SweepGuideChoice = 0;
+        SweepPickSwitch = 1;
+        gCommands = {{0, 101, 0}, {0, 1, 0}, {0, 102, 0}, {0, 3, 0}};
+        std::vector<SEv> events = {at(1, 5, 5, {3}), SEv{-1, 1, 0, 0, 0}, SEv{-1, 1, end[0], end[1], end[2]}};
+        events.insert(events.end(), after.begin(), after.end());
+        return run(aptgs, 400, events);
+    }
+    static SEv enter()
+    {
+        SEv e{-1, 30};
+        e.keyValue = 13;
+        return e;
+    }
+};
+
+TEST_F(Alignment, EnterBeforeTheReferenceClickPutsTheParentOnTheGuidesStart)
+{
+    const double up[3] = {0, 0, 10};
+    ASSERT_EQ(alignSweep(up, {enter()}), 0);
+    ASSERT_EQ(words_, 1 + 16 + 7);
+    EXPECT_EQ(headerCode32(&buffer_[0]), 28);
+    const double moved[6] = {-5, -5, 0, 5, -5, 0};
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(buffer_[2 + i], moved[i], 1e-9) << i;
+    EXPECT_EQ(buffer_[20], 0) << "the guide stays where it lies";
+    EXPECT_EQ(buffer_[23], 10);
+    EXPECT_EQ(rec().shown, 0) << "the alignment's overlays taken down";
+    EXPECT_NE(std::find(rec().guides.begin(), rec().guides.end(), 90), rec().guides.end());
+
+    // The switch off: both where they lie.
+    SourceElementList.count = 0;
+    rec().geometry[3] = polyline(8, {0, 0, 0, 10, 0, 0, 10, 10, 0, 0, 10, 0, 0, 0, 0});
+    SweepGuideChoice = 0;
+    SweepPickSwitch = 0;
+    gCommands = {{0, 101, 0}, {0, 1, 0}, {0, 102, 0}, {0, 3, 0}};
+    ASSERT_EQ(run(aptgs, 400, {at(1, 5, 5, {3}), SEv{-1, 1, 0, 0, 0}, SEv{-1, 1, 0, 0, 10}}), 0);
+    ASSERT_EQ(words_, 24);
+    EXPECT_EQ(buffer_[2], 0);
+    EXPECT_EQ(buffer_[3], 0);
+}
+
+TEST_F(Alignment, AGuideAlongWorldXTakesWorldZAsItsAuxiliaryAxis)
+{
+    const double along[3] = {10, 0, 0};
+    ASSERT_EQ(alignSweep(along, {enter()}), 0);
+    ASSERT_EQ(words_, 24);
+    // The parent's (0, 0, 0), (-5, -5, 0) from the picked point, lands at
+    // -5 along the guide's X (world Z) and -5 along its Y (world -Y).
+    EXPECT_NEAR(buffer_[2], 0, 1e-9);
+    EXPECT_NEAR(buffer_[3], 5, 1e-9);
+    EXPECT_NEAR(buffer_[4], -5, 1e-9);
+}
+
+TEST_F(Alignment, ACancelEndsWithoutARecordAndADragTurnsTheParent)
+{
+    const double up[3] = {0, 0, 10};
+    SourceElementList.count = 0;
+    ASSERT_EQ(alignSweep(up, {{-1, 3}}), 0);
+    EXPECT_EQ(words_, 0);
+    EXPECT_EQ(source_, 0);
+    EXPECT_EQ(event_, -1);
+    EXPECT_EQ(SourceElementList.count, 0) << "the picked parent let go";
+    EXPECT_EQ(rec().redrawn, std::vector<int32_t>{3});
+    EXPECT_EQ(gDepth, 0);
+
+    // A reference click, a drag a quarter turn and the release.
+    ASSERT_EQ(alignSweep(up, {SEv{-1, 1, 10, 0, 0}, SEv{-1, 10, 0, 10, 0}, SEv{-1, 4, 0, 10, 0}}), 0);
+    ASSERT_EQ(words_, 24);
+    // The reference direction (1, 0) dragged onto (0, 1): the parent turns
+    // a quarter about the guide, its second point (5, -5) from the pick
+    // landing at (5, 5).
+    const double second[3] = {buffer_[5], buffer_[6], buffer_[7]};
+    EXPECT_NEAR(second[0], 5, 1e-9);
+    EXPECT_NEAR(second[1], 5, 1e-9);
+    EXPECT_NEAR(second[2], 0, 1e-9);
+    EXPECT_EQ(rec().shown, 0);
+    EXPECT_EQ(rec().heightModes.back(), 1);
 }
 
 }  // namespace solids_cases
