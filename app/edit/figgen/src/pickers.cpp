@@ -153,7 +153,11 @@ bool readGeometry(const Picker& p, int32_t key, int32_t window, double* buffer, 
 {
     *n = 0;
     int32_t written = 0, more = 0;
-    if (p.members) a7SetComposeDirect(2);
+    int32_t compose = 0;
+    if (p.members) {
+        a7GetComposeDirect(&compose);
+        a7SetComposeDirect(2);
+    }
     int32_t st = kv::figgen::elemGeomShown(key, window, buffer, capacity, &written, &more);
     if (st == 0 && written > 0 && more != 0 && p.members) {
         // A continued geometry is taken only when its rest adds nothing.
@@ -162,7 +166,7 @@ bool readGeometry(const Picker& p, int32_t key, int32_t window, double* buffer, 
         if (extra != 0 || again != 0) st = 1;
         more = 0;
     }
-    if (p.members) a7SetComposeDirect(0);
+    if (p.members) a7SetComposeDirect(compose);
     if (st != 0 || written <= 0 || written > capacity || more != 0) return false;
     *n = written;
     return true;

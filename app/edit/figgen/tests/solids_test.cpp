@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "db/kindtables.h"
+#include "db/readsettings.h"
 #include "db/stream.h"
 #include "edit/create.h"
 #include "figgen/annotate.h"
@@ -321,6 +322,16 @@ TEST_F(Solids, AKeySwitchesOverlaysOffAndTheSweepRecordsThePick)
     EXPECT_EQ(SweepPickPoint[0], 4);
     EXPECT_EQ(SweepPickPoint[1], 5);
     EXPECT_NEAR(std::abs(SweepPickNormal[0]), 1, 1e-12) << "the face under the pick: x = 0 plane";
+
+    // The figure reader's compose mode as it was: later reads of stored
+    // figures depend on it.
+    a7SetComposeDirect(1);
+    SourceElementList.count = 0;
+    ASSERT_EQ(run(apgtx, 100, {at(10, 0, 0, {3}), at(1, 0, 0, {3})}), 0);
+    int32_t compose = -1;
+    a7GetComposeDirect(&compose);
+    EXPECT_EQ(compose, 1);
+    a7SetComposeDirect(0);
 }
 
 // ---- prisms, pyramids, frustums ----
