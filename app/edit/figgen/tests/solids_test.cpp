@@ -498,6 +498,12 @@ TEST_F(Widths, ZeroWidthsLoseNoKeyAndABoxServesTheLastFirst)
     EXPECT_EQ(width({}), 3);
     EXPECT_EQ(pendingCount_, 1) << "the key still pending";
     apParamValuesD[22] = 100;
+    ASSERT_EQ(width({}), 0) << "one width alone is enough";
+    ASSERT_EQ(words_, 16);
+    EXPECT_EQ(buffer_[14], 100);
+    EXPECT_EQ(buffer_[15], 0);
+    apParamValuesD[23] = 100;
+    SourceElementList.count = 0;
 
     // A box over three polylines: three faces over three calls.
     pendingCount_ = 0;
@@ -584,6 +590,18 @@ TEST_F(Solids, ARightClickClearsTheSelectionAndASecondEnds)
     ASSERT_EQ(apnmm(2, &source_, &event_, buffer_.data(), 5000, &words_), 0);
     EXPECT_GT(words_, 0);
     EXPECT_EQ(SourceElementList.count, 10);
+
+    // The same points closed into a terrain solid.
+    rec().events = {at(4, 0, 0, all), enter};
+    ASSERT_EQ(apnmm(3, &source_, &event_, buffer_.data(), 5000, &words_), 0);
+    ASSERT_GT(words_, 0);
+    EXPECT_EQ(headerCode32(&buffer_[0]), 39);
+
+    // Too small a buffer: 1, the selection let go.
+    rec().events = {at(4, 0, 0, all), enter};
+    EXPECT_EQ(apnmm(3, &source_, &event_, buffer_.data(), 20, &words_), 1);
+    EXPECT_EQ(words_, 0);
+    EXPECT_EQ(SourceElementList.count, 0);
 }
 
 // ---- revolutions ----
