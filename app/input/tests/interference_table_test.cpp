@@ -1,6 +1,7 @@
 // The interference check's table window 320 on the toolkit: presses on its
 // cells and scroll bars injected while the command waits in the point
-// input, its message boxes answered and read from the trace; targets,
+// input, its message boxes answered and read from the trace, a press in a
+// view window picked through a box buffer of the result marker; targets,
 // display-list entries, overlap, geometry, intersection and temporary
 // elements are doubles of their late-bound entries.
 #include <cstring>
@@ -43,6 +44,12 @@ struct Session {
     std::vector<int32_t> shown, downed;  // temporary elements made and taken down
     std::vector<std::vector<double>> streams;
     int32_t nextTemp = -1000;
+    // A press in view window 1 once the results are shown: the pick finds
+    // the marker of result `markerOf` under it.
+    int32_t markerOf = -1;
+    bool clicked = false, turnEnded = false;
+    double cursor[3] = {};
+    std::vector<int32_t> boxes;
 } gRun;
 
 class InterferenceTable;
@@ -129,6 +136,20 @@ protected:
             std::fill(results, results + n, 1);
             return int32_t{0};
         };
+        s.aoBoxBuffer = [](int32_t, const int32_t** words, int32_t* length, int32_t* top) {
+            *words = gRun.boxes.data();
+            *length = static_cast<int32_t>(gRun.boxes.size());
+            *top = gRun.boxes.empty() ? 0 : 5;
+            return int32_t{0};
+        };
+        s.aoElemGeometry = [](int32_t, int32_t key, double* out, int32_t capacity, int32_t* words) {
+            if (gRun.boxes.empty() || key != gRun.boxes[0] || capacity < 7) return int32_t{1};
+            const double* c = gRun.cursor;
+            const double seg[7] = {snapWord(5, 6), c[0] - 1, c[1], c[2], c[0] + 1, c[1], c[2]};
+            std::memcpy(out, seg, sizeof seg);
+            *words = 7;
+            return int32_t{0};
+        };
         aqSetInputServices(&s);
 
         SolidServices solid = kv::solid::services();
@@ -142,11 +163,12 @@ protected:
         };
         a8SetSolidServices(&solid);
         AgGenerators gen = agGenerators();
-        gen.avBooleanOp = [](int32_t, const double* a, int32_t na, const double*, int32_t, double* out, int32_t room,
+        // The intersection is taken as the other side's segment: each pair its own box.
+        gen.avBooleanOp = [](int32_t, const double*, int32_t, const double* b, int32_t nb, double* out, int32_t room,
                              int32_t* written) {
-            if (na > room) return int32_t{1};
-            std::memcpy(out, a, sizeof(double) * static_cast<size_t>(na));
-            *written = na;
+            if (nb > room) return int32_t{1};
+            std::memcpy(out, b, sizeof(double) * static_cast<size_t>(nb));
+            *written = nb;
             return int32_t{0};
         };
         agSetGenerators(&gen);
@@ -177,12 +199,48 @@ protected:
             return;
         }
         kvtest::ScriptedEvents::last = {};
+        // The first wait of the turning view: a right press in the view ends
+        // the turning.
+        if (gRun.clicked && !gRun.turnEnded) {
+            gRun.turnEnded = true;
+            kvtest::ScriptedEvents::queue.push_back({401, 3, kPressX, kPressY});
+            kvtest::ScriptedEvents::readEvent(source, code);
+            return;
+        }
+        if (gRun.markerOf >= 0 && !gRun.clicked && 2 * static_cast<size_t>(gRun.markerOf) + 1 < gRun.shown.size()) {
+            gRun.clicked = true;
+            armMarkerPick();
+            kvtest::ScriptedEvents::queue.push_back({401, 1, kPressX, kPressY});
+            kvtest::ScriptedEvents::readEvent(source, code);
+            return;
+        }
         for (int i = 0; i < 400 && (!gFixture->steps.empty() || headless::inputPending()); ++i) {
             bxWaitEventCore(0, source, code);
             if (*code != -1) return;
         }
         *source = 151;
         *code = 1300;
+    }
+    static constexpr int32_t kPressX = 60, kPressY = 40;
+    // The box buffer with the marker as the one element around the press,
+    // and the press's model point for its geometry.
+    static void armMarkerPick()
+    {
+        const int32_t pixel[2] = {kPressX, kPressY};
+        double v[3] = {};
+        awPixelsToView(1, pixel, 1, v);
+        awViewToModel(1, v, 1, a7CurrentCoordSystem(), gRun.cursor);
+        const int32_t key = gRun.shown[2 * static_cast<size_t>(gRun.markerOf) + 1];
+        auto bits = [](float f) {
+            int32_t w = 0;
+            std::memcpy(&w, &f, 4);
+            return w;
+        };
+        gRun.boxes = {key, 6, 1, bits(1.0f), 11, key};
+        for (float f : {static_cast<float>(v[0] - 100), static_cast<float>(v[1] - 100), -1e6f,
+                        static_cast<float>(v[0] + 100), static_cast<float>(v[1] + 100), 1e6f})
+            gRun.boxes.push_back(bits(f));
+        for (int i = 0; i < 4; ++i) gRun.boxes.push_back(0);
     }
     static void eventPos(int32_t n, int32_t* pane, int32_t* x, int32_t* y)
     {
@@ -288,6 +346,24 @@ TEST_F(InterferenceTable, TheFifteenthTargetIsReachedByScrolling)
     execute();
     ASSERT_EQ(runCommand(), 0);
     EXPECT_EQ(selectedOfRun(), gRun.targets[14]);
+}
+
+// The marker of the third result picked in a view window selects that
+// result: the view turns about its centre, where its marker stands.
+TEST_F(InterferenceTable, APickedResultMarkerTurnsTheViewAboutItsResult)
+{
+    kv::view::table().viewScale[0] = 1.0;
+    selectRow(1);
+    execute();
+    gRun.markerOf = 2;
+    ASSERT_EQ(runCommand(), 0);
+    ASSERT_TRUE(gRun.turnEnded) << "the view was turned";
+    ASSERT_GE(gRun.streams.size(), 6u);
+    const auto& third = gRun.streams[5], &second = gRun.streams[3];
+    ASSERT_EQ(third.size(), 6u);
+    ASSERT_NE(third[3], second[3]) << "the results lie apart";
+    EXPECT_DOUBLE_EQ(kv::view::table().viewTarget[0][0], third[3]);
+    EXPECT_DOUBLE_EQ(kv::view::table().viewTarget[0][1], third[4]);
 }
 
 }  // namespace
