@@ -20,6 +20,7 @@
 #include "layers/sheet.h"
 #include "layers/sheetview.h"
 #include "layers/viewedit.h"
+#include "view/placeswitch.h"
 #include "view/sheetbind.h"
 #include "view/table.h"
 #include "window/tables.h"
@@ -289,6 +290,69 @@ TEST_F(ViewEditing, ABoxSelectsTheViewsInsideItAndMode1DeletesThem)
     EXPECT_EQ(run(1, {at(1, -5, -5), at(10, 150, 60), at(4, 150, 60)}), 0);
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(deletedNotices(), std::vector<int32_t>{first});
+}
+
+// The paste preview is 45 % of the paper each side of the cursor, the
+// quarter sides cut to whole numbers before the factor.
+TEST(ViewPaste, PreviewHalfSizes)
+{
+    struct Case {
+        int32_t paper, orientation, scaled, scale;
+        double halfWidth, halfHeight;
+    };
+    const Case cases[] = {
+        {3, 2, 0, 100, 94.5, 66.6},      // A3 landscape: 420 / 4 = 105, 297 / 4 = 74
+        {3, 2, 1, 100, 9450, 6682.5},    // at full scale: 42000 / 4, 29700 / 4
+        {3, 1, 0, 100, 66.6, 94.5},      // upright: the sides swap
+        {4, 2, 0, 50, 0.9 * 74, 0.9 * 52},  // A4: 297 / 4 = 74, 210 / 4 = 52
+    };
+    for (const Case& c : cases) {
+        double w = 0, h = 0;
+        ASSERT_TRUE(kv::layers::viewPasteHalfSize(c.paper, c.orientation, c.scaled, c.scale, &w, &h)) << c.paper;
+        EXPECT_NEAR(w, c.halfWidth, 1e-9) << c.paper << "/" << c.orientation << "/" << c.scaled;
+        EXPECT_NEAR(h, c.halfHeight, 1e-9) << c.paper << "/" << c.orientation << "/" << c.scaled;
+    }
+    double w = 0, h = 0;
+    EXPECT_FALSE(kv::layers::viewPasteHalfSize(40, 2, 0, 1, &w, &h));
+}
+
+// A right button, a press in the chooser and 999 end a placement without a
+// view; a window that shows no sheet refuses.
+TEST_F(ViewEditing, PlacementsEndWithoutAViewOrRefuse)
+{
+    int32_t window = 0, event = 0;
+    EXPECT_EQ(cwViewPasteAt(&window, &event, -1), 2) << "no sheet window";
+    place(0, 100);
+    openSheetWindow();
+    const auto countViews = [this] {
+        int32_t ids[10] = {}, n = 0, cursor = 0;
+        cwSheetViews(sheet(), ids, 10, &n, &cursor);
+        return n;
+    };
+    kv::layers::ManagerEvent chooserPress;
+    chooserPress.window = 28;
+    chooserPress.code = 1;
+    kv::layers::ManagerEvent text;
+    text.code = 999;
+    for (const auto& end : {at(3, 0, 0), chooserPress, text}) {
+        script().assign({at(10, 150, 100), end});
+        EXPECT_EQ(cwViewPasteAt(&window, &event, -1), 1) << end.code;
+        EXPECT_EQ(event, end.code);
+        EXPECT_EQ(countViews(), 1);
+    }
+    // Without a synonym window for it the new view's record cannot be
+    // saved: the placement fails (the sheet window here shows no views).
+    script().assign({at(10, 150, 100), at(10, 160, 110), at(1, 200, 120)});
+    EXPECT_EQ(cwViewPasteAt(&window, &event, -1), 2);
+    EXPECT_EQ(ViewNavOff, 0) << "the placement switches put back";
+    EXPECT_EQ(ViewPlaceFlag, 0);
+}
+
+// The command from a window that shows no sheet ends at once with 1.
+TEST_F(ViewEditing, PastingFromAPlanWindowEnds)
+{
+    int32_t window = 0, event = 0;
+    EXPECT_EQ(cwViewPaste(&window, &event), 1);
 }
 
 }  // namespace viewedit_cases

@@ -17,6 +17,7 @@
 #include "internal.h"
 #include "kvui/window.h"
 #include "view/gesture.h"
+#include "view/placeswitch.h"
 #include "view/planepanel.h"
 #include "view/resize.h"
 #include "view/switch.h"
@@ -119,7 +120,7 @@ Next wheelEvent(int32_t n, int32_t* source, int32_t* event)
     int32_t mode = 0, length = 0;
     char text[64] = {};
     S().wheelEntry(k, &mode, text, 60, &length);
-    if (rotation != 0 && mode == 0) {
+    if (rotation != 0 && mode == 0 && ViewNavOff == 0) {
         int32_t sub = 0, pane = 0;
         S().paneRecord(window, &sub, &pane);
         const int32_t w = sub - 400;

@@ -33,6 +33,26 @@ KV_EXPORT int32_t cwViewDelete(int32_t start, int32_t* window, int32_t* event);
 // read.
 KV_EXPORT int32_t cwViewRangeRect(int32_t view, ViewRect* rect);
 
+// For each selected view (negative id) of n: a colour element (mode 1
+// red, 2 blue, 0 none) and its range frame as a 2D closed polyline, into
+// out (8-byte words, *words of them); the views that would pass capacity -
+// 12 words are left out. 0.
+KV_EXPORT int32_t cwViewFrameStream(int32_t colourMode, const int32_t* views, const int32_t* windows, int32_t n,
+                                    double* out, int32_t capacity, int32_t* words);
+
+// ---- pasting views ----
+// New views placed on the current sheet from the view chooser, the views
+// already there edited between placements. 0 a view was placed; 1 ended by
+// the user; 2 failure.
+KV_EXPORT int32_t cwViewPaste(int32_t* window, int32_t* event);
+// One placement of the chooser's value (-k a new view of view function k,
+// n a copy of view window n's view) by a press in a sheet window; the
+// preview rectangle follows the cursor. 0 placed ("シート - ビュー貼付"); 1
+// ended (event 999 or the chooser closed: the chooser closed too; a right
+// button or a press in the chooser: the chooser left open); 2 the current
+// window is no sheet window, or the placement failed.
+KV_EXPORT int32_t cwViewPasteAt(int32_t* window, int32_t* event, int32_t chosen);
+
 KV_END_C
 
 #ifdef __cplusplus
@@ -45,5 +65,10 @@ void viewHitTest(const double* p, const ViewRect* rects, int32_t n, double d, in
 // The cursor shape over the focus view for an edge code (-1 inside).
 int32_t viewEdgeCursor(int32_t code, bool pressed);
 void resetViewEdit();
+// The half width and height of the paste preview: 0.9 x floor(W m / 4) and
+// 0.9 x floor(H m / 4) for paper (H, W) of the index and orientation, m the
+// scale denominator with scaled units, else 1. false for an unknown paper.
+bool viewPasteHalfSize(int32_t paper, int32_t orientation, int32_t scaledUnits, int32_t scale, double* halfWidth,
+                       double* halfHeight);
 }  // namespace kv::layers
 #endif

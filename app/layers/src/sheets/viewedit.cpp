@@ -520,6 +520,41 @@ int32_t CWSYED(int32_t mode, int32_t start, int32_t* window, int32_t* event)
 int32_t cwViewEdit(int32_t start, int32_t* window, int32_t* event) { return CWSYED(0, start, window, event); }
 int32_t cwViewDelete(int32_t start, int32_t* window, int32_t* event) { return CWSYED(1, start, window, event); }
 
+int32_t cwViewFrameStream(int32_t colourMode, const int32_t* views, const int32_t* windows, int32_t n,
+                          double* out, int32_t capacity, int32_t* words)
+{
+    (void)windows;
+    *words = 0;
+    const auto pack = [](const void* a, const void* b) {
+        double w = 0;
+        std::memcpy(&w, a, 4);
+        std::memcpy(reinterpret_cast<char*>(&w) + 4, b, 4);
+        return w;
+    };
+    for (int32_t i = 0; i < n; ++i) {
+        if (views[i] >= 0) continue;
+        ViewRect r{};
+        if (cwViewRangeRect(-views[i], &r) != 0) continue;
+        const int32_t need = (colourMode == 1 || colourMode == 2 ? 3 : 0) + 9;
+        if (*words + need > capacity - 12) break;
+        double* at = out + *words;
+        if (colourMode == 1 || colourMode == 2) {
+            const int32_t head[2] = {74, 2}, zero = 0;
+            const float rgb[3] = {colourMode == 1 ? 1.0f : 0.0f, 0.0f, colourMode == 2 ? 1.0f : 0.0f};
+            at[0] = pack(&head[0], &head[1]);
+            at[1] = pack(&zero, &rgb[0]);
+            at[2] = pack(&rgb[1], &rgb[2]);
+            at += 3;
+        }
+        const int32_t head[2] = {kv::layers::kPolyline2D, 8};
+        at[0] = pack(&head[0], &head[1]);
+        const double corners[8] = {r.x1, r.y1, r.x2, r.y1, r.x2, r.y2, r.x1, r.y2};
+        std::copy(corners, corners + 8, at + 1);
+        *words += need;
+    }
+    return 0;
+}
+
 int32_t cwViewRangeRect(int32_t view, ViewRect* rect)
 {
     *rect = ViewRect{};
