@@ -65,6 +65,9 @@ void viewHitTest(const double* p, const ViewRect* rects, int32_t n, double d, in
 // The cursor shape over the focus view for an edge code (-1 inside).
 int32_t viewEdgeCursor(int32_t code, bool pressed);
 void resetViewEdit();
+// The current window, made its sheet window first when it is one of that
+// sheet's synonym windows (the sheet modes work in the sheet's window).
+int32_t currentSheetWindow();
 // The half width and height of the paste preview: 0.9 x floor(W m / 4) and
 // 0.9 x floor(H m / 4) for paper (H, W) of the index and orientation, m the
 // scale denominator with scaled units, else 1. false for an unknown paper.

@@ -34,6 +34,7 @@
 #include "layers/table.h"
 #include "menus/menudb.h"
 #include "menus/menuwin.h"
+#include "shell/driver.h"
 #include "view/dispoverlay.h"
 #include "view/transform.h"
 #include "window/events.h"
@@ -420,6 +421,9 @@ int32_t b0inpCW(int32_t* window, int32_t* event, int32_t* out, int32_t max, int3
         if (status == 4) return kv::fail(reportFailure(10019, status));
         if (status == 5) continue;
         if (status != 3) return kv::fail(reportFailure(10025, status));
+        // The input has ended and nothing is queued: asking again would only
+        // be told so again.
+        if (b1InputEnded() && *event == kText) return 0;
         int32_t shapeNow = 0, region = 0;
         aqInputExtGet(&shapeNow, &region);
         int32_t taken = 0;

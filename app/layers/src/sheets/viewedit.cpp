@@ -34,15 +34,18 @@
 #include "layers/table.h"
 #include "layers/viewedit.h"
 #include "../manager_internal.h"
+#include "shell/driver.h"
 #include "shell/undo.h"
 #include "view/capture.h"
 #include "view/dispoverlay.h"
 #include "view/outline.h"
+#include "view/placeswitch.h"
 #include "view/projection.h"
 #include "view/resize.h"
 #include "view/sheetbind.h"
 #include "view/subview.h"
 #include "view/table.h"
+#include "view/winslots.h"
 #include "window/events.h"
 #include "window/modal.h"
 
@@ -121,6 +124,18 @@ void viewHitTest(const double* p, const ViewRect* rects, int32_t n, double d, in
     }
 }
 
+int32_t currentSheetWindow()
+{
+    int32_t w = 0;
+    awGetCurWin(&w);
+    if (w <= 0) return 0;
+    if (const int32_t parent = awGetParentWin(w); parent > 0 && parent != w) {
+        awSwitchToWin(parent);
+        w = parent;
+    }
+    return w;
+}
+
 namespace {
 
 // The view list of one run.
@@ -168,7 +183,7 @@ private:
     int32_t focus_ = -1;
     int32_t sheetWindow_ = 0, sheet_ = 0, rangeCell_ = 0, rangeState_ = 0;
     bool rangeChanged_ = false, pushed_ = false, ended_ = false;
-    int32_t hold_ = 0, motion_ = 0, buttonUp_ = 0, overlay_ = 0, cursor_ = 0;
+    int32_t hold_ = 0, motion_ = 0, buttonUp_ = 0, overlay_ = 0, cursor_ = 0, place_ = 0;
     int32_t result_ = 0;
 };
 
@@ -183,6 +198,7 @@ ViewEdit::~ViewEdit()
     mySetMotionEvents(motion_);
     mySetButtonUpEvents(buttonUp_);
     aosdmd(overlay_);
+    awSetPlaceFlag(place_);
     azmGuideClear();
     if (pushed_ && pullProgram() != 0) azmShowError(kRoutine, 10023, 0);
 }
@@ -231,6 +247,9 @@ int32_t ViewEdit::setUp()
     myGetButtonUpEvents(&buttonUp_);
     mySetMotionEvents(1);
     mySetButtonUpEvents(1);
+    // Presses over the views' synonym windows are the sheet's while the
+    // mode runs.
+    place_ = awSetPlaceFlag(1);
     if (gProgram == 0) {
         const int32_t before = azerr;
         findProgram(kRoutine, &gProgram);
@@ -238,7 +257,7 @@ int32_t ViewEdit::setUp()
     }
     if (gProgram == 0 || pushProgram(gProgram) != 0) return 3;
     pushed_ = true;
-    awGetCurWin(&sheetWindow_);
+    sheetWindow_ = currentSheetWindow();
     sheet_ = sheetWindow_ > 0 ? awGetSheetNo(sheetWindow_) : 0;
     if (sheet_ == 0) return 1;
     int32_t layer = 0;
@@ -484,7 +503,9 @@ int32_t ViewEdit::commandLoop()
             return 0;
         }
         if (status == 1) return 0;
-        if (status == 3) return -1;
+        // Nothing queued once the input has ended: the wait would only be
+        // told so again.
+        if (status == 3) return b1InputEnded() ? 0 : -1;
         if (status == 5) continue;
         if (status == 2 || status == 4) {
             azmShowError(kRoutine, status == 2 ? 10018 : 10019, status);

@@ -46,6 +46,7 @@
 #include "view/drawmode.h"
 #include "view/hideregion.h"
 #include "view/journal.h"
+#include "view/placeswitch.h"
 #include "view/projection.h"
 #include "view/sheetbind.h"
 #include "view/subview.h"
@@ -194,6 +195,8 @@ public:
         myGetMotionEvents(&motion_);
         mySetMotionEvents(1);
         if (buttonUp_) myGetButtonUpEvents(&release_);
+        // Presses over the views' synonym windows are the sheet's.
+        place_ = awSetPlaceFlag(1);
     }
     ~MaskRun()
     {
@@ -205,6 +208,7 @@ public:
         aosdmd(overlay_);
         mySetMotionEvents(motion_);
         if (buttonUp_) mySetButtonUpEvents(release_);
+        awSetPlaceFlag(place_);
         azmGuideClear();
     }
     MaskRun(const MaskRun&) = delete;
@@ -213,7 +217,7 @@ public:
     // The sheet of the current window and the cell of a layer there.
     bool find(const char* layerName)
     {
-        awGetCurWin(&sheetWindow);
+        sheetWindow = currentSheetWindow();
         sheet = sheetWindow > 0 ? awGetSheetNo(sheetWindow) : 0;
         if (sheet == 0) return false;
         int32_t layer = 0;
@@ -256,7 +260,7 @@ public:
 private:
     kv::WorkLevel level_;
     bool buttonUp_;
-    int32_t hold_ = 0, overlay_ = 0, motion_ = 0, release_ = 0, cellState_ = 0;
+    int32_t hold_ = 0, overlay_ = 0, motion_ = 0, release_ = 0, cellState_ = 0, place_ = 0;
     bool cellChanged_ = false;
     int32_t overlayId_ = 0, tempId_ = 0;
 };

@@ -175,8 +175,7 @@ extern "C" {
 
 int32_t cwViewPasteAt(int32_t* window, int32_t* event, int32_t chosen)
 {
-    int32_t current = 0;
-    awGetCurWin(&current);
+    const int32_t current = currentSheetWindow();
     if (windowKind(current) != kSheetKind) return kv::fail(2);
     SheetParams params{};
     const int32_t sheet = awGetSheetNo(current);
