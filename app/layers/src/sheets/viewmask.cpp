@@ -617,6 +617,8 @@ int32_t cwSynMskCreate(int32_t* window, int32_t* event)
             } else {
                 services().b0LayerCellsRefresh();
                 undo_end_plain();
+                // The view shows its new clipping.
+                awRedrawWin(run.sheetWindow);
             }
             again = !several;
             if (several) break;

@@ -221,8 +221,12 @@ int32_t cwViewPaste(int32_t* window, int32_t* event)
     int32_t last = 0;
     for (;;) {
         azmGuideSet(5402);
-        const int32_t edit = cwViewEdit(last, window, event);
+        // A kind of view is no window to start from.
+        const int32_t edit = cwViewEdit(last > 0 ? last : 0, window, event);
         if (edit == 1 || *event == kNoEvent) return kv::fail(1);
+        // The editing ended for another command (its text queued): so does
+        // the paste, which would otherwise start it again on the same event.
+        if (edit == 0 && *window != kChooserWindow && *event != kRightEvent) return kv::fail(1);
         if (edit != 0) {
             ManagerEvent e;
             readPointEvent(&e);
