@@ -84,6 +84,37 @@ TEST(MaskFace, OutlinesOnlyInsideTheirCounts)
     }
 }
 
+// A read figure's outline is taken only inside its head's count and the
+// words read; the range rectangle needs four points.
+TEST(FrameOutline, InsideTheHeadAndTheWords)
+{
+    const std::vector<double> plain = {word(10008, 8), 0, 0, 10, 0, 10, 5, 0, 5};
+    std::vector<double> headed = face(0, 0, 10, 5);
+    std::vector<double> pastHead = headed;
+    pastHead[0] = word(10026, 5);
+    std::vector<double> afterSegment = {word(10026, 14), word(10005, 4), 0, 0, 5, 5};
+    afterSegment.insert(afterSegment.end(), plain.begin(), plain.end());
+    const std::vector<double> triangle = {word(10008, 6), 0, 0, 10, 0, 10, 5};
+    struct Case {
+        const std::vector<double>* words;
+        int32_t n, first;
+        bool rect;
+    };
+    const Case cases[] = {{&plain, 9, 0, true},        {&headed, 10, 1, true},     {&pastHead, 10, -1, false},
+                          {&afterSegment, 15, 6, true}, {&plain, 8, -1, false},     {&triangle, 7, 0, false}};
+    for (const Case& c : cases) {
+        int32_t first = -1, length = 0;
+        const bool found = kv::layers::frameOutline(c.words->data(), c.n, &first, &length);
+        EXPECT_EQ(found ? first : -1, c.first) << c.n;
+        ViewRect r{};
+        EXPECT_EQ(kv::layers::frameRect(c.words->data(), c.n, &r), c.rect) << c.n;
+        if (c.rect) {
+            EXPECT_DOUBLE_EQ(r.x2, 10);
+            EXPECT_DOUBLE_EQ(r.y2, 5);
+        }
+    }
+}
+
 struct Calls {
     std::vector<int32_t> deleted, created, modified;
 };

@@ -62,6 +62,15 @@ namespace kv::layers {
 // nearer), else the first strictly containing p (code -1), else code 0
 // with index -1.
 void viewHitTest(const double* p, const ViewRect* rects, int32_t n, double d, int32_t* code, int32_t* index);
+// The first closed 2D polyline of a read figure of n 8-byte words (a
+// figure head or a 2D face at the start stepped into), followed only while
+// each element lies inside what was read: its first word and its length in
+// words (header included); false when there is none.
+bool frameOutline(const double* words, int32_t n, int32_t* first, int32_t* length);
+// A range frame's rectangle from its read figure: (xmin, ymin) from the
+// fourth point, (xmax, ymax) from the second, ordered; false without an
+// outline of at least four points.
+bool frameRect(const double* words, int32_t n, ViewRect* rect);
 // The cursor shape over the focus view for an edge code (-1 inside).
 int32_t viewEdgeCursor(int32_t code, bool pressed);
 void resetViewEdit();

@@ -89,6 +89,45 @@ int32_t viewEdgeCursor(int32_t code, bool pressed)
     return kOtherEdgeCursor;
 }
 
+bool frameOutline(const double* words, int32_t n, int32_t* first, int32_t* length)
+{
+    const auto head = [&](int32_t at) {
+        int32_t h[2] = {};
+        std::memcpy(h, &words[at], sizeof h);
+        return std::pair<int32_t, int32_t>{h[0], h[1]};
+    };
+    int32_t at = 0, end = n;
+    if (n > 0 && head(0).first == kFigureHead) {
+        // A figure head or a 2D face holds its members inside its count.
+        const int32_t count = head(0).second;
+        if (count < 1 || count > n - 1) return false;
+        at = 1;
+        end = 1 + count;
+    }
+    while (at < end) {
+        const auto [code, count] = head(at);
+        if (count < 0 || count > end - at - 1) return false;
+        if (code == kPolyline2D && count >= 6 && count % 2 == 0) {
+            *first = at;
+            *length = 1 + count;
+            return true;
+        }
+        at += 1 + count;
+    }
+    return false;
+}
+
+bool frameRect(const double* words, int32_t n, ViewRect* rect)
+{
+    int32_t first = 0, length = 0;
+    if (!frameOutline(words, n, &first, &length) || length < 9) return false;
+    const double* pts = words + first + 1;
+    const double x1 = std::min(pts[6], pts[2]), y1 = std::min(pts[7], pts[3]);
+    const double x2 = std::max(pts[6], pts[2]), y2 = std::max(pts[7], pts[3]);
+    *rect = ViewRect{x1, y1, x2, y2, 1};
+    return true;
+}
+
 void viewHitTest(const double* p, const ViewRect* rects, int32_t n, double d, int32_t* code, int32_t* index)
 {
     *code = 0;
@@ -593,27 +632,7 @@ int32_t cwViewRangeRect(int32_t view, ViewRect* rect)
     a7SetReadFrame(target, attributes);
     if (read != 0) return kv::fail(2);
     n = std::clamp(n, 0, 1000);
-    // The elements are followed only while each lies inside what was read;
-    // the figure's head word is stepped into.
-    for (int32_t at = 0; at < n;) {
-        int32_t head[2] = {};
-        std::memcpy(head, &words[static_cast<size_t>(at)], sizeof head);
-        const int32_t code = head[0], count = head[1];
-        if (at == 0 && code == kv::layers::kFigureHead) {
-            at = 1;
-            continue;
-        }
-        if (count < 0 || at + 1 + count > n) break;
-        if (code == kv::layers::kPolyline2D && count >= 8) {
-            const double* pts = &words[static_cast<size_t>(at + 1)];
-            // The fourth point holds (xmin, ymin), the second (xmax, ymax).
-            const double x1 = std::min(pts[6], pts[2]), y1 = std::min(pts[7], pts[3]);
-            const double x2 = std::max(pts[6], pts[2]), y2 = std::max(pts[7], pts[3]);
-            *rect = ViewRect{x1, y1, x2, y2, true};
-            return 0;
-        }
-        at += 1 + count;
-    }
+    if (kv::layers::frameRect(words.data(), n, rect)) return 0;
     return kv::fail(2);
 }
 

@@ -98,30 +98,6 @@ Head headOf(double word)
     return h;
 }
 
-// The first closed 2D polyline of a read figure within n words, stepping
-// into a figure head or face at the start: its first word and length.
-bool outlineIn(const double* words, int32_t n, int32_t* first, int32_t* length)
-{
-    int32_t at = 0, end = n;
-    if (n > 0 && headOf(words[0]).code == kFace2d) {
-        const Head f = headOf(words[0]);
-        if (f.count < 1 || f.count > n - 1) return false;
-        at = 1;
-        end = 1 + f.count;
-    }
-    while (at < end) {
-        const Head h = headOf(words[at]);
-        if (h.count < 0 || at + 1 + h.count > end) return false;
-        if (h.code == kPolyline2d && h.count >= 6 && h.count % 2 == 0) {
-            *first = at;
-            *length = 1 + h.count;
-            return true;
-        }
-        at += 1 + h.count;
-    }
-    return false;
-}
-
 int32_t sheetOfEntry(int32_t entry)
 {
     int32_t group = 0, owner = 0;
@@ -142,7 +118,7 @@ bool readOutline(int32_t mask, std::vector<double>& words, int32_t* first, int32
     const int32_t r = cwReadViewFrame(mask, words.data(), kFigureWords, &n);
     azerr = saved;
     if (r != 0) return false;
-    return outlineIn(words.data(), std::clamp(n, 0, kFigureWords), first, length);
+    return frameOutline(words.data(), std::clamp(n, 0, kFigureWords), first, length);
 }
 
 // The point classified against the closed polygon: not outside (inside or
