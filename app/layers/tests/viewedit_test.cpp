@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include <deque>
 
@@ -353,6 +354,56 @@ TEST_F(ViewEditing, PastingFromAPlanWindowEnds)
 {
     int32_t window = 0, event = 0;
     EXPECT_EQ(cwViewPaste(&window, &event), 1);
+}
+
+// The frame stream takes the selected (negative) views only, a colour
+// element before each in modes 1 and 2, and stops short of the capacity.
+TEST_F(ViewEditing, FrameStreamsOfTheSelectedViews)
+{
+    const int32_t first = place(0, 100);
+    const int32_t second = place(200, 300);
+    const int32_t views[2] = {-first, second}, windows[2] = {0, 0};
+    double out[64] = {};
+    int32_t words = 0;
+    struct Case {
+        int32_t mode, capacity, words;
+    };
+    const Case cases[] = {{0, 64, 9}, {1, 64, 12}, {2, 64, 12}, {1, 23, 0}, {1, 24, 12}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(cwViewFrameStream(c.mode, views, windows, 2, out, c.capacity, &words), 0);
+        EXPECT_EQ(words, c.words) << c.mode << "/" << c.capacity;
+    }
+    // Mode 2: blue, then the rectangle from (0, 0) to (100, 50).
+    ASSERT_EQ(cwViewFrameStream(2, views, windows, 2, out, 64, &words), 0);
+    float rgb[3] = {};
+    std::memcpy(&rgb[0], reinterpret_cast<const char*>(&out[1]) + 4, 4);
+    std::memcpy(&rgb[1], &out[2], 8);
+    EXPECT_EQ(rgb[0], 0.0f);
+    EXPECT_EQ(rgb[2], 1.0f);
+    EXPECT_DOUBLE_EQ(out[4], 0);
+    EXPECT_DOUBLE_EQ(out[6], 100);
+    EXPECT_DOUBLE_EQ(out[9], 50);
+}
+
+// The focus: given with its highlight, taken with it; a second view's
+// focus replaces the first's.
+TEST_F(ViewEditing, TheFocusKeepsOneHighlight)
+{
+    const int32_t first = place(0, 100);
+    const int32_t second = place(200, 300);
+    openSheetWindow();
+    cwViewFocus(1, first, 0);
+    EXPECT_EQ(ViewFocus.active, 1);
+    EXPECT_EQ(ViewFocus.view, first);
+    cwViewFocus(1, second, 0);
+    EXPECT_EQ(ViewFocus.view, second);
+    cwViewUnfocus(1, second, 0);
+    EXPECT_EQ(ViewFocus.active, 0);
+    EXPECT_EQ(ViewFocusTemp, 0);
+    // A click in the mode gives it, the end of the mode takes it.
+    EXPECT_EQ(run(0, {at(1, 50, 25), at(4, 50, 25)}), 0);
+    EXPECT_EQ(ViewFocus.active, 0);
+    EXPECT_EQ(ViewFocusTemp, 0);
 }
 
 }  // namespace viewedit_cases

@@ -20,6 +20,24 @@ typedef struct ViewRect {
 KV_EXPORT extern double PickTolerance;
 KV_EXPORT extern double DragDistance;
 
+// The view that has the focus (active 1) and its synonym window; the
+// sub-window of the focus view's scale panel (0 none); the id of the focus
+// view's temporary highlight (0 none).
+typedef struct ViewFocusState {
+    int32_t active, view, window;
+} ViewFocusState;
+KV_EXPORT extern int32_t ViewPanelWin;
+KV_EXPORT extern ViewFocusState ViewFocus;
+KV_EXPORT extern int32_t ViewFocusTemp;
+// Gives the focus to a view: its highlight (red frame and corner points) as
+// a temporary element of the current window and, unless keep is 1, its
+// window the layer table's target.
+KV_EXPORT void cwViewFocus(int32_t keep, int32_t view, int32_t window);
+// Takes it away: the highlight deleted, the window redrawn and, unless keep
+// is 1, the view window's display-limit box restored and the current window
+// the layer table's target again.
+KV_EXPORT void cwViewUnfocus(int32_t keep, int32_t view, int32_t window);
+
 // mode 0 edit, 1 delete; start: a view's window to click at once (another
 // window: the program's commands first). 0; 1 a synonym window detached for
 // resizing or the current window shows no sheet; 2 no range-frame layer,

@@ -45,6 +45,9 @@
 #include "view/sheetbind.h"
 #include "view/subview.h"
 #include "view/table.h"
+#include "view/drawmode.h"
+#include "view/fitzoom.h"
+#include "view/tempdisp.h"
 #include "view/winslots.h"
 #include "window/events.h"
 #include "window/modal.h"
@@ -52,6 +55,9 @@
 extern "C" {
 double PickTolerance = 1.0;
 double DragDistance = 3.5;
+int32_t ViewPanelWin = 0;
+ViewFocusState ViewFocus = {};
+int32_t ViewFocusTemp = 0;
 }
 
 namespace kv::layers {
@@ -185,6 +191,45 @@ struct ViewEntry {
     ViewRect rect;
 };
 
+// Closed rectangles shown as an overlay of one window.
+class FrameOverlay {
+public:
+    void show(int32_t window, const std::vector<ViewRect>& rects, int32_t colour)
+    {
+        erase();
+        std::vector<double> stream;
+        for (const ViewRect& r : rects) {
+            if (!r.valid) continue;
+            if (colour != 0) {
+                const int32_t head[2] = {74, 2}, zero = 0;
+                const float rgb[3] = {colour == 1 ? 1.0f : 0.0f, 0.0f, colour == 2 ? 1.0f : 0.0f};
+                stream.push_back(pack(&head[0], &head[1]));
+                stream.push_back(pack(&zero, &rgb[0]));
+                stream.push_back(pack(&rgb[1], &rgb[2]));
+            }
+            const int32_t head[2] = {kPolyline2D, 8};
+            stream.push_back(pack(&head[0], &head[1]));
+            for (double v : {r.x1, r.y1, r.x2, r.y1, r.x2, r.y2, r.x1, r.y2}) stream.push_back(v);
+        }
+        if (!stream.empty()) aoOverlayAddWin(window, stream.data(), static_cast<int32_t>(stream.size()), &id_);
+    }
+    void erase()
+    {
+        if (id_ != 0) aoOverlayErase(id_);
+        id_ = 0;
+    }
+
+private:
+    static double pack(const void* a, const void* b)
+    {
+        double w = 0;
+        std::memcpy(&w, a, 4);
+        std::memcpy(reinterpret_cast<char*>(&w) + 4, b, 4);
+        return w;
+    }
+    int32_t id_ = 0;
+};
+
 class ViewEdit {
 public:
     ViewEdit(int32_t mode, int32_t* window, int32_t* event) : mode_(mode), window_(window), event_(event) {}
@@ -209,6 +254,13 @@ private:
         return static_cast<int32_t>(std::count_if(views_.begin(), views_.end(), [](const ViewEntry& v) { return v.selected; }));
     }
     void hit(const double* p, int32_t* code, int32_t* index) const;
+    void giveFocus(int32_t index, bool keep);
+    void dropFocus(bool keep);
+    void showFrames(const std::vector<ViewRect>& rects);
+    // The rectangles a drag from p0 to p shows: the focus view's with the
+    // edges of code at p, else the selected views (the focus view alone
+    // when there is one) moved by the displacement.
+    std::vector<ViewRect> dragged(const double* p0, const double* p, int32_t code) const;
     void setCursor(int32_t shape)
     {
         if (shape != cursor_) mySetCursorShape(shape);
@@ -224,12 +276,14 @@ private:
     bool rangeChanged_ = false, pushed_ = false, ended_ = false;
     int32_t hold_ = 0, motion_ = 0, buttonUp_ = 0, overlay_ = 0, cursor_ = 0, place_ = 0;
     int32_t result_ = 0;
+    FrameOverlay preview_;
 };
 
 ViewEdit::~ViewEdit()
 {
     if (cursor_ != 0) mySetCursorShape(0);
-    focus_ = -1;
+    dropFocus(false);
+    preview_.erase();
     aqSetRubberBand(0, nullptr, 0);
     if (selectedCount() > 0) services().b0SelClear();
     if (rangeChanged_ && rangeCell_ != 0) b0ShowInWindow(sheetWindow_, &rangeCell_, 1, rangeState_);
@@ -260,6 +314,47 @@ void ViewEdit::hit(const double* p, int32_t* code, int32_t* index) const
     viewHitTest(p, rects.data(), static_cast<int32_t>(rects.size()), tolerance(), code, index);
 }
 
+void ViewEdit::giveFocus(int32_t index, bool keep)
+{
+    if (index < 0 || index >= static_cast<int32_t>(views_.size())) return;
+    if (focus_ >= 0 && focus_ != index) dropFocus(keep);
+    focus_ = index;
+    if (mode_ == 0) cwViewFocus(keep ? 1 : 0, views_[static_cast<size_t>(index)].view, views_[static_cast<size_t>(index)].window);
+}
+
+void ViewEdit::dropFocus(bool keep)
+{
+    if (focus_ < 0) return;
+    const ViewEntry& v = views_[static_cast<size_t>(focus_)];
+    focus_ = -1;
+    if (mode_ == 0) cwViewUnfocus(keep ? 1 : 0, v.view, v.window);
+}
+
+void ViewEdit::showFrames(const std::vector<ViewRect>& rects) { preview_.show(sheetWindow_, rects, 2); }
+
+std::vector<ViewRect> ViewEdit::dragged(const double* p0, const double* p, int32_t code) const
+{
+    std::vector<ViewRect> out;
+    if (code > 0 && focus_ >= 0) {
+        ViewRect r = views_[static_cast<size_t>(focus_)].rect;
+        if (code & 1) r.x1 = p[0];
+        if (code & 2) r.y1 = p[1];
+        if (code & 4) r.x2 = p[0];
+        if (code & 8) r.y2 = p[1];
+        out.push_back(ViewRect{std::min(r.x1, r.x2), std::min(r.y1, r.y2), std::max(r.x1, r.x2), std::max(r.y1, r.y2), r.valid});
+        return out;
+    }
+    const double dx = p[0] - p0[0], dy = p[1] - p0[1];
+    for (size_t i = 0; i < views_.size(); ++i) {
+        const bool take = focus_ >= 0 ? static_cast<int32_t>(i) == focus_ : views_[i].selected;
+        if (!take) continue;
+        ViewRect r = views_[i].rect;
+        r.x1 += dx, r.x2 += dx, r.y1 += dy, r.y2 += dy;
+        out.push_back(r);
+    }
+    return out;
+}
+
 void ViewEdit::setSelected(size_t i, bool on)
 {
     ViewEntry& v = views_[i];
@@ -267,13 +362,13 @@ void ViewEdit::setSelected(size_t i, bool on)
     v.selected = on;
     if (on) services().b0SelAddNums(&v.view, 1);
     else services().b0SelRemoveNum(v.view);
-    if (!on && focus_ == static_cast<int32_t>(i)) focus_ = -1;
+    if (!on && focus_ == static_cast<int32_t>(i)) dropFocus(false);
 }
 
 void ViewEdit::clearSelection()
 {
     for (size_t i = 0; i < views_.size(); ++i) views_[i].selected = false;
-    focus_ = -1;
+    dropFocus(false);
     services().b0SelClear();
 }
 
@@ -368,7 +463,7 @@ bool ViewEdit::waitLoop()
         if (e.code == -1 || e.code == 501) continue;
         if (e.code == 3 || e.code == 9) {
             if (focus_ >= 0) {
-                focus_ = -1;
+                dropFocus(false);
                 ended_ = true;
                 return false;
             }
@@ -395,6 +490,9 @@ bool ViewEdit::waitLoop()
             int32_t code = 0, index = -1;
             hit(e.point, &code, &index);
             setCursor(focus_ >= 0 && index == focus_ ? viewEdgeCursor(code, false) : selected == 0 ? kNoSelectionCursor : 0);
+            // The view under the cursor is framed while no view has the focus.
+            if (focus_ < 0 && index >= 0) showFrames({views_[static_cast<size_t>(index)].rect});
+            else preview_.erase();
             continue;
         }
         if (e.code == 7) {
@@ -426,8 +524,12 @@ void ViewEdit::click(const double* p, bool shift, bool onFocusEdge)
         return;
     }
     setSelected(i, true);
-    focus_ = index;
-    if (mode_ == 1) deleteSelected();
+    if (mode_ == 1) {
+        focus_ = index;
+        deleteSelected();
+        return;
+    }
+    giveFocus(index, false);
 }
 
 void ViewEdit::drag(const ManagerEvent& pressEvent)
@@ -437,7 +539,7 @@ void ViewEdit::drag(const ManagerEvent& pressEvent)
     hit(p0, &code, &index);
     const bool edge = focus_ >= 0 && index == focus_ && code > 0;
     const bool moving = !edge && index >= 0 && views_[static_cast<size_t>(index)].selected;
-    if (!edge && index != focus_) focus_ = -1;
+    if (!edge && index != focus_) dropFocus(false);
     if (!edge && !moving) aqSetRubberBand(3, p0, 1);
     if (edge) setCursor(viewEdgeCursor(code, true));
     for (;;) {
@@ -445,15 +547,22 @@ void ViewEdit::drag(const ManagerEvent& pressEvent)
         readPointEvent(&e);
         if (e.code == 999) {
             aqSetRubberBand(0, nullptr, 0);
+            preview_.erase();
             ended_ = true;
             return;
         }
         if (e.code == 3 || e.code == 501) {
             aqSetRubberBand(0, nullptr, 0);
+            preview_.erase();
             return;
+        }
+        if ((e.code == 10 || e.code == 31) && (edge || moving)) {
+            showFrames(dragged(p0, e.point, edge ? code : 0));
+            continue;
         }
         if (e.code != 4) continue;
         aqSetRubberBand(0, nullptr, 0);
+        preview_.erase();
         const double points[6] = {p0[0], p0[1], p0[2], e.point[0], e.point[1], e.point[2]};
         int32_t apart = 0;
         awPointsApart(sheetWindow_, points, edge || moving ? 1.0 : DragDistance, &apart);
@@ -477,12 +586,12 @@ void ViewEdit::drag(const ManagerEvent& pressEvent)
                 return;
             }
             const int32_t kept = focus_;
-            focus_ = -1;
+            dropFocus(true);
             undo_begin(kResizeCaption);
             if (cwResizeView(v.view, rect) == 0) undo_end_plain();
             else undo_abort();
-            focus_ = kept;
             reloadRects();
+            giveFocus(kept, true);
             return;
         }
         if (moving) {
@@ -525,7 +634,7 @@ void ViewEdit::deleteSelected()
     undo_end_plain();
     for (ViewEntry& v : views_) v.selected = false;
     services().b0SelClear();
-    focus_ = -1;
+    dropFocus(false);
     ended_ = true;
 }
 
@@ -579,6 +688,55 @@ int32_t CWSYED(int32_t mode, int32_t start, int32_t* window, int32_t* event)
 
 int32_t cwViewEdit(int32_t start, int32_t* window, int32_t* event) { return CWSYED(0, start, window, event); }
 int32_t cwViewDelete(int32_t start, int32_t* window, int32_t* event) { return CWSYED(1, start, window, event); }
+
+void cwViewFocus(int32_t keep, int32_t view, int32_t window)
+{
+    if (ViewFocus.active != 0) cwViewUnfocus(1, ViewFocus.view, ViewFocus.window);
+    ViewFocus = ViewFocusState{1, view, window};
+    const auto pack = [](const void* a, const void* b) {
+        double w = 0;
+        std::memcpy(&w, a, 4);
+        std::memcpy(reinterpret_cast<char*>(&w) + 4, b, 4);
+        return w;
+    };
+    const auto head = [&](int32_t code, int32_t count) { return pack(&code, &count); };
+    const int32_t one = 1, zero = 0;
+    const float two = 2.0f, width = 0.6f, red = 1.0f, none = 0.0f;
+    std::vector<double> stream = {head(71, 1), pack(&one, &two), head(73, 1), pack(&one, &zero),
+                                  head(76, 1), pack(&width, &zero), head(74, 2), pack(&zero, &red),
+                                  pack(&none, &none)};
+    const int32_t negated = -view;
+    double frame[24] = {};
+    int32_t words = 0;
+    cwViewFrameStream(0, &negated, &window, 1, frame, 24, &words);
+    stream.insert(stream.end(), frame, frame + std::clamp(words, 0, 24));
+    ViewRect r{};
+    if (cwViewRangeRect(view, &r) == 0)
+        for (const auto& c : {std::array<double, 2>{r.x1, r.y1}, {r.x2, r.y1}, {r.x2, r.y2}, {r.x1, r.y2}}) {
+            stream.push_back(head(2 + 10000, 2));
+            stream.push_back(c[0]);
+            stream.push_back(c[1]);
+        }
+    int32_t current = 0;
+    awGetCurWin(&current);
+    if (current > 0 && aoTempShowWinB(current, stream.data(), static_cast<int32_t>(stream.size()), &ViewFocusTemp) != 0)
+        ViewFocusTemp = 0;
+    if (keep != 1 && window > 0) cwSetLayerTableTarget(window);
+}
+
+void cwViewUnfocus(int32_t keep, int32_t view, int32_t window)
+{
+    (void)view;
+    if (ViewFocusTemp != 0) aodelp(&ViewFocusTemp, 1);
+    ViewFocusTemp = 0;
+    ViewFocus = ViewFocusState{};
+    int32_t current = 0;
+    awGetCurWin(&current);
+    if (current > 0) awRedrawWin(current);
+    if (keep == 1) return;
+    if (window > 0) awRestoreLimitBox(window);
+    if (current > 0) cwSetLayerTableTarget(current);
+}
 
 int32_t cwViewFrameStream(int32_t colourMode, const int32_t* views, const int32_t* windows, int32_t n,
                           double* out, int32_t capacity, int32_t* words)
