@@ -9,6 +9,7 @@
 #include "layers/sheet.h"
 #include "layers/viewedit.h"
 #include "layers/viewmask.h"
+#include "layers/viewpanel.h"
 #include "layers/services.h"
 #include "manager_internal.h"
 #include "sheets/sheetsinternal.h"
@@ -29,6 +30,7 @@ void resetLayers()
     kv::layers::resetViewEdit();
     kv::layers::resetSelectEx();
     kv::layers::resetViewMasks();
+    kv::layers::resetScalePanel();
     PickTolerance = 1.0;
     DragDistance = 3.5;
     kv::layers::setManagerReader(nullptr);

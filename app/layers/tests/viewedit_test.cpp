@@ -21,6 +21,7 @@
 #include "layers/sheet.h"
 #include "layers/sheetview.h"
 #include "layers/viewedit.h"
+#include "layers/viewpanel.h"
 #include "view/placeswitch.h"
 #include "view/sheetbind.h"
 #include "view/table.h"
@@ -404,6 +405,34 @@ TEST_F(ViewEditing, TheFocusKeepsOneHighlight)
     EXPECT_EQ(run(0, {at(1, 50, 25), at(4, 50, 25)}), 0);
     EXPECT_EQ(ViewFocus.active, 0);
     EXPECT_EQ(ViewFocusTemp, 0);
+}
+
+// The view's scale on the sheet and its text in the panel's scale field.
+TEST(ViewScalePanel, DenominatorsAndTheirText)
+{
+    struct Case {
+        double view, draw, sheet;
+        int32_t n;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.01, 1, 1, 100, " 1/100  "},   // a plan at 1/100 on a sheet at paper size
+        {0.02, 1, 1, 50, "  1/50  "},
+        {0.01, 100, 1, 1, "  1/1   "},   // the drawing scale brings it to 1/1
+        {0.003, 1, 1, 333, " 1/333  "},  // the nearest whole denominator
+        {0, 1, 1, 0, "  1/0   "},        // no scale: none
+    };
+    for (const Case& c : cases) {
+        const int32_t n = kv::layers::viewScaleDenominator(c.view, c.draw, c.sheet);
+        EXPECT_EQ(n, c.n) << c.view;
+        EXPECT_EQ(kv::layers::viewScaleText(n, false), c.text) << c.view;
+    }
+    EXPECT_EQ(kv::layers::viewScaleText(100, true), " *******");
+    EXPECT_EQ(kv::layers::viewScaleText(123456789, false), "1/123456") << "cut to the field";
+    // 0 and 999 typed as the denominator change nothing (and no window is
+    // touched).
+    EXPECT_FALSE(kv::layers::setViewDenominator(5, 3, 0, true));
+    EXPECT_FALSE(kv::layers::setViewDenominator(5, 3, 999, true));
 }
 
 }  // namespace viewedit_cases

@@ -33,6 +33,7 @@
 #include "layers/sheetview.h"
 #include "layers/table.h"
 #include "layers/viewedit.h"
+#include "layers/viewpanel.h"
 #include "../manager_internal.h"
 #include "shell/driver.h"
 #include "shell/undo.h"
@@ -476,6 +477,13 @@ bool ViewEdit::waitLoop()
         }
         if (e.window > 0) {
             if (e.code == 10 || e.code == 31) continue;
+            if (ViewPanelWin != 0 && e.window == ViewPanelWin) {
+                const int32_t r = scalePanelEvent(e.code);
+                if (r == 0) continue;
+                if (r == 1) result_ = 1;
+                ended_ = true;
+                return false;
+            }
             ended_ = true;
             return false;
         }
@@ -721,6 +729,7 @@ void cwViewFocus(int32_t keep, int32_t view, int32_t window)
     awGetCurWin(&current);
     if (current > 0 && aoTempShowWinB(current, stream.data(), static_cast<int32_t>(stream.size()), &ViewFocusTemp) != 0)
         ViewFocusTemp = 0;
+    if (current > 0 && window > 0) kv::layers::openScalePanel(current, view, window);
     if (keep != 1 && window > 0) cwSetLayerTableTarget(window);
 }
 
@@ -729,6 +738,7 @@ void cwViewUnfocus(int32_t keep, int32_t view, int32_t window)
     (void)view;
     if (ViewFocusTemp != 0) aodelp(&ViewFocusTemp, 1);
     ViewFocusTemp = 0;
+    kv::layers::closeScalePanel();
     ViewFocus = ViewFocusState{};
     int32_t current = 0;
     awGetCurWin(&current);
