@@ -22,7 +22,9 @@
 #include "layers/sheetview.h"
 #include "layers/viewedit.h"
 #include "layers/viewpanel.h"
+#include "view/outline.h"
 #include "view/placeswitch.h"
+#include "view/projection.h"
 #include "view/sheetbind.h"
 #include "view/table.h"
 #include "window/tables.h"
@@ -433,6 +435,33 @@ TEST(ViewScalePanel, DenominatorsAndTheirText)
     // touched).
     EXPECT_FALSE(kv::layers::setViewDenominator(5, 3, 0, true));
     EXPECT_FALSE(kv::layers::setViewDenominator(5, 3, 999, true));
+}
+
+// "50" typed in the panel sets the view to 1/50 on the sheet, its centre
+// kept; 0 and 999 leave it.
+TEST_F(ViewEditing, ATypedDenominatorSetsTheViewsScale)
+{
+    openSheetWindow();
+    ViewWinDesc d;
+    d.width = 400;
+    d.height = 300;
+    d.frame = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x4000));
+    ASSERT_EQ(awRegisterWin(4, &d), 0);
+    auto& t = kv::view::table();
+    t.viewOptions[3][1] = 2;
+    t.viewScale[3] = 0.01;
+    t.viewExtents[3] = {-5000, -3750, 5000, 3750};
+    const double draw = awSheetDrawScale(3), sheet = awGetViewScale(3);
+    ASSERT_GT(draw, 0);
+    ASSERT_GT(sheet, 0);
+    const auto extents = t.viewExtents[3];
+    EXPECT_FALSE(kv::layers::setViewDenominator(4, 3, 0, true));
+    EXPECT_FALSE(kv::layers::setViewDenominator(4, 3, 999, true));
+    EXPECT_EQ(t.viewExtents[3], extents);
+    ASSERT_TRUE(kv::layers::setViewDenominator(4, 3, 50, true));
+    EXPECT_EQ(kv::layers::viewScaleDenominator(t.viewScale[3], draw, sheet), 50);
+    EXPECT_NEAR((t.viewExtents[3][0] + t.viewExtents[3][2]) / 2, 0, 1e-9) << "the centre kept";
+    EXPECT_NEAR((t.viewExtents[3][1] + t.viewExtents[3][3]) / 2, 0, 1e-9);
 }
 
 }  // namespace viewedit_cases
