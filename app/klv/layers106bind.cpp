@@ -2,14 +2,17 @@
 // a sheet cell made while its sheet is shown is registered in that window;
 // the grid-axis redraw and the window lights into the view core's table;
 // the layer toolbars follow every change of the current group and layer;
-// the layer manager with the edit selection it picks figures into.
+// the layer manager with the edit selection it picks figures into; the
+// view paste, the view masks and the picks of the selection input.
 #include "layers106bind.h"
 
 #include "db/services.h"
+#include "edit/outline.h"
 #include "edit/selection.h"
 #include "layers/gridlights.h"
 #include "layers/manager.h"
 #include "layers/viewedit.h"
+#include "layers/viewmask.h"
 #include "layers/services.h"
 #include "layers/toolbar.h"
 #include "view/defaultlight.h"
@@ -34,6 +37,15 @@ void bindLayers106()
     layers.b0SelAddNums = b0SelAddNums;
     layers.b0SelRemoveNum = b0SelRemoveNum;
     layers.b0PickHighlightClear = b0PickHighlightClear;
+    layers.cwViewPaste = cwViewPaste;
+    layers.cwSynMskCreate = cwSynMskCreate;
+    layers.cwSynMskDelete = cwSynMskDelete;
+    layers.cwSynMskEdit = cwSynMskEdit;
+    layers.b0PickLoop = b0PickLoop;
+    layers.b0PickInBox = b0PickInBox;
+    layers.b0bget = b0bget;
+    layers.b0SelAddKeys = b0SelAddKeys;
+    layers.b0SelRemove = b0SelRemove;
     b0SetLayerServices(&layers);
 
     FigureServices figures = kv::db::figureServices();

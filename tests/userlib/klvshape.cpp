@@ -191,23 +191,35 @@ EXPORT int kvsegPut(int* x1, int* y1, int* x2, int* y2)
     return b0AddCurCellFigure(stream, 7, &figure);
 }
 
-// FACEPUT x1, y1, x2, y2: a rectangular face (z 0) with its normal (0, 0,
-// 1) filed in the current cell, corners in the order (x1, y1), (x2, y1),
-// (x2, y2), (x1, y2).
+// FACEPUT x1, y1, x2, y2: a rectangular face filed in the current cell,
+// corners in the order (x1, y1), (x2, y1), (x2, y2), (x1, y2): on a sheet a
+// 2D face (its closed outline), elsewhere a face at z 0 with its normal
+// (0, 0, 1).
 EXPORT int kvfacePut(int* x1, int* y1, int* x2, int* y2)
 {
+    const double xy[4][2] = {{double(*x1), double(*y1)}, {double(*x2), double(*y1)}, {double(*x2), double(*y2)},
+                             {double(*x1), double(*y2)}};
+    int32_t figure = 0;
+    if (CurDocKind == 1) {
+        double stream[10] = {};
+        const int32_t header[2] = {10026, 9}, points[2] = {10008, 8};
+        std::memcpy(&stream[0], header, 8);
+        std::memcpy(&stream[1], points, 8);
+        for (int i = 0; i < 4; ++i) {
+            stream[2 + 2 * i] = xy[i][0];
+            stream[3 + 2 * i] = xy[i][1];
+        }
+        return b0AddCurCellFigure(stream, 10, &figure);
+    }
     double stream[17] = {};
     const int32_t header[2] = {25, 16}, points[2] = {8, 12};
     std::memcpy(&stream[0], header, 8);
     std::memcpy(&stream[1], points, 8);
-    const double xy[4][2] = {{double(*x1), double(*y1)}, {double(*x2), double(*y1)}, {double(*x2), double(*y2)},
-                             {double(*x1), double(*y2)}};
     for (int i = 0; i < 4; ++i) {
         stream[2 + 3 * i] = xy[i][0];
         stream[3 + 3 * i] = xy[i][1];
     }
     stream[16] = 1.0;
-    int32_t figure = 0;
     return b0AddCurCellFigure(stream, 17, &figure);
 }
 

@@ -5,8 +5,11 @@
 #include "layers/limitbox.h"
 #include "layers/model.h"
 #include "layers/nameoverride.h"
+#include "layers/selectex.h"
 #include "layers/sheet.h"
 #include "layers/viewedit.h"
+#include "layers/viewmask.h"
+#include "layers/viewpanel.h"
 #include "layers/services.h"
 #include "manager_internal.h"
 #include "sheets/sheetsinternal.h"
@@ -25,6 +28,9 @@ void resetLayers()
     kv::layers::resetNameClassOverride();
     kv::layers::setLayerAttrMode(1);
     kv::layers::resetViewEdit();
+    kv::layers::resetSelectEx();
+    kv::layers::resetViewMasks();
+    kv::layers::resetScalePanel();
     PickTolerance = 1.0;
     DragDistance = 3.5;
     kv::layers::setManagerReader(nullptr);

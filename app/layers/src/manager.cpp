@@ -86,7 +86,9 @@ void readManagerEvent(ManagerEvent* e)
     (gReader ? gReader : pointInput)(e);
 }
 
-void readPointEvent(ManagerEvent* e)
+void readPointEvent(ManagerEvent* e) { readPointEventSnap(e, false); }
+
+void readPointEventSnap(ManagerEvent* e, bool snap)
 {
     *e = ManagerEvent{};
     if (gReader) {
@@ -94,7 +96,8 @@ void readPointEvent(ManagerEvent* e)
         return;
     }
     int32_t source = 0, code = -1;
-    services().aqPoint(&source, &code, e->point);
+    if (snap) aqPointSnap(&source, &code, e->point);
+    else services().aqPoint(&source, &code, e->point);
     bxEscapeAsCancel(source, &code);
     e->window = source;
     e->code = code;

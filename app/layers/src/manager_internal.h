@@ -25,6 +25,8 @@ inline constexpr int32_t kDone = 0, kCancelled = 1, kFailed = 2;
 void readManagerEvent(ManagerEvent* e);
 // One event of the point input without picking (the same test reader).
 void readPointEvent(ManagerEvent* e);
+// The same with snapping (aqPointSnap).
+void readPointEventSnap(ManagerEvent* e, bool snap);
 // The display-attribute mode's attribute mode (1 default, 2 temporary),
 // kept between runs.
 int32_t layerAttrMode();

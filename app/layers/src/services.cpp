@@ -153,6 +153,24 @@ LayerServices defaults()
     d.aqPoint = aqPoint;
     d.lightCount = [] { return int32_t{0}; };
     d.lightPlacement = [](int32_t, LightPlacement*) { return int32_t{1}; };
+    d.b0PickLoop = [](int32_t*, int32_t*, int32_t*, int32_t, int32_t* count) {
+        if (count) *count = 0;
+        return int32_t{3};
+    };
+    d.b0PickInBox = [](int32_t, const double*, int32_t*, int32_t, int32_t* count) {
+        if (count) *count = 0;
+        return int32_t{0};
+    };
+    d.b0bget = [](int32_t, int32_t, const double*, int32_t, int32_t*, int32_t, int32_t* count) {
+        if (count) *count = 0;
+        return int32_t{0};
+    };
+    d.b0SelAddKeys = [](const int32_t*, int32_t) { return int32_t{0}; };
+    d.b0SelRemove = [](int32_t) { return int32_t{0}; };
+    d.bqeditD = [](int32_t, const double*, double*, int32_t, int32_t* words) {
+        if (words) *words = 0;
+        return int32_t{1};
+    };
     return d;
 }
 
@@ -240,7 +258,13 @@ LayerServices gServices = kDefaults;
     X(bcSetTexName2, "materials and lights")             \
     X(bcApplyButtonState, "materials and lights")        \
     X(lightCount, "materials and lights")                \
-    X(lightPlacement, "materials and lights")
+    X(lightPlacement, "materials and lights")           \
+    X(b0PickLoop, "edit commands")                       \
+    X(b0PickInBox, "edit commands")                      \
+    X(b0bget, "edit commands")                           \
+    X(b0SelAddKeys, "edit commands")                     \
+    X(b0SelRemove, "edit commands")                      \
+    X(bqeditD, "element transform editor")
 
 KV_LATE_TABLE(LayerServices, KV_LAYER_ENTRIES);
 

@@ -183,7 +183,8 @@ TEST(LayerServicesTable, EveryEntryStartsOnItsDefault)
         "CWSYED",             "cwSynMskCreate",      "cwSynMskDelete",         "cwSynMskEdit",
         "b0SelInBox",         "b0SelAddNums",        "b0SelRemoveNum",         "b0PickHighlightClear",
         "bcRefreshPanel2",    "bcSetTexName2",       "bcApplyButtonState",
-        "lightCount",         "lightPlacement"};
+        "lightCount",         "lightPlacement",      "b0PickLoop",             "b0PickInBox",
+        "b0bget",             "b0SelAddKeys",        "b0SelRemove",            "bqeditD"};
     EXPECT_EQ(kv::lateNames(kv::unboundEntries(b0LayerServices())), expected);
     const LayerServices& s = b0LayerServices();
     // The edit commands' entries of the sheets: nothing sent, listed or named.

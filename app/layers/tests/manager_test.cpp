@@ -28,6 +28,7 @@
 #include "layers/current.h"
 #include "layers/lists.h"
 #include "layers/manager.h"
+#include "layers/nameoverride.h"
 #include "layers/model.h"
 #include "layers/services.h"
 #include "layers/table.h"
@@ -343,6 +344,37 @@ TEST_F(Manager, PickedFiguresMoveIntoTheCellClicked)
     EXPECT_NE(boxes[2].find(u8s(u8"指定図形を G2 L2 に移動します。")), std::string::npos) << boxes[2];
     EXPECT_EQ(figures(5, 3), 0);
     EXPECT_EQ(figures(3, 3), 1);
+}
+
+// A memo figure (code 49) picked on a memo layer is refused before any
+// question, and stays where it is.
+TEST_F(Manager, AMemoFigureOfAMemoLayerIsRefused)
+{
+    b0SetNameClassOverride(1, "L4", -1, 2);
+    int32_t cell = 0;
+    ASSERT_EQ(b0FindCell(3, b0GetLayerId(3, 5), b0GetGroupId(3, 3), &cell), 0);
+    ASSERT_NE(cell, 0);
+    // A memo holding one segment.
+    double memo[8] = {0, 0, 0, 0, 0, 0, 100, 0};
+    const int32_t head[2] = {49, 7}, segment[2] = {5, 6};
+    std::memcpy(&memo[0], head, sizeof head);
+    std::memcpy(&memo[1], segment, sizeof segment);
+    int32_t entry = 0;
+    ASSERT_EQ(b0cokl(cell, memo, 8, &entry), 0);
+    ManagerEvent press;
+    press.window = -1;
+    press.code = 1;
+    press.keys[0] = entry;
+    press.keyCount = 1;
+    ManagerEvent release = press;
+    release.code = 4;
+    answers = {kvui::IDOK};
+    run({press, release, at(1, kFieldCell, 3, 3)});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], u8s(u8"指定図形に移動できない物が含まれています。"));
+    EXPECT_EQ(figures(5, 3), 2) << "both stay";
+    EXPECT_LE(figures(3, 3), 0) << "nothing reached the target (it has no cell)";
+    b0SetNameClassOverride(0, nullptr, 0, 0);
 }
 
 // The sheet kind: groups cannot be deleted here and no drop makes a sheet.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include <deque>
 
@@ -20,6 +21,10 @@
 #include "layers/sheet.h"
 #include "layers/sheetview.h"
 #include "layers/viewedit.h"
+#include "layers/viewpanel.h"
+#include "view/outline.h"
+#include "view/placeswitch.h"
+#include "view/projection.h"
 #include "view/sheetbind.h"
 #include "view/table.h"
 #include "window/tables.h"
@@ -289,6 +294,174 @@ TEST_F(ViewEditing, ABoxSelectsTheViewsInsideItAndMode1DeletesThem)
     EXPECT_EQ(run(1, {at(1, -5, -5), at(10, 150, 60), at(4, 150, 60)}), 0);
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(deletedNotices(), std::vector<int32_t>{first});
+}
+
+// The paste preview is 45 % of the paper each side of the cursor, the
+// quarter sides cut to whole numbers before the factor.
+TEST(ViewPaste, PreviewHalfSizes)
+{
+    struct Case {
+        int32_t paper, orientation, scaled, scale;
+        double halfWidth, halfHeight;
+    };
+    const Case cases[] = {
+        {3, 2, 0, 100, 94.5, 66.6},      // A3 landscape: 420 / 4 = 105, 297 / 4 = 74
+        {3, 2, 1, 100, 9450, 6682.5},    // at full scale: 42000 / 4, 29700 / 4
+        {3, 1, 0, 100, 66.6, 94.5},      // upright: the sides swap
+        {4, 2, 0, 50, 0.9 * 74, 0.9 * 52},  // A4: 297 / 4 = 74, 210 / 4 = 52
+    };
+    for (const Case& c : cases) {
+        double w = 0, h = 0;
+        ASSERT_TRUE(kv::layers::viewPasteHalfSize(c.paper, c.orientation, c.scaled, c.scale, &w, &h)) << c.paper;
+        EXPECT_NEAR(w, c.halfWidth, 1e-9) << c.paper << "/" << c.orientation << "/" << c.scaled;
+        EXPECT_NEAR(h, c.halfHeight, 1e-9) << c.paper << "/" << c.orientation << "/" << c.scaled;
+    }
+    double w = 0, h = 0;
+    EXPECT_FALSE(kv::layers::viewPasteHalfSize(40, 2, 0, 1, &w, &h));
+}
+
+// A right button, a press in the chooser and 999 end a placement without a
+// view; a window that shows no sheet refuses.
+TEST_F(ViewEditing, PlacementsEndWithoutAViewOrRefuse)
+{
+    int32_t window = 0, event = 0;
+    EXPECT_EQ(cwViewPasteAt(&window, &event, -1), 2) << "no sheet window";
+    place(0, 100);
+    openSheetWindow();
+    const auto countViews = [this] {
+        int32_t ids[10] = {}, n = 0, cursor = 0;
+        cwSheetViews(sheet(), ids, 10, &n, &cursor);
+        return n;
+    };
+    kv::layers::ManagerEvent chooserPress;
+    chooserPress.window = 28;
+    chooserPress.code = 1;
+    kv::layers::ManagerEvent text;
+    text.code = 999;
+    for (const auto& end : {at(3, 0, 0), chooserPress, text}) {
+        script().assign({at(10, 150, 100), end});
+        EXPECT_EQ(cwViewPasteAt(&window, &event, -1), 1) << end.code;
+        EXPECT_EQ(event, end.code);
+        EXPECT_EQ(countViews(), 1);
+    }
+    // Without a synonym window for it the new view's record cannot be
+    // saved: the placement fails (the sheet window here shows no views).
+    script().assign({at(10, 150, 100), at(10, 160, 110), at(1, 200, 120)});
+    EXPECT_EQ(cwViewPasteAt(&window, &event, -1), 2);
+    EXPECT_EQ(ViewNavOff, 0) << "the placement switches put back";
+    EXPECT_EQ(ViewPlaceFlag, 0);
+}
+
+// The command from a window that shows no sheet ends at once with 1.
+TEST_F(ViewEditing, PastingFromAPlanWindowEnds)
+{
+    int32_t window = 0, event = 0;
+    EXPECT_EQ(cwViewPaste(&window, &event), 1);
+}
+
+// The frame stream takes the selected (negative) views only, a colour
+// element before each in modes 1 and 2, and stops short of the capacity.
+TEST_F(ViewEditing, FrameStreamsOfTheSelectedViews)
+{
+    const int32_t first = place(0, 100);
+    const int32_t second = place(200, 300);
+    const int32_t views[2] = {-first, second}, windows[2] = {0, 0};
+    double out[64] = {};
+    int32_t words = 0;
+    struct Case {
+        int32_t mode, capacity, words;
+    };
+    const Case cases[] = {{0, 64, 9}, {1, 64, 12}, {2, 64, 12}, {1, 23, 0}, {1, 24, 12}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(cwViewFrameStream(c.mode, views, windows, 2, out, c.capacity, &words), 0);
+        EXPECT_EQ(words, c.words) << c.mode << "/" << c.capacity;
+    }
+    // Mode 2: blue, then the rectangle from (0, 0) to (100, 50).
+    ASSERT_EQ(cwViewFrameStream(2, views, windows, 2, out, 64, &words), 0);
+    float rgb[3] = {};
+    std::memcpy(&rgb[0], reinterpret_cast<const char*>(&out[1]) + 4, 4);
+    std::memcpy(&rgb[1], &out[2], 8);
+    EXPECT_EQ(rgb[0], 0.0f);
+    EXPECT_EQ(rgb[2], 1.0f);
+    EXPECT_DOUBLE_EQ(out[4], 0);
+    EXPECT_DOUBLE_EQ(out[6], 100);
+    EXPECT_DOUBLE_EQ(out[9], 50);
+}
+
+// The focus: given with its highlight, taken with it; a second view's
+// focus replaces the first's.
+TEST_F(ViewEditing, TheFocusKeepsOneHighlight)
+{
+    const int32_t first = place(0, 100);
+    const int32_t second = place(200, 300);
+    openSheetWindow();
+    cwViewFocus(1, first, 0);
+    EXPECT_EQ(ViewFocus.active, 1);
+    EXPECT_EQ(ViewFocus.view, first);
+    cwViewFocus(1, second, 0);
+    EXPECT_EQ(ViewFocus.view, second);
+    cwViewUnfocus(1, second, 0);
+    EXPECT_EQ(ViewFocus.active, 0);
+    EXPECT_EQ(ViewFocusTemp, 0);
+    // A click in the mode gives it, the end of the mode takes it.
+    EXPECT_EQ(run(0, {at(1, 50, 25), at(4, 50, 25)}), 0);
+    EXPECT_EQ(ViewFocus.active, 0);
+    EXPECT_EQ(ViewFocusTemp, 0);
+}
+
+// The view's scale on the sheet and its text in the panel's scale field.
+TEST(ViewScalePanel, DenominatorsAndTheirText)
+{
+    struct Case {
+        double view, draw, sheet;
+        int32_t n;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.01, 1, 1, 100, " 1/100  "},   // a plan at 1/100 on a sheet at paper size
+        {0.02, 1, 1, 50, "  1/50  "},
+        {0.01, 100, 1, 1, "  1/1   "},   // the drawing scale brings it to 1/1
+        {0.003, 1, 1, 333, " 1/333  "},  // the nearest whole denominator
+        {0, 1, 1, 0, "  1/0   "},        // no scale: none
+    };
+    for (const Case& c : cases) {
+        const int32_t n = kv::layers::viewScaleDenominator(c.view, c.draw, c.sheet);
+        EXPECT_EQ(n, c.n) << c.view;
+        EXPECT_EQ(kv::layers::viewScaleText(n, false), c.text) << c.view;
+    }
+    EXPECT_EQ(kv::layers::viewScaleText(100, true), " *******");
+    EXPECT_EQ(kv::layers::viewScaleText(123456789, false), "1/123456") << "cut to the field";
+    // 0 and 999 typed as the denominator change nothing (and no window is
+    // touched).
+    EXPECT_FALSE(kv::layers::setViewDenominator(5, 3, 0, true));
+    EXPECT_FALSE(kv::layers::setViewDenominator(5, 3, 999, true));
+}
+
+// "50" typed in the panel sets the view to 1/50 on the sheet, its centre
+// kept; 0 and 999 leave it.
+TEST_F(ViewEditing, ATypedDenominatorSetsTheViewsScale)
+{
+    openSheetWindow();
+    ViewWinDesc d;
+    d.width = 400;
+    d.height = 300;
+    d.frame = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x4000));
+    ASSERT_EQ(awRegisterWin(4, &d), 0);
+    auto& t = kv::view::table();
+    t.viewOptions[3][1] = 2;
+    t.viewScale[3] = 0.01;
+    t.viewExtents[3] = {-5000, -3750, 5000, 3750};
+    const double draw = awSheetDrawScale(3), sheet = awGetViewScale(3);
+    ASSERT_GT(draw, 0);
+    ASSERT_GT(sheet, 0);
+    const auto extents = t.viewExtents[3];
+    EXPECT_FALSE(kv::layers::setViewDenominator(4, 3, 0, true));
+    EXPECT_FALSE(kv::layers::setViewDenominator(4, 3, 999, true));
+    EXPECT_EQ(t.viewExtents[3], extents);
+    ASSERT_TRUE(kv::layers::setViewDenominator(4, 3, 50, true));
+    EXPECT_EQ(kv::layers::viewScaleDenominator(t.viewScale[3], draw, sheet), 50);
+    EXPECT_NEAR((t.viewExtents[3][0] + t.viewExtents[3][2]) / 2, 0, 1e-9) << "the centre kept";
+    EXPECT_NEAR((t.viewExtents[3][1] + t.viewExtents[3][3]) / 2, 0, 1e-9);
 }
 
 }  // namespace viewedit_cases

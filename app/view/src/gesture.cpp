@@ -17,6 +17,7 @@
 
 #include "internal.h"
 #include "kvui/window.h"
+#include "view/placeswitch.h"
 #include "view/subview.h"
 #include "view/transform.h"
 #include "window/events.h"
@@ -419,6 +420,7 @@ int32_t awueww(int32_t* source, int32_t* code, double* point)
     case 10:
         return onMove(n, source, code, point, x, y);
     case 2:
+        if (ViewNavOff != 0) return 1;
         panWin = n;
         panX = x, panY = y;
         mySetCursorShape(kHandCursor);

@@ -18,6 +18,7 @@
 #include "kvui/window.h"
 #include "view/drawmode.h"
 #include "view/movedialog.h"
+#include "view/placeswitch.h"
 #include "view/planepanel.h"
 #include "view/rotate.h"
 #include "view/reader.h"
@@ -494,7 +495,8 @@ Step command(Loop& l, int32_t n)
         if (exists(awCurWin)) *l.source = -awCurWin;
         return Step::Return;
     case 121:
-        awWheelZoom(argInt(l, 0), argInt(l, 1), argInt(l, 2));
+        // A placement under way keeps the view where the user put it.
+        if (ViewNavOff == 0) awWheelZoom(argInt(l, 0), argInt(l, 1), argInt(l, 2));
         return Step::Fetch;
     default:
         S().showError(l.routine, 10025, 0);
@@ -664,5 +666,6 @@ void resetInputLoop()
 {
     gProgram = 0;
     walkFlags = cmdTargetWin = 0;
+    ViewNavOff = ViewPlaceFlag = 0;
 }
 }  // namespace kv::view

@@ -8,6 +8,7 @@
 //  - Only this reader queues "FDROP;".
 #include "view/reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -17,6 +18,8 @@
 #include "internal.h"
 #include "kvui/window.h"
 #include "view/gesture.h"
+#include "view/placeswitch.h"
+#include "view/transform.h"
 #include "view/planepanel.h"
 #include "view/resize.h"
 #include "view/switch.h"
@@ -119,7 +122,7 @@ Next wheelEvent(int32_t n, int32_t* source, int32_t* event)
     int32_t mode = 0, length = 0;
     char text[64] = {};
     S().wheelEntry(k, &mode, text, 60, &length);
-    if (rotation != 0 && mode == 0) {
+    if (rotation != 0 && mode == 0 && ViewNavOff == 0) {
         int32_t sub = 0, pane = 0;
         S().paneRecord(window, &sub, &pane);
         const int32_t w = sub - 400;
@@ -143,8 +146,34 @@ Next wheelEvent(int32_t n, int32_t* source, int32_t* event)
     return Next::Wait;
 }
 
+// While a sheet mode works on the current sheet window (the placement
+// flag), what happens over one of its synonym windows happens on the sheet:
+// the synonym window would otherwise be activated and the press lost.
+void routeToSheet(int32_t* source, double* point)
+{
+    const int32_t n = -*source;
+    if (ViewPlaceFlag == 0 || !exists(n) || !exists(awCurWin)) return;
+    if (T().parentWin[n - 1] != awCurWin || dcOwner(n) != awCurWin) return;
+    // Through the pixel the synonym window shows in the sheet's canvas, a
+    // quarter pixel inward so the truncation gives that pixel back.
+    const auto& e = T().viewExtents[n - 1];
+    const int32_t w = std::max(clientWidth(awCurWin), 1), h = std::max(clientHeight(awCurWin), 1);
+    const double nudged[3] = {point[0] + 0.25 * (e[2] - e[0]) / w, point[1] - 0.25 * (e[3] - e[1]) / h, point[2]};
+    int32_t px[2] = {};
+    awViewToPixels(n, nudged, 1, px);
+    const auto& r = T().clientRect[n - 1];
+    px[0] += std::min(r[0], r[2]);
+    px[1] += std::min(r[1], r[3]);
+    double sheet[3] = {};
+    awPixelsToView(awCurWin, px, 1, sheet);
+    point[0] = sheet[0];
+    point[1] = sheet[1];
+    *source = -awCurWin;
+}
+
 Next drawingAreaEvent(int32_t setOnly, int32_t* source, int32_t* event, double* point)
 {
+    routeToSheet(source, point);
     const int32_t n = -*source;
     if (*event == 21) return wheelEvent(n, source, event);
     int32_t middle = 0;

@@ -8,6 +8,7 @@
 #include "kvtest/viewwindow.h"
 #include "view/history.h"
 #include "view/placement.h"
+#include "view/placeswitch.h"
 #include "view/services.h"
 #include "view/transform.h"
 #include "view/viewkind.h"
@@ -102,6 +103,39 @@ TEST_F(Placement, CentreAndScale2D)
     const std::array<double, 4> box{-1500, -1375, 3500, 2375};
     for (int k = 0; k < 4; ++k) EXPECT_NEAR(t.viewExtents[0][k], box[k], 1e-9);
     EXPECT_DOUBLE_EQ(t.viewScale[0], 0.02);
+}
+
+// A scale about a point keeps the point where it is on the window; the
+// centred form keeps the centre; a scale not above 0 changes nothing.
+TEST_F(Placement, ScaleAboutAPointAndCentred)
+{
+    auto& t = table();
+    t.viewOptions[0][1] = 2;
+    t.viewScale[0] = 0.01;
+    t.viewExtents[0] = {-5000, -3750, 5000, 3750};
+    const double point[2] = {4000, 0};
+    awSetScaleAt(1, point, 0.02);
+    const std::array<double, 4> about{-500, -1875, 4500, 1875};
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(t.viewExtents[0][k], about[k], 1e-9);
+    awSetScaleCentred(1, 0.04);
+    const std::array<double, 4> centred{750, -937.5, 3250, 937.5};
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(t.viewExtents[0][k], centred[k], 1e-9);
+    awSetScaleCentred(1, 0);
+    awSetScaleAt(1, point, -1);
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(t.viewExtents[0][k], centred[k], 1e-9);
+    EXPECT_DOUBLE_EQ(t.viewScale[0], 0.04);
+}
+
+// The placement switches hold 0 or 1 and give the value they replace.
+TEST_F(Placement, PlacementSwitches)
+{
+    EXPECT_EQ(awSetNavOff(5), 0);
+    EXPECT_EQ(ViewNavOff, 1);
+    EXPECT_EQ(awSetNavOff(0), 1);
+    EXPECT_EQ(awSetPlaceFlag(1), 0);
+    EXPECT_EQ(awGetPlaceFlag(), 1);
+    EXPECT_EQ(awSetPlaceFlag(0), 1);
+    EXPECT_EQ(ViewNavOff + ViewPlaceFlag, 0);
 }
 
 TEST_F(Placement, ParallelPanAndCentreMoveTheCamera)

@@ -239,6 +239,26 @@ struct LayerServices {
     int32_t (*lightCount)(void);
     // Light source i (from 0); 0. Missing: 1 (none).
     int32_t (*lightPlacement)(int32_t i, LightPlacement* light);
+    // ---- edit commands: the picks of the selection input ----
+    // The plain pick loop (window, event in/out; at most capacity keys);
+    // 0 or the point input's status. Missing: 3 (no input).
+    int32_t (*b0PickLoop)(int32_t* window, int32_t* event, int32_t* keys, int32_t capacity, int32_t* count);
+    // The figures of window n inside the box of two model points (6
+    // doubles); 0. Missing: 0 found, 0.
+    int32_t (*b0PickInBox)(int32_t window, const double* points, int32_t* keys, int32_t capacity, int32_t* count);
+    // The figures of window n inside (mode 0) or touching (1) the polygon of
+    // n view points (x, y each); 0, 1 the output filled up, 2 fewer than 2
+    // points. Missing: 0 found, 0.
+    int32_t (*b0bget)(int32_t mode, int32_t window, const double* points, int32_t n, int32_t* keys,
+                      int32_t capacity, int32_t* count);
+    // Takes keys into the selection list highlighted; takes one away; the
+    // list emptied of its highlight. Missing: nothing.
+    int32_t (*b0SelAddKeys)(const int32_t* keys, int32_t n);
+    int32_t (*b0SelRemove)(int32_t key);
+    // The transform editor of one figure from a pressed point: the edited
+    // stream (8-byte words, at most capacity, *words); 0, 1 refused.
+    // Missing: 1 (nothing edited).
+    int32_t (*bqeditD)(int32_t figure, const double* point, double* out, int32_t capacity, int32_t* words);
 };
 
 // Installs the table (null, or a null entry: the default); tests reset with

@@ -33,22 +33,32 @@
 #include "layers/sheetview.h"
 #include "layers/table.h"
 #include "layers/viewedit.h"
+#include "layers/viewpanel.h"
 #include "../manager_internal.h"
+#include "shell/driver.h"
 #include "shell/undo.h"
 #include "view/capture.h"
 #include "view/dispoverlay.h"
 #include "view/outline.h"
+#include "view/placeswitch.h"
 #include "view/projection.h"
 #include "view/resize.h"
 #include "view/sheetbind.h"
 #include "view/subview.h"
 #include "view/table.h"
+#include "view/drawmode.h"
+#include "view/fitzoom.h"
+#include "view/tempdisp.h"
+#include "view/winslots.h"
 #include "window/events.h"
 #include "window/modal.h"
 
 extern "C" {
 double PickTolerance = 1.0;
 double DragDistance = 3.5;
+int32_t ViewPanelWin = 0;
+ViewFocusState ViewFocus = {};
+int32_t ViewFocusTemp = 0;
 }
 
 namespace kv::layers {
@@ -86,6 +96,45 @@ int32_t viewEdgeCursor(int32_t code, bool pressed)
     return kOtherEdgeCursor;
 }
 
+bool frameOutline(const double* words, int32_t n, int32_t* first, int32_t* length)
+{
+    const auto head = [&](int32_t at) {
+        int32_t h[2] = {};
+        std::memcpy(h, &words[at], sizeof h);
+        return std::pair<int32_t, int32_t>{h[0], h[1]};
+    };
+    int32_t at = 0, end = n;
+    if (n > 0 && head(0).first == kFigureHead) {
+        // A figure head or a 2D face holds its members inside its count.
+        const int32_t count = head(0).second;
+        if (count < 1 || count > n - 1) return false;
+        at = 1;
+        end = 1 + count;
+    }
+    while (at < end) {
+        const auto [code, count] = head(at);
+        if (count < 0 || count > end - at - 1) return false;
+        if (code == kPolyline2D && count >= 6 && count % 2 == 0) {
+            *first = at;
+            *length = 1 + count;
+            return true;
+        }
+        at += 1 + count;
+    }
+    return false;
+}
+
+bool frameRect(const double* words, int32_t n, ViewRect* rect)
+{
+    int32_t first = 0, length = 0;
+    if (!frameOutline(words, n, &first, &length) || length < 9) return false;
+    const double* pts = words + first + 1;
+    const double x1 = std::min(pts[6], pts[2]), y1 = std::min(pts[7], pts[3]);
+    const double x2 = std::max(pts[6], pts[2]), y2 = std::max(pts[7], pts[3]);
+    *rect = ViewRect{x1, y1, x2, y2, 1};
+    return true;
+}
+
 void viewHitTest(const double* p, const ViewRect* rects, int32_t n, double d, int32_t* code, int32_t* index)
 {
     *code = 0;
@@ -121,6 +170,18 @@ void viewHitTest(const double* p, const ViewRect* rects, int32_t n, double d, in
     }
 }
 
+int32_t currentSheetWindow()
+{
+    int32_t w = 0;
+    awGetCurWin(&w);
+    if (w <= 0) return 0;
+    if (const int32_t parent = awGetParentWin(w); parent > 0 && parent != w) {
+        awSwitchToWin(parent);
+        w = parent;
+    }
+    return w;
+}
+
 namespace {
 
 // The view list of one run.
@@ -129,6 +190,45 @@ struct ViewEntry {
     int32_t window = 0;
     bool selected = false;
     ViewRect rect;
+};
+
+// Closed rectangles shown as an overlay of one window.
+class FrameOverlay {
+public:
+    void show(int32_t window, const std::vector<ViewRect>& rects, int32_t colour)
+    {
+        erase();
+        std::vector<double> stream;
+        for (const ViewRect& r : rects) {
+            if (!r.valid) continue;
+            if (colour != 0) {
+                const int32_t head[2] = {74, 2}, zero = 0;
+                const float rgb[3] = {colour == 1 ? 1.0f : 0.0f, 0.0f, colour == 2 ? 1.0f : 0.0f};
+                stream.push_back(pack(&head[0], &head[1]));
+                stream.push_back(pack(&zero, &rgb[0]));
+                stream.push_back(pack(&rgb[1], &rgb[2]));
+            }
+            const int32_t head[2] = {kPolyline2D, 8};
+            stream.push_back(pack(&head[0], &head[1]));
+            for (double v : {r.x1, r.y1, r.x2, r.y1, r.x2, r.y2, r.x1, r.y2}) stream.push_back(v);
+        }
+        if (!stream.empty()) aoOverlayAddWin(window, stream.data(), static_cast<int32_t>(stream.size()), &id_);
+    }
+    void erase()
+    {
+        if (id_ != 0) aoOverlayErase(id_);
+        id_ = 0;
+    }
+
+private:
+    static double pack(const void* a, const void* b)
+    {
+        double w = 0;
+        std::memcpy(&w, a, 4);
+        std::memcpy(reinterpret_cast<char*>(&w) + 4, b, 4);
+        return w;
+    }
+    int32_t id_ = 0;
 };
 
 class ViewEdit {
@@ -155,6 +255,13 @@ private:
         return static_cast<int32_t>(std::count_if(views_.begin(), views_.end(), [](const ViewEntry& v) { return v.selected; }));
     }
     void hit(const double* p, int32_t* code, int32_t* index) const;
+    void giveFocus(int32_t index, bool keep);
+    void dropFocus(bool keep);
+    void showFrames(const std::vector<ViewRect>& rects);
+    // The rectangles a drag from p0 to p shows: the focus view's with the
+    // edges of code at p, else the selected views (the focus view alone
+    // when there is one) moved by the displacement.
+    std::vector<ViewRect> dragged(const double* p0, const double* p, int32_t code) const;
     void setCursor(int32_t shape)
     {
         if (shape != cursor_) mySetCursorShape(shape);
@@ -168,14 +275,16 @@ private:
     int32_t focus_ = -1;
     int32_t sheetWindow_ = 0, sheet_ = 0, rangeCell_ = 0, rangeState_ = 0;
     bool rangeChanged_ = false, pushed_ = false, ended_ = false;
-    int32_t hold_ = 0, motion_ = 0, buttonUp_ = 0, overlay_ = 0, cursor_ = 0;
+    int32_t hold_ = 0, motion_ = 0, buttonUp_ = 0, overlay_ = 0, cursor_ = 0, place_ = 0;
     int32_t result_ = 0;
+    FrameOverlay preview_;
 };
 
 ViewEdit::~ViewEdit()
 {
     if (cursor_ != 0) mySetCursorShape(0);
-    focus_ = -1;
+    dropFocus(false);
+    preview_.erase();
     aqSetRubberBand(0, nullptr, 0);
     if (selectedCount() > 0) services().b0SelClear();
     if (rangeChanged_ && rangeCell_ != 0) b0ShowInWindow(sheetWindow_, &rangeCell_, 1, rangeState_);
@@ -183,6 +292,7 @@ ViewEdit::~ViewEdit()
     mySetMotionEvents(motion_);
     mySetButtonUpEvents(buttonUp_);
     aosdmd(overlay_);
+    awSetPlaceFlag(place_);
     azmGuideClear();
     if (pushed_ && pullProgram() != 0) azmShowError(kRoutine, 10023, 0);
 }
@@ -205,6 +315,47 @@ void ViewEdit::hit(const double* p, int32_t* code, int32_t* index) const
     viewHitTest(p, rects.data(), static_cast<int32_t>(rects.size()), tolerance(), code, index);
 }
 
+void ViewEdit::giveFocus(int32_t index, bool keep)
+{
+    if (index < 0 || index >= static_cast<int32_t>(views_.size())) return;
+    if (focus_ >= 0 && focus_ != index) dropFocus(keep);
+    focus_ = index;
+    if (mode_ == 0) cwViewFocus(keep ? 1 : 0, views_[static_cast<size_t>(index)].view, views_[static_cast<size_t>(index)].window);
+}
+
+void ViewEdit::dropFocus(bool keep)
+{
+    if (focus_ < 0) return;
+    const ViewEntry& v = views_[static_cast<size_t>(focus_)];
+    focus_ = -1;
+    if (mode_ == 0) cwViewUnfocus(keep ? 1 : 0, v.view, v.window);
+}
+
+void ViewEdit::showFrames(const std::vector<ViewRect>& rects) { preview_.show(sheetWindow_, rects, 2); }
+
+std::vector<ViewRect> ViewEdit::dragged(const double* p0, const double* p, int32_t code) const
+{
+    std::vector<ViewRect> out;
+    if (code > 0 && focus_ >= 0) {
+        ViewRect r = views_[static_cast<size_t>(focus_)].rect;
+        if (code & 1) r.x1 = p[0];
+        if (code & 2) r.y1 = p[1];
+        if (code & 4) r.x2 = p[0];
+        if (code & 8) r.y2 = p[1];
+        out.push_back(ViewRect{std::min(r.x1, r.x2), std::min(r.y1, r.y2), std::max(r.x1, r.x2), std::max(r.y1, r.y2), r.valid});
+        return out;
+    }
+    const double dx = p[0] - p0[0], dy = p[1] - p0[1];
+    for (size_t i = 0; i < views_.size(); ++i) {
+        const bool take = focus_ >= 0 ? static_cast<int32_t>(i) == focus_ : views_[i].selected;
+        if (!take) continue;
+        ViewRect r = views_[i].rect;
+        r.x1 += dx, r.x2 += dx, r.y1 += dy, r.y2 += dy;
+        out.push_back(r);
+    }
+    return out;
+}
+
 void ViewEdit::setSelected(size_t i, bool on)
 {
     ViewEntry& v = views_[i];
@@ -212,13 +363,13 @@ void ViewEdit::setSelected(size_t i, bool on)
     v.selected = on;
     if (on) services().b0SelAddNums(&v.view, 1);
     else services().b0SelRemoveNum(v.view);
-    if (!on && focus_ == static_cast<int32_t>(i)) focus_ = -1;
+    if (!on && focus_ == static_cast<int32_t>(i)) dropFocus(false);
 }
 
 void ViewEdit::clearSelection()
 {
     for (size_t i = 0; i < views_.size(); ++i) views_[i].selected = false;
-    focus_ = -1;
+    dropFocus(false);
     services().b0SelClear();
 }
 
@@ -231,6 +382,9 @@ int32_t ViewEdit::setUp()
     myGetButtonUpEvents(&buttonUp_);
     mySetMotionEvents(1);
     mySetButtonUpEvents(1);
+    // Presses over the views' synonym windows are the sheet's while the
+    // mode runs.
+    place_ = awSetPlaceFlag(1);
     if (gProgram == 0) {
         const int32_t before = azerr;
         findProgram(kRoutine, &gProgram);
@@ -238,7 +392,7 @@ int32_t ViewEdit::setUp()
     }
     if (gProgram == 0 || pushProgram(gProgram) != 0) return 3;
     pushed_ = true;
-    awGetCurWin(&sheetWindow_);
+    sheetWindow_ = currentSheetWindow();
     sheet_ = sheetWindow_ > 0 ? awGetSheetNo(sheetWindow_) : 0;
     if (sheet_ == 0) return 1;
     int32_t layer = 0;
@@ -310,7 +464,7 @@ bool ViewEdit::waitLoop()
         if (e.code == -1 || e.code == 501) continue;
         if (e.code == 3 || e.code == 9) {
             if (focus_ >= 0) {
-                focus_ = -1;
+                dropFocus(false);
                 ended_ = true;
                 return false;
             }
@@ -323,6 +477,13 @@ bool ViewEdit::waitLoop()
         }
         if (e.window > 0) {
             if (e.code == 10 || e.code == 31) continue;
+            if (ViewPanelWin != 0 && e.window == ViewPanelWin) {
+                const int32_t r = scalePanelEvent(e.code);
+                if (r == 0) continue;
+                if (r == 1) result_ = 1;
+                ended_ = true;
+                return false;
+            }
             ended_ = true;
             return false;
         }
@@ -337,6 +498,9 @@ bool ViewEdit::waitLoop()
             int32_t code = 0, index = -1;
             hit(e.point, &code, &index);
             setCursor(focus_ >= 0 && index == focus_ ? viewEdgeCursor(code, false) : selected == 0 ? kNoSelectionCursor : 0);
+            // The view under the cursor is framed while no view has the focus.
+            if (focus_ < 0 && index >= 0) showFrames({views_[static_cast<size_t>(index)].rect});
+            else preview_.erase();
             continue;
         }
         if (e.code == 7) {
@@ -368,8 +532,12 @@ void ViewEdit::click(const double* p, bool shift, bool onFocusEdge)
         return;
     }
     setSelected(i, true);
-    focus_ = index;
-    if (mode_ == 1) deleteSelected();
+    if (mode_ == 1) {
+        focus_ = index;
+        deleteSelected();
+        return;
+    }
+    giveFocus(index, false);
 }
 
 void ViewEdit::drag(const ManagerEvent& pressEvent)
@@ -379,7 +547,7 @@ void ViewEdit::drag(const ManagerEvent& pressEvent)
     hit(p0, &code, &index);
     const bool edge = focus_ >= 0 && index == focus_ && code > 0;
     const bool moving = !edge && index >= 0 && views_[static_cast<size_t>(index)].selected;
-    if (!edge && index != focus_) focus_ = -1;
+    if (!edge && index != focus_) dropFocus(false);
     if (!edge && !moving) aqSetRubberBand(3, p0, 1);
     if (edge) setCursor(viewEdgeCursor(code, true));
     for (;;) {
@@ -387,15 +555,22 @@ void ViewEdit::drag(const ManagerEvent& pressEvent)
         readPointEvent(&e);
         if (e.code == 999) {
             aqSetRubberBand(0, nullptr, 0);
+            preview_.erase();
             ended_ = true;
             return;
         }
         if (e.code == 3 || e.code == 501) {
             aqSetRubberBand(0, nullptr, 0);
+            preview_.erase();
             return;
+        }
+        if ((e.code == 10 || e.code == 31) && (edge || moving)) {
+            showFrames(dragged(p0, e.point, edge ? code : 0));
+            continue;
         }
         if (e.code != 4) continue;
         aqSetRubberBand(0, nullptr, 0);
+        preview_.erase();
         const double points[6] = {p0[0], p0[1], p0[2], e.point[0], e.point[1], e.point[2]};
         int32_t apart = 0;
         awPointsApart(sheetWindow_, points, edge || moving ? 1.0 : DragDistance, &apart);
@@ -419,12 +594,12 @@ void ViewEdit::drag(const ManagerEvent& pressEvent)
                 return;
             }
             const int32_t kept = focus_;
-            focus_ = -1;
+            dropFocus(true);
             undo_begin(kResizeCaption);
             if (cwResizeView(v.view, rect) == 0) undo_end_plain();
             else undo_abort();
-            focus_ = kept;
             reloadRects();
+            giveFocus(kept, true);
             return;
         }
         if (moving) {
@@ -467,7 +642,7 @@ void ViewEdit::deleteSelected()
     undo_end_plain();
     for (ViewEntry& v : views_) v.selected = false;
     services().b0SelClear();
-    focus_ = -1;
+    dropFocus(false);
     ended_ = true;
 }
 
@@ -484,7 +659,9 @@ int32_t ViewEdit::commandLoop()
             return 0;
         }
         if (status == 1) return 0;
-        if (status == 3) return -1;
+        // Nothing queued once the input has ended: the wait would only be
+        // told so again.
+        if (status == 3) return b1InputEnded() ? 0 : -1;
         if (status == 5) continue;
         if (status == 2 || status == 4) {
             azmShowError(kRoutine, status == 2 ? 10018 : 10019, status);
@@ -520,6 +697,92 @@ int32_t CWSYED(int32_t mode, int32_t start, int32_t* window, int32_t* event)
 int32_t cwViewEdit(int32_t start, int32_t* window, int32_t* event) { return CWSYED(0, start, window, event); }
 int32_t cwViewDelete(int32_t start, int32_t* window, int32_t* event) { return CWSYED(1, start, window, event); }
 
+void cwViewFocus(int32_t keep, int32_t view, int32_t window)
+{
+    if (ViewFocus.active != 0) cwViewUnfocus(1, ViewFocus.view, ViewFocus.window);
+    ViewFocus = ViewFocusState{1, view, window};
+    const auto pack = [](const void* a, const void* b) {
+        double w = 0;
+        std::memcpy(&w, a, 4);
+        std::memcpy(reinterpret_cast<char*>(&w) + 4, b, 4);
+        return w;
+    };
+    const auto head = [&](int32_t code, int32_t count) { return pack(&code, &count); };
+    const int32_t one = 1, zero = 0;
+    const float two = 2.0f, width = 0.6f, red = 1.0f, none = 0.0f;
+    std::vector<double> stream = {head(71, 1), pack(&one, &two), head(73, 1), pack(&one, &zero),
+                                  head(76, 1), pack(&width, &zero), head(74, 2), pack(&zero, &red),
+                                  pack(&none, &none)};
+    const int32_t negated = -view;
+    double frame[24] = {};
+    int32_t words = 0;
+    cwViewFrameStream(0, &negated, &window, 1, frame, 24, &words);
+    stream.insert(stream.end(), frame, frame + std::clamp(words, 0, 24));
+    ViewRect r{};
+    if (cwViewRangeRect(view, &r) == 0)
+        for (const auto& c : {std::array<double, 2>{r.x1, r.y1}, {r.x2, r.y1}, {r.x2, r.y2}, {r.x1, r.y2}}) {
+            stream.push_back(head(2 + 10000, 2));
+            stream.push_back(c[0]);
+            stream.push_back(c[1]);
+        }
+    int32_t current = 0;
+    awGetCurWin(&current);
+    if (current > 0 && aoTempShowWinB(current, stream.data(), static_cast<int32_t>(stream.size()), &ViewFocusTemp) != 0)
+        ViewFocusTemp = 0;
+    if (current > 0 && window > 0) kv::layers::openScalePanel(current, view, window);
+    if (keep != 1 && window > 0) cwSetLayerTableTarget(window);
+}
+
+void cwViewUnfocus(int32_t keep, int32_t view, int32_t window)
+{
+    (void)view;
+    if (ViewFocusTemp != 0) aodelp(&ViewFocusTemp, 1);
+    ViewFocusTemp = 0;
+    kv::layers::closeScalePanel();
+    ViewFocus = ViewFocusState{};
+    int32_t current = 0;
+    awGetCurWin(&current);
+    if (current > 0) awRedrawWin(current);
+    if (keep == 1) return;
+    if (window > 0) awRestoreLimitBox(window);
+    if (current > 0) cwSetLayerTableTarget(current);
+}
+
+int32_t cwViewFrameStream(int32_t colourMode, const int32_t* views, const int32_t* windows, int32_t n,
+                          double* out, int32_t capacity, int32_t* words)
+{
+    (void)windows;
+    *words = 0;
+    const auto pack = [](const void* a, const void* b) {
+        double w = 0;
+        std::memcpy(&w, a, 4);
+        std::memcpy(reinterpret_cast<char*>(&w) + 4, b, 4);
+        return w;
+    };
+    for (int32_t i = 0; i < n; ++i) {
+        if (views[i] >= 0) continue;
+        ViewRect r{};
+        if (cwViewRangeRect(-views[i], &r) != 0) continue;
+        const int32_t need = (colourMode == 1 || colourMode == 2 ? 3 : 0) + 9;
+        if (*words + need > capacity - 12) break;
+        double* at = out + *words;
+        if (colourMode == 1 || colourMode == 2) {
+            const int32_t head[2] = {74, 2}, zero = 0;
+            const float rgb[3] = {colourMode == 1 ? 1.0f : 0.0f, 0.0f, colourMode == 2 ? 1.0f : 0.0f};
+            at[0] = pack(&head[0], &head[1]);
+            at[1] = pack(&zero, &rgb[0]);
+            at[2] = pack(&rgb[1], &rgb[2]);
+            at += 3;
+        }
+        const int32_t head[2] = {kv::layers::kPolyline2D, 8};
+        at[0] = pack(&head[0], &head[1]);
+        const double corners[8] = {r.x1, r.y1, r.x2, r.y1, r.x2, r.y2, r.x1, r.y2};
+        std::copy(corners, corners + 8, at + 1);
+        *words += need;
+    }
+    return 0;
+}
+
 int32_t cwViewRangeRect(int32_t view, ViewRect* rect)
 {
     *rect = ViewRect{};
@@ -537,27 +800,7 @@ int32_t cwViewRangeRect(int32_t view, ViewRect* rect)
     a7SetReadFrame(target, attributes);
     if (read != 0) return kv::fail(2);
     n = std::clamp(n, 0, 1000);
-    // The elements are followed only while each lies inside what was read;
-    // the figure's head word is stepped into.
-    for (int32_t at = 0; at < n;) {
-        int32_t head[2] = {};
-        std::memcpy(head, &words[static_cast<size_t>(at)], sizeof head);
-        const int32_t code = head[0], count = head[1];
-        if (at == 0 && code == kv::layers::kFigureHead) {
-            at = 1;
-            continue;
-        }
-        if (count < 0 || at + 1 + count > n) break;
-        if (code == kv::layers::kPolyline2D && count >= 8) {
-            const double* pts = &words[static_cast<size_t>(at + 1)];
-            // The fourth point holds (xmin, ymin), the second (xmax, ymax).
-            const double x1 = std::min(pts[6], pts[2]), y1 = std::min(pts[7], pts[3]);
-            const double x2 = std::max(pts[6], pts[2]), y2 = std::max(pts[7], pts[3]);
-            *rect = ViewRect{x1, y1, x2, y2, true};
-            return 0;
-        }
-        at += 1 + count;
-    }
+    if (kv::layers::frameRect(words.data(), n, rect)) return 0;
     return kv::fail(2);
 }
 

@@ -26,6 +26,12 @@ KV_EXPORT void awSetViewCentre(int32_t n, const double* centre, double scale);
 // own box written, no limit box restored.
 KV_EXPORT void awSetViewCentre2(int32_t n, const double* centre, double scale);
 KV_EXPORT void awZoomViewAbout(int32_t n, const double* centre, double scale);
+// A new scale with the view point (x, y) kept where it is on the window,
+// the attached synonym windows placed again; nothing for a scale not above
+// 0 or a window not open.
+KV_EXPORT void awSetScaleAt(int32_t n, const double* point, double scale);
+// A new scale keeping the centre of the window's extents.
+KV_EXPORT void awSetScaleCentred(int32_t n, double scale);
 // Rebuilds the camera's axes (12 doubles: eye, x, y, z) to look at target; 0.
 KV_EXPORT int32_t awLookAtTarget(const double* target, double* camera);
 // The view angle (degrees, 0.01..170) of a perspective window; 0, 2 otherwise.

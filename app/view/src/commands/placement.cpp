@@ -229,6 +229,27 @@ void awSetViewCentre2(int32_t n, const double* centre, double scale)
 
 void awZoomViewAbout(int32_t n, const double* centre, double scale) { awSetViewCentre2(n, centre, scale); }
 
+void awSetScaleAt(int32_t n, const double* point, double scale)
+{
+    if (!exists(n) || !point || !(scale > 0)) return;
+    const auto& e = T().viewExtents[n - 1];
+    const double old = T().viewScale[n - 1];
+    const double ratio = old > 0 ? old / scale : 1.0;
+    // The point keeps its place: the centre moves toward it as the view
+    // zooms in and away as it zooms out.
+    const double cx = (e[0] + e[2]) / 2, cy = (e[1] + e[3]) / 2;
+    const double centre[3] = {point[0] + (cx - point[0]) * ratio, point[1] + (cy - point[1]) * ratio, 0};
+    awSetViewCentre(n, centre, scale);
+}
+
+void awSetScaleCentred(int32_t n, double scale)
+{
+    if (!exists(n) || !(scale > 0)) return;
+    const auto& e = T().viewExtents[n - 1];
+    const double centre[3] = {(e[0] + e[2]) / 2, (e[1] + e[3]) / 2, 0};
+    awSetViewCentre(n, centre, scale);
+}
+
 int32_t awLookAtTarget(const double* target, double* c)
 {
     if (!target || !c) return 0;

@@ -1,0 +1,1 @@
+kv_fuzz(frame_outlines LINK kvlayers)
