@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <deque>
+#include <vector>
 
 #include "cmdlang/levels.h"
 #include "cmdlang/programs.h"
@@ -294,6 +295,44 @@ TEST_F(ViewEditing, ABoxSelectsTheViewsInsideItAndMode1DeletesThem)
     EXPECT_EQ(run(1, {at(1, -5, -5), at(10, 150, 60), at(4, 150, 60)}), 0);
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(deletedNotices(), std::vector<int32_t>{first});
+}
+
+// The popup's clear reaches the mode as the program's command 1: it clears
+// the selection and the mode goes on (Delete then asks nothing); with
+// nothing selected it ends the mode, leaving the events behind it unread.
+TEST_F(ViewEditing, CommandClearClearsTheSelectionOrEndsTheMode)
+{
+    place(0, 100);
+    place(200, 300);
+    openSheetWindow();
+    kv::layers::ManagerEvent del;
+    del.code = 30;
+    del.value = 127;
+    kv::layers::ManagerEvent text;
+    text.code = 999;
+    const auto box = [] { return std::vector<kv::layers::ManagerEvent>{at(1, -5, -5), at(10, 150, 60), at(4, 150, 60)}; };
+
+    std::vector<kv::layers::ManagerEvent> events = box();
+    events.push_back(del);
+    script().assign(events.begin(), events.end());
+    int32_t window = 0, event = 0;
+    EXPECT_EQ(CWSYED(0, 0, &window, &event), 0);
+    EXPECT_EQ(boxes, 1) << "without the clear Delete asks";
+    boxes = 0;
+
+    events = box();
+    events.push_back(text);
+    events.push_back(del);
+    script().assign(events.begin(), events.end());
+    ASSERT_EQ(acQueueCommandText("CLEAR;", 6), 0);
+    EXPECT_EQ(CWSYED(0, 0, &window, &event), 0);
+    EXPECT_EQ(boxes, 0) << "the selection was cleared";
+    EXPECT_TRUE(script().empty());
+
+    script().assign({text, at(1, 50, 25)});
+    ASSERT_EQ(acQueueCommandText("CLEAR;", 6), 0);
+    EXPECT_EQ(CWSYED(0, 0, &window, &event), 0);
+    EXPECT_EQ(script().size(), 1u) << "nothing selected: the mode ended";
 }
 
 // The paste preview is 45 % of the paper each side of the cursor, the

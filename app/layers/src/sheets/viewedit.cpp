@@ -34,6 +34,8 @@
 #include "layers/table.h"
 #include "layers/viewedit.h"
 #include "layers/viewpanel.h"
+#include "menus/menudb.h"
+#include "menus/menuwin.h"
 #include "../manager_internal.h"
 #include "shell/driver.h"
 #include "shell/undo.h"
@@ -67,6 +69,9 @@ namespace {
 
 constexpr char kRoutine[] = "CWSYED";
 constexpr char kRangeLayer[] = "ST.範囲枠";
+// The right button's popup while views are selected; its item issues the
+// program's command 1 (CLEAR).
+constexpr char kPopup[] = "POPCWSYED";
 constexpr int32_t kPolyline2D = 8 + 10000, kFigureHead = 26 + 10000;
 constexpr int32_t kMinPixels = 50;
 constexpr const char* kTooSmall = "シノニムウィンドウの領域が小さいので、もう少し大きく設定してください";
@@ -84,6 +89,15 @@ constexpr std::array<EdgeCursor, 8> kEdgeCursors = {
 constexpr int32_t kOtherEdgeCursor = 81, kInsideCursor = 51, kPressedCursor = 52, kNoSelectionCursor = 81;
 
 int32_t gProgram = 0;
+
+bool showPopup()
+{
+    int32_t menu = 0;
+    bnFindCommand(kPopup, static_cast<int32_t>(std::strlen(kPopup)), &menu);
+    if (menu == 0) return false;
+    bnPopupMenu(menu, 0);
+    return true;
+}
 
 }  // namespace
 
@@ -469,7 +483,9 @@ bool ViewEdit::waitLoop()
                 return false;
             }
             if (selected > 0) {
-                clearSelection();
+                // The popup's pick comes back as the program's command; with
+                // no popup the selection goes at once.
+                if (!showPopup()) clearSelection();
                 continue;
             }
             ended_ = true;

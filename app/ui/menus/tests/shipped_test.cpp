@@ -85,7 +85,7 @@ TEST_F(Shipped, EveryNamedMenuIsThereWithItsKind)
         {"基本補正t", 5}, {"ウィンドウt", 5}, {"補助線t", 5}, {"作図", -2}, {"部品", 2}, {"ウィンドウ", 2},
         {"ウィンドウアイコン", 5}, {"設定", 2}, {"ﾚﾝﾀﾞﾘﾝｸﾞ", 2}, {"基本補正", 2}, {"補助線", 2},
         {"任意作業面設定", 0}, {"ヘルプ", 2}, {"ＨＰ", 2}, {"メインメニュー", 2},
-        {"POPE1", 2}, {"POPE2", 2}, {"POPE3", 2}, {"POPE4", 2},
+        {"POPE1", 2}, {"POPE2", 2}, {"POPE3", 2}, {"POPE4", 2}, {"POPCWSYED", 2},
     };
     for (const Case& c : cases) {
         const int32_t m = find(c.name);
