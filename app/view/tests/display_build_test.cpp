@@ -545,6 +545,24 @@ TEST_F(Build, AViewsHideRegionIsWrittenBeforeItsModelInTheViewsCoordinates)
         EXPECT_TRUE(c[0] == 0 || c[0] == 20) << c[0];
         EXPECT_TRUE(c[1] == 0 || c[1] == 20) << c[1];
     }
+    // A view drawn without the depth test (this plan) has it on for its
+    // passes, without depth writes, so that the mask holds; it goes off
+    // again after them.
+    {
+        kvtest::GlRecording rec;
+        EXPECT_EQ(aoRepaint(1), 0);
+        std::vector<std::string> depth;
+        bool masked = false;
+        for (const auto& c : rec->calls()) {
+            if (c.name == "glEnd") masked = true;
+            if (masked && (c.text == "glDepthMask(GL_FALSE)" || c.text == "glDepthMask(GL_TRUE)" ||
+                           c.text == "glDisable(GL_DEPTH_TEST)"))
+                depth.push_back(c.text);
+        }
+        ASSERT_GE(depth.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(depth.begin(), depth.begin() + 3),
+                  (std::vector<std::string>{"glDepthMask(GL_FALSE)", "glDepthMask(GL_TRUE)", "glDisable(GL_DEPTH_TEST)"}));
+    }
     t.hideRegion[1].clear();
     t.parentWin[1] = 0;
 }

@@ -574,13 +574,17 @@ void clearStage(Painter& p, bool subView)
 
 // The hide regions of a view on a sheet (2D faces in the sheet's view
 // coordinates) written at the nearest depth, colours untouched, before the
-// view's model, so that the model fails the depth test inside them.
-void drawHideMask(const Painter& p)
+// view's model, so that the model fails the depth test inside them. A view
+// drawn without the depth test (a plan) gets it for its passes, without
+// depth writes so that its figures still draw as they did: true then, and
+// endMaskedPasses puts the test back.
+bool drawHideMask(const Painter& p)
 {
     const auto& t = table();
     const std::vector<double>& hide = t.hideRegion[p.s];
     const int32_t sheet = t.parentWin[p.s];
-    if (hide.empty() || sheet <= 0) return;
+    if (hide.empty() || sheet <= 0) return false;
+    bool drawn = false;
     auto head = [&](size_t at) {
         int32_t h[2] = {0, 0};
         std::memcpy(h, &hide[at], sizeof h);
@@ -632,6 +636,7 @@ void drawHideMask(const Painter& p)
                         n >= 3 && n <= static_cast<int32_t>(triangles.size()) &&
                         std::all_of(triangles.begin(), triangles.begin() + n,
                                     [&](int32_t v) { return v >= 0 && v < k; })) {
+                        drawn = drawn || n - n % 3 > 0;
                         glBegin(GL_TRIANGLES);
                         for (int32_t i = 0; i < n - n % 3; ++i) {
                             const size_t v = 3 * static_cast<size_t>(triangles[static_cast<size_t>(i)]);
@@ -649,9 +654,22 @@ void drawHideMask(const Painter& p)
     glDepthRange(range[0], range[1]);
     glDepthFunc(static_cast<GLenum>(func));
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    if (!depth) glDisable(GL_DEPTH_TEST);
     if (lit) glEnable(GL_LIGHTING);
     if (tex) glEnable(GL_TEXTURE_2D);
+    if (depth) return false;
+    if (!drawn) {
+        glDisable(GL_DEPTH_TEST);
+        return false;
+    }
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_FALSE);
+    return true;
+}
+
+void endMaskedPasses()
+{
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
 }
 
 void writeTiming(const Timing& tm, double total)
@@ -754,7 +772,7 @@ int32_t aopstw(int32_t T, int32_t view)
                 awSelectGL(st.W, first == st.W ? 0 : first);
                 p.owner = first;
                 clearStage(p, isSub);
-                if (isSub && st.mode == 0) drawHideMask(p);
+                const bool masked = isSub && st.mode == 0 && drawHideMask(p);
                 // The background picture lies under everything; drawing it
                 // leaves its own matrices loaded.
                 if (const int32_t background = t.backList[s]; !isSub && st.mode != -2 && background != 0) {
@@ -763,6 +781,7 @@ int32_t aopstw(int32_t T, int32_t view)
                 }
                 if (!isSub && st.mode != -2) drawGrid(p);
                 p.passes(st.mode);
+                if (masked) endMaskedPasses();
                 if (st.mode != -1) aohlsw(st.W, 2);
                 if (p.m == 0 || p.m == 3) t.renderSwitches[s][0] = savedTrans;
                 if (p.interrupted) break;
