@@ -42,17 +42,38 @@ namespace {
 
 void (*gReadEvent)(int32_t*, int32_t*) = nullptr;
 void (*gEventPos)(int32_t, int32_t*, int32_t*, int32_t*) = nullptr;
-// The view window whose GL canvas the last event came from (0 none).
+// The view window whose GL canvas the last event came from (0 none), and
+// the corner of its area inside that canvas.
 int32_t gCanvasView = 0;
+int32_t gCanvasLeft = 0, gCanvasTop = 0;
 
-// The view window whose canvas a window is; 0 none.
-int32_t canvasView(kvui::Hwnd window)
+// The view window that shows the pixel (x, y) of a canvas: the synonym
+// window of a sheet whose area holds it (they share the sheet's canvas),
+// else the window the canvas belongs to; 0 none. *left, *top: the corner
+// of its area in the canvas.
+int32_t canvasView(kvui::Hwnd window, int32_t x, int32_t y, int32_t* left, int32_t* top)
 {
+    *left = *top = 0;
     if (!window) return 0;
     const auto& t = kv::view::table();
-    for (int32_t n = 1; n <= kv::view::kWindows; ++n)
-        if (t.canvasWnd[n - 1] == window) return n;
-    return 0;
+    int32_t owner = 0, first = 0;
+    for (int32_t n = 1; n <= kv::view::kWindows; ++n) {
+        const size_t i = static_cast<size_t>(n - 1);
+        if (t.canvasWnd[i] != window) continue;
+        if (first == 0) first = n;
+        if (t.parentWin[i] <= 0) {
+            if (owner == 0) owner = n;
+            continue;
+        }
+        const auto& r = t.clientRect[i];
+        const int32_t l = std::min(r[0], r[2]), tp = std::min(r[1], r[3]);
+        if (x >= l && x < std::max(r[0], r[2]) && y >= tp && y < std::max(r[1], r[3])) {
+            *left = l;
+            *top = tp;
+            return n;
+        }
+    }
+    return owner != 0 ? owner : first;
 }
 
 // The shell's waits give (source, event): the point is dropped. Without an
@@ -128,7 +149,9 @@ void readThroughCanvas(int32_t* source, int32_t* code)
     gReadEvent(source, code);
     gCanvasView = 0;
     if (*source == 0 && *code != -1) {
-        if (const int32_t n = canvasView(myEventState().window); n != 0) {
+        const int32_t at = myEventState().position;
+        const int32_t x = static_cast<int16_t>(at & 0xFFFF), y = static_cast<int16_t>((at >> 16) & 0xFFFF);
+        if (const int32_t n = canvasView(myEventState().window, x, y, &gCanvasLeft, &gCanvasTop); n != 0) {
             gCanvasView = n;
             *source = 400 + n;
         }
@@ -149,8 +172,8 @@ void posThroughCanvas(int32_t sub, int32_t* pane, int32_t* x, int32_t* y)
     if (gCanvasView != 0 && sub == 400 + gCanvasView) {
         const int32_t at = myEventState().position;
         *pane = 2;
-        *x = static_cast<int16_t>(at & 0xFFFF);
-        *y = static_cast<int16_t>((at >> 16) & 0xFFFF);
+        *x = static_cast<int16_t>(at & 0xFFFF) - gCanvasLeft;
+        *y = static_cast<int16_t>((at >> 16) & 0xFFFF) - gCanvasTop;
         return;
     }
     gEventPos(sub, pane, x, y);
