@@ -34,6 +34,7 @@
 #include "view/history.h"
 #include "view/journal.h"
 #include "view/projection.h"
+#include "view/subview.h"
 #include "view/services.h"
 #include "view/sheetbind.h"
 #include "view/table.h"
@@ -269,6 +270,21 @@ int32_t cwPlaceViewWin(int32_t sheet, int32_t window, const double* rect, int32_
     return cwPlaceView(sheet, 0, window, rect, view);
 }
 
+// Opening a window from its record takes the other synonym windows of the
+// sheet off their places (their size from their own drawing scale): each
+// is put back where its placement on the sheet has it.
+static void replaceSubViews(int32_t sheetWindow)
+{
+    if (!kv::view::exists(sheetWindow)) return;
+    const int32_t saved = azerr;
+    int32_t list[64] = {}, n = 0, cursor = 0;
+    do {
+        awEnumSubViews(sheetWindow, list, 64, &n, &cursor);
+        for (int32_t k = 0; k < std::clamp(n, 0, 64); ++k) awPlaceSubView(sheetWindow, list[k]);
+    } while (cursor != 0 && n > 0);
+    azerr = saved;
+}
+
 int32_t cwOpenSynonymWin(int32_t sheetWindow, int32_t sourceWindow, int32_t view, int32_t* window)
 {
     *window = 0;
@@ -282,6 +298,7 @@ int32_t cwOpenSynonymWin(int32_t sheetWindow, int32_t sourceWindow, int32_t view
     awPendingSubViewTag = 0;
     aoSetNoJournal(0);
     if (previous != 0 && kv::view::exists(previous)) awSwitchToWin(previous);
+    replaceSubViews(sheetWindow);
     if (made > 0) return kv::fail(made);
     if (made == 0 || !kv::view::exists(-made)) return kv::fail(3);
     *window = -made;
