@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <deque>
 #include <memory>
 #include <string>
@@ -32,7 +34,10 @@
 #include "layers/model.h"
 #include "layers/services.h"
 #include "layers/table.h"
+#include "shell/config.h"
 #include "shell/services.h"
+#include "shell/slots.h"
+#include "shell/undo.h"
 #include "view/table.h"
 
 extern "C" int32_t myRegisterClasses(uintptr_t instance, uintptr_t previousInstance, const char* commandLine,
@@ -508,6 +513,58 @@ TEST_F(AttrMode, EditsReachTheRowsCellsAndResetsTheTargetsTemporaryAttributes)
     run({at(1, kCornerField, 4, 1)}, true);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], u8s(u8"先にレイヤーを選択してください。"));
+}
+
+// With an undo journal: edits of one selection within a run are one step
+// "レイヤー材質変更", a new selection starts another.
+class AttrModeSteps : public AttrMode {
+protected:
+    void SetUp() override
+    {
+        AttrMode::SetUp();
+        const std::string temp = dir_.file("TMP");
+        std::filesystem::create_directory(temp);
+        const std::string folder = temp + "/";
+        b1SetConfigValue("TEMPORARY", 9, folder.data(), static_cast<int32_t>(folder.size()));
+        b1SlotTable().slotCount = 1;
+        b1SetSlotDb(1, db_->id());
+        b1SlotTable().currentSlot = 1;
+        ASSERT_EQ(undo_open(), 0);
+    }
+    void TearDown() override
+    {
+        undo_off();
+        b1ResetSlots();
+        undo_on();
+        undo_release_state_blocks();
+        AttrMode::TearDown();
+    }
+    static std::string caption()
+    {
+        char buffer[64] = {};
+        const int32_t n = undo_step_caption(buffer, 64);
+        return std::string(buffer, static_cast<size_t>(std::max(n, 0)));
+    }
+};
+
+// The panel hands out the same red each time: one undo taking it away
+// shows that both edits were one step.
+TEST_F(AttrModeSteps, EditsOfOneSelectionAreOneStepANewSelectionAnother)
+{
+    run({at(1, kFieldLayer, 2, 1), at(4, kFieldLayer, 2, 1), panelEvent(), panelEvent()}, true);
+    EXPECT_EQ(caption(), "レイヤー材質変更");
+    ASSERT_TRUE(red(2, 2));
+    ASSERT_EQ(undo_back(1), 0);
+    EXPECT_FALSE(red(2, 2)) << "two edits, one step";
+
+    run({at(1, kFieldLayer, 2, 1), at(4, kFieldLayer, 2, 1), panelEvent(), at(1, kFieldLayer, 4, 1),
+         at(4, kFieldLayer, 4, 1), panelEvent()},
+        true);
+    ASSERT_TRUE(red(2, 2));
+    ASSERT_TRUE(red(4, 4));
+    ASSERT_EQ(undo_back(1), 0);
+    EXPECT_FALSE(red(4, 4));
+    EXPECT_TRUE(red(2, 2)) << "a new selection in between: a step of its own";
 }
 
 // Field 17 in the attribute mode queues the manager, field 16 in the
