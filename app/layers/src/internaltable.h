@@ -16,6 +16,9 @@ inline constexpr int32_t kFieldCells = 1, kFieldLayers = 2, kFieldGroups = 3, kF
 void tableSwitchText(int32_t mode);
 // Lays the table out again in its present rectangle; its status.
 int32_t relayoutTable();
+// The table's rectangle on the screen; the first one the table takes when
+// it was never laid out (no saved screen, no definition).
+void tableRect(int32_t* x, int32_t* y, int32_t* w, int32_t* h);
 // Queues command text for the driver; false when the queue refused it.
 bool queueText(const std::string& text);
 // Shows a catalogue message of a routine with a value.

@@ -301,10 +301,20 @@ void tableSwitchText(int32_t mode)
     writeCell(kTableWindow, kFieldSwitch, 1, mode == 0 ? "CUR" : "ALL");
 }
 
+void tableRect(int32_t* x, int32_t* y, int32_t* w, int32_t* h)
+{
+    bxWindowRect(kTableWindow, x, y, w, h);
+    if (*w > 0 && *h > 0) return;
+    *x = kFirstX;
+    *y = kFirstY;
+    *w = kFirstWidth;
+    *h = kFirstHeight;
+}
+
 int32_t relayoutTable()
 {
     int32_t x = 0, y = 0, w = 0, h = 0;
-    bxWindowRect(kTableWindow, &x, &y, &w, &h);
+    tableRect(&x, &y, &w, &h);
     return b0LayerTableLayout(x, y, w, h);
 }
 

@@ -269,8 +269,9 @@ int32_t cwWinLayerTable(int32_t* window, int32_t* event, const double*)
     WinLayerTableBusy = 1;
     LayerTableState* t = b0LayerTableState();
     const int32_t wasShown = t->shown;
+    // A table never laid out keeps the size it first takes, not none.
     int32_t ox = 0, oy = 0, ow = 0, oh = 0;
-    bxWindowRect(kTableWindow, &ox, &oy, &ow, &oh);
+    tableRect(&ox, &oy, &ow, &oh);
     int32_t x = ox, y = oy, w = ow, h = oh;
     {
         int32_t wx = 0, wy = 0, ww = 0, wh = 0;
