@@ -235,7 +235,10 @@ int32_t evict(int32_t t, int32_t* out) {
     const int32_t first = listHeader(t)[0];
     const int32_t last = listHeader(t)[1];
     if (last == 0) return kv::fail(4);
-    const int32_t limit = t == kCellPage ? 400 : 1000;
+    // Level-1 pages have 20 slots, nearly all dirty under a large write: a
+    // clean page sought among all of them is one just loaded, needed again at
+    // once. Past the 10 oldest the oldest is written instead.
+    const int32_t limit = t == kCellPage ? 400 : t == kLevel1 ? 10 : 1000;
     int32_t victim = 0;
     int32_t examined = 0;
     for (int32_t e = last; e != 0 && examined < limit; e = s.pmo[e], ++examined) {
