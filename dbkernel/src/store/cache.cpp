@@ -366,16 +366,20 @@ int32_t lookup(int32_t cell, bool write, int32_t* out) {
     CurrentDb& c = cur();
     if (!currentOpen()) return 6;
     if (cell <= 0) return 1;
+    // Whether the cell lies on the memo's cell page, by a product: a
+    // division on every lookup cost more than the rest of it.
+    const int32_t k = c.cellsPerPage;
+    const int64_t memoFirst = int64_t{c.cpNum - 1} * k;
+    const bool onMemoPage = c.cpNum != 0 && cell - 1 >= memoFirst && cell - 1 - memoFirst < k;
     // The memo's cell page moves on when a page is created without a lookup:
     // the last cell is then no longer on it.
-    if (cell == c.lastCell && c.lastCell != 0 && c.cpNum == (cell - 1) / c.cellsPerPage + 1) {
+    if (cell == c.lastCell && c.lastCell != 0 && onMemoPage) {
         if (write) markDirty(c.cpHandle);
         *out = c.lastPos;
         return 0;
     }
     if (cell >= pool(1, 6)) return 2;
-    const int32_t k = c.cellsPerPage;
-    const int32_t p = (cell - 1) / k + 1;
+    const int32_t p = onMemoPage ? c.cpNum : (cell - 1) / k + 1;
     int32_t h = 0;
     if (int32_t st = pageHandle(kCellPage, p, &h); st != 0) return st * 1000 + 3;
     const int32_t pos = cache().t.pmp[h] + ((cell - 1) - (p - 1) * k) * c.cellSize;
@@ -424,7 +428,6 @@ int32_t scratchCell() {
     return static_cast<int32_t>(size_t(cache().t.n) * kPageWords + 1);
 }
 
-bool isScratch(int32_t pos) { return cache().memory && size_t(pos) == size_t(cache().t.n) * kPageWords + 1; }
 
 // Pages are read at their offset straight into their buffers: a miss costs
 // one page of reading, not a refill of the file layer's read buffer. The

@@ -14,6 +14,7 @@
 //    they return (CurrentDbGuard).
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace kv::store {
@@ -158,8 +159,6 @@ int32_t damaged(const char* name, int32_t code);
 // lookup that failed: readers see an empty cell that ends its chain, writers
 // change nothing of the database. Valid until the next such hand-out.
 int32_t scratchCell();
-// True when pos is the scratch cell's position.
-bool isScratch(int32_t pos);
 
 // ---- page cache (cache.cpp) ----
 
@@ -177,6 +176,11 @@ extern int32_t* gPageMemory;   // the page buffers (null before the first reserv
 inline SlotTables& slots() { return gSlotTables; }
 // Word position pos (1-based) of page memory.
 inline int32_t* pageWord(int32_t pos) { return gPageMemory + (pos - 1); }
+// True when pos is the scratch cell's position (the page after the n
+// buffers); inline, as every cell write asks.
+inline bool isScratch(int32_t pos) {
+    return gPageMemory && size_t(pos) == size_t(gSlotTables.n) * kPageWords + 1;
+}
 inline int32_t* slotPage(int32_t slot) { return pageWord(slots().pmp[slot]); }
 inline void markDirty(int32_t slot) { int32_t& l = slots().pml[slot]; if (l > 0) l = -l; }
 inline void markClean(int32_t slot) { int32_t& l = slots().pml[slot]; if (l < 0) l = -l; }
