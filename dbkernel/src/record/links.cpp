@@ -52,13 +52,15 @@ void forgetAndSetLength(int32_t rec, int32_t words) {
     forgetCached(rec);
 }
 
-// Writes a word, lengthening the record when it lies beyond the end.
-void putGrow(int32_t rec, int32_t pos, int32_t value) {
-    const int32_t total = header(rec).total;
+// Writes a word, lengthening the record when it lies beyond the end;
+// total is the record's length as it stands.
+void putGrowAt(int32_t rec, int32_t pos, int32_t value, int32_t total) {
     if (pos == total + 1 && appendAtTail(rec, total, value)) return;
     put(rec, pos, value);
     if (pos > total) forgetAndSetLength(rec, pos);
 }
+
+void putGrow(int32_t rec, int32_t pos, int32_t value) { putGrowAt(rec, pos, value, header(rec).total); }
 
 // Position named by a stored back word in partner v.
 int32_t decodeBack(int32_t v, int32_t bw) {
@@ -144,11 +146,14 @@ int32_t resolvePartner(int32_t id, int32_t keep) {
     return id;
 }
 
-int32_t backForm(int32_t r, int32_t word, int32_t code) {
-    if (inSlotMode(r)) return code;
+int32_t backFormOfType(int32_t type, int32_t word, int32_t code) {
+    ensureState();
+    if (namedSlot(type)) return code;
     if (dbState().slotType2 == 1) return code != 0 ? code : -word;
     return word;
 }
+
+int32_t backForm(int32_t r, int32_t word, int32_t code) { return backFormOfType(get(r, 1), word, code); }
 
 int32_t locateBack(int32_t v, int32_t candidate, int32_t owner, int32_t ownerWord) {
     const int32_t vt = get(v, 1);
@@ -508,16 +513,22 @@ void makeLink(const Side& a, const Side& c) {
     if (pc.newList) buildList(c, pc, xc);
     if (a.newSlot && !pa.newList) putGrow(a.rec, a.word - 1, tagWord(kSlotPlain, a.code));
     if (c.newSlot && !pc.newList) putGrow(c.rec, c.word - 1, tagWord(kSlotPlain, c.code));
+    // Without lists or named-slot tags nothing is written before the two
+    // words: the lengths found when the sides were resolved still hold.
+    const bool plain = !pa.newList && !pc.newList && !a.newSlot && !c.newSlot;
     if (pa.pairZero) putGrow(pa.side, pa.entry - 1, 0);
-    putGrow(pa.side, pa.entry, pc.side);
+    if (plain && pa.side == a.rec) putGrowAt(pa.side, pa.entry, pc.side, a.head.total);
+    else putGrow(pa.side, pa.entry, pc.side);
     if (pc.pairZero) putGrow(pc.side, pc.entry - 1, 0);
-    putGrow(pc.side, pc.entry, pa.side);
+    if (plain && pc.side == c.rec && c.rec != a.rec && pa.side == a.rec) putGrowAt(pc.side, pc.entry, pa.side, c.head.total);
+    else putGrow(pc.side, pc.entry, pa.side);
+    // The type words are as resolved: a link never changes them.
     if (a.back) {
-        put(a.rec, a.word + 1, backForm(c.rec, c.word, c.code));
+        put(a.rec, a.word + 1, backFormOfType(c.type, c.word, c.code));
         fillRootCache(a.rec);
     }
     if (c.back) {
-        put(c.rec, c.word + 1, backForm(a.rec, a.word, a.code));
+        put(c.rec, c.word + 1, backFormOfType(a.type, a.word, a.code));
         fillRootCache(c.rec);
     }
 }
