@@ -405,13 +405,16 @@ int32_t searchPartner(int32_t a, const Header& h, int32_t b) {
         const Kind kind = slotKind(layout, k);
         if ((kind == Kind::S || kind == Kind::H) && typed[size_t(k - 4)] == b) return k;
     }
-    if (dataClass(layout) != 0 && h.total > h.prefix && !inSlotMode(a)) {
+    ensureState();
+    // Words 1, 12 and 13 as read already: the type word and typed words.
+    auto typedWord = [&](int32_t k) { return k <= last ? typed[size_t(k - 4)] : get(a, k); };
+    if (dataClass(layout) != 0 && h.total > h.prefix && !namedSlot(h.type)) {
         int32_t from = 0, step = 1;
         if (h.type == 4 && pairMode(a)) {
             from = 1;
             step = 2;
         }
-        if (h.type == 10 && get(a, 12) == 1 && dataIdStart(get(a, 13)) == 4) {
+        if (h.type == 10 && typedWord(12) == 1 && dataIdStart(typedWord(13)) == 4) {
             int32_t first = 0, got = 0;
             getn(a, h.prefix + 1, 1, &first, &got);
             if (got == 1 && first == b) return h.prefix + 1;
