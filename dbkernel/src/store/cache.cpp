@@ -598,7 +598,7 @@ int32_t a1ldl2(int32_t r, int32_t* slot) { return load(kLevel2, r, slot, " a1-pa
 // Cell ids come from other cells' words as often as from callers: a bad one,
 // like a page that cannot be had, is damage. Only a lookup without an open
 // database is the caller's error.
-int32_t a1vp(int32_t cell) {
+int32_t a1vpLookup(int32_t cell) {
     int32_t pos = 0;
     if (int32_t st = lookup(cell, false, &pos); st != 0) {
         if (st == 6) stop("a1vp", st);
@@ -608,7 +608,7 @@ int32_t a1vp(int32_t cell) {
     return pos;
 }
 
-int32_t a1vw(int32_t cell) {
+int32_t a1vwLookup(int32_t cell) {
     int32_t pos = 0;
     if (int32_t st = lookup(cell, true, &pos); st != 0) {
         m_aziout("idx", &cell, 1);

@@ -195,8 +195,24 @@ int32_t& workSaveMark(int32_t dbSlot);
 // earlier session in their first column.
 int32_t& workSessionMark(int32_t dbSlot);
 
-int32_t a1vp(int32_t cell);
-int32_t a1vw(int32_t cell);
+// Cell lookups (position of the cell's first word in page memory), for
+// reading and for writing (the page marked dirty). A lookup of the cell
+// looked up last, while its page is still the memo's, is answered here
+// without a call: most word accesses are such lookups.
+int32_t a1vpLookup(int32_t cell);
+int32_t a1vwLookup(int32_t cell);
+inline bool lookupMemoHit(int32_t cell) {
+    const CurrentDb& c = gCurrentDb;
+    if (cell <= 0 || cell != c.lastCell || c.slot == 0 || c.root == 0 || c.cpNum == 0) return false;
+    const int64_t first = int64_t{c.cpNum - 1} * c.cellsPerPage;
+    return cell - 1 >= first && cell - 1 - first < c.cellsPerPage;
+}
+inline int32_t a1vp(int32_t cell) { return lookupMemoHit(cell) ? gCurrentDb.lastPos : a1vpLookup(cell); }
+inline int32_t a1vw(int32_t cell) {
+    if (!lookupMemoHit(cell)) return a1vwLookup(cell);
+    markDirty(gCurrentDb.cpHandle);
+    return gCurrentDb.lastPos;
+}
 int32_t a1va(int32_t p);
 int32_t a1va1(int32_t q);
 int32_t a1gslot(int32_t type, int32_t* slot);
