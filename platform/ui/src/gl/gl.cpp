@@ -14,6 +14,10 @@
 //    names next, and no other space can be handed the name meanwhile.
 //  - Whatever GL state a composite touches (framebuffer bindings, read and
 //    draw buffers, scissor, pack state) is what the program had afterwards.
+//  - A window is in GlState::unshown exactly while its drawable has unshown
+//    rectangles; the front there holds what the surface is owed. Every
+//    reader or writer of a window surface's client area calls
+//    core::glSurfaceWanted first.
 #define GL_GLEXT_PROTOTYPES 1
 #define EGL_EGLEXT_PROTOTYPES 1
 #include <EGL/egl.h>
