@@ -1,5 +1,6 @@
 // The annotation generators in their slots of the command line.
 #include "figgen/annotate.h"
+#include "figgen/leader.h"
 #include "figgen/services.h"
 
 namespace kv::figgen {
@@ -36,6 +37,7 @@ void fillAnnotationSlots(FigGenServices& t)
     t.apipl = apipl;
     t.appln = [](const ApGenCall* c) { return appln(c->source, c->code, c->buffer, c->capacity, c->words); };
     t.apmojbs = [](const ApGenCall* c) { return apmojbs(c->source, c->code, c->buffer, c->capacity, c->words); };
+    t.apLeader = [](const ApGenCall* c) { return apLeader(c->source, c->code, c->buffer, c->capacity, c->words); };
 }
 
 }  // namespace kv::figgen

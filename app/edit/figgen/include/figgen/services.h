@@ -103,7 +103,14 @@ typedef int32_t (*ApGenerator)(const struct ApGenCall* call);
     X(bwSetGuideTrack, "view commands") \
     X(aoIdxBoxScan, "attributes") \
     X(apipl, "figure generation commands") \
-    X(agblbv, "solid generators")
+    X(agblbv, "solid generators") \
+    X(arAttrListOpen, "attributes") \
+    X(arAttrListClose, "attributes") \
+    X(arAttrItemListClose, "attributes") \
+    X(arElemAttrRecord, "attributes") \
+    X(arItemTextable, "attributes") \
+    X(AR1PNTZ, "attributes") \
+    X(ARGIDAT, "attributes")
 
 // Generator slots default to the refusal of an unknown number: 1 with no
 // words, which apip reports with message 10025 before it waits for input.
@@ -130,6 +137,15 @@ typedef int32_t (*ApGenerator)(const struct ApGenCall* call);
 // agblbv (width a, width b, plane normal, curve, out, capacity, *written):
 // the band of two curves a to the left and b to the right of the curve.
 // Default: 1, no band.
+// The attribute items a text links to: arAttrListOpen (element; 0 empty)
+// lists the element's items in sub-window 9, 0 shown (default 1, no
+// window); arAttrListClose closes 9, arAttrItemListClose 59 with its lists
+// (default nothing); arElemAttrRecord (element) 0 when the element has an
+// attribute record (default 1, none); arItemTextable (item) 1 when the
+// item's type can be shown as text (default 0); AR1PNTZ (source, event,
+// *item, *index) the item and index chosen by an event of 9 or 59, 0 with
+// both (default 1, none); ARGIDAT (element, item, index, buffer, bytes,
+// *length) the item's display text, 0 (default 1, nothing).
 struct FigGenServices {
     ApGenerator appnt1;
     ApGenerator appnt2;
@@ -206,6 +222,13 @@ struct FigGenServices {
     int32_t (*apipl)(int32_t* source, int32_t* code, double* path, int32_t capacity, int32_t* words);
     int32_t (*agblbv)(double a, double b, const double* normal, const double* curve, double* out, int32_t capacity,
                       int32_t* written);
+    int32_t (*arAttrListOpen)(int32_t element);
+    void (*arAttrListClose)(void);
+    void (*arAttrItemListClose)(void);
+    int32_t (*arElemAttrRecord)(int32_t element);
+    int32_t (*arItemTextable)(int32_t item);
+    int32_t (*AR1PNTZ)(int32_t* source, int32_t* event, int32_t* item, int32_t* index);
+    int32_t (*ARGIDAT)(int32_t element, int32_t item, int32_t index, char* buffer, int32_t bytes, int32_t* length);
 };
 
 void apSetFigGenServices(const FigGenServices* services);
