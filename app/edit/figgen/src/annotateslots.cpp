@@ -38,6 +38,7 @@ void fillAnnotationSlots(FigGenServices& t)
     t.appln = [](const ApGenCall* c) { return appln(c->source, c->code, c->buffer, c->capacity, c->words); };
     t.apmojbs = [](const ApGenCall* c) { return apmojbs(c->source, c->code, c->buffer, c->capacity, c->words); };
     t.apLeader = [](const ApGenCall* c) { return apLeader(c->source, c->code, c->buffer, c->capacity, c->words); };
+    t.apdist = [](const ApGenCall* c) { return apdist(c->source, c->code, c->buffer, c->capacity, c->words); };
 }
 
 }  // namespace kv::figgen
