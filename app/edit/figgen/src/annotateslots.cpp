@@ -1,5 +1,6 @@
 // The annotation generators in their slots of the command line.
 #include "figgen/annotate.h"
+#include "figgen/boards.h"
 #include "figgen/leader.h"
 #include "figgen/services.h"
 
@@ -39,6 +40,18 @@ void fillAnnotationSlots(FigGenServices& t)
     t.apmojbs = [](const ApGenCall* c) { return apmojbs(c->source, c->code, c->buffer, c->capacity, c->words); };
     t.apLeader = [](const ApGenCall* c) { return apLeader(c->source, c->code, c->buffer, c->capacity, c->words); };
     t.apdist = [](const ApGenCall* c) { return apdist(c->source, c->code, c->buffer, c->capacity, c->words); };
+    t.apboard = [](const ApGenCall* c) { return apboard(c->source, c->code, c->buffer, c->capacity, c->words); };
+    t.apboards = [](const ApGenCall* c) {
+        int32_t none = 0;
+        return apboards(c->source, c->code, c->buffer, c->capacity, c->words, c->wordList, c->listCapacity,
+                        c->pendingCount ? c->pendingCount : &none);
+    };
+    t.apboardp = [](const ApGenCall* c) {
+        int32_t none = 0;
+        return apboardp(c->source, c->code, c->buffer, c->capacity, c->words, c->keyList, c->listCapacity,
+                        c->pendingCount ? c->pendingCount : &none);
+    };
+    t.apboardf = [](const ApGenCall* c) { return apboardf(c->source, c->code, c->buffer, c->capacity, c->words); };
 }
 
 }  // namespace kv::figgen
