@@ -1,5 +1,6 @@
 // The annotation generators in their slots of the command line.
 #include "figgen/annotate.h"
+#include "figgen/beams.h"
 #include "figgen/boards.h"
 #include "figgen/leader.h"
 #include "figgen/services.h"
@@ -50,6 +51,14 @@ void fillAnnotationSlots(FigGenServices& t)
         int32_t none = 0;
         return apboardp(c->source, c->code, c->buffer, c->capacity, c->words, c->keyList, c->listCapacity,
                         c->pendingCount ? c->pendingCount : &none);
+    };
+    t.apbmsq = [](const ApGenCall* c) {
+        return apbmsq(c->source, c->code, c->buffer, c->capacity, c->words, c->wordList, c->listCapacity,
+                      c->pendingCount);
+    };
+    t.apbmh = [](const ApGenCall* c) {
+        return apbmh(c->source, c->code, c->buffer, c->capacity, c->words, c->wordList, c->listCapacity,
+                     c->pendingCount);
     };
     t.apboardf = [](const ApGenCall* c) { return apboardf(c->source, c->code, c->buffer, c->capacity, c->words); };
 }
