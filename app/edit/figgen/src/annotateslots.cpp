@@ -3,6 +3,7 @@
 #include "figgen/beams.h"
 #include "figgen/boards.h"
 #include "figgen/leader.h"
+#include "figgen/ruled.h"
 #include "figgen/services.h"
 
 namespace kv::figgen {
@@ -60,6 +61,9 @@ void fillAnnotationSlots(FigGenServices& t)
         return apbmh(c->source, c->code, c->buffer, c->capacity, c->words, c->wordList, c->listCapacity,
                      c->pendingCount);
     };
+    t.aplns = [](const ApGenCall* c) { return aplns(c->source, c->code, c->buffer, c->capacity, c->words); };
+    t.aplnv = [](const ApGenCall* c) { return aplnv(c->source, c->code, c->buffer, c->capacity, c->words); };
+    t.apmrcp = [](const ApGenCall* c) { return apmrcp(c->source, c->code, c->buffer, c->capacity, c->words); };
     t.apboardf = [](const ApGenCall* c) { return apboardf(c->source, c->code, c->buffer, c->capacity, c->words); };
 }
 
