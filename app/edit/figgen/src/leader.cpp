@@ -83,7 +83,7 @@ PanelStep textPanelStep(int32_t* source, int32_t* event, bool hasText, int32_t& 
     hooks().textPanelInput(source, event);
     if (*event == 999) return PanelStep::End;
     const auto tail = [] { return hooks().textPanelRefresh() == 0 ? PanelStep::Rebuild : PanelStep::End; };
-    if (!apTextLink.option) {
+    if (!TextSettings.attrText) {
         optionSeen = 0;
         s.arAttrListClose();
         s.arAttrItemListClose();
@@ -103,11 +103,12 @@ PanelStep textPanelStep(int32_t* source, int32_t* event, bool hasText, int32_t& 
         } else {
             if (hooks().textPanelShown()) hooks().textPanelRefresh();
             hooks().textPanelInput(source, event);
-            if (!apTextLink.option) cancel = true;
+            if (!TextSettings.attrText) cancel = true;
         }
     }
     if (cancel) {
-        apTextLink.option = 0;
+        TextSettings.attrText = 0;
+        TextSettings.attrCount = 0;
         optionSeen = 0;
         if (!hooks().textPanelShown()) return PanelStep::End;
         hooks().textPanelRefresh();
@@ -202,7 +203,7 @@ int32_t apLeader(int32_t* source, int32_t* event, double* buffer, int32_t capaci
     const int32_t panel = kv::figgen::textPanelWindow();
     kv::figgen::PlacementScope scope;
     const int32_t overlayAtStart = scope.overlayAtStart();
-    apTextLink.option = 0;
+    kv::figgen::clearTextLink();
     Slot slotA(0), slotB(1);
     int32_t temp = 0;
     struct Leave {
@@ -233,6 +234,8 @@ int32_t apLeader(int32_t* source, int32_t* event, double* buffer, int32_t capaci
     };
     const auto build = [&] {
         w = 0;
+        // The option ticked but no item chosen yet: no text.
+        if (TextSettings.attrText && !apTextLink.linked) return;
         int32_t got = 0;
         const int32_t saved = azerr;
         if (hooks().textBuild(frame, text.data(), kTextWords, &got) == 0 && got > 0 && got <= kTextWords) w = got;

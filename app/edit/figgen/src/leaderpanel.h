@@ -10,9 +10,9 @@ int32_t textPanelWindow();
 
 enum class PanelStep { Rebuild, End, Cancel };
 // One event of the text panel: the panel's own handling, then the link
-// option: off lets the attribute lists go, newly on picks the element and
-// item (apleli) and takes the item's display text. optionSeen carries the
-// option as last seen from one event to the next.
+// option (TextSettings.attrText): off lets the attribute lists go, newly on
+// picks the element and item (apleli) and takes the item's display text.
+// optionSeen carries the option as last seen from one event to the next.
 PanelStep textPanelStep(int32_t* source, int32_t* event, bool hasText, int32_t& optionSeen);
 
 // The link flags and the settings' attribute text cleared.

@@ -10,6 +10,7 @@
 #include "db/stream.h"
 #include "figgen/curves.h"
 #include "figgen/hooks.h"
+#include "figgen/annotate.h"
 #include "figgen/leader.h"
 #include "figgen/services.h"
 #include "figset/settings.h"
@@ -260,10 +261,10 @@ TEST_F(Link, WithoutAttributeServicesEveryElementIsRefused)
 
 TEST_F(Link, TheLinkOptionTicksInTheLeaderTakeTheItemsText)
 {
-    // The panel's handler ticks the option on its first event.
+    // The panel's handler ticks the option (属性指定) on its first event.
     kv::figgen::Hooks h = hooks();
     h.textPanelInput = [](int32_t*, int32_t*) {
-        apTextLink.option = 1;
+        TextSettings.attrText = 1;
         return int32_t{0};
     };
     kv::figgen::setHooks(&h);
@@ -277,6 +278,29 @@ TEST_F(Link, TheLinkOptionTicksInTheLeaderTakeTheItemsText)
     EXPECT_EQ(rec().messages.size(), 0u);
     EXPECT_EQ(apTextLink.linked, 0) << "the link is let go at the end";
     expectEnded();
+}
+
+TEST_F(Link, TheTextCommandTakesTheLinkOptionToo)
+{
+    kv::figgen::Hooks h = hooks();
+    h.textPanelInput = [](int32_t*, int32_t*) {
+        TextSettings.attrText = 1;
+        return int32_t{0};
+    };
+    kv::figgen::setHooks(&h);
+    Ev pick = at(1, 0, 0);
+    pick.keys = {7};
+    Ev row1{9, 1};
+    row1.row = 1;
+    rec().events = {{283, 307}, pick, row1, {-1, 1}};
+    rec().textWords = kW;
+    int32_t source = 0, event = 0, words = -1;
+    std::vector<double> buffer(100);
+    ASSERT_EQ(apmojbs(&source, &event, buffer.data(), 100, &words), 0);
+    EXPECT_EQ(words, kW);
+    EXPECT_GE(gLinkedBuilds, 1);
+    EXPECT_EQ(apTextLink.element, 7);
+    EXPECT_EQ(apTextLink.item, 1);
 }
 
 }  // namespace leader_cases

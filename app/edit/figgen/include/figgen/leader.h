@@ -13,11 +13,10 @@
 
 KV_BEGIN_C
 
-// The text panel's link option (non-zero: the next text takes the display
-// text of an attribute item) and the link it made: the element, item and
-// index, linked set once the item's text was fetched.
+// The link a text made to an attribute item when the text panel's link
+// option (its 属性指定 check, TextSettings.attrText) was ticked: the
+// element, item and index, linked set once the item's text was fetched.
 struct ApTextLink {
-    int32_t option;
     int32_t linked;
     int32_t element;
     int32_t item;
