@@ -173,6 +173,14 @@ TEST_F(Distance, TheTextPlacedIsOfferedForTheNextOneAndATooLongOneIsNot)
     ASSERT_EQ(run(apdist, 200, measureAt(5, 0, 10, 0)), 0);
     EXPECT_EQ(gBuilt.back(), "d=%.1f") << "the 2000-byte text replaced the template";
     expectEnded();
+    // With 16-bit text settings the template is offered as 16-bit text.
+    TextSettings.flags = 8;
+    gBuilt.clear();
+    ASSERT_EQ(run(apdist, 200, measureAt(5, 0, 10, 0)), 0);
+    const std::string wide("d\0=\0%\0.\0" "1\0f\0", 12);
+    EXPECT_EQ(gBuilt.back(), wide);
+    EXPECT_EQ(gBuilt.front(), std::string("\x10\x30" "1\0" "0\0.\0" "0\0" "0\0\x11\x30", 14))
+        << "the preview value in the 16-bit format";
 }
 
 TEST_F(Distance, StepsBackAndFailures)
