@@ -484,6 +484,8 @@ int32_t apmrcp(int32_t* source, int32_t* event, double* buffer, int32_t capacity
             (parent ? p : a) = 0;
             releaseSources();
         }
+        // A failing axis input is asked again, but not without end.
+        int32_t failures = 0;
         for (;;) {
             int32_t got = 0;
             int32_t st = 0;
@@ -499,7 +501,10 @@ int32_t apmrcp(int32_t* source, int32_t* event, double* buffer, int32_t capacity
                 c.capacity = 10;
                 c.words = &got;
                 st = dims == 3 ? apSegment(source, event, axis, 10, &got) : apFigGenServices().appnt1(&c);
-                if (st != 0) continue;
+                if (st != 0) {
+                    if (++failures < 100) continue;
+                    return failWith(words, st);
+                }
             }
             const int32_t e = *event;
             if (e == 999) break;

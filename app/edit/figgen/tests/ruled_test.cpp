@@ -319,3 +319,17 @@ TEST_F(MoveRotate, In2DTheAxisIsOnePoint)
 }
 
 }  // namespace ruled_cases
+
+namespace ruled_cases {
+
+TEST_F(MoveRotate, AnAxisInputThatKeepsFailingEndsTheCommand)
+{
+    FigDimMode = 2;  // the point generator's slot is still the refusal
+    gCommands = {{0, 103}};
+    EXPECT_EQ(run(apmrcp, 200, {}), 1);
+    EXPECT_EQ(words_, 0);
+    EXPECT_EQ(gDepth, 0);
+    EXPECT_EQ(apParamList(nullptr, 0), 0);
+}
+
+}  // namespace ruled_cases
