@@ -24,6 +24,7 @@
 #include "inputs.h"
 #include "menus/menudb.h"
 #include "solid/kinds.h"
+#include "view/tempdisp.h"
 
 int32_t PointPickAllowed = 0;
 
@@ -193,11 +194,18 @@ private:
 struct Preview {
     int32_t id = 0;
     ~Preview() { remove(); }
-    void show(const double* stream, int32_t words)
+    // Shown as a preview; sides and parents with expansion option 17 at 1.
+    void show(const double* stream, int32_t words, bool side = false)
     {
         remove();
+        int32_t option17 = 0;
+        agGetIntOption(17, &option17);
+        if (side) agSetIntOption(17, 1);
+        aoSetPreviewFlag(1);
         int32_t shown = 0;
         if (hooks().tempShow(stream, words, &shown) == 0) id = shown;
+        aoSetPreviewFlag(0);
+        agSetIntOption(17, option17);
     }
     void remove()
     {
@@ -342,7 +350,7 @@ int32_t ruled(bool solid, int32_t* source, int32_t* event, double* buffer, int32
             if (got <= 0 || got > room) continue;
             mine = got;
             if (other > 0) return build();
-            preview.show(area, mine);
+            preview.show(area, mine, solid);
             if (!d.perform(otherItem, otherLength)) return 0;
             next = true;
         }
@@ -519,7 +527,7 @@ int32_t apmrcp(int32_t* source, int32_t* event, double* buffer, int32_t capacity
                 p = got;
                 axisLast = false;
                 if (a > 0) return build();
-                parentShown.show(buffer + 1, p);
+                parentShown.show(buffer + 1, p, true);
                 if (!d.perform(kAxisItem, 6)) return 0;
             } else {
                 a = got;
