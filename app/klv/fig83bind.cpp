@@ -7,6 +7,7 @@
 #include "figgen/annotate.h"
 #include "figgen/curves.h"
 #include "figgen/services.h"
+#include "figgen/solids.h"
 
 namespace klvstart {
 
@@ -15,6 +16,7 @@ void bindCurveGenerators()
     FigGenServices table = apFigGenServices();
     kv::figgen::fillCurveSlots(table);
     kv::figgen::fillAnnotationSlots(table);
+    kv::figgen::fillSolidSlots(table);
     apSetFigGenServices(&table);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "db/coordsys.h"
+#include "edit/services.h"
 #include "forms/services.h"
 #include "graphics/generators.h"
 #include "graphics/services.h"
@@ -297,6 +298,13 @@ void bindPointInput()
         return aqPoint(source, code, point);
     };
     bxSetFormsServices(&forms);
+
+    // The edit commands' deletes and changes free the auxiliary lines'
+    // references to what they removed.
+    EditServices edit = b0EditServices();
+    edit.aqRefElemsDeleted = aqRefElemsDeleted;
+    edit.aqRefElemsChanged = aqRefElemsChanged;
+    b0SetEditServices(&edit);
 }
 
 }  // namespace klvstart

@@ -117,6 +117,8 @@
 //                           core's table; the mark-list switch, start flag,
 //                           close and record-layout steps and script
 //                           suspension in the shell's (tidybind3.cpp)
+//  25. bindTidy4            the text display's default face in the figure
+//                           settings' table (tidybind4.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -141,6 +143,7 @@
 #include "tidybind.h"
 #include "tidybind2.h"
 #include "tidybind3.h"
+#include "tidybind4.h"
 #include "view99bind.h"
 #include "view/awmain.h"
 #include "view/rendersettings.h"
@@ -654,6 +657,7 @@ void start()
     bindFigureDialog();
     bindTidy2();
     bindTidy3();
+    bindTidy4();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.

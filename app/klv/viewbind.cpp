@@ -30,6 +30,7 @@
 #include "shell/undo.h"
 #include "shell/viewrecord.h"
 #include "view/checks.h"
+#include "view/clones.h"
 #include "view/create.h"
 #include "view/drawmode.h"
 #include "view/fitzoom.h"
@@ -69,9 +70,12 @@ int32_t openFrame(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height
         (band > 0 && bxDefinePane(sub, 1, 1, 0, 0, width, band) != 0) ||
         bxDefinePane(sub, 2, 1, 0, band, width, height - band) != 0)
         return 1;
-    // A captioned child of the main frame's client area, resizable, with its boxes.
-    if (bxSetWindowStyle(sub, kKindMdi, 1, 1, 1, 1) != 0 || bxOpenWindow(sub) != 0) return 1;
-    bxhdsp(sub);
+    // A captioned child of the main frame's client area, resizable, with its
+    // boxes; a clone's frame is a plain window of its own that is never shown.
+    const bool offscreen = awGetOffscreenOutput() != 0;
+    const int32_t styled = offscreen ? bxSetWindowStyle(sub, 3, 1, 0, 0, 0) : bxSetWindowStyle(sub, kKindMdi, 1, 1, 1, 1);
+    if (styled != 0 || bxOpenWindow(sub) != 0) return 1;
+    if (!offscreen) bxhdsp(sub);
     kvui::Hwnd pane = nullptr;
     bxWindowHandle(sub, frame);
     bxPaneHandle(sub, 2, &pane);
@@ -92,6 +96,7 @@ int32_t openFrame(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height
         return 1;
     }
     kvui::showWindow(*canvas, kvui::SW_SHOWNORMAL);
+    if (offscreen) kvui::showWindow(*frame, kvui::SW_HIDE);
     return 0;
 }
 

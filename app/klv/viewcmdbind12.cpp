@@ -2,14 +2,17 @@
 // screen toolkit's check boxes, controls and sub-window placement that its
 // dialog uses (B1TOOL 223, awrpra, is in the shell's tool table,
 // services.cpp); the hide regions of views on sheets read again after an
-// undo step; and window backgrounds with the texture upload of their
-// pictures.
+// undo step; window backgrounds with the texture upload of their pictures;
+// and the offscreen switch of window clones with the image files their
+// pictures are saved as.
 #include "viewcmdbind12.h"
 
 #include <cstring>
 
 #include "forms/defining.h"
 #include "forms/imageread.h"
+#include "forms/imagewrite.h"
+#include "forms/services.h"
 #include "graphics/services.h"
 #include "shell/config.h"
 #include "shell/dialogs.h"
@@ -17,6 +20,7 @@
 #include "forms/events.h"
 #include "forms/lists.h"
 #include "view/background.h"
+#include "view/clones.h"
 #include "view/hideregion.h"
 #include "view/rendersettings.h"
 #include "view/services.h"
@@ -25,6 +29,7 @@
 #include "view/table.h"
 #include "window/controls.h"
 #include "window/events.h"
+#include "window/glservices.h"
 
 namespace klvstart {
 
@@ -115,7 +120,20 @@ void bindViewCommands12()
     view.setConfigValue = [](const char* key, const char* value, int32_t length) -> int32_t {
         return b1SetConfigValue(key, static_cast<int32_t>(std::strlen(key)), value, length);
     };
+    // Window clones: the offscreen switch read by the core's set-up, the
+    // grid, the pixel-format choice and the toolkit; pictures saved by the
+    // toolkit's writer.
+    view.outputCopy = awGetOffscreenOutput;
+    view.offscreenSetup = awGetOffscreenOutput;
+    view.biSaveImageByExt = biSaveImageByExt;
+    view.bifsav = bifsav;
     awSetViewServices(&view);
+    GlServices gl = ajwGlServices();
+    gl.viewCopy = awGetOffscreenOutput;
+    ajwSetGlServices(&gl);
+    FormsServices forms = bxFormsServices();
+    forms.viewCopying = awGetOffscreenOutput;
+    bxSetFormsServices(&forms);
 
     GraphicsServices graphics = graphicsServices();
     graphics.drawFigureBufferStub = awUploadImageTexture;

@@ -7,7 +7,8 @@
 // Clipper works on integers: coordinates are scaled by 1e6. Each pair of
 // benchmarks builds its input once, outside the timed loop.
 // UnionSquaresVsClipper runs both on 5,000 to 100,000 squares in one
-// benchmark and gives the ratio of their CPU-time medians.
+// benchmark and gives the ratio of their CPU-time medians; the *BesideClipper
+// benchmarks do the same for the squares, the walls and the stars.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -264,13 +265,12 @@ double median(std::vector<double> v)
     return v.empty() ? 0.0 : v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
 }
 
-// The union of n squares by the kernel and by Clipper side by side: one of
-// each per round, the order alternating, on the thread's CPU clock; the
-// counters give the medians and their ratio (ours / Clipper).
-void UnionSquaresVsClipper(benchmark::State& state)
+// The kernel and Clipper on one input side by side: one of each per round,
+// the order alternating, on the thread's CPU clock; the counters give the
+// medians and their ratio (ours / Clipper).
+void besideClipper(benchmark::State& state, const Sets& s, int32_t op, ClipperLib::ClipType type)
 {
     m_adinit();
-    const Sets s = squaresAtDensity(static_cast<int>(state.range(0)));
     std::vector<const double*> pa, pb;
     std::vector<int32_t> ca, cb;
     int64_t points = 0;
@@ -280,7 +280,7 @@ void UnionSquaresVsClipper(benchmark::State& state)
     std::vector<uint64_t> out(capacity);
     int32_t words = 0;
     auto ours = [&] {
-        return m_a6llop(1, pa.data(), ca.data(), static_cast<int32_t>(pa.size()), pb.data(), cb.data(),
+        return m_a6llop(op, pa.data(), ca.data(), static_cast<int32_t>(pa.size()), pb.data(), cb.data(),
                         static_cast<int32_t>(pb.size()), out.data(), capacity, &words);
     };
     const ClipperLib::Paths a = toClipper(s.a), b = toClipper(s.b);
@@ -289,7 +289,7 @@ void UnionSquaresVsClipper(benchmark::State& state)
         c.AddPaths(a, ClipperLib::ptSubject, true);
         c.AddPaths(b, ClipperLib::ptClip, true);
         ClipperLib::Paths result;
-        c.Execute(ClipperLib::ctUnion, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        c.Execute(type, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
         benchmark::DoNotOptimize(result.data());
     };
     ours();   // untimed: the first call touches the work memory's pages
@@ -318,9 +318,26 @@ void UnionSquaresVsClipper(benchmark::State& state)
     state.counters["ratio"] = mc > 0 ? mo / mc : 0;
     m_adterm();
 }
+
+// The union of n squares, side by side.
+void UnionSquaresVsClipper(benchmark::State& state)
+{
+    besideClipper(state, squaresAtDensity(static_cast<int>(state.range(0))), 1, ClipperLib::ctUnion);
+}
 BENCHMARK(UnionSquaresVsClipper)
     ->Arg(5000)->Arg(20000)->Arg(40000)->Arg(100000)
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The three inputs of the pairs above, side by side.
+void UnionSquaresBesideClipper(benchmark::State& st) { besideClipper(st, squares(), 1, ClipperLib::ctUnion); }
+void UnionWallsBesideClipper(benchmark::State& st) { besideClipper(st, walls(), 1, ClipperLib::ctUnion); }
+void IntersectStarsBesideClipper(benchmark::State& st)
+{
+    besideClipper(st, stars(), 3, ClipperLib::ctIntersection);
+}
+BENCHMARK(UnionSquaresBesideClipper)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(UnionWallsBesideClipper)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(IntersectStarsBesideClipper)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // The edges of a grid of 224 x 224 cells: 100,800 segments meeting four
 // at a point, traced into 50,176 cells and one outside loop.

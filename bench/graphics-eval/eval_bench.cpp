@@ -3,11 +3,14 @@
 // and perspective views, with a depth range that cuts through it and one
 // that holds it all; the nearest-element search over 100,000 elements; the
 // point-against-element test of each element class. Rates are words (or
-// elements, or tests) per second.
+// elements, or tests) per second. BM_WalkAgainstPlainMatrix runs each walk
+// and a plain 4 x 4 matrix loop over the same stream side by side in one
+// process (see side_by_side.h) and reports ours over the loop's.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "db/kindtables.h"
@@ -18,6 +21,7 @@
 #include "graphics/viewexpand.h"
 #include "hlwad/stacks.h"
 #include "kvtest/elementtext.h"
+#include "../graphics-render/side_by_side.h"
 
 namespace {
 
@@ -51,13 +55,35 @@ int32_t arcPolyline(const double* e, int32_t, double* out, int32_t capacity, int
     return 0;
 }
 
+// The same polylines made once per arc and then copied: the walks' own cost
+// without the flattening's sines and cosines.
+bool gArcsFlattenedOnce = false;
+int32_t arcPolylineOnce(const double* e, int32_t k, double* out, int32_t capacity, int32_t* len)
+{
+    if (!gArcsFlattenedOnce) return arcPolyline(e, k, out, capacity, len);
+    static std::unordered_map<const double*, Words> made;
+    auto it = made.find(e);
+    if (it == made.end()) {
+        Words w(3 * 17 + 1);
+        int32_t n = 0;
+        if (const int32_t s = arcPolyline(e, k, w.data(), static_cast<int32_t>(w.size()), &n)) return s;
+        w.resize(static_cast<size_t>(n));
+        it = made.emplace(e, std::move(w)).first;
+    }
+    const Words& w = it->second;
+    if (capacity < static_cast<int32_t>(w.size())) return 1;
+    std::memcpy(out, w.data(), sizeof(double) * w.size());
+    *len = static_cast<int32_t>(w.size());
+    return 0;
+}
+
 bool ready()
 {
     static const bool ok = [] {
         m_adinit();
         GraphicsServices s{};
         s.a8StrideOf = strideOf;
-        s.agOutlineToPolyline = arcPolyline;
+        s.agOutlineToPolyline = arcPolylineOnce;
         setGraphicsServices(&s);
         return a7ReadTypeTables(KV_KIND_TABLES, -1) == 0;
     }();
@@ -164,6 +190,72 @@ void BM_PlainMatrix(benchmark::State& state)
                                                  benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PlainMatrix)->Arg(1)->Arg(2)->ArgNames({"perspective"})->Unit(benchmark::kMillisecond);
+
+// The plain matrix loop of BM_PlainMatrix once over the stream.
+void plainMatrix(const Words& in, bool perspective, Words& out)
+{
+    const double* f = viewFrame();
+    double m[16] = {};
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) m[4 * r + c] = f[3 + 3 * r + c];
+        m[4 * r + 3] = -(f[3 + 3 * r] * f[0] + f[4 + 3 * r] * f[1] + f[5 + 3 * r] * f[2]);
+    }
+    m[15] = 1;
+    const size_t n = in.size() / 3;
+    for (size_t i = 0; i < n; ++i) {
+        const double* p = in.data() + 3 * i;
+        double v[4];
+        for (int r = 0; r < 4; ++r) v[r] = m[4 * r] * p[0] + m[4 * r + 1] * p[1] + m[4 * r + 2] * p[2] + m[4 * r + 3];
+        const double k = perspective ? 300 / (v[2] != 0 ? -v[2] : 1) : 1;
+        out[3 * i] = v[0] * k / v[3];
+        out[3 * i + 1] = v[1] * k / v[3];
+        out[3 * i + 2] = v[2];
+    }
+    benchmark::DoNotOptimize(out.data());
+}
+
+// aegp (or ae3gmm) and the plain matrix loop in turn on the same stream in
+// one process: "ratio" is ours over the loop's CPU time (medians). With
+// "flattened once" the perspective arcs' polylines are made on the first
+// round and copied after, leaving the walk's own cost.
+void BM_WalkAgainstPlainMatrix(benchmark::State& state)
+{
+    if (!ready()) return state.SkipWithError("no kind tables");
+    const bool expand = state.range(0) != 0;
+    const int32_t projection = static_cast<int32_t>(state.range(1));
+    const bool clipped = state.range(2) != 0;
+    gArcsFlattenedOnce = state.range(3) != 0;
+    const Words& in = primitives();
+    Words out(4 * kWords), plain(in.size());
+    const DepthRange range = clipped ? DepthRange{-290, -310} : DepthRange{1e6, -1e6};
+    const ViewOptions options{projection, 0, 1, 0};
+    auto f = expand ? ae3gmm : aegp;
+    kvbench::SideBySide pair;
+    int32_t status = 0;
+    for (auto _ : state)
+        pair.round(
+            [&] {
+                int32_t len = 0;
+                status |= f(viewFrame(), 300, &range, &options, 1, in.data(), static_cast<int32_t>(in.size()),
+                            out.data(), static_cast<int32_t>(out.size()), &len);
+                benchmark::DoNotOptimize(out.data());
+            },
+            [&] { plainMatrix(in, projection == 2, plain); });
+    gArcsFlattenedOnce = false;
+    if (status != 0) return state.SkipWithError("walk failed");
+    pair.report(state);
+    state.SetLabel(std::string(expand ? "ae3gmm" : "aegp") + (projection == 2 ? " perspective" : " parallel") +
+                   (clipped ? " clipped" : "") + (state.range(3) ? ", arcs flattened once" : ""));
+}
+BENCHMARK(BM_WalkAgainstPlainMatrix)
+    ->ArgsProduct({{0, 1}, {1, 2}, {0, 1}, {0}})
+    ->Args({0, 2, 0, 1})
+    ->Args({0, 2, 1, 1})
+    ->Args({1, 2, 0, 1})
+    ->Args({1, 2, 1, 1})
+    ->ArgNames({"expand", "perspective", "clipped", "flattenedOnce"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(41);
 
 void BM_Project2d(benchmark::State& s) { walk(s, false, s.range(0), s.range(1) != 0); }
 void BM_Expand3d(benchmark::State& s) { walk(s, true, s.range(0), s.range(1) != 0); }

@@ -2,11 +2,15 @@
 // kernel's loop Boolean on two star polygons of 5,000 edges, beside CGAL's
 // circle-segment polygon sets on two discs, and the crossing split of
 // 100,000 random segments. Inputs are built once, outside the timed loops.
+// FaceBooleanVsClipper runs a8lp2da and Clipper on the stars side by side
+// and gives the ratio of their CPU-time medians.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <list>
 #include <random>
 #include <string>
@@ -138,6 +142,81 @@ void BM_ClipperStars(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ClipperStars)->Arg(avOpUnion)->Arg(avOpIntersection)->Unit(benchmark::kMillisecond);
+
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// The face-set Boolean and Clipper on the two stars: one of each per round,
+// the order alternating, on the thread's CPU clock; the counters give the
+// medians and their ratio (ours / Clipper).
+void FaceBooleanVsClipper(benchmark::State& state)
+{
+    m_adinit();
+    const int32_t op = static_cast<int32_t>(state.range(0));
+    const Words a = faceOf(stars().a), b = faceOf(stars().b);
+    const int32_t cap = static_cast<int32_t>(40 * (a.size() + b.size()) + 100000);
+    Words out(static_cast<size_t>(cap));
+    int32_t written = 0;
+    auto ours = [&] {
+        return a8lp2da(op, 0, a.data(), static_cast<int32_t>(a.size()), b.data(), static_cast<int32_t>(b.size()),
+                       out.data(), cap, &written);
+    };
+    auto path = [](const Loop& l) {
+        ClipperLib::Path p;
+        for (size_t i = 0; i + 1 < l.size(); i += 2)
+            p.emplace_back(static_cast<ClipperLib::cInt>(std::llround(l[i] * 1e6)),
+                           static_cast<ClipperLib::cInt>(std::llround(l[i + 1] * 1e6)));
+        return p;
+    };
+    const ClipperLib::Path pa = path(stars().a), pb = path(stars().b);
+    const auto type = op == avOpUnion ? ClipperLib::ctUnion : ClipperLib::ctIntersection;
+    auto theirs = [&] {
+        ClipperLib::Clipper c;
+        c.AddPath(pa, ClipperLib::ptSubject, true);
+        c.AddPath(pb, ClipperLib::ptClip, true);
+        ClipperLib::Paths result;
+        c.Execute(type, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        benchmark::DoNotOptimize(result.data());
+    };
+    ours();  // untimed: the first call touches the work memory's pages
+    std::vector<double> o, c;
+    for (auto _ : state) {
+        const size_t round = o.size();
+        for (size_t turn = 0; turn < 2; ++turn) {
+            const double t0 = cpuSeconds();
+            if ((turn + round) % 2 == 0) {
+                if (const int32_t st = ours(); st != 0) {
+                    state.SkipWithError(("a8lp2da failed: " + std::to_string(st)).c_str());
+                    m_adterm();
+                    return;
+                }
+                o.push_back(cpuSeconds() - t0);
+            } else {
+                theirs();
+                c.push_back(cpuSeconds() - t0);
+            }
+        }
+        state.SetIterationTime(o.back() + c.back());
+    }
+    const double mo = median(o), mc = median(c);
+    state.counters["ours_ms"] = 1e3 * mo;
+    state.counters["clipper_ms"] = 1e3 * mc;
+    state.counters["ratio"] = mc > 0 ? mo / mc : 0;
+    m_adterm();
+}
+BENCHMARK(FaceBooleanVsClipper)
+    ->Arg(avOpUnion)->Arg(avOpIntersection)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // Two overlapping discs of radius 10, their centres 6 apart.
 void BM_FaceBooleanDiscs(benchmark::State& state)

@@ -13,9 +13,12 @@
 #include "edit/redraw.h"
 #include "edit/services.h"
 #include "edit/typework.h"
+#include "hlwa4/database.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
+#include "input/guides.h"
+#include "kvtest/debugcapture.h"
 #include "kvtest/streambuilder.h"
 #include "noticefixture.h"
 
@@ -335,6 +338,43 @@ TEST_F(NoticeDrawing, RefilingGivesAMemberItsOwnCopyOfASharedFigure)
     a7MemberRefs(second, refs, 4, &got, &cursor);
     ASSERT_EQ(got, 1);
     EXPECT_EQ(refs[0], single);
+}
+
+}  // namespace
+
+namespace {
+
+// The point input holds a deleted element's figure as a reference: the
+// delete's display update releases it, though its records are gone by then.
+using edittest::NoticeDrawing;
+
+TEST_F(NoticeDrawing, ADeletedReferenceIsReleasedWithoutReadingItsRecords)
+{
+    EditServices s = b0EditServices();
+    s.aqRefElemsDeleted = aqRefElemsDeleted;
+    s.aqRefElemsChanged = aqRefElemsChanged;
+    b0SetEditServices(&s);
+    aqGuideRefSlots() = GuideRefSlots{};
+    auto keys = elements(4, 4);
+    ASSERT_EQ(keys.size(), 3u);
+    const int32_t deleted = figureOf(keys[0]), kept = figureOf(keys[2]);
+    ASSERT_GT(deleted, 0);
+    aqGuideRefHold(1, kept);
+    aqGuideRefHold(2, deleted);
+    aqGuideRefSlots().order[0] = 1, aqGuideRefSlots().order[1] = 2;
+
+    kvtest::DebugCapture debug;
+    ASSERT_EQ(b0ceDeleted(keys.data(), 1), 0);
+    EXPECT_EQ(m_a4vc(deleted), 0);
+    const GuideRefSlots& g = aqGuideRefSlots();
+    EXPECT_EQ(g.key[1], 0) << "the deleted element's slot is free";
+    EXPECT_EQ(g.key[0], kept);
+    EXPECT_EQ(g.order[0], 1);
+    EXPECT_EQ(g.order[1], 0);
+    EXPECT_EQ(debug.text().find("DAMAGED"), std::string::npos) << debug.text();
+    EXPECT_EQ(m_a2qdmg(db_->id()), 0);
+    aqGuideRefSlots() = GuideRefSlots{};
+    b0SetEditServices(nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "graphics/agoptions.h"
 #include "graphics/coordsys.h"
 #include "graphics/render.h"
+#include "graphics/text.h"
 #include "graphics/viewexpand.h"
 #include "hlwaz/libreset.h"
 
@@ -14,6 +15,7 @@ void resetLibrary()
     agTexReset();
     aeResetLevels();
     agResetEngine();
+    agTextDefaultFaceReset();
 }
 
 }  // namespace kv::graphics

@@ -1,5 +1,6 @@
 // Per-kind expanders of the 2D projection and the 3D view expansion.
 #include <algorithm>
+#include <random>
 
 #include "eval_fixture.h"
 
@@ -227,6 +228,142 @@ TEST_F(Expanders, OldRadiusDimensionsHoldTheirCurveFirst)
     EXPECT_EQ(out[13], 1);
     EXPECT_EQ(out[15], 4);  // the origin's depth
     EXPECT_EQ(out.size(), old.size());
+}
+
+// Lines are projected, divided and flattened in one pass when they lie
+// within the range: the words, status and azerr must be those of ae3l's
+// record taken through aeViewTo2d, on seeded lines of every line code in
+// both projections, with points close enough to merge, depths inside,
+// across and beyond the range, and outputs too small for the result.
+TEST_F(Expanders, LinesGiveTheWordsOfTheirViewRecordTakenTo2d)
+{
+    std::mt19937 random(61);
+    std::uniform_real_distribution<double> coordinate(-20, 20), depth(-30, -1), nudge(-0.0008, 0.0008);
+    const double tilted[12] = {1, 2, 3, 1, 0, 0, 0, 0.6, 0.8, 0, -0.8, 0.6};
+    const DepthRange ranges[] = {{1e6, -1e6}, {-8, -25}, {-40, -60}, {5, 0}};
+    const int32_t vpps[] = {3, 3, 3, 6, 3, 6};  // codes 4 to 9
+    int checked = 0, merged = 0, empty = 0;
+    for (int round = 0; round < 600; ++round) {
+        const int32_t code = 4 + round % 6, vpp = vpps[code - 4];
+        const int32_t points = 2 + static_cast<int32_t>(random() % 7);
+        Words e{kv::db::makeHeader(code, points * vpp)};
+        for (int32_t i = 0; i < points; ++i) {
+            double p[3] = {coordinate(random), coordinate(random), depth(random)};
+            if (i > 0 && random() % 3 == 0)
+                for (int k = 0; k < 3; ++k) p[k] = e[e.size() - vpp + k] + (round % 2 ? nudge(random) : 0);
+            e.insert(e.end(), p, p + 3);
+            for (int32_t k = 3; k < vpp; ++k) e.push_back(k == 5 ? 1 : 0);
+        }
+        const int32_t projection = round % 2 ? kViewPerspective : kViewParallel;
+        const int32_t depthMode = (round / 2) % 3 == 0 ? 1 : (round / 2) % 3 == 1 ? 3 : 2;
+        const DepthRange& range = ranges[(round / 6) % 4];
+        const double* frame = round % 4 < 2 ? kPlan : tilted;
+        useOptions(projection, depthMode);
+        for (const int32_t capacity : {256, 2 + static_cast<int32_t>(random() % 12)}) {
+            azerr = 0;
+            Words ours(capacity, -7);
+            int32_t oursLength = -1;
+            const int32_t oursStatus = aeline(frame, 10, &range, e.data(), ours.data(), capacity, &oursLength);
+            const int32_t oursErr = azerr;
+
+            azerr = 0;
+            Words view(1000), old(capacity, -7);
+            int32_t viewLength = 0, oldLength = 0;
+            int32_t oldStatus = ae3l(frame, 10, &range, e.data(), view.data(), 1000, &viewLength);
+            if (oldStatus == 0 && viewLength > 0)
+                oldStatus = aeViewTo2d(view.data(), viewLength, old.data(), capacity, &oldLength);
+            ASSERT_EQ(oursStatus, oldStatus) << "round " << round;
+            EXPECT_EQ(oursErr, azerr) << "round " << round;
+            if (oursStatus != 0) continue;
+            ASSERT_EQ(oursLength, oldLength) << "round " << round;
+            EXPECT_EQ(std::memcmp(ours.data(), old.data(), sizeof(double) * static_cast<size_t>(oldLength)), 0)
+                << "round " << round;
+            ++checked;
+            empty += oldLength == 0;
+            merged += oldLength > 0 && oldLength < 2 * points + 1;
+        }
+    }
+    // The seeds reach every branch: results, empty results and merged points.
+    EXPECT_GT(checked, 600);
+    EXPECT_GT(empty, 50);
+    EXPECT_GT(merged, 50);
+}
+
+// Faces of plain vertices within the range skip the record walk: the words,
+// status, azerr and scratch of aemen must be those of ae3m's record taken
+// through aeViewTo2d, on seeded faces with and without normals, turning
+// either way, folded flat, with points close enough to merge, inside and
+// across the range, in polyhedra with and without culling, with vertex
+// normals (the general path) and with outputs too small.
+TEST_F(Expanders, FacesGiveTheWordsOfTheirViewRecordTakenTo2d)
+{
+    std::mt19937 random(6112);
+    std::uniform_real_distribution<double> coordinate(-20, 20), depth(-30, -1), nudge(-0.0008, 0.0008);
+    const double tilted[12] = {1, 2, 3, 1, 0, 0, 0, 0.6, 0.8, 0, -0.8, 0.6};
+    const DepthRange ranges[] = {{1e6, -1e6}, {-8, -25}, {-40, -60}};
+    const int32_t codes3d[] = {25, 26, 65};
+    int checked = 0, outlines = 0, faces = 0, refused = 0;
+    for (int round = 0; round < 900; ++round) {
+        const int32_t code = codes3d[round % 3];
+        const bool normals = round % 11 == 0;  // point kind 9: vertex normals
+        const int32_t vpp = normals ? 6 : 3;
+        const int32_t corners = 3 + static_cast<int32_t>(random() % 4);
+        const bool flat = round % 7 == 0;       // all corners on one line
+        const bool point = round % 13 == 0;     // all corners at one point: no normal
+        Words e{kv::db::makeHeader(code, 0), kv::db::intPair(normals ? 9 : 8, corners * vpp)};
+        double a[3] = {coordinate(random), coordinate(random), depth(random)};
+        const double step[3] = {coordinate(random) / 10, coordinate(random) / 10, depth(random) / 30};
+        for (int32_t i = 0; i < corners; ++i) {
+            double p[3] = {coordinate(random), coordinate(random), depth(random)};
+            if (flat || point)
+                for (int j = 0; j < 3; ++j) p[j] = a[j] + (point ? 0 : i * step[j]);
+            if (i > 0 && random() % 4 == 0)
+                for (int j = 0; j < 3; ++j) p[j] = e[e.size() - vpp + j] + nudge(random);
+            e.insert(e.end(), p, p + 3);
+            if (normals) e.insert(e.end(), {0, 0, 1});
+        }
+        if (code != 26) e.insert(e.end(), {0, 0, random() % 2 ? 1.0 : -1.0});
+        kv::db::setHeaderCount(e.data(), static_cast<int32_t>(e.size()) - 1);
+        const int32_t projection = round % 2 ? kViewPerspective : kViewParallel;
+        const int32_t depthMode = (round / 2) % 3 == 0 ? 1 : (round / 2) % 3 == 1 ? 3 : 5;
+        const int32_t polyhedron = round % 5 == 1 ? 1 : 0, cull = round % 10 == 1 ? 2 : 0;
+        const DepthRange& range = ranges[(round / 6) % 3];
+        const double* frame = round % 4 < 2 ? kPlan : tilted;
+        useOptions(projection, depthMode, cull);
+        for (const int32_t capacity : {256, 3 + static_cast<int32_t>(random() % 10)}) {
+            Words scratch(400, 0), oldScratch(400, 0);
+            azerr = 0;
+            Words ours(capacity, -7);
+            int32_t oursLength = -1, oursUsed = -1;
+            const int32_t oursStatus = aemen(polyhedron, frame, 10, &range, e.data(), ours.data(), capacity,
+                                             &oursLength, scratch.data(), 400, &oursUsed, 0);
+            const int32_t oursErr = azerr;
+
+            azerr = 0;
+            Words view(1000), old(capacity, -7);
+            int32_t viewLength = 0, oldLength = 0, oldUsed = 0;
+            int32_t oldStatus = ae3m(polyhedron, frame, 10, &range, e.data(), view.data(), 1000, &viewLength,
+                                     oldScratch.data(), 400, &oldUsed, 0);
+            if (oldStatus == 0 && viewLength > 0)
+                oldStatus = aeViewTo2d(view.data(), viewLength, old.data(), capacity, &oldLength);
+            ASSERT_EQ(oursStatus, oldStatus) << "round " << round;
+            EXPECT_EQ(oursErr, azerr) << "round " << round;
+            EXPECT_EQ(oursUsed, oldUsed) << "round " << round;
+            EXPECT_EQ(scratch, oldScratch) << "round " << round;
+            refused += oursStatus != 0;
+            if (oursStatus != 0) continue;
+            ASSERT_EQ(oursLength, oldLength) << "round " << round;
+            EXPECT_EQ(std::memcmp(ours.data(), old.data(), sizeof(double) * static_cast<size_t>(oldLength)), 0)
+                << "round " << round;
+            ++checked;
+            if (oldLength > 0 && evaltest::code(old.data()) == 10005) ++outlines;
+            if (oldLength > 0 && evaltest::code(old.data()) == 10026) ++faces;
+        }
+    }
+    EXPECT_GT(checked, 900);
+    EXPECT_GT(refused, 5);
+    EXPECT_GT(outlines, 30);
+    EXPECT_GT(faces, 200);
 }
 
 }  // namespace

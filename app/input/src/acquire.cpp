@@ -156,7 +156,7 @@ int32_t take(int32_t window, const Found& f, const double* point, int32_t event,
         s.key[slot - 1] = 0;
         toEnd(s, slot);
     }
-    s.key[slot - 1] = f.key;
+    aqGuideRefHold(slot, f.key);
     std::memset(s.figure[slot - 1], 0, sizeof s.figure[slot - 1]);
     if (bezier(f.code)) {
         if (!f.figure.empty()) s.figure[slot - 1][0] = f.figure[0];

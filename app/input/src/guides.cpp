@@ -15,6 +15,8 @@
 #include "hlwa6/segment.h"
 #include "hlwa6/tolerance.h"
 #include "hlwa6/transform.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
 #include "hlwaz/status.h"
 #include "input/divide.h"
 #include "input/driver.h"
@@ -48,6 +50,19 @@ double eps()
 
 int32_t slotCode(int32_t slot) { return codeOf(gSlots.figure[slot - 1]); }
 const double* slotData(int32_t slot) { return gSlots.figure[slot - 1] + 1; }
+// The first record related to element key through its default relation;
+// 0 when the key or that record is no longer in the drawing, which is
+// read as damage otherwise.
+int32_t ownerRecord(int32_t key)
+{
+    if (m_a4vc(key) == 0) return 0;
+    const int32_t partner = m_a4sf1(key, 0);
+    if (partner <= 0 || m_a4vc(partner) == 0) return 0;
+    int32_t id = 0;
+    b4FirstRelated(key, 0, &id);
+    return id;
+}
+
 bool occupied(int32_t slot) { return slot >= 1 && slot <= 2 && gSlots.key[slot - 1] != 0; }
 
 // Shows a stream as a temporary figure and registers it. 1 (azerr 1) when
@@ -508,21 +523,23 @@ KV_EXPORT int32_t aqGuideDivide(int32_t, int32_t slot)
 KV_EXPORT void aqAuxRefRelease(int32_t mode, const int32_t* list, int32_t n)
 {
     if (n <= 0 || !list) return;
-    int32_t compare[2] = {};
+    // Mode 2 also takes the key itself: the edit commands announce the
+    // figure records they delete, which are what the slots hold.
+    int32_t compare[2] = {}, self[2] = {};
     for (int32_t j = 0; j < 2; ++j) {
         const int32_t key = gSlots.key[j];
         if (mode == 1) {
             compare[j] = key;
         } else if (key > 0) {
-            int32_t id = 0;
-            b4FirstRelated(key, 0, &id);
-            compare[j] = id;
+            compare[j] = gSlots.owner[j] != 0 ? gSlots.owner[j] : ownerRecord(key);
+            self[j] = key;
         }
     }
     static const int32_t kKinds[] = {0, 1, 2, 3, 5, 6, 7};
     for (int32_t i = 0; i < n; ++i) {
         for (int32_t j = 0; j < 2; ++j) {
-            if (compare[j] == 0 || list[i] != compare[j]) continue;
+            const bool held = (compare[j] != 0 && list[i] == compare[j]) || (self[j] != 0 && list[i] == self[j]);
+            if (!held) continue;
             const int32_t slot = j + 1;
             for (const int32_t kind : kKinds) {
                 int32_t none = 0;
@@ -530,8 +547,9 @@ KV_EXPORT void aqAuxRefRelease(int32_t mode, const int32_t* list, int32_t n)
                 if (kind == 2) aqGuideErase(-2, slot, nullptr, &none);
                 if (kind == 3) aqGuideErase(-3, slot, nullptr, &none);
             }
-            compare[j] = 0;
+            compare[j] = self[j] = 0;
             gSlots.key[j] = 0;
+            gSlots.owner[j] = 0;
             if (gSlots.order[0] == slot) gSlots.order[0] = gSlots.order[1], gSlots.order[1] = 0;
             else if (gSlots.order[1] == slot) gSlots.order[1] = 0;
         }
@@ -541,5 +559,13 @@ KV_EXPORT void aqAuxRefRelease(int32_t mode, const int32_t* list, int32_t n)
 KV_EXPORT void aqAuxRefReleaseTemp(const int32_t* keys, int32_t n) { aqAuxRefRelease(1, keys, n); }
 KV_EXPORT void aqAuxRefReleaseDb(const int32_t* ids, int32_t n) { aqAuxRefRelease(2, ids, n); }
 KV_EXPORT void aqRefElemsDeleted(const int32_t* ids, int32_t n) { aqAuxRefRelease(2, ids, n); }
+KV_EXPORT void aqRefElemsChanged(const int32_t* keys, int32_t n) { aqAuxRefRelease(2, keys, n); }
+
+KV_EXPORT void aqGuideRefHold(int32_t slot, int32_t key)
+{
+    if (slot < 1 || slot > 2) return;
+    gSlots.key[slot - 1] = key;
+    gSlots.owner[slot - 1] = key > 0 ? ownerRecord(key) : 0;
+}
 
 }  // extern "C"

@@ -1,5 +1,6 @@
 // Occlusion of streams by one face, eps 0.001, parallel unless stated.
 #include "hlwa6/box.h"
+#include "kvtest/fresh.h"
 #include "solid/occlusion.h"
 #include "solidtest.h"
 
@@ -320,6 +321,15 @@ TEST_F(Occlusion, Helpers)
     a8InsertSplitPoint(list, &k, beyond);
     ASSERT_EQ(k, 4);
     expectNear({list, list + 8}, {0, 0, 2, 0, 5, 0, 10, 0}, "split list");
+}
+
+// The library's one reset gives the pass its parallel view back.
+TEST_F(Occlusion, TheLibraryResetRestoresTheParallelView)
+{
+    a8SetHiddenViewState(2, 10);
+    kvtest::resetAll();
+    EXPECT_EQ(a8GetHiddenViewState().mode, 1);
+    EXPECT_EQ(a8GetHiddenViewState().distance, 1.0);
 }
 
 }  // namespace occlusion_tests

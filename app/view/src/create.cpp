@@ -119,7 +119,8 @@ int32_t coreOpenFrame(int32_t, int32_t x, int32_t y, int32_t width, int32_t heig
     kvui::Hwnd child = nullptr;
     myCreateFrame(&child, x, y, width, height, kKindMdi, 1, 1, 1, 1, 0, 0);
     if (!child) return 1;
-    kvui::showWindow(child, kvui::SW_SHOWNORMAL);
+    // A clone's frame is drawn into but never shown.
+    if (S().offscreenSetup() == 0) kvui::showWindow(child, kvui::SW_SHOWNORMAL);
     int32_t noBackBuffer = 0;
     myGetCanvasNoBackBuffer(&noBackBuffer);
     mySetCanvasNoBackBuffer(1);  // GL presents into the canvas itself
@@ -351,6 +352,7 @@ int32_t awFreeWinGL(int32_t n)
 }
 
 int32_t awReleaseContext(int32_t n) { return awFreeWinGL(n); }
+int32_t awTearDownWin(int32_t n) { return awFreeWinGL(n); }
 
 void awCloseWinFrame(int32_t n)
 {

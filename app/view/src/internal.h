@@ -81,6 +81,8 @@ void resetLimitBoxes();
 // their globals back to their start values (resetAll).
 void freePropItem(WindowTable& t, int i);
 void resetViewCommands();
+// The clones' offscreen flags and the contexts kept aside (resetViewCommands).
+void resetClones();
 void resetViewHistory();
 // The label of window n's 表示 item: its function's view name and n - 1 as "%2d".
 std::string winMenuLabel(int32_t func, int32_t n);

@@ -602,6 +602,8 @@ ViewServices defaults()
     d.imageFileDialog = [](const char*, char*, int32_t, int32_t* length) -> int32_t { return *length = 0, 1; };
     d.setConfigValue = [](const char*, const char*, int32_t) -> int32_t { return 1; };
     d.subWinResize = [](int32_t, int32_t, int32_t, int32_t, int32_t) -> int32_t { return 1; };
+    d.biSaveImageByExt = [](const char*, const double*, int32_t, const void*) -> int32_t { return 2; };
+    d.bifsav = [](int32_t, const char*, const double*, int32_t, const void*) -> int32_t { return 2; };
     return d;
 }
 
@@ -1104,7 +1106,9 @@ ViewServices defaults()
     X(bcPutTexImage, "materials and lights") \
     X(imageFileDialog, "application shell") \
     X(setConfigValue, "application shell") \
-    X(subWinResize, "screen toolkit")
+    X(subWinResize, "screen toolkit") \
+    X(biSaveImageByExt, "print and output") \
+    X(bifsav, "print and output")
 KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
 
 const ViewServices kDefaults = defaults();

@@ -23,9 +23,11 @@ KV_BEGIN_C
 // 0; 1 output full; 2 difference of sets whose boxes meet nowhere (set 1
 // written unchanged, out words set); 3 a face without a test point; 4 the
 // tracing failed; 5 union chaining failed; 7 the faces found inside a set
-// do not add up to its area within eps along its edges (the arrangement
-// lost or invented area: no result); 10 no memory; 14 bridging holes
-// failed. Large inputs take their large arrays from the heap past the
+// do not add up to its area within eps along its edges, or a corner of the
+// result lies off every input edge by more than 4 eps (the arrangement lost
+// or invented area: no result), at the caller's eps and at a tenth and a
+// hundredth of it, where it is traced again; 10 no memory; 14 bridging
+// holes failed. Large inputs take their large arrays from the heap past the
 // work memory, which bounds neither their size nor their speed.
 KV_EXPORT int32_t m_a6llop(int32_t operation, const double* const* loops1,
                            const int32_t* counts1, int32_t n1, const double* const* loops2,

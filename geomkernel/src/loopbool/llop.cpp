@@ -23,6 +23,12 @@
 //    must lie where its test point does. Where any of this fails, the
 //    arrangement lost or invented area (an end left within eps of a piece
 //    it was not joined to opens a loop) and the operation fails with 7.
+//  - Every corner of the cleaned result lies within 4W of an input edge;
+//    else the trace made it up, and the operation fails with 7 as well.
+//  - Where any check fails at the caller's eps the whole result is made
+//    again from an arrangement traced at a tenth of it, and again at a
+//    hundredth, each held to the same checks at its own eps; the caller's
+//    eps is in force again on return.
 //  - Work memory is sized from the input and the traced faces, never from
 //    the caller's capacity; the edges, the traced faces, the pieces and
 //    the chained records, which grow with the input, come from the heap past
@@ -708,6 +714,64 @@ int32_t writeKeptFaces(int32_t op, const Faces& f, const LoopSet& s1, const Loop
     return 7;
 }
 
+// How far a corner of the result may lie from every input edge, in eps: the
+// snapping moves an end by up to eps, and an end snapped to a point that was
+// itself snapped moves twice that; past this the trace made the corner up.
+constexpr double kCornerReach = 4;
+
+// Every corner of the records in out[0 .. words) lies within kCornerReach
+// eps of an edge of a loop of either set (the bridges of holes join corners
+// and add none). 0, 7 or 10.
+int32_t cornersOnEdges(const LoopSet& s1, const LoopSet& s2, const uint64_t* out, int32_t words)
+{
+    kv::WorkLevel level("a6llop");
+    int64_t edges = 0;
+    for (const LoopSet* s : {&s1, &s2})
+        for (int32_t i = 0; i < s->n; ++i) edges += s->counts[i] > 0 ? s->counts[i] : 0;
+    Scratch<double> store;
+    double* segments = store.take(4 * edges + 4);
+    if (segments == nullptr) return 10;
+    int32_t m = 0;
+    double size = 0;
+    for (const LoopSet* s : {&s1, &s2})
+        for (int32_t i = 0; i < s->n; ++i) {
+            const double* p = s->loops[i];
+            for (int32_t k = 0; k < s->counts[i]; ++k) {
+                const double* a = kv::a6::at(p, k);
+                const double* b = kv::a6::at(p, k + 1 < s->counts[i] ? k + 1 : 0);
+                double* e = segments + 4 * static_cast<std::ptrdiff_t>(m++);
+                e[0] = a[0], e[1] = a[1], e[2] = b[0], e[3] = b[1];
+                size = std::max({size, std::fabs(a[0]), std::fabs(a[1])});
+            }
+        }
+    // At an eps of 0 or near it the rounding of the split points still
+    // moves them off their edges by some units in the last place.
+    const double reach = std::max(kCornerReach * kv::a6::eps(), 1e-9 * size);
+    kv::a6::SegmentGrid grid;
+    if (grid.build(segments, m, reach) != 0) return 10;
+    for (int32_t w = 0; w < words;) {
+        const int32_t n = kv::a6::recordCount(out[w]) / 2;
+        const double* p = reinterpret_cast<const double*>(out + w + 1);
+        for (int32_t k = 0; k < n; ++k) {
+            const double* t = kv::a6::at(p, k);
+            const double probe[4] = {t[0], t[1], t[0], t[1]};
+            // A visit that finds an edge within reach stops the query.
+            const bool far = grid.near(probe, [&](int32_t j) {
+                const double* e = segments + 4 * static_cast<std::ptrdiff_t>(j);
+                const double d[2] = {e[2] - e[0], e[3] - e[1]};
+                const double length2 = d[0] * d[0] + d[1] * d[1];
+                double u = length2 > 0 ? ((t[0] - e[0]) * d[0] + (t[1] - e[1]) * d[1]) / length2 : 0;
+                u = std::clamp(u, 0.0, 1.0);
+                const double q[2] = {e[0] + u * d[0], e[1] + u * d[1]};
+                return kv::a6::dist2(t, q) > reach * reach;
+            });
+            if (far) return 7;
+        }
+        w += 1 + 2 * n;
+    }
+    return 0;
+}
+
 // The records of part[0 .. words) cleaned in place: for the union chained
 // into outlines (shared edges cancelled), then holes bridged in. The
 // chaining never writes more than 7/4 of what it reads, so its room comes
@@ -725,14 +789,13 @@ int32_t cleanUp(int32_t op, uint64_t* part, int32_t words, int32_t capacity, int
     return m_a6llsx(c, chainedWords, part, capacity, cleaned) != 0 ? 14 : 0;
 }
 
-int32_t operate(int32_t op, LoopSet s1, LoopSet s2, uint64_t* out, int32_t capacity,
+// One making of the result at the eps in force. 0 or a status as
+// m_a6llop's; eps is as on entry on return.
+int32_t attempt(int32_t op, const LoopSet& in1, const LoopSet& in2, uint64_t* out, int32_t capacity,
                 int32_t* outWords, int32_t* state)
 {
-    if (op < 1 || op > 3) return 6;
+    LoopSet s1(in1.loops, in1.counts, in1.n), s2(in2.loops, in2.counts, in2.n);
     const bool variant = state != nullptr;
-    kv::a6::EpsGuard callerEps;
-    // Large inputs take their large arrays from the heap.
-    kv::a6::HeapPast heapPast;
     const double e0 = kv::a6::eps();
     int32_t words = 0, copied = 0;
     {
@@ -780,9 +843,33 @@ int32_t operate(int32_t op, LoopSet s1, LoopSet s2, uint64_t* out, int32_t capac
             return s;
         words = (variant ? copied : 0) + cleaned;
     }
+    // From the start of the cleaned part, whose records the clean-up laid
+    // out anew.
+    const int32_t from = variant ? copied : 0;
+    if (const int32_t s = cornersOnEdges(s1, s2, out + from, words - from); s != 0) return s;
     *outWords = words;
     if (variant) *state = 0;
     return 0;
+}
+
+constexpr int32_t kFinerPasses = 2;
+
+// A result that fails the checks is made again from an arrangement traced
+// at a tenth of the eps, twice at most: where features lie little more than
+// eps apart, the snapping at eps can leave a loop open, while at a finer eps
+// they stay apart and the faces close.
+int32_t operate(int32_t op, LoopSet s1, LoopSet s2, uint64_t* out, int32_t capacity,
+                int32_t* outWords, int32_t* state)
+{
+    if (op < 1 || op > 3) return 6;
+    kv::a6::EpsGuard callerEps;
+    // Large inputs take their large arrays from the heap.
+    kv::a6::HeapPast heapPast;
+    for (int32_t pass = 0;; ++pass) {
+        const int32_t s = attempt(op, s1, s2, out, capacity, outWords, state);
+        if (s != 7 || pass == kFinerPasses) return s;
+        m_a6z7es(kv::a6::eps() / 10);
+    }
 }
 
 int32_t oneAgainstOne(int32_t op, const double* p1, int32_t n1, const double* p2, int32_t n2,

@@ -2,7 +2,7 @@
 // results as with ample work memory, and nothing reported on any channel;
 // and of stars whose corners lie little more than eps apart, where the
 // snapping can leave a loop open: a right area or a failure, never a wrong
-// area given as success.
+// area given as success, and past 50,000 corners the right area.
 //
 // The digests are of the output words of the union, difference and
 // intersection of 3,000 unit squares (seed 17, the density of the
@@ -18,6 +18,7 @@
 
 #include "../support/workmem.h"
 #include "hlwa6/loopbool.h"
+#include "hlwa6/tolerance.h"
 #include "hlwaz/diag.h"
 #include "hlwaz/status.h"
 
@@ -220,6 +221,43 @@ TEST_F(LargeLoopBool, ThinStarsNeverAWrongArea)
             EXPECT_EQ(status, 7);
             EXPECT_EQ(azerr, 7);
         }
+    }
+}
+
+// The same thin stars past 50,000 corners, where the snapping at eps opens
+// a loop: the arrangement is traced again at a finer eps and every
+// operation gives the area Clipper gives (on integers scaled by 1e6).
+TEST_F(LargeLoopBool, ThinStarsPastFiftyThousandCornersGiveTheirArea)
+{
+    struct StarCase {
+        int corners;
+        int32_t op;
+        double area;
+    };
+    constexpr StarCase kCases[] = {
+        {52000, 1, 333.2571},
+        {52000, 2, 22.2451},
+        {52000, 3, 288.7699},
+        {58000, 3, 288.7656},
+    };
+    for (const StarCase& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.corners << " corners, operation " << c.op);
+        std::mt19937 rng(12);
+        const Doubles a = star(rng, 0, 0, c.corners, 9.9, 10);
+        const Doubles b = star(rng, 1, 0.5, c.corners, 9.9, 10);
+        const double* pa = a.data();
+        const double* pb = b.data();
+        const int32_t na = c.corners, nb = c.corners;
+        const int32_t capacity = 80 * c.corners + 100000;
+        std::vector<uint64_t> out(capacity);
+        int32_t words = 0;
+        double eps = 0;
+        m_a6z7eg(&eps);
+        ASSERT_EQ(m_a6llop(c.op, &pa, &na, 1, &pb, &nb, 1, out.data(), capacity, &words), 0);
+        EXPECT_NEAR(areaOf(out.data(), words), c.area, 0.01);
+        double after = 0;
+        m_a6z7eg(&after);
+        EXPECT_EQ(after, eps);  // the finer eps of the retrace is not left behind
     }
 }
 

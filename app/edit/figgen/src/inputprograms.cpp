@@ -9,6 +9,7 @@
 #include "figgen/generators.h"
 #include "figgen/hooks.h"
 #include "figgen/services.h"
+#include "figgen/solids.h"
 #include "figgen_internal.h"
 #include "hlwaz/status.h"
 
@@ -35,6 +36,7 @@ constexpr Sub kLineCommands[] = {
     {18, apbzlo, nullptr},         {19, apbzlc, nullptr},      {20, apcmpo, nullptr},
     {21, apcmpc, nullptr},         {22, apGenMoveRotLine, nullptr},
     {70, apcdc, nullptr},
+    {1, apPickCurve, nullptr},     {2, apPickLoop, nullptr},   {80, apPickOutline, nullptr},
 };
 
 constexpr Sub kParentCommands[] = {
@@ -42,6 +44,7 @@ constexpr Sub kParentCommands[] = {
     {3, nullptr, &FigGenServices::aplns},
     {4, nullptr, &FigGenServices::aptgs},
     {5, nullptr, &FigGenServices::aprgs},
+    {1, apgtm, nullptr},           {6, apgtx, nullptr},
 };
 
 template <size_t N>

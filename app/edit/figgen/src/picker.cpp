@@ -10,6 +10,7 @@
 #include "figgen/hooks.h"
 #include "figgen/params.h"
 #include "figgen/services.h"
+#include "figgen/solids.h"
 #include "figset/settings.h"
 #include "genframe.h"
 #include "hlwad/takes.h"
@@ -178,7 +179,18 @@ int32_t apgtid(int32_t mode, int32_t* source, int32_t* event, int32_t* keys, int
                 *count = 1;
                 return 0;
             }
-            // A box: the elements inside wait for the box search.
+            // A box: the accepted ones of the elements inside, in the
+            // search's order.
+            double corners[6] = {p[0], p[1], p[2], q[0], q[1], q[2]};
+            int32_t inside = 0;
+            apbget(window, corners, 0, keys, capacity, &inside);
+            int32_t kept = 0;
+            for (int32_t i = 0; i < inside; ++i)
+                if (accepted(keys[i], window)) keys[kept++] = keys[i];
+            if (kept > 0) {
+                *count = kept;
+                return 0;
+            }
             back = true;
         }
         hooks().rubberShape(0, nullptr);

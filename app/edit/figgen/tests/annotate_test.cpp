@@ -643,11 +643,11 @@ TEST_F(Programs, TooManyArgumentsAreReportedAndNothingQueuedEndsOnAClick)
     EXPECT_EQ(rec().messages, std::vector<int32_t>{10024});
     EXPECT_EQ(gDepth, 0);
 
-    // An unknown number and the pickers not built yet: 10025, then on.
+    // An unknown number: 10025, then on.
     rec().messages.clear();
-    gCommands = {{0, 1, 0}, {0, 55, 0}, {2, 0, 0}};
+    gCommands = {{0, 55, 0}, {2, 0, 0}};
     ASSERT_EQ(run(apipl, 100, {{-1, 3}}), 0);
-    EXPECT_EQ(rec().messages, (std::vector<int32_t>{10025, 10025, 10018}));
+    EXPECT_EQ(rec().messages, (std::vector<int32_t>{10025, 10018}));
     EXPECT_EQ(gDepth, 0);
 }
 

@@ -134,13 +134,18 @@ protected:
         b4RelByName(name, int32_t(std::strlen(name)), &rel, &partner);
         return rel;
     }
+    // The segment stored in the figure, wherever the reader's settings put
+    // it (a composite wrapper, attribute records).
     static std::vector<double> read(int32_t figure)
     {
         std::vector<double> out(100);
         int32_t n = 0, cursor = 0;
         if (a7ReadFigure(figure, out.data(), 100, &n, &cursor) != 0) return {};
-        out.resize(size_t(n));
-        return out;
+        for (int32_t at = 0; at + 7 <= n; ++at) {
+            const double* h = &out[size_t(at)];
+            if (kv::db::headerCode32(h) == 5 && kv::db::headerCount(h) == 6) return {h, h + 7};
+        }
+        return {};
     }
     kvtest::TempDir dir_;
     std::unique_ptr<kvtest::ScratchDatabase> db_;

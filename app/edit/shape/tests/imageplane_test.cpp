@@ -147,6 +147,21 @@ TEST_F(ImagePlane, FiveMovesAreOneStepAndAScaleAfterThemASecond)
     EXPECT_EQ(canUndo, start > 0 ? 1 : 0);
 }
 
+// A plan window picks a face by its edges only: a press inside gives no
+// keys, and is still the plane's.
+TEST_F(ImagePlane, ADragInsideThatPicksNothingMovesThePlaneAndItsHandlesComeBack)
+{
+    add(drag(2, 2, 12, 3, {}));
+    add({eventOf(3)});
+    int32_t figure = plane_, picked = 0;
+    EXPECT_EQ(edit(&figure, &picked), 0);
+    EXPECT_EQ(figure, plane_);
+    expectWords(corners(read(plane_)), {10, 1, 0, 20, 1, 0, 20, 6, 0, 10, 6, 0});
+    EXPECT_EQ(lastCaption(), "変形-イメージ面移動");
+    EXPECT_EQ(nextId() - 9000, 16) << "eight handles at the start and eight again after the move";
+    EXPECT_EQ(shownHandles(), 0);
+}
+
 TEST_F(ImagePlane, APressAndReleaseOnOnePixelChangesNothing)
 {
     const int32_t start = undo_step_number();

@@ -56,6 +56,12 @@ KV_BEGIN_C
 KV_EXPORT extern struct TextMetricsState agTextMetrics;
 // Curve step count of the glyph sources, also the glyph buffer factor (500 x it doubles).
 KV_EXPORT extern int32_t agCurveSteps;
+// The default TrueType face of the text display: 64 bytes of Shift-JIS,
+// NUL-padded, "ＭＳ ゴシック" at the start; texts and settings that name no
+// face take it.
+KV_EXPORT extern char TextDefaultFace[64];
+// Puts the start value back (the library's reset).
+KV_EXPORT void agTextDefaultFaceReset(void);
 
 // ---- text element ------------------------------------------------------------------
 // 0 when the element is a readable text element (44, 47, 10044, 10047), else 5.

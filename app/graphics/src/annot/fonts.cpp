@@ -23,6 +23,7 @@
 #include "kvui/font.h"
 
 TextMetricsState agTextMetrics{63, 12, -2, 0, 0, 0, -1};
+char TextDefaultFace[64] = "ＭＳ ゴシック";
 
 namespace {
 
@@ -128,6 +129,13 @@ void agSetTextServices(const TextServices* t) {
 const TextServices& agTextServices() { return services; }
 
 extern "C" {
+
+KV_EXPORT void agTextDefaultFaceReset(void)
+{
+    static constexpr char kStart[] = "ＭＳ ゴシック";
+    std::memset(TextDefaultFace, 0, sizeof TextDefaultFace);
+    std::memcpy(TextDefaultFace, kStart, sizeof kStart - 1);
+}
 
 KV_EXPORT void agFontSelect(int32_t kind) {
     TextFontState& s = agTextFontState;

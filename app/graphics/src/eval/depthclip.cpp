@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "eval.h"
+#include "expand_internal.h"
 #include "hlwa6/box.h"
 #include "hlwa6/clip.h"
 #include "hlwa6/cut.h"
@@ -115,7 +116,100 @@ private:
     int32_t n_ = 0;
 };
 
+// The clipped branch of ae3l: the record at rec (header, m view triples)
+// clipped to the range into out, then divided. rec may be out: the record
+// then moves to a buffer of the level first.
+int32_t clipViewRecord(const ViewOptions& o, const DepthRange& r, double d, double* rec, int32_t m, LazyLevel& level,
+                       double* out, int32_t capacity, int32_t* outLength)
+{
+    const int64_t words = 3 * int64_t{m} + 1;
+    // The record moves to a buffer of its own, with the closing edge of a
+    // closed polyline made explicit.
+    double* src = rec;
+    if (rec == out) {
+        if (!level.take(words + 3, &src)) return kv::fail(10);
+        std::memcpy(src, rec, sizeof(double) * static_cast<size_t>(words));
+    }
+    if (codeOf(src) == EC::ClosedPolyline && std::memcmp(src + 1, src + 1 + 3 * (m - 1), 3 * sizeof(double)) != 0) {
+        std::memcpy(src + 1 + 3 * m, src + 1, 3 * sizeof(double));
+        putHeader(src, EC::ClosedPolyline, 3 * (m + 1));
+    }
+    int32_t len = 0;
+    if (aeClipDepth(o.depthMode, &r, src, out, capacity, &len) != 0) return kv::fail(1);
+    if (o.projection != kViewParallel)
+        if (const int32_t s = divideRecords(o.projection, d, out, len)) return s;
+    *outLength = len;
+    return 0;
+}
+
 }  // namespace
+
+namespace kv::eval {
+
+int32_t flatLine(const double* frame, double d, const DepthRange* range, const double* element, double* view,
+                 int32_t viewRoom, double* out, int32_t capacity, int32_t* outLength)
+{
+    *outLength = 0;
+    const ViewOptions o = aeViewOptions;
+    const int32_t code = codeOf(element);
+    if (o.depthMode == kDepthBeyond || code < 4 || code > 9) return -1;
+    const bool parallel = o.projection == kViewParallel;
+    if (!parallel && o.projection != kViewPerspective) return -1;
+    const int32_t vpp = kValuesPerPoint[code - 1];
+    const int32_t m = countOf(element) / vpp;
+    if (m <= 0 || 3 * int64_t{m} + 1 > viewRoom) return -1;
+    const DepthRange r = effectiveRange(range);
+    // ae3l's record, with its depth bounds taken as it is made.
+    const View v{frame};
+    double* t = view + 1;
+    double zmin = 0, zmax = 0;
+    for (int32_t i = 0; i < m; ++i) {
+        double* p = t + 3 * i;
+        v.point(element + 1 + int64_t{i} * vpp, p);
+        if (i == 0) {
+            zmin = zmax = p[2];
+        } else {
+            zmin = std::min(zmin, p[2]);
+            zmax = std::max(zmax, p[2]);
+        }
+    }
+    const double tol = tolerance();
+    const double B = o.depthMode == kDepthOnUpper ? r.upper : r.lower;
+    if (zmin > r.upper + tol || zmax < B - tol) return 0;
+    if (!(zmin >= B - tol && zmax <= r.upper + tol)) {
+        putHeader(view, kOutputCode[code - 1], 3 * m);
+        LazyLevel level("ae3l");
+        int32_t len = 0;
+        if (const int32_t s = clipViewRecord(o, r, d, view, m, level, view, viewRoom, &len)) return s;
+        if (len == 0) return 0;
+        return aeViewTo2d(view, len, out, capacity, outLength);
+    }
+    // Divided as aePerspective3 divides, points closer than tol merged as
+    // aeViewTo2d merges them.
+    const double tol2 = tol * tol;
+    int32_t n = 0;
+    double last[2] = {0, 0};
+    for (int32_t i = 0; i < m; ++i) {
+        double xy[2] = {t[3 * i], t[3 * i + 1]};
+        if (!parallel) {
+            const double z = t[3 * i + 2];
+            const double f = z <= -1e-12 ? -d / z : d / 1e-12;
+            xy[0] *= f;
+            xy[1] *= f;
+        }
+        if (n > 0 && dist2d2(xy, last) < tol2) continue;
+        if (2 * int64_t{n} + 3 > capacity) return kv::fail(1);
+        out[2 * n + 1] = last[0] = xy[0];
+        out[2 * n + 2] = last[1] = xy[1];
+        ++n;
+    }
+    if (n < 2) return 0;
+    putHeader(out, (n == 2 ? EC::Segment : kOutputCode[code - 1]) + EC::Plane2D, 2 * n);
+    *outLength = 2 * n + 1;
+    return 0;
+}
+
+}  // namespace kv::eval
 
 extern "C" {
 
@@ -195,23 +289,7 @@ KV_EXPORT int32_t ae3l(const double* frame, double d, const DepthRange* range, c
         *outLength = static_cast<int32_t>(words);
         return 0;
     }
-    // Clipped: the record moves to a buffer of its own, with the closing
-    // edge of a closed polyline made explicit.
-    double* src = rec;
-    if (rec == out) {
-        if (!level.take(words + 3, &src)) return kv::fail(10);
-        std::memcpy(src, rec, sizeof(double) * static_cast<size_t>(words));
-    }
-    if (codeOf(src) == EC::ClosedPolyline && std::memcmp(src + 1, src + 1 + 3 * (m - 1), 3 * sizeof(double)) != 0) {
-        std::memcpy(src + 1 + 3 * m, src + 1, 3 * sizeof(double));
-        putHeader(src, EC::ClosedPolyline, 3 * (m + 1));
-    }
-    int32_t len = 0;
-    if (aeClipDepth(o.depthMode, &r, src, out, capacity, &len) != 0) return kv::fail(1);
-    if (!parallel)
-        if (const int32_t s = divideRecords(o.projection, d, out, len)) return s;
-    *outLength = len;
-    return 0;
+    return clipViewRecord(o, r, d, rec, m, level, out, capacity, outLength);
 }
 
 KV_EXPORT int32_t aeImageArea(int32_t projection, double d, const double* triples, int32_t n, double* area)

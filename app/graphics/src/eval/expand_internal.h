@@ -30,6 +30,26 @@ int32_t memoOriginWord(const double* element);
 int32_t memoBox2(const double* origin, const double* element, double displayScale, double* out, int32_t capacity,
                  int32_t* outLength);
 
+// aeline's two stages in one for a line element (codes 4 to 9): the very
+// words aeViewTo2d makes of ae3l's record, a line that lies wholly within
+// the depth range projected, divided and flattened straight into out.
+// view: aeline's buffer (viewRoom doubles). Returns -1, having written
+// nothing, for what takes the two stages as they stand (other codes, a
+// projection type to refuse, no room in view); else the status of the two.
+int32_t flatLine(const double* frame, double d, const DepthRange* range, const double* element, double* view,
+                 int32_t viewRoom, double* out, int32_t capacity, int32_t* outLength);
+
+// A ViewStream face record (25, 26, 65) in its 2D form, as aeViewTo2d
+// writes it.
+int32_t faceTo2d(const double* face, double* out, int32_t capacity, int32_t* outLength);
+// aemen's two stages in one for a face of plain vertices that lies wholly
+// within the depth range outside a culled polyhedron: the words aeViewTo2d
+// makes of ae3m's record, written from the view triples without the record
+// walk. view: aemen's buffer (viewRoom doubles). Returns -1 for what takes
+// the two stages as they stand; else their status.
+int32_t flatFace(int32_t polyhedron, const double* frame, double d, const DepthRange* range, const double* face,
+                 double* view, int32_t viewRoom, double* out, int32_t capacity, int32_t* outLength);
+
 // The ViewStream memo frame (25, 16) at a position taken as it stands,
 // normal (0, 0, 1).
 int32_t memoBoxFlatAt(const double* p, const double* element, double displayScale, double* out, int32_t capacity,

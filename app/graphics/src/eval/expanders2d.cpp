@@ -76,6 +76,9 @@ KV_EXPORT int32_t aeline(const double* frame, double d, const DepthRange* range,
     const int32_t room = clampRoom(int64_t{countOf(element)} + 2 * int64_t{capacity} + 1000);
     double* view = nullptr;
     if (!takeDoubles(room, &view)) return kv::fail(1);
+    // Most lines lie wholly within the range: projected, divided and
+    // flattened straight into the output.
+    if (const int32_t s = flatLine(frame, d, range, element, view, room, out, capacity, outLength); s >= 0) return s;
     int32_t len = 0;
     if (const int32_t s = ae3l(frame, d, range, element, view, room, &len)) return s;
     if (len == 0) return 0;
@@ -92,6 +95,8 @@ KV_EXPORT int32_t aemen(int32_t polyhedron, const double* frame, double d, const
     const int32_t room = clampRoom(int64_t{countOf(face)} + 2 * int64_t{capacity} + 1000);
     double* view = nullptr;
     if (!takeDoubles(room, &view)) return kv::fail(10);
+    if (const int32_t s = flatFace(polyhedron, frame, d, range, face, view, room, out, capacity, outLength); s >= 0)
+        return s;
     int32_t len = 0;
     if (const int32_t s =
             ae3m(polyhedron, frame, d, range, face, view, room, &len, scratch, scratchRoom, scratchUsed, keepEdge))

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "eval.h"
+#include "expand_internal.h"
 #include "hlwa6/plane.h"
 #include "hlwa6/transform.h"
 
@@ -85,6 +86,49 @@ int32_t finishPieces(double* out, int32_t* len, bool hasNormal, int32_t projecti
 }
 
 }  // namespace
+
+namespace kv::eval {
+
+int32_t flatFace(int32_t polyhedron, const double* frame, double d, const DepthRange* range, const double* face,
+                 double* view, int32_t viewRoom, double* out, int32_t capacity, int32_t* outLength)
+{
+    *outLength = 0;
+    const ViewOptions o = aeViewOptions;
+    if (o.depthMode == kDepthBeyond || o.depthMode == kDepthOnUpper) return -1;
+    if (o.projection != kViewParallel && o.projection != kViewPerspective) return -1;
+    if (polyhedron == 1 && o.cullMode > 1) return -1;
+    const int32_t code = codeOf(face), k = countOf(face);
+    if (k < 1) return -1;
+    const int32_t format = lowInt(face + 1), values = highInt(face + 1);
+    int32_t s = 0;
+    if (strideOf(format, &s) != 0 || s != 3 || values < 0) return -1;
+    const bool hasNormal = code != EC::FaceNoNormal;
+    const int32_t n = values / 3;
+    if (n < 1 || int64_t{values} + 1 + (hasNormal ? 3 : 0) > k || 3 * int64_t{n} + 5 > viewRoom) return -1;
+    const DepthRange r = effectiveRange(range);
+    double* tri = view + 2;
+    aeProjectPoints3(3, kViewParallel, frame, d, face + 2, n, tri);
+    const double tol = tolerance();
+    double zmin = tri[2], zmax = tri[2];
+    for (int32_t i = 1; i < n; ++i) {
+        zmin = std::min(zmin, tri[3 * i + 2]);
+        zmax = std::max(zmax, tri[3 * i + 2]);
+    }
+    if (!(zmax >= r.lower - tol && zmin <= r.upper + tol)) return 0;
+    if (!(zmax <= r.upper + tol && zmin >= r.lower - tol)) return -1;
+    if (o.projection != kViewParallel) {
+        aePerspective3(o.projection, d, tri, n, tri);
+        // Only its status counts: the 2D form drops the normal.
+        double normal[3];
+        if (hasNormal)
+            if (const int32_t st = m_a6pnr3(tri, n, normal)) return kernelStatus(st);
+    }
+    putInts(view + 1, format, 3 * n);
+    putHeader(view, code, 1 + 3 * n + (hasNormal ? 3 : 0));
+    return faceTo2d(view, out, capacity, outLength);
+}
+
+}  // namespace kv::eval
 
 extern "C" {
 

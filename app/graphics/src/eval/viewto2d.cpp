@@ -8,6 +8,7 @@
 
 #include "db/projection.h"
 #include "eval.h"
+#include "expand_internal.h"
 #include "hlwa6/plane.h"
 
 using namespace kv::eval;
@@ -30,6 +31,7 @@ public:
         return 0;
     }
     int32_t written() const { return static_cast<int32_t>(out_.at); }
+    int32_t faceRecord(const double* h) { return face(h); }
 
 private:
     int32_t record(const double* h)
@@ -206,6 +208,19 @@ private:
 };
 
 }  // namespace
+
+namespace kv::eval {
+
+int32_t faceTo2d(const double* face, double* out, int32_t capacity, int32_t* outLength)
+{
+    *outLength = 0;
+    To2d conv(out, capacity);
+    if (const int32_t s = conv.faceRecord(face)) return s;
+    *outLength = conv.written();
+    return 0;
+}
+
+}  // namespace kv::eval
 
 extern "C" KV_EXPORT int32_t aeViewTo2d(const double* stream, int32_t length, double* out, int32_t capacity,
                                         int32_t* outLength)

@@ -23,6 +23,9 @@ constexpr int32_t kSlotFigureWords = 20;
 struct GuideRefSlots {
     int32_t order[2] = {};  // slot numbers in order of use, 0 empty
     int32_t key[2] = {};    // element key per slot, 0 free
+    // The record the key's default relation leads to, read when the slot
+    // is taken: a delete is announced after its records are gone.
+    int32_t owner[2] = {};
     double figure[2][kSlotFigureWords] = {};  // the slot's record (work frame)
 };
 // Whether references are taken with Ctrl rather than by hovering is the
@@ -82,6 +85,11 @@ KV_EXPORT void aqAuxRefRelease(int32_t mode, const int32_t* list, int32_t n);
 KV_EXPORT void aqAuxRefReleaseTemp(const int32_t* keys, int32_t n);
 KV_EXPORT void aqAuxRefReleaseDb(const int32_t* ids, int32_t n);
 KV_EXPORT void aqRefElemsDeleted(const int32_t* ids, int32_t n);
+// Element keys whose figures were moved or changed: a slot whose element
+// belongs to one of them is freed (as aqAuxRefReleaseDb).
+KV_EXPORT void aqRefElemsChanged(const int32_t* keys, int32_t n);
+// Slot 1 or 2 takes element key (0 frees it), with the record it belongs to.
+KV_EXPORT void aqGuideRefHold(int32_t slot, int32_t key);
 
 KV_END_C
 

@@ -178,7 +178,7 @@ struct WinContents;
     X(int32_t, runTool, (int32_t sub, int32_t* event, int32_t* pick, int32_t count, void** addresses,                  \
                          const int32_t* kinds),                                                                        \
       0, "shell")                                                                                                      \
-    X(void, elementInfo, (int32_t element), void(), "shell")                                                           \
+    X(void, elementInfo, (int32_t element), void(), "none: the element information is an absent feature")              \
     /* ---- waits and windows the headless test script answers ---- */                                                 \
     X(int32_t, readKeyinLine, (const char* title, const char* prompt, const char* def, int32_t defLength,              \
                                char* buffer, int32_t capacity, int32_t* length),                                       \

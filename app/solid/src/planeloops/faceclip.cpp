@@ -436,6 +436,9 @@ int32_t clipFace(bool outside, const double* face, const double* region, int32_t
 }
 
 }  // namespace
+// Start-of-run state for the library's reset.
+void resetRegionCache() { cache() = RegionCache{}; }
+
 }  // namespace kv::solid::loops
 
 using namespace kv::solid;

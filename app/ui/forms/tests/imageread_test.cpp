@@ -110,7 +110,7 @@ TEST_F(ImageRead, WhatNeedsTheOutsideLibraryOrIsDamagedIsRefused) {
         {"header.bmp", hugeHeader, 3},
         {"tiny.bmp", {'B', 'M', 0}, 3},
         {"photo.jpg", bmp(4, 4, 24), 3},        // not a BMP name: the outside library
-        {"image.PNG", bmp(4, 4, 24), 3},
+        {"image.PNG", bmp(4, 4, 24), 3},        // a PNG name on other bytes
     };
     for (const Case& c : cases) {
         const std::string path = write(c.name, c.bytes);

@@ -32,6 +32,7 @@ KV_EXPORT int32_t awSetupGL(int32_t n);
 // Releases them again (the slot's shared contexts with its last 3D
 // window) and closes the frame; 0.
 KV_EXPORT int32_t awFreeWinGL(int32_t n);
+KV_EXPORT int32_t awTearDownWin(int32_t n);
 KV_EXPORT void awCloseWinFrame(int32_t n);
 // Multi-window mode: switched with the arrangement entries greyed while on.
 KV_EXPORT void awSetMultiMode(int32_t flag);

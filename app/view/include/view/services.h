@@ -1190,6 +1190,13 @@ struct ViewServices {
     // and sized to (x, y, width, height) in its parent's client pixels, its
     // definition kept in step. Missing: 1, nothing moved.
     int32_t (*subWinResize)(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height);
+    // ---- View commands XII: images of windows ----
+    // A picture element (code 110 and its word count, then a packed 24-bit
+    // DIB; words in all) saved as an image file: by the name's extension
+    // (biSaveImageByExt: ".bmp", ".jpg", ".tif", ".png") or by type (bifsav:
+    // 1 BMP, 2 JPEG, 3 TIFF, 4 PNG). 0 saved. Missing: 2 (not saved).
+    int32_t (*biSaveImageByExt)(const char* name, const double* element, int32_t words, const void* info);
+    int32_t (*bifsav)(int32_t type, const char* name, const double* element, int32_t words, const void* info);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

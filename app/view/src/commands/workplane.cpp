@@ -141,6 +141,7 @@ void resetViewCommands()
     resetOrbit();
     resetPlaneCommands();
     resetSessionRecords();
+    resetClones();
 }
 
 }  // namespace kv::view

@@ -93,10 +93,9 @@ KV_EXPORT int32_t apThickBoard(int32_t* source, int32_t* event, double* buffer, 
 KV_EXPORT int32_t aphbr(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words);
 
 // The figure input programs: apipl runs "APIPL" (its commands 3-22 and 70
-// the curve and polygon generators; 1, 2 and 80, the pickers of existing
-// elements, wait and refuse like unknown numbers, message 10025), apipm
-// "APIPM" (2-5 the face, extruded, sweep and revolution surface slots; 1
-// and 6 wait likewise). The figure of the sub-command that ran last, words
+// the curve and polygon generators; 1, 2 and 80 the pickers of existing
+// elements of solids.h), apipm "APIPM" (2-5 the face, extruded, sweep and
+// revolution surface slots; 1 and 6 the pickers). The figure of the sub-command that ran last, words
 // 0 when the input ended without one. A failing sub-command's status: 1 or
 // 6 (apipl) or 1 (apipm) as it stands, else 2. Without its program (10023)
 // 2, the program stack untouched.

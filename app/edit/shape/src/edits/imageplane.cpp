@@ -233,6 +233,12 @@ private:
     }
     double factor(int32_t handle, const P3& cursor) const;
     int32_t handleAt(const P3& pressed) const;
+    bool inside(const P3& pressed) const
+    {
+        const auto l = plane_.local(pressed);
+        const double e = kv::shape::edits::eps();
+        return l[0] >= -e && l[0] <= plane_.w + e && l[1] >= -e && l[1] <= plane_.h + e;
+    }
     Go pickPlane();
     Go handleLoop();
     Go drag(int32_t handle, const P3& pressed, const double* pressedRaw);
@@ -461,22 +467,20 @@ Edit::Go Edit::handleLoop()
         if (e == 7) continue;
         if (e != 1) continue;
         if (*window_ >= 0) return Go::End;
-        if (n < 1) {
-            removeHandles();
-            *figure_ = 0;
-            return Go::End;
-        }
+        // A press is measured on the plane first: a plan window picks a
+        // face only by its edges, so a press inside picks nothing.
         P3 pressed{};
-        if (!onPlane(point, pressed)) continue;
-        const int32_t handle = handleAt(pressed);
-        if (handle < 0) {
-            const auto l = plane_.local(pressed);
-            const double e2 = kv::shape::edits::eps();
-            const bool inside = l[0] >= -e2 && l[0] <= plane_.w + e2 && l[1] >= -e2 && l[1] <= plane_.h + e2;
-            if (!inside) {
-                *picked_ = keys[0];
+        const bool at = onPlane(point, pressed);
+        const int32_t handle = at ? handleAt(pressed) : -1;
+        if (handle < 0 && !(at && inside(pressed))) {
+            if (n < 1) {
+                removeHandles();
+                *figure_ = 0;
                 return Go::End;
             }
+            if (!at) continue;
+            *picked_ = keys[0];
+            return Go::End;
         }
         const Go g = drag(handle, pressed, point);
         if (g != Go::On) return g;

@@ -1,0 +1,63 @@
+// The frame klv opens for a view window (sub-window 400 + n) while a clone's
+// context is set up: a plain window of its own (no MDI child of the main
+// frame), never shown, with a drawing canvas of the asked size below the
+// strip, closed again as other view frames are.
+#include <gtest/gtest.h>
+
+#include "../../ui/forms/tests/toolkit_fixture.h"
+#include "forms/opening.h"
+#include "services.h"
+#include "shell/services.h"
+#include "view/clones.h"
+#include "view/services.h"
+#include "view/winsettings.h"
+#include "window/frames.h"
+
+namespace klv_cloneframe_test {
+
+class CloneFrame : public kvforms_test::ToolkitTest {
+protected:
+    void SetUp() override
+    {
+        ToolkitTest::SetUp();
+        setShellServices(nullptr);
+        klvstart::bindShell();
+        int32_t mainNo = 0;
+        bxMainWindowNumber(&mainNo);
+        defineWindow(mainNo, 0, 0, 800, 600);
+        ASSERT_EQ(bxOpenWindow(mainNo), 0);
+    }
+    void TearDown() override
+    {
+        awOffscreenOutput = 0;
+        awSetViewServices(nullptr);
+        ToolkitTest::TearDown();
+    }
+};
+
+TEST_F(CloneFrame, AClonesFrameIsNeverShownAndItsCanvasHasTheAskedSize)
+{
+    const struct {
+        int32_t n, offscreen;
+        bool shown;
+    } cases[] = {{7, 1, false}};
+    for (const auto& c : cases) {
+        awOffscreenOutput = c.offscreen;
+        kvui::Hwnd frame = nullptr, canvas = nullptr;
+        ASSERT_EQ(awViewServices().openFrame(c.n, 0, 0, 120, 98, &frame, &canvas), 0) << c.n;
+        ASSERT_NE(frame, nullptr);
+        ASSERT_NE(canvas, nullptr);
+        EXPECT_EQ(kvui::isWindowVisible(frame), c.shown) << c.n;
+        kvui::Rect r;
+        kvui::getClientRect(canvas, &r);
+        EXPECT_EQ(r.width(), 120) << c.n;
+        EXPECT_EQ(r.height(), 98 - awWinCaptionHeight) << c.n;
+        awOffscreenOutput = 0;
+        awViewServices().closeFrame(c.n, frame);
+        int32_t state = 0;
+        bxWindowOpenState(400 + c.n, &state);
+        EXPECT_EQ(state, 0) << "closed again: " << c.n;
+    }
+}
+
+}  // namespace klv_cloneframe_test

@@ -1,0 +1,21 @@
+// The solid library's one reset: the hidden-line pass's view state and the
+// outside clip's region cache at program start (tests). The late-bound
+// table is left as it is, as the other libraries below the shell leave
+// theirs: test programs bind it once for their whole run.
+#include "hlwaz/libreset.h"
+#include "solid/occlusion.h"
+
+namespace kv::solid {
+namespace loops {
+void resetRegionCache();
+}
+
+void resetLibrary()
+{
+    a8SetHiddenViewState(1, 1.0);
+    loops::resetRegionCache();
+}
+
+}  // namespace kv::solid
+
+KV_LIBRARY_RESET(kvsolid, 4, kv::solid::resetLibrary)
