@@ -121,7 +121,9 @@ bool setup()
     h.paramPanel = [](const int32_t*, int32_t) {};
     h.appmnt = [](int32_t, int32_t*, int32_t* key, int32_t* more) { *key = *more = 0; };
     h.leftButton = [] { return int32_t{1}; };
-    h.pointsApart = [](int32_t, const double*, const double*, double) { return int32_t{1}; };
+    // Every press is a click: its release lies on it.
+    h.pointsApart = [](int32_t, const double*, const double*, double) { return int32_t{0}; };
+    h.rubberShape = [](int32_t, const double*) {};
     h.showError = [](const char*, int32_t, int32_t) {};
     h.redraw = [](int32_t) {};
     kv::figgen::setHooks(&h);
@@ -151,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 1: {
         std::vector<int32_t> keys(4);
         int32_t count = 0;
-        gEvents = {{1, 0, 0, 0, 7}};
+        gEvents = {{1, 0, 0, 0, 7}, {4, 0, 0, 0, 0}};
         for (int i = 0; i < 2; ++i) apboardp(&source, &event, out.data(), capacity, &words, keys.data(), 4, &count);
         break;
     }

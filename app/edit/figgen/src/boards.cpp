@@ -1,6 +1,7 @@
 // Boards of constant thickness on a base element: on an entered element
 // (whole, or one board a segment), along picked elements, or on the centre
 // line of two picked parallel elements.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "figgen/hooks.h"
 #include "figgen/params.h"
 #include "figgen/services.h"
+#include "figgen/solids.h"
 #include "genframe.h"
 #include "hlwa6/tolerance.h"
 #include "hlwaz/status.h"
@@ -300,9 +302,37 @@ int32_t apboardp(int32_t* source, int32_t* event, double* buffer, int32_t capaci
                 if (e == 10 || e == 4) continue;
                 return 0;
             }
-            if (e != 1 || n <= 0) continue;
-            *count = std::min(n, keyCapacity);
+            if (e != 1) continue;
             window = kv::figgen::inputWindow(*source);
+            n = std::clamp(n, 0, keyCapacity);
+            // A press dragged past the pixel distance takes the elements
+            // inside the box instead of those under the cursor.
+            const double from[3] = {p[0], p[1], p[2]};
+            hooks().rubberShape(3, from);
+            bool ended = false;
+            for (;;) {
+                double q[3] = {};
+                if (hooks().aqPointSnap(source, event, q) != 0 || *event == -1) continue;
+                hooks().escapeAsCancel(*source, event);
+                const int32_t r = *event;
+                if (r == 999 || r == 3 || r == 9) {
+                    ended = true;
+                    break;
+                }
+                if (*source > 0 && r != 31) continue;
+                if (r != 4) continue;
+                if (hooks().pointsApart(window, from, q, 0) != 0) {
+                    const double corners[6] = {from[0], from[1], from[2], q[0], q[1], q[2]};
+                    int32_t inside = 0;
+                    apbget(window, corners, 0, keys, keyCapacity, &inside);
+                    n = std::clamp(inside, 0, keyCapacity);
+                }
+                break;
+            }
+            hooks().rubberShape(0, from);
+            if (ended) return 0;
+            if (n <= 0) continue;
+            *count = n;
             break;
         }
     } else if (*source < 0) {

@@ -3,6 +3,7 @@
 // event that ended it, picked elements from a fixture per key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "db/stream.h"
@@ -10,6 +11,7 @@
 #include "figgen/boards.h"
 #include "figgen/params.h"
 #include "figgen/services.h"
+#include "figgen/solidhooks.h"
 #include "figset/settings.h"
 #include "genharness.h"
 
@@ -189,7 +191,7 @@ TEST_F(Boards, TwoParallelLinesGiveABoardOnTheirCentreLine)
 TEST_F(Boards, PickedElementsGiveOneBoardACallLastPickedFirst)
 {
     for (int32_t k = 1; k <= 5; ++k) rec().geometry[k] = {makeHeader(5, 6), 0, double(k), 0, 100, double(k), 0};
-    ASSERT_EQ(picked(100, {at(1, 0, 0, 0, {1, 2, 3, 4, 5})}), 0);
+    ASSERT_EQ(picked(100, {at(1, 0, 0, 0, {1, 2, 3, 4, 5}), at(4, 0, 0)}), 0);
     for (int32_t k = 5; k >= 1; --k) {
         SCOPED_TRACE(k);
         if (k < 5) ASSERT_EQ(picked(100, {}), 0);
@@ -209,7 +211,7 @@ TEST_F(Boards, PickedFacesAndWallsGiveTheirBaseSolidsArePassedOver)
     rec().geometry[7] = {makeHeader(25, 16), makeHeader(8, 12), 0, 0, 0, 10, 0, 0, 10, 10, 0, 0, 10, 0, 0, 0, 1};
     rec().geometry[8] = {makeHeader(104, 11), makeHeader(5, 6), 0, 0, 0, 50, 0, 0, 0, 0, 1, 2500};
     rec().geometry[9] = {makeHeader(32, 7), makeHeader(5, 6), 0, 0, 0, 50, 0, 0};
-    ASSERT_EQ(picked(100, {at(1, 0, 0, 0, {7, 8, 9})}), 0);
+    ASSERT_EQ(picked(100, {at(1, 0, 0, 0, {7, 8, 9}), at(4, 0, 0)}), 0);
     ASSERT_EQ(words_, 7 + 7) << "the solid was skipped, the wall taken";
     EXPECT_EQ(headerCode32(buffer_.data() + 1), 5);
     EXPECT_DOUBLE_EQ(buffer_[10], 2500) << "the wall's height";
@@ -217,6 +219,38 @@ TEST_F(Boards, PickedFacesAndWallsGiveTheirBaseSolidsArePassedOver)
     ASSERT_EQ(words_, 13 + 7);
     EXPECT_EQ(headerCode32(buffer_.data() + 1), 8) << "the face's outline without its normal";
     EXPECT_EQ(headerCount(buffer_.data()), 13 + 6);
+}
+
+TEST_F(Boards, APressDraggedIntoABoxTakesTheElementsInside)
+{
+    // The window's index meets keys 1 and 2; only 2's box lies inside.
+    rec().geometry[2] = {makeHeader(5, 6), 10, 10, 0, 20, 10, 0};
+    FigGenServices s = apFigGenServices();
+    s.aoIdxBoxScan = [](int32_t, const double*, int32_t* keys, int32_t max, int32_t* n, int32_t* cursor) {
+        *n = 0;
+        if (max >= 2) {
+            keys[0] = 1;
+            keys[1] = 2;
+            *n = 2;
+        }
+        *cursor = 0;
+        return int32_t{0};
+    };
+    apSetFigGenServices(&s);
+    kv::figgen::SolidHooks sh{};
+    sh.elementBox = [](int32_t, int32_t key, double* box) {
+        const double inside[6] = {10, 10, 0, 20, 10, 0}, across[6] = {-50, 0, 0, 500, 0, 0};
+        std::copy(key == 2 ? inside : across, (key == 2 ? inside : across) + 6, box);
+        return int32_t{0};
+    };
+    sh.isWall = [](int32_t) { return int32_t{0}; };
+    kv::figgen::setSolidHooks(&sh);
+    ASSERT_EQ(picked(100, {at(1, 0, 0, 0, {7}), at(10, 50, 50), at(4, 100, 100)}), 0);
+    ASSERT_EQ(words_, 7 + 7);
+    EXPECT_DOUBLE_EQ(buffer_[2], 10) << "the segment inside the box";
+    EXPECT_EQ(count_, 0);
+    EXPECT_EQ(rec().shapes, (std::vector<int32_t>{3, 0})) << "the box's rubber band on and off";
+    kv::figgen::setSolidHooks(nullptr);
 }
 
 }  // namespace board_cases
