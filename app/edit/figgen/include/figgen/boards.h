@@ -23,9 +23,10 @@ KV_EXPORT int32_t apboards(int32_t* source, int32_t* event, double* buffer, int3
                            double* list, int32_t listCapacity, int32_t* count);
 
 // Command 57 (key kind, state 101): one board a call along each element
-// picked with a click, the last picked first: a face's outline, the base
-// of a width surface (107, its widths) or a height wall (104, its height),
-// or the element itself when it is a curve; other kinds are passed over.
+// under a click or inside a dragged box, the last first: a face's outline,
+// the base of a width surface (107, its widths) or a height wall (104, its
+// height), or the element itself when it is a curve; other kinds are
+// passed over.
 // Each element made into a board goes into the SourceElementList. 0; 1
 // (azerr 1) too small a buffer.
 KV_EXPORT int32_t apboardp(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words,
