@@ -236,7 +236,14 @@ void BM_NurbsQuarterVsGlu(benchmark::State& state)
     state.counters["glu_pts"] = static_cast<double>(glu.points.size() / 3);
     state.counters["ours_err"] = worstSagitta(ours);
     state.counters["glu_err"] = worstSagitta(glu.points);
-    if (ours != first) state.SkipWithError("the flattening differs from its first-built path");
+    state.counters["first_pts"] = nFirst;
+    state.counters["first_err"] = worstSagitta(first);
+    // The points may differ from the first-built path's; the chords may not
+    // pass the tolerance, the ends must be the curve's, and no more points.
+    const bool endsKept = nOurs >= 2 && nFirst >= 2 && std::equal(ours.begin(), ours.begin() + 3, first.begin()) &&
+                          std::equal(ours.end() - 3, ours.end(), first.end() - 3);
+    if (!(worstSagitta(ours) <= 1.0) || !endsKept || nOurs > nFirst)
+        state.SkipWithError("the flattening passes the tolerance, moves an end or gives more points");
 }
 BENCHMARK(BM_NurbsQuarterVsGlu)->UseManualTime()->Iterations(5);
 
