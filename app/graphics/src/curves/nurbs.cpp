@@ -646,23 +646,57 @@ struct Flattener {
     {
         if (j == spanJ) return;
         const double origin = knots[j], scale = knots[j + 1] - knots[j];
-        // spanNumerator and spanDenominator over one set of span bases.
-        const std::vector<amPoly> bases = curve.spanBases(j, origin, scale);
-        auto combine = [&](int32_t c) {
-            amPoly sum(0);
-            for (int32_t i = j - curve.order() + 1, q = 0; i <= j; ++i, ++q) {
+        // spanBases, spanNumerator and spanDenominator on the stack: the
+        // same operations in the same order, so the same coefficients.
+        const int32_t k = curve.order(), m = curve.knotCount();
+        Poly level[kMaxFlattenDegree + 1], next[kMaxFlattenDegree + 1];
+        level[0].zero(1);
+        level[0].c[0] = 1;
+        for (int32_t kk = 2; kk <= k; ++kk) {
+            for (int32_t q = 0; q < kk; ++q) {
+                Poly& sum = next[q];
+                sum.zero(1);
+                const int32_t idx = j - kk + 1 + q;
+                if (idx < 0 || idx + kk >= m + 1) continue;
+                Poly lin, term;
+                lin.n = 2;
+                if (q - 1 >= 0 && idx + kk - 1 < m) {
+                    const double d = knots[idx + kk - 1] - knots[idx];
+                    if (d != 0) {
+                        lin.c[0] = (origin - knots[idx]) / d;
+                        lin.c[1] = scale / d;
+                        term.productOf(lin, level[q - 1]);
+                        sum.add(term);
+                    }
+                }
+                if (q < kk - 1 && idx + kk < m) {
+                    const double d = knots[idx + kk] - knots[idx + 1];
+                    if (d != 0) {
+                        lin.c[0] = (knots[idx + kk] - origin) / d;
+                        lin.c[1] = -scale / d;
+                        term.productOf(lin, level[q]);
+                        sum.add(term);
+                    }
+                }
+            }
+            for (int32_t q = 0; q < kk; ++q) level[q].assign(next[q]);
+        }
+        auto combine = [&](int32_t c, Poly& sum) {
+            sum.zero(1);
+            Poly term;
+            for (int32_t i = j - k + 1, q = 0; i <= j; ++i, ++q) {
                 if (i < 0 || i >= curve.count()) continue;
                 const double v = c < 0 ? 1.0 : c < curve.dim() ? curve.point(i)[c] : 0.0;
-                amPoly term = bases[static_cast<size_t>(q)];
-                sum.add(term.scale(c < 0 ? weights[i] : weights[i] * v));
+                term.scaledFrom(level[q], c < 0 ? weights[i] : weights[i] * v);
+                sum.add(term);
             }
-            return sum;
         };
-        X.from(combine(0));
-        Y.from(combine(1));
-        Z.from(combine(2));
-        W.from(combine(-1));
+        combine(0, X);
+        combine(1, Y);
+        combine(2, Z);
+        combine(-1, W);
         spanJ = j;
+        endCount = endNext = 0;
         auto sum = [](const Poly& p) {
             double s = 0;
             for (int32_t i = 0; i < p.n; ++i) s += std::fabs(p.c[i]);
@@ -725,6 +759,33 @@ struct Flattener {
         const double far = std::sqrt(worst) + 1e-11 * size;
         const double bound = far * far + 1e-12 * size * size;
         return std::isfinite(bound) && bound <= tol2;
+    }
+
+    // The point of the span at u as the measure takes a chord's end. A
+    // split point ends one piece and starts the next, and each piece is
+    // measured once: the last few ends are kept (the span's polynomials
+    // change only with the span, which clears them).
+    struct End {
+        double u, p[3];
+    };
+    End ends[4] = {};
+    int32_t endCount = 0, endNext = 0;
+    void chordEnd(double u, double* p)
+    {
+        for (int32_t i = 0; i < endCount; ++i)
+            if (ends[i].u == u) {
+                std::copy(ends[i].p, ends[i].p + 3, p);
+                return;
+            }
+        const double w = W.value(u);
+        p[0] = X.value(u) / w;
+        p[1] = Y.value(u) / w;
+        p[2] = Z.value(u) / w;
+        End& e = ends[endNext];
+        e.u = u;
+        std::copy(p, p + 3, e.p);
+        endNext = (endNext + 1) % 4;
+        endCount = std::max(endCount, endNext == 0 ? 4 : endNext);
     }
 
     // The squared distance of the curve at u (in the span) from the chord
@@ -796,9 +857,9 @@ struct Flattener {
         const double origin = knots[j], scale = knots[j + 1] - knots[j];
         loadSpan(j);
         const double a = (ta - origin) / scale, b = (tb - origin) / scale;
-        const double wa = W.value(a), wb = W.value(b);
-        const double pa[3] = {X.value(a) / wa, Y.value(a) / wa, Z.value(a) / wa};
-        const double pb[3] = {X.value(b) / wb, Y.value(b) / wb, Z.value(b) / wb};
+        double pa[3], pb[3];
+        chordEnd(a, pa);
+        chordEnd(b, pb);
         // A conic piece whose deviation is known in closed form needs no
         // hull: the hull accepts only pieces that measure within anyway.
         if (double g = 0; conicDeviation(a, b, ta, tb, pa, pb, &g)) return g;
