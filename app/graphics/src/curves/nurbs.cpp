@@ -792,8 +792,8 @@ struct Flattener {
     // from pa to pb; NaN where the curve has no point there.
     double fromChord(double u, const double* pa, const double* pb) const
     {
-        const double w = W.value(u);
-        const double q[3] = {X.value(u) / w - pa[0], Y.value(u) / w - pa[1], Z.value(u) / w - pa[2]};
+        const double w = 1 / W.value(u);
+        const double q[3] = {X.value(u) * w - pa[0], Y.value(u) * w - pa[1], Z.value(u) * w - pa[2]};
         const double d[3] = {pb[0] - pa[0], pb[1] - pa[1], pb[2] - pa[2]};
         const double len2 = dot3(d, d), s = len2 > 0 ? std::clamp(dot3(q, d) / len2, 0.0, 1.0) : 0.0;
         const double r[3] = {q[0] - s * d[0], q[1] - s * d[1], q[2] - s * d[2]};
@@ -829,7 +829,8 @@ struct Flattener {
         ends(Y, by);
         ends(Z, bz);
         const double c[3] = {pb[0] - pa[0], pb[1] - pa[1], pb[2] - pa[2]};
-        const double m[3] = {bx[1] / bw[1] - pa[0], by[1] / bw[1] - pa[1], bz[1] / bw[1] - pa[2]};
+        const double w1 = 1 / bw[1];
+        const double m[3] = {bx[1] * w1 - pa[0], by[1] * w1 - pa[1], bz[1] * w1 - pa[2]};
         const double c2 = dot3(c, c), over = dot3(m, c);
         if (!(c2 > 0) || !std::isfinite(c2) || !(over > 0 && over < c2)) return false;
         const double r0 = std::sqrt(bw[0]), r2 = std::sqrt(bw[2]);
@@ -852,7 +853,7 @@ struct Flattener {
     // the parameters where it peaks, by increasing distance, appended to
     // candidates. 0 without measuring when the hull of the piece shows it
     // within the tolerance.
-    double deviation(int32_t j, double ta, double tb)
+    [[gnu::noinline]] double deviation(int32_t j, double ta, double tb)
     {
         const double origin = knots[j], scale = knots[j + 1] - knots[j];
         loadSpan(j);
@@ -860,9 +861,6 @@ struct Flattener {
         double pa[3], pb[3];
         chordEnd(a, pa);
         chordEnd(b, pb);
-        // A conic piece whose deviation is known in closed form needs no
-        // hull: the hull accepts only pieces that measure within anyway.
-        if (double g = 0; conicDeviation(a, b, ta, tb, pa, pb, &g)) return g;
         if (surelyWithin(a, b, pa, pb)) return 0;
         double d[3] = {pb[0] - pa[0], pb[1] - pa[1], pb[2] - pa[2]};
         const double len = std::sqrt(dot3(d, d));
@@ -985,11 +983,29 @@ struct Flattener {
         return best;
     }
 
+    // The deviation of interval j between ta and tb as deviation() gives
+    // it, a conic piece whose deviation is known in closed form first (the
+    // hull accepts only pieces that measure within anyway), without the
+    // large frame of the exact measure.
+    double measure(int32_t j, double ta, double tb)
+    {
+        if (conic) {
+            const double origin = knots[j], scale = knots[j + 1] - knots[j];
+            loadSpan(j);
+            const double inverse = 1 / scale, a = (ta - origin) * inverse, b = (tb - origin) * inverse;
+            double pa[3], pb[3];
+            chordEnd(a, pa);
+            chordEnd(b, pb);
+            if (double g = 0; conicDeviation(a, b, ta, tb, pa, pb, &g)) return g;
+        }
+        return deviation(j, ta, tb);
+    }
+
     bool subdivide(int32_t j, double a, double b, int32_t depth)
     {
         if (static_cast<int32_t>(params.size()) >= maxPoints) return false;
         const size_t first = candidates.size();
-        const double g = depth >= kMaxDepth ? 0.0 : deviation(j, a, b);
+        const double g = depth >= kMaxDepth ? 0.0 : measure(j, a, b);
         if (tol2 >= g) {
             candidates.resize(first);
             params.push_back(b);
