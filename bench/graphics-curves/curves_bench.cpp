@@ -6,7 +6,10 @@
 // BM_NurbsQuarterVsGlu times the quarter circle three ways in one run, in
 // blocks of shuffled order (CPU time, the median of 5): the flattening,
 // its first-built path (the test support's copy) and GLU, with the ratios
-// to GLU and each one's largest chord error.
+// to GLU and each one's largest chord error; it fails when a chord of the
+// flattening passes the tolerance, an end differs from the first path's
+// or it gives more points than the first path (its split points may
+// differ from that path's).
 #include <GL/glu.h>
 #include <benchmark/benchmark.h>
 #include <gsl/gsl_spline.h>
