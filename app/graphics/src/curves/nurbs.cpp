@@ -644,7 +644,12 @@ struct Flattener {
 
     void loadSpan(int32_t j)
     {
-        if (j == spanJ) return;
+        if (j != spanJ) buildSpan(j);
+    }
+    // Out of line: its polynomials take a large frame, which the recursion
+    // of the subdivision should not carry at every level.
+    [[gnu::noinline]] void buildSpan(int32_t j)
+    {
         const double origin = knots[j], scale = knots[j + 1] - knots[j];
         // spanBases, spanNumerator and spanDenominator on the stack: the
         // same operations in the same order, so the same coefficients.
