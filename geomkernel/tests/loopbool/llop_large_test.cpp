@@ -8,9 +8,9 @@
 // its least corner (by x, then y) and the loops sorted, so that the order of
 // the loops and of their starting corners, which the point numbering of the
 // coincidence classes decides, may change while the loops, their direction
-// and their corners may not. The digests were taken with ample work memory
-// before the kernel took its large arrays from the heap and before the
-// coincidence classes changed their sort.
+// and their corners may not; the 3,000 squares also keep their output words
+// to the bit. The digests were taken with ample work memory before the
+// kernel took its large arrays from the heap.
 #include <cmath>
 #include <algorithm>
 #include <cstdint>
@@ -60,6 +60,7 @@ struct Result {
     int32_t clockwise = 0;
     double area = 0;
     uint64_t digest = 0;
+    uint64_t words_digest = 0;
 };
 
 // FNV-1a over bytes, carried on from h.
@@ -128,7 +129,10 @@ Result operate(int32_t op, const Sets& s)
     Result r;
     r.status = m_a6llop(op, pa.data(), ca.data(), static_cast<int32_t>(pa.size()), pb.data(),
                         cb.data(), static_cast<int32_t>(pb.size()), out.data(), capacity, &r.words);
-    if (r.status == 0) canonical(out.data(), r.words, &r);
+    if (r.status == 0) {
+        canonical(out.data(), r.words, &r);
+        r.words_digest = fnv(1469598103934665603ull, out.data(), sizeof(uint64_t) * static_cast<size_t>(r.words));
+    }
     return r;
 }
 
@@ -265,6 +269,30 @@ TEST_F(LargeLoopBool, SameResultsWithAmpleWorkMemory)
             const Result r = operate(c.op, in.sets);
             expectCase(r, c);
         }
+}
+
+// While the coincidence classes keep their sort the output words stay as
+// they were to the bit, the order of loops and starting corners included.
+TEST_F(LargeLoopBool, TheSquaresKeepTheirOutputWords)
+{
+    struct Words {
+        int32_t op;
+        int32_t words;
+        uint64_t digest;
+    };
+    constexpr Words kSquares3000[] = {
+        {1, 7416, 120369311564603377ull},
+        {2, 51562, 16446493375037795535ull},
+        {3, 281438, 1132923264671850316ull},
+    };
+    const Input in = seededInputs().front();
+    for (const Words& c : kSquares3000) {
+        SCOPED_TRACE(c.op);
+        const Result r = operate(c.op, in.sets);
+        ASSERT_EQ(r.status, 0);
+        EXPECT_EQ(r.words, c.words);
+        EXPECT_EQ(r.words_digest, c.digest);
+    }
 }
 
 // With the work memory all but full the large arrays come from the heap:
