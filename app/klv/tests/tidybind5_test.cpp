@@ -21,7 +21,7 @@
 #include "view/fitzoom.h"
 #include "view/function.h"
 #include "view/resize.h"
-#include "view/strip2.h"
+#include "view/transform.h"
 
 #if defined(KV_MENUS_SHIPPED) && defined(KV_KIND_TABLES_SHIPPED) && defined(KV_PROGRAM_SOURCE_SHIPPED)
 #include "forms/services.h"
