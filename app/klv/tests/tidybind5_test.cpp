@@ -21,6 +21,7 @@
 #include "view/fitzoom.h"
 #include "view/function.h"
 #include "view/resize.h"
+#include "view/strip2.h"
 #include "view/transform.h"
 
 #if defined(KV_MENUS_SHIPPED) && defined(KV_KIND_TABLES_SHIPPED) && defined(KV_PROGRAM_SOURCE_SHIPPED)
@@ -196,6 +197,39 @@ TEST_F(KlvTidyBindings5Menus, TheProgramEndReleasesTheNativeMenuTable)
     B1TERM();
     EXPECT_EQ(bnMenuBarCount(), 0);
     EXPECT_EQ(bnToolBarWindow(), nullptr);
+}
+
+TEST_F(KlvTidyBindings5Menus, ThePopupMenusPageFollowsTheFunctionOfTheWindowItServes)
+{
+    ViewServices view = awViewServices();
+    view.findMenu = [](const char* name) {
+        int32_t id = 0;
+        bnFindCommand(name, static_cast<int32_t>(std::strlen(name)), &id);
+        return id;
+    };
+    awSetViewServices(&view);
+    int32_t menu = 0, plan = 0, elevation = 0, page = 0;
+    bnFindCommand("ﾎﾟｯﾌﾟｱｯﾌﾟﾒﾆｭｰ", static_cast<int32_t>(std::strlen("ﾎﾟｯﾌﾟｱｯﾌﾟﾒﾆｭｰ")), &menu);
+    ASSERT_NE(menu, 0);
+    bnFindPage(menu, 1, &plan);
+    bnFindPage(menu, 2, &elevation);
+    ASSERT_NE(plan, 0);
+    ASSERT_NE(elevation, 0);
+    ASSERT_NE(plan, elevation);
+
+    KlvTidyBindings5::plan(1);
+    KlvTidyBindings5::plan(2);
+    ASSERT_EQ(awSelectStripMenu(1), 0);
+    ASSERT_EQ(awcfid(1, 2, 0), 0);
+    bnGetCurrentPage(menu, &page);
+    EXPECT_EQ(page, elevation);
+
+    // Another window's change leaves the page of the one the menu serves.
+    ASSERT_EQ(awcfid(2, 2, 0), 0);
+    ASSERT_EQ(awcfid(2, 1, 0), 0);
+    bnGetCurrentPage(menu, &page);
+    EXPECT_EQ(page, elevation);
+    EXPECT_EQ(awMenuWin, 1);
 }
 #endif
 
