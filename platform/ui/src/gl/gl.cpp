@@ -851,7 +851,7 @@ void drawBuffer(uint32_t mode) {
     if (includesFront(mode)) {
         // What the surface shows is the front as of the last swap, not
         // what is about to be drawn on it.
-        if (!d->unshown.empty()) showWith(st().current, *d);
+        if (!d->unshown.empty()) showUnshown(*d);
         d->frontDirty = true;
     }
     f->drawMode = mode;
@@ -874,7 +874,23 @@ void flushWith(void (*glCall)()) {
     if (!currentTarget(&d, &f)) return;
     const bool single = !(d->pfd.dwFlags & PFD_DOUBLEBUFFER);
     if (!d->frontDirty && !single && !includesFront(f->drawMode)) return;
-    composite(*d, *f, {Rect{0, 0, d->width, d->height}});
+    GlState& s = st();
+    GlContext* c = s.current;
+    if (!c->compiling) {
+        composite(*d, *f, {Rect{0, 0, d->width, d->height}});
+    } else {
+        // The read back's state changes would go into the list: the root
+        // reads for the moment, with its own bindings kept.
+        if (!s.root || !eglCurrent(s.root.get())) return;
+        GLint drawFb = 0, readFb = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFb);
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFb);
+        Fbo* rf = bindFbo(s.root.get(), c->target.key, *d);
+        composite(*d, *rf, {Rect{0, 0, d->width, d->height}});
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFb));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFb));
+        eglCurrent(c);
+    }
     d->frontDirty = false;
     d->unshown.clear();
     if (d->hwnd) st().unshown.erase(d->hwnd);

@@ -156,6 +156,49 @@ TEST_F(GlWindow, ALookWhileAnotherContextDrawsOrCompilesLeavesItAsItWas) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A flush or finish in the middle of compiling a list shows the front as
+// drawn, read without the program's pixel transfer, and puts nothing of the
+// read back into the list; a swap shown by switching to the front while
+// compiling likewise.
+TEST_F(GlWindow, AFlushWhileAListCompilesShowsTheFrontAndLeavesTheListAlone) {
+    struct Case {
+        const char* name;
+        void (*look)();
+        bool drawFront;  // else the swap is still unshown when the list opens
+    };
+    const Case cases[] = {
+        {"flush", [] { gl::flush(); }, true},
+        {"finish", [] { gl::finish(); }, true},
+        {"front", [] { gl::drawBuffer(GL_FRONT); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HDC dc;
+        Hwnd w = window(16, 16, &dc);
+        HGLRC rc = context(dc);
+        ASSERT_TRUE(wglMakeCurrent(dc, rc));
+        pixelProjection(16, 16);
+        clearTo(kRed);
+        SwapBuffers(dc);
+        if (c.drawFront) gl::drawBuffer(GL_FRONT);
+        glPixelTransferf(GL_RED_SCALE, 0);
+        gl::newList(1, GL_COMPILE);
+        glColor3ub(0, 0, 255);
+        fillRect(0, 0, 16, 16);
+        c.look();
+        gl::endList();
+        gl::drawBuffer(GL_BACK);
+        EXPECT_EQ(clientPixel(w, 8, 8), kRed);
+        gl::callList(1);
+        GLfloat scale = 1;
+        glGetFloatv(GL_RED_SCALE, &scale);
+        EXPECT_EQ(scale, 0.0f);
+        glPixelTransferf(GL_RED_SCALE, 1);
+        EXPECT_EQ(wglGetCurrentContext(), rc);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
 // A backend with a display hears of a swap when it is made, once, over the
 // client area; the read back when the backend then looks tells it nothing
 // more (it would only draw the same frame again).
