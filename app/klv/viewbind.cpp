@@ -202,15 +202,17 @@ void popupTips(int32_t n, int32_t add)
     kvui::Hwnd pane = nullptr;
     int32_t width = 0, height = 0;
     if (s.stripPane(n, &pane, &width, &height) != 0) return;
+    if (add == 0) {
+        // Every tip a strip can have: they may have been added for the
+        // page of the window's previous function.
+        for (int32_t k = 0; k < 20; ++k) myDeleteTip(pane, k + 1);
+        return;
+    }
     const int32_t func = table().func[n - 1] % 1000;
     int32_t x = 0;
     for (int32_t k = 0; k < 20; ++k) {
         ViewStripButton button;
         if (s.stripButton(0, func, k, &button) != 0) break;
-        if (add == 0) {
-            myDeleteTip(pane, k + 1);
-            continue;
-        }
         if (x + button.width > width) break;
         char text[101] = {};
         int32_t length = 0;

@@ -7,15 +7,20 @@
 //    rows a recursive query reaches from the first one through the indexed
 //    parent column (its ON DELETE CASCADE stops at a depth of 1,000).
 // Four sizes show the growth, the larger two past the 150,000 words of the
-// memory queue; the ratio is read from the pairs at the same size. Both
-// sides keep everything in memory and do not sync.
+// memory queue. CopyVsSqlite and DeleteVsSqlite run both sides in one run,
+// five rounds in alternating order on the thread's CPU clock; the counters
+// give the medians and their ratio (ours / SQLite). Both sides keep
+// everything in memory and do not sync.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "db/copyops.h"
 #include "db/copyqueue.h"
@@ -136,18 +141,102 @@ struct Lite {
     }
 };
 
+void SqliteCopyOnce(Lite& s, int32_t n)
+{
+    const std::string original = "id <= " + std::to_string(n);
+    s.exec("BEGIN; DELETE FROM map;");
+    s.exec("INSERT INTO map(old, new) SELECT id, (SELECT max(id) FROM entity) + row_number() OVER (ORDER BY id) "
+           "FROM entity WHERE " + original);
+    s.exec("INSERT INTO entity(id, parent) SELECT m.new, p.new FROM entity e JOIN map m ON m.old = e.id "
+           "LEFT JOIN map p ON p.old = e.parent WHERE e." + original);
+    s.exec("COMMIT");
+}
+
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+}
+
+void report(benchmark::State& state, const std::vector<double>& ours, const std::vector<double>& lite, int32_t n)
+{
+    const double o = median(ours), l = median(lite);
+    state.counters["ours_ms"] = 1e3 * o;
+    state.counters["sqlite_ms"] = 1e3 * l;
+    state.counters["ratio"] = l > 0 ? o / l : 0;
+    state.counters["records"] = n;
+}
+
+void CopyVsSqlite(benchmark::State& state)
+{
+    drawing();
+    const auto n = static_cast<int32_t>(state.range(0));
+    int32_t first = buildChain(n);
+    Lite s(n);
+    std::vector<double> ours, lite;
+    for (auto _ : state) {
+        const size_t round = ours.size();
+        for (size_t turn = 0; turn < 2; ++turn) {
+            if ((turn + round) % 2 == 0) {
+                int32_t copy = 0;
+                const double t0 = cpuSeconds();
+                if (b4CopyWithOwned(&first, 1, &copy) != 0) return state.SkipWithError("copy failed");
+                ours.push_back(cpuSeconds() - t0);
+                if (b4DeleteTree(&copy, 1) != 0) return state.SkipWithError("delete failed");
+            } else {
+                const double t0 = cpuSeconds();
+                SqliteCopyOnce(s, n);
+                lite.push_back(cpuSeconds() - t0);
+                s.exec("DELETE FROM entity WHERE id > " + std::to_string(n));
+            }
+        }
+        state.SetIterationTime(ours.back() + lite.back());
+    }
+    b4DeleteTree(&first, 1);
+    report(state, ours, lite, n);
+}
+
+void DeleteVsSqlite(benchmark::State& state)
+{
+    drawing();
+    const auto n = static_cast<int32_t>(state.range(0));
+    Lite s(0);
+    std::vector<double> ours, lite;
+    for (auto _ : state) {
+        const size_t round = ours.size();
+        for (size_t turn = 0; turn < 2; ++turn) {
+            if ((turn + round) % 2 == 0) {
+                int32_t first = buildChain(n);
+                const double t0 = cpuSeconds();
+                if (b4DeleteTree(&first, 1) != 0) return state.SkipWithError("delete failed");
+                ours.push_back(cpuSeconds() - t0);
+            } else {
+                const int64_t first = s.build(n);
+                const double t0 = cpuSeconds();
+                s.exec("WITH RECURSIVE r(id) AS (SELECT " + std::to_string(first) +
+                       " UNION ALL SELECT e.id FROM entity e JOIN r ON e.parent = r.id) "
+                       "DELETE FROM entity WHERE id IN (SELECT id FROM r)");
+                lite.push_back(cpuSeconds() - t0);
+            }
+        }
+        state.SetIterationTime(ours.back() + lite.back());
+    }
+    report(state, ours, lite, n);
+}
+
 void SqliteChainCopy(benchmark::State& state)
 {
     const auto n = static_cast<int32_t>(state.range(0));
     Lite s(n);
-    const std::string original = "id <= " + std::to_string(n);
     for (auto _ : state) {
-        s.exec("BEGIN; DELETE FROM map;");
-        s.exec("INSERT INTO map(old, new) SELECT id, (SELECT max(id) FROM entity) + row_number() OVER (ORDER BY id) "
-               "FROM entity WHERE " + original);
-        s.exec("INSERT INTO entity(id, parent) SELECT m.new, p.new FROM entity e JOIN map m ON m.old = e.id "
-               "LEFT JOIN map p ON p.old = e.parent WHERE e." + original);
-        s.exec("COMMIT");
+        SqliteCopyOnce(s, n);
         state.PauseTiming();
         s.exec("DELETE FROM entity WHERE id > " + std::to_string(n));
         state.ResumeTiming();
@@ -178,6 +267,12 @@ void sizes(benchmark::internal::Benchmark* b)
 
 }  // namespace
 
+BENCHMARK(CopyVsSqlite)
+    ->Arg(50000)->Arg(100000)->Arg(200000)->Arg(400000)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(DeleteVsSqlite)
+    ->Arg(50000)->Arg(100000)->Arg(200000)->Arg(400000)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(ChainCopy)->Apply(sizes);
 BENCHMARK(SqliteChainCopy)->Apply(sizes);
 BENCHMARK(ChainDelete)->Apply(sizes);

@@ -1,11 +1,12 @@
-// Set store load: a drawing whose "集合" holds 1,000 sets of 100 members
-// (100,000 members) loaded by b5init into the scratch database, beside
-// the set-by-set load it replaced (each set's number taken and its members
-// put through b5put, every member looked up and put in the member index
-// one by one) and SQLite reading the same (set, member) rows, by a scan of
-// the table and through an index on the set number. One run, each way
-// timed in blocks of shuffled order (CPU time, the median of 5); the
-// counters give each time and the ratios to SQLite.
+// Set store load: a drawing whose "集合" holds sets of 100 members (100 to
+// 3,000 sets: 10,000 to 300,000 members, the growth) loaded by b5init into
+// the scratch database, beside the set-by-set load it replaced (each set's
+// number taken and its members put through b5put, every member looked up
+// and put in the member index one by one) and SQLite reading the same
+// (set, member) rows, by a scan of the table and through an index on the
+// set number. One run, each way timed in blocks of shuffled order (CPU
+// time, the median of 5); the counters give each time and the ratios to
+// SQLite.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -26,7 +27,7 @@
 
 namespace {
 
-constexpr int32_t kSets = 1000, kMembersEach = 100;
+constexpr int32_t kMembersEach = 100;
 
 double cpuMs()
 {
@@ -41,11 +42,11 @@ double median(std::vector<double> v)
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
-std::vector<int32_t> setList()
+std::vector<int32_t> setList(int32_t sets)
 {
     std::vector<int32_t> words;
-    words.reserve(size_t(kSets) * (kMembersEach + 2));
-    for (int32_t n = 1; n <= kSets; ++n) {
+    words.reserve(size_t(sets) * (kMembersEach + 2));
+    for (int32_t n = 1; n <= sets; ++n) {
         words.push_back(n);
         words.push_back(kMembersEach);
         for (int32_t m = 0; m < kMembersEach; ++m) words.push_back(1000000 + n * kMembersEach + m);
@@ -74,21 +75,24 @@ void setBySet(const std::vector<int32_t>& words)
 
 void BM_SetLoadVsSqlite(benchmark::State& state)
 {
-    const int32_t scratch = kvbench::openDb(kvbench::root() + "/scratch");
-    const int32_t drawing = kvbench::openDb(kvbench::root() + "/drawing");
-    static int32_t scratchId = scratch;
+    const auto sets = static_cast<int32_t>(state.range(0));
+    const std::string stem = kvbench::root() + "/" + std::to_string(sets);
+    const int32_t scratch = kvbench::openDb(stem + "scratch");
+    const int32_t drawing = kvbench::openDb(stem + "drawing");
+    static int32_t scratchId = 0;
+    scratchId = scratch;   // each size has its own databases
     FigureServices services{};
     services.sessionWorkDb = [] { return scratchId; };
     kv::db::setFigureServices(&services);
     kvbench::use(drawing);
-    const std::vector<int32_t> words = setList();
+    const std::vector<int32_t> words = setList(sets);
     int32_t full = 0, empty = 0;
     m_a4cwk(&full);
     m_a4pdn(full, 1, static_cast<int32_t>(words.size()), words.data());
     m_a4cwk(&empty);
 
     sqlite3* db = nullptr;
-    const std::string path = kvbench::root() + "/sets.sqlite";
+    const std::string path = stem + "sets.sqlite";
     if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) std::abort();
     sqlite3_exec(db,
                  "PRAGMA page_size=8192; PRAGMA synchronous=OFF; PRAGMA journal_mode=OFF;"
@@ -98,7 +102,7 @@ void BM_SetLoadVsSqlite(benchmark::State& state)
                  nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO member(id, setno) VALUES(?, ?)", -1, &st, nullptr);
-    for (int32_t n = 1; n <= kSets; ++n)
+    for (int32_t n = 1; n <= sets; ++n)
         for (int32_t m = 0; m < kMembersEach; ++m) {
             sqlite3_bind_int(st, 1, 1000000 + n * kMembersEach + m);
             sqlite3_bind_int(st, 2, n);
@@ -111,15 +115,15 @@ void BM_SetLoadVsSqlite(benchmark::State& state)
     sqlite3_stmt* indexed = nullptr;
     sqlite3_prepare_v2(db, "SELECT setno, id FROM member", -1, &scan, nullptr);
     sqlite3_prepare_v2(db, "SELECT setno, id FROM member INDEXED BY member_set WHERE setno > 0", -1, &indexed, nullptr);
-    auto read = [](sqlite3_stmt* q) {
+    auto read = [sets](sqlite3_stmt* q) {
         std::vector<int32_t> rows;
-        rows.reserve(2 * size_t(kSets) * kMembersEach);
+        rows.reserve(2 * size_t(sets) * kMembersEach);
         while (sqlite3_step(q) == SQLITE_ROW) {
             rows.push_back(sqlite3_column_int(q, 0));
             rows.push_back(sqlite3_column_int(q, 1));
         }
         sqlite3_reset(q);
-        if (rows.size() != 2 * size_t(kSets) * kMembersEach) std::abort();
+        if (rows.size() != 2 * size_t(sets) * kMembersEach) std::abort();
         benchmark::DoNotOptimize(rows.data());
     };
 
@@ -175,8 +179,10 @@ void BM_SetLoadVsSqlite(benchmark::State& state)
     state.counters["ours/scan"] = sc > 0 ? ours / sc : 0;
     state.counters["ours/index"] = ix > 0 ? ours / ix : 0;
     state.counters["first/index"] = ix > 0 ? first / ix : 0;
-    state.counters["members"] = kSets * kMembersEach;
+    state.counters["members"] = sets * kMembersEach;
 }
-BENCHMARK(BM_SetLoadVsSqlite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SetLoadVsSqlite)
+    ->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -6,7 +6,10 @@
 // BM_NurbsQuarterVsGlu times the quarter circle three ways in one run, in
 // blocks of shuffled order (CPU time, the median of 5): the flattening,
 // its first-built path (the test support's copy) and GLU, with the ratios
-// to GLU and each one's largest chord error.
+// to GLU and each one's largest chord error; it fails when a chord of the
+// flattening passes the tolerance, an end differs from the first path's
+// or it gives more points than the first path (its split points may
+// differ from that path's).
 #include <GL/glu.h>
 #include <benchmark/benchmark.h>
 #include <gsl/gsl_spline.h>
@@ -236,7 +239,14 @@ void BM_NurbsQuarterVsGlu(benchmark::State& state)
     state.counters["glu_pts"] = static_cast<double>(glu.points.size() / 3);
     state.counters["ours_err"] = worstSagitta(ours);
     state.counters["glu_err"] = worstSagitta(glu.points);
-    if (ours != first) state.SkipWithError("the flattening differs from its first-built path");
+    state.counters["first_pts"] = nFirst;
+    state.counters["first_err"] = worstSagitta(first);
+    // The points may differ from the first-built path's; the chords may not
+    // pass the tolerance, the ends must be the curve's, and no more points.
+    const bool endsKept = nOurs >= 2 && nFirst >= 2 && std::equal(ours.begin(), ours.begin() + 3, first.begin()) &&
+                          std::equal(ours.end() - 3, ours.end(), first.end() - 3);
+    if (!(worstSagitta(ours) <= 1.0) || !endsKept || nOurs > nFirst)
+        state.SkipWithError("the flattening passes the tolerance, moves an end or gives more points");
 }
 BENCHMARK(BM_NurbsQuarterVsGlu)->UseManualTime()->Iterations(5);
 

@@ -5,7 +5,9 @@
 // give each one's median CPU time per frame (all threads of the process),
 // the ratio (ours / bare) and what a present adds to a frame (ours - bare).
 // The clear's CPU time moves with the machine's load far more than what a
-// present adds; LP_NUM_THREADS=1 steadies it.
+// present adds; LP_NUM_THREADS=1 steadies it. The second run looks at the
+// window's pixels after each frame, as a display showing every frame does,
+// so the frame is read back into the window surface too.
 #define GL_GLEXT_PROTOTYPES 1
 #define EGL_EGLEXT_PROTOTYPES 1
 #include <EGL/egl.h>
@@ -61,10 +63,11 @@ struct View {
         ReleaseDC(hwnd, dc);
         headless::reset();
     }
-    void frame()
+    void frame(bool look)
     {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         awSwapRect(1, 0, 0, kWidth, kHeight);
+        if (look) benchmark::DoNotOptimize(windowSurface(hwnd)->at(kWidth / 2, kHeight / 2));
     }
 };
 
@@ -130,6 +133,7 @@ double median(std::vector<double> v)
 
 void BM_EmptyFrameVsBareEgl(benchmark::State& state)
 {
+    const bool look = state.range(0) != 0;
     View v;
     if (!v.rc) return state.SkipWithError("no GL context");
     Bare bare;
@@ -140,7 +144,7 @@ void BM_EmptyFrameVsBareEgl(benchmark::State& state)
     auto block = [&](bool mine) {
         if (!mine) bare.enter();
         const double t0 = cpuMs();
-        for (int i = 0; i < kBlock; ++i) mine ? v.frame() : bare.frame();
+        for (int i = 0; i < kBlock; ++i) mine ? v.frame(look) : bare.frame();
         const double ms = (cpuMs() - t0) / kBlock;
         (mine ? oursMs : bareMs).push_back(ms);
         if (!mine) eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, ours);
@@ -157,6 +161,12 @@ void BM_EmptyFrameVsBareEgl(benchmark::State& state)
     state.counters["ratio"] = b > 0 ? o / b : 0;
     state.counters["added_ms"] = o - b;
 }
-BENCHMARK(BM_EmptyFrameVsBareEgl)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(31);
+BENCHMARK(BM_EmptyFrameVsBareEgl)
+    ->ArgName("looked_at")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(31);
 
 }  // namespace

@@ -41,6 +41,7 @@ namespace {
 
 int32_t gMode = 0;
 int32_t gFigure = 0, gLabel = 0;
+int32_t gFigureWin = 0;  // the window the figure and label were filed in
 std::string gLabelText;
 
 constexpr int32_t kLabelWords = 5000;
@@ -226,7 +227,7 @@ void eraseCursor()
 {
     if (gFigure != 0) S().overlayErase(gFigure);
     if (gLabel != 0) S().overlayErase(gLabel);
-    gFigure = gLabel = 0;
+    gFigure = gLabel = gFigureWin = 0;
 }
 
 int32_t colourBytes(const int32_t* rgb)
@@ -244,7 +245,7 @@ const char* cursorLabelText() { return gLabelText.c_str(); }
 void resetCursor()
 {
     gMode = 0;
-    gFigure = gLabel = 0;
+    gFigure = gLabel = gFigureWin = 0;
     gLabelText.clear();
     awOverlayItemMode = 0;
     awRubberBandState = AwRubberBand{};
@@ -261,6 +262,7 @@ int32_t awcus1(int32_t n, const int32_t* pixel)
     eraseCursor();
     gLabelText.clear();
     if (!exists(n) || !pixel) return 0;
+    gFigureWin = n;
     const WindowTable& t = T();
     const int i = n - 1;
     ViewCursorSettings cs;
@@ -445,6 +447,14 @@ void awCursorOverlayOff(int32_t n)
 {
     AwRubberBand& b = awRubberBandState;
     if (exists(b.window) && exists(n) && dcOwner(b.window) == dcOwner(n)) b.shown = 0;
+}
+
+void awDropOverlayMarks(int32_t n)
+{
+    if (!exists(n)) return;
+    // Filed in the old view's coordinates: the next move files them afresh.
+    if (gFigureWin == n) eraseCursor();
+    awCursorOverlayOff(n);
 }
 
 void awSetOverlayItemMode(int32_t mode)

@@ -27,6 +27,7 @@
 #include "view/overlay.h"
 #include "view/projection.h"
 #include "view/resize.h"
+#include "view/strip2.h"
 #include "view/transform.h"
 #include "view/viewkind.h"
 #include "view/viewpanel.h"
@@ -353,6 +354,25 @@ void awRestoreSheetLimitBoxes(int32_t s)
     const int32_t saved = azerr;
     for (int32_t k = 0; k < count; ++k) awRestoreLimitBox(list[k]);
     azerr = saved;
+}
+
+void awPrepareLimitBox(int32_t n)
+{
+    const int32_t saved = azerr;
+    awRestoreLimitBox(n);  // 1 also when nothing needed doing
+    azerr = saved;
+}
+
+void awUpdatePopups(int32_t n)
+{
+    if (!exists(n)) return;
+    S().popupTips(n, 0);
+    S().popupTips(n, 1);
+    if (awMenuWin == n) {
+        const int32_t saved = azerr;
+        awSelectStripMenu(n);
+        azerr = saved;
+    }
 }
 
 void awAddPopupTips(int32_t n)

@@ -52,13 +52,15 @@ void forgetAndSetLength(int32_t rec, int32_t words) {
     forgetCached(rec);
 }
 
-// Writes a word, lengthening the record when it lies beyond the end.
-void putGrow(int32_t rec, int32_t pos, int32_t value) {
-    const int32_t total = header(rec).total;
+// Writes a word, lengthening the record when it lies beyond the end;
+// total is the record's length as it stands.
+void putGrowAt(int32_t rec, int32_t pos, int32_t value, int32_t total) {
     if (pos == total + 1 && appendAtTail(rec, total, value)) return;
     put(rec, pos, value);
     if (pos > total) forgetAndSetLength(rec, pos);
 }
+
+void putGrow(int32_t rec, int32_t pos, int32_t value) { putGrowAt(rec, pos, value, header(rec).total); }
 
 // Position named by a stored back word in partner v.
 int32_t decodeBack(int32_t v, int32_t bw) {
@@ -77,7 +79,7 @@ int32_t decodeBack(int32_t v, int32_t bw) {
 // costs only the words before it.
 int32_t scanData(int32_t rec, const Header& h, int32_t from, int32_t step, int32_t b) {
     constexpr int32_t kBlock = 512;
-    std::array<int32_t, kBlock> block{};
+    std::array<int32_t, kBlock> block;   // only the words read are looked at
     const int32_t n = h.total - h.prefix;
     const bool cursor = chainedDb();   // the cursor reads take chains only
     int32_t cell = rec, pos = h.prefix + 1, index = from;
@@ -144,11 +146,14 @@ int32_t resolvePartner(int32_t id, int32_t keep) {
     return id;
 }
 
-int32_t backForm(int32_t r, int32_t word, int32_t code) {
-    if (inSlotMode(r)) return code;
+int32_t backFormOfType(int32_t type, int32_t word, int32_t code) {
+    ensureState();
+    if (namedSlot(type)) return code;
     if (dbState().slotType2 == 1) return code != 0 ? code : -word;
     return word;
 }
+
+int32_t backForm(int32_t r, int32_t word, int32_t code) { return backFormOfType(get(r, 1), word, code); }
 
 int32_t locateBack(int32_t v, int32_t candidate, int32_t owner, int32_t ownerWord) {
     const int32_t vt = get(v, 1);
@@ -325,6 +330,7 @@ Side resolveSide(int32_t rec, int32_t code, bool first, int32_t partner, Use use
     s.rec = rec;
     s.code = code;
     const Header h = header(rec);
+    s.head = h;
     s.type = h.type;
     s.layout = layoutType(h.type);
     const int32_t limit = use == Use::Unlink ? kSetBase : kSetBase + 1;
@@ -383,6 +389,53 @@ Side resolveSide(int32_t rec, int32_t code, bool first, int32_t partner, Use use
 
 namespace {
 
+// m_a4bs on a record whose header is at hand.
+int32_t searchPartner(int32_t a, const Header& h, int32_t b) {
+    int32_t found = 0;
+    const int32_t layout = layoutType(h.type);
+    if (layout > kSetBase + 1) stopWith("a4bs", 1, a, b);
+    // The typed words in one read rather than one read each.
+    const int32_t last = std::min(h.prefix, 13);
+    std::array<int32_t, 10> typed{};
+    if (last >= 4) {
+        int32_t got = 0;
+        getn(a, 4, last - 3, typed.data(), &got);
+    }
+    for (int32_t k = 4; k <= last; ++k) {
+        const Kind kind = slotKind(layout, k);
+        if ((kind == Kind::S || kind == Kind::H) && typed[size_t(k - 4)] == b) return k;
+    }
+    ensureState();
+    // Words 1, 12 and 13 as read already: the type word and typed words.
+    auto typedWord = [&](int32_t k) { return k <= last ? typed[size_t(k - 4)] : get(a, k); };
+    if (dataClass(layout) != 0 && h.total > h.prefix && !namedSlot(h.type)) {
+        int32_t from = 0, step = 1;
+        if (h.type == 4 && pairMode(a)) {
+            from = 1;
+            step = 2;
+        }
+        if (h.type == 10 && typedWord(12) == 1 && dataIdStart(typedWord(13)) == 4) {
+            int32_t first = 0, got = 0;
+            getn(a, h.prefix + 1, 1, &first, &got);
+            if (got == 1 && first == b) return h.prefix + 1;
+            from = 3;
+        }
+        found = scanData(a, h, from, step, b);
+    } else if (dataClass(layout) != 0 && h.total > h.prefix) {
+        std::vector<int32_t> data(size_t(h.total - h.prefix));
+        int32_t got = 0;
+        getn(a, h.prefix + 1, int32_t(data.size()), data.data(), &got);
+        const auto n = size_t(got);
+        for (size_t i = 0; i + 1 < n; i += size_t(slotEntrySize(data[i]))) {
+            if (data[i + 1] == b) {
+                found = h.prefix + int32_t(i) + 2;
+                break;
+            }
+        }
+    }
+    return found;
+}
+
 // What one side of a new link needs, found before anything changes.
 struct Plan {
     int32_t side = 0;       // record whose word receives the partner's side
@@ -395,7 +448,8 @@ struct Plan {
 
 Plan planSide(const Side& s, int32_t partner, bool first) {
     Plan p;
-    const int32_t total = header(s.rec).total;
+    // Both sides are resolved and planned before anything is written.
+    const int32_t total = s.head.total;
     const int32_t v = s.newSlot ? 0 : wordAt(s.rec, s.word, total);
     if (v != 0) {
         if (ownList(v, s.rec)) {
@@ -412,7 +466,11 @@ Plan planSide(const Side& s, int32_t partner, bool first) {
         return p;
     }
     int32_t named = 0;
-    if (first && modes().linkMode == 2 && s.layout != 4) m_a4bs(s.rec, partner, &named);
+    if (first && modes().linkMode == 2 && s.layout != 4) {
+        m_a2Protect(1);
+        named = searchPartner(s.rec, s.head, partner);
+        m_a2Protect(0);
+    }
     if (named != 0) {
         p.newList = true;
         return p;
@@ -458,16 +516,22 @@ void makeLink(const Side& a, const Side& c) {
     if (pc.newList) buildList(c, pc, xc);
     if (a.newSlot && !pa.newList) putGrow(a.rec, a.word - 1, tagWord(kSlotPlain, a.code));
     if (c.newSlot && !pc.newList) putGrow(c.rec, c.word - 1, tagWord(kSlotPlain, c.code));
+    // Without lists or named-slot tags nothing is written before the two
+    // words: the lengths found when the sides were resolved still hold.
+    const bool plain = !pa.newList && !pc.newList && !a.newSlot && !c.newSlot;
     if (pa.pairZero) putGrow(pa.side, pa.entry - 1, 0);
-    putGrow(pa.side, pa.entry, pc.side);
+    if (plain && pa.side == a.rec) putGrowAt(pa.side, pa.entry, pc.side, a.head.total);
+    else putGrow(pa.side, pa.entry, pc.side);
     if (pc.pairZero) putGrow(pc.side, pc.entry - 1, 0);
-    putGrow(pc.side, pc.entry, pa.side);
+    if (plain && pc.side == c.rec && c.rec != a.rec && pa.side == a.rec) putGrowAt(pc.side, pc.entry, pa.side, c.head.total);
+    else putGrow(pc.side, pc.entry, pa.side);
+    // The type words are as resolved: a link never changes them.
     if (a.back) {
-        put(a.rec, a.word + 1, backForm(c.rec, c.word, c.code));
+        put(a.rec, a.word + 1, backFormOfType(c.type, c.word, c.code));
         fillRootCache(a.rec);
     }
     if (c.back) {
-        put(c.rec, c.word + 1, backForm(a.rec, a.word, a.code));
+        put(c.rec, c.word + 1, backFormOfType(a.type, a.word, a.code));
         fillRootCache(c.rec);
     }
 }
@@ -606,48 +670,7 @@ void m_a4dAt(int32_t a, int32_t ra, int32_t c, int32_t rc, int32_t hint) {
 
 void m_a4bs(int32_t a, int32_t b, int32_t* word) {
     m_a2Protect(1);
-    int32_t& found = *word;
-    found = 0;
-    const Header h = header(a);
-    const int32_t layout = layoutType(h.type);
-    if (layout > kSetBase + 1) stopWith("a4bs", 1, a, b);
-    for (int32_t k = 4; k <= std::min(h.prefix, 13); ++k) {
-        const Kind kind = slotKind(layout, k);
-        if ((kind == Kind::S || kind == Kind::H) && get(a, k) == b) {
-            found = k;
-            m_a2Protect(0);
-            return;
-        }
-    }
-    if (dataClass(layout) != 0 && h.total > h.prefix && !inSlotMode(a)) {
-        int32_t from = 0, step = 1;
-        if (h.type == 4 && pairMode(a)) {
-            from = 1;
-            step = 2;
-        }
-        if (h.type == 10 && get(a, 12) == 1 && dataIdStart(get(a, 13)) == 4) {
-            int32_t first = 0, got = 0;
-            getn(a, h.prefix + 1, 1, &first, &got);
-            if (got == 1 && first == b) {
-                found = h.prefix + 1;
-                m_a2Protect(0);
-                return;
-            }
-            from = 3;
-        }
-        found = scanData(a, h, from, step, b);
-    } else if (dataClass(layout) != 0 && h.total > h.prefix) {
-        std::vector<int32_t> data(size_t(h.total - h.prefix));
-        int32_t got = 0;
-        getn(a, h.prefix + 1, int32_t(data.size()), data.data(), &got);
-        const auto n = size_t(got);
-        for (size_t i = 0; i + 1 < n; i += size_t(slotEntrySize(data[i]))) {
-            if (data[i + 1] == b) {
-                found = h.prefix + int32_t(i) + 2;
-                break;
-            }
-        }
-    }
+    *word = searchPartner(a, header(a), b);
     m_a2Protect(0);
 }
 

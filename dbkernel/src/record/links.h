@@ -75,6 +75,7 @@ int32_t dataIdStart(int32_t number);
 // One side of a link resolved to a word.
 struct Side {
     int32_t rec = 0;
+    Header head{};         // as it stood when resolved
     int32_t type = 0;      // type word as stored
     int32_t layout = 0;
     int32_t code = 0;

@@ -120,9 +120,10 @@ int32_t writeRun(int32_t rec, int32_t i, int32_t n, const int32_t* values) {
     c.offset = offset;
     c.next = i + n;
     if (c.total < end) {
-        put(rec, 2, 4 * end);
+        // The length just written is the one cached; read again only when
+        // the write did not take.
         c.total = end;
-        c.stale = 1;
+        c.stale = m_a2put(rec, 2, 4 * end) != 0 ? 1 : 0;
     }
     return 0;
 }

@@ -235,7 +235,10 @@ int32_t evict(int32_t t, int32_t* out) {
     const int32_t first = listHeader(t)[0];
     const int32_t last = listHeader(t)[1];
     if (last == 0) return kv::fail(4);
-    const int32_t limit = t == kCellPage ? 400 : 1000;
+    // Level-1 pages have 20 slots, nearly all dirty under a large write: a
+    // clean page sought among all of them is one just loaded, needed again at
+    // once. Past the 10 oldest the oldest is written instead.
+    const int32_t limit = t == kCellPage ? 400 : t == kLevel1 ? 10 : 1000;
     int32_t victim = 0;
     int32_t examined = 0;
     for (int32_t e = last; e != 0 && examined < limit; e = s.pmo[e], ++examined) {
@@ -363,16 +366,20 @@ int32_t lookup(int32_t cell, bool write, int32_t* out) {
     CurrentDb& c = cur();
     if (!currentOpen()) return 6;
     if (cell <= 0) return 1;
+    // Whether the cell lies on the memo's cell page, by a product: a
+    // division on every lookup cost more than the rest of it.
+    const int32_t k = c.cellsPerPage;
+    const int64_t memoFirst = int64_t{c.cpNum - 1} * k;
+    const bool onMemoPage = c.cpNum != 0 && cell - 1 >= memoFirst && cell - 1 - memoFirst < k;
     // The memo's cell page moves on when a page is created without a lookup:
     // the last cell is then no longer on it.
-    if (cell == c.lastCell && c.lastCell != 0 && c.cpNum == (cell - 1) / c.cellsPerPage + 1) {
+    if (cell == c.lastCell && c.lastCell != 0 && onMemoPage) {
         if (write) markDirty(c.cpHandle);
         *out = c.lastPos;
         return 0;
     }
     if (cell >= pool(1, 6)) return 2;
-    const int32_t k = c.cellsPerPage;
-    const int32_t p = (cell - 1) / k + 1;
+    const int32_t p = onMemoPage ? c.cpNum : (cell - 1) / k + 1;
     int32_t h = 0;
     if (int32_t st = pageHandle(kCellPage, p, &h); st != 0) return st * 1000 + 3;
     const int32_t pos = cache().t.pmp[h] + ((cell - 1) - (p - 1) * k) * c.cellSize;
@@ -421,7 +428,6 @@ int32_t scratchCell() {
     return static_cast<int32_t>(size_t(cache().t.n) * kPageWords + 1);
 }
 
-bool isScratch(int32_t pos) { return cache().memory && size_t(pos) == size_t(cache().t.n) * kPageWords + 1; }
 
 // Pages are read at their offset straight into their buffers: a miss costs
 // one page of reading, not a refill of the file layer's read buffer. The
@@ -592,7 +598,7 @@ int32_t a1ldl2(int32_t r, int32_t* slot) { return load(kLevel2, r, slot, " a1-pa
 // Cell ids come from other cells' words as often as from callers: a bad one,
 // like a page that cannot be had, is damage. Only a lookup without an open
 // database is the caller's error.
-int32_t a1vp(int32_t cell) {
+int32_t a1vpLookup(int32_t cell) {
     int32_t pos = 0;
     if (int32_t st = lookup(cell, false, &pos); st != 0) {
         if (st == 6) stop("a1vp", st);
@@ -602,7 +608,7 @@ int32_t a1vp(int32_t cell) {
     return pos;
 }
 
-int32_t a1vw(int32_t cell) {
+int32_t a1vwLookup(int32_t cell) {
     int32_t pos = 0;
     if (int32_t st = lookup(cell, true, &pos); st != 0) {
         m_aziout("idx", &cell, 1);

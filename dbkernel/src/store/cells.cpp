@@ -371,6 +371,22 @@ int32_t putWords(const char* name, int32_t cell, int32_t pos, int32_t n, const i
     const bool tree = pool(1, 5) == 3 && after == nullptr;
     if (!tree) checkChained(name);
     a2urput0(cell, pos, n);
+    // Words within the first cell (headers, prefix words, short records):
+    // written there at once, as the run below would, without its walk.
+    if (!tree && n > 0 && int64_t{pos} + n - 1 <= dataPerCell()) {
+        const int32_t at = a1vw(cell);
+        if (isScratch(at)) {
+            damaged("a2putn", 3);
+            a2urputx();
+            m_a2Protect(0);
+            return kv::fail(1);
+        }
+        std::copy_n(values, n, cellAt(at) + pos + 1);
+        a2urput();
+        if (after) *after = Cursor{cell, pos + n};
+        m_a2Protect(0);
+        return 0;
+    }
     Cursor at{cell, pos};
     const int32_t st = n == 0 ? 0 : tree ? a2TreeWrite(cell, pos, n, values) : writeRun(at, n, values);
     if (st != 0) {

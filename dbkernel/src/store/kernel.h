@@ -14,6 +14,7 @@
 //    they return (CurrentDbGuard).
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace kv::store {
@@ -158,8 +159,6 @@ int32_t damaged(const char* name, int32_t code);
 // lookup that failed: readers see an empty cell that ends its chain, writers
 // change nothing of the database. Valid until the next such hand-out.
 int32_t scratchCell();
-// True when pos is the scratch cell's position.
-bool isScratch(int32_t pos);
 
 // ---- page cache (cache.cpp) ----
 
@@ -177,6 +176,11 @@ extern int32_t* gPageMemory;   // the page buffers (null before the first reserv
 inline SlotTables& slots() { return gSlotTables; }
 // Word position pos (1-based) of page memory.
 inline int32_t* pageWord(int32_t pos) { return gPageMemory + (pos - 1); }
+// True when pos is the scratch cell's position (the page after the n
+// buffers); inline, as every cell write asks.
+inline bool isScratch(int32_t pos) {
+    return gPageMemory && size_t(pos) == size_t(gSlotTables.n) * kPageWords + 1;
+}
 inline int32_t* slotPage(int32_t slot) { return pageWord(slots().pmp[slot]); }
 inline void markDirty(int32_t slot) { int32_t& l = slots().pml[slot]; if (l > 0) l = -l; }
 inline void markClean(int32_t slot) { int32_t& l = slots().pml[slot]; if (l < 0) l = -l; }
@@ -191,8 +195,24 @@ int32_t& workSaveMark(int32_t dbSlot);
 // earlier session in their first column.
 int32_t& workSessionMark(int32_t dbSlot);
 
-int32_t a1vp(int32_t cell);
-int32_t a1vw(int32_t cell);
+// Cell lookups (position of the cell's first word in page memory), for
+// reading and for writing (the page marked dirty). A lookup of the cell
+// looked up last, while its page is still the memo's, is answered here
+// without a call: most word accesses are such lookups.
+int32_t a1vpLookup(int32_t cell);
+int32_t a1vwLookup(int32_t cell);
+inline bool lookupMemoHit(int32_t cell) {
+    const CurrentDb& c = gCurrentDb;
+    if (cell <= 0 || cell != c.lastCell || c.slot == 0 || c.root == 0 || c.cpNum == 0) return false;
+    const int64_t first = int64_t{c.cpNum - 1} * c.cellsPerPage;
+    return cell - 1 >= first && cell - 1 - first < c.cellsPerPage;
+}
+inline int32_t a1vp(int32_t cell) { return lookupMemoHit(cell) ? gCurrentDb.lastPos : a1vpLookup(cell); }
+inline int32_t a1vw(int32_t cell) {
+    if (!lookupMemoHit(cell)) return a1vwLookup(cell);
+    markDirty(gCurrentDb.cpHandle);
+    return gCurrentDb.lastPos;
+}
 int32_t a1va(int32_t p);
 int32_t a1va1(int32_t q);
 int32_t a1gslot(int32_t type, int32_t* slot);

@@ -1,6 +1,8 @@
 // Record words: prefix and data access, the sequential cache against
 // lengths that change, doubles, reals, characters and sizes.
+#include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "record_fixture.h"
 
@@ -194,6 +196,49 @@ TEST_F(RecordTest, WalkingUpFindsTheFirstTypeTwoRecord) {
     EXPECT_EQ(m_a4gokk(mid), top);
     EXPECT_EQ(m_a4gokk(top), top);
     EXPECT_EQ(m_a4gokk(make(3)), 0);
+}
+
+// Appends and reads going on from a cursor, as the record-copy queue makes
+// them, against the plain forms on a twin record: seeded runs of 1 to 3,000
+// words (many cells each, and single words across cell ends) leave the two
+// records word for word alike, and reads in other run sizes from a cursor
+// give the words the plain read gives.
+TEST_F(RecordTest, CursorRunsEqualThePlainRuns) {
+    for (const uint32_t seed : {5u, 6u, 7u}) {
+        std::mt19937 rng(seed);
+        const int32_t plain = make(2), cursored = make(2);
+        int32_t appendAt[2] = {0, 0};
+        int32_t written = 0;
+        for (int step = 0; step < 60; ++step) {
+            const int32_t n = rng() % 4 == 0 ? 1 : int32_t(1 + rng() % 3000);
+            std::vector<int32_t> words(static_cast<size_t>(n));
+            for (auto& w : words) w = int32_t(rng());
+            ASSERT_EQ(m_a4pdn(plain, written + 1, n, words.data()), 0);
+            ASSERT_EQ(m_a4pdnk(cursored, written + 1, n, words.data(), appendAt), 0);
+            written += n;
+        }
+        ASSERT_EQ(m_a4gdsz(cursored), written);
+        const int32_t t = total(plain);
+        ASSERT_EQ(total(cursored), t);
+        const int32_t prefix = (word(plain, 3) + 3) / 4;
+        ASSERT_EQ((word(cursored, 3) + 3) / 4, prefix);
+        EXPECT_EQ(raw(plain, prefix + 1, t - prefix), raw(cursored, prefix + 1, t - prefix)) << "seed " << seed;
+        std::vector<int32_t> expect(static_cast<size_t>(written)), got(static_cast<size_t>(written));
+        int32_t n = 0;
+        m_a4gdn(plain, 1, written, expect.data(), &n);
+        int32_t readAt[2] = {0, 0};
+        for (int32_t done = 0; done < written;) {
+            const int32_t want = rng() % 3 == 0 ? 1 : int32_t(1 + rng() % 5000);
+            int32_t took = 0;
+            m_a4gdnk(cursored, done + 1, want, got.data() + done, &took, readAt);
+            ASSERT_EQ(took, std::min(want, written - done));
+            done += took;
+        }
+        EXPECT_EQ(got, expect) << "seed " << seed;
+        int32_t past = 0;
+        m_a4gdnk(cursored, written + 1, 10, got.data(), &past, readAt);
+        EXPECT_EQ(past, 0);
+    }
 }
 
 }  // namespace

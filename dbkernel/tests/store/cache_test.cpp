@@ -110,6 +110,30 @@ TEST_F(StoreTest, LevelOnePagesStayInTheirTwentySlots) {
     EXPECT_EQ(kvtest::readFile(f.masterPath).size(), 0u);
 }
 
+// Of the 20 level-1 slots only the 10 oldest are looked at for a clean page:
+// one further on goes only after the oldest has been written.
+TEST_F(StoreTest, LevelOneEvictionLooksAtTheTenOldestForACleanPage) {
+    Files f = openFiles("l1clean");
+    openDb(f);
+    for (int32_t i = 0; i < 20; ++i) ASSERT_EQ(a1newl1(), 0);
+    auto slotOf = [](int32_t q) {
+        int32_t pos = 0, parent = 0;
+        EXPECT_EQ(entryPos(kLevel1, q, &pos, &parent), 0);
+        return *pageWord(pos);
+    };
+    ASSERT_NE(slotOf(1), 0);
+    markClean(slotOf(12));   // 12th from the old end
+    ASSERT_EQ(a1newl1(), 0);
+    EXPECT_EQ(slotOf(1), 0);
+    EXPECT_NE(slotOf(12), 0);
+    EXPECT_EQ(pagesOnDisk(f.workPath), 2);
+    markClean(slotOf(5));    // now 4th from the old end
+    ASSERT_EQ(a1newl1(), 0);
+    EXPECT_EQ(slotOf(5), 0);
+    EXPECT_NE(slotOf(2), 0);
+    EXPECT_EQ(pagesOnDisk(f.workPath), 2);
+}
+
 class EvictionTest : public StoreTest {
 protected:
     void SetUp() override {

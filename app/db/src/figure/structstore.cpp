@@ -115,12 +115,20 @@ public:
     ~DataRun() { flush(); }
     DataRun(const DataRun&) = delete;
     DataRun& operator=(const DataRun&) = delete;
-    void add(int32_t pos, const int32_t* words, int32_t n) { std::memcpy(extend(pos, n), words, static_cast<size_t>(n) * 4); }
+    void add(int32_t pos, const int32_t* words, int32_t n)
+    {
+        follow(pos);
+        if (n > 0) words_.insert(words_.end(), words, words + n);
+    }
     void add(int32_t pos, int32_t word) { add(pos, &word, 1); }
     // n doubles, two data words each.
     void addDoubles(int32_t pos, const double* values, int32_t n)
     {
-        std::memcpy(extend(pos, 2 * n), values, static_cast<size_t>(n) * 8);
+        follow(pos);
+        if (n <= 0) return;
+        const size_t at = words_.size();
+        words_.resize(at + 2 * static_cast<size_t>(n));
+        std::memcpy(words_.data() + at, values, static_cast<size_t>(n) * 8);
     }
     void flush()
     {
@@ -129,15 +137,11 @@ public:
     }
 
 private:
-    // Room for n more words at pos, the run written first when pos does not
-    // follow on.
-    int32_t* extend(int32_t pos, int32_t n)
+    // The run written first when pos does not follow on.
+    void follow(int32_t pos)
     {
         if (!words_.empty() && pos != start_ + static_cast<int32_t>(words_.size())) flush();
         if (words_.empty()) start_ = pos;
-        const size_t at = words_.size();
-        words_.resize(at + static_cast<size_t>(std::max(n, 0)));
-        return words_.data() + at;
     }
     // One fill runs at a time: its words live in one buffer kept between
     // records.

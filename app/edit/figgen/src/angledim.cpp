@@ -11,6 +11,7 @@
 #include "figgen/annotate.h"
 #include "figgen/curves.h"
 #include "figgen/hooks.h"
+#include "genframe.h"
 #include "hlwa6/line3.h"
 #include "hlwaz/status.h"
 
@@ -67,6 +68,60 @@ int32_t aphang(int32_t flag, int32_t* source, int32_t* event, double* buffer, in
     double leg1[6] = {}, leg2[6] = {}, side1[3] = {}, side2[3] = {}, p[3] = {};
     bool fromArc = false;
     enum Step { Leg1, Leg2, Place } step = Leg1;
+    const int32_t overlayAtStart = hooks().overlayMode();
+    enum class Drag { Taken, Restart, End };
+    // The second point of a leg dragged from first: a release takes the
+    // segment when it is long enough in the window, else the auxiliary
+    // line picked (none: the leg is asked again).
+    const auto drag = [&](bool second, const double* first, const double* line) -> Drag {
+        LineSlot& slot = second ? slotB : slotA;
+        double* leg = second ? leg2 : leg1;
+        double* side = second ? side2 : side1;
+        const double from[3] = {first[0], first[1], first[2]};
+        hooks().heightMode(2, from);
+        f.guide(186);
+        const auto restart = [&] {
+            slot.erase();
+            hooks().heightMode(1, nullptr);
+            return Drag::Restart;
+        };
+        for (;;) {
+            double q[3] = {};
+            hooks().setOverlayMode(1);
+            const int32_t st = hooks().aqPointSnap(source, event, q);
+            if (overlayAtStart == 0) hooks().setOverlayMode(0);
+            if (st != 0 || *event == -1) continue;
+            hooks().registryHook(*event);
+            hooks().escapeAsCancel(*source, event);
+            const int32_t e = *event;
+            if (e == 999) return Drag::End;
+            if (e == 3 || e == 9) return restart();
+            if (*source > 0 && e != 31) {
+                if (second && e != 10 && e != 4) return Drag::End;
+                continue;
+            }
+            if (e != 4 && e != 10 && e != 31) continue;
+            const int32_t window = kv::figgen::inputWindow(*source);
+            if (e == 10 && hooks().leftButton() == 0) return restart();
+            double candidate[6] = {from[0], from[1], from[2], q[0], q[1], q[2]};
+            if (hooks().pointsApart(window, from, q, 0) == 0) {
+                if (!line) {
+                    if (e == 4) return restart();
+                    continue;
+                }
+                std::copy(line, line + 6, candidate);
+            }
+            if (second && !meetInOnePoint(leg1, candidate)) continue;
+            slot.set(candidate);
+            slot.show(e == 4);
+            if (e != 4) continue;
+            std::copy(candidate, candidate + 6, leg);
+            copy3(from, side);
+            hooks().heightMode(1, nullptr);
+            if (second) fromArc = false;
+            return Drag::Taken;
+        }
+    };
     for (;;) {
         if (step == Leg1 || step == Leg2) {
             f.guide(step == Leg1 ? 174 : 175);
@@ -78,8 +133,16 @@ int32_t aphang(int32_t flag, int32_t* source, int32_t* event, double* buffer, in
                 step = Leg1;
                 continue;
             }
-            if (in != In::View || !f.picked()) continue;
+            if (in != In::View) continue;
             const int32_t key = f.picked();
+            if (!key) {
+                // A press on nothing drags the leg from the pick position.
+                if (*event != 1) continue;
+                const Drag d = drag(step == Leg2, p, nullptr);
+                if (d == Drag::End) return 0;
+                if (d == Drag::Taken) step = step == Leg1 ? Leg2 : Place;
+                continue;
+            }
             double s[3], e[3], c[3];
             if (step == Leg1 && arcOf(key, f.window(), dims, s, e, c)) {
                 copy3(s, leg1);
@@ -103,12 +166,23 @@ int32_t aphang(int32_t flag, int32_t* source, int32_t* event, double* buffer, in
                 continue;
             }
             double points[6];
-            if (hooks().tempLinePoints(f.window(), key, points) != 0) continue;
-            if (step == Leg2 && !meetInOnePoint(leg1, points)) continue;
+            const bool aux = hooks().tempLinePoints(f.window(), key, points) == 0 &&
+                             (step == Leg1 || meetInOnePoint(leg1, points));
             LineSlot& slot = step == Leg1 ? slotA : slotB;
-            slot.set(points);
-            slot.show(*event == 1);
+            if (aux) {
+                slot.set(points);
+                slot.show(*event == 1);
+            }
             if (*event != 1) continue;
+            // View window 1 takes auxiliary lines only; elsewhere the press
+            // starts a drag, the line standing when it is too short.
+            if (f.window() != 1) {
+                const Drag d = drag(step == Leg2, p, aux ? points : nullptr);
+                if (d == Drag::End) return 0;
+                if (d == Drag::Taken) step = step == Leg1 ? Leg2 : Place;
+                continue;
+            }
+            if (!aux) continue;
             if (step == Leg1) {
                 std::copy(points, points + 6, leg1);
                 copy3(p, side1);

@@ -1,5 +1,9 @@
 // The annotation generators in their slots of the command line.
 #include "figgen/annotate.h"
+#include "figgen/beams.h"
+#include "figgen/boards.h"
+#include "figgen/leader.h"
+#include "figgen/ruled.h"
 #include "figgen/services.h"
 
 namespace kv::figgen {
@@ -36,6 +40,31 @@ void fillAnnotationSlots(FigGenServices& t)
     t.apipl = apipl;
     t.appln = [](const ApGenCall* c) { return appln(c->source, c->code, c->buffer, c->capacity, c->words); };
     t.apmojbs = [](const ApGenCall* c) { return apmojbs(c->source, c->code, c->buffer, c->capacity, c->words); };
+    t.apLeader = [](const ApGenCall* c) { return apLeader(c->source, c->code, c->buffer, c->capacity, c->words); };
+    t.apdist = [](const ApGenCall* c) { return apdist(c->source, c->code, c->buffer, c->capacity, c->words); };
+    t.apboard = [](const ApGenCall* c) { return apboard(c->source, c->code, c->buffer, c->capacity, c->words); };
+    t.apboards = [](const ApGenCall* c) {
+        int32_t none = 0;
+        return apboards(c->source, c->code, c->buffer, c->capacity, c->words, c->wordList, c->listCapacity,
+                        c->pendingCount ? c->pendingCount : &none);
+    };
+    t.apboardp = [](const ApGenCall* c) {
+        int32_t none = 0;
+        return apboardp(c->source, c->code, c->buffer, c->capacity, c->words, c->keyList, c->listCapacity,
+                        c->pendingCount ? c->pendingCount : &none);
+    };
+    t.apbmsq = [](const ApGenCall* c) {
+        return apbmsq(c->source, c->code, c->buffer, c->capacity, c->words, c->wordList, c->listCapacity,
+                      c->pendingCount);
+    };
+    t.apbmh = [](const ApGenCall* c) {
+        return apbmh(c->source, c->code, c->buffer, c->capacity, c->words, c->wordList, c->listCapacity,
+                     c->pendingCount);
+    };
+    t.aplns = [](const ApGenCall* c) { return aplns(c->source, c->code, c->buffer, c->capacity, c->words); };
+    t.aplnv = [](const ApGenCall* c) { return aplnv(c->source, c->code, c->buffer, c->capacity, c->words); };
+    t.apmrcp = [](const ApGenCall* c) { return apmrcp(c->source, c->code, c->buffer, c->capacity, c->words); };
+    t.apboardf = [](const ApGenCall* c) { return apboardf(c->source, c->code, c->buffer, c->capacity, c->words); };
 }
 
 }  // namespace kv::figgen

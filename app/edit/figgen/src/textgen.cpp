@@ -9,6 +9,7 @@
 #include "figgen/hooks.h"
 #include "figset/settings.h"
 #include "hlwaz/status.h"
+#include "leaderpanel.h"
 
 namespace {
 
@@ -39,18 +40,20 @@ int32_t apmojbs(int32_t* source, int32_t* event, double* buffer, int32_t capacit
     if (!hooks().textPanelShown() && hooks().textPanelOpen() != 0) return m_azerr(3);
     const auto close = [] { hooks().textPanelClose(); };
     int32_t w = build(buffer, capacity);
+    // The panel's events, with its link option (属性指定): a newly ticked
+    // option asks for the element and attribute item the text shows.
+    int32_t optionSeen = TextSettings.attrText ? 1 : 0;
     const auto panelEvent = [&]() -> bool {
         if (*event == kPanelClosed) {
             *event = 3;
             close();
             return false;
         }
-        hooks().textPanelInput(source, event);
-        if (*event == 999) {
+        const kv::figgen::PanelStep r = kv::figgen::textPanelStep(source, event, w > 0, optionSeen);
+        if (r != kv::figgen::PanelStep::Rebuild) {
             close();
             return false;
         }
-        if (hooks().textPanelRefresh() != 0) return false;
         w = build(buffer, capacity);
         return true;
     };

@@ -54,6 +54,7 @@ struct AjRenderer {
     double LineWidthCurrent = 0;        // 0: DisplayScale
     int32_t MarkListSwitch = 0;         // the settings dialog's mark-list choice: 0, 10 or -1
     int32_t UpdateSwitch = 0;           // 1 while the windows are redrawn for a new mark-list switch
+    int32_t RenderMode = 0;             // set by the callers for a run of drawing and given back after
 
     // ---- drawer words ----
     // TexPlaneMapping and TexPlanesSet are the DrawState's (GlAttrState::
@@ -110,6 +111,9 @@ KV_EXPORT int32_t* RendererTexGenState(void);
 KV_EXPORT int32_t* RendererMarkerKind(void);
 KV_EXPORT int32_t* RendererFaceSwitch(void);
 KV_EXPORT void RendererTextureState(int32_t* textureOn, int32_t* textureNo);
+// The renderer's mode word: read, and set (kept as given).
+KV_EXPORT int32_t ajRenderModeGet(void);
+KV_EXPORT void ajRenderModeSet(int32_t mode);
 
 // ---- player ---------------------------------------------------------------------
 // Plays length words of stream; *flagsOut receives the DrawFlags word (bits:

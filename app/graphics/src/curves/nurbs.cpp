@@ -13,6 +13,10 @@
 //    tolerance from its chord segment, measured in a unit frame, so the
 //    result does not depend on how the curve is turned in space.
 //  - Element readers check every count against the header before reading.
+//  - Pieces of a conic curve (degree 2, positive weights) whose middle
+//    control point lies over the chord are measured in closed form: their
+//    peak lies where w0 (1 - s)^2 = w2 s^2, the root the exact measure
+//    would find, so a circle gives no more points than that measure does.
 #include "graphics/nurbs.h"
 
 #include <algorithm>
@@ -228,28 +232,34 @@ double orderOne(const double* t, int32_t i, int32_t m, double x)
     return 1;
 }
 
-// N(first .. first + span - 1, k)(x), bottom up from order 1.
-std::vector<double> bases(const double* t, int32_t m, int32_t first, int32_t span, int32_t k, double x)
+// N(first .. first + span - 1, k)(x), bottom up from order 1, into v (span +
+// k - 1 entries, of which the first span hold the result).
+void basesInto(const double* t, int32_t m, int32_t first, int32_t span, int32_t k, double x, double* v)
 {
     // Order 1 needs span + k - 1 entries; each order drops one.
-    std::vector<double> v(static_cast<size_t>(span + k - 1));
     for (int32_t q = 0; q < span + k - 1; ++q) {
         const int32_t i = first + q;
-        v[static_cast<size_t>(q)] = i >= 0 && i + 1 < m ? orderOne(t, i, m, x) : 0.0;
+        v[q] = i >= 0 && i + 1 < m ? orderOne(t, i, m, x) : 0.0;
     }
     for (int32_t kk = 2; kk <= k; ++kk)
         for (int32_t q = 0; q < span + k - kk; ++q) {
             const int32_t i = first + q;
             double s = 0;
-            const double lo = v[static_cast<size_t>(q)], hi = v[static_cast<size_t>(q + 1)];
+            const double lo = v[q], hi = v[q + 1];
             if (i < 0 || i + kk >= m) {
-                v[static_cast<size_t>(q)] = 0;
+                v[q] = 0;
                 continue;
             }
             if (lo != 0) s += (x - t[i]) / (t[i + kk - 1] - t[i]) * lo;
             if (hi != 0) s += (t[i + kk] - x) / (t[i + kk] - t[i + 1]) * hi;
-            v[static_cast<size_t>(q)] = s;
+            v[q] = s;
         }
+}
+
+std::vector<double> bases(const double* t, int32_t m, int32_t first, int32_t span, int32_t k, double x)
+{
+    std::vector<double> v(static_cast<size_t>(span + k - 1));
+    basesInto(t, m, first, span, k, x, v.data());
     v.resize(static_cast<size_t>(span));
     return v;
 }
@@ -570,12 +580,18 @@ int32_t rootsOf(const Poly& p, double a, double b, double c, double* out)
 // Binomial coefficients up to the largest flattened degree.
 struct Binomials {
     double v[kMaxFlattenDegree + 1][kMaxFlattenDegree + 1] = {};
+    // ratio[deg][k][i] = v[k][i] / v[deg][i], the weights of the change to
+    // the Bernstein basis, divided once here rather than at every piece.
+    double ratio[kMaxFlattenDegree + 1][kMaxFlattenDegree + 1][kMaxFlattenDegree + 1] = {};
     Binomials()
     {
         for (int32_t i = 0; i <= kMaxFlattenDegree; ++i) {
             v[i][0] = 1;
             for (int32_t k = 1; k <= i; ++k) v[i][k] = v[i - 1][k - 1] + (k < i ? v[i - 1][k] : 0.0);
         }
+        for (int32_t d = 0; d <= kMaxFlattenDegree; ++d)
+            for (int32_t k = 0; k <= d; ++k)
+                for (int32_t i = 0; i <= k; ++i) ratio[d][k][i] = v[k][i] / v[d][i];
     }
 };
 const Binomials kBinomials;
@@ -597,7 +613,7 @@ void bezierOf(const Poly& p, int32_t deg, double a, double b, double* out)
     }
     for (int32_t k = 0; k <= deg; ++k) {
         double v = 0;
-        for (int32_t i = 0; i <= k; ++i) v += kBinomials.v[k][i] / kBinomials.v[deg][i] * s[i];
+        for (int32_t i = 0; i <= k; ++i) v += kBinomials.ratio[deg][k][i] * s[i];
         out[k] = v;
     }
 }
@@ -621,16 +637,71 @@ struct Flattener {
     // A bound on the size of the span's numbers, for the rounding allowance
     // of the quick acceptance.
     double spanSize = 0, spanWeight = 0;
+    // A curve of degree 2 with positive finite weights: its pieces are
+    // conic arcs.
+    bool conic = false;
+    const double* weights = nullptr;
 
     void loadSpan(int32_t j)
     {
-        if (j == spanJ) return;
+        if (j != spanJ) buildSpan(j);
+    }
+    // Out of line: its polynomials take a large frame, which the recursion
+    // of the subdivision should not carry at every level.
+    [[gnu::noinline]] void buildSpan(int32_t j)
+    {
         const double origin = knots[j], scale = knots[j + 1] - knots[j];
-        X.from(curve.spanNumerator(0, j, origin, scale));
-        Y.from(curve.spanNumerator(1, j, origin, scale));
-        Z.from(curve.spanNumerator(2, j, origin, scale));
-        W.from(curve.spanDenominator(j, origin, scale));
+        // spanBases, spanNumerator and spanDenominator on the stack: the
+        // same operations in the same order, so the same coefficients.
+        const int32_t k = curve.order(), m = curve.knotCount();
+        Poly level[kMaxFlattenDegree + 1], next[kMaxFlattenDegree + 1];
+        level[0].zero(1);
+        level[0].c[0] = 1;
+        for (int32_t kk = 2; kk <= k; ++kk) {
+            for (int32_t q = 0; q < kk; ++q) {
+                Poly& sum = next[q];
+                sum.zero(1);
+                const int32_t idx = j - kk + 1 + q;
+                if (idx < 0 || idx + kk >= m + 1) continue;
+                Poly lin, term;
+                lin.n = 2;
+                if (q - 1 >= 0 && idx + kk - 1 < m) {
+                    const double d = knots[idx + kk - 1] - knots[idx];
+                    if (d != 0) {
+                        lin.c[0] = (origin - knots[idx]) / d;
+                        lin.c[1] = scale / d;
+                        term.productOf(lin, level[q - 1]);
+                        sum.add(term);
+                    }
+                }
+                if (q < kk - 1 && idx + kk < m) {
+                    const double d = knots[idx + kk] - knots[idx + 1];
+                    if (d != 0) {
+                        lin.c[0] = (knots[idx + kk] - origin) / d;
+                        lin.c[1] = -scale / d;
+                        term.productOf(lin, level[q]);
+                        sum.add(term);
+                    }
+                }
+            }
+            for (int32_t q = 0; q < kk; ++q) level[q].assign(next[q]);
+        }
+        auto combine = [&](int32_t c, Poly& sum) {
+            sum.zero(1);
+            Poly term;
+            for (int32_t i = j - k + 1, q = 0; i <= j; ++i, ++q) {
+                if (i < 0 || i >= curve.count()) continue;
+                const double v = c < 0 ? 1.0 : c < curve.dim() ? curve.point(i)[c] : 0.0;
+                term.scaledFrom(level[q], c < 0 ? weights[i] : weights[i] * v);
+                sum.add(term);
+            }
+        };
+        combine(0, X);
+        combine(1, Y);
+        combine(2, Z);
+        combine(-1, W);
         spanJ = j;
+        endCount = endNext = 0;
         auto sum = [](const Poly& p) {
             double s = 0;
             for (int32_t i = 0; i < p.n; ++i) s += std::fabs(p.c[i]);
@@ -695,20 +766,106 @@ struct Flattener {
         return std::isfinite(bound) && bound <= tol2;
     }
 
+    // The point of the span at u as the measure takes a chord's end. A
+    // split point ends one piece and starts the next, and each piece is
+    // measured once: the last few ends are kept (the span's polynomials
+    // change only with the span, which clears them).
+    struct End {
+        double u, p[3];
+    };
+    End ends[4] = {};
+    int32_t endCount = 0, endNext = 0;
+    void chordEnd(double u, double* p)
+    {
+        for (int32_t i = 0; i < endCount; ++i)
+            if (ends[i].u == u) {
+                std::copy(ends[i].p, ends[i].p + 3, p);
+                return;
+            }
+        const double w = W.value(u);
+        p[0] = X.value(u) / w;
+        p[1] = Y.value(u) / w;
+        p[2] = Z.value(u) / w;
+        End& e = ends[endNext];
+        e.u = u;
+        std::copy(p, p + 3, e.p);
+        endNext = (endNext + 1) % 4;
+        endCount = std::max(endCount, endNext == 0 ? 4 : endNext);
+    }
+
+    // The squared distance of the curve at u (in the span) from the chord
+    // from pa to pb; NaN where the curve has no point there.
+    double fromChord(double u, const double* pa, const double* pb) const
+    {
+        const double w = 1 / W.value(u);
+        const double q[3] = {X.value(u) * w - pa[0], Y.value(u) * w - pa[1], Z.value(u) * w - pa[2]};
+        const double d[3] = {pb[0] - pa[0], pb[1] - pa[1], pb[2] - pa[2]};
+        const double len2 = dot3(d, d), s = len2 > 0 ? std::clamp(dot3(q, d) / len2, 0.0, 1.0) : 0.0;
+        const double r[3] = {q[0] - s * d[0], q[1] - s * d[1], q[2] - s * d[2]};
+        return dot3(r, r);
+    }
+
+    // The deviation of a conic piece between a and b (in u; ta and tb as
+    // parameters) in closed form, into *g, with its one candidate when it
+    // passes the tolerance; false where the exact measure must run. A piece
+    // of a curve of degree 2 with positive weights is a conic arc, convex,
+    // and lies in the hull of its control points; where the middle one lies
+    // over the chord, so does the whole piece, its distance from the chord
+    // is its distance from the chord's line, and that peaks once, where
+    // w0 (1 - s)^2 = w2 s^2 (s along the piece, w0 and w2 its end weights):
+    // the peak whose parameter the exact measure finds as a root.
+    bool conicDeviation(double a, double b, double ta, double tb, const double* pa, const double* pb, double* g)
+    {
+        if (!conic || X.n > 3 || Y.n > 3 || Z.n > 3 || W.n > 3) return false;
+        // The end and middle Bezier coefficients of a quadratic on [a, b]:
+        // p(a), p(b) and p(a) + p'(a) (b - a) / 2.
+        const double half = (b - a) / 2;
+        auto ends = [&](const Poly& p, double* e) {
+            const double c0 = p.c[0], c1 = p.n > 1 ? p.c[1] : 0.0, c2 = p.n > 2 ? p.c[2] : 0.0;
+            const double at = c0 + a * (c1 + a * c2);
+            e[0] = at;
+            e[1] = at + half * (c1 + 2 * c2 * a);
+            e[2] = c0 + b * (c1 + b * c2);
+        };
+        double bw[3], bx[3], by[3], bz[3];
+        ends(W, bw);
+        if (!(bw[0] > 0 && bw[1] > 0 && bw[2] > 0) || !std::isfinite(bw[1])) return false;
+        ends(X, bx);
+        ends(Y, by);
+        ends(Z, bz);
+        const double c[3] = {pb[0] - pa[0], pb[1] - pa[1], pb[2] - pa[2]};
+        const double w1 = 1 / bw[1];
+        const double m[3] = {bx[1] * w1 - pa[0], by[1] * w1 - pa[1], bz[1] * w1 - pa[2]};
+        const double c2 = dot3(c, c), over = dot3(m, c);
+        if (!(c2 > 0) || !std::isfinite(c2) || !(over > 0 && over < c2)) return false;
+        const double r0 = std::sqrt(bw[0]), r2 = std::sqrt(bw[2]);
+        const double u = a + (b - a) * (r0 / (r0 + r2)), r = fromChord(u, pa, pb);
+        if (!std::isfinite(r)) return false;
+        *g = r;
+        if (r <= tol2) return true;
+        const double origin = knots[spanJ], scale = knots[spanJ + 1] - knots[spanJ];
+        const double x = std::clamp(origin + u * scale, ta, tb), step = (tb - ta) * 0.01;
+        // A split the subdivision would drop (within 1 % of an end) is left
+        // to the exact measure.
+        if (x - ta < step || tb - x < step) return false;
+        candidates.push_back(x);
+        return true;
+    }
+
     // The largest squared distance of interval j between ta and tb from its
     // chord (the segment between the ends, not the line through them, so a
     // span that runs on past an end and comes back is measured too), and
     // the parameters where it peaks, by increasing distance, appended to
     // candidates. 0 without measuring when the hull of the piece shows it
     // within the tolerance.
-    double deviation(int32_t j, double ta, double tb)
+    [[gnu::noinline]] double deviation(int32_t j, double ta, double tb)
     {
         const double origin = knots[j], scale = knots[j + 1] - knots[j];
         loadSpan(j);
         const double a = (ta - origin) / scale, b = (tb - origin) / scale;
-        const double wa = W.value(a), wb = W.value(b);
-        const double pa[3] = {X.value(a) / wa, Y.value(a) / wa, Z.value(a) / wa};
-        const double pb[3] = {X.value(b) / wb, Y.value(b) / wb, Z.value(b) / wb};
+        double pa[3], pb[3];
+        chordEnd(a, pa);
+        chordEnd(b, pb);
         if (surelyWithin(a, b, pa, pb)) return 0;
         double d[3] = {pb[0] - pa[0], pb[1] - pa[1], pb[2] - pa[2]};
         const double len = std::sqrt(dot3(d, d));
@@ -831,11 +988,29 @@ struct Flattener {
         return best;
     }
 
+    // The deviation of interval j between ta and tb as deviation() gives
+    // it, a conic piece whose deviation is known in closed form first (the
+    // hull accepts only pieces that measure within anyway), without the
+    // large frame of the exact measure.
+    double measure(int32_t j, double ta, double tb)
+    {
+        if (conic) {
+            const double origin = knots[j], scale = knots[j + 1] - knots[j];
+            loadSpan(j);
+            const double inverse = 1 / scale, a = (ta - origin) * inverse, b = (tb - origin) * inverse;
+            double pa[3], pb[3];
+            chordEnd(a, pa);
+            chordEnd(b, pb);
+            if (double g = 0; conicDeviation(a, b, ta, tb, pa, pb, &g)) return g;
+        }
+        return deviation(j, ta, tb);
+    }
+
     bool subdivide(int32_t j, double a, double b, int32_t depth)
     {
         if (static_cast<int32_t>(params.size()) >= maxPoints) return false;
         const size_t first = candidates.size();
-        const double g = depth >= kMaxDepth ? 0.0 : deviation(j, a, b);
+        const double g = depth >= kMaxDepth ? 0.0 : measure(j, a, b);
         if (tol2 >= g) {
             candidates.resize(first);
             params.push_back(b);
@@ -884,10 +1059,20 @@ bool windowedPointAt(const amNurbsCurve& curve, const double* weights, const dou
     const int32_t lo = std::max(below - 1, 0), hi = std::min(upTo - 1, m - 2);
     const int32_t first = std::max(lo - k + 1, 0), last = std::min(hi, count - 1);
     if (hi < lo || last < first) return false;
-    const std::vector<double> n = bases(knots, m, first, last - first + 1, k, t);
+    // The bases of a flattened curve fit on the stack; the heap only past it.
+    constexpr int32_t kOnStack = 128;
+    const int32_t need = last - first + k;
+    double onStack[kOnStack];
+    std::vector<double> onHeap;
+    double* n = onStack;
+    if (need > kOnStack) {
+        onHeap.resize(static_cast<size_t>(need));
+        n = onHeap.data();
+    }
+    basesInto(knots, m, first, last - first + 1, k, t, n);
     double den = 0, num[3] = {};
     for (int32_t i = first; i <= last; ++i) {
-        const double w = weights[i] * n[static_cast<size_t>(i - first)];
+        const double w = weights[i] * n[i - first];
         if (w == 0) continue;
         den += w;
         const double* row = curve.point(i);
@@ -939,6 +1124,14 @@ extern "C" KV_EXPORT int32_t agNurbsToPoints(int32_t dim, int32_t degree, int32_
     auto curve = amNurbsCurve::attach(dim, n, degree, const_cast<double*>(points), const_cast<double*>(weights),
                                       const_cast<double*>(knots));
     Flattener f{*curve, knots, tolerance * tolerance, capacity / dim, {knots[0]}, {}, {}, -1, {}, {}, {}, {}, 0, 0};
+    // Conic arcs end to end: no inner knot of more than double multiplicity
+    // (the curve would break there).
+    f.weights = weights;
+    f.params.reserve(64);
+    f.candidates.reserve(64);
+    f.conic = degree == 2 && std::all_of(weights, weights + n, [](double v) { return v > 0 && std::isfinite(v); });
+    for (int32_t i = 3; f.conic && i + 2 < n; ++i)
+        if (knots[i] == knots[i + 1] && knots[i + 1] == knots[i + 2]) f.conic = false;
     const int32_t m = curve->knotCount();
     for (int32_t j = 0; j + 1 < m; ++j)
         if (knots[j] < knots[j + 1] && !f.subdivide(j, knots[j], knots[j + 1], 0)) return kv::fail(5);

@@ -37,5 +37,7 @@ KV_EXPORT void RendererTextureState(int32_t* textureOn, int32_t* textureNo) {
     if (textureOn) *textureOn = ajwAttrState().textureOn;
     if (textureNo) *textureNo = ajwAttrState().textureNumber;
 }
+KV_EXPORT int32_t ajRenderModeGet(void) { return state().RenderMode; }
+KV_EXPORT void ajRenderModeSet(int32_t mode) { state().RenderMode = mode; }
 
 }  // extern "C"

@@ -297,6 +297,16 @@ void bnResetMenuBar()
     kv::menus::menusState().native.bar.shrink_to_fit();
 }
 
+KV_EXPORT void bnFreeToolbars(void)
+{
+    // The windows belong to the main frame and go with it.
+    bnResetMenuBar();
+    auto& native = kv::menus::menusState().native;
+    std::map<int32_t, int32_t>().swap(native.faceImages);
+    native.toolBar = nullptr;
+    native.buttonWidth = native.buttonHeight = 0;
+}
+
 namespace kv::menus {
 
 void resetNativeMenus()

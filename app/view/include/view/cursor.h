@@ -39,6 +39,9 @@ KV_EXPORT int32_t awGetOverlayItemMode(void);
 // Window n's picture was replaced: a band drawn on it is no longer on the
 // screen (and must not be taken away again).
 KV_EXPORT void awCursorOverlayOff(int32_t n);
+// Window n's view changed: the cursor figure and label filed in it are
+// taken away, and a band drawn on it is no longer on the screen.
+KV_EXPORT void awDropOverlayMarks(int32_t n);
 KV_EXPORT void awSetOverlayItemMode(int32_t mode);
 
 KV_EXPORT extern int32_t awOverlayItemMode;

@@ -27,11 +27,18 @@ KV_EXPORT void awResetGridAndPlane(int32_t n);
 // added, 1 (azerr 1) otherwise.
 KV_EXPORT int32_t awRestoreLimitBox(int32_t n);
 KV_EXPORT void awRestoreSheetLimitBoxes(int32_t s);
+// Before a sub-view is lifted off its sheet: its automatic box brought up
+// to date with the view record it shows (awRestoreLimitBox).
+KV_EXPORT void awPrepareLimitBox(int32_t n);
 // The model box (min xyz, max xyz) of a view record shown by a window; 0,
 // 1 (azerr 1) when none shows it or its frame is singular.
 KV_EXPORT int32_t awLimitBoxOfView(int32_t record, double* box);
 KV_EXPORT void awAddPopupTips(int32_t n);
 KV_EXPORT void awRemovePopupTips(int32_t n);
+// The window's popups after its function or placement changed: the strip's
+// tool tips made again for its function, and the popup menu's page turned
+// to the function when the window is the one the menu serves.
+KV_EXPORT void awUpdatePopups(int32_t n);
 // Deletes window n with its journal records, GL set-up, frame, properties,
 // menu entry and overlay items; 0.
 KV_EXPORT int32_t awDeleteWin(int32_t n);

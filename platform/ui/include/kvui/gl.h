@@ -4,8 +4,13 @@
 // Every GL window renders through EGL (Mesa, compatibility profile, no
 // window-system surface) into a framebuffer object: a front and a back
 // colour attachment and a depth attachment, all owned by the window and
-// sized to its client area from the moment the window is resized. A swap copies back to front and composites the
-// front into the window's Surface, where the backend and snapshots see it.
+// sized to its client area from the moment the window is resized. A swap
+// copies back to front (the back keeps its picture) and the front reaches the
+// window's Surface, where the backend and snapshots see it. The read back
+// into the Surface waits until someone looks: windowSurface, a window DC
+// drawing or reading, snapshots and the backends' pictures, an erase or a
+// resize of the window; a frame that nobody looks at is never read back. The
+// backend hears of the change at the swap.
 //
 // Invariants
 //  - Every context lives in one EGL share group (a hidden root context is
@@ -17,9 +22,13 @@
 //  - Each context has its own space of display-list numbers: the list
 //    wrappers below translate the program's numbers to names of the share
 //    group, so list 5 of one context is never list 5 of another.
-//  - A window's Surface shows the front attachment as of the last swap,
-//    present or flush; nothing else of GL reaches it. The same holds for the
-//    bitmap of a memory DC with a bitmap format.
+//  - A window's Surface, whenever it is looked at, shows the front
+//    attachment as of the last swap, present or flush; nothing else of GL
+//    reaches it, and GDI drawn after a swap lands over that frame. The same
+//    holds for the bitmap of a memory DC with a bitmap format (read back at
+//    once). While drawing may reach a window's front directly (a single
+//    buffer, or a context whose draw buffer takes in the front) swaps read
+//    back at once; choosing such a draw buffer reads back what is waiting.
 //
 // Calls that name a buffer (GL_FRONT, GL_BACK) or flush must go through
 // the wrappers here; every other GL call is made directly on the current
@@ -91,8 +100,9 @@ HGLRC wglGetCurrentContext();
 HDC wglGetCurrentDC();
 // "glAddSwapHintRectWIN" (see addSwapHintRect) and GL entry points.
 void* wglGetProcAddress(const char* name);
-// Copies back to front (the whole client area, or the hinted rectangles) and
-// composites into the window's surface. FALSE for a window without GL.
+// Copies back to front (the whole client area, or the hinted rectangles) for
+// the window's surface to take when it is next looked at. FALSE for a window
+// without GL.
 BOOL SwapBuffers(HDC dc);
 
 namespace gl {

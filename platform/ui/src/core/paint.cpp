@@ -117,6 +117,7 @@ bool eraseBackground(Hwnd hwnd, const Rect& area) {
     uint32_t cr;
     if (!resolveBackground(*w, &cr)) return false;
     Rect r = intersect(offset(area, w->client.left, w->client.top), w->client);
+    glSurfaceWanted(hwnd);
     fillRect(w->surface, r, pixelFromColorRef(cr));
     backend().surfaceChanged(hwnd, r);
     return true;
@@ -161,9 +162,16 @@ Window* nextWindowToPaint(Hwnd filter) {
 
 using namespace core;
 
-Surface* windowSurface(Hwnd hwnd) {
+Surface* core::surfaceAsIs(Hwnd hwnd) {
     Window* w = find(hwnd);
     return w ? &w->surface : nullptr;
+}
+
+Surface* windowSurface(Hwnd hwnd) {
+    Window* w = find(hwnd);
+    if (!w) return nullptr;
+    glSurfaceWanted(hwnd);
+    return &w->surface;
 }
 
 Point clientOrigin(Hwnd hwnd) {

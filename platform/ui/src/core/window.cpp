@@ -147,6 +147,7 @@ bool visibleChain(const Window& w) {
 void resizeSurface(Window& w, bool keepContent) {
     int nw = std::max(0, w.rect.width()), nh = std::max(0, w.rect.height());
     if (w.surface.width == nw && w.surface.height == nh) return;
+    glSurfaceWanted(w.handle);
     Surface fresh(nw, nh, 0xFFFFFF);
     if (keepContent) {
         int cw = std::min(nw, w.surface.width), ch = std::min(nh, w.surface.height);
@@ -866,6 +867,7 @@ bool passesMouse(const Window& k, Point screen) {
     Rect r = windowScreenRect(k);
     int x = screen.x - r.left, y = screen.y - r.top;
     if (!k.surface.contains(x, y)) return false;
+    glSurfaceWanted(k.handle);
     return (k.surface.at(x, y) & 0xFFFFFFu) == pixelFromColorRef(k.layeredKey);
 }
 

@@ -16,6 +16,7 @@
 
 #include "gdi/gdi_internal.h"
 #include "kvui/gdi_window.h"
+#include "menu/hooks.h"
 
 namespace kvui {
 namespace {
@@ -141,6 +142,12 @@ HDC makeDC() {
     dc->st.palette = static_cast<PaletteData*>(r.stock[DEFAULT_PALETTE]);
     r.dcs.insert(dc);
     return dc;
+}
+
+// A window DC about to touch its surface: GL frames swapped there since
+// the surface was last looked at land first, under what it draws.
+void showGlOnWindowDc(const DeviceContext* dc) {
+    if (dc->follow && dc->owner) core::glSurfaceWanted(static_cast<Hwnd>(const_cast<void*>(dc->owner)));
 }
 
 }  // namespace
@@ -286,7 +293,11 @@ BOOL DeleteDC(HDC dc) {
 
 Surface* DCSurface(HDC dc) {
     if (!liveDC(dc)) return nullptr;
-    if (!dc->memory) return dc->ownerAlive && !dc->ownerAlive(dc->owner) ? nullptr : dc->surface;
+    if (!dc->memory) {
+        if (dc->ownerAlive && !dc->ownerAlive(dc->owner)) return nullptr;
+        showGlOnWindowDc(dc);
+        return dc->surface;
+    }
     return dc->st.bitmap ? &dc->st.bitmap->surface : nullptr;
 }
 
@@ -576,6 +587,7 @@ Target targetOf(DeviceContext* dc) {
     } else {
         if (dc->ownerAlive && !dc->ownerAlive(dc->owner)) return Target{};   // its window is gone
         if (dc->follow) dc->follow(dc);
+        showGlOnWindowDc(dc);
         Surface* s = dc->surface;
         if (s->pixels.empty()) return Target{};
         RECT sb = intersect(dc->surfaceBounds, RECT{0, 0, s->width, s->height});

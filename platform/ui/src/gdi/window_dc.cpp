@@ -10,6 +10,7 @@
 
 #include "gdi/gdi_internal.h"
 #include "kvui/gdi_window.h"
+#include "menu/hooks.h"
 
 namespace kvui {
 namespace {
@@ -23,7 +24,9 @@ std::map<const DeviceContext*, Hwnd>& windowDcs() {
 // the whole window.
 void placeOnWindow(DeviceContext* dc) {
     auto hwnd = static_cast<Hwnd>(const_cast<void*>(dc->owner));
-    Surface* s = windowSurface(hwnd);
+    // Placing reads no pixels: the surface is brought up to date when
+    // the DC draws on it or reads it.
+    Surface* s = core::surfaceAsIs(hwnd);
     if (!s) return;
     dc->surface = s;
     dc->surfaceOrigin = POINT{0, 0};
@@ -37,7 +40,7 @@ void placeOnWindow(DeviceContext* dc) {
 
 HDC makeWindowDc(Hwnd hwnd, bool client) {
     InstallGdiBrushResolver();
-    Surface* s = windowSurface(hwnd);
+    Surface* s = core::surfaceAsIs(hwnd);
     if (!s) return nullptr;
     Rect c;
     if (client && !getClientRect(hwnd, &c)) return nullptr;

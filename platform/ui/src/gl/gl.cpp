@@ -14,6 +14,10 @@
 //    names next, and no other space can be handed the name meanwhile.
 //  - Whatever GL state a composite touches (framebuffer bindings, read and
 //    draw buffers, scissor, pack state) is what the program had afterwards.
+//  - A window is in GlState::unshown exactly while its drawable has unshown
+//    rectangles; the front there holds what the surface is owed. Every
+//    reader or writer of a window surface's client area calls
+//    core::glSurfaceWanted first.
 #define GL_GLEXT_PROTOTYPES 1
 #define EGL_EGLEXT_PROTOTYPES 1
 #include <EGL/egl.h>
@@ -91,6 +95,11 @@ struct Drawable {
     // Rows read back for a composite, kept so that a frame neither
     // allocates nor clears a window's worth of pixels.
     std::vector<uint32_t> readback;
+    // Rectangles of the front (GL coordinates) swapped or presented since
+    // the window's surface last took them, and the client origin they go
+    // to: a frame nobody looks at is never read back.
+    std::vector<Rect> unshown;
+    Point unshownAt{};
 };
 
 struct GlState {
@@ -105,6 +114,7 @@ struct GlState {
     std::map<const void*, Drawable> drawables;
     std::vector<PIXELFORMATDESCRIPTOR> table;  // test override
     std::function<bool(int)> refuse;
+    std::set<Hwnd> unshown;  // windows whose drawable holds unshown rectangles
 };
 
 GlState& st() {
@@ -231,6 +241,7 @@ void sweepDestroyed() {
         };
         park(s.root.get());
         for (GlContext* c : s.contexts) park(c);
+        if (it->second.hwnd) s.unshown.erase(it->second.hwnd);
         it = s.drawables.erase(it);
     }
     for (auto it = s.windowFormats.begin(); it != s.windowFormats.end();)
@@ -244,8 +255,10 @@ Drawable* drawableOf(const void* key) {
     return it == st().drawables.end() ? nullptr : &it->second;
 }
 
-// The target's drawable at its present size; a context must be current.
-Drawable* syncTarget(const GlTarget& t) {
+void showWith(GlContext* c, Drawable& d);
+
+// The target's drawable at its present size; c must be current.
+Drawable* syncTarget(const GlTarget& t, GlContext* c) {
     GlState& s = st();
     if (!t.key || !t.format || t.format > static_cast<int>(formats().size())) return nullptr;
     int width = 0, height = 0;
@@ -269,6 +282,7 @@ Drawable* syncTarget(const GlTarget& t) {
         d.height = height;
         storeRenderbuffers(d);
     } else if (d.width != width || d.height != height) {
+        if (!d.unshown.empty()) showWith(c, d);  // the attachments' contents go
         d.width = width;
         d.height = height;
         d.hints.clear();
@@ -362,16 +376,18 @@ void rgbaToOpaque(uint32_t* p, int n) {
 }
 
 // Copies GL rectangles of the front attachment into the window's surface
-// (or the bitmap's pixels). The context is current with the target's
-// framebuffer object bound.
-void composite(Drawable& d, const Fbo& f, const std::vector<Rect>& rects) {
+// (or the bitmap's pixels), at the client origin `at` when given. The
+// context is current with the target's framebuffer object bound. notify:
+// tell the backend what changed (not when the change was told at the swap).
+void composite(Drawable& d, const Fbo& f, const std::vector<Rect>& rects, const Point* at = nullptr,
+               bool notify = true) {
     PixelView view;
     Point origin{};
     if (d.hwnd) {
         Surface* surface = windowSurface(d.hwnd);
         if (!surface) return;
         view = PixelView{surface->pixels.data(), surface->stride, surface->width, surface->height};
-        origin = clientOrigin(d.hwnd);
+        origin = at ? *at : clientOrigin(d.hwnd);
     } else {
         if (!isLive(d.bitmap)) return;
         view = d.bitmap->view();
@@ -440,7 +456,7 @@ void composite(Drawable& d, const Fbo& f, const std::vector<Rect>& rects) {
     glPopClientAttrib();
     glBindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(packBuffer));
     applyBuffers(d, f);
-    if (drawn.empty()) return;
+    if (drawn.empty() || !notify) return;
     if (d.hwnd) {
         noteSurfaceDrawn(d.hwnd, drawn);
     } else if (d.bitmap->isDib && !d.bitmap->direct) {
@@ -466,6 +482,91 @@ void copyBackToFront(const Drawable& d, const Fbo& f, const std::vector<Rect>& r
     applyBuffers(d, f);
 }
 
+// Whether drawing can reach the window's front without a call of ours in
+// between: a single buffer, or some context drawing to the front.
+bool frontDrawnDirectly(const void* key, const Drawable& d) {
+    if (!(d.pfd.dwFlags & PFD_DOUBLEBUFFER)) return true;
+    auto drawsFront = [&](const GlContext* c) {
+        auto it = c->fbos.find(key);
+        return it != c->fbos.end() && includesFront(it->second.drawMode);
+    };
+    GlState& s = st();
+    if (drawsFront(s.root.get())) return true;
+    return std::any_of(s.contexts.begin(), s.contexts.end(), drawsFront);
+}
+
+// Reads the unshown rectangles into the window's surface; c is current.
+// The program's framebuffer bindings stay as they were.
+void showWith(GlContext* c, Drawable& d) {
+    if (d.hwnd) st().unshown.erase(d.hwnd);
+    if (d.unshown.empty()) return;
+    std::vector<Rect> rects;
+    rects.swap(d.unshown);
+    GLint drawFb = 0, readFb = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFb);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFb);
+    Fbo* f = bindFbo(c, d.hwnd, d);
+    composite(d, *f, rects, &d.unshownAt, false);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFb));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFb));
+}
+
+// showWith on a context of the group: the current one when it draws to the
+// window and is not compiling a list (the read back must not go into it),
+// else the root for the moment.
+void showUnshown(Drawable& d) {
+    GlState& s = st();
+    if (d.unshown.empty() || !s.root || !d.hwnd || !isWindow(d.hwnd)) {
+        d.unshown.clear();
+        if (d.hwnd) s.unshown.erase(d.hwnd);
+        return;
+    }
+    GlContext* c = s.current && s.current->target.key == d.hwnd && !s.current->compiling ? s.current : s.root.get();
+    const bool borrowed = c != s.current;
+    if (borrowed && !eglCurrent(c)) return;
+    showWith(c, d);
+    if (borrowed) {
+        if (s.current) {
+            eglCurrent(s.current);
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            eglCurrent(nullptr);
+        }
+    }
+}
+
+// After a swap or present of rects: a window's surface takes them when it
+// is next looked at, unless drawing may reach the front meanwhile (then at
+// once, as a bitmap's pixels always do). The backend hears of the change now.
+void present(const void* key, Drawable& d, Fbo& f, const std::vector<Rect>& rects) {
+    constexpr size_t kMostUnshown = 32;
+    const bool now = !d.hwnd || frontDrawnDirectly(key, d);
+    const Point at = d.hwnd ? clientOrigin(d.hwnd) : Point{};
+    if (!d.unshown.empty() && (now || at != d.unshownAt || d.unshown.size() >= kMostUnshown)) {
+        std::vector<Rect> older;
+        older.swap(d.unshown);
+        st().unshown.erase(d.hwnd);
+        composite(d, f, older, &d.unshownAt, false);
+    }
+    if (now) {
+        composite(d, f, rects);
+        return;
+    }
+    Rect drawn{};
+    for (Rect r : rects) {
+        r = intersect(r, Rect{0, 0, d.width, d.height});
+        if (r.empty()) continue;
+        // A rectangle taking in an older one reads it again in any case.
+        std::erase_if(d.unshown, [&](const Rect& u) { return intersect(u, r) == u; });
+        d.unshown.push_back(r);
+        drawn = unite(drawn, Rect{r.left, d.height - r.bottom, r.right, d.height - r.top});
+    }
+    if (d.unshown.empty()) return;
+    d.unshownAt = at;
+    st().unshown.insert(d.hwnd);
+    noteSurfaceDrawn(d.hwnd, drawn);
+}
+
 // Runs fn with a context of the group current and bound on the window: the
 // current context when it draws there, else the root for the moment.
 template <class Fn> bool onTarget(const GlTarget& t, Fn fn) {
@@ -475,7 +576,7 @@ template <class Fn> bool onTarget(const GlTarget& t, Fn fn) {
     const bool borrowed = c != s.current;
     if (borrowed && !eglCurrent(c)) return false;
     bool ok = false;
-    if (Drawable* d = syncTarget(t)) {
+    if (Drawable* d = syncTarget(t, c)) {
         Fbo* f = bindFbo(c, t.key, *d);
         fn(*d, *f);
         ok = true;
@@ -496,7 +597,7 @@ bool currentTarget(Drawable** d, Fbo** f) {
     GlContext* c = st().current;
     if (!c || !c->target.key) return false;
     if (c->target.hwnd && !isWindow(c->target.hwnd)) return false;
-    Drawable* dr = syncTarget(c->target);
+    Drawable* dr = syncTarget(c->target, c);
     if (!dr) return false;
     *f = bindFbo(c, c->target.key, *dr);
     *d = dr;
@@ -559,6 +660,16 @@ void core::glClientResized(Hwnd hwnd) {
     t.hwnd = hwnd;
     t.format = it->second.format;
     onTarget(t, [](Drawable&, Fbo&) {});
+}
+
+void core::glSurfaceWanted(Hwnd hwnd) {
+    GlState& s = st();
+    if (s.unshown.empty() || !s.unshown.count(hwnd)) return;
+    if (Drawable* d = drawableOf(hwnd)) {
+        showUnshown(*d);
+    } else {
+        s.unshown.erase(hwnd);
+    }
 }
 
 // ---- pixel formats -------------------------------------------------------------
@@ -678,7 +789,7 @@ BOOL wglMakeCurrent(HDC dc, HGLRC context) {
         glDeleteFramebuffers(static_cast<GLsizei>(context->staleFbos.size()), context->staleFbos.data());
         context->staleFbos.clear();
     }
-    Drawable* d = syncTarget(target);
+    Drawable* d = syncTarget(target, context);
     if (!d) return 0;
     bindFbo(context, target.key, *d);
     if (!context->everCurrent) {
@@ -710,7 +821,7 @@ BOOL SwapBuffers(HDC dc) {
         if (rects.empty()) rects.push_back(Rect{0, 0, d.width, d.height});
         d.hints.clear();
         copyBackToFront(d, f, rects);
-        composite(d, f, rects);
+        present(target.key, d, f, rects);
         d.frontDirty = false;
     });
 }
@@ -729,7 +840,7 @@ bool presentRect(int x, int y, int width, int height) {
     if (!currentTarget(&d, &f)) return false;
     const std::vector<Rect> rects{Rect{x, y, x + width, y + height}};
     copyBackToFront(*d, *f, rects);
-    composite(*d, *f, rects);
+    present(st().current->target.key, *d, *f, rects);
     return true;
 }
 
@@ -737,8 +848,13 @@ void drawBuffer(uint32_t mode) {
     Drawable* d = nullptr;
     Fbo* f = nullptr;
     if (!currentTarget(&d, &f)) return;
+    if (includesFront(mode)) {
+        // What the surface shows is the front as of the last swap, not
+        // what is about to be drawn on it.
+        if (!d->unshown.empty()) showUnshown(*d);
+        d->frontDirty = true;
+    }
     f->drawMode = mode;
-    if (includesFront(mode)) d->frontDirty = true;
     applyBuffers(*d, *f);
 }
 
@@ -758,8 +874,26 @@ void flushWith(void (*glCall)()) {
     if (!currentTarget(&d, &f)) return;
     const bool single = !(d->pfd.dwFlags & PFD_DOUBLEBUFFER);
     if (!d->frontDirty && !single && !includesFront(f->drawMode)) return;
-    composite(*d, *f, {Rect{0, 0, d->width, d->height}});
+    GlState& s = st();
+    GlContext* c = s.current;
+    if (!c->compiling) {
+        composite(*d, *f, {Rect{0, 0, d->width, d->height}});
+    } else {
+        // The read back's state changes would go into the list: the root
+        // reads for the moment, with its own bindings kept.
+        if (!s.root || !eglCurrent(s.root.get())) return;
+        GLint drawFb = 0, readFb = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFb);
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFb);
+        Fbo* rf = bindFbo(s.root.get(), c->target.key, *d);
+        composite(*d, *rf, {Rect{0, 0, d->width, d->height}});
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFb));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFb));
+        eglCurrent(c);
+    }
     d->frontDirty = false;
+    d->unshown.clear();
+    if (d->hwnd) st().unshown.erase(d->hwnd);
 }
 }  // namespace
 

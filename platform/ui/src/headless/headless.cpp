@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "core/state.h"
+#include "menu/hooks.h"
 
 namespace kvui {
 namespace headless {
@@ -52,6 +53,7 @@ HeadlessBackend& instance() {
 void noteInput() { instance().lastInput = instance().clock; }
 
 void blitTree(Surface& dst, Hwnd hwnd, Point at, Rect clip) {
+    core::glSurfaceWanted(hwnd);
     core::Window* w = core::find(hwnd);
     if (!w) return;
     const Surface& src = w->surface;

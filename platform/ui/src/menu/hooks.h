@@ -40,5 +40,10 @@ void resetExtras();
 // A window's client area changed size: its OpenGL attachments follow at
 // once, so that what is drawn from now on lands at the new size.
 void glClientResized(Hwnd hwnd);
+// The window's surface is about to be read or drawn: what OpenGL swapped
+// or presented there since it was last looked at is read back first.
+void glSurfaceWanted(Hwnd hwnd);
+// The surface as it stands, for those that only keep its address.
+Surface* surfaceAsIs(Hwnd hwnd);
 
 }  // namespace kvui::core

@@ -60,6 +60,10 @@ KV_EXPORT int32_t bndwti(int32_t menu);
 // tool bar; 3 face no bitmap; 4 not stretched; 5 image refused.
 KV_EXPORT int32_t bndtri(int32_t menu, int32_t item, int32_t type);
 KV_EXPORT kvui::Hwnd bnToolBarWindow(void);
+// At the program's end: the native menu table (menu bar, drop-downs,
+// popups, tool bar) and the tool bar's image table are released; the next
+// build starts them afresh.
+KV_EXPORT void bnFreeToolbars(void);
 
 // Refreshes until every registered native menu is built, its drop-downs
 // filled too; 0 or the failing build's result.

@@ -1,0 +1,1 @@
+kv_fuzz(figure_bases LINK kvfiggen)
