@@ -41,15 +41,26 @@ void opensTheToolbar(const std::string& commands, const std::string& name)
     ASSERT_TRUE(screen.connected());
 
     // No window manager gives the focus: a click into the frame's empty
-    // middle does. The drop-down opens on its first entry; the third is
-    // "座標値入力" (after the guidance window and the key-in table).
+    // middle does, once the server shows the frame there (the program tells
+    // of it before). The drop-down opens on its first entry; the third is
+    // "座標値入力" (after the guidance window and the key-in table). The
+    // arrows go once the drop-down shows: its own window on the server.
+    ASSERT_TRUE(screen.awaitShown(frame)) << "the frame is not shown on the screen\n" << out.all();
     ASSERT_TRUE(klvtest::xdotool(klv.env(), {"mousemove", std::to_string(frame.x + frame.width / 2),
                                              std::to_string(frame.y + frame.height / 2), "click", "1"}));
-    for (const char* key : {"alt+v", "Down", "Down", "Return"}) {
-        ASSERT_TRUE(klvtest::xdotool(klv.env(), {"key", key}));
-        klvtest::within(300, [] { return false; });
-    }
-    ASSERT_TRUE(readUntil(out, shown, 10000, [&] { return shown.count(kCompactToolbar) != 0; })) << out.all();
+    // The start's own windows first, so that a new one is the drop-down.
+    int windowsBefore = -1, steady = 0;
+    klvtest::within(10000, [&] {
+        const int now = screen.shownTopLevels();
+        steady = now == windowsBefore ? steady + 1 : 0;
+        windowsBefore = now;
+        return steady >= 8;
+    });
+    ASSERT_TRUE(klvtest::xdotool(klv.env(), {"key", "alt+v"}));
+    ASSERT_TRUE(klvtest::within(30000, [&] { return screen.shownTopLevels() > windowsBefore; }))
+        << "no drop-down for Alt+V\n" << out.all();
+    for (const char* key : {"Down", "Down", "Return"}) ASSERT_TRUE(klvtest::xdotool(klv.env(), {"key", key}));
+    ASSERT_TRUE(readUntil(out, shown, 30000, [&] { return shown.count(kCompactToolbar) != 0; })) << out.all();
     const klvtest::Box bar = shown[kCompactToolbar].frame;
     ASSERT_GT(bar.width, 0);
     ASSERT_GT(bar.height, 0);
@@ -57,7 +68,7 @@ void opensTheToolbar(const std::string& commands, const std::string& name)
     // The toolbar's frame once it holds still.
     kvui::Surface shot, last;
     int stillFor = 0;
-    klvtest::within(10000, [&] {
+    klvtest::within(30000, [&] {
         if (!screen.grab(bar.x, bar.y, bar.width, bar.height, &shot)) return false;
         stillFor = kvtest::differingPixels(shot, last, 0) == 0 ? stillFor + 1 : 0;
         last = shot;

@@ -132,11 +132,18 @@ TEST(KlvDesktop, ControlPanelTakesTypingAndPicksAndTheReporterIsAnswered) {
         FAIL() << out.all();
     }
     auto text = [](int v) { return std::to_string(v); };
-    usleep(300000);  // let the window manager-less server map the frame
+    // The panel is told of before the server shows it; a click on the bare
+    // screen would be lost.
+    klvtest::XClient server(x.display());
+    ASSERT_TRUE(server.connected());
+    EXPECT_TRUE(server.awaitShown({ex, ey, ew, eh})) << "the panel is not shown on the screen";
     EXPECT_TRUE(xdotool(env, {"mousemove", text(ex + 10), text(ey + eh / 2), "click", "1"}));
     EXPECT_TRUE(xdotool(env, {"type", "--delay", "30", "abc"}));
+    const int windowsBefore = server.shownTopLevels();
     EXPECT_TRUE(xdotool(env, {"mousemove", text(cx + 10), text(cy + ch / 2), "click", "1"}));
-    usleep(300000);
+    // The combo's list drops as a window of its own.
+    EXPECT_TRUE(klvtest::within(30000, [&] { return server.shownTopLevels() > windowsBefore; }))
+        << "the combo's list did not drop";
     // The second entry of the dropped list, below the field.
     EXPECT_TRUE(xdotool(env, {"mousemove", text(cx + 10), text(cy + ch + 22), "click", "1"}));
     const bool shot = out.until("shot ", &line, 20000);

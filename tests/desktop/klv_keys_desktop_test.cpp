@@ -38,10 +38,10 @@ bool mainWindow(klvtest::LineReader& out, klvtest::Box* frame)
 }
 
 // No window manager gives the focus: a click into the frame's empty middle
-// does, as it would under a manager.
-bool focus(const std::vector<std::string>& env, const klvtest::Box& frame)
+// does, as it would under a manager, once the server shows the frame there.
+bool focus(const std::vector<std::string>& env, klvtest::XClient& screen, const klvtest::Box& frame)
 {
-    return klvtest::xdotool(env, {"mousemove", std::to_string(frame.x + frame.width / 2),
+    return screen.awaitShown(frame) && klvtest::xdotool(env, {"mousemove", std::to_string(frame.x + frame.width / 2),
                                   std::to_string(frame.y + frame.height / 2), "click", "1"});
 }
 
@@ -64,19 +64,21 @@ TEST(KlvKeysDesktop, CtrlSSavesAChangedDrawingThatHasAName)
         if (klv.builtWithoutDesktop()) GTEST_SKIP() << "klv was built without the desktop backend";
         FAIL() << out.all();
     }
-    ASSERT_TRUE(klvtest::within(10000, [&] { return fs::exists(house) && fs::file_size(house) > 0; })) << out.all();
+    ASSERT_TRUE(klvtest::within(30000, [&] { return fs::exists(house) && fs::file_size(house) > 0; })) << out.all();
     const std::string saved = bytesOf(house);
 
     const std::vector<std::string>& env = klv.env();
-    ASSERT_TRUE(focus(env, frame));
+    klvtest::XClient screen(klv.display());
+    ASSERT_TRUE(screen.connected());
+    ASSERT_TRUE(focus(env, screen, frame)) << "the frame is not shown on the screen\n" << out.all();
     ASSERT_TRUE(klvtest::xdotool(env, {"key", "ctrl+s"}));
     std::string line;
     bool ran = false;
     // Ctrl+S is event key 19 (Ctrl and a letter).
-    while (!ran && out.next(&line, 10000)) ran = line.rfind("shortcut 19 ", 0) == 0;
+    while (!ran && out.next(&line, 30000)) ran = line.rfind("shortcut 19 ", 0) == 0;
     ASSERT_TRUE(ran) << "the key did not reach the program\n" << out.all();
     EXPECT_EQ(line.back(), '0') << "no menu item is bound to Ctrl+S\n" << out.all();
-    EXPECT_TRUE(klvtest::within(10000, [&] { return bytesOf(house) != saved; }))
+    EXPECT_TRUE(klvtest::within(30000, [&] { return bytesOf(house) != saved; }))
         << "the drawing's file is as it was before Ctrl+S\n" << out.all();
     ASSERT_TRUE(klv.running()) << out.all();
 }
@@ -117,9 +119,20 @@ TEST(KlvKeysDesktop, AltFAltThenFAndF10DropTheFileMenuDown)
     })) << "no menu bar\n" << out.all();
     // The bar's first entry and the drop-down below it.
     const int ax = frame.x + barLeft, ay = frame.y + barTop, aw = 240, ah = menuHeight + 8 * menuHeight + 16;
-    ASSERT_TRUE(focus(env, frame));
-    kvui::Surface closed;
-    ASSERT_TRUE(screen.grab(ax, ay, aw, ah, &closed));
+    ASSERT_TRUE(focus(env, screen, frame));
+    // The area as it stays once the click is taken in.
+    kvui::Surface closed, previous;
+    int steady = 0;
+    ASSERT_TRUE(klvtest::within(20000, [&] {
+        if (!screen.grab(ax, ay, aw, ah, &closed)) return false;
+        steady = closed.pixels == previous.pixels ? steady + 1 : 0;
+        previous = closed;
+        return steady >= 8;
+    })) << "the menu bar does not hold still";
+
+    const std::string reference = KV_TEST_DATA "/keys-file-menu.png";
+    constexpr int kTolerance = 8;
+    const int allowed = aw * ah / 200;  // 0.5 % of the area
 
     // Presses the keys and waits until the area changed and holds still.
     auto dropped = [&](const std::vector<std::vector<std::string>>& presses, const char* name) {
@@ -128,29 +141,35 @@ TEST(KlvKeysDesktop, AltFAltThenFAndF10DropTheFileMenuDown)
             args.insert(args.end(), keys.begin(), keys.end());
             if (!klvtest::xdotool(env, args)) return kvui::Surface{};
         }
-        kvui::Surface shot, last;
-        klvtest::within(5000, [&] {
+        // A drop-down is drawn in steps (frame, then items), and a busy
+        // machine may pause between them: the area must hold still for a
+        // while, and, unless references are being made, match the reference.
+        kvui::Surface shot, last, expected;
+        const bool compare = !kvtest::updatingReferences() && kvui::headless::loadPng(reference, &expected);
+        int stillFor = 0;
+        klvtest::within(20000, [&] {
             if (!screen.grab(ax, ay, aw, ah, &shot)) return false;
-            const bool settled = shot.pixels != closed.pixels && shot.pixels == last.pixels;
+            stillFor = shot.pixels != closed.pixels && shot.pixels == last.pixels ? stillFor + 1 : 0;
             last = shot;
-            return settled;
+            return stillFor >= 8 && (!compare || kvtest::matchesReference(shot, reference, kTolerance, allowed));
         });
         kvui::Surface whole;
         if (screen.grab(0, 0, 1280, 1024, &whole)) kvui::headless::savePng(whole, name);
         return shot;
     };
+    // The drop-down and then the bar's selection each take an Escape; one
+    // more, once the menu is closed, does nothing. A busy machine may be
+    // slow to show either, so Escape is pressed again each second until the
+    // area is as it was, for up to 20 seconds.
     auto closeAgain = [&] {
         kvui::Surface now;
-        for (int tries = 0; tries < 3; ++tries) {
+        for (int tries = 0; tries < 20; ++tries) {
             klvtest::xdotool(env, {"key", "Escape"});
             if (klvtest::within(1000, [&] { return screen.grab(ax, ay, aw, ah, &now) && now.pixels == closed.pixels; }))
                 return true;
         }
         return false;
     };
-    const std::string reference = KV_TEST_DATA "/keys-file-menu.png";
-    constexpr int kTolerance = 8;
-    const int allowed = aw * ah / 200;  // 0.5 % of the area
 
     const kvui::Surface altF = dropped({{"alt+f"}}, "keys-alt-f.png");
     EXPECT_TRUE(kvtest::matchesReference(altF, reference, kTolerance, allowed)) << "Alt+F\n" << out.all();

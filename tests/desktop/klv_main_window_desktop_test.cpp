@@ -55,7 +55,7 @@ kvui::Surface settledScreen(klvtest::XClient& screen, const klvtest::Box& keyinL
     kvui::Surface shot, last, expected;
     const bool compare = !kvtest::updatingReferences() && kvui::headless::loadPng(reference, &expected);
     int stillFor = 0;
-    klvtest::within(20000, [&] {
+    klvtest::within(40000, [&] {
         if (!screen.grab(0, 0, kScreenWidth, kScreenHeight, &shot)) return false;
         stillFor = kvtest::differingPixels(shot, last, 0) == 0 ? stillFor + 1 : 0;
         last = shot;
@@ -99,7 +99,7 @@ TEST(KlvMainWindowDesktop, StatusBarGuidanceAndKeyinPromptShowAndFollowAResize)
     const unsigned long frame = screen.findWindow("Kelvane ");
     ASSERT_NE(frame, 0u);
     ASSERT_TRUE(klvtest::xdotool(klv.env(), {"windowsize", std::to_string(frame), "900", "600"}));
-    const bool relaid = readUntil(out, shown, 10000, [&] {
+    const bool relaid = readUntil(out, shown, 30000, [&] {
         return shown[kStatus].frame.width == 900 && shown[kMain].frame.height < main.height &&
                shown[kGuidance].frame.y != guidance.y;
     });

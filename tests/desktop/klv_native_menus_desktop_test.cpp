@@ -159,7 +159,7 @@ TEST(KlvNativeMenusDesktop, TheMenuBarAndToolBarShowAndTheDisplayMenuTogglesTheG
     ASSERT_TRUE(screen.grab(cx - 10, cy + menuHeight, 160, 60, &before));
     ASSERT_TRUE(klvtest::xdotool(env, {"mousemove", std::to_string(cx), std::to_string(cy), "click", "1"}));
     kvui::Surface after;
-    const bool dropped = klvtest::within(5000, [&] {
+    const bool dropped = klvtest::within(20000, [&] {
         return screen.grab(cx - 10, cy + menuHeight, 160, 60, &after) && after.pixels != before.pixels;
     });
     ASSERT_TRUE(screen.grab(0, 0, 1280, 1024, &whole));
@@ -180,17 +180,21 @@ TEST(KlvNativeMenusDesktop, TheMenuBarAndToolBarShowAndTheDisplayMenuTogglesTheG
     int ax = cx - 40;
     const int ay = top + barTop + menuHeight;
     std::vector<Entry> entries;
+    // The open drop-down as last read, and the rows it was read in.
+    kvui::Surface openShot;
+    int openRows = 0;
     // shown: the rows the drop-down takes when greyed entries stand among them.
     auto openMenu = [&](size_t r, size_t wanted, size_t shown = 0) {
         const int ex = left + (runs[r].first + runs[r].second) / 2;
         ax = ex - 40;
         const int rows = static_cast<int>(std::max(wanted, shown) + 2) * menuHeight;
-        kvui::Surface closed, open;
+        kvui::Surface closed;
         if (!screen.grab(ax, ay, 320, rows, &closed)) return false;
         if (!klvtest::xdotool(env, {"mousemove", std::to_string(ex), std::to_string(cy), "click", "1"})) return false;
-        return klvtest::within(5000, [&] {
-            if (!screen.grab(ax, ay, 320, rows, &open)) return false;
-            entries = dropDownEntries(closed, open);
+        openRows = rows;
+        return klvtest::within(20000, [&] {
+            if (!screen.grab(ax, ay, 320, rows, &openShot)) return false;
+            entries = dropDownEntries(closed, openShot);
             return entries.size() == wanted;
         });
     };
@@ -200,22 +204,28 @@ TEST(KlvNativeMenusDesktop, TheMenuBarAndToolBarShowAndTheDisplayMenuTogglesTheG
     // The drop-down open now goes first, so that the reading starts from closed.
     klvtest::xdotool(env, {"key", "Escape"});
     kvui::Surface closedAgain;
-    ASSERT_TRUE(klvtest::within(3000, [&] {
+    ASSERT_TRUE(klvtest::within(20000, [&] {
         return screen.grab(cx - 10, cy + menuHeight, 160, 60, &closedAgain) && closedAgain.pixels == before.pixels;
     })) << "the drop-down did not close";
     ASSERT_TRUE(openDisplayMenu()) << "the drop-down does not show three entries";
     EXPECT_TRUE(entries[0].ticked) << "ガイダンスメッセージ is not checked while the window shows";
     EXPECT_FALSE(entries[1].ticked) << "キーイン表";
 
-    // Picks an entry of the open drop-down.
+    // Picks an entry of the open drop-down and waits until the drop-down
+    // has left the screen: the next drop-down is read against what lies
+    // below, and a busy machine may show the closing late.
     auto pick = [&](size_t i) {
         const Entry& e = entries[i];
         const int px = ax + (e.textLeft + e.textRight) / 2, py = ay + (e.top + e.bottom) / 2;
-        return klvtest::xdotool(env, {"mousemove", std::to_string(px), std::to_string(py), "click", "1"});
+        if (!klvtest::xdotool(env, {"mousemove", std::to_string(px), std::to_string(py), "click", "1"})) return false;
+        kvui::Surface now;
+        return klvtest::within(20000, [&] {
+            return screen.grab(ax, ay, 320, openRows, &now) && now.pixels != openShot.pixels;
+        });
     };
     ASSERT_TRUE(pick(0));
-    EXPECT_TRUE(out.until("closed 31", &line, 5000)) << "the guidance window stayed\n" << out.all();
-    const bool gone = klvtest::within(3000, [&] {
+    EXPECT_TRUE(out.until("closed 31", &line, 20000)) << "the guidance window stayed\n" << out.all();
+    const bool gone = klvtest::within(20000, [&] {
         return screen.grab(gx, gy, gw, gh, &guide) && (guide.at(gw / 2, gh - 8) & 0xFFFFFF) != guideColour;
     });
     ASSERT_TRUE(screen.grab(0, 0, 1280, 1024, &whole));
@@ -225,8 +235,8 @@ TEST(KlvNativeMenusDesktop, TheMenuBarAndToolBarShowAndTheDisplayMenuTogglesTheG
     EXPECT_FALSE(entries[0].ticked) << "ガイダンスメッセージ is still checked with the window hidden";
 
     ASSERT_TRUE(pick(0));
-    EXPECT_TRUE(out.until("window 31 ", &line, 5000)) << "the guidance window did not come back\n" << out.all();
-    const bool back = klvtest::within(3000, [&] {
+    EXPECT_TRUE(out.until("window 31 ", &line, 20000)) << "the guidance window did not come back\n" << out.all();
+    const bool back = klvtest::within(20000, [&] {
         return screen.grab(gx, gy, gw, gh, &guide) && (guide.at(gw / 2, gh - 8) & 0xFFFFFF) == guideColour;
     });
     ASSERT_TRUE(screen.grab(0, 0, 1280, 1024, &whole));
@@ -239,16 +249,16 @@ TEST(KlvNativeMenusDesktop, TheMenuBarAndToolBarShowAndTheDisplayMenuTogglesTheG
     // again, closes it; opened once more, its own item "確定" closes it.
     int table = 0, tx = 0, ty = 0, tw = 0, th = 0;
     auto openTable = [&] {
-        if (!pick(1) || !out.until("window ", &line, 5000) || std::sscanf(line.c_str(), "window %d", &table) != 1)
+        if (!pick(1) || !out.until("window ", &line, 20000) || std::sscanf(line.c_str(), "window %d", &table) != 1)
             return false;
         const std::string pane = "pane " + std::to_string(table) + " 1 ";
-        return out.until(pane, &line, 5000) &&
+        return out.until(pane, &line, 20000) &&
                std::sscanf(line.c_str() + pane.size(), "%d %d %d %d", &tx, &ty, &tw, &th) == 4;
     };
     ASSERT_TRUE(openTable()) << "no key-in table\n" << out.all();
     EXPECT_NE(table, 31);
     kvui::Surface tableShot;
-    const bool painted = klvtest::within(3000, [&] {
+    const bool painted = klvtest::within(20000, [&] {
         if (!screen.grab(tx, ty, tw, th, &tableShot)) return false;
         for (uint32_t p : tableShot.pixels)
             if (!dark(p)) return true;
@@ -261,12 +271,12 @@ TEST(KlvNativeMenusDesktop, TheMenuBarAndToolBarShowAndTheDisplayMenuTogglesTheG
     EXPECT_EQ(tableShot.at(tw / 2, th - 3) & 0xFFFFFF, face) << "the key-in table's ground";
     ASSERT_TRUE(openDisplayMenu());
     ASSERT_TRUE(pick(1));
-    EXPECT_TRUE(out.until("closed " + std::to_string(table), &line, 5000)) << "the key-in table stayed\n" << out.all();
+    EXPECT_TRUE(out.until("closed " + std::to_string(table), &line, 20000)) << "the key-in table stayed\n" << out.all();
 
     ASSERT_TRUE(openDisplayMenu());
     ASSERT_TRUE(openTable()) << out.all();
     ASSERT_TRUE(klvtest::xdotool(env, {"mousemove", std::to_string(tx + 20), std::to_string(ty + 8), "click", "1"}));
-    EXPECT_TRUE(out.until("closed " + std::to_string(table), &line, 5000)) << "確定 left the table open\n" << out.all();
+    EXPECT_TRUE(out.until("closed " + std::to_string(table), &line, 20000)) << "確定 left the table open\n" << out.all();
 
     // "ツール": "基本補正", "ウィンドウ", "補助線", "読み込み...", "座標値入力",
     // none checked.
@@ -280,11 +290,11 @@ TEST(KlvNativeMenusDesktop, TheMenuBarAndToolBarShowAndTheDisplayMenuTogglesTheG
     EXPECT_GT(textWidth(0), textWidth(2)) << "基本補正 is wider than 補助線";
     ASSERT_TRUE(pick(0));
     int strip = 0, sx = 0, sy = 0, sw = 0, sh = 0;
-    ASSERT_TRUE(out.until("window ", &line, 5000) &&
+    ASSERT_TRUE(out.until("window ", &line, 20000) &&
                 std::sscanf(line.c_str(), "window %d %d %d %d %d", &strip, &sx, &sy, &sw, &sh) == 5)
         << "基本補正 opened no strip\n" << out.all();
     kvui::Surface stripShot;
-    const bool stripPainted = klvtest::within(3000, [&] {
+    const bool stripPainted = klvtest::within(20000, [&] {
         if (!screen.grab(sx, sy, sw, sh, &stripShot)) return false;
         return std::count_if(stripShot.pixels.begin(), stripShot.pixels.end(), dark) > 20;
     });

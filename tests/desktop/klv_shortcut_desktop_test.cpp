@@ -66,7 +66,7 @@ TEST(KlvShortcutDesktop, TheDialogGivesCtrlQToTheEndItemAndCtrlQThenEndsTheSessi
         return s.pixels;
     };
     auto changes = [&](const std::vector<uint32_t>& before) {
-        return klvtest::within(5000, [&] { return grabCell() != before; });
+        return klvtest::within(30000, [&] { return grabCell() != before; });
     };
     auto click = [&](int px, int py) {
         return klvtest::xdotool(env, {"mousemove", std::to_string(px), std::to_string(py), "click", "1"});
@@ -77,7 +77,18 @@ TEST(KlvShortcutDesktop, TheDialogGivesCtrlQToTheEndItemAndCtrlQThenEndsTheSessi
         return click(tree.x + 1 + (col - 1) * column + column / 2, tree.y + 1 + (line - 1) * 20 + 10);
     };
 
-    const auto empty = grabCell();
+    // The program tells of the dialog before the server shows it, and a
+    // click on the bare screen is lost: the list is grabbed and the tree
+    // clicked once the dialog is there and drawn.
+    ASSERT_TRUE(screen.awaitShown(tree) && screen.awaitShown(list)) << "the dialog is not shown\n" << out.all();
+    std::vector<uint32_t> empty, previous;
+    int steady = 0;
+    ASSERT_TRUE(klvtest::within(20000, [&] {
+        empty = grabCell();
+        steady = !empty.empty() && empty == previous ? steady + 1 : 0;
+        previous = empty;
+        return steady >= 8;
+    })) << "the dialog's list does not hold still";
     ASSERT_TRUE(treeCell(1, 1));  // opens "ファイル": NEW, 開く, SAVE, SAVEAS, CLOSE, 終了 below it
     ASSERT_TRUE(treeCell(7, 3));  // 終了
     ASSERT_TRUE(click(buttons.x + 47, buttons.y + tree.height / 2 + 12));  // "追加"
@@ -95,7 +106,7 @@ TEST(KlvShortcutDesktop, TheDialogGivesCtrlQToTheEndItemAndCtrlQThenEndsTheSessi
     ASSERT_TRUE(click(list.x + list.width - 95 + 22, list.y + 14));  // OK
     std::string line;
     bool closed = false;
-    while (!closed && out.next(&line, 10000)) {
+    while (!closed && out.next(&line, 30000)) {
         takeReport(line, shown);
         closed = line == "closed " + std::to_string(dialog);
     }
@@ -106,13 +117,14 @@ TEST(KlvShortcutDesktop, TheDialogGivesCtrlQToTheEndItemAndCtrlQThenEndsTheSessi
     // focus) runs the end item.
     ASSERT_TRUE(klvtest::xdotool(env, {"key", "ctrl+q"}));
     bool ran = false;
-    while (!ran && out.next(&line, 10000)) ran = line.rfind("shortcut ", 0) == 0 && line.back() == '0';
+    while (!ran && out.next(&line, 30000)) ran = line.rfind("shortcut ", 0) == 0 && line.back() == '0';
     ASSERT_TRUE(ran) << out.all();
     // The item's script begins with the menu program's MNEND, which the main
     // program reports as unknown in a box before it ends the session: the box
-    // is answered.
-    for (int tries = 0; tries < 20 && klv.running(); ++tries)
-        if (!klvtest::within(500, [&] { return !klv.running(); })) klvtest::xdotool(env, {"key", "Return"});
+    // is answered; Enter goes again each second while the session runs, for
+    // up to a minute, since the box may be slow to come.
+    for (int tries = 0; tries < 60 && klv.running(); ++tries)
+        if (!klvtest::within(1000, [&] { return !klv.running(); })) klvtest::xdotool(env, {"key", "Return"});
     ASSERT_FALSE(klv.running()) << out.all();
     EXPECT_EQ(klv.exitCode(), 0) << out.all();
 }

@@ -244,6 +244,33 @@ std::vector<unsigned long> XClient::windowsNamed(const std::string& name) {
     return found;
 }
 
+bool XClient::windowShownAt(int x, int y) {
+    Display* d = dpy(display_);
+    const Window root = DefaultRootWindow(d);
+    Window child = 0;
+    int rx = 0, ry = 0;
+    // The root's child holding the point: only mapped windows count.
+    return XTranslateCoordinates(d, root, root, x, y, &rx, &ry, &child) && child != 0;
+}
+
+int XClient::shownTopLevels() {
+    Display* d = dpy(display_);
+    Window rootOut = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &rootOut, &parent, &children, &count)) return 0;
+    int shown = 0;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable) ++shown;
+    }
+    if (children) XFree(children);
+    return shown;
+}
+
+bool XClient::awaitShown(const Box& box, int limitMs) {
+    return within(limitMs, [&] { return windowShownAt(box.x + box.width / 2, box.y + box.height / 2); });
+}
+
 bool XClient::geometry(unsigned long window, Box* out) {
     Display* d = dpy(display_);
     XWindowAttributes a{};

@@ -126,6 +126,16 @@ public:
     unsigned long findWindow(const std::string& name);
     // The top-level windows whose _NET_WM_NAME (UTF-8) is name.
     std::vector<unsigned long> windowsNamed(const std::string& name);
+    // Whether the server shows a window of a program at (x, y), over the
+    // root's background: what a click there reaches. The core tells of a
+    // window before the server has mapped it, and a click on the bare root
+    // is lost.
+    bool windowShownAt(int x, int y);
+    // How many windows the server shows as the root's children (without a
+    // window manager, one for each top-level window a program shows).
+    int shownTopLevels();
+    // Waits up to limitMs for windowShownAt the middle of box.
+    bool awaitShown(const Box& box, int limitMs = 30000);
     // Where a top-level window lies on the screen; false when it is gone or not shown.
     bool geometry(unsigned long window, Box* out);
     // The window's _NET_WM_NAME (UTF-8), empty when it has none.

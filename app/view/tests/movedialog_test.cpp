@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "db/stream.h"
+#include "kvtest/tempdir.h"
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
 #include "view/inputloop.h"
@@ -40,8 +41,9 @@ protected:
         kvtest::ScriptedEvents::reset();
         gErrors.clear();
         gAngleText.clear();
-        gTemp = (std::filesystem::temp_directory_path() / "kvmoveview").string();
-        std::filesystem::create_directories(gTemp);
+        // A folder of this test's own: other test processes, here and in
+        // other build trees, make and remove theirs at the same time.
+        gTemp = temp.path().string();
         ViewServices s{};
         kvtest::ScriptedEvents::install(s);
         s.panelOpen = [](int32_t) -> int32_t { return 0; };
@@ -69,9 +71,9 @@ protected:
     {
         if (walkWorkFile[0]) std::filesystem::remove(walkWorkFile);
         walkWorkFile[0] = '\0';
-        std::filesystem::remove_all(gTemp);
         ViewWindows::TearDown();
     }
+    kvtest::TempDir temp;
     int32_t typed(int32_t n, int32_t field, int32_t cell, const std::string& text)
     {
         return awMoveViewTyped(n, field, cell, text.data(), static_cast<int32_t>(text.size()));

@@ -7,10 +7,14 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -78,6 +82,35 @@ inline int waitForExit(pid_t pid, int limitMs) {
     }
 }
 
+// Whether the X server of local display number answers a client's opening
+// (the connection setup of the protocol, without authorisation) with
+// success within limitMs: the abstract name first, as Xlib and Qt try it,
+// then the socket file.
+inline bool xServerAnswers(const std::string& number, int limitMs) {
+    const std::string path = "/tmp/.X11-unix/X" + number;
+    if (path.size() + 2 > sizeof(sockaddr_un{}.sun_path)) return false;
+    for (const bool abstract : {true, false}) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return false;
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::memcpy(addr.sun_path + (abstract ? 1 : 0), path.data(), path.size());
+        // The abstract name's leading zero, or the file name's closing one.
+        const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + 1);
+        // Little-endian, protocol 11.0, no authorisation.
+        const unsigned char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        unsigned char reply = 0xFF;
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), length) == 0 &&
+            ::write(fd, setup, sizeof setup) == static_cast<ssize_t>(sizeof setup)) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, limitMs) > 0 && ::read(fd, &reply, 1) != 1) reply = 0xFF;
+        }
+        ::close(fd);
+        if (reply == 1) return true;
+    }
+    return false;
+}
+
 // A virtual X server; display() is empty, and why() says why, when none
 // could be started. Without a window manager its windows lie where their
 // programs put them, undecorated; startWindowManager() adds one.
@@ -94,10 +127,16 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        // Nothing of the test's own output goes to the server: a test that
+        // dies leaves it behind, and whoever reads that output would wait
+        // for it.
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::string args[] = {xvfb, "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"};
+        // -noreset: a short-lived client (xdotool, a probe) that leaves last
+        // would otherwise start a reset that the next client may run into.
+        std::string args[] = {xvfb, "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
         char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(),
-                        args[5].data(), args[6].data(), args[7].data(), nullptr};
+                        args[5].data(), args[6].data(), args[7].data(), args[8].data(), nullptr};
         if (posix_spawn(&pid_, xvfb, &actions, nullptr, argv, environ) != 0) pid_ = 0;
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
@@ -115,7 +154,25 @@ public:
             why_ = "Xvfb did not start";
             return;
         }
-        display_ = ":" + number.substr(0, number.find('\n'));
+        number.erase(number.find('\n'));
+        // The number is told once the server listens; on a busy machine it
+        // may not answer at once, and a client that finds no answer (Qt)
+        // gives up for good.
+        bool answers = false;
+        for (int tries = 0; tries < 100 && !answers; ++tries) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = 0;
+                break;
+            }
+            answers = xServerAnswers(number, 1000);
+            if (!answers) usleep(100000);
+        }
+        if (!answers) {
+            why_ = pid_ ? "Xvfb does not answer on display :" + number : "Xvfb ended on display :" + number;
+            return;
+        }
+        display_ = ":" + number;
     }
     ~VirtualDisplay() {
         if (manager_ > 0) {

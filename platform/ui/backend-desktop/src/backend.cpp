@@ -785,6 +785,20 @@ void present() {
 
 bool screenshot(const std::string& pngPath) {
     if (!g_backend) return false;
+    // A native window draws only once the server has exposed it, which a
+    // busy server may do late: until then the grab would show the screen
+    // without it. Up to ten seconds, as the windows that are to show are.
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        g_backend->present();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        bool allExposed = true;
+        for (const auto& [hwnd, native] : g_backend->natives)
+            if (native && native->isVisible() && !native->isExposed()) allExposed = false;
+        if (allExposed || waited.elapsed() > 10000) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     g_backend->present();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     QScreen* screen = QGuiApplication::primaryScreen();

@@ -87,8 +87,15 @@ protected:
         pump();
         native = nativeTitled("probe");
         ASSERT_NE(native, nullptr);
-        for (int i = 0; i < 200 && !native->isExposed(); ++i) pump();
-        ASSERT_TRUE(native->isExposed());
+        // The server maps and exposes the window in its own time, late on a
+        // busy machine; what it tells on the way (exposes, its placing) is
+        // taken in before the test's own events go.
+        for (int i = 0; i < 2000 && !native->isExposed(); ++i) {
+            pump();
+            usleep(10000);
+        }
+        ASSERT_TRUE(native->isExposed()) << "the server did not expose the window in 20 seconds";
+        pump();
         g_seen.clear();
     }
     void TearDown() override {
