@@ -65,7 +65,6 @@ int32_t apmojbs(int32_t* source, int32_t* event, double* buffer, int32_t capacit
             // reaching a view window takes what was typed into the field.
             double p[3] = {};
             if (hooks().aqPointSnap(source, event, p) != 0 || *event == -1) continue;
-            kv::figgen::ownPanelEvent(source, *event);
             hooks().registryHook(*event);
             hooks().escapeAsCancel(*source, event);
             const int32_t e = *event;

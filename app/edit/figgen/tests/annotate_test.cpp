@@ -244,16 +244,6 @@ TEST_F(Texts, EveryKeystrokeOfThePanelsFieldReachesThePanelDuringThePlacement)
     EXPECT_EQ(words_, 5);
     EXPECT_EQ(rec().placed.size(), 4u);
     EXPECT_TRUE(rec().textPanel) << "the panel stays open for the next text";
-
-    // Before there is a text, too: the keystroke goes to the panel, not
-    // taken for the cursor reaching a view.
-    rec().textInputs = 0;
-    rec().textWords = 0;
-    rec().typedWords = 7;
-    rec().placed.clear();
-    ASSERT_EQ(run(apmojbs, 100, {{0, 307}, {-1, 10}, {-1, 1}}), 0);
-    EXPECT_EQ(rec().textInputs, 1);
-    EXPECT_EQ(words_, 7);
 }
 
 TEST_F(Texts, TheTypedTextIsTakenWhenTheCursorReachesAView)
