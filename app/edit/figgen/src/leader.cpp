@@ -68,6 +68,11 @@ namespace kv::figgen {
 
 int32_t textPanelWindow() { return (TextSettings.flags & 8) ? 292 : 283; }
 
+void ownPanelEvent(int32_t* source, int32_t event)
+{
+    if (*source == 0 && event >= 300 && event <= 313 && hooks().textPanelShown()) *source = textPanelWindow();
+}
+
 void clearTextLink()
 {
     apTextLink.linked = apTextLink.element = apTextLink.item = apTextLink.index = 0;

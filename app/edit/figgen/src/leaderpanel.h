@@ -8,6 +8,11 @@ namespace kv::figgen {
 // 292 with the Unicode text switch on, else 283.
 int32_t textPanelWindow();
 
+// The events of a panel's controls (300-313) reach the point input without
+// a sub-window; while the text panel is up they are its own, and its window
+// is put in as their source.
+void ownPanelEvent(int32_t* source, int32_t event);
+
 enum class PanelStep { Rebuild, End, Cancel };
 // One event of the text panel: the panel's own handling, then the link
 // option (TextSettings.attrText): off lets the attribute lists go, newly on

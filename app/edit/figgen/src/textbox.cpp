@@ -15,6 +15,7 @@
 #include "figgen/services.h"
 #include "figset/settings.h"
 #include "genframe.h"
+#include "leaderpanel.h"
 #include "hlwa6/tolerance.h"
 #include "hlwa6/transform.h"
 #include "hlwaz/status.h"
@@ -203,6 +204,9 @@ private:
             const int32_t st = hooks().aqPointSnap(source_, event_, p);
             if (st != 0) return st;
             if (*event_ == -1) continue;
+            // A change in the text panel ends the placement: the caller
+            // takes the new text and places it again.
+            ownPanelEvent(source_, *event_);
             hooks().registryHook(*event_);
             hooks().escapeAsCancel(*source_, event_);
             return 0;

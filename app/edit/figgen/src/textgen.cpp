@@ -18,6 +18,8 @@ using kv::figgen::hooks;
 constexpr int32_t kTextPanel = 283;
 constexpr int32_t kPanelClosed = 15;
 
+bool isPanel(int32_t source) { return source == kTextPanel || source == kv::figgen::textPanelWindow(); }
+
 // The text record of the settings; 0 words when there is none to build.
 int32_t build(double* buffer, int32_t capacity)
 {
@@ -70,7 +72,7 @@ int32_t apmojbs(int32_t* source, int32_t* event, double* buffer, int32_t capacit
                 close();
                 return 0;
             }
-            if (*source == kTextPanel) {
+            if (isPanel(*source)) {
                 if (!panelEvent()) return 0;
                 continue;
             }
@@ -89,6 +91,7 @@ int32_t apmojbs(int32_t* source, int32_t* event, double* buffer, int32_t capacit
         const int32_t st = hooks().textPlace(buffer, w, source, event);
         if (st == 10) return m_azerr(10);
         if (st != 0) continue;
+        kv::figgen::ownPanelEvent(source, *event);
         const int32_t e = *event;
         if (e == 999 || e == 3 || e == 9) {
             close();
@@ -99,7 +102,7 @@ int32_t apmojbs(int32_t* source, int32_t* event, double* buffer, int32_t capacit
             continue;
         }
         if (e == 17 || e == 311) continue;
-        if (*source == kTextPanel) {
+        if (isPanel(*source)) {
             if (!panelEvent()) return 0;
             continue;
         }

@@ -233,6 +233,19 @@ TEST_F(Texts, PanelEventsRebuildTheTextAndAnAngleTurnsItsFrame)
     EXPECT_EQ(rec().placed.back().size(), 5u);
 }
 
+TEST_F(Texts, EveryKeystrokeOfThePanelsFieldReachesThePanelDuringThePlacement)
+{
+    // The field's control events come without a sub-window (source 0): each
+    // is the panel's, read by it and followed by a new placement, so a text
+    // typed after its first character is not lost.
+    rec().textWords = 5;
+    ASSERT_EQ(run(apmojbs, 100, {{0, 307}, {0, 300}, {0, 307}, {-1, 1}}), 0);
+    EXPECT_EQ(rec().textInputs, 3);
+    EXPECT_EQ(words_, 5);
+    EXPECT_EQ(rec().placed.size(), 4u);
+    EXPECT_TRUE(rec().textPanel) << "the panel stays open for the next text";
+}
+
 TEST_F(Texts, TheTypedTextIsTakenWhenTheCursorReachesAView)
 {
     rec().typedWords = 7;

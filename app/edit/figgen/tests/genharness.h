@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "db/readsettings.h"
 #include "db/stream.h"
 #include "figgen/hooks.h"
 #include "figgen/params.h"
@@ -462,9 +463,16 @@ protected:
         kv::figgen::setHooks(&h);
         FigDimMode = 3;
         azerr = 0;
+        a7GetComposeDirect(&composeAtStart_);
     }
     void TearDown() override
     {
+        // A compose mode left changed wraps every later figure read in a
+        // composite, far from the test that changed it.
+        int32_t compose = 0;
+        a7GetComposeDirect(&compose);
+        EXPECT_EQ(compose, composeAtStart_) << "the figure reader's compose mode was left changed";
+        a7SetComposeDirect(composeAtStart_);
         FigDimMode = 3;
         kv::figgen::setHooks(nullptr);
         Fresh::TearDown();
@@ -491,6 +499,9 @@ protected:
     }
     std::vector<double> buffer_;
     int32_t source_ = 0, event_ = 0, words_ = -1;
+
+private:
+    int32_t composeAtStart_ = 1;
 };
 
 }  // namespace figgentest

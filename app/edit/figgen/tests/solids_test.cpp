@@ -325,13 +325,15 @@ TEST_F(Solids, AKeySwitchesOverlaysOffAndTheSweepRecordsThePick)
 
     // The figure reader's compose mode as it was: later reads of stored
     // figures depend on it.
+    int32_t before = 0;
+    a7GetComposeDirect(&before);
     a7SetComposeDirect(1);
     SourceElementList.count = 0;
     ASSERT_EQ(run(apgtx, 100, {at(10, 0, 0, {3}), at(1, 0, 0, {3})}), 0);
     int32_t compose = -1;
     a7GetComposeDirect(&compose);
     EXPECT_EQ(compose, 1);
-    a7SetComposeDirect(0);
+    a7SetComposeDirect(before);
 }
 
 // ---- prisms, pyramids, frustums ----
