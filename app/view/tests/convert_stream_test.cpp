@@ -312,6 +312,22 @@ TEST_F(Convert, ValueTextsShowTheMeasuredValue)
     ASSERT_EQ(o.status, 0);
     ASSERT_EQ(o.words.size(), 16u + 7u);
     EXPECT_EQ(textOf(o.words), "12.50");
+    // The figure commands nest the text inside the value text after its
+    // point: the same text, and the element after it is kept.
+    Words nested = valueText(measured, 5, 12.5, "%.1f mm");
+    nested[0] = ints(148, int32_t(nested.size()) - 1);
+    int32_t nn = 0;
+    ASSERT_EQ(aogpz1Twin(nested.data(), int32_t(nested.size()), out.data(), 64, &nn), 0);
+    EXPECT_EQ(textOf(out), "12.5 mm");
+    const Out on = convert(cat({nested, line3(0, 0, 1, 1)}));
+    ASSERT_EQ(on.status, 0);
+    ASSERT_EQ(on.words.size(), 16u + 7u);
+    EXPECT_EQ(textOf(on.words), "12.5 mm");
+    EXPECT_EQ(lo(on.words[16]), lo(line3(0, 0, 1, 1)[0]));
+    // A nested text running past its value text is refused.
+    Words over = nested;
+    over[0] = ints(148, 6);
+    EXPECT_EQ(aogpz1Twin(over.data(), int32_t(over.size()), out.data(), 64, &nn), 8);
     // Errors: not a value text, an unreadable figure, no room for the text.
     const Words plain = line3(0, 0, 1, 1);
     EXPECT_EQ(aogpz1Twin(plain.data(), 7, out.data(), 64, &n), 3);

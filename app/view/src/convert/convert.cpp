@@ -314,9 +314,11 @@ private:
             r = aogpz1Twin(src_ + p, limit - p + 1, out_ + pos_, cap_ - pos_ - 1, &got);
         }
         if (r != 0) return kv::fail(r);
-        // The value text and the text it fills are both replaced.
+        // The value text and the text it fills are both replaced; a text
+        // nested inside the value text goes with it.
         const int32_t first = 1 + count32(src_ + p);
-        *consumed = first + 1 + count32(src_ + p + first);
+        const int32_t dim = code32(src_ + p) >= 10000 ? 2 : 3;
+        *consumed = first > 2 + dim ? first : first + 1 + count32(src_ + p + first);
         pos_ += got;
         return 0;
     }

@@ -166,12 +166,16 @@ int32_t aogpz1Twin(const double* v, int32_t nWords, double* out, int32_t capacit
     if (fold(raw) != 148) return kv::fail(3);
     const int32_t dim = raw >= 10000 ? 2 : 3;
     if (count < 1 + dim || count > nWords - 1) return kv::fail(8);
-    const int32_t at = 1 + count;
-    if (at >= nWords) return kv::fail(3);
+    // The figure commands file the text inside the value text, after its
+    // point; older streams carry it as the next element. Both are read.
+    const bool nested = count > 1 + dim;
+    const int32_t at = nested ? 2 + dim : 1 + count;
+    const int32_t end = nested ? 1 + count : nWords;
+    if (at >= end) return kv::fail(3);
     const double* t = v + at;
     const int32_t tRaw = code32(t), tCount = count32(t), tCode = fold(tRaw);
     if (tCode != 47 && tCode != 44) return kv::fail(3);
-    if (tCount < 2 || tCount > nWords - at - 1) return kv::fail(8);
+    if (tCount < 2 || tCount > end - at - 1) return kv::fail(8);
     const int32_t lead = kvview::ints(t + 1)[1];
     const bool twoD = tRaw >= 10000;
     const int32_t fixed = lead + (tCode == 47 ? (twoD ? 9 : 15) : (twoD ? 11 : 17));
