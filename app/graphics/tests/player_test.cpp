@@ -64,6 +64,23 @@ TEST_F(Player, AFaceIsDrawnInItsColour) {
     EXPECT_EQ(pixel(20, 20), 0x000000u);
 }
 
+// A face list played before may leave GL lighting on (faces switch it on
+// while LightingOn is 1); lines never take the light's shade, whatever the
+// shading mode. The segment is white on black, drawn across the picture.
+TEST_F(Player, LinesAreDrawnUnlitAfterAFaceLeftLightingOn) {
+    ajwGlWords().lightingOn = 1;
+    for (const int32_t mode : {0, 2, 3}) {
+        SCOPED_TRACE(mode);
+        state().ShadingMode = mode;
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_LIGHTING);
+        glNormal3f(0, 0, -1);
+        EXPECT_EQ(play(StreamBuilder().colourRgb(1, 1, 1).seg(0, 20.5, 60, 20.5)).status, 0);
+        EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+        EXPECT_EQ(pixel(30, 20), 0xFFFFFFu);
+    }
+}
+
 TEST_F(Player, IgnoredAttributesLeaveTheColourAndSkippedCodesStopNothing) {
     ajSetMaterialColour(StreamBuilder().colourRgb(0, 1, 0).data());
     state().IgnoreAttributes = 1;

@@ -3,6 +3,8 @@
 // journal, and the whole-window repaint with its passes.
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include "graphics/render.h"
 #include "hlwaz/status.h"
 #include "kvtest/glrecorder.h"
+#include "kvui/gl.h"
 #include "view/basegroup.h"
 #include "view/dispoptions.h"
 #include "view/dispswitch.h"
@@ -399,6 +402,56 @@ TEST_F(Build, OpaqueRecordsComeFirstThenTranslucentOnesByTheirLargestDepthThenFr
         for (const char* k : {"801", "802", "803", "804", "805"})
             if (c.find(k) != std::string::npos) order.push_back(k);
     EXPECT_EQ(order, (std::vector<std::string>{"804", "803", "802", "801"}));
+}
+
+// A face list called in the opaque pass may leave GL lighting on (its
+// lighting is compiled in); a preview drawn after it in front must still
+// show in its own colour, not in the light's shade. The front list draws a
+// white quad over the window, its normal turned away from any light.
+TEST_F(Build, FrontRecordsAreDrawnUnlitWhateverAnEarlierListLeftOn)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    auto& t = kv::view::table();
+    t.viewOptions[0][kv::view::kOptDisplayMode] = 1;
+    t.viewOptions[0][kv::view::kOptLight] = 1;
+    t.depthRange[0] = {1e9, -1e9};
+    const KeySetNo s = enter(1, 700);
+    std::vector<std::vector<int32_t>> recs{record(811, {0, 0, 0, 1, 1, 1}, 0x1),         // lit face
+                                           record(812, {0, 0, 5, 1, 1, 5}, 0x8 | 0x1)};  // preview
+    for (auto& r : recs) ASSERT_EQ(aoIdxPutOver(s, r.data(), 1), 0);
+    awMakeCurrent(1, 0);
+    ASSERT_EQ(ajNewList(811), 0);
+    glEnable(GL_LIGHTING);
+    ajEndList();
+    ASSERT_EQ(ajNewList(812), 0);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glColor3f(1, 1, 1);
+    glNormal3f(0, 0, -1);
+    glBegin(GL_QUADS);
+    glVertex2f(-1, -1);
+    glVertex2f(1, -1);
+    glVertex2f(1, 1);
+    glVertex2f(-1, 1);
+    glEnd();
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    ajEndList();
+    glDisable(GL_LIGHTING);
+    EXPECT_EQ(aoRepaint(1), 0);
+    awMakeCurrent(1, 0);
+    GLint vp[4] = {};
+    glGetIntegerv(GL_VIEWPORT, vp);
+    unsigned char px[4] = {};
+    kvui::gl::readPixels(vp[0] + vp[2] / 2, vp[1] + vp[3] / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    EXPECT_EQ(std::vector<int>(px, px + 3), (std::vector<int>{255, 255, 255}));
+    EXPECT_EQ(glIsEnabled(GL_LIGHTING), GL_TRUE) << "the face list's lighting is on again after the front pass";
 }
 
 TEST_F(Build, SizeDependentRecordsAreRebuiltWhenLargerThanTenOverTheScaleUnlessDraggedOrInPerspective)

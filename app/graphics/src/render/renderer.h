@@ -125,12 +125,15 @@ inline bool translucentNow() { return D().colour[3] != 1.0f || D().textureTransl
 
 // Lines and texts are drawn unlit: lighting off when lit, else the plain
 // colour again where a face took the ambient one.
+// Lines are never lit: a face list called before may have left lighting on
+// (faces switch it on when LightingOn is 1, in every shading mode).
 inline void unlitColour() {
     if (R().ShadingMode == 3) {
         glDisable(GL_LIGHTING);
-    } else if (D().ambientSet && D().colourList == 1) {
-        glColor4fv(D().colour);
+        return;
     }
+    if (LightingOn() == 1) glDisable(GL_LIGHTING);
+    if (D().ambientSet && D().colourList == 1) glColor4fv(D().colour);
 }
 
 // A line-width record (code 76) of the width.

@@ -408,6 +408,10 @@ KV_EXPORT void ajwDrawOverlay(int32_t flags, int32_t unitMatrix, const int32_t* 
     const int32_t savedSwitch = r.rendererSwitch, savedWidthMode = r.lineWidthMode, savedPass = r.pass;
     const int32_t savedPolygonMode = w.polygonMode;
     r.rendererSwitch = r.lineWidthMode = r.pass = 0;
+    // The overlay's colour (and material), lighting off, width and line mode
+    // are its own: lists drawn after it (faces that set no colour of their
+    // own) must find what they had.
+    glPushAttrib(GL_CURRENT_BIT | GL_LIGHTING_BIT | GL_LINE_BIT | GL_POLYGON_BIT);
     kvui::gl::drawBuffer(GL_FRONT);
     if (!keepDepth) {
         glDisable(GL_DEPTH_TEST);
@@ -450,6 +454,7 @@ KV_EXPORT void ajwDrawOverlay(int32_t flags, int32_t unitMatrix, const int32_t* 
         glEnable(GL_DEPTH_TEST);
         if (savedPolygonMode != 0) glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     }
+    glPopAttrib();
     kvui::gl::drawBuffer(GL_BACK);
     r.rendererSwitch = savedSwitch;
     r.lineWidthMode = savedWidthMode;

@@ -2,6 +2,7 @@
 // lists, matrices, settings records, list calls and front-buffer overlays.
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "gl_fixture.h"
 
@@ -544,6 +545,38 @@ TEST_F(Overlay, InterruptibleOverlayKeepsDepthWhenAsked) {
     EXPECT_EQ(ajwIsList(1), 0);  // list 1 deleted again
     EXPECT_EQ(ajwIsList(static_cast<int32_t>(unitScale)), 1);  // the first state list untouched
     EXPECT_EQ(ajwGlWords().overlayMode, 0);
+}
+
+// The overlay's colour, its lighting off, its width and its line mode are
+// its own: faces drawn after it take the colour, material and lighting
+// they had before, in either form of the overlay.
+TEST_F(Overlay, LeavesColourLightingWidthAndPolygonModeAsTheyWere) {
+    const int32_t rect[] = {1000, 8, 8, 24, 24};
+    ajwGlWords().lightingModel = 3;  // the overlay colour is the material too
+    ajwGlWords().overlayWidth = 10;
+    for (const int32_t flags : {0, 2}) {
+        SCOPED_TRACE(flags);
+        const GLfloat colour[4] = {0.25f, 0.5f, 0.75f, 1.0f}, diffuse[4] = {0.5f, 0.25f, 0.0f, 1.0f};
+        glColor4fv(colour);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+        glEnable(GL_LIGHTING);
+        glLineWidth(2.0f);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        ajwGlWords().polygonMode = 0;
+        ajwDrawOverlay(flags, 0, rect, 5);
+        GLfloat c[4] = {}, d[4] = {}, width = 0;
+        glGetFloatv(GL_CURRENT_COLOR, c);
+        glGetMaterialfv(GL_FRONT, GL_DIFFUSE, d);
+        glGetFloatv(GL_LINE_WIDTH, &width);
+        GLint modes[2] = {};
+        glGetIntegerv(GL_POLYGON_MODE, modes);
+        EXPECT_EQ(std::vector<float>(c, c + 4), std::vector<float>(colour, colour + 4));
+        EXPECT_EQ(std::vector<float>(d, d + 4), std::vector<float>(diffuse, diffuse + 4));
+        EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+        EXPECT_EQ(width, 2.0f);
+        EXPECT_EQ(modes[0], GL_FILL);
+        EXPECT_EQ(seen.calls, flags == 0 ? 1 : 2) << "the overlay was drawn";
+    }
 }
 
 TEST_F(Overlay, XorPreviewTwiceRestoresTheFront) {

@@ -234,9 +234,14 @@ int32_t lightOf(int32_t w)
 void drawFront(int32_t a, const Collected& c, const std::vector<int32_t>& front)
 {
     int32_t current = 0;
-    auto restore = [](int32_t w) {
+    // Unlit in GL too: a face list called before may have left lighting on
+    // (ajwSetLighting only records the state list faces call).
+    bool lit = false;
+    auto restore = [&lit](int32_t w) {
         if (w == 0) return;
         if (lightOf(w) == 1) ajwSetLighting(1);
+        if (lit) ajwGlEnable(3);
+        lit = false;
         ajwDepthMode(1);
     };
     const bool perspective = table().viewOptions[static_cast<size_t>(a - 1)][kv::view::kOptProjection] == 2;
@@ -246,6 +251,8 @@ void drawFront(int32_t a, const Collected& c, const std::vector<int32_t>& front)
             restore(current);
             awMakeCurrent(win, 0);
             ajwSetLighting(0);
+            lit = glIsEnabled(GL_LIGHTING) == GL_TRUE;
+            if (lit) ajwGlDisable(3);
             ajwDepthMode(0);
             current = win;
         }

@@ -465,12 +465,19 @@ void Painter::passes(int32_t mode)
         if (interrupted) return;
     }
 
-    // Pass 3: in front, the depth test passing.
+    // Pass 3: in front, the depth test passing, unlit. ajwSetLighting only
+    // records the lighting state list that face lists call, so a face list
+    // called before may have left GL lighting on: lines drawn under it take
+    // the light's shade (dark on the black ground). It is switched off here
+    // and on again after, as the grid does.
     int32_t frontOwner = 0;
+    bool frontLit = false;
     auto restoreFront = [&](int32_t o) {
         if (o == 0) return;
         const int so = kv::view::slotOf(o);
         if (so >= 0 && t.viewOptions[so][kv::view::kOptLight] == 1) ajwSetLighting(1);
+        if (frontLit) ajwGlEnable(3);
+        frontLit = false;
         ajwDepthMode(1);
         if (m > 2) ajwPolygonMode(m);
     };
@@ -499,6 +506,8 @@ void Painter::passes(int32_t mode)
                 restoreFront(frontOwner);
                 awMakeCurrent(W, o == W ? 0 : o);
                 ajwSetLighting(0);
+                frontLit = glIsEnabled(GL_LIGHTING) == GL_TRUE;
+                if (frontLit) ajwGlDisable(3);
                 ajwDepthMode(0);
                 if (m > 2) ajwPolygonMode(0);
                 frontOwner = o;

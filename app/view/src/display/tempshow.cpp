@@ -1,6 +1,8 @@
 // Temporary figures shown like drawing elements: the store in the session's
 // work database, the list build per target window and the show routines
 // with their preview forms.
+#include <GL/gl.h>
+
 #include <climits>
 #include <cstring>
 #include <new>
@@ -50,12 +52,18 @@ AoFigCompile gCompile = noCompile;
 
 bool solid(int32_t w) { return kv::view::table().viewOptions[w - 1][kv::view::kOptDisplay] == 3; }
 
-// The list of a target drawn at once and its rectangle presented.
+// The list of a target drawn at once and its rectangle presented; a
+// preview in front and unlit, as the repaint's front pass draws it (GL
+// lighting may be left on by a face list called before).
 void drawNow(int32_t t, int32_t list, const int32_t* rec)
 {
-    if (PreviewFlag == 1) ajwDepthMode(0);
+    const bool front = PreviewFlag == 1;
+    const bool lit = front && glIsEnabled(GL_LIGHTING) == GL_TRUE;
+    if (front) ajwDepthMode(0);
+    if (lit) ajwGlDisable(3);
     ajwCallLists(&list, 1);
-    if (PreviewFlag == 1) ajwDepthMode(1);
+    if (lit) ajwGlEnable(3);
+    if (front) ajwDepthMode(1);
     float box[4];
     if (aoEntriesBox(t, rec, 11, box) == 0) awSwapBox(t, box);
 }
