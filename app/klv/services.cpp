@@ -119,6 +119,10 @@
 //                           suspension in the shell's (tidybind3.cpp)
 //  25. bindTidy4            the text display's default face in the figure
 //                           settings' table (tidybind4.cpp)
+//  26. bindViewCommands13   pixel scrolling, the rotation display's flag and
+//                           speed setting, the window-change hook, the strip
+//                           mark, the start show mode and stored part boxes
+//                           (viewcmdbind13.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -158,6 +162,7 @@
 #include "layers104bind.h"
 #include "layers105bind.h"
 #include "layers107bind.h"
+#include "viewcmdbind13.h"
 #include "layers106bind.h"
 #include "viewcmdbind.h"
 #include "viewcmdbind5.h"
@@ -658,6 +663,7 @@ void start()
     bindTidy2();
     bindTidy3();
     bindTidy4();
+    bindViewCommands13();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.
