@@ -11,8 +11,12 @@
 #include "view/gesture.h"
 #include "view/placement.h"
 #include "view/rotate.h"
+#include "view/sheetmenu.h"
 #include "view/services.h"
 #include "view/strip2.h"
+#include "forms/opening.h"
+#include "view/winsettings.h"
+#include "window/frames.h"
 #include "window/winops.h"
 
 namespace klvstart {
@@ -55,12 +59,25 @@ void bindViewCommands13()
         ajwGetStartShowMode(&mode);
         return mode > 0 ? mode : 1;
     };
+    // View frames are MDI children while the main frame has a client.
+    view.mainIsMdi = []() -> int32_t { return myMainRefs().mdiClient != nullptr ? 1 : 0; };
+    view.mainSubWindow = [] {
+        int32_t n = 0;
+        bxMainWindowNumber(&n);
+        return n;
+    };
+    view.maximiseFrame = [](kvui::Hwnd frame, int32_t on) {
+        if (awWinFillFrame != 0) ajwShowMaximized(frame, on);
+        else ajwMaximizeMdi(frame, on);
+    };
     view.partViewBox = [](int32_t part, double* box) { return aqStoredBox(0, part, box); };
     view.storePartBox = [](int32_t member, const double* box) { aqStoredBoxWrite(member, box); };
     awSetViewServices(&view);
 
     ShellServices shell = shellServices();
     shell.awSetToolButtonEnabled = [](int32_t button, int32_t enabled) { awSetToolButtonEnabled(button, enabled); };
+    // Before a save the sheets' entries go and their windows close.
+    shell.awSheetsBeforeSave = awDropSheetEntries;
     setShellServices(&shell);
 }
 

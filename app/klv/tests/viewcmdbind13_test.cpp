@@ -13,6 +13,7 @@
 #include "kvtest/database.h"
 #include "kvtest/fresh.h"
 #include "kvtest/tempdir.h"
+#include "kvtest/viewwindow.h"
 #include "services.h"
 #include "shell/config.h"
 #include "shell/displayfile.h"
@@ -22,6 +23,8 @@
 #include "view/planeorigin.h"
 #include "view/rotate.h"
 #include "view/services.h"
+#include "view/switch.h"
+#include "view/table.h"
 #include "viewcmdbind13.h"
 
 namespace klv_viewcmdbind13_test {
@@ -137,6 +140,36 @@ TEST_F(ViewCommands13, TheGridAreasGoToTheShellAndComeBack)
     EXPECT_EQ(awClassGridRange[13][2], 30);
     EXPECT_EQ(awClassGridPitch[13], 5);
     EXPECT_EQ(awClassGridRange[14][0], -24000) << "functions past the table keep theirs";
+}
+
+class ViewFrames13 : public kvtest::ViewWindows {
+protected:
+    void SetUp() override
+    {
+        kvtest::ViewWindows::SetUp();
+        klvstart::bindViewCommands13();
+    }
+};
+
+TEST_F(ViewFrames13, AMaximisedWindowHandsItsStateToTheNextInTheMdiClient)
+{
+    ASSERT_EQ(open(1, 3, 1, 200, 100), 1);
+    ASSERT_EQ(open(2, 3, 1, 200, 100), 2);
+    ASSERT_EQ(awViewServices().mainIsMdi(), 1);
+    auto& t = kv::view::table();
+    awCurWin = 1;
+    awViewServices().maximiseFrame(t.frameWnd[0], 1);
+    ASSERT_TRUE(kvui::isZoomed(t.frameWnd[0]));
+    t.shownMaximised[0] = 1;
+
+    AWXWIDX(0, 2);
+    EXPECT_EQ(awCurWin, 2);
+    EXPECT_EQ(t.shownMaximised[0], 0);
+    EXPECT_EQ(t.shownMaximised[1], 1);
+    EXPECT_TRUE(kvui::isZoomed(t.frameWnd[1])) << "the next window comes up maximised";
+
+    awViewServices().maximiseFrame(t.frameWnd[1], 0);
+    EXPECT_FALSE(kvui::isZoomed(t.frameWnd[1]));
 }
 
 }  // namespace
