@@ -119,9 +119,12 @@
 //                           suspension in the shell's (tidybind3.cpp)
 //  25. bindTidy4            the text display's default face in the figure
 //                           settings' table (tidybind4.cpp)
-//  26. bindViewCommands13   pixel scrolling, the rotation display's flag and
-//                           speed setting, the window-change hook, the strip
-//                           mark, the start show mode and stored part boxes
+//  26. bindViewCommands13   pixel scrolling, the work-plane normal, the
+//                           rotation display's flag and speed setting, the
+//                           window-change hook, the strip mark, the main
+//                           frame's show mode, MDI state and maximising,
+//                           stored part boxes, the undo and redo gestures
+//                           and the sheets' drop before a save
 //                           (viewcmdbind13.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "graphics/curves.h"
 #include "shell/displayfile.h"
 #include "shell/hooks.h"
 #include "shell/services.h"
@@ -45,6 +46,7 @@ void setSettingInt(const char* key, int32_t value)
 void bindViewCommands13()
 {
     ViewServices view = awViewServices();
+    view.setPlaneNormal = [](const double* normal) { agSetPlaneNormal(0, normal); };
     view.scrollPixels = awScrollPixels;
     view.rotationRunning = [] { return rotateRunning; };
     view.settingInt = settingInt;

@@ -15,11 +15,13 @@
 #include "kvtest/tempdir.h"
 #include "kvtest/viewwindow.h"
 #include "services.h"
+#include "graphics/curves.h"
 #include "shell/config.h"
 #include "shell/displayfile.h"
 #include "shell/screenblocks.h"
 #include "shell/services.h"
 #include "view/gesture.h"
+#include "view/glbind.h"
 #include "view/planeorigin.h"
 #include "view/rotate.h"
 #include "view/services.h"
@@ -170,6 +172,18 @@ TEST_F(ViewFrames13, AMaximisedWindowHandsItsStateToTheNextInTheMdiClient)
 
     awViewServices().maximiseFrame(t.frameWnd[1], 0);
     EXPECT_FALSE(kvui::isZoomed(t.frameWnd[1]));
+}
+
+TEST_F(ViewFrames13, BindingAWindowGivesTheRendererItsWorkPlaneNormal)
+{
+    ASSERT_EQ(open(1, 3, 1, 200, 100), 1);
+    auto& plane = kv::view::table().workPlane[0];
+    plane[9] = 1, plane[10] = 0, plane[11] = 0;  // a YZ plane
+    agResetPlaneNormals();
+    awSelectGL(1, 0);
+    EXPECT_EQ(agWorkPlaneNormal[0], 1);
+    EXPECT_EQ(agWorkPlaneNormal[2], 0);
+    agResetPlaneNormals();
 }
 
 }  // namespace
