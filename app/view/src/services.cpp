@@ -881,7 +881,7 @@ ViewServices defaults()
     X(openViewsFromRecords, "shell") \
     X(getWinClip, "view commands") \
     X(setWinClip, "view commands") \
-    X(redockSchedule, "view commands") \
+    X(redockSchedule, "construction schedule") \
     X(awPutWinProp, "view commands") \
     X(awgvlp, "view commands") \
     X(B0SKHJ, "layers, groups and sheets") \
