@@ -36,6 +36,7 @@
 #include "view/switch.h"
 #include "view/table.h"
 #include "view/transform.h"
+#include "view/planeorigin.h"
 #include "view/projection.h"
 #include "view/sheetbind.h"
 #include "view/props.h"
@@ -81,6 +82,9 @@ struct State {
     // a slot the shell did not touch keeps its thumbnail and eye height.
     ViewMemoryTable memory, memoryHandedOut;
     bool globalsHanded = false, planesHanded = false, memoryHanded = false;
+    // The default grid areas and pitches of the view functions.
+    WorkAreaTable areas;
+    bool areasHanded = false;
     int32_t lastStored = 0;
 };
 State& S()
@@ -333,6 +337,13 @@ void flush(bool done = false)
         bwSetDbWorkValue(s.planes.workSetting);
         namedPlanesFromScreen(s.planes);
         if (done) s.planesHanded = false;
+    }
+    if (s.areasHanded) {
+        for (size_t t = 0; t < kWorkAreaTypes; ++t) {
+            std::memcpy(awClassGridRange[t], s.areas.area[t].data(), sizeof awClassGridRange[t]);
+            awClassGridPitch[t] = s.areas.pitch[t];
+        }
+        if (done) s.areasHanded = false;
     }
     if (s.memoryHanded) {
         for (size_t k = 0; k < s.memory.slots.size(); ++k)
@@ -618,6 +629,16 @@ void bindScreen(ShellServices& shell)
         namedPlanesToScreen(s.planes);
         s.planesHanded = true;
         return &s.planes;
+    };
+    shell.awWorkAreaTable = []() -> WorkAreaTable* {
+        flush();
+        State& s = S();
+        for (size_t t = 0; t < kWorkAreaTypes; ++t) {
+            std::memcpy(s.areas.area[t].data(), awClassGridRange[t], sizeof awClassGridRange[t]);
+            s.areas.pitch[t] = awClassGridPitch[t];
+        }
+        s.areasHanded = true;
+        return &s.areas;
     };
     shell.awViewMemoryTable = []() -> ViewMemoryTable* {
         flush();

@@ -123,6 +123,13 @@
 //                           lift and overlay marks after a view change; the
 //                           menus' release of their native tables; the
 //                           renderer's mode word (tidybind5.cpp)
+//  27. bindViewCommands13   pixel scrolling, the work-plane normal, the
+//                           rotation display's flag and speed setting, the
+//                           window-change hook, the strip mark, the main
+//                           frame's show mode, MDI state and maximising,
+//                           stored part boxes, the undo and redo gestures
+//                           and the sheets' drop before a save
+//                           (viewcmdbind13.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -163,6 +170,7 @@
 #include "layers104bind.h"
 #include "layers105bind.h"
 #include "layers107bind.h"
+#include "viewcmdbind13.h"
 #include "layers106bind.h"
 #include "viewcmdbind.h"
 #include "viewcmdbind5.h"
@@ -664,6 +672,7 @@ void start()
     bindTidy3();
     bindTidy4();
     bindTidy5();
+    bindViewCommands13();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.

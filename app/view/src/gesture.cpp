@@ -33,16 +33,19 @@ int32_t rightGesture = 0;
 namespace kv::view {
 namespace {
 
-constexpr std::array<GestureRow, 8> kGestures{{
+// The start table; rows 7 and 8 (redo, undo) are switched on and off with
+// the journal's state and run on release while on.
+constexpr std::array<GestureRow, 8> kStartGestures{{
     {"BNPOPF 1;BNDPOP0 1, 'TOOLXX', 0;", 32, 0, true, true, -40, -100, -40, -30},
     {"BNPOPF 1;BNDPOP0 1, 'TOOLJ', 0;", 31, 0, true, true, -150, -150, -80, -40},
     {"", 0, 0, false, false, 0, 0, 0, 0},
     {"JWBCZ;", 6, 80, false, true, 0, 0, -80, -40},
     {"AWDPOP AWWID;", 13, 0, true, true, -50, 50, -50, -20},
     {"BNMAV3 '表示', 'レイヤー表';", 28, 55, false, true, 0, 0, 0, 0},
-    {"B3REDO;", -7, 75, false, false, 0, 0, 0, 0},
-    {"B3UNDO;", -7, 54, false, false, 0, 0, 0, 0},
+    {"B3REDO;", -7, 75, false, true, 0, 0, 0, 0},
+    {"B3UNDO;", -7, 54, false, true, 0, 0, 0, 0},
 }};
+std::array<GestureRow, 8> gestures = kStartGestures;
 
 constexpr uint32_t kLeftHold = 400, kRightHold = 800;
 constexpr int32_t kHoldTolerance = 5, kGestureThreshold = 10;
@@ -101,7 +104,7 @@ int32_t gestureWindowNumber(int32_t n) { return 400 + (awResizeWin != 0 ? awResi
 // offset; true when the menu interpreter says the input ends.
 bool runGesture(int32_t n, int32_t d, kvui::Point at, int32_t dx, int32_t dy)
 {
-    const GestureRow& g = kGestures[d - 1];
+    const GestureRow& g = gestures[d - 1];
     S().setIntVariable("AWWID", gestureWindowNumber(n));
     S().setPopupPos(at.x + dx, at.y + dy);
     S().queueCommand(g.text, g.length);
@@ -196,14 +199,14 @@ int32_t onMove(int32_t n, int32_t* source, int32_t* code, double* point, int32_t
     const int32_t before = gestureState;
     if (direction == 0) {
         if (gestureState > 0) gestureState = 0;
-    } else if (kGestures[direction - 1].length > 0) {
+    } else if (gestures[direction - 1].length > 0) {
         gestureState = direction;
-        mySetCursorShape(kGestures[direction - 1].cursor);
+        mySetCursorShape(gestures[direction - 1].cursor);
     } else {
         gestureState = -1;
     }
     if (gestureState > 0 && gestureState != before) {
-        const GestureRow& g = kGestures[gestureState - 1];
+        const GestureRow& g = gestures[gestureState - 1];
         if (!g.onEnter) {
             S().closePopups();
             clearShown();
@@ -297,8 +300,8 @@ int32_t onRightRelease(int32_t* source, int32_t* code, double* point, int32_t n)
         // A plain click opens the window's popup; a gesture switched off or
         // cancelled does nothing.
         if (gestureState == 0 || held(myEventLButton)) return 0;
-        if (gestureState > 0 && kGestures[gestureState - 1].onRelease) {
-            const GestureRow& g = kGestures[gestureState - 1];
+        if (gestureState > 0 && gestures[gestureState - 1].onRelease) {
+            const GestureRow& g = gestures[gestureState - 1];
             const int32_t d = gestureState;
             shown[d] = 1;
             gestureState = 0;
@@ -318,7 +321,7 @@ int32_t onRightRelease(int32_t* source, int32_t* code, double* point, int32_t n)
 
 }  // namespace
 
-const GestureRow& gestureRow(int32_t direction) { return kGestures[direction - 1]; }
+const GestureRow& gestureRow(int32_t direction) { return gestures[direction - 1]; }
 
 int32_t gestureDirection(int32_t dx, int32_t dy)
 {
@@ -333,6 +336,7 @@ int32_t gestureDirection(int32_t dx, int32_t dy)
 void resetGestures()
 {
     panWin = panMoved = gestureState = leftHeld = rightGesture = 0;
+    gestures = kStartGestures;
     bothButtonMove = gestureSwitch = 1;
     longLeftPress = gestureWin = 0;
     gestureStart = {};
@@ -344,6 +348,14 @@ void resetGestures()
 }  // namespace kv::view
 
 using namespace kv::view;
+
+int32_t awSetToolButtonEnabled(int32_t button, int32_t enabled)
+{
+    if (button < 1 || button > static_cast<int32_t>(gestures.size())) return 2;
+    GestureRow& g = gestures[static_cast<size_t>(button - 1)];
+    g.length = enabled != 0 ? std::abs(g.length) : -std::abs(g.length);
+    return 0;
+}
 
 void awWaitWinEvent(int32_t mode, int32_t retry, int32_t* source, int32_t* code, double* point, int32_t* flag,
                     int32_t* reserved, int32_t* flag2)

@@ -649,8 +649,8 @@ ViewServices defaults()
     X(printWindow, "print and output")            \
     X(switchDrawingSlot, "view commands")         \
     X(slotRootWindow, "shell")                    \
-    X(backColour, "view commands")                \
-    X(foregroundColour, "view commands")          \
+    X(backColour, "materials and lights")         \
+    X(foregroundColour, "materials and lights")   \
     X(clipItem, "view commands")                  \
     X(showError, "screen toolkit")                \
     X(queueCommand, "view commands")              \
@@ -881,7 +881,7 @@ ViewServices defaults()
     X(openViewsFromRecords, "shell") \
     X(getWinClip, "view commands") \
     X(setWinClip, "view commands") \
-    X(redockSchedule, "view commands") \
+    X(redockSchedule, "construction schedule") \
     X(awPutWinProp, "view commands") \
     X(awgvlp, "view commands") \
     X(B0SKHJ, "layers, groups and sheets") \

@@ -165,6 +165,38 @@ TEST_F(Gestures, RightDragsRunTheirDirections)
     }
 }
 
+TEST_F(Gestures, TheUndoAndRedoDirectionsFollowTheirButtons)
+{
+    window();
+    const auto drag = [&](int32_t toX, int32_t toY) {
+        gQueued.clear();
+        const kvui::Point to = screen(toX, toY);
+        buttons(kvui::MK_RBUTTON);
+        kvui::headless::mouseMove(to.x, to.y);
+        EXPECT_EQ(feed(3, 100, 50), 1);
+        EXPECT_EQ(feed(10, toX, toY), 1);
+        buttons(0);
+        EXPECT_EQ(feed(6, toX, toY), 1);
+        kvui::Msg m;
+        while (kvui::peekMessage(&m, nullptr, 0, 0, kvui::PM_REMOVE)) {
+        }
+        return gQueued;
+    };
+    using Queued = std::vector<std::string>;
+    EXPECT_EQ(drag(160, 50), Queued{}) << "redo starts switched off";
+    EXPECT_EQ(awSetToolButtonEnabled(7, 1), 0);
+    EXPECT_EQ(awSetToolButtonEnabled(8, 1), 0);
+    EXPECT_EQ(drag(160, 50), Queued{"B3REDO;"}) << "right, on release";
+    EXPECT_EQ(drag(150, 0), Queued{"B3UNDO;"}) << "up-right";
+    EXPECT_EQ(awSetToolButtonEnabled(7, 0), 0);
+    EXPECT_EQ(drag(160, 50), Queued{});
+    EXPECT_EQ(kv::view::gestureRow(7).length, -7);
+    EXPECT_EQ(awSetToolButtonEnabled(7, 0), 0) << "switching off twice keeps it off";
+    EXPECT_EQ(kv::view::gestureRow(7).length, -7);
+    for (const int32_t bad : {0, 9, -1}) EXPECT_EQ(awSetToolButtonEnabled(bad, 1), 2) << bad;
+    EXPECT_EQ(kv::view::gestureRow(1).length, 32) << "others keep theirs";
+}
+
 TEST_F(Gestures, MouseFlagsAndSwitches)
 {
     awSetMouseFlags(3);

@@ -53,6 +53,9 @@ KV_EXPORT int32_t awSetBothButtonMove(int32_t value);
 KV_EXPORT int32_t awGetGestureSwitch(void);
 KV_EXPORT int32_t awSetGestureSwitch(int32_t value);
 KV_EXPORT int32_t awGetLongLeftPress(void);
+// Switches gesture direction button (1-8) on or off by the sign of its
+// text length; 2 for another number. 7 and 8 are redo and undo.
+KV_EXPORT int32_t awSetToolButtonEnabled(int32_t button, int32_t enabled);
 // Bit 0 leftHeld, bit 1 rightGesture; saved and restored around nested input.
 KV_EXPORT int32_t awGetMouseFlags(void);
 KV_EXPORT void awSetMouseFlags(int32_t bits);

@@ -1,0 +1,86 @@
+// Binds view-command routines the view core, the model display and the
+// shell call through their tables.
+#include "viewcmdbind13.h"
+
+#include <cstring>
+
+#include "graphics/curves.h"
+#include "shell/displayfile.h"
+#include "shell/hooks.h"
+#include "shell/services.h"
+#include "view/elembox.h"
+#include "view/gesture.h"
+#include "view/placement.h"
+#include "view/rotate.h"
+#include "view/sheetmenu.h"
+#include "view/services.h"
+#include "view/strip2.h"
+#include "forms/opening.h"
+#include "view/winsettings.h"
+#include "window/frames.h"
+#include "window/winops.h"
+
+namespace klvstart {
+namespace {
+
+// The display settings file keeps the rotation display's speed; the file is
+// read at start-up into the speed itself, so reading gives that value.
+constexpr char kRoundSpeed[] = "ROUNDSPEED";
+
+int32_t settingInt(const char* key, int32_t* value)
+{
+    if (!key || !value || std::strcmp(key, kRoundSpeed) != 0) return 1;
+    *value = rotateSpeed;
+    return 0;
+}
+
+void setSettingInt(const char* key, int32_t value)
+{
+    if (!key || std::strcmp(key, kRoundSpeed) != 0) return;
+    rotateSpeed = value;
+    b1SaveDisplaySettings(kDisplayRoundSpeed);
+}
+
+}  // namespace
+
+void bindViewCommands13()
+{
+    ViewServices view = awViewServices();
+    view.setPlaneNormal = [](const double* normal) { agSetPlaneNormal(0, normal); };
+    view.scrollPixels = awScrollPixels;
+    view.rotationRunning = [] { return rotateRunning; };
+    view.settingInt = settingInt;
+    view.setSettingInt = setSettingInt;
+    view.windowChangeHook = [](int32_t oldWin, int32_t newWin) { hook_CurrentWindow_Change_After(oldWin, newWin); };
+    view.redrawStripMark = [](int32_t n) {
+        if (n > 0) awPressStripItem(-n, 0);
+    };
+    view.startShowMode = [] {
+        // 0 until the window classes took the program's show command.
+        int32_t mode = 0;
+        ajwGetStartShowMode(&mode);
+        return mode > 0 ? mode : 1;
+    };
+    // View frames are MDI children while the main frame has a client.
+    view.mainIsMdi = []() -> int32_t { return myMainRefs().mdiClient != nullptr ? 1 : 0; };
+    view.mainSubWindow = [] {
+        int32_t n = 0;
+        bxMainWindowNumber(&n);
+        return n;
+    };
+    view.maximiseFrame = [](kvui::Hwnd frame, int32_t on) {
+        if (awWinFillFrame != 0) ajwShowMaximized(frame, on);
+        else ajwMaximizeMdi(frame, on);
+    };
+    view.partViewBox = [](int32_t part, double* box) { return aqStoredBox(0, part, box); };
+    view.storePartBox = [](int32_t member, const double* box) { aqStoredBoxWrite(member, box); };
+    awSetViewServices(&view);
+
+    ShellServices shell = shellServices();
+    shell.awSetToolButtonEnabled = [](int32_t button, int32_t enabled) { awSetToolButtonEnabled(button, enabled); };
+    // Before a save the sheets' entries go and their windows close.
+    shell.awSheetsBeforeSave = awDropSheetEntries;
+    setShellServices(&shell);
+}
+
+}  // namespace klvstart
