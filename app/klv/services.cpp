@@ -119,6 +119,10 @@
 //                           suspension in the shell's (tidybind3.cpp)
 //  25. bindTidy4            the text display's default face in the figure
 //                           settings' table (tidybind4.cpp)
+//  26. bindLayerPanels      model groups by name, layer samples, the layer
+//                           panels' layout restore, the close-time sheet
+//                           reset, the edit-point modes, the points flag
+//                           and the selection's outline (layerpanelbind.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -144,6 +148,7 @@
 #include "tidybind2.h"
 #include "tidybind3.h"
 #include "tidybind4.h"
+#include "layerpanelbind.h"
 #include "view99bind.h"
 #include "view/awmain.h"
 #include "view/rendersettings.h"
@@ -658,6 +663,7 @@ void start()
     bindTidy2();
     bindTidy3();
     bindTidy4();
+    bindLayerPanels();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.
