@@ -5,12 +5,15 @@
 // close-time reset of the current layer, group and sheet, the pair of
 // edit-point modes (the layer model's input extension values), the figure
 // commands' points flag and the removal of the outline that stands for an
-// overflowing selection.
+// overflowing selection; and the figure store's owners of what a member
+// figure places, for the edit commands' redraw of shared members.
 #include "layerpanelbind.h"
 
 #include "db/kindstate.h"
 #include "db/services.h"
+#include "db/sharedmembers.h"
 #include "edit/selection.h"
+#include "edit/services.h"
 #include "figgen/solids.h"
 #include "input/services.h"
 #include "layers/current.h"
@@ -48,6 +51,10 @@ void bindLayerPanels()
     FigureServices figures = kv::db::figureServices();
     figures.clearTemporarySelection = b0SelClearTemporary;
     kv::db::setFigureServices(&figures);
+
+    EditServices edit = b0EditServices();
+    edit.a7SharedMembers = a7SharedMembers;
+    b0SetEditServices(&edit);
 }
 
 }  // namespace klvstart

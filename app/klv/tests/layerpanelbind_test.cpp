@@ -10,10 +10,15 @@
 #include <vector>
 
 #include "db/editstate.h"
+#include "db/figurewrite.h"
+#include "db/sharedmembers.h"
 #include "db/services.h"
 #include "edit/inputservices.h"
 #include "edit/selection.h"
+#include "edit/typework.h"
 #include "figgen/solids.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
 #include "input/services.h"
 #include "kvtest/fresh.h"
 #include "kvtest/layerfixture.h"
@@ -211,6 +216,74 @@ TEST_F(LayerPanelBindings, ReplacingTheSelectionRemovesTheOutlineStandingForIt)
     EXPECT_EQ(gHighlightsOff, 1);
     b0SelListFree();
     gHighlighted = nullptr;
+}
+
+// The elements of a model cell, oldest first.
+std::vector<int32_t> cellElements(int32_t layer, int32_t group)
+{
+    int32_t cell = 0;
+    b0FindCell(3, b0GetLayerId(3, layer), b0GetGroupId(3, group), &cell);
+    std::vector<int32_t> out(100);
+    int32_t n = 0, cursor = 0;
+    if (cell > 0) m_a4sfh(cell, 4, out.data(), 100, 1, &n, &cursor);
+    out.resize(static_cast<size_t>(std::max(0, n)));
+    return out;
+}
+
+int32_t storedSegment(double x)
+{
+    std::vector<double> words = kvtest::StreamBuilder().seg({x, 0, 0}, {x + 10, 0, 0}).build();
+    int32_t id = 0, position = 0;
+    EXPECT_EQ(a7WriteFigure(&id, words.data(), static_cast<int32_t>(words.size()), &position), 0);
+    return id;
+}
+
+// The element's figure replaced by a point member placing the part figure.
+int32_t makeMember(int32_t element, int32_t part)
+{
+    int32_t ids[4] = {}, n = 0, cursor = 0;
+    m_a4sf(element, 5, ids, 4, &n, &cursor);
+    if (n > 0) m_a4d(element, 5, ids[0], 0);
+    int32_t id = 0;
+    EXPECT_EQ(m_a4cd(&id), 0);
+    m_a4pci1(id, 1);
+    m_a4pci2(id, 100);
+    const int32_t words[5] = {0, 0, 0, 0, part};
+    m_a4pdn(id, 1, 5, words);
+    m_a4l(element, 5, id, 0);
+    return id;
+}
+
+TEST_F(LayerPanelBindings, TheEditCommandsRedrawTheOtherHoldersOfAPlacedFigure)
+{
+    const std::vector<int32_t> keys = cellElements(4, 4);
+    ASSERT_EQ(keys.size(), 3u);
+    // Two other elements hold the figure the member places; a second member
+    // places one nobody else holds.
+    const int32_t shared = storedSegment(0), alone = storedSegment(100);
+    m_a4l(keys[1], 5, shared, 0);
+    m_a4l(keys[2], 5, shared, 0);
+    const int32_t member = makeMember(keys[0], shared);
+
+    std::vector<int32_t> set(16, 0);
+    int32_t n = 0;
+    ASSERT_EQ(b0SharedMemberElems(&keys[0], 1, set.data(), 16, &n), 0);
+    std::vector<int32_t> got(set.begin(), set.begin() + n), expected{keys[1], keys[2]};
+    std::sort(got.begin(), got.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(got, expected);
+
+    // Not more than the room: the figure store says so, the caller fails.
+    int32_t one[1] = {}, count = 0;
+    EXPECT_EQ(a7SharedMembers(member, one, 1, &count), 2);
+    EXPECT_EQ(a7SharedMembers(-4, one, 1, &count), 3);
+
+    // Nothing shared, or no member at all: the key adds nothing.
+    makeMember(keys[0], alone);
+    n = 0;
+    EXPECT_EQ(b0SharedMemberElems(&keys[0], 1, set.data(), 16, &n), 0);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(a7SharedMembers(shared, one, 1, &count), 1);
 }
 
 }  // namespace
