@@ -113,6 +113,8 @@ int32_t b0LayerSample(int32_t window, int32_t layer, int32_t* rgb, int32_t* line
 
 void b0RestoreLayerPanel(int32_t n, int32_t state, const int32_t* rect, int32_t unchanged)
 {
+    // Of the two panel numbers only the one the table was given is ours.
+    if (!rect || n != b0LayerTableState()->window) return;
     int32_t open = 0;
     bxWindowOpenState(n, &open);
     if (open != 0 && unchanged != 0) {

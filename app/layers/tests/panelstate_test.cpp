@@ -73,6 +73,10 @@ protected:
 TEST_F(PanelRestore, AClosedPanelIsLaidOutAndOpenedOnlyForAnOpenState)
 {
     const int32_t stored[4] = {10, 20, 330, 225};
+    // The other panel number is not the table's window.
+    b0RestoreLayerPanel(60, 1, stored, 0);
+    EXPECT_EQ(b0LayerTableState()->shown, 0);
+    EXPECT_EQ(gDeferred, 0);
     b0RestoreLayerPanel(70, 0, stored, 0);
     EXPECT_EQ(rect(), (std::array<int32_t, 4>{10, 20, 330, 225}));
     EXPECT_EQ(open(), 0);

@@ -22,7 +22,7 @@ KV_EXPORT int32_t b0GroupsByName(const char* name, int32_t length, int32_t* numb
 KV_EXPORT int32_t b0LayerSample(int32_t window, int32_t layer, int32_t* rgb, int32_t* lineType);
 // Layer panel n (60 or 70) restored from a saved layout: its stored open
 // state, its rectangle (x, y, width, height) and whether that equals the
-// open window's.
+// open window's. A panel number other than the table's window is left alone.
 KV_EXPORT void b0RestoreLayerPanel(int32_t n, int32_t state, const int32_t* rect, int32_t unchanged);
 // The current layer, group and sheet state of the drawing just closed
 // dropped: no current layer or group in any kind, no table target, the
