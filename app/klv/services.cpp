@@ -130,6 +130,10 @@
 //                           stored part boxes, the undo and redo gestures
 //                           and the sheets' drop before a save
 //                           (viewcmdbind13.cpp)
+//  28. bindLayerPanels      model groups by name, layer samples, the layer
+//                           panels' layout restore, the close-time sheet
+//                           reset, the edit-point modes, the points flag
+//                           and the selection's outline (layerpanelbind.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -156,6 +160,7 @@
 #include "tidybind3.h"
 #include "tidybind4.h"
 #include "tidybind5.h"
+#include "layerpanelbind.h"
 #include "view99bind.h"
 #include "view/awmain.h"
 #include "view/rendersettings.h"
@@ -673,6 +678,7 @@ void start()
     bindTidy4();
     bindTidy5();
     bindViewCommands13();
+    bindLayerPanels();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.

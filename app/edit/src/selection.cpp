@@ -264,6 +264,16 @@ void b0SelClear(void) { clearWith(0); }
 
 void b0SelDrop(void) { clearWith(1); }
 
+int32_t b0SelClearTemporary(void)
+{
+    if (!gOutline.active) return 0;
+    if (gOutline.id != 0) aodelt(&gOutline.id, 1);
+    gOutline.id = 0;
+    gOutline.active = false;
+    emptyBox(gOutline.box);
+    return 1;
+}
+
 int32_t b0SelOutlineId(void) { return gOutline.id; }
 
 void b0SelOutlineBox(double* box) { std::memcpy(box, gOutline.box, sizeof gOutline.box); }

@@ -92,7 +92,7 @@ namespace {
     X(releaseAttributeImageLists, "attributes and memos")  \
     X(modelToView, "view window core")                     \
     X(slotDatabase, "shell")                               \
-    X(setSheetWindowDefaults, "layers, groups and sheets") \
+    X(setSheetWindowDefaults, "view window core")          \
     X(placedParts, "parts library")                        \
     X(partsDbSlot, "parts library")                        \
     X(setPartsDbSlot, "parts library")                     \
@@ -126,7 +126,7 @@ namespace {
     X(currentViewWindow, "view window core")               \
     X(textureName, "materials and lights")                 \
     X(textureDialog, "materials and lights")               \
-    X(buildImagePlane, "shape editing")                    \
+    X(buildImagePlane, "print and output")                 \
     X(storeTexture, "materials and lights")                \
     X(streamReferences, "materials and lights")            \
     X(currentCell, "layers, groups and sheets")            \

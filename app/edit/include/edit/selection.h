@@ -40,6 +40,9 @@ KV_EXPORT int32_t b0SelRemoveNum(int32_t key);
 // elements, which are about to be redrawn anyway).
 KV_EXPORT void b0SelClear(void);
 KV_EXPORT void b0SelDrop(void);
+// Removes the outline standing for the selection when one does (the list
+// is left as it is): 1 when one did, else 0.
+KV_EXPORT int32_t b0SelClearTemporary(void);
 // The figures of window n inside the rectangle of two points (6 doubles)
 // appended to numbers from *count on (at most capacity in all) and selected;
 // *count the new total. 0.
