@@ -19,6 +19,7 @@ void resetFigGen()
     kv::figgen::noteViewWindow(1);
     kv::figgen::gridPlaneReset();
     kv::figgen::inputProgramsReset();
+    kv::figgen::distanceTemplateReset();
     apBeamAnchor = 2;
 }
 }  // namespace
