@@ -12,4 +12,6 @@ void gridPlaneReset();
 void inputProgramsReset();
 // The distance texts' template back to "【%.2f】".
 void distanceTemplateReset();
+// Window 290's layout forgotten (built anew when next shown).
+void paramPanelLayoutReset();
 }  // namespace kv::figgen

@@ -20,6 +20,7 @@ void resetFigGen()
     kv::figgen::gridPlaneReset();
     kv::figgen::inputProgramsReset();
     kv::figgen::distanceTemplateReset();
+    kv::figgen::paramPanelLayoutReset();
     apBeamAnchor = 2;
 }
 }  // namespace
