@@ -529,7 +529,8 @@ int32_t apSourceAdd(int32_t number)
 void apFigGenReset(void)
 {
     SweepGuideChoice = -1;
-    SourceElementList.count = 0;
+    // Numbers left past the count would pass for taken in a full list.
+    SourceElementList = SourceKeyList{};
     apPending.keyCount = apPending.wordCount = 0;
     apPending.keyState = apPending.wordState = 0;
     apRepeat.length = 0;

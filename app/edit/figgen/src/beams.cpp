@@ -1,9 +1,11 @@
 // Square and H-steel beams: the skeleton of the beam, its section picture
 // and keys, and the placement left to the beam input.
+#include <algorithm>
 #include <vector>
 
 #include "db/stream.h"
 #include "figgen/beams.h"
+#include "figgen/hooks.h"
 #include "figgen/params.h"
 #include "figgen/placement.h"
 #include "figset/settings.h"
@@ -12,6 +14,14 @@
 namespace {
 
 using kv::db::makeHeader;
+
+// The table window follows the command's keys (closed when none are left).
+void showTable()
+{
+    int32_t list[kApParamListMax];
+    const int32_t n = std::min(apParamList(list, kApParamListMax), int32_t(kApParamListMax));
+    kv::figgen::hooks().paramPanel(list, n);
+}
 
 struct BeamKind {
     int32_t section, sectionCount, picture;
@@ -31,8 +41,10 @@ int32_t beam(const BeamKind& k, int32_t* source, int32_t* event, double* buffer,
         {
             ParamPanelPicture = 0;
             if (added) apParamRemove(k.keys.data(), int32_t(k.keys.size()));
+            if (added) showTable();
         }
     } leave{k, added};
+    if (added) showTable();
     if (FigDimMode != 3) {
         *event = -1;
         return 0;

@@ -16,6 +16,7 @@
 #include "figgen/hooks.h"
 #include "figgen/leader.h"
 #include "figset/settings.h"
+#include "figgen_internal.h"
 #include "genframe.h"
 #include "graphics/outlines.h"
 #include "hlwa6/tolerance.h"
@@ -47,7 +48,8 @@ struct Template {
     int32_t length;
     bool wide;
 };
-Template gTemplate = {"\x81\x79%.2f\x81\x7a", int32_t(sizeof kFormat8 - 1), false};
+constexpr Template kFirstTemplate = {"\x81\x79%.2f\x81\x7a", int32_t(sizeof kFormat8 - 1), false};
+Template gTemplate = kFirstTemplate;
 
 bool wideText() { return (TextSettings.flags & 8) != 0; }
 
@@ -222,6 +224,8 @@ bool targetOf(const double* g, int32_t words, int32_t n, const double* pick, dou
 
 }  // namespace
 
+void kv::figgen::distanceTemplateReset() { gTemplate = kFirstTemplate; }
+
 int32_t apdist(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words)
 {
     *words = 0;
@@ -338,7 +342,11 @@ int32_t apdist(int32_t* source, int32_t* event, double* buffer, int32_t capacity
         hooks().guideSet(5420);
         templateToSettings();
         int32_t w = 0;
+        // Switch 2 keeps the placement from freeing the height fixed at P.
+        const int32_t heightSwitch = TextSettings.panelMode;
+        TextSettings.panelMode = 2;
         const int32_t st = apmojbs(source, event, text.data(), kTextWords, &w);
+        TextSettings.panelMode = heightSwitch;
         if (st != 0) {
             saved.restore();
             return st;

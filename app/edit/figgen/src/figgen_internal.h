@@ -10,4 +10,8 @@ int32_t refusedGenerator(const ApGenCall* call);
 void gridPlaneReset();
 // The input programs' indexes forgotten (found again by name).
 void inputProgramsReset();
+// The distance texts' template back to "【%.2f】".
+void distanceTemplateReset();
+// Window 290's layout forgotten (built anew when next shown).
+void paramPanelLayoutReset();
 }  // namespace kv::figgen

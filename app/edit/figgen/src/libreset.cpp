@@ -19,6 +19,8 @@ void resetFigGen()
     kv::figgen::noteViewWindow(1);
     kv::figgen::gridPlaneReset();
     kv::figgen::inputProgramsReset();
+    kv::figgen::distanceTemplateReset();
+    kv::figgen::paramPanelLayoutReset();
     apBeamAnchor = 2;
 }
 }  // namespace

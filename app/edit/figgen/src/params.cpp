@@ -6,6 +6,7 @@
 #include "figgen/params.h"
 #include "forms/events.h"
 #include "forms/keyin.h"
+#include "forms/lists.h"
 #include "hlwaz/status.h"
 
 KV_EXPORT double apParamValuesD[kApParamEntries];
@@ -184,6 +185,12 @@ void APPMNT(int32_t, int32_t* event, int32_t* key, int32_t* more)
     *key = 0;
     *more = 0;
     if (*event == 999 || *event == 3 || *event == 9) return;
+    if (*event == 301) {
+        int32_t n = 0, p = 0, f = 0, row = 0, column = 0;
+        bxEventTarget(290, 301, &n, &p, &f, &row, &column);
+        if (n == 290 && p == 21) *key = apParamGridPick(f);
+        return;
+    }
     // Row r of the window shows the r-th key of the command; column 1 is the
     // key's state cell, column 2 its value.
     int32_t n = 0, p = 0, f = 0, row = 0, column = 0;

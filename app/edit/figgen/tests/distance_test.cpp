@@ -183,6 +183,33 @@ TEST_F(Distance, TheTextPlacedIsOfferedForTheNextOneAndATooLongOneIsNot)
         << "the preview value in the 16-bit format";
 }
 
+// The placement runs with the height switch at 2, so it does not free the
+// height fixed at the measured point; the user's switch comes back after.
+TEST_F(Distance, ThePlacementKeepsTheHeightFixedAtThePoint)
+{
+    static int32_t switchAtPlace;
+    switchAtPlace = -1;
+    kv::figgen::Hooks h = kv::figgen::hooks();
+    h.textPlace = [](double* text, int32_t words, int32_t* source, int32_t* code) {
+        switchAtPlace = TextSettings.panelMode;
+        return figgentest::scriptedHooks().textPlace(text, words, source, code);
+    };
+    kv::figgen::setHooks(&h);
+    for (const int32_t mode : {0, 1}) {
+        TextSettings.panelMode = mode;
+        ASSERT_EQ(run(apdist, 200, measureAt(5, 0, 10, 0)), 0);
+        EXPECT_EQ(switchAtPlace, 2);
+        EXPECT_EQ(TextSettings.panelMode, mode) << "the height switch was not put back";
+        EXPECT_EQ(rec().heightModes.back(), 1);
+    }
+    // Ended at the placement (Esc as 999) the switch is put back too.
+    TextSettings.panelMode = 1;
+    ASSERT_EQ(run(apdist, 200, {at(1, 0, 0, 0, {5}), at(10, 0, 10, 0), at(1, 0, 10, 0), {-1, 999}}), 0);
+    EXPECT_EQ(switchAtPlace, 2);
+    EXPECT_EQ(TextSettings.panelMode, 1);
+    TextSettings.panelMode = 0;
+}
+
 TEST_F(Distance, StepsBackAndFailures)
 {
     // Cancel at the text goes back to the measured point, the kept line

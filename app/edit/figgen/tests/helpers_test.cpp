@@ -180,6 +180,9 @@ double* gSegLengths = nullptr;
 
 TEST_F(Helpers, DimensionsByKind)
 {
+    // The doubles' notes start empty on every run of the test.
+    gDim = {};
+    gSegLengths = nullptr;
     kv::figgen::Hooks h = figgentest::scriptedHooks();
     h.dimBuild = [](int32_t kind, int32_t second, int32_t window, const double*, int32_t n, const double*,
                     const double* direction, double* out, int32_t capacity, int32_t* words) {

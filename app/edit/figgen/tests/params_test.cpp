@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "figgen/params.h"
+#include "figgen/placement.h"
 #include "figgen/services.h"
 #include "hlwaz/status.h"
 #include "kvtest/fresh.h"
@@ -81,6 +82,35 @@ TEST_F(ParamTable, AClickTogglesFreeAndFixedAndATypedValueIsClamped)
     EXPECT_EQ(apParamPanel(8, kApPanelTyped, "abc", 3, &changed), 1);
     EXPECT_EQ(changed, 0);
     EXPECT_EQ(apParamValuesI[8], 7);
+}
+
+// A button of the placement grid changes the choice of the variant shown,
+// and only while one is shown.
+TEST_F(ParamTable, AGridButtonChoosesThePointOfTheVariantShown)
+{
+    EXPECT_EQ(ParamAnchorPoint, 5);
+    EXPECT_EQ(apBeamAnchor, 2);
+    EXPECT_EQ(apParamGridPick(4), 0) << "no grid shown";
+    EXPECT_EQ(ParamAnchorPoint, 5);
+    EXPECT_EQ(apBeamAnchor, 2);
+
+    const int32_t beam[] = {19, -2};
+    ASSERT_EQ(apParamAdd(beam, 2), 0);
+    EXPECT_EQ(apParamGridPick(9), -2);
+    EXPECT_EQ(apBeamAnchor, 9);
+    EXPECT_EQ(ParamAnchorPoint, 5) << "the other variant's choice moved";
+    for (const int32_t outside : {0, 10, -1}) {
+        EXPECT_EQ(apParamGridPick(outside), 0);
+        EXPECT_EQ(apBeamAnchor, 9);
+    }
+    apParamRemove(beam, 2);
+
+    const int32_t column[] = {-1};
+    ASSERT_EQ(apParamAdd(column, 1), 0);
+    EXPECT_EQ(apParamGridPick(1), -1);
+    EXPECT_EQ(ParamAnchorPoint, 1);
+    EXPECT_EQ(apBeamAnchor, 9);
+    apParamRemove(column, 1);
 }
 
 TEST_F(ParamTable, EveryGeneratorSlotStartsOnItsDefaultButTheSegment)

@@ -62,10 +62,18 @@ KV_EXPORT int32_t apParamPanel(int32_t key, int32_t action, const char* typed, i
 // The window 290 handler over the last event's cell.
 KV_EXPORT void APPMNT(int32_t source, int32_t* event, int32_t* key, int32_t* more);
 // Shows the keys as the table's rows in window 290 (opened when closed):
-// the list becomes the keys, each row its label and value; no keys closes
-// the window. rebuild 1 redraws every row. 0; 1 the window cannot be
+// the list becomes the keys, each row its label and value; with a section
+// picture (ParamPanelPicture) it stands left of the rows, with a grid
+// variant the nine placement buttons right of them; no keys closes the
+// window. rebuild 1 redraws every row. 0; 1 the window cannot be
 // shown, or a key outside the table (the list is left as it was).
 KV_EXPORT int32_t apParamPanelShow(const int32_t* keys, int32_t count, int32_t rebuild);
+
+// Button f (1-9) of the placement grid chosen: it becomes the current
+// variant's choice (variant 1 ParamAnchorPoint, variant 2 apBeamAnchor).
+// -1 or -2 (the variant whose choice changed); 0 no grid shown or f outside
+// 1-9 (nothing changed).
+KV_EXPORT int32_t apParamGridPick(int32_t f);
 
 enum { kApPanelClick = 1, kApPanelTyped = 2 };
 
