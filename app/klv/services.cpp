@@ -134,6 +134,8 @@
 //                           panels' layout restore, the close-time sheet
 //                           reset, the edit-point modes, the points flag
 //                           and the selection's outline (layerpanelbind.cpp)
+//  29. bindImageFiles       the image file's size and picture element for the
+//                           image paste from a file (imagefilebind.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -161,6 +163,7 @@
 #include "tidybind4.h"
 #include "tidybind5.h"
 #include "layerpanelbind.h"
+#include "imagefilebind.h"
 #include "view99bind.h"
 #include "view/awmain.h"
 #include "view/rendersettings.h"
@@ -679,6 +682,7 @@ void start()
     bindTidy5();
     bindViewCommands13();
     bindLayerPanels();
+    bindImageFiles();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.

@@ -422,8 +422,10 @@ int32_t awDeleteWin(int32_t n)
     const bool replaying = awUndoReplaying() != 0;
     if (!replaying) S().undoBegin("ウィンドウ削除");
     if (t.kind[i] == 1) {
+        const int32_t sheet = t.sheetNo[i];
         S().detachSheetViews(n);
-        S().updateSheetMenus();
+        // The sheet stays: its entries only lose the mark of an open window.
+        S().updateSheetEntries(4, 0, sheet, 0);
         for (int32_t k = 1; k <= kWindows; ++k)
             if (exists(k) && t.parentWin[k - 1] == n) {
                 S().storeSheetView(k);

@@ -147,7 +147,7 @@ int32_t rebuild(int32_t n, int32_t old, int32_t f, int32_t sheet)
         S().attachSheetViews(sheet, n);
         S().fitView(n);
         S().setSheetWinTitle(n);
-        S().updateSheetMenus();
+        S().updateSheetEntries(4, n, sheet, 1);
     }
     if (opened == 0 && keepElements) {
         S().registerElemIndex(n, saved.data(), static_cast<int32_t>(saved.size() / 5));

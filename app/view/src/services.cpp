@@ -156,7 +156,6 @@ ViewServices defaults()
     d.openWindowAs = [](int32_t, int32_t, const int32_t*, double) -> int32_t { return 1; };
     d.loadViewFromSheet = [](int32_t, int32_t) -> int32_t { return 2; };
     d.attachSheetViews = [](int32_t, int32_t) {};
-    d.updateSheetMenus = noVoid;
     d.readEvent = [](int32_t* source, int32_t* code) {
         *source = 0;
         *code = 999;
@@ -726,7 +725,6 @@ ViewServices defaults()
     X(openWindowAs, "view window core")           \
     X(loadViewFromSheet, "view commands")         \
     X(attachSheetViews, "view commands")          \
-    X(updateSheetMenus, "view commands")          \
     X(readEvent, "screen toolkit")                \
     X(eventPos, "screen toolkit")                 \
     X(cursorOverlayMove, "view window core")      \

@@ -1,9 +1,11 @@
 // Changing the function of a view window: in place or by a rebuild.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "kvtest/viewwindow.h"
+#include "view/fitzoom.h"
 #include "view/function.h"
 
 namespace viewfunction_test {
@@ -158,6 +160,28 @@ TEST_F(Function, UndoReplayJournalsNothing)
     EXPECT_EQ(gJournals, 1);
     EXPECT_EQ(gBegins, 2);
     EXPECT_EQ(table().redrawCount[0], 1);
+}
+
+// A window turned into a sheet's window marks the sheet's menu entries as
+// open and is captioned; deleting it takes the mark away and leaves the
+// sheet's entries standing.
+TEST_F(Function, ASheetWindowMarksTheSheetsEntriesUntilItGoes)
+{
+    static std::vector<std::array<int32_t, 4>> calls;
+    calls.clear();
+    ViewServices s = awViewServices();
+    s.updateSheetEntries = [](int32_t type, int32_t w, int32_t sheet, int32_t state) {
+        calls.push_back({type, w, sheet, state});
+    };
+    s.undoBegin = [](const char*) { return int32_t{0}; };
+    awSetViewServices(&s);
+    fake(1, 3, 1);
+    ASSERT_EQ(awcfid(1, 12, 5), 0);
+    ASSERT_EQ(table().sheetNo[0], 5);
+    EXPECT_EQ(calls, (std::vector<std::array<int32_t, 4>>{{4, 1, 5, 1}}));
+    calls.clear();
+    awDeleteWin(1);
+    EXPECT_EQ(calls, (std::vector<std::array<int32_t, 4>>{{4, 0, 5, 0}}));
 }
 
 }  // namespace viewfunction_test

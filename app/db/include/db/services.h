@@ -352,7 +352,8 @@ struct FigureServices {
     // Shows catalogue message `number` under a routine name with a value.
     // Missing: nothing.
     void (*showMessage)(int32_t number, const char* routine, int32_t value);
-    // An image file's width, height and byte size; 0. Missing: 1.
+    // An image file's width, height and the bytes reading it takes (at
+    // least its plain bitmap); 0. Missing: 1.
     int32_t (*imageFileInfo)(const char* file, int32_t* width, int32_t* height, int64_t* size);
     // Reads an image file into an image element (words); 0. Missing: 1.
     int32_t (*readImageFile)(const char* file, double* element, int32_t words);

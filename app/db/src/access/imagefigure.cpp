@@ -7,6 +7,8 @@
 //    checked; a picture too large for a buffer is refused with "no memory".
 #include "db/imagefigure.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 #include <string>
@@ -200,7 +202,12 @@ int32_t b0gimgFile(const char* file)
     int64_t size = 0;
     if (file == nullptr || kv::db::serviceImageFileInfo(file, &width, &height, &size) != 0) return result(1);
     std::vector<double> buffer;
-    const int32_t words = imageWords(width, height);
+    // A small or palette picture read as it is can take more than its 32-bit
+    // form: the buffer holds whichever is larger.
+    const int64_t read = size > 0 ? (size + 7) / 8 + 1 : 0;
+    const int32_t plain = imageWords(width, height);
+    if (plain == 0 || read > INT32_MAX / 2) return result(1);
+    const int32_t words = std::max(plain, static_cast<int32_t>(read));
     if (!allocate(buffer, words)) return result(1);
     if (kv::db::serviceReadImageFile(file, buffer.data(), words) != 0) return result(2);
     if (b0gimg(file, buffer.data(), words) != 0) return result(3);

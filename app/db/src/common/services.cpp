@@ -121,8 +121,8 @@ namespace {
     X(clipboardCopy, "window layer")                       \
     X(readImageElement, "materials and lights")            \
     X(showMessage, "screen toolkit")                       \
-    X(imageFileInfo, "print and output")                   \
-    X(readImageFile, "print and output")                   \
+    X(imageFileInfo, "screen toolkit")                     \
+    X(readImageFile, "screen toolkit")                     \
     X(currentViewWindow, "view window core")               \
     X(textureName, "materials and lights")                 \
     X(textureDialog, "materials and lights")               \

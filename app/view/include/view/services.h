@@ -271,11 +271,10 @@ struct ViewServices {
     // 0. Missing: 1.
     int32_t (*closeWindow)(int32_t n);
     int32_t (*openWindowAs)(int32_t n, int32_t func, const int32_t* placement, double scale);
-    // awLoadViewFromSheet, awAttachSheetViews, the shell's sheet menu entries;
-    // 0 / nothing. Missing: 2 (no record), nothing.
+    // awLoadViewFromSheet, awAttachSheetViews; 0 / nothing. Missing: 2 (no
+    // record), nothing.
     int32_t (*loadViewFromSheet)(int32_t sheet, int32_t n);
     void (*attachSheetViews)(int32_t sheet, int32_t n);
-    void (*updateSheetMenus)(void);
 
     // ---- clicks, panning and gestures -----------------------------------------------------------
     // bxReadEvent; missing: source 0, code 999 (input ended).
