@@ -1,7 +1,8 @@
 // Entries left on their defaults although their owners are built: the view
 // core binds a window and tells the renderer its draw state, dimension,
 // sheet mode, style byte, kind-4 flag, colour lists, scale pair and view
-// rotation, and takes frame borders off through the window layer; the shell
+// rotation, and takes frame borders off and finds the main frame through the
+// window layer; the shell
 // reaches the renderer's mark-list switch, the view layer's start flag, the
 // database layer's close, shutdown and record-layout steps and the menus'
 // script suspension; the view core requests the menus' command mode.
@@ -21,6 +22,7 @@
 #include "shell/undo.h"
 #include "view/services.h"
 #include "view/table.h"
+#include "window/frames.h"
 #include "window/glstate.h"
 #include "window/winops.h"
 
@@ -41,6 +43,7 @@ void bindTidy3()
     view.setScalePair = ajSetLineWidthScale;
     view.recordOrientationList = [](const double* frame) { ajSetViewRotation(frame); };
     view.setFrameBorder = ajwSetFrameBoxesOf;
+    view.mainFrame = myMainFrame;
     view.setCommandMode = bnRequestMode;
     // The input loop stops when the journal moved past a command's mark.
     view.journalMarkMoved = undo_watch_changed;

@@ -446,7 +446,13 @@ void awRefitFrameToLayout(int32_t* window, int32_t* event)
         if (cells[static_cast<size_t>(k)] > 400) last = cells[static_cast<size_t>(k)] - 400;
     if (!exists(last)) return;
     const auto& r = T().clientRect[last - 1];
-    const int32_t dx = r[2] - awAreaRight, dy = r[1] - awAreaBottom;
+    // Halving an odd area leaves a spare row or column past the tiles the
+    // layout made: that is no drag of a tile edge, and no reason to refit.
+    const int32_t bx = std::max(awFrameBorderX, 0), by = std::max(awFrameBorderY, 0);
+    const bool byColumn = awLayoutCode == 1 || awLayoutCode == 3, byRow = awLayoutCode == 1 || awLayoutCode == 4;
+    const int32_t spareX = byColumn ? (awAreaRight - awAreaLeft - 2 * bx) % 2 : 0;
+    const int32_t spareY = byRow ? (awAreaBottom - awAreaTop - 2 * by - awChildCaption) % 2 : 0;
+    const int32_t dx = r[2] - (awAreaRight - spareX), dy = r[1] - (awAreaBottom - spareY);
     if (dx == 0 && dy == 0) return;
     const kvui::Hwnd main = S().mainFrame();
     if (!main) return;
