@@ -152,6 +152,31 @@ TEST_F(WinSetup, TheMainFrameFollowsARestoredLayoutThatDoesNotFit)
     EXPECT_EQ(awAreaRight, areaRight + 40);
 }
 
+TEST_F(WinSetup, TheMainFrameKeepsItsSizeWhenFourTilesLeaveASpareRow)
+{
+    // One of two heights a pixel apart halves unevenly; neither is refitted.
+    const kvui::Hwnd main = creation_fixture::seen().main;
+    kvui::Rect start;
+    kvui::getWindowRect(main, &start);
+    for (int32_t extra : {0, 1}) {
+        SCOPED_TRACE(extra);
+        kvui::moveWindow(main, 0, 0, start.width() + extra, start.height() + extra, true);
+        std::array<int32_t, 4> w{};
+        int32_t e = 0, v = 0;
+        ASSERT_EQ(awBuildLayoutPlain(10000, w.data(), &e, &v), 0);
+        kvui::Rect before;
+        kvui::getWindowRect(main, &before);
+        int32_t window = 5, event = 5;
+        awRefitFrameToLayout(&window, &event);
+        EXPECT_EQ(event, -1);
+        kvui::Rect after;
+        kvui::getWindowRect(main, &after);
+        EXPECT_EQ(after.height(), before.height());
+        EXPECT_EQ(after.width(), before.width());
+        awTermWinModule();
+    }
+}
+
 TEST_F(WinSetup, TheModuleEndClosesEveryWindow)
 {
     ASSERT_EQ(make(1, 1), 0);
