@@ -317,8 +317,7 @@ private:
         // The value text and the text it fills are both replaced; a text
         // nested inside the value text goes with it.
         const int32_t first = 1 + count32(src_ + p);
-        const int32_t dim = code32(src_ + p) >= 10000 ? 2 : 3;
-        *consumed = first > 2 + dim ? first : first + 1 + count32(src_ + p + first);
+        *consumed = kvview::valueTextNestsItsText(src_ + p) ? first : first + 1 + count32(src_ + p + first);
         pos_ += got;
         return 0;
     }

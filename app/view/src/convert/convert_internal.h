@@ -26,6 +26,12 @@ inline void setInts(double* word, int32_t a, int32_t b)
 inline void setHeader(double* word, int32_t code, int32_t count) { setInts(word, code, count); }
 inline void setFirst(double* word, int32_t a) { std::memcpy(word, &a, 4); }
 inline void setSecond(double* word, int32_t b) { std::memcpy(reinterpret_cast<char*>(word) + 4, &b, 4); }
+// A value text (148) whose text the figure commands filed inside it, after
+// its point; older streams carry the text as the next element.
+inline bool valueTextNestsItsText(const double* word)
+{
+    return count32(word) > 1 + (code32(word) >= 10000 ? 2 : 3);
+}
 inline std::array<float, 2> floats(const double* word)
 {
     std::array<float, 2> v{};

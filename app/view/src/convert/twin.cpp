@@ -166,9 +166,7 @@ int32_t aogpz1Twin(const double* v, int32_t nWords, double* out, int32_t capacit
     if (fold(raw) != 148) return kv::fail(3);
     const int32_t dim = raw >= 10000 ? 2 : 3;
     if (count < 1 + dim || count > nWords - 1) return kv::fail(8);
-    // The figure commands file the text inside the value text, after its
-    // point; older streams carry it as the next element. Both are read.
-    const bool nested = count > 1 + dim;
+    const bool nested = kvview::valueTextNestsItsText(v);
     const int32_t at = nested ? 2 + dim : 1 + count;
     const int32_t end = nested ? 1 + count : nWords;
     if (at >= end) return kv::fail(3);
