@@ -136,6 +136,8 @@
 //                           and the selection's outline (layerpanelbind.cpp)
 //  29. bindImageFiles       the image file's size and picture element for the
 //                           image paste from a file (imagefilebind.cpp)
+//  30. bindTidy6            the window layout loader's pending buffer, lent
+//                           by the shell's settings load (tidybind6.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -162,6 +164,7 @@
 #include "tidybind3.h"
 #include "tidybind4.h"
 #include "tidybind5.h"
+#include "tidybind6.h"
 #include "layerpanelbind.h"
 #include "imagefilebind.h"
 #include "view99bind.h"
@@ -640,9 +643,6 @@ void bindMenuSettings(ShellServices& shell)
         bnLoadShortcuts(menuWords(record), 2 * units);
     };
     shell.bnMainMaximized = bxMainMaximised;
-    // The set-aside buffer (bnWinDeferBegin) stays unbound: the shell's
-    // buffer lives only during one load, and a load that recognises no
-    // record would leave it lent; such records are applied at once instead.
 }
 
 }  // namespace
@@ -683,6 +683,7 @@ void start()
     bindViewCommands13();
     bindLayerPanels();
     bindImageFiles();
+    bindTidy6();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.

@@ -160,6 +160,7 @@ InputServices makeDefaults()
     X(aoimgc, "model display")                            \
     X(aoBoxBuffer, "model display")                       \
     X(aoElemGeometry, "model display")                    \
+    /* the display gives no member-by-member reading with frames yet */ \
     X(aoElemMember, "model display")                      \
     X(aoElemShown, "model display")                       \
     X(aoSetPickPoint, "model display")                    \

@@ -358,6 +358,12 @@ int32_t b1svl0(int32_t mode, const int64_t* records, int32_t units)
         }
     }
     s.bnWinDeferBegin(deferred.data(), static_cast<int32_t>(deferred.size()));
+    // The buffer dies with this call: the loader must not keep it on any
+    // way out, or a later load would set records aside into freed memory.
+    struct TakeBack {
+        const ShellServices& s;
+        ~TakeBack() { s.bnWinDeferBegin(nullptr, 0); }
+    } takeBack{s};
 
     bool seen = false;
     for (int32_t at = 0; at < end;) {
@@ -493,8 +499,10 @@ int32_t b1svl0(int32_t mode, const int64_t* records, int32_t units)
             }
         }
     }
-    if (const int32_t words = s.bnWinDeferredWords(); words > 0)
+    if (const int32_t words = s.bnWinDeferredWords(); words > 0) {
+        s.bnWinDeferBegin(nullptr, 0);
         b1ApplyDeferredWindows(deferred.data(), std::min(words, static_cast<int32_t>(deferred.size())));
+    }
     if (damaged) return kv::fail(6);
     return 0;
 }
@@ -507,7 +515,14 @@ void b1ApplyDeferredWindows(const int64_t* records, int32_t units)
     for (int32_t at = 0; at < end; at += word(records + at, 1) + 1) {
         const int64_t* r = records + at;
         const int32_t n = word(r, 1);
-        if (word(r, 0) != 20001 || n < 3 || word(r, 3) != kScheduleWindow) continue;
+        if (word(r, 0) != 20001 || n < 3) continue;
+        if (word(r, 3) != kScheduleWindow) {
+            // Another resizable window the loader set aside: placed now that
+            // the views are open, by the loader itself with no buffer lent,
+            // so that a saved place is not lost.
+            s.bxWinLayoutLoad(r, n + 1);
+            continue;
+        }
         bxDefineWindow(kScheduleWindow, word(r, 4), word(r, 5), word(r, 6), word(r, 7));
         if (n > 3) {
             int32_t kind = 0, resizable = 0, frame = 0, minBox = 0, maxBox = 0;

@@ -490,14 +490,20 @@ namespace {
 int64_t* gDeferral = nullptr;
 int32_t gDeferred = 0;
 std::vector<std::string> gSchedule;
+std::vector<int32_t> gPlacedAtOnce;  // windows of records loaded with no buffer lent
 
 TEST_F(EnvRecords, TheScheduleWindowTakesItsDeferredPlacement)
 {
     ShellServices s = shellServices();
     s.bnWinDeferBegin = [](int64_t* buffer, int32_t) { gDeferral = buffer, gDeferred = 0; };
     s.bnWinDeferredWords = [] { return gDeferred; };
-    // The layout loader defers the schedule window's record and one of another window.
+    // The layout loader defers the schedule window's record and one of
+    // another window while a buffer is lent, and places at once without one.
     s.bxWinLayoutLoad = [](const int64_t* r, int32_t units) {
+        if (!gDeferral) {
+            gPlacedAtOnce.push_back(wordOf(r, 3));
+            return;
+        }
         std::copy(r, r + units, gDeferral + gDeferred);
         gDeferred += units;
     };
@@ -515,7 +521,10 @@ TEST_F(EnvRecords, TheScheduleWindowTakesItsDeferredPlacement)
     int32_t style[2] = {4, 1};
     std::memcpy(&b[9], style, 8);
     gSchedule.clear();
+    gPlacedAtOnce.clear();
     EXPECT_EQ(b1svl0(1, b.data(), static_cast<int32_t>(b.size())), 0);
+    EXPECT_EQ(gDeferral, nullptr) << "the buffer is taken back";
+    EXPECT_EQ(gPlacedAtOnce, std::vector<int32_t>{300}) << "the other window is placed after the load, not dropped";
     int32_t x = 0, y = 0, w = 0, h = 0;
     bxWindowRect(202, &x, &y, &w, &h);
     EXPECT_EQ((std::vector<int32_t>{x, y, w, h}), (std::vector<int32_t>{40, 50, 300, 200}));
@@ -529,6 +538,20 @@ TEST_F(EnvRecords, TheScheduleWindowTakesItsDeferredPlacement)
     gSchedule.clear();
     EXPECT_EQ(b1svl0(1, b.data(), static_cast<int32_t>(b.size())), 0);
     EXPECT_TRUE(gSchedule.empty());
+}
+
+TEST_F(EnvRecords, ALoadThatRecognisesNothingTakesTheBufferBack)
+{
+    static std::vector<bool> lent;  // per call: a buffer (true) or none
+    lent.clear();
+    ShellServices s = shellServices();
+    s.bnWinDeferBegin = [](int64_t* buffer, int32_t) { lent.push_back(buffer != nullptr); };
+    setShellServices(&s);
+    ASSERT_EQ(b1OpenMainWindow(), 0);
+    std::vector<int64_t> b;
+    put(b, 20036, 1);
+    EXPECT_EQ(b1svl0(1, b.data(), static_cast<int32_t>(b.size())), 6);
+    EXPECT_EQ(lent, (std::vector<bool>{true, false}));
 }
 
 }  // namespace

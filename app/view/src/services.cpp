@@ -823,6 +823,7 @@ ViewServices defaults()
     X(temporaryFolder, "view commands")           \
     X(setCursorShape, "view commands")            \
     X(workFramePoints, "figure store")            \
+    /* the movement panel's cells are drawn, with no edit to read or focus */ \
     X(panelCellText, "screen toolkit")            \
     X(resetWinDisplay, "view commands")           \
     X(arrangeFrames, "window layer")              \

@@ -108,7 +108,8 @@ namespace {
     X(indexPut, "model display")                           \
     X(partGroupRefresh, "highlighting and display undo")   \
     X(markRepaint, "model display")                        \
-    X(layerUndoMode, "layers, groups and sheets")          \
+    /* 0, the first change opens an undoable step, is the form every caller has */ \
+    X(layerUndoMode, "none: the layer commands keep no undo-mode word") \
     X(setNoJournal, "model display")                       \
     X(lightCount, "materials and lights")                  \
     X(lightEntry, "materials and lights")                  \

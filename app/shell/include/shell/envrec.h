@@ -45,8 +45,9 @@ KV_EXPORT int32_t b1svl0(int32_t mode, const int64_t* records, int32_t units);
 // The units from the start whose record frames are sound (*end); 0, or 6
 // when a count is negative or runs past the buffer.
 KV_EXPORT int32_t b1EnvRecordExtent(const int64_t* records, int32_t units, int32_t* end);
-// Places the schedule window from its deferred records (units long); the
-// records of other windows are left to their owners.
+// Places the windows of the records the layout loader set aside (units
+// long): the schedule window by its own rules, every other window through
+// the loader again. Called with no buffer lent to the loader.
 KV_EXPORT void b1ApplyDeferredWindows(const int64_t* records, int32_t units);
 // Tool 124: operation 0 saves, 1 loads (mode 0), others load in mode 2;
 // keyFile 0 asks with the file dialog, any other value takes key KANKYOU.

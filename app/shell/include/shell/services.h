@@ -172,7 +172,8 @@ struct WinContents;
     X(int32_t, bnBuildMenus, (void), 0, "menus")                                                                       \
     X(int32_t, bnBuildMenuBar, (void), 0, "menus")                                                                     \
     X(int32_t, bnDeleteMenuItem, (const char* menu, const char* item), 0, "menus")                                     \
-    X(void, bnSaveToolbars, (void), void(), "menus")                                                                   \
+    /* the menu database is closed with CANCEL right after, so nothing it would write survives */                    \
+    X(void, bnSaveToolbars, (void), void(), "none: the layout is kept by bnssav in the settings")                      \
     X(void, bnFreeToolbars, (void), void(), "menus")                                                                   \
     /* ---- tools of B1TOOL owned by other subsystems (sub-command, words, arguments) ---- */                          \
     X(int32_t, runTool, (int32_t sub, int32_t* event, int32_t* pick, int32_t count, void** addresses,                  \
@@ -189,7 +190,7 @@ struct WinContents;
     X(int32_t, droppedFileCount, (void), 0, "window layer")                                                            \
     X(int32_t, droppedFile, (int32_t n, char* buffer, int32_t capacity, int32_t* length), (*length = 0, 0), "window layer") \
     X(void, droppedFilesFree, (void), void(), "window layer")                                                          \
-    X(void, myClearClipboardState, (void), void(), "window layer")                                                     \
+    X(void, myClearClipboardState, (void), void(), "none: the window layer keeps no clipboard state")                  \
     X(int32_t, openHelp, (void), 1, "window layer")                                                                    \
     X(void, versionDialog, (void), void(), "shell")                                                                    \
     /* ---- menu operations the menus do not offer yet (pictures by name: 0 none) ---- */                              \

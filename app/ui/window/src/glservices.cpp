@@ -31,7 +31,8 @@ namespace {
     X(realOption, "expansion engine")             \
     X(expand, "expansion engine")                 \
     X(stream2Back, "loop and plane kernel")       \
-    X(backFigure, "curve tessellation")
+    /* needed only by the colour background's figure (bcApplyBackColors) */ \
+    X(backFigure, "materials and lights")
 KV_LATE_TABLE(GlServices, KV_GL_ENTRIES);
 
 const GlServices kDefaults{};
