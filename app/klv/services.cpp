@@ -136,6 +136,11 @@
 //                           and the selection's outline (layerpanelbind.cpp)
 //  29. bindImageFiles       the image file's size and picture element for the
 //                           image paste from a file (imagefilebind.cpp)
+//  30. bindViewCommands14   the fit of a new window, the grid-snap distance,
+//                           the point-input reset on a window switch, the
+//                           movement flags around a pan, the cursor figure's
+//                           settings and the change notice after a sub-view
+//                           resize (viewcmdbind14.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -179,6 +184,7 @@
 #include "layers105bind.h"
 #include "layers107bind.h"
 #include "viewcmdbind13.h"
+#include "viewcmdbind14.h"
 #include "layers106bind.h"
 #include "viewcmdbind.h"
 #include "viewcmdbind5.h"
@@ -683,6 +689,7 @@ void start()
     bindViewCommands13();
     bindLayerPanels();
     bindImageFiles();
+    bindViewCommands14();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.

@@ -1,0 +1,11 @@
+// Binds the view settings and routines the view core reads through its
+// table: the fit of a new window, the grid-snap distance, the point-input
+// reset on a window switch, the windows' movement flags around a pan, the
+// cursor figure's settings and the change notice after a sub-view resize.
+#pragma once
+
+namespace klvstart {
+
+void bindViewCommands14();
+
+}  // namespace klvstart
