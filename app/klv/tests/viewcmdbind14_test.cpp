@@ -1,8 +1,9 @@
 // What klv binds in bindViewCommands14, through the view core's callers: a
 // new window fitted by the window settings' scale mode, the grid snap within
 // the pick aperture, the point-input reset on a window switch, the movement
-// flags held at 0 while a middle click centres a view, and the cursor
-// figure drawn from the input settings' overlay.
+// flags held at 0 while a middle click centres a view, the cursor figure
+// drawn from the input settings' overlay, and the change notice of a
+// resized sub-view's view record.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,7 +15,9 @@
 #include "kvtest/viewwindow.h"
 #include "view/cursor.h"
 #include "view/gesture.h"
+#include "edit/notice.h"
 #include "view/inputsettings.h"
+#include "view/resize.h"
 #include "view/services.h"
 #include "view/subview.h"
 #include "view/switch.h"
@@ -280,6 +283,66 @@ TEST_F(Cursor14, TheHairsTurnWithTheInputAngle)
         at += 1 + size_t(h[1]);
     }
     EXPECT_TRUE(vertical);
+}
+
+// ---- the change notice after a sub-view resize ----------------------------------------------
+
+class Resize14 : public kvtest::ViewWindows {
+protected:
+    static std::vector<std::string>& notices()
+    {
+        static std::vector<std::string> n;
+        return n;
+    }
+    void SetUp() override
+    {
+        kvtest::ViewWindows::SetUp();
+        notices().clear();
+        // Without the command-language store the notice reports and stops:
+        // its report shows it ran.
+        kv::edit::setMessageSinkForTest([](const char* routine, int32_t, int32_t) { notices().emplace_back(routine); });
+        ViewServices s{};
+        s.setupWin = [](int32_t n) -> int32_t {
+            table().frameWnd[n - 1] = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x2000 + n));
+            return 0;
+        };
+        s.undoBegin = [](const char*) -> int32_t { return 0; };
+        s.undoEnd = []() -> int32_t { return 0; };
+        s.undoAbort = []() -> int32_t { return 0; };
+        s.undoRestoreRecord = [](const int32_t*, int32_t) -> int32_t { return 0; };
+        awSetViewServices(&s);
+        klvstart::bindViewCommands14();
+        ASSERT_EQ(fake(1, 1, 12, 400, 300), 1);
+        ASSERT_EQ(fake(5, 3, 1, 100, 100, 1), 5);
+        table().subViewPlacement[4] = {-200, 50, -100, 150};
+        table().viewRecord[4] = 7;
+        awCurWin = 1;
+    }
+    void TearDown() override
+    {
+        kv::edit::setMessageSinkForTest(nullptr);
+        kvtest::ViewWindows::TearDown();
+    }
+};
+
+TEST_F(Resize14, OnlyAMovedPlacementSendsTheViewRecordsChangeNotice)
+{
+    ASSERT_EQ(awBeginSubViewResize(5), 0);
+    ASSERT_EQ(awsdcls(0), 0);
+    EXPECT_TRUE(notices().empty()) << "put back unchanged";
+
+    ASSERT_EQ(awBeginSubViewResize(5), 0);
+    table().clientRect[4][2] = 150;  // 50 pixels wider
+    ASSERT_EQ(awsdcls(0), 0);
+    EXPECT_EQ(notices(), std::vector<std::string>{"B0CE0"});
+
+    // A view without a record sends none.
+    notices().clear();
+    table().viewRecord[4] = 0;
+    ASSERT_EQ(awBeginSubViewResize(5), 0);
+    table().clientRect[4][2] = 200;
+    ASSERT_EQ(awsdcls(0), 0);
+    EXPECT_TRUE(notices().empty());
 }
 
 }  // namespace
