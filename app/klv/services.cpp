@@ -139,8 +139,10 @@
 //  30. bindViewCommands14   the fit of a new window, the grid-snap distance,
 //                           the point-input reset on a window switch, the
 //                           movement flags around a pan, the cursor figure's
-//                           settings and the change notice after a sub-view
-//                           resize (viewcmdbind14.cpp)
+//                           settings, the change notice after a sub-view
+//                           resize, the automatic limit box's switch and the
+//                           element box the display tests against limit
+//                           boxes (viewcmdbind14.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.

@@ -7,7 +7,10 @@
 
 #include "edit/notice.h"
 #include "hlwaz/status.h"
+#include "layers/limitbox.h"
+#include "view/geometry.h"
 #include "view/inputsettings.h"
+#include "view/partial.h"
 #include "view/services.h"
 #include "view/table.h"
 #include "view/winaccess.h"
@@ -97,6 +100,17 @@ void changeNotice(int32_t n)
     azerr = saved;
 }
 
+// The element display keeps an element in a window with display-limit boxes
+// only when its box there passes one of them.
+int32_t elemBoxWin(int32_t w, int32_t listKey, int32_t key, float* box)
+{
+    double b[6];
+    const int32_t r = algwbo(w, listKey, key, b);
+    if (r != 0) return r;
+    for (int k = 0; k < 6; ++k) box[k] = static_cast<float>(b[k]);
+    return 0;
+}
+
 }  // namespace
 
 void bindViewCommands14()
@@ -109,7 +123,15 @@ void bindViewCommands14()
     view.setPanFlags = setPanFlags;
     view.cursorSettings = cursorSettings;
     view.changeNotice = changeNotice;
+    // A window's kind-2 box from its view record is the automatic box of
+    // the sheet views: one switch keeps both.
+    view.viewLimitOn = []() -> int32_t { return AutoLimitBoxOn != 0 ? 1 : 0; };
     awSetViewServices(&view);
+
+    AoDisplayHooks hooks{};
+    aoGetDisplayHooks(&hooks);
+    hooks.elemBoxWin = elemBoxWin;
+    aoSetDisplayHooks(&hooks);
 }
 
 }  // namespace klvstart

@@ -1,7 +1,8 @@
 // What klv binds in bindViewCommands14, through the view core's callers: a
 // new window fitted by the window settings' scale mode, the grid snap within
 // the pick aperture, the point-input reset on a window switch, the movement
-// flags held at 0 while a middle click centres a view, the cursor figure
+// flags held at 0 while a middle click centres a view, a view record's box
+// kept by the automatic-box switch, the cursor figure
 // drawn from the input settings' overlay, and the change notice of a
 // resized sub-view's view record.
 #include <gtest/gtest.h>
@@ -13,7 +14,9 @@
 
 #include "../../view/tests/creation_fixture.h"
 #include "kvtest/viewwindow.h"
+#include "layers/limitbox.h"
 #include "view/cursor.h"
+#include "view/fitzoom.h"
 #include "view/gesture.h"
 #include "edit/notice.h"
 #include "view/inputsettings.h"
@@ -77,6 +80,7 @@ protected:
     struct Seen {
         std::vector<std::pair<int32_t, std::string>> fields;
         std::vector<std::vector<int32_t>> flagsWhileScrolling;
+        std::vector<int32_t> boxesAdded;
     };
     static Seen& seen()
     {
@@ -98,12 +102,19 @@ protected:
             for (int i = 0; i < 9; ++i) words.push_back(table().moveFlags[i]);
             seen().flagsWhileScrolling.push_back(words);
         };
+        s.awAddLimitBox = [](int32_t mode, int32_t n, const int32_t* box) -> int32_t {
+            seen().boxesAdded.push_back(n);
+            EXPECT_EQ(mode, 0);
+            EXPECT_EQ(box[0], 2) << "a kind-2 box";
+            return 0;
+        };
         awSetViewServices(&s);
         klvstart::bindViewCommands14();
     }
     void TearDown() override
     {
         bwPickAperture = 1.0;
+        AutoLimitBoxOn = 1;
         kvtest::ViewWindows::TearDown();
     }
 };
@@ -154,6 +165,26 @@ TEST_F(Windows14, SwitchingBetweenWindowsOfOneKindResetsThePointInputUnlessBothA
             {4, "x"}, {6, "y"}, {8, "z"}, {5, "       0.0"}, {7, "       0.0"}, {9, "       0.0"}};
         EXPECT_EQ(seen().fields, want) << c.kind;
     }
+}
+
+TEST_F(Windows14, AViewRecordsBoxIsRestoredOnlyWhileAutomaticBoxesAreOn)
+{
+    ASSERT_EQ(fake(1, 1, 12, 400, 300), 1);
+    ASSERT_EQ(fake(5, 3, 9, 100, 100, 1), 5);
+    ASSERT_EQ(fake(6, 3, 4, 100, 100, 1), 6);  // a perspective
+    table().viewRecord[4] = 7;
+    table().viewRecord[5] = 8;
+    AutoLimitBoxOn = 0;
+    EXPECT_EQ(awRestoreLimitBox(5), 1);
+    awRestoreSheetLimitBoxes(1);
+    EXPECT_TRUE(seen().boxesAdded.empty());
+
+    AutoLimitBoxOn = 1;
+    EXPECT_EQ(awRestoreLimitBox(5), 0);
+    EXPECT_EQ(awRestoreLimitBox(6), 1) << "never for a perspective";
+    seen().boxesAdded.clear();
+    awRestoreSheetLimitBoxes(1);
+    EXPECT_EQ(seen().boxesAdded, std::vector<int32_t>{5});
 }
 
 // A middle press and release at one pixel: the view is centred there with
