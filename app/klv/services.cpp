@@ -138,6 +138,13 @@
 //                           image paste from a file (imagefilebind.cpp)
 //  30. bindTidy6            the window layout loader's pending buffer, lent
 //                           by the shell's settings load (tidybind6.cpp)
+//  31. bindViewCommands14   the fit of a new window, the grid-snap distance,
+//                           the point-input reset on a window switch, the
+//                           movement flags around a pan, the cursor figure's
+//                           settings, the change notice after a sub-view
+//                           resize, the automatic limit box's switch and the
+//                           element box the display tests against limit
+//                           boxes (viewcmdbind14.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -182,6 +189,7 @@
 #include "layers105bind.h"
 #include "layers107bind.h"
 #include "viewcmdbind13.h"
+#include "viewcmdbind14.h"
 #include "layers106bind.h"
 #include "viewcmdbind.h"
 #include "viewcmdbind5.h"
@@ -684,6 +692,7 @@ void start()
     bindLayerPanels();
     bindImageFiles();
     bindTidy6();
+    bindViewCommands14();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.
