@@ -12,6 +12,7 @@
 #include "view/inputsettings.h"
 #include "view/partial.h"
 #include "view/services.h"
+#include "view/sheetmenu.h"
 #include "view/table.h"
 #include "view/winaccess.h"
 #include "view/winsettings.h"
@@ -126,6 +127,8 @@ void bindViewCommands14()
     // A window's kind-2 box from its view record is the automatic box of
     // the sheet views: one switch keeps both.
     view.viewLimitOn = []() -> int32_t { return AutoLimitBoxOn != 0 ? 1 : 0; };
+    // A window turned into a sheet's window shows the sheet's views.
+    view.attachSheetViews = awAttachSheetViews;
     awSetViewServices(&view);
 
     AoDisplayHooks hooks{};

@@ -685,7 +685,7 @@ ViewServices defaults()
     X(setFigDimMode, "view commands")             \
     X(zoomAt, "view window core")                 \
     X(wheelSign, "view commands")                 \
-    X(wheelFactor, "view commands")               \
+    X(wheelFactor, "none: the zoom step is the fixed 1.2 of the view settings")               \
     X(maximiseStyle, "view commands")             \
     X(prepareLimitBox, "view window core")        \
     X(restoreLimitBox, "view window core")        \
@@ -737,7 +737,7 @@ ViewServices defaults()
     X(eraseOverlay, "model display")              \
     X(setDragFlag, "model display")               \
     X(gestureLine, "view commands")               \
-    X(deferredClickWanted, "view commands")       \
+    X(deferredClickWanted, "none: the point input never holds a left press back")       \
     X(viewMovement, "view commands")              \
     X(subViewState, "view window core")           \
     X(mainSubWindow, "view commands")             \
@@ -758,7 +758,7 @@ ViewServices defaults()
     X(storeWinRect, "view commands")              \
     X(updateClientRect, "view commands")          \
     X(countClick, "view commands")                \
-    X(wheelEntry, "view commands")                \
+    X(wheelEntry, "none: the wheel has no command assignment; it zooms")                \
     X(arrowStep, "view commands")                 \
     X(hostFind, "view commands")                  \
     X(hostPush, "view commands")                  \
@@ -872,11 +872,11 @@ ViewServices defaults()
     X(awRefitPanes, "view commands") \
     X(awReloadViewFigures, "view commands") \
     X(awSaveInitialView, "view commands") \
-    X(awDropSlotLinks, "view commands") \
+    X(awDropSlotLinks, "none: a drawing keeps its slot's master windows reserved") \
     X(awCentreTarget, "view commands") \
     X(awRepaintCmd, "view commands") \
     X(awcbak, "view commands") \
-    X(savedMultiMode, "view commands") \
+    X(savedMultiMode, "none: no window-mode preference is saved; 0") \
     X(openViewsFromRecords, "shell") \
     X(getWinClip, "view commands") \
     X(setWinClip, "view commands") \
@@ -887,9 +887,9 @@ ViewServices defaults()
     X(bcApplyBackColors, "materials and lights") \
     X(fitOnOpen, "view commands") \
     X(viewLimitOn, "view commands") \
-    X(keepTargetCentred, "view commands") \
-    X(zoomAboutCursor, "view commands") \
-    X(frameSetting, "view commands") \
+    X(keepTargetCentred, "none: no setting keeps the target centred; off") \
+    X(zoomAboutCursor, "none: no setting switches it; zoom about the cursor") \
+    X(frameSetting, "none: no frame setting is kept; 0") \
     X(offscreenSetup, "print and output") \
     X(openFrame, "screen toolkit") \
     X(closeFrame, "screen toolkit") \

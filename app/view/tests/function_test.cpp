@@ -7,6 +7,7 @@
 #include "kvtest/viewwindow.h"
 #include "view/fitzoom.h"
 #include "view/function.h"
+#include "view/sheetmenu.h"
 
 namespace viewfunction_test {
 
@@ -182,6 +183,49 @@ TEST_F(Function, ASheetWindowMarksTheSheetsEntriesUntilItGoes)
     calls.clear();
     awDeleteWin(1);
     EXPECT_EQ(calls, (std::vector<std::array<int32_t, 4>>{{4, 0, 5, 0}}));
+}
+
+// A window turned into a sheet's window gets the sheet's member views as
+// sub-views marked as placed on it, before it is fitted.
+TEST_F(Function, ASheetWindowGetsTheSheetsViewsPlacedOnIt)
+{
+    static std::vector<std::array<int32_t, 2>> added;
+    static int32_t fitsBefore = 0, fits = 0;
+    added.clear();
+    fitsBefore = fits = 0;
+    ViewServices s = awViewServices();
+    s.undoBegin = [](const char*) { return int32_t{0}; };
+    s.cwSheetMemberViews = [](int32_t sheet, int32_t* list, int32_t capacity) -> int32_t {
+        EXPECT_EQ(sheet, 5);
+        EXPECT_GE(capacity, 2);
+        list[0] = 31;
+        list[1] = 32;
+        return 2;
+    };
+    s.cwAddMemberSubView = [](int32_t member, int32_t n) -> int32_t {
+        added.push_back({member, n});
+        // The sheet commands open each member view as a sub-view of n.
+        ViewWinDesc desc = kvtest::ViewWindows::descOf(3, 1, 50, 40, n);
+        desc.frame = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x4000 + member));
+        return awRegisterWin(member - 20, &desc);
+    };
+    s.fitView = [](int32_t) { ++fits, fitsBefore = static_cast<int32_t>(added.size()); };
+    s.attachSheetViews = awAttachSheetViews;
+    awSetViewServices(&s);
+    fake(1, 3, 1);
+    ASSERT_EQ(awcfid(1, 12, 5), 0);
+    EXPECT_EQ(added, (std::vector<std::array<int32_t, 2>>{{31, 1}, {32, 1}}));
+    EXPECT_EQ(fits, 1);
+    EXPECT_EQ(fitsBefore, 2);
+    for (int32_t v : {11, 12}) {
+        ASSERT_TRUE(kv::view::exists(v));
+        EXPECT_EQ(table().parentWin[v - 1], 1);
+        EXPECT_EQ(table().subViewState[v - 1], 0);
+    }
+    // No window: nothing asked of the sheet.
+    added.clear();
+    awAttachSheetViews(5, 40);
+    EXPECT_TRUE(added.empty());
 }
 
 }  // namespace viewfunction_test

@@ -92,7 +92,7 @@ namespace {
     X(releaseAttributeImageLists, "attributes and memos")  \
     X(modelToView, "view window core")                     \
     X(slotDatabase, "shell")                               \
-    X(setSheetWindowDefaults, "view window core")          \
+    X(setSheetWindowDefaults, "none: sheet windows take their extents from their client area")          \
     X(placedParts, "parts library")                        \
     X(partsDbSlot, "parts library")                        \
     X(setPartsDbSlot, "parts library")                     \

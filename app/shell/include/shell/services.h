@@ -104,7 +104,7 @@ struct WinContents;
     X(int32_t, awWheelZoom, (int32_t delta, int32_t x, int32_t y), 0, "view window core")                              \
     X(void, awSetStartFlag, (int32_t flag), void(), "view window core")                                                \
     X(void, aoSetStartFlag, (int32_t flag), void(), "model display")                                                   \
-    X(void, awSetViewMode, (int32_t mode), void(), "view commands")                                                    \
+    X(void, awSetViewMode, (int32_t mode), void(), "none: nothing reads the view mode flag")                                                    \
     X(void, awUpdateClientRect, (void), void(), "view commands")                                                       \
     X(void, awEnd, (void), void(), "view commands")                                                                    \
     X(int32_t, ajGetDrawFlags, (void), 0, "renderer")                                                                  \

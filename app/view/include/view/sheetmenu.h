@@ -43,7 +43,11 @@ KV_EXPORT int32_t awOpenSheetViewWin(int32_t a, int32_t* window);
 KV_EXPORT int32_t awOpenSheetViewWinAt(int32_t a, const int32_t* placement, int32_t b, int32_t* window);
 // Binds sheet view a's record to window b; 0, azerr 2 no record, 3 the binding failed.
 KV_EXPORT int32_t awLoadViewFromSheet(int32_t a, int32_t b);
-// Re-creates sheet view a's member views as sub-views of window b; 0.
+// Places sheet view a's member views as sub-views of window b, each marked
+// as placed on b; nothing without window b.
+KV_EXPORT void awAttachSheetViews(int32_t a, int32_t b);
+// Re-creates sheet view a's member views as sub-views of window b, then
+// fits and redraws; 0.
 KV_EXPORT int32_t awRebuildSheetSubViews(int32_t a, int32_t b);
 // The undo journal's restore of entries: context {kind, window, sheet,
 // state[, old scale, new scale]}; 1 for events 0 and 1.

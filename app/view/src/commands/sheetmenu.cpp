@@ -217,8 +217,9 @@ int32_t awOpenSheetViewWinAt(int32_t a, const int32_t* placement, int32_t b, int
     return 0;
 }
 
-int32_t awRebuildSheetSubViews(int32_t a, int32_t b)
+void awAttachSheetViews(int32_t a, int32_t b)
 {
+    if (!exists(b)) return;
     int32_t members[100];
     const int32_t count = std::clamp(S().cwSheetMemberViews(a, members, 100), 0, 100);
     for (int32_t k = 0; k < count; ++k) {
@@ -229,6 +230,11 @@ int32_t awRebuildSheetSubViews(int32_t a, int32_t b)
             if (exists(n) && before[n] == 0 && T().parentWin[n - 1] == b)
                 T().subViewState[n - 1] = static_cast<int8_t>(b - 1);
     }
+}
+
+int32_t awRebuildSheetSubViews(int32_t a, int32_t b)
+{
+    awAttachSheetViews(a, b);
     awSwitchToWin(b);
     awFitView(b);
     awRedrawAllWins();
