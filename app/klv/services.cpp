@@ -138,6 +138,9 @@
 //                           image paste from a file (imagefilebind.cpp)
 //  30. bindTidy6            the window layout loader's pending buffer, lent
 //                           by the shell's settings load (tidybind6.cpp)
+//  31. bindMemberPick       the element pick's member-by-member reading of
+//                           elements placed by point members
+//                           (memberpickbind.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -167,6 +170,7 @@
 #include "tidybind6.h"
 #include "layerpanelbind.h"
 #include "imagefilebind.h"
+#include "memberpickbind.h"
 #include "view99bind.h"
 #include "view/awmain.h"
 #include "view/rendersettings.h"
@@ -684,6 +688,7 @@ void start()
     bindLayerPanels();
     bindImageFiles();
     bindTidy6();
+    bindMemberPick();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.
