@@ -145,6 +145,9 @@
 //                           resize, the automatic limit box's switch and the
 //                           element box the display tests against limit
 //                           boxes (viewcmdbind14.cpp)
+//  32. bindMemberPick       the element pick's member-by-member reading of
+//                           elements placed by point members
+//                           (memberpickbind.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -174,6 +177,7 @@
 #include "tidybind6.h"
 #include "layerpanelbind.h"
 #include "imagefilebind.h"
+#include "memberpickbind.h"
 #include "view99bind.h"
 #include "view/awmain.h"
 #include "view/rendersettings.h"
@@ -693,6 +697,7 @@ void start()
     bindImageFiles();
     bindTidy6();
     bindViewCommands14();
+    bindMemberPick();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.

@@ -293,25 +293,11 @@ bool measureStream(int32_t window, const double* vp, double radius, int32_t key,
     return true;
 }
 
-// The code of a stream's first geometric element (attributes and brackets
-// passed over); 0 when there is none.
-int32_t firstCode(const double* s, int32_t words)
-{
-    const double* p = s;
-    const double* end = s + words;
-    while (p < end) {
-        const int32_t n = elementWords(p, end);
-        if (n == 0) return 0;
-        const int32_t code = codeOf(p);
-        if (!(code == 137 || code == 138 || (code >= 70 && code <= 80) || code == 68)) return code;
-        p += n;
-    }
-    return 0;
-}
-
 // An element placed by point members is measured member by member, each
 // record carrying the member's sub-id and frame; without members from the
-// display it is measured as it came.
+// display it is measured as it came. The display tells which elements begin
+// with a point member: their geometry arrives placed, so the stream read
+// whole cannot.
 bool measureMembers(int32_t window, const double* vp, double radius, int32_t key, const std::vector<double>& whole,
                     Hit* best, bool* any)
 {
@@ -320,9 +306,13 @@ bool measureMembers(int32_t window, const double* vp, double radius, int32_t key
     for (int32_t index = 0; index < kMostMembers; ++index) {
         int32_t words = 0;
         Member member;
-        if (IS().aoElemMember(window, key, index, geometry.data(), kGeometryWords, &words, &member.subId,
-                              member.frame) != 0)
-            break;
+        int32_t status = 0;
+        {
+            IntOptionScope conversion(8, 1028);
+            status = IS().aoElemMember(window, key, index, geometry.data(), kGeometryWords, &words, &member.subId,
+                                       member.frame);
+        }
+        if (status != 0) break;
         members = true;
         if (words <= 0 || words > kGeometryWords) continue;
         if (!measureStream(window, vp, radius, key, 0.0f, geometry.data(), words, member, best, any)) return false;
@@ -616,7 +606,7 @@ int32_t bgxchk(int32_t window, const double* point, double aperture, int32_t eve
         Hit best;
         bool any = false;
         bool grown = true;
-        if (key > 0 && firstCode(geometry.data(), words) == 100) {
+        if (key > 0) {
             grown = measureMembers(window, point, a, key, geometry, &best, &any);
         } else {
             grown = measureStream(window, point, a, key, 0.0f, geometry.data(), words, Member{}, &best, &any);

@@ -381,10 +381,12 @@ TEST_F(Pick, TheProfileOfASolidIsRecordedBeforeTheElement)
 TEST_F(Pick, PointMembersAreMeasuredOneByOne)
 {
     static std::vector<std::vector<double>> members;
+    static int32_t option8 = 0;
     members = {segmentAt(-10, 5, 10, 5), segmentAt(-10, 0.2, 10, 0.2)};
     InputServices s = aqInputServices();
     s.aoElemMember = [](int32_t, int32_t, int32_t index, double* out, int32_t capacity, int32_t* words, int32_t* subId,
                         double* frame) {
+        agGetIntOption(8, &option8);
         if (index >= static_cast<int32_t>(members.size())) return int32_t{1};
         const auto& g = members[static_cast<size_t>(index)];
         if (static_cast<int32_t>(g.size()) > capacity) return int32_t{1};
@@ -404,6 +406,7 @@ TEST_F(Pick, PointMembersAreMeasuredOneByOne)
     EXPECT_EQ(r.subId, 901) << "only the second member passes under the cursor";
     EXPECT_DOUBLE_EQ(buf.words[4], 100);
     EXPECT_DOUBLE_EQ(buf.words[15], 111);
+    EXPECT_EQ(option8, 1028) << "members are read with the conversion's mode, as the whole is";
     // Without members from the display the element is measured as read.
     members.clear();
     gElements[201] = {7, {snapWord(100, 3), 0, 0, 0, snapWord(5, 6), 0, 0, 0, 0, 0, 0}};

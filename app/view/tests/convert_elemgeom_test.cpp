@@ -79,6 +79,62 @@ TEST_F(ElemGeom, RecordsOverTheCapacityComeInSeveralCalls)
     EXPECT_EQ(all[11], 16);
 }
 
+// Member by member: the element's own records are member 0 with the
+// identity frame; each placed figure is a member of its own, numbered as it
+// comes, with the figure it places and its placement frame (origin and
+// axes), and its records placed as the whole read places them.
+TEST_F(ElemGeom, MembersComeOneByOneWithTheirFiguresAndFrames)
+{
+    kindTables();
+    const Words shape = line3(5, 5, 6, 6);
+    const int32_t p = part(shape);
+    Words turned = pointMember(p, 0, 20, 0);
+    const double axes[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};  // a quarter turn
+    std::copy(axes, axes + 9, turned.begin() + 5);
+    const Words stream = cat({line3(0, 0, 1, 1), pointMember(p, 10, 0, 0), line3(1, 1, 2, 0), turned});
+    const int32_t rec = composite(stream);
+    std::vector<Words> members;
+    std::vector<int32_t> figures;
+    Words out(400);
+    int32_t state = 0, calls = 0;
+    do {
+        int32_t member = -1, sub = -1, n = 0;
+        ASSERT_EQ(aoElemGeomFull(rec, 0, 1, &member, &sub, out.data(), 400, &n, &state), 0);
+        ASSERT_GE(member, 0);
+        ASSERT_LE(member, int32_t(members.size()));
+        if (member == int32_t(members.size())) members.emplace_back(), figures.push_back(sub);
+        EXPECT_EQ(figures[size_t(member)], sub);
+        members[size_t(member)].insert(members[size_t(member)].end(), out.begin(), out.begin() + n);
+    } while (state != 0 && ++calls < 20);
+    EXPECT_EQ(state, 0);
+    EXPECT_EQ(aoMemberDepth(), 0);
+    ASSERT_EQ(members.size(), 3u);
+    EXPECT_EQ(figures, (std::vector<int32_t>{0, p, p}));
+    EXPECT_EQ(members[0], cat({line3(0, 0, 1, 1), line3(1, 1, 2, 0)}));
+    EXPECT_EQ(members[1], line3(15, 5, 16, 6));
+    EXPECT_EQ(members[2], line3(-5, 25, -6, 26));
+    const double expected[3][12] = {{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1},
+                                    {10, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1},
+                                    {0, 20, 0, 0, 1, 0, -1, 0, 0, 0, 0, 1}};
+    for (int32_t i = 0; i < 3; ++i) {
+        double frame[12] = {};
+        ASSERT_EQ(aoMemberFrame(i, frame), 0) << i;
+        for (int k = 0; k < 12; ++k) EXPECT_NEAR(frame[k], expected[i][k], 1e-9) << i << " " << k;
+    }
+    double frame[12] = {};
+    EXPECT_EQ(aoMemberFrame(3, frame), 1);
+    EXPECT_EQ(aoMemberFrame(-1, frame), 1);
+
+    // Which stored geometries begin with a point member.
+    const Words flat = {ints(10100, 9), ints(p, 0), 3, 4, 1, 0, 0, 1, 1, 1};
+    struct Case {
+        int32_t rec, leads;
+    };
+    for (const Case& c : {Case{rec, 0}, Case{composite(cat({pointMember(p, 1, 2, 3), line3(0, 0, 1, 1)})), 1},
+                          Case{composite(flat), 1}, Case{composite(shape), 0}, Case{0, 0}, Case{-rec, 0}})
+        EXPECT_EQ(aoElemLeadsWithMember(c.rec), c.leads) << c.rec;
+}
+
 TEST_F(ElemGeom, EntryStatuses)
 {
     Words out(100);

@@ -119,8 +119,9 @@ struct InputServices {
     // Member index (from 0) of an element placed by point members, read
     // member by member for window n (aoElemGeomFull): its geometry as for
     // aoElemGeometry, its sub-id and its frame (aoMemberFrame: origin and
-    // three axes, 12 doubles); 0, 1 no such member. Missing: 1 (the element
-    // is measured as read whole).
+    // three axes, 12 doubles); 0, 1 no such member, and 1 for every index
+    // of an element whose geometry does not begin with a point member.
+    // Missing: 1 (the element is measured as read whole).
     int32_t (*aoElemMember)(int32_t window, int32_t key, int32_t index, double* out, int32_t capacity, int32_t* words,
                             int32_t* subId, double* frame);
     // Whether an element is shown in window n (aoElemKeys, aoIdxLookup, bit

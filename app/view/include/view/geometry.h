@@ -50,6 +50,21 @@ KV_EXPORT int32_t aoElemGeom(int32_t rec, int32_t view, int32_t* viewFuncOut, in
 // A part of the parts database shown as a point member.
 KV_EXPORT int32_t aoElemGeomNeg(int32_t part, int32_t view, int32_t* viewFuncOut, int32_t* keyOut, double* out,
                                 int32_t capacity, int32_t* written, int32_t* state);
+// Member by member: each call one piece of record rec's display records
+// (key: its key element, 0 to find it), placed as aoElemGeom places them,
+// and the member it belongs to: 0 the element's own records, 1, 2, ... the
+// figures its point members place, numbered as they come (the pieces of one
+// figure too large for one call stay one member); *subId the figure the
+// member places (0 for member 0). State, statuses as aoElemGeom's.
+KV_EXPORT int32_t aoElemGeomFull(int32_t rec, int32_t key, int32_t view, int32_t* member, int32_t* subId,
+                                 double* out, int32_t capacity, int32_t* written, int32_t* state);
+// The frame (origin and the three axes, 12 doubles) of member i of the
+// element aoElemGeomFull converts or converted last, in the coordinates of
+// its records: the identity for member 0. 0; 1 no such member.
+KV_EXPORT int32_t aoMemberFrame(int32_t i, double* frame);
+// 1 when element record rec's stored geometry begins with a point member
+// (code 100 or 10100, attribute records passed over), else 0.
+KV_EXPORT int32_t aoElemLeadsWithMember(int32_t rec);
 // The record representing elem in the view's function; none: 0 words,
 // state 0, result 0. B: elem 0 or below is the record itself, and the
 // records are cut into out2.

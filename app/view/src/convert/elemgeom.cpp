@@ -18,6 +18,7 @@
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
+#include "hlwa6/matrix.h"
 #include "hlwaz/status.h"
 #include "view/convert.h"
 #include "view/dispswitch.h"
@@ -48,10 +49,24 @@ struct Element {
     int32_t workFlag = 0;
     std::array<double, 12> workFrame{};
     bool fromHook = false, fromFigure = false;
+    // The figure the member walk reported for the last piece (0 a plain run).
+    int32_t pieceFigure = 0;
 };
 Element gE;
 int32_t gUnplaced = 0;
 int32_t gStoredMark = 0;
+
+// The members of the element aoElemGeomFull converts: member 0 its own
+// records, then one per placed figure in delivery order.
+struct Members {
+    std::vector<std::array<double, 12>> frames;
+    std::vector<int32_t> figures;
+    int32_t last = 0;  // the member the previous piece went to
+};
+Members gM;
+constexpr std::array<double, 12> kIdentity = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+bool isAttrCode(int32_t code) { return code == 137 || code == 138 || (code >= 70 && code <= 99); }
 
 constexpr int32_t kSourceLimit = 1 << 24;
 
@@ -211,6 +226,7 @@ int32_t onePass(int32_t key, int32_t rec, int32_t view, int32_t* place, double* 
     const int32_t st = aogppzz(rec, gE.source.data(), int32_t(gE.source.size()), view, place, &keyOut, &recOut,
                                &vfOut, out + pre, capacity - pre, &w, &gE.delivery);
     if (st != 0) return st;
+    gE.pieceFigure = keyOut;
     w += pre;
     if (gE.delivery != 0) {
         *state = 1;
@@ -258,6 +274,66 @@ int32_t onePass(int32_t key, int32_t rec, int32_t view, int32_t* place, double* 
     return 0;
 }
 
+// The entries' common path; *placed 1 when the piece was placed by the
+// member placement frame.
+int32_t geomCore(int32_t key, int32_t rec, int32_t view, int32_t* viewFuncOut, int32_t* keyOut, double* out,
+                 int32_t capacity, double* out2, int32_t capacity2, int32_t* written, int32_t* state, int32_t* placed)
+{
+    *written = 0;
+    *placed = 0;
+    int32_t convMode = 0;
+    aoGetConvMode(&convMode);
+    if (convMode > 0) aoSetConvMode(0);
+    const int32_t storedMark = gStoredMark;
+    if (*state == 0) aoReleaseTempRecs();
+    // The element's own attributes apply to everything read for it.
+    bool pushed = false;
+    int32_t parent = 0, sub = 0;
+    if (rec > 0) aoElemKeys(rec, &parent, &sub);
+    if (rec > 0 && key > 0 && parent != 0 && sub != 0) {
+        std::vector<int32_t> attrs(size_t(std::max(capacity, 0)) * 2);
+        int32_t id = 0, words = 0;
+        if (!attrs.empty() && aoElemColour(key, &id, attrs.data(), int32_t(attrs.size()), &words) == 0 && words > 0)
+            pushed = a7AttrPush(attrs.data(), 2 * words) == 0;
+        azerr = 0;
+    }
+    int32_t recOut = 0, place = 0, n = 0;
+    int32_t st = aogp1(key, rec, view, keyOut, &recOut, viewFuncOut, &place, out, capacity, &n, state);
+    n = std::abs(n);
+    if (st == 0 && capacity2 > 0 && n > 0 && out2 != nullptr) {
+        aoTexAngle(out, n);
+        int32_t n2 = 0;
+        st = aogp2b(0, out, n, out2, capacity2, &n2);
+        if (st == 0 && place != 0 && gUnplaced == 0) {
+            double frame[12];
+            aoGetMemberPlaceFrame(frame);
+            st = aotr(frame, out2, capacity2, &n2);
+            *placed = 1;
+        }
+        n = n2;
+    } else if (st == 0 && place != 0 && n > 0) {
+        double frame[12];
+        aoGetMemberPlaceFrame(frame);
+        st = aotr(frame, out, capacity, &n);
+        *placed = 1;
+    }
+    if (pushed) {
+        std::vector<int32_t> scratch(20000);
+        int32_t got = 0;
+        a7AttrPop(scratch.data(), 20000, &got);
+    }
+    gStoredMark = storedMark;
+    aoSetConvMode(convMode);
+    if (st != 0) {
+        *written = 0;
+        *state = 0;
+        azerr = st;
+        return st;
+    }
+    *written = n;
+    return 0;
+}
+
 }  // namespace
 
 KV_BEGIN_C
@@ -278,6 +354,7 @@ int32_t aogp1(int32_t key, int32_t rec, int32_t view, int32_t* keyOut, int32_t* 
     aoGetConvMode(&convMode);
     if (*state != 1 && *state != 2 && *state != 3) dropCache();
     if (*state == 0) gE.workSaved = false;
+    gE.pieceFigure = 0;
     *keyOut = key;
     *recOut = rec;
     int32_t window = 0;
@@ -328,56 +405,8 @@ int32_t aogp1Placed(int32_t key, int32_t rec, int32_t view, int32_t* keyOut, int
 int32_t aoElemGeomCore(int32_t key, int32_t rec, int32_t view, int32_t* viewFuncOut, int32_t* keyOut, double* out,
                        int32_t capacity, double* out2, int32_t capacity2, int32_t* written, int32_t* state)
 {
-    *written = 0;
-    int32_t convMode = 0;
-    aoGetConvMode(&convMode);
-    if (convMode > 0) aoSetConvMode(0);
-    const int32_t storedMark = gStoredMark;
-    if (*state == 0) aoReleaseTempRecs();
-    // The element's own attributes apply to everything read for it.
-    bool pushed = false;
-    int32_t parent = 0, sub = 0;
-    if (rec > 0) aoElemKeys(rec, &parent, &sub);
-    if (rec > 0 && key > 0 && parent != 0 && sub != 0) {
-        std::vector<int32_t> attrs(size_t(std::max(capacity, 0)) * 2);
-        int32_t id = 0, words = 0;
-        if (!attrs.empty() && aoElemColour(key, &id, attrs.data(), int32_t(attrs.size()), &words) == 0 && words > 0)
-            pushed = a7AttrPush(attrs.data(), 2 * words) == 0;
-        azerr = 0;
-    }
-    int32_t recOut = 0, place = 0, n = 0;
-    int32_t st = aogp1(key, rec, view, keyOut, &recOut, viewFuncOut, &place, out, capacity, &n, state);
-    n = std::abs(n);
-    if (st == 0 && capacity2 > 0 && n > 0 && out2 != nullptr) {
-        aoTexAngle(out, n);
-        int32_t n2 = 0;
-        st = aogp2b(0, out, n, out2, capacity2, &n2);
-        if (st == 0 && place != 0 && gUnplaced == 0) {
-            double frame[12];
-            aoGetMemberPlaceFrame(frame);
-            st = aotr(frame, out2, capacity2, &n2);
-        }
-        n = n2;
-    } else if (st == 0 && place != 0 && n > 0) {
-        double frame[12];
-        aoGetMemberPlaceFrame(frame);
-        st = aotr(frame, out, capacity, &n);
-    }
-    if (pushed) {
-        std::vector<int32_t> scratch(20000);
-        int32_t got = 0;
-        a7AttrPop(scratch.data(), 20000, &got);
-    }
-    gStoredMark = storedMark;
-    aoSetConvMode(convMode);
-    if (st != 0) {
-        *written = 0;
-        *state = 0;
-        azerr = st;
-        return st;
-    }
-    *written = n;
-    return 0;
+    int32_t placed = 0;
+    return geomCore(key, rec, view, viewFuncOut, keyOut, out, capacity, out2, capacity2, written, state, &placed);
 }
 
 int32_t aoElemGeom(int32_t rec, int32_t view, int32_t* viewFuncOut, int32_t* keyOut, double* out, int32_t capacity,
@@ -427,6 +456,81 @@ int32_t aoElemGeomByViewB(int32_t elem, int32_t view, int32_t* keyOut, double* o
         return 0;
     }
     return aoElemGeomCore(elem, repr, view, &vf, keyOut, out, capacity, out2, capacity2, written, state);
+}
+
+
+int32_t aoElemGeomFull(int32_t rec, int32_t key, int32_t view, int32_t* member, int32_t* subId, double* out,
+                       int32_t capacity, int32_t* written, int32_t* state)
+{
+    *written = 0;
+    *member = 0;
+    *subId = 0;
+    if (*state == 0) {
+        gM.frames.assign(1, kIdentity);
+        gM.figures.assign(1, 0);
+        gM.last = 0;
+    }
+    if (key == 0 && rec > 0 && m_a4vc(rec) != 0) key = m_a4gokk(rec);
+    int32_t vf = 0, keyOut = 0, placed = 0;
+    if (const int32_t st = geomCore(key, rec, view, &vf, &keyOut, out, capacity, nullptr, 0, written, state, &placed))
+        return st;
+    if (placed == 0) {
+        gM.last = 0;
+        return 0;
+    }
+    // The walk's placement frame carries the member's words out of its
+    // frame: the member's frame is its inverse.
+    double place[12];
+    std::array<double, 12> frame{};
+    aoGetMemberPlaceFrame(place);
+    if (m_a6tim3(place, frame.data()) != 0) {
+        if (*state != 0) aoReleaseTempRecs();
+        *state = 0;
+        *written = 0;
+        return kv::fail(2);
+    }
+    const int32_t figure = gE.pieceFigure;
+    // The pieces of one figure too large for one call stay one member.
+    const size_t last = size_t(gM.last);
+    if (gM.last == 0 || gM.figures[last] != figure || gM.frames[last] != frame) {
+        gM.frames.push_back(frame);
+        gM.figures.push_back(figure);
+        gM.last = int32_t(gM.frames.size()) - 1;
+    }
+    *member = gM.last;
+    *subId = figure;
+    return 0;
+}
+
+int32_t aoMemberFrame(int32_t i, double* frame)
+{
+    if (i < 0 || size_t(i) >= std::max<size_t>(gM.frames.size(), 1)) return 1;
+    const std::array<double, 12>& f = gM.frames.empty() ? kIdentity : gM.frames[size_t(i)];
+    std::copy(f.begin(), f.end(), frame);
+    return 0;
+}
+
+int32_t aoElemLeadsWithMember(int32_t rec)
+{
+    if (rec <= 0 || m_a4vc(rec) == 0 || m_a4gci1(rec) != 1) return 0;
+    // A record of one element is that element; only a composite is read.
+    const int32_t code = kvview::fold(m_a4gci2(rec));
+    if (code == 100) return 1;
+    if (code != 48) return 0;
+    const int32_t saved = azerr;
+    std::vector<double> source;
+    int32_t cursor = 0;
+    const int32_t st = readInto(rec, source, cursor);
+    azerr = saved;
+    if (st != 0) return 0;
+    const int32_t n = int32_t(source.size());
+    for (int32_t p = 0; p < n;) {
+        const int32_t code = kvview::fold(code32(source.data() + p)), count = kvview::count32(source.data() + p);
+        if (!isAttrCode(code)) return code == 100 ? 1 : 0;
+        if (count < 0 || count > n - p - 1) return 0;
+        p += count + 1;
+    }
+    return 0;
 }
 
 KV_END_C
