@@ -19,6 +19,7 @@
 #include "kvtest/glrecorder.h"
 #include "kvtest/tempdir.h"
 #include "kvtest/viewwindow.h"
+#include "drawingwindows.h"
 #include "services.h"
 #include "viewcmdbind14.h"
 #include "shell/config.h"
@@ -45,42 +46,11 @@
 namespace klv_limitbox_test {
 namespace {
 
-double ints(int32_t a, int32_t b)
-{
-    double w = 0;
-    const int32_t v[2] = {a, b};
-    std::memcpy(&w, v, 8);
-    return w;
-}
+using klvrender::ints;
 
-class LimitBoxes : public kvtest::ViewWindows {
+class LimitBoxes : public klvrender::DrawingWindows {
 protected:
-    kvtest::TempDir dir;
-    void SetUp() override
-    {
-        kvtest::ViewWindows::SetUp();
-        klvstart::bindServices();
-        klvstart::bindShell();
-        klvstart::bindViewCommands14();
-        ajStartRenderer();
-        kv::view::resetAll();
-        kvview::keySetResetAll();
-        b1ResetDrawingFiles();
-        const std::string temp = dir.file("TMP") + "/", docs = dir.file("docs") + "/";
-        std::filesystem::create_directory(dir.file("TMP"));
-        std::filesystem::create_directory(dir.file("docs"));
-        b1SetConfigValue("TEMPORARY", 9, temp.data(), static_cast<int32_t>(temp.size()));
-        b1SetConfigValue("DBSERVER", 8, docs.data(), static_cast<int32_t>(docs.size()));
-        kvtest::GlRecorder::get().knowLists(1, 1000);
-    }
-    void TearDown() override
-    {
-        if (b1SlotDbId(1) != 0) b1FXCLS(2);
-        b1ResetDrawingFiles();
-        kv::view::resetAll();
-        kvview::keySetResetAll();
-        kvtest::ViewWindows::TearDown();
-    }
+    void bindSteps() override { klvstart::bindViewCommands14(); }
 };
 
 

@@ -26,6 +26,7 @@
 #include "kvtest/glrecorder.h"
 #include "kvtest/tempdir.h"
 #include "kvtest/viewwindow.h"
+#include "drawingwindows.h"
 #include "memberpickbind.h"
 #include "services.h"
 #include "shell/config.h"
@@ -44,13 +45,7 @@ namespace {
 using Words = std::vector<double>;
 using Frame = std::array<double, 12>;
 
-double ints(int32_t a, int32_t b)
-{
-    double w = 0;
-    const int32_t v[2] = {a, b};
-    std::memcpy(&w, v, 8);
-    return w;
-}
+using klvrender::ints;
 
 // A point member placing figure f with its frame (origin, X, Y, Z), scale 1.
 Words pointMember(int32_t f, const Frame& frame)
@@ -68,30 +63,20 @@ struct Record {
     Words hit;  // the hit primitive behind the header and the copy
 };
 
-class MemberPick : public kvtest::ViewWindows {
+class MemberPick : public klvrender::DrawingWindows {
 protected:
-    kvtest::TempDir dir;
+    void bindSteps() override
+    {
+        klvstart::bindDisplay68();
+        klvstart::bindMemberPick();
+    }
 
     void SetUp() override
     {
-        kvtest::ViewWindows::SetUp();
-        klvstart::bindServices();
-        klvstart::bindShell();
-        klvstart::bindDisplay68();
-        klvstart::bindMemberPick();
-        ajStartRenderer();
+        DrawingWindows::SetUp();
         // Placed records are carried element by element, by the kinds.
         ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
-        kv::view::resetAll();
-        kvview::keySetResetAll();
         kvview::boxCacheReset();
-        b1ResetDrawingFiles();
-        const std::string temp = dir.file("TMP") + "/", docs = dir.file("docs") + "/";
-        std::filesystem::create_directory(dir.file("TMP"));
-        std::filesystem::create_directory(dir.file("docs"));
-        b1SetConfigValue("TEMPORARY", 9, temp.data(), static_cast<int32_t>(temp.size()));
-        b1SetConfigValue("DBSERVER", 8, docs.data(), static_cast<int32_t>(docs.size()));
-        kvtest::GlRecorder::get().knowLists(1, 1000);
         ASSERT_EQ(aqSnapBufferInit(), 0);
         ASSERT_EQ(b1NewDrawing(), 0);
         ASSERT_EQ(open(1, 3, 1, 400, 300), 1);
@@ -106,13 +91,10 @@ protected:
     {
         aqSnapBufferFree();
         if (b1SlotDbId(1) != 0) b1FXCLS(2);
-        b1ResetDrawingFiles();
         kvview::boxCacheReset();
-        kv::view::resetAll();
-        kvview::keySetResetAll();
         aqSetInputServices(nullptr);
         b0SetEditInputServices(nullptr);
-        kvtest::ViewWindows::TearDown();
+        DrawingWindows::TearDown();
     }
 
     static int32_t write(Words stream)

@@ -1,0 +1,71 @@
+// The set-up the render tests of klv share: the tables bound as at start-up
+// (services and shell; a test binds its own step on top), the renderer
+// started, the view, key-set and drawing-file state reset, the temporary and
+// drawing folders in a folder of the test's own, and the GL recorder knowing
+// lists 1 to 1000. Closes a drawing left open and resets again at the end.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "graphics/render.h"
+#include "kvtest/glrecorder.h"
+#include "kvtest/tempdir.h"
+#include "kvtest/viewwindow.h"
+#include "services.h"
+#include "shell/config.h"
+#include "shell/drawfiles.h"
+#include "shell/slots.h"
+#include "view/keyset.h"
+#include "view/table.h"
+
+namespace klvrender {
+
+// Two int32 in one stream word, as element heads carry them.
+inline double ints(int32_t a, int32_t b)
+{
+    double w = 0;
+    const int32_t v[2] = {a, b};
+    std::memcpy(&w, v, sizeof w);
+    return w;
+}
+
+class DrawingWindows : public kvtest::ViewWindows {
+protected:
+    kvtest::TempDir dir;
+
+    // The binding steps of start-up the test needs beyond services and shell.
+    virtual void bindSteps() {}
+
+    void SetUp() override
+    {
+        kvtest::ViewWindows::SetUp();
+        klvstart::bindServices();
+        klvstart::bindShell();
+        bindSteps();
+        ajStartRenderer();
+        kv::view::resetAll();
+        kvview::keySetResetAll();
+        b1ResetDrawingFiles();
+        const std::string temp = dir.file("TMP") + "/", docs = dir.file("docs") + "/";
+        std::filesystem::create_directory(dir.file("TMP"));
+        std::filesystem::create_directory(dir.file("docs"));
+        b1SetConfigValue("TEMPORARY", 9, temp.data(), static_cast<int32_t>(temp.size()));
+        b1SetConfigValue("DBSERVER", 8, docs.data(), static_cast<int32_t>(docs.size()));
+        kvtest::GlRecorder::get().knowLists(1, 1000);
+    }
+    void TearDown() override
+    {
+        if (b1SlotDbId(1) != 0) b1FXCLS(2);
+        b1ResetDrawingFiles();
+        kv::view::resetAll();
+        kvview::keySetResetAll();
+        kvtest::ViewWindows::TearDown();
+    }
+};
+
+}  // namespace klvrender
