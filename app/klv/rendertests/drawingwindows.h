@@ -10,17 +10,23 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "graphics/render.h"
+#include "hlwa4/record.h"
 #include "kvtest/glrecorder.h"
 #include "kvtest/tempdir.h"
 #include "kvtest/viewwindow.h"
 #include "services.h"
 #include "shell/config.h"
 #include "shell/drawfiles.h"
+#include "shell/services.h"
 #include "shell/slots.h"
 #include "view/keyset.h"
+#include "view/register.h"
 #include "view/table.h"
 
 namespace klvrender {
@@ -32,6 +38,28 @@ inline double ints(int32_t a, int32_t b)
     const int32_t v[2] = {a, b};
     std::memcpy(&w, v, sizeof w);
     return w;
+}
+
+// Figure f drawn in window 1 as an element of its own: a record owning it,
+// entered in the window's index and drawn. The GL calls of the names given,
+// as recorded while it drew; empty when a step failed (a failure is noted).
+inline std::vector<std::string> drawAsElement(int32_t figure, std::initializer_list<std::string_view> names = {})
+{
+    int32_t parent = 0, element = 0;
+    if (m_a4cd(&parent) != 0 || m_a4cd(&element) != 0) return ADD_FAILURE() << "no records", std::vector<std::string>{};
+    aoOwnSetsForAll(1);
+    int32_t entry[5] = {parent, 0, 3, 0, 0};
+    const int32_t entered = shellServices().alect3(1, entry, 1);
+    aoOwnSetsForAll(0);
+    int32_t found = 0;
+    aoIdxLookup(1, parent, entry, &found);
+    if (entered != 0 || found != 1) return ADD_FAILURE() << "not entered in window 1", std::vector<std::string>{};
+    kvtest::GlRecording rec;
+    if (shellServices().aoDrawList(entry, 1, 0) != 0) return ADD_FAILURE() << "not drawn", std::vector<std::string>{};
+    // The shell hands elements with their figures: the figure is the
+    // display key, the element its owner.
+    shellServices().aodpkd(&element, &figure, 1);
+    return rec->texts(names);
 }
 
 class DrawingWindows : public kvtest::ViewWindows {

@@ -96,21 +96,7 @@ TEST_F(LimitBoxes, ALineIsShownOnlyWhenItsBoxPassesABox)
         std::vector<double> line{ints(5, 6), 0, 0, 0, 1000, 0, 0};
         int32_t figure = 0, position = 0;
         ASSERT_EQ(a7WriteFigure(&figure, line.data(), static_cast<int32_t>(line.size()), &position), 0);
-        int32_t parent = 0, element = 0;
-        ASSERT_EQ(m_a4cd(&parent), 0);
-        ASSERT_EQ(m_a4cd(&element), 0);
-        aoOwnSetsForAll(1);
-        int32_t entry[5] = {parent, 0, 3, 0, 0};
-        ASSERT_EQ(shellServices().alect3(1, entry, 1), 0);
-        aoOwnSetsForAll(0);
-        int32_t found = 0;
-        aoIdxLookup(1, parent, entry, &found);
-        ASSERT_EQ(found, 1);
-
-        kvtest::GlRecording rec;
-        ASSERT_EQ(shellServices().aoDrawList(entry, 1, 0), 0);
-        shellServices().aodpkd(&element, &figure, 1);
-        const auto texts = rec->texts({"glNewList"});
+        const auto texts = klvrender::drawAsElement(figure, {"glNewList"});
         const bool listed =
             std::find(texts.begin(), texts.end(), "glNewList(" + std::to_string(figure) + ", GL_COMPILE)") != texts.end();
         EXPECT_EQ(listed, c.shown) << c.kind << " " << c.box[0];

@@ -119,22 +119,7 @@ protected:
         return p;
     }
     // The figure drawn as an element of its own in window 1.
-    static void draw(int32_t figure)
-    {
-        int32_t parent = 0, element = 0;
-        ASSERT_EQ(m_a4cd(&parent), 0);
-        ASSERT_EQ(m_a4cd(&element), 0);
-        aoOwnSetsForAll(1);
-        int32_t entry[5] = {parent, 0, 3, 0, 0};
-        ASSERT_EQ(shellServices().alect3(1, entry, 1), 0);
-        aoOwnSetsForAll(0);
-        int32_t found = 0;
-        aoIdxLookup(1, parent, entry, &found);
-        ASSERT_EQ(found, 1);
-        kvtest::GlRecording rec;
-        ASSERT_EQ(shellServices().aoDrawList(entry, 1, 0), 0);
-        shellServices().aodpkd(&element, &figure, 1);
-    }
+    static void draw(int32_t figure) { klvrender::drawAsElement(figure); }
 
     // The keys picked at a model point and the snap buffer's records.
     static std::vector<int32_t> pickAt(double x, double y, std::vector<Record>* records)
