@@ -13,22 +13,89 @@
 #include <cstdint>
 #include <vector>
 
+#include "store/kernel.h"
+
 namespace kv::record {
 
 constexpr int32_t kSetBase = 10000000;
 
 // ---- words of a record through the cell layer ----
-int32_t get(int32_t rec, int32_t k);                 // 0 beyond the chain
-void put(int32_t rec, int32_t k, int32_t value);
-void getn(int32_t rec, int32_t k, int32_t n, int32_t* values, int32_t* got);
-void putn(int32_t rec, int32_t k, int32_t n, const int32_t* values);
+//
+// Most accesses are of words in a record's first cell, while its page is
+// the cache's memo page: those are answered inline as the cell layer would
+// answer them (the same lookup, the same in-use check, no journal entry
+// outside a recording). Everything else, damage included, goes the full way.
+
+// Position in page memory of a cell (a record's first, or any cell of a
+// chain with positions counted from it) when positions k to k + n - 1
+// (n >= 1) lie in it, the database keeps chains, the cell is on the memo
+// page and in use; 0 when the full routine must answer.
+inline int32_t cellWordsAt(int32_t cell, int32_t k, int32_t n) {
+    const kv::store::CurrentDb& c = kv::store::cur();
+    if (!kv::store::currentOpen() || cell <= 0 || k <= 0 || n < 1 || int64_t{k} + n - 1 > c.cellSize - 2 ||
+        kv::store::pool(1, 5) != 2)
+        return 0;
+    const int32_t at = kv::store::memoPagePos(cell);
+    if (at == 0 || kv::store::pageWord(at)[1] == 0) return 0;
+    return at;
+}
+
+int32_t getSlow(int32_t rec, int32_t k);
+void putSlow(int32_t rec, int32_t k, int32_t value);
+void getnSlow(int32_t rec, int32_t k, int32_t n, int32_t* values, int32_t* got);
+void putnSlow(int32_t rec, int32_t k, int32_t n, const int32_t* values);
+
+// 0 beyond the chain.
+inline int32_t get(int32_t rec, int32_t k) {
+    if (const int32_t at = cellWordsAt(rec, k, 1)) return kv::store::pageWord(at)[k + 1];
+    return getSlow(rec, k);
+}
+// Reads positions k to k + n - 1 of a cell when they lie in it; false
+// when the full routine must read them.
+inline bool getInPlace(int32_t cell, int32_t k, int32_t n, int32_t* values) {
+    const int32_t at = cellWordsAt(cell, k, n);
+    if (at == 0) return false;
+    const int32_t* w = kv::store::pageWord(at) + k + 1;
+    for (int32_t i = 0; i < n; ++i) values[i] = w[i];
+    return true;
+}
+// Writes in place when the journal records nothing; the page is marked
+// changed as the cell layer marks it.
+inline bool putInPlace(int32_t cell, int32_t k, int32_t n, const int32_t* values) {
+    const int32_t at = cellWordsAt(cell, k, n);
+    if (at == 0 || kv::store::isScratch(at) || kv::store::a2urecording()) return false;
+    kv::store::markDirty(kv::store::cur().cpHandle);
+    int32_t* w = kv::store::pageWord(at) + k + 1;
+    for (int32_t i = 0; i < n; ++i) w[i] = values[i];
+    return true;
+}
+inline void getn(int32_t rec, int32_t k, int32_t n, int32_t* values, int32_t* got) {
+    if (getInPlace(rec, k, n, values)) {
+        *got = n;
+        return;
+    }
+    getnSlow(rec, k, n, values, got);
+}
+inline void put(int32_t rec, int32_t k, int32_t value) {
+    if (!putInPlace(rec, k, 1, &value)) putSlow(rec, k, value);
+}
+inline void putn(int32_t rec, int32_t k, int32_t n, const int32_t* values) {
+    if (!putInPlace(rec, k, n, values)) putnSlow(rec, k, n, values);
+}
 
 struct Header {
     int32_t type;
     int32_t total;    // T, words
     int32_t prefix;   // P, words
 };
-Header header(int32_t rec);
+Header headerOf(const int32_t* w);   // words 1 to 3 as read
+inline Header header(int32_t rec) {
+    int32_t w[3] = {0, 0, 0};
+    int32_t got = 0;
+    getn(rec, 1, 3, w, &got);
+    if (got < 3) return {0, 0, 0};
+    return headerOf(w);
+}
 inline int32_t words(int32_t bytes) { return static_cast<int32_t>((int64_t{bytes} + 3) / 4); }
 // Type with the named-set offset taken off.
 inline int32_t layoutType(int32_t type) { return type > kSetBase ? type - kSetBase : type; }

@@ -86,8 +86,14 @@ int32_t scanData(int32_t rec, const Header& h, int32_t from, int32_t step, int32
     for (int32_t start = 0; start < n;) {
         const int32_t take = std::min(kBlock, n - start);
         int32_t got = 0;
-        if (cursor) m_a2gn2(cell, pos, take, block.data(), &got, &cell, &pos);
-        else getn(rec, h.prefix + 1 + start, take, block.data(), &got);
+        if (cursor && getInPlace(cell, pos, take, block.data())) {
+            got = take;
+            pos += take;
+        } else if (cursor) {
+            m_a2gn2(cell, pos, take, block.data(), &got, &cell, &pos);
+        } else {
+            getn(rec, h.prefix + 1 + start, take, block.data(), &got);
+        }
         for (; index < start + got; index += step)
             if (block[size_t(index - start)] == b) return h.prefix + index + 1;
         if (got < take) break;

@@ -23,28 +23,22 @@
 
 namespace kv::record {
 
-int32_t get(int32_t rec, int32_t k) {
+int32_t getSlow(int32_t rec, int32_t k) {
     int32_t v = 0, got = 0;
     m_a2get(rec, k, &v, &got);
     return got == 1 ? v : 0;
 }
 
-void put(int32_t rec, int32_t k, int32_t value) { m_a2put(rec, k, value); }
+void putSlow(int32_t rec, int32_t k, int32_t value) { m_a2put(rec, k, value); }
 
-void getn(int32_t rec, int32_t k, int32_t n, int32_t* values, int32_t* got) {
-    m_a2getn(rec, k, n, values, got);
-}
+void getnSlow(int32_t rec, int32_t k, int32_t n, int32_t* values, int32_t* got) { m_a2getn(rec, k, n, values, got); }
 
-void putn(int32_t rec, int32_t k, int32_t n, const int32_t* values) { m_a2putn(rec, k, n, values); }
+void putnSlow(int32_t rec, int32_t k, int32_t n, const int32_t* values) { m_a2putn(rec, k, n, values); }
 
 // Lengths that no record can have (negative, or a prefix beyond the whole)
 // come from a damaged first cell: the record then reads as one without
 // words.
-Header header(int32_t rec) {
-    int32_t w[3] = {0, 0, 0};
-    int32_t got = 0;
-    m_a2getn(rec, 1, 3, w, &got);
-    if (got < 3) return {0, 0, 0};
+Header headerOf(const int32_t* w) {
     const int64_t total = (int64_t{w[1]} + 3) / 4, prefix = (int64_t{w[2]} + 3) / 4;
     if (w[1] < 0 || w[2] < 0 || prefix > total) {
         kv::store::damaged("a4hdr", 4);
@@ -152,7 +146,7 @@ int32_t m_a4cinf(int32_t type, int32_t* record) {
     }
     const int32_t bytes = initialPrefixBytes(type);
     const int32_t head[3] = {type, bytes, bytes};
-    m_a2putn(cell, 1, 3, head);
+    putn(cell, 1, 3, head);
     *record = cell;
     m_a2Protect(0);
     return 0;
@@ -239,9 +233,13 @@ int32_t m_a4gcc(int32_t record) {
 
 int32_t m_a4vc(int32_t record) {
     if (record <= 0 || currentDb() == 0) return 0;
-    const int32_t saved = azerr;
-    const int32_t pos = m_a1vc(record);
-    azerr = saved;
+    // A cell on the memo page is found as m_a1vc would find it.
+    int32_t pos = kv::store::memoPagePos(record);
+    if (pos == 0) {
+        const int32_t saved = azerr;
+        pos = m_a1vc(record);
+        azerr = saved;
+    }
     if (pos == 0) return 0;
     const int32_t* w = kv::store::pageWord(pos);
     if (w[1] >= 0) return 0;   // free (0) or a later cell of a chain (> 0)

@@ -87,7 +87,13 @@ bool readRun(int32_t rec, int32_t i, int32_t n, int32_t* values) {
         return false;
     }
     int32_t got = 0;
-    m_a2gn2(s.cell, s.pos, n, values, &got, &c.cell, &c.offset);
+    if (getInPlace(s.cell, s.pos, n, values)) {
+        got = n;
+        c.cell = s.cell;
+        c.offset = s.pos + n;
+    } else {
+        m_a2gn2(s.cell, s.pos, n, values, &got, &c.cell, &c.offset);
+    }
     if (got < n) {
         // The chain ends before the length its header gives: damage.
         std::fill(values + std::max(got, 0), values + n, 0);
@@ -111,8 +117,8 @@ int32_t writeRun(int32_t rec, int32_t i, int32_t n, const int32_t* values) {
     const Start s = startAt(rec, i);
     SeqCache& c = seq();
     const int32_t end = c.prefix + i + n - 1;
-    int32_t cell = 0, offset = 0;
-    if (m_a2pn2(s.cell, s.pos, n, values, &cell, &offset) != 0) {
+    int32_t cell = s.cell, offset = s.pos + n;
+    if (!putInPlace(s.cell, s.pos, n, values) && m_a2pn2(s.cell, s.pos, n, values, &cell, &offset) != 0) {
         c.record = 0;
         return kv::fail(1);
     }
@@ -123,7 +129,8 @@ int32_t writeRun(int32_t rec, int32_t i, int32_t n, const int32_t* values) {
         // The length just written is the one cached; read again only when
         // the write did not take.
         c.total = end;
-        c.stale = m_a2put(rec, 2, 4 * end) != 0 ? 1 : 0;
+        const int32_t bytes = 4 * end;
+        c.stale = putInPlace(rec, 2, 1, &bytes) || m_a2put(rec, 2, bytes) == 0 ? 0 : 1;
     }
     return 0;
 }
@@ -392,7 +399,12 @@ void m_a4gdn(int32_t record, int32_t i, int32_t n, int32_t* buffer, int32_t* got
     }
     const int32_t take = std::min(n, available);
     int32_t read = 0;
-    m_a2gn2(s.cell, s.pos, take, buffer, &read, &c.cell, &c.offset);
+    if (getInPlace(s.cell, s.pos, take, buffer)) {
+        c.cell = s.cell;
+        c.offset = s.pos + take;
+    } else {
+        m_a2gn2(s.cell, s.pos, take, buffer, &read, &c.cell, &c.offset);
+    }
     c.next = i + take;
     *got = take;
 }

@@ -14,6 +14,7 @@
 //    both.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "db/attrstack.h"
@@ -111,49 +112,65 @@ bool linkable(int32_t value) { return value > 0 && m_a4vc(value) != 0; }
 // that every cell is taken in the order a word-by-word fill takes it.
 class DataRun {
 public:
-    explicit DataRun(int32_t rec) : rec_(rec), words_(buffer()) { words_.clear(); }
+    explicit DataRun(int32_t rec) : rec_(rec), buf_(buffer()) {}
     ~DataRun() { flush(); }
     DataRun(const DataRun&) = delete;
     DataRun& operator=(const DataRun&) = delete;
     void add(int32_t pos, const int32_t* words, int32_t n)
     {
         follow(pos);
-        if (n > 0) words_.insert(words_.end(), words, words + n);
+        if (n > 0) std::memcpy(room(static_cast<size_t>(n)), words, static_cast<size_t>(n) * 4);
     }
     void add(int32_t pos, int32_t word) { add(pos, &word, 1); }
     // n doubles, two data words each.
     void addDoubles(int32_t pos, const double* values, int32_t n)
     {
         follow(pos);
-        if (n <= 0) return;
-        const size_t at = words_.size();
-        words_.resize(at + 2 * static_cast<size_t>(n));
-        std::memcpy(words_.data() + at, values, static_cast<size_t>(n) * 8);
+        if (n > 0) std::memcpy(room(2 * static_cast<size_t>(n)), values, static_cast<size_t>(n) * 8);
     }
     void flush()
     {
-        if (!words_.empty()) m_a4pdn(rec_, start_, static_cast<int32_t>(words_.size()), words_.data());
-        words_.clear();
+        if (used_ != 0) m_a4pdn(rec_, start_, static_cast<int32_t>(used_), buf_.words.get());
+        used_ = 0;
     }
 
 private:
+    // One fill runs at a time: its words live in one buffer kept between
+    // records, grown without clearing (every word is written before use).
+    struct Buffer {
+        std::unique_ptr<int32_t[]> words;
+        size_t capacity = 0;
+    };
+    static Buffer& buffer()
+    {
+        static Buffer b;
+        return b;
+    }
+    // The place for n more words at the end of the run.
+    int32_t* room(size_t n)
+    {
+        if (used_ + n > buf_.capacity) {
+            const size_t capacity = std::max(2 * buf_.capacity, std::max<size_t>(used_ + n, 256));
+            auto grown = std::make_unique_for_overwrite<int32_t[]>(capacity);
+            if (used_ != 0) std::memcpy(grown.get(), buf_.words.get(), used_ * 4);
+            buf_.words = std::move(grown);
+            buf_.capacity = capacity;
+        }
+        int32_t* at = buf_.words.get() + used_;
+        used_ += n;
+        return at;
+    }
     // The run written first when pos does not follow on.
     void follow(int32_t pos)
     {
-        if (!words_.empty() && pos != start_ + static_cast<int32_t>(words_.size())) flush();
-        if (words_.empty()) start_ = pos;
-    }
-    // One fill runs at a time: its words live in one buffer kept between
-    // records.
-    static std::vector<int32_t>& buffer()
-    {
-        static std::vector<int32_t> words;
-        return words;
+        if (used_ != 0 && pos != start_ + static_cast<int32_t>(used_)) flush();
+        if (used_ == 0) start_ = pos;
     }
 
     int32_t rec_;
     int32_t start_ = 0;
-    std::vector<int32_t>& words_;
+    size_t used_ = 0;
+    Buffer& buf_;
 };
 
 // Places the values in a record of the kind (steps 3-5 of filling): 0, or 3
