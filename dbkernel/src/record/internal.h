@@ -110,6 +110,9 @@ void freeChain(int32_t rec);
 
 // ---- sequential cache and tail cursors ----
 void forgetCached(int32_t rec);   // only when it is this record of the current database
+// A record just made with its header written: prefix words and no data, its
+// first data word after the prefix in its only cell.
+void cacheNew(int32_t rec, int32_t prefix);
 void forgetAll();
 // Changes at the end of a long record (`total` its length in words) through
 // its tail cursor, so that no walk of the chain is needed. Each returns false,

@@ -45,6 +45,19 @@ constexpr std::array<int8_t, 11> kClass = {1, 1, 3, 3, 4, 0, 0, 0, 5, 2, 1};
 
 bool validLayout(int32_t layout) { return layout >= 1 && layout <= 11; }
 
+// Bit k set when prefix word k of the layout type is of kind S or H (a
+// word that may name a partner itself); 0 for other layouts.
+uint32_t singleOrHeadWords(int32_t layout) {
+    static constexpr auto kMasks = [] {
+        std::array<uint32_t, 11> m{};
+        for (size_t l = 0; l < m.size(); ++l)
+            for (size_t row = 0; row < kKinds.size(); ++row)
+                if (kKinds[row][l] == 'S' || kKinds[row][l] == 'H') m[l] |= 1u << (row + 4);
+        return m;
+    }();
+    return validLayout(layout) ? kMasks[size_t(layout - 1)] : 0;
+}
+
 int32_t wordAt(int32_t rec, int32_t pos, int32_t total) { return pos >= 1 && pos <= total ? get(rec, pos) : 0; }
 
 void forgetAndSetLength(int32_t rec, int32_t words) {
@@ -372,10 +385,11 @@ Side resolveSide(int32_t rec, int32_t code, bool first, int32_t partner, Use use
             linkFail(name, 4, rec, partner);
         }
     }
-    // Data side.
+    // Data side. The type word is the one the header gave.
     const int32_t cls = dataClass(s.layout);
     if (cls < 1 || cls > 3) linkFail(name, 4, rec, partner);
-    if (inSlotMode(rec)) {
+    ensureState();
+    if (namedSlot(h.type)) {
         s.slot = true;
         s.word = slotWord(rec, code);
         if (s.word == 0) {
@@ -407,10 +421,9 @@ int32_t searchPartner(int32_t a, const Header& h, int32_t b) {
         int32_t got = 0;
         getn(a, 4, last - 3, typed.data(), &got);
     }
-    for (int32_t k = 4; k <= last; ++k) {
-        const Kind kind = slotKind(layout, k);
-        if ((kind == Kind::S || kind == Kind::H) && typed[size_t(k - 4)] == b) return k;
-    }
+    const uint32_t partnerWords = singleOrHeadWords(layout);
+    for (int32_t k = 4; k <= last; ++k)
+        if ((partnerWords >> k & 1u) != 0 && typed[size_t(k - 4)] == b) return k;
     ensureState();
     // Words 1, 12 and 13 as read already: the type word and typed words.
     auto typedWord = [&](int32_t k) { return k <= last ? typed[size_t(k - 4)] : get(a, k); };

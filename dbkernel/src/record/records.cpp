@@ -146,7 +146,9 @@ int32_t m_a4cinf(int32_t type, int32_t* record) {
     }
     const int32_t bytes = initialPrefixBytes(type);
     const int32_t head[3] = {type, bytes, bytes};
-    putn(cell, 1, 3, head);
+    // Data written next starts where the header says, without reading it.
+    if (!putInPlace(cell, 1, 3, head)) putnSlow(cell, 1, 3, head);
+    else if (words(bytes) < kv::store::cur().cellSize - 2) cacheNew(cell, words(bytes));
     *record = cell;
     m_a2Protect(0);
     return 0;

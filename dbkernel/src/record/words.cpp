@@ -198,7 +198,9 @@ std::array<int32_t, 2> linksOf(int32_t cell) {
 // one walk. false when the record is short, not a chain, or its chain does
 // not end with the cell that holds word `total`.
 bool tailOf(int32_t rec, int32_t total, TailMemo* out) {
-    const int32_t d = m_a2qcsz() - 2;
+    // The cell size as m_a2qcsz gives it (which stops without a current
+    // database), asked of the pool directly: most records are short.
+    const int32_t d = (kv::store::cur().slot != 0 ? kv::store::pool(1, 4) : m_a2qcsz()) - 2;
     if (!gTailsOn || d < 1 || total <= kTailCells * d || !chained()) return false;
     if (const TailMemo* m = findTail(rec); m != nullptr && m->total == total && m->prev > 0) {
         const auto w = linksOf(m->cell);
@@ -219,6 +221,11 @@ bool tailOf(int32_t rec, int32_t total, TailMemo* out) {
 }
 
 }  // namespace
+
+void cacheNew(int32_t rec, int32_t prefix) {
+    SeqCache& c = seq();
+    c = SeqCache{currentDb(), rec, 1, rec, prefix + 1, prefix, prefix, 0};
+}
 
 void forgetCached(int32_t rec) {
     if (cachedHere(rec)) seq().record = 0;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "db/attrstack.h"
@@ -27,6 +28,7 @@
 #include "hlwad/worklevel.h"
 #include "hlwaz/fatal.h"
 #include "hlwaz/status.h"
+#include "kindtables_internal.h"
 #include "layoutwalk.h"
 #include "records_internal.h"
 
@@ -67,14 +69,9 @@ struct KindShape {
     bool intsVary = false, dblsVary = false;
 };
 
-KindShape kindShape(int32_t code)
+KindShape shapeOfSlot(int32_t slot)
 {
     KindShape s;
-    const int32_t slot = a7CodeIndex(code);
-    if (slot == 0) {
-        s.status = 1;
-        return s;
-    }
     const ElementKindTables& t = *a7KindTables();
     const int32_t* fr = t.fieldRange[slot - 1];
     const int32_t* rr = t.realRange[slot - 1];
@@ -102,6 +99,86 @@ KindShape kindShape(int32_t code)
     else if (s.dblsVary) s.status = 3;
     else if (s.intsVary) s.status = 2;
     return s;
+}
+
+// What a kind's tables say about its records, worked out once per slot
+// while the tables stay the same: the shape, the number of fields before a
+// rest field, and the field and real-field walks as far as a fill has
+// taken them (each step depends on the tables alone, never on the values).
+class SlotPlan {
+public:
+    KindShape shape;
+    int32_t fields = 0;
+
+    void reset(int32_t slot)
+    {
+        const ElementKindTables& t = *a7KindTables();
+        shape = shapeOfSlot(slot);
+        fields = 0;
+        const int32_t* fr = t.fieldRange[slot - 1];
+        if (fr[0] > 0)
+            for (int32_t i = fr[0]; i <= fr[1]; ++i) fields += t.fieldKind[i - 1] >= 0 && t.fieldKind[i - 1] != 99 ? 1 : 0;
+        fieldSteps_.clear();
+        realSteps_.clear();
+        fieldWalk_.emplace(t, slot);
+        realWalk_.emplace(t, slot);
+        fieldsEnd_ = realsEnd_ = false;
+    }
+    // Step k (from 0) of the field walk; false where the walk ends.
+    bool field(size_t k, FieldStep& f)
+    {
+        while (k >= fieldSteps_.size() && !fieldsEnd_) {
+            FieldStep next{};
+            if (fieldWalk_->next(next)) fieldSteps_.push_back(next);
+            else fieldsEnd_ = true;
+        }
+        if (k >= fieldSteps_.size()) return false;
+        f = fieldSteps_[k];
+        return true;
+    }
+    bool real(size_t k, RealStep& r)
+    {
+        while (k >= realSteps_.size() && !realsEnd_) {
+            RealStep next{};
+            if (realWalk_->next(next)) realSteps_.push_back(next);
+            else realsEnd_ = true;
+        }
+        if (k >= realSteps_.size()) return false;
+        r = realSteps_[k];
+        return true;
+    }
+
+private:
+    std::vector<FieldStep> fieldSteps_;
+    std::vector<RealStep> realSteps_;
+    std::optional<FieldWalk> fieldWalk_;
+    std::optional<RealFieldWalk> realWalk_;
+    bool fieldsEnd_ = false, realsEnd_ = false;
+};
+
+// The plan of a slot (1 to kA7Slots) for the live tables.
+SlotPlan& planOf(int32_t slot)
+{
+    static std::vector<SlotPlan> plans(kA7Slots);
+    static std::vector<uint64_t> madeFor(kA7Slots, 0);
+    const uint64_t now = kindTablesGeneration();
+    const auto at = static_cast<size_t>(slot - 1);
+    if (madeFor[at] != now) {
+        plans[at].reset(slot);
+        madeFor[at] = now;
+    }
+    return plans[at];
+}
+
+KindShape kindShape(int32_t code)
+{
+    const int32_t slot = a7CodeIndex(code);
+    if (slot == 0) {
+        KindShape s;
+        s.status = 1;
+        return s;
+    }
+    return planOf(slot).shape;
 }
 
 // Whether value names a record a relation may be made with.
@@ -177,19 +254,14 @@ private:
 // when the kind has more fields than values (nothing written).
 int32_t fillRecord(int32_t rec, int32_t code, const int32_t* ints, int32_t ni, const double* dbls, int32_t nd)
 {
-    const ElementKindTables& t = *a7KindTables();
-    const int32_t slot = a7CodeIndex(code);
-    const int32_t* fr = t.fieldRange[slot - 1];
+    SlotPlan& plan = planOf(a7CodeIndex(code));
     // A rest field takes whatever values remain, none included.
-    int32_t fields = 0;
-    if (fr[0] > 0)
-        for (int32_t i = fr[0]; i <= fr[1]; ++i) fields += t.fieldKind[i - 1] >= 0 && t.fieldKind[i - 1] != 99 ? 1 : 0;
-    if (fields > ni) return 3;
+    if (plan.fields > ni) return 3;
     writeClassWords(rec, 1, code, 0);
     DataRun run(rec);
-    FieldWalk walk(t, slot);
     FieldStep f{};
-    for (int32_t v = 0; v < ni && walk.next(f);) {
+    size_t step = 0;
+    for (int32_t v = 0; v < ni && plan.field(step++, f);) {
         const int32_t value = ints[v];
         if (f.kind == 99) {
             run.add(f.position, ints + v, ni - v);
@@ -211,9 +283,9 @@ int32_t fillRecord(int32_t rec, int32_t code, const int32_t* ints, int32_t ni, c
             m_a4lh(rec, f.position, value, f.partner);
         }
     }
-    RealFieldWalk reals(t, slot);
     RealStep r{};
-    for (int32_t d = 0; d < nd && reals.next(r);) {
+    step = 0;
+    for (int32_t d = 0; d < nd && plan.real(step++, r);) {
         const int32_t take = r.type == 4 ? nd - d : r.type == 3 ? std::min(12, nd - d) : 1;
         run.addDoubles(r.position, dbls + d, take);
         d += take;
